@@ -1,0 +1,25 @@
+# The deliverables: VELK (German and English builds) and VELKTray.
+foreach(lang de en)
+  velk_program(VELK_${lang} WINDOWS
+    SOURCES ${CMAKE_SOURCE_DIR}/app/main/VELKApp.cpp
+    RC ${CMAKE_SOURCE_DIR}/resources/${lang}/VELK.rc ${VELK_MANIFEST_RC}
+    DEPS app afx)
+  set_target_properties(VELK_${lang} PROPERTIES OUTPUT_NAME VELK
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/${lang})
+endforeach()
+
+velk_program(VELKTray WINDOWS
+  SOURCES ${CMAKE_SOURCE_DIR}/tray/main/VELKTray.cpp
+  RC ${CMAKE_SOURCE_DIR}/resources/common/VELKTray.rc ${VELK_MANIFEST_RC}
+  DEPS afx)
+set_target_properties(VELKTray PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The programs start and show their main window with the build's own title.
+set(_titles_de "Ondrafix - Bediensoftware")
+set(_titles_en "Ondrafix - Application Software")
+foreach(lang de en)
+  add_test(NAME VELK_${lang}.starts
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/check-program-window ${CMAKE_BINARY_DIR}/wine-run
+            $<TARGET_FILE:VELK_${lang}> "${_titles_${lang}}")
+  set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}")
+endforeach()

@@ -1,0 +1,71 @@
+# Helpers for the project's libraries, tests and programs.
+
+set(VELK_COMMON_DEFINITIONS
+  _WIN32_WINNT=0x0A00 WINVER=0x0A00 _WIN32_IE=0x0A00 NTDDI_VERSION=0x0A000000
+  STRICT _CRT_SECURE_NO_WARNINGS NOMINMAX)
+
+# Narrow string literals are code page 1252, as the program's texts and file formats are.
+set(VELK_COMMON_OPTIONS -Wall -Wextra -Werror=conditionally-supported -finput-charset=UTF-8 -fexec-charset=CP1252)
+
+set(VELK_MANIFEST_RC ${CMAKE_SOURCE_DIR}/resources/common/manifest.rc)
+
+function(velk_apply_common target)
+  target_compile_definitions(${target} PRIVATE ${VELK_COMMON_DEFINITIONS})
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX,C>:${VELK_COMMON_OPTIONS}>)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# velk_library(<name> [DEPS lib...] [PCH header...] [SYSLIBS lib...])
+# Every *.cpp of the current folder (not tests/) makes up the library.
+function(velk_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH;SYSLIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(${name} STATIC ${_src})
+  velk_apply_common(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSLIBS})
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+endfunction()
+
+function(velk_link_static target)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+endfunction()
+
+# velk_test(<name> DEPS lib... [PCH header...] [GUI])
+# tests/*.cpp and tests/*.rc of the current folder; a tests/main.cpp brings its own main.
+function(velk_test name)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;PCH" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.rc)
+  add_executable(${name} ${_src} ${VELK_MANIFEST_RC})
+  velk_apply_common(${name})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} gtest_main)
+  endif()
+  if(ARG_PCH)
+    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+  endif()
+  velk_link_static(${name})
+  # Every test runs in a German and in an English Windows locale.
+  foreach(lang de en)
+    add_test(NAME ${name}.${lang} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${lang} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "VELK_LANG=${lang};VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  endforeach()
+endfunction()
+
+# velk_program(<name> SOURCES ... RC ... DEPS ... [WINDOWS])
+function(velk_program name)
+  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;RC;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_RC})
+  velk_apply_common(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ARG_WINDOWS)
+    target_link_options(${name} PRIVATE -mwindows)
+  endif()
+  velk_link_static(${name})
+endfunction()

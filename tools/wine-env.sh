@@ -1,0 +1,21 @@
+# Sourced by the wine wrappers: pinned environment for Wine.
+: "${WINEPREFIX:?WINEPREFIX must be set}"
+export WINEARCH=win64
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono/Gecko install prompts.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Language of the run (German or English); both use ANSI code page 1252.
+export VELK_LANG="${VELK_LANG:-en}"
+case "$VELK_LANG" in
+  de) VELK_LOCALE=de_DE.UTF-8 ;;
+  *)  VELK_LOCALE=en_US.UTF-8 ;;
+esac
+# Passed only to Wine (through env), so that shells without these locales stay quiet.
+VELK_LOCALE_ENV=(env LANG="$VELK_LOCALE" LC_ALL="$VELK_LOCALE")
+export TZ="${TZ:-UTC}"
+VELK_WINE=/usr/lib/wine/wine64
+[ -x "$VELK_WINE" ] || VELK_WINE="$(command -v wine64 || command -v wine)"
+export WINELOADER="$VELK_WINE"
+if [ -z "${DISPLAY:-}" ]; then
+  export DISPLAY="${VELK_XVFB_DISPLAY:-:97}"
+fi
