@@ -15,3 +15,13 @@ TEST(Module, LocaleFollowsTheRunLanguage)
     EXPECT_EQ(PRIMARYLANGID(LANGIDFROMLCID(GetUserDefaultLCID())),
               strcmp(lang, "de") == 0 ? LANG_GERMAN : LANG_ENGLISH);
 }
+
+TEST(Module, VisualStylesAreOffInTheTestPrefix)
+{
+    HMODULE ux = LoadLibraryA("uxtheme.dll");
+    ASSERT_NE(ux, nullptr);
+    auto isThemeActive = reinterpret_cast<BOOL(WINAPI*)()>(reinterpret_cast<void (*)()>(GetProcAddress(ux, "IsThemeActive")));
+    ASSERT_NE(isThemeActive, nullptr);
+    EXPECT_FALSE(isThemeActive());
+    FreeLibrary(ux);
+}
