@@ -3,6 +3,8 @@
 #pragma once
 
 #include <afx.h>
+#include <afxtypes.h>
+#include <afxgdi.h>
 #include <commctrl.h>
 
 #include <unordered_map>
@@ -329,6 +331,17 @@ protected:
     friend void _AfxAttachWndInit(AFX_THREAD_STATE* pState, HWND hWnd);
 
     DECLARE_MESSAGE_MAP()
+
+    // --- dialog support (defined with the dialogs) ---
+public:
+    int RunModalLoop(DWORD dwFlags = 0);
+    virtual BOOL ContinueModal();
+    virtual void EndModalLoop(int nResult);
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    CWnd* GetDlgItem(int nID) const;
+    int m_nModalResult = 0;
+    DWORD m_nFlags = 0;     // WF_* flags
+    // --- end of dialog support ---
 };
 
 /////////////////////////////////////////////////////////////////////////////
@@ -454,3 +467,7 @@ LPCTSTR AFXAPI AfxGetAppName();
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 void AFXAPI AfxWinTerm();
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// Dialogs and control wrappers.
+#include <afxdialog.h>
+#include <afxctl.h>
