@@ -345,7 +345,7 @@ protected:
             SetSize(nDone + n, -1);
             UINT nBytes = (UINT)(n * (INT_PTR)sizeof(TYPE));
             if (ar.Read(m_pData + nDone, nBytes) != nBytes)
-                AfxThrowArchiveException(CArchiveException::endOfFile);
+                AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
             nDone += n;
         }
     }

@@ -25,7 +25,7 @@ inline void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCou
             if (ar.IsStoring())
                 ar.Write(p, n);
             else if (ar.Read(p, n) != n)
-                AfxThrowArchiveException(CArchiveException::endOfFile);
+                AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
             p += n;
             nLeft -= n;
         }

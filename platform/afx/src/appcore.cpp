@@ -1,5 +1,6 @@
 // The application object and the program's start.
 #include <afxwin.h>
+#include <afxpriv.h>
 
 extern CWinApp* _afxCurrentWinApp;
 
@@ -10,11 +11,15 @@ extern CWinApp* _afxCurrentWinApp;
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_pszAppName(nullptr), m_pszExeName(nullptr), m_hInstance(nullptr), m_lpCmdLine(nullptr),
-      m_nCmdShow(SW_SHOWNORMAL)
+      m_nCmdShow(SW_SHOWNORMAL), m_pszRegistryKey(nullptr), m_pszProfileName(nullptr), m_pszHelpFilePath(nullptr),
+      m_pDocManager(nullptr), m_pRecentFileList(nullptr), m_nNumPreviewPages(0), m_hDevMode(nullptr),
+      m_hDevNames(nullptr), m_bShellOpen(FALSE), m_pCmdInfo(nullptr)
 {
     if (lpszAppName != nullptr)
         m_pszAppName = _strdup(lpszAppName);
@@ -30,6 +35,17 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
+    if (m_hDevMode != nullptr)
+        ::GlobalFree(m_hDevMode);
+    if (m_hDevNames != nullptr)
+        ::GlobalFree(m_hDevNames);
+    free((void*)m_pszRegistryKey);
+    free((void*)m_pszProfileName);
+    free((void*)m_pszHelpFilePath);
     free((void*)m_pszAppName);
     free((void*)m_pszExeName);
     m_hThread = nullptr;
@@ -57,6 +73,12 @@ void CWinApp::SetCurrentHandles()
         else
             m_pszAppName = _strdup(m_pszExeName);
     }
+    // Without a registry key the profile is "<program>.INI" (in the Windows folder).
+    if (m_pszProfileName == nullptr) {
+        CString strIni = m_pszExeName;
+        strIni += ".INI";
+        m_pszProfileName = _strdup((LPCTSTR)strIni);
+    }
 }
 
 BOOL CWinApp::InitApplication()
@@ -81,7 +103,25 @@ int CWinApp::Run()
 
 int CWinApp::ExitInstance()
 {
+    SaveStdProfileSettings();
     return CWinThread::ExitInstance();
+}
+
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (lCount <= 0) {
+        CWinThread::OnIdle(lCount);
+        // Documents get their idle time too.
+        if (m_pDocManager != nullptr) {
+            for (POSITION pos = m_pDocManager->GetFirstDocTemplatePosition(); pos != nullptr;) {
+                CDocTemplate* pTemplate = m_pDocManager->GetNextDocTemplate(pos);
+                for (POSITION pos2 = pTemplate->GetFirstDocPosition(); pos2 != nullptr;)
+                    pTemplate->GetNextDoc(pos2)->OnIdle();
+            }
+        }
+        return TRUE;
+    }
+    return CWinThread::OnIdle(lCount);
 }
 
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow)

@@ -33,12 +33,15 @@ const MSG* AFXAPI AfxGetCurrentMessage()
     return &AfxGetThreadState()->m_msgCur;
 }
 
+void AFXAPI _AfxToolTipTerm(AFX_THREAD_STATE* pState);
+
 void AFXAPI AfxTermThread(HINSTANCE)
 {
     DWORD slot = _AfxThreadStateSlot();
     auto* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(slot));
     if (pState == nullptr)
         return;
+    _AfxToolTipTerm(pState);
     if (pState->m_pmapHWND != nullptr) {
         pState->m_pmapHWND->DeleteTemp();
         delete pState->m_pmapHWND;
@@ -354,7 +357,13 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 BOOL CWinThread::OnIdle(LONG lCount)
 {
     if (lCount <= 0) {
-        // User-interface updates of the main window go here.
+        // Bring the user interface (bars, frame titles) up to date.
+        CWnd* pMainWnd = m_pMainWnd;
+        if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && ::IsWindowVisible(pMainWnd->m_hWnd) &&
+            !::IsIconic(pMainWnd->m_hWnd)) {
+            AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+            pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        }
         return TRUE;
     }
     // Free the temporary objects unless someone holds them.

@@ -1,5 +1,6 @@
 // Command targets, message maps, handle maps and the window core.
 #include <afxwin.h>
+#include <afxcmn.h>
 
 #include <set>
 #include <string>
@@ -44,22 +45,62 @@ const AFX_MSGMAP_ENTRY* PASCAL CCmdTarget::FindMessageEntry(const AFX_MSGMAP* pM
     return nullptr;
 }
 
+// A command handler seen with its real signature.
+union CommandMapFunctions
+{
+    AFX_PMSG pfn;
+    void (AFX_MSG_CALL CCmdTarget::*pfn_v)();
+    BOOL (AFX_MSG_CALL CCmdTarget::*pfn_b)();
+    BOOL (AFX_MSG_CALL CCmdTarget::*pfn_b_u)(UINT);
+    void (AFX_MSG_CALL CCmdTarget::*pfn_v_u)(UINT);
+    void (AFX_MSG_CALL CCmdTarget::*pfn_UI)(CCmdUI*);
+    void (AFX_MSG_CALL CCmdTarget::*pfn_N)(NMHDR*, LRESULT*);
+    BOOL (AFX_MSG_CALL CCmdTarget::*pfn_b_N)(NMHDR*, LRESULT*);
+    void (AFX_MSG_CALL CCmdTarget::*pfn_u_N)(UINT, NMHDR*, LRESULT*);
+    BOOL (AFX_MSG_CALL CCmdTarget::*pfn_b_u_N)(UINT, NMHDR*, LRESULT*);
+};
+
 static BOOL _AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn,
                                void* pExtra, UINT_PTR nSig, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    UNUSED(nID);
     UNUSED(nCode);
-    UNUSED(pExtra);
     if (pHandlerInfo != nullptr) {
         // Only asks whether there is a handler.
         pHandlerInfo->pTarget = pTarget;
         pHandlerInfo->pmf = pfn;
         return TRUE;
     }
+    CommandMapFunctions mmf;
+    mmf.pfn = pfn;
+    AFX_NOTIFY* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
     switch (nSig) {
     case AfxSigCmd_v:
-        (pTarget->*pfn)();
+        (pTarget->*mmf.pfn_v)();
         return TRUE;
+    case AfxSigCmd_b:
+        return (pTarget->*mmf.pfn_b)();
+    case AfxSigCmd_EX:
+        return (pTarget->*mmf.pfn_b_u)(nID);
+    case AfxSigCmd_RANGE:
+        (pTarget->*mmf.pfn_v_u)(nID);
+        return TRUE;
+    case AfxSigCmdUI: {
+        CCmdUI* pCmdUI = static_cast<CCmdUI*>(pExtra);
+        ASSERT(pCmdUI != nullptr);
+        pCmdUI->m_bContinueRouting = FALSE;
+        (pTarget->*mmf.pfn_UI)(pCmdUI);
+        return !pCmdUI->m_bContinueRouting;
+    }
+    case AfxSigNotify_v:
+        (pTarget->*mmf.pfn_N)(pNotify->pNMHDR, pNotify->pResult);
+        return TRUE;
+    case AfxSigNotify_b:
+        return (pTarget->*mmf.pfn_b_N)(pNotify->pNMHDR, pNotify->pResult);
+    case AfxSigNotify_RANGE:
+        (pTarget->*mmf.pfn_u_N)(nID, pNotify->pNMHDR, pNotify->pResult);
+        return TRUE;
+    case AfxSigNotify_EX:
+        return (pTarget->*mmf.pfn_b_u_N)(nID, pNotify->pNMHDR, pNotify->pResult);
     default:
         ASSERT(FALSE);
         return FALSE;
@@ -68,12 +109,16 @@ static BOOL _AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMS
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    UINT nMsg = HIWORD((UINT)nCode);
-    UINT nNotify = LOWORD((UINT)nCode);
+    UINT nMsg = 0;
+    UINT nNotify = (UINT)nCode;
+    if (nNotify != CN_UPDATE_COMMAND_UI) {
+        nMsg = HIWORD((UINT)nCode);
+        nNotify = LOWORD((UINT)nCode);
+    }
     if (nMsg == 0)
         nMsg = WM_COMMAND;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), nMsg, nNotify, nID);
-    if (e == nullptr || e->nMessage == AFX_REGISTERED_MESSAGE)
+    if (e == nullptr || e->nMessage == AFX_REGISTERED_MESSAGE || e->nSig < AfxSigCmd_v)
         return FALSE;
     return _AfxDispatchCmdMsg(this, nID, (int)nNotify, e->pfn, pExtra, e->nSig, pHandlerInfo);
 }
@@ -169,8 +214,14 @@ BOOL AFXAPI AfxUnlockTempMaps(BOOL bDeleteTemps)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_nTempMapLock > 0 && --pState->m_nTempMapLock == 0) {
-        if (bDeleteTemps && pState->m_pmapHWND != nullptr)
-            pState->m_pmapHWND->DeleteTemp();
+        if (bDeleteTemps) {
+            if (pState->m_pmapHWND != nullptr)
+                pState->m_pmapHWND->DeleteTemp();
+            CGdiObject::DeleteTempMap();
+            CDC::DeleteTempMap();
+            CMenu::DeleteTempMap();
+            CImageList::DeleteTempMap();
+        }
     }
     return pState->m_nTempMapLock != 0;
 }
@@ -330,9 +381,18 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
-CWnd::CWnd() : m_hWnd(nullptr), m_pfnSuper(nullptr)
+CWnd::CWnd() : m_hWnd(nullptr), m_hWndOwner(nullptr), m_pfnSuper(nullptr)
 {
 }
+
+CWnd::CWnd(HWND hWnd) : m_hWnd(hWnd), m_hWndOwner(nullptr), m_pfnSuper(nullptr)
+{
+}
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 CWnd::~CWnd()
 {
@@ -557,10 +617,100 @@ union MessageMapFunctions
     AFX_PMSGW pfn;
     LRESULT (AFX_MSG_CALL CWnd::*pfn_l_w_l)(WPARAM, LPARAM);
     int (AFX_MSG_CALL CWnd::*pfn_i_CREATE)(LPCREATESTRUCT);
+    BOOL (AFX_MSG_CALL CWnd::*pfn_b_CREATE)(LPCREATESTRUCT);
     void (AFX_MSG_CALL CWnd::*pfn_v_v)();
     void (AFX_MSG_CALL CWnd::*pfn_v_u_ii)(UINT, int, int);
     void (AFX_MSG_CALL CWnd::*pfn_v_up)(UINT_PTR);
+    void (AFX_MSG_CALL CWnd::*pfn_v_W)(CWnd*);
+    void (AFX_MSG_CALL CWnd::*pfn_v_b_u)(BOOL, UINT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_b)(BOOL);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_W_b)(UINT, CWnd*, BOOL);
+    void (AFX_MSG_CALL CWnd::*pfn_v_b_h)(BOOL, DWORD);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_u_u)(UINT, UINT, UINT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_u_W)(UINT, UINT, CScrollBar*);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_u)(UINT, UINT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_MINMAX)(MINMAXINFO*);
+    BOOL (AFX_MSG_CALL CWnd::*pfn_b_W_u_u)(CWnd*, UINT, UINT);
+    int (AFX_MSG_CALL CWnd::*pfn_i_W_u_u)(CWnd*, UINT, UINT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_POS)(WINDOWPOS*);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_l)(UINT, LPARAM);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_cs)(UINT, LPCTSTR);
+    void (AFX_MSG_CALL CWnd::*pfn_v_b_NCCALC)(BOOL, NCCALCSIZE_PARAMS*);
+    UINT (AFX_MSG_CALL CWnd::*pfn_u_v)();
+    void (AFX_MSG_CALL CWnd::*pfn_v_i_DRAW)(int, LPDRAWITEMSTRUCT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_i_MEASURE)(int, LPMEASUREITEMSTRUCT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_DRAW)(LPDRAWITEMSTRUCT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_MEASURE)(LPMEASUREITEMSTRUCT);
+    BOOL (AFX_MSG_CALL CWnd::*pfn_b_b)(BOOL);
+    void (AFX_MSG_CALL CWnd::*pfn_v_i_i)(int, int);
+    void (AFX_MSG_CALL CWnd::*pfn_v_DROP)(HDROP);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_RECT)(UINT, LPRECT);
+    void (AFX_MSG_CALL CWnd::*pfn_v_i_STYLE)(int, LPSTYLESTRUCT);
+    BOOL (AFX_MSG_CALL CWnd::*pfn_b_u_dp)(UINT, DWORD_PTR);
+    UINT (AFX_MSG_CALL CWnd::*pfn_u_u_l)(UINT, LPARAM);
+    LRESULT (AFX_MSG_CALL CWnd::*pfn_l_v)();
+    void (AFX_MSG_CALL CWnd::*pfn_v_M_u_b)(CMenu*, UINT, BOOL);
+    void (AFX_MSG_CALL CWnd::*pfn_v_M)(CMenu*);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_u_hm)(UINT, UINT, HMENU);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_W)(UINT, CWnd*);
+    void (AFX_MSG_CALL CWnd::*pfn_v_u_pt)(UINT, CPoint);
+    BOOL (AFX_MSG_CALL CWnd::*pfn_b_u_s_pt)(UINT, short, CPoint);
+    LRESULT (AFX_MSG_CALL CWnd::*pfn_l_pt)(CPoint);
+    void (AFX_MSG_CALL CWnd::*pfn_v_W_pt)(CWnd*, CPoint);
+    BOOL (AFX_MSG_CALL CWnd::*pfn_b_D)(CDC*);
+    HBRUSH (AFX_MSG_CALL CWnd::*pfn_h_D_W_u)(CDC*, CWnd*, UINT);
+    HBRUSH (AFX_MSG_CALL CWnd::*pfn_h_D_u)(CDC*, UINT);
 };
+
+// The menu wrapper of a handle (with the menus).
+CMenu* AFXAPI _AfxMenuFromHandle(HMENU hMenu);
+
+static CScrollBar* _AfxScrollBar(LPARAM lParam)
+{
+    return reinterpret_cast<CScrollBar*>(CWnd::FromHandle((HWND)lParam));
+}
+
+// The child a notification message is about (nullptr: none).
+static HWND _AfxNotifyingChild(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DRAWITEM: {
+        auto* p = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+        return p->CtlType == ODT_MENU ? nullptr : p->hwndItem;
+    }
+    case WM_MEASUREITEM: {
+        auto* p = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+        return p->CtlType == ODT_MENU ? nullptr : ::GetDlgItem(hWndParent, (int)p->CtlID);
+    }
+    case WM_DELETEITEM:
+        return reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem;
+    case WM_COMPAREITEM:
+        return reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return (HWND)lParam;
+    default:
+        UNUSED(wParam);
+        return nullptr;
+    }
+}
+
+static BOOL _AfxReflectTo(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    CWnd* pChild = CWnd::FromHandlePermanent(hWndChild);
+    if (pChild == nullptr)
+        return FALSE;
+    return pChild->OnChildNotify(message, wParam, lParam, pResult);
+}
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -573,10 +723,35 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         return FALSE;
     }
-
-    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message, 0, 0);
-    if (e == nullptr)
+    if (message == WM_NOTIFY) {
+        NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+        if (pNMHDR != nullptr && pNMHDR->hwndFrom != nullptr && OnNotify(wParam, lParam, &lResult)) {
+            if (pResult != nullptr)
+                *pResult = lResult;
+            return TRUE;
+        }
         return FALSE;
+    }
+
+    // Every WM_CTLCOLORxxx is handled by the WM_CTLCOLOR entry.
+    UINT nLookup = message;
+    UINT nCtlColor = 0;
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        nLookup = WM_CTLCOLOR;
+        nCtlColor = message - WM_CTLCOLORMSGBOX;
+    } else if (message >= WM_REFLECT_BASE + WM_CTLCOLORMSGBOX && message <= WM_REFLECT_BASE + WM_CTLCOLORSTATIC) {
+        nLookup = WM_REFLECT_BASE + WM_CTLCOLOR;
+        nCtlColor = message - (WM_REFLECT_BASE + WM_CTLCOLORMSGBOX);
+    }
+
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), nLookup, 0, 0);
+    if (e == nullptr) {
+        // Unhandled notifications of a child go back to the child.
+        HWND hWndChild = _AfxNotifyingChild(m_hWnd, message, wParam, lParam);
+        if (hWndChild != nullptr && hWndChild != m_hWnd && _AfxReflectTo(hWndChild, message, wParam, lParam, pResult))
+            return TRUE;
+        return FALSE;
+    }
 
     UINT_PTR nSig = e->nMessage == AFX_REGISTERED_MESSAGE ? (UINT_PTR)AfxSig_l_w_l : e->nSig;
     MessageMapFunctions mmf;
@@ -588,6 +763,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case AfxSig_i_CREATE:
         lResult = (this->*mmf.pfn_i_CREATE)(reinterpret_cast<LPCREATESTRUCT>(lParam));
         break;
+    case AfxSig_b_CREATE:
+        lResult = (this->*mmf.pfn_b_CREATE)(reinterpret_cast<LPCREATESTRUCT>(lParam));
+        break;
     case AfxSig_v_v:
         (this->*mmf.pfn_v_v)();
         break;
@@ -597,6 +775,134 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case AfxSig_v_up:
         (this->*mmf.pfn_v_up)((UINT_PTR)wParam);
         break;
+    case AfxSig_v_W:
+        (this->*mmf.pfn_v_W)(CWnd::FromHandle((HWND)wParam));
+        break;
+    case AfxSig_v_b_u:
+        (this->*mmf.pfn_v_b_u)((BOOL)wParam, (UINT)lParam);
+        break;
+    case AfxSig_v_b:
+        (this->*mmf.pfn_v_b)((BOOL)wParam);
+        break;
+    case AfxSig_v_u_W_b:
+        (this->*mmf.pfn_v_u_W_b)((UINT)LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));
+        break;
+    case AfxSig_v_b_h:
+        (this->*mmf.pfn_v_b_h)((BOOL)wParam, (DWORD)lParam);
+        break;
+    case AfxSig_v_u_u_u:
+        (this->*mmf.pfn_v_u_u_u)((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
+        break;
+    case AfxSig_v_u_u_W:
+        (this->*mmf.pfn_v_u_u_W)(LOWORD(wParam), HIWORD(wParam), _AfxScrollBar(lParam));
+        break;
+    case AfxSig_v_u_u:
+        (this->*mmf.pfn_v_u_u)(LOWORD(wParam), HIWORD(wParam));
+        break;
+    case AfxSig_v_MINMAX:
+        (this->*mmf.pfn_v_MINMAX)(reinterpret_cast<MINMAXINFO*>(lParam));
+        break;
+    case AfxSig_b_W_u_u:
+        lResult = (this->*mmf.pfn_b_W_u_u)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case AfxSig_i_W_u_u:
+        lResult = (this->*mmf.pfn_i_W_u_u)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case AfxSig_v_POS:
+        (this->*mmf.pfn_v_POS)(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case AfxSig_v_u_l:
+        (this->*mmf.pfn_v_u_l)((UINT)wParam, lParam);
+        break;
+    case AfxSig_v_u_cs:
+        (this->*mmf.pfn_v_u_cs)((UINT)wParam, reinterpret_cast<LPCTSTR>(lParam));
+        break;
+    case AfxSig_v_b_NCCALC:
+        (this->*mmf.pfn_v_b_NCCALC)((BOOL)wParam, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+        break;
+    case AfxSig_u_v:
+        lResult = (this->*mmf.pfn_u_v)();
+        break;
+    case AfxSig_v_i_DRAW:
+        (this->*mmf.pfn_v_i_DRAW)((int)wParam, reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        break;
+    case AfxSig_v_i_MEASURE:
+        (this->*mmf.pfn_v_i_MEASURE)((int)wParam, reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        break;
+    case AfxSig_v_DRAW:
+        (this->*mmf.pfn_v_DRAW)(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        break;
+    case AfxSig_v_MEASURE:
+        (this->*mmf.pfn_v_MEASURE)(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        break;
+    case AfxSig_b_b:
+        lResult = (this->*mmf.pfn_b_b)((BOOL)wParam);
+        break;
+    case AfxSig_v_i_i:
+        (this->*mmf.pfn_v_i_i)((short)LOWORD(lParam), (short)HIWORD(lParam));
+        break;
+    case AfxSig_v_DROP:
+        (this->*mmf.pfn_v_DROP)((HDROP)wParam);
+        break;
+    case AfxSig_v_u_RECT:
+        (this->*mmf.pfn_v_u_RECT)((UINT)wParam, reinterpret_cast<LPRECT>(lParam));
+        lResult = TRUE;
+        break;
+    case AfxSig_v_i_STYLE:
+        (this->*mmf.pfn_v_i_STYLE)((int)wParam, reinterpret_cast<LPSTYLESTRUCT>(lParam));
+        break;
+    case AfxSig_b_u_dp:
+        lResult = (this->*mmf.pfn_b_u_dp)((UINT)wParam, (DWORD_PTR)lParam);
+        break;
+    case AfxSig_u_u_l:
+        lResult = (this->*mmf.pfn_u_u_l)((UINT)wParam, lParam);
+        break;
+    case AfxSig_l_v:
+        lResult = (this->*mmf.pfn_l_v)();
+        break;
+    case AfxSig_v_M_u_b:
+        (this->*mmf.pfn_v_M_u_b)(_AfxMenuFromHandle((HMENU)wParam), LOWORD(lParam), (BOOL)HIWORD(lParam));
+        break;
+    case AfxSig_v_M:
+        (this->*mmf.pfn_v_M)(_AfxMenuFromHandle((HMENU)wParam));
+        break;
+    case AfxSig_v_u_u_hm:
+        (this->*mmf.pfn_v_u_u_hm)(LOWORD(wParam), HIWORD(wParam), (HMENU)lParam);
+        break;
+    case AfxSig_v_u_W:
+        (this->*mmf.pfn_v_u_W)((UINT)wParam, CWnd::FromHandle((HWND)lParam));
+        break;
+    case AfxSig_v_u_pt:
+        (this->*mmf.pfn_v_u_pt)((UINT)wParam, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+        break;
+    case AfxSig_b_u_s_pt:
+        lResult = (this->*mmf.pfn_b_u_s_pt)(LOWORD(wParam), (short)HIWORD(wParam),
+                                             CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+        break;
+    case AfxSig_l_pt:
+        lResult = (this->*mmf.pfn_l_pt)(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+        break;
+    case AfxSig_v_W_pt:
+        (this->*mmf.pfn_v_W_pt)(CWnd::FromHandle((HWND)wParam), CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+        break;
+    case AfxSig_b_D:
+        lResult = (this->*mmf.pfn_b_D)(CDC::FromHandle((HDC)wParam));
+        break;
+    case AfxSig_h_D_W_u:
+        lResult = (LRESULT)(this->*mmf.pfn_h_D_W_u)(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam),
+                                                     nCtlColor);
+        break;
+    case AfxSig_h_D_u: {
+        HBRUSH hbr = (this->*mmf.pfn_h_D_u)(CDC::FromHandle((HDC)wParam), nCtlColor);
+        if (hbr == nullptr)
+            return FALSE;   // the parent decides
+        lResult = (LRESULT)hbr;
+        break;
+    }
     default:
         ASSERT(FALSE);  // not a window message signature
         return FALSE;
@@ -605,6 +911,19 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         *pResult = lResult;
     return TRUE;
 }
+
+// Collects the state an update handler sets, without any item to change.
+namespace {
+class CTestCmdUI : public CCmdUI
+{
+public:
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override { m_bEnabled = bOn; m_bEnableChanged = TRUE; }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+};
+} // namespace
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
@@ -615,15 +934,112 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         // Menus (0) and accelerators (1) send commands.
         if (nCode != 0 && nCode != 1)
             return FALSE;
+        if (nID == 0)
+            return FALSE;
+        // A command its update handler disables is not run (accelerators,
+        // posted commands).
+        CTestCmdUI state;
+        state.m_nID = nID;
+        OnCmdMsg(nID, (int)CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled)
+            return TRUE;
         nCode = CN_COMMAND;
+    } else {
+        // The control gets its own notification first.
+        if (_AfxReflectTo(hWndCtrl, WM_COMMAND, wParam, lParam, nullptr))
+            return TRUE;
+        if (nID == 0)
+            return FALSE;
+        nCode = (int)MAKELONG(nCode, WM_COMMAND);
     }
-    if (nID == 0)
-        return FALSE;
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*)
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 {
+    NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    HWND hWndCtrl = pNMHDR->hwndFrom;
+    UINT_PTR idFrom = pNMHDR->idFrom;
+    // Tools of a tool tip are windows: their id is a handle, not a control id.
+    UINT nID = idFrom > 0xFFFF ? 0 : (UINT)idFrom;
+    int nCode = (int)pNMHDR->code;
+
+    if (_AfxReflectTo(hWndCtrl, WM_NOTIFY, (WPARAM)idFrom, lParam, pResult))
+        return TRUE;
+
+    AFX_NOTIFY notify;
+    notify.pResult = pResult;
+    notify.pNMHDR = pNMHDR;
+    return OnCmdMsg(nID, (int)MAKELONG((WORD)nCode, WM_NOTIFY), &notify, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    return ReflectChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        int nCode = HIWORD(wParam);
+        if (OnCmdMsg(0, (int)MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr)) {
+            if (pResult != nullptr)
+                *pResult = 1;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_NOTIFY: {
+        NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+        LRESULT lDummy = 0;
+        AFX_NOTIFY notify;
+        notify.pResult = pResult != nullptr ? pResult : &lDummy;
+        notify.pNMHDR = pNMHDR;
+        return OnCmdMsg(0, (int)MAKELONG((WORD)pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, nullptr);
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWnd::SendChildNotifyLastMsg(LRESULT* pResult)
+{
+    const MSG& msg = AfxGetThreadState()->m_lastSentMsg;
+    return OnChildNotify(msg.message, msg.wParam, msg.lParam, pResult);
+}
+
+BOOL PASCAL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWndChild);
+    return pWnd != nullptr && pWnd->SendChildNotifyLastMsg(pResult);
+}
+
+BOOL CWnd::IsFrameWnd() const
+{
+    return FALSE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_nFlags & WF_TOOLTIPS)
+        FilterToolTipMessage(pMsg);
     return FALSE;
 }
 
@@ -673,8 +1089,13 @@ void CWnd::OnTimer(UINT_PTR)
     Default();
 }
 
+void AFXAPI _AfxToolTipWindowGone(CWnd* pWnd);
+
 void CWnd::OnNcDestroy()
 {
+    if (m_nFlags & WF_TOOLTIPS)
+        _AfxToolTipWindowGone(this);
+
     // The end of the main window ends the thread's message loop.
     CWinThread* pThread = AfxGetThread();
     if (pThread != nullptr && pThread->m_pMainWnd == this) {

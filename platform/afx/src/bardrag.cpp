@@ -1,0 +1,222 @@
+// CDockContext: dragging bars between the frame's sides and floating frames.
+#include <afxwin.h>
+#include <afxext.h>
+
+CDockContext::CDockContext(CControlBar* pBar)
+    : m_pBar(pBar), m_pDockSite(pBar->m_pDockSite), m_dwDockStyle(0), m_dwOverDockStyle(0), m_dwStyle(0),
+      m_ptLast(0, 0), m_rectLast(0, 0, 0, 0), m_rectDragHorz(0, 0, 0, 0), m_rectDragVert(0, 0, 0, 0),
+      m_uMRUDockID(0), m_rectMRUDockPos(0, 0, 0, 0), m_dwMRUFloatStyle(0), m_ptMRUFloatPos(-1, -1),
+      m_bDragging(FALSE), m_bRectShown(FALSE), m_rectShown(0, 0, 0, 0)
+{
+}
+
+CDockContext::~CDockContext()
+{
+}
+
+void CDockContext::DrawFocusRect(BOOL bRemoveRect)
+{
+    // An inverted outline on the screen: drawing it twice removes it.
+    HDC hDC = ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    if (hDC == nullptr)
+        hDC = ::GetDC(nullptr);
+    if (m_bRectShown) {
+        ::DrawFocusRect(hDC, &m_rectShown);
+        m_bRectShown = FALSE;
+    }
+    if (!bRemoveRect) {
+        m_rectShown = m_rectLast;
+        ::DrawFocusRect(hDC, &m_rectShown);
+        m_bRectShown = TRUE;
+    }
+    ::ReleaseDC(nullptr, hDC);
+}
+
+void CDockContext::StartDrag(CPoint pt)
+{
+    m_pDockSite = m_pBar->m_pDockSite;
+    if (m_pDockSite == nullptr)
+        return;
+    m_dwDockStyle = m_pBar->m_dwDockStyle;
+    m_dwStyle = m_pBar->m_dwStyle;
+    // Outlines of both orientations, anchored where the bar is now.
+    RECT rc;
+    m_pBar->GetWindowRect(&rc);
+    CSize sizeHorz = m_pBar->CalcFixedLayout(FALSE, TRUE);
+    CSize sizeVert = m_pBar->CalcFixedLayout(FALSE, FALSE);
+    m_rectDragHorz.SetRect(rc.left, rc.top, rc.left + sizeHorz.cx, rc.top + sizeHorz.cy);
+    m_rectDragVert.SetRect(rc.left, rc.top, rc.left + sizeVert.cx, rc.top + sizeVert.cy);
+    m_rectLast = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_FLOATING) ? m_rectDragVert : m_rectDragHorz;
+    m_ptLast = pt;
+    m_dwOverDockStyle = m_pBar->IsFloating() ? 0 : CanDock();
+    m_bDragging = TRUE;
+    DrawFocusRect();
+    Track();
+}
+
+CDockBar* CDockContext::GetDockBar(DWORD dwOverDockStyle)
+{
+    static const struct { DWORD dwStyle; UINT nID; } sides[] = {
+        { CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP },
+        { CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM },
+        { CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT },
+        { CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT },
+    };
+    for (const auto& side : sides) {
+        if (dwOverDockStyle & side.dwStyle) {
+            CControlBar* pBar = m_pDockSite->GetControlBar(side.nID);
+            if (pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CDockBar)))
+                return static_cast<CDockBar*>(pBar);
+        }
+    }
+    return nullptr;
+}
+
+DWORD CDockContext::CanDock()
+{
+    // The side whose area the outline touches; an empty side has a thin
+    // strip along the frame's client edge.
+    const int cxHot = 8;
+    RECT rcClient;
+    m_pDockSite->GetClientRect(&rcClient);
+    m_pDockSite->ClientToScreen(&rcClient);
+    static const DWORD order[] = { CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT };
+    for (DWORD dwSide : order) {
+        if (!(m_dwDockStyle & dwSide))
+            continue;
+        CDockBar* pDockBar = GetDockBar(dwSide);
+        if (pDockBar == nullptr)
+            continue;
+        RECT rcZone;
+        pDockBar->GetWindowRect(&rcZone);
+        switch (dwSide) {
+        case CBRS_ALIGN_TOP:
+            rcZone.left = rcClient.left, rcZone.right = rcClient.right;
+            if (rcZone.bottom - rcZone.top < cxHot) rcZone.top = rcClient.top, rcZone.bottom = rcClient.top + cxHot;
+            break;
+        case CBRS_ALIGN_BOTTOM:
+            rcZone.left = rcClient.left, rcZone.right = rcClient.right;
+            if (rcZone.bottom - rcZone.top < cxHot) rcZone.bottom = rcClient.bottom, rcZone.top = rcClient.bottom - cxHot;
+            break;
+        case CBRS_ALIGN_LEFT:
+            if (rcZone.right - rcZone.left < cxHot) rcZone.left = rcClient.left, rcZone.right = rcClient.left + cxHot;
+            break;
+        default:
+            if (rcZone.right - rcZone.left < cxHot) rcZone.right = rcClient.right, rcZone.left = rcClient.right - cxHot;
+            break;
+        }
+        const CRect& rcDrag = (dwSide & CBRS_ORIENT_HORZ) ? m_rectDragHorz : m_rectDragVert;
+        RECT rcHit;
+        if (::IntersectRect(&rcHit, &rcDrag, &rcZone))
+            return dwSide;
+    }
+    return 0;
+}
+
+void CDockContext::Move(CPoint pt)
+{
+    CSize offset(pt.x - m_ptLast.x, pt.y - m_ptLast.y);
+    m_ptLast = pt;
+    m_rectDragHorz.OffsetRect(offset);
+    m_rectDragVert.OffsetRect(offset);
+    m_dwOverDockStyle = CanDock();
+    m_rectLast = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
+    DrawFocusRect();
+}
+
+void CDockContext::EndDrag()
+{
+    CancelLoop();
+    if (m_dwOverDockStyle != 0) {
+        CDockBar* pDockBar = GetDockBar(m_dwOverDockStyle);
+        if (pDockBar != nullptr) {
+            m_uMRUDockID = (UINT)pDockBar->GetDlgCtrlID();
+            m_rectMRUDockPos = m_rectLast;
+            m_pDockSite->DockControlBar(m_pBar, m_uMRUDockID, &m_rectLast);
+            m_pDockSite->RecalcLayout();
+            return;
+        }
+    }
+    m_ptMRUFloatPos = m_rectLast.TopLeft();
+    m_dwMRUFloatStyle = CBRS_ALIGN_TOP;
+    if (m_pBar->IsFloating()) {
+        // Already floating: its frame moves.
+        CWnd* pFrame = m_pBar->GetTopLevelParent();
+        pFrame->SetWindowPos(nullptr, m_ptMRUFloatPos.x, m_ptMRUFloatPos.y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        m_pDockSite->FloatControlBar(m_pBar, m_ptMRUFloatPos, m_dwMRUFloatStyle);
+    }
+}
+
+void CDockContext::CancelLoop()
+{
+    DrawFocusRect(TRUE);
+    if (::GetCapture() == m_pBar->m_hWnd)
+        ::ReleaseCapture();
+    m_bDragging = FALSE;
+}
+
+BOOL CDockContext::Track()
+{
+    HWND hWndBar = m_pBar->m_hWnd;
+    ::SetCapture(hWndBar);
+    while (::GetCapture() == hWndBar) {
+        MSG msg;
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage((int)msg.wParam);
+            break;
+        }
+        switch (msg.message) {
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE: {
+            // Mouse positions relative to the capturing bar.
+            POINT pt = { (short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam) };
+            ::ClientToScreen(msg.hwnd != nullptr ? msg.hwnd : hWndBar, &pt);
+            Move(CPoint(pt));
+            if (msg.message == WM_LBUTTONUP) {
+                EndDrag();
+                return TRUE;
+            }
+            break;
+        }
+        case WM_KEYDOWN:
+            if (msg.wParam == VK_ESCAPE) {
+                CancelLoop();
+                return FALSE;
+            }
+            break;
+        case WM_RBUTTONDOWN:
+            CancelLoop();
+            return FALSE;
+        default:
+            ::DispatchMessage(&msg);
+            break;
+        }
+    }
+    CancelLoop();
+    return FALSE;
+}
+
+void CDockContext::ToggleDocking()
+{
+    m_pDockSite = m_pBar->m_pDockSite;
+    if (m_pDockSite == nullptr)
+        return;
+    if (m_pBar->IsFloating()) {
+        // Back where it was docked last (else the first side it allows).
+        RECT rc;
+        m_pBar->GetTopLevelParent()->GetWindowRect(&rc);
+        m_ptMRUFloatPos = CPoint(rc.left, rc.top);
+        m_pDockSite->DockControlBar(m_pBar, m_uMRUDockID, m_uMRUDockID != 0 ? &m_rectMRUDockPos : nullptr);
+    } else {
+        RECT rc;
+        m_pBar->GetWindowRect(&rc);
+        if (m_pBar->m_pDockBar != nullptr)
+            m_uMRUDockID = (UINT)m_pBar->m_pDockBar->GetDlgCtrlID();
+        m_rectMRUDockPos = rc;
+        CPoint pt = m_ptMRUFloatPos.x >= 0 ? m_ptMRUFloatPos : CPoint(rc.left, rc.top);
+        m_pDockSite->FloatControlBar(m_pBar, pt, m_dwMRUFloatStyle != 0 ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
+    }
+    m_pDockSite->RecalcLayout();
+}
