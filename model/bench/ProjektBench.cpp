@@ -1,0 +1,117 @@
+// Saves and loads a large project (128 nodes, 1000 stored measurements with
+// online-trigger recordings) and compares the times with copying the same
+// bytes through CFile.
+#include <afx.h>
+#include "model/MessObjekt.h"
+#include "model/MessungenListe.h"
+#include "model/ModelHooks.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDocDaten.h"
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+CVELKDocDaten* s_pDaten = NULL;
+CVELKDocDaten* GetDaten() { return s_pDaten; }
+
+double Sekunden(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Fuelle(CVELKDocDaten& d)
+{
+    const int nQualitaet = 940, nStoerabstand = 20, nTrigger = 40;
+    for (DWORD id = 1; id <= 1000; id++) {
+        const int nArt = id <= nQualitaet ? MESSART_QUALITAETSFAKTOR
+                         : id <= nQualitaet + nStoerabstand ? MESSART_STOERABSTAND : MESSART_ONLINETRIGGER;
+        d.GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{id, nArt, "Messung", "Ort", {1700000000, 0}});
+    }
+    (void)nTrigger;
+    for (int i = 0; i < 128; i++) {
+        const DWORD dwRaw = static_cast<DWORD>(0x100 + i);
+        d.AddTeilnehmer(-1, &dwRaw);
+    }
+    _STRUCT_M3_READDATA m3 = {};
+    m3.Status = StatusAusQualitaetswert(75);
+    std::unique_ptr<_STRUCT_M2_READDATA> pM2(new _STRUCT_M2_READDATA());
+    pM2->Status = StatusAusStoerspannungsabstand(2000);
+    CTeilnehmerListe* pListe = d.GetTeilnehmerListe();
+    for (INT_PTR i = 0; i < pListe->GetSize(); i++) {
+        const CMessObjekteListe& objekte = pListe->GetTeilnehmer(i)->GetMessObjekte();
+        for (INT_PTR k = 0; k < objekte.GetSize(); k++) {
+            objekte.GetMessObjekt(k)->SetQualitaetsfaktorDaten(m3);
+            objekte.GetMessObjekt(k)->SetStoerabstandDaten(*pM2);
+        }
+    }
+    // Online-trigger recordings of 5000 slots each.
+    _STRUCT_M5A_READDATA m5a = {};
+    m5a.bTelegrammverkehr = 1;
+    m5a.wAnzahl = 1000;
+    for (int s = 0; s < 1000; s++)
+        m5a.abStatus[s] = static_cast<BYTE>((s / 7) & 0x33);
+    const CMessObjekteListe& trigger = pListe->GetOnlineTriggerTeilnehmer()->GetMessObjekte();
+    for (INT_PTR k = 0; k < trigger.GetSize(); k++)
+        for (int n = 0; n < 5; n++)
+            trigger.GetMessObjekt(k)->AddLoggerDaten(m5a);
+}
+
+} // namespace
+
+int main()
+{
+    g_ModelHooks.pfnGetDocDaten = GetDaten;
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    const CString strDatei = CString(szTemp) + "model_bench.velk";
+    const CString strKopie = CString(szTemp) + "model_bench_copy.velk";
+
+    std::unique_ptr<CVELKDocDatenCAN> pDaten(new CVELKDocDatenCAN);
+    s_pDaten = pDaten.get();
+    Fuelle(*pDaten);
+
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        CFile file(strDatei, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<CObject*>(pDaten.get());
+        ar.Close();
+    }
+    const double dSpeichern = Sekunden(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<CObject> pGeladen;
+    {
+        CFile file(strDatei, CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        pGeladen.reset(ar.ReadObject(RUNTIME_CLASS(CVELKDocDaten)));
+        ar.Close();
+    }
+    const double dLaden = Sekunden(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    ULONGLONG ullBytes = 0;
+    {
+        CFile quelle(strDatei, CFile::modeRead);
+        CFile ziel(strKopie, CFile::modeCreate | CFile::modeWrite);
+        std::vector<BYTE> puffer(4096);
+        UINT n;
+        while ((n = quelle.Read(puffer.data(), static_cast<UINT>(puffer.size()))) > 0) {
+            ziel.Write(puffer.data(), n);
+            ullBytes += n;
+        }
+    }
+    const double dKopie = Sekunden(t0);
+
+    printf("project: 128 nodes, 1000 stored measurements, %llu bytes\n", ullBytes);
+    printf("save  %8.3f s  (%.1fx the copy)\n", dSpeichern, dSpeichern / dKopie);
+    printf("load  %8.3f s  (%.1fx the copy)\n", dLaden, dLaden / dKopie);
+    printf("copy  %8.3f s  (CFile, 4 KiB blocks)\n", dKopie);
+    s_pDaten = NULL;
+    ::DeleteFileA(strDatei);
+    ::DeleteFileA(strKopie);
+    return pGeladen ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+// Helpers of the model tests: hand-written byte files, archives in memory
+// and on disk, the installed project data.
+#pragma once
+
+#include <afx.h>
+#include <string>
+#include <vector>
+
+class CVELKDocDaten;
+
+// Reads a byte file written by hand. Notation, separated by blanks:
+//   4F          one byte in hexadecimal
+//   00*21       a byte repeated
+//   "text"      the characters (ASCII) without length or terminator
+//   w:N d:N     WORD and DWORD, decimal (d:-1 allowed) or 0x hexadecimal
+//   f:X         double
+//   # ...       comment to the end of the line
+std::vector<BYTE> LadeBytes(const char* pszName);
+
+// Stores the object with the archive form used for a project file.
+std::vector<BYTE> Speichere(CObject* pOb);
+// Loads one object of the class from the bytes; exceptions pass through.
+CObject* Lade(const std::vector<BYTE>& bytes, CRuntimeClass* pClass);
+// The same from a file on disk named like the project file.
+CObject* LadeDatei(const std::vector<BYTE>& bytes, CRuntimeClass* pClass, CString* pPfad = NULL);
+
+// Installs pDaten as the project data of the document (NULL removes it)
+// and counts the conversion marks.
+void SetzeDocDaten(CVELKDocDaten* pDaten);
+extern int g_nKonvertiert;
+
+std::string Hex(const std::vector<BYTE>& bytes);
