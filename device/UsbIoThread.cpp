@@ -1,0 +1,172 @@
+// Reader threads.
+#include "UsbIoThread.h"
+
+CUsbIoThread::CUsbIoThread()
+    : m_nPriority(THREAD_PRIORITY_HIGHEST), m_hThread(NULL), m_dwThreadId(0), m_bTerminate(0),
+      m_nMaxErrorCount(3), m_pFirstPending(NULL), m_pLastPending(NULL)
+{
+}
+
+CUsbIoThread::~CUsbIoThread()
+{
+    // A derived reader must be stopped by its owner before it is destroyed.
+    m_BufPool.Release();
+}
+
+void CUsbIoThread::InitBuffer(CUsbIoBuffer* pBuf)
+{
+    memset(pBuf->Buffer(), 0, pBuf->Size());
+    pBuf->NumberOfBytesToTransfer = pBuf->Size();
+    pBuf->BytesTransferred = 0;
+}
+
+BOOL CUsbIoThread::StartWorker(int nMaxErrorCount)
+{
+    if (__atomic_load_n(&m_hThread, __ATOMIC_ACQUIRE) != NULL)
+        return FALSE;
+    ::InterlockedExchange(&m_bTerminate, 0);
+    m_nMaxErrorCount = nMaxErrorCount;
+    DWORD dwId = 0;
+    HANDLE h = ::CreateThread(NULL, 0, ThreadEntry, this, CREATE_SUSPENDED, &dwId);
+    if (h == NULL)
+        return FALSE;
+    m_dwThreadId = dwId;
+    __atomic_store_n(&m_hThread, h, __ATOMIC_RELEASE);
+    ::ResumeThread(h);
+    return TRUE;
+}
+
+BOOL CUsbIoThread::StopWorker()
+{
+    HANDLE h = (HANDLE)::InterlockedExchangePointer(&m_hThread, NULL);
+    if (h == NULL)
+        return TRUE;
+    ::InterlockedExchange(&m_bTerminate, 1);
+    InterruptWorker();
+    BOOL bOk = ::WaitForSingleObject(h, INFINITE) == WAIT_OBJECT_0;
+    ::CloseHandle(h);
+    return bOk;
+}
+
+DWORD WINAPI CUsbIoThread::ThreadEntry(void* pParam)
+{
+    CUsbIoThread* pThis = (CUsbIoThread*)pParam;
+    ::SetThreadPriority(::GetCurrentThread(), pThis->m_nPriority);
+    pThis->RunWorker();
+    pThis->OnWorkerExit();
+    HANDLE h = (HANDLE)::InterlockedExchangePointer(&pThis->m_hThread, NULL);
+    if (h != NULL)
+        ::CloseHandle(h);
+    return 0;
+}
+
+void CUsbIoReader::RunWorker()
+{
+    if (m_BufPool.GetFreeCount() == 0)
+        return;
+    m_pFirstPending = m_pLastPending = NULL;
+    int nErrors = 0;
+    if (!::InterlockedCompareExchange(&m_bTerminate, 0, 0)) {
+        while (nErrors <= m_nMaxErrorCount) {
+            // Refill: keep every free buffer reading.
+            while (!::InterlockedCompareExchange(&m_bTerminate, 0, 0)) {
+                CUsbIoBuffer* pBuf = m_BufPool.Take();
+                if (pBuf == NULL)
+                    break;
+                InitBuffer(pBuf);
+                if (pBuf->OperationFinished || pBuf->NumberOfBytesToTransfer == 0) {
+                    m_BufPool.Return(pBuf);
+                    break;
+                }
+                StartRead(pBuf);
+                pBuf->Next = NULL;
+                if (m_pLastPending != NULL)
+                    m_pLastPending->Next = pBuf;
+                else
+                    m_pFirstPending = pBuf;
+                m_pLastPending = pBuf;
+            }
+            if (m_pFirstPending == NULL)
+                break;
+            CUsbIoBuffer* pBuf = m_pFirstPending;
+            DWORD dwStatus = WaitTransfer(pBuf, INFINITE);
+            if (dwStatus != 0) {
+                if (dwStatus != USBIO_ERR_POWER_DOWN)
+                    nErrors++;
+                HandleBufferError(pBuf);
+            } else {
+                nErrors = 0;
+            }
+            m_pFirstPending = pBuf->Next;
+            if (m_pFirstPending == NULL)
+                m_pLastPending = NULL;
+            pBuf->Next = NULL;
+            HandleBuffer(pBuf);
+            m_BufPool.Return(pBuf);
+            if (::InterlockedCompareExchange(&m_bTerminate, 0, 0))
+                break;
+        }
+    }
+    // Drain: this thread's reads are cancelled first, so that a read started
+    // after the pipe was aborted cannot keep the thread waiting.
+    CancelPendingIo();
+    while (m_pFirstPending != NULL) {
+        CUsbIoBuffer* pBuf = m_pFirstPending;
+        WaitTransfer(pBuf, INFINITE);
+        m_pFirstPending = pBuf->Next;
+        pBuf->Next = NULL;
+        m_BufPool.Return(pBuf);
+    }
+    m_pLastPending = NULL;
+}
+
+void CUsbIoReader::InterruptWorker()
+{
+    AbortTransfers();
+}
+
+void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
+{
+    if (pBuf->Status != 0 || pBuf->BytesTransferred == 0)
+        return;
+    const BYTE* p = (const BYTE*)pBuf->Buffer();
+    DWORD n = std::min(pBuf->BytesTransferred, pBuf->Size());
+    DWORD pos = 0;
+    while (pos < n) {
+        // A record is taken only when the transfer holds all of it.
+        if (pos + 7 > n) {
+            ::InterlockedIncrement(&m_nTruncated);
+            break;
+        }
+        DWORD len = (DWORD)VELKCanRecordLength(p[pos + 6]);
+        DWORD start = pos;
+        pos += len;
+        if (pos > n) {
+            ::InterlockedIncrement(&m_nTruncated);
+            break;
+        }
+        if (m_Target.pPool == NULL)
+            continue;
+        BYTE* pBlock = (BYTE*)m_Target.pPool->Get(VELK_CANRECORD_SIZE);
+        if (pBlock == NULL)
+            continue;
+        memcpy(pBlock, p + start, len);
+        memset(pBlock + len, 0, VELK_CANRECORD_SIZE - len);
+        if (!m_Target.Post((WPARAM)pBlock))
+            m_Target.pPool->Free(pBlock);
+    }
+}
+
+void CVELKReaderDebug::HandleBuffer(CUsbIoBuffer* pBuf)
+{
+    if (pBuf->Status != 0 || pBuf->BytesTransferred == 0 || m_Target.pPool == NULL)
+        return;
+    DWORD n = std::min(pBuf->BytesTransferred, pBuf->Size());
+    char* pBlock = (char*)m_Target.pPool->Get(n + 1);
+    if (pBlock == NULL)
+        return;
+    memcpy(pBlock, pBuf->Buffer(), n);
+    pBlock[n] = '\0';
+    if (!m_Target.Post((WPARAM)pBlock))
+        m_Target.pPool->Free(pBlock);
+}

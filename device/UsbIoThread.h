@@ -1,0 +1,107 @@
+// Reader threads on the tester's streaming IN pipes and the device CAN record.
+#pragma once
+
+#include "UsbIo.h"
+#include "ThreadBufferPool.h"
+
+// A worker thread bound to one pipe with its own transfer buffers.
+class CUsbIoThread : public CUsbIoPipe
+{
+public:
+    CUsbIoThread();
+    ~CUsbIoThread() override;
+
+    virtual void HandleBuffer(CUsbIoBuffer* /*pBuf*/) {}
+    virtual void InitBuffer(CUsbIoBuffer* pBuf);
+    virtual void HandleBufferError(CUsbIoBuffer* /*pBuf*/) {}
+    virtual void OnWorkerExit() {}
+    virtual void RunWorker() = 0;
+    virtual void InterruptWorker() = 0;
+
+    BOOL CreateBuffers(DWORD dwSize, int nCount) { return m_BufPool.Allocate(dwSize, nCount); }
+    void ReleaseBuffers() { m_BufPool.Release(); }
+    CUsbIoBufferPool& BufferPool() { return m_BufPool; }
+
+    BOOL StartWorker(int nMaxErrorCount = 3);
+    BOOL StopWorker();
+    DWORD GetThreadId() const { return m_dwThreadId; }
+    BOOL IsWorkerRunning() { return __atomic_load_n(&m_hThread, __ATOMIC_ACQUIRE) != NULL; }
+    void SetPriority(int nPriority) { m_nPriority = nPriority; }
+
+protected:
+    int m_nPriority;
+    CUsbIoBufferPool m_BufPool;
+    HANDLE m_hThread;
+    DWORD m_dwThreadId;
+    volatile LONG m_bTerminate;
+    int m_nMaxErrorCount;
+    CUsbIoBuffer* m_pFirstPending;
+    CUsbIoBuffer* m_pLastPending;
+
+private:
+    static DWORD WINAPI ThreadEntry(void* pParam);
+};
+
+// The read loop: several reads in flight, handled in the order they were started.
+class CUsbIoReader : public CUsbIoThread
+{
+public:
+    void RunWorker() override;
+    void InterruptWorker() override;
+};
+
+// Where a reader delivers its pool blocks: a posting function (for example the
+// application's route to the receive monitor) or else a window.
+typedef BOOL (*VELKPOSTPROC)(UINT nMessage, WPARAM wParam, LPARAM lParam, void* pContext);
+
+struct VELK_READER_TARGET
+{
+    CThreadBufferPool* pPool = NULL;
+    UINT nMessage = 0;
+    HWND hWnd = NULL;
+    VELKPOSTPROC pfnPost = NULL;
+    void* pContext = NULL;
+
+    BOOL Post(WPARAM wParam) const
+    {
+        if (pfnPost != NULL)
+            return pfnPost(nMessage, wParam, 0, pContext);
+        return hWnd != NULL && ::PostMessage(hWnd, nMessage, wParam, 0);
+    }
+};
+
+#define VELK_CANRECORD_SIZE 19
+
+// Length of the device CAN record that starts with these 7 bytes.
+inline int VELKCanRecordLength(BYTE info)
+{
+    int d = (info & 0x40) ? 0 : std::min(info & 0x0F, 8);
+    return 7 + ((info & 0x80) ? 4 : 2) + d;
+}
+
+// CAN records streamed on 0x83, one 19-byte pool block per record.
+class CVELKReaderCANMessage : public CUsbIoReader
+{
+public:
+    void SetTarget(const VELK_READER_TARGET& target) { m_Target = target; }
+    void HandleBuffer(CUsbIoBuffer* pBuf) override;
+    void HandleBufferError(CUsbIoBuffer* /*pBuf*/) override {}
+    // Records cut off at the end of a transfer (dropped).
+    LONG GetTruncatedCount() const { return m_nTruncated; }
+
+private:
+    VELK_READER_TARGET m_Target;
+    volatile LONG m_nTruncated = 0;
+};
+
+// Debug text streamed on 0x85, one NUL-terminated pool block per transfer.
+class CVELKReaderDebug : public CUsbIoReader
+{
+public:
+    void SetTarget(const VELK_READER_TARGET& target) { m_Target = target; }
+    void HandleBuffer(CUsbIoBuffer* pBuf) override;
+    void HandleBufferError(CUsbIoBuffer* /*pBuf*/) override {}
+
+private:
+    VELK_READER_TARGET m_Target;
+};

@@ -1,0 +1,68 @@
+// A tester on the emulated bus, configured and with the link's pipes bound.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "device/VELKDeviceLink.h"
+#include "emulator/EmuTester.h"
+#include "platform/usbio/UsbEmu.h"
+
+#include <string>
+#include <vector>
+
+inline void AppendLog(LPCSTR pszText, void* pContext)
+{
+    *(std::string*)pContext += pszText;
+}
+
+inline std::vector<BYTE> Bytes(std::initializer_list<int> list)
+{
+    std::vector<BYTE> v;
+    for (int b : list)
+        v.push_back((BYTE)b);
+    return v;
+}
+
+class LinkTest : public ::testing::Test
+{
+protected:
+    explicit LinkTest(EMU_TESTER_CONFIG config = EMU_TESTER_CONFIG()) : tester(config) {}
+
+    void SetUp() override
+    {
+        UsbIoSetBackend(CUsbEmuBus::Get());
+        tester.Plug();
+        void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+        ASSERT_EQ(0u, device.Open(DeviceNumber(), list, &USBIO_IID_VELK));
+        ASSERT_EQ(0u, device.SetConfiguration(12351));
+        ASSERT_EQ(0u, link.OpenPipes(DeviceNumber(), list, &USBIO_IID_VELK));
+        CUsbIo::FreeInterfaceList(list);
+        link.SetControlDevice(&device);
+        link.SetLogProc(AppendLog, &log);
+        tester.ClearLog();
+    }
+
+    void TearDown() override
+    {
+        link.StopDebugThread();
+        link.StopCANMessageThread();
+        link.ClosePipes();
+        device.UnconfigureDevice();
+        device.Close();
+        tester.Unplug();
+    }
+
+    // Index of our tester in the bus's list.
+    int DeviceNumber() { return CUsbEmuBus::Get()->GetDeviceCount() - 1; }
+
+    std::vector<BYTE> LastFrame()
+    {
+        auto frames = tester.GetFrames();
+        return frames.empty() ? std::vector<BYTE>() : frames.back();
+    }
+
+    CEmuTester tester;
+    CUsbIo device;
+    CVELKDeviceLink link;
+    std::string log;
+};

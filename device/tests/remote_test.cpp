@@ -1,0 +1,179 @@
+// The emulated testers of another process, reached over a local pipe.
+#include "LinkFixture.h"
+#include "Receiver.h"
+
+#include "emulator/EmuServer.h"
+#include "platform/usbio/UsbEmuRemote.h"
+
+namespace {
+
+std::string UniquePipe(const char* tag)
+{
+    char sz[128];
+    snprintf(sz, sizeof(sz), "\\\\.\\pipe\\velk-test-%s-%lu", tag, GetCurrentProcessId());
+    return sz;
+}
+
+// Opens the first tester through a backend; returns the device number used.
+DWORD OpenFirst(CUsbIoBackend* pBackend, CUsbIo& io)
+{
+    UsbIoSetBackend(pBackend);
+    void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+    DWORD st = io.Open(0, list, &USBIO_IID_VELK);
+    CUsbIo::FreeInterfaceList(list);
+    return st;
+}
+
+class RemoteTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { UsbIoSetBackend(CUsbEmuBus::Get()); }
+};
+
+TEST_F(RemoteTest, TwoClientsShareTheTestersAndTheHandleCount)
+{
+    CEmuServer server;
+    std::string pipe = UniquePipe("share");
+    ASSERT_EQ(1, server.PlugTesters("R-1@512"));
+    ASSERT_TRUE(server.Start(pipe.c_str()));
+    CUsbEmuRemote a, b;
+    ASSERT_TRUE(a.Connect(pipe.c_str(), 2000));
+    ASSERT_TRUE(b.Connect(pipe.c_str(), 2000));
+
+    CUsbIo ioA, ioB;
+    ASSERT_EQ(0u, OpenFirst(&a, ioA));
+    ASSERT_EQ(0u, OpenFirst(&b, ioB));
+    BYTE info[16];
+    ASSERT_EQ(0u, ioB.GetDeviceInfo(info));
+    EXPECT_EQ(2u, *(DWORD*)(info + 4));
+    EXPECT_EQ(2, a.GetHandleCount("R-1"));
+
+    // A command exchange and the serial number through client A.
+    UsbIoSetBackend(&a);
+    ASSERT_EQ(0u, ioA.SetConfiguration(12351));
+    {
+        CVELKDeviceLink link;
+        void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+        ASSERT_EQ(0u, link.OpenPipes(0, list, &USBIO_IID_VELK));
+        CUsbIo::FreeInterfaceList(list);
+        link.SetControlDevice(&ioA);
+        BYTE status[37];
+        ASSERT_TRUE(link.ReadStatus(status));
+        CEmuTester* t = server.FindTester("R-1");
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(Bytes({0x03, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x02, 0x01}), t->GetFrames().back());
+        EXPECT_EQ(512, link.GetMaxPacketSize());
+        std::string serial;
+        ASSERT_TRUE(link.ReadSerialNumber(serial));
+        EXPECT_EQ("R-1", serial);
+        ASSERT_TRUE(link.WriteSerialNumber("R-2"));
+        EXPECT_EQ("R-2", t->GetSerial());
+
+        // A timed-out read is cancelled in the other process too.
+        BYTE buf[16];
+        DWORD size = sizeof(buf);
+        EXPECT_EQ(0xE000100Cu, link.ReplyPipe().ReadBlocking(buf, size, 20));
+
+        // CAN records through the reader thread.
+        CReceiver receiver(&link.Pool());
+        VELK_READER_TARGET target;
+        target.pPool = &link.Pool();
+        target.hWnd = receiver.GetHwnd();
+        target.nMessage = WM_TEST_CANMESSAGE;
+        link.CANReader().SetTarget(target);
+        link.StartCANMessageThread();
+        std::vector<BYTE> transfer;
+        for (DWORD i = 0; i < 300; i++) {
+            BYTE rec[19];
+            int n = CEmuTester::MakePatternRecord(i, rec);
+            transfer.insert(transfer.end(), rec, rec + n);
+        }
+        t->QueueCanTransfer(transfer.data(), (DWORD)transfer.size());
+        ASSERT_TRUE(receiver.WaitFor(300));
+        auto records = receiver.Records();
+        BYTE expected[19] = {};
+        CEmuTester::MakePatternRecord(299, expected);
+        EXPECT_EQ(std::vector<BYTE>(expected, expected + 19), records[299]);
+        link.StopCANMessageThread();
+        EXPECT_EQ(0u, link.Pool().GetBytesOut());
+        link.ClosePipes();
+    }
+    ioA.Close();
+    EXPECT_EQ(1, a.GetHandleCount("R-2"));
+
+    // A client that goes away takes its handles with it.
+    b.Disconnect();
+    for (int i = 0; i < 200 && a.GetHandleCount("R-2") != 0; i++)
+        Sleep(5);
+    EXPECT_EQ(0, a.GetHandleCount("R-2"));
+
+    // Unplugging in the server is seen by the clients.
+    EXPECT_EQ(0u, a.UnplugTester("R-2"));
+    void* list = a.CreateInterfaceList(USBIO_IID_VELK);
+    EXPECT_EQ(0xE0001104u, a.GetInterfacePath(list, USBIO_IID_VELK, 0, NULL, 0, NULL));
+    a.DestroyInterfaceList(list);
+    a.Disconnect();
+    server.Stop();
+}
+
+TEST_F(RemoteTest, EmulatorProcessServesAnotherProcess)
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, MAX_PATH);
+    std::string path = exe;
+    path = path.substr(0, path.find_last_of("\\/"));
+    path = path.substr(0, path.find_last_of("\\/")) + "\\emulator\\velk_emulator.exe";
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "velk_emulator.exe not built";
+    std::string pipe = UniquePipe("proc");
+
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+    HANDLE hRead, hWrite;
+    ASSERT_TRUE(CreatePipe(&hRead, &hWrite, &sa, 0));
+    SetHandleInformation(hWrite, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = hRead;
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    std::string cmd = "\"" + path + "\" \"P-1;P-2\" " + pipe;
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(CreateProcessA(NULL, &cmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi));
+    CloseHandle(hRead);
+
+    {
+        CUsbEmuRemote a, b;
+        ASSERT_TRUE(a.Connect(pipe.c_str(), 10000));
+        ASSERT_TRUE(b.Connect(pipe.c_str(), 10000));
+        void* list = a.CreateInterfaceList(USBIO_IID_VELK);
+        char p[512];
+        EXPECT_EQ(0u, a.GetInterfacePath(list, USBIO_IID_VELK, 1, p, sizeof(p), NULL));
+        a.DestroyInterfaceList(list);
+        CUsbIo ioA, ioB;
+        ASSERT_EQ(0u, OpenFirst(&a, ioA));
+        ASSERT_EQ(0u, OpenFirst(&b, ioB));
+        EXPECT_EQ(2, a.GetHandleCount("P-1"));
+        UsbIoSetBackend(&a);
+        ASSERT_EQ(0u, ioA.SetConfiguration(12351));
+        CVELKCommandSet cmd;
+        list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+        ASSERT_EQ(0u, cmd.OpenCommandPipes(0, list, &USBIO_IID_VELK));
+        CUsbIo::FreeInterfaceList(list);
+        _STRUCT_VERSION v;
+        EXPECT_TRUE(cmd.VELKReadVersion(&v));
+        EXPECT_EQ("V02.14", v.strFirmware);
+        cmd.CloseCommandPipes();
+        ioA.Close();
+        UsbIoSetBackend(&b);
+        ioB.Close();
+    }
+    DWORD written;
+    WriteFile(hWrite, "quit\n", 5, &written, NULL);
+    CloseHandle(hWrite);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// Testers named by the environment.
+#include <gtest/gtest.h>
+
+#include "emulator/EmuSetup.h"
+#include "platform/usbio/UsbIoDefs.h"
+
+#include <stdlib.h>
+
+namespace {
+
+TEST(EmuTesterList, CountOrSerialNumbers)
+{
+    struct Case { const char* value; std::vector<std::string> serials; std::vector<WORD> mps; };
+    const Case cases[] = {
+        {"2", {"71301-00/12345", "71301-00/12346"}, {64, 64}},
+        {"71301-00/11111", {"71301-00/11111"}, {64}},
+        {"71301-00/1;A-77@512", {"71301-00/1", "A-77"}, {64, 512}},
+        {" X7 , Y8 ", {"X7", "Y8"}, {64, 64}},
+        {"", {}, {}},
+        {"0", {}, {}},
+        {"A@100", {}, {}},   // packet size not 64 or 512
+        {"@512", {}, {}},
+    };
+    for (const Case& c : cases) {
+        auto list = EmuParseTesterList(c.value);
+        ASSERT_EQ(c.serials.size(), list.size()) << c.value;
+        for (size_t i = 0; i < list.size(); i++) {
+            EXPECT_EQ(c.serials[i], list[i].strSerial);
+            EXPECT_EQ(c.mps[i], list[i].wMaxPacketSize);
+        }
+    }
+    EXPECT_TRUE(EmuParseTesterList(NULL).empty());
+}
+
+TEST(EmuTesterList, InstallPlugsTheNamedTesters)
+{
+    _putenv("VELK_EMULATOR=T-1;T-2@512");
+    ASSERT_EQ(2, EmuInstallFromEnvironment());
+    EXPECT_EQ(2, EmuInstallFromEnvironment());   // once only
+    EXPECT_EQ(2, CUsbEmuBus::Get()->GetDeviceCount());
+    // the environment variable selects the emulated bus
+    UsbIoSetBackend(NULL);
+    EXPECT_EQ((CUsbIoBackend*)CUsbEmuBus::Get(), UsbIoGetBackend());
+    void* list = UsbIoGetBackend()->CreateInterfaceList(USBIO_IID_VELK);
+    char path[256];
+    DWORD needed = 0;
+    EXPECT_EQ(0u, UsbIoGetBackend()->GetInterfacePath(list, USBIO_IID_VELK, 1, path, sizeof(path), &needed));
+    EXPECT_EQ(0xE0001104u, UsbIoGetBackend()->GetInterfacePath(list, USBIO_IID_VELK, 2, path, sizeof(path), &needed));
+    UsbIoGetBackend()->DestroyInterfaceList(list);
+    EmuRemoveInstalled();
+    EXPECT_EQ(0, CUsbEmuBus::Get()->GetDeviceCount());
+    _putenv("VELK_EMULATOR=");
+    UsbIoSetBackend(NULL);
+    EXPECT_EQ(UsbIoGetDriverBackend(), UsbIoGetBackend());
+}
+
+TEST(EmuTesterList, OtherInterfaceClassesListNothing)
+{
+    EMU_TESTER_CONFIG c;
+    CEmuTester t(c);
+    t.Plug();
+    const GUID other = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+    void* list = CUsbEmuBus::Get()->CreateInterfaceList(other);
+    char path[256];
+    EXPECT_EQ(0xE0001104u, CUsbEmuBus::Get()->GetInterfacePath(list, other, 0, path, sizeof(path), NULL));
+    CUsbEmuBus::Get()->DestroyInterfaceList(list);
+}
+
+} // namespace

@@ -1,0 +1,390 @@
+// Client of the emulated-tester server.
+#include "UsbEmuRemote.h"
+#include "UsbEmuWire.h"
+#include "UsbIoDefs.h"
+
+#include <string.h>
+#include <string>
+
+namespace {
+
+const ULONG_PTR kPending = 0x103;
+
+BOOL PipeIo(HANDLE hPipe, BOOL bWrite, void* pData, DWORD dwLen)
+{
+    OVERLAPPED ov;
+    memset(&ov, 0, sizeof(ov));
+    ov.hEvent = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    BOOL ok = TRUE;
+    DWORD done = 0;
+    while (ok && done < dwLen) {
+        DWORD n = 0;
+        ::ResetEvent(ov.hEvent);
+        BOOL started = bWrite ? ::WriteFile(hPipe, (BYTE*)pData + done, dwLen - done, NULL, &ov)
+                              : ::ReadFile(hPipe, (BYTE*)pData + done, dwLen - done, NULL, &ov);
+        if (!started && ::GetLastError() != ERROR_IO_PENDING) {
+            ok = FALSE;
+            break;
+        }
+        if (!::GetOverlappedResult(hPipe, &ov, &n, TRUE) || n == 0)
+            ok = FALSE;
+        done += n;
+    }
+    ::CloseHandle(ov.hEvent);
+    return ok;
+}
+
+void Complete(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
+{
+    __atomic_store_n(&pOv->InternalHigh, (ULONG_PTR)dwBytes, __ATOMIC_RELAXED);
+    __atomic_store_n(&pOv->Internal, (ULONG_PTR)dwStatus, __ATOMIC_RELEASE);
+    if (pOv->hEvent != NULL)
+        ::SetEvent(pOv->hEvent);
+}
+
+void StartOp(OVERLAPPED* pOv)
+{
+    __atomic_store_n(&pOv->Internal, kPending, __ATOMIC_RELAXED);
+    pOv->InternalHigh = 0;
+    if (pOv->hEvent != NULL)
+        ::ResetEvent(pOv->hEvent);
+}
+
+BOOL Finish(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
+{
+    Complete(pOv, dwStatus, dwBytes);
+    if (dwStatus == 0)
+        return TRUE;
+    ::SetLastError(dwStatus);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL EmuWireSend(HANDLE hPipe, const EMU_WIRE& msg, const void* pPayload)
+{
+    std::vector<BYTE> buf(sizeof(EMU_WIRE) + msg.dwPayload);
+    memcpy(buf.data(), &msg, sizeof(EMU_WIRE));
+    if (msg.dwPayload > 0)
+        memcpy(buf.data() + sizeof(EMU_WIRE), pPayload, msg.dwPayload);
+    return PipeIo(hPipe, TRUE, buf.data(), (DWORD)buf.size());
+}
+
+BOOL EmuWireReceive(HANDLE hPipe, EMU_WIRE& msg, std::vector<BYTE>& payload)
+{
+    if (!PipeIo(hPipe, FALSE, &msg, sizeof(msg)))
+        return FALSE;
+    if (msg.dwPayload > 16 * 1024 * 1024)
+        return FALSE;
+    payload.resize(msg.dwPayload);
+    return msg.dwPayload == 0 || PipeIo(hPipe, FALSE, payload.data(), msg.dwPayload);
+}
+
+struct CUsbEmuRemote::WAITER
+{
+    HANDLE hEvent;
+    EMU_WIRE reply;
+    std::vector<BYTE> data;
+    BOOL bDone;
+};
+
+CUsbEmuRemote::CUsbEmuRemote() : m_hPipe(INVALID_HANDLE_VALUE), m_hReceiver(NULL), m_dwNextId(1)
+{
+    ::InitializeCriticalSection(&m_cs);
+    ::InitializeCriticalSection(&m_csSend);
+}
+
+CUsbEmuRemote::~CUsbEmuRemote()
+{
+    Disconnect();
+    ::DeleteCriticalSection(&m_csSend);
+    ::DeleteCriticalSection(&m_cs);
+}
+
+BOOL CUsbEmuRemote::Connect(LPCSTR pszPipe, DWORD dwTimeout)
+{
+    if (m_hPipe != INVALID_HANDLE_VALUE)
+        return TRUE;
+    DWORD t0 = ::GetTickCount();
+    for (;;) {
+        m_hPipe = ::CreateFileA(pszPipe, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED, NULL);
+        if (m_hPipe != INVALID_HANDLE_VALUE)
+            break;
+        if (::GetTickCount() - t0 >= dwTimeout)
+            return FALSE;
+        ::Sleep(20);
+    }
+    m_hReceiver = ::CreateThread(NULL, 0, ReceiverThread, this, 0, NULL);
+    return TRUE;
+}
+
+void CUsbEmuRemote::Disconnect()
+{
+    if (m_hPipe == INVALID_HANDLE_VALUE)
+        return;
+    // Cancel until the receiver has seen it (it may be between two reads).
+    if (m_hReceiver != NULL) {
+        do {
+            ::CancelIoEx(m_hPipe, NULL);
+        } while (::WaitForSingleObject(m_hReceiver, 20) == WAIT_TIMEOUT);
+        ::CloseHandle(m_hReceiver);
+        m_hReceiver = NULL;
+    }
+    ::EnterCriticalSection(&m_csSend);
+    ::CloseHandle(m_hPipe);
+    m_hPipe = INVALID_HANDLE_VALUE;
+    ::LeaveCriticalSection(&m_csSend);
+    FailAllPending();
+}
+
+void CUsbEmuRemote::FailAllPending()
+{
+    ::EnterCriticalSection(&m_cs);
+    for (auto& [id, w] : m_Calls) {
+        w->bDone = FALSE;
+        ::SetEvent(w->hEvent);
+    }
+    for (auto& [id, r] : m_Reads)
+        Complete(r.pOv, USBIO_ERR_DEVICE_GONE, 0);
+    m_Reads.clear();
+    ::LeaveCriticalSection(&m_cs);
+}
+
+DWORD WINAPI CUsbEmuRemote::ReceiverThread(void* p)
+{
+    CUsbEmuRemote* pThis = (CUsbEmuRemote*)p;
+    EMU_WIRE msg;
+    std::vector<BYTE> payload;
+    while (EmuWireReceive(pThis->m_hPipe, msg, payload)) {
+        ::EnterCriticalSection(&pThis->m_cs);
+        if (msg.dwType == EMUWIRE_READ_DONE) {
+            auto it = pThis->m_Reads.find(msg.dwId);
+            if (it != pThis->m_Reads.end()) {
+                PENDING_READ r = it->second;
+                pThis->m_Reads.erase(it);
+                DWORD n = std::min<DWORD>(std::min<DWORD>(msg.dwBytes, (DWORD)payload.size()), r.dwSize);
+                if (n > 0)
+                    memcpy(r.pBuffer, payload.data(), n);
+                Complete(r.pOv, msg.dwStatus, n);
+            }
+        } else {
+            auto it = pThis->m_Calls.find(msg.dwId);
+            if (it != pThis->m_Calls.end()) {
+                it->second->reply = msg;
+                it->second->data.swap(payload);
+                it->second->bDone = TRUE;
+                ::SetEvent(it->second->hEvent);
+            }
+        }
+        ::LeaveCriticalSection(&pThis->m_cs);
+    }
+    pThis->FailAllPending();
+    return 0;
+}
+
+BOOL CUsbEmuRemote::Transact(DWORD dwType, UINT64 qwHandle, DWORD dwCode, DWORD dwSize, const void* pPayload,
+                             DWORD dwPayload, DWORD* pdwStatus, DWORD* pdwBytes, std::vector<BYTE>* pData,
+                             UINT64* pqwHandle)
+{
+    if (m_hPipe == INVALID_HANDLE_VALUE)
+        return FALSE;
+    WAITER w;
+    w.hEvent = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    w.bDone = FALSE;
+    EMU_WIRE msg;
+    memset(&msg, 0, sizeof(msg));
+    msg.dwType = dwType;
+    msg.qwHandle = qwHandle;
+    msg.dwCode = dwCode;
+    msg.dwSize = dwSize;
+    msg.dwThread = ::GetCurrentThreadId();
+    msg.dwPayload = dwPayload;
+    ::EnterCriticalSection(&m_cs);
+    msg.dwId = m_dwNextId++;
+    m_Calls[msg.dwId] = &w;
+    ::LeaveCriticalSection(&m_cs);
+    ::EnterCriticalSection(&m_csSend);
+    BOOL ok = EmuWireSend(m_hPipe, msg, pPayload);
+    ::LeaveCriticalSection(&m_csSend);
+    if (ok)
+        ::WaitForSingleObject(w.hEvent, INFINITE);
+    ::EnterCriticalSection(&m_cs);
+    m_Calls.erase(msg.dwId);
+    ::LeaveCriticalSection(&m_cs);
+    ::CloseHandle(w.hEvent);
+    if (!ok || !w.bDone)
+        return FALSE;
+    if (pdwStatus != NULL)
+        *pdwStatus = w.reply.dwStatus;
+    if (pdwBytes != NULL)
+        *pdwBytes = w.reply.dwBytes;
+    if (pqwHandle != NULL)
+        *pqwHandle = w.reply.qwHandle;
+    if (pData != NULL)
+        pData->swap(w.data);
+    return TRUE;
+}
+
+DWORD CUsbEmuRemote::PlugTesters(LPCSTR pszList)
+{
+    DWORD st = USBIO_ERR_DEVICE_GONE;
+    Transact(EMUWIRE_PLUG, 0, 0, 0, pszList, (DWORD)strlen(pszList), &st, NULL, NULL);
+    return st;
+}
+
+DWORD CUsbEmuRemote::UnplugTester(LPCSTR pszSerial)
+{
+    DWORD st = USBIO_ERR_DEVICE_GONE;
+    Transact(EMUWIRE_UNPLUG, 0, 0, 0, pszSerial, (DWORD)strlen(pszSerial), &st, NULL, NULL);
+    return st;
+}
+
+int CUsbEmuRemote::GetHandleCount(LPCSTR pszSerial)
+{
+    DWORD n = 0;
+    if (!Transact(EMUWIRE_HANDLE_COUNT, 0, 0, 0, pszSerial, (DWORD)strlen(pszSerial), NULL, &n, NULL))
+        return -1;
+    return (int)n;
+}
+
+void* CUsbEmuRemote::CreateInterfaceList(const GUID& guid)
+{
+    std::vector<BYTE> data;
+    if (!Transact(EMUWIRE_LIST, 0, 0, 0, &guid, sizeof(GUID), NULL, NULL, &data)) {
+        ::SetLastError(ERROR_BROKEN_PIPE);
+        return NULL;
+    }
+    auto* pList = new std::vector<std::string>;
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t end = pos;
+        while (end < data.size() && data[end] != 0)
+            end++;
+        pList->push_back(std::string((const char*)data.data() + pos, end - pos));
+        pos = end + 1;
+    }
+    return pList;
+}
+
+void CUsbEmuRemote::DestroyInterfaceList(void* list)
+{
+    delete (std::vector<std::string>*)list;
+}
+
+DWORD CUsbEmuRemote::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber,
+                                      char* pszPath, DWORD cchPath, DWORD* pcchNeeded)
+{
+    auto* pList = (std::vector<std::string>*)list;
+    if (pList == NULL)
+        return USBIO_ERR_INVALID_FUNCTION_PARAM;
+    if (nNumber < 0 || nNumber >= (int)pList->size())
+        return USBIO_ERR_NO_SUCH_DEVICE_INSTANCE;
+    const std::string& s = (*pList)[nNumber];
+    if (pcchNeeded != NULL)
+        *pcchNeeded = (DWORD)s.size() + 1;
+    if (pszPath == NULL || cchPath < s.size() + 1)
+        return ERROR_INSUFFICIENT_BUFFER;
+    memcpy(pszPath, s.c_str(), s.size() + 1);
+    return 0;
+}
+
+HANDLE CUsbEmuRemote::OpenDevice(LPCSTR pszPath)
+{
+    DWORD st = 0;
+    UINT64 h = 0;
+    if (!Transact(EMUWIRE_OPEN, 0, 0, 0, pszPath, (DWORD)strlen(pszPath) + 1, &st, NULL, NULL, &h)) {
+        ::SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (st != 0) {
+        ::SetLastError(st);
+        return INVALID_HANDLE_VALUE;
+    }
+    return (HANDLE)(UINT_PTR)h;
+}
+
+void CUsbEmuRemote::CloseDevice(HANDLE h)
+{
+    Transact(EMUWIRE_CLOSE, (UINT_PTR)h, 0, 0, NULL, 0, NULL, NULL, NULL);
+}
+
+BOOL CUsbEmuRemote::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
+                              void* pOut, DWORD dwOutSize, OVERLAPPED* pOv)
+{
+    StartOp(pOv);
+    DWORD st = USBIO_ERR_DEVICE_GONE, n = 0;
+    std::vector<BYTE> data;
+    // The vendor OUT request carries its data in the output buffer.
+    std::vector<BYTE> in((const BYTE*)pIn, (const BYTE*)pIn + (pIn != NULL ? dwInSize : 0));
+    if (dwCode == IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST && pOut != NULL)
+        in.insert(in.end(), (const BYTE*)pOut, (const BYTE*)pOut + dwOutSize);
+    Transact(EMUWIRE_IOCTL, (UINT_PTR)h, dwCode, dwOutSize, in.data(), (DWORD)in.size(), &st, &n, &data);
+    if (st == 0 && dwCode != IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST && pOut != NULL) {
+        n = std::min<DWORD>(std::min<DWORD>(n, (DWORD)data.size()), dwOutSize);
+        memcpy(pOut, data.data(), n);
+    }
+    return Finish(pOv, st, st == 0 ? n : 0);
+}
+
+BOOL CUsbEmuRemote::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
+{
+    StartOp(pOv);
+    if (m_hPipe == INVALID_HANDLE_VALUE)
+        return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
+    EMU_WIRE msg;
+    memset(&msg, 0, sizeof(msg));
+    msg.dwType = EMUWIRE_READ;
+    msg.qwHandle = (UINT_PTR)h;
+    msg.dwSize = dwSize;
+    msg.dwThread = ::GetCurrentThreadId();
+    ::EnterCriticalSection(&m_cs);
+    msg.dwId = m_dwNextId++;
+    m_Reads[msg.dwId] = PENDING_READ{pOv, pBuffer, dwSize};
+    ::LeaveCriticalSection(&m_cs);
+    ::EnterCriticalSection(&m_csSend);
+    BOOL ok = EmuWireSend(m_hPipe, msg, NULL);
+    ::LeaveCriticalSection(&m_csSend);
+    if (!ok) {
+        ::EnterCriticalSection(&m_cs);
+        BOOL bMine = m_Reads.erase(msg.dwId) != 0;
+        ::LeaveCriticalSection(&m_cs);
+        if (bMine)
+            return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
+    }
+    ::SetLastError(ERROR_IO_PENDING);
+    return FALSE;
+}
+
+BOOL CUsbEmuRemote::Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
+{
+    StartOp(pOv);
+    DWORD st = USBIO_ERR_DEVICE_GONE, n = 0;
+    Transact(EMUWIRE_WRITE, (UINT_PTR)h, 0, 0, pBuffer, dwSize, &st, &n, NULL);
+    return Finish(pOv, st, st == 0 ? n : 0);
+}
+
+BOOL CUsbEmuRemote::GetResult(HANDLE /*h*/, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait)
+{
+    if (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == kPending) {
+        if (!bWait) {
+            ::SetLastError(ERROR_IO_INCOMPLETE);
+            return FALSE;
+        }
+        while (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == kPending)
+            ::WaitForSingleObject(pOv->hEvent, 50);
+    }
+    if (pdwTransferred != NULL)
+        *pdwTransferred = (DWORD)__atomic_load_n(&pOv->InternalHigh, __ATOMIC_RELAXED);
+    DWORD st = (DWORD)pOv->Internal;
+    if (st == 0)
+        return TRUE;
+    ::SetLastError(st);
+    return FALSE;
+}
+
+BOOL CUsbEmuRemote::CancelIo(HANDLE h)
+{
+    DWORD st = 0;
+    return Transact(EMUWIRE_CANCEL, (UINT_PTR)h, 0, 0, NULL, 0, &st, NULL, NULL) && st == 0;
+}
