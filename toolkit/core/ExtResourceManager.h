@@ -1,0 +1,131 @@
+// The toolkit's process-wide resource manager: finds and loads resources by
+// type, name and language, formats locale values and imposes a dialog font.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+
+class CExtBitmap;
+
+class CExtResourceManager : public CObject
+{
+    DECLARE_SERIAL(CExtResourceManager)
+public:
+    // A heap copy of one resource.
+    class CExtResourceMemoryBuffer
+    {
+    public:
+        CExtResourceMemoryBuffer();
+        virtual ~CExtResourceMemoryBuffer();
+        void Free();
+        bool Allocate(DWORD nSize, bool bZero = true);
+        bool LoadFrom(HINSTANCE hInst, HRSRC hRsrc);
+        bool FindAndLoad(HINSTANCE hInst, LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang);
+        BYTE* GetBuffer() const { return m_pData; }
+        DWORD GetSize() const { return m_nSize; }
+    private:
+        BYTE* m_pData;
+        DWORD m_nSize;
+        CExtResourceMemoryBuffer(const CExtResourceMemoryBuffer&) = delete;
+        void operator=(const CExtResourceMemoryBuffer&) = delete;
+    };
+
+    struct RscInstEntry
+    {
+        HINSTANCE m_hInstance = NULL;
+        virtual ~RscInstEntry() {}
+    };
+
+    // Owner of the installed manager; one global instance.
+    class CExtResourceManagerAutoPtr
+    {
+    public:
+        CExtResourceManagerAutoPtr();
+        virtual ~CExtResourceManagerAutoPtr();
+        CExtResourceManager* operator->();
+        CExtResourceManager* GetResourceManager() { return operator->(); }
+        void InstallResourceManager(CExtResourceManager* pManager = NULL);
+    private:
+        CExtResourceManager* m_pManager;
+    };
+
+    CExtResourceManager();
+    virtual ~CExtResourceManager();
+
+    virtual void SerializeSynchronizationData(CArchive& ar);
+    virtual LPCDLGTEMPLATE QueryDialogTemplate(LPCDLGTEMPLATE pTemplate, CObject* pDialog, bool bWizard,
+                                               LPARAM lParam = 0);
+    virtual bool IsLanguageLookupEnabled() const;
+    virtual void EnableLanguageLookup(bool bEnable);
+    virtual bool IsRightToLeft() const;
+    virtual int GetRightToLeftMode() const;
+    virtual int SetRightToLeftMode(int nMode);
+    virtual WORD GetLanguage() const;
+    virtual void SetLanguage(WORD nLang);
+    virtual WORD GetDefaultLanguage() const;
+    virtual int QueryLocaleInfo(LCTYPE nType, LPTSTR lpData, int cchData) const;
+    virtual int FormatTime(DWORD dwFlags, const SYSTEMTIME* pTime, LPCTSTR lpszFormat, LPTSTR lpOut, int cchOut) const;
+    virtual int FormatDate(DWORD dwFlags, const SYSTEMTIME* pDate, LPCTSTR lpszFormat, LPTSTR lpOut, int cchOut) const;
+    virtual int FormatNumber(DWORD dwFlags, LPCTSTR lpszValue, const NUMBERFMT* pFormat, LPTSTR lpOut, int cchOut) const;
+    virtual int FormatCurrency(DWORD dwFlags, LPCTSTR lpszValue, const CURRENCYFMT* pFormat, LPTSTR lpOut, int cchOut) const;
+    virtual bool LoadFromInstanceList(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
+                                      WORD nLang, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HINSTANCE FindInInstanceList(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang,
+                                         WORD* pOutLang = NULL, HRSRC* pOutRsrc = NULL);
+    virtual LPCTSTR GetFontFaceName() const;
+    virtual void SetFontFaceName(LPCTSTR lpszFace);
+    virtual HFONT GetFont();
+    virtual void ApplyFont(HWND hWnd, int nDepth = 0x7FFE, bool bRedraw = true);
+    virtual HINSTANCE FindResourceInstanceForLanguage(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang,
+                                                      WORD* pOutLang = NULL, HRSRC* pOutRsrc = NULL);
+    virtual HINSTANCE FindResourceInstanceForLanguages(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLangA,
+                                                       WORD nLangB, WORD* pOutLang = NULL, HRSRC* pOutRsrc = NULL);
+    virtual HINSTANCE FindResourceInstance(LPCTSTR lpszType, LPCTSTR lpszName, WORD* pOutLang = NULL,
+                                           HRSRC* pOutRsrc = NULL);
+    virtual bool LoadResourceBufferForLanguage(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType,
+                                               LPCTSTR lpszName, WORD nLang, WORD* pOutLang = NULL,
+                                               HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceBufferForLanguages(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType,
+                                                LPCTSTR lpszName, WORD nLangA, WORD nLangB,
+                                                WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceBuffer(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
+                                    WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadStringForLanguages(CString& str, UINT nId, WORD nLangA, WORD nLangB,
+                                        WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceString(CString& str, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HMENU LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
+                                       WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HMENU LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HACCEL LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB,
+                                                WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HACCEL LoadResourceAccelerators(LPCTSTR lpszName, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadBitmapForLanguages(CExtBitmap& bmp, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
+                                        WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceBitmap(CExtBitmap& bmp, LPCTSTR lpszName, WORD* pOutLang = NULL,
+                                    HINSTANCE* pOutInst = NULL);
+
+    // Module instances searched first when language lookup is on (owned).
+    CTypedPtrArray<CPtrArray, RscInstEntry*> m_arrInstances;
+
+protected:
+    BYTE m_nFlags;
+    WORD m_nLang;
+    int m_nRightToLeftMode;
+    CString m_strFontFaceName;
+    HFONT m_hFont;
+    void ResetOut(WORD* pOutLang, HINSTANCE* pOutInst) const;
+};
+
+extern CExtResourceManager::CExtResourceManagerAutoPtr g_ResourceManager;
+
+// Makes the module's own instance the current resource handle for a scope.
+class CExtLocalResourceHelper
+{
+public:
+    CExtLocalResourceHelper();
+    virtual ~CExtLocalResourceHelper();
+    void Restore();
+private:
+    HINSTANCE m_hInstSaved;
+    BYTE m_nFlags;
+};
