@@ -1,0 +1,270 @@
+// Backgrounds, size grip, slider, group box and status bar painters of the
+// classic look.
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <vssym32.h>
+
+namespace {
+// Keeps the DC's objects, colours and modes across one painter.
+class CDcStateKeeper
+{
+public:
+    explicit CDcStateKeeper(HDC hDC) : m_hDC(hDC), m_nSaved(::SaveDC(hDC)) {}
+    ~CDcStateKeeper()
+    {
+        if (m_nSaved != 0)
+            ::RestoreDC(m_hDC, m_nSaved);
+    }
+private:
+    HDC m_hDC;
+    int m_nSaved;
+};
+
+bool IsRectVisibleIn(CDC& dc, const RECT& rc)
+{
+    return rc.left < rc.right && rc.top < rc.bottom && ::RectVisible(dc.GetSafeHdc(), &rc);
+}
+
+CWnd* HelperWindow(CObject* pHelper)
+{
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+    return (pWnd != NULL && pWnd->GetSafeHwnd() != NULL) ? pWnd : NULL;
+}
+} // namespace
+
+bool CExtPaintManager::IsDockerBkgndEnabled() const { return (m_nBkFlags & 1) != 0; }
+
+bool CExtPaintManager::GetCustomBackgroundDrawing(CObject*, LPARAM) { return IsDockerBkgndEnabled(); }
+
+bool CExtPaintManager::IsDialogBkgndThemed(CObject* pHelper, LPARAM lParam)
+{
+    return GetCustomBackgroundDrawing(pHelper, lParam);
+}
+
+bool CExtPaintManager::PaintDockerParentBkgnd(bool bClient, CDC& dc, CObject* pHelper, LPARAM lParam)
+{
+    if (pHelper == NULL || !GetCustomBackgroundDrawing(pHelper, lParam) || dc.GetSafeHdc() == NULL)
+        return false;
+    CWnd* pWnd = HelperWindow(pHelper);
+    if (pWnd == NULL)
+        return false;
+    InheritedBackgroundRequest req;
+    req.m_nFlags = (BYTE)(bClient ? InheritedBackgroundRequest::__CLIENT : 0);
+    req.m_hWndPainter = NULL;
+    req.m_pDC = &dc;
+    req.m_hWndRequest = pWnd->GetSafeHwnd();
+    req.m_dwValue = 0;
+    req.m_lParam = lParam;
+    HWND hWnd = req.m_hWndRequest;
+    while (hWnd != NULL && ::IsWindow(hWnd)) {
+        ::SendMessage(hWnd, g_nMsgPaintInheritedBackground, (WPARAM)&req, lParam);
+        if ((req.m_nFlags & InheritedBackgroundRequest::__STOP) != 0) {
+            req.m_nFlags &= ~InheritedBackgroundRequest::__PAINTED;
+            req.m_hWndPainter = NULL;
+            return false;
+        }
+        if ((req.m_nFlags & InheritedBackgroundRequest::__PAINTED) != 0) {
+            if (req.m_hWndPainter == NULL)
+                req.m_hWndPainter = hWnd;
+            return true;
+        }
+        if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) == 0)
+            return false;
+        hWnd = ::GetParent(hWnd);
+    }
+    return false;
+}
+
+bool CExtPaintManager::PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam)
+{
+    if (PaintDockerParentBkgnd(bClient, dc, pWnd, lParam))
+        return true;
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return false;
+    RECT rc;
+    if (bClient) {
+        ::GetClientRect(pWnd->GetSafeHwnd(), &rc);
+    } else {
+        ::GetWindowRect(pWnd->GetSafeHwnd(), &rc);
+        ::OffsetRect(&rc, -rc.left, -rc.top);
+    }
+    dc.FillSolidRect(&rc, GetColor(1000, pWnd, lParam));
+    return true;
+}
+
+bool CExtPaintManager::PaintDialogBkgnd(bool, CDC& dc, const RECT& rc, const RECT&, LPARAM lParam)
+{
+    dc.FillSolidRect(&rc, GetColor(1000, NULL, lParam));
+    return true;
+}
+
+bool CExtPaintManager::PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam)
+{
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return false;
+    RECT rc;
+    ::GetClientRect(pWnd->GetSafeHwnd(), &rc);
+    dc.FillSolidRect(&rc, GetColor(COLOR_BTNFACE, pWnd, lParam));
+    return true;
+}
+
+void CExtPaintManager::PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (!IsRectVisibleIn(dc, rc))
+        return;
+    if (PaintDockerParentBkgnd(true, dc, pHelper, lParam))
+        return;
+    dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+}
+
+void CExtPaintManager::PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    CRuntimeClass* pBarClass = CRuntimeClass::FromName("CExtControlBar");
+    if (pHelper != NULL && pBarClass != NULL && pHelper->IsKindOf(pBarClass)
+        && PaintDockerParentBkgnd(true, dc, pHelper, lParam))
+        return;
+    dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+}
+
+// Three groups of two dark and one light diagonal line, 4 pixels apart.
+void CExtPaintManager::PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (!IsRectVisibleIn(dc, rc))
+        return;
+    HDC hDC = dc.GetSafeHdc();
+    CDcStateKeeper keep(hDC);
+    HPEN hLight = ::CreatePen(PS_SOLID, 1, GetColor(COLOR_WINDOW, pHelper, lParam));
+    HPEN hDark = ::CreatePen(PS_SOLID, 1, GetColor(COLOR_3DSHADOW, pHelper, lParam));
+    HGDIOBJ hOld = ::SelectObject(hDC, hDark);
+    // Lines run from the bottom edge to the right edge; each group starts 4
+    // pixels further left on the bottom and ends 4 pixels higher on the right.
+    const int r = rc.right, b = rc.bottom;
+    int xs = r, ys = b;
+    for (int i = 0; i < 3; ++i) {
+        ::SelectObject(hDC, hDark);
+        ::MoveToEx(hDC, xs - 2, b - 1, NULL);
+        ::LineTo(hDC, r, ys - 3);
+        ::MoveToEx(hDC, xs - 3, b - 1, NULL);
+        ::LineTo(hDC, r, ys - 4);
+        ::SelectObject(hDC, hLight);
+        ::MoveToEx(hDC, xs - 4, b - 1, NULL);
+        ::LineTo(hDC, r, ys - 5);
+        xs -= 4;
+        ys -= 4;
+    }
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hLight);
+    ::DeleteObject(hDark);
+}
+
+bool CExtPaintManager::PaintSliderChannel(CDC& dc, const RECT& rc, bool, bool, CObject* pHelper, LPARAM lParam)
+{
+    if (!IsRectVisibleIn(dc, rc))
+        return false;
+    dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+    COLORREF clr = GetColor(1009, pHelper, lParam);
+    dc.Draw3dRect(&rc, clr, clr);
+    return true;
+}
+
+// Raised classic button face; a pressed thumb is sunken.
+bool CExtPaintManager::PaintSliderThumb(CDC& dc, const RECT& rc, bool, bool, bool, bool bEnabled, bool bPressed,
+                                        bool, bool bHover, CObject* pHelper, LPARAM lParam)
+{
+    if (!IsRectVisibleIn(dc, rc))
+        return false;
+    dc.FillSolidRect(&rc, GetColor(bHover && bEnabled ? 1001 : 1000, pHelper, lParam));
+    COLORREF clrLight = GetColor(1006, pHelper, lParam), clrDark = GetColor(1012, pHelper, lParam);
+    COLORREF clrShadow = GetColor(1009, pHelper, lParam);
+    RECT r = rc;
+    if (bPressed) {
+        dc.Draw3dRect(&r, clrDark, clrLight);
+        ::InflateRect(&r, -1, -1);
+        dc.Draw3dRect(&r, clrShadow, GetColor(1003, pHelper, lParam));
+    } else {
+        dc.Draw3dRect(&r, clrLight, clrDark);
+        ::InflateRect(&r, -1, -1);
+        dc.Draw3dRect(&r, GetColor(1003, pHelper, lParam), clrShadow);
+    }
+    return true;
+}
+
+static bool IsHelperEnabled(CObject* pHelper)
+{
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return true;
+    return ::IsWindowEnabled(pWnd->GetSafeHwnd()) != FALSE;
+}
+
+bool CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr, CObject* pHelper, LPARAM lParam)
+{
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    HDC hDC = dc.GetSafeHdc();
+    if (ux.IsControlsThemingActive(true)) {
+        CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+        if (clr == (COLORREF)-1) {
+            if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"button") != NULL)
+                ux.DrawThemeBackground(hDC, BP_GROUPBOX, IsHelperEnabled(pHelper) ? GBS_NORMAL : GBS_DISABLED, rc,
+                                       &rc);
+            ux.CloseTheme(true);
+            return true;
+        }
+        CDcStateKeeper keep(hDC);
+        HPEN hPen = ::CreatePen(PS_SOLID, 1, clr);
+        HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
+        HGDIOBJ hOldBrush = ::SelectObject(hDC, ::GetStockObject(NULL_BRUSH));
+        ::RoundRect(hDC, rc.left, rc.top, rc.right, rc.bottom, 10, 10);
+        ::SelectObject(hDC, hOldBrush);
+        ::SelectObject(hDC, hOldPen);
+        ::DeleteObject(hPen);
+        return true;
+    }
+    if (clr == (COLORREF)-1)
+        clr = GetColor(1032, pHelper, lParam);
+    COLORREF clrWindow = GetColor(COLOR_WINDOW, pHelper, lParam);
+    RECT r = rc;
+    dc.Draw3dRect(&r, clr, clrWindow);
+    ::InflateRect(&r, -1, -1);
+    dc.Draw3dRect(&r, clrWindow, clr);
+    return true;
+}
+
+// Returns whether the label was drawn, so that a caller falls back to its
+// own drawing only when nothing was drawn (never drawing it twice).
+bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF clr, HFONT hFont, UINT nDrawTextFlags,
+                                          bool bEnabled, const RECT& rc, CObject* pHelper)
+{
+    if (lpszText == NULL || *lpszText == 0)
+        return false;
+    HDC hDC = dc.GetSafeHdc();
+    HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
+    int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    bool bThemed = ux.IsControlsThemingActive(true);
+    bool bDone = false;
+    if (clr == (COLORREF)-1) {
+        clr = GetControlTextColor(&dc, bEnabled, false, false, false, pHelper, 0);
+        if (clr == (COLORREF)-1 && bThemed) {
+            CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+            if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"button") != NULL) {
+                bDone = ux.DrawThemeText(hDC, BP_GROUPBOX, bEnabled ? GBS_NORMAL : GBS_DISABLED, lpszText, -1,
+                                         nDrawTextFlags, 0, rc) == S_OK;
+            }
+            ux.CloseTheme(true);
+        }
+    }
+    if (!bDone) {
+        if (clr == (COLORREF)-1)
+            clr = bEnabled ? GetColor(COLOR_BTNTEXT, pHelper) : GetColor(1017, pHelper);
+        COLORREF clrOld = ::SetTextColor(hDC, clr);
+        RECT r = rc;
+        ::DrawText(hDC, lpszText, -1, &r, nDrawTextFlags);
+        ::SetTextColor(hDC, clrOld);
+        bDone = true;
+    }
+    ::SetBkMode(hDC, nOldMode);
+    if (hOldFont != NULL)
+        ::SelectObject(hDC, hOldFont);
+    return bDone;
+}

@@ -1,0 +1,540 @@
+// The theme object of the toolkit (CExtPaintManager and the themes built
+// here), its global owner and the shared drawing helpers. Operation names
+// used elsewhere for the same virtual operations are listed in README.md.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+#include <afxwin.h>
+#include <afxgdi.h>
+
+#include "toolkit/core/ExtGlobals.h"
+#include "toolkit/paint/ExtPmBridge.h"
+#include "toolkit/paint/ExtUxTheme.h"
+
+class CExtBitmap;
+class CExtCmdIcon;
+
+// Animation parameters of hover and press transitions.
+class CExtAnimationParameters
+{
+public:
+    CExtAnimationParameters(int nStepCount = 0, UINT nTimerPeriod = 0)
+        : m_nAcStepCount(nStepCount), m_nAcTimerElapse(nTimerPeriod) {}
+    virtual ~CExtAnimationParameters() {}
+    int m_nAcStepCount;
+    UINT m_nAcTimerElapse;
+};
+extern const CExtAnimationParameters g_DefAnimationParameters;        // (0, 0)
+extern const CExtAnimationParameters g_DefAnimationParametersButton;  // (7, 40)
+
+// Synchronisation of the theme between owners of several modules.
+class CExtPmSynchronizeSink
+{
+public:
+    CExtPmSynchronizeSink();
+    virtual ~CExtPmSynchronizeSink();
+    virtual DWORD GetOwnerThreadId() const { return m_dwOwnerThreadId; }
+    virtual bool IsSynchronizing() const { return (m_nSyncFlags & 1) != 0; }
+    virtual bool IsSameSink(const CExtPmSynchronizeSink* pOther) const { return pOther == this; }
+    virtual bool RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister = true, bool bSynchronizeNow = true) = 0;
+    virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) = 0;
+    virtual void ApplySynchronizeStream(LPSTREAM pStream) = 0;
+    virtual void SynchronizeSinks(HGLOBAL hGlobal = NULL);
+protected:
+    int FindSink(const CExtPmSynchronizeSink* pSink) const;
+    BYTE m_nSyncFlags;
+    DWORD m_dwOwnerThreadId;
+    CArray<CExtPmSynchronizeSink*, CExtPmSynchronizeSink*> m_arrSinks;
+};
+
+// Monitor and work-area rectangles of one monitor.
+struct MonitorInfo_t
+{
+    RECT m_rcMonitor;
+    RECT m_rcWorkArea;
+    BYTE m_nFlags;   // bit 0: primary
+    MonitorInfo_t() : m_rcMonitor{0, 0, 0, 0}, m_rcWorkArea{0, 0, 0, 0}, m_nFlags(1) {}
+    bool IsPrimary() const { return (m_nFlags & 1) != 0; }
+};
+
+class CExtPaintManager : public CObject
+{
+    DECLARE_SERIAL(CExtPaintManager)
+public:
+    class CExtPaintManagerAutoPtr;
+
+    // Paint records filled by the callers of the painters; each painter
+    // family brings its own.
+    struct PushButtonPaintData_t;
+    struct CheckRadioPaintData_t;
+    struct NcAreaButtonPaintData_t;
+    struct ControlFramePaintData_t;
+    struct ComboButtonPaintData_t;
+    struct ControlFrameExPaintData_t;
+    struct MenuItemPaintData_t;
+    struct GripperPaintData_t;
+    struct BarCaptionPaintData_t;
+    struct ControlBarBordersPaintData_t;
+    struct PAINTSCROLLBARDATA;
+    struct SCROLLBARSKINDATA;
+    struct HeaderItemPaintData_t;
+    struct CaptionTextSizeData_t;
+    class CExtScrollBarSkin;
+
+    // Record sent (by address, in WPARAM) with g_nMsgPaintInheritedBackground.
+    struct InheritedBackgroundRequest
+    {
+        enum { __CLIENT = 1, __PAINTED = 2, __STOP = 4 };
+        BYTE m_nFlags;
+        HWND m_hWndPainter;
+        CDC* m_pDC;
+        HWND m_hWndRequest;
+        DWORD m_dwValue;
+        LPARAM m_lParam;
+    };
+    static UINT g_nMsgPaintInheritedBackground;
+
+    // Fonts in their fixed order.
+    enum e_font_t {
+        __FONT_NORMAL = 0, __FONT_NORMAL_270, __FONT_NORMAL_90, __FONT_BOLD, __FONT_BOLD_270, __FONT_BOLD_90,
+        __FONT_CAPTION, __FONT_CAPTION_270, __FONT_CAPTION_90, __FONT_CAPTION_BOLD, __FONT_CAPTION_BOLD_270,
+        __FONT_CAPTION_BOLD_90, __FONT_COPY_CAPTION, __FONT_COPY_CAPTION_270, __FONT_COPY_CAPTION_90,
+        __FONT_COPY_CAPTION_BOLD, __FONT_COPY_CAPTION_BOLD_270, __FONT_COPY_CAPTION_BOLD_90, __FONT_GLYPH,
+        __FONT_COUNT
+    };
+    enum { __HELPER_BRUSH_COUNT = 12, __SYS_COLOR_COUNT = 50 };
+
+    CExtPaintManager();
+
+    // ---- the virtual interface, in its fixed order ----
+    // 1-2: GetRuntimeClass and the destructor; 3: CObject::Serialize (unused).
+    virtual ~CExtPaintManager();
+    virtual bool IsDpiScalingEnabled(int nAxis = 2) const;
+    virtual int ScaleByDpi(int nValue, int nAxis = 2) const;
+    virtual UINT GetThemeNameStringId() const;
+    virtual int GetMenuSeparatorHeight() const;
+    virtual bool IsUsingOsThemeColors() const;
+    virtual int GetOsVisualStyleLevel() const;
+    virtual bool IsHighContrast() const;
+    virtual void SerializeSynchronizationData(CArchive& ar);
+    virtual const CExtAnimationParameters* GetAnimationParameters(int nKind, CObject* pHelper,
+                                                                  const void* p1 = NULL, LPARAM lParam = 0) const;
+    virtual void OnPaintPassDone(CObject* pObject, LPARAM lParam = 0);
+    virtual bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM lParam = 0) const;
+    virtual HRGN NcFrame_GenerateSkinFrameRegion(const RECT& rcWnd, const CObject* pFrame, LPARAM lParam = 0) const;
+    virtual int NcFrame_GetCaptionHeight(bool bActive, const CObject* pFrame, LPARAM lParam = 0) const;
+    virtual void NcFrame_GetFrameBorders(RECT& rcBorders, bool bActive, const CObject* pFrame,
+                                         LPARAM lParam = 0) const;
+    virtual void NcFrame_Paint(CDC& dc, const CExtCmdIcon* pIcon, LPCTSTR lpszText, UINT nDrawTextFlags,
+                               const RECT& rcFrame, const RECT& rcClient, const RECT& rcIcon, const RECT& rcText,
+                               const RECT& rcHelp, const RECT& rcMinimize, const RECT& rcMaximizeRestore,
+                               const RECT& rcClose, bool bActive, bool bEnabled, bool bMaximized,
+                               int nStateHelp, int nStateMinimize, int nStateMaximize, int nStateClose,
+                               const CObject* pFrame, LPARAM lParam = 0) const;
+    virtual RECT NcFrame_GetHtRect(RECT& rc, UINT nHT, bool bScreen, bool bResizeH, bool bResizeV,
+                                   const CExtCmdIcon* pIcon, const CObject* pFrame,
+                                   const MINMAXINFO* pMMI = NULL, LPARAM lParam = 0) const;
+    virtual void NcFrame_CalcLayout(const CExtCmdIcon* pIcon, LPCTSTR lpszText, int nGap, RECT& rcIcon,
+                                    RECT& rcText, RECT& rcHelp, RECT& rcMinimize, RECT& rcMaximizeRestore,
+                                    RECT& rcClose, const CObject* pFrame, const MINMAXINFO* pMMI,
+                                    LPARAM lParam = 0) const;
+    virtual bool NcFrame_GetMetrics(RECT& rcFrame, RECT& rcHeight, int& nSmallCaptionHeight,
+                                    const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const;
+    virtual bool NcFrame_QueryFlag(const CObject* pFrame, UINT nFlag, LPARAM l1 = 0, LPARAM l2 = 0) const;
+    virtual bool NcFrame_RecalcWindowRect(RECT& rc, const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const;
+    virtual void PaintBarNcSplitter(CDC& dc, const RECT& rcSplitter, bool bHorz, CObject* pBar, LPARAM lParam = 0);
+    virtual bool NcFrame_GetSmallCloseButtonRect(RECT& rcButton, const RECT& rcCaption, const CObject* pButton,
+                                                 const CObject* pPrevButton, const CObject* pButtonAgain,
+                                                 LPARAM lParam = 0) const;
+    virtual RECT GetBarCaptionTextMargins(RECT& rc, const CObject* pBar, LPARAM lParam = 0) const;
+    virtual int GetBarSplitterWidth(const CObject* pBar, LPARAM lParam = 0) const;
+    virtual int GetBarSplitterHeight(const CObject* pBar, LPARAM lParam = 0) const;
+    virtual int GetBarGripperWidth(const CObject* pBar, LPARAM lParam = 0) const;
+    virtual int GetBarCaptionHeight(const CObject* pBar, LPARAM lParam = 0) const;
+    virtual void* NcFrame_QueryObject(const CObject* pFrame, UINT nWhat, LPARAM lParam = 0) const;
+    virtual SIZE GetToolBarButtonExtraSize(SIZE& size, const CObject* pButton, LPARAM lParam = 0) const;
+    virtual void AdjustToolBarButtonSize(CObject* pButton, SIZE& size);
+    virtual HFONT ToolBar_GetFont(bool bHorz, CObject* pToolBar);
+    virtual bool ToolBar_GetBorders(RECT& rcBorders, int& nGripperWidth, int& nGripperHeight, CObject* pToolBar,
+                                    LPARAM lParam = 0);
+    virtual bool ToolBar_GetContentExpandButtonSize(SIZE& sizeOut, SIZE sizeIn, const RECT& rc, bool bHorz,
+                                                    CObject* pButton, LPARAM lParam = 0);
+    virtual bool StatusBar_HidePaneBorders(CObject* pStatusBar, LPARAM lParam = 0);
+    virtual bool StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam = 0);
+    virtual bool StatusBar_PaintPaneBkgnd(CDC& dc, int nPane, const RECT& rc, CObject* pStatusBar,
+                                          LPARAM lParam = 0);
+    virtual bool StatusBar_PaintPaneContent(CDC& dc, int nPane, const RECT& rc, DWORD dwPaneStyle, HICON hIcon,
+                                            LPCTSTR lpszText, UINT nDrawTextFlags, COLORREF clrText,
+                                            CObject* pStatusBar, LPARAM lParam = 0);
+    virtual bool StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore, const RECT& rcAfter,
+                                          CObject* pStatusBar, LPARAM lParam = 0);
+    virtual bool QueryControlFont(HFONT& hFont, CObject* pControl, LPARAM lParam = 0);
+    virtual LPCDLGTEMPLATE AdjustDialogTemplate(LPCDLGTEMPLATE pTemplate, CObject* pDialog, bool bWizard,
+                                                LPARAM lParam = 0);
+    virtual HFONT CreateMenuFont();
+    virtual HFONT CreateCaptionFont();
+    virtual void InitFonts();
+    virtual HBRUSH GetBrush(int nColorIndex);
+    virtual COLORREF GetColor(int nColorIndex, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual COLORREF GetMenuFrameFillColor(CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual COLORREF GetShadowTintColor();
+    virtual void AdjustControlBarClientRect(CObject* pBar, RECT& rc);
+    virtual int GetToolBarGripperWidth(CObject* pBar);
+    virtual bool IsToolBarRowBkgndNeeded(CObject* pToolBar);
+    virtual void InitTranslatedColors();
+    virtual void InitHelperBrushes();
+    virtual SIZE GetPushedOffset();
+    virtual bool LoadScrollBarSkin(CExtScrollBarSkin* pSkin, bool bAlternative, bool bLight);
+    virtual void PaintGlyph(CDC& dc, int x, int y, const GlyphPattern_t& glyph, const COLORREF* pColors);
+    virtual void PaintGlyphCentered(CDC& dc, const RECT& rc, const GlyphPattern_t& glyph, const COLORREF* pColors);
+    virtual void PaintDockerBkgnd(CDC& dc, CObject* pHelper, LPARAM lUnused, const RECT& rc);
+    virtual int PaintToolBarExpandButton(CDC& dc, const RECT& rc, bool bHorz, bool bNoHiddenButtons, bool bEnabled,
+                                         bool bPushed, bool bHover, CObject* pHelper, LPARAM lParam = 0,
+                                         bool bTransparentBackground = false);
+    virtual void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* pHelper,
+                                     LPARAM lParam = 0);
+    virtual void PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow,
+                                            const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed, CObject* pHelper,
+                                        LPARAM lParam = 0);
+    virtual int GetMenuCheckSize();
+    virtual void PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed,
+                           bool bEnabled, bool bHover = false, INT nIconAlignment = 0, bool bRTL = false,
+                           RECT* prcIcon = NULL, RECT* prcText = NULL, RECT* prcIconMargins = NULL,
+                           COLORREF clrCustomAccent = (COLORREF)-1);
+    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                   NcAreaButtonPaintData_t& data);
+    virtual void PaintSysCmdGlyph(CDC& dc, UINT nHelperSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
+                                  bool bEnabled, COLORREF clrForceGlyphColor = (COLORREF)-1);
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data);
+    virtual void PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data);
+    virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data);
+    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcIcon, RECT& rcText,
+                                     PushButtonPaintData_t& data);
+    virtual SIZE GetCheckButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const;
+    virtual SIZE GetRadioButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const;
+    virtual void PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_t& data, int cxBox, int cyBox,
+                                             RECT& rcBoxLocation);
+    virtual void PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data);
+    virtual void PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data);
+    virtual void PaintCheckButton(CDC& dc, CheckRadioPaintData_t& data);
+    virtual void PaintRadioButton(CDC& dc, CheckRadioPaintData_t& data);
+    virtual SIZE GetFocusRectMargins() const;
+    virtual void PaintInsertionMark(CDC& dc, const RECT& rc, bool bAtStart, bool bHorz);
+    virtual void PaintDragRect(CDC& dc, const RECT& rc);
+    virtual int GetMenuSpareMetric() const;
+    virtual void EmptyPaintHook(CDC& dc, const RECT& rc, CObject* p1, LPARAM l1, LPARAM l2, LPARAM l3);
+    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data);
+    virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data);
+    virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data);
+    virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
+                                        bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                LPARAM lParam = 0);
+    virtual void PaintGripper(CDC& dc, GripperPaintData_t& data);
+    virtual void PaintDockBarClientArea(CDC& dc, const RECT& rcClient, CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data);
+    virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data);
+    virtual int GetDropDownButtonWidth(CObject* pHelper = NULL, LPARAM lParam = 0) const;
+    virtual int GetDropDownButtonWidthAlt(CObject* pHelper = NULL, LPARAM lParam = 0) const;
+    virtual void GetControlBarMargins(RECT& rc, CObject* p1 = NULL, LPARAM l1 = 0) const;
+    virtual int GetCaptionFontSize(bool bBold);
+    virtual int GetMenuTipShadowSize() const;
+    virtual int GetPopupMenuShadowSize() const;
+    virtual int GetOptionalMetric() const;
+    virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual SIZE GetMenuResizeGripSize(SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT& rcBand, CObject* pHelper,
+                                         LPARAM lParam = 0);
+    virtual HFONT GetNormalFont(CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual SIZE CalcCaptionTextSize(CaptionTextSizeData_t& data);
+    virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data);
+    virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
+    virtual void OnPopupMenuPaint(CObject* pPopup, CDC& dc, int nPhase, LPARAM lParam = 0);
+    virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL);
+    virtual bool IsExpandMenuCombinable();
+    virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
+                                       CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data);
+    virtual int QueryBarDragParameter();
+    virtual bool PaintDockerParentBkgnd(bool bClient, CDC& dc, CObject* pHelper, LPARAM lParam = 0);
+    virtual bool IsDockerBkgndEnabled() const;
+    virtual bool GetCustomBackgroundDrawing(CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual bool IsDialogBkgndThemed(CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual bool PaintDialogBkgnd(bool bClient, CDC& dc, const RECT& rc, const RECT& rcExtra, LPARAM lParam = 0);
+    virtual bool PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam = 0);
+    virtual bool PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam = 0);
+    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
+    virtual void OnSysColorChange();
+    virtual void OnSettingChange(WPARAM wParam, LPARAM lParam);
+    virtual void OnDisplayChange(int nBPP, int cx, int cy);
+    virtual void OnThemeChanged(WPARAM wParam, LPARAM lParam);
+    virtual bool SerializeTheme(CArchive& ar, bool bThrow = false);
+    virtual void GetToolBarButtonOffset(SIZE& size, bool bHorz) const;
+    virtual void PaintControlFrameEx(CDC& dc, ControlFrameExPaintData_t& data);
+    virtual COLORREF GetScrollBarSkinColor();
+    virtual double GetScrollBarSkinLightness();
+    virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin);
+    virtual void GetCornerRoundingSize(SIZE& size) const;
+    virtual void GetResizingGripperSize(SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0) const;
+    virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
+    virtual bool PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
+                                    LPARAM lParam = 0);
+    virtual bool PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool bTicksBefore, bool bTicksAfter,
+                                  bool bEnabled, bool bPressed, bool bFocused, bool bHover, CObject* pHelper,
+                                  LPARAM lParam = 0);
+    virtual bool PaintSliderTicks(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
+                                  LPARAM lParam = 0);
+    virtual void PaintToolBarBkgndGradient(CDC& dc, CObject* pBarPart, LPARAM lParam = 0);
+    virtual COLORREF GetControlTextColor(CDC* pDC, bool bEnabled, bool bFocused, bool bHover, bool bPushed,
+                                         CObject* pControl, LPARAM lParam = 0);
+    virtual bool PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr = (COLORREF)-1, CObject* pHelper = NULL,
+                                    LPARAM lParam = 0);
+    virtual bool PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF clr, HFONT hFont, UINT nDrawTextFlags,
+                                    bool bEnabled, const RECT& rc, CObject* pHelper);
+    virtual bool GetRibbonBitmapMetrics(int nWhat, SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data);
+    virtual const SCROLLBARSKINDATA* GetScrollBarSkin(bool bHorz, CObject* pBar, LPARAM lParam, bool bLight);
+    virtual void ExcludeRegionCorners(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual CFont* GetTipFont(CObject* pTip, LPARAM lParam = 0);
+    virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0);
+    virtual bool PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
+                                  CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void GetHeaderItemMargins(RECT& rc, int nCol, int nColCount, CObject* pHelper = NULL,
+                                      LPARAM lParam = 0);
+    virtual void PaintHeaderItem(HeaderItemPaintData_t& data);
+    virtual void GetHeaderItemIconMargins(int& nBefore, int& nAfter, int nCol, int nColCount,
+                                          CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual int GetHeaderSortArrowSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual int GetHeaderButtonIconSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual int GetHeaderSpacingAlt(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual int GetHeaderSortArrowWidth(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
+    // ---- end of the virtual interface ----
+
+    // Colour table helpers.
+    int InstallColor(COLORREF clr, int nIndex = -1);
+    int GetColorTableSize() const { return (int)m_colors.GetSize(); }
+    int GetBrushTableSize() const { return (int)m_brushes.GetSize(); }
+    bool LookupTranslatedColor(int nIndex, int& nTableIndex) const;
+    HBRUSH GetHelperBrush(int n) const { return (n >= 0 && n < __HELPER_BRUSH_COUNT) ? m_arrHelperBrushes[n] : NULL; }
+    HFONT GetFont(int n) const { return (n >= 0 && n < __FONT_COUNT) ? m_arrFonts[n] : NULL; }
+    HPALETTE GetPalette() const { return m_hPalette; }
+
+    // Docker background flag (the application sets it on the theme it installs).
+    void SetDockerBkgndEnabled(bool bOn) { m_nBkFlags = (BYTE)(bOn ? (m_nBkFlags | 1) : (m_nBkFlags & ~1)); }
+
+    // ---- shared drawing helpers ----
+    static void PaintGradientRect(CDC& dc, const RECT& rc, COLORREF clrA, COLORREF clrB, bool bVertical = false,
+                                  UINT nBandLimit = 256);
+    static void PaintGradientRectTwoStep(CDC& dc, const RECT& rc, COLORREF clrA, COLORREF clrB, COLORREF clrC,
+                                         bool bVertical, int nSplitNum, int nSplitDenom, UINT nBandLimit = 256);
+    static HICON CreateColorIcon(COLORREF clr);
+    static HICON CreateColorFrameIcon(COLORREF clr);
+    static HICON CreateColorTextIcon(COLORREF clr, HFONT hFont, TCHAR ch);
+    static HICON CreateColorLetterIcon(COLORREF clr, HFONT hFont) { return CreateColorTextIcon(clr, hFont, _T('A')); }
+    static HBITMAP CreateDitherBitmap(COLORREF clr1, COLORREF clr2, UINT nMaskA, UINT nMaskB, UINT nMaskC,
+                                      UINT nMaskD, COLORREF clr3);
+    static COLORREF AdjustColorHLS(COLORREF clr, double dHue, double dLightness, double dSaturation);
+    static int GetDisplayBitsPerPixel();
+    static void GetDesktopMonitorAreas(MonitorInfo_t& info);
+    static void GetMonitorAreasFromPoint(MonitorInfo_t& info, POINT pt);
+    static void GetMonitorAreasFromRect(MonitorInfo_t& info, const RECT& rc);
+    static void GetMonitorAreasFromHwnd(MonitorInfo_t& info, HWND hWnd);
+    static void GetMonitorAreasFromWnd(MonitorInfo_t& info, CWnd* pWnd);
+    static RECT AlignRectToMonitor(RECT rc, bool bUseWorkArea = true, bool bKeepInside = true);
+    static HBITMAP CaptureScreenRect(const RECT& rc, void** ppBits);
+    static HBITMAP PrintWindowToBitmap(HWND hWnd, UINT nMessage = WM_PRINT,
+                                       LPARAM lFlags = PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN,
+                                       HDC hSrcDC = NULL, const RECT* pSrcRect = NULL);
+    static void PrintChildWindows(HWND hWnd, UINT nMessage, HDC hDC, LPARAM lFlags, bool bRecursive);
+    static int PumpPaintMessages(HWND hWnd, bool bNcPaint, bool bEraseBkgnd, bool bPaint);
+    static int PumpPaintMessagesAll(bool bNcPaint, bool bEraseBkgnd, bool bPaint)
+        { return PumpPaintMessages(NULL, bNcPaint, bEraseBkgnd, bPaint); }
+    static RECT CalcTextRect(CDC& dc, LPCTSTR lpszText, HFONT hFont, UINT nFlags);
+    static int GetTextWidth(CDC& dc, LPCTSTR lpszText, HFONT hFont);
+    typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
+    static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter = NULL, LPARAM lParam = 0);
+    static bool IsTransparentChildControl(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
+
+protected:
+    // Classic group of the translated colours.
+    void InitClassicTranslatedColors();
+    void DeleteFonts();
+    void DeleteHelperBrushes();
+    // Themed background of the common-controls "rebar" class, for NativeXP.
+    bool PaintRebarBackground(CDC& dc, const RECT& rc, CObject* pHelper);
+
+    CArray<COLORREF, COLORREF> m_colors;
+    CArray<HBRUSH, HBRUSH> m_brushes;
+    CMap<int, int, int, int> m_mapColorTranslate;
+    HPALETTE m_hPalette;
+public:
+    COLORREF m_clrForceSplitterBk;
+protected:
+    HBRUSH m_arrHelperBrushes[__HELPER_BRUSH_COUNT];
+    HFONT m_arrFonts[__FONT_COUNT];
+public:
+    DWORD m_DSS_DISABLED_style;
+    BYTE m_nFontFlags;     // bit 0: prefer "Tahoma" for the menu font
+    BYTE m_nBkFlags;       // bit 0: docker backgrounds enabled
+    int m_nGripperParam;
+    BYTE m_nScrollBarFlags;
+};
+
+// Office XP look. Only its colour scheme is built here; its painters come
+// with the other Office themes.
+class CExtPaintManagerXP : public CExtPaintManager
+{
+    DECLARE_SERIAL(CExtPaintManagerXP)
+public:
+    CExtPaintManagerXP();
+    virtual ~CExtPaintManagerXP();
+    virtual UINT GetThemeNameStringId() const override;
+    virtual int GetMenuSeparatorHeight() const override;
+    virtual bool IsUsingOsThemeColors() const override;
+    virtual COLORREF GetMenuFrameFillColor(CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual SIZE GetPushedOffset() override;
+    virtual void InitTranslatedColors() override;
+    BYTE m_nXpStyleFlags;
+    int m_nIdxClrMlaNormLeft, m_nIdxClrMlaNormRight, m_nIdxClrMlaNormMiddle;
+    int m_nIdxClrMlaRarelyLeft, m_nIdxClrMlaRarelyRight, m_nIdxClrMlaRarelyMiddle;
+    int m_nIdxClrBtnHoverLeft, m_nIdxClrBtnHoverRight, m_nIdxClrBtnPressedLeft, m_nIdxClrBtnPressedRight;
+    int m_nIdxClrBtnHovPresLeft, m_nIdxClrBtnHovPresRight;
+    COLORREF m_clrDropDownArrowEnabled, m_clrDropDownArrowDisabled;
+};
+
+// Native look: the system's visual styles where they are on, else classic.
+class CExtPaintManagerNativeXP : public CExtPaintManager
+{
+    DECLARE_SERIAL(CExtPaintManagerNativeXP)
+public:
+    CExtPaintManagerNativeXP();
+    virtual ~CExtPaintManagerNativeXP();
+    virtual UINT GetThemeNameStringId() const override;
+    virtual bool IsUsingOsThemeColors() const override;
+    virtual const CExtAnimationParameters* GetAnimationParameters(int nKind, CObject* pHelper,
+                                                                  const void* p1 = NULL,
+                                                                  LPARAM lParam = 0) const override;
+    virtual bool ToolBar_GetContentExpandButtonSize(SIZE& sizeOut, SIZE sizeIn, const RECT& rc, bool bHorz,
+                                                    CObject* pButton, LPARAM lParam = 0) override;
+    virtual bool StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam = 0) override;
+    virtual bool StatusBar_PaintPaneBkgnd(CDC& dc, int nPane, const RECT& rc, CObject* pStatusBar,
+                                          LPARAM lParam = 0) override;
+    virtual bool StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore, const RECT& rcAfter,
+                                          CObject* pStatusBar, LPARAM lParam = 0) override;
+    virtual COLORREF GetMenuFrameFillColor(CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void InitTranslatedColors() override;
+    virtual SIZE GetPushedOffset() override;
+    virtual void GetControlBarMargins(RECT& rc, CObject* p1 = NULL, LPARAM l1 = 0) const override;
+    virtual bool IsDialogBkgndThemed(CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual bool PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
+    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper,
+                                                LPARAM lParam = 0) override;
+    virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual bool PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
+                                    LPARAM lParam = 0) override;
+    virtual bool PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool bTicksBefore, bool bTicksAfter,
+                                  bool bEnabled, bool bPressed, bool bFocused, bool bHover, CObject* pHelper,
+                                  LPARAM lParam = 0) override;
+    // Further operations of the native look (painters of its menus).
+    virtual bool PaintMenuItemThemed(CDC& dc, MenuItemPaintData_t& data);
+    virtual bool PaintThemedSysCmdGlyph(CDC& dc, UINT nSysCmd, const RECT& rc, bool bSelected, bool bFlag,
+                                        bool bEnabled, int nValue);
+    virtual bool PaintMenuItemCheckArea(CDC& dc, MenuItemPaintData_t& data);
+    virtual bool PaintMenuSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
+                                    CObject* pHelper, LPARAM lParam = 0);
+protected:
+    // The current visual-style state of the common controls, with the
+    // common-controls check.
+    bool IsThemed() const;
+};
+
+// The owner of the current theme (one global object, g_PaintManager).
+class CExtPaintManager::CExtPaintManagerAutoPtr : public CExtPmSynchronizeSink
+{
+public:
+    CExtPaintManagerAutoPtr();
+    virtual ~CExtPaintManagerAutoPtr();
+
+    virtual bool RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister = true,
+                              bool bSynchronizeNow = true) override;
+    virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) override;
+    virtual void ApplySynchronizeStream(LPSTREAM pStream) override;
+    virtual bool SerializeState(CArchive& ar, bool bThrow = false);
+
+    CExtPaintManager* GetPaintManager();
+    CExtPaintManager* operator->() { return GetPaintManager(); }
+    bool IsInstalled() const { return m_pPaintManager != NULL; }
+    bool InstallPaintManager(CExtPaintManager* pPaintManager);
+    bool InstallPaintManagerClass(CRuntimeClass* pClass);
+    void RegisterBridge(CExtPmBridge* pBridge, bool bAddTail = true);
+    void UnregisterBridge(CExtPmBridge* pBridge);
+    int GetBridgeCount() const { return (int)m_listBridges.GetCount(); }
+    int GetWheelScrollLines();
+    bool IsNotificationSourceWnd(HWND hWnd);
+    void OnSysColorChange(HWND hWnd);
+    void OnSettingChange(HWND hWnd, WPARAM wParam, LPARAM lParam);
+    void OnDisplayChange(HWND hWnd, int nBPP, int cx, int cy);
+    void OnThemeChanged(HWND hWnd, WPARAM wParam, LPARAM lParam);
+    bool LoadState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
+                   HKEY hKeyRoot = HKEY_CURRENT_USER, bool bThrow = false);
+    bool SaveState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
+                   HKEY hKeyRoot = HKEY_CURRENT_USER, bool bThrow = false);
+
+    // Visual-style detection (also run at the start of every InitFonts).
+    void InitUserExApi();
+    // Sets the flags of an OS version (GetVersionEx's record) and gives its name.
+    static CString SetOsFlags(const OSVERSIONINFOA& ovi, BYTE& nFlagsA, BYTE& nFlagsB);
+    // Reads the DPI values of a device context.
+    void ReadDpi(HDC hDC);
+
+    bool IsWin95() const { return (m_nOsFlagsA & 0x04) != 0; }
+    bool IsWinNT() const { return (m_nOsFlagsA & 0x20) != 0; }
+    bool IsWinNT4() const { return (m_nOsFlagsA & 0x40) != 0; }
+    bool IsWin2000OrLater() const { return (m_nOsFlagsB & 0x04) != 0; }
+    bool IsWinXPOrLater() const { return (m_nOsFlagsB & 0x08) != 0; }
+    bool IsWinVistaOrLater() const { return (m_nOsFlagsB & 0x20) != 0; }
+    bool IsWin7OrLater() const { return (m_nOsFlagsB & 0x80) != 0; }
+    bool IsLayeredWindowsUsable() const { return (m_nLayeredFlags & 1) != 0; }
+    bool HasTaskbandColors() const { return (m_nTaskbandFlags & 1) != 0; }
+
+    CExtPaintManager* m_pPaintManager;
+    CList<CExtPmBridge*, CExtPmBridge*> m_listBridges;
+    BYTE m_nWheelFlags;
+    int m_nWheelLines;
+    CString m_strOsVersion;
+    OSVERSIONINFOA m_osVerData;
+    BYTE m_nOsFlagsA, m_nOsFlagsB;
+    int m_nDpiX, m_nDpiY, m_nDpiXY;
+    BYTE m_nDpiFlags;
+    LONG m_nInstallLock;
+    UINT m_nMsgPaintManagerChanged;
+    BYTE m_nTaskbandFlags;
+    COLORREF m_clrTaskband[7];
+    CExtUxTheme m_UxTheme;
+    CExtDWM m_DWM;
+    int m_nVisualStyleLevel;
+    BYTE m_nAutoNotifyFlags;
+    HMODULE m_hMsImg32;
+    FARPROC m_pfnGradientFill, m_pfnAlphaBlend, m_pfnAlphaDIBBlend, m_pfnTransparentBlt, m_pfnTransparentDIBits;
+    HMODULE m_hUser32;
+    FARPROC m_pfnAnimateWindow, m_pfnSetLayeredWindowAttributes, m_pfnUpdateLayeredWindow, m_pfnPrintWindow;
+    BYTE m_nLayeredFlags;
+};
+
+extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
+
+// Free mark painters (shadow colour: the colour inverted, nearest colour of the DC).
+void PaintCheckMark(CDC& dc, int x, int y, COLORREF clr);
+void PaintRadioDot(CDC& dc, int x, int y, COLORREF clr);
+void PaintIndeterminateMark(CDC& dc, int x, int y, COLORREF clr);
+void PaintDottedLineH(CDC& dc, int xFrom, int xTo, int y, COLORREF clr);
+void PaintDottedLineV(CDC& dc, int x, int yFrom, int yTo, COLORREF clr);
+void Draw3dRectNoCorners(CDC& dc, int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
+void Draw3dRectNoCorners(CDC& dc, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBottomRight);

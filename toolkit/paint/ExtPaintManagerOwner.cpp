@@ -1,0 +1,688 @@
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtRegistry.h"
+
+#include <afxext.h>
+
+CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
+
+// Painters of the small marks for the command icons (0 check, 1
+// indeterminate, 2 radio dot) and the window that relays system changes.
+static void PaintMarkHook(int nKind, HDC hDC, int x, int y, COLORREF clr)
+{
+    CDC* pDC = CDC::FromHandle(hDC);
+    if (pDC == NULL)
+        return;
+    if (nKind == 0)
+        PaintCheckMark(*pDC, x, y, clr);
+    else if (nKind == 1)
+        PaintIndeterminateMark(*pDC, x, y, clr);
+    else if (nKind == 2)
+        PaintRadioDot(*pDC, x, y, clr);
+}
+
+static COLORREF GetMarkColorHook(CExtPaintManager* pPM)
+{
+    return pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT) : ::GetSysColor(COLOR_BTNTEXT);
+}
+
+static bool IsNotificationSourceHook(HWND hWnd)
+{
+    return g_PaintManager.IsNotificationSourceWnd(hWnd);
+}
+
+// ---- theme listener ----
+
+CExtPmBridge::~CExtPmBridge()
+{
+    g_PaintManager.UnregisterBridge(this);
+}
+
+void CExtPmBridge::InstallBridge(bool bAddTail)
+{
+    g_PaintManager.RegisterBridge(this, bAddTail);
+}
+
+void CExtPmBridge::UninstallBridge()
+{
+    g_PaintManager.UnregisterBridge(this);
+}
+
+CExtPaintManager* CExtPmBridge::GetBridgePaintManager()
+{
+    return g_PaintManager.GetPaintManager();
+}
+
+void CExtPmBridge::OnPaintManagerChanged(CExtPaintManager* pPM)
+{
+    HWND hWnd = GetBridgeWindow();
+    if (pPM == NULL || pPM != GetBridgePaintManager() || hWnd == NULL || !::IsWindow(hWnd))
+        return;
+    ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CExtPmBridge::OnSysColorChange(CExtPaintManager*, HWND) {}
+void CExtPmBridge::OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) {}
+void CExtPmBridge::OnDisplayChange(CExtPaintManager*, HWND, int, int, int) {}
+void CExtPmBridge::OnThemeChanged(CExtPaintManager*, HWND, WPARAM, LPARAM) {}
+
+// ---- synchronisation sinks ----
+
+CExtPmSynchronizeSink::CExtPmSynchronizeSink() : m_nSyncFlags(0), m_dwOwnerThreadId(::GetCurrentThreadId()) {}
+
+CExtPmSynchronizeSink::~CExtPmSynchronizeSink() {}
+
+int CExtPmSynchronizeSink::FindSink(const CExtPmSynchronizeSink* pSink) const
+{
+    for (INT_PTR i = 0; i < m_arrSinks.GetSize(); ++i) {
+        if (m_arrSinks[i]->IsSameSink(pSink))
+            return (int)i;
+    }
+    return -1;
+}
+
+void CExtPmSynchronizeSink::SynchronizeSinks(HGLOBAL hGlobal)
+{
+    LPSTREAM pStream = CreateSynchronizeStream(hGlobal);
+    if (pStream == NULL)
+        return;
+    for (INT_PTR i = 0; i < m_arrSinks.GetSize(); ++i) {
+        m_arrSinks[i]->ApplySynchronizeStream(pStream);
+        LARGE_INTEGER li;
+        li.QuadPart = 0;
+        if (FAILED(pStream->Seek(li, STREAM_SEEK_SET, NULL)))
+            break;
+    }
+    pStream->Release();
+}
+
+// ---- the owner ----
+
+CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
+    : m_pPaintManager(NULL), m_nWheelFlags(0), m_nWheelLines(3), m_strOsVersion(_T("Unknown")),
+      m_nOsFlagsA(0), m_nOsFlagsB(0), m_nDpiX(96), m_nDpiY(96), m_nDpiXY(96), m_nDpiFlags(0x0F),
+      m_nInstallLock(0), m_nMsgPaintManagerChanged(0), m_nTaskbandFlags(0), m_nVisualStyleLevel(0),
+      m_nAutoNotifyFlags(1), m_hMsImg32(NULL), m_pfnGradientFill(NULL), m_pfnAlphaBlend(NULL),
+      m_pfnAlphaDIBBlend(NULL), m_pfnTransparentBlt(NULL), m_pfnTransparentDIBits(NULL), m_hUser32(NULL),
+      m_pfnAnimateWindow(NULL), m_pfnSetLayeredWindowAttributes(NULL), m_pfnUpdateLayeredWindow(NULL),
+      m_pfnPrintWindow(NULL), m_nLayeredFlags(0)
+{
+    m_nMsgPaintManagerChanged =
+        ::RegisterWindowMessage(_T("CExtPaintManager::CExtPaintManagerAutoPtr::m_nMsgPaintManagerChanged"));
+    if (CExtPaintManager::g_nMsgPaintInheritedBackground == 0)
+        CExtPaintManager::g_nMsgPaintInheritedBackground =
+            ::RegisterWindowMessage(_T("CExtPaintManager::g_nMsgPaintInheritedBackground"));
+    if (this == &g_PaintManager) {
+        CExtCmdIcon::g_pfnPaintMark = PaintMarkHook;
+        CExtCmdIcon::g_pfnGetMarkColor = GetMarkColorHook;
+        CExtCmdManager::g_pfnIsNotificationSource = IsNotificationSourceHook;
+    }
+    memset(m_clrTaskband, 0, sizeof(m_clrTaskband));
+    memset(&m_osVerData, 0, sizeof(m_osVerData));
+    m_osVerData.dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    ::GetVersionExA(&m_osVerData);
+#pragma GCC diagnostic pop
+    CString strName = SetOsFlags(m_osVerData, m_nOsFlagsA, m_nOsFlagsB);
+    if (!IsWin2000OrLater())
+        m_nDpiFlags &= ~0x08;
+    m_strOsVersion.Format(_T("%s v.%lu.%lu (build %lu) %s"), (LPCTSTR)strName, m_osVerData.dwMajorVersion,
+                          m_osVerData.dwMinorVersion, m_osVerData.dwBuildNumber, m_osVerData.szCSDVersion);
+    InitUserExApi();
+    if (IsWin2000OrLater()) {
+        m_hMsImg32 = ::LoadLibrary(_T("msimg32.dll"));
+        if (m_hMsImg32 != NULL) {
+            m_pfnGradientFill = ::GetProcAddress(m_hMsImg32, "GradientFill");
+            m_pfnAlphaBlend = ::GetProcAddress(m_hMsImg32, "AlphaBlend");
+            m_pfnAlphaDIBBlend = ::GetProcAddress(m_hMsImg32, "AlphaDIBBlend");
+            m_pfnTransparentBlt = ::GetProcAddress(m_hMsImg32, "TransparentBlt");
+            m_pfnTransparentDIBits = ::GetProcAddress(m_hMsImg32, "TransparentDIBits");
+        }
+    }
+    m_hUser32 = ::LoadLibrary(_T("user32.dll"));
+    if (m_hUser32 != NULL) {
+        m_pfnAnimateWindow = ::GetProcAddress(m_hUser32, "AnimateWindow");
+        m_pfnSetLayeredWindowAttributes = ::GetProcAddress(m_hUser32, "SetLayeredWindowAttributes");
+        m_pfnUpdateLayeredWindow = ::GetProcAddress(m_hUser32, "UpdateLayeredWindow");
+        m_pfnPrintWindow = ::GetProcAddress(m_hUser32, "PrintWindow");
+        typedef BOOL(WINAPI * PFN_SetProcessDPIAware)();
+        PFN_SetProcessDPIAware pfn = (PFN_SetProcessDPIAware)(void (*)())::GetProcAddress(m_hUser32, "SetProcessDPIAware");
+        if (pfn != NULL)
+            pfn();
+    }
+    HDC hDC = ::GetDC(NULL);
+    if (hDC != NULL) {
+        ReadDpi(hDC);
+        ::ReleaseDC(NULL, hDC);
+    }
+    if (IsWin2000OrLater() && CExtPaintManager::GetDisplayBitsPerPixel() >= 15 && m_pfnUpdateLayeredWindow != NULL)
+        m_nLayeredFlags |= 1;
+}
+
+CExtPaintManager::CExtPaintManagerAutoPtr::~CExtPaintManagerAutoPtr()
+{
+    m_listBridges.RemoveAll();
+    if (m_hMsImg32 != NULL)
+        ::FreeLibrary(m_hMsImg32);
+    if (m_hUser32 != NULL)
+        ::FreeLibrary(m_hUser32);
+    m_hMsImg32 = m_hUser32 = NULL;
+    m_pfnGradientFill = NULL;
+    delete m_pPaintManager;
+    m_pPaintManager = NULL;
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::ReadDpi(HDC hDC)
+{
+    m_nDpiX = ::GetDeviceCaps(hDC, LOGPIXELSX);
+    m_nDpiY = ::GetDeviceCaps(hDC, LOGPIXELSY);
+    m_nDpiXY = (m_nDpiX + m_nDpiY) / 2;
+}
+
+// Flags A: 0 Win32s, 1 Windows 9x, 2 Windows 95, 3 Windows 98, 4 Windows 98
+// or later, 5 NT family, 6 NT 4, 7 Windows 2000. Flags B: 0 Windows XP, 1 NT 4
+// or later, 2 Windows 2000 or later, 3 Windows XP or later, 4 Vista, 5 Vista
+// or later, 6 Windows 7, 7 Windows 7 or later.
+CString CExtPaintManager::CExtPaintManagerAutoPtr::SetOsFlags(const OSVERSIONINFOA& ovi, BYTE& a, BYTE& b)
+{
+    a = b = 0;
+    CString strName;
+    DWORD nMajor = ovi.dwMajorVersion, nMinor = ovi.dwMinorVersion;
+    switch (ovi.dwPlatformId) {
+    case VER_PLATFORM_WIN32s:
+        a |= 0x01;
+        strName = _T("Win32s");
+        break;
+    case VER_PLATFORM_WIN32_WINDOWS:
+        a |= 0x02;
+        strName = _T("Windows ");
+        if (nMajor == 4 && nMinor == 0) {
+            a |= 0x04;
+            strName += _T("95");
+        } else if (nMajor == 4 && nMinor > 0) {
+            a |= 0x10 | 0x08;
+            strName += _T("98");
+        } else if (nMajor > 4) {
+            a |= 0x10;
+            strName += _T("98 or later");
+        }
+        break;
+    case VER_PLATFORM_WIN32_NT:
+        a |= 0x20;
+        if (nMajor == 6 && nMinor == 0) {
+            b |= 0x10;
+            strName = _T("Windows Vista");
+        } else if (nMajor == 6) {
+            b |= 0x40;
+            strName = _T("Windows 7");
+        } else if (nMajor == 5 && nMinor == 0) {
+            a |= 0x80;
+            strName = _T("Windows 2000");
+        } else if (nMajor == 5 && nMinor == 1) {
+            b |= 0x01;
+            strName = _T("Windows XP");
+        } else if (nMajor == 5) {
+            // 5.2: no name of its own
+        } else {
+            if (nMajor == 4)
+                a |= 0x40;
+            strName = _T("Windows NT");
+        }
+        if (nMajor >= 4)
+            b |= 0x02;
+        if (nMajor >= 5)
+            b |= 0x04;
+        if (nMajor > 5 || (nMajor == 5 && nMinor >= 1))
+            b |= 0x08;
+        if (nMajor >= 6)
+            b |= 0x20;
+        // Every version after 6.0 is "Windows 7 or later", 10.0 included.
+        if (nMajor > 6 || (nMajor == 6 && nMinor >= 1))
+            b |= 0x80;
+        break;
+    default:
+        break;
+    }
+    return strName;
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::InitUserExApi()
+{
+    m_nTaskbandFlags &= ~1;
+    m_nVisualStyleLevel = 0;
+    if (!m_UxTheme.IsAppThemed())
+        return;
+    WCHAR szFile[260], szColor[260];
+    memset(szFile, 0, sizeof(szFile));
+    memset(szColor, 0, sizeof(szColor));
+    if (m_UxTheme.GetCurrentThemeName(szFile, 260, szColor, 260, NULL, 0) == S_OK) {
+        CharLowerW(szFile);
+        CharLowerW(szColor);
+        if (wcsstr(szFile, L"luna.msstyles") != NULL) {
+            if (wcscmp(szColor, L"normalcolor") == 0)
+                m_nVisualStyleLevel = 1;
+            else if (wcscmp(szColor, L"homestead") == 0)
+                m_nVisualStyleLevel = 2;
+            else if (wcscmp(szColor, L"metallic") == 0)
+                m_nVisualStyleLevel = 3;
+        } else if (wcsstr(szFile, L"royale.msstyles") != NULL && wcscmp(szColor, L"normalcolor") == 0) {
+            m_nVisualStyleLevel = 4;
+        }
+    }
+    // A handle of its own: the wrapper's cached handle stays with the painters.
+    typedef HTHEME(WINAPI * PFN_Open)(HWND, LPCWSTR);
+    typedef HRESULT(WINAPI * PFN_Close)(HTHEME);
+    typedef HRESULT(WINAPI * PFN_Color)(HTHEME, int, int, int, COLORREF*);
+    PFN_Open pfnOpen = (PFN_Open)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::__OpenThemeData);
+    PFN_Close pfnClose = (PFN_Close)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::__CloseThemeData);
+    PFN_Color pfnColor = (PFN_Color)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::__GetThemeColor);
+    if (pfnOpen == NULL || pfnClose == NULL || pfnColor == NULL)
+        return;
+    HTHEME hTheme = pfnOpen(::GetDesktopWindow(), L"TASKBAND");
+    if (hTheme == NULL)
+        return;
+    static const int arrProps[7] = {3804, 3805, 3806, 3807, 3808, 3821, 3823};
+    int nRead = 0;
+    for (; nRead < 7; ++nRead) {
+        if (pfnColor(hTheme, 2, 0, arrProps[nRead], &m_clrTaskband[nRead]) != S_OK)
+            break;
+    }
+    if (nRead == 7)
+        m_nTaskbandFlags |= 1;
+    pfnClose(hTheme);
+}
+
+CExtPaintManager* CExtPaintManager::CExtPaintManagerAutoPtr::GetPaintManager()
+{
+    if (m_pPaintManager == NULL)
+        InstallPaintManager(NULL);
+    return m_pPaintManager;
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintManager* pPaintManager)
+{
+    if (m_nInstallLock != 0)
+        return false;
+    if (m_pPaintManager != NULL) {
+        if (pPaintManager == m_pPaintManager)
+            return true;
+        delete m_pPaintManager;
+        m_pPaintManager = NULL;
+    }
+    if (pPaintManager != NULL) {
+        m_pPaintManager = pPaintManager;
+    } else {
+        try {
+            m_pPaintManager = new CExtPaintManagerXP;
+        } catch (CException* e) {
+            e->Delete();
+        } catch (...) {
+        }
+        if (m_pPaintManager == NULL)
+            return false;
+    }
+    ++m_nInstallLock;
+    m_pPaintManager->InitFonts();
+    m_pPaintManager->InitTranslatedColors();
+    m_pPaintManager->InitHelperBrushes();
+    g_CmdManager.OnGlobalPaintManagerChanged();
+    POSITION pos = m_listBridges.GetHeadPosition();
+    while (pos != NULL) {
+        CExtPmBridge* pBridge = m_listBridges.GetNext(pos);
+        pBridge->OnPaintManagerChanged(m_pPaintManager);
+    }
+    SynchronizeSinks(NULL);
+    --m_nInstallLock;
+    return true;
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManagerClass(CRuntimeClass* pClass)
+{
+    if (pClass == NULL)
+        return GetPaintManager() != NULL;
+    // Only a paint-manager class with a creation function is instantiated.
+    if (!pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManager)) || pClass->m_pfnCreateObject == NULL)
+        return false;
+    CObject* pObj = NULL;
+    try {
+        pObj = pClass->CreateObject();
+    } catch (CException* e) {
+        e->Delete();
+        pObj = NULL;
+    }
+    if (pObj == NULL)
+        return false;
+    CExtPaintManager* pPM = DYNAMIC_DOWNCAST(CExtPaintManager, pObj);
+    if (pPM == NULL) {
+        delete pObj;
+        return false;
+    }
+    return InstallPaintManager(pPM);
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBridge, bool bAddTail)
+{
+    if (pBridge == NULL)
+        return;
+    if (bAddTail)
+        m_listBridges.AddTail(pBridge);
+    else
+        m_listBridges.AddHead(pBridge);
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* pBridge)
+{
+    POSITION pos = m_listBridges.Find(pBridge);
+    if (pos != NULL)
+        m_listBridges.RemoveAt(pos);
+}
+
+int CExtPaintManager::CExtPaintManagerAutoPtr::GetWheelScrollLines()
+{
+    if ((m_nWheelFlags & 1) != 0)
+        return m_nWheelLines;
+    UINT nValue = 3;
+    if (!IsWin95()) {
+        UINT n = 0;
+        if (::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &n, 0))
+            nValue = n;
+    }
+    if (nValue < 2)
+        nValue = 2;
+    m_nWheelLines = (int)nValue;
+    m_nWheelFlags |= 1;
+    return m_nWheelLines;
+}
+
+// Status bar id and the outer dock bars, in the order they are asked.
+static const UINT g_arrDockBarIds[4] = {0xE81B, 0xE81E, 0xE81C, 0xE81D};
+
+static bool IsKindOfName(CWnd* pWnd, const char* lpszClass)
+{
+    if (pWnd == NULL)
+        return false;
+    CRuntimeClass* pClass = CRuntimeClass::FromName(lpszClass);
+    return pClass != NULL && pWnd->IsKindOf(pClass);
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::IsNotificationSourceWnd(HWND hWnd)
+{
+    if ((m_nAutoNotifyFlags & 1) == 0)
+        return false;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (IsKindOfName(pWnd, "CExtStatusControlBar"))
+        return true;
+    CFrameWnd* pFrame = NULL;
+    if (pWnd != NULL) {
+        pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pWnd);
+        if (pFrame == NULL)
+            pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pWnd->GetParentFrame());
+    }
+    if (pFrame == NULL)
+        return true;
+    if (IsKindOfName(pFrame, "CExtMiniDockFrameWnd"))
+        pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pFrame->GetParentFrame());
+    if (pFrame == NULL || pFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+        return true;
+    CWnd* pStatus = CWnd::FromHandlePermanent(::GetDlgItem(pFrame->GetSafeHwnd(), 0xE801));
+    if (IsKindOfName(pStatus, "CExtStatusControlBar"))
+        return pStatus == pWnd;
+    for (UINT nId : g_arrDockBarIds) {
+        CWnd* pDockBar = CWnd::FromHandlePermanent(::GetDlgItem(pFrame->GetSafeHwnd(), (int)nId));
+        if (IsKindOfName(pDockBar, "CExtDockOuterBar"))
+            return pDockBar == pWnd;
+    }
+    return true;
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::OnSysColorChange(HWND hWnd)
+{
+    if (!IsNotificationSourceWnd(hWnd))
+        return;
+    CExtPaintManager* pPM = GetPaintManager();
+    pPM->OnSysColorChange();
+    POSITION pos = m_listBridges.GetHeadPosition();
+    while (pos != NULL)
+        m_listBridges.GetNext(pos)->OnSysColorChange(pPM, hWnd);
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsNotificationSourceWnd(hWnd))
+        return;
+    if (IsWin2000OrLater() && CExtPaintManager::GetDisplayBitsPerPixel() > 14 && m_pfnUpdateLayeredWindow != NULL)
+        m_nLayeredFlags |= 1;
+    m_nWheelFlags &= ~1;
+    CExtPaintManager* pPM = GetPaintManager();
+    pPM->OnSettingChange(wParam, lParam);
+    POSITION pos = m_listBridges.GetHeadPosition();
+    while (pos != NULL)
+        m_listBridges.GetNext(pos)->OnSettingChange(pPM, hWnd, wParam, lParam);
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int nBPP, int cx, int cy)
+{
+    if (!IsNotificationSourceWnd(hWnd))
+        return;
+    if (IsWin2000OrLater() && CExtPaintManager::GetDisplayBitsPerPixel() > 14 && m_pfnUpdateLayeredWindow != NULL)
+        m_nLayeredFlags |= 1;
+    m_nWheelFlags &= ~1;
+    CExtPaintManager* pPM = GetPaintManager();
+    pPM->OnDisplayChange(nBPP, cx, cy);
+    POSITION pos = m_listBridges.GetHeadPosition();
+    while (pos != NULL)
+        m_listBridges.GetNext(pos)->OnDisplayChange(pPM, hWnd, nBPP, cx, cy);
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::OnThemeChanged(HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsNotificationSourceWnd(hWnd))
+        return;
+    m_nWheelFlags &= ~1;
+    CExtPaintManager* pPM = GetPaintManager();
+    pPM->OnThemeChanged(wParam, lParam);
+    POSITION pos = m_listBridges.GetHeadPosition();
+    while (pos != NULL)
+        m_listBridges.GetNext(pos)->OnThemeChanged(pPM, hWnd, wParam, lParam);
+}
+
+// Record: five zero words, the theme's class reference, the theme's own data.
+bool CExtPaintManager::CExtPaintManagerAutoPtr::SerializeState(CArchive& ar, bool bThrow)
+{
+    CExtPaintManager* pNew = NULL;
+    try {
+        if (ar.IsStoring()) {
+            for (int i = 0; i < 5; ++i)
+                ar << (DWORD)0;
+            CExtPaintManager* pPM = GetPaintManager();
+            ar.WriteClass(pPM->GetRuntimeClass());
+            if (!pPM->SerializeTheme(ar, bThrow))
+                return false;
+        } else {
+            DWORD dw = 0;
+            for (int i = 0; i < 5; ++i)
+                ar >> dw;
+            CRuntimeClass* pClass = ar.ReadClass(NULL);
+            // Checked before anything is created: only paint managers.
+            if (pClass == NULL || !pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManager))
+                || pClass->m_pfnCreateObject == NULL)
+                AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+            CObject* pObj = pClass->CreateObject();
+            pNew = DYNAMIC_DOWNCAST(CExtPaintManager, pObj);
+            if (pNew == NULL) {
+                delete pObj;
+                AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+            }
+            if (!pNew->SerializeTheme(ar, bThrow)) {
+                delete pNew;
+                return false;
+            }
+            CExtPaintManager* p = pNew;
+            pNew = NULL;
+            if (!InstallPaintManager(p)) {
+                if (m_pPaintManager != p)
+                    delete p;
+                return false;
+            }
+        }
+        return true;
+    } catch (CException* e) {
+        delete pNew;
+        if (bThrow)
+            throw;
+        e->Delete();
+    } catch (...) {
+        delete pNew;
+        if (bThrow)
+            throw;
+    }
+    return false;
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::SaveState(LPCTSTR lpszCompany, LPCTSTR lpszProduct,
+                                                          LPCTSTR lpszProfile, HKEY hKeyRoot, bool bThrow)
+{
+    CString strPath = BuildStateRegistryPath(_T("PaintManager"), lpszProfile, lpszCompany, lpszProduct);
+    try {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            if (!SerializeState(ar, bThrow))
+                return false;
+            ar.Flush();
+        }
+        file.SeekToBegin();
+        return RegistryArchiverStore(file, strPath, hKeyRoot, bThrow);
+    } catch (CException* e) {
+        if (bThrow)
+            throw;
+        e->Delete();
+    }
+    return false;
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::LoadState(LPCTSTR lpszCompany, LPCTSTR lpszProduct,
+                                                          LPCTSTR lpszProfile, HKEY hKeyRoot, bool bThrow)
+{
+    CString strPath = BuildStateRegistryPath(_T("PaintManager"), lpszProfile, lpszCompany, lpszProduct);
+    try {
+        CMemFile file(1024);
+        if (!RegistryArchiverLoad(file, strPath, hKeyRoot, bThrow))
+            return false;
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load, 4096);
+        return SerializeState(ar, bThrow);
+    } catch (CException* e) {
+        if (bThrow)
+            throw;
+        e->Delete();
+    }
+    return false;
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister,
+                                                             bool bSynchronizeNow)
+{
+    if (bRegister) {
+        if (pSink == NULL || pSink->IsSameSink(this) || pSink->GetOwnerThreadId() != GetOwnerThreadId())
+            return false;
+        if (FindSink(pSink) < 0)
+            m_arrSinks.Add(pSink);
+        if (bSynchronizeNow) {
+            LPSTREAM pStream = CreateSynchronizeStream(NULL);
+            if (pStream != NULL) {
+                pSink->ApplySynchronizeStream(pStream);
+                pStream->Release();
+            }
+        }
+        return true;
+    }
+    if (pSink == NULL) {
+        m_arrSinks.RemoveAll();
+        return true;
+    }
+    int n = FindSink(pSink);
+    if (n < 0)
+        return false;
+    m_arrSinks.RemoveAt(n);
+    return true;
+}
+
+LPSTREAM CExtPaintManager::CExtPaintManagerAutoPtr::CreateSynchronizeStream(HGLOBAL hGlobal)
+{
+    LPSTREAM pStream = NULL;
+    if (FAILED(::CreateStreamOnHGlobal(hGlobal, hGlobal == NULL ? TRUE : FALSE, &pStream)) || pStream == NULL)
+        return NULL;
+    try {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            CExtPaintManager* pPM = GetPaintManager();
+            ar.WriteClass(pPM->GetRuntimeClass());
+            pPM->SerializeSynchronizationData(ar);
+            ar.Flush();
+        }
+        UINT nLen = (UINT)file.GetLength();
+        BYTE* p = file.Detach();
+        ULONG nWritten = 0;
+        HRESULT hr = pStream->Write(p, nLen, &nWritten);
+        free(p);
+        LARGE_INTEGER li;
+        li.QuadPart = 0;
+        if (FAILED(hr) || nWritten != nLen || FAILED(pStream->Seek(li, STREAM_SEEK_SET, NULL))) {
+            pStream->Release();
+            return NULL;
+        }
+        return pStream;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    pStream->Release();
+    return NULL;
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::ApplySynchronizeStream(LPSTREAM pStream)
+{
+    if (pStream == NULL || IsSynchronizing())
+        return;
+    m_nSyncFlags |= 1;
+    try {
+        STATSTG st;
+        memset(&st, 0, sizeof(st));
+        if (SUCCEEDED(pStream->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart < 0x100000) {
+            UINT nLen = (UINT)st.cbSize.QuadPart;
+            CArray<BYTE, BYTE> buf;
+            buf.SetSize(nLen);
+            ULONG nRead = 0;
+            if (nLen > 0 && SUCCEEDED(pStream->Read(buf.GetData(), nLen, &nRead))) {
+                CMemFile file(buf.GetData(), nRead, 0);
+                CArchive ar(&file, CArchive::load, 4096);
+                CRuntimeClass* pClass = ar.ReadClass(NULL);
+                if (pClass != NULL && pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManager))
+                    && pClass->m_pfnCreateObject != NULL) {
+                    CObject* pObj = pClass->CreateObject();
+                    CExtPaintManager* pPM = DYNAMIC_DOWNCAST(CExtPaintManager, pObj);
+                    if (pPM != NULL) {
+                        pPM->SerializeSynchronizationData(ar);
+                        if (!InstallPaintManager(pPM))
+                            delete pPM;
+                        else
+                            SynchronizeSinks(NULL);
+                    } else {
+                        delete pObj;
+                    }
+                }
+            }
+        }
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    m_nSyncFlags &= ~1;
+}

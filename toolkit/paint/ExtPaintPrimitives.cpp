@@ -1,0 +1,594 @@
+// Theme-independent drawing and window helpers.
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include "toolkit/core/ExtBitmap.h"
+
+static int DcBitsPerPixel(HDC hDC)
+{
+    return ::GetDeviceCaps(hDC, BITSPIXEL) * ::GetDeviceCaps(hDC, PLANES);
+}
+
+static void FillBand(HDC hDC, const RECT& rc, COLORREF clr, bool bSolidFill)
+{
+    if (bSolidFill) {
+        COLORREF clrOld = ::SetBkColor(hDC, clr);
+        ::ExtTextOut(hDC, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
+        ::SetBkColor(hDC, clrOld);
+    } else {
+        HBRUSH hBrush = ::CreateSolidBrush(clr);
+        ::FillRect(hDC, &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+}
+
+void CExtPaintManager::PaintGradientRect(CDC& dc, const RECT& rc, COLORREF clrA, COLORREF clrB, bool bVertical,
+                                         UINT nBandLimit)
+{
+    HDC hDC = dc.GetSafeHdc();
+    if (hDC == NULL)
+        return;
+    if (g_PaintManager.m_pfnGradientFill != NULL && g_PaintManager.IsWinNT()) {
+        if (bVertical)
+            std::swap(clrA, clrB);
+        TRIVERTEX v[2];
+        v[0].x = rc.left;
+        v[0].y = rc.top;
+        v[0].Red = (COLOR16)(GetRValue(clrA) << 8);
+        v[0].Green = (COLOR16)(GetGValue(clrA) << 8);
+        v[0].Blue = (COLOR16)(GetBValue(clrA) << 8);
+        v[0].Alpha = 0;
+        v[1].x = rc.right;
+        v[1].y = rc.bottom;
+        v[1].Red = (COLOR16)(GetRValue(clrB) << 8);
+        v[1].Green = (COLOR16)(GetGValue(clrB) << 8);
+        v[1].Blue = (COLOR16)(GetBValue(clrB) << 8);
+        v[1].Alpha = 0;
+        GRADIENT_RECT gr = {0, 1};
+        typedef BOOL(WINAPI * PFN)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
+        ((PFN)(void (*)())g_PaintManager.m_pfnGradientFill)(hDC, v, 2, &gr, 1,
+                                                       bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+        return;
+    }
+    if (rc.left >= rc.right || rc.top >= rc.bottom)
+        return;
+    const int nExtent = bVertical ? rc.bottom - rc.top : rc.right - rc.left;
+    int nBands = (int)std::min<UINT>(nBandLimit, (UINT)nExtent);
+    const int nBpp = DcBitsPerPixel(hDC);
+    if (nBpp <= 8 && nBands > 0 && nExtent / nBands < 4)
+        nBands = nExtent / 4;
+    if (nBands <= 0)
+        return;
+    int nPrev = bVertical ? rc.bottom : rc.left;
+    for (int n = 0; n < nBands; ++n) {
+        COLORREF clr = RGB((GetRValue(clrA) * (nBands - n) + GetRValue(clrB) * n) / nBands,
+                           (GetGValue(clrA) * (nBands - n) + GetGValue(clrB) * n) / nBands,
+                           (GetBValue(clrA) * (nBands - n) + GetBValue(clrB) * n) / nBands);
+        RECT band = rc;
+        if (bVertical) {
+            int nTop = (n == nBands - 1) ? rc.top : rc.bottom - ::MulDiv(n, nExtent, nBands) - 1;
+            band.top = nTop;
+            band.bottom = nPrev;
+            nPrev = nTop;
+        } else {
+            int nRight = (n == nBands - 1) ? rc.right : rc.left + ::MulDiv(n, nExtent, nBands) + 1;
+            band.left = nPrev;
+            band.right = nRight;
+            nPrev = nRight;
+        }
+        if (band.left < band.right && band.top < band.bottom)
+            FillBand(hDC, band, clr, nBpp > 8);
+    }
+}
+
+void CExtPaintManager::PaintGradientRectTwoStep(CDC& dc, const RECT& rc, COLORREF clrA, COLORREF clrB,
+                                                COLORREF clrC, bool bVertical, int nSplitNum, int nSplitDenom,
+                                                UINT nBandLimit)
+{
+    RECT r1 = rc, r2 = rc;
+    if (bVertical) {
+        int y = rc.top + ::MulDiv(rc.bottom - rc.top, nSplitNum, nSplitDenom);
+        r1.bottom = r2.top = y;
+        // The vertical primitive puts its first colour at the bottom.
+        PaintGradientRect(dc, r1, clrB, clrA, true, nBandLimit);
+        PaintGradientRect(dc, r2, clrC, clrB, true, nBandLimit);
+    } else {
+        int x = rc.left + ::MulDiv(rc.right - rc.left, nSplitNum, nSplitDenom);
+        r1.right = r2.left = x;
+        PaintGradientRect(dc, r1, clrA, clrB, false, nBandLimit);
+        PaintGradientRect(dc, r2, clrB, clrC, false, nBandLimit);
+    }
+}
+
+// ---- marks ----
+
+static COLORREF ShadowOf(HDC hDC, COLORREF clr)
+{
+    return ::GetNearestColor(hDC, RGB(255 - GetRValue(clr), 255 - GetGValue(clr), 255 - GetBValue(clr)));
+}
+
+void PaintCheckMark(CDC& dc, int x, int y, COLORREF clr)
+{
+    HDC hDC = dc.GetSafeHdc();
+    COLORREF clrShadow = ShadowOf(hDC, clr);
+    for (int i = 0; i < 3; ++i) {
+        ::SetPixel(hDC, x + i, y + i + 2, clr);
+        ::SetPixel(hDC, x + i, y + i + 3, clr);
+        ::SetPixel(hDC, x + i, y + i + 4, clrShadow);
+    }
+    for (int i = 0; i < 4; ++i) {
+        ::SetPixel(hDC, x + 3 + i, y + 3 - i, clr);
+        ::SetPixel(hDC, x + 3 + i, y + 4 - i, clr);
+        ::SetPixel(hDC, x + 3 + i, y + 5 - i, clrShadow);
+    }
+}
+
+static void PaintDot(CDC& dc, int x, int y, COLORREF clr, bool bEllipse)
+{
+    HDC hDC = dc.GetSafeHdc();
+    COLORREF clrShadow = ShadowOf(hDC, clr);
+    const COLORREF arrClr[2] = {clrShadow, clr};
+    const int arrOff[2] = {1, 0};
+    for (int k = 0; k < 2; ++k) {
+        HPEN hPen = ::CreatePen(PS_SOLID, 1, arrClr[k]);
+        HBRUSH hBrush = ::CreateSolidBrush(arrClr[k]);
+        HGDIOBJ hOldPen = ::SelectObject(hDC, hPen), hOldBrush = ::SelectObject(hDC, hBrush);
+        int l = x + arrOff[k], t = y + arrOff[k];
+        if (bEllipse)
+            ::Ellipse(hDC, l, t, l + 6, t + 6);
+        else
+            ::Rectangle(hDC, l, t, l + 6, t + 6);
+        ::SelectObject(hDC, hOldPen);
+        ::SelectObject(hDC, hOldBrush);
+        ::DeleteObject(hPen);
+        ::DeleteObject(hBrush);
+    }
+}
+
+void PaintRadioDot(CDC& dc, int x, int y, COLORREF clr) { PaintDot(dc, x, y, clr, true); }
+void PaintIndeterminateMark(CDC& dc, int x, int y, COLORREF clr) { PaintDot(dc, x, y, clr, false); }
+
+void PaintDottedLineH(CDC& dc, int xFrom, int xTo, int y, COLORREF clr)
+{
+    for (int x = xFrom + (xFrom & 1); x < xTo; x += 2)
+        ::SetPixel(dc.GetSafeHdc(), x, y, clr);
+}
+
+void PaintDottedLineV(CDC& dc, int x, int yFrom, int yTo, COLORREF clr)
+{
+    for (int y = yFrom + (yFrom & 1); y < yTo; y += 2)
+        ::SetPixel(dc.GetSafeHdc(), x, y, clr);
+}
+
+void Draw3dRectNoCorners(CDC& dc, int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight)
+{
+    dc.FillSolidRect(x + 1, y, cx - 2, 1, clrTopLeft);
+    dc.FillSolidRect(x, y + 1, 1, cy - 2, clrTopLeft);
+    dc.FillSolidRect(x + cx - 1, y + 1, 1, cy - 2, clrBottomRight);
+    dc.FillSolidRect(x + 1, y + cy - 1, cx - 2, 1, clrBottomRight);
+}
+
+void Draw3dRectNoCorners(CDC& dc, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBottomRight)
+{
+    Draw3dRectNoCorners(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, clrTopLeft, clrBottomRight);
+}
+
+// ---- colour icons ----
+
+// A 16 x 16 icon from a colour callback: fn(x, y) gives the colour or -1 for
+// transparent.
+template <class F>
+static HICON MakeIcon16(F fn)
+{
+    const int n = 16;
+    BITMAPINFO bmi;
+    memset(&bmi, 0, sizeof(bmi));
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = n;
+    bmi.bmiHeader.biHeight = -n;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP hColor = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    if (hColor == NULL)
+        return NULL;
+    WORD arrMask[16];
+    memset(arrMask, 0, sizeof(arrMask));
+    DWORD* p = (DWORD*)pBits;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            COLORREF c = fn(x, y);
+            if (c == (COLORREF)-1) {
+                p[y * n + x] = 0;
+                BYTE* pRow = (BYTE*)&arrMask[y];
+                pRow[x / 8] |= (BYTE)(0x80 >> (x % 8));
+            } else {
+                p[y * n + x] = 0xFF000000 | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+        }
+    HBITMAP hMask = ::CreateBitmap(n, n, 1, 1, arrMask);
+    ICONINFO ii;
+    memset(&ii, 0, sizeof(ii));
+    ii.fIcon = TRUE;
+    ii.hbmColor = hColor;
+    ii.hbmMask = hMask;
+    HICON hIcon = hMask != NULL ? ::CreateIconIndirect(&ii) : NULL;
+    ::DeleteObject(hColor);
+    if (hMask != NULL)
+        ::DeleteObject(hMask);
+    return hIcon;
+}
+
+HICON CExtPaintManager::CreateColorIcon(COLORREF clr)
+{
+    return MakeIcon16([clr](int, int) { return clr; });
+}
+
+HICON CExtPaintManager::CreateColorFrameIcon(COLORREF clr)
+{
+    return MakeIcon16([clr](int x, int y) -> COLORREF {
+        bool bOuter = x >= 1 && x < 15 && y >= 2 && y < 14;
+        bool bInner = x >= 3 && x < 13 && y >= 4 && y < 12;
+        return (bOuter && !bInner) ? clr : (COLORREF)-1;
+    });
+}
+
+HICON CExtPaintManager::CreateColorTextIcon(COLORREF clr, HFONT hFont, TCHAR ch)
+{
+    // The character is drawn white on black into a mask DC, then used as opacity.
+    HDC hScreen = ::GetDC(NULL);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, 16, 16);
+    ::ReleaseDC(NULL, hScreen);
+    if (hDC == NULL || hBmp == NULL) {
+        if (hDC != NULL)
+            ::DeleteDC(hDC);
+        if (hBmp != NULL)
+            ::DeleteObject(hBmp);
+        return NULL;
+    }
+    HGDIOBJ hOldBmp = ::SelectObject(hDC, hBmp);
+    RECT rcAll = {0, 0, 16, 16};
+    ::FillRect(hDC, &rcAll, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+    HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
+    ::SetBkMode(hDC, TRANSPARENT);
+    ::SetTextColor(hDC, RGB(255, 255, 255));
+    RECT rcText = {0, 0, 16, 12};
+    TCHAR sz[2] = {ch, 0};
+    ::DrawText(hDC, sz, 1, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    bool arrDrawn[16][16];
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            arrDrawn[y][x] = y < 12 && ::GetPixel(hDC, x, y) != RGB(0, 0, 0);
+    if (hOldFont != NULL)
+        ::SelectObject(hDC, hOldFont);
+    ::SelectObject(hDC, hOldBmp);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hDC);
+    return MakeIcon16([&](int x, int y) -> COLORREF {
+        if (x >= 2 && x < 14 && y >= 13)
+            return clr;
+        return arrDrawn[y][x] ? RGB(0, 0, 0) : (COLORREF)-1;
+    });
+}
+
+HBITMAP CExtPaintManager::CreateDitherBitmap(COLORREF clr1, COLORREF clr2, UINT a, UINT b, UINT c, UINT d,
+                                             COLORREF clr3)
+{
+    if (clr1 == (COLORREF)-1)
+        clr1 = ::GetSysColor(COLOR_BTNFACE);
+    if (clr2 == (COLORREF)-1)
+        clr2 = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    if (clr3 == (COLORREF)-1)
+        clr3 = clr1;
+    HDC hScreen = ::GetDC(NULL);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, 16, 16);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    ::ReleaseDC(NULL, hScreen);
+    if (hBmp == NULL || hDC == NULL) {
+        if (hBmp != NULL)
+            ::DeleteObject(hBmp);
+        if (hDC != NULL)
+            ::DeleteDC(hDC);
+        return NULL;
+    }
+    HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
+    for (UINT y = 0; y < 16; ++y)
+        for (UINT x = 0; x < 16; ++x) {
+            COLORREF clr;
+            if ((c & x) != 0 || (d & y) != 0)
+                clr = clr3;
+            else if (((b & y) != 0) ? ((a & x) != 0) : ((a & x) == 0))
+                clr = clr1;
+            else
+                clr = clr2;
+            ::SetPixel(hDC, (int)x, (int)y, clr);
+        }
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    return hBmp;
+}
+
+// ---- colour and display ----
+
+COLORREF CExtPaintManager::AdjustColorHLS(COLORREF clr, double dHue, double dLightness, double dSaturation)
+{
+    return HLS_Adjust(clr, dHue, dLightness, dSaturation);
+}
+
+int CExtPaintManager::GetDisplayBitsPerPixel()
+{
+    HDC hDC = ::GetDC(NULL);
+    if (hDC == NULL)
+        return 32;
+    int n = ::GetDeviceCaps(hDC, BITSPIXEL);
+    ::ReleaseDC(NULL, hDC);
+    return n;
+}
+
+// ---- monitors ----
+
+void CExtPaintManager::GetDesktopMonitorAreas(MonitorInfo_t& info)
+{
+    ::GetWindowRect(::GetDesktopWindow(), &info.m_rcMonitor);
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &info.m_rcWorkArea, 0);
+    info.m_nFlags |= 1;
+}
+
+static void FromMonitor(MonitorInfo_t& info, HMONITOR hMon)
+{
+    MONITORINFO mi;
+    memset(&mi, 0, sizeof(mi));
+    mi.cbSize = sizeof(mi);
+    if (hMon == NULL || !::GetMonitorInfo(hMon, &mi)) {
+        CExtPaintManager::GetDesktopMonitorAreas(info);
+        return;
+    }
+    info.m_rcMonitor = mi.rcMonitor;
+    info.m_rcWorkArea = mi.rcWork;
+    info.m_nFlags = (BYTE)((info.m_nFlags & ~1) | ((mi.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 1 : 0));
+}
+
+void CExtPaintManager::GetMonitorAreasFromPoint(MonitorInfo_t& info, POINT pt)
+{
+    FromMonitor(info, ::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST));
+}
+
+void CExtPaintManager::GetMonitorAreasFromRect(MonitorInfo_t& info, const RECT& rc)
+{
+    FromMonitor(info, ::MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST));
+}
+
+void CExtPaintManager::GetMonitorAreasFromHwnd(MonitorInfo_t& info, HWND hWnd)
+{
+    RECT rc = {0, 0, 0, 0};
+    if (hWnd != NULL && ::IsIconic(hWnd)) {
+        WINDOWPLACEMENT wp;
+        memset(&wp, 0, sizeof(wp));
+        wp.length = sizeof(wp);
+        if (::GetWindowPlacement(hWnd, &wp))
+            rc = wp.rcNormalPosition;
+        else
+            ::GetWindowRect(::GetDesktopWindow(), &rc);
+    } else if (hWnd != NULL) {
+        ::GetWindowRect(hWnd, &rc);
+    }
+    GetMonitorAreasFromRect(info, rc);
+}
+
+void CExtPaintManager::GetMonitorAreasFromWnd(MonitorInfo_t& info, CWnd* pWnd)
+{
+    GetMonitorAreasFromHwnd(info, pWnd != NULL ? pWnd->GetSafeHwnd() : NULL);
+}
+
+RECT CExtPaintManager::AlignRectToMonitor(RECT rc, bool bUseWorkArea, bool bKeepInside)
+{
+    MonitorInfo_t info;
+    GetMonitorAreasFromRect(info, rc);
+    const RECT a = bUseWorkArea ? info.m_rcWorkArea : info.m_rcMonitor;
+    if (rc.left >= a.right)
+        ::OffsetRect(&rc, a.right - rc.right, 0);
+    if (rc.top >= a.bottom)
+        ::OffsetRect(&rc, 0, a.bottom - rc.bottom);
+    if (a.left >= rc.right)
+        ::OffsetRect(&rc, a.left - rc.left, 0);
+    if (a.top >= rc.bottom)
+        ::OffsetRect(&rc, 0, a.top - rc.top);
+    if (bKeepInside) {
+        if (rc.right > a.right)
+            ::OffsetRect(&rc, a.right - rc.right, 0);
+        if (rc.bottom > a.bottom)
+            ::OffsetRect(&rc, 0, a.bottom - rc.bottom);
+        if (rc.left < a.left)
+            ::OffsetRect(&rc, a.left - rc.left, 0);
+        if (rc.top < a.top)
+            ::OffsetRect(&rc, 0, a.top - rc.top);
+    }
+    return rc;
+}
+
+// ---- capture and printing ----
+
+static HBITMAP CreateDib32(HDC hDC, int cx, int cy, void** ppBits)
+{
+    BITMAPINFOHEADER bih;
+    memset(&bih, 0, sizeof(bih));
+    bih.biSize = sizeof(bih);
+    bih.biWidth = cx;
+    bih.biHeight = cy;
+    bih.biPlanes = 1;
+    bih.biBitCount = 32;
+    bih.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP h = ::CreateDIBSection(hDC, (BITMAPINFO*)&bih, DIB_RGB_COLORS, &pBits, NULL, 0);
+    if (ppBits != NULL)
+        *ppBits = h != NULL ? pBits : NULL;
+    return h;
+}
+
+HBITMAP CExtPaintManager::CaptureScreenRect(const RECT& rc, void** ppBits)
+{
+    if (ppBits != NULL)
+        *ppBits = NULL;
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (cx <= 0 || cy <= 0)
+        return NULL;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = hDC != NULL ? CreateDib32(hScreen, cx, cy, ppBits) : NULL;
+    if (hBmp != NULL) {
+        HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
+        ::BitBlt(hDC, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+        ::SelectObject(hDC, hOld);
+    }
+    if (hDC != NULL)
+        ::DeleteDC(hDC);
+    ::ReleaseDC(NULL, hScreen);
+    return hBmp;
+}
+
+HBITMAP CExtPaintManager::PrintWindowToBitmap(HWND hWnd, UINT nMessage, LPARAM lFlags, HDC hSrcDC,
+                                              const RECT* pSrcRect)
+{
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return NULL;
+    RECT rc;
+    if ((lFlags & PRF_NONCLIENT) != 0)
+        ::GetWindowRect(hWnd, &rc);
+    else
+        ::GetClientRect(hWnd, &rc);
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    HDC hDC = ::CreateCompatibleDC(NULL);
+    if (hDC == NULL)
+        return NULL;
+    HBITMAP hBmp = cx > 0 && cy > 0 ? CreateDib32(hDC, cx, cy, NULL) : NULL;
+    if (hBmp == NULL) {
+        ::DeleteDC(hDC);
+        return NULL;
+    }
+    HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
+    if (hSrcDC != NULL && pSrcRect != NULL && !::IsRectEmpty(pSrcRect))
+        ::BitBlt(hDC, 0, 0, pSrcRect->right - pSrcRect->left, pSrcRect->bottom - pSrcRect->top, hSrcDC,
+                 pSrcRect->left, pSrcRect->top, SRCCOPY);
+    ::SendMessage(hWnd, nMessage, (WPARAM)hDC, lFlags);
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    return hBmp;
+}
+
+void CExtPaintManager::PrintChildWindows(HWND hWnd, UINT nMessage, HDC hDC, LPARAM lFlags, bool bRecursive)
+{
+    if (hWnd == NULL || hDC == NULL)
+        return;
+    POINT ptParentOrg = {0, 0};
+    POINT ptOldOrg;
+    ::GetViewportOrgEx(hDC, &ptOldOrg);
+    if ((lFlags & PRF_NONCLIENT) != 0) {
+        RECT rcWnd, rcClient;
+        ::GetWindowRect(hWnd, &rcWnd);
+        ::GetClientRect(hWnd, &rcClient);
+        ::ClientToScreen(hWnd, (POINT*)&rcClient);
+        ptParentOrg.x = rcClient.left - rcWnd.left;
+        ptParentOrg.y = rcClient.top - rcWnd.top;
+    }
+    for (HWND hChild = ::GetWindow(hWnd, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(hChild))
+            continue;
+        RECT rc;
+        if ((lFlags & PRF_NONCLIENT) != 0) {
+            ::GetWindowRect(hChild, &rc);
+        } else {
+            ::GetClientRect(hChild, &rc);
+            ::ClientToScreen(hChild, (POINT*)&rc);
+        }
+        POINT pt = {rc.left, rc.top};
+        ::ScreenToClient(hWnd, &pt);
+        ::SetViewportOrgEx(hDC, ptOldOrg.x + ptParentOrg.x + pt.x, ptOldOrg.y + ptParentOrg.y + pt.y, NULL);
+        ::SendMessage(hChild, nMessage, (WPARAM)hDC, lFlags);
+        if (bRecursive) {
+            // Children of the child are placed relative to the child.
+            POINT ptChildOrg;
+            ::GetViewportOrgEx(hDC, &ptChildOrg);
+            PrintChildWindows(hChild, nMessage, hDC, lFlags & ~PRF_NONCLIENT, true);
+            ::SetViewportOrgEx(hDC, ptChildOrg.x, ptChildOrg.y, NULL);
+        }
+        ::SetViewportOrgEx(hDC, ptOldOrg.x, ptOldOrg.y, NULL);
+    }
+}
+
+int CExtPaintManager::PumpPaintMessages(HWND hWnd, bool bNcPaint, bool bEraseBkgnd, bool bPaint)
+{
+    const UINT arrMsg[3] = {WM_NCPAINT, WM_ERASEBKGND, WM_PAINT};
+    const bool arrOn[3] = {bNcPaint, bEraseBkgnd, bPaint};
+    int nCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!arrOn[i])
+            continue;
+        MSG msg;
+        while (::PeekMessage(&msg, hWnd, arrMsg[i], arrMsg[i], PM_REMOVE)) {
+            ::DispatchMessage(&msg);
+            ++nCount;
+        }
+    }
+    return nCount;
+}
+
+// ---- text and clipping ----
+
+RECT CExtPaintManager::CalcTextRect(CDC& dc, LPCTSTR lpszText, HFONT hFont, UINT nFlags)
+{
+    RECT rc = {0, 0, 0, 0};
+    if (lpszText == NULL)
+        return rc;
+    HDC hDC = dc.GetSafeHdc();
+    HGDIOBJ hOld = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
+    nFlags |= DT_CALCRECT;
+    if (_tcschr(lpszText, _T('\t')) != NULL)
+        nFlags |= DT_EXPANDTABS;
+    ::DrawText(hDC, lpszText, -1, &rc, nFlags);
+    if (hOld != NULL)
+        ::SelectObject(hDC, hOld);
+    ::OffsetRect(&rc, -rc.left, -rc.top);
+    return rc;
+}
+
+int CExtPaintManager::GetTextWidth(CDC& dc, LPCTSTR lpszText, HFONT hFont)
+{
+    RECT rc = CalcTextRect(dc, lpszText, hFont, DT_SINGLELINE);
+    return rc.right - rc.left;
+}
+
+void CExtPaintManager::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)
+{
+    if (hDC == NULL || hWndParent == NULL || !::IsWindow(hWndParent))
+        return;
+    for (HWND hChild = ::GetWindow(hWndParent, GW_CHILD); hChild != NULL;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(hChild) || (::GetWindowLong(hChild, GWL_STYLE) & WS_CHILD) == 0)
+            continue;
+        if (pfnFilter != NULL && pfnFilter(hDC, hWndParent, hChild, lParam))
+            continue;
+        RECT rc;
+        ::GetWindowRect(hChild, &rc);
+        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
+        ::ExcludeClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
+    }
+}
+
+bool CExtPaintManager::IsTransparentChildControl(HDC, HWND, HWND hWndChild, LPARAM)
+{
+    TCHAR szClass[64] = _T("");
+    ::GetClassName(hWndChild, szClass, 63);
+    static LPCTSTR const arrClasses[] = {_T("Lumbra-SizeGripper"), _T("SysTabControl32"), _T("msctls_trackbar32"),
+                                         _T("Static")};
+    for (LPCTSTR p : arrClasses) {
+        if (lstrcmpi(szClass, p) == 0)
+            return true;
+    }
+    if (lstrcmpi(szClass, _T("Button")) != 0)
+        return false;
+    if (g_PaintManager.HasTaskbandColors())
+        return true;
+    DWORD dwType = (DWORD)::GetWindowLong(hWndChild, GWL_STYLE) & 0x0F;
+    return !(dwType == 8 || (dwType >= 10 && dwType <= 15));
+}

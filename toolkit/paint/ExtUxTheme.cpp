@@ -1,0 +1,308 @@
+#include "toolkit/paint/ExtUxTheme.h"
+
+#include <shlwapi.h>
+#include <afxtempl.h>
+
+static const char* const g_arrUxEntries[CExtUxTheme::ENTRY_COUNT] = {
+    "OpenThemeData", "OpenThemeDataEx", "CloseThemeData", "DrawThemeBackground", "DrawThemeText",
+    "DrawThemeTextEx", "GetThemeBackgroundContentRect", "GetThemeBackgroundExtent", "GetThemePartSize",
+    "GetThemeTextExtent", "GetThemeTextMetrics", "GetThemeBackgroundRegion", "HitTestThemeBackground",
+    "DrawThemeEdge", "DrawThemeIcon", "IsThemePartDefined", "IsThemeBackgroundPartiallyTransparent",
+    "GetThemeColor", "GetThemeMetric", "GetThemeString", "GetThemeBool", "GetThemeInt", "GetThemeEnumValue",
+    "GetThemePosition", "GetThemeFont", "GetThemeRect", "GetThemeMargins", "GetThemeIntList",
+    "GetThemePropertyOrigin", "SetWindowTheme", "GetThemeFilename", "GetThemeSysColor", "GetThemeSysColorBrush",
+    "GetThemeSysBool", "GetThemeSysSize", "GetThemeSysFont", "GetThemeSysString", "GetThemeSysInt",
+    "IsThemeActive", "IsAppThemed", "GetWindowTheme", "EnableThemeDialogTexture", "IsThemeDialogTextureEnabled",
+    "GetThemeAppProperties", "SetThemeAppProperties", "GetCurrentThemeName", "GetThemeDocumentationProperty",
+    "DrawThemeParentBackground", "EnableTheming", "DrawThemeBackgroundEx"};
+
+static const char* const g_arrDwmEntries[CExtDWM::ENTRY_COUNT] = {
+    "DwmDefWindowProc", "DwmEnableBlurBehindWindow", "DwmEnableComposition", "DwmEnableMMCSS",
+    "DwmExtendFrameIntoClientArea", "DwmGetColorizationColor", "DwmGetCompositionTimingInfo",
+    "DwmGetWindowAttribute", "DwmIsCompositionEnabled", "DwmModifyPreviousDxFrameDuration",
+    "DwmQueryThumbnailSourceSize", "DwmRegisterThumbnail", "DwmSetDxFrameDuration", "DwmSetPresentParameters",
+    "DwmSetWindowAttribute", "DwmUnregisterThumbnail", "DwmUpdateThumbnailProperties"};
+
+typedef HTHEME(WINAPI* PFN_OpenThemeData)(HWND, LPCWSTR);
+typedef HRESULT(WINAPI* PFN_CloseThemeData)(HTHEME);
+typedef HRESULT(WINAPI* PFN_DrawThemeBackground)(HTHEME, HDC, int, int, const RECT*, const RECT*);
+typedef HRESULT(WINAPI* PFN_DrawThemeText)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*);
+typedef HRESULT(WINAPI* PFN_GetThemePartSize)(HTHEME, HDC, int, int, const RECT*, int, SIZE*);
+typedef HRESULT(WINAPI* PFN_GetThemeColor)(HTHEME, int, int, int, COLORREF*);
+typedef HRESULT(WINAPI* PFN_GetThemeMetric)(HTHEME, HDC, int, int, int, int*);
+typedef BOOL(WINAPI* PFN_BoolVoid)();
+typedef DWORD(WINAPI* PFN_DwordVoid)();
+typedef HRESULT(WINAPI* PFN_GetCurrentThemeName)(LPWSTR, int, LPWSTR, int, LPWSTR, int);
+
+static HMODULE LoadOrTake(LPCTSTR lpszName, BYTE& nFlags)
+{
+    HMODULE h = ::GetModuleHandle(lpszName);
+    if (h == NULL) {
+        h = ::LoadLibrary(lpszName);
+        if (h != NULL)
+            nFlags |= 1;
+    }
+    return h;
+}
+
+LPCSTR CExtUxTheme::GetEntryName(int nIndex)
+{
+    return (nIndex >= 0 && nIndex < ENTRY_COUNT) ? g_arrUxEntries[nIndex] : NULL;
+}
+
+CExtUxTheme::CExtUxTheme(LPCTSTR lpszLibrary)
+    : m_hTheme(NULL), m_hModule(NULL), m_nFlags(0), m_dwComCtlVersion(0), m_hWndTheme(NULL)
+{
+    memset(m_szClassList, 0, sizeof(m_szClassList));
+    memset(m_arrEntries, 0, sizeof(m_arrEntries));
+    m_hModule = LoadOrTake(lpszLibrary != NULL ? lpszLibrary : _T("UxTheme.dll"), m_nFlags);
+    if (m_hModule != NULL) {
+        for (int i = 0; i < ENTRY_COUNT; ++i)
+            m_arrEntries[i] = ::GetProcAddress(m_hModule, g_arrUxEntries[i]);
+    }
+    HMODULE hComCtl = ::LoadLibrary(_T("COMCTL32.DLL"));
+    if (hComCtl != NULL) {
+        typedef HRESULT(CALLBACK * PFN_DllGetVersion)(DLLVERSIONINFO*);
+        PFN_DllGetVersion pfn = (PFN_DllGetVersion)(void (*)())::GetProcAddress(hComCtl, "DllGetVersion");
+        if (pfn != NULL) {
+            DLLVERSIONINFO dvi;
+            memset(&dvi, 0, sizeof(dvi));
+            dvi.cbSize = sizeof(dvi);
+            if (SUCCEEDED(pfn(&dvi)))
+                m_dwComCtlVersion = (dvi.dwMajorVersion << 16) | (dvi.dwMinorVersion & 0xFFFF);
+        }
+        ::FreeLibrary(hComCtl);
+    }
+}
+
+CExtUxTheme::~CExtUxTheme()
+{
+    CloseTheme(false);
+    if (m_hModule != NULL && (m_nFlags & 1) != 0)
+        ::FreeLibrary(m_hModule);
+}
+
+HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
+{
+    PFN_OpenThemeData pfn = (PFN_OpenThemeData)(void (*)())m_arrEntries[__OpenThemeData];
+    if (pfn == NULL)
+        return NULL;
+    WCHAR szList[261];
+    memset(szList, 0, sizeof(szList));
+    if (lpszClassList != NULL)
+        lstrcpynW(szList, lpszClassList, 261);
+    if (szList[0] == 0 && hWnd != NULL) {
+        char szClass[261] = "";
+        ::GetClassNameA(hWnd, szClass, 260);
+        ::MultiByteToWideChar(CP_THREAD_ACP, 0, szClass, -1, szList, 261);
+    }
+    int nLen = lstrlenW(szList);
+    if (m_hTheme != NULL && hWnd == m_hWndTheme && ::IsWindow(m_hWndTheme) && nLen > 0
+        && _wcsnicmp(szList, m_szClassList, (size_t)nLen) == 0 && m_szClassList[nLen] == 0)
+        return m_hTheme;
+    CloseTheme(false);
+    HTHEME hTheme = pfn(hWnd, szList);
+    m_hTheme = NULL;
+    m_szClassList[0] = 0;
+    m_hWndTheme = NULL;
+    if (hTheme != NULL) {
+        m_hTheme = hTheme;
+        lstrcpynW(m_szClassList, szList, 261);
+        m_hWndTheme = hWnd;
+    }
+    return hTheme;
+}
+
+// The handle is closed even when its window is gone: the handle belongs to
+// the theme service, not to the window, and would be lost otherwise.
+HRESULT CExtUxTheme::CloseThemeData(HTHEME hTheme)
+{
+    PFN_CloseThemeData pfn = (PFN_CloseThemeData)(void (*)())m_arrEntries[__CloseThemeData];
+    if (hTheme == NULL || pfn == NULL)
+        return 1;
+    try {
+        return pfn(hTheme);
+    } catch (...) {
+        return 1;
+    }
+}
+
+HRESULT CExtUxTheme::CloseTheme(bool bKeep)
+{
+    if (m_hTheme == NULL || bKeep)
+        return 0;
+    HRESULT hr = CloseThemeData(m_hTheme);
+    m_hTheme = NULL;
+    m_szClassList[0] = 0;
+    m_hWndTheme = NULL;
+    return hr;
+}
+
+HRESULT CExtUxTheme::DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT& rc, const RECT* pClip)
+{
+    PFN_DrawThemeBackground pfn = (PFN_DrawThemeBackground)(void (*)())m_arrEntries[__DrawThemeBackground];
+    if (pfn == NULL || m_hTheme == NULL)
+        return 1;
+    return pfn(m_hTheme, hDC, nPart, nState, &rc, pClip);
+}
+
+HRESULT CExtUxTheme::DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT* pRect, const RECT* pClip)
+{
+    RECT rc = {0, 0, 0, 0}, rcClip = {0, 0, 0, 0};
+    if (pRect != NULL)
+        rc = *pRect;
+    if (pClip != NULL)
+        rcClip = *pClip;
+    return DrawThemeBackground(hDC, nPart, nState, rc, &rcClip);
+}
+
+HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD dwFlags,
+                                   DWORD dwFlags2, const RECT& rc)
+{
+    PFN_DrawThemeText pfn = (PFN_DrawThemeText)(void (*)())m_arrEntries[__DrawThemeText];
+    if (pfn == NULL || m_hTheme == NULL)
+        return 1;
+    return pfn(m_hTheme, hDC, nPart, nState, lpszText, nLength, dwFlags, dwFlags2, &rc);
+}
+
+HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCSTR lpszText, int nLength, DWORD dwFlags,
+                                   DWORD dwFlags2, const RECT& rc)
+{
+    if (lpszText == NULL)
+        return 1;
+    int nIn = nLength < 0 ? (int)strlen(lpszText) : nLength;
+    CArray<WCHAR, WCHAR> buf;
+    buf.SetSize(nIn + 1);
+    int nOut = ::MultiByteToWideChar(CP_THREAD_ACP, 0, lpszText, nIn, buf.GetData(), nIn + 1);
+    buf[nOut] = 0;
+    return DrawThemeText(hDC, nPart, nState, buf.GetData(), nOut, dwFlags, dwFlags2, rc);
+}
+
+HRESULT CExtUxTheme::GetThemePartSize(HDC hDC, int nPart, int nState, const RECT* pRect, int eSize, SIZE* pSize)
+{
+    PFN_GetThemePartSize pfn = (PFN_GetThemePartSize)(void (*)())m_arrEntries[__GetThemePartSize];
+    if (pfn == NULL || m_hTheme == NULL)
+        return 1;
+    return pfn(m_hTheme, hDC, nPart, nState, pRect, eSize, pSize);
+}
+
+HRESULT CExtUxTheme::GetThemeColor(int nPart, int nState, int nProp, COLORREF* pColor)
+{
+    PFN_GetThemeColor pfn = (PFN_GetThemeColor)(void (*)())m_arrEntries[__GetThemeColor];
+    if (pfn == NULL || m_hTheme == NULL)
+        return 1;
+    return pfn(m_hTheme, nPart, nState, nProp, pColor);
+}
+
+HRESULT CExtUxTheme::GetThemeMetric(HDC hDC, int nPart, int nState, int nProp, int* pValue)
+{
+    PFN_GetThemeMetric pfn = (PFN_GetThemeMetric)(void (*)())m_arrEntries[__GetThemeMetric];
+    if (pfn == NULL || m_hTheme == NULL)
+        return 1;
+    return pfn(m_hTheme, hDC, nPart, nState, nProp, pValue);
+}
+
+BOOL CExtUxTheme::IsThemeActive()
+{
+    PFN_BoolVoid pfn = (PFN_BoolVoid)(void (*)())m_arrEntries[__IsThemeActive];
+    return pfn != NULL ? pfn() : FALSE;
+}
+
+DWORD CExtUxTheme::GetThemeAppProperties()
+{
+    PFN_DwordVoid pfn = (PFN_DwordVoid)(void (*)())m_arrEntries[__GetThemeAppProperties];
+    return pfn != NULL ? pfn() : 0;
+}
+
+BOOL CExtUxTheme::IsAppThemed()
+{
+    PFN_BoolVoid pfn = (PFN_BoolVoid)(void (*)())m_arrEntries[__IsAppThemed];
+    if (m_hModule == NULL || pfn == NULL)
+        return FALSE;
+    try {
+        return pfn();
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+HRESULT CExtUxTheme::GetCurrentThemeName(LPWSTR pFile, int cchFile, LPWSTR pColor, int cchColor, LPWSTR pSize,
+                                         int cchSize)
+{
+    PFN_GetCurrentThemeName pfn = (PFN_GetCurrentThemeName)(void (*)())m_arrEntries[__GetCurrentThemeName];
+    if (pfn == NULL)
+        return 1;
+    return pfn(pFile, cchFile, pColor, cchColor, pSize, cchSize);
+}
+
+bool CExtUxTheme::IsControlsThemingActive(bool bRequireComCtl6)
+{
+    if (m_hModule == NULL || !IsThemeActive())
+        return false;
+    if ((GetThemeAppProperties() & STAP_ALLOW_CONTROLS) == 0)
+        return false;
+    if (bRequireComCtl6 && (m_dwComCtlVersion >> 16) < 6)
+        return false;
+    return true;
+}
+
+LPCSTR CExtDWM::GetEntryName(int nIndex)
+{
+    return (nIndex >= 0 && nIndex < ENTRY_COUNT) ? g_arrDwmEntries[nIndex] : NULL;
+}
+
+CExtDWM::CExtDWM(LPCTSTR lpszLibrary) : m_hModule(NULL), m_nFlags(0), m_nForced(-1)
+{
+    memset(m_arrEntries, 0, sizeof(m_arrEntries));
+    m_hModule = LoadOrTake(lpszLibrary != NULL ? lpszLibrary : _T("dwmapi.dll"), m_nFlags);
+    if (m_hModule != NULL) {
+        for (int i = 0; i < ENTRY_COUNT; ++i)
+            m_arrEntries[i] = ::GetProcAddress(m_hModule, g_arrDwmEntries[i]);
+    }
+}
+
+CExtDWM::~CExtDWM()
+{
+    if (m_hModule != NULL && (m_nFlags & 1) != 0)
+        ::FreeLibrary(m_hModule);
+}
+
+BOOL CExtDWM::DwmDefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult)
+{
+    typedef BOOL(WINAPI * PFN)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
+    PFN pfn = (PFN)(void (*)())m_arrEntries[0];
+    return pfn != NULL ? pfn(hWnd, msg, wParam, lParam, plResult) : FALSE;
+}
+
+HRESULT CExtDWM::DwmExtendFrameIntoClientArea(HWND hWnd, const void* pMargins)
+{
+    typedef HRESULT(WINAPI * PFN)(HWND, const void*);
+    PFN pfn = (PFN)(void (*)())m_arrEntries[4];
+    return pfn != NULL ? pfn(hWnd, pMargins) : 1;
+}
+
+HRESULT CExtDWM::DwmIsCompositionEnabled(BOOL* pfEnabled)
+{
+    typedef HRESULT(WINAPI * PFN)(BOOL*);
+    PFN pfn = (PFN)(void (*)())m_arrEntries[8];
+    return pfn != NULL ? pfn(pfEnabled) : 1;
+}
+
+HRESULT CExtDWM::DwmSetWindowAttribute(HWND hWnd, DWORD dwAttribute, LPCVOID pvAttribute, DWORD cbAttribute)
+{
+    typedef HRESULT(WINAPI * PFN)(HWND, DWORD, LPCVOID, DWORD);
+    PFN pfn = (PFN)(void (*)())m_arrEntries[14];
+    return pfn != NULL ? pfn(hWnd, dwAttribute, pvAttribute, cbAttribute) : 1;
+}
+
+bool CExtDWM::IsCompositionEnabled()
+{
+    if (m_nForced >= 0)
+        return m_nForced != 0;
+    if (m_hModule == NULL)
+        return false;
+    BOOL bEnabled = FALSE;
+    if (DwmIsCompositionEnabled(&bEnabled) < 0)
+        return false;
+    return bEnabled != FALSE;
+}

@@ -1,0 +1,100 @@
+// Visual-style and desktop-composition libraries bound at run time. Missing
+// libraries or entry points make the calls answer with failure values.
+#pragma once
+
+#include <afx.h>
+#include <uxtheme.h>
+
+class CExtUxTheme
+{
+public:
+    // Loads the library unless it is loaded already; a test may pass a
+    // library name to bind (null: "UxTheme.dll").
+    explicit CExtUxTheme(LPCTSTR lpszLibrary = NULL);
+    virtual ~CExtUxTheme();
+
+    bool IsLibraryLoaded() const { return m_hModule != NULL; }
+    DWORD GetCommonControlsVersion() const { return m_dwComCtlVersion; }
+    // Tests replace the version read at construction.
+    void SetCommonControlsVersion(DWORD dwVersion) { m_dwComCtlVersion = dwVersion; }
+    HTHEME GetOpenHandle() const { return m_hTheme; }
+
+    // One-entry cache: the same class list and a still living window give the
+    // cached handle back.
+    HTHEME OpenThemeData(HWND hWnd, LPCWSTR lpszClassList);
+    HRESULT CloseThemeData(HTHEME hTheme);
+    HRESULT CloseTheme(bool bKeep = false);
+
+    HRESULT DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT& rc, const RECT* pClip = NULL);
+    HRESULT DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT* pRect, const RECT* pClip);
+    HRESULT DrawThemeText(HDC hDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD dwFlags,
+                          DWORD dwFlags2, const RECT& rc);
+    HRESULT DrawThemeText(HDC hDC, int nPart, int nState, LPCSTR lpszText, int nLength, DWORD dwFlags,
+                          DWORD dwFlags2, const RECT& rc);
+    HRESULT GetThemePartSize(HDC hDC, int nPart, int nState, const RECT* pRect, int eSize, SIZE* pSize);
+    HRESULT GetThemeColor(int nPart, int nState, int nProp, COLORREF* pColor);
+    HRESULT GetThemeMetric(HDC hDC, int nPart, int nState, int nProp, int* pValue);
+    BOOL IsThemeActive();
+    DWORD GetThemeAppProperties();
+    BOOL IsAppThemed();
+    HRESULT GetCurrentThemeName(LPWSTR pFile, int cchFile, LPWSTR pColor, int cchColor, LPWSTR pSize, int cchSize);
+    bool IsControlsThemingActive(bool bRequireComCtl6 = true);
+
+    // Entry points by name, in their fixed order; null when missing.
+    enum { ENTRY_COUNT = 50 };
+    static LPCSTR GetEntryName(int nIndex);
+    FARPROC GetEntry(int nIndex) const { return (nIndex >= 0 && nIndex < ENTRY_COUNT) ? m_arrEntries[nIndex] : NULL; }
+
+    // Replaces an entry point (tests use it to count the system calls).
+    void SetEntry(int nIndex, FARPROC pfn)
+    {
+        if (nIndex >= 0 && nIndex < ENTRY_COUNT)
+            m_arrEntries[nIndex] = pfn;
+    }
+    enum e_entry_t {
+        __OpenThemeData = 0, __CloseThemeData = 2, __DrawThemeBackground = 3, __DrawThemeText = 4,
+        __GetThemePartSize = 8, __GetThemeColor = 17, __GetThemeMetric = 18, __IsThemeActive = 38,
+        __IsAppThemed = 39, __GetThemeAppProperties = 43, __GetCurrentThemeName = 45
+    };
+
+private:
+    HTHEME m_hTheme;
+    HMODULE m_hModule;
+    BYTE m_nFlags;
+    DWORD m_dwComCtlVersion;
+    WCHAR m_szClassList[261];
+    HWND m_hWndTheme;
+    FARPROC m_arrEntries[ENTRY_COUNT];
+    CExtUxTheme(const CExtUxTheme&) = delete;
+    void operator=(const CExtUxTheme&) = delete;
+};
+
+class CExtDWM
+{
+public:
+    explicit CExtDWM(LPCTSTR lpszLibrary = NULL);
+    virtual ~CExtDWM();
+    bool IsLibraryLoaded() const { return m_hModule != NULL; }
+
+    BOOL DwmDefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* plResult);
+    HRESULT DwmExtendFrameIntoClientArea(HWND hWnd, const void* pMargins);
+    HRESULT DwmIsCompositionEnabled(BOOL* pfEnabled);
+    HRESULT DwmSetWindowAttribute(HWND hWnd, DWORD dwAttribute, LPCVOID pvAttribute, DWORD cbAttribute);
+
+    // Composition on? Under Wine always no; tests may force the answer
+    // (-1: ask the system, 0: no, 1: yes).
+    bool IsCompositionEnabled();
+    void ForceCompositionAnswer(int nAnswer) { m_nForced = nAnswer; }
+
+    enum { ENTRY_COUNT = 17 };
+    static LPCSTR GetEntryName(int nIndex);
+    FARPROC GetEntry(int nIndex) const { return (nIndex >= 0 && nIndex < ENTRY_COUNT) ? m_arrEntries[nIndex] : NULL; }
+
+private:
+    HMODULE m_hModule;
+    BYTE m_nFlags;
+    FARPROC m_arrEntries[ENTRY_COUNT];
+    int m_nForced;
+    CExtDWM(const CExtDWM&) = delete;
+    void operator=(const CExtDWM&) = delete;
+};

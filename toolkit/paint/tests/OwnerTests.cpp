@@ -1,0 +1,316 @@
+#include "PaintTestUtil.h"
+
+#include "toolkit/core/ExtRegistry.h"
+
+namespace {
+int g_nNotAThemeConstructed = 0;
+int g_nCountingInits = 0;
+}
+
+// A creatable class that is not a theme.
+class CNotATheme : public CObject
+{
+    DECLARE_SERIAL(CNotATheme)
+public:
+    CNotATheme() { ++g_nNotAThemeConstructed; }
+};
+IMPLEMENT_SERIAL(CNotATheme, CObject, 1)
+
+class CCountingTheme : public CExtPaintManager
+{
+public:
+    virtual void InitFonts() override
+    {
+        ++g_nCountingInits;
+        CExtPaintManager::InitFonts();
+    }
+};
+
+struct OsCase
+{
+    DWORD platform, major, minor;
+    BYTE a, b;
+    const char* name;
+};
+
+TEST(PaintOwner, OsVersionFlags)
+{
+    // Windows 10 and 11 report 10.0: "Windows 7 or later" must be set there too.
+    static const OsCase cases[] = {
+        {VER_PLATFORM_WIN32s, 3, 1, 0x01, 0x00, "Win32s"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0x06, 0x00, "Windows 95"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0x1A, 0x00, "Windows 98"},
+        {VER_PLATFORM_WIN32_NT, 4, 0, 0x60, 0x02, "Windows NT"},
+        {VER_PLATFORM_WIN32_NT, 5, 0, 0xA0, 0x06, "Windows 2000"},
+        {VER_PLATFORM_WIN32_NT, 5, 1, 0x20, 0x0F, "Windows XP"},
+        {VER_PLATFORM_WIN32_NT, 5, 2, 0x20, 0x0E, ""},
+        {VER_PLATFORM_WIN32_NT, 6, 0, 0x20, 0x3E, "Windows Vista"},
+        {VER_PLATFORM_WIN32_NT, 6, 1, 0x20, 0xEE, "Windows 7"},
+        {VER_PLATFORM_WIN32_NT, 6, 2, 0x20, 0xEE, "Windows 7"},
+        {VER_PLATFORM_WIN32_NT, 10, 0, 0x20, 0xAE, "Windows NT"},
+    };
+    for (const OsCase& c : cases) {
+        OSVERSIONINFOA ovi;
+        memset(&ovi, 0, sizeof(ovi));
+        ovi.dwPlatformId = c.platform;
+        ovi.dwMajorVersion = c.major;
+        ovi.dwMinorVersion = c.minor;
+        BYTE a = 0xFF, b = 0xFF;
+        CString name = CExtPaintManager::CExtPaintManagerAutoPtr::SetOsFlags(ovi, a, b);
+        EXPECT_EQ(a, c.a) << c.major << "." << c.minor;
+        EXPECT_EQ(b, c.b) << c.major << "." << c.minor;
+        EXPECT_STREQ((LPCTSTR)name, c.name);
+    }
+}
+
+TEST(PaintOwner, DescriptionAndDetectedSystem)
+{
+    EXPECT_NE(g_PaintManager.m_strOsVersion.Find(_T(" v.")), -1);
+    EXPECT_NE(g_PaintManager.m_strOsVersion.Find(_T("(build ")), -1);
+    EXPECT_TRUE(g_PaintManager.IsWinNT());
+    EXPECT_TRUE(g_PaintManager.IsWin2000OrLater());
+    EXPECT_NE(g_PaintManager.m_nMsgPaintManagerChanged, 0u);
+    EXPECT_EQ(g_PaintManager.m_nMsgPaintManagerChanged,
+              ::RegisterWindowMessage(_T("CExtPaintManager::CExtPaintManagerAutoPtr::m_nMsgPaintManagerChanged")));
+    EXPECT_EQ(CExtPaintManager::g_nMsgPaintInheritedBackground,
+              ::RegisterWindowMessage(_T("CExtPaintManager::g_nMsgPaintInheritedBackground")));
+}
+
+TEST(PaintOwner, InstallingTheCurrentObjectAgainDoesNotReinitialise)
+{
+    CCountingTheme* p = new CCountingTheme;
+    g_nCountingInits = 0;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(p));
+    EXPECT_EQ(g_nCountingInits, 1);
+    EXPECT_TRUE(g_PaintManager.InstallPaintManager(p));
+    EXPECT_EQ(g_nCountingInits, 1);
+    EXPECT_EQ(g_PaintManager.GetPaintManager(), p);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+namespace {
+struct RecordingBridge : CExtPmBridge
+{
+    std::vector<int>* log;
+    int id;
+    bool unregisterSelf = false;
+    bool tryNestedInstall = false;
+    bool nestedResult = true;
+    RecordingBridge(std::vector<int>* l, int i) : log(l), id(i) {}
+    void OnPaintManagerChanged(CExtPaintManager* pPM) override
+    {
+        log->push_back(id);
+        if (unregisterSelf)
+            UninstallBridge();
+        if (tryNestedInstall) {
+            CExtPaintManager* pOther = new CExtPaintManager;
+            nestedResult = g_PaintManager.InstallPaintManager(pOther);
+            if (!nestedResult)
+                delete pOther;
+        }
+        CExtPmBridge::OnPaintManagerChanged(pPM);
+    }
+};
+} // namespace
+
+TEST(PaintOwner, BridgesAreNotifiedInListOrder)
+{
+    std::vector<int> log;
+    RecordingBridge b1(&log, 1), b2(&log, 2), b3(&log, 3), b0(&log, 0);
+    b1.InstallBridge();
+    b2.InstallBridge();
+    b3.InstallBridge();
+    b0.InstallBridge(false);
+    b2.unregisterSelf = true;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3}));
+    log.clear();
+    b1.tryNestedInstall = true;
+    CExtPaintManager* pCurrentBefore = NULL;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pCurrentBefore = new CExtPaintManager));
+    EXPECT_FALSE(b1.nestedResult);
+    EXPECT_EQ(g_PaintManager.GetPaintManager(), pCurrentBefore);
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 3}));
+    b1.UninstallBridge();
+    b1.UninstallBridge();
+}
+
+TEST(PaintOwner, OnlyPaintManagerClassesAreCreated)
+{
+    CExtPaintManager* pBefore = g_PaintManager.GetPaintManager();
+    g_nNotAThemeConstructed = 0;
+    EXPECT_FALSE(g_PaintManager.InstallPaintManagerClass(RUNTIME_CLASS(CNotATheme)));
+    EXPECT_EQ(g_nNotAThemeConstructed, 0);
+    EXPECT_EQ(g_PaintManager.GetPaintManager(), pBefore);
+    ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(RUNTIME_CLASS(CExtPaintManagerNativeXP)));
+    EXPECT_TRUE(g_PaintManager->IsKindOf(RUNTIME_CLASS(CExtPaintManagerNativeXP)));
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+static std::vector<BYTE> StateRecord(const char* className, WORD schema)
+{
+    std::vector<BYTE> v(20, 0);
+    v.push_back(0xFF);
+    v.push_back(0xFF);
+    v.push_back((BYTE)schema);
+    v.push_back((BYTE)(schema >> 8));
+    WORD n = (WORD)strlen(className);
+    v.push_back((BYTE)n);
+    v.push_back((BYTE)(n >> 8));
+    v.insert(v.end(), className, className + n);
+    return v;
+}
+
+static bool LoadRecord(std::vector<BYTE> bytes)
+{
+    CMemFile file(bytes.data(), (UINT)bytes.size(), 0);
+    CArchive ar(&file, CArchive::load, 4096);
+    return g_PaintManager.SerializeState(ar, false);
+}
+
+TEST(PaintOwner, StateRecordBytes)
+{
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        ASSERT_TRUE(g_PaintManager.SerializeState(ar, false));
+        ar.Close();
+    }
+    std::vector<BYTE> got((size_t)file.GetLength());
+    file.SeekToBegin();
+    file.Read(got.data(), (UINT)got.size());
+    EXPECT_EQ(got, StateRecord("CExtPaintManagerNativeXP", 1));
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+TEST(PaintOwner, StateRecordLoading)
+{
+    ASSERT_TRUE(LoadRecord(StateRecord("CExtPaintManagerXP", 1)));
+    EXPECT_TRUE(g_PaintManager->GetRuntimeClass() == RUNTIME_CLASS(CExtPaintManagerXP));
+    // any schema number loads
+    ASSERT_TRUE(LoadRecord(StateRecord("CExtPaintManagerNativeXP", 7)));
+    EXPECT_TRUE(g_PaintManager->GetRuntimeClass() == RUNTIME_CLASS(CExtPaintManagerNativeXP));
+    CExtPaintManager* pBefore = g_PaintManager.GetPaintManager();
+    g_nNotAThemeConstructed = 0;
+    EXPECT_FALSE(LoadRecord(StateRecord("CNotATheme", 1)));
+    EXPECT_EQ(g_nNotAThemeConstructed, 0);
+    EXPECT_FALSE(LoadRecord(StateRecord("CNoSuchTheme", 1)));
+    std::vector<BYTE> cut = StateRecord("CExtPaintManagerXP", 1);
+    cut.resize(30);
+    EXPECT_FALSE(LoadRecord(cut));
+    EXPECT_FALSE(LoadRecord(std::vector<BYTE>(7, 0)));
+    EXPECT_EQ(g_PaintManager.GetPaintManager(), pBefore);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+TEST(PaintOwner, ThemeSurvivesRestartThroughTheRegistry)
+{
+    const char* company = "VelkPaintTest";
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+    ASSERT_TRUE(g_PaintManager.SaveState(company, "Prof", "Prof"));
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerXP));
+    ASSERT_TRUE(g_PaintManager.LoadState(company, "Prof", "Prof"));
+    EXPECT_TRUE(g_PaintManager->GetRuntimeClass() == RUNTIME_CLASS(CExtPaintManagerNativeXP));
+    EXPECT_FALSE(g_PaintManager.LoadState(company, "Other", "Other"));
+    HKEY hKey = NULL;
+    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, _T("Software\\VelkPaintTest\\Prof\\Lumbra\\Profiles\\Prof"), 0,
+                             KEY_READ, &hKey),
+              ERROR_SUCCESS);
+    ::RegCloseKey(hKey);
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VelkPaintTest");
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+TEST(PaintOwner, WheelLinesAreCachedAndAtLeastTwo)
+{
+    UINT saved = 3;
+    ::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &saved, 0);
+    ::SystemParametersInfo(SPI_SETWHEELSCROLLLINES, 1, NULL, 0);
+    g_PaintManager.m_nWheelFlags = 0;
+    EXPECT_EQ(g_PaintManager.GetWheelScrollLines(), 2);
+    ::SystemParametersInfo(SPI_SETWHEELSCROLLLINES, 5, NULL, 0);
+    EXPECT_EQ(g_PaintManager.GetWheelScrollLines(), 2);
+    g_PaintManager.OnSettingChange(NULL, 0, 0);
+    EXPECT_EQ(g_PaintManager.GetWheelScrollLines(), 5);
+    ::SystemParametersInfo(SPI_SETWHEELSCROLLLINES, WHEEL_PAGESCROLL, NULL, 0);
+    g_PaintManager.m_nWheelFlags = 0;
+    EXPECT_EQ((UINT)g_PaintManager.GetWheelScrollLines(), (UINT)WHEEL_PAGESCROLL);
+    ::SystemParametersInfo(SPI_SETWHEELSCROLLLINES, saved, NULL, 0);
+    g_PaintManager.m_nWheelFlags = 0;
+}
+
+namespace {
+int g_nNcCalc = 0;
+LRESULT CALLBACK CountingProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_NCCALCSIZE)
+        ++g_nNcCalc;
+    return ::DefWindowProc(h, m, w, l);
+}
+struct WindowBridge : CExtPmBridge
+{
+    HWND hWnd = NULL;
+    int sysColor = 0;
+    HWND GetBridgeWindow() const override { return hWnd; }
+    void OnSysColorChange(CExtPaintManager*, HWND) override { ++sysColor; }
+};
+} // namespace
+
+TEST(PaintOwner, SwitchingThemesRefreshesBridgedWindows)
+{
+    WNDCLASS wc;
+    memset(&wc, 0, sizeof(wc));
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = ::GetModuleHandle(NULL);
+    wc.lpszClassName = _T("VelkPaintBridgeTest");
+    ::RegisterClass(&wc);
+    WindowBridge bridge;
+    bridge.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                                 80, NULL, NULL, wc.hInstance, NULL);
+    ASSERT_TRUE(bridge.hWnd != NULL);
+    ::ValidateRect(bridge.hWnd, NULL);
+    bridge.InstallBridge();
+    g_nNcCalc = 0;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+    EXPECT_GE(g_nNcCalc, 1);
+    RECT rcUpdate;
+    EXPECT_TRUE(::GetUpdateRect(bridge.hWnd, &rcUpdate, FALSE));
+    // system notifications are relayed to the theme and every bridge
+    g_PaintManager.OnSysColorChange(bridge.hWnd);
+    EXPECT_EQ(bridge.sysColor, 1);
+    bridge.UninstallBridge();
+    ::DestroyWindow(bridge.hWnd);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+TEST(PaintOwner, VisualStyleLevelWithInjectedComposition)
+{
+    CExtPaintManager pm;
+    int saved = g_PaintManager.m_nVisualStyleLevel;
+    ASSERT_TRUE(g_PaintManager.IsWinVistaOrLater());
+    g_PaintManager.m_nVisualStyleLevel = 0;
+    g_PaintManager.m_DWM.ForceCompositionAnswer(1);
+    EXPECT_EQ(pm.GetOsVisualStyleLevel(), 6);
+    g_PaintManager.m_DWM.ForceCompositionAnswer(0);
+    // the test prefix runs without visual styles
+    EXPECT_EQ(pm.GetOsVisualStyleLevel(), g_PaintManager.m_UxTheme.IsAppThemed() ? 5 : 0);
+    g_PaintManager.m_nVisualStyleLevel = 3;
+    EXPECT_EQ(pm.GetOsVisualStyleLevel(), 3);
+    g_PaintManager.m_DWM.ForceCompositionAnswer(-1);
+    BOOL bSystem = FALSE;
+    bool bAnswered = g_PaintManager.m_DWM.DwmIsCompositionEnabled(&bSystem) >= 0;
+    EXPECT_EQ(g_PaintManager.m_DWM.IsCompositionEnabled(), bAnswered && bSystem != FALSE);
+    g_PaintManager.m_nVisualStyleLevel = saved;
+}
+
+TEST(PaintOwner, DefaultInstallIsTheXpTheme)
+{
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    EXPECT_FALSE(owner.IsInstalled());
+    CExtPaintManager* p = owner.GetPaintManager();
+    ASSERT_TRUE(p != NULL);
+    EXPECT_TRUE(p->GetRuntimeClass() == RUNTIME_CLASS(CExtPaintManagerXP));
+    EXPECT_TRUE(owner.InstallPaintManagerClass(NULL));
+    EXPECT_EQ(owner.GetPaintManager(), p);
+}

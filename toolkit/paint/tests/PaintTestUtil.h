@@ -1,0 +1,172 @@
+// A 32-bit memory bitmap to paint into, DC state snapshots and golden images.
+#pragma once
+
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+class CTestCanvas
+{
+public:
+    CTestCanvas(int cx, int cy, COLORREF clrFill = RGB(1, 2, 3)) : m_cx(cx), m_cy(cy)
+    {
+        BITMAPINFO bmi;
+        memset(&bmi, 0, sizeof(bmi));
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = cx;
+        bmi.bmiHeader.biHeight = -cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        m_hDC = ::CreateCompatibleDC(NULL);
+        m_hBmp = ::CreateDIBSection(m_hDC, &bmi, DIB_RGB_COLORS, (void**)&m_pBits, NULL, 0);
+        m_hOld = ::SelectObject(m_hDC, m_hBmp);
+        Fill(clrFill);
+        m_dc.Attach(m_hDC);
+    }
+    ~CTestCanvas()
+    {
+        m_dc.Detach();
+        ::SelectObject(m_hDC, m_hOld);
+        ::DeleteObject(m_hBmp);
+        ::DeleteDC(m_hDC);
+    }
+    CDC& dc() { return m_dc; }
+    HDC hdc() const { return m_hDC; }
+    void Fill(COLORREF clr)
+    {
+        ::GdiFlush();
+        for (int i = 0; i < m_cx * m_cy; ++i)
+            m_pBits[i] = (GetRValue(clr) << 16) | (GetGValue(clr) << 8) | GetBValue(clr);
+    }
+    COLORREF At(int x, int y) const
+    {
+        ::GdiFlush();
+        DWORD v = m_pBits[y * m_cx + x];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    std::vector<DWORD> Pixels() const
+    {
+        ::GdiFlush();
+        std::vector<DWORD> v(m_pBits, m_pBits + m_cx * m_cy);
+        for (DWORD& d : v)
+            d &= 0xFFFFFF;
+        return v;
+    }
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
+    int Count(COLORREF clr) const
+    {
+        int n = 0;
+        for (int y = 0; y < m_cy; ++y)
+            for (int x = 0; x < m_cx; ++x)
+                n += At(x, y) == clr;
+        return n;
+    }
+
+private:
+    int m_cx, m_cy;
+    HDC m_hDC;
+    HBITMAP m_hBmp;
+    HGDIOBJ m_hOld;
+    DWORD* m_pBits;
+    CDC m_dc;
+};
+
+struct DcState
+{
+    HGDIOBJ pen, brush, font, bitmap, palette;
+    COLORREF text, bk;
+    int bkMode, rop2, mapMode, stretch, polyFill;
+    UINT align;
+    POINT vpOrg, wndOrg, brushOrg, pos;
+    int clipKind;
+    RECT clip;
+    static DcState Of(HDC h)
+    {
+        DcState s;
+        s.pen = ::GetCurrentObject(h, OBJ_PEN);
+        s.brush = ::GetCurrentObject(h, OBJ_BRUSH);
+        s.font = ::GetCurrentObject(h, OBJ_FONT);
+        s.bitmap = ::GetCurrentObject(h, OBJ_BITMAP);
+        s.palette = ::GetCurrentObject(h, OBJ_PAL);
+        s.text = ::GetTextColor(h);
+        s.bk = ::GetBkColor(h);
+        s.bkMode = ::GetBkMode(h);
+        s.rop2 = ::GetROP2(h);
+        s.mapMode = ::GetMapMode(h);
+        s.stretch = ::GetStretchBltMode(h);
+        s.polyFill = ::GetPolyFillMode(h);
+        s.align = ::GetTextAlign(h);
+        ::GetViewportOrgEx(h, &s.vpOrg);
+        ::GetWindowOrgEx(h, &s.wndOrg);
+        ::GetBrushOrgEx(h, &s.brushOrg);
+        ::GetCurrentPositionEx(h, &s.pos);
+        HRGN r = ::CreateRectRgn(0, 0, 0, 0);
+        s.clipKind = ::GetClipRgn(h, r);
+        ::GetRgnBox(r, &s.clip);
+        ::DeleteObject(r);
+        return s;
+    }
+    bool operator==(const DcState& o) const
+    {
+        return pen == o.pen && brush == o.brush && font == o.font && bitmap == o.bitmap && palette == o.palette
+            && text == o.text && bk == o.bk && bkMode == o.bkMode && rop2 == o.rop2 && mapMode == o.mapMode
+            && stretch == o.stretch && polyFill == o.polyFill && align == o.align && vpOrg.x == o.vpOrg.x
+            && vpOrg.y == o.vpOrg.y && wndOrg.x == o.wndOrg.x && wndOrg.y == o.wndOrg.y
+            && brushOrg.x == o.brushOrg.x && brushOrg.y == o.brushOrg.y && pos.x == o.pos.x && pos.y == o.pos.y
+            && clipKind == o.clipKind && ::EqualRect(&clip, &o.clip);
+    }
+};
+
+inline std::string PaintTestDataPath(const char* name)
+{
+    const char* dir = getenv("VELK_TEST_DATA");
+    std::string s = dir ? dir : "toolkit/paint/tests/data";
+    if (!s.empty() && s[0] == '/')
+        s = "Z:" + s;
+    return s + "/" + name;
+}
+
+// Golden image: width, height and the 0x00RRGGBB pixels, little endian.
+// VELK_UPDATE_GOLDEN=1 rewrites the file from the canvas.
+inline void ExpectGolden(const CTestCanvas& canvas, const char* name)
+{
+    std::string path = PaintTestDataPath(name);
+    std::vector<DWORD> px = canvas.Pixels();
+    const char* upd = getenv("VELK_UPDATE_GOLDEN");
+    if (upd != NULL && strcmp(upd, "1") == 0) {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f != NULL) << path;
+        DWORD hdr[2] = {(DWORD)canvas.Width(), (DWORD)canvas.Height()};
+        fwrite(hdr, sizeof(hdr), 1, f);
+        fwrite(px.data(), sizeof(DWORD), px.size(), f);
+        fclose(f);
+        return;
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f != NULL) << "missing golden image " << path;
+    DWORD hdr[2] = {0, 0};
+    std::vector<DWORD> ref(px.size());
+    size_t n1 = fread(hdr, sizeof(hdr), 1, f);
+    size_t n2 = fread(ref.data(), sizeof(DWORD), ref.size(), f);
+    fclose(f);
+    ASSERT_EQ(n1, 1u);
+    ASSERT_EQ(hdr[0], (DWORD)canvas.Width());
+    ASSERT_EQ(hdr[1], (DWORD)canvas.Height());
+    ASSERT_EQ(n2, ref.size());
+    for (size_t i = 0; i < px.size(); ++i)
+        ASSERT_EQ(px[i], ref[i]) << name << " differs at x=" << i % canvas.Width() << " y=" << i / canvas.Width();
+}
+
+// Installs a theme for one test and the classic theme afterwards.
+template <class T>
+struct ScopedTheme
+{
+    T* p;
+    ScopedTheme() : p(new T) { EXPECT_TRUE(g_PaintManager.InstallPaintManager(p)); }
+    ~ScopedTheme() { g_PaintManager.InstallPaintManager(new CExtPaintManager); }
+    T* operator->() { return p; }
+};

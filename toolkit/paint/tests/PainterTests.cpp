@@ -1,0 +1,313 @@
+#include "PaintTestUtil.h"
+
+#include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtCmdManager.h"
+
+#include <functional>
+
+TEST(PaintPainters, SizeGripLines)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    CTestCanvas c(16, 16);
+    RECT rc = {0, 0, 16, 16};
+    pm->PaintResizingGripper(c.dc(), rc, NULL);
+    const COLORREF D = pm->GetColor(COLOR_3DSHADOW), L = pm->GetColor(COLOR_WINDOW);
+    ASSERT_NE(D, L);
+    // group 0 from the corner: dark (14,15)-(16,13), dark (13,15)-(16,12), light (12,15)-(16,11)
+    EXPECT_EQ(c.At(14, 15), D);
+    EXPECT_EQ(c.At(15, 14), D);
+    EXPECT_EQ(c.At(13, 15), D);
+    EXPECT_EQ(c.At(14, 14), D);
+    EXPECT_EQ(c.At(15, 13), D);
+    EXPECT_EQ(c.At(12, 15), L);
+    EXPECT_EQ(c.At(13, 14), L);
+    EXPECT_EQ(c.At(15, 12), L);
+    // group 1 starts 4 pixels further left and ends 4 pixels higher
+    EXPECT_EQ(c.At(10, 15), D);
+    EXPECT_EQ(c.At(15, 10), D);
+    EXPECT_EQ(c.At(8, 15), L);
+    EXPECT_EQ(c.At(15, 8), L);
+    // group 2
+    EXPECT_EQ(c.At(6, 15), D);
+    EXPECT_EQ(c.At(4, 15), L);
+    EXPECT_EQ(c.At(15, 4), L);
+    EXPECT_EQ(c.At(3, 15), RGB(1, 2, 3));
+    EXPECT_EQ(c.At(15, 15), RGB(1, 2, 3));
+    EXPECT_EQ(c.At(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(c.Count(D) + c.Count(L), 3 * (2 + 3 + 4) + 3 * 3 * 4);
+    // inverted rectangle: nothing
+    CTestCanvas c2(16, 16);
+    RECT inv = {16, 16, 0, 0};
+    pm->PaintResizingGripper(c2.dc(), inv, NULL);
+    EXPECT_EQ(c2.Count(RGB(1, 2, 3)), 256);
+}
+
+TEST(PaintPainters, SliderChannelIsFaceWithShadowFrame)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    CTestCanvas c(20, 10);
+    RECT rc = {2, 2, 18, 8};
+    EXPECT_TRUE(pm->PaintSliderChannel(c.dc(), rc, true, true, NULL));
+    const COLORREF F = pm->GetColor(1000), S = pm->GetColor(1009);
+    EXPECT_EQ(c.At(2, 2), S);
+    EXPECT_EQ(c.At(17, 7), S);
+    EXPECT_EQ(c.At(10, 2), S);
+    EXPECT_EQ(c.At(2, 5), S);
+    EXPECT_EQ(c.At(3, 3), F);
+    EXPECT_EQ(c.At(16, 6), F);
+    EXPECT_EQ(c.At(1, 1), RGB(1, 2, 3));
+    EXPECT_EQ(c.At(18, 8), RGB(1, 2, 3));
+    ::IntersectClipRect(c.hdc(), 0, 0, 1, 1);
+    EXPECT_FALSE(pm->PaintSliderChannel(c.dc(), rc, true, true, NULL));
+}
+
+TEST(PaintPainters, EtchedGroupBoxFrame)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    if (g_PaintManager.m_UxTheme.IsControlsThemingActive(true))
+        GTEST_SKIP();
+    CTestCanvas c(20, 20);
+    RECT rc = {0, 0, 20, 20};
+    EXPECT_TRUE(pm->PaintGroupBoxFrame(c.dc(), rc));
+    const COLORREF F = pm->GetColor(1032), W = pm->GetColor(COLOR_WINDOW);
+    EXPECT_EQ(c.At(0, 0), F);
+    EXPECT_EQ(c.At(10, 0), F);
+    EXPECT_EQ(c.At(0, 10), F);
+    EXPECT_EQ(c.At(19, 10), W);
+    EXPECT_EQ(c.At(10, 19), W);
+    EXPECT_EQ(c.At(1, 1), W);
+    EXPECT_EQ(c.At(10, 1), W);
+    EXPECT_EQ(c.At(18, 10), F);
+    EXPECT_EQ(c.At(10, 18), F);
+    EXPECT_EQ(c.At(10, 10), RGB(1, 2, 3));
+    EXPECT_TRUE(pm->PaintGroupBoxFrame(c.dc(), rc, RGB(9, 9, 9)));
+    EXPECT_EQ(c.At(0, 0), RGB(9, 9, 9));
+}
+
+TEST(PaintPainters, GroupBoxLabelIsDrawnOnceAndReported)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    CTestCanvas c(80, 20, RGB(255, 255, 255));
+    RECT rc = {0, 0, 80, 20};
+    EXPECT_TRUE(pm->PaintGroupBoxLabel(c.dc(), _T("Label"), RGB(255, 0, 0), NULL, DT_SINGLELINE | DT_LEFT, true, rc,
+                                       NULL));
+    EXPECT_GT(c.Count(RGB(255, 0, 0)), 5);
+    EXPECT_EQ(::GetBkMode(c.hdc()), OPAQUE);
+    CTestCanvas c2(80, 20, RGB(255, 255, 255));
+    EXPECT_FALSE(pm->PaintGroupBoxLabel(c2.dc(), _T(""), RGB(255, 0, 0), NULL, DT_SINGLELINE, true, rc, NULL));
+    EXPECT_EQ(c2.Count(RGB(255, 255, 255)), 80 * 20);
+    // default colours: button text, grey text when disabled
+    CTestCanvas c3(80, 20, RGB(1, 2, 3));
+    pm->PaintGroupBoxLabel(c3.dc(), _T("Label"), (COLORREF)-1, NULL, DT_SINGLELINE, false, rc, NULL);
+    if (!g_PaintManager.m_UxTheme.IsControlsThemingActive(true)) {
+        EXPECT_GT(c3.Count(pm->GetColor(1017)), 5);
+    }
+}
+
+TEST(PaintPainters, ClassicStatusAndToolBarQueries)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    CTestCanvas c(20, 20);
+    RECT rc = {0, 0, 20, 20};
+    EXPECT_FALSE(pm->StatusBar_HidePaneBorders(NULL));
+    EXPECT_FALSE(pm->StatusBar_PaintBkgnd(c.dc(), rc, NULL));
+    EXPECT_FALSE(pm->StatusBar_PaintPaneBkgnd(c.dc(), 0, rc, NULL));
+    EXPECT_FALSE(pm->StatusBar_PaintPaneContent(c.dc(), 0, rc, 0, NULL, _T("x"), 0, (COLORREF)-1, NULL));
+    EXPECT_FALSE(pm->StatusBar_PaintSeparator(c.dc(), 0, rc, rc, NULL));
+    RECT rcB;
+    int w = 0, h = 0;
+    EXPECT_FALSE(pm->ToolBar_GetBorders(rcB, w, h, NULL));
+    EXPECT_TRUE(pm->ToolBar_GetFont(true, NULL) == NULL);
+    EXPECT_EQ(c.Count(RGB(1, 2, 3)), 400);
+    SIZE s;
+    pm->GetResizingGripperSize(s);
+    EXPECT_EQ(s.cx, 16);
+    EXPECT_EQ(s.cy, 16);
+    EXPECT_EQ(pm->GetPushedOffset().cx, 1);
+    EXPECT_EQ(pm->GetFocusRectMargins().cx, 6);
+    EXPECT_EQ(pm->GetHeaderSortArrowWidth(0, 1), 15);
+    EXPECT_EQ(pm->GetMenuTipShadowSize(), 3);
+    EXPECT_EQ(pm->GetPopupMenuShadowSize(), 4);
+    EXPECT_FALSE(pm->PaintSliderTicks(c.dc(), rc, true, true, NULL));
+}
+
+// A window that paints the background for children that ask for it.
+namespace {
+int g_nReceiverMode = 0;   // 0 does not answer, 1 paints, 2 stops
+LRESULT CALLBACK ReceiverProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == CExtPaintManager::g_nMsgPaintInheritedBackground && g_nReceiverMode != 0) {
+        auto* req = (CExtPaintManager::InheritedBackgroundRequest*)w;
+        if (g_nReceiverMode == 1) {
+            RECT rc = {0, 0, 10, 10};
+            req->m_pDC->FillSolidRect(&rc, RGB(0, 200, 0));
+            req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__PAINTED;
+        } else {
+            req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__STOP;
+        }
+        return 0;
+    }
+    return ::DefWindowProc(h, m, w, l);
+}
+} // namespace
+
+TEST(PaintPainters, InheritedBackgroundWalk)
+{
+    WNDCLASS wc;
+    memset(&wc, 0, sizeof(wc));
+    wc.lpfnWndProc = ReceiverProc;
+    wc.hInstance = ::GetModuleHandle(NULL);
+    wc.lpszClassName = _T("VelkPaintReceiver");
+    ::RegisterClass(&wc);
+    HWND hTop = ::CreateWindow(_T("VelkPaintReceiver"), _T(""), WS_POPUP, 0, 0, 100, 100, NULL, NULL, NULL, NULL);
+    HWND hMid = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD, 0, 0, 50, 50, hTop, NULL, NULL, NULL);
+    HWND hChild = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD, 0, 0, 10, 10, hMid, NULL, NULL, NULL);
+    CWnd wnd;
+    wnd.Attach(hChild);
+    ScopedTheme<CExtPaintManager> pm;
+    CTestCanvas c(10, 10);
+    RECT rc = {0, 0, 10, 10};
+    g_nReceiverMode = 1;
+    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &wnd));   // flag clear
+    pm->SetDockerBkgndEnabled(true);
+    EXPECT_TRUE(pm->PaintDockerParentBkgnd(true, c.dc(), &wnd));
+    EXPECT_EQ(c.At(5, 5), RGB(0, 200, 0));
+    c.Fill(RGB(1, 2, 3));
+    pm->PaintControlBkgnd(c.dc(), rc, &wnd);
+    EXPECT_EQ(c.At(5, 5), RGB(0, 200, 0));
+    g_nReceiverMode = 2;
+    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &wnd));
+    pm->PaintControlBkgnd(c.dc(), rc, &wnd);
+    EXPECT_EQ(c.At(5, 5), pm->GetColor(1000));
+    g_nReceiverMode = 0;
+    c.Fill(RGB(1, 2, 3));
+    EXPECT_TRUE(pm->PaintDockerBkgndOrFill(true, c.dc(), &wnd));
+    EXPECT_EQ(c.At(9, 9), pm->GetColor(1000));
+    EXPECT_TRUE(pm->PaintDialogClientBkgnd(c.dc(), &wnd));
+    EXPECT_EQ(c.At(0, 0), pm->GetColor(COLOR_BTNFACE));
+    EXPECT_TRUE(pm->IsDialogBkgndThemed());
+    wnd.Detach();
+    ::DestroyWindow(hTop);
+}
+
+// Every painter leaves the device context as it found it.
+TEST(PaintPainters, PaintersRestoreTheDc)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    CExtPaintManagerNativeXP native;
+    native.InitFonts();
+    native.InitTranslatedColors();
+    CTestCanvas c(64, 64);
+    HDC h = c.hdc();
+    HPEN hPen = ::CreatePen(PS_DOT, 1, RGB(1, 1, 1));
+    HBRUSH hBrush = ::CreateSolidBrush(RGB(2, 2, 2));
+    ::SelectObject(h, hPen);
+    ::SelectObject(h, hBrush);
+    ::SelectObject(h, ::GetStockObject(ANSI_FIXED_FONT));
+    ::SetTextColor(h, RGB(3, 3, 3));
+    ::SetBkColor(h, RGB(4, 4, 4));
+    ::SetBkMode(h, OPAQUE);
+    ::SetROP2(h, R2_XORPEN);
+    ::MoveToEx(h, 7, 9, NULL);
+    RECT rc = {4, 4, 60, 40};
+    const COLORREF colors[4] = {0, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    static const int bits[] = {1, 2, 3, 0};
+    const GlyphPattern_t glyph(2, 2, 4, bits);
+    std::vector<std::pair<const char*, std::function<void(CExtPaintManager*)>>> painters = {
+        {"gripper", [&](CExtPaintManager* p) { p->PaintResizingGripper(c.dc(), rc, NULL); }},
+        {"channel", [&](CExtPaintManager* p) { p->PaintSliderChannel(c.dc(), rc, true, true, NULL); }},
+        {"thumb",
+         [&](CExtPaintManager* p) { p->PaintSliderThumb(c.dc(), rc, true, 0, 0, true, true, false, false, NULL); }},
+        {"frame", [&](CExtPaintManager* p) { p->PaintGroupBoxFrame(c.dc(), rc); }},
+        {"frame colour", [&](CExtPaintManager* p) { p->PaintGroupBoxFrame(c.dc(), rc, RGB(5, 5, 5)); }},
+        {"label",
+         [&](CExtPaintManager* p) {
+             p->PaintGroupBoxLabel(c.dc(), _T("Text"), (COLORREF)-1, p->GetNormalFont(), DT_SINGLELINE, true, rc,
+                                   NULL);
+         }},
+        {"control bkgnd", [&](CExtPaintManager* p) { p->PaintControlBkgnd(c.dc(), rc, NULL); }},
+        {"if transparent", [&](CExtPaintManager* p) { p->PaintControlBkgndIfTransparent(c.dc(), rc, NULL); }},
+        {"dialog", [&](CExtPaintManager* p) { p->PaintDialogBkgnd(true, c.dc(), rc, rc); }},
+        {"separator", [&](CExtPaintManager* p) { p->PaintSeparator(c.dc(), rc, true, false, NULL); }},
+        {"control frame", [&](CExtPaintManager* p) { p->PaintControlFrame(c.dc(), rc, NULL); }},
+        {"glyph", [&](CExtPaintManager* p) { p->PaintGlyphCentered(c.dc(), rc, glyph, colors); }},
+        {"status", [&](CExtPaintManager* p) { p->StatusBar_PaintBkgnd(c.dc(), rc, NULL); }},
+        {"gradient", [&](CExtPaintManager*) { CExtPaintManager::PaintGradientRect(c.dc(), rc, 0, 0xFFFFFF, true); }},
+        {"two step",
+         [&](CExtPaintManager*) {
+             CExtPaintManager::PaintGradientRectTwoStep(c.dc(), rc, 0, 0xFF, 0xFFFFFF, false, 5, 11);
+         }},
+        {"check", [&](CExtPaintManager*) { PaintCheckMark(c.dc(), 5, 5, RGB(0, 0, 0)); }},
+        {"radio", [&](CExtPaintManager*) { PaintRadioDot(c.dc(), 5, 5, RGB(0, 0, 0)); }},
+        {"indeterminate", [&](CExtPaintManager*) { PaintIndeterminateMark(c.dc(), 5, 5, RGB(0, 0, 0)); }},
+        {"text rect",
+         [&](CExtPaintManager* p) { CExtPaintManager::CalcTextRect(c.dc(), _T("x\ty"), p->GetNormalFont(), 0); }},
+    };
+    for (CExtPaintManager* p : {pm.p, (CExtPaintManager*)&native}) {
+        for (auto& e : painters) {
+            DcState before = DcState::Of(h);
+            e.second(p);
+            EXPECT_TRUE(before == DcState::Of(h)) << e.first;
+        }
+    }
+    ::SelectObject(h, ::GetStockObject(BLACK_PEN));
+    ::SelectObject(h, ::GetStockObject(WHITE_BRUSH));
+    ::DeleteObject(hPen);
+    ::DeleteObject(hBrush);
+}
+
+// Whole painters against images made once under the pinned Wine prefix
+// (visual styles off, classic colours).
+TEST(PaintPainters, GoldenImages)
+{
+    ScopedTheme<CExtPaintManager> pm;
+    if (g_PaintManager.m_UxTheme.IsControlsThemingActive(true))
+        GTEST_SKIP() << "golden images are made without visual styles";
+    FARPROC saved = g_PaintManager.m_pfnGradientFill;
+    g_PaintManager.m_pfnGradientFill = NULL;
+    CTestCanvas c(96, 64, RGB(255, 255, 255));
+    RECT rcGrip = {76, 44, 92, 60};
+    pm->PaintResizingGripper(c.dc(), rcGrip, NULL);
+    RECT rcChannel = {4, 4, 60, 10};
+    pm->PaintSliderChannel(c.dc(), rcChannel, true, true, NULL);
+    RECT rcThumb = {20, 2, 30, 14};
+    pm->PaintSliderThumb(c.dc(), rcThumb, true, false, true, true, false, false, false, NULL);
+    RECT rcBox = {4, 20, 70, 60};
+    pm->PaintGroupBoxFrame(c.dc(), rcBox);
+    RECT rcGradient = {64, 4, 92, 40};
+    CExtPaintManager::PaintGradientRectTwoStep(c.dc(), rcGradient, RGB(221, 236, 254), RGB(202, 225, 252),
+                                               RGB(110, 155, 216), true, 5, 11);
+    g_PaintManager.m_pfnGradientFill = saved;
+    ExpectGolden(c, "painters_classic.bin");
+}
+
+#include "toolkit/paint/ExtPaintManagerRecorder.h"
+
+TEST(PaintPainters, RecorderNotesPaintersWithoutDrawing)
+{
+    CExtPaintManagerRecorder* rec = new CExtPaintManagerRecorder;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(rec));
+    CTestCanvas c(20, 20);
+    RECT rc = {1, 2, 3, 4};
+    g_PaintManager->PaintResizingGripper(c.dc(), rc, NULL);
+    rec->m_bAnswer = false;
+    EXPECT_FALSE(g_PaintManager->StatusBar_PaintBkgnd(c.dc(), rc, NULL));
+    EXPECT_EQ(rec->Count("PaintResizingGripper"), 1);
+    EXPECT_EQ(rec->Count("StatusBar_PaintBkgnd"), 1);
+    ASSERT_TRUE(rec->Last("PaintResizingGripper") != NULL);
+    EXPECT_TRUE(::EqualRect(&rec->Last("PaintResizingGripper")->m_rc, &rc));
+    EXPECT_EQ(c.Count(RGB(1, 2, 3)), 400);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+TEST(PaintPainters, MarkHooksOfTheCommandIcons)
+{
+    ASSERT_TRUE(CExtCmdIcon::g_pfnPaintMark != NULL);
+    CTestCanvas c(12, 12, RGB(255, 255, 255));
+    CExtCmdIcon::g_pfnPaintMark(0, c.hdc(), 2, 1, RGB(0, 0, 0));
+    EXPECT_EQ(c.At(2, 3), RGB(0, 0, 0));
+    EXPECT_EQ(c.At(8, 1), RGB(0, 0, 0));
+    EXPECT_EQ(c.Count(RGB(0, 0, 0)), 14);
+    ASSERT_TRUE(CExtCmdManager::g_pfnIsNotificationSource != NULL);
+    EXPECT_TRUE(CExtCmdManager::g_pfnIsNotificationSource(NULL));
+}

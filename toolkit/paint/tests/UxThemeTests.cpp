@@ -1,0 +1,194 @@
+#include "PaintTestUtil.h"
+
+namespace {
+int g_nOpen = 0, g_nClose = 0;
+std::vector<std::pair<int, int>> g_drawn;
+HTHEME WINAPI FakeOpen(HWND, LPCWSTR) { return (HTHEME)(INT_PTR)(0x1000 + ++g_nOpen); }
+HRESULT WINAPI FakeClose(HTHEME)
+{
+    ++g_nClose;
+    return S_OK;
+}
+HRESULT WINAPI FakeDraw(HTHEME, HDC, int nPart, int nState, const RECT*, const RECT*)
+{
+    g_drawn.push_back({nPart, nState});
+    return S_OK;
+}
+BOOL WINAPI FakeTrue() { return TRUE; }
+DWORD WINAPI FakeAppProps() { return STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS; }
+
+template <class F>
+FARPROC Proc(F f)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(f));
+}
+
+// Puts fake visual-style entry points into a wrapper and restores it.
+struct FakeThemes
+{
+    CExtUxTheme& ux;
+    FARPROC saved[CExtUxTheme::ENTRY_COUNT];
+    DWORD savedVersion;
+    explicit FakeThemes(CExtUxTheme& u, bool bActive = true) : ux(u), savedVersion(u.GetCommonControlsVersion())
+    {
+        for (int i = 0; i < CExtUxTheme::ENTRY_COUNT; ++i)
+            saved[i] = ux.GetEntry(i);
+        g_nOpen = g_nClose = 0;
+        g_drawn.clear();
+        ux.SetEntry(CExtUxTheme::__OpenThemeData, Proc(FakeOpen));
+        ux.SetEntry(CExtUxTheme::__CloseThemeData, Proc(FakeClose));
+        ux.SetEntry(CExtUxTheme::__DrawThemeBackground, Proc(FakeDraw));
+        if (bActive) {
+            ux.SetEntry(CExtUxTheme::__IsThemeActive, Proc(FakeTrue));
+            ux.SetEntry(CExtUxTheme::__GetThemeAppProperties, Proc(FakeAppProps));
+            ux.SetCommonControlsVersion(0x60000);
+        }
+    }
+    ~FakeThemes()
+    {
+        ux.CloseTheme(false);
+        for (int i = 0; i < CExtUxTheme::ENTRY_COUNT; ++i)
+            ux.SetEntry(i, saved[i]);
+        ux.SetCommonControlsVersion(savedVersion);
+    }
+};
+} // namespace
+
+TEST(UxThemeWrapper, BindsTheNamedEntries)
+{
+    CExtUxTheme ux;
+    ASSERT_TRUE(ux.IsLibraryLoaded());
+    EXPECT_STREQ(CExtUxTheme::GetEntryName(0), "OpenThemeData");
+    EXPECT_STREQ(CExtUxTheme::GetEntryName(49), "DrawThemeBackgroundEx");
+    EXPECT_STREQ(CExtUxTheme::GetEntryName(45), "GetCurrentThemeName");
+    EXPECT_TRUE(ux.GetEntry(CExtUxTheme::__OpenThemeData) != NULL);
+    EXPECT_TRUE(ux.GetEntry(CExtUxTheme::__IsAppThemed) != NULL);
+    EXPECT_STREQ(CExtDWM::GetEntryName(8), "DwmIsCompositionEnabled");
+    EXPECT_STREQ(CExtDWM::GetEntryName(16), "DwmUpdateThumbnailProperties");
+}
+
+TEST(UxThemeWrapper, MissingLibraryGivesFailureValues)
+{
+    CExtUxTheme ux(_T("no-such-uxtheme.dll"));
+    EXPECT_FALSE(ux.IsLibraryLoaded());
+    EXPECT_TRUE(ux.OpenThemeData(NULL, L"BUTTON") == NULL);
+    EXPECT_EQ(ux.CloseThemeData((HTHEME)1), 1);
+    EXPECT_FALSE(ux.IsAppThemed());
+    EXPECT_FALSE(ux.IsThemeActive());
+    EXPECT_EQ(ux.GetThemeAppProperties(), 0u);
+    EXPECT_FALSE(ux.IsControlsThemingActive(false));
+    RECT rc = {0, 0, 1, 1};
+    EXPECT_EQ(ux.DrawThemeBackground(NULL, 1, 1, rc, &rc), 1);
+    CExtDWM dwm(_T("no-such-dwmapi.dll"));
+    EXPECT_FALSE(dwm.IsCompositionEnabled());
+    LRESULT lr = 0;
+    EXPECT_FALSE(dwm.DwmDefWindowProc(NULL, 0, 0, 0, &lr));
+    BOOL b = TRUE;
+    EXPECT_EQ(dwm.DwmIsCompositionEnabled(&b), 1);
+    dwm.ForceCompositionAnswer(1);
+    EXPECT_TRUE(dwm.IsCompositionEnabled());
+}
+
+TEST(UxThemeWrapper, OneHandleCache)
+{
+    CExtUxTheme ux;
+    FakeThemes fake(ux, false);
+    HWND h1 = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    HWND h2 = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    HTHEME a = ux.OpenThemeData(h1, L"BUTTON");
+    EXPECT_EQ(ux.OpenThemeData(h1, L"button"), a);
+    EXPECT_EQ(g_nOpen, 1);
+    HTHEME b = ux.OpenThemeData(h2, L"BUTTON");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(g_nOpen, 2);
+    EXPECT_EQ(g_nClose, 1);
+    // the cached window goes away: a new handle, and the old one is closed too
+    ::DestroyWindow(h2);
+    HTHEME c = ux.OpenThemeData(h2, L"BUTTON");
+    EXPECT_NE(c, b);
+    EXPECT_EQ(g_nOpen, 3);
+    EXPECT_EQ(g_nClose, 2);
+    EXPECT_EQ(ux.CloseTheme(true), 0);
+    EXPECT_EQ(ux.GetOpenHandle(), c);
+    EXPECT_EQ(ux.CloseTheme(false), S_OK);
+    EXPECT_EQ(g_nClose, 3);
+    EXPECT_TRUE(ux.GetOpenHandle() == NULL);
+    ::DestroyWindow(h1);
+}
+
+TEST(UxThemeWrapper, ControlsThemingNeedsCommonControls6)
+{
+    CExtUxTheme ux;
+    FakeThemes fake(ux);
+    EXPECT_TRUE(ux.IsControlsThemingActive(true));
+    ux.SetCommonControlsVersion((5 << 16) | 82);
+    EXPECT_FALSE(ux.IsControlsThemingActive(true));
+    EXPECT_TRUE(ux.IsControlsThemingActive(false));
+}
+
+TEST(UxThemeWrapper, NativeThemePartsWithVisualStyles)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    CTestCanvas c(40, 40);
+    RECT rc = {0, 0, 30, 20};
+    struct { bool horz, before, after; int part; } parts[] = {
+        {true, true, true, 3}, {true, true, false, 5}, {true, false, true, 4}, {true, false, false, 4},
+        {false, true, true, 6}, {false, true, false, 7}, {false, false, true, 8}};
+    for (const auto& p : parts) {
+        g_drawn.clear();
+        EXPECT_TRUE(pm->PaintSliderThumb(c.dc(), rc, p.horz, p.before, p.after, true, false, false, false, NULL));
+        ASSERT_EQ(g_drawn.size(), 1u);
+        EXPECT_EQ(g_drawn[0].first, p.part);
+        EXPECT_EQ(g_drawn[0].second, 1);
+    }
+    struct { bool enabled, pressed, hover, focused; int state; } states[] = {
+        {false, true, true, true, 5}, {true, true, true, true, 3}, {true, false, true, true, 2},
+        {true, false, false, true, 4}, {true, false, false, false, 1}};
+    for (const auto& s : states) {
+        g_drawn.clear();
+        pm->PaintSliderThumb(c.dc(), rc, true, false, false, s.enabled, s.pressed, s.focused, s.hover, NULL);
+        ASSERT_EQ(g_drawn.size(), 1u);
+        EXPECT_EQ(g_drawn[0].second, s.state);
+    }
+    g_drawn.clear();
+    EXPECT_TRUE(pm->PaintSliderChannel(c.dc(), rc, false, true, NULL));
+    pm->PaintResizingGripper(c.dc(), rc, NULL);
+    EXPECT_TRUE(pm->StatusBar_PaintBkgnd(c.dc(), rc, NULL));
+    EXPECT_TRUE(pm->StatusBar_PaintSeparator(c.dc(), 0, rc, rc, NULL));
+    EXPECT_TRUE(pm->PaintGroupBoxFrame(c.dc(), rc, (COLORREF)-1, NULL));
+    ASSERT_EQ(g_drawn.size(), 4u);
+    EXPECT_EQ(g_drawn[0], std::make_pair(2, 1));   // vertical channel
+    EXPECT_EQ(g_drawn[1], std::make_pair(3, 0));   // status gripper
+    EXPECT_EQ(g_drawn[2], std::make_pair(0, 0));   // status background
+    EXPECT_EQ(g_drawn[3], std::make_pair(4, 1));   // group box, enabled
+    SIZE sz = {0, 0};
+    EXPECT_TRUE(pm->ToolBar_GetContentExpandButtonSize(sz, SIZE{30, 22}, rc, true, NULL));
+    EXPECT_EQ(sz.cx, 15);
+    EXPECT_EQ(sz.cy, 22);
+    EXPECT_EQ(pm->GetPushedOffset().cx, 0);
+    EXPECT_EQ(pm->GetMenuFrameFillColor(), ::GetSysColor(COLOR_MENU));
+    // a given frame colour: a rounded rectangle instead of the themed part
+    g_drawn.clear();
+    CTestCanvas c2(40, 40, RGB(255, 255, 255));
+    EXPECT_TRUE(pm->PaintGroupBoxFrame(c2.dc(), rc, RGB(255, 0, 0), NULL));
+    EXPECT_TRUE(g_drawn.empty());
+    EXPECT_EQ(c2.At(15, 0), RGB(255, 0, 0));
+    EXPECT_EQ(c2.At(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(c2.At(15, 10), RGB(255, 255, 255));
+}
+
+TEST(UxThemeWrapper, NativeThemeFallsBackWithoutVisualStyles)
+{
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    if (g_PaintManager.m_UxTheme.IsControlsThemingActive(true))
+        GTEST_SKIP() << "the prefix has visual styles on";
+    CTestCanvas c(20, 20);
+    RECT rc = {0, 0, 20, 20};
+    EXPECT_FALSE(pm->StatusBar_PaintBkgnd(c.dc(), rc, NULL));
+    EXPECT_FALSE(pm->StatusBar_PaintSeparator(c.dc(), 0, rc, rc, NULL));
+    SIZE sz = {0, 0};
+    EXPECT_FALSE(pm->ToolBar_GetContentExpandButtonSize(sz, SIZE{30, 22}, rc, true, NULL));
+    EXPECT_EQ(pm->GetPushedOffset().cx, 1);
+    EXPECT_EQ(pm->GetMenuFrameFillColor(), pm->GetColor(1000));
+}
