@@ -1,0 +1,37 @@
+// Service mode marker file.
+#include "ServiceMode.h"
+#include <afxwin.h>
+
+CString GetServiceZugangscode()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL)
+        return CString(SERVICE_ZUGANGSCODE_STANDARD);
+    CString str = pApp->GetProfileString(SERVICE_PROFIL_SEKTION, SERVICE_PROFIL_ZUGANGSCODE, SERVICE_ZUGANGSCODE_STANDARD);
+    return str.IsEmpty() ? CString(SERVICE_ZUGANGSCODE_STANDARD) : str;
+}
+
+BOOL PruefeServiceMarker(LPCTSTR pszDatei, LPCTSTR pszZugangscode)
+{
+    size_t nCode = strlen(pszZugangscode);
+    if (nCode == 0 || nCode > 60)
+        return FALSE;
+    HANDLE h = ::CreateFileA(pszDatei, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    char buf[64];
+    DWORD n = 0;
+    BOOL bOk = ::ReadFile(h, buf, sizeof(buf), &n, NULL);
+    ::CloseHandle(h);
+    if (!bOk || n < nCode || memcmp(buf, pszZugangscode, nCode) != 0)
+        return FALSE;
+    size_t nRest = n - nCode;
+    const char* pRest = buf + nCode;
+    return nRest == 0 || (nRest == 2 && pRest[0] == '\r' && pRest[1] == '\n') || (nRest == 1 && pRest[0] == '\n');
+}
+
+BOOL IsServiceMode(LPCTSTR pszDatei)
+{
+    CString strCode = GetServiceZugangscode();
+    return PruefeServiceMarker(pszDatei, strCode);
+}

@@ -1,0 +1,77 @@
+// Cable-length pulse analysis.
+#include <gtest/gtest.h>
+
+#include "service/Impulsanalyse.h"
+
+#include <cfloat>
+
+namespace {
+
+_STRUCT_M4_ANTWORT Antwort(WORD n, int start, int reflexion, WORD zaehler, BYTE low = 20, BYTE mid = 70, BYTE high = 220)
+{
+    _STRUCT_M4_ANTWORT a;
+    memset(&a, 0, sizeof(a));
+    a.bStartPegel = 32;
+    a.bReflexionsGrenze = 128;
+    a.wHispeedCounter = zaehler;
+    a.wSamples = n;
+    for (int i = 0; i < n && i < IMPULS_MAX_SAMPLES; i++)
+        a.abSamples[i] = i >= reflexion ? high : i >= start ? mid : low;
+    return a;
+}
+
+TEST(Impulsanalyse, ReflectionSixtySamplesAfterTheStart)
+{
+    _STRUCT_IMPULSANALYSE a = CImpulsanalyse::AnalysiereImpuls(Antwort(1000, 200, 260, 3));
+    EXPECT_EQ(0, a.bLowPegel);
+    EXPECT_EQ(200, a.bHighPegel);
+    // smoothed: 16 at 200, 33 at 201 (first at or above 32)
+    EXPECT_EQ(201, a.wStartIndex);
+    EXPECT_EQ(261, a.wReflexionsIndex);
+    EXPECT_DOUBLE_EQ(118.5, a.dGrob);
+    EXPECT_DOUBLE_EQ(0.0, a.dFein);
+    EXPECT_DOUBLE_EQ(118.5, a.dErgebnis);
+    EXPECT_EQ(50, a.bNaechsterStartPegel);
+    EXPECT_EQ(128, a.bNaechsterReflexionsPegel);   // smoothed 150, capped
+    EXPECT_EQ(50, a.abModell[230]);
+    EXPECT_EQ(200, a.abModell[261]);
+    EXPECT_EQ(0, a.abModell[100]);
+    EXPECT_EQ(200 - 50, a.anSteigung[262]);           // smoothed[266] - smoothed[258]
+}
+
+TEST(Impulsanalyse, FlatReplyLeavesTheFineLengthToDecide)
+{
+    _STRUCT_IMPULSANALYSE a = CImpulsanalyse::AnalysiereImpuls(Antwort(1000, 2000, 2000, 0, 90, 90, 90));
+    EXPECT_EQ(0, a.wStartIndex);
+    EXPECT_EQ(0, a.wReflexionsIndex);
+    EXPECT_DOUBLE_EQ(0.0, a.dGrob);
+    EXPECT_DOUBLE_EQ(-1.5, a.dFein);
+    EXPECT_DOUBLE_EQ(-1.5, a.dErgebnis);
+}
+
+TEST(Impulsanalyse, NoCountGivesNoFineLength)
+{
+    _STRUCT_IMPULSANALYSE a = CImpulsanalyse::AnalysiereImpuls(Antwort(1000, 200, 230, 0x8000));
+    EXPECT_EQ(DBL_MAX, a.dFein);
+    EXPECT_DOUBLE_EQ(58.5, a.dGrob);
+    EXPECT_EQ(DBL_MAX, a.dErgebnis);
+    a = CImpulsanalyse::AnalysiereImpuls(Antwort(1000, 200, 230, 0x4000 | 203));
+    EXPECT_DOUBLE_EQ(100.0, a.dFein);
+}
+
+TEST(Impulsanalyse, SampleCountIsBounded)
+{
+    // The tester claims more samples than the reply holds: 4096 are used.
+    _STRUCT_M4_ANTWORT r = Antwort(4096, 200, 300, 100);
+    r.wSamples = 0xFFFF;
+    _STRUCT_IMPULSANALYSE a = CImpulsanalyse::AnalysiereImpuls(r);
+    EXPECT_EQ(4096, a.wSamples);
+    EXPECT_EQ(200, a.bHighPegel);
+    EXPECT_DOUBLE_EQ(198.5, a.dGrob);
+    // Fewer than 50 samples: no sample is summed for the high level; the low
+    // level counts the missing samples as 0, and the difference wraps in 8 bits.
+    a = CImpulsanalyse::AnalysiereImpuls(Antwort(40, 10, 20, 100));
+    EXPECT_EQ((BYTE)(0 - 106), a.bHighPegel);
+}
+
+} // namespace
