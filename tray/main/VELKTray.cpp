@@ -21,7 +21,7 @@ public:
         WNDCLASSA wc = {};
         wc.lpfnWndProc = AfxWndProc;
         wc.hInstance = AfxGetInstanceHandle();
-        wc.hIcon = LoadIcon(wc.hInstance, MAKEINTRESOURCE(IDR_TRAY));
+        wc.hIcon = ::LoadIcon(wc.hInstance, MAKEINTRESOURCE(IDR_TRAY));
         wc.lpszClassName = kTrayName;
         if (!RegisterClassA(&wc))
             return FALSE;
