@@ -1,4 +1,5 @@
 #include "app/Crypt.h"
+#include "app/HexZiffern.h"
 
 #include <wincrypt.h>
 
@@ -8,17 +9,6 @@ namespace {
 
 const char kStoragePrefix[] = "RC4:";
 const char kHexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -94,11 +84,10 @@ BOOL CCrypt::DecryptFromStorage(const CString& sStored, CString& sClear) const
             return FALSE;
         CString sCipher;
         for (int i = 0; i < nDigits; i += 2) {
-            int nHigh = HexValue(sStored.GetString()[nPrefix + i]);
-            int nLow = HexValue(sStored.GetString()[nPrefix + i + 1]);
-            if (nHigh < 0 || nLow < 0)
+            const int nByte = HexPaar(sStored.GetString() + nPrefix + i);
+            if (nByte < 0)
                 return FALSE;
-            sCipher += static_cast<char>(nHigh * 16 + nLow);
+            sCipher += static_cast<char>(nByte);
         }
         if (sCipher.IsEmpty())
             return TRUE;

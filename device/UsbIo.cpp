@@ -1,5 +1,6 @@
 // Device handles, pipes and transfer buffers.
 #include "UsbIo.h"
+#include "platform/usbio/LockCs.h"
 
 namespace {
 
@@ -97,14 +98,40 @@ const ERROR_ROW g_ErrorTable[] = {
     { 0xE0001107, "The handle is already opened." },
 };
 
-class CLockCs
+// Starts a read or write of a buffer; TRUE when it finished at once or is pending.
+BOOL StartTransfer(HANDLE hDevice, CUsbIoBuffer* pBuf, BOOL bWrite)
 {
-public:
-    explicit CLockCs(CRITICAL_SECTION* p) : m_p(p) { ::EnterCriticalSection(m_p); }
-    ~CLockCs() { ::LeaveCriticalSection(m_p); }
-private:
-    CRITICAL_SECTION* m_p;
-};
+    pBuf->BytesTransferred = 0;
+    if (hDevice == NULL) {
+        pBuf->Status = USBIO_ERR_DEVICE_NOT_OPEN;
+        return FALSE;
+    }
+    CUsbIoBackend* pBackend = UsbIoGetBackend();
+    BOOL bDone = bWrite ? pBackend->Write(hDevice, pBuf->Buffer(), pBuf->NumberOfBytesToTransfer, &pBuf->Overlapped)
+                        : pBackend->Read(hDevice, pBuf->Buffer(), pBuf->NumberOfBytesToTransfer, &pBuf->Overlapped);
+    if (bDone) {
+        DWORD n = 0;
+        pBackend->GetResult(hDevice, &pBuf->Overlapped, &n, FALSE);
+        pBuf->BytesTransferred = n;
+        pBuf->Status = 0;
+        return TRUE;
+    }
+    pBuf->Status = ::GetLastError();
+    return pBuf->Status == ERROR_IO_PENDING;
+}
+
+// Waits for a started transfer; one that times out is cancelled and waited
+// for to its end. dwSize gets the bytes transferred.
+DWORD FinishBlocking(CUsbIoPipe& pipe, CUsbIoBuffer& buf, DWORD& dwSize, DWORD dwTimeout)
+{
+    DWORD dwStatus = pipe.WaitTransfer(&buf, dwTimeout);
+    if (dwStatus == USBIO_ERR_TIMEOUT) {
+        pipe.CancelPendingIo();
+        pipe.WaitTransfer(&buf, INFINITE);
+    }
+    dwSize = buf.BytesTransferred;
+    return dwStatus;
+}
 
 } // namespace
 
@@ -418,40 +445,12 @@ DWORD CUsbIoPipe::AbortTransfers()
 
 BOOL CUsbIoPipe::StartRead(CUsbIoBuffer* pBuf)
 {
-    pBuf->BytesTransferred = 0;
-    if (m_hDevice == NULL) {
-        pBuf->Status = USBIO_ERR_DEVICE_NOT_OPEN;
-        return FALSE;
-    }
-    CUsbIoBackend* pBackend = UsbIoGetBackend();
-    if (pBackend->Read(m_hDevice, pBuf->Buffer(), pBuf->NumberOfBytesToTransfer, &pBuf->Overlapped)) {
-        DWORD n = 0;
-        pBackend->GetResult(m_hDevice, &pBuf->Overlapped, &n, FALSE);
-        pBuf->BytesTransferred = n;
-        pBuf->Status = 0;
-        return TRUE;
-    }
-    pBuf->Status = ::GetLastError();
-    return pBuf->Status == ERROR_IO_PENDING;
+    return StartTransfer(m_hDevice, pBuf, FALSE);
 }
 
 BOOL CUsbIoPipe::StartWrite(CUsbIoBuffer* pBuf)
 {
-    pBuf->BytesTransferred = 0;
-    if (m_hDevice == NULL) {
-        pBuf->Status = USBIO_ERR_DEVICE_NOT_OPEN;
-        return FALSE;
-    }
-    CUsbIoBackend* pBackend = UsbIoGetBackend();
-    if (pBackend->Write(m_hDevice, pBuf->Buffer(), pBuf->NumberOfBytesToTransfer, &pBuf->Overlapped)) {
-        DWORD n = 0;
-        pBackend->GetResult(m_hDevice, &pBuf->Overlapped, &n, FALSE);
-        pBuf->BytesTransferred = n;
-        pBuf->Status = 0;
-        return TRUE;
-    }
-    pBuf->Status = ::GetLastError();
-    return pBuf->Status == ERROR_IO_PENDING;
+    return StartTransfer(m_hDevice, pBuf, TRUE);
 }
 
 DWORD CUsbIoPipe::WaitTransfer(CUsbIoBuffer* pBuf, DWORD dwTimeout)
@@ -472,13 +471,7 @@ DWORD CUsbIoPipe::ReadBlocking(void* pBuffer, DWORD& dwSize, DWORD dwTimeout)
     CUsbIoBuffer buf(pBuffer, dwSize);
     buf.NumberOfBytesToTransfer = dwSize;
     StartRead(&buf);
-    DWORD dwStatus = WaitTransfer(&buf, dwTimeout);
-    if (dwStatus == USBIO_ERR_TIMEOUT) {
-        CancelPendingIo();
-        WaitTransfer(&buf, INFINITE);
-    }
-    dwSize = buf.BytesTransferred;
-    return dwStatus;
+    return FinishBlocking(*this, buf, dwSize, dwTimeout);
 }
 
 DWORD CUsbIoPipe::WriteBlocking(const void* pBuffer, DWORD& dwSize, DWORD dwTimeout)
@@ -486,13 +479,7 @@ DWORD CUsbIoPipe::WriteBlocking(const void* pBuffer, DWORD& dwSize, DWORD dwTime
     CUsbIoBuffer buf((void*)pBuffer, dwSize);
     buf.NumberOfBytesToTransfer = dwSize;
     StartWrite(&buf);
-    DWORD dwStatus = WaitTransfer(&buf, dwTimeout);
-    if (dwStatus == USBIO_ERR_TIMEOUT) {
-        CancelPendingIo();
-        WaitTransfer(&buf, INFINITE);
-    }
-    dwSize = buf.BytesTransferred;
-    return dwStatus;
+    return FinishBlocking(*this, buf, dwSize, dwTimeout);
 }
 
 /////////////////////////////////////////////////////////////////////////////

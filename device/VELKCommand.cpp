@@ -1,18 +1,6 @@
 // Command protocol and command set of the tester.
 #include "VELKCommand.h"
-
-namespace {
-
-class CLockCs
-{
-public:
-    explicit CLockCs(CRITICAL_SECTION* p) : m_p(p) { ::EnterCriticalSection(m_p); }
-    ~CLockCs() { ::LeaveCriticalSection(m_p); }
-private:
-    CRITICAL_SECTION* m_p;
-};
-
-} // namespace
+#include "platform/usbio/LockCs.h"
 
 CVELKCommandSet::CVELKCommandSet()
     : m_pControl(NULL), m_wMaxPacketSize(0), m_bMaxPacketSizeQueried(FALSE), m_bDebugLevel(255),

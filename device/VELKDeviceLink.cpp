@@ -1,6 +1,39 @@
 // The tester's link: pipes, readers and pool.
 #include "VELKDeviceLink.h"
 
+namespace {
+
+// Starts a reader's worker with fresh buffers, logging under the thread's name.
+void StartReader(CVELKCommandSet& link, CUsbIoThread& reader, LPCSTR pszName, DWORD dwSize, int nCount)
+{
+    link.PrintDebug("Starten des %s ... ", pszName);
+    reader.ReleaseBuffers();
+    if (!reader.CreateBuffers(dwSize, nCount)) {
+        link.PrintDebug("Kann Pufferspeicher für %s nicht allokieren\r\n", pszName);
+        return;
+    }
+    if (reader.StartWorker(3))
+        link.PrintDebug("%s gestartet.\r\n", pszName);
+    else
+        link.PrintDebug("Kann %s nicht starten.\r\n", pszName);
+}
+
+// Stops a running reader's worker and frees its buffers.
+void StopReader(CVELKCommandSet& link, CUsbIoThread& reader, LPCSTR pszName)
+{
+    if (reader.GetThreadId() == 0)
+        return;
+    link.PrintDebug("Schließen des %s  ... ", pszName);
+    if (reader.StopWorker()) {
+        reader.ReleaseBuffers();
+        link.PrintDebug("%s geschlossen.\r\n", pszName);
+    } else {
+        link.PrintDebug("Kann %s nicht schließen.\r\n", pszName);
+    }
+}
+
+} // namespace
+
 CVELKDeviceLink::CVELKDeviceLink()
 {
     m_Pool.SetLimit(VELK_POOL_BUDGET);
@@ -44,54 +77,20 @@ void CVELKDeviceLink::ClosePipes()
 
 void CVELKDeviceLink::StartCANMessageThread()
 {
-    PrintDebug("Starten des CANMessageThread ... ");
-    m_CANReader.ReleaseBuffers();
-    if (!m_CANReader.CreateBuffers(VELK_CAN_BUFFER_SIZE, VELK_CAN_BUFFER_COUNT)) {
-        PrintDebug("Kann Pufferspeicher für CANMessageThread nicht allokieren\r\n");
-        return;
-    }
-    if (m_CANReader.StartWorker(3))
-        PrintDebug("CANMessageThread gestartet.\r\n");
-    else
-        PrintDebug("Kann CANMessageThread nicht starten.\r\n");
+    StartReader(*this, m_CANReader, "CANMessageThread", VELK_CAN_BUFFER_SIZE, VELK_CAN_BUFFER_COUNT);
 }
 
 void CVELKDeviceLink::StopCANMessageThread()
 {
-    if (m_CANReader.GetThreadId() == 0)
-        return;
-    PrintDebug("Schließen des CANMessageThread  ... ");
-    if (m_CANReader.StopWorker()) {
-        m_CANReader.ReleaseBuffers();
-        PrintDebug("CANMessageThread geschlossen.\r\n");
-    } else {
-        PrintDebug("Kann CANMessageThread nicht schließen.\r\n");
-    }
+    StopReader(*this, m_CANReader, "CANMessageThread");
 }
 
 void CVELKDeviceLink::StartDebugThread()
 {
-    PrintDebug("Starten des DebugThread ... ");
-    m_DebugReader.ReleaseBuffers();
-    if (!m_DebugReader.CreateBuffers(VELK_DEBUG_BUFFER_SIZE, VELK_DEBUG_BUFFER_COUNT)) {
-        PrintDebug("Kann Pufferspeicher für DebugThread nicht allokieren\r\n");
-        return;
-    }
-    if (m_DebugReader.StartWorker(3))
-        PrintDebug("DebugThread gestartet.\r\n");
-    else
-        PrintDebug("Kann DebugThread nicht starten.\r\n");
+    StartReader(*this, m_DebugReader, "DebugThread", VELK_DEBUG_BUFFER_SIZE, VELK_DEBUG_BUFFER_COUNT);
 }
 
 void CVELKDeviceLink::StopDebugThread()
 {
-    if (m_DebugReader.GetThreadId() == 0)
-        return;
-    PrintDebug("Schließen des DebugThread  ... ");
-    if (m_DebugReader.StopWorker()) {
-        m_DebugReader.ReleaseBuffers();
-        PrintDebug("DebugThread geschlossen.\r\n");
-    } else {
-        PrintDebug("Kann DebugThread nicht schließen.\r\n");
-    }
+    StopReader(*this, m_DebugReader, "DebugThread");
 }

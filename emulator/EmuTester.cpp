@@ -555,6 +555,13 @@ const EMU_NODE* CEmuTester::GetMessNode()
     return &m_Config.nodes[m_nMessNode];
 }
 
+void CEmuTester::MessResultRead(BYTE running, BYTE result)
+{
+    if (m_bMessReihum)
+        m_nMessNode = (m_nMessNode + 1) % (int)m_Config.nodes.size();
+    SetState(running, result);
+}
+
 bool CEmuTester::IsM5Trigger()
 {
     const EMU_M5_START start = EmuParseM5Start(m_M5Start);
@@ -673,11 +680,8 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
         const EMU_NODE* pNode = m_State == 6 ? GetMessNode() : NULL;
         EmuFillM2(pNode, m_nMessCanTyp, m_wMessKonfiguration, m_wMessVorlauf, sec, ms,
                   *(_STRUCT_M2_READDATA*)r.data());
-        if (pNode != NULL) {
-            if (m_bMessReihum)
-                m_nMessNode = (m_nMessNode + 1) % (int)m_Config.nodes.size();
-            SetState(5, 6);
-        }
+        if (pNode != NULL)
+            MessResultRead(5, 6);
         return TRUE;
     }
     case 0x19:
@@ -691,11 +695,8 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
         GetDeviceTime(sec, ms);
         const EMU_NODE* pNode = m_State == 8 ? GetMessNode() : NULL;
         EmuFillM3(pNode, sec, ms, *(_STRUCT_M3_READDATA*)r.data());
-        if (pNode != NULL) {
-            if (m_bMessReihum)
-                m_nMessNode = (m_nMessNode + 1) % (int)m_Config.nodes.size();
-            SetState(7, 8);
-        }
+        if (pNode != NULL)
+            MessResultRead(7, 8);
         return TRUE;
     }
     case 0x1C:   // pulse measurement: 22 timing bytes, start level, reflection level

@@ -137,6 +137,9 @@ private:
     // Measurement answers (M2, M3, M5).
     void StartMessung(const BYTE* p, bool bMitVorlauf);
     const EMU_NODE* GetMessNode();
+    // A result of the measured node was read: measuring goes on (state
+    // running, then result), with the next node in turn when cycling.
+    void MessResultRead(BYTE running, BYTE result);
     bool IsM5Trigger();
     void GetDeviceTime(DWORD& dwSeconds, WORD& wMilliseconds);
     static DWORD WINAPI StreamThread(void* p);

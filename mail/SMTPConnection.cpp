@@ -1,6 +1,8 @@
 #include "mail/SMTPConnection.h"
 #include "mail/MD5.h"
 
+#include <memory>
+
 namespace {
 
 // A reply longer than this is not an SMTP reply; the read gives up.
@@ -307,6 +309,25 @@ void CZANSMTPConnection::SendEhlo(LPCTSTR lpszLocalName, LPCTSTR lpszUsername, L
     }
 }
 
+void CZANSMTPConnection::SendBase64Line(const CBase64Coder& coder, int nExpectedCode, UINT nID)
+{
+    CString sCommand(coder.GetResult());
+    sCommand += "\r\n";
+    SendText(sCommand);
+    if (!ExpectReply(nExpectedCode))
+        ThrowReplyError(nID);
+}
+
+void CZANSMTPConnection::SendBase64Secret(CBase64Coder& coder, int nExpectedCode, UINT nID)
+{
+    CString sSecret(coder.GetResult(), coder.GetResultLength());
+    SecureZeroMemory(coder.GetResult(), coder.GetResultLength());
+    sSecret += "\r\n";
+    SendSecret(sSecret);
+    if (!ExpectReply(nExpectedCode))
+        ThrowReplyError(nID);
+}
+
 void CZANSMTPConnection::AuthenticateCramMD5(LPCTSTR lpszUsername, LPCTSTR lpszPassword)
 {
     SendText("AUTH CRAM-MD5\r\n", 15);
@@ -328,11 +349,7 @@ void CZANSMTPConnection::AuthenticateCramMD5(LPCTSTR lpszUsername, LPCTSTR lpszP
     CString sResponse;
     sResponse.Format("%s %s", lpszUsername != NULL ? lpszUsername : "", digest.ToHexString(FALSE).GetString());
     coder.Encode(sResponse.GetString(), ZANBASE64_FLAG_NOCRLF);
-    CString sCommand(coder.GetResult());
-    sCommand += "\r\n";
-    SendText(sCommand);
-    if (!ExpectReply(235))
-        ThrowReplyError(IDS_ZANSMTP_CRAM_MD5_DIGEST);
+    SendBase64Line(coder, 235, IDS_ZANSMTP_CRAM_MD5_DIGEST);
 }
 
 void CZANSMTPConnection::AuthenticateLogin(LPCTSTR lpszUsername, LPCTSTR lpszPassword)
@@ -345,19 +362,10 @@ void CZANSMTPConnection::AuthenticateLogin(LPCTSTR lpszUsername, LPCTSTR lpszPas
 
     CBase64Coder coder;
     coder.Encode(lpszUsername != NULL ? lpszUsername : "", ZANBASE64_FLAG_NOCRLF);
-    CString sCommand(coder.GetResult());
-    sCommand += "\r\n";
-    SendText(sCommand);
-    if (!ExpectReply(334))
-        ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN_USER_RESP);
+    SendBase64Line(coder, 334, IDS_ZANSMTP_AUTH_LOGIN_USER_RESP);
 
     coder.Encode(lpszPassword != NULL ? lpszPassword : "", ZANBASE64_FLAG_NOCRLF);
-    CString sSecret(coder.GetResult(), coder.GetResultLength());
-    SecureZeroMemory(coder.GetResult(), coder.GetResultLength());
-    sSecret += "\r\n";
-    SendSecret(sSecret);
-    if (!ExpectReply(235))
-        ThrowReplyError(IDS_ZANSMTP_AUTH_LOGIN_PASS_RESP);
+    SendBase64Secret(coder, 235, IDS_ZANSMTP_AUTH_LOGIN_PASS_RESP);
 }
 
 void CZANSMTPConnection::AuthenticatePlain(LPCTSTR lpszUsername, LPCTSTR lpszPassword)
@@ -388,12 +396,7 @@ void CZANSMTPConnection::AuthenticatePlain(LPCTSTR lpszUsername, LPCTSTR lpszPas
     }
     SecureZeroMemory(pMessage, nMessage);
     delete[] pMessage;
-    CString sSecret(coder.GetResult(), coder.GetResultLength());
-    SecureZeroMemory(coder.GetResult(), coder.GetResultLength());
-    sSecret += "\r\n";
-    SendSecret(sSecret);
-    if (!ExpectReply(235))
-        ThrowReplyError(IDS_ZANSMTP_AUTH_PLAIN_PASS_RESP);
+    SendBase64Secret(coder, 235, IDS_ZANSMTP_AUTH_PLAIN_PASS_RESP);
 }
 
 CString CZANSMTPConnection::BuildMailFromCommand(LPCTSTR lpszEmailAddress, int nDSNFlags, BOOL bReturnFullMessage,
@@ -442,32 +445,22 @@ void CZANSMTPConnection::SendRecipientCommand(int nDSNFlags, const CZANSMTPAddre
 
 void CZANSMTPConnection::SendPart(CZANSMTPBodyPart& bodyPart, BOOL bRoot)
 {
+    // The part hands over each text it builds; it is freed once sent, or on failure.
+    auto SendOwned = [this](LPSTR pszOwned, int nSize) {
+        std::unique_ptr<char[]> owned(pszOwned);
+        SendText(pszOwned, nSize);
+    };
     LPSTR pszText = NULL;
     int nSize = 0;
     if (!bRoot) {
         if (!bodyPart.GetHeaderText(pszText, nSize))
             ThrowZANSMTPException(IDS_ZANSMTP_FAIL_BODYPART_HEADER, ZANSMTP_FACILITY_ITF);
-        try {
-            SendText(pszText, nSize);
-        } catch (CException*) {
-            delete[] pszText;
-            throw;
-        }
-        delete[] pszText;
-        pszText = NULL;
+        SendOwned(pszText, nSize);
     }
 
     if (!bodyPart.GetBodyText(TRUE, pszText, nSize))
         ThrowZANSMTPException(IDS_ZANSMTP_FAIL_BODYPART_BODY, ZANSMTP_FACILITY_ITF);
-    try {
-        if (nSize > 0)
-            SendText(pszText, nSize);
-    } catch (CException*) {
-        delete[] pszText;
-        throw;
-    }
-    delete[] pszText;
-    pszText = NULL;
+    SendOwned(pszText, nSize);
 
     for (int i = 0; i < bodyPart.GetChildCount(); i++)
         SendPart(*bodyPart.GetChild(i), FALSE);
@@ -475,13 +468,7 @@ void CZANSMTPConnection::SendPart(CZANSMTPBodyPart& bodyPart, BOOL bRoot)
     if (bodyPart.GetChildCount() > 0) {
         if (!bodyPart.GetFooterText(pszText, nSize))
             ThrowZANSMTPException(IDS_ZANSMTP_FAIL_BODYPART_FOOTER, ZANSMTP_FACILITY_ITF);
-        try {
-            SendText(pszText, nSize);
-        } catch (CException*) {
-            delete[] pszText;
-            throw;
-        }
-        delete[] pszText;
+        SendOwned(pszText, nSize);
     }
 }
 

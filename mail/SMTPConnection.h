@@ -63,6 +63,10 @@ protected:
     // Sends a secret (login data) and wipes the local copy afterwards.
     void SendSecret(CString& sText);
     [[noreturn]] void ThrowReplyError(UINT nID);
+    // The coder's result as one line, then the reply nExpectedCode or the error nID.
+    void SendBase64Line(const CBase64Coder& coder, int nExpectedCode, UINT nID);
+    // As SendBase64Line for login data: the coder's result is wiped.
+    void SendBase64Secret(CBase64Coder& coder, int nExpectedCode, UINT nID);
 
     CWSocket m_Socket;
     BOOL m_bConnected;

@@ -101,3 +101,16 @@ static_assert(sizeof(_STRUCT_M3_READDATA) == 35);
 static_assert(sizeof(_STRUCT_M2_READDATA) == 10324);
 static_assert(sizeof(_STRUCT_M5A_READDATA) == 1018);
 static_assert(sizeof(_STRUCT_M5B_READDATA) == 10314);
+
+// ADC samples before the trigger point: 64..7616, and the range 578..706
+// around the default is snapped to the default 642.
+inline WORD BegrenzeADCSamplesVorlauf(WORD w)
+{
+    if (w < 64)
+        w = 64;
+    if (w > 7616)
+        w = 7616;
+    if (w >= 578 && w <= 706)
+        w = 642;
+    return w;
+}

@@ -189,13 +189,7 @@ void CTeilnehmer::DeleteAllMessObjekte()
 
 BOOL CTeilnehmer::SetADCSamplesVorlauf(WORD* pwVorlauf)
 {
-    WORD w = *pwVorlauf;
-    if (w < 64)
-        w = 64;
-    if (w > 7616)
-        w = 7616;
-    if (w >= 578 && w <= 706)
-        w = 642;
+    const WORD w = BegrenzeADCSamplesVorlauf(*pwVorlauf);
     *pwVorlauf = w;
     if (w == m_wADCSamplesVorlauf)
         return FALSE;

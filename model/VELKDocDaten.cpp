@@ -241,12 +241,7 @@ BOOL CVELKDocDaten::SetOnlineTriggerAufloesung(WORD w) { return Setze(m_wAufloes
 
 BOOL CVELKDocDaten::SetOnlineTriggerADCSamplesVorlauf(WORD& w)
 {
-    if (w < 64)
-        w = 64;
-    if (w > 7616)
-        w = 7616;
-    if (w >= 578 && w <= 706)
-        w = 642;
+    w = BegrenzeADCSamplesVorlauf(w);
     return Setze(m_wVorlauf, w);
 }
 

@@ -1,5 +1,6 @@
 // XML document model: nodes, attributes, elements, header, escaping and decoding of the stored form.
 #include "report/Xml.h"
+#include "report/src/XmlDecoded.h"
 
 #include <cstring>
 #include <cstdio>
@@ -52,16 +53,6 @@ int GetStored(const char* psz, char* pBuf, XMLBYTE bRaw, size_t nBufSize)
 		pBuf[n] = 0;
 	}
 	return (int)nLen;
-}
-
-std::string Decoded(const char* psz)
-{
-	if (!psz)
-		return std::string();
-	std::string s(strlen(psz) + 1, '\0');
-	int n = XmlDecode(psz, s.data(), s.size());
-	s.resize((size_t)n);
-	return s;
 }
 
 int CompareNoCase(const std::string& a, const std::string& b)
@@ -120,6 +111,18 @@ void FreeText(char*& p, const char (&buf)[N])
 }
 
 } // namespace
+
+std::string XmlDetail::Decoded(const char* psz)
+{
+	if (!psz)
+		return std::string();
+	std::string s(strlen(psz) + 1, '\0');
+	int n = XmlDecode(psz, s.data(), s.size());
+	s.resize((size_t)n);
+	return s;
+}
+
+using XmlDetail::Decoded;
 
 // --- escaping ---------------------------------------------------------------------------------
 

@@ -1,26 +1,19 @@
 // XML writer (UTF-8 file, UTF-16LE file, memory) and children held in temporary files.
 #include "report/Xml.h"
+#include "report/src/XmlDecoded.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
+using XmlDetail::Decoded;
+
 namespace
 {
 
 // Output into a growing string: the rendering step of a save through a transform.
 const int KIND_STRING = 0x100;
-
-std::string Decoded(const char* psz)
-{
-	if (!psz)
-		return std::string();
-	std::string s(strlen(psz) + 1, '\0');
-	int n = XmlDecode(psz, s.data(), s.size());
-	s.resize((size_t)n);
-	return s;
-}
 
 // UTF-8 to UTF-16LE code units; bytes that begin no valid sequence become U+FFFD.
 void Utf8ToUtf16(const char* s, size_t n, std::wstring& out)

@@ -1,30 +1,18 @@
 // Intel HEX reader, FPGA file converter and the two download machines.
 #include "FirmwareUpdate.h"
 #include "ServiceResource.h"
+#include "app/HexZiffern.h"
 
 namespace {
 
-int HexZiffer(char c)
+// One download block: logged, then written to the device.
+BOOL SchreibeBlock(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, DWORD dwAdresse, const BYTE* pDaten,
+                   DWORD dwBlock)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// Pair k of a text, -1 when it is not two hexadecimal digits.
-int HexPaar(const char* p)
-{
-    int h = HexZiffer(p[0]);
-    if (h < 0)
-        return -1;
-    int l = HexZiffer(p[1]);
-    if (l < 0)
-        return -1;
-    return h * 16 + l;
+    CString s;
+    s.Format("VELKWriteMemory at 0x%X Length: 0x%X \r\n", (unsigned)dwAdresse, (unsigned)dwBlock);
+    pAnzeige->Log(s);
+    return pGeraet->VELKWriteMemory(dwAdresse, pDaten, (WORD)dwBlock);
 }
 
 struct DATENSATZ
@@ -280,12 +268,8 @@ void CFirmwareUpdate::OnTimer()
     case 2: {
         m_dwBlock = std::min(m_dwBlock, m_dwGroesse - m_dwPosition);
         m_pAnzeige->Status(IDS_FW_DOWNLOAD, m_dwPosition + m_dwBlock, m_dwGroesse);
-        CString s;
-        s.Format("VELKWriteMemory at 0x%X Length: 0x%X \r\n", (unsigned)(FW_STAGING_ADRESSE + m_dwPosition),
-                 (unsigned)m_dwBlock);
-        m_pAnzeige->Log(s);
-        if (!m_pGeraet->VELKWriteMemory(FW_STAGING_ADRESSE + m_dwPosition, m_Image.data() + m_dwPosition,
-                                        (WORD)m_dwBlock)) {
+        if (!SchreibeBlock(m_pGeraet, m_pAnzeige, FW_STAGING_ADRESSE + m_dwPosition, m_Image.data() + m_dwPosition,
+                           m_dwBlock)) {
             m_pAnzeige->Fehler(IDS_FW_FEHLER_DOWNLOAD);
             m_nZustand = 5;
             break;
@@ -368,11 +352,8 @@ void CFpgaUpdate::OnTimer()
         DWORD dwGroesse = (DWORD)m_Image.size();
         m_dwBlock = std::min(m_dwBlock, dwGroesse - m_dwPosition);
         m_pAnzeige->Status(IDS_FPGA_DOWNLOAD, m_dwPosition + m_dwBlock, dwGroesse);
-        DWORD dwAdresse = m_dwPosition - FPGA_ADRESSBASIS;
-        CString s;
-        s.Format("VELKWriteMemory at 0x%X Length: 0x%X \r\n", (unsigned)dwAdresse, (unsigned)m_dwBlock);
-        m_pAnzeige->Log(s);
-        if (!m_pGeraet->VELKWriteMemory(dwAdresse, m_Image.data() + m_dwPosition, (WORD)m_dwBlock)) {
+        if (!SchreibeBlock(m_pGeraet, m_pAnzeige, m_dwPosition - FPGA_ADRESSBASIS, m_Image.data() + m_dwPosition,
+                           m_dwBlock)) {
             m_pAnzeige->Fehler(IDS_FPGA_FEHLER_DOWNLOAD);
             m_nZustand = 5;
             break;

@@ -337,6 +337,18 @@ std::vector<Row> ExpectedRows(const std::vector<Expected>& seq)
     return rows;
 }
 
+// The store's per-identifier list is exactly the rows expected for the sequence.
+void CheckOverwriteRows(const Store& s, const std::vector<Expected>& seq)
+{
+    const std::vector<Row> rows = ExpectedRows(seq);
+    ASSERT_EQ((int)rows.size(), s.GetOverwriteCount());
+    for (int k = 0; k < (int)rows.size(); ++k) {
+        Row r;
+        ASSERT_TRUE(s.GetOverwriteEntry(k, &r));
+        EXPECT_EQ(0, memcmp(&rows[(size_t)k], &r, sizeof(r))) << "row " << k;
+    }
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Fixture: a tester on the emulated bus with the link's pipes bound
 
@@ -532,13 +544,7 @@ TEST_F(StreamEndToEnd, FullListKeepsTheNewest)
         if (HasFatalFailure())
             return;
     }
-    const std::vector<Row> rows = ExpectedRows(seq);
-    ASSERT_EQ((int)rows.size(), store.GetOverwriteCount());
-    for (int k = 0; k < (int)rows.size(); ++k) {
-        Row r;
-        ASSERT_TRUE(store.GetOverwriteEntry(k, &r));
-        EXPECT_EQ(0, memcmp(&rows[(size_t)k], &r, sizeof(r))) << "row " << k;
-    }
+    CheckOverwriteRows(store, seq);
 }
 
 // A trigger on one identifier stops the list after its post-trigger frames;
@@ -592,12 +598,8 @@ TEST_F(StreamEndToEnd, TriggerStopsTheList)
         EXPECT_EQ(nTriggerRow, store.GetTriggerIndex());
         EXPECT_EQ(-1, store.GetPostTriggerCount());
 
-        const std::vector<Row> rows = ExpectedRows(seq);
-        ASSERT_EQ((int)rows.size(), store.GetOverwriteCount());
-        for (int k = 0; k < (int)rows.size(); ++k) {
-            Row r;
-            ASSERT_TRUE(store.GetOverwriteEntry(k, &r));
-            EXPECT_EQ(0, memcmp(&rows[(size_t)k], &r, sizeof(r))) << "row " << k;
-        }
+        CheckOverwriteRows(store, seq);
+        if (HasFatalFailure())
+            return;
     }
 }

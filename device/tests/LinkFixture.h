@@ -55,6 +55,14 @@ protected:
     // Index of our tester in the bus's list.
     int DeviceNumber() { return CUsbEmuBus::Get()->GetDeviceCount() - 1; }
 
+    // The tester's state, byte 2 of its status record.
+    BYTE PollState()
+    {
+        BYTE status[37];
+        EXPECT_TRUE(link.ReadStatus(status));
+        return status[2];
+    }
+
     std::vector<BYTE> LastFrame()
     {
         auto frames = tester.GetFrames();

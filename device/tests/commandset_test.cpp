@@ -96,13 +96,6 @@ protected:
         c.nodes.push_back(node);
         return c;
     }
-
-    BYTE PollState()
-    {
-        BYTE status[37];
-        EXPECT_TRUE(link.ReadStatus(status));
-        return status[2];
-    }
 };
 
 TEST_F(SlowStateTest, MeasurementStatesAreHeldForThePoll)

@@ -61,18 +61,11 @@ protected:
         ASSERT_TRUE(link.VELKWriteDeviceTime(kDeviceSeconds, 0));
     }
 
-    BYTE State()
-    {
-        BYTE status[37];
-        EXPECT_TRUE(link.ReadStatus(status));
-        return status[2];
-    }
-
     // Polls until the tester reports the state; FALSE after 5 s.
     bool WaitFor(BYTE state)
     {
         for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 5000; Sleep(20)) {
-            if (State() == state)
+            if (PollState() == state)
                 return true;
         }
         return false;
@@ -251,7 +244,7 @@ TEST_F(MeasureTest, ANodeNotOnTheSegmentGivesTimeOuts)
     const std::vector<BYTE> p = StartBlock(1, 0x04, 0x123, 0);
     ASSERT_TRUE(link.VELKStartM2(StartBlock(1, 0x00, 0x321, 0).data()));
     Sleep(400);   // four times the hold time
-    EXPECT_EQ(5, State());
+    EXPECT_EQ(5, PollState());
     std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA);
     ASSERT_TRUE(link.VELKReadM2((BYTE*)m2.get()));
     ASSERT_TRUE(link.VELKStopM2());
@@ -267,7 +260,7 @@ TEST_F(MeasureTest, ANodeNotOnTheSegmentGivesTimeOuts)
 
     ASSERT_TRUE(link.VELKStartM3(p.data()));
     Sleep(400);
-    EXPECT_EQ(7, State());
+    EXPECT_EQ(7, PollState());
     _STRUCT_M3_READDATA m3;
     ASSERT_TRUE(link.VELKReadM3((BYTE*)&m3));
     ASSERT_TRUE(link.VELKStopM3());
@@ -348,14 +341,14 @@ TEST_F(MeasureTest, OnlineTriggerFiresOnlyOnAWatchedLimit)
             EXPECT_EQ(c.bKanaele, m5b->bTriggerKanaele);
         } else {
             Sleep(400);
-            EXPECT_EQ(11, State());
+            EXPECT_EQ(11, PollState());
         }
         if (c.bEinzel == 0) {
             ASSERT_TRUE(link.VELKStopM5OnNextTrigger());
             EXPECT_TRUE(WaitFor(12));
         }
         ASSERT_TRUE(link.VELKStopM5());
-        EXPECT_EQ(0, State());
+        EXPECT_EQ(0, PollState());
     }
 }
 

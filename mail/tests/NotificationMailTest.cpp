@@ -1,14 +1,13 @@
 #include "mail/NotificationMail.h"
 
 #include "FakeServer.h"
+#include "MailTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Str(const CString& s) { return std::string(s.GetString(), s.GetLength()); }
 
 const char kHead[] = "<html>\r\n"
                      "  <head>\r\n"
@@ -23,12 +22,6 @@ const char kHead[] = "<html>\r\n"
                      "  <body>\r\n"
                      "    <h[1]><font size=\"6\"><b>Ondrafix - Online Trigger</b></font></h[1]><br>\r\n"
                      "    <br>\r\n";
-
-void FixedClock(SYSTEMTIME& st, LONG& nBias)
-{
-    st = SYSTEMTIME{2026, 12, 6, 12, 14, 5, 9, 0};
-    nBias = -60;
-}
 
 CString FixedUuid()
 {

@@ -1,32 +1,13 @@
 #include "mail/SMTPConnection.h"
 
 #include "FakeServer.h"
+#include "MailTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-void FixedClock(SYSTEMTIME& st, LONG& nBias)
-{
-    st = SYSTEMTIME{2026, 12, 6, 12, 14, 5, 9, 0};
-    nBias = -60;
-}
-
-int g_nUuid = 0;
-CString CountingUuid()
-{
-    CString s;
-    s.Format("0000000%d-aaaa-bbbb-cccc-ddddeeeeffff", ++g_nUuid);
-    return s;
-}
-
-struct UuidScope
-{
-    UuidScope() { g_nUuid = 0; ZANSetUuidSource(CountingUuid); }
-    ~UuidScope() { ZANSetUuidSource(NULL); }
-};
 
 // Status and last reply of the CZANSMTPException that f raises; 0 when none.
 struct Failure

@@ -2,35 +2,13 @@
 #include "mail/SMTPMessage.h"
 
 #include "FakeServer.h"
+#include "MailTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Str(const CString& s) { return std::string(s.GetString(), s.GetLength()); }
-
-LONG g_nBias = -60;
-void FixedClock(SYSTEMTIME& st, LONG& nBias)
-{
-    st = SYSTEMTIME{2026, 12, 6, 12, 14, 5, 9, 0};
-    nBias = g_nBias;
-}
-
-int g_nUuid = 0;
-CString CountingUuid()
-{
-    CString s;
-    s.Format("0000000%d-aaaa-bbbb-cccc-ddddeeeeffff", ++g_nUuid);
-    return s;
-}
-
-struct UuidScope
-{
-    UuidScope() { g_nUuid = 0; ZANSetUuidSource(CountingUuid); }
-    ~UuidScope() { ZANSetUuidSource(NULL); }
-};
 
 std::string TempFile(const std::string& sContent)
 {
@@ -220,7 +198,7 @@ TEST(SMTPMessage, HeaderTextIsByteExact)
     UuidScope uuids;
     CZANSMTPMessage message;
     message.SetClock(FixedClock);
-    g_nBias = -60;
+    g_nClockBias = -60;
     message.m_From = CZANSMTPAddress("Pr\xFC" "fstand <test@example.com>");
     message.AddRecipient(CZANSMTPAddress("a@example.com"));
     message.AddRecipient(CZANSMTPAddress("Bea <b@example.com>"));
@@ -273,10 +251,10 @@ TEST(SMTPMessage, DateZone)
     CZANSMTPMessage message;
     message.SetClock(FixedClock);
     for (const Case& c : cases) {
-        g_nBias = c.nBias;
+        g_nClockBias = c.nBias;
         EXPECT_EQ(Str(message.GetDateText()), c.pszDate);
     }
-    g_nBias = -60;
+    g_nClockBias = -60;
     CZANSMTPMessage system;
     EXPECT_EQ(system.GetDateText().GetLength(), 31);
 }
@@ -436,7 +414,7 @@ TEST(SMTPMessage, NotificationMailOnTheWire)
     std::string sJpeg = TempFile(std::string("\xFF\xD8\xFF\xE0\x00", 5));
     CZANSMTPMessage message;   // root boundary 1
     message.SetClock(FixedClock);
-    g_nBias = -60;
+    g_nClockBias = -60;
     message.SetMime(TRUE);
     message.m_sXMailer = "Ondrafix Application";
     message.m_From = CZANSMTPAddress("VELK <velk@example.com>");

@@ -1,5 +1,7 @@
 // Emulated USB bus.
 #include "UsbEmu.h"
+#include "LockCs.h"
+#include "UsbEmuOps.h"
 #include "UsbIoDefs.h"
 
 #include <deque>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const ULONG_PTR kPending = 0x103;   // STATUS_PENDING in OVERLAPPED::Internal
 
 struct Transfer
 {
@@ -53,30 +53,15 @@ CUsbEmuBus::COMPLETIONHOOK g_pfnHook = NULL;
 
 void Complete(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 {
-    __atomic_store_n(&pOv->InternalHigh, (ULONG_PTR)dwBytes, __ATOMIC_RELAXED);
-    __atomic_store_n(&pOv->Internal, (ULONG_PTR)dwStatus, __ATOMIC_RELEASE);
-    if (pOv->hEvent != NULL)
-        ::SetEvent(pOv->hEvent);
-    else if (g_pfnHook != NULL)
+    if (!UsbEmuSetResult(pOv, dwStatus, dwBytes) && g_pfnHook != NULL)
         g_pfnHook(pOv);
-}
-
-void StartOp(OVERLAPPED* pOv)
-{
-    __atomic_store_n(&pOv->Internal, kPending, __ATOMIC_RELAXED);
-    pOv->InternalHigh = 0;
-    if (pOv->hEvent != NULL)
-        ::ResetEvent(pOv->hEvent);
 }
 
 // Finishes an operation at once: TRUE on success, else FALSE with the status as last error.
 BOOL Finish(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 {
     Complete(pOv, dwStatus, dwBytes);
-    if (dwStatus == 0)
-        return TRUE;
-    ::SetLastError(dwStatus);
-    return FALSE;
+    return UsbEmuStatusResult(dwStatus);
 }
 
 } // namespace
@@ -101,6 +86,32 @@ struct CUsbEmuBus::Impl
     {
         auto it = handles.find((UINT_PTR)h);
         return it == handles.end() ? NULL : &it->second;
+    }
+
+    // Starts an operation on a handle: 0 with *pp set, else the status it fails with.
+    DWORD StartOn(HANDLE h, OVERLAPPED* pOv, EmuHandle** pp)
+    {
+        UsbEmuStartOp(pOv);
+        *pp = FindHandle(h);
+        if (*pp == NULL)
+            return ERROR_INVALID_HANDLE;
+        if (!(*pp)->dev->plugged)
+            return USBIO_ERR_DEVICE_GONE;
+        return 0;
+    }
+
+    // The same for a transfer on the bound pipe, which must be an IN pipe for bIn.
+    DWORD StartTransfer(HANDLE h, OVERLAPPED* pOv, bool bIn, EmuHandle** pp)
+    {
+        DWORD st = StartOn(h, pOv, pp);
+        if (st != 0)
+            return st;
+        if ((*pp)->endpoint == 0)
+            return USBIO_ERR_NOT_BOUND;
+        bool bPipeIn = ((*pp)->endpoint & 0x80) != 0;
+        if (bPipeIn != bIn)
+            return USBIO_ERR_INVALID_DIRECTION;
+        return 0;
     }
 
     static void Pump(EmuDev& d, BYTE ep)
@@ -150,15 +161,6 @@ struct CUsbEmuBus::Impl
     }
 };
 
-class CEmuLock
-{
-public:
-    explicit CEmuLock(CRITICAL_SECTION* p) : m_p(p) { ::EnterCriticalSection(m_p); }
-    ~CEmuLock() { ::LeaveCriticalSection(m_p); }
-private:
-    CRITICAL_SECTION* m_p;
-};
-
 CUsbEmuBus::CUsbEmuBus() : m_p(new Impl)
 {
     ::InitializeCriticalSection(&m_p->cs);
@@ -181,7 +183,7 @@ void CUsbEmuBus::Unlock() { ::LeaveCriticalSection(&m_p->cs); }
 
 int CUsbEmuBus::Plug(CUsbEmuDevice* pDevice)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     if (pDevice == NULL || m_p->Find(pDevice) != nullptr)
         return -1;
     auto d = std::make_shared<EmuDev>();
@@ -197,7 +199,7 @@ int CUsbEmuBus::Plug(CUsbEmuDevice* pDevice)
 
 void CUsbEmuBus::Unplug(CUsbEmuDevice* pDevice)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     auto d = m_p->Find(pDevice);
     if (d == nullptr)
         return;
@@ -223,13 +225,13 @@ void CUsbEmuBus::Unplug(CUsbEmuDevice* pDevice)
 
 int CUsbEmuBus::GetDeviceCount()
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     return (int)m_p->devices.size();
 }
 
 void CUsbEmuBus::QueueIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pData, DWORD dwLen, DWORD dwStatus)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     auto d = m_p->Find(pDevice);
     if (d == nullptr)
         return;
@@ -244,7 +246,7 @@ void CUsbEmuBus::QueueIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pDat
 
 void CUsbEmuBus::Halt(CUsbEmuDevice* pDevice, BYTE endpoint)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     auto d = m_p->Find(pDevice);
     if (d == nullptr)
         return;
@@ -254,14 +256,14 @@ void CUsbEmuBus::Halt(CUsbEmuDevice* pDevice, BYTE endpoint)
 
 int CUsbEmuBus::GetQueuedIn(CUsbEmuDevice* pDevice, BYTE endpoint)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     auto d = m_p->Find(pDevice);
     return d == nullptr ? 0 : (int)d->in[endpoint].size();
 }
 
 void CUsbEmuBus::FlushIn(CUsbEmuDevice* pDevice, BYTE endpoint)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     auto d = m_p->Find(pDevice);
     if (d != nullptr)
         d->in[endpoint].clear();
@@ -269,15 +271,15 @@ void CUsbEmuBus::FlushIn(CUsbEmuDevice* pDevice, BYTE endpoint)
 
 int CUsbEmuBus::GetOpenHandleCount(CUsbEmuDevice* pDevice)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     auto d = m_p->Find(pDevice);
     return d == nullptr ? 0 : d->handles;
 }
 
 void* CUsbEmuBus::CreateInterfaceList(const GUID& guid)
 {
-    CEmuLock lock(&m_p->cs);
-    auto* pList = new std::vector<std::string>;
+    CLockCs lock(&m_p->cs);
+    auto* pList = new USBEMU_PATH_LIST;
     if (IsEqualGUID(guid, USBIO_IID_VELK)) {
         for (auto& d : m_p->devices)
             pList->push_back(d->path);
@@ -287,29 +289,18 @@ void* CUsbEmuBus::CreateInterfaceList(const GUID& guid)
 
 void CUsbEmuBus::DestroyInterfaceList(void* list)
 {
-    delete (std::vector<std::string>*)list;
+    UsbEmuDestroyPathList(list);
 }
 
 DWORD CUsbEmuBus::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber,
                                    char* pszPath, DWORD cchPath, DWORD* pcchNeeded)
 {
-    auto* pList = (std::vector<std::string>*)list;
-    if (pList == NULL)
-        return USBIO_ERR_INVALID_FUNCTION_PARAM;
-    if (nNumber < 0 || nNumber >= (int)pList->size())
-        return USBIO_ERR_NO_SUCH_DEVICE_INSTANCE;
-    const std::string& s = (*pList)[nNumber];
-    if (pcchNeeded != NULL)
-        *pcchNeeded = (DWORD)s.size() + 1;
-    if (pszPath == NULL || cchPath < s.size() + 1)
-        return ERROR_INSUFFICIENT_BUFFER;
-    memcpy(pszPath, s.c_str(), s.size() + 1);
-    return 0;
+    return UsbEmuGetPath(list, nNumber, pszPath, cchPath, pcchNeeded);
 }
 
 HANDLE CUsbEmuBus::OpenDevice(LPCSTR pszPath)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     for (auto& d : m_p->devices) {
         if (pszPath != NULL && _stricmp(d->path.c_str(), pszPath) == 0) {
             UINT_PTR h = 0x10000000 + (m_p->nextHandle++) * 4;
@@ -326,7 +317,7 @@ HANDLE CUsbEmuBus::OpenDevice(LPCSTR pszPath)
 
 void CUsbEmuBus::CloseDevice(HANDLE h)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     EmuHandle* p = m_p->FindHandle(h);
     if (p == NULL)
         return;
@@ -338,14 +329,12 @@ void CUsbEmuBus::CloseDevice(HANDLE h)
 BOOL CUsbEmuBus::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
                            void* pOut, DWORD dwOutSize, OVERLAPPED* pOv)
 {
-    CEmuLock lock(&m_p->cs);
-    StartOp(pOv);
-    EmuHandle* p = m_p->FindHandle(h);
-    if (p == NULL)
-        return Finish(pOv, ERROR_INVALID_HANDLE, 0);
+    CLockCs lock(&m_p->cs);
+    EmuHandle* p;
+    DWORD dwStart = m_p->StartOn(h, pOv, &p);
+    if (dwStart != 0)
+        return Finish(pOv, dwStart, 0);
     EmuDev& d = *p->dev;
-    if (!d.plugged)
-        return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
     const BYTE* in = (const BYTE*)pIn;
     BYTE* out = (BYTE*)pOut;
     switch (dwCode) {
@@ -472,66 +461,36 @@ BOOL CUsbEmuBus::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 
 BOOL CUsbEmuBus::ReadFor(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv, DWORD dwThreadKey)
 {
-    CEmuLock lock(&m_p->cs);
-    StartOp(pOv);
-    EmuHandle* p = m_p->FindHandle(h);
-    if (p == NULL)
-        return Finish(pOv, ERROR_INVALID_HANDLE, 0);
+    CLockCs lock(&m_p->cs);
+    EmuHandle* p;
+    DWORD dwStart = m_p->StartTransfer(h, pOv, true, &p);
+    if (dwStart != 0)
+        return Finish(pOv, dwStart, 0);
     EmuDev& d = *p->dev;
-    if (!d.plugged)
-        return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
-    if (p->endpoint == 0)
-        return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
-    if ((p->endpoint & 0x80) == 0)
-        return Finish(pOv, USBIO_ERR_INVALID_DIRECTION, 0);
     d.reads[p->endpoint].push_back(PendingRead{(UINT_PTR)h, pOv, (BYTE*)pBuffer, dwSize, dwThreadKey});
     Impl::Pump(d, p->endpoint);
-    if (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == kPending) {
+    if (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == USBEMU_PENDING) {
         ::SetLastError(ERROR_IO_PENDING);
         return FALSE;
     }
-    DWORD st = (DWORD)pOv->Internal;
-    if (st == 0)
-        return TRUE;
-    ::SetLastError(st);
-    return FALSE;
+    return UsbEmuStatusResult((DWORD)pOv->Internal);
 }
 
 BOOL CUsbEmuBus::Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 {
-    CEmuLock lock(&m_p->cs);
-    StartOp(pOv);
-    EmuHandle* p = m_p->FindHandle(h);
-    if (p == NULL)
-        return Finish(pOv, ERROR_INVALID_HANDLE, 0);
+    CLockCs lock(&m_p->cs);
+    EmuHandle* p;
+    DWORD dwStart = m_p->StartTransfer(h, pOv, false, &p);
+    if (dwStart != 0)
+        return Finish(pOv, dwStart, 0);
     EmuDev& d = *p->dev;
-    if (!d.plugged)
-        return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
-    if (p->endpoint == 0)
-        return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
-    if ((p->endpoint & 0x80) != 0)
-        return Finish(pOv, USBIO_ERR_INVALID_DIRECTION, 0);
     DWORD st = d.pDevice->BulkOut(p->endpoint, (const BYTE*)pBuffer, dwSize);
     return Finish(pOv, st, st == 0 ? dwSize : 0);
 }
 
 BOOL CUsbEmuBus::GetResult(HANDLE /*h*/, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait)
 {
-    if (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == kPending) {
-        if (!bWait) {
-            ::SetLastError(ERROR_IO_INCOMPLETE);
-            return FALSE;
-        }
-        while (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == kPending)
-            ::WaitForSingleObject(pOv->hEvent, INFINITE);
-    }
-    if (pdwTransferred != NULL)
-        *pdwTransferred = (DWORD)__atomic_load_n(&pOv->InternalHigh, __ATOMIC_RELAXED);
-    DWORD st = (DWORD)pOv->Internal;
-    if (st == 0)
-        return TRUE;
-    ::SetLastError(st);
-    return FALSE;
+    return UsbEmuGetResult(pOv, pdwTransferred, bWait, INFINITE);
 }
 
 BOOL CUsbEmuBus::CancelIo(HANDLE h)
@@ -541,7 +500,7 @@ BOOL CUsbEmuBus::CancelIo(HANDLE h)
 
 BOOL CUsbEmuBus::CancelIoFor(HANDLE h, DWORD dwThreadKey)
 {
-    CEmuLock lock(&m_p->cs);
+    CLockCs lock(&m_p->cs);
     EmuHandle* p = m_p->FindHandle(h);
     if (p == NULL) {
         ::SetLastError(ERROR_INVALID_HANDLE);

@@ -1,5 +1,6 @@
 // Client of the emulated-tester server.
 #include "UsbEmuRemote.h"
+#include "UsbEmuOps.h"
 #include "UsbEmuWire.h"
 #include "UsbIoDefs.h"
 
@@ -7,8 +8,6 @@
 #include <string>
 
 namespace {
-
-const ULONG_PTR kPending = 0x103;
 
 BOOL PipeIo(HANDLE hPipe, BOOL bWrite, void* pData, DWORD dwLen)
 {
@@ -34,29 +33,10 @@ BOOL PipeIo(HANDLE hPipe, BOOL bWrite, void* pData, DWORD dwLen)
     return ok;
 }
 
-void Complete(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
-{
-    __atomic_store_n(&pOv->InternalHigh, (ULONG_PTR)dwBytes, __ATOMIC_RELAXED);
-    __atomic_store_n(&pOv->Internal, (ULONG_PTR)dwStatus, __ATOMIC_RELEASE);
-    if (pOv->hEvent != NULL)
-        ::SetEvent(pOv->hEvent);
-}
-
-void StartOp(OVERLAPPED* pOv)
-{
-    __atomic_store_n(&pOv->Internal, kPending, __ATOMIC_RELAXED);
-    pOv->InternalHigh = 0;
-    if (pOv->hEvent != NULL)
-        ::ResetEvent(pOv->hEvent);
-}
-
 BOOL Finish(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 {
-    Complete(pOv, dwStatus, dwBytes);
-    if (dwStatus == 0)
-        return TRUE;
-    ::SetLastError(dwStatus);
-    return FALSE;
+    UsbEmuSetResult(pOv, dwStatus, dwBytes);
+    return UsbEmuStatusResult(dwStatus);
 }
 
 } // namespace
@@ -146,7 +126,7 @@ void CUsbEmuRemote::FailAllPending()
         ::SetEvent(w->hEvent);
     }
     for (auto& [id, r] : m_Reads)
-        Complete(r.pOv, USBIO_ERR_DEVICE_GONE, 0);
+        UsbEmuSetResult(r.pOv, USBIO_ERR_DEVICE_GONE, 0);
     m_Reads.clear();
     ::LeaveCriticalSection(&m_cs);
 }
@@ -166,7 +146,7 @@ DWORD WINAPI CUsbEmuRemote::ReceiverThread(void* p)
                 DWORD n = std::min<DWORD>(std::min<DWORD>(msg.dwBytes, (DWORD)payload.size()), r.dwSize);
                 if (n > 0)
                     memcpy(r.pBuffer, payload.data(), n);
-                Complete(r.pOv, msg.dwStatus, n);
+                UsbEmuSetResult(r.pOv, msg.dwStatus, n);
             }
         } else {
             auto it = pThis->m_Calls.find(msg.dwId);
@@ -255,7 +235,7 @@ void* CUsbEmuRemote::CreateInterfaceList(const GUID& guid)
         ::SetLastError(ERROR_BROKEN_PIPE);
         return NULL;
     }
-    auto* pList = new std::vector<std::string>;
+    auto* pList = new USBEMU_PATH_LIST;
     size_t pos = 0;
     while (pos < data.size()) {
         size_t end = pos;
@@ -269,24 +249,13 @@ void* CUsbEmuRemote::CreateInterfaceList(const GUID& guid)
 
 void CUsbEmuRemote::DestroyInterfaceList(void* list)
 {
-    delete (std::vector<std::string>*)list;
+    UsbEmuDestroyPathList(list);
 }
 
 DWORD CUsbEmuRemote::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber,
                                       char* pszPath, DWORD cchPath, DWORD* pcchNeeded)
 {
-    auto* pList = (std::vector<std::string>*)list;
-    if (pList == NULL)
-        return USBIO_ERR_INVALID_FUNCTION_PARAM;
-    if (nNumber < 0 || nNumber >= (int)pList->size())
-        return USBIO_ERR_NO_SUCH_DEVICE_INSTANCE;
-    const std::string& s = (*pList)[nNumber];
-    if (pcchNeeded != NULL)
-        *pcchNeeded = (DWORD)s.size() + 1;
-    if (pszPath == NULL || cchPath < s.size() + 1)
-        return ERROR_INSUFFICIENT_BUFFER;
-    memcpy(pszPath, s.c_str(), s.size() + 1);
-    return 0;
+    return UsbEmuGetPath(list, nNumber, pszPath, cchPath, pcchNeeded);
 }
 
 HANDLE CUsbEmuRemote::OpenDevice(LPCSTR pszPath)
@@ -312,7 +281,7 @@ void CUsbEmuRemote::CloseDevice(HANDLE h)
 BOOL CUsbEmuRemote::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
                               void* pOut, DWORD dwOutSize, OVERLAPPED* pOv)
 {
-    StartOp(pOv);
+    UsbEmuStartOp(pOv);
     DWORD st = USBIO_ERR_DEVICE_GONE, n = 0;
     std::vector<BYTE> data;
     // The vendor OUT request carries its data in the output buffer.
@@ -329,7 +298,7 @@ BOOL CUsbEmuRemote::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwI
 
 BOOL CUsbEmuRemote::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 {
-    StartOp(pOv);
+    UsbEmuStartOp(pOv);
     if (m_hPipe == INVALID_HANDLE_VALUE)
         return Finish(pOv, USBIO_ERR_DEVICE_GONE, 0);
     EMU_WIRE msg;
@@ -358,7 +327,7 @@ BOOL CUsbEmuRemote::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 
 BOOL CUsbEmuRemote::Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 {
-    StartOp(pOv);
+    UsbEmuStartOp(pOv);
     DWORD st = USBIO_ERR_DEVICE_GONE, n = 0;
     Transact(EMUWIRE_WRITE, (UINT_PTR)h, 0, 0, pBuffer, dwSize, &st, &n, NULL);
     return Finish(pOv, st, st == 0 ? n : 0);
@@ -366,21 +335,7 @@ BOOL CUsbEmuRemote::Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPE
 
 BOOL CUsbEmuRemote::GetResult(HANDLE /*h*/, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait)
 {
-    if (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == kPending) {
-        if (!bWait) {
-            ::SetLastError(ERROR_IO_INCOMPLETE);
-            return FALSE;
-        }
-        while (__atomic_load_n(&pOv->Internal, __ATOMIC_ACQUIRE) == kPending)
-            ::WaitForSingleObject(pOv->hEvent, 50);
-    }
-    if (pdwTransferred != NULL)
-        *pdwTransferred = (DWORD)__atomic_load_n(&pOv->InternalHigh, __ATOMIC_RELAXED);
-    DWORD st = (DWORD)pOv->Internal;
-    if (st == 0)
-        return TRUE;
-    ::SetLastError(st);
-    return FALSE;
+    return UsbEmuGetResult(pOv, pdwTransferred, bWait, 50);
 }
 
 BOOL CUsbEmuRemote::CancelIo(HANDLE h)

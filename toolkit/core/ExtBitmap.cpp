@@ -38,6 +38,29 @@ BYTE ReadByte(CArchive& ar)
     return b;
 }
 
+// Skips the gap between the header read so far and the pixel offset of the file (gaps over 64 KiB are ignored).
+void SkipToBits(CArchive& ar, UINT nOffBits, UINT nConsumed)
+{
+    if (nOffBits <= nConsumed || nOffBits - nConsumed > 0x10000)
+        return;
+    BYTE skip[256];
+    for (UINT left = nOffBits - nConsumed; left != 0;) {
+        UINT n = std::min(left, 256u);
+        ReadExact(ar, skip, n);
+        left -= n;
+    }
+}
+
+// Reads cy rows of stride bytes into a bottom-up image; a top-down file fills it from the last row.
+void ReadRows(CArchive& ar, BYTE* bits, UINT stride, int cy, bool bTopDown)
+{
+    if (!bTopDown)
+        ReadExact(ar, bits, stride * (UINT)cy);
+    else
+        for (int r = cy - 1; r >= 0; --r)
+            ReadExact(ar, bits + (size_t)stride * r, stride);
+}
+
 // Bytes still available to a loading archive: its buffer plus the rest of the
 // file, or ~0 when the file cannot tell its length.
 struct ArchiveAccess : CArchive
@@ -618,21 +641,10 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
             pImage->biYPelsPerMeter = bih.biYPelsPerMeter;
             ReadExact(ar, (BYTE*)pImage + 40, nPal * 4);
             nConsumed += nPal * 4;
-            if (nOffBits > nConsumed && nOffBits - nConsumed <= 0x10000) {
-                BYTE skip[256];
-                for (UINT left = nOffBits - nConsumed; left != 0;) {
-                    UINT n = std::min(left, 256u);
-                    ReadExact(ar, skip, n);
-                    left -= n;
-                }
-            }
+            SkipToBits(ar, nOffBits, nConsumed);
             BYTE* bits = stat_Bits(pImage);
             if (comp == BI_RGB) {
-                if (!bTopDown)
-                    ReadExact(ar, bits, stride * (UINT)cy);
-                else
-                    for (int r = cy - 1; r >= 0; --r)
-                        ReadExact(ar, bits + (size_t)stride * r, stride);
+                ReadRows(ar, bits, stride, cy, bTopDown);
             } else if (bRLE8) {
                 DecodeRLE8(ar, bits, cx, cy, stride);
             } else if (bRLE4) {
@@ -667,20 +679,9 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
             AfxThrowMemoryException();
         pImage->biXPelsPerMeter = bih.biXPelsPerMeter;
         pImage->biYPelsPerMeter = bih.biYPelsPerMeter;
-        if (nOffBits > nConsumed && nOffBits - nConsumed <= 0x10000) {
-            BYTE skip[256];
-            for (UINT left = nOffBits - nConsumed; left != 0;) {
-                UINT n = std::min(left, 256u);
-                ReadExact(ar, skip, n);
-                left -= n;
-            }
-        }
+        SkipToBits(ar, nOffBits, nConsumed);
         BYTE* bits = stat_Bits(pImage);
-        if (!bTopDown)
-            ReadExact(ar, bits, stride * (UINT)cy);
-        else
-            for (int r = cy - 1; r >= 0; --r)
-                ReadExact(ar, bits + (size_t)stride * r, stride);
+        ReadRows(ar, bits, stride, cy, bTopDown);
         return pImage;
     } catch (CException* e) {
         stat_FreeImage(pImage);

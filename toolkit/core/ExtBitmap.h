@@ -151,6 +151,9 @@ public:
     HBITMAP CreateHBITMAPOnColor(HDC hDC, void** ppBits, COLORREF clrBackground) const;
     HBITMAP CreateHBITMAPOnColor(void** ppBits, COLORREF clrBackground) const;
     static HGLOBAL stat_HBITMAPtoHGLOBAL(HBITMAP hBitmap, HPALETTE hPalette = NULL);
+    // A 32-bit DIB section of cx by cy (bottom-up; top-down for a negative cy); *ppBits (optional)
+    // gets its pixels, null on failure.
+    static HBITMAP stat_CreateDIBSection32(HDC hDC, int cx, int cy, void** ppBits);
 
     // Drawing.
     int Draw(HDC hDC, int x, int y, int cx, int cy, DWORD dwRop = SRCCOPY) const;

@@ -118,28 +118,24 @@ bool CExtBitmap::Flip(bool bHorizontal, bool bVertical, const RECT* pRect)
     RECT rc;
     if (IsEmpty() || (!bHorizontal && !bVertical) || !ClipRect(pRect, rc))
         return false;
-    BYTE a[4], b[4];
+    auto swapPixels = [this](int x1, int y1, int x2, int y2) {
+        BYTE a[4], b[4];
+        if (GetPixel(x1, y1, a) && GetPixel(x2, y2, b)) {
+            SetPixel(x1, y1, b);
+            SetPixel(x2, y2, a);
+        }
+    };
     if (bHorizontal) {
         int w = rc.right - rc.left;
         for (int y = rc.top; y < rc.bottom; ++y)
-            for (int i = 0; i < w / 2; ++i) {
-                int x1 = rc.left + i, x2 = rc.right - 1 - i;
-                if (GetPixel(x1, y, a) && GetPixel(x2, y, b)) {
-                    SetPixel(x1, y, b);
-                    SetPixel(x2, y, a);
-                }
-            }
+            for (int i = 0; i < w / 2; ++i)
+                swapPixels(rc.left + i, y, rc.right - 1 - i, y);
     }
     if (bVertical) {
         int h = rc.bottom - rc.top;
         for (int x = rc.left; x < rc.right; ++x)
-            for (int i = 0; i < h / 2; ++i) {
-                int y1 = rc.top + i, y2 = rc.bottom - 1 - i;
-                if (GetPixel(x, y1, a) && GetPixel(x, y2, b)) {
-                    SetPixel(x, y1, b);
-                    SetPixel(x, y2, a);
-                }
-            }
+            for (int i = 0; i < h / 2; ++i)
+                swapPixels(x, rc.top + i, x, rc.bottom - 1 - i);
     }
     OnContentChanged();
     return true;

@@ -10,24 +10,6 @@ bool g_bPlatformAlphaBlend = true;
 
 const DWORD g_masks32[4] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000 };
 
-HBITMAP Create32Section(HDC hDC, int cx, int cy, void** ppBits)
-{
-    BITMAPINFOHEADER bih;
-    memset(&bih, 0, sizeof(bih));
-    bih.biSize = sizeof(bih);
-    bih.biWidth = cx;
-    bih.biHeight = cy;
-    bih.biPlanes = 1;
-    bih.biBitCount = 32;
-    bih.biCompression = BI_RGB;
-    bih.biSizeImage = (DWORD)cx * (DWORD)cy;
-    void* pBits = NULL;
-    HBITMAP h = ::CreateDIBSection(hDC, (BITMAPINFO*)&bih, DIB_RGB_COLORS, &pBits, NULL, 0);
-    if (ppBits != NULL)
-        *ppBits = h ? pBits : NULL;
-    return h;
-}
-
 bool IsRtl(HDC hDC)
 {
     return (::GetLayout(hDC) & LAYOUT_RTL) != 0 && ::GetLayout(hDC) != GDI_ERROR;
@@ -47,6 +29,23 @@ CExtBitmap::PFN_AlphaBlend CExtBitmap::stat_GetAlphaBlendFunction()
 }
 
 void CExtBitmap::stat_EnablePlatformAlphaBlend(bool bEnable) { g_bPlatformAlphaBlend = bEnable; }
+
+HBITMAP CExtBitmap::stat_CreateDIBSection32(HDC hDC, int cx, int cy, void** ppBits)
+{
+    BITMAPINFOHEADER bih;
+    memset(&bih, 0, sizeof(bih));
+    bih.biSize = sizeof(bih);
+    bih.biWidth = cx;
+    bih.biHeight = cy;
+    bih.biPlanes = 1;
+    bih.biBitCount = 32;
+    bih.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP h = ::CreateDIBSection(hDC, (BITMAPINFO*)&bih, DIB_RGB_COLORS, &pBits, NULL, 0);
+    if (ppBits != NULL)
+        *ppBits = h != NULL ? pBits : NULL;
+    return h;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // From platform objects
@@ -198,7 +197,7 @@ bool CExtBitmap::CaptureFromDC(HDC hDC, const RECT& rc, bool bThrow)
         return false;
     }
     int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HBITMAP hSection = Create32Section(hDC, cx, cy, NULL);
+    HBITMAP hSection = stat_CreateDIBSection32(hDC, cx, cy, NULL);
     HDC hMem = hSection ? ::CreateCompatibleDC(hDC) : NULL;
     bool bOk = false;
     if (hMem != NULL) {
@@ -228,7 +227,7 @@ HBITMAP CExtBitmap::CreateHBITMAP(HDC hDC, bool bDDB) const
                                 DIB_RGB_COLORS);
     SIZE sz = GetSize();
     void* pBits = NULL;
-    HBITMAP h = Create32Section(hDC, sz.cx, sz.cy, &pBits);
+    HBITMAP h = stat_CreateDIBSection32(hDC, sz.cx, sz.cy, &pBits);
     if (h == NULL)
         return NULL;
     if (GetBPP() == 32) {
@@ -268,7 +267,7 @@ HBITMAP CExtBitmap::CreateHBITMAPOnColor(HDC hDC, void** ppBits, COLORREF clrBac
         return NULL;
     SIZE sz = GetSize();
     void* pBits = NULL;
-    HBITMAP h = Create32Section(hDC, sz.cx, sz.cy, &pBits);
+    HBITMAP h = stat_CreateDIBSection32(hDC, sz.cx, sz.cy, &pBits);
     if (h == NULL)
         return NULL;
     HDC hMem = ::CreateCompatibleDC(hDC);
@@ -363,7 +362,7 @@ HICON CExtBitmap::CreateHICON(bool bMapSysColors, COLORREF clrTransparent) const
     HIMAGELIST hList = ImageList_Create(sz.cx, sz.cy, ILC_COLOR32 | ILC_MASK, 0, 1);
     void* pBits = NULL;
     HDC hScreen = ::GetDC(NULL);
-    HBITMAP hCopy = Create32Section(hScreen, sz.cx, sz.cy, &pBits);
+    HBITMAP hCopy = stat_CreateDIBSection32(hScreen, sz.cx, sz.cy, &pBits);
     if (hCopy != NULL) {
         HDC hSrc = ::CreateCompatibleDC(hScreen), hDst = ::CreateCompatibleDC(hScreen);
         HGDIOBJ o1 = ::SelectObject(hSrc, hSection), o2 = ::SelectObject(hDst, hCopy);
@@ -683,7 +682,8 @@ int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int 
         return -1;
     void *pDstBits = NULL, *pSrcBits = NULL;
     HDC hDst = ::CreateCompatibleDC(hDC), hSrc = ::CreateCompatibleDC(hDC);
-    HBITMAP hbDst = Create32Section(hDC, cx, cy, &pDstBits), hbSrc = Create32Section(hDC, cx, cy, &pSrcBits);
+    HBITMAP hbDst = stat_CreateDIBSection32(hDC, cx, cy, &pDstBits);
+    HBITMAP hbSrc = stat_CreateDIBSection32(hDC, cx, cy, &pSrcBits);
     int nRet = -1;
     if (hDst && hSrc && hbDst && hbSrc && pDstBits && pSrcBits) {
         HGDIOBJ o1 = ::SelectObject(hDst, hbDst), o2 = ::SelectObject(hSrc, hbSrc);

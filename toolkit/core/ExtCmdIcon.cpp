@@ -232,14 +232,12 @@ bool CExtCmdIcon::CreateMarkIcon(int nKind, CExtPaintManager* pPM, COLORREF clrM
     } else if (clr == COLORREF(-1)) {
         clr = RGB(255, 0, 255);
     }
-    BITMAPINFOHEADER bih = { sizeof(bih), cx, cy, 1, 32, BI_RGB, (DWORD)cx * (DWORD)cy, 0, 0, 0, 0 };
     HDC hScreen = ::GetDC(NULL);
     HDC hMem = ::CreateCompatibleDC(hScreen);
     ::ReleaseDC(NULL, hScreen);
     if (hMem == NULL)
         return false;
-    void* pBits = NULL;
-    HBITMAP hSection = ::CreateDIBSection(hMem, (BITMAPINFO*)&bih, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HBITMAP hSection = CExtBitmap::stat_CreateDIBSection32(hMem, cx, cy, NULL);
     if (hSection == NULL) {
         ::DeleteDC(hMem);
         return false;
@@ -267,6 +265,14 @@ static bool ResolveSize(const CExtCmdIcon& icon, int& cx, int& cy)
     return true;
 }
 
+// The tone of the shadow and tinted paints: clr taken through the HLS model and back.
+static COLORREF ThroughHLS(COLORREF clr)
+{
+    double h, s, l;
+    RGB2HLS(clr, &h, &s, &l);
+    return HLS2RGB(h, l, s);
+}
+
 void CExtCmdIcon::PaintEmbossed(CExtPaintManager*, HDC hDC, COLORREF clr, int x, int y, int cx, int cy, BYTE nAlpha)
 {
     if (hDC == NULL || !ResolveSize(*this, cx, cy))
@@ -290,9 +296,7 @@ void CExtCmdIcon::PaintShadow(CExtPaintManager*, HDC hDC, COLORREF clr, int x, i
     SIZE sz = GetSize();
     CExtBitmap a(m_bmpNormal);
     a.Make32(false);
-    double h, s, l;
-    RGB2HLS(clr, &h, &s, &l);
-    COLORREF t = HLS2RGB(h, l, s);
+    COLORREF t = ThroughHLS(clr);
     a.AdjustHLS(COLORREF(-1), 0, 0, -1, -1);
     a.MakeGrayscale(t);
     a.AdjustHLS(COLORREF(-1), 0, 0, 0.5, 0);
@@ -306,9 +310,7 @@ void CExtCmdIcon::PaintTinted(CExtPaintManager*, HDC hDC, COLORREF clr, int x, i
     SIZE sz = GetSize();
     CExtBitmap a(m_bmpNormal);
     a.Make32(false);
-    double h, s, l;
-    RGB2HLS(clr, &h, &s, &l);
-    a.MakeGrayscale(HLS2RGB(h, l, s));
+    a.MakeGrayscale(ThroughHLS(clr));
     a.AlphaBlend(hDC, x, y, cx, cy, 0, 0, sz.cx, sz.cy, nAlpha);
 }
 

@@ -79,16 +79,23 @@ bool CExtPaintManager::PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd,
 {
     if (PaintDockerParentBkgnd(bClient, dc, pWnd, lParam))
         return true;
+    RECT rc;
+    if (!GetDockerFillRect(bClient, pWnd, rc))
+        return false;
+    dc.FillSolidRect(&rc, GetColor(1000, pWnd, lParam));
+    return true;
+}
+
+bool CExtPaintManager::GetDockerFillRect(bool bClient, CWnd* pWnd, RECT& rc)
+{
     if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
         return false;
-    RECT rc;
     if (bClient) {
         ::GetClientRect(pWnd->GetSafeHwnd(), &rc);
     } else {
         ::GetWindowRect(pWnd->GetSafeHwnd(), &rc);
         ::OffsetRect(&rc, -rc.left, -rc.top);
     }
-    dc.FillSolidRect(&rc, GetColor(1000, pWnd, lParam));
     return true;
 }
 

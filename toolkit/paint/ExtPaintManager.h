@@ -368,6 +368,8 @@ protected:
     void DeleteHelperBrushes();
     // Themed background of the common-controls "rebar" class, for NativeXP.
     bool PaintRebarBackground(CDC& dc, const RECT& rc, CObject* pHelper);
+    // Area a docker background fills: the client or the whole window, from (0,0); false without a window.
+    static bool GetDockerFillRect(bool bClient, CWnd* pWnd, RECT& rc);
 
     CArray<COLORREF, COLORREF> m_colors;
     CArray<HBRUSH, HBRUSH> m_brushes;

@@ -256,16 +256,10 @@ bool CExtPaintManagerNativeXP::PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWn
         return CExtPaintManager::PaintDockerBkgndOrFill(bClient, dc, pWnd, lParam);
     if (PaintDockerParentBkgnd(bClient, dc, pWnd, lParam))
         return true;
-    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
-        return false;
     // No docked bar lies under a window here: the face colour of the system.
     RECT rc;
-    if (bClient) {
-        ::GetClientRect(pWnd->GetSafeHwnd(), &rc);
-    } else {
-        ::GetWindowRect(pWnd->GetSafeHwnd(), &rc);
-        ::OffsetRect(&rc, -rc.left, -rc.top);
-    }
+    if (!GetDockerFillRect(bClient, pWnd, rc))
+        return false;
     dc.FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
     return true;
 }

@@ -180,16 +180,8 @@ template <class F>
 static HICON MakeIcon16(F fn)
 {
     const int n = 16;
-    BITMAPINFO bmi;
-    memset(&bmi, 0, sizeof(bmi));
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = n;
-    bmi.bmiHeader.biHeight = -n;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
     void* pBits = NULL;
-    HBITMAP hColor = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HBITMAP hColor = CExtBitmap::stat_CreateDIBSection32(NULL, n, -n, &pBits);
     if (hColor == NULL)
         return NULL;
     WORD arrMask[16];
@@ -409,23 +401,6 @@ RECT CExtPaintManager::AlignRectToMonitor(RECT rc, bool bUseWorkArea, bool bKeep
 
 // ---- capture and printing ----
 
-static HBITMAP CreateDib32(HDC hDC, int cx, int cy, void** ppBits)
-{
-    BITMAPINFOHEADER bih;
-    memset(&bih, 0, sizeof(bih));
-    bih.biSize = sizeof(bih);
-    bih.biWidth = cx;
-    bih.biHeight = cy;
-    bih.biPlanes = 1;
-    bih.biBitCount = 32;
-    bih.biCompression = BI_RGB;
-    void* pBits = NULL;
-    HBITMAP h = ::CreateDIBSection(hDC, (BITMAPINFO*)&bih, DIB_RGB_COLORS, &pBits, NULL, 0);
-    if (ppBits != NULL)
-        *ppBits = h != NULL ? pBits : NULL;
-    return h;
-}
-
 HBITMAP CExtPaintManager::CaptureScreenRect(const RECT& rc, void** ppBits)
 {
     if (ppBits != NULL)
@@ -435,7 +410,7 @@ HBITMAP CExtPaintManager::CaptureScreenRect(const RECT& rc, void** ppBits)
         return NULL;
     HDC hScreen = ::GetDC(NULL);
     HDC hDC = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBmp = hDC != NULL ? CreateDib32(hScreen, cx, cy, ppBits) : NULL;
+    HBITMAP hBmp = hDC != NULL ? CExtBitmap::stat_CreateDIBSection32(hScreen, cx, cy, ppBits) : NULL;
     if (hBmp != NULL) {
         HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
         ::BitBlt(hDC, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
@@ -461,7 +436,7 @@ HBITMAP CExtPaintManager::PrintWindowToBitmap(HWND hWnd, UINT nMessage, LPARAM l
     HDC hDC = ::CreateCompatibleDC(NULL);
     if (hDC == NULL)
         return NULL;
-    HBITMAP hBmp = cx > 0 && cy > 0 ? CreateDib32(hDC, cx, cy, NULL) : NULL;
+    HBITMAP hBmp = cx > 0 && cy > 0 ? CExtBitmap::stat_CreateDIBSection32(hDC, cx, cy, NULL) : NULL;
     if (hBmp == NULL) {
         ::DeleteDC(hDC);
         return NULL;

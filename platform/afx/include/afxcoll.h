@@ -358,10 +358,23 @@ protected:
             nDone += n;
         }
     }
+    // Stores the count and the raw elements, or loads them in place of the contents.
+    void SerializeRawElements(CArchive& ar);
 };
 
 // Reads an element count and checks it is usable as an index.
 INT_PTR AFXAPI AfxCollReadCount(CArchive& ar);
+
+template<class TYPE, class ARG_TYPE>
+void CAfxArrayT<TYPE, ARG_TYPE>::SerializeRawElements(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount((DWORD_PTR)m_nSize);
+        WriteRawElements(ar);
+    } else {
+        ReadRawElements(ar, AfxCollReadCount(ar));
+    }
+}
 
 class CObArray : public CAfxArrayT<CObject*, CObject*>
 {

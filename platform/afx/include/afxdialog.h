@@ -170,7 +170,7 @@ protected:
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT HandleSetFont(WPARAM wParam, LPARAM lParam);
     void CommonConstruct();
-    BOOL EndModelessCreate(BOOL bCreated);
+    BOOL CreateModeless(LPCDLGTEMPLATE lpTemplate, CWnd* pParentWnd, HINSTANCE hInst);
     BOOL m_bAutoCenter;             // template placed at (0, 0): centre on the owner
 
     DECLARE_MESSAGE_MAP()

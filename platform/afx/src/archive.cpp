@@ -24,6 +24,16 @@ namespace {
 const UINT nMinBufSize = 128;
 const UINT nChunkSize = 64 * 1024;
 
+// Reads a value stored as type Stored and converts it to T.
+template<class Stored, class T>
+CArchive& ReadAs(CArchive& ar, T& value)
+{
+    Stored v;
+    ar >> v;
+    value = static_cast<T>(v);
+    return ar;
+}
+
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
@@ -279,53 +289,12 @@ CArchive& CArchive::operator>>(double& d) { GetBytes(&d, sizeof(d)); return *thi
 CArchive& CArchive::operator>>(LONGLONG& dwdw) { GetBytes(&dwdw, sizeof(dwdw)); return *this; }
 CArchive& CArchive::operator>>(ULONGLONG& dwdw) { GetBytes(&dwdw, sizeof(dwdw)); return *this; }
 
-CArchive& CArchive::operator>>(int& i)
-{
-    LONG l;
-    *this >> l;
-    i = (int)l;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(unsigned& u)
-{
-    LONG l;
-    *this >> l;
-    u = (unsigned)l;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(short& w)
-{
-    WORD v;
-    *this >> v;
-    w = (short)v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(char& ch)
-{
-    BYTE v;
-    *this >> v;
-    ch = (char)v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(wchar_t& ch)
-{
-    WORD v;
-    *this >> v;
-    ch = (wchar_t)v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(bool& b)
-{
-    BYTE v;
-    *this >> v;
-    b = v != 0;
-    return *this;
-}
+CArchive& CArchive::operator>>(int& i) { return ReadAs<LONG>(*this, i); }
+CArchive& CArchive::operator>>(unsigned& u) { return ReadAs<LONG>(*this, u); }
+CArchive& CArchive::operator>>(short& w) { return ReadAs<WORD>(*this, w); }
+CArchive& CArchive::operator>>(char& ch) { return ReadAs<BYTE>(*this, ch); }
+CArchive& CArchive::operator>>(wchar_t& ch) { return ReadAs<WORD>(*this, ch); }
+CArchive& CArchive::operator>>(bool& b) { return ReadAs<BYTE>(*this, b); }
 
 /////////////////////////////////////////////////////////////////////////////
 // Counts

@@ -141,7 +141,7 @@ void CDockContext::EndDrag()
     m_dwMRUFloatStyle = CBRS_ALIGN_TOP;
     if (m_pBar->IsFloating()) {
         // Already floating: its frame moves.
-        CWnd* pFrame = m_pBar->GetTopLevelParent();
+        CWnd* pFrame = m_pBar->GetParentOwner();
         pFrame->SetWindowPos(nullptr, m_ptMRUFloatPos.x, m_ptMRUFloatPos.y, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
@@ -206,7 +206,7 @@ void CDockContext::ToggleDocking()
     if (m_pBar->IsFloating()) {
         // Back where it was docked last (else the first side it allows).
         RECT rc;
-        m_pBar->GetTopLevelParent()->GetWindowRect(&rc);
+        m_pBar->GetParentOwner()->GetWindowRect(&rc);
         m_ptMRUFloatPos = CPoint(rc.left, rc.top);
         m_pDockSite->DockControlBar(m_pBar, m_uMRUDockID, m_uMRUDockID != 0 ? &m_rectMRUDockPos : nullptr);
     } else {

@@ -105,7 +105,7 @@ void CFrameWnd::GetDockState(CDockState& state) const
         if (pInfo->m_bFloating) {
             // Where its floating frame is.
             RECT rc;
-            ::GetWindowRect(pBar->GetTopLevelParent()->GetSafeHwnd(), &rc);
+            ::GetWindowRect(pBar->GetParentOwner()->GetSafeHwnd(), &rc);
             pInfo->m_pointPos = CPoint(rc.left, rc.top);
         }
         if (pInfo->m_bDockBar) {

@@ -64,37 +64,22 @@ CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
 
 CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList)
 {
-    CHandleMap* pMap = MapHIMAGELIST(FALSE);
-    if (pMap == nullptr || hImageList == nullptr)
-        return nullptr;
-    return static_cast<CImageList*>(pMap->LookupPermanent(hImageList));
+    return static_cast<CImageList*>(AfxLookupPermanentHandle(&MapHIMAGELIST, hImageList));
 }
 
 void PASCAL CImageList::DeleteTempMap()
 {
-    if (CHandleMap* pMap = MapHIMAGELIST(FALSE))
-        pMap->DeleteTemp();
+    AfxDeleteTempHandles(&MapHIMAGELIST);
 }
 
 BOOL CImageList::Attach(HIMAGELIST hImageList)
 {
-    ASSERT(m_hImageList == nullptr);
-    if (hImageList == nullptr || m_hImageList != nullptr)
-        return FALSE;
-    MapHIMAGELIST(TRUE)->SetPermanent(m_hImageList = hImageList, this);
-    return TRUE;
+    return AfxAttachHandle(&MapHIMAGELIST, m_hImageList, hImageList, this);
 }
 
 HIMAGELIST CImageList::Detach()
 {
-    HIMAGELIST hImageList = m_hImageList;
-    if (hImageList != nullptr) {
-        CHandleMap* pMap = MapHIMAGELIST(FALSE);
-        if (pMap != nullptr && pMap->LookupPermanent(hImageList) == this)
-            pMap->RemoveHandle(hImageList);
-        m_hImageList = nullptr;
-    }
-    return hImageList;
+    return AfxDetachHandle(&MapHIMAGELIST, m_hImageList, this);
 }
 
 BOOL CImageList::DeleteImageList()

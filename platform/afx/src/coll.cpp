@@ -27,76 +27,107 @@ INT_PTR AFXAPI AfxCollReadCount(CArchive& ar)
     return (INT_PTR)nCount;
 }
 
+namespace {
+
+// The element-wise formats of the sections below.
+template<class TArray>
+void SerializeArray(TArray& a, CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount((DWORD_PTR)a.GetSize());
+        for (INT_PTR i = 0; i < a.GetSize(); ++i)
+            ar << a.GetAt(i);
+        return;
+    }
+    INT_PTR nCount = AfxCollReadCount(ar);
+    a.RemoveAll();
+    for (INT_PTR i = 0; i < nCount; ++i) {
+        typename TArray::BASE_TYPE element{};
+        ar >> element;
+        a.Add(element);
+    }
+}
+
+template<class TList>
+void SerializeList(TList& list, CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount((DWORD_PTR)list.GetCount());
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            ar << list.GetNext(pos);
+        return;
+    }
+    for (INT_PTR nCount = AfxCollReadCount(ar); nCount > 0; --nCount) {
+        typename TList::BASE_TYPE element{};
+        ar >> element;
+        list.AddTail(element);
+    }
+}
+
+template<class TMap>
+void SerializeMap(TMap& map, CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount((DWORD_PTR)map.GetCount());
+        for (auto* p = map.PGetFirstAssoc(); p != nullptr; p = map.PGetNextAssoc(p)) {
+            ar << p->key;
+            ar << p->value;
+        }
+        return;
+    }
+    for (INT_PTR nCount = AfxCollReadCount(ar); nCount > 0; --nCount) {
+        typename TMap::BASE_KEY key{};
+        typename TMap::BASE_VALUE value{};
+        ar >> key;
+        ar >> value;
+        map.SetAt(key, value);
+    }
+}
+
+// The key as stored in a string map.
+template<class TMap>
+BOOL LookupStoredKey(const TMap& map, LPCTSTR key, LPCTSTR& rKey)
+{
+    auto* pPair = map.PLookup(key);
+    if (pPair == nullptr)
+        return FALSE;
+    rKey = (LPCTSTR)pPair->key;
+    return TRUE;
+}
+
+} // namespace
+
 /////////////////////////////////////////////////////////////////////////////
 // Arrays: the count, then the elements. Loading replaces the contents.
 
 void CObArray::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nSize);
-        for (INT_PTR i = 0; i < m_nSize; ++i)
-            ar << m_pData[i];
-        return;
-    }
-    INT_PTR nCount = AfxCollReadCount(ar);
-    RemoveAll();
-    for (INT_PTR i = 0; i < nCount; ++i) {
-        CObject* pOb = nullptr;
-        ar >> pOb;
-        Add(pOb);
-    }
+    SerializeArray(*this, ar);
 }
 
 void CByteArray::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nSize);
-        WriteRawElements(ar);
-    } else {
-        ReadRawElements(ar, AfxCollReadCount(ar));
-    }
+    SerializeRawElements(ar);
 }
 
 void CWordArray::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nSize);
-        WriteRawElements(ar);
-    } else {
-        ReadRawElements(ar, AfxCollReadCount(ar));
-    }
+    SerializeRawElements(ar);
 }
 
 void CDWordArray::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nSize);
-        WriteRawElements(ar);
-    } else {
-        ReadRawElements(ar, AfxCollReadCount(ar));
-    }
+    SerializeRawElements(ar);
 }
 
 void CStringArray::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nSize);
-        for (INT_PTR i = 0; i < m_nSize; ++i)
-            ar << m_pData[i];
-        return;
-    }
-    INT_PTR nCount = AfxCollReadCount(ar);
-    RemoveAll();
-    for (INT_PTR i = 0; i < nCount; ++i) {
-        CString str;
-        ar >> str;
-        Add(str);
-    }
+    SerializeArray(*this, ar);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -105,33 +136,13 @@ void CStringArray::Serialize(CArchive& ar)
 void CObList::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nCount);
-        for (CNode* pNode = m_pNodeHead; pNode != nullptr; pNode = pNode->pNext)
-            ar << pNode->data;
-        return;
-    }
-    for (INT_PTR nCount = AfxCollReadCount(ar); nCount > 0; --nCount) {
-        CObject* pOb = nullptr;
-        ar >> pOb;
-        AddTail(pOb);
-    }
+    SerializeList(*this, ar);
 }
 
 void CStringList::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nCount);
-        for (CNode* pNode = m_pNodeHead; pNode != nullptr; pNode = pNode->pNext)
-            ar << pNode->data;
-        return;
-    }
-    for (INT_PTR nCount = AfxCollReadCount(ar); nCount > 0; --nCount) {
-        CString str;
-        ar >> str;
-        AddTail(str);
-    }
+    SerializeList(*this, ar);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -141,60 +152,19 @@ void CStringList::Serialize(CArchive& ar)
 void CMapWordToOb::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nCount);
-        for (const CPair* p = PGetFirstAssoc(); p != nullptr; p = PGetNextAssoc(p)) {
-            ar << (WORD)p->key;
-            ar << p->value;
-        }
-        return;
-    }
-    for (INT_PTR nCount = AfxCollReadCount(ar); nCount > 0; --nCount) {
-        WORD key = 0;
-        CObject* pOb = nullptr;
-        ar >> key;
-        ar >> pOb;
-        SetAt(key, pOb);
-    }
+    SerializeMap(*this, ar);
 }
 
 void CMapStringToOb::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nCount);
-        for (const CPair* p = PGetFirstAssoc(); p != nullptr; p = PGetNextAssoc(p)) {
-            ar << p->key;
-            ar << p->value;
-        }
-        return;
-    }
-    for (INT_PTR nCount = AfxCollReadCount(ar); nCount > 0; --nCount) {
-        CString key;
-        CObject* pOb = nullptr;
-        ar >> key;
-        ar >> pOb;
-        SetAt(key, pOb);
-    }
+    SerializeMap(*this, ar);
 }
 
 void CMapStringToString::Serialize(CArchive& ar)
 {
     CObject::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar.WriteCount((DWORD_PTR)m_nCount);
-        for (const CPair* p = PGetFirstAssoc(); p != nullptr; p = PGetNextAssoc(p)) {
-            ar << p->key;
-            ar << p->value;
-        }
-        return;
-    }
-    for (INT_PTR nCount = AfxCollReadCount(ar); nCount > 0; --nCount) {
-        CString key, value;
-        ar >> key;
-        ar >> value;
-        SetAt(key, value);
-    }
+    SerializeMap(*this, ar);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -202,30 +172,15 @@ void CMapStringToString::Serialize(CArchive& ar)
 
 BOOL CMapStringToPtr::LookupKey(LPCTSTR key, LPCTSTR& rKey) const
 {
-    UINT nBucket, nHash;
-    CAssoc* pAssoc = GetAssocAt(key, nBucket, nHash);
-    if (pAssoc == nullptr)
-        return FALSE;
-    rKey = (LPCTSTR)pAssoc->key;
-    return TRUE;
+    return LookupStoredKey(*this, key, rKey);
 }
 
 BOOL CMapStringToOb::LookupKey(LPCTSTR key, LPCTSTR& rKey) const
 {
-    UINT nBucket, nHash;
-    CAssoc* pAssoc = GetAssocAt(key, nBucket, nHash);
-    if (pAssoc == nullptr)
-        return FALSE;
-    rKey = (LPCTSTR)pAssoc->key;
-    return TRUE;
+    return LookupStoredKey(*this, key, rKey);
 }
 
 BOOL CMapStringToString::LookupKey(LPCTSTR key, LPCTSTR& rKey) const
 {
-    UINT nBucket, nHash;
-    CAssoc* pAssoc = GetAssocAt(key, nBucket, nHash);
-    if (pAssoc == nullptr)
-        return FALSE;
-    rKey = (LPCTSTR)pAssoc->key;
-    return TRUE;
+    return LookupStoredKey(*this, key, rKey);
 }

@@ -8,6 +8,35 @@ IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
+namespace {
+
+// Hands the owner-draw messages of a list or combo box to its handlers;
+// false for any other message.
+template<class TCtl>
+bool OwnerDrawNotify(TCtl& ctl, UINT message, LPARAM lParam, LRESULT& lResult)
+{
+    switch (message) {
+    case WM_DRAWITEM:
+        ctl.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        return true;
+    case WM_MEASUREITEM:
+        ctl.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        return true;
+    case WM_COMPAREITEM:
+        lResult = ctl.CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+        return true;
+    case WM_DELETEITEM:
+        ctl.DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
+        lResult = TRUE;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 /////////////////////////////////////////////////////////////////////////////
 // Creation
 
@@ -161,30 +190,17 @@ int CListBox::CharToItem(UINT, UINT)
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     LRESULT lResult = 0;
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case WM_COMPAREITEM:
-        lResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-        break;
-    case WM_DELETEITEM:
-        DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case WM_VKEYTOITEM:
-        lResult = VKeyToItem(LOWORD(wParam), HIWORD(wParam));
-        break;
-    case WM_CHARTOITEM:
-        lResult = CharToItem(LOWORD(wParam), HIWORD(wParam));
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    if (!OwnerDrawNotify(*this, message, lParam, lResult)) {
+        switch (message) {
+        case WM_VKEYTOITEM:
+            lResult = VKeyToItem(LOWORD(wParam), HIWORD(wParam));
+            break;
+        case WM_CHARTOITEM:
+            lResult = CharToItem(LOWORD(wParam), HIWORD(wParam));
+            break;
+        default:
+            return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+        }
     }
     if (pResult != nullptr)
         *pResult = lResult;
@@ -225,25 +241,8 @@ void CComboBox::DeleteItem(LPDELETEITEMSTRUCT)
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     LRESULT lResult = 0;
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case WM_COMPAREITEM:
-        lResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-        break;
-    case WM_DELETEITEM:
-        DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    default:
+    if (!OwnerDrawNotify(*this, message, lParam, lResult))
         return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
     if (pResult != nullptr)
         *pResult = lResult;
     return TRUE;

@@ -377,19 +377,20 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
         TRACE("CDialog::Create: the dialog template is missing.\n");
         return FALSE;
     }
+    return CreateModeless(lpTemplate, pParentWnd, hInst);
+}
+
+// Creates the modeless window; a dialog that called EndDialog in
+// OnInitDialog is not kept.
+BOOL CDialog::CreateModeless(LPCDLGTEMPLATE lpTemplate, CWnd* pParentWnd, HINSTANCE hInst)
+{
     if (pParentWnd == nullptr)
         pParentWnd = AfxGetMainWnd();
     m_pParentWnd = pParentWnd;
     m_bAutoCenter = TemplateAtOrigin(lpTemplate);
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
-    BOOL bResult = CreateDlgIndirect(lpTemplate, pParentWnd, hInst);
-    return EndModelessCreate(bResult);
-}
-
-// A modeless dialog that called EndDialog in OnInitDialog is not kept.
-BOOL CDialog::EndModelessCreate(BOOL bCreated)
-{
+    BOOL bCreated = CreateDlgIndirect(lpTemplate, pParentWnd, hInst);
     BOOL bEnded = !(m_nFlags & WF_CONTINUEMODAL);
     m_nFlags &= ~WF_CONTINUEMODAL;
     if (bCreated && bEnded) {
@@ -408,15 +409,8 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, 
 {
     if (lpDialogTemplate == nullptr)
         return FALSE;
-    if (pParentWnd == nullptr)
-        pParentWnd = AfxGetMainWnd();
-    m_pParentWnd = pParentWnd;
     m_lpDialogInit = lpDialogInit;
-    m_bAutoCenter = TemplateAtOrigin(lpDialogTemplate);
-    m_nModalResult = -1;
-    m_nFlags |= WF_CONTINUEMODAL;
-    BOOL bResult = CreateDlgIndirect(lpDialogTemplate, pParentWnd, nullptr);
-    return EndModelessCreate(bResult);
+    return CreateModeless(lpDialogTemplate, pParentWnd, nullptr);
 }
 
 BOOL CDialog::CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd)

@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include <limits>
+#include <type_traits>
 #include <string>
 
 /////////////////////////////////////////////////////////////////////////////
@@ -231,28 +232,17 @@ CString FormatInteger(T value)
 }
 
 template <class T>
-void TextSigned(CDataExchange* pDX, int nIDC, T& value, UINT nIDPrompt)
+void TextInteger(CDataExchange* pDX, int nIDC, T& value, UINT nIDPrompt)
 {
     HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         T newValue;
-        if (!ParseSigned(GetText(hWndCtrl), newValue)) {
-            AfxDDXPrompt(nIDPrompt);
-            pDX->Fail();
-        }
-        value = newValue;
-    } else {
-        AfxSetWindowText(hWndCtrl, FormatInteger(value));
-    }
-}
-
-template <class T>
-void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, UINT nIDPrompt)
-{
-    HWND hWndCtrl = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) {
-        T newValue;
-        if (!ParseUnsigned(GetText(hWndCtrl), newValue)) {
+        bool bParsed;
+        if constexpr (std::is_signed_v<T>)
+            bParsed = ParseSigned(GetText(hWndCtrl), newValue);
+        else
+            bParsed = ParseUnsigned(GetText(hWndCtrl), newValue);
+        if (!bParsed) {
             AfxDDXPrompt(nIDPrompt);
             pDX->Fail();
         }
@@ -285,42 +275,42 @@ void TextReal(CDataExchange* pDX, int nIDC, T& value, int nDigits)
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value)
 {
-    TextUnsigned(pDX, nIDC, value, AFX_IDP_PARSE_BYTE);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_BYTE);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, short& value)
 {
-    TextSigned(pDX, nIDC, value, AFX_IDP_PARSE_INT);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_INT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
-    TextSigned(pDX, nIDC, value, AFX_IDP_PARSE_INT);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_INT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
-    TextUnsigned(pDX, nIDC, value, AFX_IDP_PARSE_UINT);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_UINT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, long& value)
 {
-    TextSigned(pDX, nIDC, value, AFX_IDP_PARSE_INT);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_INT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value)
 {
-    TextUnsigned(pDX, nIDC, value, AFX_IDP_PARSE_UINT);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_UINT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, LONGLONG& value)
 {
-    TextSigned(pDX, nIDC, value, AFX_IDP_PARSE_INT);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_INT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, ULONGLONG& value)
 {
-    TextUnsigned(pDX, nIDC, value, AFX_IDP_PARSE_UINT);
+    TextInteger(pDX, nIDC, value, AFX_IDP_PARSE_UINT);
 }
 
 void AFXAPI DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
@@ -472,24 +462,34 @@ void ListSelect(HWND hWndCtrl, const CString& value, bool bExact)
     }
 }
 
+void ComboString(CDataExchange* pDX, int nIDC, CString& value, bool bExact)
+{
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        value = ComboText(hWndCtrl);
+    else
+        ComboSelect(hWndCtrl, value, bExact);
+}
+
+void ListString(CDataExchange* pDX, int nIDC, CString& value, bool bExact)
+{
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate)
+        value = ListText(hWndCtrl);
+    else
+        ListSelect(hWndCtrl, value, bExact);
+}
+
 } // namespace
 
 void AFXAPI DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
 {
-    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = ComboText(hWndCtrl);
-    else
-        ComboSelect(hWndCtrl, value, false);
+    ComboString(pDX, nIDC, value, false);
 }
 
 void AFXAPI DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
 {
-    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = ComboText(hWndCtrl);
-    else
-        ComboSelect(hWndCtrl, value, true);
+    ComboString(pDX, nIDC, value, true);
 }
 
 void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
@@ -503,20 +503,12 @@ void AFXAPI DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
 
 void AFXAPI DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
 {
-    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = ListText(hWndCtrl);
-    else
-        ListSelect(hWndCtrl, value, false);
+    ListString(pDX, nIDC, value, false);
 }
 
 void AFXAPI DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value)
 {
-    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate)
-        value = ListText(hWndCtrl);
-    else
-        ListSelect(hWndCtrl, value, true);
+    ListString(pDX, nIDC, value, true);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -571,32 +563,31 @@ void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars)
 
 namespace {
 
-template <class T>
-void MinMaxInteger(CDataExchange* pDX, T value, T minVal, T maxVal)
+// A value outside its range: the user is told the range and corrects it.
+void OutOfRange(CDataExchange* pDX, UINT nIDPrompt, const CString& strMin, const CString& strMax)
 {
-    ASSERT(minVal <= maxVal);
-    if (value >= minVal && value <= maxVal)
-        return;
     if (!pDX->m_bSaveAndValidate) {
         // Only a note: the members are the program's own.
         TRACE("Dialog data exchange: a value lies outside its range.\n");
         return;
     }
-    AfxDDXPrompt(AFX_IDP_PARSE_INT_RANGE, FormatInteger(minVal), FormatInteger(maxVal));
+    AfxDDXPrompt(nIDPrompt, strMin, strMax);
     pDX->Fail();
+}
+
+template <class T>
+void MinMaxInteger(CDataExchange* pDX, T value, T minVal, T maxVal)
+{
+    ASSERT(minVal <= maxVal);
+    if (value < minVal || value > maxVal)
+        OutOfRange(pDX, AFX_IDP_PARSE_INT_RANGE, FormatInteger(minVal), FormatInteger(maxVal));
 }
 
 void MinMaxReal(CDataExchange* pDX, double value, double minVal, double maxVal, int nDigits)
 {
     ASSERT(minVal <= maxVal);
-    if (value >= minVal && value <= maxVal)
-        return;
-    if (!pDX->m_bSaveAndValidate) {
-        TRACE("Dialog data exchange: a value lies outside its range.\n");
-        return;
-    }
-    AfxDDXPrompt(AFX_IDP_PARSE_REAL_RANGE, FormatReal(minVal, nDigits), FormatReal(maxVal, nDigits));
-    pDX->Fail();
+    if (!(value >= minVal && value <= maxVal))
+        OutOfRange(pDX, AFX_IDP_PARSE_REAL_RANGE, FormatReal(minVal, nDigits), FormatReal(maxVal, nDigits));
 }
 
 } // namespace

@@ -128,34 +128,36 @@ CUserException::CUserException(BOOL bAutoDelete) : CSimpleException(bAutoDelete)
 
 // The simple exceptions are thrown as preallocated objects, so that running
 // out of memory can still be reported. Delete() leaves them alone.
+template<class E>
+[[noreturn]] static void ThrowPreallocated()
+{
+    static E s_exception(FALSE);
+    throw &s_exception;
+}
+
 [[noreturn]] void AFXAPI AfxThrowMemoryException()
 {
-    static CMemoryException s_exception(FALSE);
-    throw &s_exception;
+    ThrowPreallocated<CMemoryException>();
 }
 
 [[noreturn]] void AFXAPI AfxThrowNotSupportedException()
 {
-    static CNotSupportedException s_exception(FALSE);
-    throw &s_exception;
+    ThrowPreallocated<CNotSupportedException>();
 }
 
 [[noreturn]] void AFXAPI AfxThrowInvalidArgException()
 {
-    static CInvalidArgException s_exception(FALSE);
-    throw &s_exception;
+    ThrowPreallocated<CInvalidArgException>();
 }
 
 [[noreturn]] void AFXAPI AfxThrowResourceException()
 {
-    static CResourceException s_exception(FALSE);
-    throw &s_exception;
+    ThrowPreallocated<CResourceException>();
 }
 
 [[noreturn]] void AFXAPI AfxThrowUserException()
 {
-    static CUserException s_exception(FALSE);
-    throw &s_exception;
+    ThrowPreallocated<CUserException>();
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -14,6 +14,17 @@ CTime FileTimeToCTime(const FILETIME& ft)
     return CTime(ft);
 }
 
+// Times, size and attributes from either kind of file information.
+template<class INFO>
+void SetStatusFromInfo(CFileStatus& rStatus, const INFO& info)
+{
+    rStatus.m_ctime = FileTimeToCTime(info.ftCreationTime);
+    rStatus.m_atime = FileTimeToCTime(info.ftLastAccessTime);
+    rStatus.m_mtime = FileTimeToCTime(info.ftLastWriteTime);
+    rStatus.m_size = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
+    rStatus.m_attribute = (BYTE)(info.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
+}
+
 CString FullPath(LPCTSTR lpszFileName)
 {
     char path[MAX_PATH * 2];
@@ -273,11 +284,7 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(m_hFile, &info))
         return FALSE;
-    rStatus.m_ctime = FileTimeToCTime(info.ftCreationTime);
-    rStatus.m_atime = FileTimeToCTime(info.ftLastAccessTime);
-    rStatus.m_mtime = FileTimeToCTime(info.ftLastWriteTime);
-    rStatus.m_size = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
-    rStatus.m_attribute = (BYTE)(info.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
+    SetStatusFromInfo(rStatus, info);
     return TRUE;
 }
 
@@ -290,11 +297,7 @@ BOOL PASCAL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus)
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExA(lpszFileName, GetFileExInfoStandard, &data))
         return FALSE;
-    rStatus.m_ctime = FileTimeToCTime(data.ftCreationTime);
-    rStatus.m_atime = FileTimeToCTime(data.ftLastAccessTime);
-    rStatus.m_mtime = FileTimeToCTime(data.ftLastWriteTime);
-    rStatus.m_size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
-    rStatus.m_attribute = (BYTE)(data.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
+    SetStatusFromInfo(rStatus, data);
     return TRUE;
 }
 

@@ -76,32 +76,27 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEx
     }
     szMode[nMode] = '\0';
 
-    int nHandle = _open_osfhandle((intptr_t)m_hFile, nFlags);
-    if (nHandle != -1) {
-        m_pStream = _fdopen(nHandle, szMode);
-        if (m_pStream == nullptr) {
-            LONG err = LastCrtOsError();
-            _close(nHandle);            // closes m_hFile as well
-            m_hFile = hFileNull;
-            CFile::Abort();
-            if (pException != nullptr) {
-                pException->m_lOsError = err;
-                pException->m_cause = CFileException::OsErrorToException(err);
-                pException->m_strFileName = lpszFileName;
-            }
-            return FALSE;
+    auto fail = [&](LONG err) {
+        CFile::Abort();
+        if (pException != nullptr) {
+            pException->m_lOsError = err;
+            pException->m_cause = CFileException::OsErrorToException(err);
+            pException->m_strFileName = lpszFileName;
         }
-        return TRUE;
-    }
+        return FALSE;
+    };
 
-    LONG err = LastCrtOsError();
-    CFile::Abort();
-    if (pException != nullptr) {
-        pException->m_lOsError = err;
-        pException->m_cause = CFileException::OsErrorToException(err);
-        pException->m_strFileName = lpszFileName;
+    int nHandle = _open_osfhandle((intptr_t)m_hFile, nFlags);
+    if (nHandle == -1)
+        return fail(LastCrtOsError());
+    m_pStream = _fdopen(nHandle, szMode);
+    if (m_pStream == nullptr) {
+        LONG err = LastCrtOsError();
+        _close(nHandle);            // closes m_hFile as well
+        m_hFile = hFileNull;
+        return fail(err);
     }
-    return FALSE;
+    return TRUE;
 }
 
 UINT CStdioFile::Read(void* lpBuf, UINT nCount)

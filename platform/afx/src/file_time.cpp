@@ -77,6 +77,16 @@ struct tm LocalTm(__time64_t t)
         ttm = {};
     return ttm;
 }
+
+// Empty when there is no format or the time could not be converted.
+CString FormatTm(LPCTSTR pszFormat, const struct tm* ptm)
+{
+    if (pszFormat == nullptr || ptm == nullptr)
+        return CString();
+    char buffer[512];
+    size_t n = strftime(buffer, sizeof(buffer), pszFormat, ptm);
+    return CString(buffer, (int)n);
+}
 } // namespace
 
 int CTime::GetYear() const { return LocalTm(m_time).tm_year + 1900; }
@@ -90,19 +100,11 @@ int CTime::GetDayOfWeek() const { return LocalTm(m_time).tm_wday + 1; }
 CString CTime::Format(LPCTSTR pszFormat) const
 {
     struct tm ttm;
-    char buffer[512];
-    if (pszFormat == nullptr || GetLocalTm(&ttm) == nullptr)
-        return CString();
-    size_t n = strftime(buffer, sizeof(buffer), pszFormat, &ttm);
-    return CString(buffer, (int)n);
+    return FormatTm(pszFormat, GetLocalTm(&ttm));
 }
 
 CString CTime::FormatGmt(LPCTSTR pszFormat) const
 {
     struct tm ttm;
-    char buffer[512];
-    if (pszFormat == nullptr || GetGmtTm(&ttm) == nullptr)
-        return CString();
-    size_t n = strftime(buffer, sizeof(buffer), pszFormat, &ttm);
-    return CString(buffer, (int)n);
+    return FormatTm(pszFormat, GetGmtTm(&ttm));
 }

@@ -143,29 +143,17 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 
 void PASCAL CGdiObject::DeleteTempMap()
 {
-    if (CHandleMap* pMap = MapHGDIOBJ(FALSE))
-        pMap->DeleteTemp();
+    AfxDeleteTempHandles(&MapHGDIOBJ);
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
 {
-    ASSERT(m_hObject == nullptr);
-    if (hObject == nullptr || m_hObject != nullptr)
-        return FALSE;
-    MapHGDIOBJ(TRUE)->SetPermanent(m_hObject = hObject, this);
-    return TRUE;
+    return AfxAttachHandle(&MapHGDIOBJ, m_hObject, hObject, this);
 }
 
 HGDIOBJ CGdiObject::Detach()
 {
-    HGDIOBJ hObject = m_hObject;
-    if (hObject != nullptr) {
-        CHandleMap* pMap = MapHGDIOBJ(FALSE);
-        if (pMap != nullptr && pMap->LookupPermanent(hObject) == this)
-            pMap->RemoveHandle(hObject);
-        m_hObject = nullptr;
-    }
-    return hObject;
+    return AfxDetachHandle(&MapHGDIOBJ, m_hObject, this);
 }
 
 BOOL CGdiObject::DeleteObject()
@@ -291,16 +279,14 @@ CDC* PASCAL CDC::FromHandle(HDC hDC)
 
 void PASCAL CDC::DeleteTempMap()
 {
-    if (CHandleMap* pMap = MapHDC(FALSE))
-        pMap->DeleteTemp();
+    AfxDeleteTempHandles(&MapHDC);
 }
 
 BOOL CDC::Attach(HDC hDC)
 {
-    ASSERT(m_hDC == nullptr && m_hAttribDC == nullptr);
-    if (hDC == nullptr || m_hDC != nullptr)
+    ASSERT(m_hAttribDC == nullptr);
+    if (!AfxAttachHandle(&MapHDC, m_hDC, hDC, this))
         return FALSE;
-    MapHDC(TRUE)->SetPermanent(m_hDC = hDC, this);
     SetAttribDC(m_hDC);
     return TRUE;
 }
@@ -308,11 +294,7 @@ BOOL CDC::Attach(HDC hDC)
 HDC CDC::Detach()
 {
     HDC hDC = m_hDC;
-    if (hDC != nullptr) {
-        CHandleMap* pMap = MapHDC(FALSE);
-        if (pMap != nullptr && pMap->LookupPermanent(hDC) == this)
-            pMap->RemoveHandle(hDC);
-    }
+    AfxUnmapHandle(&MapHDC, hDC, this);
     ReleaseAttribDC();
     ReleaseOutputDC();
     return hDC;

@@ -49,37 +49,22 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
 
 CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu)
 {
-    CHandleMap* pMap = MapHMENU(FALSE);
-    if (pMap == nullptr || hMenu == nullptr)
-        return nullptr;
-    return static_cast<CMenu*>(pMap->LookupPermanent(hMenu));
+    return static_cast<CMenu*>(AfxLookupPermanentHandle(&MapHMENU, hMenu));
 }
 
 void PASCAL CMenu::DeleteTempMap()
 {
-    if (CHandleMap* pMap = MapHMENU(FALSE))
-        pMap->DeleteTemp();
+    AfxDeleteTempHandles(&MapHMENU);
 }
 
 BOOL CMenu::Attach(HMENU hMenu)
 {
-    ASSERT(m_hMenu == nullptr);
-    if (hMenu == nullptr || m_hMenu != nullptr)
-        return FALSE;
-    MapHMENU(TRUE)->SetPermanent(m_hMenu = hMenu, this);
-    return TRUE;
+    return AfxAttachHandle(&MapHMENU, m_hMenu, hMenu, this);
 }
 
 HMENU CMenu::Detach()
 {
-    HMENU hMenu = m_hMenu;
-    if (hMenu != nullptr) {
-        CHandleMap* pMap = MapHMENU(FALSE);
-        if (pMap != nullptr && pMap->LookupPermanent(hMenu) == this)
-            pMap->RemoveHandle(hMenu);
-        m_hMenu = nullptr;
-    }
-    return hMenu;
+    return AfxDetachHandle(&MapHMENU, m_hMenu, this);
 }
 
 BOOL CMenu::DestroyMenu()

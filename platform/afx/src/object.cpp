@@ -205,11 +205,22 @@ CDumpContext& CDumpContext::operator<<(LPCWSTR lpsz)
     return *this;
 }
 
+namespace {
+
+// Writes one value through a printf format.
+template<class T>
+CDumpContext& DumpFormatted(CDumpContext& dc, LPCSTR pszFormat, T value)
+{
+    char text[64];
+    _snprintf(text, sizeof(text), pszFormat, value);
+    return dc << (LPCSTR)text;
+}
+
+} // namespace
+
 CDumpContext& CDumpContext::operator<<(const void* lp)
 {
-    char text[32];
-    _snprintf(text, sizeof(text), "$%p", lp);
-    return *this << (LPCSTR)text;
+    return DumpFormatted(*this, "$%p", lp);
 }
 
 CDumpContext& CDumpContext::operator<<(const CObject* pOb)
@@ -227,16 +238,12 @@ CDumpContext& CDumpContext::operator<<(const CObject& ob)
 
 CDumpContext& CDumpContext::operator<<(int n)
 {
-    char text[32];
-    _snprintf(text, sizeof(text), "%d", n);
-    return *this << (LPCSTR)text;
+    return DumpFormatted(*this, "%d", n);
 }
 
 CDumpContext& CDumpContext::operator<<(UINT u)
 {
-    char text[32];
-    _snprintf(text, sizeof(text), "%u", u);
-    return *this << (LPCSTR)text;
+    return DumpFormatted(*this, "%u", u);
 }
 
 CDumpContext& CDumpContext::operator<<(LONG l)
@@ -251,23 +258,17 @@ CDumpContext& CDumpContext::operator<<(DWORD dw)
 
 CDumpContext& CDumpContext::operator<<(LONGLONG n)
 {
-    char text[32];
-    _snprintf(text, sizeof(text), "%lld", n);
-    return *this << (LPCSTR)text;
+    return DumpFormatted(*this, "%lld", n);
 }
 
 CDumpContext& CDumpContext::operator<<(ULONGLONG n)
 {
-    char text[32];
-    _snprintf(text, sizeof(text), "%llu", n);
-    return *this << (LPCSTR)text;
+    return DumpFormatted(*this, "%llu", n);
 }
 
 CDumpContext& CDumpContext::operator<<(double d)
 {
-    char text[64];
-    _snprintf(text, sizeof(text), "%g", d);
-    return *this << (LPCSTR)text;
+    return DumpFormatted(*this, "%g", d);
 }
 
 CDumpContext& CDumpContext::operator<<(const CString& str)

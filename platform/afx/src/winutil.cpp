@@ -168,13 +168,19 @@ CFrameWnd* CWnd::GetTopLevelFrame() const
     return static_cast<CFrameWnd*>(pFrame);
 }
 
+// The first window up the parent chain that is not a child window.
 CWnd* CWnd::GetTopLevelParent() const
 {
+    // Up through parents and, for windows that are not children, owners.
     if (m_hWnd == nullptr)
         return nullptr;
     HWND hWnd = m_hWnd;
-    for (HWND h = hWnd; h != nullptr; h = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : nullptr)
-        hWnd = h;
+    for (;;) {
+        HWND hNext = (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) ? ::GetParent(hWnd) : ::GetWindow(hWnd, GW_OWNER);
+        if (hNext == nullptr)
+            break;
+        hWnd = hNext;
+    }
     return CWnd::FromHandle(hWnd);
 }
 

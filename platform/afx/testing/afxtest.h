@@ -2,6 +2,8 @@
 #pragma once
 
 #include <afx.h>
+#include <afxwin.h>
+#include <gtest/gtest.h>
 
 namespace afxtest {
 
@@ -19,6 +21,32 @@ bool Throws(F f)
         return false;
     }
     return false;
+}
+
+// The m_cause of the exception of class E (thrown as a pointer) that f throws,
+// with its file name in *pFileName; -1 without exception, -2 for another class.
+template <class E, class F>
+int CauseOf(F f, CString* pFileName = nullptr)
+{
+    try {
+        f();
+    } catch (E* e) {
+        int cause = e->m_cause;
+        if (pFileName != nullptr)
+            *pFileName = e->m_strFileName;
+        e->Delete();
+        return cause;
+    } catch (CException* e) {
+        e->Delete();
+        return -2;
+    }
+    return -1;
+}
+
+template <class F>
+int ArchiveCause(F f, CString* pFileName = nullptr)
+{
+    return CauseOf<CArchiveException>(f, pFileName);
 }
 
 // Pumps this thread's messages until done() or the time-out.
@@ -39,5 +67,33 @@ bool PumpUntil(Done done, DWORD timeoutMs = 10000)
     }
     return true;
 }
+
+// The window rectangle of child in parent's client coordinates.
+inline RECT ChildRect(CWnd& parent, CWnd& child)
+{
+    RECT rc;
+    child.GetWindowRect(&rc);
+    parent.ScreenToClient(&rc);
+    return rc;
+}
+
+inline void ExpectRect(const RECT& rc, int l, int t, int r, int b)
+{
+    EXPECT_EQ(rc.left, l);
+    EXPECT_EQ(rc.top, t);
+    EXPECT_EQ(rc.right, r);
+    EXPECT_EQ(rc.bottom, b);
+}
+
+// A hidden popup window as parent of controls, destroyed with the object.
+struct ParentWnd
+{
+    CWnd wnd;
+    explicit ParentWnd(LPCTSTR lpszCaption = _T("controls"), int cx = 400, int cy = 300)
+    {
+        EXPECT_TRUE(wnd.CreateEx(0, nullptr, lpszCaption, WS_POPUP, 0, 0, cx, cy, nullptr, nullptr));
+    }
+    ~ParentWnd() { wnd.DestroyWindow(); }
+};
 
 } // namespace afxtest

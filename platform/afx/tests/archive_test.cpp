@@ -1,12 +1,16 @@
 // Object archive: byte-exact checks against hand-written streams.
 #include <afx.h>
 #include <gtest/gtest.h>
+
+#include "platform/afx/testing/afxtest.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using afxtest::ArchiveCause;
 using Bytes = std::vector<BYTE>;
 
 Bytes Concat(std::initializer_list<Bytes> parts)
@@ -50,25 +54,6 @@ void Load(const Bytes& bytes, const std::function<void(CArchive&)>& fn)
     CArchive ar(&file, CArchive::load);
     fn(ar);
     ar.Close();
-}
-
-// Cause of the CArchiveException thrown by fn; -1 without exception, -2 for
-// another exception class.
-int ArchiveCause(const std::function<void()>& fn, CString* pFileName = nullptr)
-{
-    try {
-        fn();
-    } catch (CArchiveException* e) {
-        int cause = e->m_cause;
-        if (pFileName != nullptr)
-            *pFileName = e->m_strFileName;
-        e->Delete();
-        return cause;
-    } catch (CException* e) {
-        e->Delete();
-        return -2;
-    }
-    return -1;
 }
 
 } // namespace

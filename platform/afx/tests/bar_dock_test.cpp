@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "doc_test_res.h"
+#include "platform/afx/testing/afxtest.h"
 
 namespace {
+
+using afxtest::ChildRect;
+using afxtest::ExpectRect;
 
 class CFixedBar : public CControlBar
 {
@@ -22,22 +26,6 @@ class CDockFrame : public CFrameWnd
 public:
     void PostNcDestroy() override {}
 };
-
-RECT RectIn(CWnd& parent, CWnd& child)
-{
-    RECT rc;
-    child.GetWindowRect(&rc);
-    parent.ScreenToClient(&rc);
-    return rc;
-}
-
-void ExpectRect(const RECT& rc, int l, int t, int r, int b)
-{
-    EXPECT_EQ(rc.left, l);
-    EXPECT_EQ(rc.top, t);
-    EXPECT_EQ(rc.right, r);
-    EXPECT_EQ(rc.bottom, b);
-}
 
 } // namespace
 
@@ -92,30 +80,30 @@ TEST(BarDock, BarsDockInRowsOnTheirSides)
     RECT rcClient;
     frame.GetClientRect(&rcClient);
     int cx = rcClient.right, cy = rcClient.bottom;
-    RECT rcStatus = RectIn(frame, status);
+    RECT rcStatus = ChildRect(frame, status);
     // Top: one row as thick as its thickest bar, bars side by side.
-    ExpectRect(RectIn(frame, *pTop), 0, 0, cx, 30);
-    ExpectRect(RectIn(*pTop, bar1), 0, 0, 120, 24);
-    ExpectRect(RectIn(*pTop, bar2), 120, 0, 200, 30);
+    ExpectRect(ChildRect(frame, *pTop), 0, 0, cx, 30);
+    ExpectRect(ChildRect(*pTop, bar1), 0, 0, 120, 24);
+    ExpectRect(ChildRect(*pTop, bar2), 120, 0, 200, 30);
     // Bottom: just above the status bar (made first, so outermost).
-    ExpectRect(RectIn(frame, *pBottom), 0, rcStatus.top - 20, cx, rcStatus.top);
+    ExpectRect(ChildRect(frame, *pBottom), 0, rcStatus.top - 20, cx, rcStatus.top);
     EXPECT_EQ(rcStatus.bottom, cy);
     // Left: between top and bottom.
-    ExpectRect(RectIn(frame, *pLeft), 0, 30, 40, rcStatus.top - 20);
-    ExpectRect(RectIn(*pLeft, side), 0, 0, 40, 60);
+    ExpectRect(ChildRect(frame, *pLeft), 0, 30, 40, rcStatus.top - 20);
+    ExpectRect(ChildRect(*pLeft, side), 0, 0, 40, 60);
     // The view gets the rest; the empty right side takes nothing.
-    ExpectRect(RectIn(frame, pane), 40, 30, cx, rcStatus.top - 20);
+    ExpectRect(ChildRect(frame, pane), 40, 30, cx, rcStatus.top - 20);
 
     // Hiding the thickest bar makes its row thinner.
     frame.ShowControlBar(&bar2, FALSE, FALSE);
-    ExpectRect(RectIn(frame, *pTop), 0, 0, cx, 24);
-    EXPECT_EQ(RectIn(frame, pane).top, 24);
+    ExpectRect(ChildRect(frame, *pTop), 0, 0, cx, 24);
+    EXPECT_EQ(ChildRect(frame, pane).top, 24);
     // The last bar of a side gone: the side takes no space.
     bar3.DestroyWindow();
     EXPECT_EQ(pBottom->GetDockedCount(), 0);
     ASSERT_EQ(pBottom->m_arrBars.GetSize(), 1);
     frame.RecalcLayout();
-    EXPECT_EQ(RectIn(frame, pane).bottom, rcStatus.top);
+    EXPECT_EQ(ChildRect(frame, pane).bottom, rcStatus.top);
     frame.DestroyWindow();
 }
 
@@ -299,12 +287,12 @@ TEST(BarDock, DraggingDocksOnASideOrFloats)
     EXPECT_TRUE(bar.IsFloating());
     EXPECT_EQ(pBottom->GetDockedCount(), 0);
     RECT rcMini;
-    bar.GetTopLevelParent()->GetWindowRect(&rcMini);
+    bar.GetParentOwner()->GetWindowRect(&rcMini);
     EXPECT_EQ(rcMini.left, mid.x - 5);
     EXPECT_EQ(rcMini.top, mid.y - 5);
 
     // Double click: back to the side it was docked on last.
-    HWND hMini = bar.GetTopLevelParent()->m_hWnd;
+    HWND hMini = bar.GetParentOwner()->m_hWnd;
     bar.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     EXPECT_FALSE(bar.IsFloating());
     EXPECT_EQ(bar.m_pDockBar, pBottom);
@@ -312,7 +300,7 @@ TEST(BarDock, DraggingDocksOnASideOrFloats)
     // And again: floating where it floated before.
     bar.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     EXPECT_TRUE(bar.IsFloating());
-    bar.GetTopLevelParent()->GetWindowRect(&rcMini);
+    bar.GetParentOwner()->GetWindowRect(&rcMini);
     EXPECT_EQ(rcMini.left, mid.x - 5);
     frame.DestroyWindow();
 }

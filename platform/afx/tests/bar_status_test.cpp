@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "doc_test_res.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <string>
 
 namespace {
+
+using afxtest::ChildRect;
 
 // A plain bar of fixed height at the top.
 class CTopBar : public CControlBar
@@ -31,14 +34,6 @@ public:
 };
 
 const UINT kIndicators[] = { ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
-
-RECT ChildRect(CWnd& parent, CWnd& child)
-{
-    RECT rc;
-    child.GetWindowRect(&rc);
-    parent.ScreenToClient(&rc);
-    return rc;
-}
 
 } // namespace
 

@@ -2,18 +2,15 @@
 #include <afxcmn.h>
 #include <gtest/gtest.h>
 
+#include "platform/afx/testing/afxtest.h"
+
 #include <vector>
 
 namespace {
 
-struct ParentWnd
+struct ParentWnd : afxtest::ParentWnd
 {
-    CWnd wnd;
-    ParentWnd()
-    {
-        EXPECT_TRUE(wnd.CreateEx(0, nullptr, _T("common controls"), WS_POPUP, 0, 0, 500, 400, nullptr, nullptr));
-    }
-    ~ParentWnd() { wnd.DestroyWindow(); }
+    ParentWnd() : afxtest::ParentWnd(_T("common controls"), 500, 400) {}
 };
 
 TEST(CommonControls, ListCtrlReportView)

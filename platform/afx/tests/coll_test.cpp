@@ -13,27 +13,11 @@
 
 namespace {
 
+using afxtest::ArchiveCause;
 using afxtest::Throws;
 
 typedef std::vector<BYTE> Bytes;
 
-
-// Cause of the archive exception f throws, or -1.
-template<class F>
-int ArchiveCause(F f)
-{
-    try {
-        f();
-    } catch (CArchiveException* e) {
-        int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    } catch (CException* e) {
-        e->Delete();
-        return -2;
-    }
-    return -1;
-}
 
 Bytes Store(CObject& ob)
 {

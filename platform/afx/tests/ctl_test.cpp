@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "dlg_test_res.h"
+#include "platform/afx/testing/afxtest.h"
 
 namespace {
 
-// A hidden popup window as parent of the controls.
-struct ParentWnd
-{
-    CWnd wnd;
-    ParentWnd()
-    {
-        EXPECT_TRUE(wnd.CreateEx(0, nullptr, _T("controls"), WS_POPUP, 0, 0, 400, 300, nullptr, nullptr));
-    }
-    ~ParentWnd() { wnd.DestroyWindow(); }
-};
+using afxtest::ParentWnd;
 
 TEST(Controls, ButtonStaticEdit)
 {

@@ -1,10 +1,15 @@
 // CFile, CMemFile, CStdioFile and CTime.
 #include <afx.h>
 #include <gtest/gtest.h>
+
+#include "platform/afx/testing/afxtest.h"
+
 #include <string>
 #include <vector>
 
 namespace {
+
+using afxtest::CauseOf;
 
 // Fresh folder below the temp path, removed with its files afterwards.
 class FileTest : public ::testing::Test
@@ -86,14 +91,7 @@ TEST_F(FileTest, WriteReadSeekAndLength)
 
     // Seeking before the start fails.
     CFile g(Path("a.bin"), CFile::modeRead);
-    bool bBadSeek = false;
-    try {
-        g.Seek(-1, CFile::begin);
-    } catch (CFileException* ex) {
-        bBadSeek = ex->m_cause == CFileException::badSeek;
-        ex->Delete();
-    }
-    EXPECT_TRUE(bBadSeek);
+    EXPECT_EQ(CauseOf<CFileException>([&] { g.Seek(-1, CFile::begin); }), CFileException::badSeek);
 }
 
 TEST_F(FileTest, CreateModes)
@@ -131,14 +129,10 @@ TEST_F(FileTest, OpenFailuresReportCauseAndName)
     EXPECT_FALSE(f.Open(m_dir + "\\no\\such\\dir\\x.bin", CFile::modeCreate | CFile::modeWrite, &e2));
     EXPECT_EQ(e2.m_cause, CFileException::badPath);
 
-    bool bThrown = false;
-    try {
-        CFile g(missing, CFile::modeRead);
-    } catch (CFileException* ex) {
-        bThrown = ex->m_cause == CFileException::fileNotFound && ex->m_strFileName == missing;
-        ex->Delete();
-    }
-    EXPECT_TRUE(bThrown);
+    CString strName;
+    EXPECT_EQ(CauseOf<CFileException>([&] { CFile g(missing, CFile::modeRead); }, &strName),
+              CFileException::fileNotFound);
+    EXPECT_TRUE(strName == missing);
 }
 
 TEST_F(FileTest, ShareModes)
@@ -194,14 +188,7 @@ TEST_F(FileTest, RenameAndRemove)
     CFile::Remove(Path("new.txt"));
     EXPECT_FALSE(CFile::GetStatus(Path("new.txt"), st));
 
-    int cause = -1;
-    try {
-        CFile::Remove(Path("new.txt"));
-    } catch (CFileException* e) {
-        cause = e->m_cause;
-        e->Delete();
-    }
-    EXPECT_EQ(cause, CFileException::fileNotFound);
+    EXPECT_EQ(CauseOf<CFileException>([&] { CFile::Remove(Path("new.txt")); }), CFileException::fileNotFound);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -230,14 +217,7 @@ TEST(FileMem, GrowsAndSeeks)
     EXPECT_EQ(f.Read(buf, sizeof(buf)), 8u);
     EXPECT_EQ(std::string(buf, 8), std::string("xxxxx\0\0\0", 8));
 
-    bool bBadSeek = false;
-    try {
-        f.Seek(-9, CFile::end);
-    } catch (CFileException* e) {
-        bBadSeek = e->m_cause == CFileException::badSeek;
-        e->Delete();
-    }
-    EXPECT_TRUE(bBadSeek);
+    EXPECT_EQ(CauseOf<CFileException>([&] { f.Seek(-9, CFile::end); }), CFileException::badSeek);
 }
 
 TEST(FileMem, AttachedBufferWithoutGrowthIsFixed)

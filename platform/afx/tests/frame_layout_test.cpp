@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "doc_test_res.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <string>
 
 namespace {
+
+using afxtest::ChildRect;
+using afxtest::ExpectRect;
 
 // A bar that takes a fixed strip of the frame at the top or the bottom.
 class CStripBar : public CWnd
@@ -51,22 +55,6 @@ class CLayoutFrame : public CFrameWnd
 public:
     void PostNcDestroy() override {}    // on the stack
 };
-
-RECT ChildRect(CWnd& parent, CWnd& child)
-{
-    RECT rc;
-    child.GetWindowRect(&rc);
-    parent.ScreenToClient(&rc);
-    return rc;
-}
-
-void ExpectRect(const RECT& rc, int l, int t, int r, int b)
-{
-    EXPECT_EQ(rc.left, l);
-    EXPECT_EQ(rc.top, t);
-    EXPECT_EQ(rc.right, r);
-    EXPECT_EQ(rc.bottom, b);
-}
 
 } // namespace
 
