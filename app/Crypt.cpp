@@ -1,9 +1,20 @@
 #include "app/Crypt.h"
 #include "app/HexZiffern.h"
 
+#include <afxwin.h>
 #include <wincrypt.h>
 
 const char CCrypt::kDefaultPassPhrase[] = "{7A94C06E-58F2-47b1-B3D8-61E2C94A5F07}";
+const char CCrypt::kPassPhraseSection[] = "Options";
+const char CCrypt::kPassPhraseEntry[] = "EMailNotification_PassPhrase";
+
+CString CCrypt::GetConfiguredPassPhrase()
+{
+    CWinApp* pApp = AfxGetApp();
+    CString s = pApp != NULL ? pApp->GetProfileString(kPassPhraseSection, kPassPhraseEntry, kDefaultPassPhrase)
+                             : CString(kDefaultPassPhrase);
+    return s.IsEmpty() ? CString(kDefaultPassPhrase) : s;
+}
 
 namespace {
 
@@ -23,7 +34,7 @@ CCrypt::~CCrypt()
 
 void CCrypt::SetPassPhrase(LPCTSTR lpszPassPhrase)
 {
-    m_sPassPhrase = (lpszPassPhrase != NULL && *lpszPassPhrase != '\0') ? lpszPassPhrase : kDefaultPassPhrase;
+    m_sPassPhrase = (lpszPassPhrase != NULL && *lpszPassPhrase != '\0') ? CString(lpszPassPhrase) : GetConfiguredPassPhrase();
 }
 
 CString CCrypt::Crypt(const CString& sText) const

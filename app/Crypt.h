@@ -10,7 +10,13 @@ public:
     // The built-in pass phrase; the program's setting defaults to it.
     static const char kDefaultPassPhrase[];
 
-    // NULL or an empty text takes the built-in pass phrase.
+    // Registry value (section "Options") that holds the pass phrase.
+    static const char kPassPhraseSection[];
+    static const char kPassPhraseEntry[];
+    // The configured pass phrase: the application's setting, else the built-in one.
+    static CString GetConfiguredPassPhrase();
+
+    // NULL or an empty text takes the configured pass phrase.
     explicit CCrypt(LPCTSTR lpszPassPhrase = NULL);
     virtual ~CCrypt();
 

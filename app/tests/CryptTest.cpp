@@ -1,5 +1,7 @@
 #include "app/Crypt.h"
 
+#include <afxwin.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +44,23 @@ TEST(Crypt, PassPhraseIsASetting)
     EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "f2d642d99207da2fe2");
     crypt.SetPassPhrase(NULL);
     EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "cf1b4d987a76137bd0");
+}
+
+TEST(Crypt, PassPhraseComesFromTheApplicationsSettings)
+{
+    CWinApp app("VelkCryptTest");
+    app.SetRegistryKey("VelkCryptTest");
+    app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, NULL);
+    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase);   // not set: built-in value
+
+    app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, "other phrase");
+    CCrypt crypt;
+    EXPECT_EQ(Str(crypt.GetPassPhrase()), "other phrase");
+    EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "f2d642d99207da2fe2");
+
+    app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, "");
+    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase);   // empty: built-in value
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VelkCryptTest");
 }
 
 TEST(Crypt, StoredFormKeepsZeroBytesOfTheCipher)
