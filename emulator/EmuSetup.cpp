@@ -1,4 +1,5 @@
 #include "EmuSetup.h"
+#include "EmuSignals.h"
 
 #include <stdlib.h>
 
@@ -16,6 +17,26 @@ std::string Trim(const std::string& s)
 
 } // namespace
 
+std::vector<EMU_NODE> EmuDefaultSegment()
+{
+    // Two standard nodes (CANopen node ids 1 and 2 send on 0x181, 0x182) and an
+    // extended one, each with its own signal quality.
+    EMU_SIGNAL good;
+    EMU_SIGNAL weak;
+    weak.bDominantOben = 80;
+    weak.bRezessivUnten = 170;
+    weak.nQualitaet = 71;
+    weak.nStoerabstand = 900;
+    weak.nFlankeSteigend = 12;
+    EMU_SIGNAL ext;
+    ext.nQualitaet = 88;
+    const BYTE d1[8] = {0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0};
+    const BYTE d2[8] = {0x01, 0x02, 0, 0, 0, 0, 0, 0};
+    const BYTE d3[8] = {0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x02, 0x03, 0x04};
+    return {EmuMakeNode(0x181, good, 4, d1), EmuMakeNode(0x182, weak, 2, d2),
+            EmuMakeNode(0x80000000u | 0x18FEF100u, ext, 8, d3)};
+}
+
 std::vector<EMU_TESTER_CONFIG> EmuParseTesterList(const char* pszValue)
 {
     std::vector<EMU_TESTER_CONFIG> list;
@@ -29,6 +50,7 @@ std::vector<EMU_TESTER_CONFIG> EmuParseTesterList(const char* pszValue)
         for (int i = 0; i < n && i < 16; i++) {
             EMU_TESTER_CONFIG c;
             c.strSerial = "71301-00/" + std::to_string(12345 + i);
+            c.nodes = EmuDefaultSegment();
             list.push_back(c);
         }
         return list;
@@ -54,6 +76,7 @@ std::vector<EMU_TESTER_CONFIG> EmuParseTesterList(const char* pszValue)
         if (item.empty() || item.size() > 126)
             return std::vector<EMU_TESTER_CONFIG>();
         c.strSerial = item;
+        c.nodes = EmuDefaultSegment();
         list.push_back(c);
         if (list.size() >= 16)
             break;

@@ -11,6 +11,8 @@
 
 // The testers a value names (empty for an empty or malformed value).
 std::vector<EMU_TESTER_CONFIG> EmuParseTesterList(const char* pszValue);
+// The bus segment every tester named by VELK_EMULATOR sees: three nodes at 500 kbit/s.
+std::vector<EMU_NODE> EmuDefaultSegment();
 // Plugs the testers named by VELK_EMULATOR into the process's emulated bus;
 // returns how many. Calling it again plugs nothing more.
 int EmuInstallFromEnvironment();

@@ -27,6 +27,11 @@ TEST(EmuTesterList, CountOrSerialNumbers)
         for (size_t i = 0; i < list.size(); i++) {
             EXPECT_EQ(c.serials[i], list[i].strSerial);
             EXPECT_EQ(c.mps[i], list[i].wMaxPacketSize);
+            // Every named tester sees the same segment of three nodes.
+            ASSERT_EQ(3u, list[i].nodes.size());
+            EXPECT_EQ(0x181u, list[i].nodes[0].dwRawId);
+            EXPECT_EQ(0x182u, list[i].nodes[1].dwRawId);
+            EXPECT_EQ(0x98FEF100u, list[i].nodes[2].dwRawId);
         }
     }
     EXPECT_TRUE(EmuParseTesterList(NULL).empty());
