@@ -94,6 +94,17 @@ void CThreadBufferPool::Free(void* pBuffer)
     ::LeaveCriticalSection(&m_cs);
 }
 
+DWORD CThreadBufferPool::GetBlockSize(void* pBuffer)
+{
+    if (pBuffer == NULL)
+        return 0;
+    ::EnterCriticalSection(&m_cs);
+    int nSlot = FindSlot(pBuffer);
+    DWORD dwSize = nSlot >= 0 ? m_pSlots[nSlot].dwSize : 0;
+    ::LeaveCriticalSection(&m_cs);
+    return dwSize;
+}
+
 int CThreadBufferPool::FindSlot(void* pBuffer) const
 {
     if (m_nSlots == 0)

@@ -21,6 +21,8 @@ public:
     void* Get(DWORD dwSize);
     // Returns a block; NULL or a pointer the pool does not hold is ignored.
     void Free(void* pBuffer);
+    // Size of a block the pool holds out, 0 for any other pointer.
+    DWORD GetBlockSize(void* pBuffer);
 
     DWORD GetLimit();
     DWORD GetBytesOut();

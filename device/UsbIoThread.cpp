@@ -88,6 +88,10 @@ void CUsbIoReader::RunWorker()
             }
             if (m_pFirstPending == NULL)
                 break;
+            // A stop that came while reads were being started may have aborted
+            // the pipe before the last of them: leave through the drain.
+            if (::InterlockedCompareExchange(&m_bTerminate, 0, 0))
+                break;
             CUsbIoBuffer* pBuf = m_pFirstPending;
             DWORD dwStatus = WaitTransfer(pBuf, INFINITE);
             if (dwStatus != 0) {

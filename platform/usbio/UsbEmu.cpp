@@ -4,6 +4,8 @@
 #include "UsbEmuOps.h"
 #include "UsbIoDefs.h"
 
+#include <dbt.h>
+
 #include <deque>
 #include <list>
 #include <map>
@@ -73,6 +75,30 @@ struct CUsbEmuBus::Impl
     std::map<UINT_PTR, EmuHandle> handles;
     UINT_PTR nextHandle = 1;
     unsigned nextPathId = 1;
+    std::vector<std::pair<HWND, GUID>> notify;
+
+    // Sends the device-change broadcast of one device path to the registered windows.
+    void Notify(WPARAM event, const std::string& path)
+    {
+        std::vector<HWND> targets;
+        {
+            CLockCs lock(&cs);
+            for (auto& [hWnd, guid] : notify)
+                if (IsEqualGUID(guid, USBIO_IID_VELK))
+                    targets.push_back(hWnd);
+        }
+        if (targets.empty())
+            return;
+        std::vector<BYTE> buf(sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) + path.size() + 1, 0);
+        auto* pb = (DEV_BROADCAST_DEVICEINTERFACE_A*)buf.data();
+        pb->dbcc_size = (DWORD)buf.size();
+        pb->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+        pb->dbcc_classguid = USBIO_IID_VELK;
+        memcpy(pb->dbcc_name, path.c_str(), path.size() + 1);
+        for (HWND hWnd : targets)
+            if (::IsWindow(hWnd))
+                ::SendMessageA(hWnd, WM_DEVICECHANGE, event, (LPARAM)pb);
+    }
 
     std::shared_ptr<EmuDev> Find(CUsbEmuDevice* p)
     {
@@ -183,26 +209,41 @@ void CUsbEmuBus::Unlock() { ::LeaveCriticalSection(&m_p->cs); }
 
 int CUsbEmuBus::Plug(CUsbEmuDevice* pDevice)
 {
-    CLockCs lock(&m_p->cs);
-    if (pDevice == NULL || m_p->Find(pDevice) != nullptr)
-        return -1;
-    auto d = std::make_shared<EmuDev>();
-    d->pDevice = pDevice;
-    char path[128];
-    snprintf(path, sizeof(path), "\\\\?\\velkemu#tester#%u#{9c38e23a-93ab-44b3-bbc8-bec2687b0aa6}",
-             m_p->nextPathId++);
-    d->path = path;
-    pDevice->m_pBus = this;
-    m_p->devices.push_back(d);
-    return (int)m_p->devices.size() - 1;
+    std::string path;
+    int nNumber;
+    {
+        CLockCs lock(&m_p->cs);
+        if (pDevice == NULL || m_p->Find(pDevice) != nullptr)
+            return -1;
+        auto d = std::make_shared<EmuDev>();
+        d->pDevice = pDevice;
+        char sz[128];
+        snprintf(sz, sizeof(sz), "\\\\?\\velkemu#tester#%u#{9c38e23a-93ab-44b3-bbc8-bec2687b0aa6}",
+                 m_p->nextPathId++);
+        d->path = path = sz;
+        pDevice->m_pBus = this;
+        m_p->devices.push_back(d);
+        nNumber = (int)m_p->devices.size() - 1;
+    }
+    m_p->Notify(DBT_DEVICEARRIVAL, path);
+    return nNumber;
 }
 
 void CUsbEmuBus::Unplug(CUsbEmuDevice* pDevice)
 {
+    std::string path;
+    if (!UnplugLocked(pDevice, path))
+        return;
+    m_p->Notify(DBT_DEVICEREMOVECOMPLETE, path);
+}
+
+BOOL CUsbEmuBus::UnplugLocked(CUsbEmuDevice* pDevice, std::string& path)
+{
     CLockCs lock(&m_p->cs);
     auto d = m_p->Find(pDevice);
     if (d == nullptr)
-        return;
+        return FALSE;
+    path = d->path;
     d->plugged = false;
     d->configured = false;
     for (auto& [ep, list] : d->reads) {
@@ -221,6 +262,19 @@ void CUsbEmuBus::Unplug(CUsbEmuDevice* pDevice)
             break;
         }
     }
+    return TRUE;
+}
+
+void CUsbEmuBus::AddNotifyWindow(HWND hWnd, const GUID& guid)
+{
+    CLockCs lock(&m_p->cs);
+    m_p->notify.emplace_back(hWnd, guid);
+}
+
+void CUsbEmuBus::RemoveNotifyWindow(HWND hWnd)
+{
+    CLockCs lock(&m_p->cs);
+    std::erase_if(m_p->notify, [hWnd](const std::pair<HWND, GUID>& e) { return e.first == hWnd; });
 }
 
 int CUsbEmuBus::GetDeviceCount()

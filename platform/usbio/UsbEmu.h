@@ -6,6 +6,8 @@
 
 #include "UsbIoBackend.h"
 
+#include <string>
+
 class CUsbEmuBus;
 
 // One emulated device. All calls come under the bus lock, so a device's own
@@ -57,6 +59,13 @@ public:
     void Unplug(CUsbEmuDevice* pDevice);
     int GetDeviceCount();
 
+    // Windows told of plugging and unplugging like the platform's device-interface
+    // notifications: WM_DEVICECHANGE with DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE
+    // and a DEV_BROADCAST_DEVICEINTERFACE_A with the class GUID and the device path,
+    // sent after the bus lock is released, from the thread that plugs or unplugs.
+    void AddNotifyWindow(HWND hWnd, const GUID& guid);
+    void RemoveNotifyWindow(HWND hWnd);
+
     // Queues one IN transfer (status 0 with data, or a failed transfer with
     // a status and no data) on an endpoint of a device.
     void QueueIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pData, DWORD dwLen, DWORD dwStatus = 0);
@@ -96,6 +105,7 @@ public:
     BOOL CancelIo(HANDLE h) override;
 
 private:
+    BOOL UnplugLocked(CUsbEmuDevice* pDevice, std::string& path);
     struct Impl;
     Impl* m_p;
 };

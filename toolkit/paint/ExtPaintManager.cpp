@@ -8,9 +8,6 @@ IMPLEMENT_SERIAL(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1)
 UINT CExtPaintManager::g_nMsgPaintInheritedBackground =
     ::RegisterWindowMessage(_T("CExtPaintManager::g_nMsgPaintInheritedBackground"));
 
-const CExtAnimationParameters g_DefAnimationParameters(0, 0);
-const CExtAnimationParameters g_DefAnimationParametersButton(7, 40);
-
 static const BYTE g_arrPaletteRed[7] = {0, 42, 85, 127, 170, 212, 255};
 static const BYTE g_arrPaletteGB[6] = {0, 51, 102, 153, 204, 255};
 

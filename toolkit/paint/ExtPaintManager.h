@@ -9,24 +9,12 @@
 #include <afxgdi.h>
 
 #include "toolkit/core/ExtGlobals.h"
-#include "toolkit/paint/ExtPmBridge.h"
+#include "toolkit/core/ExtAnimation.h"
+#include "toolkit/core/ExtPmBridge.h"
 #include "toolkit/paint/ExtUxTheme.h"
 
 class CExtBitmap;
 class CExtCmdIcon;
-
-// Animation parameters of hover and press transitions.
-class CExtAnimationParameters
-{
-public:
-    CExtAnimationParameters(int nStepCount = 0, UINT nTimerPeriod = 0)
-        : m_nAcStepCount(nStepCount), m_nAcTimerElapse(nTimerPeriod) {}
-    virtual ~CExtAnimationParameters() {}
-    int m_nAcStepCount;
-    UINT m_nAcTimerElapse;
-};
-extern const CExtAnimationParameters g_DefAnimationParameters;        // (0, 0)
-extern const CExtAnimationParameters g_DefAnimationParametersButton;  // (7, 40)
 
 // Synchronisation of the theme between owners of several modules.
 class CExtPmSynchronizeSink

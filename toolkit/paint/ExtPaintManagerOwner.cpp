@@ -33,42 +33,22 @@ static bool IsNotificationSourceHook(HWND hWnd)
     return g_PaintManager.IsNotificationSourceWnd(hWnd);
 }
 
-// ---- theme listener ----
+// ---- theme listener list ----
 
-CExtPmBridge::~CExtPmBridge()
+static void RegisterBridgeHook(CExtPmBridge* pBridge, bool bAddTail)
 {
-    g_PaintManager.UnregisterBridge(this);
+    g_PaintManager.RegisterBridge(pBridge, bAddTail);
 }
 
-void CExtPmBridge::InstallBridge(bool bAddTail)
+static void UnregisterBridgeHook(CExtPmBridge* pBridge)
 {
-    g_PaintManager.RegisterBridge(this, bAddTail);
+    g_PaintManager.UnregisterBridge(pBridge);
 }
 
-void CExtPmBridge::UninstallBridge()
-{
-    g_PaintManager.UnregisterBridge(this);
-}
-
-CExtPaintManager* CExtPmBridge::GetBridgePaintManager()
+static CExtPaintManager* GetPaintManagerHook()
 {
     return g_PaintManager.GetPaintManager();
 }
-
-void CExtPmBridge::OnPaintManagerChanged(CExtPaintManager* pPM)
-{
-    HWND hWnd = GetBridgeWindow();
-    if (pPM == NULL || pPM != GetBridgePaintManager() || hWnd == NULL || !::IsWindow(hWnd))
-        return;
-    ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void CExtPmBridge::OnSysColorChange(CExtPaintManager*, HWND) {}
-void CExtPmBridge::OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) {}
-void CExtPmBridge::OnDisplayChange(CExtPaintManager*, HWND, int, int, int) {}
-void CExtPmBridge::OnThemeChanged(CExtPaintManager*, HWND, WPARAM, LPARAM) {}
 
 // ---- synchronisation sinks ----
 
@@ -120,6 +100,9 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
         CExtCmdIcon::g_pfnPaintMark = PaintMarkHook;
         CExtCmdIcon::g_pfnGetMarkColor = GetMarkColorHook;
         CExtCmdManager::g_pfnIsNotificationSource = IsNotificationSourceHook;
+        CExtPmBridge::g_pfnRegister = RegisterBridgeHook;
+        CExtPmBridge::g_pfnUnregister = UnregisterBridgeHook;
+        CExtPmBridge::g_pfnGetPaintManager = GetPaintManagerHook;
     }
     memset(m_clrTaskband, 0, sizeof(m_clrTaskband));
     memset(&m_osVerData, 0, sizeof(m_osVerData));

@@ -6,6 +6,12 @@
 #include <afx.h>
 
 class CExtPaintManager;
+class CExtPmBridge;
+
+// The paint-manager owner lives above this library; it plugs its list in here.
+typedef void (*PFN_RegisterPmBridge)(CExtPmBridge* pBridge, bool bAddTail);
+typedef void (*PFN_UnregisterPmBridge)(CExtPmBridge* pBridge);
+typedef CExtPaintManager* (*PFN_GetCurrentPaintManager)();
 
 class CExtPmBridge
 {
@@ -26,6 +32,11 @@ public:
     virtual void OnSettingChange(CExtPaintManager* pPM, HWND hWndSource, WPARAM wParam, LPARAM lParam);
     virtual void OnDisplayChange(CExtPaintManager* pPM, HWND hWndSource, int nBPP, int cx, int cy);
     virtual void OnThemeChanged(CExtPaintManager* pPM, HWND hWndSource, WPARAM wParam, LPARAM lParam);
+
+    static PFN_RegisterPmBridge g_pfnRegister;
+    static PFN_UnregisterPmBridge g_pfnUnregister;
+    static PFN_GetCurrentPaintManager g_pfnGetPaintManager;
+
 private:
     CExtPmBridge(const CExtPmBridge&) = delete;
     void operator=(const CExtPmBridge&) = delete;

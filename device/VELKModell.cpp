@@ -1,0 +1,635 @@
+// The device model.
+#include "VELKModell.h"
+#include "VELKMessages.h"
+
+#include <math.h>
+#include <time.h>
+
+CVELKModell* g_pVELKModell = NULL;
+
+namespace {
+
+const BYTE s_StateValues[VELK_STATE_EVENT_COUNT] = {0, 5, 6, 7, 8, 11, 12};
+const char s_szNoTester[] = "Kein Ondrafix vorhanden";
+const char* const s_ThreadNames[VELK_THREAD_COUNT] = {"EinTeilnehmer    ", "AlleTeilnehmer", "Logger", "Import"};
+int s_nIndicator = 0;   // one blink counter per program
+
+struct THREADSTART
+{
+    VELKTHREADPROC pfn;
+    LPVOID pParam;
+};
+
+DWORD WINAPI ThreadTrampoline(LPVOID p)
+{
+    THREADSTART ts = *(THREADSTART*)p;
+    delete (THREADSTART*)p;
+    return ts.pfn(ts.pParam);
+}
+
+} // namespace
+
+CVELKModell::CVELKModell()
+    : m_pHost(&m_DefaultHost), m_bConfigSheet(FALSE), m_nRunMode(0), m_nBusState(0), m_bBusLoad(254),
+      m_wErrorFlags(0), m_bConnected(FALSE), m_nStatusTimer(0), m_nMeasuredNode(-1), m_bFatalShown(FALSE),
+      m_hMainWnd(NULL)
+{
+    memset(m_bEnable, 0, sizeof(m_bEnable));
+    memset(m_Status, 0, sizeof(m_Status));
+    m_hResultTaken = ::CreateEventA(NULL, FALSE, FALSE, NULL);
+    memset(m_CanTypes, 255, sizeof(m_CanTypes));
+    memset(m_hThreads, 0, sizeof(m_hThreads));
+    memset(m_dwThreadIds, 0, sizeof(m_dwThreadIds));
+    for (HANDLE& h : m_hStopEvents)
+        h = ::CreateEventA(NULL, FALSE, FALSE, NULL);
+    for (HANDLE& h : m_hStateEvents)
+        h = ::CreateEventA(NULL, FALSE, FALSE, NULL);
+    m_szImportFile[0] = 0;
+    ResetState();
+    m_Link.SetControlDevice(this);
+}
+
+CVELKModell::~CVELKModell()
+{
+    CloseDevice();
+    for (HANDLE h : m_hStateEvents)
+        ::CloseHandle(h);
+    for (HANDLE h : m_hStopEvents)
+        ::CloseHandle(h);
+    ::CloseHandle(m_hResultTaken);
+    if (g_pVELKModell == this)
+        g_pVELKModell = NULL;
+}
+
+void CVELKModell::ResetState()
+{
+    memset(m_Status, 0, sizeof(m_Status));
+    memset(m_BusInfo, 0, sizeof(m_BusInfo));
+    double d = -1.0;
+    memcpy(m_BusInfo + 10, &d, 8);
+    memcpy(m_BusInfo + 18, &d, 8);
+    memset(m_CanTypes, 255, sizeof(m_CanTypes));
+    m_wErrorFlags = 0;
+    m_nRunMode = 0;
+    m_nBusState = 0;
+    m_CanMonitorInfo[0] = 255;
+    m_CanMonitorInfo[1] = 255;
+    m_CanMonitorInfo[2] = 0;
+    m_bBusLoad = 254;
+    m_nMeasuredNode = -1;
+    m_bConfigSheet = FALSE;
+}
+
+BOOL CVELKModell::PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pContext)
+{
+    return ((CVELKModell*)pContext)->m_pHost->PostToRxMonitorFrame(msg, wParam, lParam);
+}
+
+DWORD CVELKModell::Initialize(HWND hMainWnd)
+{
+    m_hMainWnd = hMainWnd;
+    ShowStatus("%s", s_szNoTester);
+    return Create(USBIO_IID_VELK, hMainWnd, TRUE);
+}
+
+void CVELKModell::OnDeviceConnected(USB_DEVICE_INFO* pInfo)
+{
+    // The selection dialog decides; without one the first tester is opened.
+    if (!m_pHost->OnDeviceConnected(pInfo) && !m_bConnected)
+        OpenDevice(*pInfo);
+}
+
+void CVELKModell::OnDeviceRemoved(USB_DEVICE_INFO* pInfo)
+{
+    if (!m_pHost->OnDeviceRemoved(pInfo) && m_bConnected &&
+        _stricmp(GetCurrentInfo().szDevicePath, pInfo->szDevicePath) == 0)
+        CloseDevice();
+}
+
+BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
+{
+    if (m_bConnected)
+        CloseDevice();
+    char szErr[256];
+    BOOL ok = OpenByName(info) == 0;
+    if (ok) {
+        m_Link.PrintDebug("Setze neue Konfiguration ... ");
+        DWORD st = SetConfiguration(12351);
+        if (st != 0) {
+            m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
+            Close();
+            ok = FALSE;
+        } else {
+            m_Link.PrintDebug("OK\r\n");
+        }
+    }
+    if (ok) {
+        m_Link.PrintDebug("Öffnen der Pipes ... ");
+        DWORD st4[4];
+        if (m_Link.OpenPipes((int)info.dwDeviceNumber, GetDeviceList(), &GetGuid(), st4) != 0) {
+            for (DWORD s : st4)
+                if (s != 0)
+                    m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), s));
+            UnconfigureDevice();
+            Close();
+            ok = FALSE;
+        } else {
+            m_Link.PrintDebug("OK\r\n");
+        }
+    }
+    if (ok) {
+        m_nStatusTimer = ::SetTimer(GetSafeHwnd(), VELK_STATUS_TIMER, VELK_STATUS_INTERVAL, NULL);
+        VELK_READER_TARGET t;
+        t.pPool = &Pool();
+        t.nMessage = WM_USER_DEBUGFROMDEVICE;
+        t.hWnd = GetSafeHwnd();
+        m_Link.DebugReader().SetTarget(t);
+        t.nMessage = WM_USER_CANMESSAGE_RECEIVED;
+        t.hWnd = NULL;
+        t.pfnPost = PostCanRecord;
+        t.pContext = this;
+        m_Link.CANReader().SetTarget(t);
+        m_Link.StartCANMessageThread();
+        m_Link.StartDebugThread();
+
+        m_Link.VELKReadDebugLevel();
+        m_Link.VELKWriteDeviceTime((DWORD)time(NULL), 0);
+        BYTE reg[22];
+        if (m_pHost->GetBaudrateRegister(reg))
+            m_Link.VELKSetBaudrate(reg);
+        m_Link.VELKSetBusauslastung(1, 1);
+        m_Link.VELKSetErrorFrameCounter(1, 1);
+        if (!m_Link.VELKGetCanTypes(m_CanTypes))
+            memset(m_CanTypes, 255, sizeof(m_CanTypes));
+        if (m_pHost->IsCanTypeChosen())
+            CheckCanTypeSupported(m_pHost->GetCanTyp());
+        _STRUCT_VERSION ver;
+        if (!m_Link.VELKReadVersion(&ver)) {
+            ver.wFirmware = 0;
+            ver.wFpga = 0;
+        }
+        CheckVersions(ver.wFirmware, ver.wFpga);
+        m_pHost->SetVersionen(SerialFromString(info.szSerialNumber), ver.wFirmware, ver.wFpga);
+        m_bConnected = TRUE;
+        ShowStatus("%s", (LPCSTR)GetDeviceNameText());
+    }
+    PostToMainWnd(WM_USER_VELKSTATUSCHANGED, 0, 0);
+    return ok;
+}
+
+void CVELKModell::CloseDevice()
+{
+    ShutdownAllMessThreads();
+    if (m_nStatusTimer != 0) {
+        ::KillTimer(GetSafeHwnd(), VELK_STATUS_TIMER);
+        m_nStatusTimer = 0;
+    }
+    BOOL bWasOpen = IsDeviceOpen();
+    m_Link.StopDebugThread();
+    m_Link.StopCANMessageThread();
+    if (bWasOpen) {
+        m_Link.PrintDebug("Schließen der Pipes\r\n");
+        m_Link.ClosePipes();
+        m_Link.PrintDebug("Rücksetzen der Konfiguration ... \r\n");
+        char szErr[256];
+        DWORD st = UnconfigureDevice();
+        if (st != 0)
+            m_Link.PrintDebug("%s\r\n", GetErrorText(szErr, sizeof(szErr), st));
+        else
+            m_Link.PrintDebug("OK\r\n");
+    }
+    Close();
+    m_bConnected = FALSE;
+    ResetState();
+    PostToMainWnd(WM_USER_SHOWINDICATOR, 0, 0);
+    PostToMainWnd(WM_USER_VELKSTATUSCHANGED, 0, 0);
+    if (HWND h = m_pHost->GetMainWnd() ? m_pHost->GetMainWnd() : m_hMainWnd)
+        ::SendMessageA(h, WM_USER_VELKBUSINFOCHANGED, 0, 0);
+    ShowStatus("%s", s_szNoTester);
+}
+
+LRESULT CVELKModell::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER) {
+        if (wParam == VELK_STATUS_TIMER)
+            OnStatusTimer();
+        return 0;
+    }
+    if (message == WM_USER_VELKSTATUSCHANGED || message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE ||
+        message == WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE || message == WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE ||
+        message == WM_USER_CANCONTROLLER_SETCONFIGURATION || message == WM_USER_DEBUGFROMDEVICE) {
+        HandleBlockMessage(message, (void*)wParam);
+        return 0;
+    }
+    return CUSBBasic::WindowProc(hWnd, message, wParam, lParam);
+}
+
+void CVELKModell::HandleBlockMessage(UINT message, void* pBlock)
+{
+    // Only a live block of our own pool is read; anything else (another
+    // process's number, a stale or foreign pointer) is ignored.
+    DWORD size = Pool().GetBlockSize(pBlock);
+    if (size == 0)
+        return;
+    if (message == WM_USER_VELKSTATUSCHANGED) {
+        // A status read before the tester was closed is not stored afterwards.
+        if (size >= VELK_STATUS_SIZE && m_bConnected)
+            OnStatusChanged((BYTE*)pBlock);
+        else
+            Pool().Free(pBlock);
+        return;
+    }
+    if (message == WM_USER_DEBUGFROMDEVICE) {
+        ((char*)pBlock)[size - 1] = 0;
+        m_pHost->PrintOut2((LPCSTR)pBlock);
+        Pool().Free(pBlock);
+        return;
+    }
+    if (message == WM_USER_CANCONTROLLER_SETCONFIGURATION) {
+        if (size >= 2061)
+            m_Link.VELKCANControllerSetConfiguration((const BYTE*)pBlock);
+        Pool().Free(pBlock);
+        return;
+    }
+    if (size < VELK_TRANSMIT_SIZE) {
+        Pool().Free(pBlock);
+        return;
+    }
+    const BYTE* pRec = (const BYTE*)pBlock;
+    if (message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE) {
+        BOOL ok = m_Link.VELKCANControllerSendCANMessage(pRec);
+        Pool().Free(pBlock);
+        m_pHost->PostToTxMonitorFrame(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, ok ? 1 : 0, 0);
+        return;
+    }
+    BYTE* pReply = (BYTE*)Pool().Get(VELK_TRANSMIT_SIZE);
+    if (pReply != NULL) {
+        memset(pReply, 0, VELK_TRANSMIT_SIZE);
+        BOOL ok;
+        if (message == WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE) {
+            ok = m_Link.VELKCANControllerAddCyclicCANMessage(pRec, pReply);
+        } else {
+            memcpy(pReply, pRec, 4);
+            pReply[4] = 255;
+            ok = m_Link.VELKCANControllerRemoveCyclicCANMessage(pRec);
+        }
+        if (!ok || !m_pHost->PostToTxMonitorFrame(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, (WPARAM)pReply, 0))
+            Pool().Free(pReply);
+    }
+    Pool().Free(pBlock);
+}
+
+void CVELKModell::OnStatusTimer()
+{
+    if (!m_bConnected)
+        return;
+    BYTE status[VELK_STATUS_SIZE];
+    if (!m_Link.ReadStatus(status))
+        return;
+    if (memcmp(status, m_Status, sizeof(status)) != 0) {
+        BYTE* p = (BYTE*)Pool().Get(VELK_STATUS_SIZE);
+        if (p != NULL) {
+            memcpy(p, status, VELK_STATUS_SIZE);
+            if (!::PostMessageA(GetSafeHwnd(), WM_USER_VELKSTATUSCHANGED, (WPARAM)p, 0))
+                Pool().Free(p);
+        }
+    }
+    static const int phase[8] = {1, 0, 2, 0, 3, 0, 2, 0};
+    if (phase[s_nIndicator] != 0)
+        PostToMainWnd(WM_USER_SHOWINDICATOR, phase[s_nIndicator], 0);
+    s_nIndicator = (s_nIndicator + 1) & 7;
+}
+
+void CVELKModell::OnStatusChanged(BYTE* pBlock)
+{
+    memcpy(m_Status, pBlock, VELK_STATUS_SIZE);
+    Pool().Free(pBlock);
+    for (int i = 0; i < VELK_STATE_EVENT_COUNT; i++) {
+        if (m_Status[2] == s_StateValues[i])
+            ::SetEvent(m_hStateEvents[i]);
+        else
+            ::ResetEvent(m_hStateEvents[i]);
+    }
+    m_wErrorFlags |= (WORD)(m_Status[0] | (m_Status[1] << 8));
+    UpdateBusInfo();
+    if (memcmp(m_CanMonitorInfo, m_Status + 34, 3) != 0) {
+        memcpy(m_CanMonitorInfo, m_Status + 34, 3);
+        if (HWND h = m_pHost->GetMainWnd())
+            ::SendMessageA(h, WM_USER_VELKCANMONITORINFOCHANGED, 0, 0);
+    }
+    if (HWND h = m_pHost->GetDocumentWnd())
+        ::SendMessageA(h, WM_USER_VELKSTATUSCHANGED, 0, 0);
+    if (HWND h = m_pHost->GetMainWnd())
+        ::SendMessageA(h, WM_USER_VELKSTATUSCHANGED, 0, 0);
+    if (m_Status[0] & 0x20) {
+        if (!m_bFatalShown) {
+            m_bFatalShown = TRUE;   // before the box, so no second box while it is open
+            m_pHost->ShowFatalError(
+                "Ein schwerwiegender Gerätefehler ist aufgetreten. \nBitte trennen Sie den Ondrafix für mindestens\n"
+                "zwei Sekunden von der Stromversorgung.\n\nSollte der Fehler wiederholt auftreten, setzen Sie sich\n"
+                "bitte mit dem Hersteller in Verbindung.",
+                "Schwerwiegender Gerätefehler");
+        }
+    } else {
+        m_bFatalShown = FALSE;
+    }
+}
+
+BYTE CVELKModell::CalcBusLoad(DWORD dwCount, DWORD dwBaudrate)
+{
+    if (dwCount == 0xFFFFFFFE)
+        return 254;
+    if (dwCount == 0xFFFFFFFF || dwBaudrate == 0)
+        return 255;   // no bit rate: no valid load instead of a division by zero
+    double d = dwCount * 100.0 / dwBaudrate;
+    d = std::min(100.0, std::max(1.0, d));
+    return (BYTE)floor(d + 0.5);
+}
+
+void CVELKModell::UpdateBusInfo()
+{
+    memcpy(m_BusInfo, m_Status + 4, 30);
+    DWORD count;
+    memcpy(&count, m_BusInfo + 6, 4);
+    if (!m_bConnected) {
+        m_bBusLoad = 255;
+        m_nBusState = 0;
+    } else {
+        switch (m_BusInfo[0]) {
+        case 3:
+            if (m_pHost->HasProjectData()) {
+                m_nBusState = 1;
+                m_bBusLoad = CalcBusLoad(count, m_pHost->GetBaudrate());
+            }
+            break;
+        case 2: m_nBusState = 2; m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
+        case 1: m_nBusState = 3; m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
+        case 4: m_nBusState = 4; m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
+        default: m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
+        }
+    }
+    if (HWND h = m_pHost->GetMainWnd())
+        ::SendMessageA(h, WM_USER_VELKBUSINFOCHANGED, 0, 0);
+    if (HWND h = m_pHost->GetDocumentWnd())
+        ::SendMessageA(h, WM_USER_VELKBUSINFOCHANGED, 0, 0);
+}
+
+void CVELKModell::GetBusInfo(int* pState, short* pDiff, WORD* pSupply, BOOL* pLoadValid, BYTE* pLoad, BYTE* pErrorFrames20)
+{
+    if (pState) *pState = m_nBusState;
+    if (pDiff) memcpy(pDiff, m_BusInfo + 2, 2);
+    if (pSupply) memcpy(pSupply, m_BusInfo + 4, 2);
+    if (pLoadValid) *pLoadValid = m_bBusLoad <= 253;
+    if (pLoad) *pLoad = m_bBusLoad <= 253 ? m_bBusLoad : 0;
+    if (pErrorFrames20) memcpy(pErrorFrames20, m_BusInfo + 10, 20);
+}
+
+BOOL CVELKModell::IsIdleWithBusTraffic() const
+{
+    return m_bConnected && m_nRunMode == 0 && m_nBusState == 1;
+}
+
+BOOL CVELKModell::IsIdleWithStaticBus() const
+{
+    WORD supply;
+    memcpy(&supply, m_BusInfo + 4, 2);
+    return m_bConnected && m_nRunMode == 0 && m_nBusState != 0 && m_nBusState != 1 && supply < 1000;
+}
+
+BOOL CVELKModell::IsCanTypSupported(int type) const
+{
+    return type >= 0 && type < 16 && m_CanTypes[type] == 0;
+}
+
+void CVELKModell::CheckCanTypeSupported(int type)
+{
+    if (!IsCanTypSupported(type))
+        PostToMainWnd(WM_USER_SHOWCANTYPNOTSUPPORTEDDLG, 0, 0);
+}
+
+void CVELKModell::CheckVersions(WORD wFirmware, WORD wFpga)
+{
+    m_wErrorFlags &= (WORD)~0x3000;
+    if (wFpga <= 0x0140)
+        m_wErrorFlags |= 0x2000;
+    if (wFirmware < 0x0214)
+        m_wErrorFlags |= 0x1000;
+    if (m_wErrorFlags & 0x3000)
+        PostToMainWnd(WM_USER_OPENABOUTDLG, 0, 0);
+}
+
+WORD CVELKModell::SerialFromString(LPCWSTR psz)
+{
+    int n = lstrlenW(psz);
+    int last = -1;
+    for (int i = 0; i < n; i++)
+        if (psz[i] < L'0' || psz[i] > L'9')
+            last = i;
+    if (last < 1)
+        return 0;
+    unsigned long v = 0;
+    for (int i = last + 1; i < n; i++)
+        v = v * 10 + (psz[i] - L'0');
+    return (WORD)v;
+}
+
+BOOL CVELKModell::PostToMainWnd(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND h = m_pHost->GetMainWnd();
+    return h != NULL && ::PostMessageA(h, msg, wParam, lParam);
+}
+
+BOOL CVELKModell::PostToActiveView(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND h = m_pHost->GetMainWnd() != NULL ? m_pHost->GetActiveViewWnd() : NULL;
+    return h != NULL && ::PostMessageA(h, msg, wParam, lParam);
+}
+
+BOOL CVELKModell::PostToDocument(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND h = m_pHost->GetMainWnd() != NULL ? m_pHost->GetDocumentWnd() : NULL;
+    return h != NULL && ::PostMessageA(h, msg, wParam, lParam);
+}
+
+void CVELKModell::ShowStatus(LPCSTR pszFormat, ...)
+{
+    HWND h = m_pHost->GetMainWnd();
+    if (h == NULL)
+        return;
+    char sz[1024];
+    va_list args;
+    va_start(args, pszFormat);
+    vsnprintf(sz, sizeof(sz), pszFormat, args);
+    va_end(args);
+    ::SendMessageA(h, WM_USER_SHOWSTATUS, (WPARAM)sz, 1);
+}
+
+// Measurement control.
+
+void CVELKModell::SetEnable(BOOL a, BOOL b, BOOL c, BOOL d)
+{
+    m_bEnable[0] = a;
+    m_bEnable[1] = b;
+    m_bEnable[2] = c;
+    m_bEnable[3] = d;
+}
+
+void CVELKModell::StartMeasurement(VELK_MESSTHREAD kind, int nKind, int nView, int nRunMode, BOOL bStopFlag)
+{
+    m_pHost->PrepareMeasurement(nKind, nView);
+    m_nRunMode = nRunMode;
+    if (kind == VELK_THREAD_IMPORT)
+        SetEnable(FALSE, FALSE, FALSE, FALSE);
+    else
+        SetEnable(FALSE, FALSE, bStopFlag, TRUE);
+    if (!StartMessThread(kind)) {
+        // No thread: leave nothing marked as running.
+        m_nRunMode = 0;
+        SetEnable(TRUE, TRUE, FALSE, FALSE);
+    }
+}
+
+void CVELKModell::StartEinzelmessungEinTeilnehmer(int v) { StartMeasurement(VELK_THREAD_EINTEILNEHMER, 2, v, 1, FALSE); }
+void CVELKModell::StartDauermessungEinTeilnehmer(int v)
+{
+    StartMeasurement(VELK_THREAD_EINTEILNEHMER, 2, v, 2, m_pHost->GetSelectedNodeIndex() == -1);
+}
+void CVELKModell::StartEinzelmessungAlleTeilnehmer(int v) { StartMeasurement(VELK_THREAD_ALLETEILNEHMER, 1, v, 1, FALSE); }
+void CVELKModell::StartDauermessungAlleTeilnehmer(int v) { StartMeasurement(VELK_THREAD_ALLETEILNEHMER, 1, v, 2, TRUE); }
+void CVELKModell::StartEinzelmessungLogger(int v) { StartMeasurement(VELK_THREAD_LOGGER, 3, v, 1, FALSE); }
+void CVELKModell::StartDauermessungLogger(int v) { StartMeasurement(VELK_THREAD_LOGGER, 3, v, 2, TRUE); }
+
+void CVELKModell::StartImport(int v, LPCSTR pszFile)
+{
+    lstrcpynA(m_szImportFile, pszFile != NULL ? pszFile : "", sizeof(m_szImportFile));
+    StartMeasurement(VELK_THREAD_IMPORT, 3, v, 2, FALSE);
+}
+
+void CVELKModell::Stop()
+{
+    m_nRunMode = 1;
+    SetEnable(FALSE, FALSE, FALSE, TRUE);
+}
+
+void CVELKModell::Abort(VELK_MESSTHREAD kind, BOOL bResetNode)
+{
+    ShutdownMessThread(kind);
+    m_nRunMode = 0;
+    if (bResetNode)
+        m_nMeasuredNode = -1;
+    SetEnable(TRUE, TRUE, FALSE, FALSE);
+    PostToActiveView(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
+}
+
+BOOL CVELKModell::StartMessThread(VELK_MESSTHREAD kind)
+{
+    ShutdownMessThread(kind);
+    VELKTHREADPROC pfn = m_pHost->GetThreadProc(kind);
+    if (pfn == NULL)
+        return FALSE;
+    THREADSTART* ts = new THREADSTART{pfn, kind == VELK_THREAD_IMPORT ? (LPVOID)m_szImportFile : (LPVOID)this};
+    DWORD id = 0;
+    HANDLE h = ::CreateThread(NULL, 0, ThreadTrampoline, ts, CREATE_SUSPENDED, &id);
+    if (h == NULL) {
+        delete ts;
+        return FALSE;
+    }
+    ::SetThreadPriority(h, kind == VELK_THREAD_LOGGER ? THREAD_PRIORITY_BELOW_NORMAL : THREAD_PRIORITY_LOWEST);
+    m_hThreads[kind] = h;
+    m_dwThreadIds[kind] = id;
+    ::ResumeThread(h);
+    m_Link.PrintDebug("StartMessThread_%s (0x%X)\r\n", s_ThreadNames[kind], (unsigned)id);
+    return TRUE;
+}
+
+BOOL CVELKModell::IsMessThreadRunning(VELK_MESSTHREAD kind)
+{
+    return m_hThreads[kind] != NULL && ::WaitForSingleObject(m_hThreads[kind], 0) == WAIT_TIMEOUT;
+}
+
+void CVELKModell::ShutdownMessThread(VELK_MESSTHREAD kind)
+{
+    if (m_hThreads[kind] != NULL) {
+        if (IsMessThreadRunning(kind)) {
+            char szName[32];
+            lstrcpynA(szName, s_ThreadNames[kind], sizeof(szName));
+            for (int i = lstrlenA(szName) - 1; i >= 0 && szName[i] == ' '; i--)
+                szName[i] = 0;
+            m_Link.PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", szName, (unsigned)m_dwThreadIds[kind]);
+            ::SetEvent(m_hStopEvents[kind]);
+            ::WaitForSingleObject(m_hThreads[kind], INFINITE);
+        }
+        ::CloseHandle(m_hThreads[kind]);
+        m_hThreads[kind] = NULL;
+        m_dwThreadIds[kind] = 0;
+    }
+    ::ResetEvent(m_hStopEvents[kind]);
+}
+
+void CVELKModell::ShutdownAllMessThreads()
+{
+    for (int k = 0; k < VELK_THREAD_COUNT; k++)
+        ShutdownMessThread((VELK_MESSTHREAD)k);
+}
+
+// Texts.
+
+CStringA CVELKModell::GetDeviceNameText()
+{
+    const USB_DEVICE_INFO& info = GetCurrentInfo();
+    char szProduct[256], szSerial[256];
+    WideCharToMultiByte(CP_ACP, 0, info.szProduct, -1, szProduct, sizeof(szProduct), NULL, NULL);
+    WideCharToMultiByte(CP_ACP, 0, info.szSerialNumber, -1, szSerial, sizeof(szSerial), NULL, NULL);
+    CStringA s;
+    s.Format("%s  Serien-Nr.: %s", szProduct[0] ? szProduct : "Ondrafix", szSerial[0] ? szSerial : "713xx-00/XXXXX");
+    return s;
+}
+
+CStringA CVELKModell::SupportedCanTypesText(const BYTE* pTable16, BOOL bWrap)
+{
+    static const char* const names[5] = {NULL, "CAN", "CANopen", "DeviceNet", "J1939"};
+    CStringA text, line;
+    for (int t = 1; t <= 15; t++) {
+        if (t > 4 || pTable16[t] != 0)
+            continue;
+        line += names[t];
+        line += ", ";
+        if (bWrap && line.GetLength() > 14) {
+            text += line;
+            text += "\r\n\t\t";
+            line.Empty();
+        }
+    }
+    text += line;
+    if (text.GetLength() >= 4 && text.Right(4) == "\r\n\t\t")
+        text = text.Left(text.GetLength() - 4);
+    if (text.GetLength() >= 2)
+        text = text.Left(text.GetLength() - 2);
+    return text;
+}
+
+CStringA CVELKModell::DeviceErrorText(WORD wFlags)
+{
+    CStringA lines, s;
+    if (wFlags & 0x0001) lines += "FLASH konnte nicht geschrieben werden.\r\n";
+    if (wFlags & 0x0002) lines += "FLASH CRC-Fehler.\r\n";
+    if (wFlags & 0x0004) lines += "FPGA-Boot: FPGA nicht ansprechbar.\r\n";
+    if (wFlags & 0x0008) lines += "FPGA-Boot: FPGA Bus-/PLL-Test nicht erfolgreich.\r\n";
+    if (wFlags & 0x0010) lines += "FPGA-Boot: Keine FPGA-Bootdaten vorhanden.\r\n";
+    if (wFlags & 0x0020) lines += "Ready-Pin auf low.\r\n";
+    if (wFlags & 0x1000) {
+        s.Format("Firmware Version V%02X.%02X benötigt.", 2, 0x14);
+        lines += s + "\r\n";
+    }
+    if (wFlags & 0x2000) {
+        s.Format("FPGA Version V%02X.%02X benötigt.", 1, 0x41);
+        lines += s + "\r\n";
+    }
+    if (lines.IsEmpty() && wFlags == 0)
+        return CStringA("Keine Fehler aufgetreten");
+    CStringA text;
+    text.Format("Fehlercode: 0x%04X\r\n", wFlags);
+    if (lines.IsEmpty())
+        return text + "Unbekannter Fehler";
+    return text + lines;
+}

@@ -1,0 +1,105 @@
+#include "toolkit/core/ExtPlacement.h"
+
+#include <stdio.h>
+
+bool GetWindowPlacementSafe(HWND hWnd, WINDOWPLACEMENT* pWP)
+{
+    if (hWnd == NULL || pWP == NULL || !::IsWindow(hWnd))
+        return false;
+    memset(pWP, 0, sizeof(WINDOWPLACEMENT));
+    pWP->length = sizeof(WINDOWPLACEMENT);
+    return ::GetWindowPlacement(hWnd, pWP) != FALSE;
+}
+
+bool SetWindowPlacementSafe(HWND hWnd, const WINDOWPLACEMENT* pWP)
+{
+    if (hWnd == NULL || pWP == NULL || !::IsWindow(hWnd))
+        return false;
+    return ::SetWindowPlacement(hWnd, pWP) != FALSE;
+}
+
+static bool PlacementArgsOk(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEntry)
+{
+    return lpszSection != NULL && *lpszSection != 0 && lpszEntry != NULL && *lpszEntry != 0 && hWnd != NULL
+        && ::IsWindow(hWnd) && AfxGetApp() != NULL;
+}
+
+bool SaveWindowPlacementToProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEntry)
+{
+    if (!PlacementArgsOk(hWnd, lpszSection, lpszEntry))
+        return false;
+    WINDOWPLACEMENT wp;
+    if (!GetWindowPlacementSafe(hWnd, &wp))
+        return false;
+    char sz[128];
+    snprintf(sz, sizeof(sz), "%d,%d,%d,%d,%d,%d", (int)wp.rcNormalPosition.left, (int)wp.rcNormalPosition.top,
+        (int)wp.rcNormalPosition.right, (int)wp.rcNormalPosition.bottom, (int)wp.showCmd, (int)wp.flags);
+    return AfxGetApp()->WriteProfileString(lpszSection, lpszEntry, sz) != FALSE;
+}
+
+bool ParseWindowPlacementText(LPCTSTR lpszText, WINDOWPLACEMENT* pWP)
+{
+    if (lpszText == NULL || pWP == NULL)
+        return false;
+    int v[6];
+    char cExtra = 0;
+    // Exactly six numbers and nothing after them.
+    if (sscanf(lpszText, "%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &cExtra) != 6)
+        return false;
+    if (v[4] < SW_HIDE || v[4] > SW_MAX)
+        return false;
+    pWP->rcNormalPosition.left = v[0];
+    pWP->rcNormalPosition.top = v[1];
+    pWP->rcNormalPosition.right = v[2];
+    pWP->rcNormalPosition.bottom = v[3];
+    pWP->showCmd = (UINT)v[4];
+    pWP->flags = (UINT)v[5];
+    return true;
+}
+
+bool LoadWindowPlacementFromProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEntry, bool bHide)
+{
+    if (!PlacementArgsOk(hWnd, lpszSection, lpszEntry))
+        return false;
+    CString s = AfxGetApp()->GetProfileString(lpszSection, lpszEntry, NULL);
+    if (s.IsEmpty())
+        return false;
+    WINDOWPLACEMENT wp;
+    bool bParsed = GetWindowPlacementSafe(hWnd, &wp) && ParseWindowPlacementText((LPCTSTR)s, &wp);
+    if (bParsed)
+    {
+        if (bHide)
+            wp.showCmd = SW_HIDE;
+        SetWindowPlacementSafe(hWnd, &wp);
+    }
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    // A text that does not parse leaves the window as it was and is a failure.
+    return bParsed;
+}
+
+CWnd* GetNonChildAncestor(CWnd* pWnd)
+{
+    while (pWnd != NULL && pWnd->GetSafeHwnd() != NULL && (pWnd->GetStyle() & WS_CHILD) != 0)
+    {
+        CWnd* pParent = pWnd->GetParent();
+        if (pParent == NULL)
+            break;
+        pWnd = pParent;
+    }
+    return pWnd;
+}
+
+HWND FindMdiClientWindow(HWND hWndFrame)
+{
+    if (hWndFrame == NULL || !::IsWindow(hWndFrame))
+        return NULL;
+    for (HWND h = ::GetWindow(hWndFrame, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        char sz[513] = {};
+        ::GetClassName(h, sz, 512);
+        CharLowerA(sz);
+        if (strstr(sz, "mdiclient") != NULL)
+            return h;
+    }
+    return NULL;
+}

@@ -1,0 +1,43 @@
+#include "toolkit/core/ExtPmBridge.h"
+
+PFN_RegisterPmBridge CExtPmBridge::g_pfnRegister = NULL;
+PFN_UnregisterPmBridge CExtPmBridge::g_pfnUnregister = NULL;
+PFN_GetCurrentPaintManager CExtPmBridge::g_pfnGetPaintManager = NULL;
+
+CExtPmBridge::~CExtPmBridge()
+{
+    if (g_pfnUnregister != NULL)
+        g_pfnUnregister(this);
+}
+
+void CExtPmBridge::InstallBridge(bool bAddTail)
+{
+    if (g_pfnRegister != NULL)
+        g_pfnRegister(this, bAddTail);
+}
+
+void CExtPmBridge::UninstallBridge()
+{
+    if (g_pfnUnregister != NULL)
+        g_pfnUnregister(this);
+}
+
+CExtPaintManager* CExtPmBridge::GetBridgePaintManager()
+{
+    return g_pfnGetPaintManager != NULL ? g_pfnGetPaintManager() : NULL;
+}
+
+void CExtPmBridge::OnPaintManagerChanged(CExtPaintManager* pPM)
+{
+    HWND hWnd = GetBridgeWindow();
+    if (pPM == NULL || pPM != GetBridgePaintManager() || hWnd == NULL || !::IsWindow(hWnd))
+        return;
+    ::SetWindowPos(hWnd, NULL, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CExtPmBridge::OnSysColorChange(CExtPaintManager*, HWND) {}
+void CExtPmBridge::OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) {}
+void CExtPmBridge::OnDisplayChange(CExtPaintManager*, HWND, int, int, int) {}
+void CExtPmBridge::OnThemeChanged(CExtPaintManager*, HWND, WPARAM, LPARAM) {}

@@ -1,0 +1,77 @@
+// Dialog, property page and property sheet bases of the toolkit: templates,
+// dialog-init data and captions come through the resource manager, and each
+// object listens to theme changes.
+#pragma once
+
+#include <afxwin.h>
+#include <afxdialog.h>
+#include <afxdlgs.h>
+
+#include "toolkit/core/ExtPmBridge.h"
+
+class CExtResDlg : public CDialog, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtResDlg)
+public:
+    CExtResDlg();
+    CExtResDlg(UINT nIDTemplate, CWnd* pParentWnd = NULL);
+    ~CExtResDlg() override;
+
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL) override;
+    BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL) override;
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+
+    virtual LPCTSTR GetWindowKindText() const { return NULL; }
+    // Template to create from: a hook's replacement, a copy with the property-sheet
+    // font (freed with FreePreparedTemplate), or null (use the given one).
+    virtual LPCDLGTEMPLATE PrepareTemplate(LPCDLGTEMPLATE pTemplate);
+    // Face and size of the property-sheet font of the common controls (false: unknown).
+    static bool GetPropertySheetFont(CString& strFace, WORD& nSize, bool bWizard = false);
+    // Font of a template (false: the template has none).
+    static bool GetTemplateFont(LPCDLGTEMPLATE pTemplate, CString& strFace, WORD& nSize);
+    // Copy of a template with another font face (same size); free with delete[].
+    static BYTE* CopyTemplateWithFace(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace);
+    virtual bool UseRightToLeftLayout() const { return false; }
+
+    // Sends the records of a dialog-init block to the controls; false when a control refuses one.
+    bool ApplyDialogInit(const void* pData);
+    int DialogUnitsToPixelsX(int nValue);
+    int DialogUnitsToPixelsY(int nValue);
+
+    // Theme listener: a pop-up dialog with a parent recomputes and redraws its frame.
+    void OnPaintManagerChanged(CExtPaintManager* pPM) override;
+
+protected:
+    LPCTSTR m_lpszDlgInitTemplate; // name whose dialog-init block OnInitDialog applies
+    int m_nDluScaleX, m_nDluScaleY;
+
+private:
+    BYTE* m_pTemplateCopy; // copy made by PrepareTemplate, freed after creation
+    void FreeTemplateCopy();
+    bool LoadDialogResource(LPCTSTR lpszName, LPCDLGTEMPLATE& pTemplate, HINSTANCE& hInst);
+    void MeasureDialogUnits();
+};
+
+class CExtResPP : public CPropertyPage, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtResPP)
+public:
+    CExtResPP();
+    CExtResPP(UINT nIDTemplate, UINT nIDCaption = 0);
+    ~CExtResPP() override;
+    BOOL OnInitDialog() override;
+protected:
+    bool m_bDlgInit;
+};
+
+class CExtResPS : public CPropertySheet, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtResPS)
+public:
+    CExtResPS();
+    CExtResPS(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
+    ~CExtResPS() override;
+    BOOL OnInitDialog() override;
+    virtual void OnSheetWindowReady() {}
+};

@@ -1,0 +1,248 @@
+// The toolkit message box on real windows: buttons, results, keys, memory.
+#include "toolkit/core/ExtMsgBox.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CBoxTestApp : public CWinApp
+{
+public:
+    std::string m_ini;
+    CBoxTestApp() : CWinApp(_T("VelkMsgBoxTest"))
+    {
+        char szCmd[] = "";
+        AfxWinInit(::GetModuleHandle(nullptr), nullptr, szCmd, SW_HIDE);
+        char szTemp[MAX_PATH];
+        ::GetTempPath(MAX_PATH, szTemp);
+        m_ini = std::string(szTemp) + "velk_msgbox_test.ini";
+        ::DeleteFile(m_ini.c_str());
+        free((void*)m_pszProfileName);
+        m_pszProfileName = _strdup(m_ini.c_str());
+    }
+    ~CBoxTestApp() override { ::DeleteFile(m_ini.c_str()); }
+};
+
+// A box that runs an action once it is shown and records what it showed.
+class CTestBox : public CExtMsgBox
+{
+public:
+    std::function<void(CTestBox&)> m_fnAction;
+    std::vector<std::string> m_captions;
+    std::string m_defCaption, m_title;
+    bool m_bCloseGrayed = false, m_bHasIcon = false;
+    int m_nFocusId = 0;
+
+    CTestBox(LPCTSTR text, UINT nStyle, UINT nStyleEx = 0, LPCTSTR id = NULL)
+        : CExtMsgBox(NULL, text, _T("Titel"), nStyle | __EXT_MB_NO_SOUND, 0, id, nStyleEx) {}
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CExtMsgBox::OnInitDialog();
+        for (int i = 0; i < GetButtonCount(); i++)
+        {
+            char sz[64] = {};
+            ::GetDlgItemText(m_hWnd, GetButton(i)->m_nID, sz, 63);
+            m_captions.push_back(sz);
+        }
+        char sz[64] = {};
+        ::GetWindowText(m_hWnd, sz, 63);
+        m_title = sz;
+        MENUITEMINFO mii;
+        memset(&mii, 0, sizeof(mii));
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_STATE;
+        ::GetMenuItemInfo(::GetSystemMenu(m_hWnd, FALSE), SC_CLOSE, FALSE, &mii);
+        m_bCloseGrayed = (mii.fState & MFS_GRAYED) != 0;
+        m_bHasIcon = m_hWndIcon != NULL;
+        if (m_fnAction)
+            m_fnAction(*this);
+        return b;
+    }
+};
+
+void PostKey(HWND h, UINT vk)
+{
+    ::PostMessage(h, WM_KEYDOWN, vk, 1);
+}
+
+} // namespace
+
+TEST(MsgBox, EveryButtonSetAndItsResults)
+{
+    struct Case
+    {
+        UINT nStyle;
+        std::vector<std::string> captions;
+        int nDefault, nCancel;
+    };
+    const Case cases[] = {
+        { MB_OK, { "&OK" }, IDOK, IDOK },
+        { MB_OKCANCEL, { "&OK", "&Cancel" }, IDOK, IDCANCEL },
+        { MB_ABORTRETRYIGNORE, { "&Abort", "&Retry", "&Ignore" }, IDABORT, -1 },
+        { MB_YESNOCANCEL, { "&Yes", "&No", "&Cancel" }, IDYES, IDCANCEL },
+        { MB_YESNO, { "&Yes", "&No" }, IDYES, -1 },
+        { MB_RETRYCANCEL, { "&Retry", "&Cancel" }, IDRETRY, IDCANCEL },
+        { MB_CANCELTRYCONTINUE, { "&Cancel", "&Retry", "&Continue" }, IDCANCEL, IDCANCEL },
+        { 7, { "&Continue", "&Abort" }, IDCONTINUE, -1 },
+        { 8, { "&Skip", "Skip &all", "&Cancel" }, 16, IDCANCEL },
+        { 9, { "&Ignore", "Ignore &all", "&Cancel" }, IDIGNORE, IDCANCEL },
+        { MB_YESNO | __EXT_MB_YES_TO_ALL | __EXT_MB_NO_TO_ALL, { "&Yes", "Yes to &all", "&No", "No to a&ll" }, IDYES, -1 },
+        { MB_OKCANCEL | MB_HELP, { "&OK", "&Cancel", "&Help" }, IDOK, IDCANCEL },
+        { MB_YESNO | MB_DEFBUTTON2, { "&Yes", "&No" }, IDNO, -1 },
+    };
+    for (const Case& c : cases)
+    {
+        // Each button, clicked through a posted command, ends the box with its id.
+        for (size_t i = 0; i < c.captions.size(); i++)
+        {
+            CTestBox box(_T("Frage?"), c.nStyle);
+            UINT nId = 0;
+            box.m_fnAction = [&](CTestBox& b) {
+                nId = b.GetButton((int)i)->m_nID;
+                if (nId != IDHELP)
+                    b.PostMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), 0);
+                else
+                    b.PostMessage(WM_COMMAND, MAKEWPARAM(b.GetDefaultButtonId(), BN_CLICKED), 0);
+            };
+            INT_PTR r = box.DoModal();
+            EXPECT_EQ(box.m_captions, c.captions) << c.nStyle;
+            EXPECT_EQ(box.GetDefaultButtonId(), c.nDefault) << c.nStyle;
+            EXPECT_EQ(box.GetCancelButtonId(), c.nCancel) << c.nStyle;
+            EXPECT_EQ(r, nId != IDHELP ? (INT_PTR)nId : (INT_PTR)c.nDefault) << c.nStyle << " button " << i;
+            EXPECT_EQ(box.m_bCloseGrayed, c.nCancel == -1) << c.nStyle;
+            EXPECT_EQ(box.m_title, "Titel");
+        }
+    }
+}
+
+TEST(MsgBox, KeyboardResults)
+{
+    // Return ends with the default, or with the focused button.
+    {
+        CTestBox box(_T("Text"), MB_YESNOCANCEL);
+        box.m_fnAction = [](CTestBox& b) { PostKey(::GetDlgItem(b.m_hWnd, IDYES), VK_RETURN); };
+        EXPECT_EQ(box.DoModal(), IDYES);
+    }
+    {
+        CTestBox box(_T("Text"), MB_YESNOCANCEL);
+        box.m_fnAction = [](CTestBox& b) {
+            ::SetFocus(::GetDlgItem(b.m_hWnd, IDNO));
+            PostKey(::GetDlgItem(b.m_hWnd, IDNO), VK_RETURN);
+        };
+        EXPECT_EQ(box.DoModal(), IDNO);
+    }
+    // Escape: the cancel button; MB_OK closes with 1.
+    for (auto [nStyle, nExpect] : { std::pair<UINT, INT_PTR>{ MB_YESNOCANCEL, IDCANCEL }, { MB_OK, IDOK } })
+    {
+        CTestBox box(_T("Text"), nStyle);
+        box.m_fnAction = [](CTestBox&) { PostKey(::GetFocus(), VK_ESCAPE); };
+        EXPECT_EQ(box.DoModal(), nExpect);
+    }
+    // MB_YESNO has no cancel button: Escape and the close box do nothing.
+    {
+        CTestBox box(_T("Text"), MB_YESNO);
+        box.m_fnAction = [](CTestBox& b) {
+            PostKey(::GetFocus(), VK_ESCAPE);
+            b.PostMessage(WM_CLOSE);
+            b.PostMessage(WM_COMMAND, IDCANCEL, 0);
+            b.PostMessage(WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(box.DoModal(), IDNO);
+    }
+    // Return on a focused Copy button copies and leaves the box open.
+    {
+        CTestBox box(_T("Kopiertext"), MB_OKCANCEL, __EXT_MB_EX_COPY_BUTTON);
+        box.m_fnAction = [](CTestBox& b) {
+            HWND hCopy = ::GetDlgItem(b.m_hWnd, ID_EXT_MBB_COPY);
+            ::SetFocus(hCopy);
+            PostKey(hCopy, VK_RETURN);
+            b.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        };
+        EXPECT_EQ(box.DoModal(), IDCANCEL);
+        ASSERT_TRUE(::OpenClipboard(NULL));
+        HANDLE h = ::GetClipboardData(CF_TEXT);
+        ASSERT_TRUE(h != NULL);
+        EXPECT_STREQ((const char*)::GlobalLock(h), "Kopiertext");
+        ::GlobalUnlock(h);
+        ::CloseClipboard();
+    }
+}
+
+TEST(MsgBox, DefaultIconsAndCopyOrder)
+{
+    CTestBox a(_T("x"), MB_YESNO);
+    EXPECT_EQ(a.GetStyle() & MB_ICONMASK, (UINT)MB_ICONEXCLAMATION);
+    CTestBox b(_T("x"), MB_ABORTRETRYIGNORE);
+    EXPECT_EQ(b.GetStyle() & MB_ICONMASK, 0u);
+    CTestBox c(_T("x"), MB_OK, __EXT_MB_EX_NO_DEFAULT_ICON);
+    EXPECT_EQ(c.GetStyle() & MB_ICONMASK, 0u);
+    // Copy first and MB_DEFBUTTON2: the first table button is the default.
+    CTestBox d(_T("x"), MB_YESNO | MB_DEFBUTTON2, __EXT_MB_EX_COPY_BUTTON | __EXT_MB_EX_COPY_BUTTON_FIRST);
+    d.m_fnAction = [](CTestBox& b) { b.PostMessage(WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0); };
+    d.DoModal();
+    std::vector<std::string> expect = { "C&opy", "&Yes", "&No" };
+    EXPECT_EQ(d.m_captions, expect);
+    EXPECT_EQ(d.GetDefaultButtonId(), IDYES);
+    EXPECT_TRUE(d.m_bHasIcon);
+}
+
+TEST(MsgBox, RememberedAnswer)
+{
+    CBoxTestApp app;
+    {
+        CTestBox box(_T("Löschen?"), MB_YESNO | __EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("del"));
+        // Sum of i * character over "Löschen?", with ö (0xF6) counted as -10.
+        EXPECT_STREQ((LPCTSTR)box.GetProfileValueName(), "msgbox-del-helpid-0-chksum-2539");
+        box.m_fnAction = [](CTestBox& b) { b.PostMessage(WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0); };
+        EXPECT_EQ(box.DoModal(), IDYES);
+    }
+    EXPECT_EQ((int)app.GetProfileInt("ExtMsgBox", "msgbox-del-helpid-0-chksum-2539", -1), IDYES);
+    {
+        bool bShown = false;
+        CTestBox box(_T("Löschen?"), MB_YESNO | __EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("del"));
+        box.m_fnAction = [&](CTestBox& b) { bShown = true; b.PostMessage(WM_COMMAND, IDNO, 0); };
+        EXPECT_EQ(box.DoModal(), IDYES);
+        EXPECT_FALSE(bShown);
+    }
+    {
+        // Another text asks again; an unchecked box remembers nothing.
+        CTestBox box(_T("Löschen!"), MB_YESNO | __EXT_MB_DO_NOT_ASK_AGAIN, __EXT_MB_EX_CHECK_BOX_UNCHECKED);
+        EXPECT_EQ(box.GetProfileValueName().Left(28), CString("msgbox-not-unique-helpid-0-c"));
+        box.m_fnAction = [](CTestBox& b) { b.PostMessage(WM_COMMAND, IDNO, 0); };
+        EXPECT_EQ(box.DoModal(), IDNO);
+        EXPECT_EQ((int)app.GetProfileInt("ExtMsgBox", (LPCTSTR)box.GetProfileValueName(), -1), -1);
+    }
+}
+
+TEST(MsgBox, TimeoutEndsWithDefault)
+{
+    CTestBox box(_T("Warte"), MB_OKCANCEL);
+    box.SetTimeout(2, false);
+    box.m_fnAction = [](CTestBox& b) {
+        // Speed the count-down up: ticks sent by hand.
+        b.PostMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
+        b.PostMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
+    };
+    EXPECT_EQ(box.DoModal(), IDOK);
+    EXPECT_EQ(box.GetTimeout(), 0u);
+}
+
+TEST(MsgBox, TimeoutDisablingButtonsKeepsBoxOpen)
+{
+    CTestBox box(_T("Warte"), MB_OKCANCEL);
+    box.SetTimeout(1, true);
+    bool bDisabled = false, bEnabledAfter = false;
+    box.m_fnAction = [&](CTestBox& b) {
+        bDisabled = !::IsWindowEnabled(::GetDlgItem(b.m_hWnd, IDOK));
+        b.SendMessage(WM_CLOSE); // ignored while counting down
+        b.SendMessage(WM_TIMER, CExtMsgBox::TIMER_ID, 0);
+        bEnabledAfter = ::IsWindowEnabled(::GetDlgItem(b.m_hWnd, IDOK)) != FALSE;
+        b.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    EXPECT_EQ(box.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bDisabled);
+    EXPECT_TRUE(bEnabledAfter);
+}

@@ -1,0 +1,120 @@
+// Screenshots of a resizable dialog and a message box for visual review.
+// Runs only when VELK_SHOT_DIR names a folder for the bitmaps.
+#include "toolkit/core/ExtMsgBox.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+bool SaveWindowShot(HWND hWnd, const std::string& path)
+{
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::Sleep(300);
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* pBits = NULL;
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+    ::SelectObject(hMem, hOld);
+    DWORD nStride = ((DWORD)cx * 3 + 3) & ~3u, nImage = nStride * cy;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(BITMAPINFOHEADER);
+    fh.bfSize = fh.bfOffBits + nImage;
+    FILE* f = fopen(path.c_str(), "wb");
+    bool bOk = f != NULL;
+    if (f)
+    {
+        fwrite(&fh, sizeof(fh), 1, f);
+        fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
+        fwrite(pBits, 1, nImage, f);
+        fclose(f);
+    }
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hScreen);
+    return bOk;
+}
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 20; i++)
+    {
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(20);
+    }
+}
+
+class CShotBox : public CExtMsgBox
+{
+public:
+    std::string m_path;
+    bool m_bSaved = false;
+    CShotBox(LPCTSTR text, UINT nStyle) : CExtMsgBox(NULL, text, _T("VELK"), nStyle) {}
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CExtMsgBox::OnInitDialog();
+        PostMessage(WM_APP + 7);
+        return b;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 7)
+        {
+            Pump();
+            m_bSaved = SaveWindowShot(m_hWnd, m_path);
+            EndDialog(IDCANCEL);
+            return 0;
+        }
+        return CExtMsgBox::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST(Screenshot, ResizableDialogAndMessageBox)
+{
+    const char* dir = getenv("VELK_SHOT_DIR");
+    if (dir == NULL || *dir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    std::string base = dir;
+    if (base[0] == '/')
+        base = "Z:" + base;
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.AddAnchor(702, CSize(0, 0), CSize(100, 100));
+    dlg.AddAnchor(701, CSize(0, 0), CSize(100, 0));
+    dlg.AddAnchor(703, CSize(100, 0));
+    dlg.AddAnchor(IDOK, CSize(100, 100));
+    dlg.AddAnchor(IDCANCEL, CSize(100, 100));
+    ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 1: 500 kBit/s");
+    ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 2: 250 kBit/s");
+    dlg.SetWindowPos(NULL, 20, 20, 520, 360, SWP_NOZORDER | SWP_SHOWWINDOW);
+    Pump();
+    dlg.SetWindowPos(NULL, 0, 0, 540, 380, SWP_NOZORDER | SWP_NOMOVE);
+    Pump();
+    EXPECT_TRUE(SaveWindowShot(dlg.m_hWnd, base + "/resizable-dialog.bmp"));
+    dlg.DestroyWindow();
+
+    CShotBox box(_T("Die Messung läuft noch.\nSoll sie wirklich abgebrochen werden?"),
+        MB_YESNOCANCEL | __EXT_MB_DO_NOT_ASK_AGAIN | __EXT_MB_NO_SOUND);
+    box.m_path = base + "/message-box.bmp";
+    box.DoModal();
+    EXPECT_TRUE(box.m_bSaved);
+}
