@@ -19,3 +19,4 @@ export WINELOADER="$VELK_WINE"
 if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY="${VELK_XVFB_DISPLAY:-:97}"
 fi
+
