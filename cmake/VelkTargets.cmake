@@ -54,7 +54,7 @@ function(velk_test name)
   foreach(lang de en)
     add_test(NAME ${name}.${lang} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}.${lang} PROPERTIES TIMEOUT 600
-      ENVIRONMENT "VELK_LANG=${lang};VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      ENVIRONMENT "VELK_LANG=${lang};VELK_CAPTURE_OUTPUT=1;VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   endforeach()
 endfunction()
 
