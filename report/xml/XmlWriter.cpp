@@ -1,6 +1,6 @@
 // XML writer (UTF-8 file, UTF-16LE file, memory) and children held in temporary files.
-#include "report/Xml.h"
-#include "report/src/XmlDecoded.h"
+#include "report/xml/Xml.h"
+#include "report/xml/src/XmlDecoded.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // Mutation fuzzing of the XML reader and writer: a bounded run with a fixed seed in every test run,
 // a longer one on demand (VELK_XML_FUZZ_ITERATIONS, VELK_XML_FUZZ_SEED).
-#include "report/Xml.h"
+#include "report/xml/Xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // XML reader benchmark: builds a 50 MB document, parses it with the program's reader and, when built
 // with VELK_BENCH_EXPAT, with the expat SAX parser as the baseline; prints MB/s of each.
 // Usage: report_xml_bench [megabytes] [runs]
-#include "report/Xml.h"
+#include "report/xml/Xml.h"
 
 #include <windows.h>
 

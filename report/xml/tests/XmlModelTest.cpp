@@ -1,5 +1,5 @@
 // XML document model: escaping, decoding, getters, arrays, validity.
-#include "report/Xml.h"
+#include "report/xml/Xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // XML writer: byte-exact output of the three kinds, layout rules, children held in temporary files.
-#include "report/Xml.h"
+#include "report/xml/Xml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // XML reader: lenient, in-place parser of the whole text, one recursion level per element.
-#include "report/Xml.h"
+#include "report/xml/Xml.h"
 
 #include <emmintrin.h>
 

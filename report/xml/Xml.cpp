@@ -1,6 +1,6 @@
 // XML document model: nodes, attributes, elements, header, escaping and decoding of the stored form.
-#include "report/Xml.h"
-#include "report/src/XmlDecoded.h"
+#include "report/xml/Xml.h"
+#include "report/xml/src/XmlDecoded.h"
 
 #include <cstring>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // XML reader: documented behaviour on text from memory and files, encodings, and hardening.
-#include "report/Xml.h"
+#include "report/xml/Xml.h"
 
 #include <gtest/gtest.h>
 

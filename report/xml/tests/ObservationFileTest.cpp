@@ -1,6 +1,6 @@
 // Observation files of the bus monitor, read the way the import reads them: root attributes, the value
 // groups by name, and the eight slot texts.
-#include "report/Xml.h"
+#include "report/xml/Xml.h"
 
 #include <gtest/gtest.h>
 
