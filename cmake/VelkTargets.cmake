@@ -33,10 +33,10 @@ function(velk_link_static target)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
 
-# velk_test(<name> DEPS lib... [PCH header...] [GUI])
+# velk_test(<name> DEPS lib... [PCH header...] [GUI] [CLIPBOARD: runs alone among clipboard users])
 # tests/*.cpp and tests/*.rc of the current folder; a tests/main.cpp brings its own main.
 function(velk_test name)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CLIPBOARD" "" "DEPS;PCH" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.rc)
   add_executable(${name} ${_src} ${VELK_MANIFEST_RC})
   velk_apply_common(${name})
@@ -55,6 +55,10 @@ function(velk_test name)
     add_test(NAME ${name}.${lang} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}.${lang} PROPERTIES TIMEOUT 600
       ENVIRONMENT "VELK_LANG=${lang};VELK_CAPTURE_OUTPUT=1;VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    # The clipboard is the X display's, shared by every test program on it.
+    if(ARG_CLIPBOARD)
+      set_tests_properties(${name}.${lang} PROPERTIES RESOURCE_LOCK clipboard)
+    endif()
   endforeach()
 endfunction()
 

@@ -20,3 +20,9 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY="${VELK_XVFB_DISPLAY:-:97}"
 fi
 
+# The prefix's private CUPS scheduler (tools/cups-env), when it runs: Wine
+# prints through it; the test printer's jobs land in VELK_PRINT_DIR.
+if [ -S "$WINEPREFIX-cups/cups.sock" ]; then
+  export CUPS_SERVER="$WINEPREFIX-cups/cups.sock"
+  export VELK_PRINT_DIR="$WINEPREFIX-cups/out"
+fi

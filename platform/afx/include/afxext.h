@@ -203,6 +203,9 @@ protected:
 
 // The small frame of floating bars: a tool window around one dock bar
 // (AFX_IDW_DOCKBAR_FLOAT), sized to its bars. Closing it hides the bars.
+// For a bar of dynamic size (CBRS_SIZE_DYNAMIC) the frame has a sizing border:
+// dragging a side asks the bar for its layout at that width, dragging the top
+// or bottom at that height (LM_LENGTHY), both with LM_COMMIT.
 class CMiniDockFrameWnd : public CMiniFrameWnd
 {
     DECLARE_DYNCREATE(CMiniDockFrameWnd)
@@ -216,6 +219,8 @@ public:
     CDockBar m_wndDockBar;
 
     afx_msg void OnClose();
+    afx_msg void OnSizing(UINT nSide, LPRECT lpRect);     // bars of dynamic size
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);      // as small as its bars
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -256,9 +261,12 @@ public:
 
 // Moving a bar with the mouse: StartDrag tracks until the button goes up,
 // showing the outline; over a side the bar allows it docks there (at the
-// place it was dropped), elsewhere it floats. Escape or the right button
+// place it was dropped), elsewhere it floats. Holding Ctrl keeps it from
+// docking (it floats wherever it is dropped). Escape or the right button
 // cancel. A double click (ToggleDocking) floats a docked bar or docks a
-// floating one where it was last.
+// floating one where it was last. The outlines are the bar's own sizes:
+// CalcDynamicLayout with LM_HORZ | LM_HORZDOCK and LM_VERTDOCK for docking,
+// and for a CBRS_SIZE_DYNAMIC bar LM_HORZ | LM_MRUWIDTH for floating.
 class CDockContext
 {
 public:
@@ -276,6 +284,8 @@ public:
     CPoint m_ptLast;
     CRect m_rectLast;           // the outline (screen)
     CRect m_rectDragHorz, m_rectDragVert;
+    CRect m_rectFrameDragHorz;  // the outline while floating
+    BOOL m_bForceFrame;         // Ctrl is down: no docking
     UINT m_uMRUDockID;
     CRect m_rectMRUDockPos;
     DWORD m_dwMRUFloatStyle;
@@ -290,6 +300,7 @@ protected:
     DWORD CanDock();
     CDockBar* GetDockBar(DWORD dwOverDockStyle);
     void DrawFocusRect(BOOL bRemoveRect = FALSE);
+    void OnKey(int nChar, BOOL bDown);
     BOOL m_bRectShown;
     CRect m_rectShown;
 };

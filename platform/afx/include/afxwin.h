@@ -451,6 +451,9 @@ struct AFX_THREAD_STATE
     INT_PTR m_nLastHit = -1;                    // its result
     TOOLINFO* m_pLastInfo = nullptr;            // the tool of that hit (text owned by the framework)
     HWND m_hWndLastTipOwner = nullptr;
+    // The window whose UpdateData is filling or reading its controls: control
+    // notifications (WM_COMMAND from controls, WM_NOTIFY) to it are ignored meanwhile.
+    HWND m_hLockoutNotifyWindow = nullptr;
 };
 
 AFX_THREAD_STATE* AFXAPI AfxGetThreadState();

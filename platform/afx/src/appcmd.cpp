@@ -239,6 +239,14 @@ static std::vector<CString> _AfxTemplateExtensions(const CString& strFilterExt)
     return exts;
 }
 
+// The open command registered for a file type id: "<program>" "%1".
+static CString _AfxOpenCommand()
+{
+    char szExe[MAX_PATH];
+    ::GetModuleFileName(AfxGetInstanceHandle(), szExe, MAX_PATH);
+    return CString("\"") + szExe + "\" \"%1\"";
+}
+
 void CDocManager::RegisterShellFileTypes(BOOL bCompat)
 {
     HKEY hClasses = nullptr;
@@ -259,24 +267,38 @@ void CDocManager::RegisterShellFileTypes(BOOL bCompat)
             continue;   // not a type for the shell
         if (!pTemplate->GetDocString(strFileTypeName, CDocTemplate::regFileTypeName) || strFileTypeName.IsEmpty())
             strFileTypeName = strFileTypeId;
-        if (!_AfxSetRegKey(hClasses, (LPCTSTR)strFileTypeId, (LPCTSTR)strFileTypeName))
-            continue;
-        CString strIcon;
-        strIcon.Format("%s,%d", (LPCTSTR)strPath, nTemplateIndex);
-        _AfxSetRegKey(hClasses, (LPCTSTR)(strFileTypeId + "\\DefaultIcon"), (LPCTSTR)strIcon);
-        _AfxSetRegKey(hClasses, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command"), (LPCTSTR)(strPath + " \"%1\""));
-        if (bCompat) {
-            _AfxSetRegKey(hClasses, (LPCTSTR)(strFileTypeId + "\\shell\\print\\command"),
-                          (LPCTSTR)(strPath + " /p \"%1\""));
-            _AfxSetRegKey(hClasses, (LPCTSTR)(strFileTypeId + "\\shell\\printto\\command"),
-                          (LPCTSTR)(strPath + " /pt \"%1\" \"%2\" \"%3\" \"%4\""));
-        }
-        if (pTemplate->GetDocString(strFilterExt, CDocTemplate::filterExt)) {
+        if (!pTemplate->GetDocString(strFilterExt, CDocTemplate::filterExt))
+            strFilterExt.Empty();
+        // Written below the user's classes, then below HKEY_CLASSES_ROOT when
+        // that view does not show them (Wine keeps it to the machine's
+        // classes): programs that look the type up there (the shell, the tray
+        // program) find it.
+        HKEY roots[2] = { hClasses, nullptr };
+        for (HKEY hRoot : roots) {
+            if (hRoot == nullptr) {
+                if (_AfxGetRegDefault(HKEY_CLASSES_ROOT, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command")) ==
+                    _AfxOpenCommand())
+                    break;
+                hRoot = HKEY_CLASSES_ROOT;
+            }
+            if (!_AfxSetRegKey(hRoot, (LPCTSTR)strFileTypeId, (LPCTSTR)strFileTypeName))
+                break;
+            CString strIcon;
+            strIcon.Format("%s,%d", (LPCTSTR)strPath, nTemplateIndex);
+            _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\DefaultIcon"), (LPCTSTR)strIcon);
+            _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command"), (LPCTSTR)(strPath + " \"%1\""));
+            if (bCompat) {
+                _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\print\\command"),
+                              (LPCTSTR)(strPath + " /p \"%1\""));
+                _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\printto\\command"),
+                              (LPCTSTR)(strPath + " /pt \"%1\" \"%2\" \"%3\" \"%4\""));
+            }
             for (const CString& strExt : _AfxTemplateExtensions(strFilterExt)) {
                 // An extension that belongs to another program is left alone.
-                CString strOld = _AfxGetRegDefault(hClasses, (LPCTSTR)strExt);
-                if (strOld.IsEmpty() || strOld == strFileTypeId)
-                    _AfxSetRegKey(hClasses, (LPCTSTR)strExt, (LPCTSTR)strFileTypeId);
+                CString strOld = _AfxGetRegDefault(hRoot, (LPCTSTR)strExt);
+                CString strUser = _AfxGetRegDefault(hClasses, (LPCTSTR)strExt);
+                if ((strOld.IsEmpty() || strOld == strFileTypeId) && (strUser.IsEmpty() || strUser == strFileTypeId))
+                    _AfxSetRegKey(hRoot, (LPCTSTR)strExt, (LPCTSTR)strFileTypeId);
             }
         }
     }
@@ -293,14 +315,21 @@ void CDocManager::UnregisterShellFileTypes()
         CString strFileTypeId, strFilterExt;
         if (!pTemplate->GetDocString(strFileTypeId, CDocTemplate::regFileTypeId) || strFileTypeId.IsEmpty())
             continue;
-        if (pTemplate->GetDocString(strFilterExt, CDocTemplate::filterExt)) {
+        if (!pTemplate->GetDocString(strFilterExt, CDocTemplate::filterExt))
+            strFilterExt.Empty();
+        // The user's classes, then the root view when it still opens this
+        // program's files (a registration there by another program stays).
+        for (HKEY hRoot : { hClasses, HKEY_CLASSES_ROOT }) {
+            if (hRoot == HKEY_CLASSES_ROOT &&
+                _AfxGetRegDefault(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command")) != _AfxOpenCommand())
+                continue;
             for (const CString& strExt : _AfxTemplateExtensions(strFilterExt)) {
-                if (_AfxGetRegDefault(hClasses, (LPCTSTR)strExt) == strFileTypeId)
-                    ::RegDeleteTree(hClasses, (LPCTSTR)strExt), ::RegDeleteKey(hClasses, (LPCTSTR)strExt);
+                if (_AfxGetRegDefault(hRoot, (LPCTSTR)strExt) == strFileTypeId)
+                    ::RegDeleteTree(hRoot, (LPCTSTR)strExt), ::RegDeleteKey(hRoot, (LPCTSTR)strExt);
             }
+            ::RegDeleteTree(hRoot, (LPCTSTR)strFileTypeId);
+            ::RegDeleteKey(hRoot, (LPCTSTR)strFileTypeId);
         }
-        ::RegDeleteTree(hClasses, (LPCTSTR)strFileTypeId);
-        ::RegDeleteKey(hClasses, (LPCTSTR)strFileTypeId);
     }
     ::RegCloseKey(hClasses);
 }

@@ -162,7 +162,11 @@ BOOL CDockBar::RemoveControlBar(CControlBar* pBar)
 
 CSize CDockBar::BarSize(CControlBar* pBar) const
 {
-    return pBar->CalcFixedLayout(FALSE, IsHorz());
+    // A bar of dynamic size floats at its most recent width; docked bars are
+    // asked for their size along the side.
+    if (m_bFloating && (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC))
+        return pBar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+    return pBar->CalcDynamicLayout(-1, IsHorz() ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK);
 }
 
 CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
@@ -302,6 +306,13 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
         delete pObject;
         return;
     }
+    // A bar of dynamic size floats in a frame the user can size; it floats
+    // horizontally.
+    if (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
+        dwStyle |= CBRS_SIZE_DYNAMIC;
+        if (dwStyle & CBRS_ORIENT_VERT)
+            dwStyle = (dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP;
+    }
     auto* pDockFrame = static_cast<CMiniDockFrameWnd*>(pObject);
     if (!pDockFrame->Create(this, dwStyle))
         return;     // deleted by PostNcDestroy
@@ -320,6 +331,8 @@ IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
     ON_WM_CLOSE()
+    ON_WM_SIZING()
+    ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE)
@@ -334,9 +347,12 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
 {
     // Owned by the frame (not a child): it floats above it.
     m_strTitle.Empty();
-    if (!CWnd::CreateEx(WS_EX_TOOLWINDOW, nullptr, nullptr,
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                        pParent->GetSafeHwnd(), nullptr, nullptr))
+    // Bars of dynamic size get a sizing border (see OnSizing).
+    DWORD dwFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (dwBarStyle & CBRS_SIZE_DYNAMIC)
+        dwFrameStyle |= WS_THICKFRAME;
+    if (!CWnd::CreateEx(WS_EX_TOOLWINDOW, nullptr, nullptr, dwFrameStyle, 0, 0, 0, 0, pParent->GetSafeHwnd(),
+                        nullptr, nullptr))
         return FALSE;
     if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | (dwBarStyle & CBRS_ORIENT_ANY ? dwBarStyle & CBRS_ORIENT_ANY
                                                                                           : CBRS_ALIGN_TOP),
@@ -358,6 +374,49 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL bNotify)
     ::AdjustWindowRectEx(&rc, GetStyle(), FALSE, GetExStyle());
     SetWindowPos(nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CFrameWnd::RecalcLayout(bNotify);
+}
+
+void CMiniDockFrameWnd::OnSizing(UINT nSide, LPRECT lpRect)
+{
+    CMiniFrameWnd::OnSizing(nSide, lpRect);
+    // The first visible bar of dynamic size decides: it is asked for its
+    // layout at the new width (sides) or height (top, bottom), keeps it
+    // (LM_COMMIT: its most recent width) and the frame takes that size.
+    CControlBar* pBar = nullptr;
+    for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize() && pBar == nullptr; ++i) {
+        auto* p = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
+        if (p != nullptr && p->IsVisible())
+            pBar = p;
+    }
+    if (pBar == nullptr || !(pBar->m_dwStyle & CBRS_SIZE_DYNAMIC))
+        return;
+    RECT rcFrame = { 0, 0, 0, 0 };
+    ::AdjustWindowRectEx(&rcFrame, GetStyle(), FALSE, GetExStyle());
+    int cxFrame = rcFrame.right - rcFrame.left, cyFrame = rcFrame.bottom - rcFrame.top;
+    BOOL bVertSide = nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM;
+    int nLength = bVertSide ? (lpRect->bottom - lpRect->top) - cyFrame : (lpRect->right - lpRect->left) - cxFrame;
+    CSize size = pBar->CalcDynamicLayout(max(nLength, 0), LM_HORZ | LM_COMMIT | (bVertSide ? LM_LENGTHY : 0));
+    int cx = size.cx + cxFrame, cy = size.cy + cyFrame;
+    // The edges the user does not drag stay where they are.
+    if (nSide == WMSZ_LEFT || nSide == WMSZ_TOPLEFT || nSide == WMSZ_BOTTOMLEFT)
+        lpRect->left = lpRect->right - cx;
+    else
+        lpRect->right = lpRect->left + cx;
+    if (nSide == WMSZ_TOP || nSide == WMSZ_TOPLEFT || nSide == WMSZ_TOPRIGHT)
+        lpRect->top = lpRect->bottom - cy;
+    else
+        lpRect->bottom = lpRect->top + cy;
+}
+
+void CMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CMiniFrameWnd::OnGetMinMaxInfo(lpMMI);
+    // The bars decide the size: the system's minimum for sizable windows
+    // would make a small bar's frame wider than the bar.
+    RECT rc = { 0, 0, 0, 0 };
+    ::AdjustWindowRectEx(&rc, GetStyle(), FALSE, GetExStyle());
+    lpMMI->ptMinTrackSize.x = rc.right - rc.left;
+    lpMMI->ptMinTrackSize.y = rc.bottom - rc.top;
 }
 
 void CMiniDockFrameWnd::OnClose()

@@ -5,6 +5,7 @@
 CDockContext::CDockContext(CControlBar* pBar)
     : m_pBar(pBar), m_pDockSite(pBar->m_pDockSite), m_dwDockStyle(0), m_dwOverDockStyle(0), m_dwStyle(0),
       m_ptLast(0, 0), m_rectLast(0, 0, 0, 0), m_rectDragHorz(0, 0, 0, 0), m_rectDragVert(0, 0, 0, 0),
+      m_rectFrameDragHorz(0, 0, 0, 0), m_bForceFrame(FALSE),
       m_uMRUDockID(0), m_rectMRUDockPos(0, 0, 0, 0), m_dwMRUFloatStyle(0), m_ptMRUFloatPos(-1, -1),
       m_bDragging(FALSE), m_bRectShown(FALSE), m_rectShown(0, 0, 0, 0)
 {
@@ -39,16 +40,23 @@ void CDockContext::StartDrag(CPoint pt)
         return;
     m_dwDockStyle = m_pBar->m_dwDockStyle;
     m_dwStyle = m_pBar->m_dwStyle;
-    // Outlines of both orientations, anchored where the bar is now.
+    // Outlines of both docked orientations and of the floating frame,
+    // anchored where the bar is now.
     RECT rc;
     m_pBar->GetWindowRect(&rc);
-    CSize sizeHorz = m_pBar->CalcFixedLayout(FALSE, TRUE);
-    CSize sizeVert = m_pBar->CalcFixedLayout(FALSE, FALSE);
+    CSize sizeHorz = m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_HORZDOCK);
+    CSize sizeVert = m_pBar->CalcDynamicLayout(0, LM_VERTDOCK);
+    CSize sizeFloat = (m_dwStyle & CBRS_SIZE_DYNAMIC) ? m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH) : sizeHorz;
     m_rectDragHorz.SetRect(rc.left, rc.top, rc.left + sizeHorz.cx, rc.top + sizeHorz.cy);
     m_rectDragVert.SetRect(rc.left, rc.top, rc.left + sizeVert.cx, rc.top + sizeVert.cy);
-    m_rectLast = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_FLOATING) ? m_rectDragVert : m_rectDragHorz;
+    m_rectFrameDragHorz.SetRect(rc.left, rc.top, rc.left + sizeFloat.cx, rc.top + sizeFloat.cy);
     m_ptLast = pt;
-    m_dwOverDockStyle = m_pBar->IsFloating() ? 0 : CanDock();
+    m_bForceFrame = ::GetKeyState(VK_CONTROL) < 0;
+    m_dwOverDockStyle = m_pBar->IsFloating() || m_bForceFrame ? 0 : CanDock();
+    if (m_dwOverDockStyle == 0 && m_pBar->IsFloating())
+        m_rectLast = m_rectFrameDragHorz;
+    else
+        m_rectLast = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_FLOATING) ? m_rectDragVert : m_rectDragHorz;
     m_bDragging = TRUE;
     DrawFocusRect();
     Track();
@@ -119,9 +127,22 @@ void CDockContext::Move(CPoint pt)
     m_ptLast = pt;
     m_rectDragHorz.OffsetRect(offset);
     m_rectDragVert.OffsetRect(offset);
-    m_dwOverDockStyle = CanDock();
-    m_rectLast = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
+    m_rectFrameDragHorz.OffsetRect(offset);
+    m_dwOverDockStyle = m_bForceFrame ? 0 : CanDock();
+    if (m_dwOverDockStyle == 0)
+        m_rectLast = m_rectFrameDragHorz;
+    else
+        m_rectLast = (m_dwOverDockStyle & CBRS_ORIENT_VERT) ? m_rectDragVert : m_rectDragHorz;
     DrawFocusRect();
+}
+
+void CDockContext::OnKey(int nChar, BOOL bDown)
+{
+    if (nChar != VK_CONTROL || m_bForceFrame == bDown)
+        return;
+    // Ctrl pressed or released: the outline changes where the mouse is.
+    m_bForceFrame = bDown;
+    Move(m_ptLast);
 }
 
 void CDockContext::EndDrag()
@@ -173,6 +194,7 @@ BOOL CDockContext::Track()
             // Mouse positions relative to the capturing bar.
             POINT pt = { (short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam) };
             ::ClientToScreen(msg.hwnd != nullptr ? msg.hwnd : hWndBar, &pt);
+            m_bForceFrame = (msg.wParam & MK_CONTROL) != 0;
             Move(CPoint(pt));
             if (msg.message == WM_LBUTTONUP) {
                 EndDrag();
@@ -185,6 +207,10 @@ BOOL CDockContext::Track()
                 CancelLoop();
                 return FALSE;
             }
+            OnKey((int)msg.wParam, TRUE);
+            break;
+        case WM_KEYUP:
+            OnKey((int)msg.wParam, FALSE);
             break;
         case WM_RBUTTONDOWN:
             CancelLoop();

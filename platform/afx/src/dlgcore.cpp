@@ -125,6 +125,14 @@ void CWnd::EndModalLoop(int nResult)
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
+    // While DDX writes the controls, their change notifications must not reach
+    // handlers that would call UpdateData again.
+    struct Lockout {
+        AFX_THREAD_STATE* pState;
+        HWND hWndOld;
+        ~Lockout() { pState->m_hLockoutNotifyWindow = hWndOld; }
+    } lockout = { AfxGetThreadState(), AfxGetThreadState()->m_hLockoutNotifyWindow };
+    lockout.pState->m_hLockoutNotifyWindow = m_hWnd;
     try {
         DoDataExchange(&dx);
     } catch (CUserException* e) {

@@ -478,6 +478,25 @@ void CFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
         SetMessageText(m_nIDTracking);
 }
 
+// The menu in the tree below hMenu that holds hPopup as a popup item.
+static HMENU _AfxFindParentMenu(HMENU hMenu, HMENU hPopup, int nDepth)
+{
+    if (nDepth > 16)
+        return nullptr;     // a menu that contains itself
+    int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; i++) {
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        if (hSub == nullptr)
+            continue;
+        if (hSub == hPopup)
+            return hMenu;
+        HMENU hFound = _AfxFindParentMenu(hSub, hPopup, nDepth + 1);
+        if (hFound != nullptr)
+            return hFound;
+    }
+    return nullptr;
+}
+
 void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
 {
     CWnd::OnInitMenuPopup(pMenu, nIndex, bSysMenu);
@@ -488,13 +507,36 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
         return;
     CCmdUI state;
     state.m_pMenu = pMenu;
+    // The menu that holds this popup: the top-level window's menu bar or one of
+    // its popups; a popup of its own (a context menu) is its own parent.
+    state.m_pParentMenu = pMenu;
+    CWnd* pTop = GetTopLevelParent();
+    HMENU hBar = pTop != nullptr ? ::GetMenu(pTop->m_hWnd) : nullptr;
+    if (hBar != nullptr) {
+        HMENU hParent = _AfxFindParentMenu(hBar, hMenu, 0);
+        if (hParent != nullptr)
+            state.m_pParentMenu = CMenu::FromHandle(hParent);
+    }
     state.m_nIndexMax = (UINT)::GetMenuItemCount(hMenu);
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
         state.m_nID = ::GetMenuItemID(hMenu, (int)state.m_nIndex);
-        if (state.m_nID == 0 || state.m_nID == (UINT)-1)
-            continue;   // separators and popups
-        state.m_pSubMenu = nullptr;
-        state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+        if (state.m_nID == 0)
+            continue;   // separator
+        if (state.m_nID == (UINT)-1) {
+            // A cascading popup: its update goes by the id of its first item, with
+            // m_pSubMenu set; popups are never disabled for want of a handler.
+            HMENU hSub = ::GetSubMenu(hMenu, (int)state.m_nIndex);
+            if (hSub == nullptr)
+                continue;
+            state.m_nID = ::GetMenuItemID(hSub, 0);
+            if (state.m_nID == 0 || state.m_nID == (UINT)-1)
+                continue;
+            state.m_pSubMenu = CMenu::FromHandle(hSub);
+            state.DoUpdate(this, FALSE);
+        } else {
+            state.m_pSubMenu = nullptr;
+            state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+        }
         // An update handler may have added or removed items (recent files).
         UINT nCount = (UINT)::GetMenuItemCount(hMenu);
         if (nCount < state.m_nIndexMax) {

@@ -945,6 +945,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         nCode = CN_COMMAND;
     } else {
+        // Locked out while UpdateData fills or reads the controls.
+        if (m_hWnd != nullptr && AfxGetThreadState()->m_hLockoutNotifyWindow == m_hWnd)
+            return TRUE;
         // The control gets its own notification first.
         if (_AfxReflectTo(hWndCtrl, WM_COMMAND, wParam, lParam, nullptr))
             return TRUE;
@@ -964,6 +967,8 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     UINT nID = idFrom > 0xFFFF ? 0 : (UINT)idFrom;
     int nCode = (int)pNMHDR->code;
 
+    if (m_hWnd != nullptr && AfxGetThreadState()->m_hLockoutNotifyWindow == m_hWnd)
+        return TRUE;    // locked out while UpdateData works on the controls
     if (_AfxReflectTo(hWndCtrl, WM_NOTIFY, (WPARAM)idFrom, lParam, pResult))
         return TRUE;
 

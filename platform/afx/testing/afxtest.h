@@ -4,6 +4,8 @@
 #include <afx.h>
 #include <afxwin.h>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
 
 namespace afxtest {
 
@@ -95,5 +97,41 @@ struct ParentWnd
     }
     ~ParentWnd() { wnd.DestroyWindow(); }
 };
+
+// Saves a screen rectangle as a 24-bit BMP file (pictures for review by eye).
+inline bool SaveScreenBmp(const RECT& rc, int cx, int cy, const std::string& path)
+{
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* pBits = NULL;
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+    ::SelectObject(hMem, hOld);
+    DWORD nStride = ((DWORD)cx * 3 + 3) & ~3u, nImage = nStride * cy;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(BITMAPINFOHEADER);
+    fh.bfSize = fh.bfOffBits + nImage;
+    FILE* f = fopen(path.c_str(), "wb");
+    bool bOk = f != NULL;
+    if (f)
+    {
+        fwrite(&fh, sizeof(fh), 1, f);
+        fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
+        fwrite(pBits, 1, nImage, f);
+        fclose(f);
+    }
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hScreen);
+    return bOk;
+}
 
 } // namespace afxtest

@@ -282,12 +282,18 @@ TEST(AppShell, RegistersAndUnregistersTheDocumentType)
                   exe + " /p \"%1\"" + std::string(1, '\0'));
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + "Velk.TestMessung\\DefaultIcon").c_str(), nullptr),
                   exe + ",0" + std::string(1, '\0'));
+        // Seen through HKEY_CLASSES_ROOT as well (merged view, or written there).
+        EXPECT_EQ(RegString(HKEY_CLASSES_ROOT, ".vtm", nullptr), std::string("Velk.TestMessung\0", 17));
+        EXPECT_EQ(RegString(HKEY_CLASSES_ROOT, "Velk.TestMessung\\shell\\open\\command", nullptr),
+                  exe + " \"%1\"" + std::string(1, '\0'));
 
         CCommandLineInfo info;
         info.m_nShellCommand = CCommandLineInfo::AppUnregister;
         EXPECT_FALSE(app.ProcessShellCommand(info));    // the program ends after it
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + ".vtm").c_str(), nullptr), "<no key>");
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + "Velk.TestMessung").c_str(), nullptr), "<no key>");
+        EXPECT_EQ(RegString(HKEY_CLASSES_ROOT, ".vtm", nullptr), "<no key>");
+        EXPECT_EQ(RegString(HKEY_CLASSES_ROOT, "Velk.TestMessung", nullptr), "<no key>");
 
         // An extension that belongs to another program is left alone.
         HKEY h;
@@ -296,8 +302,20 @@ TEST(AppShell, RegistersAndUnregistersTheDocumentType)
         ::RegSetValueEx(h, nullptr, 0, REG_SZ, (const BYTE*)"Fremd.Typ", 10);
         ::RegCloseKey(h);
         app.RegisterShellFileTypes(FALSE);
+        EXPECT_NE(RegString(HKEY_CLASSES_ROOT, ".vtm", nullptr), std::string("Velk.TestMessung\0", 17));
         app.UnregisterShellFileTypes();
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + ".vtm").c_str(), nullptr), std::string("Fremd.Typ\0", 10));
+
+        // A registration of the type that opens another program is not ours to remove.
+        ASSERT_EQ(::RegCreateKeyEx(HKEY_CLASSES_ROOT, "Velk.TestMessung\\shell\\open\\command", 0, nullptr, 0,
+                                   KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS);
+        ::RegSetValueEx(h, nullptr, 0, REG_SZ, (const BYTE*)"other.exe \"%1\"", 15);
+        ::RegCloseKey(h);
+        app.UnregisterShellFileTypes();
+        EXPECT_EQ(RegString(HKEY_CLASSES_ROOT, "Velk.TestMessung\\shell\\open\\command", nullptr),
+                  std::string("other.exe \"%1\"\0", 15));
+        ::RegDeleteTree(HKEY_CLASSES_ROOT, "Velk.TestMessung");
+        ::RegDeleteKey(HKEY_CLASSES_ROOT, "Velk.TestMessung");
     }
     ::RegDeleteTree(HKEY_CURRENT_USER, "Software\\Classes\\.vtm");
     ::RegDeleteKey(HKEY_CURRENT_USER, "Software\\Classes\\.vtm");

@@ -63,8 +63,9 @@ TEST(Rendering, GdiDrawsTextInDialogFonts)
         HGDIOBJ oldFont = SelectObject(c.dc, font);
         char used[LF_FACESIZE] = {};
         GetTextFaceA(c.dc, LF_FACESIZE, used);
-        if (strcmp(face, "MS Sans Serif") != 0) // Wine has only a substitute for it
+        if (strcmp(face, "MS Sans Serif") != 0) { // Wine has only a substitute for it
             EXPECT_STREQ(used, face);
+        }
         TextOutA(c.dc, 2, 2, "Prüfprotokoll", 13);
         SelectObject(c.dc, oldFont);
         DeleteObject(font);

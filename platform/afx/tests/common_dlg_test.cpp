@@ -1,0 +1,206 @@
+// The system's file and print dialogs, run without hook procedures and driven
+// by a second thread that finds the dialog, types a name and presses a button.
+#include <afxwin.h>
+#include <afxdlgs.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs on its own thread: waits for a visible dialog of the given thread,
+// then lets act() work on it (through messages) once.
+class CDialogDriver
+{
+public:
+    CDialogDriver(DWORD dwThreadId, std::function<void(HWND)> act) : m_dwThreadId(dwThreadId), m_act(std::move(act))
+    {
+        m_hThread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~CDialogDriver()
+    {
+        ::WaitForSingleObject(m_hThread, 20000);
+        ::CloseHandle(m_hThread);
+    }
+    bool Acted() const { return m_bActed; }
+
+private:
+    static BOOL CALLBACK Find(HWND hWnd, LPARAM lParam)
+    {
+        char szClass[32];
+        if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 &&
+            ::IsWindowVisible(hWnd)) {
+            *(HWND*)lParam = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static DWORD WINAPI Run(LPVOID pParam)
+    {
+        auto* pThis = static_cast<CDialogDriver*>(pParam);
+        for (int i = 0; i < 400; i++) {
+            HWND hDlg = nullptr;
+            ::EnumThreadWindows(pThis->m_dwThreadId, Find, (LPARAM)&hDlg);
+            if (hDlg != nullptr) {
+                ::Sleep(100);   // let the dialog finish its set-up
+                pThis->m_act(hDlg);
+                pThis->m_bActed = true;
+                return 0;
+            }
+            ::Sleep(25);
+        }
+        return 1;
+    }
+    DWORD m_dwThreadId;
+    std::function<void(HWND)> m_act;
+    HANDLE m_hThread;
+    volatile bool m_bActed = false;
+};
+
+// The name field of the explorer-style dialog: a combo box with an edit, or an edit.
+HWND NameField(HWND hDlg)
+{
+    HWND hName = ::GetDlgItem(hDlg, 0x047C);
+    return hName != nullptr ? hName : ::GetDlgItem(hDlg, 0x0480);
+}
+
+void TypeAndPress(HWND hDlg, const CString& strName, int nButton)
+{
+    if (!strName.IsEmpty())
+        ::SendMessage(NameField(hDlg), WM_SETTEXT, 0, (LPARAM)(LPCTSTR)strName);
+    ::PostMessage(hDlg, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, nButton));
+}
+
+CString TempFolder()
+{
+    char szDir[MAX_PATH];
+    ::GetTempPath(sizeof(szDir), szDir);
+    CString s;
+    s.Format(_T("%svelk_cdlg_%lu"), szDir, ::GetCurrentProcessId());
+    ::CreateDirectory(s, nullptr);
+    return s;
+}
+
+void Touch(const CString& strPath)
+{
+    HANDLE h = ::CreateFile(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+        ::CloseHandle(h);
+}
+
+// The modal loops leave the thread's current-message record as they found it.
+struct ClearCurrentMessage
+{
+    ~ClearCurrentMessage() { AfxGetThreadState()->m_msgCur = MSG{}; }
+};
+
+} // namespace
+
+TEST(CommonDialogDriven, SaveDialogAddsTheDefaultExtension)
+{
+    ClearCurrentMessage clearMsg;
+    CString strDir = TempFolder();
+    struct Case {
+        LPCTSTR lpszTyped;
+        LPCTSTR lpszName, lpszExt, lpszTitle;
+    };
+    const Case cases[] = {
+        { _T("bericht"), _T("bericht.csv"), _T("csv"), _T("bericht") },
+        { _T("daten.csv"), _T("daten.csv"), _T("csv"), _T("daten") },
+        { _T("Prüfung 1"), _T("Prüfung 1.csv"), _T("csv"), _T("Prüfung 1") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpszTyped);
+        // The filter as the program writes it: one trailing '|'.
+        CFileDialog dlg(FALSE, _T("csv"), _T("vorschlag"), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN,
+                        _T("CSV-Dateien (*.csv)|*.csv|"));
+        EXPECT_EQ(dlg.m_ofn.Flags & OFN_ENABLEHOOK, 0u);
+        dlg.m_ofn.lpstrInitialDir = strDir;
+        CString strTyped = c.lpszTyped;
+        CDialogDriver driver(::GetCurrentThreadId(), [&](HWND hDlg) { TypeAndPress(hDlg, strTyped, IDOK); });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(driver.Acted());
+        EXPECT_STREQ(dlg.GetPathName(), strDir + _T("\\") + c.lpszName);
+        EXPECT_STREQ(dlg.GetFileName(), c.lpszName);
+        EXPECT_STREQ(dlg.GetFileExt(), c.lpszExt);
+        EXPECT_STREQ(dlg.GetFileTitle(), c.lpszTitle);
+        EXPECT_EQ(dlg.m_ofn.nFilterIndex, 1u);
+    }
+    ::RemoveDirectory(strDir);
+}
+
+TEST(CommonDialogDriven, OpenDialogCancelAndMultipleFiles)
+{
+    ClearCurrentMessage clearMsg;
+    CString strDir = TempFolder();
+    Touch(strDir + _T("\\a.velk"));
+    Touch(strDir + _T("\\b.velk"));
+
+    {   // Cancel: IDCANCEL, the proposed name stays.
+        CFileDialog dlg(TRUE, _T("velk"), _T("vorschlag.velk"), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                        _T("VELK Dateien (*.velk)|*.velk|Alle Dateien (*.*)|*.*||"));
+        dlg.m_ofn.lpstrInitialDir = strDir;
+        CDialogDriver driver(::GetCurrentThreadId(), [](HWND hDlg) { TypeAndPress(hDlg, CString(), IDCANCEL); });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_TRUE(driver.Acted());
+        EXPECT_STREQ(dlg.GetFileName(), "vorschlag.velk");
+    }
+    {   // One existing file.
+        CFileDialog dlg(TRUE, _T("velk"), nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                        _T("VELK Dateien (*.velk)|*.velk|Alle Dateien (*.*)|*.*||"));
+        dlg.m_ofn.lpstrInitialDir = strDir;
+        CDialogDriver driver(::GetCurrentThreadId(), [](HWND hDlg) { TypeAndPress(hDlg, _T("b.velk"), IDOK); });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_STREQ(dlg.GetPathName(), strDir + _T("\\b.velk"));
+        POSITION pos = dlg.GetStartPosition();
+        EXPECT_STREQ(dlg.GetNextPathName(pos), strDir + _T("\\b.velk"));
+        EXPECT_EQ(pos, nullptr);
+    }
+    {   // Several files at once.
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
+                        _T("VELK Dateien (*.velk)|*.velk||"));
+        dlg.m_ofn.lpstrInitialDir = strDir;
+        CDialogDriver driver(::GetCurrentThreadId(),
+                             [](HWND hDlg) { TypeAndPress(hDlg, _T("\"a.velk\" \"b.velk\""), IDOK); });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        std::vector<std::string> paths;
+        POSITION pos = dlg.GetStartPosition();
+        while (pos != nullptr)
+            paths.push_back((LPCTSTR)dlg.GetNextPathName(pos));
+        std::string dir = (LPCTSTR)strDir;
+        EXPECT_EQ(paths, (std::vector<std::string>{ dir + "\\a.velk", dir + "\\b.velk" }));
+        EXPECT_STREQ(dlg.GetPathName(), strDir + _T("\\a.velk"));
+    }
+    ::DeleteFile(strDir + _T("\\a.velk"));
+    ::DeleteFile(strDir + _T("\\b.velk"));
+    ::RemoveDirectory(strDir);
+}
+
+TEST(CommonDialogDriven, PrintDialogOkGivesThePrinterAndItsDC)
+{
+    ClearCurrentMessage clearMsg;
+    CPrintDialog probe(FALSE);
+    if (!probe.GetDefaults())
+        GTEST_SKIP() << "No printer in this prefix (tools/cups-env did not start CUPS): the print dialog is not tested.";
+
+    CPrintDialog dlg(FALSE);
+    EXPECT_EQ(dlg.m_pd.Flags & PD_ENABLEPRINTHOOK, 0u);
+    CDialogDriver driver(::GetCurrentThreadId(), [](HWND hDlg) { TypeAndPress(hDlg, CString(), IDOK); });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_STREQ(dlg.GetDeviceName(), "VELK-Print");
+    EXPECT_TRUE(dlg.PrintAll());
+    EXPECT_EQ(dlg.GetCopies(), 1);
+    HDC hDC = dlg.GetPrinterDC();
+    ASSERT_NE(hDC, nullptr);
+    EXPECT_EQ(::GetDeviceCaps(hDC, TECHNOLOGY), DT_RASPRINTER);
+    ::DeleteDC(hDC);
+
+    CPrintDialog cancelled(TRUE);   // print set-up
+    CDialogDriver driver2(::GetCurrentThreadId(), [](HWND hDlg) { TypeAndPress(hDlg, CString(), IDCANCEL); });
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver2.Acted());
+    EXPECT_EQ(cancelled.GetPrinterDC(), nullptr);
+}
