@@ -325,7 +325,6 @@ bool CExtCmdIcon::CreateHBITMAPOnUnusedColor(HBITMAP* pBitmap, COLORREF* pBackgr
 
 CExtImageList::CExtImageList(UINT nBitmapId, COLORREF clrMask, int cx, HINSTANCE hInst, UINT nColorFlags,
                              UINT nOtherFlags)
-    : m_hImageList(NULL)
 {
     if (hInst == NULL)
         hInst = AfxGetResourceHandle();
@@ -338,21 +337,9 @@ CExtImageList::CExtImageList(UINT nBitmapId, COLORREF clrMask, int cx, HINSTANCE
     if (hBmp == NULL)
         return;
     BITMAP bm;
-    if (::GetObject(hBmp, sizeof(bm), &bm) != 0) {
-        m_hImageList = ImageList_Create(cx, bm.bmHeight, nColorFlags | nOtherFlags, bm.bmWidth / cx, 0);
-        if (m_hImageList != NULL)
-            ImageList_AddMasked(m_hImageList, hBmp, clrMask);
-    }
+    if (::GetObject(hBmp, sizeof(bm), &bm) != 0 && Create(cx, bm.bmHeight, nColorFlags | nOtherFlags, bm.bmWidth / cx, 0))
+        ImageList_AddMasked(GetSafeHandle(), hBmp, clrMask);
     ::DeleteObject(hBmp);
 }
 
-CExtImageList::~CExtImageList()
-{
-    if (m_hImageList != NULL)
-        ImageList_Destroy(m_hImageList);
-}
-
-int CExtImageList::GetImageCount() const
-{
-    return m_hImageList ? ImageList_GetImageCount(m_hImageList) : 0;
-}
+CExtImageList::~CExtImageList() {}

@@ -4,6 +4,7 @@
 
 #include "toolkit/core/ExtBitmap.h"
 
+#include <afxcmn.h>
 #include <commctrl.h>
 
 class CExtCmdIcon
@@ -77,17 +78,16 @@ public:
     DWORD m_dwFlags;
 };
 
-// Image list loaded from a bitmap resource in one step.
-class CExtImageList
+// Image list loaded from a bitmap resource in one step: image width cx, the
+// bitmap's height, one image per cx columns. A failed load leaves it empty.
+class CExtImageList : public CImageList
 {
 public:
     CExtImageList(UINT nBitmapId, COLORREF clrMask, int cx, HINSTANCE hInst = NULL,
                   UINT nColorFlags = ILC_COLOR24, UINT nOtherFlags = ILC_MASK);
     virtual ~CExtImageList();
-    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
-    int GetImageCount() const;
+    int GetImageCount() const { return GetSafeHandle() != NULL ? CImageList::GetImageCount() : 0; }
 private:
-    HIMAGELIST m_hImageList;
     CExtImageList(const CExtImageList&) = delete;
     void operator=(const CExtImageList&) = delete;
 };

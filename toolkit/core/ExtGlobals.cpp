@@ -6,45 +6,115 @@
 #include "toolkit/core/ExtResourceManager.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 /////////////////////////////////////////////////////////////////////////////
 // GlyphPattern_t
 
+GlyphPattern_t::GlyphPattern_t() : m_cx(0), m_cy(0), m_nColors(1), m_pBits(NULL), m_bOwnBits(false) {}
+
 GlyphPattern_t::GlyphPattern_t(int cx, int cy, int nColors, const int* pBits)
-    : m_cx(cx), m_cy(cy), m_nColors(nColors), m_pBits(pBits), m_pOwnBits(NULL)
+    : m_cx(cx), m_cy(cy), m_nColors(nColors), m_pBits(pBits), m_bOwnBits(false)
 {
 }
 
-GlyphPattern_t::GlyphPattern_t(const GlyphPattern_t& src, int nAngle)
-    : m_cx(src.m_cx), m_cy(src.m_cy), m_nColors(src.m_nColors), m_pBits(NULL), m_pOwnBits(NULL)
+GlyphPattern_t::GlyphPattern_t(const GlyphPattern_t& src, int nAngle) : GlyphPattern_t()
 {
-    if (nAngle == 90 || nAngle == 270) {
-        m_cx = src.m_cy;
-        m_cy = src.m_cx;
+    if (CopyFrom(src))
+        Rotate(nAngle);
+}
+
+GlyphPattern_t::~GlyphPattern_t() { Clear(); }
+
+void GlyphPattern_t::Clear()
+{
+    if (m_bOwnBits)
+        delete[] m_pBits;
+    m_pBits = NULL;
+    m_bOwnBits = false;
+    m_cx = m_cy = 0;
+    m_nColors = 1;
+}
+
+bool GlyphPattern_t::CopyFrom(const GlyphPattern_t& src)
+{
+    if (&src == this)
+        return true;
+    Clear();
+    if (src.m_pBits != NULL && src.m_cx > 0 && src.m_cy > 0) {
+        int* p = new (std::nothrow) int[(size_t)src.m_cx * src.m_cy];
+        if (p == NULL)
+            return false;
+        memcpy(p, src.m_pBits, sizeof(int) * (size_t)src.m_cx * src.m_cy);
+        m_pBits = p;
+        m_bOwnBits = true;
     }
-    m_pOwnBits = new int[(size_t)m_cx * m_cy];
-    for (int y = 0; y < src.m_cy; ++y)
-        for (int x = 0; x < src.m_cx; ++x) {
+    m_cx = src.m_cx;
+    m_cy = src.m_cy;
+    m_nColors = src.m_nColors;
+    return true;
+}
+
+void GlyphPattern_t::Rotate(int nAngle)
+{
+    if ((nAngle != 90 && nAngle != 180 && nAngle != 270) || m_pBits == NULL || m_cx <= 0 || m_cy <= 0)
+        return;
+    const size_t n = (size_t)m_cx * m_cy;
+    int* pNew = new (std::nothrow) int[n];
+    if (pNew == NULL)
+        return;
+    const int cxNew = nAngle == 180 ? m_cx : m_cy, cyNew = nAngle == 180 ? m_cy : m_cx;
+    for (int y = 0; y < m_cy; ++y)
+        for (int x = 0; x < m_cx; ++x) {
             int tx, ty;
             switch (nAngle) {
-            case 90: tx = m_cx - 1 - y; ty = x; break;
+            case 90: tx = m_cy - 1 - y; ty = x; break;
             case 180: tx = m_cx - 1 - x; ty = m_cy - 1 - y; break;
-            case 270: tx = y; ty = m_cy - 1 - x; break;
-            default: tx = x; ty = y; break;
+            default: tx = y; ty = m_cx - 1 - x; break;
             }
-            m_pOwnBits[ty * m_cx + tx] = src.GetAt(x, y);
+            pNew[ty * cxNew + tx] = m_pBits[y * m_cx + x];
         }
-    m_pBits = m_pOwnBits;
+    if (m_bOwnBits)
+        delete[] m_pBits;
+    m_pBits = pNew;
+    m_bOwnBits = true;
+    m_cx = cxNew;
+    m_cy = cyNew;
 }
-
-GlyphPattern_t::~GlyphPattern_t() { delete[] m_pOwnBits; }
 
 int GlyphPattern_t::GetAt(int x, int y) const
 {
     if (m_pBits == NULL || x < 0 || y < 0 || x >= m_cx || y >= m_cy)
         return 0;
     return m_pBits[y * m_cx + x];
+}
+
+bool GlyphPattern_t::IsTransparentCell(const GlyphPattern_t&, int, int, int nValue, LPARAM)
+{
+    return nValue == 0;
+}
+
+bool GlyphPattern_t::GenerateRegion(HRGN& hRgn, PFN_CellFilter pfnFilter, LPARAM lParam) const
+{
+    if (hRgn != NULL)
+        ::DeleteObject(hRgn);
+    hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    if (hRgn == NULL)
+        return false;
+    if (pfnFilter == NULL)
+        pfnFilter = IsTransparentCell;
+    for (int x = 0; x < m_cx; ++x)
+        for (int y = 0; y < m_cy; ++y) {
+            if (pfnFilter(*this, x, y, GetAt(x, y), lParam))
+                continue;
+            HRGN hCell = ::CreateRectRgn(x, y, x + 1, y + 1);
+            if (hCell == NULL)
+                return true;
+            ::CombineRgn(hRgn, hRgn, hCell, RGN_OR);
+            ::DeleteObject(hCell);
+        }
+    return true;
 }
 
 /////////////////////////////////////////////////////////////////////////////

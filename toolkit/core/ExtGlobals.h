@@ -9,6 +9,8 @@
 class GlyphPattern_t
 {
 public:
+    // Empty: 0 x 0, one colour, no cells.
+    GlyphPattern_t();
     // Borrows the bits.
     GlyphPattern_t(int cx, int cy, int nColors, const int* pBits);
     // Copy rotated by 90, 180 or 270 degrees (clockwise on screen); owns its bits.
@@ -16,13 +18,38 @@ public:
     virtual ~GlyphPattern_t();
     int GetWidth() const { return m_cx; }
     int GetHeight() const { return m_cy; }
+    SIZE GetSize() const { return SIZE{m_cx, m_cy}; }
     int GetColorCount() const { return m_nColors; }
+    // The cell at (x, y); 0 outside the pattern or without cells.
     int GetAt(int x, int y) const;
+    int GetValue(int x, int y) const { return GetAt(x, y); }
     const int* GetBits() const { return m_pBits; }
+    bool OwnsBits() const { return m_bOwnBits; }
+
+    // Takes a private copy of the source's cells and sizes; false (and empty)
+    // when the cells cannot be allocated.
+    bool CopyFrom(const GlyphPattern_t& source);
+    // Back to the empty state.
+    void Clear();
+    // Quarter turns clockwise (90), half turn (180), quarter turn back (270);
+    // other angles and patterns without cells stay as they are. A pattern
+    // that borrows its cells takes a copy first, so a shared table is never
+    // written; when that copy cannot be made the pattern stays unchanged.
+    void Rotate(int nAngle);
+
+    // Filter of GenerateRegion: true leaves the cell out of the region.
+    typedef bool (*PFN_CellFilter)(const GlyphPattern_t& glyph, int x, int y, int nValue, LPARAM lParam);
+    static bool IsTransparentCell(const GlyphPattern_t& glyph, int x, int y, int nValue, LPARAM lParam);
+    // Replaces hRgn (deleted when not null) by a new region made of one
+    // 1 x 1 rectangle per cell that the filter keeps; cells are visited
+    // column by column, top to bottom. An empty pattern leaves the empty
+    // region; false when no region could be made at all.
+    bool GenerateRegion(HRGN& hRgn, PFN_CellFilter pfnFilter = IsTransparentCell, LPARAM lParam = 0) const;
+
 private:
     int m_cx, m_cy, m_nColors;
     const int* m_pBits;
-    int* m_pOwnBits;
+    bool m_bOwnBits;
     GlyphPattern_t(const GlyphPattern_t&) = delete;
     void operator=(const GlyphPattern_t&) = delete;
 };

@@ -1,26 +1,15 @@
 #include "toolkit/core/ExtMsgBox.h"
 
+#include "toolkit/core/ExtMsgBoxResource.h"
 #include "toolkit/core/ExtResourceManager.h"
 
 IMPLEMENT_DYNAMIC(CExtMsgBox, CExtResizableDialog)
 
-static const struct { UINT nId; LPCTSTR pszText; } g_arrMsgBoxStrings[] = {
-    { 30742, _T("&OK") }, { 30743, _T("&Cancel") }, { 30744, _T("&Abort") }, { 30745, _T("&Retry") },
-    { 30746, _T("&Ignore") }, { 30747, _T("Ignore &all") }, { 30748, _T("&Yes") }, { 30749, _T("Yes to &all") },
-    { 30750, _T("&No") }, { 30751, _T("No to a&ll") }, { 30752, _T("&Continue") }, { 30753, _T("&Skip") },
-    { 30754, _T("Skip &all") }, { 30755, _T("&Help") }, { 30756, _T("Don't display this &message again.") },
-    { 30757, _T("Don't ask this &question again.") }, { 30758, _T("C&opy") },
-};
-
 CString CExtMsgBox::LoadToolkitString(UINT nStringId)
 {
     CString s;
-    if (g_ResourceManager->LoadResourceString(s, nStringId) && !s.IsEmpty())
-        return s;
-    for (const auto& e : g_arrMsgBoxStrings)
-        if (e.nId == nStringId)
-            return e.pszText;
-    return CString();
+    g_ResourceManager->LoadResourceString(s, nStringId);
+    return s;
 }
 
 CExtMsgBox::CExtMsgBox(HWND hWndParent, LPCTSTR strUniqueId)
@@ -129,61 +118,61 @@ void CExtMsgBox::BuildButtonList()
     bool bCopy = (m_nStyleEx & __EXT_MB_EX_COPY_BUTTON) != 0;
     bool bCopyFirst = bCopy && (m_nStyleEx & __EXT_MB_EX_COPY_BUTTON_FIRST) != 0;
     if (bCopyFirst)
-        AddButtonFromResource(ID_EXT_MBB_COPY, 30758);
+        AddButtonFromResource(ID_EXT_MBB_COPY, IDS_EXT_MBB_COPY);
     bool bYesAll = (m_nStyle & __EXT_MB_YES_TO_ALL) != 0, bNoAll = (m_nStyle & __EXT_MB_NO_TO_ALL) != 0;
     switch (m_nStyle & MB_TYPEMASK)
     {
     case MB_OKCANCEL:
-        AddButtonFromResource(IDOK, 30742, true);
-        AddButtonFromResource(IDCANCEL, 30743, false, true);
+        AddButtonFromResource(IDOK, IDS_EXT_MBB_OK, true);
+        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
         break;
     case MB_ABORTRETRYIGNORE:
-        AddButtonFromResource(IDABORT, 30744, true);
-        AddButtonFromResource(IDRETRY, 30745);
-        AddButtonFromResource(IDIGNORE, 30746);
+        AddButtonFromResource(IDABORT, IDS_EXT_MBB_ABORT, true);
+        AddButtonFromResource(IDRETRY, IDS_EXT_MBB_RETRY);
+        AddButtonFromResource(IDIGNORE, IDS_EXT_MBB_IGNORE);
         break;
     case MB_YESNOCANCEL:
     case MB_YESNO:
-        AddButtonFromResource(IDYES, 30748, true);
+        AddButtonFromResource(IDYES, IDS_EXT_MBB_YES, true);
         if (bYesAll)
-            AddButtonFromResource(ID_EXT_MBB_YES_TO_ALL, 30749);
-        AddButtonFromResource(IDNO, 30750);
+            AddButtonFromResource(ID_EXT_MBB_YES_TO_ALL, IDS_EXT_MBB_YES_TO_ALL);
+        AddButtonFromResource(IDNO, IDS_EXT_MBB_NO);
         if (bNoAll)
-            AddButtonFromResource(ID_EXT_MBB_NO_TO_ALL, 30751);
+            AddButtonFromResource(ID_EXT_MBB_NO_TO_ALL, IDS_EXT_MBB_NO_TO_ALL);
         if ((m_nStyle & MB_TYPEMASK) == MB_YESNOCANCEL)
-            AddButtonFromResource(IDCANCEL, 30743, false, true);
+            AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
         break;
     case MB_RETRYCANCEL:
-        AddButtonFromResource(IDRETRY, 30745, true);
-        AddButtonFromResource(IDCANCEL, 30743, false, true);
+        AddButtonFromResource(IDRETRY, IDS_EXT_MBB_RETRY, true);
+        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
         break;
     case MB_CANCELTRYCONTINUE:
-        AddButtonFromResource(IDCANCEL, 30743, true, true);
-        AddButtonFromResource(IDTRYAGAIN, 30745);
-        AddButtonFromResource(IDCONTINUE, 30752);
+        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, true, true);
+        AddButtonFromResource(IDTRYAGAIN, IDS_EXT_MBB_RETRY);
+        AddButtonFromResource(IDCONTINUE, IDS_EXT_MBB_CONTINUE);
         break;
     case __EXT_MB_CONTINUEABORT:
-        AddButtonFromResource(IDCONTINUE, 30752, true);
-        AddButtonFromResource(IDABORT, 30744);
+        AddButtonFromResource(IDCONTINUE, IDS_EXT_MBB_CONTINUE, true);
+        AddButtonFromResource(IDABORT, IDS_EXT_MBB_ABORT);
         break;
     case __EXT_MB_SKIPSKIPALLCANCEL:
-        AddButtonFromResource(ID_EXT_MBB_SKIP, 30753, true);
-        AddButtonFromResource(ID_EXT_MBB_SKIP_ALL, 30754);
-        AddButtonFromResource(IDCANCEL, 30743, false, true);
+        AddButtonFromResource(ID_EXT_MBB_SKIP, IDS_EXT_MBB_SKIP, true);
+        AddButtonFromResource(ID_EXT_MBB_SKIP_ALL, IDS_EXT_MBB_SKIP_ALL);
+        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
         break;
     case __EXT_MB_IGNOREIGNOREALLCANCEL:
-        AddButtonFromResource(IDIGNORE, 30746, true);
-        AddButtonFromResource(ID_EXT_MBB_IGNORE_ALL, 30747);
-        AddButtonFromResource(IDCANCEL, 30743, false, true);
+        AddButtonFromResource(IDIGNORE, IDS_EXT_MBB_IGNORE, true);
+        AddButtonFromResource(ID_EXT_MBB_IGNORE_ALL, IDS_EXT_MBB_IGNORE_ALL);
+        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
         break;
     default:
-        AddButtonFromResource(IDOK, 30742, true, true);
+        AddButtonFromResource(IDOK, IDS_EXT_MBB_OK, true, true);
         break;
     }
     if ((m_nStyle & MB_HELP) != 0)
-        AddButtonFromResource(IDHELP, 30755);
+        AddButtonFromResource(IDHELP, IDS_EXT_MBB_HELP);
     if (bCopy && !bCopyFirst)
-        AddButtonFromResource(ID_EXT_MBB_COPY, 30758);
+        AddButtonFromResource(ID_EXT_MBB_COPY, IDS_EXT_MBB_COPY);
     UINT nDef = (m_nStyle & 0xF00) >> 8;
     if (nDef >= 1 && nDef <= 5 && (int)nDef < (int)m_arrButtons.GetSize())
         m_nDefaultButtonID = (int)m_arrButtons[nDef]->m_nID;
@@ -265,9 +254,9 @@ void CExtMsgBox::CreateCheckBox()
 {
     UINT nStringId;
     if ((m_nStyle & __EXT_MB_DO_NOT_DISPLAY_AGAIN) != 0)
-        nStringId = 30756;
+        nStringId = IDS_EXT_MBB_DO_NOT_DISPLAY_AGAIN;
     else if ((m_nStyle & __EXT_MB_DO_NOT_ASK_AGAIN) != 0)
-        nStringId = 30757;
+        nStringId = IDS_EXT_MBB_DO_NOT_ASK_AGAIN;
     else
         return;
     CString s = LoadToolkitString(nStringId);

@@ -1,11 +1,15 @@
 // Non-client frame of toolkit windows and the window template that feeds it.
-// The frame draws its own caption and borders only for themes that skin
-// frames; no theme of this library does, so the frame reports "not skinned"
-// and the system draws the frame.
+// With a theme that skins frames the frame computes the client area, answers
+// hit tests, paints borders, caption and caption buttons through the theme
+// and runs its own move and size loops; with any other theme the system
+// draws the frame and the messages go straight to the window.
 #pragma once
 
 #include <afxwin.h>
 
+#include <map>
+
+#include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtPlacement.h"
 #include "toolkit/core/ExtPmBridge.h"
 
@@ -25,26 +29,121 @@ public:
 class CExtNcFrameImpl
 {
 public:
+    // Option bits.
+    enum : BYTE
+    {
+        __ENCF_SKIN = 0x01,
+        __ENCF_DWM_CAPTION = 0x02,
+        __ENCF_OWN_SIZE_LOOP = 0x04,
+        __ENCF_OWN_MOVE_LOOP = 0x08,
+        __ENCF_IN_SIZE_LOOP = 0x10,
+        __ENCF_IN_MOVE_LOOP = 0x20,
+    };
+    // Holds the frame's updates for the life of the scope.
+    class NcLock
+    {
+    public:
+        explicit NcLock(CExtNcFrameImpl& frame) : m_pFrame(&frame) { m_pFrame->LockNcFrame(true); }
+        ~NcLock() { Release(); }
+        void Release()
+        {
+            if (m_pFrame != NULL)
+                m_pFrame->LockNcFrame(false);
+            m_pFrame = NULL;
+        }
+    private:
+        CExtNcFrameImpl* m_pFrame;
+    };
+
     CExtNcFrameImpl();
     virtual ~CExtNcFrameImpl();
 
+    virtual bool IsNcFrameLocked() const { return m_nLockCount > 0; }
+    virtual void LockNcFrame(bool bLock) { m_nLockCount += bLock ? 1 : -1; }
+    virtual DWORD GetSavedStyle() const { return m_dwSavedStyle; }
+    virtual DWORD GetSavedExStyle() const { return m_dwSavedExStyle; }
     virtual HWND GetNcFrameWindowHandle() const = 0;
-    virtual bool ComputeMaximizedInfo(MINMAXINFO*) { return false; }
-    virtual void SetupNcFrame() {}
-    virtual void ResetNcFrame() {}
-    // Frame skinning is a matter of the theme; without a skinning theme the system frame stays.
-    virtual bool IsNcFrameSkinned() const { return false; }
-    virtual void OnNcFramePaintManagerChanged(CExtPaintManager*, bool) {}
-    // The registered theme-change message posted to the frame; carries no data.
+    virtual CWnd* GetNcFrameWindow() const;
+    virtual RECT GetHtRect(RECT& rc, UINT nHT, bool bScreen = false, bool b2 = false, bool b3 = false,
+                           MINMAXINFO* pMMI = NULL, const RECT* pRectWnd = NULL);
+    virtual RECT GetCaptionButtonRect(UINT nSC);
+    virtual void GetFrameIcon(CExtCmdIcon& icon);
+    virtual void RecalcCaptionLayout();
+    virtual void ResetRegionState();
+    virtual void UpdateWindowRegion(const WINDOWPOS* pWP = NULL);
+    virtual bool ComputeMaximizedInfo(MINMAXINFO* pMMI);
+    virtual LPCTSTR GetCaptionButtonText(UINT nSC);
+    // Frame skinning is a matter of the theme.
+    virtual bool IsNcFrameSkinned() const;
+    virtual bool IsDwmCaption() const;
+    virtual bool IsDwmCaptionInUse() const { return IsDwmCaption(); }
+    virtual bool IsNcFrameActive() const;
     virtual bool PreFilterRegisteredMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam);
-    virtual bool NcFramePreWindowProc(LRESULT&, UINT, WPARAM, LPARAM) { return false; }
-    virtual void NcFramePostWindowProc(LRESULT&, UINT, WPARAM, LPARAM) {}
-    bool GetNcFramePlacement(WINDOWPLACEMENT* pWP) const;
+    virtual bool NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void NcFramePostWindowProc(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual bool RecalcFrame();
+    virtual void SetupNcFrame();
+    virtual void ResetNcFrame();
+    virtual bool IsSysCmdAvailable(UINT nSC) const;
+    virtual void UpdateNcCursor(int x, int y, UINT nHT, bool bCheckWindowFromPoint);
+    virtual CExtPaintManager* GetNcFramePaintManager() const;
+    virtual void PaintNcFrame(CDC* pDC, bool bNoClientExclusion);
+    virtual bool GetNcFramePlacement(WINDOWPLACEMENT* pWP) const;
+    virtual bool SetNcFramePlacement(const WINDOWPLACEMENT* pWP);
+    virtual void AdjustWindowRectForFrame(RECT* pRect, bool bClientEdge);
+    virtual void OnNcFramePaintManagerChanged(CExtPaintManager*, bool) {}
+    // A dialog was made taller at its start to fit the theme's caption; windows
+    // that keep a minimum size take the new height as their minimum.
+    virtual void OnNcFrameInitialHeightChanged(int) {}
+    // The mouse position the frame works with (screen coordinates; false: unknown).
+    virtual bool GetNcFrameCursorPos(POINT& pt) const { return ::GetCursorPos(&pt) != FALSE; }
+    // The window's default processing of a message (the window template supplies it).
+    virtual LRESULT NcFrameDefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    BYTE GetNcFrameOptions() const { return m_nOptions; }
+    void SetNcFrameOptions(BYTE nOptions) { m_nOptions = nOptions; }
+    UINT GetHoveredButton() const { return m_nHoverSC; }
+    UINT GetPressedButton() const { return m_nPressedSC; }
+    // Text of the tip for the hovered caption button (empty: no tip).
+    const CString& GetCaptionTipText() const { return m_strCaptionTip; }
 
     static UINT GetPaintManagerChangedMessage();
+    static UINT GetFindNcFrameMessage();
+    // Fixed caption-button texts used when the system menu gives none.
+    static LPCTSTR GetDefaultButtonText(UINT nSC);
 
 protected:
+    // The frame's own modal loops (caption drag and border drag).
+    virtual void RunMoveLoop(POINT ptStart);
+    virtual void RunSizeLoop(UINT nHT, POINT ptStart);
+
     CExtPmBridgeNC m_BridgeNC;
+    std::map<UINT, RECT> m_mapHtRects;
+    bool m_bInHitTest;
+    MINMAXINFO m_MinMaxInfo;
+    BYTE m_nFrameState; // 0x02 caption active; 0x04 region set; 0x40 setting region; 0x80 rebuilding
+    DWORD m_dwSavedStyle, m_dwSavedExStyle;
+    int m_nLockCount;
+    UINT m_nLastCursorHT;
+    POINT m_ptLastCursor;
+    CExtCmdIcon m_iconFrame;
+    BYTE m_nLifeFlags; // 0x01 first WM_NCACTIVATE passed on; 0x02 created
+    UINT m_nLastHT;
+    BYTE m_nOptions;
+    RECT m_rcIcon, m_rcText, m_rcHelp, m_rcClose, m_rcMax, m_rcMin;
+    UINT m_nHoverSC, m_nPressedSC;
+    CString m_strTexts[5]; // minimize, maximize, restore, close, help
+    CString m_strCaptionTip;
+
+private:
+    bool CursorInWindow(POINT& pt) const;
+    UINT CaptionButtonFromPoint(POINT ptWnd);
+    void OnCaptionHover();
+    bool OnCaptionRelease(LRESULT& lResult);
+    LRESULT OnNcHitTest();
+    void SetCaptionStyle(bool bOn);
+    void GetBorders(RECT& rcBorders, RECT& rcWithCaption);
+    int CaptionButtonState(UINT nSC, const RECT& rc) const;
 };
 
 template <class T> class CExtNCW : public T, public CExtNcFrameImpl
@@ -56,8 +155,13 @@ public:
     HWND GetNcFrameWindowHandle() const override { return this->GetSafeHwnd(); }
     bool ComputeMaximizedInfo(MINMAXINFO* pMMI) override { return ComputeMaximizedInfoOf<T>(pMMI, 0); }
     bool NcFrameQuery(WINDOWPLACEMENT* pWP) const { return pWP != NULL && GetNcFramePlacement(pWP); }
-    void SetupNcFrame() override {}
-    void ResetNcFrame() override {}
+    void SetupNcFrame() override { CExtNcFrameImpl::SetupNcFrame(); }
+    void ResetNcFrame() override { CExtNcFrameImpl::ResetNcFrame(); }
+    LRESULT NcFrameDefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return T::DefWindowProc(message, wParam, lParam);
+    }
+    void OnNcFrameInitialHeightChanged(int nDelta) override { GrowMinTrackOf<T>(nDelta, 0); }
 
 protected:
     void PreSubclassWindow() override
@@ -87,11 +191,20 @@ protected:
     }
 
 private:
-    // The anchor layer's limits answer for windows that have one.
+    // The anchor layer's limits answer for windows that have one; others keep the frame's computation.
     template <class U>
     auto ComputeMaximizedInfoOf(MINMAXINFO* pMMI, int) -> decltype(std::declval<U&>().U::ComputeMaximizedInfo(pMMI))
     {
         return T::ComputeMaximizedInfo(pMMI);
     }
-    template <class U> bool ComputeMaximizedInfoOf(MINMAXINFO*, long) { return false; }
+    template <class U> bool ComputeMaximizedInfoOf(MINMAXINFO* pMMI, long)
+    {
+        return CExtNcFrameImpl::ComputeMaximizedInfo(pMMI);
+    }
+    template <class U> auto GrowMinTrackOf(int nDelta, int) -> decltype((void)std::declval<U&>().m_sizeMinTrack)
+    {
+        if ((T::m_nLimits & T::__EWA_MIN_TRACK) != 0)
+            T::m_sizeMinTrack.cy += nDelta;
+    }
+    template <class U> void GrowMinTrackOf(int, long) {}
 };

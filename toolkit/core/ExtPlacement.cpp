@@ -103,3 +103,22 @@ HWND FindMdiClientWindow(HWND hWndFrame)
     }
     return NULL;
 }
+
+int PumpWindowPaintMessages(HWND hWnd, bool bNcPaint, bool bEraseBkgnd, bool bPaint)
+{
+    const UINT arrMsg[3] = {WM_NCPAINT, WM_ERASEBKGND, WM_PAINT};
+    const bool arrOn[3] = {bNcPaint, bEraseBkgnd, bPaint};
+    int nCount = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!arrOn[i])
+            continue;
+        MSG msg;
+        while (::PeekMessage(&msg, hWnd, arrMsg[i], arrMsg[i], PM_REMOVE))
+        {
+            ::DispatchMessage(&msg);
+            ++nCount;
+        }
+    }
+    return nCount;
+}

@@ -14,3 +14,6 @@ bool LoadWindowPlacementFromProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpsz
 bool ParseWindowPlacementText(LPCTSTR lpszText, WINDOWPLACEMENT* pWP);
 CWnd* GetNonChildAncestor(CWnd* pWnd);
 HWND FindMdiClientWindow(HWND hWndFrame);
+// Removes and dispatches the pending non-client paint, erase and paint
+// messages of one window (null: of every window of the thread); answers the number.
+int PumpWindowPaintMessages(HWND hWnd, bool bNcPaint = true, bool bEraseBkgnd = true, bool bPaint = true);

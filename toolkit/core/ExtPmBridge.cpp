@@ -3,6 +3,7 @@
 PFN_RegisterPmBridge CExtPmBridge::g_pfnRegister = NULL;
 PFN_UnregisterPmBridge CExtPmBridge::g_pfnUnregister = NULL;
 PFN_GetCurrentPaintManager CExtPmBridge::g_pfnGetPaintManager = NULL;
+bool (*CExtPmBridge::g_pfnIsCompositionEnabled)() = NULL;
 
 CExtPmBridge::~CExtPmBridge()
 {

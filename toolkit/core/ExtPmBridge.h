@@ -36,6 +36,10 @@ public:
     static PFN_RegisterPmBridge g_pfnRegister;
     static PFN_UnregisterPmBridge g_pfnUnregister;
     static PFN_GetCurrentPaintManager g_pfnGetPaintManager;
+    // Whether the desktop is composed (Vista and later); plugged in by the
+    // owner, which holds the composition wrapper. Unset: not composed.
+    static bool (*g_pfnIsCompositionEnabled)();
+    static bool IsCompositionEnabled() { return g_pfnIsCompositionEnabled != NULL && g_pfnIsCompositionEnabled(); }
 
 private:
     CExtPmBridge(const CExtPmBridge&) = delete;

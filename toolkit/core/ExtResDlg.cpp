@@ -1,6 +1,8 @@
 #include "toolkit/core/ExtResDlg.h"
 
 #include "toolkit/core/ExtResourceManager.h"
+// Only virtual operations of the theme are called here (the theme library is not linked).
+#include "toolkit/paint/ExtPaintManager.h"
 
 #include <commctrl.h>
 
@@ -131,6 +133,30 @@ bool CExtResDlg::GetTemplateFont(LPCDLGTEMPLATE pTemplate, CString& strFace, WOR
 
 BYTE* CExtResDlg::CopyTemplateWithFace(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace)
 {
+    return CopyTemplateWithFont(pTemplate, lpszFace, 0);
+}
+
+BYTE* CExtResDlg::CopyTemplate(LPCDLGTEMPLATE pTemplate)
+{
+    TemplateLayout l;
+    if (!ParseTemplate(pTemplate, l))
+        return NULL;
+    BYTE* pCopy = new BYTE[l.nSize];
+    memcpy(pCopy, pTemplate, l.nSize);
+    return pCopy;
+}
+
+void CExtResDlg::AddTemplateExStyle(BYTE* pTemplate, DWORD dwExStyle)
+{
+    if (pTemplate == NULL)
+        return;
+    bool bEx = ((const WORD*)pTemplate)[1] == 0xFFFF;
+    DWORD* pExStyle = (DWORD*)(pTemplate + (bEx ? 8 : 4));
+    *pExStyle |= dwExStyle;
+}
+
+BYTE* CExtResDlg::CopyTemplateWithFont(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace, WORD nPointSize)
+{
     TemplateLayout l;
     if (!ParseTemplate(pTemplate, l) || !l.bFont || lpszFace == NULL)
         return NULL;
@@ -144,6 +170,11 @@ BYTE* CExtResDlg::CopyTemplateWithFace(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFac
     memcpy(pCopy, pTemplate, l.nFaceOffset);
     memcpy(pCopy + l.nFaceOffset, wszFace, nFaceBytes);
     memcpy(pCopy + nNewItems, (const BYTE*)pTemplate + l.nItemsOffset, l.nSize - l.nItemsOffset);
+    if (nPointSize != 0)
+    {
+        // The point size comes before the face (extended templates: then weight, italic, charset).
+        *(WORD*)(pCopy + l.nFaceOffset - (l.bEx ? 6 : 2)) = nPointSize;
+    }
     return pCopy;
 }
 
@@ -177,21 +208,42 @@ bool CExtResDlg::LoadDialogResource(LPCTSTR lpszName, LPCDLGTEMPLATE& pTemplate,
     return pTemplate != NULL;
 }
 
+// The template hooks of the resource manager and of the current theme, in that order.
+static LPCDLGTEMPLATE QueryTemplateHooks(LPCDLGTEMPLATE pTemplate, CObject* pDialog, bool bWizard)
+{
+    if (LPCDLGTEMPLATE pHooked = g_ResourceManager->QueryDialogTemplate(pTemplate, pDialog, bWizard, 0))
+        return pHooked;
+    CExtPaintManager* pPM =
+        CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
+    return pPM != NULL ? pPM->AdjustDialogTemplate(pTemplate, pDialog, bWizard, 0) : NULL;
+}
+
 LPCDLGTEMPLATE CExtResDlg::PrepareTemplate(LPCDLGTEMPLATE pTemplate)
 {
-    if (LPCDLGTEMPLATE pHooked = g_ResourceManager->QueryDialogTemplate(pTemplate, this, false, 0))
-        return pHooked;
-    // Old standard faces at the sheet font's size take the sheet font's face.
-    CString strSheetFace, strFace;
-    WORD nSheetSize = 0, nSize = 0;
-    if (!GetPropertySheetFont(strSheetFace, nSheetSize, false) || !GetTemplateFont(pTemplate, strFace, nSize))
-        return NULL;
-    if ((strFace.CompareNoCase(_T("MS Sans Serif")) != 0 && strFace.CompareNoCase(_T("MS Shell Dlg")) != 0)
-        || strFace.CompareNoCase(strSheetFace) == 0 || nSize != nSheetSize)
-        return NULL;
     FreeTemplateCopy();
-    m_pTemplateCopy = CopyTemplateWithFace(pTemplate, (LPCTSTR)strSheetFace);
-    return (LPCDLGTEMPLATE)m_pTemplateCopy;
+    LPCDLGTEMPLATE pResult = QueryTemplateHooks(pTemplate, this, false);
+    if (pResult == NULL)
+    {
+        // Old standard faces at the sheet font's size take the sheet font's face.
+        CString strSheetFace, strFace;
+        WORD nSheetSize = 0, nSize = 0;
+        if (GetPropertySheetFont(strSheetFace, nSheetSize, false) && GetTemplateFont(pTemplate, strFace, nSize)
+            && (strFace.CompareNoCase(_T("MS Sans Serif")) == 0 || strFace.CompareNoCase(_T("MS Shell Dlg")) == 0)
+            && strFace.CompareNoCase(strSheetFace) != 0 && nSize == nSheetSize)
+        {
+            m_pTemplateCopy = CopyTemplateWithFace(pTemplate, (LPCTSTR)strSheetFace);
+            pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
+        }
+    }
+    if (UseRightToLeftLayout() && g_ResourceManager->IsRightToLeft())
+    {
+        // Right-to-left languages lay the dialog out mirrored; the style goes into our own copy.
+        if (m_pTemplateCopy == NULL)
+            m_pTemplateCopy = CopyTemplate(pResult != NULL ? pResult : pTemplate);
+        AddTemplateExStyle(m_pTemplateCopy, WS_EX_LAYOUTRTL);
+        pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
+    }
+    return pResult;
 }
 
 BOOL CExtResDlg::Create(UINT nIDTemplate, CWnd* pParentWnd)
@@ -341,13 +393,13 @@ void CExtResDlg::OnPaintManagerChanged(CExtPaintManager* pPM)
 
 /////////////////////////////////////////////////////////////////////////////
 
-CExtResPP::CExtResPP() : m_bDlgInit(false)
+CExtResPP::CExtResPP() : m_bDlgInit(false), m_pAdjustedTemplate(NULL)
 {
     InstallBridge(true);
 }
 
 CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption)
-    : CPropertyPage(nIDTemplate, 0), m_bDlgInit(false)
+    : CPropertyPage(nIDTemplate, 0), m_bDlgInit(false), m_pAdjustedTemplate(NULL)
 {
     CString sCaption;
     if (nIDCaption != 0 && g_ResourceManager->LoadResourceString(sCaption, nIDCaption))
@@ -362,6 +414,48 @@ CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption)
 CExtResPP::~CExtResPP()
 {
     UninstallBridge();
+    delete[] m_pAdjustedTemplate;
+}
+
+LPCDLGTEMPLATE CExtResPP::AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwWizardFlags)
+{
+    if (LPCDLGTEMPLATE pHooked = QueryTemplateHooks(pTemplate, this, dwWizardFlags != 0))
+        return pHooked;
+    // The page takes the property-sheet font, face and size.
+    CString strSheetFace, strFace;
+    WORD nSheetSize = 0, nSize = 0;
+    if (!CExtResDlg::GetPropertySheetFont(strSheetFace, nSheetSize, dwWizardFlags != 0)
+        || !CExtResDlg::GetTemplateFont(pTemplate, strFace, nSize))
+        return NULL;
+    if (strFace.Compare(strSheetFace) == 0 && nSize == nSheetSize)
+        return NULL;
+    BYTE* pCopy = CExtResDlg::CopyTemplateWithFont(pTemplate, (LPCTSTR)strSheetFace, nSheetSize);
+    if (pCopy == NULL)
+        return NULL;
+    delete[] m_pAdjustedTemplate;
+    m_pAdjustedTemplate = pCopy;
+    return (LPCDLGTEMPLATE)pCopy;
+}
+
+bool CExtResPP::PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags)
+{
+    LPCDLGTEMPLATE pTemplate = NULL;
+    if ((psp.dwFlags & PSP_DLGINDIRECT) != 0)
+    {
+        pTemplate = psp.pResource;
+        m_bDlgInit = false;
+    }
+    else
+    {
+        pTemplate = (LPCDLGTEMPLATE)LoadManagedResource(RT_DIALOG, psp.pszTemplate);
+    }
+    if (pTemplate == NULL)
+        return false;
+    if (LPCDLGTEMPLATE pAdjusted = AdjustPageTemplate(pTemplate, dwWizardFlags))
+        pTemplate = pAdjusted;
+    psp.dwFlags |= PSP_DLGINDIRECT;
+    psp.pResource = pTemplate;
+    return true;
 }
 
 BOOL CExtResPP::OnInitDialog()
@@ -386,6 +480,43 @@ CExtResPS::CExtResPS(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
 CExtResPS::~CExtResPS()
 {
     UninstallBridge();
+}
+
+void CExtResPS::PreparePages(CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved)
+{
+    const DWORD dwWizardFlags = m_psh.dwFlags & 0x1002020;
+    saved.SetSize(m_pages.GetSize());
+    for (int i = 0; i < (int)m_pages.GetSize(); ++i)
+    {
+        CPropertyPage* pPage = (CPropertyPage*)m_pages[i];
+        saved[i] = pPage->m_psp;
+        if (pPage->IsKindOf(RUNTIME_CLASS(CExtResPP)))
+            ((CExtResPP*)pPage)->PreparePageTemplate(pPage->m_psp, dwWizardFlags);
+    }
+}
+
+void CExtResPS::RestorePages(const CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved)
+{
+    for (int i = 0; i < (int)m_pages.GetSize() && i < (int)saved.GetSize(); ++i)
+        ((CPropertyPage*)m_pages[i])->m_psp = saved[i];
+}
+
+INT_PTR CExtResPS::DoModal()
+{
+    CArray<PROPSHEETPAGE, const PROPSHEETPAGE&> saved;
+    PreparePages(saved);
+    INT_PTR nResult = CPropertySheet::DoModal();
+    RestorePages(saved);
+    return nResult;
+}
+
+BOOL CExtResPS::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
+{
+    CArray<PROPSHEETPAGE, const PROPSHEETPAGE&> saved;
+    PreparePages(saved);
+    BOOL bResult = CPropertySheet::Create(pParentWnd, dwStyle, dwExStyle);
+    RestorePages(saved);
+    return bResult;
 }
 
 BOOL CExtResPS::OnInitDialog()

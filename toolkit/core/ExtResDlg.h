@@ -6,6 +6,7 @@
 #include <afxwin.h>
 #include <afxdialog.h>
 #include <afxdlgs.h>
+#include <afxtempl.h>
 
 #include "toolkit/core/ExtPmBridge.h"
 
@@ -32,6 +33,12 @@ public:
     static bool GetTemplateFont(LPCDLGTEMPLATE pTemplate, CString& strFace, WORD& nSize);
     // Copy of a template with another font face (same size); free with delete[].
     static BYTE* CopyTemplateWithFace(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace);
+    // Copy of a template with another font face and point size (0: kept); free with delete[].
+    static BYTE* CopyTemplateWithFont(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace, WORD nPointSize);
+    // Plain copy of a template; free with delete[].
+    static BYTE* CopyTemplate(LPCDLGTEMPLATE pTemplate);
+    // Adds bits to the extended style of a template (either template kind).
+    static void AddTemplateExStyle(BYTE* pTemplate, DWORD dwExStyle);
     virtual bool UseRightToLeftLayout() const { return false; }
 
     // Sends the records of a dialog-init block to the controls; false when a control refuses one.
@@ -61,8 +68,15 @@ public:
     CExtResPP(UINT nIDTemplate, UINT nIDCaption = 0);
     ~CExtResPP() override;
     BOOL OnInitDialog() override;
+    // Template the page is shown from: a hook's replacement, a copy in the
+    // property-sheet font (owned by the page), or null (use the given one).
+    virtual LPCDLGTEMPLATE AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwWizardFlags);
+    // Makes the descriptor an in-memory one with the adjusted template.
+    bool PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags);
 protected:
     bool m_bDlgInit;
+private:
+    BYTE* m_pAdjustedTemplate; // the page's own adjusted copy
 };
 
 class CExtResPS : public CPropertySheet, public CExtPmBridge
@@ -73,5 +87,12 @@ public:
     CExtResPS(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
     ~CExtResPS() override;
     BOOL OnInitDialog() override;
+    INT_PTR DoModal() override;
+    BOOL Create(CWnd* pParentWnd = NULL, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0) override;
     virtual void OnSheetWindowReady() {}
+private:
+    // The toolkit's pages get their adjusted templates for the sheet's page array;
+    // their own descriptors are put back once the sheet has copied them.
+    void PreparePages(CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved);
+    void RestorePages(const CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved);
 };

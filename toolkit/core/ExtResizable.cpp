@@ -1,5 +1,8 @@
 #include "toolkit/core/ExtResizable.h"
 
+// Only virtual operations of the theme are called here (the theme library is not linked).
+#include "toolkit/paint/ExtPaintManager.h"
+
 IMPLEMENT_DYNCREATE(CExtWSGripper, CWnd)
 IMPLEMENT_DYNCREATE(CExtResizableDialog, CDialog)
 
@@ -17,32 +20,103 @@ bool CExtWSGripper::RegisterGripperClass()
     return ::RegisterClass(&wc) != 0;
 }
 
+static CExtPaintManager* CurrentPaintManager()
+{
+    return CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
+}
+
+CSize CExtWSGripper::GetGripperSize(CObject* pWnd)
+{
+    SIZE sz = {16, 16};
+    if (CExtPaintManager* pPM = CurrentPaintManager())
+        pPM->GetResizingGripperSize(sz, pWnd);
+    return CSize(sz.cx, sz.cy);
+}
+
+CExtPaintManager* CExtWSGripper::GetGripperPaintManager() const
+{
+    return CurrentPaintManager();
+}
+
 void CExtWSGripper::PaintGripper(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    ::FillRect(pDC->GetSafeHdc(), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::DrawFrameControl(pDC->GetSafeHdc(), &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    HDC hDC = pDC->GetSafeHdc();
+    CExtPaintManager* pPM = GetGripperPaintManager();
+    if (pPM == NULL)
+    {
+        ::FillRect(hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::DrawFrameControl(hDC, &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+        return;
+    }
+    if (!pPM->IsDialogBkgndThemed(this) || !pPM->PaintDockerBkgndOrFill(true, *pDC, this))
+    {
+        HBRUSH hBrush = ::CreateSolidBrush(pPM->GetColor(1000, this));
+        ::FillRect(hDC, &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+    int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
+    HWND hParent = ::GetParent(m_hWnd);
+    if (hParent == NULL || !::IsZoomed(hParent))
+        pPM->PaintResizingGripper(*pDC, rc, this);
+    ::SetBkMode(hDC, nOldMode);
+    pPM->OnPaintPassDone(this);
 }
 
 LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
+    case WM_CREATE:
+    {
+        LRESULT lr = CWnd::WindowProc(message, wParam, lParam);
+        // A triangle through the bottom-left, bottom-right and top-right corners.
+        CRect rc;
+        GetClientRect(&rc);
+        POINT pts[3] = {{rc.left, rc.bottom}, {rc.right, rc.bottom}, {rc.right, rc.top}};
+        ::SetWindowRgn(m_hWnd, ::CreatePolygonRgn(pts, 3, ALTERNATE), TRUE);
+        return lr;
+    }
     case WM_ERASEBKGND:
-        return 1;
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATEANDEAT;
     case WM_PAINT:
     {
+        // Off-screen, then copied in one piece.
         PAINTSTRUCT ps;
         HDC hDC = ::BeginPaint(m_hWnd, &ps);
-        PaintGripper(CDC::FromHandle(hDC));
+        CRect rc;
+        GetClientRect(&rc);
+        HDC hMem = ::CreateCompatibleDC(hDC);
+        HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rc.Width(), rc.Height()) : NULL;
+        if (hBmp != NULL)
+        {
+            HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+            PaintGripper(CDC::FromHandle(hMem));
+            ::BitBlt(hDC, 0, 0, rc.Width(), rc.Height(), hMem, 0, 0, SRCCOPY);
+            ::SelectObject(hMem, hOld);
+            ::DeleteObject(hBmp);
+        }
+        else
+        {
+            PaintGripper(CDC::FromHandle(hDC));
+        }
+        if (hMem != NULL)
+            ::DeleteDC(hMem);
         ::EndPaint(m_hWnd, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        PaintGripper(CDC::FromHandle((HDC)wParam));
+        return 1;
     case WM_NCHITTEST:
     {
         // The parent is sized from its corner (mirrored for right-to-left parents).
         HWND hParent = ::GetParent(m_hWnd);
+        if (hParent != NULL && ::IsZoomed(hParent))
+            return HTNOWHERE;
         bool bRtl = hParent != NULL && (::GetWindowLong(hParent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
         return bRtl ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
     }
@@ -267,4 +341,256 @@ bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
     else if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_KILLFOCUS)
         RememberFocusedChild();
     return false;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtWSBackground
+
+bool CExtWSBackground::IsDialogWindow(CWnd* pWnd)
+{
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return false;
+    if (pWnd->IsKindOf(RUNTIME_CLASS(CDialog)))
+        return true;
+    TCHAR szClass[64] = _T("");
+    ::GetClassName(pWnd->GetSafeHwnd(), szClass, 63);
+    return _tcschr(szClass, _T('#')) != NULL;
+}
+
+bool CExtWSBackground::HasOwnMapEntry(const AFX_MSGMAP* pMap, UINT nMessage)
+{
+    if (pMap == NULL || pMap->lpEntries == NULL)
+        return false;
+    for (const AFX_MSGMAP_ENTRY* p = pMap->lpEntries; p->nSig != AfxSig_end; ++p)
+        if (p->nMessage == nMessage && p->nCode == 0 && p->nID == 0)
+            return true;
+    return false;
+}
+
+bool CExtWSBackground::IsThemed(CWnd* pWnd)
+{
+    CExtPaintManager* pPM = CurrentPaintManager();
+    return pPM != NULL && pPM->IsDialogBkgndThemed(pWnd);
+}
+
+bool CExtWSBackground::IsTransparentChild(HWND hWndChild, bool bAllButtons)
+{
+    TCHAR szClass[64] = _T("");
+    ::GetClassName(hWndChild, szClass, 63);
+    static LPCTSTR const arrClasses[] = {_T("Lumbra-SizeGripper"), _T("SysTabControl32"), _T("msctls_trackbar32"),
+                                         _T("Static")};
+    for (LPCTSTR p : arrClasses)
+        if (lstrcmpi(szClass, p) == 0)
+            return true;
+    if (lstrcmpi(szClass, _T("Button")) != 0)
+        return false;
+    if (bAllButtons)
+        return true;
+    // Push buttons and owner-drawn ones paint their whole rectangle.
+    DWORD dwType = (DWORD)::GetWindowLong(hWndChild, GWL_STYLE) & 0x0F;
+    return !(dwType == 8 || dwType >= 10);
+}
+
+namespace {
+bool SkipTransparentChild(HDC, HWND, HWND hWndChild, LPARAM)
+{
+    return CExtWSBackground::IsTransparentChild(hWndChild);
+}
+} // namespace
+
+void CExtWSBackground::ExcludeChildAreas(HDC hDC, HWND hWndParent)
+{
+    ExcludeChildAreas(hDC, hWndParent, SkipTransparentChild, 0);
+}
+
+void CExtWSBackground::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)
+{
+    if (hDC == NULL || hWndParent == NULL)
+        return;
+    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if (!::IsWindowVisible(h) || (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
+            continue;
+        if (pfnFilter != NULL && pfnFilter(hDC, hWndParent, h, lParam))
+            continue;
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
+        ::ExcludeClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
+    }
+}
+
+void CExtWSBackground::PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags)
+{
+    // A hidden window prints too: its children count by their own visibility.
+    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if ((::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
+            continue;
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
+        int nSaved = ::SaveDC(hDC);
+        ::OffsetViewportOrgEx(hDC, rc.left, rc.top, NULL);
+        ::SendMessage(h, message, (WPARAM)hDC, lFlags);
+        ::RestoreDC(hDC, nSaved);
+    }
+}
+
+HBRUSH CExtWSBackground::GetDialogBrush()
+{
+    static HBRUSH s_hBrush = NULL;
+    static COLORREF s_clr = (COLORREF)-1;
+    CExtPaintManager* pPM = CurrentPaintManager();
+    COLORREF clr = pPM != NULL ? pPM->GetColor(1000) : ::GetSysColor(COLOR_BTNFACE);
+    if (s_hBrush == NULL || clr != s_clr)
+    {
+        if (s_hBrush != NULL)
+            ::DeleteObject(s_hBrush);
+        s_hBrush = ::CreateSolidBrush(clr);
+        s_clr = clr;
+    }
+    return s_hBrush;
+}
+
+void CExtWSBackground::PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    CRect rc;
+    ::GetClientRect(hWnd, &rc);
+    CExtPaintManager* pPM = CurrentPaintManager();
+    if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd))
+    {
+        if (clrBackground == (COLORREF)-1)
+        {
+            ExcludeChildAreas(dc.GetSafeHdc(), hWnd);
+            pPM->PaintDockerBkgndOrFill(true, dc, pWnd);
+            return;
+        }
+    }
+    if (clrBackground != (COLORREF)-1)
+    {
+        HBRUSH hBrush = ::CreateSolidBrush(clrBackground);
+        ::FillRect(dc.GetSafeHdc(), &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+}
+
+LRESULT CExtWSBackground::OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    CExtPaintManager* pPM = CurrentPaintManager();
+    if (bOwnHandler)
+    {
+        // The window's own handler paints next and must still find the area invalid.
+        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+        ::GetUpdateRgn(hWnd, hRgn, FALSE);
+        HDC hDC = ::GetDC(hWnd);
+        ::SelectClipRgn(hDC, hRgn);
+        PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground);
+        ::ReleaseDC(hWnd, hDC);
+        ::DeleteObject(hRgn);
+        if (pPM != NULL)
+            pPM->OnPaintPassDone(pWnd);
+        return 0;
+    }
+    PAINTSTRUCT ps;
+    HDC hDC = ::BeginPaint(hWnd, &ps);
+    if (hDC != NULL)
+        PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground);
+    if (pPM != NULL)
+        pPM->OnPaintPassDone(pWnd);
+    ::EndPaint(hWnd, &ps);
+    return 0;
+}
+
+static thread_local HWND t_hWndPaintedBackground = NULL;
+
+void CExtWSBackground::SetPaintedBackground(HWND hWnd)
+{
+    t_hWndPaintedBackground = hWnd;
+}
+
+bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    if (hWnd != NULL && hWnd == t_hWndPaintedBackground)
+    {
+        lResult = 1;
+        return true;
+    }
+    if (hDC == NULL || ::WindowFromDC(hDC) != hWnd)
+        return false;
+    if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && IsThemed(pWnd))
+    {
+        lResult = 1;
+        return true;
+    }
+    ExcludeChildAreas(hDC, hWnd);
+    return false;
+}
+
+LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault)
+{
+    if (message == WM_CTLCOLORSTATIC)
+    {
+        if (hWndCtrl != NULL && ::IsWindow(hWndCtrl))
+        {
+            TCHAR szClass[64] = _T("");
+            ::GetClassName(hWndCtrl, szClass, 63);
+            if (lstrcmpi(szClass, _T("Static")) != 0)
+                return lDefault;
+        }
+        ::SetBkMode(hDC, TRANSPARENT);
+        if ((::GetWindowLong(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_CHILD) != 0 && IsThemed(pWnd))
+            return (LRESULT)::GetStockObject(NULL_BRUSH);
+    }
+    return (LRESULT)GetDialogBrush();
+}
+
+void CExtWSBackground::OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags, COLORREF clrBackground)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    if (hDC == NULL || hWnd == NULL)
+        return;
+    if ((lFlags & (PRF_CLIENT | PRF_ERASEBKGND)) != 0)
+    {
+        int nSaved = ::SaveDC(hDC);
+        if ((lFlags & PRF_NONCLIENT) != 0)
+        {
+            RECT rcWnd, rcClient;
+            ::GetWindowRect(hWnd, &rcWnd);
+            ::GetClientRect(hWnd, &rcClient);
+            ::MapWindowPoints(hWnd, NULL, (POINT*)&rcClient, 2);
+            ::OffsetViewportOrgEx(hDC, rcClient.left - rcWnd.left, rcClient.top - rcWnd.top, NULL);
+        }
+        for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        {
+            if ((::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
+                continue;
+            RECT rc;
+            ::GetWindowRect(h, &rc);
+            ::MapWindowPoints(NULL, hWnd, (POINT*)&rc, 2);
+            ::ExcludeClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
+        }
+        CDC* pDC = CDC::FromHandle(hDC);
+        CExtPaintManager* pPM = CurrentPaintManager();
+        if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd) && clrBackground == (COLORREF)-1)
+        {
+            pPM->PaintDockerBkgndOrFill(true, *pDC, pWnd);
+        }
+        else if (clrBackground != (COLORREF)-1)
+        {
+            RECT rc;
+            ::GetClientRect(hWnd, &rc);
+            HBRUSH hBrush = ::CreateSolidBrush(clrBackground);
+            ::FillRect(hDC, &rc, hBrush);
+            ::DeleteObject(hBrush);
+        }
+        ::RestoreDC(hDC, nSaved);
+        if (pPM != NULL)
+            pPM->OnPaintPassDone(pWnd);
+    }
+    if ((lFlags & PRF_CHILDREN) != 0)
+        PrintChildWindows(hWnd, message, hDC, lFlags);
 }

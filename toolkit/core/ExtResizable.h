@@ -17,10 +17,45 @@ class CExtWSGripper : public CWnd
 public:
     static LPCTSTR GetClassName() { return _T("Lumbra-SizeGripper"); }
     static bool RegisterGripperClass();
-    static CSize GetGripperSize() { return CSize(16, 16); }
+    // The theme's gripper size for a window (16 x 16 without a theme).
+    static CSize GetGripperSize(CObject* pWnd = NULL);
+    virtual CExtPaintManager* GetGripperPaintManager() const;
     virtual void PaintGripper(CDC* pDC);
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Background painting of the window-state layer through the current theme.
+class CExtWSBackground
+{
+public:
+    // The window is a dialog for painting (platform dialog or page, or a system dialog class).
+    static bool IsDialogWindow(CWnd* pWnd);
+    // The most derived class's message map has its own entry for the message.
+    static bool HasOwnMapEntry(const AFX_MSGMAP* pMap, UINT nMessage);
+    static bool IsThemed(CWnd* pWnd);
+    // Client background: the theme's (children excluded) or a solid colour (-1: none).
+    static void PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground);
+    // WM_PAINT of the layer; answers the result.
+    static LRESULT OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler);
+    // WM_ERASEBKGND: true and lResult when the layer answers; false: the base erases (children excluded).
+    static bool OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult);
+    static LRESULT OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault);
+    static void OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags, COLORREF clrBackground);
+    // Leaves the visible children out of the clip region, except transparent ones
+    // (the gripper, tab controls, track bars, statics and plain buttons).
+    static void ExcludeChildAreas(HDC hDC, HWND hWndParent);
+    // The same with a filter: children it answers true for stay in the clip region (NULL: none).
+    typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
+    static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam);
+    // bAllButtons: every button counts as transparent (themes with task-band colours).
+    static bool IsTransparentChild(HWND hWndChild, bool bAllButtons = false);
+    // Sends a print message to every visible child with the viewport at its origin.
+    static void PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags);
+    // The shared brush of the theme's dialog face colour.
+    static HBRUSH GetDialogBrush();
+    // A window whose background was just painted ahead of its own paint handler (null: none).
+    static void SetPaintedBackground(HWND hWnd);
 };
 
 // Adaptors: a uniform base for the window-state layer.
@@ -96,7 +131,7 @@ public:
             return;
         CRect rc;
         ::GetClientRect(hWnd, &rc);
-        CSize sz = CExtWSGripper::GetGripperSize();
+        CSize sz = CExtWSGripper::GetGripperSize(this);
         CRect rcGrip(rc.right - sz.cx, rc.bottom - sz.cy, rc.right, rc.bottom);
         if (!m_wndGripper.CreateEx(0, CExtWSGripper::GetClassName(), _T(""),
                 WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rcGrip, this, 0x7FFE))
@@ -140,7 +175,7 @@ protected:
                     CreateSizeGripper();
                 CRect rc;
                 ::GetClientRect(hWnd, &rc);
-                CSize sz = CExtWSGripper::GetGripperSize();
+                CSize sz = CExtWSGripper::GetGripperSize(this);
                 m_wndGripper.SetWindowPos(NULL, rc.right - sz.cx, rc.bottom - sz.cy, 0, 0,
                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
                 m_wndGripper.Invalidate(TRUE);
@@ -150,12 +185,61 @@ protected:
                 if (bShow != (m_wndGripper.IsWindowVisible() != FALSE))
                     m_wndGripper.ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
             }
+            // A resized dialog repaints its themed surface and its controls at once.
+            const WINDOWPOS* pWP = (const WINDOWPOS*)lParam;
+            TCHAR szClass[16] = _T("");
+            if (hWnd != NULL && pWP != NULL && (pWP->flags & SWP_NOSIZE) == 0 && ::IsWindowVisible(hWnd)
+                && ::GetClassName(hWnd, szClass, 15) > 0 && lstrcmp(szClass, _T("#32770")) == 0)
+            {
+                ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW
+                                                     | RDW_ERASENOW | RDW_NOFRAME);
+                for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                    if (::IsWindowVisible(h))
+                        ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW
+                                                          | RDW_NOFRAME);
+            }
             return lr;
         }
         case WM_DESTROY:
             if ((m_nWsState & __EWS_PERSIST) != 0)
                 SavePlacement();
             return Base::WindowProc(message, wParam, lParam);
+        case WM_PAINT:
+        {
+            bool bOwn = CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_PAINT);
+            if (bOwn && !CExtWSBackground::IsDialogWindow(this))
+                return Base::WindowProc(message, wParam, lParam);
+            LRESULT lr = CExtWSBackground::OnPaint(this, m_clrBackground, bOwn);
+            if (!bOwn)
+                return lr;
+            // The background is there: the handler's own erase must not wipe it.
+            CExtWSBackground::SetPaintedBackground(this->GetSafeHwnd());
+            lr = Base::WindowProc(message, wParam, lParam);
+            CExtWSBackground::SetPaintedBackground(NULL);
+            return lr;
+        }
+        case WM_ERASEBKGND:
+        {
+            LRESULT lr = 0;
+            if (!CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_ERASEBKGND)
+                && CExtWSBackground::OnEraseBkgnd(this, (HDC)wParam, lr))
+                return lr;
+            return Base::WindowProc(message, wParam, lParam);
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        {
+            LRESULT lr = Base::WindowProc(message, wParam, lParam);
+            return CExtWSBackground::OnCtlColor(this, message, (HDC)wParam, (HWND)lParam, lr);
+        }
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+        {
+            Base::WindowProc(message, wParam, lParam);
+            CExtWSBackground::OnPrint(this, message, (HDC)wParam, lParam, m_clrBackground);
+            return 1;
+        }
         default:
             return Base::WindowProc(message, wParam, lParam);
         }

@@ -1,5 +1,9 @@
 #include "toolkit/core/ExtResizableSheet.h"
 
+#include "toolkit/core/ExtResourceManager.h"
+// Only virtual and inline operations of the theme are used here (the theme library is not linked).
+#include "toolkit/paint/ExtPaintManager.h"
+
 IMPLEMENT_DYNCREATE(CExtResizablePropertyPage, CPropertyPage)
 IMPLEMENT_DYNCREATE(CExtResizablePropertySheet, CPropertySheet)
 
@@ -12,6 +16,66 @@ CExtResizablePropertyPage::CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDC
     : CExtWA(nIDTemplate, nIDCaption), CExtHookSink(true)
 {
     m_nWsState &= ~__EWS_GRIPPER;
+}
+
+static CExtPaintManager* SheetPaintManager()
+{
+    return CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
+}
+
+// Background of a page or sheet: the theme's, else the own colour or the theme's face colour.
+static void PaintSheetBackground(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    CExtPaintManager* pPM = SheetPaintManager();
+    if (pPM != NULL && clrBackground == (COLORREF)-1 && pPM->IsDialogBkgndThemed(pWnd))
+    {
+        int nSaved = dc.SaveDC();
+        CExtWSBackground::ExcludeChildAreas(dc.GetSafeHdc(), hWnd);
+        bool bPainted = pPM->PaintDockerBkgndOrFill(true, dc, pWnd);
+        dc.RestoreDC(nSaved);
+        if (bPainted)
+            return;
+    }
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    COLORREF clr = clrBackground;
+    if (clr == (COLORREF)-1)
+        clr = pPM != NULL ? pPM->GetColor(1000, pWnd) : ::GetSysColor(COLOR_BTNFACE);
+    HBRUSH hBrush = ::CreateSolidBrush(clr);
+    ::FillRect(dc.GetSafeHdc(), &rc, hBrush);
+    ::DeleteObject(hBrush);
+}
+
+bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
+                                             LPARAM& lParam)
+{
+    if (hWnd != m_hWnd || message != WM_PAINT)
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    CWnd* pParent = GetParent();
+    CExtResizablePropertySheet* pSheet =
+        (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
+            ? (CExtResizablePropertySheet*)pParent : NULL;
+    // Only exterior pages of a wizard with header and watermark need more than the window-state layer.
+    if (pSheet == NULL || (m_psp.dwFlags & PSP_HIDEHEADER) == 0 || (pSheet->m_psh.dwFlags & PSH_HEADER) == 0)
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    CExtBitmap bmp;
+    if (!pSheet->LoadWatermark(bmp))
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
+    PAINTSTRUCT ps;
+    HDC hDC = ::BeginPaint(hWnd, &ps);
+    CDC* pDC = CDC::FromHandle(hDC);
+    PaintSheetBackground(*pDC, this, m_clrBackground);
+    SIZE sz = bmp.GetSize();
+    bmp.Draw(hDC, 0, 0, sz.cx, sz.cy, SRCCOPY);
+    if (CExtPaintManager* pPM = SheetPaintManager())
+        pPM->OnPaintPassDone(this);
+    ::EndPaint(hWnd, &ps);
+    if (bOwn)
+        CExtWA::WindowProc(WM_PAINT, 0, 0);
+    lResult = 0;
+    return true;
 }
 
 void CExtResizablePropertyPage::OnOK()
@@ -299,4 +363,113 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
     if (message == WM_SIZE && (m_nSetupFlags & 1) != 0)
         ArrangeActivePage(NULL);
     return lr;
+}
+
+bool CExtResizablePropertySheet::LoadWatermark(CExtBitmap& bmp) const
+{
+    bmp.Empty();
+    if ((m_psh.dwFlags & PSH_USEHBMWATERMARK) != 0 || m_psh.pszbmWatermark == NULL)
+        return false;
+    return g_ResourceManager->LoadResourceBitmap(bmp, m_psh.pszbmWatermark) && !bmp.IsEmpty();
+}
+
+void CExtResizablePropertySheet::PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmpHeader)
+{
+    HDC hDC = pDC->GetSafeHdc();
+    if (!bmpHeader.IsEmpty())
+    {
+        SIZE sz = bmpHeader.GetSize();
+        for (int y = rcHeader.top; sz.cy > 0 && y < rcHeader.bottom; y += sz.cy)
+            for (int x = rcHeader.left; sz.cx > 0 && x < rcHeader.right; x += sz.cx)
+                bmpHeader.Draw(hDC, x, y, sz.cx, sz.cy, SRCCOPY);
+    }
+    CPropertyPage* pPage = GetActiveIndex() >= 0 ? GetActivePage() : NULL;
+    if (pPage == NULL)
+        return;
+    const CString& strTitle = pPage->m_strHeaderTitle;
+    const CString& strSubTitle = pPage->m_strHeaderSubTitle;
+    if (strTitle.IsEmpty() || strSubTitle.IsEmpty())
+        return;
+    CExtPaintManager* pPM = SheetPaintManager();
+    HFONT hTitle = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_BOLD) : NULL;
+    HFONT hSub = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_NORMAL) : NULL;
+    if (hSub == NULL)
+        hSub = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    if (hTitle == NULL)
+        hTitle = hSub;
+    int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
+    COLORREF clrOld = ::SetTextColor(hDC, pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT, this) : ::GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ hOldFont = ::SelectObject(hDC, hTitle);
+    TEXTMETRIC tm;
+    ::GetTextMetrics(hDC, &tm);
+    int nTitleHeight = tm.tmHeight;
+    ::SelectObject(hDC, hSub);
+    ::GetTextMetrics(hDC, &tm);
+    int nSubHeight = tm.tmHeight;
+    int nBand = rcHeader.bottom - rcHeader.top;
+    RECT rcTitle = {rcHeader.left + 23, rcHeader.top, rcHeader.right, rcHeader.top + nTitleHeight};
+    ::OffsetRect(&rcTitle, 0, (nBand - nSubHeight - nTitleHeight - 4) / 2);
+    RECT rcSub = {rcTitle.left + 22, rcTitle.bottom + 4, rcHeader.right, rcTitle.bottom + 4 + nSubHeight};
+    ::SelectObject(hDC, hTitle);
+    ::DrawText(hDC, strTitle, -1, &rcTitle, DT_SINGLELINE | DT_END_ELLIPSIS);
+    ::SelectObject(hDC, hSub);
+    ::DrawText(hDC, strSubTitle, -1, &rcSub, DT_SINGLELINE | DT_END_ELLIPSIS);
+    ::SelectObject(hDC, hOldFont);
+    ::SetTextColor(hDC, clrOld);
+    ::SetBkMode(hDC, nOldMode);
+}
+
+bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
+                                              LPARAM& lParam)
+{
+    if (hWnd != m_hWnd || !IsWizard97() || (message != WM_PAINT && message != WM_ERASEBKGND))
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    if (message == WM_ERASEBKGND)
+    {
+        if (CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_ERASEBKGND))
+            return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+        if ((GetStyle() & WS_CLIPCHILDREN) == 0 || !CExtWSBackground::IsThemed(this))
+            CExtWSBackground::ExcludeChildAreas((HDC)wParam, hWnd);
+        lResult = 0;
+        return true;
+    }
+    bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
+    bool bDialog = CExtWSBackground::IsDialogWindow(this);
+    if (bOwn && !bDialog)
+    {
+        lResult = CExtWA::WindowProc(WM_PAINT, 0, 0);
+        return true;
+    }
+    PAINTSTRUCT ps;
+    HDC hDC = ::BeginPaint(hWnd, &ps);
+    CDC* pDC = CDC::FromHandle(hDC);
+    PaintSheetBackground(*pDC, this, m_clrBackground);
+    CExtBitmap bmp;
+    if ((m_psh.dwFlags & PSH_WATERMARK) != 0)
+        LoadWatermark(bmp);
+    // The band reaches from the top down to the highest child.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    CRect rcBand = rcClient;
+    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        ScreenToClient(&rc);
+        if (rc.top < rcBand.bottom)
+            rcBand.bottom = rc.top;
+    }
+    if (rcBand.bottom < rcBand.top)
+        rcBand.bottom = rcBand.top;
+    int nSaved = pDC->SaveDC();
+    ::IntersectClipRect(hDC, rcBand.left, rcBand.top, rcBand.right, rcBand.bottom);
+    PaintWizardHeader(pDC, rcBand, bmp);
+    pDC->RestoreDC(nSaved);
+    if (CExtPaintManager* pPM = SheetPaintManager())
+        pPM->OnPaintPassDone(this);
+    ::EndPaint(hWnd, &ps);
+    if (bOwn)
+        CExtWA::WindowProc(WM_PAINT, 0, 0);
+    lResult = 0;
+    return true;
 }

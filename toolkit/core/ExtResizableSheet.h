@@ -1,6 +1,7 @@
 // Resizable property page and property sheet.
 #pragma once
 
+#include "toolkit/core/ExtBitmap.h"
 #include "toolkit/core/ExtResizable.h"
 
 class CExtResizablePropertyPage : public CExtWA<CExtWS<CExtAPPG<CExtResPP>, 0x12D>>, public CExtHookSink
@@ -10,6 +11,8 @@ public:
     CExtResizablePropertyPage();
     CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
     LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
+    // Paints the page's background; on a wizard-97 exterior page (no header) also the sheet's watermark.
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
@@ -26,6 +29,14 @@ public:
 
     virtual void FinishSheetSetup();
     virtual void OnSheetLayoutChanged() {}
+    // The header band of a wizard-97 sheet: the tiled bitmap, then the active
+    // page's header title and subtitle.
+    virtual void PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmpHeader);
+    // A wizard-97 sheet paints its background and header band itself.
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+    bool IsWizard97() const { return (m_psh.dwFlags & (PSH_WIZARD97 | 0x01000000)) != 0; }
+    // The sheet's watermark bitmap (empty when none is named).
+    bool LoadWatermark(CExtBitmap& bmp) const;
     void ArrangeActivePage(CPropertyPage* pPage = NULL);
     bool IsSheetSetUp() const { return (m_nSetupFlags & 1) != 0; }
     BOOL OnInitDialog() override;

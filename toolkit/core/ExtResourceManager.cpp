@@ -67,6 +67,147 @@ bool CExtResourceManager::CExtResourceMemoryBuffer::FindAndLoad(HINSTANCE hInst,
 /////////////////////////////////////////////////////////////////////////////
 // Auto pointer
 
+/////////////////////////////////////////////////////////////////////////////
+// CExtPmSynchronizeSink
+
+CExtPmSynchronizeSink::CExtPmSynchronizeSink() : m_nSyncFlags(0), m_dwOwnerThreadId(::GetCurrentThreadId()) {}
+
+CExtPmSynchronizeSink::~CExtPmSynchronizeSink() {}
+
+int CExtPmSynchronizeSink::FindSink(const CExtPmSynchronizeSink* pSink) const
+{
+    for (INT_PTR i = 0; i < m_arrSinks.GetSize(); ++i) {
+        if (m_arrSinks[i]->IsSameSink(pSink))
+            return (int)i;
+    }
+    return -1;
+}
+
+bool CExtPmSynchronizeSink::RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister, bool bSynchronizeNow)
+{
+    if (bRegister) {
+        if (pSink == NULL || pSink->IsSameSink(this) || pSink->GetOwnerThreadId() != GetOwnerThreadId())
+            return false;
+        if (FindSink(pSink) < 0)
+            m_arrSinks.Add(pSink);
+        if (bSynchronizeNow) {
+            LPSTREAM pStream = CreateSynchronizeStream(NULL);
+            if (pStream != NULL) {
+                pSink->ApplySynchronizeStream(pStream);
+                pStream->Release();
+            }
+        }
+        return true;
+    }
+    if (pSink == NULL) {
+        m_arrSinks.RemoveAll();
+        return true;
+    }
+    int n = FindSink(pSink);
+    if (n < 0)
+        return false;
+    m_arrSinks.RemoveAt(n);
+    return true;
+}
+
+void CExtPmSynchronizeSink::SynchronizeSinks(HGLOBAL hGlobal)
+{
+    LPSTREAM pStream = CreateSynchronizeStream(hGlobal);
+    if (pStream == NULL)
+        return;
+    for (INT_PTR i = 0; i < m_arrSinks.GetSize(); ++i) {
+        m_arrSinks[i]->ApplySynchronizeStream(pStream);
+        LARGE_INTEGER li;
+        li.QuadPart = 0;
+        if (FAILED(pStream->Seek(li, STREAM_SEEK_SET, NULL)))
+            break;
+    }
+    pStream->Release();
+}
+
+LPSTREAM CExtPmSynchronizeSink::WriteSynchronizeStream(HGLOBAL hGlobal, CObject* pObject, PFN_SyncData pfnData)
+{
+    if (pObject == NULL)
+        return NULL;
+    LPSTREAM pStream = NULL;
+    if (FAILED(::CreateStreamOnHGlobal(hGlobal, hGlobal == NULL ? TRUE : FALSE, &pStream)) || pStream == NULL)
+        return NULL;
+    try {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.WriteClass(pObject->GetRuntimeClass());
+            if (pfnData != NULL)
+                pfnData(pObject, ar);
+            ar.Flush();
+        }
+        UINT nLen = (UINT)file.GetLength();
+        BYTE* p = file.Detach();
+        ULONG nWritten = 0;
+        HRESULT hr = pStream->Write(p, nLen, &nWritten);
+        free(p);
+        LARGE_INTEGER li;
+        li.QuadPart = 0;
+        if (SUCCEEDED(hr) && nWritten == nLen && SUCCEEDED(pStream->Seek(li, STREAM_SEEK_SET, NULL)))
+            return pStream;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    pStream->Release();
+    return NULL;
+}
+
+CObject* CExtPmSynchronizeSink::ReadSynchronizeStream(LPSTREAM pStream, CRuntimeClass* pBaseClass,
+                                                      PFN_SyncData pfnData)
+{
+    if (pStream == NULL)
+        return NULL;
+    CObject* pObj = NULL;
+    try {
+        // Only what lies between the stream's position and its end is read;
+        // a state record is small, so a huge stream is refused.
+        STATSTG st;
+        memset(&st, 0, sizeof(st));
+        LARGE_INTEGER li;
+        li.QuadPart = 0;
+        ULARGE_INTEGER pos;
+        pos.QuadPart = 0;
+        if (FAILED(pStream->Stat(&st, STATFLAG_NONAME)) || FAILED(pStream->Seek(li, STREAM_SEEK_CUR, &pos))
+            || pos.QuadPart > st.cbSize.QuadPart || st.cbSize.QuadPart - pos.QuadPart > 0x100000)
+            return NULL;
+        const UINT nLen = (UINT)(st.cbSize.QuadPart - pos.QuadPart);
+        if (nLen == 0)
+            return NULL;
+        CArray<BYTE, BYTE> buf;
+        buf.SetSize(nLen);
+        ULONG nRead = 0;
+        if (FAILED(pStream->Read(buf.GetData(), nLen, &nRead)) || nRead == 0)
+            return NULL;
+        CMemFile file(buf.GetData(), nRead, 0);
+        CArchive ar(&file, CArchive::load, 4096);
+        CRuntimeClass* pClass = ar.ReadClass(NULL);
+        if (pClass == NULL || !pClass->IsDerivedFrom(pBaseClass) || pClass->m_pfnCreateObject == NULL)
+            return NULL;
+        pObj = pClass->CreateObject();
+        if (pObj == NULL || !pObj->IsKindOf(pBaseClass)) {
+            delete pObj;
+            return NULL;
+        }
+        if (pfnData != NULL)
+            pfnData(pObj, ar);
+        return pObj;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    delete pObj;
+    return NULL;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtResourceManager::CExtResourceManagerAutoPtr
+
 CExtResourceManager::CExtResourceManagerAutoPtr::CExtResourceManagerAutoPtr() : m_pManager(NULL) {}
 
 CExtResourceManager::CExtResourceManagerAutoPtr::~CExtResourceManagerAutoPtr()
@@ -96,6 +237,30 @@ void CExtResourceManager::CExtResourceManagerAutoPtr::InstallResourceManager(CEx
         return;
     delete m_pManager;
     m_pManager = pManager != NULL ? pManager : new CExtResourceManager;
+}
+
+static void ResourceManagerSyncData(CObject* pObject, CArchive& ar)
+{
+    static_cast<CExtResourceManager*>(pObject)->SerializeSynchronizationData(ar);
+}
+
+LPSTREAM CExtResourceManager::CExtResourceManagerAutoPtr::CreateSynchronizeStream(HGLOBAL hGlobal)
+{
+    return WriteSynchronizeStream(hGlobal, operator->(), ResourceManagerSyncData);
+}
+
+void CExtResourceManager::CExtResourceManagerAutoPtr::ApplySynchronizeStream(LPSTREAM pStream)
+{
+    if (pStream == NULL || IsSynchronizing())
+        return;
+    m_nSyncFlags |= 1;
+    CExtResourceManager* pManager = static_cast<CExtResourceManager*>(
+        ReadSynchronizeStream(pStream, RUNTIME_CLASS(CExtResourceManager), ResourceManagerSyncData));
+    if (pManager != NULL) {
+        InstallResourceManager(pManager);
+        SynchronizeSinks(NULL);
+    }
+    m_nSyncFlags &= ~1;
 }
 
 /////////////////////////////////////////////////////////////////////////////

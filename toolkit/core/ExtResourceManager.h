@@ -5,7 +5,46 @@
 #include <afx.h>
 #include <afxtempl.h>
 
+#include <objidl.h>
+
 class CExtBitmap;
+
+// Keeps process-wide toolkit state (the theme, the resource manager) the same
+// between the owners of several modules: an owner hands its peers a stream
+// with its state, and a peer applies it. Peers are other sinks of the same
+// thread; the list does not own them.
+class CExtPmSynchronizeSink
+{
+public:
+    CExtPmSynchronizeSink();
+    virtual ~CExtPmSynchronizeSink();
+    virtual DWORD GetOwnerThreadId() const { return m_dwOwnerThreadId; }
+    virtual bool IsSynchronizing() const { return (m_nSyncFlags & 1) != 0; }
+    virtual bool IsSameSink(const CExtPmSynchronizeSink* pOther) const { return pOther == this; }
+    // Register: a peer of the same thread, once; with bSynchronizeNow it gets
+    // the current state at once. Unregister: the peer, or all for null.
+    virtual bool RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister = true, bool bSynchronizeNow = true);
+    // The current state as a stream at its start (null on failure); the
+    // caller releases it. With null a new memory block is made and freed with
+    // the stream.
+    virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) = 0;
+    virtual void ApplySynchronizeStream(LPSTREAM pStream) = 0;
+    // Hands the current state to every peer in turn.
+    virtual void SynchronizeSinks(HGLOBAL hGlobal = NULL);
+    int GetSinkCount() const { return (int)m_arrSinks.GetSize(); }
+protected:
+    int FindSink(const CExtPmSynchronizeSink* pSink) const;
+    typedef void (*PFN_SyncData)(CObject* pObject, CArchive& ar);
+    // A stream with the object's run-time class and the data pfnData writes.
+    static LPSTREAM WriteSynchronizeStream(HGLOBAL hGlobal, CObject* pObject, PFN_SyncData pfnData);
+    // An object of the class the stream names, with the data pfnData reads;
+    // null when the stream cannot be read or the class is not pBaseClass or
+    // one derived from it (such an object is deleted).
+    static CObject* ReadSynchronizeStream(LPSTREAM pStream, CRuntimeClass* pBaseClass, PFN_SyncData pfnData);
+    BYTE m_nSyncFlags;
+    DWORD m_dwOwnerThreadId;
+    CArray<CExtPmSynchronizeSink*, CExtPmSynchronizeSink*> m_arrSinks;
+};
 
 class CExtResourceManager : public CObject
 {
@@ -36,12 +75,15 @@ public:
         virtual ~RscInstEntry() {}
     };
 
-    // Owner of the installed manager; one global instance.
-    class CExtResourceManagerAutoPtr
+    // Owner of the installed manager; one global instance. Its state stream
+    // holds the manager's class and synchronisation data.
+    class CExtResourceManagerAutoPtr : public CExtPmSynchronizeSink
     {
     public:
         CExtResourceManagerAutoPtr();
         virtual ~CExtResourceManagerAutoPtr();
+        virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) override;
+        virtual void ApplySynchronizeStream(LPSTREAM pStream) override;
         CExtResourceManager* operator->();
         CExtResourceManager* GetResourceManager() { return operator->(); }
         void InstallResourceManager(CExtResourceManager* pManager = NULL);

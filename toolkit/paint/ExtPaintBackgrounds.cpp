@@ -1,6 +1,7 @@
 // Backgrounds, size grip, slider, group box and status bar painters of the
 // classic look.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <vssym32.h>
 
@@ -25,12 +26,155 @@ bool IsRectVisibleIn(CDC& dc, const RECT& rc)
     return rc.left < rc.right && rc.top < rc.bottom && ::RectVisible(dc.GetSafeHdc(), &rc);
 }
 
+// The window that asks for its background: the helper itself when it is a
+// window, the bar that holds it when it is a bar button.
 CWnd* HelperWindow(CObject* pHelper)
 {
     CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+    if (pWnd == NULL) {
+        IExtPaintBarButton* pButton = ExtPaintGetBarButton(pHelper);
+        if (pButton != NULL)
+            pWnd = pButton->PaintButton_GetBar();
+    }
     return (pWnd != NULL && pWnd->GetSafeHwnd() != NULL) ? pWnd : NULL;
 }
 } // namespace
+
+// ---- the bar interfaces ----
+
+IExtPaintBar* ExtPaintGetBar(CObject* pObject)
+{
+    return pObject != NULL ? dynamic_cast<IExtPaintBar*>(pObject) : NULL;
+}
+
+IExtPaintBar* ExtPaintGetBar(HWND hWnd)
+{
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return NULL;
+    return ExtPaintGetBar(CWnd::FromHandlePermanent(hWnd));
+}
+
+IExtPaintBarButton* ExtPaintGetBarButton(CObject* pObject)
+{
+    return pObject != NULL ? dynamic_cast<IExtPaintBarButton*>(pObject) : NULL;
+}
+
+IExtPaintPopupMenu* ExtPaintGetPopupMenu(CObject* pObject)
+{
+    return pObject != NULL ? dynamic_cast<IExtPaintPopupMenu*>(pObject) : NULL;
+}
+
+bool ExtPaintIsRightToLeftMenu(CObject* pObject)
+{
+    IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(pObject);
+    return pMenu != NULL && pMenu->PaintMenu_IsRightToLeft();
+}
+
+bool CExtPaintBarBackgroundParts::Collect(HWND hWnd)
+{
+    m_hWndBar = NULL;
+    m_arrParts.RemoveAll();
+    for (HWND h = hWnd; h != NULL && ::IsWindow(h); h = ::GetParent(h)) {
+        IExtPaintBar* pBar = ExtPaintGetBar(h);
+        if (pBar != NULL && pBar->PaintBar_IsToolBar()) {
+            if (!pBar->PaintBar_CollectRowParts(m_arrParts) || m_arrParts.GetSize() == 0) {
+                m_arrParts.RemoveAll();
+                return false;
+            }
+            m_hWndBar = h;
+            return true;
+        }
+        if ((::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
+            break;
+    }
+    return false;
+}
+
+void CExtPaintBarBackgroundParts::ToClientCoords(HWND hWnd)
+{
+    if (m_hWndBar == NULL || hWnd == NULL)
+        return;
+    POINT pt = {0, 0};
+    ::ClientToScreen(m_hWndBar, &pt);
+    ::ScreenToClient(hWnd, &pt);
+    for (INT_PTR i = 0; i < m_arrParts.GetSize(); ++i)
+        ::OffsetRect(&m_arrParts[i], pt.x, pt.y);
+}
+
+void CExtPaintBarBackgroundParts::ToWindowCoords(HWND hWnd)
+{
+    if (m_hWndBar == NULL || hWnd == NULL)
+        return;
+    POINT pt = {0, 0};
+    ::ClientToScreen(m_hWndBar, &pt);
+    RECT rcWnd;
+    ::GetWindowRect(hWnd, &rcWnd);
+    for (INT_PTR i = 0; i < m_arrParts.GetSize(); ++i)
+        ::OffsetRect(&m_arrParts[i], pt.x - rcWnd.left, pt.y - rcWnd.top);
+}
+
+void CExtPaintBarBackgroundParts::Paint(CDC& dc)
+{
+    CWnd* pBar = CWnd::FromHandlePermanent(m_hWndBar);
+    for (INT_PTR i = 0; i < m_arrParts.GetSize(); ++i) {
+        const RECT& rc = m_arrParts[i];
+        if (rc.left < rc.right && rc.top < rc.bottom && ::RectVisible(dc.GetSafeHdc(), &rc))
+            g_PaintManager->PaintDockerBkgnd(dc, pBar, (LPARAM)i, rc);
+    }
+}
+
+bool CExtPaintManager::FindDockerBkgndSource(HWND hWnd, DockerBkgndSource_t& src)
+{
+    src.m_hWndBar = src.m_hWndDockBar = NULL;
+    src.m_bFloating = src.m_bVertical = false;
+    for (HWND h = hWnd; h != NULL && ::IsWindow(h); h = ::GetParent(h)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if ((::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0 || (pWnd != NULL && pWnd->IsFrameWnd()))
+            return false;
+        if (h == hWnd)
+            continue;
+        IExtPaintBar* pBar = ExtPaintGetBar(pWnd);
+        if (pBar == NULL || !pBar->PaintBar_IsToolBar())
+            continue;
+        const BYTE nOptions = pBar->PaintBar_GetOptions();
+        const bool bForce = (nOptions & IExtPaintBar::__PB_OPT_FORCE_ROW_BKGND) != 0;
+        HWND hWndDockBar = pBar->PaintBar_GetDockBar();
+        if (pBar->PaintBar_GetDockSite() == NULL) {
+            if (!bForce)
+                continue;
+        } else {
+            const int nKind = pBar->PaintBar_GetKind();
+            if (nKind == IExtPaintBar::__PB_PANEL_BAR || nKind == IExtPaintBar::__PB_MENU_BAR
+                || (nOptions & IExtPaintBar::__PB_OPT_NO_THEME_FRAME) != 0)
+                continue;
+            if (hWndDockBar == NULL && !bForce)
+                continue;
+        }
+        src.m_hWndBar = h;
+        src.m_hWndDockBar = hWndDockBar;
+        src.m_bFloating = hWndDockBar != NULL && pBar->PaintBar_IsFloating();
+        if (hWndDockBar != NULL)
+            src.m_bVertical = pBar->PaintBar_IsDockedHorizontally();
+        else
+            src.m_bVertical = (pBar->PaintBar_GetBarStyle() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) == 0;
+        return true;
+    }
+    return false;
+}
+
+RECT CExtPaintManager::MapWindowRectInto(HWND hWndOf, HWND hWnd, bool bClient)
+{
+    RECT rc;
+    ::GetWindowRect(hWndOf, &rc);
+    if (bClient) {
+        ::MapWindowPoints(NULL, hWnd, (POINT*)&rc, 2);
+    } else {
+        RECT rcWnd;
+        ::GetWindowRect(hWnd, &rcWnd);
+        ::OffsetRect(&rc, -rcWnd.left, -rcWnd.top);
+    }
+    return rc;
+}
 
 bool CExtPaintManager::IsDockerBkgndEnabled() const { return (m_nBkFlags & 1) != 0; }
 
@@ -126,9 +270,8 @@ void CExtPaintManager::PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelp
 
 void CExtPaintManager::PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
-    CRuntimeClass* pBarClass = CRuntimeClass::FromName("CExtControlBar");
-    if (pHelper != NULL && pBarClass != NULL && pHelper->IsKindOf(pBarClass)
-        && PaintDockerParentBkgnd(true, dc, pHelper, lParam))
+    IExtPaintBar* pBar = ExtPaintGetBar(pHelper);
+    if (pBar != NULL && pBar->PaintBar_IsTransparent() && PaintDockerParentBkgnd(true, dc, pHelper, lParam))
         return;
     dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
 }

@@ -1,7 +1,9 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include "toolkit/core/ExtBitmap.h"
+#include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/paint/ExtPaintResource.h"
 
 IMPLEMENT_SERIAL(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -39,6 +41,8 @@ CExtPaintManager::CExtPaintManager()
                 pal.entries[n].peFlags = 0;
             }
     m_hPalette = ::CreatePalette((LOGPALETTE*)&pal);
+    m_bmpArrowDown.LoadBitmapResource(MAKEINTRESOURCE(IDB_EXT_PM_ARROW_DOWN), RT_BITMAP, NULL, false);
+    m_bmpArrowUp.LoadBitmapResource(MAKEINTRESOURCE(IDB_EXT_PM_ARROW_UP), RT_BITMAP, NULL, false);
 }
 
 CExtPaintManager::~CExtPaintManager()
@@ -493,10 +497,10 @@ SIZE CExtPaintManager::GetPushedOffset() { return SIZE{1, 1}; }
 void CExtPaintManager::GetToolBarButtonOffset(SIZE& size, bool) const { size.cx = size.cy = 0; }
 void CExtPaintManager::GetCornerRoundingSize(SIZE& size) const { size.cx = size.cy = 0; }
 void CExtPaintManager::GetResizingGripperSize(SIZE& size, CObject*, LPARAM) const { size.cx = size.cy = 16; }
-int CExtPaintManager::GetMenuCheckSize() { return ::GetSystemMetrics(SM_CXMENUCHECK); }
+int CExtPaintManager::GetMenuCheckSize() { return ::GetSystemMetrics(SM_CYMENUCHECK); }
 SIZE CExtPaintManager::GetFocusRectMargins() const { return SIZE{6, 6}; }
 int CExtPaintManager::GetMenuSpareMetric() const { return 8; }
-int CExtPaintManager::GetDropDownButtonWidth(CObject*, LPARAM) const { return ::GetSystemMetrics(SM_CXVSCROLL); }
+int CExtPaintManager::GetDropDownButtonWidth(CObject*, LPARAM) const { return ScaleByDpi(15, 0); }
 int CExtPaintManager::GetDropDownButtonWidthAlt(CObject* pHelper, LPARAM lParam) const
 {
     return GetDropDownButtonWidth(pHelper, lParam);
@@ -664,4 +668,40 @@ void CExtPaintManager::PaintGlyphCentered(CDC& dc, const RECT& rcIn, const Glyph
     if (w == 0 || h == 0 || w < glyph.GetWidth() || h < glyph.GetHeight())
         return;
     PaintGlyph(dc, rc.left + (w - glyph.GetWidth()) / 2, rc.top + (h - glyph.GetHeight()) / 2, glyph, pColors);
+}
+
+// ---- menu item record ----
+
+CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t()
+    : Source(NULL), LParam(0), ItemRect{0, 0, 0, 0}, RowRect{0, 0, 0, 0}, IconColumnWidth(0), Text(_T("")),
+      AccelText(_T("")), DescriptionText(_T("")), Icon(NULL), SysCmdId(0), Font(NULL), Flags(0), Flags2(0),
+      InPlaceRect{0, 0, 0, 0}, SplitFlags(0), CustomBkColor((COLORREF)-1), CustomTextColor((COLORREF)-1)
+{
+}
+
+CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t(
+    CObject* pSource, const RECT& rcItem, const RECT& rcRow, int nIconColumnWidth, LPCTSTR lpszText,
+    LPCTSTR lpszAccelText, CExtCmdIcon* pIcon, bool bPopup, bool bSelected, bool bChecked, bool bRadio,
+    bool bIndeterminate, bool bEnabled, bool bRarelyUsed, bool bRarelyUsedPrev, bool bRarelyUsedNext,
+    UINT nSysCmdId, HFONT hFont)
+    : MenuItemPaintData_t()
+{
+    Source = pSource;
+    ItemRect = rcItem;
+    RowRect = rcRow;
+    IconColumnWidth = nIconColumnWidth;
+    Text = lpszText != NULL ? lpszText : _T("");
+    AccelText = lpszAccelText != NULL ? lpszAccelText : _T("");
+    Icon = pIcon;
+    Flags = (BYTE)((bPopup ? __POPUP : 0) | (bSelected ? __SELECTED : 0) | (bChecked ? __CHECKED : 0)
+                   | (bRadio ? __RADIO : 0) | (bIndeterminate ? __INDETERMINATE : 0) | (bEnabled ? __ENABLED : 0)
+                   | (bRarelyUsed ? __RARELY_USED : 0) | (bRarelyUsedPrev ? __RARELY_USED_PREV : 0));
+    Flags2 = (BYTE)(bRarelyUsedNext ? __RARELY_USED_NEXT : 0);
+    SysCmdId = nSysCmdId;
+    Font = hFont;
+}
+
+CExtCmdIcon* CExtPaintManager::MenuItemPaintData_t::GetIcon() const
+{
+    return (Icon != NULL && !Icon->IsEmpty()) ? Icon : NULL;
 }

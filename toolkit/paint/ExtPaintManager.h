@@ -8,33 +8,15 @@
 #include <afxwin.h>
 #include <afxgdi.h>
 
+#include "toolkit/core/ExtBitmap.h"
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtAnimation.h"
 #include "toolkit/core/ExtPmBridge.h"
+#include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtUxTheme.h"
 
 class CExtBitmap;
 class CExtCmdIcon;
-
-// Synchronisation of the theme between owners of several modules.
-class CExtPmSynchronizeSink
-{
-public:
-    CExtPmSynchronizeSink();
-    virtual ~CExtPmSynchronizeSink();
-    virtual DWORD GetOwnerThreadId() const { return m_dwOwnerThreadId; }
-    virtual bool IsSynchronizing() const { return (m_nSyncFlags & 1) != 0; }
-    virtual bool IsSameSink(const CExtPmSynchronizeSink* pOther) const { return pOther == this; }
-    virtual bool RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister = true, bool bSynchronizeNow = true) = 0;
-    virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) = 0;
-    virtual void ApplySynchronizeStream(LPSTREAM pStream) = 0;
-    virtual void SynchronizeSinks(HGLOBAL hGlobal = NULL);
-protected:
-    int FindSink(const CExtPmSynchronizeSink* pSink) const;
-    BYTE m_nSyncFlags;
-    DWORD m_dwOwnerThreadId;
-    CArray<CExtPmSynchronizeSink*, CExtPmSynchronizeSink*> m_arrSinks;
-};
 
 // Monitor and work-area rectangles of one monitor.
 struct MonitorInfo_t
@@ -358,6 +340,22 @@ protected:
     bool PaintRebarBackground(CDC& dc, const RECT& rc, CObject* pHelper);
     // Area a docker background fills: the client or the whole window, from (0,0); false without a window.
     static bool GetDockerFillRect(bool bClient, CWnd* pWnd, RECT& rc);
+public:
+    // The tool bar whose background shows behind a window: found by walking
+    // from the window's parent upwards (the walk stops at a top-level or
+    // frame window); see FindDockerBkgndSource.
+    struct DockerBkgndSource_t
+    {
+        HWND m_hWndBar;        // null: no bar source
+        HWND m_hWndDockBar;    // the dock bar holding the source (null: none)
+        bool m_bFloating;      // a floating bar: the dialog colours
+        bool m_bVertical;      // the bar gradient runs vertically
+    };
+    static bool FindDockerBkgndSource(HWND hWnd, DockerBkgndSource_t& src);
+    // A rectangle of another window (screen position of hWndOf) in the client
+    // or window coordinates of hWnd.
+    static RECT MapWindowRectInto(HWND hWndOf, HWND hWnd, bool bClient);
+protected:
 
     CArray<COLORREF, COLORREF> m_colors;
     CArray<HBRUSH, HBRUSH> m_brushes;
@@ -371,6 +369,9 @@ protected:
 public:
     DWORD m_DSS_DISABLED_style;
     BYTE m_nFontFlags;     // bit 0: prefer "Tahoma" for the menu font
+    // Bitmaps 30590 and 30591 (14 x 9, 24 bits per pixel), loaded when the
+    // theme is built; empty when the program has no such resources.
+    CExtBitmap m_bmpArrowDown, m_bmpArrowUp;
     BYTE m_nBkFlags;       // bit 0: docker backgrounds enabled
     int m_nGripperParam;
     BYTE m_nScrollBarFlags;
@@ -420,7 +421,11 @@ public:
     virtual COLORREF GetMenuFrameFillColor(CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void InitTranslatedColors() override;
     virtual SIZE GetPushedOffset() override;
+    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
+                                        bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void GetControlBarMargins(RECT& rc, CObject* p1 = NULL, LPARAM l1 = 0) const override;
+    virtual int GetDropDownButtonWidth(CObject* pHelper = NULL, LPARAM lParam = 0) const override;
     virtual bool IsDialogBkgndThemed(CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual bool PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
     virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper,
@@ -432,13 +437,16 @@ public:
     virtual bool PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool bTicksBefore, bool bTicksAfter,
                                   bool bEnabled, bool bPressed, bool bFocused, bool bHover, CObject* pHelper,
                                   LPARAM lParam = 0) override;
-    // Further operations of the native look (painters of its menus).
-    virtual bool PaintMenuItemThemed(CDC& dc, MenuItemPaintData_t& data);
+    // Further operations of the native look: its menu painters with the
+    // "MENU" theme class. Each answers false when it painted nothing (no
+    // visual styles, no live window, the class cannot be opened), so that
+    // the caller paints the classic way.
+    virtual bool PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemPaintData_t& data);
     virtual bool PaintThemedSysCmdGlyph(CDC& dc, UINT nSysCmd, const RECT& rc, bool bSelected, bool bFlag,
-                                        bool bEnabled, int nValue);
+                                        bool bEnabled, int nValue = -1);
     virtual bool PaintMenuItemCheckArea(CDC& dc, MenuItemPaintData_t& data);
-    virtual bool PaintMenuSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
-                                    CObject* pHelper, LPARAM lParam = 0);
+    virtual bool PaintMenuSeparator(HWND hWnd, CDC& dc, const RECT& rc, int nGutterWidth, bool bRarelyUsed,
+                                    CObject* pSource, LPARAM lParam = 0);
 protected:
     // The current visual-style state of the common controls, with the
     // common-controls check.
@@ -452,8 +460,6 @@ public:
     CExtPaintManagerAutoPtr();
     virtual ~CExtPaintManagerAutoPtr();
 
-    virtual bool RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister = true,
-                              bool bSynchronizeNow = true) override;
     virtual LPSTREAM CreateSynchronizeStream(HGLOBAL hGlobal = NULL) override;
     virtual void ApplySynchronizeStream(LPSTREAM pStream) override;
     virtual bool SerializeState(CArchive& ar, bool bThrow = false);
@@ -483,6 +489,8 @@ public:
     static CString SetOsFlags(const OSVERSIONINFOA& ovi, BYTE& nFlagsA, BYTE& nFlagsB);
     // Reads the DPI values of a device context.
     void ReadDpi(HDC hDC);
+    // Horizontal and vertical DPI; the mean is their truncated average.
+    void SetDpi(int nDpiX, int nDpiY);
 
     bool IsWin95() const { return (m_nOsFlagsA & 0x04) != 0; }
     bool IsWinNT() const { return (m_nOsFlagsA & 0x20) != 0; }
@@ -519,6 +527,47 @@ public:
 };
 
 extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
+
+// One popup menu item as the menu hands it to the theme's item painters.
+struct CExtPaintManager::MenuItemPaintData_t
+{
+    enum e_flags_t {
+        __POPUP = 0x01, __SELECTED = 0x02, __CHECKED = 0x04, __RADIO = 0x08, __INDETERMINATE = 0x10,
+        __ENABLED = 0x20, __RARELY_USED = 0x40, __RARELY_USED_PREV = 0x80
+    };
+    enum e_flags2_t {
+        __RARELY_USED_NEXT = 0x01, __BKGND_PAINTED = 0x02, __LARGE_ARROW = 0x04, __SPLIT = 0x08,
+        __ICON_LAYOUT_A = 0x10, __ICON_LAYOUT_B = 0x20, __LARGE_ITEM = 0x40
+    };
+    CObject* Source;
+    LPARAM LParam;
+    RECT ItemRect;
+    RECT RowRect;
+    int IconColumnWidth;
+    LPCTSTR Text;
+    LPCTSTR AccelText;
+    LPCTSTR DescriptionText;
+    CExtCmdIcon* Icon;
+    UINT SysCmdId;
+    HFONT Font;
+    BYTE Flags;
+    BYTE Flags2;
+    RECT InPlaceRect;
+    CString InPlaceText;
+    BYTE SplitFlags;   // bit 0: the sub-menu part is the tracked part
+    COLORREF CustomBkColor;
+    COLORREF CustomTextColor;
+
+    MenuItemPaintData_t();
+    MenuItemPaintData_t(CObject* pSource, const RECT& rcItem, const RECT& rcRow, int nIconColumnWidth,
+                        LPCTSTR lpszText, LPCTSTR lpszAccelText, CExtCmdIcon* pIcon, bool bPopup, bool bSelected,
+                        bool bChecked, bool bRadio, bool bIndeterminate, bool bEnabled, bool bRarelyUsed,
+                        bool bRarelyUsedPrev, bool bRarelyUsedNext, UINT nSysCmdId, HFONT hFont);
+    bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+    bool Has2(BYTE nFlag) const { return (Flags2 & nFlag) != 0; }
+    // The icon when there is one that is not empty.
+    CExtCmdIcon* GetIcon() const;
+};
 
 // Free mark painters (shadow colour: the colour inverted, nearest colour of the DC).
 void PaintCheckMark(CDC& dc, int x, int y, COLORREF clr);

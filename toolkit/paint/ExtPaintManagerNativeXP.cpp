@@ -2,6 +2,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include "toolkit/core/ExtBitmap.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <vssym32.h>
 
@@ -152,6 +153,13 @@ void CExtPaintManagerNativeXP::GetControlBarMargins(RECT& rc, CObject*, LPARAM) 
     ::SetRect(&rc, 0, 1, 1, 1);
 }
 
+int CExtPaintManagerNativeXP::GetDropDownButtonWidth(CObject* pHelper, LPARAM lParam) const
+{
+    if (!IsThemed())
+        return CExtPaintManager::GetDropDownButtonWidth(pHelper, lParam);
+    return ScaleByDpi(::GetSystemMetrics(SM_CXHTHUMB), 0);
+}
+
 COLORREF CExtPaintManagerNativeXP::GetMenuFrameFillColor(CObject* pHelper, LPARAM lParam)
 {
     if (IsThemed())
@@ -250,16 +258,39 @@ bool CExtPaintManager::PaintRebarBackground(CDC& dc, const RECT& rc, CObject* pH
     return DrawThemePart(dc, pHelper, L"rebar", 0, 0, rc);
 }
 
+// With visual styles: the rebar background of the dock bar that holds the
+// tool bar under the window, else the system's button face.
 bool CExtPaintManagerNativeXP::PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam)
 {
     if (!IsThemed())
         return CExtPaintManager::PaintDockerBkgndOrFill(bClient, dc, pWnd, lParam);
     if (PaintDockerParentBkgnd(bClient, dc, pWnd, lParam))
         return true;
-    // No docked bar lies under a window here: the face colour of the system.
     RECT rc;
     if (!GetDockerFillRect(bClient, pWnd, rc))
         return false;
+    const HWND hWnd = pWnd->GetSafeHwnd();
+    DockerBkgndSource_t src;
+    const bool bSource = FindDockerBkgndSource(hWnd, src);
+    CExtPaintBarBackgroundParts parts;
+    if (bSource && parts.Collect(hWnd)) {
+        if (bClient)
+            parts.ToClientCoords(hWnd);
+        else
+            parts.ToWindowCoords(hWnd);
+        parts.Paint(dc);
+        return true;
+    }
+    if (bSource && !src.m_bFloating && src.m_hWndDockBar != NULL && ::IsWindow(src.m_hWndDockBar)) {
+        RECT rcDockBar = MapWindowRectInto(src.m_hWndDockBar, hWnd, bClient);
+        CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+        if (ux.OpenThemeData(src.m_hWndDockBar, L"rebar") != NULL) {
+            HRESULT hr = ux.DrawThemeBackground(dc.GetSafeHdc(), 0, 0, rcDockBar, &rc);
+            ux.CloseTheme(true);
+            if (hr == S_OK)
+                return true;
+        }
+    }
     dc.FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
     return true;
 }
@@ -318,11 +349,3 @@ bool CExtPaintManagerNativeXP::PaintSliderThumb(CDC& dc, const RECT& rc, bool bH
     int nState = !bEnabled ? 5 : bPressed ? 3 : bHover ? 2 : bFocused ? 4 : 1;
     return DrawThemePart(dc, pHelper, L"TRACKBAR", nPart, nState, rc);
 }
-
-bool CExtPaintManagerNativeXP::PaintMenuItemThemed(CDC&, MenuItemPaintData_t&) { return false; }
-bool CExtPaintManagerNativeXP::PaintThemedSysCmdGlyph(CDC&, UINT, const RECT& rc, bool, bool, bool, int)
-{
-    return ::IsRectEmpty(&rc) != FALSE;
-}
-bool CExtPaintManagerNativeXP::PaintMenuItemCheckArea(CDC&, MenuItemPaintData_t&) { return false; }
-bool CExtPaintManagerNativeXP::PaintMenuSeparator(CDC&, const RECT&, int, bool, CObject*, LPARAM) { return false; }

@@ -50,36 +50,6 @@ static CExtPaintManager* GetPaintManagerHook()
     return g_PaintManager.GetPaintManager();
 }
 
-// ---- synchronisation sinks ----
-
-CExtPmSynchronizeSink::CExtPmSynchronizeSink() : m_nSyncFlags(0), m_dwOwnerThreadId(::GetCurrentThreadId()) {}
-
-CExtPmSynchronizeSink::~CExtPmSynchronizeSink() {}
-
-int CExtPmSynchronizeSink::FindSink(const CExtPmSynchronizeSink* pSink) const
-{
-    for (INT_PTR i = 0; i < m_arrSinks.GetSize(); ++i) {
-        if (m_arrSinks[i]->IsSameSink(pSink))
-            return (int)i;
-    }
-    return -1;
-}
-
-void CExtPmSynchronizeSink::SynchronizeSinks(HGLOBAL hGlobal)
-{
-    LPSTREAM pStream = CreateSynchronizeStream(hGlobal);
-    if (pStream == NULL)
-        return;
-    for (INT_PTR i = 0; i < m_arrSinks.GetSize(); ++i) {
-        m_arrSinks[i]->ApplySynchronizeStream(pStream);
-        LARGE_INTEGER li;
-        li.QuadPart = 0;
-        if (FAILED(pStream->Seek(li, STREAM_SEEK_SET, NULL)))
-            break;
-    }
-    pStream->Release();
-}
-
 // ---- the owner ----
 
 CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
@@ -162,9 +132,14 @@ CExtPaintManager::CExtPaintManagerAutoPtr::~CExtPaintManagerAutoPtr()
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::ReadDpi(HDC hDC)
 {
-    m_nDpiX = ::GetDeviceCaps(hDC, LOGPIXELSX);
-    m_nDpiY = ::GetDeviceCaps(hDC, LOGPIXELSY);
-    m_nDpiXY = (m_nDpiX + m_nDpiY) / 2;
+    SetDpi(::GetDeviceCaps(hDC, LOGPIXELSX), ::GetDeviceCaps(hDC, LOGPIXELSY));
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::SetDpi(int nDpiX, int nDpiY)
+{
+    m_nDpiX = nDpiX;
+    m_nDpiY = nDpiY;
+    m_nDpiXY = (nDpiX + nDpiY) / 2;
 }
 
 // Flags A: 0 Win32s, 1 Windows 9x, 2 Windows 95, 3 Windows 98, 4 Windows 98
@@ -568,66 +543,14 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::LoadState(LPCTSTR lpszCompany, L
     return false;
 }
 
-bool CExtPaintManager::CExtPaintManagerAutoPtr::RegisterSink(CExtPmSynchronizeSink* pSink, bool bRegister,
-                                                             bool bSynchronizeNow)
+static void WritePaintManagerSyncData(CObject* pObject, CArchive& ar)
 {
-    if (bRegister) {
-        if (pSink == NULL || pSink->IsSameSink(this) || pSink->GetOwnerThreadId() != GetOwnerThreadId())
-            return false;
-        if (FindSink(pSink) < 0)
-            m_arrSinks.Add(pSink);
-        if (bSynchronizeNow) {
-            LPSTREAM pStream = CreateSynchronizeStream(NULL);
-            if (pStream != NULL) {
-                pSink->ApplySynchronizeStream(pStream);
-                pStream->Release();
-            }
-        }
-        return true;
-    }
-    if (pSink == NULL) {
-        m_arrSinks.RemoveAll();
-        return true;
-    }
-    int n = FindSink(pSink);
-    if (n < 0)
-        return false;
-    m_arrSinks.RemoveAt(n);
-    return true;
+    static_cast<CExtPaintManager*>(pObject)->SerializeSynchronizationData(ar);
 }
 
 LPSTREAM CExtPaintManager::CExtPaintManagerAutoPtr::CreateSynchronizeStream(HGLOBAL hGlobal)
 {
-    LPSTREAM pStream = NULL;
-    if (FAILED(::CreateStreamOnHGlobal(hGlobal, hGlobal == NULL ? TRUE : FALSE, &pStream)) || pStream == NULL)
-        return NULL;
-    try {
-        CMemFile file(1024);
-        {
-            CArchive ar(&file, CArchive::store, 4096);
-            CExtPaintManager* pPM = GetPaintManager();
-            ar.WriteClass(pPM->GetRuntimeClass());
-            pPM->SerializeSynchronizationData(ar);
-            ar.Flush();
-        }
-        UINT nLen = (UINT)file.GetLength();
-        BYTE* p = file.Detach();
-        ULONG nWritten = 0;
-        HRESULT hr = pStream->Write(p, nLen, &nWritten);
-        free(p);
-        LARGE_INTEGER li;
-        li.QuadPart = 0;
-        if (FAILED(hr) || nWritten != nLen || FAILED(pStream->Seek(li, STREAM_SEEK_SET, NULL))) {
-            pStream->Release();
-            return NULL;
-        }
-        return pStream;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
-    pStream->Release();
-    return NULL;
+    return WriteSynchronizeStream(hGlobal, GetPaintManager(), WritePaintManagerSyncData);
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::ApplySynchronizeStream(LPSTREAM pStream)
@@ -635,37 +558,13 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::ApplySynchronizeStream(LPSTREAM 
     if (pStream == NULL || IsSynchronizing())
         return;
     m_nSyncFlags |= 1;
-    try {
-        STATSTG st;
-        memset(&st, 0, sizeof(st));
-        if (SUCCEEDED(pStream->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart < 0x100000) {
-            UINT nLen = (UINT)st.cbSize.QuadPart;
-            CArray<BYTE, BYTE> buf;
-            buf.SetSize(nLen);
-            ULONG nRead = 0;
-            if (nLen > 0 && SUCCEEDED(pStream->Read(buf.GetData(), nLen, &nRead))) {
-                CMemFile file(buf.GetData(), nRead, 0);
-                CArchive ar(&file, CArchive::load, 4096);
-                CRuntimeClass* pClass = ar.ReadClass(NULL);
-                if (pClass != NULL && pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManager))
-                    && pClass->m_pfnCreateObject != NULL) {
-                    CObject* pObj = pClass->CreateObject();
-                    CExtPaintManager* pPM = DYNAMIC_DOWNCAST(CExtPaintManager, pObj);
-                    if (pPM != NULL) {
-                        pPM->SerializeSynchronizationData(ar);
-                        if (!InstallPaintManager(pPM))
-                            delete pPM;
-                        else
-                            SynchronizeSinks(NULL);
-                    } else {
-                        delete pObj;
-                    }
-                }
-            }
-        }
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
+    CExtPaintManager* pPM = static_cast<CExtPaintManager*>(
+        ReadSynchronizeStream(pStream, RUNTIME_CLASS(CExtPaintManager), WritePaintManagerSyncData));
+    if (pPM != NULL) {
+        if (InstallPaintManager(pPM))
+            SynchronizeSinks(NULL);
+        else
+            delete pPM;
     }
     m_nSyncFlags &= ~1;
 }

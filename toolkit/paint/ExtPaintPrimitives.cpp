@@ -2,6 +2,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include "toolkit/core/ExtBitmap.h"
+#include "toolkit/core/ExtResizable.h"
 
 static int DcBitsPerPixel(HDC hDC)
 {
@@ -535,35 +536,12 @@ int CExtPaintManager::GetTextWidth(CDC& dc, LPCTSTR lpszText, HFONT hFont)
 
 void CExtPaintManager::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)
 {
-    if (hDC == NULL || hWndParent == NULL || !::IsWindow(hWndParent))
+    if (hWndParent == NULL || !::IsWindow(hWndParent))
         return;
-    for (HWND hChild = ::GetWindow(hWndParent, GW_CHILD); hChild != NULL;
-         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-        if (!::IsWindowVisible(hChild) || (::GetWindowLong(hChild, GWL_STYLE) & WS_CHILD) == 0)
-            continue;
-        if (pfnFilter != NULL && pfnFilter(hDC, hWndParent, hChild, lParam))
-            continue;
-        RECT rc;
-        ::GetWindowRect(hChild, &rc);
-        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
-        ::ExcludeClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
-    }
+    CExtWSBackground::ExcludeChildAreas(hDC, hWndParent, pfnFilter, lParam);
 }
 
 bool CExtPaintManager::IsTransparentChildControl(HDC, HWND, HWND hWndChild, LPARAM)
 {
-    TCHAR szClass[64] = _T("");
-    ::GetClassName(hWndChild, szClass, 63);
-    static LPCTSTR const arrClasses[] = {_T("Lumbra-SizeGripper"), _T("SysTabControl32"), _T("msctls_trackbar32"),
-                                         _T("Static")};
-    for (LPCTSTR p : arrClasses) {
-        if (lstrcmpi(szClass, p) == 0)
-            return true;
-    }
-    if (lstrcmpi(szClass, _T("Button")) != 0)
-        return false;
-    if (g_PaintManager.HasTaskbandColors())
-        return true;
-    DWORD dwType = (DWORD)::GetWindowLong(hWndChild, GWL_STYLE) & 0x0F;
-    return !(dwType == 8 || (dwType >= 10 && dwType <= 15));
+    return CExtWSBackground::IsTransparentChild(hWndChild, g_PaintManager.HasTaskbandColors());
 }

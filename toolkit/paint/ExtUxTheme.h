@@ -18,6 +18,7 @@ public:
     // Tests replace the version read at construction.
     void SetCommonControlsVersion(DWORD dwVersion) { m_dwComCtlVersion = dwVersion; }
     HTHEME GetOpenHandle() const { return m_hTheme; }
+    HWND GetOpenWindow() const { return m_hWndTheme; }
 
     // One-entry cache: the same class list and a still living window give the
     // cached handle back.

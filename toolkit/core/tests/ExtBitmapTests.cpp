@@ -154,6 +154,8 @@ TEST(ExtBitmapRead, FuzzLoopNeverReadsOutside)
     for (const FixtureCase& fc : Fixtures())
         seeds.push_back(ReadTestFile(fc.file));
     seeds.push_back(ReadTestFile("bmp32_2x2.bmp"));
+    for (const std::vector<BYTE>& seed : seeds)
+        ASSERT_FALSE(seed.empty()) << "test data missing (VELK_TEST_DATA)";
     int nLoaded = 0;
     for (int iter = 0; iter < 6000; ++iter) {
         std::vector<BYTE> v = seeds[(size_t)iter % seeds.size()];

@@ -220,3 +220,172 @@ TEST(ExtImageListTest, LoadsStrip)
     CExtImageList missing(501, RGB(255, 0, 255), 13, ::GetModuleHandle(NULL));
     EXPECT_EQ(nullptr, missing.GetSafeHandle());
 }
+
+// 5 x 3 pattern with distinct cells 1..15, row by row.
+static const int g_arrCells5x3[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+static std::string CellRows(const GlyphPattern_t& g)
+{
+    std::string s;
+    for (int y = 0; y < g.GetHeight(); ++y) {
+        if (y)
+            s += '/';
+        for (int x = 0; x < g.GetWidth(); ++x) {
+            if (x)
+                s += ',';
+            s += std::to_string(g.GetValue(x, y));
+        }
+    }
+    return s;
+}
+
+TEST(GlyphPattern, RotationTable)
+{
+    struct Case { int angle; int cx, cy; const char* rows; };
+    const Case cases[] = {
+        {0, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
+        {45, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
+        {90, 3, 5, "11,6,1/12,7,2/13,8,3/14,9,4/15,10,5"},
+        {180, 5, 3, "15,14,13,12,11/10,9,8,7,6/5,4,3,2,1"},
+        {270, 3, 5, "5,10,15/4,9,14/3,8,13/2,7,12/1,6,11"},
+        {360, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
+    };
+    const GlyphPattern_t src(5, 3, 16, g_arrCells5x3);
+    for (const Case& c : cases) {
+        // the rotating copy constructor and Rotate on a borrowing pattern agree
+        GlyphPattern_t copy(src, c.angle);
+        EXPECT_EQ(copy.GetSize().cx, c.cx) << c.angle;
+        EXPECT_EQ(copy.GetSize().cy, c.cy) << c.angle;
+        EXPECT_EQ(CellRows(copy), c.rows) << c.angle;
+        EXPECT_EQ(copy.GetColorCount(), 16);
+        EXPECT_TRUE(copy.OwnsBits());
+        GlyphPattern_t borrowed(5, 3, 16, g_arrCells5x3);
+        borrowed.Rotate(c.angle);
+        EXPECT_EQ(CellRows(borrowed), c.rows) << c.angle;
+    }
+    // the borrowed table itself was never written
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(g_arrCells5x3[i], i + 1);
+    // a quarter turn: the top-right cell is the source's top-left one
+    GlyphPattern_t q(src, 90);
+    EXPECT_EQ(q.GetValue(2, 0), src.GetValue(0, 0));
+    // four quarter turns give the source back
+    q.Rotate(90);
+    q.Rotate(90);
+    q.Rotate(90);
+    EXPECT_EQ(CellRows(q), CellRows(src));
+}
+
+TEST(GlyphPattern, CopyClearAndEmptyState)
+{
+    GlyphPattern_t empty;
+    EXPECT_EQ(empty.GetWidth(), 0);
+    EXPECT_EQ(empty.GetHeight(), 0);
+    EXPECT_EQ(empty.GetColorCount(), 1);
+    EXPECT_TRUE(empty.GetBits() == NULL);
+    EXPECT_FALSE(empty.OwnsBits());
+    empty.Rotate(90);   // nothing to turn
+    EXPECT_EQ(empty.GetWidth(), 0);
+    EXPECT_EQ(empty.GetValue(0, 0), 0);
+
+    const GlyphPattern_t src(5, 3, 16, g_arrCells5x3);
+    EXPECT_FALSE(src.OwnsBits());
+    GlyphPattern_t g;
+    ASSERT_TRUE(g.CopyFrom(src));
+    EXPECT_TRUE(g.OwnsBits());
+    EXPECT_NE(g.GetBits(), src.GetBits());
+    EXPECT_EQ(CellRows(g), CellRows(src));
+    EXPECT_EQ(g.GetValue(4, 2), 15);
+    EXPECT_EQ(g.GetValue(5, 0), 0);   // outside
+    EXPECT_EQ(g.GetValue(-1, 0), 0);
+    // copying again replaces the owned cells; copying an empty pattern empties
+    ASSERT_TRUE(g.CopyFrom(GlyphPattern_t(2, 1, 3, g_arrCells5x3)));
+    EXPECT_EQ(CellRows(g), "1,2");
+    EXPECT_EQ(g.GetColorCount(), 3);
+    ASSERT_TRUE(g.CopyFrom(empty));
+    EXPECT_EQ(g.GetWidth(), 0);
+    EXPECT_TRUE(g.GetBits() == NULL);
+    ASSERT_TRUE(g.CopyFrom(src));
+    g.Clear();
+    EXPECT_EQ(g.GetWidth(), 0);
+    EXPECT_EQ(g.GetHeight(), 0);
+    EXPECT_EQ(g.GetColorCount(), 1);
+    EXPECT_TRUE(g.GetBits() == NULL);
+    EXPECT_FALSE(g.OwnsBits());
+}
+
+namespace {
+std::vector<std::pair<int, int>> g_visited;
+bool RecordingFilter(const GlyphPattern_t&, int x, int y, int nValue, LPARAM lParam)
+{
+    g_visited.push_back({x, y});
+    return nValue != (int)lParam;   // keep only cells of the given value
+}
+} // namespace
+
+TEST(GlyphPattern, GenerateRegion)
+{
+    // .#.
+    // ##.
+    static const int cells[6] = {0, 1, 0, 2, 1, 0};
+    const GlyphPattern_t g(3, 2, 3, cells);
+    HRGN hRgn = ::CreateRectRgn(0, 0, 50, 50);   // replaced, not added to
+    ASSERT_TRUE(g.GenerateRegion(hRgn));
+    ASSERT_TRUE(hRgn != NULL);
+    const char* expect[2] = {".#.", "##."};
+    for (int y = -1; y <= 2; ++y)
+        for (int x = -1; x <= 3; ++x) {
+            bool in = y >= 0 && y < 2 && x >= 0 && x < 3 && expect[y][x] == '#';
+            EXPECT_EQ(::PtInRegion(hRgn, x, y) != FALSE, in) << x << "," << y;
+        }
+    RECT box;
+    EXPECT_EQ(::GetRgnBox(hRgn, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 2);
+    EXPECT_EQ(box.bottom, 2);
+
+    // a filter with a user value; cells visited column by column
+    g_visited.clear();
+    ASSERT_TRUE(g.GenerateRegion(hRgn, RecordingFilter, 2));
+    const std::vector<std::pair<int, int>> order = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+    EXPECT_EQ(g_visited, order);
+    EXPECT_EQ(::GetRgnBox(hRgn, &box), SIMPLEREGION);
+    EXPECT_TRUE(::PtInRegion(hRgn, 0, 1));
+    EXPECT_FALSE(::PtInRegion(hRgn, 1, 0));
+
+    // an empty pattern gives an empty region
+    GlyphPattern_t empty;
+    ASSERT_TRUE(empty.GenerateRegion(hRgn));
+    EXPECT_EQ(::GetRgnBox(hRgn, &box), NULLREGION);
+    ::DeleteObject(hRgn);
+
+    // a null handle is fine too
+    HRGN h2 = NULL;
+    ASSERT_TRUE(g.GenerateRegion(h2));
+    EXPECT_TRUE(::PtInRegion(h2, 1, 0));
+    ::DeleteObject(h2);
+}
+
+TEST(ExtImageListTest, IsThePlatformImageList)
+{
+    CExtImageList list(500, RGB(255, 0, 255), 13, ::GetModuleHandle(NULL), ILC_COLOR24, ILC_MASK);
+    CImageList* pBase = &list;
+    ASSERT_TRUE(pBase->GetSafeHandle() != NULL);
+    EXPECT_EQ(CImageList::FromHandlePermanent(list.GetSafeHandle()), pBase);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(pBase->GetIconSize(&cx, &cy));
+    EXPECT_EQ(cx, 13);
+    EXPECT_EQ(cy, 13);
+    EXPECT_EQ(pBase->GetImageCount(), 4);
+    // the list can be handed on like any other image list
+    HIMAGELIST h = pBase->Detach();
+    ASSERT_TRUE(h != NULL);
+    EXPECT_TRUE(list.GetSafeHandle() == NULL);
+    EXPECT_EQ(list.GetImageCount(), 0);
+    ImageList_Destroy(h);
+    // a zero image width loads nothing
+    CExtImageList none(500, RGB(255, 0, 255), 0, ::GetModuleHandle(NULL));
+    EXPECT_TRUE(none.GetSafeHandle() == NULL);
+    EXPECT_EQ(none.GetImageCount(), 0);
+}

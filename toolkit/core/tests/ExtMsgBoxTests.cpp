@@ -162,7 +162,15 @@ TEST(MsgBox, KeyboardResults)
             b.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         };
         EXPECT_EQ(box.DoModal(), IDCANCEL);
-        ASSERT_TRUE(::OpenClipboard(NULL));
+        // The clipboard is shared with other programs on the display: wait for a turn.
+        bool bOpen = false;
+        for (int i = 0; i < 100 && !bOpen; i++)
+        {
+            bOpen = ::OpenClipboard(NULL) != FALSE;
+            if (!bOpen)
+                ::Sleep(20);
+        }
+        ASSERT_TRUE(bOpen);
         HANDLE h = ::GetClipboardData(CF_TEXT);
         ASSERT_TRUE(h != NULL);
         EXPECT_STREQ((const char*)::GlobalLock(h), "Kopiertext");
@@ -245,4 +253,27 @@ TEST(MsgBox, TimeoutDisablingButtonsKeepsBoxOpen)
     EXPECT_EQ(box.DoModal(), IDCANCEL);
     EXPECT_TRUE(bDisabled);
     EXPECT_TRUE(bEnabledAfter);
+}
+
+TEST(MsgBox, CheckBoxCaptionsFromTheToolkitStrings)
+{
+    struct Case { UINT nStyle; const char* pszCaption; } cases[] = {
+        { __EXT_MB_DO_NOT_DISPLAY_AGAIN, "Don't display this &message again." },
+        { __EXT_MB_DO_NOT_ASK_AGAIN, "Don't ask this &question again." },
+        { __EXT_MB_DO_NOT_DISPLAY_AGAIN | __EXT_MB_DO_NOT_ASK_AGAIN, "Don't display this &message again." },
+    };
+    for (const Case& k : cases)
+    {
+        CBoxTestApp app;
+        std::string caption;
+        CTestBox box(_T("Text"), MB_OK | k.nStyle);
+        box.m_fnAction = [&](CTestBox& b) {
+            char sz[64] = {};
+            ::GetDlgItemText(b.m_hWnd, ID_EXT_MBB_CHECK_BOX, sz, 63);
+            caption = sz;
+            b.PostMessage(WM_COMMAND, IDOK, 0);
+        };
+        EXPECT_EQ(box.DoModal(), IDOK);
+        EXPECT_EQ(caption, k.pszCaption);
+    }
 }

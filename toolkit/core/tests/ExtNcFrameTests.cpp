@@ -3,6 +3,8 @@
 #include "toolkit/core/ExtResizable.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 TEST(NcWindow, DialogKeepsItsLimitsAndSystemFrame)
 {
@@ -36,5 +38,34 @@ TEST(NcWindow, PlainWindowHasNoAnchorLimits)
     MINMAXINFO mmi = {};
     EXPECT_FALSE(wnd.ComputeMaximizedInfo(&mmi));
     EXPECT_EQ(wnd.SendMessage(WM_USER + 5, 0, 0), 0);
+    wnd.DestroyWindow();
+}
+
+TEST(NcWindow, FindFrameAnswersOnlyItsOwnThread)
+{
+    CExtNCW<CWnd> wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), NULL, 0));
+    UINT nMsg = CExtNcFrameImpl::GetFindNcFrameMessage();
+    CExtNcFrameImpl* pFound = NULL;
+    wnd.SendMessage(nMsg, (WPARAM)&pFound, 0);
+    EXPECT_EQ(pFound, static_cast<CExtNcFrameImpl*>(&wnd));
+    // A pointer handed in from another thread is not written through.
+    CExtNcFrameImpl* pForeign = NULL;
+    HWND hWnd = wnd.m_hWnd;
+    std::atomic<bool> bDone(false);
+    std::thread t([&] {
+        ::SendMessage(hWnd, nMsg, (WPARAM)&pForeign, 0);
+        bDone = true;
+    });
+    // The cross-thread send is delivered while this thread waits for messages.
+    for (int i = 0; i < 500 && !bDone; i++)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT | QS_SENDMESSAGE);
+    }
+    t.join();
+    EXPECT_EQ(pForeign, (CExtNcFrameImpl*)NULL);
     wnd.DestroyWindow();
 }

@@ -1,6 +1,8 @@
 // Resizable property sheet: page fitting, resizing and page switching.
 #include "toolkit/core/ExtResizableSheet.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -86,5 +88,111 @@ TEST(ResizableSheet, PagesFitTabAreaAndFollowResize)
     sheet.SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
     EXPECT_EQ(mmi.ptMinTrackSize.x, rcWnd.Width());
     EXPECT_EQ(mmi.ptMinTrackSize.y, rcWnd.Height());
+    sheet.DestroyWindow();
+}
+
+namespace {
+
+class CWizardSheet : public CExtResizablePropertySheet
+{
+public:
+    CWizardSheet() : CExtResizablePropertySheet(_T("Assistent")) {}
+    int m_nHeaderPaints = 0;
+    CRect m_rcBand;
+    void PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmp) override
+    {
+        ++m_nHeaderPaints;
+        m_rcBand = rcHeader;
+        CExtResizablePropertySheet::PaintWizardHeader(pDC, rcHeader, bmp);
+    }
+};
+
+// Pixels of a 32-bit memory surface darker than mid grey, within a rectangle.
+int DarkPixels(HDC hDC, const CRect& rc)
+{
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            if (GetRValue(::GetPixel(hDC, x, y)) < 100)
+                n++;
+    return n;
+}
+
+} // namespace
+
+TEST(ResizableSheet, WizardHeaderBandAndTexts)
+{
+    CWizardSheet sheet;
+    CExtResizablePropertyPage page1(720), page2(730);
+    page1.m_strHeaderTitle = _T("Verkabelung");
+    page1.m_strHeaderSubTitle = _T("Die Knoten werden der Reihe nach gepr\xfc" "ft.");
+    sheet.AddPage(&page1);
+    sheet.AddPage(&page2);
+    sheet.m_psh.dwFlags |= PSH_WIZARD | PSH_WIZARD97 | PSH_HEADER;
+    ASSERT_TRUE(sheet.Create(NULL));
+    sheet.ShowWindow(SW_SHOWNA);
+    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    ASSERT_TRUE(sheet.IsWizard97());
+    sheet.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpUntil([&] { return sheet.m_nHeaderPaints > 0; });
+    ASSERT_GT(sheet.m_nHeaderPaints, 0);
+    // The band runs from the top to the highest child.
+    int nTop = INT_MAX;
+    for (HWND h = ::GetWindow(sheet.m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        nTop = std::min(nTop, (int)RectIn(sheet.m_hWnd, h).top);
+    EXPECT_EQ(sheet.m_rcBand.top, 0);
+    EXPECT_EQ(sheet.m_rcBand.bottom, std::max(nTop, 0));
+
+    // Drawn into a surface: the tiled bitmap, then title and subtitle of the active page.
+    CRect rcBand(0, 0, 320, 60);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcBand.Width(), rcBand.Height());
+    ::ReleaseDC(NULL, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    CExtBitmap tile;
+    SIZE szTile = {7, 5};
+    ASSERT_TRUE(tile.CreateSolidColor(RGB(255, 255, 200), szTile));
+    CDC* pDC = CDC::FromHandle(hMem);
+    ::FillRect(hMem, &rcBand, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+    sheet.PaintWizardHeader(pDC, rcBand, tile);
+    EXPECT_EQ(::GetPixel(hMem, 1, 1), RGB(255, 255, 200));
+    EXPECT_EQ(::GetPixel(hMem, 319, 59), RGB(255, 255, 200)); // the last, cut tile too
+    EXPECT_GT(DarkPixels(hMem, CRect(23, 0, 320, 60)), 20); // the texts
+    EXPECT_EQ(DarkPixels(hMem, CRect(0, 0, 20, 60)), 0);     // left margin
+    // Without a subtitle neither line is drawn.
+    page1.m_strHeaderSubTitle.Empty();
+    sheet.PaintWizardHeader(pDC, rcBand, tile);
+    EXPECT_EQ(DarkPixels(hMem, rcBand), 0);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    sheet.DestroyWindow();
+}
+
+TEST(ResizableSheet, ExteriorWizardPageShowsTheWatermark)
+{
+    CExtBitmap expect;
+    ASSERT_TRUE(expect.LoadBitmapResource(MAKEINTRESOURCE(500)));
+    CWizardSheet sheet;
+    CExtResizablePropertyPage page(720);
+    page.m_psp.dwFlags |= PSP_HIDEHEADER;
+    sheet.AddPage(&page);
+    sheet.m_psh.dwFlags |= PSH_WIZARD | PSH_WIZARD97 | PSH_HEADER | PSH_WATERMARK;
+    sheet.m_psh.pszbmWatermark = MAKEINTRESOURCE(500);
+    ASSERT_TRUE(sheet.Create(NULL));
+    sheet.ShowWindow(SW_SHOWNA);
+    PumpUntil([&] { return sheet.IsSheetSetUp() && page.IsHookedWindow(page.m_hWnd); });
+    ASSERT_TRUE(page.IsHookedWindow(page.m_hWnd));
+    page.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpUntil([] { return false; });
+    HDC hDC = ::GetDC(page.m_hWnd);
+    SIZE sz = expect.GetSize();
+
+    EXPECT_EQ(::GetPixel(hDC, 0, 0), expect.GetPixelColor(0, 0));
+    // Points clear of the page's list box.
+    EXPECT_EQ(::GetPixel(hDC, sz.cx - 1, 3), expect.GetPixelColor(sz.cx - 1, 3));
+    EXPECT_EQ(::GetPixel(hDC, 3, sz.cy - 1), expect.GetPixelColor(3, sz.cy - 1));
+    ::ReleaseDC(page.m_hWnd, hDC);
     sheet.DestroyWindow();
 }

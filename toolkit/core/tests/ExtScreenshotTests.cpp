@@ -3,49 +3,10 @@
 #include "toolkit/core/ExtMsgBox.h"
 
 #include <gtest/gtest.h>
+#include "platform/afx/testing/afxtest.h"
 #include <string>
 
 namespace {
-
-bool SaveWindowShot(HWND hWnd, const std::string& path)
-{
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    ::Sleep(300);
-    RECT rc;
-    ::GetWindowRect(hWnd, &rc);
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* pBits = NULL;
-    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
-    ::SelectObject(hMem, hOld);
-    DWORD nStride = ((DWORD)cx * 3 + 3) & ~3u, nImage = nStride * cy;
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(BITMAPINFOHEADER);
-    fh.bfSize = fh.bfOffBits + nImage;
-    FILE* f = fopen(path.c_str(), "wb");
-    bool bOk = f != NULL;
-    if (f)
-    {
-        fwrite(&fh, sizeof(fh), 1, f);
-        fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
-        fwrite(pBits, 1, nImage, f);
-        fclose(f);
-    }
-    ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(NULL, hScreen);
-    return bOk;
-}
 
 void Pump()
 {
@@ -59,6 +20,19 @@ void Pump()
         }
         ::Sleep(20);
     }
+}
+
+// The window is read back from the screen: Wine hands a window's painting to
+// the display only while its thread looks for messages, so the thread pumps
+// after the redraw (a plain sleep left the last painted control out).
+bool SaveWindowShot(HWND hWnd, const std::string& path)
+{
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    return afxtest::SaveScreenBmp(rc, cx, cy, path);
 }
 
 class CShotBox : public CExtMsgBox

@@ -152,6 +152,39 @@ TEST(ColorModel, ScaleByDpiFollowsTheOwnersValues)
     g_PaintManager.m_nDpiX = saved;
 }
 
+TEST(ColorModel, DpiValuesAndTheirMean)
+{
+    const int sx = g_PaintManager.m_nDpiX, sy = g_PaintManager.m_nDpiY;
+    struct Case { int x, y, mean; int scaled0, scaled1, scaled2; };
+    const Case cases[] = {
+        {96, 96, 96, 15, 15, 15},
+        {120, 120, 120, 19, 19, 19},     // 15 * 120 / 96 = 18.75
+        {96, 120, 108, 15, 19, 17},      // mean 108: 15 * 108 / 96 = 16.875
+        {144, 96, 120, 23, 15, 19},      // 22.5 rounds up
+        {97, 96, 96, 15, 15, 15},        // mean truncated
+    };
+    CExtPaintManager pm;
+    for (const Case& c : cases) {
+        g_PaintManager.SetDpi(c.x, c.y);
+        EXPECT_EQ(g_PaintManager.m_nDpiX, c.x);
+        EXPECT_EQ(g_PaintManager.m_nDpiY, c.y);
+        EXPECT_EQ(g_PaintManager.m_nDpiXY, c.mean) << c.x << "/" << c.y;
+        EXPECT_EQ(pm.ScaleByDpi(15, 0), c.scaled0) << c.x << "/" << c.y;
+        EXPECT_EQ(pm.ScaleByDpi(15, 1), c.scaled1) << c.x << "/" << c.y;
+        EXPECT_EQ(pm.ScaleByDpi(15, 2), c.scaled2) << c.x << "/" << c.y;
+        // the drop-down button of combo fields follows the horizontal axis
+        EXPECT_EQ(pm.GetDropDownButtonWidth(), c.scaled0);
+        EXPECT_EQ(pm.GetDropDownButtonWidthAlt(), c.scaled0);
+    }
+    // the screen's own values (the pinned prefix runs at 96 DPI)
+    HDC hDC = ::GetDC(NULL);
+    g_PaintManager.ReadDpi(hDC);
+    EXPECT_EQ(g_PaintManager.m_nDpiX, ::GetDeviceCaps(hDC, LOGPIXELSX));
+    EXPECT_EQ(g_PaintManager.m_nDpiXY, (::GetDeviceCaps(hDC, LOGPIXELSX) + ::GetDeviceCaps(hDC, LOGPIXELSY)) / 2);
+    ::ReleaseDC(NULL, hDC);
+    g_PaintManager.SetDpi(sx, sy);
+}
+
 TEST(ColorModel, FontsAfterInit)
 {
     ScopedTheme<CExtPaintManager> pm;

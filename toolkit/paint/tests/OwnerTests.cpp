@@ -206,7 +206,8 @@ TEST(PaintOwner, StateRecordLoading)
 
 TEST(PaintOwner, ThemeSurvivesRestartThroughTheRegistry)
 {
-    const char* company = "VelkPaintTest";
+    char company[64];
+    snprintf(company, sizeof(company), "VelkPaintTest%lu", ::GetCurrentProcessId());
     ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
     ASSERT_TRUE(g_PaintManager.SaveState(company, "Prof", "Prof"));
     ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerXP));
@@ -214,11 +215,12 @@ TEST(PaintOwner, ThemeSurvivesRestartThroughTheRegistry)
     EXPECT_TRUE(g_PaintManager->GetRuntimeClass() == RUNTIME_CLASS(CExtPaintManagerNativeXP));
     EXPECT_FALSE(g_PaintManager.LoadState(company, "Other", "Other"));
     HKEY hKey = NULL;
-    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, _T("Software\\VelkPaintTest\\Prof\\Lumbra\\Profiles\\Prof"), 0,
-                             KEY_READ, &hKey),
+    const std::string key = std::string("Software\\") + company;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Prof\\Lumbra\\Profiles\\Prof").c_str(), 0, KEY_READ,
+                              &hKey),
               ERROR_SUCCESS);
     ::RegCloseKey(hKey);
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VelkPaintTest");
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
@@ -313,4 +315,116 @@ TEST(PaintOwner, DefaultInstallIsTheXpTheme)
     EXPECT_TRUE(p->GetRuntimeClass() == RUNTIME_CLASS(CExtPaintManagerXP));
     EXPECT_TRUE(owner.InstallPaintManagerClass(NULL));
     EXPECT_EQ(owner.GetPaintManager(), p);
+}
+
+// Every bridged window gets the frame change and a full redraw, whatever its
+// kind; a bridge without a window and one that follows another theme are
+// left alone.
+TEST(PaintOwner, SwitchingThemesRefreshesEveryBridgedWindow)
+{
+    WNDCLASS wc;
+    memset(&wc, 0, sizeof(wc));
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = ::GetModuleHandle(NULL);
+    wc.lpszClassName = _T("VelkPaintBridgeTest");
+    ::RegisterClass(&wc);
+    struct FollowingOther : WindowBridge
+    {
+        CExtPaintManager other;
+        CExtPaintManager* GetBridgePaintManager() override { return &other; }
+    };
+    WindowBridge top, child, hidden, noWindow;
+    FollowingOther other;
+    top.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                              NULL, NULL, wc.hInstance, NULL);
+    child.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50,
+                                40, top.hWnd, NULL, wc.hInstance, NULL);
+    hidden.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_POPUP, 0, 0, 30, 30, NULL, NULL,
+                                 wc.hInstance, NULL);
+    other.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, NULL, NULL,
+                                wc.hInstance, NULL);
+    WindowBridge* bridges[] = {&top, &child, &hidden, &noWindow, &other};
+    for (WindowBridge* b : bridges)
+        b->InstallBridge();
+    ::UpdateWindow(top.hWnd);
+    ::UpdateWindow(other.hWnd);
+    ::ValidateRect(top.hWnd, NULL);
+    ::ValidateRect(child.hWnd, NULL);
+    ::ValidateRect(other.hWnd, NULL);
+    g_nNcCalc = 0;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+    // three windows follow the current theme: each recalculated its frame
+    EXPECT_EQ(g_nNcCalc, 3);
+    RECT rc;
+    EXPECT_TRUE(::GetUpdateRect(top.hWnd, &rc, FALSE));
+    EXPECT_TRUE(::GetUpdateRect(child.hWnd, &rc, FALSE));
+    EXPECT_FALSE(::GetUpdateRect(other.hWnd, &rc, FALSE));
+    // and again for the next switch
+    ::ValidateRect(top.hWnd, NULL);
+    ::ValidateRect(child.hWnd, NULL);
+    g_nNcCalc = 0;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerXP));
+    EXPECT_EQ(g_nNcCalc, 3);
+    EXPECT_TRUE(::GetUpdateRect(top.hWnd, &rc, FALSE));
+    EXPECT_TRUE(::GetUpdateRect(child.hWnd, &rc, FALSE));
+    for (WindowBridge* b : bridges)
+        b->UninstallBridge();
+    ::DestroyWindow(other.hWnd);
+    ::DestroyWindow(hidden.hWnd);
+    ::DestroyWindow(top.hWnd);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// The chosen theme is read back by a new process: the test program starts
+// itself with the child half of this test.
+TEST(PaintOwner, ThemeSurvivesAProgramRestart)
+{
+    char company[64];
+    snprintf(company, sizeof(company), "VelkPaintRestart%lu", ::GetCurrentProcessId());
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+    ASSERT_TRUE(g_PaintManager.SaveState(company, "Prof", "Prof"));
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+
+    char exe[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameA(NULL, exe, MAX_PATH), 0u);
+    std::string cmd = std::string("\"") + exe + "\" --gtest_filter=PaintOwner.RestartChild";
+    ::SetEnvironmentVariableA("VELK_PAINT_RESTART_COMPANY", company);
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi;
+    std::vector<char> buf(cmd.begin(), cmd.end());
+    buf.push_back(0);
+    BOOL bStarted = ::CreateProcessA(NULL, buf.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
+    ::SetEnvironmentVariableA("VELK_PAINT_RESTART_COMPANY", NULL);
+    ASSERT_TRUE(bStarted);
+    DWORD dwWait = ::WaitForSingleObject(pi.hProcess, 120000);
+    DWORD dwExit = 1;
+    ::GetExitCodeProcess(pi.hProcess, &dwExit);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    EXPECT_EQ(dwWait, WAIT_OBJECT_0);
+    EXPECT_EQ(dwExit, 0u);
+    // the child noted the class it installed from the registry
+    std::string key = std::string("Software\\") + company;
+    char value[128] = "";
+    DWORD cb = sizeof(value);
+    EXPECT_EQ(::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "Restored", RRF_RT_REG_SZ, NULL, value, &cb),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(value, "CExtPaintManagerNativeXP");
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+}
+
+// The child half: runs only when started by the test above.
+TEST(PaintOwner, RestartChild)
+{
+    char company[64];
+    if (::GetEnvironmentVariableA("VELK_PAINT_RESTART_COMPANY", company, sizeof(company)) == 0)
+        GTEST_SKIP() << "started by PaintOwner.ThemeSurvivesAProgramRestart only";
+    EXPECT_FALSE(g_PaintManager.IsInstalled());
+    ASSERT_TRUE(g_PaintManager.LoadState(company, "Prof", "Prof"));
+    const char* name = g_PaintManager->GetRuntimeClass()->m_lpszClassName;
+    std::string key = std::string("Software\\") + company;
+    ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "Restored", REG_SZ, name, (DWORD)strlen(name) + 1),
+              ERROR_SUCCESS);
 }

@@ -170,3 +170,86 @@ struct ScopedTheme
     ~ScopedTheme() { g_PaintManager.InstallPaintManager(new CExtPaintManager); }
     T* operator->() { return p; }
 };
+
+// Fake visual-style entry points: every open gives a new handle, every
+// drawing call is noted (part, state, rectangle, clip).
+struct FakeThemeCall
+{
+    int part, state;
+    RECT rc, clip;
+    std::wstring text;
+};
+inline int g_nOpen = 0, g_nClose = 0;
+inline std::vector<std::pair<int, int>> g_drawn;
+inline std::vector<FakeThemeCall> g_calls;
+inline std::vector<std::wstring> g_openedClasses;
+inline HRESULT g_hrDraw = S_OK;
+inline HTHEME WINAPI FakeOpen(HWND, LPCWSTR lpszClass)
+{
+    g_openedClasses.push_back(lpszClass != NULL ? lpszClass : L"");
+    return (HTHEME)(INT_PTR)(0x1000 + ++g_nOpen);
+}
+inline HRESULT WINAPI FakeClose(HTHEME)
+{
+    ++g_nClose;
+    return S_OK;
+}
+inline HRESULT WINAPI FakeDraw(HTHEME, HDC, int nPart, int nState, const RECT* pRect, const RECT* pClip)
+{
+    g_drawn.push_back({nPart, nState});
+    FakeThemeCall c{nPart, nState, pRect ? *pRect : RECT{0, 0, 0, 0}, pClip ? *pClip : RECT{0, 0, 0, 0}, L""};
+    g_calls.push_back(c);
+    return g_hrDraw;
+}
+inline HRESULT WINAPI FakeDrawText(HTHEME, HDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD, DWORD,
+                                   LPCRECT pRect)
+{
+    FakeThemeCall c{nPart, nState, pRect ? *pRect : RECT{0, 0, 0, 0}, RECT{0, 0, 0, 0},
+                    nLength < 0 ? std::wstring(lpszText) : std::wstring(lpszText, nLength)};
+    c.part = -nPart;   // text calls are noted with a negative part
+    g_calls.push_back(c);
+    return g_hrDraw;
+}
+inline BOOL WINAPI FakeTrue() { return TRUE; }
+inline DWORD WINAPI FakeAppProps() { return STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS; }
+
+template <class F>
+FARPROC Proc(F f)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(f));
+}
+
+// Puts fake visual-style entry points into a wrapper and restores it.
+struct FakeThemes
+{
+    CExtUxTheme& ux;
+    FARPROC saved[CExtUxTheme::ENTRY_COUNT];
+    DWORD savedVersion;
+    explicit FakeThemes(CExtUxTheme& u, bool bActive = true) : ux(u), savedVersion(u.GetCommonControlsVersion())
+    {
+        for (int i = 0; i < CExtUxTheme::ENTRY_COUNT; ++i)
+            saved[i] = ux.GetEntry(i);
+        g_nOpen = g_nClose = 0;
+        g_drawn.clear();
+        g_calls.clear();
+        g_openedClasses.clear();
+        g_hrDraw = S_OK;
+        ux.SetEntry(CExtUxTheme::__OpenThemeData, Proc(FakeOpen));
+        ux.SetEntry(CExtUxTheme::__CloseThemeData, Proc(FakeClose));
+        ux.SetEntry(CExtUxTheme::__DrawThemeBackground, Proc(FakeDraw));
+        ux.SetEntry(CExtUxTheme::__DrawThemeText, Proc(FakeDrawText));
+        if (bActive) {
+            ux.SetEntry(CExtUxTheme::__IsThemeActive, Proc(FakeTrue));
+            ux.SetEntry(CExtUxTheme::__GetThemeAppProperties, Proc(FakeAppProps));
+            ux.SetCommonControlsVersion(0x60000);
+        }
+    }
+    ~FakeThemes()
+    {
+        ux.CloseTheme(false);
+        for (int i = 0; i < CExtUxTheme::ENTRY_COUNT; ++i)
+            ux.SetEntry(i, saved[i]);
+        ux.SetCommonControlsVersion(savedVersion);
+        g_hrDraw = S_OK;
+    }
+};

@@ -325,3 +325,39 @@ TEST(PaintPrimitives, CaptureAndPrintWindow)
     ::DeleteObject(h);
     ::DestroyWindow(hWnd);
 }
+
+// The indeterminate mark: a 6 x 6 square in the colour over the same square
+// in the shadow colour (the colour inverted) one pixel down and right.
+TEST(PaintPrimitives, IndeterminateMarkPixels)
+{
+    CTestCanvas c(12, 12, RGB(255, 255, 255));
+    const COLORREF clr = RGB(0, 0, 128), shadow = RGB(255, 255, 127);
+    PaintIndeterminateMark(c.dc(), 2, 3, clr);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            COLORREF expect = RGB(255, 255, 255);
+            if (x >= 3 && x < 9 && y >= 4 && y < 10)
+                expect = shadow;
+            if (x >= 2 && x < 8 && y >= 3 && y < 9)
+                expect = clr;
+            EXPECT_EQ(c.At(x, y), expect) << x << "," << y;
+        }
+}
+
+// The radio dot stays inside the 7 x 7 cell and shows both colours.
+TEST(PaintPrimitives, RadioDotBounds)
+{
+    CTestCanvas c(12, 12, RGB(255, 255, 255));
+    const COLORREF clr = RGB(0, 0, 128), shadow = RGB(255, 255, 127);
+    PaintRadioDot(c.dc(), 2, 3, clr);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            if (x < 2 || x >= 9 || y < 3 || y >= 10) {
+                EXPECT_EQ(c.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(c.At(4, 5), clr);   // the dot's middle
+    EXPECT_GT(c.Count(shadow), 0);
+    EXPECT_EQ(c.At(8, 9), RGB(255, 255, 255));   // round corners
+}

@@ -1,58 +1,5 @@
 #include "PaintTestUtil.h"
 
-namespace {
-int g_nOpen = 0, g_nClose = 0;
-std::vector<std::pair<int, int>> g_drawn;
-HTHEME WINAPI FakeOpen(HWND, LPCWSTR) { return (HTHEME)(INT_PTR)(0x1000 + ++g_nOpen); }
-HRESULT WINAPI FakeClose(HTHEME)
-{
-    ++g_nClose;
-    return S_OK;
-}
-HRESULT WINAPI FakeDraw(HTHEME, HDC, int nPart, int nState, const RECT*, const RECT*)
-{
-    g_drawn.push_back({nPart, nState});
-    return S_OK;
-}
-BOOL WINAPI FakeTrue() { return TRUE; }
-DWORD WINAPI FakeAppProps() { return STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS; }
-
-template <class F>
-FARPROC Proc(F f)
-{
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(f));
-}
-
-// Puts fake visual-style entry points into a wrapper and restores it.
-struct FakeThemes
-{
-    CExtUxTheme& ux;
-    FARPROC saved[CExtUxTheme::ENTRY_COUNT];
-    DWORD savedVersion;
-    explicit FakeThemes(CExtUxTheme& u, bool bActive = true) : ux(u), savedVersion(u.GetCommonControlsVersion())
-    {
-        for (int i = 0; i < CExtUxTheme::ENTRY_COUNT; ++i)
-            saved[i] = ux.GetEntry(i);
-        g_nOpen = g_nClose = 0;
-        g_drawn.clear();
-        ux.SetEntry(CExtUxTheme::__OpenThemeData, Proc(FakeOpen));
-        ux.SetEntry(CExtUxTheme::__CloseThemeData, Proc(FakeClose));
-        ux.SetEntry(CExtUxTheme::__DrawThemeBackground, Proc(FakeDraw));
-        if (bActive) {
-            ux.SetEntry(CExtUxTheme::__IsThemeActive, Proc(FakeTrue));
-            ux.SetEntry(CExtUxTheme::__GetThemeAppProperties, Proc(FakeAppProps));
-            ux.SetCommonControlsVersion(0x60000);
-        }
-    }
-    ~FakeThemes()
-    {
-        ux.CloseTheme(false);
-        for (int i = 0; i < CExtUxTheme::ENTRY_COUNT; ++i)
-            ux.SetEntry(i, saved[i]);
-        ux.SetCommonControlsVersion(savedVersion);
-    }
-};
-} // namespace
 
 TEST(UxThemeWrapper, BindsTheNamedEntries)
 {

@@ -1,0 +1,611 @@
+// The skinned non-client frame under a test theme that skins frames: client
+// area, hit tests, painting, caption buttons, system commands and the frame's
+// own move and size loops driven by posted mouse input.
+#include "toolkit/core/ExtNcFrame.h"
+#include "toolkit/core/ExtResizable.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int B = 4;       // border width of the test skin
+const int CAP = 24;    // caption height of the test skin
+const int BTN = 20;    // caption button size
+const COLORREF CLR_ACTIVE = RGB(0, 0, 200), CLR_INACTIVE = RGB(128, 128, 128);
+const COLORREF CLR_STATE[4] = {RGB(0, 0, 0), RGB(0, 160, 0), RGB(255, 255, 0), RGB(255, 0, 0)};
+
+SIZE WindowSize(const CObject* pFrame)
+{
+    RECT rc = {0, 0, 0, 0};
+    const CWnd* pWnd = static_cast<const CWnd*>(pFrame);
+    if (pWnd != NULL && pWnd->GetSafeHwnd() != NULL)
+        ::GetWindowRect(pWnd->GetSafeHwnd(), &rc);
+    SIZE sz = {rc.right - rc.left, rc.bottom - rc.top};
+    return sz;
+}
+
+// A theme that skins every frame: 4-pixel borders, a 24-pixel caption with
+// close, maximize and minimize buttons at the right, solid colours.
+class CSkinPM : public CExtPaintManager
+{
+public:
+    mutable int m_nRegions = 0;
+    mutable int m_nPaints = 0;
+    mutable int m_arrLastStates[4] = {-1, -1, -1, -1}; // help, minimize, maximize, close
+    bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM) const override
+    {
+        return pFrame != NULL && static_cast<const CWnd*>(pFrame)->GetSafeHwnd() != NULL;
+    }
+    HRGN NcFrame_GenerateSkinFrameRegion(const RECT& rc, const CObject*, LPARAM) const override
+    {
+        ++m_nRegions;
+        return ::CreateRectRgn(rc.left, rc.top, rc.right, rc.bottom);
+    }
+    int NcFrame_GetCaptionHeight(bool, const CObject*, LPARAM) const override { return CAP; }
+    void NcFrame_GetFrameBorders(RECT& rc, bool, const CObject*, LPARAM) const override
+    {
+        ::SetRect(&rc, B, B, B, B);
+    }
+    void NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT& rcIcon, RECT& rcText, RECT& rcHelp,
+                            RECT& rcMin, RECT& rcMax, RECT& rcClose, const CObject* pFrame, const MINMAXINFO*,
+                            LPARAM) const override
+    {
+        SIZE sz = WindowSize(pFrame);
+        int y = B + (CAP - BTN) / 2;
+        ::SetRect(&rcIcon, B + 2, y, B + 2 + 16, y + 16);
+        ::SetRect(&rcClose, sz.cx - B - 2 - BTN, y, sz.cx - B - 2, y + BTN);
+        rcMax = rcClose;
+        ::OffsetRect(&rcMax, -(BTN + 2), 0);
+        rcMin = rcMax;
+        ::OffsetRect(&rcMin, -(BTN + 2), 0);
+        ::SetRectEmpty(&rcHelp);
+        ::SetRect(&rcText, rcIcon.right + 4, B, rcMin.left - 4, B + CAP);
+    }
+    RECT NcFrame_GetHtRect(RECT& rc, UINT nHT, bool, bool, bool, const CExtCmdIcon*, const CObject* pFrame,
+                           const MINMAXINFO*, LPARAM) const override
+    {
+        SIZE sz = WindowSize(pFrame);
+        int w = sz.cx, h = sz.cy;
+        switch (nHT)
+        {
+        case HTTOPLEFT: ::SetRect(&rc, 0, 0, B, B); break;
+        case HTTOPRIGHT: ::SetRect(&rc, w - B, 0, w, B); break;
+        case HTBOTTOMLEFT: ::SetRect(&rc, 0, h - B, B, h); break;
+        case HTBOTTOMRIGHT: ::SetRect(&rc, w - B, h - B, w, h); break;
+        case HTTOP: ::SetRect(&rc, B, 0, w - B, B); break;
+        case HTBOTTOM: ::SetRect(&rc, B, h - B, w - B, h); break;
+        case HTLEFT: ::SetRect(&rc, 0, B, B, h - B); break;
+        case HTRIGHT: ::SetRect(&rc, w - B, B, w, h - B); break;
+        case HTSYSMENU: ::SetRect(&rc, B + 2, B + 4, B + 18, B + 20); break;
+        case HTCAPTION: ::SetRect(&rc, B, B, w - B, B + CAP); break;
+        default: ::SetRectEmpty(&rc); break;
+        }
+        return rc;
+    }
+    void NcFrame_Paint(CDC& dc, const CExtCmdIcon*, LPCTSTR, UINT, const RECT& rcFrame, const RECT&, const RECT&,
+                       const RECT&, const RECT&, const RECT& rcMin, const RECT& rcMax, const RECT& rcClose,
+                       bool bActive, bool, bool, int nHelp, int nMin, int nMax, int nClose, const CObject*,
+                       LPARAM) const override
+    {
+        ++m_nPaints;
+        HDC hDC = dc.GetSafeHdc();
+        Fill(hDC, rcFrame, bActive ? CLR_ACTIVE : CLR_INACTIVE);
+        const RECT* arr[3] = {&rcMin, &rcMax, &rcClose};
+        int states[3] = {nMin, nMax, nClose};
+        for (int i = 0; i < 3; ++i)
+            if (states[i] > 0)
+                Fill(hDC, *arr[i], CLR_STATE[states[i]]);
+        m_arrLastStates[0] = nHelp;
+        m_arrLastStates[1] = nMin;
+        m_arrLastStates[2] = nMax;
+        m_arrLastStates[3] = nClose;
+    }
+    static void Fill(HDC hDC, const RECT& rc, COLORREF clr)
+    {
+        HBRUSH hBrush = ::CreateSolidBrush(clr);
+        ::FillRect(hDC, &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+};
+
+// The mouse position the frames see: scripted, so that the global cursor of a
+// display shared with other test programs plays no part.
+POINT g_ptCursor = {-1000, -1000};
+void FakeCursor(int x, int y)
+{
+    g_ptCursor.x = x;
+    g_ptCursor.y = y;
+}
+
+void Pump(int nRounds = 5)
+{
+    for (int i = 0; i < nRounds; ++i)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+// A top-level window with the template; counts the drag notifications.
+class CTestFrameWnd : public CExtNCW<CWnd>
+{
+public:
+    int m_nEnter = 0, m_nExit = 0;
+    bool m_bShiftMoving = false;
+    bool Create(DWORD dwStyle, const RECT& rc)
+    {
+        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW)), _T("Skinned"),
+                        dwStyle, rc, NULL, 0) != FALSE;
+    }
+    bool GetNcFrameCursorPos(POINT& pt) const override
+    {
+        pt = g_ptCursor;
+        return true;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ENTERSIZEMOVE)
+            ++m_nEnter;
+        else if (message == WM_EXITSIZEMOVE)
+            ++m_nExit;
+        else if (message == WM_MOVING && m_bShiftMoving)
+        {
+            // A handler that changes the rectangle gets it applied.
+            RECT* pRect = (RECT*)lParam;
+            ::OffsetRect(pRect, 0, 7);
+            return TRUE;
+        }
+        return CExtNCW<CWnd>::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CTestDialog : public CExtNCW<CExtResizableDialog>
+{
+public:
+    CTestDialog() : CExtNCW<CExtResizableDialog>(700, (CWnd*)NULL) {}
+    bool GetNcFrameCursorPos(POINT& pt) const override
+    {
+        pt = g_ptCursor;
+        return true;
+    }
+};
+
+class SkinnedFrame : public ::testing::Test
+{
+protected:
+    CSkinPM* m_pPM = NULL;
+    void SetUp() override
+    {
+        m_pPM = new CSkinPM;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(m_pPM));
+    }
+    void TearDown() override
+    {
+        g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+        FakeCursor(-1000, -1000);
+    }
+    static POINT ScreenPoint(HWND hWnd, int x, int y)
+    {
+        RECT rc;
+        ::GetWindowRect(hWnd, &rc);
+        POINT pt = {rc.left + x, rc.top + y};
+        return pt;
+    }
+    static LRESULT HitTestAt(HWND hWnd, int x, int y)
+    {
+        POINT pt = ScreenPoint(hWnd, x, y);
+        FakeCursor(pt.x, pt.y);
+        return ::SendMessage(hWnd, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+    }
+    static COLORREF FramePixel(HWND hWnd, int x, int y)
+    {
+        HDC hDC = ::GetWindowDC(hWnd);
+        COLORREF clr = ::GetPixel(hDC, x, y);
+        ::ReleaseDC(hWnd, hDC);
+        return clr;
+    }
+};
+
+// Runs steps from a thread timer while a drag loop of the window runs.
+struct DragScript
+{
+    static std::vector<std::function<void()>>* s_pSteps;
+    static size_t s_nNext;
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_pSteps != NULL && s_nNext < s_pSteps->size())
+            (*s_pSteps)[s_nNext++]();
+    }
+    // Presses the button at pt with the hit code and runs the steps; answers when the loop ended.
+    static void Run(HWND hWnd, UINT nHT, POINT pt, std::vector<std::function<void()>>& steps)
+    {
+        s_pSteps = &steps;
+        s_nNext = 0;
+        UINT_PTR nTimer = ::SetTimer(NULL, 0, 10, OnTimer);
+        FakeCursor(pt.x, pt.y);
+        ::SendMessage(hWnd, WM_NCLBUTTONDOWN, nHT, MAKELPARAM(pt.x, pt.y));
+        ::KillTimer(NULL, nTimer);
+        s_pSteps = NULL;
+        // The input that ended the loop stays queued for the window.
+        Pump(2);
+    }
+};
+std::vector<std::function<void()>>* DragScript::s_pSteps = NULL;
+size_t DragScript::s_nNext = 0;
+
+void MoveCursorAndPost(HWND hWnd, POINT pt)
+{
+    FakeCursor(pt.x, pt.y);
+    POINT ptClient = pt;
+    ::ScreenToClient(hWnd, &ptClient);
+    ::PostMessage(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+}
+
+} // namespace
+
+TEST_F(SkinnedFrame, ClientAreaHitTestsAndPainting)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    HWND h = wnd.m_hWnd;
+    Pump();
+    EXPECT_TRUE(wnd.IsNcFrameSkinned());
+    CRect rcClient;
+    wnd.GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient.Size(), CSize(300 - 2 * B, 200 - 2 * B - CAP));
+    CRect rcScreenClient = rcClient;
+    wnd.ClientToScreen(&rcScreenClient);
+    EXPECT_EQ(rcScreenClient.TopLeft(), CPoint(100 + B, 100 + B + CAP));
+
+    struct Case { int x, y; LRESULT nHT; } cases[] = {
+        {150, 15, HTCAPTION}, {1, 100, HTLEFT}, {298, 100, HTRIGHT}, {150, 1, HTTOP}, {150, 198, HTBOTTOM},
+        {1, 1, HTTOPLEFT}, {298, 198, HTBOTTOMRIGHT}, {1, 198, HTBOTTOMLEFT}, {298, 1, HTTOPRIGHT},
+        {10, 15, HTSYSMENU}, {150, 100, HTCLIENT},
+        // Caption buttons answer the caption, so that the system never draws its own.
+        {300 - B - 2 - BTN / 2, 15, HTCAPTION},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(HitTestAt(h, k.x, k.y), k.nHT) << k.x << "," << k.y;
+    // From the first hit test on the system has no caption to paint.
+    EXPECT_EQ(wnd.GetStyle() & WS_CAPTION, 0u);
+
+    // The mouse over the close button makes it hot; leaving the window ends that.
+    wnd.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+    EXPECT_EQ(wnd.GetHoveredButton(), (UINT)SC_CLOSE);
+    EXPECT_EQ(::GetCapture(), h);
+    FakeCursor(20, 20);
+    wnd.SendMessage(WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(wnd.GetHoveredButton(), 0u);
+    EXPECT_NE(::GetCapture(), h);
+    wnd.SetActiveWindow();
+    ::RedrawWindow(h, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_GT(m_pPM->m_nPaints, 0);
+    EXPECT_GT(m_pPM->m_nRegions, 0);
+    EXPECT_EQ(FramePixel(h, 150, 2), wnd.IsNcFrameActive() ? CLR_ACTIVE : CLR_INACTIVE);
+    EXPECT_EQ(FramePixel(h, 300 - B - 2 - BTN / 2, 15), CLR_STATE[1]);
+    // Activation repaints the frame in the active or inactive look (sent here, so that
+    // another program on the same display cannot take part).
+    wnd.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(wnd.IsNcFrameActive());
+    EXPECT_EQ(FramePixel(h, 150, 2), CLR_INACTIVE);
+    wnd.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(wnd.IsNcFrameActive());
+    EXPECT_EQ(FramePixel(h, 150, 2), CLR_ACTIVE);
+    // No help button in this skin; minimize, maximize and close are normal.
+    EXPECT_EQ(m_pPM->m_arrLastStates[0], 0);
+    EXPECT_EQ(m_pPM->m_arrLastStates[3], 1);
+
+    // The text is set without the system painting a caption; the caption bits stay as they were.
+    DWORD dwCaption = wnd.GetStyle() & WS_CAPTION;
+    wnd.SetWindowText(_T("Neuer Titel"));
+    CString s;
+    wnd.GetWindowText(s);
+    EXPECT_STREQ((LPCTSTR)s, "Neuer Titel");
+    EXPECT_EQ(wnd.GetStyle() & WS_CAPTION, dwCaption);
+    wnd.DestroyWindow();
+}
+
+TEST_F(SkinnedFrame, CaptionButtonsHoverPressAndRelease)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    HWND h = wnd.m_hWnd;
+    // The tips are the system menu's texts (known ones here, whatever the language).
+    HMENU hMenu = ::GetSystemMenu(h, FALSE);
+    ::ModifyMenu(hMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE, _T("&Close\tAlt+F4"));
+    ::ModifyMenu(hMenu, SC_MAXIMIZE, MF_BYCOMMAND | MF_STRING, SC_MAXIMIZE, _T("Ma&ximize"));
+    ::ModifyMenu(hMenu, SC_RESTORE, MF_BYCOMMAND | MF_STRING, SC_RESTORE, _T("&Restore"));
+    wnd.SetActiveWindow();
+    Pump();
+    POINT ptClose = ScreenPoint(h, 300 - B - 2 - BTN / 2, 15);
+    POINT ptMax = ScreenPoint(h, 300 - B - 2 - BTN - 2 - BTN / 2, 15);
+    POINT ptCaption = ScreenPoint(h, 100, 15);
+
+    FakeCursor(ptClose.x, ptClose.y);
+    wnd.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(ptClose.x, ptClose.y));
+    EXPECT_EQ(wnd.GetHoveredButton(), (UINT)SC_CLOSE);
+    EXPECT_STREQ((LPCTSTR)wnd.GetCaptionTipText(), "Close");
+    EXPECT_EQ(::GetCapture(), h);
+    EXPECT_EQ(m_pPM->m_arrLastStates[3], 2); // hot
+    EXPECT_EQ(FramePixel(h, 300 - B - 2 - BTN / 2, 15), CLR_STATE[2]);
+
+    FakeCursor(ptMax.x, ptMax.y);
+    wnd.SendMessage(WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(wnd.GetHoveredButton(), (UINT)SC_MAXIMIZE);
+    EXPECT_STREQ((LPCTSTR)wnd.GetCaptionTipText(), "Maximize");
+
+    // Press on close, release outside: nothing happens.
+    FakeCursor(ptClose.x, ptClose.y);
+    wnd.SendMessage(WM_MOUSEMOVE, 0, 0);
+    wnd.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptClose.x, ptClose.y));
+    EXPECT_EQ(wnd.GetPressedButton(), (UINT)SC_CLOSE);
+    EXPECT_EQ(m_pPM->m_arrLastStates[3], 3); // pressed
+    FakeCursor(ptCaption.x, ptCaption.y);
+    wnd.SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_EQ(wnd.GetPressedButton(), 0u);
+    EXPECT_NE(::GetCapture(), h);
+
+    // Maximize button: press and release inside maximizes, the same button then restores.
+    FakeCursor(ptMax.x, ptMax.y);
+    wnd.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+    wnd.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptMax.x, ptMax.y));
+    wnd.SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_TRUE(wnd.IsZoomed());
+    CRect rcWnd;
+    wnd.GetWindowRect(&rcWnd);
+    FakeCursor(rcWnd.left + rcWnd.Width() - B - 2 - BTN - 2 - BTN / 2, rcWnd.top + 15);
+    wnd.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+    EXPECT_STREQ((LPCTSTR)wnd.GetCaptionTipText(), "Restore");
+    wnd.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    wnd.SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_FALSE(wnd.IsZoomed());
+
+    // Press and release inside close: the window closes.
+    FakeCursor(ptClose.x, ptClose.y);
+    wnd.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+    wnd.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptClose.x, ptClose.y));
+    wnd.SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST_F(SkinnedFrame, SystemCommandsAndDoubleClicks)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, CRect(50, 50, 350, 250)));
+    // No maximize box: the command is ignored, also by double click.
+    EXPECT_FALSE(wnd.IsSysCmdAvailable(SC_MAXIMIZE));
+    wnd.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_FALSE(wnd.IsZoomed());
+    EXPECT_FALSE(wnd.IsSysCmdAvailable(SC_MINIMIZE));
+    EXPECT_TRUE(wnd.IsSysCmdAvailable(SC_CLOSE));
+    wnd.ModifyStyle(0, WS_MAXIMIZEBOX);
+    EXPECT_TRUE(wnd.IsSysCmdAvailable(SC_MAXIMIZE));
+    wnd.SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    EXPECT_TRUE(wnd.IsZoomed());
+    EXPECT_FALSE(wnd.IsNcFrameLocked()); // the command's lock is released afterwards
+    wnd.SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    EXPECT_FALSE(wnd.IsZoomed());
+
+    // Locked frames ignore frame recalculation until the counter is back to 0.
+    {
+        CExtNcFrameImpl::NcLock lock(wnd);
+        EXPECT_FALSE(wnd.RecalcFrame());
+        int nRegions = m_pPM->m_nRegions;
+        wnd.UpdateWindowRegion(NULL);
+        EXPECT_EQ(m_pPM->m_nRegions, nRegions);
+    }
+    EXPECT_TRUE(wnd.RecalcFrame());
+
+    // A disabled close item makes the close button unavailable.
+    ::EnableMenuItem(::GetSystemMenu(wnd.m_hWnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_FALSE(wnd.IsSysCmdAvailable(SC_CLOSE));
+    ::EnableMenuItem(::GetSystemMenu(wnd.m_hWnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+
+    // Double click on the system-menu icon closes the window.
+    HWND h = wnd.m_hWnd;
+    wnd.SendMessage(WM_NCLBUTTONDBLCLK, HTSYSMENU, 0);
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST_F(SkinnedFrame, ButtonTextsFromTheSystemMenu)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 350, 250)));
+    HMENU hMenu = ::GetSystemMenu(wnd.m_hWnd, FALSE);
+    ::ModifyMenu(hMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE, _T("&Schlie\xdf" "en\tAlt+F4"));
+    ::ModifyMenu(hMenu, SC_RESTORE, MF_BYCOMMAND | MF_STRING, SC_RESTORE, _T(""));
+    ::ModifyMenu(hMenu, SC_MINIMIZE, MF_BYCOMMAND | MF_STRING, SC_MINIMIZE, _T("\tMin"));
+    EXPECT_STREQ(wnd.GetCaptionButtonText(SC_CLOSE), "Schlie\xdf" "en");
+    // A tab in front is not cut; the ampersands go.
+    EXPECT_STREQ(wnd.GetCaptionButtonText(SC_MINIMIZE), "\tMin");
+    EXPECT_EQ(wnd.GetCaptionButtonText(0x1234), (LPCTSTR)NULL);
+    wnd.ShowWindow(SW_MAXIMIZE);
+    // No text in the menu: the fixed one.
+    EXPECT_STREQ(wnd.GetCaptionButtonText(SC_MAXIMIZE), "Restore");
+    EXPECT_STREQ(wnd.GetCaptionButtonText(SC_RESTORE), "Restore");
+    wnd.DestroyWindow();
+}
+
+TEST_F(SkinnedFrame, DialogKeepsItsLimitsAndReanchorsOnMaximize)
+{
+    CTestDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    EXPECT_TRUE(dlg.IsNcFrameSkinned());
+    dlg.AddAnchor(IDOK, CSize(100, 100));
+    dlg.ShowWindow(SW_SHOW);
+    Pump();
+    CRect rcWnd, rcOk;
+    dlg.GetWindowRect(&rcWnd);
+    // The frame asks the dialog's limits: no shrinking below the first size.
+    dlg.SetWindowPos(NULL, 0, 0, rcWnd.Width() - 60, rcWnd.Height() - 40, SWP_NOMOVE | SWP_NOZORDER);
+    CRect rc;
+    dlg.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), rcWnd.Size());
+    // A maximize by system command lays the controls out again.
+    dlg.ModifyStyle(0, WS_MAXIMIZEBOX);
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, IDOK), &rcOk);
+    dlg.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Pump();
+    EXPECT_TRUE(dlg.IsZoomed());
+    CRect rcOkMax;
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, IDOK), &rcOkMax);
+    EXPECT_GT(rcOkMax.left, rcOk.left);
+    dlg.DestroyWindow();
+}
+
+// Another program on the same display may take the activation, which ends a
+// drag at once (as it should): such an attempt is made again.
+template <class F> bool RunDrag(F fnAttempt)
+{
+    for (int nTry = 0; nTry < 20; ++nTry)
+    {
+        if (fnAttempt())
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+}
+
+TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    HWND h = wnd.m_hWnd;
+    CRect rcAfterSmall, rcAfterMove;
+    ASSERT_TRUE(RunDrag([&] {
+        wnd.SetWindowPos(NULL, 100, 100, 300, 200, SWP_NOZORDER);
+        wnd.m_nEnter = wnd.m_nExit = 0;
+        wnd.SetActiveWindow();
+        Pump();
+        POINT ptStart = ScreenPoint(h, 100, 15);
+        std::vector<std::function<void()>> steps = {
+            [&] { MoveCursorAndPost(h, CPoint(ptStart.x + 3, ptStart.y + 4)); },
+            [&] { wnd.GetWindowRect(&rcAfterSmall); MoveCursorAndPost(h, CPoint(ptStart.x + 40, ptStart.y + 30)); },
+            [&] { wnd.GetWindowRect(&rcAfterMove); ::PostMessage(h, WM_KEYDOWN, VK_ESCAPE, 1); },
+        };
+        DragScript::Run(h, HTCAPTION, ptStart, steps);
+        return DragScript::s_nNext == steps.size();
+    }));
+    EXPECT_EQ(rcAfterSmall.TopLeft(), CPoint(100, 100)); // fewer than 5 pixels: not moved
+    EXPECT_EQ(rcAfterMove.TopLeft(), CPoint(140, 130));
+    CRect rcEnd;
+    wnd.GetWindowRect(&rcEnd);
+    EXPECT_EQ(rcEnd.TopLeft(), CPoint(140, 130)); // Escape leaves it where it was moved
+    EXPECT_EQ(rcEnd.Size(), CSize(300, 200));
+    EXPECT_EQ(wnd.m_nEnter, 1);
+    EXPECT_EQ(wnd.m_nExit, 1);
+    EXPECT_NE(::GetCapture(), h);
+    EXPECT_EQ(wnd.GetNcFrameOptions() & CExtNcFrameImpl::__ENCF_IN_MOVE_LOOP, 0);
+    EXPECT_EQ(::GetThreadPriority(::GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+
+    // A WM_MOVING handler that changes the rectangle gets it applied.
+    wnd.m_bShiftMoving = true;
+    ASSERT_TRUE(RunDrag([&] {
+        wnd.SetWindowPos(NULL, 140, 130, 300, 200, SWP_NOZORDER);
+        wnd.SetActiveWindow();
+        Pump();
+        POINT ptStart = ScreenPoint(h, 100, 15);
+        std::vector<std::function<void()>> steps = {
+            [&] { MoveCursorAndPost(h, CPoint(ptStart.x + 20, ptStart.y)); },
+            [&] { ::PostMessage(h, WM_LBUTTONUP, 0, 0); },
+        };
+        DragScript::Run(h, HTCAPTION, ptStart, steps);
+        return DragScript::s_nNext == steps.size();
+    }));
+    wnd.GetWindowRect(&rcEnd);
+    EXPECT_EQ(rcEnd.TopLeft(), CPoint(160, 137));
+    wnd.DestroyWindow();
+}
+
+TEST_F(SkinnedFrame, OwnSizeLoopKeepsTheTrackLimits)
+{
+    CTestDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.SetWindowPos(NULL, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    HWND h = dlg.m_hWnd;
+    CRect rcStart;
+    dlg.GetWindowRect(&rcStart);
+    dlg.m_nLimits |= CExtResizableDialog::__EWA_MAX_TRACK;
+    dlg.m_sizeMaxTrack = CSize(rcStart.Width() + 50, rcStart.Height() + 30);
+    CRect rcShrunk, rcGrown, rcHuge;
+    ASSERT_TRUE(RunDrag([&] {
+        dlg.SetWindowPos(NULL, rcStart.left, rcStart.top, rcStart.Width(), rcStart.Height(), SWP_NOZORDER);
+        dlg.SetActiveWindow();
+        Pump();
+        POINT ptCorner = {rcStart.left + 1, rcStart.top + 1};
+        std::vector<std::function<void()>> steps = {
+            [&] { MoveCursorAndPost(h, CPoint(ptCorner.x + 60, ptCorner.y + 40)); },
+            [&] { dlg.GetWindowRect(&rcShrunk); MoveCursorAndPost(h, CPoint(ptCorner.x - 30, ptCorner.y - 20)); },
+            [&] { dlg.GetWindowRect(&rcGrown); MoveCursorAndPost(h, CPoint(ptCorner.x - 200, ptCorner.y - 200)); },
+            [&] { dlg.GetWindowRect(&rcHuge); ::PostMessage(h, WM_RBUTTONDOWN, 0, 0); },
+        };
+        DragScript::Run(h, HTTOPLEFT, ptCorner, steps);
+        return DragScript::s_nNext == steps.size();
+    }));
+    EXPECT_EQ(rcShrunk, rcStart); // never below the minimum
+    EXPECT_EQ(rcGrown, CRect(rcStart.left - 30, rcStart.top - 20, rcStart.right, rcStart.bottom));
+    EXPECT_EQ(rcHuge, CRect(rcStart.left - 50, rcStart.top - 30, rcStart.right, rcStart.bottom)); // nor above the maximum
+    CRect rcEnd;
+    dlg.GetWindowRect(&rcEnd);
+    EXPECT_EQ(rcEnd, rcHuge);
+    EXPECT_EQ(dlg.GetNcFrameOptions() & CExtNcFrameImpl::__ENCF_IN_SIZE_LOOP, 0);
+    dlg.DestroyWindow();
+}
+
+TEST_F(SkinnedFrame, SizeLoopLaysOutTheViewBeforeEachStep)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    HWND h = wnd.m_hWnd;
+    CWnd view;
+    ASSERT_TRUE(view.CreateEx(0, _T("Static"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &wnd,
+                              AFX_IDW_PANE_FIRST));
+    CRect rcView, rcClient;
+    ASSERT_TRUE(RunDrag([&] {
+        wnd.SetWindowPos(NULL, 100, 100, 300, 200, SWP_NOZORDER);
+        wnd.SetActiveWindow();
+        Pump();
+        POINT ptCorner = ScreenPoint(h, 298, 198);
+        std::vector<std::function<void()>> steps = {
+            [&] { MoveCursorAndPost(h, CPoint(ptCorner.x + 40, ptCorner.y + 25)); },
+            [&] {
+                ::GetWindowRect(view.m_hWnd, &rcView);
+                wnd.GetClientRect(&rcClient);
+                ::PostMessage(h, WM_LBUTTONUP, 0, 0);
+            },
+        };
+        DragScript::Run(h, HTBOTTOMRIGHT, ptCorner, steps);
+        return DragScript::s_nNext == steps.size();
+    }));
+    EXPECT_EQ(rcClient.Size(), CSize(340 - 2 * B, 225 - 2 * B - CAP));
+    EXPECT_EQ(rcView.Size(), rcClient.Size());
+    wnd.DestroyWindow();
+}
+
+TEST_F(SkinnedFrame, NativeThemeLeavesTheSystemFrame)
+{
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    EXPECT_FALSE(wnd.IsNcFrameSkinned());
+    CRect rcClient, rcExpect(0, 0, 300, 200);
+    wnd.GetClientRect(&rcClient);
+    ::AdjustWindowRectEx(&rcClient, wnd.GetStyle(), FALSE, wnd.GetExStyle());
+    EXPECT_EQ(rcClient.Size(), rcExpect.Size());
+    POINT pt = ScreenPoint(wnd.m_hWnd, 150, 100);
+    FakeCursor(pt.x, pt.y);
+    EXPECT_EQ(wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTCLIENT);
+    EXPECT_NE(wnd.GetStyle() & WS_CAPTION, 0u);
+    wnd.DestroyWindow();
+}

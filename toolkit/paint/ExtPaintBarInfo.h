@@ -1,0 +1,99 @@
+// What the themes ask of the toolkit's control bars and bar buttons when they
+// paint backgrounds. The bar classes (control bar, tool bar, menu bar, panel
+// bar, bar button) implement these interfaces beside their own bases; the
+// themes find them on a window or an object with ExtPaintGetBar and
+// ExtPaintGetBarButton and never need the bar classes themselves.
+//
+// A control bar implements IExtPaintBar:
+//   PaintBar_GetKind         control bar, tool bar, menu bar or panel bar
+//   PaintBar_IsTransparent   the control bar's transparent-background flag
+//   PaintBar_GetDockSite     the frame the bar docks into (null: none)
+//   PaintBar_GetDockBar      the dock bar window that holds the bar (null: none)
+//   PaintBar_IsFloating      the bar floats in a mini frame
+//   PaintBar_IsDockedHorizontally / PaintBar_IsDockedVertically
+//                            docked at the top or bottom / at the left or right
+//   PaintBar_GetOptions      the tool bar's option byte (bit 1: no row
+//                            background, bit 2: force row backgrounds, bit 3:
+//                            frame and background not painted by the theme);
+//                            0 for bars that are not tool bars
+//   PaintBar_GetBarStyle     the CBRS_ style of the bar
+//   PaintBar_CollectRowParts one rectangle per row of wrapped visible buttons
+//                            (client coordinates, from the client's left to
+//                            its right edge); false at once when the bar needs
+//                            no row background (the theme's
+//                            IsToolBarRowBkgndNeeded says no)
+// A bar button implements IExtPaintBarButton:
+//   PaintButton_GetBar       the tool bar window that holds the button (null: none)
+// A popup menu window implements IExtPaintPopupMenu:
+//   PaintMenu_IsRightToLeft  the menu is laid out right to left
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+#include <afxwin.h>
+#include <afxext.h>
+
+class IExtPaintBar
+{
+public:
+    enum e_kind_t { __PB_CONTROL_BAR = 0, __PB_TOOL_BAR = 1, __PB_MENU_BAR = 2, __PB_PANEL_BAR = 3 };
+    enum e_option_t { __PB_OPT_NO_ROW_BKGND = 0x02, __PB_OPT_FORCE_ROW_BKGND = 0x04, __PB_OPT_NO_THEME_FRAME = 0x08 };
+    virtual ~IExtPaintBar() {}
+    virtual int PaintBar_GetKind() const = 0;
+    virtual bool PaintBar_IsTransparent() const = 0;
+    virtual HWND PaintBar_GetDockSite() const = 0;
+    virtual HWND PaintBar_GetDockBar() const = 0;
+    virtual bool PaintBar_IsFloating() const = 0;
+    virtual bool PaintBar_IsDockedHorizontally() const = 0;
+    virtual bool PaintBar_IsDockedVertically() const = 0;
+    virtual BYTE PaintBar_GetOptions() const = 0;
+    virtual DWORD PaintBar_GetBarStyle() const = 0;
+    virtual bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arrParts) = 0;
+
+    // Tool bars, menu bars and panel bars are tool bars.
+    bool PaintBar_IsToolBar() const { return PaintBar_GetKind() != __PB_CONTROL_BAR; }
+};
+
+class IExtPaintBarButton
+{
+public:
+    virtual ~IExtPaintBarButton() {}
+    virtual CWnd* PaintButton_GetBar() const = 0;
+};
+
+class IExtPaintPopupMenu
+{
+public:
+    virtual ~IExtPaintPopupMenu() {}
+    virtual bool PaintMenu_IsRightToLeft() const = 0;
+};
+
+// The bar interface of an object or of the permanent window object of a
+// handle; null when it has none.
+IExtPaintBar* ExtPaintGetBar(CObject* pObject);
+IExtPaintBar* ExtPaintGetBar(HWND hWnd);
+IExtPaintBarButton* ExtPaintGetBarButton(CObject* pObject);
+IExtPaintPopupMenu* ExtPaintGetPopupMenu(CObject* pObject);
+// Right to left when the object is a popup menu laid out so.
+bool ExtPaintIsRightToLeftMenu(CObject* pObject);
+
+// The background parts of the tool bar under a window: the walk goes from the
+// window up to the nearest tool bar, whose row parts are kept in its client
+// coordinates and can be moved into the coordinates of another window.
+class CExtPaintBarBackgroundParts
+{
+public:
+    CExtPaintBarBackgroundParts() : m_hWndBar(NULL) {}
+    // False when no tool bar lies under the window or the bar has no parts.
+    bool Collect(HWND hWnd);
+    // Into the client or the window coordinates of hWnd.
+    void ToClientCoords(HWND hWnd);
+    void ToWindowCoords(HWND hWnd);
+    // PaintDockerBkgnd of the current theme for each part visible in the DC.
+    void Paint(CDC& dc);
+    HWND GetBar() const { return m_hWndBar; }
+    const CArray<RECT, RECT>& GetParts() const { return m_arrParts; }
+private:
+    HWND m_hWndBar;
+    CArray<RECT, RECT> m_arrParts;
+};

@@ -1,0 +1,323 @@
+// Backgrounds behind controls on tool bars, through the bar interfaces that
+// the bar classes implement (a fake bar and a fake bar button here).
+#include "PaintTestUtil.h"
+
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
+namespace {
+class CFakeBar : public CWnd, public IExtPaintBar
+{
+public:
+    int kind = __PB_TOOL_BAR;
+    bool transparent = false;
+    HWND dockSite = NULL, dockBar = NULL;
+    bool floating = false, horz = true;
+    BYTE options = 0;
+    DWORD style = CBRS_ALIGN_TOP;
+    bool rowsAnswer = false;
+    std::vector<RECT> rows;
+
+    int PaintBar_GetKind() const override { return kind; }
+    bool PaintBar_IsTransparent() const override { return transparent; }
+    HWND PaintBar_GetDockSite() const override { return dockSite; }
+    HWND PaintBar_GetDockBar() const override { return dockBar; }
+    bool PaintBar_IsFloating() const override { return floating; }
+    bool PaintBar_IsDockedHorizontally() const override { return !floating && dockBar != NULL && horz; }
+    bool PaintBar_IsDockedVertically() const override { return !floating && dockBar != NULL && !horz; }
+    BYTE PaintBar_GetOptions() const override { return options; }
+    DWORD PaintBar_GetBarStyle() const override { return style; }
+    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr) override
+    {
+        if (!rowsAnswer)
+            return false;
+        for (const RECT& r : rows)
+            arr.Add(r);
+        return true;
+    }
+};
+
+class CFakeButton : public CObject, public IExtPaintBarButton
+{
+public:
+    CWnd* bar = NULL;
+    CWnd* PaintButton_GetBar() const override { return bar; }
+};
+
+// A theme with visual styles that notes its docker-background calls.
+std::vector<std::pair<LPARAM, RECT>> g_dockerCalls;
+class CRecordingNativeXP : public CExtPaintManagerNativeXP
+{
+public:
+    void PaintDockerBkgnd(CDC&, CObject* pHelper, LPARAM lRow, const RECT& rc) override
+    {
+        EXPECT_TRUE(pHelper != NULL);
+        g_dockerCalls.push_back({lRow, rc});
+    }
+};
+
+// A top-level window that paints the background of children that ask.
+bool g_bReceiverPaints = false;
+LRESULT CALLBACK BarReceiverProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == CExtPaintManager::g_nMsgPaintInheritedBackground && g_bReceiverPaints) {
+        auto* req = (CExtPaintManager::InheritedBackgroundRequest*)w;
+        RECT rc = {0, 0, 100, 100};
+        req->m_pDC->FillSolidRect(&rc, RGB(0, 0, 200));
+        req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__PAINTED;
+        return 0;
+    }
+    return ::DefWindowProc(h, m, w, l);
+}
+
+// Top-level window > dock bar > tool bar > control (with a border).
+struct BarLayout
+{
+    HWND hTop, hDock, hBar, hCtl;
+    CWnd dock, ctl;
+    CFakeBar bar;
+    BarLayout()
+    {
+        WNDCLASS wc;
+        memset(&wc, 0, sizeof(wc));
+        wc.lpfnWndProc = BarReceiverProc;
+        wc.hInstance = ::GetModuleHandle(NULL);
+        wc.lpszClassName = _T("VelkBarBkReceiver");
+        ::RegisterClass(&wc);
+        hTop = ::CreateWindow(_T("VelkBarBkReceiver"), _T(""), WS_POPUP, 0, 0, 200, 200, NULL, NULL, NULL, NULL);
+        hDock = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD, 0, 10, 200, 40, hTop, NULL, NULL, NULL);
+        hBar = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD, 5, 5, 150, 30, hDock, NULL, NULL, NULL);
+        hCtl = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD | WS_BORDER, 20, 4, 40, 20, hBar, NULL, NULL, NULL);
+        dock.Attach(hDock);
+        bar.Attach(hBar);
+        ctl.Attach(hCtl);
+        bar.dockSite = hTop;
+        bar.dockBar = hDock;
+        g_bReceiverPaints = false;
+    }
+    ~BarLayout()
+    {
+        ctl.Detach();
+        bar.Detach();
+        dock.Detach();
+        ::DestroyWindow(hTop);
+        g_bReceiverPaints = false;
+    }
+};
+
+bool RectIs(const RECT& rc, int l, int t, int r, int b)
+{
+    return rc.left == l && rc.top == t && rc.right == r && rc.bottom == b;
+}
+} // namespace
+
+TEST(PaintBarBackgrounds, SourceOfTheBackgroundWalk)
+{
+    BarLayout w;
+    struct Case
+    {
+        const char* name;
+        int kind;
+        bool dockSite, dockBar, floating, horz;
+        BYTE options;
+        DWORD style;
+        bool found, expFloating, expVertical;
+    };
+    const DWORD L = CBRS_ALIGN_LEFT, T = CBRS_ALIGN_TOP;
+    const Case cases[] = {
+        {"docked at the top", IExtPaintBar::__PB_TOOL_BAR, true, true, false, true, 0, T, true, false, true},
+        {"docked at the left", IExtPaintBar::__PB_TOOL_BAR, true, true, false, false, 0, L, true, false, false},
+        {"floating", IExtPaintBar::__PB_TOOL_BAR, true, true, true, true, 0, T, true, true, false},
+        {"menu bar", IExtPaintBar::__PB_MENU_BAR, true, true, false, true, 0, T, false, false, false},
+        {"panel bar", IExtPaintBar::__PB_PANEL_BAR, true, true, false, true, 0, T, false, false, false},
+        {"frame not by the theme", IExtPaintBar::__PB_TOOL_BAR, true, true, false, true, 0x08, T, false, false, false},
+        {"plain control bar", IExtPaintBar::__PB_CONTROL_BAR, true, true, false, true, 0, T, false, false, false},
+        {"dock site, no dock bar", IExtPaintBar::__PB_TOOL_BAR, true, false, false, true, 0, T, false, false, false},
+        {"dock site, no dock bar, forced", IExtPaintBar::__PB_TOOL_BAR, true, false, false, true, 0x04, T, true, false,
+         true},
+        {"no dock site", IExtPaintBar::__PB_TOOL_BAR, false, false, false, true, 0, T, false, false, false},
+        {"no dock site, forced", IExtPaintBar::__PB_TOOL_BAR, false, false, false, true, 0x04, T, true, false, true},
+        {"no dock site, forced, left", IExtPaintBar::__PB_TOOL_BAR, false, false, false, true, 0x04, L, true, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        w.bar.kind = c.kind;
+        w.bar.dockSite = c.dockSite ? w.hTop : NULL;
+        w.bar.dockBar = c.dockBar ? w.hDock : NULL;
+        w.bar.floating = c.floating;
+        w.bar.horz = c.horz;
+        w.bar.options = c.options;
+        w.bar.style = c.style;
+        CExtPaintManager::DockerBkgndSource_t src;
+        EXPECT_EQ(CExtPaintManager::FindDockerBkgndSource(w.hCtl, src), c.found) << c.name;
+        if (!c.found) {
+            EXPECT_TRUE(src.m_hWndBar == NULL) << c.name;
+            continue;
+        }
+        EXPECT_EQ(src.m_hWndBar, w.hBar) << c.name;
+        EXPECT_EQ(src.m_hWndDockBar, c.dockBar ? w.hDock : NULL) << c.name;
+        EXPECT_EQ(src.m_bFloating, c.expFloating) << c.name;
+        EXPECT_EQ(src.m_bVertical, c.expVertical) << c.name;
+    }
+    // the window itself is passed over, even when it is a tool bar
+    w.bar.kind = IExtPaintBar::__PB_TOOL_BAR;
+    w.bar.dockSite = w.hTop;
+    w.bar.dockBar = w.hDock;
+    w.bar.options = 0;
+    CExtPaintManager::DockerBkgndSource_t src;
+    EXPECT_FALSE(CExtPaintManager::FindDockerBkgndSource(w.hBar, src));
+    // a frame window between the control and the bar ends the walk
+    HWND hMid = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD, 0, 0, 50, 20, w.hBar, NULL, NULL, NULL);
+    HWND hInner = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD, 0, 0, 10, 10, hMid, NULL, NULL, NULL);
+    EXPECT_TRUE(CExtPaintManager::FindDockerBkgndSource(hInner, src));
+    {
+        CFrameWnd frame;
+        frame.Attach(hMid);
+        EXPECT_FALSE(CExtPaintManager::FindDockerBkgndSource(hInner, src));
+        frame.Detach();
+    }
+}
+
+TEST(PaintBarBackgrounds, NativeThemeDrawsTheRebarOfTheDockBar)
+{
+    BarLayout w;
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    // the control's client is 38 x 18 at (26, 20) on the screen; its window
+    // is 40 x 20 at (25, 19); the dock bar covers (0, 10)-(200, 50)
+    CTestCanvas c(40, 20);
+    g_calls.clear();
+    g_openedClasses.clear();
+    EXPECT_TRUE(pm->PaintDockerBkgndOrFill(true, c.dc(), &w.ctl));
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].part, 0);
+    EXPECT_EQ(g_calls[0].state, 0);
+    EXPECT_TRUE(RectIs(g_calls[0].rc, -26, -10, 174, 30));
+    EXPECT_TRUE(RectIs(g_calls[0].clip, 0, 0, 38, 18));
+    ASSERT_FALSE(g_openedClasses.empty());
+    EXPECT_TRUE(g_openedClasses.back() == L"rebar");
+    // the whole window
+    g_calls.clear();
+    EXPECT_TRUE(pm->PaintDockerBkgndOrFill(false, c.dc(), &w.ctl));
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_TRUE(RectIs(g_calls[0].rc, -25, -9, 175, 31));
+    EXPECT_TRUE(RectIs(g_calls[0].clip, 0, 0, 40, 20));
+    EXPECT_EQ(c.Count(RGB(1, 2, 3)), 40 * 20);   // the fake drew nothing
+
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    struct Fill { const char* name; bool floating; int kind; HRESULT hr; };
+    const Fill fills[] = {
+        {"floating bar", true, IExtPaintBar::__PB_TOOL_BAR, S_OK},
+        {"no bar source", false, IExtPaintBar::__PB_MENU_BAR, S_OK},
+        {"rebar part fails", false, IExtPaintBar::__PB_TOOL_BAR, E_FAIL},
+    };
+    for (const Fill& f : fills) {
+        w.bar.floating = f.floating;
+        w.bar.kind = f.kind;
+        g_hrDraw = f.hr;
+        c.Fill(RGB(1, 2, 3));
+        EXPECT_TRUE(pm->PaintDockerBkgndOrFill(true, c.dc(), &w.ctl)) << f.name;
+        EXPECT_EQ(c.Count(face), 38 * 18) << f.name;
+    }
+    g_hrDraw = S_OK;
+    w.bar.floating = false;
+    w.bar.kind = IExtPaintBar::__PB_TOOL_BAR;
+
+    // a parent that paints comes first
+    pm->SetDockerBkgndEnabled(true);
+    g_bReceiverPaints = true;
+    g_calls.clear();
+    c.Fill(RGB(1, 2, 3));
+    EXPECT_TRUE(pm->PaintDockerBkgndOrFill(true, c.dc(), &w.ctl));
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(c.At(5, 5), RGB(0, 0, 200));
+}
+
+TEST(PaintBarBackgrounds, RowPartsOfTheToolBarArePaintedByTheTheme)
+{
+    BarLayout w;
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    ScopedTheme<CRecordingNativeXP> pm;
+    w.bar.rowsAnswer = true;
+    w.bar.rows = {RECT{0, 0, 150, 15}, RECT{0, 15, 150, 30}, RECT{0, 40, 150, 50}};
+    // the bar's parts in bar client coordinates, then in the control's
+    CExtPaintBarBackgroundParts parts;
+    ASSERT_TRUE(parts.Collect(w.hCtl));
+    EXPECT_EQ(parts.GetBar(), w.hBar);
+    ASSERT_EQ(parts.GetParts().GetSize(), 3);
+    EXPECT_TRUE(RectIs(parts.GetParts()[1], 0, 15, 150, 30));
+    parts.ToClientCoords(w.hCtl);
+    EXPECT_TRUE(RectIs(parts.GetParts()[0], -21, -5, 129, 10));
+    CExtPaintBarBackgroundParts parts2;
+    ASSERT_TRUE(parts2.Collect(w.hCtl));
+    parts2.ToWindowCoords(w.hCtl);
+    EXPECT_TRUE(RectIs(parts2.GetParts()[0], -20, -4, 130, 11));
+
+    CTestCanvas c(40, 20);
+    g_dockerCalls.clear();
+    g_calls.clear();
+    EXPECT_TRUE(pm->PaintDockerBkgndOrFill(true, c.dc(), &w.ctl));
+    // the third row lies below the control: not painted
+    ASSERT_EQ(g_dockerCalls.size(), 2u);
+    EXPECT_EQ(g_dockerCalls[0].first, 0);
+    EXPECT_TRUE(RectIs(g_dockerCalls[0].second, -21, -5, 129, 10));
+    EXPECT_EQ(g_dockerCalls[1].first, 1);
+    EXPECT_TRUE(RectIs(g_dockerCalls[1].second, -21, 10, 129, 25));
+    EXPECT_TRUE(g_calls.empty());   // no rebar over parts
+
+    // a bar that needs no row background gives no parts
+    w.bar.rowsAnswer = false;
+    EXPECT_FALSE(parts.Collect(w.hCtl));
+    EXPECT_TRUE(parts.GetBar() == NULL);
+    // no tool bar under a window: no parts
+    w.bar.rowsAnswer = true;
+    w.bar.kind = IExtPaintBar::__PB_CONTROL_BAR;
+    EXPECT_FALSE(parts.Collect(w.hCtl));
+}
+
+TEST(PaintBarBackgrounds, BarButtonsAskThroughTheirBar)
+{
+    BarLayout w;
+    ScopedTheme<CExtPaintManager> pm;
+    pm->SetDockerBkgndEnabled(true);
+    g_bReceiverPaints = true;
+    CTestCanvas c(20, 20);
+    CFakeButton button;
+    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &button));   // a button without a bar
+    EXPECT_EQ(c.Count(RGB(1, 2, 3)), 400);
+    button.bar = &w.bar;
+    EXPECT_TRUE(pm->PaintDockerParentBkgnd(true, c.dc(), &button));
+    EXPECT_EQ(c.At(3, 3), RGB(0, 0, 200));
+    // an object that is no window and no button
+    CExtPaintManager other;
+    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &other));
+}
+
+TEST(PaintBarBackgrounds, TransparentBarsTakeTheParentsBackground)
+{
+    BarLayout w;
+    ScopedTheme<CExtPaintManager> pm;
+    pm->SetDockerBkgndEnabled(true);
+    g_bReceiverPaints = true;
+    CTestCanvas c(20, 20);
+    RECT rc = {0, 0, 20, 20};
+    struct Case { const char* name; CObject* helper; bool transparent; COLORREF expect; };
+    const COLORREF face = pm->GetColor(1000);
+    const Case cases[] = {
+        {"transparent bar", &w.bar, true, RGB(0, 0, 200)},
+        {"opaque bar", &w.bar, false, face},
+        {"other window", &w.ctl, true, face},
+        {"no helper", NULL, true, face},
+    };
+    for (const Case& cs : cases) {
+        w.bar.transparent = cs.transparent;
+        c.Fill(RGB(1, 2, 3));
+        pm->PaintControlBkgndIfTransparent(c.dc(), rc, cs.helper);
+        EXPECT_EQ(c.At(10, 10), cs.expect) << cs.name;
+    }
+    // the parent does not paint: the face colour
+    g_bReceiverPaints = false;
+    w.bar.transparent = true;
+    c.Fill(RGB(1, 2, 3));
+    pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
+    EXPECT_EQ(c.At(10, 10), face);
+}
