@@ -1,7 +1,6 @@
 // Tester enumeration and plug and play.
 #include "USBBasic.h"
 #include "VELKMessages.h"
-#include "platform/usbio/UsbEmu.h"
 
 #include <dbt.h>
 
@@ -9,25 +8,10 @@ namespace {
 
 const char s_szClassName[] = "CUSBBasic-A161143C-8AC7-48E5-B8D4-7349122689F9";
 
-// Copies a string descriptor (2-byte header, UTF-16 text) into a record field.
-void CopyStringDescriptor(WCHAR* pszOut, const BYTE* pDesc, DWORD dwBytes)
-{
-    DWORD len = std::min<DWORD>(pDesc[0], dwBytes);
-    DWORD chars = len >= 2 ? (len - 2) / 2 : 0;
-    chars = std::min<DWORD>(chars, 255);
-    memcpy(pszOut, pDesc + 2, chars * sizeof(WCHAR));
-    pszOut[chars] = 0;
-}
-
-BOOL IsEmulatedBackend()
-{
-    return UsbIoGetBackend() == CUsbEmuBus::Get();
-}
-
 } // namespace
 
 CUSBBasic::CUSBBasic()
-    : m_hWnd(NULL), m_hOwner(NULL), m_DevList(NULL), m_hNotify(NULL), m_bEmuNotify(FALSE), m_Guid(), m_bOpen(FALSE)
+    : m_hWnd(NULL), m_hOwner(NULL), m_DevList(NULL), m_hNotify(NULL), m_pNotifyBackend(NULL), m_Guid(), m_bOpen(FALSE)
 {
     WNDCLASSA wc;
     HINSTANCE hInst = ::GetModuleHandleA(NULL);
@@ -46,8 +30,8 @@ CUSBBasic::~CUSBBasic()
     Close();
     if (m_hNotify != NULL)
         ::UnregisterDeviceNotification(m_hNotify);
-    if (m_bEmuNotify)
-        CUsbEmuBus::Get()->RemoveNotifyWindow(m_hWnd);
+    if (m_pNotifyBackend != NULL)
+        m_pNotifyBackend->RemoveNotifyWindow(m_hWnd);
     if (m_hWnd != NULL) {
         ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
         ::DestroyWindow(m_hWnd);
@@ -90,10 +74,9 @@ DWORD CUSBBasic::Create(const GUID& guid, HWND hOwner, BOOL bRegisterNotificatio
         filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
         filter.dbcc_classguid = guid;
         m_hNotify = ::RegisterDeviceNotificationA(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-        // The emulated bus tells its windows itself of plugging and unplugging.
-        if (IsEmulatedBackend()) {
-            CUsbEmuBus::Get()->AddNotifyWindow(m_hWnd, guid);
-            m_bEmuNotify = TRUE;
+        // The emulated backends tell their windows themselves of plugging and unplugging.
+        if (UsbIoGetBackend()->AddNotifyWindow(m_hWnd, guid)) {
+            m_pNotifyBackend = UsbIoGetBackend();
         } else if (m_hNotify == NULL) {
             result = USBBASIC_ERR_REGISTER_NOTIFY;
         }
@@ -140,13 +123,8 @@ void CUSBBasic::Rescan(DWORD dwEvent, LPCSTR pszName)
                 BOOL ok = TRUE;
                 USB_DEVICE_INFO scratch;
                 WCHAR* out[3] = {scratch.szProduct, scratch.szManufacturer, scratch.szSerialNumber};
-                for (int i = 0; i < 3 && ok; i++) {
-                    BYTE str[256];
-                    DWORD len = sizeof(str);
-                    ok = probe.GetDescriptor(str, len, 0, 3, idx[i], 0) == 0;
-                    if (ok)
-                        CopyStringDescriptor(out[i], str, len);
-                }
+                for (int i = 0; i < 3 && ok; i++)
+                    ok = probe.GetStringText(idx[i], out[i], 256) == 0;
                 if (ok) {
                     scratch.dwDeviceNumber = (DWORD)n;
                     if (probe.GetDevicePath() != NULL)

@@ -41,7 +41,7 @@ protected:
     HWND m_hOwner;
     void* m_DevList;
     HDEVNOTIFY m_hNotify;
-    BOOL m_bEmuNotify;
+    CUsbIoBackend* m_pNotifyBackend;   // tells the window itself; NULL: the platform does
     GUID m_Guid;
     CDynamicArray<USB_DEVICE_INFO> m_DeviceList;
     USB_DEVICE_INFO m_Current;

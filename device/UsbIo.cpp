@@ -390,6 +390,25 @@ DWORD CUsbIo::GetDeviceInfo(BYTE* pInfo)
     return SendIoControl(IOCTL_USBIO_GET_DEVICE_INFO, NULL, 0, pInfo, USBIO_DEVICE_INFO_SIZE);
 }
 
+DWORD CUsbIo::GetStringText(BYTE index, WCHAR* pszOut, DWORD cchOut)
+{
+    if (cchOut == 0)
+        return USBIO_ERR_INVALID_PARAMETER;
+    pszOut[0] = 0;
+    BYTE str[256];
+    DWORD dwSize = sizeof(str);
+    DWORD st = GetDescriptor(str, dwSize, 0, 3, index, 0);
+    if (st != 0)
+        return st;
+    // The length byte counts the bytes of the descriptor, header included;
+    // never more than were received.
+    DWORD len = std::min<DWORD>(str[0], dwSize);
+    DWORD chars = std::min<DWORD>(len >= 2 ? (len - 2) / 2 : 0, cchOut - 1);
+    memcpy(pszOut, str + 2, chars * sizeof(WCHAR));
+    pszOut[chars] = 0;
+    return 0;
+}
+
 DWORD CUsbIo::GetDriverInfo(BYTE* pInfo)
 {
     memset(pInfo, 0, USBIO_DRIVER_INFO_SIZE);

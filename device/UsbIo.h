@@ -77,6 +77,9 @@ public:
 
     // Driver requests used by the link.
     DWORD GetDescriptor(void* pBuffer, DWORD& dwSize, DWORD dwRecipient, BYTE type, BYTE index, WORD language);
+    // The text of a string descriptor (language 0, at most 256 bytes read),
+    // cut after its length byte's count; empty on failure.
+    DWORD GetStringText(BYTE index, WCHAR* pszOut, DWORD cchOut);
     DWORD SetConfiguration(DWORD dwMaxTransferSize);
     DWORD UnconfigureDevice();
     DWORD VendorOutRequest(BYTE request, WORD value, WORD index, const void* pData, DWORD& dwSize);

@@ -404,17 +404,9 @@ BOOL CVELKCommandSet::ReadSerialNumber(std::string& strSerial)
     DWORD dwSize = sizeof(device);
     if (pDevice->GetDescriptor(device, dwSize, 0, 1, 0, 0) != 0 || dwSize < sizeof(device))
         return FALSE;
-    BYTE str[256];
-    dwSize = sizeof(str);
-    if (pDevice->GetDescriptor(str, dwSize, 0, 3, device[16], 0) != 0 || dwSize < 2)
-        return FALSE;
-    // The length byte counts the bytes of the descriptor, header included;
-    // never more than were received.
-    DWORD dwBytes = std::min<DWORD>(str[0], dwSize);
-    int nChars = dwBytes > 2 ? (int)((dwBytes - 2) / 2) : 0;
     WCHAR wsz[128];
-    memcpy(wsz, str + 2, nChars * sizeof(WCHAR));
-    wsz[nChars] = 0;
+    if (pDevice->GetStringText(device[16], wsz, 128) != 0)
+        return FALSE;
     char sz[256];
     int n = ::WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
     if (n <= 0)

@@ -1,7 +1,12 @@
 // The device model.
 #include "VELKModell.h"
+#include "DeviceResource.h"
 #include "VELKMessages.h"
 
+#include "app/StringEx.h"
+#include "resources/resource.h"
+
+#include <dbt.h>
 #include <math.h>
 #include <time.h>
 
@@ -10,9 +15,10 @@ CVELKModell* g_pVELKModell = NULL;
 namespace {
 
 const BYTE s_StateValues[VELK_STATE_EVENT_COUNT] = {0, 5, 6, 7, 8, 11, 12};
-const char s_szNoTester[] = "Kein Ondrafix vorhanden";
 const char* const s_ThreadNames[VELK_THREAD_COUNT] = {"EinTeilnehmer    ", "AlleTeilnehmer", "Logger", "Import"};
 int s_nIndicator = 0;   // one blink counter per program
+// A plug or unplug that arrived while the model waited for a measurement thread.
+const UINT WM_VELK_DEFERRED_DEVICECHANGE = WM_APP + 0x256;
 
 struct THREADSTART
 {
@@ -30,9 +36,9 @@ DWORD WINAPI ThreadTrampoline(LPVOID p)
 } // namespace
 
 CVELKModell::CVELKModell()
-    : m_pHost(&m_DefaultHost), m_bConfigSheet(FALSE), m_nRunMode(0), m_nBusState(0), m_bBusLoad(254),
+    : m_pHost(&m_DefaultHost), m_Select(this), m_bConfigSheet(FALSE), m_nRunMode(0), m_nBusState(0), m_bBusLoad(254),
       m_wErrorFlags(0), m_bConnected(FALSE), m_nStatusTimer(0), m_nMeasuredNode(-1), m_bFatalShown(FALSE),
-      m_hMainWnd(NULL)
+      m_hMainWnd(NULL), m_nWaitDepth(0)
 {
     memset(m_bEnable, 0, sizeof(m_bEnable));
     memset(m_Status, 0, sizeof(m_Status));
@@ -88,22 +94,30 @@ BOOL CVELKModell::PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pC
 DWORD CVELKModell::Initialize(HWND hMainWnd)
 {
     m_hMainWnd = hMainWnd;
-    ShowStatus("%s", s_szNoTester);
+    ShowStatus("%s", (LPCSTR)CStringEx(IDS_KEIN_GERAET));
     return Create(USBIO_IID_VELK, hMainWnd, TRUE);
+}
+
+void CVELKModell::ShowSelectAction(DEVICESELECT_ACTION action)
+{
+    if (action == DEVICESELECT_SHOW) {
+        PostToMainWnd(WM_USER_CLOSEABOUTDL, 0, 0);
+        m_pHost->ShowDeviceSelectDlg();
+    } else if (action == DEVICESELECT_CLOSE) {
+        m_pHost->HideDeviceSelectDlg();
+    }
 }
 
 void CVELKModell::OnDeviceConnected(USB_DEVICE_INFO* pInfo)
 {
-    // The selection dialog decides; without one the first tester is opened.
-    if (!m_pHost->OnDeviceConnected(pInfo) && !m_bConnected)
-        OpenDevice(*pInfo);
+    if (!m_pHost->OnDeviceConnected(pInfo))
+        ShowSelectAction(m_Select.OnDeviceConnected(pInfo));
 }
 
 void CVELKModell::OnDeviceRemoved(USB_DEVICE_INFO* pInfo)
 {
-    if (!m_pHost->OnDeviceRemoved(pInfo) && m_bConnected &&
-        _stricmp(GetCurrentInfo().szDevicePath, pInfo->szDevicePath) == 0)
-        CloseDevice();
+    if (!m_pHost->OnDeviceRemoved(pInfo))
+        ShowSelectAction(m_Select.OnDeviceRemoved(pInfo));
 }
 
 BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
@@ -205,11 +219,23 @@ void CVELKModell::CloseDevice()
     PostToMainWnd(WM_USER_VELKSTATUSCHANGED, 0, 0);
     if (HWND h = m_pHost->GetMainWnd() ? m_pHost->GetMainWnd() : m_hMainWnd)
         ::SendMessageA(h, WM_USER_VELKBUSINFOCHANGED, 0, 0);
-    ShowStatus("%s", s_szNoTester);
+    ShowStatus("%s", (LPCSTR)CStringEx(IDS_KEIN_GERAET));
 }
 
 LRESULT CVELKModell::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DEVICECHANGE && m_nWaitDepth > 0) {
+        // It may come from the very thread being waited for: handled after the wait.
+        DeferDeviceChange(wParam, lParam);
+        return TRUE;
+    }
+    if (message == WM_VELK_DEFERRED_DEVICECHANGE) {
+        if (m_nWaitDepth > 0 || m_DeferredChanges.empty())
+            return 0;
+        std::pair<WPARAM, std::vector<BYTE>> change = m_DeferredChanges.front();
+        m_DeferredChanges.erase(m_DeferredChanges.begin());
+        return CUSBBasic::WindowProc(hWnd, WM_DEVICECHANGE, change.first, (LPARAM)change.second.data());
+    }
     if (message == WM_TIMER) {
         if (wParam == VELK_STATUS_TIMER)
             OnStatusTimer();
@@ -324,11 +350,7 @@ void CVELKModell::OnStatusChanged(BYTE* pBlock)
     if (m_Status[0] & 0x20) {
         if (!m_bFatalShown) {
             m_bFatalShown = TRUE;   // before the box, so no second box while it is open
-            m_pHost->ShowFatalError(
-                "Ein schwerwiegender Gerätefehler ist aufgetreten. \nBitte trennen Sie den Ondrafix für mindestens\n"
-                "zwei Sekunden von der Stromversorgung.\n\nSollte der Fehler wiederholt auftreten, setzen Sie sich\n"
-                "bitte mit dem Hersteller in Verbindung.",
-                "Schwerwiegender Gerätefehler");
+            m_pHost->ShowFatalError(CStringEx(IDS_GERAETEFEHLER_TEXT), CStringEx(IDS_GERAETEFEHLER_TITEL));
         }
     } else {
         m_bFatalShown = FALSE;
@@ -557,13 +579,38 @@ void CVELKModell::ShutdownMessThread(VELK_MESSTHREAD kind)
                 szName[i] = 0;
             m_Link.PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", szName, (unsigned)m_dwThreadIds[kind]);
             ::SetEvent(m_hStopEvents[kind]);
-            ::WaitForSingleObject(m_hThreads[kind], INFINITE);
+            WaitForThreadEnd(m_hThreads[kind]);
         }
         ::CloseHandle(m_hThreads[kind]);
         m_hThreads[kind] = NULL;
         m_dwThreadIds[kind] = 0;
     }
     ::ResetEvent(m_hStopEvents[kind]);
+}
+
+void CVELKModell::WaitForThreadEnd(HANDLE hThread)
+{
+    // Without time limit, but messages that the thread sends to this thread's
+    // windows (a status text, say) are handled meanwhile, so a thread that
+    // waits for this one while it is told to stop still ends. Plugging and
+    // unplugging are handled after the wait (see WindowProc).
+    m_nWaitDepth++;
+    while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+        MSG msg;
+        ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    m_nWaitDepth--;
+}
+
+void CVELKModell::DeferDeviceChange(WPARAM wParam, LPARAM lParam)
+{
+    const DEV_BROADCAST_HDR* pHdr = (const DEV_BROADCAST_HDR*)lParam;
+    if (pHdr == NULL || pHdr->dbch_size < sizeof(DEV_BROADCAST_HDR) || pHdr->dbch_size > 4096)
+        return;
+    std::vector<BYTE> copy((const BYTE*)pHdr, (const BYTE*)pHdr + pHdr->dbch_size);
+    copy.push_back(0);   // the name stays terminated whatever the size said
+    m_DeferredChanges.emplace_back(wParam, std::move(copy));
+    ::PostMessageA(GetSafeHwnd(), WM_VELK_DEFERRED_DEVICECHANGE, 0, 0);
 }
 
 void CVELKModell::ShutdownAllMessThreads()
@@ -577,22 +624,84 @@ void CVELKModell::ShutdownAllMessThreads()
 CStringA CVELKModell::GetDeviceNameText()
 {
     const USB_DEVICE_INFO& info = GetCurrentInfo();
-    char szProduct[256], szSerial[256];
-    WideCharToMultiByte(CP_ACP, 0, info.szProduct, -1, szProduct, sizeof(szProduct), NULL, NULL);
-    WideCharToMultiByte(CP_ACP, 0, info.szSerialNumber, -1, szSerial, sizeof(szSerial), NULL, NULL);
-    CStringA s;
-    s.Format("%s  Serien-Nr.: %s", szProduct[0] ? szProduct : "Ondrafix", szSerial[0] ? szSerial : "713xx-00/XXXXX");
-    return s;
+    CStringA strProduct = DeviceTextA(info.szProduct), strSerial = DeviceTextA(info.szSerialNumber);
+    if (strProduct.IsEmpty())
+        strProduct = CStringEx(IDS_COMPANY_KEY);
+    if (strSerial.IsEmpty())
+        strSerial = CStringEx(IDS_SERIENNUMMER_LEER);
+    return strProduct + "  " + CStringEx(IDS_SERIENNUMMER) + strSerial;
+}
+
+CStringA CVELKModell::GetDeviceInfoText()
+{
+    CStringA strNone = CStringEx(IDS_KEIN_GERAET);
+    if (!m_bConnected)
+        return strNone;
+    BYTE dev[18];
+    DWORD dwSize = sizeof(dev);
+    if (GetDescriptor(dev, dwSize, 0, 1, 0, 0) != 0 || dwSize < sizeof(dev))
+        return strNone;
+    WCHAR wszProduct[256], wszSerial[256];
+    GetStringText(dev[15], wszProduct, 256);
+    GetStringText(dev[16], wszSerial, 256);
+
+    BYTE types[VELK_CANTYPES_SIZE];
+    CStringA strTypes = m_Link.VELKGetCanTypes(types) ? SupportedCanTypesText(types, TRUE) : CStringA("-");
+    _STRUCT_VERSION ver;
+    if (!m_Link.VELKReadVersion(&ver)) {
+        ver.strFirmware = "V00.00";
+        ver.strFpga = "V00.00";
+    }
+    CStringA strDriver = "-";
+    BYTE drv[USBIO_DRIVER_INFO_SIZE];
+    if (GetDriverInfo(drv) == 0) {
+        WORD wApi, wDriver;
+        DWORD dwBuild;
+        memcpy(&wApi, drv, 2);
+        memcpy(&wDriver, drv + 2, 2);
+        memcpy(&dwBuild, drv + 4, 4);
+        strDriver.Format("%d.%02d.%d,  %s %X.%02X", HIBYTE(wDriver), LOBYTE(wDriver), (int)dwBuild,
+                         (LPCSTR)CStringEx(IDS_API_VERSION), HIBYTE(wApi), LOBYTE(wApi));
+    }
+    CStringA text, line;
+    line.Format(CStringEx(IDS_INFO_NAME), (LPCSTR)DeviceTextA(wszProduct));
+    text += line;
+    line.Format(CStringEx(IDS_INFO_SERIENNUMMER), (LPCSTR)DeviceTextA(wszSerial));
+    text += line;
+    line.Format(CStringEx(IDS_INFO_CANTYPEN), (LPCSTR)strTypes);
+    text += line;
+    line.Format(CStringEx(IDS_INFO_FIRMWARE), ver.strFirmware.c_str(), ver.strVersion.c_str());
+    text += line;
+    line.Format(CStringEx(IDS_INFO_FPGA), ver.strFpga.c_str());
+    text += line;
+    line.Format(CStringEx(IDS_INFO_TREIBER), (LPCSTR)strDriver);
+    text += line;
+    return text;
+}
+
+DWORD CVELKModell::ChangeSerialNumber()
+{
+    std::string strRead;
+    if (!m_bConnected || !m_Link.ReadSerialNumber(strRead))
+        return 0;
+    CStringA strSerial = strRead.c_str();
+    BYTE types[VELK_CANTYPES_SIZE];
+    memset(types, 255, sizeof(types));
+    if (!m_pHost->RunChangeSerialNumberDlg(strSerial, types))
+        return 0;
+    BOOL bTypes = m_Link.VELKSetCanTypes(types);
+    BOOL bSerial = m_Link.WriteSerialNumber(strSerial);
+    return (bTypes || bSerial) ? 1 : 0;
 }
 
 CStringA CVELKModell::SupportedCanTypesText(const BYTE* pTable16, BOOL bWrap)
 {
-    static const char* const names[5] = {NULL, "CAN", "CANopen", "DeviceNet", "J1939"};
+    static const UINT names[5] = {0, IDS_CANTYP_CAN, IDS_CANTYP_CANOPEN, IDS_CANTYP_DEVICENET, IDS_CANTYP_J1939};
     CStringA text, line;
     for (int t = 1; t <= 15; t++) {
         if (t > 4 || pTable16[t] != 0)
             continue;
-        line += names[t];
+        line += CStringEx(names[t]);
         line += ", ";
         if (bWrap && line.GetLength() > 14) {
             text += line;
@@ -610,26 +719,26 @@ CStringA CVELKModell::SupportedCanTypesText(const BYTE* pTable16, BOOL bWrap)
 
 CStringA CVELKModell::DeviceErrorText(WORD wFlags)
 {
-    CStringA lines, s;
-    if (wFlags & 0x0001) lines += "FLASH konnte nicht geschrieben werden.\r\n";
-    if (wFlags & 0x0002) lines += "FLASH CRC-Fehler.\r\n";
-    if (wFlags & 0x0004) lines += "FPGA-Boot: FPGA nicht ansprechbar.\r\n";
-    if (wFlags & 0x0008) lines += "FPGA-Boot: FPGA Bus-/PLL-Test nicht erfolgreich.\r\n";
-    if (wFlags & 0x0010) lines += "FPGA-Boot: Keine FPGA-Bootdaten vorhanden.\r\n";
-    if (wFlags & 0x0020) lines += "Ready-Pin auf low.\r\n";
+    static const struct { WORD bit; UINT id; } lines[] = {
+        {0x0001, IDS_FEHLER_FLASH_SCHREIBEN}, {0x0002, IDS_FEHLER_FLASH_CRC}, {0x0004, IDS_FEHLER_FPGA_ANSPRECHBAR},
+        {0x0008, IDS_FEHLER_FPGA_TEST}, {0x0010, IDS_FEHLER_FPGA_BOOTDATEN}, {0x0020, IDS_FEHLER_READY_PIN},
+    };
+    CStringA text, s;
+    for (const auto& l : lines)
+        if (wFlags & l.bit)
+            text += CStringEx(l.id) + "\r\n";
     if (wFlags & 0x1000) {
-        s.Format("Firmware Version V%02X.%02X benötigt.", 2, 0x14);
-        lines += s + "\r\n";
+        s.Format(CStringEx(IDS_FEHLER_FIRMWARE_VERSION), 2, 0x14);
+        text += s + "\r\n";
     }
     if (wFlags & 0x2000) {
-        s.Format("FPGA Version V%02X.%02X benötigt.", 1, 0x41);
-        lines += s + "\r\n";
+        s.Format(CStringEx(IDS_FEHLER_FPGA_VERSION), 1, 0x41);
+        text += s + "\r\n";
     }
-    if (lines.IsEmpty() && wFlags == 0)
-        return CStringA("Keine Fehler aufgetreten");
-    CStringA text;
-    text.Format("Fehlercode: 0x%04X\r\n", wFlags);
-    if (lines.IsEmpty())
-        return text + "Unbekannter Fehler";
-    return text + lines;
+    if (text.IsEmpty() && wFlags == 0)
+        return CStringEx(IDS_KEINE_FEHLER);
+    s.Format(CStringEx(IDS_FEHLERCODE), wFlags);
+    if (text.IsEmpty())
+        return s + CStringEx(IDS_UNBEKANNTER_FEHLER);
+    return s + text;
 }

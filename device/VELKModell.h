@@ -2,10 +2,14 @@
 // bus information, the hidden window's handlers and the measurement control.
 #pragma once
 
+#include "DeviceSelect.h"
 #include "USBBasic.h"
 #include "VELKDeviceLink.h"
 
 #include <afxstr.h>
+
+#include <utility>
+#include <vector>
 
 #define VELK_STATUS_TIMER       256
 #define VELK_STATUS_INTERVAL    200
@@ -21,6 +25,8 @@ enum VELK_MESSTHREAD
 };
 
 typedef UINT (*VELKTHREADPROC)(LPVOID pParam);
+
+class CVELKDoc;
 
 // What the model needs of the application, the document and the project data.
 // The application installs its own; the default has no windows and no project.
@@ -53,9 +59,18 @@ public:
     {
         ::MessageBoxA(NULL, pszText, pszCaption, MB_OK | MB_ICONERROR);
     }
-    // Tester-selection dialog handlers (the default opens the first tester and closes a removed open one).
+    // Tester-selection dialog handlers; FALSE leaves the decision to the
+    // model's selection logic (CVELKModell::GetDeviceSelect).
     virtual BOOL OnDeviceConnected(USB_DEVICE_INFO* /*pInfo*/) { return FALSE; }
     virtual BOOL OnDeviceRemoved(USB_DEVICE_INFO* /*pInfo*/) { return FALSE; }
+    // Show or hide the tester-selection dialog (several testers to choose from).
+    virtual void ShowDeviceSelectDlg() {}
+    virtual void HideDeviceSelectDlg() {}
+    // The project document (the first document of the first template); NULL: none.
+    virtual CVELKDoc* GetDocument() { return NULL; }
+    // The modal serial-number dialog: strSerial holds the tester's serial number
+    // before; TRUE (OK) with the new serial number and the CAN-type block to write.
+    virtual BOOL RunChangeSerialNumberDlg(CStringA& /*strSerial*/, BYTE* /*pCanTypes16*/) { return FALSE; }
 };
 
 class CVELKModell : public CUSBBasic
@@ -91,6 +106,11 @@ public:
     BOOL HasErrorFlags(WORD mask) const { return (m_wErrorFlags & mask) != 0; }
     WORD GetErrorFlags() const { return m_wErrorFlags; }
     BOOL IsCanTypSupported(int type) const;
+    CVELKDoc* GetDocument() { return m_pHost->GetDocument(); }
+    CDeviceSelect& GetDeviceSelect() { return m_Select; }
+    // Reads the serial number, runs the serial-number dialog and writes what it
+    // gives; bit 0 set when the CAN types or the serial number were written.
+    DWORD ChangeSerialNumber();
     void CheckCanTypeSupported(int type);
     const BYTE* GetStatus() const { return m_Status; }
     const BYTE* GetCanMonitorInfo() const { return m_CanMonitorInfo; }
@@ -126,6 +146,8 @@ public:
 
     // Texts.
     CStringA GetDeviceNameText();
+    // The about box's tester text, read afresh from the tester.
+    CStringA GetDeviceInfoText();
     CStringA GetSupportedCanTypesText(BOOL bWrap) { return SupportedCanTypesText(m_CanTypes, bWrap); }
     CStringA GetDeviceErrorText() { return DeviceErrorText(m_wErrorFlags); }
     static CStringA SupportedCanTypesText(const BYTE* pTable16, BOOL bWrap);
@@ -146,12 +168,16 @@ private:
     void Abort(VELK_MESSTHREAD kind, BOOL bResetNode);
     void ResetState();
     void HandleBlockMessage(UINT message, void* pBlock);
+    void ShowSelectAction(DEVICESELECT_ACTION action);
+    void WaitForThreadEnd(HANDLE hThread);
+    void DeferDeviceChange(WPARAM wParam, LPARAM lParam);
 
     static BOOL PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pContext);
 
     CVELKModellHost m_DefaultHost;
     CVELKModellHost* m_pHost;
     CVELKDeviceLink m_Link;
+    CDeviceSelect m_Select;
     BOOL m_bEnable[4];
     BOOL m_bConfigSheet;
     BYTE m_Status[VELK_STATUS_SIZE];
@@ -173,6 +199,8 @@ private:
     char m_szImportFile[260];
     BOOL m_bFatalShown;
     HWND m_hMainWnd;
+    int m_nWaitDepth;                                       // waiting for a measurement thread
+    std::vector<std::pair<WPARAM, std::vector<BYTE>>> m_DeferredChanges;
 };
 
 // The one model of the program.

@@ -61,7 +61,25 @@ void OnReadComplete(OVERLAPPED* pOv)
         delete r;
 }
 
+// The server that passes plugging and unplugging on to its clients.
+CEmuServer* s_pNotifyServer = NULL;
+
 } // namespace
+
+void CEmuServer::OnNotify(WPARAM event, const char* pszPath)
+{
+    CEmuServer* pThis = s_pNotifyServer;
+    if (pThis == NULL)
+        return;
+    EMU_WIRE msg;
+    memset(&msg, 0, sizeof(msg));
+    msg.dwType = EMUWIRE_NOTIFY;
+    msg.dwCode = (DWORD)event;
+    ::EnterCriticalSection(&pThis->m_cs);
+    for (CONN* c : pThis->m_Conns)
+        c->Push(msg, pszPath, (DWORD)strlen(pszPath));
+    ::LeaveCriticalSection(&pThis->m_cs);
+}
 
 CEmuServer::CEmuServer() : m_hStop(NULL), m_hAccept(NULL)
 {
@@ -124,6 +142,8 @@ BOOL CEmuServer::Start(LPCSTR pszPipe)
         return FALSE;
     snprintf(m_szPipe, sizeof(m_szPipe), "%s", pszPipe);
     CUsbEmuBus::SetCompletionHook(OnReadComplete);
+    s_pNotifyServer = this;
+    CUsbEmuBus::SetNotifyHook(OnNotify);
     m_hStop = ::CreateEvent(NULL, TRUE, FALSE, NULL);
     m_hAccept = ::CreateThread(NULL, 0, AcceptThread, this, 0, NULL);
     return m_hAccept != NULL;
@@ -133,6 +153,10 @@ void CEmuServer::Stop()
 {
     if (m_hAccept == NULL)
         return;
+    if (s_pNotifyServer == this) {
+        CUsbEmuBus::SetNotifyHook(NULL);
+        s_pNotifyServer = NULL;
+    }
     ::SetEvent(m_hStop);
     ::WaitForSingleObject(m_hAccept, INFINITE);
     ::CloseHandle(m_hAccept);

@@ -24,6 +24,7 @@ public:
     struct CONN;   // one client connection
 
 private:
+    static void OnNotify(WPARAM event, const char* pszPath);
     static DWORD WINAPI AcceptThread(void* p);
     static DWORD WINAPI ConnThread(void* p);
     static DWORD WINAPI WriterThread(void* p);

@@ -5,7 +5,7 @@
 // window side through CVerdrahtungstestUmgebung.
 #pragma once
 
-#include "Impulsanalyse.h"
+#include "model/Impulsanalyse.h"
 #include "ServiceGeraet.h"
 #include "VerdrahtungstestAdapter.h"
 #include "VerdrahtungstestDaten.h"

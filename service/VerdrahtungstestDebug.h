@@ -4,7 +4,7 @@
 
 #include <afx.h>
 #include <vector>
-#include "Impulsanalyse.h"
+#include "model/Impulsanalyse.h"
 
 class CImpulsDarstellung
 {

@@ -3,6 +3,8 @@
 // measurement control and the texts.
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
+
 #include "device/VELKLogQueue.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
@@ -39,12 +41,7 @@ LRESULT CALLBACK MainProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 HWND CreateMain()
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = ::GetModuleHandleA(NULL);
-    wc.lpszClassName = "model-test-main";
-    ::RegisterClassA(&wc);
-    return ::CreateWindowExA(0, "model-test-main", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+    return CreateTestWindow("model-test-main", MainProc);
 }
 
 void Pump()
@@ -89,6 +86,115 @@ UINT BusyThread(LPVOID pParam)
     return 0;
 }
 
+// The transmit monitor's frame window: keeps what the model posts back and
+// returns reply blocks to the pool, as the frame does.
+struct TxRecord
+{
+    UINT msg;
+    WPARAM wParam;
+    std::vector<BYTE> reply;
+};
+
+std::vector<TxRecord> g_Tx;
+CThreadBufferPool* g_pTxPool = NULL;
+
+LRESULT CALLBACK TxProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN) {
+        g_Tx.push_back({message, wParam, {}});
+        return 0;
+    }
+    if (message == WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY) {
+        const BYTE* p = (const BYTE*)wParam;
+        g_Tx.push_back({message, 0, std::vector<BYTE>(p, p + 5)});
+        g_pTxPool->Free((void*)wParam);
+        return 0;
+    }
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+HWND CreateTx()
+{
+    return CreateTestWindow("model-test-tx", TxProc);
+}
+
+// A pool block holding the given bytes.
+BYTE* PoolBlock(CVELKModell& model, const std::vector<BYTE>& bytes)
+{
+    BYTE* p = (BYTE*)model.Pool().Get((DWORD)bytes.size());
+    if (p != NULL)
+        memcpy(p, bytes.data(), bytes.size());
+    return p;
+}
+
+// A measurement thread as the real ones wait: it hands a result to the
+// document and waits for it to be taken, always together with its stop event.
+UINT WaitsForDocument(LPVOID pParam)
+{
+    CVELKModell* pModel = (CVELKModell*)pParam;
+    HANDLE h[2] = {pModel->GetStopEvent(VELK_THREAD_ALLETEILNEHMER), pModel->GetResultTakenEvent()};
+    for (;;) {
+        void* p = pModel->Pool().Get(35);
+        if (p != NULL && !pModel->PostToDocument(WM_USER_FROMMESSTHREAD_NEWM3READDATA, (WPARAM)p, 0))
+            pModel->Pool().Free(p);
+        if (::WaitForMultipleObjects(2, h, FALSE, INFINITE) == WAIT_OBJECT_0)
+            return 0;
+    }
+}
+
+// A measurement thread that shows status texts (sent to the main window) until stopped.
+UINT SendsStatus(LPVOID pParam)
+{
+    CVELKModell* pModel = (CVELKModell*)pParam;
+    while (::WaitForSingleObject(pModel->GetStopEvent(VELK_THREAD_EINTEILNEHMER), 0) == WAIT_TIMEOUT)
+        pModel->ShowStatus("%s", "Messung");
+    return 0;
+}
+
+// A measurement thread that, told to stop, sends its stop command; the tester
+// is pulled out by that command (the platform then tells the main thread,
+// which is waiting for this thread).
+UINT StopsWithUnplug(LPVOID pParam)
+{
+    CVELKModell* pModel = (CVELKModell*)pParam;
+    ::WaitForSingleObject(pModel->GetStopEvent(VELK_THREAD_ALLETEILNEHMER), INFINITE);
+    pModel->Link().VELKStopM3();
+    return 0;
+}
+
+// Ends the process when an event is not set in time (a deadlock would hang the test run).
+class CWatchdog
+{
+public:
+    explicit CWatchdog(DWORD dwMs) : m_dwMs(dwMs)
+    {
+        m_hDone = ::CreateEventA(NULL, TRUE, FALSE, NULL);
+        m_hThread = ::CreateThread(NULL, 0, Proc, this, 0, NULL);
+    }
+    ~CWatchdog()
+    {
+        ::SetEvent(m_hDone);
+        ::WaitForSingleObject(m_hThread, INFINITE);
+        ::CloseHandle(m_hThread);
+        ::CloseHandle(m_hDone);
+    }
+
+private:
+    static DWORD WINAPI Proc(LPVOID p)
+    {
+        CWatchdog* pThis = (CWatchdog*)p;
+        if (::WaitForSingleObject(pThis->m_hDone, pThis->m_dwMs) == WAIT_TIMEOUT) {
+            fprintf(stderr, "deadlock: not done after %lu ms\n", pThis->m_dwMs);
+            fflush(stderr);
+            ::ExitProcess(3);
+        }
+        return 0;
+    }
+    DWORD m_dwMs;
+    HANDLE m_hDone;
+    HANDLE m_hThread;
+};
+
 class CTestHost : public CVELKModellHost
 {
 public:
@@ -101,16 +207,49 @@ public:
     {
         static const VELKTHREADPROC procs[] = {BusyThread<VELK_THREAD_EINTEILNEHMER>, BusyThread<VELK_THREAD_ALLETEILNEHMER>,
                                                BusyThread<VELK_THREAD_LOGGER>, BusyThread<VELK_THREAD_IMPORT>};
+        if (procsOverride[kind] != NULL)
+            return procsOverride[kind];
         return bThreads ? procs[kind] : NULL;
     }
+    HWND GetDocumentWnd() override { return hDoc; }
     int GetSelectedNodeIndex() override { return nSelected; }
+    BOOL PostToTxMonitorFrame(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        return hTx != NULL && ::PostMessageA(hTx, msg, wParam, lParam);
+    }
+    void ShowDeviceSelectDlg() override { nShown++; }
+    void HideDeviceSelectDlg() override { nHidden++; }
+    BOOL RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes16) override
+    {
+        strDlgSerial = strSerial;
+        if (!bDlgOk)
+            return FALSE;
+        strSerial = strNewSerial;
+        memcpy(pCanTypes16, newTypes, 16);
+        return TRUE;
+    }
 
     HWND hMain = NULL;
+    HWND hTx = NULL;
+    HWND hDoc = NULL;
+    VELKTHREADPROC procsOverride[VELK_THREAD_COUNT] = {};
+    int nShown = 0, nHidden = 0;
+    CStringA strDlgSerial, strNewSerial;
+    BYTE newTypes[16] = {};
+    BOOL bDlgOk = FALSE;
     std::vector<std::string> fatal;
     std::string debug;
     BOOL bThreads = TRUE;
     int nSelected = -1;
 };
+
+std::vector<BYTE> Bytes21(BYTE b0, BYTE b1, BYTE b2, BYTE b3)
+{
+    std::vector<BYTE> v = {b0, b1, b2, b3};
+    for (int i = 4; i < 21; i++)
+        v.push_back((BYTE)(0xA0 + i));
+    return v;
+}
 
 EMU_TESTER_CONFIG WithTraffic()
 {
@@ -163,7 +302,18 @@ TEST_F(ModelTest, PlugOpensUnplugClosesReplugReopens)
     for (auto& f : tester.GetFrames())
         codes.push_back(f[6]);
     EXPECT_EQ((std::vector<BYTE>{0x0A, 0x04, 0x0D, 0x0C, 0x0E, 0x07}), codes);
-    EXPECT_EQ(0u, log.find("Setze neue Konfiguration ... OK\r\nÖffnen der Pipes ... OK\r\n")) << log;
+    EXPECT_EQ("OnDeviceConnected : 71301-00/12345\r\n"
+              "Setze neue Konfiguration ... OK\r\n"
+              "Öffnen der Pipes ... OK\r\n"
+              "Starten des CANMessageThread ... CANMessageThread gestartet.\r\n"
+              "Starten des DebugThread ... DebugThread gestartet.\r\n"
+              "VELKReadDebugLevel ... OK\r\n"
+              "VELKWriteDeviceTime ... OK\r\n"
+              "VELKSetBusauslastung() ... OK\r\n"
+              "VELKSetErrorFrameCounter() ... OK\r\n"
+              "VELKGetCanTypes ... OK\r\n"
+              "VELKReadVersion ... OK\r\n",
+              log);
     EXPECT_EQ("Ondrafix  Serien-Nr.: 71301-00/12345", LastStatusText());
     EXPECT_FALSE(model->HasErrorFlags(0x3000));
 
@@ -428,4 +578,437 @@ TEST_F(ModelTest, VersionCheckAndIndicator)
         tester.Unplug();
         EXPECT_FALSE(model->IsConnected());
     }
+}
+
+// The CAN monitor's requests through the hidden window: send, cyclic add and
+// remove, configuration; the answers posted to the transmit frame and the pool.
+TEST_F(ModelTest, CanControllerRequestsReachTheTesterAndAnswerTheTransmitFrame)
+{
+    CEmuTester tester(WithTraffic());
+    tester.Plug();
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_TRUE(model->IsConnected());
+    ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
+    host.hTx = CreateTx();
+    g_pTxPool = &model->Pool();
+    g_Tx.clear();
+    Pump();
+    tester.ClearLog();
+    HWND hModel = model->GetSafeHwnd();
+
+    // Transmit records of two entries (ids 0x11223344 and 0x55667788), 21 bytes each.
+    std::vector<BYTE> rec1 = Bytes21(0x44, 0x33, 0x22, 0x11), rec2 = Bytes21(0x88, 0x77, 0x66, 0x55);
+    auto lastFrame = [&]() {
+        auto frames = tester.GetFrames();
+        return frames.empty() ? std::vector<BYTE>() : frames.back();
+    };
+    // Request frame: length 21 (complement 0xFFEA), the code, flag 1, the record unchanged.
+    auto expectFrame = [&](BYTE code, const std::vector<BYTE>& payload) {
+        std::vector<BYTE> f = lastFrame();
+        ASSERT_EQ(8 + payload.size(), f.size());
+        std::vector<BYTE> head(f.begin() + 2, f.begin() + 8);
+        WORD n = (WORD)payload.size(), c = (WORD)~n;
+        EXPECT_EQ((std::vector<BYTE>{LOBYTE(n), HIBYTE(n), LOBYTE(c), HIBYTE(c), code, 0x01}), head);
+        EXPECT_EQ(payload, std::vector<BYTE>(f.begin() + 8, f.end()));
+    };
+
+    // Send: sent and answered with 1; a send the tester does not take: 0.
+    ::PostMessageA(hModel, WM_USER_CANCONTROLLER_SEND_CANMESSAGE, (WPARAM)PoolBlock(*model, rec1), 0);
+    Pump();
+    expectFrame(0xF1, rec1);
+    tester.InjectFault(EMU_FAULT_WRITE_FAILS, 5, 0xF1);
+    ::PostMessageA(hModel, WM_USER_CANCONTROLLER_SEND_CANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
+    Pump();
+    tester.ClearFaults();
+
+    // Cyclic add: the tester's slots 0 and 1 with the entry ids; remove: slot 255.
+    ::PostMessageA(hModel, WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec1), 0);
+    Pump();
+    expectFrame(0xF2, rec1);
+    ::PostMessageA(hModel, WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
+    ::PostMessageA(hModel, WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec1), 0);
+    Pump();
+    expectFrame(0xF3, rec1);
+    // A failed removal posts no reply.
+    tester.InjectFault(EMU_FAULT_WRITE_FAILS, 5, 0xF3);
+    ::PostMessageA(hModel, WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
+    Pump();
+    tester.ClearFaults();
+
+    // Configuration: 2061 bytes to the tester, no answer.
+    std::vector<BYTE> config(2061);
+    for (size_t i = 0; i < config.size(); i++)
+        config[i] = (BYTE)(i * 7);
+    ::PostMessageA(hModel, WM_USER_CANCONTROLLER_SETCONFIGURATION, (WPARAM)PoolBlock(*model, config), 0);
+    Pump();
+    expectFrame(0xF0, config);
+
+    std::vector<TxRecord> expected = {
+        {WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, 1, {}},
+        {WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, 0, {}},
+        {WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, 0, {0x44, 0x33, 0x22, 0x11, 0x00}},
+        {WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, 0, {0x88, 0x77, 0x66, 0x55, 0x01}},
+        {WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, 0, {0x44, 0x33, 0x22, 0x11, 0xFF}},
+    };
+    ASSERT_EQ(expected.size(), g_Tx.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        EXPECT_EQ(expected[i].msg, g_Tx[i].msg) << i;
+        EXPECT_EQ(expected[i].wParam, g_Tx[i].wParam) << i;
+        EXPECT_EQ(expected[i].reply, g_Tx[i].reply) << i;
+    }
+    EXPECT_EQ(0, model->Pool().GetBlocksOut());
+    EXPECT_EQ(0, tester.GetBadFrameCount());
+
+    // No block left for the reply: the add is not sent at all, the request is returned.
+    size_t nFrames = tester.GetFrames().size();
+    BYTE* pRequest = PoolBlock(*model, rec1);
+    void* pHog = model->Pool().Get(VELK_POOL_BUDGET - 21 - 20);
+    ASSERT_NE(nullptr, pHog);
+    ::SendMessageA(hModel, WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE, (WPARAM)pRequest, 0);
+    EXPECT_EQ(nFrames, tester.GetFrames().size());
+    EXPECT_EQ(1, model->Pool().GetBlocksOut());
+    model->Pool().Free(pHog);
+
+    // A block too short for a record, and a pointer that is no pool block: nothing sent.
+    BYTE foreign[21] = {};
+    ::SendMessageA(hModel, WM_USER_CANCONTROLLER_SEND_CANMESSAGE, (WPARAM)PoolBlock(*model, {1, 2, 3}), 0);
+    ::SendMessageA(hModel, WM_USER_CANCONTROLLER_SEND_CANMESSAGE, (WPARAM)foreign, 0);
+    ::SendMessageA(hModel, WM_USER_CANCONTROLLER_SETCONFIGURATION, (WPARAM)PoolBlock(*model, rec1), 0);
+    EXPECT_EQ(nFrames, tester.GetFrames().size());
+
+    // The transmit monitor is closed: the reply cannot be posted and goes back to the pool.
+    ::DestroyWindow(host.hTx);
+    host.hTx = NULL;
+    ::SendMessageA(hModel, WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
+    EXPECT_EQ(nFrames + 1, tester.GetFrames().size());
+    Pump();
+    EXPECT_EQ(expected.size(), g_Tx.size());
+    EXPECT_EQ(0, model->Pool().GetBlocksOut());
+    EXPECT_EQ(0u, model->Pool().GetBytesOut());
+    model.reset();
+    tester.Unplug();
+}
+
+// Two testers: the rows with their in-use marks, choosing one, one held by
+// another program, unplugging the open one and another one.
+TEST_F(ModelTest, TwoTestersSelectionAndInUse)
+{
+    EMU_TESTER_CONFIG ca, cb;
+    ca.strSerial = "71301-00/11111";
+    cb.strSerial = "71301-00/22222";
+    CEmuTester a(ca), b(cb);
+    a.Plug();
+    b.Plug();
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    // Two testers: the user chooses; nothing is opened.
+    EXPECT_FALSE(model->IsConnected());
+    EXPECT_GE(host.nShown, 1);
+    CDeviceSelect& sel = model->GetDeviceSelect();
+    ASSERT_EQ(2, sel.GetCount());
+    EXPECT_STREQ("Serien-Nr.: 71301-00/11111", (LPCSTR)sel.GetRowText(0));
+    EXPECT_STREQ("Serien-Nr.: 71301-00/22222", (LPCSTR)sel.GetRowText(1));
+    EXPECT_EQ(-1, sel.GetSelection());
+
+    // The second is chosen and opened: its pipes hold handles, so it is in use.
+    EXPECT_EQ(1, sel.Select(1));
+    ASSERT_TRUE(model->IsConnected());
+    EXPECT_STREQ(L"71301-00/22222", model->GetCurrentInfo().szSerialNumber);
+    EXPECT_EQ(5, CUsbEmuBus::Get()->GetOpenHandleCount(&b));   // device and four pipes
+    EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&a));
+    EXPECT_FALSE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, sel.GetTester(0)));
+    EXPECT_TRUE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, sel.GetTester(1)));
+    EXPECT_STREQ("Serien-Nr.: 71301-00/22222  (In Verwendung)", (LPCSTR)sel.GetRowText(1));
+
+    // The first is held by another program: marked and not to be chosen.
+    CUsbIo other;
+    ASSERT_EQ(0u, other.OpenPath(sel.GetTester(0).szDevicePath));
+    EXPECT_STREQ("Serien-Nr.: 71301-00/11111  (In Verwendung)", (LPCSTR)sel.GetRowText(0));
+    EXPECT_EQ(-1, sel.Select(0));
+    EXPECT_STREQ(L"71301-00/22222", model->GetCurrentInfo().szSerialNumber);
+    other.Close();
+    // Free again: choosing it closes the second and opens the first.
+    EXPECT_EQ(0, sel.Select(0));
+    EXPECT_STREQ(L"71301-00/11111", model->GetCurrentInfo().szSerialNumber);
+    EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&b));
+    EXPECT_EQ(0, sel.Select(0));   // the open one again: nothing changes
+    EXPECT_TRUE(model->IsConnected());
+
+    // A path that is gone counts as in use.
+    USB_DEVICE_INFO gone;
+    strcpy(gone.szDevicePath, "\\\\?\\velkemu#tester#999");
+    EXPECT_TRUE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, gone));
+
+    // The open tester is unplugged while the other stays: closed, the user chooses again.
+    int nShown = host.nShown;
+    a.Unplug();
+    EXPECT_FALSE(model->IsConnected());
+    EXPECT_EQ(nShown + 1, host.nShown);
+    ASSERT_EQ(1, sel.GetCount());
+    EXPECT_EQ(-1, sel.GetSelection());
+    // A tester that is not open is unplugged: only the list changes.
+    int nHidden = host.nHidden;
+    b.Unplug();
+    EXPECT_EQ(0, sel.GetCount());
+    EXPECT_EQ(nShown + 1, host.nShown);
+    EXPECT_EQ(nHidden, host.nHidden);
+    EXPECT_NE(std::string::npos, log.find("OnDeviceConnected : 71301-00/22222\r\n"));
+    EXPECT_NE(std::string::npos, log.find("OnDeviceRemoved   : 71301-00/11111\r\n"));
+
+    // One tester plugged in: opened without asking, the dialog is hidden.
+    CEmuTester c;
+    c.Plug();
+    EXPECT_TRUE(model->IsConnected());
+    EXPECT_EQ(nHidden + 1, host.nHidden);
+    model.reset();
+    c.Unplug();
+}
+
+TEST_F(ModelTest, DeviceInfoTextAndSerialNumberChange)
+{
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    EXPECT_STREQ("Kein Ondrafix vorhanden", (LPCSTR)model->GetDeviceInfoText());
+    EXPECT_EQ(0u, model->ChangeSerialNumber());
+    EXPECT_EQ(nullptr, model->GetDocument());
+
+    CEmuTester tester;
+    tester.Plug();
+    ASSERT_TRUE(model->IsConnected());
+    EXPECT_STREQ("Ondrafix  Serien-Nr.: 71301-00/12345", (LPCSTR)model->GetDeviceNameText());
+    EXPECT_STREQ("Name:\t\tOndrafix\r\n"
+                 "Seriennummer:\t71301-00/12345\r\n"
+                 "CAN-Typen:\tCAN, CANopen, DeviceNet, \r\n\t\tJ1939\r\n"
+                 "Version Firmware:\tV02.14  (VELK tester emu)\r\n"
+                 "Version FPGA:\tV01.41\r\n"
+                 "Version USB-Treib.:\t1.00.1,  API Version 2.31\r\n",
+                 (LPCSTR)model->GetDeviceInfoText());
+    // The CAN types cannot be read: "-".
+    tester.InjectFault(EMU_FAULT_NO_REPLY, 1, 0x0E);
+    CStringA text = model->GetDeviceInfoText();
+    EXPECT_NE(-1, text.Find("CAN-Typen:\t-\r\n")) << (LPCSTR)text;
+
+    // The dialog is cancelled: nothing is written.
+    tester.ClearLog();
+    EXPECT_EQ(0u, model->ChangeSerialNumber());
+    EXPECT_STREQ("71301-00/12345", (LPCSTR)host.strDlgSerial);
+    EXPECT_TRUE(tester.GetFrames().empty());
+    // OK: the CAN types and at most 15 characters of the serial number are written.
+    host.bDlgOk = TRUE;
+    host.strNewSerial = "71302-00/5432109876";
+    memset(host.newTypes, 0xFF, 16);
+    host.newTypes[1] = 0;
+    host.newTypes[4] = 0;
+    EXPECT_EQ(1u, model->ChangeSerialNumber());
+    EXPECT_EQ("71302-00/543210", tester.GetSerial());
+    std::vector<BYTE> types = tester.GetCanTypes();
+    EXPECT_EQ(0, types[1]);
+    EXPECT_EQ(0xFF, types[2]);
+    EXPECT_EQ(0, types[4]);
+    // Only the CAN types fail: still bit 0 (the serial number was written).
+    tester.InjectFault(EMU_FAULT_WRITE_FAILS, 5, 0x0F);
+    host.strNewSerial = "A-1";
+    EXPECT_EQ(1u, model->ChangeSerialNumber());
+    EXPECT_EQ("A-1", tester.GetSerial());
+    model.reset();
+    tester.Unplug();
+}
+
+// Shut down with a tester attached and three measurement threads running:
+// one waiting for the document (which never takes its result), one sending
+// status texts to the main window, one keeping the command lock busy.
+TEST_F(ModelTest, ShutdownWithWaitingThreadsEndsInBoundedTime)
+{
+    host.hDoc = CreateMain();   // a document window that never gets to run
+    host.procsOverride[VELK_THREAD_EINTEILNEHMER] = SendsStatus;
+    host.procsOverride[VELK_THREAD_ALLETEILNEHMER] = WaitsForDocument;
+    CEmuTester tester(WithTraffic());
+    tester.Plug();
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_TRUE(model->IsConnected());
+    model->StartDauermessungEinTeilnehmer(3);
+    model->StartDauermessungAlleTeilnehmer(1);
+    model->StartDauermessungLogger(4);
+    for (int k = 0; k < 3; k++)
+        EXPECT_TRUE(model->IsMessThreadRunning((VELK_MESSTHREAD)k)) << k;
+    Sleep(100);
+    {
+        CWatchdog watchdog(60000);
+        model.reset();
+    }
+    EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&tester));
+    EXPECT_NE(std::string::npos, log.find("ShutdownMessThread_EinTeilnehmer (0x"));
+    EXPECT_NE(std::string::npos, log.find("ShutdownMessThread_AlleTeilnehmer (0x"));
+    g_Main.clear();
+    ::DestroyWindow(host.hDoc);
+    tester.Unplug();
+}
+
+namespace {
+
+// The output window's thread: takes the queued log lines when told; the first
+// time it sees a line logged under the command lock it sends a command itself
+// (the debug-level menu), so it waits for the lock while the holder logs on.
+struct OutputThread
+{
+    CVELKLogQueue* pQueue;
+    CVELKModell* pModel;
+    UINT nNotify;
+    HANDLE hReady;
+    HANDLE hCommandDone;
+    volatile LONG* pbHolderDone;
+    std::string text;
+    std::string textBeforeCommand;
+    bool bHolderDoneFirst = false;
+    bool bCommandOk = false;
+
+    static DWORD WINAPI Proc(LPVOID p)
+    {
+        OutputThread* t = (OutputThread*)p;
+        HWND hWnd = CreateMain();
+        t->pQueue->SetNotify(hWnd, t->nNotify);
+        ::SetEvent(t->hReady);
+        bool bSent = false;
+        MSG msg;
+        while (::GetMessageA(&msg, NULL, 0, 0) > 0) {
+            if (msg.message != t->nNotify)
+                continue;
+            t->text += t->pQueue->Drain();
+            if (!bSent && t->text.find("Keine Anwort") != std::string::npos) {
+                bSent = true;
+                t->textBeforeCommand = t->text;
+                t->bCommandOk = t->pModel->Link().VELKWriteDebugLevel(3) != FALSE;
+                t->bHolderDoneFirst = *t->pbHolderDone != 0;
+                ::SetEvent(t->hCommandDone);
+            }
+        }
+        t->text += t->pQueue->Drain();
+        ::DestroyWindow(hWnd);
+        return 0;
+    }
+};
+
+} // namespace
+
+// The log sink: a thread that logs while it holds the command lock never waits
+// for the output window's thread, even while that thread waits for the lock.
+TEST_F(ModelTest, LoggingUnderTheCommandLockWhileTheOutputThreadWaitsForIt)
+{
+    CEmuTester tester(WithTraffic());
+    tester.Plug();
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_TRUE(model->IsConnected());
+    ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
+
+    CVELKLogQueue queue;
+    volatile LONG bHolderDone = 0;
+    OutputThread out;
+    out.pQueue = &queue;
+    out.pModel = model.get();
+    out.nNotify = ::RegisterWindowMessageA("model-test-output");
+    out.hReady = ::CreateEventA(NULL, TRUE, FALSE, NULL);
+    out.hCommandDone = ::CreateEventA(NULL, TRUE, FALSE, NULL);
+    out.pbHolderDone = &bHolderDone;
+    DWORD dwId = 0;
+    HANDLE hThread = ::CreateThread(NULL, 0, OutputThread::Proc, &out, 0, &dwId);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(out.hReady, 10000));
+    model->Link().SetLogProc(CVELKLogQueue::LogProc, &queue);
+
+    {
+        CWatchdog watchdog(60000);
+        // Three unanswered attempts: the lock is held across them, a line logged after each.
+        tester.InjectFault(EMU_FAULT_NO_REPLY, 3, VELK_CMD_READ_VERSION);
+        _STRUCT_VERSION ver;
+        EXPECT_TRUE(model->Link().VELKReadVersion(&ver));
+        ::InterlockedExchange(&bHolderDone, 1);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(out.hCommandDone, INFINITE));
+        ::PostThreadMessageA(dwId, WM_QUIT, 0, 0);
+        ::WaitForSingleObject(hThread, INFINITE);
+    }
+    model->Link().SetLogProc(AppendLog, &log);
+    ::CloseHandle(hThread);
+    ::CloseHandle(out.hReady);
+    ::CloseHandle(out.hCommandDone);
+
+    // The output thread asked for the lock after the first unanswered attempt,
+    // got it only when the holder was done, and the holder logged on meanwhile.
+    EXPECT_TRUE(out.bCommandOk);
+    EXPECT_TRUE(out.bHolderDoneFirst);
+    EXPECT_EQ(3, tester.GetDebugLevel());
+    EXPECT_EQ(std::string::npos, out.textBeforeCommand.find("OK\r\n", out.textBeforeCommand.find("VELKReadVersion")));
+    size_t nAsked = out.text.find("VELKWriteDebugLevel(3) ... ");
+    ASSERT_NE(std::string::npos, nAsked);
+    EXPECT_NE(std::string::npos, out.text.find("VELKKommando: 7 Keine Anwort -> Nochmal\r\n", nAsked));
+    size_t nFirst = out.text.find("VELKReadVersion ... ");
+    int nLines = 0;
+    for (size_t at = nFirst; (at = out.text.find("Keine Anwort", at)) != std::string::npos; at++)
+        nLines++;
+    EXPECT_EQ(3, nLines) << out.text;
+    EXPECT_NE(std::string::npos, out.text.find("OK\r\n", out.text.rfind("Keine Anwort")));
+    model.reset();
+    tester.Unplug();
+}
+
+// The tester's own state changes, read by the poll, set the state events.
+TEST_F(ModelTest, PollTurnsTheTestersStatesIntoEvents)
+{
+    CEmuTester tester(WithTraffic());
+    tester.Plug();
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_TRUE(model->IsConnected());
+    ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
+    auto poll = [&]() {
+        model->OnStatusTimer();
+        Pump();
+        std::vector<int> set;
+        for (int i = 0; i < VELK_STATE_EVENT_COUNT; i++)
+            if (::WaitForSingleObject(model->GetStateEvent(i), 0) == WAIT_OBJECT_0)
+                set.push_back(i);
+        return set;
+    };
+    EXPECT_EQ(std::vector<int>{0}, poll());   // idle: the event of state 0
+    // All nodes in turn: running (7), then the result (8), then idle again after the stop.
+    const BYTE param[8] = {};
+    ASSERT_TRUE(model->Link().VELKStartM3(param));
+    EXPECT_EQ(std::vector<int>{3}, poll());
+    std::vector<int> set;
+    for (int i = 0; i < 100 && set.empty(); i++) {
+        Sleep(20);
+        set = poll();   // an unchanged status sets nothing again
+    }
+    EXPECT_EQ(std::vector<int>{4}, set);
+    EXPECT_EQ(8, model->GetStatus()[2]);
+    ASSERT_TRUE(model->Link().VELKStopM3());
+    EXPECT_EQ(std::vector<int>{0}, poll());
+    EXPECT_EQ(0, model->Pool().GetBlocksOut());
+    model.reset();
+    tester.Unplug();
+}
+
+// The tester goes while the main thread waits for a stopping measurement
+// thread: the removal is handled during the wait and the tester closed once.
+TEST_F(ModelTest, UnplugWhileWaitingForAStoppingThread)
+{
+    host.procsOverride[VELK_THREAD_ALLETEILNEHMER] = StopsWithUnplug;
+    CEmuTester tester(WithTraffic());
+    tester.Plug();
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_TRUE(model->IsConnected());
+    model->StartDauermessungAlleTeilnehmer(1);
+    tester.InjectFault(EMU_FAULT_UNPLUG, 1, VELK_CMD_STOP_M3);
+    {
+        CWatchdog watchdog(60000);
+        model->AbortMessungAlleTeilnehmer();
+    }
+    // The removal is taken after the wait.
+    EXPECT_FALSE(model->IsMessThreadRunning(VELK_THREAD_ALLETEILNEHMER));
+    Pump();
+    EXPECT_FALSE(model->IsConnected());
+    EXPECT_FALSE(model->IsMessThreadRunning(VELK_THREAD_ALLETEILNEHMER));
+    EXPECT_EQ(0, model->GetRunMode());
+    EXPECT_EQ(0, model->Pool().GetBlocksOut());
+    // Closed once: one line of each closing step.
+    size_t at = log.find("Schließen der Pipes");
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(std::string::npos, log.find("Schließen der Pipes", at + 1));
+    EXPECT_EQ("Kein Ondrafix vorhanden", LastStatusText());
+    model.reset();
 }

@@ -1,6 +1,8 @@
 // Tester enumeration and plug and play against the emulated bus.
 #include <gtest/gtest.h>
 
+#include "TestWindow.h"
+
 #include "device/USBBasic.h"
 #include "device/VELKMessages.h"
 #include "emulator/EmuTester.h"
@@ -35,12 +37,7 @@ LRESULT CALLBACK OwnerProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
 
 HWND CreateOwner()
 {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = ::GetModuleHandleA(NULL);
-    wc.lpszClassName = "pnp-test-owner";
-    ::RegisterClassA(&wc);
-    return ::CreateWindowExA(0, "pnp-test-owner", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+    return CreateTestWindow("pnp-test-owner", OwnerProc);
 }
 
 class CCountingBasic : public CUSBBasic

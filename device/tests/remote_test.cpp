@@ -2,8 +2,11 @@
 #include "LinkFixture.h"
 #include "Receiver.h"
 
+#include "device/VELKModell.h"
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuRemote.h"
+
+#include <dbt.h>
 
 namespace {
 
@@ -22,6 +25,76 @@ DWORD OpenFirst(CUsbIoBackend* pBackend, CUsbIo& io)
     DWORD st = io.Open(0, list, &USBIO_IID_VELK);
     CUsbIo::FreeInterfaceList(list);
     return st;
+}
+
+// The emulator as a process of its own with a tester list; ended by Quit.
+class CEmulatorProcess
+{
+public:
+    // FALSE when velk_emulator.exe is not built.
+    BOOL Start(const char* pszList, const std::string& pipe)
+    {
+        char exe[MAX_PATH];
+        GetModuleFileNameA(NULL, exe, MAX_PATH);
+        std::string path = exe;
+        path = path.substr(0, path.find_last_of("\\/"));
+        path = path.substr(0, path.find_last_of("\\/")) + "\\emulator\\velk_emulator.exe";
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return FALSE;
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+        HANDLE hRead;
+        if (!CreatePipe(&hRead, &m_hWrite, &sa, 0))
+            return FALSE;
+        SetHandleInformation(m_hWrite, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = hRead;
+        si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        std::string cmd = "\"" + path + "\" \"" + pszList + "\" " + pipe;
+        BOOL ok = CreateProcessA(NULL, &cmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &m_pi);
+        CloseHandle(hRead);
+        return ok;
+    }
+    // One line of its input ("plug <list>", "unplug <serial>").
+    void Command(const std::string& line)
+    {
+        DWORD written;
+        std::string s = line + "\n";
+        WriteFile(m_hWrite, s.data(), (DWORD)s.size(), &written, NULL);
+    }
+    // Tells it to end; TRUE when it ended in time.
+    BOOL Quit()
+    {
+        DWORD written;
+        WriteFile(m_hWrite, "quit\n", 5, &written, NULL);
+        CloseHandle(m_hWrite);
+        m_hWrite = NULL;
+        BOOL ok = WaitForSingleObject(m_pi.hProcess, 10000) == WAIT_OBJECT_0;
+        CloseHandle(m_pi.hProcess);
+        CloseHandle(m_pi.hThread);
+        return ok;
+    }
+
+private:
+    HANDLE m_hWrite = NULL;
+    PROCESS_INFORMATION m_pi = {};
+};
+
+// Takes this thread's messages until the condition holds or 10 s have passed.
+template <class F>
+bool PumpUntil(F cond)
+{
+    for (DWORD t0 = GetTickCount(); !cond();) {
+        if (GetTickCount() - t0 > 10000)
+            return false;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    return true;
 }
 
 class RemoteTest : public ::testing::Test
@@ -118,29 +191,10 @@ TEST_F(RemoteTest, TwoClientsShareTheTestersAndTheHandleCount)
 
 TEST_F(RemoteTest, EmulatorProcessServesAnotherProcess)
 {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(NULL, exe, MAX_PATH);
-    std::string path = exe;
-    path = path.substr(0, path.find_last_of("\\/"));
-    path = path.substr(0, path.find_last_of("\\/")) + "\\emulator\\velk_emulator.exe";
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "velk_emulator.exe not built";
     std::string pipe = UniquePipe("proc");
-
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
-    HANDLE hRead, hWrite;
-    ASSERT_TRUE(CreatePipe(&hRead, &hWrite, &sa, 0));
-    SetHandleInformation(hWrite, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = hRead;
-    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string cmd = "\"" + path + "\" \"P-1;P-2\" " + pipe;
-    PROCESS_INFORMATION pi;
-    ASSERT_TRUE(CreateProcessA(NULL, &cmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi));
-    CloseHandle(hRead);
+    CEmulatorProcess emulator;
+    if (!emulator.Start("P-1;P-2", pipe))
+        GTEST_SKIP() << "velk_emulator.exe not built";
 
     {
         CUsbEmuRemote a, b;
@@ -168,12 +222,55 @@ TEST_F(RemoteTest, EmulatorProcessServesAnotherProcess)
         UsbIoSetBackend(&b);
         ioB.Close();
     }
-    DWORD written;
-    WriteFile(hWrite, "quit\n", 5, &written, NULL);
-    CloseHandle(hWrite);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000));
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    EXPECT_TRUE(emulator.Quit());
+}
+
+// Plugging and unplugging in the emulator process reach the windows of this
+// program: the device model opens, closes and reopens testers on them.
+TEST_F(RemoteTest, PlugAndUnplugInTheEmulatorProcessReachTheModel)
+{
+    std::string pipe = UniquePipe("pnp");
+    CEmulatorProcess emulator;
+    if (!emulator.Start("Q-1", pipe))
+        GTEST_SKIP() << "velk_emulator.exe not built";
+    {
+        CUsbEmuRemote remote, control;
+        ASSERT_TRUE(remote.Connect(pipe.c_str(), 10000));
+        ASSERT_TRUE(control.Connect(pipe.c_str(), 10000));
+        UsbIoSetBackend(&remote);
+        std::string log;
+        {
+            CVELKModell model;
+            model.Link().SetLogProc(AppendLog, &log);
+            ASSERT_EQ(0u, model.Initialize(NULL));
+            ASSERT_TRUE(model.IsConnected());
+            EXPECT_STREQ(L"Q-1", model.GetCurrentInfo().szSerialNumber);
+
+            // A second tester: both listed, the open one stays open.
+            ASSERT_EQ(0u, control.PlugTesters("Q-2"));
+            ASSERT_TRUE(PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 2; }));
+            EXPECT_STREQ(L"Q-1", model.GetCurrentInfo().szSerialNumber);
+
+            // The open tester goes: closed, no handle left, no pool block out.
+            ASSERT_EQ(0u, control.UnplugTester("Q-1"));
+            ASSERT_TRUE(PumpUntil([&] { return !model.IsConnected(); }));
+            EXPECT_EQ(0, model.Pool().GetBlocksOut());
+            EXPECT_EQ(1, model.GetDeviceSelect().GetCount());
+            EXPECT_NE(std::string::npos, log.find("OnDeviceRemoved   : Q-1\r\n"));
+
+            // The other one is unplugged and a new one plugged at the emulator's own
+            // input: the new one is opened.
+            emulator.Command("unplug Q-2");
+            ASSERT_TRUE(PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 0; }));
+            emulator.Command("plug Q-3");
+            ASSERT_TRUE(PumpUntil([&] { return model.IsConnected(); }));
+            EXPECT_STREQ(L"Q-3", model.GetCurrentInfo().szSerialNumber);
+            EXPECT_EQ(5, control.GetHandleCount("Q-3"));
+        }
+        EXPECT_EQ(0, control.GetHandleCount("Q-3"));
+        UsbIoSetBackend(CUsbEmuBus::Get());
+    }
+    EXPECT_TRUE(emulator.Quit());
 }
 
 } // namespace

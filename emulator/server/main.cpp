@@ -2,7 +2,9 @@
 // (VELK, VELKTray) share them: run it, then start the programs with
 // VELK_EMULATOR=pipe. Arguments: the tester list ("2", or serial numbers
 // separated by ';', each optionally with "@512"), then optionally a pipe name.
-// It ends when its standard input ends or reads "quit".
+// It ends when its standard input ends or reads "quit"; the lines "plug <list>"
+// and "unplug <serial>" plug and unplug testers while it runs (the programs'
+// windows are told as by the platform's device notifications).
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuWire.h"
 
@@ -27,8 +29,14 @@ int main(int argc, char** argv)
     fflush(stdout);
     char line[256];
     while (fgets(line, sizeof(line), stdin) != NULL) {
+        line[strcspn(line, "\r\n")] = '\0';
         if (strncmp(line, "quit", 4) == 0)
             break;
+        if (strncmp(line, "plug ", 5) == 0)
+            printf("plugged %d tester(s)\n", server.PlugTesters(line + 5));
+        else if (strncmp(line, "unplug ", 7) == 0)
+            printf(server.UnplugTester(line + 7) ? "unplugged %s\n" : "no tester %s\n", line + 7);
+        fflush(stdout);
     }
     server.Stop();
     return 0;

@@ -52,6 +52,7 @@ struct EmuHandle
 };
 
 CUsbEmuBus::COMPLETIONHOOK g_pfnHook = NULL;
+CUsbEmuBus::NOTIFYHOOK g_pfnNotifyHook = NULL;
 
 void Complete(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 {
@@ -68,9 +69,15 @@ BOOL Finish(OVERLAPPED* pOv, DWORD dwStatus, DWORD dwBytes)
 
 } // namespace
 
+// How deep the calling thread holds the bus lock: a plug or unplug that a
+// device causes under the lock (from a command it receives) is told once the
+// thread has let the lock go, so a window that handles it can use the bus.
+thread_local int t_nBusLockDepth = 0;
+
 struct CUsbEmuBus::Impl
 {
     CRITICAL_SECTION cs;
+    std::vector<std::pair<WPARAM, std::string>> pending;
     std::vector<std::shared_ptr<EmuDev>> devices;   // plugged, in plug order
     std::map<UINT_PTR, EmuHandle> handles;
     UINT_PTR nextHandle = 1;
@@ -80,6 +87,13 @@ struct CUsbEmuBus::Impl
     // Sends the device-change broadcast of one device path to the registered windows.
     void Notify(WPARAM event, const std::string& path)
     {
+        if (t_nBusLockDepth > 0) {
+            CLockCs lock(&cs);
+            pending.emplace_back(event, path);
+            return;
+        }
+        if (g_pfnNotifyHook != NULL)
+            g_pfnNotifyHook(event, path.c_str());
         std::vector<HWND> targets;
         {
             CLockCs lock(&cs);
@@ -87,17 +101,23 @@ struct CUsbEmuBus::Impl
                 if (IsEqualGUID(guid, USBIO_IID_VELK))
                     targets.push_back(hWnd);
         }
-        if (targets.empty())
-            return;
-        std::vector<BYTE> buf(sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) + path.size() + 1, 0);
-        auto* pb = (DEV_BROADCAST_DEVICEINTERFACE_A*)buf.data();
-        pb->dbcc_size = (DWORD)buf.size();
-        pb->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        pb->dbcc_classguid = USBIO_IID_VELK;
-        memcpy(pb->dbcc_name, path.c_str(), path.size() + 1);
-        for (HWND hWnd : targets)
-            if (::IsWindow(hWnd))
-                ::SendMessageA(hWnd, WM_DEVICECHANGE, event, (LPARAM)pb);
+        UsbEmuSendDeviceChange(targets, event, path);
+    }
+
+    // Tells what was held back while the lock was held (the thread holds it no more).
+    void FlushPending()
+    {
+        for (;;) {
+            std::pair<WPARAM, std::string> ev;
+            {
+                CLockCs lock(&cs);
+                if (pending.empty())
+                    return;
+                ev = pending.front();
+                pending.erase(pending.begin());
+            }
+            Notify(ev.first, ev.second);
+        }
     }
 
     std::shared_ptr<EmuDev> Find(CUsbEmuDevice* p)
@@ -187,6 +207,29 @@ struct CUsbEmuBus::Impl
     }
 };
 
+// The bus lock of one public call (counted, see t_nBusLockDepth).
+class CBusLock
+{
+public:
+    explicit CBusLock(CUsbEmuBus::Impl* p) : m_p(p)
+    {
+        ::EnterCriticalSection(&m_p->cs);
+        t_nBusLockDepth++;
+    }
+    ~CBusLock()
+    {
+        t_nBusLockDepth--;
+        ::LeaveCriticalSection(&m_p->cs);
+        if (t_nBusLockDepth == 0)
+            m_p->FlushPending();
+    }
+    CBusLock(const CBusLock&) = delete;
+    CBusLock& operator=(const CBusLock&) = delete;
+
+private:
+    CUsbEmuBus::Impl* m_p;
+};
+
 CUsbEmuBus::CUsbEmuBus() : m_p(new Impl)
 {
     ::InitializeCriticalSection(&m_p->cs);
@@ -204,15 +247,26 @@ CUsbEmuBus* CUsbEmuBus::Get()
     return &bus;
 }
 
-void CUsbEmuBus::Lock() { ::EnterCriticalSection(&m_p->cs); }
-void CUsbEmuBus::Unlock() { ::LeaveCriticalSection(&m_p->cs); }
+void CUsbEmuBus::Lock()
+{
+    ::EnterCriticalSection(&m_p->cs);
+    t_nBusLockDepth++;
+}
+
+void CUsbEmuBus::Unlock()
+{
+    t_nBusLockDepth--;
+    ::LeaveCriticalSection(&m_p->cs);
+    if (t_nBusLockDepth == 0)
+        m_p->FlushPending();
+}
 
 int CUsbEmuBus::Plug(CUsbEmuDevice* pDevice)
 {
     std::string path;
     int nNumber;
     {
-        CLockCs lock(&m_p->cs);
+        CBusLock lock(m_p);
         if (pDevice == NULL || m_p->Find(pDevice) != nullptr)
             return -1;
         auto d = std::make_shared<EmuDev>();
@@ -239,7 +293,7 @@ void CUsbEmuBus::Unplug(CUsbEmuDevice* pDevice)
 
 BOOL CUsbEmuBus::UnplugLocked(CUsbEmuDevice* pDevice, std::string& path)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     auto d = m_p->Find(pDevice);
     if (d == nullptr)
         return FALSE;
@@ -265,27 +319,33 @@ BOOL CUsbEmuBus::UnplugLocked(CUsbEmuDevice* pDevice, std::string& path)
     return TRUE;
 }
 
-void CUsbEmuBus::AddNotifyWindow(HWND hWnd, const GUID& guid)
+BOOL CUsbEmuBus::AddNotifyWindow(HWND hWnd, const GUID& guid)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     m_p->notify.emplace_back(hWnd, guid);
+    return TRUE;
+}
+
+void CUsbEmuBus::SetNotifyHook(NOTIFYHOOK pfn)
+{
+    g_pfnNotifyHook = pfn;
 }
 
 void CUsbEmuBus::RemoveNotifyWindow(HWND hWnd)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     std::erase_if(m_p->notify, [hWnd](const std::pair<HWND, GUID>& e) { return e.first == hWnd; });
 }
 
 int CUsbEmuBus::GetDeviceCount()
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     return (int)m_p->devices.size();
 }
 
 void CUsbEmuBus::QueueIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pData, DWORD dwLen, DWORD dwStatus)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     auto d = m_p->Find(pDevice);
     if (d == nullptr)
         return;
@@ -300,7 +360,7 @@ void CUsbEmuBus::QueueIn(CUsbEmuDevice* pDevice, BYTE endpoint, const void* pDat
 
 void CUsbEmuBus::Halt(CUsbEmuDevice* pDevice, BYTE endpoint)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     auto d = m_p->Find(pDevice);
     if (d == nullptr)
         return;
@@ -310,14 +370,14 @@ void CUsbEmuBus::Halt(CUsbEmuDevice* pDevice, BYTE endpoint)
 
 int CUsbEmuBus::GetQueuedIn(CUsbEmuDevice* pDevice, BYTE endpoint)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     auto d = m_p->Find(pDevice);
     return d == nullptr ? 0 : (int)d->in[endpoint].size();
 }
 
 void CUsbEmuBus::FlushIn(CUsbEmuDevice* pDevice, BYTE endpoint)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     auto d = m_p->Find(pDevice);
     if (d != nullptr)
         d->in[endpoint].clear();
@@ -325,14 +385,14 @@ void CUsbEmuBus::FlushIn(CUsbEmuDevice* pDevice, BYTE endpoint)
 
 int CUsbEmuBus::GetOpenHandleCount(CUsbEmuDevice* pDevice)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     auto d = m_p->Find(pDevice);
     return d == nullptr ? 0 : d->handles;
 }
 
 void* CUsbEmuBus::CreateInterfaceList(const GUID& guid)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     auto* pList = new USBEMU_PATH_LIST;
     if (IsEqualGUID(guid, USBIO_IID_VELK)) {
         for (auto& d : m_p->devices)
@@ -354,7 +414,7 @@ DWORD CUsbEmuBus::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber
 
 HANDLE CUsbEmuBus::OpenDevice(LPCSTR pszPath)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     for (auto& d : m_p->devices) {
         if (pszPath != NULL && _stricmp(d->path.c_str(), pszPath) == 0) {
             UINT_PTR h = 0x10000000 + (m_p->nextHandle++) * 4;
@@ -371,7 +431,7 @@ HANDLE CUsbEmuBus::OpenDevice(LPCSTR pszPath)
 
 void CUsbEmuBus::CloseDevice(HANDLE h)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     EmuHandle* p = m_p->FindHandle(h);
     if (p == NULL)
         return;
@@ -383,7 +443,7 @@ void CUsbEmuBus::CloseDevice(HANDLE h)
 BOOL CUsbEmuBus::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
                            void* pOut, DWORD dwOutSize, OVERLAPPED* pOv)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     EmuHandle* p;
     DWORD dwStart = m_p->StartOn(h, pOv, &p);
     if (dwStart != 0)
@@ -515,7 +575,7 @@ BOOL CUsbEmuBus::Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 
 BOOL CUsbEmuBus::ReadFor(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv, DWORD dwThreadKey)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     EmuHandle* p;
     DWORD dwStart = m_p->StartTransfer(h, pOv, true, &p);
     if (dwStart != 0)
@@ -532,7 +592,7 @@ BOOL CUsbEmuBus::ReadFor(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv,
 
 BOOL CUsbEmuBus::Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     EmuHandle* p;
     DWORD dwStart = m_p->StartTransfer(h, pOv, false, &p);
     if (dwStart != 0)
@@ -554,7 +614,7 @@ BOOL CUsbEmuBus::CancelIo(HANDLE h)
 
 BOOL CUsbEmuBus::CancelIoFor(HANDLE h, DWORD dwThreadKey)
 {
-    CLockCs lock(&m_p->cs);
+    CBusLock lock(m_p);
     EmuHandle* p = m_p->FindHandle(h);
     if (p == NULL) {
         ::SetLastError(ERROR_INVALID_HANDLE);

@@ -63,8 +63,12 @@ public:
     // notifications: WM_DEVICECHANGE with DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE
     // and a DEV_BROADCAST_DEVICEINTERFACE_A with the class GUID and the device path,
     // sent after the bus lock is released, from the thread that plugs or unplugs.
-    void AddNotifyWindow(HWND hWnd, const GUID& guid);
-    void RemoveNotifyWindow(HWND hWnd);
+    BOOL AddNotifyWindow(HWND hWnd, const GUID& guid) override;
+    void RemoveNotifyWindow(HWND hWnd) override;
+    // Called (outside the bus lock) for every plug and unplug, before the
+    // windows are told; the server of the out-of-process form passes it on.
+    typedef void (*NOTIFYHOOK)(WPARAM event, const char* pszPath);
+    static void SetNotifyHook(NOTIFYHOOK pfn);
 
     // Queues one IN transfer (status 0 with data, or a failed transfer with
     // a status and no data) on an endpoint of a device.
@@ -105,6 +109,7 @@ public:
     BOOL CancelIo(HANDLE h) override;
 
 private:
+    friend class CBusLock;
     BOOL UnplugLocked(CUsbEmuDevice* pDevice, std::string& path);
     struct Impl;
     Impl* m_p;

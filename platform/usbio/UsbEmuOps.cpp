@@ -2,6 +2,7 @@
 #include "UsbEmuOps.h"
 #include "UsbIoDefs.h"
 
+#include <dbt.h>
 #include <string.h>
 
 void UsbEmuStartOp(OVERLAPPED* pOv)
@@ -64,4 +65,19 @@ DWORD UsbEmuGetPath(void* list, int nNumber, char* pszPath, DWORD cchPath, DWORD
         return ERROR_INSUFFICIENT_BUFFER;
     memcpy(pszPath, s.c_str(), s.size() + 1);
     return 0;
+}
+
+void UsbEmuSendDeviceChange(const std::vector<HWND>& windows, WPARAM event, const std::string& path)
+{
+    if (windows.empty())
+        return;
+    std::vector<BYTE> buf(sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) + path.size() + 1, 0);
+    auto* pb = (DEV_BROADCAST_DEVICEINTERFACE_A*)buf.data();
+    pb->dbcc_size = (DWORD)buf.size();
+    pb->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    pb->dbcc_classguid = USBIO_IID_VELK;
+    memcpy(pb->dbcc_name, path.c_str(), path.size() + 1);
+    for (HWND hWnd : windows)
+        if (::IsWindow(hWnd))
+            ::SendMessageA(hWnd, WM_DEVICECHANGE, event, (LPARAM)pb);
 }

@@ -24,3 +24,7 @@ BOOL UsbEmuGetResult(OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait, DWORD d
 typedef std::vector<std::string> USBEMU_PATH_LIST;
 void UsbEmuDestroyPathList(void* list);
 DWORD UsbEmuGetPath(void* list, int nNumber, char* pszPath, DWORD cchPath, DWORD* pcchNeeded);
+
+// Sends the device-change broadcast of one device path (class: the tester's
+// interface) to each window that still exists; waits for each to handle it.
+void UsbEmuSendDeviceChange(const std::vector<HWND>& windows, WPARAM event, const std::string& path);

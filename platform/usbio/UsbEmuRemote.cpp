@@ -68,15 +68,21 @@ struct CUsbEmuRemote::WAITER
     BOOL bDone;
 };
 
-CUsbEmuRemote::CUsbEmuRemote() : m_hPipe(INVALID_HANDLE_VALUE), m_hReceiver(NULL), m_dwNextId(1)
+CUsbEmuRemote::CUsbEmuRemote()
+    : m_hPipe(INVALID_HANDLE_VALUE), m_hReceiver(NULL), m_dwNextId(1), m_hNotifier(NULL)
 {
     ::InitializeCriticalSection(&m_cs);
     ::InitializeCriticalSection(&m_csSend);
+    m_hEventsReady = ::CreateEvent(NULL, FALSE, FALSE, NULL);
+    m_hNotifierStop = ::CreateEvent(NULL, TRUE, FALSE, NULL);
 }
 
 CUsbEmuRemote::~CUsbEmuRemote()
 {
     Disconnect();
+    StopNotifier();
+    ::CloseHandle(m_hNotifierStop);
+    ::CloseHandle(m_hEventsReady);
     ::DeleteCriticalSection(&m_csSend);
     ::DeleteCriticalSection(&m_cs);
 }
@@ -138,7 +144,14 @@ DWORD WINAPI CUsbEmuRemote::ReceiverThread(void* p)
     std::vector<BYTE> payload;
     while (EmuWireReceive(pThis->m_hPipe, msg, payload)) {
         ::EnterCriticalSection(&pThis->m_cs);
-        if (msg.dwType == EMUWIRE_READ_DONE) {
+        if (msg.dwType == EMUWIRE_NOTIFY) {
+            // Told on by the notifier thread: a window that handles it calls the server.
+            if (!pThis->m_NotifyWindows.empty()) {
+                pThis->m_Events.emplace_back((WPARAM)msg.dwCode,
+                                             std::string((const char*)payload.data(), payload.size()));
+                ::SetEvent(pThis->m_hEventsReady);
+            }
+        } else if (msg.dwType == EMUWIRE_READ_DONE) {
             auto it = pThis->m_Reads.find(msg.dwId);
             if (it != pThis->m_Reads.end()) {
                 PENDING_READ r = it->second;
@@ -342,4 +355,67 @@ BOOL CUsbEmuRemote::CancelIo(HANDLE h)
 {
     DWORD st = 0;
     return Transact(EMUWIRE_CANCEL, (UINT_PTR)h, 0, 0, NULL, 0, &st, NULL, NULL) && st == 0;
+}
+
+BOOL CUsbEmuRemote::AddNotifyWindow(HWND hWnd, const GUID& guid)
+{
+    ::EnterCriticalSection(&m_cs);
+    m_NotifyWindows.emplace_back(hWnd, guid);
+    if (m_hNotifier == NULL) {
+        ::ResetEvent(m_hNotifierStop);
+        m_hNotifier = ::CreateThread(NULL, 0, NotifierThread, this, 0, NULL);
+    }
+    ::LeaveCriticalSection(&m_cs);
+    return TRUE;
+}
+
+void CUsbEmuRemote::RemoveNotifyWindow(HWND hWnd)
+{
+    ::EnterCriticalSection(&m_cs);
+    std::erase_if(m_NotifyWindows, [hWnd](const std::pair<HWND, GUID>& e) { return e.first == hWnd; });
+    bool bNone = m_NotifyWindows.empty();
+    ::LeaveCriticalSection(&m_cs);
+    if (bNone)
+        StopNotifier();
+}
+
+void CUsbEmuRemote::StopNotifier()
+{
+    ::EnterCriticalSection(&m_cs);
+    HANDLE h = m_hNotifier;
+    m_hNotifier = NULL;
+    ::LeaveCriticalSection(&m_cs);
+    if (h == NULL)
+        return;
+    ::SetEvent(m_hNotifierStop);
+    // The notifier may be sending to a window of this thread: take its message meanwhile.
+    while (::MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+        MSG msg;
+        ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    ::CloseHandle(h);
+}
+
+DWORD WINAPI CUsbEmuRemote::NotifierThread(void* p)
+{
+    CUsbEmuRemote* pThis = (CUsbEmuRemote*)p;
+    HANDLE h[2] = {pThis->m_hNotifierStop, pThis->m_hEventsReady};
+    while (::WaitForMultipleObjects(2, h, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+        for (;;) {
+            ::EnterCriticalSection(&pThis->m_cs);
+            if (pThis->m_Events.empty() || ::WaitForSingleObject(pThis->m_hNotifierStop, 0) == WAIT_OBJECT_0) {
+                ::LeaveCriticalSection(&pThis->m_cs);
+                break;
+            }
+            std::pair<WPARAM, std::string> ev = pThis->m_Events.front();
+            pThis->m_Events.pop_front();
+            std::vector<HWND> targets;
+            for (auto& [hWnd, guid] : pThis->m_NotifyWindows)
+                if (IsEqualGUID(guid, USBIO_IID_VELK))
+                    targets.push_back(hWnd);
+            ::LeaveCriticalSection(&pThis->m_cs);
+            UsbEmuSendDeviceChange(targets, ev.first, ev.second);
+        }
+    }
+    return 0;
 }

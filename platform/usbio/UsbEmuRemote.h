@@ -5,6 +5,7 @@
 
 #include "UsbIoBackend.h"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     BOOL Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv) override;
     BOOL GetResult(HANDLE h, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait) override;
     BOOL CancelIo(HANDLE h) override;
+    // Plugging and unplugging in the server reach these windows as WM_DEVICECHANGE,
+    // sent from a thread of this backend (never from the pipe's receiver, so a
+    // window may call the server while it handles the message).
+    BOOL AddNotifyWindow(HWND hWnd, const GUID& guid) override;
+    void RemoveNotifyWindow(HWND hWnd) override;
 
 private:
     struct PENDING_READ
@@ -52,6 +58,8 @@ private:
                   UINT64* pqwHandle = NULL);
     void FailAllPending();
     static DWORD WINAPI ReceiverThread(void* p);
+    static DWORD WINAPI NotifierThread(void* p);
+    void StopNotifier();
 
     HANDLE m_hPipe;
     HANDLE m_hReceiver;
@@ -61,4 +69,9 @@ private:
     struct WAITER;
     std::map<DWORD, WAITER*> m_Calls;
     std::map<DWORD, PENDING_READ> m_Reads;
+    std::vector<std::pair<HWND, GUID>> m_NotifyWindows;
+    std::deque<std::pair<WPARAM, std::string>> m_Events;
+    HANDLE m_hEventsReady;
+    HANDLE m_hNotifierStop;
+    HANDLE m_hNotifier;
 };

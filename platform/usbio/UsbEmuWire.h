@@ -21,6 +21,8 @@ enum
     EMUWIRE_PLUG,           // payload tester list ("serial@512;...") -> dwStatus
     EMUWIRE_UNPLUG,         // payload serial -> dwStatus
     EMUWIRE_HANDLE_COUNT,   // payload serial -> dwBytes: open handles
+    EMUWIRE_NOTIFY,         // server to every client, unasked: dwCode DBT_DEVICEARRIVAL or
+                            // DBT_DEVICEREMOVECOMPLETE, payload the device path
 };
 
 #pragma pack(push, 1)

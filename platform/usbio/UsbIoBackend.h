@@ -36,6 +36,14 @@ public:
     virtual BOOL GetResult(HANDLE h, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait) = 0;
     // Cancels the calling thread's pending operations on the handle.
     virtual BOOL CancelIo(HANDLE h) = 0;
+
+    // Windows that the backend itself tells of plugging and unplugging (the
+    // emulated backends, where the platform sends no notification): it sends
+    // them WM_DEVICECHANGE with DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE
+    // and a DEV_BROADCAST_DEVICEINTERFACE_A naming the class and the path.
+    // FALSE: the backend does not do this (the platform's notifications serve).
+    virtual BOOL AddNotifyWindow(HWND /*hWnd*/, const GUID& /*guid*/) { return FALSE; }
+    virtual void RemoveNotifyWindow(HWND /*hWnd*/) {}
 };
 
 // The backend in use. Chosen at the first call: the driver's, unless the

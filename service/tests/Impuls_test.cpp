@@ -1,9 +1,11 @@
 // Cable-length pulse analysis.
 #include <gtest/gtest.h>
 
-#include "service/Impulsanalyse.h"
+#include "model/Impulsanalyse.h"
+#include "model/VELKDocDaten.h"
 
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,17 @@ TEST(Impulsanalyse, NoCountGivesNoFineLength)
     EXPECT_EQ(DBL_MAX, a.dErgebnis);
     a = CImpulsanalyse::AnalysiereImpuls(Antwort(1000, 200, 230, 0x4000 | 203));
     EXPECT_DOUBLE_EQ(100.0, a.dFein);
+}
+
+TEST(Impulsanalyse, ProjectDataForwardsTheAnalysis)
+{
+    _STRUCT_IMPULSANALYSE a = CVELKDocDaten::AnalysiereImpuls(Antwort(1000, 200, 260, 3));
+    EXPECT_EQ(201, a.wStartIndex);
+    EXPECT_EQ(261, a.wReflexionsIndex);
+    const BYTE in[5] = {3, 6, 9, 12, 255};
+    BYTE out[5] = {};
+    CVELKDocDaten::GlaetteImpuls(in, 5, out);
+    EXPECT_EQ((std::vector<BYTE>{3, 6, 6, 9, 92}), std::vector<BYTE>(out, out + 5));
 }
 
 TEST(Impulsanalyse, SampleCountIsBounded)

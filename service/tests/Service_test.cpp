@@ -75,7 +75,7 @@ protected:
     {
         char dir[MAX_PATH];
         ::GetTempPathA(MAX_PATH, dir);
-        pfad = std::string(dir) + "velk_marker.ini";
+        pfad = std::string(dir) + "velk_marker_" + std::to_string(::GetCurrentProcessId()) + ".ini";
     }
     void TearDown() override { ::DeleteFileA(pfad.c_str()); }
     BOOL Mit(const std::string& inhalt, LPCTSTR code = SERVICE_ZUGANGSCODE_STANDARD)
@@ -109,16 +109,21 @@ TEST_F(ServiceMode, MarkerFileIsComparedOverItsWholeLength)
 
 TEST_F(ServiceMode, MarkerIsLookedUpInTheCurrentDirectory)
 {
-    char alt[MAX_PATH], dir[MAX_PATH];
+    char alt[MAX_PATH], tmp[MAX_PATH];
     ::GetCurrentDirectoryA(MAX_PATH, alt);
-    ::GetTempPathA(MAX_PATH, dir);
-    ASSERT_TRUE(::SetCurrentDirectoryA(dir));
-    pfad = std::string(dir) + SERVICE_MARKER_DATEI;
+    ::GetTempPathA(MAX_PATH, tmp);
+    // A folder of this process, so that test programs running at once do not meet.
+    std::string dir = std::string(tmp) + "velk_service_" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(dir.c_str(), NULL);
+    ASSERT_TRUE(::SetCurrentDirectoryA(dir.c_str()));
+    pfad = dir + "\\" + SERVICE_MARKER_DATEI;
     std::ofstream(pfad, std::ios::binary) << SERVICE_ZUGANGSCODE_STANDARD "\r\n";
     EXPECT_TRUE(IsServiceMode());
     EXPECT_FALSE(IsServiceMode(SERVICE_MARKER_DATEI_ENGLISCH));
     ::SetCurrentDirectoryA(alt);
     EXPECT_FALSE(IsServiceMode());
+    ::DeleteFileA(pfad.c_str());
+    ::RemoveDirectoryA(dir.c_str());
 }
 
 TEST_F(ServiceMode, AccessCodeDefaultsWithoutSetting)

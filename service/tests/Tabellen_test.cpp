@@ -50,6 +50,7 @@ TEST(VerdrahtungsSchritte, LookUps)
         {30, TRUE, 3, TRUE, 2}, {31, FALSE, 99, FALSE, 1}, {32, TRUE, -1, TRUE, 0}, {33, FALSE, 99, FALSE, 0},
     };
     EXPECT_EQ(32, CVerdrahtungstestTabelle::GetVerdrahtungstestSchritte());
+    EXPECT_EQ(32, CVELKDocDaten::GetVerdrahtungstestSchritte());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         int seite = 99;
@@ -57,6 +58,12 @@ TEST(VerdrahtungsSchritte, LookUps)
         EXPECT_EQ(c.seite, seite);
         EXPECT_EQ(c.gruppe, CVerdrahtungstestTabelle::IsSteckerWechsel(c.step));
         EXPECT_EQ(c.bis, CVerdrahtungstestTabelle::GetSchritteBisAdapterwechsel(c.step));
+        // The project data offers the same look-ups.
+        seite = 99;
+        EXPECT_EQ(c.wechsel, CVELKDocDaten::GetAdapterWechsel(c.step, &seite));
+        EXPECT_EQ(c.seite, seite);
+        EXPECT_EQ(c.gruppe, CVELKDocDaten::IsSteckerWechsel(c.step));
+        EXPECT_EQ(c.bis, CVELKDocDaten::GetSchritteBisAdapterwechsel(c.step));
     }
 }
 

@@ -115,7 +115,7 @@ protected:
     {
         char dir[MAX_PATH];
         ::GetTempPathA(MAX_PATH, dir);
-        std::string p = std::string(dir) + name;
+        std::string p = std::string(dir) + std::to_string(::GetCurrentProcessId()) + "_" + name;
         std::ofstream(p, std::ios::binary) << inhalt;
         dateien.push_back(p);
         return p;
@@ -226,6 +226,29 @@ TEST_F(Download, FailingBlockEndsWithoutCopy)
     EXPECT_EQ((std::vector<UINT>{IDS_FW_FEHLER_DOWNLOAD}), anzeige.fehler);
     EXPECT_EQ(1, Anzahl(0x05));
     EXPECT_EQ(0, Anzahl(0x06));
+}
+
+// The tester answers the copy command with nothing (it copies and restarts);
+// what can fail is the write of the command, and that is reported.
+TEST_F(Download, FailedCopyIsReportedAsFailure)
+{
+    tester.InjectFault(EMU_FAULT_WRITE_FAILS, 1, 0x06);
+    CFirmwareUpdate u(&geraet, &anzeige, Pfad("velk_fw3.h86", Firmware()).c_str());
+    Laufe(u);
+    EXPECT_EQ((std::vector<UINT>{IDS_FW_FEHLER_UMKOPIEREN}), anzeige.fehler);
+    EXPECT_EQ((std::vector<UINT>{IDS_FW_KONVERTIEREN, IDS_FW_DOWNLOAD, IDS_FW_DOWNLOAD, IDS_FW_UMKOPIEREN}),
+              anzeige.status);
+    EXPECT_TRUE(tester.GetCopies().empty());
+    EXPECT_EQ(0u, anzeige.nTimer);
+    EXPECT_EQ(0xFF, tester.ReadMemory(0x40000, 1)[0]);
+
+    // A copy that is taken leaves no reply on the reply pipe: there is nothing to wait for.
+    anzeige = Anzeige();
+    CFirmwareUpdate ok(&geraet, &anzeige, Pfad("velk_fw4.h86", Firmware()).c_str());
+    Laufe(ok);
+    EXPECT_TRUE(anzeige.fehler.empty());
+    EXPECT_EQ(1u, tester.GetCopies().size());
+    EXPECT_EQ(0, CUsbEmuBus::Get()->GetQueuedIn(&tester, 0x81));
 }
 
 TEST_F(Download, FpgaImageAndReset)

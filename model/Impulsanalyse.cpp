@@ -1,5 +1,5 @@
 // Cable-length pulse analysis.
-#include "Impulsanalyse.h"
+#include "model/Impulsanalyse.h"
 
 #include <cfloat>
 

@@ -1,0 +1,108 @@
+// Tester selection without the dialog's window.
+#include "DeviceSelect.h"
+#include "DeviceResource.h"
+#include "VELKModell.h"
+
+#include "app/StringEx.h"
+
+CStringA DeviceTextA(LPCWSTR psz)
+{
+    char sz[512];
+    if (::WideCharToMultiByte(CP_ACP, 0, psz, -1, sz, sizeof(sz), NULL, NULL) <= 0)
+        sz[0] = 0;
+    return CStringA(sz);
+}
+
+void CDeviceSelect::Refresh()
+{
+    m_pModel->CopyDeviceList(m_Testers);
+}
+
+BOOL CDeviceSelect::IsDeviceInUse(const GUID& guid, const USB_DEVICE_INFO& info)
+{
+    BOOL bInUse = TRUE;
+    void* list = CUsbIo::BuildInterfaceList(&guid);
+    if (list == NULL)
+        return TRUE;
+    for (int n = 0; n < 127; n++) {
+        CUsbIo probe;
+        if (probe.Open(n, list, &guid, TRUE) != 0)
+            break;
+        if (probe.GetDevicePath() != NULL && _stricmp(probe.GetDevicePath(), info.szDevicePath) == 0) {
+            BYTE dev[USBIO_DEVICE_INFO_SIZE];
+            // Open handles at offset 4; the probe's own handle is one of them.
+            if (probe.GetDeviceInfo(dev) == 0) {
+                DWORD dwHandles;
+                memcpy(&dwHandles, dev + 4, 4);
+                bInUse = dwHandles >= 2;
+            }
+        }
+        probe.Close();
+    }
+    CUsbIo::FreeInterfaceList(list);
+    return bInUse;
+}
+
+CStringA CDeviceSelect::GetRowText(int i)
+{
+    USB_DEVICE_INFO info = m_Testers.GetAt(i);
+    CStringA s = CStringEx(IDS_SERIENNUMMER);
+    s += DeviceTextA(info.szSerialNumber);
+    if (IsDeviceInUse(m_pModel->GetGuid(), info)) {
+        s += "  ";
+        s += CStringEx(IDS_IN_VERWENDUNG);
+    }
+    return s;
+}
+
+int CDeviceSelect::Select(int nRow)
+{
+    if (nRow >= 0 && nRow < m_Testers.GetSize()) {
+        USB_DEVICE_INFO info = m_Testers.GetAt(nRow);
+        if (strcmp(info.szDevicePath, m_pModel->GetCurrentInfo().szDevicePath) != 0) {
+            if (IsDeviceInUse(m_pModel->GetGuid(), info)) {
+                m_nSelection = -1;
+            } else {
+                m_pModel->OpenDevice(info);
+                m_nSelection = nRow;
+            }
+        }
+    }
+    return m_nSelection;
+}
+
+void CDeviceSelect::PrepareShow()
+{
+    m_nSelection = -1;
+    for (int i = 0; i < m_Testers.GetSize() && m_nSelection < 0; i++)
+        if (_stricmp(m_Testers.GetAt(i).szDevicePath, m_pModel->GetCurrentInfo().szDevicePath) == 0)
+            m_nSelection = i;
+}
+
+DEVICESELECT_ACTION CDeviceSelect::OnDeviceConnected(const USB_DEVICE_INFO* pInfo)
+{
+    m_pModel->Link().PrintDebug("OnDeviceConnected : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
+    Refresh();
+    if (m_Testers.GetSize() == 0)
+        return DEVICESELECT_CLOSE;
+    if (m_Testers.GetSize() == 1) {
+        m_nSelection = 0;
+        Select(0);
+        return DEVICESELECT_CLOSE;
+    }
+    PrepareShow();
+    return DEVICESELECT_SHOW;
+}
+
+DEVICESELECT_ACTION CDeviceSelect::OnDeviceRemoved(const USB_DEVICE_INFO* pInfo)
+{
+    m_pModel->Link().PrintDebug("OnDeviceRemoved   : %s\r\n", (LPCSTR)DeviceTextA(pInfo->szSerialNumber));
+    Refresh();
+    if (_stricmp(pInfo->szDevicePath, m_pModel->GetCurrentInfo().szDevicePath) != 0)
+        return DEVICESELECT_NONE;
+    m_pModel->CloseDevice();
+    if (m_Testers.GetSize() == 0)
+        return DEVICESELECT_CLOSE;
+    PrepareShow();
+    return DEVICESELECT_SHOW;
+}
