@@ -102,7 +102,17 @@ CEmuTester::CEmuTester(const EMU_TESTER_CONFIG& config) : m_Config(config), m_pB
 CEmuTester::~CEmuTester()
 {
     StopCanStream();
+    if (m_hUnplug != NULL) {
+        ::WaitForSingleObject(m_hUnplug, INFINITE);
+        ::CloseHandle(m_hUnplug);
+    }
     Unplug();
+}
+
+DWORD WINAPI CEmuTester::UnplugThread(void* p)
+{
+    ((CEmuTester*)p)->Unplug();
+    return 0;
 }
 
 void CEmuTester::Plug()
@@ -442,6 +452,17 @@ void CEmuTester::ProcessFrame(const std::vector<BYTE>& frame)
         Unplug();
         return;
     }
+    if (fault == EMU_FAULT_UNPLUG_UNANSWERED) {
+        // The removal is announced from a thread of its own: the sender of
+        // the frame may be the thread the model has to wait for.
+        if (m_hUnplug != NULL && ::WaitForSingleObject(m_hUnplug, 0) == WAIT_OBJECT_0) {
+            ::CloseHandle(m_hUnplug);   // an earlier pull has ended
+            m_hUnplug = NULL;
+        }
+        if (m_hUnplug == NULL)
+            m_hUnplug = ::CreateThread(NULL, 0, UnplugThread, this, 0, NULL);
+        return;
+    }
     std::vector<BYTE> reply;
     if (!HandleCommand(code, frame.data() + 8, n, reply))
         return;   // commands without reply
@@ -555,11 +576,17 @@ const EMU_NODE* CEmuTester::GetMessNode()
     return &m_Config.nodes[m_nMessNode];
 }
 
+BYTE CEmuTester::Ergebniszustand(BYTE result)
+{
+    const EMU_NODE* pNode = GetMessNode();
+    return pNode != NULL && !pNode->bKeinErgebnis ? result : 0xFF;
+}
+
 void CEmuTester::MessResultRead(BYTE running, BYTE result)
 {
     if (m_bMessReihum)
         m_nMessNode = (m_nMessNode + 1) % (int)m_Config.nodes.size();
-    SetState(running, result);
+    SetState(running, Ergebniszustand(result));
 }
 
 bool CEmuTester::IsM5Trigger()
@@ -669,7 +696,7 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
         return TRUE;
     case 0x16:   // one node with its frame: a node not on the segment never gets a result
         StartMessung(p, true);
-        SetState(5, GetMessNode() != NULL ? 6 : 0xFF);
+        SetState(5, Ergebniszustand(6));
         return TRUE;
     case 0x18: {
         // no result (yet): the time-out block
@@ -686,7 +713,7 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
     }
     case 0x19:
         StartMessung(p, false);
-        SetState(7, GetMessNode() != NULL ? 8 : 0xFF);
+        SetState(7, Ergebniszustand(8));
         return TRUE;
     case 0x1B: {
         r.assign(sizeof(_STRUCT_M3_READDATA), 0);

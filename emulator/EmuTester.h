@@ -18,6 +18,7 @@ struct EMU_NODE
     BYTE MessStatus[21];     // the node's measurement values as the tester reports them
     BYTE bDLC = 0;           // the data frame the node sends
     BYTE abData[8] = {};
+    bool bKeinErgebnis = false;  // its M2/M3 measurement never completes (the node's time-out)
 };
 
 struct EMU_TESTER_CONFIG
@@ -46,6 +47,8 @@ enum EMU_FAULT
     EMU_FAULT_ZERO_LENGTH_READ,      // an empty transfer comes before the reply
     EMU_FAULT_WRITE_FAILS,           // the write itself fails (0xE0000005)
     EMU_FAULT_UNPLUG,                // the tester is pulled when the frame arrives
+    EMU_FAULT_UNPLUG_UNANSWERED,     // the frame is not answered; the tester is pulled from
+                                     // another thread meanwhile, as a cable pulled by hand
 };
 
 // One device CAN record (7 + 2 or 4 + d bytes) into pOut (19 bytes); returns its length.
@@ -137,6 +140,8 @@ private:
     // Measurement answers (M2, M3, M5).
     void StartMessung(const BYTE* p, bool bMitVorlauf);
     const EMU_NODE* GetMessNode();
+    // The result state a started measurement of the node reaches, 0xFF never.
+    BYTE Ergebniszustand(BYTE result);
     // A result of the measured node was read: measuring goes on (state
     // running, then result), with the next node in turn when cycling.
     void MessResultRead(BYTE running, BYTE result);
@@ -190,6 +195,8 @@ private:
     WORD m_wM6Code = 0;
 
     HANDLE m_hStream = NULL;
+    HANDLE m_hUnplug = NULL;
+    static DWORD WINAPI UnplugThread(void* p);
     volatile LONG m_bStopStream = 0;
     volatile LONG m_nStreamed = 0;
     DWORD m_dwStreamRate = 0;

@@ -3,21 +3,41 @@
 #pragma once
 
 #include <afx.h>
+#include "app/CanTyp.h"
 #include "app/DynamicArray.h"
 #include "app/StringEx.h"
 #include "model/ModelTypes.h"
 
 class CMessungenListe;
 class CTeilnehmerListe;
+class CSepComboBox;
+class CListCtrlEx;
+class CGdiPlusBitmapResource;
+class CImageList;
+class CWnd;
+namespace Gdiplus {
+class Bitmap;
+}
 
-enum _ENUM_CANTYP
+// The CAN-type logo: the picture of a program resource of kind "WMF", loaded
+// on first use (VELKDocDatenControls.cpp).
+class CCanTypLogo
 {
-    CANTYP_KEIN = 0,
-    CANTYP_CAN = 1,
-    CANTYP_CANOPEN = 2,
-    CANTYP_DEVICENET = 3,
-    CANTYP_J1939 = 4
+public:
+    CCanTypLogo() : m_pBild(NULL), m_nID(0) {}
+    ~CCanTypLogo();
+    // The picture of resource nID, NULL when it cannot be loaded.
+    Gdiplus::Bitmap* Get(UINT nID);
+
+private:
+    CGdiPlusBitmapResource* m_pBild;
+    UINT m_nID;
+    CCanTypLogo(const CCanTypLogo&) = delete;
+    void operator=(const CCanTypLogo&) = delete;
 };
+struct _STRUCT_M4_ANTWORT;
+struct _STRUCT_IMPULSANALYSE;
+
 
 struct _STRUCT_BAUDRATE_ENTRY
 {
@@ -139,12 +159,34 @@ public:
     void Serialize(CArchive& ar) override;
     virtual void ResetDefaults();
 
+    // Controls filled from the project (VELKDocDatenControls.cpp).
+    virtual void InitTeilnehmerAuswahl(CSepComboBox* pCombo);
+    virtual void InitTeilnehmerListCtrl(CListCtrlEx* pList);
+    virtual void FillTeilnehmerAuswahl(CSepComboBox* pCombo, BOOL bPrompt, LPCTSTR pszPrompt);
+    virtual void FillTeilnehmerListCtrl(CListCtrlEx* pList);
+    virtual void UpdateMessungsartControls(CWnd* pWnd, CWnd* pBild, DWORD dwMessungID);
+    virtual void InitMessungenAuswahl(CSepComboBox* pCombo);
+    virtual void FillMessungenAuswahlNachArt(CSepComboBox* pCombo, int nArt, BOOL bStandard);
+    virtual void FillMessungenAuswahl(CSepComboBox* pCombo, BOOL bStandard);
+    virtual void EnableMessungenControls(CWnd* pWnd1, CWnd* pWnd2);
+    virtual void FillTimeoutAuswahl(CSepComboBox* pCombo);
+    virtual void FillAufloesungAuswahl(CSepComboBox* pCombo);
+    // Columns of name, ID type and identifier (nIndex 0..2; -1 none) in the
+    // node list control and in the node choice combo box.
+    int GetTeilnehmerListSpalte(int nIndex) const { return nIndex >= 0 && nIndex < 3 ? m_anListSpalten[nIndex] : -1; }
+    int GetTeilnehmerAuswahlSpalte(int nIndex) const
+        { return nIndex >= 0 && nIndex < 3 ? m_anAuswahlSpalten[nIndex] : -1; }
+    // The program-wide image list with one icon per measurement kind.
+    static void SetMessartImageList(CImageList* pImageList);
+
     CMessungenListe* GetMessungenListe() const { return m_pMessungen; }
     CTeilnehmerListe* GetTeilnehmerListe() const { return m_pTeilnehmer; }
 
     int GetCanTyp() const { return m_nCanTyp; }
     CString GetCanTypName() const { return m_strCanTypName; }
-    UINT GetCanTypLogo() const { return m_nCanTypLogo; }
+    // The CAN-type logo as a GDI+ picture, NULL when its resource is missing.
+    Gdiplus::Bitmap* GetCanTypLogo() const { return m_CanTypLogo.Get(m_nCanTypLogo); }
+    UINT GetCanTypLogoID() const { return m_nCanTypLogo; }
     CString GetSegmentname() const { return m_strSegmentname; }
     BOOL IsAutomatischeBewertung() const { return m_bAutomatischeBewertung; }
     int GetKritQualitaetswert() const { return m_nKritQualitaet; }
@@ -204,6 +246,15 @@ public:
     BOOL SetVersorgungsleitungenMessen(BOOL b);
     BOOL SetSchirmleitungMessen(BOOL b);
     BOOL SetVerdrahtungstestDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten);
+
+    // Wiring test: look-ups on the step table and the cable-length pulse
+    // analysis (model/VerdrahtungstestTabelle.h, model/Impulsanalyse.h).
+    static int GetVerdrahtungstestSchritte();
+    static BOOL GetAdapterWechsel(WORD wSchritt, int* pnSeite);
+    static BOOL IsSteckerWechsel(WORD wSchritt);
+    static int GetSchritteBisAdapterwechsel(WORD wSchritt);
+    static _STRUCT_IMPULSANALYSE AnalysiereImpuls(const _STRUCT_M4_ANTWORT& antwort);
+    static void GlaetteImpuls(const BYTE* pIn, UINT n, BYTE* pOut);
     BOOL SetGrafikExportEinstellungen(const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& daten);
     BOOL SetDruckEinstellungen(const _STRUCT_DRUCKEINSTELLUNGEN& daten);
     BOOL SetCSVExportEinstellungen(const _STRUCT_CSVEXPORTEINSTELLUNGEN& daten);
@@ -290,6 +341,7 @@ protected:
     WORD m_wAufloesung;
     int m_bCANControllerStoppen;
     int m_bEMail;
+    mutable CCanTypLogo m_CanTypLogo;
 };
 
 class CVELKDocDatenCAN : public CVELKDocDaten
@@ -299,6 +351,8 @@ public:
     CVELKDocDatenCAN();
     ~CVELKDocDatenCAN() override;
     void ResetDefaults() override;
+    void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
+    void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
 protected:
     int GetStandardBaudrateIndex() const override { return 7; }
 };
@@ -310,6 +364,8 @@ public:
     CVELKDocDatenCANopen();
     ~CVELKDocDatenCANopen() override;
     void ResetDefaults() override;
+    void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
+    void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
 protected:
     int GetStandardBaudrateIndex() const override { return 5; }
 };
@@ -321,6 +377,8 @@ public:
     CVELKDocDatenDeviceNet();
     ~CVELKDocDatenDeviceNet() override;
     void ResetDefaults() override;
+    void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
+    void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
 protected:
     int GetStandardBaudrateIndex() const override { return 2; }
 };
@@ -332,6 +390,8 @@ public:
     CVELKDocDatenJ1939();
     ~CVELKDocDatenJ1939() override;
     void ResetDefaults() override;
+    void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
+    void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
 protected:
     int GetStandardBaudrateIndex() const override { return 0; }
 };

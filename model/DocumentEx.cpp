@@ -1,0 +1,258 @@
+// Documents with attached dialog panes, the pane and the document manager.
+#include "model/DocumentEx.h"
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+/////////////////////////////////////////////////////////////////////////////
+// CDocumentEx
+
+IMPLEMENT_DYNCREATE(CDocumentEx, CDocument)
+
+CDocumentEx::CDocumentEx()
+    : m_dialogList(10)
+{
+}
+
+CDocumentEx::~CDocumentEx()
+{
+    // Panes are not owned; those still attached lose their document.
+    while (!m_dialogList.IsEmpty()) {
+        CDialogEx* pDialog = m_dialogList.RemoveHead();
+        pDialog->m_pDocument = NULL;
+    }
+}
+
+CDialogEx* CDocumentEx::GetNextDialog(POSITION& rPosition) const
+{
+    if (rPosition == NULL)
+        return NULL;
+    return m_dialogList.GetNext(rPosition);
+}
+
+void CDocumentEx::AddDialog(CDialogEx* pDialog)
+{
+    if (pDialog == NULL)
+        return;
+    if (pDialog->m_pDocument != NULL && pDialog->m_pDocument != this)
+        pDialog->m_pDocument->RemoveDialog(pDialog);
+    if (m_dialogList.Find(pDialog) == NULL)
+        m_dialogList.AddTail(pDialog);
+    pDialog->m_pDocument = this;
+    OnChangedDialogList();
+}
+
+void CDocumentEx::RemoveDialog(CDialogEx* pDialog)
+{
+    if (pDialog == NULL)
+        return;
+    POSITION pos = m_dialogList.Find(pDialog);
+    if (pos != NULL)
+        m_dialogList.RemoveAt(pos);
+    if (pDialog->m_pDocument == this)
+        pDialog->m_pDocument = NULL;
+}
+
+void CDocumentEx::InitialUpdateDialogs()
+{
+    for (POSITION pos = GetFirstDialogPosition(); pos != NULL;) {
+        CDialogEx* pDialog = GetNextDialog(pos);
+        if (pDialog != NULL)
+            pDialog->OnInitialUpdate();
+    }
+}
+
+void CDocumentEx::UpdateDialogsInWindow(CWnd* pWnd)
+{
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return;
+    HWND hWnd = pWnd->GetSafeHwnd();
+    for (POSITION pos = GetFirstDialogPosition(); pos != NULL;) {
+        CDialogEx* pDialog = GetNextDialog(pos);
+        if (pDialog == NULL || pDialog->GetSafeHwnd() == NULL)
+            continue;
+        for (HWND h = ::GetParent(pDialog->GetSafeHwnd()); h != NULL; h = ::GetParent(h)) {
+            if (h == hWnd) {
+                pDialog->OnUpdate(NULL, 0, NULL);
+                break;
+            }
+        }
+    }
+}
+
+void CDocumentEx::UpdateViews(CView* pSender, LPARAM lHint, CObject* pHint, BOOL bNurSichtbare)
+{
+    for (POSITION pos = GetFirstViewPosition(); pos != NULL;) {
+        CView* pView = GetNextView(pos);
+        if (pView == NULL || pView == pSender)
+            continue;
+        if (bNurSichtbare && !::IsWindowVisible(pView->GetSafeHwnd()))
+            continue;
+        pView->OnUpdate(pSender, lHint, pHint);
+    }
+}
+
+void CDocumentEx::UpdateDialogs(CWnd* pSender, LPARAM lHint, CObject* pHint, BOOL bNurSichtbare)
+{
+    for (POSITION pos = GetFirstDialogPosition(); pos != NULL;) {
+        CDialogEx* pDialog = GetNextDialog(pos);
+        if (pDialog == NULL || pDialog == pSender)
+            continue;
+        if (bNurSichtbare && !::IsWindowVisible(pDialog->GetSafeHwnd()))
+            continue;
+        pDialog->OnUpdate(pSender, lHint, pHint);
+    }
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CDialogEx
+
+IMPLEMENT_DYNCREATE(CDialogEx, CDialog)
+
+CDialogEx::CDialogEx()
+    : m_pDocument(NULL)
+{
+}
+
+CDialogEx::CDialogEx(UINT nIDTemplate, CWnd* pParentWnd)
+    : CDialog(nIDTemplate, pParentWnd), m_pDocument(NULL)
+{
+}
+
+CDialogEx::~CDialogEx()
+{
+    if (m_pDocument != NULL)
+        m_pDocument->RemoveDialog(this);
+}
+
+BOOL CDialogEx::ShowDialog(int nCmdShow)
+{
+    BOOL bResult = ShowWindow(nCmdShow);
+    if (nCmdShow != SW_HIDE && nCmdShow != SW_MINIMIZE)
+        OnUpdate(NULL, 0, NULL);
+    return bResult;
+}
+
+void CDialogEx::OnUpdate(CWnd*, LPARAM, CObject*)
+{
+}
+
+void CDialogEx::OnInitialUpdate()
+{
+    UpdateData(FALSE);
+    OnUpdate(NULL, 0, NULL);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CDocManagerEx
+
+IMPLEMENT_DYNAMIC(CDocManagerEx, CDocManager)
+
+CDocManagerEx::CDocManagerEx()
+{
+}
+
+CDocManagerEx::~CDocManagerEx()
+{
+}
+
+// The target of a shell link; FALSE when pszPath is no link that resolves.
+static BOOL ResolveShellLink(LPCSTR pszPath, char* pszTarget, int nTarget)
+{
+    size_t nLen = strlen(pszPath);
+    if (nLen < 4 || _stricmp(pszPath + nLen - 4, ".lnk") != 0)
+        return FALSE;
+    HRESULT hrInit = ::CoInitialize(NULL);
+    BOOL bResolved = FALSE;
+    IShellLinkA* pLink = NULL;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&pLink))) {
+        IPersistFile* pFile = NULL;
+        if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile))) {
+            WCHAR wszPath[MAX_PATH];
+            if (::MultiByteToWideChar(CP_ACP, 0, pszPath, -1, wszPath, MAX_PATH) > 0 &&
+                SUCCEEDED(pFile->Load(wszPath, STGM_READ)) &&
+                SUCCEEDED(pLink->Resolve(NULL, SLR_NO_UI | SLR_ANY_MATCH))) {
+                char szTarget[MAX_PATH] = {};
+                if (SUCCEEDED(pLink->GetPath(szTarget, MAX_PATH, NULL, 0)) && szTarget[0] != 0 &&
+                    (int)strlen(szTarget) < nTarget) {
+                    strcpy(pszTarget, szTarget);
+                    bResolved = TRUE;
+                }
+            }
+            pFile->Release();
+        }
+        pLink->Release();
+    }
+    if (SUCCEEDED(hrInit))
+        ::CoUninitialize();
+    return bResolved;
+}
+
+CDocument* CDocManagerEx::OpenDocumentFile(LPCTSTR lpszFileName, BOOL bMakeVisible)
+{
+    if (lpszFileName == NULL)
+        AfxThrowInvalidArgException();
+
+    // A leading quote is skipped and the name ends at the next one.
+    char szName[MAX_PATH];
+    LPCTSTR pszStart = lpszFileName[0] == '"' ? lpszFileName + 1 : lpszFileName;
+    lstrcpynA(szName, pszStart, MAX_PATH);
+    if (char* pQuote = strchr(szName, '"'))
+        *pQuote = 0;
+
+    char szPath[MAX_PATH];
+    LPSTR pFilePart = NULL;
+    DWORD n = ::GetFullPathNameA(szName, MAX_PATH, szPath, &pFilePart);
+    if (szName[0] == 0 || n == 0 || n >= MAX_PATH)
+        return NULL;
+    char szLinkTarget[MAX_PATH];
+    if (ResolveShellLink(szPath, szLinkTarget, MAX_PATH))
+        strcpy(szPath, szLinkTarget);
+
+    CDocTemplate* pBestTemplate = NULL;
+    CDocument* pOpenDocument = NULL;
+    CDocTemplate::Confidence bestMatch = CDocTemplate::noAttempt;
+    for (POSITION pos = GetFirstDocTemplatePosition(); pos != NULL;) {
+        CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+        CDocument* pDocMatch = NULL;
+        CDocTemplate::Confidence match = pTemplate->MatchDocType(szPath, pDocMatch);
+        if (match > bestMatch) {
+            bestMatch = match;
+            pBestTemplate = pTemplate;
+        }
+        if (match == CDocTemplate::yesAlreadyOpen) {
+            pOpenDocument = pDocMatch;
+            break;
+        }
+    }
+
+    if (pOpenDocument != NULL) {
+        POSITION pos = pOpenDocument->GetFirstViewPosition();
+        if (pos != NULL) {
+            CView* pView = pOpenDocument->GetNextView(pos);
+            CFrameWnd* pFrame = pView != NULL ? static_cast<CFrameWnd*>(pView->GetParentFrame()) : NULL;
+            if (pFrame != NULL) {
+                pFrame->ActivateFrame();
+                if (pFrame->GetParent() != NULL) {
+                    CWnd* pMainWnd = AfxGetMainWnd();
+                    if (pMainWnd != NULL && pMainWnd->GetSafeHwnd() != NULL)
+                        pMainWnd->SetActiveWindow();
+                }
+            }
+        }
+        return pOpenDocument;
+    }
+    if (pBestTemplate == NULL) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+        return NULL;
+    }
+    CDocument* pDocument = pBestTemplate->OpenDocumentFile(szPath, bMakeVisible);
+    if (!bMakeVisible && pDocument != NULL) {
+        for (POSITION pos = pDocument->GetFirstViewPosition(); pos != NULL;) {
+            CView* pView = pDocument->GetNextView(pos);
+            if (pView != NULL)
+                pView->OnInitialUpdate();
+        }
+    }
+    return pDocument;
+}

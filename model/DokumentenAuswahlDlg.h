@@ -1,0 +1,44 @@
+// Asks at File New for the CAN type of the new project.
+#pragma once
+
+#include <afxwin.h>
+#include <afxdialog.h>
+#include <afxctl.h>
+#include <vector>
+#include "app/DynamicArray.h"
+#include "app/LogoDLL.h"
+
+class CDokumentenAuswahlDlg : public CDialog
+{
+public:
+    enum { MAX_TYPEN = 5, ZEILENHOEHE = 36 };
+
+    explicit CDokumentenAuswahlDlg(CWnd* pParent = NULL);
+    ~CDokumentenAuswahlDlg() override;
+
+    // IDCANCEL without showing anything when no offered type can be used,
+    // IDOK at once when exactly one can; else the dialog.
+    INT_PTR DoModal() override;
+
+    // In: the type to preselect; out: the chosen type.
+    int m_nCanTyp;
+    // Filled by the caller; only the first five count.
+    CDynamicArray<CLogoDLL::_ENUM_CANTYP> m_daCanTypen;
+
+    // Offered indexes of the types that are shown (supported by the tester, or all without one).
+    std::vector<int> GetAngezeigteTypen() const;
+    // The logo ("WMF" resource) of a CAN type, 0 for none.
+    static UINT GetLogoID(int nCanTyp);
+
+protected:
+    BOOL OnInitDialog() override;
+    afx_msg void OnAuswahl(UINT nID);
+    afx_msg void OnStartDialog();
+    void Waehle(int nIndex);
+
+    CButton m_aRadio[MAX_TYPEN];
+    CStatic m_aLogo[MAX_TYPEN];
+    HENHMETAFILE m_ahLogo[MAX_TYPEN];
+
+    DECLARE_MESSAGE_MAP()
+};

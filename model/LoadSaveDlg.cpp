@@ -1,0 +1,32 @@
+// The load/save progress window.
+#include "model/LoadSaveDlg.h"
+
+#include "model/DocumentResource.h"
+
+#include <afxcmn.h>
+#include <commctrl.h>
+
+CLoadSaveDlg::CLoadSaveDlg(LPCTSTR pszText, CWnd* pParent)
+    : CExtNCW<CExtResizableDialog>(IDD_LOADSAVE, pParent)
+{
+    CString strName;
+    strName.LoadString(IDS_VELKDOC_PROGRAMMNAME);
+    m_strCaption = strName + " - " + (pszText != NULL ? pszText : "");
+    AfxInitCommonControls(ICC_PROGRESS_CLASS);
+    Create(IDD_LOADSAVE, pParent);
+}
+
+CLoadSaveDlg::~CLoadSaveDlg()
+{
+    if (GetSafeHwnd() != NULL)
+        DestroyWindow();
+}
+
+BOOL CLoadSaveDlg::OnInitDialog()
+{
+    CExtNCW<CExtResizableDialog>::OnInitDialog();
+    SendDlgItemMessage(IDC_LOADSAVE_PROGRESS, PBM_SETSTEP, 1, 0);
+    SetWindowText((LPCTSTR)m_strCaption);
+    CenterWindow();
+    return TRUE;
+}

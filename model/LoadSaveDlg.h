@@ -1,0 +1,25 @@
+// The modeless progress window shown while a project file is read or written.
+#pragma once
+
+#include <afxwin.h>
+#include <afxdialog.h>
+#include "toolkit/core/ExtNcFrame.h"
+#include "toolkit/core/ExtResizable.h"
+
+class CLoadSaveDlg : public CExtNCW<CExtResizableDialog>
+{
+public:
+    // Creates the window at once; its caption is the program name, " - " and pszText.
+    CLoadSaveDlg(LPCTSTR pszText, CWnd* pParent);
+    ~CLoadSaveDlg() override;
+
+    CString GetCaptionText() const { return m_strCaption; }
+
+protected:
+    BOOL OnInitDialog() override;
+    // The user cannot close the window: the document does.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    CString m_strCaption;
+};

@@ -1,0 +1,74 @@
+#include "widgets/WidgetTheme.h"
+#include <afxtempl.h>
+
+CWidgetTheme::CWidgetTheme() : m_hModule(::LoadLibraryA("UxTheme.dll"))
+{
+}
+
+CWidgetTheme::~CWidgetTheme()
+{
+    if (m_hModule != NULL)
+        ::FreeLibrary(m_hModule);
+}
+
+FARPROC CWidgetTheme::Entry(LPCSTR pszName) const
+{
+    return m_hModule != NULL ? ::GetProcAddress(m_hModule, pszName) : NULL;
+}
+
+BOOL CWidgetTheme::IsAppThemed() const
+{
+    typedef BOOL(WINAPI * PFN)();
+    PFN pfn = (PFN)(void (*)())Entry("IsAppThemed");
+    return pfn != NULL ? pfn() : FALSE;
+}
+
+BOOL CWidgetTheme::IsThemeActive() const
+{
+    typedef BOOL(WINAPI * PFN)();
+    PFN pfn = (PFN)(void (*)())Entry("IsThemeActive");
+    return pfn != NULL ? pfn() : FALSE;
+}
+
+HTHEME CWidgetTheme::OpenThemeData(HWND hWnd, LPCWSTR pszClassList) const
+{
+    typedef HTHEME(WINAPI * PFN)(HWND, LPCWSTR);
+    PFN pfn = (PFN)(void (*)())Entry("OpenThemeData");
+    return pfn != NULL ? pfn(hWnd, pszClassList) : NULL;
+}
+
+HRESULT CWidgetTheme::CloseThemeData(HTHEME hTheme) const
+{
+    typedef HRESULT(WINAPI * PFN)(HTHEME);
+    PFN pfn = (PFN)(void (*)())Entry("CloseThemeData");
+    return pfn != NULL && hTheme != NULL ? pfn(hTheme) : E_FAIL;
+}
+
+HRESULT CWidgetTheme::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pRect,
+                                          const RECT* pClip) const
+{
+    typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, const RECT*);
+    PFN pfn = (PFN)(void (*)())Entry("DrawThemeBackground");
+    return pfn != NULL && hTheme != NULL ? pfn(hTheme, hDC, nPart, nState, pRect, pClip) : E_FAIL;
+}
+
+HRESULT CWidgetTheme::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
+                                    const RECT* pRect) const
+{
+    typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*);
+    PFN pfn = (PFN)(void (*)())Entry("DrawThemeText");
+    if (pfn == NULL || hTheme == NULL || pszText == NULL)
+        return E_FAIL;
+    int n = ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, NULL, 0);
+    CArray<WCHAR, WCHAR> buf;
+    buf.SetSize(max(n, 1));
+    buf[0] = 0;
+    ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, buf.GetData(), n);
+    return pfn(hTheme, hDC, nPart, nState, buf.GetData(), -1, dwFlags, 0, pRect);
+}
+
+CWidgetTheme& WidgetsTheme()
+{
+    static CWidgetTheme s_Theme;
+    return s_Theme;
+}

@@ -1,0 +1,120 @@
+// Off-screen device contexts and the GDI+ bitmap holders.
+#include "WidgetTestUtil.h"
+#include "widgets/GdiPlusBitmap.h"
+#include "widgets/MemDC.h"
+
+namespace {
+
+// A 24-bit memory bitmap as drawing target, read back pixel by pixel.
+struct Ziel
+{
+    CDC dc;
+    CBitmap bmp;
+    CBitmap* pAlt = nullptr;
+    Ziel(int cx, int cy, COLORREF clr)
+    {
+        CDC screen;
+        screen.Attach(::GetDC(NULL));
+        dc.CreateCompatibleDC(&screen);
+        bmp.CreateCompatibleBitmap(&screen, cx, cy);
+        ::ReleaseDC(NULL, screen.Detach());
+        pAlt = dc.SelectObject(&bmp);
+        dc.FillSolidRect(0, 0, cx, cy, clr);
+    }
+    ~Ziel() { dc.SelectObject(pAlt); }
+};
+
+} // namespace
+
+TEST(MemoryDC, ButtonFaceWhereNothingIsDrawnAndTheCopyAtTheEnd)
+{
+    Ziel ziel(60, 40, RGB(1, 2, 3));
+    {
+        CMemoryDC mem(&ziel.dc, CRect(10, 5, 50, 35), CRect(0, 0, 40, 30), MM_TEXT, NULL);
+        // Nothing reaches the target before the end of the paint.
+        EXPECT_EQ(ziel.dc.GetPixel(20, 20), RGB(1, 2, 3));
+        // The logical y axis runs from the bottom edge: y = 30 is the top row.
+        mem.FillSolidRect(CRect(0, 0, 10, 10), RGB(255, 0, 0));
+    }
+    EXPECT_EQ(ziel.dc.GetPixel(5, 5), RGB(1, 2, 3));              // outside the device rectangle
+    EXPECT_EQ(ziel.dc.GetPixel(30, 10), ::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+    EXPECT_EQ(ziel.dc.GetPixel(49, 34), ::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+    EXPECT_EQ(ziel.dc.GetPixel(11, 6), RGB(255, 0, 0));           // logical (0..10, 0..10) at the top left
+}
+
+TEST(MemoryDC, PrintingTargetIsDrawnDirectly)
+{
+    Ziel ziel(40, 40, RGB(0, 0, 0));
+    ziel.dc.m_bPrinting = TRUE;
+    {
+        CMemoryDC mem(&ziel.dc, CRect(0, 0, 40, 40), CRect(0, 0, 40, 40), MM_TEXT, NULL);
+        EXPECT_EQ(mem.m_hDC, ziel.dc.m_hDC);
+        mem.FillSolidRect(CRect(0, 0, 5, 5), RGB(0, 255, 0));
+        EXPECT_EQ(ziel.dc.GetPixel(2, 2), RGB(0, 255, 0));
+        CMemDC mem2(&ziel.dc);
+        EXPECT_EQ(mem2.m_hDC, ziel.dc.m_hDC);
+    }
+    // Nothing was copied over the target at the end.
+    EXPECT_EQ(ziel.dc.GetPixel(20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(ziel.dc.GetPixel(2, 2), RGB(0, 255, 0));
+    ziel.dc.m_bPrinting = FALSE;
+}
+
+TEST(MemDC, DrawsInTheTargetsCoordinatesAndCopiesTheClipBox)
+{
+    Ziel ziel(50, 50, RGB(9, 9, 9));
+    CRgn rgn;
+    rgn.CreateRectRgn(10, 10, 30, 30);
+    ziel.dc.SelectClipRgn(&rgn);
+    {
+        CMemDC mem(&ziel.dc);
+        mem.FillSolidRect(CRect(0, 0, 50, 50), RGB(200, 0, 0));
+        mem.FillSolidRect(CRect(12, 12, 14, 14), RGB(0, 0, 200));
+        EXPECT_EQ(ziel.dc.GetPixel(20, 20), RGB(9, 9, 9));
+    }
+    ziel.dc.SelectClipRgn(NULL);
+    EXPECT_EQ(ziel.dc.GetPixel(20, 20), RGB(200, 0, 0));
+    EXPECT_EQ(ziel.dc.GetPixel(13, 13), RGB(0, 0, 200));
+    EXPECT_EQ(ziel.dc.GetPixel(5, 5), RGB(9, 9, 9));   // outside the clip box
+}
+
+TEST(GdiPlusBitmap, LoadsAPngResourceAndDrawsIt)
+{
+    CGdiPlusBitmapResource bild;
+    EXPECT_TRUE(bild.IsEmpty());
+    ASSERT_TRUE(bild.Load(900, "PNG"));
+    ASSERT_FALSE(bild.IsEmpty());
+    EXPECT_EQ(bild.GetBitmap()->GetWidth(), 4u);
+    EXPECT_EQ(bild.GetBitmap()->GetHeight(), 3u);
+    Gdiplus::Color c;
+    bild.GetBitmap()->GetPixel(0, 0, &c);
+    EXPECT_EQ(c.GetR(), 255);
+    bild.GetBitmap()->GetPixel(3, 2, &c);
+    EXPECT_EQ(c.GetB(), 255);
+    EXPECT_EQ(c.GetR(), 0);
+
+    Ziel ziel(8, 6, RGB(0, 0, 0));
+    DrawGdiPlusBitmap(ziel.dc.m_hDC, bild, CRect(0, 0, 4, 3));
+    EXPECT_EQ(ziel.dc.GetPixel(1, 1), RGB(0, 255, 0));
+    EXPECT_EQ(ziel.dc.GetPixel(6, 5), RGB(0, 0, 0));
+
+    // Loading again replaces the picture; a missing resource leaves the holder empty.
+    ASSERT_TRUE(bild.Load(900, "PNG"));
+    EXPECT_FALSE(bild.Load(999, "PNG"));
+    EXPECT_TRUE(bild.IsEmpty());
+    EXPECT_FALSE(bild.Load(900, "WMF"));
+    EXPECT_TRUE(bild.IsEmpty());
+    // An empty holder draws nothing.
+    DrawGdiPlusBitmap(ziel.dc.m_hDC, bild, CRect(0, 0, 8, 6));
+    EXPECT_EQ(ziel.dc.GetPixel(6, 5), RGB(0, 0, 0));
+}
+
+TEST(GdiPlusBitmap, LoadsAPlaceableMetafile)
+{
+    CGdiPlusBitmapResource bild;
+    ASSERT_TRUE(bild.Load(901, "WMF"));
+    ASSERT_FALSE(bild.IsEmpty());
+    Ziel ziel(20, 10, RGB(0, 0, 0));
+    DrawGdiPlusBitmap(ziel.dc.m_hDC, bild, CRect(0, 0, 20, 10));
+    EXPECT_EQ(ziel.dc.GetPixel(10, 5), RGB(255, 0, 0));
+}
