@@ -156,12 +156,17 @@ CDocManagerEx::~CDocManagerEx()
 {
 }
 
-// The target of a shell link; FALSE when pszPath is no link that resolves.
-static BOOL ResolveShellLink(LPCSTR pszPath, char* pszTarget, int nTarget)
+// Whether the path names a shell link (by its extension, as the shell does).
+static BOOL IsShellLink(LPCSTR pszPath)
 {
     size_t nLen = strlen(pszPath);
-    if (nLen < 4 || _stricmp(pszPath + nLen - 4, ".lnk") != 0)
-        return FALSE;
+    return nLen >= 4 && _stricmp(pszPath + nLen - 4, ".lnk") == 0;
+}
+
+// The target of the shell link pszPath; FALSE when the link cannot be read or
+// names no file system path that fits into nTarget characters.
+static BOOL ResolveShellLink(LPCSTR pszPath, char* pszTarget, int nTarget)
+{
     HRESULT hrInit = ::CoInitialize(NULL);
     BOOL bResolved = FALSE;
     IShellLinkA* pLink = NULL;
@@ -169,11 +174,12 @@ static BOOL ResolveShellLink(LPCSTR pszPath, char* pszTarget, int nTarget)
         IPersistFile* pFile = NULL;
         if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile))) {
             WCHAR wszPath[MAX_PATH];
+            // Opening a file does not rewrite the link.
             if (::MultiByteToWideChar(CP_ACP, 0, pszPath, -1, wszPath, MAX_PATH) > 0 &&
                 SUCCEEDED(pFile->Load(wszPath, STGM_READ)) &&
-                SUCCEEDED(pLink->Resolve(NULL, SLR_NO_UI | SLR_ANY_MATCH))) {
+                SUCCEEDED(pLink->Resolve(NULL, SLR_NO_UI | SLR_ANY_MATCH | SLR_NOUPDATE))) {
                 char szTarget[MAX_PATH] = {};
-                if (SUCCEEDED(pLink->GetPath(szTarget, MAX_PATH, NULL, 0)) && szTarget[0] != 0 &&
+                if (pLink->GetPath(szTarget, MAX_PATH, NULL, 0) == S_OK && szTarget[0] != 0 &&
                     (int)strlen(szTarget) < nTarget) {
                     strcpy(pszTarget, szTarget);
                     bResolved = TRUE;
@@ -188,26 +194,46 @@ static BOOL ResolveShellLink(LPCSTR pszPath, char* pszTarget, int nTarget)
     return bResolved;
 }
 
+// Brings the window forward; a top-level window becomes the active one.
+static void ActivateWindow(CWnd* pWnd)
+{
+    if (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        static_cast<CFrameWnd*>(pWnd)->ActivateFrame();
+    else if (pWnd->IsIconic())
+        pWnd->ShowWindow(SW_RESTORE);
+    ::BringWindowToTop(pWnd->GetSafeHwnd());
+}
+
 CDocument* CDocManagerEx::OpenDocumentFile(LPCTSTR lpszFileName, BOOL bMakeVisible)
 {
     if (lpszFileName == NULL)
         AfxThrowInvalidArgException();
 
-    // A leading quote is skipped and the name ends at the next one.
-    char szName[MAX_PATH];
+    // A leading quote is skipped and the name ends at the next one. A name
+    // that does not fit is refused rather than cut to another file's name.
     LPCTSTR pszStart = lpszFileName[0] == '"' ? lpszFileName + 1 : lpszFileName;
-    lstrcpynA(szName, pszStart, MAX_PATH);
-    if (char* pQuote = strchr(szName, '"'))
-        *pQuote = 0;
+    LPCTSTR pszQuote = strchr(pszStart, '"');
+    size_t nName = pszQuote != NULL ? (size_t)(pszQuote - pszStart) : strlen(pszStart);
+    if (nName == 0 || nName >= MAX_PATH)
+        return NULL;
+    char szName[MAX_PATH];
+    memcpy(szName, pszStart, nName);
+    szName[nName] = 0;
 
     char szPath[MAX_PATH];
     LPSTR pFilePart = NULL;
     DWORD n = ::GetFullPathNameA(szName, MAX_PATH, szPath, &pFilePart);
-    if (szName[0] == 0 || n == 0 || n >= MAX_PATH)
+    if (n == 0 || n >= MAX_PATH)
         return NULL;
-    char szLinkTarget[MAX_PATH];
-    if (ResolveShellLink(szPath, szLinkTarget, MAX_PATH))
+    if (IsShellLink(szPath)) {
+        // A link that leads nowhere is not read as a project itself.
+        char szLinkTarget[MAX_PATH];
+        if (!ResolveShellLink(szPath, szLinkTarget, MAX_PATH)) {
+            AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+            return NULL;
+        }
         strcpy(szPath, szLinkTarget);
+    }
 
     CDocTemplate* pBestTemplate = NULL;
     CDocument* pOpenDocument = NULL;
@@ -228,17 +254,16 @@ CDocument* CDocManagerEx::OpenDocumentFile(LPCTSTR lpszFileName, BOOL bMakeVisib
 
     if (pOpenDocument != NULL) {
         POSITION pos = pOpenDocument->GetFirstViewPosition();
-        if (pos != NULL) {
-            CView* pView = pOpenDocument->GetNextView(pos);
-            CFrameWnd* pFrame = pView != NULL ? static_cast<CFrameWnd*>(pView->GetParentFrame()) : NULL;
-            if (pFrame != NULL) {
-                pFrame->ActivateFrame();
-                if (pFrame->GetParent() != NULL) {
-                    CWnd* pMainWnd = AfxGetMainWnd();
-                    if (pMainWnd != NULL && pMainWnd->GetSafeHwnd() != NULL)
-                        pMainWnd->SetActiveWindow();
-                }
-            }
+        CView* pView = pos != NULL ? pOpenDocument->GetNextView(pos) : NULL;
+        CWnd* pFrame = pView != NULL ? pView->GetParentFrame() : NULL;
+        if (pFrame != NULL) {
+            ActivateWindow(pFrame);
+            // A frame inside another window: the application's window comes forward too.
+            CWinApp* pApp = AfxGetApp();
+            CWnd* pMainWnd = pApp != NULL ? pApp->m_pMainWnd : NULL;
+            if (pFrame->GetParent() != NULL && pMainWnd != NULL && pMainWnd != pFrame &&
+                pMainWnd->GetSafeHwnd() != NULL)
+                ActivateWindow(pMainWnd);
         }
         return pOpenDocument;
     }

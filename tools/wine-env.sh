@@ -12,6 +12,13 @@ case "$VELK_LANG" in
 esac
 # Passed only to Wine (through env), so that shells without these locales stay quiet.
 VELK_LOCALE_ENV=(env LANG="$VELK_LOCALE" LC_ALL="$VELK_LOCALE")
+# Wine converts file names through the Unix locale: without it a name such as
+# "Prüfung.velk" cannot be created. Where the system lacks the locale,
+# tools/wine-env compiles a private copy beside the prefix.
+VELK_LOCALE_DIR="$WINEPREFIX-locale"
+if [ -f "$VELK_LOCALE_DIR/$VELK_LOCALE/LC_CTYPE" ]; then
+  VELK_LOCALE_ENV+=(LOCPATH="$VELK_LOCALE_DIR")
+fi
 export TZ="${TZ:-UTC}"
 VELK_WINE=/usr/lib/wine/wine64
 [ -x "$VELK_WINE" ] || VELK_WINE="$(command -v wine64 || command -v wine)"

@@ -190,37 +190,6 @@ void SammleLog(LPCSTR pszText, void* pContext)
     static_cast<std::string*>(pContext)->append(pszText);
 }
 
-std::string TempPfad(const char* pszName)
-{
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    std::string dir = std::string(szTemp) + "velk_doc_" + std::to_string(::GetCurrentProcessId()) + "\\";
-    ::CreateDirectoryA(dir.c_str(), NULL);
-    return dir + pszName;
-}
-
-std::vector<BYTE> LiesDatei(const std::string& path)
-{
-    std::vector<BYTE> bytes;
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    BYTE buf[4096];
-    DWORD n = 0;
-    while (::ReadFile(h, buf, sizeof(buf), &n, NULL) && n > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    ::CloseHandle(h);
-    return bytes;
-}
-
-void SchreibeDatei(const std::string& path, const std::vector<BYTE>& bytes)
-{
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD n = 0;
-    ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, NULL);
-    ::CloseHandle(h);
-}
-
 int ZaehleDateien(const std::string& pattern)
 {
     WIN32_FIND_DATAA fd;

@@ -30,3 +30,9 @@ void SetzeDocDaten(CVELKDocDaten* pDaten);
 extern int g_nKonvertiert;
 
 std::string Hex(const std::vector<BYTE>& bytes);
+
+// pszName in this process's own temporary folder (made on first use).
+std::string TempPfad(const char* pszName);
+// A whole file; empty when it cannot be read.
+std::vector<BYTE> LiesDatei(const std::string& path);
+void SchreibeDatei(const std::string& path, const std::vector<BYTE>& bytes);

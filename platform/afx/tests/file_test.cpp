@@ -191,6 +191,19 @@ TEST_F(FileTest, RenameAndRemove)
     EXPECT_EQ(CauseOf<CFileException>([&] { CFile::Remove(Path("new.txt")); }), CFileException::fileNotFound);
 }
 
+TEST_F(FileTest, NamesWithUmlautsAreCreatedFoundAndListed)
+{
+    // Project names are often German: the name must survive the way to the
+    // file system and back.
+    WriteRaw("Prüfung Halle 3 – Straße.velk", "data");
+    EXPECT_EQ(ReadRaw("Prüfung Halle 3 – Straße.velk"), "data");
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(Path("Pr*"), &fd);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(fd.cFileName, "Prüfung Halle 3 – Straße.velk");
+    FindClose(h);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // CMemFile
 
