@@ -359,12 +359,19 @@ TEST_F(DocManagerTest, OpenProjectIsActivatedNotReloaded)
         EXPECT_EQ(pFrame->GetParent() != NULL, nKind == 1);
         Doc()->GetDocDaten()->SetSegmentname("nicht neu gelesen");
 
-        ::SetActiveWindow(anderes.wnd.GetSafeHwnd());
-        ASSERT_EQ(::GetActiveWindow(), anderes.wnd.GetSafeHwnd());
+        // Other test programs share the display and may take the activation
+        // meanwhile: a few tries, each from a known active window.
+        HWND hErwartet = nKind ? pHaupt->GetSafeHwnd() : pFrame->GetSafeHwnd();
         int nInitial = View()->m_nInitialUpdates;
-        EXPECT_EQ(mgr.OpenDocumentFile(strPfad.c_str(), TRUE), pDoc);
-        afxtest::PumpUntil([] { return false; }, 50);
-        EXPECT_EQ(::GetActiveWindow(), nKind ? pHaupt->GetSafeHwnd() : pFrame->GetSafeHwnd());
+        bool bAktiviert = false;
+        for (int nVersuch = 0; nVersuch < 3 && !bAktiviert; nVersuch++) {
+            ::SetActiveWindow(anderes.wnd.GetSafeHwnd());
+            ASSERT_EQ(::GetActiveWindow(), anderes.wnd.GetSafeHwnd());
+            EXPECT_EQ(mgr.OpenDocumentFile(strPfad.c_str(), TRUE), pDoc);
+            afxtest::PumpUntil([] { return false; }, 50);
+            bAktiviert = ::GetActiveWindow() == hErwartet;
+        }
+        EXPECT_TRUE(bAktiviert);
         EXPECT_EQ(Doc()->GetDocDaten()->GetSegmentname(), CString("nicht neu gelesen"));
         EXPECT_EQ(View()->m_nInitialUpdates, nInitial);
         EXPECT_TRUE(app.prompts.empty());

@@ -81,6 +81,62 @@ private:
     DWORD m_nClass;
 };
 
+// The composition functions, bound at run time (absent before Vista).
+struct DwmMargins
+{
+    int cxLeftWidth, cxRightWidth, cyTopHeight, cyBottomHeight;
+};
+typedef HRESULT(WINAPI* PFN_DwmExtendFrameIntoClientArea)(HWND, const DwmMargins*);
+typedef HRESULT(WINAPI* PFN_DwmSetWindowAttribute)(HWND, DWORD, LPCVOID, DWORD);
+
+FARPROC DwmProc(LPCSTR lpszName)
+{
+    static HMODULE s_hDwm = ::LoadLibraryA("dwmapi.dll");
+    return s_hDwm != NULL ? ::GetProcAddress(s_hDwm, lpszName) : NULL;
+}
+
+bool IsMdiChildWindow(HWND hWnd)
+{
+    return hWnd != NULL && (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
+}
+
+// Border styles of an MDI client inside a skinned frame: no border, at most a client edge.
+void FixMdiClientStyles(HWND hWndMdiClient)
+{
+    if (hWndMdiClient == NULL)
+        return;
+    DWORD dwStyle = (DWORD)::GetWindowLong(hWndMdiClient, GWL_STYLE);
+    if ((dwStyle & WS_BORDER) != 0)
+        ::SetWindowLong(hWndMdiClient, GWL_STYLE, (LONG)(dwStyle & ~WS_BORDER));
+    DWORD dwEx = (DWORD)::GetWindowLong(hWndMdiClient, GWL_EXSTYLE);
+    if ((dwEx & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) != 0)
+    {
+        DWORD dwNew = (dwEx & ~(WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) | WS_EX_CLIENTEDGE;
+        if (dwNew != dwEx)
+            ::SetWindowLong(hWndMdiClient, GWL_EXSTYLE, (LONG)dwNew);
+    }
+}
+
+void SendClientSize(HWND hWndTo, HWND hWndOf)
+{
+    if (hWndTo == NULL || hWndOf == NULL)
+        return;
+    RECT rc;
+    ::GetClientRect(hWndOf, &rc);
+    ::SendMessage(hWndTo, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right - rc.left, rc.bottom - rc.top));
+}
+
+void PostNcActivate(HWND hWnd, BOOL bActive)
+{
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return;
+    MSG msg;
+    while (::PeekMessage(&msg, hWnd, WM_NCPAINT, WM_NCPAINT, PM_REMOVE))
+    {
+    }
+    ::PostMessage(hWnd, WM_NCACTIVATE, bActive, 0);
+}
+
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -116,9 +172,10 @@ void CExtPmBridgeNC::OnPaintManagerChanged(CExtPaintManager* pPM)
 CExtNcFrameImpl::CExtNcFrameImpl()
     : m_bInHitTest(false), m_nFrameState(0), m_dwSavedStyle(0), m_dwSavedExStyle(0), m_nLockCount(0),
       m_nLastCursorHT(0), m_ptLastCursor{-32767, -32767}, m_nLifeFlags(0), m_nLastHT((UINT)-1),
+      m_rcExtHighlight{-1, -1, -1, -1}, m_pExtension(NULL),
       m_nOptions(__ENCF_SKIN | __ENCF_DWM_CAPTION | __ENCF_OWN_SIZE_LOOP | __ENCF_OWN_MOVE_LOOP),
       m_rcIcon{0, 0, 0, 0}, m_rcText{0, 0, 0, 0}, m_rcHelp{0, 0, 0, 0}, m_rcClose{0, 0, 0, 0},
-      m_rcMax{0, 0, 0, 0}, m_rcMin{0, 0, 0, 0}, m_nHoverSC(0), m_nPressedSC(0)
+      m_rcMax{0, 0, 0, 0}, m_rcMin{0, 0, 0, 0}, m_nHoverSC(0), m_nPressedSC(0), m_nRestoreShowCmd(0), m_bInMdiClientSize(false)
 {
     memset(&m_MinMaxInfo, 0, sizeof(m_MinMaxInfo));
     m_BridgeNC.m_pNcFrameImpl = this;
@@ -128,6 +185,7 @@ CExtNcFrameImpl::~CExtNcFrameImpl()
 {
     m_BridgeNC.m_pNcFrameImpl = NULL;
     m_mapHtRects.clear();
+    m_pExtension = NULL;
 }
 
 UINT CExtNcFrameImpl::GetPaintManagerChangedMessage()
@@ -189,6 +247,117 @@ bool CExtNcFrameImpl::IsDwmCaption() const
     return (m_nOptions & __ENCF_DWM_CAPTION) != 0 && CExtPmBridge::IsCompositionEnabled() && IsNcFrameSkinned();
 }
 
+bool CExtNcFrameImpl::ExtensionWindowVisible() const
+{
+    HWND hWndExt = m_pExtension != NULL ? m_pExtension->NcExt_GetWindow() : NULL;
+    return hWndExt != NULL && ::IsWindow(hWndExt) && ::IsWindowVisible(hWndExt);
+}
+
+bool CExtNcFrameImpl::IsDwmCaptionWithExtension() const
+{
+    return IsDwmCaption() && ExtensionWindowVisible() && m_pExtension->NcExt_WantsDwmCaption();
+}
+
+bool CExtNcFrameImpl::IsNcFrameMdiChild() const
+{
+    return IsMdiChildWindow(GetNcFrameWindowHandle());
+}
+
+bool CExtNcFrameImpl::IsMdiChildSkinned() const
+{
+    return IsNcFrameSkinned() && !CExtPmBridge::IsCompositionEnabled() && IsNcFrameMdiChild();
+}
+
+// The MDI client an MDI child lives in, or the one inside a frame.
+HWND CExtNcFrameImpl::GetMdiClientOf() const
+{
+    HWND hWnd = GetNcFrameWindowHandle();
+    if (hWnd == NULL)
+        return NULL;
+    return IsMdiChildWindow(hWnd) ? ::GetParent(hWnd) : FindMdiClientWindow(hWnd);
+}
+
+void CExtNcFrameImpl::ApplyDwmAttributes()
+{
+    HWND hWnd = GetNcFrameWindowHandle();
+    if (hWnd == NULL || !CExtPmBridge::IsCompositionEnabled() || !IsDwmCaptionWithExtension())
+        return;
+    PFN_DwmSetWindowAttribute pfn = (PFN_DwmSetWindowAttribute)(void (*)())DwmProc("DwmSetWindowAttribute");
+    if (pfn == NULL)
+        return;
+    DWORD dwPolicy = 2; // DWMNCRP_ENABLED
+    pfn(hWnd, 2 /* DWMWA_NCRENDERING_POLICY */, &dwPolicy, sizeof(dwPolicy));
+    DWORD dwAllow = 1;
+    pfn(hWnd, 4 /* DWMWA_ALLOW_NCPAINT */, &dwAllow, sizeof(dwAllow));
+}
+
+// Extends the composition frame into the client area by the frame's margins.
+void CExtNcFrameImpl::ExtendDwmFrame()
+{
+    HWND hWnd = GetNcFrameWindowHandle();
+    if (hWnd == NULL || !CExtPmBridge::IsCompositionEnabled())
+        return;
+    PFN_DwmExtendFrameIntoClientArea pfn =
+        (PFN_DwmExtendFrameIntoClientArea)(void (*)())DwmProc("DwmExtendFrameIntoClientArea");
+    if (pfn == NULL)
+        return;
+    RECT rcMargins;
+    GetDwmFrameMargins(rcMargins);
+    DwmMargins m = {rcMargins.left, rcMargins.right, rcMargins.top, rcMargins.bottom};
+    pfn(hWnd, &m);
+}
+
+void CExtNcFrameImpl::RepaintExtensionWindow()
+{
+    if (ExtensionWindowVisible())
+        ::RedrawWindow(m_pExtension->NcExt_GetWindow(), NULL, NULL,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// The extension's client drawn into the composition caption band (black is glass).
+void CExtNcFrameImpl::PaintExtensionOnGlass()
+{
+    HWND hWnd = GetNcFrameWindowHandle();
+    if (hWnd == NULL || !ExtensionWindowVisible())
+        return;
+    RECT rcWnd;
+    ::GetWindowRect(hWnd, &rcWnd);
+    CExtPaintManager* pPM = GetNcFramePaintManager();
+    int nCaption = pPM != NULL ? pPM->NcFrame_GetCaptionHeight(IsNcFrameActive(), GetNcFrameWindow()) : 0;
+    int cx = rcWnd.right - rcWnd.left;
+    int cy = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+    if (cx <= 0 || cy <= 0)
+        return;
+    HDC hDC = ::GetWindowDC(hWnd);
+    if (hDC == NULL)
+        return;
+    HDC hMem = ::CreateCompatibleDC(hDC);
+    HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, cx, cy) : NULL;
+    if (hBmp != NULL)
+    {
+        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+        RECT rcFill = {0, 0, cx, cy};
+        ::FillRect(hMem, &rcFill, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+        ::SetViewportOrgEx(hMem, ::GetSystemMetrics(SM_CXFRAME),
+                           ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - nCaption, NULL);
+        ::SendMessage(m_pExtension->NcExt_GetWindow(), WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
+        ::SetViewportOrgEx(hMem, 0, 0, NULL);
+        ::BitBlt(hDC, 0, 0, cx, cy, hMem, 0, 0, SRCCOPY);
+        ::SelectObject(hMem, hOld);
+        ::DeleteObject(hBmp);
+    }
+    if (hMem != NULL)
+        ::DeleteDC(hMem);
+    ::ReleaseDC(hWnd, hDC);
+}
+
+void CExtNcFrameImpl::ResetExtensionHighlight()
+{
+    if (m_rcExtHighlight.left != -1 && ExtensionWindowVisible())
+        ::InvalidateRect(m_pExtension->NcExt_GetWindow(), &m_rcExtHighlight, TRUE);
+    m_rcExtHighlight.left = m_rcExtHighlight.top = m_rcExtHighlight.right = m_rcExtHighlight.bottom = -1;
+}
+
 bool CExtNcFrameImpl::IsNcFrameActive() const
 {
     return GetNcFrameWindowHandle() != NULL && (m_nFrameState & 0x02) != 0;
@@ -231,6 +400,8 @@ RECT CExtNcFrameImpl::GetHtRect(RECT& rc, UINT nHT, bool, bool b2, bool b3, MINM
     ::SetRectEmpty(&rc);
     if (GetNcFrameWindowHandle() == NULL)
         return rc;
+    if (m_pExtension != NULL && m_pExtension->NcExt_GetHtRect(nHT, rc))
+        return rc;
     auto it = m_mapHtRects.find(nHT);
     if (it != m_mapHtRects.end())
     {
@@ -260,6 +431,13 @@ void CExtNcFrameImpl::RecalcCaptionLayout()
     pWnd->GetWindowText(strText);
     pPM->NcFrame_CalcLayout(&icon, strText, DT_VCENTER, m_rcIcon, m_rcText, m_rcHelp, m_rcMin, m_rcMax,
                             m_rcClose, pWnd, &m_MinMaxInfo);
+    if (m_pExtension != NULL)
+    {
+        m_pExtension->NcExt_AdjustButtonRect(SC_CLOSE, m_rcClose);
+        m_pExtension->NcExt_AdjustButtonRect(SC_MAXIMIZE, m_rcMax);
+        m_pExtension->NcExt_AdjustButtonRect(SC_MINIMIZE, m_rcMin);
+        m_pExtension->NcExt_AdjustButtonRect(SC_CONTEXTHELP, m_rcHelp);
+    }
 }
 
 RECT CExtNcFrameImpl::GetCaptionButtonRect(UINT nSC)
@@ -268,6 +446,20 @@ RECT CExtNcFrameImpl::GetCaptionButtonRect(UINT nSC)
         RecalcCaptionLayout();
     RECT rcEmpty = {0, 0, 0, 0};
     HWND hWnd = GetNcFrameWindowHandle();
+    RECT rcExt;
+    if (m_pExtension != NULL && m_pExtension->NcExt_GetButtonRect(nSC, rcExt))
+    {
+        switch (nSC)
+        {
+        case SC_CLOSE: m_rcClose = rcExt; break;
+        case SC_MAXIMIZE:
+        case SC_RESTORE: m_rcMax = rcExt; break;
+        case SC_MINIMIZE: m_rcMin = rcExt; break;
+        case SC_CONTEXTHELP: m_rcHelp = rcExt; break;
+        default: break;
+        }
+        return rcExt;
+    }
     switch (nSC)
     {
     case SC_CLOSE: return m_rcClose;
@@ -350,6 +542,18 @@ void CExtNcFrameImpl::UpdateWindowRegion(const WINDOWPOS* pWP)
     ::SetRectEmpty(&m_rcHelp);
     CExtPaintManager* pPM = GetNcFramePaintManager();
     HRGN hRgn = pPM != NULL ? pPM->NcFrame_GenerateSkinFrameRegion(rc, GetNcFrameWindow()) : NULL;
+    HRGN hRgnExt = (hRgn != NULL && m_pExtension != NULL) ? m_pExtension->NcExt_CreateCutRegion(rc) : NULL;
+    if (hRgnExt != NULL)
+    {
+        // The extension's part is cut out of the frame.
+        RECT rcBox;
+        ::GetRgnBox(hRgnExt, &rcBox);
+        HRGN hRgnBox = ::CreateRectRgnIndirect(&rcBox);
+        ::CombineRgn(hRgn, hRgn, hRgnBox, RGN_OR);
+        ::CombineRgn(hRgn, hRgn, hRgnExt, RGN_XOR);
+        ::DeleteObject(hRgnBox);
+        ::DeleteObject(hRgnExt);
+    }
     m_nFrameState |= 0x40;
     if (::SetWindowRgn(hWnd, hRgn, TRUE) == 0 && hRgn != NULL)
         ::DeleteObject(hRgn);
@@ -529,16 +733,7 @@ void CExtNcFrameImpl::SetupNcFrame()
         ResetRegionState();
     m_mapHtRects.clear();
     RecalcFrame();
-    HWND hWndMdiClient = FindMdiClientWindow(hWnd);
-    if (hWndMdiClient != NULL)
-    {
-        DWORD dwStyle = (DWORD)::GetWindowLong(hWndMdiClient, GWL_STYLE);
-        ::SetWindowLong(hWndMdiClient, GWL_STYLE, (LONG)(dwStyle & ~WS_BORDER));
-        DWORD dwEx = (DWORD)::GetWindowLong(hWndMdiClient, GWL_EXSTYLE);
-        if ((dwEx & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) != 0)
-            ::SetWindowLong(hWndMdiClient, GWL_EXSTYLE,
-                            (LONG)((dwEx & ~(WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) | WS_EX_CLIENTEDGE));
-    }
+    FixMdiClientStyles(FindMdiClientWindow(hWnd));
     m_nOptions &= ~(__ENCF_IN_SIZE_LOOP | __ENCF_IN_MOVE_LOOP);
 }
 
@@ -549,6 +744,7 @@ void CExtNcFrameImpl::ResetNcFrame()
     m_nLastCursorHT = 0;
     m_ptLastCursor.x = m_ptLastCursor.y = -32767;
     m_iconFrame.Empty();
+    m_pExtension = NULL;
     m_nLifeFlags &= ~0x01;
     m_nOptions &= ~(__ENCF_IN_SIZE_LOOP | __ENCF_IN_MOVE_LOOP);
 }
@@ -567,7 +763,7 @@ void CExtNcFrameImpl::SetCaptionStyle(bool bOn)
 /////////////////////////////////////////////////////////////////////////////
 // Messages
 
-bool CExtNcFrameImpl::PreFilterRegisteredMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM)
+bool CExtNcFrameImpl::PreFilterRegisteredMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == GetPaintManagerChangedMessage())
     {
@@ -579,8 +775,16 @@ bool CExtNcFrameImpl::PreFilterRegisteredMessage(LRESULT& lResult, UINT message,
     if (message == GetFindNcFrameMessage())
     {
         // The answer is written through a pointer: only for a caller of this thread.
-        if (wParam != 0 && ::InSendMessageEx(NULL) == ISMEX_NOSEND)
-            *(CExtNcFrameImpl**)wParam = this;
+        // A posted copy (pumped by the thread's message loop) may come from anywhere.
+        const MSG* pCur = AfxGetCurrentMessage();
+        bool bPosted = pCur != NULL && pCur->hwnd == GetNcFrameWindowHandle() && pCur->message == message
+                       && pCur->wParam == wParam && pCur->lParam == lParam;
+        if (!bPosted && ::InSendMessageEx(NULL) == ISMEX_NOSEND)
+        {
+            if (wParam != 0)
+                *(CExtNcFrameImpl**)wParam = this;
+            m_pExtension = (CExtNcFrameExtension*)lParam;
+        }
         lResult = 0;
         return true;
     }
@@ -630,7 +834,25 @@ LRESULT CExtNcFrameImpl::OnNcHitTest()
 {
     POINT pt;
     if (!CursorInWindow(pt))
-        return HTCLIENT;
+        pt.x = pt.y = -32767;
+    if (m_pExtension != NULL)
+    {
+        RECT rcWnd;
+        ::GetWindowRect(GetNcFrameWindowHandle(), &rcWnd);
+        ::OffsetRect(&rcWnd, -rcWnd.left, -rcWnd.top);
+        HRGN hRgn = m_pExtension->NcExt_CreateSizingRegion(rcWnd);
+        if (hRgn != NULL)
+        {
+            bool bIn = ::PtInRegion(hRgn, pt.x, pt.y) != FALSE;
+            ::DeleteObject(hRgn);
+            if (bIn)
+            {
+                ::SetCursor(::LoadCursor(NULL, IDC_SIZENWSE));
+                m_nLastHT = HTTOPLEFT;
+                return HTTOPLEFT;
+            }
+        }
+    }
     const struct { UINT nSC; UINT nHT; } arrButtons[] = {
         {SC_CLOSE, HTCLOSE}, {SC_MINIMIZE, HTMINBUTTON}, {SC_MAXIMIZE, HTMAXBUTTON}, {SC_CONTEXTHELP, HTHELP}};
     for (const auto& b : arrButtons)
@@ -671,6 +893,23 @@ void CExtNcFrameImpl::OnCaptionHover()
         return;
     m_nHoverSC = nSC;
     ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+    ResetExtensionHighlight();
+    if (nSC != 0 && ExtensionWindowVisible())
+    {
+        // A button over the extension window: that part of it is drawn again.
+        HWND hWndExt = m_pExtension->NcExt_GetWindow();
+        RECT rcButton = GetCaptionButtonRect(nSC), rcWnd, rcExt;
+        ::GetWindowRect(hWnd, &rcWnd);
+        ::OffsetRect(&rcButton, rcWnd.left, rcWnd.top);
+        ::GetWindowRect(hWndExt, &rcExt);
+        RECT rcPart;
+        if (::IntersectRect(&rcPart, &rcButton, &rcExt))
+        {
+            ::OffsetRect(&rcPart, -rcExt.left, -rcExt.top);
+            m_rcExtHighlight = rcPart;
+            ::InvalidateRect(hWndExt, &rcPart, TRUE);
+        }
+    }
     m_strCaptionTip.Empty();
     if (nSC == 0)
         return;
@@ -684,6 +923,7 @@ void CExtNcFrameImpl::OnCaptionHover()
 bool CExtNcFrameImpl::OnCaptionRelease(LRESULT& lResult)
 {
     HWND hWnd = GetNcFrameWindowHandle();
+    ResetExtensionHighlight();
     UINT nSC = m_nPressedSC;
     if (nSC == SC_MAXIMIZE && ::IsZoomed(hWnd))
         nSC = SC_RESTORE;
@@ -710,6 +950,76 @@ bool CExtNcFrameImpl::OnCaptionRelease(LRESULT& lResult)
     return true;
 }
 
+// Minimize, maximize and restore of a skinned MDI child go through its placement.
+bool CExtNcFrameImpl::OnMdiSysCommand(UINT nSC)
+{
+    if (nSC != SC_MINIMIZE && nSC != SC_MAXIMIZE && nSC != SC_RESTORE)
+        return false;
+    HWND hWnd = GetNcFrameWindowHandle();
+    WINDOWPLACEMENT wp;
+    if (!GetNcFramePlacement(&wp))
+        return false;
+    if (nSC == SC_MINIMIZE)
+    {
+        m_nRestoreShowCmd = (int)wp.showCmd;
+        wp.showCmd = SW_SHOWMINIMIZED;
+    }
+    else if (nSC == SC_MAXIMIZE)
+        wp.showCmd = SW_SHOWMAXIMIZED;
+    else
+    {
+        int nShow = m_nRestoreShowCmd != 0 ? m_nRestoreShowCmd : SW_RESTORE;
+        m_nRestoreShowCmd = 0;
+        // A remembered minimized state would never restore the window.
+        if ((nShow == SW_SHOWMAXIMIZED && ::IsZoomed(hWnd)) || nShow == SW_SHOWMINIMIZED
+            || nShow == SW_MINIMIZE || nShow == SW_SHOWMINNOACTIVE)
+            nShow = SW_RESTORE;
+        wp.showCmd = (UINT)nShow;
+    }
+    SetNcFramePlacement(&wp);
+    return true;
+}
+
+// Minimizing the active maximized MDI child on a composed desktop: the next
+// child takes over maximized, under a cover so that no restored frames flash.
+bool CExtNcFrameImpl::MinimizeMaximizedMdiChild(WPARAM wParam, LPARAM lParam)
+{
+    HWND hWnd = GetNcFrameWindowHandle();
+    HWND hClient = ::GetParent(hWnd);
+    if (hClient == NULL || !::IsZoomed(hWnd) || (HWND)::SendMessage(hClient, WM_MDIGETACTIVE, 0, 0) != hWnd)
+        return false;
+    HWND hOther = NULL;
+    const UINT arrDir[2] = {GW_HWNDNEXT, GW_HWNDPREV};
+    for (UINT nDir : arrDir)
+    {
+        for (HWND h = ::GetWindow(hWnd, nDir); h != NULL && hOther == NULL; h = ::GetWindow(h, nDir))
+            if (IsMdiChildWindow(h) && ::IsWindowVisible(h) && !::IsIconic(h))
+                hOther = h;
+        if (hOther != NULL)
+            break;
+    }
+    if (hOther == NULL)
+        return false;
+    RECT rc;
+    ::GetClientRect(hClient, &rc);
+    HWND hCover = ::CreateWindowEx(0, _T("Static"), _T(""), WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, rc.right,
+                                   rc.bottom, hClient, NULL, ::GetModuleHandle(NULL), NULL);
+    if (hCover != NULL)
+        ::SetWindowPos(hCover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SendMessage(hClient, WM_MDINEXT, (WPARAM)hWnd, 0);
+    if (::IsWindow(hWnd))
+        NcFrameDefWindowProc(WM_SYSCOMMAND, wParam, lParam);
+    HWND hNow = (HWND)::SendMessage(hClient, WM_MDIGETACTIVE, 0, 0);
+    if (hNow != NULL)
+    {
+        ::SendMessage(hClient, WM_MDIMAXIMIZE, (WPARAM)hNow, 0);
+        ::SendMessage(hClient, WM_MDIACTIVATE, (WPARAM)hNow, 0);
+    }
+    if (hCover != NULL)
+        ::DestroyWindow(hCover);
+    return true;
+}
+
 bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND hWnd = GetNcFrameWindowHandle();
@@ -718,24 +1028,39 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
     bool bDwm = IsDwmCaptionInUse();
     if (bDwm)
     {
-        // The system draws the glass caption: only the bookkeeping stays.
+        // The system draws the composition caption: only these rows still act.
         switch (message)
         {
-        case WM_CREATE:
         case WM_DESTROY:
         case WM_NCDESTROY:
-        case WM_SETTINGCHANGE:
-        case WM_DISPLAYCHANGE:
+            m_nLifeFlags &= ~(0x02 | 0x08);
             m_mapHtRects.clear();
             return false;
+        case WM_SETTINGCHANGE:
+            m_mapHtRects.clear();
+            return false;
+        case WM_SETTEXT:
+            RepaintExtensionWindow();
+            return false;
+        case WM_CREATE:
+        case WM_ACTIVATE:
+        case WM_GETMINMAXINFO:
+        case WM_DISPLAYCHANGE:
+        case WM_SETICON:
+        case WM_NCCALCSIZE:
+        case WM_NCLBUTTONUP:
+        case WM_INITDIALOG:
+            break;
         default:
             return false;
         }
     }
+    const bool bMdiChild = IsMdiChildWindow(hWnd);
     switch (message)
     {
     case WM_CREATE:
         m_mapHtRects.clear();
+        ApplyDwmAttributes();
         RecalcFrame();
         return false;
     case WM_DESTROY:
@@ -826,11 +1151,23 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
     {
         if (::IsIconic(hWnd))
             return false;
+        FixMdiClientStyles(FindMdiClientWindow(hWnd));
+        if (bMdiChild && ::IsZoomed(hWnd) && IsNcFrameActive())
+            return false;
+        bool bExtInCaption = ExtensionWindowVisible() && m_pExtension->NcExt_IsInCaption();
+        if (bDwm && !bExtInCaption)
+        {
+            // The system computes the client area around its own caption.
+            ExtendDwmFrame();
+            return false;
+        }
         RECT* pRect = wParam ? &((NCCALCSIZE_PARAMS*)lParam)->rgrc[0] : (RECT*)lParam;
         if (pRect != NULL && !IsNcFrameLocked())
         {
             RECT rcBorders, rcWithCaption;
             GetBorders(rcBorders, rcWithCaption);
+            if (bExtInCaption)
+                rcWithCaption.top = rcBorders.top;
             pRect->left += rcBorders.left;
             pRect->top += rcWithCaption.top;
             pRect->right -= rcBorders.right;
@@ -839,6 +1176,8 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
                 pRect->bottom = pRect->top;
             if (pRect->right < pRect->left)
                 pRect->right = pRect->left;
+            m_nLifeFlags |= 0x08;
+            ExtendDwmFrame();
         }
         lResult = 0;
         return true;
@@ -855,6 +1194,17 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         return true;
     case WM_NCPAINT:
     {
+        if (bMdiChild)
+        {
+            HWND hWndActive = (HWND)::SendMessage(::GetParent(hWnd), WM_MDIGETACTIVE, 0, 0);
+            if (hWndActive != NULL)
+            {
+                if (hWndActive == hWnd)
+                    m_nFrameState |= 0x02;
+                else
+                    m_nFrameState &= ~0x02;
+            }
+        }
         HDC hDC = ::GetWindowDC(hWnd);
         if (hDC != NULL)
         {
@@ -865,14 +1215,29 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         return true;
     }
     case WM_NCACTIVATE:
+    {
+        bool bDefaultRan = false;
+        if (bMdiChild)
+        {
+            // The MDI bookkeeping runs, the system's drawing does not show.
+            ::SendMessage(hWnd, WM_SETREDRAW, FALSE, 0);
+            NcFrameDefWindowProc(message, wParam, lParam);
+            if (!::IsWindow(hWnd))
+                return true;
+            ::SendMessage(hWnd, WM_SETREDRAW, TRUE, 0);
+            ::RedrawWindow(hWnd, NULL, NULL,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+            bDefaultRan = true;
+        }
         ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
         lResult = TRUE;
         if ((m_nLifeFlags & 0x01) == 0)
         {
             m_nLifeFlags |= 0x01;
-            return false;
+            return bDefaultRan;
         }
         return true;
+    }
     case WM_NCMOUSEMOVE:
         OnCaptionHover();
         lResult = 0;
@@ -915,6 +1280,21 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
     case WM_NCLBUTTONUP:
         lResult = 0;
         return true;
+    case WM_MDIACTIVATE:
+    case WM_MDIRESTORE:
+    case WM_MDIMAXIMIZE:
+    {
+        HWND hWndClient = GetMdiClientOf();
+        SendClientSize(hWndClient, hWndClient);
+        UpdateWindowRegion(NULL);
+        if (message == WM_MDIACTIVATE && bMdiChild)
+        {
+            // wParam loses the activation, lParam gains it.
+            PostNcActivate((HWND)wParam, FALSE);
+            PostNcActivate((HWND)lParam, TRUE);
+        }
+        return false;
+    }
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION)
         {
@@ -941,6 +1321,12 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         return true;
     case WM_INITDIALOG:
     {
+        ApplyDwmAttributes();
+        if (bDwm)
+        {
+            UpdateWindowRegion(NULL);
+            return false;
+        }
         CExtPaintManager* pPM = GetNcFramePaintManager();
         int nCaption = pPM != NULL ? pPM->NcFrame_GetCaptionHeight(true, GetNcFrameWindow()) : 0;
         int nDiff = nCaption - ::GetSystemMetrics(SM_CYCAPTION);
@@ -972,6 +1358,19 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             return true;
         }
         SetCaptionStyle(true);
+        if (IsMdiChildSkinned() && OnMdiSysCommand(nSC))
+        {
+            lResult = 0;
+            return true;
+        }
+        if (nSC == SC_MINIMIZE && bMdiChild && CExtPmBridge::IsCompositionEnabled()
+            && MinimizeMaximizedMdiChild(wParam, lParam))
+        {
+            lResult = 0;
+            return true;
+        }
+        if (bMdiChild && nSC != SC_MOVE)
+            m_nLifeFlags |= 0x04;
         if (nSC != SC_CLOSE)
             LockNcFrame(true);
         return false;
@@ -988,6 +1387,8 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
     {
         if (m_nHoverSC == 0 || ::GetCapture() != hWnd)
             return false;
+        if (bMdiChild)
+            ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
         RecalcCaptionLayout();
         POINT pt;
         m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
@@ -1026,18 +1427,65 @@ void CExtNcFrameImpl::NcFramePostWindowProc(LRESULT& lResult, UINT message, WPAR
         break;
     case WM_WINDOWPOSCHANGING:
         if (bSkinned && !bDwm && (m_nFrameState & 0x40) == 0)
-            UpdateWindowRegion((const WINDOWPOS*)lParam);
+        {
+            if (IsMdiChildWindow(hWnd) && ::IsZoomed(hWnd))
+            {
+                m_nFrameState |= 0x40;
+                ::SetWindowRgn(hWnd, NULL, FALSE);
+                m_nFrameState &= ~(0x40 | 0x04);
+            }
+            else
+                UpdateWindowRegion((const WINDOWPOS*)lParam);
+        }
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (!bSkinned || bDwm)
+            break;
+        if (IsMdiChildWindow(hWnd) && ::IsZoomed(hWnd) && !m_bInMdiClientSize)
+        {
+            // The client lays out the maximized child again: no second round from here.
+            m_bInMdiClientSize = true;
+            SendClientSize(::GetParent(hWnd), ::GetParent(hWnd));
+            m_bInMdiClientSize = false;
+        }
+        if ((m_nLifeFlags & 0x04) != 0)
+        {
+            ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            RepaintExtensionWindow();
+        }
+        break;
+    case WM_NCPAINT:
+        if (bDwm && ExtensionWindowVisible())
+            PaintExtensionOnGlass();
         break;
     case WM_SYSCOMMAND:
     {
         UINT nSC = (UINT)(wParam & 0xFFF0);
         if (!bSkinned || bDwm || nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
             break;
+        m_nLifeFlags &= ~0x04;
         if (nSC != SC_CLOSE && IsNcFrameLocked())
             LockNcFrame(false);
-        UpdateWindowRegion(NULL);
+        if (!::IsWindow(hWnd))
+            break;
+        bool bMdiChild = IsMdiChildWindow(hWnd);
+        if (bMdiChild && ::IsZoomed(hWnd))
+        {
+            ::SetWindowRgn(hWnd, NULL, TRUE);
+            CWnd* pParentFrame = CWnd::FromHandlePermanent(::GetParent(::GetParent(hWnd)));
+            if (pParentFrame != NULL && pParentFrame->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+                ((CFrameWnd*)pParentFrame)->RecalcLayout();
+            ::PostMessage(::GetParent(hWnd), WM_MDIREFRESHMENU, 0, 0);
+        }
+        else
+            UpdateWindowRegion(NULL);
         if (::IsWindowVisible(hWnd))
         {
+            if (nSC == SC_MAXIMIZE && bMdiChild)
+            {
+                SendClientSize(::GetParent(hWnd), ::GetParent(hWnd));
+                ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
+            }
             if (nSC == SC_MAXIMIZE || nSC == SC_RESTORE)
                 ::RedrawWindow(hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             else
@@ -1055,6 +1503,10 @@ void CExtNcFrameImpl::NcFramePostWindowProc(LRESULT& lResult, UINT message, WPAR
         if (CWnd* pWnd = GetNcFrameWindow())
             if (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
                 ((CFrameWnd*)pWnd)->RecalcLayout();
+        // Without composition the glass the extension drew on is gone.
+        if (ExtensionWindowVisible() && !::IsZoomed(hWnd) && !CExtPmBridge::IsCompositionEnabled())
+            ::RedrawWindow(::GetDesktopWindow(), NULL, NULL,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         break;
     case WM_PRINT:
     case WM_PRINTCLIENT:
@@ -1107,9 +1559,14 @@ void CExtNcFrameImpl::PaintNcFrame(CDC* pDC, bool bNoClientExclusion)
         HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
         CDC dcMem;
         dcMem.Attach(hMem);
-        pPM->NcFrame_Paint(dcMem, icon.IsEmpty() ? NULL : &icon, strText, DT_SINGLELINE | DT_VCENTER, rcWnd,
-                           rcClient, m_rcIcon, m_rcText, m_rcHelp, m_rcMin, m_rcMax, m_rcClose,
-                           IsNcFrameActive(), bEnabled, bMaximized, nHelp, nMin, nMax, nClose, pWnd);
+        bool bExtIcon = m_pExtension != NULL && m_pExtension->NcExt_PaintsIcon();
+        bool bExtText = m_pExtension != NULL && m_pExtension->NcExt_PaintsText();
+        pPM->NcFrame_Paint(dcMem, (icon.IsEmpty() || bExtIcon) ? NULL : &icon, bExtText ? _T("") : (LPCTSTR)strText,
+                           DT_SINGLELINE | DT_VCENTER, rcWnd, rcClient, m_rcIcon, m_rcText, m_rcHelp, m_rcMin,
+                           m_rcMax, m_rcClose, IsNcFrameActive(), bEnabled, bMaximized, nHelp, nMin, nMax, nClose,
+                           pWnd);
+        if (m_pExtension != NULL)
+            m_pExtension->NcExt_Paint(dcMem, rcWnd, m_rcIcon, m_rcText);
         dcMem.Detach();
         ::BitBlt(hDC, 0, 0, rcWnd.right, rcWnd.bottom, hMem, 0, 0, SRCCOPY);
         ::SelectObject(hMem, hOld);

@@ -15,6 +15,36 @@
 
 class CExtNcFrameImpl;
 
+// An object of another window that shares the frame's caption. It attaches
+// itself by sending the frame-finding message with itself in lParam (same
+// thread only) and stays attached until the frame is reset. Regions and
+// rectangles are in window coordinates of the frame.
+class CExtNcFrameExtension
+{
+public:
+    virtual ~CExtNcFrameExtension() {}
+    virtual HWND NcExt_GetWindow() const = 0;
+    // The extension occupies the caption band (which then belongs to the client area).
+    virtual bool NcExt_IsInCaption() const { return false; }
+    // The extension wants the system's composition caption.
+    virtual bool NcExt_WantsDwmCaption() const { return false; }
+    // A new region cut out of the frame region (null: none); the frame deletes it.
+    virtual HRGN NcExt_CreateCutRegion(const RECT&) const { return NULL; }
+    // A new region that hit-tests as the top-left sizing corner (null: none); the frame deletes it.
+    virtual HRGN NcExt_CreateSizingRegion(const RECT&) const { return NULL; }
+    // Adjusts the layout rectangle of a caption button after the theme placed it.
+    virtual void NcExt_AdjustButtonRect(UINT, RECT&) const {}
+    // Supplies the rectangle of a caption button (false: the frame's own).
+    virtual bool NcExt_GetButtonRect(UINT, RECT&) const { return false; }
+    // Supplies the rectangle of a hit area (false: the theme's).
+    virtual bool NcExt_GetHtRect(UINT, RECT&) const { return false; }
+    // Takes over the icon or the caption text (true: the frame leaves it out).
+    virtual bool NcExt_PaintsIcon() const { return false; }
+    virtual bool NcExt_PaintsText() const { return false; }
+    // Paints its parts over the frame drawn by the theme.
+    virtual void NcExt_Paint(CDC&, const RECT& /*rcWnd*/, const RECT& /*rcIcon*/, const RECT& /*rcText*/) const {}
+};
+
 // Theme listener of one frame.
 class CExtPmBridgeNC : public CExtPmBridge
 {
@@ -76,11 +106,15 @@ public:
     // Frame skinning is a matter of the theme.
     virtual bool IsNcFrameSkinned() const;
     virtual bool IsDwmCaption() const;
+    virtual bool IsDwmCaptionWithExtension() const;
     virtual bool IsDwmCaptionInUse() const { return IsDwmCaption(); }
+    // Margins of the composition frame extended into the client area (all 0).
+    virtual void GetDwmFrameMargins(RECT& rcMargins) const { ::SetRectEmpty(&rcMargins); }
     virtual bool IsNcFrameActive() const;
     virtual bool PreFilterRegisteredMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam);
     virtual bool NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam);
     virtual void NcFramePostWindowProc(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual bool IsMdiChildSkinned() const;
     virtual bool RecalcFrame();
     virtual void SetupNcFrame();
     virtual void ResetNcFrame();
@@ -88,6 +122,7 @@ public:
     virtual void UpdateNcCursor(int x, int y, UINT nHT, bool bCheckWindowFromPoint);
     virtual CExtPaintManager* GetNcFramePaintManager() const;
     virtual void PaintNcFrame(CDC* pDC, bool bNoClientExclusion);
+    virtual void ApplyDwmAttributes();
     virtual bool GetNcFramePlacement(WINDOWPLACEMENT* pWP) const;
     virtual bool SetNcFramePlacement(const WINDOWPLACEMENT* pWP);
     virtual void AdjustWindowRectForFrame(RECT* pRect, bool bClientEdge);
@@ -106,6 +141,9 @@ public:
     UINT GetPressedButton() const { return m_nPressedSC; }
     // Text of the tip for the hovered caption button (empty: no tip).
     const CString& GetCaptionTipText() const { return m_strCaptionTip; }
+    CExtNcFrameExtension* GetNcFrameExtension() const { return m_pExtension; }
+    // The window is an MDI child (its parent is the MDI client).
+    bool IsNcFrameMdiChild() const;
 
     static UINT GetPaintManagerChangedMessage();
     static UINT GetFindNcFrameMessage();
@@ -127,13 +165,18 @@ protected:
     UINT m_nLastCursorHT;
     POINT m_ptLastCursor;
     CExtCmdIcon m_iconFrame;
-    BYTE m_nLifeFlags; // 0x01 first WM_NCACTIVATE passed on; 0x02 created
+    BYTE m_nLifeFlags; // 0x01 first WM_NCACTIVATE passed on; 0x02 created; 0x04 MDI system command pending;
+                       // 0x08 composition frame extended
     UINT m_nLastHT;
+    RECT m_rcExtHighlight;
+    CExtNcFrameExtension* m_pExtension;
     BYTE m_nOptions;
     RECT m_rcIcon, m_rcText, m_rcHelp, m_rcClose, m_rcMax, m_rcMin;
     UINT m_nHoverSC, m_nPressedSC;
+    int m_nRestoreShowCmd; // show command before a minimize through the caption (0: none)
     CString m_strTexts[5]; // minimize, maximize, restore, close, help
     CString m_strCaptionTip;
+    bool m_bInMdiClientSize;
 
 private:
     bool CursorInWindow(POINT& pt) const;
@@ -144,6 +187,14 @@ private:
     void SetCaptionStyle(bool bOn);
     void GetBorders(RECT& rcBorders, RECT& rcWithCaption);
     int CaptionButtonState(UINT nSC, const RECT& rc) const;
+    HWND GetMdiClientOf() const;
+    void ExtendDwmFrame();
+    bool ExtensionWindowVisible() const;
+    void RepaintExtensionWindow();
+    void PaintExtensionOnGlass();
+    void ResetExtensionHighlight();
+    bool OnMdiSysCommand(UINT nSC);
+    bool MinimizeMaximizedMdiChild(WPARAM wParam, LPARAM lParam);
 };
 
 template <class T> class CExtNCW : public T, public CExtNcFrameImpl

@@ -50,6 +50,11 @@ static CExtPaintManager* GetPaintManagerHook()
     return g_PaintManager.GetPaintManager();
 }
 
+static bool IsCompositionEnabledHook()
+{
+    return g_PaintManager.IsWinVistaOrLater() && g_PaintManager.m_DWM.IsCompositionEnabled();
+}
+
 // ---- the owner ----
 
 CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
@@ -73,6 +78,7 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
         CExtPmBridge::g_pfnRegister = RegisterBridgeHook;
         CExtPmBridge::g_pfnUnregister = UnregisterBridgeHook;
         CExtPmBridge::g_pfnGetPaintManager = GetPaintManagerHook;
+        CExtPmBridge::g_pfnIsCompositionEnabled = IsCompositionEnabledHook;
     }
     memset(m_clrTaskband, 0, sizeof(m_clrTaskband));
     memset(&m_osVerData, 0, sizeof(m_osVerData));

@@ -183,14 +183,21 @@ class SkinnedFrame : public ::testing::Test
 {
 protected:
     CSkinPM* m_pPM = NULL;
+    bool (*m_pfnSavedComposition)() = NULL;
+    static bool CompositionOff() { return false; }
+    static bool CompositionOn() { return true; }
     void SetUp() override
     {
+        // The desktop may be composed or not; each test says which.
+        m_pfnSavedComposition = CExtPmBridge::g_pfnIsCompositionEnabled;
+        CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOff;
         m_pPM = new CSkinPM;
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(m_pPM));
     }
     void TearDown() override
     {
         g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+        CExtPmBridge::g_pfnIsCompositionEnabled = m_pfnSavedComposition;
         FakeCursor(-1000, -1000);
     }
     static POINT ScreenPoint(HWND hWnd, int x, int y)
@@ -608,4 +615,342 @@ TEST_F(SkinnedFrame, NativeThemeLeavesTheSystemFrame)
     EXPECT_EQ(wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTCLIENT);
     EXPECT_NE(wnd.GetStyle() & WS_CAPTION, 0u);
     wnd.DestroyWindow();
+}
+
+// The two branches of a composed and a plain desktop: with composition the
+// system keeps its caption and frame, the skin only does its bookkeeping.
+TEST_F(SkinnedFrame, CompositionCaptionLeavesTheSystemFrame)
+{
+    struct Case { bool bComposed; } cases[] = {{false}, {true}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.bComposed ? "composed" : "plain");
+        CExtPmBridge::g_pfnIsCompositionEnabled = k.bComposed ? CompositionOn : CompositionOff;
+        CTestFrameWnd wnd;
+        ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+        HWND h = wnd.m_hWnd;
+        Pump();
+        EXPECT_TRUE(wnd.IsNcFrameSkinned());
+        EXPECT_EQ(wnd.IsDwmCaption(), k.bComposed);
+        // No own loops under the composition caption.
+        EXPECT_EQ((wnd.GetNcFrameOptions() & 0x0C) != 0, !k.bComposed);
+        CRect rcClient;
+        wnd.GetClientRect(&rcClient);
+        if (k.bComposed)
+        {
+            CRect rcFrame = rcClient;
+            ::AdjustWindowRectEx(&rcFrame, wnd.GetStyle(), FALSE, wnd.GetExStyle());
+            EXPECT_EQ(rcFrame.Size(), CSize(300, 200));
+        }
+        else
+            EXPECT_EQ(rcClient.Size(), CSize(300 - 2 * B, 200 - 2 * B - CAP));
+        // The skin's region only without composition.
+        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(::GetWindowRgn(h, hRgn) != ERROR, !k.bComposed);
+        ::DeleteObject(hRgn);
+        // Hit tests and painting are the system's.
+        int nPaints = m_pPM->m_nPaints;
+        wnd.SendMessage(WM_NCPAINT, 1, 0);
+        EXPECT_EQ(m_pPM->m_nPaints > nPaints, !k.bComposed);
+        // The skin's hit test takes the caption bits away; the system's keeps them.
+        HitTestAt(h, 150, 100);
+        EXPECT_EQ((wnd.GetStyle() & WS_CAPTION) == WS_CAPTION, k.bComposed);
+        // Maximized size: the system's own under composition.
+        MINMAXINFO mmi = {};
+        EXPECT_TRUE(wnd.ComputeMaximizedInfo(&mmi));
+        EXPECT_EQ(mmi.ptMaxSize.x != 0, !k.bComposed);
+        // The caption still follows activation.
+        wnd.SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+        EXPECT_FALSE(wnd.IsNcFrameActive());
+        wnd.SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+        EXPECT_TRUE(wnd.IsNcFrameActive());
+        wnd.DestroyWindow();
+    }
+}
+
+namespace {
+
+// An extension window sharing the caption of the frame.
+class CTestExtension : public CExtNcFrameExtension
+{
+public:
+    HWND m_hWnd = NULL;
+    bool m_bInCaption = false;
+    mutable int m_nPaints = 0;
+    HWND NcExt_GetWindow() const override { return m_hWnd; }
+    bool NcExt_IsInCaption() const override { return m_bInCaption; }
+    // A 10 x 10 notch at the top-left corner is cut out of the frame.
+    HRGN NcExt_CreateCutRegion(const RECT&) const override { return ::CreateRectRgn(0, 0, 10, 10); }
+    // A 6 x 6 grip at the bottom-left sizes as the top-left corner.
+    HRGN NcExt_CreateSizingRegion(const RECT& rcWnd) const override
+    {
+        return ::CreateRectRgn(0, rcWnd.bottom - 6, 6, rcWnd.bottom);
+    }
+    // The close button moves to the left end of the caption.
+    bool NcExt_GetButtonRect(UINT nSC, RECT& rc) const override
+    {
+        if (nSC != SC_CLOSE)
+            return false;
+        ::SetRect(&rc, 40, B + 2, 40 + BTN, B + 2 + BTN);
+        return true;
+    }
+    bool NcExt_PaintsText() const override { return true; }
+    void NcExt_Paint(CDC&, const RECT&, const RECT&, const RECT&) const override { ++m_nPaints; }
+};
+
+} // namespace
+
+TEST_F(SkinnedFrame, AttachedExtensionSharesTheCaption)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    HWND h = wnd.m_hWnd;
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &wnd, 1));
+    CTestExtension ext;
+    ext.m_hWnd = child.m_hWnd;
+    ext.m_bInCaption = true;
+    CExtNcFrameImpl* pFound = NULL;
+    wnd.SendMessage(CExtNcFrameImpl::GetFindNcFrameMessage(), (WPARAM)&pFound, (LPARAM)(CExtNcFrameExtension*)&ext);
+    EXPECT_EQ(pFound, static_cast<CExtNcFrameImpl*>(&wnd));
+    EXPECT_EQ(wnd.GetNcFrameExtension(), &ext);
+    wnd.RecalcFrame();
+    Pump();
+    // The caption band belongs to the client area now.
+    CRect rcClient;
+    wnd.GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient.Size(), CSize(300 - 2 * B, 200 - 2 * B));
+    // The close button is where the extension put it; the old place is caption.
+    EXPECT_EQ(HitTestAt(h, 40 + BTN / 2, B + 2 + BTN / 2), HTCAPTION);
+    EXPECT_EQ(CRect(wnd.GetCaptionButtonRect(SC_CLOSE)), CRect(40, B + 2, 40 + BTN, B + 2 + BTN));
+    wnd.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+    EXPECT_EQ(wnd.GetHoveredButton(), (UINT)SC_CLOSE);
+    FakeCursor(-1000, -1000);
+    wnd.SendMessage(WM_MOUSEMOVE, 0, 0);
+    // The extension's grip sizes as the top-left corner.
+    EXPECT_EQ(HitTestAt(h, 2, 197), HTTOPLEFT);
+    EXPECT_EQ(HitTestAt(h, 8, 197), HTBOTTOM);
+    // The notch is cut out of the frame region.
+    wnd.UpdateWindowRegion(NULL);
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(h, hRgn), ERROR);
+    EXPECT_FALSE(::PtInRegion(hRgn, 5, 5));
+    EXPECT_TRUE(::PtInRegion(hRgn, 15, 5));
+    EXPECT_TRUE(::PtInRegion(hRgn, 5, 15));
+    ::DeleteObject(hRgn);
+    // It paints its parts over the frame.
+    int nPaints = ext.m_nPaints;
+    wnd.SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_GT(ext.m_nPaints, nPaints);
+    // A posted request (it may come from another process) neither writes nor attaches.
+    CExtNcFrameImpl* pPosted = NULL;
+    CTestExtension other;
+    ::PostMessage(h, CExtNcFrameImpl::GetFindNcFrameMessage(), (WPARAM)&pPosted, (LPARAM)(CExtNcFrameExtension*)&other);
+    MSG msg;
+    while (::PeekMessage(&msg, h, CExtNcFrameImpl::GetFindNcFrameMessage(), CExtNcFrameImpl::GetFindNcFrameMessage(),
+                         PM_NOREMOVE))
+        ASSERT_TRUE(AfxPumpMessage());
+    EXPECT_EQ(pPosted, (CExtNcFrameImpl*)NULL);
+    EXPECT_EQ(wnd.GetNcFrameExtension(), &ext);
+    wnd.DestroyWindow();
+    EXPECT_EQ(wnd.GetNcFrameExtension(), (CExtNcFrameExtension*)NULL);
+}
+
+namespace {
+
+// An MDI child of the MDI client below the test frame, subclassed by the template.
+class CTestMdiChild : public CExtNCW<CWnd>
+{
+public:
+    bool Create(HWND hWndClient, LPCTSTR lpszTitle, int x)
+    {
+        static ATOM s_atom = 0;
+        if (s_atom == 0)
+        {
+            WNDCLASS wc = {};
+            wc.lpfnWndProc = ::DefMDIChildProc;
+            wc.hInstance = ::GetModuleHandle(NULL);
+            wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+            wc.lpszClassName = _T("VelkTestMdiChild");
+            s_atom = ::RegisterClass(&wc);
+        }
+        HWND hWnd = ::CreateMDIWindow(_T("VelkTestMdiChild"), lpszTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 10,
+                                      150, 100, hWndClient, ::GetModuleHandle(NULL), 0);
+        return hWnd != NULL && SubclassWindow(hWnd);
+    }
+    bool GetNcFrameCursorPos(POINT& pt) const override
+    {
+        pt = g_ptCursor;
+        return true;
+    }
+};
+
+HWND CreateMdiClient(CWnd& frame)
+{
+    CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+    return ::CreateWindowEx(WS_EX_STATICEDGE, _T("MDICLIENT"), NULL,
+                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER, 0, 0, 400, 300, frame.m_hWnd,
+                            (HMENU)0xE900, ::GetModuleHandle(NULL), &ccs);
+}
+
+} // namespace
+
+TEST_F(SkinnedFrame, MdiChildrenGoThroughThePlacement)
+{
+    CTestFrameWnd frame;
+    ASSERT_TRUE(frame.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CRect(50, 50, 550, 450)));
+    HWND hClient = CreateMdiClient(frame);
+    ASSERT_NE(hClient, (HWND)NULL);
+    // The MDI client of a skinned frame loses its border and keeps at most a client edge.
+    frame.RecalcFrame();
+    EXPECT_EQ(::GetWindowLong(hClient, GWL_STYLE) & WS_BORDER, 0);
+    EXPECT_EQ(::GetWindowLong(hClient, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), WS_EX_CLIENTEDGE);
+
+    CTestMdiChild a, b;
+    ASSERT_TRUE(a.Create(hClient, _T("A"), 10));
+    ASSERT_TRUE(b.Create(hClient, _T("B"), 200));
+    Pump();
+    EXPECT_TRUE(a.IsNcFrameSkinned());
+    EXPECT_TRUE(a.IsMdiChildSkinned());
+    EXPECT_FALSE(frame.IsMdiChildSkinned());
+    // The skinned client area of a child.
+    CRect rcClient;
+    a.GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient.Size(), CSize(150 - 2 * B, 100 - 2 * B - CAP));
+
+    // The caption shows active for the MDI client's active child only.
+    ::SendMessage(hClient, WM_MDIACTIVATE, (WPARAM)a.m_hWnd, 0);
+    Pump();
+    a.SendMessage(WM_NCPAINT, 1, 0);
+    b.SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_TRUE(a.IsNcFrameActive());
+    EXPECT_FALSE(b.IsNcFrameActive());
+    EXPECT_EQ(FramePixel(a.m_hWnd, 75, 2), CLR_ACTIVE);
+    EXPECT_EQ(FramePixel(b.m_hWnd, 75, 2), CLR_INACTIVE);
+
+    // Minimize, restore and maximize act through the placement; restore brings back
+    // the state before the minimize.
+    WINDOWPLACEMENT wp;
+    memset(&wp, 0, sizeof(wp));
+    wp.length = sizeof(wp);
+    struct Step { UINT nSC; UINT nShow; } steps[] = {
+        {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_RESTORE, SW_SHOWNORMAL}, {SC_MAXIMIZE, SW_SHOWMAXIMIZED},
+        {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_RESTORE, SW_SHOWMAXIMIZED}, {SC_RESTORE, SW_SHOWNORMAL},
+        // Minimized twice: restore still brings the window back (0: any state but minimized).
+        {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_RESTORE, 0},
+    };
+    for (const Step& s : steps)
+    {
+        a.SendMessage(WM_SYSCOMMAND, s.nSC, 0);
+        ASSERT_TRUE(::GetWindowPlacement(a.m_hWnd, &wp));
+        if (s.nShow == 0)
+            EXPECT_NE(wp.showCmd, (UINT)SW_SHOWMINIMIZED);
+        else
+            EXPECT_EQ(wp.showCmd, s.nShow) << s.nSC;
+        EXPECT_FALSE(a.IsNcFrameLocked());
+    }
+    // A maximized child has no skin region.
+    a.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Pump();
+    EXPECT_TRUE(::IsZoomed(a.m_hWnd));
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(::GetWindowRgn(a.m_hWnd, hRgn), ERROR);
+    a.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump();
+    EXPECT_NE(::GetWindowRgn(a.m_hWnd, hRgn), ERROR);
+    ::DeleteObject(hRgn);
+
+    // On a composed desktop the children keep the system's commands.
+    CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOn;
+    EXPECT_FALSE(a.IsMdiChildSkinned());
+    CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOff;
+    frame.DestroyWindow();
+}
+
+namespace {
+
+class CPrintCountWnd : public CWnd
+{
+public:
+    int m_nPrints = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PRINTCLIENT && (lParam & PRF_CLIENT) != 0)
+            ++m_nPrints;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CGlassExtension : public CTestExtension
+{
+public:
+    bool NcExt_WantsDwmCaption() const override { return true; }
+};
+
+} // namespace
+
+TEST_F(SkinnedFrame, ExtensionOnTheCompositionCaption)
+{
+    CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOn;
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
+    CPrintCountWnd child;
+    ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &wnd, 1));
+    CGlassExtension ext;
+    ext.m_hWnd = child.m_hWnd;
+    EXPECT_TRUE(wnd.IsDwmCaption());
+    EXPECT_FALSE(wnd.IsDwmCaptionWithExtension());
+    wnd.SendMessage(CExtNcFrameImpl::GetFindNcFrameMessage(), 0, (LPARAM)(CExtNcFrameExtension*)&ext);
+    EXPECT_TRUE(wnd.IsDwmCaptionWithExtension());
+    // Outside the caption band the system computes the client area.
+    wnd.RecalcFrame();
+    CRect rcClient, rcFrame;
+    wnd.GetClientRect(&rcClient);
+    rcFrame = rcClient;
+    ::AdjustWindowRectEx(&rcFrame, wnd.GetStyle(), FALSE, wnd.GetExStyle());
+    EXPECT_EQ(rcFrame.Size(), CSize(300, 200));
+    // In the band the caption belongs to the client area; only the borders stay.
+    ext.m_bInCaption = true;
+    wnd.RecalcFrame();
+    wnd.GetClientRect(&rcClient);
+    EXPECT_EQ(rcClient.Size(), CSize(300 - 2 * B, 200 - 2 * B));
+    // The extension is drawn onto the caption band after the system's frame.
+    int nPrints = child.m_nPrints;
+    wnd.SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_GT(child.m_nPrints, nPrints);
+    // A hidden extension window leaves the system's caption alone.
+    child.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(wnd.IsDwmCaptionWithExtension());
+    nPrints = child.m_nPrints;
+    wnd.SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_EQ(child.m_nPrints, nPrints);
+    wnd.DestroyWindow();
+}
+
+TEST_F(SkinnedFrame, MinimizedMdiChildHandsOverMaximizedOnComposedDesktop)
+{
+    CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOn;
+    CTestFrameWnd frame;
+    ASSERT_TRUE(frame.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CRect(50, 50, 550, 450)));
+    HWND hClient = CreateMdiClient(frame);
+    ASSERT_NE(hClient, (HWND)NULL);
+    CTestMdiChild a, b;
+    ASSERT_TRUE(b.Create(hClient, _T("B"), 200));
+    ASSERT_TRUE(a.Create(hClient, _T("A"), 10));
+    // Children never take the composition caption: they stay skinned, the system commands are theirs.
+    EXPECT_FALSE(a.IsDwmCaption());
+    EXPECT_FALSE(a.IsMdiChildSkinned());
+    ::SendMessage(hClient, WM_MDIACTIVATE, (WPARAM)a.m_hWnd, 0);
+    ::SendMessage(hClient, WM_MDIMAXIMIZE, (WPARAM)a.m_hWnd, 0);
+    Pump();
+    ASSERT_TRUE(::IsZoomed(a.m_hWnd));
+    a.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Pump();
+    EXPECT_TRUE(::IsIconic(a.m_hWnd));
+    EXPECT_TRUE(::IsZoomed(b.m_hWnd));
+    EXPECT_EQ((HWND)::SendMessage(hClient, WM_MDIGETACTIVE, 0, 0), b.m_hWnd);
+    // The cover is gone.
+    EXPECT_EQ(::FindWindowEx(hClient, NULL, _T("Static"), NULL), (HWND)NULL);
+    EXPECT_FALSE(a.IsNcFrameLocked());
+    frame.DestroyWindow();
 }
