@@ -217,9 +217,30 @@ BOOL LeseDatei(LPCTSTR pszPfad, DWORD dwMax, std::vector<char>& text, BOOL* pbZu
 
 #define FW_MAX_DATEI (8u * 1024 * 1024)
 
+CUpdateDownload::CUpdateDownload(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad)
+    : m_pGeraet(pGeraet), m_pAnzeige(pAnzeige), m_strPfad(pszPfad), m_nZustand(0), m_dwPosition(0),
+      m_dwBlock(UPDATE_BLOCK)
+{
+}
+
+void CUpdateDownload::SchreibeNaechstenBlock(DWORD dwGroesse, DWORD dwAdresse, UINT nIDStatus, UINT nIDFehler,
+                                             int nZustandFertig)
+{
+    m_dwBlock = std::min(m_dwBlock, dwGroesse - m_dwPosition);
+    m_pAnzeige->Status(nIDStatus, m_dwPosition + m_dwBlock, dwGroesse);
+    if (!SchreibeBlock(m_pGeraet, m_pAnzeige, dwAdresse, m_Image.data() + m_dwPosition, m_dwBlock)) {
+        m_pAnzeige->Fehler(nIDFehler);
+        m_nZustand = 5;
+        return;
+    }
+    m_pAnzeige->FortschrittSchritt();
+    m_dwPosition += UPDATE_BLOCK;
+    if (m_dwPosition >= dwGroesse)
+        m_nZustand = nZustandFertig;
+}
+
 CFirmwareUpdate::CFirmwareUpdate(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad)
-    : m_pGeraet(pGeraet), m_pAnzeige(pAnzeige), m_strPfad(pszPfad), m_nZustand(0), m_dwStart(0), m_dwGroesse(0),
-      m_dwPosition(0), m_dwBlock(UPDATE_BLOCK)
+    : CUpdateDownload(pGeraet, pAnzeige, pszPfad), m_dwStart(0), m_dwGroesse(0)
 {
 }
 
@@ -265,21 +286,10 @@ void CFirmwareUpdate::OnTimer()
         m_nZustand = 2;
         break;
     }
-    case 2: {
-        m_dwBlock = std::min(m_dwBlock, m_dwGroesse - m_dwPosition);
-        m_pAnzeige->Status(IDS_FW_DOWNLOAD, m_dwPosition + m_dwBlock, m_dwGroesse);
-        if (!SchreibeBlock(m_pGeraet, m_pAnzeige, FW_STAGING_ADRESSE + m_dwPosition, m_Image.data() + m_dwPosition,
-                           m_dwBlock)) {
-            m_pAnzeige->Fehler(IDS_FW_FEHLER_DOWNLOAD);
-            m_nZustand = 5;
-            break;
-        }
-        m_pAnzeige->FortschrittSchritt();
-        m_dwPosition += UPDATE_BLOCK;
-        if (m_dwPosition >= m_dwGroesse)
-            m_nZustand = 3;
+    case 2:
+        SchreibeNaechstenBlock(m_dwGroesse, FW_STAGING_ADRESSE + m_dwPosition, IDS_FW_DOWNLOAD,
+                               IDS_FW_FEHLER_DOWNLOAD, 3);
         break;
-    }
     case 3:
         m_pAnzeige->Status(IDS_FW_UMKOPIEREN, m_dwGroesse, 0, "\r\n");
         if (m_pGeraet->VELKCopyMemory(FW_STAGING_ADRESSE, FW_PROGRAMM_ADRESSE, m_dwGroesse, 1)) {
@@ -310,8 +320,7 @@ void CFirmwareUpdate::OnTimer()
 // CFpgaUpdate
 
 CFpgaUpdate::CFpgaUpdate(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad)
-    : m_pGeraet(pGeraet), m_pAnzeige(pAnzeige), m_strPfad(pszPfad), m_nZustand(0), m_dwPosition(0),
-      m_dwBlock(UPDATE_BLOCK)
+    : CUpdateDownload(pGeraet, pAnzeige, pszPfad)
 {
 }
 
@@ -348,22 +357,10 @@ void CFpgaUpdate::OnTimer()
         m_nZustand = 2;
         break;
     }
-    case 2: {
-        DWORD dwGroesse = (DWORD)m_Image.size();
-        m_dwBlock = std::min(m_dwBlock, dwGroesse - m_dwPosition);
-        m_pAnzeige->Status(IDS_FPGA_DOWNLOAD, m_dwPosition + m_dwBlock, dwGroesse);
-        if (!SchreibeBlock(m_pGeraet, m_pAnzeige, m_dwPosition - FPGA_ADRESSBASIS, m_Image.data() + m_dwPosition,
-                           m_dwBlock)) {
-            m_pAnzeige->Fehler(IDS_FPGA_FEHLER_DOWNLOAD);
-            m_nZustand = 5;
-            break;
-        }
-        m_pAnzeige->FortschrittSchritt();
-        m_dwPosition += UPDATE_BLOCK;
-        if (m_dwPosition >= dwGroesse)
-            m_nZustand = 4;
+    case 2:
+        SchreibeNaechstenBlock((DWORD)m_Image.size(), m_dwPosition - FPGA_ADRESSBASIS, IDS_FPGA_DOWNLOAD,
+                               IDS_FPGA_FEHLER_DOWNLOAD, 4);
         break;
-    }
     case 4:
         m_pGeraet->VELKResetController();
         m_pAnzeige->Status(IDS_FPGA_NEUSTART, 0, 0, "\r\n");

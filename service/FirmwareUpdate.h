@@ -79,40 +79,44 @@ public:
 // Reads a whole file (at most dwMax bytes); FALSE when it cannot be opened or read or is longer.
 BOOL LeseDatei(LPCTSTR pszPfad, DWORD dwMax, std::vector<char>& text, BOOL* pbZuGross = NULL);
 
-class CFirmwareUpdate
+// What the firmware and the FPGA download share: the image written block by block.
+class CUpdateDownload
+{
+public:
+    int GetZustand() const { return m_nZustand; }
+
+protected:
+    CUpdateDownload(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad);
+    // Writes the next block of the image's first dwGroesse bytes to dwAdresse
+    // (the device address of the current position); afterwards the state is
+    // nZustandFertig when all is written, 5 after a failed write (nIDFehler shown).
+    void SchreibeNaechstenBlock(DWORD dwGroesse, DWORD dwAdresse, UINT nIDStatus, UINT nIDFehler, int nZustandFertig);
+
+    CServiceGeraet* m_pGeraet;
+    CUpdateAnzeige* m_pAnzeige;
+    CString m_strPfad;
+    int m_nZustand;
+    std::vector<BYTE> m_Image;
+    DWORD m_dwPosition;
+    DWORD m_dwBlock;
+};
+
+class CFirmwareUpdate : public CUpdateDownload
 {
 public:
     CFirmwareUpdate(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad);
     // At dialog start: the controller configuration {1, 1, 0...} when connected.
     void Init();
     void OnTimer();
-    int GetZustand() const { return m_nZustand; }
 
 private:
-    CServiceGeraet* m_pGeraet;
-    CUpdateAnzeige* m_pAnzeige;
-    CString m_strPfad;
-    int m_nZustand;
-    std::vector<BYTE> m_Image;
     DWORD m_dwStart;
     DWORD m_dwGroesse;
-    DWORD m_dwPosition;
-    DWORD m_dwBlock;
 };
 
-class CFpgaUpdate
+class CFpgaUpdate : public CUpdateDownload
 {
 public:
     CFpgaUpdate(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad);
     void OnTimer();
-    int GetZustand() const { return m_nZustand; }
-
-private:
-    CServiceGeraet* m_pGeraet;
-    CUpdateAnzeige* m_pAnzeige;
-    CString m_strPfad;
-    int m_nZustand;
-    std::vector<BYTE> m_Image;
-    DWORD m_dwPosition;
-    DWORD m_dwBlock;
 };
