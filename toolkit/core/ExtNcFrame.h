@@ -213,6 +213,11 @@ public:
         return T::DefWindowProc(message, wParam, lParam);
     }
     void OnNcFrameInitialHeightChanged(int nDelta) override { GrowMinTrackOf<T>(nDelta, 0); }
+    // The skin's borders and caption instead of the system's.
+    void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = CWnd::adjustBorder) override
+    {
+        AdjustWindowRectForFrame(lpClientRect, nAdjustType != CWnd::adjustBorder);
+    }
 
 protected:
     void PreSubclassWindow() override

@@ -371,7 +371,7 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL bNotify)
     // The window fits its bars.
     CSize size = m_wndDockBar.CalcFixedLayout(FALSE, (m_wndDockBar.m_dwStyle & CBRS_ORIENT_HORZ) != 0);
     RECT rc = { 0, 0, size.cx, size.cy };
-    ::AdjustWindowRectEx(&rc, GetStyle(), FALSE, GetExStyle());
+    CalcWindowRect(&rc);
     SetWindowPos(nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CFrameWnd::RecalcLayout(bNotify);
 }
@@ -391,7 +391,7 @@ void CMiniDockFrameWnd::OnSizing(UINT nSide, LPRECT lpRect)
     if (pBar == nullptr || !(pBar->m_dwStyle & CBRS_SIZE_DYNAMIC))
         return;
     RECT rcFrame = { 0, 0, 0, 0 };
-    ::AdjustWindowRectEx(&rcFrame, GetStyle(), FALSE, GetExStyle());
+    CalcWindowRect(&rcFrame);
     int cxFrame = rcFrame.right - rcFrame.left, cyFrame = rcFrame.bottom - rcFrame.top;
     BOOL bVertSide = nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM;
     int nLength = bVertSide ? (lpRect->bottom - lpRect->top) - cyFrame : (lpRect->right - lpRect->left) - cxFrame;
@@ -414,7 +414,7 @@ void CMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     // The bars decide the size: the system's minimum for sizable windows
     // would make a small bar's frame wider than the bar.
     RECT rc = { 0, 0, 0, 0 };
-    ::AdjustWindowRectEx(&rc, GetStyle(), FALSE, GetExStyle());
+    CalcWindowRect(&rc);
     lpMMI->ptMinTrackSize.x = rc.right - rc.left;
     lpMMI->ptMinTrackSize.y = rc.bottom - rc.top;
 }

@@ -302,3 +302,38 @@ TEST(BarDynamic, DragOutlinesAreTheBarsDockedAndFloatingSizes)
     EXPECT_EQ(ClientSize(bar.GetParentOwner()->m_hWnd), CSize(80, 60));
     frame.DestroyWindow();
 }
+
+// A floating frame that keeps an extra border of its own around the bars.
+class CWideBorderMiniFrame : public CMiniDockFrameWnd
+{
+    DECLARE_DYNCREATE(CWideBorderMiniFrame)
+public:
+    enum { EXTRA = 7 };
+    void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder) override
+    {
+        CMiniDockFrameWnd::CalcWindowRect(lpClientRect, nAdjustType);
+        ::InflateRect(lpClientRect, EXTRA, EXTRA);
+    }
+};
+IMPLEMENT_DYNCREATE(CWideBorderMiniFrame, CMiniDockFrameWnd)
+
+TEST(BarDynamic, FloatingFrameSizeComesFromItsCalcWindowRect)
+{
+    CDockFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, _T("Rahmen"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    frame.m_pFloatingFrameClass = RUNTIME_CLASS(CWideBorderMiniFrame);
+    CFixedBar fixed;
+    ASSERT_TRUE(fixed.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame,
+                               AFX_IDW_CONTROLBAR_FIRST + 52));
+    fixed.EnableDocking(CBRS_ALIGN_ANY);
+    frame.FloatControlBar(&fixed, CPoint(300, 100));
+    HWND hMini = ::GetParent(fixed.m_pDockBar->m_hWnd);
+    ASSERT_TRUE(CWnd::FromHandlePermanent(hMini)->IsKindOf(RUNTIME_CLASS(CWideBorderMiniFrame)));
+    RECT rcSystem = {0, 0, 150, 24};
+    ::AdjustWindowRectEx(&rcSystem, (DWORD)::GetWindowLongPtr(hMini, GWL_STYLE), FALSE,
+                         (DWORD)::GetWindowLongPtr(hMini, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE);
+    EXPECT_EQ(WindowSize(hMini), CSize(rcSystem.right - rcSystem.left + 2 * CWideBorderMiniFrame::EXTRA,
+                                       rcSystem.bottom - rcSystem.top + 2 * CWideBorderMiniFrame::EXTRA));
+    frame.DestroyWindow();
+}

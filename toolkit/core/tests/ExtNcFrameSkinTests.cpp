@@ -272,6 +272,10 @@ TEST_F(SkinnedFrame, ClientAreaHitTestsAndPainting)
     CRect rcScreenClient = rcClient;
     wnd.ClientToScreen(&rcScreenClient);
     EXPECT_EQ(rcScreenClient.TopLeft(), CPoint(100 + B, 100 + B + CAP));
+    // Layout code asks the window for its outside through the virtual call.
+    CRect rcOutside(0, 0, 100, 50);
+    static_cast<CWnd&>(wnd).CalcWindowRect(&rcOutside);
+    EXPECT_EQ(rcOutside, CRect(-B, -B - CAP, 100 + B, 50 + B));
 
     struct Case { int x, y; LRESULT nHT; } cases[] = {
         {150, 15, HTCAPTION}, {1, 100, HTLEFT}, {298, 100, HTRIGHT}, {150, 1, HTTOP}, {150, 198, HTBOTTOM},
@@ -610,6 +614,10 @@ TEST_F(SkinnedFrame, NativeThemeLeavesTheSystemFrame)
     wnd.GetClientRect(&rcClient);
     ::AdjustWindowRectEx(&rcClient, wnd.GetStyle(), FALSE, wnd.GetExStyle());
     EXPECT_EQ(rcClient.Size(), rcExpect.Size());
+    CRect rcOutside(0, 0, 100, 50), rcSystem(0, 0, 100, 50);
+    static_cast<CWnd&>(wnd).CalcWindowRect(&rcOutside);
+    ::AdjustWindowRectEx(&rcSystem, wnd.GetStyle(), FALSE, wnd.GetExStyle() & ~WS_EX_CLIENTEDGE);
+    EXPECT_EQ(rcOutside, rcSystem);
     POINT pt = ScreenPoint(wnd.m_hWnd, 150, 100);
     FakeCursor(pt.x, pt.y);
     EXPECT_EQ(wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTCLIENT);
