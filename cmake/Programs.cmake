@@ -21,5 +21,6 @@ foreach(lang de en)
   add_test(NAME VELK_${lang}.starts
     COMMAND ${CMAKE_SOURCE_DIR}/tools/check-program-window ${CMAKE_BINARY_DIR}/wine-run
             $<TARGET_FILE:VELK_${lang}> "${_titles_${lang}}")
-  set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}")
+  # The program shows its window on the shared display.
+  set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}" RESOURCE_LOCK input)
 endforeach()

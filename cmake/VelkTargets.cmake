@@ -40,7 +40,8 @@ function(velk_link_static target)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
 
-# velk_test(<name> DEPS lib... [PCH header...] [GUI] [CLIPBOARD: runs alone among clipboard users])
+# velk_test(<name> DEPS lib... [PCH header...] [GUI: drives focus, activation or the pointer, runs alone among
+#           GUI tests] [CLIPBOARD: runs alone among clipboard users])
 # tests/*.cpp and tests/*.rc of the current folder; a tests/main.cpp brings its own main.
 function(velk_test name)
   cmake_parse_arguments(ARG "GUI;CLIPBOARD" "" "DEPS;PCH" ${ARGN})
@@ -65,9 +66,17 @@ function(velk_test name)
     add_test(NAME ${name}.${lang} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}.${lang} PROPERTIES TIMEOUT 600
       ENVIRONMENT "VELK_LANG=${lang};VELK_CAPTURE_OUTPUT=1;VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    # The clipboard is the X display's, shared by every test program on it.
+    # The clipboard, the focus, the active window and the pointer are the X
+    # display's, shared by every test program on it.
+    set(_locks)
     if(ARG_CLIPBOARD)
-      set_tests_properties(${name}.${lang} PROPERTIES RESOURCE_LOCK clipboard)
+      list(APPEND _locks clipboard)
+    endif()
+    if(ARG_GUI)
+      list(APPEND _locks input)
+    endif()
+    if(_locks)
+      set_tests_properties(${name}.${lang} PROPERTIES RESOURCE_LOCK "${_locks}")
     endif()
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 #include "toolkit/core/ExtMsgBox.h"
 
+#include "toolkit/controls/ExtSubclass.h"
 #include "toolkit/core/ExtMsgBoxResource.h"
 #include "toolkit/core/ExtResourceManager.h"
 
@@ -23,12 +24,12 @@ CExtMsgBox::CExtMsgBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UIN
     : m_strCaption(strCaption != NULL ? strCaption : _T("")), m_strText(strText != NULL ? strText : _T("")),
       m_strUniqueId(strUniqueId != NULL ? strUniqueId : _T("")), m_nStyle(nStyle), m_nStyleEx(nStyleEx),
       m_nHelpId(nHelpId), m_nTimeout(0), m_nTimerId(0), m_nDefaultButtonID(-1), m_nCancelButtonID(-1),
-      m_nMsgBoxFlags(0), m_hWndIcon(NULL), m_hWndTextLabel(NULL), m_hWndTextEdit(NULL), m_hWndCheck(NULL),
+      m_nMsgBoxFlags(0), m_wndTextEdit(true, false), m_hWndCheck(NULL),
       m_nButtonWidth(0), m_nButtonHeight(0), m_nCheckBoxWidth(0), m_nCheckBoxHeight(0), m_nTextWidth(0),
       m_nTextHeight(0), m_nOuterMarginX(8), m_nOuterMarginY(8), m_nMinButtonWidth(50), m_nMinButtonHeight(12),
       m_nButtonInnerMarginX(5), m_nButtonInnerMarginY(1), m_nCheckBoxExtraWidth(14), m_nButtonGap(6),
       m_nMinEditHeight(32), m_nMaxEditHeight(80), m_hWndParentBox(hWndParent), m_clrEditText(0),
-      m_clrEditBkgnd(0xFFFFFF), m_hEditBrush(NULL), m_hIcon(NULL)
+      m_clrEditBkgnd(0xFFFFFF)
 {
     if (m_strCaption.IsEmpty() && AfxGetAppName() != NULL)
         m_strCaption = AfxGetAppName();
@@ -39,13 +40,11 @@ CExtMsgBox::CExtMsgBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UIN
 CExtMsgBox::~CExtMsgBox()
 {
     FreeButtons();
-    if (m_hEditBrush != NULL)
-        ::DeleteObject(m_hEditBrush);
 }
 
 void CExtMsgBox::ApplyDefaultIcon()
 {
-    if ((m_nStyleEx & __EXT_MB_EX_NO_DEFAULT_ICON) != 0 || (m_nStyle & 0xF0) != 0)
+    if (!m_bmpIcon.IsEmpty() || (m_nStyleEx & __EXT_MB_EX_NO_DEFAULT_ICON) != 0 || (m_nStyle & 0xF0) != 0)
         return;
     UINT nType = m_nStyle & MB_TYPEMASK;
     if (nType == MB_OK || nType == MB_OKCANCEL || nType == MB_YESNOCANCEL || nType == MB_YESNO)
@@ -176,10 +175,8 @@ void CExtMsgBox::BuildButtonList()
     UINT nDef = (m_nStyle & 0xF00) >> 8;
     if (nDef >= 1 && nDef <= 5 && (int)nDef < (int)m_arrButtons.GetSize())
         m_nDefaultButtonID = (int)m_arrButtons[nDef]->m_nID;
-}
-
-void CExtMsgBox::CreateIconControl()
-{
+    if (!m_bmpIcon.IsEmpty())
+        return;
     LPCTSTR lpszIcon = NULL;
     switch (m_nStyle & MB_ICONMASK)
     {
@@ -189,17 +186,20 @@ void CExtMsgBox::CreateIconControl()
     case MB_ICONASTERISK: lpszIcon = IDI_ASTERISK; break;
     default: break;
     }
-    if (lpszIcon == NULL)
+    if (lpszIcon != NULL)
+        if (HICON hIcon = ::LoadIcon(NULL, lpszIcon))
+            m_bmpIcon.AssignFromHICON(hIcon);
+}
+
+void CExtMsgBox::CreateIconControl()
+{
+    if (m_bmpIcon.IsEmpty())
         return;
-    m_hIcon = ::LoadIcon(NULL, lpszIcon);
-    if (m_hIcon == NULL)
+    SIZE sz = m_bmpIcon.GetSize();
+    if (!m_wndIconLabel.CreateEx(0, _T("STATIC"), _T(""), 0x5E000201, CRect(0, 0, sz.cx, sz.cy), this, (UINT)-1))
         return;
-    int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
-    m_hWndIcon = ::CreateWindowEx(0, _T("STATIC"), NULL,
-        WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SS_ICON | SS_CENTERIMAGE, 0, 0, cx,
-        cy, m_hWnd, (HMENU)(INT_PTR)-1, AfxGetInstanceHandle(), NULL);
-    if (m_hWndIcon != NULL)
-        ::SendMessage(m_hWndIcon, STM_SETICON, (WPARAM)m_hIcon, 0);
+    m_wndIconLabel.SetBitmap(&m_bmpIcon);
+    m_wndIconLabel.SetImageMode(CExtLabel::__IMAGE_NATURAL);
 }
 
 static CSize MeasureText(HWND hWnd, LPCTSTR lpszText, int nSquare, UINT nFormat)
@@ -217,8 +217,8 @@ void CExtMsgBox::CreateTextControl()
 {
     HFONT hFont = (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0);
     int nSquare = ::GetSystemMetrics(SM_CXSCREEN) / 2 + 100;
-    if (m_hWndIcon != NULL)
-        nSquare -= ::GetSystemMetrics(SM_CXICON) + 2 * DialogUnitsToPixelsX(m_nOuterMarginX);
+    if (m_wndIconLabel.GetSafeHwnd() != NULL)
+        nSquare -= m_bmpIcon.GetSize().cx + 2 * DialogUnitsToPixelsX(m_nOuterMarginX);
     CSize sz = MeasureText(m_hWnd, (LPCTSTR)m_strText, nSquare, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     m_nTextWidth = sz.cx;
     m_nTextHeight = sz.cy;
@@ -237,17 +237,22 @@ void CExtMsgBox::CreateTextControl()
         CString sText = m_strText;
         sText.Replace(_T("\r\n"), _T("\n"));
         sText.Replace(_T("\n"), _T("\r\n"));
-        m_hWndTextEdit = ::CreateWindowEx(dwExStyle, _T("EDIT"), (LPCTSTR)sText, dwStyle, 0, 0, m_nTextWidth,
-            m_nTextHeight, m_hWnd, (HMENU)(INT_PTR)-1, AfxGetInstanceHandle(), NULL);
-        if (m_hWndTextEdit != NULL)
-            ::SendMessage(m_hWndTextEdit, WM_SETFONT, (WPARAM)hFont, FALSE);
+        if (!m_wndTextEdit.CreateEx(dwExStyle, _T("EDIT"), _T(""), dwStyle, CRect(0, 0, m_nTextWidth, m_nTextHeight),
+                this, (UINT)-1))
+            return;
+        if (m_clrEditText != (COLORREF)-1)
+            m_wndTextEdit.SetTextColor(m_clrEditText);
+        if (m_clrEditBkgnd != (COLORREF)-1)
+            m_wndTextEdit.SetBkColor(m_clrEditBkgnd);
+        m_wndTextEdit.SendMessage(WM_SETFONT, (WPARAM)hFont, FALSE);
+        m_wndTextEdit.SetWindowText((LPCTSTR)sText);
         return;
     }
     DWORD dwStyle = 0x56000080 | ((m_nStyle & MB_RIGHT) != 0 ? SS_RIGHT : 0);
-    m_hWndTextLabel = ::CreateWindowEx(dwExStyle, _T("STATIC"), (LPCTSTR)m_strText, dwStyle, 0, 0, m_nTextWidth,
-        m_nTextHeight, m_hWnd, (HMENU)(INT_PTR)-1, AfxGetInstanceHandle(), NULL);
-    if (m_hWndTextLabel != NULL)
-        ::SendMessage(m_hWndTextLabel, WM_SETFONT, (WPARAM)hFont, FALSE);
+    if (!m_wndTextLabel.CreateEx(dwExStyle, _T("STATIC"), (LPCTSTR)m_strText, dwStyle,
+            CRect(0, 0, m_nTextWidth, m_nTextHeight), this, (UINT)-1))
+        return;
+    m_wndTextLabel.SendMessage(WM_SETFONT, (WPARAM)hFont, FALSE);
 }
 
 void CExtMsgBox::CreateCheckBox()
@@ -303,17 +308,18 @@ void CExtMsgBox::RecalcLayout()
     int mx = DialogUnitsToPixelsX(m_nOuterMarginX), my = DialogUnitsToPixelsY(m_nOuterMarginY);
     int hm = DialogUnitsToPixelsY(m_nOuterMarginY / 2);
     int W = 2 * mx, H = 2 * my, xText = mx;
-    if (m_hWndIcon != NULL)
+    if (m_wndIconLabel.GetSafeHwnd() != NULL)
     {
-        int iw = ::GetSystemMetrics(SM_CXICON), ih = ::GetSystemMetrics(SM_CYICON);
-        ::MoveWindow(m_hWndIcon, mx, my, iw, ih, FALSE);
+        SIZE szIcon = m_bmpIcon.GetSize();
+        int iw = szIcon.cx, ih = szIcon.cy;
+        ::MoveWindow(m_wndIconLabel.m_hWnd, mx, my, iw, ih, FALSE);
         W += mx + iw;
         H += my + ih;
         xText = iw + 2 * mx;
     }
     W += m_nTextWidth + mx;
     H = max(H, hm + m_nTextHeight + 2 * my);
-    HWND hText = m_hWndTextLabel != NULL ? m_hWndTextLabel : m_hWndTextEdit;
+    HWND hText = m_wndTextLabel.GetSafeHwnd() != NULL ? m_wndTextLabel.GetSafeHwnd() : m_wndTextEdit.GetSafeHwnd();
     if (hText != NULL)
         ::MoveWindow(hText, xText, my, m_nTextWidth, m_nTextHeight, FALSE);
     int yc = hm + 2 * my + m_nTextHeight;
@@ -426,6 +432,8 @@ BOOL CExtMsgBox::OnInitDialog()
     CreateTextControl();
     CreateCheckBox();
     CreateButtons();
+    // Plain buttons become toolkit push buttons, the check box a toolkit check box.
+    SubclassChildControls(m_hWnd);
     RecalcLayout();
     if ((m_nStyle & __EXT_MB_NO_SOUND) == 0)
         ::MessageBeep(m_nStyle & 0xF0);
@@ -589,25 +597,27 @@ LRESULT CExtMsgBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 static INT_PTR ShowBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons)
+    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
 {
     if (::GetCapture() != NULL)
         ::ReleaseCapture();
     CExtMsgBox box(hWndParent, strText, strCaption, nStyle, nHelpId, strUniqueId, nStyleEx);
     if (nTimeoutSeconds != 0)
         box.SetTimeout(nTimeoutSeconds, bTimeoutDisablesButtons);
+    if (pIcon != NULL && !pIcon->IsEmpty())
+        box.m_bmpIcon = *pIcon;
     return box.DoModal();
 }
 
 INT_PTR ShowToolkitMessageBoxText(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons)
+    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
 {
     return ShowBox(hWndParent, strText, strCaption, nStyle, nHelpId, strUniqueId, nStyleEx, nTimeoutSeconds,
-        bTimeoutDisablesButtons);
+        bTimeoutDisablesButtons, pIcon);
 }
 
 INT_PTR ShowToolkitMessageBoxRes(HWND hWndParent, UINT nTextId, UINT nCaptionId, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons)
+    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
 {
     CString sText, sCaption;
     g_ResourceManager->LoadResourceString(sText, nTextId);
@@ -616,12 +626,12 @@ INT_PTR ShowToolkitMessageBoxRes(HWND hWndParent, UINT nTextId, UINT nCaptionId,
     else if (AfxGetAppName() != NULL)
         sCaption = AfxGetAppName();
     return ShowBox(hWndParent, (LPCTSTR)sText, (LPCTSTR)sCaption, nStyle, nHelpId, strUniqueId, nStyleEx,
-        nTimeoutSeconds, bTimeoutDisablesButtons);
+        nTimeoutSeconds, bTimeoutDisablesButtons, pIcon);
 }
 
 INT_PTR ShowToolkitMessageBox(HWND hWndParent, UINT nTextId, UINT nCaptionId, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons)
+    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
 {
     return ShowToolkitMessageBoxRes(hWndParent, nTextId, nCaptionId, nStyle, nHelpId, strUniqueId, nStyleEx,
-        nTimeoutSeconds, bTimeoutDisablesButtons);
+        nTimeoutSeconds, bTimeoutDisablesButtons, pIcon);
 }

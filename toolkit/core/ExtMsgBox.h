@@ -4,6 +4,10 @@
 
 #include <afxtempl.h>
 
+#include "toolkit/controls/ExtEdit.h"
+#include "toolkit/controls/ExtLabel.h"
+#include "toolkit/controls/ExtNcScrollBar.h"
+#include "toolkit/core/ExtBitmap.h"
 #include "toolkit/core/ExtNcFrame.h"
 #include "toolkit/core/ExtResizable.h"
 
@@ -91,6 +95,12 @@ public:
     const msgbox_button_info_t* GetButton(int i) const { return m_arrButtons[i]; }
     // Text of a toolkit string (30742 to 30758): the resource manager's, else the built-in English one.
     static CString LoadToolkitString(UINT nStringId);
+    // The child controls (windows exist while the box is shown).
+    CExtLabel& GetIconLabel() { return m_wndIconLabel; }
+    CExtLabel& GetTextLabel() { return m_wndTextLabel; }
+    CExtNCSB<CExtEdit>& GetTextEdit() { return m_wndTextEdit; }
+    HWND GetCheckBoxHwnd() const { return m_hWndCheck; }
+    CExtBitmap m_bmpIcon; // the icon left of the text
 
     enum { TIMER_ID = 678 };
 
@@ -105,22 +115,22 @@ protected:
     int m_nDefaultButtonID, m_nCancelButtonID;
     BYTE m_nMsgBoxFlags; // bit 0: the time-out disables the buttons
     CTypedPtrArray<CPtrArray, msgbox_button_info_t*> m_arrButtons;
-    HWND m_hWndIcon, m_hWndTextLabel, m_hWndTextEdit, m_hWndCheck;
+    CExtLabel m_wndIconLabel, m_wndTextLabel;
+    CExtNCSB<CExtEdit> m_wndTextEdit;
+    HWND m_hWndCheck;
     int m_nButtonWidth, m_nButtonHeight, m_nCheckBoxWidth, m_nCheckBoxHeight, m_nTextWidth, m_nTextHeight;
     int m_nOuterMarginX, m_nOuterMarginY, m_nMinButtonWidth, m_nMinButtonHeight, m_nButtonInnerMarginX,
         m_nButtonInnerMarginY, m_nCheckBoxExtraWidth, m_nButtonGap, m_nMinEditHeight, m_nMaxEditHeight;
     HWND m_hWndParentBox;
     COLORREF m_clrEditText, m_clrEditBkgnd;
-    HBRUSH m_hEditBrush;
-    HICON m_hIcon; // icon shown left of the text (system icon, not owned)
 };
 
 INT_PTR ShowToolkitMessageBoxText(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption = NULL, UINT nStyle = MB_OK,
     UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0, UINT nTimeoutSeconds = 0,
-    bool bTimeoutDisablesButtons = false);
+    bool bTimeoutDisablesButtons = false, const CExtBitmap* pIcon = NULL);
 INT_PTR ShowToolkitMessageBoxRes(HWND hWndParent, UINT nTextId, UINT nCaptionId = 0, UINT nStyle = MB_OK,
     UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0, UINT nTimeoutSeconds = 0,
-    bool bTimeoutDisablesButtons = false);
+    bool bTimeoutDisablesButtons = false, const CExtBitmap* pIcon = NULL);
 INT_PTR ShowToolkitMessageBox(HWND hWndParent, UINT nTextId, UINT nCaptionId = 0, UINT nStyle = MB_OK,
     UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0, UINT nTimeoutSeconds = 0,
-    bool bTimeoutDisablesButtons = false);
+    bool bTimeoutDisablesButtons = false, const CExtBitmap* pIcon = NULL);

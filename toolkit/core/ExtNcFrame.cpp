@@ -3,6 +3,8 @@
 // Only virtual operations of the theme are called here (through the bridge's
 // hook to the current theme), so the theme library is not linked.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include <stdlib.h>
 
@@ -169,6 +171,21 @@ void CExtPmBridgeNC::OnPaintManagerChanged(CExtPaintManager* pPM)
 /////////////////////////////////////////////////////////////////////////////
 // CExtNcFrameImpl: state and queries
 
+namespace {
+
+// The caption tip follows the cursor the frame works with.
+class CNcFrameCaptionTipWnd : public CExtPopupMenuTipWnd
+{
+public:
+    explicit CNcFrameCaptionTipWnd(const CExtNcFrameImpl* pFrame) : m_pFrame(pFrame) {}
+    bool GetTipCursorPos(POINT& pt) override { return m_pFrame->GetNcFrameCursorPos(pt); }
+
+private:
+    const CExtNcFrameImpl* m_pFrame;
+};
+
+} // namespace
+
 CExtNcFrameImpl::CExtNcFrameImpl()
     : m_bInHitTest(false), m_nFrameState(0), m_dwSavedStyle(0), m_dwSavedExStyle(0), m_nLockCount(0),
       m_nLastCursorHT(0), m_ptLastCursor{-32767, -32767}, m_nLifeFlags(0), m_nLastHT((UINT)-1),
@@ -179,10 +196,16 @@ CExtNcFrameImpl::CExtNcFrameImpl()
 {
     memset(&m_MinMaxInfo, 0, sizeof(m_MinMaxInfo));
     m_BridgeNC.m_pNcFrameImpl = this;
+    m_pWndCaptionTip = new CNcFrameCaptionTipWnd(this);
+    m_pWndCaptionTip->SetShape(CExtPopupMenuTipWnd::__ETS_RECTANGLE_NO_ICON);
+    m_pWndCaptionTip->SetShadowSize(0);
 }
 
 CExtNcFrameImpl::~CExtNcFrameImpl()
 {
+    HideCaptionTip(true);
+    delete m_pWndCaptionTip;
+    m_pWndCaptionTip = NULL;
     m_BridgeNC.m_pNcFrameImpl = NULL;
     m_mapHtRects.clear();
     m_pExtension = NULL;
@@ -912,12 +935,34 @@ void CExtNcFrameImpl::OnCaptionHover()
     }
     m_strCaptionTip.Empty();
     if (nSC == 0)
+    {
+        HideCaptionTip();
         return;
+    }
     if (::GetCapture() != hWnd)
         ::SetCapture(hWnd);
     LPCTSTR lpszTip = GetCaptionButtonText(nSC);
     if (lpszTip != NULL)
         m_strCaptionTip = lpszTip;
+    if (m_strCaptionTip.IsEmpty())
+    {
+        HideCaptionTip();
+        return;
+    }
+    RECT rcButton = GetCaptionButtonRect(nSC), rcWnd;
+    ::GetWindowRect(hWnd, &rcWnd);
+    ::OffsetRect(&rcButton, rcWnd.left, rcWnd.top);
+    m_pWndCaptionTip->SetText(m_strCaptionTip);
+    m_pWndCaptionTip->ShowForWindow(CWnd::FromHandle(hWnd), rcButton, false);
+}
+
+void CExtNcFrameImpl::HideCaptionTip(bool bDestroy)
+{
+    if (m_pWndCaptionTip == NULL)
+        return;
+    m_pWndCaptionTip->Hide();
+    if (bDestroy && m_pWndCaptionTip->GetSafeHwnd() != NULL)
+        m_pWndCaptionTip->DestroyWindow();
 }
 
 bool CExtNcFrameImpl::OnCaptionRelease(LRESULT& lResult)
@@ -933,6 +978,7 @@ bool CExtNcFrameImpl::OnCaptionRelease(LRESULT& lResult)
     m_nPressedSC = 0;
     m_nHoverSC = 0;
     m_strCaptionTip.Empty();
+    HideCaptionTip();
     if (::GetCapture() == hWnd)
         ::ReleaseCapture();
     ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
@@ -1259,7 +1305,12 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         }
         POINT ptStart = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
         if (wParam == HTSYSMENU)
-            return false;
+        {
+            if (!TrackThemedSystemMenu(NULL, false))
+                return false;
+            lResult = 0;
+            return true;
+        }
         if (wParam == HTCAPTION && (m_nOptions & __ENCF_OWN_MOVE_LOOP) != 0)
         {
             if (::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && !::IsZoomed(hWnd))
@@ -1280,6 +1331,21 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
     case WM_NCLBUTTONUP:
         lResult = 0;
         return true;
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+        // The system menu: at the cursor for the caption, below the caption for the icon.
+        if (wParam == HTSYSMENU || wParam == HTCAPTION)
+        {
+            if (message == WM_NCRBUTTONUP)
+            {
+                POINT ptCursor = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+                if (!TrackThemedSystemMenu(wParam == HTCAPTION ? &ptCursor : NULL, false))
+                    return false;
+            }
+            lResult = 0;
+            return true;
+        }
+        return false;
     case WM_MDIACTIVATE:
     case WM_MDIRESTORE:
     case WM_MDIMAXIMIZE:
@@ -1305,6 +1371,7 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         }
         if (wParam == HTSYSMENU)
         {
+            CExtPopupMenuWnd::CancelMenuTracking();
             if (IsSysCmdAvailable(SC_CLOSE))
             {
                 ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
@@ -1350,6 +1417,19 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         UINT nSC = (UINT)(wParam & 0xFFF0);
         CWnd::CancelToolTips();
         m_strCaptionTip.Empty();
+        g_PopupMenuSite.HideTipWnd();
+        HideCaptionTip(true);
+        if (nSC == SC_KEYMENU && lParam == VK_SPACE)
+        {
+            // Alt+Space: the themed system menu below the caption.
+            if (TrackThemedSystemMenu(NULL, true))
+            {
+                lResult = 0;
+                return true;
+            }
+            return false;
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
         if (nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
             return false;
         if (!IsSysCmdAvailable(nSC))
@@ -1771,4 +1851,66 @@ void CExtNcFrameImpl::RunSizeLoop(UINT nHT, POINT ptStart)
             ::ReleaseCapture();
     }
     ::SendMessage(hWnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+bool CExtNcFrameImpl::TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeyboard)
+{
+    HWND hWnd = GetNcFrameWindowHandle();
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return false;
+    DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
+    if ((dwStyle & WS_CHILD) != 0 && !IsNcFrameMdiChild())
+        return false;
+    CExtPopupMenuWnd::CancelMenuTracking();
+    HMENU hSysMenu = ::GetSystemMenu(hWnd, FALSE);
+    if (hSysMenu == NULL)
+        return false;
+    CExtPopupMenuWnd* pPopup =
+        CExtPopupMenuWnd::InstantiatePopupMenu(hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, GetNcFrameWindow());
+    if (pPopup == NULL)
+        return false;
+    // A window without a command profile gets the system menu's own texts and states.
+    if (!pPopup->CreatePopupMenu(hWnd)
+        || (!pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, false)
+            && !pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, true)))
+    {
+        delete pPopup;
+        return false;
+    }
+    bool bRTL = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    POINT pt;
+    if (pPoint != NULL)
+        pt = *pPoint;
+    else
+    {
+        RECT rcWnd, rcClient;
+        ::GetWindowRect(hWnd, &rcWnd);
+        ::GetClientRect(hWnd, &rcClient);
+        ::MapWindowPoints(hWnd, NULL, (POINT*)&rcClient, 2);
+        WINDOWPLACEMENT wp;
+        memset(&wp, 0, sizeof(wp));
+        wp.length = sizeof(wp);
+        ::GetWindowPlacement(hWnd, &wp);
+        int nFrame = wp.showCmd == SW_SHOWMAXIMIZED ? 0 : ::GetSystemMetrics(SM_CXFRAME);
+        pt.x = bRTL ? rcWnd.right - nFrame : rcWnd.left + nFrame;
+        pt.y = rcWnd.top + (min(rcClient.top, rcClient.bottom) - rcWnd.top);
+    }
+    DWORD dwFlags = bRTL ? 3 : 4;
+    if (bFromKeyboard)
+        dwFlags = bRTL ? 67 : 68;
+    dwFlags |= 0x40000000;
+    HWND hFocus = ::GetFocus();
+    if (hFocus != hWnd && !::IsChild(hWnd, hFocus))
+        ::SetFocus(hWnd);
+    if (bRTL)
+        pt.x += pPopup->GetShadowSize();
+    RECT rcExclude = {pt.x, pt.y, pt.x, pt.y};
+    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, NULL, NULL, NULL))
+    {
+        // A menu that never reached the site is still the caller's.
+        if (g_listPopupMenus.Find(pPopup) != NULL && g_PopupMenuSite.GetTopMenu() != pPopup)
+            delete pPopup;
+        return false;
+    }
+    return CExtPopupMenuWnd::IsMenuTracking();
 }

@@ -14,6 +14,7 @@
 #include "toolkit/core/ExtPmBridge.h"
 
 class CExtNcFrameImpl;
+class CExtPopupMenuTipWnd;
 
 // An object of another window that shares the frame's caption. It attaches
 // itself by sending the frame-finding message with itself in lParam (same
@@ -119,6 +120,9 @@ public:
     virtual void SetupNcFrame();
     virtual void ResetNcFrame();
     virtual bool IsSysCmdAvailable(UINT nSC) const;
+    // Shows the window's system menu as a toolkit popup menu at the point
+    // (screen coordinates; null: below the caption); true while it tracks.
+    virtual bool TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeyboard);
     virtual void UpdateNcCursor(int x, int y, UINT nHT, bool bCheckWindowFromPoint);
     virtual CExtPaintManager* GetNcFramePaintManager() const;
     virtual void PaintNcFrame(CDC* pDC, bool bNoClientExclusion);
@@ -141,6 +145,8 @@ public:
     UINT GetPressedButton() const { return m_nPressedSC; }
     // Text of the tip for the hovered caption button (empty: no tip).
     const CString& GetCaptionTipText() const { return m_strCaptionTip; }
+    // The frame's own tip window for the caption buttons.
+    CExtPopupMenuTipWnd* GetCaptionTipWnd() const { return m_pWndCaptionTip; }
     CExtNcFrameExtension* GetNcFrameExtension() const { return m_pExtension; }
     // The window is an MDI child (its parent is the MDI client).
     bool IsNcFrameMdiChild() const;
@@ -176,12 +182,15 @@ protected:
     int m_nRestoreShowCmd; // show command before a minimize through the caption (0: none)
     CString m_strTexts[5]; // minimize, maximize, restore, close, help
     CString m_strCaptionTip;
+    CExtPopupMenuTipWnd* m_pWndCaptionTip;
     bool m_bInMdiClientSize;
 
 private:
     bool CursorInWindow(POINT& pt) const;
     UINT CaptionButtonFromPoint(POINT ptWnd);
     void OnCaptionHover();
+    // Hides the caption tip (and destroys its window when bDestroy).
+    void HideCaptionTip(bool bDestroy = false);
     bool OnCaptionRelease(LRESULT& lResult);
     LRESULT OnNcHitTest();
     void SetCaptionStyle(bool bOn);

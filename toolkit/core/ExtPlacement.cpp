@@ -122,3 +122,19 @@ int PumpWindowPaintMessages(HWND hWnd, bool bNcPaint, bool bEraseBkgnd, bool bPa
     }
     return nCount;
 }
+
+bool RegisterToolkitWndClass(LPCTSTR lpszClassName, UINT nClassStyle, HINSTANCE hInst)
+{
+    if (hInst == NULL)
+        hInst = AfxGetInstanceHandle();
+    WNDCLASS wc = {};
+    if (::GetClassInfo(hInst, lpszClassName, &wc))
+        return true;
+    wc.style = nClassStyle;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = hInst;
+    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    wc.hbrBackground = NULL;
+    wc.lpszClassName = lpszClassName;
+    return ::RegisterClass(&wc) != 0;
+}

@@ -17,3 +17,7 @@ HWND FindMdiClientWindow(HWND hWndFrame);
 // Removes and dispatches the pending non-client paint, erase and paint
 // messages of one window (null: of every window of the thread); answers the number.
 int PumpWindowPaintMessages(HWND hWnd, bool bNcPaint = true, bool bEraseBkgnd = true, bool bPaint = true);
+// Registers a toolkit window class (DefWindowProc, arrow cursor, no background
+// brush) in hInst (null: the application's instance) unless it is there
+// already; false when it cannot be registered.
+bool RegisterToolkitWndClass(LPCTSTR lpszClassName, UINT nClassStyle, HINSTANCE hInst = NULL);

@@ -1,4 +1,8 @@
 #include "toolkit/core/ExtResizable.h"
+#include "toolkit/core/ExtPlacement.h"
+#include "toolkit/controls/ExtButton.h"
+#include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/controls/ExtScrollContainerWnd.h"
 
 // Only virtual operations of the theme are called here (the theme library is not linked).
 #include "toolkit/paint/ExtPaintManager.h"
@@ -8,16 +12,7 @@ IMPLEMENT_DYNCREATE(CExtResizableDialog, CDialog)
 
 bool CExtWSGripper::RegisterGripperClass()
 {
-    HINSTANCE hInst = AfxGetInstanceHandle();
-    WNDCLASS wc = {};
-    if (::GetClassInfo(hInst, GetClassName(), &wc))
-        return true;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ::DefWindowProc;
-    wc.hInstance = hInst;
-    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
-    wc.lpszClassName = GetClassName();
-    return ::RegisterClass(&wc) != 0;
+    return RegisterToolkitWndClass(GetClassName(), CS_GLOBALCLASS | CS_DBLCLKS);
 }
 
 static CExtPaintManager* CurrentPaintManager()
@@ -141,13 +136,14 @@ bool CExtResizableDialog::g_bTabNavigationActive = false;
 bool CExtResizableDialog::g_bTabNavigationBackward = false;
 
 CExtResizableDialog::CExtResizableDialog()
-    : m_hWndLastFocused(NULL), m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
+    : m_nCmdUIBits(0), m_hWndLastFocused(NULL), m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
 {
     m_nWsState |= __EWS_GRIPPER;
 }
 
 CExtResizableDialog::CExtResizableDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : CExtWA(nIDTemplate, pParentWnd), m_hWndLastFocused(NULL), m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
+    : CExtWA(nIDTemplate, pParentWnd), m_nCmdUIBits(0), m_hWndLastFocused(NULL),
+      m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
 {
     m_nWsState |= __EWS_GRIPPER;
 }
@@ -162,6 +158,7 @@ void CExtResizableDialog::PreSubclassWindow()
     m_nNavFlags &= ~1;
     CExtWA::PreSubclassWindow();
     CExtHookSpy::Register(0x4000010F, true);
+    m_nCmdUIBits |= 1;
     EnableToolTips(TRUE);
 }
 
@@ -218,7 +215,24 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         }
     }
-    return CExtWA::WindowProc(message, wParam, lParam);
+    if (message == WM_DESTROY)
+        m_nCmdUIBits &= ~1;
+    // After an idle-type message the control bars in the dialog update their command UI.
+    bool bIdleMessage = false;
+    if ((m_nCmdUIBits & 1) != 0)
+    {
+        CWinApp* pApp = AfxGetApp();
+        bIdleMessage = pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
+    }
+    LRESULT lResult = CExtWA::WindowProc(message, wParam, lParam);
+    if (bIdleMessage && m_hWnd != NULL && ::IsWindow(m_hWnd) && (m_nCmdUIBits & 2) == 0)
+    {
+        m_nCmdUIBits |= 2;
+        CExtControlBar::UpdateDialogBarsCmdUI(this, TRUE);
+        if (::IsWindow(m_hWnd))
+            m_nCmdUIBits &= ~2;
+    }
+    return lResult;
 }
 
 static bool IsTabbable(HWND h)
@@ -294,6 +308,50 @@ HWND CExtResizableDialog::NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFro
     return NextTabStop(hWndTop, hWndTop, NULL, bBackward);
 }
 
+// Alt plus the mnemonic letter of a toolkit button among the dialog's
+// children: the button takes the focus on key down and is pressed on key up.
+static bool TranslateButtonMnemonic(HWND hWndDlg, MSG* pMsg)
+{
+    if (pMsg->message < WM_KEYDOWN || pMsg->message > 0x108 || hWndDlg == NULL
+        || (pMsg->hwnd != hWndDlg && !::IsChild(hWndDlg, pMsg->hwnd)) || !::IsWindowVisible(hWndDlg)
+        || !::IsWindowEnabled(hWndDlg))
+        return false;
+    HWND hFocus = ::GetFocus();
+    if (hFocus == NULL || ::GetParent(hFocus) != hWndDlg)
+        return false;
+    const UINT nDlgCode = (UINT)::SendMessage(hFocus, WM_GETDLGCODE, pMsg->wParam, (LPARAM)pMsg);
+    const bool bAlt = (pMsg->lParam & (1 << 29)) != 0;
+    if ((nDlgCode & DLGC_WANTALLKEYS) != 0 || ((nDlgCode & DLGC_WANTCHARS) != 0 && !bAlt))
+        return false;
+    if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_SHIFT) & 0x8000) != 0)
+        return false;
+    BYTE keys[256];
+    if (!::GetKeyboardState(keys))
+        return false;
+    HKL hKL = ::GetKeyboardLayout(::GetWindowThreadProcessId(hWndDlg, NULL));
+    UINT nScan = ::MapVirtualKeyEx((UINT)pMsg->wParam, MAPVK_VK_TO_VSC, hKL);
+    WORD wChar = 0;
+    if (::ToAsciiEx((UINT)pMsg->wParam, nScan, keys, &wChar, 1, hKL) <= 0)
+        return false;
+    UINT nKey = (UINT)(UINT_PTR)::CharUpper((LPTSTR)(UINT_PTR)(BYTE)wChar) & 0xFF;
+    for (HWND h = ::GetWindow(hWndDlg, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        CExtButton* pButton = DYNAMIC_DOWNCAST(CExtButton, CWnd::FromHandlePermanent(h));
+        if (pButton == NULL || !::IsWindowVisible(h) || !::IsWindowEnabled(h)
+            || (pButton->m_nMnemonicFlags & CExtButton::__EMF_ACTIVE) == 0 || !pButton->IsMnemonicKey(nKey, true))
+            continue;
+        if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN)
+        {
+            if (::GetFocus() != h)
+                ::SetFocus(h);
+        }
+        else if (pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP)
+            pButton->PreTranslateMessage(pMsg);
+        return true;
+    }
+    return false;
+}
+
 BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108 && m_hWnd != NULL
@@ -327,9 +385,55 @@ BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
         g_bTabNavigationActive = false;
         return TRUE;
     }
+    // Keys of a dialog embedded in a control bar go to the bar first.
+    if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108 && m_hWnd != NULL
+        && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && IsWindowVisible() && IsWindowEnabled()
+        && (GetStyle() & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE))
+    {
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+        if (pBar != NULL && pBar->PreTranslateMessage(pMsg))
+            return TRUE;
+    }
+    if (TranslateButtonMnemonic(m_hWnd, pMsg))
+        return TRUE;
+    if (m_hWnd != NULL && IsWindowVisible() && CExtControlBar::PreTranslateDialogBarsMessage(this, pMsg))
+        return TRUE;
     if (pMsg->message == WM_LBUTTONDOWN)
         return FALSE;
     return CExtWA::PreTranslateMessage(pMsg);
+}
+
+// The focus went to a control of a resizable dialog that sits in a scroll
+// container: the container brings the control (with a bar's room around it)
+// into view.
+static void ScrollFocusIntoContainerView(HWND hWndFocus)
+{
+    HWND hWndDlg = hWndFocus != NULL ? ::GetParent(hWndFocus) : NULL;
+    CWnd* pDlg = hWndDlg != NULL ? CWnd::FromHandlePermanent(hWndDlg) : NULL;
+    if (pDlg == NULL || !pDlg->IsKindOf(RUNTIME_CLASS(CExtResizableDialog)))
+        return;
+    CWnd* pParent = CWnd::FromHandlePermanent(::GetParent(hWndDlg));
+    if (pParent == NULL || !pParent->IsKindOf(RUNTIME_CLASS(CExtScrollContainerWnd)))
+        return;
+    CExtScrollContainerWnd* pContainer = static_cast<CExtScrollContainerWnd*>(pParent);
+    CRect rcVisible;
+    pContainer->GetVisibleLayoutRect(&rcVisible);
+    CRect rc;
+    ::GetWindowRect(hWndFocus, &rc);
+    pContainer->ScreenToClient(&rc);
+    rc.InflateRect(::GetSystemMetrics(SM_CXVSCROLL) + 2, ::GetSystemMetrics(SM_CYHSCROLL) + 2);
+    auto inside = [&rcVisible](int x, int y) {
+        return x >= rcVisible.left && x <= rcVisible.right && y >= rcVisible.top && y <= rcVisible.bottom;
+    };
+    if (inside(rc.left, rc.top) && inside(rc.right, rc.bottom))
+        return;
+    CPoint ptBefore = pContainer->GetScrollOffset();
+    pContainer->ScrollPointIntoView(rc.right, rc.bottom);
+    // The content window moves only with the layout: the top-left corner is
+    // where the first scroll has put it.
+    CPoint ptMoved = pContainer->GetScrollOffset() - ptBefore;
+    pContainer->ScrollPointIntoView(rc.left - ptMoved.x, rc.top - ptMoved.y);
+    pContainer->RecalcContainerLayout(NULL, true);
 }
 
 bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
@@ -340,6 +444,9 @@ bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
         m_nNavFlags &= ~1;
     else if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_KILLFOCUS)
         RememberFocusedChild();
+    else if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_SETFOCUS && m_hWnd != NULL && ::IsWindowVisible(m_hWnd)
+             && ::IsWindowEnabled(m_hWnd))
+        ScrollFocusIntoContainerView(::GetFocus() != NULL ? ::GetFocus() : pMsg->hwnd);
     return false;
 }
 

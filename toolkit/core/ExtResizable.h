@@ -9,6 +9,7 @@
 #include "toolkit/core/ExtHook.h"
 #include "toolkit/core/ExtPlacement.h"
 #include "toolkit/core/ExtResDlg.h"
+#include "toolkit/controls/ExtSubclass.h"
 
 // Size gripper in the bottom-right corner of a resizable window.
 class CExtWSGripper : public CWnd
@@ -161,6 +162,8 @@ protected:
         case WM_INITDIALOG:
         {
             LRESULT lr = Base::WindowProc(message, wParam, lParam);
+            if ((m_nWsState & __EWS_SUBCLASS) != 0)
+                SubclassChildControls(this->GetSafeHwnd());
             CreateSizeGripper();
             return lr;
         }
@@ -416,6 +419,7 @@ protected:
     void OnCancel() override;
     bool OnSpySecondChance(MSG* pMsg) override;
 
+    BYTE m_nCmdUIBits; // bit 0: control bars update their command UI after idle messages; bit 1: update runs
     HWND m_hWndLastFocused;
     BYTE m_nNavFlags; // bit 0: a size or move loop runs; bit 1: nested Tab navigation
 };

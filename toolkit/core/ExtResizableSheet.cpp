@@ -233,13 +233,21 @@ void CExtResizablePropertySheet::SetupSheet()
         }
         else if (ClassIs(h, _T("button")))
         {
-            // Buttons keep their distance from the corner, clear of the gripper.
+            // Buttons keep their distance from the corner, clear of the gripper
+            // (themed controls of Vista and later need more room).
             CRect rc;
             ::GetWindowRect(h, &rc);
             ScreenToClient(&rc);
-            ::MoveWindow(h, rc.left - 10, rc.top, rc.Width(), rc.Height(), TRUE);
+            CSize sizeShift = SheetButtonShift();
+            ::MoveWindow(h, rc.left - sizeShift.cx, rc.top - sizeShift.cy, rc.Width(), rc.Height(), TRUE);
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
             AddAnchor(h, CSize(100, 100));
+            if (CWnd::FromHandlePermanent(h) == NULL)
+            {
+                CButtonInSheetHook* pButton = new CButtonInSheetHook;
+                if (!pButton->SubclassWindow(h))
+                    delete pButton;
+            }
         }
     }
     ArrangeActivePage(NULL);
@@ -274,6 +282,13 @@ void CExtResizablePropertySheet::FinishSheetSetup()
     SetWindowPos(NULL, 0, 0, 0, 0,
         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOCOPYBITS | SWP_NOOWNERZORDER);
     ArrangeActivePage(NULL);
+}
+
+CSize CExtResizablePropertySheet::SheetButtonShift()
+{
+    if (g_PaintManager.IsWinVistaOrLater() && g_PaintManager.m_UxTheme.IsControlsThemingActive())
+        return CSize(14, 5);
+    return CSize(10, 0);
 }
 
 void CExtResizablePropertySheet::ArrangeActivePage(CPropertyPage* pPage)

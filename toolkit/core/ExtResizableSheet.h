@@ -3,6 +3,7 @@
 
 #include "toolkit/core/ExtBitmap.h"
 #include "toolkit/core/ExtResizable.h"
+#include "toolkit/controls/ExtButton.h"
 
 class CExtResizablePropertyPage : public CExtWA<CExtWS<CExtAPPG<CExtResPP>, 0x12D>>, public CExtHookSink
 {
@@ -43,6 +44,21 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     enum { WM_SHEET_SETUP = WM_USER + 10 };
+    // How far the set-up moves each push button left and up: 10 and 0, or 14 and
+    // 5 on Vista and later while controls are themed.
+    static CSize SheetButtonShift();
+
+    // The toolkit button that replaces each push button of the sheet; it
+    // deletes itself when its window is gone.
+    class CButtonInSheetHook : public CExtButton
+    {
+    protected:
+        void PostNcDestroy() override
+        {
+            CExtButton::PostNcDestroy();
+            delete this;
+        }
+    };
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -564,7 +564,8 @@ COLORREF CExtPaintManager::GetControlTextColor(CDC*, bool, bool, bool, bool, COb
 
 // ---- painters brought by the button, menu, bar, frame and header families.
 // The base bodies below draw nothing (or the plainest classic form); the
-// themes of those families override them. ----
+// themes of those families override them. The menu pieces are drawn in
+// ExtPaintManagerMenuItems.cpp. ----
 
 void CExtPaintManager::PaintDockerBkgnd(CDC&, CObject*, LPARAM, const RECT&) {}
 int CExtPaintManager::PaintToolBarExpandButton(CDC&, const RECT&, bool, bool, bool, bool, bool, CObject*, LPARAM,
@@ -572,40 +573,17 @@ int CExtPaintManager::PaintToolBarExpandButton(CDC&, const RECT&, bool, bool, bo
 {
     return 0;
 }
-void CExtPaintManager::PaintMenuExpandItem(CDC&, const RECT&, bool, bool, CObject*, LPARAM) {}
-void CExtPaintManager::PaintMenuScrollArrowButton(CDC&, bool, bool, bool, const RECT&, CObject*, LPARAM) {}
-void CExtPaintManager::PaintMenuTearOffButton(CDC&, const RECT&, bool, bool, CObject*, LPARAM) {}
 void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     dc.Draw3dRect(&rc, GetColor(1009, pHelper, lParam), GetColor(1009, pHelper, lParam));
 }
-void CExtPaintManager::PaintIcon(CDC&, bool, CExtCmdIcon*, const RECT&, bool, bool, bool, INT, bool, RECT*, RECT*,
-                                 RECT*, COLORREF)
-{
-}
 void CExtPaintManager::PaintNcAreaButton(CDC&, const RECT&, bool, bool, CObject*, NcAreaButtonPaintData_t&) {}
 void CExtPaintManager::PaintSysCmdGlyph(CDC&, UINT, const RECT&, bool, bool, bool, COLORREF) {}
-void CExtPaintManager::PaintPushButton(CDC&, PushButtonPaintData_t&) {}
-void CExtPaintManager::PaintPushButtonMdiRight(CDC&, PushButtonPaintData_t&) {}
-void CExtPaintManager::PaintPushButtonText(CDC&, RECT&, PushButtonPaintData_t&) {}
-void CExtPaintManager::PaintPushButtonIcon(CDC&, RECT&, RECT&, RECT&, PushButtonPaintData_t&) {}
-SIZE CExtPaintManager::GetCheckButtonBoxSize(CDC&, CheckRadioPaintData_t&) const { return SIZE{13, 13}; }
-SIZE CExtPaintManager::GetRadioButtonBoxSize(CDC&, CheckRadioPaintData_t&) const { return SIZE{13, 13}; }
-void CExtPaintManager::PaintCheckOrRadioButtonText(CDC&, CheckRadioPaintData_t&, int, int, RECT& rcBox)
-{
-    ::SetRectEmpty(&rcBox);
-}
-void CExtPaintManager::PaintCheckButtonBox(CDC&, CheckRadioPaintData_t&) {}
-void CExtPaintManager::PaintRadioButtonBox(CDC&, CheckRadioPaintData_t&) {}
-void CExtPaintManager::PaintCheckButton(CDC&, CheckRadioPaintData_t&) {}
-void CExtPaintManager::PaintRadioButton(CDC&, CheckRadioPaintData_t&) {}
+// Push buttons, check boxes and radio buttons: ExtPaintButtons.cpp.
 void CExtPaintManager::PaintInsertionMark(CDC&, const RECT&, bool, bool) {}
 void CExtPaintManager::PaintDragRect(CDC&, const RECT&) {}
 void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM) {}
-bool CExtPaintManager::PaintMenuItemFull(CDC&, MenuItemPaintData_t&) { return false; }
-void CExtPaintManager::PaintMenuItemIcon(CDC&, MenuItemPaintData_t&) {}
 void CExtPaintManager::PaintMenuItemInPlaceArea(CDC&, MenuItemPaintData_t&) {}
-void CExtPaintManager::PaintMenuItemSeparator(CDC&, const RECT&, int, bool, bool, CObject*, LPARAM) {}
 void CExtPaintManager::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool, CObject* pHelper, LPARAM lParam)
 {
     // Etched line across the middle of the rectangle.
@@ -619,19 +597,43 @@ void CExtPaintManager::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool,
     }
     dc.Draw3dRect(&r, GetColor(COLOR_3DSHADOW, pHelper, lParam), GetColor(COLOR_3DHILIGHT, pHelper, lParam));
 }
-void CExtPaintManager::PaintGripper(CDC&, GripperPaintData_t&) {}
-void CExtPaintManager::PaintDockBarClientArea(CDC&, const RECT&, CObject*, LPARAM) {}
-void CExtPaintManager::PaintEditFrame(CDC&, ControlFramePaintData_t&) {}
+void CExtPaintManager::PaintGripper(CDC&, BarCaptionPaintData_t&) {}
+void CExtPaintManager::PaintDockBarClientArea(CDC&, GripperPaintData_t&) {}
+void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
+{
+    // A sunken two-line edge; a hot or focused enabled field shows a highlight line
+    // with the field colour inside it.
+    RECT rc = data.Rect;
+    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
+        return;
+    bool bEnabled = data.Has(ControlFramePaintData_t::__ENABLED);
+    bool bHot = bEnabled && (data.Has(ControlFramePaintData_t::__HOVER) || data.Has(ControlFramePaintData_t::__FOCUSED));
+    if (bHot) {
+        COLORREF clrHot = GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam);
+        dc.Draw3dRect(&rc, clrHot, clrHot);
+    } else {
+        dc.Draw3dRect(&rc, GetColor(COLOR_3DSHADOW, data.Source, data.LParam),
+                      GetColor(COLOR_3DHILIGHT, data.Source, data.LParam));
+    }
+    ::InflateRect(&rc, -1, -1);
+    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
+        return;
+    if (bHot) {
+        COLORREF clrField = data.Has(ControlFramePaintData_t::__READ_ONLY) ? GetColor(COLOR_3DFACE, data.Source, data.LParam)
+                                                                           : GetColor(COLOR_WINDOW, data.Source, data.LParam);
+        dc.Draw3dRect(&rc, clrField, clrField);
+    } else {
+        dc.Draw3dRect(&rc, GetColor(COLOR_3DDKSHADOW, data.Source, data.LParam),
+                      GetColor(COLOR_3DFACE, data.Source, data.LParam));
+    }
+}
 void CExtPaintManager::PaintComboBox(CDC&, ComboButtonPaintData_t&) {}
 void CExtPaintManager::PaintMenuResizeGripArea(CDC&, const RECT&, const RECT&, CObject*, LPARAM) {}
 SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&) { return SIZE{0, 0}; }
 void CExtPaintManager::PaintDockingCaptionText(CDC&, BarCaptionPaintData_t&) {}
-void CExtPaintManager::PaintPopupMenuBorder(CDC&, const RECT&, CObject*, LPARAM) {}
 void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM) {}
-void CExtPaintManager::PaintJoinedMenuBorder(CDC&, const RECT&, const RECT&, int, CObject*, LPARAM) {}
 void CExtPaintManager::PaintControlBarBorders(CDC&, ControlBarBordersPaintData_t&) {}
 void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&) {}
-void CExtPaintManager::PaintScrollBar(CDC&, PAINTSCROLLBARDATA&) {}
 void CExtPaintManager::ExcludeRegionCorners(CDC&, const RECT&, CObject*, LPARAM) {}
 bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM) { return false; }
 bool CExtPaintManager::PaintProgressBar(CDC&, const RECT&, int, int, int, bool, CObject*, LPARAM) { return false; }

@@ -203,8 +203,8 @@ public:
                                         bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0);
     virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
                                 LPARAM lParam = 0);
-    virtual void PaintGripper(CDC& dc, GripperPaintData_t& data);
-    virtual void PaintDockBarClientArea(CDC& dc, const RECT& rcClient, CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data);
+    virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data);
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data);
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data);
     virtual int GetDropDownButtonWidth(CObject* pHelper = NULL, LPARAM lParam = 0) const;
@@ -524,9 +524,80 @@ public:
     HMODULE m_hUser32;
     FARPROC m_pfnAnimateWindow, m_pfnSetLayeredWindowAttributes, m_pfnUpdateLayeredWindow, m_pfnPrintWindow;
     BYTE m_nLayeredFlags;
+    // Bit 0: toolkit scroll bars over the non-client scroll bars of standard
+    // controls (on by default; never before Windows 2000).
+    BYTE m_nNcScrollBarFlags = 1;
+    bool IsNcScrollBarsEnabled() const { return (m_nNcScrollBarFlags & 1) != 0 && IsWin2000OrLater(); }
 };
 
 extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
+
+// A bar's window frame around its client area (PaintDockBarClientArea).
+struct CExtPaintManager::GripperPaintData_t
+{
+    enum e_flags_t { __FOCUS = 0x01, __FLOATING = 0x02, __RESIZABLE = 0x04, __RESIZABLE_DOCKED = 0x08 };
+    CObject* Source;     // the bar, or the floating mini frame
+    LPARAM LParam;
+    RECT WindowRect;     // window coordinates
+    RECT ClientRect;     // window coordinates
+    BYTE Flags;
+    GripperPaintData_t(CObject* pSource, const RECT& rcWindow, const RECT& rcClient, bool bFocus, bool bFloating,
+                       bool bResizable, bool bResizableDocked)
+        : Source(pSource), LParam(0), WindowRect(rcWindow), ClientRect(rcClient),
+          Flags((BYTE)((bFocus ? __FOCUS : 0) | (bFloating ? __FLOATING : 0) | (bResizable ? __RESIZABLE : 0)
+                       | (bResizableDocked ? __RESIZABLE_DOCKED : 0)))
+    {
+    }
+    bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+};
+
+// A bar's caption or gripper (PaintGripper).
+struct CExtPaintManager::BarCaptionPaintData_t
+{
+    enum e_flags_t { __ACTIVE = 0x01, __FLOATING_CAPTION = 0x02, __SIDE_GRIPPER = 0x04, __RESIZABLE = 0x08 };
+    enum e_flags2_t { __BKGND_PAINTED_A = 0x01, __BKGND_PAINTED = 0x02, __RTL = 0x04, __FLASH_HIGHLIGHT = 0x08 };
+    CObject* Source;     // the bar (a mini frame passes the bar it hosts)
+    LPARAM LParam;
+    RECT CaptionRect;
+    RECT TextRect;       // the caption less the caption buttons
+    BYTE Flags;
+    LPCTSTR Text;        // never null
+    BYTE Flags2;
+    COLORREF FlashTextColor;
+    COLORREF FlashBkColor;
+    BarCaptionPaintData_t(CObject* pSource, const RECT& rcCaption, const RECT& rcText, bool bActive,
+                          bool bFloatingCaption, bool bSideGripper, bool bResizable, LPCTSTR lpszText, bool bRTL)
+        : Source(pSource), LParam(0), CaptionRect(rcCaption), TextRect(rcText),
+          Flags((BYTE)((bActive ? __ACTIVE : 0) | (bFloatingCaption ? __FLOATING_CAPTION : 0)
+                       | (bSideGripper ? __SIDE_GRIPPER : 0) | (bResizable ? __RESIZABLE : 0))),
+          Text(lpszText != NULL ? lpszText : _T("")), Flags2((BYTE)(bRTL ? __RTL : 0)),
+          FlashTextColor((COLORREF)-1), FlashBkColor((COLORREF)-1)
+    {
+    }
+    bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+    bool Has2(BYTE nFlag) const { return (Flags2 & nFlag) != 0; }
+};
+
+// A caption button of a control bar (PaintNcAreaButton).
+struct CExtPaintManager::NcAreaButtonPaintData_t
+{
+    enum e_flags_t { __HOVER = 0x01, __PUSHED = 0x02, __ENABLED = 0x04, __BAR_RESIZABLE = 0x08, __BAR_ACTIVE = 0x10,
+                     __BAR_FLOATING = 0x20 };
+    CObject* source;     // the caption button
+    LPARAM sourceParam;
+    RECT rect;
+    int glyph;           // index into the caption glyph table (1 close, 3 options)
+    BYTE flags;
+    NcAreaButtonPaintData_t(CObject* pSource, const RECT& rc, int nGlyph, bool bHover, bool bPushed, bool bEnabled,
+                            bool bBarResizable, bool bBarActive, bool bBarFloating)
+        : source(pSource), sourceParam(0), rect(rc), glyph(nGlyph),
+          flags((BYTE)((bHover ? __HOVER : 0) | (bPushed ? __PUSHED : 0) | (bEnabled ? __ENABLED : 0)
+                       | (bBarResizable ? __BAR_RESIZABLE : 0) | (bBarActive ? __BAR_ACTIVE : 0)
+                       | (bBarFloating ? __BAR_FLOATING : 0)))
+    {
+    }
+    bool Has(BYTE nFlag) const { return (flags & nFlag) != 0; }
+};
 
 // One popup menu item as the menu hands it to the theme's item painters.
 struct CExtPaintManager::MenuItemPaintData_t
@@ -568,6 +639,107 @@ struct CExtPaintManager::MenuItemPaintData_t
     // The icon when there is one that is not empty.
     CExtCmdIcon* GetIcon() const;
 };
+
+// A push button or any button-like item (PaintPushButton and its parts).
+struct CExtPaintManager::PushButtonPaintData_t
+{
+    CObject* source;
+    LPARAM sourceParam;
+    RECT rect;               // the whole button, drop-down part included
+    LPCTSTR text;            // never null
+    CExtCmdIcon* icon;
+    HFONT font;              // null: the theme's fonts
+    UINT sysCmdGlyph;        // caption glyph painted when there is no icon
+    int textAlign;           // bits 0-1: 0 left, 1 centre, 2 right; 4 top, 8 centre, 16 bottom
+    int iconAlign;
+    RECT faceMargins;
+    RECT iconMargins;
+    RECT textMargins;
+    int focusMode;           // 0 around the text, 1 around the content even without text
+    // first byte
+    bool horizontal : 1;
+    bool flat : 1;
+    bool hover : 1;
+    bool pushed : 1;
+    bool checked : 1;
+    bool indeterminate : 1;
+    bool enabled : 1;
+    bool drawBorder : 1;
+    // second byte
+    bool focused : 1;
+    bool defaultButton : 1;
+    bool dropDown : 1;
+    bool transparentBackground : 1;
+    bool splitDropDown : 1;
+    bool noDropDownArrow : 1;
+    bool dropDownPushed : 1;
+    // third byte
+    bool multiLine : 1;
+    COLORREF textColorDisabled, textColorNormal, textColorHover, textColorPressed;
+    COLORREF iconEffectColor;
+    COLORREF backgroundColor;
+    UINT drawTextFlags;
+    // fourth byte
+    bool flatDisabledText : 1;
+    bool rightToLeft : 1;
+    bool rtlReading : 1;
+
+    PushButtonPaintData_t(CObject* pSource, bool bHorizontal, const RECT& rc, LPCTSTR lpszText, CExtCmdIcon* pIcon,
+                          bool bFlat, bool bHover, bool bPushed, bool bIndeterminate, bool bEnabled,
+                          bool bDrawBorder, bool bFocused, bool bDefaultButton, int nTextAlign, HFONT hFont = NULL,
+                          bool bDropDown = false, UINT nSysCmdGlyph = 0, bool bTransparentBackground = false);
+    bool IsRightToLeft() const;
+};
+
+// A check box or radio button (PaintCheckButton, PaintRadioButton).
+struct CExtPaintManager::CheckRadioPaintData_t
+{
+    // Box state: check state (0 unchecked, 1 checked, 2 indeterminate) plus 3 x
+    // the look (0 normal, 1 pressed, 2 hot, 3 disabled).
+    int boxState;
+    CObject* source;
+    LPARAM sourceParam;
+    RECT rect;
+    LPCTSTR text;            // never null
+    HFONT font;
+    int textAlign;
+    RECT textMargins;
+    bool boxAtRight : 1;
+    bool multiLine : 1;
+    bool hover : 1;
+    bool pushed : 1;
+    bool enabled : 1;
+    bool focused : 1;
+    bool transparentBackground : 1;
+    COLORREF textColorDisabled, textColorNormal, textColorHover, textColorPressed, backgroundColor;
+    RECT boxRect;            // written by the painter: where the box went
+
+    CheckRadioPaintData_t(CObject* pSource, int nBoxState, bool bBoxAtRight, bool bMultiLine, const RECT& rc,
+                          LPCTSTR lpszText, bool bHover, bool bPushed, bool bEnabled, bool bFocused, int nTextAlign,
+                          HFONT hFont = NULL, bool bTransparentBackground = false);
+};
+
+// The frame of an edit-like control (PaintEditFrame).
+struct CExtPaintManager::ControlFramePaintData_t
+{
+    enum e_flags_t { __FRAME = 0x01, __HOVER = 0x02, __ENABLED = 0x04, __FOCUSED = 0x08, __READ_ONLY = 0x10 };
+    CObject* Source;
+    LPARAM LParam;
+    RECT Rect;
+    BYTE Flags;
+    ControlFramePaintData_t(CObject* pSource, const RECT& rc, bool bFrame, bool bHover, bool bEnabled, bool bFocused,
+                            bool bReadOnly)
+        : Source(pSource), LParam(0), Rect(rc),
+          Flags((BYTE)((bFrame ? __FRAME : 0) | (bHover ? __HOVER : 0) | (bEnabled ? __ENABLED : 0)
+                       | (bFocused ? __FOCUSED : 0) | (bReadOnly ? __READ_ONLY : 0)))
+    {
+    }
+    bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+};
+
+// The object that paints itself into a popup menu right now (a push button
+// with its drop-down menu open), else null; themes read it.
+extern CObject* g_pExtObjectPaintedIntoMenu;
 
 // Free mark painters (shadow colour: the colour inverted, nearest colour of the DC).
 void PaintCheckMark(CDC& dc, int x, int y, COLORREF clr);

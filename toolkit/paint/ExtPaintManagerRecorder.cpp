@@ -1,4 +1,5 @@
 #include "toolkit/paint/ExtPaintManagerRecorder.h"
+#include "toolkit/paint/ExtPaintManagerScrollBar.h"
 
 void CExtPaintManagerRecorder::Record(const char* lpszName, const RECT* pRect, CObject* pHelper)
 {
@@ -28,18 +29,40 @@ const CExtPaintManagerRecorder::Call* CExtPaintManagerRecorder::Last(const char*
     return NULL;
 }
 
-void CExtPaintManagerRecorder::PaintPushButton(CDC&, PushButtonPaintData_t&) { Record("PaintPushButton", NULL, NULL); }
-void CExtPaintManagerRecorder::PaintCheckButton(CDC&, CheckRadioPaintData_t&)
+void CExtPaintManagerRecorder::PaintPushButton(CDC&, PushButtonPaintData_t& data)
 {
-    Record("PaintCheckButton", NULL, NULL);
+    Record("PaintPushButton", &data.rect, data.source);
 }
-void CExtPaintManagerRecorder::PaintRadioButton(CDC&, CheckRadioPaintData_t&)
+void CExtPaintManagerRecorder::PaintCheckButton(CDC&, CheckRadioPaintData_t& data)
 {
-    Record("PaintRadioButton", NULL, NULL);
+    Record("PaintCheckButton", &data.rect, data.source);
 }
-void CExtPaintManagerRecorder::PaintEditFrame(CDC&, ControlFramePaintData_t&) { Record("PaintEditFrame", NULL, NULL); }
+void CExtPaintManagerRecorder::PaintRadioButton(CDC&, CheckRadioPaintData_t& data)
+{
+    Record("PaintRadioButton", &data.rect, data.source);
+}
+void CExtPaintManagerRecorder::PaintEditFrame(CDC&, ControlFramePaintData_t& data)
+{
+    Record("PaintEditFrame", &data.Rect, data.Source);
+}
 void CExtPaintManagerRecorder::PaintComboBox(CDC&, ComboButtonPaintData_t&) { Record("PaintComboBox", NULL, NULL); }
-void CExtPaintManagerRecorder::PaintGripper(CDC&, GripperPaintData_t&) { Record("PaintGripper", NULL, NULL); }
+void CExtPaintManagerRecorder::PaintGripper(CDC&, BarCaptionPaintData_t& data)
+{
+    Record("PaintGripper", &data.CaptionRect, data.Source);
+}
+void CExtPaintManagerRecorder::PaintDockBarClientArea(CDC&, GripperPaintData_t& data)
+{
+    Record("PaintDockBarClientArea", &data.ClientRect, data.Source);
+}
+void CExtPaintManagerRecorder::PaintNcAreaButton(CDC&, const RECT& rc, bool, bool, CObject* pHelper,
+                                                 NcAreaButtonPaintData_t&)
+{
+    Record("PaintNcAreaButton", &rc, pHelper);
+}
+void CExtPaintManagerRecorder::PaintBarNcSplitter(CDC&, const RECT& rcSplitter, bool, CObject* pBar, LPARAM)
+{
+    Record("PaintBarNcSplitter", &rcSplitter, pBar);
+}
 void CExtPaintManagerRecorder::PaintControlBarBorders(CDC&, ControlBarBordersPaintData_t&)
 {
     Record("PaintControlBarBorders", NULL, NULL);
@@ -53,7 +76,13 @@ bool CExtPaintManagerRecorder::PaintMenuItemFull(CDC&, MenuItemPaintData_t&)
     Record("PaintMenuItemFull", NULL, NULL);
     return m_bAnswer;
 }
-void CExtPaintManagerRecorder::PaintScrollBar(CDC&, PAINTSCROLLBARDATA&) { Record("PaintScrollBar", NULL, NULL); }
+void CExtPaintManagerRecorder::PaintScrollBar(CDC&, PAINTSCROLLBARDATA& data)
+{
+    Record("PaintScrollBar", &data.m_rcBar, data.m_pScrollBar);
+    m_nLastScrollBarArea = data.m_nHitArea;
+    m_nLastScrollBarDataFlags = data.m_nFlags;
+    m_rcLastScrollBarThumb = data.m_rcThumb;
+}
 void CExtPaintManagerRecorder::PaintHeaderItem(HeaderItemPaintData_t&) { Record("PaintHeaderItem", NULL, NULL); }
 void CExtPaintManagerRecorder::PaintDockerBkgnd(CDC&, CObject* pHelper, LPARAM, const RECT& rc)
 {

@@ -19,6 +19,10 @@ public:
     std::vector<Call> m_calls;
     // The answer of the painters that report whether they painted.
     bool m_bAnswer = true;
+    // The hit area, flags and thumb of the last scroll bar painted.
+    int m_nLastScrollBarArea = -2;
+    BYTE m_nLastScrollBarDataFlags = 0;
+    RECT m_rcLastScrollBarThumb = {0, 0, 0, 0};
 
     void Clear() { m_calls.clear(); }
     int Count(const char* lpszName) const;
@@ -29,7 +33,12 @@ public:
     virtual void PaintRadioButton(CDC& dc, CheckRadioPaintData_t& data) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
-    virtual void PaintGripper(CDC& dc, GripperPaintData_t& data) override;
+    virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
+    virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
+    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                   NcAreaButtonPaintData_t& data) override;
+    virtual void PaintBarNcSplitter(CDC& dc, const RECT& rcSplitter, bool bHorz, CObject* pBar,
+                                    LPARAM lParam = 0) override;
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
     virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override;
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;

@@ -4,6 +4,7 @@
 #include "toolkit/core/ExtNcFrame.h"
 #include "toolkit/core/ExtResizable.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "NcFrameTestSkin.h"
 
 #include <gtest/gtest.h>
 
@@ -12,63 +13,27 @@
 
 namespace {
 
-const int B = 4;       // border width of the test skin
-const int CAP = 24;    // caption height of the test skin
-const int BTN = 20;    // caption button size
+using namespace NcSkinTest;
+
 const COLORREF CLR_ACTIVE = RGB(0, 0, 200), CLR_INACTIVE = RGB(128, 128, 128);
 const COLORREF CLR_STATE[4] = {RGB(0, 0, 0), RGB(0, 160, 0), RGB(255, 255, 0), RGB(255, 0, 0)};
 
-SIZE WindowSize(const CObject* pFrame)
-{
-    RECT rc = {0, 0, 0, 0};
-    const CWnd* pWnd = static_cast<const CWnd*>(pFrame);
-    if (pWnd != NULL && pWnd->GetSafeHwnd() != NULL)
-        ::GetWindowRect(pWnd->GetSafeHwnd(), &rc);
-    SIZE sz = {rc.right - rc.left, rc.bottom - rc.top};
-    return sz;
-}
-
-// A theme that skins every frame: 4-pixel borders, a 24-pixel caption with
-// close, maximize and minimize buttons at the right, solid colours.
-class CSkinPM : public CExtPaintManager
+// The test skin painted in solid colours, with all hit rectangles.
+class CSkinPM : public CSkinLayoutPM
 {
 public:
     mutable int m_nRegions = 0;
     mutable int m_nPaints = 0;
     mutable int m_arrLastStates[4] = {-1, -1, -1, -1}; // help, minimize, maximize, close
-    bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM) const override
-    {
-        return pFrame != NULL && static_cast<const CWnd*>(pFrame)->GetSafeHwnd() != NULL;
-    }
     HRGN NcFrame_GenerateSkinFrameRegion(const RECT& rc, const CObject*, LPARAM) const override
     {
         ++m_nRegions;
         return ::CreateRectRgn(rc.left, rc.top, rc.right, rc.bottom);
     }
-    int NcFrame_GetCaptionHeight(bool, const CObject*, LPARAM) const override { return CAP; }
-    void NcFrame_GetFrameBorders(RECT& rc, bool, const CObject*, LPARAM) const override
-    {
-        ::SetRect(&rc, B, B, B, B);
-    }
-    void NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT& rcIcon, RECT& rcText, RECT& rcHelp,
-                            RECT& rcMin, RECT& rcMax, RECT& rcClose, const CObject* pFrame, const MINMAXINFO*,
-                            LPARAM) const override
-    {
-        SIZE sz = WindowSize(pFrame);
-        int y = B + (CAP - BTN) / 2;
-        ::SetRect(&rcIcon, B + 2, y, B + 2 + 16, y + 16);
-        ::SetRect(&rcClose, sz.cx - B - 2 - BTN, y, sz.cx - B - 2, y + BTN);
-        rcMax = rcClose;
-        ::OffsetRect(&rcMax, -(BTN + 2), 0);
-        rcMin = rcMax;
-        ::OffsetRect(&rcMin, -(BTN + 2), 0);
-        ::SetRectEmpty(&rcHelp);
-        ::SetRect(&rcText, rcIcon.right + 4, B, rcMin.left - 4, B + CAP);
-    }
     RECT NcFrame_GetHtRect(RECT& rc, UINT nHT, bool, bool, bool, const CExtCmdIcon*, const CObject* pFrame,
                            const MINMAXINFO*, LPARAM) const override
     {
-        SIZE sz = WindowSize(pFrame);
+        SIZE sz = FrameSize(pFrame);
         int w = sz.cx, h = sz.cy;
         switch (nHT)
         {
@@ -121,20 +86,6 @@ void FakeCursor(int x, int y)
     g_ptCursor.y = y;
 }
 
-void Pump(int nRounds = 5)
-{
-    for (int i = 0; i < nRounds; ++i)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(10);
-    }
-}
-
 // A top-level window with the template; counts the drag notifications.
 class CTestFrameWnd : public CExtNCW<CWnd>
 {
@@ -179,33 +130,21 @@ public:
     }
 };
 
-class SkinnedFrame : public ::testing::Test
+class SkinnedFrame : public SkinFixture
 {
 protected:
     CSkinPM* m_pPM = NULL;
-    bool (*m_pfnSavedComposition)() = NULL;
-    static bool CompositionOff() { return false; }
-    static bool CompositionOn() { return true; }
     void SetUp() override
     {
         // The desktop may be composed or not; each test says which.
-        m_pfnSavedComposition = CExtPmBridge::g_pfnIsCompositionEnabled;
-        CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOff;
+        SkinFixture::SetUp();
         m_pPM = new CSkinPM;
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(m_pPM));
     }
     void TearDown() override
     {
-        g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
-        CExtPmBridge::g_pfnIsCompositionEnabled = m_pfnSavedComposition;
+        SkinFixture::TearDown();
         FakeCursor(-1000, -1000);
-    }
-    static POINT ScreenPoint(HWND hWnd, int x, int y)
-    {
-        RECT rc;
-        ::GetWindowRect(hWnd, &rc);
-        POINT pt = {rc.left + x, rc.top + y};
-        return pt;
     }
     static LRESULT HitTestAt(HWND hWnd, int x, int y)
     {

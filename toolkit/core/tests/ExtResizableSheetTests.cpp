@@ -196,3 +196,33 @@ TEST(ResizableSheet, ExteriorWizardPageShowsTheWatermark)
     ::ReleaseDC(page.m_hWnd, hDC);
     sheet.DestroyWindow();
 }
+
+TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
+{
+    // The same pages in the platform's sheet give the buttons' first places.
+    CPropertyPage q1(720), q2(730);
+    CPropertySheet plain(_T("Einstellungen"));
+    plain.AddPage(&q1);
+    plain.AddPage(&q2);
+    ASSERT_TRUE(plain.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    CRect rcPlainOk = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDOK));
+    CRect rcPlainCancel = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDCANCEL));
+    plain.DestroyWindow();
+
+    CListPage p1(720), p2(730);
+    CExtResizablePropertySheet sheet(_T("Einstellungen"));
+    sheet.AddPage(&p1);
+    sheet.AddPage(&p2);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    ASSERT_TRUE(sheet.IsSheetSetUp());
+    CSize shift = CExtResizablePropertySheet::SheetButtonShift();
+    // This display runs without visual styles: the classic shift.
+    EXPECT_EQ(shift, CSize(10, 0));
+    CRect rcOk = RectIn(sheet.m_hWnd, ::GetDlgItem(sheet.m_hWnd, IDOK));
+    CRect rcCancel = RectIn(sheet.m_hWnd, ::GetDlgItem(sheet.m_hWnd, IDCANCEL));
+    EXPECT_EQ(rcOk.TopLeft(), rcPlainOk.TopLeft() - shift);
+    EXPECT_EQ(rcCancel.TopLeft(), rcPlainCancel.TopLeft() - shift);
+    EXPECT_TRUE((::GetWindowLong(::GetDlgItem(sheet.m_hWnd, IDOK), GWL_STYLE) & WS_CLIPSIBLINGS) != 0);
+    sheet.DestroyWindow();
+}

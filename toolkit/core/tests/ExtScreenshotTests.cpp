@@ -4,36 +4,10 @@
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
+#include "TestUtil.h"
 #include <string>
 
 namespace {
-
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 20; i++)
-    {
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(20);
-    }
-}
-
-// The window is read back from the screen: Wine hands a window's painting to
-// the display only while its thread looks for messages, so the thread pumps
-// after the redraw (a plain sleep left the last painted control out).
-bool SaveWindowShot(HWND hWnd, const std::string& path)
-{
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump();
-    RECT rc;
-    ::GetWindowRect(hWnd, &rc);
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    return afxtest::SaveScreenBmp(rc, cx, cy, path);
-}
 
 class CShotBox : public CExtMsgBox
 {
@@ -51,7 +25,7 @@ public:
     {
         if (message == WM_APP + 7)
         {
-            Pump();
+            PumpMessages();
             m_bSaved = SaveWindowShot(m_hWnd, m_path);
             EndDialog(IDCANCEL);
             return 0;
@@ -64,12 +38,8 @@ public:
 
 TEST(Screenshot, ResizableDialogAndMessageBox)
 {
-    const char* dir = getenv("VELK_SHOT_DIR");
-    if (dir == NULL || *dir == 0)
+    if (ShotPath("").empty())
         GTEST_SKIP() << "VELK_SHOT_DIR not set";
-    std::string base = dir;
-    if (base[0] == '/')
-        base = "Z:" + base;
     CExtResizableDialog dlg;
     ASSERT_TRUE(dlg.Create(700, NULL));
     dlg.AddAnchor(702, CSize(0, 0), CSize(100, 100));
@@ -80,15 +50,15 @@ TEST(Screenshot, ResizableDialogAndMessageBox)
     ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 1: 500 kBit/s");
     ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 2: 250 kBit/s");
     dlg.SetWindowPos(NULL, 20, 20, 520, 360, SWP_NOZORDER | SWP_SHOWWINDOW);
-    Pump();
+    PumpMessages();
     dlg.SetWindowPos(NULL, 0, 0, 540, 380, SWP_NOZORDER | SWP_NOMOVE);
-    Pump();
-    EXPECT_TRUE(SaveWindowShot(dlg.m_hWnd, base + "/resizable-dialog.bmp"));
+    PumpMessages();
+    EXPECT_TRUE(SaveWindowShot(dlg.m_hWnd, ShotPath("resizable-dialog.bmp")));
     dlg.DestroyWindow();
 
     CShotBox box(_T("Die Messung läuft noch.\nSoll sie wirklich abgebrochen werden?"),
         MB_YESNOCANCEL | __EXT_MB_DO_NOT_ASK_AGAIN | __EXT_MB_NO_SOUND);
-    box.m_path = base + "/message-box.bmp";
+    box.m_path = ShotPath("message-box.bmp");
     box.DoModal();
     EXPECT_TRUE(box.m_bSaved);
 }

@@ -1,0 +1,35 @@
+// Helpers shared by the control bar sources (not part of the bar's interface).
+#pragma once
+
+#include "toolkit/bars/ExtControlBar.h"
+
+namespace ExtBarImpl {
+
+// True when the object's class (or a base) has this run-time class name.
+// Classes of the dock layer (dock bars, containers, mini frames) and of the
+// menu layer are tested by name, so the bar works before they exist.
+bool IsKindOfName(const CObject* pObject, LPCSTR lpszClass);
+inline bool IsKindOfName(HWND hWnd, LPCSTR lpszClass)
+{
+    return IsKindOfName(CWnd::FromHandlePermanent(hWnd), lpszClass);
+}
+// A toolkit dock bar ("CExtDockBar" and its kinds).
+inline bool IsExtDockBar(const CObject* p) { return IsKindOfName(p, "CExtDockBar"); }
+inline bool IsDynDockBar(const CObject* p) { return IsKindOfName(p, "CExtDockDynBar"); }
+inline bool IsDynControlBar(const CObject* p) { return IsKindOfName(p, "CExtDynControlBar"); }
+inline bool IsExtMiniDockFrame(const CObject* p) { return IsKindOfName(p, "CExtMiniDockFrameWnd"); }
+// A toolkit popup menu is being tracked.
+bool IsMenuTracking();
+// Dispatches the queued messages of the thread (a quit is posted again),
+// then with bIdle runs the thread's idle processing until it is done.
+void PumpPendingMessages(bool bIdle);
+// Both windows valid (and enabled, visible as asked) and the first one's
+// popup-or-visible ancestor chain reaches the second one.
+bool WindowsShareVisibleAncestor(HWND hWnd, HWND hWndOther, bool bEnabled, bool bVisible, bool bFailWhileMenu);
+// The frame above a mini frame, else the frame itself.
+CFrameWnd* SkipMiniFrame(CFrameWnd* pFrame);
+// Loads a bar string through the resource manager with the toolkit's
+// resource module selected; lpszDefault when it is missing.
+CString LoadBarString(UINT nID, LPCTSTR lpszDefault);
+
+} // namespace ExtBarImpl

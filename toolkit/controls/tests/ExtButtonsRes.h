@@ -1,0 +1,23 @@
+// Resource ids of the button, check box and radio button tests (1000 to 1199).
+#pragma once
+
+#define IDD_BTN_DEMO 1000
+#define IDC_BTN_OK 1001
+#define IDC_BTN_CANCEL 1002
+#define IDC_BTN_MENU 1003
+#define IDC_BTN_AUTOCHECK 1004
+#define IDC_BTN_AUTO3STATE 1005
+#define IDC_BTN_CHECK 1006
+#define IDC_BTN_RADIO1 1007
+#define IDC_BTN_RADIO2 1008
+#define IDC_BTN_RADIO3 1009
+#define IDC_BTN_RADIO4 1010
+#define IDC_BTN_END 1011
+#define IDC_BTN_PUSHLIKE 1012
+#define IDC_BTN_DISABLED 1013
+#define IDC_BTN_DISABLEDCHECK 1014
+#define IDC_BTN_GROUPBOX 1015
+#define IDC_BTN_RADIOLIKE 1016
+#define IDR_BTN_MENU 1100
+#define ID_BTN_CMD_FIRST 1101
+#define ID_BTN_CMD_SECOND 1102

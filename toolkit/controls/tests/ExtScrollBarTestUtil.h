@@ -1,0 +1,146 @@
+// Helpers of the scroll bar tests: a parent that notes the scroll
+// notifications it receives, and scripted mouse input posted to a window
+// while a tracking loop runs.
+#pragma once
+
+#include <afxwin.h>
+
+#include <functional>
+#include <vector>
+
+#include "ExtLabelEditTestUtil.h"
+
+namespace sbtest {
+
+struct Note
+{
+    UINT nMsg;
+    UINT nCode;
+    int nPos;
+    HWND hWndFrom;
+};
+
+class CNoteParent : public CWnd
+{
+public:
+    std::vector<Note> m_notes;
+    bool CreateParent(int x, int y, int cx, int cy)
+    {
+        LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW),
+                                                (HBRUSH)(COLOR_BTNFACE + 1));
+        return CreateEx(WS_EX_TOPMOST, lpszClass, _T("Scroll bar test"), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                        x, y, cx, cy, NULL, NULL) != FALSE;
+    }
+    std::vector<UINT> Codes() const
+    {
+        std::vector<UINT> v;
+        for (const Note& n : m_notes)
+            v.push_back(n.nCode);
+        return v;
+    }
+    bool HasCode(UINT nCode) const
+    {
+        for (const Note& n : m_notes)
+            if (n.nCode == nCode)
+                return true;
+        return false;
+    }
+    int CountCode(UINT nCode) const
+    {
+        int k = 0;
+        for (const Note& n : m_notes)
+            k += n.nCode == nCode;
+        return k;
+    }
+    ~CNoteParent() override
+    {
+        if (m_hWnd != NULL)
+            DestroyWindow();
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_HSCROLL || message == WM_VSCROLL) {
+            m_notes.push_back({message, LOWORD(wParam), (int)HIWORD(wParam), (HWND)lParam});
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+inline CRect ChildRc(CWnd& parent, CWnd& child)
+{
+    return CRect(afxtest::ChildRect(parent, child));
+}
+
+// The thread's own state of the left button (what GetKeyState answers).
+inline void SetLeftButtonState(bool bDown)
+{
+    BYTE ks[256];
+    ::GetKeyboardState(ks);
+    ks[VK_LBUTTON] = bDown ? 0x80 : 0;
+    ks[VK_RBUTTON] = 0;
+    ks[VK_MBUTTON] = 0;
+    ::SetKeyboardState(ks);
+}
+
+inline void PostMouse(HWND hWnd, UINT message, POINT pt, WPARAM nFlags)
+{
+    ::PostMessage(hWnd, message, nFlags, MAKELPARAM((WORD)(short)pt.x, (WORD)(short)pt.y));
+}
+
+// Steps run at given times from a thread timer, so that they also run
+// while a modal loop dispatches the thread's messages.
+class Script
+{
+public:
+    Script() { g_pScript = this; }
+    ~Script()
+    {
+        if (m_nTimer != 0)
+            ::KillTimer(NULL, m_nTimer);
+        g_pScript = NULL;
+    }
+    void At(DWORD nMs, std::function<void()> fn) { m_steps.push_back({nMs, fn, false}); }
+    void Start()
+    {
+        m_nStart = ::GetTickCount();
+        m_nTimer = ::SetTimer(NULL, 0, 10, &Script::TimerProc);
+    }
+    bool Done() const
+    {
+        for (const Step& s : m_steps)
+            if (!s.bDone)
+                return false;
+        return true;
+    }
+
+private:
+    struct Step
+    {
+        DWORD nMs;
+        std::function<void()> fn;
+        bool bDone;
+    };
+    std::vector<Step> m_steps;
+    DWORD m_nStart = 0;
+    UINT_PTR m_nTimer = 0;
+    static inline Script* g_pScript = NULL;
+    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (g_pScript == NULL)
+            return;
+        DWORD nNow = ::GetTickCount() - g_pScript->m_nStart;
+        for (Step& s : g_pScript->m_steps) {
+            if (s.bDone || s.nMs > nNow)
+                continue;
+            s.bDone = true;
+            s.fn();
+            if (g_pScript == NULL)
+                return;
+        }
+    }
+};
+
+} // namespace sbtest

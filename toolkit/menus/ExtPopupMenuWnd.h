@@ -1,0 +1,548 @@
+// The toolkit's owner-drawn popup menu: its items, layout, painting,
+// placement, and the process-wide menu site that tracks one menu chain at a
+// time through thread hooks.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+#include <afxwin.h>
+#include <afxgdi.h>
+#include <afxctl.h>
+
+#include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/menus/ExtPopupBaseWnd.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
+class CExtCmdItem;
+class CExtPaintManager;
+class CExtPopupMenuWnd;
+class CExtPopupMenuSite;
+class CExtPopupMenuTipWnd;
+
+class CExtPopupMenuWnd : public CExtPopupBaseWnd, public IExtPaintPopupMenu
+{
+    DECLARE_DYNCREATE(CExtPopupMenuWnd)
+public:
+    class CInPlaceEditWnd;
+    struct MENUITEMDATA;
+
+    typedef bool (*PFN_BEFORE_COMMAND)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
+    typedef void (*PFN_CLICK)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
+    typedef bool (*PFN_INPLACE)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem, LPARAM lCookie);
+
+    // Track flags (TrackPopupMenu).
+    enum e_track_flags_t : DWORD
+    {
+        TPMX_ALIGN_MASK = 0x0000000F,
+        TPMX_RIGHTALIGN = 1, TPMX_CENTERALIGN = 2, TPMX_LEFTALIGN = 3,
+        TPMX_BOTTOMALIGN = 4, TPMX_VCENTERALIGN = 5, TPMX_TOPALIGN = 6,
+        TPMX_COMBINE_ANY = 0x00000010,
+        TPMX_COMBINE_DEFAULT = 0x00000020,
+        TPMX_COMBINE_MASK = 0x00000030,
+        TPMX_SELECT_ANY = 0x00000040,
+        TPMX_DO_MESSAGE_LOOP = 0x00000080,
+        TPMX_NO_HIDE_RARELY = 0x00000100,
+        TPMX_NO_WM_COMMAND = 0x00000200,
+        TPMX_NO_CMD_UI = 0x00000400,
+        TPMX_OWNERDRAW_FIXED = 0x00000800,
+        TPMX_NO_SHADOWS = 0x00001000,
+        TPMX_HELP_MODE = 0x00002000,
+        TPMX_HOSTED = 0x00004000,
+        TPMX_FORCE_NO_ANIMATION = 0x00008000,
+        TPMX_PALETTE = 0x00010000,
+        TPMX_PALETTE_BKGND = 0x00020000,
+        TPMX_TEAROFF = 0x00040000,
+        TPMX_NO_SITE = 0x00080000,
+        TPMX_FADE_OUT = 0x00100000,
+        TPMX_FOOTER = 0x00200000,
+        TPMX_FOOTER_BUTTON1 = 0x00400000,
+        TPMX_FOOTER_BUTTON2 = 0x00800000,
+        TPMX_CANCELLED = 0x01000000,
+        TPMX_NO_ANIMATION = 0x02000000,
+        TPMX_RESIZABLE = 0x04000000,
+        TPMX_RESIZABLE_V = 0x08000000,
+        TPMX_NO_ACCEL_TEXT = 0x20000000,
+        TPMX_PASS_BUSY_CLICKS = 0x40000000,
+    };
+    // m_nMenuFlags
+    enum : BYTE
+    {
+        __MF_TOP = 0x01, __MF_SCROLLING = 0x02, __MF_HIDDEN_ITEMS = 0x04, __MF_EXPANDED = 0x08,
+        __MF_COVERED = 0x10, __MF_DELAYED_CLOSE = 0x20,
+    };
+    // Service-area codes of HitTest and GetItemRect.
+    enum : int
+    {
+        IDX_NOTHING = -1, IDX_SCROLL_UP = -2, IDX_SCROLL_DOWN = -3, IDX_EXPAND = -4, IDX_TEAROFF = -5,
+        IDX_FOOTER1 = -6, IDX_FOOTER2 = -7,
+    };
+    // Navigation codes of FindNavigationTarget.
+    enum : int
+    {
+        NAV_FIRST_OR_EXPAND = -100, NAV_CURRENT = -101, NAV_NEXT = -102, NAV_PREV = -103,
+        NAV_PALETTE_DOWN = -104, NAV_PALETTE_UP = -105, NAV_PAGE_UP = -106, NAV_PAGE_DOWN = -107,
+    };
+    // Timers.
+    enum : UINT
+    {
+        ID_TIMER_DELAYED_CLOSE = 664, ID_TIMER_DELAYED_OPEN = 667, ID_TIMER_SCROLL = 668,
+        ID_TIMER_EXPAND_HOVER = 670, ID_TIMER_FADE_OUT = 674, ID_TIMER_AUTO_EXPAND = 675,
+    };
+
+    // One item.
+    struct MENUITEMDATA
+    {
+        enum : BYTE { __DF_FOCUSED = 0x01, __DF_DISPLAYED = 0x02, __DF_ALWAYS = 0x04, __DF_NO_LEFT_AREA = 0x10,
+                      __DF_COLUMN_BREAK = 0x20, __DF_DEFAULT = 0x40, __DF_NO_SUBMENU = 0x80 };
+        enum : BYTE { __SF_ALWAYS_ENABLED = 0x01, __SF_APPEARANCE_2 = 0x02, __SF_APPEARANCE_4 = 0x04,
+                      __SF_APPEARANCE_8 = 0x08, __SF_CHECKED = 0x10, __SF_RADIO = 0x20, __SF_ENABLED = 0x40,
+                      __SF_INDETERMINATE = 0x80 };
+        enum : BYTE { __KF_CHECK_AREA = 0x01, __KF_SPECIFIC = 0x02, __KF_EMPTY_TEXT = 0x04,
+                      __KF_ENTER_DEFAULT = 0x08 };
+
+        CExtPopupMenuWnd* m_pPopup;
+        int m_nIndex;
+        UINT m_nCmdID;
+        CString m_sText;
+        CString m_sAccelText;
+        CString m_sTipText;
+        CString m_sExtText;
+        CExtCmdIcon m_icon;
+        int m_nWidth, m_nHeight;
+        RECT m_rcCache0, m_rcCache1;
+        int m_nLeftAreaWidth;
+        int m_nMarginLeft, m_nMarginTop, m_nMarginRight, m_nMarginBottom;
+        BYTE m_nDisplayFlags;
+        BYTE m_nStateFlags;
+        BYTE m_nKindFlags;
+        PFN_BEFORE_COMMAND m_pCbBeforeCommand;
+        PFN_CLICK m_pCbClick;
+        DWORD m_cAccessChar;
+        HWND m_hWndCmdReceiver;
+        CInPlaceEditWnd* m_pInplaceEdit;
+        CString* m_pInplaceValue;
+        PFN_INPLACE m_pCbInplaceValidate, m_pCbInplaceCommit, m_pCbInplaceKey;
+        LPARAM m_lParamInplaceCookie;
+        int m_nInplaceEditWidth;
+        BYTE m_nInplaceFlags;
+        CString m_sInplaceBuffer;
+        CExtPopupMenuWnd* m_pOwner;
+
+        explicit MENUITEMDATA(CExtPopupMenuWnd* pOwner = NULL);
+        MENUITEMDATA(const MENUITEMDATA& other) = default;
+        MENUITEMDATA& operator=(const MENUITEMDATA& other) = default;
+
+        bool IsSeparator() const { return m_nCmdID == 0; }
+        bool IsPopup() const { return m_nCmdID == (UINT)-1; }
+        bool IsSpecific() const { return (m_nKindFlags & __KF_SPECIFIC) != 0; }
+        bool IsDisplayed() const { return (m_nDisplayFlags & (__DF_DISPLAYED | __DF_ALWAYS)) != 0; }
+        bool IsNoLeftArea() const { return (m_nDisplayFlags & __DF_NO_LEFT_AREA) != 0; }
+        bool IsDefault() const { return (m_nDisplayFlags & __DF_DEFAULT) != 0; }
+        bool IsEditItem() const { return m_pInplaceValue != NULL; }
+        bool IsEnabled() const;
+        bool IsChecked() const { return (m_nStateFlags & __SF_CHECKED) != 0; }
+        bool IsRadio() const { return (m_nStateFlags & __SF_RADIO) != 0; }
+        int GetMarginLeft() const { return m_nMarginLeft < 0 ? 1 : m_nMarginLeft; }
+        int GetMarginTop() const { return m_nMarginTop < 0 ? 0 : m_nMarginTop; }
+        int GetMarginRight() const { return m_nMarginRight < 0 ? 1 : m_nMarginRight; }
+        int GetMarginBottom() const { return m_nMarginBottom < 0 ? 1 : m_nMarginBottom; }
+        int GetFullHeight() const { return m_nHeight + GetMarginTop() + GetMarginBottom(); }
+        int GetFullWidth() const { return m_nWidth + GetMarginLeft() + GetMarginRight(); }
+
+        bool Enable(bool bOn);
+        void SetText(LPCTSTR lpszText);
+        void SetAccelText(LPCTSTR lpszText) { m_sAccelText = lpszText != NULL ? lpszText : _T(""); }
+        void SetTipText(LPCTSTR lpszText) { m_sTipText = lpszText != NULL ? lpszText : _T(""); }
+        void SetTextSplit(LPCTSTR lpszText);
+        void UpdateAccessChar();
+        CString GetTipText() const;
+        CString GetInplaceText() const;
+        CExtCmdItem* GetCmdItem() const;
+        CExtCmdIcon* GetIcon();
+        void MeasureItem(CExtPaintManager* pPM);
+    };
+
+    // Command-UI object that updates items before a menu is shown.
+    class CExtPopupMenuCmdUI : public CCmdUI
+    {
+    public:
+        CExtPopupMenuCmdUI(HWND hWndCmdReceiver, CExtPopupMenuWnd* pPopup);
+        void Enable(BOOL bOn = TRUE) override;
+        void SetCheck(int nCheck = 1) override;
+        void SetRadio(BOOL bOn = TRUE) override;
+        void SetText(LPCTSTR lpszText) override;
+        HWND m_hWndCmdReceiver;
+        CExtPopupMenuWnd* m_pPopup;
+        MENUITEMDATA* m_pItem;
+    };
+
+    // One painted item.
+    struct VisibleItemDefinition_t
+    {
+        enum : BYTE { __RARELY = 0x01, __RARELY_PREV = 0x02, __RARELY_NEXT = 0x04, __SEPARATOR = 0x08,
+                      __POPUP = 0x10 };
+        int m_nIndex;
+        BYTE m_nFlags;
+        UINT m_nCmdID;
+        RECT m_rcItem;        // without margins
+        RECT m_rcItemWithMargins;
+        VisibleItemDefinition_t() : m_nIndex(-1), m_nFlags(0), m_nCmdID(0), m_rcItem{0, 0, 0, 0},
+                                    m_rcItemWithMargins{0, 0, 0, 0} {}
+    };
+    typedef CArray<VisibleItemDefinition_t, VisibleItemDefinition_t&> visible_items_t;
+
+    // Records sent to the command receiver.
+    struct PrepareMenuData
+    {
+        enum : BYTE { __ITEMS_CHANGED = 0x01, __CANCEL = 0x02, __ONE_LEVEL = 0x04 };
+        BYTE m_nResult;
+        CExtPopupMenuWnd* m_pPopup;
+    };
+    struct DrawBackgroundData
+    {
+        enum : BYTE { __BKGND_PAINTED = 0x01, __BORDER_PAINTED = 0x02 };
+        CDC* m_pDC;
+        RECT m_rcMenu;
+        BYTE m_nFlags;
+        CExtPopupMenuWnd* m_pPopup;
+    };
+    struct DrawItemData
+    {
+        enum : BYTE { __OFFER = 0x01, __POPUP = 0x02, __RARELY = 0x04, __RARELY_PREV = 0x08, __RARELY_NEXT = 0x10 };
+        CDC* m_pDC;
+        RECT m_rcItem;
+        RECT m_rcItemWithMargins;
+        MENUITEMDATA* m_pItem;
+        CExtPopupMenuWnd* m_pPopup;
+        BYTE m_nFlags;
+    };
+    struct DrawLeftAreaData
+    {
+        CDC* m_pDC;
+        RECT m_rcLeftArea;
+        CExtPopupMenuWnd* m_pPopup;
+    };
+    struct ItemCoveringNotification
+    {
+        enum : BYTE { __OPEN_WITH_FOCUS = 0x01, __SELECT_FIRST = 0x02, __COVERED = 0x04 };
+        CExtPopupMenuWnd* m_pPopup;
+        void* m_pBarButton;
+        int m_nItemIndex;
+        int m_nKind;   // 0 loses the focus, 1 gets it, 2 sub-menu scheduled to open
+        BYTE m_nFlags;
+    };
+    struct TranslateEventData
+    {
+        enum : BYTE { __HANDLED = 0x01, __PASS_ON = 0x02 };
+        CExtPopupMenuWnd* m_pPopup;
+        BYTE m_nFlags;
+        UINT m_nKeyOrMessage;
+        WPARAM m_nValue1;
+        LPARAM m_nValue2;
+    };
+    struct InstantiateRequest
+    {
+        CRuntimeClass* m_pClass;
+        CExtPopupMenuWnd* m_pOwner;
+        LPVOID m_pCookie;
+        CExtPopupMenuWnd* m_pResult;
+    };
+
+    CExtPopupMenuWnd();
+    ~CExtPopupMenuWnd() override;
+
+    // ---- items and building ----
+    virtual HWND GetCmdReceiverHWND();
+    virtual bool LoadMenuResource(HWND hWndCmdReceiver, UINT nResourceId, bool bPopOver = true,
+                                  bool bNoRefToCmdMngr = false);
+    virtual HMENU ExportToHMENU(bool bRecursive = true);
+    virtual bool UpdateFromMenu(HWND hWndCmdReceiver, CMenu* pMenu, bool bPopOver = true, bool bTopLevel = true,
+                                bool bNoRefToCmdMngr = false);
+    virtual bool UpdateMdiWindowsMenu(CWnd* pFrame = NULL);
+    virtual void SetCmdReceiverForItems(HWND hWndCmdReceiver, bool bOnlyThisLevel = false);
+    virtual int ItemGetCount() const;
+    virtual UINT ItemGetCmdID(int nPos) const;
+    virtual CExtCmdIcon& ItemGetIcon(int nPos);
+    virtual CString ItemGetText(int nPos) const;
+    virtual CString ItemGetAccelText(int nPos) const;
+    virtual int ItemFindByCmdID(UINT nCmdID, int nStartAfter = -1) const;
+    virtual bool ItemSetPopupIcon(int nPos, const CExtCmdIcon& icon);
+    virtual bool ItemSetText(int nPos, LPCTSTR lpszText);
+    virtual bool ItemSetAccelText(int nPos, LPCTSTR lpszText);
+    virtual CExtPopupMenuWnd* ItemGetPopup(int nPos);
+    virtual bool ItemIsDisplayed(int nPos) const;
+    virtual void ItemSetAlwaysDisplayed(int nPos, bool bOn = true);
+    virtual bool ItemRemove(int nPos = -1);
+    virtual int ItemRemoveAllSeparators();
+    virtual bool ItemGetColumnBreak(int nPos) const;
+    virtual void ItemSetColumnBreak(int nPos, bool bOn = true);
+    virtual bool ItemGetNoLeftArea(int nPos) const;
+    virtual void ItemSetNoLeftArea(int nPos, bool bOn = true);
+    virtual bool ItemIsEnabled(int nPos) const;
+    virtual void ItemEnable(int nPos, bool bOn = true);
+    virtual bool ItemIsDefault(int nPos) const;
+    virtual void ItemSetDefault(int nPos, bool bOn = true);
+    virtual bool ItemIsEnterDefault(int nPos) const;
+    virtual void ItemSetEnterDefault(int nPos, bool bOn = true);
+    virtual bool ItemGetAppearanceBit(int nPos) const;
+    virtual void ItemSetAppearanceBit(int nPos, bool bOn = true);
+    virtual bool ItemInsert(UINT nCmdID, int nPos = -1, LPCTSTR lpszText = NULL, const CExtCmdIcon* pIcon = NULL,
+                            HWND hWndCmdReceiver = NULL);
+    virtual bool ItemInsertSpecific(UINT nCmdID, int nPos = -1, LPCTSTR lpszText = NULL,
+                                    LPCTSTR lpszAccelText = NULL, const CExtCmdIcon* pIcon = NULL, int nCheck = 0,
+                                    HWND hWndCmdReceiver = NULL);
+    virtual bool ItemInsertPopup(CExtPopupMenuWnd* pPopup, int nPos = -1, LPCTSTR lpszText = NULL,
+                                 const CExtCmdIcon* pIcon = NULL);
+    virtual int ItemFindByAccessChar(TCHAR chrAccess, int nStartAfter = -1, bool bWrap = true,
+                                     bool bDisplayedOnly = true) const;
+    virtual int ItemFindByText(LPCTSTR lpszText, int nStartAfter = -1) const;
+    virtual bool IsAllItemsHidden() const;
+    virtual bool CreatePopupMenu(HWND hWndCmdReceiver);
+    virtual bool BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmdMngr = false);
+    virtual void UpdateCmdUI();
+    virtual void SyncItems();
+    virtual void SyncItemsPalette();
+    virtual void AdjustPaletteColumnBreaks(bool bAuto, int nFirst = 0, int nLast = -1);
+    virtual void ItemInsertRecord(int nPos, MENUITEMDATA& mi);
+
+    MENUITEMDATA& ItemGetInfo(int nPos);
+    const MENUITEMDATA& ItemGetInfo(int nPos) const;
+    bool ItemInsertWithIcon(UINT nCmdID, int nPos, LPCTSTR lpszText, HICON hIcon, HWND hWndCmdReceiver = NULL);
+    bool ItemInsertSpecificWithIcon(UINT nCmdID, int nPos, LPCTSTR lpszText, LPCTSTR lpszAccelText, HICON hIcon,
+                                    int nCheck = 0, HWND hWndCmdReceiver = NULL);
+    void SetLeftAreaWidth(int nWidth) { m_nLeftAreaExtra = nWidth; }
+    int GetLeftAreaWidth() const { return m_nLeftAreaExtra; }
+    static CExtPopupMenuWnd* InstantiatePopupMenu(HWND hWnd, CRuntimeClass* pDefaultClass,
+                                                  CExtPopupMenuWnd* pOwner = NULL, LPVOID pCookie = NULL);
+
+    // ---- layout ----
+    virtual void RecalcServiceAreas();
+    virtual RECT GetMenuBorders();
+    virtual int HitTest(const POINT& ptClient, bool* pInEditArea = NULL, bool* pInEditButton = NULL);
+    virtual int GetTearOffBarHeight();
+    virtual bool IsTearOffEnabled() const { return (m_dwTrackFlags & TPMX_TEAROFF) != 0; }
+    virtual bool IsPaletteMode() const { return (m_dwTrackFlags & TPMX_PALETTE) != 0; }
+    virtual void GetVisibleItems(HDC hDC, visible_items_t& arr);
+    virtual void GetVisibleItemsPalette(HDC hDC, visible_items_t& arr);
+    virtual bool ItemIsRowEnd(int nPos) const;
+    virtual void GetItemRect(int nIndex, RECT& rc, bool bWithoutMargins = true);
+    virtual void GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMargins = true);
+    virtual int GetMinScrollPos();
+    virtual bool StartAutoScroll(int nHitCode);
+    virtual void ResetLayout();
+    virtual void ExpandHiddenItems();
+    virtual RECT CalcWindowRect();
+    virtual SIZE CalcContentSize();
+    virtual void RecalcPlacement();
+    virtual CString GetCaption() const { return m_sCaption; }
+    virtual void SetCaption(LPCTSTR lpszCaption);
+    virtual SIZE GetCaptionSize();
+    virtual bool IsResizing() const { return (m_nResizeFlags & 1) != 0; }
+    SIZE GetMinSize() const { return m_sizeMin; }
+    void SetMinSize(SIZE sz) { m_sizeMin = sz; }
+    SIZE GetMaxSize() const { return m_sizeMax; }
+    void SetMaxSize(SIZE sz) { m_sizeMax = sz; }
+    int GetCurIndex() const { return m_nCurIndex; }
+    virtual DWORD GetTrackFlags() const;
+    virtual void SetTrackFlags(DWORD dwFlags) { m_dwTrackFlags = dwFlags; }
+    virtual bool IsFooterStyle() const { return false; }
+    virtual bool IsContentWidthFixed() const { return (m_dwTrackFlags & TPMX_RESIZABLE) != 0; }
+    virtual bool IsFadeMode() const;
+    bool IsTopMenu() const { return (m_nMenuFlags & __MF_TOP) != 0; }
+    bool IsExpanded() const { return (m_nMenuFlags & __MF_EXPANDED) != 0; }
+    bool HasHiddenItems() const { return (m_nMenuFlags & __MF_HIDDEN_ITEMS) != 0; }
+    bool IsScrolling() const { return (m_nMenuFlags & __MF_SCROLLING) != 0; }
+    CExtPopupMenuWnd* GetParentMenu() const { return m_pWndParentMenu; }
+    CExtPopupMenuWnd* GetTopMenu();
+    int GetScrollPos() const { return m_nScrollPos; }
+    void ClearItemCaches();
+
+    // ---- painting ----
+    void PaintContent(CDC& dc, bool bBuffered) override;
+    virtual void PaintItems(CDC& dc);
+    virtual void PaintItemsPalette(CDC& dc);
+    virtual void PaintCaption(CDC& dc, const RECT& rcCaption);
+    virtual void PaintItem(DrawItemData& data, bool bNoIcon = false, bool bNoText = false, bool bNoCheck = false,
+                           bool bForceEnabled = false, bool bNoSelection = false);
+    void RepaintChain(HWND hWndInsertAfter = NULL);
+    void PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIcon, bool bNoText, bool bNoCheck, bool bNoSelection,
+                             bool bFocused);
+    static bool DefaultPaintOwnerArea(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner,
+                                      int nCombineSide);
+
+    // ---- tracking ----
+    virtual BOOL TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExclude = NULL, LPVOID pCookie = NULL,
+                                PFN_PaintPopupOwnerArea pCbPaint = NULL, UINT* pResultCmdID = NULL,
+                                bool bCookieIsObject = false);
+    virtual BOOL TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT prcExclude, LPVOID pCookie,
+                                    PFN_PaintPopupOwnerArea pCbPaint, bool bCookieIsObject);
+    virtual bool CreateMenuWindow(HWND hWndOwner);
+    virtual void ResetState();
+    virtual void EndSequence(UINT nCmdID = 0, HWND hWndDeliver = NULL);
+    virtual void DeliverItemCommand(MENUITEMDATA& mi);
+    virtual void MarkChainFinishing();
+    virtual bool IsChainFinishing() const { return (m_nChainFlags & 1) != 0; }
+    virtual bool IsFocusLocked() const { return false; }
+    virtual void CloseMenuLevel(bool bKeepWindow);
+    virtual bool IsPointInWindow(int x, int y);
+    virtual void SetAsInputMenu();
+    virtual CExtPopupMenuWnd* GetInputMenu();
+    virtual void ReleaseInputMenu();
+    virtual CExtPopupMenuSite& GetSite();
+    bool IsFadeOutAllowed() override;
+    bool IsRightToLeft() override;
+    bool IsHostedMode() override;
+    bool IsCursorFixed() override;
+    void StartAnimation() override;
+    void OnAnimationFinished() override;
+    bool IsPaintedShadow() override;
+    bool IsLayeredShadow() override;
+    CRect GetContentRect() override;
+    BOOL DestroyWindow() override;
+
+    // ---- navigation ----
+    virtual void ItemDeselect(bool bRepaint, bool bHideTip = true, bool bDelayedClose = false);
+    virtual void ItemDelayedPopup(int nIndex, bool* pOpenedNow = NULL);
+    virtual void ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint, bool bSelectFirstInSub = false,
+                              bool bKeepOtherSubMenus = false);
+    virtual bool OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam, bool* pPassOn);
+    virtual bool OnMouseMove(UINT message, int x, int y, bool* pPassOn);
+    virtual bool OnMouseClick(UINT message, int x, int y, bool* pPassOn);
+    virtual bool OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPassOn);
+    virtual bool IsSubMenuAllowed() { return true; }
+    virtual int FindNavigationTarget(int nCode);
+    void HideItemTip();
+
+    // IExtPaintPopupMenu
+    bool PaintMenu_IsRightToLeft() const override;
+
+    // ---- statics ----
+    static bool IsMenuTracking();
+    static CExtPopupMenuWnd* GetTrackedMenu();
+    static void CancelMenuTracking();
+    static void PumpPendingMessages(bool bIdle = false);
+    static bool IsWindowsShareVisibleAncestor(HWND hWnd, HWND hWndOther, bool bRequireEnabled = false,
+                                              bool bRequireVisible = true, bool bFailWhileMenuTracks = false);
+
+    static bool g_bHideRarelyUsed, g_bExpandOnHover, g_bAnimateExpanding, g_bPlaceInWorkArea, g_bScrollAccel;
+    static int g_nScrollAccelPeriod, g_nScrollAccelPercent, g_nScrollStepMax, g_nAutoExpandDelay;
+    static bool g_bLargeIcons, g_bAccessCharFromFirst, g_bMruFullPathInMenu, g_bMruFullPathInTips;
+    static bool g_bMdiListCheckMark, g_bShadeRarelyUsed, g_bFocusDisabledItems, g_bItemTips, g_bEatClicksOutside;
+    static bool g_bIdleWhileTracking;
+    static int g_nSubMenuOpenDelay, g_nSubMenuCloseDelay, g_nItemTipStyle, g_nPaletteItemTipStyle;
+    static int g_nTearOffTipStyle, g_nFadeOutSteps, g_nFadeOutPeriod;
+
+    // Bar-layer state the menus read (set by the tool bars and the menu bar).
+    static bool* g_pbBarMenuTracking;
+    static void (*g_pfnBeforeBarMenuTracking)();   // OnBeforePopupMenuTracking broadcast + CancelAllMenuTracking
+
+    // Registered messages.
+    static UINT g_nMsgPrepareMenu, g_nMsgPrepareOneMenuLevel, g_nMsgPrepareDesktopBk, g_nMsgPopupNext;
+    static UINT g_nMsgPopupPrev, g_nMsgNotifyMenuExpanded, g_nMsgNotifyMenuClosed, g_nMsgPopupDrawItem;
+    static UINT g_nMsgPopupDrawLeftArea, g_nMsgPopupDrawBackground, g_nMsgItemCoveringNotification;
+    static UINT g_nMsgInstantiatePopupMenu, g_nMsgRibbonFileMenuButtonQuery, g_nMsgRibbonFileMenuButtonInvocation;
+    static UINT g_nMsgTranslateKeyboardEvent, g_nMsgTranslateMouseClickEvent, g_nMsgTranslateMouseMoveEvent;
+    static UINT g_nMsgTranslateMouseWheelEvent;
+
+    // ---- fields, in their fixed order ----
+    int m_nScrollStep;
+    int m_nScrollAccelCounter;
+    int m_nCurIndex;
+    int m_nDelayedOpenIndex;
+    int m_nLastMouseIndex;
+    BYTE m_nMenuFlags;
+    int m_nExpandHoverTime;
+    DWORD m_dwTrackFlags;
+    HWND m_hWndCmdReceiver;
+    int m_nScrollPos;
+    CExtPopupMenuWnd* m_pWndParentMenu;
+    RECT m_rcScrollUp, m_rcScrollDown, m_rcExpand, m_rcTearOff, m_rcFooterButton1, m_rcFooterButton2;
+    int m_nScrollSpeed;
+    int m_nLeftAreaExtra;
+    BYTE m_nOpenFlags;
+    POINT m_ptOpenCursor;
+    HWND m_hWndBarNotify;
+    BYTE m_nChainFlags;
+    CRgn m_rgnWnd;
+    RECT m_rcMenuArea;
+    CArray<MENUITEMDATA, MENUITEMDATA&> m_arrItems;
+    BYTE m_nShadowFlags;
+    CString m_sCaption;
+    SIZE m_sizeCaption;
+    BYTE m_nResizeFlags;
+    SIZE m_sizeMin;
+    SIZE m_sizeMax;
+    BYTE m_nFadeFlags;
+    int m_nFadeStep;
+    int m_nFadeSteps;
+    int m_nFadePeriod;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    void OnTimerEvent(UINT nID);
+    // Sends a translate notification; true when the receiver handled the event (*pPassOn set from it).
+    bool TranslateEvent(UINT nMsg, UINT nKeyOrMessage, WPARAM w, LPARAM l, bool* pPassOn);
+    void SendCoveringNotification(int nIndex, int nKind, BYTE nFlags);
+    void ShowStatusPrompt(UINT nCmdID);
+    void ActOnItem(int nIndex, bool bAsEnter);
+    void UpdateSysCmdItems();
+    void EmptyAll();
+    // The track point from the caller's point, the owner rectangle and the alignment.
+    void RecalcPlacementStart();
+    POINT LastMouseInClient();
+    // Steps shared by the item insertion calls.
+    bool ItemInsertPos(int& nPos) const;
+    bool ItemAttachNewPopup(MENUITEMDATA& mi, LPCTSTR lpszText);
+    bool ItemInsertMeasured(int nPos, MENUITEMDATA& mi);
+    // Steps shared by the mouse handlers.
+    bool MouseOverSelf(POINT pt, POINT& ptScreen);
+    void InvokeClickCallback(MENUITEMDATA& mi);
+    bool OfferItemDraw(DrawItemData& di, bool bOffer, bool& bDrawn);
+    bool m_bOpenedWithButton;
+    bool m_bTopMenuAnimOnce;
+};
+
+// The one site that tracks a popup menu chain.
+class CExtPopupMenuSite
+{
+public:
+    CExtPopupMenuSite();
+    virtual ~CExtPopupMenuSite();
+
+    bool IsEmpty() const { return m_pTopMenu == NULL; }
+    bool IsClosing() const { return (m_nSiteFlags & 1) != 0; }
+    CExtPopupMenuWnd* GetTopMenu() const { return m_pTopMenu; }
+    CExtPopupMenuWnd* GetInputMenu() const { return m_pInputMenu; }
+    void SetInputMenu(CExtPopupMenuWnd* pMenu) { m_pInputMenu = pMenu; }
+    CExtPopupMenuWnd* GetAnimatedMenu() const { return m_pAnimatedMenu; }
+    void SetAnimatedMenu(CExtPopupMenuWnd* pMenu) { m_pAnimatedMenu = pMenu; }
+    void SetResultCmdIdPtr(UINT* p) { m_pResultCmdID = p; }
+    UINT* GetResultCmdIdPtr() const { return m_pResultCmdID; }
+    void SetInstance(CExtPopupMenuWnd* pMenu);
+    void Done();
+    void SetupHooks(bool bSet);
+    bool IsTopOrFree(CExtPopupMenuWnd* pMenu) const;
+    void AddClosingMenu(CExtPopupMenuWnd* pMenu) { m_mapClosingMenus.SetAt(pMenu, true); }
+    void RemoveClosingMenu(CExtPopupMenuWnd* pMenu) { m_mapClosingMenus.RemoveKey(pMenu); }
+    CExtPopupMenuTipWnd* GetTipWnd();
+    // Hides the shared tip window when it exists; destroys and deletes it.
+    void HideTipWnd();
+    void DestroyTipWnd();
+
+    BYTE m_nSiteFlags;
+    CExtPopupMenuTipWnd* m_pWndToolTip;
+    CExtPopupMenuWnd* m_pTopMenu;
+    CExtPopupMenuWnd* m_pInputMenu;
+    CExtPopupMenuWnd* m_pAnimatedMenu;
+    HHOOK m_hMouseHook, m_hKeyboardHook;
+    UINT* m_pResultCmdID;
+    CMap<CExtPopupMenuWnd*, CExtPopupMenuWnd*, bool, bool> m_mapClosingMenus;
+
+    static LRESULT CALLBACK MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
+};
+
+extern CExtPopupMenuSite g_PopupMenuSite;
+// Every live popup menu object.
+extern CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*> g_listPopupMenus;

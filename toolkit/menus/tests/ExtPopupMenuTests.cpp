@@ -1,0 +1,1038 @@
+// Popup menus under Wine: building from menu resources, the layout through
+// the theme, placement at screen edges, tracking with the result or a
+// posted command, keyboard and mouse navigation driven through the site's
+// hook procedures, command-UI updates, painting, and a screenshot.
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <gtest/gtest.h>
+#include "platform/afx/testing/afxtest.h"
+#include "DisplayRunLock.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+const LPCTSTR PROFILE = _T("PopupMenuTests");
+
+// Both language runs share the display: each keeps its windows in its own half.
+int X0()
+{
+    const char* p = getenv("VELK_LANG");
+    return (p != NULL && strcmp(p, "en") == 0) ? 420 : 0;
+}
+
+// The language runs share one display with each other and with the other GUI test programs.
+::testing::Environment* const g_pDisplayLock = ::testing::AddGlobalTestEnvironment(new CDisplayRunLock);
+
+void Pump(int nRounds = 5)
+{
+    for (int i = 0; i < nRounds; ++i)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+// A theme with its own menu metrics that records the menu painters.
+class CMenuPM : public CExtPaintManager
+{
+public:
+    struct Item
+    {
+        CString m_sText;
+        BYTE m_nFlags;
+        RECT m_rc;
+    };
+    std::vector<Item> m_items;
+    int m_nSeparators = 0, m_nBorders = 0;
+    int GetMenuSeparatorHeight() const override { return 7; }
+    RECT GetPopupMenuBorders(RECT& rc, CObject*, LPARAM) override
+    {
+        ::SetRect(&rc, 3, 3, 3, 3);
+        return rc;
+    }
+    bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
+    {
+        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect});
+        return CExtPaintManager::PaintMenuItemFull(dc, data);
+    }
+    void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int n, bool b1, bool b2, CObject* p, LPARAM l) override
+    {
+        ++m_nSeparators;
+        CExtPaintManager::PaintMenuItemSeparator(dc, rc, n, b1, b2, p, l);
+    }
+    void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* p, LPARAM l) override
+    {
+        ++m_nBorders;
+        CExtPaintManager::PaintPopupMenuBorder(dc, rc, p, l);
+    }
+    void Clear()
+    {
+        m_items.clear();
+        m_nSeparators = m_nBorders = 0;
+    }
+};
+
+// The test programs share one display with other programs that take the
+// activation at any time; their menus stay open when that happens (a menu
+// of the program closes on deactivation as it should, see the base class).
+class CStayOpenMenu : public CExtPopupMenuWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATEAPP)
+            return 0;
+        return CExtPopupMenuWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The command receiver: logs commands, answers the command-UI updates.
+class CReceiverWnd : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, WPARAM>> m_log;
+    bool m_bEnableSecond = false, m_bCheckThird = false;
+    int m_nClosed = 0;
+    int m_nPrepareTop = 0, m_nPrepareLevel = 0;
+    BYTE m_nPrepareAnswer = 0;
+    UINT m_nSwallowKey = 0;          // a key the receiver handles itself
+    UINT m_nDrawItemId = 0;          // the item the receiver draws itself
+    int m_nDrawnByReceiver = 0;
+    bool Create()
+    {
+        return CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
+                        _T("Receiver"), WS_OVERLAPPEDWINDOW, X0() + 40, 40, 300, 200, NULL, 0) != FALSE
+               && (ShowWindow(SW_SHOWNOACTIVATE), true);
+    }
+    UINT LastCommand(UINT nMessage = WM_COMMAND) const
+    {
+        for (auto it = m_log.rbegin(); it != m_log.rend(); ++it)
+            if (it->first == nMessage)
+                return (UINT)LOWORD(it->second);
+        return 0;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND || message == WM_SYSCOMMAND)
+        {
+            m_log.push_back(std::make_pair(message, wParam));
+            if (message == WM_COMMAND)
+                return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
+            ++m_nClosed;
+        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu)
+        {
+            ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu)
+        {
+            ++m_nPrepareTop;
+            ((CExtPopupMenuWnd::PrepareMenuData*)wParam)->m_nResult |= m_nPrepareAnswer;
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel)
+        {
+            ++m_nPrepareLevel;
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent)
+        {
+            auto* p = (CExtPopupMenuWnd::TranslateEventData*)wParam;
+            if (p->m_nKeyOrMessage == m_nSwallowKey)
+                p->m_nFlags |= CExtPopupMenuWnd::TranslateEventData::__HANDLED;
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgPopupDrawItem)
+        {
+            auto* p = (CExtPopupMenuWnd::DrawItemData*)lParam;
+            if (p->m_pItem != NULL && p->m_pItem->m_nCmdID == m_nDrawItemId)
+            {
+                ++m_nDrawnByReceiver;
+                return 1;
+            }
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    void OnUpdateFirst(CCmdUI* p) { p->Enable(TRUE); }
+    void OnUpdateSecond(CCmdUI* p) { p->Enable(m_bEnableSecond); }
+    void OnUpdateThird(CCmdUI* p)
+    {
+        p->Enable(TRUE);
+        p->SetCheck(m_bCheckThird ? 1 : 0);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReceiverWnd, CWnd)
+    ON_UPDATE_COMMAND_UI(2221, CReceiverWnd::OnUpdateFirst)
+    ON_UPDATE_COMMAND_UI(2222, CReceiverWnd::OnUpdateSecond)
+    ON_UPDATE_COMMAND_UI(2223, CReceiverWnd::OnUpdateThird)
+END_MESSAGE_MAP()
+
+class PopupMenu : public ::testing::Test
+{
+protected:
+    CMenuPM* m_pPM = NULL;
+    CReceiverWnd m_wnd;
+    void SetUp() override
+    {
+        m_pPM = new CMenuPM;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(m_pPM));
+        ASSERT_TRUE(m_wnd.Create());
+        ASSERT_TRUE(g_CmdManager->SetupProfile(PROFILE, m_wnd.m_hWnd));
+        // A program that is not active loses no activation when another program on the
+        // shared display takes it; an open menu would close then (as it should).
+        ::SetForegroundWindow(::GetDesktopWindow());
+        Pump(2);
+    }
+    void TearDown() override
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        Pump(2);
+        m_wnd.DestroyWindow();
+        g_CmdManager->RemoveProfile(PROFILE, true);
+        g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+    }
+    CExtPopupMenuWnd* NewMenu(UINT nId, bool bNoRef)
+    {
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        EXPECT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        EXPECT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, nId, true, bNoRef));
+        return p;
+    }
+    // Tracks and waits until the menu has finished opening.
+    static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL,
+                      UINT* pResult = NULL)
+    {
+        BOOL b = p->TrackPopupMenu(dwFlags, x, y, prcExclude, NULL, NULL, pResult);
+        Pump(6);
+        return b != FALSE && CExtPopupMenuWnd::GetTrackedMenu() == p;
+    }
+    // A menu takes keys once it (and every menu of the chain) has finished opening;
+    // on a busy machine that takes as long as it takes.
+    static bool IsOpened()
+    {
+        CExtPopupMenuWnd* pInput = g_PopupMenuSite.GetInputMenu();
+        return g_PopupMenuSite.GetAnimatedMenu() == NULL && (pInput == NULL || pInput->IsAnimationFinished());
+    }
+    static void WaitUntilOpened()
+    {
+        for (int i = 0; i < 1000 && !IsOpened(); i++)
+            Pump(1);
+    }
+    static void Key(UINT vk)
+    {
+        WaitUntilOpened();
+        ::Sleep(25);
+        CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, vk, 1);
+        Pump(2);
+    }
+    static LRESULT Mouse(UINT message, POINT ptScreen)
+    {
+        MOUSEHOOKSTRUCT mhs;
+        memset(&mhs, 0, sizeof(mhs));
+        mhs.pt = ptScreen;
+        mhs.hwnd = ::WindowFromPoint(ptScreen);
+        LRESULT l = CExtPopupMenuSite::MouseHookProc(HC_ACTION, message, (LPARAM)&mhs);
+        Pump(2);
+        return l;
+    }
+    static POINT ItemCenter(CExtPopupMenuWnd* p, int nIndex)
+    {
+        RECT rc;
+        p->GetItemRect(nIndex, rc, true);
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ::ClientToScreen(p->GetSafeHwnd(), &pt);
+        return pt;
+    }
+    static CExtPopupMenuWnd* Top() { return g_PopupMenuSite.GetTopMenu(); }
+};
+
+} // namespace
+
+TEST_F(PopupMenu, BuildsItemsFromMenuResource)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    // Two separators in a row give one record.
+    ASSERT_EQ(8, p->ItemGetCount());
+    struct Case { UINT nId; const char* text; const char* accel; bool bEnabled, bChecked, bRadio, bDefault; TCHAR ch; };
+    const Case cases[] = {
+        {2201, "&Open...", "Ctrl+O", true, false, false, true, 'O'},
+        {2202, "&Save", "Ctrl+S", false, false, false, false, 'S'},
+        {0, "", "", false, false, false, false, 0},
+        {(UINT)-1, "&Recent", "", true, false, false, false, 'R'},
+        {2203, "&Checked", "", true, true, false, false, 'C'},
+        {2204, "&Radio", "", true, false, true, false, 'R'},
+        {0, "", "", false, false, false, false, 0},
+        {2205, "E&xit", "", true, false, false, false, 'X'},
+    };
+    for (int i = 0; i < 8; i++)
+    {
+        SCOPED_TRACE(i);
+        const CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(i);
+        EXPECT_EQ(cases[i].nId, p->ItemGetCmdID(i));
+        EXPECT_STREQ(cases[i].text, (LPCTSTR)p->ItemGetText(i));
+        EXPECT_STREQ(cases[i].accel, (LPCTSTR)p->ItemGetAccelText(i));
+        EXPECT_EQ(cases[i].bEnabled, p->ItemIsEnabled(i));
+        EXPECT_EQ(cases[i].bChecked, mi.IsChecked());
+        EXPECT_EQ(cases[i].bRadio, mi.IsRadio());
+        EXPECT_EQ(cases[i].bDefault, p->ItemIsDefault(i));
+        EXPECT_EQ((DWORD)(BYTE)cases[i].ch, mi.m_cAccessChar);
+        EXPECT_TRUE(p->ItemIsDisplayed(i));
+    }
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(pSub != NULL);
+    EXPECT_EQ(2, pSub->ItemGetCount());
+    EXPECT_EQ(p, pSub->GetParentMenu());
+    EXPECT_FALSE(pSub->IsTopMenu());
+    EXPECT_TRUE(p->IsTopMenu());
+    EXPECT_STREQ("&Beta", (LPCTSTR)pSub->ItemGetText(1));
+    // Mnemonics: the next match after the start, never the start itself; disabled items never match.
+    EXPECT_EQ(3, p->ItemFindByAccessChar('r', -1));
+    EXPECT_EQ(5, p->ItemFindByAccessChar('r', 3));
+    EXPECT_EQ(3, p->ItemFindByAccessChar('R', 5));
+    EXPECT_EQ(-1, p->ItemFindByAccessChar('c', 4));
+    EXPECT_EQ(-1, p->ItemFindByAccessChar('s', -1));
+    EXPECT_EQ(5, p->ItemFindByText(_T("&Radio"), -1));
+    // Bad indexes answer neutrally; the record access throws.
+    EXPECT_EQ(0u, p->ItemGetCmdID(99));
+    EXPECT_STREQ("", (LPCTSTR)p->ItemGetText(-5));
+    bool bThrown = false;
+    try
+    {
+        p->ItemGetInfo(8);
+    }
+    catch (CException* e)
+    {
+        bThrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
+    // The export gives a platform menu of the same shape.
+    HMENU hMenu = p->ExportToHMENU(true);
+    ASSERT_TRUE(hMenu != NULL);
+    EXPECT_EQ(8, ::GetMenuItemCount(hMenu));
+    EXPECT_EQ(2, ::GetMenuItemCount(::GetSubMenu(hMenu, 3)));
+    TCHAR sz[64] = {0};
+    ::GetMenuString(hMenu, 0, sz, 63, MF_BYPOSITION);
+    EXPECT_STREQ("&Open...\tCtrl+O", sz);
+    ::DestroyMenu(hMenu);
+    delete p;
+}
+
+TEST_F(PopupMenu, SeparatorsAtTheEndsAreNotDisplayed)
+{
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->ItemInsertSpecific(0));
+    ASSERT_TRUE(p->ItemInsertSpecific(2301, -1, _T("&One")));
+    ASSERT_TRUE(p->ItemInsertSpecific(0));
+    ASSERT_TRUE(p->ItemInsertSpecific(0));
+    ASSERT_TRUE(p->ItemInsertSpecific(2302, -1, _T("&Two")));
+    ASSERT_TRUE(p->ItemInsertSpecific(0));
+    const bool expected[] = {false, true, true, false, true, false};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(expected[i], p->ItemIsDisplayed(i)) << i;
+    EXPECT_FALSE(p->ItemInsertSpecific(2303, 99, _T("beyond")));
+    EXPECT_EQ(6, p->ItemGetCount());
+    EXPECT_EQ(4, p->ItemRemoveAllSeparators());
+    EXPECT_EQ(2, p->ItemGetCount());
+    delete p;
+}
+
+TEST_F(PopupMenu, LayoutFollowsTheTheme)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    int nSeparatorsSeen = 0;
+    for (int i = 0; i < p->ItemGetCount(); i++)
+    {
+        const CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(i);
+        if (mi.IsSeparator())
+        {
+            EXPECT_EQ(7, mi.m_nHeight);
+            ++nSeparatorsSeen;
+            continue;
+        }
+        EXPECT_EQ(22, mi.m_nHeight) << i;
+        EXPECT_EQ(24, mi.m_nLeftAreaWidth) << i;   // the square of the height plus 2
+    }
+    EXPECT_EQ(2, nSeparatorsSeen);
+    // The default item is measured bold and 5 pixels wider: "&Open...Ctrl+O" in the bold font.
+    int s = p->GetShadowSize();
+    SIZE sz = p->CalcContentSize();
+    EXPECT_EQ(3 + 3 + s + p->m_nContentWidth, sz.cx);
+    EXPECT_EQ(6 * 23 + 2 * 8, p->m_nContentHeight);
+    EXPECT_EQ(3 + 3 + s + p->m_nContentHeight + 1, sz.cy);
+    // Item rectangles follow one another from the top border.
+    p->m_rcMenuArea = RECT{0, 0, sz.cx - s, sz.cy - s};
+    p->ClearItemCaches();
+    RECT rc0, rc1;
+    p->GetItemRect(0, rc0, false);
+    p->GetItemRect(1, rc1, false);
+    EXPECT_EQ(3 + 1, rc0.top);
+    EXPECT_EQ(rc0.bottom, rc1.top);
+    EXPECT_EQ(23, rc0.bottom - rc0.top);
+    p->GetItemRect(1, rc1, true);
+    EXPECT_EQ(22, rc1.bottom - rc1.top);
+    delete p;
+
+    // An empty menu is still 80 pixels wide and one pixel higher than one with items would be.
+    CExtPopupMenuWnd* pEmpty = new CStayOpenMenu;
+    ASSERT_TRUE(pEmpty->CreatePopupMenu(m_wnd.m_hWnd));
+    pEmpty->SyncItems();
+    SIZE szEmpty = pEmpty->CalcContentSize();
+    EXPECT_EQ(3 + 3 + s + 80, szEmpty.cx);
+    EXPECT_EQ(max(6 + s, 2 * s + 10) + 2, szEmpty.cy);
+    delete pEmpty;
+}
+
+TEST_F(PopupMenu, TracksAndPaintsThroughTheTheme)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    m_pPM->Clear();
+    ASSERT_TRUE(Track(p, 0, 120, 120));
+    ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(p, CExtPopupMenuWnd::GetTrackedMenu());
+    ASSERT_TRUE(p->GetSafeHwnd() != NULL);
+    EXPECT_TRUE(p->IsWindowVisible());
+    CRect rc;
+    p->GetWindowRect(&rc);
+    EXPECT_EQ(120, rc.left);
+    EXPECT_EQ(120, rc.top);
+    ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_GE(m_pPM->m_nBorders, 1);
+    EXPECT_GE(m_pPM->m_nSeparators, 2);
+    ASSERT_GE(m_pPM->m_items.size(), 6u);
+    Key(VK_DOWN);
+    m_pPM->Clear();
+    ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    int nSelected = 0;
+    for (const auto& it : m_pPM->m_items)
+    {
+        bool bSel = (it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__SELECTED) != 0;
+        if (bSel)
+        {
+            ++nSelected;
+            EXPECT_STREQ("&Open...", (LPCTSTR)it.m_sText);
+        }
+        if (it.m_sText == _T("&Save"))
+        {
+            EXPECT_EQ(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__ENABLED);
+        }
+        if (it.m_sText == _T("&Recent"))
+        {
+            EXPECT_NE(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__POPUP);
+        }
+        if (it.m_sText == _T("&Checked"))
+        {
+            EXPECT_NE(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__CHECKED);
+        }
+    }
+    EXPECT_EQ(1, nSelected);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+    EXPECT_GE(m_wnd.m_nClosed, 1);
+}
+
+TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, 0, 100, 100));
+    EXPECT_EQ(-1, p->GetCurIndex());
+    const int downs[] = {0, 3, 4, 5, 7, 0};
+    for (int n : downs)
+    {
+        Key(VK_DOWN);
+        EXPECT_EQ(n, p->GetCurIndex());
+    }
+    Key(VK_UP);
+    EXPECT_EQ(7, p->GetCurIndex());
+    // A key repeating within 20 ms of the last one is dropped.
+    ::Sleep(25);
+    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_SPACE, 1);   // does nothing, at once
+    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_UP, 1);
+    EXPECT_EQ(7, p->GetCurIndex());
+    Key(VK_TAB);
+    EXPECT_EQ(0, p->GetCurIndex());
+    // Page keys and Space do nothing.
+    Key(VK_NEXT);
+    Key(VK_SPACE);
+    EXPECT_EQ(0, p->GetCurIndex());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST_F(PopupMenu, RightAndLeftOpenAndCloseSubMenusEscClosesOneLevel)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, 0, 100, 100));
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    ASSERT_EQ(3, p->GetCurIndex());
+    Key(VK_RIGHT);
+    Pump(4);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+    EXPECT_TRUE(pSub->IsWindowVisible());
+    EXPECT_EQ(pSub, g_PopupMenuSite.GetInputMenu());
+    EXPECT_EQ(0, pSub->GetCurIndex());
+    // The sub-menu lies to the right of its item.
+    CRect rcTop, rcSub;
+    p->GetWindowRect(&rcTop);
+    pSub->GetWindowRect(&rcSub);
+    EXPECT_GT(rcSub.left, rcTop.left + 40);
+    Key(VK_DOWN);
+    EXPECT_EQ(1, pSub->GetCurIndex());
+    Key(VK_LEFT);
+    EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);
+    EXPECT_EQ(p, g_PopupMenuSite.GetInputMenu());
+    EXPECT_EQ(3, p->GetCurIndex());
+    Key(VK_RIGHT);
+    Pump(4);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST_F(PopupMenu, EnterAndMnemonicsChooseAndPostTheCommand)
+{
+    struct Case { std::vector<UINT> keys; UINT nExpected; };
+    const Case cases[] = {
+        {{VK_DOWN, VK_RETURN}, 2201},
+        {{'X'}, 2205},
+        {{'C'}, 2203},
+        {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 2211},
+        {{'R', 'B'}, 2211},   // R opens "Recent" (two items match R), B chooses Beta in it
+    };
+    for (const Case& c : cases)
+    {
+        m_wnd.m_log.clear();
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        ASSERT_TRUE(Track(p, 0, 100, 100));
+        for (UINT vk : c.keys)
+        {
+            Key(vk);
+            Pump(3);
+        }
+        Pump(3);
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()) << c.nExpected;
+        EXPECT_EQ(c.nExpected, m_wnd.LastCommand());
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
+TEST_F(PopupMenu, NoDeliveryFlagReturnsTheCommandFromTheMessageLoop)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    static int s_nTick = 0, s_nCalls = 0;
+    static clock_t s_cLastKey = 0;
+    s_nTick = s_nCalls = 0;
+    s_cLastKey = 0;
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 60, [](HWND, UINT, UINT_PTR, DWORD) {
+        const UINT keys[] = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+        if (s_nTick >= 4 || ++s_nCalls > 250)
+        {
+            CExtPopupMenuWnd::CancelMenuTracking();   // (a menu that never took the keys fails below)
+            return;
+        }
+        // Keys wait until the menu has finished opening and takes the input.
+        CExtPopupMenuWnd* pInput = g_PopupMenuSite.GetInputMenu();
+        if (pInput == NULL || !pInput->IsAnimationFinished() || g_PopupMenuSite.GetAnimatedMenu() != NULL)
+            return;
+        // A late tick is followed by an early one; a key within 20 ms of the last one would be dropped.
+        const clock_t cNow = clock();
+        if (s_nTick > 0 && (cNow - s_cLastKey) * 1000 / CLOCKS_PER_SEC < 30)
+            return;
+        if (CExtPopupMenuWnd::IsMenuTracking())
+        {
+            s_cLastKey = cNow;
+            CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, keys[s_nTick++], 1);
+        }
+    });
+    UINT nResult = 12345;
+    BOOL b = p->TrackPopupMenu(CExtPopupMenuWnd::TPMX_DO_MESSAGE_LOOP | CExtPopupMenuWnd::TPMX_NO_WM_COMMAND, 100,
+                               100, NULL, NULL, NULL, &nResult);
+    ::KillTimer(NULL, nTimer);
+    Pump(3);
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(2203u, nResult);   // Open, Recent, Checked
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+}
+
+TEST_F(PopupMenu, CommandUiUpdatesItemsBeforeShowing)
+{
+    m_wnd.m_bEnableSecond = false;
+    m_wnd.m_bCheckThird = true;
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    ASSERT_EQ(4, p->ItemGetCount());
+    EXPECT_STREQ("&First", (LPCTSTR)p->ItemGetText(0));
+    EXPECT_STREQ("F2", (LPCTSTR)p->ItemGetAccelText(0));
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY, 100, 100));
+    EXPECT_TRUE(p->ItemIsEnabled(0));
+    EXPECT_FALSE(p->ItemIsEnabled(1));
+    EXPECT_TRUE(p->ItemGetInfo(3).IsChecked());
+    EXPECT_FALSE(p->ItemGetInfo(0).IsChecked());
+    // Down skips the disabled second item.
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(3, p->GetCurIndex());
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, 2223);
+    ASSERT_TRUE(pCmd != NULL);
+    UINT nUsed = pCmd->GetUsageCount();
+    Key(VK_RETURN);
+    Pump(3);
+    EXPECT_EQ(2223u, m_wnd.LastCommand());
+    EXPECT_EQ(nUsed + 1, pCmd->GetUsageCount());
+    // With the handler enabling it, the second item can be chosen.
+    m_wnd.m_bEnableSecond = true;
+    p = NewMenu(2220, false);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY, 100, 100));
+    EXPECT_TRUE(p->ItemIsEnabled(1));
+    Key('S');
+    Pump(3);
+    EXPECT_EQ(2222u, m_wnd.LastCommand());
+}
+
+TEST_F(PopupMenu, RarelyUsedCommandsAreHiddenUntilExpanded)
+{
+    m_wnd.m_bEnableSecond = true;
+    CExtPopupMenuWnd* p = NewMenu(2220, false);
+    const UINT basics[] = {2221, 2222, 0};
+    ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+    ASSERT_TRUE(Track(p, 0, 100, 100));
+    // "Third" has never been used: hidden, and the separator before it with it.
+    EXPECT_TRUE(p->HasHiddenItems());
+    EXPECT_FALSE(p->IsExpanded());
+    EXPECT_TRUE(p->ItemIsDisplayed(0));
+    EXPECT_TRUE(p->ItemIsDisplayed(1));
+    EXPECT_FALSE(p->ItemIsDisplayed(2));
+    EXPECT_FALSE(p->ItemIsDisplayed(3));
+    RECT rcExpand;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rcExpand, false);
+    EXPECT_FALSE(::IsRectEmpty(&rcExpand));
+    CRect rcBefore;
+    p->GetWindowRect(&rcBefore);
+    // Down past the last displayed item expands the menu.
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(1, p->GetCurIndex());
+    Key(VK_DOWN);
+    EXPECT_TRUE(p->IsExpanded());
+    EXPECT_TRUE(p->ItemIsDisplayed(3));
+    EXPECT_EQ(3, p->GetCurIndex());
+    CRect rcAfter;
+    p->GetWindowRect(&rcAfter);
+    EXPECT_GT(rcAfter.Height(), rcBefore.Height());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    // Resting on the expand button expands the menu after about a second.
+    p = NewMenu(2220, false);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    ASSERT_FALSE(p->IsExpanded());
+    p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rcExpand, true);
+    POINT ptExpand = {(rcExpand.left + rcExpand.right) / 2, (rcExpand.top + rcExpand.bottom) / 2};
+    ::ClientToScreen(p->GetSafeHwnd(), &ptExpand);
+    Mouse(WM_MOUSEMOVE, ptExpand);
+    Pump(30);
+    EXPECT_FALSE(p->IsExpanded());
+    Pump(120);
+    EXPECT_TRUE(p->IsExpanded());
+    EXPECT_TRUE(p->ItemIsDisplayed(3));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    Mouse(WM_MOUSEMOVE, ItemCenter(p, 3));
+    EXPECT_EQ(3, p->GetCurIndex());
+    EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);   // not yet: the open delay runs
+    Pump(40);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+    EXPECT_TRUE(pSub->IsWindowVisible());
+    POINT ptBeta = ItemCenter(pSub, 1);
+    Mouse(WM_MOUSEMOVE, ptBeta);
+    Mouse(WM_MOUSEMOVE, ptBeta);
+    EXPECT_EQ(1, pSub->GetCurIndex());
+    EXPECT_EQ(3, p->GetCurIndex());
+    Mouse(WM_LBUTTONDOWN, ptBeta);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    Mouse(WM_LBUTTONUP, ptBeta);
+    Pump(3);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(2211u, m_wnd.LastCommand());
+}
+
+TEST_F(PopupMenu, ClickOnDisabledItemKeepsTheMenuClickOutsideCancels)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    POINT ptSave = ItemCenter(p, 1);
+    Mouse(WM_MOUSEMOVE, ptSave);
+    Mouse(WM_LBUTTONDOWN, ptSave);
+    Mouse(WM_LBUTTONUP, ptSave);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+    CRect rc;
+    p->GetWindowRect(&rc);
+    POINT ptOutside = {rc.right + 30, rc.bottom + 30};
+    LRESULT l = Mouse(WM_LBUTTONDOWN, ptOutside);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0, l);   // the press passes on to the window under the cursor
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+}
+
+TEST_F(PopupMenu, PlacementKeepsMenusInsideTheWorkArea)
+{
+    MonitorInfo_t mon;
+    CExtPaintManager::GetMonitorAreasFromPoint(mon, POINT{10, 10});
+    RECT area = mon.m_rcWorkArea;
+    // A context menu at the bottom-right corner opens up and to the left, ending at its point.
+    {
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        POINT pt = {area.right - 5, area.bottom - 5};
+        ASSERT_TRUE(Track(p, 0, pt.x, pt.y));
+        CRect rc;
+        p->GetWindowRect(&rc);
+        EXPECT_EQ(pt.x, rc.right);
+        EXPECT_EQ(pt.y, rc.bottom);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+    // A drop-down below a button at the bottom turns into a drop-up above the button.
+    {
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        RECT rcButton = {200, area.bottom - 30, 260, area.bottom - 10};
+        ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_BOTTOMALIGN, rcButton.left, rcButton.bottom, &rcButton));
+        CRect rc;
+        p->GetWindowRect(&rc);
+        EXPECT_EQ(rcButton.top, rc.bottom);
+        EXPECT_EQ(rcButton.left, rc.left);
+        EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_TOPALIGN, p->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_ALIGN_MASK);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+    // A sub-menu that does not fit to the right of its item opens to the left of it.
+    {
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+        ASSERT_TRUE(Track(p, 0, area.right - 5, 100));
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        Key(VK_RIGHT);
+        for (int i = 0; i < 500 && pSub->GetSafeHwnd() == NULL; i++)
+            Pump(1);
+        ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+        WaitUntilOpened();
+        CRect rcTop, rcSub;
+        p->GetWindowRect(&rcTop);
+        pSub->GetWindowRect(&rcSub);
+        RECT rcItem;
+        p->GetItemRect(3, rcItem, false);
+        ::ClientToScreen(p->GetSafeHwnd(), (POINT*)&rcItem);
+        EXPECT_EQ(rcItem.left, rcSub.right);
+        EXPECT_LE(rcSub.right, rcTop.left + 10);
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+    // A menu taller than the work area is cut at its bottom and scrolls.
+    {
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        int nItems = (area.bottom - area.top) / 20 + 10;
+        for (int i = 0; i < nItems; i++)
+        {
+            CString s;
+            s.Format(_T("Item %d"), i);
+            ASSERT_TRUE(p->ItemInsertSpecific(2300 + i, -1, s));
+        }
+        ASSERT_TRUE(Track(p, 0, 50, area.top + 10));
+        CRect rc;
+        p->GetWindowRect(&rc);
+        EXPECT_TRUE(p->IsScrolling());
+        EXPECT_EQ(area.top, rc.top);
+        EXPECT_EQ(area.bottom, rc.bottom);
+        EXPECT_LT(p->GetMinScrollPos(), 0);
+        // Focusing an item below the bottom scrolls it into view, the scroll-up button appears.
+        p->ItemFocusSet(nItems - 3, false, true);
+        EXPECT_LT(p->GetScrollPos(), 0);
+        EXPECT_GE(p->GetScrollPos(), p->GetMinScrollPos());
+        RECT rcItem, rcUp;
+        p->GetItemRect(nItems - 3, rcItem, false);
+        p->GetItemRect(CExtPopupMenuWnd::IDX_SCROLL_UP, rcUp, false);
+        EXPECT_FALSE(::IsRectEmpty(&rcUp));
+        EXPECT_LE(rcItem.bottom, p->m_rcMenuArea.bottom);
+        Key(VK_DOWN);
+        EXPECT_EQ(nItems - 2, p->GetCurIndex());
+        // Resting on the scroll-up button scrolls back to the top, where the button goes.
+        POINT ptUp = {(rcUp.left + rcUp.right) / 2, (rcUp.top + rcUp.bottom) / 2};
+        ::ClientToScreen(p->GetSafeHwnd(), &ptUp);
+        Mouse(WM_MOUSEMOVE, ptUp);
+        EXPECT_EQ(CExtPopupMenuWnd::IDX_SCROLL_UP, p->GetCurIndex());
+        for (int i = 0; i < 400 && p->GetScrollPos() != 0; i++)
+            Pump(1);
+        EXPECT_EQ(0, p->GetScrollPos());
+        POINT ptUpClient = ptUp;
+        ::ScreenToClient(p->GetSafeHwnd(), &ptUpClient);
+        EXPECT_NE(CExtPopupMenuWnd::IDX_SCROLL_UP, p->HitTest(ptUpClient));
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
+TEST_F(PopupMenu, CombinedMenuTouchesItsButtonWithOneOutline)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    RECT rcButton = {X0() + 300, 300, X0() + 360, 322};
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_BOTTOMALIGN | CExtPopupMenuWnd::TPMX_COMBINE_ANY, rcButton.left,
+                      rcButton.bottom, &rcButton));
+    EXPECT_TRUE(p->IsCombined());
+    EXPECT_EQ(1, p->m_nCombineSide);   // below the button
+    CRect rc;
+    p->GetWindowRect(&rc);
+    EXPECT_EQ(rcButton.top, rc.top);
+    EXPECT_EQ(rcButton.left, rc.left);
+    // The menu rectangle starts one pixel inside the button's bottom edge.
+    EXPECT_EQ(rcButton.bottom - 1 - rcButton.top, p->m_rcMenuArea.top);
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(ERROR, ::GetWindowRgn(p->GetSafeHwnd(), hRgn));
+    // The region holds the button part and the menu part, not the corner right of the button.
+    EXPECT_TRUE(::PtInRegion(hRgn, 5, 5));
+    EXPECT_TRUE(::PtInRegion(hRgn, 5, p->m_rcMenuArea.top + 5));
+    EXPECT_FALSE(::PtInRegion(hRgn, (rcButton.right - rcButton.left) + p->GetShadowSize() + 10, 5));
+    ::DeleteObject(hRgn);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(PopupMenu, PaletteItemsFlowInRowsEndingAtColumnBreaks)
+{
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    for (int i = 0; i < 8; i++)
+    {
+        CString s;
+        s.Format(_T("C%d"), i);
+        ASSERT_TRUE(p->ItemInsertSpecific(2400 + i, -1, s));
+    }
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_PALETTE, X0() + 100, 100));
+    p->ItemSetColumnBreak(3, true);
+    p->SyncItems();
+    EXPECT_TRUE(p->ItemIsRowEnd(3));
+    EXPECT_FALSE(p->ItemIsRowEnd(2));
+    RECT rc0, rc1, rc4;
+    p->GetItemRect(0, rc0);
+    p->GetItemRect(1, rc1);
+    p->GetItemRect(4, rc4);
+    EXPECT_EQ(rc0.top, rc1.top);
+    EXPECT_GT(rc1.left, rc0.right - 1);
+    EXPECT_EQ(rc0.left, rc4.left);
+    EXPECT_GE(rc4.top, rc0.bottom);
+    EXPECT_TRUE(p->ItemGetNoLeftArea(0));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(PopupMenu, MdiWindowListShowsNineWindowsThenMoreWindows)
+{
+    HINSTANCE hInst = ::GetModuleHandle(NULL);
+    WNDCLASS wc;
+    memset(&wc, 0, sizeof(wc));
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return ::DefMDIChildProc(h, m, w, l); };
+    wc.hInstance = hInst;
+    wc.lpszClassName = _T("VelkPopupMenuMdiChild");
+    ::RegisterClass(&wc);
+    CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+    HWND hClient = ::CreateWindow(_T("MDICLIENT"), NULL, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 280, 160,
+                                  m_wnd.m_hWnd, (HMENU)0xCAC, hInst, &ccs);
+    ASSERT_TRUE(hClient != NULL);
+    HWND hDoc2 = NULL;
+    for (int i = 0; i < 11; i++)
+    {
+        CString sTitle;
+        sTitle.Format(_T("Doc %d"), i);
+        MDICREATESTRUCT mcs = {wc.lpszClassName, sTitle, hInst, 0, 0, 120, 80, WS_VISIBLE, 0};
+        HWND h = (HWND)::SendMessage(hClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+        ASSERT_TRUE(h != NULL);
+        if (i == 2)
+            hDoc2 = h;
+    }
+    ::SendMessage(hClient, WM_MDIACTIVATE, (WPARAM)hDoc2, 0);
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->ItemInsertSpecific(2501, -1, _T("&Cascade")));
+    ASSERT_TRUE(p->UpdateMdiWindowsMenu(NULL));
+    ASSERT_EQ(13, p->ItemGetCount());
+    EXPECT_EQ(0u, p->ItemGetCmdID(1));
+    for (int n = 1; n <= 9; n++)
+    {
+        CString sWant;
+        sWant.Format(_T("&%d Doc %d"), n, n - 1);
+        EXPECT_STREQ((LPCTSTR)sWant, (LPCTSTR)p->ItemGetText(1 + n));
+        EXPECT_EQ(0xFF00u + n - 1, p->ItemGetCmdID(1 + n));
+        EXPECT_EQ(n == 3, p->ItemGetInfo(1 + n).IsRadio()) << n;   // the active window shows a dot
+        EXPECT_FALSE(p->ItemGetInfo(1 + n).IsChecked());
+    }
+    EXPECT_EQ(0u, p->ItemGetCmdID(11));
+    EXPECT_EQ(0xFF09u, p->ItemGetCmdID(12));
+    EXPECT_STREQ("Weitere Fenster", (LPCTSTR)p->ItemGetText(12));   // the German strings are linked
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, 0xFF02);
+    ASSERT_TRUE(pCmd != NULL);
+    EXPECT_STREQ("Dokument \"Doc 2\"", (LPCTSTR)pCmd->m_sTipStatus);
+    delete p;
+    ::DestroyWindow(hClient);
+    ::UnregisterClass(wc.lpszClassName, hInst);
+}
+
+TEST_F(PopupMenu, ReceiverPreparesTranslatesAndDrawsItems)
+{
+    // A prepare answer with the cancel bit refuses the tracking.
+    m_wnd.m_nPrepareAnswer = CExtPopupMenuWnd::PrepareMenuData::__CANCEL;
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    EXPECT_FALSE(p->TrackPopupMenu(0, X0() + 100, 100));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(1, m_wnd.m_nPrepareTop);
+    m_wnd.m_nPrepareAnswer = 0;
+    m_wnd.m_nPrepareTop = m_wnd.m_nPrepareLevel = 0;
+    // Every level is prepared; the top menu once more.
+    m_wnd.m_nSwallowKey = VK_ESCAPE;
+    m_wnd.m_nDrawItemId = 2203;
+    p = NewMenu(2200, true);
+    m_pPM->Clear();
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_OWNERDRAW_FIXED, X0() + 100, 100));
+    EXPECT_EQ(1, m_wnd.m_nPrepareTop);
+    EXPECT_EQ(1, m_wnd.m_nPrepareLevel);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RIGHT);
+    EXPECT_EQ(2, m_wnd.m_nPrepareLevel);
+    // The receiver draws "Checked" itself; the theme draws the others.
+    ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_GE(m_wnd.m_nDrawnByReceiver, 1);
+    for (const auto& it : m_pPM->m_items)
+        EXPECT_STRNE("&Checked", (LPCTSTR)it.m_sText);
+    // Esc is handled by the receiver: the sub-menu stays open.
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(p->ItemGetPopup(3)->GetSafeHwnd() != NULL);
+    m_wnd.m_nSwallowKey = 0;
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(p->ItemGetPopup(3)->GetSafeHwnd() == NULL);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(PopupMenu, ClickOnAnotherWindowsCaptionClosesTheMenuAndReachesTheWindow)
+{
+    CWnd wndOther;
+    ASSERT_TRUE(wndOther.CreateEx(0, AfxRegisterWndClass(0), _T("Other"), WS_OVERLAPPEDWINDOW, X0() + 60, 420,
+                                  X0() + 360, 560, NULL, 0));
+    wndOther.ShowWindow(SW_SHOWNOACTIVATE);
+    Pump(2);
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    RECT rcWnd, rcClient;
+    wndOther.GetWindowRect(&rcWnd);
+    wndOther.GetClientRect(&rcClient);
+    wndOther.ClientToScreen(&rcClient);
+    POINT ptCaption = {(rcWnd.left + rcWnd.right) / 2, (rcWnd.top + rcClient.top) / 2 + 1};
+    ASSERT_EQ(HTCAPTION, (int)wndOther.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)));
+    // Without desktop composition the click is passed on to the window.
+    bool (*pfnSaved)() = CExtPmBridge::g_pfnIsCompositionEnabled;
+    CExtPmBridge::g_pfnIsCompositionEnabled = []() { return false; };
+    LRESULT l = Mouse(WM_NCLBUTTONDOWN, ptCaption);
+    CExtPmBridge::g_pfnIsCompositionEnabled = pfnSaved;
+    EXPECT_EQ(0, l);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    wndOther.DestroyWindow();
+}
+
+TEST_F(PopupMenu, DestroyingTheReceiverEndsTheTracking)
+{
+    CReceiverWnd wnd;
+    ASSERT_TRUE(wnd.Create());
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(wnd.m_hWnd));
+    ASSERT_TRUE(p->LoadMenuResource(wnd.m_hWnd, 2200, true, true));
+    ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RIGHT);
+    Pump(3);
+    wnd.DestroyWindow();
+    Pump(3);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(NULL, g_PopupMenuSite.m_hKeyboardHook);
+}
+
+TEST_F(PopupMenu, CancelModeEndsTheTracking)
+{
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, 0, 100, 100));
+    Key(VK_DOWN);
+    ::SendMessage(p->GetSafeHwnd(), WM_CANCELMODE, 0, 0);
+    Pump(2);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+    // The program losing the activation closes the menu chain.
+    p = new CExtPopupMenuWnd;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2220, true, true));
+    ASSERT_TRUE(p->TrackPopupMenu(0, X0() + 100, 100));
+    ::SendMessage(p->GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0);
+    Pump(2);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+}
+
+TEST_F(PopupMenu, SecondTrackClosesTheFirstChain)
+{
+    CExtPopupMenuWnd* p1 = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p1, 0, 100, 100));
+    HWND h1 = p1->GetSafeHwnd();
+    CExtPopupMenuWnd* p2 = NewMenu(2220, true);
+    ASSERT_TRUE(Track(p2, 0, 200, 100));
+    EXPECT_FALSE(::IsWindow(h1));
+    EXPECT_EQ(p2, CExtPopupMenuWnd::GetTrackedMenu());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+// An open menu with its sub-menu in the base theme, saved for review when
+// VELK_SHOT_DIR names a folder.
+TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    CExtPopupMenuWnd* pSub = p->ItemGetPopup(3);
+    ASSERT_TRUE(Track(p, 0, 60, 60));
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    Key(VK_RIGHT);
+    Pump(10);
+    ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
+    CRect rcTop, rcSub, rcAll;
+    p->GetWindowRect(&rcTop);
+    pSub->GetWindowRect(&rcSub);
+    rcAll.UnionRect(&rcTop, &rcSub);
+    rcAll.InflateRect(10, 10);
+    std::string path = std::string(pDir) + "/popup_menu.bmp";
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(), path));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}

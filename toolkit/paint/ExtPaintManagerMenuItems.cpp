@@ -1,0 +1,380 @@
+// Base-theme painters of popup menu pieces: items with their icon column,
+// separators, the menu border, the joined owner border, the expand item,
+// the scroll arrow buttons and the tear-off strip.
+#include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
+#include "toolkit/core/ExtCmdIcon.h"
+
+namespace {
+
+void FillSolid(CDC& dc, const RECT& rc, COLORREF clr)
+{
+    if (clr == (COLORREF)-1 || ::IsRectEmpty(&rc))
+        return;
+    COLORREF clrOld = dc.SetBkColor(clr);
+    dc.ExtTextOut(0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
+    dc.SetBkColor(clrOld);
+}
+
+void HLine(CDC& dc, int x1, int x2, int y, COLORREF clr)
+{
+    RECT rc = {x1, y, x2, y + 1};
+    FillSolid(dc, rc, clr);
+}
+
+void VLine(CDC& dc, int x, int y1, int y2, COLORREF clr)
+{
+    RECT rc = {x, y1, x + 1, y2};
+    FillSolid(dc, rc, clr);
+}
+
+// Text drawn as prefix text; disabled with the theme's disabled style.
+void DrawMenuText(CDC& dc, LPCTSTR lpszText, const RECT& rc, bool bEnabled, DWORD dwDisabledStyle, COLORREF clr)
+{
+    int n = lstrlen(lpszText);
+    if (n == 0)
+        return;
+    HDC hDC = dc.GetSafeHdc();
+    if (bEnabled)
+    {
+        RECT r = rc;
+        ::SetTextColor(hDC, clr);
+        ::DrawText(hDC, lpszText, n, &r, DT_SINGLELINE | DT_LEFT | DT_TOP);
+        return;
+    }
+    ::DrawState(hDC, NULL, NULL, (LPARAM)lpszText, (WPARAM)n, rc.left, rc.top, rc.right - rc.left,
+                rc.bottom - rc.top, DST_PREFIXTEXT | dwDisabledStyle);
+}
+
+} // namespace
+
+bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.ItemRect))
+        return false;
+    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    bool bEnabled = data.Has(MenuItemPaintData_t::__ENABLED);
+    bool bSelected = data.Has(MenuItemPaintData_t::__SELECTED);
+    bool bRarely = data.Has(MenuItemPaintData_t::__RARELY_USED);
+    COLORREF clrBk = GetColor(1000, data.Source, data.LParam);
+    COLORREF clrText = GetColor(bEnabled ? 1018 : 1020, data.Source, data.LParam);
+    FillSolid(dc, data.RowRect, clrBk);
+    if (bSelected)
+    {
+        clrBk = GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam);
+        clrText = GetColor(1019, data.Source, data.LParam);
+    }
+    if (bRarely)
+    {
+        HBRUSH hBrush = GetHelperBrush(1);
+        if (hBrush != NULL)
+            ::FillRect(dc.GetSafeHdc(), &data.RowRect, hBrush);
+        if (!data.Has(MenuItemPaintData_t::__RARELY_USED_PREV))
+            HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.top, GetColor(COLOR_3DSHADOW));
+        if (!data.Has2(MenuItemPaintData_t::__RARELY_USED_NEXT))
+            HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.bottom - 1, GetColor(COLOR_3DHILIGHT));
+    }
+    RECT rcItem = data.ItemRect;
+    bool bIconCol = data.GetIcon() != NULL || data.Has(MenuItemPaintData_t::__CHECKED)
+                    || data.Has(MenuItemPaintData_t::__RADIO);
+    if (bIconCol)
+    {
+        if (bRTL)
+            rcItem.right -= data.IconColumnWidth;
+        else
+            rcItem.left += data.IconColumnWidth;
+    }
+    rcItem.left += 1;
+    if (bSelected || !bRarely)
+        FillSolid(dc, rcItem, clrBk);
+    RECT rcText = rcItem;
+    if (!bIconCol)
+    {
+        if (bRTL)
+            rcText.right -= data.IconColumnWidth;
+        else
+            rcText.left += data.IconColumnWidth;
+    }
+    ::InflateRect(&rcText, -3, -3);
+    ::InflateRect(&rcText, -3, 0);
+    HFONT hFont = data.Font != NULL ? data.Font : GetFont(__FONT_NORMAL);
+    HGDIOBJ hOldFont = hFont != NULL ? dc.SelectObject(CFont::FromHandle(hFont))->GetSafeHandle() : NULL;
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    COLORREF clrOldText = dc.SetTextColor(clrText);
+    if (data.CustomTextColor != (COLORREF)-1)
+        clrText = data.CustomTextColor;
+    bool bUseState = !bRTL && data.CustomTextColor == (COLORREF)-1;
+    CString sText = data.Text;
+    RECT rcMeasure = {0, 0, 0, 0};
+    ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcMeasure, DT_SINGLELINE | DT_CALCRECT);
+    int hText = rcMeasure.bottom - rcMeasure.top;
+    RECT rcLine = rcText;
+    if (*data.DescriptionText != 0)
+        rcLine.bottom = rcLine.top + hText;
+    else
+    {
+        rcLine.top += ((rcText.bottom - rcText.top) - hText) / 2;
+        rcLine.bottom = rcLine.top + hText;
+    }
+    if (bUseState)
+        DrawMenuText(dc, sText, rcLine, bEnabled, m_DSS_DISABLED_style, clrText);
+    else
+    {
+        if (bRTL && !bEnabled)
+        {
+            RECT r1 = rcLine;
+            ::OffsetRect(&r1, 1, 1);
+            dc.SetTextColor(data.CustomTextColor != (COLORREF)-1 ? data.CustomTextColor : GetColor(COLOR_3DHILIGHT));
+            ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &r1, DT_SINGLELINE | DT_RIGHT | DT_RTLREADING);
+            clrText = GetColor(1020);
+        }
+        dc.SetTextColor(clrText);
+        ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcLine,
+                   DT_SINGLELINE | (bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT));
+    }
+    if (*data.DescriptionText != 0)
+    {
+        RECT rcDesc = rcText;
+        rcDesc.top = rcLine.bottom;
+        HFONT hNormal = GetFont(__FONT_NORMAL);
+        HGDIOBJ hPrev = hNormal != NULL ? ::SelectObject(dc.GetSafeHdc(), hNormal) : NULL;
+        dc.SetTextColor(bEnabled ? clrText : GetColor(COLOR_3DSHADOW));
+        ::DrawText(dc.GetSafeHdc(), data.DescriptionText, -1, &rcDesc, DT_LEFT | DT_WORDBREAK);
+        if (hPrev != NULL)
+            ::SelectObject(dc.GetSafeHdc(), hPrev);
+    }
+    if (*data.AccelText != 0)
+    {
+        RECT rcA = {0, 0, 0, 0};
+        ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &rcA, DT_SINGLELINE | DT_CALCRECT);
+        int w = rcA.right - rcA.left, h = rcA.bottom - rcA.top;
+        RECT r;
+        r.top = rcText.top + ((rcText.bottom - rcText.top) - h) / 2;
+        r.bottom = r.top + h;
+        if (bRTL)
+        {
+            r.left = rcText.left + 16;
+            r.right = r.left + w;
+        }
+        else
+        {
+            r.right = rcText.right - 16;
+            r.left = r.right - w;
+        }
+        if (bUseState)
+            DrawMenuText(dc, data.AccelText, r, bEnabled, m_DSS_DISABLED_style, clrText);
+        else
+        {
+            dc.SetTextColor(clrText);
+            ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &r, DT_SINGLELINE);
+        }
+    }
+    if (data.Has(MenuItemPaintData_t::__POPUP))
+    {
+        RECT rcBox = data.ItemRect;
+        ::InflateRect(&rcBox, -3, -3);
+        if (bRTL)
+            rcBox.right = rcBox.left + 16;
+        else
+            rcBox.left = rcBox.right - 16;
+        HFONT hGlyph = GetFont(__FONT_GLYPH);
+        HGDIOBJ hPrev = hGlyph != NULL ? ::SelectObject(dc.GetSafeHdc(), hGlyph) : NULL;
+        RECT r = rcBox;
+        if (bRTL)
+            r.right -= 2;
+        else
+            r.left += 2;
+        dc.SetTextColor(bEnabled ? clrText : GetColor(1020));
+        ::DrawText(dc.GetSafeHdc(), bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (hPrev != NULL)
+            ::SelectObject(dc.GetSafeHdc(), hPrev);
+    }
+    dc.SetTextColor(clrOldText);
+    dc.SetBkMode(nOldMode);
+    if (hOldFont != NULL)
+        ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    PaintMenuItemIcon(dc, data);
+    PaintMenuItemInPlaceArea(dc, data);
+    return true;
+}
+
+void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.ItemRect))
+        return;
+    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    CExtCmdIcon* pIcon = data.GetIcon();
+    SIZE sz = {16, 16};
+    if (pIcon != NULL)
+    {
+        sz = pIcon->GetSize();
+        if (sz.cx <= 18 && sz.cy < sz.cx)
+            sz.cy = sz.cx;
+    }
+    RECT box = {data.ItemRect.left, data.ItemRect.top, data.ItemRect.left + sz.cx, data.ItemRect.top + sz.cy};
+    if (bRTL)
+        ::OffsetRect(&box, data.ItemRect.right - box.right, 0);
+    int dx = (data.IconColumnWidth + box.left - box.right) / 2;
+    ::OffsetRect(&box, bRTL ? -dx : dx, ((data.ItemRect.bottom - data.ItemRect.top) - (box.bottom - box.top)) / 2);
+    RECT frame = box;
+    ::InflateRect(&frame, 2, 2);
+    bool bChecked = data.Has(MenuItemPaintData_t::__CHECKED), bRadio = data.Has(MenuItemPaintData_t::__RADIO);
+    bool bEnabled = data.Has(MenuItemPaintData_t::__ENABLED), bSelected = data.Has(MenuItemPaintData_t::__SELECTED);
+    if (data.Has(MenuItemPaintData_t::__INDETERMINATE))
+    {
+        if (GetHelperBrush(9) != NULL)
+            ::FillRect(dc.GetSafeHdc(), &frame, GetHelperBrush(9));
+    }
+    else if ((bChecked || bRadio) && GetHelperBrush(0) != NULL)
+        ::FillRect(dc.GetSafeHdc(), &frame, GetHelperBrush(0));
+    if (pIcon == NULL)
+        PaintSysCmdGlyph(dc, data.SysCmdId, box, bSelected, false, bEnabled);
+    else
+    {
+        pIcon->Paint(this, dc.GetSafeHdc(), box.left, box.top, -1, -1, bEnabled ? 0 : 1, 255);
+        if (bSelected && bEnabled && !bChecked && !bRadio)
+            dc.Draw3dRect(&frame, GetColor(1006), GetColor(1009));
+    }
+    if (bChecked || bRadio)
+    {
+        if (pIcon == NULL)
+        {
+            int x = (box.left + box.right) / 2 - 3, y = (box.top + box.bottom) / 2 - 3;
+            COLORREF clr = GetColor(1018);
+            if (bRadio)
+                PaintRadioDot(dc, x, y, clr);
+            else if (data.Has(MenuItemPaintData_t::__INDETERMINATE))
+                PaintIndeterminateMark(dc, x, y, clr);
+            else
+                PaintCheckMark(dc, x, y, clr);
+        }
+        dc.Draw3dRect(&frame, GetColor(1009), GetColor(1006));
+    }
+}
+
+void CExtPaintManager::PaintMenuItemSeparator(CDC& dc, const RECT& rc, int, bool bRarelyUsed, bool, CObject* pHelper,
+                                              LPARAM lParam)
+{
+    if (bRarelyUsed && GetHelperBrush(1) != NULL)
+        ::FillRect(dc.GetSafeHdc(), &rc, GetHelperBrush(1));
+    else
+        FillSolid(dc, rc, GetColor(1000, pHelper, lParam));
+    RECT r = rc;
+    int d = ::GetSystemMetrics(SM_CXSMICON) / 2;
+    r.left += d;
+    r.right -= d;
+    r.top += (rc.bottom - rc.top) / 2 - 1;
+    r.bottom = r.top + 2;
+    if (r.right > r.left)
+        dc.Draw3dRect(&r, GetColor(bRarelyUsed ? 1000 : 1009, pHelper, lParam), GetColor(1006, pHelper, lParam));
+}
+
+void CExtPaintManager::PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    RECT r = rc;
+    dc.Draw3dRect(&r, GetColor(1000, pHelper, lParam), GetColor(1012, pHelper, lParam));
+    ::InflateRect(&r, -1, -1);
+    dc.Draw3dRect(&r, GetColor(1006, pHelper, lParam), GetColor(1009, pHelper, lParam));
+    ::InflateRect(&r, -1, -1);
+    dc.Draw3dRect(&r, GetColor(1000, pHelper, lParam), GetColor(1000, pHelper, lParam));
+    ::InflateRect(&r, -1, -1);
+    dc.Draw3dRect(&r, GetColor(1000, pHelper, lParam), GetColor(1000, pHelper, lParam));
+}
+
+void CExtPaintManager::PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
+                                             CObject* pHelper, LPARAM lParam)
+{
+    if (::IsRectEmpty(&rcArea))
+        return;
+    dc.SelectClipRgn(NULL);
+    RECT b = {2, 2, 2, 2};
+    GetPopupMenuBorders(b, pHelper, lParam);
+    RECT o = rcArea, m = rcMenu;
+    int nGrow = nSide == 1 ? b.bottom : nSide == 2 ? b.top : nSide == 3 ? b.left : b.right;
+    switch (nSide)
+    {
+    case 1: o.bottom += nGrow; break;
+    case 2: o.top -= nGrow; break;
+    case 3: o.left -= nGrow; break;
+    default: o.right += nGrow; break;
+    }
+    FillSolid(dc, o, GetColor(1000, pHelper, lParam));
+    switch (nSide)
+    {
+    case 1: o.bottom += nGrow; m.left += b.left; m.right -= b.right; break;
+    case 2: o.top -= nGrow; m.left += b.left; m.right -= b.right; break;
+    case 3: o.left -= nGrow; m.top += b.top; m.bottom -= b.bottom; break;
+    default: o.right += nGrow; m.top += b.top; m.bottom -= b.bottom; break;
+    }
+    dc.ExcludeClipRect(&m);
+    for (int k = 0; k < 2; k++)
+    {
+        RECT r = o;
+        ::InflateRect(&r, -k, -k);
+        COLORREF clrTL = GetColor(k == 0 ? 1000 : 1006, pHelper, lParam);
+        COLORREF clrBR = GetColor(k == 0 ? 1009 : 1012, pHelper, lParam);
+        if (nSide != 2)
+            HLine(dc, r.left, r.right - 1, r.top, clrTL);
+        if (nSide != 4)
+            VLine(dc, r.left, r.top, r.bottom - 1, clrTL);
+        if (nSide != 3)
+            VLine(dc, r.right - 1, r.top, r.bottom, clrBR);
+        if (nSide != 1)
+            HLine(dc, r.left, r.right, r.bottom - 1, clrBR);
+    }
+    dc.SelectClipRgn(NULL);
+}
+
+void CExtPaintManager::PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool, CObject* pHelper,
+                                           LPARAM lParam)
+{
+    RECT r = rc;
+    ::InflateRect(&r, -1, 0);
+    if (bPressed)
+    {
+        if (GetHelperBrush(1) != NULL)
+            ::FillRect(dc.GetSafeHdc(), &r, GetHelperBrush(1));
+        dc.Draw3dRect(&r, GetColor(1006, pHelper, lParam), GetColor(1009, pHelper, lParam));
+    }
+    else
+    {
+        MenuItemPaintData_t data(pHelper, r, r, 0, _T(""), _T(""), NULL, false, false, false, false, false, true,
+                                 false, false, false, 0, NULL);
+        PaintMenuItemFull(dc, data);
+    }
+    // Double chevron pointing down.
+    COLORREF clr = GetColor(1018, pHelper, lParam);
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2 - 3;
+    for (int k = 0; k < 2; k++)
+        for (int i = 0; i < 3; i++)
+            HLine(dc, cx - 3 + i, cx + 4 - i, cy + k * 4 + i, clr);
+}
+
+void CExtPaintManager::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow,
+                                                  const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    RECT r = rc;
+    FillSolid(dc, r, GetColor(1000, pHelper, lParam));
+    if (bHover || bPressed)
+        dc.Draw3dRect(&r, GetColor(1009, pHelper, lParam), GetColor(1006, pHelper, lParam));
+    HFONT hGlyph = GetFont(__FONT_GLYPH);
+    HGDIOBJ hPrev = hGlyph != NULL ? ::SelectObject(dc.GetSafeHdc(), hGlyph) : NULL;
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    COLORREF clrOld = dc.SetTextColor(GetColor(1018, pHelper, lParam));
+    if (bHover || bPressed)
+        ::OffsetRect(&r, 1, 1);
+    ::DrawText(dc.GetSafeHdc(), bSecondArrow ? _T("t") : _T("u"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SetTextColor(clrOld);
+    dc.SetBkMode(nOldMode);
+    if (hPrev != NULL)
+        ::SelectObject(dc.GetSafeHdc(), hPrev);
+}
+
+void CExtPaintManager::PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool, bool, CObject* pHelper, LPARAM lParam)
+{
+    RECT r = rc;
+    r.left += 1;
+    r.bottom -= 1;
+    FillSolid(dc, r, GetColor(COLOR_HIGHLIGHT, pHelper, lParam));
+}
