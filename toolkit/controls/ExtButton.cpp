@@ -1,5 +1,6 @@
 // Themed push button: state tracking, keyboard, messages and painting.
 #include "toolkit/controls/ExtButton.h"
+#include "toolkit/core/ExtGlobals.h"
 #include "toolkit/controls/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -742,8 +743,9 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         TrackDropDownMenu(lParam != 0);
         return 1;
     }
+    // The menu messages carry pointers: acted on (or passed on) only for callers of this thread.
     if (message == GetMsgPutToPopupMenu())
-        return PutToPopupMenu((CExtPopupMenuWnd*)wParam) ? 1 : 0;
+        return ExtIsSentWithinThread(hWnd, message, wParam, lParam) && PutToPopupMenu((CExtPopupMenuWnd*)wParam) ? 1 : 0;
     if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel
         || message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev
         || message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded
@@ -752,6 +754,8 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message != 0)
         {
+            if (!ExtIsSentWithinThread(hWnd, message, wParam, lParam))
+                return 0;
             HWND hWndParent = ::GetParent(hWnd);
             return hWndParent != NULL ? ::SendMessage(hWndParent, message, wParam, lParam) : 0;
         }

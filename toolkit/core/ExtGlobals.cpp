@@ -478,3 +478,12 @@ UINT ExtGetRegisteredMessage(int nNumber)
         n = ::RegisterWindowMessage(g_arrMessageNames[nNumber - 1]);
     return n;
 }
+
+bool ExtIsSentWithinThread(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A posted copy pumped by the thread's message loop may come from anywhere.
+    const MSG* pCur = AfxGetCurrentMessage();
+    bool bPosted = pCur != NULL && pCur->hwnd == hWnd && pCur->message == message && pCur->wParam == wParam
+                   && pCur->lParam == lParam;
+    return !bPosted && ::InSendMessageEx(NULL) == ISMEX_NOSEND;
+}

@@ -67,6 +67,10 @@ struct CExtColorTableEntry
 enum { EXT_REGISTERED_MESSAGE_COUNT = 43 };
 LPCTSTR ExtGetRegisteredMessageName(int nNumber);
 UINT ExtGetRegisteredMessage(int nNumber);
+// Whether the message being handled by hWnd was sent by a caller of the same
+// thread (not posted, not sent from another thread or process): only then may
+// a handler use the pointers such a message carries.
+bool ExtIsSentWithinThread(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Cursors loaded once at start.
 extern HCURSOR g_hCursorArrow, g_hCursorSizeAll, g_hCursorSizeNS, g_hCursorSizeWE;

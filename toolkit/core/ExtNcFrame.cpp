@@ -1,4 +1,5 @@
 #include "toolkit/core/ExtNcFrame.h"
+#include "toolkit/core/ExtGlobals.h"
 
 // Only virtual operations of the theme are called here (through the bridge's
 // hook to the current theme), so the theme library is not linked.
@@ -798,11 +799,7 @@ bool CExtNcFrameImpl::PreFilterRegisteredMessage(LRESULT& lResult, UINT message,
     if (message == GetFindNcFrameMessage())
     {
         // The answer is written through a pointer: only for a caller of this thread.
-        // A posted copy (pumped by the thread's message loop) may come from anywhere.
-        const MSG* pCur = AfxGetCurrentMessage();
-        bool bPosted = pCur != NULL && pCur->hwnd == GetNcFrameWindowHandle() && pCur->message == message
-                       && pCur->wParam == wParam && pCur->lParam == lParam;
-        if (!bPosted && ::InSendMessageEx(NULL) == ISMEX_NOSEND)
+        if (ExtIsSentWithinThread(GetNcFrameWindowHandle(), message, wParam, lParam))
         {
             if (wParam != 0)
                 *(CExtNcFrameImpl**)wParam = this;

@@ -2,6 +2,9 @@
 // messages, drop-down part, tooltips and painting.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "ExtButtonsRes.h"
 #include "ExtButtonsTestUtil.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -691,4 +694,49 @@ TEST(ExtButton, CheckStyleWithoutIconPaintsAGeneratedMark)
     const ButtonRecorder::Push& p2 = f.PaintNow();
     EXPECT_TRUE(p2.pushed);
     EXPECT_FALSE(b.m_icon.IsEmpty());
+}
+
+namespace {
+
+// A parent that counts the popup-menu notifications its buttons pass on.
+class MenuNotifyParent : public CommandParent
+{
+public:
+    int m_nPopupNext = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtPopupMenuWnd::g_nMsgPopupNext)
+            ++m_nPopupNext;
+        return CommandParent::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST(ExtButton, PointerMessagesOnlyFromTheOwnThread)
+{
+    RecorderScope theme;
+    MenuNotifyParent parent;
+    CExtButton push;
+    ASSERT_TRUE(push.Create(_T("Menü"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 120, 50), &parent, 21));
+    HWND h = push.m_hWnd;
+    // Sent by this thread: passed on to the parent.
+    ::SendMessage(h, CExtPopupMenuWnd::g_nMsgPopupNext, 0, 0);
+    EXPECT_EQ(parent.m_nPopupNext, 1);
+    // Posted, or sent from another thread (as another process would): neither passed on nor
+    // used as a pointer (the bogus pointer would crash).
+    ::PostMessage(h, CExtPopupMenuWnd::g_nMsgPopupNext, 0, 0);
+    MSG msg;
+    while (::PeekMessage(&msg, h, CExtPopupMenuWnd::g_nMsgPopupNext, CExtPopupMenuWnd::g_nMsgPopupNext, PM_NOREMOVE))
+        ASSERT_TRUE(AfxPumpMessage());
+    std::atomic<LRESULT> lPut(-1), lNext(-1);
+    std::thread other([&] {
+        lPut = ::SendMessage(h, CExtButton::GetMsgPutToPopupMenu(), (WPARAM)0x1234, 0);
+        lNext = ::SendMessage(h, CExtPopupMenuWnd::g_nMsgPopupNext, (WPARAM)0x1234, 0);
+    });
+    while (lNext == -1)
+        Pump(1);
+    other.join();
+    EXPECT_EQ(lPut, 0);
+    EXPECT_EQ(parent.m_nPopupNext, 1);
 }
