@@ -243,6 +243,9 @@ protected:
     }
     static LRESULT Mouse(UINT message, POINT ptScreen)
     {
+        // The real pointer goes there too: the display reports it to the hooks
+        // whenever a window appears or scrolls under it.
+        ::SetCursorPos(ptScreen.x, ptScreen.y);
         MOUSEHOOKSTRUCT mhs;
         memset(&mhs, 0, sizeof(mhs));
         mhs.pt = ptScreen;
