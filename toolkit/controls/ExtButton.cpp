@@ -350,14 +350,20 @@ RECT CExtButton::GetTextMargins() const
 
 int CExtButton::GetTextAlignment() const
 {
-    DWORD dwStyle = m_hWnd != NULL ? (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE) : 0;
+    return AlignmentFromStyle(m_hWnd != NULL ? (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE) : 0, 1);
+}
+
+int CExtButton::AlignmentFromStyle(DWORD dwStyle, int nHorzDefault)
+{
     int nAlign;
     if ((dwStyle & BS_CENTER) == BS_RIGHT)
         nAlign = 2;
     else if ((dwStyle & BS_CENTER) == BS_LEFT)
         nAlign = 0;
-    else
+    else if ((dwStyle & BS_CENTER) == BS_CENTER)
         nAlign = 1;
+    else
+        nAlign = nHorzDefault;
     if ((dwStyle & BS_VCENTER) == BS_BOTTOM)
         nAlign |= 16;
     else if ((dwStyle & BS_VCENTER) == BS_TOP)

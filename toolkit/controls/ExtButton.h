@@ -149,6 +149,9 @@ protected:
     // The face's background: the theme's dialog background (or the own colour)
     // unless bSolid asks for a plain fill.
     void PaintFaceBackground(CDC& dc, const CRect& rcClient, CExtPaintManager* pPM, bool bSolid);
+    // The text alignment code of a button style (0/1/2 left/centre/right, |4/8/16
+    // top/middle/bottom); nHorzDefault where the style names no horizontal side.
+    static int AlignmentFromStyle(DWORD dwStyle, int nHorzDefault);
     // A copy of the button's font, bold for a default button; the caller deletes it.
     HFONT CreatePaintFont(bool bDefault);
     // Animated state change: phase 0 before the flags change, phase 1 after.

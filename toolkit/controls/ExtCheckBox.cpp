@@ -66,20 +66,8 @@ int CExtCheckBox::GetTextAlignment() const
     DWORD dwStyle = m_hWnd != NULL ? (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE) : 0;
     if ((dwStyle & BS_PUSHLIKE) != 0)
         return CExtButton::GetTextAlignment();
-    int nAlign;
-    if ((dwStyle & BS_CENTER) == BS_RIGHT)
-        nAlign = 2;
-    else if ((dwStyle & BS_CENTER) == BS_CENTER)
-        nAlign = 1;
-    else
-        nAlign = 0;
-    if ((dwStyle & BS_VCENTER) == BS_BOTTOM)
-        nAlign |= 16;
-    else if ((dwStyle & BS_VCENTER) == BS_TOP)
-        nAlign |= 4;
-    else
-        nAlign |= 8;
-    return nAlign;
+    // Text beside a box starts at the left unless the style says otherwise.
+    return AlignmentFromStyle(dwStyle, 0);
 }
 
 bool CExtCheckBox::PaintBoxGlyph(CDC&, const RECT&, int)

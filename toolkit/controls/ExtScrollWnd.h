@@ -90,12 +90,6 @@ public:
     virtual void PaintCorner(CDC& dc, const RECT& rc);
     // ---- end of the virtual operations ----
 
-    // The same operations under the names the resizable dialog uses.
-    void GetVisibleLayoutRect(CRect* pRect) { GetContentRect(pRect); }
-    void ScrollPointIntoView(int x, int y) { EnsurePointVisible(x, y); }
-    void RecalcContainerLayout(CRect* pRect, bool bApply, const RECT* pRectLayout = NULL)
-        { RecalcLayout(pRect, bApply, pRectLayout); }
-
     // The square between two visible bar controls (client coordinates);
     // empty when there is none.
     CRect GetCornerRect() const;

@@ -417,7 +417,7 @@ static void ScrollFocusIntoContainerView(HWND hWndFocus)
         return;
     CExtScrollContainerWnd* pContainer = static_cast<CExtScrollContainerWnd*>(pParent);
     CRect rcVisible;
-    pContainer->GetVisibleLayoutRect(&rcVisible);
+    pContainer->GetContentRect(&rcVisible);
     CRect rc;
     ::GetWindowRect(hWndFocus, &rc);
     pContainer->ScreenToClient(&rc);
@@ -428,12 +428,12 @@ static void ScrollFocusIntoContainerView(HWND hWndFocus)
     if (inside(rc.left, rc.top) && inside(rc.right, rc.bottom))
         return;
     CPoint ptBefore = pContainer->GetScrollOffset();
-    pContainer->ScrollPointIntoView(rc.right, rc.bottom);
+    pContainer->EnsurePointVisible(rc.right, rc.bottom);
     // The content window moves only with the layout: the top-left corner is
     // where the first scroll has put it.
     CPoint ptMoved = pContainer->GetScrollOffset() - ptBefore;
-    pContainer->ScrollPointIntoView(rc.left - ptMoved.x, rc.top - ptMoved.y);
-    pContainer->RecalcContainerLayout(NULL, true);
+    pContainer->EnsurePointVisible(rc.left - ptMoved.x, rc.top - ptMoved.y);
+    pContainer->RecalcLayout(NULL, true);
 }
 
 bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)

@@ -26,6 +26,8 @@ public:
     class CInPlaceEditWnd;
     struct MENUITEMDATA;
 
+    // The guard held while an item-focus notification runs.
+    typedef CExtPopupItemFocusTracker ItemFocusTracker_t;
     typedef bool (*PFN_BEFORE_COMMAND)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
     typedef void (*PFN_CLICK)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
     typedef bool (*PFN_INPLACE)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem, LPARAM lCookie);
@@ -382,7 +384,11 @@ public:
     virtual void DeliverItemCommand(MENUITEMDATA& mi);
     virtual void MarkChainFinishing();
     virtual bool IsChainFinishing() const { return (m_nChainFlags & 1) != 0; }
-    virtual bool IsFocusLocked() const { return false; }
+    // An item-focus notification is running for this menu (it holds off the close fade).
+    virtual bool IsFocusLocked() const
+    {
+        return CExtPopupItemFocusTracker::IsPopupRegistered(this) && !IsChainFinishing();
+    }
     virtual void CloseMenuLevel(bool bKeepWindow);
     virtual bool IsPointInWindow(int x, int y);
     virtual void SetAsInputMenu();

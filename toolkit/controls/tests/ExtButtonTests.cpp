@@ -634,11 +634,13 @@ void RealClick(HWND h)
     RECT rc;
     ::GetWindowRect(h, &rc);
     POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ::SetForegroundWindow(::GetAncestor(h, GA_ROOT));
     ::SetCursorPos(pt.x, pt.y);
     // The display moves the pointer asynchronously: click once it is there.
-    afxtest::PumpUntil([pt] {
+    afxtest::PumpUntil([pt, h] {
         POINT ptNow = {};
-        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y;
+        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == h
+               && ::GetForegroundWindow() == ::GetAncestor(h, GA_ROOT);
     }, 1000);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;

@@ -143,7 +143,7 @@ TEST(ScrollContainer, LargeContentIsScrolledByTheBars)
     EXPECT_EQ(ChildRect(wnd, wnd.m_wndCorner.m_hWnd), CRect(kCx - vw, kCy - hh, kCx, kCy));
     EXPECT_EQ(wnd.GetCornerRect(), CRect(kCx - vw, kCy - hh, kCx, kCy));
     CRect rcVisible;
-    wnd.GetVisibleLayoutRect(&rcVisible);
+    wnd.GetContentRect(&rcVisible);
     EXPECT_EQ(rcVisible, CRect(0, 0, kCx - vw, kCy - hh));
     EXPECT_EQ(ChildRect(wnd, content.m_hWnd), CRect(0, 0, 500, 600));
 
@@ -182,7 +182,7 @@ TEST(ScrollContainer, ContentIsShownAtTheScrolledOffset)
     ASSERT_TRUE(s.Make());
     auto& wnd = s.wnd;
     wnd.SetScrollOffset(37, 120);
-    wnd.RecalcContainerLayout(NULL, true);
+    wnd.RecalcLayout(NULL, true);
     EXPECT_EQ(wnd.GetScrollOffset(), CPoint(37, 120));
     EXPECT_EQ(ScreenPixel(wnd.m_hWnd, 5, 5, BlockColor(42, 125)), BlockColor(42, 125));
     wnd.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), (LPARAM)wnd.m_wndScrollBarV.m_hWnd);

@@ -68,13 +68,13 @@ struct CScrollDialogFixture
     bool FullyVisible(HWND hWnd)
     {
         CRect rcVisible, rc = RectInContainer(hWnd), rcBoth;
-        container.GetVisibleLayoutRect(&rcVisible);
+        container.GetContentRect(&rcVisible);
         return rcBoth.IntersectRect(&rcVisible, &rc) && rcBoth == rc;
     }
     void ScrollToTop()
     {
         container.SetScrollOffset(0, 0);
-        container.RecalcContainerLayout(NULL, true);
+        container.RecalcLayout(NULL, true);
     }
 };
 
@@ -99,7 +99,7 @@ TEST(ResizableScrollIntoView, FocusBelowTheVisibleAreaScrollsItIn)
     EXPECT_GT(f.container.GetScrollOffset().y, 0);
     EXPECT_TRUE(f.FullyVisible(f.hEditMiddle));
     CRect rcVisible;
-    f.container.GetVisibleLayoutRect(&rcVisible);
+    f.container.GetContentRect(&rcVisible);
     CRect rc = f.RectInContainer(f.hEditMiddle);
     EXPECT_EQ(rc.bottom + ::GetSystemMetrics(SM_CYHSCROLL) + 2, 200);   // just as far as needed
     EXPECT_EQ(::GetScrollPos(f.container.m_wndScrollBarV.m_hWnd, SB_CTL), f.container.GetScrollOffset().y);

@@ -1039,3 +1039,16 @@ TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
     EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(), path));
     CExtPopupMenuWnd::CancelMenuTracking();
 }
+
+TEST(PopupMenuFocusLock, LockedWhileAGuardRunsAndTheChainIsNotFinishing)
+{
+    CExtPopupMenuWnd menu;
+    EXPECT_FALSE(menu.IsFocusLocked());
+    {
+        CExtPopupMenuWnd::ItemFocusTracker_t guard(&menu);
+        EXPECT_TRUE(menu.IsFocusLocked());
+        menu.MarkChainFinishing();
+        EXPECT_FALSE(menu.IsFocusLocked());
+    }
+    EXPECT_FALSE(menu.IsFocusLocked());
+}
