@@ -188,8 +188,16 @@ class PopupMenu : public ::testing::Test
 protected:
     CMenuPM* m_pPM = NULL;
     CReceiverWnd m_wnd;
+    // The real pointer waits at the middle of the right screen edge, where no test
+    // opens a menu: a menu opening under it would take the display's pointer
+    // reports as hovering.
+    static void ParkPointer()
+    {
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) / 2);
+    }
     void SetUp() override
     {
+        ParkPointer();
         m_pPM = new CMenuPM;
         ASSERT_TRUE(g_PaintManager.InstallPaintManager(m_pPM));
         ASSERT_TRUE(m_wnd.Create());
@@ -202,6 +210,7 @@ protected:
     void TearDown() override
     {
         CExtPopupMenuWnd::CancelMenuTracking();
+        ParkPointer();
         Pump(2);
         m_wnd.DestroyWindow();
         g_CmdManager->RemoveProfile(PROFILE, true);
