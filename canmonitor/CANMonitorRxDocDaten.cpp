@@ -1,6 +1,6 @@
 #include <afx.h>
 #include "canmonitor/CANMonitorRxDocDaten.h"
-#include "canmonitor/src/CANMonitorUtil.h"
+#include "canmonitor/CANMonitorUtil.h"
 #include "model/MessObjekt.h"
 
 IMPLEMENT_SERIAL(CCANMonitorRxDocDaten, CObject, VERSIONABLE_SCHEMA | 2)

@@ -1,7 +1,7 @@
 #include <afx.h>
 #include "canmonitor/CANMonitorRxMessageListe.h"
 #include "canmonitor/CANMonitorStrings.h"
-#include "canmonitor/src/CANMonitorUtil.h"
+#include "canmonitor/CANMonitorUtil.h"
 #include "model/MessObjekt.h"
 #include <climits>
 

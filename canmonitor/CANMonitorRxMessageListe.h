@@ -7,7 +7,7 @@
 #include <afx.h>
 #include <commctrl.h>
 #include <vector>
-#include "model/ModelTypes.h"
+#include "records/MessTypes.h"
 
 // Device CAN record as the receive store reads it (at most 19 bytes): int32
 // seconds, uint16 milliseconds, frame information, identifier in the CAN

@@ -1,6 +1,6 @@
 #include <afx.h>
 #include "canmonitor/CANMonitorTxMessageListe.h"
-#include "canmonitor/src/CANMonitorUtil.h"
+#include "canmonitor/CANMonitorUtil.h"
 #include "model/MessObjekt.h"
 
 IMPLEMENT_SERIAL(CCANMonitorTxMessageListe, CObject, VERSIONABLE_SCHEMA | 3)

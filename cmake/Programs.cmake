@@ -3,7 +3,7 @@ foreach(lang de en)
   velk_program(VELK_${lang} WINDOWS
     SOURCES ${CMAKE_SOURCE_DIR}/app/main/VELKApp.cpp
     RC ${CMAKE_SOURCE_DIR}/resources/${lang}/VELK.rc ${VELK_MANIFEST_RC}
-    DEPS app afx)
+    DEPS base afx)
   set_target_properties(VELK_${lang} PROPERTIES OUTPUT_NAME VELK
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/${lang})
 endforeach()

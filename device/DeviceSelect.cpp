@@ -3,7 +3,7 @@
 #include "DeviceResource.h"
 #include "VELKModell.h"
 
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 
 CStringA DeviceTextA(LPCWSTR psz)
 {

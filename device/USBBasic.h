@@ -3,7 +3,7 @@
 #pragma once
 
 #include "UsbIo.h"
-#include "app/DynamicArray.h"
+#include "base/DynamicArray.h"
 
 #define USBBASIC_ERR_CREATE_WINDOW   0xF0000001
 #define USBBASIC_ERR_REGISTER_NOTIFY 0xF0000002

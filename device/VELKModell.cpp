@@ -3,7 +3,7 @@
 #include "DeviceResource.h"
 #include "VELKMessages.h"
 
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 #include "resources/resource.h"
 
 #include <dbt.h>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "EmuTester.h"
-#include "model/CANFrameGenerator.h"
-#include "model/ModelTypes.h"
+#include "records/CANFrameGenerator.h"
+#include "records/MessTypes.h"
 
 #include <vector>
 

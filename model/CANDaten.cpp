@@ -2,7 +2,7 @@
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 #include <cstdlib>
 #include <cstring>
 

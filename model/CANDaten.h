@@ -3,7 +3,7 @@
 #pragma once
 
 #include <afx.h>
-#include "model/ModelTypes.h"
+#include "records/MessTypes.h"
 
 const int CANDATEN_SAMPLES = 10240;
 const int CANDATEN_BITS = 160;

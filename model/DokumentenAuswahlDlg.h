@@ -5,8 +5,8 @@
 #include <afxdialog.h>
 #include <afxctl.h>
 #include <vector>
-#include "app/DynamicArray.h"
-#include "app/LogoDLL.h"
+#include "base/DynamicArray.h"
+#include "base/LogoDLL.h"
 
 class CDokumentenAuswahlDlg : public CDialog
 {

@@ -3,8 +3,8 @@
 
 #include <afxwin.h>
 #include <afxdialog.h>
-#include "toolkit/core/ExtNcFrame.h"
-#include "toolkit/core/ExtResizable.h"
+#include "toolkit/windows/ExtNcFrame.h"
+#include "toolkit/windows/ExtResizable.h"
 
 class CLoadSaveDlg : public CExtNCW<CExtResizableDialog>
 {

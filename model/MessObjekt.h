@@ -4,9 +4,9 @@
 
 #include <afx.h>
 #include <afxcoll.h>
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 #include "model/CANDaten.h"
-#include "model/ModelTypes.h"
+#include "records/MessTypes.h"
 
 /////////////////////////////////////////////////////////////////////////////
 // Status record converters

@@ -4,7 +4,7 @@
 
 #include "device/VELKMessages.h"
 #include "model/ModelHooks.h"
-#include "model/ModelTypes.h"
+#include "records/MessTypes.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 

@@ -3,7 +3,7 @@
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 
 IMPLEMENT_SERIAL(CMessungenListe, CObject, VERSIONABLE_SCHEMA | 4)
 

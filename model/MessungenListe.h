@@ -4,7 +4,7 @@
 
 #include <afx.h>
 #include <vector>
-#include "model/ModelTypes.h"
+#include "records/MessTypes.h"
 
 struct _STRUCT_MESSUNG_INTERN
 {

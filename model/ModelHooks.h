@@ -4,7 +4,7 @@
 #pragma once
 
 #include <afx.h>
-#include "app/DynamicArray.h"
+#include "base/DynamicArray.h"
 
 class CVELKDocDaten;
 class CDocument;

@@ -7,7 +7,7 @@
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
-#include "report/xml/Xml.h"
+#include "xml/Xml.h"
 
 #include <new>
 #include <stdio.h>

@@ -5,7 +5,7 @@
 
 #include <afx.h>
 #include <afxcoll.h>
-#include "model/ModelTypes.h"
+#include "records/MessTypes.h"
 
 // One character per one-second slot of a week.
 const DWORD OBSERVATION_MAX_SLOTS = 604800;

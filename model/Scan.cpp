@@ -1,6 +1,6 @@
 #include "model/Scan.h"
 
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 #include "device/VELKModell.h"
 #include "model/VELKDocDaten.h"
 

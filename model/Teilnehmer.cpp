@@ -2,7 +2,7 @@
 #include "model/MessungenListe.h"
 #include "model/ModelHooks.h"
 #include "model/VELKDocDaten.h"
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 
 namespace {
 const DWORD RAW_EXTENDED = 0x80000000;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <afx.h>
-#include "app/ObArrays.h"
+#include "base/ObArrays.h"
 #include "model/MessObjekt.h"
 
 class CMessungenListe;

@@ -1,8 +1,8 @@
 // The project document.
 #include "model/VELKDoc.h"
 
-#include "app/LogoDLL.h"
-#include "app/ObArrays.h"
+#include "base/LogoDLL.h"
+#include "base/ObArrays.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
 #include "model/DocumentResource.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <afxwin.h>
-#include "app/DynamicArray.h"
+#include "base/DynamicArray.h"
 #include "model/DocumentEx.h"
 
 #include <vector>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <afx.h>
-#include "app/CanTyp.h"
-#include "app/DynamicArray.h"
-#include "app/StringEx.h"
-#include "model/ModelTypes.h"
+#include "base/CanTyp.h"
+#include "base/DynamicArray.h"
+#include "base/StringEx.h"
+#include "records/MessTypes.h"
 
 class CMessungenListe;
 class CTeilnehmerListe;

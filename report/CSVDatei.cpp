@@ -1,7 +1,7 @@
 #include "report/CSVDatei.h"
 
 #include <afxwin.h>
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"

@@ -1,7 +1,7 @@
 // Intel HEX reader, FPGA file converter and the two download machines.
 #include "FirmwareUpdate.h"
 #include "ServiceResource.h"
-#include "app/HexZiffern.h"
+#include "base/HexZiffern.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <afx.h>
 #include <afxtempl.h>
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 #include "model/VELKDocDaten.h"
 #include "model/VerdrahtungstestTabelle.h"
 

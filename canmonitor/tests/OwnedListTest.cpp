@@ -1,6 +1,6 @@
 // Reading the list a document's data owns: a list that fails half-way is not left behind.
 #include "CANMonitorTestUtil.h"
-#include "canmonitor/src/CANMonitorUtil.h"
+#include "canmonitor/CANMonitorUtil.h"
 
 using namespace cmtest;
 

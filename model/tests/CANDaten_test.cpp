@@ -1,7 +1,7 @@
 // Captured frames: the decoder on generated captures and on corrupt ones.
 #include "TestUtil.h"
 #include "model/CANDaten.h"
-#include "model/CANFrameGenerator.h"
+#include "records/CANFrameGenerator.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>

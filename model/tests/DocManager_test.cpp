@@ -2,7 +2,7 @@
 // under Wine: shell links to projects, opening without showing, and
 // activating a project that is open already.
 #include "TestUtil.h"
-#include "app/LogoDLL.h"
+#include "base/LogoDLL.h"
 #include "device/VELKModell.h"
 #include "model/DocumentEx.h"
 #include "model/ModelHooks.h"

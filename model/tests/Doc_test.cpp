@@ -2,8 +2,8 @@
 // frame, view, hidden message window, File New / Open / Save, update flags,
 // dialog panes and the model host.
 #include "TestUtil.h"
-#include "app/LogoDLL.h"
-#include "app/ObArrays.h"
+#include "base/LogoDLL.h"
+#include "base/ObArrays.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
 #include "emulator/EmuTester.h"

@@ -1,7 +1,7 @@
 // The additional-baud-rates library: its table follows the CAN type's
 // standard rows under a heading of its own; an empty table adds nothing.
 #include "TestUtil.h"
-#include "app/DynamicDLL.h"
+#include "base/DynamicDLL.h"
 #include "model/ModelHooks.h"
 #include "model/VELKDocDaten.h"
 

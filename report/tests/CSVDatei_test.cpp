@@ -3,7 +3,7 @@
 // single rows, and failures of the target file.
 #include <gtest/gtest.h>
 #include <afxwin.h>
-#include "app/StringEx.h"
+#include "base/StringEx.h"
 #include "model/MessungenListe.h"
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"

@@ -925,3 +925,20 @@ bool CExtControlBar::POPUP_MENU_EVENT_DATA::NotifyTarget(bool bAfterConstruction
         return false;
     return m_pWndInitialTarget->SendMessage(g_nMsgConstructPopupMenu, (WPARAM)this, 0) != 0;
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// The popup menus' hooks to the control bar (see CExtPopupMenuWnd): installed
+// when the control bar is part of the program.
+
+namespace {
+
+bool IsAnyBarDragging()
+{
+    return CExtControlBar::GetDraggingBar() != NULL;
+}
+
+const bool g_bMenuHooksInstalled = (CExtPopupMenuWnd::g_pfnShowCommandStatusText = CExtControlBar::ShowCommandStatusText,
+                                    CExtPopupMenuWnd::g_pfnIsFrameInHelpMode = CExtControlBar::IsFrameInHelpMode,
+                                    CExtPopupMenuWnd::g_pfnIsBarDragging = IsAnyBarDragging, true);
+
+} // namespace

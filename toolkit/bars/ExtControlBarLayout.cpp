@@ -3,7 +3,7 @@
 // within a row, and painting through the current theme.
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 

@@ -1,7 +1,7 @@
 // Themed push button: state tracking, keyboard, messages and painting.
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/core/ExtGlobals.h"
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/controls/ExtLabel.h"
 
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"

@@ -1,6 +1,6 @@
 #include "toolkit/controls/ExtNcScrollBar.h"
 
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtPlacement.h"
 
 // ---- helpers ----

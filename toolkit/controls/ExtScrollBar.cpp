@@ -1,6 +1,6 @@
 #include "toolkit/controls/ExtScrollBar.h"
 
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/controls/ExtScrollItemWnd.h"
 #include "toolkit/controls/ExtScrollWnd.h"
@@ -1216,3 +1216,17 @@ bool CExtScrollBar::OnThemedMessage(UINT message, WPARAM wParam, LPARAM lParam, 
         return false;
     }
 }
+
+// The popup tips' hook (see CExtPopupMenuTipWnd): a pressed scroll bar keeps its
+// tip when it shows tips while pressed.
+namespace {
+
+bool KeepTipWhilePressed(HWND hWndCapture)
+{
+    CExtScrollBar* pBar = dynamic_cast<CExtScrollBar*>(CWnd::FromHandlePermanent(hWndCapture));
+    return pBar != NULL && (pBar->m_nBehaviourOptions & CExtScrollBar::__ESBB_TIPS_PRESSED) != 0;
+}
+
+const bool g_bTipHookInstalled = (CExtPopupMenuTipWnd::g_pfnKeepTipWhilePressed = KeepTipWhilePressed, true);
+
+} // namespace

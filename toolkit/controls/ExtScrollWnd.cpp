@@ -1,7 +1,7 @@
 // Generic scrolling window of the toolkit.
 #include "toolkit/controls/ExtScrollWnd.h"
 
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/controls/ExtScrollBar.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"

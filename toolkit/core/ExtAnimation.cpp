@@ -3,10 +3,6 @@
 
 #include <afxwin.h>
 
-// Only virtual operations of the theme are called here (through the bridge's
-// hook to the current theme), so the theme library is not linked.
-#include "toolkit/paint/ExtPaintManager.h"
-
 const CExtAnimationParameters g_DefAnimationParameters(0, 0);
 const CExtAnimationParameters g_DefAnimationParameters5(5, 40);
 const CExtAnimationParameters g_DefAnimationParameters6(6, 40);
@@ -226,11 +222,11 @@ int CExtAnimationClient::GetAnimationStepTime(int nType)
     return pParams != NULL ? pParams->GetStepTime() : GetAnimationParam2();
 }
 
+CExtAnimationClient::PFN_GetThemeAnimationParameters CExtAnimationClient::g_pfnGetThemeAnimationParameters = NULL;
+
 const CExtAnimationParameters* CExtAnimationClient::GetAnimationParameters(int nType)
 {
-    CExtPaintManager* pPM =
-        CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
-    return pPM != NULL ? pPM->GetAnimationParameters(nType, NULL, this, 0) : NULL;
+    return g_pfnGetThemeAnimationParameters != NULL ? g_pfnGetThemeAnimationParameters(nType, this) : NULL;
 }
 
 bool CExtAnimationClient::StartWindowAnimation(bool bStartTimer, int nType)

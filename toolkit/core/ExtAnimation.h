@@ -79,6 +79,13 @@ public:
     virtual int GetAnimationStepTime(int nType);
     // The theme's parameters for this kind of animation (null: the client's own).
     virtual const CExtAnimationParameters* GetAnimationParameters(int nType);
+
+    // The current theme's parameters for an animation of pClient. Installed by
+    // the paint-manager owner (toolkit/paint) when it starts; NULL (no theme
+    // library in the program): no theme parameters, the client's own apply.
+    typedef const CExtAnimationParameters* (*PFN_GetThemeAnimationParameters)(int nType,
+                                                                             const CExtAnimationClient* pClient);
+    static PFN_GetThemeAnimationParameters g_pfnGetThemeAnimationParameters;
     virtual int GetAnimationType() const { return m_nAcAnimationType; }
     virtual void SetAnimationType(int nType) { m_nAcAnimationType = nType; }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "toolkit/core/ExtResourceManager.h"
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 bool CExtPopupBaseWnd::g_bMenuShadows = true;

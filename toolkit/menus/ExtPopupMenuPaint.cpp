@@ -2,7 +2,7 @@
 // items through the current theme, with the receiver's chances to draw.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 

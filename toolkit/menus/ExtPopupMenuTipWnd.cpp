@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "toolkit/bars/ExtControlBar.h"
-#include "toolkit/controls/ExtMemoryDC.h"
-#include "toolkit/controls/ExtScrollBar.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 bool CExtPopupMenuTipWnd::g_bTipsEnabled = true;
 CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*> CExtPopupMenuTipWnd::g_listAllTips;
+bool (*CExtPopupMenuTipWnd::g_pfnKeepTipWhilePressed)(HWND hWndCapture) = NULL;
 
 namespace {
 
@@ -539,12 +538,11 @@ void CExtPopupMenuTipWnd::OnTimerWatchButtons()
     const bool bButtonDown = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0
         || (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0 || (::GetAsyncKeyState(VK_MBUTTON) & 0x8000) != 0;
     if (bButtonDown) {
-        CExtScrollBar* pBar = dynamic_cast<CExtScrollBar*>(CWnd::FromHandlePermanent(::GetCapture()));
-        if (pBar == NULL || (pBar->m_nBehaviourOptions & CExtScrollBar::__ESBB_TIPS_PRESSED) == 0)
+        if (g_pfnKeepTipWhilePressed == NULL || !g_pfnKeepTipWhilePressed(::GetCapture()))
             Hide();
         return;
     }
-    if ((::GetKeyState(VK_MENU) & 0x8000) == 0 && CExtControlBar::GetDraggingBar() == NULL) {
+    if ((::GetKeyState(VK_MENU) & 0x8000) == 0 && (CExtPopupMenuWnd::g_pfnIsBarDragging == NULL || !CExtPopupMenuWnd::g_pfnIsBarDragging())) {
         if (!CExtPopupMenuWnd::IsMenuTracking())
             return;
         CWnd* pParent = CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_OWNER));

@@ -78,6 +78,10 @@ public:
     static bool g_bTipsEnabled;
     // Every live tip window.
     static CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*> g_listAllTips;
+    // Whether the window holding the mouse capture keeps the tip shown while a
+    // mouse button is down. Installed by the toolkit's scroll bar (toolkit/controls),
+    // whose tips may show while it is pressed; NULL: a pressed button hides the tip.
+    static bool (*g_pfnKeepTipWhilePressed)(HWND hWndCapture);
 
     // Fields, in their fixed order.
     RECT m_rcAnchorOnce;

@@ -5,7 +5,6 @@
 
 #include <time.h>
 
-#include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -26,6 +25,18 @@ void NotifyBarsBeforeTracking()
 {
     if (CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking != NULL)
         CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking();
+}
+
+void ShowCommandStatusText(HWND hWnd, UINT nCmdID)
+{
+    if (CExtPopupMenuWnd::g_pfnShowCommandStatusText != NULL)
+        CExtPopupMenuWnd::g_pfnShowCommandStatusText(CWnd::FromHandle(hWnd), nCmdID);
+}
+
+bool IsFrameInHelpMode(HWND hWnd)
+{
+    return CExtPopupMenuWnd::g_pfnIsFrameInHelpMode != NULL
+        && CExtPopupMenuWnd::g_pfnIsFrameInHelpMode(CWnd::FromHandle(hWnd));
 }
 
 } // namespace
@@ -135,7 +146,7 @@ void CExtPopupMenuSite::Done()
         if (pTop->GetSafeHwnd() != NULL)
         {
             if (hWndReceiver != NULL && ::IsWindow(hWndReceiver))
-                CExtControlBar::ShowCommandStatusText(CWnd::FromHandle(hWndReceiver), 0xE001);
+                ShowCommandStatusText(hWndReceiver, AFX_IDS_IDLEMESSAGE);
             pTop->CExtPopupBaseWnd::DestroyWindow();
         }
         m_pTopMenu = NULL;
@@ -481,7 +492,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
     if (pResultCmdID != NULL)
         *pResultCmdID = 0;
     if (m_hWndCmdReceiver != NULL && ::IsWindow(m_hWndCmdReceiver)
-        && CExtControlBar::IsFrameInHelpMode(CWnd::FromHandle(m_hWndCmdReceiver)))
+        && IsFrameInHelpMode(m_hWndCmdReceiver))
         nFlags |= TPMX_HELP_MODE;
     if ((nFlags & TPMX_HOSTED) != 0)
         nFlags = (nFlags & ~(DWORD)0x08F0) | 0x2001700;
@@ -1021,7 +1032,7 @@ void CExtPopupMenuWnd::ShowStatusPrompt(UINT nCmdID)
     HWND hWnd = m_hWndCmdReceiver;
     if (hWnd == NULL || !::IsWindow(hWnd))
         return;
-    CExtControlBar::ShowCommandStatusText(CWnd::FromHandle(hWnd), nCmdID);
+    ShowCommandStatusText(hWnd, nCmdID);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -41,6 +41,9 @@ int CExtPopupMenuWnd::g_nFadeOutSteps = 8;
 int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
 bool* CExtPopupMenuWnd::g_pbBarMenuTracking = NULL;
 void (*CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking)() = NULL;
+void (*CExtPopupMenuWnd::g_pfnShowCommandStatusText)(CWnd* pWnd, UINT nCmdID) = NULL;
+bool (*CExtPopupMenuWnd::g_pfnIsFrameInHelpMode)(CWnd* pWnd) = NULL;
+bool (*CExtPopupMenuWnd::g_pfnIsBarDragging)() = NULL;
 
 #define EXT_REG_MSG(name) ::RegisterWindowMessage(_T(name))
 UINT CExtPopupMenuWnd::g_nMsgPrepareMenu = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareMenu");

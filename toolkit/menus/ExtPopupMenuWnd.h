@@ -438,9 +438,24 @@ public:
     static int g_nSubMenuOpenDelay, g_nSubMenuCloseDelay, g_nItemTipStyle, g_nPaletteItemTipStyle;
     static int g_nTearOffTipStyle, g_nFadeOutSteps, g_nFadeOutPeriod;
 
-    // Bar-layer state the menus read (set by the tool bars and the menu bar).
+    // Bar-layer state and services the menus use; the layers above plug them in.
+    // Whether a tool bar or the menu bar tracks its menus: set by the tool bars
+    // and the menu bar; NULL: no bar tracks menus.
     static bool* g_pbBarMenuTracking;
-    static void (*g_pfnBeforeBarMenuTracking)();   // OnBeforePopupMenuTracking broadcast + CancelAllMenuTracking
+    // Before a menu tracks: the bars' OnBeforePopupMenuTracking broadcast and
+    // CancelAllMenuTracking. Installed by the tool bars and the menu bar; NULL:
+    // no bar to tell.
+    static void (*g_pfnBeforeBarMenuTracking)();
+    // The frame's status text for a command (AFX_IDS_IDLEMESSAGE: the idle text),
+    // pWnd a window of the frame. Installed by the control bar (toolkit/bars);
+    // NULL: no control bars in the program, no status text.
+    static void (*g_pfnShowCommandStatusText)(CWnd* pWnd, UINT nCmdID);
+    // Whether the frame of pWnd is in context-help mode. Installed by the control
+    // bar (toolkit/bars); NULL: never.
+    static bool (*g_pfnIsFrameInHelpMode)(CWnd* pWnd);
+    // Whether a control bar is being dragged. Installed by the control bar
+    // (toolkit/bars); NULL: no control bars, none is dragged.
+    static bool (*g_pfnIsBarDragging)();
 
     // Registered messages.
     static UINT g_nMsgPrepareMenu, g_nMsgPrepareOneMenuLevel, g_nMsgPrepareDesktopBk, g_nMsgPopupNext;

@@ -330,6 +330,9 @@ public:
     typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
     static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter = NULL, LPARAM lParam = 0);
     static bool IsTransparentChildControl(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
+    // Children that let the parent's background show (the gripper, tab controls,
+    // track bars, statics and plain buttons; bAllButtons: every button).
+    static bool IsTransparentChildWindow(HWND hWndChild, bool bAllButtons = false);
 
 protected:
     // Classic group of the translated colours.

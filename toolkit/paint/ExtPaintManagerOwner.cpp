@@ -50,6 +50,12 @@ static CExtPaintManager* GetPaintManagerHook()
     return g_PaintManager.GetPaintManager();
 }
 
+static const CExtAnimationParameters* GetThemeAnimationParametersHook(int nType, const CExtAnimationClient* pClient)
+{
+    CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+    return pPM != NULL ? pPM->GetAnimationParameters(nType, NULL, pClient, 0) : NULL;
+}
+
 static bool IsCompositionEnabledHook()
 {
     return g_PaintManager.IsWinVistaOrLater() && g_PaintManager.m_DWM.IsCompositionEnabled();
@@ -79,6 +85,7 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
         CExtPmBridge::g_pfnUnregister = UnregisterBridgeHook;
         CExtPmBridge::g_pfnGetPaintManager = GetPaintManagerHook;
         CExtPmBridge::g_pfnIsCompositionEnabled = IsCompositionEnabledHook;
+        CExtAnimationClient::g_pfnGetThemeAnimationParameters = GetThemeAnimationParametersHook;
     }
     memset(m_clrTaskband, 0, sizeof(m_clrTaskband));
     memset(&m_osVerData, 0, sizeof(m_osVerData));

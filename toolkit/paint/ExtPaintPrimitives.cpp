@@ -2,7 +2,6 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include "toolkit/core/ExtBitmap.h"
-#include "toolkit/core/ExtResizable.h"
 
 static int DcBitsPerPixel(HDC hDC)
 {
@@ -536,12 +535,40 @@ int CExtPaintManager::GetTextWidth(CDC& dc, LPCTSTR lpszText, HFONT hFont)
 
 void CExtPaintManager::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)
 {
-    if (hWndParent == NULL || !::IsWindow(hWndParent))
+    if (hDC == NULL || hWndParent == NULL || !::IsWindow(hWndParent))
         return;
-    CExtWSBackground::ExcludeChildAreas(hDC, hWndParent, pfnFilter, lParam);
+    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if (!::IsWindowVisible(h) || (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
+            continue;
+        if (pfnFilter != NULL && pfnFilter(hDC, hWndParent, h, lParam))
+            continue;
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
+        ::ExcludeClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
+    }
+}
+
+bool CExtPaintManager::IsTransparentChildWindow(HWND hWndChild, bool bAllButtons)
+{
+    TCHAR szClass[64] = _T("");
+    ::GetClassName(hWndChild, szClass, 63);
+    static LPCTSTR const arrClasses[] = {_T("Lumbra-SizeGripper"), _T("SysTabControl32"), _T("msctls_trackbar32"),
+                                         _T("Static")};
+    for (LPCTSTR p : arrClasses)
+        if (lstrcmpi(szClass, p) == 0)
+            return true;
+    if (lstrcmpi(szClass, _T("Button")) != 0)
+        return false;
+    if (bAllButtons)
+        return true;
+    // Push buttons and owner-drawn ones paint their whole rectangle.
+    DWORD dwType = (DWORD)::GetWindowLong(hWndChild, GWL_STYLE) & 0x0F;
+    return !(dwType == 8 || dwType >= 10);
 }
 
 bool CExtPaintManager::IsTransparentChildControl(HDC, HWND, HWND hWndChild, LPARAM)
 {
-    return CExtWSBackground::IsTransparentChild(hWndChild, g_PaintManager.HasTaskbandColors());
+    return IsTransparentChildWindow(hWndChild, g_PaintManager.HasTaskbandColors());
 }

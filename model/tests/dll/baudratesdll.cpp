@@ -1,7 +1,7 @@
 // An additional-baud-rates library for the tests: the data export with two
 // entries, or empty when built with VELK_LEER.
 #include <afx.h>
-#include "app/DynamicArray.h"
+#include "base/DynamicArray.h"
 #include "model/VELKDocDaten.h"
 
 struct CZusatzBaudraten : public CDynamicArray<_STRUCT_BAUDRATE_ENTRY>

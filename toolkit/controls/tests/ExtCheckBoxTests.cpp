@@ -4,7 +4,7 @@
 
 #include "ExtButtonsRes.h"
 #include "ExtButtonsTestUtil.h"
-#include "toolkit/core/ExtResizable.h"
+#include "toolkit/windows/ExtResizable.h"
 
 using namespace btntest;
 

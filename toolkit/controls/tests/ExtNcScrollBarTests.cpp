@@ -10,7 +10,7 @@
 
 #include "toolkit/controls/ExtEdit.h"
 #include "ExtScrollBarTestUtil.h"
-#include "../../core/tests/TestUtil.h"
+#include "toolkit/windows/tests/TestUtil.h"
 
 using namespace lbltest;
 using namespace sbtest;

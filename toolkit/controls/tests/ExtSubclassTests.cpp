@@ -9,13 +9,13 @@
 
 #include "ExtLabelEditRes.h"
 #include "ExtLabelEditTestUtil.h"
-#include "../../core/tests/TestUtil.h"
+#include "toolkit/windows/tests/TestUtil.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/controls/ExtCheckBox.h"
 #include "toolkit/controls/ExtEdit.h"
 #include "toolkit/controls/ExtLabel.h"
 #include "toolkit/controls/ExtScrollBar.h"
-#include "toolkit/core/ExtResizable.h"
+#include "toolkit/windows/ExtResizable.h"
 
 using namespace lbltest;
 

@@ -1,0 +1,528 @@
+#include "toolkit/windows/ExtResDlg.h"
+
+#include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <commctrl.h>
+
+IMPLEMENT_DYNCREATE(CExtResDlg, CDialog)
+IMPLEMENT_DYNCREATE(CExtResPP, CPropertyPage)
+IMPLEMENT_DYNCREATE(CExtResPS, CPropertySheet)
+
+static const LPCTSTR RT_DLGINIT_TYPE = MAKEINTRESOURCE(240);
+
+// Finds a resource through the resource manager and returns its locked data.
+static const void* LoadManagedResource(LPCTSTR lpszType, LPCTSTR lpszName, HINSTANCE* pInst = NULL)
+{
+    if (lpszName == NULL)
+        return NULL;
+    HRSRC hRsrc = NULL;
+    HINSTANCE hInst = g_ResourceManager->FindResourceInstance(lpszType, lpszName, NULL, &hRsrc);
+    if (hInst == NULL)
+        return NULL;
+    if (hRsrc == NULL)
+        hRsrc = ::FindResource(hInst, lpszName, lpszType);
+    HGLOBAL hRes = hRsrc != NULL ? ::LoadResource(hInst, hRsrc) : NULL;
+    if (hRes == NULL)
+        return NULL;
+    if (pInst != NULL)
+        *pInst = hInst;
+    return ::LockResource(hRes); // module resources need no release
+}
+
+CExtResDlg::CExtResDlg()
+    : m_lpszDlgInitTemplate(NULL), m_nDluScaleX(0), m_nDluScaleY(0), m_pTemplateCopy(NULL)
+{
+    InstallBridge(true);
+}
+
+CExtResDlg::CExtResDlg(UINT nIDTemplate, CWnd* pParentWnd)
+    : CDialog(nIDTemplate, pParentWnd), m_lpszDlgInitTemplate(NULL), m_nDluScaleX(0), m_nDluScaleY(0),
+      m_pTemplateCopy(NULL)
+{
+    InstallBridge(true);
+}
+
+CExtResDlg::~CExtResDlg()
+{
+    UninstallBridge();
+    FreeTemplateCopy();
+}
+
+void CExtResDlg::FreeTemplateCopy()
+{
+    delete[] m_pTemplateCopy;
+    m_pTemplateCopy = NULL;
+}
+
+// ---- dialog template parsing ----
+
+static const WORD* SkipSzOrOrd(const WORD* p)
+{
+    if (*p == 0)
+        return p + 1;
+    if (*p == 0xFFFF)
+        return p + 2;
+    while (*p != 0)
+        p++;
+    return p + 1;
+}
+
+static size_t AlignDword(size_t n)
+{
+    return (n + 3) & ~(size_t)3;
+}
+
+struct TemplateLayout
+{
+    bool bEx = false, bFont = false;
+    size_t nFaceOffset = 0, nFaceEnd = 0, nItemsOffset = 0, nSize = 0;
+    WORD nPointSize = 0;
+};
+
+static bool ParseTemplate(LPCDLGTEMPLATE pTemplate, TemplateLayout& l)
+{
+    if (pTemplate == NULL)
+        return false;
+    const BYTE* pBase = (const BYTE*)pTemplate;
+    l.bEx = ((const WORD*)pBase)[1] == 0xFFFF;
+    DWORD dwStyle = l.bEx ? *(const DWORD*)(pBase + 12) : *(const DWORD*)pBase;
+    WORD nItems = l.bEx ? *(const WORD*)(pBase + 16) : *(const WORD*)(pBase + 8);
+    const WORD* p = (const WORD*)(pBase + (l.bEx ? 26 : 18));
+    p = SkipSzOrOrd(p); // menu
+    p = SkipSzOrOrd(p); // class
+    p = SkipSzOrOrd(p); // title
+    l.bFont = (dwStyle & DS_SETFONT) != 0;
+    if (l.bFont)
+    {
+        l.nPointSize = *p++;
+        if (l.bEx)
+            p += 2; // weight, italic, charset
+        l.nFaceOffset = (const BYTE*)p - pBase;
+        p = SkipSzOrOrd(p);
+        l.nFaceEnd = (const BYTE*)p - pBase;
+    }
+    size_t nOff = AlignDword((const BYTE*)p - pBase);
+    l.nItemsOffset = nOff;
+    for (WORD i = 0; i < nItems; i++)
+    {
+        nOff = AlignDword(nOff);
+        const WORD* q = (const WORD*)(pBase + nOff + (l.bEx ? 24 : 18));
+        q = SkipSzOrOrd(q); // class
+        q = SkipSzOrOrd(q); // title
+        WORD nExtra = *q++;
+        nOff = ((const BYTE*)q - pBase) + nExtra;
+    }
+    l.nSize = nOff;
+    return true;
+}
+
+bool CExtResDlg::GetTemplateFont(LPCDLGTEMPLATE pTemplate, CString& strFace, WORD& nSize)
+{
+    TemplateLayout l;
+    if (!ParseTemplate(pTemplate, l) || !l.bFont)
+        return false;
+    const WCHAR* pFace = (const WCHAR*)((const BYTE*)pTemplate + l.nFaceOffset);
+    char sz[LF_FACESIZE * 2] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, pFace, -1, sz, sizeof(sz) - 1, NULL, NULL);
+    strFace = sz;
+    nSize = l.nPointSize;
+    return true;
+}
+
+BYTE* CExtResDlg::CopyTemplateWithFace(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace)
+{
+    return CopyTemplateWithFont(pTemplate, lpszFace, 0);
+}
+
+BYTE* CExtResDlg::CopyTemplate(LPCDLGTEMPLATE pTemplate)
+{
+    TemplateLayout l;
+    if (!ParseTemplate(pTemplate, l))
+        return NULL;
+    BYTE* pCopy = new BYTE[l.nSize];
+    memcpy(pCopy, pTemplate, l.nSize);
+    return pCopy;
+}
+
+void CExtResDlg::AddTemplateExStyle(BYTE* pTemplate, DWORD dwExStyle)
+{
+    if (pTemplate == NULL)
+        return;
+    bool bEx = ((const WORD*)pTemplate)[1] == 0xFFFF;
+    DWORD* pExStyle = (DWORD*)(pTemplate + (bEx ? 8 : 4));
+    *pExStyle |= dwExStyle;
+}
+
+BYTE* CExtResDlg::CopyTemplateWithFont(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace, WORD nPointSize)
+{
+    TemplateLayout l;
+    if (!ParseTemplate(pTemplate, l) || !l.bFont || lpszFace == NULL)
+        return NULL;
+    WCHAR wszFace[LF_FACESIZE] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, lpszFace, -1, wszFace, LF_FACESIZE - 1);
+    size_t nFaceBytes = (wcslen(wszFace) + 1) * sizeof(WCHAR);
+    size_t nNewItems = AlignDword(l.nFaceOffset + nFaceBytes);
+    size_t nNewSize = nNewItems + (l.nSize - l.nItemsOffset);
+    BYTE* pCopy = new BYTE[nNewSize];
+    memset(pCopy, 0, nNewSize);
+    memcpy(pCopy, pTemplate, l.nFaceOffset);
+    memcpy(pCopy + l.nFaceOffset, wszFace, nFaceBytes);
+    memcpy(pCopy + nNewItems, (const BYTE*)pTemplate + l.nItemsOffset, l.nSize - l.nItemsOffset);
+    if (nPointSize != 0)
+    {
+        // The point size comes before the face (extended templates: then weight, italic, charset).
+        *(WORD*)(pCopy + l.nFaceOffset - (l.bEx ? 6 : 2)) = nPointSize;
+    }
+    return pCopy;
+}
+
+bool CExtResDlg::GetPropertySheetFont(CString& strFace, WORD& nSize, bool bWizard)
+{
+    // Read once from the common-controls library; the first call decides.
+    static bool s_bKnown = false;
+    static CString s_strFace;
+    static WORD s_nSize = 0xFFFF;
+    if (!s_bKnown)
+    {
+        s_bKnown = true;
+        HMODULE hComCtl = ::GetModuleHandle(_T("COMCTL32.DLL"));
+        HRSRC hRsrc = hComCtl != NULL ? ::FindResource(hComCtl, MAKEINTRESOURCE(bWizard ? 1020 : 1006), RT_DIALOG) : NULL;
+        HGLOBAL hRes = hRsrc != NULL ? ::LoadResource(hComCtl, hRsrc) : NULL;
+        LPCDLGTEMPLATE p = hRes != NULL ? (LPCDLGTEMPLATE)::LockResource(hRes) : NULL;
+        if (p == NULL || !GetTemplateFont(p, s_strFace, s_nSize))
+        {
+            s_strFace.Empty();
+            s_nSize = 0xFFFF;
+        }
+    }
+    strFace = s_strFace;
+    nSize = s_nSize;
+    return s_nSize != 0xFFFF;
+}
+
+bool CExtResDlg::LoadDialogResource(LPCTSTR lpszName, LPCDLGTEMPLATE& pTemplate, HINSTANCE& hInst)
+{
+    pTemplate = (LPCDLGTEMPLATE)LoadManagedResource(RT_DIALOG, lpszName, &hInst);
+    return pTemplate != NULL;
+}
+
+// The template hooks of the resource manager and of the current theme, in that order.
+static LPCDLGTEMPLATE QueryTemplateHooks(LPCDLGTEMPLATE pTemplate, CObject* pDialog, bool bWizard)
+{
+    if (LPCDLGTEMPLATE pHooked = g_ResourceManager->QueryDialogTemplate(pTemplate, pDialog, bWizard, 0))
+        return pHooked;
+    CExtPaintManager* pPM =
+        CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
+    return pPM != NULL ? pPM->AdjustDialogTemplate(pTemplate, pDialog, bWizard, 0) : NULL;
+}
+
+LPCDLGTEMPLATE CExtResDlg::PrepareTemplate(LPCDLGTEMPLATE pTemplate)
+{
+    FreeTemplateCopy();
+    LPCDLGTEMPLATE pResult = QueryTemplateHooks(pTemplate, this, false);
+    if (pResult == NULL)
+    {
+        // Old standard faces at the sheet font's size take the sheet font's face.
+        CString strSheetFace, strFace;
+        WORD nSheetSize = 0, nSize = 0;
+        if (GetPropertySheetFont(strSheetFace, nSheetSize, false) && GetTemplateFont(pTemplate, strFace, nSize)
+            && (strFace.CompareNoCase(_T("MS Sans Serif")) == 0 || strFace.CompareNoCase(_T("MS Shell Dlg")) == 0)
+            && strFace.CompareNoCase(strSheetFace) != 0 && nSize == nSheetSize)
+        {
+            m_pTemplateCopy = CopyTemplateWithFace(pTemplate, (LPCTSTR)strSheetFace);
+            pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
+        }
+    }
+    if (UseRightToLeftLayout() && g_ResourceManager->IsRightToLeft())
+    {
+        // Right-to-left languages lay the dialog out mirrored; the style goes into our own copy.
+        if (m_pTemplateCopy == NULL)
+            m_pTemplateCopy = CopyTemplate(pResult != NULL ? pResult : pTemplate);
+        AddTemplateExStyle(m_pTemplateCopy, WS_EX_LAYOUTRTL);
+        pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
+    }
+    return pResult;
+}
+
+BOOL CExtResDlg::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd);
+}
+
+BOOL CExtResDlg::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
+{
+    m_lpszTemplateName = lpszTemplateName;
+    m_lpszDlgInitTemplate = lpszTemplateName;
+    if (IS_INTRESOURCE(lpszTemplateName) && m_nIDHelp == 0)
+        m_nIDHelp = LOWORD((ULONG_PTR)lpszTemplateName);
+    LPCDLGTEMPLATE pTemplate = NULL;
+    HINSTANCE hInst = NULL;
+    if (!LoadDialogResource(lpszTemplateName, pTemplate, hInst))
+        return FALSE;
+    LPCDLGTEMPLATE pPrepared = PrepareTemplate(pTemplate);
+    BOOL bResult = CDialog::CreateIndirect(pPrepared != NULL ? pPrepared : pTemplate, pParentWnd, NULL);
+    FreeTemplateCopy(); // the window no longer needs it
+    return bResult;
+}
+
+INT_PTR CExtResDlg::DoModal()
+{
+    // The template is looked up through the resource manager and handed to the
+    // platform as an in-memory template; the name is put back afterwards.
+    LPCTSTR lpszName = m_lpszTemplateName;
+    LPCDLGTEMPLATE pSavedTemplate = m_lpDialogTemplate;
+    if (lpszName != NULL)
+    {
+        LPCDLGTEMPLATE pTemplate = NULL;
+        HINSTANCE hInst = NULL;
+        if (!LoadDialogResource(lpszName, pTemplate, hInst))
+            return -1;
+        LPCDLGTEMPLATE pPrepared = PrepareTemplate(pTemplate);
+        m_lpDialogTemplate = pPrepared != NULL ? pPrepared : pTemplate;
+        m_lpszTemplateName = NULL;
+        m_lpszDlgInitTemplate = lpszName;
+    }
+    INT_PTR nResult = CDialog::DoModal();
+    FreeTemplateCopy();
+    m_lpszTemplateName = lpszName;
+    m_lpDialogTemplate = pSavedTemplate;
+    return nResult;
+}
+
+BOOL CExtResDlg::OnInitDialog()
+{
+    if (m_lpszDlgInitTemplate != NULL && m_lpDialogInit == NULL)
+    {
+        const void* pData = LoadManagedResource(RT_DLGINIT_TYPE, m_lpszDlgInitTemplate);
+        if (pData != NULL && !ApplyDialogInit(pData))
+        {
+            EndDialog(-1);
+            return FALSE;
+        }
+    }
+    // The platform must not apply the block a second time.
+    LPCTSTR lpszName = m_lpszTemplateName;
+    void* pInit = m_lpDialogInit;
+    if (m_lpszDlgInitTemplate != NULL)
+    {
+        m_lpszTemplateName = NULL;
+        m_lpDialogInit = NULL;
+    }
+    BOOL bResult = CDialog::OnInitDialog();
+    m_lpszTemplateName = lpszName;
+    m_lpDialogInit = pInit;
+    return bResult;
+}
+
+bool CExtResDlg::ApplyDialogInit(const void* pData)
+{
+    if (m_hWnd == NULL)
+        return false;
+    bool bOk = true;
+    const BYTE* p = (const BYTE*)pData;
+    while (p != NULL)
+    {
+        WORD nID = *(const WORD*)p;
+        if (nID == 0)
+            break;
+        WORD nMsg = *(const WORD*)(p + 2);
+        DWORD nLen = *(const DWORD*)(p + 4);
+        const char* pText = (const char*)(p + 8);
+        if (nMsg == 0x0401)
+            nMsg = LB_ADDSTRING;
+        else if (nMsg == 0x0403)
+            nMsg = CB_ADDSTRING;
+        LRESULT lr = 0;
+        if (nMsg == CB_ADDSTRING || nMsg == LB_ADDSTRING)
+            lr = ::SendDlgItemMessage(m_hWnd, nID, nMsg, 0, (LPARAM)pText);
+        else if (nMsg == 0x1234)
+        {
+            COMBOBOXEXITEM item = {};
+            item.mask = CBEIF_TEXT;
+            item.iItem = -1;
+            item.pszText = (LPSTR)pText;
+            lr = ::SendDlgItemMessage(m_hWnd, nID, CBEM_INSERTITEM, 0, (LPARAM)&item);
+        }
+        if (lr == -1)
+        {
+            bOk = false;
+            break;
+        }
+        p += 8 + nLen;
+    }
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        ::SendMessage(h, 0x0364, 0, 0);
+    return bOk;
+}
+
+void CExtResDlg::MeasureDialogUnits()
+{
+    RECT rc = { 0, 0, 1000, 1000 };
+    if (m_hWnd != NULL)
+        ::MapDialogRect(m_hWnd, &rc);
+    m_nDluScaleX = rc.right;
+    m_nDluScaleY = rc.bottom;
+}
+
+int CExtResDlg::DialogUnitsToPixelsX(int nValue)
+{
+    if (m_nDluScaleX == 0)
+        MeasureDialogUnits();
+    return ::MulDiv(nValue, m_nDluScaleX, 1000);
+}
+
+int CExtResDlg::DialogUnitsToPixelsY(int nValue)
+{
+    if (m_nDluScaleY == 0)
+        MeasureDialogUnits();
+    return ::MulDiv(nValue, m_nDluScaleY, 1000);
+}
+
+void CExtResDlg::OnPaintManagerChanged(CExtPaintManager* pPM)
+{
+    CExtPmBridge::OnPaintManagerChanged(pPM);
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd) || ::GetParent(m_hWnd) == NULL
+        || (::GetWindowLong(m_hWnd, GWL_STYLE) & WS_POPUP) == 0)
+        return;
+    ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
+        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+
+CExtResPP::CExtResPP() : m_bDlgInit(false), m_pAdjustedTemplate(NULL)
+{
+    InstallBridge(true);
+}
+
+CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption)
+    : CPropertyPage(nIDTemplate, 0), m_bDlgInit(false), m_pAdjustedTemplate(NULL)
+{
+    CString sCaption;
+    if (nIDCaption != 0 && g_ResourceManager->LoadResourceString(sCaption, nIDCaption))
+    {
+        m_strCaption = sCaption;
+        m_psp.pszTitle = (LPCTSTR)m_strCaption;
+        m_psp.dwFlags |= PSP_USETITLE;
+    }
+    InstallBridge(true);
+}
+
+CExtResPP::~CExtResPP()
+{
+    UninstallBridge();
+    delete[] m_pAdjustedTemplate;
+}
+
+LPCDLGTEMPLATE CExtResPP::AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwWizardFlags)
+{
+    if (LPCDLGTEMPLATE pHooked = QueryTemplateHooks(pTemplate, this, dwWizardFlags != 0))
+        return pHooked;
+    // The page takes the property-sheet font, face and size.
+    CString strSheetFace, strFace;
+    WORD nSheetSize = 0, nSize = 0;
+    if (!CExtResDlg::GetPropertySheetFont(strSheetFace, nSheetSize, dwWizardFlags != 0)
+        || !CExtResDlg::GetTemplateFont(pTemplate, strFace, nSize))
+        return NULL;
+    if (strFace.Compare(strSheetFace) == 0 && nSize == nSheetSize)
+        return NULL;
+    BYTE* pCopy = CExtResDlg::CopyTemplateWithFont(pTemplate, (LPCTSTR)strSheetFace, nSheetSize);
+    if (pCopy == NULL)
+        return NULL;
+    delete[] m_pAdjustedTemplate;
+    m_pAdjustedTemplate = pCopy;
+    return (LPCDLGTEMPLATE)pCopy;
+}
+
+bool CExtResPP::PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags)
+{
+    LPCDLGTEMPLATE pTemplate = NULL;
+    if ((psp.dwFlags & PSP_DLGINDIRECT) != 0)
+    {
+        pTemplate = psp.pResource;
+        m_bDlgInit = false;
+    }
+    else
+    {
+        pTemplate = (LPCDLGTEMPLATE)LoadManagedResource(RT_DIALOG, psp.pszTemplate);
+    }
+    if (pTemplate == NULL)
+        return false;
+    if (LPCDLGTEMPLATE pAdjusted = AdjustPageTemplate(pTemplate, dwWizardFlags))
+        pTemplate = pAdjusted;
+    psp.dwFlags |= PSP_DLGINDIRECT;
+    psp.pResource = pTemplate;
+    return true;
+}
+
+BOOL CExtResPP::OnInitDialog()
+{
+    BOOL bResult = CPropertyPage::OnInitDialog();
+    if (m_hWnd != NULL)
+        g_ResourceManager->ApplyFont(m_hWnd, 0x7FFE, true);
+    return bResult;
+}
+
+CExtResPS::CExtResPS()
+{
+    InstallBridge(true);
+}
+
+CExtResPS::CExtResPS(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CPropertySheet(pszCaption, pParentWnd, iSelectPage)
+{
+    InstallBridge(true);
+}
+
+CExtResPS::~CExtResPS()
+{
+    UninstallBridge();
+}
+
+void CExtResPS::PreparePages(CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved)
+{
+    const DWORD dwWizardFlags = m_psh.dwFlags & 0x1002020;
+    saved.SetSize(m_pages.GetSize());
+    for (int i = 0; i < (int)m_pages.GetSize(); ++i)
+    {
+        CPropertyPage* pPage = (CPropertyPage*)m_pages[i];
+        saved[i] = pPage->m_psp;
+        if (pPage->IsKindOf(RUNTIME_CLASS(CExtResPP)))
+            ((CExtResPP*)pPage)->PreparePageTemplate(pPage->m_psp, dwWizardFlags);
+    }
+}
+
+void CExtResPS::RestorePages(const CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved)
+{
+    for (int i = 0; i < (int)m_pages.GetSize() && i < (int)saved.GetSize(); ++i)
+        ((CPropertyPage*)m_pages[i])->m_psp = saved[i];
+}
+
+INT_PTR CExtResPS::DoModal()
+{
+    CArray<PROPSHEETPAGE, const PROPSHEETPAGE&> saved;
+    PreparePages(saved);
+    INT_PTR nResult = CPropertySheet::DoModal();
+    RestorePages(saved);
+    return nResult;
+}
+
+BOOL CExtResPS::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
+{
+    CArray<PROPSHEETPAGE, const PROPSHEETPAGE&> saved;
+    PreparePages(saved);
+    BOOL bResult = CPropertySheet::Create(pParentWnd, dwStyle, dwExStyle);
+    RestorePages(saved);
+    return bResult;
+}
+
+BOOL CExtResPS::OnInitDialog()
+{
+    BOOL bResult = CPropertySheet::OnInitDialog();
+    OnSheetWindowReady();
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        g_ResourceManager->ApplyFont(h, 0x7FFE, true);
+    return bResult;
+}

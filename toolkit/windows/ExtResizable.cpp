@@ -1,0 +1,677 @@
+#include "toolkit/windows/ExtResizable.h"
+#include "toolkit/core/ExtPlacement.h"
+#include "toolkit/controls/ExtButton.h"
+#include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/controls/ExtScrollContainerWnd.h"
+
+#include "toolkit/paint/ExtPaintManager.h"
+
+IMPLEMENT_DYNCREATE(CExtWSGripper, CWnd)
+IMPLEMENT_DYNCREATE(CExtResizableDialog, CDialog)
+
+bool CExtWSGripper::RegisterGripperClass()
+{
+    return RegisterToolkitWndClass(GetClassName(), CS_GLOBALCLASS | CS_DBLCLKS);
+}
+
+static CExtPaintManager* CurrentPaintManager()
+{
+    return CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
+}
+
+CSize CExtWSGripper::GetGripperSize(CObject* pWnd)
+{
+    SIZE sz = {16, 16};
+    if (CExtPaintManager* pPM = CurrentPaintManager())
+        pPM->GetResizingGripperSize(sz, pWnd);
+    return CSize(sz.cx, sz.cy);
+}
+
+CExtPaintManager* CExtWSGripper::GetGripperPaintManager() const
+{
+    return CurrentPaintManager();
+}
+
+void CExtWSGripper::PaintGripper(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    HDC hDC = pDC->GetSafeHdc();
+    CExtPaintManager* pPM = GetGripperPaintManager();
+    if (pPM == NULL)
+    {
+        ::FillRect(hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::DrawFrameControl(hDC, &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+        return;
+    }
+    if (!pPM->IsDialogBkgndThemed(this) || !pPM->PaintDockerBkgndOrFill(true, *pDC, this))
+    {
+        HBRUSH hBrush = ::CreateSolidBrush(pPM->GetColor(1000, this));
+        ::FillRect(hDC, &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+    int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
+    HWND hParent = ::GetParent(m_hWnd);
+    if (hParent == NULL || !::IsZoomed(hParent))
+        pPM->PaintResizingGripper(*pDC, rc, this);
+    ::SetBkMode(hDC, nOldMode);
+    pPM->OnPaintPassDone(this);
+}
+
+LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_CREATE:
+    {
+        LRESULT lr = CWnd::WindowProc(message, wParam, lParam);
+        // A triangle through the bottom-left, bottom-right and top-right corners.
+        CRect rc;
+        GetClientRect(&rc);
+        POINT pts[3] = {{rc.left, rc.bottom}, {rc.right, rc.bottom}, {rc.right, rc.top}};
+        ::SetWindowRgn(m_hWnd, ::CreatePolygonRgn(pts, 3, ALTERNATE), TRUE);
+        return lr;
+    }
+    case WM_ERASEBKGND:
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATEANDEAT;
+    case WM_PAINT:
+    {
+        // Off-screen, then copied in one piece.
+        PAINTSTRUCT ps;
+        HDC hDC = ::BeginPaint(m_hWnd, &ps);
+        CRect rc;
+        GetClientRect(&rc);
+        HDC hMem = ::CreateCompatibleDC(hDC);
+        HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rc.Width(), rc.Height()) : NULL;
+        if (hBmp != NULL)
+        {
+            HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+            PaintGripper(CDC::FromHandle(hMem));
+            ::BitBlt(hDC, 0, 0, rc.Width(), rc.Height(), hMem, 0, 0, SRCCOPY);
+            ::SelectObject(hMem, hOld);
+            ::DeleteObject(hBmp);
+        }
+        else
+        {
+            PaintGripper(CDC::FromHandle(hDC));
+        }
+        if (hMem != NULL)
+            ::DeleteDC(hMem);
+        ::EndPaint(m_hWnd, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintGripper(CDC::FromHandle((HDC)wParam));
+        return 1;
+    case WM_NCHITTEST:
+    {
+        // The parent is sized from its corner (mirrored for right-to-left parents).
+        HWND hParent = ::GetParent(m_hWnd);
+        if (hParent != NULL && ::IsZoomed(hParent))
+            return HTNOWHERE;
+        bool bRtl = hParent != NULL && (::GetWindowLong(hParent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+        return bRtl ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    {
+        HWND hParent = ::GetParent(m_hWnd);
+        if (hParent != NULL)
+            return ::SendMessage(hParent, message, wParam, lParam);
+        break;
+    }
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+
+bool CExtResizableDialog::g_bNestedTabNavigation = true;
+bool CExtResizableDialog::g_bTabNavigationActive = false;
+bool CExtResizableDialog::g_bTabNavigationBackward = false;
+
+CExtResizableDialog::CExtResizableDialog()
+    : m_nCmdUIBits(0), m_hWndLastFocused(NULL), m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
+{
+    m_nWsState |= __EWS_GRIPPER;
+}
+
+CExtResizableDialog::CExtResizableDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : CExtWA(nIDTemplate, pParentWnd), m_nCmdUIBits(0), m_hWndLastFocused(NULL),
+      m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
+{
+    m_nWsState |= __EWS_GRIPPER;
+}
+
+CExtResizableDialog::~CExtResizableDialog()
+{
+    CExtHookSpy::Unregister(0xFFFFFFFF);
+}
+
+void CExtResizableDialog::PreSubclassWindow()
+{
+    m_nNavFlags &= ~1;
+    CExtWA::PreSubclassWindow();
+    CExtHookSpy::Register(0x4000010F, true);
+    m_nCmdUIBits |= 1;
+    EnableToolTips(TRUE);
+}
+
+void CExtResizableDialog::PostNcDestroy()
+{
+    m_nNavFlags &= ~1;
+    CExtHookSpy::Unregister(0xFFFFFFFF);
+    CExtWA::PostNcDestroy();
+}
+
+void CExtResizableDialog::OnOK()
+{
+    if ((GetStyle() & WS_CHILD) != 0)
+        return;
+    CExtWA::OnOK();
+}
+
+void CExtResizableDialog::OnCancel()
+{
+    if ((GetStyle() & WS_CHILD) != 0)
+        return;
+    CExtWA::OnCancel();
+}
+
+bool CExtResizableDialog::RememberFocusedChild()
+{
+    HWND hFocus = ::GetFocus();
+    if (m_hWnd == NULL || hFocus == NULL || !::IsChild(m_hWnd, hFocus))
+        return false;
+    m_hWndLastFocused = hFocus;
+    return true;
+}
+
+LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENTERSIZEMOVE)
+        m_nNavFlags |= 1;
+    else if (message == WM_EXITSIZEMOVE)
+        m_nNavFlags &= ~1;
+    else if (message == WM_SETFOCUS && m_hWnd != NULL)
+    {
+        if ((m_nNavFlags & 2) != 0 && g_bTabNavigationActive)
+        {
+            HWND hNext = NextTabStop(m_hWnd, m_hWnd, NULL, g_bTabNavigationBackward);
+            if (hNext != NULL)
+                ::SetFocus(hNext);
+            return 0;
+        }
+        HWND hLast = m_hWndLastFocused;
+        m_hWndLastFocused = NULL;
+        if (hLast != NULL && ::IsWindow(hLast) && ::IsChild(m_hWnd, hLast) && ::GetFocus() != hLast)
+        {
+            ::SetFocus(hLast);
+            return 0;
+        }
+    }
+    if (message == WM_DESTROY)
+        m_nCmdUIBits &= ~1;
+    // After an idle-type message the control bars in the dialog update their command UI.
+    bool bIdleMessage = false;
+    if ((m_nCmdUIBits & 1) != 0)
+    {
+        CWinApp* pApp = AfxGetApp();
+        bIdleMessage = pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
+    }
+    LRESULT lResult = CExtWA::WindowProc(message, wParam, lParam);
+    if (bIdleMessage && m_hWnd != NULL && ::IsWindow(m_hWnd) && (m_nCmdUIBits & 2) == 0)
+    {
+        m_nCmdUIBits |= 2;
+        CExtControlBar::UpdateDialogBarsCmdUI(this, TRUE);
+        if (::IsWindow(m_hWnd))
+            m_nCmdUIBits &= ~2;
+    }
+    return lResult;
+}
+
+static bool IsTabbable(HWND h)
+{
+    DWORD dwStyle = ::GetWindowLong(h, GWL_STYLE);
+    return (dwStyle & WS_VISIBLE) != 0 && (dwStyle & WS_DISABLED) == 0;
+}
+
+static bool IsControlContainer(HWND h)
+{
+    return (::GetWindowLong(h, GWL_STYLE) & DS_CONTROL) != 0
+        || (::GetWindowLong(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0;
+}
+
+static HWND EdgeChild(HWND hScope, bool bBackward)
+{
+    HWND h = ::GetWindow(hScope, GW_CHILD);
+    if (h != NULL && bBackward)
+        h = ::GetWindow(h, GW_HWNDLAST);
+    return h;
+}
+
+HWND CExtResizableDialog::NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFrom, bool bBackward)
+{
+    if (hWndTop == NULL || hWndScope == NULL)
+        return NULL;
+    UINT nStep = bBackward ? GW_HWNDPREV : GW_HWNDNEXT;
+    HWND hStart = NULL;
+    if (hWndFrom == NULL)
+        hStart = EdgeChild(hWndScope, bBackward);
+    else if (::IsChild(hWndTop, hWndFrom))
+    {
+        hStart = ::GetWindow(hWndFrom, nStep);
+        if (hStart == NULL)
+        {
+            HWND hParent = ::GetParent(hWndFrom);
+            if (hParent == hWndTop)
+                hStart = EdgeChild(hWndTop, bBackward);
+            else if (hParent != NULL)
+                hStart = ::GetWindow(hParent, nStep);
+        }
+    }
+    if (hWndFrom == NULL || ::IsChild(hWndTop, hWndFrom))
+    {
+        for (HWND h = hStart; h != NULL; h = ::GetWindow(h, nStep))
+        {
+            if (!IsTabbable(h))
+                continue;
+            if (IsControlContainer(h))
+            {
+                if (HWND hFound = NextTabStop(hWndTop, h, NULL, bBackward))
+                    return hFound;
+                continue;
+            }
+            if ((::GetWindowLong(h, GWL_STYLE) & WS_TABSTOP) != 0)
+                return h;
+        }
+        if (hWndFrom == NULL)
+            return NULL;
+    }
+    // Climb out of nested containers, then wrap around the whole window.
+    for (HWND p = hWndFrom; p != NULL && p != hWndTop; p = ::GetParent(p))
+    {
+        HWND hParent = ::GetParent(p);
+        if (hParent == NULL || hParent == hWndTop)
+            break;
+        HWND hParentOfParent = ::GetParent(hParent);
+        if (hParentOfParent == NULL)
+            break;
+        if (HWND hFound = NextTabStop(hWndTop, hParentOfParent, hParent, bBackward))
+            return hFound;
+    }
+    return NextTabStop(hWndTop, hWndTop, NULL, bBackward);
+}
+
+// Alt plus the mnemonic letter of a toolkit button among the dialog's
+// children: the button takes the focus on key down and is pressed on key up.
+static bool TranslateButtonMnemonic(HWND hWndDlg, MSG* pMsg)
+{
+    if (pMsg->message < WM_KEYDOWN || pMsg->message > 0x108 || hWndDlg == NULL
+        || (pMsg->hwnd != hWndDlg && !::IsChild(hWndDlg, pMsg->hwnd)) || !::IsWindowVisible(hWndDlg)
+        || !::IsWindowEnabled(hWndDlg))
+        return false;
+    HWND hFocus = ::GetFocus();
+    if (hFocus == NULL || ::GetParent(hFocus) != hWndDlg)
+        return false;
+    const UINT nDlgCode = (UINT)::SendMessage(hFocus, WM_GETDLGCODE, pMsg->wParam, (LPARAM)pMsg);
+    const bool bAlt = (pMsg->lParam & (1 << 29)) != 0;
+    if ((nDlgCode & DLGC_WANTALLKEYS) != 0 || ((nDlgCode & DLGC_WANTCHARS) != 0 && !bAlt))
+        return false;
+    if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 || (::GetKeyState(VK_SHIFT) & 0x8000) != 0)
+        return false;
+    BYTE keys[256];
+    if (!::GetKeyboardState(keys))
+        return false;
+    HKL hKL = ::GetKeyboardLayout(::GetWindowThreadProcessId(hWndDlg, NULL));
+    UINT nScan = ::MapVirtualKeyEx((UINT)pMsg->wParam, MAPVK_VK_TO_VSC, hKL);
+    WORD wChar = 0;
+    if (::ToAsciiEx((UINT)pMsg->wParam, nScan, keys, &wChar, 1, hKL) <= 0)
+        return false;
+    UINT nKey = (UINT)(UINT_PTR)::CharUpper((LPTSTR)(UINT_PTR)(BYTE)wChar) & 0xFF;
+    for (HWND h = ::GetWindow(hWndDlg, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        CExtButton* pButton = DYNAMIC_DOWNCAST(CExtButton, CWnd::FromHandlePermanent(h));
+        if (pButton == NULL || !::IsWindowVisible(h) || !::IsWindowEnabled(h)
+            || (pButton->m_nMnemonicFlags & CExtButton::__EMF_ACTIVE) == 0 || !pButton->IsMnemonicKey(nKey, true))
+            continue;
+        if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN)
+        {
+            if (::GetFocus() != h)
+                ::SetFocus(h);
+        }
+        else if (pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP)
+            pButton->PreTranslateMessage(pMsg);
+        return true;
+    }
+    return false;
+}
+
+BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108 && m_hWnd != NULL
+        && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && IsWindowVisible() && IsWindowEnabled()
+        && pMsg->wParam == VK_TAB && (m_nNavFlags & 2) != 0)
+    {
+        if (pMsg->message != WM_KEYDOWN)
+            return TRUE;
+        HWND hFocus = ::GetFocus();
+        if (hFocus == NULL)
+            return TRUE;
+        if ((::SendMessage(hFocus, WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTTAB) != 0)
+        {
+            CWnd* pFocus = CWnd::FromHandlePermanent(hFocus);
+            if (pFocus == NULL || !pFocus->IsKindOf(RUNTIME_CLASS(CDialog)))
+                return FALSE;
+        }
+        HWND hTop = m_hWnd;
+        while ((::GetWindowLong(hTop, GWL_STYLE) & WS_CHILD) != 0 && ::GetParent(hTop) != NULL)
+            hTop = ::GetParent(hTop);
+        bool bBackward = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        HWND hNext = NextTabStop(hTop, m_hWnd, hFocus, bBackward);
+        if (hNext == NULL)
+            return TRUE;
+        g_bTabNavigationActive = true;
+        g_bTabNavigationBackward = bBackward;
+        ::SetFocus(hNext);
+        if (::SendMessage(hNext, WM_GETDLGCODE, VK_TAB, (LPARAM)pMsg) != 0
+            && (::SendMessage(hNext, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+            ::SendMessage(hNext, EM_SETSEL, 0, -1);
+        g_bTabNavigationActive = false;
+        return TRUE;
+    }
+    // Keys of a dialog embedded in a control bar go to the bar first.
+    if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108 && m_hWnd != NULL
+        && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && IsWindowVisible() && IsWindowEnabled()
+        && (GetStyle() & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE))
+    {
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+        if (pBar != NULL && pBar->PreTranslateMessage(pMsg))
+            return TRUE;
+    }
+    if (TranslateButtonMnemonic(m_hWnd, pMsg))
+        return TRUE;
+    if (m_hWnd != NULL && IsWindowVisible() && CExtControlBar::PreTranslateDialogBarsMessage(this, pMsg))
+        return TRUE;
+    if (pMsg->message == WM_LBUTTONDOWN)
+        return FALSE;
+    return CExtWA::PreTranslateMessage(pMsg);
+}
+
+// The focus went to a control of a resizable dialog that sits in a scroll
+// container: the container brings the control (with a bar's room around it)
+// into view.
+static void ScrollFocusIntoContainerView(HWND hWndFocus)
+{
+    HWND hWndDlg = hWndFocus != NULL ? ::GetParent(hWndFocus) : NULL;
+    CWnd* pDlg = hWndDlg != NULL ? CWnd::FromHandlePermanent(hWndDlg) : NULL;
+    if (pDlg == NULL || !pDlg->IsKindOf(RUNTIME_CLASS(CExtResizableDialog)))
+        return;
+    CWnd* pParent = CWnd::FromHandlePermanent(::GetParent(hWndDlg));
+    if (pParent == NULL || !pParent->IsKindOf(RUNTIME_CLASS(CExtScrollContainerWnd)))
+        return;
+    CExtScrollContainerWnd* pContainer = static_cast<CExtScrollContainerWnd*>(pParent);
+    CRect rcVisible;
+    pContainer->GetContentRect(&rcVisible);
+    CRect rc;
+    ::GetWindowRect(hWndFocus, &rc);
+    pContainer->ScreenToClient(&rc);
+    rc.InflateRect(::GetSystemMetrics(SM_CXVSCROLL) + 2, ::GetSystemMetrics(SM_CYHSCROLL) + 2);
+    auto inside = [&rcVisible](int x, int y) {
+        return x >= rcVisible.left && x <= rcVisible.right && y >= rcVisible.top && y <= rcVisible.bottom;
+    };
+    if (inside(rc.left, rc.top) && inside(rc.right, rc.bottom))
+        return;
+    CPoint ptBefore = pContainer->GetScrollOffset();
+    pContainer->EnsurePointVisible(rc.right, rc.bottom);
+    // The content window moves only with the layout: the top-left corner is
+    // where the first scroll has put it.
+    CPoint ptMoved = pContainer->GetScrollOffset() - ptBefore;
+    pContainer->EnsurePointVisible(rc.left - ptMoved.x, rc.top - ptMoved.y);
+    pContainer->RecalcLayout(NULL, true);
+}
+
+bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
+{
+    if (pMsg->message == WM_ENTERSIZEMOVE)
+        m_nNavFlags |= 1;
+    else if (pMsg->message == WM_EXITSIZEMOVE)
+        m_nNavFlags &= ~1;
+    else if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_KILLFOCUS)
+        RememberFocusedChild();
+    else if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_SETFOCUS && m_hWnd != NULL && ::IsWindowVisible(m_hWnd)
+             && ::IsWindowEnabled(m_hWnd))
+        ScrollFocusIntoContainerView(::GetFocus() != NULL ? ::GetFocus() : pMsg->hwnd);
+    return false;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtWSBackground
+
+bool CExtWSBackground::IsDialogWindow(CWnd* pWnd)
+{
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return false;
+    if (pWnd->IsKindOf(RUNTIME_CLASS(CDialog)))
+        return true;
+    TCHAR szClass[64] = _T("");
+    ::GetClassName(pWnd->GetSafeHwnd(), szClass, 63);
+    return _tcschr(szClass, _T('#')) != NULL;
+}
+
+bool CExtWSBackground::HasOwnMapEntry(const AFX_MSGMAP* pMap, UINT nMessage)
+{
+    if (pMap == NULL || pMap->lpEntries == NULL)
+        return false;
+    for (const AFX_MSGMAP_ENTRY* p = pMap->lpEntries; p->nSig != AfxSig_end; ++p)
+        if (p->nMessage == nMessage && p->nCode == 0 && p->nID == 0)
+            return true;
+    return false;
+}
+
+bool CExtWSBackground::IsThemed(CWnd* pWnd)
+{
+    CExtPaintManager* pPM = CurrentPaintManager();
+    return pPM != NULL && pPM->IsDialogBkgndThemed(pWnd);
+}
+
+bool CExtWSBackground::IsTransparentChild(HWND hWndChild, bool bAllButtons)
+{
+    return CExtPaintManager::IsTransparentChildWindow(hWndChild, bAllButtons);
+}
+
+namespace {
+bool SkipTransparentChild(HDC, HWND, HWND hWndChild, LPARAM)
+{
+    return CExtWSBackground::IsTransparentChild(hWndChild);
+}
+} // namespace
+
+void CExtWSBackground::ExcludeChildAreas(HDC hDC, HWND hWndParent)
+{
+    ExcludeChildAreas(hDC, hWndParent, SkipTransparentChild, 0);
+}
+
+void CExtWSBackground::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam)
+{
+    CExtPaintManager::ExcludeChildAreas(hDC, hWndParent, pfnFilter, lParam);
+}
+
+void CExtWSBackground::PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags)
+{
+    // A hidden window prints too: its children count by their own visibility.
+    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if ((::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
+            continue;
+        RECT rc;
+        ::GetWindowRect(h, &rc);
+        ::MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
+        int nSaved = ::SaveDC(hDC);
+        ::OffsetViewportOrgEx(hDC, rc.left, rc.top, NULL);
+        ::SendMessage(h, message, (WPARAM)hDC, lFlags);
+        ::RestoreDC(hDC, nSaved);
+    }
+}
+
+HBRUSH CExtWSBackground::GetDialogBrush()
+{
+    static HBRUSH s_hBrush = NULL;
+    static COLORREF s_clr = (COLORREF)-1;
+    CExtPaintManager* pPM = CurrentPaintManager();
+    COLORREF clr = pPM != NULL ? pPM->GetColor(1000) : ::GetSysColor(COLOR_BTNFACE);
+    if (s_hBrush == NULL || clr != s_clr)
+    {
+        if (s_hBrush != NULL)
+            ::DeleteObject(s_hBrush);
+        s_hBrush = ::CreateSolidBrush(clr);
+        s_clr = clr;
+    }
+    return s_hBrush;
+}
+
+void CExtWSBackground::PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    CRect rc;
+    ::GetClientRect(hWnd, &rc);
+    CExtPaintManager* pPM = CurrentPaintManager();
+    if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd))
+    {
+        if (clrBackground == (COLORREF)-1)
+        {
+            ExcludeChildAreas(dc.GetSafeHdc(), hWnd);
+            pPM->PaintDockerBkgndOrFill(true, dc, pWnd);
+            return;
+        }
+    }
+    if (clrBackground != (COLORREF)-1)
+    {
+        HBRUSH hBrush = ::CreateSolidBrush(clrBackground);
+        ::FillRect(dc.GetSafeHdc(), &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+}
+
+LRESULT CExtWSBackground::OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    CExtPaintManager* pPM = CurrentPaintManager();
+    if (bOwnHandler)
+    {
+        // The window's own handler paints next and must still find the area invalid.
+        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+        ::GetUpdateRgn(hWnd, hRgn, FALSE);
+        HDC hDC = ::GetDC(hWnd);
+        ::SelectClipRgn(hDC, hRgn);
+        PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground);
+        ::ReleaseDC(hWnd, hDC);
+        ::DeleteObject(hRgn);
+        if (pPM != NULL)
+            pPM->OnPaintPassDone(pWnd);
+        return 0;
+    }
+    PAINTSTRUCT ps;
+    HDC hDC = ::BeginPaint(hWnd, &ps);
+    if (hDC != NULL)
+        PaintClient(*CDC::FromHandle(hDC), pWnd, clrBackground);
+    if (pPM != NULL)
+        pPM->OnPaintPassDone(pWnd);
+    ::EndPaint(hWnd, &ps);
+    return 0;
+}
+
+static thread_local HWND t_hWndPaintedBackground = NULL;
+
+void CExtWSBackground::SetPaintedBackground(HWND hWnd)
+{
+    t_hWndPaintedBackground = hWnd;
+}
+
+bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    if (hWnd != NULL && hWnd == t_hWndPaintedBackground)
+    {
+        lResult = 1;
+        return true;
+    }
+    if (hDC == NULL || ::WindowFromDC(hDC) != hWnd)
+        return false;
+    if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && IsThemed(pWnd))
+    {
+        lResult = 1;
+        return true;
+    }
+    ExcludeChildAreas(hDC, hWnd);
+    return false;
+}
+
+LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault)
+{
+    if (message == WM_CTLCOLORSTATIC)
+    {
+        if (hWndCtrl != NULL && ::IsWindow(hWndCtrl))
+        {
+            TCHAR szClass[64] = _T("");
+            ::GetClassName(hWndCtrl, szClass, 63);
+            if (lstrcmpi(szClass, _T("Static")) != 0)
+                return lDefault;
+        }
+        ::SetBkMode(hDC, TRANSPARENT);
+        if ((::GetWindowLong(pWnd->GetSafeHwnd(), GWL_STYLE) & WS_CHILD) != 0 && IsThemed(pWnd))
+            return (LRESULT)::GetStockObject(NULL_BRUSH);
+    }
+    return (LRESULT)GetDialogBrush();
+}
+
+void CExtWSBackground::OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags, COLORREF clrBackground)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    if (hDC == NULL || hWnd == NULL)
+        return;
+    if ((lFlags & (PRF_CLIENT | PRF_ERASEBKGND)) != 0)
+    {
+        int nSaved = ::SaveDC(hDC);
+        if ((lFlags & PRF_NONCLIENT) != 0)
+        {
+            RECT rcWnd, rcClient;
+            ::GetWindowRect(hWnd, &rcWnd);
+            ::GetClientRect(hWnd, &rcClient);
+            ::MapWindowPoints(hWnd, NULL, (POINT*)&rcClient, 2);
+            ::OffsetViewportOrgEx(hDC, rcClient.left - rcWnd.left, rcClient.top - rcWnd.top, NULL);
+        }
+        for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        {
+            if ((::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
+                continue;
+            RECT rc;
+            ::GetWindowRect(h, &rc);
+            ::MapWindowPoints(NULL, hWnd, (POINT*)&rc, 2);
+            ::ExcludeClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
+        }
+        CDC* pDC = CDC::FromHandle(hDC);
+        CExtPaintManager* pPM = CurrentPaintManager();
+        if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd) && clrBackground == (COLORREF)-1)
+        {
+            pPM->PaintDockerBkgndOrFill(true, *pDC, pWnd);
+        }
+        else if (clrBackground != (COLORREF)-1)
+        {
+            RECT rc;
+            ::GetClientRect(hWnd, &rc);
+            HBRUSH hBrush = ::CreateSolidBrush(clrBackground);
+            ::FillRect(hDC, &rc, hBrush);
+            ::DeleteObject(hBrush);
+        }
+        ::RestoreDC(hDC, nSaved);
+        if (pPM != NULL)
+            pPM->OnPaintPassDone(pWnd);
+    }
+    if ((lFlags & PRF_CHILDREN) != 0)
+        PrintChildWindows(hWnd, message, hDC, lFlags);
+}

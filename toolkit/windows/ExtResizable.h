@@ -1,0 +1,425 @@
+// Window-state and anchor layers of the resizable dialogs, pages and sheets,
+// and the resizable dialog itself.
+#pragma once
+
+#include <afxwin.h>
+#include <map>
+#include <vector>
+
+#include "toolkit/core/ExtHook.h"
+#include "toolkit/core/ExtPlacement.h"
+#include "toolkit/windows/ExtResDlg.h"
+#include "toolkit/controls/ExtSubclass.h"
+
+// Size gripper in the bottom-right corner of a resizable window.
+class CExtWSGripper : public CWnd
+{
+    DECLARE_DYNCREATE(CExtWSGripper)
+public:
+    static LPCTSTR GetClassName() { return _T("Lumbra-SizeGripper"); }
+    static bool RegisterGripperClass();
+    // The theme's gripper size for a window (16 x 16 without a theme).
+    static CSize GetGripperSize(CObject* pWnd = NULL);
+    virtual CExtPaintManager* GetGripperPaintManager() const;
+    virtual void PaintGripper(CDC* pDC);
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Background painting of the window-state layer through the current theme.
+class CExtWSBackground
+{
+public:
+    // The window is a dialog for painting (platform dialog or page, or a system dialog class).
+    static bool IsDialogWindow(CWnd* pWnd);
+    // The most derived class's message map has its own entry for the message.
+    static bool HasOwnMapEntry(const AFX_MSGMAP* pMap, UINT nMessage);
+    static bool IsThemed(CWnd* pWnd);
+    // Client background: the theme's (children excluded) or a solid colour (-1: none).
+    static void PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground);
+    // WM_PAINT of the layer; answers the result.
+    static LRESULT OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnHandler);
+    // WM_ERASEBKGND: true and lResult when the layer answers; false: the base erases (children excluded).
+    static bool OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult);
+    static LRESULT OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault);
+    static void OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags, COLORREF clrBackground);
+    // Leaves the visible children out of the clip region, except transparent ones
+    // (the gripper, tab controls, track bars, statics and plain buttons).
+    static void ExcludeChildAreas(HDC hDC, HWND hWndParent);
+    // The same with a filter: children it answers true for stay in the clip region (NULL: none).
+    typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
+    static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter, LPARAM lParam);
+    // bAllButtons: every button counts as transparent (themes with task-band colours).
+    static bool IsTransparentChild(HWND hWndChild, bool bAllButtons = false);
+    // Sends a print message to every visible child with the viewport at its origin.
+    static void PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags);
+    // The shared brush of the theme's dialog face colour.
+    static HBRUSH GetDialogBrush();
+    // A window whose background was just painted ahead of its own paint handler (null: none).
+    static void SetPaintedBackground(HWND hWnd);
+};
+
+// Adaptors: a uniform base for the window-state layer.
+template <class T> class CExtADLG : public T
+{
+public:
+    CExtADLG() {}
+    CExtADLG(UINT nIDTemplate, CWnd* pParentWnd) : T(nIDTemplate, pParentWnd) {}
+};
+template <class T> class CExtAPPG : public T
+{
+public:
+    CExtAPPG() {}
+    CExtAPPG(UINT nIDTemplate, UINT nIDCaption) : T(nIDTemplate, nIDCaption) {}
+};
+template <class T> class CExtAPSH : public T
+{
+public:
+    CExtAPSH() {}
+    CExtAPSH(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage) : T(pszCaption, pParentWnd, iSelectPage) {}
+};
+
+// Window state: size gripper and placement persistence.
+template <class Base, UINT nTimerID> class CExtWS : public Base
+{
+public:
+    enum : BYTE { __EWS_PERSIST = 0x02, __EWS_MENU_TRACKING = 0x04, __EWS_GRIPPER = 0x08, __EWS_SUBCLASS = 0x10 };
+
+    template <class... A> explicit CExtWS(A... args) : Base(args...), m_nWsState(0), m_clrBackground((COLORREF)-1), m_nLayout(0) {}
+    ~CExtWS() override {}
+
+    virtual void ShowSizeGripper(bool bShow)
+    {
+        bool bWas = (m_nWsState & __EWS_GRIPPER) != 0;
+        if (bShow)
+            m_nWsState |= __EWS_GRIPPER;
+        else
+            m_nWsState &= ~__EWS_GRIPPER;
+        if (bWas == bShow || m_wndGripper.GetSafeHwnd() == NULL)
+            return;
+        m_wndGripper.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+        if (!bShow && this->GetSafeHwnd() != NULL)
+        {
+            CRect rc;
+            m_wndGripper.GetWindowRect(&rc);
+            this->ScreenToClient(&rc);
+            this->InvalidateRect(&rc, TRUE);
+        }
+    }
+    bool IsSizeGripperShown() const { return (m_nWsState & __EWS_GRIPPER) != 0; }
+    virtual bool SavePlacement()
+    {
+        return SaveWindowPlacementToProfile(this->GetSafeHwnd(), (LPCTSTR)m_strSection, (LPCTSTR)m_strEntry);
+    }
+    virtual bool RestorePlacement(bool bForceHide)
+    {
+        return LoadWindowPlacementFromProfile(this->GetSafeHwnd(), (LPCTSTR)m_strSection, (LPCTSTR)m_strEntry, bForceHide);
+    }
+    virtual bool EnablePlacementPersistence(LPCTSTR lpszSection, LPCTSTR lpszEntry, bool bForceHide = false)
+    {
+        m_strSection = lpszSection;
+        m_strEntry = lpszEntry;
+        m_nWsState |= __EWS_PERSIST;
+        return RestorePlacement(bForceHide);
+    }
+    virtual void DisablePlacementPersistence() { m_nWsState &= ~__EWS_PERSIST; }
+    virtual void CreateSizeGripper()
+    {
+        if (m_wndGripper.GetSafeHwnd() != NULL)
+            m_wndGripper.DestroyWindow();
+        HWND hWnd = this->GetSafeHwnd();
+        if (hWnd == NULL || !CExtWSGripper::RegisterGripperClass())
+            return;
+        CRect rc;
+        ::GetClientRect(hWnd, &rc);
+        CSize sz = CExtWSGripper::GetGripperSize(this);
+        CRect rcGrip(rc.right - sz.cx, rc.bottom - sz.cy, rc.right, rc.bottom);
+        if (!m_wndGripper.CreateEx(0, CExtWSGripper::GetClassName(), _T(""),
+                WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rcGrip, this, 0x7FFE))
+            return;
+        m_nLayout = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0 ? 1 : 0;
+        if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_THICKFRAME) != 0)
+            m_nWsState |= __EWS_GRIPPER;
+        else
+            m_nWsState &= ~__EWS_GRIPPER;
+        m_wndGripper.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
+            SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED
+                | ((m_nWsState & __EWS_GRIPPER) != 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    }
+    HWND GetGripperHwnd() const { return m_wndGripper.GetSafeHwnd(); }
+
+    CString m_strSection, m_strEntry;
+    BYTE m_nWsState;
+    COLORREF m_clrBackground; // (COLORREF)-1: painted by the theme
+    BYTE m_nLayout;
+    CExtWSGripper m_wndGripper;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message)
+        {
+        case WM_INITDIALOG:
+        {
+            LRESULT lr = Base::WindowProc(message, wParam, lParam);
+            if ((m_nWsState & __EWS_SUBCLASS) != 0)
+                SubclassChildControls(this->GetSafeHwnd());
+            CreateSizeGripper();
+            return lr;
+        }
+        case WM_WINDOWPOSCHANGED:
+        {
+            LRESULT lr = Base::WindowProc(message, wParam, lParam);
+            HWND hWnd = this->GetSafeHwnd();
+            if (hWnd != NULL && m_wndGripper.GetSafeHwnd() != NULL)
+            {
+                BYTE nLayout = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0 ? 1 : 0;
+                if (nLayout != m_nLayout)
+                    CreateSizeGripper();
+                CRect rc;
+                ::GetClientRect(hWnd, &rc);
+                CSize sz = CExtWSGripper::GetGripperSize(this);
+                m_wndGripper.SetWindowPos(NULL, rc.right - sz.cx, rc.bottom - sz.cy, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+                m_wndGripper.Invalidate(TRUE);
+                m_wndGripper.UpdateWindow();
+                // A maximized window has no use for the gripper.
+                bool bShow = (m_nWsState & __EWS_GRIPPER) != 0 && !::IsZoomed(hWnd);
+                if (bShow != (m_wndGripper.IsWindowVisible() != FALSE))
+                    m_wndGripper.ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+            }
+            // A resized dialog repaints its themed surface and its controls at once.
+            const WINDOWPOS* pWP = (const WINDOWPOS*)lParam;
+            TCHAR szClass[16] = _T("");
+            if (hWnd != NULL && pWP != NULL && (pWP->flags & SWP_NOSIZE) == 0 && ::IsWindowVisible(hWnd)
+                && ::GetClassName(hWnd, szClass, 15) > 0 && lstrcmp(szClass, _T("#32770")) == 0)
+            {
+                ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW
+                                                     | RDW_ERASENOW | RDW_NOFRAME);
+                for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                    if (::IsWindowVisible(h))
+                        ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW
+                                                          | RDW_NOFRAME);
+            }
+            return lr;
+        }
+        case WM_DESTROY:
+            if ((m_nWsState & __EWS_PERSIST) != 0)
+                SavePlacement();
+            return Base::WindowProc(message, wParam, lParam);
+        case WM_PAINT:
+        {
+            bool bOwn = CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_PAINT);
+            if (bOwn && !CExtWSBackground::IsDialogWindow(this))
+                return Base::WindowProc(message, wParam, lParam);
+            LRESULT lr = CExtWSBackground::OnPaint(this, m_clrBackground, bOwn);
+            if (!bOwn)
+                return lr;
+            // The background is there: the handler's own erase must not wipe it.
+            CExtWSBackground::SetPaintedBackground(this->GetSafeHwnd());
+            lr = Base::WindowProc(message, wParam, lParam);
+            CExtWSBackground::SetPaintedBackground(NULL);
+            return lr;
+        }
+        case WM_ERASEBKGND:
+        {
+            LRESULT lr = 0;
+            if (!CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_ERASEBKGND)
+                && CExtWSBackground::OnEraseBkgnd(this, (HDC)wParam, lr))
+                return lr;
+            return Base::WindowProc(message, wParam, lParam);
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        {
+            LRESULT lr = Base::WindowProc(message, wParam, lParam);
+            return CExtWSBackground::OnCtlColor(this, message, (HDC)wParam, (HWND)lParam, lr);
+        }
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+        {
+            Base::WindowProc(message, wParam, lParam);
+            CExtWSBackground::OnPrint(this, message, (HDC)wParam, lParam, m_clrBackground);
+            return 1;
+        }
+        default:
+            return Base::WindowProc(message, wParam, lParam);
+        }
+    }
+};
+
+// Anchors: child controls follow the window's client size.
+template <class Base> class CExtWA : public Base
+{
+public:
+    struct RDI_t
+    {
+        CSize m_szLeftTopPercent, m_szLeftTopOffset, m_szRightBottomPercent, m_szRightBottomOffset;
+    };
+    enum : BYTE { __EWA_SIZED = 0x01, __EWA_MAX_TRACK = 0x02, __EWA_MIN_TRACK = 0x04, __EWA_MAXIMIZED = 0x08 };
+
+    template <class... A> explicit CExtWA(A... args) : Base(args...), m_nLimits(0) {}
+    ~CExtWA() override { m_mapAnchors.clear(); }
+
+    virtual bool AddAnchor(HWND hWnd, CSize szLeftTop, CSize szRightBottom = CSize(-1, -1))
+    {
+        HWND hWndThis = this->GetSafeHwnd();
+        if ((szLeftTop.cx == -1 && szLeftTop.cy == -1) || hWndThis == NULL || !::IsWindow(hWndThis)
+            || hWnd == NULL || !::IsWindow(hWnd) || !::IsChild(hWndThis, hWnd))
+            return false;
+        if (szRightBottom.cx == -1 && szRightBottom.cy == -1)
+            szRightBottom = szLeftTop;
+        CRect rcClient, rc;
+        ::GetClientRect(hWndThis, &rcClient);
+        ::GetWindowRect(hWnd, &rc);
+        ::MapWindowPoints(NULL, hWndThis, (LPPOINT)&rc, 2);
+        int W = rcClient.Width(), H = rcClient.Height();
+        RDI_t rdi;
+        rdi.m_szLeftTopPercent = szLeftTop;
+        rdi.m_szLeftTopOffset = CSize(rc.left - W * szLeftTop.cx / 100, rc.top - H * szLeftTop.cy / 100);
+        rdi.m_szRightBottomPercent = szRightBottom;
+        rdi.m_szRightBottomOffset = CSize(rc.right - W * szRightBottom.cx / 100, rc.bottom - H * szRightBottom.cy / 100);
+        m_mapAnchors[hWnd] = rdi;
+        return true;
+    }
+    bool AddAnchor(UINT nID, CSize szLeftTop, CSize szRightBottom = CSize(-1, -1))
+    {
+        HWND hWndThis = this->GetSafeHwnd();
+        return hWndThis != NULL && AddAnchor(::GetDlgItem(hWndThis, nID), szLeftTop, szRightBottom);
+    }
+    virtual void ArrangeLayout(int cx = -1, int cy = -1)
+    {
+        HWND hWndThis = this->GetSafeHwnd();
+        if (m_mapAnchors.empty() || hWndThis == NULL)
+            return;
+        if (cx < 0 || cy < 0)
+        {
+            CRect rc;
+            ::GetClientRect(hWndThis, &rc);
+            cx = rc.Width();
+            cy = rc.Height();
+        }
+        HDWP hDwp = ::BeginDeferWindowPos((int)m_mapAnchors.size());
+        std::vector<HWND> dead;
+        for (auto& kv : m_mapAnchors)
+        {
+            HWND hWnd = kv.first;
+            if (!::IsWindow(hWnd))
+            {
+                dead.push_back(hWnd);
+                continue;
+            }
+            const RDI_t& r = kv.second;
+            int x = ::MulDiv(cx, r.m_szLeftTopPercent.cx, 100) + r.m_szLeftTopOffset.cx;
+            int y = ::MulDiv(cy, r.m_szLeftTopPercent.cy, 100) + r.m_szLeftTopOffset.cy;
+            int w = ::MulDiv(cx, r.m_szRightBottomPercent.cx, 100) + r.m_szRightBottomOffset.cx - x;
+            int h = ::MulDiv(cy, r.m_szRightBottomPercent.cy, 100) + r.m_szRightBottomOffset.cy - y;
+            CRect rc;
+            ::GetWindowRect(hWnd, &rc);
+            ::MapWindowPoints(NULL, hWndThis, (LPPOINT)&rc, 2);
+            UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+            if (rc.left == x && rc.top == y)
+                nFlags |= SWP_NOMOVE;
+            if (rc.Width() == w && rc.Height() == h)
+                nFlags |= SWP_NOSIZE;
+            if ((nFlags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && hDwp != NULL)
+                hDwp = ::DeferWindowPos(hDwp, hWnd, NULL, x, y, w, h, nFlags);
+        }
+        if (hDwp != NULL)
+            ::EndDeferWindowPos(hDwp);
+        for (HWND h : dead)
+            m_mapAnchors.erase(h);
+    }
+    virtual bool ComputeMaximizedInfo(MINMAXINFO* pMMI)
+    {
+        if ((m_nLimits & __EWA_MIN_TRACK) != 0)
+            pMMI->ptMinTrackSize = CPoint(m_sizeMinTrack.cx, m_sizeMinTrack.cy);
+        if ((m_nLimits & __EWA_MAX_TRACK) != 0)
+            pMMI->ptMaxTrackSize = CPoint(m_sizeMaxTrack.cx, m_sizeMaxTrack.cy);
+        if ((m_nLimits & __EWA_MAXIMIZED) != 0)
+        {
+            pMMI->ptMaxPosition = m_ptMaxPos;
+            pMMI->ptMaxSize = CPoint(m_sizeMaxSize.cx, m_sizeMaxSize.cy);
+        }
+        return true;
+    }
+    int GetAnchorCount() const { return (int)m_mapAnchors.size(); }
+
+    BYTE m_nLimits;
+    CSize m_sizeMinTrack = CSize(0, 0), m_sizeMaxTrack = CSize(0, 0);
+    CPoint m_ptMaxPos = CPoint(0, 0);
+    CSize m_sizeMaxSize = CSize(0, 0);
+
+protected:
+    std::map<HWND, RDI_t> m_mapAnchors;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GETMINMAXINFO)
+        {
+            if ((m_nLimits & __EWA_SIZED) != 0)
+                ComputeMaximizedInfo((MINMAXINFO*)lParam);
+            return 0;
+        }
+        if (message == WM_SIZE)
+        {
+            LRESULT lr = Base::WindowProc(message, wParam, lParam);
+            if (wParam == SIZE_MINIMIZED)
+                return lr;
+            if ((m_nLimits & __EWA_SIZED) != 0)
+            {
+                if (wParam != SIZE_MAXSHOW && wParam != SIZE_MAXHIDE)
+                    ArrangeLayout(LOWORD(lParam), HIWORD(lParam));
+            }
+            else
+            {
+                m_nLimits |= __EWA_SIZED | __EWA_MIN_TRACK;
+                CRect rc;
+                ::GetWindowRect(this->GetSafeHwnd(), &rc);
+                m_sizeMinTrack = rc.Size();
+                ArrangeLayout(-1, -1);
+            }
+            return lr;
+        }
+        HWND hWnd = this->GetSafeHwnd();
+        LRESULT lr = Base::WindowProc(message, wParam, lParam);
+        if ((message == WM_DESTROY || message == WM_NCDESTROY) && hWnd != NULL && ::IsWindow(hWnd)
+            && this->GetSafeHwnd() == hWnd)
+            m_mapAnchors.clear();
+        return lr;
+    }
+};
+
+// The dialog base of the toolkit: resizable, placement-aware, restores the
+// focused control and tabs through nested child dialogs.
+class CExtResizableDialog : public CExtWA<CExtWS<CExtADLG<CExtResDlg>, 0x12D>>, public CExtHookSpy
+{
+    DECLARE_DYNCREATE(CExtResizableDialog)
+public:
+    CExtResizableDialog();
+    CExtResizableDialog(UINT nIDTemplate, CWnd* pParentWnd = NULL);
+    ~CExtResizableDialog() override;
+
+    LPCTSTR GetWindowKindText() const override { return _T("Dialog"); }
+    bool RememberFocusedChild();
+    static HWND NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFrom, bool bBackward);
+
+    static bool g_bNestedTabNavigation;
+    static bool g_bTabNavigationActive;
+    static bool g_bTabNavigationBackward;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool OnSpySecondChance(MSG* pMsg) override;
+
+    BYTE m_nCmdUIBits; // bit 0: control bars update their command UI after idle messages; bit 1: update runs
+    HWND m_hWndLastFocused;
+    BYTE m_nNavFlags; // bit 0: a size or move loop runs; bit 1: nested Tab navigation
+};

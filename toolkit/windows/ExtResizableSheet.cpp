@@ -1,0 +1,489 @@
+#include "toolkit/windows/ExtResizableSheet.h"
+
+#include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+IMPLEMENT_DYNCREATE(CExtResizablePropertyPage, CPropertyPage)
+IMPLEMENT_DYNCREATE(CExtResizablePropertySheet, CPropertySheet)
+
+CExtResizablePropertyPage::CExtResizablePropertyPage() : CExtHookSink(true)
+{
+    m_nWsState &= ~__EWS_GRIPPER;
+}
+
+CExtResizablePropertyPage::CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption)
+    : CExtWA(nIDTemplate, nIDCaption), CExtHookSink(true)
+{
+    m_nWsState &= ~__EWS_GRIPPER;
+}
+
+static CExtPaintManager* SheetPaintManager()
+{
+    return CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
+}
+
+// Background of a page or sheet: the theme's, else the own colour or the theme's face colour.
+static void PaintSheetBackground(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
+{
+    HWND hWnd = pWnd->GetSafeHwnd();
+    CExtPaintManager* pPM = SheetPaintManager();
+    if (pPM != NULL && clrBackground == (COLORREF)-1 && pPM->IsDialogBkgndThemed(pWnd))
+    {
+        int nSaved = dc.SaveDC();
+        CExtWSBackground::ExcludeChildAreas(dc.GetSafeHdc(), hWnd);
+        bool bPainted = pPM->PaintDockerBkgndOrFill(true, dc, pWnd);
+        dc.RestoreDC(nSaved);
+        if (bPainted)
+            return;
+    }
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    COLORREF clr = clrBackground;
+    if (clr == (COLORREF)-1)
+        clr = pPM != NULL ? pPM->GetColor(1000, pWnd) : ::GetSysColor(COLOR_BTNFACE);
+    HBRUSH hBrush = ::CreateSolidBrush(clr);
+    ::FillRect(dc.GetSafeHdc(), &rc, hBrush);
+    ::DeleteObject(hBrush);
+}
+
+bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
+                                             LPARAM& lParam)
+{
+    if (hWnd != m_hWnd || message != WM_PAINT)
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    CWnd* pParent = GetParent();
+    CExtResizablePropertySheet* pSheet =
+        (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
+            ? (CExtResizablePropertySheet*)pParent : NULL;
+    // Only exterior pages of a wizard with header and watermark need more than the window-state layer.
+    if (pSheet == NULL || (m_psp.dwFlags & PSP_HIDEHEADER) == 0 || (pSheet->m_psh.dwFlags & PSH_HEADER) == 0)
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    CExtBitmap bmp;
+    if (!pSheet->LoadWatermark(bmp))
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
+    PAINTSTRUCT ps;
+    HDC hDC = ::BeginPaint(hWnd, &ps);
+    CDC* pDC = CDC::FromHandle(hDC);
+    PaintSheetBackground(*pDC, this, m_clrBackground);
+    SIZE sz = bmp.GetSize();
+    bmp.Draw(hDC, 0, 0, sz.cx, sz.cy, SRCCOPY);
+    if (CExtPaintManager* pPM = SheetPaintManager())
+        pPM->OnPaintPassDone(this);
+    ::EndPaint(hWnd, &ps);
+    if (bOwn)
+        CExtWA::WindowProc(WM_PAINT, 0, 0);
+    lResult = 0;
+    return true;
+}
+
+void CExtResizablePropertyPage::OnOK()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        CExtWA::OnOK();
+}
+
+void CExtResizablePropertyPage::OnCancel()
+{
+    if ((GetStyle() & WS_CHILD) == 0)
+        CExtWA::OnCancel();
+}
+
+LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lr = CExtWA::WindowProc(message, wParam, lParam);
+    switch (message)
+    {
+    case WM_DESTROY:
+        RemoveAllWndHooks();
+        break;
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGED:
+        if (m_hWnd != NULL && IsWindowVisible())
+        {
+            CWnd* pParent = GetParent();
+            if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
+                ((CExtResizablePropertySheet*)pParent)->ArrangeActivePage(NULL);
+            ArrangeLayout(-1, -1);
+        }
+        break;
+    case WM_INITDIALOG:
+    {
+        CWnd* pParent = GetParent();
+        if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet))
+            && ((CExtResizablePropertySheet*)pParent)->GetPageCount() > 0)
+            ((CExtResizablePropertySheet*)pParent)->ArrangeActivePage(this);
+        PostMessage(WM_USER + 10);
+        break;
+    }
+    case WM_USER + 10:
+        SetupHookWndSink(m_hWnd, false, false);
+        break;
+    default:
+        break;
+    }
+    return lr;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+
+CExtResizablePropertySheet::CExtResizablePropertySheet() : CExtHookSink(true), m_nSetupFlags(0)
+{
+    m_nWsState |= __EWS_GRIPPER;
+}
+
+CExtResizablePropertySheet::CExtResizablePropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CExtWA(pszCaption, pParentWnd, iSelectPage), CExtHookSink(true), m_nSetupFlags(0)
+{
+    m_nWsState |= __EWS_GRIPPER;
+}
+
+static bool ClassIs(HWND h, LPCTSTR lpszClass)
+{
+    TCHAR sz[64] = {};
+    ::GetClassName(h, sz, 63);
+    return lstrcmpi(sz, lpszClass) == 0;
+}
+
+BOOL CExtResizablePropertySheet::OnInitDialog()
+{
+    BOOL b = CExtWA::OnInitDialog();
+    // Every resizable sheet has a sizing frame; the set-up runs once the pages exist.
+    ModifyStyle(0, WS_CLIPCHILDREN | WS_THICKFRAME, SWP_FRAMECHANGED);
+    PostMessage(WM_SHEET_SETUP);
+    return b;
+}
+
+void CExtResizablePropertySheet::AnchorPageTo(HWND hPage, const CRect& rc)
+{
+    m_mapAnchors.erase(hPage);
+    ::MoveWindow(hPage, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
+    AddAnchor(hPage, CSize(0, 0), CSize(100, 100));
+}
+
+static bool IsPropertyPageWnd(HWND h)
+{
+    CWnd* p = CWnd::FromHandlePermanent(h);
+    return p != NULL && p->IsKindOf(RUNTIME_CLASS(CPropertyPage));
+}
+
+void CExtResizablePropertySheet::SetupSheet()
+{
+    HWND hTab = NULL;
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL && hTab == NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (ClassIs(h, WC_TABCONTROL))
+            hTab = h;
+    bool bWizard = (m_psh.dwFlags & PSH_WIZARD) != 0;
+    if (GetPageCount() > 0)
+    {
+        CRect rcPage;
+        bool bHave = false;
+        if (!bWizard && hTab != NULL)
+        {
+            // The tab control's display area.
+            ::GetWindowRect(hTab, &rcPage);
+            ScreenToClient(&rcPage);
+            ::SendMessage(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rcPage);
+            bHave = true;
+        }
+        else if (bWizard)
+        {
+            GetClientRect(&rcPage);
+            rcPage.left += 11;
+            rcPage.top += 11;
+            rcPage.bottom -= 57;
+            bHave = true;
+        }
+        if (bHave)
+            for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            {
+                CWnd* p = CWnd::FromHandlePermanent(h);
+                if (p == NULL || !p->IsKindOf(RUNTIME_CLASS(CExtResizablePropertyPage)))
+                    continue;
+                CRect rc;
+                ::GetWindowRect(h, &rc);
+                ScreenToClient(&rc);
+                if (rc != rcPage)
+                    AnchorPageTo(h, rcPage);
+            }
+    }
+    m_nSetupFlags |= 1;
+    SetupHookWndSink(m_hWnd, false, false);
+    Invalidate(TRUE);
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    m_sizeMinTrack = rcWnd.Size();
+    m_nLimits |= __EWA_MIN_TRACK;
+    SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if (h == hTab || ClassIs(h, WC_TABCONTROL))
+        {
+            ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
+            AddAnchor(h, CSize(0, 0), CSize(100, 100));
+        }
+        else if (ClassIs(h, _T("static")))
+        {
+            ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
+            if ((m_psh.dwFlags & (PSH_WIZARD97 | 0x01000000)) != 0 && ::GetDlgCtrlID(h) == 0x3027)
+                AddAnchor(h, CSize(0, 0), CSize(100, 0));
+            else
+                AddAnchor(h, CSize(0, 100), CSize(100, 100));
+        }
+        else if (ClassIs(h, _T("button")))
+        {
+            // Buttons keep their distance from the corner, clear of the gripper
+            // (themed controls of Vista and later need more room).
+            CRect rc;
+            ::GetWindowRect(h, &rc);
+            ScreenToClient(&rc);
+            CSize sizeShift = SheetButtonShift();
+            ::MoveWindow(h, rc.left - sizeShift.cx, rc.top - sizeShift.cy, rc.Width(), rc.Height(), TRUE);
+            ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
+            AddAnchor(h, CSize(100, 100));
+            if (CWnd::FromHandlePermanent(h) == NULL)
+            {
+                CButtonInSheetHook* pButton = new CButtonInSheetHook;
+                if (!pButton->SubclassWindow(h))
+                    delete pButton;
+            }
+        }
+    }
+    ArrangeActivePage(NULL);
+    // The sheet may grow up to the work area of its monitor.
+    MONITORINFO mi = { sizeof(MONITORINFO), {}, {}, 0 };
+    if (::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi))
+    {
+        CRect rcWork(mi.rcWork);
+        m_sizeMaxTrack = rcWork.Size();
+        m_ptMaxPos = rcWork.TopLeft();
+        m_sizeMaxSize = rcWork.Size();
+        m_nLimits |= __EWA_MAX_TRACK | __EWA_MAXIMIZED;
+    }
+    GetWindowRect(&rcWnd);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rcWnd.Width(), rcWnd.Height()));
+    if (IsWindowVisible())
+        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    FinishSheetSetup();
+}
+
+void CExtResizablePropertySheet::FinishSheetSetup()
+{
+    CreateSizeGripper();
+    if ((GetStyle() & WS_CHILD) != 0)
+        OnSheetLayoutChanged();
+    else
+    {
+        ModifyStyle(0, WS_CLIPCHILDREN);
+        if ((m_nWsState & __EWS_PERSIST) != 0)
+            RestorePlacement(false);
+    }
+    SetWindowPos(NULL, 0, 0, 0, 0,
+        SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOCOPYBITS | SWP_NOOWNERZORDER);
+    ArrangeActivePage(NULL);
+}
+
+CSize CExtResizablePropertySheet::SheetButtonShift()
+{
+    if (g_PaintManager.IsWinVistaOrLater() && g_PaintManager.m_UxTheme.IsControlsThemingActive())
+        return CSize(14, 5);
+    return CSize(10, 0);
+}
+
+void CExtResizablePropertySheet::ArrangeActivePage(CPropertyPage* pPage)
+{
+    if (m_hWnd == NULL)
+        return;
+    HWND hTab = (HWND)::SendMessage(m_hWnd, PSM_GETTABCONTROL, 0, 0);
+    if ((m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97 | 0x01000000)) != 0 || hTab == NULL)
+    {
+        if (pPage == NULL || pPage->GetSafeHwnd() == NULL)
+            pPage = GetActivePage();
+        HWND hPage = pPage != NULL ? pPage->GetSafeHwnd() : NULL;
+        if (hPage != NULL && m_mapAnchors.find(hPage) == m_mapAnchors.end())
+        {
+            for (auto& kv : m_mapAnchors)
+                if (::IsWindow(kv.first) && IsPropertyPageWnd(kv.first))
+                {
+                    CRect rc;
+                    ::GetWindowRect(kv.first, &rc);
+                    ScreenToClient(&rc);
+                    ::MoveWindow(hPage, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
+                    break;
+                }
+            AddAnchor(hPage, CSize(0, 0), CSize(100, 100));
+        }
+    }
+    else
+    {
+        CRect rcPage;
+        ::GetWindowRect(hTab, &rcPage);
+        ScreenToClient(&rcPage);
+        ::SendMessage(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rcPage);
+        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (IsPropertyPageWnd(h))
+                AnchorPageTo(h, rcPage);
+    }
+    ArrangeLayout(-1, -1);
+}
+
+BOOL CExtResizablePropertySheet::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_hWnd != NULL)
+    {
+        HWND hFocus = ::GetFocus();
+        if (hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus)))
+        {
+            bool bShift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0)
+            {
+                int nActive = GetActiveIndex(), nCount = GetPageCount();
+                if (!bShift && nActive < nCount - 1)
+                    SetActivePage(nActive + 1);
+                else if (bShift && nActive > 0)
+                    SetActivePage(nActive - 1);
+                ArrangeActivePage(NULL);
+            }
+            else
+                SendMessage(WM_NEXTDLGCTL, bShift ? 1 : 0, 0);
+            return TRUE;
+        }
+    }
+    return CExtWA::PreTranslateMessage(pMsg);
+}
+
+LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY)
+        m_nSetupFlags &= ~1;
+    else if (message == WM_DESTROY)
+    {
+        RemoveAllWndHooks();
+        m_nSetupFlags &= ~1;
+    }
+    if ((m_nWsState & __EWS_PERSIST) != 0
+        && (message == WM_CLOSE || (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL))
+            || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)))
+        SavePlacement();
+    if (message == WM_SHEET_SETUP)
+    {
+        if ((m_nSetupFlags & 1) == 0)
+            SetupSheet();
+        return 0;
+    }
+    // Until the set-up has run only the sheet itself handles messages.
+    LRESULT lr = (m_nSetupFlags & 1) == 0 ? CExtResPS::WindowProc(message, wParam, lParam)
+                                          : CExtWA::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZE && (m_nSetupFlags & 1) != 0)
+        ArrangeActivePage(NULL);
+    return lr;
+}
+
+bool CExtResizablePropertySheet::LoadWatermark(CExtBitmap& bmp) const
+{
+    bmp.Empty();
+    if ((m_psh.dwFlags & PSH_USEHBMWATERMARK) != 0 || m_psh.pszbmWatermark == NULL)
+        return false;
+    return g_ResourceManager->LoadResourceBitmap(bmp, m_psh.pszbmWatermark) && !bmp.IsEmpty();
+}
+
+void CExtResizablePropertySheet::PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmpHeader)
+{
+    HDC hDC = pDC->GetSafeHdc();
+    if (!bmpHeader.IsEmpty())
+    {
+        SIZE sz = bmpHeader.GetSize();
+        for (int y = rcHeader.top; sz.cy > 0 && y < rcHeader.bottom; y += sz.cy)
+            for (int x = rcHeader.left; sz.cx > 0 && x < rcHeader.right; x += sz.cx)
+                bmpHeader.Draw(hDC, x, y, sz.cx, sz.cy, SRCCOPY);
+    }
+    CPropertyPage* pPage = GetActiveIndex() >= 0 ? GetActivePage() : NULL;
+    if (pPage == NULL)
+        return;
+    const CString& strTitle = pPage->m_strHeaderTitle;
+    const CString& strSubTitle = pPage->m_strHeaderSubTitle;
+    if (strTitle.IsEmpty() || strSubTitle.IsEmpty())
+        return;
+    CExtPaintManager* pPM = SheetPaintManager();
+    HFONT hTitle = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_BOLD) : NULL;
+    HFONT hSub = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_NORMAL) : NULL;
+    if (hSub == NULL)
+        hSub = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    if (hTitle == NULL)
+        hTitle = hSub;
+    int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
+    COLORREF clrOld = ::SetTextColor(hDC, pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT, this) : ::GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ hOldFont = ::SelectObject(hDC, hTitle);
+    TEXTMETRIC tm;
+    ::GetTextMetrics(hDC, &tm);
+    int nTitleHeight = tm.tmHeight;
+    ::SelectObject(hDC, hSub);
+    ::GetTextMetrics(hDC, &tm);
+    int nSubHeight = tm.tmHeight;
+    int nBand = rcHeader.bottom - rcHeader.top;
+    RECT rcTitle = {rcHeader.left + 23, rcHeader.top, rcHeader.right, rcHeader.top + nTitleHeight};
+    ::OffsetRect(&rcTitle, 0, (nBand - nSubHeight - nTitleHeight - 4) / 2);
+    RECT rcSub = {rcTitle.left + 22, rcTitle.bottom + 4, rcHeader.right, rcTitle.bottom + 4 + nSubHeight};
+    ::SelectObject(hDC, hTitle);
+    ::DrawText(hDC, strTitle, -1, &rcTitle, DT_SINGLELINE | DT_END_ELLIPSIS);
+    ::SelectObject(hDC, hSub);
+    ::DrawText(hDC, strSubTitle, -1, &rcSub, DT_SINGLELINE | DT_END_ELLIPSIS);
+    ::SelectObject(hDC, hOldFont);
+    ::SetTextColor(hDC, clrOld);
+    ::SetBkMode(hDC, nOldMode);
+}
+
+bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
+                                              LPARAM& lParam)
+{
+    if (hWnd != m_hWnd || !IsWizard97() || (message != WM_PAINT && message != WM_ERASEBKGND))
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    if (message == WM_ERASEBKGND)
+    {
+        if (CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_ERASEBKGND))
+            return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+        if ((GetStyle() & WS_CLIPCHILDREN) == 0 || !CExtWSBackground::IsThemed(this))
+            CExtWSBackground::ExcludeChildAreas((HDC)wParam, hWnd);
+        lResult = 0;
+        return true;
+    }
+    bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
+    bool bDialog = CExtWSBackground::IsDialogWindow(this);
+    if (bOwn && !bDialog)
+    {
+        lResult = CExtWA::WindowProc(WM_PAINT, 0, 0);
+        return true;
+    }
+    PAINTSTRUCT ps;
+    HDC hDC = ::BeginPaint(hWnd, &ps);
+    CDC* pDC = CDC::FromHandle(hDC);
+    PaintSheetBackground(*pDC, this, m_clrBackground);
+    CExtBitmap bmp;
+    if ((m_psh.dwFlags & PSH_WATERMARK) != 0)
+        LoadWatermark(bmp);
+    // The band reaches from the top down to the highest child.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    CRect rcBand = rcClient;
+    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        CRect rc;
+        ::GetWindowRect(h, &rc);
+        ScreenToClient(&rc);
+        if (rc.top < rcBand.bottom)
+            rcBand.bottom = rc.top;
+    }
+    if (rcBand.bottom < rcBand.top)
+        rcBand.bottom = rcBand.top;
+    int nSaved = pDC->SaveDC();
+    ::IntersectClipRect(hDC, rcBand.left, rcBand.top, rcBand.right, rcBand.bottom);
+    PaintWizardHeader(pDC, rcBand, bmp);
+    pDC->RestoreDC(nSaved);
+    if (CExtPaintManager* pPM = SheetPaintManager())
+        pPM->OnPaintPassDone(this);
+    ::EndPaint(hWnd, &ps);
+    if (bOwn)
+        CExtWA::WindowProc(WM_PAINT, 0, 0);
+    lResult = 0;
+    return true;
+}

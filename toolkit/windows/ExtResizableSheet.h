@@ -1,0 +1,68 @@
+// Resizable property page and property sheet.
+#pragma once
+
+#include "toolkit/core/ExtBitmap.h"
+#include "toolkit/windows/ExtResizable.h"
+#include "toolkit/controls/ExtButton.h"
+
+class CExtResizablePropertyPage : public CExtWA<CExtWS<CExtAPPG<CExtResPP>, 0x12D>>, public CExtHookSink
+{
+    DECLARE_DYNCREATE(CExtResizablePropertyPage)
+public:
+    CExtResizablePropertyPage();
+    CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
+    LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
+    // Paints the page's background; on a wizard-97 exterior page (no header) also the sheet's watermark.
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+    void OnCancel() override;
+};
+
+class CExtResizablePropertySheet : public CExtWA<CExtWS<CExtAPSH<CExtResPS>, 0x12D>>, public CExtHookSink
+{
+    DECLARE_DYNCREATE(CExtResizablePropertySheet)
+public:
+    CExtResizablePropertySheet();
+    CExtResizablePropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
+    LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
+
+    virtual void FinishSheetSetup();
+    virtual void OnSheetLayoutChanged() {}
+    // The header band of a wizard-97 sheet: the tiled bitmap, then the active
+    // page's header title and subtitle.
+    virtual void PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmpHeader);
+    // A wizard-97 sheet paints its background and header band itself.
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+    bool IsWizard97() const { return (m_psh.dwFlags & (PSH_WIZARD97 | 0x01000000)) != 0; }
+    // The sheet's watermark bitmap (empty when none is named).
+    bool LoadWatermark(CExtBitmap& bmp) const;
+    void ArrangeActivePage(CPropertyPage* pPage = NULL);
+    bool IsSheetSetUp() const { return (m_nSetupFlags & 1) != 0; }
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    enum { WM_SHEET_SETUP = WM_USER + 10 };
+    // How far the set-up moves each push button left and up: 10 and 0, or 14 and
+    // 5 on Vista and later while controls are themed.
+    static CSize SheetButtonShift();
+
+    // The toolkit button that replaces each push button of the sheet; it
+    // deletes itself when its window is gone.
+    class CButtonInSheetHook : public CExtButton
+    {
+    protected:
+        void PostNcDestroy() override
+        {
+            CExtButton::PostNcDestroy();
+            delete this;
+        }
+    };
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SetupSheet();
+    void AnchorPageTo(HWND hPage, const CRect& rc);
+    BYTE m_nSetupFlags;
+};

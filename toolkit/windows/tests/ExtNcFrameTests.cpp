@@ -1,0 +1,71 @@
+// The non-client window template over a resizable dialog and a plain window.
+#include "toolkit/windows/ExtNcFrame.h"
+#include "toolkit/windows/ExtResizable.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+TEST(NcWindow, DialogKeepsItsLimitsAndSystemFrame)
+{
+    CExtNCW<CExtResizableDialog> dlg(700, (CWnd*)NULL);
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    EXPECT_FALSE(dlg.IsNcFrameSkinned());
+    EXPECT_EQ(dlg.GetNcFrameWindowHandle(), dlg.m_hWnd);
+    CRect rcWnd;
+    dlg.GetWindowRect(&rcWnd);
+    // Shrinking stops at the initial size, for the window and for the frame's own query.
+    dlg.SetWindowPos(NULL, 0, 0, rcWnd.Width() - 80, rcWnd.Height() - 50, SWP_NOMOVE | SWP_NOZORDER);
+    CRect rc;
+    dlg.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), rcWnd.Size());
+    MINMAXINFO mmi = {};
+    EXPECT_TRUE(static_cast<CExtNcFrameImpl&>(dlg).ComputeMaximizedInfo(&mmi));
+    EXPECT_EQ(mmi.ptMinTrackSize.x, rcWnd.Width());
+    WINDOWPLACEMENT wp;
+    EXPECT_TRUE(dlg.NcFrameQuery(&wp));
+    EXPECT_FALSE(dlg.NcFrameQuery(NULL));
+    // The delayed theme-change request is taken by the frame and redraws the window.
+    EXPECT_EQ(dlg.SendMessage(CExtNcFrameImpl::GetPaintManagerChangedMessage()), 0);
+    EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+    dlg.DestroyWindow();
+}
+
+TEST(NcWindow, PlainWindowHasNoAnchorLimits)
+{
+    CExtNCW<CWnd> wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), NULL, 0));
+    MINMAXINFO mmi = {};
+    EXPECT_FALSE(wnd.ComputeMaximizedInfo(&mmi));
+    EXPECT_EQ(wnd.SendMessage(WM_USER + 5, 0, 0), 0);
+    wnd.DestroyWindow();
+}
+
+TEST(NcWindow, FindFrameAnswersOnlyItsOwnThread)
+{
+    CExtNCW<CWnd> wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), NULL, 0));
+    UINT nMsg = CExtNcFrameImpl::GetFindNcFrameMessage();
+    CExtNcFrameImpl* pFound = NULL;
+    wnd.SendMessage(nMsg, (WPARAM)&pFound, 0);
+    EXPECT_EQ(pFound, static_cast<CExtNcFrameImpl*>(&wnd));
+    // A pointer handed in from another thread is not written through.
+    CExtNcFrameImpl* pForeign = NULL;
+    HWND hWnd = wnd.m_hWnd;
+    std::atomic<bool> bDone(false);
+    std::thread t([&] {
+        ::SendMessage(hWnd, nMsg, (WPARAM)&pForeign, 0);
+        bDone = true;
+    });
+    // The cross-thread send is delivered while this thread waits for messages.
+    for (int i = 0; i < 500 && !bDone; i++)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT | QS_SENDMESSAGE);
+    }
+    t.join();
+    EXPECT_EQ(pForeign, (CExtNcFrameImpl*)NULL);
+    wnd.DestroyWindow();
+}

@@ -1,0 +1,149 @@
+// Resource dialogs: font of the created window and template copies.
+#include "toolkit/windows/ExtResDlg.h"
+#include "toolkit/core/ExtResourceManager.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string FontFace(HWND h)
+{
+    LOGFONT lf = {};
+    ::GetObject((HFONT)::SendMessage(h, WM_GETFONT, 0, 0), sizeof(lf), &lf);
+    return lf.lfFaceName;
+}
+
+LPCDLGTEMPLATE LoadTemplate(UINT nID)
+{
+    HRSRC h = ::FindResource(::GetModuleHandle(NULL), MAKEINTRESOURCE(nID), RT_DIALOG);
+    return h ? (LPCDLGTEMPLATE)::LockResource(::LoadResource(::GetModuleHandle(NULL), h)) : NULL;
+}
+
+} // namespace
+
+TEST(ResDlg, OldFacesTakeThePropertySheetFont)
+{
+    CString strSheet;
+    WORD nSheet = 0;
+    if (!CExtResDlg::GetPropertySheetFont(strSheet, nSheet))
+        GTEST_SKIP() << "no property-sheet font in this system";
+    ASSERT_EQ(nSheet, 8) << "tests assume an 8 pt sheet font";
+    struct Case { UINT nID; std::string face; } cases[] = {
+        { 740, (LPCTSTR)strSheet },  // MS Sans Serif 8 becomes the sheet face
+        { 750, "MS Sans Serif" },     // other size: kept
+        { 760, "Arial" },             // other face: kept
+    };
+    for (const Case& c : cases)
+    {
+        CExtResDlg dlg;
+        ASSERT_TRUE(dlg.Create(c.nID, NULL)) << c.nID;
+        EXPECT_EQ(FontFace(dlg.m_hWnd), c.face) << c.nID;
+        EXPECT_TRUE(::GetDlgItem(dlg.m_hWnd, c.nID + 1) != NULL) << c.nID;
+        dlg.DestroyWindow();
+    }
+}
+
+TEST(ResDlg, TemplateCopyKeepsControls)
+{
+    LPCDLGTEMPLATE p = LoadTemplate(740);
+    ASSERT_TRUE(p != NULL);
+    BYTE* pCopy = CExtResDlg::CopyTemplateWithFace(p, "Tahoma Long Face Name");
+    ASSERT_TRUE(pCopy != NULL);
+    CString face;
+    WORD nSize = 0;
+    ASSERT_TRUE(CExtResDlg::GetTemplateFont((LPCDLGTEMPLATE)pCopy, face, nSize));
+    EXPECT_STREQ((LPCTSTR)face, "Tahoma Long Face Name");
+    EXPECT_EQ(nSize, 8);
+    HWND h = ::CreateDialogIndirect(::GetModuleHandle(NULL), (LPCDLGTEMPLATE)pCopy, NULL, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+    delete[] pCopy;
+    ASSERT_TRUE(h != NULL);
+    EXPECT_TRUE(::GetDlgItem(h, 741) != NULL);
+    EXPECT_TRUE(::GetDlgItem(h, IDOK) != NULL);
+    char sz[16] = {};
+    ::GetDlgItemText(h, IDOK, sz, 15);
+    EXPECT_STREQ(sz, "OK");
+    ::DestroyWindow(h);
+    // A template without font is not copied.
+    EXPECT_TRUE(CExtResDlg::CopyTemplateWithFace(NULL, "x") == NULL);
+}
+
+TEST(ResDlg, PageTemplatesTakeThePropertySheetFaceAndSize)
+{
+    CString strSheet;
+    WORD nSheet = 0;
+    if (!CExtResDlg::GetPropertySheetFont(strSheet, nSheet))
+        GTEST_SKIP() << "no property-sheet font in this system";
+    for (UINT nID : {770u, 780u}) // extended and classic template
+    {
+        CExtResPP page;
+        LPCDLGTEMPLATE p = LoadTemplate(nID);
+        ASSERT_TRUE(p != NULL);
+        LPCDLGTEMPLATE pAdjusted = page.AdjustPageTemplate(p, 0);
+        ASSERT_TRUE(pAdjusted != NULL) << nID;
+        CString face;
+        WORD nSize = 0;
+        ASSERT_TRUE(CExtResDlg::GetTemplateFont(pAdjusted, face, nSize));
+        EXPECT_STREQ((LPCTSTR)face, (LPCTSTR)strSheet) << nID;
+        EXPECT_EQ(nSize, nSheet) << nID;
+        HWND hParent = ::CreateWindowEx(0, "Static", "", WS_POPUP, 0, 0, 300, 200, NULL, NULL, NULL, NULL);
+        HWND h = ::CreateDialogIndirect(::GetModuleHandle(NULL), pAdjusted, hParent,
+                                        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+        ASSERT_TRUE(h != NULL);
+        EXPECT_TRUE(::GetDlgItem(h, nID + 1) != NULL) << nID;
+        ::DestroyWindow(hParent);
+        // Already in the sheet font: nothing to adjust.
+        BYTE* pSame = CExtResDlg::CopyTemplateWithFont(p, strSheet, nSheet);
+        EXPECT_TRUE(page.AdjustPageTemplate((LPCDLGTEMPLATE)pSame, 0) == NULL) << nID;
+        delete[] pSame;
+    }
+}
+
+TEST(ResDlg, SheetShowsToolkitPagesInThePropertySheetFont)
+{
+    CString strSheet;
+    WORD nSheet = 0;
+    if (!CExtResDlg::GetPropertySheetFont(strSheet, nSheet))
+        GTEST_SKIP() << "no property-sheet font in this system";
+    CExtResPS sheet(_T("Blatt"));
+    CExtResPP page(770);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(NULL));
+    // The page's own descriptor still names its resource.
+    EXPECT_EQ(page.m_psp.dwFlags & PSP_DLGINDIRECT, 0u);
+    ASSERT_TRUE(page.m_hWnd != NULL);
+    HWND hEdit = ::GetDlgItem(page.m_hWnd, 771);
+    ASSERT_TRUE(hEdit != NULL);
+    EXPECT_EQ(FontFace(page.m_hWnd), std::string((LPCTSTR)strSheet));
+    LOGFONT lf = {};
+    ::GetObject((HFONT)::SendMessage(page.m_hWnd, WM_GETFONT, 0, 0), sizeof(lf), &lf);
+    HDC hDC = ::GetDC(NULL);
+    int nExpect = -::MulDiv(nSheet, ::GetDeviceCaps(hDC, LOGPIXELSY), 72);
+    ::ReleaseDC(NULL, hDC);
+    EXPECT_EQ(lf.lfHeight, nExpect);
+    sheet.DestroyWindow();
+}
+
+TEST(ResDlg, RightToLeftTemplatesOnlyWhereAskedFor)
+{
+    struct CRtlDlg : CExtResDlg
+    {
+        bool UseRightToLeftLayout() const override { return true; }
+    };
+    int nOld = g_ResourceManager->SetRightToLeftMode(1);
+    struct Case { bool bRtlDialog; int nMode; bool bExpect; } cases[] = {
+        { true, 1, true }, { true, 0, false }, { false, 1, false },
+    };
+    for (const Case& c : cases)
+    {
+        g_ResourceManager->SetRightToLeftMode(c.nMode);
+        CRtlDlg rtl;
+        CExtResDlg plain;
+        CExtResDlg& dlg = c.bRtlDialog ? rtl : plain;
+        ASSERT_TRUE(dlg.Create(740, NULL));
+        EXPECT_EQ((dlg.GetExStyle() & WS_EX_LAYOUTRTL) != 0, c.bExpect) << c.bRtlDialog << c.nMode;
+        EXPECT_TRUE(::GetDlgItem(dlg.m_hWnd, 741) != NULL);
+        dlg.DestroyWindow();
+    }
+    g_ResourceManager->SetRightToLeftMode(nOld);
+}

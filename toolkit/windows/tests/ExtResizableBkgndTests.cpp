@@ -1,0 +1,256 @@
+// Themed background of the window-state layer: dialog surface, colour
+// messages, printing and the size gripper, under a test theme.
+#include "toolkit/windows/ExtResizable.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const COLORREF CLR_THEME = RGB(255, 0, 255), CLR_FACE = RGB(10, 20, 30), CLR_GRIP = RGB(0, 200, 0);
+
+void Fill(HDC hDC, const RECT& rc, COLORREF clr)
+{
+    HBRUSH hBrush = ::CreateSolidBrush(clr);
+    ::FillRect(hDC, &rc, hBrush);
+    ::DeleteObject(hBrush);
+}
+
+class CBkgndPM : public CExtPaintManager
+{
+public:
+    bool m_bThemed = true;
+    int m_nBkgnd = 0, m_nDone = 0, m_nGrip = 0;
+    bool IsDialogBkgndThemed(CObject*, LPARAM) override { return m_bThemed; }
+    bool PaintDockerBkgndOrFill(bool, CDC& dc, CWnd* pWnd, LPARAM) override
+    {
+        ++m_nBkgnd;
+        RECT rc;
+        ::GetClientRect(pWnd->GetSafeHwnd(), &rc);
+        Fill(dc.GetSafeHdc(), rc, CLR_THEME);
+        return true;
+    }
+    void OnPaintPassDone(CObject*, LPARAM) override { ++m_nDone; }
+    COLORREF GetColor(int nIndex, CObject* pHelper, LPARAM lParam) override
+    {
+        return nIndex == 1000 ? CLR_FACE : CExtPaintManager::GetColor(nIndex, pHelper, lParam);
+    }
+    void GetResizingGripperSize(SIZE& size, CObject*, LPARAM) const override
+    {
+        size.cx = 20;
+        size.cy = 20;
+    }
+    void PaintResizingGripper(CDC& dc, const RECT& rc, CObject*, LPARAM) override
+    {
+        ++m_nGrip;
+        Fill(dc.GetSafeHdc(), rc, CLR_GRIP);
+    }
+};
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+        ::Sleep(10);
+    }
+}
+
+COLORREF ClientPixel(HWND hWnd, int x, int y)
+{
+    HDC hDC = ::GetDC(hWnd);
+    COLORREF clr = ::GetPixel(hDC, x, y);
+    ::ReleaseDC(hWnd, hDC);
+    return clr;
+}
+
+void Redraw(HWND hWnd)
+{
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+}
+
+COLORREF BrushColor(LRESULT lBrush)
+{
+    LOGBRUSH lb = {};
+    ::GetObject((HBRUSH)lBrush, sizeof(lb), &lb);
+    return lb.lbColor;
+}
+
+// A dialog with its own paint handler, drawing a red square in a free spot.
+class CPaintingDialog : public CExtResizableDialog
+{
+public:
+    int m_nPaints = 0;
+    CRect m_rcPaint;
+    void OnPaint()
+    {
+        CPaintDC dc(this);
+        ++m_nPaints;
+        m_rcPaint = dc.m_ps.rcPaint;
+        Fill(dc.GetSafeHdc(), CRect(20, 145, 30, 155), RGB(255, 0, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+class ThemedBackground : public ::testing::Test
+{
+protected:
+    CBkgndPM* m_pPM = NULL;
+    void SetUp() override
+    {
+        m_pPM = new CBkgndPM;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(m_pPM));
+    }
+    void TearDown() override { g_PaintManager.InstallPaintManager(new CExtPaintManagerXP); }
+};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPaintingDialog, CExtResizableDialog)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(ThemedBackground, OwnPaintHandlerDrawsOverTheBackground)
+{
+    CPaintingDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.ShowWindow(SW_SHOWNA);
+    Redraw(dlg.m_hWnd);
+    EXPECT_GT(dlg.m_nPaints, 0);
+    // The handler still gets the area to paint, after the theme's background.
+    EXPECT_FALSE(dlg.m_rcPaint.IsRectEmpty());
+    EXPECT_EQ(ClientPixel(dlg.m_hWnd, 3, 3), CLR_THEME);
+    EXPECT_EQ(ClientPixel(dlg.m_hWnd, 25, 150), RGB(255, 0, 0));
+    EXPECT_EQ(ClientPixel(dlg.m_hWnd, 35, 150), CLR_THEME);
+    dlg.DestroyWindow();
+}
+
+TEST_F(ThemedBackground, DialogSurfaceChildrenAndGripper)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.SetWindowPos(NULL, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    Redraw(dlg.m_hWnd);
+    EXPECT_GT(m_pPM->m_nBkgnd, 0);
+    EXPECT_GT(m_pPM->m_nDone, 0);
+    EXPECT_EQ(ClientPixel(dlg.m_hWnd, 3, 3), CLR_THEME);
+    // The edit keeps its own look: children are left out of the background.
+    CRect rcEdit;
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, 701), &rcEdit);
+    dlg.ScreenToClient(&rcEdit);
+    EXPECT_NE(ClientPixel(dlg.m_hWnd, rcEdit.CenterPoint().x, rcEdit.CenterPoint().y), CLR_THEME);
+
+    // The gripper has the theme's size and glyph.
+    HWND hGrip = dlg.GetGripperHwnd();
+    ASSERT_TRUE(hGrip != NULL);
+    CRect rcGrip, rcClient;
+    ::GetWindowRect(hGrip, &rcGrip);
+    EXPECT_EQ(rcGrip.Size(), CSize(20, 20));
+    dlg.GetClientRect(&rcClient);
+    dlg.ScreenToClient(&rcGrip);
+    EXPECT_EQ(rcGrip.BottomRight(), rcClient.BottomRight());
+    EXPECT_GT(m_pPM->m_nGrip, 0);
+    EXPECT_EQ(ClientPixel(hGrip, 18, 18), CLR_GRIP);
+    EXPECT_EQ(::SendMessage(hGrip, WM_NCHITTEST, 0, 0), HTBOTTOMRIGHT);
+    EXPECT_EQ(::SendMessage(hGrip, WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATEANDEAT);
+
+    // An own colour replaces the theme's background.
+    dlg.m_clrBackground = RGB(0, 128, 0);
+    int nBkgnd = m_pPM->m_nBkgnd;
+    Redraw(dlg.m_hWnd);
+    EXPECT_EQ(ClientPixel(dlg.m_hWnd, 3, 3), RGB(0, 128, 0));
+    EXPECT_EQ(m_pPM->m_nBkgnd - nBkgnd, 1); // only the gripper asked the theme
+
+    // A maximized parent: the gripper neither sizes nor draws its glyph.
+    dlg.m_clrBackground = (COLORREF)-1;
+    dlg.ShowWindow(SW_MAXIMIZE);
+    Pump();
+    EXPECT_EQ(::SendMessage(hGrip, WM_NCHITTEST, 0, 0), HTNOWHERE);
+    int nGrip = m_pPM->m_nGrip;
+    HDC hMem = ::CreateCompatibleDC(NULL);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(::GetDC(NULL), 20, 20);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    ::SendMessage(hGrip, WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
+    EXPECT_EQ(m_pPM->m_nGrip, nGrip);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    dlg.DestroyWindow();
+}
+
+TEST_F(ThemedBackground, UnthemedWindowsAskTheThemeNothing)
+{
+    m_pPM->m_bThemed = false;
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.ShowWindow(SW_SHOWNA);
+    Redraw(dlg.m_hWnd);
+    EXPECT_EQ(m_pPM->m_nBkgnd, 0);
+    EXPECT_NE(ClientPixel(dlg.m_hWnd, 3, 3), CLR_THEME);
+    dlg.DestroyWindow();
+}
+
+TEST_F(ThemedBackground, ColourMessages)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 5, 5, 40, 12, dlg.m_hWnd,
+                                    (HMENU)777, NULL, NULL);
+    HDC hDC = ::GetDC(dlg.m_hWnd);
+    EXPECT_EQ(BrushColor(dlg.SendMessage(WM_CTLCOLORDLG, (WPARAM)hDC, (LPARAM)dlg.m_hWnd)), CLR_FACE);
+    ::SetBkMode(hDC, OPAQUE);
+    EXPECT_EQ(BrushColor(dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hStatic)), CLR_FACE);
+    EXPECT_EQ(::GetBkMode(hDC), TRANSPARENT);
+    // A read-only edit also asks with WM_CTLCOLORSTATIC: it keeps the system's answer.
+    HWND hEdit = ::GetDlgItem(dlg.m_hWnd, 701);
+    LRESULT lEdit = dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hEdit);
+    EXPECT_NE(BrushColor(lEdit), CLR_FACE);
+    ::ReleaseDC(dlg.m_hWnd, hDC);
+
+    // An embedded (child) dialog lets statics show the theme's background through.
+    CExtResizableDialog child;
+    ASSERT_TRUE(child.Create(710, &dlg));
+    HWND hChildStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 5, 5, 40, 12, child.m_hWnd,
+                                         (HMENU)778, NULL, NULL);
+    hDC = ::GetDC(child.m_hWnd);
+    EXPECT_EQ(child.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)hDC, (LPARAM)hChildStatic),
+              (LRESULT)::GetStockObject(NULL_BRUSH));
+    ::ReleaseDC(child.m_hWnd, hDC);
+    child.DestroyWindow();
+    dlg.DestroyWindow();
+}
+
+TEST_F(ThemedBackground, PrintingPaintsTheBackgroundAroundChildren)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    CRect rcClient;
+    dlg.GetClientRect(&rcClient);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcClient.Width(), rcClient.Height());
+    ::ReleaseDC(NULL, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    CRect rcEdit;
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, 701), &rcEdit);
+    dlg.ScreenToClient(&rcEdit);
+    struct Case { LPARAM lFlags; bool bEditPrinted; } cases[] = {
+        { PRF_CLIENT, false }, { PRF_CLIENT | PRF_CHILDREN, true },
+    };
+    for (const Case& k : cases)
+    {
+        Fill(hMem, rcClient, RGB(0, 0, 0));
+        EXPECT_EQ(dlg.SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, k.lFlags), 1);
+        EXPECT_EQ(::GetPixel(hMem, 3, 3), CLR_THEME);
+        COLORREF clrEdit = ::GetPixel(hMem, rcEdit.CenterPoint().x, rcEdit.CenterPoint().y);
+        EXPECT_NE(clrEdit, CLR_THEME) << k.lFlags;
+        EXPECT_EQ(clrEdit != RGB(0, 0, 0), k.bEditPrinted) << k.lFlags;
+    }
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    dlg.DestroyWindow();
+}

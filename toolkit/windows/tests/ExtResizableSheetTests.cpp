@@ -1,0 +1,228 @@
+// Resizable property sheet: page fitting, resizing and page switching.
+#include "toolkit/windows/ExtResizableSheet.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+void PumpUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 200 && !done(); i++)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(5);
+    }
+}
+
+CRect RectIn(HWND hParent, HWND h)
+{
+    CRect rc;
+    ::GetWindowRect(h, &rc);
+    ::MapWindowPoints(NULL, hParent, (LPPOINT)&rc, 2);
+    return rc;
+}
+
+class CListPage : public CExtResizablePropertyPage
+{
+public:
+    explicit CListPage(UINT nID) : CExtResizablePropertyPage(nID) {}
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CExtResizablePropertyPage::OnInitDialog();
+        HWND h = ::GetWindow(m_hWnd, GW_CHILD);
+        AddAnchor(h, CSize(0, 0), CSize(100, 100));
+        return b;
+    }
+};
+
+} // namespace
+
+TEST(ResizableSheet, PagesFitTabAreaAndFollowResize)
+{
+    CListPage p1(720), p2(730);
+    CExtResizablePropertySheet sheet(_T("Einstellungen"));
+    sheet.AddPage(&p1);
+    sheet.AddPage(&p2);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    ASSERT_TRUE(sheet.IsSheetSetUp());
+    EXPECT_TRUE((sheet.GetStyle() & WS_THICKFRAME) != 0);
+    HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL);
+    ASSERT_TRUE(hTab != NULL);
+    auto display = [&] {
+        CRect rc = RectIn(sheet.m_hWnd, hTab);
+        ::SendMessage(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rc);
+        return rc;
+    };
+    EXPECT_EQ(RectIn(sheet.m_hWnd, p1.m_hWnd), display());
+    HWND hOk = ::GetDlgItem(sheet.m_hWnd, IDOK);
+    ASSERT_TRUE(hOk != NULL);
+    CRect rcOk = RectIn(sheet.m_hWnd, hOk), rcList = RectIn(p1.m_hWnd, ::GetDlgItem(p1.m_hWnd, 721)), rcWnd;
+    sheet.GetWindowRect(&rcWnd);
+
+    sheet.SetWindowPos(NULL, 0, 0, rcWnd.Width() + 100, rcWnd.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+    PumpUntil([] { return false; });
+    EXPECT_EQ(RectIn(sheet.m_hWnd, p1.m_hWnd), display());
+    CRect r = RectIn(sheet.m_hWnd, hOk);
+    EXPECT_EQ(r, CRect(rcOk.left + 100, rcOk.top + 60, rcOk.right + 100, rcOk.bottom + 60));
+    r = RectIn(p1.m_hWnd, ::GetDlgItem(p1.m_hWnd, 721));
+    EXPECT_EQ(r.Size(), CSize(rcList.Width() + 100, rcList.Height() + 60));
+
+    // The second page comes up on the same area.
+    sheet.SetActivePage(1);
+    PumpUntil([] { return false; });
+    ASSERT_TRUE(p2.m_hWnd != NULL);
+    EXPECT_EQ(RectIn(sheet.m_hWnd, p2.m_hWnd), display());
+    EXPECT_TRUE(::IsWindowVisible(p2.m_hWnd));
+
+    // Not smaller than at the start.
+    MINMAXINFO mmi = {};
+    sheet.SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+    EXPECT_EQ(mmi.ptMinTrackSize.x, rcWnd.Width());
+    EXPECT_EQ(mmi.ptMinTrackSize.y, rcWnd.Height());
+    sheet.DestroyWindow();
+}
+
+namespace {
+
+class CWizardSheet : public CExtResizablePropertySheet
+{
+public:
+    CWizardSheet() : CExtResizablePropertySheet(_T("Assistent")) {}
+    int m_nHeaderPaints = 0;
+    CRect m_rcBand;
+    void PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmp) override
+    {
+        ++m_nHeaderPaints;
+        m_rcBand = rcHeader;
+        CExtResizablePropertySheet::PaintWizardHeader(pDC, rcHeader, bmp);
+    }
+};
+
+// Pixels of a 32-bit memory surface darker than mid grey, within a rectangle.
+int DarkPixels(HDC hDC, const CRect& rc)
+{
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            if (GetRValue(::GetPixel(hDC, x, y)) < 100)
+                n++;
+    return n;
+}
+
+} // namespace
+
+TEST(ResizableSheet, WizardHeaderBandAndTexts)
+{
+    CWizardSheet sheet;
+    CExtResizablePropertyPage page1(720), page2(730);
+    page1.m_strHeaderTitle = _T("Verkabelung");
+    page1.m_strHeaderSubTitle = _T("Die Knoten werden der Reihe nach gepr\xfc" "ft.");
+    sheet.AddPage(&page1);
+    sheet.AddPage(&page2);
+    sheet.m_psh.dwFlags |= PSH_WIZARD | PSH_WIZARD97 | PSH_HEADER;
+    ASSERT_TRUE(sheet.Create(NULL));
+    sheet.ShowWindow(SW_SHOWNA);
+    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    ASSERT_TRUE(sheet.IsWizard97());
+    sheet.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpUntil([&] { return sheet.m_nHeaderPaints > 0; });
+    ASSERT_GT(sheet.m_nHeaderPaints, 0);
+    // The band runs from the top to the highest child.
+    int nTop = INT_MAX;
+    for (HWND h = ::GetWindow(sheet.m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        nTop = std::min(nTop, (int)RectIn(sheet.m_hWnd, h).top);
+    EXPECT_EQ(sheet.m_rcBand.top, 0);
+    EXPECT_EQ(sheet.m_rcBand.bottom, std::max(nTop, 0));
+
+    // Drawn into a surface: the tiled bitmap, then title and subtitle of the active page.
+    CRect rcBand(0, 0, 320, 60);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcBand.Width(), rcBand.Height());
+    ::ReleaseDC(NULL, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    CExtBitmap tile;
+    SIZE szTile = {7, 5};
+    ASSERT_TRUE(tile.CreateSolidColor(RGB(255, 255, 200), szTile));
+    CDC* pDC = CDC::FromHandle(hMem);
+    ::FillRect(hMem, &rcBand, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+    sheet.PaintWizardHeader(pDC, rcBand, tile);
+    EXPECT_EQ(::GetPixel(hMem, 1, 1), RGB(255, 255, 200));
+    EXPECT_EQ(::GetPixel(hMem, 319, 59), RGB(255, 255, 200)); // the last, cut tile too
+    EXPECT_GT(DarkPixels(hMem, CRect(23, 0, 320, 60)), 20); // the texts
+    EXPECT_EQ(DarkPixels(hMem, CRect(0, 0, 20, 60)), 0);     // left margin
+    // Without a subtitle neither line is drawn.
+    page1.m_strHeaderSubTitle.Empty();
+    sheet.PaintWizardHeader(pDC, rcBand, tile);
+    EXPECT_EQ(DarkPixels(hMem, rcBand), 0);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    sheet.DestroyWindow();
+}
+
+TEST(ResizableSheet, ExteriorWizardPageShowsTheWatermark)
+{
+    CExtBitmap expect;
+    ASSERT_TRUE(expect.LoadBitmapResource(MAKEINTRESOURCE(500)));
+    CWizardSheet sheet;
+    CExtResizablePropertyPage page(720);
+    page.m_psp.dwFlags |= PSP_HIDEHEADER;
+    sheet.AddPage(&page);
+    sheet.m_psh.dwFlags |= PSH_WIZARD | PSH_WIZARD97 | PSH_HEADER | PSH_WATERMARK;
+    sheet.m_psh.pszbmWatermark = MAKEINTRESOURCE(500);
+    ASSERT_TRUE(sheet.Create(NULL));
+    sheet.ShowWindow(SW_SHOWNA);
+    PumpUntil([&] { return sheet.IsSheetSetUp() && page.IsHookedWindow(page.m_hWnd); });
+    ASSERT_TRUE(page.IsHookedWindow(page.m_hWnd));
+    page.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpUntil([] { return false; });
+    HDC hDC = ::GetDC(page.m_hWnd);
+    SIZE sz = expect.GetSize();
+
+    EXPECT_EQ(::GetPixel(hDC, 0, 0), expect.GetPixelColor(0, 0));
+    // Points clear of the page's list box.
+    EXPECT_EQ(::GetPixel(hDC, sz.cx - 1, 3), expect.GetPixelColor(sz.cx - 1, 3));
+    EXPECT_EQ(::GetPixel(hDC, 3, sz.cy - 1), expect.GetPixelColor(3, sz.cy - 1));
+    ::ReleaseDC(page.m_hWnd, hDC);
+    sheet.DestroyWindow();
+}
+
+TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
+{
+    // The same pages in the platform's sheet give the buttons' first places.
+    CPropertyPage q1(720), q2(730);
+    CPropertySheet plain(_T("Einstellungen"));
+    plain.AddPage(&q1);
+    plain.AddPage(&q2);
+    ASSERT_TRUE(plain.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    CRect rcPlainOk = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDOK));
+    CRect rcPlainCancel = RectIn(plain.m_hWnd, ::GetDlgItem(plain.m_hWnd, IDCANCEL));
+    plain.DestroyWindow();
+
+    CListPage p1(720), p2(730);
+    CExtResizablePropertySheet sheet(_T("Einstellungen"));
+    sheet.AddPage(&p1);
+    sheet.AddPage(&p2);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
+    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    ASSERT_TRUE(sheet.IsSheetSetUp());
+    CSize shift = CExtResizablePropertySheet::SheetButtonShift();
+    // This display runs without visual styles: the classic shift.
+    EXPECT_EQ(shift, CSize(10, 0));
+    CRect rcOk = RectIn(sheet.m_hWnd, ::GetDlgItem(sheet.m_hWnd, IDOK));
+    CRect rcCancel = RectIn(sheet.m_hWnd, ::GetDlgItem(sheet.m_hWnd, IDCANCEL));
+    EXPECT_EQ(rcOk.TopLeft(), rcPlainOk.TopLeft() - shift);
+    EXPECT_EQ(rcCancel.TopLeft(), rcPlainCancel.TopLeft() - shift);
+    EXPECT_TRUE((::GetWindowLong(::GetDlgItem(sheet.m_hWnd, IDOK), GWL_STYLE) & WS_CLIPSIBLINGS) != 0);
+    sheet.DestroyWindow();
+}

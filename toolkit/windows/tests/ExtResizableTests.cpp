@@ -1,0 +1,217 @@
+// Resizable dialogs on real windows: anchors, gripper, placement, modal runs.
+#include "toolkit/windows/ExtResizable.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+class CResizeTestApp : public CWinApp
+{
+public:
+    std::string m_ini;
+    CResizeTestApp() : CWinApp(_T("VelkResizableTest"))
+    {
+        char szCmd[] = "";
+        AfxWinInit(::GetModuleHandle(nullptr), nullptr, szCmd, SW_HIDE);
+        char szTemp[MAX_PATH];
+        ::GetTempPath(MAX_PATH, szTemp);
+        m_ini = std::string(szTemp) + "velk_resizable_test.ini";
+        ::DeleteFile(m_ini.c_str());
+        free((void*)m_pszProfileName);
+        m_pszProfileName = _strdup(m_ini.c_str());
+    }
+    ~CResizeTestApp() override { ::DeleteFile(m_ini.c_str()); }
+};
+
+CRect ChildRect(CWnd& dlg, UINT nID)
+{
+    CRect rc;
+    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, nID), &rc);
+    dlg.ScreenToClient(&rc);
+    return rc;
+}
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+} // namespace
+
+TEST(ResizableDialog, AnchoredControlsFollowResize)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    ASSERT_TRUE(dlg.AddAnchor(702, CSize(0, 0), CSize(100, 100)));
+    ASSERT_TRUE(dlg.AddAnchor(IDOK, CSize(100, 100)));
+    ASSERT_TRUE(dlg.AddAnchor(701, CSize(0, 0), CSize(100, 0)));
+    ASSERT_TRUE(dlg.AddAnchor(IDCANCEL, CSize(50, 100)));
+    // Refused anchors.
+    EXPECT_FALSE(dlg.AddAnchor(702, CSize(-1, -1)));
+    EXPECT_FALSE(dlg.AddAnchor(::GetDesktopWindow(), CSize(0, 0)));
+    EXPECT_FALSE(dlg.AddAnchor((HWND)NULL, CSize(0, 0)));
+    dlg.ShowWindow(SW_SHOW);
+    Pump();
+    CRect rcList = ChildRect(dlg, 702), rcOk = ChildRect(dlg, IDOK), rcEdit = ChildRect(dlg, 701),
+          rcCancel = ChildRect(dlg, IDCANCEL), rcWnd;
+    dlg.GetWindowRect(&rcWnd);
+    dlg.SetWindowPos(NULL, 0, 0, rcWnd.Width() + 100, rcWnd.Height() + 50, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    CRect r = ChildRect(dlg, 702);
+    EXPECT_EQ(r, CRect(rcList.left, rcList.top, rcList.right + 100, rcList.bottom + 50));
+    r = ChildRect(dlg, IDOK);
+    EXPECT_EQ(r, CRect(rcOk.left + 100, rcOk.top + 50, rcOk.right + 100, rcOk.bottom + 50));
+    r = ChildRect(dlg, 701);
+    EXPECT_EQ(r, CRect(rcEdit.left, rcEdit.top, rcEdit.right + 100, rcEdit.bottom));
+    r = ChildRect(dlg, IDCANCEL); // half of the growth
+    EXPECT_EQ(r, CRect(rcCancel.left + 50, rcCancel.top + 50, rcCancel.right + 50, rcCancel.bottom + 50));
+
+    // The gripper sits in the bottom-right corner.
+    HWND hGrip = dlg.GetGripperHwnd();
+    ASSERT_TRUE(hGrip != NULL);
+    EXPECT_TRUE(::IsWindowVisible(hGrip));
+    CRect rcClient, rcGrip;
+    dlg.GetClientRect(&rcClient);
+    ::GetWindowRect(hGrip, &rcGrip);
+    dlg.ScreenToClient(&rcGrip);
+    EXPECT_EQ(rcGrip.BottomRight(), rcClient.BottomRight());
+    EXPECT_EQ(rcGrip.Width(), 16);
+
+    // The first size set the minimum tracking size.
+    MINMAXINFO mmi = {};
+    dlg.SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+    EXPECT_EQ(mmi.ptMinTrackSize.x, rcWnd.Width());
+    EXPECT_EQ(mmi.ptMinTrackSize.y, rcWnd.Height());
+    dlg.DestroyWindow();
+}
+
+TEST(ResizableDialog, DeadControlsLeaveTheAnchorMap)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    ASSERT_TRUE(dlg.AddAnchor(702, CSize(0, 0), CSize(100, 100)));
+    ASSERT_TRUE(dlg.AddAnchor(IDOK, CSize(100, 100)));
+    ::DestroyWindow(::GetDlgItem(dlg.m_hWnd, 702));
+    dlg.ArrangeLayout(500, 400);
+    EXPECT_EQ(dlg.GetAnchorCount(), 1);
+    dlg.DestroyWindow();
+}
+
+TEST(ResizableDialog, PlacementIsSavedAndRestored)
+{
+    CResizeTestApp app;
+    {
+        CExtResizableDialog dlg;
+        ASSERT_TRUE(dlg.Create(700, NULL));
+        EXPECT_FALSE(dlg.EnablePlacementPersistence("Dialoge", "Test")); // nothing stored yet
+        dlg.SetWindowPos(NULL, 40, 50, 420, 330, SWP_NOZORDER);
+        dlg.DestroyWindow(); // saves
+    }
+    CString s = app.GetProfileString("Dialoge", "Test", "");
+    EXPECT_EQ(s.Left(14), CString("40,50,460,380,"));
+    CExtResizableDialog dlg2;
+    ASSERT_TRUE(dlg2.Create(700, NULL));
+    EXPECT_TRUE(dlg2.EnablePlacementPersistence("Dialoge", "Test", true));
+    CRect rc;
+    dlg2.GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(40, 50, 460, 380));
+    EXPECT_FALSE(dlg2.IsWindowVisible());
+    dlg2.DisablePlacementPersistence();
+    dlg2.DestroyWindow();
+}
+
+namespace {
+
+class CAutoEndDialog : public CExtResizableDialog
+{
+public:
+    int m_nComboCount = -1;
+    UINT m_nEndCommand;
+    explicit CAutoEndDialog(UINT nEnd) : CExtResizableDialog(700, NULL), m_nEndCommand(nEnd) {}
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CExtResizableDialog::OnInitDialog();
+        m_nComboCount = (int)::SendDlgItemMessage(m_hWnd, 703, CB_GETCOUNT, 0, 0);
+        PostMessage(WM_COMMAND, m_nEndCommand, 0);
+        return b;
+    }
+};
+
+} // namespace
+
+TEST(ResizableDialog, ModalRunAppliesDialogInitOnce)
+{
+    for (UINT nCmd : { (UINT)IDOK, (UINT)IDCANCEL })
+    {
+        CAutoEndDialog dlg(nCmd);
+        EXPECT_EQ(dlg.DoModal(), (INT_PTR)nCmd);
+        EXPECT_EQ(dlg.m_nComboCount, 2);
+    }
+    CExtResizableDialog missing(799, NULL);
+    EXPECT_EQ(missing.DoModal(), -1);
+    CExtResizableDialog missing2;
+    EXPECT_FALSE(missing2.Create(799, NULL));
+}
+
+TEST(ResizableDialog, EmbeddedDialogIgnoresOkAndCancel)
+{
+    CExtResizableDialog host;
+    ASSERT_TRUE(host.Create(700, NULL));
+    CExtResizableDialog child;
+    ASSERT_TRUE(child.Create(710, &host));
+    child.SendMessage(WM_COMMAND, IDOK, 0);
+    child.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(::IsWindow(child.m_hWnd));
+    EXPECT_EQ(child.GetGripperHwnd() != NULL && ::IsWindowVisible(child.GetGripperHwnd()), false);
+    host.DestroyWindow();
+}
+
+TEST(ResizableDialog, TabCrossesNestedChildDialog)
+{
+    CExtResizableDialog host;
+    ASSERT_TRUE(host.Create(700, NULL));
+    CExtResizableDialog child;
+    ASSERT_TRUE(child.Create(710, &host));
+    // Put the child dialog after the edit in the z-order, visible.
+    HWND hEdit = ::GetDlgItem(host.m_hWnd, 701);
+    ::SetWindowPos(child.m_hWnd, hEdit, 0, 150, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    HWND hInner = ::GetDlgItem(child.m_hWnd, 711);
+    host.ShowWindow(SW_SHOW);
+    EXPECT_EQ(CExtResizableDialog::NextTabStop(host.m_hWnd, host.m_hWnd, hEdit, false), hInner);
+    HWND hAfter = CExtResizableDialog::NextTabStop(host.m_hWnd, host.m_hWnd, hInner, false);
+    EXPECT_EQ(hAfter, ::GetDlgItem(host.m_hWnd, 702));
+    EXPECT_EQ(CExtResizableDialog::NextTabStop(host.m_hWnd, host.m_hWnd, hInner, true), hEdit);
+    // Wrap from the last tab stop to the first.
+    HWND hCancel = ::GetDlgItem(host.m_hWnd, IDCANCEL);
+    EXPECT_EQ(CExtResizableDialog::NextTabStop(host.m_hWnd, host.m_hWnd, hCancel, false), hEdit);
+    host.DestroyWindow();
+}
+
+TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetActiveWindow();
+    HWND hList = ::GetDlgItem(dlg.m_hWnd, 702);
+    ::SetFocus(hList);
+    ASSERT_EQ(::GetFocus(), hList);
+    HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
+        ::GetModuleHandle(NULL), NULL);
+    ::SetActiveWindow(hOther);
+    ::SetFocus(hOther);
+    Pump();
+    ASSERT_NE(::GetFocus(), hList);
+    ::SetActiveWindow(dlg.m_hWnd);
+    ::SetFocus(dlg.m_hWnd);
+    Pump();
+    EXPECT_EQ(::GetFocus(), hList);
+    ::DestroyWindow(hOther);
+    dlg.DestroyWindow();
+}
