@@ -466,7 +466,14 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
         return;
     }
     PruefeSchema(ar, nSchema);
-    Reset();
+    // Everything is set below: the captured part is read (the samples whole),
+    // the decoded part made by Decode or, for no valid frame, cleared. The
+    // large arrays are not cleared first, which would cost more than reading.
+    m_bFlagArt = 0;
+    m_wFlagPosition = 0;
+    m_wErrorFlagStart = 0;
+    m_wErrorFlagLaenge = 0;
+    memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
     ar >> m_bValid >> m_nProtokoll >> m_wBitAnzahl >> m_wStartOffset >> m_wRingErster >> m_wRingEnde;
     auto lies = [&ar](void* p, UINT n) {
         if (ar.Read(p, n) != n)
@@ -480,5 +487,8 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
     } else {
         ar >> m_bFlagArt >> m_wFlagPosition;
     }
-    Decode();
+    if (m_bValid)
+        Decode();
+    else
+        ResetDecoded();
 }

@@ -42,11 +42,13 @@ TEST(HexToBin, LinearBaseNearTheTopIsSkippedAndNothingWritesPastTheBuffer)
     std::vector<BYTE> image;
     CString fehler;
     ASSERT_TRUE(CHexToBinLib::Konvertiere(text.data(), (int)text.size(), 0x20000, image, fehler)) << (LPCTSTR)fehler;
-    ASSERT_EQ(0x10008u, image.size());
-    EXPECT_EQ(0xFF, image[0xFFF7]);
-    for (int i = 0; i < 16; i++)
-        EXPECT_EQ(i, image[0xFFF8 + i]) << i;
+    // The image starts at its first byte that is not 0xFF: the record's, placed at 0xFFF8.
+    EXPECT_EQ((std::vector<BYTE>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), image);
     EXPECT_EQ(0x10008u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), NULL, 0));
+    std::vector<BYTE> voll(0x10008);
+    EXPECT_EQ(0x10008u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), voll.data(), (DWORD)voll.size()));
+    EXPECT_EQ(0xFF, voll[0xFFF7]);
+    EXPECT_EQ(std::vector<BYTE>(image), std::vector<BYTE>(voll.begin() + 0xFFF8, voll.end()));
 
     // A buffer too small for the record stays 0xFF and the guard behind it untouched.
     std::vector<BYTE> puffer(0x20, 0xAA);
