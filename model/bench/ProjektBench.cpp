@@ -135,10 +135,11 @@ int main(int argc, char** argv)
     }
     const double dSpeichern = Sekunden(t0);
 
-    // While the document loads it holds no project data (it deletes its
-    // data before reading), so nodes read do not build measurement objects
-    // from a current project.
+    // The document deletes its project data before it reads a file (and
+    // holds none while it reads, so nodes read build no measurement objects
+    // from a current project): so does the benchmark.
     s_pDaten = NULL;
+    pDaten.reset();
     t0 = std::chrono::steady_clock::now();
     std::unique_ptr<CObject> pGeladen;
     {
@@ -171,7 +172,6 @@ int main(int argc, char** argv)
 
     // Many nodes: one progress step per node. One project in memory at a time.
     pGeladen.reset();
-    pDaten.reset();
     std::unique_ptr<CVELKDocDatenCAN> pViele(new CVELKDocDatenCAN);
     s_pDaten = pViele.get();
     for (int i = 0; i < nViele; i++)
