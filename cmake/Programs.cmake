@@ -24,3 +24,6 @@ foreach(lang de en)
   # The program shows its window on the shared display.
   set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}" RESOURCE_LOCK input)
 endforeach()
+
+# Every script a README command starts exists (CI runs the commands themselves: tools/check-readme).
+add_test(NAME readme.commands COMMAND ${CMAKE_SOURCE_DIR}/tools/check-readme --names)

@@ -15,7 +15,11 @@ CVELKModell* g_pVELKModell = NULL;
 namespace {
 
 const BYTE s_StateValues[VELK_STATE_EVENT_COUNT] = {0, 5, 6, 7, 8, 11, 12};
-const char* const s_ThreadNames[VELK_THREAD_COUNT] = {"EinTeilnehmer    ", "AlleTeilnehmer", "Logger", "Import"};
+const char* const s_ThreadNames[VELK_THREAD_COUNT] = {"EinTeilnehmer", "AlleTeilnehmer", "Logger", "Import"};
+// The start line of the one-node thread is padded to four blanks before its id.
+const char* const s_StartFormats[VELK_THREAD_COUNT] = {
+    "StartMessThread_EinTeilnehmer    (0x%X)\r\n", "StartMessThread_AlleTeilnehmer (0x%X)\r\n",
+    "StartMessThread_Logger (0x%X)\r\n", "StartMessThread_Import (0x%X)\r\n"};
 int s_nIndicator = 0;   // one blink counter per program
 // A plug or unplug that arrived while the model waited for a measurement thread.
 const UINT WM_VELK_DEFERRED_DEVICECHANGE = WM_APP + 0x256;
@@ -560,7 +564,7 @@ BOOL CVELKModell::StartMessThread(VELK_MESSTHREAD kind)
     m_hThreads[kind] = h;
     m_dwThreadIds[kind] = id;
     ::ResumeThread(h);
-    m_Link.PrintDebug("StartMessThread_%s (0x%X)\r\n", s_ThreadNames[kind], (unsigned)id);
+    m_Link.PrintDebug(s_StartFormats[kind], (unsigned)id);
     return TRUE;
 }
 
@@ -573,11 +577,7 @@ void CVELKModell::ShutdownMessThread(VELK_MESSTHREAD kind)
 {
     if (m_hThreads[kind] != NULL) {
         if (IsMessThreadRunning(kind)) {
-            char szName[32];
-            lstrcpynA(szName, s_ThreadNames[kind], sizeof(szName));
-            for (int i = lstrlenA(szName) - 1; i >= 0 && szName[i] == ' '; i--)
-                szName[i] = 0;
-            m_Link.PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", szName, (unsigned)m_dwThreadIds[kind]);
+            m_Link.PrintDebug("ShutdownMessThread_%s (0x%X)\r\n", s_ThreadNames[kind], (unsigned)m_dwThreadIds[kind]);
             ::SetEvent(m_hStopEvents[kind]);
             WaitForThreadEnd(m_hThreads[kind]);
         }

@@ -5,6 +5,7 @@
 #include "base/StringEx.h"
 #include <cstdlib>
 #include <cstring>
+#include <intrin.h>
 
 IMPLEMENT_SERIAL(CCANDaten, CObject, VERSIONABLE_SCHEMA | 4)
 
@@ -27,6 +28,14 @@ const COLORREF FARBE_SENDER = RGB(255, 255, 255);
 int Bit(const BYTE* pab, int i)
 {
     return (pab[i / 8] >> (7 - i % 8)) & 1;
+}
+
+// Fills one of the sample arrays. A string store: the arrays are cleared for
+// every capture made or read, and the C runtime's memset (Wine's among them)
+// is several times slower at this size.
+void FuelleSamples(BYTE* p, BYTE b)
+{
+    __stosb(p, b, CANDATEN_SAMPLES);
 }
 
 DWORD Feld(const BYTE* pU, int nVon, int nBis)
@@ -60,9 +69,9 @@ void CCANDaten::ResetDecoded()
     m_wDLCStartSample = 0;
     m_wFrameEndSample = 0;
     m_wCRCEndSample = 0;
-    memset(m_abAnzeige, 0, sizeof(m_abAnzeige));
-    memset(m_abIdeal, 0, sizeof(m_abIdeal));
-    memset(m_abAusgerichtet, 0, sizeof(m_abAusgerichtet));
+    FuelleSamples(m_abAnzeige, 0);
+    FuelleSamples(m_abIdeal, 0);
+    FuelleSamples(m_abAusgerichtet, 0);
     m_bStuffMarken = 0;
     memset(m_StuffMarken, 0, sizeof(m_StuffMarken));
     memset(m_Segmente, 0, sizeof(m_Segmente));
@@ -83,7 +92,7 @@ void CCANDaten::Reset()
     m_wRingEnde = 0;
     memset(m_abBits, 0, sizeof(m_abBits));
     memset(m_abStuffBits, 0, sizeof(m_abStuffBits));
-    memset(m_abSamples, 0, sizeof(m_abSamples));
+    FuelleSamples(m_abSamples, 0);
     memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
 }
 
@@ -204,9 +213,9 @@ void CCANDaten::Decode()
     // 1.
     m_bAlignFehler = FALSE;
     m_wFrameStartSample = m_wDLCStartSample = m_wFrameEndSample = m_wCRCEndSample = 0;
-    memset(m_abAnzeige, 0, sizeof(m_abAnzeige));
-    memset(m_abIdeal, PEGEL_REZESSIV, sizeof(m_abIdeal));
-    memset(m_abAusgerichtet, PEGEL_REZESSIV, sizeof(m_abAusgerichtet));
+    FuelleSamples(m_abAnzeige, 0);
+    FuelleSamples(m_abIdeal, PEGEL_REZESSIV);
+    FuelleSamples(m_abAusgerichtet, PEGEL_REZESSIV);
 
     // 2.
     BYTE A[CANDATEN_BITS], B[CANDATEN_BITS];
@@ -466,7 +475,14 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
         return;
     }
     PruefeSchema(ar, nSchema);
-    Reset();
+    // Everything is set below: the captured part is read (the samples whole),
+    // the decoded part made by Decode or, for no valid frame, cleared. The
+    // large arrays are not cleared first, which would cost more than reading.
+    m_bFlagArt = 0;
+    m_wFlagPosition = 0;
+    m_wErrorFlagStart = 0;
+    m_wErrorFlagLaenge = 0;
+    memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
     ar >> m_bValid >> m_nProtokoll >> m_wBitAnzahl >> m_wStartOffset >> m_wRingErster >> m_wRingEnde;
     auto lies = [&ar](void* p, UINT n) {
         if (ar.Read(p, n) != n)
@@ -480,5 +496,8 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
     } else {
         ar >> m_bFlagArt >> m_wFlagPosition;
     }
-    Decode();
+    if (m_bValid)
+        Decode();
+    else
+        ResetDecoded();
 }

@@ -391,19 +391,24 @@ IMPLEMENT_SERIAL(CMessObjektStoerabstand, CMessObjekt, VERSIONABLE_SCHEMA | 4)
 
 CMessObjektStoerabstand::CMessObjektStoerabstand(DWORD dwID) : CMessObjekt(dwID)
 {
-    CMessObjektStoerabstand::Init();
+    InitWerte();   // the capture is empty from its constructor
 }
 
 CMessObjektStoerabstand::~CMessObjektStoerabstand() {}
 
 void CMessObjektStoerabstand::Init()
 {
+    InitWerte();
+    m_CANDaten.Reset();
+}
+
+void CMessObjektStoerabstand::InitWerte()
+{
     m_nTyp = MESSART_STOERABSTAND;
     m_ZeitMin = m_ZeitAktuell = m_ZeitMax = _STRUCT_ZEITSTEMPEL{};
     for (int i = 0; i < 6; i++)
         m_anWerte1[i] = m_anWerte2[i] = MESSWERT_KEINWERT;
     memset(&m_Status, 0, sizeof(m_Status));
-    m_CANDaten.Reset();
 }
 
 void CMessObjektStoerabstand::ClearMesswerte()

@@ -150,6 +150,8 @@ public:
     const CCANDaten& GetCANDaten() const { return m_CANDaten; }
 
 protected:
+    // Init without the capture (for a capture that is new).
+    void InitWerte();
     void SerializeDaten(CArchive& ar, UINT nSchema);
 
     int m_anWerte1[6];
@@ -221,6 +223,8 @@ public:
 protected:
     void SerializeDaten(CArchive& ar, UINT nSchema);
     void SetWertTexte(int nGruppe, const BYTE* pabWerte);
+    // Init without the capture (for a capture that is new or about to be read).
+    void InitWerte();
 
     int m_bGesamtzustand;
     int m_bTelegrammverkehr;

@@ -22,12 +22,18 @@ void Anhaengen(CDWordArray& da, DWORD dwSlot)
 
 CMessObjektOnlinetrigger::CMessObjektOnlinetrigger(DWORD dwID) : CMessObjekt(dwID)
 {
-    CMessObjektOnlinetrigger::Init();
+    InitWerte();   // the capture is empty from its constructor
 }
 
 CMessObjektOnlinetrigger::~CMessObjektOnlinetrigger() {}
 
 void CMessObjektOnlinetrigger::Init()
+{
+    InitWerte();
+    m_CANDaten.Reset();
+}
+
+void CMessObjektOnlinetrigger::InitWerte()
 {
     m_nTyp = MESSART_ONLINETRIGGER;
     m_bGesamtzustand = m_bTelegrammverkehr = m_bNeubewertung = 0;
@@ -46,7 +52,6 @@ void CMessObjektOnlinetrigger::Init()
         kanal.strSchlechtest.Empty();
     }
     m_bDaten = 0;
-    m_CANDaten.Reset();
     memset(&m_Status, 0, sizeof(m_Status));
 }
 
@@ -313,7 +318,7 @@ void CMessObjektOnlinetrigger::Serialize(CArchive& ar)
     if (ar.IsLoading()) {
         nSchema = ar.GetObjectSchema();
         PruefeSchema(ar, nSchema);
-        Init();
+        InitWerte();   // the capture is read whole
     }
     SerializeDaten(ar, nSchema);
 }

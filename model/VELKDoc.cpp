@@ -553,6 +553,17 @@ CString CVELKDoc::FormatStringRes(UINT nID) const
 
 BOOL CVELKDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
+    // An empty file holds no project. The framework would skip reading it and
+    // leave the open project under the new name; it is refused like any other
+    // unreadable file instead, before the open project is touched.
+    WIN32_FILE_ATTRIBUTE_DATA fa;
+    if (::GetFileAttributesExA(lpszPathName, GetFileExInfoStandard, &fa)
+        && (fa.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && fa.nFileSizeLow == 0 && fa.nFileSizeHigh == 0) {
+        CArchiveException e(CArchiveException::endOfFile, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    const BOOL bKonvertiertVorher = m_bKonvertiert;
     m_bKonvertiert = FALSE;
     m_bLadeFehler = FALSE;
     CLoadSaveDlg dlg((LPCTSTR)FormatStringRes(IDS_VELKDOC_LADE), AfxGetMainWnd());
@@ -560,6 +571,10 @@ BOOL CVELKDoc::OnOpenDocument(LPCTSTR lpszPathName)
     BOOL bResult = CDocumentEx::OnOpenDocument(lpszPathName);
     g_pLoadSaveDlg = NULL;
     dlg.DestroyWindow();
+    // The mark belongs to a loaded file only: a failed load leaves the open
+    // project with its own mark, or the fallback project without one.
+    if (!bResult)
+        m_bKonvertiert = m_bLadeFehler ? FALSE : bKonvertiertVorher;
     return bResult;
 }
 

@@ -22,7 +22,10 @@ struct DATENSATZ
 };
 
 // Walks the records of a text; calls f for each data record with its
-// absolute address. Returns HEX_OK or the error and the record's number.
+// absolute address (segment x 16 + address, at most 0x10FFEF). Only data and
+// extended segment address records count; end-of-file, linear address and
+// every other type are skipped, so data above 1 MB cannot be placed.
+// Returns HEX_OK or the error and the record's number.
 template <class F>
 int DurchlaufeRecords(const char* pszText, int nLength, int* pnRecord, F f)
 {
@@ -42,13 +45,10 @@ int DurchlaufeRecords(const char* pszText, int nLength, int* pnRecord, F f)
             return nErr;
         if (r.bType == 0) {
             f(dwBasis + r.wAddress, r);
-        } else if (r.bType == 2 || r.bType == 4) {
+        } else if (r.bType == 2) {
             if (r.bLength != 2)
                 return CHexToBinLib::HEX_UNGUELTIG;
-            DWORD dw = (DWORD)r.Data[0] << 8 | r.Data[1];
-            dwBasis = r.bType == 2 ? dw << 4 : dw << 16;
-        } else if (r.bType == 1) {
-            break;
+            dwBasis = ((DWORD)r.Data[0] << 8 | r.Data[1]) << 4;
         }
         pos = next;
     }
@@ -92,9 +92,9 @@ DWORD CHexToBinLib::HexToBin(const char* pszText, int nLength, BYTE* pOut, DWORD
         memset(pOut, 0xFF, dwOutSize);
     DWORD dwEnde = 0;
     int nErr = DurchlaufeRecords(pszText, nLength, NULL, [&](DWORD a, const _STRUCT_HEXRECORD& r) {
-        DWORD e = a + r.bLength;
+        const ULONGLONG e = (ULONGLONG)a + r.bLength;
         if (e > dwEnde)
-            dwEnde = e;
+            dwEnde = (DWORD)e;
         if (pOut != NULL && e <= dwOutSize)
             memcpy(pOut + a, r.Data, r.bLength);
     });

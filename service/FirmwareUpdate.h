@@ -31,7 +31,7 @@ public:
     };
     // One record (the text after its ':'); HEX_OK or the error.
     static int ParseHexRecord(const char* pszRecord, _STRUCT_HEXRECORD& record);
-    // Highest end address of the data records (record types 0, 2 and 4), or 0
+    // Highest end address of the data records (record types 0 and 2), or 0
     // when a record is corrupt; with pOut (filled with 0xFF first) the data
     // that fit are placed.
     static DWORD HexToBin(const char* pszText, int nLength, BYTE* pOut, DWORD dwOutSize);

@@ -260,6 +260,17 @@ TEST_F(RxText, CsvScrollingAndOverwrite)
     EXPECT_EQ(Export(), "");
 }
 
+// Depends on the test prefixes' short date formats, set to Windows' own by
+// tools/wineprefix-setup (German dd.MM.yyyy, English M/d/yyyy).
+TEST_F(RxText, ShortDateAsWindowsWritesIt)
+{
+    Add(Record(1709640000, 0, FALSE, FALSE, 1, 0x12, {0xAB}));   // 2024-03-05 12:00:00 UTC
+    const bool de = IsGerman();
+    EXPECT_STREQ(Cell(0, 1), de ? "05.03.2024  12:00:00,000" : "3/5/2024  12:00:00.000");
+    EXPECT_NE(Export().find(de ? "\r\n0;05.03.2024;12:00:00,000;12;18;AB;" : "\r\n0;3/5/2024;12:00:00.000;12;18;AB;"),
+              std::string::npos);
+}
+
 TEST_F(RxText, TimeWithoutLocalDateIsADashInCellAndCsv)
 {
     // Seconds with the sign bit set (before 1970): no local date.

@@ -837,6 +837,10 @@ TEST_F(ModelTest, ShutdownWithWaitingThreadsEndsInBoundedTime)
     EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&tester));
     EXPECT_NE(std::string::npos, log.find("ShutdownMessThread_EinTeilnehmer (0x"));
     EXPECT_NE(std::string::npos, log.find("ShutdownMessThread_AlleTeilnehmer (0x"));
+    // The start lines as they stand, the one-node line with four blanks before its id.
+    for (const char* line : {"\nStartMessThread_EinTeilnehmer    (0x", "\nStartMessThread_AlleTeilnehmer (0x",
+                             "\nStartMessThread_Logger (0x"})
+        EXPECT_NE(std::string::npos, ("\n" + log).find(line)) << line;
     g_Main.clear();
     ::DestroyWindow(host.hDoc);
     tester.Unplug();

@@ -1,20 +1,27 @@
 // Saves and loads a large project (128 nodes, 1000 stored measurements with
 // online-trigger recordings) and compares the times with copying the same
-// bytes through CFile.
+// bytes through CFile; then saves and loads a project of 65,535 nodes with
+// and without the load/save window.
 #include <afx.h>
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
+#include "app/ObArrays.h"
+#include "model/LoadSaveDlg.h"
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
 CVELKDocDaten* s_pDaten = NULL;
+// The archive buffer the document uses for its files.
+const int c_nArchivPuffer = 64 * 1024;
 CVELKDocDaten* GetDaten() { return s_pDaten; }
 
 double Sekunden(std::chrono::steady_clock::time_point t0)
@@ -59,10 +66,56 @@ void Fuelle(CVELKDocDaten& d)
             trigger.GetMessObjekt(k)->AddLoggerDaten(m5a);
 }
 
+// Seconds to store pDaten to the file; with bFenster the load/save window
+// shows the progress, as when the document saves.
+double Speichern(CVELKDocDaten* pDaten, const CString& strDatei, BOOL bFenster)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<CLoadSaveDlg> pDlg;
+    if (bFenster) {
+        pDlg.reset(new CLoadSaveDlg("Sichere Datei, bitte warten...", NULL));
+        g_pLoadSaveDlg = pDlg.get();
+    }
+    {
+        CFile file(strDatei, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store, c_nArchivPuffer);
+        ar << static_cast<CObject*>(pDaten);
+        ar.Close();
+    }
+    g_pLoadSaveDlg = NULL;
+    pDlg.reset();
+    return Sekunden(t0);
+}
+
+// Seconds to load the file (the project read is freed afterwards, outside the time).
+double Laden(const CString& strDatei, BOOL bFenster)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<CLoadSaveDlg> pDlg;
+    if (bFenster) {
+        pDlg.reset(new CLoadSaveDlg("Lade Datei, bitte warten...", NULL));
+        g_pLoadSaveDlg = pDlg.get();
+    }
+    std::unique_ptr<CObject> pGeladen;
+    {
+        CFile file(strDatei, CFile::modeRead);
+        CArchive ar(&file, CArchive::load, c_nArchivPuffer);
+        pGeladen.reset(ar.ReadObject(RUNTIME_CLASS(CVELKDocDaten)));
+        ar.Close();
+    }
+    g_pLoadSaveDlg = NULL;
+    pDlg.reset();
+    const double d = Sekunden(t0);
+    pGeladen.reset();
+    return d;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The node count of the second project (65535 without an argument).
+    const int nViele = argc > 1 ? atoi(argv[1]) : 65535;
     g_ModelHooks.pfnGetDocDaten = GetDaten;
     char szTemp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, szTemp);
@@ -76,21 +129,27 @@ int main()
     auto t0 = std::chrono::steady_clock::now();
     {
         CFile file(strDatei, CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store);
+        CArchive ar(&file, CArchive::store, c_nArchivPuffer);
         ar << static_cast<CObject*>(pDaten.get());
         ar.Close();
     }
     const double dSpeichern = Sekunden(t0);
 
+    // The document deletes its project data before it reads a file (and
+    // holds none while it reads, so nodes read build no measurement objects
+    // from a current project): so does the benchmark.
+    s_pDaten = NULL;
+    pDaten.reset();
     t0 = std::chrono::steady_clock::now();
     std::unique_ptr<CObject> pGeladen;
     {
         CFile file(strDatei, CFile::modeRead);
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&file, CArchive::load, c_nArchivPuffer);
         pGeladen.reset(ar.ReadObject(RUNTIME_CLASS(CVELKDocDaten)));
         ar.Close();
     }
     const double dLaden = Sekunden(t0);
+    const bool bGeladen = pGeladen != nullptr;
 
     t0 = std::chrono::steady_clock::now();
     ULONGLONG ullBytes = 0;
@@ -110,8 +169,26 @@ int main()
     printf("save  %8.3f s  (%.1fx the copy)\n", dSpeichern, dSpeichern / dKopie);
     printf("load  %8.3f s  (%.1fx the copy)\n", dLaden, dLaden / dKopie);
     printf("copy  %8.3f s  (CFile, 4 KiB blocks)\n", dKopie);
+
+    // Many nodes: one progress step per node. One project in memory at a time.
+    pGeladen.reset();
+    std::unique_ptr<CVELKDocDatenCAN> pViele(new CVELKDocDatenCAN);
+    s_pDaten = pViele.get();
+    for (int i = 0; i < nViele; i++)
+        pViele->AddTeilnehmer(-1, NULL);
+    const double dSpeichernOhne = Speichern(pViele.get(), strDatei, FALSE);
+    const double dSpeichernMit = Speichern(pViele.get(), strDatei, TRUE);
+    pViele.reset();
+    s_pDaten = NULL;
+    const double dLadenOhne = Laden(strDatei, FALSE);
+    const double dLadenMit = Laden(strDatei, TRUE);
+    printf("%d nodes: save %.3f s with the load/save window, %.3f s without (%.1fx)\n", nViele, dSpeichernMit,
+           dSpeichernOhne, dSpeichernMit / dSpeichernOhne);
+    printf("%d nodes: open %.3f s with the load/save window, %.3f s without (%.1fx)\n", nViele, dLadenMit,
+           dLadenOhne, dLadenMit / dLadenOhne);
+
     s_pDaten = NULL;
     ::DeleteFileA(strDatei);
     ::DeleteFileA(strKopie);
-    return pGeladen ? 0 : 1;
+    return bGeladen ? 0 : 1;
 }

@@ -628,8 +628,9 @@ TEST_F(DocTest, CorruptFileLeavesAnEmptyDefaultProject)
     }
 }
 
-// A file that is not there: the open project stays as it was, under its name.
-TEST_F(DocTest, MissingFileKeepsTheOpenProject)
+// A file that is not there, or an empty one (refused with the format
+// message): the open project stays as it was, under its name.
+TEST_F(DocTest, MissingOrEmptyFileKeepsTheOpenProject)
 {
     std::string strPfad = TempPfad("da.velk");
     SchreibeDatei(strPfad, LadeBytes("can_v4.txt"));
@@ -641,14 +642,70 @@ TEST_F(DocTest, MissingFileKeepsTheOpenProject)
     ASSERT_GT(nTeilnehmer, 0);
     CString strSegment = pDaten->GetSegmentname();
     CString strAlterPfad = pDoc->GetPathName();
+    const std::string strLeer = TempPfad("leer.velk");
+    SchreibeDatei(strLeer, {});
+    CString strFormat;
+    AfxFormatString1(strFormat, AFX_IDP_FAILED_INVALID_FORMAT, strLeer.c_str());
+    ASSERT_FALSE(strFormat.IsEmpty());
 
-    EXPECT_EQ(pTemplate->OpenDocumentFile(TempPfad("nicht_da.velk").c_str()), nullptr);
-    EXPECT_EQ(app.prompts.size(), 1u);
-    EXPECT_EQ(pDoc->GetDocDaten(), pDaten);
-    EXPECT_EQ((int)pDaten->GetTeilnehmerListe()->GetSize(), nTeilnehmer);
-    EXPECT_EQ(pDaten->GetSegmentname(), strSegment);
-    EXPECT_EQ(pDoc->GetPathName(), strAlterPfad);
+    const struct { const char* pszName; std::string strPfad; const char* pszMeldung; } faelle[] = {
+        {"missing", TempPfad("nicht_da.velk"), NULL},
+        {"empty", strLeer, (LPCTSTR)strFormat},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.pszName);
+        app.prompts.clear();
+        EXPECT_EQ(pTemplate->OpenDocumentFile(f.strPfad.c_str()), nullptr);
+        ASSERT_EQ(app.prompts.size(), 1u);
+        if (f.pszMeldung != NULL)
+            EXPECT_EQ(app.prompts[0], f.pszMeldung);
+        EXPECT_EQ(pDoc->GetDocDaten(), pDaten);
+        EXPECT_EQ((int)pDaten->GetTeilnehmerListe()->GetSize(), nTeilnehmer);
+        EXPECT_EQ(pDaten->GetSegmentname(), strSegment);
+        EXPECT_EQ(pDoc->GetPathName(), strAlterPfad);
+        EXPECT_FALSE(pDoc->IsModified());
+    }
+    // The next save writes the open project to its own file; the empty file stays empty.
+    EXPECT_TRUE(pDoc->DoFileSave());
+    EXPECT_EQ(LiesDatei(strLeer), std::vector<BYTE>());
+    EXPECT_EQ(LiesDatei(strPfad).size(), LadeBytes("can_v4.txt").size());
     ::DeleteFileA(strPfad.c_str());
+    ::DeleteFileA(strLeer.c_str());
+}
+
+// An older file that fails to load part-way: the fallback project is not
+// marked as converted and saves without the older-version question; an open
+// converted project that stays (the file is missing) keeps its mark.
+TEST_F(DocTest, FailedLoadOfAnOlderFileLeavesNoConvertedMark)
+{
+    std::string strAlt = TempPfad("alt_ganz.velk");
+    SchreibeDatei(strAlt, LadeBytes("can_v2.txt"));
+    host.SetDocument(DateiNeu());
+    CVELKDoc* pDoc = static_cast<CVELKDoc*>(pTemplate->OpenDocumentFile(strAlt.c_str()));
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(pDoc->IsKonvertiert());
+    app.prompts.clear();
+    EXPECT_EQ(pTemplate->OpenDocumentFile(TempPfad("nicht_da.velk").c_str()), nullptr);
+    EXPECT_TRUE(pDoc->IsKonvertiert());
+
+    // Cut just before its end: everything that marks it older has been read.
+    std::vector<BYTE> alt = LadeBytes("can_v2.txt");
+    alt.resize(alt.size() - 2);
+    std::string strPfad = TempPfad("alt_kaputt.velk");
+    SchreibeDatei(strPfad, alt);
+    app.prompts.clear();
+    EXPECT_EQ(pTemplate->OpenDocumentFile(strPfad.c_str()), nullptr);
+    EXPECT_EQ(app.prompts.size(), 1u);
+    ASSERT_EQ(Doc(), pDoc);
+    ASSERT_NE(pDoc->GetDocDaten(), nullptr);
+    EXPECT_FALSE(pDoc->IsKonvertiert());
+    g_Fragen.clear();
+    g_Antworten = {IDNO};
+    std::string strNeu = TempPfad("rueckfall.velk");
+    EXPECT_TRUE(pDoc->OnSaveDocument(strNeu.c_str()));
+    EXPECT_TRUE(g_Fragen.empty());
+    for (const std::string& p : {strAlt, strPfad, strNeu})
+        ::DeleteFileA(p.c_str());
 }
 
 TEST_F(DocTest, UpdateFlagsAreKeptPerWindowAndClearedOnce)

@@ -104,6 +104,17 @@ TEST_F(MessObjekt, Formatters)
     EXPECT_EQ(FormatProzentZeitstempel(MESSWERT_KEINWERT, t, FALSE), "");
 }
 
+// Depends on the test prefixes' short date formats, set to Windows' own by
+// tools/wineprefix-setup (German dd.MM.yyyy, English M/d/yyyy).
+TEST_F(MessObjekt, ShortDateAsWindowsWritesIt)
+{
+    const char* lang = getenv("VELK_LANG");
+    const bool de = lang != NULL && strcmp(lang, "de") == 0;
+    const _STRUCT_ZEITSTEMPEL t = {1709640000, 0};   // 2024-03-05 12:00:00 UTC
+    EXPECT_EQ(FormatDatum(t), de ? "05.03.2024" : "3/5/2024");
+    EXPECT_EQ(FormatDatumUhrzeit(t, FALSE), de ? "05.03.2024  12:00:00" : "3/5/2024  12:00:00");
+}
+
 TEST_F(MessObjekt, QualityResultsMerge)
 {
     CMessObjektQualitaetsfaktor q(1);

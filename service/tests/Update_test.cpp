@@ -19,30 +19,53 @@ std::string Datei(std::initializer_list<const char*> zeilen)
 
 TEST(HexToBin, RecordTypes)
 {
-    // Type 2 puts the next data at segment 0x1000 x 16; type 4 with 0 brings it back to 0.
+    // Type 2 puts the next data at segment 0x1000 x 16; type 4 and the end-of-file
+    // record are skipped, so the segment stays and the record after the end counts.
     std::string text = Datei({":0400000001020304F2", ":020000021000EC", ":02001000AABB89", ":020000040000FA",
-                              ":0200080055663B", ":00000001FF", ":0100200077 68"});
+                              ":0200080055663B", ":00000001FF", ":010020007768"});
     std::vector<BYTE> image;
     CString fehler;
     ASSERT_TRUE(CHexToBinLib::Konvertiere(text.data(), (int)text.size(), 0x20000, image, fehler)) << (LPCTSTR)fehler;
-    ASSERT_EQ(0x10012u, image.size());
-    EXPECT_EQ((std::vector<BYTE>{1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0x55, 0x66, 0xFF}),
-              std::vector<BYTE>(image.begin(), image.begin() + 11));
-    EXPECT_EQ(0xAA, image[0x10010]);
-    EXPECT_EQ(0xBB, image[0x10011]);
-    EXPECT_EQ(0x10012u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), NULL, 0));
+    ASSERT_EQ(0x10022u, image.size());
+    EXPECT_EQ((std::vector<BYTE>{1, 2, 3, 4, 0xFF}), std::vector<BYTE>(image.begin(), image.begin() + 5));
+    EXPECT_EQ((std::vector<BYTE>{0xFF, 0x55, 0x66, 0xFF}),
+              std::vector<BYTE>(image.begin() + 0x10007, image.begin() + 0x1000B));
+    EXPECT_EQ((std::vector<BYTE>{0xAA, 0xBB, 0xFF}), std::vector<BYTE>(image.begin() + 0x10010, image.begin() + 0x10013));
+    EXPECT_EQ((std::vector<BYTE>{0xFF, 0x77, 0xFF}), std::vector<BYTE>(image.begin() + 0x1001F, image.begin() + 0x10022));
+    EXPECT_EQ(0x10021u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), NULL, 0));
 }
 
-TEST(HexToBin, LinearAddressRecordMovesTheData)
+TEST(HexToBin, LinearBaseNearTheTopIsSkippedAndNothingWritesPastTheBuffer)
 {
-    std::string text = Datei({":0100000011EE", ":020000040001F9", ":0100050022D8", ":00000001FF"});
+    // A type-4 base of 0xFFFF would put the data at 0xFFFFFFF8 and wrap its end.
+    std::string text = Datei({":02000004FFFFFC", ":10FFF800000102030405060708090A0B0C0D0E0F81", ":00000001FF"});
     std::vector<BYTE> image;
     CString fehler;
-    ASSERT_TRUE(CHexToBinLib::Konvertiere(text.data(), (int)text.size(), 0x20000, image, fehler));
-    ASSERT_EQ(0x10006u, image.size());
-    EXPECT_EQ(0x11, image[0]);
-    EXPECT_EQ(0xFF, image[1]);
-    EXPECT_EQ(0x22, image[0x10005]);
+    ASSERT_TRUE(CHexToBinLib::Konvertiere(text.data(), (int)text.size(), 0x20000, image, fehler)) << (LPCTSTR)fehler;
+    // The image starts at its first byte that is not 0xFF: the record's, placed at 0xFFF8.
+    EXPECT_EQ((std::vector<BYTE>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), image);
+    EXPECT_EQ(0x10008u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), NULL, 0));
+    std::vector<BYTE> voll(0x10008);
+    EXPECT_EQ(0x10008u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), voll.data(), (DWORD)voll.size()));
+    EXPECT_EQ(0xFF, voll[0xFFF7]);
+    EXPECT_EQ(std::vector<BYTE>(image), std::vector<BYTE>(voll.begin() + 0xFFF8, voll.end()));
+
+    // A buffer too small for the record stays 0xFF and the guard behind it untouched.
+    std::vector<BYTE> puffer(0x20, 0xAA);
+    EXPECT_EQ(0x10008u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), puffer.data(), 0x10));
+    EXPECT_EQ(std::vector<BYTE>(0x10, 0xFF), std::vector<BYTE>(puffer.begin(), puffer.begin() + 0x10));
+    EXPECT_EQ(std::vector<BYTE>(0x10, 0xAA), std::vector<BYTE>(puffer.begin() + 0x10, puffer.end()));
+}
+
+TEST(HexToBin, HighestSegmentEndsBelowTheWrap)
+{
+    // Segment 0xFFFF, address 0xFFFF: the last byte lands at 0x10FFEF.
+    std::string text = Datei({":02000002FFFFFE", ":01FFFF0042BF"});
+    EXPECT_EQ(0x10FFF0u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), NULL, 0));
+    std::vector<BYTE> puffer(0x10FFF0);
+    EXPECT_EQ(0x10FFF0u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), puffer.data(), (DWORD)puffer.size()));
+    EXPECT_EQ(0x42, puffer.back());
+    EXPECT_EQ(0xFF, puffer[puffer.size() - 2]);
 }
 
 TEST(HexToBin, CorruptFilesAreRefused)

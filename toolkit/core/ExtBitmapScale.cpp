@@ -3,7 +3,9 @@
 // once at the end; 16-bit pixels are unpacked into their colour channels.
 #include "toolkit/core/ExtBitmap.h"
 
+#include <emmintrin.h>
 #include <math.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -219,49 +221,98 @@ bool BuildContributions(std::vector<Contribution>& table, UINT d, UINT s, const 
     }
 }
 
-// Working image: 4 float channels per pixel (blue, green, red, alpha or 0).
-struct Plane
+// The contribution table in the form the passes read: per destination index
+// its first source index, its tap count and window float weights.
+struct Taps
 {
-    int cx = 0, cy = 0;
-    std::vector<float> px;
-    float* Row(int y) { return px.data() + (size_t)y * cx * 4; }
+    int window = 0;
+    std::vector<int> first, count;
+    std::vector<float> weights;
+
+    void Assign(const std::vector<Contribution>& table)
+    {
+        window = 1;
+        for (const Contribution& c : table)
+            window = std::max(window, c.last - c.first + 1);
+        first.resize(table.size());
+        count.resize(table.size());
+        weights.assign(table.size() * (size_t)window, 0.0f);
+        for (size_t j = 0; j < table.size(); ++j) {
+            first[j] = table[j].first;
+            count[j] = table[j].last - table[j].first + 1;
+            for (int i = 0; i < count[j]; ++i)
+                weights[j * (size_t)window + (size_t)i] = (float)table[j].weights[(size_t)i];
+        }
+    }
 };
 
-void ResampleRows(Plane& src, Plane& dst, const std::vector<Contribution>& tab)
+// One row of 4 float channels per pixel (blue, green, red, alpha or 0) resampled
+// to the destination width. Each channel sums its taps in source order, as
+// single-precision multiply and add, so the four lanes give what one channel
+// at a time gives.
+void ResampleRow(const float* s, float* d, int dcx, const Taps& t)
 {
-    for (int y = 0; y < src.cy; ++y) {
-        const float* s = src.Row(y);
-        float* d = dst.Row(y);
-        for (int x = 0; x < dst.cx; ++x) {
-            const Contribution& c = tab[(size_t)x];
-            float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-            const double* w = c.weights.data();
-            for (int i = c.first; i <= c.last; ++i) {
-                float wf = (float)w[i - c.first];
-                const float* p = s + (size_t)i * 4;
-                a0 += wf * p[0]; a1 += wf * p[1]; a2 += wf * p[2]; a3 += wf * p[3];
-            }
-            d[x * 4] = a0; d[x * 4 + 1] = a1; d[x * 4 + 2] = a2; d[x * 4 + 3] = a3;
-        }
+    const float* w = t.weights.data();
+    for (int x = 0; x < dcx; ++x, w += t.window, d += 4) {
+        const float* p = s + (size_t)t.first[(size_t)x] * 4;
+        const int n = t.count[(size_t)x];
+        __m128 a = _mm_setzero_ps();
+        for (int i = 0; i < n; ++i, p += 4)
+            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[i]), _mm_loadu_ps(p)));
+        _mm_storeu_ps(d, a);
     }
 }
 
-void ResampleColumns(Plane& src, Plane& dst, const std::vector<Contribution>& tab)
+// Destination row = the weighted sum of source rows, in source order.
+void ResampleColumn(const float* const* rows, const float* w, int n, float* d, size_t nFloats)
 {
-    size_t rowFloats = (size_t)src.cx * 4;
-    std::vector<float> acc(rowFloats);
-    for (int y = 0; y < dst.cy; ++y) {
-        const Contribution& c = tab[(size_t)y];
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int i = c.first; i <= c.last; ++i) {
-            float wf = (float)c.weights[(size_t)(i - c.first)];
-            const float* s = src.Row(i);
-            for (size_t k = 0; k < rowFloats; ++k)
-                acc[k] += wf * s[k];
+    size_t k = 0;
+    for (; k + 8 <= nFloats; k += 8) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (int i = 0; i < n; ++i) {
+            const __m128 wv = _mm_set1_ps(w[i]);
+            a = _mm_add_ps(a, _mm_mul_ps(wv, _mm_loadu_ps(rows[i] + k)));
+            b = _mm_add_ps(b, _mm_mul_ps(wv, _mm_loadu_ps(rows[i] + k + 4)));
         }
-        memcpy(dst.Row(y), acc.data(), rowFloats * sizeof(float));
+        _mm_storeu_ps(d + k, a);
+        _mm_storeu_ps(d + k + 4, b);
+    }
+    for (; k < nFloats; k += 4) {
+        __m128 a = _mm_setzero_ps();
+        for (int i = 0; i < n; ++i)
+            a = _mm_add_ps(a, _mm_mul_ps(_mm_set1_ps(w[i]), _mm_loadu_ps(rows[i] + k)));
+        _mm_storeu_ps(d + k, a);
     }
 }
+
+// Rows of a pass kept while the other pass still needs them: row i lives in
+// slot i % window. The rows asked for never go back and never span more than
+// the window, so a row is made once.
+class RowCache
+{
+public:
+    template <class Make>
+    RowCache(int window, size_t nFloats, Make make)
+        : m_nFloats(nFloats), m_rows((size_t)window * nFloats), m_index((size_t)window, -1), m_make(make)
+    {
+    }
+    const float* Get(int i)
+    {
+        const size_t slot = (size_t)i % m_index.size();
+        float* p = m_rows.data() + slot * m_nFloats;
+        if (m_index[slot] != i) {
+            m_make(i, p);
+            m_index[slot] = i;
+        }
+        return p;
+    }
+
+private:
+    size_t m_nFloats;
+    std::vector<float> m_rows;
+    std::vector<int> m_index;
+    std::function<void(int, float*)> m_make;
+};
 
 } // namespace
 
@@ -293,87 +344,51 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
     if (pNew == NULL)
         return false;
     try {
-        // Unpack into the working plane (premultiplied when the image has alpha).
-        Plane a;
-        a.cx = sz.cx;
-        a.cy = sz.cy;
-        a.px.resize((size_t)sz.cx * sz.cy * 4);
         const BYTE* bits = GetDibBits();
-        UINT stride = stat_Stride(sz.cx, bpp);
-        for (int y = 0; y < sz.cy; ++y) {
-            // plane rows are in DIB order; the result is written the same way
+        const UINT stride = stat_Stride(sz.cx, bpp);
+        // Rows are taken and written in DIB order; the tables are symmetric.
+        // A source row as 4 float channels per pixel, premultiplied when the image has alpha.
+        float alpha[256];
+        for (int v = 0; v < 256; ++v)
+            alpha[v] = v / 255.0f;
+        auto unpack = [&](int y, float* d) {
             const BYTE* row = bits + (size_t)stride * y;
-            float* d = a.Row(y);
-            for (int x = 0; x < sz.cx; ++x, d += 4) {
-                if (bpp == 16) {
+            if (bpp == 16) {
+                for (int x = 0; x < sz.cx; ++x, d += 4) {
                     BYTE rgba[4];
                     GetPixel(x, sz.cy - 1 - y, rgba);
                     d[0] = rgba[0]; d[1] = rgba[1]; d[2] = rgba[2]; d[3] = 0;
-                } else if (bpp == 24) {
+                }
+            } else if (bpp == 24) {
+                for (int x = 0; x < sz.cx; ++x, d += 4) {
                     const BYTE* p = row + x * 3;
                     d[0] = p[0]; d[1] = p[1]; d[2] = p[2]; d[3] = 0;
-                } else {
+                }
+            } else if (bAlpha) {
+                for (int x = 0; x < sz.cx; ++x, d += 4) {
                     const BYTE* p = row + x * 4;
-                    if (bAlpha) {
-                        float al = p[3] / 255.0f;
-                        d[0] = p[0] * al; d[1] = p[1] * al; d[2] = p[2] * al; d[3] = p[3];
-                    } else {
-                        d[0] = p[0]; d[1] = p[1]; d[2] = p[2]; d[3] = p[3];
-                    }
+                    const __m128 v = _mm_cvtepi32_ps(_mm_setr_epi32(p[0], p[1], p[2], p[3]));
+                    const float al = alpha[p[3]];
+                    _mm_storeu_ps(d, _mm_mul_ps(v, _mm_setr_ps(al, al, al, 1.0f)));
+                }
+            } else {
+                for (int x = 0; x < sz.cx; ++x, d += 4) {
+                    const BYTE* p = row + x * 4;
+                    _mm_storeu_ps(d, _mm_cvtepi32_ps(_mm_setr_epi32(p[0], p[1], p[2], p[3])));
                 }
             }
-        }
-        // Two passes; the smaller intermediate first.
-        Plane b, c;
-        std::vector<Contribution> tab;
-        auto rowPass = [&](Plane& src, Plane& dst, int ncx) -> bool {
-            dst.cx = ncx;
-            dst.cy = src.cy;
-            if (ncx == src.cx) {
-                dst.px.swap(src.px);
-                return true;
-            }
-            if (!BuildContributions(tab, (UINT)ncx, (UINT)src.cx, filter))
-                return false;
-            dst.px.resize((size_t)dst.cx * dst.cy * 4);
-            ResampleRows(src, dst, tab);
-            return true;
         };
-        auto colPass = [&](Plane& src, Plane& dst, int ncy) -> bool {
-            dst.cx = src.cx;
-            dst.cy = ncy;
-            if (ncy == src.cy) {
-                dst.px.swap(src.px);
-                return true;
-            }
-            if (!BuildContributions(tab, (UINT)ncy, (UINT)src.cy, filter))
-                return false;
-            dst.px.resize((size_t)dst.cx * dst.cy * 4);
-            // DIB rows run bottom-up; the symmetric table gives the same result
-            ResampleColumns(src, dst, tab);
-            return true;
-        };
-        bool bOk;
-        if ((ULONGLONG)cy * sz.cx < (ULONGLONG)cx * sz.cy)
-            bOk = colPass(a, b, cy) && rowPass(b, c, cx);
-        else
-            bOk = rowPass(a, b, cx) && colPass(b, c, cy);
-        if (!bOk) {
-            stat_FreeImage(pNew);
-            return false;
-        }
-        // Pack.
+
         BYTE* out = stat_Bits(pNew);
-        UINT ostride = stat_Stride(cx, bpp);
-        bool b565 = masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
+        const UINT ostride = stat_Stride(cx, bpp);
+        const bool b565 = masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
         auto clamp255 = [](float v) -> BYTE {
             v += 0.5f;
             if (!(v > 0.0f)) return 0;
             if (v >= 255.0f) return 255;
             return (BYTE)(int)v;
         };
-        for (int y = 0; y < cy; ++y) {
-            const float* s = c.Row(y);
+        auto pack = [&](int y, const float* s) {
             BYTE* row = out + (size_t)ostride * y;
             for (int x = 0; x < cx; ++x, s += 4) {
                 if (bpp == 16) {
@@ -403,6 +418,70 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
                         p[0] = clamp255(s[0]); p[1] = clamp255(s[1]); p[2] = clamp255(s[2]); p[3] = clamp255(s[3]);
                     }
                 }
+            }
+        };
+
+        // Two passes, the smaller intermediate first, streamed row by row:
+        // the first pass makes a row when the second first needs it.
+        std::vector<Contribution> tab;
+        Taps h, v;
+        const bool bScaleX = cx != sz.cx, bScaleY = cy != sz.cy;
+        if (bScaleX) {
+            if (!BuildContributions(tab, (UINT)cx, (UINT)sz.cx, filter)) {
+                stat_FreeImage(pNew);
+                return false;
+            }
+            h.Assign(tab);
+        }
+        if (bScaleY) {
+            if (!BuildContributions(tab, (UINT)cy, (UINT)sz.cy, filter)) {
+                stat_FreeImage(pNew);
+                return false;
+            }
+            v.Assign(tab);
+        }
+        const bool bColumnsFirst = (ULONGLONG)cy * sz.cx < (ULONGLONG)cx * sz.cy;
+        const size_t nSrcFloats = (size_t)sz.cx * 4, nDstFloats = (size_t)cx * 4;
+        std::vector<float> line(std::max(nSrcFloats, nDstFloats)), line2(nDstFloats);
+        std::vector<const float*> rows((size_t)std::max(v.window, 1));
+        if (!bScaleY) {
+            for (int y = 0; y < cy; ++y) {
+                unpack(y, line.data());
+                if (bScaleX) {
+                    ResampleRow(line.data(), line2.data(), cx, h);
+                    pack(y, line2.data());
+                } else {
+                    pack(y, line.data());
+                }
+            }
+        } else if (bColumnsFirst || !bScaleX) {
+            // Columns of the source rows, then (when scaled) the row of the result.
+            RowCache cache(v.window, nSrcFloats, unpack);
+            for (int y = 0; y < cy; ++y) {
+                const int n = v.count[(size_t)y], first = v.first[(size_t)y];
+                for (int i = 0; i < n; ++i)
+                    rows[(size_t)i] = cache.Get(first + i);
+                ResampleColumn(rows.data(), v.weights.data() + (size_t)y * v.window, n, line.data(), nSrcFloats);
+                if (bScaleX) {
+                    ResampleRow(line.data(), line2.data(), cx, h);
+                    pack(y, line2.data());
+                } else {
+                    pack(y, line.data());
+                }
+            }
+        } else {
+            // Rows of the source, then the columns of those rows.
+            std::vector<float> src(nSrcFloats);
+            RowCache cache(v.window, nDstFloats, [&](int i, float* d) {
+                unpack(i, src.data());
+                ResampleRow(src.data(), d, cx, h);
+            });
+            for (int y = 0; y < cy; ++y) {
+                const int n = v.count[(size_t)y], first = v.first[(size_t)y];
+                for (int i = 0; i < n; ++i)
+                    rows[(size_t)i] = cache.Get(first + i);
+                ResampleColumn(rows.data(), v.weights.data() + (size_t)y * v.window, n, line.data(), nDstFloats);
+                pack(y, line.data());
             }
         }
     } catch (const std::bad_alloc&) {

@@ -154,6 +154,9 @@ void CDocument::ReleaseFile(CFile* pFile, BOOL bAbort)
     delete pFile;
 }
 
+// Archive buffer of document files: large blocks, few file calls.
+static const int nDocArchiveBufSize = 64 * 1024;
+
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
     CFileException fe;
@@ -166,7 +169,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     SetModifiedFlag(TRUE);  // the contents are not those of any file while loading
 
     try {
-        CArchive loadArchive(pFile, CArchive::load | CArchive::bNoFlushOnDelete);
+        CArchive loadArchive(pFile, CArchive::load | CArchive::bNoFlushOnDelete, nDocArchiveBufSize);
         loadArchive.m_pDocument = this;
         try {
             if (pFile->GetLength() != 0)
@@ -215,7 +218,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
     }
 
     try {
-        CArchive saveArchive(pFile, CArchive::store | CArchive::bNoFlushOnDelete);
+        CArchive saveArchive(pFile, CArchive::store | CArchive::bNoFlushOnDelete, nDocArchiveBufSize);
         saveArchive.m_pDocument = this;
         try {
             Serialize(saveArchive);

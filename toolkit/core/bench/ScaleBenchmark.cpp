@@ -44,6 +44,17 @@ double GdiplusScale(CExtBitmap& src, int cx, int cy)
     return Now() - t0;
 }
 
+// FNV-1a of the pixels: the same figure for the same result.
+unsigned Pruefsumme(const CExtBitmap& bmp)
+{
+    SIZE sz = bmp.GetSize();
+    const BYTE* p = bmp.GetDibBits();
+    unsigned h = 2166136261u;
+    for (size_t i = 0, n = (size_t)sz.cx * sz.cy * 4; i < n; ++i)
+        h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
 } // namespace
 
 int main()
@@ -55,20 +66,23 @@ int main()
     const double mpBig = nBig * (double)nBig / 1e6;
     CExtBitmap source;
     FillPattern(source, nBig);
-    printf("%-12s %12s %12s\n", "filter", "down MP/s", "up MP/s");
+    printf("%-12s %12s %12s  %s\n", "filter", "down MP/s", "up MP/s", "checksum down/up");
     for (int k = 0; k <= 12; ++k) {
         CExtBitmap::Filter f(k);
         CExtBitmap work(source);
         double t0 = Now();
         bool b1 = work.Scale(nSmall, nSmall, f);
         double t1 = Now();
+        const unsigned uDown = b1 ? Pruefsumme(work) : 0;
+        double t1b = Now();
         bool b2 = work.Scale(nBig, nBig, f);
         double t2 = Now();
         if (!b1 || !b2) {
             printf("%-12s failed\n", f.GetName());
             continue;
         }
-        printf("%-12s %12.1f %12.1f\n", f.GetName(), mpBig / (t1 - t0), mpBig / (t2 - t1));
+        printf("%-12s %12.1f %12.1f  %08x/%08x\n", f.GetName(), mpBig / (t1 - t0), mpBig / (t2 - t1b), uDown,
+               Pruefsumme(work));
         fflush(stdout);
     }
     if (bGdiplus) {
