@@ -5,7 +5,7 @@
 #include <afx.h>
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
-#include "app/ObArrays.h"
+#include "base/ObArrays.h"
 #include "model/LoadSaveDlg.h"
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
