@@ -166,3 +166,72 @@ TEST(ExtProgressWnd, BarGeometryForValues)
     EXPECT_GT(nBar, 100);
     EXPECT_LT(nBar, 200);
 }
+
+#include "../../core/tests/TestUtil.h"
+#include "toolkit/controls/ExtComboBox.h"
+#include "toolkit/controls/ExtListCtrl.h"
+
+// A dialog-like window with every control of this family, for review by eye; only with VELK_SHOT_DIR.
+TEST(ExtControlsScreenshot, EveryControl)
+{
+    std::string path = ShotPath("controls-dialog.bmp");
+    if (path.empty())
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    ThemeScope<CExtPaintManagerXP> theme;
+    const bool de = PRIMARYLANGID(::GetUserDefaultLangID()) == LANG_GERMAN;
+    auto T = [de](LPCTSTR d, LPCTSTR e) { return de ? d : e; };
+    Host host(520, 400);
+    HFONT hFont = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    CExtGroupBox boxList, boxValues;
+    boxList.Create(T(_T("Knoten"), _T("Nodes")), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(8, 8, 512, 200), &host, 10);
+    boxValues.Create(T(_T("Einstellungen"), _T("Settings")), WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
+                     CRect(8, 206, 512, 392), &host, 11);
+    CExtListCtrl list;
+    list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | WS_BORDER, CRect(18, 28, 502, 190), &host, 12);
+    list.SetFont(CFont::FromHandle(hFont));
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    list.InsertColumn(0, T(_T("Knoten"), _T("Node")), LVCFMT_LEFT, 120);
+    list.InsertColumn(1, T(_T("Baudrate"), _T("Baud rate")), LVCFMT_LEFT, 120);
+    list.InsertColumn(2, T(_T("Zustand"), _T("State")), LVCFMT_LEFT, 140);
+    const TCHAR* rows[][3] = {{_T("12"), _T("500 kBit/s"), _T("Operational")}, {_T("3"), _T("250 kBit/s"), _T("Pre-Op")},
+                              {_T("7"), _T("125 kBit/s"), _T("Stopped")}};
+    for (int i = 0; i < 3; i++)
+    {
+        list.InsertItem(i, rows[i][0]);
+        list.SetItemText(i, 1, rows[i][1]);
+        list.SetItemText(i, 2, rows[i][2]);
+    }
+    afxtest::PumpUntil([&] { return list.GetHeaderCtrl().m_hWnd != NULL; }, 2000);
+    CExtListCtrlDataSortOrder order;
+    order.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(1, false));
+    list.SortItems(order);
+    list.GetHeaderCtrl().SetSortOrder(order);
+    CExtComboBox combo;
+    combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS | WS_VSCROLL, CRect(120, 228, 330, 400), &host, 13);
+    combo.SetFont(CFont::FromHandle(hFont));
+    for (LPCTSTR s : {_T("CANopen"), _T("DeviceNet"), _T("J1939")})
+        combo.AddString(s);
+    combo.SetCurSel(0);
+    CStatic lblCombo, lblSlider, lblProgress;
+    lblCombo.Create(T(_T("Protokoll:"), _T("Protocol:")), WS_CHILD | WS_VISIBLE, CRect(20, 231, 115, 250), &host);
+    lblSlider.Create(T(_T("Abtastrate:"), _T("Sample rate:")), WS_CHILD | WS_VISIBLE, CRect(20, 271, 115, 290), &host);
+    lblProgress.Create(T(_T("Fortschritt:"), _T("Progress:")), WS_CHILD | WS_VISIBLE, CRect(20, 321, 115, 340), &host);
+    for (CStatic* p : {&lblCombo, &lblSlider, &lblProgress})
+        p->SetFont(CFont::FromHandle(hFont));
+    CExtSliderWnd slider;
+    slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ | TBS_AUTOTICKS, CRect(120, 264, 480, 300), &host, 14);
+    slider.m_nLook = CExtSliderWnd::__ELS_THEMED;
+    slider.SetRange(0, 10, TRUE);
+    slider.SetPos(6);
+    CExtProgressWnd progress, progressSmooth;
+    progress.Create(WS_CHILD | WS_VISIBLE, CRect(120, 318, 480, 338), &host, 15);
+    progress.SetRange32(0, 100);
+    progress.SetPos(65);
+    progressSmooth.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(120, 348, 480, 368), &host, 16);
+    progressSmooth.SetRange32(0, 100);
+    progressSmooth.SetPos(40);
+    host.SetWindowPos(&CWnd::wndTopMost, 30, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    host.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    afxtest::PumpUntil([] { return false; }, 400);
+    EXPECT_TRUE(SaveWindowShot(host.m_hWnd, path));
+}
