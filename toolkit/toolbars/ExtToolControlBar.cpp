@@ -69,6 +69,7 @@ CExtToolControlBar::CExtToolControlBar()
     m_cyBottomBorder = 0;
     m_nSideGripperSize = 10;
     m_nTopCaptionSize = 8;
+    m_nOptionBits &= (BYTE)~0x01;   // the gripper lies across the bar, not as a caption on top
     m_bFixedSize |= 1;
 }
 

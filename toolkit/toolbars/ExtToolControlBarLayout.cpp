@@ -48,9 +48,25 @@ bool CExtToolControlBar::IsAltLayoutMode() const
 
 void CExtToolControlBar::CalcBarInsets(RECT& rc, bool bHorz) const
 {
-    CRect r(rc);
-    CalcInsideRect(r, bHorz ? TRUE : FALSE);
-    rc = r;
+    // What the non-client calculation of the control bar takes from a docked
+    // bar: the theme's frame and the gripper.
+    if (GetSafeHwnd() == NULL || IsFloating())
+        return;
+    CRect r(0, 0, 1000, 1000);
+    if (CExtPaintManager* pPM = const_cast<CExtToolControlBar*>(this)->GetBridgePaintManager())
+        pPM->AdjustControlBarClientRect(const_cast<CExtToolControlBar*>(this), r);
+    rc.left += r.left;
+    rc.top += r.top;
+    rc.right -= 1000 - r.right;
+    rc.bottom -= 1000 - r.bottom;
+    bool bCaptionAtTop = false;
+    if ((m_dwStyle & CBRS_GRIPPER) != 0 && IsBarWithGripper(&bCaptionAtTop))
+    {
+        if (bCaptionAtTop || !bHorz)
+            rc.top += GetCaptionHeightAtTop() + 1;
+        else
+            rc.left += GetGripperWidthAtLeft() + 1;
+    }
 }
 
 // Gap between wrapped rows: none in the menu bar.

@@ -621,7 +621,7 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
     const char* pDir = getenv("VELK_SHOT_DIR");
     if (pDir == NULL || *pDir == 0)
         GTEST_SKIP() << "VELK_SHOT_DIR not set";
-    MenuFixture f(400);
+    MenuFixture f(460);
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
     f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true);
@@ -635,7 +635,7 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
     f.UpdateUI();
     f.Show();
     f.Tap(VK_MENU);
-    f.Tap(VK_RIGHT);
+    f.Tap(VK_LEFT);
     f.Tap(VK_DOWN);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
     PumpFrame(&f.frame, 300);
