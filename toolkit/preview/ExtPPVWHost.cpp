@@ -4,6 +4,7 @@
 
 #include "toolkit/controls/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/preview/ExtPPVWToolBar.h"
 
 IMPLEMENT_DYNCREATE(CExtPPVW_HostWnd, CScrollView)
 IMPLEMENT_DYNAMIC(CExtPPVW_ContainerWnd, CWnd)
@@ -130,8 +131,13 @@ void CExtPPVW_HostWnd::GoToPage(int nPage, bool bReset)
             p.sizeScale.cx = 0;
     if (m_nViewMode == 2 && m_hWnd != NULL && GetScrollPos(SB_VERT) != m_nCurrentPage)
         SetScrollPos(SB_VERT, m_nCurrentPage, FALSE);
-    if (m_pToolBar != NULL && m_pToolBar->GetSafeHwnd() != NULL)
-        m_pToolBar->Invalidate();
+    if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar))
+    {
+        pBar->SetButtonText(ID_EXT_PPVW_PAGE_LABEL, GetPageLabel());
+        if (m_pPrintable != NULL)
+            m_pPrintable->UpdatePageScrollBar();
+        pBar->Invalidate();
+    }
     if (m_pPrintable != NULL)
         m_pPrintable->UpdatePageScrollBar();
     if (m_hWnd != NULL)
@@ -152,6 +158,10 @@ void CExtPPVW_HostWnd::SetLayoutAndZoom(int nLayout, int nViewMode, int nZoomLev
     m_nColumns = g_arrLayouts[m_nLayout][1];
     m_nRows = g_arrLayouts[m_nLayout][2];
     GoToPage(m_nCurrentPage, true);
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar);
+    if (m_nViewMode == 3 && pBar != NULL && pBar->m_wndZoomBar.GetSafeHwnd() != NULL
+        && pBar->m_wndZoomBar.GetScrollPos() != m_nZoomLevel)
+        pBar->m_wndZoomBar.SetScrollPos(m_nZoomLevel, TRUE);
     UpdateScrollBars();
     if (m_pPrintable != NULL)
         m_pPrintable->UpdatePageScrollBar();
@@ -477,6 +487,12 @@ void CExtPPVW_HostWnd::QueryCommandState(UINT nID, bool& bEnabled, bool& bChecke
     case ID_EXT_PPVW_ZOOM_SLIDER:
         bEnabled = m_nViewMode == 3;
         break;
+    case ID_EXT_PPVW_PAGE_LABEL:
+    case ID_EXT_PPVW_PAGE_MODE_LABEL:
+    case ID_EXT_PPVW_VIEW_MODE_LABEL:
+    case ID_EXT_PPVW_ZOOM_LABEL:
+        bEnabled = false;
+        break;
     case ID_EXT_PPVW_MARGINS:
         bEnabled = m_pPrintable != NULL;
         bChecked = m_pPrintable != NULL && (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::__PPV_MARGINS) != 0;
@@ -509,8 +525,14 @@ bool CExtPPVW_HostWnd::ExecuteCommand(UINT nID)
     case ID_EXT_PPVW_FIT_HEIGHT:
     case ID_EXT_PPVW_FIT_PAGE:
     case ID_EXT_PPVW_MAGNIFY:
-        SetLayoutAndZoom(m_nLayout, (int)(nID - ID_EXT_PPVW_FIT_WIDTH), m_nZoomLevel);
+    {
+        int nLevel = m_nZoomLevel;
+        CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar);
+        if (nID == ID_EXT_PPVW_MAGNIFY && pBar != NULL && pBar->m_wndZoomBar.GetSafeHwnd() != NULL)
+            nLevel = pBar->m_wndZoomBar.GetScrollPos();
+        SetLayoutAndZoom(m_nLayout, (int)(nID - ID_EXT_PPVW_FIT_WIDTH), nLevel);
         return true;
+    }
     case ID_EXT_PPVW_ZOOM_IN:
     case 0xE305:
         if (m_nViewMode == 3 && m_nZoomLevel < 14)
@@ -685,7 +707,20 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         return 0;
     case WM_IDLEUPDATECMDUI:
+        if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar))
+            if (pBar->GetSafeHwnd() != NULL && IsWindowVisible())
+                pBar->OnUpdateCmdUI((CFrameWnd*)this, FALSE);
         return 0;
+    case WM_DESTROY:
+        if (m_pToolBar != NULL)
+        {
+            CWnd* pBar = m_pToolBar;
+            m_pToolBar = NULL;
+            if (pBar->GetSafeHwnd() != NULL)
+                pBar->DestroyWindow();
+            delete pBar;
+        }
+        break;
     default:
         break;
     }
@@ -716,17 +751,18 @@ void CExtPPVW_ContainerWnd::RecalcLayout()
     RECT rc;
     GetClientRect(&rc);
     int nTop = 0;
-    // Bars along the top take their height (the preview tool bar when there is one).
-    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    // The tool bar takes the height of its rows at the top, the host the rest.
+    CExtPPVW_ToolBar* pBar = m_pWndHost != NULL ? DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pWndHost->m_pToolBar) : NULL;
+    if (pBar != NULL && pBar->GetSafeHwnd() != NULL && pBar->IsWindowVisible())
     {
-        if (m_pWndHost != NULL && h == m_pWndHost->m_hWnd)
-            continue;
-        if (!::IsWindowVisible(h))
-            continue;
-        RECT r;
-        ::GetWindowRect(h, &r);
-        ::SetWindowPos(h, NULL, 0, nTop, rc.right, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        nTop += r.bottom - r.top;
+        nTop = pBar->CalcHeightForWidth(rc.right);
+        pBar->SetWindowPos(NULL, 0, 0, rc.right, nTop, SWP_NOZORDER | SWP_NOACTIVATE);
+        // Sizing the bar resizes its children: the rows are laid out once more at their own sizes.
+        nTop = pBar->CalcHeightForWidth(rc.right);
+        pBar->SetWindowPos(NULL, 0, 0, rc.right, nTop, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+        pBar->CalcHeightForWidth(rc.right);
+        pBar->RepositionCtrls();
+        pBar->Invalidate();
     }
     if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
         m_pWndHost->SetWindowPos(NULL, 0, nTop, rc.right, max(0L, rc.bottom - nTop), SWP_NOZORDER | SWP_NOACTIVATE);

@@ -2,8 +2,10 @@
 
 #include <afxdlgs.h>
 
+#include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtMsgBox.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/preview/ExtPPVWToolBar.h"
 
 bool CExtPPVW_Printable::g_bUserAbort = false;
 
@@ -64,9 +66,13 @@ CExtPPVW_Printable::CExtPPVW_Printable()
 {
     m_strPpvCommandProfileName.Format(_T("CExtPPVW_Printable::m_strPpvCommandProfileName = %p"), (void*)this);
     ::SetRect(&m_rcPageMargins, 1000, 1000, 1000, 1000);
+    g_CmdManager->SetupProfile(m_strPpvCommandProfileName);
 }
 
-CExtPPVW_Printable::~CExtPPVW_Printable() {}
+CExtPPVW_Printable::~CExtPPVW_Printable()
+{
+    g_CmdManager->RemoveProfile(m_strPpvCommandProfileName, true);
+}
 
 bool CExtPPVW_Printable::IsPrinterAvailable()
 {
@@ -409,6 +415,7 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         }
         m_pWndContainer = pContainer;
         pContainer->m_pWndHost = pHost;
+        g_CmdManager->AttachWindowToProfile(m_strPpvCommandProfileName, pHost->m_hWnd);
         RECT rc;
         pParent->GetClientRect(&rc);
         pContainer->SetWindowPos(&CWnd::wndTop, 0, 0, rc.right, rc.bottom, SWP_NOACTIVATE);
@@ -527,8 +534,52 @@ bool CExtPPVW_Printable::RefreshPreview()
 
 void CExtPPVW_Printable::CreatePreviewToolBar()
 {
-    // The preview tool bar comes with the toolkit's tool bars; without them
-    // the preview has no tool bar and is driven by its commands.
+    if (m_pWndHost == NULL || m_pWndHost->m_hWnd == NULL || m_pWndContainer == NULL
+        || m_pWndContainer->m_hWnd == NULL || m_pWndHost->m_pToolBar != NULL)
+        return;
+    CExtPPVW_ToolBar* pBar = new CExtPPVW_ToolBar;
+    m_pWndHost->m_pToolBar = pBar;
+    pBar->m_pWndHost = m_pWndHost;
+    if (!pBar->Create(_T(""), m_pWndContainer, 0xE805,
+                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_TOP | CBRS_TOOLTIPS
+                          | CBRS_FLYBY | CBRS_SIZE_DYNAMIC))
+    {
+        delete pBar;
+        m_pWndHost->m_pToolBar = NULL;
+        return;
+    }
+    pBar->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    g_CmdManager->AttachWindowToProfile(m_strPpvCommandProfileName, pBar->m_hWnd);
+    pBar->SetOwner(m_pWndHost);
+    pBar->LoadToolBar(ID_EXT_PPVW_TOOLBAR, RGB(192, 192, 192));
+    for (UINT nID : {(UINT)ID_EXT_PPVW_PRINT, (UINT)ID_EXT_PPVW_CLOSE})
+    {
+        CExtCmdItem* pCmd = g_CmdManager->GetCommand(m_strPpvCommandProfileName, nID);
+        if (pCmd != NULL)
+            pCmd->m_sToolbarText = pCmd->m_sTipTool;
+    }
+    const UINT labels[4][2] = {{ID_EXT_PPVW_PAGE_LABEL, ID_EXT_PPVW_NEXT_PAGE},
+                               {ID_EXT_PPVW_PAGE_MODE_LABEL, ID_EXT_PPVW_LAYOUT_FIRST},
+                               {ID_EXT_PPVW_VIEW_MODE_LABEL, ID_EXT_PPVW_FIT_WIDTH},
+                               {ID_EXT_PPVW_ZOOM_LABEL, ID_EXT_PPVW_ZOOM_IN}};
+    for (const UINT* l : labels)
+    {
+        int nPos = pBar->CommandToIndex(l[1]);
+        if (nPos < 0 || !pBar->InsertButton(nPos, l[0], false))
+            continue;
+        CString s;
+        s.LoadString(l[0]);
+        pBar->SetButtonText(l[0], s);
+    }
+    for (UINT nID : {(UINT)ID_EXT_PPVW_QUICK_PRINT, (UINT)ID_EXT_PPVW_PRINT_PREVIEW, (UINT)ID_EXT_PPVW_OPTIONS})
+    {
+        int n = pBar->CommandToIndex(nID);
+        if (n >= 0)
+            pBar->RemoveButton(n, false);
+    }
+    if ((m_pWndHost->m_nHostOptions & CExtPPVW_HostWnd::__HOST_ZOOM_SLIDER) != 0 && pBar->InsertZoomSlider())
+        m_pWndHost->m_nZoomLevel = pBar->m_wndZoomBar.GetScrollPos();
+    pBar->SetButtonText(ID_EXT_PPVW_PAGE_LABEL, m_pWndHost->GetPageLabel());
 }
 
 // ---- command routing of the printable view ----

@@ -13,6 +13,7 @@
 #include "platform/afx/testing/afxtest.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/preview/ExtPPVW.h"
+#include "toolkit/preview/ExtPPVWToolBar.h"
 
 namespace {
 
@@ -243,6 +244,32 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     EXPECT_TRUE(f.view.m_pWndContainer != NULL && f.view.m_pWndContainer->IsWindowVisible());
     afxtest::PumpUntil([] { return false; }, 300);
     EXPECT_STREQ((LPCTSTR)pHost->GetPageLabel(), "1-1/1-3");
+    // The tool bar: resource buttons with labels, the slider in place of Zoom In and Out, no chevron.
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, pHost->m_pToolBar);
+    ASSERT_TRUE(pBar != NULL && pBar->GetSafeHwnd() != NULL);
+    std::vector<UINT> ids;
+    for (int i = 0; i < pBar->GetButtonsCount(); i++)
+        ids.push_back(pBar->GetButtonID(i));
+    EXPECT_EQ(ids, (std::vector<UINT>{30549, 30550, 30551, 30552, 30553, 30554, 30555, 30556, 30557, 30558, 30559,
+                                      30560, 30561, 30562, 30563, 30564, 30565, 30566, 30567, 30572, 30568, 30570,
+                                      30571}));
+    EXPECT_NE(pBar->GetButtonStyle(pBar->CommandToIndex(ID_EXT_PPVW_ZOOM_IN)) & TBBS_HIDDEN, 0u);
+    EXPECT_TRUE(pBar->GetRightButton() == NULL);
+    // The slider keeps its size in the row; the host starts below the bar's rows.
+    CRect rcSlider;
+    pBar->m_wndZoomBar.GetWindowRect(&rcSlider);
+    EXPECT_EQ(rcSlider.Width(), 123);
+    CRect rcBar, rcHost;
+    pBar->GetWindowRect(&rcBar);
+    pHost->GetWindowRect(&rcHost);
+    EXPECT_EQ(rcHost.top, rcBar.bottom);
+    EXPECT_STREQ((LPCTSTR)pBar->GetButton(pBar->CommandToIndex(ID_EXT_PPVW_PAGE_LABEL))->GetText(), "1-1/1-3");
+    // The slider drives the zoom.
+    pBar->m_wndZoomBar.SetScrollPos(9, TRUE);
+    pBar->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 9), (LPARAM)pBar->m_wndZoomBar.m_hWnd);
+    EXPECT_EQ(pHost->m_nZoomLevel, 9);
+    // A right click on the bar shows no menu.
+    EXPECT_EQ(pBar->SendMessage(WM_CONTEXTMENU, (WPARAM)pBar->m_hWnd, MAKELPARAM(10, 10)), 0);
     EXPECT_FALSE(f.Enabled(ID_EXT_PPVW_PREV_PAGE));
     EXPECT_TRUE(f.Enabled(ID_EXT_PPVW_NEXT_PAGE));
     // Layouts for more pages than the document has are disabled.
@@ -253,6 +280,7 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     f.Command(ID_EXT_PPVW_NEXT_PAGE);
     f.Command(ID_EXT_PPVW_NEXT_PAGE);
     EXPECT_STREQ((LPCTSTR)pHost->GetPageLabel(), "3-3/1-3");
+    EXPECT_STREQ((LPCTSTR)pBar->GetButton(pBar->CommandToIndex(ID_EXT_PPVW_PAGE_LABEL))->GetText(), "3-3/1-3");
     EXPECT_FALSE(f.Enabled(ID_EXT_PPVW_NEXT_PAGE));
     f.Command(ID_EXT_PPVW_PREV_PAGE);
     EXPECT_EQ(pHost->m_nCurrentPage, 2);
