@@ -3,6 +3,8 @@
 #include <windowsx.h>
 #undef SubclassWindow
 
+#include <functional>
+
 #include "toolkit/controls/ExtControlHooks.h"
 #include "toolkit/controls/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -36,6 +38,53 @@ struct InstallComboHook
 void FillRectColor(CDC& dc, const RECT& rc, COLORREF clr)
 {
     dc.FillSolidRect(&rc, clr);
+}
+
+// Record arrays that follow a list: a record at the index the list answered, or removed with its item.
+template <class T> void InsertRecordAt(CArray<T*, T*>& arr, LRESULT nIndex, T* pRecord)
+{
+    if (nIndex >= arr.GetSize())
+        arr.Add(pRecord);
+    else
+        arr.InsertAt((INT_PTR)nIndex, pRecord);
+}
+
+template <class T> void DeleteRecordAt(CArray<T*, T*>& arr, WPARAM nIndex)
+{
+    if ((INT_PTR)nIndex < arr.GetSize())
+    {
+        delete arr[(INT_PTR)nIndex];
+        arr.RemoveAt((INT_PTR)nIndex);
+    }
+}
+
+// Paints the visible items of a list box (from its top index, up to nCount) into the DC through
+// drawItem, in the window colour and the combo's font.
+void PaintListItems(HWND hWndList, CDC& dc, const RECT& rcClient, int nCount, CExtComboBoxBase* pCB, CObject* pHelper,
+                    const std::function<void(DRAWITEMSTRUCT&)>& drawItem)
+{
+    dc.FillSolidRect(&rcClient, PM()->GetColor(COLOR_WINDOW, pHelper));
+    HFONT hFont = pCB->GetComboFont();
+    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hFont != NULL ? hFont : PM()->GetNormalFont(pHelper));
+    const int nCur = (int)::SendMessage(hWndList, LB_GETCURSEL, 0, 0);
+    for (int i = (int)::SendMessage(hWndList, LB_GETTOPINDEX, 0, 0); i < nCount; i++)
+    {
+        RECT rc;
+        ::SendMessage(hWndList, LB_GETITEMRECT, i, (LPARAM)&rc);
+        if (rc.top > rcClient.bottom)
+            break;
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_LISTBOX;
+        dis.CtlID = (UINT)::GetDlgCtrlID(hWndList);
+        dis.itemID = (UINT)i;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = ((int)::SendMessage(hWndList, LB_GETSEL, i, 0) > 0 ? ODS_SELECTED : 0) | (i == nCur ? ODS_FOCUS : 0);
+        dis.hwndItem = hWndList;
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = rc;
+        drawItem(dis);
+    }
+    ::SelectObject(dc.GetSafeHdc(), hOld);
 }
 
 void FocusRect(CDC& dc, const RECT& rc)
@@ -820,21 +869,15 @@ LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             pItem->AddCell(HasStrings() || (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0
                                ? (LPCTSTR)lParam
                                : NULL);
-            if (lResult >= m_arrItems.GetSize())
-                m_arrItems.Add(pItem);
-            else
-                m_arrItems.InsertAt((INT_PTR)lResult, pItem);
+            InsertRecordAt(m_arrItems, lResult, pItem);
         }
         return lResult;
     }
     case CB_DELETESTRING:
     {
         LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-        if (lResult != CB_ERR && (INT_PTR)wParam < m_arrItems.GetSize())
-        {
-            delete m_arrItems[(INT_PTR)wParam];
-            m_arrItems.RemoveAt((INT_PTR)wParam);
-        }
+        if (lResult != CB_ERR)
+            DeleteRecordAt(m_arrItems, wParam);
         return lResult;
     }
     case CB_RESETCONTENT:
@@ -1287,23 +1330,14 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
     {
         LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
         if (lResult != LB_ERR && lResult >= 0)
-        {
-            LB_ITEM* p = new LB_ITEM;
-            if (lResult >= m_arrItems.GetSize())
-                m_arrItems.Add(p);
-            else
-                m_arrItems.InsertAt((INT_PTR)lResult, p);
-        }
+            InsertRecordAt(m_arrItems, lResult, new LB_ITEM);
         return lResult;
     }
     case LB_DELETESTRING:
     {
         LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        if (lResult != LB_ERR && (INT_PTR)wParam < m_arrItems.GetSize())
-        {
-            delete m_arrItems[(INT_PTR)wParam];
-            m_arrItems.RemoveAt((INT_PTR)wParam);
-        }
+        if (lResult != LB_ERR)
+            DeleteRecordAt(m_arrItems, wParam);
         return lResult;
     }
     case LB_RESETCONTENT:
@@ -1464,30 +1498,7 @@ LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, 
         GetClientRect(&rcClient);
         CExtMemoryDC dc(&dcPaint, &rcClient);
         if (HasLiveCombo())
-        {
-            dc.FillSolidRect(&rcClient, PM()->GetColor(COLOR_WINDOW, this));
-            HFONT hFont = m_pCB->GetComboFont();
-            HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hFont != NULL ? hFont : PM()->GetNormalFont(this));
-            const int nCur = GetCurSel();
-            for (int i = GetTopIndex(); i < GetCount(); i++)
-            {
-                RECT rc;
-                GetItemRect(i, &rc);
-                if (rc.top > rcClient.bottom)
-                    break;
-                DRAWITEMSTRUCT dis = {};
-                dis.CtlType = ODT_LISTBOX;
-                dis.CtlID = (UINT)GetDlgCtrlID();
-                dis.itemID = (UINT)i;
-                dis.itemAction = ODA_DRAWENTIRE;
-                dis.itemState = (GetSel(i) > 0 ? ODS_SELECTED : 0) | (i == nCur ? ODS_FOCUS : 0);
-                dis.hwndItem = m_hWnd;
-                dis.hDC = dc.GetSafeHdc();
-                dis.rcItem = rc;
-                DrawItem(&dis);
-            }
-            ::SelectObject(dc.GetSafeHdc(), hOld);
-        }
+            PaintListItems(m_hWnd, dc, rcClient, GetCount(), m_pCB, this, [this](DRAWITEMSTRUCT& dis) { DrawItem(&dis); });
         return 0;
     }
     default:
@@ -1638,31 +1649,10 @@ LRESULT CExtComboBoxPopupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM
             GetClientRect(&rcClient);
             CExtMemoryDC dc(&dcPaint, &rcClient);
             if (bLive)
-            {
-                dc.FillSolidRect(&rcClient, PM()->GetColor(COLOR_WINDOW, this));
-                HFONT hFont = m_pCB->GetComboFont();
-                HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hFont != NULL ? hFont : PM()->GetNormalFont(this));
-                const int nCount = m_pCB->GetCount(), nCur = (int)SendMessage(LB_GETCURSEL);
-                for (int i = (int)SendMessage(LB_GETTOPINDEX); i < nCount; i++)
-                {
-                    RECT rc;
-                    SendMessage(LB_GETITEMRECT, i, (LPARAM)&rc);
-                    if (rc.top > rcClient.bottom)
-                        break;
-                    DRAWITEMSTRUCT dis = {};
-                    dis.CtlType = ODT_LISTBOX;
-                    dis.CtlID = (UINT)GetDlgCtrlID();
-                    dis.itemID = (UINT)i;
-                    dis.itemAction = ODA_DRAWENTIRE;
-                    dis.itemState = ((int)SendMessage(LB_GETSEL, i) > 0 ? ODS_SELECTED : 0) | (i == nCur ? ODS_FOCUS : 0);
-                    dis.hwndItem = m_hWnd;
-                    dis.hDC = dc.GetSafeHdc();
-                    dis.rcItem = rc;
-                    dis.itemData = (ULONG_PTR)m_pCB->GetItemData(i);
+                PaintListItems(m_hWnd, dc, rcClient, m_pCB->GetCount(), m_pCB, this, [this](DRAWITEMSTRUCT& dis) {
+                    dis.itemData = (ULONG_PTR)m_pCB->GetItemData((int)dis.itemID);
                     ::SendMessage(m_hWndCB, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
-                }
-                ::SelectObject(dc.GetSafeHdc(), hOld);
-            }
+                });
             return 1;
         }
         break;

@@ -106,47 +106,40 @@ CExtHeaderCtrl::EXTENDED_ITEM_DATA& CExtHeaderCtrl::GetItemExtendedData(int nIte
     return *m_arrExtendedData[nItem];
 }
 
-int CExtHeaderCtrl::OrderOfItem(int nItem) const
+bool CExtHeaderCtrl::ReadOrderArray(std::vector<int>& order) const
 {
+    order.clear();
     if (m_hWnd == NULL)
-        return -1;
-    int nCount = GetItemCount();
-    if (nItem < 0 || nItem >= nCount)
-        return -1;
-    std::vector<int> order;
+        return false;
+    const int nCount = GetItemCount();
+    if (nCount <= 0)
+        return false;
     try
     {
         order.resize(nCount);
     }
     catch (...)
     {
-        return -1;
+        return false;
     }
-    if (!GetOrderArray(order.data(), nCount))
+    return GetOrderArray(order.data(), nCount) != FALSE;
+}
+
+int CExtHeaderCtrl::OrderOfItem(int nItem) const
+{
+    std::vector<int> order;
+    if (!ReadOrderArray(order))
         return -1;
-    for (int i = 0; i < nCount; i++)
+    for (size_t i = 0; i < order.size(); i++)
         if (order[i] == nItem)
-            return i;
+            return (int)i;
     return -1;
 }
 
 int CExtHeaderCtrl::ItemAtOrder(int nOrder) const
 {
-    if (m_hWnd == NULL)
-        return -1;
-    int nCount = GetItemCount();
-    if (nOrder < 0 || nOrder >= nCount)
-        return -1;
     std::vector<int> order;
-    try
-    {
-        order.resize(nCount);
-    }
-    catch (...)
-    {
-        return -1;
-    }
-    if (!GetOrderArray(order.data(), nCount))
+    if (!ReadOrderArray(order) || nOrder < 0 || nOrder >= (int)order.size())
         return -1;
     return order[nOrder];
 }
@@ -626,15 +619,7 @@ void CExtHeaderCtrl::MoveItemBefore(int nItem, int nBeforeItem)
     if (nCount <= 0)
         return;
     std::vector<int> order;
-    try
-    {
-        order.resize(nCount);
-    }
-    catch (...)
-    {
-        return;
-    }
-    if (!GetOrderArray(order.data(), nCount))
+    if (!ReadOrderArray(order))
         return;
     int nFrom = OrderOfItem(nItem);
     int nTo = nBeforeItem == nCount ? nCount : OrderOfItem(nBeforeItem);

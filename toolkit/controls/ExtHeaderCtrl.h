@@ -6,6 +6,8 @@
 #include <afxcmn.h>
 #include <afxtempl.h>
 
+#include <vector>
+
 #include "toolkit/controls/ExtContentExpandWnd.h"
 #include "toolkit/controls/ExtListCtrlDataSortOrder.h"
 #include "toolkit/core/ExtCmdIcon.h"
@@ -89,6 +91,8 @@ protected:
     void SendHeaderNotify(UINT nCode, int nItem, int nButton = 0);
     void RemoveAllExtendedData();
     void SyncExtendedData();
+    // The header's order array; false without items or on failure.
+    bool ReadOrderArray(std::vector<int>& order) const;
     bool IsItemResizing() const { return (m_nTrackFlags & __TRACK_ON_DIVIDER) != 0 && m_nPressedItem >= 0; }
     LRESULT OnHitTestMessage(HDHITTESTINFO* pInfo);
     void OnMouseMoveImpl(UINT nFlags, CPoint point);
