@@ -59,6 +59,8 @@ std::string LeseDatei(const std::string& strPfad)
     return ss.str();
 }
 
+// The expected files hold dates in the short date format of the test prefixes,
+// Windows' own as tools/wineprefix-setup sets it (German 01.06.2024, English 6/1/2024).
 std::string Erwartet(const char* pszBasis)
 {
     const std::string strName = std::string(pszBasis) + (IsGerman() ? "_de.csv" : "_en.csv");
