@@ -10,6 +10,7 @@ IMPLEMENT_DYNCREATE(CStaticPlus, CStatic)
 IMPLEMENT_DYNAMIC(CHyperLink, CStaticPlus)
 
 BEGIN_MESSAGE_MAP(CStaticPlus, CStatic)
+    ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
@@ -27,6 +28,15 @@ void CStaticPlus::PreSubclassWindow()
 {
     CStatic::PreSubclassWindow();
     GetWindowText(m_strText);
+}
+
+int CStaticPlus::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    int n = CStatic::OnCreate(lpCreateStruct);
+    // A control created (not subclassed) gets its window text only now.
+    if (m_strText.IsEmpty())
+        GetWindowText(m_strText);
+    return n;
 }
 
 void CStaticPlus::SetText(LPCTSTR lpszText)

@@ -41,6 +41,7 @@ protected:
     void PaintToolkitBackground(CDC* pDC, const CRect& rect);
     UINT GetDrawTextFormat() const;
 
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnPaint();
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
