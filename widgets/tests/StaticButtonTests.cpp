@@ -9,6 +9,7 @@
 #include "widgets/WidgetTheme.h"
 
 #include <functional>
+#include <shlobj.h>
 
 namespace {
 
@@ -371,4 +372,96 @@ TEST(EditDebug, TellsTheParentItsScrollPosition)
     EXPECT_EQ(meldungen[2].second, (LPARAM)edit.GetScrollPos(SB_VERT));
     edit.DestroyWindow();
     rec.DestroyWindow();
+}
+
+namespace {
+
+// Three export types, the second one current.
+class CTestTypes : public IFolderBrowserTypes
+{
+public:
+    int m_nCurrent = 1;
+    int GetCount() const override { return 3; }
+    CString GetName(int nIndex) const override
+    {
+        const LPCTSTR names[] = {_T("PNG"), _T("BMP"), _T("JPEG")};
+        return nIndex >= 0 && nIndex < 3 ? names[nIndex] : _T("");
+    }
+    int GetCurrentIndex() const override { return m_nCurrent; }
+    void SetCurrent(int nIndex) override
+    {
+        if (nIndex >= 0 && nIndex < 3)
+            m_nCurrent = nIndex;
+    }
+};
+
+std::function<void(HWND)> g_fnDialog;
+
+void CALLBACK BrowseTimer(HWND, UINT, UINT_PTR nId, DWORD)
+{
+    HWND hFound = NULL;
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
+        if (::IsWindowVisible(h) && ::GetDlgItem(h, CFolderBrowser::IDC_TYPE_COMBO) != NULL)
+        {
+            *(HWND*)l = h;
+            return FALSE;
+        }
+        return TRUE;
+    }, (LPARAM)&hFound);
+    if (hFound == NULL || !g_fnDialog)
+        return;
+    ::KillTimer(NULL, nId);
+    auto f = g_fnDialog;
+    g_fnDialog = nullptr;
+    f(hFound);
+}
+
+} // namespace
+
+TEST(FolderBrowser, ConfirmTakesFolderAndTypeCancelChangesNothing)
+{
+    ::CoInitialize(NULL);
+    CTestTypes types;
+    CFolderBrowser::g_pExportTypes = &types;
+    for (bool bOk : {false, true})
+    {
+        CFolderBrowser browser(NULL);
+        browser.m_strPath = _T("vorher");
+        CString strTitel, strLabel;
+        int nSel = -2, nCount = 0;
+        g_fnDialog = [&](HWND hDlg) {
+            TCHAR sz[200] = _T("");
+            ::GetWindowText(hDlg, sz, 199);
+            strTitel = sz;
+            HWND hCombo = ::GetDlgItem(hDlg, CFolderBrowser::IDC_TYPE_COMBO);
+            nCount = (int)::SendMessage(hCombo, CB_GETCOUNT, 0, 0);
+            nSel = (int)::SendMessage(hCombo, CB_GETCURSEL, 0, 0);
+            ::SendMessage(hCombo, CB_SETCURSEL, 2, 0);
+            ::SendMessage(hDlg, BFFM_SETSELECTION, TRUE, (LPARAM)_T("C:\\"));
+            CTestParent::Pumpen(5);
+            KlickAuf(::GetDlgItem(hDlg, bOk ? IDOK : IDCANCEL));
+        };
+        UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, BrowseTimer);
+        BOOL b = browser.Browse();
+        ::KillTimer(NULL, nTimer);
+        EXPECT_STREQ(strTitel, CStringEx(592));
+        EXPECT_EQ(nCount, 3);
+        EXPECT_EQ(nSel, 1);   // the current type
+        if (bOk)
+        {
+            EXPECT_TRUE(b);
+            // A drive root ends in two backslashes.
+            EXPECT_STREQ(browser.m_strPath, _T("C:\\\\"));
+            EXPECT_EQ(types.m_nCurrent, 2);
+        }
+        else
+        {
+            EXPECT_FALSE(b);
+            EXPECT_STREQ(browser.m_strPath, _T("vorher"));
+            EXPECT_EQ(types.m_nCurrent, 1);
+        }
+    }
+    CFolderBrowser::g_pExportTypes = NULL;
+    ::SetCursorPos(2, 2);
+    ::CoUninitialize();
 }
