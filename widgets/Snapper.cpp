@@ -165,65 +165,46 @@ void CSnapper::Snap(CWnd* pWnd, RECT* pRect)
     *pRect = si.rcBest;
 }
 
-// One candidate line for the left and right edges (SnapY: top and bottom).
-void CSnapper::SnapX(SnapInfo& si, int x)
+// One candidate line v for a pair of opposite edges (low: left or top,
+// high: right or bottom).
+void CSnapper::SnapEdges(int nDeltaLow, int nDeltaHigh, int nLow, int nHigh, LONG& nBestLow, LONG& nBestHigh, int v)
 {
-    if (si.nLeft == 0 && si.nRight == 0)
+    if (nDeltaLow == 0 && nDeltaHigh == 0)
         return;
-    int dl = si.nLeft != 0 ? si.rcProposed.left - x : NOSNAP;
-    int dr = si.nRight != 0 ? si.rcProposed.right - x : NOSNAP;
-    if (si.nLeft != si.nRight)
+    int dl = nDeltaLow != 0 ? nLow - v : NOSNAP;
+    int dh = nDeltaHigh != 0 ? nHigh - v : NOSNAP;
+    if (nDeltaLow != nDeltaHigh)
     {
         // Sizing: each moving edge on its own.
-        if (IsCloser(dl, si.rcBest.left - si.rcProposed.left))
-            si.rcBest.left = x;
-        else if (IsCloser(dr, si.rcBest.right - si.rcProposed.right))
-            si.rcBest.right = x;
+        if (IsCloser(dl, nBestLow - nLow))
+            nBestLow = v;
+        else if (IsCloser(dh, nBestHigh - nHigh))
+            nBestHigh = v;
         return;
     }
     // Moving: the closer edge snaps and takes the whole rectangle along.
-    if (IsCloser(dl, dr))
-        dr = NOSNAP;
-    else if (IsCloser(dr, dl))
+    if (IsCloser(dl, dh))
+        dh = NOSNAP;
+    else if (IsCloser(dh, dl))
         dl = NOSNAP;
-    if (IsCloser(dl, si.rcBest.left - si.rcProposed.left))
+    if (IsCloser(dl, nBestLow - nLow))
     {
-        si.rcBest.left = x;
-        si.rcBest.right = si.rcProposed.right + x - si.rcProposed.left;
+        nBestLow = v;
+        nBestHigh = nHigh + v - nLow;
     }
-    else if (IsCloser(dr, si.rcProposed.right - si.rcBest.right))
+    else if (IsCloser(dh, nHigh - nBestHigh))
     {
-        si.rcBest.right = x;
-        si.rcBest.left = x + si.rcProposed.left - si.rcProposed.right;
+        nBestHigh = v;
+        nBestLow = v + nLow - nHigh;
     }
+}
+
+void CSnapper::SnapX(SnapInfo& si, int x)
+{
+    SnapEdges(si.nLeft, si.nRight, si.rcProposed.left, si.rcProposed.right, si.rcBest.left, si.rcBest.right, x);
 }
 
 void CSnapper::SnapY(SnapInfo& si, int y)
 {
-    if (si.nTop == 0 && si.nBottom == 0)
-        return;
-    int dt = si.nTop != 0 ? si.rcProposed.top - y : NOSNAP;
-    int db = si.nBottom != 0 ? si.rcProposed.bottom - y : NOSNAP;
-    if (si.nTop != si.nBottom)
-    {
-        if (IsCloser(dt, si.rcBest.top - si.rcProposed.top))
-            si.rcBest.top = y;
-        else if (IsCloser(db, si.rcBest.bottom - si.rcProposed.bottom))
-            si.rcBest.bottom = y;
-        return;
-    }
-    if (IsCloser(dt, db))
-        db = NOSNAP;
-    else if (IsCloser(db, dt))
-        dt = NOSNAP;
-    if (IsCloser(dt, si.rcBest.top - si.rcProposed.top))
-    {
-        si.rcBest.top = y;
-        si.rcBest.bottom = si.rcProposed.bottom + y - si.rcProposed.top;
-    }
-    else if (IsCloser(db, si.rcProposed.bottom - si.rcBest.bottom))
-    {
-        si.rcBest.bottom = y;
-        si.rcBest.top = y + si.rcProposed.top - si.rcProposed.bottom;
-    }
+    SnapEdges(si.nTop, si.nBottom, si.rcProposed.top, si.rcProposed.bottom, si.rcBest.top, si.rcBest.bottom, y);
 }

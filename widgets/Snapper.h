@@ -44,6 +44,7 @@ protected:
     };
     static void SnapX(SnapInfo& si, int x);
     static void SnapY(SnapInfo& si, int y);
+    static void SnapEdges(int nDeltaLow, int nDeltaHigh, int nLow, int nHigh, LONG& nBestLow, LONG& nBestHigh, int v);
     static BOOL IsCloser(int a, int b) { return abs(a) < abs(b); }
     static CRect NormalRect(CWnd* pWnd);
 

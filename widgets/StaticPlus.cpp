@@ -63,14 +63,17 @@ void CStaticPlus::SetImage(Gdiplus::Image* pImage)
 
 BOOL CStaticPlus::LoadImage(UINT nID, LPCTSTR lpszType, HMODULE hModule)
 {
-    BOOL b = m_Image.Load(nID, lpszType, hModule);
-    Refresh();
-    return b;
+    return LoadInto(m_Image, nID, lpszType, hModule);
 }
 
 BOOL CStaticPlus::LoadDisabledImage(UINT nID, LPCTSTR lpszType, HMODULE hModule)
 {
-    BOOL b = m_ImageDisabled.Load(nID, lpszType, hModule);
+    return LoadInto(m_ImageDisabled, nID, lpszType, hModule);
+}
+
+BOOL CStaticPlus::LoadInto(CGdiPlusBitmapResource& image, UINT nID, LPCTSTR lpszType, HMODULE hModule)
+{
+    BOOL b = image.Load(nID, lpszType, hModule);
     Refresh();
     return b;
 }

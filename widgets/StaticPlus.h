@@ -37,6 +37,7 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+    BOOL LoadInto(CGdiPlusBitmapResource& image, UINT nID, LPCTSTR lpszType, HMODULE hModule);
     void DrawImage(Gdiplus::Graphics& graphics);
     void PaintToolkitBackground(CDC* pDC, const CRect& rect);
     UINT GetDrawTextFormat() const;

@@ -675,16 +675,15 @@ void CTreePropSheet::OnDestroy()
 
 LRESULT CTreePropSheet::OnAddPage(WPARAM, LPARAM)
 {
-    LRESULT lResult = CWnd::Default();
-    if (m_bTreeViewMode)
-    {
-        RefillPageTree();
-        SelectCurrentPageTreeItem();
-    }
-    return lResult;
+    return DefaultAndRefill();
 }
 
 LRESULT CTreePropSheet::OnRemovePage(WPARAM, LPARAM)
+{
+    return DefaultAndRefill();
+}
+
+LRESULT CTreePropSheet::DefaultAndRefill()
 {
     LRESULT lResult = CWnd::Default();
     if (m_bTreeViewMode)

@@ -73,6 +73,9 @@ protected:
     // The current page window when it exists and is visible.
     BOOL IsPageVisible();
 
+    // The page message's default handling, then the tree rebuilt.
+    LRESULT DefaultAndRefill();
+
     afx_msg void OnDestroy();
     afx_msg LRESULT OnAddPage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRemovePage(WPARAM wParam, LPARAM lParam);

@@ -77,18 +77,7 @@ void Klick(HWND h, bool bLinks = false)
 {
     CRect rc;
     ::GetWindowRect(h, &rc);
-    POINT pt = {bLinks ? rc.left + 6 : rc.CenterPoint().x, rc.CenterPoint().y};
-    ::SetForegroundWindow(::GetAncestor(h, GA_ROOT));
-    ::SetCursorPos(pt.x, pt.y);
-    afxtest::PumpUntil([pt, h] {
-        POINT ptNow = {};
-        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == h;
-    }, 2000);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
+    RealKlick(POINT{bLinks ? rc.left + 6 : rc.CenterPoint().x, rc.CenterPoint().y}, h);
     afxtest::PumpUntil([] { return false; }, 300);
 }
 

@@ -18,26 +18,6 @@ bool WidgetsThemeActive()
     return WidgetsTheme().IsVisualStyles() != FALSE;
 }
 
-void KlickAuf(HWND h)
-{
-    CRect rc;
-    ::GetWindowRect(h, &rc);
-    CPoint pt = rc.CenterPoint();
-    ::SetForegroundWindow(::GetAncestor(h, GA_ROOT));
-    ::SetCursorPos(pt.x, pt.y);
-    afxtest::PumpUntil([pt, h] {
-        POINT ptNow = {};
-        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == h
-               && ::GetForegroundWindow() == ::GetAncestor(h, GA_ROOT);
-    }, 2000);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
-    CTestParent::Pumpen(10);
-}
-
 void Taste(WORD vk)
 {
     INPUT in[2] = {};
@@ -165,7 +145,7 @@ TEST(HyperLink, ClickAndSpaceFollowTheLink)
     EXPECT_TRUE(CHyperLink::GetHandCursor() != NULL);
     EXPECT_EQ(link.GetLinkColor(), CHyperLink::g_clrLink);
 
-    KlickAuf(link.m_hWnd);
+    RealKlickMitte(link.m_hWnd);
     ASSERT_EQ(g_geoeffnet.size(), 1u);
     EXPECT_EQ(g_geoeffnet[0], "http://www.ondrafix.example/");
     EXPECT_TRUE(link.IsVisited());
@@ -274,7 +254,7 @@ TEST(ButtonTheme, DefaultButtonCodesStyleAndEnter)
 
     // A real click: one notification.
     parent.m_arr.clear();
-    KlickAuf(btn.m_hWnd);
+    RealKlickMitte(btn.m_hWnd);
     EXPECT_EQ(parent.Anzahl(WM_COMMAND, BN_CLICKED), 1);
     ::SetCursorPos(2, 2);
 }
@@ -439,7 +419,7 @@ TEST(FolderBrowser, ConfirmTakesFolderAndTypeCancelChangesNothing)
             ::SendMessage(hCombo, CB_SETCURSEL, 2, 0);
             ::SendMessage(hDlg, BFFM_SETSELECTION, TRUE, (LPARAM)_T("C:\\"));
             CTestParent::Pumpen(5);
-            KlickAuf(::GetDlgItem(hDlg, bOk ? IDOK : IDCANCEL));
+            RealKlickMitte(::GetDlgItem(hDlg, bOk ? IDOK : IDCANCEL));
         };
         UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, BrowseTimer);
         BOOL b = browser.Browse();

@@ -107,32 +107,6 @@ void Tasten(std::initializer_list<WORD> vks)
     CTestParent::Pumpen(10);
 }
 
-// A real left click at a screen point once the pointer is there and the
-// target window is in front.
-void KlickAuf(POINT pt, HWND hZiel)
-{
-    ::SetForegroundWindow(::GetAncestor(hZiel, GA_ROOT));
-    ::SetCursorPos(pt.x, pt.y);
-    afxtest::PumpUntil([pt, hZiel] {
-        POINT ptNow = {};
-        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == hZiel
-               && ::GetForegroundWindow() == ::GetAncestor(hZiel, GA_ROOT);
-    }, 2000);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
-    CTestParent::Pumpen(10);
-}
-
-void KlickAufMitte(HWND h)
-{
-    CRect rc;
-    ::GetWindowRect(h, &rc);
-    KlickAuf(rc.CenterPoint(), h);
-}
-
 struct SheetFixture : ::testing::Test
 {
     CNamePage allgemein{_T("Allgemein"), _T("a")};
@@ -330,7 +304,7 @@ TEST_F(SheetFixture, PointerClickOnATreeItemShowsItsPage)
     CRect rc;
     ASSERT_TRUE(pTree->GetItemRect(Item(_T("Anzeige")), &rc, TRUE));
     pTree->ClientToScreen(&rc);
-    KlickAuf(rc.CenterPoint(), pTree->m_hWnd);
+    RealKlick(rc.CenterPoint(), pTree->m_hWnd);
     EXPECT_STREQ(Selected(sheet), _T("Anzeige"));
     ASSERT_TRUE(anzeige.GetSafeHwnd() != NULL);   // made on its first show
     EXPECT_EQ(sheet.GetActiveIndex(), 3);
@@ -342,7 +316,7 @@ TEST_F(SheetFixture, PointerClickOnATreeItemShowsItsPage)
     anzeige.m_bBleiben = TRUE;
     ASSERT_TRUE(pTree->GetItemRect(Item(_T("Setup")), &rc, TRUE));
     pTree->ClientToScreen(&rc);
-    KlickAuf(rc.CenterPoint(), pTree->m_hWnd);
+    RealKlick(rc.CenterPoint(), pTree->m_hWnd);
     EXPECT_STREQ(Selected(sheet), _T("Anzeige"));
     EXPECT_TRUE(::IsWindowVisible(anzeige.m_hWnd));
     anzeige.m_bBleiben = FALSE;
@@ -394,7 +368,7 @@ TEST(TreePropSheet, ModalSheetTakesDataOnOkAndDropsItOnCancel)
             // Typed into the edit, then confirmed or cancelled with the pointer.
             CWnd* pEdit = eins.GetDlgItem(IDC_SEITE_NAME);
             ASSERT_TRUE(pEdit != NULL);
-            KlickAufMitte(pEdit->m_hWnd);
+            RealKlickMitte(pEdit->m_hWnd);
             Tasten({VK_END});
             for (WORD vk : {'N', 'E', 'U'})
                 Tasten({vk});
@@ -403,7 +377,7 @@ TEST(TreePropSheet, ModalSheetTakesDataOnOkAndDropsItOnCancel)
             EXPECT_STREQ(str, _T("altneu"));
             // Without a page caption the frame starts at the top of the old tab area.
             EXPECT_FALSE(sheet.GetFrameControl()->IsCaptionBarShown());
-            KlickAufMitte(::GetDlgItem(sheet.m_hWnd, nKnopf));
+            RealKlickMitte(::GetDlgItem(sheet.m_hWnd, nKnopf));
             bGelaufen = true;
         };
         INT_PTR nErgebnis = sheet.DoModal();
