@@ -4,8 +4,11 @@
 
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/controls/ExtCheckBox.h"
+#include "toolkit/controls/ExtComboBox.h"
 #include "toolkit/controls/ExtEdit.h"
+#include "toolkit/controls/ExtGroupBox.h"
 #include "toolkit/controls/ExtLabel.h"
+#include "toolkit/controls/ExtProgressWnd.h"
 #include "toolkit/controls/ExtScrollBar.h"
 
 namespace {
@@ -30,6 +33,10 @@ CWnd* CreateToolkitControl(LPCTSTR lpszClass, DWORD dwStyle)
         return new CSelfDeleting<CExtEdit>;
     if (lstrcmpi(lpszClass, _T("SCROLLBAR")) == 0)
         return new CSelfDeleting<CExtScrollBar>;
+    if (lstrcmpi(lpszClass, _T("COMBOBOX")) == 0)
+        return new CSelfDeleting<CExtComboBox>;
+    if (lstrcmpi(lpszClass, _T("PROGRESS")) == 0)
+        return new CSelfDeleting<CExtProgressWnd>;
     if (lstrcmpi(lpszClass, _T("BUTTON")) == 0)
     {
         switch (dwStyle & 0x0F)
@@ -45,9 +52,10 @@ CWnd* CreateToolkitControl(LPCTSTR lpszClass, DWORD dwStyle)
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON:
             return new CSelfDeleting<CExtRadioButton>;
+        case BS_GROUPBOX:
+            return new CSelfDeleting<CExtGroupBox>;
         default:
-            // Group boxes stay platform windows (moved behind the others below); user, push-box and
-            // owner-drawn buttons are left alone.
+            // User, push-box and owner-drawn buttons are left alone.
             break;
         }
     }

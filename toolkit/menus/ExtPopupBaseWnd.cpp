@@ -8,11 +8,12 @@
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/controls/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/menus/ExtSoundPlayer.h"
 
 bool CExtPopupBaseWnd::g_bMenuShadows = true;
 int CExtPopupBaseWnd::g_nDefaultAnimation = 0;
 bool CExtPopupBaseWnd::g_bStretchExpandAnimation = false;
-void (*CExtPopupBaseWnd::g_pfnRequestSound)(int nSoundCode) = NULL;
+void (*CExtPopupBaseWnd::g_pfnRequestSound)(int nSoundCode) = ExtRequestMenuSound;
 
 CExtPopupBaseWnd::CExtPopupBaseWnd()
     : m_rcExclude{0, 0, 0, 0}

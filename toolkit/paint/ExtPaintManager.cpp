@@ -550,7 +550,7 @@ COLORREF CExtPaintManager::GetTipTextColor(CObject*, LPARAM) { return ::GetSysCo
 void CExtPaintManager::GetHeaderItemMargins(RECT& rc, int, int, CObject*, LPARAM) { ::SetRect(&rc, 3, 2, 3, 2); }
 void CExtPaintManager::GetHeaderItemIconMargins(int& nBefore, int& nAfter, int, int, CObject*, LPARAM)
 {
-    nBefore = nAfter = 0;
+    nBefore = nAfter = 3;
 }
 int CExtPaintManager::GetHeaderSortArrowSpacing(int, int, CObject*, LPARAM) { return 3; }
 int CExtPaintManager::GetHeaderButtonIconSpacing(int, int, CObject*, LPARAM) { return 3; }
@@ -627,7 +627,7 @@ void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
                       GetColor(COLOR_3DFACE, data.Source, data.LParam));
     }
 }
-void CExtPaintManager::PaintComboBox(CDC&, ComboButtonPaintData_t&) {}
+// Combo box faces and header items: ExtPaintControls.cpp.
 void CExtPaintManager::PaintMenuResizeGripArea(CDC&, const RECT&, const RECT&, CObject*, LPARAM) {}
 SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&) { return SIZE{0, 0}; }
 void CExtPaintManager::PaintDockingCaptionText(CDC&, BarCaptionPaintData_t&) {}
@@ -637,8 +637,6 @@ void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&) {}
 void CExtPaintManager::ExcludeRegionCorners(CDC&, const RECT&, CObject*, LPARAM) {}
 bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM) { return false; }
 bool CExtPaintManager::PaintProgressBar(CDC&, const RECT&, int, int, int, bool, CObject*, LPARAM) { return false; }
-void CExtPaintManager::PaintHeaderItemBkgnd(CDC&, const RECT&, CObject*, LPARAM) {}
-void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t&) {}
 bool CExtPaintManager::PaintSliderTicks(CDC&, const RECT&, bool, bool, CObject*, LPARAM) { return false; }
 void CExtPaintManager::PaintToolBarBkgndGradient(CDC&, CObject*, LPARAM) {}
 

@@ -330,6 +330,9 @@ public:
     typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
     static void ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilter pfnFilter = NULL, LPARAM lParam = 0);
     static bool IsTransparentChildControl(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
+    // The custom background colour of a combo box, -1 when it has none or the
+    // object is no combo box. Installed by the controls library (ExtComboBox.cpp); null: never custom.
+    static COLORREF (*g_pfnGetComboBkColor)(CObject* pSource);
 
 protected:
     // Classic group of the translated colours.
@@ -391,6 +394,9 @@ public:
     virtual COLORREF GetMenuFrameFillColor(CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual SIZE GetPushedOffset() override;
     virtual void InitTranslatedColors() override;
+    virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
     BYTE m_nXpStyleFlags;
     int m_nIdxClrMlaNormLeft, m_nIdxClrMlaNormRight, m_nIdxClrMlaNormMiddle;
     int m_nIdxClrMlaRarelyLeft, m_nIdxClrMlaRarelyRight, m_nIdxClrMlaRarelyMiddle;
@@ -432,6 +438,9 @@ public:
                                                 LPARAM lParam = 0) override;
     virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
+    virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
     virtual bool PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
                                     LPARAM lParam = 0) override;
     virtual bool PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool bTicksBefore, bool bTicksAfter,
@@ -735,6 +744,57 @@ struct CExtPaintManager::ControlFramePaintData_t
     {
     }
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+};
+
+// A drop-down combo box face (PaintComboBox).
+struct CExtPaintManager::ComboButtonPaintData_t
+{
+    enum e_flags_t { __HOVER = 0x01, __PUSHED = 0x02, __ENABLED = 0x04 };
+    enum e_options_t { __NO_OUTER_FRAME = 0x01, __BUTTON_AT_LEFT = 0x02 };
+    CObject* Source;
+    LPARAM LParam;
+    RECT Rect;
+    BYTE Flags;
+    COLORREF ColorIdle, ColorOuter, ColorOuterHot;   // -1: the theme's
+    BYTE Options;
+    ComboButtonPaintData_t(CObject* pSource, const RECT& rc, bool bHover, bool bPushed, bool bEnabled,
+                           bool bButtonAtLeft)
+        : Source(pSource), LParam(0), Rect(rc),
+          Flags((BYTE)((bHover ? __HOVER : 0) | (bPushed ? __PUSHED : 0) | (bEnabled ? __ENABLED : 0))),
+          ColorIdle((COLORREF)-1), ColorOuter((COLORREF)-1), ColorOuterHot((COLORREF)-1),
+          Options((BYTE)(bButtonAtLeft ? __BUTTON_AT_LEFT : 0))
+    {
+    }
+    bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+    bool HasOption(BYTE nOption) const { return (Options & nOption) != 0; }
+};
+
+// One column item of a header control (PaintHeaderItem); the header lays out the parts.
+struct CExtPaintManager::HeaderItemPaintData_t
+{
+    CDC* DC;
+    RECT ItemRect, ContentRect, IconRect, TextRect, SortArrowRect, ButtonRect, ButtonIconRect;
+    bool Sorted, Ascending;
+    int ColumnIndex, ColumnCount;
+    const CExtCmdIcon& Icon;
+    const CExtCmdIcon& ButtonIcon;
+    bool Hover, Pressed, ButtonPart;
+    LPCTSTR Text;         // may be null
+    CObject* Source;
+    UINT DrawTextFlags;
+    LPARAM LParam;
+    HeaderItemPaintData_t(CDC* pDC, const RECT& rcItem, const RECT& rcContent, const RECT& rcIcon,
+                          const RECT& rcText, const RECT& rcSortArrow, const RECT& rcButton,
+                          const RECT& rcButtonIcon, bool bSorted, bool bAscending, int nColumn, int nColumnCount,
+                          const CExtCmdIcon& icon, const CExtCmdIcon& iconButton, bool bHover, bool bPressed,
+                          bool bButtonPart, LPCTSTR lpszText, CObject* pSource, UINT nDrawTextFlags)
+        : DC(pDC), ItemRect(rcItem), ContentRect(rcContent), IconRect(rcIcon), TextRect(rcText),
+          SortArrowRect(rcSortArrow), ButtonRect(rcButton), ButtonIconRect(rcButtonIcon), Sorted(bSorted),
+          Ascending(bAscending), ColumnIndex(nColumn), ColumnCount(nColumnCount), Icon(icon), ButtonIcon(iconButton),
+          Hover(bHover), Pressed(bPressed), ButtonPart(bButtonPart), Text(lpszText), Source(pSource),
+          DrawTextFlags(nDrawTextFlags), LParam(0)
+    {
+    }
 };
 
 // The object that paints itself into a popup menu right now (a push button

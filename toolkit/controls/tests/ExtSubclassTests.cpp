@@ -12,6 +12,8 @@
 #include "../../core/tests/TestUtil.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/controls/ExtCheckBox.h"
+#include "toolkit/controls/ExtComboBox.h"
+#include "toolkit/controls/ExtGroupBox.h"
 #include "toolkit/controls/ExtEdit.h"
 #include "toolkit/controls/ExtLabel.h"
 #include "toolkit/controls/ExtScrollBar.h"
@@ -66,8 +68,8 @@ TEST(ExtSubclass, ChildrenBecomeToolkitControlsByClass)
         { IDC_LE_3STATE, RUNTIME_CLASS(CExtCheckBox) },
         { IDC_LE_RADIO, RUNTIME_CLASS(CExtRadioButton) },
         { IDC_LE_AUTORADIO, RUNTIME_CLASS(CExtRadioButton) },
-        { IDC_LE_GROUP_A, NULL },
-        { IDC_LE_COMBO, NULL },
+        { IDC_LE_GROUP_A, RUNTIME_CLASS(CExtGroupBox) },
+        { IDC_LE_COMBO, RUNTIME_CLASS(CExtComboBox) },
         { IDC_LE_OWNERDRAW, NULL },
         { IDC_LE_PUSHBOX, NULL },
     };

@@ -1,0 +1,77 @@
+// A borderless top-most popup floating over its owner at a rectangle: either
+// content that the owner paints on request, or a marker of its own (a dotted
+// edge or a pair of arrows). Mouse messages can be forwarded to the owner.
+#pragma once
+
+#include <afxwin.h>
+
+#include "toolkit/core/ExtPmBridge.h"
+
+class CExtContentExpandWnd : public CWnd, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtContentExpandWnd)
+public:
+    enum e_flags_t
+    {
+        __ECWAF_PASS_WM_LBUTTONDOWN = 0x01,
+        __ECWAF_PASS_WM_MBUTTONDOWN = 0x02,
+        __ECWAF_PASS_WM_RBUTTONDOWN = 0x04,
+        __ECWAF_PASS_WM_MOUSEWHEEL = 0x08,
+        __ECWAF_PASS_WM_MOUSEMOVE = 0x10,
+        __ECWAF_TRANSPARENT_WND = 0x20,
+        __ECWAF_DRAW_ITEM = 0x40,
+        __ECWAF_DRAW_RED_DOTS = 0x80,
+        __ECWAF_DRAW_RED_ARROWS = 0x100,   // content window: shadow strips; marker: two arrows
+        __ECWAF_REDIRECT_AND_HANDLE = 0x400,   // invalidate the owner when closing
+        __ECWAF_DRAW_SOURCE = 0x800,
+        __ECWAF_NO_CONTENT = 0x1000,
+        __ECWAF_NO_CAPTURE = 0x2000,
+        __ECWAF_PASS_WM_LBUTTONUP = 0x4000,
+        __ECWAF_PASS_WM_MBUTTONUP = 0x8000,
+        __ECWAF_PASS_WM_RBUTTONUP = 0x10000,
+        __ECWAF_PASS_WM_LBUTTONDBLCLK = 0x20000,
+        __ECWAF_PASS_WM_MBUTTONDBLCLK = 0x40000,
+        __ECWAF_PASS_WM_RBUTTONDBLCLK = 0x80000,
+        __ECWAF_REDIRECT_RETVAL = 0x100000,
+        __ECWAF_REDIRECT_NO_DEACTIVATE = 0x200000,
+        __ECWAF_HANDLE_MOUSE_ACTIVATE = 0x400000,   // a forwarded message is processed here too
+        __ECWAF_MA_CODE = 0x800000,                 // WM_MOUSEACTIVATE answers bits 24-26
+        __ECWAF_DEFAULT = 0x4F,
+    };
+    struct PAINT_ITEM_CONTENT_DATA
+    {
+        CDC* m_pDC;
+        RECT m_rcItem;
+    };
+    static UINT g_nMsgPaintItemContent;
+
+    CExtContentExpandWnd();
+    ~CExtContentExpandWnd() override;
+
+    bool Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD dwFlags);
+    void Deactivate();
+    bool IsActive() const { return m_pWndOwner != NULL && m_hWnd != NULL; }
+    DWORD GetFlags() const { return m_dwExpandFlags; }
+    const RECT& GetWindowRectScreen() const { return m_rcWindow; }
+    const RECT& GetContentRect() const { return m_rcContent; }
+    bool IsVerticalMarker() const { return (m_nStateFlags & 0x02) != 0; }
+    static bool RegisterWndClass();
+
+    HFONT m_hFont;
+protected:
+    BYTE m_nStateFlags;
+    RECT m_rcWindow;
+    RECT m_rcContent;
+    CWnd* m_pWndOwner;
+    DWORD m_dwExpandFlags;
+    CRgn m_rgnOutline, m_rgnWindow, m_rgnContent;
+    CBrush m_brushOutline;
+
+    void ResetState();
+    bool CalcRegions();
+    void AddDots(CRgn& rgn, const RECT& rc, bool bHorzEdges, bool bVertEdges);
+    void PaintContent(CDC& dc);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,43 @@
+// Group box drawn in the current theme: background, a frame in one of five
+// styles and the caption, with optional custom colours.
+#pragma once
+
+#include <afxwin.h>
+
+#include "toolkit/core/ExtPmBridge.h"
+
+class CExtGroupBox : public CButton, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtGroupBox)
+public:
+    enum e_caption_align_t { __CA_FROM_STYLE = 0, __CA_LEFT = 1, __CA_RIGHT = 2, __CA_CENTER = 3 };
+    enum e_frame_style_t { __FS_THEMED = 0, __FS_ETCHED = 1, __FS_ROUNDED = 2, __FS_FLAT = 3, __FS_CAPTION_BAR = 4 };
+
+    CExtGroupBox();
+    ~CExtGroupBox() override;
+
+    int m_nCaptionAlign;
+    int m_nFrameStyle;
+    int m_nCaptionBarHeight;
+    COLORREF m_clrBackground;
+    COLORREF m_clrTextNormal, m_clrTextDisabled;
+    COLORREF m_clrFrameNormal, m_clrFrameDisabled;
+
+    virtual void PaintBox(CDC* pDC, const RECT& rcClient);
+    virtual HFONT GetBoxFont();
+    virtual void PaintCaption(CDC* pDC, const RECT& rcCaption, LPCTSTR lpszText, UINT nDrawTextFlags, bool bEnabled);
+    virtual void PaintFrame(CDC* pDC, const RECT& rcFrame, bool bEnabled);
+    virtual COLORREF GetTextColor(bool bEnabled) { return bEnabled ? m_clrTextNormal : m_clrTextDisabled; }
+    virtual COLORREF GetFrameColor(bool bEnabled) { return bEnabled ? m_clrFrameNormal : m_clrFrameDisabled; }
+    COLORREF GetBkColor() const { return m_clrBackground; }
+
+    // Where the last painting put the caption (client coordinates; empty without caption).
+    const RECT& GetLastCaptionRect() const { return m_rcLastCaption; }
+    const RECT& GetLastFrameRect() const { return m_rcLastFrame; }
+
+protected:
+    RECT m_rcLastCaption, m_rcLastFrame;
+    int CaptionAlign() const;
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,102 @@
+// Themed column header: painting, hit testing, column resizing with minimum
+// and maximum widths, reordering by drag, item buttons and tips, and sort
+// arrows from the sort order it holds.
+#pragma once
+
+#include <afxcmn.h>
+#include <afxtempl.h>
+
+#include "toolkit/controls/ExtContentExpandWnd.h"
+#include "toolkit/controls/ExtListCtrlDataSortOrder.h"
+#include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtPmBridge.h"
+
+class CExtHeaderCtrl : public CHeaderCtrl, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtHeaderCtrl)
+public:
+    struct EXTENDED_ITEM_DATA
+    {
+        CExtCmdIcon m_iconItem;
+        CExtCmdIcon m_iconButton;
+        CString m_strTipTextItem;
+        CString m_strTipTextButton;
+        int m_nExtentMin;
+        int m_nExtentMax;
+        bool m_bDisableDnd;
+        EXTENDED_ITEM_DATA() : m_nExtentMin(0), m_nExtentMax(32767), m_bDisableDnd(false) {}
+        virtual ~EXTENDED_ITEM_DATA() {}
+        bool CanBeResized() const { return m_nExtentMin < m_nExtentMax; }
+    };
+    enum { __TRACK_ON_BUTTON = 0x01, __TRACK_ON_DIVIDER = 0x02, __TRACK_CANCELLING = 0x04 };
+    static UINT g_nMsgHeaderButtonClick;
+
+    CExtHeaderCtrl();
+    ~CExtHeaderCtrl() override;
+
+    bool m_bShowTipsOverHeader;
+    int m_nDividerHalfExtent;   // width of the divider zone at each item edge
+    int m_nAdvancedTipStyle;    // 0: no tips, else the tip shape
+
+    virtual bool IsTipEnabled() const { return m_nAdvancedTipStyle != 0; }
+    virtual void ShowItemTip(const RECT& rcScreen, LPCTSTR lpszText);
+    virtual int HitTestItem(POINT ptClient, bool* pbOnButton, bool* pbOnDivider, bool bSkipHidden);
+    virtual void PaintBackground(CDC& dc, const RECT& rc);
+    virtual CSize CalcItemBestSize(int nItem);
+    virtual void CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcContent, RECT& rcIcon, RECT& rcText,
+                                RECT& rcSortArrow, RECT& rcButton, RECT& rcButtonIcon, bool* pbSorted,
+                                bool* pbAscending);
+    virtual void PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT& rcItem, bool bDragImage);
+    virtual void NotifyItemClick(int nItem, int nMouseButton);
+    virtual void NotifyButtonClick(int nItem);
+    virtual void NotifyDividerDblClick(int nItem);
+    virtual void CancelTracking();
+    virtual bool UpdateCursor(int xScreen = -32767, int yScreen = -32767);
+    virtual bool IsDragEnabled(int nItem) const;
+    virtual CSize GetDragThreshold() const { return CSize(3, 3); }
+    virtual int DropTargetFromPoint(int x, int y);
+    virtual void DoDragItem(int nItem, int xStart, int yStart, bool bNotify);
+    virtual void MoveItemBefore(int nItem, int nBeforeItem);
+    virtual bool PaintDraggedItem(CDC& dc, const RECT& rc);
+    virtual void GetSortOrder(CExtListCtrlDataSortOrder& order) const { order = m_sortOrder; }
+    virtual void SetSortOrder(const CExtListCtrlDataSortOrder& order);
+    virtual EXTENDED_ITEM_DATA& GetItemExtendedData(int nItem);
+    virtual int GetItemWidth(int nItem) const;
+    virtual void SetItemWidth(int nItem, int nWidth, bool bRedraw = true);
+
+    int OrderOfItem(int nItem) const;
+    int ItemAtOrder(int nOrder) const;
+    const CExtListCtrlDataSortOrder& SortOrder() const { return m_sortOrder; }
+    int GetHoverItem() const { return m_nHoverItem; }
+    int GetPressedItem() const { return m_nPressedItem; }
+    BYTE GetTrackFlags() const { return m_nTrackFlags; }
+    bool IsDragging() const { return m_bDragging; }
+
+    void OnPaintManagerChanged(CExtPaintManager* pPM) override;
+
+protected:
+    CExtListCtrlDataSortOrder m_sortOrder;
+    CArray<EXTENDED_ITEM_DATA*, EXTENDED_ITEM_DATA*> m_arrExtendedData;
+    POINT m_ptPressed;
+    int m_nHoverItem, m_nHoverOrder, m_nPressedItem, m_nPressedOrder, m_nWidthAtPress;
+    BYTE m_nTrackFlags;
+    bool m_bDragging;
+    HCURSOR m_hCursorNormal, m_hCursorDivider, m_hCursorDividerHidden, m_hCursorDrag, m_hCursorNoDrop;
+    bool m_bOwnDividerCursors;
+    CExtContentExpandWnd m_wndDragPicture, m_wndDropMarker;
+
+    void ResetTracking();
+    void SendHeaderNotify(UINT nCode, int nItem, int nButton = 0);
+    void RemoveAllExtendedData();
+    void SyncExtendedData();
+    bool IsItemResizing() const { return (m_nTrackFlags & __TRACK_ON_DIVIDER) != 0 && m_nPressedItem >= 0; }
+    LRESULT OnHitTestMessage(HDHITTESTINFO* pInfo);
+    void OnMouseMoveImpl(UINT nFlags, CPoint point);
+    void OnLButtonDownImpl(CPoint point);
+    void OnLButtonUpImpl(CPoint point);
+    void PaintAll(CDC& dc, const RECT& rcClient);
+
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+};

@@ -1,0 +1,41 @@
+// Progress bar painted by the toolkit: double-buffered, optional border,
+// solid or block bar with a lightness gradient, horizontal or vertical, and
+// an endless mode in which a bar of fixed relative length travels.
+#pragma once
+
+#include <afxcmn.h>
+
+#include "toolkit/core/ExtPmBridge.h"
+
+class CExtProgressWnd : public CProgressCtrl, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtProgressWnd)
+public:
+    enum e_options_t
+    {
+        __EPO_BORDER = 0x01,
+        __EPO_GRADIENT_DIRECTION = 0x02,
+        __EPO_IMMEDIATE_UPDATE = 0x04,
+        __EPO_THEME_FIRST = 0x08,
+        __EPO_ENDLESS = 0x10,
+    };
+    CExtProgressWnd();
+    ~CExtProgressWnd() override;
+
+    COLORREF m_clrBar, m_clrBarEnd, m_clrBackground, m_clrBorder, m_clrBorderSecond;   // -1: the theme's
+    double m_dLightnessBar, m_dLightnessBarEnd;
+    int m_nBorderWidth, m_nBorderHeight;
+    int m_nBlockGapH, m_nBlockGapV;
+    int m_nBlockRatioHNum, m_nBlockRatioHDen;
+    int m_nBlockRatioVNum, m_nBlockRatioVDen;
+    BYTE m_nOptions;
+    int m_nEndlessNum, m_nEndlessDen;
+
+    virtual void PaintProgress(CDC& dc, const RECT& rc);
+    // The bar rectangle inside the inner rectangle for the current range and position (empty: no bar).
+    RECT CalcBarRect(const RECT& rcInner) const;
+
+protected:
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,287 @@
+// The toolkit combo boxes with real keyboard and pointer input: completion
+// of typed text, the auto-complete list (filtering behind address prefixes,
+// arrow keys, Enter), keys of a closed combo that skip disabled items, and
+// the dropped list chosen with the pointer, where disabled items cannot be
+// chosen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RealInput.h"
+#include "toolkit/controls/ExtComboBox.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+namespace {
+
+// Pumps like the program's message loop: each message is offered to the
+// windows' PreTranslateMessage first.
+template <class Done> bool PumpPre(Done done, DWORD timeoutMs = 3000)
+{
+    ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    for (;;)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            HWND hTop = msg.hwnd != NULL ? ::GetAncestor(msg.hwnd, GA_ROOT) : NULL;
+            if (hTop == NULL || !CWnd::WalkPreTranslateTree(hTop, &msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+        }
+        if (done())
+            return true;
+        if (::GetTickCount64() > end)
+            return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+void Settle(DWORD ms = 80)
+{
+    PumpPre([] { return false; }, ms);
+}
+
+void TypeKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    Settle(60);
+}
+
+class ComboHost : public CWnd
+{
+public:
+    CExtComboBox combo;
+    struct Cmd
+    {
+        UINT code;
+        int sel;
+    };
+    std::vector<Cmd> cmds;
+    bool Open(DWORD dwComboStyle, std::initializer_list<const char*> items)
+    {
+        LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+        if (!CreateEx(WS_EX_TOPMOST, lpszClass, _T("Combo test"), WS_POPUP | WS_VISIBLE | WS_BORDER, 80, 80, 320, 260,
+                      NULL, NULL))
+            return false;
+        if (!combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_HASSTRINGS | dwComboStyle,
+                          CRect(10, 10, 250, 200), this, 200))
+            return false;
+        combo.SetFont(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+        for (const char* s : items)
+            combo.AddString(s);
+        realinput::Front(m_hWnd);
+        return true;
+    }
+    ~ComboHost() override
+    {
+        if (m_hWnd != NULL)
+            DestroyWindow();
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 200)
+            cmds.push_back(Cmd{HIWORD(wParam), combo.GetCurSel()});
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    int Count(UINT code) const
+    {
+        int n = 0;
+        for (const Cmd& c : cmds)
+            n += c.code == code;
+        return n;
+    }
+    CString Text()
+    {
+        CString s;
+        combo.GetWindowText(s);
+        return s;
+    }
+    std::pair<int, int> EditSel()
+    {
+        DWORD dw = combo.GetEditSel();
+        return {(int)LOWORD(dw), (int)HIWORD(dw)};
+    }
+};
+
+} // namespace
+
+TEST(ExtComboBox, TypedTextIsCompletedFromTheList)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWN | CBS_AUTOHSCROLL, {"Abcde", "abx", "Zeta"}));
+    ASSERT_TRUE(host.combo.GetEditCtrl() != NULL);
+    host.combo.GetEditCtrl()->SetFocus();
+    TypeKey('A');
+    TypeKey('B');
+    EXPECT_TRUE(PumpPre([&] { return host.Text() == "Abcde"; }));
+    EXPECT_EQ(host.EditSel(), std::make_pair(2, 5));   // the completed tail is selected
+    // Backspace removes the selected tail and completes nothing.
+    TypeKey(VK_BACK);
+    Settle();
+    EXPECT_STREQ((LPCTSTR)host.Text(), "Ab");
+    // Case-sensitive completion picks the item that matches exactly.
+    host.combo.SetWindowText("");
+    host.combo.SetAutoCompleteCaseSensitive(true);
+    TypeKey('A');   // typed lower-case: no Shift
+    TypeKey('B');
+    EXPECT_TRUE(PumpPre([&] { return host.Text() == "abx"; }));
+    EXPECT_EQ(host.EditSel(), std::make_pair(2, 3));
+    // Without completion the typed text stays as it is.
+    host.combo.SetWindowText("");
+    host.combo.SetAutoComplete(false);
+    TypeKey('Z');
+    Settle();
+    EXPECT_STREQ((LPCTSTR)host.Text(), "z");
+}
+
+TEST(ExtComboBox, AutoCompleteListFiltersBehindPrefixesAndCommitsWithEnter)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                          {"http://www.ondrafix.de", "ftp://ondrafix.com", "www.example.org", "ondra", "Otto", "wwwstats"}));
+    host.combo.SetAutoComplete(false);
+    host.combo.SetAutoCompleteList(true);
+    host.combo.GetEditCtrl()->SetFocus();
+    TypeKey('O');
+    TypeKey('N');
+    TypeKey('D');
+    ASSERT_TRUE(PumpPre([&] { return host.combo.IsAutoCompleteListVisible(); }));
+    CExtComboBoxFilterPopupListBox* pList = host.combo.m_pAutoCompleteList;
+    ASSERT_TRUE(pList != NULL);
+    std::vector<std::string> shown;
+    for (int i = 0; i < pList->GetCount(); i++)
+    {
+        CString s;
+        pList->GetText(i, s);
+        shown.push_back((LPCTSTR)s);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"http://www.ondrafix.de", "ftp://ondrafix.com", "ondra"}));
+    // The list sits under the combo, at least 150 pixels wide.
+    RECT rcCombo, rcList;
+    host.combo.GetWindowRect(&rcCombo);
+    pList->GetWindowRect(&rcList);
+    EXPECT_EQ(rcList.left, rcCombo.left);
+    EXPECT_EQ(rcList.top, rcCombo.bottom);
+    // Down previews the item in the combo; Enter takes it and hides the list.
+    TypeKey(VK_DOWN);
+    EXPECT_EQ(pList->GetCurSel(), 0);
+    EXPECT_STREQ((LPCTSTR)host.Text(), "http://www.ondrafix.de");
+    TypeKey(VK_DOWN);
+    EXPECT_STREQ((LPCTSTR)host.Text(), "ftp://ondrafix.com");
+    host.cmds.clear();
+    TypeKey(VK_RETURN);
+    EXPECT_FALSE(host.combo.IsAutoCompleteListVisible());
+    EXPECT_EQ(host.combo.GetCurSel(), 1);
+    EXPECT_GE(host.Count(CBN_SELENDOK), 1);
+    // Typing the prefix with the host name matches none of the prefixed items.
+    host.combo.SetWindowText("");
+    for (WORD vk : {'W', 'W', 'W'})
+        TypeKey(vk);
+    ASSERT_TRUE(PumpPre([&] { return host.combo.IsAutoCompleteListVisible(); }));
+    ASSERT_EQ(pList->GetCount(), 1);
+    CString strOnly;
+    pList->GetText(0, strOnly);
+    EXPECT_STREQ((LPCTSTR)strOnly, "wwwstats");
+    // Escape hides the list and keeps its size for the next time.
+    RECT rcBefore;
+    pList->GetWindowRect(&rcBefore);
+    TypeKey(VK_ESCAPE);
+    EXPECT_FALSE(host.combo.IsAutoCompleteListVisible());
+    EXPECT_EQ(host.combo.m_nAutoCompleteWidth, rcBefore.right - rcBefore.left);
+}
+
+TEST(ExtComboBox, ClosedComboKeysSkipDisabledItems)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST, {"eins", "zwei", "drei", "vier"}));
+    host.combo.EnableItem(0, false);
+    host.combo.EnableItem(2, false);
+    host.combo.SetFocus();
+    Settle();
+    TypeKey(VK_DOWN);   // no current item: the first selectable one
+    EXPECT_EQ(host.combo.GetCurSel(), 1);
+    EXPECT_EQ(host.Count(CBN_SELENDOK), 1);
+    EXPECT_EQ(host.Count(CBN_SELCHANGE), 1);
+    TypeKey(VK_DOWN);   // over the disabled "drei"
+    EXPECT_EQ(host.combo.GetCurSel(), 3);
+    host.cmds.clear();
+    TypeKey(VK_DOWN);   // nothing below: nothing sent
+    EXPECT_EQ(host.combo.GetCurSel(), 3);
+    EXPECT_TRUE(host.cmds.empty());
+    TypeKey(VK_HOME);   // the first item is disabled
+    EXPECT_EQ(host.combo.GetCurSel(), 1);
+    host.cmds.clear();
+    TypeKey(VK_UP);     // all above are disabled: nothing changes, nothing is sent
+    EXPECT_EQ(host.combo.GetCurSel(), 1);
+    EXPECT_TRUE(host.cmds.empty());
+    // Programmatic selection notifies only with that option.
+    host.combo.SetCurSel(3);
+    EXPECT_TRUE(host.cmds.empty());
+    host.combo.SetNotifyProgrammatic(true);
+    host.combo.SetCurSel(1);
+    EXPECT_EQ(host.Count(CBN_SELENDOK), 1);
+    host.combo.SetCurSel(1);   // the same index: nothing
+    EXPECT_EQ(host.Count(CBN_SELENDOK), 1);
+}
+
+TEST(ExtComboBox, DroppedListIsChosenWithThePointerButNotItsDisabledItems)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {"Rot", "Gruen", "Blau", "Gelb"}));
+    host.combo.EnableItem(1, false);
+    host.combo.SetCurSel(0);
+    RECT rc;
+    host.combo.GetWindowRect(&rc);
+    POINT ptButton = {rc.right - 6, (rc.top + rc.bottom) / 2};
+    realinput::Click(ptButton);
+    ASSERT_TRUE(PumpPre([&] { return host.combo.GetDroppedState() != FALSE; }));
+    ASSERT_TRUE(PumpPre([&] { return host.combo.m_pPopupList != NULL; }));
+    HWND hList = host.combo.m_pPopupList->m_hWnd;
+    auto itemPoint = [&](int n) {
+        RECT r;
+        ::SendMessage(hList, LB_GETITEMRECT, n, (LPARAM)&r);
+        POINT pt = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ::ClientToScreen(hList, &pt);
+        return pt;
+    };
+    // A click on the disabled item does nothing and the list stays open.
+    realinput::Click(itemPoint(1));
+    Settle(200);
+    EXPECT_TRUE(host.combo.GetDroppedState() != FALSE);
+    EXPECT_EQ(host.combo.GetCurSel(), 0);
+    // A click on an enabled item takes it.
+    realinput::Click(itemPoint(2));
+    EXPECT_TRUE(PumpPre([&] { return host.combo.GetDroppedState() == FALSE; }));
+    EXPECT_EQ(host.combo.GetCurSel(), 2);
+    EXPECT_GE(host.Count(CBN_SELCHANGE), 1);
+    ::SetCursorPos(2, 2);
+}
+
+TEST(ExtComboBox, ItemRecordsFollowTheList)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST, {"a", "b"}));
+    EXPECT_EQ(host.combo.m_arrItems.GetSize(), 2);
+    host.combo.InsertString(0, "z");
+    ASSERT_EQ(host.combo.m_arrItems.GetSize(), 3);
+    EXPECT_STREQ((LPCTSTR)host.combo.GetItemRecord(0)->GetCell(0)->m_strText, "z");
+    host.combo.DeleteString(1);
+    EXPECT_STREQ((LPCTSTR)host.combo.GetItemRecord(1)->GetCell(0)->m_strText, "b");
+    // Column widths: none stored gives 25, below 25 becomes 25, a stored 0 hides the column.
+    EXPECT_EQ(host.combo.GetColumnWidth(0), 25);
+    host.combo.SetColumnWidth(1, 10);
+    EXPECT_EQ(host.combo.GetColumnWidth(1), 25);
+    host.combo.SetColumnWidth(2, 0);
+    EXPECT_EQ(host.combo.GetColumnWidth(2), 0);
+    host.combo.SetNotifyProgrammatic(true);
+    host.combo.ResetContent();
+    EXPECT_EQ(host.combo.m_arrItems.GetSize(), 0);
+    EXPECT_EQ(host.Count(CBN_SELCHANGE), 1);   // sent even with nothing selected
+}

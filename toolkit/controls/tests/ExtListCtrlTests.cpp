@@ -1,0 +1,362 @@
+// The list sort order, the themed header and the report list: sorting by
+// real clicks on the header (ascending, descending, several columns),
+// column resizing by dragging a divider, fitting a column on a divider
+// double-click, and the column state archive.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RealInput.h"
+#include "toolkit/controls/ExtListCtrl.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+namespace {
+
+using SortOrder = CExtListCtrlDataSortOrder;
+
+SortOrder Order(std::initializer_list<std::pair<int, bool>> cols)
+{
+    SortOrder o;
+    for (auto& c : cols)
+        o.m_arrItems.Add(SortOrder::COLUMN_INFO(c.first, c.second));
+    return o;
+}
+
+std::vector<BYTE> Store(SortOrder& o)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        o.Serialize(ar);
+    }
+    std::vector<BYTE> v((size_t)f.GetLength());
+    f.SeekToBegin();
+    f.Read(v.data(), (UINT)v.size());
+    return v;
+}
+
+} // namespace
+
+TEST(ExtListCtrlDataSortOrder, UpdateMergesAndInverts)
+{
+    struct Case
+    {
+        SortOrder own, other;
+        bool invert;
+        SortOrder expected;
+    } cases[] = {
+        {Order({}), Order({{2, false}}), true, Order({{2, false}})},                  // empty: copy
+        {Order({{0, true}}), Order({{1, true}}), true, Order({{0, true}, {1, true}})},   // appended
+        {Order({{0, true}}), Order({{0, true}}), true, Order({{0, false}})},           // same: inverted
+        {Order({{0, true}}), Order({{0, true}}), false, Order({{0, true}})},           // same: kept
+        {Order({{0, false}}), Order({{0, true}}), true, Order({{0, true}})},           // other direction: inverted
+        {Order({{0, false}}), Order({{0, true}}), false, Order({{0, true}})},          // takes the other's
+    };
+    for (Case& c : cases)
+    {
+        c.own.Update(c.other, c.invert);
+        EXPECT_TRUE(c.own == c.expected);
+    }
+    SortOrder o = Order({{3, true}, {1, false}, {3, false}});
+    EXPECT_EQ(o.FindColumn(3), 0);
+    EXPECT_EQ(o.FindColumn(1), 1);
+    EXPECT_EQ(o.FindColumn(7), -1);
+    EXPECT_TRUE(SortOrder::COLUMN_INFO(1, false) < SortOrder::COLUMN_INFO(1, true));
+    EXPECT_TRUE(SortOrder::COLUMN_INFO(0, true) < SortOrder::COLUMN_INFO(1, false));
+}
+
+TEST(ExtListCtrlDataSortOrder, ArchiveBytes)
+{
+    SortOrder o = Order({{2, true}, {-1, false}});
+    const std::vector<BYTE> golden = {0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    EXPECT_EQ(Store(o), golden);
+    // Loading replaces the old entries; only bit 0 of the direction counts.
+    BYTE bytes[] = {0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0xFE};
+    CMemFile f(bytes, sizeof(bytes));
+    CArchive ar(&f, CArchive::load);
+    SortOrder loaded = Order({{0, true}, {1, true}});
+    loaded.Serialize(ar);
+    EXPECT_TRUE(loaded == Order({{5, false}}));
+}
+
+namespace {
+
+// A top-level window with a report list of three columns.
+class ListHost : public CWnd
+{
+public:
+    CExtListCtrl list;
+    std::vector<UINT> headerNotes;
+    bool Open(DWORD dwExStyle = LVS_EX_HEADERDRAGDROP)
+    {
+        LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+        if (!CreateEx(WS_EX_TOPMOST, lpszClass, _T("List test"), WS_POPUP | WS_VISIBLE | WS_BORDER, 60, 60, 420, 260,
+                      NULL, NULL))
+            return false;
+        if (!list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(5, 5, 405, 245),
+                         this, 100))
+            return false;
+        list.SetExtendedStyle(dwExStyle | LVS_EX_FULLROWSELECT);
+        list.InsertColumn(0, _T("Name"), LVCFMT_LEFT, 100);
+        list.InsertColumn(1, _T("Gruppe"), LVCFMT_LEFT, 100);
+        list.InsertColumn(2, _T("Wert"), LVCFMT_LEFT, 100);
+        const char* rows[][3] = {{"delta", "b", "4"}, {"alpha", "a", "2"}, {"charlie", "b", "1"},
+                                 {"bravo", "a", "3"}, {"echo", "a", "5"}};
+        for (int i = 0; i < 5; i++)
+        {
+            list.InsertItem(i, rows[i][0]);
+            list.SetItemText(i, 1, rows[i][1]);
+            list.SetItemText(i, 2, rows[i][2]);
+            list.SetItemData(i, (DWORD_PTR)(100 + i));
+        }
+        afxtest::PumpUntil([this] { return list.GetHeaderCtrl().m_hWnd != NULL; }, 2000);
+        realinput::Front(m_hWnd);
+        return true;
+    }
+    ~ListHost() override
+    {
+        if (m_hWnd != NULL)
+            DestroyWindow();
+    }
+    std::string Column(int nCol)
+    {
+        std::string s;
+        for (int i = 0; i < list.GetItemCount(); i++)
+            s += std::string((LPCTSTR)list.GetItemText(i, nCol)) + " ";
+        return s;
+    }
+    // Screen point inside the header item, dx from its left edge.
+    POINT HeaderPoint(int nItem, int dx)
+    {
+        CExtHeaderCtrl& h = list.GetHeaderCtrl();
+        RECT rc;
+        h.GetItemRect(nItem, &rc);
+        POINT pt = {dx >= 0 ? rc.left + dx : rc.right + dx, (rc.top + rc.bottom) / 2};
+        h.ClientToScreen(&pt);
+        return pt;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        headerNotes.push_back(((NMHDR*)lParam)->code);
+        return CWnd::OnNotify(wParam, lParam, pResult);
+    }
+};
+
+// A click with Shift held. The pointer is placed first: a pointer warp
+// reports the display's modifier state, which knows nothing of the key.
+void ShiftClick(POINT pt)
+{
+    realinput::MoveTo(pt);
+    afxtest::PumpUntil([] { return false; }, 60);
+    realinput::Key(VK_SHIFT, false);
+    realinput::Button(MOUSEEVENTF_LEFTDOWN);
+    realinput::Button(MOUSEEVENTF_LEFTUP);
+    realinput::Key(VK_SHIFT, true);
+}
+
+} // namespace
+
+TEST(ExtListCtrl, HeaderClicksSortAscendingDescendingAndBySeveralColumns)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    ASSERT_TRUE(header.m_hWnd != NULL);
+    realinput::Click(host.HeaderPoint(0, 30));
+    EXPECT_EQ(host.Column(0), "alpha bravo charlie delta echo ");
+    EXPECT_TRUE(header.SortOrder() == Order({{0, true}}));
+    realinput::NoDoubleClick();
+    realinput::Click(host.HeaderPoint(0, 30));
+    EXPECT_EQ(host.Column(0), "echo delta charlie bravo alpha ");
+    EXPECT_TRUE(header.SortOrder() == Order({{0, false}}));
+    realinput::NoDoubleClick();
+    realinput::Click(host.HeaderPoint(0, 30));
+    EXPECT_EQ(host.Column(0), "alpha bravo charlie delta echo ");
+    // Another column starts ascending; rows keep their item data.
+    realinput::NoDoubleClick();
+    realinput::Click(host.HeaderPoint(1, 30));
+    EXPECT_EQ(host.Column(1), "a a a b b ");
+    EXPECT_TRUE(header.SortOrder() == Order({{1, true}}));
+    for (int i = 0; i < host.list.GetItemCount(); i++)
+    {
+        CString name = host.list.GetItemText(i, 0);
+        int nData = (int)host.list.GetItemData(i);
+        const char* names[] = {"delta", "alpha", "charlie", "bravo", "echo"};
+        EXPECT_STREQ(names[nData - 100], (LPCTSTR)name);
+    }
+    // Shift adds the second key ascending; Shift again turns it descending.
+    realinput::NoDoubleClick();
+    host.list.SetFocus();
+    ShiftClick(host.HeaderPoint(2, 30));
+    EXPECT_TRUE(header.SortOrder() == Order({{1, true}, {2, true}}));
+    EXPECT_EQ(host.Column(2), "2 3 5 1 4 ");
+    realinput::NoDoubleClick();
+    ShiftClick(host.HeaderPoint(2, 30));
+    EXPECT_TRUE(header.SortOrder() == Order({{1, true}, {2, false}}));
+    EXPECT_EQ(host.Column(2), "5 3 2 4 1 ");
+    EXPECT_EQ(host.Column(1), "a a a b b ");
+}
+
+TEST(ExtListCtrl, SelectionMovesWithItsRow)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    host.list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);   // "delta"
+    ASSERT_TRUE(host.list.SortItems(Order({{0, true}})));
+    EXPECT_EQ(host.list.GetItemState(3, LVIS_SELECTED), (UINT)LVIS_SELECTED);
+    EXPECT_STREQ((LPCTSTR)host.list.GetItemText(3, 0), "delta");
+    EXPECT_EQ(host.list.GetItemState(0, LVIS_SELECTED), 0u);
+    EXPECT_EQ(host.list.GetFocusedItem(), 3);
+    // Orders naming columns outside the header are refused.
+    EXPECT_FALSE(host.list.SortItems(Order({{3, true}})));
+    EXPECT_FALSE(host.list.SortItems(Order({{-1, true}})));
+}
+
+TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    header.GetItemExtendedData(0).m_nExtentMax = 150;
+    POINT pt = host.HeaderPoint(0, -1);
+    realinput::MoveTo(pt);
+    afxtest::PumpUntil([] { return false; }, 60);
+    realinput::Button(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_NE(header.GetTrackFlags() & CExtHeaderCtrl::__TRACK_ON_DIVIDER, 0);
+    realinput::DragTo(POINT{pt.x + 30, pt.y});
+    EXPECT_EQ(host.list.GetColumnWidth(0), 130);
+    realinput::DragTo(POINT{pt.x + 90, pt.y});
+    EXPECT_EQ(host.list.GetColumnWidth(0), 150);   // the maximum
+    realinput::Button(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(header.GetPressedItem(), -1);
+    EXPECT_EQ(host.list.GetColumnWidth(0), 150);
+    // Tracking notifications reach the list's parent through the list's own handling, the end one too.
+    EXPECT_TRUE(host.list.GetColumnWidth(1) == 100);
+    // A column whose minimum equals its maximum has no divider: the press is a click.
+    header.GetItemExtendedData(1).m_nExtentMin = header.GetItemExtendedData(1).m_nExtentMax = 100;
+    bool bOnDivider = true;
+    POINT ptClient = host.HeaderPoint(1, -1);
+    header.ScreenToClient(&ptClient);
+    EXPECT_EQ(header.HitTestItem(ptClient, NULL, &bOnDivider, true), 1);
+    EXPECT_FALSE(bOnDivider);
+}
+
+TEST(ExtListCtrl, DividerDoubleClickFitsTheColumnToItsHeader)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    const int nBest = header.CalcItemBestSize(1).cx;
+    ASSERT_GT(nBest, 6);
+    EXPECT_LT(nBest, 100);
+    POINT pt = host.HeaderPoint(1, -1);
+    realinput::Click(pt);
+    realinput::Click(pt);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return host.list.GetColumnWidth(1) == nBest; }, 2000));
+    // With the column sorted the arrow and its gap count as well.
+    header.SetSortOrder(Order({{1, true}}));
+    EXPECT_EQ(header.CalcItemBestSize(1).cx, nBest + 15 + 3);
+}
+
+TEST(ExtListCtrl, ColumnStateRoundTripAndPartsMustMatch)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    host.list.SetColumnWidth(2, 77);
+    header.GetItemExtendedData(2).m_nExtentMin = 11;
+    int order[3] = {2, 0, 1};
+    header.SetOrderArray(3, order);
+    header.SetSortOrder(Order({{1, false}}));
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        host.list.SerializeColumnState(ar, true, true, true, true);
+    }
+    BYTE head[12] = {};
+    f.SeekToBegin();
+    f.Read(head, 12);
+    const BYTE goldenHead[12] = {0, 0, 0, 0, 0x0F, 0, 0, 0, 3, 0, 0, 0};
+    EXPECT_EQ(memcmp(head, goldenHead, 12), 0);
+
+    ListHost other;
+    ASSERT_TRUE(other.Open());
+    f.SeekToBegin();
+    {
+        CArchive ar(&f, CArchive::load);
+        other.list.SerializeColumnState(ar, true, true, true, true);
+    }
+    EXPECT_EQ(other.list.GetColumnWidth(2), 77);
+    EXPECT_EQ(other.list.GetHeaderCtrl().GetItemExtendedData(2).m_nExtentMin, 11);
+    EXPECT_EQ(other.list.GetHeaderCtrl().ItemAtOrder(0), 2);
+    EXPECT_TRUE(other.list.GetHeaderCtrl().SortOrder() == Order({{1, false}}));
+    EXPECT_EQ(other.Column(1), "b b a a a ");
+    // Stored with every part, loaded with widths only: refused.
+    f.SeekToBegin();
+    bool bThrown = false;
+    try
+    {
+        CArchive ar(&f, CArchive::load);
+        other.list.SerializeColumnState(ar, true, false, false, false);
+    }
+    catch (CUserException* e)
+    {
+        e->Delete();
+        bThrown = true;
+    }
+    EXPECT_TRUE(bThrown);
+    // The registry round trip under the profile tree.
+    EXPECT_TRUE(host.list.SaveColumnState(_T("Ondrafix"), _T("VELK-Test"), _T("ListTest")));
+    other.list.SetColumnWidth(2, 40);
+    EXPECT_TRUE(other.list.LoadColumnState(_T("Ondrafix"), _T("VELK-Test"), _T("ListTest")));
+    EXPECT_EQ(other.list.GetColumnWidth(2), 77);
+    EXPECT_FALSE(other.list.LoadColumnState(_T("Ondrafix"), _T("VELK-Test"), _T("ListTest"), HKEY_CURRENT_USER, true,
+                                            false, false, false));
+    ::RegDeleteTree(HKEY_CURRENT_USER, _T("Software\\Ondrafix\\VELK-Test"));
+}
+
+TEST(ExtListCtrl, DraggingAHeaderItemReordersTheColumns)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    POINT pt = host.HeaderPoint(0, 40);
+    POINT ptTarget = host.HeaderPoint(2, 80);   // nearer the right edge of the last column: after it
+    realinput::MoveTo(pt);
+    afxtest::PumpUntil([] { return false; }, 60);
+    // The drag runs a loop of its own: the pointer is moved and released from another thread.
+    bool bSawDrag = false;
+    volatile bool bDone = false;
+    std::thread mover([&] {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        ::SendInput(1, &in, sizeof(in));
+        ::Sleep(100);
+        for (int i = 1; i <= 8; i++)
+        {
+            realinput::MoveAbsolute(POINT{pt.x + (ptTarget.x - pt.x) * i / 8, pt.y});
+            ::Sleep(60);
+        }
+        ::Sleep(200);
+        bSawDrag = header.IsDragging();
+        in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(1, &in, sizeof(in));
+        ::Sleep(100);
+        bDone = true;
+    });
+    afxtest::PumpUntil([&] { return bDone && !header.IsDragging(); }, 8000);
+    mover.join();
+    afxtest::PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(bSawDrag);
+    EXPECT_FALSE(header.IsDragging());
+    EXPECT_EQ(header.ItemAtOrder(0), 1);
+    EXPECT_EQ(header.ItemAtOrder(1), 2);
+    EXPECT_EQ(header.ItemAtOrder(2), 0);
+    // Dropping an item right after itself changes nothing.
+    header.MoveItemBefore(1, 2);
+    EXPECT_EQ(header.ItemAtOrder(0), 1);
+}

@@ -1,0 +1,508 @@
+// The colour popup menu: the 40 named colours in a grid, the default and
+// custom buttons, preview and final notifications, keyboard navigation.
+#include "toolkit/menus/ExtPopupColorMenuWnd.h"
+
+#include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtSoundPlayer.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+IMPLEMENT_DYNCREATE(CExtPopupColorMenuWnd, CExtPopupMenuWnd)
+
+UINT CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged =
+    ::RegisterWindowMessage(_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged"));
+UINT CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally =
+    ::RegisterWindowMessage(_T("CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally"));
+UINT CExtPopupColorMenuWnd::g_nMsgNotifyCustColor =
+    ::RegisterWindowMessage(_T("CExtPopupColorMenuWnd::g_nMsgNotifyCustColor"));
+int CExtPopupColorMenuWnd::g_nColorItemTipStyle = 4;
+
+namespace {
+
+struct BuiltInColor_t
+{
+    UINT m_nId;
+    BYTE r, g, b;
+    LPCTSTR m_lpszName;
+};
+
+const BuiltInColor_t g_arrBuiltIn[40] = {
+    {30302, 0, 0, 0, _T("Black")}, {30303, 165, 42, 0, _T("Brown")},
+    {30304, 0, 64, 64, _T("Dark Olive Green")}, {30305, 0, 85, 0, _T("Dark Green")},
+    {30306, 0, 0, 94, _T("Dark Teal")}, {30307, 0, 0, 139, _T("Dark blue")},
+    {30308, 75, 0, 130, _T("Indigo")}, {30309, 40, 40, 40, _T("Dark grey")},
+    {30310, 139, 0, 0, _T("Dark red")}, {30311, 255, 104, 32, _T("Orange")},
+    {30312, 139, 139, 0, _T("Dark yellow")}, {30313, 0, 147, 0, _T("Green")},
+    {30314, 56, 142, 142, _T("Teal")}, {30315, 0, 0, 255, _T("Blue")},
+    {30316, 123, 123, 192, _T("Blue-grey")}, {30325, 102, 102, 102, _T("Grey - 50")},
+    {30318, 255, 0, 0, _T("Red")}, {30319, 255, 173, 91, _T("Light orange")},
+    {30320, 50, 205, 50, _T("Lime")}, {30321, 60, 179, 113, _T("Sea green")},
+    {30322, 127, 255, 212, _T("Aqua")}, {30323, 125, 158, 192, _T("Light blue")},
+    {30324, 128, 0, 128, _T("Violet")}, {30317, 127, 127, 127, _T("Grey - 40")},
+    {30326, 255, 192, 203, _T("Pink")}, {30327, 255, 215, 0, _T("Gold")},
+    {30328, 255, 255, 0, _T("Yellow")}, {30329, 0, 255, 0, _T("Bright green")},
+    {30330, 64, 224, 208, _T("Turquoise")}, {30331, 192, 255, 255, _T("Skyblue")},
+    {30332, 72, 0, 72, _T("Plum")}, {30333, 192, 192, 192, _T("Light grey")},
+    {30334, 255, 228, 225, _T("Rose")}, {30335, 210, 180, 140, _T("Tan")},
+    {30336, 255, 255, 224, _T("Light yellow")}, {30337, 152, 251, 152, _T("Pale green ")},
+    {30338, 175, 238, 238, _T("Pale turquoise")}, {30339, 104, 131, 139, _T("Pale blue")},
+    {30340, 230, 230, 250, _T("Lavender")}, {30341, 255, 255, 255, _T("White")},
+};
+
+CString LoadOr(UINT nId, LPCTSTR lpszFallback)
+{
+    CString s;
+    if (!g_ResourceManager->LoadResourceString(s, nId) || s.IsEmpty())
+        s = lpszFallback;
+    return s;
+}
+
+CExtPaintManager* PmOfMenu(CExtPopupMenuWnd* p)
+{
+    CExtPaintManager* pPM = p->GetBridgePaintManager();
+    if (pPM == NULL && CExtPmBridge::g_pfnGetPaintManager != NULL)
+        pPM = CExtPmBridge::g_pfnGetPaintManager();
+    return pPM;
+}
+
+const int BUTTON_GAP = 6;
+
+} // namespace
+
+CString CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY::GetName() const
+{
+    CString s;
+    if (m_nNameId != 0 && g_ResourceManager->LoadResourceString(s, m_nNameId) && !s.IsEmpty())
+        return s;
+    return m_sName;
+}
+
+CExtPopupColorMenuWnd::CExtPopupColorMenuWnd()
+    : m_hWndNotify(NULL), m_lParamCookie(0), m_pClrResult(NULL), m_clrDefault(0), m_clrInitial((COLORREF)-1),
+      m_rcDefaultButton{0, 0, 0, 0}, m_rcCustomButton{0, 0, 0, 0}, m_nCurrent(IDX_NONE), m_nInitialIndex(-1),
+      m_nColumns(8), m_sizeCell{16, 16}, m_sizeCellSpacing{2, 2},
+      m_nColorOptions(__CMO_DEFAULT_BUTTON | __CMO_CUSTOM_BUTTON), m_bNotifying(false)
+{
+    m_sBtnTextDefault = LoadOr(30011, _T("Default Color"));
+    m_sBtnTextCustom = LoadOr(30010, _T("Custom Color ..."));
+    for (const BuiltInColor_t& c : g_arrBuiltIn)
+        m_arrColors.Add(new COLORREF_TABLE_ENTRY(c.m_nId, RGB(c.r, c.g, c.b), c.m_lpszName));
+}
+
+CExtPopupColorMenuWnd::~CExtPopupColorMenuWnd()
+{
+    RemoveAllColors();
+}
+
+void CExtPopupColorMenuWnd::RemoveAllColors()
+{
+    for (int i = 0; i < m_arrColors.GetSize(); ++i)
+        delete m_arrColors[i];
+    m_arrColors.RemoveAll();
+}
+
+CSize CExtPopupColorMenuWnd::GetGridSize() const
+{
+    int n = GetColorCount();
+    int nCols = max(1, GetColumnCount());
+    int nRows = (n + nCols - 1) / nCols;
+    if (nRows == 1)
+        nCols = n;
+    return CSize(nCols, nRows);
+}
+
+CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY* CExtPopupColorMenuWnd::GetEntry(int nIndex) const
+{
+    return (nIndex >= 0 && nIndex < GetColorCount()) ? m_arrColors[nIndex] : NULL;
+}
+
+COLORREF CExtPopupColorMenuWnd::GetColor(int nIndex) const
+{
+    COLORREF_TABLE_ENTRY* p = GetEntry(nIndex);
+    return p != NULL ? p->m_clr : (COLORREF)-1;
+}
+
+CString CExtPopupColorMenuWnd::GetColorName(int nIndex) const
+{
+    COLORREF_TABLE_ENTRY* p = GetEntry(nIndex);
+    return p != NULL ? p->GetName() : CString();
+}
+
+int CExtPopupColorMenuWnd::FindColor(COLORREF clr) const
+{
+    for (int i = 0; i < GetColorCount(); ++i)
+        if (m_arrColors[i]->m_clr == clr)
+            return i;
+    return -1;
+}
+
+bool CExtPopupColorMenuWnd::ResultToColor(UINT nResult, COLORREF clrDefault, COLORREF& clr)
+{
+    if (nResult == RESULT_DEFAULT)
+    {
+        clr = clrDefault;
+        return true;
+    }
+    if (nResult == 0 || nResult == RESULT_CUSTOM || (nResult & RESULT_COLOR_FLAG) == 0)
+        return false;
+    clr = nResult & 0x00FFFFFF;
+    return true;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Layout
+
+int CExtPopupColorMenuWnd::ButtonHeight(CDC& dc, const CString& sText, int* pWidth) const
+{
+    CExtPaintManager* pPM = PmOfMenu(const_cast<CExtPopupColorMenuWnd*>(this));
+    CString s = sText;
+    s.Remove(_T('&'));
+    HFONT hFont = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_NORMAL) : NULL;
+    HGDIOBJ hOld = hFont != NULL ? dc.SelectObject(hFont) : NULL;
+    CSize sz = dc.GetTextExtent(s);
+    if (hOld != NULL)
+        dc.SelectObject(hOld);
+    int nScale6 = pPM != NULL ? pPM->ScaleByDpi(BUTTON_GAP) : BUTTON_GAP;
+    int nScale22 = pPM != NULL ? pPM->ScaleByDpi(22) : 22;
+    if (pWidth != NULL)
+        *pWidth = sz.cx + nScale6;
+    return max((int)sz.cy + nScale6, nScale22);
+}
+
+void CExtPopupColorMenuWnd::SyncItems()
+{
+    CExtPaintManager* pPM = PmOfMenu(this);
+    CSize grid = GetGridSize();
+    int nPitchX = m_sizeCell.cx + 2 * m_sizeCellSpacing.cx, nPitchY = m_sizeCell.cy + 2 * m_sizeCellSpacing.cy;
+    int cx = grid.cx * nPitchX, cy = grid.cy * nPitchY;
+    CWindowDC dc(NULL);
+    int nSep = pPM != NULL ? pPM->GetMenuSeparatorHeight() : 3;
+    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
+    {
+        int w = 0;
+        int h = ButtonHeight(dc, m_sBtnTextDefault, &w);
+        cx = max(cx, w + 6);
+        cy += h + nSep + BUTTON_GAP;
+    }
+    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0)
+    {
+        int w = 0;
+        int h = ButtonHeight(dc, m_sBtnTextCustom, &w);
+        cx = max(cx, w + 6);
+        cy += h + nSep + BUTTON_GAP + 1;
+    }
+    m_nContentWidth = cx;
+    m_nContentHeight = cy;
+    m_nMenuFlags &= ~__MF_HIDDEN_ITEMS;
+}
+
+CPoint CExtPopupColorMenuWnd::GridOrigin() const
+{
+    CExtPopupColorMenuWnd* pThis = const_cast<CExtPopupColorMenuWnd*>(this);
+    RECT b = pThis->GetMenuBorders();
+    int t = pThis->IsTearOffEnabled() ? pThis->GetTearOffBarHeight() : 0;
+    CPoint pt(m_rcMenuArea.left + b.left + m_nLeftAreaExtra, m_rcMenuArea.top + b.top + t);
+    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
+    {
+        CExtPaintManager* pPM = PmOfMenu(pThis);
+        CWindowDC dc(NULL);
+        pt.y += ButtonHeight(dc, m_sBtnTextDefault, NULL) + (pPM != NULL ? pPM->GetMenuSeparatorHeight() : 3)
+                + BUTTON_GAP;
+    }
+    return pt;
+}
+
+CRect CExtPopupColorMenuWnd::GetCellRect(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetColorCount())
+        return CRect(0, 0, 0, 0);
+    CSize grid = GetGridSize();
+    int nPitchX = m_sizeCell.cx + 2 * m_sizeCellSpacing.cx, nPitchY = m_sizeCell.cy + 2 * m_sizeCellSpacing.cy;
+    CPoint o = GridOrigin();
+    int x = o.x + (nIndex % grid.cx) * nPitchX, y = o.y + (nIndex / grid.cx) * nPitchY;
+    return CRect(x, y, x + nPitchX, y + nPitchY);
+}
+
+int CExtPopupColorMenuWnd::HitTestColor(CPoint pt) const
+{
+    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0 && ::PtInRect(&m_rcDefaultButton, pt))
+        return IDX_DEFAULT_BUTTON;
+    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0 && ::PtInRect(&m_rcCustomButton, pt))
+        return IDX_CUSTOM_BUTTON;
+    for (int i = 0; i < GetColorCount(); ++i)
+        if (GetCellRect(i).PtInRect(pt))
+            return i;
+    return IDX_NONE;
+}
+
+int CExtPopupColorMenuWnd::HitNavigation(int nCurrent, UINT nKey) const
+{
+    int n = GetColorCount();
+    if (n == 0)
+        return -1;
+    if (nCurrent < 0 || nCurrent >= n)
+        return 0;
+    CSize grid = GetGridSize();
+    int nCols = grid.cx, nRows = grid.cy;
+    int nRow = nCurrent / nCols, nCol = nCurrent % nCols;
+    int nInRow = min(nCols, n - nRow * nCols);
+    switch (nKey)
+    {
+    case VK_LEFT:
+        return nCol > 0 ? nCurrent - 1 : nRow * nCols + nInRow - 1;
+    case VK_RIGHT:
+        if (nInRow <= 1)
+            return nCurrent;
+        return nCol + 1 < nInRow ? nCurrent + 1 : nRow * nCols;
+    case VK_UP: {
+        if (nRows <= 1)
+            return nCurrent;
+        int r = nRow > 0 ? nRow - 1 : nRows - 1;
+        if (r * nCols + nCol >= n)
+            r = r - 1;
+        return r * nCols + nCol;
+    }
+    case VK_DOWN: {
+        if (nRows <= 1)
+            return nCurrent;
+        int r = nRow + 1;
+        if (r >= nRows || r * nCols + nCol >= n)
+            r = 0;
+        return r * nCols + nCol;
+    }
+    default:
+        return nCurrent;
+    }
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Tracking
+
+BOOL CExtPopupColorMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExclude, LPVOID pCookie,
+                                           PFN_PaintPopupOwnerArea pCbPaint, UINT* pResultCmdID,
+                                           bool bCookieIsObject)
+{
+    // The choice reaches the caller through the notifications and the result
+    // variables only: a colour value is no command.
+    nFlags |= TPMX_NO_WM_COMMAND;
+    m_nCurrent = m_nInitialIndex = FindColor(m_clrInitial);
+    if (!CExtPopupMenuWnd::TrackPopupMenu(nFlags, x, y, prcExclude, pCookie, pCbPaint, pResultCmdID,
+                                          bCookieIsObject))
+        return FALSE;
+    CExtPaintManager* pPM = PmOfMenu(this);
+    CWindowDC dc(NULL);
+    RECT b = GetMenuBorders();
+    int t = IsTearOffEnabled() ? GetTearOffBarHeight() : 0;
+    int nLeft = m_rcMenuArea.left + b.left + m_nLeftAreaExtra + 3;
+    int nRight = m_rcMenuArea.right - b.right - 3;
+    int nSep = pPM != NULL ? pPM->GetMenuSeparatorHeight() : 3;
+    ::SetRectEmpty(&m_rcDefaultButton);
+    ::SetRectEmpty(&m_rcCustomButton);
+    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
+    {
+        int h = ButtonHeight(dc, m_sBtnTextDefault, NULL);
+        int y0 = m_rcMenuArea.top + b.top + t + 3;
+        ::SetRect(&m_rcDefaultButton, nLeft, y0, nRight, y0 + h);
+    }
+    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0)
+    {
+        int h = ButtonHeight(dc, m_sBtnTextCustom, NULL);
+        CRect rcLast = GetCellRect(GetColorCount() - 1);
+        int y0 = GridOrigin().y + GetGridSize().cy * (m_sizeCell.cy + 2 * m_sizeCellSpacing.cy) + nSep + 3;
+        (void)rcLast;
+        ::SetRect(&m_rcCustomButton, nLeft, y0, nRight, y0 + h);
+    }
+    Invalidate();
+    return TRUE;
+}
+
+void CExtPopupColorMenuWnd::NotifyColor(bool bFinal)
+{
+    if (m_bNotifying)
+        return;
+    m_bNotifying = true;
+    HWND hTarget = m_hWndNotify != NULL ? m_hWndNotify : m_hWndCmdReceiver;
+    if (m_nCurrent == IDX_CUSTOM_BUTTON)
+    {
+        if (bFinal)
+        {
+            if (m_pClrResult != NULL)
+                *m_pClrResult = (COLORREF)-2;
+            if (hTarget != NULL && ::IsWindow(hTarget))
+                ::PostMessage(hTarget, g_nMsgNotifyCustColor, 0, m_lParamCookie);
+        }
+        m_bNotifying = false;
+        return;
+    }
+    COLORREF clr = m_nCurrent == IDX_DEFAULT_BUTTON ? m_clrDefault
+                   : (m_nCurrent < 0 ? m_clrInitial : GetColor(m_nCurrent));
+    if (bFinal && m_pClrResult != NULL)
+        *m_pClrResult = clr;
+    if (hTarget != NULL && ::IsWindow(hTarget))
+        ::PostMessage(hTarget, bFinal ? g_nMsgNotifyColorChangedFinally : g_nMsgNotifyColorChanged, (WPARAM)clr,
+                      m_lParamCookie);
+    m_bNotifying = false;
+}
+
+void CExtPopupColorMenuWnd::ChooseCurrent()
+{
+    UINT nResult = 0;
+    if (m_nCurrent == IDX_CUSTOM_BUTTON)
+        nResult = RESULT_CUSTOM;
+    else if (m_nCurrent == IDX_DEFAULT_BUTTON)
+        nResult = RESULT_DEFAULT;
+    else if (m_nCurrent >= 0)
+        nResult = (GetColor(m_nCurrent) & 0x00FFFFFF) | RESULT_COLOR_FLAG;
+    if (nResult != 0)
+    {
+        NotifyColor(true);
+        ExtRequestMenuSound(CExtSoundPlayer::__MENU_COMMAND);
+    }
+    m_dwTrackFlags |= TPMX_NO_WM_COMMAND;
+    EndSequence(nResult, NULL);
+}
+
+bool CExtPopupColorMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
+{
+    CExtPopupMenuSite& site = g_PopupMenuSite;
+    if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty())
+        return true;
+    CPoint pt(x, y), ptScreen(x, y);
+    ClientToScreen(&ptScreen);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (!rcClient.PtInRect(pt) || ::WindowFromPoint(ptScreen) != m_hWnd)
+        return CExtPopupMenuWnd::OnMouseMove(message, x, y, pPassOn);
+    ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
+    int nHit = HitTestColor(pt);
+    if (nHit != m_nCurrent)
+    {
+        m_nCurrent = nHit;
+        if (nHit != IDX_CUSTOM_BUTTON)
+            NotifyColor(false);
+        Invalidate();
+    }
+    if (nHit >= 0 && g_bItemTips && GetInputMenu() == this && IsAnimationFinished())
+    {
+        CRect rc = GetCellRect(nHit);
+        ClientToScreen(&rc);
+        if (CExtPopupMenuTipWnd* pTip = site.GetTipWnd())
+        {
+            pTip->SetText(GetColorName(nHit));
+            pTip->Show(this, rc);
+        }
+    }
+    else
+        site.HideTipWnd();
+    return true;
+}
+
+bool CExtPopupColorMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
+{
+    CExtPopupMenuSite& site = g_PopupMenuSite;
+    if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty())
+        return true;
+    CPoint pt(x, y), ptScreen(x, y);
+    ClientToScreen(&ptScreen);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    bool bInside = rcClient.PtInRect(pt) && ::WindowFromPoint(ptScreen) == m_hWnd;
+    if (!bInside)
+        return CExtPopupMenuWnd::OnMouseClick(message, x, y, pPassOn);
+    if (message != WM_LBUTTONUP)
+        return true;
+    int nHit = HitTestColor(pt);
+    if (nHit == IDX_NONE || (m_dwTrackFlags & TPMX_HOSTED) != 0)
+        return true;
+    m_nCurrent = nHit;
+    ChooseCurrent();
+    return true;
+}
+
+bool CExtPopupColorMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPassOn)
+{
+    if (TranslateEvent(g_nMsgTranslateKeyboardEvent, nVK, (WPARAM)nRepeat, (LPARAM)nFlags, pPassOn))
+        return pPassOn == NULL || !*pPassOn;
+    bool bCtrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool bAlt = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    bool bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (nVK == VK_TAB)
+    {
+        if (bCtrl || bAlt)
+            return false;
+        nVK = bShift ? VK_LEFT : VK_RIGHT;
+    }
+    switch (nVK)
+    {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        int n = HitNavigation(m_nCurrent, nVK);
+        if (n == m_nCurrent)
+            return false;
+        m_nCurrent = n;
+        g_PopupMenuSite.HideTipWnd();
+        NotifyColor(false);
+        Invalidate();
+        return true;
+    }
+    case VK_RETURN:
+        ChooseCurrent();
+        return true;
+    case VK_ESCAPE:
+        if (m_pWndParentMenu != NULL)
+            return CExtPopupMenuWnd::OnKeyDown(nVK, nRepeat, nFlags, pPassOn);
+        EndSequence(0, NULL);
+        return true;
+    case VK_MENU:
+        EndSequence(0, NULL);
+        return true;
+    default:
+        return false;
+    }
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Painting
+
+void CExtPopupColorMenuWnd::PaintItems(CDC& dc)
+{
+    CExtPaintManager* pPM = PmOfMenu(this);
+    if (pPM == NULL)
+        return;
+    auto paintButton = [&](const RECT& rc, const CString& sText, bool bHover) {
+        if (::IsRectEmpty(&rc))
+            return;
+        CExtPaintManager::PushButtonPaintData_t data(this, true, rc, sText, NULL, true, bHover, false, false, true,
+                                                     true, false, false, 1 | 8);
+        pPM->PaintPushButton(dc, data);
+    };
+    int nSep = pPM->GetMenuSeparatorHeight();
+    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
+    {
+        paintButton(m_rcDefaultButton, m_sBtnTextDefault, m_nCurrent == IDX_DEFAULT_BUTTON);
+        RECT rcSep = {m_rcDefaultButton.left, m_rcDefaultButton.bottom + 1, m_rcDefaultButton.right,
+                      m_rcDefaultButton.bottom + 1 + nSep};
+        pPM->PaintSeparator(dc, rcSep, false, true, this);
+    }
+    for (int i = 0; i < GetColorCount(); ++i)
+    {
+        CRect rc = GetCellRect(i);
+        bool bPressed = i == m_nCurrent || i == m_nInitialIndex;
+        CExtPaintManager::PushButtonPaintData_t data(this, true, rc, _T(""), NULL, true, i == m_nCurrent, bPressed,
+                                                     false, true, true, false, false, 0);
+        pPM->PaintPushButton(dc, data);
+        CRect rcColor = rc;
+        rcColor.DeflateRect(m_sizeCellSpacing.cx + 1, m_sizeCellSpacing.cy + 1);
+        dc.FillSolidRect(&rcColor, GetColor(i));
+        dc.Draw3dRect(&rcColor, pPM->GetColor(COLOR_3DSHADOW, this), pPM->GetColor(COLOR_3DSHADOW, this));
+    }
+    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0)
+    {
+        RECT rcSep = {m_rcCustomButton.left, m_rcCustomButton.top - nSep - 1, m_rcCustomButton.right,
+                      m_rcCustomButton.top - 1};
+        pPM->PaintSeparator(dc, rcSep, false, true, this);
+        paintButton(m_rcCustomButton, m_sBtnTextCustom, m_nCurrent == IDX_CUSTOM_BUTTON);
+    }
+}

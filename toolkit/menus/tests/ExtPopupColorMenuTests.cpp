@@ -1,0 +1,267 @@
+// The colour popup menu under Wine: the grid, navigation, and a colour
+// chosen with the real pointer or keyboard reaching the caller (black
+// included, which stays apart from "nothing chosen").
+#include "toolkit/menus/ExtPopupColorMenuWnd.h"
+#include "toolkit/menus/ExtSoundPlayer.h"
+
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <gtest/gtest.h>
+#include "platform/afx/testing/afxtest.h"
+
+#include <vector>
+
+namespace {
+
+int X0()
+{
+    const char* p = getenv("VELK_LANG");
+    return (p != NULL && strcmp(p, "en") == 0) ? 440 : 20;
+}
+
+// Stays open when another program takes the activation.
+class CStayOpenColorMenu : public CExtPopupColorMenuWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATEAPP)
+            return 0;
+        return CExtPopupColorMenuWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CColorReceiver : public CWnd
+{
+public:
+    std::vector<std::pair<UINT, WPARAM>> m_log;
+    int m_nCommands = 0;
+    bool Create()
+    {
+        return CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
+                        _T("Farben"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, X0(), 500, 300, 200, NULL, 0)
+               != FALSE;
+    }
+    int Count(UINT nMsg) const
+    {
+        int n = 0;
+        for (auto& e : m_log)
+            n += e.first == nMsg ? 1 : 0;
+        return n;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged
+            || message == CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally
+            || message == CExtPopupColorMenuWnd::g_nMsgNotifyCustColor)
+            m_log.push_back(std::make_pair(message, wParam));
+        if (message == WM_COMMAND)
+            ++m_nCommands;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void SendKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    afxtest::PumpUntil([] { return false; }, 60);
+}
+
+struct ColorFixture
+{
+    CColorReceiver wnd;
+    CStayOpenColorMenu* pMenu = NULL;
+    UINT nResult = 0xDEAD;
+    COLORREF clrResult = RGB(1, 2, 3);
+    ColorFixture()
+    {
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+        EXPECT_TRUE(wnd.Create());
+        wnd.SetForegroundWindow();
+        afxtest::PumpUntil([this] { return ::GetForegroundWindow() == wnd.m_hWnd; }, 2000);
+        pMenu = new CStayOpenColorMenu;
+        EXPECT_TRUE(pMenu->CreatePopupMenu(wnd.m_hWnd));
+        pMenu->m_pClrResult = &clrResult;
+        pMenu->m_lParamCookie = 77;
+    }
+    ~ColorFixture()
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+        wnd.DestroyWindow();
+    }
+    bool Track()
+    {
+        // The real pointer waits where no menu opens.
+        POINT ptPark = {::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) / 2};
+        ::SetCursorPos(ptPark.x, ptPark.y);
+        afxtest::PumpUntil([ptPark] {
+            POINT p = {};
+            return ::GetCursorPos(&p) && p.x == ptPark.x && p.y == ptPark.y;
+        }, 1500);
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_WM_COMMAND | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
+                                   rc.left + 20, rc.top - 10, NULL, NULL, NULL, &nResult))
+            return false;
+        return afxtest::PumpUntil([this] {
+            return pMenu->GetSafeHwnd() != NULL && pMenu->IsWindowVisible() && pMenu->IsAnimationFinished()
+                   && g_PopupMenuSite.GetAnimatedMenu() == NULL;
+        }, 3000);
+    }
+    void ClickCell(int nIndex)
+    {
+        CRect rc = pMenu->GetCellRect(nIndex);
+        pMenu->ClientToScreen(&rc);
+        CPoint pt = rc.CenterPoint();
+        ::SetCursorPos(pt.x, pt.y);
+        HWND hMenu = pMenu->m_hWnd;
+        afxtest::PumpUntil([pt, hMenu] {
+            POINT p = {};
+            return ::GetCursorPos(&p) && p.x == pt.x && p.y == pt.y && ::WindowFromPoint(pt) == hMenu;
+        }, 1500);
+        afxtest::PumpUntil([] { return false; }, 60);
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(1, &in[0], sizeof(INPUT));
+        afxtest::PumpUntil([] { return false; }, 40);
+        ::SendInput(1, &in[1], sizeof(INPUT));
+    }
+};
+
+} // namespace
+
+TEST(ColorMenu, FortyNamedColoursInFiveRowsOfEight)
+{
+    CExtPopupColorMenuWnd menu;
+    EXPECT_EQ(menu.GetColorCount(), 40);
+    EXPECT_EQ(menu.GetGridSize(), CSize(8, 5));
+    EXPECT_EQ(menu.GetColor(0), RGB(0, 0, 0));
+    EXPECT_EQ(menu.GetColor(15), RGB(102, 102, 102));
+    EXPECT_EQ(menu.GetColor(23), RGB(127, 127, 127));
+    EXPECT_EQ(menu.GetColor(39), RGB(255, 255, 255));
+    EXPECT_EQ(menu.GetColor(40), (COLORREF)-1);
+    EXPECT_EQ(menu.FindColor(RGB(255, 0, 0)), 16);
+    EXPECT_EQ(menu.FindColor(RGB(1, 2, 3)), -1);
+    EXPECT_EQ(menu.GetColorName(40), CString());
+    EXPECT_FALSE(menu.GetColorName(0).IsEmpty());
+}
+
+TEST(ColorMenu, NavigationWrapsWithinRowsAndColumns)
+{
+    CExtPopupColorMenuWnd menu;
+    struct
+    {
+        int nFrom;
+        UINT nKey;
+        int nTo;
+    } cases[] = {
+        {-1, VK_RIGHT, 0}, {0, VK_LEFT, 7}, {7, VK_RIGHT, 0}, {3, VK_RIGHT, 4}, {0, VK_UP, 32},
+        {32, VK_DOWN, 0}, {9, VK_UP, 1}, {9, VK_DOWN, 17}, {39, VK_RIGHT, 32},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(menu.HitNavigation(c.nFrom, c.nKey), c.nTo) << c.nFrom << " " << c.nKey;
+    // A short last row: Up from the first row skips to the row before it where the column is empty.
+    menu.RemoveAllColors();
+    for (int i = 0; i < 10; ++i)
+        menu.AddColor(new CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY(0, RGB(i, i, i), _T("x")));
+    EXPECT_EQ(menu.HitNavigation(5, VK_UP), 5);     // rows 0 and 1, column 5 empty in row 1: stays in row 0
+    EXPECT_EQ(menu.HitNavigation(1, VK_UP), 9);
+    EXPECT_EQ(menu.HitNavigation(5, VK_DOWN), 5);
+    EXPECT_EQ(menu.HitNavigation(9, VK_RIGHT), 8);
+}
+
+TEST(ColorMenu, ResultTellsBlackFromNoChoice)
+{
+    COLORREF clr = RGB(9, 9, 9);
+    EXPECT_FALSE(CExtPopupColorMenuWnd::ResultToColor(0, RGB(5, 5, 5), clr));
+    EXPECT_TRUE(CExtPopupColorMenuWnd::ResultToColor(CExtPopupColorMenuWnd::RESULT_COLOR_FLAG, RGB(5, 5, 5), clr));
+    EXPECT_EQ(clr, RGB(0, 0, 0));
+    EXPECT_TRUE(CExtPopupColorMenuWnd::ResultToColor(CExtPopupColorMenuWnd::RESULT_DEFAULT, RGB(5, 5, 5), clr));
+    EXPECT_EQ(clr, RGB(5, 5, 5));
+    EXPECT_FALSE(CExtPopupColorMenuWnd::ResultToColor(CExtPopupColorMenuWnd::RESULT_CUSTOM, RGB(5, 5, 5), clr));
+}
+
+TEST(ColorMenu, BlackChosenWithTheRealPointerReachesTheCaller)
+{
+    ColorFixture f;
+    f.pMenu->m_clrInitial = RGB(255, 0, 0);
+    ASSERT_TRUE(f.Track());
+    EXPECT_EQ(f.pMenu->m_nInitialIndex, 16);
+    f.ClickCell(0);
+    ASSERT_TRUE(afxtest::PumpUntil([&f] { return f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally) == 1; }));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    COLORREF clr = RGB(9, 9, 9);
+    EXPECT_TRUE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, RGB(7, 7, 7), clr));
+    EXPECT_EQ(clr, RGB(0, 0, 0));
+    EXPECT_EQ(f.clrResult, RGB(0, 0, 0));
+    for (auto& e : f.wnd.m_log)
+        if (e.first == CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally)
+            EXPECT_EQ(e.second, (WPARAM)RGB(0, 0, 0));
+    // Hovering previewed black before the click.
+    EXPECT_GE(f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged), 1);
+    EXPECT_EQ(f.wnd.m_nCommands, 0);   // a colour is no command
+}
+
+TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
+{
+    {
+        ColorFixture f;
+        ASSERT_TRUE(f.Track());
+        EXPECT_EQ(f.pMenu->m_nCurrent, -1);
+        SendKey(VK_RIGHT);   // first cell
+        SendKey(VK_RIGHT);   // Brown
+        SendKey(VK_RETURN);
+        ASSERT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+        COLORREF clr = 0;
+        EXPECT_TRUE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, 0, clr));
+        EXPECT_EQ(clr, RGB(165, 42, 0));
+        EXPECT_EQ(f.clrResult, RGB(165, 42, 0));
+    }
+    {
+        ColorFixture f;
+        ASSERT_TRUE(f.Track());
+        SendKey(VK_RIGHT);
+        SendKey(VK_ESCAPE);
+        ASSERT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+        COLORREF clr = RGB(9, 9, 9);
+        EXPECT_FALSE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, 0, clr));
+        EXPECT_EQ(f.clrResult, RGB(1, 2, 3));   // untouched
+        EXPECT_EQ(f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally), 0);
+    }
+}
+
+TEST(ColorMenu, CustomButtonAsksForTheDialogInsteadOfAColour)
+{
+    ColorFixture f;
+    ASSERT_TRUE(f.Track());
+    CRect rc(f.pMenu->m_rcCustomButton);
+    ASSERT_FALSE(rc.IsRectEmpty());
+    f.pMenu->ClientToScreen(&rc);
+    CPoint pt = rc.CenterPoint();
+    f.pMenu->ScreenToClient(&pt);
+    EXPECT_EQ(f.pMenu->HitTestColor(pt), (int)CExtPopupColorMenuWnd::IDX_CUSTOM_BUTTON);
+    f.pMenu->m_nCurrent = CExtPopupColorMenuWnd::IDX_CUSTOM_BUTTON;
+    SendKey(VK_RETURN);
+    ASSERT_TRUE(afxtest::PumpUntil([&f] { return f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor) == 1; }));
+    EXPECT_EQ(f.clrResult, (COLORREF)-2);
+    EXPECT_EQ(f.nResult, (UINT)CExtPopupColorMenuWnd::RESULT_CUSTOM);
+}
+
+TEST(SoundPlayer, UnknownKindsPlayNothingAndMenuSoundsNeverBlock)
+{
+    LONG nBefore = CExtSoundPlayer::g_nStarted;
+    g_SoundPlayer->PlaySound(0);
+    g_SoundPlayer->PlaySound(7);
+    EXPECT_EQ(CExtSoundPlayer::g_nStarted, nBefore);
+    // Without a configured system sound the request returns quietly.
+    g_SoundPlayer->PlaySound(CExtSoundPlayer::__MENU_COMMAND);
+    g_SoundPlayer->PlaySound(CExtSoundPlayer::__MENU_POPUP);
+    EXPECT_GE(CExtSoundPlayer::g_nStarted, nBefore + 1);
+}

@@ -1,0 +1,417 @@
+// Combo box faces and header control items of the base, XP and native themes.
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include "toolkit/core/ExtCmdIcon.h"
+
+COLORREF (*CExtPaintManager::g_pfnGetComboBkColor)(CObject*) = NULL;
+
+namespace {
+
+// Base sort arrows, 10 x 10: 1 plain outline, 2 light edge, 3 dark edge.
+const int kArrowUpBase[10 * 10] = {
+    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
+    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
+    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
+    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
+    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
+    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
+    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
+    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
+    3, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+const int kArrowDownBase[10 * 10] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 2,
+    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
+    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
+    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
+    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
+    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
+    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
+    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
+    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
+};
+// XP and native sort arrow, 9 x 9: a filled triangle of 1, 3, 5 and 7 cells.
+const int kArrowUpFilled[9 * 9] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 1, 0, 0, 0, 0,
+    0, 0, 0, 1, 1, 1, 0, 0, 0,
+    0, 0, 1, 1, 1, 1, 1, 0, 0,
+    0, 1, 1, 1, 1, 1, 1, 1, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+const GlyphPattern_t& GlyphArrowUpBase()
+{
+    static const GlyphPattern_t g(10, 10, 4, kArrowUpBase);
+    return g;
+}
+const GlyphPattern_t& GlyphArrowDownBase()
+{
+    static const GlyphPattern_t g(10, 10, 4, kArrowDownBase);
+    return g;
+}
+const GlyphPattern_t& GlyphArrowUpFilled()
+{
+    static const GlyphPattern_t g(9, 9, 2, kArrowUpFilled);
+    return g;
+}
+const GlyphPattern_t& GlyphArrowDownFilled()
+{
+    static const GlyphPattern_t g(GlyphArrowUpFilled(), 180);
+    return g;
+}
+
+bool IsPartVisible(CDC& dc, const RECT& rc)
+{
+    return !::IsRectEmpty(&rc) && dc.RectVisible(&rc);
+}
+
+void PaintIconIn(CExtPaintManager* pPM, CDC& dc, const CExtCmdIcon& icon, const RECT& rc)
+{
+    if (icon.IsEmpty() || !IsPartVisible(dc, rc))
+        return;
+    const_cast<CExtCmdIcon&>(icon).Paint(pPM, dc.GetSafeHdc(), rc.left, rc.top, -1, -1, 0);
+}
+
+void PaintHeaderText(CExtPaintManager* pPM, CExtPaintManager::HeaderItemPaintData_t& data)
+{
+    CDC& dc = *data.DC;
+    if (data.Text == NULL || *data.Text == 0 || !IsPartVisible(dc, data.TextRect))
+        return;
+    COLORREF clrOld = dc.SetTextColor(pPM->GetColor(1015, data.Source, data.LParam));
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), pPM->GetNormalFont(data.Source, data.LParam));
+    RECT rc = data.TextRect;
+    ::DrawText(dc.GetSafeHdc(), data.Text, -1, &rc, data.DrawTextFlags);
+    ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    dc.SetBkMode(nOldMode);
+    dc.SetTextColor(clrOld);
+}
+
+// The 5 x 3 down arrow centred in the rectangle.
+void PaintComboArrow(CDC& dc, const RECT& rc, COLORREF clr)
+{
+    int x = rc.left + (rc.right - rc.left - 5) / 2, y = rc.top + (rc.bottom - rc.top - 3) / 2;
+    for (int row = 0; row < 3; row++)
+        dc.FillSolidRect(x + row, y + row, 5 - 2 * row, 1, clr);
+}
+
+COLORREF ComboBackground(CExtPaintManager* pPM, CExtPaintManager::ComboButtonPaintData_t& data, bool bIdle)
+{
+    if (data.ColorIdle != (COLORREF)-1 && bIdle)
+        return data.ColorIdle;
+    if (CExtPaintManager::g_pfnGetComboBkColor != NULL)
+    {
+        COLORREF clr = CExtPaintManager::g_pfnGetComboBkColor(data.Source);
+        if (clr != (COLORREF)-1)
+            return clr;
+    }
+    return pPM->GetColor(data.Has(CExtPaintManager::ComboButtonPaintData_t::__ENABLED) ? COLOR_WINDOW : COLOR_3DFACE,
+                         data.Source, data.LParam);
+}
+
+RECT ComboButtonRect(const RECT& frm, int w, bool bAtLeft)
+{
+    RECT btn = frm;
+    if (bAtLeft)
+        btn.right = btn.left + w;
+    else
+        btn.left = btn.right - w;
+    return btn;
+}
+
+} // namespace
+
+// ---- combo box faces ----
+
+void CExtPaintManager::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
+{
+    const bool bHover = data.Has(ComboButtonPaintData_t::__HOVER), bPushed = data.Has(ComboButtonPaintData_t::__PUSHED);
+    const bool bEnabled = data.Has(ComboButtonPaintData_t::__ENABLED), bIdle = !bHover && !bPushed;
+    const bool bCustomIdle = data.ColorIdle != (COLORREF)-1 && bIdle;
+    COLORREF A = bCustomIdle ? data.ColorIdle : GetColor(1006, data.Source, data.LParam);
+    COLORREF N = bCustomIdle ? data.ColorIdle : GetColor(1000, data.Source, data.LParam);
+    COLORREF D, E;
+    if (data.ColorOuter == (COLORREF)-1)
+    {
+        D = dc.GetNearestColor(AdjustColorHLS(GetColor(1000, data.Source, data.LParam), 0, -0.1, 0));
+        E = N;
+    }
+    else
+    {
+        D = N;
+        E = data.ColorOuter;
+    }
+    COLORREF T = E, U = E;
+    if (!bIdle)
+    {
+        T = GetColor(1010, data.Source, data.LParam);
+        U = GetColor(1007, data.Source, data.LParam);
+    }
+    const COLORREF G = ComboBackground(this, data, bIdle);
+    RECT frm = data.Rect;
+    dc.Draw3dRect(&frm, T, U);
+    ::InflateRect(&frm, -1, -1);
+    dc.Draw3dRect(&frm, bEnabled ? D : A, bEnabled ? D : A);
+    RECT btn = ComboButtonRect(frm, GetDropDownButtonWidth(data.Source, data.LParam),
+                               data.HasOption(ComboButtonPaintData_t::__BUTTON_AT_LEFT));
+    if (!bIdle)
+        dc.Draw3dRect(&btn, D, D);
+    ::InflateRect(&btn, -1, -1);
+    PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover && !bPushed, bPushed, false,
+                              bEnabled, true, false, false, 0);
+    PaintPushButton(dc, pbd);
+    if (bIdle)
+        dc.Draw3dRect(&btn, G, G);
+    RECT rcArrow = btn;
+    if (bPushed)
+        ::OffsetRect(&rcArrow, 1, 1);
+    PaintComboArrow(dc, rcArrow, ::GetSysColor(COLOR_BTNTEXT));
+}
+
+void CExtPaintManagerXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
+{
+    const bool bHover = data.Has(ComboButtonPaintData_t::__HOVER), bPushed = data.Has(ComboButtonPaintData_t::__PUSHED);
+    const bool bEnabled = data.Has(ComboButtonPaintData_t::__ENABLED), bIdle = !bHover && !bPushed;
+    const bool bCustomIdle = data.ColorIdle != (COLORREF)-1 && bIdle;
+    const COLORREF G = ComboBackground(this, data, bIdle);
+    COLORREF O;
+    if (data.ColorOuter != (COLORREF)-1 && bIdle)
+        O = data.ColorOuter;
+    else
+        O = dc.GetNearestColor(AdjustColorHLS(GetColor(1000, data.Source, data.LParam), 0,
+                                              (bEnabled && bIdle) ? -0.1 : 0.0, 0));
+    if (!bIdle && data.ColorOuterHot != (COLORREF)-1)
+        O = data.ColorOuterHot;
+    const COLORREF R = bCustomIdle ? data.ColorIdle : GetColor(2001, data.Source, data.LParam);
+    const COLORREF H = bCustomIdle ? data.ColorIdle : GetColor(2004, data.Source, data.LParam);
+    RECT frm = data.Rect;
+    if (!data.HasOption(ComboButtonPaintData_t::__NO_OUTER_FRAME))
+        dc.Draw3dRect(&frm, O, O);
+    ::InflateRect(&frm, -1, -1);
+    dc.Draw3dRect(&frm, R, R);
+    if (!bIdle)
+        dc.Draw3dRect(&frm, H, H);
+    RECT btn = ComboButtonRect(frm, GetDropDownButtonWidth(data.Source, data.LParam),
+                               data.HasOption(ComboButtonPaintData_t::__BUTTON_AT_LEFT));
+    if (!bEnabled)
+        ::InflateRect(&btn, -1, -1);
+    PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover, bPushed, false, bEnabled, true,
+                              false, false, 0, NULL, false, 0, !bEnabled || data.Source == NULL);
+    PaintPushButton(dc, pbd);
+    if (bIdle)
+        dc.Draw3dRect(&btn, G, G);
+    COLORREF clrArrow = !bEnabled ? ::GetSysColor(COLOR_GRAYTEXT)
+                                  : GetColor(bPushed ? 21 : 18, data.Source, data.LParam);
+    PaintComboArrow(dc, btn, clrArrow);
+}
+
+void CExtPaintManagerNativeXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
+{
+    if (!IsThemed())
+    {
+        CExtPaintManager::PaintComboBox(dc, data);
+        return;
+    }
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, data.Source);
+    if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"COMBOBOX") == NULL)
+        return;
+    const bool bButtonAtLeft = data.HasOption(ComboButtonPaintData_t::__BUTTON_AT_LEFT);
+    int nState = !data.Has(ComboButtonPaintData_t::__ENABLED) ? 4
+                 : data.Has(ComboButtonPaintData_t::__PUSHED) ? 3
+                 : data.Has(ComboButtonPaintData_t::__HOVER) ? 2 : 1;
+    SIZE sz = {};
+    if (SUCCEEDED(ux.GetThemePartSize(dc.GetSafeHdc(), 0, nState, NULL, 1 /* TS_TRUE */, &sz)))
+    {
+        const int w = GetDropDownButtonWidth(data.Source, data.LParam);
+        RECT rcButton = data.Rect;
+        if (!g_PaintManager.IsWinVistaOrLater())
+            ::InflateRect(&rcButton, -1, -1);
+        rcButton = ComboButtonRect(rcButton, w, bButtonAtLeft);
+        RECT rcEdit = data.Rect;
+        ::InflateRect(&rcEdit, -3, -3);
+        if (bButtonAtLeft)
+            rcEdit.left = data.Rect.left + w + 3;
+        else
+            rcEdit.right = data.Rect.right - w - 3;
+        dc.ExcludeClipRect(&rcEdit);
+        ux.DrawThemeBackground(dc.GetSafeHdc(), 0, nState, data.Rect, &data.Rect);
+        dc.SelectClipRgn(NULL);
+        ux.DrawThemeBackground(dc.GetSafeHdc(), 1 /* CP_DROPDOWNBUTTON */, nState, rcButton, &rcButton);
+    }
+    ux.CloseTheme(true);
+}
+
+// ---- header items ----
+
+void CExtPaintManager::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+}
+
+void CExtPaintManagerXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast())
+    {
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
+        return;
+    }
+    dc.FillSolidRect(&rc, GetColor(2000, pHelper, lParam));
+}
+
+void CExtPaintManagerNativeXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (!IsThemed())
+    {
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
+        return;
+    }
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+    if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"HEADER") == NULL)
+    {
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
+        return;
+    }
+    if (FAILED(ux.DrawThemeBackground(dc.GetSafeHdc(), 3, 1, rc, &rc)))
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
+    ux.CloseTheme(true);
+}
+
+void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t& data)
+{
+    CDC& dc = *data.DC;
+    const COLORREF clrHighlight = GetColor(20, data.Source, data.LParam), clrDark = GetColor(21, data.Source, data.LParam);
+    const COLORREF clrFace = GetColor(15, data.Source, data.LParam), clrShadow = GetColor(1009, data.Source, data.LParam);
+    RECT rcFace = data.ItemRect;
+    if (!::IsRectEmpty(&data.ButtonRect))
+        rcFace.right = data.ButtonRect.left;
+    auto paintPart = [&](const RECT& rc, bool bHot) {
+        const bool bHover = bHot && data.Hover, bPressed = bHot && data.Pressed;
+        if (bHover && !bPressed)
+            ::FillRect(dc.GetSafeHdc(), &rc, GetHelperBrush(0));
+        else if (bPressed)
+            ::FillRect(dc.GetSafeHdc(), &rc, GetHelperBrush(bHover ? 6 : 2));
+        RECT r = rc;
+        if (bPressed)
+        {
+            dc.Draw3dRect(&r, clrDark, clrHighlight);
+            ::InflateRect(&r, -1, -1);
+            dc.Draw3dRect(&r, clrShadow, clrFace);
+        }
+        else
+        {
+            dc.Draw3dRect(&r, clrHighlight, clrDark);
+            ::InflateRect(&r, -1, -1);
+            dc.Draw3dRect(&r, clrFace, clrShadow);
+        }
+    };
+    paintPart(rcFace, !data.ButtonPart);
+    if (IsPartVisible(dc, data.ButtonRect))
+    {
+        paintPart(data.ButtonRect, data.ButtonPart);
+        PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
+    }
+    PaintIconIn(this, dc, data.Icon, data.IconRect);
+    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect))
+    {
+        COLORREF clrs[4] = {0, GetColor(16, data.Source, data.LParam), clrHighlight, clrDark};
+        PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpBase() : GlyphArrowDownBase(), clrs);
+    }
+    PaintHeaderText(this, data);
+}
+
+// The XP look of one header part: a frame when idle, fills when hot.
+static void PaintHeaderPartXP(CExtPaintManager* pPM, CDC& dc, const RECT& rc, bool bHover, bool bPressed,
+                              CObject* pSource, LPARAM lParam)
+{
+    const COLORREF clrLight = pPM->GetColor(20, pSource, lParam), clrShadow = pPM->GetColor(16, pSource, lParam);
+    if (!bHover && !bPressed)
+    {
+        dc.Draw3dRect(&rc, clrLight, clrShadow);
+        return;
+    }
+    if (bPressed)
+    {
+        ::FillRect(dc.GetSafeHdc(), &rc, pPM->GetHelperBrush(bHover ? 6 : 2));
+        return;
+    }
+    ::FillRect(dc.GetSafeHdc(), &rc, pPM->GetHelperBrush(4));
+    dc.Draw3dRect(&rc, clrLight, clrShadow);
+}
+
+void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t& data)
+{
+    if (IsHighContrast())
+    {
+        CExtPaintManager::PaintHeaderItem(data);
+        return;
+    }
+    CDC& dc = *data.DC;
+    RECT rcFace = data.ItemRect;
+    if (!::IsRectEmpty(&data.ButtonRect))
+        rcFace.right = data.ButtonRect.left;
+    const bool bFacePressed = !data.ButtonPart && data.Pressed;
+    PaintHeaderPartXP(this, dc, rcFace, !data.ButtonPart && data.Hover, bFacePressed, data.Source, data.LParam);
+    if (IsPartVisible(dc, data.ButtonRect))
+    {
+        PaintHeaderPartXP(this, dc, data.ButtonRect, data.ButtonPart && data.Hover, data.ButtonPart && data.Pressed,
+                          data.Source, data.LParam);
+        PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
+    }
+    PaintIconIn(this, dc, data.Icon, data.IconRect);
+    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect))
+    {
+        COLORREF clrs[2] = {0, GetColor(bFacePressed ? 20 : 16, data.Source, data.LParam)};
+        PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpFilled() : GlyphArrowDownFilled(),
+                           clrs);
+    }
+    PaintHeaderText(this, data);
+}
+
+void CExtPaintManagerNativeXP::PaintHeaderItem(HeaderItemPaintData_t& data)
+{
+    if (!IsThemed())
+    {
+        CExtPaintManager::PaintHeaderItem(data);
+        return;
+    }
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, data.Source);
+    if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"HEADER") == NULL)
+    {
+        CExtPaintManager::PaintHeaderItem(data);
+        return;
+    }
+    CDC& dc = *data.DC;
+    RECT rcFace = data.ItemRect;
+    if (!::IsRectEmpty(&data.ButtonRect))
+        rcFace.right = data.ButtonRect.left;
+    auto part = [&](const RECT& rc, bool bHover, bool bPressed) {
+        int nState = bPressed ? 3 : (bHover ? 2 : 1);
+        ux.DrawThemeBackground(dc.GetSafeHdc(), 3, 1, rc, &rc);
+        if (FAILED(ux.DrawThemeBackground(dc.GetSafeHdc(), 1, nState, rc, &rc)))
+            PaintHeaderPartXP(this, dc, rc, bHover, bPressed, data.Source, data.LParam);
+    };
+    part(rcFace, !data.ButtonPart && data.Hover, !data.ButtonPart && data.Pressed);
+    if (IsPartVisible(dc, data.ButtonRect))
+    {
+        part(data.ButtonRect, data.ButtonPart && data.Hover, data.ButtonPart && data.Pressed);
+        PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
+    }
+    ux.CloseTheme(true);
+    PaintIconIn(this, dc, data.Icon, data.IconRect);
+    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect))
+    {
+        COLORREF clrs[2] = {0, GetColor(16, data.Source, data.LParam)};
+        PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpFilled() : GlyphArrowDownFilled(),
+                           clrs);
+    }
+    PaintHeaderText(this, data);
+}

@@ -1,0 +1,235 @@
+// Print preview and printing of views: the page metafile cache, the
+// printable core with the printing loop, the page host window with page
+// layouts, view modes and zoom, the container window, and the template that
+// makes a view printable.
+#pragma once
+
+#include <afxwin.h>
+#include <afxtempl.h>
+
+#include "toolkit/core/ExtPmBridge.h"
+#include "toolkit/core/ExtResizable.h"
+#include "toolkit/preview/ExtPPVWResource.h"
+
+class CExtPPVW_HostWnd;
+class CExtPPVW_ContainerWnd;
+
+class CExtPPVW_MetafileCache
+{
+public:
+    CExtPPVW_MetafileCache();
+    virtual ~CExtPPVW_MetafileCache();
+    virtual bool IsRecording() const { return (m_nCacheFlags & 2) != 0; }
+    virtual bool IsCacheOnDisk() const { return (m_nCacheFlags & 1) != 0; }
+    virtual void SetCacheOnDisk(bool bOnDisk);
+    virtual void ClearCache();
+    virtual int GetPageCount() const;
+    virtual HANDLE GetPageMetafile(int nPage);
+    virtual bool ReleasePageMetafile(int nPage);
+    virtual bool BeginRecording(int nPageCount);
+    virtual bool SetPageMetafile(int nPage, HANDLE hMetafile, LPCTSTR lpszFileName);
+    virtual void EndRecording(bool bKeep);
+
+    BYTE m_nCacheFlags;
+    CArray<HANDLE, HANDLE> m_arrPageMetafiles;
+    CStringArray m_arrPageFiles;
+    CMap<int, int, int, int> m_mapUseCount;
+    CMap<int, int, HANDLE, HANDLE> m_mapLoaded;
+    BYTE m_nMetafileKind;   // bit 0: enhanced metafiles
+protected:
+    void DeleteMetafile(HANDLE h) const;
+};
+
+class CExtPPVW_Printable : public CExtPPVW_MetafileCache
+{
+public:
+    enum e_options_t
+    {
+        __PPV_ALLOWED = 0x01,
+        __PPV_TOGGLE = 0x02,
+        __PPV_MARGINS = 0x04,
+        __PPV_OPEN = 0x08,
+        __PPV_DIALOG_FROM_VIEW = 0x10,
+        __PPV_DIALOG_FROM_PREVIEW = 0x20,
+        __PPV_PRINTING = 0x40,
+    };
+    CExtPPVW_Printable();
+    ~CExtPPVW_Printable() override;
+
+    CString m_strPpvCommandProfileName;
+    CExtPPVW_ContainerWnd* m_pWndContainer;
+    CExtPPVW_HostWnd* m_pWndHost;
+    BYTE m_nHiddenBars;
+    DWORD m_dwRemovedStyles;
+    BYTE m_nPpvOptions;
+    RECT m_rcPageMargins;   // hundredths of a millimetre
+
+    virtual bool IsPreviewOpen() const { return m_pWndHost != NULL; }
+    virtual bool IsPrinterAvailable();
+    virtual bool CanPreview();
+    virtual bool PreparePrinting(CPrintInfo* pInfo);
+    virtual double GetProgressPercent(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos,
+                                      int nRange, LPARAM l8, LPARAM l9);
+    virtual bool UpdateProgress(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos, int nRange,
+                                LPARAM l8, LPARAM l9);
+    virtual bool OnProgress(int, int, int, int, LPARAM, int, int, LPARAM, LPARAM, double) { return true; }
+    virtual void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPpvEndPrinting(CDC* pDC, CPrintInfo* pInfo) { ClearCache(); }
+    virtual void OnPpvBeginPreview(bool bPreview) {}
+    virtual void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost);
+    virtual void OnPpvPrepareDC(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual CWnd* GetPreviewParent() = 0;
+    virtual CWnd* GetMainWindow();
+    virtual void GetDocumentTitle(CString& strTitle);
+    virtual void UpdatePageScrollBar();
+    virtual bool OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeClass* pHostClass = NULL);
+    virtual bool DoPrint(bool bShowPrintDialog);
+    virtual bool RefreshPreview();
+    virtual void CreatePreviewToolBar();
+    // Shows a print error over the preview parent (the toolkit message box).
+    virtual void ShowPrintError(UINT nStringId);
+    // Page start and end of the print job; a result below zero is a failure.
+    virtual int PpvStartPage(CDC* pDC);
+    virtual int PpvEndPage(CDC* pDC);
+
+    // True when the last print job ran through all its pages (not cancelled, no failure).
+    bool LastJobCompleted() const { return m_bLastJobCompleted; }
+    static bool g_bUserAbort;
+
+protected:
+    bool m_bLastJobCompleted;
+};
+
+class CExtPPVW_HostWnd : public CScrollView, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtPPVW_HostWnd)
+public:
+    struct PREVIEWPAGE
+    {
+        RECT rcScreen;
+        SIZE sizeUnscaled;
+        SIZE sizeScale;
+        SIZE sizeFit;
+    };
+    enum { __HOST_DIALOG_BKGND = 0x01, __HOST_ZOOM_SLIDER = 0x02 };
+    static const int g_arrLayouts[7][3];   // pages, columns, rows
+
+    CExtPPVW_HostWnd();
+    ~CExtPPVW_HostWnd() override;
+
+    CExtPPVW_Printable* m_pPrintable;
+    CDC m_dcPrinter;
+    CWnd* m_pToolBar;
+    BYTE m_nHostOptions;
+    int m_nLayout, m_nViewMode, m_nZoomLevel;
+    CPrintInfo* m_pPrintInfo;
+    int m_nPagesPerScreen, m_nMaxPages, m_nPagesShown, m_nCurrentPage, m_nColumns, m_nRows, m_nPageGap;
+    HCURSOR m_hCursorZoom, m_hCursorZoomWrap;
+    int m_nPrinterDpiX, m_nPrinterDpiY;
+    PREVIEWPAGE m_pages[8];
+
+    virtual SIZE ComputeScaleRatio(SIZE sizeDisplay, SIZE sizePage);
+    virtual void ComputePageFitRatio(int nPage);
+    virtual void OnPageShown(int, int) {}
+    virtual void ReleasePrintState();
+    virtual bool RefreshForPrinter();
+    virtual void UpdateScrollBars();
+
+    bool AttachPrintable(CExtPPVW_Printable* pPrintable);
+    void GoToPage(int nPage, bool bReset);
+    void SetLayoutAndZoom(int nLayout, int nViewMode, int nZoomLevel);
+    void ClosePreview();
+    SIZE ComputeDisplayArea();
+    void ComputePageRect(int nPage, int nMode, bool bUpdateScroll);
+    void ComputePageScale(int nPage);
+    bool HitTestPage(POINT pt, int& nPage);
+    void SetLayout(int nLayout);
+    CString GetPageLabel() const;
+    // Command-UI state of a preview command: enabled, checked.
+    void QueryCommandState(UINT nID, bool& bEnabled, bool& bChecked);
+    bool ExecuteCommand(UINT nID);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void OnDraw(CDC* pDC) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override;
+    BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintHost(CDC& dc, bool bPages);
+    void DrawPage(CDC& dc, int i);
+};
+
+class CExtPPVW_ContainerWnd : public CWnd
+{
+    DECLARE_DYNAMIC(CExtPPVW_ContainerWnd)
+public:
+    CExtPPVW_ContainerWnd();
+    CExtPPVW_HostWnd* m_pWndHost;
+    BYTE m_nContainerFlags;
+    virtual void RecalcLayout();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    void PaintBackground(CDC& dc);
+};
+
+// The modeless printing dialog with document, page, printer and port.
+class CExtPPVW_PrintingDialog : public CExtResizableDialog
+{
+public:
+    explicit CExtPPVW_PrintingDialog(CWnd* pParent);
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+    void PostNcDestroy() override {}
+};
+
+// A view class T made printable: print commands and, while a preview is
+// open, all other commands of the view go to the preview windows.
+template <class T> class CExtPPVW : public T, public CExtPPVW_Printable
+{
+public:
+    CWnd* GetPreviewParent() override { return T::GetParentFrame(); }
+    void UpdatePageScrollBar() override;
+    virtual BOOL OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    virtual LRESULT OnPpvWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        return OnPpvCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return OnPpvWindowProc(message, wParam, lParam);
+    }
+};
+
+// The command ids the template routes to the preview.
+bool ExtPPVW_RouteCommand(CExtPPVW_Printable* pPrintable, UINT nID, int nCode, void* pExtra,
+                          AFX_CMDHANDLERINFO* pHandlerInfo, bool& bHandled);
+LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* pPrintable, CWnd* pView, UINT message, WPARAM wParam, LPARAM lParam,
+                           bool& bHandled);
+
+template <class T> BOOL CExtPPVW<T>::OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    bool bHandled = false;
+    BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled);
+    return bHandled ? bResult : T::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+template <class T> LRESULT CExtPPVW<T>::OnPpvWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool bHandled = false;
+    LRESULT lResult = ExtPPVW_WindowProc(this, this, message, wParam, lParam, bHandled);
+    return bHandled ? lResult : T::WindowProc(message, wParam, lParam);
+}
+
+template <class T> void CExtPPVW<T>::UpdatePageScrollBar()
+{
+    CExtPPVW_Printable::UpdatePageScrollBar();
+}

@@ -1,0 +1,804 @@
+#include "toolkit/preview/ExtPPVW.h"
+
+#include <windowsx.h>
+
+#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+IMPLEMENT_DYNCREATE(CExtPPVW_HostWnd, CScrollView)
+IMPLEMENT_DYNAMIC(CExtPPVW_ContainerWnd, CWnd)
+
+const int CExtPPVW_HostWnd::g_arrLayouts[7][3] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1},
+                                                  {4, 2, 2}, {6, 3, 2}, {8, 4, 2}};
+
+namespace {
+
+const TCHAR kHostClass[] = _T("Lumbra-PrintPreview");
+const TCHAR kContainerClass[] = _T("Lumbra-PrintPreviewContainer");
+
+bool RegisterClassOnce(LPCTSTR lpszClass, UINT nStyle)
+{
+    WNDCLASS wc = {};
+    HINSTANCE hInst = AfxGetInstanceHandle();
+    if (::GetClassInfo(hInst, lpszClass, &wc))
+        return true;
+    wc.style = nStyle;
+    wc.lpfnWndProc = ::DefWindowProc;
+    wc.hInstance = hInst;
+    wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+    wc.lpszClassName = lpszClass;
+    return ::RegisterClass(&wc) != 0;
+}
+
+int ScreenDpi(bool bX)
+{
+    return bX ? g_PaintManager.m_nDpiX : g_PaintManager.m_nDpiY;
+}
+
+} // namespace
+
+// ---- host ----
+
+CExtPPVW_HostWnd::CExtPPVW_HostWnd()
+    : m_pPrintable(NULL), m_pToolBar(NULL), m_nHostOptions(__HOST_DIALOG_BKGND | __HOST_ZOOM_SLIDER), m_nLayout(0),
+      m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8), m_nPagesShown(0),
+      m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600), m_nPrinterDpiY(600)
+{
+    HINSTANCE hInst = AfxGetResourceHandle();
+    m_hCursorZoom = hInst != NULL ? ::LoadCursor(hInst, MAKEINTRESOURCE(IDC_EXT_PPVW_ZOOM)) : NULL;
+    m_hCursorZoomWrap = hInst != NULL ? ::LoadCursor(hInst, MAKEINTRESOURCE(IDC_EXT_PPVW_ZOOM_WRAP)) : NULL;
+    memset(m_pages, 0, sizeof(m_pages));
+    InstallBridge(true);
+}
+
+CExtPPVW_HostWnd::~CExtPPVW_HostWnd()
+{
+    UninstallBridge();
+    ReleasePrintState();
+    for (HCURSOR h : {m_hCursorZoom, m_hCursorZoomWrap})
+        if (h != NULL)
+            ::DestroyCursor(h);
+}
+
+BOOL CExtPPVW_HostWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!RegisterClassOnce(kHostClass, CS_DBLCLKS))
+        return FALSE;
+    cs.lpszClass = kHostClass;
+    return TRUE;
+}
+
+void CExtPPVW_HostWnd::ReleasePrintState()
+{
+    if (m_dcPrinter.GetSafeHdc() != NULL)
+        m_dcPrinter.Detach();
+    if (m_pPrintInfo != NULL)
+    {
+        if (m_pPrintInfo->m_pd.hDC != NULL)
+            ::DeleteDC(m_pPrintInfo->m_pd.hDC);
+        m_pPrintInfo->m_pd.hDC = NULL;
+        // The device handles are the application's.
+        m_pPrintInfo->m_pd.hDevMode = m_pPrintInfo->m_pd.hDevNames = NULL;
+        delete m_pPrintInfo;
+        m_pPrintInfo = NULL;
+    }
+}
+
+bool CExtPPVW_HostWnd::AttachPrintable(CExtPPVW_Printable* pPrintable)
+{
+    m_pPrintable = pPrintable;
+    m_pPrintInfo = new CPrintInfo;
+    m_pPrintInfo->m_pd.Flags |= PD_PRINTSETUP;
+    m_pPrintInfo->m_pd.Flags &= ~PD_RETURNDC;
+    m_pPrintInfo->m_bPreview = TRUE;
+    if (pPrintable == NULL || !pPrintable->PreparePrinting(m_pPrintInfo))
+        return false;
+    m_dcPrinter.Attach(m_pPrintInfo->m_pd.hDC);
+    m_dcPrinter.m_bPrinting = TRUE;
+    pPrintable->OnPpvBeginPrinting(&m_dcPrinter, m_pPrintInfo);
+    m_nPrinterDpiX = max(1, m_dcPrinter.GetDeviceCaps(LOGPIXELSX));
+    m_nPrinterDpiY = max(1, m_dcPrinter.GetDeviceCaps(LOGPIXELSY));
+    m_nPagesShown = m_nPagesShown == 0 ? 1 : min(m_nPagesShown, m_nMaxPages);
+    m_nPagesPerScreen = 1;
+    if (m_hWnd != NULL)
+        SetScrollSizes(MM_TEXT, CSize(1, 1));
+    if (m_pPrintInfo->m_nCurPage < m_pPrintInfo->GetMinPage())
+        m_pPrintInfo->m_nCurPage = m_pPrintInfo->GetMinPage();
+    GoToPage((int)m_pPrintInfo->m_nCurPage, true);
+    pPrintable->UpdatePageScrollBar();
+    return true;
+}
+
+CString CExtPPVW_HostWnd::GetPageLabel() const
+{
+    CString s;
+    if (m_pPrintInfo == NULL)
+        return s;
+    const int nMin = (int)m_pPrintInfo->GetMinPage(), nMax = (int)m_pPrintInfo->GetMaxPage();
+    s.Format(_T("%d-%d/%d-%d"), m_nCurrentPage, min(nMax, m_nCurrentPage + m_nPagesPerScreen - 1), nMin, nMax);
+    return s;
+}
+
+void CExtPPVW_HostWnd::GoToPage(int nPage, bool bReset)
+{
+    if (m_pPrintInfo == NULL)
+        return;
+    const int nMin = (int)m_pPrintInfo->GetMinPage(), nMax = (int)m_pPrintInfo->GetMaxPage();
+    m_nCurrentPage = max(nMin, min(nMax, nPage));
+    if (bReset)
+        for (PREVIEWPAGE& p : m_pages)
+            p.sizeScale.cx = 0;
+    if (m_nViewMode == 2 && m_hWnd != NULL && GetScrollPos(SB_VERT) != m_nCurrentPage)
+        SetScrollPos(SB_VERT, m_nCurrentPage, FALSE);
+    if (m_pToolBar != NULL && m_pToolBar->GetSafeHwnd() != NULL)
+        m_pToolBar->Invalidate();
+    if (m_pPrintable != NULL)
+        m_pPrintable->UpdatePageScrollBar();
+    if (m_hWnd != NULL)
+    {
+        Invalidate();
+        PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+    }
+}
+
+void CExtPPVW_HostWnd::SetLayoutAndZoom(int nLayout, int nViewMode, int nZoomLevel)
+{
+    if (nLayout == m_nLayout && nViewMode == m_nViewMode && nZoomLevel == m_nZoomLevel)
+        return;
+    m_nLayout = max(0, min(6, nLayout));
+    m_nViewMode = max(0, min(3, nViewMode));
+    m_nZoomLevel = max(0, min(14, nZoomLevel));
+    m_nPagesShown = g_arrLayouts[m_nLayout][0];
+    m_nColumns = g_arrLayouts[m_nLayout][1];
+    m_nRows = g_arrLayouts[m_nLayout][2];
+    GoToPage(m_nCurrentPage, true);
+    UpdateScrollBars();
+    if (m_pPrintable != NULL)
+        m_pPrintable->UpdatePageScrollBar();
+}
+
+void CExtPPVW_HostWnd::SetLayout(int nLayout)
+{
+    nLayout = max(0, min(6, nLayout));
+    m_nPagesPerScreen = g_arrLayouts[nLayout][0];
+    m_nColumns = g_arrLayouts[nLayout][1];
+    m_nRows = g_arrLayouts[nLayout][2];
+    int nPreview = m_pPrintInfo != NULL && m_pPrintInfo->m_nNumPreviewPages != 0 ? (int)m_pPrintInfo->m_nNumPreviewPages : 1;
+    m_nPagesShown = min(nPreview, m_nPagesPerScreen);
+    SetLayoutAndZoom(nLayout, m_nViewMode, m_nZoomLevel);
+}
+
+void CExtPPVW_HostWnd::UpdateScrollBars()
+{
+    if (m_hWnd != NULL)
+    {
+        ::EnableScrollBar(m_hWnd, SB_BOTH, ESB_ENABLE_BOTH);
+        PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+    }
+}
+
+bool CExtPPVW_HostWnd::RefreshForPrinter()
+{
+    if (m_pPrintInfo == NULL)
+        return false;
+    int nPage = (int)m_pPrintInfo->m_nCurPage;
+    CExtPPVW_Printable* p = m_pPrintable;
+    ReleasePrintState();
+    AttachPrintable(p);
+    GoToPage(nPage, true);
+    return true;
+}
+
+void CExtPPVW_HostWnd::ClosePreview()
+{
+    if (m_pPrintInfo != NULL)
+        m_pPrintInfo->m_nCurPage = (UINT)m_nCurrentPage;
+    if (m_pPrintable != NULL)
+        m_pPrintable->ClosePrintPreview(NULL, m_pPrintInfo, 0, 0, this);
+}
+
+SIZE CExtPPVW_HostWnd::ComputeDisplayArea()
+{
+    RECT rc = {0, 0, 0, 0};
+    if (m_hWnd != NULL)
+        GetClientRect(&rc);
+    const int W = rc.right, H = rc.bottom;
+    int nw = W - m_nPageGap * (m_nColumns + 1) - 26, nh = H - m_nPageGap * (m_nRows + 1) - 26;
+    SIZE sz = {nw <= 0 ? 4 : max(4, nw / m_nColumns), nh <= 0 ? 4 : max(4, nh / m_nRows)};
+    return sz;
+}
+
+SIZE CExtPPVW_HostWnd::ComputeScaleRatio(SIZE d, SIZE p)
+{
+    if (p.cx <= 0 || p.cy <= 0)
+        return SIZE{1, 1};
+    if (::MulDiv(p.cx, d.cy, p.cy) > d.cx)
+        return SIZE{d.cx, p.cx};
+    return SIZE{d.cy, p.cy};
+}
+
+void CExtPPVW_HostWnd::ComputePageFitRatio(int i)
+{
+    if (m_dcPrinter.GetSafeHdc() == NULL)
+        return;
+    POINT ptPhys = {m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH), m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT)};
+    if (ptPhys.x <= 0 || ptPhys.y <= 0)
+    {
+        ptPhys.x = m_dcPrinter.GetDeviceCaps(HORZRES);
+        ptPhys.y = m_dcPrinter.GetDeviceCaps(VERTRES);
+    }
+    m_pages[i].sizeUnscaled.cx = ::MulDiv(ptPhys.x, ScreenDpi(true), m_nPrinterDpiX);
+    m_pages[i].sizeUnscaled.cy = ::MulDiv(ptPhys.y, ScreenDpi(false), m_nPrinterDpiY);
+    m_pages[i].sizeFit = ComputeScaleRatio(ComputeDisplayArea(), m_pages[i].sizeUnscaled);
+    ComputePageScale(i);
+}
+
+void CExtPPVW_HostWnd::ComputePageScale(int i)
+{
+    if (m_nViewMode != 2)
+    {
+        ComputePageRect(i, m_nViewMode, true);
+        return;
+    }
+    ComputePageRect(i, 0, false);
+    SIZE s0 = m_pages[i].sizeScale;
+    ComputePageRect(i, 1, false);
+    SIZE s1 = m_pages[i].sizeScale;
+    // Mode 1 when its ratio is not greater than that of mode 0.
+    bool bUse1 = (long long)s1.cx * s0.cy <= (long long)s0.cx * s1.cy;
+    ComputePageRect(i, bUse1 ? 1 : 0, true);
+}
+
+void CExtPPVW_HostWnd::ComputePageRect(int i, int nMode, bool bUpdateScroll)
+{
+    RECT rcClient = {0, 0, 0, 0};
+    if (m_hWnd != NULL)
+        GetClientRect(&rcClient);
+    const int W = rcClient.right, H = rcClient.bottom, gap = m_nPageGap;
+    PREVIEWPAGE& pg = m_pages[i];
+    const int X = pg.sizeFit.cx, Y = pg.sizeFit.cy;
+    int num = 1, den = 1;
+    switch (nMode)
+    {
+    case 0:
+        num = W - m_nColumns * gap - 16 >= 1 ? W - m_nColumns * gap - 16 : 0;
+        den = (pg.sizeUnscaled.cx + gap) * m_nColumns + 32;
+        break;
+    case 1:
+        num = H - m_nRows * gap - 16 >= 1 ? H - m_nRows * gap - 16 : 0;
+        den = (pg.sizeUnscaled.cy + gap) * m_nRows + 32;
+        break;
+    case 3:
+    default:
+    {
+        den = Y;
+        const bool bLarger = X < Y;
+        switch (m_nZoomLevel)
+        {
+        case 0: num = bLarger ? (X + Y) / 10 : (X - Y) / 6; break;
+        case 1: num = bLarger ? (X + Y) / 9 : (X - Y) / 5; break;
+        case 2: num = bLarger ? (X + Y) / 8 : (X - Y) / 4; break;
+        case 3: num = bLarger ? (X + Y) / 7 : (X - Y) / 3; break;
+        case 4: num = bLarger ? (X + Y) / 6 : (X - Y) / 2; break;
+        case 5: num = bLarger ? (X + Y) / 5 : (2 * X - Y) / 2; break;
+        case 6: num = bLarger ? (X + Y) / 4 : (3 * X - Y) / 2; break;
+        case 7: num = bLarger ? (X + Y) / 3 : (4 * X - Y) / 3; break;
+        case 8: num = bLarger ? (X + Y) / 2 : (3 * X - Y) / 2; break;
+        case 9:
+            if (bLarger)
+                num = den = 1;
+            else
+                num = 2 * X - Y;
+            break;
+        case 10: num = bLarger ? (X + Y) * 3 / 2 : 3 * X - Y; break;
+        case 11: num = bLarger ? (X + Y) * 2 : 4 * X - Y; break;
+        case 12: num = bLarger ? (X + Y) * 3 : 5 * X - Y; break;
+        case 13: num = bLarger ? (X + Y) * 4 : 7 * X - Y; break;
+        default: num = bLarger ? (X + Y) * 5 : 7 * X - Y; break;
+        }
+        break;
+    }
+    }
+    if (den == 0)
+        den = 1;
+    pg.sizeScale.cx = num;
+    pg.sizeScale.cy = den;
+    const int cx = ::MulDiv(pg.sizeUnscaled.cx, num, den), cy = ::MulDiv(pg.sizeUnscaled.cy, num, den);
+    ::SetRect(&pg.rcScreen, 8, 8, cx + 11, cy + 11);
+    int col = i, row = 0;
+    if (m_nLayout > 3 && i >= m_nColumns)
+    {
+        col = i - m_nColumns;
+        row = 1;
+    }
+    const int pw = pg.rcScreen.right - pg.rcScreen.left, ph = pg.rcScreen.bottom - pg.rcScreen.top;
+    const int FW = W - m_nColumns * (pw + gap) - 16, FH = H - m_nRows * (ph + gap) - 16;
+    int ex = nMode == 0 ? max(0, FW / m_nColumns - 1) : 0;
+    int ey = nMode == 1 ? max(0, FH / m_nRows - 1) : 0;
+    if (FW > 0)
+        ex += FW / 2;
+    if (FH > 0)
+        ey += FH / 2;
+    ::OffsetRect(&pg.rcScreen, (pw + gap) * col + ex, (ph + gap) * row + ey);
+    if (m_nColumns == 1 && m_nViewMode == 0)
+        ::OffsetRect(&pg.rcScreen, (W - pw) / 2 - pg.rcScreen.left, 0);
+    if (bUpdateScroll && m_nViewMode != 2 && m_hWnd != NULL)
+    {
+        SIZE szTotal = {FW < 0 ? (pw + gap) * m_nColumns + 16 : W, FH < 0 ? (ph + gap) * m_nRows + 16 : H};
+        SIZE szPage = ComputeDisplayArea();
+        SetScrollSizes(MM_TEXT, szTotal, szPage);
+    }
+}
+
+bool CExtPPVW_HostWnd::HitTestPage(POINT pt, int& nPage)
+{
+    if (m_nViewMode != 2)
+    {
+        CPoint ptScroll = GetDeviceScrollPosition();
+        pt.x += ptScroll.x;
+        pt.y += ptScroll.y;
+    }
+    for (int i = 0; i < m_nPagesShown && i < 8; i++)
+        if (::PtInRect(&m_pages[i].rcScreen, pt))
+        {
+            nPage = i;
+            return true;
+        }
+    return false;
+}
+
+void CExtPPVW_HostWnd::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (m_nViewMode == 2)
+        CView::OnPrepareDC(pDC, pInfo);
+    else if (m_pages[0].sizeScale.cx != 0)
+        CScrollView::OnPrepareDC(pDC, pInfo);
+}
+
+void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
+{
+    PREVIEWPAGE& pg = m_pages[i];
+    if (pg.sizeScale.cx == 0)
+        ComputePageFitRatio(i);
+    POINT ptOrigin = {0, 0};
+    if (m_nViewMode != 2)
+    {
+        CPoint ptScroll = GetDeviceScrollPosition();
+        ptOrigin.x = -ptScroll.x;
+        ptOrigin.y = -ptScroll.y;
+    }
+    int nSaved = dc.SaveDC();
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(ptOrigin.x, ptOrigin.y);
+    dc.SetWindowOrg(0, 0);
+    RECT rcPaper = {pg.rcScreen.left + 1, pg.rcScreen.top + 1, pg.rcScreen.right - 2, pg.rcScreen.bottom - 2};
+    dc.FillSolidRect(&rcPaper, RGB(255, 255, 255));
+    RECT rcShadow = {rcPaper.left + 3, rcPaper.bottom, rcPaper.right + 3, rcPaper.bottom + 3};
+    dc.FillSolidRect(&rcShadow, RGB(128, 128, 128));
+    rcShadow = RECT{rcPaper.right, rcPaper.top + 3, rcPaper.right + 3, rcPaper.bottom + 3};
+    dc.FillSolidRect(&rcShadow, RGB(128, 128, 128));
+    OnPageShown(m_nCurrentPage, i + 1);
+    // The page in printer units, scaled onto the page rectangle on screen.
+    dc.IntersectClipRect(&rcPaper);
+    const int nPrinterW = m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH)
+                                                                          : m_dcPrinter.GetDeviceCaps(HORZRES);
+    const int nPrinterH = m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT)
+                                                                           : m_dcPrinter.GetDeviceCaps(VERTRES);
+    const int nOffX = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETX), nOffY = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETY);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(-nOffX, -nOffY);
+    dc.SetWindowExt(nPrinterW, nPrinterH);
+    dc.SetViewportOrg(ptOrigin.x + rcPaper.left, ptOrigin.y + rcPaper.top);
+    dc.SetViewportExt(rcPaper.right - rcPaper.left, rcPaper.bottom - rcPaper.top);
+    m_pPrintInfo->m_nCurPage = (UINT)(m_nCurrentPage + i);
+    m_pPrintInfo->m_rectDraw.SetRect(0, 0, m_dcPrinter.GetDeviceCaps(HORZRES), m_dcPrinter.GetDeviceCaps(VERTRES));
+    m_pPrintable->OnPpvPrepareDC(&dc, m_pPrintInfo);
+    m_pPrintable->OnPpvPrint(&dc, m_pPrintInfo);
+    dc.RestoreDC(nSaved);
+}
+
+void CExtPPVW_HostWnd::OnDraw(CDC* pDC)
+{
+    if (m_pPrintInfo == NULL || m_pPrintable == NULL || m_dcPrinter.GetSafeHdc() == NULL)
+        return;
+    const UINT nSavedPage = m_pPrintInfo->m_nCurPage;
+    for (int i = 0; i < m_nPagesShown && i < 8; i++)
+    {
+        if ((UINT)(m_nCurrentPage + i) > m_pPrintInfo->GetMaxPage())
+            break;
+        DrawPage(*pDC, i);
+    }
+    m_pPrintInfo->m_nCurPage = nSavedPage;
+}
+
+void CExtPPVW_HostWnd::PaintHost(CDC& dc, bool bPages)
+{
+    CExtPaintManager* pPM = GetBridgePaintManager();
+    RECT rc;
+    GetClientRect(&rc);
+    bool bPainted = false;
+    if (pPM != NULL && pPM->IsDialogBkgndThemed(this))
+        bPainted = (m_nHostOptions & __HOST_DIALOG_BKGND) != 0 ? pPM->PaintDialogClientBkgnd(dc, this)
+                                                                : pPM->PaintDockerBkgndOrFill(true, dc, this);
+    if (!bPainted)
+        dc.FillSolidRect(&rc, pPM != NULL ? pPM->GetColor(1000, this) : ::GetSysColor(COLOR_3DFACE));
+    if (!bPages || m_pPrintable == NULL || (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::__PPV_PRINTING) != 0)
+        return;
+    OnDraw(&dc);
+}
+
+BOOL CExtPPVW_HostWnd::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
+{
+    CPoint pt = GetDeviceScrollPosition();
+    BOOL bResult = CScrollView::OnScrollBy(sizeScroll, FALSE);
+    if (bDoScroll)
+    {
+        CPoint ptNew = pt + sizeScroll;
+        SCROLLINFO si = {sizeof(si), SIF_ALL};
+        if (GetScrollInfo(SB_HORZ, &si))
+            ptNew.x = max(si.nMin, min((int)ptNew.x, si.nMax - (int)si.nPage + 1));
+        if (GetScrollInfo(SB_VERT, &si))
+            ptNew.y = max(si.nMin, min((int)ptNew.y, si.nMax - (int)si.nPage + 1));
+        ptNew.x = max(0L, ptNew.x);
+        ptNew.y = max(0L, ptNew.y);
+        Invalidate();
+        SetScrollPos(SB_HORZ, ptNew.x);
+        SetScrollPos(SB_VERT, ptNew.y);
+    }
+    return bResult;
+}
+
+void CExtPPVW_HostWnd::QueryCommandState(UINT nID, bool& bEnabled, bool& bChecked)
+{
+    bEnabled = true;
+    bChecked = false;
+    const int nMin = m_pPrintInfo != NULL ? (int)m_pPrintInfo->GetMinPage() : 1;
+    const int nMax = m_pPrintInfo != NULL ? (int)m_pPrintInfo->GetMaxPage() : 1;
+    switch (nID)
+    {
+    case ID_EXT_PPVW_PREV_PAGE:
+        bEnabled = nMin < m_nCurrentPage;
+        break;
+    case ID_EXT_PPVW_NEXT_PAGE:
+        bEnabled = m_nCurrentPage + max(1, m_nPagesShown) - 1 < nMax;
+        break;
+    case ID_EXT_PPVW_FIT_WIDTH:
+    case ID_EXT_PPVW_FIT_HEIGHT:
+    case ID_EXT_PPVW_FIT_PAGE:
+    case ID_EXT_PPVW_MAGNIFY:
+        bChecked = m_nViewMode == (int)(nID - ID_EXT_PPVW_FIT_WIDTH);
+        break;
+    case ID_EXT_PPVW_ZOOM_IN:
+        bEnabled = m_nViewMode == 3 && m_nZoomLevel < 14;
+        break;
+    case ID_EXT_PPVW_ZOOM_OUT:
+        bEnabled = m_nViewMode == 3 && m_nZoomLevel > 0;
+        break;
+    case ID_EXT_PPVW_ZOOM_SLIDER:
+        bEnabled = m_nViewMode == 3;
+        break;
+    case ID_EXT_PPVW_MARGINS:
+        bEnabled = m_pPrintable != NULL;
+        bChecked = m_pPrintable != NULL && (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::__PPV_MARGINS) != 0;
+        break;
+    default:
+        if (nID >= ID_EXT_PPVW_LAYOUT_FIRST && nID <= ID_EXT_PPVW_LAYOUT_LAST)
+        {
+            static const int kNeeded[7] = {0, 1, 2, 3, 3, 5, 7};
+            int k = (int)(nID - ID_EXT_PPVW_LAYOUT_FIRST);
+            bEnabled = nMax - nMin >= kNeeded[k];
+            bChecked = bEnabled && k == m_nLayout;
+        }
+        break;
+    }
+}
+
+bool CExtPPVW_HostWnd::ExecuteCommand(UINT nID)
+{
+    switch (nID)
+    {
+    case ID_EXT_PPVW_PREV_PAGE:
+    case 0xE303:
+        GoToPage(m_nCurrentPage - 1, true);
+        return true;
+    case ID_EXT_PPVW_NEXT_PAGE:
+    case 0xE302:
+        GoToPage(m_nCurrentPage + 1, true);
+        return true;
+    case ID_EXT_PPVW_FIT_WIDTH:
+    case ID_EXT_PPVW_FIT_HEIGHT:
+    case ID_EXT_PPVW_FIT_PAGE:
+    case ID_EXT_PPVW_MAGNIFY:
+        SetLayoutAndZoom(m_nLayout, (int)(nID - ID_EXT_PPVW_FIT_WIDTH), m_nZoomLevel);
+        return true;
+    case ID_EXT_PPVW_ZOOM_IN:
+    case 0xE305:
+        if (m_nViewMode == 3 && m_nZoomLevel < 14)
+            SetLayoutAndZoom(m_nLayout, 3, m_nZoomLevel + 1);
+        return true;
+    case ID_EXT_PPVW_ZOOM_OUT:
+    case 0xE306:
+        if (m_nViewMode == 3 && m_nZoomLevel > 0)
+            SetLayoutAndZoom(m_nLayout, 3, m_nZoomLevel - 1);
+        return true;
+    case ID_EXT_PPVW_ZOOM_SLIDER:
+        PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+        return true;
+    case ID_EXT_PPVW_MARGINS:
+        if (m_pPrintable != NULL)
+        {
+            m_pPrintable->m_nPpvOptions ^= CExtPPVW_Printable::__PPV_MARGINS;
+            Invalidate();
+        }
+        return true;
+    case ID_EXT_PPVW_PRINT:
+    case 0xE304:
+    {
+        if (m_pPrintable == NULL)
+            return true;
+        CExtPPVW_Printable* p = m_pPrintable;
+        if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL)
+            p->m_pWndContainer->ShowWindow(SW_HIDE);
+        HWND hWnd = m_hWnd;
+        p->DoPrint((p->m_nPpvOptions & CExtPPVW_Printable::__PPV_DIALOG_FROM_PREVIEW) != 0);
+        if (::IsWindow(hWnd) && p->m_pWndHost == this)
+            ClosePreview();
+        return true;
+    }
+    case ID_EXT_PPVW_CLOSE:
+    case 0xE300:
+        ClosePreview();
+        return true;
+    default:
+        if (nID >= ID_EXT_PPVW_LAYOUT_FIRST && nID <= ID_EXT_PPVW_LAYOUT_LAST)
+        {
+            SetLayout((int)(nID - ID_EXT_PPVW_LAYOUT_FIRST));
+            return true;
+        }
+        return false;
+    }
+}
+
+BOOL CExtPPVW_HostWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    const bool bOurs = (nID >= ID_EXT_PPVW_PREV_PAGE && nID <= ID_EXT_PPVW_PRINT_PREVIEW)
+                       || (nID >= 0xE300 && nID <= 0xE306);
+    if (bOurs && nID != ID_EXT_PPVW_OPTIONS && nID != ID_EXT_PPVW_QUICK_PRINT && nID != ID_EXT_PPVW_PRINT_PREVIEW)
+    {
+        if (nCode == CN_UPDATE_COMMAND_UI)
+        {
+            CCmdUI* pUI = (CCmdUI*)pExtra;
+            bool bEnabled = true, bChecked = false;
+            QueryCommandState(nID, bEnabled, bChecked);
+            if (pUI != NULL)
+            {
+                pUI->Enable(bEnabled);
+                pUI->SetCheck(bChecked ? 1 : 0);
+            }
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND)
+            return ExecuteCommand(nID) ? TRUE : FALSE;
+    }
+    return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CExtPPVW_HostWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
+    {
+        ClosePreview();
+        return TRUE;
+    }
+    return CScrollView::PreTranslateMessage(pMsg);
+}
+
+LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_PAINT:
+    {
+        CPaintDC dcPaint(this);
+        RECT rc;
+        GetClientRect(&rc);
+        CExtMemoryDC dc(&dcPaint, &rc);
+        PaintHost(dc, m_pPrintable != NULL);
+        return 0;
+    }
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    {
+        RECT rc;
+        GetClientRect(&rc);
+        CExtMemoryDC dc(CDC::FromHandle((HDC)wParam), &rc);
+        PaintHost(dc, m_pPrintable != NULL);
+        return 1;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (m_nViewMode == 3)
+        {
+            int nPage = -1;
+            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (HitTestPage(pt, nPage))
+            {
+                int nLevel = message == WM_LBUTTONDOWN ? (m_nZoomLevel == 14 ? 0 : m_nZoomLevel + 1)
+                                                       : (m_nZoomLevel == 0 ? 14 : m_nZoomLevel - 1);
+                SetLayoutAndZoom(m_nLayout, 3, nLevel);
+            }
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && m_nViewMode == 3)
+        {
+            POINT pt;
+            ::GetCursorPos(&pt);
+            ScreenToClient(&pt);
+            int nPage = -1;
+            HCURSOR h = NULL;
+            if (m_nZoomLevel == 14)
+                h = m_hCursorZoomWrap;
+            else if (HitTestPage(pt, nPage))
+                h = m_hCursorZoom;
+            ::SetCursor(h != NULL ? h : ::LoadCursor(NULL, IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        Invalidate();
+        if (m_nViewMode == 2)
+        {
+            if (message == WM_HSCROLL || m_pPrintInfo == NULL)
+                return 0;
+            switch (LOWORD(wParam))
+            {
+            case SB_LINEUP:
+            case SB_PAGEUP: GoToPage(m_nCurrentPage - 1, true); break;
+            case SB_LINEDOWN:
+            case SB_PAGEDOWN: GoToPage(m_nCurrentPage + 1, true); break;
+            case SB_THUMBPOSITION:
+            case SB_THUMBTRACK: GoToPage((int)HIWORD(wParam), true); break;
+            case SB_TOP: GoToPage((int)m_pPrintInfo->GetMinPage(), true); break;
+            case SB_BOTTOM: GoToPage((int)m_pPrintInfo->GetMaxPage(), true); break;
+            default: break;
+            }
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+    {
+        if (m_nViewMode != 3)
+            for (PREVIEWPAGE& p : m_pages)
+                p.sizeScale.cx = 0;
+        LRESULT lResult = CScrollView::WindowProc(message, wParam, lParam);
+        for (int i = 0; i < m_nPagesShown && i < 8; i++)
+            if (m_pages[i].sizeScale.cx == 0 && m_dcPrinter.GetSafeHdc() != NULL)
+                ComputePageFitRatio(i);
+        if (m_pPrintable != NULL)
+            m_pPrintable->UpdatePageScrollBar();
+        return lResult;
+    }
+    case WM_CONTEXTMENU:
+        return 0;
+    case WM_IDLEUPDATECMDUI:
+        return 0;
+    default:
+        break;
+    }
+    return CScrollView::WindowProc(message, wParam, lParam);
+}
+
+// ---- container ----
+
+CExtPPVW_ContainerWnd::CExtPPVW_ContainerWnd() : m_pWndHost(NULL), m_nContainerFlags(0) {}
+
+BOOL CExtPPVW_ContainerWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!RegisterClassOnce(kContainerClass, CS_HREDRAW | CS_VREDRAW))
+        return FALSE;
+    cs.lpszClass = kContainerClass;
+    return TRUE;
+}
+
+void CExtPPVW_ContainerWnd::PostNcDestroy()
+{
+    delete this;
+}
+
+void CExtPPVW_ContainerWnd::RecalcLayout()
+{
+    if (m_hWnd == NULL)
+        return;
+    RECT rc;
+    GetClientRect(&rc);
+    int nTop = 0;
+    // Bars along the top take their height (the preview tool bar when there is one).
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if (m_pWndHost != NULL && h == m_pWndHost->m_hWnd)
+            continue;
+        if (!::IsWindowVisible(h))
+            continue;
+        RECT r;
+        ::GetWindowRect(h, &r);
+        ::SetWindowPos(h, NULL, 0, nTop, rc.right, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        nTop += r.bottom - r.top;
+    }
+    if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
+        m_pWndHost->SetWindowPos(NULL, 0, nTop, rc.right, max(0L, rc.bottom - nTop), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CExtPPVW_ContainerWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if ((m_nContainerFlags & 1) != 0 && m_pWndHost != NULL
+        && m_pWndHost->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CExtPPVW_ContainerWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_pWndHost != NULL && m_pWndHost->PreTranslateMessage(pMsg))
+        return TRUE;
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CExtPPVW_ContainerWnd::PaintBackground(CDC& dc)
+{
+    CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+    RECT rc;
+    GetClientRect(&rc);
+    if (pPM != NULL && pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this))
+        return;
+    dc.FillSolidRect(&rc, pPM != NULL ? pPM->GetColor(1000, this) : ::GetSysColor(COLOR_3DFACE));
+}
+
+LRESULT CExtPPVW_ContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_SETFOCUS:
+        if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
+        {
+            m_pWndHost->SetFocus();
+            return 0;
+        }
+        break;
+    case WM_NCCALCSIZE:
+        return 0;
+    case WM_PAINT:
+    {
+        CPaintDC dcPaint(this);
+        RECT rc;
+        GetClientRect(&rc);
+        CExtMemoryDC dc(&dcPaint, &rc);
+        PaintBackground(dc);
+        return 0;
+    }
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+        PaintBackground(*CDC::FromHandle((HDC)wParam));
+        return 1;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
+            return m_pWndHost->SendMessage(message, wParam, lParam);
+        break;
+    case WM_CREATE:
+    case WM_SIZE:
+    {
+        LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+        RecalcLayout();
+        return lResult;
+    }
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,608 @@
+#include "toolkit/preview/ExtPPVW.h"
+
+#include <afxdlgs.h>
+
+#include "toolkit/core/ExtMsgBox.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+bool CExtPPVW_Printable::g_bUserAbort = false;
+
+namespace {
+
+BOOL CALLBACK PpvAbortProc(HDC, int)
+{
+    MSG msg;
+    while (!CExtPPVW_Printable::g_bUserAbort && ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+    {
+        if (!AfxPumpMessage())
+            return FALSE;
+    }
+    return CExtPPVW_Printable::g_bUserAbort ? FALSE : TRUE;
+}
+
+CString LoadText(UINT nId)
+{
+    CString s;
+    s.LoadString(nId);
+    return s;
+}
+
+} // namespace
+
+// ---- printing dialog ----
+
+CExtPPVW_PrintingDialog::CExtPPVW_PrintingDialog(CWnd* pParent)
+{
+    m_nWsState |= __EWS_SUBCLASS;
+    Create(IDD_EXT_PPVW_PRINTING, pParent);
+    if (m_hWnd != NULL)
+        ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    CExtPPVW_Printable::g_bUserAbort = false;
+}
+
+BOOL CExtPPVW_PrintingDialog::OnInitDialog()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != NULL && pApp->m_pszAppName != NULL)
+        SetWindowText(pApp->m_pszAppName);
+    CenterWindow();
+    ShowSizeGripper(false);
+    return CExtResizableDialog::OnInitDialog();
+}
+
+void CExtPPVW_PrintingDialog::OnCancel()
+{
+    CExtPPVW_Printable::g_bUserAbort = true;
+    CExtResizableDialog::OnCancel();
+}
+
+// ---- printable core ----
+
+CExtPPVW_Printable::CExtPPVW_Printable()
+    : m_pWndContainer(NULL), m_pWndHost(NULL), m_nHiddenBars(0), m_dwRemovedStyles(0),
+      m_nPpvOptions(__PPV_ALLOWED | __PPV_TOGGLE), m_bLastJobCompleted(false)
+{
+    m_strPpvCommandProfileName.Format(_T("CExtPPVW_Printable::m_strPpvCommandProfileName = %p"), (void*)this);
+    ::SetRect(&m_rcPageMargins, 1000, 1000, 1000, 1000);
+}
+
+CExtPPVW_Printable::~CExtPPVW_Printable() {}
+
+bool CExtPPVW_Printable::IsPrinterAvailable()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL)
+        return false;
+    if (pApp->m_hDevNames != NULL)
+        return true;
+    PRINTDLG pd = {};
+    pd.lStructSize = sizeof(pd);
+    bool bResult = pApp->GetPrinterDeviceDefaults(&pd) != FALSE;
+    return bResult;
+}
+
+bool CExtPPVW_Printable::CanPreview()
+{
+    return (m_nPpvOptions & __PPV_ALLOWED) != 0 && IsPrinterAvailable();
+}
+
+bool CExtPPVW_Printable::PreparePrinting(CPrintInfo* pInfo)
+{
+    ClearCache();
+    if (pInfo == NULL)
+        return false;
+    if (pInfo->m_pd.hDC != NULL)
+        return true;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == NULL)
+        return false;
+    PRINTDLG pd = {};
+    pd.lStructSize = sizeof(pd);
+    if (!pApp->GetPrinterDeviceDefaults(&pd))
+        return false;
+    pInfo->m_pd.hDevMode = pd.hDevMode;
+    pInfo->m_pd.hDevNames = pd.hDevNames;
+    pInfo->m_pd.hDC = pApp->CreatePrinterDC();
+    return pInfo->m_pd.hDC != NULL;
+}
+
+double CExtPPVW_Printable::GetProgressPercent(int nPass, int nPhase, int nPage, int nPageCount, LPARAM, int nPos,
+                                              int nRange, LPARAM, LPARAM)
+{
+    if (nPhase != 2)
+        return 50.0;
+    if (nRange < 0 && nPageCount > 0)
+    {
+        nPos = nPage;
+        nRange = nPageCount;
+    }
+    if (nPos >= 0 && nPos < nRange)
+        return nPos * 50.0 / nRange + (nPass > 0 ? 50.0 : 0.0);
+    return 50.0;
+}
+
+bool CExtPPVW_Printable::UpdateProgress(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos,
+                                        int nRange, LPARAM l8, LPARAM l9)
+{
+    double d = GetProgressPercent(nPass, nPhase, nPage, nPageCount, l5, nPos, nRange, l8, l9);
+    return OnProgress(nPass, nPhase, nPage, nPageCount, l5, nPos, nRange, l8, l9, d);
+}
+
+void CExtPPVW_Printable::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (pDC == NULL || pInfo == NULL || GetPageCount() <= 0)
+        return;
+    const int nPage = (int)pInfo->m_nCurPage - (int)pInfo->GetMinPage();
+    HANDLE h = GetPageMetafile(nPage);
+    if (h == NULL)
+        return;
+    RECT rc = pInfo->m_rectDraw;
+    // The margins in hundredths of a millimetre, taken off in the target's units.
+    POINT pts[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+    pDC->LPtoDP(pts, 2);
+    const int nDpiX = pDC->GetDeviceCaps(LOGPIXELSX), nDpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    pts[0].x += ::MulDiv(m_rcPageMargins.left, nDpiX, 2540);
+    pts[0].y += ::MulDiv(m_rcPageMargins.top, nDpiY, 2540);
+    pts[1].x -= ::MulDiv(m_rcPageMargins.right, nDpiX, 2540);
+    pts[1].y -= ::MulDiv(m_rcPageMargins.bottom, nDpiY, 2540);
+    pDC->DPtoLP(pts, 2);
+    RECT rcTarget = {pts[0].x, pts[0].y, pts[1].x, pts[1].y};
+    if ((m_nMetafileKind & 1) != 0)
+        ::PlayEnhMetaFile(pDC->GetSafeHdc(), (HENHMETAFILE)h, &rcTarget);
+    else
+        ::PlayMetaFile(pDC->GetSafeHdc(), (HMETAFILE)h);
+    ReleasePageMetafile(nPage);
+    if ((m_nPpvOptions & __PPV_MARGINS) != 0 && m_pWndHost != NULL)
+    {
+        CPen pen(PS_DOT, 1, ::GetSysColor(COLOR_WINDOWFRAME));
+        CPen* pOld = pDC->SelectObject(&pen);
+        const RECT& r = pInfo->m_rectDraw;
+        int xl = rcTarget.left, xr = rcTarget.right, yt = rcTarget.top, yb = rcTarget.bottom;
+        pDC->MoveTo(xl, r.top);
+        pDC->LineTo(xl, r.bottom);
+        pDC->MoveTo(xr, r.top);
+        pDC->LineTo(xr, r.bottom);
+        pDC->MoveTo(r.left, yt);
+        pDC->LineTo(r.right, yt);
+        pDC->MoveTo(r.left, yb);
+        pDC->LineTo(r.right, yb);
+        pDC->SelectObject(pOld);
+    }
+}
+
+CWnd* CExtPPVW_Printable::GetMainWindow()
+{
+    CWinThread* pThread = AfxGetThread();
+    return pThread != NULL ? pThread->m_pMainWnd : NULL;
+}
+
+void CExtPPVW_Printable::GetDocumentTitle(CString& strTitle)
+{
+    strTitle.Empty();
+    CWnd* pParent = GetPreviewParent();
+    if (pParent != NULL && pParent->GetSafeHwnd() != NULL)
+        pParent->GetWindowText(strTitle);
+}
+
+void CExtPPVW_Printable::ShowPrintError(UINT nStringId)
+{
+    CWnd* pParent = GetPreviewParent();
+    ShowToolkitMessageBox(pParent != NULL ? pParent->GetSafeHwnd() : NULL, nStringId);
+}
+
+int CExtPPVW_Printable::PpvStartPage(CDC* pDC)
+{
+    return ::StartPage(pDC->GetSafeHdc());
+}
+
+int CExtPPVW_Printable::PpvEndPage(CDC* pDC)
+{
+    return ::EndPage(pDC->GetSafeHdc());
+}
+
+bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
+{
+    m_bLastJobCompleted = false;
+    if (m_pWndHost == NULL || m_pWndHost->m_pPrintInfo == NULL)
+        return false;
+    CPrintInfo* P = m_pWndHost->m_pPrintInfo;
+    CString strOutput;
+    if ((P->m_pd.Flags & PD_PRINTTOFILE) != 0 && !P->m_bDocObject)
+    {
+        CFileDialog dlg(FALSE, LoadText(IDS_EXT_PPVW_PRN_EXT), LoadText(IDS_EXT_PPVW_PRN_FILE),
+                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LoadText(IDS_EXT_PPVW_PRN_FILTER));
+        CString strTitle = LoadText(IDS_EXT_PPVW_PRINT_TO_FILE);
+        dlg.m_ofn.lpstrTitle = strTitle;
+        if (dlg.DoModal() != IDOK)
+        {
+            m_pWndHost->ClosePreview();
+            return false;
+        }
+        strOutput = dlg.GetPathName();
+    }
+    CString strTitle;
+    GetDocumentTitle(strTitle);
+    DOCINFO di = {};
+    di.cbSize = sizeof(di);
+    di.lpszDocName = strTitle;
+    di.lpszOutput = strOutput.IsEmpty() ? NULL : (LPCTSTR)strOutput;
+    CString strPortName;
+    if (P->m_pd.hDevNames != NULL)
+    {
+        LPDEVNAMES pDN = (LPDEVNAMES)::GlobalLock(P->m_pd.hDevNames);
+        if (pDN != NULL)
+        {
+            strPortName = (LPCTSTR)pDN + pDN->wOutputOffset;
+            ::GlobalUnlock(P->m_pd.hDevNames);
+        }
+    }
+    CString strPrinterName;
+    if (P->m_pd.hDevNames != NULL)
+    {
+        LPDEVNAMES pDN = (LPDEVNAMES)::GlobalLock(P->m_pd.hDevNames);
+        if (pDN != NULL)
+        {
+            strPrinterName = (LPCTSTR)pDN + pDN->wDeviceOffset;
+            ::GlobalUnlock(P->m_pd.hDevNames);
+        }
+    }
+    CString strPort;
+    if (!strOutput.IsEmpty())
+        AfxFormatString1(strPort, IDS_EXT_PPVW_TO_FILE, strOutput);
+    else
+        AfxFormatString1(strPort, IDS_EXT_PPVW_ON_PORT, strPortName);
+    if (bShowPrintDialog)
+    {
+        PRINTDLG pd = P->m_pd;
+        pd.lStructSize = sizeof(pd);
+        pd.hInstance = AfxGetInstanceHandle();
+        pd.Flags = PD_NOSELECTION | PD_COLLATE | PD_RETURNDC | PD_USEDEVMODECOPIES | PD_DISABLEPRINTTOFILE
+                   | PD_HIDEPRINTTOFILE;
+        pd.hDC = NULL;
+        CWnd* pParent = GetPreviewParent();
+        pd.hwndOwner = pParent != NULL ? pParent->GetSafeHwnd() : NULL;
+        if (!::PrintDlg(&pd))
+            return false;
+        if (pd.hDC != NULL && pd.hDC != P->m_pd.hDC && P->m_pd.hDC != NULL)
+        {
+            m_pWndHost->m_dcPrinter.Detach();
+            ::DeleteDC(P->m_pd.hDC);
+        }
+        P->m_pd = pd;
+    }
+    HDC hDC = P->m_pd.hDC;
+    if (hDC == NULL)
+        return false;
+    m_nPpvOptions |= __PPV_PRINTING;
+    CDC dc;
+    if (!P->m_bDocObject)
+    {
+        dc.Attach(hDC);
+        dc.m_bPrinting = TRUE;
+    }
+    OnPpvBeginPrinting(&dc, P);
+    if (!P->m_bDocObject)
+        ::SetAbortProc(hDC, PpvAbortProc);
+    CWnd* pMain = GetMainWindow();
+    if (pMain != NULL && pMain->GetSafeHwnd() != NULL)
+        pMain->EnableWindow(FALSE);
+    CExtPPVW_PrintingDialog* pDlg = new CExtPPVW_PrintingDialog(GetPreviewParent());
+    if (pDlg->m_hWnd != NULL)
+    {
+        pDlg->SetDlgItemText(IDC_EXT_PPVW_DOCUMENT, strTitle);
+        pDlg->SetDlgItemText(IDC_EXT_PPVW_PRINTER, strPrinterName);
+        pDlg->SetDlgItemText(IDC_EXT_PPVW_PORT, strPort);
+        pDlg->ShowWindow(SW_SHOW);
+        pDlg->UpdateWindow();
+    }
+    auto finish = [&]() {
+        if (pMain != NULL && ::IsWindow(pMain->GetSafeHwnd()))
+            pMain->EnableWindow(TRUE);
+        OnPpvEndPrinting(&dc, P);
+        if (pDlg->m_hWnd != NULL)
+            pDlg->DestroyWindow();
+        delete pDlg;
+        if (!P->m_bDocObject)
+            dc.Detach();
+        m_nPpvOptions &= ~__PPV_PRINTING;
+    };
+    if (!P->m_bDocObject && ::StartDoc(hDC, &di) == -1)
+    {
+        finish();
+        ShowPrintError(IDS_EXT_PPVW_FAILED_START);
+        if (m_pWndHost != NULL)
+            m_pWndHost->ClosePreview();
+        return false;
+    }
+    UINT nFrom = P->GetFromPage(), nTo = P->GetToPage();
+    nFrom = max(P->GetMinPage(), min(P->GetMaxPage(), nFrom));
+    if (nTo != 0xFFFF)
+        nTo = max(P->GetMinPage(), min(P->GetMaxPage(), nTo));
+    const int nStep = nTo < nFrom ? -1 : 1;
+    const UINT nEnd = nTo == 0xFFFF ? 0xFFFF : (UINT)((int)nTo + nStep);
+    CString strPageFormat = LoadText(IDS_EXT_PPVW_PAGE_NUM);
+    bool bError = false, bCancelled = false;
+    P->m_bContinuePrinting = TRUE;
+    for (UINT nPage = nFrom; nPage != nEnd; nPage = (UINT)((int)nPage + nStep))
+    {
+        P->m_nCurPage = nPage;
+        OnPpvPrepareDC(&dc, P);
+        if (!P->m_bContinuePrinting)
+            break;
+        if (pDlg->m_hWnd != NULL)
+        {
+            CString s;
+            s.Format(strPageFormat, nPage);
+            pDlg->SetDlgItemText(IDC_EXT_PPVW_PAGE, s);
+        }
+        P->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(hDC, HORZRES), ::GetDeviceCaps(hDC, VERTRES));
+        dc.DPtoLP(&P->m_rectDraw);
+        if (PpvStartPage(&dc) < 0)
+        {
+            bError = true;
+            break;
+        }
+        OnPpvPrepareDC(&dc, P);
+        OnPpvPrint(&dc, P);
+        if (PpvEndPage(&dc) < 0)
+        {
+            bError = true;
+            break;
+        }
+        if (!PpvAbortProc(hDC, 0))
+        {
+            bCancelled = true;
+            break;
+        }
+    }
+    if (!P->m_bDocObject)
+    {
+        if (bError || bCancelled)
+            ::AbortDoc(hDC);
+        else
+            ::EndDoc(hDC);
+    }
+    finish();
+    // A page that failed aborts the job; it is reported, never taken for a finished job.
+    if (bError)
+    {
+        ShowPrintError(IDS_EXT_PPVW_FAILED_PAGE);
+        return false;
+    }
+    m_bLastJobCompleted = !bCancelled;
+    return true;
+}
+
+bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeClass* pHostClass)
+{
+    if (m_pWndHost != NULL)
+        return true;
+    if (!CanPreview())
+        return false;
+    if (bPreview)
+        CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+    CWnd* pParent = GetPreviewParent();
+    if (pHostClass == NULL)
+        pHostClass = RUNTIME_CLASS(CExtPPVW_HostWnd);
+    CExtPPVW_HostWnd* pHost = (CExtPPVW_HostWnd*)pHostClass->CreateObject();
+    if (pHost == NULL)
+        return false;
+    CExtPPVW_ContainerWnd* pContainer = new CExtPPVW_ContainerWnd;
+    m_pWndHost = pHost;
+    if (bPreview)
+    {
+        if (pParent == NULL
+            || !pContainer->Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                   CRect(0, 0, 0, 0), pParent, 0xE900))
+        {
+            delete pContainer;
+            delete pHost;
+            m_pWndHost = NULL;
+            return false;
+        }
+        if (!pHost->Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
+                           CRect(0, 0, 0, 0), pContainer, 0xE900, NULL))
+        {
+            pContainer->DestroyWindow();
+            m_pWndHost = NULL;
+            return false;
+        }
+        m_pWndContainer = pContainer;
+        pContainer->m_pWndHost = pHost;
+        RECT rc;
+        pParent->GetClientRect(&rc);
+        pContainer->SetWindowPos(&CWnd::wndTop, 0, 0, rc.right, rc.bottom, SWP_NOACTIVATE);
+        m_nHiddenBars = 0;
+        m_dwRemovedStyles = pParent->GetStyle() & (WS_HSCROLL | WS_VSCROLL);
+        if (m_dwRemovedStyles != 0)
+            pParent->ModifyStyle(m_dwRemovedStyles, 0, SWP_FRAMECHANGED);
+    }
+    else
+    {
+        delete pContainer;
+        pContainer = NULL;
+    }
+    OnPpvBeginPreview(bPreview);
+    if (!pHost->AttachPrintable(this))
+    {
+        if (bPreview)
+            pHost->ClosePreview();
+        else
+        {
+            delete pHost;
+            m_pWndHost = NULL;
+        }
+        return true;
+    }
+    if (pHost->m_pPrintInfo != NULL)
+        pHost->m_pPrintInfo->m_bDirect = bDirect;
+    if (bPreview)
+        CreatePreviewToolBar();
+    pHost->GoToPage(pHost->m_pPrintInfo->m_nCurPage, true);
+    if (!bPreview)
+    {
+        bool bResult = DoPrint((m_nPpvOptions & __PPV_DIALOG_FROM_VIEW) != 0 && !bDirect);
+        if (pParent != NULL && !::IsWindow(pParent->GetSafeHwnd()))
+            return false;
+        if (m_pWndHost != NULL)
+        {
+            CExtPPVW_HostWnd* p = m_pWndHost;
+            m_pWndHost = NULL;
+            p->ReleasePrintState();
+            delete p;
+        }
+        ClearCache();
+        return bResult;
+    }
+    UpdatePageScrollBar();
+    m_pWndContainer->RecalcLayout();
+    m_pWndContainer->SetFocus();
+    m_nPpvOptions |= __PPV_OPEN;
+    m_pWndContainer->m_nContainerFlags |= 1;
+    pHost->PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+    return true;
+}
+
+void CExtPPVW_Printable::ClosePrintPreview(CDC*, CPrintInfo*, LPARAM, LPARAM, CExtPPVW_HostWnd*)
+{
+    m_nPpvOptions &= ~__PPV_OPEN;
+    bool bHadFocus = false;
+    if (m_pWndHost != NULL)
+    {
+        CExtPPVW_HostWnd* pHost = m_pWndHost;
+        m_pWndHost = NULL;
+        if (pHost->m_hWnd != NULL)
+        {
+            bHadFocus = ::GetFocus() == pHost->m_hWnd;
+            pHost->DestroyWindow();   // the view deletes itself
+        }
+        else
+            delete pHost;
+    }
+    if (m_pWndContainer != NULL)
+    {
+        CExtPPVW_ContainerWnd* pContainer = m_pWndContainer;
+        m_pWndContainer = NULL;
+        pContainer->m_nContainerFlags &= ~1;
+        pContainer->m_pWndHost = NULL;
+        if (pContainer->m_hWnd != NULL)
+            pContainer->DestroyWindow();
+        else
+            delete pContainer;
+    }
+    CWnd* pParent = GetPreviewParent();
+    if (pParent != NULL && pParent->GetSafeHwnd() != NULL && m_dwRemovedStyles != 0)
+        pParent->ModifyStyle(0, m_dwRemovedStyles, SWP_FRAMECHANGED);
+    m_dwRemovedStyles = 0;
+    m_nHiddenBars = 0;
+    if (bHadFocus && pParent != NULL && pParent->GetSafeHwnd() != NULL)
+        pParent->SetFocus();
+    ClearCache();
+}
+
+void CExtPPVW_Printable::UpdatePageScrollBar()
+{
+    if (m_pWndHost == NULL || m_pWndHost->m_hWnd == NULL || m_pWndHost->m_nViewMode != 2
+        || m_pWndHost->m_pPrintInfo == NULL)
+        return;
+    CPrintInfo* P = m_pWndHost->m_pPrintInfo;
+    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL};
+    si.nMin = (int)P->GetMinPage();
+    si.nMax = max(si.nMin, (int)P->GetMaxPage() - m_pWndHost->m_nPagesPerScreen + 1);
+    si.nPage = 1;
+    si.nPos = m_pWndHost->m_nCurrentPage;
+    SCROLLINFO siNow = {sizeof(siNow), SIF_ALL};
+    if (::GetScrollInfo(m_pWndHost->m_hWnd, SB_VERT, &siNow) && siNow.nMin == si.nMin && siNow.nMax == si.nMax
+        && siNow.nPage == si.nPage && siNow.nPos == si.nPos)
+        return;
+    ::SetScrollInfo(m_pWndHost->m_hWnd, SB_VERT, &si, TRUE);
+}
+
+bool CExtPPVW_Printable::RefreshPreview()
+{
+    if ((m_nPpvOptions & __PPV_OPEN) == 0 || m_pWndHost == NULL || m_pWndContainer == NULL)
+        return false;
+    return m_pWndHost->RefreshForPrinter();
+}
+
+void CExtPPVW_Printable::CreatePreviewToolBar()
+{
+    // The preview tool bar comes with the toolkit's tool bars; without them
+    // the preview has no tool bar and is driven by its commands.
+}
+
+// ---- command routing of the printable view ----
+
+bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo,
+                          bool& bHandled)
+{
+    bHandled = false;
+    if (nID < ID_FILE_PRINT_SETUP || nID > ID_FILE_PRINT_PREVIEW)
+    {
+        if (p->m_pWndContainer != NULL)
+        {
+            bHandled = true;
+            return p->m_pWndContainer->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) != FALSE;
+        }
+        return false;
+    }
+    bHandled = true;
+    if (nCode == CN_UPDATE_COMMAND_UI)
+    {
+        CCmdUI* pUI = (CCmdUI*)pExtra;
+        bool bCan = p->CanPreview();
+        if (pUI != NULL)
+        {
+            pUI->Enable(bCan);
+            if (nID == ID_FILE_PRINT_PREVIEW)
+                pUI->SetCheck(bCan && (p->m_nPpvOptions & CExtPPVW_Printable::__PPV_TOGGLE) != 0 && p->IsPreviewOpen());
+        }
+        return true;
+    }
+    if (nCode != CN_COMMAND)
+        return true;
+    CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+    if (!p->CanPreview())
+        return true;
+    switch (nID)
+    {
+    case ID_FILE_PRINT_SETUP:
+        if (p->m_pWndHost != NULL && p->m_pWndHost->m_hWnd != NULL)
+            p->m_pWndHost->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+        else if (AfxGetApp() != NULL)
+            AfxGetApp()->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, NULL, NULL);
+        break;
+    case ID_FILE_PRINT_PREVIEW:
+        if ((p->m_nPpvOptions & CExtPPVW_Printable::__PPV_TOGGLE) != 0 && p->m_pWndHost != NULL)
+            p->m_pWndHost->ClosePreview();
+        else
+            p->OpenPrintPreview(true, false);
+        break;
+    default:
+        if (p->m_pWndHost != NULL)
+            p->m_pWndHost->ClosePreview();
+        p->OpenPrintPreview(false, nID == ID_FILE_PRINT_DIRECT);
+        break;
+    }
+    return true;
+}
+
+LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* p, CWnd*, UINT message, WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = false;
+    switch (message)
+    {
+    case WM_SETFOCUS:
+        if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL)
+        {
+            p->m_pWndContainer->SetFocus();
+            bHandled = true;
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        bHandled = p->IsPreviewOpen();
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,701 @@
+// The menu bar: built from the frame's menu, watching the frame through a
+// window hook, opening the top-level menus and the system menu.
+#include "toolkit/toolbars/ExtMenuControlBar.h"
+
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+
+#include <windowsx.h>
+
+IMPLEMENT_DYNCREATE(CExtMenuControlBar, CExtToolControlBar)
+
+thread_local bool CExtMenuControlBar::g_bAltUsedWithKey = false;
+UINT CExtMenuControlBar::g_nMsgPrepareSystemMenu =
+    ::RegisterWindowMessage(_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"));
+
+CExtMenuControlBar::CExtMenuControlBar()
+    : CExtHookSink(true), m_nMdiButtonsCmdID(0), m_hWndWatched(NULL), m_nStateFlags(0), m_nFlatTrackingIndex(-1),
+      m_nFlatTrackingShownIndex(-1), m_nOptions1(0xCC), m_nOptions2(__MO2_CHILD_SYSMENU | __MO2_SEPARATE_DOC)
+{
+}
+
+CExtMenuControlBar::~CExtMenuControlBar()
+{
+    RemoveAllButtons();
+    if (m_DocumentMenu.GetSafeHmenu() != NULL)
+        m_DocumentMenu.DestroyMenu();
+    if (m_FrameMenu.GetSafeHmenu() != NULL)
+        m_FrameMenu.DestroyMenu();
+}
+
+CWnd* CExtMenuControlBar::GetFrameWindow() const
+{
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame != NULL)
+        return pFrame;
+    return GetParent();
+}
+
+CSize CExtMenuControlBar::GetDefaultButtonSize() const
+{
+    if (GetSafeHwnd() != NULL && IsDockedVertically())
+        return CSize(19, 22);
+    return CSize(22, 19);
+}
+
+bool CExtMenuControlBar::IsAltLayoutMode() const
+{
+    if (IsFrameless() || GetSafeHwnd() == NULL || (IsFloating() && GetSafeDockBar() != NULL))
+        return false;
+    return (m_nOptions1 & __MO1_NO_CHEVRON) != 0;
+}
+
+CExtBarContentExpandButton* CExtMenuControlBar::OnCreateBarRightBtn()
+{
+    if ((m_nOptions1 & __MO1_NO_CHEVRON) != 0)
+        return NULL;
+    return CExtToolControlBar::OnCreateBarRightBtn();
+}
+
+CMenu* CExtMenuControlBar::GetMenu()
+{
+    if (m_DocumentMenu.GetSafeHmenu() != NULL)
+        return &m_DocumentMenu;
+    if (m_FrameMenu.GetSafeHmenu() != NULL)
+        return &m_FrameMenu;
+    return NULL;
+}
+
+void CExtMenuControlBar::SetMdiWindowsMenuName(LPCTSTR lpszText)
+{
+    CString s = lpszText != NULL ? lpszText : _T("");
+    for (;;)
+    {
+        CString sOld = s;
+        s.Trim();
+        s.Remove(_T('&'));
+        if (s == sOld)
+            break;
+    }
+    m_sMdiWindowsMenuName = s;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Creation and the buttons
+
+int CExtMenuControlBar::OnCreateBar(LPCREATESTRUCT)
+{
+    if (IsFrameless())
+    {
+        m_nOptionBits |= 0x04;
+        if (m_hWndWatched == NULL && GetParent() != NULL)
+        {
+            m_hWndWatched = GetParent()->m_hWnd;
+            if (!IsHookedWindow(m_hWndWatched))
+                SetupHookWndSink(m_hWndWatched);
+        }
+        return 0;
+    }
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if ((pFrame->GetStyle() & WS_CHILD) == 0 && ::GetMenu(pFrame->m_hWnd) != NULL)
+    {
+        m_FrameMenu.Attach(::GetMenu(pFrame->m_hWnd));
+        UpdateMenuBar(false);
+        ::SetMenu(pFrame->m_hWnd, NULL);
+    }
+    HWND hTop = pFrame->m_hWnd;
+    while (hTop != NULL && (::GetWindowLong(hTop, GWL_STYLE) & WS_CHILD) != 0)
+        hTop = ::GetParent(hTop);
+    if (hTop != NULL && !SetupHookWndSink(hTop))
+        return 0;
+    if (hTop != pFrame->m_hWnd)
+        SetupHookWndSink(pFrame->m_hWnd);
+    return 0;
+}
+
+bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
+{
+    SetButtons(NULL, 0);
+    LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(GetSafeHwnd());
+    if (lpszProfile != NULL)
+        g_CmdManager->RemoveCommandsByFlags(lpszProfile, CExtCmdItem::STATE_TEMPORARY, 0);
+    CMenu* pMenu = GetMenu();
+    if (pMenu != NULL && pMenu->GetSafeHmenu() != NULL && lpszProfile != NULL)
+    {
+        int nCount = pMenu->GetMenuItemCount();
+        for (int i = 0; i < nCount; ++i)
+        {
+            int nPos = OnQueryRtlButtonOrder() ? 0 : i;
+            TCHAR szText[1024] = {0};
+            MENUITEMINFO mii = {};
+            mii.cbSize = sizeof(mii);
+            mii.fMask = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_CHECKMARKS | MIIM_TYPE | MIIM_DATA;
+            mii.dwTypeData = szText;
+            mii.cch = 1023;
+            if (!::GetMenuItemInfo(pMenu->GetSafeHmenu(), (UINT)i, TRUE, &mii))
+                return false;
+            if (mii.hSubMenu == NULL && mii.wID == 0)
+            {
+                if (!InsertButton(nPos, 0, false))
+                    return false;
+                continue;
+            }
+            CExtCmdItem* pCmd = NULL;
+            bool bMdiList = false;
+            if (mii.hSubMenu == NULL)
+            {
+                pCmd = g_CmdManager->GetCommand(lpszProfile, mii.wID);
+                // An item whose command is unknown gets one made for it, so
+                // that its button has its text (it is not left out).
+                if (pCmd == NULL)
+                {
+                    pCmd = g_CmdManager->AllocateCommand(lpszProfile, mii.wID);
+                    if (pCmd == NULL)
+                        return false;
+                    pCmd->SetTemporary(true);
+                }
+            }
+            else
+            {
+                if (IsMdiMode() && !m_sMdiWindowsMenuName.IsEmpty())
+                {
+                    CString s = szText;
+                    for (;;)
+                    {
+                        CString sOld = s;
+                        s.Trim();
+                        s.Remove(_T('&'));
+                        if (s == sOld)
+                            break;
+                    }
+                    bMdiList = s == m_sMdiWindowsMenuName;
+                }
+                pCmd = g_CmdManager->AllocateCommand(lpszProfile, 0);
+                if (pCmd == NULL)
+                    return false;
+                pCmd->SetTemporary(true);
+                pCmd->SetBasic(true);
+            }
+            if (pCmd->m_sMenuText.IsEmpty())
+                pCmd->m_sMenuText = szText;
+            if (pCmd->m_sToolbarText.IsEmpty())
+                pCmd->m_sToolbarText = szText;
+            if (!InsertButton(nPos, pCmd->m_nCmdId, false))
+                return false;
+            if (mii.hSubMenu != NULL)
+            {
+                SetButtonMenu(nPos, mii.hSubMenu, false, false, false);
+                if (bMdiList)
+                    SetButtonAppendMdiWindowsMenu(nPos, true);
+            }
+        }
+    }
+    if (m_pRightBtn == NULL)
+    {
+        m_pRightBtn = OnCreateBarRightBtn();
+        if (m_pRightBtn != NULL)
+            m_arrButtons.Add(m_pRightBtn);
+    }
+    if (bRecalcLayout && GetSafeHwnd() != NULL)
+    {
+        if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
+            pFrame->RecalcLayout();
+        Invalidate(TRUE);
+        RequestFrameLayout();
+        UpdateWindow();
+    }
+    return true;
+}
+
+bool CExtMenuControlBar::LoadMenuResource(UINT nMenuID)
+{
+    if (m_DocumentMenu.GetSafeHmenu() != NULL)
+        m_DocumentMenu.DestroyMenu();
+    if (m_FrameMenu.GetSafeHmenu() != NULL)
+        m_FrameMenu.DestroyMenu();
+    if (!IsFrameless() && GetSafeHwnd() == NULL)
+        return false;
+    HMENU hMenu = NULL;
+    if (g_ResourceManager->LoadResourceMenu(&hMenu, nMenuID) == NULL || hMenu == NULL)
+        return false;
+    m_FrameMenu.Attach(hMenu);
+    LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(GetSafeHwnd());
+    if (lpszProfile == NULL || !g_CmdManager->UpdateFromMenu(lpszProfile, hMenu, false, true, true))
+        return false;
+    return UpdateMenuBar(true);
+}
+
+void CExtMenuControlBar::RemoveFrameMenu()
+{
+    if (IsFrameless() || IsOleInPlaceActive())
+        return;
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame != NULL && ::GetMenu(pFrame->m_hWnd) != NULL)
+    {
+        ::SetMenu(pFrame->m_hWnd, NULL);
+        ScheduleMenuBarRebuild();
+    }
+}
+
+void CExtMenuControlBar::ScheduleMenuBarRebuild()
+{
+    if ((m_nOptions1 & __MO1_PENDING_REBUILD) != 0 || GetSafeHwnd() == NULL)
+        return;
+    m_nOptions1 |= __MO1_PENDING_REBUILD;
+    m_nOptions1 &= (BYTE)~__MO1_PENDING_SYNC;
+    PostMessage(WM_TIMER, ID_TIMER_REBUILD);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Window procedure
+
+BOOL CExtMenuControlBar::PreTranslateMessage(MSG* pMsg)
+{
+    if (IsFrameless() && TranslateFrameMessage(pMsg))
+        return TRUE;
+    return CExtToolControlBar::PreTranslateMessage(pMsg);
+}
+
+LRESULT CExtMenuControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == g_nMsgTrackButtonMenu)
+        return OnTrackButtonMenuMsg(wParam, lParam);
+    if (message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev)
+    {
+        MoveBetweenMenus(message == CExtPopupMenuWnd::g_nMsgPopupNext);
+        return 0;
+    }
+    switch (message)
+    {
+    case WM_CREATE: {
+        LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
+        if (lr == -1)
+            return -1;
+        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+        OnCreateBar((LPCREATESTRUCT)lParam);
+        return lr;
+    }
+    case WM_DESTROY:
+        if (m_nMdiButtonsCmdID != 0)
+        {
+            if (LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(m_hWnd))
+                g_CmdManager->RemoveCommand(lpszProfile, m_nMdiButtonsCmdID);
+            m_nMdiButtonsCmdID = 0;
+        }
+        RemoveAllWndHooks();
+        break;
+    case WM_TIMER:
+        switch (wParam)
+        {
+        case ID_TIMER_SYNC:
+            KillTimer(ID_TIMER_SYNC);
+            m_nOptions1 &= (BYTE)~__MO1_PENDING_SYNC;
+            return 0;
+        case ID_TIMER_REBUILD:
+            KillTimer(ID_TIMER_REBUILD);
+            if ((m_nOptions1 & __MO1_PENDING_REBUILD) != 0)
+            {
+                m_nOptions1 &= (BYTE)~__MO1_PENDING_REBUILD;
+                UpdateMenuBar(true);
+            }
+            return 0;
+        case ID_TIMER_MDI_CLIENT:
+            KillTimer(ID_TIMER_MDI_CLIENT);
+            return 0;
+        case ID_TIMER_REMOVE_MENU:
+            KillTimer(ID_TIMER_REMOVE_MENU);
+            RemoveFrameMenu();
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        if (!IsFlatTracking() && g_bMenuTracking && HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+                                                        == m_nMenuTrackingIndex)
+            return 0;
+        break;
+    case WM_LBUTTONUP: {
+        bool bWasFlat = IsFlatTracking();
+        if (bWasFlat)
+        {
+            SetFlatTrackingFlag(false);
+            NotifyButtons();
+            UpdateFlatTrackingHighlight(false);
+        }
+        LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
+        if (bWasFlat && ::IsWindow(m_hWnd))
+            Invalidate(TRUE);
+        return lr;
+    }
+    default:
+        break;
+    }
+    return CExtToolControlBar::WindowProc(message, wParam, lParam);
+}
+
+void CExtMenuControlBar::OnStartDraggingStatus()
+{
+    StopFlatTracking(true);
+    if (g_bMenuTracking)
+        CancelAllMenuTracking();
+    CExtToolControlBar::OnStartDraggingStatus();
+}
+
+bool CExtMenuControlBar::HandleMouseMove(UINT nFlags, CPoint point)
+{
+    if (!IsFlatTracking())
+        return CExtToolControlBar::HandleMouseMove(nFlags, point);
+    int n = HitTest(point);
+    if (n >= 0 && n != m_nFlatTrackingIndex)
+        TrackButtonMenuAt(n, false, false, false);
+    return true;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Keyboard tracking
+
+void CExtMenuControlBar::SetFlatTrackingFlag(bool bOn)
+{
+    m_nStateFlags = (BYTE)(bOn ? (m_nStateFlags | __MS_FLAT_TRACKING) : (m_nStateFlags & ~__MS_FLAT_TRACKING));
+}
+
+void CExtMenuControlBar::CloseDroppedCombo()
+{
+    HWND hFocus = ::GetFocus();
+    for (HWND h : {hFocus, hFocus != NULL ? ::GetParent(hFocus) : (HWND)NULL})
+    {
+        CComboBox* pCombo = DYNAMIC_DOWNCAST(CComboBox, CWnd::FromHandlePermanent(h));
+        if (pCombo != NULL && pCombo->GetDroppedState())
+        {
+            pCombo->ShowDropDown(FALSE);
+            return;
+        }
+    }
+}
+
+void CExtMenuControlBar::UpdateFlatTrackingHighlight(bool bRedraw)
+{
+    if (m_nFlatTrackingIndex < 0 && m_nFlatTrackingShownIndex < 0)
+    {
+        if (IsFlatTracking())
+        {
+            SetFlatTrackingFlag(false);
+            NotifyButtons();
+        }
+        return;
+    }
+    CloseDroppedCombo();
+    if (IsFlatTracking())
+    {
+        if (m_nFlatTrackingShownIndex == m_nFlatTrackingIndex)
+            return;
+        if (CExtBarButton* pOld = GetButton(m_nFlatTrackingShownIndex))
+        {
+            pOld->ModifyStyle(0, TBBS_PRESSED | TBBS_CHECKED);
+            if (bRedraw)
+                InvalidateButton(m_nFlatTrackingShownIndex);
+        }
+        if (CExtBarButton* p = GetButton(m_nFlatTrackingIndex))
+        {
+            p->ModifyStyle(TBBS_PRESSED, 0);
+            if (bRedraw)
+                InvalidateButton(m_nFlatTrackingIndex);
+        }
+        m_nFlatTrackingShownIndex = m_nFlatTrackingIndex;
+        return;
+    }
+    if (CExtBarButton* p = GetButton(m_nFlatTrackingIndex))
+    {
+        p->ModifyStyle(0, TBBS_PRESSED);
+        int n = m_nFlatTrackingIndex;
+        m_nFlatTrackingIndex = m_nFlatTrackingShownIndex = -1;
+        if (bRedraw)
+            InvalidateButton(n);
+    }
+    else
+        m_nFlatTrackingIndex = m_nFlatTrackingShownIndex = -1;
+}
+
+void CExtMenuControlBar::StopFlatTracking(bool bRedraw)
+{
+    if (!IsFlatTracking())
+        return;
+    SetFlatTrackingFlag(false);
+    NotifyButtons();
+    UpdateFlatTrackingHighlight(bRedraw);
+}
+
+bool CExtMenuControlBar::TrackButtonMenuAt(int nIndex, bool, bool, bool bKeyboard)
+{
+    if (g_bMenuTracking && nIndex == m_nMenuTrackingIndex)
+        return true;
+    if (!EnsureVisible())
+        return false;
+    StopFlatTracking(true);
+    if ((m_nOptions1 & __MO1_DEFER_TRACK) != 0)
+        PostMessage(g_nMsgTrackButtonMenu, (WPARAM)nIndex, bKeyboard ? 1 : 0);
+    else
+        SendMessage(g_nMsgTrackButtonMenu, (WPARAM)nIndex, bKeyboard ? 1 : 0);
+    return true;
+}
+
+LRESULT CExtMenuControlBar::OnTrackButtonMenuMsg(WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pMustBeEnabled = IsFrameless() ? (GetOwner() != NULL ? GetOwner() : GetParent()) : GetDockSiteFrame();
+    if (pMustBeEnabled != NULL && !pMustBeEnabled->IsWindowEnabled())
+        return 0;
+    if (GetButtonsCount() == 0)
+        return 0;
+    int nIndex = (int)wParam;
+    CExtBarButton* p = GetButton(nIndex);
+    if (p == NULL)
+    {
+        StopFlatTracking(true);
+        CancelAllMenuTracking();
+        return 0;
+    }
+    if (p->IsAbleToTrackMenu() && CExtPopupMenuWnd::IsMenuTracking())
+    {
+        CExtToolControlBar::TrackButtonMenuAt(nIndex, true, false, lParam != 0);
+        return 0;
+    }
+    CancelAllMenuTracking();
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    if (!IsFlatTracking())
+    {
+        if (HWND hFocus = ::GetFocus())
+            ::SendMessage(hFocus, WM_CANCELMODE, 0, 0);
+    }
+    m_nFlatTrackingIndex = nIndex;
+    if (!IsFlatTracking())
+    {
+        SetFlatTrackingFlag(true);
+        DeferCtrlPositions(NULL);
+    }
+    UpdateFlatTrackingHighlight(true);
+    return 0;
+}
+
+void CExtMenuControlBar::ReleaseBarCaptures()
+{
+    HWND hCapture = ::GetCapture();
+    if (hCapture == NULL)
+        return;
+    if (hCapture == m_hWnd || DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(hCapture)) != NULL)
+        ::ReleaseCapture();
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Moving between the top-level menus and the system menu
+
+void CExtMenuControlBar::MoveBetweenMenus(bool bNext)
+{
+    int o = g_bMenuTracking ? m_nMenuTrackingIndex : -1;
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    bool bPreview = pFrame != NULL && IsFrameInPrintPreview(pFrame);
+    if (o < 0 && !bPreview)
+    {
+        if ((m_nStateFlags & __MS_SYSMENU_SHOWN) != 0)
+        {
+            int n = GetNextNavigableButton(bNext ? GetButtonsCount() - 1 : 0, bNext, true);
+            if (n >= 0)
+                TrackButtonMenuAt(n, true, false, true);
+        }
+        return;
+    }
+    int nLast = GetNextNavigableButton(0, false, true);
+    int nFirst = GetNextNavigableButton(GetButtonsCount() - 1, true, true);
+    if (!IsFrameless() && bNext && o == nLast)
+    {
+        if (TrackFrameSystemMenu(NULL, true))
+            return;
+        if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0 && !bPreview)
+            TrackButtonMenuAt(nFirst, true, false, true);
+        return;
+    }
+    if (!IsFrameless() && !bNext && o == nFirst)
+    {
+        if (TrackFrameSystemMenu(NULL, true))
+            return;
+        if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0 && !bPreview)
+            TrackButtonMenuAt(nLast, true, false, true);
+        return;
+    }
+    int n = GetNextNavigableButton(o, bNext, true);
+    if (n != o && !bPreview)
+        TrackButtonMenuAt(n, true, false, true);
+}
+
+bool CExtMenuControlBar::TrackFrameSystemMenu(const POINT* pPoint, bool bSelectFirst)
+{
+    if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0 || IsFrameless())
+        return false;
+    CWnd* pWnd = GetDockSiteFrame();
+    while (pWnd != NULL && (pWnd->GetStyle() & WS_CHILD) != 0)
+        pWnd = pWnd->GetParent();
+    if (pWnd == NULL)
+        return false;
+    g_bMenuTracking = true;
+    SetMenuTrackingButton(-1);
+    bool b = TrackSystemMenu(pWnd, pPoint, bSelectFirst, NULL, (UINT)-1, false);
+    m_nStateFlags = (BYTE)(b ? (m_nStateFlags | __MS_SYSMENU_SHOWN) : (m_nStateFlags & ~__MS_SYSMENU_SHOWN));
+    return b;
+}
+
+bool CExtMenuControlBar::TrackSystemMenu(CWnd* pWnd, const POINT* pPoint, bool bSelectFirst, const RECT* pExclude,
+                                         UINT nTrackFlags, bool bCombined)
+{
+    StopFlatTracking(true);
+    bool bWasTracking = g_bMenuTracking;
+    int nOldIndex = m_nMenuTrackingIndex;
+    CancelAllMenuTracking();
+    HMENU hSysMenu = ::GetSystemMenu(pWnd->m_hWnd, FALSE);
+    if (hSysMenu == NULL)
+        return false;
+    CExtPopupMenuWnd* pPopup =
+        CExtPopupMenuWnd::InstantiatePopupMenu(m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, this);
+    if (pPopup == NULL)
+        return false;
+    CMenu menu;
+    menu.Attach(hSysMenu);
+    bool bBuilt = pPopup->CreatePopupMenu(pWnd->m_hWnd) && pPopup->UpdateFromMenu(pWnd->m_hWnd, &menu, false, true, true);
+    menu.Detach();
+    if (!bBuilt)
+    {
+        delete pPopup;
+        return false;
+    }
+    bool bRTL = (pWnd->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    CPoint pt;
+    if (pPoint != NULL)
+        pt = *pPoint;
+    else
+    {
+        CRect rcWnd, rcClient;
+        pWnd->GetWindowRect(&rcWnd);
+        pWnd->GetClientRect(&rcClient);
+        pWnd->ClientToScreen(&rcClient);
+        int cxFrame = ::GetSystemMetrics(SM_CXFRAME);
+        pt = CPoint(bRTL ? rcWnd.right - cxFrame : rcWnd.left + cxFrame, rcClient.top);
+    }
+    if (nTrackFlags == (UINT)-1)
+        nTrackFlags = 0;
+    if ((nTrackFlags & 0x0F) == 0)
+        nTrackFlags |= bRTL ? 3 : 4;
+    if (bSelectFirst)
+        nTrackFlags |= 0x40;
+    pWnd->SetFocus();
+    g_bMenuTracking = bSelectFirst ? bWasTracking : false;
+    if (nOldIndex >= 0)
+        SetMenuTrackingButton(nOldIndex);
+    if (CWnd* pFrame = GetFrameWindow())
+        pFrame->SendMessage(g_nMsgPrepareSystemMenu, (WPARAM)pPopup, (LPARAM)pWnd);
+    CRect rcExclude = pExclude != NULL ? CRect(*pExclude) : CRect(pt, pt);
+    pPopup->m_hWndBarNotify = m_hWnd;
+    DWORD dwFlags = nTrackFlags | 0x800 | 0x40000000 | (bWasTracking ? 0x100 : 0) | (bCombined ? 0x20 : 0);
+    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, this,
+                                bCombined ? CExtToolControlBar::PaintTrackedButtonInMenu : NULL, NULL, true))
+    {
+        CancelAllMenuTracking();
+        return false;
+    }
+    g_bMenuTracking = true;
+    return true;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The hooked frame
+
+bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
+{
+    if (GetSafeHwnd() == NULL || GetDraggingBar() != NULL)
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    if (message == WM_SIZE || message == WM_ACTIVATEAPP || message == WM_SYSCOMMAND
+        || (message == WM_COMMAND && HIWORD(wParam) <= 1))
+    {
+        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+        if (!IsFramePassThrough())
+        {
+            ReleaseBarCaptures();
+            StopFlatTracking(true);
+            if (g_bMenuTracking)
+                CancelAllMenuTracking();
+        }
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    }
+    if (message == WM_PARENTNOTIFY && CExtPopupMenuWnd::IsMenuTracking())
+    {
+        lResult = 0;
+        return true;
+    }
+    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
+    {
+        m_nStateFlags &= (BYTE)~__MS_SYSMENU_SHOWN;
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    }
+    if (message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev)
+    {
+        MoveBetweenMenus(message == CExtPopupMenuWnd::g_nMsgPopupNext);
+        lResult = 0;
+        return true;
+    }
+    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded)
+    {
+        g_bMenuExpandedMode = true;
+        lResult = 0;
+        return true;
+    }
+    if (!IsFrameless())
+    {
+        if ((message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN) && wParam == HTSYSMENU)
+        {
+            if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0)
+                return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+            lResult = 0;
+            return true;
+        }
+        if (message == WM_NCRBUTTONDOWN && wParam == HTCAPTION)
+        {
+            g_bMenuExpandedMode = false;
+            CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (TrackFrameSystemMenu(&pt, false))
+            {
+                lResult = 0;
+                return true;
+            }
+        }
+        if ((message == WM_NCLBUTTONUP && wParam == HTSYSMENU)
+            || (message == WM_NCRBUTTONUP && (wParam == HTCAPTION || wParam == HTSYSMENU)))
+        {
+            g_bMenuExpandedMode = false;
+            CPoint pt;
+            if (message == WM_NCRBUTTONUP && !::GetCursorPos(&pt))
+            {
+                lResult = 0;
+                return true;
+            }
+            if (TrackFrameSystemMenu(message == WM_NCRBUTTONUP ? &pt : NULL, false))
+            {
+                lResult = 0;
+                return true;
+            }
+        }
+        if (message == WM_STYLECHANGING || message == WM_STYLECHANGED)
+            return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+        if (message != WM_NCDESTROY && message != WM_DESTROY)
+            RemoveFrameMenu();
+    }
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+    {
+        MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
+        if (TranslateFrameMessage(&msg))
+        {
+            lResult = 0;
+            return true;
+        }
+    }
+    return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+}

@@ -1,0 +1,91 @@
+// The toolkit's menu bar: a tool bar whose buttons are the top-level items
+// of a menu taken from the frame (or loaded from a resource). Each button
+// opens its sub-menu as a toolkit popup menu; Alt, mnemonics, the arrows and
+// Esc drive it from the keyboard.
+#pragma once
+
+#include "toolkit/core/ExtHook.h"
+#include "toolkit/toolbars/ExtToolControlBar.h"
+
+class CExtMenuControlBar : public CExtToolControlBar, public CExtHookSink
+{
+    DECLARE_DYNCREATE(CExtMenuControlBar)
+public:
+    // options 1
+    enum : BYTE { __MO1_CREATE_MISSING = 0x01, __MO1_MDI = 0x02, __MO1_NO_CHEVRON = 0x04, __MO1_DEFER_TRACK = 0x08,
+                  __MO1_PENDING_SYNC = 0x10, __MO1_PENDING_REBUILD = 0x20, __MO1_KEYBOARD_OPEN = 0x40,
+                  __MO1_FRAME_SYSMENU = 0x80 };
+    // options 2
+    enum : BYTE { __MO2_CHILD_SYSMENU = 0x01, __MO2_SEPARATE_DOC = 0x02, __MO2_ALT_NUMPAD = 0x04,
+                  __MO2_PASS_THROUGH = 0x08 };
+    // state flags
+    enum : BYTE { __MS_FLAT_TRACKING = 0x01, __MS_SYSMENU_SHOWN = 0x02 };
+    enum : UINT { ID_TIMER_SYNC = 13, ID_TIMER_REBUILD = 14, ID_TIMER_MDI_CLIENT = 15, ID_TIMER_REMOVE_MENU = 16 };
+
+    CExtMenuControlBar();
+    ~CExtMenuControlBar() override;
+
+    // ---- menu bar operations ----
+    virtual bool IsFlatTracking() const { return (m_nStateFlags & __MS_FLAT_TRACKING) != 0; }
+    virtual void SetFlatTrackingFlag(bool bOn);
+    virtual int GetFlatTrackingIndex() const { return m_nFlatTrackingIndex; }
+    virtual void SetFlatTrackingIndex(int n) { m_nFlatTrackingIndex = n; }
+    virtual void UpdateFlatTrackingHighlight(bool bRedraw);
+    virtual void StopFlatTracking(bool bRedraw);
+    virtual bool IsMdiMode() const { return (m_nOptions1 & __MO1_MDI) != 0; }
+    virtual bool UpdateMenuBar(bool bRecalcLayout = true);
+    virtual CMenu* GetMenu();
+    virtual bool TrackSystemMenu(CWnd* pWnd, const POINT* pPoint, bool bSelectFirst, const RECT* pExclude,
+                                 UINT nTrackFlags, bool bCombined);
+    virtual const ACCEL* GetHelpAccelerator() { return NULL; }
+    virtual void ScheduleMenuBarRebuild();
+    virtual void SetMdiWindowsMenuName(LPCTSTR lpszText);
+    virtual bool LoadMenuResource(UINT nMenuID);
+    virtual bool TranslateFrameMessage(MSG* pMsg);
+    virtual bool TrackFrameSystemMenu(const POINT* pPoint, bool bSelectFirst);
+    virtual void RemoveFrameMenu();
+    virtual bool IsFramePassThrough() const { return (m_nOptions2 & __MO2_PASS_THROUGH) != 0; }
+    virtual bool IsMdiChildButtonsEnabled() const { return true; }
+
+    // ---- tool bar and control bar operations ----
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnStartDraggingStatus() override;
+    bool HandleMouseMove(UINT nFlags, CPoint point) override;
+    CExtBarContentExpandButton* OnCreateBarRightBtn() override;
+    bool IsAltLayoutMode() const override;
+    bool IsMenuBarMode() const override { return true; }
+    CSize GetDefaultButtonSize() const override;
+    bool TrackButtonMenuAt(int nIndex, bool bSelectAny = false, bool bPost = false, bool bKeyboard = false) override;
+    bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+
+    // Something else happened while Alt was held, so its release must not
+    // start keyboard tracking. One per thread: the CAN monitor windows run
+    // their own UI threads with their own menu bars.
+    static thread_local bool g_bAltUsedWithKey;
+    static UINT g_nMsgPrepareSystemMenu;
+
+    UINT m_nMdiButtonsCmdID;
+    HWND m_hWndWatched;
+    CString m_sMdiWindowsMenuName;
+    BYTE m_nStateFlags;
+    int m_nFlatTrackingIndex;
+    int m_nFlatTrackingShownIndex;
+    CMenu m_FrameMenu;
+    CMenu m_DocumentMenu;
+    BYTE m_nOptions1;
+    BYTE m_nOptions2;
+
+protected:
+    bool IsFrameless() const { return GetDockSiteFrame() == NULL; }
+    CWnd* GetFrameWindow() const;
+    LRESULT OnTrackButtonMenuMsg(WPARAM wParam, LPARAM lParam);
+    // Left (bNext false) or Right while a menu is open: the neighbouring menu.
+    void MoveBetweenMenus(bool bNext);
+    bool TranslateKey(MSG* pMsg);
+    bool TrackMnemonic(TCHAR ch, bool bAltContext);
+    bool Navigate(UINT nKey, bool bKeyUp, bool bAltContext);
+    int OnCreateBar(LPCREATESTRUCT lpcs);
+    void CloseDroppedCombo();
+    void ReleaseBarCaptures();
+};

@@ -1,0 +1,334 @@
+// Menu bar keyboard: Alt alone enters keyboard tracking, mnemonics open
+// menus, the arrows, Tab, Enter and Esc move and act in keyboard tracking,
+// Alt+Space opens the system menu; Alt with the numeric pad types a
+// character and is left alone.
+#include "toolkit/toolbars/ExtMenuControlBar.h"
+
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+
+namespace {
+
+bool IsNumPadKey(UINT nKey)
+{
+    if (nKey >= VK_NUMPAD0 && nKey <= VK_NUMPAD9)
+        return true;
+    switch (nKey)
+    {
+    case VK_CLEAR: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
+    case VK_DOWN: case VK_INSERT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsComboOpen()
+{
+    HWND hFocus = ::GetFocus();
+    for (HWND h : {hFocus, hFocus != NULL ? ::GetParent(hFocus) : (HWND)NULL})
+    {
+        CComboBox* pCombo = DYNAMIC_DOWNCAST(CComboBox, CWnd::FromHandlePermanent(h));
+        if (pCombo != NULL && pCombo->GetDroppedState())
+            return true;
+    }
+    return false;
+}
+
+void CancelFocusMode()
+{
+    if (CExtPopupMenuWnd::IsMenuTracking())
+        return;
+    if (HWND hFocus = ::GetFocus())
+        ::SendMessage(hFocus, WM_CANCELMODE, 0, 0);
+}
+
+} // namespace
+
+bool CExtMenuControlBar::TranslateFrameMessage(MSG* pMsg)
+{
+    if (GetSafeHwnd() == NULL || pMsg == NULL)
+        return false;
+    UINT message = pMsg->message;
+    if (message == WM_QUERYOPEN)
+    {
+        if (!IsFrameless())
+            ScheduleMenuBarRebuild();
+        return false;
+    }
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (!IsFrameless() && (pFrame == NULL || !pFrame->IsWindowEnabled()))
+        return false;
+    if (message == WM_ACTIVATE || message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_ACTIVATEAPP)
+    {
+        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+        g_bAltUsedWithKey = true;
+        return false;
+    }
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP)
+        return TranslateKey(pMsg);
+    if (message == WM_COMMAND && HIWORD(pMsg->wParam) == 0)
+        g_bAltUsedWithKey = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    if (message == WM_CONTEXTMENU && (g_bMenuTracking || IsFlatTracking()))
+        return true;
+    if (IsFlatTracking() && message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
+        StopFlatTracking(true);
+    return false;
+}
+
+bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
+{
+    UINT message = pMsg->message;
+    UINT nKey = (UINT)pMsg->wParam;
+    bool bKeyUp = message == WM_KEYUP || message == WM_SYSKEYUP;
+    bool bAlt = (pMsg->lParam & 0x20000000) != 0;
+    bool bCtrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool bShift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    bool bPreview = pFrame != NULL && IsFrameInPrintPreview(pFrame);
+    bool bCombo = IsComboOpen();
+
+    // Alt with the numeric pad types a character code.
+    if (nKey == VK_MENU && bKeyUp && (m_nOptions2 & __MO2_ALT_NUMPAD) != 0)
+    {
+        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+        return false;
+    }
+    if (bAlt && nKey != VK_MENU)
+    {
+        if (IsNumPadKey(nKey) && (pMsg->lParam & 0x01000000) == 0)
+        {
+            g_bAltUsedWithKey = true;
+            m_nOptions2 |= __MO2_ALT_NUMPAD;
+        }
+        else
+            m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+    }
+    if ((m_nOptions2 & __MO2_ALT_NUMPAD) != 0)
+        return false;
+
+    if (nKey != VK_MENU || bCtrl || bShift)
+    {
+        // System-menu keys.
+        if (!IsFrameless() && bAlt && nKey == VK_SPACE)
+        {
+            if (bKeyUp)
+                return true;
+            HWND hActive = ::GetActiveWindow();
+            if (hActive == NULL)
+                return true;
+            if (pFrame != NULL && hActive != pFrame->m_hWnd && (::GetWindowLong(hActive, GWL_STYLE) & WS_POPUP) != 0)
+                return true;
+            g_bMenuExpandedMode = false;
+            StopFlatTracking(true);
+            return TrackFrameSystemMenu(NULL, true);
+        }
+        if (bPreview || bCombo)
+            return false;
+        if (!bAlt)
+        {
+            bool bNavKey = nKey == VK_TAB || nKey == VK_RETURN || nKey == VK_ESCAPE || nKey == VK_SPACE
+                           || nKey == VK_LEFT || nKey == VK_UP || nKey == VK_RIGHT || nKey == VK_DOWN
+                           || nKey == VK_F4;
+            if (IsFlatTracking() && bNavKey)
+                return Navigate(nKey, bKeyUp, false);
+            if (!IsFlatTracking())
+                return false;
+        }
+        // Mnemonics.
+        if (bKeyUp)
+        {
+            if (bAlt || IsFlatTracking())
+                return true;
+            return false;
+        }
+        BYTE keys[256] = {0};
+        ::GetKeyboardState(keys);
+        WORD wChar = 0;
+        UINT nScan = ::MapVirtualKey(nKey, 0);
+        HKL hkl = ::GetKeyboardLayout(::GetWindowThreadProcessId(m_hWnd, NULL));
+        // Alt must not change the character the key gives.
+        keys[VK_MENU] = keys[VK_LMENU] = keys[VK_RMENU] = 0;
+        keys[VK_CONTROL] = keys[VK_LCONTROL] = keys[VK_RCONTROL] = 0;
+        int nChars = ::ToAsciiEx(nKey, nScan, keys, &wChar, 0, hkl);
+        TCHAR ch = 0;
+        if (nChars == 1)
+        {
+            TCHAR sz[2] = {(TCHAR)(wChar & 0xFF), 0};
+            ::CharUpperA(sz);
+            ch = sz[0];
+        }
+        if (ch != 0)
+            return TrackMnemonic(ch, bAlt);
+        g_bAltUsedWithKey = true;
+        if (!IsFlatTracking())
+            return false;
+        if (bAlt && (nKey == VK_DOWN || nKey == VK_UP))
+            return Navigate(nKey, bKeyUp, true);
+        return true;
+    }
+
+    // A plain Alt.
+    if (bPreview || bCombo)
+        return false;
+    if (IsFlatTracking())
+    {
+        if (bKeyUp)
+            StopFlatTracking(true);
+        return true;
+    }
+    if (!bKeyUp)
+    {
+        g_bAltUsedWithKey = false;
+        return false;
+    }
+    if (g_bAltUsedWithKey)
+        return false;
+    if (g_bMenuTracking)
+        return true;
+    if (GetButtonsCount() == 0)
+        return true;
+    CancelFocusMode();
+    g_bMenuExpandedMode = false;
+    CWnd* pFrameWnd = GetFrameWindow();
+    HWND hFore = ::GetForegroundWindow();
+    if (pFrameWnd != NULL && hFore != pFrameWnd->m_hWnd && hFore != pFrameWnd->GetTopLevelParent()->GetSafeHwnd()
+        && !((pFrameWnd->GetStyle() & WS_CHILD) != 0 && ::IsChild(hFore, pFrameWnd->m_hWnd)))
+    {
+        bool bFound = false;
+        for (HWND h = hFore; h != NULL; h = ::GetParent(h))
+            if (h == pFrameWnd->m_hWnd || h == pFrameWnd->GetTopLevelParent()->GetSafeHwnd())
+                bFound = true;
+        if (!bFound)
+            return true;
+    }
+    int n = NavigateButtons(VK_MENU, -1);
+    if (n < 0)
+        for (int i = 0; i < GetButtonsCount(); ++i)
+            if (m_arrButtons[i]->IsVisible() && (m_arrButtons[i]->GetStyle() & TBBS_HIDDEN) == 0
+                && !m_arrButtons[i]->IsSeparator() && m_arrButtons[i] != m_pRightBtn)
+            {
+                n = i;
+                break;
+            }
+    if (n < 0)
+        return false;
+    TrackButtonMenuAt(n, false, false, false);
+    return true;
+}
+
+bool CExtMenuControlBar::TrackMnemonic(TCHAR ch, bool bAltContext)
+{
+    int nIndex = MnemonicToIndex(ch);
+    CExtToolControlBar* pBar = this;
+    if (nIndex < 0)
+    {
+        CArray<CControlBar*, CControlBar*> arr;
+        if (!IsFrameless() && GetDockSiteFrame() != NULL)
+            CollectDockSiteBars(true, arr, 0x5FF, CPoint(-1000, -1000));
+        else if (GetParent() != NULL)
+            for (HWND h = ::GetWindow(GetParent()->m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (h != m_hWnd && ::IsWindowVisible(h))
+                    if (CControlBar* p = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(h)))
+                        arr.Add(p);
+        for (int i = 0; i < arr.GetSize() && nIndex < 0; ++i)
+        {
+            CExtToolControlBar* pOther = DYNAMIC_DOWNCAST(CExtToolControlBar, arr[i]);
+            if (pOther == NULL || pOther == this || pOther->GetSafeHwnd() == NULL)
+                continue;
+            int n = pOther->MnemonicToIndex(ch);
+            if (n >= 0)
+            {
+                pBar = pOther;
+                nIndex = n;
+            }
+        }
+    }
+    if (nIndex < 0)
+    {
+        g_bAltUsedWithKey = true;
+        return false;
+    }
+    (void)bAltContext;
+    CancelFocusMode();
+    StopFlatTracking(true);
+    CExtBarButton* p = pBar->GetButton(nIndex);
+    if (p->IsAbleToTrackMenu())
+    {
+        g_bMenuExpandedMode = false;
+        pBar->CExtToolControlBar::TrackButtonMenuAt(nIndex, true, false, (m_nOptions1 & __MO1_KEYBOARD_OPEN) != 0);
+    }
+    else
+    {
+        g_bAltUsedWithKey = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+        p->OnDeliverCmd();
+    }
+    return true;
+}
+
+bool CExtMenuControlBar::Navigate(UINT nKey, bool bKeyUp, bool bAltContext)
+{
+    if (bKeyUp)
+        return true;
+    if (bAltContext && (nKey == VK_DOWN || nKey == VK_UP))
+        nKey = VK_F4;
+    int nNew = NavigateButtons((int)nKey, m_nFlatTrackingIndex);
+    if (nNew < 0)
+    {
+        if (nKey == VK_TAB)
+            nKey = (::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? VK_LEFT : VK_RIGHT;
+        switch (nKey)
+        {
+        case VK_RETURN:
+        case VK_SPACE:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_F4: {
+            CExtBarButton* p = GetButton(m_nFlatTrackingIndex);
+            if (CExtPopupMenuWnd::IsMenuTracking() || p == NULL)
+                return true;
+            if (p->IsAbleToTrackMenu())
+            {
+                CancelFocusMode();
+                NotifyButtons();
+                UpdateFlatTrackingHighlight(false);
+                CExtToolControlBar::TrackButtonMenuAt(m_nFlatTrackingIndex, true, false,
+                                                      (m_nOptions1 & __MO1_KEYBOARD_OPEN) != 0);
+                return true;
+            }
+            if (nKey == VK_RETURN || nKey == VK_SPACE)
+            {
+                HWND hWnd = m_hWnd;
+                p->OnClick(CPoint(-32767, -32767), true);
+                if (::IsWindow(hWnd) && GetButton(m_nFlatTrackingIndex) == p)
+                    p->OnClick(CPoint(-32767, -32767), false);
+                if (!::IsWindow(hWnd))
+                    return true;
+                NotifyButtons();
+                UpdateFlatTrackingHighlight(true);
+            }
+            return true;
+        }
+        case VK_ESCAPE:
+            SetFlatTrackingFlag(false);
+            NotifyButtons();
+            UpdateFlatTrackingHighlight(true);
+            return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+            nNew = GetNextNavigableButton(m_nFlatTrackingIndex, nKey == VK_RIGHT, true);
+            if (GetButton(nNew) == m_pRightBtn)
+                nNew = GetNextNavigableButton(nNew, nKey == VK_RIGHT, true);
+            break;
+        default:
+            UpdateFlatTrackingHighlight(true);
+            return true;
+        }
+    }
+    if (nNew < 0)
+        nNew = GetButtonsCount() - 1;
+    if (nNew >= GetButtonsCount())
+        nNew = 0;
+    m_nFlatTrackingIndex = nNew;
+    UpdateFlatTrackingHighlight(true);
+    return true;
+}

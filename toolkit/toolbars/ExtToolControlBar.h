@@ -1,0 +1,379 @@
+// The toolkit's tool bar: a control bar that owns an ordered array of bar
+// buttons (command buttons, separators, buttons with drop-down menus) and
+// ends with the chevron, which lists the buttons that found no room.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+#include <afxwin.h>
+#include <afxext.h>
+
+#include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
+class CExtToolControlBar;
+class CExtBarContentExpandButton;
+class CExtPopupMenuWnd;
+class CExtPopupBaseWnd;
+class CExtCmdItem;
+class CExtCmdIcon;
+
+#ifndef TBBS_SEPARATOR
+#define TBBS_BUTTON 0x0000
+#define TBBS_SEPARATOR 0x0001
+#define TBBS_CHECKBOX 0x0002
+#endif
+#ifndef TBBS_CHECKED
+#define TBBS_CHECKED 0x00010000
+#define TBBS_PRESSED 0x00020000
+#define TBBS_DISABLED 0x00040000
+#define TBBS_INDETERMINATE 0x00100000
+#define TBBS_HIDDEN 0x00080000
+#endif
+
+/////////////////////////////////////////////////////////////////////////////
+// One item of a tool bar (not a window)
+
+class CExtBarButton : public CObject, public IExtPaintBarButton
+{
+    DECLARE_DYNCREATE(CExtBarButton)
+public:
+    // flags A
+    enum : BYTE { __FA_WRAP_H = 0x01, __FA_WRAP_V = 0x02, __FA_WRAP_F = 0x04, __FA_VISIBLE = 0x08, __FA_HOVER = 0x10,
+                  __FA_KEEP_CTRL = 0x20, __FA_VERTICAL = 0x40, __FA_MENU_POPUP = 0x80 };
+    // flags B
+    enum : BYTE { __FB_DESTROY_MENU = 0x01, __FB_MDI_LIST = 0x02, __FB_SEPARATED_DD = 0x04, __FB_AUTO_CHANGE = 0x08,
+                  __FB_ON_DD = 0x10, __FB_NO_ROTATE = 0x20, __FB_CTRL_VERT = 0x40, __FB_PUSHED = 0x80 };
+
+    explicit CExtBarButton(CExtToolControlBar* pBar = NULL, UINT nCmdID = 0, UINT nStyle = 0);
+    ~CExtBarButton() override;
+
+    virtual bool CanRepositionCtrl() const;
+    virtual void RepositionCtrl();
+    virtual CExtToolControlBar* GetBar() const { return m_pBar; }
+    virtual void SetBar(CExtToolControlBar* pBar);
+    virtual bool IsLargeIcon() const;
+    virtual bool IsToolTipEnabled() const;
+    virtual bool IsShortcutKeyInToolTip() const;
+    virtual UINT GetCmdID(bool bEffective = true) const { return bEffective ? m_nEffectiveCmdID : m_nCmdID; }
+    virtual void SetCmdID(UINT nCmdID, bool bEffectiveOnly = false, bool bRedraw = false);
+    virtual bool IsSeparatedDropDown() const { return (m_nFlagsB & __FB_SEPARATED_DD) != 0; }
+    virtual void SetSeparatedDropDown(bool bOn = true);
+    virtual bool IsAutoChangeCmdID() const { return (m_nFlagsB & __FB_AUTO_CHANGE) != 0; }
+    virtual void SetAutoChangeCmdID(bool bOn = true);
+    virtual bool IsNoRotateVerticalLayout() const;
+    virtual void SetNoRotateVerticalLayout(bool bOn = true);
+    virtual bool IsCtrlVisibleVertically() const { return (m_nFlagsB & __FB_CTRL_VERT) != 0; }
+    virtual void SetCtrlVisibleVertically(bool bOn = true);
+    virtual CWnd* CtrlGet() const { return m_pCtrl; }
+    virtual void CtrlSet(CWnd* pCtrl, bool bKeepObject = false);
+    virtual CWnd* CtrlDetach();
+    virtual UINT GetStyle() const { return m_nStyle; }
+    virtual void SetStyle(UINT nStyle);
+    virtual void ModifyStyle(UINT nAdd, UINT nRemove = 0);
+    virtual void OnStyleChanged() {}
+    virtual bool IsInvalidateSuppressed() const { return false; }
+    virtual void SetPushed(bool bOn = true);
+    virtual void ClearPushed() { SetPushed(false); }
+    virtual bool IsPushed() const { return (m_nFlagsB & __FB_PUSHED) != 0; }
+    virtual void SetVertical(bool bOn = true);
+    virtual bool IsWrap(int nKind) const;
+    virtual void SetWrap(int nKind, bool bOn = true);
+    virtual bool IsSeparator() const { return (GetStyle() & TBBS_SEPARATOR) != 0; }
+    virtual bool IsDisabled() const { return (GetStyle() & TBBS_DISABLED) != 0; }
+    virtual bool IsIndeterminate() const { return (GetStyle() & TBBS_INDETERMINATE) != 0; }
+    bool IsEnabled() const { return !IsDisabled(); }
+    virtual bool IsHoverWhenDisabled() const;
+    virtual bool IsPressed() const { return (GetStyle() & (TBBS_CHECKED | TBBS_PRESSED)) != 0; }
+    virtual void SetVisible(bool bOn = true);
+    virtual bool IsVisible() const { return (m_nFlagsA & __FA_VISIBLE) != 0; }
+    virtual void SetHover(bool bOn = true);
+    virtual bool IsHover() const { return (m_nFlagsA & __FA_HOVER) != 0; }
+    virtual CString GetText() const;
+    virtual void SetLayoutRect(CDC& dc, const RECT& rc);
+    virtual void SetRect(const RECT& rc);
+    virtual CRect Rect() const { return m_rc; }
+    virtual CRect RectDropDown() const;
+    virtual CRect RectWithoutDropDown() const;
+    virtual void SetSize(SIZE sz) { m_size = sz; }
+    virtual CSize GetSize() const { return m_size; }
+    virtual void SetMenu(HMENU hMenu, bool bPopup = true, bool bAutoDestroy = true);
+    virtual HMENU GetMenu() const { return m_hMenu; }
+    virtual void SetAppendMdiWindowsMenu(bool bOn = true);
+    virtual bool IsAppendMdiWindowsMenu() const { return (m_nFlagsB & __FB_MDI_LIST) != 0; }
+    virtual bool CanTrackMenu() const { return IsAbleToTrackMenu(false); }
+    virtual bool IsDropDownArrowShown(bool bCustomize = false) const;
+    virtual bool IsAbleToTrackMenu(bool bCustomize = false) const;
+    virtual bool GetMenuPopupFlag() const { return (m_nFlagsA & __FA_MENU_POPUP) != 0; }
+    virtual CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz);
+    virtual bool PutToPopupMenu(CExtPopupMenuWnd* pPopup);
+    virtual CExtCmdIcon* GetIconPtr() const;
+    virtual CWnd* GetCmdTargetWnd() const;
+    virtual bool IsHorizontalAppearance() const;
+    virtual bool IsVisibleInDC(CDC& dc) const;
+    virtual void PaintParentChain(CDC& dc);
+    virtual void PaintChildren(CDC& dc, bool bOwnChildren = false);
+    virtual void Paint(CDC& dc) { PaintCompound(dc, false, false, false); }
+    virtual void PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool bUnused);
+    virtual COLORREF GetPaintColor(CDC& dc);
+    virtual bool IsMenuSwitchAllowed() const;
+    virtual CExtPopupMenuWnd* CreatePopupMenuObject();
+    virtual UINT TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboard);
+    virtual void OnHover(CPoint point, bool bEnter, bool* pbHandled = NULL);
+    virtual void OnHovering(CPoint) {}
+    virtual void OnClick(CPoint point, bool bDown);
+    virtual bool OnRClick(CPoint) { return false; }
+    virtual bool OnDblClick(CPoint point);
+    virtual void OnDeliverCmd();
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI);
+    virtual int OnHelpHitTest(CPoint point);
+    virtual void OnUpdateCmdUI(CWnd* pTarget, bool bDisableIfNoHandler, int nIndex);
+    virtual bool IsFocusable() const { return !IsSeparator() && (m_pCtrl == NULL || m_pCtrl->GetSafeHwnd() == NULL); }
+    virtual void RedrawButton(bool bUpdateNow = false);
+    virtual UINT GetTrackPopupFlags() const;
+    virtual bool OnSetCursor(CPoint) { return false; }
+    virtual bool IsAncestorOf(const CExtBarButton* pOther, bool bDirectOnly = false) const;
+    virtual CExtBarButton* GetParentButton() const { return m_pParentButton; }
+    virtual void SetParentButton(CExtBarButton* p) { m_pParentButton = p; }
+    virtual int ChildButtonGetCount() const { return (int)m_arrChildren.GetSize(); }
+    virtual CExtBarButton* ChildButtonGetAt(int n) const;
+    virtual bool ChildButtonSetAt(int n, CExtBarButton* p);
+    virtual void ChildButtonInsert(int n, CExtBarButton* p);
+    virtual int ChildButtonRemove(int n, int nCount = 1, bool bDelete = true);
+    virtual int ChildButtonGetIndexOf(const CExtBarButton* p) const;
+    virtual void OnBarNotify() {}
+    virtual bool IsNavigable() const;
+    virtual CRect RectForNavigation() const { return m_rc; }
+
+    // IExtPaintBarButton
+    CWnd* PaintButton_GetBar() const override;
+
+    // The command item of the effective id in the bar's profile, or null.
+    CExtCmdItem* GetCmdItem() const;
+    // GetIconPtr, or a shared empty icon.
+    CExtCmdIcon* GetIconSafe() const;
+
+    CExtToolControlBar* m_pBar;
+    CExtBarButton* m_pParentButton;
+    CTypedPtrArray<CPtrArray, CExtBarButton*> m_arrChildren;
+    UINT m_nCmdID;
+    UINT m_nEffectiveCmdID;
+    UINT m_nStyle;
+    CSize m_size;
+    CRect m_rc;
+    BYTE m_nFlagsA;
+    BYTE m_nFlagsB;
+    BYTE m_nFlagsC;
+    int m_nIconAlignment;
+    int m_nTextAlignment;
+    CRect m_rcIconMargins;
+    CRect m_rcTextMargins;
+    int m_nMaxTextWidth;
+    CWnd* m_pCtrl;
+    HMENU m_hMenu;
+
+protected:
+    // The drop-down part of a separated drop-down button contains the point.
+    bool IsPointOnDropDown(CPoint point) const;
+    // Size of the drop-down arrow glyph part along the bar.
+    static int DropDownExtent(bool bVertical);
+    UINT TrackMenuCommon(CExtPopupMenuWnd* pPopup, DWORD dwFlags, bool bAutoChange);
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// The chevron: the last button of a docked bar
+
+class CExtBarContentExpandButton : public CExtBarButton
+{
+    DECLARE_DYNCREATE(CExtBarContentExpandButton)
+public:
+    enum : UINT { CMD_ID = 0xFFFFFFBE };
+    explicit CExtBarContentExpandButton(CExtToolControlBar* pBar = NULL);
+    ~CExtBarContentExpandButton() override;
+
+    CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz) override;
+    bool PutToPopupMenu(CExtPopupMenuWnd*) override { return false; }
+    void PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool bUnused) override;
+    UINT TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboard) override;
+    void OnClick(CPoint point, bool bDown) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) override;
+    bool IsFocusable() const override { return false; }
+    UINT GetTrackPopupFlags() const override;
+    bool IsAbleToTrackMenu(bool = false) const override { return true; }
+
+    bool IsNotNeeded() const { return (m_nChevronFlags & 1) != 0; }
+    void SetNotNeeded(bool bOn) { m_nChevronFlags = (BYTE)(bOn ? (m_nChevronFlags | 1) : (m_nChevronFlags & ~1)); }
+    const CTypedPtrArray<CPtrArray, CExtBarButton*>& GetHiddenButtons() const { return m_arrHidden; }
+
+    BYTE m_nChevronFlags;
+    CTypedPtrArray<CPtrArray, CExtBarButton*> m_arrHidden;
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtToolControlBar
+
+class CExtToolControlBar : public CExtControlBar
+{
+    DECLARE_DYNCREATE(CExtToolControlBar)
+public:
+    // m_nBarFlags
+    enum : BYTE { __TBF_BARS_LIST = 0x01, __TBF_PANEL = 0x02, __TBF_DD_HOT = 0x10 };
+    // m_nLayoutFlags
+    enum : BYTE { __LF_CHANGED = 0x01, __LF_NESTED = 0x02 };
+    enum : UINT { ID_TIMER_HOVER = 9950 };
+
+    class CExtToolControlBarCmdUI : public CCmdUI
+    {
+    public:
+        void Enable(BOOL bOn = TRUE) override;
+        void SetCheck(int nCheck = 1) override;
+        void SetRadio(BOOL bOn = TRUE) override { SetCheck(bOn ? 1 : 0); }
+        void SetText(LPCTSTR) override {}
+    };
+
+    CExtToolControlBar();
+    ~CExtToolControlBar() override;
+
+    // ---- platform operations ----
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    void DoPaint(CDC* pDC) override;
+    DWORD RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout) override;
+
+    // ---- control bar operations ----
+    bool IsFixedMode() const override { return true; }
+    void RecalcParentFrameLayout() override;
+    void SetCursorForPoint(CPoint ptClient) override;
+    int HelpHitTest(CPoint point) override;
+    bool OnMouseMoveStep(UINT nFlags, CPoint point) override;
+    int PaintBar_GetKind() const override;
+    BYTE PaintBar_GetOptions() const override { return 0; }
+    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr) override;
+
+    // ---- the tool bar's own interface ----
+    virtual bool QueryBarMetrics();
+    virtual void RemoveAllButtons();
+    virtual int GetButtonsCount() const { return (int)m_arrButtons.GetSize(); }
+    virtual void RedrawBar();
+    virtual bool LoadToolBar(UINT nIDResource, COLORREF clrTransparent = (COLORREF)-1);
+    virtual bool InsertButton(int nPos = -1, UINT nCmdID = 0, bool bRecalc = true);
+    virtual bool InsertSpecButton(int nPos, CExtBarButton* pButton, bool bRecalc = true);
+    virtual bool RemoveButton(int nPos, bool bRecalc = true);
+    virtual bool OnQueryHoverWhenDisabled(const CExtBarButton*) const { return true; }
+    virtual bool SetButtons(const UINT* pIds = NULL, int nCount = 0);
+    virtual void GetItemRect(int nIndex, LPRECT pRect) const;
+    virtual bool DeferCtrlPositions(HDWP* pHDWP = NULL);
+    virtual void NotifyButtons();
+    virtual bool GetLargeIconsOption() const { return g_bLargeIcons; }
+    virtual bool GetToolTipsOption() const { return g_bShowToolTips; }
+    virtual bool GetShortcutInTipsOption() const { return g_bShowShortcutInTips; }
+    virtual CExtBarButton* OnCreateBarCommandBtn(UINT nCmdID, UINT nStyle = 0);
+    virtual CExtBarContentExpandButton* OnCreateBarRightBtn();
+    virtual COLORREF OnQueryButtonPaintColor(CDC&, const CExtBarButton*) { return (COLORREF)-1; }
+    virtual bool TrackButtonMenuAt(int nIndex, bool bSelectAny = false, bool bPost = false, bool bKeyboard = false);
+    virtual int NavigateButtons(int nKey, int nIndex);
+    virtual bool CollectNavigableButtons(CArray<CExtBarButton*, CExtBarButton*>& arr);
+    virtual CExtBarButton* GetButton(int nIndex) const;
+    virtual void InvalidateButton(int nIndex);
+    virtual void UpdateButtonCmdUI(int nIndex);
+    virtual void NormalizeHoverPoint(CPoint& pt);
+    virtual bool UpdateHover(int x, int y, bool bUpdateNow);
+    virtual bool OnQueryRtlLayout() const { return false; }
+    virtual bool OnQueryRtlButtonOrder() const { return false; }
+    virtual void RecalcPositions();
+    virtual void OnFrameLayoutChanging() {}
+    virtual void CalcBarInsets(RECT& rc, bool bHorz) const;
+    virtual CSize CalcLayout(DWORD nMode, int nLength = -1);
+    virtual CSize CalcSize(bool bVert);
+    virtual void SizeToolBar(int nLength, bool bVert);
+    virtual int WrapToolBarVertically(int nHeight);
+    virtual int WrapToolBar(int nWidth, int nHeight = 32767);
+    virtual CSize GetDefaultButtonSize() const { return CSize(23, 22); }
+    virtual bool IsChevronMenuDetailed() const { return true; }
+    virtual void OnBeforePopupMenuTracking() {}
+    virtual void LockCtrlReposition() { ++m_nCtrlLock; }
+    virtual void UnlockCtrlReposition() { --m_nCtrlLock; }
+    virtual bool IsCtrlRepositionLocked() const { return m_nCtrlLock != 0; }
+    virtual bool CanRepositionButtonCtrl(const CExtBarButton*) const { return m_nCtrlLock == 0; }
+    virtual void RepositionCtrls();
+    virtual bool IsAltLayoutMode() const;
+    virtual bool IsMenuBarMode() const { return false; }
+    virtual bool IsHoverDuringMenuTracking() const { return false; }
+    virtual CFont* GetBarFont(bool bVertical, bool bQuery = true);
+    virtual int HitTest(CPoint point);
+    virtual bool OnQueryMenuSwitch(const CExtBarButton*) const { return true; }
+    virtual bool OnButtonDeliverCmd(CExtBarButton*) { return false; }
+    virtual bool HandleMouseMove(UINT nFlags, CPoint point);
+    virtual CSize CalcMinDockedSize(bool bHorz);
+    // The frame-layout request: the control bar's, then the positions.
+    virtual void RequestFrameLayout();
+
+    // ---- non-virtual operations ----
+    int HitTestEx(CPoint point, UINT nStyleRequired, UINT nStyleExcluded, bool bNearest);
+    int CommandToIndex(UINT nCmdID) const;
+    UINT GetButtonID(int nIndex) const;
+    UINT GetButtonStyle(int nIndex) const;
+    void SetButtonStyle(int nIndex, UINT nStyle);
+    int GetButtonIndex(const CExtBarButton* pButton) const;
+    bool IsChevronAt(int nIndex) const;
+    bool SetButtonCtrl(int nIndex, CWnd* pCtrl, bool bKeepObject = false);
+    void SetButtonAppendMdiWindowsMenu(int nIndex, bool bOn);
+    bool SetButtonMenu(int nIndex, HMENU hMenu, bool bPopup = true, bool bAutoDestroy = true, bool bRecalc = true);
+    int GetNextNavigableButton(int nIndex, bool bForward, bool bSkipDisabled) const;
+    int MnemonicToIndex(TCHAR ch) const;
+    void SetMenuTrackingButton(int nIndex);
+    int GetMenuTrackingButton() const { return m_nMenuTrackingIndex; }
+    int GetHoverButton() const { return m_nHoverIndex; }
+    int GetPressedButton() const { return m_nPressedIndex; }
+    CExtBarContentExpandButton* GetRightButton() const { return m_pRightBtn; }
+    bool IsPanelMode() const { return (m_nBarFlags & __TBF_PANEL) != 0; }
+    bool IsVerticalLayout() const;
+    bool IsHorizontalBar() const;
+    // Index of the wrap flags for the current state: 0 docked horizontally, 1 vertically, 2 floating.
+    int GetLayoutKind() const;
+    // Not TBBS_HIDDEN; a separator only when last or followed by an unhidden button.
+    bool IsEligible(int nIndex) const;
+    // Whether the bar window still exists and holds the button at the index.
+    bool IsButtonStillAt(HWND hWndBar, const CExtBarButton* pButton, int nIndex) const;
+    // The window that receives the bar's commands: the owner, else the parent.
+    CWnd* GetCmdTarget() const;
+
+    static void CancelAllMenuTracking();
+    static int HelpModeLoop(CExtToolControlBar* pBar);
+    static bool PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const CExtPopupBaseWnd& popup,
+                                         const RECT& rcOwner, int nCombineSide);
+
+    static bool g_bLargeIcons, g_bShowToolTips, g_bShowShortcutInTips;
+    static bool g_bMenuTracking;
+    static CExtBarButton* g_pTrackingMenuButton;
+    static bool g_bMenuExpandedMode;
+    static bool g_bHelpModeLoop;
+    static UINT g_nMsgTrackButtonMenu;
+    static UINT g_nMsgContinueTrackMenu;
+
+    CExtBarContentExpandButton* m_pRightBtn;
+    CTypedPtrArray<CPtrArray, CExtBarButton*> m_arrButtons;
+    BYTE m_nBarFlags;
+    CPoint m_ptLastHover;
+    BYTE m_nLayoutFlags;
+    int m_nMenuTrackingIndex;
+    int m_nPressedIndex;
+    int m_nHoverIndex;
+    int m_nCtrlLock;
+    bool m_bHoverHandled;
+
+protected:
+    void OnBarLButtonDownTb(UINT nFlags, CPoint point);
+    void OnBarLButtonUpTb(UINT nFlags, CPoint point);
+    void OnBarLButtonDblClkTb(UINT nFlags, CPoint point);
+    bool OnBarRButtonUpTb(UINT nFlags, CPoint point);
+    void OnBarCancelModeTb();
+    void OnHoverTimer();
+    LRESULT OnTrackButtonMenuMsgTb(WPARAM wParam, LPARAM lParam);
+    // Paints the separator at nIndex (DoPaint step).
+    void PaintSeparatorAt(CDC& dc, int nIndex, const CRect& rcClient, bool bHorzBar);
+    bool IsBusy() const { return (m_nTrackFlags & 0x07) != 0; }
+};

@@ -1,0 +1,655 @@
+// Tool bars and the menu bar in a real frame under Wine: a bar from a
+// resource with separators, check and drop-down buttons driven by the real
+// pointer; the command-UI update; the chevron of a narrowed frame; the menu
+// bar driven by the real keyboard; screenshots for review.
+#include "toolkit/toolbars/ExtMenuControlBar.h"
+#include "toolkit/toolbars/ExtToolControlBar.h"
+
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <gtest/gtest.h>
+#include "platform/afx/testing/afxtest.h"
+#include "../../menus/tests/DisplayRunLock.h"
+#include "ToolBarsTestRes.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+::testing::Environment* const g_pDisplayLock = ::testing::AddGlobalTestEnvironment(new CDisplayRunLock);
+
+const LPCTSTR PROFILE = _T("ToolBarTests");
+
+// Both language runs share the display: each keeps its windows in its own half.
+int X0()
+{
+    const char* p = getenv("VELK_LANG");
+    return (p != NULL && strcmp(p, "en") == 0) ? 430 : 10;
+}
+
+// A menu of the tests stays open when another program on the shared display
+// takes the activation.
+class CStayOpenMenu : public CExtPopupMenuWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATEAPP)
+            return 0;
+        return CExtPopupMenuWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CTestFrame : public CFrameWnd
+{
+public:
+    std::vector<UINT> m_commands;
+    bool m_bOpenEnabled = true;
+    int m_nBoldCheck = 0;
+    CExtMenuControlBar* m_pMenuBar = NULL;
+
+    int Count(UINT nID) const
+    {
+        int n = 0;
+        for (UINT id : m_commands)
+            n += id == nID ? 1 : 0;
+        return n;
+    }
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (m_pMenuBar != NULL && m_pMenuBar->TranslateFrameMessage(pMsg))
+            return TRUE;
+        return CFrameWnd::PreTranslateMessage(pMsg);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) <= 1 && LOWORD(wParam) >= 22100 && LOWORD(wParam) < 22400)
+        {
+            m_commands.push_back(LOWORD(wParam));
+            if (LOWORD(wParam) == ID_TB_BOLD)
+                m_nBoldCheck = m_nBoldCheck == 1 ? 0 : 1;
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu)
+        {
+            ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override {}   // the tests own the object
+    void OnUpdateOpen(CCmdUI* p) { p->Enable(m_bOpenEnabled); }
+    void OnUpdateBold(CCmdUI* p)
+    {
+        p->Enable(TRUE);
+        p->SetCheck(m_nBoldCheck);
+    }
+    void OnUpdateAny(CCmdUI* p) { p->Enable(TRUE); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+    ON_UPDATE_COMMAND_UI(ID_TB_OPEN, CTestFrame::OnUpdateOpen)
+    ON_UPDATE_COMMAND_UI(ID_TB_BOLD, CTestFrame::OnUpdateBold)
+    ON_UPDATE_COMMAND_UI(ID_TB_NEW, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_TB_DROP, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_TB_HELP, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_TB_SAVE, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_FILE_EXIT, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_DROP_ONE, CTestFrame::OnUpdateAny)
+    ON_UPDATE_COMMAND_UI(ID_DROP_TWO, CTestFrame::OnUpdateAny)
+END_MESSAGE_MAP()
+
+const DWORD BAR_STYLE = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY
+                        | CBRS_SIZE_DYNAMIC;
+
+// Pumps like the application: the frame's pre-translation first.
+void PumpFrame(CWnd* pFrame, DWORD dwMs)
+{
+    ULONGLONG end = ::GetTickCount64() + dwMs;
+    do
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            if (pFrame != NULL && pFrame->GetSafeHwnd() != NULL
+                && CWnd::WalkPreTranslateTree(pFrame->m_hWnd, &msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    } while (::GetTickCount64() < end);
+}
+
+template <class Done>
+bool PumpFrameUntil(CWnd* pFrame, Done done, DWORD dwMs = 3000)
+{
+    ULONGLONG end = ::GetTickCount64() + dwMs;
+    while (!done())
+    {
+        if (::GetTickCount64() > end)
+            return false;
+        PumpFrame(pFrame, 10);
+    }
+    return true;
+}
+
+struct Fixture
+{
+    CTestFrame frame;
+    CExtToolControlBar bar;
+    Fixture(int cx = 640, bool bMenu = false)
+    {
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+        CExtPopupMenuWnd::g_bHideRarelyUsed = false;   // every item shows from the first opening
+        EXPECT_TRUE(frame.Create(NULL, _T("Leisten"), WS_OVERLAPPEDWINDOW, CRect(X0(), 40, X0() + cx, 360)));
+        g_CmdManager->SetupProfile(PROFILE, frame.m_hWnd);
+        if (bMenu)
+            ::SetMenu(frame.m_hWnd, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_MENU)));
+        frame.EnableDocking(CBRS_ALIGN_ANY);
+    }
+    ~Fixture()
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        PumpFrame(&frame, 20);
+        if (frame.m_hWnd != NULL)
+            frame.DestroyWindow();
+        g_CmdManager->RemoveProfile(PROFILE, true);
+    }
+    bool AddToolBar(CExtToolControlBar& b, UINT nID, UINT nRes)
+    {
+        if (!b.Create(_T("Standard"), &frame, nID, BAR_STYLE))
+            return false;
+        if (!b.LoadToolBar(nRes))
+            return false;
+        b.EnableDocking(CBRS_ALIGN_ANY);
+        frame.DockControlBar(&b, AFX_IDW_DOCKBAR_TOP);
+        return true;
+    }
+    void Show()
+    {
+        frame.ShowWindow(SW_SHOW);
+        frame.RecalcLayout();
+        frame.SetForegroundWindow();
+        frame.SetFocus();
+        UpdateUI();
+        PumpFrameUntil(&frame, [this] { return ::GetForegroundWindow() == frame.m_hWnd; }, 2000);
+        PumpFrame(&frame, 50);
+    }
+    void UpdateUI()
+    {
+        frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        PumpFrame(&frame, 10);
+    }
+    // The real pointer clicks the centre of a button.
+    void Click(CExtToolControlBar& b, int nIndex)
+    {
+        CRect rc = b.GetButton(nIndex)->Rect();
+        b.ClientToScreen(&rc);
+        ClickAt(rc.CenterPoint(), b.m_hWnd);
+    }
+    void ClickAt(CPoint pt, HWND hExpected)
+    {
+        ::SetCursorPos(pt.x, pt.y);
+        PumpFrameUntil(&frame, [pt, hExpected] {
+            POINT p = {};
+            return ::GetCursorPos(&p) && p.x == pt.x && p.y == pt.y
+                   && (hExpected == NULL || ::WindowFromPoint(pt) == hExpected);
+        }, 1500);
+        PumpFrame(&frame, 30);
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(1, &in[0], sizeof(INPUT));
+        PumpFrame(&frame, 40);
+        ::SendInput(1, &in[1], sizeof(INPUT));
+        PumpFrame(&frame, 60);
+    }
+    void Key(WORD vk, bool bUp)
+    {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+        ::SendInput(1, &in, sizeof(in));
+        PumpFrame(&frame, 40);
+    }
+    void Tap(WORD vk)
+    {
+        Key(vk, false);
+        Key(vk, true);
+    }
+};
+
+// The screen rectangle of a menu item once the menu shows it.
+CRect ItemScreenRect(CWnd* pFrame, CExtPopupMenuWnd* pMenu, int nItem)
+{
+    CRect rc(0, 0, 0, 0);
+    PumpFrameUntil(pFrame, [&] {
+        if (pMenu->GetSafeHwnd() == NULL || !pMenu->IsWindowVisible())
+            return false;
+        RECT r;
+        pMenu->GetItemRect(nItem, r);
+        rc = r;
+        pMenu->ClientToScreen(&rc);
+        return !rc.IsRectEmpty() && ::WindowFromPoint(rc.CenterPoint()) == pMenu->m_hWnd;
+    });
+    return rc;
+}
+
+int CountOfKind(CExtToolControlBar& b, bool bSeparators)
+{
+    int n = 0;
+    for (int i = 0; i < b.GetButtonsCount(); ++i)
+        n += (b.GetButton(i)->IsSeparator() == bSeparators && !b.IsChevronAt(i)) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(ToolBar, LoadedFromAResourceWithSeparatorsAndTheChevronLast)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    ASSERT_EQ(f.bar.GetButtonsCount(), 8);
+    const UINT ids[] = {ID_TB_NEW, ID_TB_OPEN, 0, ID_TB_BOLD, ID_TB_DROP, 0, ID_TB_HELP};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(f.bar.GetButtonID(i), ids[i]) << i;
+    EXPECT_TRUE(f.bar.GetButton(2)->IsSeparator());
+    EXPECT_TRUE(f.bar.GetButton(5)->IsSeparator());
+    EXPECT_TRUE(f.bar.IsChevronAt(7));
+    EXPECT_EQ(CountOfKind(f.bar, true), 2);
+    // Buttons sit in one row from left to right, separators 6 pixels wide.
+    for (int i = 1; i < 7; ++i)
+        EXPECT_LE(f.bar.GetButton(i - 1)->Rect().right, f.bar.GetButton(i)->Rect().left) << i;
+    EXPECT_EQ(f.bar.GetButton(2)->Rect().Width(), 6);
+    // The icons come from the resource bitmap.
+    EXPECT_TRUE(f.bar.GetButton(0)->GetIconPtr() != NULL);
+    EXPECT_EQ(f.bar.CommandToIndex(ID_TB_HELP), 6);
+    EXPECT_EQ(f.bar.CommandToIndex(4711), -1);
+    // Inserting at the end goes before the chevron; the chevron cannot go.
+    EXPECT_TRUE(f.bar.InsertButton(-1, ID_TB_SAVE, true));
+    EXPECT_EQ(f.bar.GetButtonID(7), (UINT)ID_TB_SAVE);
+    EXPECT_TRUE(f.bar.IsChevronAt(8));
+    EXPECT_FALSE(f.bar.RemoveButton(8));
+    EXPECT_TRUE(f.bar.RemoveButton(7));
+}
+
+TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    f.Click(f.bar, 0);
+    EXPECT_EQ(f.frame.Count(ID_TB_NEW), 1);
+    // The update handler makes Bold a check box; a click toggles it.
+    f.UpdateUI();
+    EXPECT_NE(f.bar.GetButtonStyle(3) & TBBS_CHECKBOX, 0u);
+    EXPECT_EQ(f.bar.GetButtonStyle(3) & TBBS_CHECKED, 0u);
+    f.Click(f.bar, 3);
+    EXPECT_EQ(f.frame.Count(ID_TB_BOLD), 1);
+    EXPECT_NE(f.bar.GetButtonStyle(3) & TBBS_CHECKED, 0u);
+    // Indeterminate from the handler shows as such.
+    f.frame.m_nBoldCheck = 2;
+    f.UpdateUI();
+    EXPECT_NE(f.bar.GetButtonStyle(3) & TBBS_INDETERMINATE, 0u);
+    EXPECT_EQ(f.bar.GetButtonStyle(3) & TBBS_CHECKED, 0u);
+    // No button stays pressed.
+    for (int i = 0; i < f.bar.GetButtonsCount(); ++i)
+        EXPECT_EQ(f.bar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
+}
+
+TEST(ToolBar, ACommandDisabledByItsUpdateHandlerIsNotRunFromItsButton)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    f.frame.m_bOpenEnabled = false;
+    f.UpdateUI();
+    EXPECT_NE(f.bar.GetButtonStyle(1) & TBBS_DISABLED, 0u);
+    f.Click(f.bar, 1);
+    EXPECT_EQ(f.frame.Count(ID_TB_OPEN), 0);
+    // The handler is asked again at the press: disabled meanwhile, nothing runs
+    // even though the button still looked enabled.
+    f.frame.m_bOpenEnabled = true;
+    f.UpdateUI();
+    EXPECT_EQ(f.bar.GetButtonStyle(1) & TBBS_DISABLED, 0u);
+    f.frame.m_bOpenEnabled = false;
+    f.Click(f.bar, 1);
+    EXPECT_EQ(f.frame.Count(ID_TB_OPEN), 0);
+    f.frame.m_bOpenEnabled = true;
+    f.Click(f.bar, 1);
+    EXPECT_EQ(f.frame.Count(ID_TB_OPEN), 1);
+}
+
+TEST(ToolBar, DropDownButtonOpensItsMenuAndTheChosenItemRuns)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    f.Show();
+    EXPECT_TRUE(f.bar.GetButton(4)->IsAbleToTrackMenu());
+    EXPECT_TRUE(f.bar.GetButton(4)->IsDropDownArrowShown());
+    // The arrow part makes the button wider than a plain one.
+    EXPECT_GT(f.bar.GetButton(4)->Rect().Width(), f.bar.GetButton(3)->Rect().Width());
+    f.Click(f.bar, 4);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking);
+    EXPECT_EQ(f.bar.GetMenuTrackingButton(), 4);
+    EXPECT_EQ(f.frame.Count(ID_TB_DROP), 0);   // a menu button delivers no command of its own
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL);
+    CRect rc = ItemScreenRect(&f.frame, pMenu, 1);
+    f.ClickAt(rc.CenterPoint(), pMenu->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_DROP_TWO) == 1; }));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking);
+    EXPECT_EQ(f.bar.GetMenuTrackingButton(), -1);
+    EXPECT_EQ(f.bar.GetButtonStyle(4) & TBBS_PRESSED, 0u);
+    ::DestroyMenu(hMenu);
+}
+
+TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
+{
+    Fixture f(420);
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    ASSERT_TRUE(f.bar.GetRightButton() != NULL);
+    EXPECT_EQ(f.bar.GetRightButton()->GetHiddenButtons().GetSize(), 0);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(f.bar.GetButton(i)->IsVisible()) << i;
+    // Narrow the frame until only New and Open fit.
+    int nNeeded = f.bar.GetButton(1)->Rect().right + f.bar.GetRightButton()->Rect().Width() + 4;
+    CRect rcWnd, rcClient;
+    f.frame.GetWindowRect(&rcWnd);
+    f.frame.GetClientRect(&rcClient);
+    CRect rcBar;
+    f.bar.GetWindowRect(&rcBar);
+    CRect rcBarClient;
+    f.bar.GetClientRect(&rcBarClient);
+    int nNc = rcBar.Width() - rcBarClient.Width();
+    f.frame.SetWindowPos(NULL, 0, 0, nNeeded + nNc + (rcWnd.Width() - rcClient.Width()), rcWnd.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER);
+    f.frame.RecalcLayout();
+    PumpFrame(&f.frame, 50);
+    const auto& hidden = f.bar.GetRightButton()->GetHiddenButtons();
+    ASSERT_GE(hidden.GetSize(), 3);
+    EXPECT_TRUE(f.bar.GetButton(0)->IsVisible());
+    EXPECT_FALSE(f.bar.GetButton(6)->IsVisible());
+    // In bar order, with the separator between Drop and Help kept between them.
+    EXPECT_EQ(hidden[hidden.GetSize() - 1]->GetCmdID(false), (UINT)ID_TB_HELP);
+    EXPECT_TRUE(hidden[hidden.GetSize() - 2]->IsSeparator());
+    EXPECT_TRUE(f.bar.GetRightButton()->IsVisible());
+    // The chevron's menu lists the hidden buttons; Help runs from it.
+    f.Click(f.bar, f.bar.GetButtonsCount() - 1);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL);
+    int nHelp = pMenu->ItemFindByCmdID(ID_TB_HELP);
+    ASSERT_GE(nHelp, 0);
+    for (int i = 0; i < hidden.GetSize(); ++i)
+        if (!hidden[i]->IsSeparator())
+            EXPECT_GE(pMenu->ItemFindByCmdID(hidden[i]->GetCmdID(false)), 0) << i;
+    EXPECT_LT(pMenu->ItemFindByCmdID(ID_TB_NEW), 0);
+    CRect rc = ItemScreenRect(&f.frame, pMenu, nHelp);
+    f.ClickAt(rc.CenterPoint(), pMenu->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_TB_HELP) == 1; }));
+    // Wide again: nothing hidden.
+    f.frame.SetWindowPos(NULL, 0, 0, 640, rcWnd.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    f.frame.RecalcLayout();
+    PumpFrame(&f.frame, 30);
+    EXPECT_EQ(f.bar.GetRightButton()->GetHiddenButtons().GetSize(), 0);
+    EXPECT_TRUE(f.bar.GetButton(6)->IsVisible());
+}
+
+TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&f.bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(f.bar.IsFloating());
+    CSize szWide = f.bar.CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+    CSize szNarrow = f.bar.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
+    EXPECT_LT(szNarrow.cx, szWide.cx);
+    EXPECT_GT(szNarrow.cy, szWide.cy);
+    int nWraps = 0;
+    for (int i = 0; i < f.bar.GetButtonsCount(); ++i)
+        nWraps += f.bar.GetButton(i)->IsWrap(2) ? 1 : 0;
+    EXPECT_GE(nWraps, 2);
+    // The floating bar does not count the chevron and hides it.
+    f.bar.RecalcPositions();
+    EXPECT_FALSE(f.bar.GetRightButton()->IsVisible());
+    // Still at least twice the default width.
+    EXPECT_GE(f.bar.CalcDynamicLayout(1, LM_HORZ).cx, 46);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The menu bar
+
+namespace {
+
+struct MenuFixture : Fixture
+{
+    CExtMenuControlBar menuBar;
+    explicit MenuFixture(int cx = 640) : Fixture(cx, true)
+    {
+        frame.m_pMenuBar = &menuBar;
+        EXPECT_TRUE(menuBar.Create(_T("Menu"), &frame, AFX_IDW_DIALOGBAR + 1, BAR_STYLE));
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+    }
+    ~MenuFixture()
+    {
+        frame.m_pMenuBar = NULL;
+    }
+};
+
+} // namespace
+
+TEST(MenuBar, TakesTheFrameMenuAsOneButtonPerTopLevelItem)
+{
+    MenuFixture f;
+    f.Show();
+    EXPECT_TRUE(::GetMenu(f.frame.m_hWnd) == NULL);
+    ASSERT_EQ(f.menuBar.GetButtonsCount(), 4);   // no chevron in a menu bar
+    EXPECT_TRUE(f.menuBar.GetRightButton() == NULL);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(f.menuBar.GetButton(i)->IsAbleToTrackMenu()) << i;
+        EXPECT_FALSE(f.menuBar.GetButton(i)->IsDropDownArrowShown()) << i;
+    }
+    const char* pLang = getenv("VELK_LANG");
+    bool bDe = pLang != NULL && strcmp(pLang, "de") == 0;
+    EXPECT_EQ(f.menuBar.GetButton(0)->GetText(), bDe ? CString(_T("&Datei")) : CString(_T("&File")));
+    EXPECT_EQ(f.menuBar.MnemonicToIndex(bDe ? 'B' : 'E'), 1);
+    EXPECT_EQ(f.menuBar.MnemonicToIndex('Q'), -1);
+    ASSERT_TRUE(f.menuBar.GetMenu() != NULL);
+    EXPECT_EQ(f.menuBar.GetMenu()->GetMenuItemCount(), 4);
+}
+
+TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
+{
+    MenuFixture f;
+    f.Show();
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 0);
+    EXPECT_NE(f.menuBar.GetButtonStyle(0) & TBBS_PRESSED, 0u);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    f.Tap(VK_RIGHT);
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 1);
+    EXPECT_EQ(f.menuBar.GetButtonStyle(0) & TBBS_PRESSED, 0u);
+    EXPECT_NE(f.menuBar.GetButtonStyle(1) & TBBS_PRESSED, 0u);
+    f.Tap(VK_LEFT);
+    f.Tap(VK_LEFT);
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 3);   // wraps to the last
+    f.Tap(VK_ESCAPE);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(f.menuBar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
+    // Alt pressed and released again also leaves.
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    f.Tap(VK_MENU);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+}
+
+TEST(MenuBar, DownOpensTheMenuRightMovesToTheNextEscapeCloses)
+{
+    MenuFixture f;
+    f.Show();
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    f.Tap(VK_DOWN);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), 0);
+    f.Tap(VK_RIGHT);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.GetMenuTrackingButton() == 1; }));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    f.Tap(VK_ESCAPE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), -1);
+    EXPECT_TRUE(f.frame.m_commands.empty());
+}
+
+TEST(MenuBar, AltWithAMnemonicOpensTheMenuAndTheItemMnemonicRunsIt)
+{
+    MenuFixture f;
+    f.Show();
+    const char* pLang = getenv("VELK_LANG");
+    bool bDe = pLang != NULL && strcmp(pLang, "de") == 0;
+    f.Key(VK_MENU, false);
+    f.Tap(bDe ? 'B' : 'E');
+    f.Key(VK_MENU, true);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), 1);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());   // the release of Alt after the mnemonic does not start it
+    f.Tap(bDe ? 'A' : 'T');
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_EDIT_CUT) == 1; }));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    // A letter that is no mnemonic anywhere is left to the window.
+    f.Key(VK_MENU, false);
+    f.Tap('Q');
+    f.Key(VK_MENU, true);
+    PumpFrame(&f.frame, 50);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+    EXPECT_EQ(f.frame.m_commands.size(), 1u);
+}
+
+TEST(MenuBar, AMnemonicOfAToolBarButtonIsFoundThroughTheMenuBar)
+{
+    MenuFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, ID_TB_HELP);
+    ASSERT_TRUE(pCmd != NULL);
+    pCmd->m_sToolbarText = _T("Hil&fe");
+    EXPECT_EQ(f.bar.MnemonicToIndex('F'), 6);
+    MSG msg = {f.frame.m_hWnd, WM_SYSKEYDOWN, 'F', 0x20000000, 0, {0, 0}};
+    // 'F' is File in English: the menu bar's own mnemonic wins there.
+    const char* pLang = getenv("VELK_LANG");
+    bool bDe = pLang != NULL && strcmp(pLang, "de") == 0;
+    EXPECT_TRUE(f.menuBar.TranslateFrameMessage(&msg));
+    PumpFrame(&f.frame, 50);
+    EXPECT_EQ(f.frame.Count(ID_TB_HELP), bDe ? 1 : 0);
+}
+
+TEST(MenuBar, NarrowFrameWrapsTheMenuBarIntoTwoRows)
+{
+    MenuFixture f;
+    f.Show();
+    CRect rcOne;
+    f.menuBar.GetWindowRect(&rcOne);
+    int nRight = f.menuBar.GetButton(3)->Rect().right;
+    CRect rcWnd, rcClient;
+    f.frame.GetWindowRect(&rcWnd);
+    f.frame.GetClientRect(&rcClient);
+    f.frame.SetWindowPos(NULL, 0, 0, nRight / 2 + (rcWnd.Width() - rcClient.Width()) + 20, rcWnd.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER);
+    f.frame.RecalcLayout();
+    PumpFrame(&f.frame, 50);
+    CRect rcTwo;
+    f.menuBar.GetWindowRect(&rcTwo);
+    EXPECT_GT(rcTwo.Height(), rcOne.Height());
+    // Every button stays visible: the menu bar hides nothing.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(f.menuBar.GetButton(i)->IsVisible()) << i;
+    EXPECT_GT(f.menuBar.GetButton(3)->Rect().top, f.menuBar.GetButton(0)->Rect().top);
+}
+
+TEST(MenuBar, TheAltUsedFlagBelongsToTheThread)
+{
+    CExtMenuControlBar::g_bAltUsedWithKey = true;
+    bool bSeenInThread = true, bAfterSet = false;
+    std::thread t([&] {
+        bSeenInThread = CExtMenuControlBar::g_bAltUsedWithKey;
+        CExtMenuControlBar::g_bAltUsedWithKey = false;
+        bAfterSet = CExtMenuControlBar::g_bAltUsedWithKey;
+    });
+    t.join();
+    EXPECT_FALSE(bSeenInThread);
+    EXPECT_FALSE(bAfterSet);
+    EXPECT_TRUE(CExtMenuControlBar::g_bAltUsedWithKey);
+    CExtMenuControlBar::g_bAltUsedWithKey = false;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Screenshot
+
+// The frame with its menu bar, a docked and a floating tool bar and an open
+// menu, saved for review when VELK_SHOT_DIR names a folder.
+TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    MenuFixture f(460);
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true);
+    CExtToolControlBar bar2;
+    ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&bar2, CPoint(rcFrame.left + 80, rcFrame.top + 200));
+    f.frame.m_nBoldCheck = 1;
+    f.UpdateUI();
+    f.Show();
+    f.Tap(VK_MENU);
+    f.Tap(VK_LEFT);
+    f.Tap(VK_DOWN);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    PumpFrame(&f.frame, 300);
+    CRect rcAll(rcFrame);
+    CWnd* pMini = bar2.GetParentFrame();
+    if (pMini != NULL && pMini != &f.frame)
+    {
+        CRect rcMini;
+        pMini->GetWindowRect(&rcMini);
+        rcAll.UnionRect(&rcAll, &rcMini);
+    }
+    rcAll.InflateRect(4, 4);
+    std::string path = std::string(pDir) + "/toolbars_" + (getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx") + ".bmp";
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(), path));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    ::DestroyMenu(hMenu);
+}
