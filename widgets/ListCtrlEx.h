@@ -8,11 +8,12 @@
 #include <afxcmn.h>
 #include <afxtempl.h>
 
+#include "toolkit/controls/ExtListCtrl.h"
 #include "widgets/EditReplace.h"
 #include "widgets/EditMasked.h"
 #include "widgets/WidgetMessages.h"
 
-class CListCtrlEx : public CListCtrl
+class CListCtrlEx : public CExtListCtrl
 {
 public:
     // Editor kinds of InsertColumn.

@@ -3,11 +3,7 @@
 #include "widgets/WidgetMessages.h"
 #include "widgets/WidgetTheme.h"
 
-IMPLEMENT_DYNAMIC(CProgressCtrlEx, CProgressCtrl)
-
-BEGIN_MESSAGE_MAP(CProgressCtrlEx, CProgressCtrlExBase)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
+IMPLEMENT_DYNAMIC(CProgressCtrlEx, CExtProgressWnd)
 
 CProgressCtrlEx::CProgressCtrlEx()
 {
@@ -17,13 +13,16 @@ CProgressCtrlEx::~CProgressCtrlEx()
 {
 }
 
-void CProgressCtrlEx::OnPaint()
+LRESULT CProgressCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The bar paints itself first; the text goes over it on every paint.
-    Default();
-    CDC* pDC = GetDC();
-    PaintText(pDC);
-    ReleaseDC(pDC);
+    LRESULT lResult = CProgressCtrlExBase::WindowProc(message, wParam, lParam);
+    if (message == WM_PAINT && m_hWnd != NULL)
+    {
+        CDC* pDC = GetDC();
+        PaintText(pDC);
+        ReleaseDC(pDC);
+    }
+    return lResult;
 }
 
 void CProgressCtrlEx::PaintText(CDC* pDC)

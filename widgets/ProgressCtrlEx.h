@@ -5,9 +5,9 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 
-// Stands on the platform progress bar until the toolkit's themed progress
-// bar exists; only the base name changes then.
-typedef CProgressCtrl CProgressCtrlExBase;
+#include "toolkit/controls/ExtProgressWnd.h"
+
+typedef CExtProgressWnd CProgressCtrlExBase;
 
 class CProgressCtrlEx : public CProgressCtrlExBase
 {
@@ -20,8 +20,8 @@ public:
     void PaintText(CDC* pDC);
 
 protected:
-    afx_msg void OnPaint();
-    DECLARE_MESSAGE_MAP()
+    // The toolkit bar paints itself first; the text goes over it on every paint.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The edit of the debug window's panes: after a key, a scroll or a wheel
