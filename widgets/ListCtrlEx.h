@@ -52,6 +52,10 @@ public:
     CListCtrlEx();
     ~CListCtrlEx() override;
 
+    // The header in the platform's pointer form (the toolkit's header object
+    // once the list is subclassed), as the program's lists use it.
+    CHeaderCtrl* GetHeaderCtrl() const { return CListCtrl::GetHeaderCtrl(); }
+
     int InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nWidth, int nSubItem, int nEditor);
     int InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1)
         { return InsertColumn(nCol, lpszHeading, nFormat, nWidth, nSubItem, EDITOR_KEINER); }

@@ -367,7 +367,7 @@ TEST_F(ListFixture, HeaderClickGoesToTheParent)
 {
     Spalten();
     NMHEADER nm = {};
-    nm.hdr.hwndFrom = list.GetHeaderCtrl().m_hWnd;
+    nm.hdr.hwndFrom = list.GetHeaderCtrl()->m_hWnd;
     nm.hdr.idFrom = 0;
     nm.hdr.code = HDN_ITEMCLICKA;
     nm.iItem = 2;
