@@ -35,6 +35,12 @@ public:
     BOOL Load(UINT nID, LPCTSTR pszType, HMODULE hModule = NULL)
         { return LoadByName(MAKEINTRESOURCE(nID), pszType, hModule); }
     void Empty();
+    // Takes ownership of a bitmap made elsewhere (the holder is emptied first).
+    void Adopt(Gdiplus::Bitmap* pBitmap)
+    {
+        Empty();
+        m_pBitmap = pBitmap;
+    }
 
 private:
     HGLOBAL m_hBuffer;

@@ -48,7 +48,7 @@ void ZerstoereEditoren(const CListCtrlEx::_STRUCT_COLUMN_SETTINGS& s)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CListCtrlEx, CListCtrl)
+BEGIN_MESSAGE_MAP(CListCtrlEx, CExtListCtrl)
     ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
     ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClick)
     ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
@@ -74,6 +74,8 @@ CListCtrlEx::CListCtrlEx()
       m_bEigeneNotifications(TRUE), m_nHeaderHoehe(0), m_nButtonItem(-1), m_nButtonSpalte(-1)
 {
     memset(&m_LabelEdit, 0, sizeof(m_LabelEdit));
+    // A header click goes to the parent, which sorts its own data.
+    m_bSortEnabled = false;
 }
 
 CListCtrlEx::~CListCtrlEx()
@@ -103,7 +105,7 @@ void CListCtrlEx::PreSubclassWindow()
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
     }
     CreateCheckBoxImages();
-    CListCtrl::PreSubclassWindow();
+    CExtListCtrl::PreSubclassWindow();
 }
 
 LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -112,7 +114,7 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
     case WM_CREATE:
     {
-        LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
+        LRESULT lResult = CExtListCtrl::WindowProc(message, wParam, lParam);
         if (lResult != -1)
         {
             SetExtendedStyle(LVS_EX_FULLROWSELECT);
@@ -135,7 +137,7 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
         // A click on a column heading goes on to the parent, which sorts.
         NMHDR* pHdr = (NMHDR*)lParam;
-        CHeaderCtrl* pHeader = GetHeaderCtrl();
+        CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
         if (pHdr != NULL && pHeader != NULL && pHdr->hwndFrom == pHeader->m_hWnd &&
             (pHdr->code == HDN_ITEMCLICKA || pHdr->code == HDN_ITEMCLICKW))
         {
@@ -148,7 +150,7 @@ LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CListCtrl::WindowProc(message, wParam, lParam);
+    return CExtListCtrl::WindowProc(message, wParam, lParam);
 }
 
 void CListCtrlEx::CreateCheckBoxImages()
@@ -187,7 +189,7 @@ void CListCtrlEx::CreateCheckBoxImages()
 
 int CListCtrlEx::InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nWidth, int nSubItem, int nEditor)
 {
-    int nIndex = CListCtrl::InsertColumn(nCol, lpszHeading, nFormat, nWidth, nSubItem);
+    int nIndex = CExtListCtrl::InsertColumn(nCol, lpszHeading, nFormat, nWidth, nSubItem);
     if (nIndex == -1)
         return -1;
     _STRUCT_COLUMN_SETTINGS s = { NULL, NULL, NULL, NULL, NULL };
@@ -237,7 +239,7 @@ int CListCtrlEx::InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nW
 
 BOOL CListCtrlEx::DeleteColumn(int nCol)
 {
-    if (!CListCtrl::DeleteColumn(nCol))
+    if (!CExtListCtrl::DeleteColumn(nCol))
         return FALSE;
     if (nCol >= 0 && nCol < m_arrSpalten.GetSize())
     {
@@ -616,7 +618,7 @@ BOOL CListCtrlEx::PreTranslateMessage(MSG* pMsg)
         }
     }
     m_ptLetzteNachricht = pMsg->pt;
-    return CListCtrl::PreTranslateMessage(pMsg);
+    return CExtListCtrl::PreTranslateMessage(pMsg);
 }
 
 void CListCtrlEx::SetItemImage(int nItem, int nImage)
@@ -718,7 +720,7 @@ BOOL CListCtrlEx::DeleteItem(int nItem)
         else if (m_arrMarkiert[i] > nItem)
             m_arrMarkiert[i]--;
     }
-    return CListCtrl::DeleteItem(nItem);
+    return CExtListCtrl::DeleteItem(nItem);
 }
 
 void CListCtrlEx::DeleteAllItemsAndChecks()
@@ -729,7 +731,7 @@ void CListCtrlEx::DeleteAllItemsAndChecks()
 
 void CListCtrlEx::SetSortMarker(int nCol, BOOL bAufsteigend)
 {
-    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
     if (pHeader == NULL)
         return;
     for (int i = 0; i < pHeader->GetItemCount(); i++)
@@ -844,7 +846,7 @@ void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)
             RedrawItems(m_nButtonItem, m_nButtonItem);
         }
     }
-    CListCtrl::OnLButtonDown(nFlags, point);
+    CExtListCtrl::OnLButtonDown(nFlags, point);
     if (pButton == NULL && point.x < 18)
     {
         if (hti.iItem >= 0)
@@ -858,7 +860,7 @@ void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CListCtrlEx::OnSysColorChange()
 {
-    CListCtrl::OnSysColorChange();
+    CWnd::OnSysColorChange();
     CreateCheckBoxImages();
     if (m_bCheckBoxen)
         SetImageList(&m_CheckImages, LVSIL_SMALL);
@@ -910,7 +912,7 @@ void CListCtrlEx::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
     {
     case CDDS_PREPAINT:
     {
-        CHeaderCtrl* pHeader = GetHeaderCtrl();
+        CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
         CRect rc(0, 0, 0, 0);
         if (pHeader != NULL)
             pHeader->GetClientRect(&rc);
@@ -1031,7 +1033,7 @@ void CListCtrlEx::EntferneSentinel()
 {
     int nLetzte = GetItemCount() - 1;
     if (nLetzte >= 0 && GetItemData(nLetzte) == DRAG_SENTINEL)
-        CListCtrl::DeleteItem(nLetzte);
+        CExtListCtrl::DeleteItem(nLetzte);
 }
 
 void CListCtrlEx::DragAbbrechen()
@@ -1053,7 +1055,7 @@ void CListCtrlEx::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!m_bDragModus)
     {
-        CListCtrl::OnMouseMove(nFlags, point);
+        CExtListCtrl::OnMouseMove(nFlags, point);
         return;
     }
     KillTimer(c_nDragTimer);
@@ -1084,7 +1086,7 @@ void CListCtrlEx::OnTimer(UINT_PTR nIDEvent)
 {
     if (!m_bDragModus || nIDEvent != c_nDragTimer)
     {
-        CListCtrl::OnTimer(nIDEvent);
+        CExtListCtrl::OnTimer(nIDEvent);
         return;
     }
     KillTimer(c_nDragTimer);
@@ -1139,7 +1141,7 @@ void CListCtrlEx::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (!m_bDragModus)
     {
-        CListCtrl::OnLButtonUp(nFlags, point);
+        CExtListCtrl::OnLButtonUp(nFlags, point);
         return;
     }
     KillTimer(c_nDragTimer);
@@ -1155,7 +1157,7 @@ void CListCtrlEx::OnLButtonUp(UINT nFlags, CPoint point)
     {
         {
             CStilleNotifications still(m_bEigeneNotifications);
-            int nNeu = CListCtrl::InsertItem(LVIF_TEXT, nDrop, "", 0, 0, 0, 0);
+            int nNeu = CExtListCtrl::InsertItem(LVIF_TEXT, nDrop, "", 0, 0, 0, 0);
             int nAlt = nQuelle;
             if (nNeu >= 0)
             {
@@ -1181,7 +1183,7 @@ void CListCtrlEx::OnLButtonUp(UINT nFlags, CPoint point)
                     SetItemText(nNeu, nCol, GetItemText(nAlt, nCol));
                 SetItemState(nAlt, 0, (UINT)-1);
                 SetItemState(nNeu, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-                CListCtrl::DeleteItem(nAlt);
+                CExtListCtrl::DeleteItem(nAlt);
                 VerschiebeMarken(nQuelle, nDrop > nQuelle ? nDrop - 1 : nDrop);
             }
         }

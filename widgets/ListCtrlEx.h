@@ -8,11 +8,12 @@
 #include <afxcmn.h>
 #include <afxtempl.h>
 
+#include "toolkit/controls/ExtListCtrl.h"
 #include "widgets/EditReplace.h"
 #include "widgets/EditMasked.h"
 #include "widgets/WidgetMessages.h"
 
-class CListCtrlEx : public CListCtrl
+class CListCtrlEx : public CExtListCtrl
 {
 public:
     // Editor kinds of InsertColumn.
@@ -50,6 +51,10 @@ public:
 
     CListCtrlEx();
     ~CListCtrlEx() override;
+
+    // The header in the platform's pointer form (the toolkit's header object
+    // once the list is subclassed), as the program's lists use it.
+    CHeaderCtrl* GetHeaderCtrl() const { return CListCtrl::GetHeaderCtrl(); }
 
     int InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nWidth, int nSubItem, int nEditor);
     int InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1)

@@ -52,6 +52,19 @@ HRESULT CWidgetTheme::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int
     return pfn != NULL && hTheme != NULL ? pfn(hTheme, hDC, nPart, nState, pRect, pClip) : E_FAIL;
 }
 
+namespace {
+
+// The text as UTF-16 from the ANSI code page.
+void Wide(LPCSTR pszText, CArray<WCHAR, WCHAR>& buf)
+{
+    int n = ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, NULL, 0);
+    buf.SetSize(max(n, 1));
+    buf[0] = 0;
+    ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, buf.GetData(), n);
+}
+
+} // namespace
+
 HRESULT CWidgetTheme::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
                                     const RECT* pRect) const
 {
@@ -59,12 +72,36 @@ HRESULT CWidgetTheme::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nStat
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeText");
     if (pfn == NULL || hTheme == NULL || pszText == NULL)
         return E_FAIL;
-    int n = ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, NULL, 0);
     CArray<WCHAR, WCHAR> buf;
-    buf.SetSize(max(n, 1));
-    buf[0] = 0;
-    ::MultiByteToWideChar(CP_ACP, 0, pszText, -1, buf.GetData(), n);
+    Wide(pszText, buf);
     return pfn(hTheme, hDC, nPart, nState, buf.GetData(), -1, dwFlags, 0, pRect);
+}
+
+HRESULT CWidgetTheme::DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* pRect) const
+{
+    typedef HRESULT(WINAPI * PFN)(HWND, HDC, const RECT*);
+    PFN pfn = (PFN)(void (*)())Entry("DrawThemeParentBackground");
+    return pfn != NULL ? pfn(hWnd, hDC, pRect) : E_FAIL;
+}
+
+HRESULT CWidgetTheme::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState,
+                                                    const RECT* pBounds, RECT* pContent) const
+{
+    typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, RECT*);
+    PFN pfn = (PFN)(void (*)())Entry("GetThemeBackgroundContentRect");
+    return pfn != NULL && hTheme != NULL ? pfn(hTheme, hDC, nPart, nState, pBounds, pContent) : E_FAIL;
+}
+
+HRESULT CWidgetTheme::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText,
+                                         DWORD dwFlags, const RECT* pBounds, RECT* pExtent) const
+{
+    typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*);
+    PFN pfn = (PFN)(void (*)())Entry("GetThemeTextExtent");
+    if (pfn == NULL || hTheme == NULL || pszText == NULL)
+        return E_FAIL;
+    CArray<WCHAR, WCHAR> buf;
+    Wide(pszText, buf);
+    return pfn(hTheme, hDC, nPart, nState, buf.GetData(), -1, dwFlags, pBounds, pExtent);
 }
 
 CWidgetTheme& WidgetsTheme()

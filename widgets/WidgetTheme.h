@@ -5,6 +5,7 @@
 
 #include <afx.h>
 #include <uxtheme.h>
+#include <vssym32.h>
 
 class CWidgetTheme
 {
@@ -22,6 +23,11 @@ public:
                                 const RECT* pClip = NULL) const;
     HRESULT DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
                           const RECT* pRect) const;
+    HRESULT DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* pRect) const;
+    HRESULT GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
+                                          RECT* pContent) const;
+    HRESULT GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
+                               const RECT* pBounds, RECT* pExtent) const;
 
 private:
     FARPROC Entry(LPCSTR pszName) const;

@@ -684,3 +684,72 @@ TEST_F(ListFixture, StartingAnotherEditKeepsTheOpenOne)
     EXPECT_STREQ(s, "Licht");
     list.HideEditors(TRUE);
 }
+
+namespace {
+
+// The real pointer: moved to a screen point and waited for.
+void ZeigerNach(CPoint pt)
+{
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpUntil([pt] {
+        POINT ptNow = {};
+        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y;
+    }, 2000);
+    CTestParent::Pumpen(2);
+}
+
+void Maustaste(DWORD dwFlags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = dwFlags;
+    ::SendInput(1, &in, sizeof(INPUT));
+    CTestParent::Pumpen(3);
+}
+
+} // namespace
+
+TEST(ListCtrlExDrag, RowDraggedWithTheRealPointerMovesAndTellsTheParent)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    CListCtrlEx list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 10, 470, 300),
+                            &parent, ID_LISTE));
+    list.InsertColumn(0, "Knoten", LVCFMT_LEFT, 150, -1, CListCtrlEx::EDITOR_EDIT);
+    list.InsertColumn(1, "Info", LVCFMT_LEFT, 150, -1, CListCtrlEx::EDITOR_KEINER);
+    const char* namen[] = {"A", "B", "C", "D", "E"};
+    for (int i = 0; i < 5; i++)
+    {
+        list.InsertItem(i, namen[i]);
+        list.SetItemText(i, 1, "-");
+    }
+    ::SetForegroundWindow(parent.m_hWnd);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == parent.m_hWnd; }, 2000);
+    auto zeile = [&](int nItem) {
+        CRect rc;
+        list.GetSubItemRect(nItem, 0, LVIR_LABEL, rc);
+        list.ClientToScreen(&rc);
+        return rc.CenterPoint();
+    };
+    // Row D (3) is taken up and let go over row B (1).
+    CPoint ptStart = zeile(3), ptZiel = zeile(1);
+    ZeigerNach(ptStart);
+    Maustaste(MOUSEEVENTF_LEFTDOWN);
+    for (int i = 1; i <= 4; i++)
+        ZeigerNach(CPoint(ptStart.x + 2 * i, ptStart.y + (ptZiel.y - ptStart.y) * i / 4));
+    EXPECT_TRUE(list.IsDragging());
+    ZeigerNach(ptZiel);
+    Maustaste(MOUSEEVENTF_LEFTUP);
+    EXPECT_FALSE(list.IsDragging());
+    std::vector<std::string> v;
+    for (int i = 0; i < list.GetItemCount(); i++)
+        v.push_back((LPCTSTR)list.GetItemText(i, 0));
+    EXPECT_EQ(v, (std::vector<std::string>{"A", "D", "B", "C", "E"}));
+    ASSERT_EQ(parent.Anzahl(WM_CLISTCTRLEX_MOVEITEM, 0), 1);
+    const Nachricht* p = parent.Letzte(WM_CLISTCTRLEX_MOVEITEM, 0);
+    EXPECT_EQ(p->nItem, 3);
+    EXPECT_EQ(p->nSubItem, 1);
+    EXPECT_EQ(list.GetSelectedItem(), 1);
+    ::SetCursorPos(2, 2);
+}

@@ -90,3 +90,109 @@ TEST(Screenshot, ListAndCombos)
     combo.ShowDropDown(FALSE);
     CTestParent::Pumpen();
 }
+
+#include "WidgetTestRes.h"
+#include "widgets/ButtonTheme.h"
+#include "widgets/GroupLine.h"
+#include "widgets/ProgressCtrlEx.h"
+#include "widgets/StaticPlus.h"
+#include "widgets/ThemedDialog.h"
+#include "widgets/TreePropSheet.h"
+
+namespace {
+
+std::string ShotPath(const char* pszName)
+{
+    const char* pszLang = getenv("VELK_LANG");
+    std::string path = std::string(getenv("VELK_SHOT_DIR")) + "/" + pszName + "-" + (pszLang ? pszLang : "xx") + ".bmp";
+    if (path[0] == '/')
+        path = "Z:" + path;
+    return path;
+}
+
+class CShotPage : public CTreeExtResizablePropertyPage
+{
+public:
+    CString m_strTitel;
+    CShotPage(UINT nID, LPCTSTR lpszTitle) : CTreeExtResizablePropertyPage(nID), m_strTitel(lpszTitle)
+    {
+        m_psp.pszTitle = m_strTitel;
+        m_psp.dwFlags |= PSP_USETITLE;
+    }
+};
+
+class CShotDialog : public CThemedDialog
+{
+public:
+    CShotDialog() : CThemedDialog(IDC_THEMED_TAB, IDD_THEMED, NULL) {}
+    CGroupLine m_wndGroup;
+    CHyperLink m_wndLink;
+    CButtonTheme m_wndButton;
+    CSkinCheckBox m_wndCheck;
+    CProgressCtrlEx m_wndProgress;
+    CStaticPlus m_wndPlus;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CThemedDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, IDC_THEMED_GROUP, m_wndGroup);
+        DDX_Control(pDX, IDC_THEMED_LINK, m_wndLink);
+        DDX_Control(pDX, IDC_THEMED_BUTTON, m_wndButton);
+        DDX_Control(pDX, IDC_THEMED_CHECK, m_wndCheck);
+        DDX_Control(pDX, IDC_THEMED_PROGRESS, m_wndProgress);
+        DDX_Control(pDX, IDC_THEMED_PLUS, m_wndPlus);
+    }
+    BOOL OnInitDialog() override
+    {
+        m_wndLink.SetURL(_T("http://www.ondrafix.example/"));
+        CThemedDialog::OnInitDialog();
+        m_wndGroup.SetWindowText(_T("Einstellungen der Messung"));
+        m_wndLink.SetLinkText(_T("www.ondrafix.example"));
+        HANDLE hShared = ::LoadImage(NULL, IDI_INFORMATION, IMAGE_ICON, 16, 16, LR_SHARED);
+        m_wndButton.SetIcon((HICON)::CopyImage(hShared, IMAGE_ICON, 16, 16, 0), CButtonTheme::ICON_LEFT);
+        m_wndProgress.SetRange(0, 100);
+        m_wndProgress.SetPos(60);
+        m_wndProgress.SetWindowText(_T("60 %"));
+        m_wndPlus.SetText(_T("Status: bereit"));
+        m_wndCheck.SetCheck(BST_CHECKED);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+TEST(Screenshot, TreeSheetAndThemedDialog)
+{
+    if (getenv("VELK_SHOT_DIR") == NULL)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    CShotPage p1(IDD_SEITE_NAME, _T("Allgemein")), p2(IDD_SEITE_ZAHL, _T("Anzeige::Farben")),
+        p3(IDD_SEITE_NAME, _T("Anzeige::Schriften")), p4(IDD_SEITE_ZAHL, _T("Drucken"));
+    CTreePropSheet sheet(_T("Optionen"), NULL, 1);
+    sheet.SetTreeViewMode(TRUE, TRUE, TRUE);
+    CImageList bilder;
+    bilder.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1);
+    bilder.Add(::LoadIcon(NULL, IDI_WINLOGO));
+    bilder.Add(::LoadIcon(NULL, IDI_APPLICATION));
+    sheet.SetTreeDefaultImages(&bilder);
+    CTreePropSheet::SetPageIcon(&p1, ::LoadIcon(NULL, IDI_INFORMATION));
+    sheet.SetEmptyPageText(_T("Bitte eine Seite unter \"%s\" w\xE4hlen."));
+    for (CShotPage* p : {&p1, &p2, &p3, &p4})
+        sheet.AddPage(p);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    ::SetForegroundWindow(sheet.m_hWnd);
+    sheet.SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    sheet.GetPageTreeControl()->Expand(sheet.GetPageTreeControl()->GetRootItem(), TVE_EXPAND);
+    CTestParent::Pumpen(20);
+    EXPECT_TRUE(SpeichereFensterBild(sheet.m_hWnd, ShotPath("treesheet")));
+    sheet.DestroyWindow();
+
+    CShotDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_THEMED, NULL));
+    dlg.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(dlg.m_hWnd);
+    CTestParent::Pumpen(20);
+    EXPECT_TRUE(SpeichereFensterBild(dlg.m_hWnd, ShotPath("themed")));
+    dlg.DestroyWindow();
+}

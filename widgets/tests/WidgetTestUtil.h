@@ -147,5 +147,32 @@ protected:
     }
 };
 
+// A real left click at a screen point, once the pointer is there, the target
+// window under it and its top-level window in front.
+inline void RealKlick(POINT pt, HWND hZiel)
+{
+    ::SetForegroundWindow(::GetAncestor(hZiel, GA_ROOT));
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpUntil([pt, hZiel] {
+        POINT ptNow = {};
+        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == hZiel
+               && ::GetForegroundWindow() == ::GetAncestor(hZiel, GA_ROOT);
+    }, 2000);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    CTestParent::Pumpen(10);
+}
+
+// The same at the middle of the window.
+inline void RealKlickMitte(HWND hZiel)
+{
+    RECT rc;
+    ::GetWindowRect(hZiel, &rc);
+    RealKlick(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, hZiel);
+}
+
 // Saves the window's screen picture as a 24-bit BMP (for review by eye).
 bool SpeichereFensterBild(HWND hWnd, const std::string& path);

@@ -1,0 +1,74 @@
+#include "widgets/ProgressCtrlEx.h"
+
+#include "widgets/WidgetMessages.h"
+#include "widgets/WidgetTheme.h"
+
+IMPLEMENT_DYNAMIC(CProgressCtrlEx, CExtProgressWnd)
+
+CProgressCtrlEx::CProgressCtrlEx()
+{
+}
+
+CProgressCtrlEx::~CProgressCtrlEx()
+{
+}
+
+LRESULT CProgressCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = CProgressCtrlExBase::WindowProc(message, wParam, lParam);
+    if (message == WM_PAINT && m_hWnd != NULL)
+    {
+        CDC* pDC = GetDC();
+        PaintText(pDC);
+        ReleaseDC(pDC);
+    }
+    return lResult;
+}
+
+void CProgressCtrlEx::PaintText(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    CString strText;
+    GetWindowText(strText);
+    CWnd* pParent = GetParent();
+    CFont* pOldFont = pDC->SelectObject(pParent != NULL && pParent->GetFont() != NULL ? pParent->GetFont() : GetFont());
+    const UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    CWidgetTheme& theme = WidgetsTheme();
+    HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"PROGRESS");
+    if (hTheme != NULL && theme.IsVisualStyles())
+        theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, strText, nFormat, &rc);
+    else
+    {
+        int nOldMode = pDC->SetBkMode(TRANSPARENT);
+        COLORREF clrOld = pDC->SetTextColor(RGB(255, 255, 255));
+        pDC->DrawText(strText, &rc, nFormat);
+        pDC->SetTextColor(clrOld);
+        pDC->SetBkMode(nOldMode);
+    }
+    if (hTheme != NULL)
+        theme.CloseThemeData(hTheme);
+    pDC->SelectObject(pOldFont);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+
+CEditDebug::CEditDebug()
+{
+}
+
+CEditDebug::~CEditDebug()
+{
+}
+
+LRESULT CEditDebug::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = CEdit::WindowProc(message, wParam, lParam);
+    if ((message == WM_KEYDOWN || message == WM_VSCROLL || message == WM_MOUSEWHEEL) && m_hWnd != NULL)
+    {
+        CWnd* pParent = GetParent();
+        if (pParent != NULL)
+            pParent->SendMessage(WM_USER_SCROLLUPDATE, (WPARAM)this, (LPARAM)GetScrollPos(SB_VERT));
+    }
+    return lResult;
+}

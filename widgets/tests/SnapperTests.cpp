@@ -1,0 +1,155 @@
+// The window snapper: a window moved with the real pointer snaps to the
+// work area's edge; sizing snaps to another registered window.
+#include "WidgetTestUtil.h"
+#include "widgets/Snapper.h"
+
+namespace {
+
+class CSnapWnd : public CWnd
+{
+public:
+    CSnapper* m_pSnapper = NULL;
+    int m_nSnapped = 0;
+
+    BOOL Erzeugen(CSnapper* pSnapper, const CRect& rc, LPCTSTR lpszTitle)
+    {
+        m_pSnapper = pSnapper;
+        if (!CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)), lpszTitle,
+                      WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE, rc.left, rc.top, rc.Width(),
+                      rc.Height(), NULL, NULL))
+            return FALSE;
+        pSnapper->AddWindow(this);
+        return TRUE;
+    }
+    ~CSnapWnd() override
+    {
+        if (m_hWnd != NULL)
+        {
+            m_pSnapper->RemoveWindow(this);
+            DestroyWindow();
+        }
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (m_pSnapper != NULL && m_pSnapper->ProcessMessage(this, message, wParam, lParam))
+        {
+            m_nSnapped++;
+            return TRUE;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+CRect WorkArea(HWND h)
+{
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
+    ::GetMonitorInfo(::MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST), &mi);
+    return CRect(mi.rcWork);
+}
+
+// A move of the window by (dx, dy) as the system's move loop runs it while
+// the real pointer goes there: WM_ENTERSIZEMOVE, WM_MOVING with the
+// proposed rectangle at each pointer position (the message position being
+// the pointer's), the window placed where WM_MOVING leaves the rectangle,
+// WM_EXITSIZEMOVE. (The system's own loop does not run under the test
+// display's synthetic input.)
+void Ziehe(CWnd& wnd, int dx, int dy)
+{
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    CPoint pt(rc.left + 60, rc.top + 10);
+    auto zeigerNach = [](CPoint p) {
+        ::SetCursorPos(p.x, p.y);
+        afxtest::PumpUntil([p] {
+            POINT ptNow = {};
+            return ::GetCursorPos(&ptNow) && ptNow.x == p.x && ptNow.y == p.y;
+        }, 2000);
+        // The message position of the next retrieved message is the pointer's.
+        MSG msg;
+        ::PostThreadMessage(::GetCurrentThreadId(), WM_NULL, 0, 0);
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+    };
+    zeigerNach(pt);
+    wnd.SendMessage(WM_ENTERSIZEMOVE);
+    for (int nSchritt = 1; nSchritt <= 2; nSchritt++)
+    {
+        CPoint d(dx * nSchritt / 2, dy * nSchritt / 2);
+        zeigerNach(pt + d);
+        CRect rcNeu(rc);
+        rcNeu.OffsetRect(d);
+        wnd.SendMessage(WM_MOVING, WMSZ_TOP, (LPARAM)&rcNeu);
+        wnd.SetWindowPos(NULL, rcNeu.left, rcNeu.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    wnd.SendMessage(WM_EXITSIZEMOVE);
+    CTestParent::Pumpen(2);
+}
+
+} // namespace
+
+TEST(Snapper, DraggedWindowSnapsToTheWorkAreaEdgeWithinTheDistance)
+{
+    CSnapper snapper(10);
+    EXPECT_EQ(snapper.GetDistance(), 10);
+    struct Fall
+    {
+        int nAbstand;    // left edge from the work area's left edge after the drag
+        int nErwartet;   // where it ends up
+    };
+    const Fall faelle[] = {{8, 0}, {10, 0}, {11, 11}, {40, 40}, {-7, 0}};
+    for (const Fall& f : faelle)
+    {
+        CSnapWnd wnd;
+        ASSERT_TRUE(wnd.Erzeugen(&snapper, CRect(200, 150, 500, 350), _T("Snapper")));
+        CTestParent::Pumpen(5);
+        CRect rcWork = WorkArea(wnd.m_hWnd), rc;
+        wnd.GetWindowRect(&rc);
+        Ziehe(wnd, rcWork.left + f.nAbstand - rc.left, 30);
+        CRect rcNeu;
+        wnd.GetWindowRect(&rcNeu);
+        EXPECT_EQ(rcNeu.left, rcWork.left + f.nErwartet) << f.nAbstand;
+        EXPECT_EQ(rcNeu.top, rc.top + 30) << f.nAbstand;
+        EXPECT_EQ(rcNeu.Size(), rc.Size());
+        EXPECT_EQ(wnd.m_nSnapped > 0, f.nErwartet != f.nAbstand) << f.nAbstand;
+    }
+    ::SetCursorPos(2, 2);
+}
+
+TEST(Snapper, SizingSnapsOnlyTheMovingEdgeToAnotherWindow)
+{
+    CSnapper snapper(10);
+    CSnapWnd links, rechts;
+    ASSERT_TRUE(links.Erzeugen(&snapper, CRect(100, 100, 300, 300), _T("links")));
+    ASSERT_TRUE(rechts.Erzeugen(&snapper, CRect(400, 500, 600, 700), _T("rechts")));
+    EXPECT_EQ(snapper.GetWindowCount(), 2);
+    // The right edge of the left window is sized to 6 pixels before the other's
+    // left edge (they do not overlap vertically): it snaps, the left edge stays.
+    CRect rc(100, 100, 394, 300);
+    EXPECT_TRUE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
+    afxtest::ExpectRect(rc, 100, 100, 400, 300);
+    // 11 pixels away: unchanged.
+    rc = CRect(100, 100, 389, 300);
+    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
+    afxtest::ExpectRect(rc, 100, 100, 389, 300);
+    // A hidden window's edges do not count.
+    rechts.ShowWindow(SW_HIDE);
+    rc = CRect(100, 100, 394, 300);
+    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
+    rechts.ShowWindow(SW_SHOWNA);
+    // A move started from the keyboard does not snap until it ends.
+    snapper.ProcessMessage(&links, WM_SYSCOMMAND, SC_MOVE, 0);
+    EXPECT_FALSE(snapper.IsSnapEnabled());
+    rc = CRect(100, 100, 394, 300);
+    EXPECT_FALSE(snapper.ProcessMessage(&links, WM_SIZING, WMSZ_RIGHT, (LPARAM)&rc));
+    snapper.ProcessMessage(&links, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_TRUE(snapper.IsSnapEnabled());
+    // A mouse drag's system command carries extra low bits: no keyboard mode.
+    snapper.ProcessMessage(&links, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    EXPECT_TRUE(snapper.IsSnapEnabled());
+    snapper.RemoveWindow(&rechts);
+    EXPECT_EQ(snapper.GetWindowCount(), 1);
+    snapper.AddWindow(&rechts);
+}

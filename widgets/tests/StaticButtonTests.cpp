@@ -1,0 +1,447 @@
+// Static with picture and hyperlink, group line, themed button, progress
+// text, debug edit, menu item strings and the folder browser.
+#include "WidgetTestUtil.h"
+#include "widgets/ButtonTheme.h"
+#include "widgets/FolderBrowser.h"
+#include "widgets/GroupLine.h"
+#include "widgets/ProgressCtrlEx.h"
+#include "widgets/StaticPlus.h"
+#include "widgets/WidgetTheme.h"
+
+#include <functional>
+#include <shlobj.h>
+
+namespace {
+
+bool WidgetsThemeActive()
+{
+    return WidgetsTheme().IsVisualStyles() != FALSE;
+}
+
+void Taste(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    CTestParent::Pumpen(10);
+}
+
+std::vector<std::string> g_geoeffnet;
+INT_PTR OeffneZumTest(LPCTSTR lpszURL, int)
+{
+    g_geoeffnet.push_back(lpszURL);
+    return 42;
+}
+
+} // namespace
+
+TEST(StringExPopMenu, ItemAndShortcutTexts)
+{
+    struct Fall
+    {
+        const char* pszText;
+        const char* pszItem;
+        const char* pszAccel;
+    };
+    const Fall faelle[] = {
+        {"Menu\tCtrl+M", "Menu", "Ctrl+M"},
+        {"Nur Text", "Nur Text", ""},
+        {"X\tY\tZ", "X", "Z"},
+        {"\tF5", "", "F5"},
+        {"", "", ""},
+    };
+    for (const Fall& f : faelle)
+    {
+        CStringExPopMenu str(f.pszText);
+        EXPECT_STREQ(str.GetItemText(), f.pszItem) << f.pszText;
+        EXPECT_STREQ(str.GetAccelText(), f.pszAccel) << f.pszText;
+    }
+    EXPECT_STREQ(CStringExPopMenu::CStringExPopMenuFromId(594), CStringEx(594));
+}
+
+TEST(StaticPlus, TextImageScalingAndEnabling)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    CStaticPlus plus;
+    ASSERT_TRUE(plus.Create(_T("Anfang"), WS_CHILD | WS_VISIBLE, CRect(10, 10, 58, 42), &parent, 100));
+    EXPECT_STREQ(plus.GetText(), _T("Anfang"));   // taken from the window text
+    plus.SetText(_T("Status"));
+    EXPECT_STREQ(plus.GetText(), _T("Status"));
+    EXPECT_TRUE(plus.GetImageRect().IsRectEmpty());   // no image yet
+
+    // A 16 x 16 picture in a 48 x 32 control: scaled to 32 x 32.
+    Gdiplus::Bitmap bild(16, 16, PixelFormat32bppARGB);
+    plus.SetImage(&bild);
+    afxtest::ExpectRect(plus.GetImageRect(), 0, 0, 32, 32);
+    plus.ModifyStyle(0, SS_RIGHTJUST);
+    afxtest::ExpectRect(plus.GetImageRect(), 16, 0, 48, 32);
+    plus.ModifyStyle(SS_RIGHTJUST, 0);
+    plus.SetScaleToFit(FALSE);
+    afxtest::ExpectRect(plus.GetImageRect(), 0, 0, 16, 16);
+    plus.ModifyStyle(0, SS_CENTERIMAGE);
+    afxtest::ExpectRect(plus.GetImageRect(), 0, 8, 16, 24);
+
+    // Painting builds the cached layer; a change drops it.
+    plus.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(plus.HasCachedBitmap());
+    plus.SetText(_T("Status"));   // the same text: nothing happens
+    EXPECT_TRUE(plus.HasCachedBitmap());
+    plus.SetText(_T("Neu"));
+    EXPECT_FALSE(plus.HasCachedBitmap());
+
+    // Disabled without a disabled picture: no picture.
+    EXPECT_NE(plus.EnableWindow(TRUE), FALSE);   // already enabled
+    EXPECT_EQ(plus.EnableWindow(FALSE), FALSE);
+    EXPECT_FALSE(plus.IsWindowEnabled());
+    EXPECT_TRUE(plus.GetImageRect().IsRectEmpty());
+    EXPECT_EQ(plus.EnableWindow(FALSE), FALSE);
+    EXPECT_NE(plus.EnableWindow(TRUE), FALSE);
+    EXPECT_FALSE(plus.LoadImage(4711, _T("PNG")));   // no such resource
+    EXPECT_TRUE(plus.LoadImage(900, _T("PNG")));
+    EXPECT_FALSE(plus.GetImageRect().IsRectEmpty());
+}
+
+TEST(HyperLink, OpensOnlyWebAndMailAddressesItsProgramNamed)
+{
+    CHyperLink::g_pfnOpenURL = OeffneZumTest;
+    g_geoeffnet.clear();
+    EXPECT_EQ(CHyperLink::GotoURL(_T("https://www.ondrafix.example/"), SW_SHOW), 42);
+    EXPECT_EQ(CHyperLink::GotoURL(_T("mailto:service@ondrafix.example"), SW_SHOW), 42);
+    const LPCTSTR verboten[] = {_T("C:\\windows\\notepad.exe"), _T("file:///C:/x.htm"), _T("cmd /c dir"),
+                                _T("http://a\" -x"), _T("")};
+    for (LPCTSTR p : verboten)
+        EXPECT_EQ(CHyperLink::GotoURL(p, SW_SHOW), (INT_PTR)SE_ERR_ACCESSDENIED) << p;
+    EXPECT_EQ(g_geoeffnet.size(), 2u);
+    CHyperLink::g_pfnOpenURL = NULL;
+}
+
+TEST(HyperLink, ClickAndSpaceFollowTheLink)
+{
+    CHyperLink::g_pfnOpenURL = OeffneZumTest;
+    g_geoeffnet.clear();
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    CHyperLink vorher;
+    vorher.SetLinkText(_T("gibt es nicht"));   // no window yet: nothing happens
+    EXPECT_STREQ(vorher.GetText(), _T(""));
+
+    CHyperLink link;
+    link.SetURL(_T("http://www.ondrafix.example/"));
+    HWND hStatic = ::CreateWindow(_T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE | SS_NOTIFY, 20, 20, 200, 20,
+                                  parent.m_hWnd, (HMENU)200, NULL, NULL);
+    ::SendMessage(hStatic, WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);
+    ASSERT_TRUE(link.SubclassWindow(hStatic));
+    // An empty text shows the address; the font is underlined; the window fits the text.
+    EXPECT_STREQ(link.GetText(), _T("http://www.ondrafix.example/"));
+    LOGFONT lf = {};
+    link.GetFont()->GetLogFont(&lf);
+    EXPECT_TRUE(lf.lfUnderline);
+    CRect rc;
+    link.GetWindowRect(&rc);
+    EXPECT_LT(rc.Width(), 200);
+    EXPECT_TRUE(CHyperLink::GetHandCursor() != NULL);
+    EXPECT_EQ(link.GetLinkColor(), CHyperLink::g_clrLink);
+
+    RealKlickMitte(link.m_hWnd);
+    ASSERT_EQ(g_geoeffnet.size(), 1u);
+    EXPECT_EQ(g_geoeffnet[0], "http://www.ondrafix.example/");
+    EXPECT_TRUE(link.IsVisited());
+    EXPECT_EQ(::GetFocus(), link.m_hWnd);   // a click takes the focus
+    EXPECT_TRUE(link.IsActive());
+    EXPECT_EQ(link.GetLinkColor(), CHyperLink::g_clrActive);
+    Taste(VK_SPACE);
+    EXPECT_EQ(g_geoeffnet.size(), 2u);
+    parent.SetFocus();
+    CTestParent::Pumpen(3);
+    EXPECT_FALSE(link.IsActive());
+    EXPECT_EQ(link.GetLinkColor(), CHyperLink::g_clrVisited);
+    ::SetCursorPos(2, 2);
+    CHyperLink::g_pfnOpenURL = NULL;
+}
+
+TEST(GroupLine, LinesBesideTheTextByAlignment)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    struct Fall
+    {
+        DWORD dwStyle;
+        int nTextLeft, nLines, x1a, x2a, x1b, x2b;
+    };
+    // Client 200 wide, text 60 x 14: gap 7.
+    const Fall faelle[] = {
+        {SS_LEFT, 0, 1, 67, 200, 0, 0},
+        {SS_RIGHT, 140, 1, 0, 133, 0, 0},
+        {SS_CENTER, 70, 2, 0, 63, 137, 200},
+    };
+    for (const Fall& f : faelle)
+    {
+        CGroupLine line;
+        ASSERT_TRUE(line.Create(_T("Kopf"), WS_CHILD | WS_VISIBLE | f.dwStyle, CRect(0, 0, 200, 20), &parent, 300));
+        CGroupLine::Layout l = line.ComputeLayout(CRect(0, 0, 200, 20), CSize(60, 14));
+        EXPECT_EQ(l.rcText.left, f.nTextLeft) << f.dwStyle;
+        EXPECT_EQ(l.nLineY, 7);
+        ASSERT_EQ(l.nLines, f.nLines);
+        EXPECT_EQ(l.x1[0], f.x1a);
+        EXPECT_EQ(l.x2[0], f.x2a);
+        if (f.nLines == 2)
+        {
+            EXPECT_EQ(l.x1[1], f.x1b);
+            EXPECT_EQ(l.x2[1], f.x2b);
+        }
+        // The look is settled by the first paint and kept.
+        EXPECT_EQ(line.GetResolvedLook(), 0);
+        line.UpdateWindow();
+        line.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_EQ(line.GetResolvedLook(),
+                  WidgetsThemeActive() ? CGroupLine::LOOK_THEMED : CGroupLine::LOOK_CLASSIC);
+        line.DestroyWindow();
+    }
+    // A text wider than the control leaves no line (the line's end lies before its start).
+    CGroupLine wide;
+    CGroupLine::Layout l = wide.ComputeLayout(CRect(0, 0, 50, 20), CSize(60, 14));
+    EXPECT_GT(l.x1[0], l.x2[0]);
+}
+
+TEST(ButtonTheme, DefaultButtonCodesStyleAndEnter)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
+    HWND hButton = ::CreateWindow(_T("BUTTON"), _T("Los"), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 20,
+                                  20, 100, 26, parent.m_hWnd, (HMENU)400, NULL, NULL);
+    CButtonTheme btn;
+    ASSERT_TRUE(btn.SubclassWindow(hButton));
+    EXPECT_TRUE(btn.IsPushButton());
+    EXPECT_TRUE(btn.IsDefaultButton());
+    EXPECT_EQ(btn.GetStyle() & BS_TYPEMASK, (DWORD)BS_OWNERDRAW);
+    UINT nCode = (UINT)btn.SendMessage(WM_GETDLGCODE);
+    EXPECT_NE(nCode & DLGC_DEFPUSHBUTTON, 0u);
+    EXPECT_NE(nCode & DLGC_WANTALLKEYS, 0u);
+    // Tab is left to the dialog.
+    MSG msgTab = {};
+    msgTab.message = WM_KEYDOWN;
+    msgTab.wParam = VK_TAB;
+    nCode = (UINT)btn.SendMessage(WM_GETDLGCODE, VK_TAB, (LPARAM)&msgTab);
+    EXPECT_EQ(nCode & DLGC_WANTALLKEYS, 0u);
+    // The dialog making another button default: still owner-drawn.
+    btn.SendMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    EXPECT_FALSE(btn.IsDefaultButton());
+    EXPECT_EQ(btn.GetStyle() & BS_TYPEMASK, (DWORD)BS_OWNERDRAW);
+    EXPECT_NE((UINT)btn.SendMessage(WM_GETDLGCODE) & DLGC_UNDEFPUSHBUTTON, 0u);
+    btn.SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_TRUE(btn.IsDefaultButton());
+
+    // Enter on the focused button clicks at once and shows it pressed until the key goes up.
+    ::SetForegroundWindow(parent.m_hWnd);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == parent.m_hWnd; }, 2000);
+    btn.SetFocus();
+    parent.m_arr.clear();
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = VK_RETURN;
+    ::SendInput(1, &in, sizeof(INPUT));
+    CTestParent::Pumpen(5);
+    EXPECT_EQ(parent.Anzahl(WM_COMMAND, BN_CLICKED), 1);
+    EXPECT_NE(btn.GetState() & BST_PUSHED, 0u);
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &in, sizeof(INPUT));
+    CTestParent::Pumpen(5);
+    EXPECT_EQ(btn.GetState() & BST_PUSHED, 0u);
+    EXPECT_EQ(parent.Anzahl(WM_COMMAND, BN_CLICKED), 1);
+
+    // A real click: one notification.
+    parent.m_arr.clear();
+    RealKlickMitte(btn.m_hWnd);
+    EXPECT_EQ(parent.Anzahl(WM_COMMAND, BN_CLICKED), 1);
+    ::SetCursorPos(2, 2);
+}
+
+TEST(ButtonTheme, IconLayout)
+{
+    CButtonTheme btn;
+    CRect rcText;
+    CPoint ptIcon;
+    // Icon alone: centred.
+    btn.ComputeLayout(CRect(0, 0, 100, 30), FALSE, CSize(16, 16), rcText, ptIcon);
+    EXPECT_EQ(ptIcon, CPoint(42, 7));
+    // Icon left of the text: q = 4, text from 24 to 96.
+    btn.ComputeLayout(CRect(0, 0, 100, 30), TRUE, CSize(16, 16), rcText, ptIcon);
+    EXPECT_EQ(ptIcon, CPoint(4, 7));
+    EXPECT_EQ(rcText.left, 24);
+    EXPECT_EQ(rcText.right, 96);
+    // Alignment 2: right of the text.
+    btn.SetIcon(NULL, CButtonTheme::ICON_RIGHT);
+    btn.ComputeLayout(CRect(0, 0, 100, 30), TRUE, CSize(16, 16), rcText, ptIcon);
+    EXPECT_EQ(ptIcon, CPoint(80, 7));
+    EXPECT_EQ(rcText.left, 4);
+    EXPECT_EQ(rcText.right, 80);
+}
+
+TEST(ProgressCtrlEx, TextInWhiteOverTheBar)
+{
+    if (WidgetsThemeActive())
+        GTEST_SKIP() << "visual styles draw the text with the theme";
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen());
+    CProgressCtrlEx bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), &parent, 500));
+    bar.SetPos(50);
+    auto weisse = [&](LPCTSTR lpszText) {
+        bar.SetWindowText(lpszText);
+        CClientDC dcBar(&bar);
+        CDC dc;
+        dc.CreateCompatibleDC(&dcBar);
+        CBitmap bmp;
+        bmp.CreateCompatibleBitmap(&dcBar, 200, 20);
+        CBitmap* pOld = dc.SelectObject(&bmp);
+        dc.FillSolidRect(0, 0, 200, 20, RGB(0, 0, 128));
+        bar.PaintText(&dc);
+        int n = 0;
+        for (int y = 0; y < 20; y++)
+            for (int x = 0; x < 200; x++)
+                if (dc.GetPixel(x, y) == RGB(255, 255, 255))
+                    n++;
+        dc.SelectObject(pOld);
+        return n;
+    };
+    EXPECT_EQ(weisse(_T("")), 0);
+    int n = weisse(_T("50 %"));
+    EXPECT_GT(n, 10);
+    EXPECT_LT(n, 200 * 20 / 4);
+}
+
+TEST(EditDebug, TellsTheParentItsScrollPosition)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen());
+    std::vector<std::pair<WPARAM, LPARAM>> meldungen;
+    CEditDebug edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, CRect(0, 0, 200, 60),
+                            &parent, 600));
+    CString str;
+    for (int i = 0; i < 40; i++)
+        str.AppendFormat(_T("Zeile %d\r\n"), i);
+    edit.SetWindowText(str);
+    // The parent records the registered message.
+    class CRecorder : public CWnd
+    {
+    public:
+        std::vector<std::pair<WPARAM, LPARAM>>* p = NULL;
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+        {
+            if (m == WM_USER_SCROLLUPDATE)
+                p->push_back({w, l});
+            return CWnd::WindowProc(m, w, l);
+        }
+    };
+    CRecorder rec;
+    rec.p = &meldungen;
+    ASSERT_TRUE(rec.CreateEx(0, AfxRegisterWndClass(0), _T("rec"), WS_POPUP, 0, 0, 300, 100, NULL, NULL));
+    edit.SetParent(&rec);
+    edit.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    edit.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    edit.SendMessage(WM_KEYDOWN, VK_HOME);
+    edit.SendMessage(WM_CHAR, 'x');   // no message for characters
+    ASSERT_EQ(meldungen.size(), 3u);
+    EXPECT_EQ(meldungen[0].first, (WPARAM)&edit);
+    EXPECT_EQ(meldungen[0].second, 1);
+    EXPECT_EQ(meldungen[1].second, 2);
+    EXPECT_EQ(meldungen[2].second, (LPARAM)edit.GetScrollPos(SB_VERT));
+    edit.DestroyWindow();
+    rec.DestroyWindow();
+}
+
+namespace {
+
+// Three export types, the second one current.
+class CTestTypes : public IFolderBrowserTypes
+{
+public:
+    int m_nCurrent = 1;
+    int GetCount() const override { return 3; }
+    CString GetName(int nIndex) const override
+    {
+        const LPCTSTR names[] = {_T("PNG"), _T("BMP"), _T("JPEG")};
+        return nIndex >= 0 && nIndex < 3 ? names[nIndex] : _T("");
+    }
+    int GetCurrentIndex() const override { return m_nCurrent; }
+    void SetCurrent(int nIndex) override
+    {
+        if (nIndex >= 0 && nIndex < 3)
+            m_nCurrent = nIndex;
+    }
+};
+
+std::function<void(HWND)> g_fnDialog;
+
+void CALLBACK BrowseTimer(HWND, UINT, UINT_PTR nId, DWORD)
+{
+    HWND hFound = NULL;
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
+        if (::IsWindowVisible(h) && ::GetDlgItem(h, CFolderBrowser::IDC_TYPE_COMBO) != NULL)
+        {
+            *(HWND*)l = h;
+            return FALSE;
+        }
+        return TRUE;
+    }, (LPARAM)&hFound);
+    if (hFound == NULL || !g_fnDialog)
+        return;
+    ::KillTimer(NULL, nId);
+    auto f = g_fnDialog;
+    g_fnDialog = nullptr;
+    f(hFound);
+}
+
+} // namespace
+
+TEST(FolderBrowser, ConfirmTakesFolderAndTypeCancelChangesNothing)
+{
+    ::CoInitialize(NULL);
+    CTestTypes types;
+    CFolderBrowser::g_pExportTypes = &types;
+    for (bool bOk : {false, true})
+    {
+        CFolderBrowser browser(NULL);
+        browser.m_strPath = _T("vorher");
+        CString strTitel, strLabel;
+        int nSel = -2, nCount = 0;
+        g_fnDialog = [&](HWND hDlg) {
+            TCHAR sz[200] = _T("");
+            ::GetWindowText(hDlg, sz, 199);
+            strTitel = sz;
+            HWND hCombo = ::GetDlgItem(hDlg, CFolderBrowser::IDC_TYPE_COMBO);
+            nCount = (int)::SendMessage(hCombo, CB_GETCOUNT, 0, 0);
+            nSel = (int)::SendMessage(hCombo, CB_GETCURSEL, 0, 0);
+            ::SendMessage(hCombo, CB_SETCURSEL, 2, 0);
+            ::SendMessage(hDlg, BFFM_SETSELECTION, TRUE, (LPARAM)_T("C:\\"));
+            CTestParent::Pumpen(5);
+            RealKlickMitte(::GetDlgItem(hDlg, bOk ? IDOK : IDCANCEL));
+        };
+        UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, BrowseTimer);
+        BOOL b = browser.Browse();
+        ::KillTimer(NULL, nTimer);
+        EXPECT_STREQ(strTitel, CStringEx(592));
+        EXPECT_EQ(nCount, 3);
+        EXPECT_EQ(nSel, 1);   // the current type
+        if (bOk)
+        {
+            EXPECT_TRUE(b);
+            // A drive root ends in two backslashes.
+            EXPECT_STREQ(browser.m_strPath, _T("C:\\\\"));
+            EXPECT_EQ(types.m_nCurrent, 2);
+        }
+        else
+        {
+            EXPECT_FALSE(b);
+            EXPECT_STREQ(browser.m_strPath, _T("vorher"));
+            EXPECT_EQ(types.m_nCurrent, 1);
+        }
+    }
+    CFolderBrowser::g_pExportTypes = NULL;
+    ::SetCursorPos(2, 2);
+    ::CoUninitialize();
+}

@@ -1,0 +1,19 @@
+// Dialog templates of the widget tests.
+#pragma once
+
+#define IDD_SEITE_NAME 910
+#define IDC_SEITE_NAME 911
+#define IDD_SEITE_ZAHL 920
+#define IDC_SEITE_ZAHL 921
+#define IDD_THEMED 930
+#define IDC_THEMED_TAB 1123
+#define IDC_THEMED_TEXT 931
+#define IDC_THEMED_GROUP 932
+#define IDC_THEMED_LINK 933
+#define IDC_THEMED_BUTTON 934
+#define IDC_THEMED_CHECK 935
+#define IDC_THEMED_PROGRESS 936
+#define IDC_THEMED_PLUS 937
+#define IDD_THEMED_PAGE 940
+#define IDC_PAGE_CAPTION 941
+#define IDC_PAGE_TEXT 942
