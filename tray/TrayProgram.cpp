@@ -3,6 +3,7 @@
 #include "tray/Registry.h"
 #include "tray/TrayResource.h"
 
+#include "app/StringEx.h"
 #include "device/UsbIo.h"
 
 #include <dbt.h>
@@ -28,13 +29,6 @@ void CopyCut(char* pszTarget, int cch, LPCSTR pszSource)
     int n = (int)(p - pszSource);
     memcpy(pszTarget, pszSource, n);
     pszTarget[n] = 0;
-}
-
-CString LoadText(HINSTANCE hInstance, UINT nID)
-{
-    char sz[512] = "";
-    ::LoadStringA(hInstance, nID, sz, sizeof(sz));
-    return CString(sz);
 }
 
 bool IsAbsolutePath(const CString& strPath)
@@ -335,7 +329,7 @@ BOOL CTrayProgram::ReadDevice(int k, void* list)
             return FALSE;
         }
         text[LOBYTE(text[0]) / 2] = 0;   // element 0 holds the length and type bytes
-        TrayComposeText(s.pszTarget, sizeof(dev.szName), LoadText(m_hInstance, s.nPrefix), text + 1);
+        TrayComposeText(s.pszTarget, sizeof(dev.szName), CStringEx(s.nPrefix), text + 1);
     }
     dev.bInUse = IsHeldByOthers(io);
     return TRUE;
@@ -351,7 +345,7 @@ void CTrayProgram::FillTip(int k)
 {
     CString strTip = m_Devices[k].szSerial;
     if (m_Devices[k].bInUse)
-        strTip += LoadText(m_hInstance, IDS_TRAY_IN_USE);
+        strTip += CStringEx(IDS_TRAY_IN_USE);
     CopyCut(m_Icons[k].szTip, sizeof(m_Icons[k].szTip), strTip);
 }
 
@@ -450,7 +444,7 @@ void CTrayProgram::ShowTrayMenu(UINT nIconId)
 
 void CTrayProgram::StartOperatingSoftware()
 {
-    CString strExtension = LoadText(m_hInstance, IDS_TRAY_DOC_EXTENSION);
+    CString strExtension = CStringEx(IDS_TRAY_DOC_EXTENSION);
     CRegistry reg(HKEY_LOCAL_MACHINE);
     if (!reg.Open(HKEY_CLASSES_ROOT, KEY_READ, strExtension))
         return;
@@ -480,7 +474,7 @@ void CTrayProgram::OpenManual()
     char* pSlash = strrchr(szFolder, '\\');
     if (pSlash != NULL)
         *pSlash = 0;
-    OpenManualIn(szFolder, LoadText(m_hInstance, IDS_TRAY_MANUAL_FILE));
+    OpenManualIn(szFolder, CStringEx(IDS_TRAY_MANUAL_FILE));
 }
 
 void CTrayProgram::OpenManualIn(LPCSTR pszFolder, LPCSTR pszFileName)
@@ -498,9 +492,8 @@ void CTrayProgram::OpenManualIn(LPCSTR pszFolder, LPCSTR pszFileName)
         strCommandLine.Format("\"%s\" \"%s\\%s\"", szViewer, pszFolder, pszFileName);
         StartProgram(szViewer, strCommandLine);
     } else {
-        CString strText;
-        strText.Format(LoadText(m_hInstance, IDS_TRAY_MANUAL_ERROR), pszFileName, pszFolder);
-        ::MessageBoxA(NULL, strText, LoadText(m_hInstance, IDS_TRAY_MANUAL_CAPTION), MB_ICONWARNING | MB_OK);
+        CStringEx strText(TRUE, CStringEx(IDS_TRAY_MANUAL_ERROR), pszFileName, pszFolder);
+        ::MessageBoxA(NULL, strText, CStringEx(IDS_TRAY_MANUAL_CAPTION), MB_ICONWARNING | MB_OK);
     }
     m_bInOpenManual = FALSE;
 }

@@ -64,6 +64,9 @@ class CRecordingTray : public CTrayProgram
 {
 public:
     std::vector<ICONCALL> m_Calls;
+    // With the shell: every call also goes to the notification area, and its answers are kept.
+    bool m_bPassToShell = false;
+    std::vector<BOOL> m_ShellResults;
 
     // The icons shown now: id -> tip.
     std::map<UINT, std::string> Shown() const
@@ -91,7 +94,11 @@ protected:
     {
         m_Calls.push_back({ dwMessage, p->hWnd, p->uID, p->uFlags, p->uCallbackMessage, p->hIcon, p->szTip,
                             p->cbSize });
-        return TRUE;
+        if (!m_bPassToShell)
+            return TRUE;
+        BOOL bResult = CTrayProgram::NotifyIcon(dwMessage, p);
+        m_ShellResults.push_back(bResult);
+        return bResult;
     }
 };
 
@@ -122,9 +129,10 @@ protected:
         }
     }
 
-    CRecordingTray& StartTray()
+    CRecordingTray& StartTray(bool bPassToShell = false)
     {
         m_pTray.reset(new CRecordingTray);
+        m_pTray->m_bPassToShell = bPassToShell;
         EXPECT_TRUE(m_pTray->Start(::GetModuleHandleA(NULL), SW_SHOWNORMAL));
         return *m_pTray;
     }
@@ -172,7 +180,12 @@ public:
         ::WaitForSingleObject(m_hThread, 20000);
         ::CloseHandle(m_hThread);
     }
-    bool Acted() const { return m_bActed; }
+    // Whether it found the window and acted; waits until it has done.
+    bool Acted() const
+    {
+        ::WaitForSingleObject(m_hThread, 20000);
+        return m_bActed;
+    }
 
 private:
     static BOOL CALLBACK Find(HWND hWnd, LPARAM lParam)
@@ -641,15 +654,25 @@ TEST_F(TrayTest, MenuShowsTheBrandingSideStrip)
     RECT rcMenu = {};
     CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
         ::GetWindowRect(hMenuWnd, &rcMenu);
-        // Until the strip has been painted: its colour at its left edge, where no writing is.
-        for (int i = 0; i < 100 && nStripPixels == 0; i++) {
+        // The strip's colour in its first column, where no writing is, until
+        // two looks agree (the menu may still be painting).
+        int nLast = -1;
+        for (int i = 0; i < 100; i++) {
             HDC hScreen = ::GetDC(NULL);
-            for (int y = rcMenu.top; y < rcMenu.bottom; y++)
-                nStripPixels += ::GetPixel(hScreen, rcMenu.left + 4, y) == body;
+            int x0 = -1, y0 = rcMenu.top + 40;
+            for (int x = rcMenu.left; x < rcMenu.left + 10 && x0 < 0; x++)
+                if (::GetPixel(hScreen, x, y0) == body)
+                    x0 = x;
+            int n = 0;
+            for (int y = rcMenu.top; x0 >= 0 && y < rcMenu.bottom; y++)
+                n += ::GetPixel(hScreen, x0, y) == body;
             ::ReleaseDC(NULL, hScreen);
-            if (nStripPixels == 0)
-                ::Sleep(20);
+            if (n > 0 && n == nLast)
+                break;
+            nLast = n;
+            ::Sleep(20);
         }
+        nStripPixels = nLast;
         RECT rcShot = { rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10 };
         const char* pszLang = getenv("VELK_LANG");
         afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top,
@@ -658,6 +681,102 @@ TEST_F(TrayTest, MenuShowsTheBrandingSideStrip)
     });
     ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
     EXPECT_TRUE(driver.Acted());
-    // The strip runs down the whole menu but its border.
-    EXPECT_GT(nStripPixels, (rcMenu.bottom - rcMenu.top) / 2);
+    // The strip runs down the whole menu: all but the fade at its top.
+    EXPECT_GT(nStripPixels, (rcMenu.bottom - rcMenu.top) - 30);
+}
+
+TEST_F(TrayTest, MenuEndsTheProgramOrOnlyCloses)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9101;71301-00/9102"), 2);
+    CRecordingTray& tray = StartTray();
+    MSG msg;
+    // "Dieses Menü &schließen" only closes the menu.
+    {
+        CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 's', 0); });
+        ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 2, WM_LBUTTONDOWN);
+        EXPECT_TRUE(driver.Acted());
+    }
+    // The chosen command was posted before the menu returned: handle what is queued.
+    bool bQuit = false;
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        bQuit = bQuit || msg.message == WM_QUIT;
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(tray.Shown().size(), 2u);
+    EXPECT_FALSE(bQuit);
+    // "Dieses Programm been&den" takes every icon away and ends the message loop.
+    {
+        CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'D', 0); });
+        ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
+        EXPECT_TRUE(driver.Acted());
+    }
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        bQuit = bQuit || msg.message == WM_QUIT;
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(bQuit);
+    EXPECT_TRUE(tray.Shown().empty());
+}
+
+TEST_F(TrayTest, HighlightLeavesTheTesterLinesOut)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9201"), 1);
+    CRecordingTray& tray = StartTray();
+    HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
+    bool bReached = false;
+    std::vector<int> path;
+    COLORREF lineColour = 0;
+    CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
+        RECT rcMenu;
+        ::GetWindowRect(hMenuWnd, &rcMenu);
+        auto hilited = [&] {
+            for (int i = 0; i < ::GetMenuItemCount(hPopup); i++)
+                if (::GetMenuState(hPopup, i, MF_BYPOSITION) & MF_HILITE)
+                    return i;
+            return -1;
+        };
+        // Down, one key at a time, until "Bediensoftware" is highlighted.
+        for (int i = 0; i < 8 && !bReached; i++) {
+            int nBefore = hilited();
+            PostKey(hMenuWnd, VK_DOWN);
+            // (between the two, the menu shows no item highlighted for a moment)
+            for (int k = 0; k < 100 && (hilited() == nBefore || hilited() == -1); k++)
+                ::Sleep(10);
+            bReached = hilited() == 3;
+            path.push_back(hilited());
+        }
+        RECT rcItem;
+        ::GetMenuItemRect(NULL, hPopup, 3, &rcItem);
+        COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+        for (int k = 0; k < 100; k++) {
+            HDC hScreen = ::GetDC(NULL);
+            lineColour = ::GetPixel(hScreen, rcItem.right - 4, (rcItem.top + rcItem.bottom) / 2);
+            ::ReleaseDC(NULL, hScreen);
+            if (lineColour == highlight)
+                break;
+            ::Sleep(20);
+        }
+        RECT rcShot = { rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10 };
+        const char* pszLang = getenv("VELK_LANG");
+        afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top,
+                               ExeFolder() + "\\tray-menu-selected-" + (pszLang != nullptr ? pszLang : "xx") + ".bmp");
+        PostKey(hMenuWnd, VK_ESCAPE);
+    });
+    ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_TRUE(bReached) << ::testing::PrintToString(path);
+    EXPECT_EQ(lineColour, ::GetSysColor(COLOR_HIGHLIGHT));
+}
+
+TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9301;71301-00/9302"), 2);
+    CRecordingTray& tray = StartTray(true);
+    ASSERT_TRUE(m_Server.UnplugTester("71301-00/9301"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 1; }));
+    ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
+    // Two added, both taken away, one added again, taken away at the end.
+    ASSERT_EQ(tray.m_ShellResults.size(), 6u);
+    for (size_t i = 0; i < tray.m_ShellResults.size(); i++)
+        EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " (" << tray.m_Calls[i].dwMessage << ")";
 }
