@@ -8,7 +8,19 @@ namespace {
 
 const UINT kTestMenu = 900;
 
-// A 32-bit DIB section as drawing target, filled with one colour.
+// A 32-bit top-down DIB section; its pixels in *ppBits.
+HBITMAP MakeDib(int w, int h, DWORD** ppBits)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    return ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void**)ppBits, NULL, 0);
+}
+
+// A drawing target filled with one colour.
 struct Canvas
 {
     HDC hDC;
@@ -18,14 +30,8 @@ struct Canvas
     int cx, cy;
     Canvas(int w, int h, COLORREF fill) : cx(w), cy(h)
     {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
         hDC = ::CreateCompatibleDC(NULL);
-        hBmp = ::CreateDIBSection(hDC, &bi, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
+        hBmp = MakeDib(w, h, &pBits);
         hOld = ::SelectObject(hDC, hBmp);
         RECT rc = { 0, 0, w, h };
         HBRUSH hBrush = ::CreateSolidBrush(fill);
@@ -57,14 +63,8 @@ struct Canvas
 // A side bitmap whose row i has the colour RGB(i, 255 - i, 7).
 HBITMAP RowBitmap(int w, int h)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     DWORD* pBits = nullptr;
-    HBITMAP hBmp = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
+    HBITMAP hBmp = MakeDib(w, h, &pBits);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             pBits[y * w + x] = ((DWORD)y << 16) | ((DWORD)(255 - y) << 8) | 7;
@@ -177,24 +177,26 @@ TEST(MenuEx, SideStripRepeatsTheRowAboveTheFixedLowerPart)
     EXPECT_EQ(c.At(0, 150), RGB(1, 2, 3));
 }
 
-TEST(MenuEx, WithoutLowerPartTheLastRowIsRepeated)
+TEST(MenuEx, StripShowsTheWholeLowerPartAndNeverRowsOutsideTheBitmap)
 {
-    CTestMenu menu;
-    ASSERT_TRUE(menu.SetSideBitmap(RowBitmap(10, 50), 0));
-    Canvas c(20, 100, RGB(1, 2, 3));
-    menu.PaintSideStrip(CDC::FromHandle(c.hDC), 80);
-    for (int y = 0; y < 79; y++)
-        EXPECT_EQ(RowOf(c.At(5, y)), y < 50 ? y : 49) << "strip row " << y;
-}
-
-TEST(MenuEx, LowerPartStaysWholeInAPopupLowerThanTheBitmap)
-{
-    CTestMenu menu;
-    ASSERT_TRUE(menu.SetSideBitmap(RowBitmap(10, 100), 30));
-    Canvas c(20, 100, RGB(1, 2, 3));
-    menu.PaintSideStrip(CDC::FromHandle(c.hDC), 60);
-    for (int y = 0; y < 59; y++)
-        EXPECT_EQ(RowOf(c.At(5, y)), y < 29 ? y : y + 41) << "strip row " << y;
+    struct
+    {
+        int nHeight, nCut, nMenuHeight;
+        int (*expected)(int y);
+    } cases[] = {
+        // Without lower part the bitmap's last row is repeated.
+        { 50, 0, 80, [](int y) { return y < 50 ? y : 49; } },
+        // A popup lower than the bitmap: the lower part stays whole, the upper one is cut.
+        { 100, 30, 60, [](int y) { return y < 29 ? y : y + 41; } },
+    };
+    for (const auto& t : cases) {
+        CTestMenu menu;
+        ASSERT_TRUE(menu.SetSideBitmap(RowBitmap(10, t.nHeight), t.nCut));
+        Canvas c(20, 100, RGB(1, 2, 3));
+        menu.PaintSideStrip(CDC::FromHandle(c.hDC), t.nMenuHeight);
+        for (int y = 0; y < t.nMenuHeight - 1; y++)
+            EXPECT_EQ(RowOf(c.At(5, y)), t.expected(y)) << "cut " << t.nCut << ", strip row " << y;
+    }
 }
 
 TEST(MenuEx, ItemStatesAreDrawnAsTheMenuShowsThem)

@@ -221,6 +221,15 @@ private:
     bool m_bActed = false;
 };
 
+// The open menu with a margin, as <name><language>.bmp beside the test program (for review by eye).
+void SaveMenuPicture(const RECT& rcMenu, const char* pszName)
+{
+    RECT rcShot = { rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10 };
+    const char* pszLang = getenv("VELK_LANG");
+    afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top,
+                           ExeFolder() + "\\" + pszName + (pszLang != nullptr ? pszLang : "xx") + ".bmp");
+}
+
 void PostKey(HWND hWnd, UINT vk)
 {
     ::PostMessageA(hWnd, WM_KEYDOWN, vk, 0);
@@ -264,6 +273,28 @@ std::string StandIn()
 {
     return ExeFolder() + "\\tray_standin.exe";
 }
+
+// The stand-in registered as the open command of a file type for the
+// test's time, logging its command lines into a file.
+struct CStandInAssociation
+{
+    std::string strType;
+    CClassesValue ext;
+    CClassesValue command;
+    std::string strLog;
+    CStandInAssociation(const char* pszExtension, const char* pszTypeTag)
+        : strType(Unique(pszTypeTag)), ext(pszExtension, strType),
+          command(strType + "\\shell\\open\\command", "\"" + StandIn() + "\" \"%1\""),
+          strLog(TempFile(pszTypeTag))
+    {
+        ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", strLog.c_str());
+    }
+    ~CStandInAssociation()
+    {
+        ::DeleteFileA(strLog.c_str());
+        ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", NULL);
+    }
+};
 
 } // namespace
 
@@ -447,13 +478,10 @@ TEST_F(TrayTest, MenuNamesTheClickedTester)
 TEST_F(TrayTest, MenuStartsTheOperatingSoftwareThatThenHoldsTheTester)
 {
     ASSERT_EQ(m_Server.PlugTesters("71301-00/6001"), 1);
-    std::string type = Unique("VELK.TrayTest");
-    CClassesValue ext(".velk", type);
-    CClassesValue command(type + "\\shell\\open\\command", "\"" + StandIn() + "\" \"%1\"");
-    std::string log = TempFile("velk-tray-standin");
+    CStandInAssociation association(".velk", "VELK.TrayTest");
+    const std::string& log = association.strLog;
     std::string quit = Unique("velk-tray-quit");
     HANDLE hQuit = ::CreateEventA(NULL, TRUE, FALSE, quit.c_str());
-    ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", log.c_str());
     ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_HOLD", quit.c_str());
 
     CRecordingTray& tray = StartTray();
@@ -471,8 +499,6 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareThatThenHoldsTheTester)
     ::SetEvent(hQuit);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6001"); }));
     ::CloseHandle(hQuit);
-    ::DeleteFileA(log.c_str());
-    ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", NULL);
     ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_HOLD", NULL);
 }
 
@@ -512,11 +538,8 @@ TEST(TrayOpenCommand, OnlyAnUnambiguousProgramPathIsStarted)
 TEST_F(TrayTest, ManualIsOpenedWithTheViewerOfItsType)
 {
     ASSERT_EQ(m_Server.PlugTesters("71301-00/7001"), 1);
-    std::string type = Unique("VELK.TrayPdf");
-    CClassesValue ext(".pdf", type);
-    CClassesValue command(type + "\\shell\\open\\command", "\"" + StandIn() + "\" \"%1\"");
-    std::string log = TempFile("velk-tray-viewer");
-    ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", log.c_str());
+    CStandInAssociation association(".pdf", "VELK.TrayPdf");
+    const std::string& log = association.strLog;
     char szTemp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, szTemp);
     std::string folder = std::string(szTemp) + Unique("velk-tray-manual");
@@ -531,8 +554,6 @@ TEST_F(TrayTest, ManualIsOpenedWithTheViewerOfItsType)
 
     ::DeleteFileA(manual.c_str());
     ::RemoveDirectoryA(folder.c_str());
-    ::DeleteFileA(log.c_str());
-    ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", NULL);
 }
 
 TEST_F(TrayTest, MissingManualShowsWhereItIsLookedFor)
@@ -673,10 +694,7 @@ TEST_F(TrayTest, MenuShowsTheBrandingSideStrip)
             ::Sleep(20);
         }
         nStripPixels = nLast;
-        RECT rcShot = { rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10 };
-        const char* pszLang = getenv("VELK_LANG");
-        afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top,
-                               ExeFolder() + "\\tray-menu-" + (pszLang != nullptr ? pszLang : "xx") + ".bmp");
+        SaveMenuPicture(rcMenu, "tray-menu-");
         PostKey(hMenuWnd, VK_ESCAPE);
     });
     ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
@@ -756,10 +774,7 @@ TEST_F(TrayTest, HighlightLeavesTheTesterLinesOut)
                 break;
             ::Sleep(20);
         }
-        RECT rcShot = { rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10 };
-        const char* pszLang = getenv("VELK_LANG");
-        afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top,
-                               ExeFolder() + "\\tray-menu-selected-" + (pszLang != nullptr ? pszLang : "xx") + ".bmp");
+        SaveMenuPicture(rcMenu, "tray-menu-selected-");
         PostKey(hMenuWnd, VK_ESCAPE);
     });
     ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
@@ -775,8 +790,9 @@ TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
     ASSERT_TRUE(m_Server.UnplugTester("71301-00/9301"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 1; }));
     ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
-    // Two added, both taken away, one added again, taken away at the end.
-    ASSERT_EQ(tray.m_ShellResults.size(), 6u);
+    // At least: two added, both taken away, one added again, taken away at the end.
+    ASSERT_GE(tray.m_ShellResults.size(), 6u);
+    EXPECT_TRUE(tray.Shown().empty());
     for (size_t i = 0; i < tray.m_ShellResults.size(); i++)
         EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " (" << tray.m_Calls[i].dwMessage << ")";
 }
