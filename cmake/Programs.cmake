@@ -10,8 +10,8 @@ endforeach()
 
 velk_program(VELKTray WINDOWS
   SOURCES ${CMAKE_SOURCE_DIR}/tray/main/VELKTray.cpp
-  RC ${CMAKE_SOURCE_DIR}/resources/common/VELKTray.rc ${VELK_MANIFEST_RC}
-  DEPS afx)
+  RC ${CMAKE_SOURCE_DIR}/tray/res/VELKTray.rc ${VELK_MANIFEST_RC}
+  DEPS tray)
 set_target_properties(VELKTray PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 # The programs start and show their main window with the build's own title.

@@ -306,7 +306,7 @@ DWORD CEmuTester::GetDescriptor(BYTE type, BYTE index, WORD /*language*/, BYTE* 
     BYTE buf[256];
     DWORD n = 0;
     if (type == 1 && index == 0) {
-        static const BYTE dev[18] = {18, 1, 0x00, 0x02, 0xFF, 0x00, 0x00, 64, 0xED, 0x0B, 0x01, 0x11,
+        static const BYTE dev[18] = {18, 1, 0x00, 0x02, 0xFF, 0x00, 0x00, 64, 0x09, 0x12, 0x07, 0x00,
                                      0x00, 0x01, 1, 2, 3, 1};
         memcpy(buf, dev, 18);
         n = 18;

@@ -1,40 +1,30 @@
-#include <afxwin.h>
-
-#include "resources/resource.h"
+// VELKTray: the tray companion of the operating software.
+#include "tray/TrayProgram.h"
 
 namespace {
 
-// Window class and title of the tray companion; also its single-instance name.
-const char kTrayName[] = "VELKTray-v1.2-{4EA397EF-8F53-4e6d-B0E0-6E489BCCF080}";
-
-class CTrayWindow : public CWnd
-{
-protected:
-    void PostNcDestroy() override { delete this; }
-};
-
-class CVELKTrayApp : public CWinApp
+// GDI+ runs from before the program's entry to after its end: the tray
+// menu's side bitmap comes from a GDI+ bitmap.
+class CGdiplusSession
 {
 public:
-    BOOL InitInstance() override
+    CGdiplusSession()
     {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = AfxWndProc;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hIcon = ::LoadIcon(wc.hInstance, MAKEINTRESOURCE(IDR_TRAY));
-        wc.lpszClassName = kTrayName;
-        if (!RegisterClassA(&wc))
-            return FALSE;
-        auto* wnd = new CTrayWindow;
-        if (!wnd->CreateEx(0, kTrayName, kTrayName, WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr)) {
-            delete wnd;
-            return FALSE;
-        }
-        m_pMainWnd = wnd;
-        return TRUE;
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&m_nToken, &input, NULL);
     }
+    ~CGdiplusSession() { Gdiplus::GdiplusShutdown(m_nToken); }
+
+private:
+    ULONG_PTR m_nToken = 0;
 };
 
-CVELKTrayApp theTrayApp;
+CGdiplusSession s_Gdiplus;
+CTrayProgram s_Tray;
 
 } // namespace
+
+int WINAPI WinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, LPSTR /*lpCmdLine*/, int nCmdShow)
+{
+    return s_Tray.WinMain(::GetModuleHandleA(NULL), nCmdShow);
+}

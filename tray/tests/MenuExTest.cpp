@@ -1,0 +1,287 @@
+// The owner-drawn menu: conversion, item texts, mnemonics, item drawing and the side strip.
+#include "tray/MenuEx.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const UINT kTestMenu = 900;
+
+// A 32-bit top-down DIB section; its pixels in *ppBits.
+HBITMAP MakeDib(int w, int h, DWORD** ppBits)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    return ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void**)ppBits, NULL, 0);
+}
+
+// A drawing target filled with one colour.
+struct Canvas
+{
+    HDC hDC;
+    HBITMAP hBmp;
+    HGDIOBJ hOld;
+    DWORD* pBits;
+    int cx, cy;
+    Canvas(int w, int h, COLORREF fill) : cx(w), cy(h)
+    {
+        hDC = ::CreateCompatibleDC(NULL);
+        hBmp = MakeDib(w, h, &pBits);
+        hOld = ::SelectObject(hDC, hBmp);
+        RECT rc = { 0, 0, w, h };
+        HBRUSH hBrush = ::CreateSolidBrush(fill);
+        ::FillRect(hDC, &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+    ~Canvas()
+    {
+        ::SelectObject(hDC, hOld);
+        ::DeleteObject(hBmp);
+        ::DeleteDC(hDC);
+    }
+    COLORREF At(int x, int y) const
+    {
+        ::GdiFlush();
+        DWORD v = pBits[y * cx + x];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    int Count(const RECT& rc, COLORREF c) const
+    {
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                n += At(x, y) == c;
+        return n;
+    }
+};
+
+// A side bitmap whose row i has the colour RGB(i, 255 - i, 7).
+HBITMAP RowBitmap(int w, int h)
+{
+    DWORD* pBits = nullptr;
+    HBITMAP hBmp = MakeDib(w, h, &pBits);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            pBits[y * w + x] = ((DWORD)y << 16) | ((DWORD)(255 - y) << 8) | 7;
+    return hBmp;
+}
+
+// Which bitmap row a strip row shows (-1: none of them).
+int RowOf(COLORREF c)
+{
+    if (GetBValue(c) != 7 || GetRValue(c) + GetGValue(c) != 255)
+        return -1;
+    return GetRValue(c);
+}
+
+class CTestMenu : public CMenuEx
+{
+public:
+    using CMenuEx::m_nCuttingHeight;
+    using CMenuEx::m_nMargin;
+};
+
+DRAWITEMSTRUCT ItemAt(HDC hDC, const MENUEXITEM* pItem, RECT rc, UINT nState)
+{
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_MENU;
+    dis.itemState = nState;
+    dis.hDC = hDC;
+    dis.rcItem = rc;
+    dis.itemData = (ULONG_PTR)pItem;
+    return dis;
+}
+
+} // namespace
+
+TEST(MenuEx, ConvertsEveryItemButSeparatorsAndKeepsTheMenuStrings)
+{
+    CMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
+    HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
+    const char* texts[] = { "&Erster", "&Zweiter", nullptr, "Dri&tter", "Vierter" };
+    for (int i = 0; i < 5; i++) {
+        MENUEXITEM* pItem = CMenuEx::GetItemRecord(hPopup, i);
+        if (texts[i] == nullptr) {
+            EXPECT_EQ(pItem, nullptr);
+            EXPECT_TRUE(::GetMenuState(hPopup, i, MF_BYPOSITION) & MF_SEPARATOR);
+            continue;
+        }
+        ASSERT_NE(pItem, nullptr) << i;
+        EXPECT_STREQ(pItem->strText, texts[i]);
+        EXPECT_EQ(pItem->nImage, -1);   // no tool-bar resource
+        EXPECT_FALSE(pItem->bRadio);
+    }
+    EXPECT_EQ(CMenuEx::CountSeparators(CMenu::FromHandle(hPopup)), 1);
+
+    CMenuEx::SetItemText(CMenu::FromHandle(hPopup), 1, "Name: Ondrafix");
+    EXPECT_STREQ(CMenuEx::GetItemRecord(hPopup, 1)->strText, "Name: Ondrafix");
+    char sz[64] = "";
+    ::GetMenuStringA(hPopup, 1, sz, sizeof(sz), MF_BYPOSITION);
+    EXPECT_STREQ(sz, "&Zweiter");   // only the record changes
+    CMenuEx::SetItemText(CMenu::FromHandle(hPopup), 2, "ignored");   // the separator has no record
+}
+
+TEST(MenuEx, MnemonicChoosesTheEnabledItemWithThatLetter)
+{
+    CMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
+    HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
+    ::EnableMenuItem(hPopup, 1, MF_BYPOSITION | MF_DISABLED);
+    struct
+    {
+        UINT nChar;
+        LRESULT expected;
+    } cases[] = {
+        { 'e', MAKELRESULT(0, MNC_EXECUTE) },
+        { 'E', MAKELRESULT(0, MNC_EXECUTE) },
+        { 't', MAKELRESULT(3, MNC_EXECUTE) },
+        { 'z', MAKELRESULT(0, MNC_IGNORE) },   // disabled
+        { 'v', MAKELRESULT(0, MNC_IGNORE) },   // no mnemonic
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(menu.MenuChar(c.nChar, hPopup), c.expected) << (char)c.nChar;
+}
+
+TEST(MenuEx, HeightCountsItemsAtTheDrawnHeightAndSeparatorsAtTen)
+{
+    CMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
+    MENUEXITEM* pItem = CMenuEx::GetItemRecord(::GetSubMenu(menu.GetSafeHmenu(), 0), 0);
+    Canvas c(200, 100, RGB(255, 255, 255));
+    DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, { 0, 0, 200, 18 }, 0);
+    menu.DrawItem(&dis);
+    EXPECT_EQ(menu.GetMenuHeight(), 82);
+}
+
+TEST(MenuEx, SideStripRepeatsTheRowAboveTheFixedLowerPart)
+{
+    CTestMenu menu;
+    ASSERT_TRUE(menu.SetSideBitmap(RowBitmap(30, 100), 40));
+    EXPECT_EQ(menu.GetSideWidth(), 30);
+    Canvas c(40, 160, RGB(1, 2, 3));
+    menu.PaintSideStrip(CDC::FromHandle(c.hDC), 150);
+    for (int y = 0; y < 150; y++) {
+        int expected = y < 60 ? y : y < 110 ? 60 : y < 149 ? y - 49 : -1;
+        EXPECT_EQ(RowOf(c.At(0, y)), expected) << "strip row " << y;
+        EXPECT_EQ(RowOf(c.At(29, y)), expected) << "strip row " << y;
+    }
+    EXPECT_EQ(c.At(0, 149), ::GetSysColor(COLOR_MENU));
+    EXPECT_EQ(c.At(31, 10), ::GetSysColor(COLOR_MENU));   // the strip is two margins wider
+    EXPECT_EQ(c.At(32, 10), RGB(1, 2, 3));
+    EXPECT_EQ(c.At(0, 150), RGB(1, 2, 3));
+}
+
+TEST(MenuEx, StripShowsTheWholeLowerPartAndNeverRowsOutsideTheBitmap)
+{
+    struct
+    {
+        int nHeight, nCut, nMenuHeight;
+        int (*expected)(int y);
+    } cases[] = {
+        // Without lower part the bitmap's last row is repeated.
+        { 50, 0, 80, [](int y) { return y < 50 ? y : 49; } },
+        // A popup lower than the bitmap: the lower part stays whole, the upper one is cut.
+        { 100, 30, 60, [](int y) { return y < 29 ? y : y + 41; } },
+    };
+    for (const auto& t : cases) {
+        CTestMenu menu;
+        ASSERT_TRUE(menu.SetSideBitmap(RowBitmap(10, t.nHeight), t.nCut));
+        Canvas c(20, 100, RGB(1, 2, 3));
+        menu.PaintSideStrip(CDC::FromHandle(c.hDC), t.nMenuHeight);
+        for (int y = 0; y < t.nMenuHeight - 1; y++)
+            EXPECT_EQ(RowOf(c.At(5, y)), t.expected(y)) << "cut " << t.nCut << ", strip row " << y;
+    }
+}
+
+TEST(MenuEx, ItemStatesAreDrawnAsTheMenuShowsThem)
+{
+    CMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
+    MENUEXITEM* pItem = CMenuEx::GetItemRecord(::GetSubMenu(menu.GetSafeHmenu(), 0), 0);
+    const COLORREF back = RGB(230, 230, 200);
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF grayText = ::GetSysColor(COLOR_GRAYTEXT);
+    const COLORREF lightGray = (COLORREF)(grayText + 0x404040);
+    const COLORREF emboss = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    struct
+    {
+        UINT nState;
+        bool bHighlight, bLightGray, bEmbossed, bNormalText;
+    } cases[] = {
+        { 0, false, false, false, true },
+        { ODS_SELECTED, true, false, false, false },
+        { ODS_SELECTED | ODS_DISABLED, false, false, false, true },   // disabled, not grayed: never highlighted
+        { ODS_SELECTED | ODS_GRAYED, true, true, false, false },
+        { ODS_GRAYED, false, false, true, false },
+    };
+    RECT rcItem = { 0, 0, 160, 20 };
+    for (const auto& t : cases) {
+        Canvas c(160, 20, back);
+        ::SetBkColor(c.hDC, back);
+        ::SetTextColor(c.hDC, RGB(0, 0, 0));
+        DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, rcItem, t.nState);
+        menu.DrawItem(&dis);
+        EXPECT_EQ(c.Count(rcItem, highlight) > 100, t.bHighlight) << t.nState;
+        EXPECT_EQ(c.Count(rcItem, lightGray) > 0, t.bLightGray) << t.nState;
+        EXPECT_EQ(c.Count(rcItem, grayText) > 0 && c.Count(rcItem, emboss) > 0, t.bEmbossed) << t.nState;
+        EXPECT_EQ(c.Count(rcItem, RGB(0, 0, 0)) > 10, t.bNormalText) << t.nState;
+        EXPECT_EQ(c.Count(rcItem, back) > 0, true) << t.nState;
+    }
+}
+
+TEST(MenuEx, CheckedItemShowsTheCheckMarkInASunkenBox)
+{
+    CMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
+    MENUEXITEM* pItem = CMenuEx::GetItemRecord(::GetSubMenu(menu.GetSafeHmenu(), 0), 0);
+    DWORD dwCheck = ::GetMenuCheckMarkDimensions();
+    RECT rcBox = { 0, 0, (LONG)LOWORD(dwCheck) + 4, (LONG)HIWORD(dwCheck) + 2 };
+    for (UINT nState : { (UINT)ODS_CHECKED, (UINT)(ODS_CHECKED | ODS_SELECTED) }) {
+        Canvas c(160, 20, RGB(255, 255, 255));
+        ::SetBkColor(c.hDC, RGB(255, 255, 255));
+        DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, { 0, 0, 160, 20 }, nState);
+        menu.DrawItem(&dis);
+        COLORREF box = (nState & ODS_SELECTED) ? CMenuEx::GetCheckedBkColor() : ::GetSysColor(COLOR_BTNFACE);
+        EXPECT_GT(c.Count(rcBox, box), 0) << nState;
+        EXPECT_GT(c.Count(rcBox, RGB(0, 0, 0)), 3) << "the check mark, state " << nState;
+        // The sunken inner edge: dark above and left, light below and right.
+        // (the box is as wide as the item is high, its height the mark's and
+        // the margins, the edge one margin inside)
+        RECT rcBottom = { 2, (LONG)HIWORD(dwCheck), 18, (LONG)HIWORD(dwCheck) + 1 };
+        EXPECT_GT(c.Count(rcBottom, ::GetSysColor(COLOR_3DLIGHT)), 3) << "the sunken edge, state " << nState;
+    }
+}
+
+TEST(MenuEx, CheckedBackgroundMixesFaceAndHighlight)
+{
+    COLORREF f = ::GetSysColor(COLOR_BTNFACE), h = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    COLORREF c = CMenuEx::GetCheckedBkColor();
+    EXPECT_EQ(GetRValue(c), GetRValue(f) + (GetRValue(h) - GetRValue(f)) / 2);
+    EXPECT_EQ(GetGValue(c), GetGValue(f) + (GetGValue(h) - GetGValue(f)) / 2);
+    EXPECT_EQ(GetBValue(c), GetBValue(f) + (GetBValue(h) - GetBValue(f)) / 2);
+}
+
+TEST(MenuEx, RadioDotIsAFiveRowDot)
+{
+    CMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
+    DWORD dwCheck = ::GetMenuCheckMarkDimensions();
+    int w = LOWORD(dwCheck), h = HIWORD(dwCheck);
+    Canvas c(w, h, RGB(255, 255, 255));
+    menu.DrawRadioDot(CDC::FromHandle(c.hDC), 0, 0);
+    std::vector<int> widths;
+    for (int y = 0; y < h; y++) {
+        int n = 0;
+        for (int x = 0; x < w; x++)
+            n += c.At(x, y) == RGB(0, 0, 0);
+        if (n > 0)
+            widths.push_back(n);
+    }
+    EXPECT_EQ(widths, (std::vector<int>{ 2, 4, 4, 4, 2 }));
+}

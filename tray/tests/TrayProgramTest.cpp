@@ -1,0 +1,798 @@
+// The tray program with emulated testers shared over a pipe: icons through
+// plugging and unplugging, the tester menu, the operating software and the
+// manual started through their associations, testers in use, a second start.
+#include "tray/TrayProgram.h"
+#include "tray/TrayResource.h"
+
+#include "device/UsbIo.h"
+#include "emulator/EmuServer.h"
+#include "platform/afx/testing/afxtest.h"
+#include "platform/usbio/UsbEmuRemote.h"
+
+#include <dbt.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::string ExeFolder()
+{
+    char sz[MAX_PATH];
+    ::GetModuleFileNameA(NULL, sz, MAX_PATH);
+    std::string s = sz;
+    return s.substr(0, s.find_last_of("\\/"));
+}
+
+std::string Unique(const char* tag)
+{
+    char sz[160];
+    snprintf(sz, sizeof(sz), "%s-%lu-%lu", tag, ::GetCurrentProcessId(), ::GetTickCount());
+    return sz;
+}
+
+std::string TempFile(const char* tag)
+{
+    char szDir[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szDir);
+    return std::string(szDir) + Unique(tag) + ".txt";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// What reached the notification area, one call each.
+struct ICONCALL
+{
+    DWORD dwMessage;
+    HWND hWnd;
+    UINT uID;
+    UINT uFlags;
+    UINT uCallbackMessage;
+    HICON hIcon;
+    std::string strTip;
+    DWORD cbSize;
+};
+
+class CRecordingTray : public CTrayProgram
+{
+public:
+    std::vector<ICONCALL> m_Calls;
+    // With the shell: every call also goes to the notification area, and its answers are kept.
+    bool m_bPassToShell = false;
+    std::vector<BOOL> m_ShellResults;
+
+    // The icons shown now: id -> tip.
+    std::map<UINT, std::string> Shown() const
+    {
+        std::map<UINT, std::string> icons;
+        for (const ICONCALL& c : m_Calls) {
+            if (c.dwMessage == NIM_DELETE)
+                icons.erase(c.uID);
+            else
+                icons[c.uID] = c.strTip;
+        }
+        return icons;
+    }
+    HICON IconOf(UINT uID) const
+    {
+        HICON h = NULL;
+        for (const ICONCALL& c : m_Calls)
+            if (c.uID == uID)
+                h = c.dwMessage == NIM_DELETE ? NULL : c.hIcon;
+        return h;
+    }
+
+protected:
+    BOOL NotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* p) override
+    {
+        m_Calls.push_back({ dwMessage, p->hWnd, p->uID, p->uFlags, p->uCallbackMessage, p->hIcon, p->szTip,
+                            p->cbSize });
+        if (!m_bPassToShell)
+            return TRUE;
+        BOOL bResult = CTrayProgram::NotifyIcon(dwMessage, p);
+        m_ShellResults.push_back(bResult);
+        return bResult;
+    }
+};
+
+// The emulated testers of this process, reached over a pipe as by another program.
+class TrayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strPipe = "\\\\.\\pipe\\velk-tray-" + Unique("t");
+        ASSERT_TRUE(m_Server.Start(m_strPipe.c_str()));
+        ASSERT_TRUE(m_Remote.Connect(m_strPipe.c_str(), 2000));
+        UsbIoSetBackend(&m_Remote);
+        // Programs started from here reach the same testers.
+        ::SetEnvironmentVariableA("VELK_EMULATOR", "pipe");
+        ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", m_strPipe.c_str());
+    }
+    void TearDown() override
+    {
+        m_pTray.reset();
+        UsbIoSetBackend(NULL);
+        m_Remote.Disconnect();
+        m_Server.Stop();
+        ::SetEnvironmentVariableA("VELK_EMULATOR", NULL);
+        ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", NULL);
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    CRecordingTray& StartTray(bool bPassToShell = false)
+    {
+        m_pTray.reset(new CRecordingTray);
+        m_pTray->m_bPassToShell = bPassToShell;
+        EXPECT_TRUE(m_pTray->Start(::GetModuleHandleA(NULL), SW_SHOWNORMAL));
+        return *m_pTray;
+    }
+
+    static std::string Serial(const char* psz) { return std::string("Serien-Nr.: ") + psz; }
+
+    std::string m_strPipe;
+    CEmuServer m_Server;
+    CUsbEmuRemote m_Remote;
+    std::unique_ptr<CRecordingTray> m_pTray;
+};
+
+// A USBIO device that is no tester (another vendor's descriptor).
+class COtherDevice : public CUsbEmuDevice
+{
+public:
+    DWORD GetDescriptor(BYTE type, BYTE, WORD, BYTE* pOut, DWORD* pdwLen) override
+    {
+        if (type != 1)
+            return 0xE0000004;
+        static const BYTE dev[18] = { 18, 1, 0, 2, 0, 0, 0, 64, 0x34, 0x12, 0x78, 0x56, 0, 1, 1, 2, 3, 1 };
+        DWORD n = std::min<DWORD>(18, *pdwLen);
+        memcpy(pOut, dev, n);
+        *pdwLen = n;
+        return 0;
+    }
+    DWORD ControlOut(DWORD, DWORD, BYTE, WORD, WORD, const BYTE*, DWORD*) override { return 0xE0000004; }
+    WORD GetMaxPacketSize(BYTE) override { return 0; }
+    WORD GetApiVersion() override { return 0x0231; }
+    DWORD BulkOut(BYTE, const BYTE*, DWORD) override { return 0xE0000004; }
+};
+
+// Waits in another thread for a window of a class on the test's thread and
+// acts on it (the menu and the message box run modal loops of their own).
+class CWindowDriver
+{
+public:
+    CWindowDriver(const char* pszClass, std::function<void(HWND)> act)
+        : m_strClass(pszClass), m_act(std::move(act)), m_dwThread(::GetCurrentThreadId())
+    {
+        m_hThread = ::CreateThread(NULL, 0, Run, this, 0, NULL);
+    }
+    ~CWindowDriver()
+    {
+        ::WaitForSingleObject(m_hThread, 20000);
+        ::CloseHandle(m_hThread);
+    }
+    // Whether it found the window and acted; waits until it has done.
+    bool Acted() const
+    {
+        ::WaitForSingleObject(m_hThread, 20000);
+        return m_bActed;
+    }
+
+private:
+    static BOOL CALLBACK Find(HWND hWnd, LPARAM lParam)
+    {
+        auto* pThis = (CWindowDriver*)lParam;
+        char sz[64];
+        if (::GetClassNameA(hWnd, sz, sizeof(sz)) && pThis->m_strClass == sz && ::IsWindowVisible(hWnd)) {
+            pThis->m_hFound = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static DWORD WINAPI Run(LPVOID p)
+    {
+        auto* pThis = (CWindowDriver*)p;
+        for (int i = 0; i < 500 && pThis->m_hFound == NULL; i++) {
+            ::EnumThreadWindows(pThis->m_dwThread, Find, (LPARAM)pThis);
+            if (pThis->m_hFound == NULL)
+                ::Sleep(20);
+        }
+        if (pThis->m_hFound != NULL) {
+            pThis->m_act(pThis->m_hFound);
+            pThis->m_bActed = true;
+        }
+        return 0;
+    }
+
+    std::string m_strClass;
+    std::function<void(HWND)> m_act;
+    DWORD m_dwThread;
+    HANDLE m_hThread;
+    HWND m_hFound = NULL;
+    bool m_bActed = false;
+};
+
+// The open menu with a margin, as <name><language>.bmp beside the test program (for review by eye).
+void SaveMenuPicture(const RECT& rcMenu, const char* pszName)
+{
+    RECT rcShot = { rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10 };
+    const char* pszLang = getenv("VELK_LANG");
+    afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top,
+                           ExeFolder() + "\\" + pszName + (pszLang != nullptr ? pszLang : "xx") + ".bmp");
+}
+
+void PostKey(HWND hWnd, UINT vk)
+{
+    ::PostMessageA(hWnd, WM_KEYDOWN, vk, 0);
+    ::PostMessageA(hWnd, WM_KEYUP, vk, 0xC0000000);
+}
+
+// Sets a registry default value below HKEY_CLASSES_ROOT and puts the old state back at the end.
+class CClassesValue
+{
+public:
+    CClassesValue(const std::string& key, const std::string& value) : m_strKey(key)
+    {
+        HKEY h;
+        char sz[512];
+        LONG cb = sizeof(sz);
+        m_bHadValue = ::RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), sz, &cb) == ERROR_SUCCESS;
+        if (m_bHadValue)
+            m_strOld = sz;
+        if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, NULL, 0, KEY_WRITE, NULL, &h, NULL) == ERROR_SUCCESS) {
+            ::RegSetValueExA(h, NULL, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
+            ::RegCloseKey(h);
+        }
+    }
+    ~CClassesValue()
+    {
+        if (m_bHadValue) {
+            ::RegSetValueA(HKEY_CLASSES_ROOT, m_strKey.c_str(), REG_SZ, m_strOld.c_str(), (DWORD)m_strOld.size());
+        } else {
+            ::RegDeleteTreeA(HKEY_CLASSES_ROOT, m_strKey.c_str());
+            ::RegDeleteKeyA(HKEY_CLASSES_ROOT, m_strKey.c_str());
+        }
+    }
+
+private:
+    std::string m_strKey;
+    std::string m_strOld;
+    bool m_bHadValue = false;
+};
+
+std::string StandIn()
+{
+    return ExeFolder() + "\\tray_standin.exe";
+}
+
+// The stand-in registered as the open command of a file type for the
+// test's time, logging its command lines into a file.
+struct CStandInAssociation
+{
+    std::string strType;
+    CClassesValue ext;
+    CClassesValue command;
+    std::string strLog;
+    CStandInAssociation(const char* pszExtension, const char* pszTypeTag)
+        : strType(Unique(pszTypeTag)), ext(pszExtension, strType),
+          command(strType + "\\shell\\open\\command", "\"" + StandIn() + "\" \"%1\""),
+          strLog(TempFile(pszTypeTag))
+    {
+        ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", strLog.c_str());
+    }
+    ~CStandInAssociation()
+    {
+        ::DeleteFileA(strLog.c_str());
+        ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", NULL);
+    }
+};
+
+} // namespace
+
+TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/1001;71301-00/1002"), 2);
+    CRecordingTray& tray = StartTray();
+    ASSERT_NE(tray.GetWindow(), (HWND)NULL);
+    using Icons = std::map<UINT, std::string>;
+    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/1001") }, { 2, Serial("71301-00/1002") } }));
+    for (const ICONCALL& c : tray.m_Calls) {
+        EXPECT_EQ(c.dwMessage, (DWORD)NIM_ADD);
+        EXPECT_EQ(c.hWnd, tray.GetWindow());
+        EXPECT_EQ(c.uFlags, (UINT)(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+        EXPECT_EQ(c.uCallbackMessage, ::RegisterWindowMessageA("WM_USER_SYSTRAY_ICON-{4A6C405C-9E94-4bcf-905D-E17AF94CF1FA}"));
+        EXPECT_EQ(c.cbSize, (DWORD)NOTIFYICONDATAA_V2_SIZE);
+        ICONINFO ii;
+        ASSERT_TRUE(::GetIconInfo(c.hIcon, &ii));
+        ::DeleteObject(ii.hbmColor);
+        ::DeleteObject(ii.hbmMask);
+    }
+    EXPECT_STREQ(tray.GetDevice(0).szName, "Name: Ondrafix");
+    EXPECT_EQ(tray.GetDevice(2).nIndex, -1);
+    HICON hFirst = tray.IconOf(1);
+
+    // Plugging a third rebuilds all icons; the old icons are freed.
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/1003"), 1);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 3; }));
+    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/1001") }, { 2, Serial("71301-00/1002") },
+                                    { 3, Serial("71301-00/1003") } }));
+    ICONINFO ii;
+    EXPECT_FALSE(::GetIconInfo(hFirst, &ii)) << "the icon of the first scan is still alive";
+
+    // Unplugging the second: ids stay tied to the enumeration positions.
+    tray.m_Calls.clear();
+    ASSERT_TRUE(m_Server.UnplugTester("71301-00/1002"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !tray.m_Calls.empty() && tray.Shown().size() == 2; }));
+    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/1001") }, { 2, Serial("71301-00/1003") } }));
+
+    // Ending removes every icon and ends the message loop.
+    ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(tray.Shown().empty());
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(TrayTest, OtherDevicesAndTestersThatCannotBeOpenedLeaveTheirSlotsEmpty)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/2001"), 1);
+    COtherDevice other;
+    CUsbEmuBus::Get()->Plug(&other);
+    EMU_TESTER_CONFIG old;
+    old.strSerial = "71301-00/2003";
+    old.wApiVersion = 0x0220;   // a driver interface the tray does not take
+    CEmuTester rejected(old);
+    rejected.Plug();
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/2004"), 1);
+
+    CRecordingTray& tray = StartTray();
+    using Icons = std::map<UINT, std::string>;
+    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/2001") }, { 4, Serial("71301-00/2004") } }));
+    EXPECT_EQ(tray.GetDevice(1).nIndex, -1);
+    EXPECT_EQ(tray.GetDevice(2).nIndex, -1);
+    m_pTray.reset();
+    rejected.Unplug();
+    CUsbEmuBus::Get()->Unplug(&other);
+}
+
+TEST_F(TrayTest, LongDeviceStringsAreCutToTheirFields)
+{
+    EMU_TESTER_CONFIG config;
+    config.strProduct = std::string(126, 'P');
+    config.strSerial = std::string(120, '7');
+    CEmuTester tester(config);
+    tester.Plug();
+    CRecordingTray& tray = StartTray();
+    EXPECT_EQ(std::string(tray.GetDevice(0).szName), "Name: " + std::string(93, 'P'));
+    EXPECT_EQ(std::string(tray.GetDevice(0).szSerial), "Serien-Nr.: " + std::string(87, '7'));
+    ASSERT_EQ(tray.Shown().size(), 1u);
+    EXPECT_EQ(tray.Shown().at(1), "Serien-Nr.: " + std::string(87, '7'));
+    m_pTray.reset();
+    tester.Unplug();
+}
+
+TEST_F(TrayTest, TesterHeldByAnotherProgramIsShownInUse)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/3001;71301-00/3002"), 2);
+    CUsbIoBackend* pMine = UsbIoGetBackend();
+    // The other program: a second client of the testers holding the second one open.
+    CUsbEmuRemote other;
+    ASSERT_TRUE(other.Connect(m_strPipe.c_str(), 2000));
+    UsbIoSetBackend(&other);
+    CUsbIo held;
+    void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+    ASSERT_EQ(held.Open(1, list, &USBIO_IID_VELK, FALSE), 0u);
+    CUsbIo::FreeInterfaceList(list);
+    UsbIoSetBackend(pMine);
+
+    CRecordingTray& tray = StartTray();
+    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/3001"));
+    EXPECT_EQ(tray.Shown().at(2), Serial("71301-00/3002") + " (in Verwendung)");
+    EXPECT_TRUE(tray.GetDevice(1).bInUse);
+    HICON hInUse = tray.IconOf(2);
+
+    // Released: the next look at the states shows it free, with the other icon.
+    UsbIoSetBackend(&other);
+    held.Close();
+    UsbIoSetBackend(pMine);
+    tray.m_Calls.clear();
+    tray.RefreshDeviceStates();
+    ASSERT_EQ(tray.m_Calls.size(), 1u);
+    EXPECT_EQ(tray.m_Calls[0].dwMessage, (DWORD)NIM_MODIFY);
+    EXPECT_EQ(tray.m_Calls[0].uID, 2u);
+    EXPECT_EQ(tray.m_Calls[0].strTip, Serial("71301-00/3002"));
+    ICONINFO ii;
+    EXPECT_FALSE(::GetIconInfo(hInUse, &ii)) << "the replaced icon is still alive";
+    other.Disconnect();
+}
+
+TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/4001"), 1);
+    CRecordingTray& tray = StartTray();
+    tray.m_Calls.clear();
+    struct
+    {
+        WPARAM event;
+        DWORD dwType;
+        const char* pszName;
+        bool bScan;
+    } cases[] = {
+        { DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", true },
+        { DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", true },
+        { DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "abcd", false },   // 4 characters
+        { DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, "\\\\?\\usb#x", false },
+        { DBT_DEVICEQUERYREMOVE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", false },
+    };
+    for (const auto& c : cases) {
+        BYTE buf[sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) + 64] = {};
+        auto* p = (DEV_BROADCAST_DEVICEINTERFACE_A*)buf;
+        p->dbcc_size = (DWORD)(offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name) + strlen(c.pszName) + 1);
+        p->dbcc_devicetype = c.dwType;
+        p->dbcc_classguid = USBIO_IID_VELK;
+        strcpy(p->dbcc_name, c.pszName);
+        tray.m_Calls.clear();
+        ::SendMessageA(tray.GetWindow(), WM_DEVICECHANGE, c.event, (LPARAM)buf);
+        EXPECT_EQ(!tray.m_Calls.empty(), c.bScan) << c.pszName << " " << c.event;
+    }
+}
+
+TEST_F(TrayTest, MenuNamesTheClickedTester)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/5001;71301-00/5002"), 2);
+    CRecordingTray& tray = StartTray();
+    for (UINT nMouse : { (UINT)WM_LBUTTONDOWN, (UINT)WM_RBUTTONDOWN }) {
+        HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
+        std::vector<std::string> texts;
+        UINT nState0 = 0, nDefault = (UINT)-1;
+        CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
+            for (int i = 0; i < ::GetMenuItemCount(hPopup); i++) {
+                MENUEXITEM* pItem = CMenuEx::GetItemRecord(hPopup, i);
+                texts.push_back(pItem != nullptr ? (LPCSTR)pItem->strText : "-");
+            }
+            nState0 = ::GetMenuState(hPopup, 0, MF_BYPOSITION) | ::GetMenuState(hPopup, 1, MF_BYPOSITION);
+            nDefault = ::GetMenuDefaultItem(hPopup, TRUE, GMDI_USEDISABLED);
+            PostKey(hMenuWnd, VK_ESCAPE);
+        });
+        ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 2, nMouse);
+        EXPECT_TRUE(driver.Acted());
+        EXPECT_EQ(texts, (std::vector<std::string>{ "Name: Ondrafix", Serial("71301-00/5002"), "-", "&Bediensoftware",
+                                                    "&Handbuch", "Dieses Programm been&den",
+                                                    "Dieses Menü &schließen" }));
+        EXPECT_EQ(nState0 & (MF_DISABLED | MF_GRAYED), (UINT)MF_DISABLED);
+        EXPECT_EQ(nDefault, 0u);
+    }
+    // Other mouse messages and ids without a tester open nothing.
+    for (auto c : { std::make_pair(2, WM_MOUSEMOVE), std::make_pair(5, WM_LBUTTONDOWN), std::make_pair(0, WM_LBUTTONDOWN) })
+        EXPECT_EQ(::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), c.first, c.second), 0);
+}
+
+TEST_F(TrayTest, MenuStartsTheOperatingSoftwareThatThenHoldsTheTester)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/6001"), 1);
+    CStandInAssociation association(".velk", "VELK.TrayTest");
+    const std::string& log = association.strLog;
+    std::string quit = Unique("velk-tray-quit");
+    HANDLE hQuit = ::CreateEventA(NULL, TRUE, FALSE, quit.c_str());
+    ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_HOLD", quit.c_str());
+
+    CRecordingTray& tray = StartTray();
+    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6001"));
+    CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'b', 0); });
+    ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(driver.Acted());
+    // The command arrives after the menu has closed.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !ReadFile(log).empty(); }));
+    EXPECT_EQ(ReadFile(log), "\"" + StandIn() + "\" \n");
+    // The operating software holds the tester now: the tray shows it in use.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1).find("in Verwendung") != std::string::npos; }));
+    EXPECT_EQ(tray.Shown().at(1), Serial("71301-00/6001") + " (in Verwendung)");
+
+    ::SetEvent(hQuit);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6001"); }));
+    ::CloseHandle(hQuit);
+    ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_HOLD", NULL);
+}
+
+TEST(TrayOpenCommand, OnlyAnUnambiguousProgramPathIsStarted)
+{
+    struct
+    {
+        const char* pszCommand;
+        const char* pszProgram;   // nullptr: nothing is started
+        const char* pszLine;
+    } cases[] = {
+        { "\"C:\\VELK\\VELK.exe\" \"%1\"", "C:\\VELK\\VELK.exe", "\"C:\\VELK\\VELK.exe\" " },
+        { "C:\\VELK\\VELK.exe %1", "C:\\VELK\\VELK.exe", "C:\\VELK\\VELK.exe" },
+        { "\"C:\\Program Files\\VELK\\VELK.exe\"", "C:\\Program Files\\VELK\\VELK.exe",
+          "\"C:\\Program Files\\VELK\\VELK.exe\"" },
+        // Unquoted with blanks: never "C:\Program.exe"; the path is quoted for the program.
+        { "C:\\Program Files\\VELK\\VELK.EXE %1", "C:\\Program Files\\VELK\\VELK.EXE",
+          "\"C:\\Program Files\\VELK\\VELK.EXE\"" },
+        { "\"C:\\VELK\\VELK.exe\" /dde \"%1\"", "C:\\VELK\\VELK.exe", "\"C:\\VELK\\VELK.exe\" /dde " },
+        { "VELK.exe \"%1\"", nullptr, nullptr },              // found through the search path
+        { "\"C:\\VELK\\start.bat\" \"%1\"", nullptr, nullptr },  // not a program
+        { "\"C:\\VELK\\VELK.exe \"%1\"", nullptr, nullptr },     // the quote before %1 was the closing one
+        { "%1", nullptr, nullptr },
+        { "", nullptr, nullptr },
+    };
+    for (const auto& c : cases) {
+        CString strProgram, strLine;
+        BOOL bOk = TrayParseOpenCommand(c.pszCommand, strProgram, strLine);
+        EXPECT_EQ(bOk != FALSE, c.pszProgram != nullptr) << c.pszCommand;
+        if (c.pszProgram != nullptr) {
+            EXPECT_STREQ(strProgram, c.pszProgram) << c.pszCommand;
+            EXPECT_STREQ(strLine, c.pszLine) << c.pszCommand;
+        }
+    }
+}
+
+TEST_F(TrayTest, ManualIsOpenedWithTheViewerOfItsType)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/7001"), 1);
+    CStandInAssociation association(".pdf", "VELK.TrayPdf");
+    const std::string& log = association.strLog;
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string folder = std::string(szTemp) + Unique("velk-tray-manual");
+    ::CreateDirectoryA(folder.c_str(), NULL);
+    std::string manual = folder + "\\VELK-Handbuch.pdf";
+    std::ofstream(manual) << "%PDF-1.4\n";
+
+    CRecordingTray& tray = StartTray();
+    tray.OpenManualIn(folder.c_str(), "VELK-Handbuch.pdf");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !ReadFile(log).empty(); }));
+    EXPECT_EQ(ReadFile(log), "\"" + StandIn() + "\" \"" + manual + "\"\n");
+
+    ::DeleteFileA(manual.c_str());
+    ::RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(TrayTest, MissingManualShowsWhereItIsLookedFor)
+{
+    CRecordingTray& tray = StartTray();
+    std::string text, caption;
+    int nBoxes = 0;
+    CWindowDriver driver("#32770", [&](HWND hBox) {
+        char sz[1024] = "";
+        ::GetWindowTextA(hBox, sz, sizeof(sz));
+        caption = sz;
+        HWND hChild = NULL;
+        while ((hChild = ::FindWindowExA(hBox, hChild, "Static", NULL)) != NULL) {
+            ::GetWindowTextA(hChild, sz, sizeof(sz));
+            if (strlen(sz) > text.size())
+                text = sz;
+        }
+        // A second request while the box is open does nothing; it is handled
+        // in the box's own message loop, before the box closes.
+        ::PostMessageA(tray.GetWindow(), WM_COMMAND, ID_TRAY_MANUAL, 0);
+        ::Sleep(300);
+        DWORD dwThread = ::GetWindowThreadProcessId(hBox, NULL);
+        auto countBoxes = [](HWND hWnd, LPARAM lParam) -> BOOL {
+            char szClass[16];
+            if (::GetClassNameA(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 &&
+                ::IsWindowVisible(hWnd)) {
+                (*(int*)lParam)++;
+                ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+            }
+            return TRUE;
+        };
+        ::EnumThreadWindows(dwThread, countBoxes, (LPARAM)&nBoxes);
+    });
+    tray.OpenManualIn("C:\\velk-tray-nowhere", "VELK-Handbuch.pdf");
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(caption, "VELK-Handbuch");
+    EXPECT_EQ(text, "Das VELK-Handbuch konnte leider nicht geöffnet werden.\n\nBitte prüfen Sie, ob sich die Datei "
+                    "\"VELK-Handbuch.pdf\" unter\n\"C:\\velk-tray-nowhere\"\nbefindet und/oder ein Anzeigeprogramm "
+                    "für\nPDF-Dokumente installiert ist (z.B. Adobe Acrobat Reader).");
+    EXPECT_EQ(nBoxes, 1);
+}
+
+namespace {
+
+// Runs the tray program; its process handle, or NULL.
+HANDLE StartTrayProcess()
+{
+    std::string exe = ExeFolder() + "\\..\\bin\\VELKTray.exe";
+    std::string line = "\"" + exe + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(exe.c_str(), &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return NULL;
+    ::CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+const char kTrayName[] = "VELKTray-v1.2-{4EA397EF-8F53-4e6d-B0E0-6E489BCCF080}";
+
+int CountTrayWindows()
+{
+    int n = 0;
+    HWND h = NULL;
+    while ((h = ::FindWindowExA(NULL, h, kTrayName, kTrayName)) != NULL)
+        n++;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TrayTest, SecondStartEndsAtOnce)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/8001"), 1);
+    // The program itself, started twice.
+    HANDLE hFirst = StartTrayProcess();
+    ASSERT_NE(hFirst, (HANDLE)NULL);
+    ASSERT_TRUE(afxtest::PumpUntil([] { return CountTrayWindows() == 1; }, 20000));
+    HANDLE hSecond = StartTrayProcess();
+    ASSERT_NE(hSecond, (HANDLE)NULL);
+    EXPECT_EQ(::WaitForSingleObject(hSecond, 20000), WAIT_OBJECT_0);
+    DWORD dwExit = 1;
+    ::GetExitCodeProcess(hSecond, &dwExit);
+    EXPECT_EQ(dwExit, 0u);
+    EXPECT_EQ(CountTrayWindows(), 1);
+    ::CloseHandle(hSecond);
+
+    // Ended through its window: the first ends with 0 as well.
+    ::PostMessageA(::FindWindowA(kTrayName, kTrayName), WM_CLOSE, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(hFirst, 20000), WAIT_OBJECT_0);
+    dwExit = 1;
+    ::GetExitCodeProcess(hFirst, &dwExit);
+    EXPECT_EQ(dwExit, 0u);
+    ::CloseHandle(hFirst);
+
+    // While a tray runs here, the program ends at once too.
+    StartTray();
+    HANDLE hThird = StartTrayProcess();
+    ASSERT_NE(hThird, (HANDLE)NULL);
+    EXPECT_EQ(::WaitForSingleObject(hThird, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(CountTrayWindows(), 1);
+    ::CloseHandle(hThird);
+}
+
+TEST_F(TrayTest, MenuShowsTheBrandingSideStrip)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9001"), 1);
+    CRecordingTray& tray = StartTray();
+    // The branding library beside the program was told German (the version's translation).
+    ASSERT_EQ(tray.GetLogoDLL().GetState(), CDynamicDLL::STATE_LOADED);
+    typedef int(__cdecl * PFN)();
+    PFN pfnLanguage = (PFN)(void (*)())tray.GetLogoDLL().GetExport("TestGetLanguage");
+    ASSERT_NE(pfnLanguage, nullptr);
+    EXPECT_EQ(pfnLanguage(), 0);
+    EXPECT_EQ(tray.GetMenu().GetSideWidth(), 22);
+
+    const COLORREF body = RGB(24, 62, 120);
+    int nStripPixels = 0;
+    RECT rcMenu = {};
+    CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
+        ::GetWindowRect(hMenuWnd, &rcMenu);
+        // The strip's colour in its first column, where no writing is, until
+        // two looks agree (the menu may still be painting).
+        int nLast = -1;
+        for (int i = 0; i < 100; i++) {
+            HDC hScreen = ::GetDC(NULL);
+            int x0 = -1, y0 = rcMenu.top + 40;
+            for (int x = rcMenu.left; x < rcMenu.left + 10 && x0 < 0; x++)
+                if (::GetPixel(hScreen, x, y0) == body)
+                    x0 = x;
+            int n = 0;
+            for (int y = rcMenu.top; x0 >= 0 && y < rcMenu.bottom; y++)
+                n += ::GetPixel(hScreen, x0, y) == body;
+            ::ReleaseDC(NULL, hScreen);
+            if (n > 0 && n == nLast)
+                break;
+            nLast = n;
+            ::Sleep(20);
+        }
+        nStripPixels = nLast;
+        SaveMenuPicture(rcMenu, "tray-menu-");
+        PostKey(hMenuWnd, VK_ESCAPE);
+    });
+    ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
+    EXPECT_TRUE(driver.Acted());
+    // The strip runs down the whole menu: all but the fade at its top.
+    EXPECT_GT(nStripPixels, (rcMenu.bottom - rcMenu.top) - 30);
+}
+
+TEST_F(TrayTest, MenuEndsTheProgramOrOnlyCloses)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9101;71301-00/9102"), 2);
+    CRecordingTray& tray = StartTray();
+    MSG msg;
+    // "Dieses Menü &schließen" only closes the menu.
+    {
+        CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 's', 0); });
+        ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 2, WM_LBUTTONDOWN);
+        EXPECT_TRUE(driver.Acted());
+    }
+    // The chosen command was posted before the menu returned: handle what is queued.
+    bool bQuit = false;
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        bQuit = bQuit || msg.message == WM_QUIT;
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(tray.Shown().size(), 2u);
+    EXPECT_FALSE(bQuit);
+    // "Dieses Programm been&den" takes every icon away and ends the message loop.
+    {
+        CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'D', 0); });
+        ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
+        EXPECT_TRUE(driver.Acted());
+    }
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        bQuit = bQuit || msg.message == WM_QUIT;
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(bQuit);
+    EXPECT_TRUE(tray.Shown().empty());
+}
+
+TEST_F(TrayTest, HighlightLeavesTheTesterLinesOut)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9201"), 1);
+    CRecordingTray& tray = StartTray();
+    HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
+    bool bReached = false;
+    std::vector<int> path;
+    COLORREF lineColour = 0;
+    CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
+        RECT rcMenu;
+        ::GetWindowRect(hMenuWnd, &rcMenu);
+        auto hilited = [&] {
+            for (int i = 0; i < ::GetMenuItemCount(hPopup); i++)
+                if (::GetMenuState(hPopup, i, MF_BYPOSITION) & MF_HILITE)
+                    return i;
+            return -1;
+        };
+        // Down, one key at a time, until "Bediensoftware" is highlighted.
+        for (int i = 0; i < 8 && !bReached; i++) {
+            int nBefore = hilited();
+            PostKey(hMenuWnd, VK_DOWN);
+            // (between the two, the menu shows no item highlighted for a moment)
+            for (int k = 0; k < 100 && (hilited() == nBefore || hilited() == -1); k++)
+                ::Sleep(10);
+            bReached = hilited() == 3;
+            path.push_back(hilited());
+        }
+        RECT rcItem;
+        ::GetMenuItemRect(NULL, hPopup, 3, &rcItem);
+        COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+        for (int k = 0; k < 100; k++) {
+            HDC hScreen = ::GetDC(NULL);
+            lineColour = ::GetPixel(hScreen, rcItem.right - 4, (rcItem.top + rcItem.bottom) / 2);
+            ::ReleaseDC(NULL, hScreen);
+            if (lineColour == highlight)
+                break;
+            ::Sleep(20);
+        }
+        SaveMenuPicture(rcMenu, "tray-menu-selected-");
+        PostKey(hMenuWnd, VK_ESCAPE);
+    });
+    ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_TRUE(bReached) << ::testing::PrintToString(path);
+    EXPECT_EQ(lineColour, ::GetSysColor(COLOR_HIGHLIGHT));
+}
+
+TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9301;71301-00/9302"), 2);
+    CRecordingTray& tray = StartTray(true);
+    ASSERT_TRUE(m_Server.UnplugTester("71301-00/9301"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 1; }));
+    ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
+    // At least: two added, both taken away, one added again, taken away at the end.
+    ASSERT_GE(tray.m_ShellResults.size(), 6u);
+    EXPECT_TRUE(tray.Shown().empty());
+    for (size_t i = 0; i < tray.m_ShellResults.size(); i++)
+        EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " (" << tray.m_Calls[i].dwMessage << ")";
+}
