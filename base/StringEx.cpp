@@ -1,6 +1,7 @@
 #include "base/StringEx.h"
 
 #include <afxwin.h>
+#include <afxgdiscope.h>
 
 CStringEx::CStringEx() : m_bstrCache(NULL) {}
 
@@ -78,11 +79,11 @@ void CStringEx::FitToWidth(CWnd* pWnd, int nMaxWidth)
         return;
     if (nMaxWidth < 0)
         nMaxWidth = 0;
-    HDC hDC = ::GetDC(hWnd);
+    CScopedWindowDC dc(hWnd, ::GetDC(hWnd));
+    HDC hDC = dc.Get();
     if (hDC == NULL)
         return;
-    HFONT hFont = reinterpret_cast<HFONT>(::SendMessage(hWnd, WM_GETFONT, 0, 0));
-    HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
+    CScopedSelect font(hDC, reinterpret_cast<HFONT>(::SendMessage(hWnd, WM_GETFONT, 0, 0)));
 
     const int nOldLength = GetLength();
     int nFit = 0;
@@ -111,8 +112,4 @@ void CStringEx::FitToWidth(CWnd* pWnd, int nMaxWidth)
             CString::operator=(strCandidate);
         }
     }
-
-    if (hOldFont != NULL)
-        ::SelectObject(hDC, hOldFont);
-    ::ReleaseDC(hWnd, hDC);
 }

@@ -633,7 +633,8 @@ void CCANMonitorRxMessageListe::WriteCSVLines()
             } else {
                 const BYTE* d = e.abData;
                 str.Format("%d;%s;%s;%X;%u;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%03d;%03d;%03d;%03d;%03d;%03d;%03d;%03d\r\n",
-                           (int)e.nNumber, (LPCTSTR)canmon::FormatDatum(e.Zeit), (LPCTSTR)canmon::FormatUhrzeit(e.Zeit, TRUE),
+                           (int)e.nNumber, (LPCTSTR)FormatDatum(e.Zeit, EmptyTimeText::DashWithoutLocalTime),
+                           (LPCTSTR)FormatUhrzeit(e.Zeit, TRUE, EmptyTimeText::DashWithoutLocalTime),
                            (UINT)e.nID, (UINT)e.nID, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7],
                            d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
             }

@@ -26,20 +26,6 @@ UINT GetDigitCount(DWORD nValue, UINT nBase)
     return n;
 }
 
-// Without a local date (e.g. seconds before 1970) the model's date would be
-// empty and its time of day a made-up 00:00:00.
-CString FormatDatum(const _STRUCT_ZEITSTEMPEL& zeit)
-{
-    SYSTEMTIME st;
-    return ZeitstempelToSystemTime(zeit, st) ? ::FormatDatum(zeit) : CString("-");
-}
-
-CString FormatUhrzeit(const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden)
-{
-    SYSTEMTIME st;
-    return ZeitstempelToSystemTime(zeit, st) ? ::FormatUhrzeit(zeit, bMillisekunden) : CString("-");
-}
-
 // The application's profile; defaults when there is no application object.
 int ReadProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
 {

@@ -15,11 +15,6 @@ DWORD GetMaxID(int nIDType);
 // Number of digits of a value in a base, at least 1.
 UINT GetDigitCount(DWORD nValue, UINT nBase);
 
-// Date and time of day of a reception time as the CSV export writes them: the
-// model's texts, "-" for a time that has no local date (as the date and time cell).
-CString FormatDatum(const _STRUCT_ZEITSTEMPEL& zeit);
-CString FormatUhrzeit(const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden);
-
 // Takes the new value of a setting; TRUE when it differs from the old one.
 template <class T>
 BOOL SetIfChanged(T& value, const std::type_identity_t<T>& newValue)

@@ -210,26 +210,48 @@ void CCANDaten::Decode()
     if (!m_bValid)
         return;
 
-    // 1.
     m_bAlignFehler = FALSE;
     m_wFrameStartSample = m_wDLCStartSample = m_wFrameEndSample = m_wCRCEndSample = 0;
     FuelleSamples(m_abAnzeige, 0);
     FuelleSamples(m_abIdeal, PEGEL_REZESSIV);
     FuelleSamples(m_abAusgerichtet, PEGEL_REZESSIV);
 
-    // 2.
+    // The raw bits and their stuff flags, one per byte.
     BYTE A[CANDATEN_BITS], B[CANDATEN_BITS];
     for (int i = 0; i < CANDATEN_BITS; i++) {
         A[i] = static_cast<BYTE>(Bit(m_abBits, i));
         B[i] = static_cast<BYTE>(Bit(m_abStuffBits, i));
     }
 
-    // 3. SOF
+    // The start of frame: the first dominant bit.
     int p0 = 0;
     while (p0 < CANDATEN_BITS && A[p0] != 0)
         p0++;
 
-    // 4. Flag after the frame
+    DecodeErrorFlag(A, p0);
+    BYTE U[CANDATEN_BITS];
+    DestuffBits(A, B, p0, U);
+    memset(m_Segmente, 0, sizeof(m_Segmente));
+    if (p0 < CANDATEN_BITS)
+        DecodeFields(U, B, p0);
+
+    int m = 0;
+    const int e = CopySampleWindow(m);
+    BuildIdealWaveform(A, p0, e);
+    memcpy(m_abAusgerichtet, m_abIdeal, sizeof(m_abAusgerichtet));
+    AlignEdges(e, m);
+
+    m_wFrameStartSample = static_cast<WORD>(e + 2);
+    m_wDLCStartSample = m_Segmente[SEGMENT_DLC].wStartSample;
+    m_wFrameEndSample = static_cast<WORD>(e + m);
+    m_wCRCEndSample = m_Segmente[SEGMENT_CRC].wEndSample != 0 ? m_Segmente[SEGMENT_CRC].wEndSample : m_wFrameEndSample;
+    m_wSampleAnzahl = CANDATEN_SAMPLES;
+}
+
+// The error or overload flag after the frame: six bits of the flag's level from
+// the flag position on.
+void CCANDaten::DecodeErrorFlag(const BYTE* A, int p0)
+{
     m_wErrorFlagStart = 0;
     m_wErrorFlagLaenge = 0;
     if (m_bFlagArt & 0x07) {
@@ -242,14 +264,17 @@ void CCANDaten::Decode()
             m_wErrorFlagLaenge = 6;
         }
     }
-    const BOOL bFlag = m_wErrorFlagLaenge != 0;
+}
 
-    // 5. De-stuffing
+// Removes the stuff bits (U: the frame's bits from the SOF), counts them per bit
+// and marks them (not inside the error flag).
+void CCANDaten::DestuffBits(const BYTE* A, const BYTE* B, int p0, BYTE* U)
+{
+    const BOOL bFlag = m_wErrorFlagLaenge != 0;
     m_bStuffMarken = 0;
     memset(m_StuffMarken, 0, sizeof(m_StuffMarken));
     memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
-    BYTE U[CANDATEN_BITS];
-    memset(U, 1, sizeof(U));
+    memset(U, 1, CANDATEN_BITS);
     int k = 0, s = 0;
     for (int i = p0; i < CANDATEN_BITS; i++) {
         if (B[i]) {
@@ -268,87 +293,94 @@ void CCANDaten::Decode()
             k++;
         }
     }
+}
 
-    // 6./7. Fields
-    memset(m_Segmente, 0, sizeof(m_Segmente));
-    if (p0 < CANDATEN_BITS) {
-        CString strText;
-        const BOOL bExtended = U[13] != 0;
-        DWORD dwID;
-        BOOL bRTR;
-        int nDLC, nDatenStart, nDLCStart;
-        if (!bExtended) {
-            dwID = Feld(U, 1, 11);
-            AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", FormatTeilnehmerID(CANTYP_CAN, 0, dwID));
-            bRTR = U[12];
-            if (bRTR)
-                AddSegment(SEGMENT_RTR, 12, 12, FARBE_RTR, "RTR", "");
-            nDLCStart = 15;
-            nDatenStart = 19;
-        } else {
-            dwID = (Feld(U, 1, 11) << 18) | Feld(U, 14, 31);
-            AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", "");
-            AddSegment(SEGMENT_IDX, 14, 31, FARBE_ID, "IDx", "");
-            bRTR = U[32];
-            if (bRTR)
-                AddSegment(SEGMENT_RTR, 32, 32, FARBE_RTR, "RTR", "");
-            nDLCStart = 35;
-            nDatenStart = 39;
-        }
-        nDLC = static_cast<int>(Feld(U, nDLCStart, nDLCStart + 3));
-        strText.Format("%X", nDLC);
-        AddSegment(SEGMENT_DLC, nDLCStart, nDLCStart + 3, FARBE_DLC, "DLC", strText);
-        const int n = bRTR ? 0 : (nDLC < 8 ? nDLC : 8);
-        for (int j = 0; j < n; j++) {
-            const int b = nDatenStart + 8 * j;
-            CString strLabel;
-            strLabel.Format("D%d", j);
-            strText.Format("%02X", static_cast<unsigned>(Feld(U, b, b + 7)));
-            AddSegment(SEGMENT_DATEN0 + j, b, b + 7, FARBE_DATEN, strLabel, strText);
-        }
-        const int P = nDatenStart + 8 * n;
-        strText.Format("%04X", static_cast<unsigned>(Feld(U, P, P + 14)));
-        AddSegment(SEGMENT_CRC, P, P + 14, FARBE_CRC, "CRC", strText);
-        if (U[P + 16] == 0)
-            AddSegment(SEGMENT_ACK, P + 16, P + 16, FARBE_ACK, "ACK", "");
-        else
-            AddSegment(SEGMENT_NACK, P + 16, P + 16, FARBE_NACK, "\nnACK", "");
-        const int nFrameEnde = P + 25;
+// Identifier, RTR, DLC, data, CRC and acknowledge as segments, the sender by
+// protocol and the flag after the frame.
+void CCANDaten::DecodeFields(const BYTE* U, const BYTE* B, int p0)
+{
+    const BOOL bFlag = m_wErrorFlagLaenge != 0;
+    CString strText;
+    const BOOL bExtended = U[13] != 0;
+    DWORD dwID;
+    BOOL bRTR;
+    int nDLC, nDatenStart, nDLCStart;
+    if (!bExtended) {
+        dwID = Feld(U, 1, 11);
+        AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", FormatTeilnehmerID(CANTYP_CAN, 0, dwID));
+        bRTR = U[12];
+        if (bRTR)
+            AddSegment(SEGMENT_RTR, 12, 12, FARBE_RTR, "RTR", "");
+        nDLCStart = 15;
+        nDatenStart = 19;
+    } else {
+        dwID = (Feld(U, 1, 11) << 18) | Feld(U, 14, 31);
+        AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", "");
+        AddSegment(SEGMENT_IDX, 14, 31, FARBE_ID, "IDx", "");
+        bRTR = U[32];
+        if (bRTR)
+            AddSegment(SEGMENT_RTR, 32, 32, FARBE_RTR, "RTR", "");
+        nDLCStart = 35;
+        nDatenStart = 39;
+    }
+    nDLC = static_cast<int>(Feld(U, nDLCStart, nDLCStart + 3));
+    strText.Format("%X", nDLC);
+    AddSegment(SEGMENT_DLC, nDLCStart, nDLCStart + 3, FARBE_DLC, "DLC", strText);
+    const int n = bRTR ? 0 : (nDLC < 8 ? nDLC : 8);
+    for (int j = 0; j < n; j++) {
+        const int b = nDatenStart + 8 * j;
+        CString strLabel;
+        strLabel.Format("D%d", j);
+        strText.Format("%02X", static_cast<unsigned>(Feld(U, b, b + 7)));
+        AddSegment(SEGMENT_DATEN0 + j, b, b + 7, FARBE_DATEN, strLabel, strText);
+    }
+    const int P = nDatenStart + 8 * n;
+    strText.Format("%04X", static_cast<unsigned>(Feld(U, P, P + 14)));
+    AddSegment(SEGMENT_CRC, P, P + 14, FARBE_CRC, "CRC", strText);
+    if (U[P + 16] == 0)
+        AddSegment(SEGMENT_ACK, P + 16, P + 16, FARBE_ACK, "ACK", "");
+    else
+        AddSegment(SEGMENT_NACK, P + 16, P + 16, FARBE_NACK, "\nnACK", "");
+    const int nFrameEnde = P + 25;
 
-        // 8. Sender
-        if (m_nProtokoll == 4) {
-            AddSegment(SEGMENT_NODEID, 5, 11, FARBE_SENDER, CStringEx(496),
-                       FormatTeilnehmerID(CANTYP_CANOPEN, -1, dwID & 127));
-        } else if (m_nProtokoll == 20) {
-            // The source address exists in extended (29-bit) identifiers only.
-            if (bExtended)
-                AddSegment(SEGMENT_SOURCEADRESSE, 24, 31, FARBE_SENDER, CStringEx(553),
-                           FormatTeilnehmerID(CANTYP_J1939, 1, dwID & 0xFF));
-        } else if (m_nProtokoll == 3 || m_nProtokoll == 6 || m_nProtokoll == 21) {
-            const int d = m_nProtokoll;
-            AddSegment(SEGMENT_MACID, d, d + 5, FARBE_SENDER, CStringEx(497),
-                       FormatTeilnehmerID(CANTYP_DEVICENET, -1, Feld(U, d, d + 5)));
-        }
-
-        // 9. Raw frame end
-        int r = nFrameEnde;
-        for (int x = 0; x <= r && p0 + x < CANDATEN_BITS; x++)
-            if (B[p0 + x])
-                r++;
-
-        // 10. Flag segment
-        if (bFlag && m_wErrorFlagStart + 6 < m_wBitAnzahl) {
-            const int nStart = m_wErrorFlagStart, nEnde = m_wErrorFlagStart + m_wErrorFlagLaenge;
-            if (m_bFlagArt & 0x01)
-                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nActive Error Flag");
-            else if (m_bFlagArt & 0x02)
-                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_PASSIVFLAG, "\n\nPassive Error Flag");
-            else if ((m_bFlagArt & 0x04) && (nStart == r || nStart == r + 1))
-                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nOver-\nload\nFlag");
-        }
+    // The sender in the identifier, by protocol.
+    if (m_nProtokoll == 4) {
+        AddSegment(SEGMENT_NODEID, 5, 11, FARBE_SENDER, CStringEx(496),
+                   FormatTeilnehmerID(CANTYP_CANOPEN, -1, dwID & 127));
+    } else if (m_nProtokoll == 20) {
+        // The source address exists in extended (29-bit) identifiers only.
+        if (bExtended)
+            AddSegment(SEGMENT_SOURCEADRESSE, 24, 31, FARBE_SENDER, CStringEx(553),
+                       FormatTeilnehmerID(CANTYP_J1939, 1, dwID & 0xFF));
+    } else if (m_nProtokoll == 3 || m_nProtokoll == 6 || m_nProtokoll == 21) {
+        const int d = m_nProtokoll;
+        AddSegment(SEGMENT_MACID, d, d + 5, FARBE_SENDER, CStringEx(497),
+                   FormatTeilnehmerID(CANTYP_DEVICENET, -1, Feld(U, d, d + 5)));
     }
 
-    // 11. Sample window
+    // The end of the frame in raw (stuffed) bits.
+    int r = nFrameEnde;
+    for (int x = 0; x <= r && p0 + x < CANDATEN_BITS; x++)
+        if (B[p0 + x])
+            r++;
+
+    // The flag after the frame.
+    if (bFlag && m_wErrorFlagStart + 6 < m_wBitAnzahl) {
+        const int nStart = m_wErrorFlagStart, nEnde = m_wErrorFlagStart + m_wErrorFlagLaenge;
+        if (m_bFlagArt & 0x01)
+            AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nActive Error Flag");
+        else if (m_bFlagArt & 0x02)
+            AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_PASSIVFLAG, "\n\nPassive Error Flag");
+        else if ((m_bFlagArt & 0x04) && (nStart == r || nStart == r + 1))
+            AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nOver-\nload\nFlag");
+    }
+}
+
+// The displayed samples from the ring, starting at the frame start offset; the
+// number of recorded samples in nSampleCount. Answers the sample of the frame start
+// less two (the bit grid's origin).
+int CCANDaten::CopySampleWindow(int& nSampleCount)
+{
     const int e0 = m_wStartOffset;
     const int nFirst = m_wRingErster & 0x3FFF;
     const int nEnd = (m_wRingEnde & 0x3FFF) % CANDATEN_SAMPLES;
@@ -356,9 +388,14 @@ void CCANDaten::Decode()
     const int u = (((nFirst - e0) % CANDATEN_SAMPLES) + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
     memcpy(m_abAnzeige, m_abSamples + u, CANDATEN_SAMPLES - u);
     memcpy(m_abAnzeige + (CANDATEN_SAMPLES - u), m_abSamples, u);
-    const int e = e0 - 2;
+    nSampleCount = m;
+    return e0 - 2;
+}
 
-    // 12. Ideal waveform, sample positions of marks and segments
+// The ideal waveform of the raw bits (64 samples each) from sample e on, and the
+// sample positions of the stuff marks and segments.
+void CCANDaten::BuildIdealWaveform(const BYTE* A, int p0, int e)
+{
     int v = 0;
     for (int t = 0; t < m_wBitAnzahl && p0 + t < CANDATEN_BITS; t++) {
         const int nPos = e + v;
@@ -387,11 +424,12 @@ void CCANDaten::Decode()
         if (e + v >= CANDATEN_SAMPLES)
             break;
     }
+}
 
-    // 13.
-    memcpy(m_abAusgerichtet, m_abIdeal, sizeof(m_abAusgerichtet));
-
-    // 14. Alignment at every edge
+// Shifts the aligned waveform at every edge onto the measured one (the best of
+// -32..31 samples), and the marks and segments after it with it.
+void CCANDaten::AlignEdges(int e, int m)
+{
     auto inRange = [](int x) { return x >= 0 && x < CANDATEN_SAMPLES; };
     BYTE bLetzter = PEGEL_REZESSIV;
     for (int i = 0; i < m;) {
@@ -450,13 +488,6 @@ void CCANDaten::Decode()
         }
         i += 32 + 1;
     }
-
-    // 15.
-    m_wFrameStartSample = static_cast<WORD>(e + 2);
-    m_wDLCStartSample = m_Segmente[SEGMENT_DLC].wStartSample;
-    m_wFrameEndSample = static_cast<WORD>(e + m);
-    m_wCRCEndSample = m_Segmente[SEGMENT_CRC].wEndSample != 0 ? m_Segmente[SEGMENT_CRC].wEndSample : m_wFrameEndSample;
-    m_wSampleAnzahl = CANDATEN_SAMPLES;
 }
 
 void CCANDaten::Serialize(CArchive& ar)

@@ -98,6 +98,13 @@ public:
 
 private:
     void ResetDecoded();
+    // The steps of Decode.
+    void DecodeErrorFlag(const BYTE* A, int p0);
+    void DestuffBits(const BYTE* A, const BYTE* B, int p0, BYTE* U);
+    void DecodeFields(const BYTE* U, const BYTE* B, int p0);
+    int CopySampleWindow(int& nSampleCount);
+    void BuildIdealWaveform(const BYTE* A, int p0, int e);
+    void AlignEdges(int e, int m);
     void AddSegment(int nIndex, int nStart, int nEnde, COLORREF cr, LPCSTR pszLabel, LPCSTR pszText);
     void AddSegmentRaw(int nIndex, int nRawStart, int nRawEnde, COLORREF cr, LPCSTR pszLabel);
 };

@@ -147,23 +147,29 @@ static BOOL IsLeer(const _STRUCT_ZEITSTEMPEL& zeit)
     return zeit.nSekunden == 0 && zeit.wMillisekunden == 0;
 }
 
-CString FormatDatum(const _STRUCT_ZEITSTEMPEL& zeit)
+// The local time of a time stamp shown as a text; false: the text is "-".
+static BOOL ToShownTime(const _STRUCT_ZEITSTEMPEL& zeit, EmptyTimeText dash, SYSTEMTIME& st)
 {
     if (IsLeer(zeit))
-        return CString("-");
+        return FALSE;
+    return ZeitstempelToSystemTime(zeit, st) || dash == EmptyTimeText::DashWhenZero;
+}
+
+CString FormatDatum(const _STRUCT_ZEITSTEMPEL& zeit, EmptyTimeText dash)
+{
     SYSTEMTIME st;
-    ZeitstempelToSystemTime(zeit, st);
+    if (!ToShownTime(zeit, dash, st))
+        return CString("-");
     char sz[260] = {};
     ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, NULL, sz, sizeof(sz));
     return CString(sz);
 }
 
-CString FormatUhrzeit(const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden)
+CString FormatUhrzeit(const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden, EmptyTimeText dash)
 {
-    if (IsLeer(zeit))
-        return CString("-");
     SYSTEMTIME st;
-    ZeitstempelToSystemTime(zeit, st);
+    if (!ToShownTime(zeit, dash, st))
+        return CString("-");
     CString str;
     if (bMillisekunden)
         str.Format("%02u:%02u:%02u%c%03u", st.wHour, st.wMinute, st.wSecond, DezimalTrenner(), zeit.wMillisekunden);

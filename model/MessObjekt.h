@@ -26,8 +26,18 @@ CString LocalizeDecimalPoint(const CString& str);
 CString FormatProzent(int nWert, BOOL bEinheit);
 CString FormatSpannung(int nMillivolt, BOOL bEinheit);
 CString FormatBitzeit64(int nWert, BOOL bEinheit);
-CString FormatDatum(const _STRUCT_ZEITSTEMPEL& zeit);
-CString FormatUhrzeit(const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden);
+// Date and time of day of a time stamp; "-" for an empty one (all zero). A time
+// that has no local date (e.g. seconds before 1970) gives an empty date and a
+// made-up time of day, or "-" too with DashWithoutLocalTime (the CAN monitor's
+// export, whose cells must not show a made-up time).
+enum class EmptyTimeText
+{
+    DashWhenZero,
+    DashWithoutLocalTime
+};
+CString FormatDatum(const _STRUCT_ZEITSTEMPEL& zeit, EmptyTimeText dash = EmptyTimeText::DashWhenZero);
+CString FormatUhrzeit(const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden,
+                      EmptyTimeText dash = EmptyTimeText::DashWhenZero);
 CString FormatDatumUhrzeit(const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden);
 CString FormatProzentZeitstempel(int nWert, const _STRUCT_ZEITSTEMPEL& zeit, BOOL bMillisekunden);
 CStringEx FormatTage(UINT nTage);

@@ -10,6 +10,7 @@
 #include "device/VELKModell.h"
 #include "emulator/EmuTester.h"
 #include "platform/usbio/UsbEmu.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <algorithm>
 #include <memory>
@@ -42,15 +43,6 @@ LRESULT CALLBACK MainProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 HWND CreateMain()
 {
     return CreateTestWindow("model-test-main", MainProc);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
 }
 
 std::string LastStatusText()
@@ -318,10 +310,10 @@ TEST_F(ModelTest, PlugOpensUnplugClosesReplugReopens)
     EXPECT_FALSE(model->HasErrorFlags(0x3000));
 
     // The poll turns the tester's status into the stored status and the bus information.
-    Pump();
+    afxtest::PumpPending();
     g_Main.clear();
     model->OnStatusTimer();
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(1, Count(WM_USER_VELKBUSINFOCHANGED));
     EXPECT_EQ(1, Count(WM_USER_VELKSTATUSCHANGED));
     EXPECT_EQ(1, model->GetBusState());
@@ -332,7 +324,7 @@ TEST_F(ModelTest, PlugOpensUnplugClosesReplugReopens)
     // Unchanged status: no further change, the indicator still blinks.
     g_Main.clear();
     model->OnStatusTimer();
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(0, Count(WM_USER_VELKSTATUSCHANGED));
     EXPECT_EQ(0, model->Pool().GetBlocksOut());
 
@@ -344,7 +336,7 @@ TEST_F(ModelTest, PlugOpensUnplugClosesReplugReopens)
     tester.Unplug();
     EXPECT_FALSE(model->IsConnected());
     EXPECT_EQ(1, Count(WM_USER_VELKBUSINFOCHANGED));
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(0, model->Pool().GetBlocksOut());
     EXPECT_EQ(254, model->GetBusauslastung());
     EXPECT_EQ("Kein Ondrafix vorhanden", LastStatusText());
@@ -369,7 +361,7 @@ TEST_F(ModelTest, StatusChangeEventsFatalErrorAndForeignBlocks)
         memset(p, 0, 37);
         p[2] = v;
         ::PostMessageA(model->GetSafeHwnd(), WM_USER_VELKSTATUSCHANGED, (WPARAM)p, 0);
-        Pump();
+        afxtest::PumpPending();
         for (int i = 0; i < VELK_STATE_EVENT_COUNT; i++) {
             const BYTE ev[] = {0, 5, 6, 7, 8, 11, 12};
             DWORD expect = ev[i] == v ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
@@ -520,14 +512,14 @@ TEST(ModelLog, LoggingUnderTheCommandLockNeverWaitsForTheReader)
     ::CloseHandle(h);
 
     g_Main.clear();
-    Pump();
+    afxtest::PumpPending();
     // One notification for the burst, and every line in order.
     EXPECT_EQ(1, Count(nNotify));
     std::string text = queue.Drain();
     EXPECT_EQ(700u, text.size());
     EXPECT_EQ("", queue.Drain());
     queue.Append("x");
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(2, Count(nNotify));
     ::CloseHandle(ctx.done);
     ::DestroyWindow(hWnd);
@@ -545,11 +537,11 @@ TEST_F(ModelTest, VersionCheckAndIndicator)
         cfg.wFirmware = c.fw;
         cfg.wFpga = c.fpga;
         CEmuTester tester(cfg);
-        Pump();
+        afxtest::PumpPending();
         g_Main.clear();
         tester.Plug();
         ASSERT_TRUE(model->IsConnected());
-        Pump();
+        afxtest::PumpPending();
         EXPECT_EQ(c.flags, model->GetErrorFlags() & 0x3000) << std::hex << c.fw << " " << c.fpga;
         EXPECT_EQ(c.flags != 0 ? 1 : 0, Count(WM_USER_OPENABOUTDLG));
         if (c.flags == 0) {
@@ -558,7 +550,7 @@ TEST_F(ModelTest, VersionCheckAndIndicator)
             g_Main.clear();
             for (int i = 0; i < 16; i++)
                 model->OnStatusTimer();
-            Pump();
+            afxtest::PumpPending();
             std::vector<WPARAM> phases;
             for (auto& r : g_Main)
                 if (r.msg == WM_USER_SHOWINDICATOR)
@@ -592,7 +584,7 @@ TEST_F(ModelTest, CanControllerRequestsReachTheTesterAndAnswerTheTransmitFrame)
     host.hTx = CreateTx();
     g_pTxPool = &model->Pool();
     g_Tx.clear();
-    Pump();
+    afxtest::PumpPending();
     tester.ClearLog();
     HWND hModel = model->GetSafeHwnd();
 
@@ -614,25 +606,25 @@ TEST_F(ModelTest, CanControllerRequestsReachTheTesterAndAnswerTheTransmitFrame)
 
     // Send: sent and answered with 1; a send the tester does not take: 0.
     ::PostMessageA(hModel, WM_USER_CANCONTROLLER_SEND_CANMESSAGE, (WPARAM)PoolBlock(*model, rec1), 0);
-    Pump();
+    afxtest::PumpPending();
     expectFrame(0xF1, rec1);
     tester.InjectFault(EMU_FAULT_WRITE_FAILS, 5, 0xF1);
     ::PostMessageA(hModel, WM_USER_CANCONTROLLER_SEND_CANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
-    Pump();
+    afxtest::PumpPending();
     tester.ClearFaults();
 
     // Cyclic add: the tester's slots 0 and 1 with the entry ids; remove: slot 255.
     ::PostMessageA(hModel, WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec1), 0);
-    Pump();
+    afxtest::PumpPending();
     expectFrame(0xF2, rec1);
     ::PostMessageA(hModel, WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
     ::PostMessageA(hModel, WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec1), 0);
-    Pump();
+    afxtest::PumpPending();
     expectFrame(0xF3, rec1);
     // A failed removal posts no reply.
     tester.InjectFault(EMU_FAULT_WRITE_FAILS, 5, 0xF3);
     ::PostMessageA(hModel, WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
-    Pump();
+    afxtest::PumpPending();
     tester.ClearFaults();
 
     // Configuration: 2061 bytes to the tester, no answer.
@@ -640,7 +632,7 @@ TEST_F(ModelTest, CanControllerRequestsReachTheTesterAndAnswerTheTransmitFrame)
     for (size_t i = 0; i < config.size(); i++)
         config[i] = (BYTE)(i * 7);
     ::PostMessageA(hModel, WM_USER_CANCONTROLLER_SETCONFIGURATION, (WPARAM)PoolBlock(*model, config), 0);
-    Pump();
+    afxtest::PumpPending();
     expectFrame(0xF0, config);
 
     std::vector<TxRecord> expected = {
@@ -681,7 +673,7 @@ TEST_F(ModelTest, CanControllerRequestsReachTheTesterAndAnswerTheTransmitFrame)
     host.hTx = NULL;
     ::SendMessageA(hModel, WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE, (WPARAM)PoolBlock(*model, rec2), 0);
     EXPECT_EQ(nFrames + 1, tester.GetFrames().size());
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(expected.size(), g_Tx.size());
     EXPECT_EQ(0, model->Pool().GetBlocksOut());
     EXPECT_EQ(0u, model->Pool().GetBytesOut());
@@ -961,7 +953,7 @@ TEST_F(ModelTest, PollTurnsTheTestersStatesIntoEvents)
     ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
     auto poll = [&]() {
         model->OnStatusTimer();
-        Pump();
+        afxtest::PumpPending();
         std::vector<int> set;
         for (int i = 0; i < VELK_STATE_EVENT_COUNT; i++)
             if (::WaitForSingleObject(model->GetStateEvent(i), 0) == WAIT_OBJECT_0)
@@ -1004,7 +996,7 @@ TEST_F(ModelTest, UnplugWhileWaitingForAStoppingThread)
     }
     // The removal is taken after the wait.
     EXPECT_FALSE(model->IsMessThreadRunning(VELK_THREAD_ALLETEILNEHMER));
-    Pump();
+    afxtest::PumpPending();
     EXPECT_FALSE(model->IsConnected());
     EXPECT_FALSE(model->IsMessThreadRunning(VELK_THREAD_ALLETEILNEHMER));
     EXPECT_EQ(0, model->GetRunMode());

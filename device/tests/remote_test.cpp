@@ -5,6 +5,7 @@
 #include "device/VELKModell.h"
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuRemote.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <dbt.h>
 
@@ -81,21 +82,6 @@ private:
     HANDLE m_hWrite = NULL;
     PROCESS_INFORMATION m_pi = {};
 };
-
-// Takes this thread's messages until the condition holds or 10 s have passed.
-template <class F>
-bool PumpUntil(F cond)
-{
-    for (DWORD t0 = GetTickCount(); !cond();) {
-        if (GetTickCount() - t0 > 10000)
-            return false;
-        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-    }
-    return true;
-}
 
 class RemoteTest : public ::testing::Test
 {
@@ -248,12 +234,12 @@ TEST_F(RemoteTest, PlugAndUnplugInTheEmulatorProcessReachTheModel)
 
             // A second tester: both listed, the open one stays open.
             ASSERT_EQ(0u, control.PlugTesters("Q-2"));
-            ASSERT_TRUE(PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 2; }));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 2; }));
             EXPECT_STREQ(L"Q-1", model.GetCurrentInfo().szSerialNumber);
 
             // The open tester goes: closed, no handle left, no pool block out.
             ASSERT_EQ(0u, control.UnplugTester("Q-1"));
-            ASSERT_TRUE(PumpUntil([&] { return !model.IsConnected(); }));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return !model.IsConnected(); }));
             EXPECT_EQ(0, model.Pool().GetBlocksOut());
             EXPECT_EQ(1, model.GetDeviceSelect().GetCount());
             EXPECT_NE(std::string::npos, log.find("OnDeviceRemoved   : Q-1\r\n"));
@@ -261,9 +247,9 @@ TEST_F(RemoteTest, PlugAndUnplugInTheEmulatorProcessReachTheModel)
             // The other one is unplugged and a new one plugged at the emulator's own
             // input: the new one is opened.
             emulator.Command("unplug Q-2");
-            ASSERT_TRUE(PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 0; }));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return model.GetDeviceSelect().GetCount() == 0; }));
             emulator.Command("plug Q-3");
-            ASSERT_TRUE(PumpUntil([&] { return model.IsConnected(); }));
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return model.IsConnected(); }));
             EXPECT_STREQ(L"Q-3", model.GetCurrentInfo().szSerialNumber);
             EXPECT_EQ(5, control.GetHandleCount("Q-3"));
         }

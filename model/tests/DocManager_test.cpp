@@ -368,7 +368,7 @@ TEST_F(DocManagerTest, OpenProjectIsActivatedNotReloaded)
             ::SetActiveWindow(anderes.wnd.GetSafeHwnd());
             ASSERT_EQ(::GetActiveWindow(), anderes.wnd.GetSafeHwnd());
             EXPECT_EQ(mgr.OpenDocumentFile(strPfad.c_str(), TRUE), pDoc);
-            afxtest::PumpUntil([] { return false; }, 50);
+            afxtest::PumpFor(50);
             bAktiviert = ::GetActiveWindow() == hErwartet;
         }
         EXPECT_TRUE(bAktiviert);

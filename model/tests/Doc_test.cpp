@@ -287,7 +287,7 @@ TEST_F(DocTest, FirstFileNewTakesTheDefaultTypeWithoutAsking)
     VELKSetLogoDLL(&logo);
     UINT_PTR nTimer = ::SetTimer(NULL, 0, 30, DialogTimer);
     CVELKDoc* pDoc = DateiNeu();
-    afxtest::PumpUntil([] { return false; }, 100);
+    afxtest::PumpFor(100);
     ::KillTimer(NULL, nTimer);
     ASSERT_NE(pDoc, nullptr);
     EXPECT_FALSE(g_Aktion.bGesehen);
@@ -610,7 +610,7 @@ TEST_F(DocTest, CorruptFileLeavesAnEmptyDefaultProject)
         g_Aktion = DialogAktion();
         UINT_PTR nTimer = ::SetTimer(NULL, 0, 30, DialogTimer);
         EXPECT_EQ(pTemplate->OpenDocumentFile(strPfad.c_str()), nullptr);
-        afxtest::PumpUntil([] { return false; }, 100);
+        afxtest::PumpFor(100);
         ::KillTimer(NULL, nTimer);
         EXPECT_FALSE(g_Aktion.bGesehen);
         EXPECT_EQ(app.prompts.size(), 1u);
@@ -923,7 +923,7 @@ TEST_F(DocTest, LoadSaveWindowShowsProgressAndStaysOpen)
 
     ::SendMessage(dlg.GetSafeHwnd(), WM_COMMAND, IDOK, 0);
     ::SendMessage(dlg.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
-    afxtest::PumpUntil([] { return false; }, 50);
+    afxtest::PumpFor(50);
     EXPECT_TRUE(::IsWindow(dlg.GetSafeHwnd()));
     EXPECT_TRUE(::IsWindowVisible(dlg.GetSafeHwnd()));
 }
@@ -1019,7 +1019,7 @@ TEST_F(DocTest, FileNewOffersOnlyTypesTheTesterSupports)
     CTestLogo alle({1, 2, 3, 4});
     VELKSetLogoDLL(&alle);
     EXPECT_EQ(pTemplate->OpenDocumentFile(NULL), pDoc);
-    afxtest::PumpUntil([] { return false; }, 100);
+    afxtest::PumpFor(100);
     ::KillTimer(NULL, nTimer);
     EXPECT_FALSE(g_Aktion.bGesehen);
     EXPECT_EQ(pDoc->GetDocDaten()->GetCanTyp(), CANTYP_J1939);

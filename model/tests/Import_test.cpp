@@ -224,7 +224,7 @@ TEST(ObservationImport, OversizedInputIsBoundedOrRefused)
 TEST_F(ThreadTest, ImportFeedsTheOnlineTriggerMeasurement)
 {
     pModell->StartImport(4, Daten("import_utf16le.xml").c_str());
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
     Pumpe(20);
     ASSERT_EQ(2u, Doc().size());
     EXPECT_EQ(WM_USER_FROMMESSTHREAD_NEWM5AREADDATA, Doc()[0].nMsg);
@@ -260,7 +260,7 @@ TEST_F(ThreadTest, ImportSendsAtMostAThousandSlotsAndTheLastOneAlone)
     CTempDatei t("2500.xml", Beobachtung("obsResolution=\"1\" obsNumberOfSlots=\"2500\"", kanaele,
                                          "<currentvalues curQualityLevel=\"85\"/>"));
     pModell->StartImport(4, t.Pfad());
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
     Pumpe(20);
     ASSERT_EQ(4u, Doc().size());
     const WORD anzahl[4] = {1000, 1000, 499, 1};
@@ -279,7 +279,7 @@ TEST_F(ThreadTest, ImportOfABadFileEndsWithTheReasonAndNoBlock)
 {
     CTempDatei t("bad.xml", "<?xml version=\"1.0\"?><observation obsNumberOfSlots=\"12x\"><slotvalues/>");
     pModell->StartImport(4, t.Pfad());
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
     Pumpe(20);
     EXPECT_TRUE(Doc().empty());
     EXPECT_NE(std::string::npos,
@@ -293,7 +293,7 @@ TEST_F(ThreadTest, ImportAbortWhileTheDocumentHoldsABlock)
     CTempDatei t("abort.xml", Beobachtung("obsNumberOfSlots=\"3000\"", Acht(std::string(3000, '1'))));
     s_bHalten = true;
     pModell->StartImport(4, t.Pfad());
-    ASSERT_TRUE(PumpeBis([&] { return s_Gehalten.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return s_Gehalten.size() == 1; }));
     ASSERT_TRUE(AbortEndet([&] { pModell->ShutdownMessThread(VELK_THREAD_IMPORT); }));
     EXPECT_FALSE(Laeuft(VELK_THREAD_IMPORT));
     EXPECT_NE(std::string::npos, Log().find("ThreadProc_Import ---> Ende\r\n"));
@@ -307,7 +307,7 @@ TEST_F(ThreadTest, ImportWithoutADocumentWindowReturnsTheBlock)
 {
     host.hDoc = NULL;
     pModell->StartImport(4, Daten("import_utf8.xml").c_str());
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
     EXPECT_NE(std::string::npos, Log().find("ThreadProc_Import ---> Error PostMessage\r\n"));
     EXPECT_EQ(0, pModell->Pool().GetBlocksOut());
 }

@@ -69,7 +69,7 @@ TEST_F(ThreadTest, AllNodesSingleMeasuresEveryActiveNodeOnce)
 {
     Oeffne(FuenfKnoten());
     pModell->StartEinzelmessungAlleTeilnehmer(1);
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
     Pumpe(50);
 
     // One block per node, in list order, 35 bytes each.
@@ -124,14 +124,14 @@ TEST_F(ThreadTest, AllNodesContinuousCyclesUntilStoppedThenEndsThePass)
     pDaten->GetTeilnehmerListe()->GetTeilnehmer(2)->SetAktiv(FALSE);
     pModell->StartDauermessungAlleTeilnehmer(1);
     std::vector<int> ordinals;
-    ASSERT_TRUE(PumpeBis([&] {
+    ASSERT_TRUE(PumpUntil([&] {
         const int n = pModell->GetMeasuredNodeIndex();
         if (n >= 0 && (ordinals.empty() || ordinals.back() != n))
             ordinals.push_back(n);
         return Doc().size() >= 6;
     }));
     pModell->StopMessungAlleTeilnehmer();
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
     Pumpe(50);
     // Four active nodes (list indexes 0, 1, 3, 4) twice over, then the end.
     EXPECT_EQ((std::vector<int>{0, 1, 3, 4, 0, 1, 3, 4}), WParams(Doc(), WM_USER_FROMMESSTHREAD_NEWM3READDATA));
@@ -147,7 +147,7 @@ TEST_F(ThreadTest, OneSelectedNodeDeliversItsDecodedFrame)
     pDaten->GetTeilnehmerListe()->SetSelIndex(1);
     pModell->StartEinzelmessungEinTeilnehmer(3);
     int nGemessen = -2;
-    ASSERT_TRUE(PumpeBis([&] {
+    ASSERT_TRUE(PumpUntil([&] {
         if (pModell->GetMeasuredNodeIndex() >= 0)
             nGemessen = pModell->GetMeasuredNodeIndex();
         return !Laeuft(VELK_THREAD_EINTEILNEHMER);
@@ -188,7 +188,7 @@ TEST_F(ThreadTest, OneSelectedNodeContinuousRepeatsThatNodeUntilAborted)
     Oeffne(FuenfKnoten(), 200);
     pDaten->GetTeilnehmerListe()->SetSelIndex(4);
     pModell->StartDauermessungEinTeilnehmer(3);
-    ASSERT_TRUE(PumpeBis([&] { return Doc().size() >= 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().size() >= 3; }));
     ASSERT_TRUE(Laeuft(VELK_THREAD_EINTEILNEHMER));
     pModell->AbortMessungEinTeilnehmer();
     EXPECT_FALSE(Laeuft(VELK_THREAD_EINTEILNEHMER));
@@ -221,7 +221,7 @@ TEST_F(ThreadTest, WithoutActiveNodesTheThreadsEndAtOnce)
             pModell->StartEinzelmessungAlleTeilnehmer(1);
         else
             pModell->StartEinzelmessungEinTeilnehmer(3);
-        ASSERT_TRUE(PumpeBis([&] { return !Laeuft(f.kind); }));
+        ASSERT_TRUE(PumpUntil([&] { return !Laeuft(f.kind); }));
         Pumpe(20);
         const std::string p = std::string(f.pszName) + " ---> ";
         EXPECT_EQ((std::vector<std::string>{p + "STATE_THREAD_EXIT", p + "Ende"}), Zeilen(f.pszName));
@@ -252,7 +252,7 @@ TEST_F(ThreadTest, NodeTimeOutGivesATimeOutBlockAndGoesOn)
             pModell->StartEinzelmessungAlleTeilnehmer(1);
         else
             pModell->StartEinzelmessungEinTeilnehmer(3);   // no node selected: every active node
-        ASSERT_TRUE(PumpeBis([&] { return !Laeuft(f.kind); }));
+        ASSERT_TRUE(PumpUntil([&] { return !Laeuft(f.kind); }));
         Pumpe(20);
         EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), WParams(Doc(), f.nMsg));
         ASSERT_EQ(5u, Doc().size());
@@ -281,7 +281,7 @@ TEST_F(ThreadTest, TesterWithoutAnswerEndsTheThreadWithoutABlock)
     Oeffne(FuenfKnoten());
     pTester->InjectFault(EMU_FAULT_NO_REPLY, 10, 0x19);
     pModell->StartEinzelmessungAlleTeilnehmer(1);
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
     Pumpe(20);
     EXPECT_TRUE(Doc().empty());
     EXPECT_NE(std::string::npos, Log().find("\r\n\r\nThreadProc_AlleTeilnehmer ---> Error StartM3\r\n"));
@@ -323,13 +323,13 @@ TEST_F(ThreadTest, UnplugMidMeasurementEndsTheThreadAndLosesNoBlock)
         pModell->StartEinzelmessungAlleTeilnehmer(1);
         if (!f.bWaehrendLesen) {
             // The second node never gets its result: the thread waits for it.
-            ASSERT_TRUE(PumpeBis([&] {
+            ASSERT_TRUE(PumpUntil([&] {
                 auto z = Zeilen(ALLE);
                 return Doc().size() == 1 && !z.empty() && z.back() == std::string(ALLE) + " ---> STATE_WAIT_MEASUREMENT";
             }));
             pTester->Unplug();
         }
-        ASSERT_TRUE(PumpeBis([&] { return !pModell->IsConnected() && !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
+        ASSERT_TRUE(PumpUntil([&] { return !pModell->IsConnected() && !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
         Pumpe(50);
         const std::string p = std::string(ALLE) + " ---> ";
         auto zeilen = Zeilen(ALLE);
@@ -350,7 +350,7 @@ TEST_F(ThreadTest, LoggerSingleRecordsUntilTheTriggerAndReadsTheCapture)
     NurQualitaet();
     pDaten->SetEMailBeiTrigger(TRUE);
     pModell->StartEinzelmessungLogger(4);
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_LOGGER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_LOGGER); }));
     Pumpe(50);
 
     const auto doc = Doc();
@@ -396,10 +396,10 @@ TEST_F(ThreadTest, LoggerContinuousStopsOnTheNextTriggerAfterTheUsersStop)
     Oeffne(FuenfKnoten(), 300);
     NurQualitaet();
     pModell->StartDauermessungLogger(4);
-    ASSERT_TRUE(PumpeBis([&] { return Anzahl(Doc(), WM_USER_FROMMESSTHREAD_NEWM5AREADDATA) >= 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return Anzahl(Doc(), WM_USER_FROMMESSTHREAD_NEWM5AREADDATA) >= 3; }));
     EXPECT_EQ(0, Anzahl(Doc(), WM_USER_FROMMESSTHREAD_NEWM5BREADDATA));
     pModell->StopMessungLogger();
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_LOGGER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_LOGGER); }));
     Pumpe(50);
     EXPECT_EQ(1u, Frames(0x21).size());
     const auto doc = Doc();
@@ -422,7 +422,7 @@ TEST_F(ThreadTest, LoggerThatSeesTheTriggerAtStartReadsTheCapture)
         ::Sleep(5);
     ::Sleep(300);
     ASSERT_EQ(12, pTester->GetState());
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_LOGGER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_LOGGER); }));
     Pumpe(50);
     EXPECT_EQ(1, Anzahl(Doc(), WM_USER_FROMMESSTHREAD_NEWM5BREADDATA));
     const std::string p = std::string(LOGGER) + " ---> ";
@@ -487,7 +487,7 @@ TEST_F(ThreadTest, AbortInEveryStateEndsTheThread)
         }
         const std::string zeile = std::string(f.pszZustand) + "\r\n";
         if (f.bPumpen) {
-            ASSERT_TRUE(PumpeBis([&] {
+            ASSERT_TRUE(PumpUntil([&] {
                 return Log().find(zeile) != std::string::npos && (!f.bHalten || !s_Gehalten.empty());
             }));
         } else {
@@ -520,7 +520,7 @@ TEST_F(ThreadTest, ALeftOverResultSignalDoesNotCountForTheNextBlock)
     Oeffne(FuenfKnoten(), 200);
     s_bHalten = true;
     pModell->StartEinzelmessungAlleTeilnehmer(1);
-    ASSERT_TRUE(PumpeBis([&] { return s_Gehalten.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return s_Gehalten.size() == 1; }));
     // A signal for a block of an earlier, aborted thread arrives now.
     ::SetEvent(pModell->GetResultTakenEvent());
     Pumpe(800);
@@ -528,7 +528,7 @@ TEST_F(ThreadTest, ALeftOverResultSignalDoesNotCountForTheNextBlock)
     EXPECT_TRUE(Frames(0x1A).empty());
     // The document takes the block: the thread goes on.
     Freigeben();
-    ASSERT_TRUE(PumpeBis([&] { return Log().find("ThreadProc_AlleTeilnehmer ---> STATE_STOP") != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil([&] { return Log().find("ThreadProc_AlleTeilnehmer ---> STATE_STOP") != std::string::npos; }));
     pModell->AbortMessungAlleTeilnehmer();
     Freigeben();
     Pumpe(20);
@@ -553,7 +553,7 @@ TEST_F(ThreadTest, AFailedPostReturnsTheBlockAndEndsTheThread)
         case VELK_THREAD_EINTEILNEHMER: pModell->StartEinzelmessungEinTeilnehmer(3); break;
         default: pModell->StartEinzelmessungLogger(4); break;
         }
-        ASSERT_TRUE(PumpeBis([&] { return !Laeuft(f.kind); }));
+        ASSERT_TRUE(PumpUntil([&] { return !Laeuft(f.kind); }));
         const std::string p = std::string(f.pszName) + " ---> ";
         auto zeilen = Zeilen(f.pszName);
         ASSERT_GE(zeilen.size(), 3u);
@@ -582,13 +582,13 @@ TEST_F(ThreadTest, MeasuredProjectSavedAndReopenedShowsTheSameValues)
     // All nodes, taken over as a quality measurement; one node, taken over
     // as a noise-margin measurement.
     pModell->StartEinzelmessungAlleTeilnehmer(1);
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_ALLETEILNEHMER); }));
     _STRUCT_MESSUNG_UEBERNEHMEN wahl{0, "Abnahme", 0};
     ASSERT_TRUE(pProjekt->StandardmessungUebernehmen(wahl, "alle", MESSART_QUALITAETSFAKTOR, 1));
     const DWORD dwQualitaet = pProjekt->GetMessungenListe()->GetAktuelleMessungID(1);
     pProjekt->GetTeilnehmerListe()->SetSelIndex(3);
     pModell->StartEinzelmessungEinTeilnehmer(3);
-    ASSERT_TRUE(PumpeBis([&] { return !Laeuft(VELK_THREAD_EINTEILNEHMER); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_EINTEILNEHMER); }));
     wahl.strName = "Knoten";
     ASSERT_TRUE(pProjekt->StandardmessungUebernehmen(wahl, "einer", MESSART_STOERABSTAND, 3));
     const DWORD dwStoerabstand = pProjekt->GetMessungenListe()->GetAktuelleMessungID(3);

@@ -9,6 +9,7 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 #include "platform/usbio/UsbEmu.h"
+#include "platform/afx/testing/afxtest.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <deque>
@@ -412,15 +413,6 @@ TEST_F(Scan, BaudrateScanTicksEvaluateWhileTheResultIsHeld)
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
 class ScanEmu : public ::testing::Test
 {
 protected:
@@ -445,7 +437,7 @@ protected:
     {
         for (int i = 0; i < nMax; i++) {
             model->OnStatusTimer();
-            Pump();
+            afxtest::PumpPending();
             const UINT n = scan.OnTimer(SCAN_TIMER_ID);
             if (n & nBis)
                 return n;
@@ -498,7 +490,7 @@ TEST_F(ScanEmu, NodeScanFindsTheSegmentsNodes)
         // The segment has no more nodes to report.
         for (int i = 0; i < 5; i++) {
             model->OnStatusTimer();
-            Pump();
+            afxtest::PumpPending();
             EXPECT_EQ(SCAN_NICHTS, scan.OnTimer(SCAN_TIMER_ID));
         }
         EXPECT_EQ(2u, scan.GetMeldungen());

@@ -9,6 +9,7 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 #include "platform/usbio/UsbEmu.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <mutex>
 
@@ -213,27 +214,15 @@ void ThreadTest::Freigeben()
         Nimm(m.message, m.wParam, m.lParam);
 }
 
-bool ThreadTest::PumpeBis(const std::function<bool()>& f, DWORD dwMax)
+bool ThreadTest::PumpUntil(const std::function<bool()>& f, DWORD dwMax)
 {
-    const ULONGLONG qwEnde = ::GetTickCount64() + dwMax;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        if (f())
-            return true;
-        if (::GetTickCount64() >= qwEnde)
-            return false;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-    }
+    return afxtest::PumpUntil(f, dwMax);
 }
 
 void ThreadTest::Pumpe(DWORD dwMs)
 {
     const ULONGLONG qwEnde = ::GetTickCount64() + dwMs;
-    PumpeBis([&] { return ::GetTickCount64() >= qwEnde; }, dwMs + 1000);
+    PumpUntil([&] { return ::GetTickCount64() >= qwEnde; }, dwMs + 1000);
 }
 
 bool ThreadTest::WarteAufLog(const std::string& s, DWORD dwMax)

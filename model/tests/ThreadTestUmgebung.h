@@ -56,7 +56,7 @@ protected:
 
     // Runs the message loop (status poll, document) until f holds; FALSE
     // when it does not within dwMax ms (a hang guard, not a timing check).
-    bool PumpeBis(const std::function<bool()>& f, DWORD dwMax = 30000);
+    bool PumpUntil(const std::function<bool()>& f, DWORD dwMax = 30000);
     // Runs the message loop for about dwMs.
     void Pumpe(DWORD dwMs);
     bool Laeuft(VELK_MESSTHREAD kind) { return pModell->IsMessThreadRunning(kind); }

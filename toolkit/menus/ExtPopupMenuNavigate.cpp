@@ -18,13 +18,15 @@ bool KeyDown(int vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; }
 // The status prompt of a window-system command.
 UINT SysCmdPromptId(UINT nCmdID)
 {
-    static const UINT s_arr[][2] = {{0xF000, 0xEF00}, {0xF010, 0xEF01}, {0xF020, 0xEF02}, {0xF030, 0xEF03},
-                                    {0xF040, 0xEF04}, {0xF050, 0xEF05}, {0xF060, 0xEF06}, {0xF120, 0xEF12},
-                                    {0xF130, 0xEF13}};
+    static const UINT s_arr[][2] = {{SC_SIZE, AFX_IDS_SCSIZE},           {SC_MOVE, AFX_IDS_SCMOVE},
+                                    {SC_MINIMIZE, AFX_IDS_SCMINIMIZE},     {SC_MAXIMIZE, AFX_IDS_SCMAXIMIZE},
+                                    {SC_NEXTWINDOW, AFX_IDS_SCNEXTWINDOW}, {SC_PREVWINDOW, AFX_IDS_SCPREVWINDOW},
+                                    {SC_CLOSE, AFX_IDS_SCCLOSE},           {SC_RESTORE, AFX_IDS_SCRESTORE},
+                                    {SC_TASKLIST, AFX_IDS_SCTASKLIST}};
     for (const auto& e : s_arr)
         if (e[0] == nCmdID)
             return e[1];
-    return 0xE001;
+    return AFX_IDS_IDLEMESSAGE;
 }
 
 
@@ -133,7 +135,7 @@ void CExtPopupMenuWnd::ItemDeselect(bool bRepaint, bool bHideTip, bool bDelayedC
     }
     else
         m_nCurIndex = -1;
-    ShowStatusPrompt(0xE001);
+    ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     if (bRepaint && hWnd != NULL && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd))
         ::UpdateWindow(hWnd);
     if (hWnd != NULL && ::IsWindow(hWnd))
@@ -202,7 +204,7 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
     if (bFocusable && !mi.IsPopup())
         ShowStatusPrompt(mi.m_nCmdID >= 0xF000 && mi.m_nCmdID <= 0xF1EF ? SysCmdPromptId(mi.m_nCmdID) : mi.m_nCmdID);
     else
-        ShowStatusPrompt(0xE001);
+        ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     if (hWnd != NULL && !::IsWindow(hWnd))
         return;
     if (bRepaint && hWnd != NULL && ::IsWindowVisible(hWnd))

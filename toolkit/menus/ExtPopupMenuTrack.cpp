@@ -959,7 +959,7 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
 
 void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
 {
-    ShowStatusPrompt(0xE001);
+    ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     bool bHosted = (m_dwTrackFlags & TPMX_HOSTED) != 0;
     if (!bHosted)
     {

@@ -9,6 +9,11 @@
 
 namespace {
 
+// Undocumented messages with which the system draws a themed caption and frame
+// over ours.
+const UINT WM_NCUAHDRAWCAPTION = 0x00AE;
+const UINT WM_NCUAHDRAWFRAME = 0x00AF;
+
 const UINT g_arrCaptionHitOrder[] = {HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT, HTBOTTOMRIGHT, HTTOP,
                                      HTBOTTOM, HTLEFT, HTRIGHT, HTSYSMENU, HTCAPTION};
 
@@ -1097,6 +1102,20 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         }
     }
     const bool bMdiChild = IsMdiChildWindow(hWnd);
+    // Each group answers its own messages only; a false answer lets the window's
+    // own procedure run.
+    return NcFrameOnStateMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
+        || NcFrameOnLayoutMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
+        || NcFrameOnPaintMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
+        || NcFrameOnMouseMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
+        || NcFrameOnSysCommandMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm);
+}
+
+// Life, activation, text, icon and settings of the frame window, and the MDI
+// client's layout after an MDI change.
+bool CExtNcFrameImpl::NcFrameOnStateMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
+                                            bool bMdiChild, bool bDwm)
+{
     switch (message)
     {
     case WM_CREATE:
@@ -1168,6 +1187,67 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             m_nFrameState &= ~0x02;
         ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
         return false;
+    case WM_SETICON:
+        if (wParam == ICON_SMALL && lParam != 0)
+        {
+            m_iconFrame.AssignFromHICON((HICON)lParam, true);
+            SIZE sz = m_iconFrame.GetSize(), sz16 = {16, 16};
+            if (sz.cx != 16 || sz.cy != 16)
+                m_iconFrame.Scale(sz16);
+        }
+        return false;
+    case WM_MDIACTIVATE:
+    case WM_MDIRESTORE:
+    case WM_MDIMAXIMIZE:
+    {
+        HWND hWndClient = GetMdiClientOf();
+        SendClientSize(hWndClient, hWndClient);
+        UpdateWindowRegion(NULL);
+        if (message == WM_MDIACTIVATE && bMdiChild)
+        {
+            // wParam loses the activation, lParam gains it.
+            PostNcActivate((HWND)wParam, FALSE);
+            PostNcActivate((HWND)lParam, TRUE);
+        }
+        return false;
+    }
+    case WM_INITDIALOG:
+    {
+        ApplyDwmAttributes();
+        if (bDwm)
+        {
+            UpdateWindowRegion(NULL);
+            return false;
+        }
+        CExtPaintManager* pPM = GetNcFramePaintManager();
+        int nCaption = pPM != NULL ? pPM->NcFrame_GetCaptionHeight(true, GetNcFrameWindow()) : 0;
+        int nDiff = nCaption - ::GetSystemMetrics(SM_CYCAPTION);
+        WINDOWPLACEMENT wp;
+        if (nCaption > 0 && nDiff != 0 && GetNcFramePlacement(&wp))
+        {
+            wp.rcNormalPosition.bottom += nDiff;
+            if (wp.showCmd == SW_SHOWNORMAL || wp.showCmd == SW_RESTORE)
+                ::SetWindowPos(hWnd, NULL, 0, 0, wp.rcNormalPosition.right - wp.rcNormalPosition.left,
+                               wp.rcNormalPosition.bottom - wp.rcNormalPosition.top,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            else
+                SetNcFramePlacement(&wp);
+            OnNcFrameInitialHeightChanged(nDiff);
+        }
+        UpdateWindowRegion(NULL);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// The frame's size limits and its client area inside the skinned borders.
+bool CExtNcFrameImpl::NcFrameOnLayoutMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
+                                             bool bMdiChild, bool bDwm)
+{
+    switch (message)
+    {
     case WM_GETMINMAXINFO:
     {
         if ((m_nOptions & (__ENCF_IN_SIZE_LOOP | __ENCF_IN_MOVE_LOOP)) != 0)
@@ -1179,15 +1259,6 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             m_MinMaxInfo = *pMMI;
         return bDone;
     }
-    case WM_SETICON:
-        if (wParam == ICON_SMALL && lParam != 0)
-        {
-            m_iconFrame.AssignFromHICON((HICON)lParam, true);
-            SIZE sz = m_iconFrame.GetSize(), sz16 = {16, 16};
-            if (sz.cx != 16 || sz.cy != 16)
-                m_iconFrame.Scale(sz16);
-        }
-        return false;
     case WM_NCCALCSIZE:
     {
         if (::IsIconic(hWnd))
@@ -1223,16 +1294,19 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         lResult = 0;
         return true;
     }
-    case WM_NCHITTEST:
-        if (m_bInHitTest)
-        {
-            lResult = HTNOWHERE;
-            return true;
-        }
-        m_bInHitTest = true;
-        lResult = OnNcHitTest();
-        m_bInHitTest = false;
-        return true;
+    default:
+        return false;
+    }
+}
+
+// Painting and activation look of the non-client area; the system's own
+// caption drawing is suppressed.
+bool CExtNcFrameImpl::NcFrameOnPaintMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
+                                            bool bMdiChild, bool bDwm)
+{
+    (void)bDwm;
+    switch (message)
+    {
     case WM_NCPAINT:
     {
         if (bMdiChild)
@@ -1279,6 +1353,33 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         }
         return true;
     }
+    case WM_NCUAHDRAWCAPTION:
+    case WM_NCUAHDRAWFRAME:
+        lResult = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Hit-testing, caption buttons, the system menu by mouse and the own move
+// and size loops.
+bool CExtNcFrameImpl::NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
+                                            bool bMdiChild, bool bDwm)
+{
+    (void)bDwm;
+    switch (message)
+    {
+    case WM_NCHITTEST:
+        if (m_bInHitTest)
+        {
+            lResult = HTNOWHERE;
+            return true;
+        }
+        m_bInHitTest = true;
+        lResult = OnNcHitTest();
+        m_bInHitTest = false;
+        return true;
     case WM_NCMOUSEMOVE:
         OnCaptionHover();
         lResult = 0;
@@ -1341,21 +1442,6 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             return true;
         }
         return false;
-    case WM_MDIACTIVATE:
-    case WM_MDIRESTORE:
-    case WM_MDIMAXIMIZE:
-    {
-        HWND hWndClient = GetMdiClientOf();
-        SendClientSize(hWndClient, hWndClient);
-        UpdateWindowRegion(NULL);
-        if (message == WM_MDIACTIVATE && bMdiChild)
-        {
-            // wParam loses the activation, lParam gains it.
-            PostNcActivate((HWND)wParam, FALSE);
-            PostNcActivate((HWND)lParam, TRUE);
-        }
-        return false;
-    }
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION)
         {
@@ -1377,36 +1463,45 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             return true;
         }
         return false;
-    case 0xAE:
-    case 0xAF:
+    case WM_MOUSEMOVE:
+        if (m_nHoverSC == 0)
+            return false;
+        OnCaptionHover();
+        if (m_nHoverSC == 0 && m_nPressedSC == 0 && ::GetCapture() == hWnd)
+            ::ReleaseCapture();
         lResult = 0;
         return true;
-    case WM_INITDIALOG:
+    case WM_LBUTTONDOWN:
     {
-        ApplyDwmAttributes();
-        if (bDwm)
-        {
-            UpdateWindowRegion(NULL);
+        if (m_nHoverSC == 0 || ::GetCapture() != hWnd)
             return false;
-        }
-        CExtPaintManager* pPM = GetNcFramePaintManager();
-        int nCaption = pPM != NULL ? pPM->NcFrame_GetCaptionHeight(true, GetNcFrameWindow()) : 0;
-        int nDiff = nCaption - ::GetSystemMetrics(SM_CYCAPTION);
-        WINDOWPLACEMENT wp;
-        if (nCaption > 0 && nDiff != 0 && GetNcFramePlacement(&wp))
-        {
-            wp.rcNormalPosition.bottom += nDiff;
-            if (wp.showCmd == SW_SHOWNORMAL || wp.showCmd == SW_RESTORE)
-                ::SetWindowPos(hWnd, NULL, 0, 0, wp.rcNormalPosition.right - wp.rcNormalPosition.left,
-                               wp.rcNormalPosition.bottom - wp.rcNormalPosition.top,
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-            else
-                SetNcFramePlacement(&wp);
-            OnNcFrameInitialHeightChanged(nDiff);
-        }
-        UpdateWindowRegion(NULL);
+        if (bMdiChild)
+            ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
+        RecalcCaptionLayout();
+        POINT pt;
+        m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
+        ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+        lResult = 0;
+        return true;
+    }
+    case WM_LBUTTONUP:
+        if (m_nPressedSC == 0)
+            return false;
+        return OnCaptionRelease(lResult);
+
+    default:
         return false;
     }
+}
+
+// System commands: the themed system menu by keyboard, availability, MDI
+// children.
+bool CExtNcFrameImpl::NcFrameOnSysCommandMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
+                                                 bool bMdiChild, bool bDwm)
+{
+    (void)bDwm;
+    switch (message)
+    {
     case WM_SYSCOMMAND:
     {
         UINT nSC = (UINT)(wParam & 0xFFF0);
@@ -1450,31 +1545,6 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             LockNcFrame(true);
         return false;
     }
-    case WM_MOUSEMOVE:
-        if (m_nHoverSC == 0)
-            return false;
-        OnCaptionHover();
-        if (m_nHoverSC == 0 && m_nPressedSC == 0 && ::GetCapture() == hWnd)
-            ::ReleaseCapture();
-        lResult = 0;
-        return true;
-    case WM_LBUTTONDOWN:
-    {
-        if (m_nHoverSC == 0 || ::GetCapture() != hWnd)
-            return false;
-        if (bMdiChild)
-            ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
-        RecalcCaptionLayout();
-        POINT pt;
-        m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
-        ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-        lResult = 0;
-        return true;
-    }
-    case WM_LBUTTONUP:
-        if (m_nPressedSC == 0)
-            return false;
-        return OnCaptionRelease(lResult);
     default:
         return false;
     }

@@ -186,6 +186,17 @@ protected:
     bool m_bInMdiClientSize;
 
 private:
+    // The groups of NcFramePreWindowProc, one concern each; true: handled, lResult is the answer.
+    bool NcFrameOnStateMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd, bool bMdiChild,
+                               bool bDwm);
+    bool NcFrameOnLayoutMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd, bool bMdiChild,
+                                bool bDwm);
+    bool NcFrameOnPaintMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd, bool bMdiChild,
+                               bool bDwm);
+    bool NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd, bool bMdiChild,
+                               bool bDwm);
+    bool NcFrameOnSysCommandMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
+                                    bool bMdiChild, bool bDwm);
     bool CursorInWindow(POINT& pt) const;
     UINT CaptionButtonFromPoint(POINT ptWnd);
     void OnCaptionHover();

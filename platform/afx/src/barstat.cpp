@@ -1,6 +1,7 @@
 // The status bar on the system's status control.
 #include <afxwin.h>
 #include <afxext.h>
+#include <afxgdiscope.h>
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
@@ -45,14 +46,10 @@ BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UI
 
 int CStatusBar::TextWidth(LPCTSTR lpsz) const
 {
-    HDC hDC = ::GetDC(m_hWnd);
-    HFONT hFont = (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0);
-    HGDIOBJ hOld = hFont != nullptr ? ::SelectObject(hDC, hFont) : nullptr;
+    CScopedWindowDC dc(m_hWnd, ::GetDC(m_hWnd));
+    CScopedSelect font(dc, (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
     SIZE size = {};
-    ::GetTextExtentPoint32(hDC, lpsz, (int)strlen(lpsz), &size);
-    if (hOld != nullptr)
-        ::SelectObject(hDC, hOld);
-    ::ReleaseDC(m_hWnd, hDC);
+    ::GetTextExtentPoint32(dc, lpsz, (int)strlen(lpsz), &size);
     return size.cx;
 }
 
@@ -213,14 +210,12 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
 CSize CStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
     // As high as a line of its font with the control's borders.
-    HDC hDC = ::GetDC(m_hWnd);
-    HFONT hFont = (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0);
-    HGDIOBJ hOld = hFont != nullptr ? ::SelectObject(hDC, hFont) : nullptr;
     TEXTMETRIC tm = {};
-    ::GetTextMetrics(hDC, &tm);
-    if (hOld != nullptr)
-        ::SelectObject(hDC, hOld);
-    ::ReleaseDC(m_hWnd, hDC);
+    {
+        CScopedWindowDC dc(m_hWnd, ::GetDC(m_hWnd));
+        CScopedSelect font(dc, (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+        ::GetTextMetrics(dc, &tm);
+    }
     int borders[3] = {};
     ::SendMessage(m_hWnd, SB_GETBORDERS, 0, (LPARAM)borders);
     CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);

@@ -3,6 +3,7 @@
 
 #include <afx.h>
 #include <afxwin.h>
+#include <afxgdiscope.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -51,23 +52,39 @@ int ArchiveCause(F f, CString* pFileName = nullptr)
     return CauseOf<CArchiveException>(f, pFileName);
 }
 
-// Pumps this thread's messages until done() or the time-out.
+// Dispatches the messages already queued for this thread (only hWnd's when given);
+// returns as soon as the queue is empty, without waiting.
+inline void PumpPending(HWND hWnd = nullptr)
+{
+    MSG msg;
+    while (::PeekMessage(&msg, hWnd, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+// Pumps this thread's messages until done() or the time-out; false at the time-out.
+// It wakes for every message (sent ones from other threads too) instead of sleeping.
 template <class Done>
-bool PumpUntil(Done done, DWORD timeoutMs = 10000)
+bool PumpUntil(Done done, DWORD timeoutMs = 10000, HWND hWnd = nullptr)
 {
     ULONGLONG end = ::GetTickCount64() + timeoutMs;
     while (!done()) {
         if (::GetTickCount64() > end)
             return false;
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
+        PumpPending(hWnd);
         if (!done())
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT | QS_SENDMESSAGE);
     }
     return true;
+}
+
+// Pumps this thread's messages while dwMs pass: for timers and delays the test
+// lets run out (a tip's show delay, an animation's steps), never to wait for an
+// outcome that a condition can name (PumpUntil).
+inline void PumpFor(DWORD dwMs, HWND hWnd = nullptr)
+{
+    PumpUntil([] { return false; }, dwMs, hWnd);
 }
 
 // The window rectangle of child in parent's client coordinates.
@@ -101,8 +118,8 @@ struct ParentWnd
 // Saves a screen rectangle as a 24-bit BMP file (pictures for review by eye).
 inline bool SaveScreenBmp(const RECT& rc, int cx, int cy, const std::string& path)
 {
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
+    CScopedWindowDC screen(NULL, ::GetDC(NULL));
+    CScopedCreatedDC mem(::CreateCompatibleDC(screen));
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = cx;
@@ -110,10 +127,13 @@ inline bool SaveScreenBmp(const RECT& rc, int cx, int cy, const std::string& pat
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     void* pBits = NULL;
-    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
-    ::SelectObject(hMem, hOld);
+    CScopedGdiObject<HBITMAP> bmp(::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0));
+    if (pBits == NULL)
+        return false;
+    {
+        CScopedSelect select(mem, bmp);
+        ::BitBlt(mem, 0, 0, cx, cy, screen, rc.left, rc.top, SRCCOPY);
+    }
     DWORD nStride = ((DWORD)cx * 3 + 3) & ~3u, nImage = nStride * cy;
     BITMAPFILEHEADER fh = {};
     fh.bfType = 0x4D42;
@@ -128,9 +148,6 @@ inline bool SaveScreenBmp(const RECT& rc, int cx, int cy, const std::string& pat
         fwrite(pBits, 1, nImage, f);
         fclose(f);
     }
-    ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(NULL, hScreen);
     return bOk;
 }
 

@@ -156,7 +156,7 @@ TEST(FrameForm, FormViewShowsTheDocumentInAFrameWithStatusBar)
         pFrame->SetWindowPos(&CWnd::wndTop, 40, 40, 520, 260, SWP_SHOWWINDOW);
         app.OnIdle(0);      // the indicators as the keyboard is
         pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        afxtest::PumpUntil([] { return false; }, 500);
+        afxtest::PumpFor(500);
         std::string path = std::string(dir) + "\\frame_form.png";
         EXPECT_TRUE(SaveWindowPng(pFrame->m_hWnd, std::wstring(path.begin(), path.end())));
     }

@@ -8,30 +8,13 @@
 #include "toolkit/paint/ExtPaintManagerRecorder.h"
 
 #include <gtest/gtest.h>
-#include "../../menus/tests/DisplayRunLock.h"
+#include "platform/afx/testing/DisplayRunLock.h"
 #include <algorithm>
 #include <utility>
 #include <vector>
+#include "platform/afx/testing/afxtest.h"
 
 namespace {
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
-
-void PumpFor(DWORD dwMs)
-{
-    DWORD dwStart = ::GetTickCount();
-    while (::GetTickCount() - dwStart < dwMs) {
-        Pump();
-        ::Sleep(5);
-    }
-}
 
 // The language runs share one display with each other and with the other GUI test programs.
 ::testing::Environment* const g_pDisplayLock = ::testing::AddGlobalTestEnvironment(new CDisplayRunLock);
@@ -156,7 +139,7 @@ struct FrameFixture
     {
         frame.RecalcLayout();
         frame.RecalcLayout();
-        Pump();
+        afxtest::PumpPending();
     }
 };
 
@@ -281,7 +264,7 @@ TEST(ControlBar, StandaloneBarInAPlainWindow)
 
     // A caption at the top: the client area loses its height and one more pixel.
     bar.SetWindowPos(NULL, 10, 10, 200, 120, SWP_NOZORDER | SWP_NOACTIVATE);
-    Pump();
+    afxtest::PumpPending();
     CRect rcClient = ClientInWindow(bar);
     int T = bar.GetCaptionHeightAtTop();
     EXPECT_EQ(T, ::GetSystemMetrics(SM_CYSMCAPTION) + 1);
@@ -533,7 +516,7 @@ TEST(ControlBar, FlashingCaptionTogglesItsHighlightAndStops)
     bool bHighlight = true;
     EXPECT_TRUE(bar.FlashCaptionIsInProgress(&bHighlight));
     EXPECT_FALSE(bHighlight);
-    PumpFor(400);
+    afxtest::PumpFor(400);
     EXPECT_FALSE(bar.FlashCaptionIsInProgress());
     EXPECT_GE(theme.m_pPM->m_nHighlightPaints, 3);
     EXPECT_EQ(theme.m_pPM->m_lastCaption.FlashBkColor, RGB(200, 0, 0));
@@ -710,7 +693,7 @@ void RunRowResize(const RowResizeCase& c)
     ASSERT_TRUE(f.AddBar(b, 3071, _T("B"), AFX_IDW_DOCKBAR_TOP, true));
     f.Layout();
     a.RecalcNcArea();
-    Pump();
+    afxtest::PumpPending();
     CRect rcA = WndRect(a), rcB = WndRect(b);
     CRect rcSplit = a.GetNcNextSplitterRect();
     ASSERT_FALSE(rcSplit.IsRectEmpty());
@@ -718,7 +701,7 @@ void RunRowResize(const RowResizeCase& c)
     CPoint pt = rcSplit.CenterPoint() + rcA.TopLeft();
     ASSERT_EQ(a.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTRIGHT);
     ::SetCursorPos(pt.x, pt.y);
-    Pump();
+    afxtest::PumpPending();
     a.PostMessage(WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(pt.x, pt.y));
     CPoint ptTo(pt.x + c.nMove, pt.y);
     ::SetCursorPos(ptTo.x, ptTo.y);
@@ -729,7 +712,7 @@ void RunRowResize(const RowResizeCase& c)
         a.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     else
         a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
-    Pump();
+    afxtest::PumpPending();
     EXPECT_FALSE(a.IsRowRecalcing());
     f.Layout();
     CRect rcA2 = WndRect(a), rcB2 = WndRect(b);
@@ -737,7 +720,7 @@ void RunRowResize(const RowResizeCase& c)
     EXPECT_EQ(rcA2.Width(), rcA.Width() + nExpected) << "live " << c.bLive;
     EXPECT_EQ(rcB2.Width(), rcB.Width() - nExpected);
     EXPECT_EQ(rcA2.right, rcB2.left);
-    Pump();
+    afxtest::PumpPending();
 }
 
 } // namespace
@@ -839,7 +822,7 @@ struct NotifyFixture
     {
         frame.RecalcLayout();
         frame.RecalcLayout();
-        Pump();
+        afxtest::PumpPending();
     }
 };
 
@@ -896,7 +879,7 @@ TEST(ControlBar, OutlineRecalcingDrawsAndErasesItsTrackerThroughTheFrame)
     ASSERT_TRUE(f.AddBar(b, 3083, true));
     f.Layout();
     a.RecalcNcArea();
-    Pump();
+    afxtest::PumpPending();
     CRect rcA = WndRect(a);
     CPoint pt = a.GetNcNextSplitterRect().CenterPoint() + rcA.TopLeft();
     ::SetCursorPos(pt.x, pt.y);
@@ -906,7 +889,7 @@ TEST(ControlBar, OutlineRecalcingDrawsAndErasesItsTrackerThroughTheFrame)
     a.ScreenToClient(&ptClient);
     a.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
     a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
-    Pump();
+    afxtest::PumpPending();
     // Drawn at the start, erased and drawn at the move, erased at the end.
     ASSERT_EQ(f.frame.m_tracked.size(), 4u);
     EXPECT_EQ(f.frame.m_tracked[0], std::make_pair(0, false));
@@ -999,7 +982,7 @@ TEST(ControlBar, EscapeCancelsADrag)
     CRect rcBefore = WndRect(bar);
     CPoint pt = bar.GetNcGripperRect().TopLeft() + CPoint(8, 5) + rcBefore.TopLeft();
     SendMouse(0, pt);
-    PumpFor(50);
+    afxtest::PumpFor(50);
     // Press on the caption, move past the threshold; Esc arrives while dragging.
     UINT_PTR nRescue = ::SetTimer(NULL, 0, 3000, Rescue);
     g_ptDragTo = pt + CPoint(30, 40);
@@ -1008,10 +991,10 @@ TEST(ControlBar, EscapeCancelsADrag)
     SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
     g_bDraggingAtEscape = g_bRescued = false;
     DWORD dwStart = ::GetTickCount();
-    PumpFor(1500);
+    afxtest::PumpFor(1500);
     EXPECT_LT(::GetTickCount() - dwStart, 2500u);
     SendMouse(MOUSEEVENTF_LEFTUP, pt + CPoint(30, 40));
-    PumpFor(50);
+    afxtest::PumpFor(50);
     ::KillTimer(NULL, nRescue);
     EXPECT_EQ(bar.m_nTrackFlags & 0x0C, 0);
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
@@ -1085,7 +1068,7 @@ TEST(ControlBar, RowResizingChangesTheThicknessOfTheRow)
         ASSERT_TRUE(f.AddBar(b, 3093, _T("B"), AFX_IDW_DOCKBAR_TOP, true));
         f.Layout();
         a.RecalcNcArea();
-        Pump();
+        afxtest::PumpPending();
         CRect rcA = WndRect(a);
         CRect rcRow = a.GetNcRowResizerRect();
         ASSERT_FALSE(rcRow.IsRectEmpty());
@@ -1095,14 +1078,14 @@ TEST(ControlBar, RowResizingChangesTheThicknessOfTheRow)
         ASSERT_EQ(a.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTBOTTOM);
         int nThick = a.m_sizeHorzDock.cy;
         ::SetCursorPos(pt.x, pt.y);
-        Pump();
+        afxtest::PumpPending();
         a.PostMessage(WM_NCLBUTTONDOWN, HTBOTTOM, MAKELPARAM(pt.x, pt.y));
         ::SetCursorPos(pt.x, pt.y + 30);
         CPoint ptClient(pt.x, pt.y + 30);
         a.ScreenToClient(&ptClient);
         a.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
         a.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
-        Pump();
+        afxtest::PumpPending();
         EXPECT_FALSE(a.IsRowResizing());
         // Every resizable bar of the row takes the new thickness.
         EXPECT_EQ(a.m_sizeHorzDock.cy, nThick + 30) << "live " << bLive;
@@ -1153,7 +1136,7 @@ TEST(ControlBar, CaptionButtonTipShowsOverTheCloseButton)
         pOwnTip->m_ptCursor = pt;
         bar.SendMessage(WM_NCMOUSEMOVE, 8, MAKELPARAM(pt.x, pt.y));
         for (int i = 0; i < 100 && !pTip->IsWindowVisible(); ++i)
-            PumpFor(20);
+            afxtest::PumpFor(20);
     };
     hoverClose();
     EXPECT_TRUE(pTip->IsWindowVisible());
@@ -1161,7 +1144,7 @@ TEST(ControlBar, CaptionButtonTipShowsOverTheCloseButton)
     // The cursor leaving the button hides it.
     pOwnTip->m_ptCursor = CPoint(pt.x, pt.y + 200);
     for (int i = 0; i < 100 && pTip->IsWindowVisible(); ++i)
-        PumpFor(20);
+        afxtest::PumpFor(20);
     EXPECT_FALSE(pTip->IsWindowVisible());
     // Moving or sizing the bar hides it.
     hoverClose();
@@ -1189,7 +1172,7 @@ TEST(ControlBar, FocusMaximisesABarThatStandsAtItsMinimum)
     f.Layout();
     ASSERT_TRUE(a.IsMinimizedInRow());
     a.SetFocus();
-    Pump();
+    afxtest::PumpPending();
     EXPECT_FALSE(a.IsMinimizedInRow());
     EXPECT_EQ(b.m_sizeHorzDock.cx, b.GetMinimalWidth());
     EXPECT_EQ(a.m_sizeHorzDock.cx, nAvail - b.GetMinimalWidth());

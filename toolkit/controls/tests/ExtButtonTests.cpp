@@ -25,7 +25,7 @@ struct PushFixture
     {
         EXPECT_TRUE(btn.Create(lpszText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | dwStyle, CRect(20, 20, 140, 50),
                                &parent, kId));
-        Pump(3);
+        afxtest::PumpFor(30);
     }
     ButtonRecorder& rec() { return *theme.pPM; }
     const ButtonRecorder::Push& PaintNow()
@@ -253,18 +253,18 @@ TEST(ExtButton, MenuButtonSendsNoCommand)
     EXPECT_TRUE(b.HasMenu());
     EXPECT_TRUE(f.PaintNow().dropDown);
     b.SendMessage(BM_CLICK);
-    Pump(3);
+    afxtest::PumpFor(30);
     CExtPopupMenuWnd::CancelMenuTracking();
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(f.parent.Count(kId), 0);
     // Split button: the main part still clicks, the drop-down part does not.
     b.SetSplitDropDown(true);
     b.DoClick(false, false);
     EXPECT_EQ(f.parent.Count(kId), 1);
     b.DoClick(false, true);
-    Pump(3);
+    afxtest::PumpFor(30);
     CExtPopupMenuWnd::CancelMenuTracking();
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(f.parent.Count(kId), 1);
 }
 
@@ -449,12 +449,12 @@ TEST(ExtButton, MnemonicHeldWhileSubclassingIsSwallowedOnce)
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = 'L';
     ::SendInput(1, &in, sizeof(in));
-    Pump(2);
+    afxtest::PumpFor(20);
     CExtButton btn;
     ASSERT_TRUE(btn.SubclassWindow(hWnd));
     in.ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(1, &in, sizeof(in));
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_NE(btn.m_nMnemonicFlags & CExtButton::__EMF_HELD_AT_SUBCLASS, 0);
     Key(btn, WM_KEYUP, 'L');
     EXPECT_EQ(parent.Count(kId), 0);
@@ -544,10 +544,10 @@ TEST(ExtButton, ClickOpensTheDropDownMenuInsteadOfACommand)
     // Read at once: a window of another program on the display may end the menu.
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(::GetFocus(), b.m_hWnd);
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(f.parent.Count(kId), 0);
     CExtPopupMenuWnd::CancelMenuTracking();
-    Pump(5);
+    afxtest::PumpFor(50);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(f.parent.Count(kId), 0);
 }
@@ -559,7 +559,7 @@ TEST(ExtButton, StateChangesAreAnimatedWhenTheThemeAsks)
     CExtButton btn;
     ASSERT_TRUE(btn.Create(_T("Animiert"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 140, 50), &parent,
                            kId));
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(btn.GetClientTimerId(&btn), 0u);
     MoveTo(btn, 30, 10);
     // Hover began: the two looks are captured and the steps run on a timer.
@@ -647,7 +647,7 @@ void RealClick(HWND h)
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ::SendInput(2, in, sizeof(INPUT));
-    afxtest::PumpUntil([] { return false; }, 300);
+    afxtest::PumpFor(300);
 }
 
 } // namespace
@@ -667,7 +667,7 @@ TEST(ExtButton, RealMouseClickNotifiesOnce)
     RealClick(check.m_hWnd);
     EXPECT_EQ(parent.Count(12), 1);
     EXPECT_EQ(check.GetCheckState(), 1);
-    afxtest::PumpUntil([] { return false; }, (int)::GetDoubleClickTime() + 200);   // no double click
+    afxtest::PumpFor((int)::GetDoubleClickTime() + 200);   // no double click
     RealClick(check.m_hWnd);
     EXPECT_EQ(parent.Count(12), 2);
     EXPECT_EQ(check.GetCheckState(), 0);
@@ -737,7 +737,7 @@ TEST(ExtButton, PointerMessagesOnlyFromTheOwnThread)
         lNext = ::SendMessage(h, CExtPopupMenuWnd::g_nMsgPopupNext, (WPARAM)0x1234, 0);
     });
     while (lNext == -1)
-        Pump(1);
+        afxtest::PumpFor(10);
     other.join();
     EXPECT_EQ(lPut, 0);
     EXPECT_EQ(parent.m_nPopupNext, 1);

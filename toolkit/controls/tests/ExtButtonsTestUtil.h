@@ -12,7 +12,6 @@
 
 namespace btntest {
 
-using lbltest::Pump;
 using lbltest::PrintTarget;
 
 // A theme that draws nothing and keeps a copy of every button record.
@@ -143,7 +142,7 @@ public:
     {
         ::SetForegroundWindow(m_hWnd);
         ::SetActiveWindow(m_hWnd);
-        Pump(3);
+        afxtest::PumpFor(30);
     }
     int Count(UINT id, UINT code = BN_CLICKED) const
     {

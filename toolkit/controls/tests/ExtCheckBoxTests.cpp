@@ -38,7 +38,7 @@ public:
         SetWindowPos(NULL, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ShowWindow(SW_SHOW);
         ::SetForegroundWindow(m_hWnd);
-        Pump(3);
+        afxtest::PumpFor(30);
         return true;
     }
     ~DemoDialog() override
@@ -283,7 +283,7 @@ TEST(ExtButtonsDialog, ScreenshotOfTheDemoDialog)
     d.m_menu.SetSplitDropDown(true);
     d.m_ok.SetFocus();
     ::RedrawWindow(d.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(10);
+    afxtest::PumpFor(100);
     RECT rc;
     d.GetWindowRect(&rc);
     EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.right - rc.left, rc.bottom - rc.top, path));
@@ -297,7 +297,7 @@ TEST(ExtCheckBox, SpaceSentStraightToTheWindowTogglesOnce)
     EXPECT_NE(b.GetStateFlags() & CExtButton::__ESF_SPACE_PRESS, 0);
     EXPECT_EQ(b.GetVisualStateCode(), 3);   // pressed look of the unchecked box
     b.SendMessage(WM_KEYUP, VK_SPACE, 0xC0390001);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_EQ(b.GetCheckState(), 1);
     EXPECT_EQ(f.dlg.Count(IDC_BTN_AUTOCHECK), 1);
 }

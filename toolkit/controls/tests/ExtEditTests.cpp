@@ -278,7 +278,7 @@ TEST(ExtEdit, HoverFollowsTheMouse)
     // Other test programs share the display: the parent stays on top of them.
     f.parent.wnd.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetForegroundWindow(f.parent.wnd.m_hWnd);
-    Pump();
+    afxtest::PumpFor(50);
     CRect rc;
     f.edit.GetWindowRect(&rc);
     // The pointer is shared with other programs on the display: each move is tried a few times.
@@ -555,7 +555,7 @@ TEST(ExtEdit, CueTextOnlyWhileEmptyAndUnfocused)
         if (::GetFocus() == f.edit.m_hWnd)
             nFocused = cuePixels();
         else
-            Pump(2);
+            afxtest::PumpFor(20);
     }
     EXPECT_EQ(nFocused, 0);
     ::SetFocus(NULL);
@@ -690,7 +690,7 @@ TEST(ExtEdit, ContextMenuOfTheToolkit)
     {
         ::SetForegroundWindow(f.parent.wnd.m_hWnd);
         ::SetFocus(f.parent.wnd.m_hWnd);
-        Pump(2);
+        afxtest::PumpFor(20);
         nFocusBefore = focus.m_n;
         f.edit.SendMessage(WM_CONTEXTMENU, (WPARAM)f.edit.m_hWnd, MAKELPARAM(-1, -1));
     }

@@ -75,20 +75,6 @@ inline std::array<LONG, 4> R(LONG l, LONG t, LONG r, LONG b)
     return { l, t, r, b };
 }
 
-inline void Pump(int nRounds = 5)
-{
-    for (int i = 0; i < nRounds; i++)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(10);
-    }
-}
-
 // Installs a fresh theme for one test; afterwards a theme of the class installed before (else the default).
 template <class PM> struct ThemeScope
 {

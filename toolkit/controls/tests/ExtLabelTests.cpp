@@ -449,7 +449,7 @@ TEST(ExtLabel, PaintsOnScreenThroughTheToolkit)
     CProbeLabel label;
     ASSERT_TRUE(label.SubclassWindow(h));
     label.SetBkColor(RGB(0, 200, 0));
-    Pump();
+    afxtest::PumpFor(50);
     label.m_nTextCalls = 0;
     // SetWindowText redraws at once through the toolkit.
     ::SetWindowText(h, _T("neu"));

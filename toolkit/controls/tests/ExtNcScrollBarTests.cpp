@@ -65,14 +65,14 @@ struct EditFixtureNc
         EXPECT_TRUE(edit.Create(EDIT_STYLE | dwScroll, CRect(10, 10, 250, 190), &parent, 1210));
         edit.SetWindowText(ManyLines(60));
         parent.UpdateWindow();
-        Pump(3);
+        afxtest::PumpFor(30);
     }
     ~EditFixtureNc()
     {
         SetLeftButtonState(false);
         if (edit.m_hWnd != NULL)
             edit.DestroyWindow();
-        Pump(2);
+        afxtest::PumpFor(20);
     }
 };
 
@@ -167,21 +167,21 @@ TEST(ExtNcScrollBar, BarsFollowTheControlsScrollState)
     EXPECT_TRUE(Same());
     EXPECT_TRUE(pV->IsWindowEnabled());
     f.edit.SendMessage(EM_LINESCROLL, 0, 12);
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(f.edit.GetScrollPos(SB_VERT), 12);
     EXPECT_EQ(pV->GetScrollPos(), 12);
     EXPECT_TRUE(Same());
     // The range shrinks so that the page covers it: the bar is disabled.
     f.edit.SetWindowText(_T("One line"));
     f.edit.Invalidate();
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_FALSE(pV->IsWindowEnabled());
     // Disabled with the control.
     f.edit.SetWindowText(ManyLines(60));
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_TRUE(pV->IsWindowEnabled());
     f.edit.EnableWindow(FALSE);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_FALSE(pV->IsWindowEnabled());
     EXPECT_FALSE(f.edit.NcsbGetContainer(NC::__ENCSB_VERT)->IsWindowEnabled());
 }
@@ -194,7 +194,7 @@ TEST(ExtNcScrollBar, TheBarsScrollTheControl)
     ASSERT_TRUE(pV != NULL);
     // A position set on the bar reaches the control as its own bar's notification.
     pV->SetScrollPosition(10, false, true, true);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_EQ(f.edit.SendMessage(EM_GETFIRSTVISIBLELINE), 10);
     EXPECT_EQ(pV->GetScrollPos(), 10);
     // The down arrow clicked with the mouse: one line.
@@ -211,7 +211,7 @@ TEST(ExtNcScrollBar, TheBarsScrollTheControl)
     PostMouse(hWndBar, WM_LBUTTONDOWN, ptDown, MK_LBUTTON);
     s.Start();
     ASSERT_TRUE(afxtest::PumpUntil([&] { return s.Done() && (pV->m_nState & 1) == 0; }, 5000));
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_EQ(f.edit.SendMessage(EM_GETFIRSTVISIBLELINE), 11);
     EXPECT_EQ(pV->GetScrollPos(), 11);
     // The thumb dragged to the end: the control follows while dragging.
@@ -232,7 +232,7 @@ TEST(ExtNcScrollBar, TheBarsScrollTheControl)
     PostMouse(hWndBar, WM_LBUTTONDOWN, ptThumb, MK_LBUTTON);
     s2.Start();
     ASSERT_TRUE(afxtest::PumpUntil([&] { return s2.Done() && (pV->m_nState & 1) == 0; }, 5000));
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_EQ(nDuring, nHighest);
     EXPECT_EQ(f.edit.SendMessage(EM_GETFIRSTVISIBLELINE), nHighest);
     EXPECT_EQ(pV->GetScrollPos(), nHighest);
@@ -253,7 +253,7 @@ TEST(ExtNcScrollBar, ListBoxScrollsThroughItsBar)
         list.SendMessage(LB_ADDSTRING, 0, (LPARAM)(LPCTSTR)s);
     }
     parent.UpdateWindow();
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_NE(list.m_nNcsbOptions & CExtNCSB<CListBox>::__ENCSB_OPT_WHEEL_REDRAW, 0);
     CExtScrollBar* pV = BarOf(list, false);
     ASSERT_TRUE(pV != NULL);
@@ -262,10 +262,10 @@ TEST(ExtNcScrollBar, ListBoxScrollsThroughItsBar)
     EXPECT_FALSE(list.NcsbGetContainer(NC::__ENCSB_HORZ)->IsWindowVisible());
     EXPECT_FALSE(list.NcsbGetContainer(NC::__ENCSB_CORNER)->IsWindowVisible());
     pV->SetScrollPosition(20, false, true, true);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_EQ(list.SendMessage(LB_GETTOPINDEX), 20);
     list.SendMessage(LB_SETTOPINDEX, 40);
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(pV->GetScrollPos(), 40);
     list.DestroyWindow();
 }
@@ -282,12 +282,12 @@ TEST(ExtNcScrollBar, WithoutScrollStylesTheContainersStayHidden)
     // The styles come: the next layout shows the bars.
     f.edit.ModifyStyle(0, WS_VSCROLL, SWP_FRAMECHANGED);
     f.edit.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_TRUE(f.edit.NcsbGetContainer(NC::__ENCSB_VERT)->IsWindowVisible());
     EXPECT_FALSE(f.edit.NcsbGetContainer(NC::__ENCSB_CORNER)->IsWindowVisible());
     // Hiding the control hides its bars.
     f.edit.ShowWindow(SW_HIDE);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_FALSE(f.edit.NcsbGetContainer(NC::__ENCSB_VERT)->IsWindowVisible());
 }
 
@@ -339,7 +339,7 @@ TEST(ExtNcScrollBar, DestroyingTheControlRemovesTheContainers)
     EXPECT_EQ(::GetFocus(), f.edit.m_hWnd);
     f.edit.DestroyWindow();
     EXPECT_TRUE(::IsWindow(hWndWrapper));
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_FALSE(::IsWindow(hWndWrapper));
 }
 
@@ -356,7 +356,7 @@ TEST(ExtNcScrollBar, BordersOfTheTemplate)
     edit.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     edit.SetWindowText(ManyLines(40));
     parent.UpdateWindow();
-    Pump(3);
+    afxtest::PumpFor(30);
     const int cxV = ::GetSystemMetrics(SM_CXVSCROLL);
     CRect rcClient;
     edit.GetClientRect(&rcClient);
@@ -386,12 +386,12 @@ TEST(ExtNcScrollBar, ToolkitEditWithThemedBars)
     EXPECT_TRUE(edit.NcsbGetContainer(NC::__ENCSB_VERT) == NULL);
     edit.SetWindowText(ManyLines(40));
     parent.UpdateWindow();
-    Pump(3);
+    afxtest::PumpFor(30);
     CExtScrollBar* pV = BarOf(edit, false);
     ASSERT_TRUE(pV != NULL);
     EXPECT_TRUE(pV->IsWindowVisible());
     pV->SetScrollPosition(5, false, true, true);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_EQ(edit.SendMessage(EM_GETFIRSTVISIBLELINE), 5);
     edit.DestroyWindow();
 }
@@ -421,7 +421,7 @@ TEST(ExtNcScrollBar, Screenshot)
     SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 100, 20, 30, 0};
     bar.SetScrollInfo(&si, TRUE);
     ::RedrawWindow(parent.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(5);
+    afxtest::PumpFor(50);
     // Hover the bar's thumb.
     PostMouse(bar.m_hWnd, WM_MOUSEMOVE, CPoint(150, 8), 0);
     EXPECT_TRUE(SaveWindowShot(parent.m_hWnd, path));
@@ -440,7 +440,7 @@ TEST(ExtNcScrollBar, LeftScrollBarLiesAtTheLeft)
                               &parent, 1217));
     edit.SetWindowText(ManyLines(40));
     parent.UpdateWindow();
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_TRUE(edit.NcsbIsLeftScrollBar());
     CRect rcClient = ScreenClientRect(edit.m_hWnd);
     const int cxV = ::GetSystemMetrics(SM_CXVSCROLL);
@@ -464,7 +464,7 @@ TEST(ExtNcScrollBar, PopupListGetsTopMostContainersAndQuietBars)
         list.SendMessage(LB_ADDSTRING, 0, (LPARAM)_T("500 kBit/s"));
     list.ShowWindow(SW_SHOWNOACTIVATE);
     list.UpdateWindow();
-    Pump(3);
+    afxtest::PumpFor(30);
     CWnd* pV = list.NcsbGetContainer(NC::__ENCSB_VERT);
     ASSERT_TRUE(pV != NULL);
     // Containers are popups owned by the list, in screen coordinates, above it.
@@ -491,7 +491,7 @@ TEST(ExtNcScrollBar, PopupListGetsTopMostContainersAndQuietBars)
     EXPECT_NE(pBar->GetCaptureWindow(), pBar->m_hWnd);
     // Scrolling through the bar.
     pBar->SetScrollPosition(7, false, true, true);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_EQ(list.SendMessage(LB_GETTOPINDEX), 7);
     HWND hWndV = pV->m_hWnd;
     list.DestroyWindow();

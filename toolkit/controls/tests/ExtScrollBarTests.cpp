@@ -48,7 +48,7 @@ struct BarFixture
         script.Start();
         bool bEnded = afxtest::PumpUntil([&] { return parent.HasCode(SB_ENDSCROLL) && script.Done(); }, 8000);
         SetLeftButtonState(false);
-        Pump(2);
+        afxtest::PumpFor(20);
         return bEnded;
     }
 };
@@ -380,7 +380,7 @@ TEST(ExtScrollBar, DisabledBarDoesNotTrack)
     f.bar.EnableWindow(FALSE);
     SetLeftButtonState(true);
     PostMouse(f.bar.m_hWnd, WM_LBUTTONDOWN, CPoint(8, 192), MK_LBUTTON);
-    Pump(3);
+    afxtest::PumpFor(30);
     SetLeftButtonState(false);
     EXPECT_TRUE(f.parent.m_notes.empty());
     EXPECT_EQ(f.Pos(), 50);
@@ -406,7 +406,7 @@ TEST(ExtScrollBar, HoverAndPressedPartsReachTheTheme)
     for (const Case& c : cases) {
         rec->Clear();
         PostMouse(hWnd, WM_MOUSEMOVE, c.pt, 0);
-        Pump(2);
+        afxtest::PumpFor(20);
         f.bar.UpdateWindow();
         EXPECT_EQ(f.bar.m_nCurrentArea, c.nArea);
         EXPECT_TRUE((f.bar.m_nState & CExtScrollBar::__ESBS_HOVER) != 0);
@@ -419,7 +419,7 @@ TEST(ExtScrollBar, HoverAndPressedPartsReachTheTheme)
     }
     // Leaving the bar: no area, capture given back.
     PostMouse(hWnd, WM_MOUSEMOVE, CPoint(100, 100), 0);
-    Pump(2);
+    afxtest::PumpFor(20);
     f.bar.UpdateWindow();
     EXPECT_EQ(f.bar.m_nCurrentArea, -1);
     EXPECT_EQ(f.bar.m_nState & CExtScrollBar::__ESBS_HOVER, 0);
@@ -623,11 +623,11 @@ TEST(ExtScrollBar, CancelModeEndsHoverAndCapture)
     BarFixture f;
     f.SetInfo(0, 99, 10, 45);
     PostMouse(f.bar.m_hWnd, WM_MOUSEMOVE, CPoint(8, 100), 0);
-    Pump(2);
+    afxtest::PumpFor(20);
     ASSERT_EQ(::GetCapture(), f.bar.m_hWnd);
     // Another window takes the capture.
     ::SetCapture(f.parent.m_hWnd);
-    Pump(1);
+    afxtest::PumpFor(10);
     EXPECT_EQ(f.bar.m_nState & CExtScrollBar::__ESBS_HOVER, 0);
     EXPECT_EQ(f.bar.m_nCurrentArea, -1);
     EXPECT_EQ(f.bar.m_nBehaviourOptions & CExtScrollBar::__ESBB_CAPTURED, 0);
@@ -688,13 +688,13 @@ TEST(ExtScrollBar, RightClickOpensTheScrollMenu)
     f.SetInfo(0, 100, 10, 50);
     // The menu is off by default: a right click does nothing.
     f.bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 100));
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     f.bar.m_nMenuOptions |= CExtScrollBar::__ESBM_CONTEXT_MENU;
     f.bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 120));
     EXPECT_EQ(f.bar.m_nRClickX, 8);
     EXPECT_EQ(f.bar.m_nRClickY, 120);
-    Pump(3);
+    afxtest::PumpFor(30);
     ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);
@@ -703,7 +703,7 @@ TEST(ExtScrollBar, RightClickOpensTheScrollMenu)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(pMenu->ItemGetCmdID(i), arrIds[i] == 0 ? (UINT)ID_SEPARATOR : arrIds[i]) << i;
     CExtPopupMenuWnd::CancelMenuTracking();
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }
 
@@ -828,7 +828,7 @@ TEST(ExtScrollBar, HoverChangesAreAnimatedWhenTheThemeAsks)
     ::RedrawWindow(f.parent.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     theme.pPM->Clear();
     PostMouse(f.bar.m_hWnd, WM_MOUSEMOVE, CPoint(8, 100), 0);
-    Pump(1);
+    afxtest::PumpFor(10);
     // Old and new look captured by painting the bar, the steps running.
     EXPECT_GE(theme.pPM->Count("PaintScrollBar"), 2);
     EXPECT_FALSE(f.bar.AreAnimationFramesEmpty());

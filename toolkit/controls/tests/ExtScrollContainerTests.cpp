@@ -171,7 +171,7 @@ TEST(ScrollContainer, LargeContentIsScrolledByTheBars)
     wnd.ClientToScreen(&pt);
     int nLines = wnd.GetWheelLines();
     ::PostMessage(wnd.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(pt.x, pt.y));
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(ChildRect(wnd, content.m_hWnd).top, nLines == -1 ? -100 : -std::min(nLines, 100));
     wnd.DestroyWindow();
 }
@@ -272,7 +272,7 @@ TEST(ScrollContainer, RedrawFlagsDecideTheRedrawAfterScrolling)
     ASSERT_TRUE(s.Make());
     auto& wnd = s.wnd;
     auto& content = s.content;
-    Pump();
+    afxtest::PumpPending();
     // With the default flags the container repaints at once.
     int nPaints = wnd.m_nPaints;
     wnd.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), (LPARAM)wnd.m_wndScrollBarV.m_hWnd);
@@ -400,14 +400,14 @@ TEST(ScrollContainer, PressingTheBarArrowScrollsTheContent)
     auto& wnd = s.wnd;
     auto& content = s.content;
     ::SetForegroundWindow(s.host.wnd.m_hWnd);
-    Pump();
+    afxtest::PumpPending();
     CRect rcBar;
     wnd.m_wndScrollBarV.GetWindowRect(&rcBar);
     POINT pt = {rcBar.CenterPoint().x, rcBar.bottom - 3};     // on the down arrow
     if (::WindowFromPoint(pt) != wnd.m_wndScrollBarV.m_hWnd || !wnd.m_wndScrollBarV.IsThemed())
         GTEST_SKIP() << "the bar cannot be reached with the mouse on this display";
     ::SetCursorPos(pt.x, pt.y);
-    Pump();
+    afxtest::PumpPending();
     // Real input: press now, release from another thread while the bar tracks.
     ClickArgs args = {250};
     HANDLE hThread = ::CreateThread(NULL, 0, ReleaseLater, &args, 0, NULL);
@@ -417,12 +417,12 @@ TEST(ScrollContainer, PressingTheBarArrowScrollsTheContent)
     ::SendInput(1, &in, sizeof(in));
     DWORD dwStart = ::GetTickCount();
     while (::GetTickCount() - dwStart < 700) {
-        Pump();
+        afxtest::PumpPending();
         ::Sleep(10);
     }
     ::WaitForSingleObject(hThread, 2000);
     ::CloseHandle(hThread);
-    Pump();
+    afxtest::PumpPending();
     EXPECT_GE(wnd.GetScrollOffset().y, 1);
     EXPECT_EQ(ChildRect(wnd, content.m_hWnd).top, -wnd.GetScrollOffset().y);
     wnd.DestroyWindow();

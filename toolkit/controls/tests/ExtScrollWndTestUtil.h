@@ -1,19 +1,10 @@
-// Window helpers of the scroll window tests: a top-level host, message
-// pumping, a content painted in coloured blocks and pixel read-back.
+// Window helpers of the scroll window tests: a top-level host, a content painted in coloured blocks and pixel read-back.
 #pragma once
 
 #include <afxwin.h>
+#include "platform/afx/testing/afxtest.h"
 
 namespace swtest {
-
-inline void Pump()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
 
 // A visible top-level window (topmost, so that screen pixels are its own)
 // whose client area is cx x cy.
@@ -26,7 +17,7 @@ public:
         LPCTSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
         RECT rc = {x, y, x + cx, y + cy};
         wnd.CreateEx(WS_EX_TOPMOST, lpszClass, _T("Scroll test"), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rc, NULL, 0);
-        Pump();
+        afxtest::PumpPending();
     }
     ~CHost()
     {
@@ -62,7 +53,7 @@ inline COLORREF ScreenPixel(HWND hWnd, int x, int y, COLORREF clrExpected = CLR_
     COLORREF clr = CLR_INVALID;
     for (int i = 0; i < 40; i++) {
         ::GdiFlush();
-        Pump();
+        afxtest::PumpPending();
         HDC hScreen = ::GetDC(NULL);
         clr = ::GetPixel(hScreen, pt.x, pt.y);
         ::ReleaseDC(NULL, hScreen);

@@ -228,7 +228,7 @@ TEST(ScrollWnd, WheelScrollsLinesOrPagesAndObeysKeys)
         wnd.ClientToScreen(&pt);
         // Posted like real input and dispatched by the thread's loop.
         ::PostMessage(wnd.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(c.nKeys, (WORD)c.nDelta), MAKELPARAM(pt.x, pt.y));
-        Pump();
+        afxtest::PumpPending();
         EXPECT_EQ(wnd.GetScrollOffset(), c.ptExpected);
     }
     // Not while a tool-bar button's menu is open.
@@ -253,7 +253,7 @@ TEST(ScrollWnd, WheelIsTakenBeforeTheFocusWindowOnlyUnderTheCursor)
     ASSERT_TRUE(wnd.Make(&host.wnd, kCx, kCy, CSize(1000, 1000)));
     ::SetForegroundWindow(host.wnd.m_hWnd);
     ::SetActiveWindow(host.wnd.m_hWnd);
-    Pump();
+    afxtest::PumpPending();
     if (::GetActiveWindow() != host.wnd.m_hWnd)
         GTEST_SKIP() << "the host could not be activated on this display";
     POINT pt = {30, 30};
@@ -297,7 +297,7 @@ TEST(ScrollWnd, ThumbDragWithPostedMouseInput)
         POINT ptUp = {ptDown.x, ptDown.y + 40};
         wnd.ScreenToClient(&ptUp);
         ::PostMessage(wnd.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(ptUp.x, ptUp.y));
-        Pump();
+        afxtest::PumpPending();
         int nFinal = wnd.GetScrollOffset().y;
         EXPECT_GT(nFinal, 100);
         EXPECT_LE(nFinal, wnd.GetScrollLimit(SB_VERT));
@@ -382,7 +382,7 @@ TEST(ScrollWnd, ContentIsDrawnAtTheScrolledOffset)
     CHost host(kCx, kCy);
     CBlockScrollWnd wnd;
     ASSERT_TRUE(wnd.Make(&host.wnd, kCx, kCy, CSize(600, 700)));
-    Pump();
+    afxtest::PumpPending();
     const POINT probes[] = {{5, 5}, {63, 17}, {150, 100}};
     for (CPoint off : {CPoint(0, 0), CPoint(37, 53), CPoint(111, 222)}) {
         SCOPED_TRACE(testing::Message() << off.x << "," << off.y);
@@ -401,7 +401,7 @@ TEST(ScrollWnd, ContentIsDrawnAtTheScrolledOffset)
     // Pixels moved with ScrollWindow give the same picture.
     wnd.m_nDisplayOptions |= CExtScrollWnd::__ESWDF_SCROLL_WINDOW;
     wnd.VScroll(SB_LINEDOWN);
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(ScreenPixel(wnd.m_hWnd, 5, 5, BlockColor(5, 65)), BlockColor(5, 65));
     wnd.DestroyWindow();
 }

@@ -1,6 +1,7 @@
 // Animation sites and clients on real windows, and the mouse-capture interface.
 #include "toolkit/core/ExtAnimation.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <afxwin.h>
 #include <gtest/gtest.h>
@@ -88,18 +89,6 @@ struct Surface
     }
     int Red(int x, int y) const { ::GdiFlush(); return (int)((m_pBits[y * m_cx + x] >> 16) & 0xFF); }
 };
-
-void PumpFor(HWND hWnd, DWORD dwMs)
-{
-    DWORD dwEnd = ::GetTickCount() + dwMs;
-    while ((LONG)(dwEnd - ::GetTickCount()) > 0)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, hWnd, 0, 0, PM_REMOVE))
-            ::DispatchMessage(&msg);
-        ::Sleep(5);
-    }
-}
 
 } // namespace
 
@@ -236,7 +225,7 @@ TEST(AnimationClient, WindowAnimationCapturesBothLooksAndRunsOnTheTimer)
     EXPECT_EQ(site.GetClientTimerId(&c), 8700u);
     // The hooked window routes its timer to the site until the steps are done.
     for (int i = 0; i < 200 && site.GetClientTimerId(&c) != 0; ++i)
-        PumpFor(hWnd, 20);
+        afxtest::PumpFor(20, hWnd);
     EXPECT_EQ(site.GetClientTimerId(&c), 0u);
     EXPECT_EQ(c.GetAnimationStep(), 3);
     EXPECT_FALSE(c.IsAnimationInProgress(2));

@@ -65,18 +65,6 @@ void RecordSound(int n) { g_vSounds.push_back(n); }
 
 bool CompositionOn() { return true; }
 
-void Pump(int nRounds = 3)
-{
-    for (int i = 0; i < nRounds; ++i) {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(5);
-    }
-}
-
 // Pixel buffers handed to the composition (rows bottom-up as in the DIB sections).
 struct Images
 {
@@ -370,7 +358,7 @@ TEST(ExtPopupBaseWnd, MessageHandling)
 {
     CTestPopup p;
     ASSERT_TRUE(p.CreatePopup(100, 100, 50, 30));
-    Pump();
+    afxtest::PumpFor(15);
     // WM_PRINTCLIENT paints the content buffered with the print flag set during the call.
     CClientDC dcScreen(NULL);
     CDC dc;
@@ -404,7 +392,7 @@ TEST(ExtPopupBaseWnd, MessageHandling)
     // The delayed repaint paints through a client DC.
     const int nBefore = p.m_nPaints;
     p.PostDelayedRepaint();
-    Pump();
+    afxtest::PumpFor(15);
     EXPECT_EQ(p.m_nPaints, nBefore + 1);
     EXPECT_TRUE(p.m_bLastBuffered);
 

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
-#include "DisplayRunLock.h"
+#include "platform/afx/testing/DisplayRunLock.h"
+#include "platform/afx/testing/MessageRecorder.h"
 
 #include <ctime>
 #include <string>
@@ -28,20 +29,6 @@ int X0()
 
 // The language runs share one display with each other and with the other GUI test programs.
 ::testing::Environment* const g_pDisplayLock = ::testing::AddGlobalTestEnvironment(new CDisplayRunLock);
-
-void Pump(int nRounds = 5)
-{
-    for (int i = 0; i < nRounds; ++i)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(10);
-    }
-}
 
 // A theme with its own menu metrics that records the menu painters.
 class CMenuPM : public CExtPaintManager
@@ -101,7 +88,7 @@ protected:
 class CReceiverWnd : public CWnd
 {
 public:
-    std::vector<std::pair<UINT, WPARAM>> m_log;
+    afxtest::MessageRecorder m_log;
     bool m_bEnableSecond = false, m_bCheckThird = false;
     int m_nClosed = 0;
     int m_nPrepareTop = 0, m_nPrepareLevel = 0;
@@ -117,16 +104,14 @@ public:
     }
     UINT LastCommand(UINT nMessage = WM_COMMAND) const
     {
-        for (auto it = m_log.rbegin(); it != m_log.rend(); ++it)
-            if (it->first == nMessage)
-                return (UINT)LOWORD(it->second);
-        return 0;
+        const afxtest::RecordedMessage* p = m_log.Last(nMessage);
+        return p != nullptr ? (UINT)LOWORD(p->wParam) : 0;
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND || message == WM_SYSCOMMAND)
         {
-            m_log.push_back(std::make_pair(message, wParam));
+            m_log.Record(message, wParam);
             if (message == WM_COMMAND)
                 return 0;
         }
@@ -205,13 +190,13 @@ protected:
         // A program that is not active loses no activation when another program on the
         // shared display takes it; an open menu would close then (as it should).
         ::SetForegroundWindow(::GetDesktopWindow());
-        Pump(2);
+        afxtest::PumpFor(20);
     }
     void TearDown() override
     {
         CExtPopupMenuWnd::CancelMenuTracking();
         ParkPointer();
-        Pump(2);
+        afxtest::PumpFor(20);
         m_wnd.DestroyWindow();
         g_CmdManager->RemoveProfile(PROFILE, true);
         g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
@@ -228,7 +213,7 @@ protected:
                       UINT* pResult = NULL)
     {
         BOOL b = p->TrackPopupMenu(dwFlags, x, y, prcExclude, NULL, NULL, pResult);
-        Pump(6);
+        afxtest::PumpFor(60);
         return b != FALSE && CExtPopupMenuWnd::GetTrackedMenu() == p;
     }
     // A menu takes keys once it (and every menu of the chain) has finished opening;
@@ -241,14 +226,14 @@ protected:
     static void WaitUntilOpened()
     {
         for (int i = 0; i < 1000 && !IsOpened(); i++)
-            Pump(1);
+            afxtest::PumpFor(10);
     }
     static void Key(UINT vk)
     {
         WaitUntilOpened();
         ::Sleep(25);
         CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, vk, 1);
-        Pump(2);
+        afxtest::PumpFor(20);
     }
     static LRESULT Mouse(UINT message, POINT ptScreen)
     {
@@ -260,7 +245,7 @@ protected:
         mhs.pt = ptScreen;
         mhs.hwnd = ::WindowFromPoint(ptScreen);
         LRESULT l = CExtPopupMenuSite::MouseHookProc(HC_ACTION, message, (LPARAM)&mhs);
-        Pump(2);
+        afxtest::PumpFor(20);
         return l;
     }
     static POINT ItemCenter(CExtPopupMenuWnd* p, int nIndex)
@@ -499,7 +484,7 @@ TEST_F(PopupMenu, RightAndLeftOpenAndCloseSubMenusEscClosesOneLevel)
     Key(VK_DOWN);
     ASSERT_EQ(3, p->GetCurIndex());
     Key(VK_RIGHT);
-    Pump(4);
+    afxtest::PumpFor(40);
     ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
     EXPECT_TRUE(pSub->IsWindowVisible());
     EXPECT_EQ(pSub, g_PopupMenuSite.GetInputMenu());
@@ -516,7 +501,7 @@ TEST_F(PopupMenu, RightAndLeftOpenAndCloseSubMenusEscClosesOneLevel)
     EXPECT_EQ(p, g_PopupMenuSite.GetInputMenu());
     EXPECT_EQ(3, p->GetCurIndex());
     Key(VK_RIGHT);
-    Pump(4);
+    afxtest::PumpFor(40);
     ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
     Key(VK_ESCAPE);
     EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);
@@ -537,15 +522,15 @@ TEST_F(PopupMenu, EnterAndMnemonicsChooseAndPostTheCommand)
     };
     for (const Case& c : cases)
     {
-        m_wnd.m_log.clear();
+        m_wnd.m_log.Clear();
         CExtPopupMenuWnd* p = NewMenu(2200, true);
         ASSERT_TRUE(Track(p, 0, 100, 100));
         for (UINT vk : c.keys)
         {
             Key(vk);
-            Pump(3);
+            afxtest::PumpFor(30);
         }
-        Pump(3);
+        afxtest::PumpFor(30);
         EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking()) << c.nExpected;
         EXPECT_EQ(c.nExpected, m_wnd.LastCommand());
         CExtPopupMenuWnd::CancelMenuTracking();
@@ -584,7 +569,7 @@ TEST_F(PopupMenu, NoDeliveryFlagReturnsTheCommandFromTheMessageLoop)
     BOOL b = p->TrackPopupMenu(CExtPopupMenuWnd::TPMX_DO_MESSAGE_LOOP | CExtPopupMenuWnd::TPMX_NO_WM_COMMAND, 100,
                                100, NULL, NULL, NULL, &nResult);
     ::KillTimer(NULL, nTimer);
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_TRUE(b);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(2203u, nResult);   // Open, Recent, Checked
@@ -612,7 +597,7 @@ TEST_F(PopupMenu, CommandUiUpdatesItemsBeforeShowing)
     ASSERT_TRUE(pCmd != NULL);
     UINT nUsed = pCmd->GetUsageCount();
     Key(VK_RETURN);
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(2223u, m_wnd.LastCommand());
     EXPECT_EQ(nUsed + 1, pCmd->GetUsageCount());
     // With the handler enabling it, the second item can be chosen.
@@ -621,7 +606,7 @@ TEST_F(PopupMenu, CommandUiUpdatesItemsBeforeShowing)
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY, 100, 100));
     EXPECT_TRUE(p->ItemIsEnabled(1));
     Key('S');
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_EQ(2222u, m_wnd.LastCommand());
 }
 
@@ -664,9 +649,9 @@ TEST_F(PopupMenu, RarelyUsedCommandsAreHiddenUntilExpanded)
     POINT ptExpand = {(rcExpand.left + rcExpand.right) / 2, (rcExpand.top + rcExpand.bottom) / 2};
     ::ClientToScreen(p->GetSafeHwnd(), &ptExpand);
     Mouse(WM_MOUSEMOVE, ptExpand);
-    Pump(30);
+    afxtest::PumpFor(300);
     EXPECT_FALSE(p->IsExpanded());
-    Pump(120);
+    afxtest::PumpFor(1200);
     EXPECT_TRUE(p->IsExpanded());
     EXPECT_TRUE(p->ItemIsDisplayed(3));
     CExtPopupMenuWnd::CancelMenuTracking();
@@ -680,7 +665,7 @@ TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
     Mouse(WM_MOUSEMOVE, ItemCenter(p, 3));
     EXPECT_EQ(3, p->GetCurIndex());
     EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);   // not yet: the open delay runs
-    Pump(40);
+    afxtest::PumpFor(400);
     ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
     EXPECT_TRUE(pSub->IsWindowVisible());
     POINT ptBeta = ItemCenter(pSub, 1);
@@ -691,7 +676,7 @@ TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
     Mouse(WM_LBUTTONDOWN, ptBeta);
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     Mouse(WM_LBUTTONUP, ptBeta);
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(2211u, m_wnd.LastCommand());
 }
@@ -752,7 +737,7 @@ TEST_F(PopupMenu, PlacementKeepsMenusInsideTheWorkArea)
         Key(VK_DOWN);
         Key(VK_RIGHT);
         for (int i = 0; i < 500 && pSub->GetSafeHwnd() == NULL; i++)
-            Pump(1);
+            afxtest::PumpFor(10);
         ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
         WaitUntilOpened();
         CRect rcTop, rcSub;
@@ -800,7 +785,7 @@ TEST_F(PopupMenu, PlacementKeepsMenusInsideTheWorkArea)
         Mouse(WM_MOUSEMOVE, ptUp);
         EXPECT_EQ(CExtPopupMenuWnd::IDX_SCROLL_UP, p->GetCurIndex());
         for (int i = 0; i < 400 && p->GetScrollPos() != 0; i++)
-            Pump(1);
+            afxtest::PumpFor(10);
         EXPECT_EQ(0, p->GetScrollPos());
         POINT ptUpClient = ptUp;
         ::ScreenToClient(p->GetSafeHwnd(), &ptUpClient);
@@ -953,7 +938,7 @@ TEST_F(PopupMenu, ClickOnAnotherWindowsCaptionClosesTheMenuAndReachesTheWindow)
     ASSERT_TRUE(wndOther.CreateEx(0, AfxRegisterWndClass(0), _T("Other"), WS_OVERLAPPEDWINDOW, X0() + 60, 420,
                                   X0() + 360, 560, NULL, 0));
     wndOther.ShowWindow(SW_SHOWNOACTIVATE);
-    Pump(2);
+    afxtest::PumpFor(20);
     CExtPopupMenuWnd* p = NewMenu(2200, true);
     ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
     RECT rcWnd, rcClient;
@@ -983,9 +968,9 @@ TEST_F(PopupMenu, DestroyingTheReceiverEndsTheTracking)
     Key(VK_DOWN);
     Key(VK_DOWN);
     Key(VK_RIGHT);
-    Pump(3);
+    afxtest::PumpFor(30);
     wnd.DestroyWindow();
-    Pump(3);
+    afxtest::PumpFor(30);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(NULL, g_PopupMenuSite.m_hKeyboardHook);
 }
@@ -996,7 +981,7 @@ TEST_F(PopupMenu, CancelModeEndsTheTracking)
     ASSERT_TRUE(Track(p, 0, 100, 100));
     Key(VK_DOWN);
     ::SendMessage(p->GetSafeHwnd(), WM_CANCELMODE, 0, 0);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(0u, m_wnd.LastCommand());
     // The program losing the activation closes the menu chain.
@@ -1005,7 +990,7 @@ TEST_F(PopupMenu, CancelModeEndsTheTracking)
     ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2220, true, true));
     ASSERT_TRUE(p->TrackPopupMenu(0, X0() + 100, 100));
     ::SendMessage(p->GetSafeHwnd(), WM_ACTIVATEAPP, FALSE, 0);
-    Pump(2);
+    afxtest::PumpFor(20);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(0u, m_wnd.LastCommand());
 }
@@ -1037,7 +1022,7 @@ TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
     Key(VK_DOWN);
     Key(VK_DOWN);
     Key(VK_RIGHT);
-    Pump(10);
+    afxtest::PumpFor(100);
     ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
     CRect rcTop, rcSub, rcAll;
     p->GetWindowRect(&rcTop);

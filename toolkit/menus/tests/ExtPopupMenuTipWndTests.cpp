@@ -36,19 +36,6 @@ protected:
     }
 };
 
-void Pump(DWORD dwMs)
-{
-    const ULONGLONG end = ::GetTickCount64() + dwMs;
-    do {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(5);
-    } while (::GetTickCount64() < end);
-}
-
 struct Owner
 {
     CWnd wnd;
@@ -58,7 +45,7 @@ struct Owner
                                  NULL));
         // Let the display's focus events arrive now, not while a tip is shown.
         ::SetForegroundWindow(wnd.m_hWnd);
-        Pump(150);
+        afxtest::PumpFor(150);
     }
     ~Owner()
     {
@@ -226,7 +213,7 @@ TEST_F(TipWnd, ShowDelays)
     tip.m_timeLastShow = 0;
     RECT rcA = {300, 300, 340, 320};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcA));
-    Pump(250);
+    afxtest::PumpFor(250);
     EXPECT_FALSE(tip.IsWindowVisible());
     // The same rectangle again does not restart the delay.
     ASSERT_TRUE(tip.Show(&owner.wnd, rcA));
@@ -236,19 +223,19 @@ TEST_F(TipWnd, ShowDelays)
     RECT rcB = {360, 300, 400, 320};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcB));
     EXPECT_FALSE(tip.IsWindowVisible());
-    Pump(200);
+    afxtest::PumpFor(200);
     EXPECT_TRUE(tip.IsWindowVisible());
     // Within a second of the last hide a hidden tip also counts as quick.
     tip.Hide();
     RECT rcC = {420, 300, 460, 320};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcC));
-    Pump(200);
+    afxtest::PumpFor(200);
     EXPECT_TRUE(tip.IsWindowVisible());
     // Long after the last show the normal delay applies.
     tip.Hide();
     tip.m_timeLastShow = 0;
     ASSERT_TRUE(tip.Show(&owner.wnd, rcA));
-    Pump(200);
+    afxtest::PumpFor(200);
     EXPECT_FALSE(tip.IsWindowVisible());
     tip.Hide();
 }
@@ -262,7 +249,7 @@ TEST_F(TipWnd, HidesWhenTheCursorLeavesOrTheApplicationIsLeft)
     RECT rc = {300, 300, 340, 320};
     g_ptCursor = {310, 310};
     ASSERT_TRUE(tip.Show(&owner.wnd, rc, true));
-    Pump(450);
+    afxtest::PumpFor(450);
     EXPECT_TRUE(tip.IsWindowVisible());
     g_ptCursor = {500, 500};
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !tip.IsWindowVisible(); }, 1000));
@@ -270,7 +257,7 @@ TEST_F(TipWnd, HidesWhenTheCursorLeavesOrTheApplicationIsLeft)
     // With the keep flag the tip stays.
     tip.m_nTipFlags = CExtPopupMenuTipWnd::__TIP_KEEP_OUTSIDE;
     ASSERT_TRUE(tip.Show(&owner.wnd, rc, true));
-    Pump(450);
+    afxtest::PumpFor(450);
     EXPECT_TRUE(tip.IsWindowVisible());
     // Switching applications hides it at once.
     tip.m_bAppSwitchSeen = true;
@@ -479,14 +466,14 @@ TEST_F(TipWnd, Screenshot)
     tip.SetText(_T("Fenster schlie\xDF" "en"));
     RECT rc = {250, 230, 290, 250};
     ASSERT_TRUE(tip.Show(&owner.wnd, rc, true));
-    Pump(300);
+    afxtest::PumpFor(300);
     CTestTip balloon;
     balloon.SetShape(1);
     balloon.m_nTipFlags = CExtPopupMenuTipWnd::__TIP_KEEP_OUTSIDE;
     balloon.SetText(_T("Verbindung zum Ger\xE4t hergestellt"));
     RECT rcB = {330, 330, 380, 360};
     ASSERT_TRUE(balloon.Show(&owner.wnd, rcB, true));
-    Pump(300);
+    afxtest::PumpFor(300);
     CRect r1 = WindowRect(tip), r2 = WindowRect(balloon);
     CRect rcShot;
     rcShot.UnionRect(&r1, &r2);

@@ -74,7 +74,7 @@ public:
     {
         if (message == WM_APP + 5)
         {
-            PumpMessages(10, 10);
+            afxtest::PumpFor(100);
             m_fnShown(*this);
             return 0;
         }
@@ -421,7 +421,7 @@ TEST(MsgBox, CheckBoxClickedOffByMouse)
         ::SetForegroundWindow(b.m_hWnd);
         ClickWindow(b.GetCheckBoxHwnd());
         // The button is released where it was pressed: the next click waits until the first one is through.
-        afxtest::PumpUntil([] { return false; }, 500);
+        afxtest::PumpFor(500);
         nCheck = (int)::SendMessage(b.GetCheckBoxHwnd(), BM_GETCHECK, 0, 0);
         ClickWindow(::GetDlgItem(b.m_hWnd, IDNO));
     };

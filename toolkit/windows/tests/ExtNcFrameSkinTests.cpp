@@ -182,7 +182,7 @@ struct DragScript
         ::KillTimer(NULL, nTimer);
         s_pSteps = NULL;
         // The input that ended the loop stays queued for the window.
-        Pump(2);
+        afxtest::PumpFor(20);
     }
 };
 std::vector<std::function<void()>>* DragScript::s_pSteps = NULL;
@@ -203,7 +203,7 @@ TEST_F(SkinnedFrame, ClientAreaHitTestsAndPainting)
     CTestFrameWnd wnd;
     ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
     HWND h = wnd.m_hWnd;
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_TRUE(wnd.IsNcFrameSkinned());
     CRect rcClient;
     wnd.GetClientRect(&rcClient);
@@ -238,7 +238,7 @@ TEST_F(SkinnedFrame, ClientAreaHitTestsAndPainting)
     EXPECT_NE(::GetCapture(), h);
     wnd.SetActiveWindow();
     ::RedrawWindow(h, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_GT(m_pPM->m_nPaints, 0);
     EXPECT_GT(m_pPM->m_nRegions, 0);
     EXPECT_EQ(FramePixel(h, 150, 2), wnd.IsNcFrameActive() ? CLR_ACTIVE : CLR_INACTIVE);
@@ -276,7 +276,7 @@ TEST_F(SkinnedFrame, CaptionButtonsHoverPressAndRelease)
     ::ModifyMenu(hMenu, SC_MAXIMIZE, MF_BYCOMMAND | MF_STRING, SC_MAXIMIZE, _T("Ma&ximize"));
     ::ModifyMenu(hMenu, SC_RESTORE, MF_BYCOMMAND | MF_STRING, SC_RESTORE, _T("&Restore"));
     wnd.SetActiveWindow();
-    Pump();
+    afxtest::PumpFor(50);
     POINT ptClose = ScreenPoint(h, 300 - B - 2 - BTN / 2, 15);
     POINT ptMax = ScreenPoint(h, 300 - B - 2 - BTN - 2 - BTN / 2, 15);
     POINT ptCaption = ScreenPoint(h, 100, 15);
@@ -394,7 +394,7 @@ TEST_F(SkinnedFrame, DialogKeepsItsLimitsAndReanchorsOnMaximize)
     EXPECT_TRUE(dlg.IsNcFrameSkinned());
     dlg.AddAnchor(IDOK, CSize(100, 100));
     dlg.ShowWindow(SW_SHOW);
-    Pump();
+    afxtest::PumpFor(50);
     CRect rcWnd, rcOk;
     dlg.GetWindowRect(&rcWnd);
     // The frame asks the dialog's limits: no shrinking below the first size.
@@ -406,7 +406,7 @@ TEST_F(SkinnedFrame, DialogKeepsItsLimitsAndReanchorsOnMaximize)
     dlg.ModifyStyle(0, WS_MAXIMIZEBOX);
     ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, IDOK), &rcOk);
     dlg.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_TRUE(dlg.IsZoomed());
     CRect rcOkMax;
     ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, IDOK), &rcOkMax);
@@ -437,7 +437,7 @@ TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
         wnd.SetWindowPos(NULL, 100, 100, 300, 200, SWP_NOZORDER);
         wnd.m_nEnter = wnd.m_nExit = 0;
         wnd.SetActiveWindow();
-        Pump();
+        afxtest::PumpFor(50);
         POINT ptStart = ScreenPoint(h, 100, 15);
         std::vector<std::function<void()>> steps = {
             [&] { MoveCursorAndPost(h, CPoint(ptStart.x + 3, ptStart.y + 4)); },
@@ -464,7 +464,7 @@ TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
     ASSERT_TRUE(RunDrag([&] {
         wnd.SetWindowPos(NULL, 140, 130, 300, 200, SWP_NOZORDER);
         wnd.SetActiveWindow();
-        Pump();
+        afxtest::PumpFor(50);
         POINT ptStart = ScreenPoint(h, 100, 15);
         std::vector<std::function<void()>> steps = {
             [&] { MoveCursorAndPost(h, CPoint(ptStart.x + 20, ptStart.y)); },
@@ -492,7 +492,7 @@ TEST_F(SkinnedFrame, OwnSizeLoopKeepsTheTrackLimits)
     ASSERT_TRUE(RunDrag([&] {
         dlg.SetWindowPos(NULL, rcStart.left, rcStart.top, rcStart.Width(), rcStart.Height(), SWP_NOZORDER);
         dlg.SetActiveWindow();
-        Pump();
+        afxtest::PumpFor(50);
         POINT ptCorner = {rcStart.left + 1, rcStart.top + 1};
         std::vector<std::function<void()>> steps = {
             [&] { MoveCursorAndPost(h, CPoint(ptCorner.x + 60, ptCorner.y + 40)); },
@@ -525,7 +525,7 @@ TEST_F(SkinnedFrame, SizeLoopLaysOutTheViewBeforeEachStep)
     ASSERT_TRUE(RunDrag([&] {
         wnd.SetWindowPos(NULL, 100, 100, 300, 200, SWP_NOZORDER);
         wnd.SetActiveWindow();
-        Pump();
+        afxtest::PumpFor(50);
         POINT ptCorner = ScreenPoint(h, 298, 198);
         std::vector<std::function<void()>> steps = {
             [&] { MoveCursorAndPost(h, CPoint(ptCorner.x + 40, ptCorner.y + 25)); },
@@ -576,7 +576,7 @@ TEST_F(SkinnedFrame, CompositionCaptionLeavesTheSystemFrame)
         CTestFrameWnd wnd;
         ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
         HWND h = wnd.m_hWnd;
-        Pump();
+        afxtest::PumpFor(50);
         EXPECT_TRUE(wnd.IsNcFrameSkinned());
         EXPECT_EQ(wnd.IsDwmCaption(), k.bComposed);
         // No own loops under the composition caption.
@@ -662,7 +662,7 @@ TEST_F(SkinnedFrame, AttachedExtensionSharesTheCaption)
     EXPECT_EQ(pFound, static_cast<CExtNcFrameImpl*>(&wnd));
     EXPECT_EQ(wnd.GetNcFrameExtension(), &ext);
     wnd.RecalcFrame();
-    Pump();
+    afxtest::PumpFor(50);
     // The caption band belongs to the client area now.
     CRect rcClient;
     wnd.GetClientRect(&rcClient);
@@ -756,7 +756,7 @@ TEST_F(SkinnedFrame, MdiChildrenGoThroughThePlacement)
     CTestMdiChild a, b;
     ASSERT_TRUE(a.Create(hClient, _T("A"), 10));
     ASSERT_TRUE(b.Create(hClient, _T("B"), 200));
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_TRUE(a.IsNcFrameSkinned());
     EXPECT_TRUE(a.IsMdiChildSkinned());
     EXPECT_FALSE(frame.IsMdiChildSkinned());
@@ -767,7 +767,7 @@ TEST_F(SkinnedFrame, MdiChildrenGoThroughThePlacement)
 
     // The caption shows active for the MDI client's active child only.
     ::SendMessage(hClient, WM_MDIACTIVATE, (WPARAM)a.m_hWnd, 0);
-    Pump();
+    afxtest::PumpFor(50);
     a.SendMessage(WM_NCPAINT, 1, 0);
     b.SendMessage(WM_NCPAINT, 1, 0);
     EXPECT_TRUE(a.IsNcFrameActive());
@@ -798,12 +798,12 @@ TEST_F(SkinnedFrame, MdiChildrenGoThroughThePlacement)
     }
     // A maximized child has no skin region.
     a.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_TRUE(::IsZoomed(a.m_hWnd));
     HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(::GetWindowRgn(a.m_hWnd, hRgn), ERROR);
     a.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_NE(::GetWindowRgn(a.m_hWnd, hRgn), ERROR);
     ::DeleteObject(hRgn);
 
@@ -889,10 +889,10 @@ TEST_F(SkinnedFrame, MinimizedMdiChildHandsOverMaximizedOnComposedDesktop)
     EXPECT_FALSE(a.IsMdiChildSkinned());
     ::SendMessage(hClient, WM_MDIACTIVATE, (WPARAM)a.m_hWnd, 0);
     ::SendMessage(hClient, WM_MDIMAXIMIZE, (WPARAM)a.m_hWnd, 0);
-    Pump();
+    afxtest::PumpFor(50);
     ASSERT_TRUE(::IsZoomed(a.m_hWnd));
     a.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_TRUE(::IsIconic(a.m_hWnd));
     EXPECT_TRUE(::IsZoomed(b.m_hWnd));
     EXPECT_EQ((HWND)::SendMessage(hClient, WM_MDIGETACTIVE, 0, 0), b.m_hWnd);

@@ -96,17 +96,17 @@ protected:
         ASSERT_TRUE(m_pFrame->Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
         ::SetForegroundWindow(m_pFrame->m_hWnd);
         // The activation settles before a menu opens (it would close on deactivation).
-        Pump(20);
+        afxtest::PumpFor(200);
     }
     void TearDown() override
     {
         CExtPopupMenuWnd::CancelMenuTracking();
-        Pump(2);
+        afxtest::PumpFor(20);
         if (m_pFrame->GetSafeHwnd() != NULL)
             m_pFrame->DestroyWindow();
         delete m_pFrame;
         SkinFixture::TearDown();
-        Pump(10);
+        afxtest::PumpFor(100);
     }
     HWND Wnd() const { return m_pFrame->m_hWnd; }
     static CExtPopupMenuWnd* Menu() { return CExtPopupMenuWnd::GetTrackedMenu(); }
@@ -114,10 +114,10 @@ protected:
     {
         // A menu takes keys once it has finished opening.
         for (int i = 0; i < 20 && g_PopupMenuSite.GetAnimatedMenu() != NULL; i++)
-            Pump(1);
+            afxtest::PumpFor(10);
         ::Sleep(25);
         CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, vk, 1);
-        Pump(3);
+        afxtest::PumpFor(30);
     }
     // Another program on the shared display may take the activation away just
     // after a menu opened, which closes it (as it should): such an attempt is
@@ -127,11 +127,11 @@ protected:
         for (int nAttempt = 0; nAttempt < 3; nAttempt++)
         {
             fnOpen();
-            Pump(6);
+            afxtest::PumpFor(60);
             if (Menu() != NULL || !::IsWindow(Wnd()))
                 break;
             ::SetForegroundWindow(Wnd());
-            Pump(20);
+            afxtest::PumpFor(200);
         }
         return Menu();
     }
@@ -163,7 +163,7 @@ TEST_F(NcFrameSysMenu, IconClickShowsTheSystemCommandsWithTheWindowsStates)
     {
         SCOPED_TRACE(c.nShow);
         ::ShowWindow(Wnd(), c.nShow);
-        Pump(3);
+        afxtest::PumpFor(30);
         OpenFromIcon();
         CExtPopupMenuWnd* p = Menu();
         ASSERT_TRUE(p != NULL);
@@ -185,7 +185,7 @@ TEST_F(NcFrameSysMenu, IconClickShowsTheSystemCommandsWithTheWindowsStates)
         EXPECT_EQ(rcClient.top, rcMenu.top);
         EXPECT_EQ(rcWnd.left + (c.nShow == SW_SHOWMAXIMIZED ? 0 : ::GetSystemMetrics(SM_CXFRAME)), rcMenu.left);
         CExtPopupMenuWnd::CancelMenuTracking();
-        Pump(2);
+        afxtest::PumpFor(20);
     }
     ::ShowWindow(Wnd(), SW_SHOWNORMAL);
 }
@@ -202,7 +202,7 @@ TEST_F(NcFrameSysMenu, AltSpaceFocusesTheFirstItemAndEnterOnCloseClosesTheWindow
         Key(VK_UP);   // wraps from the top to the last items
     ASSERT_EQ(nClose, p->GetCurIndex());
     Key(VK_RETURN);
-    Pump(5);
+    afxtest::PumpFor(50);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_FALSE(::IsWindow(Wnd()));
 }
@@ -226,11 +226,11 @@ TEST_F(NcFrameSysMenu, RightClickOnCaptionOpensAtTheCursorAndMinimizeIsCarriedOu
     ASSERT_GE(nMin, 0);
     p->ItemFocusSet(nMin, false, true);
     Key(VK_RETURN);
-    Pump(5);
+    afxtest::PumpFor(50);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_TRUE(::IsIconic(Wnd()));
     ::ShowWindow(Wnd(), SW_RESTORE);
-    Pump(3);
+    afxtest::PumpFor(30);
 }
 
 TEST_F(NcFrameSysMenu, DoubleClickOnTheIconClosesTheMenuAndTheWindow)
@@ -240,7 +240,7 @@ TEST_F(NcFrameSysMenu, DoubleClickOnTheIconClosesTheMenuAndTheWindow)
     RECT rc;
     ::GetWindowRect(Wnd(), &rc);
     ::SendMessage(Wnd(), WM_NCLBUTTONDBLCLK, HTSYSMENU, MAKELPARAM(rc.left + B + 8, rc.top + B + 8));
-    Pump(5);
+    afxtest::PumpFor(50);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_FALSE(::IsWindow(Wnd()));
 }

@@ -1,6 +1,7 @@
 // The non-client window template over a resizable dialog and a plain window.
 #include "toolkit/windows/ExtNcFrame.h"
 #include "toolkit/windows/ExtResizable.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -58,13 +59,7 @@ TEST(NcWindow, FindFrameAnswersOnlyItsOwnThread)
         bDone = true;
     });
     // The cross-thread send is delivered while this thread waits for messages.
-    for (int i = 0; i < 500 && !bDone; i++)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-            ::DispatchMessage(&msg);
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT | QS_SENDMESSAGE);
-    }
+    afxtest::PumpUntil([&] { return bDone.load(); }, 5000);
     t.join();
     EXPECT_EQ(pForeign, (CExtNcFrameImpl*)NULL);
     wnd.DestroyWindow();

@@ -82,19 +82,6 @@ void IgnoreAppSwitches(CExtPopupMenuTipWnd* pTip)
     g_pfnTipProc = (WNDPROC)::SetWindowLongPtr(hWnd, GWLP_WNDPROC, (LONG_PTR)NoAppSwitchProc);
 }
 
-void Pump(DWORD dwMs)
-{
-    const ULONGLONG end = ::GetTickCount64() + dwMs;
-    do {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(5);
-    } while (::GetTickCount64() < end);
-}
-
 class NcFrameTip : public NcSkinTest::SkinFixture
 {
 protected:
@@ -115,7 +102,7 @@ protected:
     {
         ::SetForegroundWindow(h);
         ::SetActiveWindow(h);
-        Pump(300);
+        afxtest::PumpFor(300);
     }
     // The frame under the test skin, with known texts, made the active window.
     static void ShowSkinnedFrame(CTipFrameWnd& wnd, const RECT& rc)
@@ -165,7 +152,7 @@ TEST_F(NcFrameTip, HoveringACaptionButtonShowsItsTip)
     EXPECT_EQ(rcTip.left, xExpected);
     EXPECT_EQ(rcTip.top, std::max((int)(ptClose.y + nCursor), (int)rcCloseScreen.bottom));
     // The tip is painted: its inside has the info background.
-    Pump(100);
+    afxtest::PumpFor(100);
     HDC hDC = ::GetDC(pTip->m_hWnd);
     EXPECT_EQ(::GetPixel(hDC, 1, 1), ::GetSysColor(COLOR_INFOBK));
     ::ReleaseDC(pTip->m_hWnd, hDC);
@@ -186,7 +173,7 @@ TEST_F(NcFrameTip, HoveringACaptionButtonShowsItsTip)
     EXPECT_EQ(wnd.GetHoveredButton(), 0u);
     EXPECT_FALSE(pTip->IsWindowVisible());
     EXPECT_TRUE(::IsRectEmpty(&pTip->m_rcExclude));
-    Pump(300);
+    afxtest::PumpFor(300);
     EXPECT_FALSE(pTip->IsWindowVisible());
 
     // A system command hides the tip and destroys its window; so does closing the frame.
@@ -242,7 +229,7 @@ TEST_F(NcFrameTip, NativeThemeShowsNoTip)
     POINT pt = {rcWnd.right - 20, rcWnd.top + 12};
     g_ptCursor = pt;
     wnd.SendMessage(WM_NCMOUSEMOVE, HTCLOSE, MAKELPARAM(pt.x, pt.y));
-    Pump(700);
+    afxtest::PumpFor(700);
     CExtPopupMenuTipWnd* pTip = wnd.GetCaptionTipWnd();
     EXPECT_TRUE(pTip->GetSafeHwnd() == NULL || !pTip->IsWindowVisible());
     EXPECT_TRUE(pTip->GetText().IsEmpty());

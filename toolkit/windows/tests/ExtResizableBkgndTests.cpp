@@ -2,6 +2,7 @@
 // messages, printing and the size gripper, under a test theme.
 #include "toolkit/windows/ExtResizable.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,6 @@ public:
     }
 };
 
-void Pump()
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-            ::DispatchMessage(&msg);
-        ::Sleep(10);
-    }
-}
-
 COLORREF ClientPixel(HWND hWnd, int x, int y)
 {
     HDC hDC = ::GetDC(hWnd);
@@ -69,7 +59,7 @@ COLORREF ClientPixel(HWND hWnd, int x, int y)
 void Redraw(HWND hWnd)
 {
     ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump();
+    afxtest::PumpFor(50);
 }
 
 COLORREF BrushColor(LRESULT lBrush)
@@ -167,7 +157,7 @@ TEST_F(ThemedBackground, DialogSurfaceChildrenAndGripper)
     // A maximized parent: the gripper neither sizes nor draws its glyph.
     dlg.m_clrBackground = (COLORREF)-1;
     dlg.ShowWindow(SW_MAXIMIZE);
-    Pump();
+    afxtest::PumpFor(50);
     EXPECT_EQ(::SendMessage(hGrip, WM_NCHITTEST, 0, 0), HTNOWHERE);
     int nGrip = m_pPM->m_nGrip;
     HDC hMem = ::CreateCompatibleDC(NULL);

@@ -22,7 +22,7 @@ public:
         m_btnOk.SubclassDlgItem(IDOK, this);
         ShowWindow(SW_SHOW);
         ::SetForegroundWindow(m_hWnd);
-        afxtest::PumpUntil([] { return false; }, 50);
+        afxtest::PumpFor(50);
         return true;
     }
     ~CMnemonicDialog() override
@@ -59,7 +59,7 @@ BOOL Offer(CExtResizableDialog& dlg, UINT message, UINT vk, bool bAlt)
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
-    afxtest::PumpUntil([] { return false; }, 30);
+    afxtest::PumpFor(30);
     return bTaken;
 }
 

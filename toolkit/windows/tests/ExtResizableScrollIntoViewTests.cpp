@@ -3,19 +3,11 @@
 // scrolls while a window is moved or sized.
 #include "toolkit/windows/ExtResizable.h"
 #include "toolkit/controls/ExtScrollContainerWnd.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void PumpAll()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
 
 HWND AddEdit(HWND hWndDlg, UINT nID, int x, int y)
 {
@@ -49,7 +41,7 @@ struct CScrollDialogFixture
         dlg.ShowWindow(SW_SHOW);
         container.RecalcLayout();
         ::SetForegroundWindow(host.m_hWnd);
-        PumpAll();
+        afxtest::PumpPending();
         return hEditTop != NULL && hEditMiddle != NULL && hEditBottom != NULL;
     }
     ~CScrollDialogFixture()

@@ -62,7 +62,7 @@ TEST(ResizableSheetButtons, PushButtonsBecomeToolkitButtons)
     EXPECT_TRUE(SheetButton(sheet, IDOK)->IsDefaultButton(true));
     EXPECT_FALSE(SheetButton(sheet, 0x3021)->IsButtonEnabled());   // Apply starts disabled
     p1.SetModified(TRUE);
-    afxtest::PumpUntil([] { return false; }, 50);
+    afxtest::PumpFor(50);
     EXPECT_TRUE(SheetButton(sheet, 0x3021)->IsButtonEnabled());
 
     // A mouse click on Cancel reaches the sheet as the button's command.
@@ -81,5 +81,5 @@ TEST(ResizableSheetButtons, PushButtonsBecomeToolkitButtons)
     if (::IsWindow(sheet.m_hWnd))
         sheet.DestroyWindow();
     // The hook buttons went with their windows (they delete themselves).
-    afxtest::PumpUntil([] { return false; }, 30);
+    afxtest::PumpFor(30);
 }

@@ -1,5 +1,6 @@
 // Resizable property sheet: page fitting, resizing and page switching.
 #include "toolkit/windows/ExtResizableSheet.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,20 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void PumpUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 200 && !done(); i++)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(5);
-    }
-}
 
 CRect RectIn(HWND hParent, HWND h)
 {
@@ -52,7 +39,7 @@ TEST(ResizableSheet, PagesFitTabAreaAndFollowResize)
     sheet.AddPage(&p1);
     sheet.AddPage(&p2);
     ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
-    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsSheetSetUp());
     EXPECT_TRUE((sheet.GetStyle() & WS_THICKFRAME) != 0);
     HWND hTab = (HWND)sheet.SendMessage(PSM_GETTABCONTROL);
@@ -69,7 +56,7 @@ TEST(ResizableSheet, PagesFitTabAreaAndFollowResize)
     sheet.GetWindowRect(&rcWnd);
 
     sheet.SetWindowPos(NULL, 0, 0, rcWnd.Width() + 100, rcWnd.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
-    PumpUntil([] { return false; });
+    afxtest::PumpFor(1000);
     EXPECT_EQ(RectIn(sheet.m_hWnd, p1.m_hWnd), display());
     CRect r = RectIn(sheet.m_hWnd, hOk);
     EXPECT_EQ(r, CRect(rcOk.left + 100, rcOk.top + 60, rcOk.right + 100, rcOk.bottom + 60));
@@ -78,7 +65,7 @@ TEST(ResizableSheet, PagesFitTabAreaAndFollowResize)
 
     // The second page comes up on the same area.
     sheet.SetActivePage(1);
-    PumpUntil([] { return false; });
+    afxtest::PumpFor(1000);
     ASSERT_TRUE(p2.m_hWnd != NULL);
     EXPECT_EQ(RectIn(sheet.m_hWnd, p2.m_hWnd), display());
     EXPECT_TRUE(::IsWindowVisible(p2.m_hWnd));
@@ -131,10 +118,10 @@ TEST(ResizableSheet, WizardHeaderBandAndTexts)
     sheet.m_psh.dwFlags |= PSH_WIZARD | PSH_WIZARD97 | PSH_HEADER;
     ASSERT_TRUE(sheet.Create(NULL));
     sheet.ShowWindow(SW_SHOWNA);
-    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsWizard97());
     sheet.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    PumpUntil([&] { return sheet.m_nHeaderPaints > 0; });
+    afxtest::PumpUntil([&] { return sheet.m_nHeaderPaints > 0; }, 1000);
     ASSERT_GT(sheet.m_nHeaderPaints, 0);
     // The band runs from the top to the highest child.
     int nTop = INT_MAX;
@@ -182,10 +169,10 @@ TEST(ResizableSheet, ExteriorWizardPageShowsTheWatermark)
     sheet.m_psh.pszbmWatermark = MAKEINTRESOURCE(500);
     ASSERT_TRUE(sheet.Create(NULL));
     sheet.ShowWindow(SW_SHOWNA);
-    PumpUntil([&] { return sheet.IsSheetSetUp() && page.IsHookedWindow(page.m_hWnd); });
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp() && page.IsHookedWindow(page.m_hWnd); }, 1000);
     ASSERT_TRUE(page.IsHookedWindow(page.m_hWnd));
     page.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    PumpUntil([] { return false; });
+    afxtest::PumpFor(1000);
     HDC hDC = ::GetDC(page.m_hWnd);
     SIZE sz = expect.GetSize();
 
@@ -214,7 +201,7 @@ TEST(ResizableSheet, ButtonsMoveClearOfTheGripper)
     sheet.AddPage(&p1);
     sheet.AddPage(&p2);
     ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
-    PumpUntil([&] { return sheet.IsSheetSetUp(); });
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 1000);
     ASSERT_TRUE(sheet.IsSheetSetUp());
     CSize shift = CExtResizablePropertySheet::SheetButtonShift();
     // This display runs without visual styles: the classic shift.

@@ -1,5 +1,6 @@
 // Resizable dialogs on real windows: anchors, gripper, placement, modal runs.
 #include "toolkit/windows/ExtResizable.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -32,16 +33,6 @@ CRect ChildRect(CWnd& dlg, UINT nID)
     return rc;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&msg);
-        ::DispatchMessage(&msg);
-    }
-}
-
 } // namespace
 
 TEST(ResizableDialog, AnchoredControlsFollowResize)
@@ -57,12 +48,12 @@ TEST(ResizableDialog, AnchoredControlsFollowResize)
     EXPECT_FALSE(dlg.AddAnchor(::GetDesktopWindow(), CSize(0, 0)));
     EXPECT_FALSE(dlg.AddAnchor((HWND)NULL, CSize(0, 0)));
     dlg.ShowWindow(SW_SHOW);
-    Pump();
+    afxtest::PumpPending();
     CRect rcList = ChildRect(dlg, 702), rcOk = ChildRect(dlg, IDOK), rcEdit = ChildRect(dlg, 701),
           rcCancel = ChildRect(dlg, IDCANCEL), rcWnd;
     dlg.GetWindowRect(&rcWnd);
     dlg.SetWindowPos(NULL, 0, 0, rcWnd.Width() + 100, rcWnd.Height() + 50, SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
+    afxtest::PumpPending();
     CRect r = ChildRect(dlg, 702);
     EXPECT_EQ(r, CRect(rcList.left, rcList.top, rcList.right + 100, rcList.bottom + 50));
     r = ChildRect(dlg, IDOK);
@@ -206,11 +197,11 @@ TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
         ::GetModuleHandle(NULL), NULL);
     ::SetActiveWindow(hOther);
     ::SetFocus(hOther);
-    Pump();
+    afxtest::PumpPending();
     ASSERT_NE(::GetFocus(), hList);
     ::SetActiveWindow(dlg.m_hWnd);
     ::SetFocus(dlg.m_hWnd);
-    Pump();
+    afxtest::PumpPending();
     EXPECT_EQ(::GetFocus(), hList);
     ::DestroyWindow(hOther);
     dlg.DestroyWindow();

@@ -25,7 +25,7 @@ public:
     {
         if (message == WM_APP + 7)
         {
-            PumpMessages();
+            afxtest::PumpFor(400);
             m_bSaved = SaveWindowShot(m_hWnd, m_path);
             EndDialog(IDCANCEL);
             return 0;
@@ -50,9 +50,9 @@ TEST(Screenshot, ResizableDialogAndMessageBox)
     ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 1: 500 kBit/s");
     ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 2: 250 kBit/s");
     dlg.SetWindowPos(NULL, 20, 20, 520, 360, SWP_NOZORDER | SWP_SHOWWINDOW);
-    PumpMessages();
+    afxtest::PumpFor(400);
     dlg.SetWindowPos(NULL, 0, 0, 540, 380, SWP_NOZORDER | SWP_NOMOVE);
-    PumpMessages();
+    afxtest::PumpFor(400);
     EXPECT_TRUE(SaveWindowShot(dlg.m_hWnd, ShotPath("resizable-dialog.bmp")));
     dlg.DestroyWindow();
 

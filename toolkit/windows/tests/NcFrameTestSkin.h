@@ -5,6 +5,7 @@
 
 #include "toolkit/windows/ExtNcFrame.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
 
@@ -55,21 +56,6 @@ public:
         ::SetRect(&rcText, rcIcon.right + 4, B, rcMin.left - 4, B + CAP);
     }
 };
-
-// Dispatches the thread's messages, nRounds times with a 10 ms pause.
-inline void Pump(int nRounds = 5)
-{
-    for (int i = 0; i < nRounds; ++i)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(10);
-    }
-}
 
 // Fixture base: the desktop counts as not composed (the theme draws the frame
 // only without the composed caption); TearDown restores that and the default theme.

@@ -20,28 +20,13 @@ inline std::string ShotPath(const char* name)
     return s + "/" + name;
 }
 
-// Dispatches the thread's messages, nRounds times with a pause after each.
-inline void PumpMessages(int nRounds = 20, DWORD dwPauseMs = 20)
-{
-    MSG msg;
-    for (int i = 0; i < nRounds; i++)
-    {
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(dwPauseMs);
-    }
-}
-
 // The window is read back from the screen: Wine hands a window's painting to
 // the display only while its thread looks for messages, so the thread pumps
 // after the redraw (a plain sleep left the last painted control out).
 inline bool SaveWindowShot(HWND hWnd, const std::string& path)
 {
     ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    PumpMessages();
+    afxtest::PumpFor(400);
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
     return afxtest::SaveScreenBmp(rc, rc.right - rc.left, rc.bottom - rc.top, path);
