@@ -740,12 +740,6 @@ bool CExtControlBar::EnsureVisible()
     return ::IsWindow(hWnd) && IsVisible();
 }
 
-CExtMiniDockFrameWnd* CExtControlBar::CreateFloatingFrame(DWORD)
-{
-    // The floating mini frame belongs to the dock layer.
-    AfxThrowResourceException();
-}
-
 /////////////////////////////////////////////////////////////////////////////
 // Caption flashing
 
@@ -859,14 +853,6 @@ CExtControlBar* CExtControlBar::GetDraggingBar()
     if (g_dragRecords[0].IsEmpty())
         return NULL;
     return g_dragRecords[0].m_pBarDragged;
-}
-
-bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD, bool)
-{
-    // The toolkit's dock bars and floating frames belong to the dock layer;
-    // until it is there the frame keeps the platform's docking.
-    (void)pFrame;
-    return false;
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -180,6 +180,11 @@ public:
         bool IsEmpty() const { return (m_nFlags & 1) != 0; }
         void DrawOutline(bool bErase);
         void MoveFloatingBarTo(int x, int y);
+        // The drop target for the cursor (screen): resizable bars get a
+        // position code and rectangle; fixed bars are moved at once.
+        void CalcDropTarget(int x, int y, bool bForceFloat);
+        void CalcFixedDropTarget(int x, int y, bool bForceFloat);
+        bool DockFixedBarIntoZone(int x, int y, CDockBar* pDockBar);
 
         BYTE m_nFlags;              // bit 0: empty; bit 1: foreign target
         int m_nDropType;            // 13: no change
@@ -421,6 +426,10 @@ public:
     static CExtControlBar* GetDraggingBar();
     static bool FrameToggleBarVisibility(CFrameWnd* pFrame, UINT nBarID, bool bOnlyShow);
     static bool FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bool bReplaceFloatingWnd);
+    // Fills a popup menu with the frame's bars (always true); the frame is
+    // offered the menu before and after (POPUP_MENU_EVENT_DATA).
+    static bool BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc,
+                                   UINT nMsgID, CObject* pObjectSrc);
 
     // ---- caption buttons ----
     UINT HitTestNcAreaButtons(CPoint ptScreen, CExtBarNcAreaButton** ppBtn = NULL);

@@ -2,6 +2,7 @@
 // non-client parts (caption, splitters), hit tests, showing and hiding
 // within a row, and painting through the current theme.
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/controls/ExtMemoryDC.h"
 #include "toolkit/core/ExtResourceManager.h"
@@ -85,10 +86,11 @@ void GetWindowRelativeRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
     rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
 }
 
-// Circle number of a toolkit outer dock bar (0: the outer circle).
-int GetDockBarCircleNo(CDockBar*)
+// Circle number of a toolkit dock bar (0: the outer circle or none).
+int GetDockBarCircleNo(CDockBar* pDockBar)
 {
-    return 0;
+    CExtDockBar* p = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
+    return p != NULL ? (int)p->GetCircleNo() : 0;
 }
 
 } // namespace
