@@ -423,6 +423,20 @@ public:
     static bool IsOleInPlaceActiveFrame(CFrameWnd* pFrame);
     bool IsOleInPlaceActive() const;
     static bool IsDockStateSerializing(CFrameWnd* pFrame, bool* pbLoading = NULL);
+    // Dock state: the frame's bar arrangement in one stream, kept in the
+    // registry section "ControlBar" of the frame's profile.
+    static bool BeginDockStateSerialize(CFrameWnd* pFrame, bool bLoading);
+    static void EndDockStateSerialize(CFrameWnd* pFrame);
+    static bool SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOWPLACEMENT pPlacement = NULL,
+                                  bool bFixedBars = true, bool bResizableBars = true, bool bThrow = false);
+    static bool SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
+                                       LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement = NULL,
+                                       bool bFixedBars = true, bool bResizableBars = true,
+                                       HKEY hRootKey = HKEY_CURRENT_USER, bool bThrow = false);
+    static bool LoadBarStateFromRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
+                                         LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement = NULL,
+                                         bool bFixedBars = true, bool bResizableBars = true,
+                                         HKEY hRootKey = HKEY_CURRENT_USER, bool bThrow = false);
     static CExtControlBar* GetDraggingBar();
     static bool FrameToggleBarVisibility(CFrameWnd* pFrame, UINT nBarID, bool bOnlyShow);
     static bool FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bool bReplaceFloatingWnd);
