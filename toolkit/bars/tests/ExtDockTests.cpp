@@ -2,9 +2,15 @@
 // four sides in circles, floating and docking back, nested containers, and
 // dragging with the real pointer.
 #include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/ExtStatusControlBar.h"
 #include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
+#include <string>
 
 using namespace DockTest;
 
@@ -308,4 +314,84 @@ TEST(Dock, FloatingFrameResizesFromItsRightBorder)
     EXPECT_EQ(rc2.Width(), rc.Width() + 60);
     EXPECT_EQ(bar.m_sizeFloating.cx, 220);
     EXPECT_EQ(WndRect(bar).Width(), 220);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// A frame with docked, nested and floating bars and a status bar with a
+// progress pane, saved for review when VELK_SHOT_DIR names a folder.
+
+TEST(Dock, ScreenshotOfAFrameWithBarsAndAStatusBar)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    const bool bGerman = PRIMARYLANGID(::GetUserDefaultLangID()) == LANG_GERMAN;
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+    CDockFixture f(true);
+    f.frame.SetWindowText(bGerman ? _T("Messung - Knotenliste") : _T("Measurement - node list"));
+    CExtStatusControlBar status;
+    ASSERT_TRUE(status.Create(&f.frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | SBARS_SIZEGRIP, AFX_IDW_STATUS_BAR));
+    const UINT ids[] = {0, 4102, 4103};
+    ASSERT_TRUE(status.SetIndicators(ids, 3));
+    status.SetNoPaneBorders(true);
+    status.SetPaneText(0, bGerman ? _T("Bereit") : _T("Ready"));
+    status.SetPaneText(1, bGerman ? _T("3 Knoten") : _T("3 nodes"));
+    status.SetPaneText(2, _T("00:42"));
+    ASSERT_TRUE(status.AddPane(4101, 1));
+    status.SetPaneWidth(1, 160);
+    status.SetPaneWidth(3, 60);
+    CWnd progress;
+    ASSERT_TRUE(progress.CreateEx(0, PROGRESS_CLASS, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &status, 1));
+    progress.SendMessage(PBM_SETPOS, 60, 0);
+    ASSERT_TRUE(status.AddPaneControl(&progress, 4101, false));
+    CExtControlBar nodes, monitor, trace, log, props;
+    ASSERT_TRUE(f.AddBar(log, 4301, bGerman ? _T("Protokoll") : _T("Log"), AFX_IDW_DOCKBAR_BOTTOM));
+    ASSERT_TRUE(f.AddBar(nodes, 4302, bGerman ? _T("Knoten") : _T("Nodes"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(monitor, 4303, bGerman ? _T("CAN-Monitor") : _T("CAN monitor"), AFX_IDW_DOCKBAR_RIGHT));
+    ASSERT_TRUE(f.CreateBar(trace, 4304, bGerman ? _T("Ablauf") : _T("Trace")));
+    ASSERT_TRUE(trace.DockControlBarBesideBar(50, &monitor, AFX_IDW_DOCKBAR_BOTTOM, true));
+    ASSERT_TRUE(f.CreateBar(props, 4305, bGerman ? _T("Eigenschaften") : _T("Properties")));
+    props.m_sizeFloating = CSize(220, 150);
+    CRect rcFrame = WndRect(f.frame);
+    props.FloatControlBar(rcFrame.left + 260, rcFrame.top + 160);
+    props.GetParentFrame()->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    f.Layout();
+    f.frame.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    props.GetParentFrame()->RedrawWindow(NULL, NULL,
+                                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpFor(300);
+    CRect rcShot(rcFrame);
+    rcShot.InflateRect(10, 10);
+    std::string path = std::string(pDir) + (bGerman ? "/docking_de.bmp" : "/docking_en.bmp");
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rcShot, rcShot.Width(), rcShot.Height(), path));
+    status.RemoveAllPaneControls();
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The bars menu
+
+TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
+{
+    CDockFixture f;
+    CExtControlBar tool1, panel1, tool2, panel2, untitled, hidden;
+    tool1.m_bFixedSize = 1;
+    tool2.m_bFixedSize = 1;
+    ASSERT_TRUE(f.CreateBar(tool1, 4401, _T("Standard")));
+    ASSERT_TRUE(f.AddBar(panel1, 4402, _T("Knoten"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(untitled, 4403, _T("")));
+    ASSERT_TRUE(f.CreateBar(tool2, 4404, _T("Messung")));
+    ASSERT_TRUE(f.AddBar(panel2, 4405, _T("Monitor"), AFX_IDW_DOCKBAR_RIGHT));
+    ASSERT_TRUE(f.AddBar(hidden, 4406, _T("Versteckt"), AFX_IDW_DOCKBAR_RIGHT));
+    hidden.m_nStateFlags |= CControlBar::tempHide;
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.frame.m_hWnd));
+    EXPECT_TRUE(CExtControlBar::BuildBarsPopupMenu(&f.frame, pMenu, 3, &f.frame, WM_CONTEXTMENU, NULL));
+    std::vector<UINT> ids;
+    for (int i = 0; i < pMenu->ItemGetCount(); ++i)
+        ids.push_back(pMenu->ItemGetCmdID(i));
+    // Tool bar, panel, tool bar, panel: a separator between each pair of
+    // neighbours of different kind, none doubled, none at the end.
+    EXPECT_EQ(ids, (std::vector<UINT>{4401, 0, 4402, 0, 4404, 0, 4405}));
+    delete pMenu;
 }
