@@ -395,3 +395,60 @@ TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
     EXPECT_EQ(ids, (std::vector<UINT>{4401, 0, 4402, 0, 4404, 0, 4405}));
     delete pMenu;
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// Fixed bars (tool bars) in the outer dock bars
+
+namespace {
+
+// A bar of fixed size that is moved live, as tool bars are.
+class CFixedBar : public CExtControlBar
+{
+public:
+    CFixedBar() { m_bFixedSize = 1; }
+    bool IsShowContentWhenDragging() const override { return true; }
+    CSize CalcDynamicLayout(int, DWORD nMode) override
+    {
+        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
+    }
+    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
+};
+
+} // namespace
+
+TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
+{
+    CDockFixture f(true);
+    CFixedBar one, two;
+    ASSERT_TRUE(f.CreateBar(one, 4501, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(two, 4502, _T("Zwei")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    f.Layout();
+    CRect rcOne = WndRect(one);
+    // Dropped beside the first bar: the same row.
+    CRect rcTwo(rcOne.right + 20, rcOne.top, rcOne.right + 140, rcOne.bottom);
+    pTop->DockControlBar(&two, &rcTwo);
+    f.Layout();
+    EXPECT_EQ(pTop->FindBar(&one), 1);
+    EXPECT_EQ(pTop->FindBar(&two), 2);
+    EXPECT_EQ(WndRect(two).top, WndRect(one).top);
+    EXPECT_EQ(WndRect(two).left, rcOne.right + 20);   // the user's gap stays
+    CRect rcTop = WndRect(*pTop);
+    EXPECT_EQ(rcTop.Height(), 28);
+    // Dragging the second bar over the left side's zone docks it there.
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &two;
+    two.m_ptGrabVert = CPoint(5, 5);
+    CRect rcClient = f.ClientScreen();
+    state.CalcFixedDropTarget(rcClient.left + 4, rcClient.CenterPoint().y, false);
+    f.Layout();
+    EXPECT_TRUE(two.IsDockedAtLeft());
+    EXPECT_EQ(WndRect(two).Size(), CSize(28, 120));
+    EXPECT_EQ(pTop->FindBar(&two), -1);
+    // Far outside the frame it floats.
+    CRect rcFrame = WndRect(f.frame);
+    state.CalcFixedDropTarget(rcFrame.right + 100, rcFrame.top + 50, false);
+    f.Layout();
+    EXPECT_TRUE(two.IsFloating());
+}
