@@ -444,6 +444,11 @@ public:
     // offered the menu before and after (POPUP_MENU_EVENT_DATA).
     static bool BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc,
                                    UINT nMsgID, CObject* pObjectSrc);
+    // Makes a bars menu for pWndSrc, created for pWndOwner, and tracks it at
+    // the point with the focus on hWndFocus (when given and allowed); a menu
+    // left without items is deleted. False when no menu was shown.
+    static bool TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int nType, CWnd* pWndSrc, UINT nMsgID,
+                                   CPoint ptScreen, HWND hWndFocus);
 
     // ---- caption buttons ----
     UINT HitTestNcAreaButtons(CPoint ptScreen, CExtBarNcAreaButton** ppBtn = NULL);

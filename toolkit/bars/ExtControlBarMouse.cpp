@@ -524,19 +524,9 @@ void CExtControlBar::OnBarContextMenu(UINT nMessage, CPoint ptScreen)
     CWnd* pOwner = GetOwner();
     if (pOwner == NULL)
         pOwner = GetParent();
-    CExtPopupMenuWnd* pPopup = CExtPopupMenuWnd::InstantiatePopupMenu(m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL);
-    if (pPopup == NULL)
-        return;
     bool bClient = nMessage == WM_RBUTTONUP;
-    if (!pPopup->CreatePopupMenu(pOwner->GetSafeHwnd())
-        || !BuildBarsPopupMenu(pFrame, pPopup, bClient ? 1 : 2, this, nMessage, NULL) || pPopup->ItemGetCount() == 0) {
-        delete pPopup;
-        return;
-    }
     HWND hFocus = bClient ? ::GetWindow(m_hWnd, GW_CHILD) : pOwner->GetSafeHwnd();
-    if (hFocus != NULL && IsFocusChangeAllowed(hFocus))
-        ::SetFocus(hFocus);
-    pPopup->TrackPopupMenu(0x800, ptCursor.x, ptCursor.y);
+    TrackBarsPopupMenu(pFrame, pOwner, bClient ? 1 : 2, this, nMessage, ptCursor, hFocus);
 }
 
 /////////////////////////////////////////////////////////////////////////////

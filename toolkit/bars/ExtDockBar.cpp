@@ -255,31 +255,7 @@ LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
         size.cy = max(0L, min(size.cy, sizeAvail.cy));
         CWnd* pParent = GetParent();
         bool bRTL = pParent != NULL && (pParent->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
-        if (bHorz) {
-            lpLayout->sizeTotal.cy += size.cy;
-            lpLayout->sizeTotal.cx = max(lpLayout->sizeTotal.cx, size.cx);
-            if ((dwStyle & CBRS_ALIGN_TOP) != 0) {
-                lpLayout->rect.top += size.cy;
-            } else {
-                rect.top = rect.bottom - size.cy;
-                lpLayout->rect.bottom -= size.cy;
-            }
-        } else {
-            lpLayout->sizeTotal.cx += size.cx;
-            lpLayout->sizeTotal.cy = max(lpLayout->sizeTotal.cy, size.cy);
-            bool bLeft = ((dwStyle & CBRS_ALIGN_LEFT) != 0) != bRTL;
-            if (bLeft) {
-                lpLayout->rect.left += size.cx;
-            } else {
-                rect.left = rect.right - size.cx;
-                lpLayout->rect.right -= size.cx;
-            }
-        }
-        rect.right = rect.left + size.cx;
-        rect.bottom = rect.top + size.cy;
-        if (lpLayout->hDWP != NULL)
-            lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, m_hWnd, NULL, rect.left, rect.top, rect.Width(),
-                                              rect.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
+        TakeLayoutStrip(lpLayout, m_hWnd, dwStyle, size, bRTL);
     }
     m_pLayoutQuery = pSaved;
     if ((dwStyle & CBRS_ALIGN_ANY) == 0 || bFloatingDock)
@@ -417,18 +393,7 @@ void CExtDockBar::OnDockContextMenu(CPoint ptScreen)
     CWnd* pOwner = pFirst->GetOwner();
     if (pOwner == NULL)
         pOwner = pFirst->GetParent();
-    CExtPopupMenuWnd* pPopup = CExtPopupMenuWnd::InstantiatePopupMenu(m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL);
-    if (pPopup == NULL)
-        return;
-    if (!pPopup->CreatePopupMenu(pOwner->GetSafeHwnd())
-        || !CExtControlBar::BuildBarsPopupMenu(pFrame, pPopup, 0, this, WM_CONTEXTMENU, NULL)
-        || pPopup->ItemGetCount() == 0) {
-        delete pPopup;
-        return;
-    }
-    ::SetFocus(pOwner->GetSafeHwnd());
-    if (!pPopup->TrackPopupMenu(0x800, ptScreen.x, ptScreen.y))
-        return;
+    CExtControlBar::TrackBarsPopupMenu(pFrame, pOwner, 0, this, WM_CONTEXTMENU, ptScreen, pOwner->GetSafeHwnd());
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -839,6 +804,35 @@ void CExtDockBar::OnDynamicLayoutOptimize()
 /////////////////////////////////////////////////////////////////////////////
 // Circles
 
+// A new dock bar of a circle on one side: the bar style and the inner edge
+// come from the neighbour of that side (when there is one), and it goes in
+// z-order right behind pInsertAfter (which then becomes the new one).
+static CExtDockBar* NewCircleSide(CFrameWnd* pFrame, UINT nCircleNo, int nSide, CExtDockBar* pNeighbour,
+                           CWnd*& pInsertAfter)
+{
+    CExtDockBar* pDock = new CExtDockBar(nCircleNo);
+    pDock->m_bAutoDelete = TRUE;
+    if (!pDock->Create(pFrame, g_sides[nSide].dwAlign | 0x56000000, g_sides[nSide].nID)) {
+        delete pDock;
+        return NULL;
+    }
+    if (pNeighbour != NULL) {
+        pDock->SetBarStyle(pNeighbour->GetBarStyle());
+        if (pNeighbour->IsWindowVisible() && pNeighbour->CountDockedBars(true) > 0) {
+            CRect rc;
+            pNeighbour->GetWindowRect(&rc);
+            pDock->m_rcPrevEdge = CollapseOnEdge(rc, nSide);
+        } else {
+            pDock->m_rcPrevEdge = pNeighbour->m_rcPrevEdge;
+        }
+    }
+    if (pInsertAfter != NULL && pInsertAfter->m_hWnd != NULL)
+        pDock->SetWindowPos(pInsertAfter, 0, 0, 0, 0,
+                            SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER);
+    pInsertAfter = pDock;
+    return pDock;
+}
+
 UINT CExtDockBar::CreateInnerCircle(CFrameWnd* pFrame)
 {
     CExtDockBar* pOld[4] = {NULL, NULL, NULL, NULL};
@@ -858,28 +852,11 @@ UINT CExtDockBar::CreateInnerCircle(CFrameWnd* pFrame)
     const UINT nNew = nMax + 1;
     CWnd* pInsertAfter = pOld[ExtDockLayout::__SIDE_RIGHT];
     for (int nSide = 0; nSide < 4; ++nSide) {
-        CExtDockBar* pDock = new CExtDockBar(nNew);
-        pDock->m_bAutoDelete = TRUE;
-        if (!pDock->Create(pFrame, g_sides[nSide].dwAlign | 0x56000000, g_sides[nSide].nID)) {
-            delete pDock;
+        CExtDockBar* pDock = NewCircleSide(pFrame, nNew, nSide, pOld[nSide], pInsertAfter);
+        if (pDock == NULL || pOld[nSide] == NULL)
             continue;
-        }
-        if (CExtDockBar* pPrev = pOld[nSide]) {
-            pPrev->m_pDockBarInner = pDock;
-            pDock->m_pDockBarOuter = pPrev;
-            pDock->SetBarStyle(pPrev->GetBarStyle());
-            if (pPrev->IsWindowVisible() && pPrev->CountDockedBars(true) > 0) {
-                CRect rc;
-                pPrev->GetWindowRect(&rc);
-                pDock->m_rcPrevEdge = CollapseOnEdge(rc, nSide);
-            } else {
-                pDock->m_rcPrevEdge = pPrev->m_rcPrevEdge;
-            }
-        }
-        if (pInsertAfter != NULL && pInsertAfter->m_hWnd != NULL)
-            pDock->SetWindowPos(pInsertAfter, 0, 0, 0, 0,
-                                SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER);
-        pInsertAfter = pDock;
+        pOld[nSide]->m_pDockBarInner = pDock;
+        pDock->m_pDockBarOuter = pOld[nSide];
     }
     return nNew;
 }
@@ -907,31 +884,16 @@ void CExtDockBar::InsertCircle(CFrameWnd* pFrame, UINT nCircleNo)
                            ? pAt[ExtDockLayout::__SIDE_RIGHT]->m_pDockBarOuter
                            : NULL;
     for (int nSide = 0; nSide < 4; ++nSide) {
-        CExtDockBar* pDock = new CExtDockBar(nCircleNo);
-        pDock->m_bAutoDelete = TRUE;
-        if (!pDock->Create(pFrame, g_sides[nSide].dwAlign | 0x56000000, g_sides[nSide].nID)) {
-            delete pDock;
-            continue;
-        }
         CExtDockBar* pInner = pAt[nSide];
+        CExtDockBar* pDock = NewCircleSide(pFrame, nCircleNo, nSide, pInner, pInsertAfter);
+        if (pDock == NULL)
+            continue;
         CExtDockBar* pOuter = pInner->m_pDockBarOuter;
         pDock->m_pDockBarOuter = pOuter;
         pDock->m_pDockBarInner = pInner;
         if (pOuter != NULL)
             pOuter->m_pDockBarInner = pDock;
         pInner->m_pDockBarOuter = pDock;
-        pDock->SetBarStyle(pInner->GetBarStyle());
-        if (pInner->IsWindowVisible() && pInner->CountDockedBars(true) > 0) {
-            CRect rc;
-            pInner->GetWindowRect(&rc);
-            pDock->m_rcPrevEdge = CollapseOnEdge(rc, nSide);
-        } else {
-            pDock->m_rcPrevEdge = pInner->m_rcPrevEdge;
-        }
-        if (pInsertAfter != NULL && pInsertAfter->m_hWnd != NULL)
-            pDock->SetWindowPos(pInsertAfter, 0, 0, 0, 0,
-                                SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER);
-        pInsertAfter = pDock;
     }
 }
 

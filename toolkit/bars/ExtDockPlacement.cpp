@@ -746,6 +746,28 @@ bool CExtControlBar::DockControlBarLTRB(CExtControlBar* pBar, bool bAlong, bool 
 /////////////////////////////////////////////////////////////////////////////
 // Bars menu
 
+bool CExtControlBar::TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int nType, CWnd* pWndSrc, UINT nMsgID,
+                                        CPoint ptScreen, HWND hWndFocus)
+{
+    if (pFrame == NULL || pWndSrc == NULL || pWndOwner == NULL || IsFrameInHelpMode(pFrame))
+        return false;
+    CExtPopupMenuWnd* pPopup =
+        CExtPopupMenuWnd::InstantiatePopupMenu(pWndSrc->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL);
+    if (pPopup == NULL)
+        return false;
+    if (!pPopup->CreatePopupMenu(pWndOwner->m_hWnd)
+        || !BuildBarsPopupMenu(pFrame, pPopup, nType, pWndSrc, nMsgID, NULL) || pPopup->ItemGetCount() == 0) {
+        delete pPopup;
+        return false;
+    }
+    if (hWndFocus != NULL) {
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pWndSrc);
+        if (pBar == NULL || pBar->IsFocusChangeAllowed(hWndFocus))
+            ::SetFocus(hWndFocus);
+    }
+    return pPopup->TrackPopupMenu(0x800, ptScreen.x, ptScreen.y) != FALSE;
+}
+
 bool CExtControlBar::BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc,
                                         UINT nMsgID, CObject* pObjectSrc)
 {

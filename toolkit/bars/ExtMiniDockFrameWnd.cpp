@@ -539,17 +539,7 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             CFrameWnd* pFrame = pBar->GetDockSiteFrame();
             if (pFrame == NULL || CExtControlBar::IsFrameInHelpMode(pFrame))
                 return 0;
-            CExtPopupMenuWnd* pPopup =
-                CExtPopupMenuWnd::InstantiatePopupMenu(pFrame->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL);
-            if (pPopup == NULL)
-                return 0;
-            if (!pPopup->CreatePopupMenu(pFrame->m_hWnd)
-                || !CExtControlBar::BuildBarsPopupMenu(pFrame, pPopup, 5, pBar, WM_NCRBUTTONDOWN, NULL)
-                || pPopup->ItemGetCount() == 0) {
-                delete pPopup;
-                return 0;
-            }
-            pPopup->TrackPopupMenu(0x800, ptMsg.x, ptMsg.y);
+            CExtControlBar::TrackBarsPopupMenu(pFrame, pFrame, 5, pBar, WM_NCRBUTTONDOWN, ptMsg, NULL);
             return 0;
         }
         break;

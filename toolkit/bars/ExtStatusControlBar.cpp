@@ -657,17 +657,7 @@ LRESULT CExtStatusControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             break;
         CPoint pt;
         ::GetCursorPos(&pt);
-        CExtPopupMenuWnd* pPopup = CExtPopupMenuWnd::InstantiatePopupMenu(m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd));
-        if (pPopup == NULL)
-            return 0;
-        if (!pPopup->CreatePopupMenu(m_hWnd)
-            || !CExtControlBar::BuildBarsPopupMenu(pFrame, pPopup, 3, this, WM_CONTEXTMENU, NULL)
-            || pPopup->ItemGetCount() == 0) {
-            delete pPopup;
-            return 0;
-        }
-        pFrame->SetFocus();
-        pPopup->TrackPopupMenu(0x800, pt.x, pt.y);
+        CExtControlBar::TrackBarsPopupMenu(pFrame, this, 3, this, WM_CONTEXTMENU, pt, pFrame->m_hWnd);
         return 0;
     }
     case WM_CANCELMODE:

@@ -169,6 +169,28 @@ void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int
     }
 }
 
+// The push-button face of a content-expand button; false when nothing is
+// to be painted. rcGlyph receives the glyph area (moved when pushed) and s
+// the glyphs' distance from the edges.
+bool PaintExpandButtonFace(CExtPaintManager& pm, CDC& dc, const RECT& rcIn, bool bHorz, bool bEnabled, bool bPushed,
+                           bool bHover, CObject* pHelper, bool bTransparentBackground, CRect& rcGlyph, int& s)
+{
+    CRect rc(rcIn);
+    rc.NormalizeRect();
+    if (rc.IsRectEmpty() || !dc.RectVisible(&rc))
+        return false;
+    CExtPaintManager::PushButtonPaintData_t pbd(pHelper, bHorz, rc, _T(""), NULL, true, bHover, bPushed, false,
+                                                bEnabled, true, false, false, 9, NULL, false, 0,
+                                                bTransparentBackground);
+    pm.PaintPushButton(dc, pbd);
+    rcGlyph = rc;
+    SIZE sizePushed = pm.GetPushedOffset();
+    if (bPushed)
+        rcGlyph.OffsetRect(sizePushed.cx, sizePushed.cy);
+    s = 3 * max(1, (int)(bHorz ? sizePushed.cy : sizePushed.cx));
+    return true;
+}
+
 bool DrawNativePart(CDC& dc, CObject* pSource, LPCWSTR lpszClass, int nPart, int nState, const RECT& rc,
                     const RECT* pClip = NULL)
 {
@@ -204,18 +226,11 @@ int CExtPaintManager::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool b
                                                bool bEnabled, bool bPushed, bool bHover, CObject* pHelper,
                                                LPARAM lParam, bool bTransparentBackground)
 {
-    CRect rc(rcIn);
-    rc.NormalizeRect();
-    if (rc.IsRectEmpty() || !dc.RectVisible(&rc))
+    CRect rcGlyph;
+    int s = 3;
+    if (!PaintExpandButtonFace(*this, dc, rcIn, bHorz, bEnabled, bPushed, bHover, pHelper, bTransparentBackground,
+                               rcGlyph, s))
         return 0;
-    PushButtonPaintData_t pbd(pHelper, bHorz, rc, _T(""), NULL, true, bHover, bPushed, false, bEnabled, true, false,
-                              false, 9, NULL, false, 0, bTransparentBackground);
-    PaintPushButton(dc, pbd);
-    CRect rcGlyph(rc);
-    SIZE sizePushed = GetPushedOffset();
-    if (bPushed)
-        rcGlyph.OffsetRect(sizePushed.cx, sizePushed.cy);
-    int s = 3 * max(1, (int)(bHorz ? sizePushed.cy : sizePushed.cx));
     if (bEnabled) {
         PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons, s, 0, GetColor(1015, pHelper, lParam));
     } else {
@@ -374,18 +389,11 @@ int CExtPaintManagerXP::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool
                                                  bool bEnabled, bool bPushed, bool bHover, CObject* pHelper,
                                                  LPARAM lParam, bool bTransparentBackground)
 {
-    CRect rc(rcIn);
-    rc.NormalizeRect();
-    if (rc.IsRectEmpty() || !dc.RectVisible(&rc))
+    CRect rcGlyph;
+    int s = 3;
+    if (!PaintExpandButtonFace(*this, dc, rcIn, bHorz, bEnabled, bPushed, bHover, pHelper, bTransparentBackground,
+                               rcGlyph, s))
         return 0;
-    PushButtonPaintData_t pbd(pHelper, bHorz, rc, _T(""), NULL, true, bHover, bPushed, false, bEnabled, true, false,
-                              false, 9, NULL, false, 0, bTransparentBackground);
-    PaintPushButton(dc, pbd);
-    CRect rcGlyph(rc);
-    SIZE sizePushed = GetPushedOffset();
-    if (bPushed)
-        rcGlyph.OffsetRect(sizePushed.cx, sizePushed.cy);
-    int s = 3 * max(1, (int)(bHorz ? sizePushed.cy : sizePushed.cx));
     PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons || !bEnabled, s, 1,
                       GetColor(bEnabled ? 1015 : COLOR_3DSHADOW, pHelper, lParam));
     return 1;
