@@ -86,6 +86,15 @@ CRect TakeLayoutStrip(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, DWORD dwStyle, 
     return rect;
 }
 
+void GetWindowRelativeRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
+{
+    pWnd->GetWindowRect(&rcWnd);
+    pWnd->GetClientRect(&rcClient);
+    pWnd->ClientToScreen(&rcClient);
+    rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
+    rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
+}
+
 CString LoadBarString(UINT nID, LPCTSTR lpszDefault)
 {
     CString str;

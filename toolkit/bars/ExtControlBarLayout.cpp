@@ -78,13 +78,6 @@ void GetScreenRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
     pWnd->ClientToScreen(&rcClient);
 }
 
-// The same, relative to the window's top left corner (for window DC painting).
-void GetWindowRelativeRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
-{
-    GetScreenRects(pWnd, rcWnd, rcClient);
-    rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
-    rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
-}
 
 // Circle number of a toolkit dock bar (0: the outer circle or none).
 int GetDockBarCircleNo(CDockBar* pDockBar)

@@ -277,18 +277,22 @@ LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
     return 0;
 }
 
+CSize CExtDockBar::LayoutAvailableSize() const
+{
+    // The space left by the frame layout being answered, else the parent's client area.
+    if (m_pLayoutQuery != NULL)
+        return CRect(m_pLayoutQuery->rect).Size();
+    CRect rc(0, 0, 0, 0);
+    if (CWnd* pParent = GetParent())
+        pParent->GetClientRect(&rc);
+    return rc.Size();
+}
+
 CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
 {
     const bool bHorz = bHorzIn != FALSE;
     CSize sizeResult(0, 0);
-    CSize sizeAvail(0, 0);
-    if (m_pLayoutQuery != NULL) {
-        sizeAvail = CRect(m_pLayoutQuery->rect).Size();
-    } else if (CWnd* pParent = GetParent()) {
-        CRect rc;
-        pParent->GetClientRect(&rc);
-        sizeAvail = rc.Size();
-    }
+    const CSize sizeAvail = LayoutAvailableSize();
     const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
     AFX_SIZEPARENTPARAMS layoutQuery = {};
     AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;
@@ -1032,14 +1036,7 @@ IMPLEMENT_DYNCREATE(CExtDockOuterBar, CExtDockBar)
 CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
 {
     const bool bHorz = bHorzIn != FALSE;
-    CSize sizeAvail(0, 0);
-    if (m_pLayoutQuery != NULL) {
-        sizeAvail = CRect(m_pLayoutQuery->rect).Size();
-    } else if (CWnd* pParent = GetParent()) {
-        CRect rc;
-        pParent->GetClientRect(&rc);
-        sizeAvail = rc.Size();
-    }
+    const CSize sizeAvail = LayoutAvailableSize();
     const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
     AFX_SIZEPARENTPARAMS layoutQuery = {};
     AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;

@@ -77,6 +77,7 @@ public:
 
 protected:
     LRESULT OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout);
+    CSize LayoutAvailableSize() const;
     void OnDockContextMenu(CPoint ptScreen);
     // Takes the bar out of its former dock bar (not this one).
     void LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOptimize);

@@ -206,11 +206,7 @@ UINT CExtMiniDockFrameWnd::NcHitTest(CPoint pt)
 void CExtMiniDockFrameWnd::PaintNcFrame(CDC& dc)
 {
     CRect rcWnd, rcClient;
-    GetWindowRect(&rcWnd);
-    GetClientRect(&rcClient);
-    ClientToScreen(&rcClient);
-    rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
-    rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
+    GetWindowRelativeRects(this, rcWnd, rcClient);
     HWND hFocus = ::GetFocus();
     bool bActive = hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus));
     CExtControlBar* pBar = GetExtControlBar();
@@ -424,11 +420,7 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCPAINT: {
         CWindowDC dcWnd(this);
         CRect rcWnd, rcClient;
-        GetWindowRect(&rcWnd);
-        GetClientRect(&rcClient);
-        ClientToScreen(&rcClient);
-        rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
-        rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
+        GetWindowRelativeRects(this, rcWnd, rcClient);
         dcWnd.ExcludeClipRect(&rcClient);
         CExtMemoryDC dc(&dcWnd, &rcWnd);
         PaintNcFrame(dc);

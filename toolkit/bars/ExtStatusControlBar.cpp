@@ -1,6 +1,7 @@
 // The toolkit's status bar (see ExtStatusControlBar.h).
 #include "toolkit/bars/ExtStatusControlBar.h"
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/controls/ExtMemoryDC.h"
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
@@ -669,11 +670,7 @@ LRESULT CExtStatusControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             UpdateColors();
             CWindowDC dc(this);
             CRect rcWnd, rcClient;
-            GetWindowRect(&rcWnd);
-            GetClientRect(&rcClient);
-            ClientToScreen(&rcClient);
-            rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
-            rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
+            ExtBarImpl::GetWindowRelativeRects(this, rcWnd, rcClient);
             dc.ExcludeClipRect(&rcClient);
             CExtPaintManager::ControlBarBordersPaintData_t data(this, 1, m_dwStyle, rcWnd);
             g_PaintManager->PaintControlBarBorders(dc, data);
