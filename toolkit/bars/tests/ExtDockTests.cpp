@@ -452,3 +452,32 @@ TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
     f.Layout();
     EXPECT_TRUE(two.IsFloating());
 }
+
+TEST(Dock, DraggingAFloatingFrameByItsCaptionDocksTheBarBack)
+{
+    CDockFixture f(true);
+    CExtControlBar bar, other;
+    ASSERT_TRUE(f.AddBar(other, 4601, _T("Oben"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.CreateBar(bar, 4602, _T("Schwimmend")));
+    bar.m_sizeFloating = CSize(180, 120);
+    CRect rcClient = f.ClientScreen();
+    bar.FloatControlBar(rcClient.CenterPoint().x, rcClient.CenterPoint().y);
+    f.Layout();
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, bar.GetParentFrame());
+    ASSERT_TRUE(pMini != NULL);
+    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    CRect rcMini = WndRect(*pMini);
+    CPoint ptFrom(rcMini.left + 30, rcMini.top + pMini->m_rcCaptionArea.CenterPoint().y);
+    ASSERT_EQ(pMini->NcHitTest(ptFrom), (UINT)HTCAPTION);
+    // To the view's inner left edge.
+    CRect V;
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
+    f.frame.ClientToScreen(&V);
+    HWND hMini = pMini->m_hWnd;
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, CPoint(V.left + 4, V.CenterPoint().y), false));
+    f.Layout();
+    EXPECT_TRUE(bar.IsDockedAtLeft());
+    EXPECT_FALSE(::IsWindow(hMini));
+    EXPECT_EQ(WndRect(bar).left, rcClient.left);
+}
