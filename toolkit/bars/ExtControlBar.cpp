@@ -56,6 +56,45 @@ CFrameWnd* SkipMiniFrame(CFrameWnd* pFrame)
     return pFrame;
 }
 
+CRect TakeLayoutStrip(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, DWORD dwStyle, CSize size, bool bRTL)
+{
+    CRect rect(lpLayout->rect);
+    if ((dwStyle & CBRS_ORIENT_HORZ) != 0) {
+        lpLayout->sizeTotal.cy += size.cy;
+        lpLayout->sizeTotal.cx = max(lpLayout->sizeTotal.cx, size.cx);
+        if ((dwStyle & CBRS_ALIGN_TOP) != 0) {
+            lpLayout->rect.top += size.cy;
+        } else {
+            rect.top = rect.bottom - size.cy;
+            lpLayout->rect.bottom -= size.cy;
+        }
+    } else {
+        lpLayout->sizeTotal.cx += size.cx;
+        lpLayout->sizeTotal.cy = max(lpLayout->sizeTotal.cy, size.cy);
+        if (((dwStyle & CBRS_ALIGN_LEFT) != 0) != bRTL) {
+            lpLayout->rect.left += size.cx;
+        } else {
+            rect.left = rect.right - size.cx;
+            lpLayout->rect.right -= size.cx;
+        }
+    }
+    rect.right = rect.left + size.cx;
+    rect.bottom = rect.top + size.cy;
+    if (lpLayout->hDWP != NULL)
+        lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, hWnd, NULL, rect.left, rect.top, rect.Width(),
+                                          rect.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
+    return rect;
+}
+
+void GetWindowRelativeRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
+{
+    pWnd->GetWindowRect(&rcWnd);
+    pWnd->GetClientRect(&rcClient);
+    pWnd->ClientToScreen(&rcClient);
+    rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
+    rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
+}
+
 CString LoadBarString(UINT nID, LPCTSTR lpszDefault)
 {
     CString str;
@@ -740,12 +779,6 @@ bool CExtControlBar::EnsureVisible()
     return ::IsWindow(hWnd) && IsVisible();
 }
 
-CExtMiniDockFrameWnd* CExtControlBar::CreateFloatingFrame(DWORD)
-{
-    // The floating mini frame belongs to the dock layer.
-    AfxThrowResourceException();
-}
-
 /////////////////////////////////////////////////////////////////////////////
 // Caption flashing
 
@@ -859,14 +892,6 @@ CExtControlBar* CExtControlBar::GetDraggingBar()
     if (g_dragRecords[0].IsEmpty())
         return NULL;
     return g_dragRecords[0].m_pBarDragged;
-}
-
-bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD, bool)
-{
-    // The toolkit's dock bars and floating frames belong to the dock layer;
-    // until it is there the frame keeps the platform's docking.
-    (void)pFrame;
-    return false;
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -180,6 +180,11 @@ public:
         bool IsEmpty() const { return (m_nFlags & 1) != 0; }
         void DrawOutline(bool bErase);
         void MoveFloatingBarTo(int x, int y);
+        // The drop target for the cursor (screen): resizable bars get a
+        // position code and rectangle; fixed bars are moved at once.
+        void CalcDropTarget(int x, int y, bool bForceFloat);
+        void CalcFixedDropTarget(int x, int y, bool bForceFloat);
+        bool DockFixedBarIntoZone(int x, int y, CDockBar* pDockBar);
 
         BYTE m_nFlags;              // bit 0: empty; bit 1: foreign target
         int m_nDropType;            // 13: no change
@@ -418,9 +423,32 @@ public:
     static bool IsOleInPlaceActiveFrame(CFrameWnd* pFrame);
     bool IsOleInPlaceActive() const;
     static bool IsDockStateSerializing(CFrameWnd* pFrame, bool* pbLoading = NULL);
+    // Dock state: the frame's bar arrangement in one stream, kept in the
+    // registry section "ControlBar" of the frame's profile.
+    static bool BeginDockStateSerialize(CFrameWnd* pFrame, bool bLoading);
+    static void EndDockStateSerialize(CFrameWnd* pFrame);
+    static bool SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOWPLACEMENT pPlacement = NULL,
+                                  bool bFixedBars = true, bool bResizableBars = true, bool bThrow = false);
+    static bool SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
+                                       LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement = NULL,
+                                       bool bFixedBars = true, bool bResizableBars = true,
+                                       HKEY hRootKey = HKEY_CURRENT_USER, bool bThrow = false);
+    static bool LoadBarStateFromRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
+                                         LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement = NULL,
+                                         bool bFixedBars = true, bool bResizableBars = true,
+                                         HKEY hRootKey = HKEY_CURRENT_USER, bool bThrow = false);
     static CExtControlBar* GetDraggingBar();
     static bool FrameToggleBarVisibility(CFrameWnd* pFrame, UINT nBarID, bool bOnlyShow);
     static bool FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bool bReplaceFloatingWnd);
+    // Fills a popup menu with the frame's bars (always true); the frame is
+    // offered the menu before and after (POPUP_MENU_EVENT_DATA).
+    static bool BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc,
+                                   UINT nMsgID, CObject* pObjectSrc);
+    // Makes a bars menu for pWndSrc, created for pWndOwner, and tracks it at
+    // the point with the focus on hWndFocus (when given and allowed); a menu
+    // left without items is deleted. False when no menu was shown.
+    static bool TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int nType, CWnd* pWndSrc, UINT nMsgID,
+                                   CPoint ptScreen, HWND hWndFocus);
 
     // ---- caption buttons ----
     UINT HitTestNcAreaButtons(CPoint ptScreen, CExtBarNcAreaButton** ppBtn = NULL);

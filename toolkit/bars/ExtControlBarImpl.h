@@ -26,6 +26,14 @@ void PumpPendingMessages(bool bIdle);
 // Both windows valid (and enabled, visible as asked) and the first one's
 // popup-or-visible ancestor chain reaches the second one.
 bool WindowsShareVisibleAncestor(HWND hWnd, HWND hWndOther, bool bEnabled, bool bVisible, bool bFailWhileMenu);
+// Takes a bar's strip of the given size from the layout's remaining
+// rectangle on the side of its alignment (left and right exchanged in a
+// right-to-left frame) and adds it to the total; answers the strip, which
+// is also placed through the layout's deferred positioning.
+CRect TakeLayoutStrip(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, DWORD dwStyle, CSize size, bool bRTL);
+// A window's and its client area's rectangles relative to the window's top
+// left corner (for window DC painting).
+void GetWindowRelativeRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient);
 // The frame above a mini frame, else the frame itself.
 CFrameWnd* SkipMiniFrame(CFrameWnd* pFrame);
 // Loads a bar string through the resource manager with the toolkit's

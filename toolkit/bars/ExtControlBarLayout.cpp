@@ -2,6 +2,7 @@
 // non-client parts (caption, splitters), hit tests, showing and hiding
 // within a row, and painting through the current theme.
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtResourceManager.h"
@@ -77,18 +78,12 @@ void GetScreenRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
     pWnd->ClientToScreen(&rcClient);
 }
 
-// The same, relative to the window's top left corner (for window DC painting).
-void GetWindowRelativeRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
-{
-    GetScreenRects(pWnd, rcWnd, rcClient);
-    rcClient.OffsetRect(-rcWnd.left, -rcWnd.top);
-    rcWnd.OffsetRect(-rcWnd.left, -rcWnd.top);
-}
 
-// Circle number of a toolkit outer dock bar (0: the outer circle).
-int GetDockBarCircleNo(CDockBar*)
+// Circle number of a toolkit dock bar (0: the outer circle or none).
+int GetDockBarCircleNo(CDockBar* pDockBar)
 {
-    return 0;
+    CExtDockBar* p = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
+    return p != NULL ? (int)p->GetCircleNo() : 0;
 }
 
 } // namespace
@@ -1044,33 +1039,9 @@ LRESULT CExtControlBar::OnBarSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
     CSize size = CalcDynamicLayout(-1, dwMode);
     size.cx = max(0L, min(size.cx, sizeAvail.cx));
     size.cy = max(0L, min(size.cy, sizeAvail.cy));
-    if ((dwStyle & CBRS_ORIENT_HORZ) != 0) {
-        lpLayout->sizeTotal.cy += size.cy;
-        lpLayout->sizeTotal.cx = max(lpLayout->sizeTotal.cx, size.cx);
-        if ((dwStyle & CBRS_ALIGN_TOP) != 0) {
-            lpLayout->rect.top += size.cy;
-        } else {
-            rect.top = rect.bottom - size.cy;
-            lpLayout->rect.bottom -= size.cy;
-        }
-    } else {
-        lpLayout->sizeTotal.cx += size.cx;
-        lpLayout->sizeTotal.cy = max(lpLayout->sizeTotal.cy, size.cy);
-        CWnd* pParent = GetParent();
-        bool bRTL = pParent != NULL && (pParent->GetExStyle() & WS_EX_LAYOUTRTL) != 0 && IsDocked();
-        bool bLeft = ((dwStyle & CBRS_ALIGN_LEFT) != 0) != bRTL;
-        if (bLeft) {
-            lpLayout->rect.left += size.cx;
-        } else {
-            rect.left = rect.right - size.cx;
-            lpLayout->rect.right -= size.cx;
-        }
-    }
-    rect.right = rect.left + size.cx;
-    rect.bottom = rect.top + size.cy;
-    if (lpLayout->hDWP != NULL)
-        lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, m_hWnd, NULL, rect.left, rect.top, rect.Width(),
-                                          rect.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
+    CWnd* pParent = GetParent();
+    bool bRTL = pParent != NULL && (pParent->GetExStyle() & WS_EX_LAYOUTRTL) != 0 && IsDocked();
+    TakeLayoutStrip(lpLayout, m_hWnd, dwStyle, size, bRTL);
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // the two modal resize loops (row thickness, border between neighbours),
 // the drag loop with its threshold, keys and timer, and drop application.
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtControlBarResource.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -519,8 +521,12 @@ void CExtControlBar::OnBarContextMenu(UINT nMessage, CPoint ptScreen)
         if (rcClient.PtInRect(ptScreen))
             return;
     }
-    // The bars menu (its popup menu and the list of the frame's bars)
-    // belongs to the menu layer; without it no menu is made.
+    CWnd* pOwner = GetOwner();
+    if (pOwner == NULL)
+        pOwner = GetParent();
+    bool bClient = nMessage == WM_RBUTTONUP;
+    HWND hFocus = bClient ? ::GetWindow(m_hWnd, GW_CHILD) : pOwner->GetSafeHwnd();
+    TrackBarsPopupMenu(pFrame, pOwner, bClient ? 1 : 2, this, nMessage, ptCursor, hFocus);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -1293,14 +1299,10 @@ void CExtControlBar::UpdateDraggingState(CPoint ptScreen, bool bForceFloat)
         return;
     m_ptDragCursorLast = ptScreen;
     g_bInDragStep = true;
-    // The drop placement is computed by the dock layer; without it the
-    // candidate is "no change" (floating is forced with Ctrl as well).
     InternalDraggingState_t& cur = g_dragRecords[0];
     InternalDraggingState_t& cand = g_dragRecords[1];
     cand.m_pBarDragged = this;
-    cand.m_nDropType = 13;
-    cand.m_pBarTarget = NULL;
-    (void)bForceFloat;
+    cand.CalcDropTarget(ptScreen.x, ptScreen.y, bForceFloat);
     if (cand == cur) {
         CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
     } else {
@@ -1427,7 +1429,42 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
             DockControlBarBesideBar(50, state.m_pBarTarget, g_arrSides[nSide], true);
         return true;
     }
-    // Drop types 5 to 12 place the bar into the dock layer's rows and circles.
+    if (state.m_nDropType >= 5 && state.m_nDropType <= 12 && pFrame != NULL) {
+        static const UINT g_arrSides[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                                           AFX_IDW_DOCKBAR_RIGHT};
+        const int nSide = (state.m_nDropType - 5) % 4;
+        CExtDockBar* pOuter = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(g_arrSides[nSide]));
+        if (pOuter == NULL)
+            return false;
+        CWnd* pOldMini = IsFloating() ? GetParentFrame() : NULL;
+        CExtDockBar* pTarget = NULL;
+        if (state.m_nDropType <= 8) {
+            CRect rc(state.m_rcDrop);
+            if (nSide <= 1)
+                m_sizeHorzDock.cy = rc.Height();
+            else
+                m_sizeVertDock.cx = rc.Width();
+            pTarget = state.m_nCircleNo == 0 ? pOuter : pOuter->GetCircleDockBar((UINT)state.m_nCircleNo);
+            if (pTarget != NULL)
+                pTarget->DockControlBarOwnRow(this, true);
+        } else {
+            if (state.m_nDropType >= 11)
+                pOuter->InsertInnerCircle();
+            else
+                CExtDockBar::InsertCircle(pFrame, 1);
+            pTarget = pOuter->GetCircleDockBar(1);
+            if (pTarget != NULL)
+                pTarget->DockControlBarOwnRow(this, false);
+        }
+        if (pOldMini != NULL && ::IsWindow(pOldMini->m_hWnd)) {
+            CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pOldMini);
+            if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
+                pMini->DestroyWindow();
+        }
+        CExtDockBar::RemoveEmptyCircles(pFrame);
+        pFrame->RecalcLayout();
+        return pTarget != NULL;
+    }
     return false;
 }
 
@@ -1452,48 +1489,4 @@ void CExtControlBar::ToggleDocking()
     }
     if (!IsFloating() && !IsExtMiniDockFrame(GetParentFrame()))
         FloatControlBar(m_ptFloatingAt.x, m_ptFloatingAt.y, CBRS_ALIGN_TOP);
-}
-
-/////////////////////////////////////////////////////////////////////////////
-// Placement operations of the dock layer (the platform's docking stands in)
-
-void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
-{
-    CFrameWnd* pFrame = GetDockSiteFrame();
-    if (pFrame == NULL || IsStandalone())
-        return;
-    m_ptFloatingAt = CPoint(x, y);
-    pFrame->FloatControlBar(this, CPoint(x, y), dwStyle);
-}
-
-bool CExtControlBar::DockControlBarAtSide(UINT nDockBarID, bool, CFrameWnd* pFrame, bool bRecalcLayout)
-{
-    if (pFrame == NULL)
-        pFrame = GetDockSiteFrame();
-    if (pFrame == NULL || IsStandalone() || nDockBarID < AFX_IDW_DOCKBAR_TOP || nDockBarID > AFX_IDW_DOCKBAR_BOTTOM)
-        return false;
-    pFrame->DockControlBar(this, nDockBarID);
-    if (bRecalcLayout)
-        pFrame->RecalcLayout();
-    return true;
-}
-
-bool CExtControlBar::DockControlBarBesideBar(int, CExtControlBar*, UINT, bool)
-{
-    return false;
-}
-
-bool CExtControlBar::DockControlBarLTRB(CExtControlBar*, bool, bool, CFrameWnd*, bool)
-{
-    return false;
-}
-
-bool CExtControlBar::DockControlBarIntoRow(UINT, int, CFrameWnd*, bool)
-{
-    return false;
-}
-
-bool CExtControlBar::DockBesideBar(CExtControlBar*, UINT, int)
-{
-    return false;
 }

@@ -1,6 +1,7 @@
 // The caption buttons of a control bar (close and options) and the bar's
 // side of them: creation, layout, hit tests, cursors, tips and painting.
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtControlBarResource.h"
 #include "toolkit/core/ExtGlobals.h"
@@ -57,9 +58,21 @@ bool CExtBarNcAreaButton::GetBarNcAreaInfo(LPRECT pRectCaption, LPRECT pRectWnd,
     if (m_pBar == NULL || m_pBar->m_hWnd == NULL || !::IsWindow(m_pBar->m_hWnd))
         return false;
     // A floating bar (or the only resizable bar of a floating frame) has its
-    // caption in the floating frame, which the dock layer keeps.
-    if (m_pBar->IsFloating() || CExtControlBar::IsSingleBarInMiniFrame(m_pBar))
-        return false;
+    // caption in the floating frame.
+    if (m_pBar->IsFloating() || CExtControlBar::IsSingleBarInMiniFrame(m_pBar)) {
+        CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, m_pBar->GetParentFrame());
+        if (pMini == NULL)
+            return false;
+        if (pRectWnd != NULL)
+            pMini->GetWindowRect(pRectWnd);
+        if (pRectCaption != NULL) {
+            *pRectCaption = pMini->m_rcCaptionArea;
+            pRectCaption->bottom -= 2;
+        }
+        if (pbCaptionAtTop != NULL)
+            *pbCaptionAtTop = true;
+        return true;
+    }
     bool bTop = false, bText = false;
     if (!m_pBar->IsBarWithGripper(&bTop, &bText))
         return false;
@@ -301,10 +314,43 @@ bool CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
             pBar->OnNcAreaButtonTrackFinished(this, point, pBar);
         return false;
     }
-    // The options menu (a toolkit popup menu with the bars list) belongs to
-    // the menu layer; without it the menu cannot be made.
-    pBar->OnNcAreaButtonTrackFinished(this, point, pBar);
-    return false;
+    CFrameWnd* pFrame = pBar->GetDockSiteFrame();
+    CExtPopupMenuWnd* pPopup =
+        pFrame != NULL ? CExtPopupMenuWnd::InstantiatePopupMenu(pFrame->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL)
+                       : NULL;
+    if (pPopup == NULL || !pPopup->CreatePopupMenu(pFrame->m_hWnd)) {
+        delete pPopup;
+        if (::IsWindow(hWnd))
+            pBar->OnNcAreaButtonTrackFinished(this, point, pBar);
+        return false;
+    }
+    CExtControlBar::POPUP_MENU_EVENT_DATA data(10, pPopup, pBar, CPoint(-1, -1), WM_NCLBUTTONDOWN, this);
+    if (!data.NotifyTarget(false)) {
+        CExtPopupMenuWnd* pSub = NULL;
+        if (pPopup->ItemInsertPopup(NULL, -1, LoadBarString(IDS_EXT_BARS_SHOW_HIDE, _T("&Show/hide panels")))) {
+            pSub = pPopup->ItemGetPopup(pPopup->ItemGetCount() - 1);
+            if (pSub != NULL)
+                CExtControlBar::BuildBarsPopupMenu(pFrame, pSub, 11, pBar, WM_NCLBUTTONDOWN, this);
+        }
+    }
+    data.NotifyTarget(true);
+    if (pPopup->ItemGetCount() == 0) {
+        delete pPopup;
+        if (::IsWindow(hWnd))
+            pBar->OnNcAreaButtonTrackFinished(this, point, pBar);
+        return false;
+    }
+    CRect rcWnd;
+    GetBarNcAreaInfo(NULL, &rcWnd);
+    CRect rcBtn(m_rc);
+    rcBtn.OffsetRect(rcWnd.TopLeft());
+    rcBtn.InflateRect(1, 1);
+    if (pBar->IsFocusChangeAllowed(pFrame->m_hWnd))
+        pFrame->SetFocus();
+    BOOL bTracked = pPopup->TrackPopupMenu(0x824, rcBtn.CenterPoint().x, rcBtn.CenterPoint().y, &rcBtn);
+    if (::IsWindow(hWnd))
+        pBar->OnNcAreaButtonTrackFinished(this, point, pBar);
+    return bTracked != FALSE;
 }
 
 INT_PTR CExtBarNcAreaButton::FillToolInfo(TOOLINFO* pTI, LPCTSTR lpszText)

@@ -490,8 +490,6 @@ bool CExtPaintManager::SerializeTheme(CArchive&, bool) { return true; }
 
 // ---- metrics ----
 
-void CExtPaintManager::AdjustControlBarClientRect(CObject*, RECT&) {}
-int CExtPaintManager::GetToolBarGripperWidth(CObject*) { return ScaleByDpi(8, 0); }
 bool CExtPaintManager::IsToolBarRowBkgndNeeded(CObject*) { return false; }
 SIZE CExtPaintManager::GetPushedOffset() { return SIZE{1, 1}; }
 void CExtPaintManager::GetToolBarButtonOffset(SIZE& size, bool) const { size.cx = size.cy = 0; }
@@ -568,11 +566,6 @@ COLORREF CExtPaintManager::GetControlTextColor(CDC*, bool, bool, bool, bool, COb
 // ExtPaintManagerMenuItems.cpp. ----
 
 void CExtPaintManager::PaintDockerBkgnd(CDC&, CObject*, LPARAM, const RECT&) {}
-int CExtPaintManager::PaintToolBarExpandButton(CDC&, const RECT&, bool, bool, bool, bool, bool, CObject*, LPARAM,
-                                               bool)
-{
-    return 0;
-}
 void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     dc.Draw3dRect(&rc, GetColor(1009, pHelper, lParam), GetColor(1009, pHelper, lParam));
@@ -580,25 +573,8 @@ void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelp
 void CExtPaintManager::PaintNcAreaButton(CDC&, const RECT&, bool, bool, CObject*, NcAreaButtonPaintData_t&) {}
 void CExtPaintManager::PaintSysCmdGlyph(CDC&, UINT, const RECT&, bool, bool, bool, COLORREF) {}
 // Push buttons, check boxes and radio buttons: ExtPaintButtons.cpp.
-void CExtPaintManager::PaintInsertionMark(CDC&, const RECT&, bool, bool) {}
-void CExtPaintManager::PaintDragRect(CDC&, const RECT&) {}
 void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM) {}
 void CExtPaintManager::PaintMenuItemInPlaceArea(CDC&, MenuItemPaintData_t&) {}
-void CExtPaintManager::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool, CObject* pHelper, LPARAM lParam)
-{
-    // Etched line across the middle of the rectangle.
-    RECT r = rc;
-    if (bHorz) {
-        r.left += (r.right - r.left) / 2 - 1;
-        r.right = r.left + 2;
-    } else {
-        r.top += (r.bottom - r.top) / 2 - 1;
-        r.bottom = r.top + 2;
-    }
-    dc.Draw3dRect(&r, GetColor(COLOR_3DSHADOW, pHelper, lParam), GetColor(COLOR_3DHILIGHT, pHelper, lParam));
-}
-void CExtPaintManager::PaintGripper(CDC&, BarCaptionPaintData_t&) {}
-void CExtPaintManager::PaintDockBarClientArea(CDC&, GripperPaintData_t&) {}
 void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
 {
     // A sunken two-line edge; a hot or focused enabled field shows a highlight line
@@ -632,7 +608,6 @@ void CExtPaintManager::PaintMenuResizeGripArea(CDC&, const RECT&, const RECT&, C
 SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&) { return SIZE{0, 0}; }
 void CExtPaintManager::PaintDockingCaptionText(CDC&, BarCaptionPaintData_t&) {}
 void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM) {}
-void CExtPaintManager::PaintControlBarBorders(CDC&, ControlBarBordersPaintData_t&) {}
 void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&) {}
 void CExtPaintManager::ExcludeRegionCorners(CDC&, const RECT&, CObject*, LPARAM) {}
 bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM) { return false; }

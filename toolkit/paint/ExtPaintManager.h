@@ -406,6 +406,16 @@ public:
     int m_nIdxClrBtnHoverLeft, m_nIdxClrBtnHoverRight, m_nIdxClrBtnPressedLeft, m_nIdxClrBtnPressedRight;
     int m_nIdxClrBtnHovPresLeft, m_nIdxClrBtnHovPresRight;
     COLORREF m_clrDropDownArrowEnabled, m_clrDropDownArrowDisabled;
+    // Bar visuals (ExtPaintDocking.cpp).
+    virtual void AdjustControlBarClientRect(CObject* pBar, RECT& rc) override;
+    virtual int PaintToolBarExpandButton(CDC& dc, const RECT& rc, bool bHorz, bool bNoHiddenButtons, bool bEnabled,
+                                         bool bPushed, bool bHover, CObject* pHelper, LPARAM lParam = 0,
+                                         bool bTransparentBackground = false) override;
+    virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                LPARAM lParam = 0) override;
+    virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
+    virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
+    virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
 };
 
 // Native look: the system's visual styles where they are on, else classic.
@@ -459,6 +469,16 @@ public:
     virtual bool PaintMenuItemCheckArea(CDC& dc, MenuItemPaintData_t& data);
     virtual bool PaintMenuSeparator(HWND hWnd, CDC& dc, const RECT& rc, int nGutterWidth, bool bRarelyUsed,
                                     CObject* pSource, LPARAM lParam = 0);
+    // Bar visuals (ExtPaintDocking.cpp).
+    virtual void AdjustControlBarClientRect(CObject* pBar, RECT& rc) override;
+    virtual int PaintToolBarExpandButton(CDC& dc, const RECT& rc, bool bHorz, bool bNoHiddenButtons, bool bEnabled,
+                                         bool bPushed, bool bHover, CObject* pHelper, LPARAM lParam = 0,
+                                         bool bTransparentBackground = false) override;
+    virtual void PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                LPARAM lParam = 0) override;
+    virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
+    virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
+    virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
 protected:
     // The current visual-style state of the common controls, with the
     // common-controls check.
@@ -588,6 +608,21 @@ struct CExtPaintManager::BarCaptionPaintData_t
     }
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
     bool Has2(BYTE nFlag) const { return (Flags2 & nFlag) != 0; }
+};
+
+// The borders a bar draws around itself (PaintControlBarBorders).
+struct CExtPaintManager::ControlBarBordersPaintData_t
+{
+    enum e_kind_t { __DOCK_BAR = 0, __CONTROL_BAR = 1, __STATUS_PANE = 2 };
+    CObject* Bar;
+    LPARAM LParam;
+    UINT Kind;
+    DWORD Style;         // CBRS_ border bits
+    RECT Rect;
+    ControlBarBordersPaintData_t(CObject* pBar, UINT nKind, DWORD dwStyle, const RECT& rc)
+        : Bar(pBar), LParam(0), Kind(nKind), Style(dwStyle), Rect(rc)
+    {
+    }
 };
 
 // A caption button of a control bar (PaintNcAreaButton).

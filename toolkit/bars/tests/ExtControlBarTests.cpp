@@ -430,15 +430,29 @@ TEST(ControlBar, RowThatDoesNotFitIsBroken)
 /////////////////////////////////////////////////////////////////////////////
 // Non-client parts, hit tests and painting
 
+namespace {
+
+// A bar that shows no splitters wherever it docks.
+class CNoSplitterBar : public CExtControlBar
+{
+public:
+    void GetNcSplitterVisibility(bool* pbLeft, bool* pbTop, bool* pbRight, bool* pbBottom) override
+    {
+        *pbLeft = *pbTop = *pbRight = *pbBottom = false;
+    }
+};
+
+} // namespace
+
 TEST(ControlBar, NonClientPartsOfDockedBars)
 {
     FrameFixture f;
-    CExtControlBar top, left;
+    CNoSplitterBar top, left;
     ASSERT_TRUE(f.AddBar(top, 3030, _T("Oben")));
     ASSERT_TRUE(f.AddBar(left, 3031, _T("Links"), AFX_IDW_DOCKBAR_LEFT));
     f.Layout();
     int T = top.GetCaptionHeightAtTop(), G = top.GetGripperWidthAtLeft();
-    // Caption at the top (option bit 0); no splitters in the platform's dock bars.
+    // Caption at the top (option bit 0); no splitters.
     CRect rcWnd = WndRect(top);
     EXPECT_EQ(top.GetNcGripperRect(), CRect(0, 0, rcWnd.Width(), T));
     EXPECT_EQ(ClientInWindow(top), CRect(0, T + 1, rcWnd.Width(), rcWnd.Height()));

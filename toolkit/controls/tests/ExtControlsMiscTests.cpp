@@ -167,7 +167,7 @@ TEST(ExtProgressWnd, BarGeometryForValues)
     EXPECT_LT(nBar, 200);
 }
 
-#include "../../core/tests/TestUtil.h"
+#include "toolkit/windows/tests/TestUtil.h"
 #include "toolkit/controls/ExtComboBox.h"
 #include "toolkit/controls/ExtListCtrl.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/TestUtil.h"
+#include "toolkit/windows/tests/TestUtil.h"
 #include "../../controls/tests/ExtLabelEditTestUtil.h"
 #include "platform/afx/testing/afxtest.h"
 #include "toolkit/paint/ExtPaintManager.h"

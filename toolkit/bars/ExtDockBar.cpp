@@ -1,0 +1,1183 @@
+// Dock bars: the sides of a frame's docking circles, their rows, docking
+// and removing bars, the circles themselves, the outer dock bars' row
+// layout and painting.
+#include "toolkit/bars/ExtDockBar.h"
+
+#include <windowsx.h>
+#include "toolkit/bars/ExtControlBarImpl.h"
+#include "toolkit/bars/ExtDockLayout.h"
+#include "toolkit/core/ExtMemoryDC.h"
+#include "toolkit/core/ExtPlacement.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+using namespace ExtBarImpl;
+
+namespace {
+
+CControlBar* EntryBar(const CPtrArray& a, INT_PTR i)
+{
+    if (i < 0 || i >= a.GetSize())
+        return NULL;
+    void* p = a[i];
+    return (UINT_PTR)p > 0xFFFF ? static_cast<CControlBar*>(p) : NULL;
+}
+
+// Removes one of two nulls in a row at nIndex - 1 and nIndex.
+void CollapseDoubleNull(CPtrArray& a, INT_PTR nIndex)
+{
+    if (nIndex > 0 && nIndex < a.GetSize() && a[nIndex - 1] == NULL && a[nIndex] == NULL)
+        a.RemoveAt(nIndex);
+    // The array always ends with a null.
+    if (a.GetSize() == 0 || a[a.GetSize() - 1] != NULL)
+        a.Add(NULL);
+    if (a[0] != NULL)
+        a.InsertAt(0, (void*)NULL);
+}
+
+CExtControlBar* AsExt(CControlBar* p)
+{
+    return DYNAMIC_DOWNCAST(CExtControlBar, p);
+}
+
+bool IsRowFillerBar(CControlBar* p)
+{
+    CExtControlBar* pExt = AsExt(p);
+    return pExt != NULL && pExt->IsFixedDockStyle() && pExt->IsRowFiller();
+}
+
+DWORD LayoutModeFor(CControlBar* pBar, bool bHorz, bool bFloatingBar)
+{
+    if (bFloatingBar && (pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) != 0)
+        return LM_HORZ | LM_MRUWIDTH;
+    return bHorz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
+}
+
+const struct
+{
+    UINT nID;
+    DWORD dwAlign;
+} g_sides[4] = {{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
+                {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+                {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+                {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}};
+
+// The rectangle collapsed onto one of its edges.
+CRect CollapseOnEdge(CRect rc, int nSide)
+{
+    switch (nSide) {
+    case ExtDockLayout::__SIDE_TOP: rc.bottom = rc.top; break;
+    case ExtDockLayout::__SIDE_BOTTOM: rc.top = rc.bottom; break;
+    case ExtDockLayout::__SIDE_LEFT: rc.right = rc.left; break;
+    case ExtDockLayout::__SIDE_RIGHT: rc.left = rc.right; break;
+    default: break;
+    }
+    return rc;
+}
+
+// An exact CExtDockBar of a circle (not a nested or outer one).
+bool IsCircleDockBar(CControlBar* p)
+{
+    return p != NULL && p->IsKindOf(RUNTIME_CLASS(CExtDockBar)) && !p->IsKindOf(RUNTIME_CLASS(CExtDockDynBar));
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtDockBar
+
+IMPLEMENT_DYNCREATE(CExtDockBar, CDockBar)
+
+bool CExtDockBar::g_bClassRegistered = false;
+
+CExtDockBar::CExtDockBar(UINT nCircleNo)
+    : m_bLayoutFrozen(false), m_nCircleNo(nCircleNo), m_pDockBarOuter(NULL), m_pDockBarInner(NULL),
+      m_rcPrevEdge(0, 0, 0, 0), m_bUpdatingContainer(false), m_pLayoutQuery(NULL)
+{
+    InstallBridge();
+    if (!g_bClassRegistered)
+        g_bClassRegistered = RegisterToolkitWndClass(EXT_DOCK_BAR_WND_CLASS, CS_DBLCLKS | CS_GLOBALCLASS);
+}
+
+CExtDockBar::~CExtDockBar()
+{
+    UninstallBridge();
+}
+
+int CExtDockBar::SideOfID(UINT nID)
+{
+    for (int i = 0; i < 4; ++i)
+        if (g_sides[i].nID == nID)
+            return i;
+    return -1;
+}
+
+UINT CExtDockBar::IDOfSide(int nSide)
+{
+    return nSide >= 0 && nSide < 4 ? g_sides[nSide].nID : 0;
+}
+
+BOOL CExtDockBar::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!g_bClassRegistered)
+        g_bClassRegistered = RegisterToolkitWndClass(EXT_DOCK_BAR_WND_CLASS, CS_DBLCLKS | CS_GLOBALCLASS);
+    if (!g_bClassRegistered || !CWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.lpszClass = EXT_DOCK_BAR_WND_CLASS;
+    return TRUE;
+}
+
+BOOL CExtDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    m_dwStyle = dwStyle & CBRS_ALL;
+    if (!CWnd::CreateEx(0, EXT_DOCK_BAR_WND_CLASS, NULL, dwStyle & ~CBRS_ALL, 0, 0, 0, 0,
+                        pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, NULL))
+        return FALSE;
+    CRect rc;
+    pParentWnd->GetClientRect(&rc);
+    int nSide = SideOfID(nID);
+    if (nSide >= 0)
+        rc = CollapseOnEdge(rc, nSide);
+    SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    if ((GetExStyle() & 0x402000) != 0)
+        ModifyStyleEx(0x402000, 0, SWP_FRAMECHANGED);
+    return TRUE;
+}
+
+BOOL CExtDockBar::DestroyWindow()
+{
+    DetachAllBars();
+    return CDockBar::DestroyWindow();
+}
+
+CFrameWnd* CExtDockBar::GetDockSite() const
+{
+    if (m_pDockSite != NULL)
+        return m_pDockSite;
+    CWnd* pFrame = GetParentFrame();
+    return pFrame != NULL ? SkipMiniFrame(static_cast<CFrameWnd*>(pFrame)) : NULL;
+}
+
+int CExtDockBar::CountDockedBars(bool bVisibleOnly) const
+{
+    int n = 0;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        CControlBar* p = EntryBar(m_arrBars, i);
+        if (p != NULL && (!bVisibleOnly || (p->m_hWnd != NULL && p->IsVisible())))
+            ++n;
+    }
+    return n;
+}
+
+CControlBar* CExtDockBar::GetDockedBar(INT_PTR nIndex) const
+{
+    return EntryBar(m_arrBars, nIndex);
+}
+
+bool CExtDockBar::LockLayout(bool bLock)
+{
+    bool bOld = m_bLayoutFrozen;
+    m_bLayoutFrozen = bLock;
+    return bOld;
+}
+
+bool CExtDockBar::IsCompletelyEmpty() const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i] != NULL)
+            return false;
+    return true;
+}
+
+LRESULT CExtDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZEPARENT:
+        return OnDockSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        return 0;
+    case WM_HELPHITTEST:
+        return 0;
+    case WM_CONTEXTMENU: {
+        CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (pt.x == -1 && pt.y == -1)
+            ::GetCursorPos(&pt);
+        OnDockContextMenu(pt);
+        return 0;
+    }
+    case WM_CANCELMODE: {
+        LRESULT lResult = CDockBar::WindowProc(message, wParam, lParam);
+        if (!CExtControlBar::IsFrameInHelpMode(GetDockSite()))
+            CExtPopupMenuWnd::CancelMenuTracking();
+        CWnd::CancelToolTips(TRUE);
+        return lResult;
+    }
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+        if ((lParam & 0x0C) != 0) {
+            CDC* pDC = CDC::FromHandle((HDC)wParam);
+            DoPaint(pDC);
+        }
+        return 1;
+    case WM_DESTROY:
+        DetachAllBars();
+        break;
+    case WM_NCDESTROY:
+        if (m_pDockBarInner != NULL && m_pDockBarInner->m_pDockBarOuter == this)
+            m_pDockBarInner->m_pDockBarOuter = m_pDockBarOuter;
+        if (m_pDockBarOuter != NULL && m_pDockBarOuter->m_pDockBarInner == this)
+            m_pDockBarOuter->m_pDockBarInner = m_pDockBarInner;
+        m_pDockBarInner = m_pDockBarOuter = NULL;
+        break;
+    default:
+        break;
+    }
+    return CDockBar::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
+{
+    if (m_bLayoutFrozen || lpLayout == NULL)
+        return 0;
+    AFX_SIZEPARENTPARAMS* pSaved = m_pLayoutQuery;
+    m_pLayoutQuery = lpLayout;
+    DWORD dwStyle = RecalcDelayShow(lpLayout);
+    CRect rect(lpLayout->rect);
+    const CSize sizeAvail = rect.Size();
+    const bool bFloatingDock = GetDlgCtrlID() == AFX_IDW_DOCKBAR_FLOAT;
+    if ((dwStyle & WS_VISIBLE) != 0 && (dwStyle & CBRS_ALIGN_ANY) != 0 && !bFloatingDock) {
+        bool bHorz = (dwStyle & CBRS_ORIENT_HORZ) != 0;
+        CSize size = CalcFixedLayout(lpLayout->bStretch, bHorz);
+        size.cx = max(0L, min(size.cx, sizeAvail.cx));
+        size.cy = max(0L, min(size.cy, sizeAvail.cy));
+        CWnd* pParent = GetParent();
+        bool bRTL = pParent != NULL && (pParent->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+        TakeLayoutStrip(lpLayout, m_hWnd, dwStyle, size, bRTL);
+    }
+    m_pLayoutQuery = pSaved;
+    if ((dwStyle & CBRS_ALIGN_ANY) == 0 || bFloatingDock)
+        return 0;
+    if (lpLayout->hDWP != NULL)
+        Invalidate();
+    int nSide = SideOfID((UINT)GetDlgCtrlID());
+    CWnd* pParent = GetParent();
+    if (pParent != NULL && (pParent->GetExStyle() & WS_EX_LAYOUTRTL) != 0) {
+        if (nSide == ExtDockLayout::__SIDE_LEFT)
+            nSide = ExtDockLayout::__SIDE_RIGHT;
+        else if (nSide == ExtDockLayout::__SIDE_RIGHT)
+            nSide = ExtDockLayout::__SIDE_LEFT;
+    }
+    CRect rcEdge = CollapseOnEdge(CRect(lpLayout->rect), nSide);
+    if (CFrameWnd* pFrame = GetDockSite())
+        pFrame->ClientToScreen(&rcEdge);
+    m_rcPrevEdge = rcEdge;
+    return 0;
+}
+
+CSize CExtDockBar::LayoutAvailableSize() const
+{
+    // The space left by the frame layout being answered, else the parent's client area.
+    if (m_pLayoutQuery != NULL)
+        return CRect(m_pLayoutQuery->rect).Size();
+    CRect rc(0, 0, 0, 0);
+    if (CWnd* pParent = GetParent())
+        pParent->GetClientRect(&rc);
+    return rc.Size();
+}
+
+CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
+{
+    const bool bHorz = bHorzIn != FALSE;
+    CSize sizeResult(0, 0);
+    const CSize sizeAvail = LayoutAvailableSize();
+    const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
+    AFX_SIZEPARENTPARAMS layoutQuery = {};
+    AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;
+    HDWP hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
+    const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
+    int nPos = 0, nAcross = 0, nThickness = 0, nMaxLength = 0;
+    bool bWrapped = false;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        if (m_arrBars[i] == NULL) {
+            if (nThickness > 0) {
+                nAcross += nThickness;
+                nMaxLength = max(nMaxLength, nPos);
+            }
+            nPos = 0;
+            nThickness = 0;
+            continue;
+        }
+        CControlBar* pBar = EntryBar(m_arrBars, i);
+        if (pBar == NULL || pBar->m_hWnd == NULL)
+            continue;
+        DWORD dwBarStyle = pBar->RecalcDelayShow(pLayout);
+        if ((dwBarStyle & WS_VISIBLE) == 0)
+            continue;
+        CRect rcOld;
+        pBar->GetWindowRect(&rcOld);
+        ScreenToClient(&rcOld);
+        CExtControlBar* pExt = AsExt(pBar);
+        bool bWraps = pExt == NULL || pExt->IsFixedMode();
+        int nMin = pExt != NULL && !pExt->IsFixedMode() ? (bHorz ? pExt->GetMinimalWidth() : pExt->GetMinimalHeight())
+                                                        : 0;
+        CSize size = pBar->CalcDynamicLayout(-1, LayoutModeFor(pBar, bHorz, false));
+        int nLen = bHorz ? size.cx : size.cy, nThick = bHorz ? size.cy : size.cx;
+        int nStart = nPos;
+        int nOldStart = bHorz ? rcOld.left : rcOld.top;
+        if (bWrapped) {
+            nStart = 0;
+            bWrapped = false;
+        } else {
+            if (nStart < nOldStart && nOldStart + nLen <= nAvail)
+                nStart = nOldStart;
+            if (nStart + nLen > nAvail && nAvail > 0) {
+                if (bWraps && nStart >= nAvail - nLen && nPos > 0 && i > 1 && m_arrBars[i - 1] != NULL
+                    && nPos + nLen > nAvail) {
+                    // The bar goes to a new row of its own line.
+                    m_arrBars.InsertAt(i, (void*)NULL);
+                    bWrapped = true;
+                    --i;
+                    continue;
+                }
+                nStart = max(nAvail - nLen, nPos);
+            }
+        }
+        int nEnd = nStart + nLen;
+        if (nEnd > nAvail && nAvail > 0)
+            nEnd = max(nAvail, nStart + nMin);
+        CRect rcNew = bHorz ? CRect(nStart, nAcross, nEnd, nAcross + nThick)
+                            : CRect(nAcross, nStart, nAcross + nThick, nEnd);
+        if (!bQuery && rcNew != rcOld && hDWP != NULL)
+            hDWP = ::DeferWindowPos(hDWP, pBar->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
+                                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        nPos = nEnd;
+        nThickness = max(nThickness, nThick);
+    }
+    if (nThickness > 0) {
+        nAcross += nThickness;
+        nMaxLength = max(nMaxLength, nPos);
+    }
+    if (hDWP != NULL)
+        ::EndDeferWindowPos(hDWP);
+    if (bHorz)
+        sizeResult = CSize(bStretch ? 32767 : nMaxLength, nAcross);
+    else
+        sizeResult = CSize(nAcross, bStretch ? 32767 : nMaxLength);
+    if (!bQuery)
+        OnDynamicLayoutUpdate();
+    return sizeResult;
+}
+
+void CExtDockBar::DoPaint(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    CExtPaintManager::ExcludeChildAreas(pDC->GetSafeHdc(), m_hWnd);
+    CExtMemoryDC dcMem(pDC, &rc);
+    g_PaintManager->PaintControlBkgnd(dcMem, rc, this);
+}
+
+void CExtDockBar::DrawBorders(CDC* pDC, CRect& rect)
+{
+    CExtPaintManager::ControlBarBordersPaintData_t data(this, 0, m_dwStyle, rect);
+    g_PaintManager->PaintControlBarBorders(*pDC, data);
+}
+
+void CExtDockBar::OnDockContextMenu(CPoint ptScreen)
+{
+    CFrameWnd* pFrame = GetDockSite();
+    if (CExtControlBar::IsFrameInHelpMode(pFrame) || CountDockedBars(false) == 0 || pFrame == NULL)
+        return;
+    CControlBar* pFirst = NULL;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize() && pFirst == NULL; ++i)
+        pFirst = EntryBar(m_arrBars, i);
+    CWnd* pOwner = pFirst->GetOwner();
+    if (pOwner == NULL)
+        pOwner = pFirst->GetParent();
+    CExtControlBar::TrackBarsPopupMenu(pFrame, pOwner, 0, this, WM_CONTEXTMENU, ptScreen, pOwner->GetSafeHwnd());
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Docking and removing bars
+
+void CExtDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
+{
+    DockControlBarEx(pBar, lpRect, false, false);
+}
+
+void CExtDockBar::LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOptimize)
+{
+    if (pOld == NULL || pOld == this)
+        return;
+    if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOld)) {
+        pOldExt->RemoveControlBarEx(pBar, -1, true);
+        if (!bNoOptimize && !m_bLayoutFrozen)
+            pOldExt->OnDynamicLayoutOptimize();
+        return;
+    }
+    // The platform's floating dock bar: the floating frame goes when it is
+    // left empty, and is hidden when only hidden bars stay.
+    pOld->RemoveControlBar(pBar);
+    if (pOld->m_bFloating) {
+        CWnd* pMini = pOld->GetParent();
+        if (pMini != NULL && pMini->m_hWnd != NULL) {
+            if (pOld->GetDockedCount() == 0)
+                pMini->DestroyWindow();
+            else if (pOld->GetDockedVisibleCount() == 0)
+                pMini->ShowWindow(SW_HIDE);
+            else
+                static_cast<CFrameWnd*>(pMini)->RecalcLayout();
+        }
+    }
+}
+
+void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetPos, bool bNoOptimize)
+{
+    if (pBar == NULL || pBar->m_hWnd == NULL)
+        return;
+    if (pBar->m_pDockBar == this) {
+        if (lpRect == NULL)
+            return;
+        CRect rcWnd;
+        pBar->GetWindowRect(&rcWnd);
+        if (rcWnd == *lpRect)
+            return;
+    }
+    CDockBar* pOld = pBar->m_pDockBar;
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
+    INT_PTR nIndex = -1;
+    if (lpRect != NULL) {
+        CRect rc(*lpRect);
+        ScreenToClient(&rc);
+        const bool bHorz = IsHorzDockBar();
+        const int nCross = bHorz ? rc.CenterPoint().y : rc.CenterPoint().x;
+        const int nAlong = bHorz ? rc.CenterPoint().x : rc.CenterPoint().y;
+        // The row whose cross extent holds the centre.
+        INT_PTR nRowStart = 1;
+        for (INT_PTR i = 1; i < m_arrBars.GetSize() && nIndex < 0; ++i) {
+            if (m_arrBars[i] == NULL) {
+                nRowStart = i + 1;
+                continue;
+            }
+            CControlBar* p = EntryBar(m_arrBars, i);
+            if (p == NULL || p == pBar || !p->IsVisible())
+                continue;
+            CRect rcBar;
+            p->GetWindowRect(&rcBar);
+            ScreenToClient(&rcBar);
+            int nFrom = bHorz ? rcBar.top : rcBar.left, nTo = bHorz ? rcBar.bottom : rcBar.right;
+            if (nCross < nFrom) {
+                // Before this row: a row of its own.
+                m_arrBars.InsertAt(nRowStart, (void*)NULL);
+                m_arrBars.InsertAt(nRowStart, pBar);
+                nIndex = nRowStart;
+                break;
+            }
+            if (nCross >= nTo)
+                continue;
+            nIndex = nRowStart;
+            for (INT_PTR j = nRowStart; j < m_arrBars.GetSize() && m_arrBars[j] != NULL; ++j) {
+                CControlBar* q = EntryBar(m_arrBars, j);
+                nIndex = j + 1;
+                if (q == NULL || q == pBar)
+                    continue;
+                CRect rcQ;
+                q->GetWindowRect(&rcQ);
+                ScreenToClient(&rcQ);
+                if (nAlong < (bHorz ? rcQ.CenterPoint().x : rcQ.CenterPoint().y)) {
+                    nIndex = j;
+                    break;
+                }
+            }
+            m_arrBars.InsertAt(nIndex, pBar);
+            break;
+        }
+        if (nIndex < 0) {
+            m_arrBars.InsertAt(m_arrBars.GetSize() - 1, pBar);
+            m_arrBars.InsertAt(m_arrBars.GetSize() - 1, (void*)NULL);
+            nIndex = m_arrBars.GetSize() - 3;
+        }
+        CollapseDoubleNull(m_arrBars, m_arrBars.GetSize() - 1);
+        if (nIndex > 1 && IsRowFillerBar(EntryBar(m_arrBars, nIndex - 1)))
+            m_arrBars.InsertAt(nIndex++, (void*)NULL);
+        if (IsRowFillerBar(EntryBar(m_arrBars, nIndex + 1)))
+            m_arrBars.InsertAt(nIndex + 1, (void*)NULL);
+        pBar->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    } else {
+        if (m_arrBars.GetSize() == 0 || m_arrBars[m_arrBars.GetSize() - 1] != NULL)
+            m_arrBars.Add(NULL);
+        m_arrBars.Add(pBar);
+        m_arrBars.Add(NULL);
+        nIndex = m_arrBars.GetSize() - 2;
+    }
+    if (::GetParent(pBar->m_hWnd) != m_hWnd)
+        pBar->SetParent(this);
+    if (pOld == this) {
+        for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+            if (i != nIndex && m_arrBars[i] == pBar) {
+                m_arrBars.RemoveAt(i);
+                CollapseDoubleNull(m_arrBars, i);
+                break;
+            }
+    } else {
+        LeaveOldDockBar(pBar, pOld, bNoOptimize);
+    }
+    pBar->m_pDockBar = this;
+    CFrameWnd* pFrame = GetDockSite();
+    if (pBar->m_pDockSite == NULL)
+        pBar->m_pDockSite = pFrame;
+    // Commands of the bar go to the frame it docks into.
+    if (pFrame != NULL)
+        pBar->SetOwner(pFrame);
+    if (pBar->m_pDockContext != NULL)
+        pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
+    if (bSetPos && lpRect != NULL) {
+        CRect rc(*lpRect);
+        ScreenToClient(&rc);
+        pBar->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    IsolateRowFiller(pBar);
+    if (pFrame != NULL)
+        pFrame->DelayRecalcLayout();
+}
+
+void CExtDockBar::IsolateRowFiller(CControlBar* pBar)
+{
+    if (!IsRowFillerBar(pBar))
+        return;
+    int n = FindBar(pBar);
+    if (n < 0)
+        return;
+    if (m_arrBars[n - 1] != NULL)
+        m_arrBars.InsertAt(n++, (void*)NULL);
+    if (n + 1 < m_arrBars.GetSize() && m_arrBars[n + 1] != NULL)
+        m_arrBars.InsertAt(n + 1, (void*)NULL);
+}
+
+BOOL CExtDockBar::RemoveControlBar(CControlBar* pBar)
+{
+    return RemoveControlBarEx(pBar, -1, false);
+}
+
+BOOL CExtDockBar::RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, bool bDelayRecalc)
+{
+    INT_PTR nIndex = -1;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i] == pBar && i != nIgnoreIndex) {
+            nIndex = i;
+            break;
+        }
+    if (nIndex < 0)
+        return FALSE;
+    m_arrBars.RemoveAt(nIndex);
+    CollapseDoubleNull(m_arrBars, nIndex);
+    if (pBar->m_pDockBar == this)
+        pBar->m_pDockBar = NULL;
+    if (bDelayRecalc) {
+        if (CFrameWnd* pFrame = GetDockSite())
+            pFrame->DelayRecalcLayout();
+    }
+    return TRUE;
+}
+
+void CExtDockBar::DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore)
+{
+    CDockBar* pOld = pBar->m_pDockBar;
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
+    if (::GetParent(pBar->m_hWnd) != m_hWnd)
+        pBar->SetParent(this);
+    const bool bSelf = pTarget == pBar;
+    if (pOld == this && !bSelf) {
+        int n = FindBar(pBar);
+        if (n > 0) {
+            m_arrBars.RemoveAt(n);
+            CollapseDoubleNull(m_arrBars, n);
+        }
+    } else if (pOld != this) {
+        LeaveOldDockBar(pBar, pOld, true);
+    }
+    int n = FindBar(pTarget);
+    if (n < 0)
+        n = (int)m_arrBars.GetSize() - 1;
+    if (bBefore) {
+        while (n > 0 && m_arrBars[n - 1] != NULL)
+            --n;
+    } else {
+        while (n < m_arrBars.GetSize() - 1 && m_arrBars[n] != NULL)
+            ++n;
+        ++n;
+    }
+    n = (int)min((INT_PTR)n, m_arrBars.GetSize());
+    m_arrBars.InsertAt(n, (void*)NULL);
+    m_arrBars.InsertAt(n, pBar);
+    if (bSelf) {
+        for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+            if (i != n && m_arrBars[i] == pBar) {
+                m_arrBars.RemoveAt(i);
+                CollapseDoubleNull(m_arrBars, i);
+                break;
+            }
+    }
+    CollapseDoubleNull(m_arrBars, 1);
+    pBar->m_pDockBar = this;
+    if (pBar->m_pDockContext != NULL)
+        pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
+    pBar->SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    OnDynamicLayoutUpdate();
+    OptimizeCircles();
+}
+
+void CExtDockBar::DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow)
+{
+    const int nSide = SideOfID((UINT)GetDlgCtrlID());
+    if (nSide != ExtDockLayout::__SIDE_RIGHT && nSide != ExtDockLayout::__SIDE_BOTTOM)
+        bFirstRow = false;
+    CDockBar* pOld = pBar->m_pDockBar;
+    if (pOld == this) {
+        int n = FindBar(pBar);
+        if (n == 1 && bFirstRow)
+            return;
+        if (n > 0) {
+            m_arrBars.RemoveAt(n);
+            CollapseDoubleNull(m_arrBars, n);
+        }
+    } else {
+        if (pBar->IsWindowVisible())
+            pBar->ShowWindow(SW_HIDE);
+        pBar->SetParent(this);
+        LeaveOldDockBar(pBar, pOld, false);
+        pBar->ShowWindow(SW_SHOWNA);
+    }
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
+    if (::GetParent(pBar->m_hWnd) != m_hWnd)
+        pBar->SetParent(this);
+    if (bFirstRow) {
+        m_arrBars.InsertAt(1, pBar);
+        if (m_arrBars.GetSize() < 3 || m_arrBars[2] != NULL)
+            m_arrBars.InsertAt(2, (void*)NULL);
+    } else {
+        INT_PTR nEnd = m_arrBars.GetSize() - 1;
+        m_arrBars.InsertAt(nEnd, pBar);
+        m_arrBars.InsertAt(nEnd, (void*)NULL);
+        CollapseDoubleNull(m_arrBars, nEnd);
+    }
+    CollapseDoubleNull(m_arrBars, m_arrBars.GetSize() - 1);
+    pBar->m_pDockBar = this;
+    if (pBar->m_pDockContext != NULL)
+        pBar->m_pDockContext->m_uMRUDockID = (UINT)GetDlgCtrlID();
+    pBar->SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    OptimizeCircles();
+}
+
+bool CExtDockBar::MoveBarIntoRow(CControlBar* pBar, CArray<CControlBar*, CControlBar*>& arrRow, int nOffset)
+{
+    const bool bHorz = IsHorzDockBar();
+    auto lengthOf = [&](CControlBar* p) {
+        CExtControlBar* pExt = AsExt(p);
+        if (pExt != NULL)
+            return bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
+        CRect rc;
+        p->GetWindowRect(&rc);
+        return (LONG)(bHorz ? rc.Width() : rc.Height());
+    };
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    int nSum = 0;
+    for (INT_PTR i = 0; i < arrRow.GetSize(); ++i)
+        nSum += lengthOf(arrRow[i]);
+    if ((bHorz ? rcClient.Width() : rcClient.Height()) - nSum < lengthOf(pBar))
+        return false;
+    CRect rcBar;
+    pBar->GetWindowRect(&rcBar);
+    ScreenToClient(&rcBar);
+    int nStart = (bHorz ? rcBar.left : rcBar.top) + nOffset;
+    if (nStart < 0) {
+        nOffset -= nStart;
+        nStart = 0;
+    }
+    int nEnd = nStart + (bHorz ? rcBar.Width() : rcBar.Height());
+    CControlBar* pAnchor = NULL;
+    bool bPassed = false;
+    for (INT_PTR i = 0; i < arrRow.GetSize(); ++i) {
+        CRect rc;
+        arrRow[i]->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        int s = bHorz ? rc.left : rc.top, e = bHorz ? rc.right : rc.bottom;
+        if (e <= nStart) {
+            if (pAnchor == NULL)
+                bPassed = true;
+            continue;
+        }
+        if (s >= nEnd) {
+            pAnchor = arrRow[i];
+            continue;
+        }
+        if ((s + e) / 2 >= nStart)
+            pAnchor = arrRow[i];
+        else
+            bPassed = true;
+        break;
+    }
+    if (!bPassed && pAnchor == NULL)
+        return false;
+    int n = FindBar(pBar);
+    if (n > 0) {
+        m_arrBars.RemoveAt(n);
+        CollapseDoubleNull(m_arrBars, n);
+    }
+    CRect rcRef;
+    CControlBar* pRef = pAnchor != NULL ? pAnchor : arrRow[arrRow.GetSize() - 1];
+    pRef->GetWindowRect(&rcRef);
+    ScreenToClient(&rcRef);
+    CRect rcNew(rcBar);
+    if (bHorz) {
+        rcNew.OffsetRect(nOffset, rcRef.top - rcBar.top);
+        if (pAnchor != NULL && rcNew.left > rcRef.left)
+            rcNew.OffsetRect(rcRef.left - rcNew.left, 0);
+        if (pAnchor == NULL && rcNew.left < rcRef.right)
+            rcNew.OffsetRect(rcRef.right - rcNew.left, 0);
+    } else {
+        rcNew.OffsetRect(rcRef.left - rcBar.left, nOffset);
+        if (pAnchor != NULL && rcNew.top > rcRef.top)
+            rcNew.OffsetRect(0, rcRef.top - rcNew.top);
+        if (pAnchor == NULL && rcNew.top < rcRef.bottom)
+            rcNew.OffsetRect(0, rcRef.bottom - rcNew.top);
+    }
+    int nAt = FindBar(pRef);
+    m_arrBars.InsertAt(pAnchor != NULL ? nAt : nAt + 1, pBar);
+    if (rcNew != rcBar)
+        pBar->SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
+                           SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    return true;
+}
+
+void CExtDockBar::DetachAllBars()
+{
+    bool bOld = LockLayout(true);
+    CFrameWnd* pFrame = GetDockSite();
+    for (INT_PTR i = m_arrBars.GetSize() - 2; i >= 1; --i) {
+        CControlBar* pBar = EntryBar(m_arrBars, i);
+        m_arrBars.RemoveAt(i);
+        if (pBar == NULL)
+            continue;
+        pBar->m_pDockBar = NULL;
+        if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar))
+            if (pDyn->m_pDockBarNested != NULL && pDyn->m_pDockBarNested->m_hWnd != NULL)
+                pDyn->m_pDockBarNested->DetachAllBars();
+        if (pBar->m_hWnd != NULL && pFrame != NULL && pFrame->m_hWnd != NULL
+            && ::GetParent(pBar->m_hWnd) != pFrame->m_hWnd)
+            ::SetParent(pBar->m_hWnd, pFrame->m_hWnd);
+    }
+    m_bLayoutFrozen = bOld;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Nested containers
+
+void CExtDockBar::OnDynamicLayoutUpdate()
+{
+    if (m_bLayoutFrozen || m_bUpdatingContainer)
+        return;
+    m_bUpdatingContainer = true;
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->IsVisible() && pDyn->m_pDockBarNested != NULL
+            && pDyn->m_pDockBarNested->m_hWnd != NULL)
+            pDyn->m_pDockBarNested->OnDynamicLayoutUpdate();
+    }
+    m_bUpdatingContainer = false;
+}
+
+void CExtDockBar::OnDynamicLayoutOptimize()
+{
+    if (m_bLayoutFrozen)
+        return;
+    // Containers may disappear on the way: the array is read at every step.
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, EntryBar(m_arrBars, i));
+        if (pDyn != NULL && pDyn->m_hWnd != NULL && pDyn->m_pDockBarNested != NULL
+            && pDyn->m_pDockBarNested->m_hWnd != NULL)
+            pDyn->m_pDockBarNested->OnDynamicLayoutOptimize();
+    }
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Circles
+
+// A new dock bar of a circle on one side: the bar style and the inner edge
+// come from the neighbour of that side (when there is one), and it goes in
+// z-order right behind pInsertAfter (which then becomes the new one).
+static CExtDockBar* NewCircleSide(CFrameWnd* pFrame, UINT nCircleNo, int nSide, CExtDockBar* pNeighbour,
+                           CWnd*& pInsertAfter)
+{
+    CExtDockBar* pDock = new CExtDockBar(nCircleNo);
+    pDock->m_bAutoDelete = TRUE;
+    if (!pDock->Create(pFrame, g_sides[nSide].dwAlign | 0x56000000, g_sides[nSide].nID)) {
+        delete pDock;
+        return NULL;
+    }
+    if (pNeighbour != NULL) {
+        pDock->SetBarStyle(pNeighbour->GetBarStyle());
+        if (pNeighbour->IsWindowVisible() && pNeighbour->CountDockedBars(true) > 0) {
+            CRect rc;
+            pNeighbour->GetWindowRect(&rc);
+            pDock->m_rcPrevEdge = CollapseOnEdge(rc, nSide);
+        } else {
+            pDock->m_rcPrevEdge = pNeighbour->m_rcPrevEdge;
+        }
+    }
+    if (pInsertAfter != NULL && pInsertAfter->m_hWnd != NULL)
+        pDock->SetWindowPos(pInsertAfter, 0, 0, 0, 0,
+                            SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER);
+    pInsertAfter = pDock;
+    return pDock;
+}
+
+UINT CExtDockBar::CreateInnerCircle(CFrameWnd* pFrame)
+{
+    CExtDockBar* pOld[4] = {NULL, NULL, NULL, NULL};
+    UINT nMax = 0;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+        CControlBar* p = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (!IsCircleDockBar(p))
+            continue;
+        CExtDockBar* pDock = static_cast<CExtDockBar*>(p);
+        int nSide = SideOfID((UINT)pDock->GetDlgCtrlID());
+        if (nSide < 0)
+            continue;
+        if (pOld[nSide] == NULL || pDock->m_nCircleNo >= pOld[nSide]->m_nCircleNo)
+            pOld[nSide] = pDock;
+        nMax = max(nMax, pDock->m_nCircleNo);
+    }
+    const UINT nNew = nMax + 1;
+    CWnd* pInsertAfter = pOld[ExtDockLayout::__SIDE_RIGHT];
+    for (int nSide = 0; nSide < 4; ++nSide) {
+        CExtDockBar* pDock = NewCircleSide(pFrame, nNew, nSide, pOld[nSide], pInsertAfter);
+        if (pDock == NULL || pOld[nSide] == NULL)
+            continue;
+        pOld[nSide]->m_pDockBarInner = pDock;
+        pDock->m_pDockBarOuter = pOld[nSide];
+    }
+    return nNew;
+}
+
+void CExtDockBar::InsertCircle(CFrameWnd* pFrame, UINT nCircleNo)
+{
+    if (pFrame == NULL || nCircleNo == 0)
+        return;
+    CExtDockBar* pAt[4];
+    for (int nSide = 0; nSide < 4; ++nSide) {
+        pAt[nSide] = FindCircleDockBar(pFrame, nCircleNo, g_sides[nSide].nID, true);
+        if (pAt[nSide] == NULL)
+            return;
+    }
+    bool bAllEmpty = true;
+    for (CExtDockBar* p : pAt)
+        bAllEmpty &= p->IsCompletelyEmpty();
+    if (bAllEmpty)
+        return;
+    // The new circle takes number n; n and everything inside move inward.
+    for (int nSide = 0; nSide < 4; ++nSide)
+        for (CExtDockBar* p = pAt[nSide]; p != NULL; p = p->m_pDockBarInner)
+            ++p->m_nCircleNo;
+    CWnd* pInsertAfter = pAt[0]->m_pDockBarOuter != NULL && pAt[ExtDockLayout::__SIDE_RIGHT]->m_pDockBarOuter != NULL
+                           ? pAt[ExtDockLayout::__SIDE_RIGHT]->m_pDockBarOuter
+                           : NULL;
+    for (int nSide = 0; nSide < 4; ++nSide) {
+        CExtDockBar* pInner = pAt[nSide];
+        CExtDockBar* pDock = NewCircleSide(pFrame, nCircleNo, nSide, pInner, pInsertAfter);
+        if (pDock == NULL)
+            continue;
+        CExtDockBar* pOuter = pInner->m_pDockBarOuter;
+        pDock->m_pDockBarOuter = pOuter;
+        pDock->m_pDockBarInner = pInner;
+        if (pOuter != NULL)
+            pOuter->m_pDockBarInner = pDock;
+        pInner->m_pDockBarOuter = pDock;
+    }
+}
+
+CExtDockBar* CExtDockBar::FindCircleDockBar(CFrameWnd* pFrame, UINT nCircleNo, UINT nSideID, bool bCreate)
+{
+    if (pFrame == NULL || SideOfID(nSideID) < 0)
+        return NULL;
+    for (int nTry = 0; nTry < 64; ++nTry) {
+        for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+            CControlBar* p = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+            if (IsCircleDockBar(p) && (UINT)p->GetDlgCtrlID() == nSideID
+                && static_cast<CExtDockBar*>(p)->m_nCircleNo == nCircleNo)
+                return static_cast<CExtDockBar*>(p);
+        }
+        if (!bCreate)
+            return NULL;
+        // The circles are created outward-in until that one exists.
+        if (FindCircleDockBar(pFrame, 0, AFX_IDW_DOCKBAR_TOP, false) == NULL)
+            return NULL;
+        CreateInnerCircle(pFrame);
+    }
+    return NULL;
+}
+
+UINT CExtDockBar::EnsureInnerCircle()
+{
+    if (m_pDockBarInner != NULL)
+        return m_nCircleNo + 1;
+    CFrameWnd* pFrame = GetDockSite();
+    return pFrame != NULL ? CreateInnerCircle(pFrame) : m_nCircleNo;
+}
+
+CExtDockBar* CExtDockBar::GetCircleDockBar(UINT nCircleNo)
+{
+    CExtDockBar* p = this;
+    while (p != NULL && nCircleNo < p->m_nCircleNo)
+        p = p->m_pDockBarOuter;
+    while (p != NULL && nCircleNo > p->m_nCircleNo) {
+        if (p->m_pDockBarInner == NULL)
+            p->EnsureInnerCircle();
+        if (p->m_pDockBarInner == NULL)
+            return NULL;
+        p = p->m_pDockBarInner;
+    }
+    return p;
+}
+
+CExtDockBar* CExtDockBar::GetSideDockBar(UINT nSideID, bool bCreate)
+{
+    if ((UINT)GetDlgCtrlID() == nSideID)
+        return this;
+    return FindCircleDockBar(GetDockSite(), m_nCircleNo, nSideID, bCreate);
+}
+
+void CExtDockBar::DestroyCircleDockBar()
+{
+    if (m_pDockBarOuter != NULL)
+        m_pDockBarOuter->m_pDockBarInner = m_pDockBarInner;
+    if (m_pDockBarInner != NULL)
+        m_pDockBarInner->m_pDockBarOuter = m_pDockBarOuter;
+    m_pDockBarOuter = m_pDockBarInner = NULL;
+    if (CFrameWnd* pFrame = GetDockSite())
+        pFrame->RemoveControlBar(this);
+    m_bAutoDelete = TRUE;
+    DestroyWindow();
+}
+
+void CExtDockBar::RemoveEmptyCircles(CFrameWnd* pFrame)
+{
+    if (pFrame == NULL)
+        return;
+    for (int nRound = 0; nRound < 16; ++nRound) {
+        CExtDockBar* pCur[4];
+        for (int nSide = 0; nSide < 4; ++nSide) {
+            CExtDockBar* pOuter = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(g_sides[nSide].nID));
+            pCur[nSide] = pOuter != NULL ? pOuter->m_pDockBarInner : NULL;
+        }
+        if (pCur[0] == NULL)
+            return;
+        UINT nRemoved = 0;
+        while (pCur[0] != NULL && pCur[1] != NULL && pCur[2] != NULL && pCur[3] != NULL) {
+            bool bEmpty = true;
+            for (CExtDockBar* p : pCur) {
+                p->m_nCircleNo -= nRemoved;
+                bEmpty &= p->IsCompletelyEmpty();
+            }
+            CExtDockBar* pNext[4];
+            for (int nSide = 0; nSide < 4; ++nSide)
+                pNext[nSide] = pCur[nSide]->m_pDockBarInner;
+            if (bEmpty) {
+                for (CExtDockBar* p : pCur)
+                    p->DestroyCircleDockBar();
+                ++nRemoved;
+            } else {
+                for (CExtDockBar* p : pCur)
+                    p->OnDynamicLayoutOptimize();
+            }
+            std::copy(pNext, pNext + 4, pCur);
+        }
+        // Empty containers dissolve; then the circles are looked at again.
+        CArray<HWND, HWND> arrEmpty;
+        for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+            CExtDynControlBar* pDyn =
+                DYNAMIC_DOWNCAST(CExtDynControlBar, static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos)));
+            if (pDyn != NULL && pDyn->m_pDockBarNested != NULL && pDyn->m_pDockBarNested->m_hWnd != NULL
+                && pDyn->m_pDockBarNested->CountDockedBars(false) == 0)
+                arrEmpty.Add(pDyn->m_pDockBarNested->m_hWnd);
+        }
+        for (INT_PTR i = 0; i < arrEmpty.GetSize(); ++i) {
+            CExtDockDynBar* pNested =
+                DYNAMIC_DOWNCAST(CExtDockDynBar, CWnd::FromHandlePermanent(arrEmpty[i]));
+            if (pNested != NULL && ::IsWindow(arrEmpty[i]))
+                pNested->OnDynamicLayoutOptimize();
+        }
+        if (arrEmpty.GetSize() == 0)
+            return;
+    }
+}
+
+void CExtDockBar::OptimizeCircles()
+{
+    if (!m_bLayoutFrozen)
+        RemoveEmptyCircles(GetDockSite());
+}
+
+void CExtDockBar::RenumberRowOrder(CControlBar*)
+{
+    // Row-position records belong to tool bars; bars without one keep no order.
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtDockOuterBar
+
+IMPLEMENT_DYNCREATE(CExtDockOuterBar, CExtDockBar)
+
+CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
+{
+    const bool bHorz = bHorzIn != FALSE;
+    const CSize sizeAvail = LayoutAvailableSize();
+    const bool bQuery = m_pLayoutQuery == NULL || m_pLayoutQuery->hDWP == NULL;
+    AFX_SIZEPARENTPARAMS layoutQuery = {};
+    AFX_SIZEPARENTPARAMS* pLayout = m_pLayoutQuery != NULL ? m_pLayoutQuery : &layoutQuery;
+    const int nAvail = bHorz ? sizeAvail.cx : sizeAvail.cy;
+    HDWP hDWP = bQuery ? NULL : ::BeginDeferWindowPos((int)m_arrBars.GetSize());
+    int nAcross = 0, nMaxLength = 0;
+    CArray<CControlBar*, CControlBar*> row;
+    auto layRow = [&]() {
+        if (row.GetSize() == 0)
+            return;
+        std::vector<ExtDockLayout::RowItem> items;
+        std::vector<int> wanted;
+        std::vector<bool> resizable;
+        std::vector<int> thick;
+        for (INT_PTR i = 0; i < row.GetSize(); ++i) {
+            CControlBar* p = row[i];
+            CExtControlBar* pExt = AsExt(p);
+            CSize size = p->CalcDynamicLayout(-1, LayoutModeFor(p, bHorz, false));
+            if (pExt != NULL && pExt->IsRowFiller() && pExt->IsFixedDockStyle())
+                (bHorz ? size.cx : size.cy) = nAvail;
+            CRect rcOld;
+            p->GetWindowRect(&rcOld);
+            ScreenToClient(&rcOld);
+            ExtDockLayout::RowItem it;
+            it.nStart = bHorz ? rcOld.left : rcOld.top;
+            it.nEnd = it.nStart + (bHorz ? rcOld.Width() : rcOld.Height());
+            if (pExt != NULL)
+                it.nMin = bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
+            items.push_back(it);
+            wanted.push_back(bHorz ? size.cx : size.cy);
+            resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
+            thick.push_back(bHorz ? size.cy : size.cx);
+        }
+        bool bFull = false;
+        std::vector<int> lines = ExtDockLayout::LayoutRowItems(items, wanted, resizable, nAvail, false, &bFull);
+        int nLines = lines.empty() ? 0 : lines.back() + 1;
+        std::vector<int> lineThick(nLines, 0);
+        for (size_t i = 0; i < items.size(); ++i)
+            lineThick[lines[i]] = max(lineThick[lines[i]], thick[i]);
+        // Bars that ask for it share the thickness of their line.
+        for (int nLine = 0; nLine < nLines; ++nLine) {
+            int nEq = 0;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (lines[i] == nLine && AsExt(row[(INT_PTR)i]) != NULL && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
+                    ++nEq;
+            if (nEq >= 2)
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (lines[i] == nLine && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
+                        thick[i] = lineThick[nLine];
+        }
+        std::vector<int> lineStart(nLines, 0);
+        for (int nLine = 0, n = nAcross; nLine < nLines; ++nLine) {
+            lineStart[nLine] = n;
+            n += lineThick[nLine];
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            CControlBar* p = row[(INT_PTR)i];
+            int a = lineStart[lines[i]];
+            CRect rcNew = bHorz ? CRect(items[i].nStart, a, items[i].nEnd, a + thick[i])
+                                : CRect(a, items[i].nStart, a + thick[i], items[i].nEnd);
+            CRect rcOld;
+            p->GetWindowRect(&rcOld);
+            ScreenToClient(&rcOld);
+            if (!bQuery && hDWP != NULL && rcNew != rcOld)
+                hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
+                                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            if (!bQuery && p->m_pDockContext != NULL) {
+                CRect rcScreen(rcNew);
+                ClientToScreen(&rcScreen);
+                p->m_pDockContext->m_rectMRUDockPos = rcScreen;
+            }
+            nMaxLength = max(nMaxLength, items[i].nEnd);
+        }
+        for (int nLine = 0; nLine < nLines; ++nLine)
+            nAcross += lineThick[nLine];
+        row.RemoveAll();
+    };
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+        if (m_arrBars[i] == NULL) {
+            layRow();
+            continue;
+        }
+        CControlBar* p = EntryBar(m_arrBars, i);
+        if (p == NULL || p->m_hWnd == NULL)
+            continue;
+        if ((p->RecalcDelayShow(pLayout) & WS_VISIBLE) == 0)
+            continue;
+        row.Add(p);
+    }
+    layRow();
+    if (hDWP != NULL)
+        ::EndDeferWindowPos(hDWP);
+    CSize size = bHorz ? CSize(bStretch ? 32767 : nMaxLength, nAcross) : CSize(nAcross, bStretch ? 32767 : nMaxLength);
+    if (!bQuery)
+        OnDynamicLayoutUpdate();
+    return size;
+}
+
+void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull)
+{
+    if (pbRowFull != NULL)
+        *pbRowFull = false;
+    if (nOffset == 0 || pBar == NULL)
+        return;
+    const bool bHorz = IsHorzDockBar();
+    CRect rc;
+    pBar->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nLength = bHorz ? rcClient.Width() : rcClient.Height();
+    int nStart = (bHorz ? rc.left : rc.top) + nOffset;
+    int nLen = bHorz ? rc.Width() : rc.Height();
+    nStart = max(0, min(nStart, nLength - nLen));
+    // Passing a neighbour exchanges the two bars in the row.
+    int n = FindBar(pBar);
+    if (n > 0) {
+        CControlBar* pPrev = EntryBar(m_arrBars, n - 1);
+        CControlBar* pNext = EntryBar(m_arrBars, n + 1);
+        CRect rcN;
+        if (nOffset < 0 && pPrev != NULL) {
+            pPrev->GetWindowRect(&rcN);
+            ScreenToClient(&rcN);
+            if (nStart <= (bHorz ? rcN.left : rcN.top) + 1) {
+                m_arrBars[n] = pPrev;
+                m_arrBars[n - 1] = pBar;
+            }
+        } else if (nOffset > 0 && pNext != NULL) {
+            pNext->GetWindowRect(&rcN);
+            ScreenToClient(&rcN);
+            if (nStart + nLen >= (bHorz ? rcN.right : rcN.bottom) - 1) {
+                m_arrBars[n] = pNext;
+                m_arrBars[n + 1] = pBar;
+            }
+        }
+    }
+    if (bHorz)
+        rc.OffsetRect(nStart - rc.left, 0);
+    else
+        rc.OffsetRect(0, nStart - rc.top);
+    pBar->SetWindowPos(NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (CFrameWnd* pFrame = GetDockSite())
+        pFrame->RecalcLayout();
+}

@@ -1,0 +1,203 @@
+// The toolkit's dock layer: dock bars along the sides of a frame in docking
+// circles, the outer dock bars of tool bars and the menu bar, dynamic
+// containers that dock bars inside each other, and the floating mini frame.
+#pragma once
+
+#include "toolkit/bars/ExtControlBar.h"
+
+class CExtDockDynBar;
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtDockBar: one side of a docking circle
+
+class CExtDockBar : public CDockBar, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtDockBar)
+public:
+    explicit CExtDockBar(UINT nCircleNo = 0);
+    ~CExtDockBar() override;
+
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG*) override { return FALSE; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    void DoPaint(CDC* pDC) override;
+    void DrawBorders(CDC* pDC, CRect& rect) override;
+    void DrawGripper(CDC*, const CRect&) override {}
+    HWND GetBridgeWindow() const override { return m_hWnd; }
+
+    virtual bool LockLayout(bool bLock);
+    virtual void OnDynamicLayoutUpdate();
+    virtual void OnDynamicLayoutOptimize();
+
+    // A null rectangle (screen) appends the bar in a new last row.
+    void DockControlBar(CControlBar* pBar, LPCRECT lpRect = NULL) override;
+    void DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetPos, bool bNoOptimize);
+    BOOL RemoveControlBar(CControlBar* pBar) override;
+    BOOL RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, bool bDelayRecalc);
+    void DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore);
+    void DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow);
+    bool MoveBarIntoRow(CControlBar* pBar, CArray<CControlBar*, CControlBar*>& arrRow, int nOffset);
+    void DetachAllBars();
+
+    // Circles.
+    static UINT CreateInnerCircle(CFrameWnd* pFrame);
+    static void InsertCircle(CFrameWnd* pFrame, UINT nCircleNo);
+    void InsertCircleAt(UINT nCircleNo) { InsertCircle(GetDockSite(), nCircleNo); }
+    void InsertInnerCircle() { InsertCircleAt(m_nCircleNo + 1); }
+    static CExtDockBar* FindCircleDockBar(CFrameWnd* pFrame, UINT nCircleNo, UINT nSideID, bool bCreate);
+    UINT EnsureInnerCircle();
+    CExtDockBar* GetCircleDockBar(UINT nCircleNo);
+    CExtDockBar* GetSideDockBar(UINT nSideID, bool bCreate);
+    static void RemoveEmptyCircles(CFrameWnd* pFrame);
+    void OptimizeCircles();
+    void DestroyCircleDockBar();
+    bool IsCompletelyEmpty() const;
+    static void RenumberRowOrder(CControlBar* pBar);
+
+    UINT GetCircleNo() const { return m_nCircleNo; }
+    CFrameWnd* GetDockSite() const;
+    bool IsHorzDockBar() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
+    bool IsLayoutFrozen() const { return m_bLayoutFrozen; }
+    // The side index (0 top, 1 bottom, 2 left, 3 right) of a dock bar id; -1 for others.
+    static int SideOfID(UINT nID);
+    static UINT IDOfSide(int nSide);
+    // Docked bars (entries above 0xFFFF).
+    int CountDockedBars(bool bVisibleOnly) const;
+    CControlBar* GetDockedBar(INT_PTR nIndex) const;
+
+    bool m_bLayoutFrozen;
+    UINT m_nCircleNo;
+    CExtDockBar* m_pDockBarOuter;
+    CExtDockBar* m_pDockBarInner;
+    CRect m_rcPrevEdge;       // screen, the inner edge at the last frame layout
+    bool m_bUpdatingContainer;
+
+protected:
+    LRESULT OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout);
+    CSize LayoutAvailableSize() const;
+    void OnDockContextMenu(CPoint ptScreen);
+    // Takes the bar out of its former dock bar (not this one).
+    void LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOptimize);
+    void IsolateRowFiller(CControlBar* pBar);
+    static bool g_bClassRegistered;
+    AFX_SIZEPARENTPARAMS* m_pLayoutQuery;   // the layout being answered (null outside)
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtDockOuterBar: the circle 0 dock bar of a side (tool bars, the menu bar)
+
+class CExtDockOuterBar : public CExtDockBar
+{
+    DECLARE_DYNCREATE(CExtDockOuterBar)
+public:
+    CExtDockOuterBar() : CExtDockBar(0) {}
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // Moves a bar along its row by nOffset; pbRowFull reports a full row.
+    void DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull = NULL);
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// Dynamic containers
+
+class CExtDockDynBar : public CExtDockBar
+{
+    DECLARE_DYNCREATE(CExtDockDynBar)
+public:
+    CExtDockDynBar();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    bool LockLayout(bool bLock) override;
+    void OnDynamicLayoutUpdate() override;
+    void OnDynamicLayoutOptimize() override;
+    virtual void CollectDockedBars(CArray<CControlBar*, CControlBar*>& arr) const;
+    // Fills the container: rows across, bar lengths along each row.
+    void DistributeRows(int cx, int cy);
+    class CExtDynControlBar* GetContainer() const;
+
+    bool m_bRemovedFromFrameList;
+    bool m_bResizePending;
+};
+
+class CExtDynControlBar : public CExtControlBar
+{
+    DECLARE_DYNCREATE(CExtDynControlBar)
+public:
+    CExtDynControlBar();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
+    void DoPaint(CDC* pDC) override;
+    bool FlashCaption(int, int, COLORREF, COLORREF) override { return false; }
+    bool IsBarWithGripper(bool* pbCaptionAtTop = NULL, bool* pbWithText = NULL) const override;
+    void ShowBar(BOOL bShow, BOOL bDelay = FALSE) override;
+    int GetMinimalWidth() const override;
+    int GetMinimalHeight() const override;
+    CSize GetMinimalFloatingSize() const override { return const_cast<CExtDynControlBar*>(this)->CalcNestedMinSize(); }
+    void RepositionChildWindow(int cx = -1, int cy = -1, bool bRedraw = true) override;
+    bool IsDraggingEnabled() const override;
+    bool IsRowResizingEnabled() const override { return IsDraggingEnabled(); }
+    bool IsRowRecalcingEnabled() const override { return IsDraggingEnabled(); }
+    bool IsFloatToggleEnabled() const override { return IsDraggingEnabled(); }
+    bool IsMenuButtonVisibleEnabled() const override { return IsDraggingEnabled(); }
+    bool IsCloseButtonVisibleEnabled() const override { return IsDraggingEnabled(); }
+    bool QueryDynamicDockingAllowed(void*) const override { return false; }
+    int GetExtraState() const override { return 0; }
+    void SetExtraState(int) override {}
+    bool GetShowRequestFlag() const override;
+    void SetShowRequestFlag(bool b) override;
+    virtual CSize CalcNestedMinSize();
+    virtual CExtDockDynBar* OnCreateDynamicDockBar();
+    void CollectInnerBars(CArray<CExtControlBar*, CExtControlBar*>& arr) const;
+
+    CExtDockDynBar* m_pDockBarNested;
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtMiniDockFrameWnd: the floating frame
+
+class CExtMiniDockFrameWnd : public CMiniDockFrameWnd, public CExtPmBridge
+{
+    DECLARE_DYNCREATE(CExtMiniDockFrameWnd)
+public:
+    CExtMiniDockFrameWnd();
+    ~CExtMiniDockFrameWnd() override;
+
+    BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    HWND GetBridgeWindow() const override { return m_hWnd; }
+
+    CExtControlBar* GetExtControlBar() const;
+    virtual CExtControlBar* GetSingleVisibleBar() const;
+    virtual void PaintNcFrame(CDC& dc);
+    virtual void GetNcMetrics(int& nFrameWidth, int& nFrameHeight, int& nCaptionHeight) const;
+    // The caption area and the frame's own close button (window-relative).
+    void RecalcCaptionArea();
+    UINT NcHitTest(CPoint ptScreen);
+    bool IsResizing() const { return m_nSizingEdge != 0; }
+
+    bool m_bSelfMoving;
+    bool m_bCaptionActive;
+    CRect m_rcCloseButton;
+    bool m_bCloseButtonHot;
+    CRect m_rcCaptionArea;
+    CPoint m_ptSizingCursorLast;
+    CSize m_sizeSizingOffset;
+    UINT m_nSizingEdge;
+    CRect m_rcSizingStart;
+
+protected:
+    void RunResizeLoop(UINT nHitTest);
+    void ResizingStep(CPoint ptScreen);
+    void EndResizing();
+    void KeepOnScreen();
+    static bool g_bClassRegistered;
+};
+
+// Window class names of the dock layer.
+#define EXT_DOCK_BAR_WND_CLASS _T("Lumbra-DockBar")
+#define EXT_MINI_DOCK_FRAME_WND_CLASS _T("Lumbra-MiniDockFrameWnd")

@@ -1,0 +1,485 @@
+// Dynamic containers: a control bar whose only child is a nested dock bar,
+// so that resizable bars dock inside each other.
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/ExtControlBarImpl.h"
+#include "toolkit/bars/ExtDockLayout.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <vector>
+
+using namespace ExtBarImpl;
+
+namespace {
+
+CExtControlBar* AsExt(CControlBar* p)
+{
+    return DYNAMIC_DOWNCAST(CExtControlBar, p);
+}
+
+int MinLength(CControlBar* p, bool bHorz)
+{
+    CExtControlBar* pExt = AsExt(p);
+    return pExt == NULL ? 0 : (bHorz ? pExt->GetMinimalWidth() : pExt->GetMinimalHeight());
+}
+
+int MinThickness(CControlBar* p, bool bHorz)
+{
+    CExtControlBar* pExt = AsExt(p);
+    return pExt == NULL ? 0 : (bHorz ? pExt->GetMinimalHeight() : pExt->GetMinimalWidth());
+}
+
+// The docked size of a bar for the nested dock bar's orientation.
+CSize& DockedSize(CExtControlBar* p, bool bHorz)
+{
+    return bHorz ? p->m_sizeHorzDock : p->m_sizeVertDock;
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtDockDynBar
+
+IMPLEMENT_DYNCREATE(CExtDockDynBar, CExtDockBar)
+
+CExtDockDynBar::CExtDockDynBar() : CExtDockBar(0), m_bRemovedFromFrameList(false), m_bResizePending(false)
+{
+    m_bAutoDelete = TRUE;
+}
+
+CExtDynControlBar* CExtDockDynBar::GetContainer() const
+{
+    return DYNAMIC_DOWNCAST(CExtDynControlBar, CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+}
+
+LRESULT CExtDockDynBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE) {
+        m_bResizePending = true;
+        if (!m_bRemovedFromFrameList) {
+            if (CFrameWnd* pFrame = GetDockSite())
+                pFrame->RemoveControlBar(this);
+            m_bRemovedFromFrameList = true;
+        }
+        LRESULT lResult = CExtDockBar::WindowProc(message, wParam, lParam);
+        OnDynamicLayoutUpdate();
+        return lResult;
+    }
+    return CExtDockBar::WindowProc(message, wParam, lParam);
+}
+
+void CExtDockDynBar::CollectDockedBars(CArray<CControlBar*, CControlBar*>& arr) const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (CControlBar* p = GetDockedBar(i))
+            arr.Add(p);
+}
+
+CSize CExtDockDynBar::CalcFixedLayout(BOOL bStretch, BOOL)
+{
+    CRect rc;
+    GetWindowRect(&rc);
+    if (bStretch && rc.Width() > 0 && rc.Height() > 0 && CountDockedBars(true) > 0)
+        DistributeRows(rc.Width(), rc.Height());
+    return rc.Size();
+}
+
+void CExtDockDynBar::DistributeRows(int cx, int cy)
+{
+    if (cx <= 0 || cy <= 0)
+        return;
+    const bool bHorz = IsHorzDockBar();
+    // Rows of visible bars.
+    std::vector<std::vector<CControlBar*>> rows(1);
+    for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
+        if (m_arrBars[i] == NULL) {
+            if (!rows.back().empty())
+                rows.emplace_back();
+            continue;
+        }
+        CControlBar* p = GetDockedBar(i);
+        if (p == NULL || p->m_hWnd == NULL)
+            continue;
+        if (CExtControlBar* pExt = AsExt(p))
+            pExt->m_nShownBits &= (BYTE)~0x01;
+        if (p->IsVisible())
+            rows.back().push_back(p);
+    }
+    if (rows.back().empty())
+        rows.pop_back();
+    if (rows.empty())
+        return;
+    m_bResizePending = false;
+    const int nAcross = bHorz ? cy : cx, nAlong = bHorz ? cx : cy;
+    // Rows across: the first bar's thickness is the row's.
+    std::vector<int> thick, thickMin;
+    for (auto& row : rows) {
+        CExtControlBar* pFirst = AsExt(row[0]);
+        int t = pFirst != NULL ? (bHorz ? DockedSize(pFirst, true).cy : DockedSize(pFirst, false).cx)
+                               : (bHorz ? 20 : 20);
+        int m = MAXINT;
+        for (CControlBar* p : row)
+            m = min(m, MinThickness(p, bHorz));
+        thick.push_back(t);
+        thickMin.push_back(m == MAXINT ? 0 : m);
+    }
+    ExtDockLayout::DistributeLengths(thick, thickMin, nAcross);
+    HDWP hDWP = ::BeginDeferWindowPos(16);
+    int nPosAcross = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto& row = rows[r];
+        std::vector<int> len, lenMin;
+        std::vector<bool> prot;
+        for (CControlBar* p : row) {
+            CExtControlBar* pExt = AsExt(p);
+            CRect rcWnd;
+            p->GetWindowRect(&rcWnd);
+            int l = pExt != NULL ? (bHorz ? DockedSize(pExt, true).cx : DockedSize(pExt, false).cy)
+                                 : (bHorz ? rcWnd.Width() : rcWnd.Height());
+            len.push_back(l);
+            lenMin.push_back(MinLength(p, bHorz));
+            prot.push_back(pExt != NULL && pExt->GetShowRequestFlag());
+        }
+        // A bar as long as the dock bar in a row of several: all get equal parts.
+        if (row.size() > 1) {
+            bool bTooLarge = false;
+            for (int l : len)
+                bTooLarge |= l >= nAlong;
+            if (bTooLarge)
+                for (int& l : len)
+                    l = nAlong / (int)row.size();
+        }
+        ExtDockLayout::DistributeLengths(len, lenMin, nAlong, &prot);
+        int nPos = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            CControlBar* p = row[i];
+            CRect rcNew = bHorz ? CRect(nPos, nPosAcross, nPos + len[i], nPosAcross + thick[r])
+                                : CRect(nPosAcross, nPos, nPosAcross + thick[r], nPos + len[i]);
+            if (CExtControlBar* pExt = AsExt(p))
+                DockedSize(pExt, bHorz) = rcNew.Size();
+            if (hDWP != NULL)
+                hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
+                                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+            else
+                p->SetWindowPos(NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
+                                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+            nPos += len[i];
+        }
+        nPosAcross += thick[r];
+    }
+    if (hDWP != NULL)
+        ::EndDeferWindowPos(hDWP);
+    for (auto& row : rows)
+        for (CControlBar* p : row)
+            if (CExtControlBar* pExt = AsExt(p)) {
+                pExt->SetShowRequestFlag(false);
+                pExt->RepositionChildWindow(-1, -1, true);
+            }
+}
+
+bool CExtDockDynBar::LockLayout(bool bLock)
+{
+    bool bOld = CExtDockBar::LockLayout(bLock);
+    CExtDynControlBar* pDyn = GetContainer();
+    if (pDyn != NULL)
+        if (CExtDockBar* pOuter = DYNAMIC_DOWNCAST(CExtDockBar, pDyn->m_pDockBar))
+            return pOuter->LockLayout(bLock);
+    return bOld;
+}
+
+void CExtDockDynBar::OnDynamicLayoutUpdate()
+{
+    if (m_bLayoutFrozen || m_bUpdatingContainer || m_hWnd == NULL)
+        return;
+    m_bUpdatingContainer = true;
+    CalcFixedLayout(TRUE, IsHorzDockBar());
+    m_bUpdatingContainer = false;
+    CExtDockBar::OnDynamicLayoutUpdate();
+}
+
+void CExtDockDynBar::OnDynamicLayoutOptimize()
+{
+    if (m_bLayoutFrozen)
+        return;
+    INT_PTR nSingle = -1;
+    int nDocked = 0;
+    for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i)
+        if (GetDockedBar(i) != NULL) {
+            ++nDocked;
+            nSingle = i;
+        }
+    if (nDocked > 1) {
+        CExtDockBar::OnDynamicLayoutOptimize();
+        return;
+    }
+    CExtDynControlBar* pDyn = GetContainer();
+    if (pDyn == NULL || pDyn->m_hWnd == NULL)
+        return;
+    CFrameWnd* pFrame = GetDockSite();
+    CDockBar* pOuter = pDyn->m_pDockBar;
+    CWnd* pMini = pDyn->GetParentFrame();
+    bool bInMini = pMini != NULL && pMini != pFrame && IsExtMiniDockFrame(pMini);
+    if (bInMini)
+        static_cast<CFrameWnd*>(pMini)->DelayRecalcLayout();
+    if (nDocked == 0) {
+        pDyn->m_pDockBar = NULL;
+        if (pFrame != NULL)
+            pFrame->RemoveControlBar(this);
+        if (pOuter != NULL) {
+            if (CExtDockBar* pOuterExt = DYNAMIC_DOWNCAST(CExtDockBar, pOuter))
+                pOuterExt->RemoveControlBarEx(pDyn, -1, false);
+            else
+                pOuter->RemoveControlBar(pDyn);
+        }
+        if (pDyn->m_hWnd != NULL)
+            pDyn->DestroyWindow();
+        if (!bInMini && pFrame != NULL)
+            pFrame->DelayRecalcLayout();
+        if (CExtDockBar* pOuterExt = DYNAMIC_DOWNCAST(CExtDockBar, pOuter))
+            pOuterExt->OnDynamicLayoutUpdate();
+        if (bInMini && pOuter != NULL && pOuter->GetDockedCount() == 0 && pMini->m_hWnd != NULL)
+            pMini->DestroyWindow();
+        return;
+    }
+    // One bar left: it takes the container's place.
+    CControlBar* pBar = GetDockedBar(nSingle);
+    if (pOuter == NULL)
+        return;
+    INT_PTR nAt = pOuter->FindBar(pDyn);
+    if (nAt < 0)
+        return;
+    CRect rcDyn;
+    pDyn->GetWindowRect(&rcDyn);
+    pOuter->ScreenToClient(&rcDyn);
+    pOuter->m_arrBars[nAt] = pBar;
+    pBar->m_pDockBar = pOuter;
+    if (CExtControlBar* pExt = AsExt(pBar)) {
+        if (!pExt->IsFixedMode()) {
+            bool bHorzOuter = (pOuter->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+            DockedSize(pExt, bHorzOuter) = rcDyn.Size();
+        }
+    }
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pDyn->m_dwStyle & CBRS_ALIGN_ANY)
+                    | (pOuter->m_bFloating ? CBRS_FLOATING : 0);
+    m_arrBars.RemoveAll();
+    m_arrBars.Add(NULL);
+    pBar->SetParent(pOuter);
+    pBar->SetWindowPos(NULL, rcDyn.left, rcDyn.top, rcDyn.Width(), rcDyn.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    pDyn->m_pDockBar = NULL;
+    if (pFrame != NULL)
+        pFrame->RemoveControlBar(this);
+    pDyn->DestroyWindow();
+    if (!bInMini && pFrame != NULL)
+        pFrame->DelayRecalcLayout();
+    if (CExtDockBar* pOuterExt = DYNAMIC_DOWNCAST(CExtDockBar, pOuter))
+        pOuterExt->OnDynamicLayoutUpdate();
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtDynControlBar
+
+IMPLEMENT_DYNCREATE(CExtDynControlBar, CExtControlBar)
+
+CExtDynControlBar::CExtDynControlBar() : m_pDockBarNested(NULL)
+{
+    m_bAutoDelete = TRUE;
+    m_nOptionBits &= (BYTE)~0x40;     // never listed in the bars menu
+}
+
+CExtDockDynBar* CExtDynControlBar::OnCreateDynamicDockBar()
+{
+    return new CExtDockDynBar;
+}
+
+void CExtDynControlBar::CollectInnerBars(CArray<CExtControlBar*, CExtControlBar*>& arr) const
+{
+    if (m_pDockBarNested == NULL || m_pDockBarNested->m_hWnd == NULL)
+        return;
+    for (INT_PTR i = 0; i < m_pDockBarNested->m_arrBars.GetSize(); ++i)
+        if (CExtControlBar* p = AsExt(m_pDockBarNested->GetDockedBar(i)))
+            arr.Add(p);
+}
+
+LRESULT CExtDynControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        LRESULT lResult = CExtControlBar::WindowProc(message, wParam, lParam);
+        if (lResult == -1)
+            return -1;
+        UINT nID = (UINT)GetDlgCtrlID();
+        m_pDockBarNested = OnCreateDynamicDockBar();
+        // The nested dock bar's alignment follows its id: top and bottom lay
+        // bars side by side, left and right one above the other.
+        DWORD dwAlign = (nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM) ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
+        if (m_pDockBarNested == NULL
+            || !m_pDockBarNested->Create(GetParent(), 0x56000F00 | dwAlign, nID)) {
+            delete m_pDockBarNested;
+            m_pDockBarNested = NULL;
+            return -1;
+        }
+        m_pDockBarNested->m_pDockSite = GetDockSiteFrame();
+        m_pDockBarNested->SetParent(this);
+        m_pDockBarNested->EnableToolTips(TRUE);
+        return lResult;
+    }
+    if (message == WM_NCDESTROY)
+        m_pDockBarNested = NULL;
+    return CExtControlBar::WindowProc(message, wParam, lParam);
+}
+
+CSize CExtDynControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
+{
+    CSize size = CExtControlBar::CalcDynamicLayout(nLength, nMode);
+    if (m_pDockBar == NULL)
+        return size;
+    if (m_pDockBarNested != NULL && m_pDockBarNested->m_hWnd != NULL && m_pDockBarNested->CountDockedBars(true) == 0) {
+        if (CFrameWnd* pFrame = GetDockSiteFrame())
+            if (IsVisible())
+                pFrame->ShowControlBar(this, FALSE, FALSE);
+        return CSize(0, 0);
+    }
+    return size;
+}
+
+void CExtDynControlBar::DoPaint(CDC* pDC)
+{
+    if (DYNAMIC_DOWNCAST(CExtDockBar, GetParent()) != NULL) {
+        CExtControlBar::DoPaint(pDC);
+        return;
+    }
+    CRect rc;
+    GetClientRect(&rc);
+    if (!(g_PaintManager->IsDialogBkgndThemed(this) && g_PaintManager->PaintDockerBkgndOrFill(true, *pDC, this)))
+        pDC->FillSolidRect(&rc, g_PaintManager->GetColor(1000, this));
+}
+
+bool CExtDynControlBar::IsBarWithGripper(bool* pbCaptionAtTop, bool* pbWithText) const
+{
+    if (pbCaptionAtTop != NULL)
+        *pbCaptionAtTop = false;
+    if (pbWithText != NULL)
+        *pbWithText = false;
+    return false;
+}
+
+void CExtDynControlBar::ShowBar(BOOL bShow, BOOL bDelay)
+{
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
+        arr[i]->ShowBar(bShow, TRUE);
+        arr[i]->SetShowRequestFlag(false);
+    }
+    CExtControlBar::SetShowRequestFlag(true);
+    if (pFrame != NULL) {
+        pFrame->ShowControlBar(this, bShow, TRUE);
+        if (!bDelay)
+            pFrame->RecalcLayout();
+    }
+}
+
+int CExtDynControlBar::GetMinimalWidth() const
+{
+    int n = 0;
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        n = max(n, arr[i]->GetMinimalWidth());
+    return n;
+}
+
+int CExtDynControlBar::GetMinimalHeight() const
+{
+    int n = 0;
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        n = max(n, arr[i]->GetMinimalHeight());
+    return n;
+}
+
+CSize CExtDynControlBar::CalcNestedMinSize()
+{
+    if (m_pDockBarNested == NULL)
+        return CSize(0, 0);
+    const bool bHorz = m_pDockBarNested->IsHorzDockBar();
+    int nSumMinThick = 0, nLargestMinLength = 0, nRowMinThick = MAXINT, nRowMinLength = 0;
+    bool bInRow = false;
+    auto endRow = [&]() {
+        if (!bInRow)
+            return;
+        nSumMinThick += nRowMinThick;
+        nLargestMinLength = max(nLargestMinLength, nRowMinLength);
+        nRowMinThick = MAXINT;
+        nRowMinLength = 0;
+        bInRow = false;
+    };
+    for (INT_PTR i = 1; i < m_pDockBarNested->m_arrBars.GetSize(); ++i) {
+        if (m_pDockBarNested->m_arrBars[i] == NULL) {
+            endRow();
+            continue;
+        }
+        CControlBar* p = m_pDockBarNested->GetDockedBar(i);
+        if (p == NULL || !p->IsVisible())
+            continue;
+        bInRow = true;
+        nRowMinThick = min(nRowMinThick, MinThickness(p, bHorz));
+        nRowMinLength += MinLength(p, bHorz);
+    }
+    endRow();
+    return bHorz ? CSize(nSumMinThick, nLargestMinLength) : CSize(nLargestMinLength, nLargestMinLength);
+}
+
+void CExtDynControlBar::RepositionChildWindow(int cx, int cy, bool bRedraw)
+{
+    if (m_pDockBarNested == NULL || m_pDockBarNested->m_hWnd == NULL)
+        return;
+    CRect rc;
+    if (cx < 0 || cy < 0)
+        GetClientRect(&rc);
+    else
+        rc.SetRect(0, 0, cx, cy);
+    CRect rcOld;
+    m_pDockBarNested->GetWindowRect(&rcOld);
+    ScreenToClient(&rcOld);
+    if (rcOld != rc) {
+        m_pDockBarNested->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(),
+                                       SWP_NOZORDER | SWP_NOACTIVATE | (bRedraw ? 0 : SWP_NOREDRAW));
+    } else if (bRedraw && !rc.IsRectEmpty()) {
+        m_pDockBarNested->m_bResizePending = true;
+        m_pDockBarNested->DistributeRows(rc.Width(), rc.Height());
+    }
+    m_pDockBarNested->OnDynamicLayoutUpdate();
+}
+
+bool CExtDynControlBar::IsDraggingEnabled() const
+{
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        if (!arr[i]->IsDraggingEnabled())
+            return false;
+    return CExtControlBar::IsDraggingEnabled();
+}
+
+bool CExtDynControlBar::GetShowRequestFlag() const
+{
+    if (CExtControlBar::GetShowRequestFlag())
+        return true;
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        if (arr[i]->GetShowRequestFlag())
+            return true;
+    return false;
+}
+
+void CExtDynControlBar::SetShowRequestFlag(bool b)
+{
+    CExtControlBar::SetShowRequestFlag(b);
+    CArray<CExtControlBar*, CExtControlBar*> arr;
+    CollectInnerBars(arr);
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        arr[i]->SetShowRequestFlag(b);
+}

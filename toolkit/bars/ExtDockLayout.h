@@ -1,0 +1,65 @@
+// The arrangement rules of the dock layer that are pure arithmetic: fitting
+// a row of bars into a dock bar, sharing a nested row's length, the drop
+// strips along the edges of an area, and keeping a floating frame on the
+// screen. The dock bars, containers and mini frames apply them to windows.
+#pragma once
+
+#include <windows.h>
+#include <vector>
+
+namespace ExtDockLayout {
+
+// One bar of a row, along the row only.
+struct RowItem
+{
+    int nStart = 0;
+    int nEnd = 0;
+    int nMin = 0;       // smallest length
+    int Length() const { return nEnd - nStart; }
+};
+
+// Makes items [nFirst, nLast] fit into [0, nLength]: first the gaps close
+// (from the end of the row), then the bars shrink towards their minimum
+// lengths, the last bar first. False, and nothing changed, when even that
+// does not fit. pbRowFull (when given and still false) becomes true when
+// the run starts at the row's first item or ends at its last one and the
+// bars now lie from 0 without gaps up to at least nLength.
+bool FitRow(std::vector<RowItem>& items, int nFirst, int nLast, int nLength, bool* pbRowFull);
+
+// Lays a row of an outer dock bar out: each bar at its wanted length from
+// the current position, not before its present start (the user's gaps
+// stay); a bar reaching past nLength makes the run fit (FitRow) and, when
+// that fails, the row wraps there. Resizable bars never fit or wrap; they
+// are only cut at the end. Answers the line index of each item.
+std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<int>& wanted,
+                                const std::vector<bool>& resizable, int nLength, bool bFloating, bool* pbRowFull);
+
+// Spreads nTarget - sum(lengths) over the lengths one pixel at a time in
+// sweeps in order; shrinking raises a length below its minimum to it, and
+// passes over lengths at their minimum. Protected entries (shown by their
+// command) keep their length while others can take the change.
+void DistributeLengths(std::vector<int>& lengths, const std::vector<int>& mins, int nTarget,
+                       std::vector<bool>* pProtected = NULL);
+
+// Sides in the order they are tried.
+enum e_side_t { __SIDE_NONE = -1, __SIDE_TOP = 0, __SIDE_BOTTOM = 1, __SIDE_LEFT = 2, __SIDE_RIGHT = 3 };
+// The alignment bit (CBRS_ALIGN_*) of a side.
+DWORD SideAlignment(int nSide);
+// The first allowed side (dwAllowed: CBRS_ALIGN_ bits) whose strip along
+// the edge of rc holds the point: the strip reaches nOutside pixels out of
+// rc and nInside pixels into it.
+int HitEdgeStrip(const RECT& rc, POINT pt, int nOutside, int nInside, DWORD dwAllowed);
+// The band along a side of rc, nThickness thick.
+RECT EdgeBand(const RECT& rc, int nSide, int nThickness);
+
+// Brings a floating frame back onto the work area: a frame larger than the
+// area shrinks to it; one lying wholly outside is shifted so that its edge
+// lies on the area's edge (only the last that applies of left of, above,
+// right of, below). rc unchanged when nothing applies.
+RECT KeepRectOnScreen(RECT rc, const RECT& rcWork);
+// After a move: a frame wholly above the area comes down to its top; one
+// whose caption lies below the area's bottom moves up so that the caption
+// is just inside (never above the area's top).
+RECT KeepCaptionOnScreen(RECT rc, const RECT& rcWork, int nCaptionHeight);
+
+} // namespace ExtDockLayout

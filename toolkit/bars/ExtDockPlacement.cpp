@@ -1,0 +1,819 @@
+// Drag-and-dock placement and the programmatic docking operations of the
+// control bar: the frame's docking set-up, the drop target of a dragged bar,
+// floating, docking at a side, into a row and beside another bar.
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/ExtControlBarImpl.h"
+#include "toolkit/bars/ExtDockLayout.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+using namespace ExtBarImpl;
+using namespace ExtDockLayout;
+
+namespace {
+
+// Dock bar ids and styles of the sides, in the order they are tried.
+const struct
+{
+    UINT nID;
+    DWORD dwStyle;
+} g_sideStyles[4] = {{AFX_IDW_DOCKBAR_TOP, 0x2800},
+                     {AFX_IDW_DOCKBAR_BOTTOM, 0x8200},
+                     {AFX_IDW_DOCKBAR_LEFT, 0x1400},
+                     {AFX_IDW_DOCKBAR_RIGHT, 0x4100}};
+
+CExtDockBar* OuterDockBar(CFrameWnd* pFrame, int nSide)
+{
+    if (pFrame == NULL || nSide < 0 || nSide > 3)
+        return NULL;
+    return DYNAMIC_DOWNCAST(CExtDockOuterBar, pFrame->GetControlBar(g_sideStyles[nSide].nID));
+}
+
+CExtDockBar* InnermostDockBar(CFrameWnd* pFrame, int nSide)
+{
+    CExtDockBar* p = OuterDockBar(pFrame, nSide);
+    while (p != NULL && p->m_pDockBarInner != NULL)
+        p = p->m_pDockBarInner;
+    return p;
+}
+
+int SideOfBar(const CExtControlBar* pBar)
+{
+    if (pBar->IsDockedAtTop())
+        return __SIDE_TOP;
+    if (pBar->IsDockedAtBottom())
+        return __SIDE_BOTTOM;
+    if (pBar->IsDockedAtLeft())
+        return __SIDE_LEFT;
+    if (pBar->IsDockedAtRight())
+        return __SIDE_RIGHT;
+    return __SIDE_NONE;
+}
+
+// Circle number of the bar's dock bar (0 for the outer one or none).
+UINT CircleOfBar(const CControlBar* pBar)
+{
+    CExtDockBar* p = DYNAMIC_DOWNCAST(CExtDockBar, pBar->m_pDockBar);
+    return p != NULL ? p->GetCircleNo() : 0;
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// Enabling toolkit docking
+
+bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bool bReplaceFloatingWnd)
+{
+    if (pFrame == NULL || pFrame->m_hWnd == NULL)
+        return false;
+    pFrame->EnableDocking(dwDockStyle);
+    for (const auto& side : g_sideStyles) {
+        if ((side.dwStyle & dwDockStyle & CBRS_ALIGN_ANY) == 0)
+            return false;
+        CControlBar* pOld = pFrame->GetControlBar(side.nID);
+        if (pOld != NULL && pOld->IsKindOf(RUNTIME_CLASS(CExtDockOuterBar)))
+            continue;
+        if (pOld != NULL) {
+            // The platform's dock bar of this side goes; its bars move over.
+            CDockBar* pOldDock = DYNAMIC_DOWNCAST(CDockBar, pOld);
+            CPtrArray arrBars;
+            if (pOldDock != NULL)
+                arrBars.Copy(pOldDock->m_arrBars);
+            pFrame->RemoveControlBar(pOld);
+            BOOL bAutoDelete = pOld->m_bAutoDelete;
+            pOld->m_bAutoDelete = FALSE;
+            if (pOldDock != NULL) {
+                for (INT_PTR i = 0; i < pOldDock->m_arrBars.GetSize(); ++i)
+                    if (auto* p = static_cast<CControlBar*>(pOldDock->m_arrBars[i]))
+                        if ((UINT_PTR)p > 0xFFFF)
+                            p->m_pDockBar = NULL;
+                pOldDock->m_arrBars.RemoveAll();
+            }
+            CExtDockOuterBar* pNew = new CExtDockOuterBar;
+            pNew->m_bAutoDelete = TRUE;
+            if (!pNew->Create(pFrame, side.dwStyle | 0x56000000, side.nID)) {
+                delete pNew;
+                if (bAutoDelete)
+                    delete pOld;
+                return false;
+            }
+            for (INT_PTR i = 0; i < arrBars.GetSize(); ++i) {
+                auto* p = static_cast<CControlBar*>(arrBars[i]);
+                if ((UINT_PTR)p > 0xFFFF && p->m_hWnd != NULL)
+                    pNew->DockControlBar(p);
+            }
+            pOld->DestroyWindow();
+            if (bAutoDelete)
+                delete pOld;
+            continue;
+        }
+        CExtDockOuterBar* pNew = new CExtDockOuterBar;
+        pNew->m_bAutoDelete = TRUE;
+        if (!pNew->Create(pFrame, side.dwStyle | 0x56000000, side.nID)) {
+            delete pNew;
+            return false;
+        }
+    }
+    if (bReplaceFloatingWnd)
+        pFrame->m_pFloatingFrameClass = RUNTIME_CLASS(CExtMiniDockFrameWnd);
+    return true;
+}
+
+CExtMiniDockFrameWnd* CExtControlBar::CreateFloatingFrame(DWORD dwStyle)
+{
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == NULL)
+        AfxThrowResourceException();
+    CExtMiniDockFrameWnd* pMini = new CExtMiniDockFrameWnd;
+    if (!pMini->Create(pFrame, dwStyle))
+        AfxThrowResourceException();   // the frame deleted itself
+    return pMini;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Drop targets
+
+void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool bForceFloat)
+{
+    CExtControlBar* pBar = m_pBarDragged;
+    if (pBar == NULL)
+        return;
+    if (pBar->IsFixedDockStyle()) {
+        CalcFixedDropTarget(x, y, bForceFloat);
+        return;
+    }
+    const CPoint pt(x, y);
+    const bool bLive = pBar->IsShowContentWhenDragging();
+    if (bLive && pBar->IsDocked() && pBar->m_pDockBar != NULL) {
+        CRect rcDock;
+        pBar->m_pDockBar->GetWindowRect(&rcDock);
+        if (rcDock.PtInRect(pt))
+            return;
+    }
+    ::SetRectEmpty(&m_rcDrop);
+    m_nDropType = 0;
+    m_nFlags &= (BYTE)~1;
+    m_pBarTarget = NULL;
+    m_nCircleNo = 0;
+    const int W0 = max(8, pBar->GetMinimalWidth()), H0 = max(8, pBar->GetMinimalHeight());
+    CFrameWnd* pFrame = pBar->GetDockSiteFrame();
+    if (pFrame == NULL)
+        return;
+    CRect F;
+    pFrame->GetWindowRect(&F);
+    const DWORD dwAllowed = pBar->m_dwDockStyle & CBRS_ALIGN_ANY;
+    bool bSkip = bForceFloat;
+    if (!bSkip && (pBar->IsFloating() || IsDynControlBar(pBar) || !bLive)) {
+        CWnd* pMini = pBar->IsFloating() ? pBar->GetParentFrame() : NULL;
+        if (pMini != NULL) {
+            CRect rcMini;
+            pMini->GetWindowRect(&rcMini);
+            bSkip = rcMini.PtInRect(pt) != FALSE;
+        }
+    }
+    const bool bCtrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool bFound = false;
+    if (!bSkip && !bCtrl && dwAllowed != 0) {
+        // Over a floating resizable bar: split its frame.
+        if (pBar->IsInnerDockingEnabled()) {
+            CArray<CControlBar*, CControlBar*> arr;
+            pBar->CollectDockSiteBars(true, arr, 0x8584, pt);
+            CExtControlBar* pT = arr.GetSize() > 0 ? DYNAMIC_DOWNCAST(CExtControlBar, arr[0]) : NULL;
+            if (pT != NULL && pT != pBar && pT->GetParentFrame() != NULL) {
+                CRect T, D;
+                pT->GetParentFrame()->GetWindowRect(&T);
+                if (pT->m_pDockBar != NULL)
+                    pT->m_pDockBar->GetWindowRect(&D);
+                m_nFlags |= 2;
+                const int Wt = pT->GetMinimalWidth(), Ht = pT->GetMinimalHeight();
+                CRect rc(0, 0, 0, 0);
+                int nCode = 0;
+                if (T.Width() >= W0 && T.Height() / 2 >= H0 && T.Height() / 2 >= Ht) {
+                    if (pBar->CanDockWithBar(pT) && pT->CanDockWithBar(pBar)) {
+                        if (pt.y < T.top + 32) {
+                            nCode = 1;
+                            rc.SetRect(T.left, T.top, T.right, T.top + T.Height() / 2);
+                        } else if (pt.y >= T.bottom - 32) {
+                            nCode = 2;
+                            rc.SetRect(T.left, T.bottom - T.Height() / 2, T.right, T.bottom);
+                        }
+                        rc.left = min(rc.left, D.left);
+                        rc.right = max(rc.right, D.right);
+                    } else {
+                        bSkip = true;
+                    }
+                } else if (T.Width() / 2 >= W0 && T.Width() / 2 >= Wt && T.Height() >= H0) {
+                    if (pt.x < T.left + 32) {
+                        nCode = 3;
+                        rc.SetRect(T.left, T.top, T.left + T.Width() / 2, T.bottom);
+                    } else if (pt.x >= T.right - 32) {
+                        nCode = 4;
+                        rc.SetRect(T.right - T.Width() / 2, T.top, T.right, T.bottom);
+                    }
+                    rc.top = min(rc.top, D.top);
+                    rc.bottom = max(rc.bottom, D.bottom);
+                }
+                if (nCode != 0 && !bSkip && rc.Width() >= W0 && rc.Height() >= H0) {
+                    m_nDropType = nCode;
+                    m_rcDrop = rc;
+                    m_pBarTarget = pT;
+                    bFound = true;
+                }
+            }
+        }
+        // Outer edges: the area between the four outer dock bars.
+        if (!bFound && !bSkip) {
+            CExtDockBar* pOuter[4];
+            bool bAll = true;
+            for (int i = 0; i < 4; ++i)
+                bAll &= (pOuter[i] = OuterDockBar(pFrame, i)) != NULL;
+            if (bAll) {
+                CRect P(pOuter[__SIDE_LEFT]->m_rcPrevEdge.left, pOuter[__SIDE_TOP]->m_rcPrevEdge.top,
+                        pOuter[__SIDE_RIGHT]->m_rcPrevEdge.right, pOuter[__SIDE_BOTTOM]->m_rcPrevEdge.bottom);
+                CRect rcHit(P);
+                rcHit.InflateRect(12, 12);
+                if (!P.IsRectEmpty() && rcHit.PtInRect(pt)) {
+                    int nSide = HitEdgeStrip(P, pt, 12, 4, dwAllowed);
+                    if (nSide != __SIDE_NONE) {
+                        int nThick = nSide <= __SIDE_BOTTOM ? pBar->m_sizeHorzDock.cy : pBar->m_sizeVertDock.cx;
+                        m_nDropType = 9 + nSide;
+                        m_nCircleNo = 1;
+                        m_rcDrop = EdgeBand(P, nSide, nThick);
+                        bFound = true;
+                    }
+                }
+            }
+        }
+        // Inner edges: along the view.
+        if (!bFound && !bSkip) {
+            CRect rcNear(F);
+            rcNear.InflateRect(32, 32);
+            if (rcNear.PtInRect(pt)) {
+                CRect V;
+                RepositionBarsInParent(pFrame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
+                pFrame->ClientToScreen(&V);
+                if (!V.IsRectEmpty() && V.PtInRect(pt)) {
+                    const int G = MulDiv(V.Width(), 3, 4), H = MulDiv(V.Height(), 3, 4);
+                    for (int nSide = 0; nSide < 4 && !bFound; ++nSide) {
+                        if ((dwAllowed & SideAlignment(nSide)) == 0)
+                            continue;
+                        CExtDockBar* pOuterSide = OuterDockBar(pFrame, nSide);
+                        if (bLive && pBar->IsDocked() && pOuterSide != NULL && pBar->m_pDockBar == pOuterSide) {
+                            CRect rcDock;
+                            pOuterSide->GetWindowRect(&rcDock);
+                            if (rcDock.PtInRect(pt)) {
+                                m_nDropType = 13;
+                                bFound = true;
+                                break;
+                            }
+                        }
+                        RECT rcStrip = EdgeBand(V, nSide, 12);
+                        if (!::PtInRect(&rcStrip, pt))
+                            continue;
+                        int nThick = nSide <= __SIDE_BOTTOM ? min((int)pBar->m_sizeHorzDock.cy, H)
+                                                            : min((int)pBar->m_sizeVertDock.cx, G);
+                        CExtDockBar* pInner = InnermostDockBar(pFrame, nSide);
+                        UINT nCircle = pInner != NULL ? pInner->GetCircleNo() : 1;
+                        if (nCircle == 0)
+                            nCircle = 1;
+                        else if (pInner != NULL) {
+                            bool bHolds = false;
+                            for (INT_PTR i = 0; i < pInner->m_arrBars.GetSize() && !bHolds; ++i) {
+                                CControlBar* p = pInner->GetDockedBar(i);
+                                bHolds = p != NULL && p != pBar;
+                            }
+                            if (bHolds)
+                                ++nCircle;
+                        }
+                        m_nDropType = 5 + nSide;
+                        m_nCircleNo = (int)nCircle;
+                        m_rcDrop = EdgeBand(V, nSide, nThick);
+                        bFound = true;
+                    }
+                }
+            }
+        }
+        // Over a docked resizable bar: split its place.
+        if (!bFound && !bSkip) {
+            CArray<CControlBar*, CControlBar*> arr;
+            pBar->CollectDockSiteBars(false, arr, 0x857C, pt);
+            CExtControlBar* pT = arr.GetSize() == 1 ? DYNAMIC_DOWNCAST(CExtControlBar, arr[0]) : NULL;
+            if (pT == pBar) {
+                m_nDropType = 13;
+                bFound = true;
+            } else if (pT != NULL && !IsDynControlBar(pT)) {
+                int nSideT = SideOfBar(pT);
+                DWORD dwSideT = nSideT < 0 ? CBRS_ALIGN_TOP : SideAlignment(nSideT);
+                bool bTargetOuter = CircleOfBar(pT) == 0;
+                if ((pBar->IsInnerDockingEnabled() || bTargetOuter) && (dwAllowed & dwSideT) != 0) {
+                    CRect R;
+                    pT->GetWindowRect(&R);
+                    const bool bHorzT = nSideT < 0 || nSideT <= __SIDE_BOTTOM;
+                    CRect rc(0, 0, 0, 0);
+                    int nCode = 0;
+                    if (R.Width() >= W0 && H0 <= 64 && pT->GetMinimalHeight() <= 64) {
+                        if (pt.y < R.top + 32 && !(bLive && bHorzT)) {
+                            nCode = 1;
+                            rc.SetRect(R.left, R.top, R.right, R.top + R.Height() / 2);
+                        } else if (pt.y >= R.bottom - 32 && !(bLive && bHorzT)) {
+                            nCode = 2;
+                            rc.SetRect(R.left, R.bottom - R.Height() / 2, R.right, R.bottom);
+                        }
+                    }
+                    if (nCode == 0 && R.Height() >= H0 && W0 <= 64 && pT->GetMinimalWidth() <= 64) {
+                        if (pt.x < R.left + 32 && !(bLive && !bHorzT)) {
+                            nCode = 3;
+                            rc.SetRect(R.left, R.top, R.left + R.Width() / 2, R.bottom);
+                        } else if (pt.x >= R.right - 32 && (!bLive || bHorzT)) {
+                            nCode = 4;
+                            rc.SetRect(R.right - R.Width() / 2, R.top, R.right, R.bottom);
+                        }
+                    }
+                    if (nCode != 0 && (bHorzT ? rc.Width() >= W0 : rc.Height() >= H0)) {
+                        m_nFlags |= 2;
+                        if (!pT->IsFloating() && pT->IsSingleInRow(false, false))
+                            m_nFlags &= (BYTE)~2;
+                        m_nDropType = nCode;
+                        m_rcDrop = rc;
+                        m_pBarTarget = pT;
+                        bFound = true;
+                    } else {
+                        m_nFlags &= (BYTE)~2;
+                    }
+                }
+            }
+        }
+    }
+    if (bFound)
+        return;
+    // Float: the bar's floating rectangle at the cursor.
+    m_nDropType = 0;
+    m_pBarTarget = NULL;
+    CRect rc;
+    if (pBar->IsFloating() && pBar->GetParentFrame() != NULL) {
+        pBar->GetParentFrame()->GetWindowRect(&rc);
+        CRect rcGrip = pBar->GetNcGripperRect();
+        int T = min(rcGrip.Width(), rcGrip.Height());
+        rc.OffsetRect(CPoint(x, y) - pBar->m_ptGrabFloat - CSize(T, T / 2) - rc.TopLeft());
+    } else {
+        rc = CRect(CPoint(CPoint(x, y) - pBar->m_ptGrabFloat), pBar->m_sizeFloating);
+    }
+    rc.OffsetRect(F.TopLeft());
+    m_rcDrop = rc;
+}
+
+void CExtControlBar::InternalDraggingState_t::CalcFixedDropTarget(int x, int y, bool bForceFloat)
+{
+    CExtControlBar* pBar = m_pBarDragged;
+    ::SetRectEmpty(&m_rcDrop);
+    CFrameWnd* pFrame = pBar->GetDockSiteFrame();
+    const CPoint pt(x, y);
+    if (bForceFloat || (::GetKeyState(VK_CONTROL) & 0x8000) != 0 || pFrame == NULL) {
+        MoveFloatingBarTo(x, y);
+        return;
+    }
+    CRect F;
+    pFrame->GetWindowRect(&F);
+    F.InflateRect(2 * ::GetSystemMetrics(SM_CXBORDER), 2 * ::GetSystemMetrics(SM_CYBORDER));
+    if (!F.PtInRect(pt)) {
+        MoveFloatingBarTo(x, y);
+        return;
+    }
+    CRect zones[4];
+    CExtDockBar* pDocks[4];
+    for (int nSide = 0; nSide < 4; ++nSide) {
+        pDocks[nSide] = OuterDockBar(pFrame, nSide);
+        CRect z;
+        if (pDocks[nSide] != NULL && pDocks[nSide]->IsWindowVisible())
+            pDocks[nSide]->GetWindowRect(&z);
+        else
+            z = EdgeBand(F, nSide, 0);
+        switch (nSide) {
+        case __SIDE_TOP: z.bottom += 12; z.top = F.top; break;
+        case __SIDE_BOTTOM: z.top -= 12; z.bottom = F.bottom; break;
+        case __SIDE_LEFT: z.right += 12; z.left = F.left; break;
+        default: z.left -= 12; z.right = F.right; break;
+        }
+        zones[nSide] = z;
+    }
+    for (int nSide = __SIDE_LEFT; nSide <= __SIDE_RIGHT; ++nSide) {
+        zones[nSide].top = zones[__SIDE_TOP].bottom - 12;
+        zones[nSide].bottom = zones[__SIDE_BOTTOM].top + 12;
+    }
+    auto hit = [&](int nSide) {
+        CRect z(zones[nSide]);
+        z.InflateRect(18, 18);
+        return pDocks[nSide] != NULL && z.PtInRect(pt);
+    };
+    int nOwn = SideOfBar(pBar);
+    if (nOwn >= 0 && hit(nOwn) && DockFixedBarIntoZone(x, y, pDocks[nOwn]))
+        return;
+    for (int nPass = 0; nPass < 2; ++nPass)
+        for (int nSide = 0; nSide < 4; ++nSide) {
+            if (nSide == nOwn || pDocks[nSide] == NULL)
+                continue;
+            if ((pDocks[nSide]->IsWindowVisible() != FALSE) != (nPass == 0) || !hit(nSide))
+                continue;
+            if (DockFixedBarIntoZone(x, y, pDocks[nSide]))
+                return;
+        }
+    MoveFloatingBarTo(x, y);
+}
+
+bool CExtControlBar::InternalDraggingState_t::DockFixedBarIntoZone(int x, int y, CDockBar* pDockBarIn)
+{
+    CExtDockBar* pDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pDockBarIn);
+    CExtControlBar* pBar = m_pBarDragged;
+    g_nSplitterCursorKind = 0;
+    if (pDockBar == NULL || (pBar->m_dwDockStyle & pDockBar->m_dwStyle & CBRS_ALIGN_ANY) == 0)
+        return false;
+    const bool bHorz = pDockBar->IsHorzDockBar();
+    const CPoint ptGrab = bHorz ? pBar->m_ptGrabHorz : pBar->m_ptGrabVert;
+    if (pBar->m_pDockBar == pDockBar) {
+        CArray<CControlBar*, CControlBar*> arrRow;
+        CRect R;
+        bool bFull = false;
+        pBar->CollectRowBars(arrRow, &R, NULL, NULL, &bFull);
+        int nCross = bHorz ? y : x;
+        bool bInRow = nCross > (bHorz ? R.top : R.left) && nCross < (bHorz ? R.bottom : R.right);
+        CRect rcBar;
+        pBar->GetWindowRect(&rcBar);
+        if (bInRow || arrRow.GetSize() <= 1) {
+            int nOffset = bHorz ? (x - ptGrab.x) - rcBar.left : (y - ptGrab.y) - rcBar.top;
+            if (!bInRow && arrRow.GetSize() <= 1) {
+                bool bAfter = nCross > (bHorz ? R.top : R.left);
+                CArray<CControlBar*, CControlBar*> arrNext;
+                CRect rcNext;
+                pBar->CollectNextRowBars(bAfter, arrNext, &rcNext);
+                if (arrNext.GetSize() > 0 && pDockBar->MoveBarIntoRow(pBar, arrNext, nOffset)) {
+                    RecalcDockBarIfChanged(pBar->GetDockSiteFrame(), pDockBar);
+                    return true;
+                }
+            }
+            if (CExtDockOuterBar* pOuter = DYNAMIC_DOWNCAST(CExtDockOuterBar, pDockBar)) {
+                bool bRowFull = false;
+                pOuter->DragBarInRow(pBar, nOffset, &bRowFull);
+                if (bRowFull)
+                    g_nSplitterCursorKind = bHorz ? 1 : 2;
+            }
+            CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+            return true;
+        }
+        bool bBefore = nCross <= (bHorz ? R.top : R.left);
+        pBar->ResetDockRowPosition();
+        pDockBar->DockControlBarInNewRow(pBar, pBar, bBefore);
+        RecalcDockBarIfChanged(pBar->GetDockSiteFrame(), pDockBar);
+        return true;
+    }
+    CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
+    pBar->ResetDockRowPosition();
+    CRect rc(CPoint(CPoint(x, y) - ptGrab), size);
+    pDockBar->DockControlBarEx(pBar, &rc, true, false);
+    if (CFrameWnd* pFrame = pBar->GetDockSiteFrame())
+        pFrame->RecalcLayout();
+    return true;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Programmatic docking
+
+void CExtControlBar::FloatControlBar(int x, int y, DWORD dwStyle)
+{
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == NULL || IsStandalone())
+        return;
+    CDockBar* pOld = m_pDockBar;
+    if (pOld != NULL && pOld->m_bFloating && pOld->GetDockedCount() == 1) {
+        CWnd* pMini = pOld->GetParent();
+        if (pMini != NULL && pMini->m_hWnd != NULL) {
+            CRect rcWnd;
+            pMini->GetWindowRect(&rcWnd);
+            pMini->SetWindowPos(NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            m_ptFloatingAt = CPoint(x, y);
+            return;
+        }
+    }
+    if ((m_dwStyle & CBRS_SIZE_DYNAMIC) != 0) {
+        dwStyle |= CBRS_SIZE_DYNAMIC;
+        if ((dwStyle & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) != 0)
+            dwStyle = (dwStyle & ~CBRS_ALIGN_ANY) | CBRS_ALIGN_TOP;
+    }
+    CExtMiniDockFrameWnd* pMini = NULL;
+    try {
+        pMini = CreateFloatingFrame(dwStyle);
+    } catch (CException* e) {
+        e->Delete();
+        return;
+    }
+    pMini->SetWindowPos(NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_nTrackFlags |= 0x20;
+    pMini->m_wndDockBar.DockControlBar(this);
+    m_nTrackFlags &= (BYTE)~0x20;
+    pMini->RecalcLayout(TRUE);
+    if ((GetStyle() & WS_VISIBLE) != 0) {
+        pMini->ShowWindow(SW_SHOWNA);
+        pMini->UpdateWindow();
+    }
+    m_ptFloatingAt = CPoint(x, y);
+    if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOld)) {
+        pOldExt->OnDynamicLayoutOptimize();
+    } else if (pOld != NULL && pOld->m_bFloating) {
+        if (CWnd* pOldMini = pOld->GetParent())
+            if (pOldMini->m_hWnd != NULL)
+                static_cast<CFrameWnd*>(pOldMini)->RecalcLayout();
+    }
+    CExtDockBar::RemoveEmptyCircles(pFrame);
+    pFrame->RecalcLayout();
+    RepositionChildWindow();
+}
+
+bool CExtControlBar::DockControlBarAtSide(UINT nDockBarID, bool bInnermost, CFrameWnd* pFrame, bool bRecalcLayout)
+{
+    if (pFrame == NULL)
+        pFrame = GetDockSiteFrame();
+    if (pFrame == NULL || IsStandalone() || CExtDockBar::SideOfID(nDockBarID) < 0)
+        return false;
+    if (OuterDockBar(pFrame, 0) == NULL) {
+        // A frame without the toolkit's docking: the platform's dock bars.
+        pFrame->DockControlBar(this, nDockBarID);
+        if (bRecalcLayout)
+            pFrame->RecalcLayout();
+        return true;
+    }
+    CWnd* pMini = GetParentFrame();
+    if (IsFloating() && pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
+        pMini->ShowWindow(SW_HIDE);
+    UINT nCircle = 1;
+    if (bInnermost)
+        nCircle = CExtDockBar::CreateInnerCircle(pFrame);
+    else
+        CExtDockBar::InsertCircle(pFrame, 1);
+    return DockControlBarIntoRow(nDockBarID, (int)nCircle, pFrame, bRecalcLayout);
+}
+
+bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFrameWnd* pFrame, bool bRecalcLayout)
+{
+    if (pFrame == NULL)
+        pFrame = GetDockSiteFrame();
+    CExtDockBar* pDockBar = pFrame != NULL ? DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(nDockBarID)) : NULL;
+    if (pDockBar == NULL)
+        return false;
+    if (nCircleNo > 0)
+        pDockBar = pDockBar->GetCircleDockBar((UINT)nCircleNo);
+    if (pDockBar == NULL)
+        return false;
+    CWnd* pOldMini = IsFloating() ? GetParentFrame() : NULL;
+    if (pOldMini == pFrame)
+        pOldMini = NULL;
+    pDockBar->DockControlBarEx(this, NULL, false, false);
+    if (pOldMini != NULL && ::IsWindow(pOldMini->m_hWnd) && IsExtMiniDockFrame(pOldMini)) {
+        CExtMiniDockFrameWnd* pMini = static_cast<CExtMiniDockFrameWnd*>(pOldMini);
+        if (pMini->m_wndDockBar.GetDockedCount() == 0)
+            pMini->DestroyWindow();
+    }
+    if (bRecalcLayout)
+        pFrame->RecalcLayout();
+    return true;
+}
+
+bool CExtControlBar::DockControlBarBesideBar(int nPercent, CExtControlBar* pBarTarget, UINT nSide,
+                                             bool bRecalcLayout)
+{
+    if (pBarTarget == NULL || pBarTarget == this)
+        return false;
+    CFrameWnd* pOldFrame = GetParentFrame() != NULL ? static_cast<CFrameWnd*>(GetParentFrame()) : NULL;
+    if (!pBarTarget->DockBesideBar(this, nSide, nPercent))
+        return false;
+    if (bRecalcLayout) {
+        CFrameWnd* pFrame = pBarTarget->GetDockSiteFrame();
+        if (pOldFrame != NULL && pOldFrame != pFrame && ::IsWindow(pOldFrame->m_hWnd))
+            pOldFrame->RecalcLayout();
+        if (pFrame != NULL)
+            pFrame->RecalcLayout();
+    }
+    return true;
+}
+
+bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPercent)
+{
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    CDockBar* pDockBar = m_pDockBar;
+    if (pBarNew == NULL || pFrame == NULL || pDockBar == NULL || m_hWnd == NULL)
+        return false;
+    int nSideIdx = CExtDockBar::SideOfID(nSide);
+    if (nSideIdx < 0)
+        return false;
+    nPercent = max(1, min(99, nPercent));
+    CRect rcTarget;
+    GetWindowRect(&rcTarget);
+    CRect rcNew(rcTarget), rcOld(rcTarget);
+    switch (nSideIdx) {
+    case __SIDE_TOP:
+        rcNew.bottom = rcNew.top + MulDiv(rcTarget.Height(), nPercent, 100);
+        rcOld.top = rcNew.bottom;
+        break;
+    case __SIDE_BOTTOM:
+        rcNew.top = rcNew.bottom - MulDiv(rcTarget.Height(), nPercent, 100);
+        rcOld.bottom = rcNew.top;
+        break;
+    case __SIDE_LEFT:
+        rcNew.right = rcNew.left + MulDiv(rcTarget.Width(), nPercent, 100);
+        rcOld.left = rcNew.right;
+        break;
+    default:
+        rcNew.left = rcNew.right - MulDiv(rcTarget.Width(), nPercent, 100);
+        rcOld.right = rcNew.left;
+        break;
+    }
+    const bool bVertSplit = nSideIdx <= __SIDE_BOTTOM;
+    CExtDynControlBar* pDyn = new CExtDynControlBar;
+    pDyn->m_sizeHorzDock = m_sizeHorzDock;
+    pDyn->m_sizeVertDock = m_sizeVertDock;
+    DWORD dwStyle = (GetStyle() | (m_dwStyle & CBRS_ALIGN_ANY)) & ~0x00400001;
+    dwStyle |= 0xF10;
+    UINT nID = bVertSplit ? AFX_IDW_DOCKBAR_LEFT : AFX_IDW_DOCKBAR_TOP;
+    if (!pDyn->Create(NULL, pFrame, nID, dwStyle | WS_CHILD | WS_VISIBLE)) {
+        delete pDyn;
+        return false;
+    }
+    pDyn->EnableDocking(CBRS_ALIGN_ANY);
+    pDyn->m_pDockSite = pFrame;
+    pDyn->m_dwStyle = (pDyn->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pDockBar->m_dwStyle & CBRS_ALIGN_ANY)
+                    | (pDockBar->m_bFloating ? CBRS_FLOATING : 0);
+    // The container takes the target's place.
+    INT_PTR nAt = pDockBar->FindBar(this);
+    if (nAt < 0) {
+        pDyn->DestroyWindow();
+        return false;
+    }
+    CRect rcInDock(rcTarget);
+    pDockBar->ScreenToClient(&rcInDock);
+    pDockBar->m_arrBars[nAt] = pDyn;
+    pDyn->m_pDockBar = pDockBar;
+    pDyn->SetParent(pDockBar);
+    pDyn->m_nTrackFlags |= 0x20;
+    pDyn->SetWindowPos(NULL, rcInDock.left, rcInDock.top, rcInDock.Width(), rcInDock.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    pDyn->m_nTrackFlags &= (BYTE)~0x20;
+    pDyn->m_sizeFloating = rcTarget.Size();
+    // The new bar leaves its former place.
+    CDockBar* pOldOfNew = pBarNew->m_pDockBar;
+    CWnd* pOldMini = pBarNew->IsFloating() ? pBarNew->GetParentFrame() : NULL;
+    if (pOldOfNew != NULL) {
+        if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew))
+            pOldExt->RemoveControlBarEx(pBarNew, -1, false);
+        else
+            pOldOfNew->RemoveControlBar(pBarNew);
+    }
+    CExtDockDynBar* pNested = pDyn->m_pDockBarNested;
+    CControlBar* pFirst = (nSideIdx == __SIDE_TOP || nSideIdx == __SIDE_LEFT) ? (CControlBar*)pBarNew : this;
+    CControlBar* pSecond = pFirst == this ? (CControlBar*)pBarNew : this;
+    pNested->m_arrBars.RemoveAll();
+    pNested->m_arrBars.Add(NULL);
+    pNested->m_arrBars.Add(pFirst);
+    pNested->m_arrBars.Add(pSecond);
+    pNested->m_arrBars.Add(NULL);
+    CRect rcClientDyn;
+    pDyn->GetClientRect(&rcClientDyn);
+    pDyn->ClientToScreen(&rcClientDyn);
+    for (CControlBar* p : {pFirst, pSecond}) {
+        CExtControlBar* pExt = static_cast<CExtControlBar*>(p);
+        CRect rcPart = p == pBarNew ? rcNew : rcOld;
+        pExt->m_sizeHorzDock = pExt->m_sizeVertDock = rcPart.Size();
+        p->m_pDockBar = pNested;
+        p->m_pDockSite = pFrame;
+        p->m_dwStyle = (p->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pNested->m_dwStyle & CBRS_ALIGN_ANY);
+        p->SetParent(pNested);
+        rcPart.OffsetRect(-rcClientDyn.left, -rcClientDyn.top);
+        pExt->m_nTrackFlags |= 0x20;
+        p->SetWindowPos(NULL, rcPart.left, rcPart.top, rcPart.Width(), rcPart.Height(),
+                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        pExt->m_nTrackFlags &= (BYTE)~0x20;
+        if ((p->GetStyle() & WS_VISIBLE) == 0 && p == pBarNew)
+            p->ShowWindow(SW_SHOWNA);
+    }
+    if (pOldMini != NULL && ::IsWindow(pOldMini->m_hWnd)) {
+        CMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CMiniDockFrameWnd, pOldMini);
+        if (pMini != NULL && pMini->m_wndDockBar.GetDockedCount() == 0)
+            pMini->DestroyWindow();
+    }
+    if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew))
+        if (::IsWindow(pOldExt->m_hWnd))
+            pOldExt->OnDynamicLayoutOptimize();
+    CExtDockBar::RemoveEmptyCircles(pFrame);
+    pFrame->RecalcLayout();
+    pDyn->RepositionChildWindow();
+    pDyn->InitNcAreaButtons();
+    pNested->OnDynamicLayoutUpdate();
+    return true;
+}
+
+bool CExtControlBar::DockControlBarLTRB(CExtControlBar* pBar, bool bAlong, bool bBefore, CFrameWnd* pFrame,
+                                        bool bRecalcLayout)
+{
+    if (pBar == NULL || pBar == this || m_pDockBar == NULL)
+        return false;
+    // Codes by this bar's dock bar: along before, along after, across before, across after.
+    static const int g_codes[5][4] = {{3, 4, 2, 1}, {3, 4, 1, 2}, {1, 2, 4, 3}, {1, 2, 3, 4}, {1, 2, 3, 4}};
+    static const bool g_foreign[5][4] = {{true, true, false, false},
+                                         {true, true, false, false},
+                                         {false, false, true, true},
+                                         {false, false, true, true},
+                                         {true, true, true, true}};
+    int nRow = IsFloating() ? 4 : SideOfBar(this);
+    if (nRow < 0)
+        nRow = 4;
+    int nCol = (bAlong ? 0 : 2) + (bBefore ? 0 : 1);
+    InternalDraggingState_t state;
+    state.m_pBarDragged = pBar;
+    state.m_pBarTarget = this;
+    state.m_nDropType = g_codes[nRow][nCol];
+    state.m_nFlags = (BYTE)(g_foreign[nRow][nCol] ? 2 : 0);
+    GetWindowRect(&state.m_rcDrop);
+    bool bResult = pBar->ApplyDraggingTarget(state, true);
+    if (pFrame == NULL)
+        pFrame = GetDockSiteFrame();
+    if (pFrame != NULL) {
+        if (bRecalcLayout)
+            pFrame->RecalcLayout();
+        else
+            pFrame->DelayRecalcLayout();
+    }
+    return bResult;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Bars menu
+
+bool CExtControlBar::TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int nType, CWnd* pWndSrc, UINT nMsgID,
+                                        CPoint ptScreen, HWND hWndFocus)
+{
+    if (pFrame == NULL || pWndSrc == NULL || pWndOwner == NULL || IsFrameInHelpMode(pFrame))
+        return false;
+    CExtPopupMenuWnd* pPopup =
+        CExtPopupMenuWnd::InstantiatePopupMenu(pWndSrc->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL);
+    if (pPopup == NULL)
+        return false;
+    if (!pPopup->CreatePopupMenu(pWndOwner->m_hWnd)
+        || !BuildBarsPopupMenu(pFrame, pPopup, nType, pWndSrc, nMsgID, NULL) || pPopup->ItemGetCount() == 0) {
+        delete pPopup;
+        return false;
+    }
+    if (hWndFocus != NULL) {
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pWndSrc);
+        if (pBar == NULL || pBar->IsFocusChangeAllowed(hWndFocus))
+            ::SetFocus(hWndFocus);
+    }
+    return pPopup->TrackPopupMenu(0x800, ptScreen.x, ptScreen.y) != FALSE;
+}
+
+bool CExtControlBar::BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc,
+                                        UINT nMsgID, CObject* pObjectSrc)
+{
+    if (pPopup == NULL)
+        return true;
+    POPUP_MENU_EVENT_DATA data((SHORT)nType, pPopup, pWndSrc, CPoint(-1, -1), nMsgID, pObjectSrc);
+    if (!data.NotifyTarget(false) && pFrame != NULL) {
+        CArray<CControlBar*, CControlBar*> arr;
+        CollectFrameBars(NULL, pFrame, arr, 0xFFF, CPoint(-1000, -1000));
+        const bool bOle = IsOleInPlaceActiveFrame(pFrame);
+        LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(pFrame->m_hWnd);
+        CExtControlBar* pPrevAdded = NULL;
+        for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
+            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, arr[i]);
+            if (pBar == NULL || pBar->m_hWnd == NULL || !::IsWindow(pBar->m_hWnd) || IsDynControlBar(pBar)
+                || (pBar->m_nStateFlags & CControlBar::tempHide) != 0
+                || (bOle && (pBar->m_dwStyle & CBRS_HIDE_INPLACE) != 0))
+                continue;
+            CString strText;
+            pBar->GetWindowText(strText);
+            if (strText.IsEmpty())
+                continue;
+            if (!pBar->AppendToBarsPopupMenu(pPopup))
+                continue;
+            if (pPrevAdded != NULL && pPrevAdded->IsFixedDockStyle() != pBar->IsFixedDockStyle())
+                pPopup->ItemInsert(0);
+            UINT nCmdID = (UINT)pBar->GetDlgCtrlID();
+            if (lpszProfile != NULL) {
+                CExtCmdItem item(nCmdID);
+                item.m_sMenuText = strText;
+                g_CmdManager->SetupCommand(lpszProfile, item);
+            }
+            pPopup->ItemInsertSpecific(nCmdID, -1, strText, NULL, NULL, pBar->IsVisible() ? 1 : 0,
+                                       pFrame->m_hWnd);
+            pPrevAdded = pBar;
+        }
+        for (int i = 1; i < pPopup->ItemGetCount();) {
+            if (pPopup->ItemGetCmdID(i) == 0 && pPopup->ItemGetCmdID(i - 1) == 0)
+                pPopup->ItemRemove(i);
+            else
+                ++i;
+        }
+    }
+    data.NotifyTarget(true);
+    int nCount = pPopup->ItemGetCount();
+    if (nCount > 0 && pPopup->ItemGetCmdID(nCount - 1) == 0)
+        pPopup->ItemRemove(nCount - 1);
+    return true;
+}

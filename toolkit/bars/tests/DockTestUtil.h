@@ -1,0 +1,183 @@
+// Frames, bars and real-pointer helpers shared by the dock layer tests.
+#pragma once
+
+#include "toolkit/bars/ExtDockBar.h"
+
+#include <gtest/gtest.h>
+
+namespace DockTest {
+
+inline void Pump()
+{
+    MSG msg;
+    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
+inline void PumpFor(DWORD dwMs)
+{
+    DWORD dwStart = ::GetTickCount();
+    while (::GetTickCount() - dwStart < dwMs) {
+        Pump();
+        ::Sleep(5);
+    }
+}
+
+inline CRect WndRect(CWnd& wnd)
+{
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    return rc;
+}
+
+inline UINT CircleOf(CControlBar& bar)
+{
+    CExtDockBar* p = DYNAMIC_DOWNCAST(CExtDockBar, bar.m_pDockBar);
+    return p != NULL ? p->GetCircleNo() : 0xFFFF;
+}
+
+class CDockFrame : public CFrameWnd
+{
+public:
+    bool CreateFrame(int cx = 700, int cy = 520)
+    {
+        return Create(NULL, _T("Andocken"), WS_OVERLAPPEDWINDOW, CRect(30, 30, 30 + cx, 30 + cy)) != FALSE;
+    }
+    void PostNcDestroy() override {}
+};
+
+const DWORD DOCK_BAR_STYLE = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS;
+
+struct CDockFixture
+{
+    CDockFrame frame;
+    explicit CDockFixture(bool bShow = false)
+    {
+        EXPECT_TRUE(frame.CreateFrame());
+        EXPECT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+        if (bShow) {
+            frame.ShowWindow(SW_SHOW);
+            frame.SetForegroundWindow();
+            frame.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            Pump();
+        }
+    }
+    ~CDockFixture()
+    {
+        // Floating frames belong to the frame; they go with it.
+        if (frame.m_hWnd != NULL)
+            frame.DestroyWindow();
+        Pump();
+    }
+    bool CreateBar(CExtControlBar& bar, UINT nID, LPCTSTR lpszTitle)
+    {
+        if (!bar.Create(lpszTitle, &frame, nID, DOCK_BAR_STYLE))
+            return false;
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        return true;
+    }
+    bool AddBar(CExtControlBar& bar, UINT nID, LPCTSTR lpszTitle, UINT nSide)
+    {
+        return CreateBar(bar, nID, lpszTitle) && bar.DockControlBarAtSide(nSide, false, &frame, true);
+    }
+    void Layout()
+    {
+        frame.RecalcLayout();
+        frame.RecalcLayout();
+        Pump();
+    }
+    CRect ClientScreen()
+    {
+        CRect rc;
+        frame.GetClientRect(&rc);
+        frame.ClientToScreen(&rc);
+        return rc;
+    }
+};
+
+inline void SendMouse(DWORD dwFlags, CPoint ptScreen)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(ptScreen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(ptScreen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+inline void SendKey(WORD wVk, bool bUp)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = wVk;
+    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// The steps of a scripted press-move-release, run by thread timers while
+// the modal loop that the press starts is running.
+struct PointerScript
+{
+    static CPoint& From() { static CPoint pt; return pt; }
+    static CPoint& To() { static CPoint pt; return pt; }
+    static bool& Rescued() { static bool b; return b; }
+    static void CALLBACK MoveHalf(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(0, CPoint((From().x + To().x) / 2, (From().y + To().y) / 2));
+    }
+    static void CALLBACK MoveFull(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(0, To());
+    }
+    static void CALLBACK Release(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        SendMouse(MOUSEEVENTF_LEFTUP, To());
+    }
+    // Ends any modal loop that a failing test would leave running.
+    static void CALLBACK Rescue(HWND, UINT, UINT_PTR nID, DWORD)
+    {
+        ::KillTimer(NULL, nID);
+        Rescued() = true;
+        if (HWND h = ::GetCapture())
+            ::SendMessage(h, WM_CANCELMODE, 0, 0);
+    }
+};
+
+// Presses the left button at ptFrom, moves to ptTo in two steps and
+// releases there; true when no rescue was needed.
+inline bool PressMoveRelease(CPoint ptFrom, CPoint ptTo)
+{
+    PointerScript::From() = ptFrom;
+    PointerScript::To() = ptTo;
+    PointerScript::Rescued() = false;
+    SendMouse(0, ptFrom);
+    PumpFor(80);
+    UINT_PTR nRescue = ::SetTimer(NULL, 0, 4000, PointerScript::Rescue);
+    ::SetTimer(NULL, 0, 200, PointerScript::MoveHalf);
+    ::SetTimer(NULL, 0, 400, PointerScript::MoveFull);
+    ::SetTimer(NULL, 0, 700, PointerScript::Release);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
+    PumpFor(1200);
+    ::KillTimer(NULL, nRescue);
+    return !PointerScript::Rescued();
+}
+
+// Drags a bar by its caption with the real pointer (Ctrl held when asked).
+inline bool DragWithPointer(CExtControlBar& bar, CPoint ptFrom, CPoint ptTo, bool bCtrl)
+{
+    (void)bar;
+    if (bCtrl)
+        SendKey(VK_CONTROL, false);
+    bool bOk = PressMoveRelease(ptFrom, ptTo);
+    if (bCtrl)
+        SendKey(VK_CONTROL, true);
+    PumpFor(50);
+    return bOk;
+}
+
+} // namespace DockTest

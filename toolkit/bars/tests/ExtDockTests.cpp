@@ -1,0 +1,483 @@
+// The dock layer on real windows: toolkit docking of a frame, docking on the
+// four sides in circles, floating and docking back, nested containers, and
+// dragging with the real pointer.
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/ExtStatusControlBar.h"
+#include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
+#include "platform/afx/testing/afxtest.h"
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <string>
+
+using namespace DockTest;
+
+TEST(Dock, FrameEnableDockingReplacesThePlatformDockBars)
+{
+    CDockFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+    const UINT ids[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+    for (UINT nID : ids) {
+        CControlBar* p = frame.GetControlBar(nID);
+        ASSERT_TRUE(p != NULL);
+        EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CExtDockOuterBar))) << nID;
+        EXPECT_EQ(static_cast<CExtDockBar*>(p)->GetCircleNo(), 0u);
+        TCHAR szClass[64] = {};
+        ::GetClassName(p->m_hWnd, szClass, 64);
+        EXPECT_STREQ(szClass, _T("Lumbra-DockBar"));
+    }
+    EXPECT_TRUE(frame.m_pFloatingFrameClass == RUNTIME_CLASS(CExtMiniDockFrameWnd));
+    // Enabling again keeps the toolkit's dock bars.
+    CControlBar* pTop = frame.GetControlBar(AFX_IDW_DOCKBAR_TOP);
+    EXPECT_TRUE(CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true));
+    EXPECT_EQ(frame.GetControlBar(AFX_IDW_DOCKBAR_TOP), pTop);
+    frame.DestroyWindow();
+
+    // Only the top side: the top dock bar is replaced, the bottom side fails.
+    CDockFrame frame2;
+    ASSERT_TRUE(frame2.CreateFrame());
+    EXPECT_FALSE(CExtControlBar::FrameEnableDocking(&frame2, CBRS_ALIGN_TOP, true));
+    EXPECT_TRUE(frame2.GetControlBar(AFX_IDW_DOCKBAR_TOP)->IsKindOf(RUNTIME_CLASS(CExtDockOuterBar)));
+    EXPECT_TRUE(frame2.GetControlBar(AFX_IDW_DOCKBAR_BOTTOM) == NULL);
+    frame2.DestroyWindow();
+}
+
+TEST(Dock, BarsDockOnEachSideInCircles)
+{
+    CDockFixture f;
+    CExtControlBar left, top, right, bottom;
+    ASSERT_TRUE(f.AddBar(left, 4001, _T("Links"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(top, 4002, _T("Oben"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.AddBar(right, 4003, _T("Rechts"), AFX_IDW_DOCKBAR_RIGHT));
+    ASSERT_TRUE(f.AddBar(bottom, 4004, _T("Unten"), AFX_IDW_DOCKBAR_BOTTOM));
+    f.Layout();
+    EXPECT_TRUE(left.IsDockedAtLeft());
+    EXPECT_TRUE(top.IsDockedAtTop());
+    EXPECT_TRUE(right.IsDockedAtRight());
+    EXPECT_TRUE(bottom.IsDockedAtBottom());
+    // Each later bar went into a new outer circle: the last docked is outermost.
+    EXPECT_EQ(CircleOf(bottom), 1u);
+    EXPECT_EQ(CircleOf(right), 2u);
+    EXPECT_EQ(CircleOf(top), 3u);
+    EXPECT_EQ(CircleOf(left), 4u);
+    CRect rcClient = f.ClientScreen();
+    CRect rcB = WndRect(bottom), rcR = WndRect(right), rcT = WndRect(top), rcL = WndRect(left);
+    // The bottom bar spans the whole width at the bottom.
+    EXPECT_EQ(rcB.left, rcClient.left);
+    EXPECT_EQ(rcB.right, rcClient.right);
+    EXPECT_EQ(rcB.bottom, rcClient.bottom);
+    // The right bar stands above it at the right edge.
+    EXPECT_EQ(rcR.right, rcClient.right);
+    EXPECT_EQ(rcR.bottom, rcB.top);
+    EXPECT_EQ(rcR.top, rcClient.top);
+    // The top bar runs between the left edge and the right bar.
+    EXPECT_EQ(rcT.top, rcClient.top);
+    EXPECT_EQ(rcT.left, rcClient.left);
+    EXPECT_EQ(rcT.right, rcR.left);
+    // The left bar lies inside all of them.
+    EXPECT_EQ(rcL.left, rcClient.left);
+    EXPECT_EQ(rcL.top, rcT.bottom);
+    EXPECT_EQ(rcL.bottom, rcB.top);
+    EXPECT_EQ(rcT.Height(), top.m_sizeHorzDock.cy);
+    EXPECT_EQ(rcL.Width(), left.m_sizeVertDock.cx);
+    // Two bars docked into one circle's side share it in rows.
+    CExtControlBar second;
+    ASSERT_TRUE(f.CreateBar(second, 4005, _T("Zweite")));
+    ASSERT_TRUE(second.DockControlBarIntoRow(AFX_IDW_DOCKBAR_LEFT, 4, &f.frame, true));
+    f.Layout();
+    EXPECT_EQ(second.m_pDockBar, left.m_pDockBar);
+    EXPECT_EQ(WndRect(second).left, rcL.right);   // the next row lies further inside
+    CExtDockBar* pLeftDock = static_cast<CExtDockBar*>(left.m_pDockBar);
+    EXPECT_EQ(pLeftDock->FindBar(&left), 1);
+    EXPECT_TRUE(pLeftDock->m_arrBars[2] == NULL);
+    EXPECT_EQ(pLeftDock->FindBar(&second), 3);
+}
+
+TEST(Dock, EmptyCirclesAreRemovedAndRenumbered)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4011, _T("A"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(b, 4012, _T("B"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    EXPECT_EQ(CircleOf(b), 1u);
+    EXPECT_EQ(CircleOf(a), 2u);
+    b.FloatControlBar(300, 300);
+    f.Layout();
+    // Circle 1 became empty: the circle of A is number 1 now.
+    EXPECT_EQ(CircleOf(a), 1u);
+    CExtDockBar* pOuter = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(pOuter->m_pDockBarInner != NULL);
+    EXPECT_TRUE(pOuter->m_pDockBarInner->m_pDockBarInner == NULL);
+    EXPECT_EQ(CExtDockBar::FindCircleDockBar(&f.frame, 1, AFX_IDW_DOCKBAR_LEFT, false), a.m_pDockBar);
+    EXPECT_TRUE(CExtDockBar::FindCircleDockBar(&f.frame, 2, AFX_IDW_DOCKBAR_LEFT, false) == NULL);
+}
+
+TEST(Dock, FloatAndDockBack)
+{
+    CDockFixture f;
+    CExtControlBar bar, other;
+    ASSERT_TRUE(f.AddBar(bar, 4021, _T("Schwimmend"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(other, 4022, _T("Andere"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    bar.m_sizeFloating = CSize(180, 140);
+    bar.FloatControlBar(320, 260);
+    f.Layout();
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, bar.GetParentFrame());
+    ASSERT_TRUE(pMini != NULL);
+    TCHAR szClass[64] = {};
+    ::GetClassName(pMini->m_hWnd, szClass, 64);
+    EXPECT_STREQ(szClass, _T("Lumbra-MiniDockFrameWnd"));
+    EXPECT_TRUE((pMini->GetExStyle() & WS_EX_TOOLWINDOW) != 0);
+    EXPECT_EQ(pMini->GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
+    CRect rcMini = WndRect(*pMini);
+    EXPECT_EQ(rcMini.TopLeft(), CPoint(320, 260));
+    // The frame is the bar's floating size plus its own borders and caption.
+    int fw, fh, ch;
+    pMini->GetNcMetrics(fw, fh, ch);
+    EXPECT_EQ(rcMini.Width(), 180 + 2 * fw);
+    EXPECT_EQ(rcMini.Height(), 140 + 2 * fh + ch);
+    EXPECT_EQ(WndRect(bar).Size(), CSize(180, 140));
+    EXPECT_TRUE(pMini->IsWindowVisible());
+    // The caption's close button sits at the frame's caption.
+    CExtBarNcAreaButton* pClose = bar.GetNcAreaButton(0);
+    ASSERT_TRUE(pClose != NULL);
+    CRect rcCaption;
+    EXPECT_TRUE(pClose->GetBarNcAreaInfo(&rcCaption));
+    EXPECT_EQ(rcCaption.top, pMini->m_rcCaptionArea.top);
+    // The view got the left side back.
+    CRect rcClient = f.ClientScreen();
+    EXPECT_EQ(WndRect(other).left, rcClient.left);
+    // Docked back on the right side: the mini frame goes.
+    HWND hMini = pMini->m_hWnd;
+    ASSERT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_RIGHT, false));
+    f.Layout();
+    EXPECT_FALSE(::IsWindow(hMini));
+    EXPECT_TRUE(bar.IsDockedAtRight());
+    EXPECT_EQ(WndRect(bar).right, rcClient.right);
+}
+
+TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4031, _T("Oberer"), AFX_IDW_DOCKBAR_LEFT));
+    a.m_sizeVertDock = CSize(160, 300);
+    f.Layout();
+    ASSERT_TRUE(f.CreateBar(b, 4032, _T("Unterer")));
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    CRect rcA = WndRect(a);
+    // B docks into the lower half of A's place.
+    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
+    f.Layout();
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+    EXPECT_FALSE(b.IsFloating());
+    EXPECT_EQ(WndRect(*pDyn), rcA);
+    EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);   // stacks the two in a column
+    CRect rcA2 = WndRect(a), rcB2 = WndRect(b);
+    CRect rcDynClient;
+    pDyn->GetClientRect(&rcDynClient);
+    pDyn->ClientToScreen(&rcDynClient);
+    EXPECT_EQ(rcA2.top, rcDynClient.top);
+    EXPECT_EQ(rcA2.bottom, rcB2.top);
+    EXPECT_EQ(rcB2.bottom, rcDynClient.bottom);
+    EXPECT_EQ(rcA2.Width(), rcDynClient.Width());
+    EXPECT_LE(abs(rcA2.Height() - rcB2.Height()), 1);
+    // The container is no entry of the bars menu and lists its two bars.
+    CArray<CExtControlBar*, CExtControlBar*> inner;
+    pDyn->CollectInnerBars(inner);
+    ASSERT_EQ(inner.GetSize(), 2);
+    EXPECT_EQ(inner[0], &a);
+    EXPECT_EQ(inner[1], &b);
+    // B floats again: A takes the container's place and the container goes.
+    HWND hDyn = pDyn->m_hWnd;
+    b.FloatControlBar(500, 320);
+    f.Layout();
+    EXPECT_FALSE(::IsWindow(hDyn));
+    EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
+    EXPECT_TRUE(a.IsDockedAtLeft());
+    EXPECT_EQ(WndRect(a), rcA);
+}
+
+TEST(Dock, DockingBesideABarByItsSide)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4041, _T("Links"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.CreateBar(b, 4042, _T("Rechts")));
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    CRect rcA = WndRect(a);
+    // Along a top bar, after it: the right half.
+    ASSERT_TRUE(a.DockControlBarLTRB(&b, true, false));
+    f.Layout();
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);   // side by side in one row
+    CRect rcA2 = WndRect(a), rcB2 = WndRect(b);
+    EXPECT_EQ(rcA2.left, rcA.left);
+    EXPECT_EQ(rcA2.right, rcB2.left);
+    EXPECT_EQ(rcB2.right, rcA.right);
+    EXPECT_EQ(rcA2.top, rcB2.top);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Dragging with the real pointer
+
+TEST(Dock, DraggingABarToTheInnerRightEdgeDocksItThere)
+{
+    CDockFixture f(true);
+    CExtControlBar bar, other;
+    ASSERT_TRUE(f.AddBar(bar, 4051, _T("Gezogen"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(other, 4052, _T("Oben"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    CRect rcBar = WndRect(bar);
+    CPoint ptFrom = rcBar.TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+    // The inner right edge: 5 pixels inside the view's right edge.
+    CRect V;
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
+    f.frame.ClientToScreen(&V);
+    CPoint ptTo(V.right - 5, V.CenterPoint().y);
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, ptTo, false));
+    f.Layout();
+    EXPECT_TRUE(bar.IsDockedAtRight());
+    EXPECT_EQ(WndRect(bar).right, f.ClientScreen().right);
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+}
+
+TEST(Dock, DraggingWithCtrlFloatsAtTheCursor)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4061, _T("Gezogen"), AFX_IDW_DOCKBAR_LEFT));
+    f.Layout();
+    CRect rcBar = WndRect(bar);
+    CPoint ptFrom = rcBar.TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+    CPoint ptTo = f.ClientScreen().CenterPoint();
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, ptTo, true));
+    f.Layout();
+    Pump();
+    ASSERT_TRUE(bar.IsFloating());
+    // The floating frame's top-left is the cursor less the floating grab offset.
+    CRect rcMini = WndRect(*bar.GetParentFrame());
+    EXPECT_EQ(rcMini.TopLeft(), CPoint(ptTo.x - bar.m_ptGrabFloat.x, ptTo.y - bar.m_ptGrabFloat.y));
+}
+
+TEST(Dock, DraggingOntoADockedBarSplitsItsPlace)
+{
+    CDockFixture f(true);
+    CExtControlBar target, bar;
+    ASSERT_TRUE(f.AddBar(target, 4071, _T("Ziel"), AFX_IDW_DOCKBAR_LEFT));
+    target.m_sizeVertDock = CSize(200, 300);
+    ASSERT_TRUE(f.AddBar(bar, 4072, _T("Gezogen"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    CRect rcT = WndRect(target);
+    CRect rcBar = WndRect(bar);
+    CPoint ptFrom = rcBar.TopLeft() + bar.GetNcGripperRect().TopLeft() + CPoint(20, 6);
+    // Into the 32-pixel strip at the bottom of the target.
+    CPoint ptTo(rcT.CenterPoint().x, rcT.bottom - 10);
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, ptTo, false));
+    f.Layout();
+    CExtDynControlBar* pDyn = target.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    EXPECT_EQ(bar.GetParentDynControlBar(), pDyn);
+    EXPECT_LT(WndRect(target).top, WndRect(bar).top);
+}
+
+TEST(Dock, FloatingFrameResizesFromItsRightBorder)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    ASSERT_TRUE(f.AddBar(bar, 4081, _T("Schwimmend"), AFX_IDW_DOCKBAR_LEFT));
+    bar.m_sizeFloating = CSize(160, 120);
+    bar.FloatControlBar(300, 250);
+    f.Layout();
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, bar.GetParentFrame());
+    ASSERT_TRUE(pMini != NULL);
+    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    CRect rc = WndRect(*pMini);
+    CPoint ptFrom(rc.right - 1, rc.CenterPoint().y);
+    EXPECT_EQ(pMini->NcHitTest(ptFrom), (UINT)HTRIGHT);
+    ASSERT_TRUE(PressMoveRelease(ptFrom, ptFrom + CPoint(60, 0)));
+    Pump();
+    CRect rc2 = WndRect(*pMini);
+    EXPECT_EQ(rc2.left, rc.left);
+    EXPECT_EQ(rc2.Width(), rc.Width() + 60);
+    EXPECT_EQ(bar.m_sizeFloating.cx, 220);
+    EXPECT_EQ(WndRect(bar).Width(), 220);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// A frame with docked, nested and floating bars and a status bar with a
+// progress pane, saved for review when VELK_SHOT_DIR names a folder.
+
+TEST(Dock, ScreenshotOfAFrameWithBarsAndAStatusBar)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    const bool bGerman = PRIMARYLANGID(::GetUserDefaultLangID()) == LANG_GERMAN;
+    g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+    CDockFixture f(true);
+    f.frame.SetWindowText(bGerman ? _T("Messung - Knotenliste") : _T("Measurement - node list"));
+    CExtStatusControlBar status;
+    ASSERT_TRUE(status.Create(&f.frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | SBARS_SIZEGRIP, AFX_IDW_STATUS_BAR));
+    const UINT ids[] = {0, 4102, 4103};
+    ASSERT_TRUE(status.SetIndicators(ids, 3));
+    status.SetNoPaneBorders(true);
+    status.SetPaneText(0, bGerman ? _T("Bereit") : _T("Ready"));
+    status.SetPaneText(1, bGerman ? _T("3 Knoten") : _T("3 nodes"));
+    status.SetPaneText(2, _T("00:42"));
+    ASSERT_TRUE(status.AddPane(4101, 1));
+    status.SetPaneWidth(1, 160);
+    status.SetPaneWidth(3, 60);
+    CWnd progress;
+    ASSERT_TRUE(progress.CreateEx(0, PROGRESS_CLASS, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &status, 1));
+    progress.SendMessage(PBM_SETPOS, 60, 0);
+    ASSERT_TRUE(status.AddPaneControl(&progress, 4101, false));
+    CExtControlBar nodes, monitor, trace, log, props;
+    ASSERT_TRUE(f.AddBar(log, 4301, bGerman ? _T("Protokoll") : _T("Log"), AFX_IDW_DOCKBAR_BOTTOM));
+    ASSERT_TRUE(f.AddBar(nodes, 4302, bGerman ? _T("Knoten") : _T("Nodes"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(monitor, 4303, bGerman ? _T("CAN-Monitor") : _T("CAN monitor"), AFX_IDW_DOCKBAR_RIGHT));
+    ASSERT_TRUE(f.CreateBar(trace, 4304, bGerman ? _T("Ablauf") : _T("Trace")));
+    ASSERT_TRUE(trace.DockControlBarBesideBar(50, &monitor, AFX_IDW_DOCKBAR_BOTTOM, true));
+    ASSERT_TRUE(f.CreateBar(props, 4305, bGerman ? _T("Eigenschaften") : _T("Properties")));
+    props.m_sizeFloating = CSize(220, 150);
+    CRect rcFrame = WndRect(f.frame);
+    props.FloatControlBar(rcFrame.left + 260, rcFrame.top + 160);
+    props.GetParentFrame()->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    f.Layout();
+    f.frame.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    props.GetParentFrame()->RedrawWindow(NULL, NULL,
+                                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpFor(300);
+    CRect rcShot(rcFrame);
+    rcShot.InflateRect(10, 10);
+    std::string path = std::string(pDir) + (bGerman ? "/docking_de.bmp" : "/docking_en.bmp");
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rcShot, rcShot.Width(), rcShot.Height(), path));
+    status.RemoveAllPaneControls();
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The bars menu
+
+TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
+{
+    CDockFixture f;
+    CExtControlBar tool1, panel1, tool2, panel2, untitled, hidden;
+    tool1.m_bFixedSize = 1;
+    tool2.m_bFixedSize = 1;
+    ASSERT_TRUE(f.CreateBar(tool1, 4401, _T("Standard")));
+    ASSERT_TRUE(f.AddBar(panel1, 4402, _T("Knoten"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(untitled, 4403, _T("")));
+    ASSERT_TRUE(f.CreateBar(tool2, 4404, _T("Messung")));
+    ASSERT_TRUE(f.AddBar(panel2, 4405, _T("Monitor"), AFX_IDW_DOCKBAR_RIGHT));
+    ASSERT_TRUE(f.AddBar(hidden, 4406, _T("Versteckt"), AFX_IDW_DOCKBAR_RIGHT));
+    hidden.m_nStateFlags |= CControlBar::tempHide;
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.frame.m_hWnd));
+    EXPECT_TRUE(CExtControlBar::BuildBarsPopupMenu(&f.frame, pMenu, 3, &f.frame, WM_CONTEXTMENU, NULL));
+    std::vector<UINT> ids;
+    for (int i = 0; i < pMenu->ItemGetCount(); ++i)
+        ids.push_back(pMenu->ItemGetCmdID(i));
+    // Tool bar, panel, tool bar, panel: a separator between each pair of
+    // neighbours of different kind, none doubled, none at the end.
+    EXPECT_EQ(ids, (std::vector<UINT>{4401, 0, 4402, 0, 4404, 0, 4405}));
+    delete pMenu;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Fixed bars (tool bars) in the outer dock bars
+
+namespace {
+
+// A bar of fixed size that is moved live, as tool bars are.
+class CFixedBar : public CExtControlBar
+{
+public:
+    CFixedBar() { m_bFixedSize = 1; }
+    bool IsShowContentWhenDragging() const override { return true; }
+    CSize CalcDynamicLayout(int, DWORD nMode) override
+    {
+        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
+    }
+    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
+};
+
+} // namespace
+
+TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
+{
+    CDockFixture f(true);
+    CFixedBar one, two;
+    ASSERT_TRUE(f.CreateBar(one, 4501, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(two, 4502, _T("Zwei")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    f.Layout();
+    CRect rcOne = WndRect(one);
+    // Dropped beside the first bar: the same row.
+    CRect rcTwo(rcOne.right + 20, rcOne.top, rcOne.right + 140, rcOne.bottom);
+    pTop->DockControlBar(&two, &rcTwo);
+    f.Layout();
+    EXPECT_EQ(pTop->FindBar(&one), 1);
+    EXPECT_EQ(pTop->FindBar(&two), 2);
+    EXPECT_EQ(WndRect(two).top, WndRect(one).top);
+    EXPECT_EQ(WndRect(two).left, rcOne.right + 20);   // the user's gap stays
+    CRect rcTop = WndRect(*pTop);
+    EXPECT_EQ(rcTop.Height(), 28);
+    // Dragging the second bar over the left side's zone docks it there.
+    CExtControlBar::InternalDraggingState_t state;
+    state.m_pBarDragged = &two;
+    two.m_ptGrabVert = CPoint(5, 5);
+    CRect rcClient = f.ClientScreen();
+    state.CalcFixedDropTarget(rcClient.left + 4, rcClient.CenterPoint().y, false);
+    f.Layout();
+    EXPECT_TRUE(two.IsDockedAtLeft());
+    EXPECT_EQ(WndRect(two).Size(), CSize(28, 120));
+    EXPECT_EQ(pTop->FindBar(&two), -1);
+    // Far outside the frame it floats.
+    CRect rcFrame = WndRect(f.frame);
+    state.CalcFixedDropTarget(rcFrame.right + 100, rcFrame.top + 50, false);
+    f.Layout();
+    EXPECT_TRUE(two.IsFloating());
+}
+
+TEST(Dock, DraggingAFloatingFrameByItsCaptionDocksTheBarBack)
+{
+    CDockFixture f(true);
+    CExtControlBar bar, other;
+    ASSERT_TRUE(f.AddBar(other, 4601, _T("Oben"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.CreateBar(bar, 4602, _T("Schwimmend")));
+    bar.m_sizeFloating = CSize(180, 120);
+    CRect rcClient = f.ClientScreen();
+    bar.FloatControlBar(rcClient.CenterPoint().x, rcClient.CenterPoint().y);
+    f.Layout();
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, bar.GetParentFrame());
+    ASSERT_TRUE(pMini != NULL);
+    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    CRect rcMini = WndRect(*pMini);
+    CPoint ptFrom(rcMini.left + 30, rcMini.top + pMini->m_rcCaptionArea.CenterPoint().y);
+    ASSERT_EQ(pMini->NcHitTest(ptFrom), (UINT)HTCAPTION);
+    // To the view's inner left edge.
+    CRect V;
+    CExtControlBar::RepositionBarsInParent(&f.frame, 0, 0xFFFF, AFX_IDW_PANE_FIRST, 1, &V, NULL, true);
+    f.frame.ClientToScreen(&V);
+    HWND hMini = pMini->m_hWnd;
+    ASSERT_TRUE(DragWithPointer(bar, ptFrom, CPoint(V.left + 4, V.CenterPoint().y), false));
+    f.Layout();
+    EXPECT_TRUE(bar.IsDockedAtLeft());
+    EXPECT_FALSE(::IsWindow(hMini));
+    EXPECT_EQ(WndRect(bar).left, rcClient.left);
+}

@@ -1,0 +1,432 @@
+// The status bar's panes, icons and pane controls, and the dock state
+// stream: its bytes, a save and load round trip, and damaged streams.
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/ExtStatusControlBar.h"
+#include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtRegistry.h"
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <vector>
+
+using namespace DockTest;
+
+namespace {
+
+struct StatusFixture
+{
+    CDockFrame frame;
+    CExtStatusControlBar status;
+    StatusFixture()
+    {
+        EXPECT_TRUE(frame.CreateFrame());
+        EXPECT_TRUE(status.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | SBARS_SIZEGRIP, AFX_IDW_STATUS_BAR));
+        const UINT ids[] = {0, 4102, 4103};
+        EXPECT_TRUE(status.SetIndicators(ids, 3));
+        frame.RecalcLayout();
+    }
+    ~StatusFixture()
+    {
+        frame.DestroyWindow();
+        Pump();
+    }
+};
+
+bool IsLiveIcon(HICON hIcon)
+{
+    ICONINFO ii = {};
+    if (hIcon == NULL || !::GetIconInfo(hIcon, &ii))
+        return false;
+    ::DeleteObject(ii.hbmColor);
+    ::DeleteObject(ii.hbmMask);
+    return true;
+}
+
+} // namespace
+
+TEST(StatusBar, AddingAPaneKeepsTheOldPanes)
+{
+    StatusFixture f;
+    f.status.SetPaneText(1, _T("12 Knoten"));
+    f.status.SetPaneInfo(2, 4103, SBPS_POPOUT, 77);
+    f.status.SetPaneText(2, _T("10:15"));
+    HICON hIcon = ::LoadIcon(NULL, IDI_INFORMATION);
+    f.status.SetPaneIcon(1, hIcon);
+    ASSERT_TRUE(f.status.AddPane(4101, 0));
+    ASSERT_EQ(f.status.GetPaneCount(), 4);
+    EXPECT_EQ(f.status.GetItemID(0), 4101u);
+    EXPECT_EQ(f.status.GetPaneText(0), CString(_T("Messung läuft")));
+    EXPECT_EQ(f.status.GetItemID(2), 4102u);
+    EXPECT_EQ(f.status.GetPaneText(2), CString(_T("12 Knoten")));
+    UINT nID, nStyle;
+    int cx;
+    f.status.GetPaneInfo(3, nID, nStyle, cx);
+    EXPECT_EQ(nID, 4103u);
+    EXPECT_EQ(nStyle, (UINT)SBPS_POPOUT);
+    EXPECT_EQ(cx, 77);
+    EXPECT_EQ(f.status.GetPaneText(3), CString(_T("10:15")));
+    EXPECT_TRUE(f.status.GetPaneIcon(2) != NULL);
+    EXPECT_TRUE(f.status.GetPaneIcon(0) == NULL);
+    // Refused: an id that exists, an index outside 0..count.
+    EXPECT_FALSE(f.status.AddPane(4102, 1));
+    EXPECT_FALSE(f.status.AddPane(4104, 5));
+    EXPECT_FALSE(f.status.AddPane(4104, -1));
+    EXPECT_EQ(f.status.GetPaneCount(), 4);
+}
+
+TEST(StatusBar, RemovingAPaneDropsItsDataAndKeepsTheOthers)
+{
+    StatusFixture f;
+    f.status.SetPaneDrawTextFlags(1, 37);
+    f.status.SetPaneTipText(1, _T("Knotenzahl"));
+    f.status.SetPaneTextColor(2, true, RGB(200, 0, 0));
+    EXPECT_EQ(f.status.GetPaneDrawTextFlags(0), 36u);   // the bar's default
+    EXPECT_EQ(f.status.GetPaneKind(0), 1);
+    EXPECT_EQ(f.status.GetPaneKind(1), 2);
+    ASSERT_TRUE(f.status.RemovePane(4102));
+    EXPECT_FALSE(f.status.RemovePane(4102));
+    ASSERT_EQ(f.status.GetPaneCount(), 2);
+    EXPECT_EQ(f.status.GetItemID(1), 4103u);
+    EXPECT_EQ(f.status.GetPaneTextColor(1, true), RGB(200, 0, 0));
+    // Added again, the pane has none of its former data.
+    ASSERT_TRUE(f.status.AddPane(4102, 1));
+    EXPECT_EQ(f.status.GetPaneDrawTextFlags(1), 36u);
+    EXPECT_TRUE(f.status.GetPaneTipText(1).IsEmpty());
+    // Bad indexes give the defaults.
+    EXPECT_EQ(f.status.GetPaneDrawTextFlags(9), 36u);
+    EXPECT_EQ(f.status.GetPaneKind(9), 2);
+    EXPECT_EQ(f.status.GetPaneBkColor(-1), (COLORREF)-1);
+}
+
+TEST(StatusBar, IconsCopiedWhilePanesAreRebuiltAreFreed)
+{
+    StatusFixture f;
+    HICON hOriginal = ::CreateIcon(AfxGetInstanceHandle(), 16, 16, 1, 1, std::vector<BYTE>(32, 0xFF).data(),
+                                   std::vector<BYTE>(32, 0x00).data());
+    ASSERT_TRUE(hOriginal != NULL);
+    f.status.SetPaneIcon(2, hOriginal);
+    std::vector<HICON> copies;
+    // The program rebuilds the panes around every measurement.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(f.status.AddPane(4101, 1));
+        copies.push_back(f.status.GetPaneIcon(3));
+        ASSERT_TRUE(f.status.RemovePane(4101));
+        copies.push_back(f.status.GetPaneIcon(2));
+    }
+    EXPECT_EQ(f.status.GetOwnedIconCount(), 1);
+    for (size_t i = 0; i + 1 < copies.size(); ++i)
+        EXPECT_FALSE(IsLiveIcon(copies[i])) << i;
+    EXPECT_TRUE(IsLiveIcon(copies.back()));
+    EXPECT_TRUE(IsLiveIcon(hOriginal));   // the program's own icon stays its own
+    ::DestroyIcon(hOriginal);
+}
+
+TEST(StatusBar, PaneControlsFollowTheirPanes)
+{
+    StatusFixture f;
+    f.status.SetPaneInfo(1, 4102, SBPS_NORMAL, 120);
+    CWnd* pProgress = new CWnd;
+    ASSERT_TRUE(pProgress->CreateEx(0, PROGRESS_CLASS, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &f.status, 1));
+    ASSERT_TRUE(f.status.AddPaneControl(pProgress, 4102, false));
+    EXPECT_FALSE(f.status.AddPaneControl(pProgress->m_hWnd, 4999, false));
+    const int e = ::GetSystemMetrics(SM_CXEDGE);
+    CRect rcPane = f.status.GetPaneRect(1), rcCtl;
+    pProgress->GetWindowRect(&rcCtl);
+    f.status.ScreenToClient(&rcCtl);
+    EXPECT_EQ(rcCtl, CRect(rcPane.left + e, rcPane.top + e, rcPane.right - e, rcPane.bottom - e));
+    f.status.SetNoPaneBorders(true);
+    pProgress->GetWindowRect(&rcCtl);
+    f.status.ScreenToClient(&rcCtl);
+    EXPECT_EQ(rcCtl, CRect(rcPane.left + e, rcPane.top + 1, rcPane.right - e, rcPane.bottom - 1));
+    // A second control replaces the first, which is hidden (and destroyed
+    // when it was added with auto-destroy).
+    CWnd edit;
+    ASSERT_TRUE(edit.CreateEx(0, _T("EDIT"), NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &f.status, 2));
+    ASSERT_TRUE(f.status.AddPaneControl(&edit, 4102, true));
+    EXPECT_FALSE(pProgress->IsWindowVisible());
+    EXPECT_TRUE(::IsWindow(pProgress->m_hWnd));
+    EXPECT_EQ(f.status.GetPaneControl(4102), edit.m_hWnd);
+    HWND hEdit = edit.m_hWnd;
+    EXPECT_TRUE(f.status.RemovePaneControl(4102));
+    EXPECT_FALSE(::IsWindow(hEdit));
+    pProgress->DestroyWindow();
+    delete pProgress;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Dock state
+
+namespace {
+
+class Bytes
+{
+public:
+    std::vector<BYTE> v;
+    void U32(DWORD d)
+    {
+        for (int i = 0; i < 4; ++i)
+            v.push_back((BYTE)(d >> (8 * i)));
+    }
+    void U16(WORD w)
+    {
+        v.push_back((BYTE)w);
+        v.push_back((BYTE)(w >> 8));
+    }
+    void Pt(LONG x, LONG y) { U32((DWORD)x); U32((DWORD)y); }
+    void Rc(const RECT& r) { U32((DWORD)r.left); U32((DWORD)r.top); U32((DWORD)r.right); U32((DWORD)r.bottom); }
+    void Str(const char* s)
+    {
+        v.push_back((BYTE)strlen(s));
+        v.insert(v.end(), s, s + strlen(s));
+    }
+};
+
+std::vector<BYTE> SaveState(CFrameWnd& frame, bool bFixed = true, bool bResizable = true)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(CExtControlBar::SerializeBarState(ar, &frame, NULL, bFixed, bResizable));
+        ar.Close();
+    }
+    std::vector<BYTE> v((size_t)file.GetLength());
+    file.SeekToBegin();
+    file.Read(v.data(), (UINT)v.size());
+    return v;
+}
+
+bool LoadState(CFrameWnd& frame, std::vector<BYTE> v, bool bFixed = true, bool bResizable = true)
+{
+    CMemFile file(v.data(), (UINT)v.size());
+    CArchive ar(&file, CArchive::load);
+    bool b = CExtControlBar::SerializeBarState(ar, &frame, NULL, bFixed, bResizable);
+    ar.Close();
+    return b;
+}
+
+struct Arrangement
+{
+    UINT nSide, nCircle;
+    bool bFloating;
+    CRect rc;
+};
+
+Arrangement ArrangementOf(CExtControlBar& bar)
+{
+    Arrangement a;
+    a.bFloating = bar.IsFloating() != FALSE;
+    a.nSide = bar.m_pDockBar != NULL ? (UINT)bar.m_pDockBar->GetDlgCtrlID() : 0;
+    a.nCircle = CircleOf(bar);
+    a.rc = WndRect(a.bFloating ? *bar.GetParentFrame() : static_cast<CWnd&>(bar));
+    return a;
+}
+
+} // namespace
+
+TEST(DockState, StreamBytesOfOneDockedBar)
+{
+    CDockFixture f;
+    CExtControlBar bar;
+    ASSERT_TRUE(f.CreateBar(bar, 4201, _T("Knoten")));
+    bar.m_sizeVertDock = CSize(150, 300);
+    bar.m_sizeHorzDock = CSize(400, 90);
+    bar.m_sizeFloating = CSize(210, 160);
+    ASSERT_TRUE(bar.DockControlBarAtSide(AFX_IDW_DOCKBAR_LEFT, false, &f.frame, true));
+    f.Layout();
+    bar.m_ptFloatingAt = CPoint(111, 222);
+    bar.m_pDockContext->m_rectMRUDockPos = CRect(1, 2, 3, 4);
+    bar.m_pDockContext->m_ptMRUFloatPos = CPoint(5, 6);
+    bar.m_pDockContext->m_dwMRUFloatStyle = 0x2000;
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof(wp);
+    ::GetWindowPlacement(f.frame.m_hWnd, &wp);
+    CRect rcClient;
+    f.frame.GetClientRect(&rcClient);
+    std::vector<BYTE> v = SaveState(f.frame);
+
+    Bytes b;
+    b.U32(3);                                   // fixed and resizable bars
+    for (int i = 0; i < 4; ++i)
+        b.U32(0);
+    b.Str("Lumbra (v. 1.4.2.0) control bar state");
+    b.U32(0x01040200);
+    b.U32(0x00000104);
+    for (int i = 0; i < 3; ++i)
+        b.U32(0);
+    char szPlacement[80];
+    sprintf(szPlacement, "%d,%d,%d,%d,%d,%d", (int)wp.rcNormalPosition.left, (int)wp.rcNormalPosition.top,
+            (int)wp.rcNormalPosition.right, (int)wp.rcNormalPosition.bottom, (int)wp.showCmd, (int)wp.flags);
+    b.Str(szPlacement);
+    // The platform's dock state: the four outer dock bars, empty.
+    b.U32(2);
+    b.Pt(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    b.U16(4);
+    const DWORD outer[4][2] = {{0xE81B, 1}, {0xE81E, 1}, {0xE81C, 0}, {0xE81D, 0}};
+    for (const auto& o : outer) {
+        b.U32(o[0]);
+        b.U32(1);                               // visible
+        b.U32(0);                               // not floating
+        b.U32(o[1]);                            // horizontal
+        b.Pt(-1, -1);
+        b.U32(32767);                           // MRU width
+        b.U32(0);                               // no docking data
+        b.U16(0);                               // no bars
+    }
+    b.U32(0);                                   // no outer items
+    b.U32(1);                                   // one bar record
+    b.U32(4201);
+    b.U32(0xE81C);                              // left
+    b.U32(1);                                   // circle 1
+    b.U32(32767);
+    b.U32(bar.m_dwStyle);
+    b.U32(0x11);                                // simple bar, visible
+    b.U32(0x2000);
+    b.Pt(111, 222);
+    b.Pt(5, 6);
+    b.Rc(CRect(1, 2, 3, 4));
+    b.Rc(CRect(0, 0, 200, 200));                // no floating frame
+    b.U32(WS_CHILD);
+    b.U32(0);                                   // saved extent
+    b.Rc(CRect(0, 0, 150, rcClient.Height()));  // in the dock bar
+    b.Pt(400, 90);
+    b.Pt(150, rcClient.Height());
+    b.Pt(210, 160);
+    b.U32(0);                                   // no children
+    ASSERT_EQ(v.size(), b.v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        ASSERT_EQ(v[i], b.v[i]) << "byte " << i;
+}
+
+TEST(DockState, SavedArrangementComesBackInARebuiltFrame)
+{
+    std::vector<BYTE> state;
+    Arrangement before[4];
+    {
+        CDockFixture f;
+        CExtControlBar a, b, c, d;
+        ASSERT_TRUE(f.AddBar(a, 4211, _T("A"), AFX_IDW_DOCKBAR_LEFT));
+        ASSERT_TRUE(f.AddBar(b, 4212, _T("B"), AFX_IDW_DOCKBAR_BOTTOM));
+        ASSERT_TRUE(f.AddBar(c, 4213, _T("C"), AFX_IDW_DOCKBAR_RIGHT));
+        ASSERT_TRUE(f.CreateBar(d, 4214, _T("D")));
+        d.m_sizeFloating = CSize(170, 130);
+        d.FloatControlBar(420, 330);
+        f.Layout();
+        c.m_sizeVertDock.cx = 133;
+        f.Layout();
+        before[0] = ArrangementOf(a);
+        before[1] = ArrangementOf(b);
+        before[2] = ArrangementOf(c);
+        before[3] = ArrangementOf(d);
+        state = SaveState(f.frame);
+    }
+    // The rebuilt frame docks its defaults; the state moves the bars back.
+    CDockFixture f;
+    CExtControlBar a, b, c, d;
+    ASSERT_TRUE(f.AddBar(a, 4211, _T("A"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.AddBar(b, 4212, _T("B"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.AddBar(c, 4213, _T("C"), AFX_IDW_DOCKBAR_TOP));
+    ASSERT_TRUE(f.AddBar(d, 4214, _T("D"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    ASSERT_TRUE(LoadState(f.frame, state));
+    f.Layout();
+    CExtControlBar* bars[4] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        Arrangement now = ArrangementOf(*bars[i]);
+        EXPECT_EQ(now.bFloating, before[i].bFloating) << i;
+        EXPECT_EQ(now.nSide, before[i].nSide) << i;
+        EXPECT_EQ(now.nCircle, before[i].nCircle) << i;
+        EXPECT_EQ(now.rc, before[i].rc) << i;
+    }
+    EXPECT_EQ(c.m_sizeVertDock.cx, 133);
+}
+
+TEST(DockState, DamagedOrForeignStreamsChangeNothing)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4221, _T("A"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.AddBar(b, 4222, _T("B"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    std::vector<BYTE> state = SaveState(f.frame);
+    // The defaults of the frame now.
+    b.DockControlBarAtSide(AFX_IDW_DOCKBAR_RIGHT, false);
+    f.Layout();
+    Arrangement aBefore = ArrangementOf(a), bBefore = ArrangementOf(b);
+    auto unchanged = [&](const char* what) {
+        f.Layout();
+        Arrangement aNow = ArrangementOf(a), bNow = ArrangementOf(b);
+        EXPECT_EQ(aNow.nSide, aBefore.nSide) << what;
+        EXPECT_EQ(aNow.rc, aBefore.rc) << what;
+        EXPECT_EQ(bNow.nSide, bBefore.nSide) << what;
+        EXPECT_EQ(bNow.rc, bBefore.rc) << what;
+    };
+    // Truncated anywhere.
+    for (size_t n : {(size_t)3, (size_t)30, state.size() / 2, state.size() - 1}) {
+        std::vector<BYTE> cut(state.begin(), state.begin() + n);
+        EXPECT_FALSE(LoadState(f.frame, cut)) << n;
+        unchanged("truncated");
+    }
+    // A stream saved for other groups of bars.
+    EXPECT_FALSE(LoadState(f.frame, state, true, false));
+    unchanged("options");
+    // A compatible version above the loader's.
+    const size_t nCompat = 20 + 1 + strlen("Lumbra (v. 1.4.2.0) control bar state") + 4;
+    std::vector<BYTE> newer(state);
+    newer[nCompat] = 0x09;
+    newer[nCompat + 1] = 0x02;
+    EXPECT_FALSE(LoadState(f.frame, newer));
+    unchanged("version");
+    // A record count that cannot be real.
+    std::vector<BYTE> huge(state);
+    huge[huge.size() - 4] = 0xFF;
+    EXPECT_FALSE(LoadState(f.frame, huge));
+    // An older compatible version with another header text loads.
+    std::vector<BYTE> foreign(state);
+    foreign[21] = 'X';
+    foreign[nCompat] = 0x07;
+    foreign[nCompat + 1] = 0x02;
+    EXPECT_TRUE(LoadState(f.frame, foreign));
+    f.Layout();
+    EXPECT_TRUE(b.IsDockedAtTop());
+    // Nothing in the registry: the load fails and the frame keeps its bars.
+    g_CmdManager->SetupProfile(_T("DockStateTest"), f.frame.m_hWnd);
+    CString strPath = BuildStateRegistryPath(_T("ControlBar"), _T("DockStateTest"), _T("VelkTests"), _T("Nirgends"));
+    RegistryDeleteEntry(HKEY_CURRENT_USER, strPath);
+    EXPECT_FALSE(CExtControlBar::LoadBarStateFromRegistry(&f.frame, _T("VelkTests"), _T("Nirgends"),
+                                                          _T("DockStateTest")));
+    EXPECT_TRUE(b.IsDockedAtTop());
+    g_CmdManager->RemoveProfile(_T("DockStateTest"), true);
+}
+
+TEST(DockState, RegistryRoundTripAndFloatingPositionOffTheScreen)
+{
+    CDockFixture f;
+    g_CmdManager->SetupProfile(_T("DockStateTest"), f.frame.m_hWnd);
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4231, _T("A"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(b, 4232, _T("B")));
+    b.m_sizeFloating = CSize(150, 100);
+    b.FloatControlBar(300, 300);
+    f.Layout();
+    // Saved while it floated where no monitor is.
+    b.m_ptFloatingAt = CPoint(-5000, -4000);
+    b.GetParentFrame()->SetWindowPos(NULL, -5000, -4000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(CExtControlBar::SaveBarStateToRegistry(&f.frame, _T("VelkTests"), _T("Docking"), _T("DockStateTest")));
+    b.DockControlBarAtSide(AFX_IDW_DOCKBAR_TOP, false);
+    f.Layout();
+    ASSERT_FALSE(b.IsFloating());
+    ASSERT_TRUE(CExtControlBar::LoadBarStateFromRegistry(&f.frame, _T("VelkTests"), _T("Docking"), _T("DockStateTest")));
+    f.Layout();
+    Pump();
+    ASSERT_TRUE(b.IsFloating());
+    CRect rcMini = WndRect(*b.GetParentFrame());
+    CRect rcWork;
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+    CRect rcIsect;
+    EXPECT_TRUE(rcIsect.IntersectRect(&rcMini, &rcWork)) << rcMini.left << "," << rcMini.top;
+    EXPECT_TRUE(a.IsDockedAtLeft());
+    RegistryDeleteEntry(HKEY_CURRENT_USER,
+                        BuildStateRegistryPath(_T("ControlBar"), _T("DockStateTest"), _T("VelkTests"), _T("Docking")));
+    g_CmdManager->RemoveProfile(_T("DockStateTest"), true);
+}

@@ -1,0 +1,635 @@
+// Control bar visuals of the base, XP and native themes: the bar's window
+// frame, captions and grippers, bar and status pane borders, separators,
+// the drag outline, the insertion mark, the content-expand button and the
+// small bar metrics.
+#include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtUxTheme.h"
+
+namespace {
+
+IExtPaintBar* BarOf(CObject* pObject)
+{
+    return pObject != NULL ? ExtPaintGetBar(pObject) : NULL;
+}
+
+HWND HwndOf(CObject* pObject)
+{
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pObject);
+    return pWnd != NULL ? pWnd->GetSafeHwnd() : NULL;
+}
+
+bool IsLowColor(CDC& dc)
+{
+    return dc.GetDeviceCaps(BITSPIXEL) <= 8;
+}
+
+void FrameRect3d(CDC& dc, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBottomRight)
+{
+    if (rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0)
+        return;
+    dc.Draw3dRect(&rc, clrTopLeft, clrBottomRight);
+}
+
+// A bar that has a dock site and whose frame and background its tool bar
+// paints itself (option bit 3).
+bool IsSelfFramedToolBar(IExtPaintBar* pBar)
+{
+    return pBar != NULL && pBar->PaintBar_IsToolBar() && pBar->PaintBar_GetDockSite() != NULL
+        && (pBar->PaintBar_GetOptions() & IExtPaintBar::__PB_OPT_NO_THEME_FRAME) != 0;
+}
+
+// Caption text in the caption's text rectangle, as every theme places it.
+void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, COLORREF clrText,
+                     bool bBoldForFixed)
+{
+    typedef CExtPaintManager::BarCaptionPaintData_t D;
+    CRect rcText(data.TextRect);
+    if (data.Text == NULL || *data.Text == _T('\0') || rcText.IsRectEmpty())
+        return;
+    const bool bSide = data.Has(D::__SIDE_GRIPPER);
+    const bool bResizableDocked = data.Has(D::__RESIZABLE) && !data.Has(D::__FLOATING_CAPTION);
+    int nFont;
+    if (bResizableDocked || !bBoldForFixed)
+        nFont = bSide ? CExtPaintManager::__FONT_COPY_CAPTION_90 : CExtPaintManager::__FONT_COPY_CAPTION;
+    else
+        nFont = bSide ? CExtPaintManager::__FONT_COPY_CAPTION_BOLD_90 : CExtPaintManager::__FONT_COPY_CAPTION_BOLD;
+    HFONT hFont = pm.GetFont(nFont);
+    if (hFont == NULL)
+        hFont = pm.GetFont(CExtPaintManager::__FONT_NORMAL);
+    CFont* pOldFont = hFont != NULL ? dc.SelectObject(CFont::FromHandle(hFont)) : NULL;
+    COLORREF clrOld = dc.SetTextColor(clrText);
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    CString strText(data.Text);
+    if (bSide) {
+        // Bottom to top, never above the text rectangle.
+        LOGFONT lf;
+        memset(&lf, 0, sizeof(lf));
+        if (hFont != NULL)
+            ::GetObject(hFont, sizeof(lf), &lf);
+        int nHeight = abs(lf.lfHeight);
+        int x = rcText.left + 1 + (rcText.Width() - nHeight) / 2;
+        int y = rcText.bottom;
+        CRect rcDraw(x, rcText.top, x + nHeight, y);
+        rcDraw.DeflateRect(2, 2);
+        rcDraw.OffsetRect(-2, -3);
+        int nSaved = dc.SaveDC();
+        CRect rcAbove(data.CaptionRect);
+        rcAbove.bottom = rcText.top;
+        if (!rcAbove.IsRectEmpty())
+            dc.ExcludeClipRect(&rcAbove);
+        dc.TextOut(rcDraw.left, rcDraw.bottom, strText);
+        dc.RestoreDC(nSaved);
+    } else {
+        UINT nFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (data.Has2(D::__RTL) ? DT_RIGHT : DT_LEFT);
+        bool bFloatingToolBar = data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE);
+        if (bFloatingToolBar) {
+            // Cut one character at a time from the end until it fits.
+            while (strText.GetLength() > 0 && dc.GetTextExtent(strText).cx > rcText.Width())
+                strText = strText.Left(strText.GetLength() - 1);
+            dc.DrawText(strText, &rcText, nFlags | DT_NOCLIP);
+        } else {
+            dc.DrawText(strText, &rcText, nFlags | DT_END_ELLIPSIS);
+        }
+    }
+    dc.SetBkMode(nOldMode);
+    dc.SetTextColor(clrOld);
+    if (pOldFont != NULL)
+        dc.SelectObject(pOldFont);
+}
+
+// Flat border lines of a dock bar (kind 0) or control bar (kind 1).
+void PaintFlatBorderLines(CExtPaintManager& pm, CDC& dc, CExtPaintManager::ControlBarBordersPaintData_t& data)
+{
+    DWORD dwStyle = data.Style;
+    if ((dwStyle & 0x0F00) == 0)
+        return;
+    CRect rc(data.Rect);
+    const int B = ::GetSystemMetrics(SM_CYBORDER) * 2;
+    COLORREF clr = pm.GetColor(1000, data.Bar, data.LParam);
+    int nTopLR = (dwStyle & CBRS_BORDER_TOP) != 0 ? rc.top + B : rc.top;
+    int nBottomLR = (dwStyle & CBRS_BORDER_BOTTOM) != 0 ? rc.bottom - B : rc.bottom;
+    const int n3d = (dwStyle & CBRS_BORDER_3D) != 0 ? 1 : 0;
+    if ((dwStyle & CBRS_BORDER_LEFT) != 0)
+        dc.FillSolidRect(rc.left, nTopLR, 1, nBottomLR - nTopLR, clr);
+    if ((dwStyle & CBRS_BORDER_TOP) != 0)
+        dc.FillSolidRect(rc.left, rc.top, rc.Width(), 1, clr);
+    if ((dwStyle & CBRS_BORDER_RIGHT) != 0)
+        dc.FillSolidRect(rc.right - 1 - n3d, nTopLR, 1, nBottomLR - nTopLR, clr);
+    if ((dwStyle & CBRS_BORDER_BOTTOM) != 0)
+        dc.FillSolidRect(rc.left, rc.bottom - 1 - n3d, rc.Width(), 1, clr);
+    if (n3d != 0) {
+        if ((dwStyle & CBRS_BORDER_LEFT) != 0)
+            dc.FillSolidRect(rc.left + 1, nTopLR, 1, nBottomLR - nTopLR, clr);
+        if ((dwStyle & CBRS_BORDER_TOP) != 0)
+            dc.FillSolidRect(rc.left, rc.top + 1, rc.Width(), 1, clr);
+        if ((dwStyle & CBRS_BORDER_RIGHT) != 0)
+            dc.FillSolidRect(rc.right - 1, nTopLR, 1, nBottomLR - nTopLR, clr);
+        if ((dwStyle & CBRS_BORDER_BOTTOM) != 0)
+            dc.FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, clr);
+    }
+}
+
+// The small arrow (5 x 3, pointing down) and the double chevron (8 x 5,
+// pointing right) of the content-expand button; vertical bars turn both by
+// 90 degrees.
+void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int s, int nChevronShift,
+                       COLORREF clr)
+{
+    static const char* const g_arrow[3] = {"11111", ".111.", "..1.."};
+    static const char* const g_chevron[5] = {"11..11..", ".11..11.", "..11..11", ".11..11.", "11..11.."};
+    auto put = [&](int x, int y) { dc.SetPixel(x, y, clr); };
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (bHorz) {
+        int xa = rc.left + (cx - 5) / 2, ya = rc.bottom - s - 3;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (g_arrow[r][c] == '1')
+                    put(xa + c, ya + r);
+        if (!bArrowOnly) {
+            int xc = rc.left + (cx - 8) / 2 + nChevronShift, yc = rc.top + s;
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 8; ++c)
+                    if (g_chevron[r][c] == '1')
+                        put(xc + c, yc + r);
+        }
+    } else {
+        int xa = rc.left + s, ya = rc.top + (cy - 5) / 2;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (g_arrow[r][c] == '1')
+                    put(xa + 2 - r, ya + c);
+        if (!bArrowOnly) {
+            int xc = rc.right - s - 5, yc = rc.top + (cy - 8) / 2 + nChevronShift;
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 8; ++c)
+                    if (g_chevron[r][c] == '1')
+                        put(xc + r, yc + c);
+        }
+    }
+}
+
+// The push-button face of a content-expand button; false when nothing is
+// to be painted. rcGlyph receives the glyph area (moved when pushed) and s
+// the glyphs' distance from the edges.
+bool PaintExpandButtonFace(CExtPaintManager& pm, CDC& dc, const RECT& rcIn, bool bHorz, bool bEnabled, bool bPushed,
+                           bool bHover, CObject* pHelper, bool bTransparentBackground, CRect& rcGlyph, int& s)
+{
+    CRect rc(rcIn);
+    rc.NormalizeRect();
+    if (rc.IsRectEmpty() || !dc.RectVisible(&rc))
+        return false;
+    CExtPaintManager::PushButtonPaintData_t pbd(pHelper, bHorz, rc, _T(""), NULL, true, bHover, bPushed, false,
+                                                bEnabled, true, false, false, 9, NULL, false, 0,
+                                                bTransparentBackground);
+    pm.PaintPushButton(dc, pbd);
+    rcGlyph = rc;
+    SIZE sizePushed = pm.GetPushedOffset();
+    if (bPushed)
+        rcGlyph.OffsetRect(sizePushed.cx, sizePushed.cy);
+    s = 3 * max(1, (int)(bHorz ? sizePushed.cy : sizePushed.cx));
+    return true;
+}
+
+bool DrawNativePart(CDC& dc, CObject* pSource, LPCWSTR lpszClass, int nPart, int nState, const RECT& rc,
+                    const RECT* pClip = NULL)
+{
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    if (ux.OpenThemeData(HwndOf(pSource), lpszClass) == NULL)
+        return false;
+    ux.DrawThemeBackground(dc.GetSafeHdc(), nPart, nState, rc, pClip != NULL ? pClip : &rc);
+    ux.CloseTheme(true);
+    return true;
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// Base theme
+
+void CExtPaintManager::AdjustControlBarClientRect(CObject* pBar, RECT& rc)
+{
+    IExtPaintBar* p = BarOf(pBar);
+    if (p != NULL && p->PaintBar_IsDockedVertically())
+        ::InflateRect(&rc, -1, -2);
+    else
+        ::InflateRect(&rc, -2, -1);
+}
+
+int CExtPaintManager::GetToolBarGripperWidth(CObject* pBar)
+{
+    IExtPaintBar* p = BarOf(pBar);
+    return p != NULL && p->PaintBar_GetKind() == IExtPaintBar::__PB_MENU_BAR ? 0 : 6;
+}
+
+int CExtPaintManager::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool bHorz, bool bNoHiddenButtons,
+                                               bool bEnabled, bool bPushed, bool bHover, CObject* pHelper,
+                                               LPARAM lParam, bool bTransparentBackground)
+{
+    CRect rcGlyph;
+    int s = 3;
+    if (!PaintExpandButtonFace(*this, dc, rcIn, bHorz, bEnabled, bPushed, bHover, pHelper, bTransparentBackground,
+                               rcGlyph, s))
+        return 0;
+    if (bEnabled) {
+        PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons, s, 0, GetColor(1015, pHelper, lParam));
+    } else {
+        CRect rcShade(rcGlyph);
+        rcShade.OffsetRect(1, 1);
+        PaintExpandGlyphs(dc, rcShade, bHorz, true, s, 0, GetColor(COLOR_3DHILIGHT, pHelper, lParam));
+        PaintExpandGlyphs(dc, rcGlyph, bHorz, true, s, 0, GetColor(COLOR_3DSHADOW, pHelper, lParam));
+    }
+    return 1;
+}
+
+void CExtPaintManager::PaintInsertionMark(CDC& dc, const RECT& rcIn, bool bAtStart, bool bHorz)
+{
+    COLORREF clr = GetColor(COLOR_BTNTEXT, NULL, 0);
+    CRect rc(rcIn);
+    if (bHorz) {
+        rc.InflateRect(0, 1);
+        int x = bAtStart ? rc.left : rc.right;
+        dc.FillSolidRect(x - 1, rc.top, 2, rc.Height(), clr);
+        dc.FillSolidRect(x - 3, rc.top, 6, 1, clr);
+        dc.FillSolidRect(x - 2, rc.top + 1, 4, 1, clr);
+        dc.FillSolidRect(x - 3, rc.bottom - 1, 6, 1, clr);
+        dc.FillSolidRect(x - 2, rc.bottom - 2, 4, 1, clr);
+    } else {
+        rc.InflateRect(1, 0);
+        if (!bAtStart)
+            rc.right -= 1;
+        int y = bAtStart ? rc.top : rc.bottom;
+        dc.FillSolidRect(rc.left, y - 1, rc.Width(), 2, clr);
+        dc.FillSolidRect(rc.left, y - 3, 1, 6, clr);
+        dc.FillSolidRect(rc.left + 1, y - 2, 1, 4, clr);
+        dc.FillSolidRect(rc.right - 1, y - 3, 1, 6, clr);
+        dc.FillSolidRect(rc.right - 2, y - 2, 1, 4, clr);
+    }
+}
+
+void CExtPaintManager::PaintDragRect(CDC& dc, const RECT& rc)
+{
+    if (!dc.RectVisible(&rc))
+        return;
+    COLORREF clr = GetColor(COLOR_BTNTEXT, NULL, 0);
+    CRect r(rc);
+    FrameRect3d(dc, r, clr, clr);
+    r.DeflateRect(1, 1);
+    FrameRect3d(dc, r, clr, clr);
+}
+
+void CExtPaintManager::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                      LPARAM lParam)
+{
+    if (!bTransparentBk)
+        dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+    CRect r(rc);
+    if (bHorz) {
+        int x = r.CenterPoint().x;
+        r.left = x - 1;
+        r.right = x + 1;
+        r.bottom -= 1;
+    } else {
+        int y = r.CenterPoint().y;
+        r.top = y - 1;
+        r.bottom = y + 1;
+        r.right -= 1;
+    }
+    FrameRect3d(dc, r, GetColor(1009, pHelper, lParam), GetColor(1006, pHelper, lParam));
+}
+
+void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    typedef BarCaptionPaintData_t D;
+    CRect rc(data.CaptionRect);
+    if (rc.IsRectEmpty())
+        return;
+    const COLORREF clrShadow = GetColor(1009, data.Source, data.LParam);
+    const COLORREF clrLight = GetColor(1006, data.Source, data.LParam);
+    if (!data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE)) {
+        // A tool bar's gripper: two raised bars.
+        if (data.Has(D::__SIDE_GRIPPER)) {
+            for (int x : {rc.left + 4, rc.left + 7})
+                FrameRect3d(dc, CRect(x, rc.top + 1, x + 3, rc.bottom), clrLight, clrShadow);
+        } else {
+            for (int y : {rc.top + 4, rc.top + 7})
+                FrameRect3d(dc, CRect(rc.left + 1, y, rc.right, y + 3), clrLight, clrShadow);
+        }
+        return;
+    }
+    if (!data.Has(D::__FLOATING_CAPTION))
+        rc.DeflateRect(1, 1);
+    int nText = COLOR_CAPTIONTEXT;
+    const bool bFlash = data.Has2(D::__FLASH_HIGHLIGHT);
+    if (!data.Has2(D::__BKGND_PAINTED)) {
+        if (bFlash && data.FlashBkColor != (COLORREF)-1) {
+            dc.FillSolidRect(&rc, data.FlashBkColor);
+        } else if (!data.Has(D::__RESIZABLE)) {
+            dc.FillSolidRect(&rc, GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam));
+        } else {
+            bool bActive = data.Has(D::__ACTIVE);
+            int nA = bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
+            int nB = bActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION;
+            COLORREF clrA = GetColor(nA, data.Source, data.LParam), clrB = GetColor(nB, data.Source, data.LParam);
+            if (data.Has2(D::__RTL) && !data.Has(D::__SIDE_GRIPPER))
+                std::swap(clrA, clrB);
+            if (IsLowColor(dc))
+                dc.FillSolidRect(&rc, clrA);
+            else
+                PaintGradientRect(dc, rc, clrA, clrB, data.Has(D::__SIDE_GRIPPER));
+        }
+    }
+    if (data.Has(D::__RESIZABLE))
+        nText = data.Has(D::__ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT;
+    COLORREF clrText = bFlash && data.FlashTextColor != (COLORREF)-1 ? data.FlashTextColor
+                                                                       : GetColor(nText, data.Source, data.LParam);
+    DrawCaptionText(*this, dc, data, clrText, true);
+}
+
+void CExtPaintManager::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
+{
+    typedef GripperPaintData_t D;
+    CRect rcWnd(data.WindowRect);
+    if (rcWnd.IsRectEmpty())
+        return;
+    if (IsSelfFramedToolBar(BarOf(data.Source)))
+        return;
+    int nSaved = dc.SaveDC();
+    dc.ExcludeClipRect(&data.ClientRect);
+    dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
+    if (data.Has(D::__FLOATING)) {
+        FrameRect3d(dc, rcWnd, GetColor(1000, data.Source, data.LParam), GetColor(1012, data.Source, data.LParam));
+        CRect rcIn(rcWnd);
+        rcIn.DeflateRect(1, 1);
+        FrameRect3d(dc, rcIn, GetColor(1006, data.Source, data.LParam), GetColor(1009, data.Source, data.LParam));
+    } else if (!data.Has(D::__RESIZABLE)) {
+        FrameRect3d(dc, rcWnd, GetColor(1006, data.Source, data.LParam), GetColor(1009, data.Source, data.LParam));
+    }
+    dc.RestoreDC(nSaved);
+}
+
+void CExtPaintManager::PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data)
+{
+    if (data.Kind == 2) {
+        FrameRect3d(dc, data.Rect, GetColor(1009, data.Bar, data.LParam), GetColor(1006, data.Bar, data.LParam));
+        return;
+    }
+    PaintFlatBorderLines(*this, dc, data);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// XP
+
+void CExtPaintManagerXP::AdjustControlBarClientRect(CObject*, RECT& rc)
+{
+    ::InflateRect(&rc, -1, -1);
+}
+
+int CExtPaintManagerXP::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool bHorz, bool bNoHiddenButtons,
+                                                 bool bEnabled, bool bPushed, bool bHover, CObject* pHelper,
+                                                 LPARAM lParam, bool bTransparentBackground)
+{
+    CRect rcGlyph;
+    int s = 3;
+    if (!PaintExpandButtonFace(*this, dc, rcIn, bHorz, bEnabled, bPushed, bHover, pHelper, bTransparentBackground,
+                               rcGlyph, s))
+        return 0;
+    PaintExpandGlyphs(dc, rcGlyph, bHorz, bNoHiddenButtons || !bEnabled, s, 1,
+                      GetColor(bEnabled ? 1015 : COLOR_3DSHADOW, pHelper, lParam));
+    return 1;
+}
+
+void CExtPaintManagerXP::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
+                                        LPARAM lParam)
+{
+    if (!bTransparentBk)
+        dc.FillSolidRect(&rc, GetColor(1000, pHelper, lParam));
+    CRect r(rc);
+    COLORREF clr = GetColor(2002, pHelper, lParam);
+    if (bHorz)
+        dc.FillSolidRect(r.CenterPoint().x, r.top + 1, 1, r.Height() - 2, clr);
+    else
+        dc.FillSolidRect(r.left + 1, r.CenterPoint().y, r.Width() - 2, 1, clr);
+}
+
+void CExtPaintManagerXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    typedef BarCaptionPaintData_t D;
+    CRect rc(data.CaptionRect);
+    if (rc.IsRectEmpty())
+        return;
+    if (!data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE)) {
+        if (!IsSelfFramedToolBar(BarOf(data.Source))) {
+            CRect rcFill(rc);
+            rcFill.DeflateRect(1, 1);
+            dc.FillSolidRect(&rcFill, GetColor(1000, data.Source, data.LParam));
+        }
+        COLORREF clr = GetColor(2013, data.Source, data.LParam);
+        if (data.Has(D::__SIDE_GRIPPER)) {
+            int n = rc.Height() / 2;
+            for (int i = 0; i < n; ++i)
+                dc.FillSolidRect(rc.left + 5, rc.bottom - 2 - 2 * (n - 1 - i) - 1 + 1, 3, 1, clr);
+        } else {
+            int n = rc.Width() / 2;
+            for (int i = 0; i < n; ++i)
+                dc.FillSolidRect(rc.right - 2 * (n - i), rc.top + 5, 1, 3, clr);
+        }
+        return;
+    }
+    const bool bFlash = data.Has2(D::__FLASH_HIGHLIGHT);
+    const bool bActive = data.Has(D::__ACTIVE);
+    const bool bResizable = data.Has(D::__RESIZABLE);
+    if (!data.Has(D::__FLOATING_CAPTION))
+        rc.DeflateRect(1, 1);
+    if (!data.Has2(D::__BKGND_PAINTED)) {
+        COLORREF clrBk;
+        if (bFlash && data.FlashBkColor != (COLORREF)-1)
+            clrBk = data.FlashBkColor;
+        else if (!bResizable)
+            clrBk = GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
+        else
+            clrBk = GetColor(bActive ? COLOR_HIGHLIGHT : 2000, data.Source, data.LParam);
+        dc.FillSolidRect(&rc, clrBk);
+        if (bResizable && !bActive && !data.Has(D::__FLOATING_CAPTION)) {
+            COLORREF clrFrame = GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
+            dc.Draw3dRect(&rc, clrFrame, clrFrame);
+        }
+    }
+    int nText = (bActive || !bResizable) ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
+    COLORREF clrText = bFlash && data.FlashTextColor != (COLORREF)-1 ? data.FlashTextColor
+                                                                       : GetColor(nText, data.Source, data.LParam);
+    DrawCaptionText(*this, dc, data, clrText, true);
+}
+
+void CExtPaintManagerXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
+{
+    typedef GripperPaintData_t D;
+    CRect rcWnd(data.WindowRect);
+    if (rcWnd.IsRectEmpty())
+        return;
+    IExtPaintBar* pBar = BarOf(data.Source);
+    if (IsSelfFramedToolBar(pBar))
+        return;
+    int nSaved = dc.SaveDC();
+    dc.ExcludeClipRect(&data.ClientRect);
+    const COLORREF clrShadow = GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
+    if (data.Has(D::__FLOATING)) {
+        dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
+        CRect r(rcWnd);
+        FrameRect3d(dc, r, clrShadow, clrShadow);
+        r.DeflateRect(1, 1);
+        FrameRect3d(dc, r, clrShadow, clrShadow);
+        r.DeflateRect(1, 1);
+        COLORREF clrIn = GetColor(data.Has(D::__RESIZABLE) ? 2009 : 2010, data.Source, data.LParam);
+        FrameRect3d(dc, r, clrIn, clrIn);
+        dc.SetPixel(r.left, r.top, clrShadow);
+        dc.SetPixel(r.right - 1, r.top, clrShadow);
+        dc.SetPixel(r.left, r.bottom - 1, clrShadow);
+        dc.SetPixel(r.right - 1, r.bottom - 1, clrShadow);
+    } else {
+        dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
+        if (!data.Has(D::__RESIZABLE)) {
+            COLORREF clr = GetColor(COLOR_3DFACE, data.Source, data.LParam);
+            FrameRect3d(dc, rcWnd, clr, clr);
+        }
+    }
+    dc.RestoreDC(nSaved);
+}
+
+void CExtPaintManagerXP::PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data)
+{
+    if (data.Kind == 2) {
+        COLORREF clr = GetColor(COLOR_3DSHADOW, data.Bar, data.LParam);
+        FrameRect3d(dc, data.Rect, clr, clr);
+        return;
+    }
+    PaintFlatBorderLines(*this, dc, data);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Native
+
+void CExtPaintManagerNativeXP::AdjustControlBarClientRect(CObject* pBar, RECT& rc)
+{
+    CExtPaintManager::AdjustControlBarClientRect(pBar, rc);
+}
+
+int CExtPaintManagerNativeXP::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool bHorz, bool bNoHiddenButtons,
+                                                       bool bEnabled, bool bPushed, bool bHover, CObject* pHelper,
+                                                       LPARAM lParam, bool bTransparentBackground)
+{
+    CRect rc(rcIn);
+    rc.NormalizeRect();
+    if (!IsThemed() || rc.IsRectEmpty() || !dc.RectVisible(&rc)
+        || !DrawNativePart(dc, pHelper, L"TOOLBAR", 1, bPushed ? 3 : bHover ? 2 : 1, rc))
+        return CExtPaintManager::PaintToolBarExpandButton(dc, rcIn, bHorz, bNoHiddenButtons, bEnabled, bPushed,
+                                                          bHover, pHelper, lParam, bTransparentBackground);
+    PaintExpandGlyphs(dc, rc, bHorz, bNoHiddenButtons, 3, 0, ::GetSysColor(bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    return 1;
+}
+
+void CExtPaintManagerNativeXP::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk,
+                                              CObject* pHelper, LPARAM lParam)
+{
+    if (!IsThemed()) {
+        CExtPaintManager::PaintSeparator(dc, rc, bHorz, bTransparentBk, pHelper, lParam);
+        return;
+    }
+    DrawNativePart(dc, pHelper, L"TOOLBAR", bHorz ? 5 : 6, 1, rc);
+}
+
+void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
+{
+    typedef BarCaptionPaintData_t D;
+    if (!IsThemed()) {
+        CExtPaintManager::PaintGripper(dc, data);
+        return;
+    }
+    CRect rc(data.CaptionRect);
+    if (rc.IsRectEmpty())
+        return;
+    if (!data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE)) {
+        // The rebar gripper, as long as the caption along the bar.
+        IExtPaintBar* pBar = BarOf(data.Source);
+        HWND hWnd = pBar != NULL ? HwndOf(data.Source) : NULL;
+        CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+        if (ux.OpenThemeData(hWnd, L"REBAR") == NULL)
+            return;
+        const bool bSide = data.Has(D::__SIDE_GRIPPER);
+        int nPart = bSide ? 1 : 2;
+        SIZE size = {0, 0};
+        ux.GetThemePartSize(dc.GetSafeHdc(), nPart, 0, NULL, 1 /* TS_TRUE */, &size);
+        CRect r(rc);
+        if (bSide) {
+            int cx = size.cx > 0 ? size.cx : 4;
+            r.left = rc.left + (rc.Width() - cx) / 2;
+            r.right = r.left + cx;
+        } else {
+            int cy = size.cy > 0 ? size.cy : 4;
+            r.top = rc.top + (rc.Height() - cy) / 2;
+            r.bottom = r.top + cy;
+        }
+        ux.DrawThemeBackground(dc.GetSafeHdc(), nPart, 0, r, &rc);
+        ux.CloseTheme(true);
+        return;
+    }
+    if (data.Has(D::__FLOATING_CAPTION)) {
+        if (data.Has2(D::__FLASH_HIGHLIGHT) && data.FlashBkColor != (COLORREF)-1)
+            dc.FillSolidRect(&rc, data.FlashBkColor);
+        COLORREF clrText = data.Has2(D::__FLASH_HIGHLIGHT) && data.FlashTextColor != (COLORREF)-1
+                             ? data.FlashTextColor
+                             : ::GetSysColor(data.Has(D::__ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+        DrawCaptionText(*this, dc, data, clrText, true);
+        return;
+    }
+    CExtPaintManager::PaintGripper(dc, data);
+}
+
+void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
+{
+    typedef GripperPaintData_t D;
+    if (!IsThemed()) {
+        CExtPaintManager::PaintDockBarClientArea(dc, data);
+        return;
+    }
+    CRect rcWnd(data.WindowRect);
+    if (rcWnd.IsRectEmpty())
+        return;
+    int nSaved = dc.SaveDC();
+    dc.ExcludeClipRect(&data.ClientRect);
+    dc.FillSolidRect(&rcWnd, ::GetSysColor(COLOR_BTNFACE));
+    if (!data.Has(D::__FLOATING) && !data.Has(D::__RESIZABLE)) {
+        IExtPaintBar* pBar = BarOf(data.Source);
+        HWND hDockBar = pBar != NULL ? pBar->PaintBar_GetDockBar() : NULL;
+        HWND hBar = HwndOf(data.Source);
+        if (hDockBar != NULL && hBar != NULL) {
+            CRect rcDock;
+            ::GetWindowRect(hDockBar, &rcDock);
+            CRect rcBar;
+            ::GetWindowRect(hBar, &rcBar);
+            rcDock.OffsetRect(-rcBar.left, -rcBar.top);
+            AdjustControlBarClientRect(data.Source, rcDock);
+            DrawNativePart(dc, data.Source, L"REBAR", 0, 0, rcDock, &rcWnd);
+        }
+    } else if (data.Has(D::__FLOATING)) {
+        CRect rcCl(data.ClientRect);
+        int nState = data.Has(D::__FOCUS) ? 1 : 2;
+        const struct { int nPart; RECT rc; } strips[4] = {
+            {10, {rcWnd.left, rcCl.top, rcCl.left, rcCl.bottom}},
+            {11, {rcCl.right, rcCl.top, rcWnd.right, rcCl.bottom}},
+            {2, {rcWnd.left, rcWnd.top, rcWnd.right, rcCl.top}},
+            {12, {rcWnd.left, rcCl.bottom, rcWnd.right, rcWnd.bottom}},
+        };
+        for (const auto& s : strips)
+            if (s.rc.right > s.rc.left && s.rc.bottom > s.rc.top)
+                DrawNativePart(dc, data.Source, L"WINDOW", s.nPart, nState, s.rc);
+    }
+    dc.RestoreDC(nSaved);
+}
+
+void CExtPaintManagerNativeXP::PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data)
+{
+    if (IsThemed())
+        return;
+    CExtPaintManager::PaintControlBarBorders(dc, data);
+}
