@@ -3,10 +3,15 @@ foreach(lang de en)
   velk_program(VELK_${lang} WINDOWS
     SOURCES ${CMAKE_SOURCE_DIR}/app/main/VELKApp.cpp
     RC ${CMAKE_SOURCE_DIR}/resources/${lang}/VELK.rc ${VELK_MANIFEST_RC}
-    DEPS app afx)
+    DEPS app_shell emulator app afx)
   set_target_properties(VELK_${lang} PROPERTIES OUTPUT_NAME VELK
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/${lang})
 endforeach()
+
+# The shell's tests start the programs.
+if(TARGET app_shell_tests)
+  add_dependencies(app_shell_tests VELK_de VELK_en velk_emulator)
+endif()
 
 velk_program(VELKTray WINDOWS
   SOURCES ${CMAKE_SOURCE_DIR}/tray/main/VELKTray.cpp

@@ -1,0 +1,461 @@
+// The real program under Wine, driven from outside by menus, keys and window
+// messages: start with emulated testers, project New/Save/Open, unplugging
+// and replugging the tester while idle and while measuring, the tester
+// selection with two testers, the about box, and a clean end from each state.
+#include <afxwin.h>
+#include "platform/afx/testing/afxtest.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Lang()
+{
+    char sz[8] = "";
+    ::GetEnvironmentVariableA("VELK_LANG", sz, sizeof(sz));
+    return strcmp(sz, "en") == 0 ? "en" : "de";
+}
+
+std::string BuildDir()
+{
+    char szPath[MAX_PATH];
+    ::GetModuleFileNameA(NULL, szPath, MAX_PATH);
+    std::string s = szPath;
+    s = s.substr(0, s.find_last_of("\\/"));   // build\app\shell
+    s = s.substr(0, s.find_last_of("\\/"));   // build\app
+    return s.substr(0, s.find_last_of("\\/")); // build
+}
+
+std::string AppTitle()
+{
+    return Lang() == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
+}
+
+std::string RegKey()
+{
+    return "Software\\Ondrafix\\" + AppTitle();
+}
+
+void SetOption(const char* pszSection, const char* pszName, DWORD dwValue)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\" + pszSection;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) ==
+        ERROR_SUCCESS) {
+        ::RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        ::RegCloseKey(hKey);
+    }
+}
+
+std::string WindowText(HWND hWnd)
+{
+    char sz[4096] = "";
+    ::SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), (LPARAM)sz, SMTO_ABORTIFHUNG, 5000, NULL);
+    return sz;
+}
+
+struct EnumData
+{
+    DWORD dwPid;
+    std::vector<HWND> wnds;
+};
+
+BOOL CALLBACK CollectVisible(HWND hWnd, LPARAM lParam)
+{
+    auto* p = reinterpret_cast<EnumData*>(lParam);
+    DWORD dwPid = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid == p->dwPid && ::IsWindowVisible(hWnd))
+        p->wnds.push_back(hWnd);
+    return TRUE;
+}
+
+// The emulator process that several programs share; plugs and unplugs on request.
+class CEmulatorProcess
+{
+public:
+    ~CEmulatorProcess() { Stop(); }
+    bool Start(const std::string& strTesters)
+    {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+        HANDLE hRead = NULL;
+        if (!::CreatePipe(&hRead, &m_hWrite, &sa, 0))
+            return false;
+        ::SetHandleInformation(m_hWrite, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {sizeof(si)};
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = hRead;
+        si.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        std::string strCmd = "\"" + BuildDir() + "\\emulator\\velk_emulator.exe\" \"" + strTesters + "\" " + m_strPipe;
+        BOOL ok = ::CreateProcessA(NULL, &strCmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &m_pi);
+        ::CloseHandle(hRead);
+        if (!ok)
+            return false;
+        // The pipe exists once the server runs.
+        return afxtest::PumpUntil([&] { return ::WaitNamedPipeA(m_strPipe.c_str(), 0) || ::GetLastError() == ERROR_SEM_TIMEOUT; }, 20000);
+    }
+    void Send(const std::string& strLine)
+    {
+        std::string s = strLine + "\n";
+        DWORD n;
+        ::WriteFile(m_hWrite, s.data(), (DWORD)s.size(), &n, NULL);
+    }
+    void Stop()
+    {
+        if (m_hWrite != NULL) {
+            Send("quit");
+            ::CloseHandle(m_hWrite);
+            m_hWrite = NULL;
+        }
+        if (m_pi.hProcess != NULL) {
+            if (::WaitForSingleObject(m_pi.hProcess, 10000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_pi.hProcess, 1);
+            ::CloseHandle(m_pi.hProcess);
+            ::CloseHandle(m_pi.hThread);
+            m_pi = {};
+        }
+    }
+    std::string m_strPipe = "\\\\.\\pipe\\velk-emulator-shelltest";
+
+private:
+    HANDLE m_hWrite = NULL;
+    PROCESS_INFORMATION m_pi = {};
+};
+
+class CVelkProcess
+{
+public:
+    ~CVelkProcess()
+    {
+        if (m_pi.hProcess != NULL) {
+            if (::WaitForSingleObject(m_pi.hProcess, 0) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_pi.hProcess, 99);
+            ::CloseHandle(m_pi.hProcess);
+            ::CloseHandle(m_pi.hThread);
+        }
+    }
+    // Starts VELK with the emulator setting and waits for its main window.
+    bool Start(const std::string& strEmulator, const std::string& strArgs = "", const char* pszPipe = NULL)
+    {
+        ::SetEnvironmentVariableA("VELK_EMULATOR", strEmulator.c_str());
+        ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", pszPipe);
+        std::string strCmd = "\"" + BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe\"";
+        if (!strArgs.empty())
+            strCmd += " " + strArgs;
+        STARTUPINFOA si = {sizeof(si)};
+        if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
+            return false;
+        return afxtest::PumpUntil([&] { return (m_hMain = FindMain()) != NULL; }, 60000);
+    }
+    HWND FindMain()
+    {
+        for (HWND h : Visible())
+            if (WindowText(h).rfind(AppTitle(), 0) == 0 && ::GetDlgItem(h, 59393) != NULL)
+                return h;
+        return NULL;
+    }
+    std::vector<HWND> Visible()
+    {
+        EnumData data = {m_pi.dwProcessId, {}};
+        ::EnumWindows(CollectVisible, (LPARAM)&data);
+        return data.wnds;
+    }
+    // A visible window of the program whose caption is strTitle.
+    HWND FindWindowTitled(const std::string& strTitle)
+    {
+        for (HWND h : Visible())
+            if (WindowText(h) == strTitle)
+                return h;
+        return NULL;
+    }
+    // Visible top-level windows besides the main window (dialogs, boxes).
+    int OtherWindows()
+    {
+        int n = 0;
+        for (HWND h : Visible())
+            if (h != m_hMain)
+                n++;
+        return n;
+    }
+    void Command(UINT nID) { ::PostMessageA(m_hMain, WM_COMMAND, nID, 0); }
+    HWND ToolBar() { return ::GetDlgItem(m_hMain, 32986); }
+    bool ButtonEnabled(UINT nID)
+    {
+        DWORD_PTR r = 0;
+        ::SendMessageTimeoutA(ToolBar(), TB_ISBUTTONENABLED, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return r != 0;
+    }
+    bool HasButton(UINT nID)
+    {
+        DWORD_PTR r = (DWORD_PTR)-1;
+        ::SendMessageTimeoutA(ToolBar(), TB_COMMANDTOINDEX, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r >= 0;
+    }
+    // Closes the main window; TRUE when the process ended within the time.
+    bool CloseAndWait(DWORD dwMs = 30000)
+    {
+        ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+        return afxtest::PumpUntil([&] { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }, dwMs);
+    }
+    DWORD ExitCode()
+    {
+        DWORD dw = 0;
+        ::GetExitCodeProcess(m_pi.hProcess, &dw);
+        return dw;
+    }
+    // The about box's tester text (the box is closed again).
+    std::string AboutTesterText()
+    {
+        std::string strTitle = Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                              : "Programm-, Hersteller- und Geräteinformationen";
+        Command(57664);
+        HWND hAbout = NULL;
+        if (!afxtest::PumpUntil([&] { return (hAbout = FindWindowTitled(strTitle)) != NULL; }))
+            return "<no about box>";
+        std::string s;
+        afxtest::PumpUntil([&] { return (s = WindowText(::GetDlgItem(hAbout, 1004))).find("71301") != std::string::npos; }, 5000);
+        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        afxtest::PumpUntil([&] { return !::IsWindow(hAbout); });
+        return s;
+    }
+
+    PROCESS_INFORMATION m_pi = {};
+    HWND m_hMain = NULL;
+};
+
+struct ProgramTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        // No CAN-type question at start, unless a test asks for it.
+        SetOption("Options", "ShowCANTypeSelectDlg", 0);
+    }
+};
+
+TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // The tester is opened without a dialog: the measurement can start.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_EQ(velk.OtherWindows(), 0);
+    std::string strAbout = velk.AboutTesterText();
+    EXPECT_NE(strAbout.find("71301-00/12345"), std::string::npos) << strAbout;
+    EXPECT_NE(strAbout.find("02.14"), std::string::npos) << strAbout;
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(ProgramTest, ViewSwitchByKeysAndTitle)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1", "/View=3"));
+    std::string strView3 = Lang() == "en" ? "Measurement One Node" : "Messung Ein Teilnehmer";
+    std::string strView1 = Lang() == "en" ? "Configure Segment" : "Segment konfigurieren";
+    EXPECT_NE(WindowText(velk.m_hMain).find(strView3), std::string::npos);
+    RECT rc3;
+    ::GetWindowRect(velk.m_hMain, &rc3);
+    velk.Command(32799);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(velk.m_hMain).find(strView1) != std::string::npos; }));
+    // The frame keeps fitting its view; the tool bar toggled off and on
+    // leaves it as it was.
+    velk.Command(32986);
+    afxtest::PumpUntil([&] { return !::IsWindowVisible(velk.ToolBar()); });
+    RECT rcOhne;
+    ::GetWindowRect(velk.m_hMain, &rcOhne);
+    EXPECT_LT(rcOhne.bottom - rcOhne.top, rc3.bottom - rc3.top);
+    velk.Command(32986);
+    afxtest::PumpUntil([&] { return ::IsWindowVisible(velk.ToolBar()) != FALSE; });
+    RECT rcMit;
+    ::GetWindowRect(velk.m_hMain, &rcMit);
+    EXPECT_EQ(rcMit.bottom - rcMit.top, rc3.bottom - rc3.top);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+std::vector<unsigned char> ReadFile(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+bool Contains(const std::vector<unsigned char>& data, const std::vector<unsigned char>& part)
+{
+    return std::search(data.begin(), data.end(), part.begin(), part.end()) != data.end();
+}
+
+// Fills the file name into the program's save dialog and confirms it.
+bool SaveAsByDialog(CVelkProcess& velk, const std::string& strPath)
+{
+    velk.Command(57604);
+    HWND hDlg = NULL;
+    if (!afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && (::GetDlgItem(h, 0x47C) != NULL || ::GetDlgItem(h, 0x480) != NULL))
+                    return (hDlg = h) != NULL;
+            return false;
+        }))
+        return false;
+    HWND hName = ::GetDlgItem(hDlg, 0x47C);
+    if (hName == NULL)
+        hName = ::GetDlgItem(hDlg, 0x480);
+    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+}
+
+TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string strPath = std::string(szTemp) + "shelltest_projekt.velk";
+    ::DeleteFileA(strPath.c_str());
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+        // File New asks for the CAN type; OK keeps the offered one.
+        velk.Command(57600);
+        HWND hAuswahl = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain)
+                    return (hAuswahl = h) != NULL;
+            return false;
+        }));
+        ::PostMessageA(hAuswahl, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }));
+        ASSERT_TRUE(SaveAsByDialog(velk, strPath));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_projekt"), std::string::npos);
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    std::vector<unsigned char> data = ReadFile(strPath);
+    ASSERT_GT(data.size(), 16u);
+    // Serial number 12345, firmware 0x0214 and FPGA 0x0141 of the tester, as
+    // the project stores them (three little-endian words in a row).
+    EXPECT_TRUE(Contains(data, {0x39, 0x30, 0x14, 0x02, 0x41, 0x01}));
+
+    // Open by the command line; Save writes the same bytes again.
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strPath + "\""));
+        EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_projekt"), std::string::npos);
+        velk.Command(57603);
+        afxtest::PumpUntil([&] { return false; }, 500);
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    EXPECT_EQ(ReadFile(strPath), data);
+    ::DeleteFileA(strPath.c_str());
+}
+
+TEST_F(ProgramTest, TesterUnplugAndReplugWhileIdleAndWhileMeasuring)
+{
+    CEmulatorProcess emu;
+    ASSERT_TRUE(emu.Start("71301-00/12345"));
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+
+    // Idle.
+    emu.Send("unplug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_EQ(velk.OtherWindows(), 0);
+    emu.Send("plug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+
+    // Measuring: the continuous measurement runs (stop offered), then the
+    // tester goes; the measurement ends within bounds and no box stays.
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    emu.Send("unplug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979); }, 20000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000));
+    emu.Send("plug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    velk.Command(32797);   // the debug window is open as well
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345;71301-00/12346"));
+    std::string strTitle = Lang() == "en" ? "Connected Ondrafix" : "Angeschlossene Ondrafix";
+    HWND hDlg = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000));
+    HWND hList = ::GetDlgItem(hDlg, 1204);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+    EXPECT_FALSE(velk.ButtonEnabled(32978));
+    // The user picks the second row by keyboard.
+    ::SetForegroundWindow(hDlg);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
+    ::PostMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
+    afxtest::PumpUntil([&] { return false; }, 300);
+    for (WORD vk : {VK_HOME, VK_DOWN}) {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = vk;
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, in, sizeof(INPUT));
+        afxtest::PumpUntil([&] { return false; }, 200);
+    }
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
+    std::string strAbout = velk.AboutTesterText();
+    EXPECT_NE(strAbout.find("71301-00/12346"), std::string::npos) << strAbout;
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ProgramTest, StartAsksForTheCanTypeWhenTheOptionIsOn)
+{
+    SetOption("Options", "ShowCANTypeSelectDlg", 1);
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 1; }, 20000));
+    for (HWND h : velk.Visible())
+        if (h != velk.m_hMain)
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string strDump = std::string(szTemp) + "VELK.dmp";
+    ::DeleteFileA(strDump.c_str());
+    std::string strCmd = "\"" + BuildDir() + "\\app\\shell\\app_shell_crash.exe\"";
+    STARTUPINFOA si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    std::vector<unsigned char> data = ReadFile(strDump);
+    ASSERT_GT(data.size(), 32u);
+    EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "MDMP");
+    ::DeleteFileA(strDump.c_str());
+}
+
+} // namespace
