@@ -125,7 +125,7 @@ BOOL CVELKToolBar::Create(CFrameWnd* pParent, UINT nID)
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessage(TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
     SendMessage(TB_LOADIMAGES, IDB_STD_SMALL_COLOR, (LPARAM)HINST_COMMCTRL);
-    SendMessage(TB_SETBUTTONWIDTH, 0, MAKELPARAM(0, 100));
+    SendMessage(TB_SETBUTTONWIDTH, 0, MAKELPARAM(0, 104));
     SendMessage(TB_SETDRAWTEXTFLAGS, DT_END_ELLIPSIS, DT_END_ELLIPSIS);
     for (const auto& b : s_Buttons)
         AddButton(b.nID, b.nBitmap);
@@ -158,7 +158,8 @@ void CVELKToolBar::AddButton(UINT nID, int nBitmap)
         tb.idCommand = (int)nID;
         tb.iBitmap = nBitmap >= 0 ? nBitmap : I_IMAGENONE;
         tb.fsState = TBSTATE_ENABLED;
-        tb.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | (nBitmap < 0 ? BTNS_SHOWTEXT : 0);
+        // Text buttons keep the bar's maximum width (long texts end in "...").
+        tb.fsStyle = BTNS_BUTTON | (nBitmap < 0 ? BTNS_SHOWTEXT : BTNS_AUTOSIZE);
         tb.iString = nBitmap < 0 ? TextOf(nID) : -1;
     }
     SendMessage(TB_ADDBUTTONSA, 1, (LPARAM)&tb);
@@ -189,7 +190,7 @@ void CVELKToolBar::ReplaceButton(int nIndex, UINT nID)
     tb.idCommand = (int)nID;
     tb.iBitmap = I_IMAGENONE;
     tb.fsState = TBSTATE_ENABLED;
-    tb.fsStyle = BTNS_BUTTON | BTNS_AUTOSIZE | BTNS_SHOWTEXT;
+    tb.fsStyle = BTNS_BUTTON | BTNS_SHOWTEXT;
     tb.iString = TextOf(nID);
     SendMessage(TB_INSERTBUTTONA, nIndex, (LPARAM)&tb);
     SendMessage(TB_AUTOSIZE, 0, 0);

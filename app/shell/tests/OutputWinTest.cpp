@@ -62,13 +62,19 @@ TEST_F(OutputWinTest, QueuedTextArrivesWithoutBlockingTheWriter)
     pWin->GetQueueLeft()->Append("Zeile 2\r\n");
     pWin->GetQueueRight()->Append("Gerät\r\n");
     ASSERT_TRUE(afxtest::PumpUntil([&] { return Left().Find("Zeile 2") >= 0 && Right().Find("Gerät") >= 0; }));
-    EXPECT_EQ(Left().Find("Zeile 1\r\nZeile 2\r\n"), 0);
+    // In the order written; the right pane has one line per left line.
+    EXPECT_EQ(Left().Find("Zeile 1\r\n"), 0);
+    EXPECT_GT(Left().Find("Zeile 2\r\n"), 0);
 }
 
 TEST_F(OutputWinTest, FullPaneLosesItsOldestCharactersFirst)
 {
     CEdit& pane = pWin->m_Dlg.m_Left;
-    std::string big(0x80000 - 2048, 'x');
+    // Lines of 64 characters up to the point where the pane makes room.
+    std::string big;
+    while (big.size() < 0x80000 - 2048)
+        big += std::string(62, 'x') + "\r\n";
+    big.resize(0x80000 - 2048);
     big.replace(0, 5, "ALT__");
     pWin->SendToWindow(WM_USER_PRINT_OUT1, 0, (LPARAM)big.c_str());
     ASSERT_EQ(pane.GetWindowTextLength(), (int)big.size());

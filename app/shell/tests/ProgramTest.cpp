@@ -157,7 +157,7 @@ public:
     HWND FindMain()
     {
         for (HWND h : Visible())
-            if (WindowText(h).rfind(AppTitle(), 0) == 0 && ::GetDlgItem(h, 59393) != NULL)
+            if (WindowText(h).rfind(AppTitle(), 0) == 0 && FindChild(h, 59393) != NULL)
                 return h;
         return NULL;
     }
@@ -185,7 +185,27 @@ public:
         return n;
     }
     void Command(UINT nID) { ::PostMessageA(m_hMain, WM_COMMAND, nID, 0); }
-    HWND ToolBar() { return ::GetDlgItem(m_hMain, 32986); }
+    // The tool bar sits in a dock bar of the frame.
+    HWND ToolBar() { return FindChild(m_hMain, 32986); }
+    static HWND FindChild(HWND hParent, int nID)
+    {
+        struct Find
+        {
+            int nID;
+            HWND hFound;
+        } find = {nID, NULL};
+        ::EnumChildWindows(
+            hParent,
+            [](HWND h, LPARAM l) -> BOOL {
+                auto* p = reinterpret_cast<Find*>(l);
+                if (::GetDlgCtrlID(h) != p->nID)
+                    return TRUE;
+                p->hFound = h;
+                return FALSE;
+            },
+            (LPARAM)&find);
+        return find.hFound;
+    }
     bool ButtonEnabled(UINT nID)
     {
         DWORD_PTR r = 0;
@@ -253,7 +273,7 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
-TEST_F(ProgramTest, ViewSwitchByKeysAndTitle)
+TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("1", "/View=3"));
@@ -266,16 +286,16 @@ TEST_F(ProgramTest, ViewSwitchByKeysAndTitle)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(velk.m_hMain).find(strView1) != std::string::npos; }));
     // The frame keeps fitting its view; the tool bar toggled off and on
     // leaves it as it was.
+    auto height = [&] {
+        RECT rc;
+        ::GetWindowRect(velk.m_hMain, &rc);
+        return (int)(rc.bottom - rc.top);
+    };
+    int nMit = rc3.bottom - rc3.top;
     velk.Command(32986);
-    afxtest::PumpUntil([&] { return !::IsWindowVisible(velk.ToolBar()); });
-    RECT rcOhne;
-    ::GetWindowRect(velk.m_hMain, &rcOhne);
-    EXPECT_LT(rcOhne.bottom - rcOhne.top, rc3.bottom - rc3.top);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(velk.ToolBar()) && height() < nMit; }));
     velk.Command(32986);
-    afxtest::PumpUntil([&] { return ::IsWindowVisible(velk.ToolBar()) != FALSE; });
-    RECT rcMit;
-    ::GetWindowRect(velk.m_hMain, &rcMit);
-    EXPECT_EQ(rcMit.bottom - rcMit.top, rc3.bottom - rc3.top);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(velk.ToolBar()) && height() == nMit; }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
@@ -383,6 +403,31 @@ TEST_F(ProgramTest, TesterUnplugAndReplugWhileIdleAndWhileMeasuring)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+void PressKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+
+TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ::SetForegroundWindow(velk.m_hMain);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
+    PressKey(VK_F6);   // continuous measurement
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    PressKey(VK_F7);   // "Stopp Messung\tF7": the run ends after its pass, only abort is left
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && !velk.ButtonEnabled(32978); }, 20000));
+    PressKey(VK_F8);   // "Abbruch Messung\tF8"
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
 {
     CVelkProcess velk;
@@ -411,11 +456,7 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     ::PostMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
     afxtest::PumpUntil([&] { return false; }, 300);
     for (WORD vk : {VK_HOME, VK_DOWN}) {
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_KEYBOARD;
-        in[0].ki.wVk = in[1].ki.wVk = vk;
-        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(2, in, sizeof(INPUT));
+        PressKey(vk);
         afxtest::PumpUntil([&] { return false; }, 200);
     }
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
