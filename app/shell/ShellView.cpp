@@ -102,29 +102,30 @@ LRESULT CVELKShellView::OnMessungBeendet(WPARAM, LPARAM)
     return 0;
 }
 
-// The all-nodes measurement stands for the views' measurements.
+// The logger (online trigger) stands for the views' measurements: it runs
+// on any project, also on one without nodes.
 void CVELKShellView::OnStartEinzel()
 {
     if (g_pVELKModell != NULL)
-        g_pVELKModell->StartEinzelmessungAlleTeilnehmer(1);
+        g_pVELKModell->StartEinzelmessungLogger(4);
 }
 
 void CVELKShellView::OnStartDauer()
 {
     if (g_pVELKModell != NULL)
-        g_pVELKModell->StartDauermessungAlleTeilnehmer(1);
+        g_pVELKModell->StartDauermessungLogger(4);
 }
 
 void CVELKShellView::OnStopp()
 {
     if (g_pVELKModell != NULL)
-        g_pVELKModell->StopMessungAlleTeilnehmer();
+        g_pVELKModell->StopMessungLogger();
 }
 
 void CVELKShellView::OnAbbruch()
 {
     if (g_pVELKModell != NULL)
-        g_pVELKModell->AbortMessungAlleTeilnehmer();
+        g_pVELKModell->AbortMessungLogger();
 }
 
 static void UpdateFlag(CCmdUI* pCmdUI, int nFlag)

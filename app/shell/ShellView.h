@@ -1,6 +1,6 @@
 // Stand-in for the five measurement views until the views library exists:
 // a fixed-size view that shows its title and, while a tester is connected,
-// the tester's name, and that starts and stops the all-nodes measurement.
+// the tester's name, and that starts and stops the logger measurement.
 #pragma once
 
 #include <afxwin.h>

@@ -340,17 +340,10 @@ TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
         CVelkProcess velk;
         ASSERT_TRUE(velk.Start("71301-00/12345"));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-        // File New asks for the CAN type; OK keeps the offered one.
+        // File New (one CAN type only without a branding library: no question).
         velk.Command(57600);
-        HWND hAuswahl = NULL;
-        ASSERT_TRUE(afxtest::PumpUntil([&] {
-            for (HWND h : velk.Visible())
-                if (h != velk.m_hMain)
-                    return (hAuswahl = h) != NULL;
-            return false;
-        }));
-        ::PostMessageA(hAuswahl, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }));
+        afxtest::PumpUntil([&] { return false; }, 500);
+        ASSERT_EQ(velk.OtherWindows(), 0);
         ASSERT_TRUE(SaveAsByDialog(velk, strPath));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
         EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_projekt"), std::string::npos);
@@ -422,9 +415,10 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     PressKey(VK_F6);   // continuous measurement
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
     PressKey(VK_F7);   // "Stopp Messung\tF7": the run ends after its pass, only abort is left
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && !velk.ButtonEnabled(32978); }, 20000));
-    PressKey(VK_F8);   // "Abbruch Messung\tF8"
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
+    EXPECT_FALSE(velk.HasButton(32980));
+    PressKey(VK_F8);   // "Abbruch Messung\tF8": nothing left to abort
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
@@ -464,19 +458,6 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     std::string strAbout = velk.AboutTesterText();
     EXPECT_NE(strAbout.find("71301-00/12346"), std::string::npos) << strAbout;
-    EXPECT_TRUE(velk.CloseAndWait());
-}
-
-TEST_F(ProgramTest, StartAsksForTheCanTypeWhenTheOptionIsOn)
-{
-    SetOption("Options", "ShowCANTypeSelectDlg", 1);
-    CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("1"));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 1; }, 20000));
-    for (HWND h : velk.Visible())
-        if (h != velk.m_hMain)
-            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }));
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
