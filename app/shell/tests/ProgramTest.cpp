@@ -448,7 +448,29 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     EXPECT_FALSE(velk.HasButton(32980));
     PressKey(VK_F8);   // "Abbruch Messung\tF8": nothing left to abort
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
-    EXPECT_TRUE(velk.CloseAndWait());
+    // The measurement left unsaved data: closing asks first; "no" keeps the
+    // program, "yes" ends it.
+    ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+    HWND hBox = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        for (HWND h : velk.Visible())
+            if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                return (hBox = h) != NULL;
+        return false;
+    }));
+    ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+    EXPECT_TRUE(::IsWindowVisible(velk.m_hMain));
+    ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        for (HWND h : velk.Visible())
+            if (h != velk.m_hMain && ::GetDlgItem(h, IDYES) != NULL)
+                return (hBox = h) != NULL;
+        return false;
+    }));
+    ::PostMessageA(hBox, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000));
+    EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
 TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
