@@ -36,7 +36,8 @@ BOOL CALLBACK FindVisible(HWND hWnd, LPARAM lParam)
 // Milliseconds from CreateProcess to a visible main window; -1 on failure.
 double StartOnce(const std::string& strExe)
 {
-    STARTUPINFOA si = {sizeof(si)};
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
     std::string strCmd = "\"" + strExe + "\"";
     LARGE_INTEGER f, t0, t1;
