@@ -4,6 +4,7 @@
 #include "app/StringEx.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/OutputWin.h"
+#include "app/shell/ProgOptions.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/ShellView.h"
 #include "app/shell/VELKApp.h"
@@ -85,6 +86,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_SENDEN, OnUpdateCanMonitorSend)
     ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_EMPFANGEN, OnUpdateCanMonitorReceive)
     ON_COMMAND(ID_VELK_IMPORT_LORVANTA, OnImportLorvanta)
+    ON_COMMAND(ID_VELK_EINSTELLUNGEN, OnSettings)
+    ON_UPDATE_COMMAND_UI(ID_VELK_EINSTELLUNGEN, OnUpdateNoMeasurement)
     ON_COMMAND(ID_VELK_SERIENNUMMER, OnSerialNumber)
     ON_UPDATE_COMMAND_UI(ID_VELK_SERIENNUMMER, OnUpdateConnectedIdle)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -721,6 +724,12 @@ void CMainFrame::OnImportLorvanta()
         return;
     SwitchView(IDD_VELK_VIEW4);
     g_pVELKModell->StartImport(4, dlg.GetPathName());
+}
+
+void CMainFrame::OnSettings()
+{
+    CTreePropSheetProgOptions sheet(this, 0);
+    sheet.DoModal();
 }
 
 void CMainFrame::OnUpdateNoMeasurement(CCmdUI* pCmdUI)

@@ -110,23 +110,9 @@ void CVELKApp::ReadOptions()
     }
 }
 
-void CVELKApp::WriteOptions()
+void CVELKApp::WriteMailOptions()
 {
     const _STRUCT_OPTIONS& o = m_Options;
-    WriteProfileInt(s_szOptions, "EnableToolTips", o.nEnableToolTips);
-    WriteProfileInt(s_szOptions, "ShowCANTypeSelectDlg", o.nShowCANTypeSelectDlg);
-    WriteProfileInt(s_szOptions, "ShowDisturbanceFreeVoltageRange", o.nShowDisturbanceFreeVoltageRange);
-    WriteProfileInt(s_szOptions, "ShowPeakToPeakVoltage", o.nShowPeakToPeakVoltage);
-    WriteProfileInt(s_szOptions, "TriggeroutInRunningMeasurement", o.nTriggeroutInRunningMeasurement);
-    WriteProfileInt(s_szOptions, "ShowTelegramTraffic", o.nShowTelegramTraffic);
-    WriteProfileInt(s_szOptions, "MeasureValidTelegramsOnly", o.nMeasureValidTelegramsOnly);
-    WriteProfileString(s_szOptions, "Contact_Company", o.strContactCompany);
-    WriteProfileString(s_szOptions, "Contact_Name", o.strContactName);
-    WriteProfileString(s_szOptions, "Contact_Street", o.strContactStreet);
-    WriteProfileString(s_szOptions, "Contact_Town", o.strContactTown);
-    WriteProfileString(s_szOptions, "Contact_Country", o.strContactCountry);
-    WriteProfileString(s_szOptions, "Contact_Phone", o.strContactPhone);
-    WriteProfileString(s_szOptions, "Contact_EMail", o.strContactEMail);
     WriteProfileString(s_szOptions, "EMailNotification_SMTPServerHostname", o.strSMTPServerHostname);
     WriteProfileInt(s_szOptions, "EMailNotification_Use_Authentication", o.nUseAuthentication);
     WriteProfileString(s_szOptions, "EMailNotification_Username", o.strUsername);

@@ -89,8 +89,9 @@ public:
     static int GetComCtl32Version();
     static BOOL IsBalloonTipsEnabled();
 
-    // Writes the options record's e-mail and contact values (the option pages).
-    void WriteOptions();
+    // Writes the e-mail values of the options record; the password in the
+    // cipher's storage form only.
+    void WriteMailOptions();
     // Reads the options record from the registry.
     void ReadOptions();
 

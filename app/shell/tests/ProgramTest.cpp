@@ -88,7 +88,8 @@ public:
         if (!::CreatePipe(&hRead, &m_hWrite, &sa, 0))
             return false;
         ::SetHandleInformation(m_hWrite, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOA si = {sizeof(si)};
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = hRead;
         si.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
@@ -149,7 +150,8 @@ public:
         std::string strCmd = "\"" + BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe\"";
         if (!strArgs.empty())
             strCmd += " " + strArgs;
-        STARTUPINFOA si = {sizeof(si)};
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
         if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
             return false;
         return afxtest::PumpUntil([&] { return (m_hMain = FindMain()) != NULL; }, 60000);
@@ -219,10 +221,20 @@ public:
         return (int)r >= 0;
     }
     // Closes the main window; TRUE when the process ended within the time.
+    // A question about unsaved measurement data is answered with yes.
     bool CloseAndWait(DWORD dwMs = 30000)
     {
         ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
-        return afxtest::PumpUntil([&] { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }, dwMs);
+        return afxtest::PumpUntil(
+            [&] {
+                if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                    return true;
+                for (HWND h : Visible())
+                    if (h != m_hMain && ::GetDlgItem(h, IDYES) != NULL && ::GetDlgItem(h, IDNO) != NULL)
+                        ::PostMessageA(h, WM_COMMAND, IDYES, 0);
+                return false;
+            },
+            dwMs);
     }
     DWORD ExitCode()
     {
@@ -512,6 +524,95 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+std::string GetOption(const char* pszName)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\Options";
+    char sz[1024] = "";
+    DWORD cb = sizeof(sz), dwType = 0;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return "<no key>";
+    LONG r = ::RegQueryValueExA(hKey, pszName, NULL, &dwType, (BYTE*)sz, &cb);
+    ::RegCloseKey(hKey);
+    if (r != ERROR_SUCCESS)
+        return "<none>";
+    if (dwType == REG_DWORD)
+        return std::to_string(*(DWORD*)sz);
+    return sz;
+}
+
+// Opens the program options; the sheet window.
+HWND OpenOptions(CVelkProcess& velk)
+{
+    velk.Command(32834);
+    HWND hSheet = NULL;
+    afxtest::PumpUntil([&] {
+        for (HWND h : velk.Visible())
+            if (h != velk.m_hMain && ::GetDlgItem(h, IDOK) != NULL)
+                return (hSheet = h) != NULL;
+        return false;
+    });
+    return hSheet;
+}
+
+// Shows page nPage of the sheet; the page window.
+HWND SelectPage(HWND hSheet, int nPage)
+{
+    ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
+    HWND hPage = NULL;
+    afxtest::PumpUntil([&] {
+        hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        return hPage != NULL && ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) == nPage;
+    });
+    return hPage;
+}
+
+TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
+{
+    SetOption("Options", "ShowTelegramTraffic", 0);
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("1"));
+        HWND hSheet = OpenOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        HWND hPage = SelectPage(hSheet, 0);
+        ASSERT_NE(hPage, nullptr);
+        ::SendMessageA(::GetDlgItem(hPage, 1049), BM_SETCHECK, BST_CHECKED, 0);
+        hPage = SelectPage(hSheet, 2);
+        ASSERT_NE(hPage, nullptr);
+        ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "smtp.example.test");
+        ::SendMessageA(::GetDlgItem(hPage, 1206), WM_SETTEXT, 0, (LPARAM) "pruefer");
+        ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "Geheim-123");
+        ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_CHECKED, 0);
+        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+        EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "smtp.example.test");
+        EXPECT_EQ(GetOption("EMailNotification_Username"), "pruefer");
+        EXPECT_EQ(GetOption("EMailNotification_Use_Authentication"), "1");
+        EXPECT_EQ(GetOption("ShowTelegramTraffic"), "1");
+        // The password is stored only in the cipher's storage form.
+        std::string strStored = GetOption("EMailNotification_Password");
+        EXPECT_EQ(strStored.rfind("RC4:", 0), 0u) << strStored;
+        EXPECT_EQ(strStored.find("Geheim"), std::string::npos);
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    {
+        // The next start shows what was stored (the password deciphered).
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("1"));
+        HWND hSheet = OpenOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        HWND hPage = SelectPage(hSheet, 2);
+        ASSERT_NE(hPage, nullptr);
+        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1199)), "smtp.example.test");
+        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1206)), "pruefer");
+        EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1207), WM_GETTEXTLENGTH, 0, 0), 10);
+        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+}
+
 TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
 {
     char szTemp[MAX_PATH];
@@ -519,7 +620,8 @@ TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
     std::string strDump = std::string(szTemp) + "VELK.dmp";
     ::DeleteFileA(strDump.c_str());
     std::string strCmd = "\"" + BuildDir() + "\\app\\shell\\app_shell_crash.exe\"";
-    STARTUPINFOA si = {sizeof(si)};
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
     EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
