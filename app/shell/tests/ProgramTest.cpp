@@ -380,13 +380,28 @@ TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
     ::DeleteFileA(strPath.c_str());
 }
 
-TEST_F(ProgramTest, TesterUnplugAndReplugWhileIdle)
+// The program on a tester of the emulator process, which plugs and unplugs.
+struct SharedTesterTest : ProgramTest
 {
     CEmulatorProcess emu;
-    ASSERT_TRUE(emu.Start("71301-00/12345"));
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(emu.Start("71301-00/12345"));
+        ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    }
+    // The continuous measurement runs (stop offered).
+    void StartMeasuring()
+    {
+        velk.Command(32979);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    }
+};
+
+TEST_F(SharedTesterTest, TesterUnplugAndReplugWhileIdle)
+{
     for (int i = 0; i < 2; ++i) {
         emu.Send("unplug 71301-00/12345");
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
@@ -399,17 +414,10 @@ TEST_F(ProgramTest, TesterUnplugAndReplugWhileIdle)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
-TEST_F(ProgramTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
+TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
 {
-    CEmulatorProcess emu;
-    ASSERT_TRUE(emu.Start("71301-00/12345"));
-    CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    // The continuous measurement runs (stop offered), then the tester goes:
-    // the measurement ends within bounds and no box stays.
-    velk.Command(32979);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    // The tester goes: the measurement ends within bounds and no box stays.
+    ASSERT_NO_FATAL_FAILURE(StartMeasuring());
     emu.Send("unplug 71301-00/12345");
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980); }, 20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000));
@@ -420,15 +428,9 @@ TEST_F(ProgramTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
 // Replugging after an unplug during a measurement shows the selection dialog
 // with the one tester instead of opening it: the device model still lists
 // the removed tester when the new one arrives. Left for the device model.
-TEST_F(ProgramTest, DISABLED_TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
+TEST_F(SharedTesterTest, DISABLED_TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
 {
-    CEmulatorProcess emu;
-    ASSERT_TRUE(emu.Start("71301-00/12345"));
-    CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    velk.Command(32979);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(StartMeasuring());
     emu.Send("unplug 71301-00/12345");
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
     emu.Send("plug 71301-00/12345");
