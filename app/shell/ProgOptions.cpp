@@ -134,7 +134,36 @@ BOOL CPropertyPageProgOptions3::OnInitDialog()
     m_strSource = o.strAddressSource;
     m_strDestination = o.strAddressDestination;
     m_strSubject = o.strSubject;
-    return CPropertyPage::OnInitDialog();
+    CPropertyPage::OnInitDialog();
+    EnableLogin();
+    return TRUE;
+}
+
+void CPropertyPageProgOptions3::EnableLogin()
+{
+    BOOL bOn = IsDlgButtonChecked(1205) == BST_CHECKED;
+    for (int nID : {1211, 1212, 1206, 1207})
+        if (CWnd* pWnd = GetDlgItem(nID))
+            pWnd->EnableWindow(bOn);
+}
+
+BOOL CPropertyPageProgOptions3::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == 1205 && HIWORD(wParam) == BN_CLICKED) {
+        EnableLogin();
+        SetModified();
+    } else if (LOWORD(wParam) == 1203 && HIWORD(wParam) == BN_CLICKED) {
+        // The test mail uses and stores what the page shows.
+        if (OnApply()) {
+            CString strLog;
+            HCURSOR hOld = ::SetCursor(::LoadCursor(NULL, IDC_WAIT));
+            VELKGetApp()->SendTestMail(strLog);
+            ::SetCursor(hOld);
+            SetDlgItemText(1214, strLog);
+        }
+        return TRUE;
+    }
+    return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 void CPropertyPageProgOptions3::DoDataExchange(CDataExchange* pDX)

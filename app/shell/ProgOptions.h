@@ -48,6 +48,8 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnApply() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void EnableLogin();
 };
 
 class CTreePropSheetProgOptions : public CPropertySheet

@@ -10,6 +10,7 @@
 #include "app/shell/ShellResource.h"
 #include "app/shell/ShellView.h"
 #include "app/shell/VELKAppHost.h"
+#include "mail/NotificationMail.h"
 #include "device/VELKLogQueue.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
@@ -516,5 +517,59 @@ BOOL CVELKApp::SaveWindowAsJpeg(CWnd* pWnd, LPCSTR pszPath)
     ::DeleteObject(hBmp);
     ::DeleteDC(hMem);
     ::ReleaseDC(pWnd->GetSafeHwnd(), hDC);
+    return bResult;
+}
+
+namespace {
+
+ZANMailSettings MailSettings(const _STRUCT_OPTIONS& o)
+{
+    ZANMailSettings settings;
+    settings.sServer = o.strSMTPServerHostname;
+    settings.sSource = o.strAddressSource;
+    settings.sDestination = o.strAddressDestination;
+    settings.sSubject = o.strSubject;
+    settings.bUseAuthentication = o.nUseAuthentication != 0;
+    settings.sUsername = o.strUsername;
+    settings.sPassword = o.strPassword;
+    return settings;
+}
+
+BOOL WriteActiveView(LPCTSTR lpszPath, void*)
+{
+    CFrameWnd* pFrame = static_cast<CFrameWnd*>(AfxGetApp()->m_pMainWnd);
+    CView* pView = pFrame != NULL ? pFrame->GetActiveView() : NULL;
+    return pView != NULL && CVELKApp::SaveWindowAsJpeg(pView, lpszPath);
+}
+
+BOOL WriteSplashPicture(LPCTSTR lpszPath, void*)
+{
+    Gdiplus::Image* pImage = VELKLogoDLL().GetSplashScreenBitmap();
+    return pImage != NULL && CVELKApp::SaveImageAsJpeg(pImage, lpszPath);
+}
+
+} // namespace
+
+BOOL CVELKApp::SendScreenshotMail()
+{
+    CString strLog;
+    CString strTitle = CStringEx(IDS_VELK_MAIL_BETREFF);
+    BOOL bResult = SendImageMail(MailSettings(m_Options), BuildTestMailHtml(strTitle), "Screenshot.jpg",
+                                 WriteActiveView, NULL, strLog);
+    if (!bResult && !strLog.IsEmpty())
+        PrintOut1("%s\r\n", (LPCSTR)strLog);
+    return bResult;
+}
+
+BOOL CVELKApp::SendTestMail(CString& strLog)
+{
+    strLog.Empty();
+    if (VELKLogoDLL().GetSplashScreenBitmap() == NULL)
+        return FALSE;
+    CString strTitle = CStringEx(IDS_VELK_MAIL_BETREFF);
+    BOOL bResult = SendImageMail(MailSettings(m_Options), BuildTestMailHtml(strTitle), "SplashScreen.jpg",
+                                 WriteSplashPicture, NULL, strLog);
+    if (!bResult && !strLog.IsEmpty())
+        PrintOut1("%s\r\n", (LPCSTR)strLog);
     return bResult;
 }

@@ -85,6 +85,12 @@ public:
     // Pictures and mails.
     static BOOL SaveImageAsJpeg(Gdiplus::Image* pImage, LPCSTR pszPath);
     static BOOL SaveWindowAsJpeg(CWnd* pWnd, LPCSTR pszPath);
+    // The notification mail with a screenshot of the active view, and the
+    // test mail with the branding library's splash picture (none without
+    // one). A failure goes into the log text and the debug window, never
+    // into a message box; the temporary picture is deleted in any case.
+    BOOL SendScreenshotMail();
+    BOOL SendTestMail(CString& strLog);
 
     static int GetComCtl32Version();
     static BOOL IsBalloonTipsEnabled();

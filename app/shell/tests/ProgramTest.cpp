@@ -615,6 +615,27 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
     }
 }
 
+TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    HWND hSheet = OpenOptions(velk);
+    ASSERT_NE(hSheet, nullptr);
+    HWND hPage = SelectPage(hSheet, 2);
+    ASSERT_NE(hPage, nullptr);
+    ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "testmail.example.test");
+    ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
+    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_SMTPServerHostname") == "testmail.example.test"; }));
+    // An empty password is stored empty, not as a cipher of nothing.
+    EXPECT_EQ(GetOption("EMailNotification_Password"), "");
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "testmail.example.test");
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
 {
     char szTemp[MAX_PATH];
