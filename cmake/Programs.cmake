@@ -19,9 +19,10 @@ velk_program(VELKTray WINDOWS
   DEPS afx)
 set_target_properties(VELKTray PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# The programs start and show their main window with the build's own title.
-set(_titles_de "Ondrafix - Bediensoftware")
-set(_titles_en "Ondrafix - Application Software")
+# The programs start and show their main window with the build's own title
+# (followed by the project's title and the view's name).
+set(_titles_de "Ondrafix - Bediensoftware - .+ - Segment konfigurieren")
+set(_titles_en "Ondrafix - Application Software - .+ - Configure Segment")
 foreach(lang de en)
   add_test(NAME VELK_${lang}.starts
     COMMAND ${CMAKE_SOURCE_DIR}/tools/check-program-window ${CMAKE_BINARY_DIR}/wine-run

@@ -550,15 +550,21 @@ BOOL WriteSplashPicture(LPCTSTR lpszPath, void*)
 
 } // namespace
 
+// A notification mail with one picture that pfnWrite makes.
+static BOOL SendPictureMail(CVELKApp* pApp, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWrite, CString& strLog)
+{
+    CString strTitle = CStringEx(IDS_VELK_MAIL_BETREFF);
+    BOOL bResult = SendImageMail(MailSettings(pApp->m_Options), BuildTestMailHtml(strTitle), lpszImageTitle, pfnWrite,
+                                 NULL, strLog);
+    if (!bResult && !strLog.IsEmpty())
+        pApp->PrintOut1("%s\r\n", (LPCSTR)strLog);
+    return bResult;
+}
+
 BOOL CVELKApp::SendScreenshotMail()
 {
     CString strLog;
-    CString strTitle = CStringEx(IDS_VELK_MAIL_BETREFF);
-    BOOL bResult = SendImageMail(MailSettings(m_Options), BuildTestMailHtml(strTitle), "Screenshot.jpg",
-                                 WriteActiveView, NULL, strLog);
-    if (!bResult && !strLog.IsEmpty())
-        PrintOut1("%s\r\n", (LPCSTR)strLog);
-    return bResult;
+    return SendPictureMail(this, "Screenshot.jpg", WriteActiveView, strLog);
 }
 
 BOOL CVELKApp::SendTestMail(CString& strLog)
@@ -566,10 +572,5 @@ BOOL CVELKApp::SendTestMail(CString& strLog)
     strLog.Empty();
     if (VELKLogoDLL().GetSplashScreenBitmap() == NULL)
         return FALSE;
-    CString strTitle = CStringEx(IDS_VELK_MAIL_BETREFF);
-    BOOL bResult = SendImageMail(MailSettings(m_Options), BuildTestMailHtml(strTitle), "SplashScreen.jpg",
-                                 WriteSplashPicture, NULL, strLog);
-    if (!bResult && !strLog.IsEmpty())
-        PrintOut1("%s\r\n", (LPCSTR)strLog);
-    return bResult;
+    return SendPictureMail(this, "SplashScreen.jpg", WriteSplashPicture, strLog);
 }

@@ -464,25 +464,22 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
     // The measurement left unsaved data: closing asks first; "no" keeps the
     // program, "yes" ends it.
-    ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
-    HWND hBox = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] {
-        for (HWND h : velk.Visible())
-            if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
-                return (hBox = h) != NULL;
-        return false;
-    }));
-    ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+    auto answerClose = [&](int nAnswer) {
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        HWND hBox = NULL;
+        bool bFound = afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, nAnswer) != NULL)
+                    return (hBox = h) != NULL;
+            return false;
+        });
+        if (bFound)
+            ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+        return bFound && afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+    };
+    ASSERT_TRUE(answerClose(IDNO));
     EXPECT_TRUE(::IsWindowVisible(velk.m_hMain));
-    ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(afxtest::PumpUntil([&] {
-        for (HWND h : velk.Visible())
-            if (h != velk.m_hMain && ::GetDlgItem(h, IDYES) != NULL)
-                return (hBox = h) != NULL;
-        return false;
-    }));
-    ::PostMessageA(hBox, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(answerClose(IDYES));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
@@ -627,9 +624,11 @@ TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
     ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
     ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
     ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_SMTPServerHostname") == "testmail.example.test"; }));
+    // The values are written one after the other: the last one ends the storing.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_SMTPServerHostname") == "testmail.example.test" && GetOption("EMailNotification_Subject") != "<none>"; }));
     // An empty password is stored empty, not as a cipher of nothing.
-    EXPECT_EQ(GetOption("EMailNotification_Password"), "");
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_Password").empty(); }, 3000))
+        << GetOption("EMailNotification_Password");
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "testmail.example.test");
