@@ -3,10 +3,15 @@ foreach(lang de en)
   velk_program(VELK_${lang} WINDOWS
     SOURCES ${CMAKE_SOURCE_DIR}/app/main/VELKApp.cpp
     RC ${CMAKE_SOURCE_DIR}/resources/${lang}/VELK.rc ${VELK_MANIFEST_RC}
-    DEPS base afx)
+    DEPS app_shell emulator base afx)
   set_target_properties(VELK_${lang} PROPERTIES OUTPUT_NAME VELK
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/${lang})
 endforeach()
+
+# The shell's tests start the programs.
+if(TARGET app_shell_tests)
+  add_dependencies(app_shell_tests VELK_de VELK_en velk_emulator)
+endif()
 
 velk_program(VELKTray WINDOWS
   SOURCES ${CMAKE_SOURCE_DIR}/tray/main/VELKTray.cpp
@@ -14,9 +19,10 @@ velk_program(VELKTray WINDOWS
   DEPS tray)
 set_target_properties(VELKTray PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# The programs start and show their main window with the build's own title.
-set(_titles_de "Ondrafix - Bediensoftware")
-set(_titles_en "Ondrafix - Application Software")
+# The programs start and show their main window with the build's own title
+# (followed by the project's title and the view's name).
+set(_titles_de "Ondrafix - Bediensoftware - .+ - Segment konfigurieren")
+set(_titles_en "Ondrafix - Application Software - .+ - Configure Segment")
 foreach(lang de en)
   add_test(NAME VELK_${lang}.starts
     COMMAND ${CMAKE_SOURCE_DIR}/tools/check-program-window ${CMAKE_BINARY_DIR}/wine-run

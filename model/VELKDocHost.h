@@ -16,7 +16,7 @@ public:
     // The document the model works with; installs the model hooks of the
     // document (project data, converted flag). NULL removes them.
     void SetDocument(CVELKDoc* pDoc);
-    CVELKDoc* GetDocument() const { return m_pDoc; }
+    CVELKDoc* GetDocument() override { return m_pDoc; }
 
     HWND GetDocumentWnd() override;
     BOOL HasProjectData() override;

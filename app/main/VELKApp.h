@@ -1,15 +1,6 @@
+// The program's application object (the class lives in the shell library).
 #pragma once
 
-#include <afxwin.h>
-
-// The application object of the operating software.
-class CVELKApp : public CWinApp
-{
-public:
-    CVELKApp();
-
-    BOOL InitInstance() override;
-    int ExitInstance() override;
-};
+#include "app/shell/VELKApp.h"
 
 extern CVELKApp theApp;

@@ -1,0 +1,73 @@
+// The about box.
+#include "app/shell/AboutDlg.h"
+
+#include "base/StringEx.h"
+#include "base/VersionInfo.h"
+#include "app/shell/ShellResource.h"
+#include "app/shell/VELKApp.h"
+#include "device/VELKModell.h"
+
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CAboutDlg::CAboutDlg(CWnd* pParent)
+    : CDialog(IDD_VELK_ABOUTBOX, pParent), m_nTimer(0)
+{
+}
+
+BOOL CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (CVersionInfo* pVersion = VELKGetApp()->m_pVersionInfo) {
+        SetDlgItemText(IDC_VELK_ABOUT_PRODUKT, pVersion->m_strProductName);
+        SetDlgItemText(IDC_VELK_ABOUT_COPYRIGHT, pVersion->m_strLegalCopyright);
+        SetDlgItemText(IDC_VELK_ABOUT_FIRMA, pVersion->m_strCompanyName);
+        if (!pVersion->m_strProductVersion.IsEmpty())
+            SetDlgItemText(IDC_VELK_ABOUT_VERSION, CStringEx(IDS_VELK_VERSION) + " " + pVersion->m_strProductVersion);
+    }
+    Refresh();
+    m_nTimer = SetTimer(1, 1000, NULL);
+    return TRUE;
+}
+
+void CAboutDlg::SetIfChanged(UINT nID, const CString& strText)
+{
+    // Unchanged texts stay, so that the user's scroll position stays.
+    CString strOld;
+    GetDlgItemText(nID, strOld);
+    if (strOld != strText)
+        SetDlgItemText(nID, strText);
+}
+
+void CAboutDlg::Refresh()
+{
+    if (g_pVELKModell == NULL)
+        return;
+    SetIfChanged(IDC_VELK_ABOUT_FEHLER, (LPCSTR)g_pVELKModell->GetDeviceErrorText());
+    SetIfChanged(IDC_VELK_ABOUT_EIGENSCHAFTEN, (LPCSTR)g_pVELKModell->GetDeviceInfoText());
+}
+
+void CAboutDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == m_nTimer)
+        Refresh();
+    else
+        CDialog::OnTimer(nIDEvent);
+}
+
+void CAboutDlg::OnOK()
+{
+    if (m_nTimer != 0)
+        KillTimer(m_nTimer);
+    m_nTimer = 0;
+    CDialog::OnOK();
+}
+
+void CAboutDlg::OnCancel()
+{
+    if (m_nTimer != 0)
+        KillTimer(m_nTimer);
+    m_nTimer = 0;
+    CDialog::OnCancel();
+}

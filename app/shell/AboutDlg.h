@@ -1,0 +1,26 @@
+// The about box: program version, maker texts and the connected tester's
+// properties and error messages, refreshed every second.
+#pragma once
+
+#include <afxwin.h>
+#include <afxdialog.h>
+
+class CAboutDlg : public CDialog
+{
+public:
+    explicit CAboutDlg(CWnd* pParent = NULL);
+
+    // Refreshes the tester texts (every second while open).
+    void Refresh();
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void SetIfChanged(UINT nID, const CString& strText);
+
+    UINT_PTR m_nTimer;
+
+    DECLARE_MESSAGE_MAP()
+};

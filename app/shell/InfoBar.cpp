@@ -1,0 +1,209 @@
+// The info bar.
+#include "app/shell/InfoBar.h"
+
+#include "base/StringEx.h"
+#include "app/shell/ShellResource.h"
+#include "app/shell/VELKApp.h"
+#include "device/VELKMessages.h"
+#include "device/VELKModell.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
+
+#include <cstring>
+
+CString LocalizeDecimalPoint(double dValue, int nDigits)
+{
+    CString s;
+    s.Format("%.*f", nDigits, dValue);
+    char szSep[8] = ".";
+    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szSep, sizeof(szSep)) > 0 && szSep[0] != '.')
+        s.Replace(".", szSep);
+    return s;
+}
+
+BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CDialog)
+    ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
+END_MESSAGE_MAP()
+
+CVELKDialogBarDlg::CVELKDialogBarDlg()
+    : m_nLed(0)
+{
+}
+
+BOOL CVELKDialogBarDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_VELK_INFO_EF_TEXT, CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
+    SetDlgItemText(IDC_VELK_INFO_SPANNUNG_TEXT, CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
+    ::SendDlgItemMessageA(m_hWnd, IDC_VELK_INFO_BUSLAST, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    OnBusInfoChanged(0, 0);
+    return TRUE;
+}
+
+void CVELKDialogBarDlg::UpdateFromDocument()
+{
+    CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
+    CString strTyp;
+    if (pDoc != NULL && pDoc->GetDocDaten() != NULL) {
+        static const UINT names[5] = {0, 535, 536, 537, 538};
+        int nTyp = pDoc->GetDocDaten()->GetCanTyp();
+        if (nTyp >= 1 && nTyp <= 4)
+            strTyp = CStringEx(names[nTyp]);
+    }
+    SetDlgItemText(IDC_VELK_INFO_CANTYP, strTyp);
+}
+
+LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
+{
+    UpdateFromDocument();
+    CVELKModell* pModell = g_pVELKModell;
+    if (pModell == NULL)
+        return 0;
+    int nState = 0;
+    short nDiff = 0;
+    WORD wSupply = 0;
+    BOOL bLoadValid = FALSE;
+    BYTE bLoad = 0;
+    BYTE ef[20] = {};
+    pModell->GetBusInfo(&nState, &nDiff, &wSupply, &bLoadValid, &bLoad, ef);
+
+    CString strState;
+    int nLed = 0;
+    switch (nState) {
+    case 1: nLed = 3; strState = CStringEx(IDS_VELK_BUS_PEGELWECHSEL); break;
+    case 2: nLed = 2; strState = CStringEx(IDS_VELK_BUS_REZESSIV); break;
+    case 3: nLed = 1; strState = CStringEx(IDS_VELK_BUS_DOMINANT); break;
+    case 4:
+        nLed = 4;
+        strState.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)(LocalizeDecimalPoint(nDiff / 1000.0, 2) + " V"));
+        break;
+    default: break;
+    }
+    m_nLed = nLed;
+    m_strLedTip = strState;
+    SetDlgItemText(IDC_VELK_INFO_ZUSTAND, strState);
+    static const char* const s_aszLed[5] = {"", "\x95", "\x95", "\x95", "\x95"};
+    SetDlgItemText(IDC_VELK_INFO_LED, s_aszLed[nLed]);
+    GetDlgItem(IDC_VELK_INFO_EF_TEXT)->EnableWindow(nState != 0);
+    GetDlgItem(IDC_VELK_INFO_ERRORFRAMES)->EnableWindow(nState != 0);
+
+    double dActive, dPassive;
+    WORD wActive, wPassive;
+    memcpy(&dActive, ef, 8);
+    memcpy(&dPassive, ef + 8, 8);
+    memcpy(&wActive, ef + 16, 2);
+    memcpy(&wPassive, ef + 18, 2);
+    CString strField = "-\r\n-";
+    CString strTotalA = "-", strTotalP = "-", strSecA = "-", strSecP = "-";
+    int nMode = VELKGetApp()->m_Options.nErrorFrameDisplayMode;
+    if (nState != 0 && dActive != -1.0 && dPassive != -1.0) {
+        strTotalA = CVELKDocDaten::FormatTausenderDouble(dActive, FALSE);
+        strTotalP = CVELKDocDaten::FormatTausenderDouble(dPassive, FALSE);
+        if (nMode == 0)
+            strField.Format("%s\r\n%s", (LPCSTR)CVELKDocDaten::FormatTausenderDouble(dActive, TRUE),
+                            (LPCSTR)CVELKDocDaten::FormatTausenderDouble(dPassive, TRUE));
+    }
+    if (nState != 0 && wActive != 0xFFFF && wPassive != 0xFFFF) {
+        strSecA = CVELKDocDaten::FormatTausender(wActive, TRUE);
+        strSecP = CVELKDocDaten::FormatTausender(wPassive, TRUE);
+        if (nMode == 1)
+            strField.Format("%s\r\n%s", (LPCSTR)strSecA, (LPCSTR)strSecP);
+    }
+    SetDlgItemText(IDC_VELK_INFO_ERRORFRAMES, strField);
+    m_strErrorFrameTip = strTotalA + " " + strTotalP + " " + strSecA + " " + strSecP;
+
+    CString strSupply;
+    if (nState != 0)
+        strSupply = LocalizeDecimalPoint(wSupply / 1000.0, 1) + " V";
+    SetDlgItemText(IDC_VELK_INFO_SPANNUNG, strSupply);
+    GetDlgItem(IDC_VELK_INFO_SPANNUNG)->EnableWindow(nState != 0);
+    GetDlgItem(IDC_VELK_INFO_SPANNUNG_TEXT)->EnableWindow(nState != 0);
+
+    CWnd* pBar = GetDlgItem(IDC_VELK_INFO_BUSLAST);
+    if ((int)pBar->SendMessage(PBM_GETPOS, 0, 0) != bLoad)
+        pBar->SendMessage(PBM_SETPOS, bLoad, 0);
+    pBar->EnableWindow(bLoadValid);
+    return 0;
+}
+
+BOOL CVELKDialogBarDlg::HitControl(UINT nID, CPoint point)
+{
+    CWnd* pWnd = GetDlgItem(nID);
+    if (pWnd == NULL)
+        return FALSE;
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    return rc.PtInRect(point);
+}
+
+void CVELKDialogBarDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    CVELKModell* pModell = g_pVELKModell;
+    if (pModell != NULL) {
+        CVELKDoc* pDoc = pModell->GetDocument();
+        CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
+        if (HitControl(IDC_VELK_INFO_BUSLAST, point) && pDaten != NULL) {
+            pDaten->ResetBusauslastungWerte(FALSE);
+        } else if (HitControl(IDC_VELK_INFO_EF_TEXT, point) || HitControl(IDC_VELK_INFO_ERRORFRAMES, point)) {
+            pModell->Link().VELKSetErrorFrameCounter(1, 1);
+            if (pDaten != NULL)
+                pDaten->ResetErrorFrameWerte(FALSE);
+        }
+    }
+    CDialog::OnLButtonDblClk(nFlags, point);
+}
+
+void CVELKDialogBarDlg::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (HitControl(IDC_VELK_INFO_EF_TEXT, point) || HitControl(IDC_VELK_INFO_ERRORFRAMES, point)) {
+        int& nMode = VELKGetApp()->m_Options.nErrorFrameDisplayMode;
+        if (nMode == 0 || nMode == 1)
+            nMode = 1 - nMode;
+        AfxGetApp()->WriteProfileInt("Options", "ErrorFrameDisplayMode", nMode);
+        OnBusInfoChanged(0, 0);
+    }
+    CDialog::OnRButtonUp(nFlags, point);
+}
+
+IMPLEMENT_DYNAMIC(CVELKDialogBar, CControlBar)
+
+BEGIN_MESSAGE_MAP(CVELKDialogBar, CControlBar)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CVELKDialogBar::CVELKDialogBar()
+{
+}
+
+BOOL CVELKDialogBar::Create(CFrameWnd* pParent, UINT nID)
+{
+    m_dwStyle = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_SIZE_DYNAMIC;
+    LPCTSTR pszClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+    if (!CWnd::CreateEx(0, pszClass, (LPCSTR)CStringEx(IDS_VELK_INFOBAR), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                        0, 0, 0, 0, pParent->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, NULL))
+        return FALSE;
+    return m_Dlg.Create(IDD_VELK_INFOBAR, this);
+}
+
+CSize CVELKDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
+    CRect rc(0, 0, 0, 0);
+    if (m_Dlg.GetSafeHwnd() != NULL)
+        m_Dlg.GetWindowRect(&rc);
+    if (bHorz)
+        size.cy += rc.Height() + 2;
+    if (!bStretch)
+        size.cx = rc.Width();
+    return size;
+}
+
+void CVELKDialogBar::OnSize(UINT nType, int cx, int cy)
+{
+    CControlBar::OnSize(nType, cx, cy);
+    if (m_Dlg.GetSafeHwnd() != NULL)
+        m_Dlg.SetWindowPos(NULL, 0, 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

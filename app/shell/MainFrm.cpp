@@ -1,0 +1,763 @@
+// The main frame.
+#include "app/shell/MainFrm.h"
+
+#include "base/StringEx.h"
+#include "app/shell/AboutDlg.h"
+#include "app/shell/OutputWin.h"
+#include "app/shell/ProgOptions.h"
+#include "app/shell/ShellResource.h"
+#include "app/shell/ShellView.h"
+#include "app/shell/VELKApp.h"
+#include "app/shell/VELKAppHost.h"
+#include "device/VELKMessages.h"
+#include "device/VELKModell.h"
+#include "model/MessungenListe.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
+
+#include <afxdlgs.h>
+#include <shellapi.h>
+
+#define MAINFRAME_STYLE         0x00CA8000
+#define FLASH_TIMER             256
+#define PROGRESS_TIMER          512
+#define IDC_VELK_PROGRESS       1017
+
+static BYTE s_bLetzterTrigger = 0;
+
+static const UINT s_aViewIds[VELK_VIEW_COUNT] = {IDD_VELK_VIEW1, IDD_VELK_VIEW2, IDD_VELK_VIEW3, IDD_VELK_VIEW4,
+                                                 IDD_VELK_VIEW5};
+
+static const UINT s_aIndicators[] = {ID_SEPARATOR, ID_VELK_PANE_TRIGGER, ID_VELK_PANE_TESTER,
+                                     ID_VELK_PANE_VERBINDUNG, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                     ID_INDICATOR_SCRL};
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_REGISTERED_MESSAGE(WM_USER_UPDATETRIGGERSYMBOLANZEIGE, OnUpdateTriggerSymbol)
+    ON_REGISTERED_MESSAGE(WM_USER_MAINFRAME_PROGRESSTIMEOUT_SETVISIBLE, OnProgressTimeoutSetVisible)
+    ON_REGISTERED_MESSAGE(WM_USER_SHOWINDICATOR, OnShowIndicator)
+    ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
+    ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
+    ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCanMonitorInfoChanged)
+    ON_REGISTERED_MESSAGE(WM_USER_SHOWSTATUS, OnShowStatus)
+    ON_REGISTERED_MESSAGE(WM_USER_SHOWCANTYPNOTSUPPORTEDDLG, OnShowCanTypNotSupportedDlg)
+    ON_REGISTERED_MESSAGE(WM_USER_OPENABOUTDLG, OnOpenAboutDlg)
+    ON_REGISTERED_MESSAGE(WM_USER_CLOSEABOUTDL, OnCloseAboutDlg)
+    ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_BEFORE_CHANGING, OnThemeSwitchBeforeChanging)
+    ON_COMMAND(ID_APP_ABOUT, OnAbout)
+    ON_COMMAND(ID_VELK_INFO_GROSS, OnAbout)
+    ON_COMMAND(ID_HELP, OnManual)
+    ON_COMMAND(ID_CONTEXT_HELP, OnManual)
+    ON_COMMAND(ID_DEFAULT_HELP, OnManual)
+    ON_COMMAND(ID_VELK_HANDBUCH_GROSS, OnManual)
+    ON_COMMAND(ID_VELK_ANSICHT1, OnView1)
+    ON_COMMAND(ID_VELK_ANSICHT2, OnView2)
+    ON_COMMAND(ID_VELK_ANSICHT3, OnView3)
+    ON_COMMAND(ID_VELK_ANSICHT4, OnView4)
+    ON_COMMAND(32973, OnView1)
+    ON_COMMAND(32974, OnView2)
+    ON_COMMAND(32975, OnView3)
+    ON_COMMAND(32976, OnView4)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_ANSICHT1, ID_VELK_ANSICHT5, OnUpdateView)
+    ON_UPDATE_COMMAND_UI_RANGE(32973, 32977, OnUpdateView)
+    ON_COMMAND_EX(ID_VELK_MENUBAR, OnBarToggle)
+    ON_COMMAND_EX(ID_VELK_TOOLBAR, OnBarToggle)
+    ON_COMMAND_EX(ID_VELK_INFOBAR, OnBarToggle)
+    ON_COMMAND_EX(ID_VELK_STATUSBAR, OnBarToggle)
+    ON_UPDATE_COMMAND_UI(ID_VELK_MENUBAR, OnUpdateBarToggle)
+    ON_UPDATE_COMMAND_UI(ID_VELK_TOOLBAR, OnUpdateBarToggle)
+    ON_UPDATE_COMMAND_UI(ID_VELK_INFOBAR, OnUpdateBarToggle)
+    ON_UPDATE_COMMAND_UI(ID_VELK_STATUSBAR, OnUpdateBarToggle)
+    ON_COMMAND(ID_VELK_TESTER_AUSWAEHLEN, OnSelectTester)
+    ON_COMMAND(ID_VELK_TESTER_AUSWAEHLEN_GROSS, OnSelectTester)
+    ON_UPDATE_COMMAND_UI(ID_VELK_TESTER_AUSWAEHLEN, OnUpdateSelectTester)
+    ON_UPDATE_COMMAND_UI(ID_VELK_TESTER_AUSWAEHLEN_GROSS, OnUpdateSelectTester)
+    ON_COMMAND_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnDebugLevel)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnUpdateDebugLevel)
+    ON_COMMAND(ID_VELK_DEBUGFENSTER, OnDebugWindow)
+    ON_COMMAND(ID_VELK_CANMONITOR_SENDEN, OnCanMonitorSend)
+    ON_COMMAND(ID_VELK_CANMONITOR_EMPFANGEN, OnCanMonitorReceive)
+    ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_SENDEN, OnUpdateCanMonitorSend)
+    ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_EMPFANGEN, OnUpdateCanMonitorReceive)
+    ON_COMMAND(ID_VELK_IMPORT_LORVANTA, OnImportLorvanta)
+    ON_COMMAND(ID_VELK_EINSTELLUNGEN, OnSettings)
+    ON_UPDATE_COMMAND_UI(ID_VELK_EINSTELLUNGEN, OnUpdateNoMeasurement)
+    ON_COMMAND(ID_VELK_SERIENNUMMER, OnSerialNumber)
+    ON_UPDATE_COMMAND_UI(ID_VELK_SERIENNUMMER, OnUpdateConnectedIdle)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_VELK_SPEICHERN_GROSS, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_VELK_NEU_GROSS, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_VELK_OEFFNEN_GROSS, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_VELK_SPEICHERN_GROSS, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_VELK_IMPORT_LORVANTA, OnUpdateNoMeasurement)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateNoMeasurement)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame()
+    : m_pAboutDlg(NULL), m_nFlashTimer(0), m_nProgressTimer(0), m_pProgress(NULL), m_dwProgressStart(0)
+{
+    for (auto& p : m_apViews)
+        p = NULL;
+    m_strTitleName = CStringEx(IDS_VELK_TITEL_VIEW1);
+    static const UINT icons[6] = {0, 182, 184, 186, 164, 162};
+    for (int i = 0; i < 6; ++i)
+        m_ahIcons[i] = icons[i] != 0 ? (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icons[i]),
+                                                              IMAGE_ICON, 16, 16, LR_SHARED)
+                                     : NULL;
+}
+
+CMainFrame::~CMainFrame()
+{
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style = MAINFRAME_STYLE;
+    return CFrameWnd::PreCreateWindow(cs);
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    BOOL bResult = CFrameWnd::OnCreateClient(lpcs, pContext);
+    CView* pFirst = GetActiveView();
+    if (pFirst == NULL)
+        pFirst = static_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+    if (pFirst == NULL || !pFirst->IsKindOf(RUNTIME_CLASS(CVELKShellView)))
+        return FALSE;
+    m_apViews[0] = static_cast<CVELKShellView*>(pFirst);
+    for (int i = 1; i < VELK_VIEW_COUNT; ++i) {
+        CVELKShellView* pView = new CVELKShellView;
+        pView->SetTemplateId(s_aViewIds[i]);
+        // A failed Create has deleted the view.
+        if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, s_aViewIds[i], pContext))
+            return FALSE;
+        pView->ShowWindow(SW_HIDE);
+        m_apViews[i] = pView;
+    }
+    return bResult;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CFrameWnd::OnCreate(lpcs) == -1)
+        return -1;
+    if (!m_wndMenuBar.Create(this))
+        return -1;
+    if (!m_wndToolBar.Create(this, ID_VELK_TOOLBAR))
+        return -1;
+    UpdateStopAbortButton();
+    if (!m_wndInfoBar.Create(this, ID_VELK_INFOBAR))
+        return -1;
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, ID_VELK_STATUSBAR) ||
+        !m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT)))
+        return -1;
+    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    m_wndStatusBar.SetPaneInfo(1, ID_VELK_PANE_TRIGGER, SBPS_NORMAL, 14);
+    CString strName = g_pVELKModell != NULL ? CString((LPCSTR)g_pVELKModell->GetDeviceNameText()) : CString();
+    CClientDC dc(&m_wndStatusBar);
+    CFont* pOld = dc.SelectObject(m_wndStatusBar.GetFont());
+    int cx = dc.GetTextExtent(strName).cx;
+    dc.SelectObject(pOld);
+    m_wndStatusBar.SetPaneInfo(2, ID_VELK_PANE_TESTER, SBPS_NORMAL, cx);
+    m_wndStatusBar.SetPaneInfo(3, ID_VELK_PANE_VERBINDUNG, SBPS_NORMAL, 14);
+
+    // The bars dock at the top (the info bar top or bottom); a stored bar
+    // state puts them back where the user left them.
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    m_wndInfoBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    DockControlBar(&m_wndToolBar);
+    DockControlBar(&m_wndInfoBar);
+    LoadBarState("ControlBar");
+    if (!AfxGetApp()->GetProfileInt("ControlBar", "MenuBar", 1))
+        m_wndMenuBar.Show(FALSE);
+
+    RecalcLayout(TRUE);
+    FitToView();
+    return 0;
+}
+
+BOOL CMainFrame::DestroyWindow()
+{
+    SaveBarState("ControlBar");
+    AfxGetApp()->WriteProfileInt("ControlBar", "MenuBar", m_wndMenuBar.IsVisible() ? 1 : 0);
+    return CFrameWnd::DestroyWindow();
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (m_nFlashTimer != 0)
+        KillTimer(m_nFlashTimer);
+    if (m_nProgressTimer != 0)
+        KillTimer(m_nProgressTimer);
+    m_nFlashTimer = m_nProgressTimer = 0;
+    if (m_pProgress != NULL) {
+        m_pProgress->DestroyWindow();
+        delete m_pProgress;
+        m_pProgress = NULL;
+    }
+    // The document goes with this frame: the model must not reach it any more.
+    if (CVELKAppHost* pHost = VELKGetApp()->GetHost())
+        pHost->SetClosed();
+    CFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnClose()
+{
+    int nAnswer = IDYES;
+    CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
+    CMessungenListe* pListe = pDoc != NULL && pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetMessungenListe() : NULL;
+    if (pListe != NULL && (pListe->HasStandardmessungDaten(1) || pListe->HasStandardmessungDaten(3) ||
+                           pListe->HasStandardmessungDaten(4))) {
+        int nStored = AfxGetApp()->GetProfileInt("DoNotAskAgainMessageBox", "MessdatenVorhanden", -1);
+        nAnswer = nStored != -1 ? nStored
+                                : MessageBox(CStringEx(597), CStringEx(598), MB_YESNO | MB_ICONQUESTION);
+    }
+    if (nAnswer != IDYES)
+        return;
+    CVELKApp* pApp = VELKGetApp();
+    if (!pApp->CanCloseTxMonitor() || !pApp->CanCloseRxMonitor())
+        return;
+    CFrameWnd::OnClose();
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND && g_pVELKModell != NULL &&
+        g_pVELKModell->IsMeasurementRunning() && VELKGetApp()->m_Options.nDenySuspend != 0)
+        return BROADCAST_QUERY_DENY;
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify)
+{
+    CFrameWnd::RecalcLayout(bNotify);
+}
+
+void CMainFrame::ActivateFrame(int nCmdShow)
+{
+    CFrameWnd::ActivateFrame(nCmdShow);
+    FitToView();
+}
+
+void CMainFrame::FitToView()
+{
+    CView* pView = GetActiveView();
+    if (pView == NULL || !pView->IsKindOf(RUNTIME_CLASS(CVELKShellView)) || m_hWnd == NULL)
+        return;
+    CSize want = static_cast<CVELKShellView*>(pView)->GetFixedSize();
+    // Twice: a menu that wraps changes the client height once more.
+    for (int i = 0; i < 2; ++i) {
+        RecalcLayout(FALSE);
+        CRect rcView;
+        pView->GetWindowRect(&rcView);
+        int dx = want.cx - rcView.Width();
+        int dy = want.cy - rcView.Height();
+        if (dx == 0 && dy == 0)
+            break;
+        CRect rcFrame;
+        GetWindowRect(&rcFrame);
+        SetWindowPos(NULL, 0, 0, rcFrame.Width() + dx, rcFrame.Height() + dy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RecalcLayout(TRUE);
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
+    CDocument* pDoc = GetActiveDocument();
+    CString strTitle = m_strTitle;
+    if (bAddToTitle && pDoc != NULL) {
+        strTitle += " - ";
+        if (pDoc->IsModified())
+            strTitle += "*";
+        strTitle += pDoc->GetTitle();
+    }
+    strTitle += " - ";
+    strTitle += m_strTitleName;
+    CString strOld;
+    GetWindowText(strOld);
+    if (strOld != strTitle)
+        SetWindowText(strTitle);
+}
+
+UINT CMainFrame::GetActiveTemplateId() const
+{
+    CView* pView = const_cast<CMainFrame*>(this)->GetActiveView();
+    return pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKShellView))
+               ? static_cast<CVELKShellView*>(pView)->GetTemplateId()
+               : 0;
+}
+
+void CMainFrame::SwitchView(UINT nTemplateId)
+{
+    CView* pOld = GetActiveView();
+    CVELKShellView* pTarget = NULL;
+    for (int i = 0; i < VELK_VIEW_COUNT; ++i)
+        if (s_aViewIds[i] == nTemplateId)
+            pTarget = m_apViews[i];
+    if (pTarget == NULL || pTarget == pOld || pOld == NULL)
+        return;
+    pOld->SetDlgCtrlID((int)GetActiveTemplateId());
+    pTarget->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
+    SetActiveView(pTarget);
+    pOld->ShowWindow(SW_HIDE);
+    pTarget->ShowWindow(SW_SHOW);
+    ShowTriggerSymbol(FALSE);
+    SetViewTitle(nTemplateId);
+    RecalcLayout(TRUE);
+    FitToView();
+    pTarget->UpdateWindow();
+    m_wndToolBar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    m_wndToolBar.UpdateWindow();
+    m_wndInfoBar.UpdateWindow();
+    m_wndStatusBar.UpdateWindow();
+}
+
+void CMainFrame::SetViewTitle(UINT nTemplateId)
+{
+    UINT nString = 0;
+    switch (nTemplateId) {
+    case IDD_VELK_VIEW1: nString = IDS_VELK_TITEL_VIEW1; break;
+    case IDD_VELK_VIEW2: nString = IDS_VELK_TITEL_VIEW2; break;
+    case IDD_VELK_VIEW3: nString = IDS_VELK_TITEL_VIEW3; break;
+    case IDD_VELK_VIEW4: nString = IDS_VELK_TITEL_VIEW4; break;
+    case IDD_VELK_VIEW5: nString = IDS_VELK_TITEL_VIEW5; break;
+    default: break;
+    }
+    if (nString != 0)
+        m_strTitleName = CStringEx(nString);
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
+{
+    // The stand-in views never show the trigger symbol (views 3 and 4 will).
+    (void)bFlash;
+    int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
+    if (nIndex >= 0)
+        m_wndStatusBar.SendMessage(SB_SETICON, nIndex, 0);
+}
+
+void CMainFrame::UpdateStopAbortButton()
+{
+    if (g_pVELKModell == NULL || m_wndToolBar.GetSafeHwnd() == NULL)
+        return;
+    UINT nWant = g_pVELKModell->GetEnableFlag(2) ? ID_VELK_STOPP_GROSS : ID_VELK_ABBRUCH_GROSS;
+    int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_STOPP_GROSS);
+    if (nIndex < 0)
+        nIndex = m_wndToolBar.CommandToIndex(ID_VELK_ABBRUCH_GROSS);
+    if (nIndex >= 0 && m_wndToolBar.GetButtonId(nIndex) != nWant) {
+        m_wndToolBar.ReplaceButton(nIndex, nWant);
+        RecalcLayout(TRUE);
+    }
+}
+
+int CMainFrame::EnumDoNotAskAgainAnswers()
+{
+    HKEY hKey = AfxGetApp()->GetSectionKey("DoNotAskAgainMessageBox");
+    if (hKey == NULL)
+        return 0;
+    DWORD nValues = 0;
+    ::RegQueryInfoKeyA(hKey, NULL, NULL, NULL, NULL, NULL, NULL, &nValues, NULL, NULL, NULL, NULL);
+    ::RegCloseKey(hKey);
+    return (int)nValues;
+}
+
+void CMainFrame::ResetDoNotAskAgainAnswers()
+{
+    HKEY hKey = AfxGetApp()->GetSectionKey("DoNotAskAgainMessageBox");
+    if (hKey == NULL)
+        return;
+    DWORD nValues = 0;
+    ::RegQueryInfoKeyA(hKey, NULL, NULL, NULL, NULL, NULL, NULL, &nValues, NULL, NULL, NULL, NULL);
+    for (DWORD i = 0; i < nValues; ++i) {
+        char szName[256];
+        DWORD cch = sizeof(szName);
+        if (::RegEnumValueA(hKey, 0, szName, &cch, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        ::RegDeleteValueA(hKey, szName);
+    }
+    ::RegCloseKey(hKey);
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == m_nFlashTimer && m_nFlashTimer != 0) {
+        ShowTriggerSymbol(FALSE);
+        KillTimer(m_nFlashTimer);
+        m_nFlashTimer = 0;
+    } else if (nIDEvent == m_nProgressTimer && m_pProgress != NULL && m_pProgress->GetSafeHwnd() != NULL &&
+               m_pProgress->IsWindowVisible()) {
+        int nLower, nUpper;
+        m_pProgress->GetRange(nLower, nUpper);
+        int nElapsed = (int)(::GetTickCount() - m_dwProgressStart) - 100;
+        int nPos = nElapsed > nUpper ? nUpper : nElapsed;
+        if (nPos < nLower)
+            nPos = nLower;
+        m_pProgress->SetPos(nPos);
+    }
+    CFrameWnd::OnTimer(nIDEvent);
+}
+
+LRESULT CMainFrame::OnUpdateTriggerSymbol(WPARAM wParam, LPARAM)
+{
+    ShowTriggerSymbol(wParam != 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnProgressTimeoutSetVisible(WPARAM wParam, LPARAM)
+{
+    CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
+    if (pDoc == NULL)
+        return 0;
+    int nPane = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_PROGRESS);
+    if (wParam == 0) {
+        if (m_nProgressTimer != 0)
+            KillTimer(m_nProgressTimer);
+        m_nProgressTimer = 0;
+        if (m_pProgress != NULL) {
+            m_pProgress->DestroyWindow();
+            delete m_pProgress;
+            m_pProgress = NULL;
+        }
+        if (nPane >= 0) {
+            m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT));
+            OnShowStatus((WPARAM)(LPCSTR)g_pVELKModell->GetDeviceNameText(), 1);
+            m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+            m_wndStatusBar.SetPaneInfo(1, ID_VELK_PANE_TRIGGER, SBPS_NORMAL, 14);
+            m_wndStatusBar.SetPaneInfo(3, ID_VELK_PANE_VERBINDUNG, SBPS_NORMAL, 14);
+        }
+        return 0;
+    }
+    if (nPane < 0) {
+        UINT ids[8];
+        ids[0] = ID_SEPARATOR;
+        ids[1] = ID_VELK_PANE_PROGRESS;
+        for (int i = 1; i < 7; ++i)
+            ids[i + 1] = s_aIndicators[i];
+        m_wndStatusBar.SetIndicators(ids, 8);
+        m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+        m_wndStatusBar.SetPaneInfo(1, ID_VELK_PANE_PROGRESS, SBPS_NORMAL, 200);
+        m_wndStatusBar.SetPaneInfo(2, ID_VELK_PANE_TRIGGER, SBPS_NORMAL, 14);
+        m_wndStatusBar.SetPaneInfo(4, ID_VELK_PANE_VERBINDUNG, SBPS_NORMAL, 14);
+        OnShowStatus((WPARAM)(LPCSTR)g_pVELKModell->GetDeviceNameText(), 1);
+        nPane = 1;
+    }
+    if (m_pProgress == NULL) {
+        m_pProgress = new CProgressCtrl;
+        CRect rc;
+        m_wndStatusBar.GetItemRect(nPane, &rc);
+        if (!m_pProgress->Create(WS_CHILD, rc, &m_wndStatusBar, IDC_VELK_PROGRESS)) {
+            delete m_pProgress;
+            m_pProgress = NULL;
+            return 0;
+        }
+        int nTimeout = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetTimeout() : 0;
+        m_pProgress->SetRange32(0, nTimeout == -1 ? 0 : nTimeout);
+    }
+    m_pProgress->SetPos(0);
+    m_pProgress->ShowWindow(SW_SHOW);
+    m_dwProgressStart = ::GetTickCount();
+    if (m_nProgressTimer == 0)
+        m_nProgressTimer = SetTimer(PROGRESS_TIMER, 100, NULL);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowIndicator(WPARAM wParam, LPARAM)
+{
+    int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_VERBINDUNG);
+    if (nIndex >= 0 && wParam < 6)
+        m_wndStatusBar.SendMessage(SB_SETICON, nIndex, (LPARAM)m_ahIcons[wParam]);
+    return 0;
+}
+
+LRESULT CMainFrame::OnStatusChanged(WPARAM wParam, LPARAM lParam)
+{
+    if (CView* pView = GetActiveView())
+        pView->SendMessage(WM_USER_VELKSTATUSCHANGED, wParam, lParam);
+    VELKGetApp()->PostToTxMonitorFrame(WM_USER_VELKSTATUSCHANGED, wParam, lParam);
+    VELKGetApp()->PostToRxMonitorFrame(WM_USER_VELKSTATUSCHANGED, wParam, lParam);
+    if (g_pVELKModell != NULL) {
+        g_nVELKDebugLevelShown = g_pVELKModell->IsConnected() ? g_pVELKModell->GetDebugLevel() : -1;
+        g_bVELKTesterConnectedShown = g_pVELKModell->IsConnected();
+        BYTE bTrigger = g_pVELKModell->GetStatus()[3];
+        if (bTrigger == 0) {
+            ShowTriggerSymbol(FALSE);
+        } else if (bTrigger != s_bLetzterTrigger) {
+            ShowTriggerSymbol(TRUE);
+            if (m_nFlashTimer != 0)
+                KillTimer(m_nFlashTimer);
+            m_nFlashTimer = SetTimer(FLASH_TIMER, 100, NULL);
+        }
+        s_bLetzterTrigger = bTrigger;
+        UpdateStopAbortButton();
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnBusInfoChanged(WPARAM wParam, LPARAM lParam)
+{
+    if (m_wndInfoBar.GetDlg().GetSafeHwnd() != NULL)
+        m_wndInfoBar.GetDlg().SendMessage(WM_USER_VELKBUSINFOCHANGED, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCanMonitorInfoChanged(WPARAM wParam, LPARAM lParam)
+{
+    VELKGetApp()->PostToTxMonitorFrame(WM_USER_VELKCANMONITORINFOCHANGED, wParam, lParam);
+    VELKGetApp()->PostToRxMonitorFrame(WM_USER_VELKCANMONITORINFOCHANGED, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowStatus(WPARAM wParam, LPARAM lParam)
+{
+    LPCSTR pszText = (LPCSTR)wParam;
+    int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TESTER);
+    if (nIndex < 0 || pszText == NULL)
+        return 0;
+    BOOL bConnected = g_pVELKModell != NULL && g_pVELKModell->IsConnected();
+    if (bConnected) {
+        CClientDC dc(&m_wndStatusBar);
+        CFont* pOld = dc.SelectObject(m_wndStatusBar.GetFont());
+        int cx = dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
+        dc.SelectObject(pOld);
+        m_wndStatusBar.SetPaneInfo(nIndex, ID_VELK_PANE_TESTER, SBPS_NORMAL, cx);
+    }
+    if (lParam != 0) {
+        int nWidth;
+        UINT nID, nStyle;
+        m_wndStatusBar.GetPaneInfo(nIndex, nID, nStyle, nWidth);
+        if (!bConnected) {
+            CClientDC dc(&m_wndStatusBar);
+            CFont* pOld = dc.SelectObject(m_wndStatusBar.GetFont());
+            int cx = dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
+            dc.SelectObject(pOld);
+            if (cx > nWidth)
+                m_wndStatusBar.SetPaneInfo(nIndex, ID_VELK_PANE_TESTER, SBPS_NORMAL, cx);
+        }
+        m_wndStatusBar.SetPaneText(nIndex, pszText, TRUE);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowCanTypNotSupportedDlg(WPARAM, LPARAM)
+{
+    if (g_pVELKModell == NULL)
+        return 0;
+    CString strText;
+    strText.Format(CStringEx(IDS_VELK_CANTYP_NICHT_UNTERSTUETZT), (LPCSTR)g_pVELKModell->GetSupportedCanTypesText(FALSE));
+    MessageBox(strText, CStringEx(AFX_IDS_APP_TITLE), MB_ICONEXCLAMATION);
+    return 0;
+}
+
+LRESULT CMainFrame::OnOpenAboutDlg(WPARAM, LPARAM)
+{
+    CString strText;
+    strText.Format(CStringEx(IDS_VELK_VERSIONSKONFLIKT), 2, 20, 1, 65);
+    MessageBox(strText, CStringEx(IDS_VELK_VERSIONSKONFLIKT_TITEL), MB_ICONEXCLAMATION);
+    OnAbout();
+    return 0;
+}
+
+LRESULT CMainFrame::OnCloseAboutDlg(WPARAM, LPARAM)
+{
+    if (m_pAboutDlg != NULL && m_pAboutDlg->GetSafeHwnd() != NULL)
+        m_pAboutDlg->SendMessage(WM_CLOSE);
+    return 0;
+}
+
+LRESULT CMainFrame::OnThemeSwitchBeforeChanging(WPARAM, LPARAM)
+{
+    if (CVELKAppHost* pHost = VELKGetApp()->GetHost())
+        pHost->HideDeviceSelectDlg();
+    return 0;
+}
+
+void CMainFrame::OnAbout()
+{
+    if (m_pAboutDlg != NULL)
+        return;
+    m_pAboutDlg = new CAboutDlg(NULL);
+    m_pAboutDlg->DoModal();
+    delete m_pAboutDlg;
+    m_pAboutDlg = NULL;
+}
+
+void CMainFrame::OnManual()
+{
+    static BOOL s_bBusy = FALSE;
+    if (s_bBusy)
+        return;
+    s_bBusy = TRUE;
+    char szPath[MAX_PATH] = "";
+    DWORD n = ::GetModuleFileNameA(NULL, szPath, MAX_PATH - 1);
+    szPath[n < MAX_PATH ? n : MAX_PATH - 1] = 0;
+    char* pSlash = strrchr(szPath, '\\');
+    if (pSlash != NULL && pSlash != szPath) {
+        *pSlash = 0;
+        CString strFile = CStringEx(IDS_VELK_HANDBUCH_DATEI);
+        CString strFull = CString(szPath) + "\\" + strFile;
+        // The manual is opened by the shell's association for its type; no
+        // program name is taken from anywhere and run.
+        BOOL bOpened = ::GetFileAttributesA(strFull) != INVALID_FILE_ATTRIBUTES &&
+                       (INT_PTR)::ShellExecuteA(m_hWnd, "open", strFull, NULL, szPath, SW_SHOW) > 32;
+        if (!bOpened) {
+            CString strText;
+            strText.Format(CStringEx(IDS_VELK_HANDBUCH_FEHLER), (LPCSTR)strFile, szPath);
+            MessageBox(strText, CStringEx(IDS_VELK_HANDBUCH_TITEL), MB_ICONEXCLAMATION);
+        }
+    }
+    s_bBusy = FALSE;
+}
+
+void CMainFrame::OnView1() { SwitchView(IDD_VELK_VIEW1); }
+void CMainFrame::OnView2() { SwitchView(IDD_VELK_VIEW2); }
+void CMainFrame::OnView3() { SwitchView(IDD_VELK_VIEW3); }
+void CMainFrame::OnView4() { SwitchView(IDD_VELK_VIEW4); }
+
+void CMainFrame::OnUpdateView(CCmdUI* pCmdUI)
+{
+    UINT nIndex = pCmdUI->m_nID >= 32973 ? pCmdUI->m_nID - 32973 : pCmdUI->m_nID - ID_VELK_ANSICHT1;
+    pCmdUI->Enable(g_pVELKModell == NULL || !g_pVELKModell->IsMeasurementRunning());
+    pCmdUI->SetCheck(nIndex < VELK_VIEW_COUNT && GetActiveTemplateId() == s_aViewIds[nIndex]);
+}
+
+BOOL CMainFrame::OnBarToggle(UINT nID)
+{
+    if (nID == ID_VELK_MENUBAR)
+        m_wndMenuBar.Show(!m_wndMenuBar.IsVisible());
+    else if (CControlBar* pBar = GetControlBar(nID))
+        ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
+    FitToView();
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateBarToggle(CCmdUI* pCmdUI)
+{
+    if (pCmdUI->m_nID == ID_VELK_MENUBAR) {
+        pCmdUI->SetCheck(m_wndMenuBar.IsVisible());
+    } else if (CControlBar* pBar = GetControlBar(pCmdUI->m_nID)) {
+        pCmdUI->SetCheck(pBar->IsVisible());
+    }
+}
+
+void CMainFrame::OnSelectTester()
+{
+    if (g_pVELKModell != NULL && VELKGetApp()->GetHost() != NULL)
+        VELKGetApp()->GetHost()->ShowDeviceSelectDlg();
+}
+
+void CMainFrame::OnUpdateSelectTester(CCmdUI* pCmdUI)
+{
+    if (g_pVELKModell == NULL)
+        return;
+    CVELKAppHost* pHost = VELKGetApp()->GetHost();
+    pCmdUI->Enable(!g_pVELKModell->IsMeasurementRunning() && (pHost == NULL || !pHost->IsDeviceSelectDlgVisible()));
+}
+
+void CMainFrame::OnDebugLevel(UINT nID)
+{
+    if (g_pVELKModell != NULL && g_pVELKModell->IsConnected())
+        g_pVELKModell->Link().VELKWriteDebugLevel((BYTE)(nID - ID_VELK_DEBUGLEVEL0));
+}
+
+void CMainFrame::OnUpdateDebugLevel(CCmdUI* pCmdUI)
+{
+    if (g_pVELKModell == NULL)
+        return;
+    pCmdUI->Enable(g_pVELKModell->IsConnected());
+    pCmdUI->SetRadio(g_pVELKModell->GetDebugLevel() == pCmdUI->m_nID - ID_VELK_DEBUGLEVEL0);
+}
+
+void CMainFrame::OnDebugWindow()
+{
+    VELKGetApp()->ShowOutputWindow(SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnCanMonitorSend()
+{
+    ::PostThreadMessageA(AfxGetApp()->m_nThreadID, WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW,
+                         VELKGetApp()->IsTxMonitorRunning() ? 0 : 1, 0);
+}
+
+void CMainFrame::OnCanMonitorReceive()
+{
+    ::PostThreadMessageA(AfxGetApp()->m_nThreadID, WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW,
+                         VELKGetApp()->IsRxMonitorRunning() ? 0 : 1, 0);
+}
+
+void CMainFrame::OnUpdateCanMonitorSend(CCmdUI* pCmdUI)
+{
+    // The monitor windows are not part of the program yet.
+    pCmdUI->Enable(FALSE);
+    pCmdUI->SetCheck(VELKGetApp()->IsTxMonitorRunning());
+}
+
+void CMainFrame::OnUpdateCanMonitorReceive(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+    pCmdUI->SetCheck(VELKGetApp()->IsRxMonitorRunning());
+}
+
+void CMainFrame::OnImportLorvanta()
+{
+    if (g_pVELKModell == NULL)
+        return;
+    CString strFilter;
+    strFilter.LoadString(853);
+    CFileDialog dlg(TRUE, ".xml", NULL, 0x806, strFilter, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    SwitchView(IDD_VELK_VIEW4);
+    g_pVELKModell->StartImport(4, dlg.GetPathName());
+}
+
+void CMainFrame::OnSettings()
+{
+    CTreePropSheetProgOptions sheet(this, 0);
+    sheet.DoModal();
+}
+
+void CMainFrame::OnUpdateNoMeasurement(CCmdUI* pCmdUI)
+{
+    if (g_pVELKModell != NULL)
+        pCmdUI->Enable(!g_pVELKModell->IsMeasurementRunning());
+}
+
+void CMainFrame::OnUpdateConnectedIdle(CCmdUI* pCmdUI)
+{
+    if (g_pVELKModell != NULL)
+        pCmdUI->Enable(g_pVELKModell->IsConnected() && !g_pVELKModell->IsMeasurementRunning());
+}
+
+void CMainFrame::OnSerialNumber()
+{
+    if (g_pVELKModell != NULL)
+        g_pVELKModell->ChangeSerialNumber();
+}
+
+void CMainFrame::OnFileSave()
+{
+    if (CDocument* pDoc = GetActiveDocument())
+        pDoc->DoFileSave();
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    if (CDocument* pDoc = GetActiveDocument())
+        pDoc->DoSave(NULL);
+}

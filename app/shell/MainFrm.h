@@ -1,0 +1,111 @@
+// The program's main window: a fixed-size frame that shows one of five views
+// and fits itself to it, with menu bar, tool bar, info bar and status bar;
+// the hub of the registered messages and the program-wide commands.
+#pragma once
+
+#include <afxwin.h>
+#include <afxext.h>
+#include <afxcmn.h>
+
+#include "app/shell/InfoBar.h"
+#include "app/shell/ShellBars.h"
+
+class CAboutDlg;
+class CVELKShellView;
+
+#define VELK_VIEW_COUNT 5
+
+class CMainFrame : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMainFrame)
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL DestroyWindow() override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    // Makes the view with the template id (130, 149, 151, 153, 155) active.
+    void SwitchView(UINT nTemplateId);
+    void SetViewTitle(UINT nTemplateId);
+    // Resizes the frame so that the active view has its fixed size.
+    void FitToView();
+    CVELKShellView* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
+    UINT GetActiveTemplateId() const;
+    void ShowTriggerSymbol(BOOL bFlash);
+    void UpdateStopAbortButton();
+
+    static int EnumDoNotAskAgainAnswers();
+    static void ResetDoNotAskAgainAnswers();
+
+    CAboutDlg* GetAboutDlg() const { return m_pAboutDlg; }
+    CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CVELKToolBar& GetToolBar() { return m_wndToolBar; }
+    CVELKDialogBar& GetInfoBar() { return m_wndInfoBar; }
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnClose();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnUpdateTriggerSymbol(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnProgressTimeoutSetVisible(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowIndicator(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBusInfoChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCanMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowCanTypNotSupportedDlg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpenAboutDlg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCloseAboutDlg(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnThemeSwitchBeforeChanging(WPARAM wParam, LPARAM lParam);
+
+    // Commands.
+    afx_msg void OnAbout();
+    afx_msg void OnManual();
+    afx_msg void OnView1();
+    afx_msg void OnView2();
+    afx_msg void OnView3();
+    afx_msg void OnView4();
+    afx_msg void OnUpdateView(CCmdUI* pCmdUI);
+    afx_msg BOOL OnBarToggle(UINT nID);
+    afx_msg void OnUpdateBarToggle(CCmdUI* pCmdUI);
+    afx_msg void OnSelectTester();
+    afx_msg void OnUpdateSelectTester(CCmdUI* pCmdUI);
+    afx_msg void OnDebugLevel(UINT nID);
+    afx_msg void OnUpdateDebugLevel(CCmdUI* pCmdUI);
+    afx_msg void OnDebugWindow();
+    afx_msg void OnCanMonitorSend();
+    afx_msg void OnCanMonitorReceive();
+    afx_msg void OnUpdateCanMonitorSend(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateCanMonitorReceive(CCmdUI* pCmdUI);
+    afx_msg void OnImportLorvanta();
+    afx_msg void OnSettings();
+    afx_msg void OnUpdateNoMeasurement(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateConnectedIdle(CCmdUI* pCmdUI);
+    afx_msg void OnSerialNumber();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+
+    CVELKMenuBar m_wndMenuBar;
+    CVELKToolBar m_wndToolBar;
+    CVELKDialogBar m_wndInfoBar;
+    CStatusBar m_wndStatusBar;
+    CAboutDlg* m_pAboutDlg;
+    CVELKShellView* m_apViews[VELK_VIEW_COUNT];
+    UINT_PTR m_nFlashTimer;
+    UINT_PTR m_nProgressTimer;
+    CString m_strTitleName;
+    CProgressCtrl* m_pProgress;
+    DWORD m_dwProgressStart;
+    HICON m_ahIcons[6];
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,576 @@
+// The application object: start-up, shut-down and the application services.
+#include "app/shell/VELKApp.h"
+
+#include "base/Crypt.h"
+#include "base/StringEx.h"
+#include "base/VersionInfo.h"
+#include "app/shell/MainFrm.h"
+#include "app/shell/MiniDump.h"
+#include "app/shell/OutputWin.h"
+#include "app/shell/ShellResource.h"
+#include "app/shell/ShellView.h"
+#include "app/shell/VELKAppHost.h"
+#include "mail/NotificationMail.h"
+#include "device/VELKLogQueue.h"
+#include "device/VELKMessages.h"
+#include "device/VELKModell.h"
+#include "model/ModelHooks.h"
+#include "model/VELKDoc.h"
+#include "resources/resource.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <shlwapi.h>
+
+#include <cstdarg>
+#include <vector>
+
+void (*g_pfnVELKInstallTesters)() = NULL;
+
+static const char s_szOptions[] = "Options";
+static const char s_szCANMonitor[] = "CANMonitor";
+
+BEGIN_MESSAGE_MAP(CVELKApp, CWinApp)
+    ON_REGISTERED_THREAD_MESSAGE(WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW, OnThreadActivateTx)
+    ON_REGISTERED_THREAD_MESSAGE(WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW, OnThreadActivateRx)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, OnUpdateRecentFileMenu)
+    ON_COMMAND(ID_FILE_NEW, OnFileNewProject)
+    ON_COMMAND(ID_VELK_NEU_GROSS, OnFileNewProject)
+    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+    ON_COMMAND(ID_VELK_OEFFNEN_GROSS, CWinApp::OnFileOpen)
+    ON_COMMAND(ID_VELK_DRUCKEREINRICHTUNG, CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+
+// Program options the project data asks for (installed while the program runs).
+static BOOL HookNurGueltigeTelegramme()
+{
+    return VELKGetApp()->m_Options.nMeasureValidTelegramsOnly != 0;
+}
+
+static BOOL HookTriggeroutInLaufenderMessung()
+{
+    return VELKGetApp()->m_Options.nTriggeroutInRunningMeasurement != 0;
+}
+
+static const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* HookAdditionalBaudrates()
+{
+    return VELKGetApp()->m_BaudratesDLL.GetAdditionalBaudrates();
+}
+
+CVELKApp::CVELKApp()
+    : m_pMiniDump(NULL), m_pVersionInfo(NULL), m_bStarted(FALSE), m_pTxMonitor(NULL), m_pRxMonitor(NULL),
+      m_pOutputWin(NULL), m_nToolInfoSize(44), m_pHost(NULL), m_pLogQueue(NULL)
+{
+    g_pVELKModell = NULL;
+    for (BOOL& b : m_abHintShown)
+        b = FALSE;
+    m_Options.nTxWindowActive = m_Options.nRxWindowActive = 0;
+}
+
+CVELKApp::~CVELKApp()
+{
+}
+
+void CVELKApp::ReadOptions()
+{
+    _STRUCT_OPTIONS& o = m_Options;
+    o.nTxWindowActive = GetProfileInt(s_szCANMonitor, "TxWindowActive", 0);
+    o.nRxWindowActive = GetProfileInt(s_szCANMonitor, "RxWindowActive", 0);
+    o.strCANMonitorTxLastPathName = GetProfileString(s_szCANMonitor, "CANMonitorTxLastPathName", "");
+    o.strCANMonitorRxLastPathName = GetProfileString(s_szCANMonitor, "CANMonitorRxLastPathName", "");
+    o.nEnableToolTips = GetProfileInt(s_szOptions, "EnableToolTips", 1);
+    o.nDenySuspend = GetProfileInt(s_szOptions, "DenySuspend", 1);
+    o.nShowCANTypeSelectDlg = GetProfileInt(s_szOptions, "ShowCANTypeSelectDlg", 1);
+    o.nShowDisturbanceFreeVoltageRange = GetProfileInt(s_szOptions, "ShowDisturbanceFreeVoltageRange", 0);
+    o.nShowPeakToPeakVoltage = GetProfileInt(s_szOptions, "ShowPeakToPeakVoltage", 0);
+    o.nTriggeroutInRunningMeasurement = GetProfileInt(s_szOptions, "TriggeroutInRunningMeasurement", 0);
+    o.nShowTelegramTraffic = GetProfileInt(s_szOptions, "ShowTelegramTraffic", 0);
+    o.nMeasureValidTelegramsOnly = GetProfileInt(s_szOptions, "MeasureValidTelegramsOnly", 1);
+    o.nSelectedConnector = GetProfileInt(s_szOptions, "SelectedConnector", 0);
+    o.nErrorFrameDisplayMode = GetProfileInt(s_szOptions, "ErrorFrameDisplayMode", 0);
+    o.strContactCompany = GetProfileString(s_szOptions, "Contact_Company", "");
+    o.strContactName = GetProfileString(s_szOptions, "Contact_Name", "");
+    o.strContactStreet = GetProfileString(s_szOptions, "Contact_Street", "");
+    o.strContactTown = GetProfileString(s_szOptions, "Contact_Town", "");
+    o.strContactCountry = GetProfileString(s_szOptions, "Contact_Country", "");
+    o.strContactPhone = GetProfileString(s_szOptions, "Contact_Phone", "");
+    o.strContactEMail = GetProfileString(s_szOptions, "Contact_EMail", "");
+    o.strSMTPServerHostname = GetProfileString(s_szOptions, "EMailNotification_SMTPServerHostname", "");
+    o.nUseAuthentication = GetProfileInt(s_szOptions, "EMailNotification_Use_Authentication", 0);
+    o.strUsername = GetProfileString(s_szOptions, "EMailNotification_Username", "");
+    CString strStored = GetProfileString(s_szOptions, "EMailNotification_Password", "");
+    o.strAddressSource = GetProfileString(s_szOptions, "EMailNotification_AddressSource", "");
+    o.strAddressDestination = GetProfileString(s_szOptions, "EMailNotification_AddressDestination", "");
+    o.strSubject = GetProfileString(s_szOptions, "EMailNotification_Subject", CStringEx(IDS_VELK_MAIL_BETREFF));
+    // The password is stored enciphered; a value that cannot be read back
+    // leaves it empty (the user enters it again).
+    o.strPassword.Empty();
+    if (!strStored.IsEmpty()) {
+        CCrypt crypt;
+        if (!crypt.DecryptFromStorage(strStored, o.strPassword))
+            o.strPassword.Empty();
+    }
+}
+
+void CVELKApp::WriteMailOptions()
+{
+    const _STRUCT_OPTIONS& o = m_Options;
+    WriteProfileString(s_szOptions, "EMailNotification_SMTPServerHostname", o.strSMTPServerHostname);
+    WriteProfileInt(s_szOptions, "EMailNotification_Use_Authentication", o.nUseAuthentication);
+    WriteProfileString(s_szOptions, "EMailNotification_Username", o.strUsername);
+    CCrypt crypt;
+    WriteProfileString(s_szOptions, "EMailNotification_Password",
+                       o.strPassword.IsEmpty() ? CString() : crypt.EncryptForStorage(o.strPassword));
+    WriteProfileString(s_szOptions, "EMailNotification_AddressSource", o.strAddressSource);
+    WriteProfileString(s_szOptions, "EMailNotification_AddressDestination", o.strAddressDestination);
+    WriteProfileString(s_szOptions, "EMailNotification_Subject", o.strSubject);
+}
+
+int CVELKApp::GetComCtl32Version()
+{
+    HMODULE hDll = ::GetModuleHandleA("comctl32.dll");
+    DWORD dwVersion = 0;
+    if (hDll != NULL) {
+        typedef HRESULT(CALLBACK * PFNDLLGETVERSION)(DLLVERSIONINFO*);
+        auto pfn = reinterpret_cast<PFNDLLGETVERSION>(reinterpret_cast<void (*)()>(::GetProcAddress(hDll, "DllGetVersion")));
+        if (pfn != NULL) {
+            DLLVERSIONINFO dvi = {};
+            dvi.cbSize = sizeof(dvi);
+            if (SUCCEEDED(pfn(&dvi)))
+                dwVersion = (dvi.dwMajorVersion << 16) | dvi.dwMinorVersion;
+        }
+    }
+    return dwVersion < 0x60000 ? 44 : 48;
+}
+
+BOOL CVELKApp::IsBalloonTipsEnabled()
+{
+    HKEY hKey;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced\\", 0,
+                        KEY_READ, &hKey) != ERROR_SUCCESS)
+        return FALSE;
+    BYTE data[16] = {};
+    DWORD cb = sizeof(data);
+    BOOL bResult = ::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, NULL, data, &cb) == ERROR_SUCCESS && cb > 0 &&
+                   data[0] == 1;
+    ::RegCloseKey(hKey);
+    return bResult;
+}
+
+void CVELKApp::CreateToolTip(CToolTipCtrl& tip)
+{
+    DWORD dwStyle = TTS_ALWAYSTIP | (IsBalloonTipsEnabled() ? TTS_BALLOON : 0);
+    if (!tip.Create(NULL, dwStyle))
+        return;
+    tip.SetDelayTime(TTDT_INITIAL, 1000);
+    tip.SetDelayTime(TTDT_AUTOPOP, 5000);
+    tip.SetMaxTipWidth(200);
+}
+
+BOOL CVELKApp::InitInstance()
+{
+    m_pMiniDump = new CMiniDump("VELK");
+    m_LogoDLL.Load();
+    VELKSetLogoDLL(&m_LogoDLL);
+    SetRegistryKey(IDS_COMPANY_KEY);
+
+    // Theme: the stored one, else the default for the visual-style state
+    // (the Office 2007 theme is not part of the toolkit yet: the native one
+    // stands in for it, as when that theme cannot be installed).
+    if (!g_PaintManager.LoadState(m_pszRegistryKey, m_pszProfileName, m_pszProfileName, HKEY_CURRENT_USER)) {
+        BOOL bThemed = g_PaintManager.m_UxTheme.IsAppThemed() && g_PaintManager.m_UxTheme.IsThemeActive();
+        CRuntimeClass* pOffice = bThemed ? CRuntimeClass::FromName("CExtPaintManagerOffice2007_R2_LunaBlue") : NULL;
+        if (pOffice == NULL || !g_PaintManager.InstallPaintManagerClass(pOffice))
+            g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP);
+    }
+    if (g_PaintManager.IsInstalled())
+        g_PaintManager.GetPaintManager()->SetDockerBkgndEnabled(true);
+
+    m_ImageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 1);
+    for (UINT nIcon : {236u, 237u, 238u, 255u})
+        if (HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0))
+            m_ImageList.Add(hIcon);
+
+    char szModule[MAX_PATH] = "";
+    ::GetModuleFileNameA(NULL, szModule, MAX_PATH - 1);
+    m_pVersionInfo = new CVersionInfo(szModule);
+    m_BaudratesDLL.Load();
+    g_ModelHooks.pfnGetAdditionalBaudrates = HookAdditionalBaudrates;
+    g_ModelHooks.pfnIsNurGueltigeTelegramme = HookNurGueltigeTelegramme;
+    g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = HookTriggeroutInLaufenderMessung;
+
+    INITCOMMONCONTROLSEX icc = {8, 0xFF};
+    ::InitCommonControlsEx(&icc);
+    CWinApp::InitInstance();
+
+    // The debug output thread; the start waits for its window (or its end,
+    // should the window fail, so that the program never waits for ever).
+    m_pOutputWin = static_cast<COutputWin*>(AfxBeginThread(RUNTIME_CLASS(COutputWin)));
+    if (m_pOutputWin != NULL) {
+        while (!m_pOutputWin->IsReady() && ::WaitForSingleObject(m_pOutputWin->m_hThread, 10) == WAIT_TIMEOUT) {
+        }
+        if (!m_pOutputWin->IsReady()) {
+            delete m_pOutputWin;
+            m_pOutputWin = NULL;
+        }
+    }
+
+    if (g_pfnVELKInstallTesters != NULL)
+        g_pfnVELKInstallTesters();
+    m_pHost = new CVELKAppHost;
+    g_pVELKModell = new CVELKModell;
+    g_pVELKModell->SetHost(m_pHost);
+    if (m_pOutputWin != NULL)
+        g_pVELKModell->Link().SetLogProc(CVELKLogQueue::LogProc, m_pOutputWin->GetQueueLeft());
+    m_nCmdShow = SW_HIDE;
+
+    ReadOptions();
+    CreateToolTip(m_ToolTip);
+    if (m_ToolTip.GetSafeHwnd() != NULL) {
+        m_ToolTip.SetTitle(TTI_INFO, CStringEx(IDS_VELK_HINWEIS));
+        m_ToolTip.Activate(m_Options.nEnableToolTips != 0);
+    }
+    CreateToolTip(m_HintToolTip);
+    m_nToolInfoSize = GetComCtl32Version();
+    LoadStdProfileSettings(4);
+
+    CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_VELK_MAINFRAME, RUNTIME_CLASS(CVELKDoc),
+                                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CVELKView1));
+    if (pTemplate == NULL)
+        return FALSE;
+    AddDocTemplate(pTemplate);
+    EnableShellOpen();
+    RegisterShellFileTypes(TRUE);
+    // No "New" entry of the shell for projects.
+    CString strExt;
+    if (pTemplate->GetDocString(strExt, CDocTemplate::filterExt) && !strExt.IsEmpty()) {
+        ::RegDeleteKeyA(HKEY_CLASSES_ROOT, strExt + "\\ShellNew");
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Classes\\" + strExt + "\\ShellNew");
+    }
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        CDocument* pMatch = NULL;
+        if (pTemplate->MatchDocType(cmdInfo.m_strFileName, pMatch) != CDocTemplate::yesAttemptNative) {
+            cmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+            cmdInfo.m_bShowSplash = TRUE;
+            cmdInfo.m_bRunEmbedded = FALSE;
+            cmdInfo.m_bRunAutomated = FALSE;
+            m_Options.nTxWindowActive = m_Options.nRxWindowActive = 1;
+        }
+    }
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+    if (m_pMainWnd == NULL)
+        return FALSE;
+    m_pMainWnd->DragAcceptFiles(TRUE);
+
+    if (g_pVELKModell->Initialize(m_pMainWnd->GetSafeHwnd()) != 0)
+        return FALSE;
+    CVELKDoc* pDoc = g_pVELKModell->GetDocument();
+    if (pDoc == NULL || !pDoc->CreateMessageWindow(m_pMainWnd))
+        return FALSE;
+
+    ApplyViewSwitch();
+    m_pMainWnd->SendMessage(WM_USER_VELKBUSINFOCHANGED, 0, 0);
+    m_pMainWnd->CenterWindow();
+    m_pMainWnd->SetForegroundWindow();
+    m_nCmdShow = SW_SHOW;
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    OnActivateTxWindow(m_Options.nTxWindowActive, 0);
+    OnActivateRxWindow(m_Options.nRxWindowActive, 0);
+
+    if (m_Options.nShowCANTypeSelectDlg != 0 && pDoc->GetPathName().IsEmpty())
+        m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    m_bStarted = TRUE;
+    return TRUE;
+}
+
+void CVELKApp::ApplyViewSwitch()
+{
+    LPCSTR pszCmdLine = ::GetCommandLineA();
+    LPCSTR pszView = pszCmdLine != NULL ? strstr(pszCmdLine, "/View=") : NULL;
+    if (pszView == NULL || m_pMainWnd == NULL)
+        return;
+    static const UINT ids[4] = {IDD_VELK_VIEW2, IDD_VELK_VIEW3, IDD_VELK_VIEW4, IDD_VELK_VIEW5};
+    int n = atoi(pszView + 6);
+    if (n >= 2 && n <= 5)
+        static_cast<CMainFrame*>(m_pMainWnd)->SwitchView(ids[n - 2]);
+}
+
+int CVELKApp::ExitInstance()
+{
+    g_PaintManager.SaveState(m_pszRegistryKey, m_pszProfileName, m_pszProfileName, HKEY_CURRENT_USER);
+    WriteProfileInt(s_szCANMonitor, "TxWindowActive", m_Options.nTxWindowActive);
+    WriteProfileInt(s_szCANMonitor, "RxWindowActive", m_Options.nRxWindowActive);
+    m_pTxMonitor = NULL;
+    m_pRxMonitor = NULL;
+
+    // The model stops its measurement and reader threads and closes the
+    // tester; only then goes the log window that they write to.
+    if (m_pHost != NULL)
+        m_pHost->SetClosed();
+    if (g_pVELKModell != NULL) {
+        CVELKModell* pModell = g_pVELKModell;
+        delete pModell;
+        g_pVELKModell = NULL;
+    }
+    delete m_pHost;
+    m_pHost = NULL;
+    if (m_pOutputWin != NULL) {
+        COutputWin* pOutput = m_pOutputWin;
+        m_pOutputWin = NULL;
+        pOutput->Close();
+    }
+    g_ModelHooks.pfnGetAdditionalBaudrates = NULL;
+    g_ModelHooks.pfnIsNurGueltigeTelegramme = NULL;
+    g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = NULL;
+    m_BaudratesDLL.Free();
+    VELKSetLogoDLL(NULL);
+    m_LogoDLL.Free();
+    delete m_pVersionInfo;
+    m_pVersionInfo = NULL;
+    delete m_pMiniDump;
+    m_pMiniDump = NULL;
+    return CWinApp::ExitInstance();
+}
+
+BOOL CVELKApp::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_ToolTip.GetSafeHwnd() != NULL)
+        m_ToolTip.RelayEvent(pMsg);
+    if (m_HintToolTip.GetSafeHwnd() != NULL)
+        m_HintToolTip.RelayEvent(pMsg);
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+void CVELKApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    POSITION pos = GetFirstDocTemplatePosition();
+    CDocTemplate* pTemplate = pos != NULL ? GetNextDocTemplate(pos) : NULL;
+    CString strExt;
+    if (pTemplate == NULL || !pTemplate->GetDocString(strExt, CDocTemplate::filterExt))
+        return;
+    LPCSTR pszExt = ::PathFindExtensionA(lpszPathName);
+    if (pszExt != NULL && strExt == pszExt)
+        CWinApp::AddToRecentFileList(lpszPathName);
+}
+
+void CVELKApp::OnFileNewProject()
+{
+    CWinApp::OnFileNew();
+    // The new project records the tester that is connected.
+    if (m_pHost != NULL)
+        m_pHost->ApplyVersionen();
+}
+
+void CVELKApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    CWinApp::OnUpdateRecentFileMenu(pCmdUI);
+    if (g_pVELKModell != NULL)
+        pCmdUI->Enable(!g_pVELKModell->IsMeasurementRunning());
+}
+
+void CVELKApp::PrintOut1(LPCSTR pszFormat, ...)
+{
+    COutputWin* pOutput = m_pOutputWin;
+    if (pOutput == NULL)
+        return;
+    CString strText;
+    va_list args;
+    va_start(args, pszFormat);
+    strText.FormatV(pszFormat, args);
+    va_end(args);
+    pOutput->GetQueueLeft()->Append(strText);
+}
+
+void CVELKApp::PrintOut2(LPCSTR pszText)
+{
+    if (COutputWin* pOutput = m_pOutputWin)
+        pOutput->GetQueueRight()->Append(pszText);
+}
+
+void CVELKApp::ShowOutputWindow(int nCmdShow)
+{
+    if (COutputWin* pOutput = m_pOutputWin)
+        pOutput->SendToWindow(WM_USER_SHOW_OUTPUT_WIN, nCmdShow, 0);
+}
+
+LRESULT CVELKApp::OnActivateTxWindow(WPARAM, LPARAM)
+{
+    // No monitor thread class is part of the program yet: nothing opens.
+    m_Options.nTxWindowActive = m_pTxMonitor != NULL ? 1 : 0;
+    return 0;
+}
+
+LRESULT CVELKApp::OnActivateRxWindow(WPARAM, LPARAM)
+{
+    m_Options.nRxWindowActive = m_pRxMonitor != NULL ? 1 : 0;
+    return 0;
+}
+
+void CVELKApp::OnThreadActivateTx(WPARAM wParam, LPARAM lParam)
+{
+    OnActivateTxWindow(wParam, lParam);
+}
+
+void CVELKApp::OnThreadActivateRx(WPARAM wParam, LPARAM lParam)
+{
+    OnActivateRxWindow(wParam, lParam);
+}
+
+LRESULT CVELKApp::PostToTxMonitorFrame(UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+LRESULT CVELKApp::PostToRxMonitorFrame(UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+BOOL CVELKApp::CanCloseTxMonitor()
+{
+    return TRUE;
+}
+
+BOOL CVELKApp::CanCloseRxMonitor()
+{
+    return TRUE;
+}
+
+void CVELKApp::ShowTrackingToolTip(UINT nKind, BOOL bShow, LPCSTR pszText, int nIcon)
+{
+    static const UINT kinds[VELK_HINT_COUNT] = {455, 480, 487, 492, 493, 494, 495, 530};
+    for (int i = 0; i < VELK_HINT_COUNT; ++i)
+        if (kinds[i] == nKind) {
+            m_abHintShown[i] = bShow;
+            m_astrHintText[i] = pszText != NULL ? pszText : "";
+        }
+    if (m_HintToolTip.GetSafeHwnd() == NULL)
+        return;
+    BOOL bAny = FALSE;
+    for (BOOL b : m_abHintShown)
+        bAny = bAny || b;
+    if (bShow)
+        m_HintToolTip.SetTitle(nIcon, CStringEx(nKind));
+    else if (!bAny)
+        m_HintToolTip.SetTitle(TTI_INFO, CStringEx(IDS_VELK_HINWEIS));
+    m_HintToolTip.Activate(bAny);
+}
+
+BOOL CVELKApp::SaveImageAsJpeg(Gdiplus::Image* pImage, LPCSTR pszPath)
+{
+    if (pImage == NULL || pszPath == NULL)
+        return FALSE;
+    UINT nCount = 0, nSize = 0;
+    Gdiplus::GetImageEncodersSize(&nCount, &nSize);
+    if (nSize == 0)
+        return FALSE;
+    std::vector<BYTE> buffer(nSize);
+    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(nCount, nSize, pCodecs);
+    const CLSID* pClsid = NULL;
+    for (UINT i = 0; i < nCount; ++i)
+        if (wcscmp(pCodecs[i].MimeType, L"image/jpeg") == 0)
+            pClsid = &pCodecs[i].Clsid;
+    if (pClsid == NULL)
+        return FALSE;
+    // Transparent parts become white.
+    Gdiplus::Bitmap flat(pImage->GetWidth(), pImage->GetHeight(), PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&flat);
+        g.Clear(Gdiplus::Color(255, 255, 255, 255));
+        g.DrawImage(pImage, 0, 0, pImage->GetWidth(), pImage->GetHeight());
+    }
+    Gdiplus::EncoderParameters params;
+    ULONG nQuality = 100;
+    params.Count = 1;
+    params.Parameter[0].Guid = Gdiplus::EncoderQuality;
+    params.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
+    params.Parameter[0].NumberOfValues = 1;
+    params.Parameter[0].Value = &nQuality;
+    WCHAR wszPath[MAX_PATH];
+    if (::MultiByteToWideChar(CP_ACP, 0, pszPath, -1, wszPath, MAX_PATH) == 0)
+        return FALSE;
+    return flat.Save(wszPath, pClsid, &params) == Gdiplus::Ok;
+}
+
+BOOL CVELKApp::SaveWindowAsJpeg(CWnd* pWnd, LPCSTR pszPath)
+{
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return FALSE;
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    HDC hDC = ::GetDC(pWnd->GetSafeHwnd());
+    HDC hMem = ::CreateCompatibleDC(hDC);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hDC, rc.Width(), rc.Height());
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    ::BitBlt(hMem, 0, 0, rc.Width(), rc.Height(), hDC, 0, 0, SRCCOPY);
+    ::SelectObject(hMem, hOld);
+    BOOL bResult;
+    {
+        Gdiplus::Bitmap bmp(hBmp, NULL);
+        bResult = SaveImageAsJpeg(&bmp, pszPath);
+    }
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(pWnd->GetSafeHwnd(), hDC);
+    return bResult;
+}
+
+namespace {
+
+ZANMailSettings MailSettings(const _STRUCT_OPTIONS& o)
+{
+    ZANMailSettings settings;
+    settings.sServer = o.strSMTPServerHostname;
+    settings.sSource = o.strAddressSource;
+    settings.sDestination = o.strAddressDestination;
+    settings.sSubject = o.strSubject;
+    settings.bUseAuthentication = o.nUseAuthentication != 0;
+    settings.sUsername = o.strUsername;
+    settings.sPassword = o.strPassword;
+    return settings;
+}
+
+BOOL WriteActiveView(LPCTSTR lpszPath, void*)
+{
+    CFrameWnd* pFrame = static_cast<CFrameWnd*>(AfxGetApp()->m_pMainWnd);
+    CView* pView = pFrame != NULL ? pFrame->GetActiveView() : NULL;
+    return pView != NULL && CVELKApp::SaveWindowAsJpeg(pView, lpszPath);
+}
+
+BOOL WriteSplashPicture(LPCTSTR lpszPath, void*)
+{
+    Gdiplus::Image* pImage = VELKLogoDLL().GetSplashScreenBitmap();
+    return pImage != NULL && CVELKApp::SaveImageAsJpeg(pImage, lpszPath);
+}
+
+} // namespace
+
+// A notification mail with one picture that pfnWrite makes.
+static BOOL SendPictureMail(CVELKApp* pApp, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWrite, CString& strLog)
+{
+    CString strTitle = CStringEx(IDS_VELK_MAIL_BETREFF);
+    BOOL bResult = SendImageMail(MailSettings(pApp->m_Options), BuildTestMailHtml(strTitle), lpszImageTitle, pfnWrite,
+                                 NULL, strLog);
+    if (!bResult && !strLog.IsEmpty())
+        pApp->PrintOut1("%s\r\n", (LPCSTR)strLog);
+    return bResult;
+}
+
+BOOL CVELKApp::SendScreenshotMail()
+{
+    CString strLog;
+    return SendPictureMail(this, "Screenshot.jpg", WriteActiveView, strLog);
+}
+
+BOOL CVELKApp::SendTestMail(CString& strLog)
+{
+    strLog.Empty();
+    if (VELKLogoDLL().GetSplashScreenBitmap() == NULL)
+        return FALSE;
+    return SendPictureMail(this, "SplashScreen.jpg", WriteSplashPicture, strLog);
+}

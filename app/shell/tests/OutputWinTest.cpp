@@ -1,0 +1,101 @@
+// The debug output window's panes: line balancing, the limit, the check boxes.
+#include <afxwin.h>
+#include "platform/afx/testing/afxtest.h"
+#include "app/shell/OutputWin.h"
+#include "app/shell/ShellResource.h"
+#include "device/VELKLogQueue.h"
+#include "device/VELKMessages.h"
+
+#include <string>
+
+namespace {
+
+CString PaneText(CEdit& e)
+{
+    CString s;
+    e.GetWindowText(s);
+    return s;
+}
+
+struct OutputWinTest : ::testing::Test
+{
+    COutputWin* pWin = nullptr;
+    void SetUp() override
+    {
+        pWin = static_cast<COutputWin*>(AfxBeginThread(RUNTIME_CLASS(COutputWin)));
+        ASSERT_NE(pWin, nullptr);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return pWin->IsReady(); }));
+    }
+    void TearDown() override
+    {
+        if (pWin != nullptr)
+            pWin->Close();
+    }
+    CString Left() { return PaneText(pWin->m_Dlg.m_Left); }
+    CString Right() { return PaneText(pWin->m_Dlg.m_Right); }
+};
+
+TEST_F(OutputWinTest, PrintBalancesTheOtherPaneLineForLine)
+{
+    const char* text = "eins\r\nzwei\r\n";
+    pWin->SendToWindow(WM_USER_PRINT_OUT1, 0, (LPARAM)text);
+    EXPECT_STREQ(Left(), "eins\r\nzwei\r\n");
+    EXPECT_STREQ(Right(), "\r\n\r\n");
+    pWin->SendToWindow(WM_USER_PRINT_OUT2, 0, (LPARAM) "dev\n");
+    EXPECT_STREQ(Right(), "\r\n\r\ndev\n");
+    EXPECT_STREQ(Left(), "eins\r\nzwei\r\n\r\n");
+}
+
+TEST_F(OutputWinTest, UncheckedPaneDropsTextAndBalancing)
+{
+    ::SendMessage(pWin->m_Dlg.m_CheckPC.GetSafeHwnd(), BM_SETCHECK, BST_UNCHECKED, 0);
+    pWin->SendToWindow(WM_USER_PRINT_OUT1, 0, (LPARAM) "a\nb\n");
+    EXPECT_STREQ(Left(), "");
+    EXPECT_STREQ(Right(), "");
+}
+
+TEST_F(OutputWinTest, QueuedTextArrivesWithoutBlockingTheWriter)
+{
+    // A writer that appends to the queue returns at once; the window takes
+    // the text on its own thread.
+    pWin->GetQueueLeft()->Append("Zeile 1\r\n");
+    pWin->GetQueueLeft()->Append("Zeile 2\r\n");
+    pWin->GetQueueRight()->Append("Gerät\r\n");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Left().Find("Zeile 2") >= 0 && Right().Find("Gerät") >= 0; }));
+    // In the order written; the right pane has one line per left line.
+    EXPECT_EQ(Left().Find("Zeile 1\r\n"), 0);
+    EXPECT_GT(Left().Find("Zeile 2\r\n"), 0);
+}
+
+TEST_F(OutputWinTest, FullPaneLosesItsOldestCharactersFirst)
+{
+    CEdit& pane = pWin->m_Dlg.m_Left;
+    // Lines of 64 characters up to the point where the pane makes room.
+    std::string big;
+    while (big.size() < 0x80000 - 2048)
+        big += std::string(62, 'x') + "\r\n";
+    big.resize(0x80000 - 2048);
+    big.replace(0, 5, "ALT__");
+    pWin->SendToWindow(WM_USER_PRINT_OUT1, 0, (LPARAM)big.c_str());
+    ASSERT_EQ(pane.GetWindowTextLength(), (int)big.size());
+    pWin->SendToWindow(WM_USER_PRINT_OUT1, 0, (LPARAM) "NEU");
+    EXPECT_EQ(pane.GetWindowTextLength(), (int)big.size() - 8192 + 3);
+    EXPECT_EQ(Left().Find("ALT__"), -1);
+    EXPECT_EQ(Left().Right(3), CString("NEU"));
+}
+
+TEST_F(OutputWinTest, CloseEndsTheThreadEvenWhenWritersKeepWriting)
+{
+    HANDLE hThread = nullptr;
+    ::DuplicateHandle(::GetCurrentProcess(), pWin->m_hThread, ::GetCurrentProcess(), &hThread, 0, FALSE,
+                      DUPLICATE_SAME_ACCESS);
+    CVELKLogQueue* pQueue = pWin->GetQueueLeft();
+    for (int i = 0; i < 1000; ++i)
+        pQueue->Append("x\r\n");
+    pWin->Close();
+    pWin = nullptr;
+    EXPECT_EQ(::WaitForSingleObject(hThread, 0), WAIT_OBJECT_0);
+    ::CloseHandle(hThread);
+}
+
+} // namespace

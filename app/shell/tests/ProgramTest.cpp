@@ -1,0 +1,658 @@
+// The real program under Wine, driven from outside by menus, keys and window
+// messages: start with emulated testers, project New/Save/Open, unplugging
+// and replugging the tester while idle and while measuring, the tester
+// selection with two testers, the about box, and a clean end from each state.
+#include <afxwin.h>
+#include "platform/afx/testing/afxtest.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Lang()
+{
+    char sz[8] = "";
+    ::GetEnvironmentVariableA("VELK_LANG", sz, sizeof(sz));
+    return strcmp(sz, "en") == 0 ? "en" : "de";
+}
+
+std::string BuildDir()
+{
+    char szPath[MAX_PATH];
+    ::GetModuleFileNameA(NULL, szPath, MAX_PATH);
+    std::string s = szPath;
+    s = s.substr(0, s.find_last_of("\\/"));   // build\app\shell
+    s = s.substr(0, s.find_last_of("\\/"));   // build\app
+    return s.substr(0, s.find_last_of("\\/")); // build
+}
+
+std::string AppTitle()
+{
+    return Lang() == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
+}
+
+std::string RegKey()
+{
+    return "Software\\Ondrafix\\" + AppTitle();
+}
+
+void SetOption(const char* pszSection, const char* pszName, DWORD dwValue)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\" + pszSection;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) ==
+        ERROR_SUCCESS) {
+        ::RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        ::RegCloseKey(hKey);
+    }
+}
+
+std::string WindowText(HWND hWnd)
+{
+    char sz[4096] = "";
+    ::SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), (LPARAM)sz, SMTO_ABORTIFHUNG, 5000, NULL);
+    return sz;
+}
+
+struct EnumData
+{
+    DWORD dwPid;
+    std::vector<HWND> wnds;
+};
+
+BOOL CALLBACK CollectVisible(HWND hWnd, LPARAM lParam)
+{
+    auto* p = reinterpret_cast<EnumData*>(lParam);
+    DWORD dwPid = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid == p->dwPid && ::IsWindowVisible(hWnd))
+        p->wnds.push_back(hWnd);
+    return TRUE;
+}
+
+// The emulator process that several programs share; plugs and unplugs on request.
+class CEmulatorProcess
+{
+public:
+    ~CEmulatorProcess() { Stop(); }
+    bool Start(const std::string& strTesters)
+    {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+        HANDLE hRead = NULL;
+        if (!::CreatePipe(&hRead, &m_hWrite, &sa, 0))
+            return false;
+        ::SetHandleInformation(m_hWrite, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = hRead;
+        si.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        std::string strCmd = "\"" + BuildDir() + "\\emulator\\velk_emulator.exe\" \"" + strTesters + "\" " + m_strPipe;
+        BOOL ok = ::CreateProcessA(NULL, &strCmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &m_pi);
+        ::CloseHandle(hRead);
+        if (!ok)
+            return false;
+        // The pipe exists once the server runs.
+        return afxtest::PumpUntil([&] { return ::WaitNamedPipeA(m_strPipe.c_str(), 0) || ::GetLastError() == ERROR_SEM_TIMEOUT; }, 20000);
+    }
+    void Send(const std::string& strLine)
+    {
+        std::string s = strLine + "\n";
+        DWORD n;
+        ::WriteFile(m_hWrite, s.data(), (DWORD)s.size(), &n, NULL);
+    }
+    void Stop()
+    {
+        if (m_hWrite != NULL) {
+            Send("quit");
+            ::CloseHandle(m_hWrite);
+            m_hWrite = NULL;
+        }
+        if (m_pi.hProcess != NULL) {
+            if (::WaitForSingleObject(m_pi.hProcess, 10000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_pi.hProcess, 1);
+            ::CloseHandle(m_pi.hProcess);
+            ::CloseHandle(m_pi.hThread);
+            m_pi = {};
+        }
+    }
+    std::string m_strPipe = "\\\\.\\pipe\\velk-emulator-shelltest";
+
+private:
+    HANDLE m_hWrite = NULL;
+    PROCESS_INFORMATION m_pi = {};
+};
+
+class CVelkProcess
+{
+public:
+    ~CVelkProcess()
+    {
+        if (m_pi.hProcess != NULL) {
+            if (::WaitForSingleObject(m_pi.hProcess, 0) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_pi.hProcess, 99);
+            ::CloseHandle(m_pi.hProcess);
+            ::CloseHandle(m_pi.hThread);
+        }
+    }
+    // Starts VELK with the emulator setting and waits for its main window.
+    bool Start(const std::string& strEmulator, const std::string& strArgs = "", const char* pszPipe = NULL)
+    {
+        ::SetEnvironmentVariableA("VELK_EMULATOR", strEmulator.c_str());
+        ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", pszPipe);
+        std::string strCmd = "\"" + BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe\"";
+        if (!strArgs.empty())
+            strCmd += " " + strArgs;
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
+            return false;
+        return afxtest::PumpUntil([&] { return (m_hMain = FindMain()) != NULL; }, 60000);
+    }
+    HWND FindMain()
+    {
+        for (HWND h : Visible())
+            if (WindowText(h).rfind(AppTitle(), 0) == 0 && FindChild(h, 59393) != NULL)
+                return h;
+        return NULL;
+    }
+    std::vector<HWND> Visible()
+    {
+        EnumData data = {m_pi.dwProcessId, {}};
+        ::EnumWindows(CollectVisible, (LPARAM)&data);
+        return data.wnds;
+    }
+    // A visible window of the program whose caption is strTitle.
+    HWND FindWindowTitled(const std::string& strTitle)
+    {
+        for (HWND h : Visible())
+            if (WindowText(h) == strTitle)
+                return h;
+        return NULL;
+    }
+    // Visible top-level windows besides the main window (dialogs, boxes).
+    int OtherWindows()
+    {
+        int n = 0;
+        for (HWND h : Visible())
+            if (h != m_hMain)
+                n++;
+        return n;
+    }
+    void Command(UINT nID) { ::PostMessageA(m_hMain, WM_COMMAND, nID, 0); }
+    // The tool bar sits in a dock bar of the frame.
+    HWND ToolBar() { return FindChild(m_hMain, 32986); }
+    static HWND FindChild(HWND hParent, int nID)
+    {
+        struct Find
+        {
+            int nID;
+            HWND hFound;
+        } find = {nID, NULL};
+        ::EnumChildWindows(
+            hParent,
+            [](HWND h, LPARAM l) -> BOOL {
+                auto* p = reinterpret_cast<Find*>(l);
+                if (::GetDlgCtrlID(h) != p->nID)
+                    return TRUE;
+                p->hFound = h;
+                return FALSE;
+            },
+            (LPARAM)&find);
+        return find.hFound;
+    }
+    bool ButtonEnabled(UINT nID)
+    {
+        DWORD_PTR r = 0;
+        ::SendMessageTimeoutA(ToolBar(), TB_ISBUTTONENABLED, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return r != 0;
+    }
+    bool HasButton(UINT nID)
+    {
+        DWORD_PTR r = (DWORD_PTR)-1;
+        ::SendMessageTimeoutA(ToolBar(), TB_COMMANDTOINDEX, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r >= 0;
+    }
+    // Closes the main window; TRUE when the process ended within the time.
+    // A question about unsaved measurement data is answered with yes.
+    bool CloseAndWait(DWORD dwMs = 30000)
+    {
+        ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+        return afxtest::PumpUntil(
+            [&] {
+                if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                    return true;
+                for (HWND h : Visible())
+                    if (h != m_hMain && ::GetDlgItem(h, IDYES) != NULL && ::GetDlgItem(h, IDNO) != NULL)
+                        ::PostMessageA(h, WM_COMMAND, IDYES, 0);
+                return false;
+            },
+            dwMs);
+    }
+    DWORD ExitCode()
+    {
+        DWORD dw = 0;
+        ::GetExitCodeProcess(m_pi.hProcess, &dw);
+        return dw;
+    }
+    // The about box's tester text (the box is closed again).
+    std::string AboutTesterText()
+    {
+        std::string strTitle = Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                              : "Programm-, Hersteller- und Geräteinformationen";
+        Command(57664);
+        HWND hAbout = NULL;
+        if (!afxtest::PumpUntil([&] { return (hAbout = FindWindowTitled(strTitle)) != NULL; }))
+            return "<no about box>";
+        std::string s;
+        afxtest::PumpUntil([&] { return (s = WindowText(::GetDlgItem(hAbout, 1004))).find("71301") != std::string::npos; }, 5000);
+        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        afxtest::PumpUntil([&] { return !::IsWindow(hAbout); });
+        return s;
+    }
+
+    PROCESS_INFORMATION m_pi = {};
+    HWND m_hMain = NULL;
+};
+
+struct ProgramTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        // No CAN-type question at start, unless a test asks for it.
+        SetOption("Options", "ShowCANTypeSelectDlg", 0);
+    }
+};
+
+TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // The tester is opened without a dialog: the measurement can start.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_EQ(velk.OtherWindows(), 0);
+    std::string strAbout = velk.AboutTesterText();
+    EXPECT_NE(strAbout.find("71301-00/12345"), std::string::npos) << strAbout;
+    EXPECT_NE(strAbout.find("02.14"), std::string::npos) << strAbout;
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1", "/View=3"));
+    std::string strView3 = Lang() == "en" ? "Measurement One Node" : "Messung Ein Teilnehmer";
+    std::string strView1 = Lang() == "en" ? "Configure Segment" : "Segment konfigurieren";
+    EXPECT_NE(WindowText(velk.m_hMain).find(strView3), std::string::npos);
+    RECT rc3;
+    ::GetWindowRect(velk.m_hMain, &rc3);
+    velk.Command(32799);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(velk.m_hMain).find(strView1) != std::string::npos; }));
+    // The frame keeps fitting its view; the tool bar toggled off and on
+    // leaves it as it was.
+    auto height = [&] {
+        RECT rc;
+        ::GetWindowRect(velk.m_hMain, &rc);
+        return (int)(rc.bottom - rc.top);
+    };
+    int nMit = rc3.bottom - rc3.top;
+    velk.Command(32986);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(velk.ToolBar()) && height() < nMit; }));
+    velk.Command(32986);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(velk.ToolBar()) && height() == nMit; }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+std::vector<unsigned char> ReadFile(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+bool Contains(const std::vector<unsigned char>& data, const std::vector<unsigned char>& part)
+{
+    return std::search(data.begin(), data.end(), part.begin(), part.end()) != data.end();
+}
+
+// Fills the file name into the program's save dialog and confirms it.
+bool SaveAsByDialog(CVelkProcess& velk, const std::string& strPath)
+{
+    velk.Command(57604);
+    HWND hDlg = NULL;
+    if (!afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && (::GetDlgItem(h, 0x47C) != NULL || ::GetDlgItem(h, 0x480) != NULL))
+                    return (hDlg = h) != NULL;
+            return false;
+        }))
+        return false;
+    HWND hName = ::GetDlgItem(hDlg, 0x47C);
+    if (hName == NULL)
+        hName = ::GetDlgItem(hDlg, 0x480);
+    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+}
+
+TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string strPath = std::string(szTemp) + "shelltest_projekt.velk";
+    ::DeleteFileA(strPath.c_str());
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+        // File New (one CAN type only without a branding library: no question).
+        velk.Command(57600);
+        afxtest::PumpUntil([&] { return false; }, 500);
+        ASSERT_EQ(velk.OtherWindows(), 0);
+        ASSERT_TRUE(SaveAsByDialog(velk, strPath));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_projekt"), std::string::npos);
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    std::vector<unsigned char> data = ReadFile(strPath);
+    ASSERT_GT(data.size(), 16u);
+    // Serial number 12345, firmware 0x0214 and FPGA 0x0141 of the tester, as
+    // the project stores them (three little-endian words in a row).
+    EXPECT_TRUE(Contains(data, {0x39, 0x30, 0x14, 0x02, 0x41, 0x01}));
+
+    // Open by the command line; Save writes the same bytes again.
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strPath + "\""));
+        EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_projekt"), std::string::npos);
+        velk.Command(57603);
+        afxtest::PumpUntil([&] { return false; }, 500);
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    EXPECT_EQ(ReadFile(strPath), data);
+    ::DeleteFileA(strPath.c_str());
+}
+
+// The program on a tester of the emulator process, which plugs and unplugs.
+struct SharedTesterTest : ProgramTest
+{
+    CEmulatorProcess emu;
+    CVelkProcess velk;
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(emu.Start("71301-00/12345"));
+        ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    }
+    // The continuous measurement runs (stop offered).
+    void StartMeasuring()
+    {
+        velk.Command(32979);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    }
+};
+
+TEST_F(SharedTesterTest, TesterUnplugAndReplugWhileIdle)
+{
+    for (int i = 0; i < 2; ++i) {
+        emu.Send("unplug 71301-00/12345");
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
+        EXPECT_EQ(velk.OtherWindows(), 0);
+        emu.Send("plug 71301-00/12345");
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+        EXPECT_EQ(velk.OtherWindows(), 0);
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
+{
+    // The tester goes: the measurement ends within bounds and no box stays.
+    ASSERT_NO_FATAL_FAILURE(StartMeasuring());
+    emu.Send("unplug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980); }, 20000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000));
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// Replugging after an unplug during a measurement shows the selection dialog
+// with the one tester instead of opening it: the device model still lists
+// the removed tester when the new one arrives. Left for the device model.
+TEST_F(SharedTesterTest, DISABLED_TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartMeasuring());
+    emu.Send("unplug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
+    emu.Send("plug 71301-00/12345");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_EQ(velk.OtherWindows(), 0);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+void PressKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+
+TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ::SetForegroundWindow(velk.m_hMain);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
+    PressKey(VK_F6);   // continuous measurement
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    PressKey(VK_F7);   // "Stopp Messung\tF7": the run ends after its pass, only abort is left
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
+    EXPECT_FALSE(velk.HasButton(32980));
+    PressKey(VK_F8);   // "Abbruch Messung\tF8": nothing left to abort
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
+    // The measurement left unsaved data: closing asks first; "no" keeps the
+    // program, "yes" ends it.
+    auto answerClose = [&](int nAnswer) {
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        HWND hBox = NULL;
+        bool bFound = afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, nAnswer) != NULL)
+                    return (hBox = h) != NULL;
+            return false;
+        });
+        if (bFound)
+            ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+        return bFound && afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+    };
+    ASSERT_TRUE(answerClose(IDNO));
+    EXPECT_TRUE(::IsWindowVisible(velk.m_hMain));
+    ASSERT_TRUE(answerClose(IDYES));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    velk.Command(32797);   // the debug window is open as well
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345;71301-00/12346"));
+    std::string strTitle = Lang() == "en" ? "Connected Ondrafix" : "Angeschlossene Ondrafix";
+    HWND hDlg = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000));
+    HWND hList = ::GetDlgItem(hDlg, 1204);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+    EXPECT_FALSE(velk.ButtonEnabled(32978));
+    // The user picks the second row by keyboard.
+    ::SetForegroundWindow(hDlg);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
+    ::PostMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
+    afxtest::PumpUntil([&] { return false; }, 300);
+    for (WORD vk : {VK_HOME, VK_DOWN}) {
+        PressKey(vk);
+        afxtest::PumpUntil([&] { return false; }, 200);
+    }
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
+    std::string strAbout = velk.AboutTesterText();
+    EXPECT_NE(strAbout.find("71301-00/12346"), std::string::npos) << strAbout;
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+std::string GetOption(const char* pszName)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\Options";
+    char sz[1024] = "";
+    DWORD cb = sizeof(sz), dwType = 0;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return "<no key>";
+    LONG r = ::RegQueryValueExA(hKey, pszName, NULL, &dwType, (BYTE*)sz, &cb);
+    ::RegCloseKey(hKey);
+    if (r != ERROR_SUCCESS)
+        return "<none>";
+    if (dwType == REG_DWORD)
+        return std::to_string(*(DWORD*)sz);
+    return sz;
+}
+
+// Opens the program options; the sheet window.
+HWND OpenOptions(CVelkProcess& velk)
+{
+    velk.Command(32834);
+    HWND hSheet = NULL;
+    afxtest::PumpUntil([&] {
+        for (HWND h : velk.Visible())
+            if (h != velk.m_hMain && ::GetDlgItem(h, IDOK) != NULL)
+                return (hSheet = h) != NULL;
+        return false;
+    });
+    return hSheet;
+}
+
+// Shows page nPage of the sheet; the page window.
+HWND SelectPage(HWND hSheet, int nPage)
+{
+    ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
+    HWND hPage = NULL;
+    afxtest::PumpUntil([&] {
+        hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        return hPage != NULL && ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) == nPage;
+    });
+    return hPage;
+}
+
+TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
+{
+    SetOption("Options", "ShowTelegramTraffic", 0);
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("1"));
+        HWND hSheet = OpenOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        HWND hPage = SelectPage(hSheet, 0);
+        ASSERT_NE(hPage, nullptr);
+        ::SendMessageA(::GetDlgItem(hPage, 1049), BM_SETCHECK, BST_CHECKED, 0);
+        hPage = SelectPage(hSheet, 2);
+        ASSERT_NE(hPage, nullptr);
+        ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "smtp.example.test");
+        ::SendMessageA(::GetDlgItem(hPage, 1206), WM_SETTEXT, 0, (LPARAM) "pruefer");
+        ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "Geheim-123");
+        ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_CHECKED, 0);
+        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+        EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "smtp.example.test");
+        EXPECT_EQ(GetOption("EMailNotification_Username"), "pruefer");
+        EXPECT_EQ(GetOption("EMailNotification_Use_Authentication"), "1");
+        EXPECT_EQ(GetOption("ShowTelegramTraffic"), "1");
+        // The password is stored only in the cipher's storage form.
+        std::string strStored = GetOption("EMailNotification_Password");
+        EXPECT_EQ(strStored.rfind("RC4:", 0), 0u) << strStored;
+        EXPECT_EQ(strStored.find("Geheim"), std::string::npos);
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    {
+        // The next start shows what was stored (the password deciphered).
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("1"));
+        HWND hSheet = OpenOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        HWND hPage = SelectPage(hSheet, 2);
+        ASSERT_NE(hPage, nullptr);
+        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1199)), "smtp.example.test");
+        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1206)), "pruefer");
+        EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1207), WM_GETTEXTLENGTH, 0, 0), 10);
+        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+}
+
+TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    HWND hSheet = OpenOptions(velk);
+    ASSERT_NE(hSheet, nullptr);
+    HWND hPage = SelectPage(hSheet, 2);
+    ASSERT_NE(hPage, nullptr);
+    ::SendMessageA(::GetDlgItem(hPage, 1199), WM_SETTEXT, 0, (LPARAM) "testmail.example.test");
+    ::SendMessageA(::GetDlgItem(hPage, 1205), BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
+    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
+    // The values are written one after the other: the last one ends the storing.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_SMTPServerHostname") == "testmail.example.test" && GetOption("EMailNotification_Subject") != "<none>"; }));
+    // An empty password is stored empty, not as a cipher of nothing.
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_Password").empty(); }, 3000))
+        << GetOption("EMailNotification_Password");
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "testmail.example.test");
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string strDump = std::string(szTemp) + "VELK.dmp";
+    ::DeleteFileA(strDump.c_str());
+    std::string strCmd = "\"" + BuildDir() + "\\app\\shell\\app_shell_crash.exe\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    std::vector<unsigned char> data = ReadFile(strDump);
+    ASSERT_GT(data.size(), 32u);
+    EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "MDMP");
+    ::DeleteFileA(strDump.c_str());
+}
+
+} // namespace
