@@ -3,6 +3,7 @@
 // pointer; the command-UI update; the chevron of a narrowed frame; the menu
 // bar driven by the real keyboard; screenshots for review.
 #include "toolkit/toolbars/ExtMenuControlBar.h"
+#include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
 #include "toolkit/core/ExtCmdManager.h"
@@ -621,6 +622,43 @@ TEST(MenuBar, TheAltUsedFlagBelongsToTheThread)
     EXPECT_FALSE(bAfterSet);
     EXPECT_TRUE(CExtMenuControlBar::g_bAltUsedWithKey);
     CExtMenuControlBar::g_bAltUsedWithKey = false;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Panel bar
+
+TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
+{
+    Fixture f;
+    CExtPanelControlBar panel;
+    ASSERT_TRUE(panel.Create(_T("Info"), &f.frame, AFX_IDW_TOOLBAR + 7, BAR_STYLE));
+    panel.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.DockControlBar(&panel, AFX_IDW_DOCKBAR_TOP);
+    // Without a hosted window only the margins count.
+    SIZE sz;
+    panel.GetPanelSize(sz, CExtPanelControlBar::__PCB_DOCKED_H);
+    EXPECT_EQ(sz.cx, 10);
+    EXPECT_EQ(sz.cy, 10);
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 200, 100), &panel, 4711));
+    f.Show();
+    CRect rcHosted;
+    edit.GetWindowRect(&rcHosted);
+    panel.GetPanelSize(sz, CExtPanelControlBar::__PCB_DOCKED_H);
+    EXPECT_EQ(sz.cx, rcHosted.Width() + 10);
+    EXPECT_EQ(sz.cy, rcHosted.Height() + 10);
+    // Docked: 2 x 2 more and the gripper beside the panel.
+    CSize szBar = panel.CalcFixedLayout(FALSE, TRUE);
+    EXPECT_EQ(szBar.cx, sz.cx + 2 + panel.GetGripperWidthAtLeft() + 1);
+    EXPECT_EQ(szBar.cy, sz.cy + 2);
+    CRect rcEdit;
+    edit.GetWindowRect(&rcEdit);
+    panel.ScreenToClient(&rcEdit);
+    EXPECT_EQ(rcEdit.TopLeft(), CPoint(5, 5));
+    EXPECT_EQ(panel.GetButtonsCount(), 0);
+    EXPECT_TRUE(panel.GetRightButton() == NULL);
+    panel.SetFocus();
+    EXPECT_EQ(::GetFocus(), edit.m_hWnd);
 }
 
 /////////////////////////////////////////////////////////////////////////////
