@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
-#include "../../menus/tests/DisplayRunLock.h"
+#include "platform/afx/testing/DisplayRunLock.h"
 #include "ToolBarsTestRes.h"
 
 #include <cstdlib>
