@@ -52,14 +52,74 @@ void Kopiere29(char* pszZiel, LPCSTR pszQuelle)
     pszZiel[29] = '\0';
 }
 
+// The decoded arrays of a capture that has none: zeros.
+const BYTE s_abKeineKurven[3 * CANDATEN_SAMPLES] = {};
+
+BOOL IstNull(const BYTE* pab, int n)
+{
+    BYTE b = 0;
+    for (int i = 0; i < n; i++)
+        b |= pab[i];
+    return b == 0;
+}
+
 } // namespace
 
+const BYTE CCANDatenSamples::s_abNull[CANDATEN_SAMPLES] = {};
+
+BYTE* CCANDatenSamples::Schreiben()
+{
+    if (m_p == NULL) {
+        m_p = new BYTE[CANDATEN_SAMPLES];
+        FuelleSamples(m_p, 0);
+    }
+    return m_p;
+}
+
+void CCANDatenSamples::Leeren()
+{
+    delete[] m_p;
+    m_p = NULL;
+}
+
+void CCANDatenSamples::Setzen(const BYTE* pab)
+{
+    if (pab == m_p)
+        return;
+    if (IstNull(pab, CANDATEN_SAMPLES)) {
+        Leeren();
+        return;
+    }
+    if (m_p == NULL)
+        m_p = new BYTE[CANDATEN_SAMPLES];
+    memcpy(m_p, pab, CANDATEN_SAMPLES);
+}
+
 CCANDaten::CCANDaten()
+    : m_abAnzeige(this, KURVE_ANZEIGE), m_abIdeal(this, KURVE_IDEAL),
+      m_abAusgerichtet(this, KURVE_AUSGERICHTET), m_pKurven(NULL), m_bKurven(FALSE)
 {
     Reset();
 }
 
-CCANDaten::~CCANDaten() {}
+CCANDaten::~CCANDaten()
+{
+    delete[] m_pKurven;
+}
+
+const BYTE* CCANDaten::GetKurven() const
+{
+    if (m_pKurven == NULL) {
+        if (!m_bKurven)
+            return s_abKeineKurven;
+        // Decoding the unchanged capture again sets every decoded field
+        // to the value it holds; the arrays are what is new.
+        BYTE* pab = new BYTE[3 * CANDATEN_SAMPLES];
+        const_cast<CCANDaten*>(this)->DecodeIn(pab);
+        m_pKurven = pab;
+    }
+    return m_pKurven;
+}
 
 void CCANDaten::ResetDecoded()
 {
@@ -69,9 +129,9 @@ void CCANDaten::ResetDecoded()
     m_wDLCStartSample = 0;
     m_wFrameEndSample = 0;
     m_wCRCEndSample = 0;
-    FuelleSamples(m_abAnzeige, 0);
-    FuelleSamples(m_abIdeal, 0);
-    FuelleSamples(m_abAusgerichtet, 0);
+    delete[] m_pKurven;
+    m_pKurven = NULL;
+    m_bKurven = FALSE;
     m_bStuffMarken = 0;
     memset(m_StuffMarken, 0, sizeof(m_StuffMarken));
     memset(m_Segmente, 0, sizeof(m_Segmente));
@@ -92,7 +152,7 @@ void CCANDaten::Reset()
     m_wRingEnde = 0;
     memset(m_abBits, 0, sizeof(m_abBits));
     memset(m_abStuffBits, 0, sizeof(m_abStuffBits));
-    FuelleSamples(m_abSamples, 0);
+    m_abSamples.Leeren();
     memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
 }
 
@@ -106,9 +166,16 @@ void CCANDaten::Copy(const CCANDaten& other)
     m_wDLCStartSample = other.m_wDLCStartSample;
     m_wFrameEndSample = other.m_wFrameEndSample;
     m_wCRCEndSample = other.m_wCRCEndSample;
-    memcpy(m_abAnzeige, other.m_abAnzeige, sizeof(m_abAnzeige));
-    memcpy(m_abIdeal, other.m_abIdeal, sizeof(m_abIdeal));
-    memcpy(m_abAusgerichtet, other.m_abAusgerichtet, sizeof(m_abAusgerichtet));
+    // Arrays not yet made are made from the copied capture when read.
+    m_bKurven = other.m_bKurven;
+    if (other.m_pKurven != NULL) {
+        if (m_pKurven == NULL)
+            m_pKurven = new BYTE[3 * CANDATEN_SAMPLES];
+        memcpy(m_pKurven, other.m_pKurven, 3 * CANDATEN_SAMPLES);
+    } else {
+        delete[] m_pKurven;
+        m_pKurven = NULL;
+    }
     m_bStuffMarken = other.m_bStuffMarken;
     memcpy(m_StuffMarken, other.m_StuffMarken, sizeof(m_StuffMarken));
     memcpy(m_Segmente, other.m_Segmente, sizeof(m_Segmente));
@@ -124,7 +191,10 @@ void CCANDaten::Copy(const CCANDaten& other)
     m_wRingEnde = other.m_wRingEnde;
     memcpy(m_abBits, other.m_abBits, sizeof(m_abBits));
     memcpy(m_abStuffBits, other.m_abStuffBits, sizeof(m_abStuffBits));
-    memcpy(m_abSamples, other.m_abSamples, sizeof(m_abSamples));
+    if (other.m_abSamples.IsLeer())
+        m_abSamples.Leeren();
+    else
+        m_abSamples.Setzen(other.m_abSamples.Daten());
 }
 
 int CCANDaten::GetProtocol(WORD wMessKonfiguration, BYTE bFrameArt)
@@ -157,7 +227,7 @@ void CCANDaten::SetFromM2(const _STRUCT_M2_READDATA& data)
     m_wFlagPosition = 0;
     memcpy(m_abBits, data.abBits, sizeof(m_abBits));
     memcpy(m_abStuffBits, data.abStuffBits, sizeof(m_abStuffBits));
-    memcpy(m_abSamples, data.abSamples, sizeof(m_abSamples));
+    m_abSamples.Setzen(data.abSamples);
     Decode();
 }
 
@@ -173,7 +243,7 @@ void CCANDaten::SetFromM5B(const _STRUCT_M5B_READDATA& data)
     m_bFlagArt = data.bTriggerKanaele;
     memcpy(m_abBits, data.abBits, sizeof(m_abBits));
     memcpy(m_abStuffBits, data.abStuffBits, sizeof(m_abStuffBits));
-    memcpy(m_abSamples, data.abSamples, sizeof(m_abSamples));
+    m_abSamples.Setzen(data.abSamples);
     Decode();
 }
 
@@ -209,13 +279,29 @@ void CCANDaten::Decode()
 {
     if (!m_bValid)
         return;
+    m_bKurven = TRUE;
+    if (m_pKurven != NULL) {
+        DecodeIn(m_pKurven);
+    } else {
+        // Arrays nobody has read yet: made again when first read.
+        BYTE abKurven[3 * CANDATEN_SAMPLES];
+        DecodeIn(abKurven);
+    }
+}
+
+void CCANDaten::DecodeIn(BYTE* pabKurven)
+{
+    BYTE* const pAnzeige = pabKurven + KURVE_ANZEIGE * CANDATEN_SAMPLES;
+    BYTE* const pIdeal = pabKurven + KURVE_IDEAL * CANDATEN_SAMPLES;
+    BYTE* const pAusgerichtet = pabKurven + KURVE_AUSGERICHTET * CANDATEN_SAMPLES;
+    const BYTE* const pSamples = m_abSamples.Daten();
 
     // 1.
     m_bAlignFehler = FALSE;
     m_wFrameStartSample = m_wDLCStartSample = m_wFrameEndSample = m_wCRCEndSample = 0;
-    FuelleSamples(m_abAnzeige, 0);
-    FuelleSamples(m_abIdeal, PEGEL_REZESSIV);
-    FuelleSamples(m_abAusgerichtet, PEGEL_REZESSIV);
+    FuelleSamples(pAnzeige, 0);
+    FuelleSamples(pIdeal, PEGEL_REZESSIV);
+    FuelleSamples(pAusgerichtet, PEGEL_REZESSIV);
 
     // 2.
     BYTE A[CANDATEN_BITS], B[CANDATEN_BITS];
@@ -354,8 +440,8 @@ void CCANDaten::Decode()
     const int nEnd = (m_wRingEnde & 0x3FFF) % CANDATEN_SAMPLES;
     const int m = ((nEnd - nFirst) % CANDATEN_SAMPLES + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
     const int u = (((nFirst - e0) % CANDATEN_SAMPLES) + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
-    memcpy(m_abAnzeige, m_abSamples + u, CANDATEN_SAMPLES - u);
-    memcpy(m_abAnzeige + (CANDATEN_SAMPLES - u), m_abSamples, u);
+    memcpy(pAnzeige, pSamples + u, CANDATEN_SAMPLES - u);
+    memcpy(pAnzeige + (CANDATEN_SAMPLES - u), pSamples, u);
     const int e = e0 - 2;
 
     // 12. Ideal waveform, sample positions of marks and segments
@@ -382,25 +468,25 @@ void CCANDaten::Decode()
             if (x >= CANDATEN_SAMPLES)
                 break;
             if (x >= 0)
-                m_abIdeal[x] = bPegel;
+                pIdeal[x] = bPegel;
         }
         if (e + v >= CANDATEN_SAMPLES)
             break;
     }
 
     // 13.
-    memcpy(m_abAusgerichtet, m_abIdeal, sizeof(m_abAusgerichtet));
+    memcpy(pAusgerichtet, pIdeal, CANDATEN_SAMPLES);
 
     // 14. Alignment at every edge
     auto inRange = [](int x) { return x >= 0 && x < CANDATEN_SAMPLES; };
     BYTE bLetzter = PEGEL_REZESSIV;
     for (int i = 0; i < m;) {
         const int x0 = e + i;
-        if (!inRange(x0) || m_abAusgerichtet[x0] == bLetzter) {
+        if (!inRange(x0) || pAusgerichtet[x0] == bLetzter) {
             i++;
             continue;
         }
-        bLetzter = m_abAusgerichtet[x0];
+        bLetzter = pAusgerichtet[x0];
         long lMin = -1;
         int sErster = 0, sLetzter = 0;
         for (int sh = -32; sh <= 31; sh++) {
@@ -408,7 +494,7 @@ void CCANDaten::Decode()
             for (int n = 0; n < 64; n++) {
                 const int xa = x0 - 32 + n, xd = xa + sh;
                 if (inRange(xa) && inRange(xd))
-                    lSumme += labs(static_cast<long>(m_abAusgerichtet[xa]) - m_abAnzeige[xd]);
+                    lSumme += labs(static_cast<long>(pAusgerichtet[xa]) - pAnzeige[xd]);
             }
             if (lMin < 0 || lSumme < lMin) {
                 lMin = lSumme;
@@ -425,11 +511,11 @@ void CCANDaten::Decode()
         if (nShift < 0) {
             for (int x = x0 + nShift; x <= e + m + nShift - 1; x++)
                 if (inRange(x) && inRange(x - nShift))
-                    m_abAusgerichtet[x] = m_abAusgerichtet[x - nShift];
+                    pAusgerichtet[x] = pAusgerichtet[x - nShift];
         } else if (nShift > 0) {
             for (int x = e + m - 1; x >= x0 - nShift; x--)
                 if (inRange(x) && inRange(x - nShift))
-                    m_abAusgerichtet[x] = m_abAusgerichtet[x - nShift];
+                    pAusgerichtet[x] = pAusgerichtet[x - nShift];
         }
         if (nShift != 0) {
             const int nGrenze = x0 - 1;
@@ -470,7 +556,7 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
         ar << m_bValid << m_nProtokoll << m_wBitAnzahl << m_wStartOffset << m_wRingErster << m_wRingEnde;
         ar.Write(m_abBits, sizeof(m_abBits));
         ar.Write(m_abStuffBits, sizeof(m_abStuffBits));
-        ar.Write(m_abSamples, sizeof(m_abSamples));
+        ar.Write(m_abSamples.Daten(), CANDATEN_SAMPLES);
         ar << m_bFlagArt << m_wFlagPosition;
         return;
     }
@@ -490,7 +576,9 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
     };
     lies(m_abBits, sizeof(m_abBits));
     lies(m_abStuffBits, sizeof(m_abStuffBits));
-    lies(m_abSamples, sizeof(m_abSamples));
+    BYTE abSamples[CANDATEN_SAMPLES];
+    lies(abSamples, sizeof(abSamples));
+    m_abSamples.Setzen(abSamples);
     if (nSchema != static_cast<UINT>(-1) && nSchema < 3) {
         SetArchivKonvertiert(ar);
     } else {

@@ -293,7 +293,7 @@ TEST(CANDaten, AlignmentFollowsADelayedSignal)
     p.nVerzoegerung = 0;
     auto d0 = Dekodiere(p, 0, 0);
     EXPECT_EQ(d0->m_Segmente[SEGMENT_ID].wStartSample, e + 64);
-    EXPECT_EQ(memcmp(d0->m_abAusgerichtet, d0->m_abIdeal, sizeof(d0->m_abIdeal)), 0);
+    EXPECT_EQ(memcmp(d0->m_abAusgerichtet, d0->m_abIdeal, CANDATEN_SAMPLES), 0);
 }
 
 TEST(CANDaten, TimeOutBlockClears)
