@@ -369,3 +369,101 @@ TEST(CANDaten, ArchiveFormIsByteExact)
     erwartet.insert(erwartet.end(), {0x04, 0x10, 0x09});
     EXPECT_EQ(Hex(bytes), Hex(erwartet));
 }
+
+TEST(CANDaten, DecodedArraysReadTheSameWhenMadeLate)
+{
+    // A capture's decoded arrays are made when first read: read early, after
+    // a copy, after a second decode or after a reset, they read as decoding
+    // the capture at that time gives.
+    CANFRAME_PARAMETER p;
+    p.dwID = 0x2A5;
+    p.bDLC = 1;
+    p.abDaten[0] = 0x5A;
+    p.nVerzoegerung = 5;
+    p.nRauschen = 6;
+    CANFRAME_PARAMETER q = p;
+    q.dwID = 0x123;
+    q.nVerzoegerung = -3;
+    auto gelesenP = Dekodiere(p, 0, 0);
+    auto gelesenQ = Dekodiere(q, 0, 0);
+    std::vector<BYTE> erwartetP, erwartetQ;
+    for (const CCANDatenKurve* k : {&gelesenP->m_abAnzeige, &gelesenP->m_abIdeal, &gelesenP->m_abAusgerichtet})
+        erwartetP.insert(erwartetP.end(), k->Daten(), k->Daten() + CANDATEN_SAMPLES);
+    for (const CCANDatenKurve* k : {&gelesenQ->m_abAnzeige, &gelesenQ->m_abIdeal, &gelesenQ->m_abAusgerichtet})
+        erwartetQ.insert(erwartetQ.end(), k->Daten(), k->Daten() + CANDATEN_SAMPLES);
+    EXPECT_NE(erwartetP, erwartetQ);
+    auto kurven = [](const CCANDaten& d) {
+        std::vector<BYTE> v;
+        for (const CCANDatenKurve* k : {&d.m_abAnzeige, &d.m_abIdeal, &d.m_abAusgerichtet})
+            v.insert(v.end(), static_cast<const BYTE*>(*k), static_cast<const BYTE*>(*k) + CANDATEN_SAMPLES);
+        return v;
+    };
+
+    // Copied before anything was read; the copy's segments are the original's.
+    auto d = Dekodiere(p, 0, 0);
+    CCANDaten kopie;
+    kopie.Copy(*d);
+    EXPECT_EQ(kurven(kopie), erwartetP);
+    EXPECT_EQ(kopie.m_Segmente[SEGMENT_ID].wStartSample, gelesenP->m_Segmente[SEGMENT_ID].wStartSample);
+    // Read, then decoded again with another frame: the arrays follow.
+    EXPECT_EQ(kurven(*d), erwartetP);
+    CCANFrameGenerator g(q);
+    std::unique_ptr<_STRUCT_M2_READDATA> pBlock(new _STRUCT_M2_READDATA);
+    g.FillM2(*pBlock, 0, 0);
+    d->SetFromM2(*pBlock);
+    EXPECT_EQ(kurven(*d), erwartetQ);
+    kopie.Copy(*d);
+    EXPECT_EQ(kurven(kopie), erwartetQ);
+    // A time-out block clears the capture: everything reads as zeros again.
+    pBlock->wStatus = 1;
+    d->SetFromM2(*pBlock);
+    EXPECT_EQ(kurven(*d), std::vector<BYTE>(3 * CANDATEN_SAMPLES, 0));
+    EXPECT_TRUE(d->m_abSamples.IsLeer());
+    EXPECT_EQ(static_cast<const CCANDaten&>(*d).m_abSamples[100], 0);
+
+    // Stored and read back without being read first.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        kopie.Serialize(ar);
+    }
+    file.SeekToBegin();
+    CCANDaten geladen;
+    {
+        CArchive ar(&file, CArchive::load);
+        geladen.Serialize(ar, 4);
+    }
+    EXPECT_EQ(kurven(geladen), erwartetQ);
+    EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(geladen.m_abSamples), gelesenQ->m_abSamples.Daten(), CANDATEN_SAMPLES));
+}
+
+TEST(CANDaten, EmptyCapturesReadAsZeros)
+{
+    // An empty capture holds no sample memory and reads as zeros; an empty
+    // ring stored and read back stays empty, a ring with data does not.
+    const CCANDaten leer;
+    EXPECT_TRUE(leer.m_abSamples.IsLeer());
+    for (int i : {0, 5000, CANDATEN_SAMPLES - 1}) {
+        EXPECT_EQ(leer.m_abSamples[i], 0) << i;
+        EXPECT_EQ(leer.m_abAnzeige[i], 0) << i;
+        EXPECT_EQ(leer.m_abIdeal[i], 0) << i;
+        EXPECT_EQ(leer.m_abAusgerichtet[i], 0) << i;
+    }
+    for (BYTE bLetzter : {0, 0x42}) {
+        CCANDaten d;
+        d.m_abSamples[CANDATEN_SAMPLES - 1] = bLetzter;
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            d.Serialize(ar);
+        }
+        file.SeekToBegin();
+        CCANDaten geladen;
+        {
+            CArchive ar(&file, CArchive::load);
+            geladen.Serialize(ar, 4);
+        }
+        EXPECT_EQ(geladen.m_abSamples.IsLeer(), bLetzter == 0);
+        EXPECT_EQ(static_cast<const CCANDaten&>(geladen).m_abSamples[CANDATEN_SAMPLES - 1], bLetzter);
+    }
+}
