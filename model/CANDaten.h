@@ -31,6 +31,8 @@ class CCANDaten;
 // The tester's sample ring of a capture, allocated on its first write: most
 // captures (each node's standard measurement, stored ones without a frame)
 // stay empty, and an empty ring reads as zeros without memory of its own.
+// Reads like the array it stands for, but sizeof does not give the array's
+// size: count with CANDATEN_SAMPLES (as for the decoded arrays below).
 class CCANDatenSamples
 {
 public:

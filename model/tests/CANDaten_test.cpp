@@ -36,6 +36,27 @@ std::unique_ptr<CCANDaten> Dekodiere(const CANFRAME_PARAMETER& p, WORD wKonfig, 
     return pDaten;
 }
 
+// Frame 0x2A5 with data 5A, its signal lagging by nVerzoegerung samples, with noise.
+CANFRAME_PARAMETER VerzoegerterFrame(int nVerzoegerung)
+{
+    CANFRAME_PARAMETER p;
+    p.dwID = 0x2A5;
+    p.bDLC = 1;
+    p.abDaten[0] = 0x5A;
+    p.nVerzoegerung = nVerzoegerung;
+    p.nRauschen = 6;
+    return p;
+}
+
+// The three decoded arrays one after the other.
+std::vector<BYTE> Kurven(const CCANDaten& d)
+{
+    std::vector<BYTE> v;
+    for (const CCANDatenKurve* k : {&d.m_abAnzeige, &d.m_abIdeal, &d.m_abAusgerichtet})
+        v.insert(v.end(), k->Daten(), k->Daten() + CANDATEN_SAMPLES);
+    return v;
+}
+
 std::string Label(const CCANDaten& d, int i)
 {
     return d.m_Segmente[i].bValid ? d.m_Segmente[i].szLabel : "<none>";
@@ -276,12 +297,7 @@ TEST(CANDaten, ActiveErrorFlagHidesFieldsBehindIt)
 
 TEST(CANDaten, AlignmentFollowsADelayedSignal)
 {
-    CANFRAME_PARAMETER p;
-    p.dwID = 0x2A5;
-    p.bDLC = 1;
-    p.abDaten[0] = 0x5A;
-    p.nVerzoegerung = 5;
-    p.nRauschen = 6;
+    CANFRAME_PARAMETER p = VerzoegerterFrame(5);
     CCANFrameGenerator g(p);
     auto d = Dekodiere(p, 0, 0);
     const int e = p.wStartOffset - 2;
@@ -375,49 +391,35 @@ TEST(CANDaten, DecodedArraysReadTheSameWhenMadeLate)
     // A capture's decoded arrays are made when first read: read early, after
     // a copy, after a second decode or after a reset, they read as decoding
     // the capture at that time gives.
-    CANFRAME_PARAMETER p;
-    p.dwID = 0x2A5;
-    p.bDLC = 1;
-    p.abDaten[0] = 0x5A;
-    p.nVerzoegerung = 5;
-    p.nRauschen = 6;
-    CANFRAME_PARAMETER q = p;
+    const CANFRAME_PARAMETER p = VerzoegerterFrame(5);
+    CANFRAME_PARAMETER q = VerzoegerterFrame(-3);
     q.dwID = 0x123;
-    q.nVerzoegerung = -3;
     auto gelesenP = Dekodiere(p, 0, 0);
     auto gelesenQ = Dekodiere(q, 0, 0);
-    std::vector<BYTE> erwartetP, erwartetQ;
-    for (const CCANDatenKurve* k : {&gelesenP->m_abAnzeige, &gelesenP->m_abIdeal, &gelesenP->m_abAusgerichtet})
-        erwartetP.insert(erwartetP.end(), k->Daten(), k->Daten() + CANDATEN_SAMPLES);
-    for (const CCANDatenKurve* k : {&gelesenQ->m_abAnzeige, &gelesenQ->m_abIdeal, &gelesenQ->m_abAusgerichtet})
-        erwartetQ.insert(erwartetQ.end(), k->Daten(), k->Daten() + CANDATEN_SAMPLES);
+    const std::vector<BYTE> erwartetP = Kurven(*gelesenP), erwartetQ = Kurven(*gelesenQ);
     EXPECT_NE(erwartetP, erwartetQ);
-    auto kurven = [](const CCANDaten& d) {
-        std::vector<BYTE> v;
-        for (const CCANDatenKurve* k : {&d.m_abAnzeige, &d.m_abIdeal, &d.m_abAusgerichtet})
-            v.insert(v.end(), static_cast<const BYTE*>(*k), static_cast<const BYTE*>(*k) + CANDATEN_SAMPLES);
-        return v;
-    };
+    // The arrays also read through the pointer form.
+    EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(gelesenQ->m_abIdeal), erwartetQ.data() + CANDATEN_SAMPLES, CANDATEN_SAMPLES));
 
     // Copied before anything was read; the copy's segments are the original's.
     auto d = Dekodiere(p, 0, 0);
     CCANDaten kopie;
     kopie.Copy(*d);
-    EXPECT_EQ(kurven(kopie), erwartetP);
+    EXPECT_EQ(Kurven(kopie), erwartetP);
     EXPECT_EQ(kopie.m_Segmente[SEGMENT_ID].wStartSample, gelesenP->m_Segmente[SEGMENT_ID].wStartSample);
     // Read, then decoded again with another frame: the arrays follow.
-    EXPECT_EQ(kurven(*d), erwartetP);
+    EXPECT_EQ(Kurven(*d), erwartetP);
     CCANFrameGenerator g(q);
     std::unique_ptr<_STRUCT_M2_READDATA> pBlock(new _STRUCT_M2_READDATA);
     g.FillM2(*pBlock, 0, 0);
     d->SetFromM2(*pBlock);
-    EXPECT_EQ(kurven(*d), erwartetQ);
+    EXPECT_EQ(Kurven(*d), erwartetQ);
     kopie.Copy(*d);
-    EXPECT_EQ(kurven(kopie), erwartetQ);
+    EXPECT_EQ(Kurven(kopie), erwartetQ);
     // A time-out block clears the capture: everything reads as zeros again.
     pBlock->wStatus = 1;
     d->SetFromM2(*pBlock);
-    EXPECT_EQ(kurven(*d), std::vector<BYTE>(3 * CANDATEN_SAMPLES, 0));
+    EXPECT_EQ(Kurven(*d), std::vector<BYTE>(3 * CANDATEN_SAMPLES, 0));
     EXPECT_TRUE(d->m_abSamples.IsLeer());
     EXPECT_EQ(static_cast<const CCANDaten&>(*d).m_abSamples[100], 0);
 
@@ -433,7 +435,7 @@ TEST(CANDaten, DecodedArraysReadTheSameWhenMadeLate)
         CArchive ar(&file, CArchive::load);
         geladen.Serialize(ar, 4);
     }
-    EXPECT_EQ(kurven(geladen), erwartetQ);
+    EXPECT_EQ(Kurven(geladen), erwartetQ);
     EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(geladen.m_abSamples), gelesenQ->m_abSamples.Daten(), CANDATEN_SAMPLES));
 }
 
