@@ -52,14 +52,74 @@ void Kopiere29(char* pszZiel, LPCSTR pszQuelle)
     pszZiel[29] = '\0';
 }
 
+// The decoded arrays of a capture that has none: zeros.
+const BYTE s_abKeineKurven[3 * CANDATEN_SAMPLES] = {};
+
+BOOL IstNull(const BYTE* pab, int n)
+{
+    BYTE b = 0;
+    for (int i = 0; i < n; i++)
+        b |= pab[i];
+    return b == 0;
+}
+
 } // namespace
 
+const BYTE CCANDatenSamples::s_abNull[CANDATEN_SAMPLES] = {};
+
+BYTE* CCANDatenSamples::Schreiben()
+{
+    if (m_p == NULL) {
+        m_p = new BYTE[CANDATEN_SAMPLES];
+        FuelleSamples(m_p, 0);
+    }
+    return m_p;
+}
+
+void CCANDatenSamples::Leeren()
+{
+    delete[] m_p;
+    m_p = NULL;
+}
+
+void CCANDatenSamples::Setzen(const BYTE* pab)
+{
+    if (pab == m_p)
+        return;
+    if (IstNull(pab, CANDATEN_SAMPLES)) {
+        Leeren();
+        return;
+    }
+    if (m_p == NULL)
+        m_p = new BYTE[CANDATEN_SAMPLES];
+    memcpy(m_p, pab, CANDATEN_SAMPLES);
+}
+
 CCANDaten::CCANDaten()
+    : m_abAnzeige(this, KURVE_ANZEIGE), m_abIdeal(this, KURVE_IDEAL),
+      m_abAusgerichtet(this, KURVE_AUSGERICHTET), m_pKurven(NULL), m_bKurven(FALSE)
 {
     Reset();
 }
 
-CCANDaten::~CCANDaten() {}
+CCANDaten::~CCANDaten()
+{
+    delete[] m_pKurven;
+}
+
+const BYTE* CCANDaten::GetKurven() const
+{
+    if (m_pKurven == NULL) {
+        if (!m_bKurven)
+            return s_abKeineKurven;
+        // Decoding the unchanged capture again sets every decoded field
+        // to the value it holds; the arrays are what is new.
+        BYTE* pab = new BYTE[3 * CANDATEN_SAMPLES];
+        const_cast<CCANDaten*>(this)->DecodeIn(pab);
+        m_pKurven = pab;
+    }
+    return m_pKurven;
+}
 
 void CCANDaten::ResetDecoded()
 {
@@ -69,9 +129,9 @@ void CCANDaten::ResetDecoded()
     m_wDLCStartSample = 0;
     m_wFrameEndSample = 0;
     m_wCRCEndSample = 0;
-    FuelleSamples(m_abAnzeige, 0);
-    FuelleSamples(m_abIdeal, 0);
-    FuelleSamples(m_abAusgerichtet, 0);
+    delete[] m_pKurven;
+    m_pKurven = NULL;
+    m_bKurven = FALSE;
     m_bStuffMarken = 0;
     memset(m_StuffMarken, 0, sizeof(m_StuffMarken));
     memset(m_Segmente, 0, sizeof(m_Segmente));
@@ -92,7 +152,7 @@ void CCANDaten::Reset()
     m_wRingEnde = 0;
     memset(m_abBits, 0, sizeof(m_abBits));
     memset(m_abStuffBits, 0, sizeof(m_abStuffBits));
-    FuelleSamples(m_abSamples, 0);
+    m_abSamples.Leeren();
     memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
 }
 
@@ -106,9 +166,16 @@ void CCANDaten::Copy(const CCANDaten& other)
     m_wDLCStartSample = other.m_wDLCStartSample;
     m_wFrameEndSample = other.m_wFrameEndSample;
     m_wCRCEndSample = other.m_wCRCEndSample;
-    memcpy(m_abAnzeige, other.m_abAnzeige, sizeof(m_abAnzeige));
-    memcpy(m_abIdeal, other.m_abIdeal, sizeof(m_abIdeal));
-    memcpy(m_abAusgerichtet, other.m_abAusgerichtet, sizeof(m_abAusgerichtet));
+    // Arrays not yet made are made from the copied capture when read.
+    m_bKurven = other.m_bKurven;
+    if (other.m_pKurven != NULL) {
+        if (m_pKurven == NULL)
+            m_pKurven = new BYTE[3 * CANDATEN_SAMPLES];
+        memcpy(m_pKurven, other.m_pKurven, 3 * CANDATEN_SAMPLES);
+    } else {
+        delete[] m_pKurven;
+        m_pKurven = NULL;
+    }
     m_bStuffMarken = other.m_bStuffMarken;
     memcpy(m_StuffMarken, other.m_StuffMarken, sizeof(m_StuffMarken));
     memcpy(m_Segmente, other.m_Segmente, sizeof(m_Segmente));
@@ -124,7 +191,10 @@ void CCANDaten::Copy(const CCANDaten& other)
     m_wRingEnde = other.m_wRingEnde;
     memcpy(m_abBits, other.m_abBits, sizeof(m_abBits));
     memcpy(m_abStuffBits, other.m_abStuffBits, sizeof(m_abStuffBits));
-    memcpy(m_abSamples, other.m_abSamples, sizeof(m_abSamples));
+    if (other.m_abSamples.IsLeer())
+        m_abSamples.Leeren();
+    else
+        m_abSamples.Setzen(other.m_abSamples.Daten());
 }
 
 int CCANDaten::GetProtocol(WORD wMessKonfiguration, BYTE bFrameArt)
@@ -157,7 +227,7 @@ void CCANDaten::SetFromM2(const _STRUCT_M2_READDATA& data)
     m_wFlagPosition = 0;
     memcpy(m_abBits, data.abBits, sizeof(m_abBits));
     memcpy(m_abStuffBits, data.abStuffBits, sizeof(m_abStuffBits));
-    memcpy(m_abSamples, data.abSamples, sizeof(m_abSamples));
+    m_abSamples.Setzen(data.abSamples);
     Decode();
 }
 
@@ -173,7 +243,7 @@ void CCANDaten::SetFromM5B(const _STRUCT_M5B_READDATA& data)
     m_bFlagArt = data.bTriggerKanaele;
     memcpy(m_abBits, data.abBits, sizeof(m_abBits));
     memcpy(m_abStuffBits, data.abStuffBits, sizeof(m_abStuffBits));
-    memcpy(m_abSamples, data.abSamples, sizeof(m_abSamples));
+    m_abSamples.Setzen(data.abSamples);
     Decode();
 }
 
@@ -209,49 +279,43 @@ void CCANDaten::Decode()
 {
     if (!m_bValid)
         return;
+    m_bKurven = TRUE;
+    if (m_pKurven != NULL) {
+        DecodeIn(m_pKurven);
+    } else {
+        // Arrays nobody has read yet: made again when first read.
+        BYTE abKurven[3 * CANDATEN_SAMPLES];
+        DecodeIn(abKurven);
+    }
+}
 
+void CCANDaten::DecodeIn(BYTE* pabKurven)
+{
+    BYTE* const pAnzeige = pabKurven + KURVE_ANZEIGE * CANDATEN_SAMPLES;
+    BYTE* const pIdeal = pabKurven + KURVE_IDEAL * CANDATEN_SAMPLES;
+    BYTE* const pAusgerichtet = pabKurven + KURVE_AUSGERICHTET * CANDATEN_SAMPLES;
+    const BYTE* const pSamples = m_abSamples.Daten();
+
+    // 1.
     m_bAlignFehler = FALSE;
     m_wFrameStartSample = m_wDLCStartSample = m_wFrameEndSample = m_wCRCEndSample = 0;
-    FuelleSamples(m_abAnzeige, 0);
-    FuelleSamples(m_abIdeal, PEGEL_REZESSIV);
-    FuelleSamples(m_abAusgerichtet, PEGEL_REZESSIV);
+    FuelleSamples(pAnzeige, 0);
+    FuelleSamples(pIdeal, PEGEL_REZESSIV);
+    FuelleSamples(pAusgerichtet, PEGEL_REZESSIV);
 
-    // The raw bits and their stuff flags, one per byte.
+    // 2.
     BYTE A[CANDATEN_BITS], B[CANDATEN_BITS];
     for (int i = 0; i < CANDATEN_BITS; i++) {
         A[i] = static_cast<BYTE>(Bit(m_abBits, i));
         B[i] = static_cast<BYTE>(Bit(m_abStuffBits, i));
     }
 
-    // The start of frame: the first dominant bit.
+    // 3. SOF
     int p0 = 0;
     while (p0 < CANDATEN_BITS && A[p0] != 0)
         p0++;
 
-    DecodeErrorFlag(A, p0);
-    BYTE U[CANDATEN_BITS];
-    DestuffBits(A, B, p0, U);
-    memset(m_Segmente, 0, sizeof(m_Segmente));
-    if (p0 < CANDATEN_BITS)
-        DecodeFields(U, B, p0);
-
-    int m = 0;
-    const int e = CopySampleWindow(m);
-    BuildIdealWaveform(A, p0, e);
-    memcpy(m_abAusgerichtet, m_abIdeal, sizeof(m_abAusgerichtet));
-    AlignEdges(e, m);
-
-    m_wFrameStartSample = static_cast<WORD>(e + 2);
-    m_wDLCStartSample = m_Segmente[SEGMENT_DLC].wStartSample;
-    m_wFrameEndSample = static_cast<WORD>(e + m);
-    m_wCRCEndSample = m_Segmente[SEGMENT_CRC].wEndSample != 0 ? m_Segmente[SEGMENT_CRC].wEndSample : m_wFrameEndSample;
-    m_wSampleAnzahl = CANDATEN_SAMPLES;
-}
-
-// The error or overload flag after the frame: six bits of the flag's level from
-// the flag position on.
-void CCANDaten::DecodeErrorFlag(const BYTE* A, int p0)
-{
+    // 4. Flag after the frame
     m_wErrorFlagStart = 0;
     m_wErrorFlagLaenge = 0;
     if (m_bFlagArt & 0x07) {
@@ -264,17 +328,14 @@ void CCANDaten::DecodeErrorFlag(const BYTE* A, int p0)
             m_wErrorFlagLaenge = 6;
         }
     }
-}
-
-// Removes the stuff bits (U: the frame's bits from the SOF), counts them per bit
-// and marks them (not inside the error flag).
-void CCANDaten::DestuffBits(const BYTE* A, const BYTE* B, int p0, BYTE* U)
-{
     const BOOL bFlag = m_wErrorFlagLaenge != 0;
+
+    // 5. De-stuffing
     m_bStuffMarken = 0;
     memset(m_StuffMarken, 0, sizeof(m_StuffMarken));
     memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
-    memset(U, 1, CANDATEN_BITS);
+    BYTE U[CANDATEN_BITS];
+    memset(U, 1, sizeof(U));
     int k = 0, s = 0;
     for (int i = p0; i < CANDATEN_BITS; i++) {
         if (B[i]) {
@@ -293,109 +354,97 @@ void CCANDaten::DestuffBits(const BYTE* A, const BYTE* B, int p0, BYTE* U)
             k++;
         }
     }
-}
 
-// Identifier, RTR, DLC, data, CRC and acknowledge as segments, the sender by
-// protocol and the flag after the frame.
-void CCANDaten::DecodeFields(const BYTE* U, const BYTE* B, int p0)
-{
-    const BOOL bFlag = m_wErrorFlagLaenge != 0;
-    CString strText;
-    const BOOL bExtended = U[13] != 0;
-    DWORD dwID;
-    BOOL bRTR;
-    int nDLC, nDatenStart, nDLCStart;
-    if (!bExtended) {
-        dwID = Feld(U, 1, 11);
-        AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", FormatTeilnehmerID(CANTYP_CAN, 0, dwID));
-        bRTR = U[12];
-        if (bRTR)
-            AddSegment(SEGMENT_RTR, 12, 12, FARBE_RTR, "RTR", "");
-        nDLCStart = 15;
-        nDatenStart = 19;
-    } else {
-        dwID = (Feld(U, 1, 11) << 18) | Feld(U, 14, 31);
-        AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", "");
-        AddSegment(SEGMENT_IDX, 14, 31, FARBE_ID, "IDx", "");
-        bRTR = U[32];
-        if (bRTR)
-            AddSegment(SEGMENT_RTR, 32, 32, FARBE_RTR, "RTR", "");
-        nDLCStart = 35;
-        nDatenStart = 39;
+    // 6./7. Fields
+    memset(m_Segmente, 0, sizeof(m_Segmente));
+    if (p0 < CANDATEN_BITS) {
+        CString strText;
+        const BOOL bExtended = U[13] != 0;
+        DWORD dwID;
+        BOOL bRTR;
+        int nDLC, nDatenStart, nDLCStart;
+        if (!bExtended) {
+            dwID = Feld(U, 1, 11);
+            AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", FormatTeilnehmerID(CANTYP_CAN, 0, dwID));
+            bRTR = U[12];
+            if (bRTR)
+                AddSegment(SEGMENT_RTR, 12, 12, FARBE_RTR, "RTR", "");
+            nDLCStart = 15;
+            nDatenStart = 19;
+        } else {
+            dwID = (Feld(U, 1, 11) << 18) | Feld(U, 14, 31);
+            AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", "");
+            AddSegment(SEGMENT_IDX, 14, 31, FARBE_ID, "IDx", "");
+            bRTR = U[32];
+            if (bRTR)
+                AddSegment(SEGMENT_RTR, 32, 32, FARBE_RTR, "RTR", "");
+            nDLCStart = 35;
+            nDatenStart = 39;
+        }
+        nDLC = static_cast<int>(Feld(U, nDLCStart, nDLCStart + 3));
+        strText.Format("%X", nDLC);
+        AddSegment(SEGMENT_DLC, nDLCStart, nDLCStart + 3, FARBE_DLC, "DLC", strText);
+        const int n = bRTR ? 0 : (nDLC < 8 ? nDLC : 8);
+        for (int j = 0; j < n; j++) {
+            const int b = nDatenStart + 8 * j;
+            CString strLabel;
+            strLabel.Format("D%d", j);
+            strText.Format("%02X", static_cast<unsigned>(Feld(U, b, b + 7)));
+            AddSegment(SEGMENT_DATEN0 + j, b, b + 7, FARBE_DATEN, strLabel, strText);
+        }
+        const int P = nDatenStart + 8 * n;
+        strText.Format("%04X", static_cast<unsigned>(Feld(U, P, P + 14)));
+        AddSegment(SEGMENT_CRC, P, P + 14, FARBE_CRC, "CRC", strText);
+        if (U[P + 16] == 0)
+            AddSegment(SEGMENT_ACK, P + 16, P + 16, FARBE_ACK, "ACK", "");
+        else
+            AddSegment(SEGMENT_NACK, P + 16, P + 16, FARBE_NACK, "\nnACK", "");
+        const int nFrameEnde = P + 25;
+
+        // 8. Sender
+        if (m_nProtokoll == 4) {
+            AddSegment(SEGMENT_NODEID, 5, 11, FARBE_SENDER, CStringEx(496),
+                       FormatTeilnehmerID(CANTYP_CANOPEN, -1, dwID & 127));
+        } else if (m_nProtokoll == 20) {
+            // The source address exists in extended (29-bit) identifiers only.
+            if (bExtended)
+                AddSegment(SEGMENT_SOURCEADRESSE, 24, 31, FARBE_SENDER, CStringEx(553),
+                           FormatTeilnehmerID(CANTYP_J1939, 1, dwID & 0xFF));
+        } else if (m_nProtokoll == 3 || m_nProtokoll == 6 || m_nProtokoll == 21) {
+            const int d = m_nProtokoll;
+            AddSegment(SEGMENT_MACID, d, d + 5, FARBE_SENDER, CStringEx(497),
+                       FormatTeilnehmerID(CANTYP_DEVICENET, -1, Feld(U, d, d + 5)));
+        }
+
+        // 9. Raw frame end
+        int r = nFrameEnde;
+        for (int x = 0; x <= r && p0 + x < CANDATEN_BITS; x++)
+            if (B[p0 + x])
+                r++;
+
+        // 10. Flag segment
+        if (bFlag && m_wErrorFlagStart + 6 < m_wBitAnzahl) {
+            const int nStart = m_wErrorFlagStart, nEnde = m_wErrorFlagStart + m_wErrorFlagLaenge;
+            if (m_bFlagArt & 0x01)
+                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nActive Error Flag");
+            else if (m_bFlagArt & 0x02)
+                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_PASSIVFLAG, "\n\nPassive Error Flag");
+            else if ((m_bFlagArt & 0x04) && (nStart == r || nStart == r + 1))
+                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nOver-\nload\nFlag");
+        }
     }
-    nDLC = static_cast<int>(Feld(U, nDLCStart, nDLCStart + 3));
-    strText.Format("%X", nDLC);
-    AddSegment(SEGMENT_DLC, nDLCStart, nDLCStart + 3, FARBE_DLC, "DLC", strText);
-    const int n = bRTR ? 0 : (nDLC < 8 ? nDLC : 8);
-    for (int j = 0; j < n; j++) {
-        const int b = nDatenStart + 8 * j;
-        CString strLabel;
-        strLabel.Format("D%d", j);
-        strText.Format("%02X", static_cast<unsigned>(Feld(U, b, b + 7)));
-        AddSegment(SEGMENT_DATEN0 + j, b, b + 7, FARBE_DATEN, strLabel, strText);
-    }
-    const int P = nDatenStart + 8 * n;
-    strText.Format("%04X", static_cast<unsigned>(Feld(U, P, P + 14)));
-    AddSegment(SEGMENT_CRC, P, P + 14, FARBE_CRC, "CRC", strText);
-    if (U[P + 16] == 0)
-        AddSegment(SEGMENT_ACK, P + 16, P + 16, FARBE_ACK, "ACK", "");
-    else
-        AddSegment(SEGMENT_NACK, P + 16, P + 16, FARBE_NACK, "\nnACK", "");
-    const int nFrameEnde = P + 25;
 
-    // The sender in the identifier, by protocol.
-    if (m_nProtokoll == 4) {
-        AddSegment(SEGMENT_NODEID, 5, 11, FARBE_SENDER, CStringEx(496),
-                   FormatTeilnehmerID(CANTYP_CANOPEN, -1, dwID & 127));
-    } else if (m_nProtokoll == 20) {
-        // The source address exists in extended (29-bit) identifiers only.
-        if (bExtended)
-            AddSegment(SEGMENT_SOURCEADRESSE, 24, 31, FARBE_SENDER, CStringEx(553),
-                       FormatTeilnehmerID(CANTYP_J1939, 1, dwID & 0xFF));
-    } else if (m_nProtokoll == 3 || m_nProtokoll == 6 || m_nProtokoll == 21) {
-        const int d = m_nProtokoll;
-        AddSegment(SEGMENT_MACID, d, d + 5, FARBE_SENDER, CStringEx(497),
-                   FormatTeilnehmerID(CANTYP_DEVICENET, -1, Feld(U, d, d + 5)));
-    }
-
-    // The end of the frame in raw (stuffed) bits.
-    int r = nFrameEnde;
-    for (int x = 0; x <= r && p0 + x < CANDATEN_BITS; x++)
-        if (B[p0 + x])
-            r++;
-
-    // The flag after the frame.
-    if (bFlag && m_wErrorFlagStart + 6 < m_wBitAnzahl) {
-        const int nStart = m_wErrorFlagStart, nEnde = m_wErrorFlagStart + m_wErrorFlagLaenge;
-        if (m_bFlagArt & 0x01)
-            AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nActive Error Flag");
-        else if (m_bFlagArt & 0x02)
-            AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_PASSIVFLAG, "\n\nPassive Error Flag");
-        else if ((m_bFlagArt & 0x04) && (nStart == r || nStart == r + 1))
-            AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nOver-\nload\nFlag");
-    }
-}
-
-// The displayed samples from the ring, starting at the frame start offset; the
-// number of recorded samples in nSampleCount. Answers the sample of the frame start
-// less two (the bit grid's origin).
-int CCANDaten::CopySampleWindow(int& nSampleCount)
-{
+    // 11. Sample window
     const int e0 = m_wStartOffset;
     const int nFirst = m_wRingErster & 0x3FFF;
     const int nEnd = (m_wRingEnde & 0x3FFF) % CANDATEN_SAMPLES;
     const int m = ((nEnd - nFirst) % CANDATEN_SAMPLES + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
     const int u = (((nFirst - e0) % CANDATEN_SAMPLES) + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
-    memcpy(m_abAnzeige, m_abSamples + u, CANDATEN_SAMPLES - u);
-    memcpy(m_abAnzeige + (CANDATEN_SAMPLES - u), m_abSamples, u);
-    nSampleCount = m;
-    return e0 - 2;
-}
+    memcpy(pAnzeige, pSamples + u, CANDATEN_SAMPLES - u);
+    memcpy(pAnzeige + (CANDATEN_SAMPLES - u), pSamples, u);
+    const int e = e0 - 2;
 
-// The ideal waveform of the raw bits (64 samples each) from sample e on, and the
-// sample positions of the stuff marks and segments.
-void CCANDaten::BuildIdealWaveform(const BYTE* A, int p0, int e)
-{
+    // 12. Ideal waveform, sample positions of marks and segments
     int v = 0;
     for (int t = 0; t < m_wBitAnzahl && p0 + t < CANDATEN_BITS; t++) {
         const int nPos = e + v;
@@ -419,26 +468,25 @@ void CCANDaten::BuildIdealWaveform(const BYTE* A, int p0, int e)
             if (x >= CANDATEN_SAMPLES)
                 break;
             if (x >= 0)
-                m_abIdeal[x] = bPegel;
+                pIdeal[x] = bPegel;
         }
         if (e + v >= CANDATEN_SAMPLES)
             break;
     }
-}
 
-// Shifts the aligned waveform at every edge onto the measured one (the best of
-// -32..31 samples), and the marks and segments after it with it.
-void CCANDaten::AlignEdges(int e, int m)
-{
+    // 13.
+    memcpy(pAusgerichtet, pIdeal, CANDATEN_SAMPLES);
+
+    // 14. Alignment at every edge
     auto inRange = [](int x) { return x >= 0 && x < CANDATEN_SAMPLES; };
     BYTE bLetzter = PEGEL_REZESSIV;
     for (int i = 0; i < m;) {
         const int x0 = e + i;
-        if (!inRange(x0) || m_abAusgerichtet[x0] == bLetzter) {
+        if (!inRange(x0) || pAusgerichtet[x0] == bLetzter) {
             i++;
             continue;
         }
-        bLetzter = m_abAusgerichtet[x0];
+        bLetzter = pAusgerichtet[x0];
         long lMin = -1;
         int sErster = 0, sLetzter = 0;
         for (int sh = -32; sh <= 31; sh++) {
@@ -446,7 +494,7 @@ void CCANDaten::AlignEdges(int e, int m)
             for (int n = 0; n < 64; n++) {
                 const int xa = x0 - 32 + n, xd = xa + sh;
                 if (inRange(xa) && inRange(xd))
-                    lSumme += labs(static_cast<long>(m_abAusgerichtet[xa]) - m_abAnzeige[xd]);
+                    lSumme += labs(static_cast<long>(pAusgerichtet[xa]) - pAnzeige[xd]);
             }
             if (lMin < 0 || lSumme < lMin) {
                 lMin = lSumme;
@@ -463,11 +511,11 @@ void CCANDaten::AlignEdges(int e, int m)
         if (nShift < 0) {
             for (int x = x0 + nShift; x <= e + m + nShift - 1; x++)
                 if (inRange(x) && inRange(x - nShift))
-                    m_abAusgerichtet[x] = m_abAusgerichtet[x - nShift];
+                    pAusgerichtet[x] = pAusgerichtet[x - nShift];
         } else if (nShift > 0) {
             for (int x = e + m - 1; x >= x0 - nShift; x--)
                 if (inRange(x) && inRange(x - nShift))
-                    m_abAusgerichtet[x] = m_abAusgerichtet[x - nShift];
+                    pAusgerichtet[x] = pAusgerichtet[x - nShift];
         }
         if (nShift != 0) {
             const int nGrenze = x0 - 1;
@@ -488,6 +536,13 @@ void CCANDaten::AlignEdges(int e, int m)
         }
         i += 32 + 1;
     }
+
+    // 15.
+    m_wFrameStartSample = static_cast<WORD>(e + 2);
+    m_wDLCStartSample = m_Segmente[SEGMENT_DLC].wStartSample;
+    m_wFrameEndSample = static_cast<WORD>(e + m);
+    m_wCRCEndSample = m_Segmente[SEGMENT_CRC].wEndSample != 0 ? m_Segmente[SEGMENT_CRC].wEndSample : m_wFrameEndSample;
+    m_wSampleAnzahl = CANDATEN_SAMPLES;
 }
 
 void CCANDaten::Serialize(CArchive& ar)
@@ -501,7 +556,7 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
         ar << m_bValid << m_nProtokoll << m_wBitAnzahl << m_wStartOffset << m_wRingErster << m_wRingEnde;
         ar.Write(m_abBits, sizeof(m_abBits));
         ar.Write(m_abStuffBits, sizeof(m_abStuffBits));
-        ar.Write(m_abSamples, sizeof(m_abSamples));
+        ar.Write(m_abSamples.Daten(), CANDATEN_SAMPLES);
         ar << m_bFlagArt << m_wFlagPosition;
         return;
     }
@@ -521,7 +576,9 @@ void CCANDaten::Serialize(CArchive& ar, UINT nSchema)
     };
     lies(m_abBits, sizeof(m_abBits));
     lies(m_abStuffBits, sizeof(m_abStuffBits));
-    lies(m_abSamples, sizeof(m_abSamples));
+    BYTE abSamples[CANDATEN_SAMPLES];
+    lies(abSamples, sizeof(abSamples));
+    m_abSamples.Setzen(abSamples);
     if (nSchema != static_cast<UINT>(-1) && nSchema < 3) {
         SetArchivKonvertiert(ar);
     } else {

@@ -26,6 +26,61 @@ enum
     SEGMENT_SOURCEADRESSE = 18
 };
 
+class CCANDaten;
+
+// The tester's sample ring of a capture, allocated on its first write: most
+// captures (each node's standard measurement, stored ones without a frame)
+// stay empty, and an empty ring reads as zeros without memory of its own.
+// Reads like the array it stands for, but sizeof does not give the array's
+// size: count with CANDATEN_SAMPLES (as for the decoded arrays below).
+class CCANDatenSamples
+{
+public:
+    CCANDatenSamples() : m_p(NULL) {}
+    ~CCANDatenSamples() { delete[] m_p; }
+    CCANDatenSamples(const CCANDatenSamples&) = delete;
+    void operator=(const CCANDatenSamples&) = delete;
+
+    BYTE operator[](int i) const { return Daten()[i]; }
+    BYTE& operator[](int i) { return Schreiben()[i]; }
+    operator const BYTE*() const { return Daten(); }
+    operator BYTE*() { return Schreiben(); }
+
+    // The CANDATEN_SAMPLES bytes for reading (zeros while empty).
+    const BYTE* Daten() const { return m_p != NULL ? m_p : s_abNull; }
+    // The bytes for writing; allocates (zeroed) when empty.
+    BYTE* Schreiben();
+    BOOL IsLeer() const { return m_p == NULL; }
+    void Leeren();
+    // Takes CANDATEN_SAMPLES bytes; all zeros leave the ring empty.
+    void Setzen(const BYTE* pab);
+
+    static const BYTE s_abNull[CANDATEN_SAMPLES];
+
+private:
+    BYTE* m_p;
+};
+
+// One of the three decoded sample arrays, read only. The arrays are made
+// from the capture when one of them is first read: a loaded project decodes
+// every capture for its segments, but few captures are ever drawn.
+class CCANDatenKurve
+{
+public:
+    CCANDatenKurve(const CCANDaten* pDaten, int nKurve) : m_pDaten(pDaten), m_nKurve(nKurve) {}
+    CCANDatenKurve(const CCANDatenKurve&) = delete;
+    void operator=(const CCANDatenKurve&) = delete;
+
+    BYTE operator[](int i) const { return Daten()[i]; }
+    operator const BYTE*() const { return Daten(); }
+    // The CANDATEN_SAMPLES bytes (zeros before a capture is decoded).
+    const BYTE* Daten() const;
+
+private:
+    const CCANDaten* m_pDaten;
+    int m_nKurve;
+};
+
 class CCANDaten : public CObject
 {
     DECLARE_SERIAL(CCANDaten)
@@ -73,9 +128,9 @@ public:
     WORD m_wDLCStartSample;
     WORD m_wFrameEndSample;
     WORD m_wCRCEndSample;
-    BYTE m_abAnzeige[CANDATEN_SAMPLES];
-    BYTE m_abIdeal[CANDATEN_SAMPLES];
-    BYTE m_abAusgerichtet[CANDATEN_SAMPLES];
+    CCANDatenKurve m_abAnzeige;        // BYTE[CANDATEN_SAMPLES]
+    CCANDatenKurve m_abIdeal;          // BYTE[CANDATEN_SAMPLES]
+    CCANDatenKurve m_abAusgerichtet;   // BYTE[CANDATEN_SAMPLES]
     BYTE m_bStuffMarken;
     _STRUCT_STUFFMARKE m_StuffMarken[30];
     _STRUCT_SEGMENT m_Segmente[CANDATEN_SEGMENTE];
@@ -93,18 +148,28 @@ public:
     WORD m_wRingEnde;
     BYTE m_abBits[20];
     BYTE m_abStuffBits[20];
-    BYTE m_abSamples[CANDATEN_SAMPLES];
+    CCANDatenSamples m_abSamples;      // BYTE[CANDATEN_SAMPLES]
     BYTE m_abStuffAnzahl[CANDATEN_BITS];
 
 private:
+    friend class CCANDatenKurve;
+    enum { KURVE_ANZEIGE = 0, KURVE_IDEAL = 1, KURVE_AUSGERICHTET = 2 };
+
+    // Decodes into pabKurven, the three arrays one after the other.
+    void DecodeIn(BYTE* pabKurven);
+    const BYTE* GetKurven() const;
     void ResetDecoded();
-    // The steps of Decode.
-    void DecodeErrorFlag(const BYTE* A, int p0);
-    void DestuffBits(const BYTE* A, const BYTE* B, int p0, BYTE* U);
-    void DecodeFields(const BYTE* U, const BYTE* B, int p0);
-    int CopySampleWindow(int& nSampleCount);
-    void BuildIdealWaveform(const BYTE* A, int p0, int e);
-    void AlignEdges(int e, int m);
     void AddSegment(int nIndex, int nStart, int nEnde, COLORREF cr, LPCSTR pszLabel, LPCSTR pszText);
     void AddSegmentRaw(int nIndex, int nRawStart, int nRawEnde, COLORREF cr, LPCSTR pszLabel);
+
+    // The decoded arrays once read (NULL before); they follow every later
+    // Decode. m_bKurven: Decode ran on a valid capture since the last reset,
+    // so the arrays are made from the capture (else they read as zeros).
+    mutable BYTE* m_pKurven;
+    BOOL m_bKurven;
 };
+
+inline const BYTE* CCANDatenKurve::Daten() const
+{
+    return m_pDaten->GetKurven() + m_nKurve * CANDATEN_SAMPLES;
+}

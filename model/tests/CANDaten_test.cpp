@@ -36,6 +36,27 @@ std::unique_ptr<CCANDaten> Dekodiere(const CANFRAME_PARAMETER& p, WORD wKonfig, 
     return pDaten;
 }
 
+// Frame 0x2A5 with data 5A, its signal lagging by nVerzoegerung samples, with noise.
+CANFRAME_PARAMETER VerzoegerterFrame(int nVerzoegerung)
+{
+    CANFRAME_PARAMETER p;
+    p.dwID = 0x2A5;
+    p.bDLC = 1;
+    p.abDaten[0] = 0x5A;
+    p.nVerzoegerung = nVerzoegerung;
+    p.nRauschen = 6;
+    return p;
+}
+
+// The three decoded arrays one after the other.
+std::vector<BYTE> Kurven(const CCANDaten& d)
+{
+    std::vector<BYTE> v;
+    for (const CCANDatenKurve* k : {&d.m_abAnzeige, &d.m_abIdeal, &d.m_abAusgerichtet})
+        v.insert(v.end(), k->Daten(), k->Daten() + CANDATEN_SAMPLES);
+    return v;
+}
+
 std::string Label(const CCANDaten& d, int i)
 {
     return d.m_Segmente[i].bValid ? d.m_Segmente[i].szLabel : "<none>";
@@ -276,12 +297,7 @@ TEST(CANDaten, ActiveErrorFlagHidesFieldsBehindIt)
 
 TEST(CANDaten, AlignmentFollowsADelayedSignal)
 {
-    CANFRAME_PARAMETER p;
-    p.dwID = 0x2A5;
-    p.bDLC = 1;
-    p.abDaten[0] = 0x5A;
-    p.nVerzoegerung = 5;
-    p.nRauschen = 6;
+    CANFRAME_PARAMETER p = VerzoegerterFrame(5);
     CCANFrameGenerator g(p);
     auto d = Dekodiere(p, 0, 0);
     const int e = p.wStartOffset - 2;
@@ -293,7 +309,7 @@ TEST(CANDaten, AlignmentFollowsADelayedSignal)
     p.nVerzoegerung = 0;
     auto d0 = Dekodiere(p, 0, 0);
     EXPECT_EQ(d0->m_Segmente[SEGMENT_ID].wStartSample, e + 64);
-    EXPECT_EQ(memcmp(d0->m_abAusgerichtet, d0->m_abIdeal, sizeof(d0->m_abIdeal)), 0);
+    EXPECT_EQ(memcmp(d0->m_abAusgerichtet, d0->m_abIdeal, CANDATEN_SAMPLES), 0);
 }
 
 TEST(CANDaten, TimeOutBlockClears)
@@ -368,4 +384,88 @@ TEST(CANDaten, ArchiveFormIsByteExact)
     erwartet.push_back(0x77);
     erwartet.insert(erwartet.end(), {0x04, 0x10, 0x09});
     EXPECT_EQ(Hex(bytes), Hex(erwartet));
+}
+
+TEST(CANDaten, DecodedArraysReadTheSameWhenMadeLate)
+{
+    // A capture's decoded arrays are made when first read: read early, after
+    // a copy, after a second decode or after a reset, they read as decoding
+    // the capture at that time gives.
+    const CANFRAME_PARAMETER p = VerzoegerterFrame(5);
+    CANFRAME_PARAMETER q = VerzoegerterFrame(-3);
+    q.dwID = 0x123;
+    auto gelesenP = Dekodiere(p, 0, 0);
+    auto gelesenQ = Dekodiere(q, 0, 0);
+    const std::vector<BYTE> erwartetP = Kurven(*gelesenP), erwartetQ = Kurven(*gelesenQ);
+    EXPECT_NE(erwartetP, erwartetQ);
+    // The arrays also read through the pointer form.
+    EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(gelesenQ->m_abIdeal), erwartetQ.data() + CANDATEN_SAMPLES, CANDATEN_SAMPLES));
+
+    // Copied before anything was read; the copy's segments are the original's.
+    auto d = Dekodiere(p, 0, 0);
+    CCANDaten kopie;
+    kopie.Copy(*d);
+    EXPECT_EQ(Kurven(kopie), erwartetP);
+    EXPECT_EQ(kopie.m_Segmente[SEGMENT_ID].wStartSample, gelesenP->m_Segmente[SEGMENT_ID].wStartSample);
+    // Read, then decoded again with another frame: the arrays follow.
+    EXPECT_EQ(Kurven(*d), erwartetP);
+    CCANFrameGenerator g(q);
+    std::unique_ptr<_STRUCT_M2_READDATA> pBlock(new _STRUCT_M2_READDATA);
+    g.FillM2(*pBlock, 0, 0);
+    d->SetFromM2(*pBlock);
+    EXPECT_EQ(Kurven(*d), erwartetQ);
+    kopie.Copy(*d);
+    EXPECT_EQ(Kurven(kopie), erwartetQ);
+    // A time-out block clears the capture: everything reads as zeros again.
+    pBlock->wStatus = 1;
+    d->SetFromM2(*pBlock);
+    EXPECT_EQ(Kurven(*d), std::vector<BYTE>(3 * CANDATEN_SAMPLES, 0));
+    EXPECT_TRUE(d->m_abSamples.IsLeer());
+    EXPECT_EQ(static_cast<const CCANDaten&>(*d).m_abSamples[100], 0);
+
+    // Stored and read back without being read first.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        kopie.Serialize(ar);
+    }
+    file.SeekToBegin();
+    CCANDaten geladen;
+    {
+        CArchive ar(&file, CArchive::load);
+        geladen.Serialize(ar, 4);
+    }
+    EXPECT_EQ(Kurven(geladen), erwartetQ);
+    EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(geladen.m_abSamples), gelesenQ->m_abSamples.Daten(), CANDATEN_SAMPLES));
+}
+
+TEST(CANDaten, EmptyCapturesReadAsZeros)
+{
+    // An empty capture holds no sample memory and reads as zeros; an empty
+    // ring stored and read back stays empty, a ring with data does not.
+    const CCANDaten leer;
+    EXPECT_TRUE(leer.m_abSamples.IsLeer());
+    for (int i : {0, 5000, CANDATEN_SAMPLES - 1}) {
+        EXPECT_EQ(leer.m_abSamples[i], 0) << i;
+        EXPECT_EQ(leer.m_abAnzeige[i], 0) << i;
+        EXPECT_EQ(leer.m_abIdeal[i], 0) << i;
+        EXPECT_EQ(leer.m_abAusgerichtet[i], 0) << i;
+    }
+    for (BYTE bLetzter : {0, 0x42}) {
+        CCANDaten d;
+        d.m_abSamples[CANDATEN_SAMPLES - 1] = bLetzter;
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            d.Serialize(ar);
+        }
+        file.SeekToBegin();
+        CCANDaten geladen;
+        {
+            CArchive ar(&file, CArchive::load);
+            geladen.Serialize(ar, 4);
+        }
+        EXPECT_EQ(geladen.m_abSamples.IsLeer(), bLetzter == 0);
+        EXPECT_EQ(static_cast<const CCANDaten&>(geladen).m_abSamples[CANDATEN_SAMPLES - 1], bLetzter);
+    }
 }
