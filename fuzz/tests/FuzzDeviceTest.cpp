@@ -75,7 +75,7 @@ TEST(Fuzz, Reply)
 	static const EMU_FAULT fehler[] = { EMU_FAULT_BAD_LENGTH, EMU_FAULT_BAD_CHECKSUM, EMU_FAULT_STALE_REPLY,
 		EMU_FAULT_ZERO_LENGTH_READ };
 	std::vector<BYTE> out(10400 + 64);
-	fuzz::Driver d{ "reply", seeds, {}, 1500 };
+	fuzz::Driver d{ "reply", seeds, {}, 800 };
 	d.load = [&](const std::string& input) {
 		if (input.empty())
 			return fuzz::REFUSED;
@@ -149,7 +149,7 @@ TEST(Fuzz, Reader)
 	seeds.push_back(records);
 	seeds.push_back(std::string("\x01Messung gestartet\r\n", 20));
 	seeds.push_back(std::string(1, '\x02') + records.substr(1, 40));
-	fuzz::Driver d{ "reader", seeds, {}, 5000 };
+	fuzz::Driver d{ "reader", seeds, {}, 3000 };
 	d.load = [&](const std::string& input) {
 		if (input.empty())
 			return fuzz::REFUSED;

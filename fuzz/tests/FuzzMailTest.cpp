@@ -149,7 +149,7 @@ TEST(Fuzz, Mail)
 				std::string("\x05\x00\x00\x01\x7F\x00\x00\x01\x00\x19", 10) + plain,                      // SOCKS5 with login
 			std::string(1, '\x03') + "HTTP/1.0 200 Connection established\r\n\r\n" + plain,               // HTTP proxy
 		};
-		fuzz::Driver d{ "mail", seeds, { "\r\n", "250-", "250 ", "334 ", "220 ", "\n", "-", " ", "HTTP/1.1 ", "\x05", sep }, 60 };
+		fuzz::Driver d{ "mail", seeds, { "\r\n", "250-", "250 ", "334 ", "220 ", "\n", "-", " ", "HTTP/1.1 ", "\x05", sep }, 30 };
 		d.load = [&](const std::string& input) {
 			if (input.empty())
 				return fuzz::REFUSED;

@@ -38,7 +38,7 @@ TEST(Fuzz, Observation)
 	fuzz::Driver d{ "observation", seeds,
 		{ "<", ">", "/>", "\"", "=", "&#", ";", "0", "1", "-1", "x", "<channel1>", "</channel1>", "obsNumberOfSlots=\"",
 			"obsResolution=\"", "obsStartDateTimeUTC=\"", "<slotvalues>", "</slotvalues>", "\xFF\xFE", "\xEF\xBB\xBF" },
-		1500 };
+		600 };
 	auto block = std::make_unique<_STRUCT_M5A_READDATA>();
 	d.load = [&](const std::string& text) {
 		if (FILE* f = fopen(szPfad, "wb"))

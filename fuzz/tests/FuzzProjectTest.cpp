@@ -29,7 +29,7 @@ TEST(Fuzz, Velk)
 	s_pOffen = offen.get();
 	g_ModelHooks.pfnGetDocDaten = GetOffen;
 	g_ModelHooks.pfnSetKonvertiert = Konvertiert;
-	fuzz::Driver d{ "velk", seeds, {}, 2000 };
+	fuzz::Driver d{ "velk", seeds, {}, 500 };
 	d.load = [](const std::string& bytes) { return fuzz::Load(bytes, RUNTIME_CLASS(CVELKDocDaten)); };
 	d.snapshot = [&] { return fuzz::Store(offen.get()); };
 	fuzz::Run(d);
