@@ -11,27 +11,12 @@
 #include <vector>
 
 #include "XmlTestUtil.h"
+#include "fuzz/FuzzMutator.h"
 
 namespace
 {
 
-// Small deterministic generator (xorshift64*), the same on every platform.
-class Rng
-{
-public:
-	explicit Rng(uint64_t seed) : m_s(seed ? seed : 0x9E3779B97F4A7C15ull) {}
-	uint64_t Next()
-	{
-		m_s ^= m_s >> 12;
-		m_s ^= m_s << 25;
-		m_s ^= m_s >> 27;
-		return m_s * 2685821657736338717ull;
-	}
-	size_t Below(size_t n) { return n ? (size_t)(Next() % n) : 0; }
-
-private:
-	uint64_t m_s;
-};
+using fuzz::Rng;
 
 std::vector<std::string> Seeds()
 {
@@ -54,52 +39,12 @@ std::vector<std::string> Seeds()
 	return v;
 }
 
-std::string Mutate(const std::string& in, const std::vector<std::string>& seeds, Rng& rng)
+std::string MutateXml(const std::string& in, const std::vector<std::string>& seeds, Rng& rng)
 {
-	static const char tokens[][10] = { "<", ">", "/", "\"", "!", "?", "-", "[", "]", "&", "#", ";", "=", " ", "\r\n",
-		"<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "</", "/>", "&#x", "&#", "&amp;", "\xFF\xFE", "\xEF\xBB\xBF" };
-	std::string s = in;
-	int n = 1 + (int)rng.Below(8);
-	for (int k = 0; k < n; k++)
-	{
-		size_t pos = rng.Below(s.size() + 1);
-		switch (rng.Below(7))
-		{
-		case 0:
-			if (!s.empty())
-				s[rng.Below(s.size())] = (char)rng.Below(256);
-			break;
-		case 1:
-			s.insert(pos, tokens[rng.Below(sizeof tokens / sizeof tokens[0])]);
-			break;
-		case 2:
-			if (pos < s.size())
-				s.erase(pos, 1 + rng.Below(16));
-			break;
-		case 3:
-			if (pos < s.size())
-			{
-				size_t len = 1 + rng.Below(32);
-				s.insert(rng.Below(s.size() + 1), s.substr(pos, len));
-			}
-			break;
-		case 4:
-			s.resize(rng.Below(s.size() + 1));
-			break;
-		case 5:
-		{
-			const std::string& other = seeds[rng.Below(seeds.size())];
-			size_t from = rng.Below(other.size() + 1);
-			s.insert(pos, other.substr(from, rng.Below(64)));
-			break;
-		}
-		default:
-			if (!s.empty())
-				s[rng.Below(s.size())] ^= (char)(1 << rng.Below(8));
-			break;
-		}
-	}
-	return s;
+	static const std::vector<std::string> tokens = { "<", ">", "/", "\"", "!", "?", "-", "[", "]", "&", "#", ";", "=", " ",
+		"\r\n", "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>", "</", "/>", "&#x", "&#", "&amp;", "\xFF\xFE",
+		"\xEF\xBB\xBF" };
+	return fuzz::Mutate(in, seeds, rng, tokens);
 }
 
 // Reads every part of the tree through the public getters with small buffers.
@@ -175,7 +120,7 @@ TEST(XmlFuzz, MutatedDocuments)
 	for (unsigned long i = 0; i < iterations; i++)
 	{
 		const std::string& seed = seeds[rng.Below(seeds.size())];
-		std::string text = Mutate(seed, seeds, rng);
+		std::string text = MutateXml(seed, seeds, rng);
 		// every eighth case also goes through a file
 		Exercise(text, (i % 8) == 0 ? file : std::string());
 		if (::testing::Test::HasFatalFailure())
