@@ -4,6 +4,7 @@
 #include "base/StringEx.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/OutputWin.h"
+#include "app/shell/DocOptions.h"
 #include "app/shell/ProgOptions.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/ShellView.h"
@@ -88,6 +89,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_VELK_IMPORT_LORVANTA, OnImportLorvanta)
     ON_COMMAND(ID_VELK_EINSTELLUNGEN, OnSettings)
     ON_UPDATE_COMMAND_UI(ID_VELK_EINSTELLUNGEN, OnUpdateNoMeasurement)
+    ON_COMMAND(ID_VELK_EIGENSCHAFTEN, OnProperties)
+    ON_UPDATE_COMMAND_UI(ID_VELK_EIGENSCHAFTEN, OnUpdateNoMeasurement)
     ON_COMMAND(ID_VELK_SERIENNUMMER, OnSerialNumber)
     ON_UPDATE_COMMAND_UI(ID_VELK_SERIENNUMMER, OnUpdateConnectedIdle)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -729,6 +732,14 @@ void CMainFrame::OnImportLorvanta()
 void CMainFrame::OnSettings()
 {
     CTreePropSheetProgOptions sheet(this, 0);
+    sheet.SetTreeWidth(190);
+    sheet.DoModal();
+}
+
+void CMainFrame::OnProperties()
+{
+    CTreePropSheetDocOptions sheet(this, 0);
+    sheet.SetTreeWidth(190);
     sheet.DoModal();
 }
 
