@@ -1,5 +1,6 @@
 // The properties of the open project.
 #include "app/shell/DocOptions.h"
+#include "app/shell/OptionsSheets.h"
 
 #include "app/shell/ProgOptions.h"
 #include "device/VELKModell.h"
@@ -92,7 +93,7 @@ BOOL CPropertyPageDocOptions2::OnApply()
 }
 
 CTreePropSheetDocOptions::CTreePropSheetDocOptions(CWnd* pParent, UINT nSelectPage)
-    : CTreePropSheet(NULL, pParent, nSelectPage)
+    : CTreePropSheet("", pParent, nSelectPage)
 {
     m_psh.dwFlags &= ~PSH_HASHELP;
     AddPage(&m_Page1);
@@ -118,4 +119,11 @@ BOOL CTreePropSheetDocOptions::OnInitDialog()
         SetWindowText(strCaption);
     }
     return bResult;
+}
+
+void VELKShowDocOptions(CWnd* pParent, UINT nSelectPage)
+{
+    CTreePropSheetDocOptions sheet(pParent, nSelectPage);
+    sheet.SetTreeWidth(190);
+    sheet.DoModal();
 }

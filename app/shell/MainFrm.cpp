@@ -4,8 +4,7 @@
 #include "base/StringEx.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/OutputWin.h"
-#include "app/shell/DocOptions.h"
-#include "app/shell/ProgOptions.h"
+#include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/ShellView.h"
 #include "app/shell/VELKApp.h"
@@ -731,16 +730,12 @@ void CMainFrame::OnImportLorvanta()
 
 void CMainFrame::OnSettings()
 {
-    CTreePropSheetProgOptions sheet(this, 0);
-    sheet.SetTreeWidth(190);
-    sheet.DoModal();
+    VELKShowProgOptions(this, 0);
 }
 
 void CMainFrame::OnProperties()
 {
-    CTreePropSheetDocOptions sheet(this, 0);
-    sheet.SetTreeWidth(190);
-    sheet.DoModal();
+    VELKShowDocOptions(this, 0);
 }
 
 void CMainFrame::OnUpdateNoMeasurement(CCmdUI* pCmdUI)

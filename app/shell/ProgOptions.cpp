@@ -1,5 +1,6 @@
 // The program options.
 #include "app/shell/ProgOptions.h"
+#include "app/shell/OptionsSheets.h"
 
 #include "base/StringEx.h"
 #include "app/shell/MainFrm.h"
@@ -271,4 +272,11 @@ BOOL CTreePropSheetProgOptions::OnInitDialog()
     BOOL bResult = CTreePropSheet::OnInitDialog();
     SetOptionsEmptyPageText(*this, IDS_VELK_PROGOPTIONS);
     return bResult;
+}
+
+void VELKShowProgOptions(CWnd* pParent, UINT nSelectPage)
+{
+    CTreePropSheetProgOptions sheet(pParent, nSelectPage);
+    sheet.SetTreeWidth(190);
+    sheet.DoModal();
 }

@@ -1,6 +1,8 @@
 // The splash screen.
 #include "app/shell/SplashScreen.h"
 
+#include <vector>
+
 static const char s_szSplashClass[] = "SplashScreenClass";
 
 BEGIN_MESSAGE_MAP(CSplashScreen, CWnd)
@@ -13,7 +15,7 @@ CSplashScreen::CSplashScreen()
       m_nDisplayTime(2000), m_size(0, 0), m_pos(0, 0), m_nTimer(0), m_nFadeIn(300), m_nFadeOut(300), m_nStep(25)
 {
     if (HMODULE hUser = ::GetModuleHandleA("USER32.DLL"))
-        m_pfnUpdateLayeredWindow = (PFN_UPDATELAYEREDWINDOW)::GetProcAddress(hUser, "UpdateLayeredWindow");
+        m_pfnUpdateLayeredWindow = reinterpret_cast<PFN_UPDATELAYEREDWINDOW>(reinterpret_cast<void (*)()>(::GetProcAddress(hUser, "UpdateLayeredWindow")));
 }
 
 CSplashScreen::~CSplashScreen()
@@ -139,8 +141,10 @@ void CSplashScreen::Redraw()
             format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
             format.SetAlignment((Gdiplus::StringAlignment)pText->nAlignment);
             Gdiplus::SolidBrush brush(pText->color);
-            CStringW strWide(pText->strText);
-            g.DrawString(strWide, -1, pText->pFont, pText->rcLayout, &format, &brush);
+            int nLen = ::MultiByteToWideChar(CP_ACP, 0, pText->strText, -1, NULL, 0);
+            std::vector<WCHAR> wide(nLen > 0 ? nLen : 1, L'\0');
+            ::MultiByteToWideChar(CP_ACP, 0, pText->strText, -1, wide.data(), (int)wide.size());
+            g.DrawString(wide.data(), -1, pText->pFont, pText->rcLayout, &format, &brush);
         }
     }
     HBITMAP hBitmap = NULL;
