@@ -29,7 +29,9 @@ BOOL CPropertyPageDocOptions1::OnInitDialog()
 {
     if (m_pDoc != NULL && m_pDoc->GetDocDaten() != NULL)
         m_Kundendaten = m_pDoc->GetDocDaten()->GetKundendaten();
-    return CTreeExtResizablePropertyPage::OnInitDialog();
+    BOOL bResult = CTreeExtResizablePropertyPage::OnInitDialog();
+    SetModified(FALSE);
+    return bResult;
 }
 
 void CPropertyPageDocOptions1::DoDataExchange(CDataExchange* pDX)
@@ -67,7 +69,9 @@ BOOL CPropertyPageDocOptions2::OnInitDialog()
 {
     if (m_pDoc != NULL && m_pDoc->GetDocDaten() != NULL)
         m_strBemerkungen = m_pDoc->GetDocDaten()->GetBemerkungen();
-    return CTreeExtResizablePropertyPage::OnInitDialog();
+    BOOL bResult = CTreeExtResizablePropertyPage::OnInitDialog();
+    SetModified(FALSE);
+    return bResult;
 }
 
 void CPropertyPageDocOptions2::DoDataExchange(CDataExchange* pDX)

@@ -32,6 +32,7 @@ BOOL CPropertyPageProgOptions1::OnInitDialog()
         m_aHeadings[i].SubclassDlgItem(1082 + i, this);
     m_btnResetAnswers.SubclassDlgItem(1043, this);
     m_btnResetAnswers.EnableWindow(!bKeine);
+    SetModified(FALSE);
     return TRUE;
 }
 
@@ -106,7 +107,9 @@ BOOL CPropertyPageProgOptions2::OnInitDialog()
 {
     for (int i = 0; i < 7; ++i)
         m_astrKontakt[i] = *KontaktFeld(VELKGetApp()->m_Options, i);
-    return CTreeExtResizablePropertyPage::OnInitDialog();
+    BOOL bResult = CTreeExtResizablePropertyPage::OnInitDialog();
+    SetModified(FALSE);
+    return bResult;
 }
 
 BOOL CPropertyPageProgOptions2::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -156,6 +159,8 @@ BOOL CPropertyPageProgOptions3::OnInitDialog()
     for (int i = 0; i < 3; ++i)
         m_aHeadings[i].SubclassDlgItem(1208 + i, this);
     EnableLogin();
+    // Filling the edits is no change of the user's.
+    SetModified(FALSE);
     return TRUE;
 }
 
