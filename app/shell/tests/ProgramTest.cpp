@@ -540,10 +540,10 @@ std::string GetOption(const char* pszName)
     return sz;
 }
 
-// Opens the program options; the sheet window.
-HWND OpenOptions(CVelkProcess& velk)
+// Opens a sheet by its menu command; the sheet window.
+HWND OpenSheet(CVelkProcess& velk, UINT nCommand)
 {
-    velk.Command(32834);
+    velk.Command(nCommand);
     HWND hSheet = NULL;
     afxtest::PumpUntil([&] {
         for (HWND h : velk.Visible())
@@ -552,6 +552,12 @@ HWND OpenOptions(CVelkProcess& velk)
         return false;
     });
     return hSheet;
+}
+
+// The program options.
+HWND OpenOptions(CVelkProcess& velk)
+{
+    return OpenSheet(velk, 32834);
 }
 
 // Shows page nPage of the sheet; the page window.
@@ -693,18 +699,10 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
-// Opens the project's properties; the sheet window.
+// The project's properties.
 HWND OpenDocOptions(CVelkProcess& velk)
 {
-    velk.Command(32846);
-    HWND hSheet = NULL;
-    afxtest::PumpUntil([&] {
-        for (HWND h : velk.Visible())
-            if (h != velk.m_hMain && ::GetDlgItem(h, IDOK) != NULL)
-                return (hSheet = h) != NULL;
-        return false;
-    });
-    return hSheet;
+    return OpenSheet(velk, 32846);
 }
 
 TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
