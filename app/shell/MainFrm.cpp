@@ -4,7 +4,7 @@
 #include "base/StringEx.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/OutputWin.h"
-#include "app/shell/ProgOptions.h"
+#include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/ShellView.h"
 #include "app/shell/VELKApp.h"
@@ -88,6 +88,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_VELK_IMPORT_LORVANTA, OnImportLorvanta)
     ON_COMMAND(ID_VELK_EINSTELLUNGEN, OnSettings)
     ON_UPDATE_COMMAND_UI(ID_VELK_EINSTELLUNGEN, OnUpdateNoMeasurement)
+    ON_COMMAND(ID_VELK_EIGENSCHAFTEN, OnProperties)
+    ON_UPDATE_COMMAND_UI(ID_VELK_EIGENSCHAFTEN, OnUpdateNoMeasurement)
     ON_COMMAND(ID_VELK_SERIENNUMMER, OnSerialNumber)
     ON_UPDATE_COMMAND_UI(ID_VELK_SERIENNUMMER, OnUpdateConnectedIdle)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -728,8 +730,12 @@ void CMainFrame::OnImportLorvanta()
 
 void CMainFrame::OnSettings()
 {
-    CTreePropSheetProgOptions sheet(this, 0);
-    sheet.DoModal();
+    VELKShowProgOptions(this, 0);
+}
+
+void CMainFrame::OnProperties()
+{
+    VELKShowDocOptions(this, 0);
 }
 
 void CMainFrame::OnUpdateNoMeasurement(CCmdUI* pCmdUI)

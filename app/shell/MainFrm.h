@@ -88,6 +88,7 @@ protected:
     afx_msg void OnUpdateCanMonitorReceive(CCmdUI* pCmdUI);
     afx_msg void OnImportLorvanta();
     afx_msg void OnSettings();
+    afx_msg void OnProperties();
     afx_msg void OnUpdateNoMeasurement(CCmdUI* pCmdUI);
     afx_msg void OnUpdateConnectedIdle(CCmdUI* pCmdUI);
     afx_msg void OnSerialNumber();

@@ -1,5 +1,6 @@
 // The program options.
 #include "app/shell/ProgOptions.h"
+#include "app/shell/OptionsSheets.h"
 
 #include "base/StringEx.h"
 #include "app/shell/MainFrm.h"
@@ -8,7 +9,7 @@
 static const char s_szOptions[] = "Options";
 
 CPropertyPageProgOptions1::CPropertyPageProgOptions1()
-    : CPropertyPage(IDD_VELK_PROGOPTIONS1), m_bToolTips(0), m_bResetAnswers(0), m_bCanTypDlg(0), m_bStoerabstand(0),
+    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS1), m_bToolTips(0), m_bResetAnswers(0), m_bCanTypDlg(0), m_bStoerabstand(0),
       m_bSpitzeSpitze(0), m_bTriggerout(0), m_bTelegramme(0), m_bNurGueltige(0)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
@@ -26,15 +27,26 @@ BOOL CPropertyPageProgOptions1::OnInitDialog()
     m_bNurGueltige = o.nMeasureValidTelegramsOnly;
     BOOL bKeine = CMainFrame::EnumDoNotAskAgainAnswers() == 0;
     m_bResetAnswers = bKeine;
-    CPropertyPage::OnInitDialog();
-    if (CWnd* pReset = GetDlgItem(1043))
-        pReset->EnableWindow(!bKeine);
+    CTreeExtResizablePropertyPage::OnInitDialog();
+    for (int i = 0; i < 4; ++i)
+        m_aHeadings[i].SubclassDlgItem(1082 + i, this);
+    m_btnResetAnswers.SubclassDlgItem(1043, this);
+    m_btnResetAnswers.EnableWindow(!bKeine);
+    SetModified(FALSE);
     return TRUE;
+}
+
+BOOL CPropertyPageProgOptions1::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // The start-up question's box is taken on OK without enabling Apply.
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != 1239)
+        SetModified();
+    return CTreeExtResizablePropertyPage::OnCommand(wParam, lParam);
 }
 
 void CPropertyPageProgOptions1::DoDataExchange(CDataExchange* pDX)
 {
-    CPropertyPage::DoDataExchange(pDX);
+    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
     DDX_Check(pDX, 1042, m_bToolTips);
     DDX_Check(pDX, 1043, m_bResetAnswers);
     DDX_Check(pDX, 1239, m_bCanTypDlg);
@@ -72,7 +84,7 @@ BOOL CPropertyPageProgOptions1::OnApply()
     if (CFrameWnd* pFrame = static_cast<CFrameWnd*>(pApp->m_pMainWnd))
         if (CDocument* pDoc = pFrame->GetActiveDocument())
             pDoc->UpdateAllViews(NULL);
-    return CPropertyPage::OnApply();
+    return CTreeExtResizablePropertyPage::OnApply();
 }
 
 static const char* const s_aszKontakt[7] = {"Contact_Company", "Contact_Name", "Contact_Street", "Contact_Town",
@@ -86,7 +98,7 @@ static CString* KontaktFeld(_STRUCT_OPTIONS& o, int i)
 }
 
 CPropertyPageProgOptions2::CPropertyPageProgOptions2()
-    : CPropertyPage(IDD_VELK_PROGOPTIONS2)
+    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS2)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
 }
@@ -95,12 +107,21 @@ BOOL CPropertyPageProgOptions2::OnInitDialog()
 {
     for (int i = 0; i < 7; ++i)
         m_astrKontakt[i] = *KontaktFeld(VELKGetApp()->m_Options, i);
-    return CPropertyPage::OnInitDialog();
+    BOOL bResult = CTreeExtResizablePropertyPage::OnInitDialog();
+    SetModified(FALSE);
+    return bResult;
+}
+
+BOOL CPropertyPageProgOptions2::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == EN_CHANGE)
+        SetModified();
+    return CTreeExtResizablePropertyPage::OnCommand(wParam, lParam);
 }
 
 void CPropertyPageProgOptions2::DoDataExchange(CDataExchange* pDX)
 {
-    CPropertyPage::DoDataExchange(pDX);
+    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
     for (int i = 0; i < 7; ++i)
         DDX_Text(pDX, 1044 + i, m_astrKontakt[i]);
     DDV_MaxChars(pDX, m_astrKontakt[6], 100);
@@ -115,11 +136,11 @@ BOOL CPropertyPageProgOptions2::OnApply()
         *KontaktFeld(pApp->m_Options, i) = m_astrKontakt[i];
         pApp->WriteProfileString(s_szOptions, s_aszKontakt[i], m_astrKontakt[i]);
     }
-    return CPropertyPage::OnApply();
+    return CTreeExtResizablePropertyPage::OnApply();
 }
 
 CPropertyPageProgOptions3::CPropertyPageProgOptions3()
-    : CPropertyPage(IDD_VELK_PROGOPTIONS3), m_bAuthentication(FALSE)
+    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS3), m_bAuthentication(FALSE)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
 }
@@ -134,8 +155,12 @@ BOOL CPropertyPageProgOptions3::OnInitDialog()
     m_strSource = o.strAddressSource;
     m_strDestination = o.strAddressDestination;
     m_strSubject = o.strSubject;
-    CPropertyPage::OnInitDialog();
+    CTreeExtResizablePropertyPage::OnInitDialog();
+    for (int i = 0; i < 3; ++i)
+        m_aHeadings[i].SubclassDlgItem(1208 + i, this);
     EnableLogin();
+    // Filling the edits is no change of the user's.
+    SetModified(FALSE);
     return TRUE;
 }
 
@@ -162,13 +187,15 @@ BOOL CPropertyPageProgOptions3::OnCommand(WPARAM wParam, LPARAM lParam)
             SetDlgItemText(1214, strLog);
         }
         return TRUE;
+    } else if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) != 1214) {
+        SetModified();
     }
-    return CPropertyPage::OnCommand(wParam, lParam);
+    return CTreeExtResizablePropertyPage::OnCommand(wParam, lParam);
 }
 
 void CPropertyPageProgOptions3::DoDataExchange(CDataExchange* pDX)
 {
-    CPropertyPage::DoDataExchange(pDX);
+    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
     DDX_Text(pDX, 1199, m_strServer);
     DDX_Text(pDX, 1200, m_strDestination);
     DDX_Text(pDX, 1201, m_strSource);
@@ -193,15 +220,68 @@ BOOL CPropertyPageProgOptions3::OnApply()
     o.strSubject = m_strSubject;
     // The password goes to the registry only in the cipher's storage form.
     pApp->WriteMailOptions();
-    return CPropertyPage::OnApply();
+    SetModified(FALSE);
+    return CTreeExtResizablePropertyPage::OnApply();
+}
+
+CString LoadOptionsText(UINT nID)
+{
+    CString str;
+    str.LoadString(nID);
+    return str;
+}
+
+void SetOptionsTreeImages(CTreePropSheet& sheet, UINT nDefaultIcon)
+{
+    CImageList images;
+    images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+    HICON hIcon = (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nDefaultIcon), IMAGE_ICON, 16, 16, 0);
+    images.Add(hIcon);
+    images.Add(hIcon);
+    if (hIcon != NULL)
+        ::DestroyIcon(hIcon);
+    sheet.SetTreeDefaultImages(&images);
+    sheet.SetTreeViewMode(TRUE, TRUE, TRUE);
+}
+
+void SetOptionsEmptyPageText(CTreePropSheet& sheet, UINT nText)
+{
+    sheet.SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    CString strText;
+    strText.Format("\n%s", (LPCTSTR)LoadOptionsText(nText));
+    sheet.SetEmptyPageText(strText);
 }
 
 CTreePropSheetProgOptions::CTreePropSheetProgOptions(CWnd* pParent, UINT nSelectPage)
-    : CPropertySheet(IDS_VELK_PROGOPTIONS, pParent, nSelectPage)
+    : CTreePropSheet(LoadOptionsText(IDS_VELK_PROGOPTIONS), pParent, nSelectPage)
 {
     m_psh.dwFlags &= ~PSH_HASHELP;
-    m_psh.dwFlags |= PSH_NOAPPLYNOW;
     AddPage(&m_Page1);
     AddPage(&m_Page2);
     AddPage(&m_Page3);
+    SetOptionsTreeImages(*this, 250);
+    SetPageIconById(&m_Page1, 254);
+    SetPageIconById(&m_Page2, 251);
+    SetPageIconById(&m_Page3, 299);
+}
+
+CTreePropSheetProgOptions::~CTreePropSheetProgOptions()
+{
+    m_Page3.DestroyWindow();
+    m_Page2.DestroyWindow();
+    m_Page1.DestroyWindow();
+}
+
+BOOL CTreePropSheetProgOptions::OnInitDialog()
+{
+    BOOL bResult = CTreePropSheet::OnInitDialog();
+    SetOptionsEmptyPageText(*this, IDS_VELK_PROGOPTIONS);
+    return bResult;
+}
+
+void VELKShowProgOptions(CWnd* pParent, UINT nSelectPage)
+{
+    CTreePropSheetProgOptions sheet(pParent, nSelectPage);
+    sheet.SetTreeWidth(190);
+    sheet.DoModal();
 }

@@ -171,6 +171,14 @@ BOOL CVELKApp::InitInstance()
     m_pMiniDump = new CMiniDump("VELK");
     m_LogoDLL.Load();
     VELKSetLogoDLL(&m_LogoDLL);
+    // Without the branding library there is no picture: the splash then stays unseen.
+    if (m_Splash.Create(NULL, 0, CSplashScreen::SPLASH_FADEIN | CSplashScreen::SPLASH_FADEOUT |
+                                     CSplashScreen::SPLASH_CENTER_SCREEN)) {
+        m_Splash.SetBitmap(m_LogoDLL.GetSplashScreenBitmap());
+        m_Splash.AddText(m_LogoDLL.GetSplashScreenFont(), m_LogoDLL.GetSplashScreenStatusRect(),
+                         m_LogoDLL.GetSplashScreenColor(), CStringEx(IDS_VELK_SPLASH_TITEL), 0);
+        m_Splash.Show();
+    }
     SetRegistryKey(IDS_COMPANY_KEY);
 
     // Theme: the stored one, else the default for the visual-style state
@@ -223,6 +231,7 @@ BOOL CVELKApp::InitInstance()
         g_pVELKModell->Link().SetLogProc(CVELKLogQueue::LogProc, m_pOutputWin->GetQueueLeft());
     m_nCmdShow = SW_HIDE;
 
+    m_Splash.SetText(0, CStringEx(IDS_VELK_SPLASH_EINSTELLUNGEN), TRUE);
     ReadOptions();
     CreateToolTip(m_ToolTip);
     if (m_ToolTip.GetSafeHwnd() != NULL) {
@@ -264,6 +273,7 @@ BOOL CVELKApp::InitInstance()
     if (m_pMainWnd == NULL)
         return FALSE;
     m_pMainWnd->DragAcceptFiles(TRUE);
+    m_Splash.SetText(0, CStringEx(IDS_VELK_SPLASH_OBERFLAECHE), TRUE);
 
     if (g_pVELKModell->Initialize(m_pMainWnd->GetSafeHwnd()) != 0)
         return FALSE;
@@ -280,6 +290,9 @@ BOOL CVELKApp::InitInstance()
     m_pMainWnd->UpdateWindow();
     OnActivateTxWindow(m_Options.nTxWindowActive, 0);
     OnActivateRxWindow(m_Options.nRxWindowActive, 0);
+    ::Sleep(500);
+    m_Splash.SetText(0, CStringEx(IDS_VELK_SPLASH_FERTIG), TRUE);
+    m_Splash.Hide();
 
     if (m_Options.nShowCANTypeSelectDlg != 0 && pDoc->GetPathName().IsEmpty())
         m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_NEW, 0);
@@ -304,6 +317,8 @@ int CVELKApp::ExitInstance()
     g_PaintManager.SaveState(m_pszRegistryKey, m_pszProfileName, m_pszProfileName, HKEY_CURRENT_USER);
     WriteProfileInt(s_szCANMonitor, "TxWindowActive", m_Options.nTxWindowActive);
     WriteProfileInt(s_szCANMonitor, "RxWindowActive", m_Options.nRxWindowActive);
+    if (m_Splash.GetSafeHwnd() != NULL)
+        m_Splash.DestroyWindow();
     m_pTxMonitor = NULL;
     m_pRxMonitor = NULL;
 

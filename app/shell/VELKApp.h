@@ -7,6 +7,7 @@
 #include <afxcmn.h>
 #include "base/DynamicDLL.h"
 #include "base/LogoDLL.h"
+#include "app/shell/SplashScreen.h"
 
 class CMiniDump;
 class CVersionInfo;
@@ -116,6 +117,7 @@ public:
     CWinThread* m_pTxMonitor;
     CWinThread* m_pRxMonitor;
     COutputWin* m_pOutputWin;
+    CSplashScreen m_Splash;
     BOOL m_abHintShown[VELK_HINT_COUNT];
     CString m_astrHintText[VELK_HINT_COUNT];
     int m_nToolInfoSize;

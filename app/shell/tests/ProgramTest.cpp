@@ -540,10 +540,10 @@ std::string GetOption(const char* pszName)
     return sz;
 }
 
-// Opens the program options; the sheet window.
-HWND OpenOptions(CVelkProcess& velk)
+// Opens a sheet by its menu command; the sheet window.
+HWND OpenSheet(CVelkProcess& velk, UINT nCommand)
 {
-    velk.Command(32834);
+    velk.Command(nCommand);
     HWND hSheet = NULL;
     afxtest::PumpUntil([&] {
         for (HWND h : velk.Visible())
@@ -552,6 +552,12 @@ HWND OpenOptions(CVelkProcess& velk)
         return false;
     });
     return hSheet;
+}
+
+// The program options.
+HWND OpenOptions(CVelkProcess& velk)
+{
+    return OpenSheet(velk, 32834);
 }
 
 // Shows page nPage of the sheet; the page window.
@@ -632,6 +638,133 @@ TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_EQ(GetOption("EMailNotification_SMTPServerHostname"), "testmail.example.test");
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// The number of items in the sheet's page tree.
+int TreeItems(HWND hSheet)
+{
+    return (int)::SendMessageA(::GetDlgItem(hSheet, 32494), TVM_GETCOUNT, 0, 0);
+}
+
+bool ApplyEnabled(HWND hSheet)
+{
+    return ::IsWindowEnabled(::GetDlgItem(hSheet, 0x3021)) != FALSE;
+}
+
+TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
+{
+    SetOption("Options", "ShowTelegramTraffic", 0);
+    SetOption("Options", "ShowCANTypeSelectDlg", 0);
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    HWND hSheet = OpenOptions(velk);
+    ASSERT_NE(hSheet, nullptr);
+    EXPECT_EQ(WindowText(hSheet), Lang() == "en" ? "Application-specified properties" : "Programmspezifische Eigenschaften");
+    // One inner node above the three pages.
+    EXPECT_EQ(TreeItems(hSheet), 4);
+    struct
+    {
+        int nPage, nControl;
+    } pages[] = {{0, 1042}, {1, 1050}, {2, 1199}, {0, 1239}};
+    for (const auto& p : pages) {
+        HWND hPage = SelectPage(hSheet, p.nPage);
+        ASSERT_NE(hPage, nullptr) << p.nPage;
+        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(hPage, p.nControl))) << p.nPage;
+    }
+    HWND hPage = SelectPage(hSheet, 0);
+    // The start-up question's box does not enable Apply; the others do.
+    EXPECT_FALSE(ApplyEnabled(hSheet));
+    ::SendMessageA(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
+    afxtest::PumpUntil([&] { return false; }, 200);
+    EXPECT_FALSE(ApplyEnabled(hSheet));
+    ::SendMessageA(::GetDlgItem(hPage, 1049), BM_CLICK, 0, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ApplyEnabled(hSheet); }, 3000));
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_EQ(GetOption("ShowTelegramTraffic"), "0");
+    EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "0");
+
+    // Opened again it shows the stored values; only the start-up box, then OK.
+    hSheet = OpenOptions(velk);
+    ASSERT_NE(hSheet, nullptr);
+    hPage = SelectPage(hSheet, 0);
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1049), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    ::SendMessageA(::GetDlgItem(hPage, 1239), BM_CLICK, 0, 0);
+    ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_EQ(GetOption("ShowCANTypeSelectDlg"), "1");
+    EXPECT_EQ(GetOption("ShowTelegramTraffic"), "0");
+    SetOption("Options", "ShowCANTypeSelectDlg", 0);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// The project's properties.
+HWND OpenDocOptions(CVelkProcess& velk)
+{
+    return OpenSheet(velk, 32846);
+}
+
+TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string strPath = std::string(szTemp) + "shelltest_eigenschaften.velk";
+    ::DeleteFileA(strPath.c_str());
+    std::string strPrefix = Lang() == "en" ? "Properties from '" : "Eigenschaften von '";
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("1"));
+        HWND hSheet = OpenDocOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        EXPECT_EQ(WindowText(hSheet).rfind(strPrefix, 0), 0u) << WindowText(hSheet);
+        EXPECT_EQ(TreeItems(hSheet), 3);
+        HWND hPage = SelectPage(hSheet, 0);
+        ASSERT_NE(hPage, nullptr);
+        ::SendMessageA(::GetDlgItem(hPage, 1051), WM_SETTEXT, 0, (LPARAM) "Kunde GmbH");
+        hPage = SelectPage(hSheet, 1);
+        ASSERT_NE(hPage, nullptr);
+        ::SendMessageA(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "Zeile 1\r\nZeile 2");
+        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+
+        // Cancel drops a change.
+        hSheet = OpenDocOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        hPage = SelectPage(hSheet, 1);
+        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1070)), "Zeile 1\r\nZeile 2");
+        ::SendMessageA(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "verworfen");
+        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+        ASSERT_TRUE(SaveAsByDialog(velk, strPath));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    {
+        CVelkProcess velk;
+        ASSERT_TRUE(velk.Start("1", "\"" + strPath + "\""));
+        HWND hSheet = OpenDocOptions(velk);
+        ASSERT_NE(hSheet, nullptr);
+        EXPECT_EQ(WindowText(hSheet), strPrefix + "shelltest_eigenschaften.velk'");
+        HWND hPage = SelectPage(hSheet, 0);
+        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1051)), "Kunde GmbH");
+        hPage = SelectPage(hSheet, 1);
+        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1070)), "Zeile 1\r\nZeile 2");
+        ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+        EXPECT_TRUE(velk.CloseAndWait());
+    }
+    ::DeleteFileA(strPath.c_str());
+}
+
+TEST_F(ProgramTest, SplashScreenIsGoneAfterStartUp)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    // Without a branding library the splash had no picture; either way its
+    // window is destroyed once the main window shows.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(velk.m_hMain) != FALSE; }));
+    EXPECT_EQ(::FindWindowA("SplashScreenClass", NULL), nullptr);
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

@@ -1,0 +1,77 @@
+// The splash screen in this process: fade steps, a second window of the
+// class, closing by a click.
+#include <afxwin.h>
+#include "platform/afx/testing/afxtest.h"
+#include "app/shell/SplashScreen.h"
+
+#include <vector>
+
+namespace {
+
+struct GdiPlus
+{
+    ULONG_PTR nToken = 0;
+    GdiPlus()
+    {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&nToken, &input, NULL);
+    }
+    ~GdiPlus() { Gdiplus::GdiplusShutdown(nToken); }
+};
+
+TEST(SplashScreenTest, FadeInRaisesTheAlphaByTwentyOnePerStep)
+{
+    CDWordArray steps;
+    CSplashScreen::FadeInSteps(300, 25, steps);
+    std::vector<DWORD> expected = {0, 21, 42, 63, 84, 105, 126, 147, 168, 189, 210, 231, 252, 255};
+    ASSERT_EQ((size_t)steps.GetSize(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(steps[(INT_PTR)i], expected[i]) << i;
+    // A step as long as the fade: one step from 0 to 255.
+    CSplashScreen::FadeInSteps(25, 25, steps);
+    ASSERT_EQ(steps.GetSize(), 2);
+    EXPECT_EQ(steps[1], 255u);
+}
+
+TEST(SplashScreenTest, SecondWindowNeedsTheShadowFlagWhileTheClassExists)
+{
+    CSplashScreen first, second, third;
+    // The first registers the class (or finds it registered: the shadow flag makes it anyway).
+    ASSERT_TRUE(first.Create(NULL, 0, CSplashScreen::SPLASH_SHADOW));
+    EXPECT_FALSE(second.Create(NULL, 0, CSplashScreen::SPLASH_CENTER_SCREEN));
+    EXPECT_TRUE(third.Create(NULL, 0, CSplashScreen::SPLASH_SHADOW));
+    EXPECT_TRUE(::IsWindow(third.GetSafeHwnd()));
+}
+
+TEST(SplashScreenTest, ClickClosesItAndTextsFollowTheStartUp)
+{
+    GdiPlus gdiplus;
+    Gdiplus::Bitmap picture(120, 60, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&picture);
+        g.Clear(Gdiplus::Color(255, 30, 60, 120));
+    }
+    CSplashScreen splash;
+    splash.SetFadeTimes(50, 50, 25);
+    ASSERT_TRUE(splash.Create(NULL, 0, CSplashScreen::SPLASH_SHADOW | CSplashScreen::SPLASH_FADEIN |
+                                           CSplashScreen::SPLASH_CENTER_SCREEN | CSplashScreen::SPLASH_CLOSE_ON_INPUT));
+    splash.SetBitmap(&picture);
+    splash.AddText(NULL, Gdiplus::RectF(4, 40, 112, 16), Gdiplus::Color(255, 255, 255, 255), "Start", 0);
+    splash.SetText(0, "Fertig", TRUE);
+    splash.SetText(5, "ignored", TRUE);
+    EXPECT_EQ(splash.GetTextCount(), 1);
+    EXPECT_EQ(splash.GetText(0), "Fertig");
+    splash.Show();
+    HWND hSplash = splash.GetSafeHwnd();
+    ASSERT_TRUE(::IsWindowVisible(hSplash));
+    EXPECT_EQ(splash.GetAlpha(), 255);
+    CRect rc;
+    ::GetWindowRect(hSplash, &rc);
+    EXPECT_EQ(rc.Width(), 120);
+    EXPECT_EQ(rc.left, (::GetSystemMetrics(SM_CXFULLSCREEN) - 120) / 2);
+    ::PostMessageA(hSplash, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSplash); }));
+    EXPECT_EQ(splash.GetTextCount(), 0);
+}
+
+} // namespace
