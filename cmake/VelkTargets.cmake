@@ -15,6 +15,23 @@ function(velk_apply_common target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
+# One precompiled header serves every target above the framework: each one of
+# its own would cost over 100 MB of disk and a compile of its own.
+add_library(velk_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+velk_apply_common(velk_pch)
+target_include_directories(velk_pch PRIVATE ${CMAKE_SOURCE_DIR}/platform/afx/include)
+target_precompile_headers(velk_pch PRIVATE <winsock2.h> <afx.h>)
+
+# Gives a target a precompiled header: the shared one, unless the target is
+# part of the framework the shared one is made of.
+function(velk_use_pch target)
+  if(ARGN STREQUAL "<afx.h>" OR ARGN STREQUAL "<winsock2.h>;<afx.h>")
+    target_precompile_headers(${target} REUSE_FROM velk_pch)
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # velk_library(<name> [DEPS lib...] [PCH header...] [SYSLIBS lib...])
 # Every *.cpp of the current folder (not tests/) makes up the library.
 function(velk_library name)
@@ -32,7 +49,7 @@ function(velk_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSLIBS})
   if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    velk_use_pch(${name} ${ARG_PCH})
   endif()
 endfunction()
 
@@ -58,7 +75,7 @@ function(velk_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} gtest_main)
   endif()
   if(ARG_PCH)
-    target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    velk_use_pch(${name} ${ARG_PCH})
   endif()
   velk_link_static(${name})
   # Every test runs in a German and in an English Windows locale.
