@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "toolkit/controls/ExtControlHooks.h"
 #include "toolkit/core/ExtMemoryDC.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtComboEditCtrlHook, CExtEditBase)
@@ -794,7 +794,7 @@ BOOL CExtComboBoxBase::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
 
 BOOL CExtComboBoxBase::PreTranslateMessage(MSG* pMsg)
 {
-    if (!CExtControlHooks::IsMenuTracking() && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+    if (!CExtPopupMenuWnd::IsMenuTracking() && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
     {
         EnsureToolTip();
         if (m_wndToolTip.m_hWnd != NULL)
@@ -1131,7 +1131,7 @@ bool CExtComboBoxBase::OnSpySecondChance(MSG* pMsg)
         bHide = !::IsChild(m_hWnd, h);
         break;
     default:
-        bHide = CExtControlHooks::IsMenuTracking();
+        bHide = CExtPopupMenuWnd::IsMenuTracking();
         break;
     }
     // The focus moving into the edit of this combo keeps the list.
@@ -1271,7 +1271,7 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseClick(CPoint point, bool bDown,
 
 bool CExtComboBoxFilterPopupListBox::OnPopupMouseMove(CPoint point)
 {
-    if (CExtControlHooks::IsMenuTracking())
+    if (CExtPopupMenuWnd::IsMenuTracking())
         return false;
     RECT rcClient;
     GetClientRect(&rcClient);
@@ -1762,7 +1762,7 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
     bool bIsHot = bHover;
     if (!bEnabled)
         bIsDropped = bIsHot = false;
-    else if (CExtControlHooks::IsMenuTracking())
+    else if (CExtPopupMenuWnd::IsMenuTracking())
         bIsHot = false;
     else if (!IsCursorInside() && IsFocusInside())
         bIsHot = true;

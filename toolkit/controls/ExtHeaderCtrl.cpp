@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "toolkit/controls/ExtControlHooks.h"
 #include "toolkit/core/ExtMemoryDC.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtHeaderCtrl, CHeaderCtrl)
@@ -190,9 +191,16 @@ void CExtHeaderCtrl::SetSortOrder(const CExtListCtrlDataSortOrder& order)
 void CExtHeaderCtrl::ShowItemTip(const RECT& rcScreen, LPCTSTR lpszText)
 {
     if (m_bShowTipsOverHeader && IsTipEnabled() && lpszText != NULL && *lpszText != 0)
-        CExtControlHooks::ShowTip(this, rcScreen, lpszText, m_nAdvancedTipStyle);
+    {
+        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+        if (pTip == NULL)
+            return;
+        pTip->SetText(lpszText);
+        pTip->SetShape(m_nAdvancedTipStyle);
+        pTip->Show(this, rcScreen);
+    }
     else
-        CExtControlHooks::HideTip();
+        g_PopupMenuSite.HideTipWnd();
 }
 
 void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcContent, RECT& rcIcon, RECT& rcText,
@@ -546,7 +554,7 @@ bool CExtHeaderCtrl::UpdateCursor(int xScreen, int yScreen)
         return true;
     }
     HWND hWndActive = ::GetActiveWindow();
-    if (CExtControlHooks::WindowsShareVisibleAncestor(m_hWnd, hWndActive, true, true, true))
+    if (CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, hWndActive, true, true, true))
     {
         POINT ptClient = pt;
         ScreenToClient(&ptClient);
@@ -651,7 +659,7 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
         if (pParent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm) != 0)
             return;
     }
-    CExtControlHooks::HideTip();
+    g_PopupMenuSite.HideTipWnd();
     m_bDragging = true;
     RECT rcItem;
     GetItemRect(nItem, &rcItem);
@@ -832,7 +840,7 @@ void CExtHeaderCtrl::OnLButtonDownImpl(CPoint point)
     Invalidate();
     if (::GetCapture() != m_hWnd)
         SetCapture();
-    CExtControlHooks::HideTip();
+    g_PopupMenuSite.HideTipWnd();
     if (bOnDivider)
         SendHeaderNotify(HDN_BEGINTRACKA, nItem);
 }
@@ -843,7 +851,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
     ClientToScreen(&ptScreen);
     if (m_nPressedItem >= 0)
     {
-        CExtControlHooks::HideTip();
+        g_PopupMenuSite.HideTipWnd();
         if (IsItemResizing())
         {
             SetItemWidth(m_nPressedItem, m_nWidthAtPress + ptScreen.x - m_ptPressed.x, true);
@@ -872,7 +880,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
     }
     int nItem = -1;
     bool bOnButton = false, bOnDivider = false;
-    if (CExtControlHooks::WindowsShareVisibleAncestor(m_hWnd, ::GetActiveWindow(), true, true, true)
+    if (CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, ::GetActiveWindow(), true, true, true)
         && ::WindowFromPoint(ptScreen) == m_hWnd)
         nItem = HitTestItem(point, &bOnButton, &bOnDivider, true);
     const bool bWasOnButton = (m_nTrackFlags & __TRACK_ON_BUTTON) != 0;
@@ -892,7 +900,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
         {
             if (::GetCapture() != m_hWnd)
                 SetCapture();
-            if (m_bShowTipsOverHeader && IsTipEnabled() && !CExtControlHooks::IsMenuTracking())
+            if (m_bShowTipsOverHeader && IsTipEnabled() && !CExtPopupMenuWnd::IsMenuTracking())
             {
                 RECT rcItem;
                 GetItemRect(nItem, &rcItem);

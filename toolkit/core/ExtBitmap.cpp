@@ -581,6 +581,19 @@ void DecodeRLE4(CArchive& ar, BYTE* bits, int cx, int cy, UINT stride)
     }
 }
 
+// Whether an RLE stream of nBytes can set a pixel in the last column and in the
+// last row of a cx x cy image. A two-byte code advances at most 255 pixels along a
+// row (a run, or the position of an absolute run's last pixel), a four-byte delta
+// at most 255 columns and 255 rows, an end of line one row: so nBytes reach fewer
+// than 128 * nBytes columns and 64 * nBytes + 1 rows. A larger image would be
+// blank beyond them; a small stream describing millions of pixels is refused.
+bool RleCanReach(ULONGLONG nBytes, LONG cx, int cy)
+{
+    if (nBytes == ~0ULL)
+        return true;
+    return (ULONGLONG)cx <= 128 * nBytes && (ULONGLONG)cy <= 64 * nBytes + 1;
+}
+
 } // namespace
 
 BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFileHeader)
@@ -628,29 +641,34 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
 
         if (bpp == 1 || bpp == 4 || bpp == 8) {
             bool bRLE8 = comp == BI_RLE8, bRLE4 = comp == BI_RLE4;
+            if (comp != BI_RGB && !bRLE8 && !bRLE4)
+                AfxThrowArchiveException(CArchiveException::badIndex);
             if ((bRLE8 && bpp != 8) || (bRLE4 && bpp != 4) || ((bRLE8 || bRLE4) && bTopDown))
                 AfxThrowArchiveException(CArchiveException::badIndex);
             UINT nMax = 1u << bpp;
             UINT nPal = (bih.biClrUsed >= 1 && bih.biClrUsed <= nMax) ? bih.biClrUsed : nMax;
-            if (comp == BI_RGB && (ULONGLONG)stride * cy > ArchiveAccess::Available(ar))
+            RGBQUAD pal[256];
+            ReadExact(ar, pal, nPal * 4);
+            nConsumed += nPal * 4;
+            SkipToBits(ar, nOffBits, nConsumed);
+            const ULONGLONG nData = ArchiveAccess::Available(ar);
+            if (comp == BI_RGB && (ULONGLONG)stride * cy > nData)
                 AfxThrowArchiveException(CArchiveException::endOfFile);
+            if (comp != BI_RGB && !RleCanReach(nData, cx, cy))
+                AfxThrowArchiveException(CArchiveException::badIndex);
             pImage = stat_AllocImage(cx, cy, bpp, NULL, 0);
             if (pImage == NULL)
                 AfxThrowMemoryException();
             pImage->biXPelsPerMeter = bih.biXPelsPerMeter;
             pImage->biYPelsPerMeter = bih.biYPelsPerMeter;
-            ReadExact(ar, (BYTE*)pImage + 40, nPal * 4);
-            nConsumed += nPal * 4;
-            SkipToBits(ar, nOffBits, nConsumed);
+            memcpy((BYTE*)pImage + 40, pal, nPal * 4);
             BYTE* bits = stat_Bits(pImage);
-            if (comp == BI_RGB) {
+            if (comp == BI_RGB)
                 ReadRows(ar, bits, stride, cy, bTopDown);
-            } else if (bRLE8) {
+            else if (bRLE8)
                 DecodeRLE8(ar, bits, cx, cy, stride);
-            } else if (bRLE4) {
+            else
                 DecodeRLE4(ar, bits, cx, cy, stride);
-            }
-            // other compressions: the image stays with all pixels 0
             return pImage;
         }
         if (bpp != 16 && bpp != 24 && bpp != 32)

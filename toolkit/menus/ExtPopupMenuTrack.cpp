@@ -16,6 +16,11 @@ namespace {
 clock_t g_nLastKeyTime = 0;
 const clock_t KEY_THROTTLE_MS = 20;
 
+clock_t ClockMs()
+{
+    return (clock_t)((clock() * 1000LL) / CLOCKS_PER_SEC);
+}
+
 bool IsBarMenuTracking()
 {
     return CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking;
@@ -282,8 +287,7 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
     {
         if (bKeyUp)
             return 1;
-        clock_t now = clock();
-        clock_t msNow = (clock_t)((now * 1000LL) / CLOCKS_PER_SEC);
+        clock_t msNow = ClockMs();
         HWND hFocus = ::GetFocus();
         bool bInEdit = false;
         for (HWND h = hFocus != NULL ? ::GetParent(hFocus) : NULL; h != NULL; h = ::GetParent(h))
@@ -324,6 +328,11 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
 // Statics
 
 bool CExtPopupMenuWnd::IsMenuTracking() { return !g_PopupMenuSite.IsEmpty(); }
+
+bool CExtPopupMenuWnd::IsKeyThrottled()
+{
+    return g_nLastKeyTime != 0 && ClockMs() - g_nLastKeyTime < KEY_THROTTLE_MS;
+}
 
 CExtPopupMenuWnd* CExtPopupMenuWnd::GetTrackedMenu()
 {

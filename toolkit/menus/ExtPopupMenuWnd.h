@@ -460,6 +460,8 @@ public:
 
     // ---- statics ----
     static bool IsMenuTracking();
+    // True while the keyboard hook drops a key as following the last handled one too closely.
+    static bool IsKeyThrottled();
     static CExtPopupMenuWnd* GetTrackedMenu();
     static void CancelMenuTracking();
     static void PumpPendingMessages(bool bIdle = false);

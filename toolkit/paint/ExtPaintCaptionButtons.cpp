@@ -6,115 +6,54 @@
 
 namespace {
 
-// Cells: 1 drawn, 0 transparent; nine rows of nine.
-const int g_bitsClose[81] = {
-    0,0,0,0,0,0,0,0,0,
-    1,1,0,0,0,0,0,1,1,
-    0,1,1,0,0,0,1,1,0,
-    0,0,1,1,0,1,1,0,0,
-    0,0,0,1,1,1,0,0,0,
-    0,0,1,1,0,1,1,0,0,
-    0,1,1,0,0,0,1,1,0,
-    1,1,0,0,0,0,0,1,1,
-    0,0,0,0,0,0,0,0,0,
+// The 9 x 9 two-colour caption glyphs by index: per row three hex digits of a
+// nine-bit mask, the leftmost cell in bit 8 (1 drawn, 0 transparent).
+struct CaptionGlyph
+{
+    int nIndex;
+    int cells[81];
 };
-const int g_bitsArrowDown[81] = {
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,1,1,1,1,1,1,1,0,
-    0,0,1,1,1,1,1,0,0,
-    0,0,0,1,1,1,0,0,0,
-    0,0,0,0,1,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-};
-const int g_bitsMinimize[81] = {
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,1,1,1,1,1,1,1,0,
-    0,1,1,1,1,1,1,1,0,
-    0,0,0,0,0,0,0,0,0,
-};
-const int g_bitsRestore[81] = {
-    0,0,0,1,1,1,1,1,1,
-    0,0,0,1,1,1,1,1,1,
-    0,0,0,1,0,0,0,0,1,
-    1,1,1,1,1,1,0,0,1,
-    1,1,1,1,1,1,0,0,1,
-    1,0,0,0,0,1,1,1,1,
-    1,0,0,0,0,1,0,0,0,
-    1,0,0,0,0,1,0,0,0,
-    1,1,1,1,1,1,0,0,0,
-};
-const int g_bitsMaximize[81] = {
-    1,1,1,1,1,1,1,1,1,
-    1,1,1,1,1,1,1,1,1,
-    1,0,0,0,0,0,0,0,1,
-    1,0,0,0,0,0,0,0,1,
-    1,0,0,0,0,0,0,0,1,
-    1,0,0,0,0,0,0,0,1,
-    1,0,0,0,0,0,0,0,1,
-    1,0,0,0,0,0,0,0,1,
-    1,1,1,1,1,1,1,1,1,
-};
-const int g_bitsHelp[81] = {
-    0,0,1,1,1,1,1,0,0,
-    0,1,1,0,0,0,1,1,0,
-    0,1,1,0,0,0,1,1,0,
-    0,0,0,0,0,1,1,0,0,
-    0,0,0,0,1,1,0,0,0,
-    0,0,0,0,1,1,0,0,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,1,1,0,0,0,
-    0,0,0,0,1,1,0,0,0,
-};
-const int g_bitsCloseThin[81] = {
-    0,0,0,0,0,0,0,0,0,
-    0,1,0,0,0,0,0,1,0,
-    0,0,1,0,0,0,1,0,0,
-    0,0,0,1,0,1,0,0,0,
-    0,0,0,0,1,0,0,0,0,
-    0,0,0,1,0,1,0,0,0,
-    0,0,1,0,0,0,1,0,0,
-    0,1,0,0,0,0,0,1,0,
-    0,0,0,0,0,0,0,0,0,
-};
-const int g_bitsCloseSmall[81] = {
-    0,0,0,0,0,0,0,0,0,
-    0,1,1,0,0,0,1,1,0,
-    0,0,1,1,0,1,1,0,0,
-    0,0,0,1,1,1,0,0,0,
-    0,0,0,1,1,1,0,0,0,
-    0,0,1,1,0,1,1,0,0,
-    0,1,1,0,0,0,1,1,0,
-    0,0,0,0,0,0,0,0,0,
-    0,0,0,0,0,0,0,0,0,
+
+constexpr CaptionGlyph Glyph(int nIndex, const char* pszRows)
+{
+    CaptionGlyph g{nIndex, {}};
+    for (int r = 0; r < 9; ++r)
+    {
+        int nMask = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const char ch = pszRows[r * 4 + k];
+            nMask = nMask * 16 + (ch <= '9' ? ch - '0' : ch - 'A' + 10);
+        }
+        for (int c = 0; c < 9; ++c)
+            g.cells[r * 9 + c] = (nMask >> (8 - c)) & 1;
+    }
+    return g;
+}
+
+constexpr CaptionGlyph g_captionGlyphs[] = {
+    Glyph(1, "000 183 0C6 06C 038 06C 0C6 183 000"), Glyph(3, "000 000 000 0FE 07C 038 010 000 000"),
+    Glyph(6, "000 000 000 000 000 000 0FE 0FE 000"), Glyph(7, "03F 03F 021 1F9 1F9 10F 108 108 1F8"),
+    Glyph(8, "1FF 1FF 101 101 101 101 101 101 1FF"), Glyph(9, "07C 0C6 0C6 00C 018 018 000 018 018"),
+    Glyph(16, "000 082 044 028 010 028 044 082 000"), Glyph(21, "000 0C6 06C 038 038 06C 0C6 000 000"),
 };
 
 } // namespace
 
+// Indexes: 1 close, 3 arrow down, 6 minimize, 7 restore, 8 maximize, 9 help,
+// 16 thin close, 21 small close; null for any other.
 const GlyphPattern_t* ExtGetCaptionGlyph(int nIndex)
 {
-    static const GlyphPattern_t s_close(9, 9, 2, g_bitsClose), s_arrow(9, 9, 2, g_bitsArrowDown),
-        s_min(9, 9, 2, g_bitsMinimize), s_restore(9, 9, 2, g_bitsRestore), s_max(9, 9, 2, g_bitsMaximize),
-        s_help(9, 9, 2, g_bitsHelp), s_thin(9, 9, 2, g_bitsCloseThin), s_small(9, 9, 2, g_bitsCloseSmall);
-    switch (nIndex)
-    {
-    case 1: return &s_close;
-    case 3: return &s_arrow;
-    case 6: return &s_min;
-    case 7: return &s_restore;
-    case 8: return &s_max;
-    case 9: return &s_help;
-    case 16: return &s_thin;
-    case 21: return &s_small;
-    default: return NULL;
-    }
+    static const GlyphPattern_t s_patterns[] = {
+        {9, 9, 2, g_captionGlyphs[0].cells}, {9, 9, 2, g_captionGlyphs[1].cells}, {9, 9, 2, g_captionGlyphs[2].cells},
+        {9, 9, 2, g_captionGlyphs[3].cells}, {9, 9, 2, g_captionGlyphs[4].cells}, {9, 9, 2, g_captionGlyphs[5].cells},
+        {9, 9, 2, g_captionGlyphs[6].cells}, {9, 9, 2, g_captionGlyphs[7].cells},
+    };
+    static_assert(_countof(s_patterns) == _countof(g_captionGlyphs));
+    for (size_t i = 0; i < _countof(g_captionGlyphs); ++i)
+        if (g_captionGlyphs[i].nIndex == nIndex)
+            return &s_patterns[i];
+    return NULL;
 }
 
 void CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,

@@ -1077,11 +1077,6 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
         // The system draws the composition caption: only these rows still act.
         switch (message)
         {
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-            m_nLifeFlags &= ~(0x02 | 0x08);
-            m_mapHtRects.clear();
-            return false;
         case WM_SETTINGCHANGE:
             m_mapHtRects.clear();
             return false;
@@ -1089,6 +1084,8 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             RepaintExtensionWindow();
             return false;
         case WM_CREATE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
         case WM_ACTIVATE:
         case WM_GETMINMAXINFO:
         case WM_DISPLAYCHANGE:
@@ -1802,17 +1799,18 @@ void ApplyDragRect(HWND hWnd, RECT rc, UINT nNotify, WPARAM wEdge)
 
 } // namespace
 
-void CExtNcFrameImpl::RunMoveLoop(POINT ptStart)
+// The own move and size loops: the loop flag, WM_ENTERSIZEMOVE/WM_EXITSIZEMOVE,
+// the capture and the loop's messages; fnStep gets each cursor position with the
+// window rectangle at the start. Without a cursor position the size loop ends,
+// the move loop waits for the next.
+void CExtNcFrameImpl::RunDragLoop(HWND hWnd, BYTE nLoopOption, bool bEndWithoutCursor,
+                                  const std::function<void(POINT pt, const RECT& rcStart)>& fnStep)
 {
-    HWND hWnd = GetNcFrameWindowHandle();
-    if (hWnd == NULL)
-        return;
-    m_nOptions |= __ENCF_IN_MOVE_LOOP;
+    m_nOptions |= nLoopOption;
     ::SendMessage(hWnd, WM_ENTERSIZEMOVE, 0, 0);
     ::SetCapture(hWnd);
     RECT rcStart;
     ::GetWindowRect(hWnd, &rcStart);
-    bool bStarted = false;
     {
         DragPriority priority;
         for (;;)
@@ -1824,34 +1822,49 @@ void CExtNcFrameImpl::RunMoveLoop(POINT ptStart)
                 continue;
             POINT pt;
             if (!GetNcFrameCursorPos(pt))
-                continue;
-            HWND hParent = (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0 ? ::GetParent(hWnd) : NULL;
-            if (hParent != NULL)
             {
-                // A child stays inside its parent.
-                RECT rcParent;
-                ::GetWindowRect(hParent, &rcParent);
-                pt.x = ClampInt(pt.x, rcParent.left, rcParent.right - 1);
-                pt.y = ClampInt(pt.y, rcParent.top, rcParent.bottom - 1);
-            }
-            int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
-            if (!bStarted && abs(dx) < 5 && abs(dy) < 5)
+                if (bEndWithoutCursor)
+                    break;
                 continue;
-            bStarted = true;
-            RECT rc = rcStart, rcNow;
-            ::OffsetRect(&rc, dx, dy);
-            ::GetWindowRect(hWnd, &rcNow);
-            if (!::EqualRect(&rc, &rcNow))
-                ApplyDragRect(hWnd, rc, WM_MOVING, 0);
+            }
+            fnStep(pt, rcStart);
         }
     }
     if (::IsWindow(hWnd))
     {
-        m_nOptions &= ~__ENCF_IN_MOVE_LOOP;
+        m_nOptions &= ~nLoopOption;
         if (::GetCapture() == hWnd)
             ::ReleaseCapture();
     }
     ::SendMessage(hWnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+void CExtNcFrameImpl::RunMoveLoop(POINT ptStart)
+{
+    HWND hWnd = GetNcFrameWindowHandle();
+    if (hWnd == NULL)
+        return;
+    bool bStarted = false;
+    RunDragLoop(hWnd, __ENCF_IN_MOVE_LOOP, false, [&](POINT pt, const RECT& rcStart) {
+        HWND hParent = (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0 ? ::GetParent(hWnd) : NULL;
+        if (hParent != NULL)
+        {
+            // A child stays inside its parent.
+            RECT rcParent;
+            ::GetWindowRect(hParent, &rcParent);
+            pt.x = ClampInt(pt.x, rcParent.left, rcParent.right - 1);
+            pt.y = ClampInt(pt.y, rcParent.top, rcParent.bottom - 1);
+        }
+        int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
+        if (!bStarted && abs(dx) < 5 && abs(dy) < 5)
+            return;
+        bStarted = true;
+        RECT rc = rcStart, rcNow;
+        ::OffsetRect(&rc, dx, dy);
+        ::GetWindowRect(hWnd, &rcNow);
+        if (!::EqualRect(&rc, &rcNow))
+            ApplyDragRect(hWnd, rc, WM_MOVING, 0);
+    });
 }
 
 void CExtNcFrameImpl::RunSizeLoop(UINT nHT, POINT ptStart)
@@ -1864,58 +1877,34 @@ void CExtNcFrameImpl::RunSizeLoop(UINT nHT, POINT ptStart)
     bool bRight = nHT == HTRIGHT || nHT == HTTOPRIGHT || nHT == HTBOTTOMRIGHT;
     bool bTop = nHT == HTTOP || nHT == HTTOPLEFT || nHT == HTTOPRIGHT;
     bool bBottom = nHT == HTBOTTOM || nHT == HTBOTTOMLEFT || nHT == HTBOTTOMRIGHT;
-    m_nOptions |= __ENCF_IN_SIZE_LOOP;
-    ::SendMessage(hWnd, WM_ENTERSIZEMOVE, 0, 0);
-    ::SetCapture(hWnd);
-    RECT rcStart;
-    ::GetWindowRect(hWnd, &rcStart);
     MINMAXINFO mmi = m_MinMaxInfo;
     FillSystemTrackLimits(mmi);
     ComputeMaximizedInfo(&mmi);
-    {
-        DragPriority priority;
-        for (;;)
-        {
-            LoopStep step = PumpDragLoop(hWnd);
-            if (step == LOOP_END)
-                break;
-            if (step != LOOP_MOUSE)
-                continue;
-            POINT pt;
-            if (!GetNcFrameCursorPos(pt))
-                break;
-            int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
-            RECT rc = rcStart;
-            if (bLeft)
-                rc.left = rc.right - ClampInt(rc.right - (rc.left + dx), mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-            if (bRight)
-                rc.right = rc.left + ClampInt(rc.right + dx - rc.left, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-            if (bTop)
-                rc.top = rc.bottom - ClampInt(rc.bottom - (rc.top + dy), mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
-            if (bBottom)
-                rc.bottom = rc.top + ClampInt(rc.bottom + dy - rc.top, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
-            RECT rcNow;
-            ::GetWindowRect(hWnd, &rcNow);
-            if (::EqualRect(&rc, &rcNow))
-                continue;
-            // Bars and view are laid out for the coming client size first, so that the
-            // frame shows its new layout at once.
-            RECT rcClient;
-            ::GetClientRect(hWnd, &rcClient);
-            rcClient.right += (rc.right - rc.left) - (rcNow.right - rcNow.left);
-            rcClient.bottom += (rc.bottom - rc.top) - (rcNow.bottom - rcNow.top);
-            if (CWnd* pWnd = GetNcFrameWindow())
-                pWnd->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposDefault, NULL, &rcClient, TRUE);
-            ApplyDragRect(hWnd, rc, WM_SIZING, wEdge);
-        }
-    }
-    if (::IsWindow(hWnd))
-    {
-        m_nOptions &= ~__ENCF_IN_SIZE_LOOP;
-        if (::GetCapture() == hWnd)
-            ::ReleaseCapture();
-    }
-    ::SendMessage(hWnd, WM_EXITSIZEMOVE, 0, 0);
+    RunDragLoop(hWnd, __ENCF_IN_SIZE_LOOP, true, [&](POINT pt, const RECT& rcStart) {
+        int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
+        RECT rc = rcStart;
+        if (bLeft)
+            rc.left = rc.right - ClampInt(rc.right - (rc.left + dx), mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+        if (bRight)
+            rc.right = rc.left + ClampInt(rc.right + dx - rc.left, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+        if (bTop)
+            rc.top = rc.bottom - ClampInt(rc.bottom - (rc.top + dy), mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+        if (bBottom)
+            rc.bottom = rc.top + ClampInt(rc.bottom + dy - rc.top, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+        RECT rcNow;
+        ::GetWindowRect(hWnd, &rcNow);
+        if (::EqualRect(&rc, &rcNow))
+            return;
+        // Bars and view are laid out for the coming client size first, so that the
+        // frame shows its new layout at once.
+        RECT rcClient;
+        ::GetClientRect(hWnd, &rcClient);
+        rcClient.right += (rc.right - rc.left) - (rcNow.right - rcNow.left);
+        rcClient.bottom += (rc.bottom - rc.top) - (rcNow.bottom - rcNow.top);
+        if (CWnd* pWnd = GetNcFrameWindow())
+            pWnd->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposDefault, NULL, &rcClient, TRUE);
+        ApplyDragRect(hWnd, rc, WM_SIZING, wEdge);
+    });
 }
 
 bool CExtNcFrameImpl::TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeyboard)

@@ -7,6 +7,7 @@
 
 #include <afxwin.h>
 
+#include <functional>
 #include <map>
 
 #include "toolkit/core/ExtCmdIcon.h"
@@ -160,6 +161,8 @@ protected:
     // The frame's own modal loops (caption drag and border drag).
     virtual void RunMoveLoop(POINT ptStart);
     virtual void RunSizeLoop(UINT nHT, POINT ptStart);
+    void RunDragLoop(HWND hWnd, BYTE nLoopOption, bool bEndWithoutCursor,
+                     const std::function<void(POINT pt, const RECT& rcStart)>& fnStep);
 
     CExtPmBridgeNC m_BridgeNC;
     std::map<UINT, RECT> m_mapHtRects;

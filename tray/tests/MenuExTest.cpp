@@ -2,69 +2,22 @@
 #include "tray/MenuEx.h"
 
 #include <gtest/gtest.h>
+#include "platform/afx/testing/DibCanvas.h"
 #include <vector>
 
 namespace {
 
 const UINT kTestMenu = 900;
 
-// A 32-bit top-down DIB section; its pixels in *ppBits.
-HBITMAP MakeDib(int w, int h, DWORD** ppBits)
-{
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    return ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, (void**)ppBits, NULL, 0);
-}
-
+using afxtest::MakeDib32;
 // A drawing target filled with one colour.
-struct Canvas
-{
-    HDC hDC;
-    HBITMAP hBmp;
-    HGDIOBJ hOld;
-    DWORD* pBits;
-    int cx, cy;
-    Canvas(int w, int h, COLORREF fill) : cx(w), cy(h)
-    {
-        hDC = ::CreateCompatibleDC(NULL);
-        hBmp = MakeDib(w, h, &pBits);
-        hOld = ::SelectObject(hDC, hBmp);
-        RECT rc = { 0, 0, w, h };
-        HBRUSH hBrush = ::CreateSolidBrush(fill);
-        ::FillRect(hDC, &rc, hBrush);
-        ::DeleteObject(hBrush);
-    }
-    ~Canvas()
-    {
-        ::SelectObject(hDC, hOld);
-        ::DeleteObject(hBmp);
-        ::DeleteDC(hDC);
-    }
-    COLORREF At(int x, int y) const
-    {
-        ::GdiFlush();
-        DWORD v = pBits[y * cx + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    }
-    int Count(const RECT& rc, COLORREF c) const
-    {
-        int n = 0;
-        for (int y = rc.top; y < rc.bottom; y++)
-            for (int x = rc.left; x < rc.right; x++)
-                n += At(x, y) == c;
-        return n;
-    }
-};
+using Canvas = afxtest::DibCanvas;
 
 // A side bitmap whose row i has the colour RGB(i, 255 - i, 7).
 HBITMAP RowBitmap(int w, int h)
 {
     DWORD* pBits = nullptr;
-    HBITMAP hBmp = MakeDib(w, h, &pBits);
+    HBITMAP hBmp = MakeDib32(w, h, &pBits);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             pBits[y * w + x] = ((DWORD)y << 16) | ((DWORD)(255 - y) << 8) | 7;
@@ -227,11 +180,11 @@ TEST(MenuEx, ItemStatesAreDrawnAsTheMenuShowsThem)
         ::SetTextColor(c.hDC, RGB(0, 0, 0));
         DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, rcItem, t.nState);
         menu.DrawItem(&dis);
-        EXPECT_EQ(c.Count(rcItem, highlight) > 100, t.bHighlight) << t.nState;
-        EXPECT_EQ(c.Count(rcItem, lightGray) > 0, t.bLightGray) << t.nState;
-        EXPECT_EQ(c.Count(rcItem, grayText) > 0 && c.Count(rcItem, emboss) > 0, t.bEmbossed) << t.nState;
-        EXPECT_EQ(c.Count(rcItem, RGB(0, 0, 0)) > 10, t.bNormalText) << t.nState;
-        EXPECT_EQ(c.Count(rcItem, back) > 0, true) << t.nState;
+        EXPECT_EQ(c.Count(highlight, rcItem) > 100, t.bHighlight) << t.nState;
+        EXPECT_EQ(c.Count(lightGray, rcItem) > 0, t.bLightGray) << t.nState;
+        EXPECT_EQ(c.Count(grayText, rcItem) > 0 && c.Count(emboss, rcItem) > 0, t.bEmbossed) << t.nState;
+        EXPECT_EQ(c.Count(RGB(0, 0, 0), rcItem) > 10, t.bNormalText) << t.nState;
+        EXPECT_EQ(c.Count(back, rcItem) > 0, true) << t.nState;
     }
 }
 
@@ -248,13 +201,13 @@ TEST(MenuEx, CheckedItemShowsTheCheckMarkInASunkenBox)
         DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, { 0, 0, 160, 20 }, nState);
         menu.DrawItem(&dis);
         COLORREF box = (nState & ODS_SELECTED) ? CMenuEx::GetCheckedBkColor() : ::GetSysColor(COLOR_BTNFACE);
-        EXPECT_GT(c.Count(rcBox, box), 0) << nState;
-        EXPECT_GT(c.Count(rcBox, RGB(0, 0, 0)), 3) << "the check mark, state " << nState;
+        EXPECT_GT(c.Count(box, rcBox), 0) << nState;
+        EXPECT_GT(c.Count(RGB(0, 0, 0), rcBox), 3) << "the check mark, state " << nState;
         // The sunken inner edge: dark above and left, light below and right.
         // (the box is as wide as the item is high, its height the mark's and
         // the margins, the edge one margin inside)
         RECT rcBottom = { 2, (LONG)HIWORD(dwCheck), 18, (LONG)HIWORD(dwCheck) + 1 };
-        EXPECT_GT(c.Count(rcBottom, ::GetSysColor(COLOR_3DLIGHT)), 3) << "the sunken edge, state " << nState;
+        EXPECT_GT(c.Count(::GetSysColor(COLOR_3DLIGHT), rcBottom), 3) << "the sunken edge, state " << nState;
     }
 }
 

@@ -641,9 +641,7 @@ TEST(ExtEdit, BaseThemeDrawsTheHotFrame)
     EXPECT_EQ(frameCorner(), theme.pPM->GetColor(COLOR_3DSHADOW));
 }
 
-// Fails since the toolkit libraries were merged together (no popup menu is up when the
-// timer looks); it passes in each library's own tree. Disabled until the cause is found.
-TEST(ExtEdit, DISABLED_ContextMenuOfTheToolkit)
+TEST(ExtEdit, ContextMenuOfTheToolkit)
 {
     ThemeScope<CExtPaintManager> theme;
     EditFixture f(ES_AUTOHSCROLL);

@@ -6,64 +6,14 @@
 #include <array>
 #include <vector>
 
+#include "platform/afx/testing/DibCanvas.h"
 #include "platform/afx/testing/afxtest.h"
 #include "toolkit/paint/ExtPaintManagerRecorder.h"
 
 namespace lbltest {
 
 // A 32-bit top-down DIB section that a window prints itself into.
-struct PrintTarget
-{
-    HDC hDC = NULL;
-    HBITMAP hBmp = NULL;
-    HGDIOBJ hOld = NULL;
-    DWORD* pBits = NULL;
-    int cx = 0, cy = 0;
-    PrintTarget(int w, int h, COLORREF clrFill = RGB(1, 2, 3)) : cx(w), cy(h)
-    {
-        HDC hScreen = ::GetDC(NULL);
-        hDC = ::CreateCompatibleDC(hScreen);
-        ::ReleaseDC(NULL, hScreen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        hBmp = ::CreateDIBSection(hDC, &bi, DIB_RGB_COLORS, (void**)&pBits, NULL, 0);
-        hOld = ::SelectObject(hDC, hBmp);
-        RECT rc = { 0, 0, w, h };
-        HBRUSH hBr = ::CreateSolidBrush(clrFill);
-        ::FillRect(hDC, &rc, hBr);
-        ::DeleteObject(hBr);
-    }
-    ~PrintTarget()
-    {
-        ::SelectObject(hDC, hOld);
-        ::DeleteObject(hBmp);
-        ::DeleteDC(hDC);
-    }
-    COLORREF At(int x, int y) const
-    {
-        ::GdiFlush();
-        DWORD v = pBits[y * cx + x];
-        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    }
-    // Pixels of the colour inside the rectangle.
-    int Count(COLORREF clr, const RECT& rc) const
-    {
-        int n = 0;
-        for (int y = rc.top; y < rc.bottom; y++)
-            for (int x = rc.left; x < rc.right; x++)
-                n += At(x, y) == clr;
-        return n;
-    }
-    void Print(HWND hWnd, UINT nMessage = WM_PRINTCLIENT, LPARAM lFlags = PRF_CLIENT | PRF_ERASEBKGND)
-    {
-        ::SendMessage(hWnd, nMessage, (WPARAM)hDC, lFlags);
-        ::GdiFlush();
-    }
-};
+using PrintTarget = afxtest::DibCanvas;
 
 // A rectangle as a comparable value (left, top, right, bottom).
 inline std::array<LONG, 4> R(const RECT& rc)

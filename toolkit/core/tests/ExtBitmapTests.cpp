@@ -93,15 +93,87 @@ TEST(ExtBitmapRead, SixteenBitMaskChoice)
     EXPECT_EQ(0x03E0u, m[1]);
 }
 
-TEST(ExtBitmapRead, UnknownCompressionOfPaletteImageGivesZeroPixels)
+TEST(ExtBitmapRead, UnknownCompressionOfPaletteImageIsRefused)
 {
     std::vector<BYTE> v = ReadTestFile("bmp8_rle8_6x3.bmp");
     ASSERT_FALSE(v.empty());
-    v[30] = 4; // compression field
+    for (BYTE comp : { 3, 4, 5, 6, 11, 0xFF }) {
+        SCOPED_TRACE(comp);
+        v[30] = comp; // compression field
+        CExtBitmap bmp;
+        EXPECT_FALSE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), true));
+        EXPECT_TRUE(bmp.IsEmpty());
+    }
+}
+
+namespace {
+
+// An 8-bit RLE8 file of cx x cy with a two-colour palette (0 black, 1 red) and the given stream.
+std::vector<BYTE> Rle8File(LONG cx, LONG cy, const std::vector<BYTE>& rle, DWORD nColours = 2)
+{
+    std::vector<BYTE> v = { 'B', 'M' };
+    PutLE(v, 14 + 40 + nColours * 4 + (DWORD)rle.size(), 4);
+    PutLE(v, 0, 4);
+    PutLE(v, 14 + 40 + nColours * 4, 4);
+    PutLE(v, 40, 4);
+    PutLE(v, (DWORD)cx, 4);
+    PutLE(v, (DWORD)cy, 4);
+    PutLE(v, 1, 2);
+    PutLE(v, 8, 2);
+    PutLE(v, BI_RLE8, 4);
+    PutLE(v, (DWORD)rle.size(), 4);
+    PutLE(v, 0, 4);
+    PutLE(v, 0, 4);
+    PutLE(v, nColours, 4);
+    PutLE(v, nColours, 4);
+    PutLE(v, 0, 4);
+    PutLE(v, 0x00FF0000, 4);
+    for (DWORD i = 2; i < nColours; ++i)
+        PutLE(v, 0, 4);
+    v.insert(v.end(), rle.begin(), rle.end());
+    return v;
+}
+
+} // namespace
+
+TEST(ExtBitmapRead, RleImageBeyondTheReachOfItsStreamIsRefused)
+{
+    // The fuzz finding's shape: 7 x 6,881,283 pixels, a 256-colour palette and
+    // 22 bytes of stream (a run, then end of line and end of bitmap).
+    std::vector<BYTE> finding = { 0x07, 0x01 };
+    for (int i = 0; i < 9; ++i)
+        finding.insert(finding.end(), { 0x00, 0x00 });
+    finding.insert(finding.end(), { 0x00, 0x01 });
+    ASSERT_EQ(22u, finding.size());
+    std::vector<BYTE> v = Rle8File(7, 6881283, finding, 256);
+    ASSERT_EQ(1100u, v.size());
     CExtBitmap bmp;
-    ASSERT_TRUE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), true));
-    for (int x = 0; x < 6; ++x)
-        EXPECT_EQ(K, bmp.GetPixelColor(x, 0));
+    EXPECT_FALSE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), true));
+    EXPECT_TRUE(bmp.IsEmpty());
+
+    // 8 bytes: a delta of 0 columns and 255 rows, a run of one red pixel, end of bitmap.
+    // They reach at most 128 * 8 columns and 64 * 8 + 1 rows.
+    const std::vector<BYTE> rle = { 0x00, 0x02, 0x00, 0xFF, 0x01, 0x01, 0x00, 0x01 };
+    struct { LONG cx, cy; bool bLoads; } cases[] = {
+        { 1, 513, true }, { 1, 514, false }, { 1024, 256, true }, { 1025, 256, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cx << " x " << c.cy);
+        std::vector<BYTE> f = Rle8File(c.cx, c.cy, rle);
+        CExtBitmap b;
+        ASSERT_EQ(c.bLoads, b.LoadFromMemory(f.data(), (UINT)f.size(), true));
+        if (!c.bLoads) {
+            EXPECT_TRUE(b.IsEmpty());
+            continue;
+        }
+        // row 255 from the bottom holds the red pixel, the rest stays black
+        const int y = c.cy - 1 - 255;
+        EXPECT_EQ(RGB(255, 0, 0), b.GetPixelColor(0, y));
+        EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(0, y + 1));
+        EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(0, c.cy - 1));
+        if (c.cx > 1)
+            EXPECT_EQ(RGB(0, 0, 0), b.GetPixelColor(1, y));
+    }
 }
 
 TEST(ExtBitmapRead, BadHeadersFailWithoutImage)

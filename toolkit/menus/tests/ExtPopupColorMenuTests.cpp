@@ -61,14 +61,22 @@ public:
     }
 };
 
-void SendKey(WORD vk)
+// Types the key and waits until done() tells that the menu took it; then until the
+// menu's keyboard hook takes the next key (it drops keys that follow too closely).
+template <class Done>
+bool SendKey(WORD vk, Done done)
 {
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_KEYBOARD;
     in[0].ki.wVk = in[1].ki.wVk = vk;
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(2, in, sizeof(INPUT));
-    afxtest::PumpUntil([] { return false; }, 60);
+    return afxtest::PumpUntil(done, 5000) && afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsKeyThrottled(); });
+}
+
+bool MenuClosed()
+{
+    return !CExtPopupMenuWnd::IsMenuTracking();
 }
 
 struct ColorFixture
@@ -215,10 +223,9 @@ TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
         ColorFixture f;
         ASSERT_TRUE(f.Track());
         EXPECT_EQ(f.pMenu->m_nCurrent, -1);
-        SendKey(VK_RIGHT);   // first cell
-        SendKey(VK_RIGHT);   // Brown
-        SendKey(VK_RETURN);
-        ASSERT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+        ASSERT_TRUE(SendKey(VK_RIGHT, [&f] { return f.pMenu->m_nCurrent == 0; }));   // first cell
+        ASSERT_TRUE(SendKey(VK_RIGHT, [&f] { return f.pMenu->m_nCurrent == 1; }));   // Brown
+        ASSERT_TRUE(SendKey(VK_RETURN, MenuClosed));
         COLORREF clr = 0;
         EXPECT_TRUE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, 0, clr));
         EXPECT_EQ(clr, RGB(165, 42, 0));
@@ -227,9 +234,8 @@ TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
     {
         ColorFixture f;
         ASSERT_TRUE(f.Track());
-        SendKey(VK_RIGHT);
-        SendKey(VK_ESCAPE);
-        ASSERT_TRUE(afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+        ASSERT_TRUE(SendKey(VK_RIGHT, [&f] { return f.pMenu->m_nCurrent == 0; }));
+        ASSERT_TRUE(SendKey(VK_ESCAPE, MenuClosed));
         COLORREF clr = RGB(9, 9, 9);
         EXPECT_FALSE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, 0, clr));
         EXPECT_EQ(f.clrResult, RGB(1, 2, 3));   // untouched
@@ -248,8 +254,7 @@ TEST(ColorMenu, CustomButtonAsksForTheDialogInsteadOfAColour)
     f.pMenu->ScreenToClient(&pt);
     EXPECT_EQ(f.pMenu->HitTestColor(pt), (int)CExtPopupColorMenuWnd::IDX_CUSTOM_BUTTON);
     f.pMenu->m_nCurrent = CExtPopupColorMenuWnd::IDX_CUSTOM_BUTTON;
-    SendKey(VK_RETURN);
-    ASSERT_TRUE(afxtest::PumpUntil([&f] { return f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor) == 1; }));
+    ASSERT_TRUE(SendKey(VK_RETURN, [&f] { return f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyCustColor) == 1; }));
     EXPECT_EQ(f.clrResult, (COLORREF)-2);
     EXPECT_EQ(f.nResult, (UINT)CExtPopupColorMenuWnd::RESULT_CUSTOM);
 }
@@ -260,8 +265,11 @@ TEST(SoundPlayer, UnknownKindsPlayNothingAndMenuSoundsNeverBlock)
     g_SoundPlayer->PlaySound(0);
     g_SoundPlayer->PlaySound(7);
     EXPECT_EQ(CExtSoundPlayer::g_nStarted, nBefore);
-    // Without a configured system sound the request returns quietly.
-    g_SoundPlayer->PlaySound(CExtSoundPlayer::__MENU_COMMAND);
+    // Without a configured system sound the request returns quietly. A request while the
+    // sound of an earlier menu still plays is dropped, never waited for: ask until one starts.
+    EXPECT_TRUE(afxtest::PumpUntil([nBefore] {
+        g_SoundPlayer->PlaySound(CExtSoundPlayer::__MENU_COMMAND);
+        return CExtSoundPlayer::g_nStarted >= nBefore + 1;
+    }));
     g_SoundPlayer->PlaySound(CExtSoundPlayer::__MENU_POPUP);
-    EXPECT_GE(CExtSoundPlayer::g_nStarted, nBefore + 1);
 }

@@ -2,6 +2,7 @@
 // resource with separators, check and drop-down buttons driven by the real
 // pointer; the command-UI update; the chevron of a narrowed frame; the menu
 // bar driven by the real keyboard; screenshots for review.
+#include "toolkit/toolbars/ExtBarButtonLED.h"
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 #include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
@@ -15,6 +16,7 @@
 #include "platform/afx/testing/DisplayRunLock.h"
 #include "ToolBarsTestRes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -55,6 +57,7 @@ public:
     CExtMenuControlBar* m_pMenuBar = NULL;
     CExtToolControlBar* m_pTearOffBar = NULL;   // answers the tear-off of a menu
     std::vector<int> m_tearOffStages;
+    std::vector<WPARAM> m_prompts;   // WM_SETMESSAGESTRING
 
     int Count(UINT nID) const
     {
@@ -87,6 +90,8 @@ public:
                 pTn->m_hWndBar = m_pTearOffBar->m_hWnd;
             return 0;
         }
+        if (message == 0x0362)   // WM_SETMESSAGESTRING
+            m_prompts.push_back(wParam);
         if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu)
         {
             ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
@@ -659,6 +664,84 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
     EXPECT_TRUE(panel.GetRightButton() == NULL);
     panel.SetFocus();
     EXPECT_EQ(::GetFocus(), edit.m_hWnd);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The state lamp
+
+TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerIsOver)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    // As the monitor frames do: the button of the command goes, the lamp takes its place.
+    const int nIndex = f.bar.CommandToIndex(ID_TB_OPEN);
+    ASSERT_EQ(nIndex, 1);
+    const int nCount = f.bar.GetButtonsCount();
+    ASSERT_TRUE(f.bar.RemoveButton(nIndex, false));
+    CExtBarButtonLED* pLED = new CExtBarButtonLED(&f.bar, ID_TB_OPEN, 0, &f.frame);
+    for (TCHAR ch : pLED->m_szToolTip)
+        ASSERT_EQ(ch, 0);
+    ASSERT_TRUE(f.bar.InsertSpecButton(nIndex, pLED));
+    EXPECT_EQ(f.bar.GetButtonsCount(), nCount);
+    EXPECT_EQ(f.bar.GetButton(nIndex), pLED);
+    // The picture: an icon handle of 16 x 16 replaces the command's icon in the profile.
+    HICON hIcon = (HICON)::LoadImage(NULL, IDI_ERROR, IMAGE_ICON, 16, 16, LR_SHARED);
+    ASSERT_TRUE(hIcon != NULL);
+    ASSERT_TRUE(pLED->SetIcon(hIcon));
+    ASSERT_TRUE(pLED->GetIconPtr() != NULL);
+    EXPECT_EQ(CSize(pLED->GetIconPtr()->GetSize()), CSize(16, 16));
+    EXPECT_EQ(g_CmdManager->GetCommandIcon(PROFILE, ID_TB_OPEN), pLED->GetIconPtr());
+    // The tip keeps at most 255 characters.
+    pLED->SetToolTipText(CString(_T('x'), 300));
+    EXPECT_EQ(lstrlen(pLED->GetToolTipText()), 255);
+    pLED->SetToolTipText(_T("Bus Status OK"));
+    f.Show();
+    CRect rc = pLED->Rect();
+    ASSERT_FALSE(rc.IsRectEmpty());
+    TOOLINFO ti = {};
+    EXPECT_EQ(f.bar.OnToolHitTest(rc.CenterPoint(), &ti), (INT_PTR)ID_TB_OPEN);
+    EXPECT_EQ(ti.cbSize, (UINT)sizeof(TOOLINFO));
+    EXPECT_EQ(ti.uId, (UINT_PTR)ID_TB_OPEN);
+    EXPECT_EQ(CRect(ti.rect), rc);
+    EXPECT_EQ(ti.hwnd, f.bar.m_hWnd);
+    ASSERT_TRUE(ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK);
+    EXPECT_STREQ(ti.lpszText, _T("Bus Status OK"));
+    free(ti.lpszText);
+
+    // The hover steps take back the hot look the bar's tracking gives.
+    pLED->SetHover(true);
+    pLED->OnHovering(rc.CenterPoint());
+    EXPECT_FALSE(pLED->IsHover());
+    pLED->SetHover(true);
+    bool bHandled = true;
+    pLED->OnHover(rc.CenterPoint(), false, &bHandled);
+    EXPECT_FALSE(pLED->IsHover());
+    EXPECT_FALSE(bHandled);
+
+    // The real pointer over the lamp: the host is told the command.
+    f.frame.m_prompts.clear();
+    f.bar.ClientToScreen(&rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
+        return std::find(f.frame.m_prompts.begin(), f.frame.m_prompts.end(), (WPARAM)ID_TB_OPEN) != f.frame.m_prompts.end();
+    }));
+    // A real click runs nothing and leaves it neither pressed nor pushed.
+    f.ClickAt(rc.CenterPoint(), f.bar.m_hWnd);
+    EXPECT_EQ(f.frame.Count(ID_TB_OPEN), 0);
+    EXPECT_EQ(pLED->GetStyle() & (TBBS_PRESSED | TBBS_CHECKED), 0u);
+    EXPECT_FALSE(pLED->IsPushed());
+    // Leaving it: the idle prompt.
+    f.frame.m_prompts.clear();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    ::SetCursorPos(rcFrame.CenterPoint().x, rcFrame.bottom - 20);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [&f] {
+        return std::find(f.frame.m_prompts.begin(), f.frame.m_prompts.end(), (WPARAM)AFX_IDS_IDLEMESSAGE)
+               != f.frame.m_prompts.end();
+    }));
+    // The neighbour still works: a click on New runs it.
+    f.Click(f.bar, 0);
+    EXPECT_EQ(f.frame.Count(ID_TB_NEW), 1);
 }
 
 /////////////////////////////////////////////////////////////////////////////
