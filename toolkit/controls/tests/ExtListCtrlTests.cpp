@@ -10,6 +10,8 @@
 
 #include "RealInput.h"
 #include "toolkit/controls/ExtListCtrl.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 namespace {
@@ -198,6 +200,41 @@ TEST(ExtListCtrl, HeaderClicksSortAscendingDescendingAndBySeveralColumns)
     EXPECT_TRUE(header.SortOrder() == Order({{1, true}, {2, false}}));
     EXPECT_EQ(host.Column(2), "5 3 2 4 1 ");
     EXPECT_EQ(host.Column(1), "a a a b b ");
+}
+
+TEST(ExtListCtrl, HeaderItemTipShowsInTheToolkitTipWindowUnlessAMenuTracks)
+{
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    header.GetItemExtendedData(1).m_strTipTextItem = _T("Gruppe der Zeile");
+    auto tipShows = [](LPCTSTR lpszText) {
+        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+        return pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && pTip->GetText() == lpszText;
+    };
+    realinput::MoveTo(host.HeaderPoint(1, 30));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return tipShows(_T("Gruppe der Zeile")); }, 5000));
+    EXPECT_EQ(g_PopupMenuSite.GetTipWnd()->GetShape(), header.m_nAdvancedTipStyle);
+    // An item without a tip text hides it.
+    realinput::MoveTo(host.HeaderPoint(0, 30));
+    EXPECT_TRUE(afxtest::PumpUntil([] {
+        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+        return pTip->GetSafeHwnd() == NULL || !pTip->IsWindowVisible();
+    }, 5000));
+    // While a popup menu tracks the header does not hover.
+    CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(host.m_hWnd));
+    ASSERT_TRUE(pMenu->ItemInsertSpecific(1, -1, _T("Eins")));
+    RECT rcHost;
+    host.GetWindowRect(&rcHost);
+    ASSERT_TRUE(pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_WM_COMMAND | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
+                                      rcHost.left + 250, rcHost.top + 150, NULL, NULL, NULL, NULL));
+    ASSERT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    realinput::MoveTo(host.HeaderPoint(1, 40));
+    afxtest::PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(tipShows(_T("Gruppe der Zeile")));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
 }
 
 TEST(ExtListCtrl, SelectionMovesWithItsRow)
