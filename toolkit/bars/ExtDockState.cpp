@@ -123,9 +123,7 @@ struct BarRecord
             WriteSize(ar, sizeHorz);
             WriteSize(ar, sizeVert);
             WriteSize(ar, sizeFloat);
-            ar << (DWORD)children.size();
-            for (auto& c : children)
-                c->Serialize(ar);
+            SerializeList(ar, children);
             return;
         }
         *this = BarRecord();
@@ -139,15 +137,25 @@ struct BarRecord
         ReadSize(ar, sizeHorz);
         ReadSize(ar, sizeVert);
         ReadSize(ar, sizeFloat);
+        SerializeList(ar, children);
+    }
+    // A list of records: its count, then each record. A count that cannot be in
+    // the stream is damage, not a request to allocate.
+    static void SerializeList(CArchive& ar, std::vector<std::unique_ptr<BarRecord>>& v)
+    {
+        if (ar.IsStoring()) {
+            ar << (DWORD)v.size();
+            for (auto& r : v)
+                r->Serialize(ar);
+            return;
+        }
         DWORD nCount = 0;
         ar >> nCount;
-        // A count that cannot be in the stream is damage, not a request to
-        // allocate.
         if (nCount > 0xFFFF)
             AfxThrowArchiveException(CArchiveException::genericException);
         for (DWORD i = 0; i < nCount; ++i) {
-            children.push_back(std::make_unique<BarRecord>());
-            children.back()->Serialize(ar);
+            v.push_back(std::make_unique<BarRecord>());
+            v.back()->Serialize(ar);
         }
     }
     BarRecord& operator=(BarRecord&& other) = default;
@@ -406,11 +414,8 @@ public:
                 WriteSize(ar, it.sizeFloat);
                 ar << (DWORD)1;    // no row-position record: empty marker
             }
-            if ((m_nOptions & 2) != 0) {
-                ar << (DWORD)m_records.size();
-                for (auto& r : m_records)
-                    r->Serialize(ar);
-            }
+            if ((m_nOptions & 2) != 0)
+                BarRecord::SerializeList(ar, m_records);
             return;
         }
         CString strHeader;
@@ -491,16 +496,8 @@ public:
             }
             m_items.push_back(it);
         }
-        if ((m_nOptions & 2) != 0) {
-            DWORD nRecords = 0;
-            ar >> nRecords;
-            if (nRecords > 0xFFFF)
-                AfxThrowArchiveException(CArchiveException::genericException);
-            for (DWORD i = 0; i < nRecords; ++i) {
-                m_records.push_back(std::make_unique<BarRecord>());
-                m_records.back()->Serialize(ar);
-            }
-        }
+        if ((m_nOptions & 2) != 0)
+            BarRecord::SerializeList(ar, m_records);
     }
 
     void ApplyToFrame(bool bApplyPlacement)
@@ -782,34 +779,37 @@ bool CExtControlBar::SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOW
 
 namespace {
 
-bool StateKeyPath(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile, CString& strPath)
+// Stores the frame's bar state under the registry key of the profile, or loads
+// it from there; false (or the exception with bThrow) when the frame has no
+// command profile, the key cannot be used or the state cannot be read.
+bool BarStateInRegistry(bool bLoad, CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
+                        LPWINDOWPLACEMENT pPlacement, bool bFixedBars, bool bResizableBars, HKEY hRootKey, bool bThrow)
 {
-    if (pFrame == NULL || pFrame->m_hWnd == NULL)
-        return false;
-    LPCTSTR lpszProfileOfFrame = g_CmdManager->GetProfileNameForWindow(pFrame->m_hWnd);
-    if (lpszProfileOfFrame == NULL || *lpszProfileOfFrame == _T('\0'))
-        return false;
-    strPath = BuildStateRegistryPath(_T("ControlBar"), lpszProfile, lpszCompany, lpszProduct);
-    return true;
-}
-
-} // namespace
-
-bool CExtControlBar::SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
-                                            LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement, bool bFixedBars,
-                                            bool bResizableBars, HKEY hRootKey, bool bThrow)
-{
-    CString strPath;
-    if (!StateKeyPath(pFrame, lpszCompany, lpszProduct, lpszProfile, strPath)) {
+    LPCTSTR lpszProfileOfFrame =
+        pFrame != NULL && pFrame->m_hWnd != NULL ? g_CmdManager->GetProfileNameForWindow(pFrame->m_hWnd) : NULL;
+    if (lpszProfileOfFrame == NULL || *lpszProfileOfFrame == _T('\0')) {
         if (bThrow)
             AfxThrowUserException();
         return false;
     }
+    const CString strPath = BuildStateRegistryPath(_T("ControlBar"), lpszProfile, lpszCompany, lpszProduct);
     try {
         CMemFile file(1024);
+        if (bLoad) {
+            if (!RegistryArchiverLoad(file, strPath, hRootKey, bThrow)) {
+                RewritePlacement(pFrame);
+                return false;
+            }
+            file.SeekToBegin();
+            CArchive ar(&file, CArchive::load, 4096);
+            bool bResult =
+                CExtControlBar::SerializeBarState(ar, pFrame, pPlacement, bFixedBars, bResizableBars, bThrow);
+            ar.Close();
+            return bResult;
+        }
         {
             CArchive ar(&file, CArchive::store, 4096);
-            if (!SerializeBarState(ar, pFrame, pPlacement, bFixedBars, bResizableBars, bThrow))
+            if (!CExtControlBar::SerializeBarState(ar, pFrame, pPlacement, bFixedBars, bResizableBars, bThrow))
                 return false;
             ar.Flush();
             ar.Close();
@@ -824,31 +824,20 @@ bool CExtControlBar::SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompa
     return false;
 }
 
+} // namespace
+
+bool CExtControlBar::SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
+                                            LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement, bool bFixedBars,
+                                            bool bResizableBars, HKEY hRootKey, bool bThrow)
+{
+    return BarStateInRegistry(false, pFrame, lpszCompany, lpszProduct, lpszProfile, pPlacement, bFixedBars,
+                              bResizableBars, hRootKey, bThrow);
+}
+
 bool CExtControlBar::LoadBarStateFromRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
                                               LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement, bool bFixedBars,
                                               bool bResizableBars, HKEY hRootKey, bool bThrow)
 {
-    CString strPath;
-    if (!StateKeyPath(pFrame, lpszCompany, lpszProduct, lpszProfile, strPath)) {
-        if (bThrow)
-            AfxThrowUserException();
-        return false;
-    }
-    try {
-        CMemFile file(1024);
-        if (!RegistryArchiverLoad(file, strPath, hRootKey, bThrow)) {
-            RewritePlacement(pFrame);
-            return false;
-        }
-        file.SeekToBegin();
-        CArchive ar(&file, CArchive::load, 4096);
-        bool bResult = SerializeBarState(ar, pFrame, pPlacement, bFixedBars, bResizableBars, bThrow);
-        ar.Close();
-        return bResult;
-    } catch (CException* e) {
-        if (bThrow)
-            throw;
-        e->Delete();
-    }
-    return false;
+    return BarStateInRegistry(true, pFrame, lpszCompany, lpszProduct, lpszProfile, pPlacement, bFixedBars,
+                              bResizableBars, hRootKey, bThrow);
 }

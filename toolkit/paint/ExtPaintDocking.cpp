@@ -39,18 +39,28 @@ bool IsSelfFramedToolBar(IExtPaintBar* pBar)
         && (pBar->PaintBar_GetOptions() & IExtPaintBar::__PB_OPT_NO_THEME_FRAME) != 0;
 }
 
-// Caption text in the caption's text rectangle, as every theme places it.
-void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, COLORREF clrText,
-                     bool bBoldForFixed)
+// The window rectangle a bar's non-client painter fills; false when there is
+// nothing to paint (an empty window, or a tool bar that frames itself).
+bool DockBarAreaToPaint(const CExtPaintManager::GripperPaintData_t& data, CRect& rcWnd)
+{
+    rcWnd = data.WindowRect;
+    return !rcWnd.IsRectEmpty() && !IsSelfFramedToolBar(BarOf(data.Source));
+}
+
+// Caption text in the caption's text rectangle, as every theme places it: in the
+// flash colour while the caption flashes (when it has one), else in clrText.
+void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaptionPaintData_t& data, COLORREF clrText)
 {
     typedef CExtPaintManager::BarCaptionPaintData_t D;
     CRect rcText(data.TextRect);
     if (data.Text == NULL || *data.Text == _T('\0') || rcText.IsRectEmpty())
         return;
+    if (data.Has2(D::__FLASH_HIGHLIGHT) && data.FlashTextColor != (COLORREF)-1)
+        clrText = data.FlashTextColor;
     const bool bSide = data.Has(D::__SIDE_GRIPPER);
     const bool bResizableDocked = data.Has(D::__RESIZABLE) && !data.Has(D::__FLOATING_CAPTION);
     int nFont;
-    if (bResizableDocked || !bBoldForFixed)
+    if (bResizableDocked)
         nFont = bSide ? CExtPaintManager::__FONT_COPY_CAPTION_90 : CExtPaintManager::__FONT_COPY_CAPTION;
     else
         nFont = bSide ? CExtPaintManager::__FONT_COPY_CAPTION_BOLD_90 : CExtPaintManager::__FONT_COPY_CAPTION_BOLD;
@@ -341,18 +351,14 @@ void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
     }
     if (data.Has(D::__RESIZABLE))
         nText = data.Has(D::__ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT;
-    COLORREF clrText = bFlash && data.FlashTextColor != (COLORREF)-1 ? data.FlashTextColor
-                                                                       : GetColor(nText, data.Source, data.LParam);
-    DrawCaptionText(*this, dc, data, clrText, true);
+    DrawCaptionText(*this, dc, data, GetColor(nText, data.Source, data.LParam));
 }
 
 void CExtPaintManager::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
 {
     typedef GripperPaintData_t D;
-    CRect rcWnd(data.WindowRect);
-    if (rcWnd.IsRectEmpty())
-        return;
-    if (IsSelfFramedToolBar(BarOf(data.Source)))
+    CRect rcWnd;
+    if (!DockBarAreaToPaint(data, rcWnd))
         return;
     int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&data.ClientRect);
@@ -456,19 +462,14 @@ void CExtPaintManagerXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
         }
     }
     int nText = (bActive || !bResizable) ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
-    COLORREF clrText = bFlash && data.FlashTextColor != (COLORREF)-1 ? data.FlashTextColor
-                                                                       : GetColor(nText, data.Source, data.LParam);
-    DrawCaptionText(*this, dc, data, clrText, true);
+    DrawCaptionText(*this, dc, data, GetColor(nText, data.Source, data.LParam));
 }
 
 void CExtPaintManagerXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
 {
     typedef GripperPaintData_t D;
-    CRect rcWnd(data.WindowRect);
-    if (rcWnd.IsRectEmpty())
-        return;
-    IExtPaintBar* pBar = BarOf(data.Source);
-    if (IsSelfFramedToolBar(pBar))
+    CRect rcWnd;
+    if (!DockBarAreaToPaint(data, rcWnd))
         return;
     int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&data.ClientRect);
@@ -576,10 +577,8 @@ void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data
     if (data.Has(D::__FLOATING_CAPTION)) {
         if (data.Has2(D::__FLASH_HIGHLIGHT) && data.FlashBkColor != (COLORREF)-1)
             dc.FillSolidRect(&rc, data.FlashBkColor);
-        COLORREF clrText = data.Has2(D::__FLASH_HIGHLIGHT) && data.FlashTextColor != (COLORREF)-1
-                             ? data.FlashTextColor
-                             : ::GetSysColor(data.Has(D::__ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
-        DrawCaptionText(*this, dc, data, clrText, true);
+        DrawCaptionText(*this, dc, data,
+                        ::GetSysColor(data.Has(D::__ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         return;
     }
     CExtPaintManager::PaintGripper(dc, data);

@@ -840,6 +840,11 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
         GTEST_SKIP() << "VELK_SHOT_DIR not set";
     MenuFixture f(460);
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    // A state lamp in place of Open.
+    ASSERT_TRUE(f.bar.RemoveButton(1, false));
+    CExtBarButtonLED* pLED = new CExtBarButtonLED(&f.bar, ID_TB_OPEN, 0, &f.frame);
+    ASSERT_TRUE(f.bar.InsertSpecButton(1, pLED));
+    EXPECT_TRUE(pLED->SetIcon((HICON)::LoadImage(NULL, IDI_ERROR, IMAGE_ICON, 16, 16, LR_SHARED)));
     HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
     f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true);
     CExtToolControlBar bar2;
