@@ -38,14 +38,6 @@ void COnlineTriggerGrafik::BuildSummenkanal(CVELKDoc*, int) {}
 void COnlineTriggerGrafik::MergeKanaele(const CDWordArray*[], const BOOL[], int, CDWordArray&) {}
 
 
-CVoltmeterGrafik::CVoltmeterGrafik() {}
-CVoltmeterGrafik::~CVoltmeterGrafik() {}
-void CVoltmeterGrafik::LoadBild() {}
-void CVoltmeterGrafik::SetDaten(CVELKDoc*, RECT, CWnd*, int) {}
-void CVoltmeterGrafik::Draw(Gdiplus::Graphics&) {}
-void CVoltmeterGrafik::OnMouseMessage(const MSG*) {}
-Gdiplus::PointF CVoltmeterGrafik::Punkt(double, double) { return Gdiplus::PointF(); }
-double CVoltmeterGrafik::Winkel(double) { return 0; }
 
 CKabelGrafik::CKabelGrafik() {}
 CKabelGrafik::~CKabelGrafik() {}
@@ -53,11 +45,6 @@ void CKabelGrafik::InitFarben() {}
 void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNGSTEST_DATEN*, RECT) {}
 void CKabelGrafik::Draw(Gdiplus::Graphics&, BOOL) {}
 
-CInfoGrafikBasis::CInfoGrafikBasis() {}
-void CInfoGrafikBasis::InitFarben() {}
-void CInfoGrafikBasis::Draw(Gdiplus::Graphics&) {}
-void CInfoQualitaetsfaktorGrafik::SetDaten(CVELKDoc*, RECT, int, int) {}
-void CInfoStoerabstandGrafik::SetDaten(CVELKDoc*, RECT, int) {}
 
 CFlankenGrafik::CFlankenGrafik() {}
 CFlankenGrafik::~CFlankenGrafik() {}
