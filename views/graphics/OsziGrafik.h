@@ -6,6 +6,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <vector>
 #include <objidl.h>
 #include <gdiplus.h>
 #include "base/StringEx.h"

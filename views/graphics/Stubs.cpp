@@ -13,18 +13,6 @@
 #include "views/graphics/BuslastCtrl.h"
 #include "views/graphics/GrafikExport.h"
 
-COsziGrafik::COsziGrafik() {}
-COsziGrafik::~COsziGrafik() {}
-void COsziGrafik::SetParameter(CVELKDoc*, int, int, int, int, CWnd*, int, short, const CCANDaten*, const BYTE*) {}
-void COsziGrafik::SetDaten(const CCANDaten*, const BYTE*) {}
-void COsziGrafik::Draw(Gdiplus::Graphics&, BOOL, BOOL, BOOL) {}
-void COsziGrafik::OnMouseMessage(const MSG*) {}
-void COsziGrafik::ZoomIn() {}
-void COsziGrafik::ZoomOut() {}
-void COsziGrafik::LoadBitmaps() {}
-void COsziGrafik::SetModus(int) {}
-CString COsziGrafik::GetSkalaText() const { return CString(); }
-CString COsziGrafik::GetMessText(int, int) const { return CString(); }
 
 const Gdiplus::Color g_aOnlineTriggerKanalFarben[8] = {};
 COnlineTriggerGrafik::COnlineTriggerGrafik() {}
