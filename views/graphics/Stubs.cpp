@@ -34,10 +34,4 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
 void CKabelGrafik::Draw(Gdiplus::Graphics&, BOOL) {}
 
 
-CFlankenGrafik::CFlankenGrafik() {}
-CFlankenGrafik::~CFlankenGrafik() {}
-void CFlankenGrafik::LoadBild() {}
-void CFlankenGrafik::SetDaten(CVELKDoc*, RECT, CWnd*, int) {}
-void CFlankenGrafik::Draw(Gdiplus::Graphics&) {}
-void CFlankenGrafik::OnMouseMessage(const MSG*) {}
 
