@@ -27,11 +27,6 @@ void COnlineTriggerGrafik::MergeKanaele(const CDWordArray*[], const BOOL[], int,
 
 
 
-CKabelGrafik::CKabelGrafik() {}
-CKabelGrafik::~CKabelGrafik() {}
-void CKabelGrafik::InitFarben() {}
-void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNGSTEST_DATEN*, RECT) {}
-void CKabelGrafik::Draw(Gdiplus::Graphics&, BOOL) {}
 
 
 
