@@ -75,10 +75,7 @@ CFlankenGrafik::~CFlankenGrafik()
 void CFlankenGrafik::LoadBild()
 {
     m_Ungueltig.Load(IDB_FLANKE_UNGUELTIG, "PNG");
-    m_Bild.Load(IDB_FLANKEN, "PNG");
-    FlattenImageOnButtonFace(m_Bild);
-    Bitmap* p = m_Bild.GetBitmap();
-    m_rcBild = p != NULL ? Rect(0, 0, (INT)p->GetWidth(), (INT)p->GetHeight()) : Rect(0, 0, BREITE, HOEHE);
+    m_rcBild = LadeBildAufButtonFace(m_Bild, IDB_FLANKEN, BREITE, HOEHE);
 }
 
 void CFlankenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht)
@@ -90,10 +87,8 @@ void CFlankenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht
     m_bGrenzwert = pDaten != NULL && pDaten->IsAutomatischeBewertung();
     int anKrit[2] = {pDaten != NULL ? pDaten->GetKritFlankeSteigend() : 14,
                      pDaten != NULL ? pDaten->GetKritFlankeFallend() : 14};
-    CTeilnehmerListe* pListe = pDaten != NULL ? pDaten->GetTeilnehmerListe() : NULL;
-    int nSel = pListe != NULL ? pListe->GetSelIndex() : -1;
-    CTeilnehmer* pT = nSel >= 0 ? pListe->GetTeilnehmer(nSel) : NULL;
-    CMessObjektStoerabstand* pS = pT != NULL && pT->IsAktiv() ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
+    CTeilnehmer* pT = GetAusgewaehlterTeilnehmer(pDoc);
+    CMessObjektStoerabstand* pS = pT != NULL ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
     for (int h = 0; h < 2; h++)
     {
         _STRUCT_FLANKE& f = m_aFlanke[h];
