@@ -4,6 +4,7 @@
 #include "device/VELKMessages.h"
 #include "model/CANDaten.h"
 #include "views/graphics/OnlineTriggerGrafik.h"
+#include "views/graphics/GraphicsHooks.h"
 #include "views/graphics/OsziGrafik.h"
 
 using namespace Gdiplus;
@@ -317,4 +318,66 @@ TEST(OnlineTriggerGrafik, ShortRecordingDisablesTheScrollBar)
         ot.OnMouseMessage(&msg);
     }
     EXPECT_EQ(ot.GetAnzeigeModus(), 0);
+}
+
+namespace
+{
+struct Tip
+{
+    UINT nKind;
+    BOOL bShow;
+    std::string strText;
+};
+std::vector<Tip> g_tips;
+void MerkeTip(UINT nKind, BOOL bShow, LPCSTR pszText, int)
+{
+    g_tips.push_back({nKind, bShow, pszText != NULL ? pszText : ""});
+}
+}
+
+TEST(OsziGrafik, RightDragMeasuresOnlyInPhysMode)
+{
+    TestProjekt p(0);
+    COsziOwner owner;
+    COsziGrafik oszi;
+    oszi.SetParameter(&p.doc, 0, 0, 769, 143, &owner, COsziGrafik::ZUSTAND_MARKE, 642, NULL, NULL);
+    g_ViewGraphicsHooks.pfnShowTrackingToolTip = MerkeTip;
+    for (int nModus : {COsziGrafik::MODUS_LOGISCH, COsziGrafik::MODUS_PHYSIKALISCH})
+    {
+        g_tips.clear();
+        oszi.SetModus(nModus);
+        HWND h = owner.GetSafeHwnd();
+        Maus(oszi, h, WM_RBUTTONDOWN, MK_RBUTTON, 200, 40);
+        Maus(oszi, h, WM_MOUSEMOVE, MK_RBUTTON, 208, 54);
+        bool bGezeigt = false;
+        for (const Tip& t : g_tips)
+            if (t.nKind == 530 && t.bShow)
+            {
+                bGezeigt = true;
+                EXPECT_NE(t.strText.find("500 mV"), std::string::npos) << t.strText;
+            }
+        EXPECT_EQ(bGezeigt, nModus == COsziGrafik::MODUS_PHYSIKALISCH);
+        Maus(oszi, h, WM_RBUTTONUP, 0, 208, 54);
+        ASSERT_FALSE(g_tips.empty());
+        EXPECT_FALSE(g_tips.back().bShow) << "releasing hides the tip";
+    }
+    g_ViewGraphicsHooks.pfnShowTrackingToolTip = NULL;
+}
+
+TEST(OsziGrafik, ZoomInButtonShowsNoHoverAt64)
+{
+    TestProjekt p(0);
+    COsziOwner owner;
+    COsziGrafik oszi;
+    oszi.SetParameter(&p.doc, 0, 0, 769, 143, &owner, COsziGrafik::ZUSTAND_LEER, 642, NULL, NULL);
+    for (int i = 0; i < 6; i++)
+        oszi.ZoomIn();
+    ASSERT_EQ(oszi.GetZoom(), 64);
+    owner.nInvalidate = 0;
+    Maus(oszi, owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, 720, 120);
+    Maus(oszi, owner.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 720, 120);
+    EXPECT_EQ(oszi.GetZoom(), 64);
+    EXPECT_EQ(owner.nInvalidate, 0) << "nothing changes over the disabled button";
+    Maus(oszi, owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, 700, 120);
+    EXPECT_EQ(owner.nInvalidate, 1) << "the zoom-out button shows hover";
 }
