@@ -381,3 +381,29 @@ TEST(OsziGrafik, ZoomInButtonShowsNoHoverAt64)
     Maus(oszi, owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, 700, 120);
     EXPECT_EQ(owner.nInvalidate, 1) << "the zoom-out button shows hover";
 }
+
+TEST(OnlineTriggerGrafik, PressedButtonShowsTheTimeOfTheSlotUnderTheCursor)
+{
+    OTProjekt p(300);
+    COsziOwner owner;
+    COnlineTriggerGrafik ot;
+    ot.SetParameter(&p.doc, 10, 10, 610, 266, &owner, 4, NULL);
+    g_ViewGraphicsHooks.pfnShowTrackingToolTip = MerkeTip;
+    g_tips.clear();
+    MSG msg = {owner.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 40 + 99, 10 + 100)};
+    ot.OnMouseMessage(&msg);
+    EXPECT_EQ(ot.GetCursorX(), 139);
+    ASSERT_FALSE(g_tips.empty());
+    EXPECT_EQ(g_tips.back().nKind, 487u);
+    EXPECT_TRUE(g_tips.back().bShow);
+    // Slot 99 ends 10 s after the start: 1700000000 + 10 s is 22:13:30 UTC, shown in local time with milliseconds.
+    EXPECT_NE(g_tips.back().strText.find(":30"), std::string::npos) << g_tips.back().strText;
+    msg = {owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10 + 40 + 99, 10 + 100)};
+    ot.OnMouseMessage(&msg);
+    EXPECT_FALSE(g_tips.back().bShow);
+    msg = {owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10 + 400, 10 + 100)};
+    ot.OnMouseMessage(&msg);
+    EXPECT_EQ(ot.GetCursorX(), 0) << "beyond the data end";
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return owner.nInvalidate > 0; })) << "the changed cursor posts a redraw";
+    g_ViewGraphicsHooks.pfnShowTrackingToolTip = NULL;
+}
