@@ -138,7 +138,8 @@ void COnlineTriggerGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int
     {
         if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL)
         {
-            SCROLLINFO si = {sizeof(si)};
+            SCROLLINFO si = {};
+            si.cbSize = sizeof(si);
             si.fMask = SIF_ALL;
             m_pScrollBar->GetScrollInfo(&si);
             int nRest = (si.nMax + 1) - si.nPos;
@@ -341,7 +342,8 @@ void COnlineTriggerGrafik::UpdateScrollbar()
     {
         if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL)
         {
-            SCROLLINFO si = {sizeof(si)};
+            SCROLLINFO si = {};
+            si.cbSize = sizeof(si);
             si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
             m_pScrollBar->SetScrollInfo(&si, TRUE);
             m_pScrollBar->EnableScrollBar(ESB_DISABLE_BOTH);
@@ -353,7 +355,8 @@ void COnlineTriggerGrafik::UpdateScrollbar()
         if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL)
         {
             m_pScrollBar->EnableScrollBar(ESB_ENABLE_BOTH);
-            SCROLLINFO si = {sizeof(si)};
+            SCROLLINFO si = {};
+            si.cbSize = sizeof(si);
             si.fMask = SIF_ALL;
             si.nMin = 0;
             si.nMax = m_nSlots - 1;

@@ -63,7 +63,9 @@ TEST(BalkenGrafik, ScrollBarPagesThroughTheNodes)
     TestProjekt p(25);
     CBalkenGrafik grafik;
     grafik.SetDaten(&p.doc, RC_BALKEN, &parent.wnd, 1, 2, &bar);
-    SCROLLINFO si = {sizeof(si), SIF_ALL};
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_ALL;
     bar.GetScrollInfo(&si);
     EXPECT_EQ(si.nMax, 47);
     EXPECT_EQ((int)si.nPage, 24);
@@ -183,7 +185,7 @@ TEST(VoltmeterGrafik, DraggingTheMarkerSetsTheCriticalMargin)
     Zeichne(381, 238, [&](Graphics& g) { vm.Draw(g); });
     const RECT& hit = vm.GetGeometrie().aMarke[16].rcHit;
     auto Maus = [&](UINT m, WPARAM w, int x, int y) {
-        MSG msg = {parent.wnd.GetSafeHwnd(), m, w, MAKELPARAM(x + 10, y + 10)};
+        MSG msg = MausMsg(parent.wnd.GetSafeHwnd(), m, w, x + 10, y + 10);
         vm.OnMouseMessage(&msg);
     };
     Maus(WM_MOUSEMOVE, 0, hit.left + 3, hit.top + 3);
@@ -260,7 +262,7 @@ TEST(FlankenGrafik, TraceZonesAndDraggedBorder)
     EXPECT_TRUE(IstRot(Pixel(*bild, 87, 60))) << "limit line";
     SpeichereBild(*bild, "Flanken");
     auto Maus = [&](UINT m, WPARAM w, int x, int y) {
-        MSG msg = {parent.wnd.GetSafeHwnd(), m, w, MAKELPARAM(x, y)};
+        MSG msg = MausMsg(parent.wnd.GetSafeHwnd(), m, w, x, y);
         fl.OnMouseMessage(&msg);
     };
     Maus(WM_MOUSEMOVE, 0, 87, 50);

@@ -17,6 +17,17 @@
 #include "model/VELKDocDaten.h"
 #include "platform/afx/testing/afxtest.h"
 
+// A mouse message at (x, y) in the owner's client coordinates.
+inline MSG MausMsg(HWND hWnd, UINT nMsg, WPARAM wParam, int x, int y)
+{
+    MSG msg = {};
+    msg.hwnd = hWnd;
+    msg.message = nMsg;
+    msg.wParam = wParam;
+    msg.lParam = MAKELPARAM(x, y);
+    return msg;
+}
+
 // A picture cx x cy on white, drawn by fn.
 std::unique_ptr<Gdiplus::Bitmap> Zeichne(int cx, int cy, const std::function<void(Gdiplus::Graphics&)>& fn);
 COLORREF Pixel(Gdiplus::Bitmap& bild, int x, int y);

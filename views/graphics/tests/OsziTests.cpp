@@ -54,7 +54,7 @@ public:
 
 void Maus(COsziGrafik& o, HWND h, UINT m, WPARAM w, int x, int y)
 {
-    MSG msg = {h, m, w, MAKELPARAM(x, y)};
+    MSG msg = MausMsg(h, m, w, x, y);
     o.OnMouseMessage(&msg);
 }
 }
@@ -139,9 +139,8 @@ TEST(OsziGrafik, ScaleAndMeasuringTexts)
     oszi.SetModus(COsziGrafik::MODUS_PHYSIKALISCH);
     CString strPunkt = Sprache() == "de" ? "," : ".";
     EXPECT_STREQ(oszi.GetSkalaText(), "2 \xB5s");
-    if (p.Daten()->GetLaufzeitProMeter() == 4.5)
-        EXPECT_STREQ(oszi.GetMessText(8, 14), "2" + strPunkt + "000 \xB5s / 444" + strPunkt + "4 m\r\n500 mV");
-    EXPECT_NE(oszi.GetMessText(8, 14).Find("mV"), -1);
+    ASSERT_EQ(p.Daten()->GetLaufzeitProMeter(), 4.5);
+    EXPECT_STREQ(oszi.GetMessText(8, 14), "2" + strPunkt + "000 \xB5s / 444" + strPunkt + "4 m\r\n500 mV");
 }
 
 TEST(OsziGrafik, DraggedMarkerStaysInTheTraceArea)
@@ -314,7 +313,7 @@ TEST(OnlineTriggerGrafik, ShortRecordingDisablesTheScrollBar)
     // Value column mode cycles with the right button.
     for (int i = 0; i < 3; i++)
     {
-        MSG msg = {owner.GetSafeHwnd(), WM_RBUTTONUP, 0, MAKELPARAM(570, 100)};
+        MSG msg = MausMsg(owner.GetSafeHwnd(), WM_RBUTTONUP, 0, 570, 100);
         ot.OnMouseMessage(&msg);
     }
     EXPECT_EQ(ot.GetAnzeigeModus(), 0);
@@ -390,7 +389,7 @@ TEST(OnlineTriggerGrafik, PressedButtonShowsTheTimeOfTheSlotUnderTheCursor)
     ot.SetParameter(&p.doc, 10, 10, 610, 266, &owner, 4, NULL);
     g_ViewGraphicsHooks.pfnShowTrackingToolTip = MerkeTip;
     g_tips.clear();
-    MSG msg = {owner.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 40 + 99, 10 + 100)};
+    MSG msg = MausMsg(owner.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, 10 + 40 + 99, 10 + 100);
     ot.OnMouseMessage(&msg);
     EXPECT_EQ(ot.GetCursorX(), 139);
     ASSERT_FALSE(g_tips.empty());
@@ -398,10 +397,10 @@ TEST(OnlineTriggerGrafik, PressedButtonShowsTheTimeOfTheSlotUnderTheCursor)
     EXPECT_TRUE(g_tips.back().bShow);
     // Slot 99 ends 10 s after the start: 1700000000 + 10 s is 22:13:30 UTC, shown in local time with milliseconds.
     EXPECT_NE(g_tips.back().strText.find(":30"), std::string::npos) << g_tips.back().strText;
-    msg = {owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10 + 40 + 99, 10 + 100)};
+    msg = MausMsg(owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, 10 + 40 + 99, 10 + 100);
     ot.OnMouseMessage(&msg);
     EXPECT_FALSE(g_tips.back().bShow);
-    msg = {owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(10 + 400, 10 + 100)};
+    msg = MausMsg(owner.GetSafeHwnd(), WM_MOUSEMOVE, 0, 10 + 400, 10 + 100);
     ot.OnMouseMessage(&msg);
     EXPECT_EQ(ot.GetCursorX(), 0) << "beyond the data end";
     EXPECT_TRUE(afxtest::PumpUntil([&] { return owner.nInvalidate > 0; })) << "the changed cursor posts a redraw";
