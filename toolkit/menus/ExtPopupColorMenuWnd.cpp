@@ -362,16 +362,23 @@ void CExtPopupColorMenuWnd::ChooseCurrent()
     EndSequence(nResult, NULL);
 }
 
+// The client point lies in this menu and no other window covers it there.
+bool CExtPopupColorMenuWnd::IsOverSelf(CPoint pt)
+{
+    CPoint ptScreen(pt);
+    ClientToScreen(&ptScreen);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    return rcClient.PtInRect(pt) && ::WindowFromPoint(ptScreen) == m_hWnd;
+}
+
 bool CExtPopupColorMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty())
         return true;
-    CPoint pt(x, y), ptScreen(x, y);
-    ClientToScreen(&ptScreen);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    if (!rcClient.PtInRect(pt) || ::WindowFromPoint(ptScreen) != m_hWnd)
+    CPoint pt(x, y);
+    if (!IsOverSelf(pt))
         return CExtPopupMenuWnd::OnMouseMove(message, x, y, pPassOn);
     ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
     int nHit = HitTestColor(pt);
@@ -402,12 +409,8 @@ bool CExtPopupColorMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPass
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty())
         return true;
-    CPoint pt(x, y), ptScreen(x, y);
-    ClientToScreen(&ptScreen);
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    bool bInside = rcClient.PtInRect(pt) && ::WindowFromPoint(ptScreen) == m_hWnd;
-    if (!bInside)
+    CPoint pt(x, y);
+    if (!IsOverSelf(pt))
         return CExtPopupMenuWnd::OnMouseClick(message, x, y, pPassOn);
     if (message != WM_LBUTTONUP)
         return true;

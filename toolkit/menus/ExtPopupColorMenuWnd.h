@@ -93,4 +93,5 @@ protected:
     void ChooseCurrent();
     int ButtonHeight(CDC& dc, const CString& sText, int* pWidth) const;
     CPoint GridOrigin() const;
+    bool IsOverSelf(CPoint ptClient);
 };

@@ -828,6 +828,10 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
             case IDX_FOOTER1:
             case IDX_FOOTER2:
                 return true;
+            case IDX_TEAROFF:
+                if (message == WM_LBUTTONDOWN)
+                    PostMessage(WM_EXT_START_TEAROFF);
+                return true;
             default:
                 return true;   // the menu's own border
             }

@@ -1042,6 +1042,9 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
+    case WM_EXT_START_TEAROFF:
+        StartTearOff();
+        return 0;
     case WM_MOUSEACTIVATE:
         for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)
             if (p->GetSafeHwnd() != NULL)

@@ -250,8 +250,44 @@ public:
         CExtPopupMenuWnd* m_pResult;
     };
 
+    // The running tear-off of a menu: the command receiver answers
+    // g_nMsgTearOff at stage 0 with the control bar that represents the
+    // torn-off menu (m_hWndBar); the drag then floats that bar.
+    class TEAROFFNOTIFICATON
+    {
+    public:
+        enum : BYTE { __TF_LEFT_START = 0x01, __TF_HIDING = 0x02, __TF_CANCELLED = 0x04, __TF_FINISHED = 0x08 };
+        TEAROFFNOTIFICATON(CExtPopupMenuWnd* pMenu, POINT ptStart);
+        virtual ~TEAROFFNOTIFICATON() {}
+        virtual bool Start();
+        virtual bool RunDragLoop();
+        virtual void DragStep(POINT ptCursor);
+        virtual bool IsPointInStartArea(POINT ptScreen) const;
+        HWND m_hWndBar;
+        HWND m_hWndMenu;
+        HWND m_hWndHookedFrame;
+        CExtPopupMenuWnd* m_pMenu;
+        CControlBar* m_pBar;
+        POINT m_ptStart;
+        SIZE m_sizeTolerance;
+        RECT m_rcStart;
+        RECT m_rcCustomFloat;
+        BYTE m_nFlags;
+        int m_nStage;
+    private:
+        void Notify();
+    };
+
     CExtPopupMenuWnd();
     ~CExtPopupMenuWnd() override;
+
+    // Posted by a press on the tear-off bar: the drag loop runs outside the mouse hook.
+    enum : UINT { WM_EXT_START_TEAROFF = 0x0463 };
+    // Starts dragging the menu off at its tear-off bar; true when it was torn off.
+    virtual bool StartTearOff();
+    bool IntersectsMenuChain(const RECT& rcScreen, bool bWithParents);
+    static UINT g_nMsgTearOff;
+    static TEAROFFNOTIFICATON* g_pRunningTearOff;
 
     // ---- items and building ----
     virtual HWND GetCmdReceiverHWND();

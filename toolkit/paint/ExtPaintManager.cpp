@@ -570,8 +570,7 @@ void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelp
 {
     dc.Draw3dRect(&rc, GetColor(1009, pHelper, lParam), GetColor(1009, pHelper, lParam));
 }
-void CExtPaintManager::PaintNcAreaButton(CDC&, const RECT&, bool, bool, CObject*, NcAreaButtonPaintData_t&) {}
-void CExtPaintManager::PaintSysCmdGlyph(CDC&, UINT, const RECT&, bool, bool, bool, COLORREF) {}
+// Caption buttons and window-command glyphs: ExtPaintCaptionButtons.cpp.
 // Push buttons, check boxes and radio buttons: ExtPaintButtons.cpp.
 void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM) {}
 void CExtPaintManager::PaintMenuItemInPlaceArea(CDC&, MenuItemPaintData_t&) {}

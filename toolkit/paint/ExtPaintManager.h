@@ -835,6 +835,11 @@ struct CExtPaintManager::HeaderItemPaintData_t
     }
 };
 
+// A 9 x 9 two-colour glyph of the caption glyph table (1 close, 3 arrow down,
+// 6 minimize, 7 restore, 8 maximize, 9 help, 16 thin close, 21 small close);
+// null for other indices.
+const GlyphPattern_t* ExtGetCaptionGlyph(int nIndex);
+
 // The object that paints itself into a popup menu right now (a push button
 // with its drop-down menu open), else null; themes read it.
 extern CObject* g_pExtObjectPaintedIntoMenu;

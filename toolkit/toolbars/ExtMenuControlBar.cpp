@@ -444,16 +444,16 @@ bool CExtMenuControlBar::TrackButtonMenuAt(int nIndex, bool, bool, bool bKeyboar
 LRESULT CExtMenuControlBar::OnTrackButtonMenuMsg(WPARAM wParam, LPARAM lParam)
 {
     CWnd* pMustBeEnabled = IsFrameless() ? (GetOwner() != NULL ? GetOwner() : GetParent()) : GetDockSiteFrame();
-    if (pMustBeEnabled != NULL && !pMustBeEnabled->IsWindowEnabled())
-        return 0;
-    if (GetButtonsCount() == 0)
-        return 0;
+    bool bBadIndex = false;
+    CExtBarButton* p = ButtonOfTrackRequest(pMustBeEnabled, wParam, &bBadIndex);
     int nIndex = (int)wParam;
-    CExtBarButton* p = GetButton(nIndex);
     if (p == NULL)
     {
-        StopFlatTracking(true);
-        CancelAllMenuTracking();
+        if (bBadIndex)
+        {
+            StopFlatTracking(true);
+            CancelAllMenuTracking();
+        }
         return 0;
     }
     if (p->IsAbleToTrackMenu() && CExtPopupMenuWnd::IsMenuTracking())

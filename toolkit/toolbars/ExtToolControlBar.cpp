@@ -194,7 +194,8 @@ CExtBarContentExpandButton* CExtToolControlBar::OnCreateBarRightBtn()
     return new CExtBarContentExpandButton(this);
 }
 
-bool CExtToolControlBar::InsertButton(int nPos, UINT nCmdID, bool bRecalc)
+// A negative position is the end; the end of a bar with a chevron is before it.
+bool CExtToolControlBar::NormalizeInsertPos(int& nPos) const
 {
     int nCount = GetButtonsCount();
     if (nPos < 0)
@@ -203,6 +204,13 @@ bool CExtToolControlBar::InsertButton(int nPos, UINT nCmdID, bool bRecalc)
         return false;
     if (nPos == nCount && m_pRightBtn != NULL && nCount > 0 && m_arrButtons[nCount - 1] == m_pRightBtn)
         --nPos;
+    return true;
+}
+
+bool CExtToolControlBar::InsertButton(int nPos, UINT nCmdID, bool bRecalc)
+{
+    if (!NormalizeInsertPos(nPos))
+        return false;
     try
     {
         CExtBarButton* p = OnCreateBarCommandBtn(nCmdID, 0);
@@ -224,13 +232,8 @@ bool CExtToolControlBar::InsertSpecButton(int nPos, CExtBarButton* pButton, bool
 {
     if (pButton == NULL || GetButtonIndex(pButton) >= 0)
         return false;
-    int nCount = GetButtonsCount();
-    if (nPos < 0)
-        nPos = nCount;
-    if (nPos > nCount)
+    if (!NormalizeInsertPos(nPos))
         return false;
-    if (nPos == nCount && m_pRightBtn != NULL && nCount > 0 && m_arrButtons[nCount - 1] == m_pRightBtn)
-        --nPos;
     m_arrButtons.InsertAt(nPos, pButton);
     pButton->SetBar(this);
     if (bRecalc)

@@ -376,4 +376,9 @@ protected:
     // Paints the separator at nIndex (DoPaint step).
     void PaintSeparatorAt(CDC& dc, int nIndex, const CRect& rcClient, bool bHorzBar);
     bool IsBusy() const { return (m_nTrackFlags & 0x07) != 0; }
+    bool NormalizeInsertPos(int& nPos) const;
+    // The button a "track button menu" request names, when the request may act:
+    // the target window is enabled and the bar has buttons. *pbBadIndex tells an
+    // index outside the array.
+    CExtBarButton* ButtonOfTrackRequest(CWnd* pMustBeEnabled, WPARAM wParam, bool* pbBadIndex);
 };

@@ -525,22 +525,28 @@ bool CExtToolControlBar::TrackButtonMenuAt(int nIndex, bool bSelectAny, bool bPo
     return true;
 }
 
+CExtBarButton* CExtToolControlBar::ButtonOfTrackRequest(CWnd* pMustBeEnabled, WPARAM wParam, bool* pbBadIndex)
+{
+    *pbBadIndex = false;
+    if ((pMustBeEnabled != NULL && !pMustBeEnabled->IsWindowEnabled()) || GetButtonsCount() == 0)
+        return NULL;
+    CExtBarButton* p = GetButton((int)wParam);
+    *pbBadIndex = p == NULL;
+    return p;
+}
+
 LRESULT CExtToolControlBar::OnTrackButtonMenuMsgTb(WPARAM wParam, LPARAM lParam)
 {
-    CWnd* pTarget = IsStandalone() ? GetOwner() : GetDockSiteFrame();
-    if (pTarget != NULL && !pTarget->IsWindowEnabled())
-        return 0;
-    if (GetButtonsCount() == 0)
-        return 0;
-    int nIndex = (int)wParam;
-    CExtBarButton* p = GetButton(nIndex);
+    bool bBadIndex = false;
+    CExtBarButton* p = ButtonOfTrackRequest(IsStandalone() ? GetOwner() : GetDockSiteFrame(), wParam, &bBadIndex);
     if (p == NULL)
     {
-        CancelAllMenuTracking();
+        if (bBadIndex)
+            CancelAllMenuTracking();
         return 0;
     }
     if (p->IsAbleToTrackMenu() && CExtPopupMenuWnd::IsMenuTracking())
-        TrackButtonMenuAt(nIndex, true, false, lParam != 0);
+        TrackButtonMenuAt((int)wParam, true, false, lParam != 0);
     else
     {
         CancelAllMenuTracking();

@@ -3,6 +3,7 @@
 // pointer; the command-UI update; the chevron of a narrowed frame; the menu
 // bar driven by the real keyboard; screenshots for review.
 #include "toolkit/toolbars/ExtMenuControlBar.h"
+#include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
 #include "toolkit/core/ExtCmdManager.h"
@@ -14,6 +15,7 @@
 #include "../../menus/tests/DisplayRunLock.h"
 #include "ToolBarsTestRes.h"
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +53,8 @@ public:
     bool m_bOpenEnabled = true;
     int m_nBoldCheck = 0;
     CExtMenuControlBar* m_pMenuBar = NULL;
+    CExtToolControlBar* m_pTearOffBar = NULL;   // answers the tear-off of a menu
+    std::vector<int> m_tearOffStages;
 
     int Count(UINT nID) const
     {
@@ -72,6 +76,15 @@ public:
             m_commands.push_back(LOWORD(wParam));
             if (LOWORD(wParam) == ID_TB_BOLD)
                 m_nBoldCheck = m_nBoldCheck == 1 ? 0 : 1;
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgTearOff)
+        {
+            auto* pTn = (CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
+            if (m_tearOffStages.empty() || m_tearOffStages.back() != pTn->m_nStage)
+                m_tearOffStages.push_back(pTn->m_nStage);
+            if (pTn->m_nStage == 0 && m_pTearOffBar != NULL)
+                pTn->m_hWndBar = m_pTearOffBar->m_hWnd;
             return 0;
         }
         if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu)
@@ -609,6 +622,127 @@ TEST(MenuBar, TheAltUsedFlagBelongsToTheThread)
     EXPECT_FALSE(bAfterSet);
     EXPECT_TRUE(CExtMenuControlBar::g_bAltUsedWithKey);
     CExtMenuControlBar::g_bAltUsedWithKey = false;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Panel bar
+
+TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
+{
+    Fixture f;
+    CExtPanelControlBar panel;
+    ASSERT_TRUE(panel.Create(_T("Info"), &f.frame, AFX_IDW_TOOLBAR + 7, BAR_STYLE));
+    panel.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.DockControlBar(&panel, AFX_IDW_DOCKBAR_TOP);
+    // Without a hosted window only the margins count.
+    SIZE sz;
+    panel.GetPanelSize(sz, CExtPanelControlBar::__PCB_DOCKED_H);
+    EXPECT_EQ(sz.cx, 10);
+    EXPECT_EQ(sz.cy, 10);
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 200, 100), &panel, 4711));
+    f.Show();
+    CRect rcHosted;
+    edit.GetWindowRect(&rcHosted);
+    panel.GetPanelSize(sz, CExtPanelControlBar::__PCB_DOCKED_H);
+    EXPECT_EQ(sz.cx, rcHosted.Width() + 10);
+    EXPECT_EQ(sz.cy, rcHosted.Height() + 10);
+    // Docked: 2 x 2 more and the gripper beside the panel.
+    CSize szBar = panel.CalcFixedLayout(FALSE, TRUE);
+    EXPECT_EQ(szBar.cx, sz.cx + 2 + panel.GetGripperWidthAtLeft() + 1);
+    EXPECT_EQ(szBar.cy, sz.cy + 2);
+    CRect rcEdit;
+    edit.GetWindowRect(&rcEdit);
+    panel.ScreenToClient(&rcEdit);
+    EXPECT_EQ(rcEdit.TopLeft(), CPoint(5, 5));
+    EXPECT_EQ(panel.GetButtonsCount(), 0);
+    EXPECT_TRUE(panel.GetRightButton() == NULL);
+    panel.SetFocus();
+    EXPECT_EQ(::GetFocus(), edit.m_hWnd);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Tear-off
+
+namespace {
+
+// Steps of the drag that run inside the tear-off's own loop.
+POINT g_ptDragTo;
+int g_nDragStep = 0;
+
+void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    // The steps begin once the press has started the drag.
+    if (g_nDragStep == 0 && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0)
+        return;
+    ++g_nDragStep;
+    if (g_nDragStep == 1)
+    {
+        ::SetCursorPos(g_ptDragTo.x - 40, g_ptDragTo.y - 20);
+        return;
+    }
+    if (g_nDragStep == 3)
+    {
+        ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
+        return;
+    }
+    if (g_nDragStep >= 6)
+    {
+        ::KillTimer(NULL, nID);
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(1, &in, sizeof(in));
+    }
+}
+
+} // namespace
+
+TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
+{
+    Fixture f;
+    CExtToolControlBar tearBar;
+    ASSERT_TRUE(tearBar.Create(_T("Drop"), &f.frame, AFX_IDW_TOOLBAR + 5, BAR_STYLE & ~WS_VISIBLE));
+    const UINT ids[] = {ID_DROP_ONE, ID_DROP_TWO};
+    ASSERT_TRUE(tearBar.SetButtons(ids, 2));
+    tearBar.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.DockControlBar(&tearBar, AFX_IDW_DOCKBAR_TOP);
+    f.frame.ShowControlBar(&tearBar, FALSE, FALSE);
+    g_CmdManager->UpdateFromMenuResource(PROFILE, IDR_TEST_DROPMENU);
+    f.frame.m_pTearOffBar = &tearBar;
+    f.Show();
+    CExtPopupMenuWnd* pMenu = new CStayOpenMenu;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.frame.m_hWnd));
+    ASSERT_TRUE(pMenu->LoadMenuResource(f.frame.m_hWnd, IDR_TEST_DROPMENU, true));
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    ASSERT_TRUE(pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_TEAROFF | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
+                                      rcFrame.left + 60, rcFrame.top + 90));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [pMenu] {
+        return pMenu->GetSafeHwnd() != NULL && pMenu->IsWindowVisible() && !::IsRectEmpty(&pMenu->m_rcTearOff);
+    }));
+    CRect rcTear(pMenu->m_rcTearOff);
+    pMenu->ClientToScreen(&rcTear);
+    g_ptDragTo = CPoint(rcFrame.left + 220, rcFrame.top + 220);
+    g_nDragStep = 0;
+    ::SetTimer(NULL, 0, 60, DragStepTimer);
+    f.ClickAt(rcTear.CenterPoint(), NULL);   // the press starts the drag; the timer moves and releases
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_TRUE(tearBar.IsFloating());
+    EXPECT_TRUE(tearBar.IsWindowVisible());
+    ASSERT_GE(f.frame.m_tearOffStages.size(), 3u);
+    EXPECT_EQ(f.frame.m_tearOffStages.front(), 0);
+    EXPECT_EQ(f.frame.m_tearOffStages.back(), 2);
+    // The floating bar sits where the pointer let go of it.
+    CRect rcMini;
+    tearBar.GetParentFrame()->GetWindowRect(&rcMini);
+    EXPECT_LE(std::abs(rcMini.left - (g_ptDragTo.x - 30)), 12);
+    // Its buttons run the menu's commands.
+    PumpFrame(&f.frame, 100);
+    f.UpdateUI();
+    f.Click(tearBar, 1);
+    EXPECT_EQ(f.frame.Count(ID_DROP_TWO), 1);
+    f.frame.m_pTearOffBar = NULL;
 }
 
 /////////////////////////////////////////////////////////////////////////////
