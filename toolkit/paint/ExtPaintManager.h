@@ -834,7 +834,6 @@ struct CExtPaintManager::HeaderItemPaintData_t
     {
     }
 };
-
 // A 9 x 9 two-colour glyph of the caption glyph table (1 close, 3 arrow down,
 // 6 minimize, 7 restore, 8 maximize, 9 help, 16 thin close, 21 small close);
 // null for other indices.

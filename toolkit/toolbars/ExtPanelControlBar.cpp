@@ -2,7 +2,7 @@
 // the window at a fixed offset inside its client area.
 #include "toolkit/toolbars/ExtPanelControlBar.h"
 
-#include "toolkit/controls/ExtMemoryDC.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtPanelControlBar, CExtToolControlBar)
