@@ -490,6 +490,9 @@ void ClickAt(HWND hWnd, const RECT& rcClient)
     POINT pt = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
     ::ClientToScreen(hWnd, &pt);
     ::SetCursorPos(pt.x, pt.y);
+    // The press goes only once the window under the pointer is the target.
+    afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hWnd; }, 5000);
+    afxtest::PumpFor(100);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
