@@ -490,14 +490,20 @@ void ClickAt(HWND hWnd, const RECT& rcClient)
     POINT pt = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
     ::ClientToScreen(hWnd, &pt);
     ::SetCursorPos(pt.x, pt.y);
-    // The press goes only once the window under the pointer is the target.
+    // The press goes only once the window under the pointer is the target
+    // and has seen the pointer move onto the button.
     afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hWnd; }, 5000);
-    afxtest::PumpFor(100);
+    ::SetCursorPos(pt.x + 1, pt.y);
+    afxtest::PumpFor(200);
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpFor(200);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
+    ::SendInput(1, &in[0], sizeof(INPUT));
+    afxtest::PumpFor(100);
+    ::SendInput(1, &in[1], sizeof(INPUT));
 }
 
 bool BringToFront(CVelkProcess& velk)
