@@ -9,6 +9,7 @@
 
 #include "app/shell/InfoBar.h"
 #include "app/shell/ShellBars.h"
+#include "toolkit/bars/ExtStatusControlBar.h"
 
 class CAboutDlg;
 class CVELKShellView;
@@ -25,6 +26,7 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
@@ -43,9 +45,10 @@ public:
     static void ResetDoNotAskAgainAnswers();
 
     CAboutDlg* GetAboutDlg() const { return m_pAboutDlg; }
-    CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CExtStatusControlBar& GetStatusBar() { return m_wndStatusBar; }
     CVELKToolBar& GetToolBar() { return m_wndToolBar; }
     CVELKDialogBar& GetInfoBar() { return m_wndInfoBar; }
+    CVELKMenuBar& GetMenuBar() { return m_wndMenuBar; }
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -95,16 +98,20 @@ protected:
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
 
+    CExtStatusBarProgressCtrl* ProgressCtrl();
+    int StatusTextWidth(LPCSTR pszText);
+
     CVELKMenuBar m_wndMenuBar;
     CVELKToolBar m_wndToolBar;
     CVELKDialogBar m_wndInfoBar;
-    CStatusBar m_wndStatusBar;
+    CExtStatusControlBar m_wndStatusBar;
     CAboutDlg* m_pAboutDlg;
     CVELKShellView* m_apViews[VELK_VIEW_COUNT];
     UINT_PTR m_nFlashTimer;
     UINT_PTR m_nProgressTimer;
     CString m_strTitleName;
-    CProgressCtrl* m_pProgress;
+    // The time-out bar while its window lives (it deletes itself with it).
+    CExtStatusBarProgressCtrl* m_pProgress;
     DWORD m_dwProgressStart;
     HICON m_ahIcons[6];
 

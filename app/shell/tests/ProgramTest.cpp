@@ -484,6 +484,87 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// A real click at the centre of a window's client rectangle part.
+void ClickAt(HWND hWnd, const RECT& rcClient)
+{
+    POINT pt = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
+    ::ClientToScreen(hWnd, &pt);
+    ::SetCursorPos(pt.x, pt.y);
+    // The press goes only once the window under the pointer is the target
+    // and has seen the pointer move onto the button.
+    afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hWnd; }, 5000);
+    ::SetCursorPos(pt.x + 1, pt.y);
+    afxtest::PumpFor(200);
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpFor(200);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in[0], sizeof(INPUT));
+    afxtest::PumpFor(100);
+    ::SendInput(1, &in[1], sizeof(INPUT));
+}
+
+bool BringToFront(CVelkProcess& velk)
+{
+    ::SetForegroundWindow(velk.m_hMain);
+    return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000);
+}
+
+TEST_F(ProgramTest, MenuBarOpensWithAltAndRunsACommandByKeyboard)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    HWND hInfo = CVelkProcess::FindChild(velk.m_hMain, 32987);
+    ASSERT_TRUE(hInfo != NULL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hInfo) != FALSE; }));
+    ASSERT_TRUE(BringToFront(velk));
+    // Alt alone enters the menu bar, the mnemonic opens the view menu and
+    // the item's mnemonic runs "Show Info Bar", which hides the bar.
+    PressKey(VK_MENU);
+    afxtest::PumpFor(200);
+    PressKey(Lang() == "en" ? 'V' : 'A');
+    afxtest::PumpFor(300);
+    PressKey('I');
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hInfo); }));
+    velk.Command(32987);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hInfo) != FALSE; }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTimeOutBar)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    // No time-out bar while idle.
+    HWND hStatus = CVelkProcess::FindChild(velk.m_hMain, 59393);
+    EXPECT_TRUE(CVelkProcess::FindChild(hStatus, 1017) == NULL);
+    ASSERT_TRUE(BringToFront(velk));
+    // The button's rectangle, read like any tool bar of another process:
+    // through memory in that process.
+    RECT rc = {};
+    void* pRemote = ::VirtualAllocEx(velk.m_pi.hProcess, NULL, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_TRUE(pRemote != NULL);
+    EXPECT_TRUE(::SendMessageA(velk.ToolBar(), TB_GETRECT, 32979, (LPARAM)pRemote) != 0);
+    ASSERT_TRUE(::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &rc, sizeof(rc), NULL));
+    ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
+    ASSERT_GT(rc.right, rc.left);
+    ClickAt(velk.ToolBar(), rc);   // continuous measurement
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    // The status bar's time-out pane holds the progress bar while it runs.
+    HWND hProgress = NULL;
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        hProgress = CVelkProcess::FindChild(hStatus, 1017);
+        return hProgress != NULL && ::IsWindowVisible(hProgress);
+    }, 20000));
+    PressKey(VK_F8);   // abort: the pane and its bar go
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return CVelkProcess::FindChild(hStatus, 1017) == NULL; }, 20000));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
 {
     CVelkProcess velk;
