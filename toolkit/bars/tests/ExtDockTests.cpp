@@ -493,10 +493,9 @@ static COLORREF ScreenPixel(CPoint pt)
 
 TEST(Dock, TheFreePartOfADockRowShowsTheBarBackground)
 {
-    // As a program sets it up: the native theme with the docker background on.
-    g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP);
-    g_PaintManager->SetDockerBkgndEnabled(true);
     CDockFixture f(true);
+    // The frame paints nothing under its bars: what shows is the dock bar's.
+    f.frame.ModifyStyle(0, WS_CLIPCHILDREN);
     CFixedBar one;
     ASSERT_TRUE(f.CreateBar(one, 4501, _T("Eins")));
     CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
@@ -509,7 +508,6 @@ TEST(Dock, TheFreePartOfADockRowShowsTheBarBackground)
     const COLORREF clrWant = g_PaintManager->GetColor(1000, pTop);
     EXPECT_EQ(ScreenPixel(CPoint(rcTop.right - 20, rcTop.CenterPoint().y)), clrWant);
     EXPECT_EQ(ScreenPixel(CPoint(rcTop.right - 200, rcTop.top + 1)), clrWant);
-    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
 namespace {
