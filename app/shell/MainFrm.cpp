@@ -32,9 +32,6 @@
 
 static BYTE s_bLetzterTrigger = 0;
 
-static const UINT s_aViewIds[VELK_VIEW_COUNT] = {IDD_VELK_VIEW1, IDD_VELK_VIEW2, IDD_VELK_VIEW3, IDD_VELK_VIEW4,
-                                                 IDD_VELK_VIEW5};
-
 static const UINT s_aIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -140,14 +137,20 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
     CView* pFirst = GetActiveView();
     if (pFirst == NULL)
         pFirst = static_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
-    if (pFirst == NULL || !pFirst->IsKindOf(RUNTIME_CLASS(CVELKShellView)))
+    if (pFirst == NULL || !pFirst->IsKindOf(g_aVELKViews[0].pClass))
         return FALSE;
-    m_apViews[0] = static_cast<CVELKShellView*>(pFirst);
+    m_apViews[0] = pFirst;
     for (int i = 1; i < VELK_VIEW_COUNT; ++i) {
-        CVELKShellView* pView = new CVELKShellView;
-        pView->SetTemplateId(s_aViewIds[i]);
+        CObject* pObject = g_aVELKViews[i].pClass->CreateObject();
+        if (pObject == NULL || !pObject->IsKindOf(RUNTIME_CLASS(CView))) {
+            delete pObject;
+            return FALSE;
+        }
+        CView* pView = static_cast<CView*>(pObject);
+        if (pView->IsKindOf(RUNTIME_CLASS(CVELKShellView)))
+            static_cast<CVELKShellView*>(pView)->SetTemplateId(g_aVELKViews[i].nTemplateId);
         // A failed Create has deleted the view.
-        if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, s_aViewIds[i], pContext))
+        if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, g_aVELKViews[i].nTemplateId, pContext))
             return FALSE;
         pView->ShowWindow(SW_HIDE);
         m_apViews[i] = pView;
@@ -354,17 +357,18 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 UINT CMainFrame::GetActiveTemplateId() const
 {
     CView* pView = const_cast<CMainFrame*>(this)->GetActiveView();
-    return pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKShellView))
-               ? static_cast<CVELKShellView*>(pView)->GetTemplateId()
-               : 0;
+    for (int i = 0; i < VELK_VIEW_COUNT; ++i)
+        if (pView != NULL && m_apViews[i] == pView)
+            return g_aVELKViews[i].nTemplateId;
+    return 0;
 }
 
 void CMainFrame::SwitchView(UINT nTemplateId)
 {
     CView* pOld = GetActiveView();
-    CVELKShellView* pTarget = NULL;
+    CView* pTarget = NULL;
     for (int i = 0; i < VELK_VIEW_COUNT; ++i)
-        if (s_aViewIds[i] == nTemplateId)
+        if (g_aVELKViews[i].nTemplateId == nTemplateId)
             pTarget = m_apViews[i];
     if (pTarget == NULL || pTarget == pOld || pOld == NULL)
         return;
@@ -675,7 +679,7 @@ void CMainFrame::OnUpdateView(CCmdUI* pCmdUI)
 {
     UINT nIndex = pCmdUI->m_nID >= 32973 ? pCmdUI->m_nID - 32973 : pCmdUI->m_nID - ID_VELK_ANSICHT1;
     pCmdUI->Enable(g_pVELKModell == NULL || !g_pVELKModell->IsMeasurementRunning());
-    pCmdUI->SetCheck(nIndex < VELK_VIEW_COUNT && GetActiveTemplateId() == s_aViewIds[nIndex]);
+    pCmdUI->SetCheck(nIndex < VELK_VIEW_COUNT && GetActiveTemplateId() == g_aVELKViews[nIndex].nTemplateId);
 }
 
 BOOL CMainFrame::OnBarToggle(UINT nID)

@@ -9,12 +9,10 @@
 
 #include "app/shell/InfoBar.h"
 #include "app/shell/ShellBars.h"
+#include "app/shell/ViewList.h"
 #include "toolkit/bars/ExtStatusControlBar.h"
 
 class CAboutDlg;
-class CVELKShellView;
-
-#define VELK_VIEW_COUNT 5
 
 class CMainFrame : public CFrameWnd
 {
@@ -36,7 +34,7 @@ public:
     void SetViewTitle(UINT nTemplateId);
     // Resizes the frame so that the active view has its fixed size.
     void FitToView();
-    CVELKShellView* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
+    CView* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
     UINT GetActiveTemplateId() const;
     void ShowTriggerSymbol(BOOL bFlash);
     void UpdateStopAbortButton();
@@ -106,7 +104,7 @@ protected:
     CVELKDialogBar m_wndInfoBar;
     CExtStatusControlBar m_wndStatusBar;
     CAboutDlg* m_pAboutDlg;
-    CVELKShellView* m_apViews[VELK_VIEW_COUNT];
+    CView* m_apViews[VELK_VIEW_COUNT];
     UINT_PTR m_nFlashTimer;
     UINT_PTR m_nProgressTimer;
     CString m_strTitleName;
