@@ -662,20 +662,15 @@ HWND OpenOptions(CVelkProcess& velk)
 // Shows page nPage of the sheet; the page window.
 HWND SelectPage(HWND hSheet, int nPage)
 {
-    ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
+    // Posted, not sent: the tree sheet posts the selection of its first page
+    // while it starts; ours comes after it, so no later switch undoes it
+    // while the test writes into the page.
+    ::PostMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
     HWND hPage = NULL;
     afxtest::PumpUntil([&] {
         hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
         return hPage != NULL && ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) == nPage;
     });
-    // What the sheet posted to itself for the new page (filling its
-    // controls) runs before a test writes into them.
-    DWORD dwPid = 0;
-    ::GetWindowThreadProcessId(hSheet, &dwPid);
-    if (HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, dwPid)) {
-        ::WaitForInputIdle(hProcess, 5000);
-        ::CloseHandle(hProcess);
-    }
     return hPage;
 }
 
