@@ -425,10 +425,10 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
-// Replugging after an unplug during a measurement shows the selection dialog
-// with the one tester instead of opening it: the device model still lists
-// the removed tester when the new one arrives. Left for the device model.
-TEST_F(SharedTesterTest, DISABLED_TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
+// Replugging after an unplug during a measurement opens the tester again,
+// without the selection dialog: the removal, handled only once the
+// measurement thread has ended, finds the tester back and reports it.
+TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartMeasuring());
     emu.Send("unplug 71301-00/12345");
