@@ -147,7 +147,10 @@ void CUSBBasic::Rescan(DWORD dwEvent, LPCSTR pszName)
             }
         }
     }
-    if (dwEvent == DBT_DEVICEARRIVAL) {
+    // Also after a removal: a removal handled late (while a measurement thread
+    // was awaited) may find the tester plugged in again, and its own arrival
+    // then finds it already listed.
+    if (dwEvent == DBT_DEVICEARRIVAL || dwEvent == DBT_DEVICEREMOVECOMPLETE) {
         for (int i = 0; i < m_DeviceList.GetSize(); i++) {
             USB_DEVICE_INFO info = m_DeviceList.GetAt(i);
             BOOL known = FALSE;

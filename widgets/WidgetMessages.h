@@ -3,10 +3,9 @@
 
 #include <afx.h>
 
+#include "base/SharedMessages.h"
+
 extern const UINT WM_LVN_CLISTCTRLEX_SELCHANGE;
 extern const UINT WM_LVN_CLISTCTRLEX_CHECKCHANGE;
 extern const UINT WM_LVN_CLISTCTRLEX_BUTTONCLICKED;
-extern const UINT WM_CLISTCTRLEX_MOVEITEM;
 extern const UINT WM_CEDITMASKED_VALIDATE;
-extern const UINT WM_CTREEPROPSHEET_SELECTITEM;
-extern const UINT WM_USER_SCROLLUPDATE;

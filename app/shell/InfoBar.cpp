@@ -2,6 +2,7 @@
 #include "app/shell/InfoBar.h"
 
 #include "base/StringEx.h"
+#include "app/shell/ShellBars.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/VELKApp.h"
 #include "device/VELKMessages.h"
@@ -168,42 +169,22 @@ void CVELKDialogBarDlg::OnRButtonUp(UINT nFlags, CPoint point)
     CDialog::OnRButtonUp(nFlags, point);
 }
 
-IMPLEMENT_DYNAMIC(CVELKDialogBar, CControlBar)
-
-BEGIN_MESSAGE_MAP(CVELKDialogBar, CControlBar)
-    ON_WM_SIZE()
-END_MESSAGE_MAP()
-
 CVELKDialogBar::CVELKDialogBar()
+    : m_dwLastDockStyle((DWORD)-1)
 {
 }
 
-BOOL CVELKDialogBar::Create(CFrameWnd* pParent, UINT nID)
+BOOL CVELKDialogBar::CreateDialogChild()
 {
-    m_dwStyle = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_SIZE_DYNAMIC;
-    LPCTSTR pszClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
-    if (!CWnd::CreateEx(0, pszClass, (LPCSTR)CStringEx(IDS_VELK_INFOBAR), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                        0, 0, 0, 0, pParent->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, NULL))
+    if (!m_Dlg.Create(IDD_VELK_INFOBAR, this))
         return FALSE;
-    return m_Dlg.Create(IDD_VELK_INFOBAR, this);
+    m_Dlg.ShowWindow(SW_SHOW);
+    return TRUE;
 }
 
-CSize CVELKDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+LRESULT CVELKDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
-    CRect rc(0, 0, 0, 0);
-    if (m_Dlg.GetSafeHwnd() != NULL)
-        m_Dlg.GetWindowRect(&rc);
-    if (bHorz)
-        size.cy += rc.Height() + 2;
-    if (!bStretch)
-        size.cx = rc.Width();
-    return size;
-}
-
-void CVELKDialogBar::OnSize(UINT nType, int cx, int cy)
-{
-    CControlBar::OnSize(nType, cx, cy);
-    if (m_Dlg.GetSafeHwnd() != NULL)
-        m_Dlg.SetWindowPos(NULL, 0, 1, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (message == WM_LBUTTONUP)
+        VELKBarCheckDockChange(this, m_dwLastDockStyle);
+    return CExtPanelControlBar::WindowProc(message, wParam, lParam);
 }

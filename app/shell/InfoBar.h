@@ -8,6 +8,8 @@
 #include <afxdialog.h>
 #include <afxcmn.h>
 
+#include "toolkit/toolbars/ExtPanelControlBar.h"
+
 class CVELKDialogBarDlg : public CDialog
 {
 public:
@@ -33,23 +35,22 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CVELKDialogBar : public CControlBar
+// The toolkit panel bar that hosts the dialog.
+class CVELKDialogBar : public CExtPanelControlBar
 {
-    DECLARE_DYNAMIC(CVELKDialogBar)
-
 public:
     CVELKDialogBar();
 
-    BOOL Create(CFrameWnd* pParent, UINT nID);
+    // Creates the dialog (template 147) as the bar's child.
+    BOOL CreateDialogChild();
     CVELKDialogBarDlg& GetDlg() { return m_Dlg; }
+    void OnUpdate(CView*, LPARAM, CObject*) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+    DWORD m_dwLastDockStyle;
 
 protected:
     CVELKDialogBarDlg m_Dlg;
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    DECLARE_MESSAGE_MAP()
 };
 
 // "%.*f" of a value with the user's decimal separator.

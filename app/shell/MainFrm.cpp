@@ -15,6 +15,11 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 
+#include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
 #include <afxdlgs.h>
 #include <shellapi.h>
 
@@ -22,15 +27,12 @@
 #define FLASH_TIMER             256
 #define PROGRESS_TIMER          512
 #define IDC_VELK_PROGRESS       1017
+#define BAR_STYLE               0x5640283C
+#define STATUSBAR_STYLE         0x50008200
 
 static BYTE s_bLetzterTrigger = 0;
 
-static const UINT s_aViewIds[VELK_VIEW_COUNT] = {IDD_VELK_VIEW1, IDD_VELK_VIEW2, IDD_VELK_VIEW3, IDD_VELK_VIEW4,
-                                                 IDD_VELK_VIEW5};
-
-static const UINT s_aIndicators[] = {ID_SEPARATOR, ID_VELK_PANE_TRIGGER, ID_VELK_PANE_TESTER,
-                                     ID_VELK_PANE_VERBINDUNG, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-                                     ID_INDICATOR_SCRL};
+static const UINT s_aIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -135,14 +137,20 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
     CView* pFirst = GetActiveView();
     if (pFirst == NULL)
         pFirst = static_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
-    if (pFirst == NULL || !pFirst->IsKindOf(RUNTIME_CLASS(CVELKShellView)))
+    if (pFirst == NULL || !pFirst->IsKindOf(g_aVELKViews[0].pClass))
         return FALSE;
-    m_apViews[0] = static_cast<CVELKShellView*>(pFirst);
+    m_apViews[0] = pFirst;
     for (int i = 1; i < VELK_VIEW_COUNT; ++i) {
-        CVELKShellView* pView = new CVELKShellView;
-        pView->SetTemplateId(s_aViewIds[i]);
+        CObject* pObject = g_aVELKViews[i].pClass->CreateObject();
+        if (pObject == NULL || !pObject->IsKindOf(RUNTIME_CLASS(CView))) {
+            delete pObject;
+            return FALSE;
+        }
+        CView* pView = static_cast<CView*>(pObject);
+        if (pView->IsKindOf(RUNTIME_CLASS(CVELKShellView)))
+            static_cast<CVELKShellView*>(pView)->SetTemplateId(g_aVELKViews[i].nTemplateId);
         // A failed Create has deleted the view.
-        if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, s_aViewIds[i], pContext))
+        if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, g_aVELKViews[i].nTemplateId, pContext))
             return FALSE;
         pView->ShowWindow(SW_HIDE);
         m_apViews[i] = pView;
@@ -154,47 +162,100 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CFrameWnd::OnCreate(lpcs) == -1)
         return -1;
-    if (!m_wndMenuBar.Create(this))
+    // Every menu command shows alike.
+    CExtPopupMenuWnd::g_bHideRarelyUsed = false;
+
+    // The frame's command profile carries the commands and images of the bars.
+    LPCTSTR pszProfile = AfxGetApp()->m_pszProfileName;
+    if (!g_CmdManager->SetupProfile(pszProfile, m_hWnd))
         return -1;
-    if (!m_wndToolBar.Create(this, ID_VELK_TOOLBAR))
+    g_CmdManager->UpdateFromMenu(pszProfile, ::GetMenu(m_hWnd));
+
+    if (!m_wndMenuBar.Create(CStringEx(IDS_VELK_MENUBAR), this, ID_VELK_MENUBAR, BAR_STYLE))
         return -1;
+    if (CMenu* pMenu = m_wndMenuBar.GetMenu()) {
+        pMenu->DeleteMenu(ID_VELK_ANSICHT5, MF_BYCOMMAND);
+        m_wndMenuBar.UpdateMenuBar();
+    }
+
+    CExtToolControlBar::g_bShowToolTips = VELKGetApp()->m_Options.nEnableToolTips != 0;
+    if (!m_wndToolBar.Create(CStringEx(IDS_VELK_TOOLBAR), this, ID_VELK_TOOLBAR, BAR_STYLE) ||
+        !m_wndToolBar.LoadToolBar(IDR_VELK_TOOLBAR_GROSS, RGB(192, 192, 192)))
+        return -1;
+    static const UINT s_aRemoved[] = {32977, ID_VELK_ABBRUCH_GROSS, ID_VELK_HANDBUCH_GROSS};
+    for (UINT nID : s_aRemoved) {
+        int nIndex = m_wndToolBar.CommandToIndex(nID);
+        if (nIndex >= 0)
+            m_wndToolBar.RemoveButton(nIndex, true);
+    }
     UpdateStopAbortButton();
-    if (!m_wndInfoBar.Create(this, ID_VELK_INFOBAR))
+
+    if (!m_wndInfoBar.Create(CStringEx(IDS_VELK_INFOBAR), this, ID_VELK_INFOBAR, BAR_STYLE) ||
+        !m_wndInfoBar.CreateDialogChild())
         return -1;
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, ID_VELK_STATUSBAR) ||
+
+    if (!m_wndStatusBar.Create(this, STATUSBAR_STYLE, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT)))
         return -1;
-    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-    m_wndStatusBar.SetPaneInfo(1, ID_VELK_PANE_TRIGGER, SBPS_NORMAL, 14);
+    m_wndStatusBar.ModifyStyle(WS_THICKFRAME, 0);
+    m_wndStatusBar.SetNoPaneBorders();
     CString strName = g_pVELKModell != NULL ? CString((LPCSTR)g_pVELKModell->GetDeviceNameText()) : CString();
-    CClientDC dc(&m_wndStatusBar);
-    CFont* pOld = dc.SelectObject(m_wndStatusBar.GetFont());
-    int cx = dc.GetTextExtent(strName).cx;
-    dc.SelectObject(pOld);
-    m_wndStatusBar.SetPaneInfo(2, ID_VELK_PANE_TESTER, SBPS_NORMAL, cx);
-    m_wndStatusBar.SetPaneInfo(3, ID_VELK_PANE_VERBINDUNG, SBPS_NORMAL, 14);
+    int cxName = StatusTextWidth(strName);
+    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    if (!m_wndStatusBar.AddPane(ID_VELK_PANE_TRIGGER, 1) || !m_wndStatusBar.AddPane(ID_VELK_PANE_TESTER, 2) ||
+        !m_wndStatusBar.AddPane(ID_VELK_PANE_VERBINDUNG, 3))
+        return -1;
+    m_wndStatusBar.SetPaneWidth(1, 14);
+    m_wndStatusBar.SetPaneWidth(2, cxName);
+    m_wndStatusBar.SetPaneWidth(3, 14);
+    for (int i = 4; i < 7; ++i)
+        m_wndStatusBar.SetPaneDrawTextFlags(i, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 
-    // The bars dock at the top (the info bar top or bottom); a stored bar
-    // state puts them back where the user left them.
-    m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    // Menu and tool bar dock on any side, the info bar at the top or bottom;
+    // a stored arrangement puts them back where the user left them.
+    m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndInfoBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-    EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-    DockControlBar(&m_wndToolBar);
-    DockControlBar(&m_wndInfoBar);
-    LoadBarState("ControlBar");
-    if (!AfxGetApp()->GetProfileInt("ControlBar", "MenuBar", 1))
-        m_wndMenuBar.Show(FALSE);
+    if (!CExtControlBar::FrameEnableDocking(this, CBRS_ALIGN_ANY, true))
+        return -1;
+    CWinApp* pApp = AfxGetApp();
+    if (!CExtControlBar::LoadBarStateFromRegistry(this, pApp->m_pszRegistryKey, pApp->m_pszProfileName,
+                                                  pApp->m_pszProfileName)) {
+        DockControlBar(&m_wndMenuBar, AFX_IDW_DOCKBAR_TOP);
+        DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
+        DockControlBar(&m_wndInfoBar, AFX_IDW_DOCKBAR_TOP);
+    }
 
     RecalcLayout(TRUE);
     FitToView();
     return 0;
 }
 
+int CMainFrame::StatusTextWidth(LPCSTR pszText)
+{
+    CClientDC dc(&m_wndStatusBar);
+    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), g_PaintManager->GetNormalFont());
+    int cx = dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
+    ::SelectObject(dc.GetSafeHdc(), hOld);
+    return cx;
+}
+
 BOOL CMainFrame::DestroyWindow()
 {
-    SaveBarState("ControlBar");
-    AfxGetApp()->WriteProfileInt("ControlBar", "MenuBar", m_wndMenuBar.IsVisible() ? 1 : 0);
+    CWinApp* pApp = AfxGetApp();
+    CExtControlBar::SaveBarStateToRegistry(this, pApp->m_pszRegistryKey, pApp->m_pszProfileName,
+                                           pApp->m_pszProfileName);
+    g_CmdManager->DetachProfileWindows(pApp->m_pszProfileName);
+    g_CmdManager->DetachProfileWindows("CCANMonitorRxFrameWnd");
+    g_CmdManager->DetachProfileWindows("CCANMonitorTxFrameWnd");
     return CFrameWnd::DestroyWindow();
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_wndMenuBar.GetSafeHwnd() != NULL && m_wndMenuBar.TranslateFrameMessage(pMsg))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(pMsg);
 }
 
 void CMainFrame::OnDestroy()
@@ -204,11 +265,8 @@ void CMainFrame::OnDestroy()
     if (m_nProgressTimer != 0)
         KillTimer(m_nProgressTimer);
     m_nFlashTimer = m_nProgressTimer = 0;
-    if (m_pProgress != NULL) {
-        m_pProgress->DestroyWindow();
-        delete m_pProgress;
-        m_pProgress = NULL;
-    }
+    // The progress bar goes with the status bar's pane.
+    m_pProgress = NULL;
     // The document goes with this frame: the model must not reach it any more.
     if (CVELKAppHost* pHost = VELKGetApp()->GetHost())
         pHost->SetClosed();
@@ -299,17 +357,18 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 UINT CMainFrame::GetActiveTemplateId() const
 {
     CView* pView = const_cast<CMainFrame*>(this)->GetActiveView();
-    return pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKShellView))
-               ? static_cast<CVELKShellView*>(pView)->GetTemplateId()
-               : 0;
+    for (int i = 0; i < VELK_VIEW_COUNT; ++i)
+        if (pView != NULL && m_apViews[i] == pView)
+            return g_aVELKViews[i].nTemplateId;
+    return 0;
 }
 
 void CMainFrame::SwitchView(UINT nTemplateId)
 {
     CView* pOld = GetActiveView();
-    CVELKShellView* pTarget = NULL;
+    CView* pTarget = NULL;
     for (int i = 0; i < VELK_VIEW_COUNT; ++i)
-        if (s_aViewIds[i] == nTemplateId)
+        if (g_aVELKViews[i].nTemplateId == nTemplateId)
             pTarget = m_apViews[i];
     if (pTarget == NULL || pTarget == pOld || pOld == NULL)
         return;
@@ -351,7 +410,7 @@ void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
     (void)bFlash;
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
     if (nIndex >= 0)
-        m_wndStatusBar.SendMessage(SB_SETICON, nIndex, 0);
+        m_wndStatusBar.SetPaneIcon(nIndex, NULL);
 }
 
 void CMainFrame::UpdateStopAbortButton()
@@ -362,8 +421,10 @@ void CMainFrame::UpdateStopAbortButton()
     int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_STOPP_GROSS);
     if (nIndex < 0)
         nIndex = m_wndToolBar.CommandToIndex(ID_VELK_ABBRUCH_GROSS);
-    if (nIndex >= 0 && m_wndToolBar.GetButtonId(nIndex) != nWant) {
-        m_wndToolBar.ReplaceButton(nIndex, nWant);
+    CExtBarButton* pButton = m_wndToolBar.GetButton(nIndex);
+    if (pButton != NULL && pButton->GetCmdID(false) != nWant) {
+        m_wndToolBar.RemoveButton(nIndex, false);
+        m_wndToolBar.InsertButton(nIndex, nWant, true);
         RecalcLayout(TRUE);
     }
 }
@@ -402,8 +463,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         ShowTriggerSymbol(FALSE);
         KillTimer(m_nFlashTimer);
         m_nFlashTimer = 0;
-    } else if (nIDEvent == m_nProgressTimer && m_pProgress != NULL && m_pProgress->GetSafeHwnd() != NULL &&
-               m_pProgress->IsWindowVisible()) {
+    } else if (nIDEvent == m_nProgressTimer && ProgressCtrl() != NULL && m_pProgress->IsWindowVisible()) {
         int nLower, nUpper;
         m_pProgress->GetRange(nLower, nUpper);
         int nElapsed = (int)(::GetTickCount() - m_dwProgressStart) - 100;
@@ -421,55 +481,53 @@ LRESULT CMainFrame::OnUpdateTriggerSymbol(WPARAM wParam, LPARAM)
     return 0;
 }
 
+CExtStatusBarProgressCtrl* CMainFrame::ProgressCtrl()
+{
+    // The pane destroys the control with its window, which deletes the object.
+    if (m_pProgress != NULL && (m_wndStatusBar.GetSafeHwnd() == NULL ||
+                                m_wndStatusBar.GetPaneControl(ID_VELK_PANE_PROGRESS) != m_pProgress->m_hWnd))
+        m_pProgress = NULL;
+    return m_pProgress;
+}
+
 LRESULT CMainFrame::OnProgressTimeoutSetVisible(WPARAM wParam, LPARAM)
 {
     CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
     if (pDoc == NULL)
         return 0;
-    int nPane = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_PROGRESS);
     if (wParam == 0) {
         if (m_nProgressTimer != 0)
             KillTimer(m_nProgressTimer);
         m_nProgressTimer = 0;
-        if (m_pProgress != NULL) {
-            m_pProgress->DestroyWindow();
-            delete m_pProgress;
-            m_pProgress = NULL;
-        }
-        if (nPane >= 0) {
-            m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT));
-            OnShowStatus((WPARAM)(LPCSTR)g_pVELKModell->GetDeviceNameText(), 1);
-            m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-            m_wndStatusBar.SetPaneInfo(1, ID_VELK_PANE_TRIGGER, SBPS_NORMAL, 14);
-            m_wndStatusBar.SetPaneInfo(3, ID_VELK_PANE_VERBINDUNG, SBPS_NORMAL, 14);
-        }
+        if (m_wndStatusBar.CommandToIndex(ID_VELK_PANE_PROGRESS) >= 0)
+            m_wndStatusBar.RemovePane(ID_VELK_PANE_PROGRESS);
+        m_pProgress = NULL;
         return 0;
     }
-    if (nPane < 0) {
-        UINT ids[8];
-        ids[0] = ID_SEPARATOR;
-        ids[1] = ID_VELK_PANE_PROGRESS;
-        for (int i = 1; i < 7; ++i)
-            ids[i + 1] = s_aIndicators[i];
-        m_wndStatusBar.SetIndicators(ids, 8);
-        m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-        m_wndStatusBar.SetPaneInfo(1, ID_VELK_PANE_PROGRESS, SBPS_NORMAL, 200);
-        m_wndStatusBar.SetPaneInfo(2, ID_VELK_PANE_TRIGGER, SBPS_NORMAL, 14);
-        m_wndStatusBar.SetPaneInfo(4, ID_VELK_PANE_VERBINDUNG, SBPS_NORMAL, 14);
-        OnShowStatus((WPARAM)(LPCSTR)g_pVELKModell->GetDeviceNameText(), 1);
-        nPane = 1;
+    if (m_wndStatusBar.CommandToIndex(ID_VELK_PANE_PROGRESS) < 0) {
+        if (!m_wndStatusBar.AddPane(ID_VELK_PANE_PROGRESS, 1))
+            return 0;
+        m_wndStatusBar.SetPaneWidth(1, 200);
     }
-    if (m_pProgress == NULL) {
-        m_pProgress = new CProgressCtrl;
-        CRect rc;
-        m_wndStatusBar.GetItemRect(nPane, &rc);
-        if (!m_pProgress->Create(WS_CHILD, rc, &m_wndStatusBar, IDC_VELK_PROGRESS)) {
-            delete m_pProgress;
-            m_pProgress = NULL;
+    if (ProgressCtrl() == NULL) {
+        CExtStatusBarProgressCtrl* pCtrl = new CExtStatusBarProgressCtrl;
+        // A failed Create leaves the object to us.
+        if (!pCtrl->Create(WS_CHILD, CRect(0, 0, 0, 0), &m_wndStatusBar, IDC_VELK_PROGRESS)) {
+            delete pCtrl;
             return 0;
         }
-        int nTimeout = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetTimeout() : 0;
-        m_pProgress->SetRange32(0, nTimeout == -1 ? 0 : nTimeout);
+        pCtrl->ModifyStyleEx(WS_EX_STATICEDGE, 0, SWP_FRAMECHANGED);
+        pCtrl->SetPos(0);
+        CVELKDocDaten* pDaten = pDoc->GetDocDaten();
+        int nTimeout = pDaten != NULL ? (int)pDaten->GetTimeout() : 0;
+        pCtrl->SetRange32(0, nTimeout == -1 ? 0 : nTimeout);
+        if (pDaten != NULL)
+            pCtrl->SetWindowText(pDaten->GetTimeoutText());
+        if (!m_wndStatusBar.AddPaneControl(pCtrl, ID_VELK_PANE_PROGRESS, true)) {
+            pCtrl->DestroyWindow();
+            return 0;
+        }
+        m_pProgress = pCtrl;
     }
     m_pProgress->SetPos(0);
     m_pProgress->ShowWindow(SW_SHOW);
@@ -483,7 +541,7 @@ LRESULT CMainFrame::OnShowIndicator(WPARAM wParam, LPARAM)
 {
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_VERBINDUNG);
     if (nIndex >= 0 && wParam < 6)
-        m_wndStatusBar.SendMessage(SB_SETICON, nIndex, (LPARAM)m_ahIcons[wParam]);
+        m_wndStatusBar.SetPaneIcon(nIndex, m_ahIcons[wParam]);
     return 0;
 }
 
@@ -532,25 +590,11 @@ LRESULT CMainFrame::OnShowStatus(WPARAM wParam, LPARAM lParam)
     if (nIndex < 0 || pszText == NULL)
         return 0;
     BOOL bConnected = g_pVELKModell != NULL && g_pVELKModell->IsConnected();
-    if (bConnected) {
-        CClientDC dc(&m_wndStatusBar);
-        CFont* pOld = dc.SelectObject(m_wndStatusBar.GetFont());
-        int cx = dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
-        dc.SelectObject(pOld);
-        m_wndStatusBar.SetPaneInfo(nIndex, ID_VELK_PANE_TESTER, SBPS_NORMAL, cx);
-    }
+    if (bConnected)
+        m_wndStatusBar.SetPaneWidth(nIndex, StatusTextWidth(pszText));
     if (lParam != 0) {
-        int nWidth;
-        UINT nID, nStyle;
-        m_wndStatusBar.GetPaneInfo(nIndex, nID, nStyle, nWidth);
-        if (!bConnected) {
-            CClientDC dc(&m_wndStatusBar);
-            CFont* pOld = dc.SelectObject(m_wndStatusBar.GetFont());
-            int cx = dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
-            dc.SelectObject(pOld);
-            if (cx > nWidth)
-                m_wndStatusBar.SetPaneInfo(nIndex, ID_VELK_PANE_TESTER, SBPS_NORMAL, cx);
-        }
+        m_wndStatusBar.SetPaneDrawTextFlags(nIndex, bConnected ? DT_SINGLELINE | DT_VCENTER | DT_CENTER
+                                                               : DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         m_wndStatusBar.SetPaneText(nIndex, pszText, TRUE);
     }
     return 0;
@@ -635,14 +679,12 @@ void CMainFrame::OnUpdateView(CCmdUI* pCmdUI)
 {
     UINT nIndex = pCmdUI->m_nID >= 32973 ? pCmdUI->m_nID - 32973 : pCmdUI->m_nID - ID_VELK_ANSICHT1;
     pCmdUI->Enable(g_pVELKModell == NULL || !g_pVELKModell->IsMeasurementRunning());
-    pCmdUI->SetCheck(nIndex < VELK_VIEW_COUNT && GetActiveTemplateId() == s_aViewIds[nIndex]);
+    pCmdUI->SetCheck(nIndex < VELK_VIEW_COUNT && GetActiveTemplateId() == g_aVELKViews[nIndex].nTemplateId);
 }
 
 BOOL CMainFrame::OnBarToggle(UINT nID)
 {
-    if (nID == ID_VELK_MENUBAR)
-        m_wndMenuBar.Show(!m_wndMenuBar.IsVisible());
-    else if (CControlBar* pBar = GetControlBar(nID))
+    if (CControlBar* pBar = GetControlBar(nID))
         ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
     FitToView();
     return TRUE;
@@ -650,11 +692,8 @@ BOOL CMainFrame::OnBarToggle(UINT nID)
 
 void CMainFrame::OnUpdateBarToggle(CCmdUI* pCmdUI)
 {
-    if (pCmdUI->m_nID == ID_VELK_MENUBAR) {
-        pCmdUI->SetCheck(m_wndMenuBar.IsVisible());
-    } else if (CControlBar* pBar = GetControlBar(pCmdUI->m_nID)) {
+    if (CControlBar* pBar = GetControlBar(pCmdUI->m_nID))
         pCmdUI->SetCheck(pBar->IsVisible());
-    }
 }
 
 void CMainFrame::OnSelectTester()

@@ -9,11 +9,10 @@
 
 #include "app/shell/InfoBar.h"
 #include "app/shell/ShellBars.h"
+#include "app/shell/ViewList.h"
+#include "toolkit/bars/ExtStatusControlBar.h"
 
 class CAboutDlg;
-class CVELKShellView;
-
-#define VELK_VIEW_COUNT 5
 
 class CMainFrame : public CFrameWnd
 {
@@ -25,6 +24,7 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
@@ -34,7 +34,7 @@ public:
     void SetViewTitle(UINT nTemplateId);
     // Resizes the frame so that the active view has its fixed size.
     void FitToView();
-    CVELKShellView* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
+    CView* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
     UINT GetActiveTemplateId() const;
     void ShowTriggerSymbol(BOOL bFlash);
     void UpdateStopAbortButton();
@@ -43,9 +43,10 @@ public:
     static void ResetDoNotAskAgainAnswers();
 
     CAboutDlg* GetAboutDlg() const { return m_pAboutDlg; }
-    CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CExtStatusControlBar& GetStatusBar() { return m_wndStatusBar; }
     CVELKToolBar& GetToolBar() { return m_wndToolBar; }
     CVELKDialogBar& GetInfoBar() { return m_wndInfoBar; }
+    CVELKMenuBar& GetMenuBar() { return m_wndMenuBar; }
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -95,16 +96,20 @@ protected:
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
 
+    CExtStatusBarProgressCtrl* ProgressCtrl();
+    int StatusTextWidth(LPCSTR pszText);
+
     CVELKMenuBar m_wndMenuBar;
     CVELKToolBar m_wndToolBar;
     CVELKDialogBar m_wndInfoBar;
-    CStatusBar m_wndStatusBar;
+    CExtStatusControlBar m_wndStatusBar;
     CAboutDlg* m_pAboutDlg;
-    CVELKShellView* m_apViews[VELK_VIEW_COUNT];
+    CView* m_apViews[VELK_VIEW_COUNT];
     UINT_PTR m_nFlashTimer;
     UINT_PTR m_nProgressTimer;
     CString m_strTitleName;
-    CProgressCtrl* m_pProgress;
+    // The time-out bar while its window lives (it deletes itself with it).
+    CExtStatusBarProgressCtrl* m_pProgress;
     DWORD m_dwProgressStart;
     HICON m_ahIcons[6];
 

@@ -1,65 +1,54 @@
-// The main frame's menu bar and tool bar. Until the toolkit's menu bar and
-// tool bar exist, the menu bar is the frame's own menu and the tool bar a
-// control bar around the system's tool-bar control; both keep the ids,
-// the commands and the rules of the bars they stand for.
+// The main frame's menu bar, tool bar and the status bar's time-out
+// progress control: toolkit bars with the program's small rules.
 #pragma once
 
 #include <afxwin.h>
 #include <afxext.h>
 
-// The frame's menu: hides the Debug menu unless the service mode is on, and
-// can be switched off and on like a bar.
-class CVELKMenuBar
+#include "toolkit/toolbars/ExtMenuControlBar.h"
+#include "toolkit/toolbars/ExtToolControlBar.h"
+#include "widgets/ProgressCtrlEx.h"
+
+// After a click on a bar: when its docking side changed since the last
+// look, the active view refits the frame. dwLast holds the last style.
+void VELKBarCheckDockChange(CControlBar* pBar, DWORD& dwLast);
+
+// The menu bar: the frame's menu; the Debug menu only in the service mode.
+class CVELKMenuBar : public CExtMenuControlBar
 {
 public:
     CVELKMenuBar();
-    ~CVELKMenuBar();
 
-    // Takes over the frame's menu; removes "Ansicht 5" and, without the
-    // service mode, the Debug menu (top-level index 5).
-    BOOL Create(CFrameWnd* pFrame);
-    BOOL UpdateMenuBar();
-    BOOL IsVisible() const { return m_bVisible; }
-    void Show(BOOL bShow);
-    HMENU GetMenu() const { return m_hMenu; }
+    bool UpdateMenuBar(bool bDoRecalcLayout = true) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     static BOOL IsServiceMode();
 
-protected:
-    CFrameWnd* m_pFrame;
-    HMENU m_hMenu;
-    BOOL m_bVisible;
+    DWORD m_dwLastDockStyle;
 };
 
-class CVELKToolBar : public CControlBar
+// The tool bar: re-lays out its frame after a layout event. It also answers
+// the common tool-bar queries of a button's index, enabled state and
+// rectangle by command id, so that other programs can read it.
+class CVELKToolBar : public CExtToolControlBar
 {
-    DECLARE_DYNAMIC(CVELKToolBar)
-
 public:
     CVELKToolBar();
-    ~CVELKToolBar() override;
 
-    // Creates the bar with the buttons of the large tool bar (the stop and
-    // abort button shares one place).
-    BOOL Create(CFrameWnd* pParent, UINT nID);
-    int GetButtonCount() const;
-    UINT GetButtonId(int nIndex) const;
-    int CommandToIndex(UINT nID) const;
-    // Replaces the button at nIndex by a button of the command nID.
-    void ReplaceButton(int nIndex, UINT nID);
-    BOOL IsButtonEnabled(UINT nID) const;
+    void OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    DWORD m_dwLastDockStyle;
+};
+
+// The status bar's time-out progress bar; dies with its window (the status
+// bar pane that holds it destroys the window). The toolkit's progress bar
+// under it already follows the theme.
+class CExtStatusBarProgressCtrl : public CProgressCtrlEx
+{
+public:
+    CExtStatusBarProgressCtrl() {}
+    ~CExtStatusBarProgressCtrl() override {}
 
 protected:
-    void AddButton(UINT nID, int nBitmap);
-    int TextOf(UINT nID);
-
-    afx_msg void OnPaint();
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-
-    CFrameWnd* m_pFrame;
-
-    DECLARE_MESSAGE_MAP()
+    void PostNcDestroy() override { delete this; }
 };

@@ -8,7 +8,7 @@
 #include "app/shell/MiniDump.h"
 #include "app/shell/OutputWin.h"
 #include "app/shell/ShellResource.h"
-#include "app/shell/ShellView.h"
+#include "app/shell/SingleDocTemplateEx.h"
 #include "app/shell/VELKAppHost.h"
 #include "mail/NotificationMail.h"
 #include "device/VELKLogQueue.h"
@@ -242,8 +242,8 @@ BOOL CVELKApp::InitInstance()
     m_nToolInfoSize = GetComCtl32Version();
     LoadStdProfileSettings(4);
 
-    CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_VELK_MAINFRAME, RUNTIME_CLASS(CVELKDoc),
-                                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CVELKView1));
+    CSingleDocTemplateEx* pTemplate = new CSingleDocTemplateEx(IDR_VELK_MAINFRAME, RUNTIME_CLASS(CVELKDoc),
+                                                               RUNTIME_CLASS(CMainFrame), g_aVELKViews[0].pClass);
     if (pTemplate == NULL)
         return FALSE;
     AddDocTemplate(pTemplate);

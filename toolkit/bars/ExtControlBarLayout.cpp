@@ -1104,7 +1104,10 @@ void CExtControlBar::DistributeRowSpaceOnShowHide()
 
 void CExtControlBar::RepositionChildWindow(int cx, int cy, bool bRedraw)
 {
-    if ((m_nTrackFlags & 0x10) == 0 || m_hWnd == NULL)
+    // A fixed-size bar (tool bar, panel) lays out its children itself and
+    // takes its size from them: stretching a child to the bar would grow the
+    // bar with every layout.
+    if ((m_nTrackFlags & 0x10) == 0 || m_hWnd == NULL || IsFixedMode())
         return;
     HWND hChild = ::GetWindow(m_hWnd, GW_CHILD);
     if (hChild == NULL)

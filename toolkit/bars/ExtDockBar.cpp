@@ -196,6 +196,14 @@ LRESULT CExtDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnDockSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
     case WM_ERASEBKGND:
         return TRUE;
+    case WM_PAINT: {
+        // Painted here: the platform bar leaves the painting of a window
+        // whose class has a procedure of its own to that procedure, and the
+        // toolkit's window class only validates.
+        CPaintDC dc(this);
+        DoPaint(&dc);
+        return 0;
+    }
     case WM_NCCALCSIZE:
     case WM_NCPAINT:
         return 0;

@@ -459,6 +459,12 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
             nAlong = max(nTextAlong, nIconAlong);
             nAcross = nTextAcross + nIconAcross;
         }
+        else
+        {
+            // Icon and text both centred (an icon alone): the larger counts.
+            nAlong = max(nTextAlong, nIconAlong);
+            nAcross = max(nTextAcross, nIconAcross);
+        }
         if (m_pBar != NULL && m_pBar->IsMenuBarMode())
             nAlong += 10;
         if (bVert)

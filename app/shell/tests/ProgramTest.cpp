@@ -425,10 +425,10 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
-// Replugging after an unplug during a measurement shows the selection dialog
-// with the one tester instead of opening it: the device model still lists
-// the removed tester when the new one arrives. Left for the device model.
-TEST_F(SharedTesterTest, DISABLED_TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
+// Replugging after an unplug during a measurement opens the tester again,
+// without the selection dialog: the removal, handled only once the
+// measurement thread has ended, finds the tester back and reports it.
+TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartMeasuring());
     emu.Send("unplug 71301-00/12345");
@@ -482,6 +482,105 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     ASSERT_TRUE(answerClose(IDYES));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000));
     EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// A real click at the centre of a window's client rectangle part.
+void ClickAt(HWND hWnd, const RECT& rcClient)
+{
+    POINT pt = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
+    ::ClientToScreen(hWnd, &pt);
+    ::SetCursorPos(pt.x, pt.y);
+    // The press goes only once the window under the pointer is the target
+    // and has seen the pointer move onto the button.
+    afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hWnd; }, 5000);
+    ::SetCursorPos(pt.x + 1, pt.y);
+    afxtest::PumpFor(200);
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpFor(200);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in[0], sizeof(INPUT));
+    afxtest::PumpFor(100);
+    ::SendInput(1, &in[1], sizeof(INPUT));
+}
+
+bool BringToFront(CVelkProcess& velk)
+{
+    ::SetForegroundWindow(velk.m_hMain);
+    return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000);
+}
+
+TEST_F(ProgramTest, MenuBarOpensWithAltAndRunsACommandByKeyboard)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("1"));
+    HWND hInfo = CVelkProcess::FindChild(velk.m_hMain, 32987);
+    ASSERT_TRUE(hInfo != NULL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hInfo) != FALSE; }));
+    ASSERT_TRUE(BringToFront(velk));
+    // Alt alone enters the menu bar, the mnemonic opens the view menu and
+    // the item's mnemonic runs "Show Info Bar", which hides the bar.
+    PressKey(VK_MENU);
+    afxtest::PumpFor(200);
+    PressKey(Lang() == "en" ? 'V' : 'A');
+    afxtest::PumpFor(300);
+    PressKey('I');
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hInfo); }));
+    velk.Command(32987);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hInfo) != FALSE; }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTimeOutBar)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    // No time-out bar while idle.
+    HWND hStatus = CVelkProcess::FindChild(velk.m_hMain, 59393);
+    EXPECT_TRUE(CVelkProcess::FindChild(hStatus, 1017) == NULL);
+    ASSERT_TRUE(BringToFront(velk));
+    // The button's rectangle, read like any tool bar of another process:
+    // through memory in that process.
+    RECT rc = {};
+    void* pRemote = ::VirtualAllocEx(velk.m_pi.hProcess, NULL, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_TRUE(pRemote != NULL);
+    EXPECT_TRUE(::SendMessageA(velk.ToolBar(), TB_GETRECT, 32979, (LPARAM)pRemote) != 0);
+    ASSERT_TRUE(::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &rc, sizeof(rc), NULL));
+    ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
+    ASSERT_GT(rc.right, rc.left);
+    ClickAt(velk.ToolBar(), rc);   // continuous measurement
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    // The status bar's time-out pane holds the progress bar while a node is
+    // measured: the measurement thread of the node views shows and hides it
+    // by this message (the stand-in views run the logger, which has no
+    // time-out, so the test sends what that thread sends).
+    const UINT nProgressMsg =
+        ::RegisterWindowMessageA("WM_USER_MAINFRAME_PROGRESSTIMEOUT_SETVISIBLE-{D8A468C0-C207-11d4-905E-0090279A3936}");
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        ::PostMessageA(velk.m_hMain, nProgressMsg, 1, 0);
+        HWND hProgress = NULL;
+        EXPECT_TRUE(afxtest::PumpUntil([&] {
+            hProgress = CVelkProcess::FindChild(hStatus, 1017);
+            return hProgress != NULL && ::IsWindowVisible(hProgress);
+        }, 20000));
+        // It lies in the status bar, right of the message pane.
+        RECT rcBar = {}, rcStatus = {};
+        ::GetWindowRect(hProgress, &rcBar);
+        ::GetWindowRect(hStatus, &rcStatus);
+        EXPECT_GT(rcBar.right - rcBar.left, 100);
+        EXPECT_GE(rcBar.top, rcStatus.top);
+        EXPECT_LE(rcBar.bottom, rcStatus.bottom);
+        // Hidden again: the pane and its bar go (the window is destroyed).
+        ::PostMessageA(velk.m_hMain, nProgressMsg, 0, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hProgress); }, 20000));
+    }
+    PressKey(VK_F8);   // abort
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_TRUE(CVelkProcess::FindChild(hStatus, 1017) == NULL);
+    EXPECT_TRUE(velk.CloseAndWait());
 }
 
 TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
@@ -563,13 +662,25 @@ HWND OpenOptions(CVelkProcess& velk)
 // Shows page nPage of the sheet; the page window.
 HWND SelectPage(HWND hSheet, int nPage)
 {
-    ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
+    // Posted, not sent: the tree sheet posts the selection of its first page
+    // while it starts; ours comes after it, so no later switch undoes it
+    // while the test writes into the page.
+    ::PostMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
     HWND hPage = NULL;
     afxtest::PumpUntil([&] {
         hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
         return hPage != NULL && ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) == nPage;
     });
     return hPage;
+}
+
+// The text of a page's control once the page has filled it (the page fills
+// its controls after it has become the current one).
+std::string PageText(HWND hPage, int nID, const std::string& strWant)
+{
+    std::string s;
+    afxtest::PumpUntil([&] { return (s = WindowText(::GetDlgItem(hPage, nID))) == strWant; }, 5000);
+    return s;
 }
 
 TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
@@ -609,8 +720,8 @@ TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
         ASSERT_NE(hSheet, nullptr);
         HWND hPage = SelectPage(hSheet, 2);
         ASSERT_NE(hPage, nullptr);
-        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1199)), "smtp.example.test");
-        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1206)), "pruefer");
+        EXPECT_EQ(PageText(hPage, 1199, "smtp.example.test"), "smtp.example.test");
+        EXPECT_EQ(PageText(hPage, 1206, "pruefer"), "pruefer");
         EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1207), WM_GETTEXTLENGTH, 0, 0), 10);
         ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
@@ -732,7 +843,7 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         hSheet = OpenDocOptions(velk);
         ASSERT_NE(hSheet, nullptr);
         hPage = SelectPage(hSheet, 1);
-        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1070)), "Zeile 1\r\nZeile 2");
+        EXPECT_EQ(PageText(hPage, 1070, "Zeile 1\r\nZeile 2"), "Zeile 1\r\nZeile 2");
         ::SendMessageA(::GetDlgItem(hPage, 1070), WM_SETTEXT, 0, (LPARAM) "verworfen");
         ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
@@ -747,9 +858,9 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         ASSERT_NE(hSheet, nullptr);
         EXPECT_EQ(WindowText(hSheet), strPrefix + "shelltest_eigenschaften.velk'");
         HWND hPage = SelectPage(hSheet, 0);
-        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1051)), "Kunde GmbH");
+        EXPECT_EQ(PageText(hPage, 1051, "Kunde GmbH"), "Kunde GmbH");
         hPage = SelectPage(hSheet, 1);
-        EXPECT_EQ(WindowText(::GetDlgItem(hPage, 1070)), "Zeile 1\r\nZeile 2");
+        EXPECT_EQ(PageText(hPage, 1070, "Zeile 1\r\nZeile 2"), "Zeile 1\r\nZeile 2");
         ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         EXPECT_TRUE(velk.CloseAndWait());

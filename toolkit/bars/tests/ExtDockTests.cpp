@@ -481,3 +481,71 @@ TEST(Dock, DraggingAFloatingFrameByItsCaptionDocksTheBarBack)
     EXPECT_FALSE(::IsWindow(hMini));
     EXPECT_EQ(WndRect(bar).left, rcClient.left);
 }
+
+// What the screen shows at a point, after every window has painted.
+static COLORREF ScreenPixel(CPoint pt)
+{
+    HDC hdc = ::GetDC(NULL);
+    COLORREF clr = ::GetPixel(hdc, pt.x, pt.y);
+    ::ReleaseDC(NULL, hdc);
+    return clr;
+}
+
+TEST(Dock, TheFreePartOfADockRowShowsTheBarBackground)
+{
+    CDockFixture f(true);
+    // The frame paints nothing under its bars: what shows is the dock bar's.
+    f.frame.ModifyStyle(0, WS_CLIPCHILDREN);
+    CFixedBar one;
+    ASSERT_TRUE(f.CreateBar(one, 4501, _T("Eins")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    f.Layout();
+    f.frame.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpFor(100);
+    CRect rcTop = WndRect(*pTop);
+    ASSERT_GT(rcTop.Width(), 300);
+    const COLORREF clrWant = g_PaintManager->GetColor(1000, pTop);
+    EXPECT_EQ(ScreenPixel(CPoint(rcTop.right - 20, rcTop.CenterPoint().y)), clrWant);
+    EXPECT_EQ(ScreenPixel(CPoint(rcTop.right - 200, rcTop.top + 1)), clrWant);
+}
+
+namespace {
+
+// A fixed-size bar that takes its size from its one child window plus a
+// margin, as panel bars do.
+class CChildSizedBar : public CFixedBar
+{
+public:
+    CSize ChildSize()
+    {
+        CRect rc(0, 0, 0, 0);
+        if (HWND h = ::GetWindow(m_hWnd, GW_CHILD))
+            ::GetWindowRect(h, &rc);
+        return rc.Size();
+    }
+    CSize CalcDynamicLayout(int, DWORD) override { return ChildSize() + CSize(16, 8); }
+    CSize CalcFixedLayout(BOOL, BOOL) override { return ChildSize() + CSize(16, 8); }
+};
+
+} // namespace
+
+TEST(Dock, AFixedBarKeepsItsChildWindowsSizeAndItsRowStaysLow)
+{
+    CDockFixture f(true);
+    CFixedBar one;
+    CChildSizedBar panel;
+    ASSERT_TRUE(f.CreateBar(one, 4501, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(panel, 4502, _T("Tafel")));
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, _T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE, CRect(8, 4, 308, 34), &panel, 1));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    f.frame.DockControlBar(&panel, AFX_IDW_DOCKBAR_TOP);
+    for (int i = 0; i < 3; ++i)
+        f.Layout();
+    EXPECT_EQ(WndRect(child).Size(), CSize(300, 30));
+    EXPECT_EQ(WndRect(panel).Height(), 38);
+    // Two rows: the fixed bar's and the panel's, nothing more.
+    EXPECT_EQ(WndRect(*pTop).Height(), 28 + 38);
+}

@@ -305,6 +305,29 @@ TEST(ToolBar, LoadedFromAResourceWithSeparatorsAndTheChevronLast)
     EXPECT_TRUE(f.bar.RemoveButton(7));
 }
 
+TEST(ToolBar, ButtonsGrowWithTheirIcons)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    // A 32 x 32 icon for the first command, as a large tool-bar resource gives.
+    CExtCmdIcon* pIcon = g_CmdManager->GetCommandIcon(PROFILE, ID_TB_NEW);
+    ASSERT_TRUE(pIcon != NULL);
+    HICON hIcon = (HICON)::LoadImage(NULL, IDI_APPLICATION, IMAGE_ICON, 32, 32, LR_SHARED);
+    ASSERT_TRUE(hIcon != NULL);
+    pIcon->AssignFromHICON(::CopyIcon(hIcon), false);
+    ASSERT_EQ(pIcon->GetSize().cy, 32);
+    f.frame.RecalcLayout();
+    f.Show();
+    // Icon, 2 pixels of margin on each side and the 1-pixel face border.
+    CRect rcBig = f.bar.GetButton(0)->Rect();
+    EXPECT_EQ(rcBig.Height(), 32 + 4 + 2);
+    EXPECT_EQ(rcBig.Width(), 32 + 4 + 2);
+    // The bar is as high as its largest button.
+    CRect rcClient;
+    f.bar.GetClientRect(&rcClient);
+    EXPECT_GE(rcClient.Height(), rcBig.Height());
+}
+
 TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
 {
     Fixture f;
