@@ -3,11 +3,10 @@
 
 #include "base/StringEx.h"
 #include "app/shell/ShellResource.h"
-#include "service/ServiceMode.h"
+#include "app/shell/VELKApp.h"
 
 #include <commctrl.h>
 
-#define IDS_VELK_SERVICE_MARKER 144
 
 CVELKMenuBar::CVELKMenuBar()
     : m_pFrame(NULL), m_hMenu(NULL), m_bVisible(TRUE)
@@ -23,9 +22,7 @@ CVELKMenuBar::~CVELKMenuBar()
 
 BOOL CVELKMenuBar::IsServiceMode()
 {
-    // Each build names its own marker file.
-    CString strDatei = CStringEx(IDS_VELK_SERVICE_MARKER);
-    return ::IsServiceMode(strDatei.IsEmpty() ? SERVICE_MARKER_DATEI : (LPCSTR)strDatei);
+    return CVELKApp::IsServiceMode();
 }
 
 BOOL CVELKMenuBar::Create(CFrameWnd* pFrame)
