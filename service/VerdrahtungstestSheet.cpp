@@ -343,6 +343,9 @@ CPropertySheetVerdrahtungstest::CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, L
     AddPage(&m_Seite3);
     AddPage(&m_Seite4);
     AddPage(&m_SeiteErgebnis);
+    // The first page is activated before OnInitDialog runs: the record is there already.
+    if (CVELKDocDaten* pDaten = DatenVon(pDoc))
+        m_Ablauf.SetDaten(pDaten->GetVerdrahtungstestDaten());
 }
 
 CPropertySheetVerdrahtungstest::~CPropertySheetVerdrahtungstest()
@@ -355,11 +358,13 @@ BOOL CPropertySheetVerdrahtungstest::OnInitDialog()
     _STRUCT_VERDRAHTUNGSTEST_DATEN gespeichert = VerdrahtungstestLeer();
     if (CVELKDocDaten* pDaten = DatenVon(m_pDoc))
         gespeichert = pDaten->GetVerdrahtungstestDaten();
+    m_Ablauf.Init(gespeichert, TRUE);
     BOOL bResult = CExtNCW<CExtResizablePropertySheet>::OnInitDialog();
     m_pDebug = new CVerdrahtungstestDebugDlg(m_pParentWnd);
     if (m_bServiceMode && m_pDebug->GetSafeHwnd() != NULL)
         m_pDebug->Anzeigen(SW_SHOWNOACTIVATE);
-    m_Ablauf.Init(gespeichert, GetActiveIndex() == GetPageCount() - 1);
+    if (GetActiveIndex() != GetPageCount() - 1)
+        AktiviereSeite(m_Ablauf.GetSeite());
     ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
     ShowSizeGripper(false);
     return bResult;

@@ -924,6 +924,19 @@ struct ServiceTest : SharedTesterTest
         return ReadFile(strFile);
     }
     std::string Heading(const char* de, const char* en) { return Lang() == "en" ? en : de; }
+    // Ends the program without saving the changed project.
+    bool CloseDiscarding()
+    {
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        return afxtest::PumpUntil([&] {
+            if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                return true;
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                    ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+            return false;
+        }, 30000);
+    }
 };
 
 TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
@@ -967,7 +980,7 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hResults, ID_WIZFINISH)));
     Click(hResults, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
-    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_TRUE(CloseDiscarding());
 }
 
 TEST_F(ServiceTest, WiringTestOfAShortedCableShowsTheErrorAndCancelStoresNothing)
@@ -1167,7 +1180,7 @@ TEST_F(ServiceTest, SerialNumberOfAUserDefinedTypeIsWritten)
     std::string strFile = TempPfad("velk_emu_info.txt");
     ::DeleteFileA(strFile.c_str());
     emu.Send("info PRUEF-4711 " + strFile);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000)) << Info();
     std::vector<unsigned char> v = ReadFile(strFile);
     std::string s(v.begin(), v.end());
     EXPECT_NE(s.find("serial=PRUEF-4711"), std::string::npos) << s;
