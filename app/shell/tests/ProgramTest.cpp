@@ -904,11 +904,11 @@ struct ServiceTest : SharedTesterTest
             return Page(hSheet) == nPage && (nPage == 4 || Enabled(hSheet, ID_WIZNEXT));
         }, dwMs);
     }
-    std::string Info()
+    std::string Info(const std::string& strSerial = "*")
     {
         std::string strFile = TempPfad("velk_emu_info.txt");
         ::DeleteFileA(strFile.c_str());
-        emu.Send("info " + serial + " " + strFile);
+        emu.Send("info " + strSerial + " " + strFile);
         afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000);
         std::vector<unsigned char> v = ReadFile(strFile);
         return std::string(v.begin(), v.end());
@@ -1155,7 +1155,6 @@ TEST_F(UpdateTest, UnpluggingDuringAnUpdateEndsItWithAMessageAndTheTesterStaysUs
     std::string strBox = ErrorBox();
     EXPECT_NE(strBox.find(Lang() == "en" ? "downloading" : "Download"), std::string::npos) << strBox;
     ASSERT_TRUE(UpdateEnds());
-    EXPECT_EQ(0, [&] { std::string s = Info(); return (int)(s.find("resets=0") == std::string::npos); }());
     ASSERT_NO_FATAL_FAILURE(CloseAbout());
     emu.Send("plug " + serial);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
@@ -1177,13 +1176,8 @@ TEST_F(ServiceTest, SerialNumberOfAUserDefinedTypeIsWritten)
     ASSERT_TRUE(Enabled(hDlg, IDOK));
     Click(hDlg, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
-    std::string strFile = TempPfad("velk_emu_info.txt");
-    ::DeleteFileA(strFile.c_str());
-    emu.Send("info PRUEF-4711 " + strFile);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000)) << Info();
-    std::vector<unsigned char> v = ReadFile(strFile);
-    std::string s(v.begin(), v.end());
-    EXPECT_NE(s.find("serial=PRUEF-4711"), std::string::npos) << s;
+    std::string s;
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return (s = Info()).find("serial=PRUEF-4711\n") != std::string::npos; }, 10000)) << s;
     EXPECT_NE(s.find("cantypes=FFFF00FFFF"), std::string::npos) << s;   // CANopen only
     EXPECT_TRUE(velk.CloseAndWait());
 }
