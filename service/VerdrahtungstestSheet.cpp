@@ -141,7 +141,6 @@ BOOL CPropertyPageVerdrahtungstest1::OnCommand(WPARAM wParam, LPARAM lParam)
 // Result page
 
 BEGIN_MESSAGE_MAP(CPropertyPageVerdrahtungstestResult, CThemedPropertyPage)
-    ON_WM_PAINT()
     ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
@@ -162,9 +161,10 @@ BOOL CPropertyPageVerdrahtungstestResult::OnInitDialog()
     CThemedPropertyPage::OnInitDialog();
     m_wndUeberschrift.SubclassDlgItem(IDC_VT_UEBERSCHRIFT, this);
     m_wndStecker.SubclassDlgItem(IDC_VT_STECKER, this);
-    if (CWnd* pFrame = GetDlgItem(IDC_VT_GRAFIK)) {
-        pFrame->GetWindowRect(&m_rcGrafik);
-        ScreenToClient(&m_rcGrafik);
+    if (m_wndBild.SubclassDlgItem(IDC_VT_GRAFIK, this)) {
+        m_wndBild.m_pSeite = this;
+        m_wndBild.GetClientRect(&m_rcGrafik);
+        m_wndBild.ShowWindow(SW_SHOW);
     }
     m_wndStecker.SetItemHeight(-1, 15);
     int nGewaehlt = (int)AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0);
@@ -252,8 +252,8 @@ BOOL CPropertyPageVerdrahtungstestResult::OnCommand(WPARAM wParam, LPARAM lParam
 
 void CPropertyPageVerdrahtungstestResult::InvalidateGrafik()
 {
-    if (GetSafeHwnd() != NULL && !m_rcGrafik.IsRectEmpty())
-        InvalidateRect(&m_rcGrafik, FALSE);
+    if (m_wndBild.GetSafeHwnd() != NULL)
+        m_wndBild.Invalidate(FALSE);
 }
 
 void CPropertyPageVerdrahtungstestResult::OnSysColorChange()
@@ -262,13 +262,16 @@ void CPropertyPageVerdrahtungstestResult::OnSysColorChange()
     InvalidateGrafik();
 }
 
-void CPropertyPageVerdrahtungstestResult::OnPaint()
+BEGIN_MESSAGE_MAP(CKabelBild, CStatic)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CKabelBild::OnPaint()
 {
-    CWnd::Default();
-    if (m_rcGrafik.IsRectEmpty())
-        return;
-    CClientDC dc(this);
-    ZeichneGrafik(&dc);
+    CPaintDC dc(this);
+    if (m_pSeite != NULL)
+        m_pSeite->ZeichneGrafik(&dc);
 }
 
 // The cable from the tester to the far end with its five lines as the chosen

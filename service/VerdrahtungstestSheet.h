@@ -75,9 +75,24 @@ public:
     CPropertyPageVerdrahtungstest4() : CPropertyPageVerdrahtungstest(IDD_VERDRAHTUNGSTEST4, 310) {}
 };
 
+class CPropertyPageVerdrahtungstestResult;
+
+// The cable picture in place of the frame control 1228.
+class CKabelBild : public CStatic
+{
+public:
+    CPropertyPageVerdrahtungstestResult* m_pSeite = NULL;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    DECLARE_MESSAGE_MAP()
+};
+
 // The result record as texts, the connector choice and the cable picture.
 class CPropertyPageVerdrahtungstestResult : public CThemedPropertyPage
 {
+    friend class CKabelBild;
 public:
     CPropertyPageVerdrahtungstestResult();
 
@@ -91,12 +106,12 @@ protected:
     void InvalidateGrafik();
     void ZeichneGrafik(CDC* pDC);
 
-    afx_msg void OnPaint();
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
 
     CStaticCaption m_wndUeberschrift;
     CComboBox m_wndStecker;
+    CKabelBild m_wndBild;
     CRect m_rcGrafik;
     _STRUCT_VERDRAHTUNGSTEST_DATEN m_Daten;
 };
