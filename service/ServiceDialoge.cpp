@@ -64,7 +64,11 @@ void CUpdateDlg::Status(UINT nID, DWORD a, DWORD b, LPCTSTR pszLogEnde)
     CString s;
     s.Format(CStringEx(nID), a, b);
     m_wndStatus.SetText(s);
-    m_wndStatus.UpdateWindow();
+    // The static draws its text on the dialog's background: erase the old one first.
+    CRect rc;
+    m_wndStatus.GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    RedrawWindow(&rc, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (pszLogEnde != NULL)
         LogZeile(s + pszLogEnde);
 }
