@@ -22,6 +22,7 @@ protected:
     afx_msg void OnFirmwareUpdate();
     afx_msg void OnFpgaUpdate();
     void EnableUpdateButtons();
+    void RunUpdate(BOOL bFpga);
     BOOL m_bUpdateLaeuft = FALSE;
     void SetIfChanged(UINT nID, const CString& strText);
 

@@ -72,20 +72,22 @@ void CAboutDlg::EnableUpdateButtons()
             p->EnableWindow(bFrei);
 }
 
-void CAboutDlg::OnFirmwareUpdate()
+void CAboutDlg::RunUpdate(BOOL bFpga)
 {
+    // The buttons stay off from the question to the end of the update.
     m_bUpdateLaeuft = TRUE;
     EnableUpdateButtons();
-    StarteUpdate(this, FALSE);
+    StarteUpdate(this, bFpga);
     m_bUpdateLaeuft = FALSE;
     EnableUpdateButtons();
 }
 
+void CAboutDlg::OnFirmwareUpdate()
+{
+    RunUpdate(FALSE);
+}
+
 void CAboutDlg::OnFpgaUpdate()
 {
-    m_bUpdateLaeuft = TRUE;
-    EnableUpdateButtons();
-    StarteUpdate(this, TRUE);
-    m_bUpdateLaeuft = FALSE;
-    EnableUpdateButtons();
+    RunUpdate(TRUE);
 }

@@ -1036,6 +1036,36 @@ void WriteText(const std::string& strPath, const std::string& strText)
     f << strText;
 }
 
+// In service mode (marker file with the access code in the program's current
+// directory) the German build shows the wizard's debug window with the
+// measurement log; the English build never does.
+TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
+{
+    const char* pszMarker = Lang() == "en" ? "ShowDebugMenu.ini" : "TAVROmode.ini";
+    WriteText(pszMarker, "3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59\r\n");
+    HWND hSheet = OpenWizard(1128);
+    ASSERT_NE(hSheet, nullptr);
+    std::string strTitle = Heading("Verdrahtungstest - Debug", "Wiring Test - Debug");
+    if (Lang() == "en") {
+        afxtest::PumpFor(500);
+        EXPECT_EQ(nullptr, velk.FindWindowTitled(strTitle));
+    } else {
+        HWND hDebug = WaitTitled(strTitle, 10000);
+        ASSERT_NE(hDebug, nullptr);
+        ASSERT_TRUE(Next(hSheet, 1));
+        std::string strLog = WindowText(::GetDlgItem(hDebug, 1223));
+        EXPECT_NE(strLog.find("Messung  0 "), std::string::npos) << strLog;
+        EXPECT_NE(strLog.find("HispeedCounter = "), std::string::npos) << strLog;
+        EXPECT_NE(strLog.find("******** N\xE4" "chste Seite ********"), std::string::npos) << strLog;
+        SaveShot(hDebug, "wizard-debug");
+    }
+    Click(hSheet, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_EQ(nullptr, velk.FindWindowTitled(strTitle));
+    ::DeleteFileA(pszMarker);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 struct UpdateTest : ServiceTest
 {
     HWND m_hAbout = NULL;
