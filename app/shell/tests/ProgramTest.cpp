@@ -1009,6 +1009,27 @@ TEST_F(ServiceTest, WiringTestOfAShortedCableShowsTheErrorAndCancelStoresNothing
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+TEST_F(ServiceTest, UnpluggingTheTesterDuringTheWiringTestCancelsIt)
+{
+    HWND hSheet = OpenWizard(1128);
+    ASSERT_NE(hSheet, nullptr);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }));
+    Click(hSheet, ID_WIZNEXT);
+    // Measuring: Next is off until the page is done.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !Enabled(hSheet, ID_WIZNEXT); }));
+    emu.Send("unplug " + serial);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }, 20000));
+    emu.Send("plug " + serial);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // Nothing was stored.
+    HWND hResults = OpenWizard(1130);
+    ASSERT_NE(hResults, nullptr);
+    EXPECT_EQ(Heading("Ergebnisse", "Results"), PageText(hResults, 1222));
+    Click(hResults, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // An Intel HEX text of the bytes at 0 (16 bytes a record).
 std::string HexText(const std::vector<unsigned char>& data)
 {
