@@ -114,7 +114,7 @@ CEmuTester* CEmuServer::FindTester(const char* pszSerial)
     ::EnterCriticalSection(&m_cs);
     CEmuTester* pFound = NULL;
     for (CEmuTester* p : m_Testers)
-        if (p->GetSerial() == pszSerial)
+        if (p->GetSerial() == pszSerial || (strcmp(pszSerial, "*") == 0 && pFound == NULL))
             pFound = p;
     ::LeaveCriticalSection(&m_cs);
     return pFound;

@@ -19,6 +19,7 @@ public:
     // Plugs the testers of a list as VELK_EMULATOR names them; returns how many.
     int PlugTesters(const char* pszList);
     BOOL UnplugTester(const char* pszSerial);
+    // The tester of a serial number; "*" the first one.
     CEmuTester* FindTester(const char* pszSerial);
 
     struct CONN;   // one client connection

@@ -35,3 +35,21 @@ BOOL IsServiceMode(LPCTSTR pszDatei)
     CString strCode = GetServiceZugangscode();
     return PruefeServiceMarker(pszDatei, strCode);
 }
+
+static CString MarkerDateiDesProgramms()
+{
+    CString str;
+    if (!str.LoadString(IDS_SERVICE_MARKER_DATEI) || str.IsEmpty())
+        str = SERVICE_MARKER_DATEI;
+    return str;
+}
+
+BOOL IsServiceModeDesProgramms()
+{
+    return IsServiceMode(MarkerDateiDesProgramms());
+}
+
+BOOL IsVerdrahtungstestServiceMode()
+{
+    return MarkerDateiDesProgramms() == SERVICE_MARKER_DATEI && IsServiceMode(SERVICE_MARKER_DATEI);
+}

@@ -19,3 +19,11 @@ CString GetServiceZugangscode();
 BOOL PruefeServiceMarker(LPCTSTR pszDatei, LPCTSTR pszZugangscode);
 // The marker file by its relative name (current directory) with the code of the profile.
 BOOL IsServiceMode(LPCTSTR pszDatei = SERVICE_MARKER_DATEI);
+
+// String with the marker file's name of the build ("TAVROmode.ini" in the
+// German build, "ShowDebugMenu.ini" in the English one).
+#define IDS_SERVICE_MARKER_DATEI        144
+// The program's service mode: the marker file that the build names.
+BOOL IsServiceModeDesProgramms();
+// The wiring test's adapter and debug window: only the German build, in service mode.
+BOOL IsVerdrahtungstestServiceMode();

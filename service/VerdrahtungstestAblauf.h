@@ -50,6 +50,8 @@ public:
     // When the sheet is set up: the stored record; bErgebnis TRUE when the
     // sheet opens on the result page.
     void Init(const _STRUCT_VERDRAHTUNGSTEST_DATEN& gespeichert, BOOL bErgebnis);
+    // The stored record, before the sheet shows its first page.
+    void SetDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten) { m_Daten = daten; }
     void StartMessung();
     void OnWizardNext();
     // The page to show after Back.

@@ -9,6 +9,8 @@
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_WM_TIMER()
+    ON_COMMAND(1002, OnFirmwareUpdate)
+    ON_COMMAND(1003, OnFpgaUpdate)
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg(CWnd* pParent)
@@ -42,7 +44,8 @@ void CAboutDlg::SetIfChanged(UINT nID, const CString& strText)
 
 void CAboutDlg::Refresh()
 {
-    if (g_pVELKModell == NULL)
+    EnableUpdateButtons();
+    if (g_pVELKModell == NULL || m_bUpdateLaeuft)
         return;
     SetIfChanged(IDC_VELK_ABOUT_FEHLER, (LPCSTR)g_pVELKModell->GetDeviceErrorText());
     SetIfChanged(IDC_VELK_ABOUT_EIGENSCHAFTEN, (LPCSTR)g_pVELKModell->GetDeviceInfoText());

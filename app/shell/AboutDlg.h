@@ -18,6 +18,12 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    // Firmware and FPGA update (MainFrmService.cpp).
+    afx_msg void OnFirmwareUpdate();
+    afx_msg void OnFpgaUpdate();
+    void EnableUpdateButtons();
+    void RunUpdate(BOOL bFpga);
+    BOOL m_bUpdateLaeuft = FALSE;
     void SetIfChanged(UINT nID, const CString& strText);
 
     UINT_PTR m_nTimer;

@@ -4,11 +4,10 @@
 #include "base/StringEx.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/ShellResource.h"
-#include "service/ServiceMode.h"
+#include "app/shell/VELKApp.h"
 
 #include <commctrl.h>
 
-#define IDS_VELK_SERVICE_MARKER 144
 
 void VELKBarCheckDockChange(CControlBar* pBar, DWORD& dwLast)
 {
@@ -35,9 +34,7 @@ CVELKMenuBar::CVELKMenuBar()
 
 BOOL CVELKMenuBar::IsServiceMode()
 {
-    // Each build names its own marker file.
-    CString strDatei = CStringEx(IDS_VELK_SERVICE_MARKER);
-    return ::IsServiceMode(strDatei.IsEmpty() ? SERVICE_MARKER_DATEI : (LPCSTR)strDatei);
+    return CVELKApp::IsServiceMode();
 }
 
 bool CVELKMenuBar::UpdateMenuBar(bool bDoRecalcLayout)

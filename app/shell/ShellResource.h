@@ -86,6 +86,9 @@
 #define ID_VELK_DEBUGFENSTER            32797
 #define ID_VELK_SERIENNUMMER            32815
 #define ID_VELK_PRUEFUNG0               32850
+// Buttons of the project view that open the wiring test and its results.
+#define ID_VELK_VERDRAHTUNGSTEST        1128
+#define ID_VELK_VERDRAHTUNGSTEST_ERGEBNISSE 1130
 #define ID_VELK_HANDBUCH_GROSS          32983
 #define ID_VELK_INFO_GROSS              32984
 #define ID_VELK_NEU_GROSS               32966

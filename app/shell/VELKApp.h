@@ -65,6 +65,9 @@ public:
     // Log output to the debug window (any thread; never blocks the caller).
     void PrintOut1(LPCSTR pszFormat, ...) __attribute__((format(ms_printf, 2, 3)));
     void PrintOut2(LPCSTR pszText);
+    // Service mode: the build's marker file in the current directory holds the
+    // access code (every call reads the file again; MainFrmService.cpp).
+    static BOOL IsServiceMode();
     void ShowOutputWindow(int nCmdShow);
     COutputWin* GetOutputWin() const { return m_pOutputWin; }
     CVELKLogQueue* GetLogQueue() const { return m_pLogQueue; }

@@ -25,6 +25,7 @@ public:
     void ApplyVersionen();
     void ShowDeviceSelectDlg() override;
     void HideDeviceSelectDlg() override;
+    BOOL RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes16) override;
     // The project document: the first document of the first template.
     CVELKDoc* GetDocument() override;
 

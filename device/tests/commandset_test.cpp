@@ -23,7 +23,7 @@ TEST_F(LinkTest, EveryCommandOfTheTable)
         {"VELKResetController", 0x01, 0, false, [](CVELKCommandSet& l) { return l.VELKResetController(); }},
         {"VELKWriteDeviceTime", 0x04, 6, true, [](CVELKCommandSet& l) { return l.VELKWriteDeviceTime(1700000000, 0); }},
         {"VELKWriteMemory", 0x05, 1030, true, [](CVELKCommandSet& l) { return l.VELKWriteMemory(0x60000, g_in, 1024); }},
-        {"VELKCopyMemory", 0x06, 13, false, [](CVELKCommandSet& l) { return l.VELKCopyMemory(0x60000, 0x40000, 100, 1); }},
+        {"VELKCopyMemory", 0x06, 13, true, [](CVELKCommandSet& l) { return l.VELKCopyMemory(0x60000, 0x40000, 100, 1); }},
         {"VELKReadVersion", 0x07, 0, true, [](CVELKCommandSet& l) { _STRUCT_VERSION v; return l.VELKReadVersion(&v); }},
         {"VELKSetBaudrate", 0x08, 22, true, [](CVELKCommandSet& l) { return l.VELKSetBaudrate(g_in); }},
         {"VELKReadDebugLevel", 0x0A, 0, true, [](CVELKCommandSet& l) { return l.VELKReadDebugLevel(); }},

@@ -4,12 +4,53 @@
 // separated by ';', each optionally with "@512"), then optionally a pipe name.
 // It ends when its standard input ends or reads "quit"; the lines "plug <list>"
 // and "unplug <serial>" plug and unplug testers while it runs (the programs'
-// windows are told as by the platform's device notifications).
+// windows are told as by the platform's device notifications). For the
+// programs' tests: "short <serial> <line a> <line b> <ohm>" and "intact
+// <serial>" change the cable behind a tester, "dump <serial> <hex address>
+// <length> <file>" writes the tester's memory to a file, "info <serial>
+// <file>" its serial number, CAN types, relay word and controller resets.
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuWire.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <vector>
 #include <string.h>
+
+namespace {
+
+bool TestCommand(CEmuServer& server, const char* line)
+{
+    char cmd[16] = "", serial[64] = "", a[32] = "", b[32] = "", c[32] = "", file[MAX_PATH] = "";
+    if (sscanf(line, "%15s %63s", cmd, serial) != 2)
+        return false;
+    CEmuTester* pTester = server.FindTester(serial);
+    if (strcmp(cmd, "short") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s %31s", a, b, c) == 3) {
+        pTester->Cable().SetKurzschluss(atoi(a), atoi(b), atof(c));
+    } else if (strcmp(cmd, "intact") == 0 && pTester != NULL) {
+        pTester->Cable().LoescheFehler();
+    } else if (strcmp(cmd, "dump") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s %259[^\n]", a, b, file) == 3) {
+        std::vector<BYTE> mem = pTester->ReadMemory((DWORD)strtoul(a, NULL, 16), (DWORD)strtoul(b, NULL, 10));
+        if (FILE* f = fopen(file, "wb")) {
+            fwrite(mem.data(), 1, mem.size(), f);
+            fclose(f);
+        }
+    } else if (strcmp(cmd, "info") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {
+        if (FILE* f = fopen(file, "wb")) {
+            fprintf(f, "serial=%s\ncantypes=", pTester->GetSerial().c_str());
+            for (BYTE x : pTester->GetCanTypes())
+                fprintf(f, "%02X", x);
+            fprintf(f, "\nrelay=%04X\nresets=%d\n", pTester->GetRelayWord(), pTester->GetControllerResets());
+            fclose(f);
+        }
+    } else {
+        return false;
+    }
+    printf("%s done\n", cmd);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,6 +75,8 @@ int main(int argc, char** argv)
             break;
         if (strncmp(line, "plug ", 5) == 0)
             printf("plugged %d tester(s)\n", server.PlugTesters(line + 5));
+        else if (TestCommand(server, line))
+            ;
         else if (strncmp(line, "unplug ", 7) == 0)
             printf(server.UnplugTester(line + 7) ? "unplugged %s\n" : "no tester %s\n", line + 7);
         fflush(stdout);

@@ -1,0 +1,93 @@
+// The wiring test and the service dialogs in the program: commands of the
+// main frame, the about box's update buttons and the serial-number dialog
+// that the device model runs.
+#include "app/shell/MainFrm.h"
+
+#include "app/shell/AboutDlg.h"
+#include "app/shell/ShellResource.h"
+#include "app/shell/VELKApp.h"
+#include "app/shell/VELKAppHost.h"
+#include "device/VELKModell.h"
+#include "model/VELKDoc.h"
+#include "service/ServiceDialoge.h"
+#include "service/ServiceMode.h"
+#include "service/VerdrahtungstestSheet.h"
+
+namespace {
+
+BOOL IsTesterFrei()
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsConnected() && !g_pVELKModell->IsMeasurementRunning();
+}
+
+} // namespace
+
+BOOL CVELKApp::IsServiceMode()
+{
+    return IsServiceModeDesProgramms();
+}
+
+void CMainFrame::OnWiringTest()
+{
+    auto* pDoc = dynamic_cast<CVELKDoc*>(GetActiveDocument());
+    if (pDoc != NULL && IsTesterFrei())
+        RunVerdrahtungstest(pDoc, GetActiveView() != NULL ? (CWnd*)GetActiveView() : this, TRUE);
+}
+
+void CMainFrame::OnWiringTestResults()
+{
+    if (auto* pDoc = dynamic_cast<CVELKDoc*>(GetActiveDocument()))
+        RunVerdrahtungstest(pDoc, GetActiveView() != NULL ? (CWnd*)GetActiveView() : this, FALSE);
+}
+
+void CMainFrame::OnUpdateWiringTest(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsTesterFrei());
+}
+
+void CMainFrame::OnRelayTest()
+{
+    if (!IsTesterFrei())
+        return;
+    CPruefung0Dlg dlg(this);
+    dlg.DoModal();
+}
+
+BOOL CVELKAppHost::RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes16)
+{
+    CChangeSerialNumberDlg dlg(AfxGetMainWnd());
+    dlg.m_strSeriennummer = strSerial;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strSerial = dlg.m_strSeriennummer;
+    memcpy(pCanTypes16, dlg.m_abCanTypen, 16);
+    return TRUE;
+}
+
+void CAboutDlg::EnableUpdateButtons()
+{
+    BOOL bFrei = IsTesterFrei() && !m_bUpdateLaeuft;
+    for (UINT nID : {1002u, 1003u})
+        if (CWnd* p = GetDlgItem(nID))
+            p->EnableWindow(bFrei);
+}
+
+void CAboutDlg::RunUpdate(BOOL bFpga)
+{
+    // The buttons stay off from the question to the end of the update.
+    m_bUpdateLaeuft = TRUE;
+    EnableUpdateButtons();
+    StarteUpdate(this, bFpga);
+    m_bUpdateLaeuft = FALSE;
+    EnableUpdateButtons();
+}
+
+void CAboutDlg::OnFirmwareUpdate()
+{
+    RunUpdate(FALSE);
+}
+
+void CAboutDlg::OnFpgaUpdate()
+{
+    RunUpdate(TRUE);
+}

@@ -1,0 +1,530 @@
+// The wiring-test wizard and its pages.
+#include "VerdrahtungstestSheet.h"
+
+#include "base/StringEx.h"
+#include "device/VELKModell.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
+#include "ServiceMode.h"
+#include "VerdrahtungstestDebugDlg.h"
+
+namespace {
+
+const COLORREF CLR_FEHLER = RGB(255, 0, 0);
+const char* const PROFIL_OPTIONEN = "Options";
+const char* const PROFIL_STECKER = "SelectedConnector";
+
+// The pulse-measurement timing entry of the project (five DWORDs and a WORD).
+struct CRegister22
+{
+    BYTE ab[22];
+    explicit CRegister22(CVELKDoc* pDoc)
+    {
+        memset(ab, 0, sizeof(ab));
+        if (pDoc != NULL && pDoc->GetDocDaten() != NULL) {
+            _STRUCT_BAUDRATE_REGISTER r = pDoc->GetDocDaten()->GetBaudrateRegister(-3);
+            memcpy(ab, &r, sizeof(ab));
+        }
+    }
+};
+
+CVELKDocDaten* DatenVon(CVELKDoc* pDoc)
+{
+    return pDoc != NULL ? pDoc->GetDocDaten() : NULL;
+}
+
+void DokumentGeaendert(CVELKDoc* pDoc)
+{
+    pDoc->SetModifiedFlag(TRUE);
+    pDoc->UpdateAllViewsEx(NULL, 0, NULL, 1);
+    pDoc->UpdateAllDialogs(NULL, 0, NULL, 1);
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// CServiceGeraetModell
+
+CServiceGeraetModell::CServiceGeraetModell()
+    : CServiceGeraetLink(g_pVELKModell->Link())
+{
+}
+
+BOOL CServiceGeraetModell::IsConnected()
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsConnected();
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Pages 1 to 4
+
+CPropertyPageVerdrahtungstest::CPropertyPageVerdrahtungstest(UINT nIDTemplate, UINT nBild)
+    : CThemedPropertyPage(nIDTemplate), m_nBild(nBild)
+{
+    m_psp.dwFlags &= ~PSP_HASHELP;
+}
+
+CPropertySheetVerdrahtungstest* CPropertyPageVerdrahtungstest::GetSheet() const
+{
+    return dynamic_cast<CPropertySheetVerdrahtungstest*>(GetParentSheet());
+}
+
+BOOL CPropertyPageVerdrahtungstest::OnInitDialog()
+{
+    CThemedPropertyPage::OnInitDialog();
+    m_wndUeberschrift.SubclassDlgItem(IDC_VT_UEBERSCHRIFT, this);
+    m_wndBild.SubclassDlgItem(IDC_VT_BILD, this);
+    m_wndFortschritt.SubclassDlgItem(IDC_VT_FORTSCHRITT, this);
+    m_wndFortschritt.ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+BOOL CPropertyPageVerdrahtungstest::OnSetActive()
+{
+    if (CPropertySheetVerdrahtungstest* pSheet = GetSheet()) {
+        pSheet->SetWizardButtons(m_nBild == 309 ? PSWIZB_NEXT : PSWIZB_BACK | PSWIZB_NEXT);
+        if (m_nBild == 309 || m_nBild == 311) {
+            if (CWnd* pBack = pSheet->GetDlgItem(ID_WIZBACK))
+                pBack->ShowWindow(m_nBild == 309 ? SW_HIDE : SW_SHOW);
+        }
+    }
+    m_wndBild.SetScaleToFit(FALSE);
+    m_wndBild.LoadImage(m_nBild, "PNG");
+    return CThemedPropertyPage::OnSetActive();
+}
+
+LRESULT CPropertyPageVerdrahtungstest::OnWizardNext()
+{
+    // The sheet measures the page; it changes the page itself when done.
+    if (CPropertySheetVerdrahtungstest* pSheet = GetSheet())
+        pSheet->WizardNext();
+    return -1;
+}
+
+LRESULT CPropertyPageVerdrahtungstest::OnWizardBack()
+{
+    if (CPropertySheetVerdrahtungstest* pSheet = GetSheet())
+        pSheet->WizardBack();
+    return -1;
+}
+
+BOOL CPropertyPageVerdrahtungstest1::OnSetActive()
+{
+    if (CPropertySheetVerdrahtungstest* pSheet = GetSheet()) {
+        if (CVELKDocDaten* pDaten = DatenVon(pSheet->GetDoc())) {
+            CheckDlgButton(IDC_VT_VERSORGUNG, pDaten->IsVersorgungsleitungenMessen() ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(IDC_VT_SCHIRM, pDaten->IsSchirmleitungMessen() ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+    return CPropertyPageVerdrahtungstest::OnSetActive();
+}
+
+BOOL CPropertyPageVerdrahtungstest1::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT nID = LOWORD(wParam);
+    if (HIWORD(wParam) == BN_CLICKED && (nID == IDC_VT_VERSORGUNG || nID == IDC_VT_SCHIRM)) {
+        CPropertySheetVerdrahtungstest* pSheet = GetSheet();
+        CVELKDocDaten* pDaten = pSheet != NULL ? DatenVon(pSheet->GetDoc()) : NULL;
+        if (pDaten != NULL) {
+            BOOL b = IsDlgButtonChecked(nID) == BST_CHECKED;
+            BOOL bGeaendert = nID == IDC_VT_VERSORGUNG ? pDaten->SetVersorgungsleitungenMessen(b)
+                                                       : pDaten->SetSchirmleitungMessen(b);
+            if (bGeaendert)
+                DokumentGeaendert(pSheet->GetDoc());
+        }
+        return TRUE;
+    }
+    return CPropertyPageVerdrahtungstest::OnCommand(wParam, lParam);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Result page
+
+BEGIN_MESSAGE_MAP(CPropertyPageVerdrahtungstestResult, CThemedPropertyPage)
+    ON_WM_SYSCOLORCHANGE()
+END_MESSAGE_MAP()
+
+CPropertyPageVerdrahtungstestResult::CPropertyPageVerdrahtungstestResult()
+    : CThemedPropertyPage(IDD_VERDRAHTUNGSTEST_ERGEBNIS), m_rcGrafik(0, 0, 0, 0)
+{
+    m_psp.dwFlags &= ~PSP_HASHELP;
+    m_Daten = VerdrahtungstestLeer();
+}
+
+CPropertySheetVerdrahtungstest* CPropertyPageVerdrahtungstestResult::GetSheet() const
+{
+    return dynamic_cast<CPropertySheetVerdrahtungstest*>(GetParentSheet());
+}
+
+BOOL CPropertyPageVerdrahtungstestResult::OnInitDialog()
+{
+    CThemedPropertyPage::OnInitDialog();
+    m_wndUeberschrift.SubclassDlgItem(IDC_VT_UEBERSCHRIFT, this);
+    m_wndStecker.SubclassDlgItem(IDC_VT_STECKER, this);
+    if (m_wndBild.SubclassDlgItem(IDC_VT_GRAFIK, this)) {
+        m_wndBild.m_pSeite = this;
+        m_wndBild.GetClientRect(&m_rcGrafik);
+        m_wndBild.ShowWindow(SW_SHOW);
+    }
+    m_wndStecker.SetItemHeight(-1, 15);
+    int nGewaehlt = (int)AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0);
+    for (int i = 0; i < STECKER_ANZAHL; i++) {
+        int n = m_wndStecker.AddString(CStringEx((UINT)g_aStecker[i].nName));
+        m_wndStecker.SetItemData(n, (DWORD_PTR)i);
+        if (i == nGewaehlt)
+            m_wndStecker.SetCurSel(n);
+    }
+    return TRUE;
+}
+
+BOOL CPropertyPageVerdrahtungstestResult::OnSetActive()
+{
+    CPropertySheetVerdrahtungstest* pSheet = GetSheet();
+    if (pSheet != NULL) {
+        if (pSheet->IsMessung()) {
+            pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+            pSheet->SetFinishText(CStringEx(IDS_VT_UEBERNEHMEN));
+            if (CWnd* pBack = pSheet->GetDlgItem(ID_WIZBACK))
+                pBack->ShowWindow(SW_SHOW);
+        } else {
+            for (UINT nID : {(UINT)ID_WIZBACK, (UINT)ID_WIZNEXT, (UINT)ID_WIZFINISH})
+                if (CWnd* p = pSheet->GetDlgItem(nID))
+                    p->ShowWindow(SW_HIDE);
+            if (CWnd* pCancel = pSheet->GetDlgItem(IDCANCEL))
+                pCancel->SetWindowText(CStringEx(IDS_VT_SCHLIESSEN));
+        }
+        m_Daten = pSheet->GetDaten();
+    }
+    COLORREF clr = CLR_FEHLER;
+    m_wndUeberschrift.SetTextColor(m_Daten.bFehler ? &clr : NULL);
+    if (m_Daten.bDurchgefuehrt) {
+        if (m_Daten.bFehler) {
+            m_wndUeberschrift.SetWindowText(CStringEx(IDS_VT_FEHLER));
+        } else {
+            m_wndUeberschrift.SetWindowText(CStringEx(IDS_VT_ERFOLGREICH));
+            BOOL bVersorgung = m_Daten.adw3[VT_VERSORGUNG_GEMESSEN] != 0;
+            SetDlgItemText(IDC_VT_SCHLEIFE_CAN, FormatWiderstand(m_Daten.adw5[VT_SCHLEIFE_CAN], TRUE));
+            SetDlgItemText(IDC_VT_SCHLEIFE_VERSORGUNG,
+                           FormatWiderstand(bVersorgung ? m_Daten.adw5[VT_SCHLEIFE_VERSORGUNG] : VT_KEIN_WERT, TRUE));
+            SetDlgItemText(IDC_VT_TERMINIERUNG_ENDE, FormatWiderstand(m_Daten.adw5[VT_TERMINIERUNG_ENDE], TRUE));
+            SetDlgItemText(IDC_VT_TERMINIERUNG_ANFANG, FormatWiderstand(m_Daten.adw5[VT_TERMINIERUNG_ANFANG], TRUE));
+            SetDlgItemText(IDC_VT_LAENGE, FormatLeitungslaenge(m_Daten.d, TRUE));
+        }
+    }
+    m_wndUeberschrift.Invalidate();
+    BOOL bVersorgung = m_Daten.adw3[VT_VERSORGUNG_GEMESSEN] != 0;
+    if (CWnd* p = GetDlgItem(IDC_VT_LABEL_VERSORGUNG))
+        p->EnableWindow(bVersorgung);
+    if (CWnd* p = GetDlgItem(IDC_VT_SCHLEIFE_VERSORGUNG))
+        p->EnableWindow(bVersorgung);
+    InvalidateGrafik();
+    return CThemedPropertyPage::OnSetActive();
+}
+
+LRESULT CPropertyPageVerdrahtungstestResult::OnWizardBack()
+{
+    if (CPropertySheetVerdrahtungstest* pSheet = GetSheet())
+        pSheet->WizardBack();
+    return -1;
+}
+
+BOOL CPropertyPageVerdrahtungstestResult::OnWizardFinish()
+{
+    CPropertySheetVerdrahtungstest* pSheet = GetSheet();
+    return pSheet != NULL ? pSheet->WizardFinish() : TRUE;
+}
+
+BOOL CPropertyPageVerdrahtungstestResult::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_VT_STECKER && HIWORD(wParam) == CBN_SELCHANGE) {
+        int nSel = m_wndStecker.GetCurSel();
+        if (nSel != CB_ERR) {
+            int nStecker = (int)m_wndStecker.GetItemData(nSel);
+            if (nStecker != (int)AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, 0)) {
+                AfxGetApp()->WriteProfileInt(PROFIL_OPTIONEN, PROFIL_STECKER, nStecker);
+                InvalidateGrafik();
+            }
+        }
+        return TRUE;
+    }
+    return CThemedPropertyPage::OnCommand(wParam, lParam);
+}
+
+void CPropertyPageVerdrahtungstestResult::InvalidateGrafik()
+{
+    if (m_wndBild.GetSafeHwnd() != NULL)
+        m_wndBild.Invalidate(FALSE);
+}
+
+void CPropertyPageVerdrahtungstestResult::OnSysColorChange()
+{
+    CThemedPropertyPage::OnSysColorChange();
+    InvalidateGrafik();
+}
+
+BEGIN_MESSAGE_MAP(CKabelBild, CStatic)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CKabelBild::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_pSeite != NULL)
+        m_pSeite->ZeichneGrafik(&dc);
+}
+
+// The cable from the tester to the far end with its five lines as the chosen
+// connector names them; a broken, shorted or swapped line in red.
+void CPropertyPageVerdrahtungstestResult::ZeichneGrafik(CDC* pDC)
+{
+    CRect rc = m_rcGrafik;
+    CBitmap bmp;
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(pDC);
+    bmp.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height());
+    CBitmap* pAlt = dcMem.SelectObject(&bmp);
+    CRect rcMem(0, 0, rc.Width(), rc.Height());
+    dcMem.FillSolidRect(&rcMem, ::GetSysColor(COLOR_WINDOW));
+    dcMem.Draw3dRect(&rcMem, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DHILIGHT));
+
+    int nSel = m_wndStecker.GetCurSel();
+    int nStecker = nSel != CB_ERR ? (int)m_wndStecker.GetItemData(nSel) : 0;
+    const _STRUCT_STECKER& stecker = g_aStecker[nStecker < 0 || nStecker >= STECKER_ANZAHL ? 0 : nStecker];
+    CFont* pAltFont = dcMem.SelectObject(GetFont());
+    dcMem.SetBkMode(TRANSPARENT);
+    int x0 = 90, x1 = rcMem.Width() - 90;
+    BOOL bFehlerAnzeigen = m_Daten.bDurchgefuehrt && m_Daten.bFehler;
+    for (int i = 0; i < LEITUNG_ANZAHL; i++) {
+        int y = 20 + i * (rcMem.Height() - 40) / (LEITUNG_ANZAHL > 1 ? LEITUNG_ANZAHL - 1 : 1);
+        BOOL bFehler = bFehlerAnzeigen && (m_Daten.adw7[VT_FEHLERLEITUNG_A] == (DWORD)i ||
+                                           m_Daten.adw7[VT_FEHLERLEITUNG_B] == (DWORD)i ||
+                                           m_Daten.adw7[VT_LEITUNGSBRUCH + i] == (DWORD)i);
+        BOOL bGemessen = i < 3 || m_Daten.adw3[VT_VERSORGUNG_GEMESSEN] != 0;
+        if (i == 2)
+            bGemessen = m_Daten.adw3[VT_SCHIRM_GEMESSEN] != 0 || !m_Daten.bDurchgefuehrt;
+        COLORREF clr = bFehler ? CLR_FEHLER : (m_Daten.bDurchgefuehrt && bGemessen ? RGB(0, 128, 0)
+                                                                               : ::GetSysColor(COLOR_GRAYTEXT));
+        CPen pen(PS_SOLID, 3, clr);
+        CPen* pAltPen = dcMem.SelectObject(&pen);
+        dcMem.MoveTo(x0, y);
+        dcMem.LineTo(x1, y);
+        dcMem.SelectObject(pAltPen);
+        dcMem.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+        CString strLinks = stecker.aPins[i].strSignal;
+        CString strPin = stecker.aPins[i].strPin;
+        CRect rcText(4, y - 8, x0 - 6, y + 8);
+        dcMem.DrawText(strLinks, &rcText, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        CRect rcPin(x1 + 6, y - 8, rcMem.Width() - 4, y + 8);
+        dcMem.DrawText(strPin, &rcPin, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+    dcMem.SelectObject(pAltFont);
+    pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
+    dcMem.SelectObject(pAlt);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CPropertySheetVerdrahtungstest
+
+BEGIN_MESSAGE_MAP(CPropertySheetVerdrahtungstest, CExtResizablePropertySheet)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CPropertySheetVerdrahtungstest::CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent,
+                                                               UINT nErsteSeite, BOOL bMessung)
+    : m_pDoc(pDoc), m_bMessung(bMessung), m_bServiceMode(IsVerdrahtungstestServiceMode()), m_nTimer(0),
+      m_pAdapter(m_bServiceMode ? new CVerdrahtungstestAdapter("COM1") : NULL), m_pDebug(NULL),
+      m_Ablauf(&m_Geraet, this, CRegister22(pDoc).ab, m_pAdapter)
+{
+    Construct(pszCaption, pParent, nErsteSeite);
+    SetWizardMode();
+    m_psh.dwFlags &= ~PSH_HASHELP;
+    AddPage(&m_Seite1);
+    AddPage(&m_Seite2);
+    AddPage(&m_Seite3);
+    AddPage(&m_Seite4);
+    AddPage(&m_SeiteErgebnis);
+    // The first page is activated before OnInitDialog runs: the record is there already.
+    if (CVELKDocDaten* pDaten = DatenVon(pDoc))
+        m_Ablauf.SetDaten(pDaten->GetVerdrahtungstestDaten());
+}
+
+CPropertySheetVerdrahtungstest::~CPropertySheetVerdrahtungstest()
+{
+    delete m_pAdapter;
+}
+
+BOOL CPropertySheetVerdrahtungstest::OnInitDialog()
+{
+    _STRUCT_VERDRAHTUNGSTEST_DATEN gespeichert = VerdrahtungstestLeer();
+    if (CVELKDocDaten* pDaten = DatenVon(m_pDoc))
+        gespeichert = pDaten->GetVerdrahtungstestDaten();
+    m_Ablauf.Init(gespeichert, TRUE);
+    BOOL bResult = CExtNCW<CExtResizablePropertySheet>::OnInitDialog();
+    m_pDebug = new CVerdrahtungstestDebugDlg(m_pParentWnd);
+    if (m_bServiceMode && m_pDebug->GetSafeHwnd() != NULL)
+        m_pDebug->Anzeigen(SW_SHOWNOACTIVATE);
+    if (GetActiveIndex() != GetPageCount() - 1)
+        AktiviereSeite(m_Ablauf.GetSeite());
+    ModifyStyle(WS_THICKFRAME, 0, SWP_FRAMECHANGED);
+    ShowSizeGripper(false);
+    return bResult;
+}
+
+void CPropertySheetVerdrahtungstest::WizardNext()
+{
+    m_Ablauf.OnWizardNext();
+}
+
+void CPropertySheetVerdrahtungstest::WizardBack()
+{
+    m_Ablauf.OnWizardBack();
+}
+
+BOOL CPropertySheetVerdrahtungstest::WizardFinish()
+{
+    CVELKDocDaten* pDaten = DatenVon(m_pDoc);
+    if (pDaten != NULL && pDaten->SetVerdrahtungstestDaten(m_Ablauf.GetDaten()))
+        DokumentGeaendert(m_pDoc);
+    return TRUE;
+}
+
+void CPropertySheetVerdrahtungstest::GetOptionen(BOOL& bVersorgung, BOOL& bSchirm)
+{
+    CVELKDocDaten* pDaten = DatenVon(m_pDoc);
+    bVersorgung = pDaten != NULL && pDaten->IsVersorgungsleitungenMessen();
+    bSchirm = pDaten != NULL && pDaten->IsSchirmleitungMessen();
+}
+
+void CPropertySheetVerdrahtungstest::StarteTimer()
+{
+    m_nTimer = SetTimer(VERDRAHTUNGSTEST_TIMER_ID, VERDRAHTUNGSTEST_TIMER_MS, NULL);
+}
+
+void CPropertySheetVerdrahtungstest::StoppeTimer()
+{
+    if (m_nTimer != 0 && GetSafeHwnd() != NULL)
+        KillTimer(m_nTimer);
+    m_nTimer = 0;
+}
+
+void CPropertySheetVerdrahtungstest::AktiviereSeite(int nSeite)
+{
+    if (nSeite >= 0 && nSeite < GetPageCount() && GetActiveIndex() != nSeite)
+        SetActivePage(nSeite);
+}
+
+void CPropertySheetVerdrahtungstest::SetzeKnoepfe(BOOL bAktiv)
+{
+    if (!bAktiv)
+        SetWizardButtons(0);
+    else
+        SetWizardButtons(GetActiveIndex() == 0 ? PSWIZB_NEXT : PSWIZB_BACK | PSWIZB_NEXT);
+}
+
+CExtProgressWnd* CPropertySheetVerdrahtungstest::Fortschritt()
+{
+    auto* pSeite = dynamic_cast<CPropertyPageVerdrahtungstest*>(GetActivePage());
+    return pSeite != NULL ? pSeite->GetFortschritt() : NULL;
+}
+
+void CPropertySheetVerdrahtungstest::StarteFortschritt(int nSchritte)
+{
+    if (CExtProgressWnd* p = Fortschritt()) {
+        p->SetRange32(0, nSchritte);
+        p->SetPos(0);
+        p->SetStep(1);
+        p->ShowWindow(SW_SHOW);
+        GetActivePage()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+}
+
+void CPropertySheetVerdrahtungstest::SchritteFortschritt()
+{
+    if (CExtProgressWnd* p = Fortschritt())
+        p->StepIt();
+}
+
+void CPropertySheetVerdrahtungstest::VerbergeFortschritt()
+{
+    for (CPropertyPageVerdrahtungstest* pSeite :
+         {(CPropertyPageVerdrahtungstest*)&m_Seite1, (CPropertyPageVerdrahtungstest*)&m_Seite2,
+          (CPropertyPageVerdrahtungstest*)&m_Seite3, (CPropertyPageVerdrahtungstest*)&m_Seite4})
+        if (CExtProgressWnd* p = pSeite->GetFortschritt())
+            p->ShowWindow(SW_HIDE);
+    if (CPropertyPage* pAktiv = GetActivePage())
+        pAktiv->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void CPropertySheetVerdrahtungstest::Abbrechen()
+{
+    PressButton(PSBTN_CANCEL);
+}
+
+BOOL CPropertySheetVerdrahtungstest::HatDebugFenster()
+{
+    return m_pDebug != NULL && m_pDebug->GetSafeHwnd() != NULL;
+}
+
+void CPropertySheetVerdrahtungstest::DebugAusgabe(LPCTSTR pszText)
+{
+    if (HatDebugFenster())
+        ::DebugAusgabe(m_pDebug, "%s", pszText);
+}
+
+void CPropertySheetVerdrahtungstest::ZeigeImpuls(const _STRUCT_IMPULSANALYSE& analyse)
+{
+    if (HatDebugFenster())
+        m_pDebug->ZeigeImpuls(&analyse);
+}
+
+void CPropertySheetVerdrahtungstest::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != VERDRAHTUNGSTEST_TIMER_ID || m_nTimer == 0) {
+        CExtNCW<CExtResizablePropertySheet>::OnTimer(nIDEvent);
+        return;
+    }
+    m_Ablauf.OnTimer();
+}
+
+void CPropertySheetVerdrahtungstest::OnDestroy()
+{
+    CExtNCW<CExtResizablePropertySheet>::OnDestroy();
+    m_Ablauf.OnDestroy();
+    m_nTimer = 0;
+    if (m_pDebug != NULL) {
+        // The window deletes itself once destroyed; outside service mode it
+        // is not needed after the wizard either.
+        if (m_pDebug->GetSafeHwnd() != NULL)
+            m_pDebug->DestroyWindow();
+        else
+            delete m_pDebug;
+        m_pDebug = NULL;
+    }
+}
+
+BOOL CPropertySheetVerdrahtungstest::OnEraseBkgnd(CDC* pDC)
+{
+    // The active page paints itself: leave it out so that it does not flicker.
+    CRect rcSeite;
+    if (CPropertyPage* pSeite = GetActivePage()) {
+        pSeite->GetWindowRect(&rcSeite);
+        ScreenToClient(&rcSeite);
+        pDC->ExcludeClipRect(&rcSeite);
+    }
+    BOOL b = CExtNCW<CExtResizablePropertySheet>::OnEraseBkgnd(pDC);
+    if (!rcSeite.IsRectEmpty()) {
+        CRgn rgn;
+        rgn.CreateRectRgnIndirect(&rcSeite);
+        pDC->SelectClipRgn(&rgn, RGN_OR);
+    }
+    return b;
+}
+
+INT_PTR RunVerdrahtungstest(CVELKDoc* pDoc, CWnd* pParent, BOOL bMessung)
+{
+    CPropertySheetVerdrahtungstest sheet(pDoc, "", pParent, bMessung ? 0 : VERDRAHTUNGSTEST_SEITEN - 1, bMessung);
+    return sheet.DoModal();
+}

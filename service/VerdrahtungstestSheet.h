@@ -1,0 +1,176 @@
+// The wiring-test wizard: four instruction pages and the result page on a
+// sheet that runs the measurement machine (CVerdrahtungstestAblauf) from its
+// 20 ms timer against the device model's tester.
+#pragma once
+
+#include <afxwin.h>
+#include <afxdlgs.h>
+
+#include "widgets/StaticPlus.h"
+#include "widgets/ThemedDialog.h"
+#include "toolkit/controls/ExtProgressWnd.h"
+
+#include "ServiceGeraet.h"
+#include "ServiceResource.h"
+#include "VerdrahtungstestAblauf.h"
+#include "VerdrahtungstestAdapter.h"
+
+class CVELKDoc;
+class CPropertySheetVerdrahtungstest;
+class CVerdrahtungstestDebugDlg;
+
+// The tester of the device model (g_pVELKModell), for the wizard and the service dialogs.
+class CServiceGeraetModell : public CServiceGeraetLink
+{
+public:
+    CServiceGeraetModell();
+    BOOL IsConnected() override;
+};
+
+// Pages 1 to 4: heading, picture of the step and the progress of the phase.
+class CPropertyPageVerdrahtungstest : public CThemedPropertyPage
+{
+public:
+    CPropertyPageVerdrahtungstest(UINT nIDTemplate, UINT nBild);
+    CExtProgressWnd* GetFortschritt() { return m_wndFortschritt.GetSafeHwnd() != NULL ? &m_wndFortschritt : NULL; }
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    CPropertySheetVerdrahtungstest* GetSheet() const;
+
+    CStaticCaption m_wndUeberschrift;
+    CStaticPlus m_wndBild;
+    CExtProgressWnd m_wndFortschritt;
+    UINT m_nBild;
+};
+
+class CPropertyPageVerdrahtungstest1 : public CPropertyPageVerdrahtungstest
+{
+public:
+    CPropertyPageVerdrahtungstest1() : CPropertyPageVerdrahtungstest(IDD_VERDRAHTUNGSTEST1, 309) {}
+
+protected:
+    BOOL OnSetActive() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+class CPropertyPageVerdrahtungstest2 : public CPropertyPageVerdrahtungstest
+{
+public:
+    CPropertyPageVerdrahtungstest2() : CPropertyPageVerdrahtungstest(IDD_VERDRAHTUNGSTEST2, 311) {}
+};
+
+class CPropertyPageVerdrahtungstest3 : public CPropertyPageVerdrahtungstest
+{
+public:
+    CPropertyPageVerdrahtungstest3() : CPropertyPageVerdrahtungstest(IDD_VERDRAHTUNGSTEST3, 312) {}
+};
+
+class CPropertyPageVerdrahtungstest4 : public CPropertyPageVerdrahtungstest
+{
+public:
+    CPropertyPageVerdrahtungstest4() : CPropertyPageVerdrahtungstest(IDD_VERDRAHTUNGSTEST4, 310) {}
+};
+
+class CPropertyPageVerdrahtungstestResult;
+
+// The cable picture in place of the frame control 1228.
+class CKabelBild : public CStatic
+{
+public:
+    CPropertyPageVerdrahtungstestResult* m_pSeite = NULL;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    DECLARE_MESSAGE_MAP()
+};
+
+// The result record as texts, the connector choice and the cable picture.
+class CPropertyPageVerdrahtungstestResult : public CThemedPropertyPage
+{
+    friend class CKabelBild;
+public:
+    CPropertyPageVerdrahtungstestResult();
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
+    BOOL OnWizardFinish() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    CPropertySheetVerdrahtungstest* GetSheet() const;
+    void InvalidateGrafik();
+    void ZeichneGrafik(CDC* pDC);
+
+    afx_msg void OnSysColorChange();
+    DECLARE_MESSAGE_MAP()
+
+    CStaticCaption m_wndUeberschrift;
+    CComboBox m_wndStecker;
+    CKabelBild m_wndBild;
+    CRect m_rcGrafik;
+    _STRUCT_VERDRAHTUNGSTEST_DATEN m_Daten;
+};
+
+class CPropertySheetVerdrahtungstest : public CExtNCW<CExtResizablePropertySheet>, public CVerdrahtungstestUmgebung
+{
+public:
+    // bMessung: TRUE for a test run (button 1128), FALSE to show the stored results (1130).
+    CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent, UINT nErsteSeite,
+                                   BOOL bMessung);
+    ~CPropertySheetVerdrahtungstest() override;
+
+    CVELKDoc* GetDoc() const { return m_pDoc; }
+    BOOL IsMessung() const { return m_bMessung; }
+    const _STRUCT_VERDRAHTUNGSTEST_DATEN& GetDaten() const { return m_Ablauf.GetDaten(); }
+    CVerdrahtungstestAblauf& GetAblauf() { return m_Ablauf; }
+    // Wizard buttons of the pages.
+    void WizardNext();
+    void WizardBack();
+    BOOL WizardFinish();
+
+    // CVerdrahtungstestUmgebung
+    void GetOptionen(BOOL& bVersorgung, BOOL& bSchirm) override;
+    void StarteTimer() override;
+    void StoppeTimer() override;
+    void AktiviereSeite(int nSeite) override;
+    void SetzeKnoepfe(BOOL bAktiv) override;
+    void StarteFortschritt(int nSchritte) override;
+    void SchritteFortschritt() override;
+    void VerbergeFortschritt() override;
+    void Abbrechen() override;
+    BOOL HatDebugFenster() override;
+    void DebugAusgabe(LPCTSTR pszText) override;
+    void ZeigeImpuls(const _STRUCT_IMPULSANALYSE& analyse) override;
+
+    CPropertyPageVerdrahtungstest1 m_Seite1;
+    CPropertyPageVerdrahtungstest2 m_Seite2;
+    CPropertyPageVerdrahtungstest3 m_Seite3;
+    CPropertyPageVerdrahtungstest4 m_Seite4;
+    CPropertyPageVerdrahtungstestResult m_SeiteErgebnis;
+
+protected:
+    BOOL OnInitDialog() override;
+    CExtProgressWnd* Fortschritt();
+
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    DECLARE_MESSAGE_MAP()
+
+    CVELKDoc* m_pDoc;
+    BOOL m_bMessung;
+    BOOL m_bServiceMode;
+    UINT_PTR m_nTimer;
+    CServiceGeraetModell m_Geraet;
+    CVerdrahtungstestAdapter* m_pAdapter;
+    CVerdrahtungstestDebugDlg* m_pDebug;
+    CVerdrahtungstestAblauf m_Ablauf;
+};
+
+// Runs the wizard for the project: a test run (bMessung) or the stored results.
+INT_PTR RunVerdrahtungstest(CVELKDoc* pDoc, CWnd* pParent, BOOL bMessung);
