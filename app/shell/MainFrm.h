@@ -12,6 +12,8 @@
 
 class CAboutDlg;
 class CVELKShellView;
+class CVELKDoc;
+class CPruefprotokollDruck;
 
 #define VELK_VIEW_COUNT 5
 
@@ -46,6 +48,8 @@ public:
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
     CVELKToolBar& GetToolBar() { return m_wndToolBar; }
     CVELKDialogBar& GetInfoBar() { return m_wndInfoBar; }
+    // The test record's printing and preview (MainFrmReport.cpp).
+    CPruefprotokollDruck* GetReportDruck();
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -94,6 +98,14 @@ protected:
     afx_msg void OnSerialNumber();
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
+    afx_msg void OnReportPreview();
+    afx_msg void OnReportPrint();
+    afx_msg void OnReportPrintDirect();
+    afx_msg void OnReportExport();
+    afx_msg void OnUpdateReport(CCmdUI* pCmdUI);
+    CVELKDoc* GetReportDoc();
+    CPruefprotokollDruck* NewReportDruck();
+    void ReportBeenden();
 
     CVELKMenuBar m_wndMenuBar;
     CVELKToolBar m_wndToolBar;

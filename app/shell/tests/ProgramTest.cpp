@@ -789,3 +789,71 @@ TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
 }
 
 } // namespace
+
+// The job files of the test printer (tools/cups-env), Windows paths.
+std::vector<std::string> PrintJobs()
+{
+    std::vector<std::string> jobs;
+    char sz[MAX_PATH];
+    DWORD n = ::GetEnvironmentVariableA("VELK_PRINT_DIR", sz, sizeof(sz));
+    if (n == 0 || n >= sizeof(sz))
+        return jobs;
+    std::string strDir(sz);
+    if (strDir[0] == '/') {
+        std::replace(strDir.begin(), strDir.end(), '/', '\\');
+        strDir = "Z:" + strDir;
+    }
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((strDir + "\\*.ps").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return jobs;
+    do
+        jobs.push_back(strDir + "\\" + fd.cFileName);
+    while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+    return jobs;
+}
+
+TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // Print preview (File menu): the preview container covers the view.
+    velk.Command(32969);
+    HWND hContainer = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(velk.m_hMain, 0xE900)) != NULL; },
+                                   20000));
+    EXPECT_TRUE(::IsWindowVisible(hContainer));
+    HWND hBar = CVelkProcess::FindChild(hContainer, 0xE805);
+    EXPECT_NE(hBar, nullptr);
+    // A second preview command while one is open does nothing.
+    velk.Command(32969);
+    // Close button of the preview's tool bar.
+    ::PostMessageA(hContainer, WM_COMMAND, 30571, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
+
+    // Printing without the dialog lands as one job with one page.
+    if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
+        const std::vector<std::string> vorher = PrintJobs();
+        velk.Command(57607);   // print direct
+        std::string strJob;
+        afxtest::PumpUntil(
+            [&] {
+                for (const std::string& s : PrintJobs())
+                    if (std::find(vorher.begin(), vorher.end(), s) == vorher.end())
+                        return !(strJob = s).empty();
+                return false;
+            },
+            30000);
+        EXPECT_FALSE(strJob.empty()) << "no print job";
+        if (!strJob.empty()) {
+            afxtest::PumpUntil([] { return false; }, 300);
+            std::vector<unsigned char> ps = ReadFile(strJob);
+            std::string str(ps.begin(), ps.end());
+            EXPECT_NE(str.find("%%Page: 1"), std::string::npos);
+            ::DeleteFileA(strJob.c_str());
+        }
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
