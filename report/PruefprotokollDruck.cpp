@@ -10,7 +10,6 @@ CPruefprotokollDruck::CPruefprotokollDruck(CVELKDoc* pDoc, CWnd* pParent)
 CPruefprotokollDruck::CPruefprotokollDruck(CWnd* pParent, CPruefprotokoll* pProtokoll, CVELKDoc* pDoc)
     : m_pDoc(pDoc), m_pParent(pParent), m_pProtokoll(pProtokoll)
 {
-    m_strPpvCommandProfileName = "VELK";
 }
 
 CPruefprotokollDruck::~CPruefprotokollDruck()

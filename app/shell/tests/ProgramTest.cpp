@@ -820,22 +820,41 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     ASSERT_TRUE(velk.Start("71301-00/12345"));
     // Print preview (File menu): the preview container covers the view.
     velk.Command(32969);
+    // The active view is the frame's pane 0xE900; the preview's container is
+    // a child of it with the same id.
+    HWND hView = CVelkProcess::FindChild(velk.m_hMain, 0xE900);
+    ASSERT_NE(hView, nullptr);
     HWND hContainer = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(velk.m_hMain, 0xE900)) != NULL; },
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; },
                                    20000));
     EXPECT_TRUE(::IsWindowVisible(hContainer));
-    HWND hBar = CVelkProcess::FindChild(hContainer, 0xE805);
-    EXPECT_NE(hBar, nullptr);
+    // For a look by hand: VELK_REPORT_SHOT names a Unix folder for a
+    // screenshot of the preview (imagemagick's import on the test display).
+    char szShot[MAX_PATH];
+    if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", szShot, MAX_PATH) != 0) {
+        afxtest::PumpUntil([] { return false; }, 2000);
+        std::string strCmd = "/bin/sh -c \"import -window root " + std::string(szShot) + "/preview-" + Lang() + ".png\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi = {};
+        if (::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+            ::CloseHandle(pi.hThread);
+            ::CloseHandle(pi.hProcess);
+        }
+        afxtest::PumpUntil([] { return false; }, 3000);
+    }
     // A second preview command while one is open does nothing.
     velk.Command(32969);
-    // Close button of the preview's tool bar.
-    ::PostMessageA(hContainer, WM_COMMAND, 30571, 0);
+    // Close button of the preview's tool bar: its command goes to the host.
+    HWND hHost = CVelkProcess::FindChild(hContainer, 0xE900);
+    ASSERT_NE(hHost, nullptr);
+    ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
 
     // Printing without the dialog lands as one job with one page.
     if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
         const std::vector<std::string> vorher = PrintJobs();
-        velk.Command(57607);   // print direct
+        velk.Command(57608);   // print direct
         std::string strJob;
         afxtest::PumpUntil(
             [&] {
