@@ -3,6 +3,7 @@
 
 #include "app/shell/ShellResource.h"
 #include "model/VELKDoc.h"
+#include "report/ExportSheet.h"
 #include "report/PruefprotokollDruck.h"
 
 #include <memory>
@@ -11,6 +12,9 @@ namespace {
 
 // The record being previewed or printed; it lives while its preview is open.
 std::unique_ptr<CPruefprotokollDruck> s_pDruck;
+// The image types of the graphics export with the one chosen last (kept for
+// the program's run, stored when the frame goes).
+std::unique_ptr<CExportGrafikTypes> s_pGrafikTypen;
 
 BOOL IsDruckAktiv()
 {
@@ -79,8 +83,24 @@ void CMainFrame::ReportBeenden()
     if (s_pDruck != NULL && s_pDruck->IsPreviewOpen())
         s_pDruck->m_pWndHost->ClosePreview();
     s_pDruck.reset();
+    s_pGrafikTypen.reset();
 }
 
 void CMainFrame::OnReportExport()
 {
+    CVELKDoc* pDoc = GetReportDoc();
+    if (pDoc == NULL)
+        return;
+    if (s_pGrafikTypen == NULL)
+        s_pGrafikTypen.reset(new CExportGrafikTypes(756));
+    // The sheet's view index: 1, 3, 4 for views 2, 3, 4, else 0.
+    static const int anIndex[VELK_VIEW_COUNT > 4 ? VELK_VIEW_COUNT : 5] = {0, 1, 3, 4, 0};
+    int nAnsicht = 0;
+    CView* pAktiv = GetActiveView();
+    for (int i = 0; i < VELK_VIEW_COUNT && i < 5; i++)
+        if (pAktiv != NULL && pAktiv == reinterpret_cast<CView*>(m_apViews[i]))
+            nAnsicht = anIndex[i];
+    CTreePropSheetExport sheet(pDoc, s_pGrafikTypen.get(), this, -1);
+    sheet.SetTreeWidth(120);
+    sheet.SetAusgabe(nAnsicht);
 }
