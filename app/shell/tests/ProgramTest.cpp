@@ -876,3 +876,18 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
+
+TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    HWND hSheet = OpenSheet(velk, 32958);
+    ASSERT_NE(hSheet, nullptr);
+    EXPECT_EQ(WindowText(hSheet), Lang() == "en" ? "Export measurement as..." : "Messung exportieren als...");
+    EXPECT_EQ(WindowText(::GetDlgItem(hSheet, IDOK)), Lang() == "en" ? "Export CSV file" : "CSV-Datei exportieren");
+    EXPECT_NE(::GetDlgItem(hSheet, 1296), nullptr);
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
