@@ -89,6 +89,18 @@ HBITMAP MaleGrafik(CVELKDoc* pDoc, int nArt, int nMessungID, HDC hVorlage)
     return hBitmap;
 }
 
+// The stored measurements in the combo, the one the sheet started from selected.
+void FuelleMessungen(CVELKDoc* pDoc, CSepComboBox& combo, CWnd* pLabel, int nAuswahl)
+{
+    CVELKDocDaten* pDaten = pDoc->GetDocDaten();
+    pDaten->InitMessungenAuswahl(&combo);
+    pDaten->FillMessungenAuswahl(&combo, FALSE);
+    pDaten->EnableMessungenControls(&combo, pLabel);
+    for (int i = 0; i < combo.GetCount(); i++)
+        if (combo.GetItemValue(i) == nAuswahl)
+            combo.SetCurSel(i);
+}
+
 } // namespace
 
 BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CString& strDatei)
@@ -148,14 +160,8 @@ BOOL CPropertyPageExportCSV::OnInitDialog()
 {
     m_Einstellungen = m_pDoc->GetDocDaten()->GetCSVExportEinstellungen();
     CTreeExtResizablePropertyPage::OnInitDialog();
-    CVELKDocDaten* pDaten = m_pDoc->GetDocDaten();
-    pDaten->InitMessungenAuswahl(&m_comboMessung);
-    pDaten->FillMessungenAuswahl(&m_comboMessung, FALSE);
-    pDaten->EnableMessungenControls(&m_comboMessung, GetDlgItem(1307));
-    auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
-    for (int i = 0; i < m_comboMessung.GetCount(); i++)
-        if (m_comboMessung.GetItemValue(i) == pSheet->m_nGespeicherteMessungID)
-            m_comboMessung.SetCurSel(i);
+    FuelleMessungen(m_pDoc, m_comboMessung, GetDlgItem(1307),
+                    static_cast<CTreePropSheetExport*>(GetParent())->m_nGespeicherteMessungID);
     OnMessungChanged();
     return TRUE;
 }
@@ -274,14 +280,8 @@ BOOL CPropertyPageExportGrafik::OnInitDialog()
 {
     CTreeExtResizablePropertyPage::OnInitDialog();
     m_comboMessung.SubclassDlgItem(1069, this);
-    CVELKDocDaten* pDaten = m_pDoc->GetDocDaten();
-    pDaten->InitMessungenAuswahl(&m_comboMessung);
-    pDaten->FillMessungenAuswahl(&m_comboMessung, FALSE);
-    pDaten->EnableMessungenControls(&m_comboMessung, GetDlgItem(1307));
-    auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
-    for (int i = 0; i < m_comboMessung.GetCount(); i++)
-        if (m_comboMessung.GetItemValue(i) == pSheet->m_nGespeicherteMessungID)
-            m_comboMessung.SetCurSel(i);
+    FuelleMessungen(m_pDoc, m_comboMessung, GetDlgItem(1307),
+                    static_cast<CTreePropSheetExport*>(GetParent())->m_nGespeicherteMessungID);
     OnMessungChanged();
     return TRUE;
 }

@@ -337,6 +337,26 @@ void CPruefprotokoll::Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis)
     m_nPosY = m_rectInhalt.top;
 }
 
+BOOL CPruefprotokoll::NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung)
+{
+    const int h = HmmToDevY(400);
+    m_nPosY += h;
+    for (int k = 0; k < nZellen; k++)
+        aZellen[k].OffsetRect(0, h);
+    // The first cell's bottom is the next row's bottom.
+    if (bWeitere && aZellen[0].bottom > m_rectInhalt.bottom - h) {
+        Umbruch(nAbschnitt, nFortsetzung, TRUE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CPruefprotokoll::TabellenEnde(const CRect& rectErste)
+{
+    m_nPosY = rectErste.bottom + HmmToDevY(400);
+    m_nDruckFortsetzung = 0;
+}
+
 int CPruefprotokoll::SucheAktiven(int nAb) const
 {
     const CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
@@ -696,9 +716,13 @@ void CPruefprotokoll::DrawTeilnehmerliste()
     m_bDruckFortsetzungsHinweis = FALSE;
     DrawTitelBalken(Text(716) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
     const int y = m_nPosY, h = HmmToDevY(400);
-    CRect rName(PageX(400), y, PageXFromRight(10000), y + HmmToDevY(800));
-    CRect rTyp(rName.right, y, rName.right + HmmToDevX(3000), y + HmmToDevY(800));
-    CRect rID(rTyp.right, y, PageXFromRight(0), y + h);
+    CRect aZellen[3];
+    CRect& rName = aZellen[0];
+    CRect& rTyp = aZellen[1];
+    CRect& rID = aZellen[2];
+    rName.SetRect(PageX(400), y, PageXFromRight(10000), y + HmmToDevY(800));
+    rTyp.SetRect(rName.right, y, rName.right + HmmToDevX(3000), y + HmmToDevY(800));
+    rID.SetRect(rTyp.right, y, PageXFromRight(0), y + h);
     DrawDruckText(Text(717), F9FK, rName, DT_ZEILE | DT_VCENTER | DT_LEFT);
     DrawDruckText(Text(722), F9FK, rTyp, DT_ZEILE | DT_VCENTER | DT_CENTER);
     DrawDruckText(Text(723), F9FK, rID, DT_ZEILE | DT_TOP | DT_CENTER);
@@ -716,19 +740,12 @@ void CPruefprotokoll::DrawTeilnehmerliste()
         DrawDruckText(p->GetDisplayName(), F9, rName, DT_ZEILE | DT_LEFT);
         DrawDruckText(p->GetIDTypText(), F9, rTyp, DT_ZEILE | DT_CENTER);
         DrawDruckText(p->GetIDText(), F9, rID, DT_ZEILE | DT_RIGHT);
-        m_nPosY += h;
-        rName.OffsetRect(0, h);
-        rTyp.OffsetRect(0, h);
-        rID.OffsetRect(0, h);
         const int nNaechster = SucheAktiven(i + 1);
-        if (nNaechster >= 0 && rName.bottom > m_rectInhalt.bottom - h) {
-            Umbruch(PP_TEILNEHMERLISTE, i + 1, TRUE);
+        if (NaechsteZeile(aZellen, 3, nNaechster >= 0, PP_TEILNEHMERLISTE, i + 1))
             return;
-        }
         i = nNaechster;
     }
-    m_nPosY = rName.bottom + h;
-    m_nDruckFortsetzung = 0;
+    TabellenEnde(rName);
 }
 
 void CPruefprotokoll::DrawMessungenliste()
@@ -741,10 +758,15 @@ void CPruefprotokoll::DrawMessungenliste()
     DrawTitelBalken(Text(725) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
     const int y = m_nPosY, h = HmmToDevY(400);
     const int nTyp = HmmToDevX(2000), nDatum = HmmToDevX(4500);
-    CRect rTyp(PageX(400), y, PageX(400) + nTyp, y + h);
-    CRect rText(rTyp.right, y, PageXFromRight(0) - 2 * nDatum, y + h);
-    CRect rDatum(rText.right, y, rText.right + nDatum, y + h);
-    CRect rZeit(rDatum.right, y, rDatum.right + nDatum, y + h);
+    CRect aZellen[4];
+    CRect& rText = aZellen[0];
+    CRect& rTyp = aZellen[1];
+    CRect& rDatum = aZellen[2];
+    CRect& rZeit = aZellen[3];
+    rTyp.SetRect(PageX(400), y, PageX(400) + nTyp, y + h);
+    rText.SetRect(rTyp.right, y, PageXFromRight(0) - 2 * nDatum, y + h);
+    rDatum.SetRect(rText.right, y, rText.right + nDatum, y + h);
+    rZeit.SetRect(rDatum.right, y, rDatum.right + nDatum, y + h);
     DrawDruckText(Text(726), F9FK, rTyp, DT_ZEILE | DT_VCENTER);
     DrawDruckText(Text(727), F9FK, rText, DT_ZEILE | DT_VCENTER);
     DrawDruckText(Text(728), F9FK, rDatum, DT_ZEILE | DT_VCENTER | DT_CENTER);
@@ -762,16 +784,10 @@ void CPruefprotokoll::DrawMessungenliste()
             DrawDruckText(FormatDatum(messung.Zeit), F9, rDatum, DT_ZEILE | DT_VCENTER | DT_CENTER);
             DrawDruckText(FormatUhrzeit(messung.Zeit, FALSE), F9, rZeit, DT_ZEILE | DT_VCENTER | DT_CENTER);
         }
-        m_nPosY += h;
-        for (CRect* p : {&rTyp, &rText, &rDatum, &rZeit})
-            p->OffsetRect(0, h);
-        if (i < nAnzahl - 1 && rText.bottom > m_rectInhalt.bottom - h) {
-            Umbruch(PP_MESSUNGENLISTE, i + 1, TRUE);
+        if (NaechsteZeile(aZellen, 4, i < nAnzahl - 1, PP_MESSUNGENLISTE, i + 1))
             return;
-        }
     }
-    m_nPosY = rText.bottom + h;
-    m_nDruckFortsetzung = 0;
+    TabellenEnde(rText);
 }
 
 void CPruefprotokoll::DrawQualitaetswertTabelle()
@@ -796,11 +812,14 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
     // then the table's own columns.
     const int nName = PageXFromRight(bStoerabstand ? 12500 : 10000);
     const int nQBreite = HmmToDevX(bStoerabstand ? 3600 : 6000), nZelle = HmmToDevX(bStoerabstand ? 1200 : 2000);
-    CRect rName(PageX(400), y, nName, y + 2 * h);
+    // Row cells: the name, then up to seven values.
+    CRect aZellen[8];
+    CRect& rName = aZellen[0];
+    CRect* aWert = aZellen + 1;
+    rName.SetRect(PageX(400), y, nName, y + 2 * h);
     const int xQ = rName.right + HmmToDevX(200);
     DrawDruckText(Text(717), F9FK, rName, DT_ZEILE | DT_VCENTER);
     DrawDruckText(Text(730), F9FK, CRect(xQ, y, xQ + nQBreite, y + h), DT_ZEILE | DT_CENTER);
-    CRect aWert[7];
     int nWerte = 0;
     for (int i = 0; i < 3; i++) {
         aWert[nWerte] = CRect(xQ + i * nZelle, y + h, xQ + (i + 1) * nZelle, y + 2 * h);
@@ -868,19 +887,12 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
         DrawDruckText(p->GetDisplayName(), F9, rName, DT_ZEILE);
         for (int k = 0; k < nWerte; k++)
             DrawDruckText(astr[k], F9, aWert[k], DT_ZEILE | DT_CENTER);
-        m_nPosY += h;
-        rName.OffsetRect(0, h);
-        for (int k = 0; k < nWerte; k++)
-            aWert[k].OffsetRect(0, h);
         const int nNaechster = SucheAktiven(i + 1);
-        if (nNaechster >= 0 && rName.bottom > m_rectInhalt.bottom - h) {
-            Umbruch(nAbschnitt, i + 1, TRUE);
+        if (NaechsteZeile(aZellen, 1 + nWerte, nNaechster >= 0, nAbschnitt, i + 1))
             return;
-        }
         i = nNaechster;
     }
-    m_nPosY = rName.bottom + h;
-    m_nDruckFortsetzung = 0;
+    TabellenEnde(rName);
 }
 
 void CPruefprotokoll::DrawStoerabstandTabelle()
@@ -926,15 +938,24 @@ void CPruefprotokoll::DrawOnlineTrigger()
     m_nPosY = y0 + HmmToDevY(2800);
     const int y = m_nPosY;
     const int nSpur = HmmToDevX(1000);
-    CRect rSpur(PageX(400), y, PageX(400) + nSpur, y + h);
-    CRect rTyp(rSpur.right, y, PageXFromRight(0) - HmmToDevX(12500), y + h);
-    CRect rSchwelle(rTyp.right, y, rTyp.right + HmmToDevX(2000), y + h);
+    CRect aZellen[8];
+    CRect& rSpur = aZellen[0];
+    CRect& rTyp = aZellen[1];
+    CRect& rSchwelle = aZellen[2];
+    CRect& rMin = aZellen[3];
+    CRect& rAkt = aZellen[4];
+    CRect& rMax = aZellen[5];
+    CRect& rAnzahl = aZellen[6];
+    CRect& rProzent = aZellen[7];
+    rSpur.SetRect(PageX(400), y, PageX(400) + nSpur, y + h);
+    rTyp.SetRect(rSpur.right, y, PageXFromRight(0) - HmmToDevX(12500), y + h);
+    rSchwelle.SetRect(rTyp.right, y, rTyp.right + HmmToDevX(2000), y + h);
     const CRect rIst(rSchwelle.right, y, rSchwelle.right + HmmToDevX(5400), y + h);
-    CRect rMin(rSchwelle.right + HmmToDevX(200), y + h, rSchwelle.right + HmmToDevX(2000), y + 2 * h);
-    CRect rAkt(rMin.right, y + h, rMin.right + HmmToDevX(1800), y + 2 * h);
-    CRect rMax(rAkt.right, y + h, rAkt.right + HmmToDevX(1800), y + 2 * h);
-    CRect rAnzahl(rIst.right, y, rIst.right + HmmToDevX(2800), y + h);
-    CRect rProzent(rAnzahl.right, y, rAnzahl.right + HmmToDevX(1800), y + h);
+    rMin.SetRect(rSchwelle.right + HmmToDevX(200), y + h, rSchwelle.right + HmmToDevX(2000), y + 2 * h);
+    rAkt.SetRect(rMin.right, y + h, rMin.right + HmmToDevX(1800), y + 2 * h);
+    rMax.SetRect(rAkt.right, y + h, rAkt.right + HmmToDevX(1800), y + 2 * h);
+    rAnzahl.SetRect(rIst.right, y, rIst.right + HmmToDevX(2800), y + h);
+    rProzent.SetRect(rAnzahl.right, y, rAnzahl.right + HmmToDevX(1800), y + h);
     DrawDruckText(Text(775), F9FK, rSpur, DT_ZEILE);
     DrawDruckText(Text(761), F9FK, rTyp, DT_ZEILE);
     DrawDruckText(Text(774), F9FK, rSchwelle, DT_ZEILE | DT_CENTER);
@@ -972,18 +993,12 @@ void CPruefprotokoll::DrawOnlineTrigger()
             str.Format("(%.2f %%)", 100.0 * dwFehler / pAufzeichnung->dwSlots);
             DrawDruckText(str, F9, rProzent, DT_ZEILE);
         }
-        m_nPosY += h;
-        for (CRect* p : {&rSpur, &rTyp, &rSchwelle, &rAnzahl, &rProzent, &rMin, &rAkt, &rMax})
-            p->OffsetRect(0, h);
         const int nNaechster = naechsterKanal(k + 1);
-        if (nNaechster >= 0 && rSpur.bottom > m_rectInhalt.bottom - h) {
-            Umbruch(PP_ONLINETRIGGER, k + 1, TRUE);
+        if (NaechsteZeile(aZellen, 8, nNaechster >= 0, PP_ONLINETRIGGER, k + 1))
             return;
-        }
         k = nNaechster;
     }
-    m_nPosY = rSpur.bottom + h;
-    m_nDruckFortsetzung = 0;
+    TabellenEnde(rSpur);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -124,6 +124,11 @@ protected:
     BOOL Passt(int nHoehe) const { return m_rectInhalt.bottom - HmmToDevY(1200) > m_nPosY + nHoehe; }
     void Umbruch(int nAbschnitt, int nFortsetzung, BOOL bHinweis);
     int SucheAktiven(int nAb) const;
+    // Moves the row cells one row down; when another row follows and would
+    // not fit, breaks the page (resuming at nFortsetzung) and returns TRUE.
+    BOOL NaechsteZeile(CRect* aZellen, int nZellen, BOOL bWeitere, int nAbschnitt, int nFortsetzung);
+    // After the last row of a table: the position 4 mm below the row after it.
+    void TabellenEnde(const CRect& rectErste);
 
     void DrawFalzmarken();
     void DrawKopfFusszeile(CPrintInfo* pInfo);

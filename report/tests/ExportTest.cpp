@@ -12,6 +12,7 @@
 #include "report/CSVDatei.h"
 #include "report/ExportSheet.h"
 #include "report/ReportResource.h"
+#include "report/tests/ReportTestHelpers.h"
 
 #include <gdiplus.h>
 #include <fstream>
@@ -19,37 +20,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-bool IsGerman()
-{
-    const char* psz = getenv("VELK_LANG");
-    return psz != nullptr && strcmp(psz, "de") == 0;
-}
-
-void SetzeSprache()
-{
-    static HINSTANCE s_h = nullptr;
-    if (s_h == nullptr) {
-        char sz[MAX_PATH];
-        ::GetModuleFileNameA(nullptr, sz, MAX_PATH);
-        std::string strDir(sz);
-        strDir = strDir.substr(0, strDir.find_last_of("\\/") + 1);
-        s_h = ::LoadLibraryA((strDir + (IsGerman() ? "report_tests_de.dll" : "report_tests_en.dll")).c_str());
-    }
-    ASSERT_NE(s_h, nullptr);
-    AfxSetResourceHandle(s_h);
-}
-
-std::string LeseDatei(const CString& strPfad)
-{
-    std::ifstream in((LPCTSTR)strPfad, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-} // namespace
+using namespace reporttest;
 
 TEST(ExportDateiname, CharactersAFileCannotHoldAreReplaced)
 {
@@ -99,16 +70,6 @@ namespace {
 
 CVELKDocDaten* s_pDaten = nullptr;
 CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
-
-class CTestDoc : public CVELKDoc
-{
-public:
-    void SetzeDaten(CVELKDocDaten* p)
-    {
-        delete m_pDocDaten;
-        m_pDocDaten = p;
-    }
-};
 
 // The sheet with its destination chosen by the test: the folder, and the
 // file part of the name the sheet proposes, with the type's extension. The
@@ -237,8 +198,8 @@ TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
     const CString strVergleich = m_strOrdner + "\\vergleich.tmp";
     CCSVDatei datei;
     ASSERT_TRUE(datei.Write(strVergleich, m_pDoc.get(), 1));
-    EXPECT_EQ(LeseDatei(strVergleich), LeseDatei(strZiel));
-    EXPECT_NE(LeseDatei(strZiel).find((LPCTSTR)CStringEx(IDS_CSV_TEILNEHMERLISTE)), std::string::npos);
+    EXPECT_EQ(LeseDatei((LPCTSTR)strVergleich), LeseDatei((LPCTSTR)strZiel));
+    EXPECT_NE(LeseDatei((LPCTSTR)strZiel).find((LPCTSTR)CStringEx(IDS_CSV_TEILNEHMERLISTE)), std::string::npos);
     // The selection of the views is back as it was.
     EXPECT_EQ(1u, m_pDaten->GetMessungenListe()->GetAktuelleMessungID(1));
 }
@@ -269,7 +230,7 @@ TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
             strTitel.Format(" - %s%s", (LPCTSTR)CStringEx(734), t.pszErweiterung);
             EXPECT_EQ(strZiel.GetLength() - strTitel.GetLength(), strZiel.Find(strTitel)) << (LPCTSTR)strZiel;
         }
-        const std::string str = LeseDatei(strZiel);
+        const std::string str = LeseDatei((LPCTSTR)strZiel);
         ASSERT_GT(str.size(), t.strKopf.size()) << (LPCTSTR)strZiel;
         EXPECT_EQ(t.strKopf, str.substr(0, t.strKopf.size())) << (LPCTSTR)strZiel;
         // The picture reads back at the export size.

@@ -12,6 +12,7 @@
 #include "model/VELKDoc.h"
 #include "platform/afx/testing/afxtest.h"
 #include "report/PruefprotokollDruck.h"
+#include "report/tests/ReportTestHelpers.h"
 #include "service/VerdrahtungstestDaten.h"
 
 #include <fstream>
@@ -20,27 +21,9 @@
 #include <string>
 #include <vector>
 
+using namespace reporttest;
+
 namespace {
-
-bool IsGerman()
-{
-    const char* psz = getenv("VELK_LANG");
-    return psz != nullptr && strcmp(psz, "de") == 0;
-}
-
-void SetzeSprache()
-{
-    static HINSTANCE s_h = nullptr;
-    if (s_h == nullptr) {
-        char sz[MAX_PATH];
-        ::GetModuleFileNameA(nullptr, sz, MAX_PATH);
-        std::string strDir(sz);
-        strDir = strDir.substr(0, strDir.find_last_of("\\/") + 1);
-        s_h = ::LoadLibraryA((strDir + (IsGerman() ? "report_tests_de.dll" : "report_tests_en.dll")).c_str());
-    }
-    ASSERT_NE(s_h, nullptr);
-    AfxSetResourceHandle(s_h);
-}
 
 // Page texts are UTF-8 (Ghostscript); the record's texts are code page 1252.
 std::string Utf8(const CString& str)
@@ -115,16 +98,6 @@ namespace {
 CVELKDocDaten* s_pDaten = nullptr;
 CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
 
-class CTestDoc : public CVELKDoc
-{
-public:
-    void SetzeDaten(CVELKDocDaten* p)
-    {
-        delete m_pDocDaten;
-        m_pDocDaten = p;
-    }
-};
-
 _STRUCT_M3_READDATA M3(int nProzent)
 {
     _STRUCT_M3_READDATA m3 = {};
@@ -165,14 +138,6 @@ bool HasPrinter()
     PRINTDLG pd = {};
     pd.lStructSize = sizeof(pd);
     return !PrintDir().IsEmpty() && pApp != NULL && pApp->GetPrinterDeviceDefaults(&pd);
-}
-
-std::string LeseDatei(const CString& strPfad)
-{
-    std::ifstream in((LPCTSTR)strPfad, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // The text of every page of a PostScript job, read by Ghostscript's text
@@ -233,7 +198,7 @@ std::vector<std::string> SeitenTexte(const CString& strPS)
         strSeite.Format(strMuster, i);
         if (::GetFileAttributesA(strSeite) == INVALID_FILE_ATTRIBUTES)
             break;
-        seiten.push_back(LeseDatei(strSeite));
+        seiten.push_back(LeseDatei((LPCTSTR)strSeite));
         ::DeleteFileA(strSeite);
     }
     return seiten;
@@ -418,13 +383,15 @@ protected:
         if (pwSeiten != nullptr)
             *pwSeiten = druck.GetProtokoll().GetSeitenzahl();
         EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strJob) != INVALID_FILE_ATTRIBUTES; }, 30000));
-        std::string ps = LeseDatei(strJob);
+        std::string ps = LeseDatei((LPCTSTR)strJob);
         int nPS = 0;
         for (size_t pos = 0; (pos = ps.find("\n%%Page:", pos)) != std::string::npos; pos++)
             nPS++;
         std::vector<std::string> seiten = SeitenTexte(strJob);
         EXPECT_EQ(static_cast<size_t>(nPS), seiten.size());
-        ::DeleteFileA(strJob);
+        // VELK_REPORT_SHOT keeps the jobs for a look at the pages by hand.
+        if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", NULL, 0) == 0)
+            ::DeleteFileA(strJob);
         return seiten;
     }
 
