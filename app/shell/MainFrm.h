@@ -104,7 +104,8 @@ protected:
     afx_msg void OnReportExport();
     afx_msg void OnUpdateReport(CCmdUI* pCmdUI);
     CVELKDoc* GetReportDoc();
-    CPruefprotokollDruck* NewReportDruck();
+    CPruefprotokollDruck* NewReportDruck(BOOL bDialog);
+    int GetReportAnsicht();
     void ReportBeenden();
 
     CVELKMenuBar m_wndMenuBar;

@@ -4,6 +4,7 @@
 #include "app/shell/ShellResource.h"
 #include "model/VELKDoc.h"
 #include "report/ExportSheet.h"
+#include "report/PruefProtokollEinstellungsDlg.h"
 #include "report/PruefprotokollDruck.h"
 
 #include <memory>
@@ -23,24 +24,35 @@ BOOL IsDruckAktiv()
 
 } // namespace
 
+// The measurement view index of the active view: 1, 3, 4 for views 2, 3, 4, else 0.
+int CMainFrame::GetReportAnsicht()
+{
+    static const int anIndex[5] = {0, 1, 3, 4, 0};
+    CView* pAktiv = GetActiveView();
+    for (int i = 0; i < VELK_VIEW_COUNT && i < 5; i++)
+        if (pAktiv != NULL && pAktiv == reinterpret_cast<CView*>(m_apViews[i]))
+            return anIndex[i];
+    return 0;
+}
+
 CVELKDoc* CMainFrame::GetReportDoc()
 {
     CVELKDoc* pDoc = DYNAMIC_DOWNCAST(CVELKDoc, GetActiveDocument());
     return pDoc != NULL && pDoc->GetDocDaten() != NULL ? pDoc : NULL;
 }
 
-// Prepares a new record: the stored settings with the availability of the
-// document's data.
-CPruefprotokollDruck* CMainFrame::NewReportDruck()
+// Prepares a new record: the settings dialog first (not with bDialog FALSE
+// or while Shift is held: then the stored settings print as they are).
+CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
 {
     CVELKDoc* pDoc = GetReportDoc();
     if (pDoc == NULL || IsDruckAktiv())
         return NULL;
-    _STRUCT_DRUCKEINSTELLUNGEN e = pDoc->GetDocDaten()->GetDruckEinstellungen();
-    PruefprotokollVerfuegbarkeit(pDoc, e);
-    pDoc->GetDocDaten()->SetDruckEinstellungen(e);
-    if (pDoc->GetAusgabeMessungID() < 0)
-        pDoc->SetAusgabeAuswahl(0, -1);
+    const int nAnsicht = GetReportAnsicht();
+    CPruefProtokollEinstellungsDlg dlg(this);
+    const BOOL bZeigen = bDialog && (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
+    if (dlg.DoModalForDocument(pDoc, nAnsicht, bZeigen) != 1)
+        return NULL;
     CWnd* pParent = GetActiveView();
     s_pDruck.reset(new CPruefprotokollDruck(pDoc, pParent != NULL ? pParent : this));
     return s_pDruck.get();
@@ -48,14 +60,14 @@ CPruefprotokollDruck* CMainFrame::NewReportDruck()
 
 void CMainFrame::OnReportPreview()
 {
-    CPruefprotokollDruck* pDruck = NewReportDruck();
+    CPruefprotokollDruck* pDruck = NewReportDruck(TRUE);
     if (pDruck != NULL)
         pDruck->Vorschau();
 }
 
 void CMainFrame::OnReportPrint()
 {
-    CPruefprotokollDruck* pDruck = NewReportDruck();
+    CPruefprotokollDruck* pDruck = NewReportDruck(TRUE);
     if (pDruck != NULL)
         pDruck->Drucken(TRUE);
 }
@@ -63,7 +75,7 @@ void CMainFrame::OnReportPrint()
 // The direct print (no print dialog): the default printer.
 void CMainFrame::OnReportPrintDirect()
 {
-    CPruefprotokollDruck* pDruck = NewReportDruck();
+    CPruefprotokollDruck* pDruck = NewReportDruck(FALSE);
     if (pDruck != NULL)
         pDruck->Drucken(FALSE);
 }
@@ -93,14 +105,7 @@ void CMainFrame::OnReportExport()
         return;
     if (s_pGrafikTypen == NULL)
         s_pGrafikTypen.reset(new CExportGrafikTypes(756));
-    // The sheet's view index: 1, 3, 4 for views 2, 3, 4, else 0.
-    static const int anIndex[VELK_VIEW_COUNT > 4 ? VELK_VIEW_COUNT : 5] = {0, 1, 3, 4, 0};
-    int nAnsicht = 0;
-    CView* pAktiv = GetActiveView();
-    for (int i = 0; i < VELK_VIEW_COUNT && i < 5; i++)
-        if (pAktiv != NULL && pAktiv == reinterpret_cast<CView*>(m_apViews[i]))
-            nAnsicht = anIndex[i];
     CTreePropSheetExport sheet(pDoc, s_pGrafikTypen.get(), this, -1);
     sheet.SetTreeWidth(120);
-    sheet.SetAusgabe(nAnsicht);
+    sheet.SetAusgabe(GetReportAnsicht());
 }

@@ -814,12 +814,41 @@ std::vector<std::string> PrintJobs()
     return jobs;
 }
 
+// For a look by hand: VELK_REPORT_SHOT names a Unix folder for screenshots
+// (imagemagick's import on the test display).
+void ReportShot(const char* pszName)
+{
+    char szShot[MAX_PATH];
+    if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", szShot, MAX_PATH) == 0)
+        return;
+    afxtest::PumpUntil([] { return false; }, 1500);
+    std::string strCmd = "/bin/sh -c \"import -window root " + std::string(szShot) + "/" + pszName + "-" + Lang() + ".png\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+    }
+    afxtest::PumpUntil([] { return false; }, 3000);
+}
+
 TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    // Print preview (File menu): the preview container covers the view.
-    velk.Command(32969);
+    // Print preview (File menu): the settings dialog first, then the preview
+    // container covers the view.
+    HWND hEinstellungen = OpenSheet(velk, 32969);
+    ASSERT_NE(hEinstellungen, nullptr);
+    EXPECT_EQ(WindowText(hEinstellungen),
+              Lang() == "en" ? "Print test record - Settings" : "Prüfprotokoll drucken - Einstellungen");
+    EXPECT_NE(::GetDlgItem(hEinstellungen, 1069), nullptr);
+    // No wiring test was run: its check box is off and disabled.
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1065)));
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hEinstellungen, 1065), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    ReportShot("settings");
+    ::PostMessageA(hEinstellungen, WM_COMMAND, IDOK, 0);
     // The active view is the frame's pane 0xE900; the preview's container is
     // a child of it with the same id.
     HWND hView = CVelkProcess::FindChild(velk.m_hMain, 0xE900);
@@ -828,21 +857,7 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; },
                                    20000));
     EXPECT_TRUE(::IsWindowVisible(hContainer));
-    // For a look by hand: VELK_REPORT_SHOT names a Unix folder for a
-    // screenshot of the preview (imagemagick's import on the test display).
-    char szShot[MAX_PATH];
-    if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", szShot, MAX_PATH) != 0) {
-        afxtest::PumpUntil([] { return false; }, 2000);
-        std::string strCmd = "/bin/sh -c \"import -window root " + std::string(szShot) + "/preview-" + Lang() + ".png\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi = {};
-        if (::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
-            ::CloseHandle(pi.hThread);
-            ::CloseHandle(pi.hProcess);
-        }
-        afxtest::PumpUntil([] { return false; }, 3000);
-    }
+    ReportShot("preview");
     // A second preview command while one is open does nothing.
     velk.Command(32969);
     // Close button of the preview's tool bar: its command goes to the host.
@@ -886,6 +901,7 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     EXPECT_EQ(WindowText(hSheet), Lang() == "en" ? "Export measurement as..." : "Messung exportieren als...");
     EXPECT_EQ(WindowText(::GetDlgItem(hSheet, IDOK)), Lang() == "en" ? "Export CSV file" : "CSV-Datei exportieren");
     EXPECT_NE(::GetDlgItem(hSheet, 1296), nullptr);
+    ReportShot("export");
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(velk.CloseAndWait());
