@@ -284,12 +284,7 @@ protected:
         m_strKey.Format("VelkPrintTest%lu", ::GetCurrentProcessId());
         m_pApp.reset(new CWinApp("PrintTests"));
         m_pApp->SetRegistryKey(m_strKey);
-        const char* const apszKontakt[][2] = {
-            {"Contact_Name", "Erika Prüfer"}, {"Contact_Company", "Prüfdienst AG"}, {"Contact_Street", "Messweg 1"},
-            {"Contact_Town", "54321 Prüfstadt"}, {"Contact_Country", "Deutschland"}, {"Contact_Phone", "+49 123 4567"},
-            {"Contact_EMail", "pruefer@example.com"}};
-        for (const auto& k : apszKontakt)
-            m_pApp->WriteProfileString("Options", k[0], k[1]);
+        SchreibeKontaktdaten(m_pApp.get());
         ASSERT_TRUE(m_Frame.CreateEx(0, AfxRegisterWndClass(0), "Pruefprotokoll", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
                                      NULL, NULL));
         m_pApp->m_pMainWnd = &m_Frame;
