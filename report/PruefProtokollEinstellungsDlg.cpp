@@ -12,7 +12,14 @@ const UINT DRUCK_BOXEN[DRUCK_SCHALTER] = {1055, 1056, 1057, 1066, 1064, 1065, 10
                                          1074, 1075, 1180, 1062, 1061, 1076, 1077, 1078};
 } // namespace
 
+void (*g_pfnOptionenZeigen)(CWnd* pParent, BOOL bProgramm, UINT nSeite) = NULL;
+
 BEGIN_MESSAGE_MAP(CPruefProtokollEinstellungsDlg, CThemedDialog)
+    ON_CONTROL(BN_CLICKED, 1058, OnKundendaten)
+    ON_CONTROL(BN_CLICKED, 1059, OnPrueferdaten)
+    ON_CONTROL(BN_CLICKED, 1063, OnBemerkungen)
+    ON_CONTROL(BN_CLICKED, 1055, OnSchalter)
+    ON_CONTROL(BN_CLICKED, 1056, OnSchalter)
     ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
     ON_CONTROL(CBN_SELCHANGE, 1070, OnTeilnehmerChanged)
 END_MESSAGE_MAP()
@@ -65,8 +72,39 @@ BOOL CPruefProtokollEinstellungsDlg::OnInitDialog()
     for (int i = 0; i < m_comboTeilnehmer.GetCount(); i++)
         if (m_comboTeilnehmer.GetItemValue(i) == nSel)
             m_comboTeilnehmer.SetCurSel(i);
+    if (g_pfnOptionenZeigen == NULL && GetDlgItem(1063) != NULL)
+        GetDlgItem(1063)->EnableWindow(FALSE);
+    OnSchalter();
     OnMessungChanged();
     return TRUE;
+}
+
+// The buttons that change customer and tester data go with their check boxes.
+void CPruefProtokollEinstellungsDlg::OnSchalter()
+{
+    const BOOL bSheets = g_pfnOptionenZeigen != NULL;
+    if (GetDlgItem(1058) != NULL)
+        GetDlgItem(1058)->EnableWindow(bSheets && IsDlgButtonChecked(1055));
+    if (GetDlgItem(1059) != NULL)
+        GetDlgItem(1059)->EnableWindow(bSheets && IsDlgButtonChecked(1056));
+}
+
+void CPruefProtokollEinstellungsDlg::OnKundendaten()
+{
+    if (g_pfnOptionenZeigen != NULL)
+        g_pfnOptionenZeigen(this, FALSE, 0);
+}
+
+void CPruefProtokollEinstellungsDlg::OnBemerkungen()
+{
+    if (g_pfnOptionenZeigen != NULL)
+        g_pfnOptionenZeigen(this, FALSE, 1);
+}
+
+void CPruefProtokollEinstellungsDlg::OnPrueferdaten()
+{
+    if (g_pfnOptionenZeigen != NULL)
+        g_pfnOptionenZeigen(this, TRUE, 1);
 }
 
 void CPruefProtokollEinstellungsDlg::OnMessungChanged()

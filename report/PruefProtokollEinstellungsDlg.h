@@ -9,6 +9,11 @@
 
 class CVELKDoc;
 
+// Opens the project's properties (bProgramm FALSE) or the program options
+// (TRUE) modally on page nSeite over pParent. Installed by the program, which
+// owns the sheets; NULL leaves the buttons that open them disabled.
+extern void (*g_pfnOptionenZeigen)(CWnd* pParent, BOOL bProgramm, UINT nSeite);
+
 class CPruefProtokollEinstellungsDlg : public CThemedDialog
 {
 public:
@@ -24,6 +29,10 @@ protected:
     void OnOK() override;
     afx_msg void OnMessungChanged();
     afx_msg void OnTeilnehmerChanged();
+    afx_msg void OnKundendaten();
+    afx_msg void OnPrueferdaten();
+    afx_msg void OnBemerkungen();
+    afx_msg void OnSchalter();
     void Verfuegbarkeit();
 
     CVELKDoc* m_pDoc;

@@ -1,6 +1,7 @@
 // File menu: print preview and printing of the test record.
 #include "app/shell/MainFrm.h"
 
+#include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
 #include "model/VELKDoc.h"
 #include "report/ExportSheet.h"
@@ -16,6 +17,14 @@ std::unique_ptr<CPruefprotokollDruck> s_pDruck;
 // The image types of the graphics export with the one chosen last (kept for
 // the program's run, stored when the frame goes).
 std::unique_ptr<CExportGrafikTypes> s_pGrafikTypen;
+
+void OptionenZeigen(CWnd* pParent, BOOL bProgramm, UINT nSeite)
+{
+    if (bProgramm)
+        VELKShowProgOptions(pParent, nSeite);
+    else
+        VELKShowDocOptions(pParent, nSeite);
+}
 
 BOOL IsDruckAktiv()
 {
@@ -49,6 +58,7 @@ CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
     if (pDoc == NULL || IsDruckAktiv())
         return NULL;
     const int nAnsicht = GetReportAnsicht();
+    g_pfnOptionenZeigen = OptionenZeigen;
     CPruefProtokollEinstellungsDlg dlg(this);
     const BOOL bZeigen = bDialog && (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
     if (dlg.DoModalForDocument(pDoc, nAnsicht, bZeigen) != 1)

@@ -847,6 +847,8 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     // No wiring test was run: its check box is off and disabled.
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1065)));
     EXPECT_EQ(::SendMessageA(::GetDlgItem(hEinstellungen, 1065), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // Customer data can be changed while the address field is on.
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1058)));
     ReportShot("settings");
     ::PostMessageA(hEinstellungen, WM_COMMAND, IDOK, 0);
     // The active view is the frame's pane 0xE900; the preview's container is
