@@ -111,6 +111,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VELK_SPEICHERN_GROSS, OnUpdateNoMeasurement)
     ON_UPDATE_COMMAND_UI(ID_VELK_IMPORT_LORVANTA, OnUpdateNoMeasurement)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateNoMeasurement)
+    ON_COMMAND(ID_VELK_SEITENANSICHT, OnReportPreview)
+    ON_COMMAND(ID_VELK_SEITENANSICHT_GROSS, OnReportPreview)
+    ON_COMMAND(ID_VELK_DRUCKEN, OnReportPrint)
+    ON_COMMAND(ID_VELK_DRUCKEN_GROSS, OnReportPrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnReportPrintDirect)
+    ON_COMMAND(ID_VELK_EXPORT, OnReportExport)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
+    ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -265,6 +273,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 
 void CMainFrame::OnDestroy()
 {
+    ReportBeenden();
     if (m_nFlashTimer != 0)
         KillTimer(m_nFlashTimer);
     if (m_nProgressTimer != 0)

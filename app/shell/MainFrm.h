@@ -13,6 +13,8 @@
 #include "toolkit/bars/ExtStatusControlBar.h"
 
 class CAboutDlg;
+class CVELKDoc;
+class CPruefprotokollDruck;
 
 class CMainFrame : public CFrameWnd
 {
@@ -47,6 +49,8 @@ public:
     CVELKToolBar& GetToolBar() { return m_wndToolBar; }
     CVELKDialogBar& GetInfoBar() { return m_wndInfoBar; }
     CVELKMenuBar& GetMenuBar() { return m_wndMenuBar; }
+    // The test record's printing and preview (MainFrmReport.cpp).
+    CPruefprotokollDruck* GetReportDruck();
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -100,6 +104,15 @@ protected:
     afx_msg void OnRelayTest();
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
+    afx_msg void OnReportPreview();
+    afx_msg void OnReportPrint();
+    afx_msg void OnReportPrintDirect();
+    afx_msg void OnReportExport();
+    afx_msg void OnUpdateReport(CCmdUI* pCmdUI);
+    CVELKDoc* GetReportDoc();
+    CPruefprotokollDruck* NewReportDruck(BOOL bDialog);
+    int GetReportAnsicht();
+    void ReportBeenden();
 
     CExtStatusBarProgressCtrl* ProgressCtrl();
     int StatusTextWidth(LPCSTR pszText);

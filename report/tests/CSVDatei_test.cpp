@@ -9,6 +9,7 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "report/CSVDatei.h"
+#include "report/tests/ReportTestHelpers.h"
 #include "service/VerdrahtungstestDaten.h"
 
 #include <algorithm>
@@ -19,28 +20,9 @@
 #include <string>
 #include <vector>
 
+using namespace reporttest;
+
 namespace {
-
-bool IsGerman()
-{
-    const char* psz = getenv("VELK_LANG");
-    return psz != nullptr && strcmp(psz, "de") == 0;
-}
-
-// The string table of the run's language (resource DLLs beside the test).
-void SetzeSprache()
-{
-    static HINSTANCE s_h = nullptr;
-    if (s_h == nullptr) {
-        char sz[MAX_PATH];
-        ::GetModuleFileNameA(nullptr, sz, MAX_PATH);
-        std::string strDir(sz);
-        strDir = strDir.substr(0, strDir.find_last_of("\\/") + 1);
-        s_h = ::LoadLibraryA((strDir + (IsGerman() ? "report_tests_de.dll" : "report_tests_en.dll")).c_str());
-    }
-    ASSERT_NE(s_h, nullptr);
-    AfxSetResourceHandle(s_h);
-}
 
 std::string DataPath(const char* pszName)
 {
@@ -49,14 +31,6 @@ std::string DataPath(const char* pszName)
     if (!strDir.empty() && strDir[0] == '/')
         strDir = "Z:" + strDir;
     return strDir + "/" + pszName;
-}
-
-std::string LeseDatei(const std::string& strPfad)
-{
-    std::ifstream in(strPfad, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // The expected files hold dates in the short date format of the test prefixes,
@@ -98,16 +72,6 @@ CVELKDocDaten* s_pDaten = nullptr;
 CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
 CDynamicArray<_STRUCT_BAUDRATE_ENTRY> s_Zusatz;
 const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz() { return &s_Zusatz; }
-
-class CTestDoc : public CVELKDoc
-{
-public:
-    void SetzeDaten(CVELKDocDaten* p)
-    {
-        delete m_pDocDaten;
-        m_pDocDaten = p;
-    }
-};
 
 class CTestDatei : public CCSVDatei
 {
@@ -154,12 +118,7 @@ protected:
         m_strKey.Format("VelkCsvTest%lu", ::GetCurrentProcessId());
         m_pApp.reset(new CWinApp("CsvTests"));
         m_pApp->SetRegistryKey(m_strKey);
-        const char* const apszKontakt[][2] = {
-            {"Contact_Name", "Erika Prüfer"}, {"Contact_Company", "Prüfdienst AG"}, {"Contact_Street", "Messweg 1"},
-            {"Contact_Town", "54321 Prüfstadt"}, {"Contact_Country", "Deutschland"}, {"Contact_Phone", "+49 123 4567"},
-            {"Contact_EMail", "pruefer@example.com"}};
-        for (const auto& k : apszKontakt)
-            m_pApp->WriteProfileString("Options", k[0], k[1]);
+        SchreibeKontaktdaten(m_pApp.get());
 
         m_pDoc.reset(new CTestDoc);
         m_pDaten = BaueProjekt();

@@ -1,0 +1,121 @@
+// File menu: print preview and printing of the test record.
+#include "app/shell/MainFrm.h"
+
+#include "app/shell/OptionsSheets.h"
+#include "app/shell/ShellResource.h"
+#include "model/VELKDoc.h"
+#include "report/ExportSheet.h"
+#include "report/PruefProtokollEinstellungsDlg.h"
+#include "report/PruefprotokollDruck.h"
+
+#include <memory>
+
+namespace {
+
+// The record being previewed or printed; it lives while its preview is open.
+std::unique_ptr<CPruefprotokollDruck> s_pDruck;
+// The image types of the graphics export with the one chosen last (kept for
+// the program's run, stored when the frame goes).
+std::unique_ptr<CExportGrafikTypes> s_pGrafikTypen;
+
+void OptionenZeigen(CWnd* pParent, BOOL bProgramm, UINT nSeite)
+{
+    if (bProgramm)
+        VELKShowProgOptions(pParent, nSeite);
+    else
+        VELKShowDocOptions(pParent, nSeite);
+}
+
+BOOL IsDruckAktiv()
+{
+    return s_pDruck != NULL && (s_pDruck->IsPreviewOpen() || (s_pDruck->m_nPpvOptions & CExtPPVW_Printable::__PPV_PRINTING) != 0);
+}
+
+} // namespace
+
+// The measurement view index of the active view: 1, 3, 4 for views 2, 3, 4, else 0.
+int CMainFrame::GetReportAnsicht()
+{
+    static const int anIndex[5] = {0, 1, 3, 4, 0};
+    CView* pAktiv = GetActiveView();
+    for (int i = 0; i < VELK_VIEW_COUNT && i < 5; i++)
+        if (pAktiv != NULL && pAktiv == reinterpret_cast<CView*>(m_apViews[i]))
+            return anIndex[i];
+    return 0;
+}
+
+CVELKDoc* CMainFrame::GetReportDoc()
+{
+    CVELKDoc* pDoc = DYNAMIC_DOWNCAST(CVELKDoc, GetActiveDocument());
+    return pDoc != NULL && pDoc->GetDocDaten() != NULL ? pDoc : NULL;
+}
+
+// Prepares a new record: the settings dialog first (not with bDialog FALSE
+// or while Shift is held: then the stored settings print as they are).
+CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
+{
+    CVELKDoc* pDoc = GetReportDoc();
+    if (pDoc == NULL || IsDruckAktiv())
+        return NULL;
+    const int nAnsicht = GetReportAnsicht();
+    g_pfnOptionenZeigen = OptionenZeigen;
+    CPruefProtokollEinstellungsDlg dlg(this);
+    const BOOL bZeigen = bDialog && (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
+    if (dlg.DoModalForDocument(pDoc, nAnsicht, bZeigen) != 1)
+        return NULL;
+    CWnd* pParent = GetActiveView();
+    s_pDruck.reset(new CPruefprotokollDruck(pDoc, pParent != NULL ? pParent : this));
+    return s_pDruck.get();
+}
+
+void CMainFrame::OnReportPreview()
+{
+    CPruefprotokollDruck* pDruck = NewReportDruck(TRUE);
+    if (pDruck != NULL)
+        pDruck->Vorschau();
+}
+
+void CMainFrame::OnReportPrint()
+{
+    CPruefprotokollDruck* pDruck = NewReportDruck(TRUE);
+    if (pDruck != NULL)
+        pDruck->Drucken(TRUE);
+}
+
+// The direct print (no print dialog): the default printer.
+void CMainFrame::OnReportPrintDirect()
+{
+    CPruefprotokollDruck* pDruck = NewReportDruck(FALSE);
+    if (pDruck != NULL)
+        pDruck->Drucken(FALSE);
+}
+
+void CMainFrame::OnUpdateReport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetReportDoc() != NULL && !IsDruckAktiv());
+}
+
+CPruefprotokollDruck* CMainFrame::GetReportDruck()
+{
+    return s_pDruck.get();
+}
+
+void CMainFrame::ReportBeenden()
+{
+    if (s_pDruck != NULL && s_pDruck->IsPreviewOpen())
+        s_pDruck->m_pWndHost->ClosePreview();
+    s_pDruck.reset();
+    s_pGrafikTypen.reset();
+}
+
+void CMainFrame::OnReportExport()
+{
+    CVELKDoc* pDoc = GetReportDoc();
+    if (pDoc == NULL)
+        return;
+    if (s_pGrafikTypen == NULL)
+        s_pGrafikTypen.reset(new CExportGrafikTypes(756));
+    CTreePropSheetExport sheet(pDoc, s_pGrafikTypen.get(), this, -1);
+    sheet.SetTreeWidth(120);
+    sheet.SetAusgabe(GetReportAnsicht());
+}

@@ -1,0 +1,110 @@
+#include "report/ExportGrafikTypes.h"
+
+#include <afxwin.h>
+#include "base/StringEx.h"
+
+namespace {
+const char PROFIL_OPTIONEN[] = "Options";
+const char PROFIL_TYP[] = "GrafikExportTyp";
+} // namespace
+
+CExportGrafikTypes::CExportGrafikTypes(UINT nID) : m_bProfil(TRUE)
+{
+    CString strFilter = CStringEx(nID);
+    Baue(strFilter.Left(MAX_PATH - 1));
+}
+
+CExportGrafikTypes::CExportGrafikTypes(const CString& strFilter, BOOL bProfil) : m_bProfil(bProfil)
+{
+    Baue(strFilter.Left(MAX_PATH - 1));
+}
+
+CExportGrafikTypes::~CExportGrafikTypes()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (m_bProfil && pApp != NULL)
+        pApp->WriteProfileString(PROFIL_OPTIONEN, PROFIL_TYP, m_strAktuell);
+}
+
+void CExportGrafikTypes::Baue(const CString& strFilter)
+{
+    m_strFilter = strFilter;
+    CStringArray teile;
+    int nStart = 0;
+    for (int n; (n = strFilter.Find('|', nStart)) >= 0; nStart = n + 1)
+        teile.Add(strFilter.Mid(nStart, n - nStart));
+    if (nStart < strFilter.GetLength())
+        teile.Add(strFilter.Mid(nStart));
+    for (INT_PTR i = 0; i + 1 < teile.GetSize(); i += 2) {
+        if (teile[i].IsEmpty() || teile[i].Find("*.*") >= 0)
+            continue;
+        _STRUCT_EXPORT_GRAFIK_TYP typ;
+        typ.strBeschreibung = teile[i];
+        typ.strErweiterung = teile[i + 1].Right(4);
+        Add(typ);
+    }
+    const CString strStandard = GetCount() > 0 ? CArray::GetAt(0).strErweiterung : CString();
+    CWinApp* pApp = AfxGetApp();
+    m_strAktuell = (m_bProfil && pApp != NULL) ? pApp->GetProfileString(PROFIL_OPTIONEN, PROFIL_TYP, strStandard)
+                                               : strStandard;
+}
+
+_STRUCT_EXPORT_GRAFIK_TYP CExportGrafikTypes::GetAt(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return _STRUCT_EXPORT_GRAFIK_TYP();
+    return CArray::GetAt(nIndex);
+}
+
+int CExportGrafikTypes::GetCurrentIndex() const
+{
+    for (int i = 0; i < GetCount(); i++)
+        if (CArray::GetAt(i).strErweiterung == m_strAktuell)
+            return i;
+    return -1;
+}
+
+void CExportGrafikTypes::SetCurrent(int nIndex)
+{
+    if (nIndex >= 0 && nIndex < GetCount())
+        m_strAktuell = CArray::GetAt(nIndex).strErweiterung;
+}
+
+CString ExportDateiname(const CString& strText)
+{
+    CString str(strText);
+    for (int i = 0; i < str.GetLength(); i++) {
+        const unsigned char c = static_cast<unsigned char>(str[i]);
+        if (c < 32 || strchr("<>:\"/\\|?*", c) != NULL)
+            str.SetAt(i, '_');
+    }
+    str.TrimRight(". ");
+    str.TrimLeft(' ');
+    // Device names stay devices whatever extension follows.
+    CString strStamm = str;
+    const int nPunkt = strStamm.Find('.');
+    if (nPunkt >= 0)
+        strStamm = strStamm.Left(nPunkt);
+    strStamm.TrimRight(' ');
+    strStamm.MakeUpper();
+    static const char* const apszGeraete[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    BOOL bGeraet = FALSE;
+    for (const char* psz : apszGeraete)
+        bGeraet = bGeraet || strStamm == psz;
+    if (strStamm.GetLength() == 4 && (strStamm.Left(3) == "COM" || strStamm.Left(3) == "LPT") &&
+        strStamm[3] >= '0' && strStamm[3] <= '9')
+        bGeraet = TRUE;
+    if (bGeraet)
+        str = "_" + str;
+    if (str.IsEmpty())
+        str = "_";
+    return str;
+}
+
+CString ExportPfad(const CString& strOrdner, const CString& strName, const CString& strErweiterung)
+{
+    CString strPfad(strOrdner);
+    if (!strPfad.IsEmpty() && strPfad.Right(1) != "\\" && strPfad.Right(1) != "/")
+        strPfad += "\\";
+    return strPfad + ExportDateiname(strName) + strErweiterung;
+}

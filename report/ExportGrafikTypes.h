@@ -1,0 +1,46 @@
+// Image file types of the graphics export with the type chosen last, and the
+// file names the export proposes from free texts.
+#pragma once
+
+#include <afx.h>
+#include <afxtempl.h>
+
+struct _STRUCT_EXPORT_GRAFIK_TYP
+{
+    CString strBeschreibung;
+    CString strErweiterung;     // ".bmp"
+};
+
+class CExportGrafikTypes : public CArray<_STRUCT_EXPORT_GRAFIK_TYP, const _STRUCT_EXPORT_GRAFIK_TYP&>
+{
+public:
+    // Built from the filter text of string nID ("description|pattern|..."),
+    // the current type from "Options"/"GrafikExportTyp" (default: the first).
+    explicit CExportGrafikTypes(UINT nID);
+    // Builds from a filter text directly.
+    explicit CExportGrafikTypes(const CString& strFilter, BOOL bProfil);
+    ~CExportGrafikTypes();
+
+    int GetCount() const { return static_cast<int>(GetSize()); }
+    _STRUCT_EXPORT_GRAFIK_TYP GetAt(int nIndex) const;
+    int GetCurrentIndex() const;
+    void SetCurrent(int nIndex);
+    CString GetCurrent() const { return m_strAktuell; }
+    CString GetFilter() const { return m_strFilter; }
+
+protected:
+    void Baue(const CString& strFilter);
+
+    CString m_strAktuell;
+    CString m_strFilter;
+    BOOL m_bProfil;
+};
+
+// A file name made from free text: every character a file name cannot hold
+// (control characters, < > : " / \ | ? *) becomes '_', trailing dots and
+// blanks go, and a device name (CON, NUL, COM1, ...) gets a leading '_'; an
+// empty result is "_". The name never names another folder.
+CString ExportDateiname(const CString& strText);
+// The full path of an export into a folder: the folder (as chosen), the
+// cleaned name and the extension with its dot.
+CString ExportPfad(const CString& strOrdner, const CString& strName, const CString& strErweiterung);

@@ -1,0 +1,498 @@
+#include "report/ExportSheet.h"
+
+#include "base/StringEx.h"
+#include "model/MessungenListe.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDoc.h"
+#include "report/CSVDatei.h"
+
+#include <gdiplus.h>
+#include <memory>
+
+void (*g_pfnExportGrafik)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
+                          int nTeilnehmer) = NULL;
+
+namespace {
+
+// The check boxes of the CSV page in the order of the settings block.
+const UINT CSV_BOXEN[CSV_SCHALTER] = {1181, 1055, 1056, 1057, 1066, 1064, 1065, 1060, 1073, 1074, 1075, 1180};
+// Size of an exported graphic when no view reports one.
+const int GRAFIK_BREITE = 800;
+const int GRAFIK_HOEHE = 500;
+
+// The proposed name: the document's path without its extension, then
+// " - Messung (<location>)" and the graphic's title.
+CString Vorschlag(CVELKDoc* pDoc, int nMessungID, UINT nGrafik)
+{
+    CString strPfad = pDoc->GetPathName();
+    CString strOrdner, strName;
+    const int nTrenner = strPfad.ReverseFind('\\');
+    if (nTrenner >= 0) {
+        strOrdner = strPfad.Left(nTrenner + 1);
+        strName = strPfad.Mid(nTrenner + 1);
+    } else {
+        strName = strPfad.IsEmpty() ? pDoc->GetTitle() : strPfad;
+    }
+    const int nPunkt = strName.ReverseFind('.');
+    if (nPunkt > 0)
+        strName = strName.Left(nPunkt);
+    CString strMessung;
+    strMessung.Format(CStringEx(758), " - ",
+                      (LPCTSTR)pDoc->GetDocDaten()->GetMessungenListe()->GetMessort(static_cast<DWORD>(nMessungID)));
+    strName += strMessung;
+    if (nGrafik != 0)
+        strName += " - " + CString(CStringEx(nGrafik));
+    // The location is free text: the name is cleaned so that it stays a
+    // file name in the document's folder.
+    return strOrdner + ExportDateiname(strName);
+}
+
+CLSID Encoder(const CString& strErweiterung)
+{
+    const char* pszMime = "image/bmp";
+    CString str(strErweiterung);
+    str.MakeLower();
+    if (str == ".jpg" || str == ".jpeg")
+        pszMime = "image/jpeg";
+    else if (str == ".png")
+        pszMime = "image/png";
+    UINT nAnzahl = 0, nGroesse = 0;
+    Gdiplus::GetImageEncodersSize(&nAnzahl, &nGroesse);
+    CLSID clsid = {};
+    if (nGroesse == 0)
+        return clsid;
+    std::unique_ptr<BYTE[]> puffer(new BYTE[nGroesse]);
+    auto* pInfo = reinterpret_cast<Gdiplus::ImageCodecInfo*>(puffer.get());
+    Gdiplus::GetImageEncoders(nAnzahl, nGroesse, pInfo);
+    WCHAR szMime[32] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, pszMime, -1, szMime, 32);
+    for (UINT i = 0; i < nAnzahl; i++)
+        if (lstrcmpW(szMime, pInfo[i].MimeType) == 0)
+            clsid = pInfo[i].Clsid;
+    return clsid;
+}
+
+// The graphic in a bitmap of the export size; NULL without memory.
+HBITMAP MaleGrafik(CVELKDoc* pDoc, int nArt, int nMessungID, HDC hVorlage)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(CDC::FromHandle(hVorlage));
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hVorlage, GRAFIK_BREITE, GRAFIK_HOEHE);
+    if (hBitmap == NULL)
+        return NULL;
+    HGDIOBJ hAlt = ::SelectObject(dc.m_hDC, hBitmap);
+    const CRect rect(0, 0, GRAFIK_BREITE, GRAFIK_HOEHE);
+    dc.FillSolidRect(&rect, RGB(255, 255, 255));
+    if (g_pfnExportGrafik != NULL)
+        g_pfnExportGrafik(&dc, nArt, rect, pDoc, nMessungID, pDoc->GetAusgabeTeilnehmer());
+    ::SelectObject(dc.m_hDC, hAlt);
+    return hBitmap;
+}
+
+// The stored measurements in the combo, the one the sheet started from selected.
+void FuelleMessungen(CVELKDoc* pDoc, CSepComboBox& combo, CWnd* pLabel, int nAuswahl)
+{
+    CVELKDocDaten* pDaten = pDoc->GetDocDaten();
+    pDaten->InitMessungenAuswahl(&combo);
+    pDaten->FillMessungenAuswahl(&combo, FALSE);
+    pDaten->EnableMessungenControls(&combo, pLabel);
+    for (int i = 0; i < combo.GetCount(); i++)
+        if (combo.GetItemValue(i) == nAuswahl)
+            combo.SetCurSel(i);
+}
+
+} // namespace
+
+BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CString& strDatei)
+{
+    const int nPunkt = strDatei.ReverseFind('.');
+    const CLSID clsid = Encoder(nPunkt >= 0 ? strDatei.Mid(nPunkt) : CString(".bmp"));
+    if (clsid == CLSID() || pDoc == NULL)
+        return FALSE;
+    HDC hScreen = ::GetDC(NULL);
+    HBITMAP hBitmap = MaleGrafik(pDoc, nArt, nMessungID, hScreen);
+    ::ReleaseDC(NULL, hScreen);
+    if (hBitmap == NULL)
+        return FALSE;
+    // Written beside the target and moved into place only when complete.
+    const CString strTemp = strDatei + ".tmp";
+    BOOL bOK;
+    {
+        Gdiplus::Bitmap bild(hBitmap, NULL);
+        WCHAR szPfad[MAX_PATH * 2] = {};
+        ::MultiByteToWideChar(CP_ACP, 0, strTemp, -1, szPfad, MAX_PATH * 2);
+        bOK = bild.Save(szPfad, &clsid, NULL) == Gdiplus::Ok;
+    }
+    ::DeleteObject(hBitmap);
+    if (bOK)
+        bOK = ::MoveFileExA(strTemp, strDatei, MOVEFILE_REPLACE_EXISTING);
+    if (!bOK)
+        ::DeleteFileA(strTemp);
+    return bOK;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CSV page
+
+BEGIN_MESSAGE_MAP(CPropertyPageExportCSV, CTreeExtResizablePropertyPage)
+    ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
+END_MESSAGE_MAP()
+
+CPropertyPageExportCSV::CPropertyPageExportCSV(CVELKDoc* pDoc)
+    : CTreeExtResizablePropertyPage(336), m_pDoc(pDoc), m_nMessungID(-1)
+{
+    memset(&m_Einstellungen, 0, sizeof(m_Einstellungen));
+    m_psp.dwFlags &= ~PSP_HASHELP;
+}
+
+void CPropertyPageExportCSV::DoDataExchange(CDataExchange* pDX)
+{
+    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, 1069, m_comboMessung);
+    for (int i = 0; i < CSV_SCHALTER; i++) {
+        int n = m_Einstellungen.adwSchalter[i] ? 1 : 0;
+        DDX_Check(pDX, CSV_BOXEN[i], n);
+        m_Einstellungen.adwSchalter[i] = n != 0;
+    }
+}
+
+BOOL CPropertyPageExportCSV::OnInitDialog()
+{
+    m_Einstellungen = m_pDoc->GetDocDaten()->GetCSVExportEinstellungen();
+    CTreeExtResizablePropertyPage::OnInitDialog();
+    FuelleMessungen(m_pDoc, m_comboMessung, GetDlgItem(1307),
+                    static_cast<CTreePropSheetExport*>(GetParent())->m_nGespeicherteMessungID);
+    OnMessungChanged();
+    return TRUE;
+}
+
+void CPropertyPageExportCSV::LiesEinstellungen()
+{
+    if (m_hWnd != NULL)
+        UpdateData(TRUE);
+}
+
+void CPropertyPageExportCSV::Verfuegbarkeit()
+{
+    const BOOL ab[7] = {m_pDoc->IsAutomatischeBewertung(),     m_pDoc->IsVerdrahtungstestDurchgefuehrt(),
+                        m_pDoc->HasAktiveTeilnehmer(),         m_pDoc->HasMessungen(),
+                        m_pDoc->HasQualitaetswertDaten(FALSE), m_pDoc->HasStoerabstandDaten(),
+                        m_pDoc->HasOnlineTriggerDaten(FALSE)};
+    for (int i = 0; i < 7; i++) {
+        m_Einstellungen.adwUebernehmen[i] = ab[i] ? 1 : 0;
+        if (!ab[i])
+            m_Einstellungen.adwSchalter[CSV_ERSTER_MIT_VERFUEGBARKEIT + i] = 0;
+        if (m_hWnd != NULL && GetDlgItem(CSV_BOXEN[CSV_ERSTER_MIT_VERFUEGBARKEIT + i]) != NULL)
+            GetDlgItem(CSV_BOXEN[CSV_ERSTER_MIT_VERFUEGBARKEIT + i])->EnableWindow(ab[i]);
+    }
+}
+
+void CPropertyPageExportCSV::OnMessungChanged()
+{
+    const int nSel = m_comboMessung.GetCurSel();
+    m_nMessungID = nSel >= 0 ? m_comboMessung.GetItemValue(nSel) : -1;
+    if (m_nMessungID != -1)
+        m_pDoc->SetAusgabeAuswahl(m_nMessungID, -1);
+    LiesEinstellungen();
+    Verfuegbarkeit();
+    if (m_hWnd != NULL)
+        UpdateData(FALSE);
+}
+
+BOOL CPropertyPageExportCSV::OnSetActive()
+{
+    auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
+    if (CWnd* pOK = pSheet->GetDlgItem(IDOK)) {
+        pOK->SetWindowText(CStringEx(572));
+        pOK->EnableWindow(TRUE);
+    }
+    if (pSheet->m_btnKopieren.m_hWnd != NULL) {
+        pSheet->m_btnKopieren.SetWindowText(CStringEx(574));
+        pSheet->m_btnKopieren.EnableWindow(TRUE);
+    }
+    pSheet->m_bProTeilnehmer = FALSE;
+    return CTreeExtResizablePropertyPage::OnSetActive();
+}
+
+void CPropertyPageExportCSV::ApplyToSheet(CTreePropSheetExport* pSheet)
+{
+    LiesEinstellungen();
+    if (m_pDoc->GetDocDaten()->SetCSVExportEinstellungen(m_Einstellungen))
+        m_pDoc->SetModifiedFlag(TRUE);
+    pSheet->m_nExportArt = 1;
+    pSheet->m_strDateiname = Vorschlag(m_pDoc, m_nMessungID, 0);
+}
+
+BOOL CPropertyPageExportCSV::CopyToClipboard()
+{
+    LiesEinstellungen();
+    if (m_pDoc->GetDocDaten()->SetCSVExportEinstellungen(m_Einstellungen))
+        m_pDoc->SetModifiedFlag(TRUE);
+    char szOrdner[MAX_PATH], szDatei[MAX_PATH];
+    if (::GetTempPathA(MAX_PATH, szOrdner) == 0 || ::GetTempFileNameA(szOrdner, "VELK", 0, szDatei) == 0)
+        return FALSE;
+    CCSVDatei datei;
+    CString strText;
+    BOOL bOK = datei.Write(szDatei, m_pDoc, m_nMessungID);
+    if (bOK) {
+        CFile f;
+        bOK = f.Open(szDatei, CFile::modeRead | CFile::shareDenyNone);
+        if (bOK) {
+            const UINT n = static_cast<UINT>(f.GetLength());
+            f.Read(strText.GetBuffer(n), n);
+            strText.ReleaseBuffer(n);
+            f.Close();
+        }
+    }
+    ::DeleteFileA(szDatei);
+    if (!bOK)
+        return FALSE;
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, strText.GetLength() + 1);
+    if (h == NULL)
+        return FALSE;
+    memcpy(::GlobalLock(h), (LPCTSTR)strText, strText.GetLength());
+    ::GlobalUnlock(h);
+    if (!OpenClipboard()) {
+        ::GlobalFree(h);
+        return FALSE;
+    }
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_TEXT, h);
+    ::CloseClipboard();
+    return TRUE;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Graphics page
+
+BEGIN_MESSAGE_MAP(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
+    ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CPropertyPageExportGrafik::CPropertyPageExportGrafik(CVELKDoc* pDoc)
+    : CTreeExtResizablePropertyPage(337), m_pDoc(pDoc), m_nArt(0), m_nMessungID(-1)
+{
+    m_psp.dwFlags &= ~PSP_HASHELP;
+}
+
+BOOL CPropertyPageExportGrafik::OnInitDialog()
+{
+    CTreeExtResizablePropertyPage::OnInitDialog();
+    m_comboMessung.SubclassDlgItem(1069, this);
+    FuelleMessungen(m_pDoc, m_comboMessung, GetDlgItem(1307),
+                    static_cast<CTreePropSheetExport*>(GetParent())->m_nGespeicherteMessungID);
+    OnMessungChanged();
+    return TRUE;
+}
+
+void CPropertyPageExportGrafik::OnMessungChanged()
+{
+    const int nSel = m_comboMessung.GetCurSel();
+    m_nMessungID = nSel >= 0 ? m_comboMessung.GetItemValue(nSel) : -1;
+    _STRUCT_MESSUNG_INTERN messung;
+    if (m_nMessungID != -1 &&
+        m_pDoc->GetDocDaten()->GetMessungenListe()->GetMessungByID(static_cast<DWORD>(m_nMessungID), messung)) {
+        static const int anArt[4] = {0, 2, 3, 4};
+        static const int anAnsicht[4] = {0, 1, 3, 4};
+        if (messung.nArt >= 1 && messung.nArt <= 3) {
+            m_nArt = anArt[messung.nArt];
+            m_pDoc->GetDocDaten()->GetMessungenListe()->SetAktuelleMessungID(anAnsicht[messung.nArt],
+                                                                             static_cast<DWORD>(m_nMessungID));
+        }
+    }
+    if (m_hWnd != NULL) {
+        if (CWnd* pVorschau = GetDlgItem(1297))
+            pVorschau->Invalidate();
+        UpdateControls();
+    }
+}
+
+void CPropertyPageExportGrafik::UpdateControls()
+{
+    BOOL bDaten = FALSE;
+    switch (m_nArt) {
+    case 2: bDaten = m_pDoc->CanExportQualitaetswert(TRUE); break;
+    case 3: bDaten = m_pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE); break;
+    case 4: bDaten = m_pDoc->CanExportOnlineTrigger(TRUE); break;
+    default: break;
+    }
+    auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
+    if (CWnd* pOK = pSheet->GetDlgItem(IDOK)) {
+        pOK->SetWindowText(CStringEx(571));
+        pOK->EnableWindow(bDaten);
+    }
+    if (pSheet->m_btnKopieren.m_hWnd != NULL)
+        pSheet->m_btnKopieren.EnableWindow(bDaten);
+}
+
+void CPropertyPageExportGrafik::OnPaint()
+{
+    CPaintDC dcPaint(this);
+    CWnd* pVorschau = GetDlgItem(1297);
+    if (pVorschau == NULL)
+        return;
+    CRect rect;
+    pVorschau->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    dcPaint.FillSolidRect(&rect, RGB(255, 255, 255));
+    CBrush rahmen(RGB(120, 120, 120));
+    dcPaint.FrameRect(&rect, &rahmen);
+    rect.DeflateRect(5, 5);
+    if (m_nMessungID == -1) {
+        dcPaint.SetTextColor(RGB(128, 128, 128));
+        dcPaint.DrawText(CStringEx(573), &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    } else if (g_pfnExportGrafik != NULL) {
+        g_pfnExportGrafik(&dcPaint, m_nArt, rect, m_pDoc, m_nMessungID, m_pDoc->GetAusgabeTeilnehmer());
+    }
+}
+
+BOOL CPropertyPageExportGrafik::OnSetActive()
+{
+    auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
+    if (pSheet->m_btnKopieren.m_hWnd != NULL)
+        pSheet->m_btnKopieren.SetWindowText(CStringEx(575));
+    UpdateControls();
+    return CTreeExtResizablePropertyPage::OnSetActive();
+}
+
+void CPropertyPageExportGrafik::ApplyToSheet(CTreePropSheetExport* pSheet)
+{
+    static const UINT anTitel[5] = {0, 0, 734, 742, 749};
+    pSheet->m_nExportArt = m_nArt;
+    pSheet->m_strDateiname = Vorschlag(m_pDoc, m_nMessungID, (m_nArt >= 2 && m_nArt <= 4) ? anTitel[m_nArt] : 0);
+    pSheet->m_bProTeilnehmer = FALSE;
+}
+
+BOOL CPropertyPageExportGrafik::CopyToClipboard()
+{
+    CClientDC dc(this);
+    HBITMAP hBitmap = MaleGrafik(m_pDoc, m_nArt, m_nMessungID, dc.m_hDC);
+    if (hBitmap == NULL)
+        return FALSE;
+    if (!OpenClipboard()) {
+        ::DeleteObject(hBitmap);
+        return FALSE;
+    }
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_BITMAP, hBitmap);
+    ::CloseClipboard();
+    return TRUE;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Sheet
+
+BEGIN_MESSAGE_MAP(CTreePropSheetExport, CTreePropSheet)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDC_EXPORT_KOPIEREN, OnCopyToClipboard)
+END_MESSAGE_MAP()
+
+CTreePropSheetExport::CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite)
+    : CTreePropSheet("", pParent, nSeite < 0 ? 0 : nSeite), m_nAnsicht(0), m_nGespeicherteMessungID(-1),
+      m_nGespeicherterTeilnehmer(-1), m_nExportArt(1), m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc),
+      m_SeiteGrafik(pDoc), m_pTypen(pTypen), m_pDoc(pDoc)
+{
+    AddPage(&m_SeiteCSV);
+    AddPage(&m_SeiteGrafik);
+    m_psh.dwFlags &= ~PSH_HASHELP;
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    SetPageIconById(&m_SeiteCSV, 340);
+    SetPageIconById(&m_SeiteGrafik, 339);
+    SetTreeViewMode(TRUE, TRUE, TRUE);
+}
+
+CTreePropSheetExport::~CTreePropSheetExport()
+{
+    if (m_pDoc != NULL && m_pDoc->GetDocDaten() != NULL) {
+        m_pDoc->GetDocDaten()->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht,
+                                                                         static_cast<DWORD>(m_nGespeicherteMessungID));
+        m_pDoc->GetDocDaten()->GetTeilnehmerListe()->SetSelIndex(m_nGespeicherterTeilnehmer);
+        m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    }
+}
+
+INT_PTR CTreePropSheetExport::SetAusgabe(int nAnsicht)
+{
+    m_nAnsicht = nAnsicht;
+    m_nGespeicherteMessungID =
+        static_cast<int>(m_pDoc->GetDocDaten()->GetMessungenListe()->GetAktuelleMessungID(nAnsicht));
+    m_nGespeicherterTeilnehmer = m_pDoc->GetDocDaten()->GetTeilnehmerListe()->GetSelIndex();
+    m_nExportArt = 1;
+    return DoModal();
+}
+
+BOOL CTreePropSheetExport::OnInitDialog()
+{
+    BOOL bResult = CTreePropSheet::OnInitDialog();
+    SetWindowText(CStringEx(570));
+    CWnd* pOK = GetDlgItem(IDOK);
+    if (pOK != NULL) {
+        CRect rect;
+        pOK->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        const CRect rectKopieren(rect.left - 260, rect.top, rect.right - 140, rect.bottom);
+        pOK->SetWindowPos(NULL, rect.left - 59, rect.top, rect.Width() + 60, rect.Height(), SWP_NOZORDER);
+        m_btnKopieren.Create(CStringEx(574), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, rectKopieren, this,
+                             IDC_EXPORT_KOPIEREN);
+        m_btnKopieren.SetFont(GetFont());
+    }
+    return bResult;
+}
+
+BOOL CTreePropSheetExport::WaehleZiel(CString& strZiel)
+{
+    CString strFilter, strErweiterung;
+    int nIndex = 0;
+    if (m_nExportArt == 1) {
+        strFilter = CStringEx(757);
+        strErweiterung = ".csv";
+    } else {
+        strFilter = m_pTypen->GetFilter();
+        strErweiterung = m_pTypen->GetCurrent();
+        nIndex = m_pTypen->GetCurrentIndex() + 1;
+    }
+    CFileDialog dlg(FALSE, strErweiterung.Mid(1), m_strDateiname.Left(MAX_PATH - 1),
+                    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, strFilter, this);
+    dlg.m_ofn.nFilterIndex = nIndex;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strZiel = dlg.GetPathName();
+    if (m_nExportArt != 1)
+        m_pTypen->SetCurrent(static_cast<int>(dlg.m_ofn.nFilterIndex) - 1);
+    return TRUE;
+}
+
+BOOL CTreePropSheetExport::Exportiere(const CString& strZiel)
+{
+    if (m_nExportArt == 1)
+        return VELKExportCSV(m_pDoc, strZiel);
+    return ExportiereGrafikDatei(m_pDoc, m_nExportArt, m_SeiteGrafik.GetMessungID(), strZiel);
+}
+
+void CTreePropSheetExport::OnOK()
+{
+    if (m_SeiteCSV.m_hWnd != NULL && m_SeiteCSV.IsWindowVisible())
+        m_SeiteCSV.ApplyToSheet(this);
+    if (m_SeiteGrafik.m_hWnd != NULL && m_SeiteGrafik.IsWindowVisible())
+        m_SeiteGrafik.ApplyToSheet(this);
+    CString strZiel;
+    if (!WaehleZiel(strZiel))
+        return;
+    if (!Exportiere(strZiel)) {
+        static const UINT anMeldung[5] = {0, 186, 188, 190, 194};
+        CString strText;
+        strText.Format(CStringEx(anMeldung[m_nExportArt >= 1 && m_nExportArt <= 4 ? m_nExportArt : 1]),
+                       (LPCTSTR)m_pTypen->GetCurrent().Mid(1));
+        MessageBox(strText, CStringEx(192), MB_ICONEXCLAMATION | MB_OK);
+    }
+    EndDialog(IDOK);
+}
+
+void CTreePropSheetExport::OnCopyToClipboard()
+{
+    if (m_SeiteCSV.m_hWnd != NULL && m_SeiteCSV.IsWindowVisible())
+        m_SeiteCSV.CopyToClipboard();
+    if (m_SeiteGrafik.m_hWnd != NULL && m_SeiteGrafik.IsWindowVisible())
+        m_SeiteGrafik.CopyToClipboard();
+}

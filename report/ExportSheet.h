@@ -1,0 +1,107 @@
+// The export sheet: the project's results as a CSV file or a graphic file,
+// or on the clipboard. Two pages: the CSV page and the graphics page.
+#pragma once
+
+#include <afxwin.h>
+#include "report/ExportGrafikTypes.h"
+#include "model/VELKDocDaten.h"
+#include "toolkit/controls/ExtButton.h"
+#include "widgets/SepComboBox.h"
+#include "widgets/TreePropSheet.h"
+
+class CVELKDoc;
+class CTreePropSheetExport;
+
+#define IDC_EXPORT_KOPIEREN 1296
+
+// Draws the graphic of export kind nArt (2 quality, 3 oscilloscope, 4 online
+// trigger) of measurement nMessungID into rect of pDC. Installed by the
+// program, which owns the views; NULL leaves the picture white.
+extern void (*g_pfnExportGrafik)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
+                                 int nTeilnehmer);
+
+class CPropertyPageExportCSV : public CTreeExtResizablePropertyPage
+{
+public:
+    explicit CPropertyPageExportCSV(CVELKDoc* pDoc);
+    void ApplyToSheet(CTreePropSheetExport* pSheet);
+    BOOL CopyToClipboard();
+    int GetMessungID() const { return m_nMessungID; }
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnMessungChanged();
+    void LiesEinstellungen();
+    void Verfuegbarkeit();
+
+    CVELKDoc* m_pDoc;
+    _STRUCT_CSVEXPORTEINSTELLUNGEN m_Einstellungen;
+    int m_nMessungID;
+    CSepComboBox m_comboMessung;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CPropertyPageExportGrafik : public CTreeExtResizablePropertyPage
+{
+public:
+    explicit CPropertyPageExportGrafik(CVELKDoc* pDoc);
+    void ApplyToSheet(CTreePropSheetExport* pSheet);
+    BOOL CopyToClipboard();
+    int GetArt() const { return m_nArt; }
+    int GetMessungID() const { return m_nMessungID; }
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    afx_msg void OnMessungChanged();
+    afx_msg void OnPaint();
+    void UpdateControls();
+
+    CVELKDoc* m_pDoc;
+    int m_nArt;
+    int m_nMessungID;
+    CSepComboBox m_comboMessung;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CTreePropSheetExport : public CTreePropSheet
+{
+public:
+    CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite = -1);
+    ~CTreePropSheetExport() override;
+
+    // Records the view index and the selection to restore, then runs modally.
+    INT_PTR SetAusgabe(int nAnsicht);
+
+    int m_nAnsicht;
+    int m_nGespeicherteMessungID;
+    int m_nGespeicherterTeilnehmer;
+    int m_nExportArt;
+    CString m_strDateiname;
+    BOOL m_bProTeilnehmer;
+
+    CPropertyPageExportCSV m_SeiteCSV;
+    CPropertyPageExportGrafik m_SeiteGrafik;
+    CExtButton m_btnKopieren;
+    CExportGrafikTypes* m_pTypen;
+
+    // Exports by kind into strZiel; TRUE on success.
+    BOOL Exportiere(const CString& strZiel);
+
+protected:
+    BOOL OnInitDialog() override;
+    afx_msg void OnOK();
+    afx_msg void OnCopyToClipboard();
+    // Asks for the destination, starting with the proposed name; FALSE when
+    // the user cancels. A test replaces the dialog.
+    virtual BOOL WaehleZiel(CString& strZiel);
+
+    CVELKDoc* m_pDoc;
+    DECLARE_MESSAGE_MAP()
+};
+
+// Writes the graphic of an export kind as an image file whose type follows
+// the extension (.bmp, .jpg, .png); TRUE when the file was written whole.
+BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CString& strDatei);

@@ -1,0 +1,247 @@
+// The export sheet and its file names: names from free text stay in the
+// chosen folder; the sheet, run for real, writes the CSV file and the image
+// files under the names it proposes.
+#include <gtest/gtest.h>
+#include <afxwin.h>
+#include "base/StringEx.h"
+#include "model/MessObjekt.h"
+#include "model/MessungenListe.h"
+#include "model/ModelHooks.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDoc.h"
+#include "report/CSVDatei.h"
+#include "report/ExportSheet.h"
+#include "report/ReportResource.h"
+#include "report/tests/ReportTestHelpers.h"
+
+#include <gdiplus.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace reporttest;
+
+TEST(ExportDateiname, CharactersAFileCannotHoldAreReplaced)
+{
+    struct
+    {
+        const char* pszText;
+        const char* pszName;
+    } const aFaelle[] = {
+        {"Messung (Halle 3)", "Messung (Halle 3)"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"..\\..\\Windows\\win", ".._.._Windows_win"},
+        {"..", "_"},
+        {"Ende. . ", "Ende"},
+        {"", "_"},
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"com7", "_com7"},
+        {"COMA", "COMA"},
+        {"Zeile\r\nzwei\t", "Zeile__zwei_"},
+        {"Prüfung äöü", "Prüfung äöü"},
+    };
+    for (const auto& f : aFaelle)
+        EXPECT_STREQ(f.pszName, ExportDateiname(f.pszText)) << f.pszText;
+    EXPECT_STREQ("C:\\Export\\a_b.png", ExportPfad("C:\\Export", "a/b", ".png"));
+    EXPECT_STREQ("C:\\Export\\.._x.csv", ExportPfad("C:\\Export\\", "..\\x", ".csv"));
+}
+
+TEST(ExportGrafikTypes, FilterPairsBecomeTypesWithTheirExtensions)
+{
+    CExportGrafikTypes typen("BMP (*.bmp)|*.bmp|Alle Dateien (*.*)|*.*|PNG (*.png)|*.png|JPEG (*.jpg)", FALSE);
+    ASSERT_EQ(2, typen.GetCount());
+    EXPECT_STREQ(".bmp", typen.GetAt(0).strErweiterung);
+    EXPECT_STREQ("PNG (*.png)", typen.GetAt(1).strBeschreibung);
+    EXPECT_STREQ(".png", typen.GetAt(1).strErweiterung);
+    EXPECT_STREQ("", typen.GetAt(2).strErweiterung);
+    EXPECT_STREQ("", typen.GetAt(-1).strBeschreibung);
+    EXPECT_STREQ(".bmp", typen.GetCurrent());
+    EXPECT_EQ(0, typen.GetCurrentIndex());
+    typen.SetCurrent(1);
+    EXPECT_STREQ(".png", typen.GetCurrent());
+    typen.SetCurrent(5);
+    EXPECT_STREQ(".png", typen.GetCurrent());
+    EXPECT_EQ(1, typen.GetCurrentIndex());
+}
+
+namespace {
+
+CVELKDocDaten* s_pDaten = nullptr;
+CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
+
+// The sheet with its destination chosen by the test: the folder, and the
+// file part of the name the sheet proposes, with the type's extension. The
+// sheet presses OK on itself once it stands, on the page asked for.
+class CTestSheet : public CTreePropSheetExport
+{
+public:
+    CTestSheet(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, int nSeite)
+        : CTreePropSheetExport(pDoc, pTypen, NULL, nSeite)
+    {
+    }
+    CString strOrdner;
+    CString strZiel;
+    CString strVorschlag;
+    int nSeite = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        BOOL b = CTreePropSheetExport::OnInitDialog();
+        SetActivePage(nSeite);
+        PostMessage(WM_COMMAND, IDOK);
+        return b;
+    }
+    BOOL WaehleZiel(CString& str) override
+    {
+        strVorschlag = m_strDateiname;
+        const int n = m_strDateiname.ReverseFind('\\');
+        str = strOrdner + "\\" + m_strDateiname.Mid(n + 1) + (m_nExportArt == 1 ? CString(".csv") : m_pTypen->GetCurrent());
+        strZiel = str;
+        return TRUE;
+    }
+};
+
+class ExportSheet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetzeSprache();
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&m_ulGdiplus, &input, NULL);
+        m_pApp.reset(new CWinApp("ExportTests"));
+        m_pDoc.reset(new CTestDoc);
+        m_pDoc->m_bAutoDelete = FALSE;
+        m_pDaten = new CVELKDocDatenCAN;
+        m_pDoc->SetzeDaten(m_pDaten);
+        s_pDaten = m_pDaten;
+        g_ModelHooks.pfnGetDocDaten = AktuelleDaten;
+        char sz[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, sz);
+        m_strOrdner.Format("%svelk_export_%lu", sz, ::GetCurrentProcessId());
+        ::CreateDirectoryA(m_strOrdner, NULL);
+        m_pDoc->SetPathName("C:\\Projekte\\Anlage 7.velk", FALSE);
+        // A location with characters no file name can hold.
+        m_pDaten->GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{1, 1, "", "Halle 3/4: \"Nord\" <A|B>?*", {1700000000, 0}});
+        for (int i = 0; i < 3; i++) {
+            const DWORD dwID = 0x100 + i;
+            m_pDaten->AddTeilnehmer(-1, &dwID);
+            _STRUCT_M3_READDATA m3 = {};
+            m3.Status = StatusAusQualitaetswert(60 + i);
+            m_pDaten->GetTeilnehmerListe()->GetTeilnehmer(i)->GetMessObjektByID(1)->SetQualitaetsfaktorDaten(m3);
+        }
+        m_pDaten->GetMessungenListe()->SetAktuelleMessungID(1, 1);
+    }
+    void TearDown() override
+    {
+        g_ModelHooks.pfnGetDocDaten = NULL;
+        s_pDaten = nullptr;
+        m_pDoc.reset();
+        WIN32_FIND_DATAA fd;
+        HANDLE h = ::FindFirstFileA(m_strOrdner + "\\*", &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                ::DeleteFileA(m_strOrdner + "\\" + fd.cFileName);
+            while (::FindNextFileA(h, &fd));
+            ::FindClose(h);
+        }
+        ::RemoveDirectoryA(m_strOrdner);
+        m_pApp.reset();
+        Gdiplus::GdiplusShutdown(m_ulGdiplus);
+    }
+    int Dateien()
+    {
+        int n = 0;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = ::FindFirstFileA(m_strOrdner + "\\*", &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return 0;
+        do
+            n += (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+        return n;
+    }
+
+    ULONG_PTR m_ulGdiplus = 0;
+    std::unique_ptr<CWinApp> m_pApp;
+    std::unique_ptr<CTestDoc> m_pDoc;
+    CVELKDocDaten* m_pDaten = nullptr;
+    CString m_strOrdner;
+};
+
+} // namespace
+
+TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
+{
+    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
+    e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
+    m_pDaten->SetCSVExportEinstellungen(e);
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    CString strZiel;
+    {
+        CTestSheet sheet(m_pDoc.get(), &typen, 0);
+        sheet.strOrdner = m_strOrdner;
+        sheet.nSeite = 0;
+        EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+        strZiel = sheet.strZiel;
+        CString strMessung;
+        strMessung.Format(CStringEx(758), " - ", "Halle 3_4_ _Nord_ _A_B___");
+        EXPECT_STREQ("C:\\Projekte\\Anlage 7" + strMessung, sheet.strVorschlag);
+    }
+    ASSERT_EQ(1, Dateien());
+    EXPECT_EQ(0, strZiel.Find(m_strOrdner + "\\"));
+    // The file holds what the CSV writer writes for the measurement.
+    const CString strVergleich = m_strOrdner + "\\vergleich.tmp";
+    CCSVDatei datei;
+    ASSERT_TRUE(datei.Write(strVergleich, m_pDoc.get(), 1));
+    EXPECT_EQ(LeseDatei((LPCTSTR)strVergleich), LeseDatei((LPCTSTR)strZiel));
+    EXPECT_NE(LeseDatei((LPCTSTR)strZiel).find((LPCTSTR)CStringEx(IDS_CSV_TEILNEHMERLISTE)), std::string::npos);
+    // The selection of the views is back as it was.
+    EXPECT_EQ(1u, m_pDaten->GetMessungenListe()->GetAktuelleMessungID(1));
+}
+
+TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
+{
+    struct
+    {
+        int nTyp;
+        const char* pszErweiterung;
+        std::string strKopf;
+    } const aTypen[] = {
+        {0, ".bmp", "BM"},
+        {1, ".jpg", "\xFF\xD8\xFF"},
+        {2, ".png", "\x89PNG"},
+    };
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    for (const auto& t : aTypen) {
+        typen.SetCurrent(t.nTyp);
+        CString strZiel;
+        {
+            CTestSheet sheet(m_pDoc.get(), &typen, 1);
+            sheet.strOrdner = m_strOrdner;
+            sheet.nSeite = 1;
+            EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+            strZiel = sheet.strZiel;
+            CString strTitel;
+            strTitel.Format(" - %s%s", (LPCTSTR)CStringEx(734), t.pszErweiterung);
+            EXPECT_EQ(strZiel.GetLength() - strTitel.GetLength(), strZiel.Find(strTitel)) << (LPCTSTR)strZiel;
+        }
+        const std::string str = LeseDatei((LPCTSTR)strZiel);
+        ASSERT_GT(str.size(), t.strKopf.size()) << (LPCTSTR)strZiel;
+        EXPECT_EQ(t.strKopf, str.substr(0, t.strKopf.size())) << (LPCTSTR)strZiel;
+        // The picture reads back at the export size.
+        WCHAR szPfad[MAX_PATH * 2] = {};
+        ::MultiByteToWideChar(CP_ACP, 0, strZiel, -1, szPfad, MAX_PATH * 2);
+        {
+            Gdiplus::Bitmap bild(szPfad);
+            EXPECT_EQ(800u, bild.GetWidth());
+            EXPECT_EQ(500u, bild.GetHeight());
+        }
+        ::DeleteFileA(strZiel);
+    }
+    EXPECT_EQ(0, Dateien());
+}

@@ -1,0 +1,546 @@
+// The printed test record: geometry and version line, then whole records of
+// sample projects printed through the private CUPS queue (tools/cups-env),
+// the PostScript turned into page texts by Ghostscript and each section
+// looked for on its page.
+#include <gtest/gtest.h>
+#include <afxwin.h>
+#include "base/StringEx.h"
+#include "model/MessObjekt.h"
+#include "model/MessungenListe.h"
+#include "model/ModelHooks.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDoc.h"
+#include "platform/afx/testing/afxtest.h"
+#include "report/PruefprotokollDruck.h"
+#include "report/tests/ReportTestHelpers.h"
+#include "service/VerdrahtungstestDaten.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace reporttest;
+
+namespace {
+
+// Page texts are UTF-8 (Ghostscript); the record's texts are code page 1252.
+std::string Utf8(const CString& str)
+{
+    const int n = ::MultiByteToWideChar(1252, 0, str, -1, NULL, 0);
+    std::wstring w(n, L'\0');
+    ::MultiByteToWideChar(1252, 0, str, -1, w.data(), n);
+    const int m = ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string s(m, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), m, NULL, NULL);
+    s.resize(m > 0 ? m - 1 : 0);
+    return s;
+}
+
+std::string S(UINT nID) { return Utf8(CStringEx(nID)); }
+
+class CGeometrie : public CPruefprotokoll
+{
+public:
+    CGeometrie(int nDpiX, int nDpiY) : CPruefprotokoll(NULL)
+    {
+        m_dSkalierungX = nDpiX / 2540.0;
+        m_dSkalierungY = nDpiY / 2540.0;
+    }
+};
+
+} // namespace
+
+TEST(Pruefprotokoll, PaperFromA4PortraitUpIsAccepted)
+{
+    struct
+    {
+        int nBreite, nHoehe;
+        BOOL bOK;
+    } const aFaelle[] = {
+        {21000, 29700, TRUE},   // A4 portrait
+        {29700, 21000, FALSE},  // A4 landscape
+        {14800, 21000, FALSE},  // A5
+        {30000, 30000, TRUE},   // square
+        {21590, 27940, TRUE},   // Letter
+        {19999, 29700, FALSE},
+        {20000, 26999, FALSE},
+    };
+    for (const auto& f : aFaelle)
+        EXPECT_EQ(f.bOK, CPruefprotokoll::IsPapierformatOK(f.nBreite, f.nHoehe)) << f.nBreite << " x " << f.nHoehe;
+}
+
+TEST(Pruefprotokoll, LengthsRoundToDeviceUnits)
+{
+    CGeometrie g(600, 600);
+    EXPECT_EQ(591, g.HmmToDevX(2500));
+    EXPECT_EQ(154, g.HmmToDevY(650));
+    EXPECT_EQ(118, g.HmmToDevY(500));
+    CGeometrie g300(300, 300);
+    EXPECT_EQ(295, g300.HmmToDevX(2500));   // 295.27
+    EXPECT_EQ(6, g300.HmmToDevY(50));       // 5.9
+}
+
+TEST(Pruefprotokoll, VersionLineOfProductAndTesterVersions)
+{
+    EXPECT_STREQ("AV01020304 CV0214 FV0141 DS0017/DO00",
+                 CPruefprotokoll::FormatVersionszeile("1.2.3.4", 0x0017, 0x0214, 0x0141));
+    EXPECT_STREQ("AV02000000 CV0000 FV0000 DS0000/DO00", CPruefprotokoll::FormatVersionszeile("2", 0, 0, 0));
+    EXPECT_STREQ("AV00000000 CV0001 FV0002 DS0003/DO00", CPruefprotokoll::FormatVersionszeile("x.y", 3, 1, 2));
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Records printed through CUPS
+
+namespace {
+
+CVELKDocDaten* s_pDaten = nullptr;
+CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
+
+_STRUCT_M3_READDATA M3(int nProzent)
+{
+    _STRUCT_M3_READDATA m3 = {};
+    m3.Status = StatusAusQualitaetswert(nProzent);
+    return m3;
+}
+
+CString PrintDir()
+{
+    char sz[MAX_PATH];
+    DWORD n = ::GetEnvironmentVariableA("VELK_PRINT_DIR", sz, sizeof(sz));
+    if (n == 0 || n >= sizeof(sz))
+        return CString();
+    CString s(sz);
+    if (s.Left(1) == "/") {
+        s.Replace('/', '\\');
+        s = "Z:" + s;
+    }
+    return s;
+}
+
+// The job file of the test printer: the title with all but letters, digits,
+// '.', '_' and '-' made '_'.
+CString JobFile(const CString& strTitle)
+{
+    CString strName(strTitle);
+    for (int i = 0; i < strName.GetLength(); i++) {
+        const char c = strName[i];
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+            strName.SetAt(i, '_');
+    }
+    return PrintDir() + "\\" + strName + ".ps";
+}
+
+bool HasPrinter()
+{
+    CWinApp* pApp = AfxGetApp();
+    PRINTDLG pd = {};
+    pd.lStructSize = sizeof(pd);
+    return !PrintDir().IsEmpty() && pApp != NULL && pApp->GetPrinterDeviceDefaults(&pd);
+}
+
+// The text of every page of a PostScript job, read by Ghostscript's text
+// device (a Unix program, started by Wine like any other).
+std::vector<std::string> SeitenTexte(const CString& strPS)
+{
+    std::vector<std::string> seiten;
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    CString strMuster;
+    strMuster.Format("%svelk_pp_%lu_%%d.txt", szTemp, ::GetCurrentProcessId());
+    char szUnixPS[MAX_PATH * 2] = {}, szUnixOut[MAX_PATH * 2] = {};
+    auto unix = [](const CString& str, char* pszOut) {
+        // Z:\ is the Unix root in the test prefixes.
+        CString s(str);
+        if (s.Left(2).CompareNoCase("Z:") == 0)
+            s = s.Mid(2);
+        else {
+            char szVoll[MAX_PATH];
+            ::GetFullPathNameA(s, MAX_PATH, szVoll, NULL);
+            s = szVoll;
+        }
+        s.Replace('\\', '/');
+        lstrcpyA(pszOut, s);
+    };
+    unix(strPS, szUnixPS);
+    // The temporary folder lies in the prefix: ask Wine for its Unix name.
+    typedef char*(CDECL * PFN)(LPCWSTR);
+    PFN pfn = (PFN)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    std::wstring w(strMuster.GetLength() + 1, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, strMuster, -1, w.data(), (int)w.size());
+    char* pszUnix = pfn != NULL ? pfn(w.c_str()) : NULL;
+    if (pszUnix == NULL)
+        return seiten;
+    lstrcpyA(szUnixOut, pszUnix);
+    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
+    // Wine starts a Unix program without a handle to wait on: the shell
+    // leaves a marker file when Ghostscript has finished.
+    CString strFertig;
+    strFertig.Format("%svelk_pp_%lu.fertig", szTemp, ::GetCurrentProcessId());
+    ::DeleteFileA(strFertig);
+    CString strCmd;
+    strCmd.Format("/bin/sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile='%s' '%s'; "
+                  "touch '%s.fertig'\"",
+                  szUnixOut, szUnixPS, (LPCTSTR)CString(szUnixOut).Left(lstrlenA(szUnixOut) - 7));
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(NULL, strCmd.GetBuffer(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return seiten;
+    strCmd.ReleaseBuffer();
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    afxtest::PumpUntil([&] { return ::GetFileAttributesA(strFertig) != INVALID_FILE_ATTRIBUTES; }, 120000);
+    ::DeleteFileA(strFertig);
+    for (int i = 1;; i++) {
+        CString strSeite;
+        strSeite.Format(strMuster, i);
+        if (::GetFileAttributesA(strSeite) == INVALID_FILE_ATTRIBUTES)
+            break;
+        seiten.push_back(LeseDatei((LPCTSTR)strSeite));
+        ::DeleteFileA(strSeite);
+    }
+    return seiten;
+}
+
+bool HasGhostscript()
+{
+    return ::GetFileAttributesA("Z:\\usr\\bin\\gs") != INVALID_FILE_ATTRIBUTES;
+}
+
+// Text on a page, blanks and line breaks taken as one blank each side.
+bool Enthaelt(const std::string& strSeite, const std::string& str)
+{
+    auto normal = [](const std::string& s0) {
+        // Ghostscript names some glyphs by their look: a no-break space, a
+        // soft hyphen for '-', a bullet operator for the middle dot.
+        std::string s = s0;
+        for (const auto& e : {std::pair<std::string, std::string>{"\xC2\xA0", " "}, {"\xC2\xAD", "-"},
+                              {"\xE2\x88\x99", "\xC2\xB7"}, {"\xE2\x80\x90", "-"}}) {
+            for (size_t pos = 0; (pos = s.find(e.first, pos)) != std::string::npos; pos += e.second.size())
+                s.replace(pos, e.first.size(), e.second);
+        }
+        std::string r;
+        for (char c : s) {
+            const bool bLeer = c == ' ' || c == '\r' || c == '\n' || c == '\t';
+            if (bLeer) {
+                if (!r.empty() && r.back() != ' ')
+                    r += ' ';
+            } else
+                r += c;
+        }
+        return r;
+    };
+    return normal(strSeite).find(normal(str)) != std::string::npos;
+}
+
+// The version line reads upwards along the left margin: in the page text its
+// characters stand one per line, left of the content.
+std::string Versionszeile(const std::string& strSeite)
+{
+    std::string str;
+    std::istringstream in(strSeite);
+    for (std::string strZeile; std::getline(in, strZeile);) {
+        while (!strZeile.empty() && (strZeile.back() == '\r' || strZeile.back() == ' '))
+            strZeile.pop_back();
+        const size_t n = strZeile.find_first_not_of(' ');
+        if (n != std::string::npos && n < 14 && (n + 1 >= strZeile.size() || strZeile[n + 1] == ' '))
+            str += strZeile[n];
+    }
+    return std::string(str.rbegin(), str.rend());
+}
+
+int SeiteMit(const std::vector<std::string>& seiten, const std::string& str, int nAb = 0)
+{
+    for (size_t i = static_cast<size_t>(nAb); i < seiten.size(); i++)
+        if (Enthaelt(seiten[i], str))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+class CPapierTest : public CPruefprotokoll
+{
+public:
+    using CPruefprotokoll::CPruefprotokoll;
+    int nMeldungen = 0;
+    void MeldePapierformat() override { nMeldungen++; }
+};
+
+class CTestDruck : public CPruefprotokollDruck
+{
+public:
+    CTestDruck(CVELKDoc* pDoc, CWnd* pParent) : CPruefprotokollDruck(pParent, new CPapierTest(pDoc), pDoc) {}
+    std::vector<UINT> fehler;
+    void ShowPrintError(UINT nID) override { fehler.push_back(nID); }
+};
+
+class PruefprotokollDruck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetzeSprache();
+        m_strKey.Format("VelkPrintTest%lu", ::GetCurrentProcessId());
+        m_pApp.reset(new CWinApp("PrintTests"));
+        m_pApp->SetRegistryKey(m_strKey);
+        SchreibeKontaktdaten(m_pApp.get());
+        ASSERT_TRUE(m_Frame.CreateEx(0, AfxRegisterWndClass(0), "Pruefprotokoll", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                     NULL, NULL));
+        m_pApp->m_pMainWnd = &m_Frame;
+        m_pDoc.reset(new CTestDoc);
+        m_pDoc->m_bAutoDelete = FALSE;
+        m_pDaten = new CVELKDocDatenCAN;
+        m_pDoc->SetzeDaten(m_pDaten);
+        s_pDaten = m_pDaten;
+        g_ModelHooks.pfnGetDocDaten = AktuelleDaten;
+        m_strTitel.Format("VELK Protokoll %lu-%llu", ::GetCurrentProcessId(), ::GetTickCount64());
+        m_pDoc->SetTitle(m_strTitel);
+        m_pDoc->SetPathName("C:\\Projekte\\Anlage 7.velk", FALSE);
+        m_pDoc->SetTitle(m_strTitel);
+    }
+
+    void TearDown() override
+    {
+        g_ModelHooks.pfnGetDocDaten = NULL;
+        s_pDaten = nullptr;
+        m_pDoc.reset();
+        if (m_pApp)
+            m_pApp->m_pMainWnd = NULL;
+        if (m_Frame.m_hWnd != NULL)
+            m_Frame.DestroyWindow();
+        m_pApp.reset();
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, CString("Software\\") + m_strKey);
+    }
+
+    // A project of nNodes nodes with quality values of measurement 1, a wiring
+    // test, an online-trigger recording of the standard measurement, remarks.
+    void BaueProjekt(int nKnoten)
+    {
+        CVELKDocDaten* p = m_pDaten;
+        p->SetSegmentname("Halle 3 / Linie A");
+        p->SetKundendaten(_STRUCT_KUNDENDATEN{"Muster GmbH", "Hauptstraße 5", "12345 Musterstadt", "Deutschland"});
+        p->SetKritQualitaetswert(60);
+        p->SetAutomatischeBewertung(TRUE);
+        p->SetVersionen(_STRUCT_VERSIONEN{0x0017, 0x0214, 0x0141});
+        _STRUCT_VERDRAHTUNGSTEST_DATEN vt = VerdrahtungstestLeer();
+        vt.bDurchgefuehrt = 1;
+        vt.adw3[VT_VERSORGUNG_GEMESSEN] = 1;
+        vt.adw5[VT_SCHLEIFE_CAN] = 1234;
+        vt.adw5[VT_SCHLEIFE_VERSORGUNG] = 5678;
+        vt.adw5[VT_TERMINIERUNG_ENDE] = 120000;
+        vt.adw5[VT_TERMINIERUNG_ANFANG] = 60400;
+        vt.d = 123.4;
+        p->SetVerdrahtungstestDaten(vt);
+        CMessungenListe* pMessungen = p->GetMessungenListe();
+        pMessungen->AddMessung(_STRUCT_MESSUNG_INTERN{1, 1, "", "Schaltschrank 1", {1700000000, 0}});
+        CTeilnehmerListe* pListe = p->GetTeilnehmerListe();
+        for (int i = 0; i < nKnoten; i++) {
+            const DWORD dwID = 0x100 + i;
+            p->AddTeilnehmer(-1, &dwID);
+            CString strName;
+            strName.Format("Knoten %03d", i);
+            pListe->GetTeilnehmer(i)->SetName(strName);
+            pListe->GetTeilnehmer(i)->GetMessObjektByID(1)->SetQualitaetsfaktorDaten(M3(45 + i % 50));
+        }
+        pListe->CreateMessObjekte(1, MESSART_ONLINETRIGGER);
+        CMessObjektOnlinetrigger* pOT = AsOnlinetrigger(pListe->GetOnlineTriggerMessObjektByID(0));
+        ASSERT_NE(pOT, nullptr);
+        _STRUCT_AUFZEICHNUNG* pA = pOT->GetKanaele();
+        pA->Startzeit = _STRUCT_ZEITSTEMPEL{1717243205, 0};
+        pA->wAufloesung = 1000;
+        pA->dwSlots = 86400;
+        pA->Kanal[5].bEingeschaltet = 1;
+        pA->Kanal[5].strGrenzwert = "1.60 V";
+        pA->Kanal[5].daWechsel.Add(1000);
+        pA->Kanal[5].daWechsel.Add(1432);
+        p->SetBemerkungen("Anlage geprüft.\r\nKeine Mängel. " + CString('W', 400) + " Ende der Bemerkungen.");
+    }
+
+    void Einstellungen(std::vector<int> schalter)
+    {
+        _STRUCT_DRUCKEINSTELLUNGEN e = {};
+        for (int k : schalter)
+            e.adwSchalter[k] = 1;
+        for (int k = 0; k < 10; k++)
+            e.adwUebernehmen[k] = 1;
+        m_pDaten->SetDruckEinstellungen(e);
+    }
+
+    // Prints the record and returns the texts of its pages.
+    std::vector<std::string> Drucke(WORD* pwSeiten = nullptr)
+    {
+        CString strJob = JobFile(m_strTitel);
+        ::DeleteFileA(strJob);
+        CTestDruck druck(m_pDoc.get(), &m_Frame);
+        EXPECT_TRUE(druck.Drucken(FALSE));
+        EXPECT_TRUE(druck.fehler.empty());
+        if (pwSeiten != nullptr)
+            *pwSeiten = druck.GetProtokoll().GetSeitenzahl();
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strJob) != INVALID_FILE_ATTRIBUTES; }, 30000));
+        std::string ps = LeseDatei((LPCTSTR)strJob);
+        int nPS = 0;
+        for (size_t pos = 0; (pos = ps.find("\n%%Page:", pos)) != std::string::npos; pos++)
+            nPS++;
+        std::vector<std::string> seiten = SeitenTexte(strJob);
+        EXPECT_EQ(static_cast<size_t>(nPS), seiten.size());
+        // VELK_REPORT_SHOT keeps the jobs for a look at the pages by hand.
+        if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", NULL, 0) == 0)
+            ::DeleteFileA(strJob);
+        return seiten;
+    }
+
+    CString m_strKey;
+    CString m_strTitel;
+    std::unique_ptr<CWinApp> m_pApp;
+    CWnd m_Frame;
+    std::unique_ptr<CTestDoc> m_pDoc;
+    CVELKDocDaten* m_pDaten = nullptr;
+};
+
+#define REQUIRE_PRINTER()                                                                                      \
+    do {                                                                                                       \
+        if (!HasPrinter() || !HasGhostscript())                                                                \
+            GTEST_SKIP() << "No test printer (tools/cups-env) or no Ghostscript: the record is not printed here"; \
+    } while (0)
+
+std::string Seite(UINT nSeite, UINT nVon)
+{
+    CString str;
+    str.Format(CStringEx(704), nSeite, nVon);
+    return Utf8(str);
+}
+
+} // namespace
+
+TEST_F(PruefprotokollDruck, AllSectionsOffPrintsOnePageWithTheFrame)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(3);
+    Einstellungen({});
+    WORD wSeiten = 0;
+    const std::vector<std::string> seiten = Drucke(&wSeiten);
+    EXPECT_EQ(1, wSeiten);
+    ASSERT_EQ(1u, seiten.size());
+    EXPECT_TRUE(Enthaelt(seiten[0], S(702))) << seiten[0];
+    EXPECT_TRUE(Enthaelt(seiten[0], S(711)));
+    EXPECT_TRUE(Enthaelt(seiten[0], Seite(1, 1)));
+    EXPECT_EQ("AV00000000CV0214FV0141DS0017/DO00", Versionszeile(seiten[0])) << seiten[0];
+    EXPECT_FALSE(Enthaelt(seiten[0], S(712)));
+    EXPECT_FALSE(Enthaelt(seiten[0], S(716)));
+}
+
+TEST_F(PruefprotokollDruck, ManyNodesRunOverPagesAndEverySectionIsOnItsPage)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(90);
+    m_pDoc->SetAusgabeAuswahl(1, -1);
+    Einstellungen({0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13});
+    WORD wSeiten = 0;
+    const std::vector<std::string> seiten = Drucke(&wSeiten);
+    ASSERT_EQ(static_cast<size_t>(wSeiten), seiten.size());
+    ASSERT_GE(seiten.size(), 5u);
+    const UINT n = static_cast<UINT>(seiten.size());
+    for (UINT i = 0; i < n; i++)
+        EXPECT_TRUE(Enthaelt(seiten[i], Seite(i + 1, n))) << "page " << i + 1 << ":\n" << seiten[i];
+
+    // Page 1: letter head, customer, tester, title, segment and monitoring.
+    EXPECT_TRUE(Enthaelt(seiten[0], "Muster GmbH"));
+    EXPECT_TRUE(Enthaelt(seiten[0], "pruefer@example.com"));
+    EXPECT_TRUE(Enthaelt(seiten[0], S(711)));
+    EXPECT_TRUE(Enthaelt(seiten[0], S(712)));
+    EXPECT_TRUE(Enthaelt(seiten[0], "Halle 3 / Linie A"));
+    EXPECT_TRUE(Enthaelt(seiten[0], S(729)));
+    EXPECT_TRUE(Enthaelt(seiten[0], S(783)));
+    for (const std::string& strSeite : seiten)
+        EXPECT_EQ("AV00000000CV0214FV0141DS0017/DO00", Versionszeile(strSeite));
+
+    // The wiring test, never split: its title and its values on one page.
+    const int nVerdrahtung = SeiteMit(seiten, S(788));
+    ASSERT_GE(nVerdrahtung, 1);
+    EXPECT_TRUE(Enthaelt(seiten[nVerdrahtung - 1], S(789) + " 123 m"));
+    EXPECT_TRUE(Enthaelt(seiten[nVerdrahtung - 1], S(793) + " 120 Ohm"));
+
+    // The node list: every node on some page, in order; a split list goes on
+    // under "(Forts.)" with the first node not yet printed.
+    const int nListe = SeiteMit(seiten, S(716));
+    ASSERT_GE(nListe, 1);
+    int nLetzte = nListe;
+    for (int i = 0; i < 90; i++) {
+        CString str;
+        str.Format("Knoten %03d", i);
+        const int nSeite = SeiteMit(seiten, (LPCTSTR)str, nLetzte - 1);
+        ASSERT_GE(nSeite, nLetzte) << (LPCTSTR)str;
+        if (nSeite > nLetzte) {
+            EXPECT_TRUE(Enthaelt(seiten[nSeite - 1], S(716) + " " + S(700))) << "page " << nSeite;
+            CString strHinweis;
+            strHinweis.Format(CStringEx(701), nLetzte + 1);
+            EXPECT_TRUE(Enthaelt(seiten[nLetzte - 1], Utf8(strHinweis))) << "page " << nLetzte;
+        }
+        nLetzte = nSeite;
+    }
+    EXPECT_GT(nLetzte, nListe);
+
+    // Quality table after the lists, with the evaluation of a critical node.
+    const int nQualitaet = SeiteMit(seiten, S(735));
+    EXPECT_GE(nQualitaet, nLetzte);
+    // Remarks: the overlong word is printed whole, cut into lines, and the
+    // text after it follows.
+    const int nBemerkung = SeiteMit(seiten, S(721));
+    ASSERT_GT(nBemerkung, 0);
+    std::string strAlle;
+    for (size_t i = static_cast<size_t>(nBemerkung) - 1; i < seiten.size(); i++)
+        strAlle += seiten[i];
+    size_t nW = 0;
+    for (char c : strAlle)
+        nW += c == 'W';
+    EXPECT_GE(nW, 400u);
+    EXPECT_NE(SeiteMit(seiten, "Ende der Bemerkungen.", nBemerkung - 1), 0);
+    // Signatures, then the appendix on a page of its own.
+    const int nUnterschrift = SeiteMit(seiten, S(718) + " (Muster GmbH)");
+    EXPECT_GE(nUnterschrift, nBemerkung);
+    const int nAnhang = SeiteMit(seiten, S(734));
+    EXPECT_EQ(static_cast<int>(n), nAnhang);
+    EXPECT_TRUE(Enthaelt(seiten[n - 1], S(702) + " " + S(703)));
+    EXPECT_FALSE(Enthaelt(seiten[0], S(703)));
+}
+
+TEST_F(PruefprotokollDruck, OnlineTriggerRecordingPrintsItsChannels)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(2);
+    m_pDoc->SetAusgabeAuswahl(0, -1);
+    Einstellungen({10});
+    WORD wSeiten = 0;
+    const std::vector<std::string> seiten = Drucke(&wSeiten);
+    ASSERT_EQ(1u, seiten.size());
+    EXPECT_TRUE(Enthaelt(seiten[0], S(760)));
+    EXPECT_TRUE(Enthaelt(seiten[0], S(769))) << seiten[0];
+    EXPECT_TRUE(Enthaelt(seiten[0], "432/86400"));
+    EXPECT_TRUE(Enthaelt(seiten[0], "(0.50 %)"));
+    EXPECT_TRUE(Enthaelt(seiten[0], "1.60 V"));
+}
+
+TEST_F(PruefprotokollDruck, PaperSmallerThanA4IsRefusedWithTheMessage)
+{
+    BaueProjekt(1);
+    CPapierTest protokoll(m_pDoc.get());
+    // A metafile of A5 size stands in for a printer with A5 paper.
+    CDC dc;
+    CRect rect(0, 0, 14800, 21000);
+    HDC hRef = ::GetDC(NULL);
+    HDC hMeta = ::CreateEnhMetaFileA(hRef, NULL, &rect, NULL);
+    ::ReleaseDC(NULL, hRef);
+    ASSERT_NE(hMeta, nullptr);
+    dc.Attach(hMeta);
+    CPrintInfo info;
+    const BOOL bOK = protokoll.BeginPrinting(&dc, &info);
+    dc.Detach();
+    ::DeleteEnhMetaFile(::CloseEnhMetaFile(hMeta));
+    // A screen-sized context is no A4 portrait sheet either way: refused.
+    EXPECT_FALSE(bOK);
+    EXPECT_EQ(1, protokoll.nMeldungen);
+    EXPECT_FALSE(protokoll.HasRessourcen());
+    EXPECT_FALSE(info.m_bContinuePrinting);
+    EXPECT_EQ(0u, info.GetMaxPage());
+}
