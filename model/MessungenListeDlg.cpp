@@ -4,7 +4,7 @@
 #include "base/StringEx.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
-#include "model/PaneMenu.h"
+#include "model/DialogHilfen.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
@@ -204,10 +204,9 @@ BOOL CMessungenListeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
     NMHDR* pHdr = reinterpret_cast<NMHDR*>(lParam);
     if (pHdr == NULL || m_wndListe.m_hWnd == NULL)
         return CDialogEx::OnNotify(wParam, lParam, pResult);
-    CHeaderCtrl* pHeader = m_wndListe.GetHeaderCtrl();
     BOOL bListe = pHdr->hwndFrom == m_wndListe.m_hWnd;
     if (pHdr->code == HDN_ITEMCLICKA || pHdr->code == HDN_ITEMCLICKW) {
-        if (pHeader == NULL || (pHdr->hwndFrom != pHeader->m_hWnd && !bListe))
+        if (!IstKopfKlick(m_wndListe, wParam, pHdr))
             return CDialogEx::OnNotify(wParam, lParam, pResult);
         OnHeaderItemClick(reinterpret_cast<NMHEADER*>(lParam)->iItem);
         *pResult = 0;
