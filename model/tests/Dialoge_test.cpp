@@ -780,3 +780,128 @@ TEST_F(ScanDlgTest, BaudrateScanCancelledMidwayChangesNothing)
     EXPECT_EQ(0x10, tester.GetFrames().back()[6]);
     tester.Unplug();
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// Pictures of every dialog for review by eye, in the German and the English
+// program's resources; runs only when VELK_SHOT_DIR names a folder.
+
+#include "model/DokumentenAuswahlDlg.h"
+#include "model/LoadSaveDlg.h"
+
+namespace {
+
+std::string g_strShotDatei;
+
+bool Bild(HWND hWnd, const std::string& strName)
+{
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    afxtest::PumpFor(150);
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    return afxtest::SaveScreenBmp(rc, rc.right - rc.left, rc.bottom - rc.top, strName);
+}
+
+} // namespace
+
+TEST_F(ScanDlgTest, ScreenshotsOfTheDialogs)
+{
+    const char* pszDir = getenv("VELK_SHOT_DIR");
+    if (pszDir == NULL)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    CEmuTester tester(Segment(250000, {0x100, 0x98FF0011}));
+    tester.Plug();
+    ASSERT_EQ(0u, pModell->Initialize(hMain));
+    class CHost : public CVELKModellHost
+    {
+    public:
+        CVELKDoc* pDoc = nullptr;
+        CVELKDoc* GetDocument() override { return pDoc; }
+    } host;
+    host.pDoc = pDoc;
+    pModell->SetHost(&host);
+    HINSTANCE hAlt = AfxGetResourceHandle();
+    for (const char* pszLang : {"de", "en"}) {
+        std::string strExe = std::string(getenv("VELK_EXE_DIR") != NULL ? getenv("VELK_EXE_DIR") : "") + "\\" + pszLang +
+                             "\\VELK.exe";
+        HMODULE hRes = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(hRes, nullptr) << strExe;
+        AfxSetResourceHandle(hRes);
+        std::string strBasis = std::string(pszDir) + "\\" + pszLang + "_";
+        pDoc->CreateDocDaten(CANTYP_CAN);
+        for (int i = 0; i < 3; i++)
+            Daten()->AddTeilnehmer(-1);
+        Teilnehmer()->GetTeilnehmer(0)->SetName("Motorsteuerung");
+        Teilnehmer()->GetTeilnehmer(1)->SetName("Licht vorne");
+        Teilnehmer()->GetTeilnehmer(2)->SetName("Tankgeber");
+        Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "erste Messung");
+        Messung(Daten(), MESSART_STOERABSTAND, "Schrank 4", "");
+        {
+            CTeilnehmerListeDlg pane(&parent);
+            ASSERT_TRUE(Erzeuge(pane, &parent, pDoc));
+            pane.GetListe().SelectItem(1, TRUE);
+            parent.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+            CRect rc;
+            pane.GetWindowRect(&rc);
+            parent.SetWindowPos(NULL, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER);
+            EXPECT_TRUE(Bild(parent.m_hWnd, strBasis + "teilnehmerliste.bmp"));
+            pane.DestroyWindow();
+        }
+        {
+            CMessungenListeDlg pane(&parent);
+            ASSERT_TRUE(Erzeuge(pane, &parent, pDoc));
+            pane.GetListe().SelectItem(1, TRUE);
+            EXPECT_TRUE(Bild(parent.m_hWnd, strBasis + "messungenliste.bmp"));
+            pane.DestroyWindow();
+        }
+        MitDialog(MitControl(IDC_UEBERNEHMEN_RAHMEN),
+                  [&](HWND h) {
+                      Bild(h, strBasis + "uebernehmen.bmp");
+                      ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+                  },
+                  [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+        {
+            CTeilnehmerScanDlg dlg(&parent, NULL, pDoc);
+            MitScan([](HWND h) { return Text(::GetDlgItem(h, IDC_SCAN_ANZAHL)).find("2") != std::string::npos; },
+                    [&](HWND h) {
+                        Bild(h, strBasis + "teilnehmerscan.bmp");
+                        Klick(h, IDCANCEL);
+                    },
+                    [&]() { dlg.DoModal(); });
+        }
+        {
+            CBaudratenScanDlg dlg(&parent, NULL, pDoc);
+            MitScan([](HWND h) { return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) != FALSE; },
+                    [&](HWND h) {
+                        Bild(h, strBasis + "baudratenscan.bmp");
+                        Klick(h, IDCANCEL);
+                    },
+                    [&]() { dlg.DoModal(); });
+        }
+        {
+            // Four types offered and no tester: four rows.
+            tester.Unplug();
+            pModell->OnStatusTimer();
+            CDokumentenAuswahlDlg dlg(&parent);
+            for (int n : {CANTYP_CAN, CANTYP_CANOPEN, CANTYP_DEVICENET, CANTYP_J1939})
+                dlg.m_daCanTypen.Add(static_cast<CLogoDLL::_ENUM_CANTYP>(n));
+            dlg.m_nCanTyp = CANTYP_CANOPEN;
+            MitDialog(MitControl(1239),
+                      [&](HWND h) {
+                          Bild(h, strBasis + "cantyp.bmp");
+                          ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+                      },
+                      [&]() { dlg.DoModal(); });
+            tester.Plug();
+            pModell->OnStatusTimer();
+        }
+        {
+            CLoadSaveDlg dlg(CStringEx(226u), &parent);
+            dlg.GetProgress().SetRange32(0, 40);
+            dlg.GetProgress().SetPos(25);
+            EXPECT_TRUE(Bild(dlg.m_hWnd, strBasis + "loadsave.bmp"));
+        }
+        AfxSetResourceHandle(hAlt);
+        ::FreeLibrary(hRes);
+    }
+    tester.Unplug();
+}
