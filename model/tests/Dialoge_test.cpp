@@ -608,18 +608,7 @@ protected:
         UsbIoSetBackend(NULL);
         PaneTest::TearDown();
     }
-    static EMU_TESTER_CONFIG Segment(DWORD dwBitrate, std::vector<DWORD> ids)
-    {
-        EMU_TESTER_CONFIG c;
-        c.dwBitrate = dwBitrate;
-        c.dwHoldMs = 50;
-        for (DWORD id : ids) {
-            EMU_NODE n = {};
-            n.dwRawId = id;
-            c.nodes.push_back(n);
-        }
-        return c;
-    }
+    static EMU_TESTER_CONFIG Segment(DWORD dwBitrate, std::vector<DWORD> ids) { return EmuSegment(dwBitrate, ids); }
 };
 
 // The frame's status poll while a scan dialog runs, and the step that acts

@@ -63,6 +63,17 @@ std::string WindowText(HWND hWnd)
     return sz;
 }
 
+// The caption without a message to the window: its thread may be busy (while
+// the program loads or saves a project).
+std::string Titel(HWND hWnd)
+{
+    WCHAR wsz[512] = L"";
+    ::InternalGetWindowText(hWnd, wsz, 512);
+    char sz[512] = "";
+    ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
+    return sz;
+}
+
 struct EnumData
 {
     DWORD dwPid;
@@ -170,7 +181,7 @@ public:
     HWND FindMain()
     {
         for (HWND h : Visible())
-            if (WindowText(h).rfind(AppTitle(), 0) == 0 && FindChild(h, 59393) != NULL)
+            if (Titel(h).rfind(AppTitle(), 0) == 0 && FindChild(h, 59393) != NULL)
                 return h;
         return NULL;
     }
@@ -815,14 +826,9 @@ HWND DialogMit(CVelkProcess& velk, int nID)
 // to the window (its thread is busy while it loads or saves).
 bool ZeigtFenster(CVelkProcess& velk, const std::string& strTitel)
 {
-    for (HWND h : velk.Visible()) {
-        WCHAR wsz[256] = L"";
-        ::InternalGetWindowText(h, wsz, 256);
-        char sz[256] = "";
-        ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
-        if (strTitel == sz)
+    for (HWND h : velk.Visible())
+        if (Titel(h) == strTitel)
             return true;
-    }
     return false;
 }
 
@@ -891,9 +897,9 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
     ::GetTempPathA(MAX_PATH, szTemp);
     std::string strPfad = std::string(szTemp) + "shelltest_gross.velk";
     {
-        // A project of 10000 nodes, written as the document writes it.
+        // A project of 20000 nodes, written as the document writes it.
         CVELKDocDatenCAN daten;
-        for (int i = 0; i < 10000; i++)
+        for (int i = 0; i < 20000; i++)
             daten.AddTeilnehmer(-1);
         CFile datei;
         ASSERT_TRUE(datei.Open(strPfad.c_str(), CFile::modeCreate | CFile::modeWrite));
