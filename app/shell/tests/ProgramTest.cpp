@@ -181,7 +181,9 @@ public:
     HWND FindMain()
     {
         for (HWND h : Visible())
-            if (Titel(h).rfind(AppTitle(), 0) == 0 && FindChild(h, 59393) != NULL)
+            // With a watcher the caption is read without a message, so that the
+            // watcher goes on polling while the program is busy.
+            if ((m_WaehrendStart ? Titel(h) : WindowText(h)).rfind(AppTitle(), 0) == 0 && FindChild(h, 59393) != NULL)
                 return h;
         return NULL;
     }
