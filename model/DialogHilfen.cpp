@@ -67,3 +67,15 @@ void SetzeText(CStaticPlus& label, LPCTSTR pszText)
         label.SetWindowText(pszText);
     label.SetText(pszText);
 }
+
+void (*g_pfnPaneToolTip)(CWnd* pWnd, UINT nTextID) = NULL;
+
+void SetzeToolTips(CWnd* pPane, const UINT (*pPaare)[2], int nPaare)
+{
+    if (g_pfnPaneToolTip == NULL)
+        return;
+    for (int i = 0; i < nPaare; i++) {
+        if (CWnd* pWnd = pPane->GetDlgItem((int)pPaare[i][0]))
+            g_pfnPaneToolTip(pWnd, pPaare[i][1]);
+    }
+}

@@ -29,3 +29,9 @@ HICON LadePaneIcon(UINT nID);
 BOOL IstKopfKlick(CListCtrlEx& liste, WPARAM wParam, const NMHDR* pHdr);
 // The label's text, drawn by the label and kept as its window text.
 void SetzeText(CStaticPlus& label, LPCTSTR pszText);
+// Adds a tool tip with the string for the control to the application's
+// general tool-tip control. Installed by the application (MainFrmProjekt.cpp);
+// NULL: the panes show no tool tips.
+extern void (*g_pfnPaneToolTip)(CWnd* pWnd, UINT nTextID);
+// The tool tips of a pane's controls: pairs of control id and string id.
+void SetzeToolTips(CWnd* pPane, const UINT (*pPaare)[2], int nPaare);

@@ -59,6 +59,12 @@ BOOL CMessungenListeDlg::OnInitDialog()
     m_wndListe.SetDragEnabled(FALSE);
     if (CImageList* pBilder = CVELKDocDaten::GetMessartImageList())
         m_wndListe.SetImageList(pBilder, LVSIL_SMALL);
+    static const UINT tips[][2] = {
+        {IDC_MESSUNGENLISTE_LOESCHEN, IDS_TIP_MESSUNG_LOESCHEN},
+        {IDC_MESSUNGENLISTE_UMBENENNEN, IDS_TIP_MESSUNG_UMBENENNEN},
+        {IDC_MESSUNGENLISTE_LISTE, IDS_TIP_MESSUNGEN_LISTE},
+    };
+    SetzeToolTips(this, tips, (int)(sizeof(tips) / sizeof(tips[0])));
     return TRUE;
 }
 

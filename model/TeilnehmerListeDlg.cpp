@@ -81,6 +81,13 @@ BOOL CTeilnehmerListeDlg::OnInitDialog()
     m_btnRunter.SetIconResource(IDI_TEILNEHMER_RUNTER, CButtonTheme::ICON_LEFT);
     m_wndListe.SetExtendedStyle(m_wndListe.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_wndListe.EnableCheckBoxes();
+    static const UINT tips[][2] = {
+        {IDC_TEILNEHMERLISTE_NEU, IDS_TIP_TEILNEHMER_NEU}, {IDC_TEILNEHMERLISTE_LOESCHEN, IDS_TIP_TEILNEHMER_LOESCHEN},
+        {IDC_TEILNEHMERLISTE_UMBENENNEN, IDS_TIP_TEILNEHMER_UMBENENNEN}, {IDC_TEILNEHMERLISTE_IDTYP, IDS_TIP_TEILNEHMER_IDTYP},
+        {IDC_TEILNEHMERLISTE_ID, IDS_TIP_TEILNEHMER_ID}, {IDC_TEILNEHMERLISTE_HOCH, IDS_TIP_TEILNEHMER_HOCH},
+        {IDC_TEILNEHMERLISTE_RUNTER, IDS_TIP_TEILNEHMER_RUNTER}, {IDC_TEILNEHMERLISTE_LISTE, IDS_TIP_TEILNEHMER_LISTE},
+    };
+    SetzeToolTips(this, tips, (int)(sizeof(tips) / sizeof(tips[0])));
     m_btnIDTyp.GetWindowRect(&m_rcIDTyp);
     ScreenToClient(&m_rcIDTyp);
     m_btnID.GetWindowRect(&m_rcID);

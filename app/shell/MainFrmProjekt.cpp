@@ -2,7 +2,10 @@
 // switch the measurement list pane asks for.
 #include "app/shell/MainFrm.h"
 
+#include "app/shell/VELKApp.h"
+#include "base/StringEx.h"
 #include "device/VELKModell.h"
+#include "model/DialogHilfen.h"
 #include "model/MessungenListeDlg.h"
 #include "model/ScanDlg.h"
 #include "model/VELKDoc.h"
@@ -16,11 +19,23 @@ void SwitchViewDesHauptfensters(UINT nViewID)
         pFrame->SwitchView(nViewID);
 }
 
-// Installs the pane's view switch with the frame's code (this file is linked
+// The panes' tool tips go into the application's general tool-tip control.
+void PaneToolTip(CWnd* pWnd, UINT nTextID)
+{
+    CVELKApp* pApp = VELKGetApp();
+    if (pApp != NULL && pApp->m_ToolTip.GetSafeHwnd() != NULL)
+        pApp->m_ToolTip.AddTool(pWnd, CStringEx(nTextID));
+}
+
+// Installs the panes' hooks with the frame's code (this file is linked
 // whenever the frame is).
 struct CPaneHooks
 {
-    CPaneHooks() { CMessungenListeDlg::g_pfnSwitchView = SwitchViewDesHauptfensters; }
+    CPaneHooks()
+    {
+        CMessungenListeDlg::g_pfnSwitchView = SwitchViewDesHauptfensters;
+        g_pfnPaneToolTip = PaneToolTip;
+    }
 } s_PaneHooks;
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "base/CanTyp.h"
 #include "device/VELKModell.h"
 #include "emulator/EmuTester.h"
+#include "model/DialogHilfen.h"
 #include "model/MessungUebernehmenDlg.h"
 #include "model/MessungenListe.h"
 #include "model/MessungenListeDlg.h"
@@ -341,6 +342,31 @@ TEST_F(PaneTest, NodeListDetachesFromTheDocumentWhenDestroyed)
         pane.DestroyWindow();
     }
     EXPECT_EQ(0, pDoc->GetDialogCount());
+}
+
+namespace {
+std::vector<std::pair<int, UINT>> g_Tips;
+} // namespace
+
+TEST_F(PaneTest, PanesGiveTheirControlsToolTips)
+{
+    g_Tips.clear();
+    g_pfnPaneToolTip = [](CWnd* pWnd, UINT nText) { g_Tips.push_back({pWnd->GetDlgCtrlID(), nText}); };
+    {
+        CTeilnehmerListeDlg knoten(&parent);
+        ASSERT_TRUE(Erzeuge(knoten, &parent, pDoc));
+        CMessungenListeDlg messungen(&parent);
+        ASSERT_TRUE(Erzeuge(messungen, &parent, pDoc));
+    }
+    g_pfnPaneToolTip = NULL;
+    const std::vector<std::pair<int, UINT>> erwartet = {
+        {1063, 634}, {1064, 635}, {1065, 625}, {1069, 633}, {1068, 626}, {1066, 627}, {1067, 628}, {1061, 609},
+        {1064, 613}, {1065, 612}, {1062, 624},
+    };
+    EXPECT_EQ(erwartet, g_Tips);
+    // The texts exist in the program's strings.
+    for (const auto& t : erwartet)
+        EXPECT_FALSE(CStringEx(t.second).IsEmpty()) << t.second;
 }
 
 /////////////////////////////////////////////////////////////////////////////
