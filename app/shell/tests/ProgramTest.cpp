@@ -1385,6 +1385,8 @@ TEST_F(ServiceTest, RelayTestSendsTheRelayWordAndShowsTheValues)
     ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_TRUE(velk.CloseAndWait());
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // The project's dialogs in the running program
 
