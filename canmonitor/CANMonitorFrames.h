@@ -88,6 +88,9 @@ class CCANMonitorRxFrameWnd : public CCANMonitorFrame
 public:
     CCANMonitorRxFrameWnd();
     void ClearTriggerStatus();
+    // One received record (pool block in wParam); the thread calls it without
+    // dispatching the message.
+    afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);
 
     // Frames stored and lost since the start of the thread (benchmark, tests).
     volatile LONG m_nStored;
@@ -105,7 +108,6 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRxDestroyWnd(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

@@ -493,10 +493,15 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     CCANMonitorRxMessageListe* pStore = GetStore();
     if (pHdr != NULL && pHdr->hwndFrom == m_List.GetSafeHwnd() && pStore != NULL) {
         switch (pHdr->code) {
-        case LVN_GETDISPINFOA:
-            pStore->GetDispInfo((NMLVDISPINFOA*)lParam);
+        case LVN_GETDISPINFOA: {
+            // Only the trigger row has an image.
+            NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)lParam;
+            if (pInfo->item.mask & LVIF_IMAGE)
+                pInfo->item.iImage = I_IMAGENONE;
+            pStore->GetDispInfo(pInfo);
             *pResult = 0;
             return TRUE;
+        }
         case LVN_ODFINDITEMA:
             *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam);
             return TRUE;

@@ -135,6 +135,25 @@ int CCANMonitorThread::ExitInstance()
     return CWinThreadEx::ExitInstance();
 }
 
+BOOL CCANMonitorThread::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_USER_CANMESSAGE_RECEIVED) {
+        CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, m_pMainWnd);
+        if (pFrame == NULL || pMsg->hwnd != pFrame->GetSafeHwnd())
+            return FALSE;
+        pFrame->OnCANMessageReceived(pMsg->wParam, pMsg->lParam);
+        return TRUE;
+    }
+    return CWinThreadEx::PreTranslateMessage(pMsg);
+}
+
+BOOL CCANMonitorThread::IsIdleMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_USER_CANMESSAGE_RECEIVED)
+        return FALSE;
+    return CWinThreadEx::IsIdleMessage(pMsg);
+}
+
 CDocument* CCANMonitorThread::GetDocument()
 {
     if (m_pDocManager == NULL)

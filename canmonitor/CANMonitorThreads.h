@@ -51,6 +51,10 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Received records go straight to the frame and start no idle round:
+    // the frame's timer brings the windows up to date.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL IsIdleMessage(MSG* pMsg) override;
 
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT PostToFrame(UINT message, WPARAM wParam, LPARAM lParam);

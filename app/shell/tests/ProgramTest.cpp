@@ -985,8 +985,11 @@ struct MonitorTest : ProgramTest
     void HoldForScreenshot()
     {
         char sz[64] = "";
-        if (::GetEnvironmentVariableA("VELK_MONITOR_SHOTS", sz, sizeof(sz)) != 0)
-            afxtest::PumpFor(atoi(sz));
+        if (::GetEnvironmentVariableA("VELK_MONITOR_SHOTS", sz, sizeof(sz)) == 0)
+            return;
+        ::SetWindowPos(hTx, HWND_TOP, 0, 0, 1000, 330, SWP_NOACTIVATE);
+        ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, SWP_NOACTIVATE);
+        afxtest::PumpFor(atoi(sz));
     }
 };
 
@@ -1046,7 +1049,8 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     // Saved, and opened again (which stops the controller): the six frames
     // are back.
     ASSERT_TRUE(FileDialog(32873, strCmr));
-    std::vector<unsigned char> cmr = ReadFile(strCmr);
+    std::vector<unsigned char> cmr;
+    afxtest::PumpUntil([&] { return !(cmr = ReadFile(strCmr)).empty(); });
     ASSERT_GT(cmr.size(), 6u * 41u);
     const char* pszClass = "CCANMonitorRxDocDaten";
     EXPECT_TRUE(Contains(cmr, std::vector<unsigned char>(pszClass, pszClass + strlen(pszClass))));
@@ -1056,12 +1060,16 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     ASSERT_TRUE(FileDialog(32871, strCmr));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }));
 
-    // CSV export of the six frames: identifiers and data in hex.
+    // CSV export of the six frames: identifier in hex and decimal, data bytes.
     ASSERT_TRUE(FileDialog(32935, strCsv));
-    std::vector<unsigned char> csv = ReadFile(strCsv);
+    std::vector<unsigned char> csv;
+    afxtest::PumpUntil([&] { return !(csv = ReadFile(strCsv)).empty(); });
     std::string strCsvText(csv.begin(), csv.end());
-    EXPECT_NE(strCsvText.find("0A 1B FF"), std::string::npos) << strCsvText;
-    EXPECT_NE(strCsvText.find("01 02"), std::string::npos) << strCsvText;
+    EXPECT_NE(strCsvText.find(";123;291;0A;1B;FF;00;"), std::string::npos) << strCsvText;
+    size_t nCyclic = 0;
+    for (size_t n = 0; (n = strCsvText.find(";456;1110;01;02;00;", n)) != std::string::npos; ++n)
+        ++nCyclic;
+    EXPECT_EQ(nCyclic, 5u) << strCsvText;
     EXPECT_TRUE(CloseWithoutSaving());
     ::DeleteFileA(strCmt.c_str());
     ::DeleteFileA(strCmr.c_str());
