@@ -9,6 +9,7 @@
 #include "canmonitor/CANMonitorRxDocDaten.h"
 #include "canmonitor/CANMonitorThreads.h"
 #include "canmonitor/CANMonitorTxView.h"
+#include "canmonitor/CANMonitorUtil.h"
 #include "base/StringEx.h"
 #include "device/VELKModell.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -430,16 +431,8 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
     if (m_bFirstUpdate) {
         m_bFirstUpdate = FALSE;
         m_List.SetExtendedStyle(LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-        LOGFONTA lf = {};
-        lf.lfHeight = -13;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        lf.lfOutPrecision = OUT_STROKE_PRECIS;
-        lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-        lf.lfQuality = DRAFT_QUALITY;
-        lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-        strcpy(lf.lfFaceName, "Courier New");
-        ProfileBinary("CANMonitorRxFont", &lf, sizeof(lf));
+        LOGFONTA lf;
+        canmon::ReadListFont("CANMonitorRxFont", lf);
         m_font.CreateFontIndirect(&lf);
         m_List.SetFont(&m_font);
         m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);

@@ -114,24 +114,8 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
     if (!m_pListCtrl->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_NOSORTHEADER | LVS_REPORT | LVS_SINGLESEL,
                            CRect(0, 0, 0, 0), this, IDC_CANMON_TXLIST))
         return -1;
-    LOGFONTA lf = {};
-    BYTE* pData = NULL;
-    UINT nBytes = 0;
-    CWinApp* pApp = AfxGetApp();
-    if (pApp != NULL && pApp->GetProfileBinary("CANMonitor", "CANMonitorTxFont", &pData, &nBytes) &&
-        nBytes == sizeof(lf))
-        memcpy(&lf, pData, sizeof(lf));
-    else {
-        lf.lfHeight = -13;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = ANSI_CHARSET;
-        lf.lfOutPrecision = OUT_STROKE_PRECIS;
-        lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-        lf.lfQuality = DRAFT_QUALITY;
-        lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-        strcpy(lf.lfFaceName, "Courier New");
-    }
-    delete[] pData;
+    LOGFONTA lf;
+    canmon::ReadListFont("CANMonitorTxFont", lf);
     m_Font.CreateFontIndirect(&lf);
     m_pListCtrl->SetFont(&m_Font);
     m_ImageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 1);

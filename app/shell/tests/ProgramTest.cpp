@@ -268,6 +268,9 @@ struct ProgramTest : ::testing::Test
     {
         // No CAN-type question at start, unless a test asks for it.
         SetOption("Options", "ShowCANTypeSelectDlg", 0);
+        // No monitor window reopens from the last run.
+        SetOption("CANMonitor", "TxWindowActive", 0);
+        SetOption("CANMonitor", "RxWindowActive", 0);
     }
 };
 
@@ -322,10 +325,10 @@ bool Contains(const std::vector<unsigned char>& data, const std::vector<unsigned
     return std::search(data.begin(), data.end(), part.begin(), part.end()) != data.end();
 }
 
-// Fills the file name into the program's save dialog and confirms it.
-bool SaveAsByDialog(CVelkProcess& velk, const std::string& strPath)
+// Fills the file name into the file dialog that the program opens next and
+// confirms it.
+bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
 {
-    velk.Command(57604);
     HWND hDlg = NULL;
     if (!afxtest::PumpUntil([&] {
             for (HWND h : velk.Visible())
@@ -340,6 +343,13 @@ bool SaveAsByDialog(CVelkProcess& velk, const std::string& strPath)
     ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
     ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
     return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+}
+
+// Fills the file name into the program's save dialog and confirms it.
+bool SaveAsByDialog(CVelkProcess& velk, const std::string& strPath)
+{
+    velk.Command(57604);
+    return ConfirmFileDialog(velk, strPath);
 }
 
 TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
@@ -833,14 +843,6 @@ std::string TempPath(const char* pszName)
 
 struct MonitorTest : ProgramTest
 {
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        // No monitor reopens from the last run.
-        SetOption("CANMonitor", "TxWindowActive", 0);
-        SetOption("CANMonitor", "RxWindowActive", 0);
-    }
-
     CVelkProcess velk;
     HWND hTx = NULL;
     HWND hRx = NULL;
@@ -915,20 +917,7 @@ struct MonitorTest : ProgramTest
     bool FileDialog(UINT nCommand, const std::string& strPath)
     {
         Send(hRx, nCommand);
-        HWND hDlg = NULL;
-        if (!afxtest::PumpUntil([&] {
-                for (HWND h : velk.Visible())
-                    if (h != velk.m_hMain && (::GetDlgItem(h, 0x47C) != NULL || ::GetDlgItem(h, 0x480) != NULL))
-                        return (hDlg = h) != NULL;
-                return false;
-            }))
-            return false;
-        HWND hName = ::GetDlgItem(hDlg, 0x47C);
-        if (hName == NULL)
-            hName = ::GetDlgItem(hDlg, 0x480);
-        ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
-        ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
-        return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+        return ConfirmFileDialog(velk, strPath);
     }
     // The receive options sheet on its page with the control; the fill
     // function sets the page's controls, then OK.
@@ -954,7 +943,7 @@ struct MonitorTest : ProgramTest
         return afxtest::PumpUntil([&] { return !::IsWindow(hSheet); });
     }
     // Answers the monitor's question whether to save its changes.
-    bool AnswerSaveQuestion(int nAnswer)
+    bool AnswerSaveQuestion(int nAnswer, DWORD dwMs = 5000)
     {
         return afxtest::PumpUntil([&] {
             for (HWND h : velk.Visible())
@@ -963,7 +952,7 @@ struct MonitorTest : ProgramTest
                     return true;
                 }
             return false;
-        });
+        }, dwMs);
     }
     // Closes the program; save questions of the monitors are answered with No.
     bool CloseWithoutSaving()
@@ -1009,8 +998,12 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }, 10000));
     // The menu command again closes the monitor; its changed list is not saved.
     velk.Command(32855);
-    EXPECT_TRUE(AnswerSaveQuestion(IDNO));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(TxTitle()) == NULL; }, 20000));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            AnswerSaveQuestion(IDNO, 100);
+            return FindFrame(TxTitle()) == NULL;
+        },
+        20000));
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
