@@ -59,6 +59,13 @@ const COLUMN kColumns[11] = {
     {599, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
 };
 
+// Column shown or hidden by the commands 33001 to 33011 (0: no column).
+int ColumnOfCommand(UINT nID)
+{
+    static const int kColumn[11] = {8, 9, 10, 0, 2, 3, 1, 4, 5, 6, 7};
+    return nID >= ID_CANTX_COLUMN_CYCLE && nID <= ID_CANTX_COLUMN_DATA ? kColumn[nID - ID_CANTX_COLUMN_CYCLE] : 0;
+}
+
 void FillCombo(CComboBox* pCombo, const CStringArray& items, int nSel)
 {
     if (pCombo == NULL)
@@ -89,6 +96,8 @@ BEGIN_MESSAGE_MAP(CCANMonitorTxView, CView)
     ON_UPDATE_COMMAND_UI(ID_CANTX_ID_HEX, OnUpdateCANIDHex)
     ON_UPDATE_COMMAND_UI(ID_CANTX_DATA_HEX, OnUpdateDataHex)
     ON_COMMAND(ID_CANTX_RESET_COLUMNS, OnResetColumns)
+    ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
     ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
     ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
 END_MESSAGE_MAP()
@@ -435,6 +444,20 @@ void CCANMonitorTxView::OnResetColumns()
     for (int i = 0; i < 11; i++)
         m_pListCtrl->SetColumnWidth(i, i == 4 ? 0 : kDefaultWidth[i]);
     m_pListCtrl->Invalidate();
+}
+
+void CCANMonitorTxView::OnColumn(UINT nID)
+{
+    int nCol = ColumnOfCommand(nID);
+    if (nCol > 0)
+        m_pListCtrl->SetColumnWidth(nCol, m_pListCtrl->GetColumnWidth(nCol) <= 0 ? kDefaultWidth[nCol] : 0);
+}
+
+void CCANMonitorTxView::OnUpdateColumn(CCmdUI* pCmdUI)
+{
+    int nCol = ColumnOfCommand(pCmdUI->m_nID);
+    pCmdUI->Enable(nCol > 0);
+    pCmdUI->SetCheck(nCol > 0 && m_pListCtrl->GetColumnWidth(nCol) > 0);
 }
 
 BOOL CCANMonitorTxView::OnBeginEdit(int nRow, int nCol)

@@ -69,6 +69,8 @@ protected:
     afx_msg void OnUpdateCANIDHex(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDataHex(CCmdUI* pCmdUI);
     afx_msg void OnResetColumns();
+    afx_msg void OnColumn(UINT nID);
+    afx_msg void OnUpdateColumn(CCmdUI* pCmdUI);
     afx_msg LRESULT OnButtonClicked(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMoveItem(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
