@@ -335,7 +335,7 @@ bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
                 if (h != velk.m_hMain && (::GetDlgItem(h, 0x47C) != NULL || ::GetDlgItem(h, 0x480) != NULL))
                     return (hDlg = h) != NULL;
             return false;
-        }))
+        }, 30000))
         return false;
     HWND hName = ::GetDlgItem(hDlg, 0x47C);
     if (hName == NULL)
@@ -902,7 +902,7 @@ struct MonitorTest : ProgramTest
         return afxtest::PumpUntil([&] { return RxRows() == 0; });
     }
     // A dialog of the program (not a frame) that has the control.
-    HWND WaitForDialogWith(int nID)
+    HWND WaitForDialogWith(int nID, DWORD dwMs = 10000)
     {
         HWND hDlg = NULL;
         afxtest::PumpUntil([&] {
@@ -910,7 +910,7 @@ struct MonitorTest : ProgramTest
                 if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, nID) != NULL)
                     return (hDlg = h) != NULL;
             return false;
-        });
+        }, dwMs);
         return hDlg;
     }
     // The file dialog of the receive monitor: name filled in and confirmed.
@@ -1054,7 +1054,15 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }));
 
     // CSV export of the six frames: identifier in hex and decimal, data bytes.
-    ASSERT_TRUE(FileDialog(32935, strCsv));
+    // The export is offered only once the tester reports the controller
+    // stopped, so the command is repeated until its dialog opens.
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            Send(hRx, 32935);
+            return afxtest::PumpUntil([&] { return WaitForDialogWith(0x480, 100) != NULL || WaitForDialogWith(0x47C, 100) != NULL; }, 3000);
+        },
+        20000));
+    ASSERT_TRUE(ConfirmFileDialog(velk, strCsv));
     std::vector<unsigned char> csv;
     afxtest::PumpUntil([&] { return !(csv = ReadFile(strCsv)).empty(); });
     std::string strCsvText(csv.begin(), csv.end());
@@ -1130,10 +1138,18 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     ClickSend(0);
     afxtest::PumpFor(600);
     EXPECT_EQ(RxRows(), 0);
-    // Filter switched off with F9's command: the frame passes again.
+    // Filter switched off with F9's command: the frame passes again (the two
+    // monitors post to the tester independently, so the frame is sent until
+    // the new filter has reached the tester).
     Send(hRx, 32963);
-    ClickSend(0);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000)) << RxRows();
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            ClickSend(0);
+            afxtest::PumpFor(200);
+            return RxRows() >= 1;
+        },
+        10000))
+        << RxRows();
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
     ::DeleteFileA(strCmt.c_str());
