@@ -1054,14 +1054,11 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }));
 
     // CSV export of the six frames: identifier in hex and decimal, data bytes.
-    // The export is offered only once the tester reports the controller
-    // stopped, so the command is repeated until its dialog opens.
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] {
-            Send(hRx, 32935);
-            return afxtest::PumpUntil([&] { return WaitForDialogWith(0x480, 100) != NULL || WaitForDialogWith(0x47C, 100) != NULL; }, 3000);
-        },
-        20000));
+    // The export is offered only once the tester has reported the controller
+    // stopped (its status is polled every 200 ms); the program shows that
+    // state only in its own menus, so the test gives the poll time.
+    afxtest::PumpFor(1500);
+    Send(hRx, 32935);
     ASSERT_TRUE(ConfirmFileDialog(velk, strCsv));
     std::vector<unsigned char> csv;
     afxtest::PumpUntil([&] { return !(csv = ReadFile(strCsv)).empty(); });
