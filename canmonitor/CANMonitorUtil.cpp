@@ -41,3 +41,22 @@ void StoreProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
 }
 
 } // namespace canmon
+
+void canmon::ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf)
+{
+    memset(&lf, 0, sizeof(lf));
+    lf.lfHeight = -13;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfOutPrecision = OUT_STROKE_PRECIS;
+    lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+    lf.lfQuality = DRAFT_QUALITY;
+    lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    strcpy(lf.lfFaceName, "Courier New");
+    CWinApp* pApp = AfxGetApp();
+    BYTE* pData = NULL;
+    UINT nBytes = 0;
+    if (pApp != NULL && pApp->GetProfileBinary("CANMonitor", lpszEntry, &pData, &nBytes) && nBytes == sizeof(lf))
+        memcpy(&lf, pData, sizeof(lf));
+    delete[] pData;
+}

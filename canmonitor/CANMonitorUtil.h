@@ -44,6 +44,10 @@ void ReadOwnedList(CArchive& ar, T*& pListe)
     }
 }
 
+// The list font of a monitor view: the logical font stored under the profile
+// value (section "CANMonitor"), else Courier New of height -13.
+void ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf);
+
 // Profile values of the application (defaults when there is no application object).
 int ReadProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
 void StoreProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);

@@ -102,6 +102,11 @@ CEmuTester::CEmuTester(const EMU_TESTER_CONFIG& config) : m_Config(config), m_pB
 CEmuTester::~CEmuTester()
 {
     StopCanStream();
+    if (m_hCyclic != NULL) {
+        ::InterlockedExchange(&m_bStopCyclic, 1);
+        ::WaitForSingleObject(m_hCyclic, INFINITE);
+        ::CloseHandle(m_hCyclic);
+    }
     if (m_hUnplug != NULL) {
         ::WaitForSingleObject(m_hUnplug, INFINITE);
         ::CloseHandle(m_hUnplug);
@@ -545,7 +550,78 @@ void CEmuTester::BuildStatus(BYTE* p)
     double zero = 0.0;
     memcpy(b + 10, &zero, 8);
     memcpy(b + 18, &zero, 8);
-    // bytes 34-36: receive monitor information (none)
+    // bytes 34-36: CAN controller (bit 0 running) and the running cyclic slots
+    WORD wSlots = 0;
+    for (int i = 0; i < 16; i++)
+        if (m_abCyclicUsed[i])
+            wSlots |= (WORD)(1u << i);
+    p[34] = m_bCanActive ? 1 : 0;
+    memcpy(p + 35, &wSlots, 2);
+}
+
+BOOL CEmuTester::IsCanControllerActive()
+{
+    CBusLock lock(m_pBus);
+    return m_bCanActive;
+}
+
+void CEmuTester::CanControllerOrder(const BYTE* p)
+{
+    // Order 2 starts, 1 stops (and ends every cyclic transmission), 0 sets the filter.
+    if (p[0] == 1) {
+        m_bCanActive = false;
+        for (bool& b : m_abCyclicUsed)
+            b = false;
+        return;
+    }
+    memcpy(m_CanConfig, p + 2, sizeof(m_CanConfig));
+    if (p[0] == 2)
+        m_bCanActive = true;
+}
+
+void CEmuTester::LoopBack(const BYTE* t)
+{
+    if (!m_bCanActive)
+        return;
+    const bool bExtended = (t[8] & 0x80) != 0;
+    const bool bRTR = (t[8] & 0x40) != 0;
+    const int nDLC = std::min(t[8] & 0x0F, 8);
+    // Standard identifiers pass the acceptance table while a filter is on.
+    if (!bExtended && (m_CanConfig[0] == 1 || m_CanConfig[5] == 1 || m_CanConfig[10] == 1)) {
+        const DWORD id = ((DWORD)t[9] << 3) | (t[10] >> 5);
+        if (m_CanConfig[11 + id] != 1)
+            return;
+    }
+    BYTE rec[19];
+    DWORD sec;
+    WORD ms;
+    GetDeviceTime(sec, ms);
+    memcpy(rec, &sec, 4);
+    memcpy(rec + 4, &ms, 2);
+    rec[6] = (BYTE)(t[8] & 0xCF);
+    const int nLen = (bExtended ? 4 : 2) + (bRTR ? 0 : nDLC);
+    memcpy(rec + 7, t + 9, nLen);
+    QueueCanTransfer(rec, 7 + nLen);
+}
+
+DWORD WINAPI CEmuTester::CyclicThread(void* pv)
+{
+    CEmuTester* pThis = (CEmuTester*)pv;
+    while (!::InterlockedCompareExchange(&pThis->m_bStopCyclic, 0, 0)) {
+        ::Sleep(2);
+        CBusLock lock(pThis->m_pBus);
+        const ULONGLONG now = ::GetTickCount64();
+        for (int i = 0; i < 16; i++) {
+            CYCLIC& c = pThis->m_Cyclic[i];
+            if (!pThis->m_abCyclicUsed[i] || now < c.qwDue)
+                continue;
+            pThis->LoopBack(c.transmit.data());
+            c.qwDue = now + std::max<WORD>(c.wCycle, 1);
+            if (c.wLeft != 0 && --c.wLeft == 0)
+                pThis->m_abCyclicUsed[i] = false;
+        }
+    }
+    return 0;
 }
 
 void CEmuTester::StartMessung(const BYTE* p, bool bMitVorlauf)
@@ -801,13 +877,32 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
         for (int i = 0; i < 3; i++)
             PutWord(r, 4 + 2 * i, m_Cable.m_awP0Millivolt[i]);
         return TRUE;
-    case 0xF0: case 0xF1: case 0xF3:
+    case 0xF0:
+        CanControllerOrder(p);
         return TRUE;
-    case 0xF2:
+    case 0xF1:
+        LoopBack(p);
+        return TRUE;
+    case 0xF3:
+        for (int i = 0; i < 16; i++)
+            if (m_abCyclicUsed[i] && memcmp(m_Cyclic[i].transmit.data(), p, 4) == 0)
+                m_abCyclicUsed[i] = false;
+        return TRUE;
+    case 0xF2: {
         r.assign(5, 0);
         memcpy(r.data(), p, 4);
-        r[4] = (BYTE)(m_NextSlot++ % 16);
+        BYTE slot = (BYTE)(m_NextSlot++ % 16);
+        r[4] = slot;
+        CYCLIC& c = m_Cyclic[slot];
+        c.transmit.assign(p, p + 21);
+        memcpy(&c.wCycle, p + 4, 2);
+        memcpy(&c.wLeft, p + 6, 2);
+        c.qwDue = ::GetTickCount64();
+        m_abCyclicUsed[slot] = true;
+        if (m_hCyclic == NULL)
+            m_hCyclic = ::CreateThread(NULL, 0, CyclicThread, this, 0, NULL);
         return TRUE;
+    }
     default:
         return TRUE;
     }

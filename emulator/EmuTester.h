@@ -95,6 +95,10 @@ public:
     DWORD GetStreamedCount();
     // The record number i of the stream pattern.
     static int MakePatternRecord(DWORD i, BYTE* pOut);
+    // The CAN controller of the monitors: runs after a start order; frames
+    // sent once or cyclically come back as received records when the
+    // acceptance filter lets them through.
+    BOOL IsCanControllerActive();
 
     // Wiring test, service functions and relay test: the cable behind the
     // tester, the memory written and copied, controller resets, relay word.
@@ -193,6 +197,24 @@ private:
     WORD m_wRelais = 0;
     BYTE m_M4Levels[2] = {0, 0};
     WORD m_wM6Code = 0;
+
+    // CAN controller of the monitors.
+    struct CYCLIC
+    {
+        std::vector<BYTE> transmit;  // 21-byte transmit record
+        WORD wCycle;
+        WORD wLeft;                  // 0: continuous
+        ULONGLONG qwDue;
+    };
+    void CanControllerOrder(const BYTE* p);
+    void LoopBack(const BYTE* pTransmit);
+    static DWORD WINAPI CyclicThread(void* p);
+    bool m_bCanActive = false;
+    BYTE m_CanConfig[2059] = {};
+    CYCLIC m_Cyclic[16] = {};
+    bool m_abCyclicUsed[16] = {};
+    HANDLE m_hCyclic = NULL;
+    volatile LONG m_bStopCyclic = 0;
 
     HANDLE m_hStream = NULL;
     HANDLE m_hUnplug = NULL;

@@ -745,31 +745,6 @@ void CMainFrame::OnDebugWindow()
     VELKGetApp()->ShowOutputWindow(SW_SHOWNORMAL);
 }
 
-void CMainFrame::OnCanMonitorSend()
-{
-    ::PostThreadMessageA(AfxGetApp()->m_nThreadID, WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW,
-                         VELKGetApp()->IsTxMonitorRunning() ? 0 : 1, 0);
-}
-
-void CMainFrame::OnCanMonitorReceive()
-{
-    ::PostThreadMessageA(AfxGetApp()->m_nThreadID, WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW,
-                         VELKGetApp()->IsRxMonitorRunning() ? 0 : 1, 0);
-}
-
-void CMainFrame::OnUpdateCanMonitorSend(CCmdUI* pCmdUI)
-{
-    // The monitor windows are not part of the program yet.
-    pCmdUI->Enable(FALSE);
-    pCmdUI->SetCheck(VELKGetApp()->IsTxMonitorRunning());
-}
-
-void CMainFrame::OnUpdateCanMonitorReceive(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(FALSE);
-    pCmdUI->SetCheck(VELKGetApp()->IsRxMonitorRunning());
-}
-
 void CMainFrame::OnImportLorvanta()
 {
     if (g_pVELKModell == NULL)

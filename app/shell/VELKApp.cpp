@@ -319,8 +319,7 @@ int CVELKApp::ExitInstance()
     WriteProfileInt(s_szCANMonitor, "RxWindowActive", m_Options.nRxWindowActive);
     if (m_Splash.GetSafeHwnd() != NULL)
         m_Splash.DestroyWindow();
-    m_pTxMonitor = NULL;
-    m_pRxMonitor = NULL;
+    CloseMonitors();
 
     // The model stops its measurement and reader threads and closes the
     // tester; only then goes the log window that they write to.
@@ -410,49 +409,6 @@ void CVELKApp::ShowOutputWindow(int nCmdShow)
 {
     if (COutputWin* pOutput = m_pOutputWin)
         pOutput->SendToWindow(WM_USER_SHOW_OUTPUT_WIN, nCmdShow, 0);
-}
-
-LRESULT CVELKApp::OnActivateTxWindow(WPARAM, LPARAM)
-{
-    // No monitor thread class is part of the program yet: nothing opens.
-    m_Options.nTxWindowActive = m_pTxMonitor != NULL ? 1 : 0;
-    return 0;
-}
-
-LRESULT CVELKApp::OnActivateRxWindow(WPARAM, LPARAM)
-{
-    m_Options.nRxWindowActive = m_pRxMonitor != NULL ? 1 : 0;
-    return 0;
-}
-
-void CVELKApp::OnThreadActivateTx(WPARAM wParam, LPARAM lParam)
-{
-    OnActivateTxWindow(wParam, lParam);
-}
-
-void CVELKApp::OnThreadActivateRx(WPARAM wParam, LPARAM lParam)
-{
-    OnActivateRxWindow(wParam, lParam);
-}
-
-LRESULT CVELKApp::PostToTxMonitorFrame(UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
-
-LRESULT CVELKApp::PostToRxMonitorFrame(UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
-
-BOOL CVELKApp::CanCloseTxMonitor()
-{
-    return TRUE;
-}
-
-BOOL CVELKApp::CanCloseRxMonitor()
-{
-    return TRUE;
 }
 
 void CVELKApp::ShowTrackingToolTip(UINT nKind, BOOL bShow, LPCSTR pszText, int nIcon)

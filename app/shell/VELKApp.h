@@ -72,8 +72,7 @@ public:
     COutputWin* GetOutputWin() const { return m_pOutputWin; }
     CVELKLogQueue* GetLogQueue() const { return m_pLogQueue; }
 
-    // CAN monitor threads (the monitor windows come with their own library;
-    // until then no thread is ever started and the posts answer 0).
+    // CAN monitor threads (app/shell/VELKAppMonitor.cpp).
     LRESULT OnActivateTxWindow(WPARAM wParam, LPARAM lParam);
     LRESULT OnActivateRxWindow(WPARAM wParam, LPARAM lParam);
     BOOL IsTxMonitorRunning() const { return m_pTxMonitor != NULL; }
@@ -82,6 +81,10 @@ public:
     LRESULT PostToRxMonitorFrame(UINT msg, WPARAM wParam, LPARAM lParam);
     BOOL CanCloseTxMonitor();
     BOOL CanCloseRxMonitor();
+    // The open receive monitor's controller configuration as sent to the tester.
+    BOOL GetRxControllerConfiguration(BYTE* pConfig2059);
+    // Shut-down: ends both monitor threads.
+    void CloseMonitors();
 
     // Tracking hints of the graphics.
     void ShowTrackingToolTip(UINT nKind, BOOL bShow, LPCSTR pszText, int nIcon);

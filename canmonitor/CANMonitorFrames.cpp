@@ -1,0 +1,574 @@
+#include <afx.h>
+#include <afxwin.h>
+#include <afxpriv.h>
+#include <shellapi.h>
+
+#include "canmonitor/CANMonitorFrames.h"
+#include "canmonitor/CANMonitorResource.h"
+#include "canmonitor/CANMonitorRxDocDaten.h"
+#include "canmonitor/CANMonitorRxView.h"
+#include "canmonitor/CANMonitorThreads.h"
+#include "canmonitor/CANMonitorTxMessageListe.h"
+#include "canmonitor/CANMonitorTxView.h"
+#include "base/StringEx.h"
+#include "device/VELKMessages.h"
+#include "device/VELKModell.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtPlacement.h"
+
+namespace {
+
+const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+const UINT kIndicators[] = {ID_SEPARATOR, ID_SEPARATOR};
+
+struct LED_STATE
+{
+    UINT nIcon;
+    UINT nText;
+};
+const LED_STATE kLEDStates[] = {
+    {IDI_CANMON_LED_OK, IDS_CANMON_BUS_OK},           {IDI_CANMON_LED_INACTIVE, IDS_CANMON_BUS_INACTIVE},
+    {IDI_CANMON_LED_WARNING, IDS_CANMON_BUS_WARNING}, {IDI_CANMON_LED_BUSOFF, IDS_CANMON_BUS_OFF},
+    {IDI_CANMON_LED_NOTESTER, IDS_CANMON_BUS_NO_TESTER},
+};
+
+// Status byte of the tester's CAN controller (model's CAN-monitor information).
+const BYTE kControllerActive = 0x01;
+const BYTE kBusOff = 0x02;
+const BYTE kBusWarning = 0x04;
+const BYTE kTransmitPending = 0x10;
+
+HICON LoadSmallIcon(UINT nId)
+{
+    return (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nId), IMAGE_ICON, 16, 16, LR_SHARED);
+}
+
+CString PlacementSection(LPCTSTR pszClass)
+{
+    CString str;
+    str.Format("%s\\\\%s", "CANMonitor", pszClass);
+    return str;
+}
+
+void FreeBlock(void* pBlock)
+{
+    if (g_pVELKModell != NULL && pBlock != NULL)
+        g_pVELKModell->Pool().Free(pBlock);
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// CCANMonitorFrame
+
+IMPLEMENT_DYNAMIC(CCANMonitorFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CCANMonitorFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_SYSCOMMAND()
+    ON_WM_DROPFILES()
+    ON_COMMAND(ID_CANTX_EXIT, OnClose)
+    ON_COMMAND(ID_CANRX_EXIT, OnClose)
+    ON_COMMAND(ID_CANTX_FILE_NEW, OnMonitorFileNew)
+    ON_COMMAND(ID_CANRX_FILE_NEW, OnMonitorFileNew)
+    ON_COMMAND(ID_CANTX_FILE_OPEN, OnMonitorFileOpen)
+    ON_COMMAND(ID_CANRX_FILE_OPEN, OnMonitorFileOpen)
+    ON_COMMAND(ID_CANTX_LED, OnLED)
+    ON_COMMAND(ID_CANRX_LED, OnLED)
+    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_SHOW_WND, OnShowWnd)
+    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnCanCloseFrame)
+    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
+END_MESSAGE_MAP()
+
+CCANMonitorFrame::CCANMonitorFrame() : m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL)
+{
+    memset(&m_wpDefault, 0, sizeof(m_wpDefault));
+}
+
+int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CFrameWnd::OnCreate(lpcs) == -1)
+        return -1;
+    g_CmdManager->SetupProfile(GetProfileName(), m_hWnd);
+    g_CmdManager->AttachWindowToProfile(GetProfileName(), m_hWnd);
+    g_CmdManager->UpdateFromToolBarId(GetProfileName(), GetResourceId());
+    // The tool bar has a bar id of its own: the frame's menu is the menu bar.
+    if (!m_wndToolBar.Create(CStringEx(IDS_CANMON_TOOLBAR), this, AFX_IDW_TOOLBAR, kBarStyle) ||
+        !m_wndToolBar.LoadToolBar(GetResourceId(), RGB(192, 192, 192)))
+        return -1;
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, 2))
+        return -1;
+    m_wndStatusBar.SetNoPaneBorders(true);
+    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NOBORDERS, 24);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    SetStatusIcon(0);
+    SetLEDState(IDI_CANMON_LED_NOTESTER);
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        GetSystemMenu(TRUE);
+        pSysMenu = GetSystemMenu(FALSE);
+        pSysMenu->InsertMenu(1, MF_BYPOSITION | MF_STRING, GetResetPositionId(), CStringEx(IDS_CANMON_RESET_POSITION));
+    }
+    // The tester's state as it is now; later changes come from the main frame.
+    PostMessage(WM_USER_VELKSTATUSCHANGED, 0, 0);
+    return 0;
+}
+
+BOOL CCANMonitorFrame::DestroyWindow()
+{
+    g_CmdManager->DetachWindow(m_hWnd, true);
+    return CFrameWnd::DestroyWindow();
+}
+
+CCANMonitorDoc* CCANMonitorFrame::GetMonitorDoc()
+{
+    return DYNAMIC_DOWNCAST(CCANMonitorDoc, GetActiveDocument());
+}
+
+void CCANMonitorFrame::SetStatusText(LPCTSTR lpszText)
+{
+    if (m_wndStatusBar.GetSafeHwnd() == NULL)
+        return;
+    m_wndStatusBar.SetPaneText(0, lpszText);
+    m_wndStatusBar.UpdateWindow();
+}
+
+CString CCANMonitorFrame::GetStatusText() const
+{
+    CString str;
+    if (m_wndStatusBar.GetSafeHwnd() != NULL)
+        m_wndStatusBar.GetPaneText(0, str);
+    return str;
+}
+
+void CCANMonitorFrame::SetStatusIcon(UINT nIcon)
+{
+    m_hStatusIcon = nIcon != 0 ? LoadSmallIcon(nIcon) : NULL;
+    if (m_wndStatusBar.GetSafeHwnd() != NULL)
+        m_wndStatusBar.SendMessage(SB_SETICON, 0, (LPARAM)m_hStatusIcon);
+}
+
+void CCANMonitorFrame::SetLEDState(UINT nIcon)
+{
+    if (nIcon == m_nLEDState)
+        return;
+    m_nLEDState = nIcon;
+    for (const LED_STATE& s : kLEDStates)
+        if (s.nIcon == nIcon)
+            m_strLEDText = CStringEx(s.nText);
+    if (m_wndStatusBar.GetSafeHwnd() != NULL) {
+        m_wndStatusBar.SendMessage(SB_SETICON, 1, (LPARAM)LoadSmallIcon(nIcon));
+        m_wndStatusBar.SetPaneTipText(1, m_strLEDText);
+        m_wndStatusBar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+}
+
+BOOL CCANMonitorFrame::TakeModelStatus(BYTE& nChanged)
+{
+    nChanged = 0;
+    CCANMonitorDoc* pDoc = GetMonitorDoc();
+    if (pDoc == NULL || g_pVELKModell == NULL)
+        return FALSE;
+    BOOL bConnectionChanged = FALSE;
+    if (g_pVELKModell->IsConnected() != pDoc->m_bConnected) {
+        pDoc->m_bConnected = g_pVELKModell->IsConnected();
+        pDoc->m_bControllerActive = FALSE;
+        pDoc->m_bStatus3 = FALSE;
+        bConnectionChanged = TRUE;
+        SetStatusText(CStringEx(pDoc->m_bConnected ? AFX_IDS_IDLEMESSAGE : IDS_CANMON_BUS_NO_TESTER));
+    }
+    if (pDoc->m_bConnected) {
+        BYTE s = g_pVELKModell->GetCanMonitorInfo()[0];
+        if (s == 255)
+            s = 0;  // no information yet
+        const BYTE old = (BYTE)((pDoc->m_bControllerActive ? kControllerActive : 0) |
+                                (pDoc->m_bBusOff ? kBusOff : 0) | (pDoc->m_bBusWarning ? kBusWarning : 0));
+        nChanged = (BYTE)((s ^ old) & (kControllerActive | kBusOff | kBusWarning));
+        pDoc->m_bControllerActive = (s & kControllerActive) != 0;
+        pDoc->m_bBusOff = (s & kBusOff) != 0;
+        pDoc->m_bBusWarning = (s & kBusWarning) != 0;
+    }
+    return bConnectionChanged;
+}
+
+void CCANMonitorFrame::SelectLEDState()
+{
+    CCANMonitorDoc* pDoc = GetMonitorDoc();
+    if (pDoc == NULL)
+        return;
+    UINT nIcon = IDI_CANMON_LED_NOTESTER;
+    if (pDoc->m_bControllerActive && pDoc->m_bBusOff)
+        nIcon = IDI_CANMON_LED_BUSOFF;
+    else if (pDoc->m_bControllerActive && pDoc->m_bBusWarning)
+        nIcon = IDI_CANMON_LED_WARNING;
+    else if (pDoc->m_bControllerActive)
+        nIcon = IDI_CANMON_LED_OK;
+    else if (pDoc->m_bConnected)
+        nIcon = IDI_CANMON_LED_INACTIVE;
+    SetLEDState(nIcon);
+}
+
+void CCANMonitorFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if ((GetStyle() & FWS_ADDTOTITLE) == 0)
+        return;
+    CDocument* pDoc = GetActiveDocument();
+    if (!bAddToTitle || pDoc == NULL) {
+        CFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+        return;
+    }
+    CString strTitle = pDoc->GetTitle();
+    if (pDoc->IsModified())
+        strTitle.Insert(0, '*');
+    UpdateFrameTitleForDocument(strTitle);
+}
+
+void CCANMonitorFrame::ActivateFrame(int nCmdShow)
+{
+    if (!m_bFirstActivation) {
+        CFrameWnd::ActivateFrame(nCmdShow);
+        return;
+    }
+    CFrameWnd::ActivateFrame(SW_HIDE);
+    m_bFirstActivation = FALSE;
+    m_wpDefault.length = sizeof(m_wpDefault);
+    GetWindowPlacement(&m_wpDefault);
+    if (!LoadWindowPlacementFromProfile(m_hWnd, PlacementSection(GetProfileName()), "Placement"))
+        ShowWindow(SW_SHOW);
+    if (::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONULL) == NULL)
+        MoveToDefault();
+}
+
+void CCANMonitorFrame::MoveToDefault()
+{
+    const RECT& rc = m_wpDefault.rcNormalPosition;
+    SetWindowPos(NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void CCANMonitorFrame::SavePlacement()
+{
+    SaveWindowPlacementToProfile(m_hWnd, PlacementSection(GetProfileName()), "Placement");
+}
+
+void CCANMonitorFrame::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == (GetResetPositionId() & 0xFFF0) && nID == GetResetPositionId()) {
+        MoveToDefault();
+        return;
+    }
+    CFrameWnd::OnSysCommand(nID, lParam);
+}
+
+void CCANMonitorFrame::OnClose()
+{
+    SavePlacement();
+    HWND hWnd = m_hWnd;
+    CFrameWnd::OnClose();
+    // Only a closed window ends the monitor; after Cancel it stays open.
+    if (!::IsWindow(hWnd))
+        if (CWinApp* pApp = AfxGetApp())
+            ::PostThreadMessageA(pApp->m_nThreadID, GetActivateMessage(), 0, 0);
+}
+
+void CCANMonitorFrame::OnDropFiles(HDROP hDropInfo)
+{
+    SetActiveWindow();
+    CWinThreadEx* pThread = DYNAMIC_DOWNCAST(CWinThreadEx, AfxGetThread());
+    UINT n = ::DragQueryFileA(hDropInfo, 0xFFFFFFFF, NULL, 0);
+    for (UINT i = 0; i < n; i++) {
+        char szPath[MAX_PATH];
+        ::DragQueryFileA(hDropInfo, i, szPath, MAX_PATH);
+        if (pThread != NULL && pThread->m_pDocManager != NULL)
+            pThread->m_pDocManager->OpenDocumentFile(szPath, TRUE);
+    }
+    ::DragFinish(hDropInfo);
+}
+
+void CCANMonitorFrame::OnMonitorFileNew()
+{
+    CWinThreadEx* pThread = DYNAMIC_DOWNCAST(CWinThreadEx, AfxGetThread());
+    if (pThread != NULL && pThread->m_pDocManager != NULL)
+        pThread->m_pDocManager->OnFileNew();
+}
+
+void CCANMonitorFrame::OnMonitorFileOpen()
+{
+    CWinThreadEx* pThread = DYNAMIC_DOWNCAST(CWinThreadEx, AfxGetThread());
+    if (pThread == NULL || pThread->m_pDocManager == NULL)
+        return;
+    CString strName;
+    if (pThread->m_pDocManager->DoPromptFileName(strName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                                                 TRUE, NULL))
+        pThread->m_pDocManager->OpenDocumentFile(strName, TRUE);
+}
+
+LRESULT CCANMonitorFrame::OnShowWnd(WPARAM wParam, LPARAM)
+{
+    ShowWindow((int)wParam);
+    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    return 0;
+}
+
+LRESULT CCANMonitorFrame::OnCanCloseFrame(WPARAM, LPARAM)
+{
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc == NULL)
+        return 1;
+    BOOL bCan = pDoc->CanCloseFrame(this);
+    if (bCan)
+        pDoc->SetModifiedFlag(FALSE);
+    return bCan;
+}
+
+LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM, LPARAM)
+{
+    CWinThreadEx* pThread = DYNAMIC_DOWNCAST(CWinThreadEx, AfxGetThread());
+    if (pThread != NULL && pThread->m_pDocManager != NULL && !pThread->m_pDocManager->SaveAllModified())
+        return 0;
+    SavePlacement();
+    m_wndToolBar.DestroyWindow();
+    DestroyWindow();
+    return 1;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CCANMonitorTxFrameWnd
+
+IMPLEMENT_DYNCREATE(CCANMonitorTxFrameWnd, CCANMonitorFrame)
+
+BEGIN_MESSAGE_MAP(CCANMonitorTxFrameWnd, CCANMonitorFrame)
+    ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
+    ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCANMonitorInfoChanged)
+    ON_REGISTERED_MESSAGE(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, OnSendCANMessageReturn)
+    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, OnCyclicCANMessageReply)
+END_MESSAGE_MAP()
+
+UINT CCANMonitorTxFrameWnd::GetResourceId() const { return IDR_CANMONITOR_TX; }
+UINT CCANMonitorTxFrameWnd::GetResetPositionId() const { return ID_CANTX_SYS_RESET_POSITION; }
+UINT CCANMonitorTxFrameWnd::GetActivateMessage() const { return WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW; }
+
+LRESULT CCANMonitorTxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
+{
+    CCANMonitorTxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorTxDoc, GetActiveDocument());
+    CCANMonitorTxView* pView = DYNAMIC_DOWNCAST(CCANMonitorTxView, GetActiveView());
+    if (pDoc == NULL)
+        return 0;
+    BYTE nChanged = 0;
+    BOOL bConnection = TakeModelStatus(nChanged);
+    if (bConnection)
+        SetStatusIcon(0);
+    if (pDoc->m_bConnected && g_pVELKModell != NULL) {
+        BOOL bPending = (g_pVELKModell->GetCanMonitorInfo()[0] & kTransmitPending) != 0 &&
+                        g_pVELKModell->GetCanMonitorInfo()[0] != 255;
+        if (bPending != pDoc->m_bTransmitPending) {
+            pDoc->m_bTransmitPending = bPending;
+            SetStatusIcon(bPending ? IDI_CANMON_TX_PENDING : 0);
+            SetStatusText(CStringEx(bPending ? IDS_CANMON_TX_PENDING : AFX_IDS_IDLEMESSAGE));
+            if (pView != NULL)
+                pView->RefreshRowImages();
+        }
+    }
+    if (pView != NULL && (bConnection || nChanged != 0))
+        pView->EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive && !pDoc->m_bBusOff);
+    SelectLEDState();
+    return 0;
+}
+
+LRESULT CCANMonitorTxFrameWnd::OnCANMonitorInfoChanged(WPARAM, LPARAM)
+{
+    CCANMonitorTxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorTxDoc, GetActiveDocument());
+    CCANMonitorTxView* pView = DYNAMIC_DOWNCAST(CCANMonitorTxView, GetActiveView());
+    if (pDoc == NULL || pView == NULL || g_pVELKModell == NULL)
+        return 0;
+    const BYTE* pInfo = g_pVELKModell->GetCanMonitorInfo();
+    WORD wMask = pInfo[0] == 255 ? 0 : (WORD)(pInfo[1] | (pInfo[2] << 8));
+    CCANMonitorTxMessageListe* pListe = pDoc->m_pDaten->m_pListe;
+    for (int i = 0; i < pListe->GetCount(); i++) {
+        if (pListe->IsCyclicActive(i, wMask)) {
+            pView->SetRowImage(i, pDoc->m_bTransmitPending ? 2 : 1);
+            pView->SetButtonPressed(i, TRUE);
+        } else {
+            pView->SetRowImage(i, 0);
+            pView->SetButtonPressed(i, FALSE);
+            pListe->ClearDeviceSlot(i);
+        }
+    }
+    return 0;
+}
+
+LRESULT CCANMonitorTxFrameWnd::OnSendCANMessageReturn(WPARAM wParam, LPARAM)
+{
+    if (wParam == 0) {
+        SetStatusIcon(IDI_CANMON_TX_PENDING);
+        SetStatusText(CStringEx(IDS_CANMON_SEND_ERROR));
+    }
+    return 0;
+}
+
+LRESULT CCANMonitorTxFrameWnd::OnCyclicCANMessageReply(WPARAM wParam, LPARAM)
+{
+    CCANMonitorTxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorTxDoc, GetActiveDocument());
+    if (pDoc != NULL && wParam != 0)
+        pDoc->m_pDaten->m_pListe->SetDeviceSlot((const _STRUCT_CANTX_CYCLIC_REPLY*)wParam);
+    FreeBlock((void*)wParam);
+    OnCANMonitorInfoChanged(0, 0);
+    return 0;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CCANMonitorRxFrameWnd
+
+IMPLEMENT_DYNCREATE(CCANMonitorRxFrameWnd, CCANMonitorFrame)
+
+BEGIN_MESSAGE_MAP(CCANMonitorRxFrameWnd, CCANMonitorFrame)
+    ON_WM_CREATE()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_REGISTERED_MESSAGE(WM_USER_CANMESSAGE_RECEIVED, OnCANMessageReceived)
+    ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
+    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnRxDestroyWnd)
+END_MESSAGE_MAP()
+
+CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd() : m_nStored(0), m_nTimer(0), m_bUpdatePending(FALSE)
+{
+}
+
+UINT CCANMonitorRxFrameWnd::GetResourceId() const { return IDR_CANMONITOR_RX; }
+UINT CCANMonitorRxFrameWnd::GetResetPositionId() const { return ID_CANRX_SYS_RESET_POSITION; }
+UINT CCANMonitorRxFrameWnd::GetActivateMessage() const { return WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW; }
+
+int CCANMonitorRxFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CCANMonitorFrame::OnCreate(lpcs) == -1)
+        return -1;
+    if (CExtCmdItem* pCmd = g_CmdManager->GetCommand(GetProfileName(), ID_CANRX_PAUSE))
+        pCmd->m_sMenuText = pCmd->m_sTipTool = CStringEx(IDS_CANMON_STOP_RECEIVING);
+    m_nTimer = SetTimer(256, 100, NULL);
+    return 0;
+}
+
+void CCANMonitorRxFrameWnd::ClearTriggerStatus()
+{
+    SetStatusText(CStringEx(AFX_IDS_IDLEMESSAGE));
+    SetStatusIcon(0);
+    m_strStatus.Empty();
+}
+
+LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM)
+{
+    CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
+    const BYTE* pRecord = (const BYTE*)wParam;
+    if (pDoc != NULL && pRecord != NULL && pDoc->m_pDaten != NULL && !pDoc->m_bReceivePaused) {
+        CCANMonitorRxMessageListe* pListe = pDoc->m_pDaten->m_pListe;
+        if (pRecord[6] & CANRX_FRAMEINFO_OVERRUN) {
+            static const BYTE zero[CANRX_RECORD_MAXSIZE] = {};
+            pListe->AddMessage(zero, NULL);
+        }
+        BOOL bStop = FALSE;
+        pListe->AddMessage(pRecord, &bStop);
+        ::InterlockedIncrement(&m_nStored);
+        pDoc->SetModifiedFlag(TRUE);
+        m_bUpdatePending = TRUE;
+        CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER trigger;
+        pListe->GetTrigger(&trigger);
+        if (trigger.bEnable) {
+            if (pListe->GetTriggerIndex() != -1) {
+                SetStatusIcon(IDI_CANMON_TRIGGER);
+                if (trigger.nPostCount != 0) {
+                    CString strFormat = CStringEx(IDS_CANMON_POSTTRIGGER);
+                    m_strStatus.Format(strFormat, (int)trigger.nPostCount - pListe->GetPostTriggerCount() - 1,
+                                       (int)trigger.nPostCount);
+                    SetStatusText(m_strStatus);
+                }
+            }
+            if (bStop) {
+                m_bUpdatePending = FALSE;
+                pDoc->UpdateAllViews(NULL, 2);
+                pDoc->m_bReceivePaused = TRUE;
+                m_strStatus = CStringEx(trigger.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER
+                                            ? IDS_CANMON_CONTROLLER_STOPPED
+                                            : IDS_CANMON_STOPPED);
+                SetStatusText(m_strStatus);
+            }
+        }
+    }
+    FreeBlock((void*)wParam);
+    return 0;
+}
+
+void CCANMonitorRxFrameWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    if (m_nTimer == 0) {
+        CCANMonitorFrame::OnTimer(nIDEvent);
+        return;
+    }
+    if (m_bUpdatePending) {
+        m_bUpdatePending = FALSE;
+        if (CDocument* pDoc = GetActiveDocument())
+            pDoc->UpdateAllViews(NULL, 0);
+    }
+}
+
+LRESULT CCANMonitorRxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
+{
+    CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
+    if (pDoc == NULL)
+        return 0;
+    BOOL bWasActive = pDoc->m_bControllerActive;
+    BYTE nChanged = 0;
+    BOOL bRearm = TakeModelStatus(nChanged);
+    if (nChanged & kControllerActive) {
+        pDoc->m_bReceivePaused = FALSE;
+        if (!bWasActive && pDoc->m_bControllerActive) {
+            if (CCANMonitorRxView* pView = DYNAMIC_DOWNCAST(CCANMonitorRxView, GetActiveView()))
+                pView->OnControllerStarted();
+            bRearm = TRUE;
+        }
+        m_wndToolBar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    }
+    if (bRearm && pDoc->m_pDaten != NULL) {
+        CString strStatus = GetStatusText();
+        ClearTriggerStatus();
+        if (!pDoc->m_bConnected)
+            SetStatusText(strStatus);
+        pDoc->m_pDaten->m_pListe->RearmTrigger(TRUE);
+        pDoc->UpdateAllViews(NULL, 0);
+    }
+    SelectLEDState();
+    return 0;
+}
+
+LRESULT CCANMonitorRxFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
+    if (pDoc == NULL || pDoc->m_pDaten == NULL)
+        return CFrameWnd::OnSetMessageString(wParam, lParam);
+    int t = pDoc->m_pDaten->m_pListe->GetTriggerIndex();
+    if (wParam == ID_CANRX_LED)
+        SetStatusText(m_strLEDText);
+    else if (wParam == AFX_IDS_IDLEMESSAGE)
+        SetStatusText(!pDoc->m_bConnected ? CString(CStringEx(IDS_CANMON_BUS_NO_TESTER))
+                      : t == -1           ? CString(CStringEx(AFX_IDS_IDLEMESSAGE))
+                                          : m_strStatus);
+    else if (t == -1)
+        return CFrameWnd::OnSetMessageString(wParam, lParam);
+    else
+        SetStatusText(m_strStatus);
+    return 0;
+}
+
+LRESULT CCANMonitorRxFrameWnd::OnRxDestroyWnd(WPARAM wParam, LPARAM lParam)
+{
+    if (m_nTimer != 0)
+        KillTimer(m_nTimer);
+    m_nTimer = 0;
+    LRESULT lResult = OnDestroyWnd(wParam, lParam);
+    if (lResult == 0)
+        m_nTimer = SetTimer(256, 100, NULL);
+    return lResult;
+}

@@ -1,0 +1,114 @@
+// Frame windows of the two CAN monitors: tool bar, status bar with the bus
+// LED pane, the tester and controller state, window placement, and the
+// application's show, may-close and destroy requests.
+#pragma once
+
+#include <afxwin.h>
+#include <afxext.h>
+#include "toolkit/bars/ExtStatusControlBar.h"
+#include "toolkit/toolbars/ExtToolControlBar.h"
+
+class CCANMonitorDoc;
+
+class CCANMonitorFrame : public CFrameWnd
+{
+    DECLARE_DYNAMIC(CCANMonitorFrame)
+
+public:
+    CCANMonitorFrame();
+
+    BOOL DestroyWindow() override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    void SetStatusText(LPCTSTR lpszText);
+    void SetStatusIcon(UINT nIcon);     // 0: none
+    void SetLEDState(UINT nIcon);
+    UINT GetLEDState() const { return m_nLEDState; }
+    CString GetStatusText() const;
+    CCANMonitorDoc* GetMonitorDoc();
+    // Takes the model's connection and status byte into the document; TRUE
+    // when the connection changed. nChanged gets the changed status bits.
+    BOOL TakeModelStatus(BYTE& nChanged);
+    void SelectLEDState();
+
+    CExtToolControlBar m_wndToolBar;
+    CExtStatusControlBar m_wndStatusBar;
+
+protected:
+    // Tool-bar resource (also the template id), profile name, system-menu item
+    // and the thread message that ends this monitor.
+    virtual UINT GetResourceId() const = 0;
+    virtual LPCTSTR GetProfileName() const = 0;
+    virtual UINT GetResetPositionId() const = 0;
+    virtual UINT GetActivateMessage() const = 0;
+    void SavePlacement();
+    void MoveToDefault();
+
+    BOOL m_bFirstActivation;
+    UINT m_nLEDState;
+    CString m_strLEDText;
+    WINDOWPLACEMENT m_wpDefault;
+    HICON m_hStatusIcon;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnClose();
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnMonitorFileNew();
+    afx_msg void OnMonitorFileOpen();
+    afx_msg void OnLED() {}
+    afx_msg LRESULT OnShowWnd(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCanCloseFrame(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDestroyWnd(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};
+
+class CCANMonitorTxFrameWnd : public CCANMonitorFrame
+{
+    DECLARE_DYNCREATE(CCANMonitorTxFrameWnd)
+
+protected:
+    UINT GetResourceId() const override;
+    LPCTSTR GetProfileName() const override { return "CCANMonitorTxFrameWnd"; }
+    UINT GetResetPositionId() const override;
+    UINT GetActivateMessage() const override;
+
+    afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSendCANMessageReturn(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCyclicCANMessageReply(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};
+
+class CCANMonitorRxFrameWnd : public CCANMonitorFrame
+{
+    DECLARE_DYNCREATE(CCANMonitorRxFrameWnd)
+
+public:
+    CCANMonitorRxFrameWnd();
+    void ClearTriggerStatus();
+    // One received record (pool block in wParam); the thread calls it without
+    // dispatching the message.
+    afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);
+
+    // Frames stored and lost since the start of the thread (benchmark, tests).
+    volatile LONG m_nStored;
+
+protected:
+    UINT GetResourceId() const override;
+    LPCTSTR GetProfileName() const override { return "CCANMonitorRxFrameWnd"; }
+    UINT GetResetPositionId() const override;
+    UINT GetActivateMessage() const override;
+
+    CString m_strStatus;
+    UINT_PTR m_nTimer;
+    BOOL m_bUpdatePending;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRxDestroyWnd(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};

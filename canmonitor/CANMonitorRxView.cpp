@@ -1,0 +1,897 @@
+#include <afx.h>
+#include <afxwin.h>
+#include <afxdlgs.h>
+
+#include "canmonitor/CANMonitorRxView.h"
+#include "canmonitor/CANControllerConfig.h"
+#include "canmonitor/CANMonitorFrames.h"
+#include "canmonitor/CANMonitorResource.h"
+#include "canmonitor/CANMonitorRxDocDaten.h"
+#include "canmonitor/CANMonitorThreads.h"
+#include "canmonitor/CANMonitorTxView.h"
+#include "canmonitor/CANMonitorUtil.h"
+#include "base/StringEx.h"
+#include "device/VELKModell.h"
+#include "toolkit/core/ExtCmdManager.h"
+
+namespace {
+
+const int kWidthScrollDefault[5] = {75, 210, 85, 220, 120};
+const int kWidthOverwriteDefault[5] = {50, 80, 85, 220, 120};
+const char* const kWidthScrollNames[5] = {"CANMonitorRxColumnWidthScrollNr", "CANMonitorRxColumnWidthScrollTime",
+                                          "CANMonitorRxColumnWidthScrollID", "CANMonitorRxColumnWidthScrollData",
+                                          "CANMonitorRxColumnWidthScrollAscii"};
+const char* const kWidthOverwriteNames[5] = {
+    "CANMonitorRxColumnWidthOverwriteNr", "CANMonitorRxColumnWidthOverwriteCount", "CANMonitorRxColumnWidthOverwriteID",
+    "CANMonitorRxColumnWidthOverwriteData", "CANMonitorRxColumnWidthOverwriteAscii"};
+const char kSection[] = "CANMonitor";
+
+int ProfileInt(LPCTSTR pszEntry, int nDefault)
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp != NULL ? (int)pApp->GetProfileInt(kSection, pszEntry, nDefault) : nDefault;
+}
+
+void ProfileBinary(LPCTSTR pszEntry, void* pOut, UINT nSize)
+{
+    CWinApp* pApp = AfxGetApp();
+    BYTE* pData = NULL;
+    UINT n = 0;
+    if (pApp != NULL && pApp->GetProfileBinary(kSection, pszEntry, &pData, &n) && n == nSize)
+        memcpy(pOut, pData, nSize);
+    delete[] pData;
+}
+
+void WriteBinary(LPCTSTR pszEntry, const void* p, UINT nSize)
+{
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileBinary(kSection, pszEntry, (LPBYTE)p, nSize);
+}
+
+DWORD ReadHex(CWnd* pDlg, int nID)
+{
+    CString str;
+    pDlg->GetDlgItemText(nID, str);
+    return strtoul(str, NULL, 16);
+}
+
+void WriteHex(CWnd* pDlg, int nID, DWORD n)
+{
+    CString str;
+    str.Format("%X", n);
+    pDlg->SetDlgItemText(nID, str);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Options sheet: general, acceptance-filter and trigger page
+
+class CRxOptPage : public CPropertyPage
+{
+public:
+    CRxOptPage(UINT nID, CCANMonitorRxDoc* pDoc) : CPropertyPage(nID), m_pDoc(pDoc) {}
+
+protected:
+    CCANMonitorRxMessageListe* Store() const { return m_pDoc->m_pDaten->m_pListe; }
+    CCANMonitorRxDoc* m_pDoc;
+};
+
+class CRxOptGeneral : public CRxOptPage
+{
+public:
+    using CRxOptPage::CRxOptPage;
+    BOOL OnInitDialog() override
+    {
+        CPropertyPage::OnInitDialog();
+        CheckRadioButton(IDC_CANMON_OPT_SCROLL, IDC_CANMON_OPT_OVERWRITE,
+                         Store()->GetViewMode() == 1 ? IDC_CANMON_OPT_OVERWRITE : IDC_CANMON_OPT_SCROLL);
+        CheckDlgButton(IDC_CANMON_OPT_RELATIVE, Store()->IsTimeStampRelativ());
+        SetDlgItemInt(IDC_CANMON_OPT_MAXCOUNT, Store()->GetMaxCount(), FALSE);
+        return TRUE;
+    }
+    BOOL OnApply() override
+    {
+        BOOL b = Store()->SetViewMode(IsDlgButtonChecked(IDC_CANMON_OPT_OVERWRITE) ? 1 : 0);
+        b |= Store()->SetTimeStampRelativ(IsDlgButtonChecked(IDC_CANMON_OPT_RELATIVE));
+        UINT n = GetDlgItemInt(IDC_CANMON_OPT_MAXCOUNT, NULL, FALSE);
+        if (n >= 1 && n <= CANRX_MAXCOUNT_LIMIT)
+            b |= Store()->SetMaxCount(n);
+        if (b) {
+            m_pDoc->SetModifiedFlag(TRUE);
+            m_pDoc->UpdateAllViews(NULL, 1);
+        }
+        return CPropertyPage::OnApply();
+    }
+};
+
+class CRxOptFilter : public CRxOptPage
+{
+public:
+    using CRxOptPage::CRxOptPage;
+    BOOL OnInitDialog() override
+    {
+        CPropertyPage::OnInitDialog();
+        const _STRUCT_CANCONTROLLER_CONFIG& c = m_pDoc->m_pDaten->m_Config;
+        CheckDlgButton(IDC_CANMON_OPT_FILTERACTIVE, m_pDoc->m_pDaten->m_bFilterActive);
+        CheckDlgButton(IDC_CANMON_OPT_FILTER1, c.bFilter1);
+        WriteHex(this, IDC_CANMON_OPT_MASK1, c.wMask1);
+        WriteHex(this, IDC_CANMON_OPT_VALUE1, c.wValue1);
+        return TRUE;
+    }
+    BOOL OnApply() override
+    {
+        CCANMonitorRxDocDaten* pDaten = m_pDoc->m_pDaten;
+        _STRUCT_CANCONTROLLER_CONFIG& c = pDaten->m_Config;
+        c.bFilter1 = IsDlgButtonChecked(IDC_CANMON_OPT_FILTER1) ? 1 : 0;
+        c.wMask1 = (WORD)(ReadHex(this, IDC_CANMON_OPT_MASK1) & 0x7FF);
+        c.wValue1 = (WORD)(ReadHex(this, IDC_CANMON_OPT_VALUE1) & 0x7FF);
+        c.bListMode = 0;
+        CANControllerBuildAcceptTable(c);
+        pDaten->m_bFilterActive = IsDlgButtonChecked(IDC_CANMON_OPT_FILTERACTIVE);
+        m_pDoc->SetModifiedFlag(TRUE);
+        _STRUCT_CANCONTROLLER_SETCONFIG block;
+        pDaten->MakeSetConfig(CANCONTROLLER_ORDER_FILTER, block);
+        CANMonitorPostControllerOrder(block);
+        return CPropertyPage::OnApply();
+    }
+};
+
+class CRxOptTrigger : public CRxOptPage
+{
+public:
+    using CRxOptPage::CRxOptPage;
+    BOOL OnInitDialog() override
+    {
+        CPropertyPage::OnInitDialog();
+        CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+        Store()->GetTrigger(&t);
+        CheckDlgButton(IDC_CANMON_OPT_TRIGGERACTIVE, t.bEnable);
+        WriteHex(this, IDC_CANMON_OPT_TRIGGERID, t.nID);
+        SetDlgItemInt(IDC_CANMON_OPT_POSTCOUNT, t.nPostCount, FALSE);
+        CheckDlgButton(IDC_CANMON_OPT_STOPCONTROLLER, t.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER);
+        return TRUE;
+    }
+    BOOL OnApply() override
+    {
+        CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+        Store()->GetTrigger(&t);
+        t.bEnable = IsDlgButtonChecked(IDC_CANMON_OPT_TRIGGERACTIVE);
+        t.nMode = CANRX_TRIGGER_ID;
+        t.bExtended = FALSE;
+        t.nID = ReadHex(this, IDC_CANMON_OPT_TRIGGERID) & 0x7FF;
+        t.nPostCount = GetDlgItemInt(IDC_CANMON_OPT_POSTCOUNT, NULL, FALSE);
+        t.nAction = IsDlgButtonChecked(IDC_CANMON_OPT_STOPCONTROLLER) ? CANRX_TRIGGERACTION_STOPCONTROLLER
+                                                                      : CANRX_TRIGGERACTION_STOPRECEIVE;
+        if (Store()->SetTrigger(&t)) {
+            Store()->RearmTrigger(TRUE);
+            m_pDoc->SetModifiedFlag(TRUE);
+            m_pDoc->UpdateAllViews(NULL, 1);
+        }
+        return CPropertyPage::OnApply();
+    }
+};
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// CCANMonitorRxFindDlg
+
+BEGIN_MESSAGE_MAP(CCANMonitorRxFindDlg, CDialog)
+    ON_CONTROL(CBN_SELCHANGE, IDC_CANMON_FIND_IN, OnSelChange)
+END_MESSAGE_MAP()
+
+CCANMonitorRxFindDlg::CCANMonitorRxFindDlg() : CDialog(IDD_CANMON_FIND)
+{
+    memset(&m_Search, 0, sizeof(m_Search));
+}
+
+INT_PTR CCANMonitorRxFindDlg::DoModal(const _STRUCT_CANRX_SEARCH* pSearch)
+{
+    if (pSearch == NULL)
+        return IDABORT;
+    m_Search = *pSearch;
+    return CDialog::DoModal();
+}
+
+void CCANMonitorRxFindDlg::GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const
+{
+    if (pSearch != NULL)
+        *pSearch = m_Search;
+}
+
+BOOL CCANMonitorRxFindDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CComboBox* pCombo = (CComboBox*)GetDlgItem(IDC_CANMON_FIND_IN);
+    pCombo->AddString(CStringEx(m_Search.bIDHex ? IDS_CANMON_CANID_HEX : IDS_CANMON_CANID_DEZ));
+    pCombo->AddString(CStringEx(m_Search.bDataHex ? IDS_CANMON_DATA_HEX : IDS_CANMON_DATA_DEZ));
+    pCombo->SetCurSel(m_Search.nSearchIn == 2 ? 0 : 1);
+    CString str;
+    str.Format(m_Search.bIDHex ? "%X" : "%u", m_Search.nID);
+    SetDlgItemText(IDC_CANMON_FIND_ID, str);
+    CString strData;
+    int nShown = 0;
+    for (int i = 0; i < 8; i++) {
+        if (m_Search.abPattern[i] != CANRX_WILDCARD && nShown < m_Search.nFixedBytes) {
+            str.Format(m_Search.bDataHex ? "%02X " : "%03d ", m_Search.abPattern[i]);
+            ++nShown;
+        } else
+            str = m_Search.bDataHex ? "XX " : "XXX ";
+        strData += str;
+    }
+    strData.TrimRight();
+    SetDlgItemText(IDC_CANMON_FIND_DATA, strData);
+    CheckRadioButton(IDC_CANMON_FIND_STD, IDC_CANMON_FIND_EXT, m_Search.bExtended ? IDC_CANMON_FIND_EXT : IDC_CANMON_FIND_STD);
+    CheckRadioButton(IDC_CANMON_FIND_UP, IDC_CANMON_FIND_DOWN, m_Search.bUpwards ? IDC_CANMON_FIND_UP : IDC_CANMON_FIND_DOWN);
+    ShowKind();
+    return TRUE;
+}
+
+void CCANMonitorRxFindDlg::ShowKind()
+{
+    BOOL bID = m_Search.nSearchIn == 2;
+    GetDlgItem(IDC_CANMON_FIND_ID)->ShowWindow(bID ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_CANMON_FIND_DATA)->ShowWindow(bID ? SW_HIDE : SW_SHOW);
+    CheckRadioButton(IDC_CANMON_FIND_HEX, IDC_CANMON_FIND_DEC,
+                     (bID ? m_Search.bIDHex : m_Search.bDataHex) ? IDC_CANMON_FIND_HEX : IDC_CANMON_FIND_DEC);
+    GetDlgItem(IDC_CANMON_FIND_HEX)->EnableWindow(FALSE);
+    GetDlgItem(IDC_CANMON_FIND_DEC)->EnableWindow(FALSE);
+    GetDlgItem(IDC_CANMON_FIND_STD)->EnableWindow(bID);
+    GetDlgItem(IDC_CANMON_FIND_EXT)->EnableWindow(bID);
+}
+
+void CCANMonitorRxFindDlg::OnSelChange()
+{
+    CComboBox* pCombo = (CComboBox*)GetDlgItem(IDC_CANMON_FIND_IN);
+    m_Search.nSearchIn = pCombo->GetCurSel() == 1 ? 3 : 2;
+    ShowKind();
+}
+
+void CCANMonitorRxFindDlg::OnOK()
+{
+    CString str;
+    GetDlgItemText(IDC_CANMON_FIND_ID, str);
+    m_Search.nID = strtoul(str, NULL, m_Search.bIDHex ? 16 : 10);
+    m_Search.bExtended = IsDlgButtonChecked(IDC_CANMON_FIND_EXT);
+    m_Search.bUpwards = IsDlgButtonChecked(IDC_CANMON_FIND_UP);
+    GetDlgItemText(IDC_CANMON_FIND_DATA, str);
+    // Fields separated by blanks; a field with the letter X matches any byte.
+    m_Search.nFixedBytes = 0;
+    int nField = 0, nPos = 0;
+    for (; nField < 8; nField++) {
+        CString strField = str.Tokenize(" ", nPos);
+        if (strField.IsEmpty()) {
+            m_Search.abPattern[nField] = CANRX_WILDCARD;
+            continue;
+        }
+        if (strField.FindOneOf("xX") >= 0) {
+            m_Search.abPattern[nField] = CANRX_WILDCARD;
+        } else {
+            m_Search.abPattern[nField] = (BYTE)strtoul(strField, NULL, m_Search.bDataHex ? 16 : 10);
+            m_Search.nFixedBytes++;
+        }
+    }
+    CDialog::OnOK();
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CCANMonitorRxView
+
+IMPLEMENT_DYNCREATE(CCANMonitorRxView, CView)
+
+BEGIN_MESSAGE_MAP(CCANMonitorRxView, CView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_COMMAND(ID_CANRX_SCROLL, OnScroll)
+    ON_COMMAND(ID_CANRX_OVERWRITE, OnOverwrite)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_SCROLL, OnUpdateScroll)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_OVERWRITE, OnUpdateOverwrite)
+    ON_COMMAND(ID_CANRX_RELATIVE, OnRelative)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_RELATIVE, OnUpdateRelative)
+    ON_COMMAND(ID_CANRX_ID_HEX, OnIDHex)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_ID_HEX, OnUpdateIDHex)
+    ON_COMMAND(ID_CANRX_DATA_HEX, OnDataHex)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_DATA_HEX, OnUpdateDataHex)
+    ON_COMMAND_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnColumn)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnUpdateColumn)
+    ON_COMMAND(ID_CANRX_RESET_COLUMNS, OnResetColumns)
+    ON_COMMAND(ID_CANRX_START, OnStart)
+    ON_COMMAND(ID_CANRX_STOP, OnStop)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_START, OnUpdateStart)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_STOP, OnUpdateStop)
+    ON_COMMAND(ID_CANRX_PAUSE, OnPause)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_PAUSE, OnUpdatePause)
+    ON_COMMAND(ID_CANRX_CLEAR, OnClear)
+    ON_COMMAND(ID_CANRX_FILTER, OnFilter)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_FILTER, OnUpdateFilter)
+    ON_COMMAND(ID_CANRX_TRIGGER, OnTrigger)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_TRIGGER, OnUpdateTrigger)
+    ON_COMMAND(ID_CANRX_SETTINGS, OnSettings)
+    ON_COMMAND(ID_CANRX_CSV, OnCSV)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_CSV, OnUpdateCSV)
+    ON_COMMAND(ID_CANRX_FIND, OnFind)
+    ON_COMMAND(ID_CANRX_FIND_NEXT, OnFindNext)
+    ON_COMMAND(ID_CANRX_FIND_PREVIOUS, OnFindPrevious)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_FIND, OnUpdateFind)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_NEXT, OnUpdateFind)
+    ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_PREVIOUS, OnUpdateFind)
+END_MESSAGE_MAP()
+
+CCANMonitorRxView::CCANMonitorRxView() : m_bFirstUpdate(TRUE), m_nScrollTopRow(-1), m_pOptionsSheet(NULL)
+{
+    memset(&m_Search, 0, sizeof(m_Search));
+    m_Search.bFromSelection = 1;
+    m_Search.nSearchIn = 2;
+    m_Search.bIDHex = 1;
+    m_Search.bDataHex = 1;
+    for (int i = 0; i < 5; i++) {
+        m_nColumnWidthScroll[i] = ProfileInt(kWidthScrollNames[i], kWidthScrollDefault[i]);
+        m_nColumnWidthOverwrite[i] = ProfileInt(kWidthOverwriteNames[i], kWidthOverwriteDefault[i]);
+        m_nColumnOrderScroll[i] = m_nColumnOrderOverwrite[i] = i;
+    }
+}
+
+CCANMonitorRxView::~CCANMonitorRxView()
+{
+    if (CWinApp* pApp = AfxGetApp())
+        for (int i = 0; i < 5; i++) {
+            pApp->WriteProfileInt(kSection, kWidthScrollNames[i], m_nColumnWidthScroll[i]);
+            pApp->WriteProfileInt(kSection, kWidthOverwriteNames[i], m_nColumnWidthOverwrite[i]);
+        }
+}
+
+CCANMonitorRxDoc* CCANMonitorRxView::GetDocument() const
+{
+    return static_cast<CCANMonitorRxDoc*>(m_pDocument);
+}
+
+CCANMonitorRxMessageListe* CCANMonitorRxView::GetStore() const
+{
+    CCANMonitorRxDoc* pDoc = GetDocument();
+    return pDoc != NULL && pDoc->m_pDaten != NULL ? pDoc->m_pDaten->m_pListe : NULL;
+}
+
+int CCANMonitorRxView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CView::OnCreate(lpcs) == -1)
+        return -1;
+    if (!m_List.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA |
+                           LVS_NOSORTHEADER,
+                       CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST + 1))
+        return -1;
+    return 0;
+}
+
+void CCANMonitorRxView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    if (m_List.GetSafeHwnd() != NULL)
+        m_List.MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CCANMonitorRxView::SaveOrder()
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore == NULL || m_List.GetHeaderCtrl() == NULL || m_List.GetHeaderCtrl()->GetItemCount() != 5)
+        return;
+    m_List.GetColumnOrderArray(pStore->GetViewMode() == 1 ? m_nColumnOrderOverwrite : m_nColumnOrderScroll, 5);
+}
+
+void CCANMonitorRxView::OnDestroy()
+{
+    SaveOrder();
+    WriteBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
+    WriteBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));
+    LOGFONTA lf;
+    if (m_font.GetSafeHandle() != NULL && m_font.GetLogFont(&lf))
+        WriteBinary("CANMonitorRxFont", &lf, sizeof(lf));
+    m_List.SetImageList(NULL, LVSIL_SMALL);
+    CView::OnDestroy();
+}
+
+void CCANMonitorRxView::BuildColumns()
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore == NULL)
+        return;
+    while (m_List.GetHeaderCtrl()->GetItemCount() > 0)
+        m_List.DeleteColumn(0);
+    BOOL bOverwrite = pStore->GetViewMode() == 1;
+    UINT nCaption[5] = {IDS_CANMON_NR,
+                        bOverwrite ? (UINT)IDS_CANMON_ANZAHL
+                                   : (pStore->IsTimeStampRelativ() ? IDS_CANMON_ZEITSTEMPEL_RELATIV : IDS_CANMON_ZEITSTEMPEL_ABSOLUT),
+                        pStore->IsCANIDHex() ? (UINT)IDS_CANMON_CANID_HEX : (UINT)IDS_CANMON_CANID_DEZ,
+                        pStore->IsDataHex() ? (UINT)IDS_CANMON_DATA_HEX : (UINT)IDS_CANMON_DATA_DEZ, IDS_CANMON_ASCII};
+    const int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
+    for (int i = 0; i < 5; i++)
+        m_List.InsertColumn(i, CStringEx(nCaption[i]), i == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT, pWidth[i], i);
+    m_List.SetColumnOrderArray(5, bOverwrite ? m_nColumnOrderOverwrite : m_nColumnOrderScroll);
+}
+
+void CCANMonitorRxView::UpdateItemCount()
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore == NULL)
+        return;
+    int n = pStore->GetItemCount();
+    m_List.SetItemCountEx(n, LVSICF_NOSCROLL);
+    if (pStore->GetViewMode() == 0 && n > 0) {
+        SCROLLINFO si = {sizeof(si), SIF_ALL};
+        m_List.GetScrollInfo(SB_VERT, &si);
+        if (si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax))
+            m_List.EnsureVisible(n - 1, FALSE);
+    }
+}
+
+void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore == NULL || m_List.GetSafeHwnd() == NULL)
+        return;
+    if (m_bFirstUpdate) {
+        m_bFirstUpdate = FALSE;
+        m_List.SetExtendedStyle(LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+        LOGFONTA lf;
+        canmon::ReadListFont("CANMonitorRxFont", lf);
+        m_font.CreateFontIndirect(&lf);
+        m_List.SetFont(&m_font);
+        m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+        m_imageList.Add((HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON,
+                                            16, 16, 0));
+        m_List.SetImageList(&m_imageList, LVSIL_SMALL);
+        ProfileBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
+        ProfileBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));
+        BuildColumns();
+    }
+    if (lHint == 1)
+        BuildColumns();
+    if (lHint == 2) {
+        CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+        pStore->GetTrigger(&t);
+        if (t.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER)
+            StopController();
+        if (pStore->GetViewMode() == 1)
+            OnScroll();
+        UpdateItemCount();
+        int nRow = pStore->GetTriggerIndex();
+        if (nRow >= 0) {
+            m_List.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            m_List.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            m_List.EnsureVisible(nRow, FALSE);
+        }
+        return;
+    }
+    UpdateItemCount();
+}
+
+void CCANMonitorRxView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    StopController();
+    int n = m_List.GetItemCount();
+    if (n > 0)
+        m_List.EnsureVisible(n - 1, FALSE);
+}
+
+void CCANMonitorRxView::OnControllerStarted()
+{
+    if (m_dlgFind.GetSafeHwnd() != NULL)
+        m_dlgFind.EndDialog(IDCANCEL);
+    m_List.SetItemState(-1, 0, LVIS_SELECTED);
+}
+
+BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMHDR* pHdr = (NMHDR*)lParam;
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pHdr != NULL && pHdr->hwndFrom == m_List.GetSafeHwnd() && pStore != NULL) {
+        switch (pHdr->code) {
+        case LVN_GETDISPINFOA: {
+            // Only the trigger row has an image.
+            NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)lParam;
+            if (pInfo->item.mask & LVIF_IMAGE)
+                pInfo->item.iImage = I_IMAGENONE;
+            pStore->GetDispInfo(pInfo);
+            *pResult = 0;
+            return TRUE;
+        }
+        case LVN_ODFINDITEMA:
+            *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam);
+            return TRUE;
+        case NM_CUSTOMDRAW:
+            OnCustomDraw((NMLVCUSTOMDRAW*)lParam, pResult);
+            return TRUE;
+        case NM_CLICK:
+            m_Search.bFromSelection = 1;
+            break;
+        }
+    }
+    return CView::OnNotify(wParam, lParam, pResult);
+}
+
+void CCANMonitorRxView::OnCustomDraw(NMLVCUSTOMDRAW* pDraw, LRESULT* pResult)
+{
+    *pResult = CDRF_DODEFAULT;
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pDraw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *pResult = pStore->GetViewMode() == 1 ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        return;
+    }
+    if (pDraw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        // Rows of the overwrite list whose data changed since they were first
+        // drawn show the data in red.
+        int nItem = (int)pDraw->nmcd.dwItemSpec;
+        CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_OVERWRITE row;
+        if (!pStore->GetOverwriteEntry(nItem, &row) || !IsHighlightRow(row))
+            return;
+        CString strData = pStore->GetCellText(nItem, 3);
+        CString strAscii = pStore->GetCellText(nItem, 4);
+        if (m_arrCustomDraw.Track(nItem, strData, strAscii)) {
+            _STRUCT_CUSTOM_DRAW* pRecord = m_arrCustomDraw.Find(nItem);
+            if (pRecord != NULL && (pRecord->nMaskData != 0 || pRecord->nMaskAscii != 0))
+                pDraw->clrText = RGB(255, 0, 0);
+        }
+    }
+}
+
+void CCANMonitorRxView::StopController()
+{
+    CCANMonitorRxDoc* pDoc = GetDocument();
+    if (pDoc == NULL || !pDoc->m_bControllerActive)
+        return;
+    _STRUCT_CANCONTROLLER_SETCONFIG block;
+    memset(&block, 0, sizeof(block));
+    block.bOrder = CANCONTROLLER_ORDER_STOP;
+    block.bStop = 1;
+    CANMonitorPostControllerOrder(block);
+}
+
+void CCANMonitorRxView::OnScroll()
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    SaveOrder();
+    if (!pStore->SetViewMode(0))
+        return;
+    BuildColumns();
+    UpdateItemCount();
+    int n = m_List.GetItemCount();
+    int nRow = m_nScrollTopRow >= 0 && m_nScrollTopRow < n ? m_nScrollTopRow : n - 1;
+    if (nRow >= 0)
+        m_List.EnsureVisible(nRow, FALSE);
+}
+
+void CCANMonitorRxView::OnOverwrite()
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore->GetViewMode() == 1)
+        return;
+    SaveOrder();
+    SCROLLINFO si = {sizeof(si), SIF_ALL};
+    m_List.GetScrollInfo(SB_VERT, &si);
+    m_nScrollTopRow = si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax) ? -1 : m_List.GetTopIndex();
+    pStore->SetViewMode(1);
+    BuildColumns();
+    UpdateItemCount();
+}
+
+void CCANMonitorRxView::OnUpdateScroll(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(GetStore()->GetViewMode() == 0);
+}
+
+void CCANMonitorRxView::OnUpdateOverwrite(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(GetStore()->GetViewMode() == 1);
+}
+
+void CCANMonitorRxView::OnRelative()
+{
+    if (GetStore()->SetTimeStampRelativ(!GetStore()->IsTimeStampRelativ())) {
+        BuildColumns();
+        UpdateItemCount();
+        m_List.Invalidate();
+    }
+}
+
+void CCANMonitorRxView::OnUpdateRelative(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetStore()->GetViewMode() == 0);
+    pCmdUI->SetCheck(GetStore()->GetViewMode() == 0 && GetStore()->IsTimeStampRelativ());
+}
+
+void CCANMonitorRxView::OnIDHex()
+{
+    if (GetStore()->SetCANIDHex(!GetStore()->IsCANIDHex())) {
+        BuildColumns();
+        UpdateItemCount();
+        m_List.Invalidate();
+    }
+}
+
+void CCANMonitorRxView::OnUpdateIDHex(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(GetStore()->IsCANIDHex());
+}
+
+void CCANMonitorRxView::OnDataHex()
+{
+    m_arrCustomDraw.RemoveAll();
+    if (GetStore()->SetDataHex(!GetStore()->IsDataHex())) {
+        BuildColumns();
+        UpdateItemCount();
+        m_List.Invalidate();
+    }
+}
+
+void CCANMonitorRxView::OnUpdateDataHex(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(GetStore()->IsDataHex());
+}
+
+void CCANMonitorRxView::OnColumn(UINT nID)
+{
+    static const int kColumn[6] = {0, 1, 2, 3, 4, 1};
+    int nCol = kColumn[nID - ID_CANRX_COLUMN_NR];
+    BOOL bOverwrite = GetStore()->GetViewMode() == 1;
+    int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
+    const int* pDefault = bOverwrite ? kWidthOverwriteDefault : kWidthScrollDefault;
+    pWidth[nCol] = m_List.GetColumnWidth(nCol) <= 0 ? pDefault[nCol] : 0;
+    m_List.SetColumnWidth(nCol, pWidth[nCol]);
+}
+
+void CCANMonitorRxView::OnUpdateColumn(CCmdUI* pCmdUI)
+{
+    static const int kColumn[6] = {0, 1, 2, 3, 4, 1};
+    pCmdUI->SetCheck(m_List.GetColumnWidth(kColumn[pCmdUI->m_nID - ID_CANRX_COLUMN_NR]) > 0);
+}
+
+void CCANMonitorRxView::OnResetColumns()
+{
+    BOOL bOverwrite = GetStore()->GetViewMode() == 1;
+    int* pOrder = bOverwrite ? m_nColumnOrderOverwrite : m_nColumnOrderScroll;
+    int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
+    const int* pDefault = bOverwrite ? kWidthOverwriteDefault : kWidthScrollDefault;
+    for (int i = 0; i < 5; i++) {
+        pOrder[i] = i;
+        pWidth[i] = pDefault[i];
+        m_List.SetColumnWidth(i, pDefault[i]);
+    }
+    m_List.SetColumnOrderArray(5, pOrder);
+    m_List.Invalidate();
+}
+
+void CCANMonitorRxView::OnStart()
+{
+    CCANMonitorRxDoc* pDoc = GetDocument();
+    if (pDoc->m_bControllerActive)
+        return;
+    m_arrCustomDraw.RemoveAll();
+    m_List.Invalidate();
+    _STRUCT_CANCONTROLLER_SETCONFIG block;
+    pDoc->m_pDaten->MakeSetConfig(CANCONTROLLER_ORDER_START, block);
+    CANMonitorPostControllerOrder(block);
+}
+
+void CCANMonitorRxView::OnStop()
+{
+    StopController();
+}
+
+void CCANMonitorRxView::OnUpdateStart(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument()->m_bConnected);
+    pCmdUI->SetCheck(GetDocument()->m_bConnected && GetDocument()->m_bControllerActive);
+}
+
+void CCANMonitorRxView::OnUpdateStop(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument()->m_bConnected);
+    pCmdUI->SetCheck(GetDocument()->m_bConnected && !GetDocument()->m_bControllerActive);
+}
+
+void CCANMonitorRxView::OnPause()
+{
+    CCANMonitorRxDoc* pDoc = GetDocument();
+    if (!pDoc->m_bControllerActive)
+        return;
+    pDoc->m_bReceivePaused = !pDoc->m_bReceivePaused;
+    CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame());
+    if (!pDoc->m_bReceivePaused) {
+        m_List.SetItemState(-1, 0, LVIS_SELECTED);
+        if (pFrame != NULL)
+            pFrame->ClearTriggerStatus();
+        GetStore()->RearmTrigger(FALSE);
+        UpdateItemCount();
+    }
+    if (CExtCmdItem* pCmd = g_CmdManager->GetCommand("CCANMonitorRxFrameWnd", ID_CANRX_PAUSE))
+        pCmd->m_sMenuText = pCmd->m_sTipTool =
+            CStringEx(pDoc->m_bReceivePaused ? IDS_CANMON_CONTINUE_RECEIVING : IDS_CANMON_STOP_RECEIVING);
+}
+
+void CCANMonitorRxView::OnUpdatePause(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument()->m_bControllerActive);
+    pCmdUI->SetCheck(GetDocument()->m_bReceivePaused);
+}
+
+void CCANMonitorRxView::OnClear()
+{
+    m_arrCustomDraw.RemoveAll();
+    GetStore()->Clear();
+    m_List.DeleteAllItems();
+    m_List.SetItemCountEx(0, 0);
+    GetDocument()->SetModifiedFlag(TRUE);
+}
+
+void CCANMonitorRxView::OnFilter()
+{
+    CCANMonitorRxDocDaten* pDaten = GetDocument()->m_pDaten;
+    if (pDaten->m_bFilterActive || pDaten->m_Config.bFilter1 == 1 || pDaten->m_Config.bListMode == 1) {
+        pDaten->m_bFilterActive = !pDaten->m_bFilterActive;
+        GetDocument()->SetModifiedFlag(TRUE);
+        _STRUCT_CANCONTROLLER_SETCONFIG block;
+        pDaten->MakeSetConfig(CANCONTROLLER_ORDER_FILTER, block);
+        CANMonitorPostControllerOrder(block);
+        return;
+    }
+    GetParentFrame()->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    OpenOptions(1);
+}
+
+void CCANMonitorRxView::OnUpdateFilter(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(GetDocument()->m_pDaten->m_bFilterActive);
+}
+
+void CCANMonitorRxView::OnTrigger()
+{
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+    GetStore()->GetTrigger(&t);
+    if (t.bEnable) {
+        t.bEnable = FALSE;
+        GetStore()->SetTrigger(&t);
+        if (CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame()))
+            pFrame->ClearTriggerStatus();
+        GetStore()->RearmTrigger(TRUE);
+        GetDocument()->SetModifiedFlag(TRUE);
+        BuildColumns();
+        UpdateItemCount();
+        return;
+    }
+    GetParentFrame()->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    OpenOptions(2);
+}
+
+void CCANMonitorRxView::OnUpdateTrigger(CCmdUI* pCmdUI)
+{
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+    GetStore()->GetTrigger(&t);
+    pCmdUI->SetCheck(t.bEnable);
+}
+
+void CCANMonitorRxView::OnSettings()
+{
+    OpenOptions(-1);
+}
+
+void CCANMonitorRxView::OpenOptions(int nPage)
+{
+    CCANMonitorRxDoc* pDoc = GetDocument();
+    CRxOptGeneral general(IDD_CANMON_RXOPT_GENERAL, pDoc);
+    CRxOptFilter filter(IDD_CANMON_RXOPT_FILTER, pDoc);
+    CRxOptTrigger trigger(IDD_CANMON_RXOPT_TRIGGER, pDoc);
+    CString strCaption;
+    if (pDoc->GetDocTemplate() != NULL)
+        pDoc->GetDocTemplate()->GetDocString(strCaption, CDocTemplate::windowTitle);
+    CPropertySheet sheet(strCaption, this, nPage < 0 ? 0 : nPage);
+    sheet.AddPage(&general);
+    sheet.AddPage(&filter);
+    sheet.AddPage(&trigger);
+    m_pOptionsSheet = &sheet;
+    sheet.DoModal();
+    m_pOptionsSheet = NULL;
+}
+
+void CCANMonitorRxView::OnCSV()
+{
+    CString strName = GetDocument()->GetTitle();
+    int nDot = strName.ReverseFind('.');
+    if (nDot >= 0)
+        strName = strName.Left(nDot);
+    strName += ".csv";
+    CFileDialog dlg(FALSE, ".csv", strName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN,
+                    CStringEx(IDS_CANMON_CSV_FILTER), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (!GetStore()->ExportCSV(dlg.GetPathName()))
+        ::MessageBoxA(GetSafeHwnd(), CStringEx(IDS_CANMON_ERR_CSV), CStringEx(IDS_CANMON_ERR_WRITE),
+                      MB_ICONEXCLAMATION | MB_OK);
+}
+
+void CCANMonitorRxView::OnUpdateCSV(CCmdUI* pCmdUI)
+{
+    CCANMonitorRxDoc* pDoc = GetDocument();
+    pCmdUI->Enable(GetStore()->GetItemCount() > 0 && (!pDoc->m_bControllerActive || pDoc->m_bReceivePaused));
+}
+
+BOOL CCANMonitorRxView::CanSearch()
+{
+    CCANMonitorRxDoc* pDoc = GetDocument();
+    return GetStore()->GetItemCount() > 0 && (!pDoc->m_bControllerActive || pDoc->m_bReceivePaused);
+}
+
+void CCANMonitorRxView::OnUpdateFind(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanSearch());
+}
+
+void CCANMonitorRxView::OnFind()
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore->GetItemCount() == 0)
+        return;
+    int nRow = m_List.GetNextItem(-1, LVNI_SELECTED);
+    m_Search.bIDHex = pStore->IsCANIDHex();
+    m_Search.bDataHex = pStore->IsDataHex();
+    if (m_Search.bFromSelection && nRow >= 0) {
+        if (pStore->GetViewMode() == 0) {
+            CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_SCROLL e;
+            if (pStore->GetScrollEntry(nRow, &e)) {
+                m_Search.bExtended = e.bExtended;
+                m_Search.nID = e.nID;
+                m_Search.nFixedBytes = e.nDLC;
+                memcpy(m_Search.abPattern, e.abData, 8);
+            }
+        } else {
+            CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_OVERWRITE e;
+            if (pStore->GetOverwriteEntry(nRow, &e)) {
+                m_Search.bExtended = e.bExtended;
+                m_Search.nID = e.nID;
+                m_Search.nFixedBytes = e.nDLC;
+                memcpy(m_Search.abPattern, e.abData, 8);
+            }
+        }
+    }
+    if (m_dlgFind.DoModal(&m_Search) != IDOK)
+        return;
+    m_dlgFind.GetSearch(&m_Search);
+    Search();
+}
+
+void CCANMonitorRxView::OnFindNext()
+{
+    m_Search.bUpwards = 0;
+    if (!m_Search.bFound)
+        OnFind();
+    else
+        Search();
+}
+
+void CCANMonitorRxView::OnFindPrevious()
+{
+    m_Search.bUpwards = 1;
+    if (!m_Search.bFound)
+        OnFind();
+    else
+        Search();
+}
+
+void CCANMonitorRxView::Search()
+{
+    int nStart = m_List.GetNextItem(-1, LVNI_SELECTED);
+    LVFINDINFOA info = {};
+    info.flags = LVFI_PARAM;
+    info.lParam = (LPARAM)&m_Search;
+    int nFound = (int)m_List.SendMessage(LVM_FINDITEMA, (WPARAM)nStart, (LPARAM)&info);
+    if (nFound < 0) {
+        ::MessageBoxA(GetSafeHwnd(),
+                      CStringEx(m_Search.nSearchIn == 2 ? IDS_CANMON_ID_NOT_FOUND : IDS_CANMON_DATA_NOT_FOUND),
+                      CStringEx(IDS_CANMON_NOTE), MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+    m_List.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_List.SetItemState(nFound, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_List.EnsureVisible(nFound, FALSE);
+    m_Search.bFound = 1;
+    m_Search.bFromSelection = 0;
+}

@@ -1,0 +1,110 @@
+// The receive monitor's view: an owner-data report list over the receive
+// store, its display, controller, reception, filter, trigger, settings, CSV
+// and find commands; the find dialog and the options sheet.
+#pragma once
+
+#include <afxwin.h>
+#include <afxcmn.h>
+#include <afxdlgs.h>
+#include "canmonitor/CANMonitorRxMessageListe.h"
+#include "canmonitor/CANRxChangeHighlight.h"
+
+class CCANMonitorRxDoc;
+
+class CCANMonitorRxFindDlg : public CDialog
+{
+public:
+    CCANMonitorRxFindDlg();
+    INT_PTR DoModal(const _STRUCT_CANRX_SEARCH* pSearch);
+    void GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void ShowKind();
+    afx_msg void OnSelChange();
+
+    _STRUCT_CANRX_SEARCH m_Search;
+    DECLARE_MESSAGE_MAP()
+};
+
+class CCANMonitorRxView : public CView
+{
+    DECLARE_DYNCREATE(CCANMonitorRxView)
+
+public:
+    CCANMonitorRxView();
+    ~CCANMonitorRxView() override;
+
+    CCANMonitorRxDoc* GetDocument() const;
+    CListCtrl& GetListCtrl() { return m_List; }
+    // The frame: the controller has started.
+    void OnControllerStarted();
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnDraw(CDC*) override {}
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    _STRUCT_CANRX_SEARCH m_Search;
+
+protected:
+    CCANMonitorRxMessageListe* GetStore() const;
+    void BuildColumns();
+    void UpdateItemCount();
+    void SaveOrder();
+    void Search();
+    void StopController();
+    void OpenOptions(int nPage);
+    BOOL CanSearch();
+    void OnCustomDraw(NMLVCUSTOMDRAW* pDraw, LRESULT* pResult);
+
+    CListCtrl m_List;
+    CFont m_font;
+    CImageList m_imageList;
+    CCANMonitorRxFindDlg m_dlgFind;
+    BOOL m_bFirstUpdate;
+    int m_nColumnWidthScroll[5];
+    int m_nColumnWidthOverwrite[5];
+    int m_nColumnOrderScroll[5];
+    int m_nColumnOrderOverwrite[5];
+    int m_nScrollTopRow;
+    CCANRxChangeHighlight m_arrCustomDraw;
+    CPropertySheet* m_pOptionsSheet;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnDestroy();
+    afx_msg void OnScroll();
+    afx_msg void OnOverwrite();
+    afx_msg void OnUpdateScroll(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateOverwrite(CCmdUI* pCmdUI);
+    afx_msg void OnRelative();
+    afx_msg void OnUpdateRelative(CCmdUI* pCmdUI);
+    afx_msg void OnIDHex();
+    afx_msg void OnUpdateIDHex(CCmdUI* pCmdUI);
+    afx_msg void OnDataHex();
+    afx_msg void OnUpdateDataHex(CCmdUI* pCmdUI);
+    afx_msg void OnColumn(UINT nID);
+    afx_msg void OnUpdateColumn(CCmdUI* pCmdUI);
+    afx_msg void OnResetColumns();
+    afx_msg void OnStart();
+    afx_msg void OnStop();
+    afx_msg void OnUpdateStart(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStop(CCmdUI* pCmdUI);
+    afx_msg void OnPause();
+    afx_msg void OnUpdatePause(CCmdUI* pCmdUI);
+    afx_msg void OnClear();
+    afx_msg void OnFilter();
+    afx_msg void OnUpdateFilter(CCmdUI* pCmdUI);
+    afx_msg void OnTrigger();
+    afx_msg void OnUpdateTrigger(CCmdUI* pCmdUI);
+    afx_msg void OnSettings();
+    afx_msg void OnCSV();
+    afx_msg void OnUpdateCSV(CCmdUI* pCmdUI);
+    afx_msg void OnFind();
+    afx_msg void OnFindNext();
+    afx_msg void OnFindPrevious();
+    afx_msg void OnUpdateFind(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,558 @@
+#include <afx.h>
+#include <afxwin.h>
+
+#include "canmonitor/CANMonitorTxView.h"
+#include "canmonitor/CANControllerConfig.h"
+#include "canmonitor/CANMonitorFrames.h"
+#include "canmonitor/CANMonitorResource.h"
+#include "canmonitor/CANMonitorThreads.h"
+#include "canmonitor/CANMonitorTxMessageListe.h"
+#include "canmonitor/CANMonitorUtil.h"
+#include "base/StringEx.h"
+#include "device/VELKModell.h"
+#include "widgets/ListCtrlEx.h"
+#include "widgets/WidgetMessages.h"
+
+// This module's copies of the registered messages it posts.
+static const UINT WM_USER_CANCONTROLLER_SEND_CANMESSAGE =
+    ::RegisterWindowMessageA("WM_USER_CANCONTROLLER_SEND_CANMESSAGE-{70B13156-12AB-4bc7-B5B8-E82B23412DF0}");
+static const UINT WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE =
+    ::RegisterWindowMessageA("WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE-{DC21CEEC-1D37-46c4-896B-314E8C5FED48}");
+static const UINT WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE =
+    ::RegisterWindowMessageA("WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE-{21053766-CCC6-4807-9903-36E082A851BC}");
+static const UINT WM_USER_CANCONTROLLER_SETCONFIGURATION =
+    ::RegisterWindowMessageA("WM_USER_CANCONTROLLER_SETCONFIGURATION-{3D28DA13-3B92-4391-A8DB-CC49AEFCE7DC}");
+static const UINT WM_USER_VELKCANMONITORINFOCHANGED =
+    ::RegisterWindowMessageA("WM_USER_VELKCANMONITORINFOCHANGED-{EC4589D5-0C77-4a2e-BA86-26313B2069C5}");
+
+BOOL (*g_pfnCANMonitorGetRxConfiguration)(BYTE* pConfig2059) = NULL;
+
+BOOL CANMonitorPostControllerOrder(const _STRUCT_CANCONTROLLER_SETCONFIG& block)
+{
+    if (g_pVELKModell == NULL)
+        return FALSE;
+    void* p = g_pVELKModell->Pool().Get(sizeof(block));
+    if (p == NULL)
+        return FALSE;
+    memcpy(p, &block, sizeof(block));
+    if (!::PostMessageA(g_pVELKModell->GetSafeHwnd(), WM_USER_CANCONTROLLER_SETCONFIGURATION, (WPARAM)p, 0))
+        g_pVELKModell->Pool().Free(p);
+    return TRUE;
+}
+
+namespace {
+
+const int kDefaultWidth[11] = {90, 180, 80, 85, 100, 35, 35, 220, 90, 90, 40};
+
+struct COLUMN
+{
+    UINT nHeading;
+    int nFormat;
+    int nEditor;
+};
+const COLUMN kColumns[11] = {
+    {460, LVCFMT_CENTER, CListCtrlEx::EDITOR_BUTTON}, {466, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
+    {461, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},  {462, LVCFMT_RIGHT, CListCtrlEx::EDITOR_REPLACE},
+    {463, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},     {465, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},
+    {595, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},  {464, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
+    {498, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},  {503, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
+    {599, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
+};
+
+// Column shown or hidden by the commands 33001 to 33011 (0: no column).
+int ColumnOfCommand(UINT nID)
+{
+    static const int kColumn[11] = {8, 9, 10, 0, 2, 3, 1, 4, 5, 6, 7};
+    return nID >= ID_CANTX_COLUMN_CYCLE && nID <= ID_CANTX_COLUMN_DATA ? kColumn[nID - ID_CANTX_COLUMN_CYCLE] : 0;
+}
+
+void FillCombo(CComboBox* pCombo, const CStringArray& items, int nSel)
+{
+    if (pCombo == NULL)
+        return;
+    pCombo->ResetContent();
+    for (int i = 0; i < items.GetSize(); i++)
+        pCombo->AddString(items[i]);
+    pCombo->SetCurSel(nSel);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CCANMonitorTxView, CView)
+
+BEGIN_MESSAGE_MAP(CCANMonitorTxView, CView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_DESTROY()
+    ON_COMMAND(ID_CANTX_NEW_MESSAGE, OnNewMessage)
+    ON_COMMAND(ID_CANTX_DELETE_MESSAGE, OnDeleteMessage)
+    ON_UPDATE_COMMAND_UI(ID_CANTX_DELETE_MESSAGE, OnUpdateDeleteMessage)
+    ON_COMMAND(ID_CANTX_START, OnStartController)
+    ON_COMMAND(ID_CANTX_STOP, OnStopController)
+    ON_UPDATE_COMMAND_UI(ID_CANTX_START, OnUpdateStartController)
+    ON_UPDATE_COMMAND_UI(ID_CANTX_STOP, OnUpdateStopController)
+    ON_COMMAND(ID_CANTX_ID_HEX, OnCANIDHex)
+    ON_COMMAND(ID_CANTX_DATA_HEX, OnDataHex)
+    ON_UPDATE_COMMAND_UI(ID_CANTX_ID_HEX, OnUpdateCANIDHex)
+    ON_UPDATE_COMMAND_UI(ID_CANTX_DATA_HEX, OnUpdateDataHex)
+    ON_COMMAND(ID_CANTX_RESET_COLUMNS, OnResetColumns)
+    ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
+    ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
+    ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
+END_MESSAGE_MAP()
+
+CCANMonitorTxView::CCANMonitorTxView() : m_pListCtrl(new CListCtrlEx), m_bColumnsPending(TRUE)
+{
+}
+
+CCANMonitorTxView::~CCANMonitorTxView()
+{
+    delete m_pListCtrl;
+}
+
+CCANMonitorTxDoc* CCANMonitorTxView::GetDocument() const
+{
+    return static_cast<CCANMonitorTxDoc*>(m_pDocument);
+}
+
+int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CView::OnCreate(lpcs) == -1)
+        return -1;
+    if (!m_pListCtrl->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_NOSORTHEADER | LVS_REPORT | LVS_SINGLESEL,
+                           CRect(0, 0, 0, 0), this, IDC_CANMON_TXLIST))
+        return -1;
+    LOGFONTA lf;
+    canmon::ReadListFont("CANMonitorTxFont", lf);
+    m_Font.CreateFontIndirect(&lf);
+    m_pListCtrl->SetFont(&m_Font);
+    m_ImageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 1);
+    for (UINT nIcon : {IDI_CANMON_TX_IDLE, IDI_CANMON_TX_RUNNING, IDI_CANMON_TX_PENDING})
+        m_ImageList.Add((HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0));
+    m_pListCtrl->SetImageList(&m_ImageList, LVSIL_SMALL);
+    m_pListCtrl->SetExtendedStyle(0x10030);
+    m_pListCtrl->SetDragEnabled(TRUE);
+    m_pListCtrl->SetDragTextColumn(1);
+    return 0;
+}
+
+void CCANMonitorTxView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    if (m_pListCtrl->GetSafeHwnd() != NULL)
+        m_pListCtrl->MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CCANMonitorTxView::OnDestroy()
+{
+    OnStopController();
+    LOGFONTA lf;
+    if (m_Font.GetSafeHandle() != NULL && m_Font.GetLogFont(&lf))
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->WriteProfileBinary("CANMonitor", "CANMonitorTxFont", (LPBYTE)&lf, sizeof(lf));
+    m_pListCtrl->SetImageList(NULL, LVSIL_SMALL);
+    CView::OnDestroy();
+}
+
+WORD CCANMonitorTxView::GetCyclicMask() const
+{
+    if (g_pVELKModell == NULL)
+        return 0;
+    const BYTE* p = g_pVELKModell->GetCanMonitorInfo();
+    return p[0] == 255 ? 0 : (WORD)(p[1] | (p[2] << 8));
+}
+
+void CCANMonitorTxView::SetupColumns()
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    while (m_pListCtrl->GetHeaderCtrl() != NULL && m_pListCtrl->GetHeaderCtrl()->GetItemCount() > 0)
+        m_pListCtrl->DeleteColumn(0);
+    for (int i = 0; i < 11; i++) {
+        UINT nHeading = kColumns[i].nHeading;
+        if (i == 3 && !pListe->IsIDHex())
+            nHeading = IDS_CANMON_CANID_DEZ;
+        if (i == 7 && !pListe->IsDataHex())
+            nHeading = IDS_CANMON_DATA_DEZ;
+        m_pListCtrl->InsertColumn(i, CStringEx(nHeading), kColumns[i].nFormat, i == 4 ? 0 : kDefaultWidth[i], i,
+                                kColumns[i].nEditor);
+    }
+    if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3))
+        p->SetMode(pListe->IsIDHex() ? CEditReplace::MODE_HEX : CEditReplace::MODE_DEZ, TRUE);
+    for (int i : {9, 10})
+        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(i))
+            p->SetMode(CEditReplace::MODE_DEZ, TRUE);
+    m_pListCtrl->SetEditorFont(&m_Font);
+    CCANMonitorTxDoc* pDoc = GetDocument();
+    EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive);
+}
+
+void CCANMonitorTxView::FillList()
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    m_pListCtrl->SetRedraw(FALSE);
+    CStringArray type, rtr, dlc, mode;
+    type.Add(CStringEx(IDS_CANMON_TX_NEW));
+    type.Add(CStringEx(IDS_CANMON_TX_EXT));
+    rtr.Add("0");
+    rtr.Add("1");
+    for (int i = 0; i <= 8; i++) {
+        CString s;
+        s.Format("%d", i);
+        dlc.Add(s);
+    }
+    mode.Add(CStringEx(IDS_CANMON_TX_ONCE));
+    mode.Add(CStringEx(IDS_CANMON_TX_CYCLIC));
+    for (int i = 0; i < pListe->GetCount(); i++) {
+        _STRUCT_CANTX_ENTRY e;
+        pListe->GetEntry(i, e);
+        if (m_pListCtrl->GetItemCount() <= i)
+            m_pListCtrl->InsertItem(i, "");
+        m_pListCtrl->SetItemText(i, 0, CStringEx(IDS_CANMON_TX_SEND));
+        m_pListCtrl->SetItemText(i, 1, e.strDescription);
+        m_pListCtrl->SetItemText(i, 2, type[e.nIDType == 1 ? 1 : 0]);
+        m_pListCtrl->SetColumnReplaceRange(i, 3, e.nID, 0, canmon::GetMaxID(e.nIDType));
+        m_pListCtrl->SetItemText(i, 4, e.strIDName);
+        m_pListCtrl->SetItemText(i, 5, rtr[e.bRTR ? 1 : 0]);
+        m_pListCtrl->SetItemText(i, 6, dlc[e.nDLC <= 8 ? e.nDLC : 8]);
+        m_pListCtrl->SetItemText(i, 7, e.bRTR ? CString() : pListe->FormatData(e));
+        m_pListCtrl->SetItemText(i, 8, mode[e.nMode == 1 ? 1 : 0]);
+        if (e.nMode == 1) {
+            m_pListCtrl->SetColumnReplaceRange(i, 9, e.nCycleTime, 10, 60000);
+            m_pListCtrl->SetColumnReplaceRange(i, 10, e.nCount, 0, 65535);
+        } else {
+            m_pListCtrl->SetItemText(i, 9, "-");
+            m_pListCtrl->SetItemText(i, 10, "-");
+        }
+    }
+    while (m_pListCtrl->GetItemCount() > pListe->GetCount())
+        m_pListCtrl->DeleteItem(m_pListCtrl->GetItemCount() - 1);
+    FillCombo(m_pListCtrl->GetColumnComboBox(2), type, 0);
+    FillCombo(m_pListCtrl->GetColumnComboBox(5), rtr, 0);
+    FillCombo(m_pListCtrl->GetColumnComboBox(6), dlc, 0);
+    FillCombo(m_pListCtrl->GetColumnComboBox(8), mode, 0);
+    m_pListCtrl->SetRedraw(TRUE);
+    m_pListCtrl->Invalidate();
+    m_pListCtrl->UpdateWindow();
+}
+
+void CCANMonitorTxView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    if (m_bColumnsPending) {
+        m_bColumnsPending = FALSE;
+        SetupColumns();
+    }
+    FillList();
+    RefreshButtons();
+    RefreshRowImages();
+}
+
+void CCANMonitorTxView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    FillList();
+    OnStopController();
+}
+
+void CCANMonitorTxView::EnableSendButtons(BOOL bEnable)
+{
+    if (CButton* pButton = m_pListCtrl->GetColumnButton(0))
+        if (pButton->GetSafeHwnd() != NULL)
+            pButton->EnableWindow(bEnable);
+    m_pListCtrl->Invalidate();
+}
+
+void CCANMonitorTxView::SetRowImage(int nRow, int nImage)
+{
+    if (nRow >= 0 && nRow < m_pListCtrl->GetItemCount())
+        m_pListCtrl->SetItemImage(nRow, nImage);
+}
+
+void CCANMonitorTxView::SetButtonPressed(int nRow, BOOL bPressed)
+{
+    if (nRow >= 0 && nRow < m_pListCtrl->GetItemCount())
+        m_pListCtrl->SetItemMarked(nRow, bPressed);
+}
+
+void CCANMonitorTxView::RefreshRowImages()
+{
+    CCANMonitorTxDoc* pDoc = GetDocument();
+    CCANMonitorTxMessageListe* pListe = pDoc->m_pDaten->m_pListe;
+    WORD wMask = GetCyclicMask();
+    for (int i = 0; i < pListe->GetCount(); i++)
+        SetRowImage(i, pListe->IsCyclicActive(i, wMask) ? (pDoc->m_bTransmitPending ? 2 : 1) : 0);
+}
+
+void CCANMonitorTxView::RefreshButtons()
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    WORD wMask = GetCyclicMask();
+    for (int i = 0; i < pListe->GetCount(); i++)
+        SetButtonPressed(i, pListe->IsCyclicActive(i, wMask));
+}
+
+void CCANMonitorTxView::Changed()
+{
+    GetDocument()->SetModifiedFlag(TRUE);
+    GetDocument()->UpdateAllViews(NULL);
+}
+
+LRESULT CCANMonitorTxView::OnButtonClicked(WPARAM wParam, LPARAM)
+{
+    CCANMonitorTxDoc* pDoc = GetDocument();
+    int nRow = (int)wParam;
+    if (g_pVELKModell == NULL || !pDoc->m_bConnected || nRow < 0 || nRow >= m_pListCtrl->GetItemCount())
+        return 0;
+    CCANMonitorTxDocDaten* pDaten = pDoc->m_pDaten;
+    if (!pDaten->m_pListe->GetEntry(nRow, pDaten->m_Entry))
+        return 0;
+    void* pBlock = g_pVELKModell->Pool().Get(sizeof(_STRUCT_CANTX_RECORD));
+    if (pBlock == NULL)
+        return 0;
+    _STRUCT_CANTX_RECORD rec = CCANMonitorTxMessageListe::MakeTransmitRecord(pDaten->m_Entry);
+    memcpy(pBlock, &rec, sizeof(rec));
+    HWND hModel = g_pVELKModell->GetSafeHwnd();
+    UINT nMessage = 0;
+    if (pDaten->m_Entry.nMode == 0)
+        nMessage = WM_USER_CANCONTROLLER_SEND_CANMESSAGE;
+    else if (pDaten->m_Entry.nMode == 1)
+        nMessage = pDaten->m_pListe->IsCyclicActive(nRow, GetCyclicMask()) ? WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE
+                                                                           : WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE;
+    if (nMessage == 0 || !::PostMessageA(hModel, nMessage, (WPARAM)pBlock, 0)) {
+        g_pVELKModell->Pool().Free(pBlock);
+        return 0;
+    }
+    if (pDaten->m_Entry.nMode == 0)
+        GetParentFrame()->PostMessage(WM_USER_VELKCANMONITORINFOCHANGED, 0, 0);
+    return 0;
+}
+
+LRESULT CCANMonitorTxView::OnMoveItem(WPARAM wParam, LPARAM lParam)
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    int nFrom = (int)wParam, nTo = (int)lParam, n = pListe->GetCount();
+    if (nFrom < 0 || nFrom >= n || nTo < 0 || nTo > n)
+        return 0;
+    _STRUCT_CANTX_ENTRY e;
+    pListe->GetEntry(nFrom, e);
+    if (nFrom < nTo) {
+        pListe->InsertEntry(nTo, e);
+        pListe->RemoveEntry(nFrom);
+    } else if (nTo < nFrom) {
+        pListe->RemoveEntry(nFrom);
+        pListe->InsertEntry(nTo, e);
+    }
+    Changed();
+    return 0;
+}
+
+void CCANMonitorTxView::OnNewMessage()
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    _STRUCT_CANTX_ENTRY e;
+    CANTxInitEntry(e, pListe->GetNextEntryID());
+    pListe->InsertEntry(pListe->GetCount(), e);
+    Changed();
+    m_pListCtrl->EnsureVisible(m_pListCtrl->GetItemCount() - 1, FALSE);
+}
+
+void CCANMonitorTxView::OnDeleteMessage()
+{
+    int nRow = m_pListCtrl->GetSelectedItem();
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    if (nRow < 0 || nRow >= pListe->GetCount())
+        return;
+    if (pListe->IsCyclicActive(nRow, GetCyclicMask()))
+        SendMessage(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, nRow, 0);
+    pListe->RemoveEntry(nRow);
+    Changed();
+}
+
+void CCANMonitorTxView::OnUpdateDeleteMessage(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pListCtrl->GetSelectedItem() >= 0);
+}
+
+void CCANMonitorTxView::OnStartController()
+{
+    if (g_pVELKModell == NULL || GetDocument()->m_bControllerActive)
+        return;
+    _STRUCT_CANCONTROLLER_SETCONFIG block;
+    memset(&block, 0, sizeof(block));
+    block.bOrder = CANCONTROLLER_ORDER_START;
+    if (g_pfnCANMonitorGetRxConfiguration != NULL &&
+        !g_pfnCANMonitorGetRxConfiguration((BYTE*)&block.Config))
+        memset(&block.Config, 0, sizeof(block.Config));
+    CANMonitorPostControllerOrder(block);
+}
+
+void CCANMonitorTxView::OnStopController()
+{
+    if (g_pVELKModell == NULL || GetDocument() == NULL || !GetDocument()->m_bControllerActive)
+        return;
+    _STRUCT_CANCONTROLLER_SETCONFIG block;
+    memset(&block, 0, sizeof(block));
+    block.bOrder = CANCONTROLLER_ORDER_STOP;
+    block.bStop = 1;
+    CANMonitorPostControllerOrder(block);
+}
+
+void CCANMonitorTxView::OnUpdateStartController(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument()->m_bConnected);
+    pCmdUI->SetCheck(GetDocument()->m_bControllerActive);
+}
+
+void CCANMonitorTxView::OnUpdateStopController(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument()->m_bConnected);
+    pCmdUI->SetCheck(GetDocument()->m_bConnected && !GetDocument()->m_bControllerActive);
+}
+
+void CCANMonitorTxView::OnCANIDHex()
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    if (pListe->SetIDHex(!pListe->IsIDHex())) {
+        SetupColumns();
+        FillList();
+        RefreshRowImages();
+    }
+}
+
+void CCANMonitorTxView::OnDataHex()
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    if (pListe->SetDataHex(!pListe->IsDataHex())) {
+        SetupColumns();
+        FillList();
+        RefreshRowImages();
+    }
+}
+
+void CCANMonitorTxView::OnUpdateCANIDHex(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(GetDocument()->m_pDaten->m_pListe->IsIDHex());
+}
+
+void CCANMonitorTxView::OnUpdateDataHex(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(GetDocument()->m_pDaten->m_pListe->IsDataHex());
+}
+
+void CCANMonitorTxView::OnResetColumns()
+{
+    for (int i = 0; i < 11; i++)
+        m_pListCtrl->SetColumnWidth(i, i == 4 ? 0 : kDefaultWidth[i]);
+    m_pListCtrl->Invalidate();
+}
+
+void CCANMonitorTxView::OnColumn(UINT nID)
+{
+    int nCol = ColumnOfCommand(nID);
+    if (nCol > 0)
+        m_pListCtrl->SetColumnWidth(nCol, m_pListCtrl->GetColumnWidth(nCol) <= 0 ? kDefaultWidth[nCol] : 0);
+}
+
+void CCANMonitorTxView::OnUpdateColumn(CCmdUI* pCmdUI)
+{
+    int nCol = ColumnOfCommand(pCmdUI->m_nID);
+    pCmdUI->Enable(nCol > 0);
+    pCmdUI->SetCheck(nCol > 0 && m_pListCtrl->GetColumnWidth(nCol) > 0);
+}
+
+BOOL CCANMonitorTxView::OnBeginEdit(int nRow, int nCol)
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    _STRUCT_CANTX_ENTRY e;
+    if (!pListe->GetEntry(nRow, e))
+        return TRUE;
+    BOOL bRunning = pListe->IsCyclicActive(nRow, GetCyclicMask());
+    switch (nCol) {
+    case 3:
+        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3)) {
+            DWORD nMax = canmon::GetMaxID(e.nIDType);
+            p->SetMin(0);
+            p->SetMax(nMax);
+            p->SetLimitText(canmon::GetDigitCount(nMax, pListe->IsIDHex() ? 16 : 10));
+        }
+        return FALSE;
+    case 7:
+        return e.bRTR != 0;
+    case 8:
+        return bRunning;
+    case 9:
+    case 10:
+        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(nCol)) {
+            p->SetMin(nCol == 9 ? 10 : 0);
+            p->SetMax(nCol == 9 ? 60000 : 65535);
+            p->SetLimitText(5);
+        }
+        return e.nMode == 0 || bRunning;
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT CCANMonitorTxView::OnEndEdit(int nRow, int nCol, LPSTR pszText)
+{
+    CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
+    CComboBox* pCombo = m_pListCtrl->GetColumnComboBox(nCol);
+    int nSel = pCombo != NULL ? pCombo->GetCurSel() : -1;
+    CEditReplace* pEdit = m_pListCtrl->GetColumnReplaceEdit(nCol);
+    BOOL bChanged = FALSE;
+    switch (nCol) {
+    case 1: bChanged = pListe->SetDescription(nRow, pszText); break;
+    case 2: bChanged = nSel >= 0 && pListe->SetIDType(nRow, nSel); break;
+    case 3: bChanged = pEdit != NULL && pListe->SetID(nRow, pEdit->GetValue()); break;
+    case 4: bChanged = pListe->SetIDName(nRow, pszText); break;
+    case 5: bChanged = nSel >= 0 && pListe->SetRTR(nRow, nSel); break;
+    case 6: bChanged = nSel >= 0 && pListe->SetDLC(nRow, (BYTE)nSel); break;
+    case 8: bChanged = nSel >= 0 && pListe->SetMode(nRow, nSel); break;
+    case 9: bChanged = pEdit != NULL && pListe->SetCycleTime(nRow, (WORD)pEdit->GetValue()); break;
+    case 10: bChanged = pEdit != NULL && pListe->SetCount(nRow, (WORD)pEdit->GetValue()); break;
+    case 7: {
+        unsigned v[8] = {};
+        int n = 0;
+        if (pszText != NULL && *pszText != 0)
+            n = sscanf(pszText, pListe->IsDataHex() ? "%X%X%X%X%X%X%X%X" : "%u%u%u%u%u%u%u%u", &v[0], &v[1], &v[2],
+                       &v[3], &v[4], &v[5], &v[6], &v[7]);
+        if (n < 0)
+            n = 0;
+        _STRUCT_CANTX_ENTRY e;
+        pListe->GetEntry(nRow, e);
+        BYTE ab[8];
+        memcpy(ab, e.abData, 8);
+        for (int i = 0; i < n; i++)
+            ab[i] = (BYTE)(v[i] > 255 ? 255 : v[i]);
+        bChanged = pListe->SetData(nRow, (BYTE)n, ab);
+        break;
+    }
+    default:
+        return 1;
+    }
+    if (bChanged)
+        Changed();
+    return 0;
+}
+
+BOOL CCANMonitorTxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)lParam;
+    if (pInfo != NULL && pInfo->hdr.hwndFrom == m_pListCtrl->GetSafeHwnd()) {
+        if (pInfo->hdr.code == LVN_BEGINLABELEDIT) {
+            *pResult = OnBeginEdit(pInfo->item.iItem, pInfo->item.iSubItem);
+            return TRUE;
+        }
+        if (pInfo->hdr.code == LVN_ENDLABELEDIT) {
+            // The list is filled again by the update; the editor's text stays as it was.
+            *pResult = OnEndEdit(pInfo->item.iItem, pInfo->item.iSubItem, pInfo->item.pszText);
+            // The cell keeps the text of the refilled list (normalised values).
+            if (*pResult == 0 && pInfo->item.pszText != NULL && pInfo->item.cchTextMax > 0) {
+                CString strCell = m_pListCtrl->GetItemText(pInfo->item.iItem, pInfo->item.iSubItem);
+                lstrcpynA(pInfo->item.pszText, strCell, pInfo->item.cchTextMax);
+            }
+            return TRUE;
+        }
+    }
+    return CView::OnNotify(wParam, lParam, pResult);
+}

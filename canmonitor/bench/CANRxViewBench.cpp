@@ -1,0 +1,190 @@
+// The open receive monitor under a stream of the emulated tester: the tester
+// streams records at the rate of a 1 Mbit/s bus (21,277 frames/s), the device
+// model's reader posts them through the application's route to the receive
+// frame on its own UI thread, which stores them and updates its view from its
+// timer. Reported: frames lost, the sustained rate, the processor time per
+// second of traffic, and beside them the bare rate of posted messages between
+// two threads (a counting window, the same in-flight limit as the reader).
+// Usage: canmonitor_view_bench [seconds]   (default 5)
+#include <afx.h>
+#include <afxwin.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "canmonitor/CANMonitorFrames.h"
+#include "canmonitor/CANMonitorThreads.h"
+#include "device/VELKModell.h"
+#include "emulator/EmuTester.h"
+#include "platform/usbio/UsbEmu.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+namespace {
+
+const DWORD kRate = 21277;
+
+CWinApp g_App("canmonitor_view_bench");
+CCANMonitorRx* g_pRx = NULL;
+
+// Routes the reader's records to the receive frame, as the application does.
+class CBenchHost : public CVELKModellHost
+{
+public:
+    HWND GetMainWnd() override { return hMain; }
+    BOOL PostToRxMonitorFrame(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        return g_pRx != NULL && g_pRx->PostToFrame(msg, wParam, lParam) > 0;
+    }
+    HWND hMain = NULL;
+};
+
+void Pump(DWORD dwMs)
+{
+    const ULONGLONG end = ::GetTickCount64() + dwMs;
+    do {
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(1);
+    } while (::GetTickCount64() < end);
+}
+
+double ProcessSeconds()
+{
+    FILETIME c, e, k, u;
+    ::GetProcessTimes(::GetCurrentProcess(), &c, &e, &k, &u);
+    auto s = [](const FILETIME& f) { return ((ULONGLONG)f.dwHighDateTime << 32 | f.dwLowDateTime) / 1e7; };
+    return s(k) + s(u);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Baseline: messages posted to a counting window on another thread
+
+volatile LONG g_nCounted = 0;
+
+LRESULT CALLBACK CountProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_APP) {
+        ::InterlockedIncrement(&g_nCounted);
+        return 0;
+    }
+    return ::DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+struct COUNTER
+{
+    HWND hWnd;
+    HANDLE hReady;
+};
+
+DWORD WINAPI CounterThread(void* p)
+{
+    COUNTER* c = (COUNTER*)p;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = CountProc;
+    wc.hInstance = ::GetModuleHandleA(NULL);
+    wc.lpszClassName = "BenchCounter";
+    ::RegisterClassA(&wc);
+    c->hWnd = ::CreateWindowA("BenchCounter", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    ::SetEvent(c->hReady);
+    MSG msg;
+    while (::GetMessageA(&msg, NULL, 0, 0) > 0)
+        ::DispatchMessageA(&msg);
+    ::DestroyWindow(c->hWnd);
+    return 0;
+}
+
+double BareRate(DWORD nCount)
+{
+    COUNTER c = {NULL, ::CreateEventA(NULL, TRUE, FALSE, NULL)};
+    DWORD dwId = 0;
+    HANDLE h = ::CreateThread(NULL, 0, CounterThread, &c, 0, &dwId);
+    ::WaitForSingleObject(c.hReady, INFINITE);
+    g_nCounted = 0;
+    const ULONGLONG t0 = ::GetTickCount64();
+    for (DWORD i = 0; i < nCount; i++) {
+        while ((LONG)i - g_nCounted >= 2000)
+            ::Sleep(0);
+        ::PostMessageA(c.hWnd, WM_APP, i, 0);
+    }
+    while (g_nCounted < (LONG)nCount)
+        ::Sleep(0);
+    const double s = (::GetTickCount64() - t0) / 1000.0;
+    ::PostThreadMessageA(dwId, WM_QUIT, 0, 0);
+    ::WaitForSingleObject(h, INFINITE);
+    ::CloseHandle(h);
+    ::CloseHandle(c.hReady);
+    return nCount / (s > 0 ? s : 0.001);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setvbuf(stdout, NULL, _IONBF, 0);
+    const int nSeconds = argc > 1 ? atoi(argv[1]) : 5;
+    const DWORD nTotal = kRate * (DWORD)(nSeconds > 0 ? nSeconds : 5);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    const double bare = BareRate(nTotal);
+
+    UsbIoSetBackend(CUsbEmuBus::Get());
+    CBenchHost host;
+    host.hMain = ::CreateWindowA("STATIC", "bench", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    g_pVELKModell = new CVELKModell;
+    g_pVELKModell->SetHost(&host);
+    CEmuTester tester;
+    tester.Plug();
+    if (g_pVELKModell->Initialize(host.hMain) != 0 || !g_pVELKModell->IsConnected()) {
+        printf("no emulated tester\n");
+        return 1;
+    }
+
+    printf("model ready\n");
+    g_pRx = (CCANMonitorRx*)AfxBeginThread(RUNTIME_CLASS(CCANMonitorRx), THREAD_PRIORITY_NORMAL, 0, 0, NULL);
+    for (int i = 0; g_pRx->m_hWndFrame == NULL; i++) {
+        if (i > 1000 || ::WaitForSingleObject(g_pRx->m_hThread, 0) == WAIT_OBJECT_0) {
+            printf("the receive monitor did not open\n");
+            return 1;
+        }
+        Pump(10);
+    }
+    g_pRx->SendToFrame(::RegisterWindowMessageA("WM_USER_CANMONITOR_SHOW_WND-{FC80514E-A504-4355-B9EB-2F16DACE7B52}"),
+                       SW_SHOW, 0);
+    CCANMonitorRxFrameWnd* pFrame = (CCANMonitorRxFrameWnd*)g_pRx->m_pMainWnd;
+    Pump(500);
+    printf("receive monitor open\n");
+
+    const double cpu0 = ProcessSeconds();
+    const ULONGLONG t0 = ::GetTickCount64();
+    tester.StartCanStream(kRate, nTotal);
+    // The main thread runs the model's window (status poll) meanwhile.
+    // Ends when every frame is stored, or a second after the last one came.
+    LONG nLast = 0;
+    ULONGLONG tLast = t0;
+    while ((DWORD)pFrame->m_nStored < nTotal) {
+        Pump(5);
+        const LONG n = pFrame->m_nStored;
+        if (n != nLast) {
+            nLast = n;
+            tLast = ::GetTickCount64();
+        } else if (tester.GetStreamedCount() >= nTotal && ::GetTickCount64() - tLast > 1000) {
+            break;
+        }
+    }
+    const double s = ((pFrame->m_nStored == (LONG)nTotal ? ::GetTickCount64() : tLast) - t0) / 1000.0;
+    const double cpu = ProcessSeconds() - cpu0;
+    const DWORD nStored = (DWORD)pFrame->m_nStored;
+    tester.StopCanStream();
+    const double rate = nStored / s;
+    printf("stream ended: %lu stored, %lu streamed\n", (unsigned long)nStored, (unsigned long)tester.GetStreamedCount());
+
+    printf("frames streamed into the open receive view: %lu, lost: %lu\n", (unsigned long)nTotal,
+           (unsigned long)(nTotal - nStored));
+    printf("sustained rate:          %10.0f frames/s (%.2f x 21,277)\n", rate, rate / kRate);
+    printf("bare cross-thread posts: %10.0f messages/s (receive path at %.1f %% of it)\n", bare, 100.0 * rate / bare);
+    printf("processor time:          %10.3f s per second of traffic\n", cpu / s);
+    // The stored log would ask to be saved: the process ends here. The lost
+    // frames are reported above, not by the exit code.
+    ::ExitProcess(0);
+}
