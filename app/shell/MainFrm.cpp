@@ -6,7 +6,7 @@
 #include "app/shell/OutputWin.h"
 #include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
-#include "app/shell/ShellView.h"
+#include "views/VELKViews.h"
 #include "app/shell/VELKApp.h"
 #include "app/shell/VELKAppHost.h"
 #include "device/VELKMessages.h"
@@ -135,12 +135,13 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
     CView* pFirst = GetActiveView();
     if (pFirst == NULL)
         pFirst = static_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
-    if (pFirst == NULL || !pFirst->IsKindOf(RUNTIME_CLASS(CVELKShellView)))
+    if (pFirst == NULL || !pFirst->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx)))
         return FALSE;
-    m_apViews[0] = static_cast<CVELKShellView*>(pFirst);
+    m_apViews[0] = static_cast<CVELKFormViewEx*>(pFirst);
     for (int i = 1; i < VELK_VIEW_COUNT; ++i) {
-        CVELKShellView* pView = new CVELKShellView;
-        pView->SetTemplateId(s_aViewIds[i]);
+        static CRuntimeClass* const s_apClasses[VELK_VIEW_COUNT] = {
+            NULL, RUNTIME_CLASS(CVELKView2), RUNTIME_CLASS(CVELKView3), RUNTIME_CLASS(CVELKView4), RUNTIME_CLASS(CVELKView5)};
+        CVELKFormViewEx* pView = static_cast<CVELKFormViewEx*>(s_apClasses[i]->CreateObject());
         // A failed Create has deleted the view.
         if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, s_aViewIds[i], pContext))
             return FALSE;
@@ -256,9 +257,9 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 void CMainFrame::FitToView()
 {
     CView* pView = GetActiveView();
-    if (pView == NULL || !pView->IsKindOf(RUNTIME_CLASS(CVELKShellView)) || m_hWnd == NULL)
+    if (pView == NULL || !pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx)) || m_hWnd == NULL)
         return;
-    CSize want = static_cast<CVELKShellView*>(pView)->GetFixedSize();
+    CSize want = static_cast<CVELKFormViewEx*>(pView)->GetFixedSize();
     // Twice: a menu that wraps changes the client height once more.
     for (int i = 0; i < 2; ++i) {
         RecalcLayout(FALSE);
@@ -299,15 +300,15 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 UINT CMainFrame::GetActiveTemplateId() const
 {
     CView* pView = const_cast<CMainFrame*>(this)->GetActiveView();
-    return pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKShellView))
-               ? static_cast<CVELKShellView*>(pView)->GetTemplateId()
+    return pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx))
+               ? static_cast<CVELKFormViewEx*>(pView)->GetTemplateId()
                : 0;
 }
 
 void CMainFrame::SwitchView(UINT nTemplateId)
 {
     CView* pOld = GetActiveView();
-    CVELKShellView* pTarget = NULL;
+    CVELKFormViewEx* pTarget = NULL;
     for (int i = 0; i < VELK_VIEW_COUNT; ++i)
         if (s_aViewIds[i] == nTemplateId)
             pTarget = m_apViews[i];
@@ -316,8 +317,8 @@ void CMainFrame::SwitchView(UINT nTemplateId)
     pOld->SetDlgCtrlID((int)GetActiveTemplateId());
     pTarget->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
     SetActiveView(pTarget);
-    pOld->ShowWindow(SW_HIDE);
-    pTarget->ShowWindow(SW_SHOW);
+    static_cast<CVELKFormViewEx*>(pOld)->ShowView(SW_HIDE);
+    pTarget->ShowView(SW_SHOW);
     ShowTriggerSymbol(FALSE);
     SetViewTitle(nTemplateId);
     RecalcLayout(TRUE);
@@ -347,11 +348,12 @@ void CMainFrame::SetViewTitle(UINT nTemplateId)
 
 void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
 {
-    // The stand-in views never show the trigger symbol (views 3 and 4 will).
-    (void)bFlash;
+    CView* pView = GetActiveView();
+    BOOL bShow = pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx)) &&
+                 static_cast<CVELKFormViewEx*>(pView)->IsTriggerSymbolShown();
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
     if (nIndex >= 0)
-        m_wndStatusBar.SendMessage(SB_SETICON, nIndex, 0);
+        m_wndStatusBar.SendMessage(SB_SETICON, nIndex, bShow ? (LPARAM)m_ahIcons[bFlash ? 4 : 5] : 0);
 }
 
 void CMainFrame::UpdateStopAbortButton()

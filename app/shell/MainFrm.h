@@ -11,7 +11,7 @@
 #include "app/shell/ShellBars.h"
 
 class CAboutDlg;
-class CVELKShellView;
+class CVELKFormViewEx;
 
 #define VELK_VIEW_COUNT 5
 
@@ -34,7 +34,7 @@ public:
     void SetViewTitle(UINT nTemplateId);
     // Resizes the frame so that the active view has its fixed size.
     void FitToView();
-    CVELKShellView* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
+    CVELKFormViewEx* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
     UINT GetActiveTemplateId() const;
     void ShowTriggerSymbol(BOOL bFlash);
     void UpdateStopAbortButton();
@@ -100,7 +100,7 @@ protected:
     CVELKDialogBar m_wndInfoBar;
     CStatusBar m_wndStatusBar;
     CAboutDlg* m_pAboutDlg;
-    CVELKShellView* m_apViews[VELK_VIEW_COUNT];
+    CVELKFormViewEx* m_apViews[VELK_VIEW_COUNT];
     UINT_PTR m_nFlashTimer;
     UINT_PTR m_nProgressTimer;
     CString m_strTitleName;

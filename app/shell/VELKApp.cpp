@@ -8,7 +8,7 @@
 #include "app/shell/MiniDump.h"
 #include "app/shell/OutputWin.h"
 #include "app/shell/ShellResource.h"
-#include "app/shell/ShellView.h"
+#include "views/VELKViews.h"
 #include "app/shell/VELKAppHost.h"
 #include "mail/NotificationMail.h"
 #include "device/VELKLogQueue.h"

@@ -1,0 +1,270 @@
+// The five views of the project: segment configuration, all nodes, one node,
+// online trigger and the spare fifth view.
+#pragma once
+
+#include <afxwin.h>
+#include <afxcmn.h>
+
+#include "views/VELKFormViewEx.h"
+#include "widgets/ButtonTheme.h"
+#include "widgets/GroupLine.h"
+#include "widgets/SepComboBox.h"
+
+class CDialogEx;
+class CVELKDoc;
+
+/////////////////////////////////////////////////////////////////////////////
+// Segment configuration
+
+class CVELKView1 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView1)
+
+public:
+    CVELKView1();
+    ~CVELKView1() override;
+
+    // The modal node scan, baud-rate scan and wiring-test sheet. Installed by
+    // the program that has these dialogs; NULL: the button does nothing.
+    // The baud-rate scan returns IDOK with the found rate in bit/s.
+    static INT_PTR (*g_pfnTeilnehmerScan)(CVELKDoc* pDoc, CWnd* pParent);
+    static INT_PTR (*g_pfnBaudratenScan)(CVELKDoc* pDoc, CWnd* pParent, int* pnBaudrate);
+    static void (*g_pfnVerdrahtungstest)(CVELKDoc* pDoc, CWnd* pParent, BOOL bErgebnisse);
+
+    // The node list pane and the measurement list pane in the tab control.
+    // Made by the program's pane factory; NULL: the tab stays empty.
+    static CDialogEx* (*g_pfnCreatePane)(int nPane, CWnd* pParent);
+
+    CDialogEx* GetPane(int i) const { return (i == 0) ? m_pTeilnehmerDlg : (i == 1) ? m_pMessungenDlg : NULL; }
+
+protected:
+    int GetAnsicht() const override { return 0; }
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+
+    void InitOnce();
+    void FillBaudraten();
+    void ApplyBaudrate(int nIndex);
+    void UpdateBewertung();
+    void UpdateBuslast();
+    void UpdateErrorFrames();
+    void UpdateButtons();
+
+    afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBusInfoChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    afx_msg void OnNameChange();
+    afx_msg void OnBaudrateChange();
+    afx_msg void OnTimeoutChange();
+    afx_msg void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnVerdrahtungstest();
+    afx_msg void OnErgebnisse();
+    afx_msg void OnBaudratenScan();
+    afx_msg void OnTeilnehmerScan();
+    afx_msg void OnAutoBewertung();
+    afx_msg void OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBuslast();
+    afx_msg void OnErrorFrames();
+
+    CEdit m_edName;
+    CSepComboBox m_cbBaudrate;
+    CSepComboBox m_cbTimeout;
+    CButtonTheme m_btnVerdrahtungstest;
+    CButtonTheme m_btnBaudratenScan;
+    CButtonTheme m_btnTeilnehmerScan;
+    CButtonTheme m_btnErgebnisse;
+    CButton m_chkBuslast;
+    CButton m_chkErrorFrames;
+    CButton m_chkAutoBewertung;
+    CSpinButtonCtrl m_aSpin[4];
+    CTabCtrl m_tab;
+    CGroupLine m_aGruppe[4];
+    CDialogEx* m_pTeilnehmerDlg;
+    CDialogEx* m_pMessungenDlg;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// All nodes
+
+class CVELKView2 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView2)
+
+public:
+    CVELKView2();
+    ~CVELKView2() override;
+
+    CRect GetBalkenRect() const { return m_rcBalken; }
+    CRect GetInfoRect() const { return m_rcInfo; }
+
+protected:
+    int GetAnsicht() const override { return 1; }
+    BOOL CanStart() override;
+    void OnStartEinzel() override;
+    void OnStartDauer() override;
+    void OnStopp() override;
+    void OnAbbruch() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+
+    void InitOnce();
+    void FillListen(BOOL bNeu);
+    void InvalidateBalken();
+
+    afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBalkenInvalidate(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUebernehmen();
+    afx_msg void OnMessungChange();
+    afx_msg void OnVergleichChange();
+    afx_msg void OnVergleich();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+
+    CSepComboBox m_cbMessung;
+    CSepComboBox m_cbVergleich;
+    CButtonTheme m_btnUebernehmen;
+    CButton m_chkVergleich;
+    CRect m_rcBalken;
+    CRect m_rcInfo;
+    UINT_PTR m_nBlinkTimer;
+    BOOL m_bBlink;
+    CScrollBar m_sbBalken;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// One node
+
+class CVELKView3 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView3)
+
+public:
+    CVELKView3();
+    ~CVELKView3() override;
+
+    BOOL IsTriggerSymbolShown() override;
+
+protected:
+    int GetAnsicht() const override { return 3; }
+    BOOL CanStart() override;
+    void OnStartEinzel() override;
+    void OnStartDauer() override;
+    void OnStopp() override;
+    void OnAbbruch() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+
+    void InitOnce();
+    void SelectNode();
+    void InvalidateGrafiken();
+
+    afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOsziInvalidate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetVorlauf(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUebernehmen();
+    afx_msg void OnMessungChange();
+    afx_msg void OnTeilnehmerChange();
+
+    CSepComboBox m_cbMessung;
+    CSepComboBox m_cbTeilnehmer;
+    CButtonTheme m_btnUebernehmen;
+    CRect m_rcVoltmeter;
+    CRect m_rcFlanken;
+    CRect m_rcInfo;
+    CRect m_rcOszi;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// Online trigger
+
+class CVELKView4 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView4)
+
+public:
+    CVELKView4();
+    ~CVELKView4() override;
+
+    BOOL IsTriggerSymbolShown() override { return TRUE; }
+
+protected:
+    int GetAnsicht() const override { return 4; }
+    BOOL CanStart() override { return TRUE; }
+    void OnStartEinzel() override;
+    void OnStartDauer() override;
+    void OnStopp() override;
+    void OnAbbruch() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+
+    void InitOnce();
+    void UpdateSettings();
+    void EnableSettings(BOOL bEnable);
+    void InvalidateGrafiken();
+
+    afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGrafikInvalidate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetVorlauf(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUebernehmen();
+    afx_msg void OnMessungChange();
+    afx_msg void OnAufloesungChange();
+    afx_msg void OnKanal(UINT nID);
+    afx_msg void OnCanStopp();
+    afx_msg void OnEMail();
+    afx_msg void OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+
+    CSepComboBox m_cbMessung;
+    CButtonTheme m_btnUebernehmen;
+    CSepComboBox m_cbAufloesung;
+    CRect m_rcSymbol;
+    CRect m_rcGrafik;
+    CRect m_rcOszi;
+    CButton m_aKanal[8];
+    CButton m_chkCanStopp;
+    CButton m_chkEMail;
+    CSpinButtonCtrl m_aSpin[4];
+    CScrollBar m_sbGrafik;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// The spare fifth view
+
+class CVELKView5 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView5)
+
+public:
+    CVELKView5();
+
+protected:
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+    BOOL m_bErstesUpdate;
+};
