@@ -1,4 +1,5 @@
 #include "model/VELKDocDaten.h"
+#include "model/MessungUebernehmenDlg.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
 #include "model/ModelHooks.h"
@@ -642,6 +643,17 @@ BOOL CVELKDocDaten::DeleteTeilnehmer(int nIndex)
     delete p;
     m_pTeilnehmer->RemoveAt(nIndex);
     return TRUE;
+}
+
+BOOL CVELKDocDaten::StandardmessungUebernehmen(int nArt, int nAnsicht)
+{
+    CMessungUebernehmenDlg dlg(m_Uebernehmen, nArt, AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    _STRUCT_MESSUNG_UEBERNEHMEN wahl = dlg.m_Wahl;
+    // The location entered is remembered for the next take-over.
+    wahl.strName = dlg.m_strMessort;
+    return StandardmessungUebernehmen(wahl, dlg.m_strKommentar, nArt, nAnsicht);
 }
 
 BOOL CVELKDocDaten::StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar,

@@ -178,6 +178,7 @@ public:
         { return nIndex >= 0 && nIndex < 3 ? m_anAuswahlSpalten[nIndex] : -1; }
     // The program-wide image list with one icon per measurement kind.
     static void SetMessartImageList(CImageList* pImageList);
+    static CImageList* GetMessartImageList();
 
     CMessungenListe* GetMessungenListe() const { return m_pMessungen; }
     CTeilnehmerListe* GetTeilnehmerListe() const { return m_pTeilnehmer; }
@@ -291,6 +292,9 @@ public:
     // nIndex -1 appends; pdwRawID NULL adds a node marked new.
     BOOL AddTeilnehmer(int nIndex, const DWORD* pdwRawID = NULL);
     BOOL DeleteTeilnehmer(int nIndex);
+    // Runs the take-over dialog for the view's standard measurement and applies
+    // the choice; FALSE on Cancel (nothing changed).
+    BOOL StandardmessungUebernehmen(int nArt, int nAnsicht);
     // Applies the take-over dialog's choice (steps after the dialog).
     BOOL StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar,
                                     int nArt, int nAnsicht);

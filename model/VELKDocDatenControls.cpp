@@ -62,6 +62,11 @@ void CVELKDocDaten::SetMessartImageList(CImageList* pImageList)
     s_pMessartImageList = pImageList;
 }
 
+CImageList* CVELKDocDaten::GetMessartImageList()
+{
+    return s_pMessartImageList;
+}
+
 void CVELKDocDaten::InitTeilnehmerAuswahl(CSepComboBox* pCombo)
 {
     pCombo->SetItemHeight(-1, 15);

@@ -1,0 +1,155 @@
+#include "views/graphics/GrafikTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <shlwapi.h>
+#include "toolkit/paint/ExtPaintManager.h"
+#include "widgets/GdiPlusBitmap.h"
+#include "widgets/WidgetTheme.h"
+
+COLORREF GetThemeColor(int nIndex)
+{
+    if (!g_PaintManager.IsInstalled())
+        return ::GetSysColor(COLOR_BTNFACE);
+    return g_PaintManager->GetColor(nIndex);
+}
+
+COLORREF ChangeColorLuminance(COLORREF clr, int nDelta)
+{
+    nDelta = std::clamp(nDelta, -240, 240);
+    WORD wHue = 0, wLum = 0, wSat = 0;
+    ::ColorRGBToHLS(clr & 0xFFFFFF, &wHue, &wLum, &wSat);
+    int nLum = std::clamp((int)wLum + nDelta, 0, 240);
+    return ::ColorHLSToRGB(wHue, (WORD)nLum, wSat);
+}
+
+Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta)
+{
+    COLORREF c = ChangeColorLuminance(RGB(clr.GetR(), clr.GetG(), clr.GetB()), nDelta);
+    return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+COLORREF BlendOnWindowBackground(COLORREF clr)
+{
+    COLORREF crHinten = WidgetsTheme().IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE);
+    return RGB(GetRValue(clr) * 176 / 255 + GetRValue(crHinten) * 79 / 255,
+               GetGValue(clr) * 176 / 255 + GetGValue(crHinten) * 79 / 255,
+               GetBValue(clr) * 176 / 255 + GetBValue(crHinten) * 79 / 255);
+}
+
+void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
+{
+    Gdiplus::Bitmap* p = bild.GetBitmap();
+    if (p == NULL)
+        return;
+    COLORREF crFace = ::GetSysColor(COLOR_BTNFACE);
+    int cx = (int)p->GetWidth(), cy = (int)p->GetHeight();
+    Gdiplus::Bitmap* pNeu = new Gdiplus::Bitmap(cx, cy, PixelFormat32bppARGB);
+    Gdiplus::Rect rc(0, 0, cx, cy);
+    Gdiplus::BitmapData quelle, ziel;
+    if (p->LockBits(&rc, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &quelle) == Gdiplus::Ok)
+    {
+        if (pNeu->LockBits(&rc, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &ziel) == Gdiplus::Ok)
+        {
+            for (int y = 0; y < cy; y++)
+            {
+                const DWORD* s = (const DWORD*)((const BYTE*)quelle.Scan0 + y * quelle.Stride);
+                DWORD* d = (DWORD*)((BYTE*)ziel.Scan0 + y * ziel.Stride);
+                for (int x = 0; x < cx; x++)
+                {
+                    DWORD a = s[x] >> 24;
+                    DWORD r = ((s[x] >> 16) & 0xFF) * a / 255 + (255 - a) * GetRValue(crFace) / 255;
+                    DWORD g = ((s[x] >> 8) & 0xFF) * a / 255 + (255 - a) * GetGValue(crFace) / 255;
+                    DWORD b = (s[x] & 0xFF) * a / 255 + (255 - a) * GetBValue(crFace) / 255;
+                    d[x] = 0xFF000000 | (r << 16) | (g << 8) | b;
+                }
+            }
+            pNeu->UnlockBits(&ziel);
+        }
+        p->UnlockBits(&quelle);
+    }
+    bild.Adopt(pNeu);
+}
+
+Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha)
+{
+    return Gdiplus::Color(bAlpha, GetRValue(clr), GetGValue(clr), GetBValue(clr));
+}
+
+int RoundToStep(double x, UINT nDigits, UINT nSteps)
+{
+    double dFaktor = std::pow(10.0, (double)nDigits);
+    double dSchritt = nSteps != 0 ? dFaktor / nSteps : 1.0;
+    double d = x * dFaktor / dSchritt;
+    d = d < 0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5);
+    return (int)(d * dSchritt);
+}
+
+CString LocalizeGrafikDecimalPoint(const CString& str)
+{
+    char sz[8] = {};
+    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sz, sizeof(sz)) <= 0 || sz[0] == 0)
+        return str;
+    CString s = str;
+    s.Replace(".", sz);
+    return s;
+}
+
+CString GrafikString(UINT nID)
+{
+    CString s;
+    s.LoadString(nID);
+    return s;
+}
+
+CGrafikFont::CGrafikFont(float fPixel, int nStyle, LPCWSTR pszFamily)
+{
+    m_pFont = new Gdiplus::Font(pszFamily, fPixel, nStyle, Gdiplus::UnitPixel);
+}
+
+CGrafikFont::~CGrafikFont()
+{
+    delete m_pFont;
+}
+
+static std::wstring Breit(const CString& str)
+{
+    int n = ::MultiByteToWideChar(1252, 0, str, str.GetLength(), NULL, 0);
+    std::wstring w(n > 0 ? n : 0, L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(1252, 0, str, str.GetLength(), &w[0], n);
+    return w;
+}
+
+void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::RectF& rc,
+                    const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h, Gdiplus::StringAlignment v, int nFlags)
+{
+    if (str.IsEmpty())
+        return;
+    Gdiplus::StringFormat fmt(nFlags);
+    fmt.SetAlignment(h);
+    fmt.SetLineAlignment(v);
+    std::wstring w = Breit(str);
+    g.DrawString(w.c_str(), (INT)w.size(), pFont, rc, &fmt, pBrush);
+}
+
+void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::PointF& pt,
+                    const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h, Gdiplus::StringAlignment v)
+{
+    if (str.IsEmpty())
+        return;
+    Gdiplus::StringFormat fmt;
+    fmt.SetAlignment(h);
+    fmt.SetLineAlignment(v);
+    std::wstring w = Breit(str);
+    g.DrawString(w.c_str(), (INT)w.size(), pFont, pt, &fmt, pBrush);
+}
+
+Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont)
+{
+    Gdiplus::RectF rc;
+    std::wstring w = Breit(str);
+    g.MeasureString(w.c_str(), (INT)w.size(), pFont, Gdiplus::RectF(0, 0, 1000, 1000), NULL, &rc);
+    return rc;
+}

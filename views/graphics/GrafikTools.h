@@ -1,0 +1,52 @@
+// Colours, fonts and small drawing helpers shared by the graphic controls.
+#pragma once
+
+#include <afx.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+class CGdiPlusBitmapResource;
+
+// Colour nIndex of the toolkit's current paint manager (1000 = the theme's
+// background); the button face without one.
+COLORREF GetThemeColor(int nIndex = 1000);
+// Lightness changed by nDelta (-100..100, percent points of HLS lightness).
+COLORREF ChangeColorLuminance(COLORREF clr, int nDelta);
+Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta);
+// clr laid over the window colour at the alpha of the shadow blend.
+COLORREF BlendOnWindowBackground(COLORREF clr);
+// Lays the image's transparent pixels on the current button face colour.
+void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild);
+Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha = 255);
+// x * 10^digits rounded half away from zero to a multiple of 10^digits / steps.
+int RoundToStep(double x, UINT nDigits, UINT nSteps);
+// The number's decimal point as the user's locale writes it.
+CString LocalizeGrafikDecimalPoint(const CString& str);
+// A loaded string of the program module.
+CString GrafikString(UINT nID);
+
+// "Tahoma" in pixels, regular or bold.
+class CGrafikFont
+{
+public:
+    CGrafikFont(float fPixel, int nStyle = Gdiplus::FontStyleRegular, LPCWSTR pszFamily = L"Tahoma");
+    ~CGrafikFont();
+    operator const Gdiplus::Font*() const { return m_pFont; }
+    const Gdiplus::Font* Get() const { return m_pFont; }
+
+private:
+    Gdiplus::Font* m_pFont;
+    CGrafikFont(const CGrafikFont&) = delete;
+    void operator=(const CGrafikFont&) = delete;
+};
+
+// Text in code page 1252 drawn with GDI+.
+void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont,
+                    const Gdiplus::RectF& rc, const Gdiplus::Brush* pBrush,
+                    Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
+                    Gdiplus::StringAlignment v = Gdiplus::StringAlignmentNear, int nFlags = 0);
+void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont,
+                    const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush,
+                    Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
+                    Gdiplus::StringAlignment v = Gdiplus::StringAlignmentNear);
+Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont);
