@@ -176,13 +176,7 @@ void CVELKFormViewEx::StandardmessungUebernehmen(int nArt)
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten == NULL)
         return;
-    // Until the take-over dialog of the measurement list exists, the standard
-    // measurement becomes a new measurement named with the time of taking it over.
-    _STRUCT_MESSUNG_UEBERNEHMEN wahl;
-    wahl.dwModus = 0;
-    wahl.strName = CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S");
-    wahl.dwMessungID = 0;
-    if (pDaten->StandardmessungUebernehmen(wahl, "", nArt, GetAnsicht()))
+    if (pDaten->StandardmessungUebernehmen(nArt, GetAnsicht()))
         DocGeaendert(2);
 }
 

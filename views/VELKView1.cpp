@@ -9,16 +9,16 @@
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
 #include "model/DocumentEx.h"
+#include "model/MessungenListeDlg.h"
+#include "model/ScanDlg.h"
+#include "model/TeilnehmerListeDlg.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "views/ViewsResource.h"
 
 IMPLEMENT_DYNCREATE(CVELKView1, CVELKFormViewEx)
 
-INT_PTR (*CVELKView1::g_pfnTeilnehmerScan)(CVELKDoc*, CWnd*) = NULL;
-INT_PTR (*CVELKView1::g_pfnBaudratenScan)(CVELKDoc*, CWnd*, int*) = NULL;
 void (*CVELKView1::g_pfnVerdrahtungstest)(CVELKDoc*, CWnd*, BOOL) = NULL;
-CDialogEx* (*CVELKView1::g_pfnCreatePane)(int, CWnd*) = NULL;
 
 BEGIN_MESSAGE_MAP(CVELKView1, CVELKFormViewEx)
     ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
@@ -68,6 +68,19 @@ void CVELKView1::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, aGruppen[i], m_aGruppe[i]);
 }
 
+// The themed tab background behind a pane (visual styles looked up at each
+// call; without them nothing happens).
+static void EnableTabTexture(HWND hWnd)
+{
+    HMODULE hTheme = ::GetModuleHandleA("UxTheme.dll");
+    if (hTheme == NULL)
+        hTheme = ::LoadLibraryA("UxTheme.dll");
+    typedef HRESULT(WINAPI * PFN)(HWND, DWORD);
+    PFN pfn = hTheme != NULL ? reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(::GetProcAddress(hTheme, "EnableThemeDialogTexture"))) : NULL;
+    if (pfn != NULL)
+        pfn(hWnd, 6);   // enable, tab background
+}
+
 void CVELKView1::InitOnce()
 {
     m_bInit = FALSE;
@@ -76,18 +89,25 @@ void CVELKView1::InitOnce()
     m_tab.InsertItem(0, CStringEx(IDS_VIEWS_TAB_TEILNEHMER));
     m_tab.InsertItem(1, CStringEx(IDS_VIEWS_TAB_MESSUNGEN));
     CVELKDoc* pDoc = GetVELKDoc();
-    if (g_pfnCreatePane != NULL) {
-        m_pTeilnehmerDlg = g_pfnCreatePane(0, &m_tab);
-        m_pMessungenDlg = g_pfnCreatePane(1, &m_tab);
+    m_pTeilnehmerDlg = new CTeilnehmerListeDlg(&m_tab);
+    m_pMessungenDlg = new CMessungenListeDlg(&m_tab);
+    if (!m_pTeilnehmerDlg->Create(CTeilnehmerListeDlg::IDD, &m_tab)) {
+        delete m_pTeilnehmerDlg;
+        m_pTeilnehmerDlg = NULL;
+    }
+    if (!m_pMessungenDlg->Create(CMessungenListeDlg::IDD, &m_tab)) {
+        delete m_pMessungenDlg;
+        m_pMessungenDlg = NULL;
     }
     CRect rc;
     m_tab.GetClientRect(&rc);
     m_tab.AdjustRect(FALSE, &rc);
-    for (CDialogEx* pPane : {m_pTeilnehmerDlg, m_pMessungenDlg}) {
+    for (CDialogEx* pPane : {static_cast<CDialogEx*>(m_pTeilnehmerDlg), static_cast<CDialogEx*>(m_pMessungenDlg)}) {
         if (pPane == NULL)
             continue;
         if (pDoc != NULL)
             pDoc->AddDialog(pPane);
+        EnableTabTexture(pPane->m_hWnd);
         pPane->MoveWindow(&rc);
     }
     if (m_pTeilnehmerDlg != NULL)
@@ -262,12 +282,15 @@ void CVELKView1::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CVELKView1::OnDestroy()
 {
-    for (CDialogEx** pp : {&m_pTeilnehmerDlg, &m_pMessungenDlg}) {
-        if (*pp == NULL)
-            continue;
-        (*pp)->DestroyWindow();
-        delete *pp;
-        *pp = NULL;
+    if (m_pTeilnehmerDlg != NULL) {
+        m_pTeilnehmerDlg->DestroyWindow();
+        delete m_pTeilnehmerDlg;
+        m_pTeilnehmerDlg = NULL;
+    }
+    if (m_pMessungenDlg != NULL) {
+        m_pMessungenDlg->DestroyWindow();
+        delete m_pMessungenDlg;
+        m_pMessungenDlg = NULL;
     }
     CVELKFormViewEx::OnDestroy();
 }
@@ -317,8 +340,10 @@ void CVELKView1::OnTimeoutChange()
 void CVELKView1::OnTabChange(NMHDR*, LRESULT* pResult)
 {
     int nTab = m_tab.GetCurSel();
-    CDialogEx* pZeigen = nTab == 0 ? m_pTeilnehmerDlg : m_pMessungenDlg;
-    CDialogEx* pVerbergen = nTab == 0 ? m_pMessungenDlg : m_pTeilnehmerDlg;
+    CDialogEx* pTeilnehmer = m_pTeilnehmerDlg;
+    CDialogEx* pMessungen = m_pMessungenDlg;
+    CDialogEx* pZeigen = nTab == 0 ? pTeilnehmer : pMessungen;
+    CDialogEx* pVerbergen = nTab == 0 ? pMessungen : pTeilnehmer;
     if (pVerbergen != NULL)
         pVerbergen->ShowDialog(SW_HIDE);
     if (pZeigen != NULL) {
@@ -348,8 +373,9 @@ void CVELKView1::OnBaudratenScan()
         g_pVELKModell->Link().VELKSetErrorFrameCounter(0, 1);
     }
     UpdateButtons();
-    int nBaudrate = 0;
-    if (g_pfnBaudratenScan != NULL && g_pfnBaudratenScan(GetVELKDoc(), this, &nBaudrate) == IDOK) {
+    CBaudratenScanDlg dlg(this, NULL, GetVELKDoc());
+    if (dlg.DoModal() == IDOK) {
+        int nBaudrate = dlg.GetBaudrate();
         for (int i = 0; i < m_cbBaudrate.GetCount(); i++) {
             if (m_cbBaudrate.GetItemValue(i) == nBaudrate && !m_cbBaudrate.GetItemInfo(i)->bDisabled) {
                 m_cbBaudrate.SetCurSel(i);
@@ -367,8 +393,8 @@ void CVELKView1::OnBaudratenScan()
 void CVELKView1::OnTeilnehmerScan()
 {
     UpdateButtons();
-    if (g_pfnTeilnehmerScan != NULL)
-        g_pfnTeilnehmerScan(GetVELKDoc(), this);
+    CTeilnehmerScanDlg dlg(this, NULL, GetVELKDoc());
+    dlg.DoModal();
 }
 
 void CVELKView1::OnAutoBewertung()

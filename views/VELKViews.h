@@ -11,6 +11,8 @@
 #include "widgets/SepComboBox.h"
 
 class CDialogEx;
+class CMessungenListeDlg;
+class CTeilnehmerListeDlg;
 class CVELKDoc;
 
 /////////////////////////////////////////////////////////////////////////////
@@ -24,18 +26,12 @@ public:
     CVELKView1();
     ~CVELKView1() override;
 
-    // The modal node scan, baud-rate scan and wiring-test sheet. Installed by
-    // the program that has these dialogs; NULL: the button does nothing.
-    // The baud-rate scan returns IDOK with the found rate in bit/s.
-    static INT_PTR (*g_pfnTeilnehmerScan)(CVELKDoc* pDoc, CWnd* pParent);
-    static INT_PTR (*g_pfnBaudratenScan)(CVELKDoc* pDoc, CWnd* pParent, int* pnBaudrate);
+    // The modal wiring-test sheet (first page, or the result page). Installed
+    // by the program that links the wiring test; NULL: the buttons do nothing.
     static void (*g_pfnVerdrahtungstest)(CVELKDoc* pDoc, CWnd* pParent, BOOL bErgebnisse);
 
-    // The node list pane and the measurement list pane in the tab control.
-    // Made by the program's pane factory; NULL: the tab stays empty.
-    static CDialogEx* (*g_pfnCreatePane)(int nPane, CWnd* pParent);
-
-    CDialogEx* GetPane(int i) const { return (i == 0) ? m_pTeilnehmerDlg : (i == 1) ? m_pMessungenDlg : NULL; }
+    CTeilnehmerListeDlg* GetTeilnehmerPane() const { return m_pTeilnehmerDlg; }
+    CMessungenListeDlg* GetMessungenPane() const { return m_pMessungenDlg; }
 
 protected:
     int GetAnsicht() const override { return 0; }
@@ -82,8 +78,8 @@ protected:
     CSpinButtonCtrl m_aSpin[4];
     CTabCtrl m_tab;
     CGroupLine m_aGruppe[4];
-    CDialogEx* m_pTeilnehmerDlg;
-    CDialogEx* m_pMessungenDlg;
+    CTeilnehmerListeDlg* m_pTeilnehmerDlg;
+    CMessungenListeDlg* m_pMessungenDlg;
     BOOL m_bInit;
 
     DECLARE_MESSAGE_MAP()

@@ -143,7 +143,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
             NULL, RUNTIME_CLASS(CVELKView2), RUNTIME_CLASS(CVELKView3), RUNTIME_CLASS(CVELKView4), RUNTIME_CLASS(CVELKView5)};
         CVELKFormViewEx* pView = static_cast<CVELKFormViewEx*>(s_apClasses[i]->CreateObject());
         // A failed Create has deleted the view.
-        if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, s_aViewIds[i], pContext))
+        if (!pView->Create(NULL, NULL, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), this, s_aViewIds[i], pContext))
             return FALSE;
         pView->ShowWindow(SW_HIDE);
         m_apViews[i] = pView;

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "device/VELKModell.h"
+#include "model/DocumentEx.h"
+#include "model/MessungenListeDlg.h"
+#include "model/TeilnehmerListeDlg.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
@@ -75,7 +78,7 @@ protected:
         static const UINT aIds[4] = {IDD_VELK_VIEW2, IDD_VELK_VIEW3, IDD_VELK_VIEW4, IDD_VELK_VIEW5};
         for (int i = 0; i < 4; i++) {
             auto* pView = static_cast<CVELKFormViewEx*>(apClasses[i]->CreateObject());
-            ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), pFrame, aIds[i], &context));
+            ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), pFrame, aIds[i], &context));
             pView->OnInitialUpdate();
             apViews[i + 1] = pView;
         }
@@ -286,4 +289,29 @@ TEST_F(ViewsTest, OnlineTriggerSettingsGoToTheProjectAndComeBackOnShow)
     Aktiviere(3);
     EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_EMAIL), (UINT)BST_CHECKED);
     EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_KANAL0), (UINT)BST_UNCHECKED);
+}
+
+// The node list and the measurement list live in the tab control, attached to
+// the document; the tabs switch them, and they go with the view.
+TEST_F(ViewsTest, SegmentViewHostsBothPanesInItsTabs)
+{
+    auto* pView1 = static_cast<CVELKView1*>(apViews[0]);
+    CDialogEx* pTeilnehmer = pView1->GetTeilnehmerPane();
+    CDialogEx* pMessungen = pView1->GetMessungenPane();
+    ASSERT_NE(pTeilnehmer, nullptr);
+    ASSERT_NE(pMessungen, nullptr);
+    EXPECT_EQ(pTeilnehmer->GetDocument(), Doc());
+    EXPECT_EQ(pMessungen->GetDocument(), Doc());
+    EXPECT_EQ(Doc()->GetDialogCount(), 2);
+    EXPECT_TRUE(pTeilnehmer->IsWindowVisible());
+    EXPECT_FALSE(pMessungen->IsWindowVisible());
+    CTabCtrl* pTab = static_cast<CTabCtrl*>(pView1->GetDlgItem(IDC_VIEW1_TAB));
+    ASSERT_EQ(pTab->GetItemCount(), 2);
+    pTab->SetCurSel(1);
+    NMHDR nm = {pTab->m_hWnd, IDC_VIEW1_TAB, (UINT)TCN_SELCHANGE};
+    pView1->SendMessage(WM_NOTIFY, IDC_VIEW1_TAB, (LPARAM)&nm);
+    EXPECT_FALSE(pTeilnehmer->IsWindowVisible());
+    EXPECT_TRUE(pMessungen->IsWindowVisible());
+    pView1->DestroyWindow();
+    EXPECT_EQ(Doc()->GetDialogCount(), 0);
 }
