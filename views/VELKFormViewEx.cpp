@@ -12,6 +12,8 @@
 #include "model/VELKDocDaten.h"
 #include "views/ViewsResource.h"
 #include "widgets/DNAAMessageBox.h"
+#include "widgets/MemDC.h"
+#include "views/graphics/GraphicsHooks.h"
 #include "widgets/SepComboBox.h"
 
 // Commands of the menu and the large tool bar that every view routes.
@@ -87,9 +89,24 @@ BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
     ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH_GROSS, OnUpdateAbbruch)
 END_MESSAGE_MAP()
 
+static int GrafikMeasuredNode()
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsMeasurementRunning() ? g_pVELKModell->GetMeasuredNodeIndex() : -1;
+}
+
+static BOOL GrafikMessungAktiv()
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsMeasurementRunning();
+}
+
 CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
     : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bUebernehmenAktiv(FALSE)
 {
+    // The graphics ask the device model through the views.
+    if (g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex == NULL)
+        g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex = GrafikMeasuredNode;
+    if (g_ViewGraphicsHooks.pfnIsMessungAktiv == NULL)
+        g_ViewGraphicsHooks.pfnIsMessungAktiv = GrafikMessungAktiv;
 }
 
 // The template's size and the view's own edge.
@@ -263,13 +280,37 @@ CRect CVELKFormViewEx::PlatzhalterRect(int nId)
     return rc;
 }
 
-void CVELKFormViewEx::ZeichneRahmen(CDC* pDC, const CRect& rc)
+void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
+                                     const std::function<void(Gdiplus::Graphics&)>& fnDraw)
 {
-    if (rc.IsRectEmpty())
+    CRect rcClip, rcSchnitt;
+    pDC->GetClipBox(&rcClip);
+    if (f.rc.IsRectEmpty() || !rcSchnitt.IntersectRect(&rcClip, &f.rc))
         return;
-    CRect r = rc;
-    pDC->FillSolidRect(&r, ::GetSysColor(COLOR_WINDOW));
-    pDC->Draw3dRect(&r, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DHILIGHT));
+    CMemoryDC dc(pDC, f.rc, CRect(0, 0, f.rc.Width(), f.rc.Height()), MM_ISOTROPIC, bHintergrund ? this : NULL);
+    Gdiplus::Graphics g(dc.GetSafeHdc());
+    for (int nVersuch = 0; nVersuch < 2; nVersuch++) {
+        if (f.pCache == NULL) {
+            Gdiplus::Bitmap bild(f.rc.Width(), f.rc.Height(), PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics gBild(&bild);
+                fnDraw(gBild);
+            }
+            f.pCache = new Gdiplus::CachedBitmap(&bild, &g);
+        }
+        if (g.DrawCachedBitmap(f.pCache, 0, 0) == Gdiplus::Ok)
+            return;
+        delete f.pCache;
+        f.pCache = NULL;
+    }
+}
+
+void CVELKFormViewEx::InvalidateFlaeche(GRAFIK_FLAECHE& f)
+{
+    delete f.pCache;
+    f.pCache = NULL;
+    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty())
+        InvalidateRect(&f.rc, FALSE);
 }
 
 void CVELKFormViewEx::ZeigeKritWerte(int nIdWert0, CSpinButtonCtrl* aSpin)

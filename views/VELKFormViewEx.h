@@ -5,6 +5,10 @@
 #pragma once
 
 #include <afxwin.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <functional>
 
 #include "toolkit/preview/ExtPPVW.h"
 
@@ -43,6 +47,15 @@ public:
     // Shows or hides the view; a view that comes is brought up to date with
     // the panes inside it.
     virtual void ShowView(int nCmdShow);
+};
+
+// One graphic of a view: its rectangle in client coordinates and its
+// finished picture, dropped on every invalidation and rebuilt at the next paint.
+struct GRAFIK_FLAECHE
+{
+    CRect rc;
+    Gdiplus::CachedBitmap* pCache = NULL;
+    ~GRAFIK_FLAECHE() { delete pCache; }
 };
 
 class CVELKFormViewEx : public CFormViewEx
@@ -89,8 +102,13 @@ protected:
     void ZeigeKritWerte(int nIdWert0, CSpinButtonCtrl* aSpin);
     void AendereKrit(int i, NMHDR* pNMHDR, LRESULT* pResult);
     static void InitKritSpins(CSpinButtonCtrl* aSpin);
-    // Frames a graphic's rectangle (the graphic itself draws inside it).
-    static void ZeichneRahmen(CDC* pDC, const CRect& rc);
+    // Paints a graphic through its cached picture (built by fnDraw on demand,
+    // built once more when drawing it fails); the view's screen content
+    // behind it when bHintergrund.
+    void ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
+                        const std::function<void(Gdiplus::Graphics&)>& fnDraw);
+    // Drops the picture and invalidates the rectangle without erasing.
+    void InvalidateFlaeche(GRAFIK_FLAECHE& f);
     // Selects the first item whose value is nWert (only when not selected yet).
     static void SelectByValue(CSepComboBox& combo, int nWert);
     // Take-over button of the standard measurement (enabled exactly when it can

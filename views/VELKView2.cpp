@@ -24,6 +24,11 @@ BEGIN_MESSAGE_MAP(CVELKView2, CVELKFormViewEx)
     ON_CONTROL(BN_CLICKED, IDC_VIEW2_VERGLEICH, OnVergleich)
     ON_WM_TIMER()
     ON_WM_DESTROY()
+    ON_WM_HSCROLL()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CVELKView2::CVELKView2()
@@ -53,8 +58,8 @@ void CVELKView2::InitOnce()
         pDaten->InitMessungenAuswahl(&m_cbVergleich);
     }
     m_btnUebernehmen.SetIconResource(IDI_VIEWS_UEBERNEHMEN, CButtonTheme::ICON_LEFT);
-    m_rcBalken = PlatzhalterRect(IDC_VIEW2_BALKEN);
-    m_rcInfo = PlatzhalterRect(IDC_VIEW2_INFO);
+    m_Balken.rc = PlatzhalterRect(IDC_VIEW2_BALKEN);
+    m_Info.rc = PlatzhalterRect(IDC_VIEW2_INFO);
 }
 
 // Lists of the quality-factor measurements (kind 1) and their selection;
@@ -76,10 +81,21 @@ void CVELKView2::FillListen(BOOL bNeu)
     m_cbVergleich.EnableWindow(bVergleich);
 }
 
+// Main measurement in slot 1, comparison in slot 2; nErster -1 keeps the page.
+void CVELKView2::BindeGrafiken(int nErster)
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc == NULL)
+        return;
+    m_BalkenGrafik.SetDaten(pDoc, m_Balken.rc, this, 1, 2, &m_sbBalken, nErster);
+    m_InfoGrafik.SetDaten(pDoc, m_Info.rc, 1, 2);
+}
+
 void CVELKView2::OnInitialUpdate()
 {
     CVELKFormViewEx::OnInitialUpdate();
     FillListen(TRUE);
+    BindeGrafiken(0);
     UpdateUebernehmenButton(m_btnUebernehmen, 1);
 }
 
@@ -89,9 +105,10 @@ void CVELKView2::OnUpdate(CView*, LPARAM, CObject*)
         InitOnce();
     CVELKDoc* pDoc = GetVELKDoc();
     FillListen(pDoc != NULL && pDoc->ClearUpdateFlags(this, 2));
+    BindeGrafiken(-1);
     UpdateUebernehmenButton(m_btnUebernehmen, 1);
     InvalidateBalken();
-    InvalidateRect(&m_rcInfo, FALSE);
+    InvalidateFlaeche(m_Info);
 }
 
 void CVELKView2::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
@@ -128,8 +145,7 @@ void CVELKView2::OnAbbruch()
 
 void CVELKView2::InvalidateBalken()
 {
-    if (GetSafeHwnd() != NULL)
-        InvalidateRect(&m_rcBalken, FALSE);
+    InvalidateFlaeche(m_Balken);
 }
 
 LRESULT CVELKView2::OnMessungBeginnt(WPARAM, LPARAM)
@@ -149,6 +165,7 @@ LRESULT CVELKView2::OnMessungBeendet(WPARAM, LPARAM)
         KillTimer(m_nBlinkTimer);
     m_nBlinkTimer = 0;
     m_bBlink = FALSE;
+    m_BalkenGrafik.m_bBlinken = FALSE;
     m_cbMessung.EnableWindow(TRUE);
     InvalidateBalken();
     UpdateUebernehmenButton(m_btnUebernehmen, 1);
@@ -169,6 +186,7 @@ void CVELKView2::OnTimer(UINT_PTR nIDEvent)
         return;
     }
     m_bBlink = !m_bBlink;
+    m_BalkenGrafik.m_bBlinken = m_bBlink;
     InvalidateBalken();
 }
 
@@ -212,7 +230,39 @@ void CVELKView2::OnDraw(CDC* pDC)
 {
     if (pDC->IsPrinting())
         return;
-    // The bar chart and the information panel draw into these rectangles.
-    ZeichneRahmen(pDC, m_rcBalken);
-    ZeichneRahmen(pDC, m_rcInfo);
+    ZeichneFlaeche(pDC, m_Balken, TRUE, [this](Gdiplus::Graphics& g) { m_BalkenGrafik.Draw(g); });
+    ZeichneFlaeche(pDC, m_Info, TRUE, [this](Gdiplus::Graphics& g) { m_InfoGrafik.Draw(g); });
+}
+
+void CVELKView2::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    m_BalkenGrafik.OnHScroll(nSBCode, nPos, pScrollBar);
+    CVELKFormViewEx::OnHScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CVELKView2::OnMouseMove(UINT nFlags, CPoint point)
+{
+    m_BalkenGrafik.OnMouse(nFlags, point.x, point.y);
+    CVELKFormViewEx::OnMouseMove(nFlags, point);
+}
+
+void CVELKView2::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    m_BalkenGrafik.OnMouse(nFlags, point.x, point.y);
+    CVELKFormViewEx::OnLButtonDown(nFlags, point);
+}
+
+void CVELKView2::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    m_BalkenGrafik.OnMouse(nFlags, point.x, point.y);
+    CVELKFormViewEx::OnLButtonUp(nFlags, point);
+}
+
+void CVELKView2::OnSysColorChange()
+{
+    CVELKFormViewEx::OnSysColorChange();
+    m_BalkenGrafik.InitFarben();
+    InvalidateBalken();
+    m_InfoGrafik.InitFarben();
+    InvalidateFlaeche(m_Info);
 }

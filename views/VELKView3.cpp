@@ -5,6 +5,7 @@
 #include "base/StringEx.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
+#include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
@@ -21,6 +22,8 @@ BEGIN_MESSAGE_MAP(CVELKView3, CVELKFormViewEx)
     ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
     ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
     ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG2, OnTeilnehmerChange)
+    ON_WM_ERASEBKGND()
+    ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CVELKView3::CVELKView3()
@@ -52,11 +55,54 @@ void CVELKView3::InitOnce()
     if (CVELKDocDaten* pDaten = GetDocDaten())
         pDaten->InitMessungenAuswahl(&m_cbMessung);
     m_btnUebernehmen.SetIconResource(IDI_VIEWS_UEBERNEHMEN, CButtonTheme::ICON_LEFT);
-    m_rcVoltmeter = PlatzhalterRect(IDC_VIEW3_VOLTMETER);
-    m_rcFlanken = PlatzhalterRect(IDC_VIEW3_FLANKEN);
-    m_rcInfo = PlatzhalterRect(IDC_VIEW3_INFO);
-    m_rcOszi = PlatzhalterRect(IDC_VIEW3_OSZI);
-    m_rcOszi.right -= 1;
+    m_Voltmeter.rc = PlatzhalterRect(IDC_VIEW3_VOLTMETER);
+    m_Flanken.rc = PlatzhalterRect(IDC_VIEW3_FLANKEN);
+    m_Info.rc = PlatzhalterRect(IDC_VIEW3_INFO);
+    m_Oszi.rc = PlatzhalterRect(IDC_VIEW3_OSZI);
+    m_Oszi.rc.right -= 1;
+}
+
+// The captured frame of the selected node in slot 3: state 2 with frame and
+// status while its noise margin is valid, 1 after a time-out, 3 otherwise;
+// 0 without an active node or measurement object.
+void CVELKView3::SetOsziParameter()
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDoc == NULL || pDaten == NULL)
+        return;
+    int nZustand = COsziGrafik::ZUSTAND_LEER;
+    short nVorlauf = 642;
+    const CCANDaten* pFrame = NULL;
+    const BYTE* pabPegel = NULL;
+    CTeilnehmerListe* pListe = pDaten->GetTeilnehmerListe();
+    CTeilnehmer* pTeilnehmer = pListe->GetTeilnehmer(pListe->GetSelIndex());
+    if (pTeilnehmer != NULL && pTeilnehmer->IsAktiv()) {
+        nVorlauf = (short)pTeilnehmer->GetADCSamplesVorlauf();
+        if (CMessObjektStoerabstand* pS = AsStoerabstand(pTeilnehmer->GetMessObjekt(3))) {
+            int nAbstand = pS->GetStoerspannungsabstand();
+            if (nAbstand < 0 || nAbstand > 4000) {
+                nZustand = nAbstand == 0x7FFFFFFE ? COsziGrafik::ZUSTAND_TIMEOUT : COsziGrafik::ZUSTAND_MARKE;
+            } else {
+                nZustand = COsziGrafik::ZUSTAND_FRAME;
+                pFrame = &pS->GetCANDaten();
+                pabPegel = pS->GetStatus().abPegel;
+            }
+        }
+    }
+    m_OsziGrafik.SetParameter(pDoc, m_Oszi.rc.left, m_Oszi.rc.top, m_Oszi.rc.right, m_Oszi.rc.bottom, this, nZustand,
+                              nVorlauf, pFrame, pabPegel);
+}
+
+void CVELKView3::BindeGrafiken()
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc == NULL)
+        return;
+    m_VoltmeterGrafik.SetDaten(pDoc, m_Voltmeter.rc, this, 3);
+    m_FlankenGrafik.SetDaten(pDoc, m_Flanken.rc, this, 3);
+    m_InfoGrafik.SetDaten(pDoc, m_Info.rc, 3);
+    SetOsziParameter();
 }
 
 // While a measurement runs the node being measured, else the selected node.
@@ -89,6 +135,7 @@ void CVELKView3::OnInitialUpdate()
     pDaten->InitTeilnehmerAuswahl(&m_cbTeilnehmer);
     pDaten->FillTeilnehmerAuswahl(&m_cbTeilnehmer, TRUE, CStringEx(IDS_VIEWS_AUTOMATISCH_ALLE));
     SelectNode();
+    BindeGrafiken();
     UpdateUebernehmenButton(m_btnUebernehmen, 2);
 }
 
@@ -106,6 +153,7 @@ void CVELKView3::OnUpdate(CView*, LPARAM, CObject*)
     if (pDoc->ClearUpdateFlags(this, 1))
         pDaten->FillTeilnehmerAuswahl(&m_cbTeilnehmer, TRUE, CStringEx(IDS_VIEWS_AUTOMATISCH_ALLE));
     SelectNode();
+    BindeGrafiken();
     UpdateUebernehmenButton(m_btnUebernehmen, 2);
     InvalidateGrafiken();
 }
@@ -119,10 +167,8 @@ void CVELKView3::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CVELKView3::InvalidateGrafiken()
 {
-    if (GetSafeHwnd() == NULL)
-        return;
-    for (const CRect* p : {&m_rcOszi, &m_rcInfo, &m_rcFlanken, &m_rcVoltmeter})
-        InvalidateRect(p, FALSE);
+    for (GRAFIK_FLAECHE* p : {&m_Oszi, &m_Info, &m_Flanken, &m_Voltmeter})
+        InvalidateFlaeche(*p);
 }
 
 // With a node chosen it must exist and be active; with all nodes in turn (-1)
@@ -181,7 +227,7 @@ LRESULT CVELKView3::OnMessungBeendet(WPARAM, LPARAM)
 
 LRESULT CVELKView3::OnOsziInvalidate(WPARAM, LPARAM)
 {
-    InvalidateRect(&m_rcOszi, FALSE);
+    InvalidateFlaeche(m_Oszi);
     return 0;
 }
 
@@ -228,7 +274,45 @@ void CVELKView3::OnDraw(CDC* pDC)
 {
     if (pDC->IsPrinting())
         return;
-    // Voltmeter, edges, signal/noise panel and oscilloscope draw into these.
-    for (const CRect* p : {&m_rcVoltmeter, &m_rcFlanken, &m_rcInfo, &m_rcOszi})
-        ZeichneRahmen(pDC, *p);
+    ZeichneFlaeche(pDC, m_Voltmeter, FALSE, [this](Gdiplus::Graphics& g) { m_VoltmeterGrafik.Draw(g); });
+    ZeichneFlaeche(pDC, m_Flanken, FALSE, [this](Gdiplus::Graphics& g) { m_FlankenGrafik.Draw(g); });
+    ZeichneFlaeche(pDC, m_Info, TRUE, [this](Gdiplus::Graphics& g) { m_InfoGrafik.Draw(g); });
+    ZeichneFlaeche(pDC, m_Oszi, TRUE, [this](Gdiplus::Graphics& g) { m_OsziGrafik.Draw(g, FALSE); });
+}
+
+BOOL CVELKView3::PreTranslateMessage(MSG* pMsg)
+{
+    m_OsziGrafik.OnMouseMessage(pMsg);
+    m_VoltmeterGrafik.OnMessage(pMsg);
+    m_FlankenGrafik.OnMessage(pMsg);
+    return CVELKFormViewEx::PreTranslateMessage(pMsg);
+}
+
+// The background around voltmeter, edges and oscilloscope only: they paint
+// their whole rectangles themselves.
+BOOL CVELKView3::OnEraseBkgnd(CDC* pDC)
+{
+    for (const GRAFIK_FLAECHE* p : {&m_Voltmeter, &m_Flanken, &m_Oszi})
+        pDC->ExcludeClipRect(&p->rc);
+    BOOL bResult = CVELKFormViewEx::OnEraseBkgnd(pDC);
+    CRgn rgn;
+    for (const GRAFIK_FLAECHE* p : {&m_Voltmeter, &m_Flanken, &m_Oszi}) {
+        rgn.CreateRectRgnIndirect(&p->rc);
+        pDC->SelectClipRgn(&rgn, RGN_OR);
+        rgn.DeleteObject();
+    }
+    return bResult;
+}
+
+void CVELKView3::OnSysColorChange()
+{
+    CVELKFormViewEx::OnSysColorChange();
+    m_VoltmeterGrafik.LoadBild();
+    InvalidateFlaeche(m_Voltmeter);
+    m_FlankenGrafik.LoadBild();
+    InvalidateFlaeche(m_Flanken);
+    m_InfoGrafik.InitFarben();
+    InvalidateFlaeche(m_Info);
+    m_OsziGrafik.LoadBitmaps();
+    InvalidateFlaeche(m_Oszi);
 }

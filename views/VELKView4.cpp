@@ -5,9 +5,13 @@
 
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
+#include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
+#include "model/Teilnehmer.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "base/StringEx.h"
 #include "views/ViewsResource.h"
 
 IMPLEMENT_DYNCREATE(CVELKView4, CVELKFormViewEx)
@@ -25,6 +29,10 @@ BEGIN_MESSAGE_MAP(CVELKView4, CVELKFormViewEx)
     ON_CONTROL(BN_CLICKED, IDC_VIEW4_CANSTOPP, OnCanStopp)
     ON_CONTROL(BN_CLICKED, IDC_VIEW4_EMAIL, OnEMail)
     ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_VIEW4_SPIN0, IDC_VIEW4_SPIN0 + 3, OnKritDelta)
+    ON_WM_HSCROLL()
+    ON_WM_RBUTTONDOWN()
+    ON_COMMAND_RANGE(ID_VIEW4_KANALMENU0, ID_VIEW4_KANAL_KEINE, OnKanalMenu)
+    ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CVELKView4::CVELKView4()
@@ -58,9 +66,37 @@ void CVELKView4::InitOnce()
         pDaten->InitMessungenAuswahl(&m_cbMessung);
     m_btnUebernehmen.SetIconResource(IDI_VIEWS_UEBERNEHMEN, CButtonTheme::ICON_LEFT);
     InitKritSpins(m_aSpin);
-    m_rcSymbol = PlatzhalterRect(IDC_VIEW4_SYMBOL);
-    m_rcGrafik = PlatzhalterRect(IDC_VIEW4_GRAFIK);
-    m_rcOszi = PlatzhalterRect(IDC_VIEW4_OSZI);
+    m_Symbol.rc = PlatzhalterRect(IDC_VIEW4_SYMBOL);
+    m_Grafik.rc = PlatzhalterRect(IDC_VIEW4_GRAFIK);
+    m_Oszi.rc = PlatzhalterRect(IDC_VIEW4_OSZI);
+    const CRect& rc = m_Grafik.rc;
+    m_rcKanaele.SetRect(rc.left + 40, rc.top + 31, rc.left + 540, rc.top + 235);
+}
+
+// The frame captured at the trigger of the online-trigger object in slot 4.
+void CVELKView4::SetOsziParameter()
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDoc == NULL || pDaten == NULL)
+        return;
+    CMessObjektOnlinetrigger* pOT = AsOnlinetrigger(pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjekt(4));
+    BOOL bDaten = pOT != NULL && pOT->HasMessdaten();
+    m_OsziGrafik.SetParameter(pDoc, m_Oszi.rc.left, m_Oszi.rc.top, m_Oszi.rc.right, m_Oszi.rc.bottom, this,
+                              bDaten ? COsziGrafik::ZUSTAND_FRAME : COsziGrafik::ZUSTAND_MARKE,
+                              (short)pDaten->GetOnlineTriggerADCSamplesVorlauf(), bDaten ? &pOT->GetCANDaten() : NULL,
+                              bDaten ? pOT->GetStatus()->abPegel : NULL);
+}
+
+void CVELKView4::BindeGrafiken()
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc == NULL)
+        return;
+    m_SymbolGrafik.SetParameter(m_Symbol.rc.left, m_Symbol.rc.top, m_Symbol.rc.right, m_Symbol.rc.bottom, this);
+    m_GrafikOT.SetParameter(pDoc, m_Grafik.rc.left, m_Grafik.rc.top, m_Grafik.rc.right, m_Grafik.rc.bottom, this, 4,
+                            &m_sbGrafik);
+    SetOsziParameter();
 }
 
 void CVELKView4::UpdateSettings()
@@ -85,6 +121,7 @@ void CVELKView4::OnInitialUpdate()
     pDaten->FillAufloesungAuswahl(&m_cbAufloesung);
     pDaten->FillMessungenAuswahlNachArt(&m_cbMessung, 3, TRUE);
     SelectByValue(m_cbMessung, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(4));
+    BindeGrafiken();
     UpdateUebernehmenButton(m_btnUebernehmen, 3);
 }
 
@@ -100,6 +137,7 @@ void CVELKView4::OnUpdate(CView*, LPARAM, CObject*)
     if (pDoc->ClearUpdateFlags(this, 2))
         pDaten->FillMessungenAuswahlNachArt(&m_cbMessung, 3, TRUE);
     SelectByValue(m_cbMessung, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(4));
+    BindeGrafiken();
     UpdateUebernehmenButton(m_btnUebernehmen, 3);
     InvalidateGrafiken();
 }
@@ -113,10 +151,8 @@ void CVELKView4::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CVELKView4::InvalidateGrafiken()
 {
-    if (GetSafeHwnd() == NULL)
-        return;
-    InvalidateRect(&m_rcGrafik, FALSE);
-    InvalidateRect(&m_rcOszi, FALSE);
+    InvalidateFlaeche(m_Grafik);
+    InvalidateFlaeche(m_Oszi);
 }
 
 void CVELKView4::OnStartEinzel()
@@ -240,7 +276,82 @@ void CVELKView4::OnDraw(CDC* pDC)
 {
     if (pDC->IsPrinting())
         return;
-    // The online-trigger graphic and the oscilloscope draw into these.
-    ZeichneRahmen(pDC, m_rcGrafik);
-    ZeichneRahmen(pDC, m_rcOszi);
+    ZeichneFlaeche(pDC, m_Symbol, TRUE, [this](Gdiplus::Graphics& g) { m_SymbolGrafik.Draw(g); });
+    // The scroll bar paints itself over the online-trigger graphic.
+    if (m_sbGrafik.GetSafeHwnd() != NULL && m_sbGrafik.IsWindowVisible()) {
+        CRect rcScroll;
+        m_sbGrafik.GetWindowRect(&rcScroll);
+        ScreenToClient(&rcScroll);
+        pDC->ExcludeClipRect(&rcScroll);
+    }
+    ZeichneFlaeche(pDC, m_Grafik, TRUE, [this](Gdiplus::Graphics& g) { m_GrafikOT.Draw(g); });
+    ZeichneFlaeche(pDC, m_Oszi, TRUE, [this](Gdiplus::Graphics& g) { m_OsziGrafik.Draw(g, FALSE); });
+}
+
+BOOL CVELKView4::PreTranslateMessage(MSG* pMsg)
+{
+    m_GrafikOT.OnMouseMessage(pMsg);
+    m_OsziGrafik.OnMouseMessage(pMsg);
+    return CVELKFormViewEx::PreTranslateMessage(pMsg);
+}
+
+void CVELKView4::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    m_GrafikOT.OnHScroll(nSBCode, nPos, pScrollBar);
+    CVELKFormViewEx::OnHScroll(nSBCode, nPos, pScrollBar);
+}
+
+// The channel menu over the channel area: which channels the graphic shows.
+void CVELKView4::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    CMessObjektOnlinetrigger* pOT =
+        pDaten != NULL ? AsOnlinetrigger(pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjekt(4)) : NULL;
+    if (pOT != NULL && m_rcKanaele.PtInRect(point)) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        for (int i = 0; i < 8; i++)
+            menu.AppendMenu(MF_STRING | (pOT->GetKanaele()->Kanal[i].bSichtbar ? MF_CHECKED : 0), ID_VIEW4_KANALMENU0 + i,
+                            CStringEx(IDS_VIEWS_KANAL0 + i));
+        menu.AppendMenu(MF_SEPARATOR);
+        menu.AppendMenu(MF_STRING, ID_VIEW4_KANAL_ALLE, CStringEx(IDS_VIEWS_KANAL_ALLE));
+        menu.AppendMenu(MF_STRING, ID_VIEW4_KANAL_KEINE, CStringEx(IDS_VIEWS_KANAL_KEINE));
+        CPoint ptBildschirm = point;
+        ClientToScreen(&ptBildschirm);
+        CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
+        if (!pPopup->UpdateFromMenu(GetSafeHwnd(), &menu, true, true, false) ||
+            !pPopup->TrackPopupMenu(0, ptBildschirm.x, ptBildschirm.y))
+            delete pPopup;
+    }
+    CVELKFormViewEx::OnRButtonDown(nFlags, point);
+}
+
+void CVELKView4::OnKanalMenu(UINT nID)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    CMessObjektOnlinetrigger* pOT =
+        pDaten != NULL ? AsOnlinetrigger(pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjekt(4)) : NULL;
+    if (pOT == NULL)
+        return;
+    if (nID == ID_VIEW4_KANAL_ALLE || nID == ID_VIEW4_KANAL_KEINE) {
+        for (int i = 0; i < 8; i++)
+            pOT->GetKanaele()->Kanal[i].bSichtbar = nID == ID_VIEW4_KANAL_ALLE;
+    } else {
+        _STRUCT_TRIGGERKANAL& kanal = pOT->GetKanaele()->Kanal[nID - ID_VIEW4_KANALMENU0];
+        kanal.bSichtbar = !kanal.bSichtbar;
+    }
+    GetVELKDoc()->SetModifiedFlag();
+    COnlineTriggerGrafik::BuildSummenkanal(GetVELKDoc(), 4);
+    BindeGrafiken();
+    InvalidateFlaeche(m_Grafik);
+}
+
+void CVELKView4::OnSysColorChange()
+{
+    CVELKFormViewEx::OnSysColorChange();
+    InvalidateFlaeche(m_Symbol);
+    m_GrafikOT.UpdateColors();
+    InvalidateFlaeche(m_Grafik);
+    m_OsziGrafik.LoadBitmaps();
+    InvalidateFlaeche(m_Oszi);
 }

@@ -6,6 +6,13 @@
 #include <afxcmn.h>
 
 #include "views/VELKFormViewEx.h"
+#include "views/graphics/BalkenGrafik.h"
+#include "views/graphics/FlankenGrafik.h"
+#include "views/graphics/InfoGrafik.h"
+#include "views/graphics/OnlineTriggerGrafik.h"
+#include "views/graphics/OsziGrafik.h"
+#include "views/graphics/StaticTriggerGrafik.h"
+#include "views/graphics/VoltmeterGrafik.h"
 #include "widgets/ButtonTheme.h"
 #include "widgets/GroupLine.h"
 #include "widgets/SepComboBox.h"
@@ -96,8 +103,10 @@ public:
     CVELKView2();
     ~CVELKView2() override;
 
-    CRect GetBalkenRect() const { return m_rcBalken; }
-    CRect GetInfoRect() const { return m_rcInfo; }
+    CRect GetBalkenRect() const { return m_Balken.rc; }
+    CRect GetInfoRect() const { return m_Info.rc; }
+    CBalkenGrafik& GetBalkenGrafik() { return m_BalkenGrafik; }
+    CInfoQualitaetsfaktorGrafik& GetInfoGrafik() { return m_InfoGrafik; }
 
 protected:
     int GetAnsicht() const override { return 1; }
@@ -114,6 +123,7 @@ protected:
 
     void InitOnce();
     void FillListen(BOOL bNeu);
+    void BindeGrafiken(int nErster);
     void InvalidateBalken();
 
     afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
@@ -125,13 +135,20 @@ protected:
     afx_msg void OnVergleich();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnSysColorChange();
 
     CSepComboBox m_cbMessung;
     CSepComboBox m_cbVergleich;
     CButtonTheme m_btnUebernehmen;
     CButton m_chkVergleich;
-    CRect m_rcBalken;
-    CRect m_rcInfo;
+    GRAFIK_FLAECHE m_Balken;
+    GRAFIK_FLAECHE m_Info;
+    CBalkenGrafik m_BalkenGrafik;
+    CInfoQualitaetsfaktorGrafik m_InfoGrafik;
     UINT_PTR m_nBlinkTimer;
     BOOL m_bBlink;
     CScrollBar m_sbBalken;
@@ -152,6 +169,9 @@ public:
     ~CVELKView3() override;
 
     BOOL IsTriggerSymbolShown() override;
+    COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
+    CVoltmeterGrafik& GetVoltmeterGrafik() { return m_VoltmeterGrafik; }
+    CFlankenGrafik& GetFlankenGrafik() { return m_FlankenGrafik; }
 
 protected:
     int GetAnsicht() const override { return 3; }
@@ -165,9 +185,12 @@ protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void InitOnce();
     void SelectNode();
+    void BindeGrafiken();
+    void SetOsziParameter();
     void InvalidateGrafiken();
 
     afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
@@ -177,14 +200,20 @@ protected:
     afx_msg void OnUebernehmen();
     afx_msg void OnMessungChange();
     afx_msg void OnTeilnehmerChange();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSysColorChange();
 
     CSepComboBox m_cbMessung;
     CSepComboBox m_cbTeilnehmer;
     CButtonTheme m_btnUebernehmen;
-    CRect m_rcVoltmeter;
-    CRect m_rcFlanken;
-    CRect m_rcInfo;
-    CRect m_rcOszi;
+    GRAFIK_FLAECHE m_Voltmeter;
+    GRAFIK_FLAECHE m_Flanken;
+    GRAFIK_FLAECHE m_Info;
+    GRAFIK_FLAECHE m_Oszi;
+    CVoltmeterGrafik m_VoltmeterGrafik;
+    CFlankenGrafik m_FlankenGrafik;
+    CInfoStoerabstandGrafik m_InfoGrafik;
+    COsziGrafik m_OsziGrafik;
     BOOL m_bInit;
 
     DECLARE_MESSAGE_MAP()
@@ -202,6 +231,8 @@ public:
     ~CVELKView4() override;
 
     BOOL IsTriggerSymbolShown() override { return TRUE; }
+    COnlineTriggerGrafik& GetOnlineTriggerGrafik() { return m_GrafikOT; }
+    COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
 
 protected:
     int GetAnsicht() const override { return 4; }
@@ -215,8 +246,11 @@ protected:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void InitOnce();
+    void BindeGrafiken();
+    void SetOsziParameter();
     void UpdateSettings();
     void EnableSettings(BOOL bEnable);
     void InvalidateGrafiken();
@@ -232,13 +266,21 @@ protected:
     afx_msg void OnCanStopp();
     afx_msg void OnEMail();
     afx_msg void OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnKanalMenu(UINT nID);
+    afx_msg void OnSysColorChange();
 
     CSepComboBox m_cbMessung;
     CButtonTheme m_btnUebernehmen;
     CSepComboBox m_cbAufloesung;
-    CRect m_rcSymbol;
-    CRect m_rcGrafik;
-    CRect m_rcOszi;
+    GRAFIK_FLAECHE m_Symbol;
+    GRAFIK_FLAECHE m_Grafik;
+    GRAFIK_FLAECHE m_Oszi;
+    CRect m_rcKanaele;
+    CStaticTriggerGrafik m_SymbolGrafik;
+    COnlineTriggerGrafik m_GrafikOT;
+    COsziGrafik m_OsziGrafik;
     CButton m_aKanal[8];
     CButton m_chkCanStopp;
     CButton m_chkEMail;

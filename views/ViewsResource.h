@@ -101,3 +101,6 @@
 #define IDS_VIEWS_AKT                   586
 #define IDS_VIEWS_MAX                   587
 #define IDS_VIEWS_ABS                   588
+#define IDS_VIEWS_KANAL0                856    // to 863
+#define IDS_VIEWS_KANAL_ALLE            864
+#define IDS_VIEWS_KANAL_KEINE           865
