@@ -39,6 +39,24 @@ CExtFormViewPPVW::~CExtFormViewPPVW()
 {
 }
 
+BEGIN_MESSAGE_MAP(CExtFormViewPPVW, CFormView)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+// Scroll bars that a smaller size showed go again once the form fits: their
+// own width would otherwise keep the client too small for the form.
+void CExtFormViewPPVW::OnSize(UINT nType, int cx, int cy)
+{
+    CFormView::OnSize(nType, cx, cy);
+    DWORD dwStyle = GetStyle();
+    if ((dwStyle & (WS_HSCROLL | WS_VSCROLL)) == 0)
+        return;
+    int cxGanz = cx + ((dwStyle & WS_VSCROLL) ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+    int cyGanz = cy + ((dwStyle & WS_HSCROLL) ? ::GetSystemMetrics(SM_CYHSCROLL) : 0);
+    if (cxGanz >= m_totalDev.cx && cyGanz >= m_totalDev.cy)
+        ShowScrollBar(SB_BOTH, FALSE);
+}
+
 // While a preview is open its windows take the print commands.
 BOOL CExtFormViewPPVW::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
