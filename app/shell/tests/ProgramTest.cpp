@@ -614,10 +614,16 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
         HWND hControl = ::GetDlgItem(ViewWnd(velk), f.nControl);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowEnabled(hControl); })) << f.nView;
         emu.Send("unplug 71301-00/12345");
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32980); }, 20000))
+        // A take-over question may come for the values measured before the
+        // end: "no"; the bars show the state once it is gone.
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] {
+                if (HWND hBox = velk.FindWindowTitled(UebernehmenCaption()))
+                    ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+                return velk.OtherWindows() == 0 && !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32980);
+            },
+            20000))
             << f.nView;
-        // A take-over question may come for the values measured before.
-        AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hControl) != FALSE; }, 10000)) << f.nView;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000)) << f.nView;
         EXPECT_TRUE(CloseWithoutSaving(velk)) << f.nView;
