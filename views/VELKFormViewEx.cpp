@@ -215,6 +215,14 @@ void CVELKFormViewEx::StandardmessungUebernehmen(int nArt)
         DocGeaendert(2);
 }
 
+void CVELKFormViewEx::WaehleMessung(CSepComboBox& combo, int nAnsicht)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    int nSel = combo.GetCurSel();
+    if (pDaten != NULL && nSel >= 0 && pDaten->GetMessungenListe()->SetAktuelleMessungID(nAnsicht, combo.GetItemValue(nSel)))
+        DocGeaendert();
+}
+
 void CVELKFormViewEx::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
     CFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);

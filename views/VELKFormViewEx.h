@@ -118,6 +118,8 @@ protected:
     // run); on the change to enabled the user is asked whether to take over now.
     void UpdateUebernehmenButton(CWnd& button, int nArt);
     void StandardmessungUebernehmen(int nArt);
+    // The measurement chosen in the list becomes the current one of the slot.
+    void WaehleMessung(CSepComboBox& combo, int nAnsicht);
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnPrepareDC(CDC*, CPrintInfo* = NULL) override {}
     void OnDraw(CDC* pDC) override;

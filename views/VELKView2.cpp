@@ -205,18 +205,12 @@ void CVELKView2::OnUebernehmen()
 
 void CVELKView2::OnMessungChange()
 {
-    CVELKDocDaten* pDaten = GetDocDaten();
-    int nSel = m_cbMessung.GetCurSel();
-    if (pDaten != NULL && nSel >= 0 && pDaten->GetMessungenListe()->SetAktuelleMessungID(1, m_cbMessung.GetItemValue(nSel)))
-        DocGeaendert();
+    WaehleMessung(m_cbMessung, 1);
 }
 
 void CVELKView2::OnVergleichChange()
 {
-    CVELKDocDaten* pDaten = GetDocDaten();
-    int nSel = m_cbVergleich.GetCurSel();
-    if (pDaten != NULL && nSel >= 0 && pDaten->GetMessungenListe()->SetAktuelleMessungID(2, m_cbVergleich.GetItemValue(nSel)))
-        DocGeaendert();
+    WaehleMessung(m_cbVergleich, 2);
 }
 
 void CVELKView2::OnVergleich()

@@ -251,10 +251,7 @@ void CVELKView3::OnUebernehmen()
 
 void CVELKView3::OnMessungChange()
 {
-    CVELKDocDaten* pDaten = GetDocDaten();
-    int nSel = m_cbMessung.GetCurSel();
-    if (pDaten != NULL && nSel >= 0 && pDaten->GetMessungenListe()->SetAktuelleMessungID(3, m_cbMessung.GetItemValue(nSel)))
-        DocGeaendert();
+    WaehleMessung(m_cbMessung, 3);
 }
 
 void CVELKView3::OnTeilnehmerChange()

@@ -230,10 +230,7 @@ void CVELKView4::OnUebernehmen()
 
 void CVELKView4::OnMessungChange()
 {
-    CVELKDocDaten* pDaten = GetDocDaten();
-    int nSel = m_cbMessung.GetCurSel();
-    if (pDaten != NULL && nSel >= 0 && pDaten->GetMessungenListe()->SetAktuelleMessungID(4, m_cbMessung.GetItemValue(nSel)))
-        DocGeaendert();
+    WaehleMessung(m_cbMessung, 4);
 }
 
 void CVELKView4::OnAufloesungChange()

@@ -258,6 +258,17 @@ public:
         return s;
     }
 
+    // A measurement with values ends with the question whether to take the
+    // standard measurement over: "no", when it is there. FALSE while it shows.
+    bool NoTakeOverQuestion()
+    {
+        HWND hBox = FindWindowTitled(Lang() == "en" ? "Note: take over standard measurement"
+                                                    : "Hinweis: Standardmessung übernehmen");
+        if (hBox != NULL)
+            ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+        return hBox == NULL;
+    }
+
     PROCESS_INFORMATION m_pi = {};
     HWND m_hMain = NULL;
 };
@@ -419,7 +430,7 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
     // The tester goes: the measurement ends within bounds and no box stays.
     ASSERT_NO_FATAL_FAILURE(StartMeasuring());
     emu.Send("unplug 71301-00/12345");
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980); }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980); }, 20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000));
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -562,6 +573,26 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     velk.Command(32978);
     EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+
+    // The trigger symbol: shown in the one-node view with a node chosen, not
+    // with all nodes in turn, and gone in the all-nodes view.
+    HWND hStatus = CVelkProcess::FindChild(velk.m_hMain, 59393);
+    auto symbol = [&] {
+        DWORD_PTR r = 0;
+        ::SendMessageTimeoutA(hStatus, SB_GETICON, 1, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return r != 0;
+    };
+    EXPECT_TRUE(afxtest::PumpUntil(symbol));
+    ::SendMessageA(hNode, CB_SETCURSEL, 0, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !symbol(); }));
+    ::SendMessageA(hNode, CB_SETCURSEL, 1, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    EXPECT_TRUE(afxtest::PumpUntil(symbol));
+    ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
+    ::PostMessageA(velk.m_hMain,
+                   ::RegisterWindowMessageA("WM_USER_UPDATETRIGGERSYMBOLANZEIGE-{69C24D44-B847-4e00-8A59-EEDA28F7548E}"), 1, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !symbol(); }));
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
@@ -618,9 +649,8 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
         // end: "no"; the bars show the state once it is gone.
         ASSERT_TRUE(afxtest::PumpUntil(
             [&] {
-                if (HWND hBox = velk.FindWindowTitled(UebernehmenCaption()))
-                    ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
-                return velk.OtherWindows() == 0 && !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32980);
+                return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0 && !velk.ButtonEnabled(32978) &&
+                       !velk.ButtonEnabled(32980);
             },
             20000))
             << f.nView;
@@ -653,7 +683,7 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
     EXPECT_FALSE(velk.HasButton(32980));
     PressKey(VK_F8);   // "Abbruch Messung\tF8": nothing left to abort
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
     // The measurement left unsaved data: closing asks first; "no" keeps the
     // program, "yes" ends it.
     auto answerClose = [&](int nAnswer) {
