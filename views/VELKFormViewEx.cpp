@@ -88,7 +88,11 @@ void CFormViewEx::ShowView(int nCmdShow)
             static_cast<CDocumentEx*>(pDoc)->UpdateDialogsInWindow(this);
 }
 
+// The take-over question, asked after the message that enabled the button.
+static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
+
 BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
+    ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
     ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
     ON_COMMAND(ID_VIEWS_START_EINZEL_GROSS, OnCmdStartEinzel)
     ON_COMMAND(ID_VIEWS_START_DAUER, OnCmdStartDauer)
@@ -118,7 +122,7 @@ static BOOL GrafikMessungAktiv()
 }
 
 CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
-    : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bUebernehmenAktiv(FALSE)
+    : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bUebernehmenAktiv(FALSE), m_nUebernehmenArt(0)
 {
     // The graphics ask the device model through the views.
     if (g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex == NULL)
@@ -195,15 +199,29 @@ void CVELKFormViewEx::UpdateUebernehmenButton(CWnd& button, int nArt)
     BOOL bJetzt = !IsMessungAktiv() && pListe != NULL && pListe->GetAktuelleMessungID(nAnsicht) == 0 &&
                   pListe->HasStandardmessungDaten(nAnsicht);
     button.EnableWindow(bJetzt);
+    // The question comes once the measurement's end is handled: a box inside
+    // that handler would let the program close under it.
     if (bJetzt && !bVorher && !m_bUebernehmenAktiv) {
-        // The question may open other updates that come back here: ask once.
         m_bUebernehmenAktiv = TRUE;
-        int nAntwort = DNAAMessageBox(this, CStringEx(IDS_VIEWS_UEBERNEHMEN_TEXT), CStringEx(IDS_VIEWS_UEBERNEHMEN_CAPTION),
-                                      MB_YESNO | MB_ICONQUESTION, "StoreStandardMeasurement", IDNO);
-        m_bUebernehmenAktiv = FALSE;
-        if (nAntwort == IDYES)
-            StandardmessungUebernehmen(nArt);
+        m_nUebernehmenArt = nArt;
+        PostMessage(WM_VIEWS_UEBERNEHMEN_FRAGE);
     }
+}
+
+LRESULT CVELKFormViewEx::OnUebernehmenFrage(WPARAM, LPARAM)
+{
+    HWND hWnd = m_hWnd;
+    int nArt = m_nUebernehmenArt;
+    int nAntwort = DNAAMessageBox(this, CStringEx(IDS_VIEWS_UEBERNEHMEN_TEXT), CStringEx(IDS_VIEWS_UEBERNEHMEN_CAPTION),
+                                  MB_YESNO | MB_ICONQUESTION, "StoreStandardMeasurement", IDNO);
+    // The program may have closed while the box was open: then this view is gone.
+    if (!::IsWindow(hWnd))
+        return 0;
+    m_bUebernehmenAktiv = FALSE;
+    if (nAntwort == IDYES && GetDlgItem(IDC_VIEW_UEBERNEHMEN) != NULL &&
+        GetDlgItem(IDC_VIEW_UEBERNEHMEN)->IsWindowEnabled())
+        StandardmessungUebernehmen(nArt);
+    return 0;
 }
 
 void CVELKFormViewEx::StandardmessungUebernehmen(int nArt)

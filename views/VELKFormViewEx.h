@@ -124,6 +124,7 @@ protected:
     void OnPrepareDC(CDC*, CPrintInfo* = NULL) override {}
     void OnDraw(CDC* pDC) override;
 
+    afx_msg LRESULT OnUebernehmenFrage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnCmdStartEinzel();
     afx_msg void OnCmdStartDauer();
     afx_msg void OnCmdStopp();
@@ -134,6 +135,7 @@ protected:
 
     UINT m_nTemplateId;
     BOOL m_bUebernehmenAktiv;
+    int m_nUebernehmenArt;
 
     DECLARE_MESSAGE_MAP()
 };
