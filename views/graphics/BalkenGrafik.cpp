@@ -185,7 +185,8 @@ void CBalkenGrafik::UpdateScrollBar()
     BOOL bAn = m_nAktivAnzahl > BALKEN_PRO_SEITE;
     m_pScrollBar->EnableScrollBar(bAn ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
     m_pScrollBar->ShowWindow(bAn ? SW_SHOW : SW_HIDE);
-    SCROLLINFO si = {sizeof(si)};
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
     si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
     si.nMin = 0;
     si.nMax = m_nAktivAnzahl > 0 ? ((m_nAktivAnzahl - 1) / BALKEN_PRO_SEITE + 1) * BALKEN_PRO_SEITE - 1 : 0;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 #include <shlwapi.h>
+#include "model/Teilnehmer.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/GdiPlusBitmap.h"
 #include "widgets/WidgetTheme.h"
@@ -70,6 +73,23 @@ void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
         p->UnlockBits(&quelle);
     }
     bild.Adopt(pNeu);
+}
+
+Gdiplus::Rect LadeBildAufButtonFace(CGdiPlusBitmapResource& bild, UINT nID, int cx, int cy)
+{
+    bild.Load(nID, "PNG");
+    FlattenImageOnButtonFace(bild);
+    Gdiplus::Bitmap* p = bild.GetBitmap();
+    return p != NULL ? Gdiplus::Rect(0, 0, (INT)p->GetWidth(), (INT)p->GetHeight()) : Gdiplus::Rect(0, 0, cx, cy);
+}
+
+CTeilnehmer* GetAusgewaehlterTeilnehmer(CVELKDoc* pDoc)
+{
+    CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
+    CTeilnehmerListe* pListe = pDaten != NULL ? pDaten->GetTeilnehmerListe() : NULL;
+    int nSel = pListe != NULL ? pListe->GetSelIndex() : -1;
+    CTeilnehmer* pT = nSel >= 0 ? pListe->GetTeilnehmer(nSel) : NULL;
+    return pT != NULL && pT->IsAktiv() ? pT : NULL;
 }
 
 Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha)

@@ -6,6 +6,8 @@
 #include <gdiplus.h>
 
 class CGdiPlusBitmapResource;
+class CVELKDoc;
+class CTeilnehmer;
 
 // Colour nIndex of the toolkit's current paint manager (1000 = the theme's
 // background); the button face without one.
@@ -17,6 +19,11 @@ Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta);
 COLORREF BlendOnWindowBackground(COLORREF clr);
 // Lays the image's transparent pixels on the current button face colour.
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild);
+// Loads PNG nID, lays it on the button face and answers its bounds (cx x cy
+// when it cannot be loaded).
+Gdiplus::Rect LadeBildAufButtonFace(CGdiPlusBitmapResource& bild, UINT nID, int cx, int cy);
+// The node selected in the project's node list when it is active, else NULL.
+CTeilnehmer* GetAusgewaehlterTeilnehmer(CVELKDoc* pDoc);
 Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha = 255);
 // x * 10^digits rounded half away from zero to a multiple of 10^digits / steps.
 int RoundToStep(double x, UINT nDigits, UINT nSteps);

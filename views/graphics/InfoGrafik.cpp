@@ -25,15 +25,6 @@ CString Zeit(int n, const _STRUCT_ZEITSTEMPEL& z)
 {
     return n >= 0 && n <= 100 ? FormatDatumUhrzeit(z, FALSE) : CString();
 }
-
-CTeilnehmer* AusgewaehlterTeilnehmer(CVELKDoc* pDoc)
-{
-    CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
-    CTeilnehmerListe* pListe = pDaten != NULL ? pDaten->GetTeilnehmerListe() : NULL;
-    int nSel = pListe != NULL ? pListe->GetSelIndex() : -1;
-    CTeilnehmer* pT = nSel >= 0 ? pListe->GetTeilnehmer(nSel) : NULL;
-    return pT != NULL && pT->IsAktiv() ? pT : NULL;
-}
 }
 
 CInfoGrafikBasis::CInfoGrafikBasis() : m_bVergleich(FALSE)
@@ -134,7 +125,7 @@ void CInfoQualitaetsfaktorGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht
 {
     CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
     Layout(rc, pDaten != NULL && pDaten->IsVergleichMitMessung());
-    CTeilnehmer* pT = AusgewaehlterTeilnehmer(pDoc);
+    CTeilnehmer* pT = GetAusgewaehlterTeilnehmer(pDoc);
     if (pT == NULL)
         return;
     if (m_bVergleich)
@@ -164,7 +155,7 @@ void CInfoQualitaetsfaktorGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht
 void CInfoStoerabstandGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht)
 {
     Layout(rc, FALSE);
-    CTeilnehmer* pT = AusgewaehlterTeilnehmer(pDoc);
+    CTeilnehmer* pT = GetAusgewaehlterTeilnehmer(pDoc);
     CMessObjektStoerabstand* pS = pT != NULL ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
     if (pS == NULL)
         return;

@@ -429,8 +429,8 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     g.SetClip(&alt);
     CGrafikFont font(10);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 180, 180, 180));
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, rcOben, &label);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, rcUnten, &label);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, rcOben, &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, rcUnten, &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
     if (m_nZustand == ZUSTAND_FRAME)
     {
         DrawMessrahmen(g);
@@ -462,10 +462,10 @@ void COsziGrafik::DrawLogisch(Graphics& g)
     REAL x0 = m_bExport ? 0.0f : 41.0f, y0 = m_bExport ? 0.0f : 9.0f;
     CGrafikFont font(10);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 200, 200, 200));
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, RectF(x0 + 2, y0 + 8, 46, 12), &label);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH1), font, RectF(x0 + 2, y0 + 25, 46, 12), &label);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH0), font, RectF(x0 + 2, y0 + 75, 46, 12), &label);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, RectF(x0 + 2, y0 + 92, 46, 12), &label);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, RectF(x0 + 2, y0 + 8, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH1), font, RectF(x0 + 2, y0 + 25, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH0), font, RectF(x0 + 2, y0 + 75, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, RectF(x0 + 2, y0 + 92, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
     for (int i = 0; i < OSZI_FELDER; i++)
         m_abFeldSichtbar[i] = m_aFeld[i].bValid;
     for (int i = 16; i < OSZI_FELDER; i++)

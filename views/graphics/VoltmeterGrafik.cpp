@@ -85,10 +85,7 @@ CVoltmeterGrafik::~CVoltmeterGrafik()
 
 void CVoltmeterGrafik::LoadBild()
 {
-    m_Bild.Load(IDB_VOLTMETER, "PNG");
-    FlattenImageOnButtonFace(m_Bild);
-    Bitmap* p = m_Bild.GetBitmap();
-    m_rcBild = p != NULL ? Rect(0, 0, (INT)p->GetWidth(), (INT)p->GetHeight()) : Rect(0, 0, BREITE, HOEHE);
+    m_rcBild = LadeBildAufButtonFace(m_Bild, IDB_VOLTMETER, BREITE, HOEHE);
 }
 
 void CVoltmeterGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht)
@@ -115,10 +112,8 @@ void CVoltmeterGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsic
             m_Geo.aMarke[k].bAnzeigen = TRUE;
     }
     int n = 0;
-    CTeilnehmerListe* pListe = pDaten != NULL ? pDaten->GetTeilnehmerListe() : NULL;
-    int nSel = pListe != NULL ? pListe->GetSelIndex() : -1;
-    CTeilnehmer* pT = nSel >= 0 ? pListe->GetTeilnehmer(nSel) : NULL;
-    CMessObjektStoerabstand* pS = pT != NULL && pT->IsAktiv() ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
+    CTeilnehmer* pT = GetAusgewaehlterTeilnehmer(pDoc);
+    CMessObjektStoerabstand* pS = pT != NULL ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
     if (pS != NULL)
     {
         int nAktuell = pS->GetStoerspannungsabstand(CMessObjektStoerabstand::AKTUELL);
