@@ -6,7 +6,7 @@
 #include "model/DocumentResource.h"
 #include "model/VELKDoc.h"
 
-BEGIN_MESSAGE_MAP(CDokumentenAuswahlDlg, CDialog)
+BEGIN_MESSAGE_MAP(CDokumentenAuswahlDlg, CThemedDialog)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_DOKUMENTENAUSWAHL_RADIO1, IDC_DOKUMENTENAUSWAHL_RADIO1 + 4, OnAuswahl)
     ON_CONTROL_RANGE(STN_CLICKED, IDC_DOKUMENTENAUSWAHL_LOGO1, IDC_DOKUMENTENAUSWAHL_LOGO1 + 4, OnAuswahl)
     ON_CONTROL(BN_CLICKED, IDC_DOKUMENTENAUSWAHL_STARTDLG, OnStartDialog)
@@ -16,19 +16,20 @@ static const char s_szOptionen[] = "Options";
 static const char s_szStartDialog[] = "ShowCANTypeSelectDlg";
 
 CDokumentenAuswahlDlg::CDokumentenAuswahlDlg(CWnd* pParent)
-    : CDialog(IDD_DOKUMENTENAUSWAHL, pParent), m_nCanTyp(0)
+    : CThemedDialog(IDC_DOKUMENTENAUSWAHL_RAHMEN, IDD_DOKUMENTENAUSWAHL, pParent), m_nCanTyp(0)
 {
-    for (HENHMETAFILE& h : m_ahLogo)
-        h = NULL;
 }
 
 CDokumentenAuswahlDlg::~CDokumentenAuswahlDlg()
 {
-    for (HENHMETAFILE& h : m_ahLogo) {
-        if (h != NULL)
-            ::DeleteEnhMetaFile(h);
-        h = NULL;
-    }
+}
+
+void CDokumentenAuswahlDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CThemedDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_DOKUMENTENAUSWAHL_STARTDLG, m_wndStartDialog);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Control(pDX, IDCANCEL, m_btnAbbrechen);
 }
 
 UINT CDokumentenAuswahlDlg::GetLogoID(int nCanTyp)
@@ -65,7 +66,7 @@ INT_PTR CDokumentenAuswahlDlg::DoModal()
         return IDOK;
     }
     AfxInitCommonControls(ICC_TAB_CLASSES);
-    return CDialog::DoModal();
+    return CThemedDialog::DoModal();
 }
 
 // The rectangle of a child in client coordinates.
@@ -89,7 +90,7 @@ static void SetzeRect(CWnd* pDlg, int nID, const CRect& rc)
 
 BOOL CDokumentenAuswahlDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CThemedDialog::OnInitDialog();
 
     CRect rcDlg;
     GetWindowRect(&rcDlg);
@@ -106,13 +107,13 @@ BOOL CDokumentenAuswahlDlg::OnInitDialog()
         int nTyp = m_daCanTypen.GetAt(i);
         m_aRadio[i].Create("", WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON, CRect(69, y, 95, y + 29), this,
                            IDC_DOKUMENTENAUSWAHL_RADIO1 + i);
-        m_aLogo[i].Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_ENHMETAFILE | SS_CENTERIMAGE, CRect(95, y, 175, y + 29),
-                          this, IDC_DOKUMENTENAUSWAHL_LOGO1 + i);
+        m_aLogo[i].Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(95, y, 175, y + 29), this,
+                          IDC_DOKUMENTENAUSWAHL_LOGO1 + i);
         if (hFont != NULL)
             m_aRadio[i].SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont));
-        m_ahLogo[i] = VELKLadeWMFResource(GetLogoID(nTyp));
-        if (m_ahLogo[i] != NULL)
-            m_aLogo[i].SetEnhMetaFile(m_ahLogo[i]);
+        // The logo metafile as a GDI+ picture, scaled into the row.
+        m_aLogo[i].SetScaleToFit(TRUE);
+        m_aLogo[i].LoadImage(GetLogoID(nTyp), "WMF", AfxGetResourceHandle());
         if (nTyp == m_nCanTyp && !bGewaehlt) {
             m_aRadio[i].SetCheck(BST_CHECKED);
             bGewaehlt = TRUE;

@@ -7,8 +7,12 @@
 #include <vector>
 #include "base/DynamicArray.h"
 #include "base/LogoDLL.h"
+#include "toolkit/controls/ExtButton.h"
+#include "widgets/ButtonTheme.h"
+#include "widgets/StaticPlus.h"
+#include "widgets/ThemedDialog.h"
 
-class CDokumentenAuswahlDlg : public CDialog
+class CDokumentenAuswahlDlg : public CThemedDialog
 {
 public:
     enum { MAX_TYPEN = 5, ZEILENHOEHE = 36 };
@@ -30,15 +34,20 @@ public:
     // The logo ("WMF" resource) of a CAN type, 0 for none.
     static UINT GetLogoID(int nCanTyp);
 
+    CStaticPlus& GetLogo(int nIndex) { return m_aLogo[nIndex]; }
+
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnAuswahl(UINT nID);
     afx_msg void OnStartDialog();
     void Waehle(int nIndex);
 
     CButton m_aRadio[MAX_TYPEN];
-    CStatic m_aLogo[MAX_TYPEN];
-    HENHMETAFILE m_ahLogo[MAX_TYPEN];
+    CStaticPlus m_aLogo[MAX_TYPEN];
+    CSkinCheckBox m_wndStartDialog;
+    CExtButton m_btnOK;
+    CExtButton m_btnAbbrechen;
 
     DECLARE_MESSAGE_MAP()
 };

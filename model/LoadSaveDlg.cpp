@@ -22,10 +22,16 @@ CLoadSaveDlg::~CLoadSaveDlg()
         DestroyWindow();
 }
 
+void CLoadSaveDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CExtNCW<CExtResizableDialog>::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LOADSAVE_PROGRESS, m_wndProgress);
+}
+
 BOOL CLoadSaveDlg::OnInitDialog()
 {
     CExtNCW<CExtResizableDialog>::OnInitDialog();
-    SendDlgItemMessage(IDC_LOADSAVE_PROGRESS, PBM_SETSTEP, 1, 0);
+    m_wndProgress.SetStep(1);
     SetWindowText((LPCTSTR)m_strCaption);
     CenterWindow();
     return TRUE;

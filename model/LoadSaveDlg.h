@@ -3,6 +3,7 @@
 
 #include <afxwin.h>
 #include <afxdialog.h>
+#include "toolkit/controls/ExtProgressWnd.h"
 #include "toolkit/windows/ExtNcFrame.h"
 #include "toolkit/windows/ExtResizable.h"
 
@@ -15,11 +16,15 @@ public:
 
     CString GetCaptionText() const { return m_strCaption; }
 
+    CExtProgressWnd& GetProgress() { return m_wndProgress; }
+
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     // The user cannot close the window: the document does.
     void OnOK() override {}
     void OnCancel() override {}
 
+    CExtProgressWnd m_wndProgress;
     CString m_strCaption;
 };

@@ -2,6 +2,7 @@
 #include "model/MessungUebernehmenDlg.h"
 
 #include "device/VELKModell.h"
+#include "model/DialogHilfen.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
 #include "model/VELKDoc.h"
@@ -169,7 +170,7 @@ void CMessungUebernehmenDlg::OnTimer(UINT_PTR nIDEvent)
     CString strAlt;
     m_wndUhr.GetWindowText(strAlt);
     if (strAlt != strUhr)
-        m_wndUhr.SetText(strUhr);
+        SetzeText(m_wndUhr, strUhr);
 }
 
 void CMessungUebernehmenDlg::OnOK()

@@ -47,8 +47,9 @@ protected:
     int m_nArt;
     CComboBox m_wndMessort;
     CSepComboBox m_wndMessung;
-    CStaticPlus m_wndTextNeu;
-    CStaticPlus m_wndTextVorhanden;
+    // The two explanations are plain labels: the toolkit label draws one line only.
+    CStatic m_wndTextNeu;
+    CStatic m_wndTextVorhanden;
     CStaticPlus m_wndUhrText;
     CStaticPlus m_wndUhr;
     CStaticPlus m_wndKommentarText;

@@ -4,7 +4,7 @@
 #include "base/StringEx.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
-#include "model/PaneMenu.h"
+#include "model/DialogHilfen.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
@@ -59,6 +59,12 @@ BOOL CMessungenListeDlg::OnInitDialog()
     m_wndListe.SetDragEnabled(FALSE);
     if (CImageList* pBilder = CVELKDocDaten::GetMessartImageList())
         m_wndListe.SetImageList(pBilder, LVSIL_SMALL);
+    static const UINT tips[][2] = {
+        {IDC_MESSUNGENLISTE_LOESCHEN, IDS_TIP_MESSUNG_LOESCHEN},
+        {IDC_MESSUNGENLISTE_UMBENENNEN, IDS_TIP_MESSUNG_UMBENENNEN},
+        {IDC_MESSUNGENLISTE_LISTE, IDS_TIP_MESSUNGEN_LISTE},
+    };
+    SetzeToolTips(this, tips, (int)(sizeof(tips) / sizeof(tips[0])));
     return TRUE;
 }
 
@@ -204,10 +210,9 @@ BOOL CMessungenListeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
     NMHDR* pHdr = reinterpret_cast<NMHDR*>(lParam);
     if (pHdr == NULL || m_wndListe.m_hWnd == NULL)
         return CDialogEx::OnNotify(wParam, lParam, pResult);
-    CHeaderCtrl* pHeader = m_wndListe.GetHeaderCtrl();
     BOOL bListe = pHdr->hwndFrom == m_wndListe.m_hWnd;
     if (pHdr->code == HDN_ITEMCLICKA || pHdr->code == HDN_ITEMCLICKW) {
-        if (pHeader == NULL || (pHdr->hwndFrom != pHeader->m_hWnd && !bListe))
+        if (!IstKopfKlick(m_wndListe, wParam, pHdr))
             return CDialogEx::OnNotify(wParam, lParam, pResult);
         OnHeaderItemClick(reinterpret_cast<NMHEADER*>(lParam)->iItem);
         *pResult = 0;

@@ -2,6 +2,7 @@
 #include "model/ScanDlg.h"
 
 #include "device/VELKModell.h"
+#include "model/DialogHilfen.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 
@@ -109,8 +110,8 @@ BOOL CTeilnehmerScanDlg::OnInitDialog()
 
 void CTeilnehmerScanDlg::ZeigeTexte()
 {
-    m_wndStatus.SetText(m_Scan.GetStatusText());
-    m_wndAnzahl.SetText(m_Scan.GetAnzahlText());
+    SetzeText(m_wndStatus, m_Scan.GetStatusText());
+    SetzeText(m_wndAnzahl, m_Scan.GetAnzahlText());
 }
 
 void CTeilnehmerScanDlg::Verarbeite(UINT /*nErgebnis*/)
@@ -154,7 +155,7 @@ BOOL CBaudratenScanDlg::OnInitDialog()
 
 void CBaudratenScanDlg::ZeigeTexte()
 {
-    m_wndErgebnis.SetText(m_Scan.GetText());
+    SetzeText(m_wndErgebnis, m_Scan.GetText());
 }
 
 void CBaudratenScanDlg::Verarbeite(UINT nErgebnis)

@@ -4,7 +4,7 @@
 #include "base/CanTyp.h"
 #include "base/StringEx.h"
 #include "device/VELKModell.h"
-#include "model/PaneMenu.h"
+#include "model/DialogHilfen.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
@@ -34,7 +34,7 @@ BEGIN_MESSAGE_MAP(CTeilnehmerListeDlg, CDialogEx)
 END_MESSAGE_MAP()
 
 CTeilnehmerListeDlg::CTeilnehmerListeDlg(CWnd* pParent)
-    : CDialogEx(IDD, pParent), m_rcIDTyp(0, 0, 0, 0), m_rcID(0, 0, 0, 0)
+    : CDialogEx(IDD, pParent), m_rcIDTyp(0, 0, 0, 0), m_rcID(0, 0, 0, 0), m_bIntern(FALSE)
 {
 }
 
@@ -81,6 +81,13 @@ BOOL CTeilnehmerListeDlg::OnInitDialog()
     m_btnRunter.SetIconResource(IDI_TEILNEHMER_RUNTER, CButtonTheme::ICON_LEFT);
     m_wndListe.SetExtendedStyle(m_wndListe.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_wndListe.EnableCheckBoxes();
+    static const UINT tips[][2] = {
+        {IDC_TEILNEHMERLISTE_NEU, IDS_TIP_TEILNEHMER_NEU}, {IDC_TEILNEHMERLISTE_LOESCHEN, IDS_TIP_TEILNEHMER_LOESCHEN},
+        {IDC_TEILNEHMERLISTE_UMBENENNEN, IDS_TIP_TEILNEHMER_UMBENENNEN}, {IDC_TEILNEHMERLISTE_IDTYP, IDS_TIP_TEILNEHMER_IDTYP},
+        {IDC_TEILNEHMERLISTE_ID, IDS_TIP_TEILNEHMER_ID}, {IDC_TEILNEHMERLISTE_HOCH, IDS_TIP_TEILNEHMER_HOCH},
+        {IDC_TEILNEHMERLISTE_RUNTER, IDS_TIP_TEILNEHMER_RUNTER}, {IDC_TEILNEHMERLISTE_LISTE, IDS_TIP_TEILNEHMER_LISTE},
+    };
+    SetzeToolTips(this, tips, (int)(sizeof(tips) / sizeof(tips[0])));
     m_btnIDTyp.GetWindowRect(&m_rcIDTyp);
     ScreenToClient(&m_rcIDTyp);
     m_btnID.GetWindowRect(&m_rcID);
@@ -115,9 +122,12 @@ void CTeilnehmerListeDlg::Geaendert(DWORD dwFlags)
     CVELKDoc* pDoc = GetVELKDoc();
     if (pDoc == NULL)
         return;
+    BOOL bIntern = m_bIntern;
+    m_bIntern = TRUE;
     pDoc->SetModifiedFlag(TRUE);
     pDoc->UpdateAllViewsEx(NULL, dwFlags, NULL, TRUE);
     pDoc->UpdateAllDialogs(NULL, dwFlags, NULL, TRUE);
+    m_bIntern = bIntern;
 }
 
 void CTeilnehmerListeDlg::OnInitialUpdate()
@@ -142,6 +152,8 @@ void CTeilnehmerListeDlg::OnUpdate(CWnd* /*pSender*/, LPARAM /*lHint*/, CObject*
     CVELKDocDaten* pDaten = GetDaten();
     if (pDoc == NULL || pDaten == NULL || m_wndListe.m_hWnd == NULL)
         return;
+    BOOL bIntern = m_bIntern;
+    m_bIntern = TRUE;
     if (pDoc->ClearUpdateFlags(this, VELKDOC_UPDATE_TEILNEHMERLISTE))
         pDaten->FillTeilnehmerListCtrl(&m_wndListe);
     int nSel = pDaten->GetTeilnehmerListe()->GetSelIndex();
@@ -150,6 +162,7 @@ void CTeilnehmerListeDlg::OnUpdate(CWnd* /*pSender*/, LPARAM /*lHint*/, CObject*
             m_wndListe.SelectItem(nSel, FALSE);
         m_wndListe.EnsureVisible(nSel, FALSE);
     }
+    m_bIntern = bIntern;
     UpdateButtons();
 }
 
@@ -184,12 +197,10 @@ BOOL CTeilnehmerListeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
     NMHDR* pHdr = reinterpret_cast<NMHDR*>(lParam);
     if (pHdr == NULL)
         return CDialogEx::OnNotify(wParam, lParam, pResult);
-    CHeaderCtrl* pHeader = m_wndListe.m_hWnd != NULL ? m_wndListe.GetHeaderCtrl() : NULL;
     BOOL bListe = m_wndListe.m_hWnd != NULL && pHdr->hwndFrom == m_wndListe.m_hWnd;
 
     if (pHdr->code == HDN_ITEMCLICKA || pHdr->code == HDN_ITEMCLICKW) {
-        // The list control hands its header's clicks on; a direct one comes from the header itself.
-        if (pHeader == NULL || (pHdr->hwndFrom != pHeader->m_hWnd && !bListe))
+        if (!IstKopfKlick(m_wndListe, wParam, pHdr))
             return CDialogEx::OnNotify(wParam, lParam, pResult);
         CVELKDocDaten* pDaten = GetDaten();
         if (pDaten != NULL) {
@@ -265,6 +276,8 @@ BOOL CTeilnehmerListeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
 
 LRESULT CTeilnehmerListeDlg::OnSelChange(WPARAM, LPARAM)
 {
+    if (m_bIntern)
+        return 0;
     CVELKDoc* pDoc = GetVELKDoc();
     CVELKDocDaten* pDaten = GetDaten();
     if (pDoc != NULL && pDaten != NULL && pDaten->GetTeilnehmerListe()->SetSelIndex(GetAuswahl())) {
@@ -379,10 +392,12 @@ void CTeilnehmerListeDlg::Loeschen()
 {
     CVELKDocDaten* pDaten = GetDaten();
     int r = GetAuswahl();
-    if (pDaten == NULL || r < 0 || !pDaten->DeleteTeilnehmer(r))
+    if (pDaten == NULL || r < 0)
         return;
     CTeilnehmerListe* pListe = pDaten->GetTeilnehmerListe();
     int nNeu = pListe->GetSelIndex();
+    if (!pDaten->DeleteTeilnehmer(r))
+        return;
     if (nNeu == r || nNeu >= (int)pListe->GetSize()) {
         nNeu = r < (int)pListe->GetSize() ? r : (int)pListe->GetSize() - 1;
         pListe->SetSelIndex(nNeu);

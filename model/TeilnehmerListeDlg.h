@@ -89,6 +89,8 @@ protected:
     CButtonTheme m_btnRunter;
     CRect m_rcIDTyp;
     CRect m_rcID;
+    // Set while the pane itself changes the rows: the list's echoes are not the user's.
+    BOOL m_bIntern;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -104,6 +104,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VELK_SPEICHERN_GROSS, OnUpdateNoMeasurement)
     ON_UPDATE_COMMAND_UI(ID_VELK_IMPORT_LORVANTA, OnUpdateNoMeasurement)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateNoMeasurement)
+    ON_COMMAND(1021, OnTeilnehmerScan)
+    ON_COMMAND(1020, OnBaudratenScan)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()

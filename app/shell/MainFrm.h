@@ -78,6 +78,10 @@ protected:
     afx_msg BOOL OnBarToggle(UINT nID);
     afx_msg void OnUpdateBarToggle(CCmdUI* pCmdUI);
     afx_msg void OnSelectTester();
+    // The project's scans (MainFrmProjekt.cpp); the segment view takes the
+    // commands itself while it is active.
+    afx_msg void OnTeilnehmerScan();
+    afx_msg void OnBaudratenScan();
     afx_msg void OnUpdateSelectTester(CCmdUI* pCmdUI);
     afx_msg void OnDebugLevel(UINT nID);
     afx_msg void OnUpdateDebugLevel(CCmdUI* pCmdUI);

@@ -446,18 +446,7 @@ protected:
         return 0;
     }
 
-    static EMU_TESTER_CONFIG Segment(DWORD dwBitrate, std::vector<DWORD> ids)
-    {
-        EMU_TESTER_CONFIG c;
-        c.dwBitrate = dwBitrate;
-        c.dwHoldMs = 50;
-        for (DWORD id : ids) {
-            EMU_NODE n = {};
-            n.dwRawId = id;
-            c.nodes.push_back(n);
-        }
-        return c;
-    }
+    static EMU_TESTER_CONFIG Segment(DWORD dwBitrate, std::vector<DWORD> ids) { return EmuSegment(dwBitrate, ids); }
 
     HWND hMain = NULL;
     std::unique_ptr<CVELKModell> model;

@@ -1,4 +1,5 @@
 #include "TestUtil.h"
+#include "emulator/EmuTester.h"
 #include "model/ModelHooks.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -178,4 +179,17 @@ void SchreibeDatei(const std::string& path, const std::vector<BYTE>& bytes)
     DWORD n = 0;
     ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, NULL);
     ::CloseHandle(h);
+}
+
+EMU_TESTER_CONFIG EmuSegment(DWORD dwBitrate, const std::vector<DWORD>& ids)
+{
+    EMU_TESTER_CONFIG c;
+    c.dwBitrate = dwBitrate;
+    c.dwHoldMs = 50;
+    for (DWORD id : ids) {
+        EMU_NODE n = {};
+        n.dwRawId = id;
+        c.nodes.push_back(n);
+    }
+    return c;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CVELKDocDaten;
+struct EMU_TESTER_CONFIG;
 
 // Reads a byte file written by hand. Notation, separated by blanks:
 //   4F          one byte in hexadecimal
@@ -36,3 +37,6 @@ std::string TempPfad(const char* pszName);
 // A whole file; empty when it cannot be read.
 std::vector<BYTE> LiesDatei(const std::string& path);
 void SchreibeDatei(const std::string& path, const std::vector<BYTE>& bytes);
+
+// An emulated segment at the bit rate with one node per raw identifier.
+EMU_TESTER_CONFIG EmuSegment(DWORD dwBitrate, const std::vector<DWORD>& ids);

@@ -200,7 +200,7 @@ def wmf(name, text, farbe):
     rec(0x012D, 1)                           # SelectObject pen
     rec(0x061C, 80, 80, 270, 980, 20, 20)    # RoundRect
     face = b'Arial'.ljust(32, b'\x00')
-    lf = struct.pack('<hhhhhBBBBBBBB', -190, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0) + face
+    lf = struct.pack('<hhhhhBBBBBBBB', -170, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0) + face
     recs += struct.pack('<IH', 3 + len(lf) // 2, 0x02FB) + lf   # CreateFontIndirect
     rec(0x012D, 2)                           # SelectObject font
     rec(0x0209, 0xFFFF, 0x00FF)              # SetTextColor white

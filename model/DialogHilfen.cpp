@@ -1,7 +1,9 @@
-#include "model/PaneMenu.h"
+#include "model/DialogHilfen.h"
 
 #include "base/StringEx.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "widgets/ListCtrlEx.h"
+#include "widgets/StaticPlus.h"
 
 HICON LadePaneIcon(UINT nID)
 {
@@ -49,4 +51,31 @@ BOOL TastenAnHauptfenster(CWnd* pPane, MSG* pMsg)
     if (pMain == NULL || pMain->m_hWnd == NULL || pMain == pPane)
         return FALSE;
     return pMain->PreTranslateMessage(pMsg);
+}
+
+BOOL IstKopfKlick(CListCtrlEx& liste, WPARAM wParam, const NMHDR* pHdr)
+{
+    CHeaderCtrl* pHeader = liste.m_hWnd != NULL ? liste.GetHeaderCtrl() : NULL;
+    return pHeader != NULL && pHdr->hwndFrom == pHeader->m_hWnd && (int)wParam == liste.GetDlgCtrlID();
+}
+
+void SetzeText(CStaticPlus& label, LPCTSTR pszText)
+{
+    CString strAlt;
+    label.GetWindowText(strAlt);
+    if (strAlt != pszText)
+        label.SetWindowText(pszText);
+    label.SetText(pszText);
+}
+
+void (*g_pfnPaneToolTip)(CWnd* pWnd, UINT nTextID) = NULL;
+
+void SetzeToolTips(CWnd* pPane, const UINT (*pPaare)[2], int nPaare)
+{
+    if (g_pfnPaneToolTip == NULL)
+        return;
+    for (int i = 0; i < nPaare; i++) {
+        if (CWnd* pWnd = pPane->GetDlgItem((int)pPaare[i][0]))
+            g_pfnPaneToolTip(pWnd, pPaare[i][1]);
+    }
 }
