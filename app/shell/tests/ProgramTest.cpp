@@ -1063,7 +1063,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
     std::string strPfad = std::string(szTemp) + "shelltest_scan.velk";
     ::DeleteFileA(strPfad.c_str());
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     ASSERT_TRUE(SaveAsByDialog(velk, strPfad));
     std::vector<unsigned char> vorher = Speichere(velk, strPfad);
