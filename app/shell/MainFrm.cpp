@@ -6,7 +6,7 @@
 #include "app/shell/OutputWin.h"
 #include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
-#include "app/shell/ShellView.h"
+#include "views/VELKViews.h"
 #include "app/shell/VELKApp.h"
 #include "app/shell/VELKAppHost.h"
 #include "device/VELKMessages.h"
@@ -154,18 +154,16 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
         pFirst = static_cast<CView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
     if (pFirst == NULL || !pFirst->IsKindOf(g_aVELKViews[0].pClass))
         return FALSE;
-    m_apViews[0] = pFirst;
+    m_apViews[0] = static_cast<CVELKFormViewEx*>(pFirst);
     for (int i = 1; i < VELK_VIEW_COUNT; ++i) {
         CObject* pObject = g_aVELKViews[i].pClass->CreateObject();
-        if (pObject == NULL || !pObject->IsKindOf(RUNTIME_CLASS(CView))) {
+        if (pObject == NULL || !pObject->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx))) {
             delete pObject;
             return FALSE;
         }
-        CView* pView = static_cast<CView*>(pObject);
-        if (pView->IsKindOf(RUNTIME_CLASS(CVELKShellView)))
-            static_cast<CVELKShellView*>(pView)->SetTemplateId(g_aVELKViews[i].nTemplateId);
+        CVELKFormViewEx* pView = static_cast<CVELKFormViewEx*>(pObject);
         // A failed Create has deleted the view.
-        if (!pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), this, g_aVELKViews[i].nTemplateId, pContext))
+        if (!pView->Create(NULL, NULL, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), this, g_aVELKViews[i].nTemplateId, pContext))
             return FALSE;
         pView->ShowWindow(SW_HIDE);
         m_apViews[i] = pView;
@@ -330,9 +328,9 @@ void CMainFrame::ActivateFrame(int nCmdShow)
 void CMainFrame::FitToView()
 {
     CView* pView = GetActiveView();
-    if (pView == NULL || !pView->IsKindOf(RUNTIME_CLASS(CVELKShellView)) || m_hWnd == NULL)
+    if (pView == NULL || !pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx)) || m_hWnd == NULL)
         return;
-    CSize want = static_cast<CVELKShellView*>(pView)->GetFixedSize();
+    CSize want = static_cast<CVELKFormViewEx*>(pView)->GetFixedSize();
     // Twice: a menu that wraps changes the client height once more.
     for (int i = 0; i < 2; ++i) {
         RecalcLayout(FALSE);
@@ -382,7 +380,7 @@ UINT CMainFrame::GetActiveTemplateId() const
 void CMainFrame::SwitchView(UINT nTemplateId)
 {
     CView* pOld = GetActiveView();
-    CView* pTarget = NULL;
+    CVELKFormViewEx* pTarget = NULL;
     for (int i = 0; i < VELK_VIEW_COUNT; ++i)
         if (g_aVELKViews[i].nTemplateId == nTemplateId)
             pTarget = m_apViews[i];
@@ -391,8 +389,8 @@ void CMainFrame::SwitchView(UINT nTemplateId)
     pOld->SetDlgCtrlID((int)GetActiveTemplateId());
     pTarget->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
     SetActiveView(pTarget);
-    pOld->ShowWindow(SW_HIDE);
-    pTarget->ShowWindow(SW_SHOW);
+    static_cast<CVELKFormViewEx*>(pOld)->ShowView(SW_HIDE);
+    pTarget->ShowView(SW_SHOW);
     ShowTriggerSymbol(FALSE);
     SetViewTitle(nTemplateId);
     RecalcLayout(TRUE);
@@ -422,11 +420,12 @@ void CMainFrame::SetViewTitle(UINT nTemplateId)
 
 void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
 {
-    // The stand-in views never show the trigger symbol (views 3 and 4 will).
-    (void)bFlash;
+    CView* pView = GetActiveView();
+    BOOL bShow = pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx)) &&
+                 static_cast<CVELKFormViewEx*>(pView)->IsTriggerSymbolShown();
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
     if (nIndex >= 0)
-        m_wndStatusBar.SetPaneIcon(nIndex, NULL);
+        m_wndStatusBar.SetPaneIcon(nIndex, bShow ? m_ahIcons[bFlash ? 4 : 5] : NULL);
 }
 
 void CMainFrame::UpdateStopAbortButton()

@@ -15,6 +15,7 @@
 class CAboutDlg;
 class CVELKDoc;
 class CPruefprotokollDruck;
+class CVELKFormViewEx;
 
 class CMainFrame : public CFrameWnd
 {
@@ -36,7 +37,7 @@ public:
     void SetViewTitle(UINT nTemplateId);
     // Resizes the frame so that the active view has its fixed size.
     void FitToView();
-    CView* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
+    CVELKFormViewEx* GetView(int i) const { return (i >= 0 && i < VELK_VIEW_COUNT) ? m_apViews[i] : NULL; }
     UINT GetActiveTemplateId() const;
     void ShowTriggerSymbol(BOOL bFlash);
     void UpdateStopAbortButton();
@@ -126,7 +127,7 @@ protected:
     CVELKDialogBar m_wndInfoBar;
     CExtStatusControlBar m_wndStatusBar;
     CAboutDlg* m_pAboutDlg;
-    CView* m_apViews[VELK_VIEW_COUNT];
+    CVELKFormViewEx* m_apViews[VELK_VIEW_COUNT];
     UINT_PTR m_nFlashTimer;
     UINT_PTR m_nProgressTimer;
     CString m_strTitleName;

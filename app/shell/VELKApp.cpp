@@ -9,6 +9,7 @@
 #include "app/shell/OutputWin.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/SingleDocTemplateEx.h"
+#include "views/VELKViews.h"
 #include "app/shell/VELKAppHost.h"
 #include "mail/NotificationMail.h"
 #include "device/VELKLogQueue.h"

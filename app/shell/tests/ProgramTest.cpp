@@ -245,7 +245,8 @@ public:
         return (int)r >= 0;
     }
     // Closes the main window; TRUE when the process ended within the time.
-    // A question about unsaved measurement data is answered with yes.
+    // A question about unsaved measurement data is answered with yes, a late
+    // take-over question with no.
     bool CloseAndWait(DWORD dwMs = 30000)
     {
         ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
@@ -253,6 +254,8 @@ public:
             [&] {
                 if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
                     return true;
+                if (!NoTakeOverQuestion())
+                    return false;
                 for (HWND h : Visible())
                     if (h != m_hMain && ::GetDlgItem(h, IDYES) != NULL && ::GetDlgItem(h, IDNO) != NULL)
                         ::PostMessageA(h, WM_COMMAND, IDYES, 0);
@@ -282,6 +285,17 @@ public:
         return s;
     }
 
+    // A measurement with values ends with the question whether to take the
+    // standard measurement over: "no", when it is there. FALSE while it shows.
+    bool NoTakeOverQuestion()
+    {
+        HWND hBox = FindWindowTitled(Lang() == "en" ? "Note: take over standard measurement"
+                                                    : "Hinweis: Standardmessung übernehmen");
+        if (hBox != NULL)
+            ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+        return hBox == NULL;
+    }
+
     PROCESS_INFORMATION m_pi = {};
     HWND m_hMain = NULL;
 };
@@ -301,7 +315,7 @@ struct ProgramTest : ::testing::Test
 TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
 {
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     // The tester is opened without a dialog: the measurement can start.
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     EXPECT_EQ(velk.OtherWindows(), 0);
@@ -384,7 +398,7 @@ TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
     ::DeleteFileA(strPath.c_str());
     {
         CVelkProcess velk;
-        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
         // File New (one CAN type only without a branding library: no question).
         velk.Command(57600);
@@ -423,7 +437,7 @@ struct SharedTesterTest : ProgramTest
     {
         ProgramTest::SetUp();
         ASSERT_TRUE(emu.Start("71301-00/12345"));
-        ASSERT_TRUE(velk.Start("pipe", "", emu.m_strPipe.c_str()));
+        ASSERT_TRUE(velk.Start("pipe", "/View=4", emu.m_strPipe.c_str()));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     }
     // The continuous measurement runs (stop offered).
@@ -453,7 +467,7 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
     // The tester goes: the measurement ends within bounds and no box stays.
     ASSERT_NO_FATAL_FAILURE(StartMeasuring());
     emu.Send("unplug 71301-00/12345");
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980); }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980); }, 20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000));
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -473,6 +487,199 @@ TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The measurement views of the running program: the active view's window and
+// its controls.
+HWND ViewWnd(CVelkProcess& velk)
+{
+    return CVelkProcess::FindChild(velk.m_hMain, 0xE900);
+}
+
+void ClickInView(CVelkProcess& velk, int nId)
+{
+    HWND hView = ViewWnd(velk);
+    ::PostMessageA(hView, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hView, nId));
+}
+
+// Switches to the view of menu command nCommand (32799..32802) and waits for it.
+bool SwitchTo(CVelkProcess& velk, UINT nCommand, int nControl)
+{
+    velk.Command(nCommand);
+    return afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), nControl) != NULL; });
+}
+
+// A yes/no box with the caption strCaption: answered with nAnswer.
+bool AnswerBox(CVelkProcess& velk, const std::string& strCaption, int nAnswer, DWORD dwMs)
+{
+    HWND hBox = NULL;
+    if (!afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strCaption)) != NULL; }, dwMs))
+        return false;
+    ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+}
+
+std::string UebernehmenCaption()
+{
+    return Lang() == "en" ? "Note: take over standard measurement" : "Hinweis: Standardmessung übernehmen";
+}
+
+// Node scan from the segment configuration view: the emulated segment's
+// three nodes come into the project.
+bool ScanNodes(CVelkProcess& velk)
+{
+    if (!SwitchTo(velk, 32799, 1021) ||
+        !afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000))
+        return false;
+    ClickInView(velk, 1021);
+    std::string strTitle = Lang() == "en" ? "Station scan" : "Teilnehmerscan";
+    HWND hScan = NULL;
+    if (!afxtest::PumpUntil([&] { return (hScan = velk.FindWindowTitled(strTitle)) != NULL; }))
+        return false;
+    // The node list pane in the view's tab shows the nodes as they come.
+    HWND hListe = NULL;
+    ::EnumChildWindows(
+        ViewWnd(velk),
+        [](HWND h, LPARAM l) -> BOOL {
+            char szKlasse[64] = "";
+            ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+            if (strcmp(szKlasse, "SysListView32") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        },
+        (LPARAM)&hListe);
+    bool bAlle = afxtest::PumpUntil([&] { return ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) == 3; }, 30000);
+    ::PostMessageA(hScan, WM_COMMAND, IDCANCEL, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hScan); }) && bAlle;
+}
+
+// Closes the program without saving the changed project: "no" to the save
+// question (yes, no, cancel), "yes" to the question about unsaved values.
+bool CloseWithoutSaving(CVelkProcess& velk)
+{
+    ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+    return afxtest::PumpUntil(
+        [&] {
+            if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                return true;
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                    ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
+            return false;
+        },
+        30000);
+}
+
+int ComboCount(HWND hCombo)
+{
+    DWORD_PTR r = 0;
+    ::SendMessageTimeoutA(hCombo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+    return (int)r;
+}
+
+TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // The segment configuration view comes first and offers no measurement,
+    // only the scans once the tester is there.
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    EXPECT_FALSE(velk.ButtonEnabled(32978));
+    // Its name goes to the project (the title marks it modified).
+    HWND hName = ::GetDlgItem(ViewWnd(velk), 1046);
+    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)"Halle 3");
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1046, EN_CHANGE), (LPARAM)hName);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(velk.m_hMain).find("*") != std::string::npos; }));
+    ASSERT_TRUE(ScanNodes(velk));
+
+    // All nodes: one measurement, then the question whether to take the
+    // standard measurement over, which only comes with values.
+    ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(32978);
+    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+
+    // One node: the prompt and the three nodes; the second node measured once.
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
+    ASSERT_EQ(ComboCount(hNode), 4);
+    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(32978);
+    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // While recording, the trigger settings are locked.
+    HWND hKanal = ::GetDlgItem(ViewWnd(velk), 1170);
+    ASSERT_NE(hKanal, nullptr);
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowEnabled(hKanal); }));
+    // Stop ends the recording after its pass; abort ends it at once.
+    velk.Command(32980);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
+    velk.Command(32981);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hKanal) != FALSE; }));
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// In each measuring view the tester goes while measuring: the measurement
+// ends, the view takes its settings back, no box stays and the program ends
+// cleanly. One program and emulator per view (replugging after an unplug
+// while measuring is left to the device model).
+TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
+{
+    struct Fall
+    {
+        UINT nView;
+        int nControl;   // a control of the view, disabled while measuring
+    };
+    static const Fall aFaelle[] = {{32800, 1069}, {32801, 1070}, {32802, 1170}};
+    for (const Fall& f : aFaelle) {
+        CEmulatorProcess emu;
+        CVelkProcess velk;
+        ASSERT_TRUE(emu.Start("71301-00/12345"));
+        ASSERT_TRUE(velk.Start("pipe", "/View=4", emu.m_strPipe.c_str()));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+        ASSERT_TRUE(ScanNodes(velk)) << f.nView;
+        ASSERT_TRUE(SwitchTo(velk, f.nView, f.nControl)) << f.nView;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000)) << f.nView;
+        velk.Command(32979);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000))
+            << f.nView;
+        HWND hControl = ::GetDlgItem(ViewWnd(velk), f.nControl);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowEnabled(hControl); })) << f.nView;
+        emu.Send("unplug 71301-00/12345");
+        // A take-over question may come for the values measured before the
+        // end: "no"; the bars show the state once it is gone.
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] {
+                return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0 && !velk.ButtonEnabled(32978) &&
+                       !velk.ButtonEnabled(32980);
+            },
+            20000))
+            << f.nView;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hControl) != FALSE; }, 10000)) << f.nView;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000)) << f.nView;
+        EXPECT_TRUE(CloseWithoutSaving(velk)) << f.nView;
+        EXPECT_EQ(velk.ExitCode(), 0u) << f.nView;
+    }
+}
+
 void PressKey(WORD vk)
 {
     INPUT in[2] = {};
@@ -485,7 +692,7 @@ void PressKey(WORD vk)
 TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
 {
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     ::SetForegroundWindow(velk.m_hMain);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
@@ -494,8 +701,13 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     PressKey(VK_F7);   // "Stopp Messung\tF7": the run ends after its pass, only abort is left
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
     EXPECT_FALSE(velk.HasButton(32980));
+    // The recording has values: its end brings the take-over question; "no",
+    // and the main window takes the keys again.
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 5000);
+    ::SetForegroundWindow(velk.m_hMain);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
     PressKey(VK_F8);   // "Abbruch Messung\tF8": nothing left to abort
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
     // The measurement left unsaved data: closing asks first; "no" keeps the
     // program, "yes" ends it.
     auto answerClose = [&](int nAnswer) {
@@ -620,7 +832,7 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
 TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
 {
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     velk.Command(32979);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
@@ -648,7 +860,8 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
         PressKey(vk);
         afxtest::PumpUntil([&] { return false; }, 200);
     }
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // The segment configuration view's scans come with the opened tester.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     std::string strAbout = velk.AboutTesterText();
@@ -1435,7 +1648,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
     std::string strPfad = std::string(szTemp) + "shelltest_scan.velk";
     ::DeleteFileA(strPfad.c_str());
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     ASSERT_TRUE(SaveAsByDialog(velk, strPfad));
     std::vector<unsigned char> vorher = Speichere(velk, strPfad);

@@ -1,0 +1,403 @@
+// The form views of the project: printable form view, show hook and the
+// base of the five views.
+#include "views/VELKFormViewEx.h"
+
+#include <afxcmn.h>
+
+#include "base/StringEx.h"
+#include "device/VELKModell.h"
+#include "model/MessungenListe.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
+#include "views/ViewsResource.h"
+#include "widgets/DNAAMessageBox.h"
+#include "widgets/MemDC.h"
+#include "views/graphics/GraphicsHooks.h"
+#include "widgets/SepComboBox.h"
+
+// Commands of the menu and the large tool bar that every view routes.
+#define ID_VIEWS_START_EINZEL           32804
+#define ID_VIEWS_START_DAUER            32805
+#define ID_VIEWS_STOPP                  32806
+#define ID_VIEWS_ABBRUCH                32807
+#define ID_VIEWS_START_EINZEL_GROSS     32978
+#define ID_VIEWS_START_DAUER_GROSS      32979
+#define ID_VIEWS_STOPP_GROSS            32980
+#define ID_VIEWS_ABBRUCH_GROSS          32981
+
+IMPLEMENT_DYNAMIC(CExtFormViewPPVW, CFormView)
+IMPLEMENT_DYNAMIC(CFormViewEx, CExtFormViewPPVW)
+IMPLEMENT_DYNAMIC(CVELKFormViewEx, CFormViewEx)
+
+CExtFormViewPPVW::CExtFormViewPPVW(UINT nIDTemplate)
+    : CFormView(nIDTemplate)
+{
+}
+
+CExtFormViewPPVW::~CExtFormViewPPVW()
+{
+}
+
+BEGIN_MESSAGE_MAP(CExtFormViewPPVW, CFormView)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+// Scroll bars that a smaller size showed go again once the form fits: their
+// own width would otherwise keep the client too small for the form.
+void CExtFormViewPPVW::OnSize(UINT nType, int cx, int cy)
+{
+    CFormView::OnSize(nType, cx, cy);
+    DWORD dwStyle = GetStyle();
+    if ((dwStyle & (WS_HSCROLL | WS_VSCROLL)) == 0)
+        return;
+    int cxGanz = cx + ((dwStyle & WS_VSCROLL) ? ::GetSystemMetrics(SM_CXVSCROLL) : 0);
+    int cyGanz = cy + ((dwStyle & WS_HSCROLL) ? ::GetSystemMetrics(SM_CYHSCROLL) : 0);
+    if (cxGanz >= m_totalDev.cx && cyGanz >= m_totalDev.cy)
+        ShowScrollBar(SB_BOTH, FALSE);
+}
+
+// While a preview is open its windows take the print commands.
+BOOL CExtFormViewPPVW::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    bool bHandled = false;
+    BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled);
+    return bHandled ? bResult : CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT CExtFormViewPPVW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool bHandled = false;
+    LRESULT lResult = ExtPPVW_WindowProc(this, this, message, wParam, lParam, bHandled);
+    return bHandled ? lResult : CFormView::WindowProc(message, wParam, lParam);
+}
+
+CFormViewEx::CFormViewEx(UINT nIDTemplate)
+    : CExtFormViewPPVW(nIDTemplate)
+{
+}
+
+void CFormViewEx::ShowView(int nCmdShow)
+{
+    ShowWindow(nCmdShow);
+    if (nCmdShow == SW_HIDE || nCmdShow == SW_MINIMIZE)
+        return;
+    OnUpdate(NULL, 0, NULL);
+    if (CDocument* pDoc = GetDocument())
+        if (pDoc->IsKindOf(RUNTIME_CLASS(CDocumentEx)))
+            static_cast<CDocumentEx*>(pDoc)->UpdateDialogsInWindow(this);
+}
+
+// The take-over question, asked after the message that enabled the button.
+static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
+
+BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
+    ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
+    ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
+    ON_COMMAND(ID_VIEWS_START_EINZEL_GROSS, OnCmdStartEinzel)
+    ON_COMMAND(ID_VIEWS_START_DAUER, OnCmdStartDauer)
+    ON_COMMAND(ID_VIEWS_START_DAUER_GROSS, OnCmdStartDauer)
+    ON_COMMAND(ID_VIEWS_STOPP, OnCmdStopp)
+    ON_COMMAND(ID_VIEWS_STOPP_GROSS, OnCmdStopp)
+    ON_COMMAND(ID_VIEWS_ABBRUCH, OnCmdAbbruch)
+    ON_COMMAND(ID_VIEWS_ABBRUCH_GROSS, OnCmdAbbruch)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL, OnUpdateStart)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL_GROSS, OnUpdateStart)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER, OnUpdateStart)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER_GROSS, OnUpdateStart)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP, OnUpdateStopp)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP_GROSS, OnUpdateStopp)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH, OnUpdateAbbruch)
+    ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH_GROSS, OnUpdateAbbruch)
+END_MESSAGE_MAP()
+
+static int GrafikMeasuredNode()
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsMeasurementRunning() ? g_pVELKModell->GetMeasuredNodeIndex() : -1;
+}
+
+static BOOL GrafikMessungAktiv()
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsMeasurementRunning();
+}
+
+CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
+    : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bUebernehmenAktiv(FALSE), m_nUebernehmenArt(0)
+{
+    // The graphics ask the device model through the views.
+    if (g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex == NULL)
+        g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex = GrafikMeasuredNode;
+    if (g_ViewGraphicsHooks.pfnIsMessungAktiv == NULL)
+        g_ViewGraphicsHooks.pfnIsMessungAktiv = GrafikMessungAktiv;
+}
+
+// The template's size and the view's own edge.
+CSize CVELKFormViewEx::GetFixedSize() const
+{
+    CSize size = m_sizeTemplate;
+    if (GetSafeHwnd() != NULL && (GetExStyle() & WS_EX_CLIENTEDGE) != 0)
+        size += CSize(2 * ::GetSystemMetrics(SM_CXEDGE), 2 * ::GetSystemMetrics(SM_CYEDGE));
+    return size;
+}
+
+CVELKDoc* CVELKFormViewEx::GetVELKDoc() const
+{
+    CDocument* pDoc = m_pDocument;
+    return pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CVELKDoc)) ? static_cast<CVELKDoc*>(pDoc) : NULL;
+}
+
+CVELKDocDaten* CVELKFormViewEx::GetDocDaten() const
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    return pDoc != NULL ? pDoc->GetDocDaten() : NULL;
+}
+
+void CVELKFormViewEx::DocGeaendert(DWORD dwHint)
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc == NULL)
+        return;
+    pDoc->SetModifiedFlag();
+    pDoc->UpdateAllViewsEx(NULL, dwHint, NULL, TRUE);
+    pDoc->UpdateAllDialogs(NULL, dwHint, NULL, TRUE);
+}
+
+BOOL CVELKFormViewEx::IsAktiveAnsicht()
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain == NULL || !pMain->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return TRUE;
+    return static_cast<CFrameWnd*>(pMain)->GetActiveView() == this;
+}
+
+BOOL CVELKFormViewEx::IsMessungAktiv() const
+{
+    return g_pVELKModell != NULL && g_pVELKModell->IsMeasurementRunning();
+}
+
+void CVELKFormViewEx::SelectByValue(CSepComboBox& combo, int nWert)
+{
+    if (combo.GetSafeHwnd() == NULL)
+        return;
+    for (int i = 0; i < combo.GetCount(); i++) {
+        if (combo.GetItemValue(i) == nWert) {
+            if (combo.GetCurSel() != i)
+                combo.SetCurSel(i);
+            return;
+        }
+    }
+}
+
+void CVELKFormViewEx::UpdateUebernehmenButton(CWnd& button, int nArt)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (button.GetSafeHwnd() == NULL || pDaten == NULL)
+        return;
+    CMessungenListe* pListe = pDaten->GetMessungenListe();
+    int nAnsicht = GetAnsicht();
+    BOOL bVorher = button.IsWindowEnabled();
+    BOOL bJetzt = !IsMessungAktiv() && pListe != NULL && pListe->GetAktuelleMessungID(nAnsicht) == 0 &&
+                  pListe->HasStandardmessungDaten(nAnsicht);
+    button.EnableWindow(bJetzt);
+    // The question comes once the measurement's end is handled: a box inside
+    // that handler would let the program close under it.
+    if (bJetzt && !bVorher && !m_bUebernehmenAktiv) {
+        m_bUebernehmenAktiv = TRUE;
+        m_nUebernehmenArt = nArt;
+        PostMessage(WM_VIEWS_UEBERNEHMEN_FRAGE);
+    }
+}
+
+LRESULT CVELKFormViewEx::OnUebernehmenFrage(WPARAM, LPARAM)
+{
+    HWND hWnd = m_hWnd;
+    int nArt = m_nUebernehmenArt;
+    int nAntwort = DNAAMessageBox(this, CStringEx(IDS_VIEWS_UEBERNEHMEN_TEXT), CStringEx(IDS_VIEWS_UEBERNEHMEN_CAPTION),
+                                  MB_YESNO | MB_ICONQUESTION, "StoreStandardMeasurement", IDNO);
+    // The program may have closed while the box was open: then this view is gone.
+    if (!::IsWindow(hWnd))
+        return 0;
+    m_bUebernehmenAktiv = FALSE;
+    if (nAntwort == IDYES && GetDlgItem(IDC_VIEW_UEBERNEHMEN) != NULL &&
+        GetDlgItem(IDC_VIEW_UEBERNEHMEN)->IsWindowEnabled())
+        StandardmessungUebernehmen(nArt);
+    return 0;
+}
+
+void CVELKFormViewEx::StandardmessungUebernehmen(int nArt)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDaten == NULL)
+        return;
+    if (pDaten->StandardmessungUebernehmen(nArt, GetAnsicht()))
+        DocGeaendert(2);
+}
+
+void CVELKFormViewEx::WaehleMessung(CSepComboBox& combo, int nAnsicht)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    int nSel = combo.GetCurSel();
+    if (pDaten != NULL && nSel >= 0 && pDaten->GetMessungenListe()->SetAktuelleMessungID(nAnsicht, combo.GetItemValue(nSel)))
+        DocGeaendert();
+}
+
+void CVELKFormViewEx::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CVELKFormViewEx::OnDraw(CDC* pDC)
+{
+    CFormViewEx::OnDraw(pDC);
+}
+
+// After each measurement command the application's idle processing runs
+// once, so the bars show the new state at once.
+static void IdleEinmal()
+{
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->OnIdle(0);
+}
+
+void CVELKFormViewEx::OnCmdStartEinzel()
+{
+    if (g_pVELKModell != NULL && !IsMessungAktiv() && CanStart())
+        OnStartEinzel();
+    IdleEinmal();
+}
+
+void CVELKFormViewEx::OnCmdStartDauer()
+{
+    if (g_pVELKModell != NULL && !IsMessungAktiv() && CanStart())
+        OnStartDauer();
+    IdleEinmal();
+}
+
+void CVELKFormViewEx::OnCmdStopp()
+{
+    if (g_pVELKModell != NULL)
+        OnStopp();
+    IdleEinmal();
+}
+
+void CVELKFormViewEx::OnCmdAbbruch()
+{
+    if (g_pVELKModell != NULL)
+        OnAbbruch();
+    IdleEinmal();
+}
+
+// A start is possible while a tester is connected, nothing runs and the view
+// has something to measure.
+void CVELKFormViewEx::OnUpdateStart(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_pVELKModell != NULL && g_pVELKModell->IsConnected() && !IsMessungAktiv() && IsAktiveAnsicht() &&
+                   CanStart());
+}
+
+void CVELKFormViewEx::OnUpdateStopp(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected() &&
+                   g_pVELKModell->GetEnableFlag(2));
+}
+
+void CVELKFormViewEx::OnUpdateAbbruch(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected() &&
+                   g_pVELKModell->GetEnableFlag(3));
+}
+
+BOOL CVELKFormViewEx::HasAktiveTeilnehmer() const
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    CTeilnehmerListe* pListe = pDaten != NULL ? pDaten->GetTeilnehmerListe() : NULL;
+    return pListe != NULL && pListe->FindAktivenTeilnehmer(0) >= 0;
+}
+
+CRect CVELKFormViewEx::PlatzhalterRect(int nId)
+{
+    CRect rc(0, 0, 0, 0);
+    if (CWnd* pWnd = GetDlgItem(nId)) {
+        pWnd->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+    }
+    return rc;
+}
+
+void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
+                                     const std::function<void(Gdiplus::Graphics&)>& fnDraw)
+{
+    CRect rcClip, rcSchnitt;
+    pDC->GetClipBox(&rcClip);
+    if (f.rc.IsRectEmpty() || !rcSchnitt.IntersectRect(&rcClip, &f.rc))
+        return;
+    CMemoryDC dc(pDC, f.rc, CRect(0, 0, f.rc.Width(), f.rc.Height()), MM_ISOTROPIC, bHintergrund ? this : NULL);
+    Gdiplus::Graphics g(dc.GetSafeHdc());
+    for (int nVersuch = 0; nVersuch < 2; nVersuch++) {
+        if (f.pCache == NULL) {
+            Gdiplus::Bitmap bild(f.rc.Width(), f.rc.Height(), PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics gBild(&bild);
+                fnDraw(gBild);
+            }
+            f.pCache = new Gdiplus::CachedBitmap(&bild, &g);
+        }
+        if (g.DrawCachedBitmap(f.pCache, 0, 0) == Gdiplus::Ok)
+            return;
+        delete f.pCache;
+        f.pCache = NULL;
+    }
+}
+
+void CVELKFormViewEx::InvalidateFlaeche(GRAFIK_FLAECHE& f)
+{
+    delete f.pCache;
+    f.pCache = NULL;
+    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty())
+        InvalidateRect(&f.rc, FALSE);
+}
+
+void CVELKFormViewEx::ZeigeKritWerte(int nIdWert0, CSpinButtonCtrl* aSpin)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDaten == NULL)
+        return;
+    CString astrText[4] = {pDaten->GetKritQualitaetswertText(), pDaten->GetKritStoerspannungsabstandText(),
+                           pDaten->GetKritFlankeSteigendText(), pDaten->GetKritFlankeFallendText()};
+    int anWert[4] = {pDaten->GetKritQualitaetswert(), pDaten->GetKritStoerspannungsabstand(),
+                     pDaten->GetKritFlankeSteigend(), pDaten->GetKritFlankeFallend()};
+    for (int i = 0; i < 4; i++) {
+        SetDlgItemText(nIdWert0 + i, astrText[i]);
+        aSpin[i].SetPos32(anWert[i]);
+    }
+}
+
+void CVELKFormViewEx::AendereKrit(int i, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDaten == NULL)
+        return;
+    int nDelta = reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta;
+    BOOL bGeaendert = FALSE;
+    switch (i) {
+    case 0: bGeaendert = pDaten->SetKritQualitaetswert(pDaten->GetKritQualitaetswert() + nDelta); break;
+    case 1: bGeaendert = pDaten->SetKritStoerspannungsabstand(pDaten->GetKritStoerspannungsabstand() + nDelta); break;
+    case 2: bGeaendert = pDaten->SetKritFlankeSteigend(pDaten->GetKritFlankeSteigend() + nDelta); break;
+    case 3: bGeaendert = pDaten->SetKritFlankeFallend(pDaten->GetKritFlankeFallend() + nDelta); break;
+    }
+    if (bGeaendert)
+        DocGeaendert();
+}
+
+// Ranges and accelerations: quality value 30..95 (1, after a second 5), noise
+// margin 1000..3000 mV (100, then 200), edges 1..48 (1, then 4).
+void CVELKFormViewEx::InitKritSpins(CSpinButtonCtrl* aSpin)
+{
+    static const int aBereich[4][4] = {{30, 95, 1, 5}, {1000, 3000, 100, 200}, {1, 48, 1, 4}, {1, 48, 1, 4}};
+    for (int i = 0; i < 4; i++) {
+        aSpin[i].SetRange32(aBereich[i][0], aBereich[i][1]);
+        UDACCEL accel[2] = {{0, (UINT)aBereich[i][2]}, {1, (UINT)aBereich[i][3]}};
+        aSpin[i].SetAccel(2, accel);
+    }
+}

@@ -1,0 +1,141 @@
+// The form views of the project: a form view that the toolkit's print
+// preview can print, the show/hide hook that refreshes a view when it comes,
+// and the base of the five views with what they share (document updates,
+// measurement commands, the take-over of the standard measurement).
+#pragma once
+
+#include <afxwin.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <functional>
+
+#include "toolkit/preview/ExtPPVW.h"
+
+class CVELKDoc;
+class CVELKDocDaten;
+class CSepComboBox;
+class CSpinButtonCtrl;
+
+// The printable mix-in of the toolkit over the platform form view (the
+// mix-in's template cannot pass the form's template id to its base).
+class CExtFormViewPPVW : public CFormView, public CExtPPVW_Printable
+{
+    DECLARE_DYNAMIC(CExtFormViewPPVW)
+
+protected:
+    explicit CExtFormViewPPVW(UINT nIDTemplate);
+
+public:
+    ~CExtFormViewPPVW() override;
+
+    CWnd* GetPreviewParent() override { return GetParentFrame(); }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+};
+
+class CFormViewEx : public CExtFormViewPPVW
+{
+    DECLARE_DYNAMIC(CFormViewEx)
+
+protected:
+    explicit CFormViewEx(UINT nIDTemplate);
+
+public:
+    // Shows or hides the view; a view that comes is brought up to date with
+    // the panes inside it.
+    virtual void ShowView(int nCmdShow);
+};
+
+// One graphic of a view: its rectangle in client coordinates and its
+// finished picture, dropped on every invalidation and rebuilt at the next paint.
+struct GRAFIK_FLAECHE
+{
+    CRect rc;
+    Gdiplus::CachedBitmap* pCache = NULL;
+    ~GRAFIK_FLAECHE() { delete pCache; }
+};
+
+class CVELKFormViewEx : public CFormViewEx
+{
+    DECLARE_DYNAMIC(CVELKFormViewEx)
+
+protected:
+    explicit CVELKFormViewEx(UINT nIDTemplate);
+
+public:
+    // TRUE when the main frame shows the trigger symbol for this view.
+    virtual BOOL IsTriggerSymbolShown() { return FALSE; }
+
+    UINT GetTemplateId() const { return m_nTemplateId; }
+    // The frame fits itself to this size (the template's window size).
+    CSize GetFixedSize() const;
+
+    CVELKDoc* GetVELKDoc() const;
+    CVELKDocDaten* GetDocDaten() const;
+
+protected:
+    // The view index of the test record and the measurement list (0, 1, 3, 4; -1 none).
+    virtual int GetAnsicht() const { return -1; }
+    // Whether a start command can run now (called only when nothing runs).
+    virtual BOOL CanStart() { return FALSE; }
+    virtual void OnStartEinzel() {}
+    virtual void OnStartDauer() {}
+    virtual void OnStopp() {}
+    virtual void OnAbbruch() {}
+
+    // Marks the document modified and updates every view and pane.
+    void DocGeaendert(DWORD dwHint = 0);
+    // The view is the frame's active view (or there is no main window).
+    BOOL IsAktiveAnsicht();
+    BOOL IsMessungAktiv() const;
+    // At least one node of the project is active.
+    BOOL HasAktiveTeilnehmer() const;
+    // Takes a hidden placeholder control's rectangle in client coordinates.
+    CRect PlatzhalterRect(int nId);
+    // The four limits of the evaluation (quality value, noise margin, rising
+    // and falling edge): texts into the value fields from nIdWert0 on and
+    // positions of the four up-down controls; a step of limit i by nDelta
+    // (the project data clamps it), the document updated on a change.
+    void ZeigeKritWerte(int nIdWert0, CSpinButtonCtrl* aSpin);
+    void AendereKrit(int i, NMHDR* pNMHDR, LRESULT* pResult);
+    static void InitKritSpins(CSpinButtonCtrl* aSpin);
+    // Paints a graphic through its cached picture (built by fnDraw on demand,
+    // built once more when drawing it fails); the view's screen content
+    // behind it when bHintergrund.
+    void ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergrund,
+                        const std::function<void(Gdiplus::Graphics&)>& fnDraw);
+    // Drops the picture and invalidates the rectangle without erasing.
+    void InvalidateFlaeche(GRAFIK_FLAECHE& f);
+    // Selects the first item whose value is nWert (only when not selected yet).
+    static void SelectByValue(CSepComboBox& combo, int nWert);
+    // Take-over button of the standard measurement (enabled exactly when it can
+    // run); on the change to enabled the user is asked whether to take over now.
+    void UpdateUebernehmenButton(CWnd& button, int nArt);
+    void StandardmessungUebernehmen(int nArt);
+    // The measurement chosen in the list becomes the current one of the slot.
+    void WaehleMessung(CSepComboBox& combo, int nAnsicht);
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnPrepareDC(CDC*, CPrintInfo* = NULL) override {}
+    void OnDraw(CDC* pDC) override;
+
+    afx_msg LRESULT OnUebernehmenFrage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCmdStartEinzel();
+    afx_msg void OnCmdStartDauer();
+    afx_msg void OnCmdStopp();
+    afx_msg void OnCmdAbbruch();
+    afx_msg void OnUpdateStart(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopp(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAbbruch(CCmdUI* pCmdUI);
+
+    UINT m_nTemplateId;
+    BOOL m_bUebernehmenAktiv;
+    int m_nUebernehmenArt;
+
+    DECLARE_MESSAGE_MAP()
+};

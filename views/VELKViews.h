@@ -1,0 +1,308 @@
+// The five views of the project: segment configuration, all nodes, one node,
+// online trigger and the spare fifth view.
+#pragma once
+
+#include <afxwin.h>
+#include <afxcmn.h>
+
+#include "views/VELKFormViewEx.h"
+#include "views/graphics/BalkenGrafik.h"
+#include "views/graphics/FlankenGrafik.h"
+#include "views/graphics/InfoGrafik.h"
+#include "views/graphics/OnlineTriggerGrafik.h"
+#include "views/graphics/OsziGrafik.h"
+#include "views/graphics/StaticTriggerGrafik.h"
+#include "views/graphics/VoltmeterGrafik.h"
+#include "widgets/ButtonTheme.h"
+#include "widgets/GroupLine.h"
+#include "widgets/SepComboBox.h"
+
+class CDialogEx;
+class CMessungenListeDlg;
+class CTeilnehmerListeDlg;
+class CVELKDoc;
+
+/////////////////////////////////////////////////////////////////////////////
+// Segment configuration
+
+class CVELKView1 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView1)
+
+public:
+    CVELKView1();
+    ~CVELKView1() override;
+
+    // The modal wiring-test sheet (first page, or the result page). Installed
+    // by the program that links the wiring test; NULL: the buttons do nothing.
+    static void (*g_pfnVerdrahtungstest)(CVELKDoc* pDoc, CWnd* pParent, BOOL bErgebnisse);
+
+    CTeilnehmerListeDlg* GetTeilnehmerPane() const { return m_pTeilnehmerDlg; }
+    CMessungenListeDlg* GetMessungenPane() const { return m_pMessungenDlg; }
+
+protected:
+    int GetAnsicht() const override { return 0; }
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+
+    void InitOnce();
+    void FillBaudraten();
+    void ApplyBaudrate(int nIndex);
+    void UpdateBewertung();
+    void UpdateBuslast();
+    void UpdateErrorFrames();
+    void UpdateButtons();
+
+    afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBusInfoChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    afx_msg void OnNameChange();
+    afx_msg void OnBaudrateChange();
+    afx_msg void OnTimeoutChange();
+    afx_msg void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnVerdrahtungstest();
+    afx_msg void OnErgebnisse();
+    afx_msg void OnBaudratenScan();
+    afx_msg void OnTeilnehmerScan();
+    afx_msg void OnAutoBewertung();
+    afx_msg void OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBuslast();
+    afx_msg void OnErrorFrames();
+
+    CEdit m_edName;
+    CSepComboBox m_cbBaudrate;
+    CSepComboBox m_cbTimeout;
+    CButtonTheme m_btnVerdrahtungstest;
+    CButtonTheme m_btnBaudratenScan;
+    CButtonTheme m_btnTeilnehmerScan;
+    CButtonTheme m_btnErgebnisse;
+    CButton m_chkBuslast;
+    CButton m_chkErrorFrames;
+    CButton m_chkAutoBewertung;
+    CSpinButtonCtrl m_aSpin[4];
+    CTabCtrl m_tab;
+    CGroupLine m_aGruppe[4];
+    CTeilnehmerListeDlg* m_pTeilnehmerDlg;
+    CMessungenListeDlg* m_pMessungenDlg;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// All nodes
+
+class CVELKView2 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView2)
+
+public:
+    CVELKView2();
+    ~CVELKView2() override;
+
+    CRect GetBalkenRect() const { return m_Balken.rc; }
+    CRect GetInfoRect() const { return m_Info.rc; }
+    CBalkenGrafik& GetBalkenGrafik() { return m_BalkenGrafik; }
+    CInfoQualitaetsfaktorGrafik& GetInfoGrafik() { return m_InfoGrafik; }
+
+protected:
+    int GetAnsicht() const override { return 1; }
+    BOOL CanStart() override;
+    void OnStartEinzel() override;
+    void OnStartDauer() override;
+    void OnStopp() override;
+    void OnAbbruch() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+
+    void InitOnce();
+    void FillListen(BOOL bNeu);
+    void BindeGrafiken(int nErster);
+    void InvalidateBalken();
+
+    afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBalkenInvalidate(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUebernehmen();
+    afx_msg void OnMessungChange();
+    afx_msg void OnVergleichChange();
+    afx_msg void OnVergleich();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnSysColorChange();
+
+    CSepComboBox m_cbMessung;
+    CSepComboBox m_cbVergleich;
+    CButtonTheme m_btnUebernehmen;
+    CButton m_chkVergleich;
+    GRAFIK_FLAECHE m_Balken;
+    GRAFIK_FLAECHE m_Info;
+    CBalkenGrafik m_BalkenGrafik;
+    CInfoQualitaetsfaktorGrafik m_InfoGrafik;
+    UINT_PTR m_nBlinkTimer;
+    BOOL m_bBlink;
+    CScrollBar m_sbBalken;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// One node
+
+class CVELKView3 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView3)
+
+public:
+    CVELKView3();
+    ~CVELKView3() override;
+
+    BOOL IsTriggerSymbolShown() override;
+    COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
+    CVoltmeterGrafik& GetVoltmeterGrafik() { return m_VoltmeterGrafik; }
+    CFlankenGrafik& GetFlankenGrafik() { return m_FlankenGrafik; }
+
+protected:
+    int GetAnsicht() const override { return 3; }
+    BOOL CanStart() override;
+    void OnStartEinzel() override;
+    void OnStartDauer() override;
+    void OnStopp() override;
+    void OnAbbruch() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    void InitOnce();
+    void SelectNode();
+    void BindeGrafiken();
+    void SetOsziParameter();
+    void InvalidateGrafiken();
+
+    afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOsziInvalidate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetVorlauf(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUebernehmen();
+    afx_msg void OnMessungChange();
+    afx_msg void OnTeilnehmerChange();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSysColorChange();
+
+    CSepComboBox m_cbMessung;
+    CSepComboBox m_cbTeilnehmer;
+    CButtonTheme m_btnUebernehmen;
+    GRAFIK_FLAECHE m_Voltmeter;
+    GRAFIK_FLAECHE m_Flanken;
+    GRAFIK_FLAECHE m_Info;
+    GRAFIK_FLAECHE m_Oszi;
+    CVoltmeterGrafik m_VoltmeterGrafik;
+    CFlankenGrafik m_FlankenGrafik;
+    CInfoStoerabstandGrafik m_InfoGrafik;
+    COsziGrafik m_OsziGrafik;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// Online trigger
+
+class CVELKView4 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView4)
+
+public:
+    CVELKView4();
+    ~CVELKView4() override;
+
+    BOOL IsTriggerSymbolShown() override { return TRUE; }
+    COnlineTriggerGrafik& GetOnlineTriggerGrafik() { return m_GrafikOT; }
+    COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
+
+protected:
+    int GetAnsicht() const override { return 4; }
+    BOOL CanStart() override { return TRUE; }
+    void OnStartEinzel() override;
+    void OnStartDauer() override;
+    void OnStopp() override;
+    void OnAbbruch() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    void InitOnce();
+    void BindeGrafiken();
+    void SetOsziParameter();
+    void UpdateSettings();
+    void EnableSettings(BOOL bEnable);
+    void InvalidateGrafiken();
+
+    afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGrafikInvalidate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetVorlauf(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUebernehmen();
+    afx_msg void OnMessungChange();
+    afx_msg void OnAufloesungChange();
+    afx_msg void OnKanal(UINT nID);
+    afx_msg void OnCanStopp();
+    afx_msg void OnEMail();
+    afx_msg void OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnKanalMenu(UINT nID);
+    afx_msg void OnSysColorChange();
+
+    CSepComboBox m_cbMessung;
+    CButtonTheme m_btnUebernehmen;
+    CSepComboBox m_cbAufloesung;
+    GRAFIK_FLAECHE m_Symbol;
+    GRAFIK_FLAECHE m_Grafik;
+    GRAFIK_FLAECHE m_Oszi;
+    CRect m_rcKanaele;
+    CStaticTriggerGrafik m_SymbolGrafik;
+    COnlineTriggerGrafik m_GrafikOT;
+    COsziGrafik m_OsziGrafik;
+    CButton m_aKanal[8];
+    CButton m_chkCanStopp;
+    CButton m_chkEMail;
+    CSpinButtonCtrl m_aSpin[4];
+    CScrollBar m_sbGrafik;
+    BOOL m_bInit;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// The spare fifth view
+
+class CVELKView5 : public CVELKFormViewEx
+{
+    DECLARE_DYNCREATE(CVELKView5)
+
+public:
+    CVELKView5();
+
+protected:
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+    BOOL m_bErstesUpdate;
+};

@@ -1,0 +1,97 @@
+// Redraw of the all-nodes view with 128 active nodes (the bar chart built
+// afresh each time, as after every new result) beside a plain BitBlt of the
+// view's size in the same run.
+#include <afxwin.h>
+
+#include <stdio.h>
+
+#include "device/VELKModell.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
+#include "device/VELKMessages.h"
+#include "views/VELKViews.h"
+#include "views/ViewsResource.h"
+
+namespace {
+
+double Now()
+{
+    static LARGE_INTEGER f = [] { LARGE_INTEGER v; ::QueryPerformanceFrequency(&v); return v; }();
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    return (double)t.QuadPart / (double)f.QuadPart;
+}
+
+class CBenchFrame : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CBenchFrame)
+};
+IMPLEMENT_DYNCREATE(CBenchFrame, CFrameWnd)
+
+class CBenchApp : public CWinApp
+{
+public:
+    CBenchApp() : CWinApp(_T("VELK Views Bench")) {}
+    BOOL InitInstance() override;
+};
+
+CBenchApp theApp;
+
+BOOL CBenchApp::InitInstance()
+{
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, NULL);
+    CVELKModell modell;
+    g_pVELKModell = &modell;
+    CSingleDocTemplate* pTemplate =
+        new CSingleDocTemplate(0, RUNTIME_CLASS(CVELKDoc), RUNTIME_CLASS(CBenchFrame), RUNTIME_CLASS(CVELKView2));
+    AddDocTemplate(pTemplate);
+    pTemplate->OpenDocumentFile(NULL);
+    auto* pFrame = static_cast<CFrameWnd*>(m_pMainWnd);
+    auto* pView = static_cast<CVELKView2*>(pFrame->GetActiveView());
+    POSITION pos = pTemplate->GetFirstDocPosition();
+    auto* pDoc = static_cast<CVELKDoc*>(pTemplate->GetNextDoc(pos));
+    for (int i = 0; i < 128; i++)
+        pDoc->GetDocDaten()->AddTeilnehmer(-1);
+    CSize size = pView->GetFixedSize();
+    pFrame->SetWindowPos(NULL, 0, 0, size.cx + 40, size.cy + 80, SWP_NOZORDER);
+    pFrame->ShowWindow(SW_SHOW);
+    pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    pView->UpdateWindow();
+
+    const int nRunden = 200;
+    double t0 = Now();
+    for (int i = 0; i < nRunden; i++) {
+        pView->SendMessage(WM_USER_BALKENGRAFIK_INVALIDATE, 0, 0);
+        pView->Invalidate(FALSE);
+        pView->UpdateWindow();
+    }
+    double tView = (Now() - t0) / nRunden;
+
+    CRect rc;
+    pView->GetClientRect(&rc);
+    CClientDC dc(pView);
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(&dc);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
+    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    dcMem.BitBlt(0, 0, rc.Width(), rc.Height(), &dc, 0, 0, SRCCOPY);
+    t0 = Now();
+    for (int i = 0; i < nRunden; i++) {
+        dc.BitBlt(0, 0, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
+        ::GdiFlush();
+    }
+    double tBlt = (Now() - t0) / nRunden;
+    dcMem.SelectObject(pOld);
+
+    printf("all-nodes view, 128 nodes, %d x %d: redraw %.3f ms, BitBlt %.3f ms, ratio %.1f\n", rc.Width(),
+           rc.Height(), tView * 1000.0, tBlt * 1000.0, tBlt > 0 ? tView / tBlt : 0.0);
+    pFrame->DestroyWindow();
+    g_pVELKModell = NULL;
+    Gdiplus::GdiplusShutdown(token);
+    return FALSE;
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+// The five views in a frame of their own over a real project document:
+// controls bound to the project data, the measurement commands' states,
+// the trigger symbol, and a view that comes up to date when it is shown.
+#include <afxwin.h>
+#include <afxcmn.h>
+#include "platform/afx/testing/afxtest.h"
+
+#include <memory>
+#include <string>
+
+#include "device/VELKModell.h"
+#include "model/DocumentEx.h"
+#include "model/MessungenListeDlg.h"
+#include "model/TeilnehmerListeDlg.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
+#include "model/VELKDocHost.h"
+#include "views/VELKViews.h"
+#include "views/ViewsResource.h"
+
+namespace {
+
+class CViewsTestFrame : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CViewsTestFrame)
+};
+IMPLEMENT_DYNCREATE(CViewsTestFrame, CFrameWnd)
+
+class CViewsTestApp : public CWinApp
+{
+public:
+    CViewsTestApp() : CWinApp(_T("VELK Views Test")) {}
+};
+
+// The command state a view gives a menu item.
+class CTestCmdUI : public CCmdUI
+{
+public:
+    BOOL bEnabled = FALSE;
+    void Enable(BOOL bOn = TRUE) override
+    {
+        bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+};
+
+class ViewsTest : public ::testing::Test
+{
+protected:
+    CViewsTestApp app;
+    CSingleDocTemplate* pTemplate = nullptr;
+    std::unique_ptr<CVELKModell> pModell;
+    CVELKDocHost host;
+    CVELKFormViewEx* apViews[5] = {};
+    std::string strRegKey;
+
+    void SetUp() override
+    {
+        char szCmd[] = "";
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandle(NULL), NULL, szCmd, SW_SHOWNOACTIVATE));
+        strRegKey = "VELKViewsTest-" + std::to_string(::GetCurrentProcessId());
+        app.SetRegistryKey(strRegKey.c_str());
+        pTemplate = new CSingleDocTemplate(0, RUNTIME_CLASS(CVELKDoc), RUNTIME_CLASS(CViewsTestFrame),
+                                           RUNTIME_CLASS(CVELKView1));
+        app.AddDocTemplate(pTemplate);
+        pModell.reset(new CVELKModell);
+        g_pVELKModell = pModell.get();
+        pTemplate->OpenDocumentFile(NULL);
+        CFrameWnd* pFrame = static_cast<CFrameWnd*>(app.m_pMainWnd);
+        ASSERT_NE(pFrame, nullptr);
+        apViews[0] = static_cast<CVELKFormViewEx*>(pFrame->GetActiveView());
+        ASSERT_NE(apViews[0], nullptr);
+        CCreateContext context;
+        context.m_pCurrentDoc = Doc();
+        CRuntimeClass* apClasses[4] = {RUNTIME_CLASS(CVELKView2), RUNTIME_CLASS(CVELKView3), RUNTIME_CLASS(CVELKView4),
+                                       RUNTIME_CLASS(CVELKView5)};
+        static const UINT aIds[4] = {IDD_VELK_VIEW2, IDD_VELK_VIEW3, IDD_VELK_VIEW4, IDD_VELK_VIEW5};
+        for (int i = 0; i < 4; i++) {
+            auto* pView = static_cast<CVELKFormViewEx*>(apClasses[i]->CreateObject());
+            ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), pFrame, aIds[i], &context));
+            pView->OnInitialUpdate();
+            apViews[i + 1] = pView;
+        }
+        host.SetDocument(Doc());
+    }
+    void TearDown() override
+    {
+        host.SetDocument(NULL);
+        if (app.m_pMainWnd != NULL)
+            app.m_pMainWnd->DestroyWindow();
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
+            ;
+        g_pVELKModell = NULL;
+        pModell.reset();
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + strRegKey).c_str());
+    }
+    CVELKDoc* Doc()
+    {
+        POSITION pos = pTemplate->GetFirstDocPosition();
+        return pos != NULL ? static_cast<CVELKDoc*>(pTemplate->GetNextDoc(pos)) : NULL;
+    }
+    CVELKDocDaten* Daten() { return Doc()->GetDocDaten(); }
+    CFrameWnd* Frame() { return static_cast<CFrameWnd*>(app.m_pMainWnd); }
+    // Makes view i (0..4) the frame's active view, as the main frame's switch does.
+    void Aktiviere(int i)
+    {
+        CView* pOld = Frame()->GetActiveView();
+        Frame()->SetActiveView(apViews[i]);
+        if (pOld != apViews[i])
+            static_cast<CVELKFormViewEx*>(pOld)->ShowView(SW_HIDE);
+        apViews[i]->ShowView(SW_SHOW);
+    }
+    // Whether the view enables the command now.
+    BOOL Enabled(int i, UINT nID)
+    {
+        CTestCmdUI cmdUI;
+        cmdUI.m_nID = nID;
+        apViews[i]->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &cmdUI, NULL);
+        return cmdUI.m_bEnableChanged && cmdUI.bEnabled;
+    }
+    std::string Text(int i, int nId)
+    {
+        CString s;
+        apViews[i]->GetDlgItemText(nId, s);
+        return (LPCSTR)s;
+    }
+    // An up-down notification of control nId by nDelta, as the control sends it.
+    void Delta(int i, int nId, int nDelta)
+    {
+        NMUPDOWN nm = {};
+        nm.hdr.hwndFrom = ::GetDlgItem(apViews[i]->m_hWnd, nId);
+        nm.hdr.idFrom = nId;
+        nm.hdr.code = UDN_DELTAPOS;
+        nm.iDelta = nDelta;
+        apViews[i]->SendMessage(WM_NOTIFY, nId, (LPARAM)&nm);
+    }
+    void Klick(int i, int nId, BOOL bCheck)
+    {
+        CWnd* pWnd = apViews[i]->GetDlgItem(nId);
+        ::SendMessage(pWnd->m_hWnd, BM_SETCHECK, bCheck ? BST_CHECKED : BST_UNCHECKED, 0);
+        apViews[i]->SendMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)pWnd->m_hWnd);
+    }
+};
+
+} // namespace
+
+TEST_F(ViewsTest, EveryViewHasItsTemplateAndTheFrameSizeOfIt)
+{
+    static const UINT aIds[5] = {130, 149, 151, 153, 155};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(apViews[i]->GetTemplateId(), aIds[i]);
+        CSize size = apViews[i]->GetFixedSize();
+        EXPECT_GT(size.cx, 600) << i;
+        EXPECT_GT(size.cy, 300) << i;
+        EXPECT_EQ(size, apViews[0]->GetFixedSize()) << i;
+    }
+}
+
+// Limits of the evaluation: a step within the range changes the project and
+// marks it modified; a step past the end leaves value and flag alone.
+TEST_F(ViewsTest, LimitStepsAreClampedAndOnlyAChangeMarksTheDocument)
+{
+    struct Fall
+    {
+        int nView, nSpin;
+        int nStart, nDelta, nErwartet;
+        BOOL bGeaendert;
+    };
+    static const Fall aFaelle[] = {
+        {0, 1142, 95, 5, 95, FALSE}, {0, 1142, 90, 1, 91, TRUE},   {0, 1143, 3000, 200, 3000, FALSE},
+        {0, 1144, 1, -1, 1, FALSE},  {0, 1145, 10, 4, 14, TRUE},   {3, 1142, 30, -5, 30, FALSE},
+        {3, 1143, 1000, 100, 1100, TRUE}, {3, 1145, 48, 1, 48, FALSE},
+    };
+    for (const Fall& f : aFaelle) {
+        int nGrenze = f.nSpin - 1142;
+        BOOL (CVELKDocDaten::*apSet[4])(int) = {&CVELKDocDaten::SetKritQualitaetswert,
+                                                &CVELKDocDaten::SetKritStoerspannungsabstand,
+                                                &CVELKDocDaten::SetKritFlankeSteigend, &CVELKDocDaten::SetKritFlankeFallend};
+        int (CVELKDocDaten::*apGet[4])() const = {&CVELKDocDaten::GetKritQualitaetswert,
+                                                  &CVELKDocDaten::GetKritStoerspannungsabstand,
+                                                  &CVELKDocDaten::GetKritFlankeSteigend, &CVELKDocDaten::GetKritFlankeFallend};
+        (Daten()->*apSet[nGrenze])(f.nStart);
+        Doc()->SetModifiedFlag(FALSE);
+        Delta(f.nView, f.nSpin, f.nDelta);
+        EXPECT_EQ((Daten()->*apGet[nGrenze])(), f.nErwartet) << f.nView << "/" << f.nSpin;
+        EXPECT_EQ(Doc()->IsModified(), f.bGeaendert) << f.nView << "/" << f.nSpin;
+    }
+    // The value field follows the project data in both views.
+    Daten()->SetKritQualitaetswert(77);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(Text(0, 1138), (LPCSTR)Daten()->GetKritQualitaetswertText());
+    EXPECT_EQ(Text(3, 1138), (LPCSTR)Daten()->GetKritQualitaetswertText());
+}
+
+TEST_F(ViewsTest, BusLoadAndErrorFrameFieldsShowDashesForMissingValues)
+{
+    Klick(0, IDC_VIEW1_BUSLAST, TRUE);
+    EXPECT_TRUE(Daten()->IsBusauslastungAktiv());
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(Text(0, 1154), "-");
+    Daten()->UpdateBusauslastungWerte(37);
+    Daten()->UpdateBusauslastungWerte(12);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(Text(0, 1154), "12 %");
+    EXPECT_EQ(Text(0, 1155), "12 %");
+    EXPECT_EQ(Text(0, 1156), "37 %");
+    Daten()->UpdateBusauslastungWerte(254);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(Text(0, 1154) + Text(0, 1155) + Text(0, 1156), "---");
+
+    Klick(0, IDC_VIEW1_ERRORFRAMES, TRUE);
+    EXPECT_EQ(Text(0, 1157), "-");
+    Daten()->UpdateErrorFrameWerte(1234.0, 5.0, MAKELONG(3, 1));
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(Text(0, 1158), (LPCSTR)CVELKDocDaten::FormatTausender(3, FALSE));
+    EXPECT_EQ(Text(0, 1166), (LPCSTR)CVELKDocDaten::FormatTausender(1, FALSE));
+    EXPECT_EQ(Text(0, 1165), (LPCSTR)CVELKDocDaten::FormatTausenderDouble(1234.0, FALSE));
+}
+
+TEST_F(ViewsTest, SegmentNameAndBaudRateGoToTheProject)
+{
+    CWnd* pEdit = apViews[0]->GetDlgItem(IDC_VIEW1_BEZEICHNUNG);
+    pEdit->SetWindowText("Halle 3");
+    EXPECT_EQ(std::string((LPCSTR)Daten()->GetSegmentname()), "Halle 3");
+    EXPECT_TRUE(Doc()->IsModified());
+    // The list position of each rate is its table index, headings included.
+    CComboBox* pBaud = static_cast<CComboBox*>(apViews[0]->GetDlgItem(IDC_VIEW1_BAUDRATE));
+    ASSERT_EQ(pBaud->GetCount(), Daten()->GetBaudrateCount() - (Daten()->GetBaudrateText(Daten()->GetBaudrateCount() - 1, TRUE).IsEmpty() ? 1 : 0));
+    EXPECT_EQ(pBaud->GetCurSel(), Daten()->GetBaudrateIndex());
+    int nNeu = Daten()->GetBaudrateIndex() + 1;
+    pBaud->SetCurSel(nNeu);
+    apViews[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW1_BAUDRATE, CBN_SELCHANGE), (LPARAM)pBaud->m_hWnd);
+    EXPECT_EQ(Daten()->GetBaudrateIndex(), nNeu);
+}
+
+// Start needs a connected tester; without one every view keeps the measurement
+// commands disabled, and the segment configuration view always does.
+TEST_F(ViewsTest, MeasurementCommandsFollowTheViewAndItsNodes)
+{
+    Daten()->AddTeilnehmer(-1);
+    for (int i = 0; i < 5; i++) {
+        Aktiviere(i);
+        EXPECT_FALSE(Enabled(i, 32804)) << i;
+        EXPECT_FALSE(Enabled(i, 32979)) << i;
+        EXPECT_FALSE(Enabled(i, 32806)) << i;
+    }
+}
+
+TEST_F(ViewsTest, OneNodeViewShowsTheTriggerSymbolOnlyWithANodeChosen)
+{
+    Daten()->AddTeilnehmer(-1);
+    Daten()->AddTeilnehmer(-1);
+    Doc()->UpdateAllViewsEx(NULL, 1, NULL, FALSE);
+    Aktiviere(2);
+    CComboBox* pTeilnehmer = static_cast<CComboBox*>(apViews[2]->GetDlgItem(IDC_VIEW_MESSUNG2));
+    ASSERT_EQ(pTeilnehmer->GetCount(), 3);   // the prompt and two nodes
+    pTeilnehmer->SetCurSel(0);
+    apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
+    EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), -1);
+    EXPECT_FALSE(apViews[2]->IsTriggerSymbolShown());
+    pTeilnehmer->SetCurSel(2);
+    apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
+    EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), 1);
+    EXPECT_TRUE(apViews[2]->IsTriggerSymbolShown());
+    EXPECT_TRUE(apViews[3]->IsTriggerSymbolShown());
+    EXPECT_FALSE(apViews[1]->IsTriggerSymbolShown());
+    EXPECT_FALSE(apViews[0]->IsTriggerSymbolShown());
+}
+
+TEST_F(ViewsTest, OnlineTriggerSettingsGoToTheProjectAndComeBackOnShow)
+{
+    Aktiviere(3);
+    for (int k = 0; k < 8; k++) {
+        BOOL bNeu = !Daten()->GetOnlineTriggerKanal(k);
+        Doc()->SetModifiedFlag(FALSE);
+        Klick(3, IDC_VIEW4_KANAL0 + k, bNeu);
+        EXPECT_EQ(Daten()->GetOnlineTriggerKanal(k), bNeu) << k;
+        EXPECT_TRUE(Doc()->IsModified()) << k;
+    }
+    Klick(3, IDC_VIEW4_CANSTOPP, TRUE);
+    EXPECT_TRUE(Daten()->IsCANControllerStoppenBeiTrigger());
+    // Changed while the view was hidden: showing it brings the boxes up to date.
+    Aktiviere(0);
+    Daten()->SetEMailBeiTrigger(TRUE);
+    Daten()->SetOnlineTriggerKanal(0, FALSE);
+    EXPECT_NE(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_EMAIL), (UINT)BST_CHECKED);
+    Aktiviere(3);
+    EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_EMAIL), (UINT)BST_CHECKED);
+    EXPECT_EQ(apViews[3]->IsDlgButtonChecked(IDC_VIEW4_KANAL0), (UINT)BST_UNCHECKED);
+}
+
+// The node list and the measurement list live in the tab control, attached to
+// the document; the tabs switch them, and they go with the view.
+TEST_F(ViewsTest, SegmentViewHostsBothPanesInItsTabs)
+{
+    auto* pView1 = static_cast<CVELKView1*>(apViews[0]);
+    CDialogEx* pTeilnehmer = pView1->GetTeilnehmerPane();
+    CDialogEx* pMessungen = pView1->GetMessungenPane();
+    ASSERT_NE(pTeilnehmer, nullptr);
+    ASSERT_NE(pMessungen, nullptr);
+    EXPECT_EQ(pTeilnehmer->GetDocument(), Doc());
+    EXPECT_EQ(pMessungen->GetDocument(), Doc());
+    EXPECT_EQ(Doc()->GetDialogCount(), 2);
+    EXPECT_TRUE(pTeilnehmer->IsWindowVisible());
+    EXPECT_FALSE(pMessungen->IsWindowVisible());
+    CTabCtrl* pTab = static_cast<CTabCtrl*>(pView1->GetDlgItem(IDC_VIEW1_TAB));
+    ASSERT_EQ(pTab->GetItemCount(), 2);
+    pTab->SetCurSel(1);
+    NMHDR nm = {pTab->m_hWnd, IDC_VIEW1_TAB, (UINT)TCN_SELCHANGE};
+    pView1->SendMessage(WM_NOTIFY, IDC_VIEW1_TAB, (LPARAM)&nm);
+    EXPECT_FALSE(pTeilnehmer->IsWindowVisible());
+    EXPECT_TRUE(pMessungen->IsWindowVisible());
+    pView1->DestroyWindow();
+    EXPECT_EQ(Doc()->GetDialogCount(), 0);
+}
