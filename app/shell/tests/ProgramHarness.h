@@ -1,0 +1,576 @@
+// The running program under test: its process, its windows and the emulated
+// tester process it talks to; shared by the program test files.
+#pragma once
+
+#include <afxwin.h>
+#include "platform/afx/testing/afxtest.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDocDaten.h"
+
+#include <commctrl.h>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace programtest {
+
+inline std::string Lang()
+{
+    char sz[8] = "";
+    ::GetEnvironmentVariableA("VELK_LANG", sz, sizeof(sz));
+    return strcmp(sz, "en") == 0 ? "en" : "de";
+}
+
+inline std::string BuildDir()
+{
+    char szPath[MAX_PATH];
+    ::GetModuleFileNameA(NULL, szPath, MAX_PATH);
+    std::string s = szPath;
+    s = s.substr(0, s.find_last_of("\\/"));   // build\app\shell
+    s = s.substr(0, s.find_last_of("\\/"));   // build\app
+    return s.substr(0, s.find_last_of("\\/")); // build
+}
+
+inline std::string AppTitle()
+{
+    return Lang() == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
+}
+
+inline std::string RegKey()
+{
+    return "Software\\Ondrafix\\" + AppTitle();
+}
+
+inline void SetOption(const char* pszSection, const char* pszName, DWORD dwValue)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\" + pszSection;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) ==
+        ERROR_SUCCESS) {
+        ::RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        ::RegCloseKey(hKey);
+    }
+}
+
+inline std::string WindowText(HWND hWnd)
+{
+    char sz[4096] = "";
+    ::SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), (LPARAM)sz, SMTO_ABORTIFHUNG, 5000, NULL);
+    return sz;
+}
+
+// The caption without a message to the window: its thread may be busy (while
+// the program loads or saves a project).
+inline std::string Titel(HWND hWnd)
+{
+    WCHAR wsz[512] = L"";
+    ::InternalGetWindowText(hWnd, wsz, 512);
+    char sz[512] = "";
+    ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
+    return sz;
+}
+
+struct EnumData
+{
+    DWORD dwPid;
+    std::vector<HWND> wnds;
+};
+
+inline BOOL CALLBACK CollectVisible(HWND hWnd, LPARAM lParam)
+{
+    auto* p = reinterpret_cast<EnumData*>(lParam);
+    DWORD dwPid = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid == p->dwPid && ::IsWindowVisible(hWnd))
+        p->wnds.push_back(hWnd);
+    return TRUE;
+}
+
+// The emulator process that several programs share; plugs and unplugs on request.
+class CEmulatorProcess
+{
+public:
+    ~CEmulatorProcess() { Stop(); }
+    bool Start(const std::string& strTesters)
+    {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+        HANDLE hRead = NULL;
+        if (!::CreatePipe(&hRead, &m_hWrite, &sa, 0))
+            return false;
+        ::SetHandleInformation(m_hWrite, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = hRead;
+        si.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        std::string strCmd = "\"" + BuildDir() + "\\emulator\\velk_emulator.exe\" \"" + strTesters + "\" " + m_strPipe;
+        BOOL ok = ::CreateProcessA(NULL, &strCmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &m_pi);
+        ::CloseHandle(hRead);
+        if (!ok)
+            return false;
+        // The pipe exists once the server runs.
+        return afxtest::PumpUntil([&] { return ::WaitNamedPipeA(m_strPipe.c_str(), 0) || ::GetLastError() == ERROR_SEM_TIMEOUT; }, 20000);
+    }
+    void Send(const std::string& strLine)
+    {
+        std::string s = strLine + "\n";
+        DWORD n;
+        ::WriteFile(m_hWrite, s.data(), (DWORD)s.size(), &n, NULL);
+    }
+    void Stop()
+    {
+        if (m_hWrite != NULL) {
+            Send("quit");
+            ::CloseHandle(m_hWrite);
+            m_hWrite = NULL;
+        }
+        if (m_pi.hProcess != NULL) {
+            if (::WaitForSingleObject(m_pi.hProcess, 10000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_pi.hProcess, 1);
+            ::CloseHandle(m_pi.hProcess);
+            ::CloseHandle(m_pi.hThread);
+            m_pi = {};
+        }
+    }
+    std::string m_strPipe = "\\\\.\\pipe\\velk-emulator-shelltest";
+
+private:
+    HANDLE m_hWrite = NULL;
+    PROCESS_INFORMATION m_pi = {};
+};
+
+class CVelkProcess
+{
+public:
+    ~CVelkProcess()
+    {
+        if (m_pi.hProcess != NULL) {
+            if (::WaitForSingleObject(m_pi.hProcess, 0) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_pi.hProcess, 99);
+            ::CloseHandle(m_pi.hProcess);
+            ::CloseHandle(m_pi.hThread);
+        }
+    }
+    // Starts VELK with the emulator setting and waits for its main window.
+    bool Start(const std::string& strEmulator, const std::string& strArgs = "", const char* pszPipe = NULL)
+    {
+        ::SetEnvironmentVariableA("VELK_EMULATOR", strEmulator.c_str());
+        ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", pszPipe);
+        std::string strCmd = "\"" + BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe\"";
+        if (!strArgs.empty())
+            strCmd += " " + strArgs;
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
+            return false;
+        return afxtest::PumpUntil(
+            [&] {
+                if (m_WaehrendStart)
+                    m_WaehrendStart();
+                return (m_hMain = FindMain()) != NULL;
+            },
+            60000);
+    }
+    // Called while the start waits for the main window.
+    std::function<void()> m_WaehrendStart;
+    HWND FindMain()
+    {
+        for (HWND h : Visible())
+            // With a watcher the caption is read without a message, so that the
+            // watcher goes on polling while the program is busy.
+            if ((m_WaehrendStart ? Titel(h) : WindowText(h)).rfind(AppTitle(), 0) == 0 && FindChild(h, 59393) != NULL)
+                return h;
+        return NULL;
+    }
+    std::vector<HWND> Visible()
+    {
+        EnumData data = {m_pi.dwProcessId, {}};
+        ::EnumWindows(CollectVisible, (LPARAM)&data);
+        return data.wnds;
+    }
+    // A visible window of the program whose caption is strTitle.
+    HWND FindWindowTitled(const std::string& strTitle)
+    {
+        for (HWND h : Visible())
+            if (WindowText(h) == strTitle)
+                return h;
+        return NULL;
+    }
+    // Visible top-level windows besides the main window (dialogs, boxes).
+    int OtherWindows()
+    {
+        int n = 0;
+        for (HWND h : Visible())
+            if (h != m_hMain)
+                n++;
+        return n;
+    }
+    void Command(UINT nID) { ::PostMessageA(m_hMain, WM_COMMAND, nID, 0); }
+    // The tool bar sits in a dock bar of the frame.
+    HWND ToolBar() { return FindChild(m_hMain, 32986); }
+    static HWND FindChild(HWND hParent, int nID)
+    {
+        struct Find
+        {
+            int nID;
+            HWND hFound;
+        } find = {nID, NULL};
+        ::EnumChildWindows(
+            hParent,
+            [](HWND h, LPARAM l) -> BOOL {
+                auto* p = reinterpret_cast<Find*>(l);
+                if (::GetDlgCtrlID(h) != p->nID)
+                    return TRUE;
+                p->hFound = h;
+                return FALSE;
+            },
+            (LPARAM)&find);
+        return find.hFound;
+    }
+    bool ButtonEnabled(UINT nID)
+    {
+        DWORD_PTR r = 0;
+        ::SendMessageTimeoutA(ToolBar(), TB_ISBUTTONENABLED, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return r != 0;
+    }
+    bool HasButton(UINT nID)
+    {
+        DWORD_PTR r = (DWORD_PTR)-1;
+        ::SendMessageTimeoutA(ToolBar(), TB_COMMANDTOINDEX, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r >= 0;
+    }
+    // Closes the main window; TRUE when the process ended within the time.
+    // A question about unsaved measurement data is answered with yes, a late
+    // take-over question with no.
+    bool CloseAndWait(DWORD dwMs = 30000)
+    {
+        ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+        return afxtest::PumpUntil(
+            [&] {
+                if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                    return true;
+                if (!NoTakeOverQuestion())
+                    return false;
+                for (HWND h : Visible())
+                    if (h != m_hMain && ::GetDlgItem(h, IDYES) != NULL && ::GetDlgItem(h, IDNO) != NULL)
+                        ::PostMessageA(h, WM_COMMAND, IDYES, 0);
+                return false;
+            },
+            dwMs);
+    }
+    DWORD ExitCode()
+    {
+        DWORD dw = 0;
+        ::GetExitCodeProcess(m_pi.hProcess, &dw);
+        return dw;
+    }
+    // The about box's tester text (the box is closed again).
+    std::string AboutTesterText()
+    {
+        std::string strTitle = Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                              : "Programm-, Hersteller- und Geräteinformationen";
+        Command(57664);
+        HWND hAbout = NULL;
+        if (!afxtest::PumpUntil([&] { return (hAbout = FindWindowTitled(strTitle)) != NULL; }))
+            return "<no about box>";
+        std::string s;
+        afxtest::PumpUntil([&] { return (s = WindowText(::GetDlgItem(hAbout, 1004))).find("71301") != std::string::npos; }, 5000);
+        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        afxtest::PumpUntil([&] { return !::IsWindow(hAbout); });
+        return s;
+    }
+
+    // A measurement with values ends with the question whether to take the
+    // standard measurement over: "no", when it is there. FALSE while it shows.
+    bool NoTakeOverQuestion()
+    {
+        HWND hBox = FindWindowTitled(Lang() == "en" ? "Note: take over standard measurement"
+                                                    : "Hinweis: Standardmessung übernehmen");
+        if (hBox != NULL)
+            ::PostMessageA(hBox, WM_COMMAND, IDNO, 0);
+        return hBox == NULL;
+    }
+
+    PROCESS_INFORMATION m_pi = {};
+    HWND m_hMain = NULL;
+};
+
+struct ProgramTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        // No CAN-type question at start, unless a test asks for it.
+        SetOption("Options", "ShowCANTypeSelectDlg", 0);
+        // No monitor window reopens from the last run.
+        SetOption("CANMonitor", "TxWindowActive", 0);
+        SetOption("CANMonitor", "RxWindowActive", 0);
+    }
+};
+
+inline std::vector<unsigned char> ReadFile(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+inline bool Contains(const std::vector<unsigned char>& data, const std::vector<unsigned char>& part)
+{
+    return std::search(data.begin(), data.end(), part.begin(), part.end()) != data.end();
+}
+
+// Fills the file name into the file dialog that the program opens next and
+// confirms it.
+inline bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
+{
+    HWND hDlg = NULL;
+    if (!afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && (::GetDlgItem(h, 0x47C) != NULL || ::GetDlgItem(h, 0x480) != NULL))
+                    return (hDlg = h) != NULL;
+            return false;
+        }, 30000))
+        return false;
+    HWND hName = ::GetDlgItem(hDlg, 0x47C);
+    if (hName == NULL)
+        hName = ::GetDlgItem(hDlg, 0x480);
+    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+}
+
+// Fills the file name into the program's save dialog and confirms it.
+inline bool SaveAsByDialog(CVelkProcess& velk, const std::string& strPath)
+{
+    velk.Command(57604);
+    return ConfirmFileDialog(velk, strPath);
+}
+
+// The program on a tester of the emulator process, which plugs and unplugs.
+struct SharedTesterTest : ProgramTest
+{
+    CEmulatorProcess emu;
+    CVelkProcess velk;
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(emu.Start("71301-00/12345"));
+        ASSERT_TRUE(velk.Start("pipe", "/View=4", emu.m_strPipe.c_str()));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    }
+    // The continuous measurement runs (stop offered).
+    void StartMeasuring()
+    {
+        velk.Command(32979);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    }
+};
+
+// The measurement views of the running program: the active view's window and
+// its controls.
+inline HWND ViewWnd(CVelkProcess& velk)
+{
+    return CVelkProcess::FindChild(velk.m_hMain, 0xE900);
+}
+
+inline void ClickInView(CVelkProcess& velk, int nId)
+{
+    HWND hView = ViewWnd(velk);
+    ::PostMessageA(hView, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hView, nId));
+}
+
+// Switches to the view of menu command nCommand (32799..32802) and waits for it.
+inline bool SwitchTo(CVelkProcess& velk, UINT nCommand, int nControl)
+{
+    velk.Command(nCommand);
+    return afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), nControl) != NULL; });
+}
+
+// A yes/no box with the caption strCaption: answered with nAnswer.
+inline bool AnswerBox(CVelkProcess& velk, const std::string& strCaption, int nAnswer, DWORD dwMs)
+{
+    HWND hBox = NULL;
+    if (!afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strCaption)) != NULL; }, dwMs))
+        return false;
+    ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
+}
+
+inline std::string UebernehmenCaption()
+{
+    return Lang() == "en" ? "Note: take over standard measurement" : "Hinweis: Standardmessung übernehmen";
+}
+
+// Node scan from the segment configuration view: the emulated segment's
+// three nodes come into the project.
+inline bool ScanNodes(CVelkProcess& velk)
+{
+    if (!SwitchTo(velk, 32799, 1021) ||
+        !afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000))
+        return false;
+    ClickInView(velk, 1021);
+    std::string strTitle = Lang() == "en" ? "Station scan" : "Teilnehmerscan";
+    HWND hScan = NULL;
+    if (!afxtest::PumpUntil([&] { return (hScan = velk.FindWindowTitled(strTitle)) != NULL; }))
+        return false;
+    // The node list pane in the view's tab shows the nodes as they come.
+    HWND hListe = NULL;
+    ::EnumChildWindows(
+        ViewWnd(velk),
+        [](HWND h, LPARAM l) -> BOOL {
+            char szKlasse[64] = "";
+            ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+            if (strcmp(szKlasse, "SysListView32") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        },
+        (LPARAM)&hListe);
+    bool bAlle = afxtest::PumpUntil([&] { return ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) == 3; }, 30000);
+    ::PostMessageA(hScan, WM_COMMAND, IDCANCEL, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hScan); }) && bAlle;
+}
+
+// Closes the program without saving the changed project: "no" to the save
+// question (yes, no, cancel), "yes" to the question about unsaved values.
+inline bool CloseWithoutSaving(CVelkProcess& velk)
+{
+    ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+    return afxtest::PumpUntil(
+        [&] {
+            if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                return true;
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                    ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
+            return false;
+        },
+        30000);
+}
+
+inline int ComboCount(HWND hCombo)
+{
+    DWORD_PTR r = 0;
+    ::SendMessageTimeoutA(hCombo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+    return (int)r;
+}
+
+inline void PressKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+
+// A real click at the centre of a window's client rectangle part.
+inline void ClickAt(HWND hWnd, const RECT& rcClient)
+{
+    POINT pt = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
+    ::ClientToScreen(hWnd, &pt);
+    ::SetCursorPos(pt.x, pt.y);
+    // The press goes only once the window under the pointer is the target
+    // and has seen the pointer move onto the button.
+    afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hWnd; }, 5000);
+    ::SetCursorPos(pt.x + 1, pt.y);
+    afxtest::PumpFor(200);
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpFor(200);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in[0], sizeof(INPUT));
+    afxtest::PumpFor(100);
+    ::SendInput(1, &in[1], sizeof(INPUT));
+}
+
+inline bool BringToFront(CVelkProcess& velk)
+{
+    ::SetForegroundWindow(velk.m_hMain);
+    return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000);
+}
+
+inline std::string GetOption(const char* pszName)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\Options";
+    char sz[1024] = "";
+    DWORD cb = sizeof(sz), dwType = 0;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return "<no key>";
+    LONG r = ::RegQueryValueExA(hKey, pszName, NULL, &dwType, (BYTE*)sz, &cb);
+    ::RegCloseKey(hKey);
+    if (r != ERROR_SUCCESS)
+        return "<none>";
+    if (dwType == REG_DWORD)
+        return std::to_string(*(DWORD*)sz);
+    return sz;
+}
+
+// Opens a sheet by its menu command; the sheet window.
+inline HWND OpenSheet(CVelkProcess& velk, UINT nCommand)
+{
+    velk.Command(nCommand);
+    HWND hSheet = NULL;
+    afxtest::PumpUntil([&] {
+        for (HWND h : velk.Visible())
+            if (h != velk.m_hMain && ::GetDlgItem(h, IDOK) != NULL)
+                return (hSheet = h) != NULL;
+        return false;
+    });
+    return hSheet;
+}
+
+// The program options.
+inline HWND OpenOptions(CVelkProcess& velk)
+{
+    return OpenSheet(velk, 32834);
+}
+
+// Shows page nPage of the sheet; the page window.
+inline HWND SelectPage(HWND hSheet, int nPage)
+{
+    // Posted, not sent: the tree sheet posts the selection of its first page
+    // while it starts; ours comes after it, so no later switch undoes it
+    // while the test writes into the page.
+    ::PostMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
+    HWND hPage = NULL;
+    afxtest::PumpUntil([&] {
+        hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        return hPage != NULL && ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) == nPage;
+    });
+    return hPage;
+}
+
+// The text of a page's control once the page has filled it (the page fills
+// its controls after it has become the current one).
+inline std::string PageText(HWND hPage, int nID, const std::string& strWant)
+{
+    std::string s;
+    afxtest::PumpUntil([&] { return (s = WindowText(::GetDlgItem(hPage, nID))) == strWant; }, 5000);
+    return s;
+}
+
+// The number of items in the sheet's page tree.
+inline int TreeItems(HWND hSheet)
+{
+    return (int)::SendMessageA(::GetDlgItem(hSheet, 32494), TVM_GETCOUNT, 0, 0);
+}
+
+inline bool ApplyEnabled(HWND hSheet)
+{
+    return ::IsWindowEnabled(::GetDlgItem(hSheet, 0x3021)) != FALSE;
+}
+
+// The project's properties.
+inline HWND OpenDocOptions(CVelkProcess& velk)
+{
+    return OpenSheet(velk, 32846);
+}
+
+} // namespace programtest

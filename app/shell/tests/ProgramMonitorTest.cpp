@@ -1,0 +1,363 @@
+// The CAN monitors in the running program.
+#include "ProgramHarness.h"
+
+using namespace programtest;
+
+namespace {
+
+/////////////////////////////////////////////////////////////////////////////
+// The CAN monitors of the running program
+
+// Window ids of the monitor frames: the view, the tool bar and the status bar.
+const int kMonitorView = 0xE900;
+
+const int kRxList = 0xE901;
+
+// The transmit list file: two entries as the file format stores them
+// (entry id, ID name, description, mode, cycle time, count, ID type, ID, RTR,
+// DLC, eight data bytes).
+std::vector<unsigned char> TransmitListFile()
+{
+    std::vector<unsigned char> b = {0xFF, 0xFF, 0x03, 0x00, 0x15, 0x00};
+    const char* pszDaten = "CCANMonitorTxDocDaten";
+    b.insert(b.end(), pszDaten, pszDaten + 21);
+    b.insert(b.end(), 36, 0);
+    const unsigned char liste[] = {0xFF, 0xFF, 0x03, 0x00, 0x19, 0x00};
+    b.insert(b.end(), liste, liste + 6);
+    const char* pszListe = "CCANMonitorTxMessageListe";
+    b.insert(b.end(), pszListe, pszListe + 25);
+    const unsigned char entries[] = {
+        0x02, 0x00, 0x00, 0x00,
+        // entry 1: one-time, standard 0x123, DLC 3: 0A 1B FF
+        0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
+        0x0A, 0x1B, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,
+        // entry 2: repeated every 10 ms, 5 times, standard 0x456, DLC 2: 01 02
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x05, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x56, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02,
+        0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        // reserved
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    b.insert(b.end(), entries, entries + sizeof(entries));
+    return b;
+}
+
+std::string TempPath(const char* pszName)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    return std::string(szTemp) + pszName;
+}
+
+struct MonitorTest : ProgramTest
+{
+    CVelkProcess velk;
+    HWND hTx = NULL;
+    HWND hRx = NULL;
+
+    std::string TxTitle() { return Lang() == "en" ? "CAN Monitor Transmit" : "CAN-Monitor Senden"; }
+    std::string RxTitle() { return Lang() == "en" ? "CAN Monitor Receive" : "CAN-Monitor Empfangen"; }
+    HWND FindFrame(const std::string& strTitle)
+    {
+        for (HWND h : velk.Visible())
+            if (WindowText(h).find(strTitle) != std::string::npos && CVelkProcess::FindChild(h, kMonitorView) != NULL)
+                return h;
+        return NULL;
+    }
+    bool WaitForFrames()
+    {
+        return afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; },
+                                  30000);
+    }
+    HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
+    int RxRows()
+    {
+        DWORD_PTR r = 0;
+        ::SendMessageTimeoutA(RxList(), LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r;
+    }
+    int TxRows()
+    {
+        DWORD_PTR r = 0;
+        HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
+        ::SendMessageTimeoutA(hList, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r;
+    }
+    void Send(HWND hFrame, UINT nID) { ::PostMessageA(hFrame, WM_COMMAND, nID, 0); }
+    // The send button of a transmit row, as the list reports its click.
+    void ClickSend(int nRow)
+    {
+        static const UINT nClicked =
+            ::RegisterWindowMessageA("LVN_CLISTCTRLEX_BUTTONCLICKED-{E003B45A-95DA-41c3-914E-92FD267739E4}");
+        ::PostMessageA(CVelkProcess::FindChild(hTx, kMonitorView), nClicked, nRow, 0);
+    }
+    // Starts the controller from the receive monitor. The emulated tester
+    // reports it running with its next status; from then on a frame sent by
+    // row nProbe comes back. The probe frames are cleared away again.
+    bool StartController(int nProbe = 0)
+    {
+        Send(hRx, 32875);
+        if (!afxtest::PumpUntil(
+                [&] {
+                    ClickSend(nProbe);
+                    afxtest::PumpFor(200);
+                    return RxRows() > 0;
+                },
+                20000))
+            return false;
+        afxtest::PumpFor(300);
+        Send(hRx, 32877);
+        return afxtest::PumpUntil([&] { return RxRows() == 0; });
+    }
+    // A dialog of the program (not a frame) that has the control.
+    HWND WaitForDialogWith(int nID, DWORD dwMs = 10000)
+    {
+        HWND hDlg = NULL;
+        afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, nID) != NULL)
+                    return (hDlg = h) != NULL;
+            return false;
+        }, dwMs);
+        return hDlg;
+    }
+    // The file dialog of the receive monitor: name filled in and confirmed.
+    bool FileDialog(UINT nCommand, const std::string& strPath)
+    {
+        Send(hRx, nCommand);
+        return ConfirmFileDialog(velk, strPath);
+    }
+    // The receive options sheet on its page with the control; the fill
+    // function sets the page's controls, then OK.
+    template <class F>
+    bool Settings(int nPage, int nControl, F fill)
+    {
+        Send(hRx, 32902);
+        HWND hSheet = WaitForDialogWith(IDOK);
+        if (hSheet == NULL)
+            return false;
+        HWND hTab = PropSheet_GetTabControl(hSheet);
+        ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
+        HWND hPage = NULL;
+        afxtest::PumpUntil([&] {
+            hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+            return hPage != NULL && ::GetDlgItem(hPage, nControl) != NULL;
+        });
+        (void)hTab;
+        if (hPage == NULL)
+            return false;
+        fill(hPage);
+        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        return afxtest::PumpUntil([&] { return !::IsWindow(hSheet); });
+    }
+    // Answers the monitor's question whether to save its changes.
+    bool AnswerSaveQuestion(int nAnswer, DWORD dwMs = 5000)
+    {
+        return afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
+                    ::PostMessageA(h, WM_COMMAND, nAnswer, 0);
+                    return true;
+                }
+            return false;
+        }, dwMs);
+    }
+    // Closes the program; save questions of the monitors are answered with No.
+    bool CloseWithoutSaving()
+    {
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        return afxtest::PumpUntil(
+            [&] {
+                if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                    return true;
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                        ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
+                return false;
+            },
+            30000);
+    }
+    // With VELK_MONITOR_SHOTS set the test waits a while, so that a picture
+    // of the screen can be taken from outside.
+    void HoldForScreenshot()
+    {
+        char sz[64] = "";
+        if (::GetEnvironmentVariableA("VELK_MONITOR_SHOTS", sz, sizeof(sz)) == 0)
+            return;
+        ::SetWindowPos(hTx, HWND_TOP, 0, 0, 1000, 330, SWP_NOACTIVATE);
+        ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, SWP_NOACTIVATE);
+        afxtest::PumpFor(atoi(sz));
+    }
+};
+
+TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
+{
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(32855);
+    velk.Command(32856);
+    ASSERT_TRUE(WaitForFrames());
+    Send(hTx, 32911);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 1; }));
+    ASSERT_TRUE(StartController());
+    ClickSend(0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
+    ClickSend(0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }, 10000));
+    // The menu command again closes the monitor; its changed list is not saved.
+    velk.Command(32855);
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            AnswerSaveQuestion(IDNO, 100);
+            return FindFrame(TxTitle()) == NULL;
+        },
+        20000));
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
+{
+    std::string strCmt = TempPath("monitor_test.cmt");
+    std::string strCmr = TempPath("monitor_test.cmr");
+    std::string strCsv = TempPath("monitor_test.csv");
+    {
+        std::vector<unsigned char> b = TransmitListFile();
+        std::ofstream f(strCmt, std::ios::binary);
+        f.write((const char*)b.data(), (std::streamsize)b.size());
+    }
+    ::DeleteFileA(strCmr.c_str());
+    ::DeleteFileA(strCsv.c_str());
+    // A transmit list on the command line opens both monitors with the list.
+    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
+    ASSERT_TRUE(WaitForFrames());
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(StartController());
+    ClickSend(0);
+    ClickSend(1);
+    // One frame and five repetitions.
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }, 20000)) << RxRows();
+    afxtest::PumpFor(300);
+    EXPECT_EQ(RxRows(), 6);
+    HoldForScreenshot();
+    // Overwrite view: one row per identifier.
+    Send(hRx, 32885);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }));
+    Send(hRx, 32884);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }));
+
+    // Saved, and opened again (which stops the controller): the six frames
+    // are back.
+    ASSERT_TRUE(FileDialog(32873, strCmr));
+    std::vector<unsigned char> cmr;
+    afxtest::PumpUntil([&] { return !(cmr = ReadFile(strCmr)).empty(); });
+    ASSERT_GT(cmr.size(), 6u * 41u);
+    const char* pszClass = "CCANMonitorRxDocDaten";
+    EXPECT_TRUE(Contains(cmr, std::vector<unsigned char>(pszClass, pszClass + strlen(pszClass))));
+    // A new log (the saved one is not asked about), then the file again.
+    Send(hRx, 32870);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 0; }));
+    ASSERT_TRUE(FileDialog(32871, strCmr));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }));
+
+    // CSV export of the six frames: identifier in hex and decimal, data bytes.
+    // The export is offered only once the tester has reported the controller
+    // stopped (its status is polled every 200 ms); the program shows that
+    // state only in its own menus, so the test gives the poll time.
+    afxtest::PumpFor(1500);
+    Send(hRx, 32935);
+    ASSERT_TRUE(ConfirmFileDialog(velk, strCsv));
+    std::vector<unsigned char> csv;
+    afxtest::PumpUntil([&] { return !(csv = ReadFile(strCsv)).empty(); });
+    std::string strCsvText(csv.begin(), csv.end());
+    EXPECT_NE(strCsvText.find(";123;291;0A;1B;FF;00;"), std::string::npos) << strCsvText;
+    size_t nCyclic = 0;
+    for (size_t n = 0; (n = strCsvText.find(";456;1110;01;02;00;", n)) != std::string::npos; ++n)
+        ++nCyclic;
+    EXPECT_EQ(nCyclic, 5u) << strCsvText;
+    EXPECT_TRUE(CloseWithoutSaving());
+    ::DeleteFileA(strCmt.c_str());
+    ::DeleteFileA(strCmr.c_str());
+    ::DeleteFileA(strCsv.c_str());
+}
+
+TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
+{
+    std::string strCmt = TempPath("monitor_test2.cmt");
+    {
+        std::vector<unsigned char> b = TransmitListFile();
+        std::ofstream f(strCmt, std::ios::binary);
+        f.write((const char*)b.data(), (std::streamsize)b.size());
+    }
+    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
+    ASSERT_TRUE(WaitForFrames());
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+
+    // Trigger on 0x456 with two frames after it: the cyclic entry (five
+    // frames) stops the reception after its third frame.
+    ASSERT_TRUE(Settings(2, 1288, [](HWND hPage) {
+        ::SendMessageA(::GetDlgItem(hPage, 1288), BM_SETCHECK, BST_CHECKED, 0);
+        ::SendMessageA(::GetDlgItem(hPage, 1289), WM_SETTEXT, 0, (LPARAM)"456");
+        ::SendMessageA(::GetDlgItem(hPage, 1290), WM_SETTEXT, 0, (LPARAM)"2");
+    }));
+    ASSERT_TRUE(StartController());
+    ClickSend(0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
+    ClickSend(1);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 4; }, 10000)) << RxRows();
+    afxtest::PumpFor(500);
+    EXPECT_EQ(RxRows(), 4);
+    // The trigger row (row 1) is selected.
+    DWORD_PTR nSel = (DWORD_PTR)-1;
+    ::SendMessageTimeoutA(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, SMTO_ABORTIFHUNG, 5000, &nSel);
+    EXPECT_EQ((int)nSel, 1);
+
+    // Search for identifier 0x123 upwards from the last row finds row 0.
+    Send(hRx, 32946);
+    HWND hFind = WaitForDialogWith(1256);
+    ASSERT_NE(hFind, nullptr);
+    ::SendMessageA(::GetDlgItem(hFind, 1256), WM_SETTEXT, 0, (LPARAM)"123");
+    ::PostMessageA(hFind, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        DWORD_PTR n = (DWORD_PTR)-1;
+        ::SendMessageTimeoutA(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, SMTO_ABORTIFHUNG, 5000, &n);
+        return (int)n == 0;
+    }));
+
+    // Acceptance filter: only identifiers with bit 0x400 set pass; 0x123 is
+    // held back.
+    Send(hRx, 32965);   // trigger off
+    Send(hRx, 32877);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 0; }));
+    ASSERT_TRUE(Settings(1, 1284, [](HWND hPage) {
+        ::SendMessageA(::GetDlgItem(hPage, 1284), BM_SETCHECK, BST_CHECKED, 0);
+        ::SendMessageA(::GetDlgItem(hPage, 1285), BM_SETCHECK, BST_CHECKED, 0);
+        ::SendMessageA(::GetDlgItem(hPage, 1286), WM_SETTEXT, 0, (LPARAM)"400");
+        ::SendMessageA(::GetDlgItem(hPage, 1287), WM_SETTEXT, 0, (LPARAM)"400");
+    }));
+    // Resume the reception the trigger paused.
+    Send(hRx, 32954);
+    ClickSend(0);
+    ClickSend(0);
+    afxtest::PumpFor(600);
+    EXPECT_EQ(RxRows(), 0);
+    // Filter switched off with F9's command: the frame passes again (the two
+    // monitors post to the tester independently, so the frame is sent until
+    // the new filter has reached the tester).
+    Send(hRx, 32963);
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            ClickSend(0);
+            afxtest::PumpFor(200);
+            return RxRows() >= 1;
+        },
+        10000))
+        << RxRows();
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+    ::DeleteFileA(strCmt.c_str());
+}
+
+} // namespace

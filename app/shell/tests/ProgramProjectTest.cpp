@@ -1,0 +1,134 @@
+// The project's scans and its load and save windows in the running program.
+#include "ProgramHarness.h"
+
+using namespace programtest;
+
+namespace {
+
+/////////////////////////////////////////////////////////////////////////////
+// The project's dialogs in the running program
+
+// A visible dialog of the program that has the control.
+HWND DialogMit(CVelkProcess& velk, int nID)
+{
+    for (HWND h : velk.Visible())
+        if (h != velk.m_hMain && ::GetDlgItem(h, nID) != NULL)
+            return h;
+    return NULL;
+}
+
+// A visible window of the program with the caption, read without a message
+// to the window (its thread is busy while it loads or saves).
+bool ZeigtFenster(CVelkProcess& velk, const std::string& strTitel)
+{
+    for (HWND h : velk.Visible())
+        if (Titel(h) == strTitel)
+            return true;
+    return false;
+}
+
+// Saves the open project (File Save) and waits until the file changed.
+std::vector<unsigned char> Speichere(CVelkProcess& velk, const std::string& strPfad)
+{
+    ::DeleteFileA(strPfad.c_str());
+    velk.Command(57603);
+    afxtest::PumpUntil([&] { return ReadFile(strPfad).size() > 16 && velk.OtherWindows() == 0; }, 20000);
+    return ReadFile(strPfad);
+}
+
+TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string strPfad = std::string(szTemp) + "shelltest_scan.velk";
+    ::DeleteFileA(strPfad.c_str());
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(SaveAsByDialog(velk, strPfad));
+    std::vector<unsigned char> vorher = Speichere(velk, strPfad);
+    ASSERT_GT(vorher.size(), 16u);
+
+    // Both scans cancelled at once: the project stays as it was.
+    for (UINT nScan : {1021u, 1020u}) {
+        velk.Command(nScan);
+        HWND hDlg = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = DialogMit(velk, 1071)) != NULL; }));
+        ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+    }
+    EXPECT_EQ(Speichere(velk, strPfad), vorher);
+
+    // The node scan to the end: the segment's three nodes.
+    velk.Command(1021);
+    HWND hDlg = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = DialogMit(velk, 1316)) != NULL; }));
+    EXPECT_EQ(WindowText(hDlg), Lang() == "en" ? "Station scan" : "Teilnehmerscan");
+    std::string strNeu = Lang() == "en" ? "Number of stations added :  3" : "Anzahl Teilnehmer Neu       :  3";
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hDlg, 1316)) == strNeu; }, 20000))
+        << WindowText(::GetDlgItem(hDlg, 1316));
+    ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+    std::vector<unsigned char> mitTeilnehmern = Speichere(velk, strPfad);
+    EXPECT_NE(mitTeilnehmern, vorher);
+    // The extended node 0x18FEF100 is in the project.
+    EXPECT_TRUE(Contains(mitTeilnehmern, {0x00, 0xF1, 0xFE, 0x18}));
+
+    // The baud-rate scan to the end: 500 kbit/s found, OK takes it.
+    velk.Command(1020);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = DialogMit(velk, 1314)) != NULL; }));
+    EXPECT_EQ(WindowText(hDlg), Lang() == "en" ? "Baud rate scan" : "Baudratenscan");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(hDlg, IDOK)) != FALSE; }, 20000));
+    EXPECT_NE(WindowText(::GetDlgItem(hDlg, 1314)).find("500"), std::string::npos);
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+    ::DeleteFileA(strPfad.c_str());
+}
+
+TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string strPfad = std::string(szTemp) + "shelltest_gross.velk";
+    {
+        // A project of 20000 nodes, written as the document writes it.
+        CVELKDocDatenCAN daten;
+        for (int i = 0; i < 20000; i++)
+            daten.AddTeilnehmer(-1);
+        CFile datei;
+        ASSERT_TRUE(datei.Open(strPfad.c_str(), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&datei, CArchive::store);
+        ar << static_cast<CObject*>(&daten);
+        ar.Close();
+        datei.Close();
+    }
+    std::string strName = Lang() == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
+    std::string strLade = strName + (Lang() == "en" ? " - Loading file, please wait..." : " - Lade Datei, bitte warten...");
+    std::string strSichere = strName + (Lang() == "en" ? " - Saving file, please wait..." : " - Sichere Datei, bitte warten...");
+    CVelkProcess velk;
+    BOOL bLadeFenster = FALSE;
+    velk.m_WaehrendStart = [&] {
+        if (ZeigtFenster(velk, strLade))
+            bLadeFenster = TRUE;
+    };
+    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strPfad + "\""));
+    EXPECT_TRUE(bLadeFenster);
+    EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_gross"), std::string::npos);
+    EXPECT_EQ(velk.FindWindowTitled(strLade), nullptr);
+
+    ULONGLONG nVorher = ReadFile(strPfad).size();
+    BOOL bSichereFenster = FALSE;
+    velk.Command(57603);
+    afxtest::PumpUntil([&] {
+        if (ZeigtFenster(velk, strSichere))
+            bSichereFenster = TRUE;
+        return bSichereFenster && !ZeigtFenster(velk, strSichere);
+    }, 60000);
+    EXPECT_TRUE(bSichereFenster);
+    EXPECT_EQ(ReadFile(strPfad).size(), nVorher);
+    EXPECT_TRUE(velk.CloseAndWait());
+    ::DeleteFileA(strPfad.c_str());
+}
+
+} // namespace

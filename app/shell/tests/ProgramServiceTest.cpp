@@ -1,0 +1,475 @@
+// The wiring-test wizard, the updates, the serial number and the relay test in the running program.
+#include "ProgramHarness.h"
+
+using namespace programtest;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Wiring-test wizard and service dialogs against the emulator process's tester
+// and its cable model.
+
+#ifndef ID_WIZBACK
+
+#define ID_WIZBACK 0x3023
+
+#define ID_WIZNEXT 0x3024
+
+#define ID_WIZFINISH 0x3025
+
+#endif
+
+std::string TempPfad(const char* pszName)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    return std::string(szTemp) + pszName;
+}
+
+// With VELK_SHOT_DIR set, the window as it shows on the screen goes to a BMP file there.
+void SaveShot(HWND hWnd, const std::string& strName)
+{
+    char szDir[MAX_PATH] = "";
+    if (::GetEnvironmentVariableA("VELK_SHOT_DIR", szDir, sizeof(szDir)) == 0 || hWnd == NULL)
+        return;
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(300);
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* pBits = NULL;
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+    ::SelectObject(hMem, hOld);
+    DWORD dwStride = ((DWORD)cx * 3 + 3) & ~3u;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = fh.bfOffBits + dwStride * cy;
+    std::ofstream f(std::string(szDir) + "\\" + strName + "-" + Lang() + ".bmp", std::ios::binary);
+    f.write((const char*)&fh, sizeof(fh));
+    f.write((const char*)&bi.bmiHeader, sizeof(bi.bmiHeader));
+    f.write((const char*)pBits, dwStride * cy);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hScreen);
+}
+
+struct ServiceTest : SharedTesterTest
+{
+    const std::string serial = "71301-00/12345";
+
+    // A visible window of the program that has a child with the id.
+    HWND WindowWith(int nID)
+    {
+        for (HWND h : velk.Visible())
+            if (h != velk.m_hMain && ::GetDlgItem(h, nID) != NULL)
+                return h;
+        return NULL;
+    }
+    HWND WaitWindowWith(int nID, DWORD dwMs = 20000)
+    {
+        HWND h = NULL;
+        afxtest::PumpUntil([&] { return (h = WindowWith(nID)) != NULL; }, dwMs);
+        return h;
+    }
+    HWND WaitTitled(const std::string& strTitle, DWORD dwMs = 20000)
+    {
+        HWND h = NULL;
+        afxtest::PumpUntil([&] { return (h = velk.FindWindowTitled(strTitle)) != NULL; }, dwMs);
+        return h;
+    }
+    static void Click(HWND hDlg, int nID) { ::PostMessageA(::GetDlgItem(hDlg, nID), BM_CLICK, 0, 0); }
+    static bool Enabled(HWND hDlg, int nID)
+    {
+        HWND h = ::GetDlgItem(hDlg, nID);
+        return h != NULL && ::IsWindowEnabled(h) && ::IsWindowVisible(h);
+    }
+    // The wizard's current page (0 to 4) and a text of it.
+    static int Page(HWND hSheet)
+    {
+        DWORD_PTR hPage = 0, nIndex = (DWORD_PTR)-1;
+        ::SendMessageTimeoutA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_ABORTIFHUNG, 5000, &hPage);
+        ::SendMessageTimeoutA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0, SMTO_ABORTIFHUNG, 5000, &nIndex);
+        return (int)nIndex;
+    }
+    static std::string PageText(HWND hSheet, int nID)
+    {
+        DWORD_PTR hPage = 0;
+        ::SendMessageTimeoutA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_ABORTIFHUNG, 5000, &hPage);
+        return WindowText(::GetDlgItem((HWND)hPage, nID));
+    }
+    // Opens the wizard (1128) or the stored results (1130).
+    HWND OpenWizard(UINT nCommand)
+    {
+        velk.Command(nCommand);
+        return WaitWindowWith(ID_WIZNEXT);
+    }
+    // Next on the page; waits until the measurement has moved on to nPage.
+    bool Next(HWND hSheet, int nPage, DWORD dwMs = 60000)
+    {
+        if (!afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }, 10000))
+            return false;
+        Click(hSheet, ID_WIZNEXT);
+        return afxtest::PumpUntil([&] {
+            return Page(hSheet) == nPage && (nPage == 4 || Enabled(hSheet, ID_WIZNEXT));
+        }, dwMs);
+    }
+    std::string Info(const std::string& strSerial = "*")
+    {
+        std::string strFile = TempPfad("velk_emu_info.txt");
+        ::DeleteFileA(strFile.c_str());
+        emu.Send("info " + strSerial + " " + strFile);
+        afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000);
+        std::vector<unsigned char> v = ReadFile(strFile);
+        return std::string(v.begin(), v.end());
+    }
+    std::vector<unsigned char> Dump(DWORD dwAddress, DWORD dwLength)
+    {
+        std::string strFile = TempPfad("velk_emu_dump.bin");
+        ::DeleteFileA(strFile.c_str());
+        char szCmd[64];
+        snprintf(szCmd, sizeof(szCmd), " %lX %lu ", (unsigned long)dwAddress, (unsigned long)dwLength);
+        emu.Send("dump " + serial + szCmd + strFile);
+        afxtest::PumpUntil([&] { return ReadFile(strFile).size() == dwLength; }, 10000);
+        return ReadFile(strFile);
+    }
+    std::string Heading(const char* de, const char* en) { return Lang() == "en" ? en : de; }
+    // Ends the program without saving the changed project.
+    bool CloseDiscarding()
+    {
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        return afxtest::PumpUntil([&] {
+            if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                return true;
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                    ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+            return false;
+        }, 30000);
+    }
+};
+
+TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
+{
+    HWND hSheet = OpenWizard(1128);
+    ASSERT_NE(hSheet, nullptr);
+    EXPECT_EQ(0, Page(hSheet));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hSheet, ID_WIZBACK)));   // page 1 offers Next only
+    SaveShot(hSheet, "wizard-page1");
+    ASSERT_TRUE(Next(hSheet, 1));
+    SaveShot(hSheet, "wizard-page2");
+    // Back on page 2 returns to page 1; Next measures page 1 again.
+    ASSERT_TRUE(Enabled(hSheet, ID_WIZBACK));
+    Click(hSheet, ID_WIZBACK);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Page(hSheet) == 0; }));
+    ASSERT_TRUE(Next(hSheet, 1));
+    ASSERT_TRUE(Next(hSheet, 2));
+    SaveShot(hSheet, "wizard-page3");
+    ASSERT_TRUE(Next(hSheet, 3));
+    SaveShot(hSheet, "wizard-page4");
+    ASSERT_TRUE(Next(hSheet, 4));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !PageText(hSheet, 1234).empty(); }));
+    EXPECT_EQ(Heading("Erfolgreich", "Successful"), PageText(hSheet, 1222));
+    EXPECT_NE(PageText(hSheet, 1230).find("Ohm"), std::string::npos) << PageText(hSheet, 1230);
+    EXPECT_NE(PageText(hSheet, 1234).find(" m"), std::string::npos) << PageText(hSheet, 1234);
+    EXPECT_EQ("-", PageText(hSheet, 1231));                              // supply lines not measured
+    EXPECT_EQ(Heading("Übernehmen", "Apply"), WindowText(::GetDlgItem(hSheet, ID_WIZFINISH)));
+    SaveShot(hSheet, "wizard-result");
+    std::string strLaenge = PageText(hSheet, 1234);
+    Click(hSheet, ID_WIZFINISH);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_NE(WindowText(velk.m_hMain).find('*'), std::string::npos) << WindowText(velk.m_hMain);
+
+    // The project holds the record: the results open on the result page with Close only.
+    HWND hResults = OpenWizard(1130);
+    ASSERT_NE(hResults, nullptr);
+    EXPECT_EQ(4, Page(hResults));
+    EXPECT_EQ(Heading("Erfolgreich", "Successful"), PageText(hResults, 1222));
+    EXPECT_EQ(strLaenge, PageText(hResults, 1234));
+    EXPECT_EQ(Heading("Schließen", "Close"), WindowText(::GetDlgItem(hResults, IDCANCEL)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hResults, ID_WIZFINISH)));
+    Click(hResults, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
+    EXPECT_TRUE(CloseDiscarding());
+}
+
+TEST_F(ServiceTest, WiringTestOfAShortedCableShowsTheErrorAndCancelStoresNothing)
+{
+    emu.Send("short " + serial + " 0 1 0.5");
+    HWND hSheet = OpenWizard(1128);
+    ASSERT_NE(hSheet, nullptr);
+    // The short ends the test after the first group: the result page shows the error.
+    ASSERT_TRUE(Next(hSheet, 4));
+    EXPECT_EQ(Heading("Fehler", "Error"), PageText(hSheet, 1222));
+    EXPECT_EQ("", PageText(hSheet, 1234));
+    SaveShot(hSheet, "wizard-error");
+    // Back returns to page 1, where the error occurred.
+    Click(hSheet, ID_WIZBACK);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Page(hSheet) == 0 && Enabled(hSheet, ID_WIZNEXT); }));
+    Click(hSheet, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    emu.Send("intact " + serial);
+    // Nothing was stored: the results show a record never measured.
+    HWND hResults = OpenWizard(1130);
+    ASSERT_NE(hResults, nullptr);
+    EXPECT_EQ(Heading("Ergebnisse", "Results"), PageText(hResults, 1222));
+    EXPECT_EQ("", PageText(hResults, 1230));
+    Click(hResults, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ServiceTest, UnpluggingTheTesterDuringTheWiringTestCancelsIt)
+{
+    HWND hSheet = OpenWizard(1128);
+    ASSERT_NE(hSheet, nullptr);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }));
+    Click(hSheet, ID_WIZNEXT);
+    // Measuring: Next is off until the page is done.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !Enabled(hSheet, ID_WIZNEXT); }));
+    emu.Send("unplug " + serial);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }, 20000));
+    emu.Send("plug " + serial);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // Nothing was stored.
+    HWND hResults = OpenWizard(1130);
+    ASSERT_NE(hResults, nullptr);
+    EXPECT_EQ(Heading("Ergebnisse", "Results"), PageText(hResults, 1222));
+    Click(hResults, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// An Intel HEX text of the bytes at 0 (16 bytes a record).
+std::string HexText(const std::vector<unsigned char>& data)
+{
+    std::string s;
+    char buf[16];
+    for (size_t i = 0; i < data.size(); i += 16) {
+        size_t n = std::min<size_t>(16, data.size() - i);
+        unsigned sum = (unsigned)n + ((i >> 8) & 0xFF) + (i & 0xFF);
+        snprintf(buf, sizeof(buf), ":%02X%04X00", (unsigned)n, (unsigned)i);
+        s += buf;
+        for (size_t k = 0; k < n; k++) {
+            snprintf(buf, sizeof(buf), "%02X", data[i + k]);
+            s += buf;
+            sum += data[i + k];
+        }
+        snprintf(buf, sizeof(buf), "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        s += buf;
+    }
+    return s + ":00000001FF\r\n";
+}
+
+void WriteText(const std::string& strPath, const std::string& strText)
+{
+    std::ofstream f(strPath, std::ios::binary);
+    f << strText;
+}
+
+// In service mode (marker file with the access code in the program's current
+// directory) the German build shows the wizard's debug window with the
+// measurement log; the English build never does.
+TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
+{
+    const char* pszMarker = Lang() == "en" ? "ShowDebugMenu.ini" : "TAVROmode.ini";
+    WriteText(pszMarker, "3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59\r\n");
+    HWND hSheet = OpenWizard(1128);
+    ASSERT_NE(hSheet, nullptr);
+    std::string strTitle = Heading("Verdrahtungstest - Debug", "Wiring Test - Debug");
+    if (Lang() == "en") {
+        afxtest::PumpFor(500);
+        EXPECT_EQ(nullptr, velk.FindWindowTitled(strTitle));
+    } else {
+        HWND hDebug = WaitTitled(strTitle, 10000);
+        ASSERT_NE(hDebug, nullptr);
+        ASSERT_TRUE(Next(hSheet, 1));
+        std::string strLog = WindowText(::GetDlgItem(hDebug, 1223));
+        EXPECT_NE(strLog.find("Messung  0 "), std::string::npos) << strLog;
+        EXPECT_NE(strLog.find("HispeedCounter = "), std::string::npos) << strLog;
+        EXPECT_NE(strLog.find("******** N\xE4" "chste Seite ********"), std::string::npos) << strLog;
+        SaveShot(hDebug, "wizard-debug");
+    }
+    Click(hSheet, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_EQ(nullptr, velk.FindWindowTitled(strTitle));
+    ::DeleteFileA(pszMarker);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+struct UpdateTest : ServiceTest
+{
+    HWND m_hAbout = NULL;
+    // About box, update button, Yes, the file: the update dialog runs.
+    void StartUpdate(int nButton, const std::string& strPath)
+    {
+        velk.Command(57664);
+        m_hAbout = WaitWindowWith(1002);
+        ASSERT_NE(m_hAbout, nullptr);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(m_hAbout, nButton); }, 10000));
+        SaveShot(m_hAbout, "about");
+        ::PostMessageA(m_hAbout, WM_COMMAND, nButton, 0);
+        HWND hFrage = WaitWindowWith(IDYES);
+        ASSERT_NE(hFrage, nullptr);
+        ::PostMessageA(hFrage, WM_COMMAND, IDYES, 0);
+        HWND hDatei = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDatei = WindowWith(0x47C)) != NULL || (hDatei = WindowWith(0x480)) != NULL; }));
+        HWND hName = ::GetDlgItem(hDatei, 0x47C) != NULL ? ::GetDlgItem(hDatei, 0x47C) : ::GetDlgItem(hDatei, 0x480);
+        ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
+        ::PostMessageA(hDatei, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDatei); }));
+    }
+    // The error box of the update (OK only) with its text; closed again.
+    std::string ErrorBox(DWORD dwMs = 30000)
+    {
+        HWND hBox = NULL;
+        afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && h != m_hAbout && ::GetDlgItem(h, IDOK) != NULL && ::GetDlgItem(h, 1028) == NULL &&
+                    ::GetDlgItem(h, IDCANCEL) == NULL)
+                    return (hBox = h) != NULL;
+            return false;
+        }, dwMs);
+        if (hBox == NULL)
+            return "<no box>";
+        std::string s;
+        ::EnumChildWindows(hBox, [](HWND h, LPARAM l) -> BOOL {
+            char cls[32] = "";
+            ::GetClassNameA(h, cls, sizeof(cls));
+            if (_stricmp(cls, "Static") == 0)
+                *reinterpret_cast<std::string*>(l) += WindowText(h);
+            return TRUE;
+        }, (LPARAM)&s);
+        SaveShot(hBox, "update-error");
+        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        return s;
+    }
+    bool UpdateEnds(DWORD dwMs = 60000)
+    {
+        return afxtest::PumpUntil([&] { return WindowWith(1028) == NULL; }, dwMs);
+    }
+    void CloseAbout()
+    {
+        ::PostMessageA(m_hAbout, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(m_hAbout); }));
+    }
+};
+
+TEST_F(UpdateTest, FirmwareUpdateLeavesTheImageInTheProgramArea)
+{
+    std::vector<unsigned char> image(3000);
+    for (size_t i = 0; i < image.size(); i++)
+        image[i] = (unsigned char)(i * 7 + 3);
+    std::string strPath = TempPfad("velk_update.h86");
+    WriteText(strPath, HexText(image));
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(1002, strPath));
+    HWND hUpdate = WaitWindowWith(1028);
+    ASSERT_NE(hUpdate, nullptr);
+    SaveShot(hUpdate, "update-firmware");
+    ASSERT_TRUE(UpdateEnds());
+    EXPECT_EQ(image, Dump(0x40000, (DWORD)image.size()));
+    EXPECT_EQ(image, Dump(0x60000, (DWORD)image.size()));
+    ASSERT_NO_FATAL_FAILURE(CloseAbout());
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(UpdateTest, CorruptHexFileIsRefusedBeforeAnythingIsWritten)
+{
+    std::string text = HexText(std::vector<unsigned char>(100, 0x55));
+    text[text.find(':', 10) + 12] ^= 1;   // a data digit of the second record: its checksum fails
+    std::string strPath = TempPfad("velk_update_bad.h86");
+    WriteText(strPath, text);
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(1002, strPath));
+    std::string strBox = ErrorBox();
+    EXPECT_NE(strBox.find(Lang() == "en" ? "converting" : "Konvertieren"), std::string::npos) << strBox;
+    ASSERT_TRUE(UpdateEnds());
+    EXPECT_EQ(std::vector<unsigned char>(100, 0xFF), Dump(0x60000, 100));
+    ASSERT_NO_FATAL_FAILURE(CloseAbout());
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(UpdateTest, FpgaUpdateWritesTheImageAndRestartsTheController)
+{
+    std::string strPath = TempPfad("velk_update_fpga.hex");
+    WriteText(strPath, "0A0B0C");
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(1003, strPath));
+    HWND hUpdate = WaitWindowWith(1028);
+    ASSERT_NE(hUpdate, nullptr);
+    SaveShot(hUpdate, "update-fpga");
+    ASSERT_TRUE(UpdateEnds());
+    EXPECT_EQ((std::vector<unsigned char>{0x46, 0x50, 0x47, 0x41, 3, 0, 0, 0, 0x0A, 0x0B, 0x0C}), Dump(0xFFF88000u, 11));
+    EXPECT_NE(Info().find("resets=1"), std::string::npos) << Info();
+    ASSERT_NO_FATAL_FAILURE(CloseAbout());
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(UpdateTest, UnpluggingDuringAnUpdateEndsItWithAMessageAndTheTesterStaysUsable)
+{
+    std::string strPath = TempPfad("velk_update_fpga_gross.hex");
+    WriteText(strPath, std::string(2 * 200000, 'A'));
+    ASSERT_NO_FATAL_FAILURE(StartUpdate(1003, strPath));
+    HWND hUpdate = WaitWindowWith(1028);
+    ASSERT_NE(hUpdate, nullptr);
+    // Some blocks are written, then the tester goes.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(::GetDlgItem(hUpdate, 1028), PBM_GETPOS, 0, 0) >= 3; }, 30000));
+    emu.Send("unplug " + serial);
+    std::string strBox = ErrorBox();
+    EXPECT_NE(strBox.find(Lang() == "en" ? "downloading" : "Download"), std::string::npos) << strBox;
+    ASSERT_TRUE(UpdateEnds());
+    ASSERT_NO_FATAL_FAILURE(CloseAbout());
+    emu.Send("plug " + serial);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    EXPECT_NE(velk.AboutTesterText().find(serial), std::string::npos);
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ServiceTest, SerialNumberOfAUserDefinedTypeIsWritten)
+{
+    velk.Command(32815);
+    HWND hDlg = WaitWindowWith(1253);
+    ASSERT_NE(hDlg, nullptr);
+    HWND hTyp = ::GetDlgItem(hDlg, 1253);
+    ::SendMessageA(hTyp, CB_SETCURSEL, 0, 0);
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+    ::SendMessageA(::GetDlgItem(hDlg, 1251), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessageA(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM)"PRUEF-4711");
+    SaveShot(hDlg, "serialnumber");
+    ASSERT_TRUE(Enabled(hDlg, IDOK));
+    Click(hDlg, IDOK);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+    std::string s;
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return (s = Info()).find("serial=PRUEF-4711\n") != std::string::npos; }, 10000)) << s;
+    EXPECT_NE(s.find("cantypes=FFFF00FFFF"), std::string::npos) << s;   // CANopen only
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+TEST_F(ServiceTest, RelayTestSendsTheRelayWordAndShowsTheValues)
+{
+    velk.Command(32850);
+    HWND hDlg = WaitWindowWith(1113);
+    ASSERT_NE(hDlg, nullptr);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !WindowText(::GetDlgItem(hDlg, 1113)).empty(); }, 10000));
+    EXPECT_EQ(Lang() == "en" ? "2.500 V" : "2,500 V", WindowText(::GetDlgItem(hDlg, 1113)));
+    EXPECT_EQ("", WindowText(::GetDlgItem(hDlg, 1116)));
+    Click(hDlg, 1097);
+    Click(hDlg, 1109);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Info().find("relay=1001") != std::string::npos; }, 10000)) << Info();
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hDlg, 1116)) == "120 Ohm"; }, 10000))
+        << WindowText(::GetDlgItem(hDlg, 1116));
+    SaveShot(hDlg, "relaytest");
+    ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+} // namespace
