@@ -57,9 +57,12 @@ void CExtFormViewPPVW::OnSize(UINT nType, int cx, int cy)
         ShowScrollBar(SB_BOTH, FALSE);
 }
 
-// While a preview is open its windows take the print commands.
+// While a preview is open its windows take the print commands; otherwise they
+// go on to the frame, which prints the test record.
 BOOL CExtFormViewPPVW::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
+    if (m_pWndContainer == NULL && nID >= ID_FILE_PRINT_SETUP && nID <= ID_FILE_PRINT_PREVIEW)
+        return CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     bool bHandled = false;
     BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled);
     return bHandled ? bResult : CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

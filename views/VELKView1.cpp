@@ -14,11 +14,10 @@
 #include "model/TeilnehmerListeDlg.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "service/VerdrahtungstestSheet.h"
 #include "views/ViewsResource.h"
 
 IMPLEMENT_DYNCREATE(CVELKView1, CVELKFormViewEx)
-
-void (*CVELKView1::g_pfnVerdrahtungstest)(CVELKDoc*, CWnd*, BOOL) = NULL;
 
 BEGIN_MESSAGE_MAP(CVELKView1, CVELKFormViewEx)
     ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
@@ -355,14 +354,12 @@ void CVELKView1::OnTabChange(NMHDR*, LRESULT* pResult)
 
 void CVELKView1::OnVerdrahtungstest()
 {
-    if (g_pfnVerdrahtungstest != NULL)
-        g_pfnVerdrahtungstest(GetVELKDoc(), this, FALSE);
+    RunVerdrahtungstest(GetVELKDoc(), this, TRUE);
 }
 
 void CVELKView1::OnErgebnisse()
 {
-    if (g_pfnVerdrahtungstest != NULL)
-        g_pfnVerdrahtungstest(GetVELKDoc(), this, TRUE);
+    RunVerdrahtungstest(GetVELKDoc(), this, FALSE);
 }
 
 void CVELKView1::OnBaudratenScan()

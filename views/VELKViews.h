@@ -33,10 +33,6 @@ public:
     CVELKView1();
     ~CVELKView1() override;
 
-    // The modal wiring-test sheet (first page, or the result page). Installed
-    // by the program that links the wiring test; NULL: the buttons do nothing.
-    static void (*g_pfnVerdrahtungstest)(CVELKDoc* pDoc, CWnd* pParent, BOOL bErgebnisse);
-
     CTeilnehmerListeDlg* GetTeilnehmerPane() const { return m_pTeilnehmerDlg; }
     CMessungenListeDlg* GetMessungenPane() const { return m_pMessungenDlg; }
 

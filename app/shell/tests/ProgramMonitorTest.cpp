@@ -192,7 +192,7 @@ struct MonitorTest : ProgramTest
 
 TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
 {
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     velk.Command(32855);
     velk.Command(32856);
@@ -229,7 +229,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     ::DeleteFileA(strCmr.c_str());
     ::DeleteFileA(strCsv.c_str());
     // A transmit list on the command line opens both monitors with the list.
-    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4 \"" + strCmt + "\""));
     ASSERT_TRUE(WaitForFrames());
     ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
@@ -290,7 +290,7 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
         std::ofstream f(strCmt, std::ios::binary);
         f.write((const char*)b.data(), (std::streamsize)b.size());
     }
-    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4 \"" + strCmt + "\""));
     ASSERT_TRUE(WaitForFrames());
     ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));

@@ -114,7 +114,10 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
     };
     ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strPfad + "\""));
     EXPECT_TRUE(bLadeFenster);
-    EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_gross"), std::string::npos);
+    // The main window shows before the views have taken the loaded project.
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return Titel(velk.m_hMain).find("shelltest_gross") != std::string::npos; }, 60000))
+        << Titel(velk.m_hMain);
     EXPECT_EQ(velk.FindWindowTitled(strLade), nullptr);
 
     ULONGLONG nVorher = ReadFile(strPfad).size();

@@ -190,7 +190,7 @@ TEST_F(ProgramTest, MenuBarOpensWithAltAndRunsACommandByKeyboard)
 TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTimeOutBar)
 {
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
     // No time-out bar while idle.
     HWND hStatus = CVelkProcess::FindChild(velk.m_hMain, 59393);
