@@ -189,6 +189,8 @@ TEST_F(ProgramTest, MenuBarOpensWithAltAndRunsACommandByKeyboard)
 
 TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTimeOutBar)
 {
+    // The recording leaves measured data: the question about it at the end is answered "yes" ahead.
+    SetOption("DoNotAskAgainMessageBox", "MessdatenVorhanden", IDYES);
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
@@ -234,7 +236,19 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
     PressKey(VK_F8);   // abort
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     EXPECT_TRUE(CVelkProcess::FindChild(hStatus, 1017) == NULL);
-    EXPECT_TRUE(velk.CloseAndWait());
+    // The recording changed the project: the program ends without saving it.
+    ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                return true;
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                    ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+            return false;
+        },
+        30000));
+    SetOption("DoNotAskAgainMessageBox", "MessdatenVorhanden", (DWORD)-1);
 }
 
 TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
