@@ -29,12 +29,12 @@ CCrypt::CCrypt(LPCTSTR lpszPassPhrase)
 }
 
 CCrypt::~CCrypt()
-{
-}
+{}
 
 void CCrypt::SetPassPhrase(LPCTSTR lpszPassPhrase)
 {
-    m_sPassPhrase = (lpszPassPhrase != NULL && *lpszPassPhrase != '\0') ? CString(lpszPassPhrase) : GetConfiguredPassPhrase();
+    m_sPassPhrase =
+        (lpszPassPhrase != NULL && *lpszPassPhrase != '\0') ? CString(lpszPassPhrase) : GetConfiguredPassPhrase();
 }
 
 CString CCrypt::Crypt(const CString& sText) const
@@ -50,12 +50,13 @@ CString CCrypt::Crypt(const CString& sText) const
     memcpy(pBuffer, sText.GetString(), nLength);
     DWORD dwLength = static_cast<DWORD>(nLength);
     // No key container is needed: the key is derived, never stored.
-    BOOL bOK = CryptAcquireContextA(&hProv, NULL, MS_STRONG_PROV_A, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT) &&
-               CryptCreateHash(hProv, CALG_MD5, 0, 0, &hHash) &&
-               CryptHashData(hHash, reinterpret_cast<const BYTE*>(m_sPassPhrase.GetString()),
-                             static_cast<DWORD>(m_sPassPhrase.GetLength()), 0) &&
-               CryptDeriveKey(hProv, CALG_RC4, hHash, CRYPT_EXPORTABLE, &hKey) &&
-               CryptEncrypt(hKey, 0, TRUE, 0, pBuffer, &dwLength, dwLength) && dwLength == static_cast<DWORD>(nLength);
+    BOOL bOK = CryptAcquireContextA(&hProv, NULL, MS_STRONG_PROV_A, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)
+               && CryptCreateHash(hProv, CALG_MD5, 0, 0, &hHash)
+               && CryptHashData(hHash, reinterpret_cast<const BYTE*>(m_sPassPhrase.GetString()),
+                                static_cast<DWORD>(m_sPassPhrase.GetLength()), 0)
+               && CryptDeriveKey(hProv, CALG_RC4, hHash, CRYPT_EXPORTABLE, &hKey)
+               && CryptEncrypt(hKey, 0, TRUE, 0, pBuffer, &dwLength, dwLength)
+               && dwLength == static_cast<DWORD>(nLength);
 
     CString sResult;
     if (bOK)
@@ -113,7 +114,7 @@ BOOL CCrypt::DecryptFromStorage(const CString& sStored, CString& sClear) const
     CString sPlain = Crypt(sStored + CString('\0'));
     if (sPlain.IsEmpty())
         return FALSE;
-    sClear = CString(sPlain.GetString());   // up to the first zero
+    sClear = CString(sPlain.GetString()); // up to the first zero
     SecureZeroMemory(sPlain.GetBuffer(), sPlain.GetLength());
     sPlain.ReleaseBuffer(0);
     return TRUE;

@@ -22,10 +22,7 @@ protected:
 public:
     CDynamicArray() : m_pFirst(NULL), m_nCount(0) {}
 
-    CDynamicArray(const CDynamicArray& src) : m_pFirst(NULL), m_nCount(0)
-    {
-        AppendFrom(src);
-    }
+    CDynamicArray(const CDynamicArray& src) : m_pFirst(NULL), m_nCount(0) { AppendFrom(src); }
 
     virtual ~CDynamicArray() { RemoveAll(); }
 

@@ -3,8 +3,7 @@
 
 CDynamicDLL::CDynamicDLL(LPCSTR pszFileName)
     : m_nState(STATE_NOT_LOADED), m_strFileName(pszFileName != NULL ? pszFileName : ""), m_hInstance(NULL)
-{
-}
+{}
 
 CDynamicDLL::~CDynamicDLL()
 {
@@ -65,14 +64,11 @@ FARPROC CDynamicDLL::GetExport(LPCSTR pszName) const
 /////////////////////////////////////////////////////////////////////////////
 // CAdditionalBaudratesDLL
 
-CAdditionalBaudratesDLL::CAdditionalBaudratesDLL(LPCSTR pszFileName)
-    : CDynamicDLL(pszFileName)
-{
-}
+CAdditionalBaudratesDLL::CAdditionalBaudratesDLL(LPCSTR pszFileName) : CDynamicDLL(pszFileName)
+{}
 
 CAdditionalBaudratesDLL::~CAdditionalBaudratesDLL()
-{
-}
+{}
 
 const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* CAdditionalBaudratesDLL::GetAdditionalBaudrates() const
 {

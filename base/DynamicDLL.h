@@ -8,7 +8,12 @@
 class CDynamicDLL
 {
 public:
-    enum { STATE_LOADED = 0, STATE_FAILED = 1, STATE_NOT_LOADED = 3 };
+    enum
+    {
+        STATE_LOADED = 0,
+        STATE_FAILED = 1,
+        STATE_NOT_LOADED = 3
+    };
 
     explicit CDynamicDLL(LPCSTR pszFileName);
     virtual ~CDynamicDLL();

@@ -16,15 +16,13 @@ void VELKSetLogoDLL(CLogoDLL* pLogoDLL)
     s_pLogoDLL = pLogoDLL;
 }
 
-CLogoDLL::CLogoDLL(LPCSTR pszFileName)
-    : CDynamicDLL(pszFileName), m_nDefaultCanTyp(CANTYP_CAN)
+CLogoDLL::CLogoDLL(LPCSTR pszFileName) : CDynamicDLL(pszFileName), m_nDefaultCanTyp(CANTYP_CAN)
 {
     m_daCanTypen.Add(CANTYP_CAN);
 }
 
 CLogoDLL::~CLogoDLL()
-{
-}
+{}
 
 BOOL CLogoDLL::Load()
 {
@@ -115,8 +113,7 @@ CString CLogoDLL::GetEMailAdresse() const
 
 const CDynamicArray<CLogoDLL::_ENUM_CANTYP>* CLogoDLL::GetAvailableCanTyps() const
 {
-    const CDynamicArray<_ENUM_CANTYP>* p =
-        Rufe<const CDynamicArray<_ENUM_CANTYP>*>(this, "GetAvailableCanTyps", NULL);
+    const CDynamicArray<_ENUM_CANTYP>* p = Rufe<const CDynamicArray<_ENUM_CANTYP>*>(this, "GetAvailableCanTyps", NULL);
     return p != NULL ? p : &m_daCanTypen;
 }
 

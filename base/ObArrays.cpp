@@ -9,9 +9,11 @@ CWnd* g_pLoadSaveDlg = NULL;
 
 IMPLEMENT_DYNAMIC(CSortableObArray, CObArray)
 
-CSortableObArray::CSortableObArray() {}
+CSortableObArray::CSortableObArray()
+{}
 
-CSortableObArray::~CSortableObArray() {}
+CSortableObArray::~CSortableObArray()
+{}
 
 BOOL CSortableObArray::Sort(PFNOBARRAYCOMPARE pfnCompare, DWORD_PTR dwUser)
 {
@@ -44,9 +46,11 @@ BOOL CSortableObArray::Sort(PFNOBARRAYCOMPARE pfnCompare, DWORD_PTR dwUser)
 
 IMPLEMENT_SERIAL(CExObArray, CSortableObArray, VERSIONABLE_SCHEMA | 4)
 
-CExObArray::CExObArray() {}
+CExObArray::CExObArray()
+{}
 
-CExObArray::~CExObArray() {}
+CExObArray::~CExObArray()
+{}
 
 void CExObArray::Serialize(CArchive& ar)
 {

@@ -3,7 +3,8 @@
 #include <afxwin.h>
 #include <afxgdiscope.h>
 
-CStringEx::CStringEx() : m_bstrCache(NULL) {}
+CStringEx::CStringEx() : m_bstrCache(NULL)
+{}
 
 CStringEx::CStringEx(UINT nID) : m_bstrCache(NULL)
 {
@@ -26,7 +27,8 @@ CStringEx::CStringEx(BOOL bFormat, LPCSTR pszFormat, ...) : m_bstrCache(NULL)
     }
 }
 
-CStringEx::CStringEx(LPCSTR psz) : CString(psz), m_bstrCache(NULL) {}
+CStringEx::CStringEx(LPCSTR psz) : CString(psz), m_bstrCache(NULL)
+{}
 
 CStringEx::CStringEx(LPCWSTR psz) : m_bstrCache(NULL)
 {
@@ -40,9 +42,11 @@ CStringEx::CStringEx(LPCWSTR psz) : m_bstrCache(NULL)
     ReleaseBuffer(nLen - 1);
 }
 
-CStringEx::CStringEx(const CString& str) : CString(str), m_bstrCache(NULL) {}
+CStringEx::CStringEx(const CString& str) : CString(str), m_bstrCache(NULL)
+{}
 
-CStringEx::CStringEx(const CStringEx& str) : CString(str), m_bstrCache(NULL) {}
+CStringEx::CStringEx(const CStringEx& str) : CString(str), m_bstrCache(NULL)
+{}
 
 CStringEx::~CStringEx()
 {
@@ -88,8 +92,7 @@ void CStringEx::FitToWidth(CWnd* pWnd, int nMaxWidth)
     const int nOldLength = GetLength();
     int nFit = 0;
     SIZE size = {0, 0};
-    if (::GetTextExtentExPointA(hDC, GetString(), nOldLength, nMaxWidth, &nFit, NULL, &size)
-        && size.cx > nMaxWidth) {
+    if (::GetTextExtentExPointA(hDC, GetString(), nOldLength, nMaxWidth, &nFit, NULL, &size) && size.cx > nMaxWidth) {
         // Keep at least one character before the dots.
         int k = nFit > 0 ? std::min(nFit, nOldLength) : 1;
         CString strCandidate;
@@ -97,8 +100,7 @@ void CStringEx::FitToWidth(CWnd* pWnd, int nMaxWidth)
         for (;;) {
             strCandidate = Left(k) + "...";
             SIZE sizeCandidate = {0, 0};
-            if (!::GetTextExtentPoint32A(hDC, strCandidate.GetString(), strCandidate.GetLength(),
-                                         &sizeCandidate)) {
+            if (!::GetTextExtentPoint32A(hDC, strCandidate.GetString(), strCandidate.GetLength(), &sizeCandidate)) {
                 bMeasured = false;
                 break;
             }

@@ -10,7 +10,8 @@ CVersionInfo::CVersionInfo(LPCSTR pszFileName) : m_dwTranslation(0)
         Read(pszFileName);
 }
 
-CVersionInfo::~CVersionInfo() {}
+CVersionInfo::~CVersionInfo()
+{}
 
 void CVersionInfo::Read(LPCSTR pszFileName)
 {
@@ -24,8 +25,8 @@ void CVersionInfo::Read(LPCSTR pszFileName)
 
     LPVOID pValue = NULL;
     UINT nValueLen = 0;
-    if (!::VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &pValue, &nValueLen)
-        || pValue == NULL || nValueLen != 4)
+    if (!::VerQueryValueA(buffer.data(), "\\VarFileInfo\\Translation", &pValue, &nValueLen) || pValue == NULL
+        || nValueLen != 4)
         return;
     const WORD* pTranslation = static_cast<const WORD*>(pValue);
     const WORD wLanguage = pTranslation[0];
@@ -36,7 +37,8 @@ void CVersionInfo::Read(LPCSTR pszFileName)
     _snprintf(szKey, sizeof(szKey), "%04X%04X", wLanguage, wCodePage);
     szKey[sizeof(szKey) - 1] = 0;
 
-    static const struct {
+    static const struct
+    {
         LPCSTR pszFormat;
         CString CVersionInfo::*pMember;
     } s_keys[] = {
@@ -59,8 +61,7 @@ void CVersionInfo::Read(LPCSTR pszFileName)
         szSubBlock[sizeof(szSubBlock) - 1] = 0;
         LPVOID pText = NULL;
         UINT nTextLen = 0;
-        if (::VerQueryValueA(buffer.data(), szSubBlock, &pText, &nTextLen) && pText != NULL
-            && nTextLen > 0)
+        if (::VerQueryValueA(buffer.data(), szSubBlock, &pText, &nTextLen) && pText != NULL && nTextLen > 0)
             this->*key.pMember = static_cast<LPCSTR>(pText);
     }
 }

@@ -8,20 +8,20 @@
 
 struct _STRUCT_CANCONTROLLER_CONFIG
 {
-    BYTE bFilter1;          // mask filter 1 on
-    WORD wMask1;            // bit n set: identifier bit n is compared
+    BYTE bFilter1; // mask filter 1 on
+    WORD wMask1;   // bit n set: identifier bit n is compared
     WORD wValue1;
     BYTE bFilter2;
     WORD wMask2;
     WORD wValue2;
-    BYTE bListMode;         // 1: the table was edited identifier by identifier
-    BYTE abAccept[2048];    // entry n = 1: standard identifier n accepted
+    BYTE bListMode;      // 1: the table was edited identifier by identifier
+    BYTE abAccept[2048]; // entry n = 1: standard identifier n accepted
 };
 
 struct _STRUCT_CANCONTROLLER_SETCONFIG
 {
-    BYTE bOrder;            // CANCONTROLLER_ORDER_*
-    BYTE bStop;             // 1 with the stop order, else 0
+    BYTE bOrder; // CANCONTROLLER_ORDER_*
+    BYTE bStop;  // 1 with the stop order, else 0
     _STRUCT_CANCONTROLLER_CONFIG Config;
 };
 

@@ -18,7 +18,8 @@
 
 namespace {
 
-const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+const DWORD kBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 const UINT kIndicators[] = {ID_SEPARATOR, ID_SEPARATOR};
 
 struct LED_STATE
@@ -27,8 +28,10 @@ struct LED_STATE
     UINT nText;
 };
 const LED_STATE kLEDStates[] = {
-    {IDI_CANMON_LED_OK, IDS_CANMON_BUS_OK},           {IDI_CANMON_LED_INACTIVE, IDS_CANMON_BUS_INACTIVE},
-    {IDI_CANMON_LED_WARNING, IDS_CANMON_BUS_WARNING}, {IDI_CANMON_LED_BUSOFF, IDS_CANMON_BUS_OFF},
+    {IDI_CANMON_LED_OK, IDS_CANMON_BUS_OK},
+    {IDI_CANMON_LED_INACTIVE, IDS_CANMON_BUS_INACTIVE},
+    {IDI_CANMON_LED_WARNING, IDS_CANMON_BUS_WARNING},
+    {IDI_CANMON_LED_BUSOFF, IDS_CANMON_BUS_OFF},
     {IDI_CANMON_LED_NOTESTER, IDS_CANMON_BUS_NO_TESTER},
 };
 
@@ -64,21 +67,21 @@ void FreeBlock(void* pBlock)
 IMPLEMENT_DYNAMIC(CCANMonitorFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CCANMonitorFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_WM_CLOSE()
-    ON_WM_SYSCOMMAND()
-    ON_WM_DROPFILES()
-    ON_COMMAND(ID_CANTX_EXIT, OnClose)
-    ON_COMMAND(ID_CANRX_EXIT, OnClose)
-    ON_COMMAND(ID_CANTX_FILE_NEW, OnMonitorFileNew)
-    ON_COMMAND(ID_CANRX_FILE_NEW, OnMonitorFileNew)
-    ON_COMMAND(ID_CANTX_FILE_OPEN, OnMonitorFileOpen)
-    ON_COMMAND(ID_CANRX_FILE_OPEN, OnMonitorFileOpen)
-    ON_COMMAND(ID_CANTX_LED, OnLED)
-    ON_COMMAND(ID_CANRX_LED, OnLED)
-    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_SHOW_WND, OnShowWnd)
-    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnCanCloseFrame)
-    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_SYSCOMMAND()
+ON_WM_DROPFILES()
+ON_COMMAND(ID_CANTX_EXIT, OnClose)
+ON_COMMAND(ID_CANRX_EXIT, OnClose)
+ON_COMMAND(ID_CANTX_FILE_NEW, OnMonitorFileNew)
+ON_COMMAND(ID_CANRX_FILE_NEW, OnMonitorFileNew)
+ON_COMMAND(ID_CANTX_FILE_OPEN, OnMonitorFileOpen)
+ON_COMMAND(ID_CANRX_FILE_OPEN, OnMonitorFileOpen)
+ON_COMMAND(ID_CANTX_LED, OnLED)
+ON_COMMAND(ID_CANRX_LED, OnLED)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_SHOW_WND, OnShowWnd)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnCanCloseFrame)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
 END_MESSAGE_MAP()
 
 CCANMonitorFrame::CCANMonitorFrame() : m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL)
@@ -94,11 +97,11 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
     g_CmdManager->AttachWindowToProfile(GetProfileName(), m_hWnd);
     g_CmdManager->UpdateFromToolBarId(GetProfileName(), GetResourceId());
     // The tool bar has a bar id of its own: the frame's menu is the menu bar.
-    if (!m_wndToolBar.Create(CStringEx(IDS_CANMON_TOOLBAR), this, AFX_IDW_TOOLBAR, kBarStyle) ||
-        !m_wndToolBar.LoadToolBar(GetResourceId(), RGB(192, 192, 192)))
+    if (!m_wndToolBar.Create(CStringEx(IDS_CANMON_TOOLBAR), this, AFX_IDW_TOOLBAR, kBarStyle)
+        || !m_wndToolBar.LoadToolBar(GetResourceId(), RGB(192, 192, 192)))
         return -1;
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
-        !m_wndStatusBar.SetIndicators(kIndicators, 2))
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
+        || !m_wndStatusBar.SetIndicators(kIndicators, 2))
         return -1;
     m_wndStatusBar.SetNoPaneBorders(true);
     m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
@@ -184,9 +187,9 @@ BOOL CCANMonitorFrame::TakeModelStatus(BYTE& nChanged)
     if (pDoc->m_bConnected) {
         BYTE s = g_pVELKModell->GetCanMonitorInfo()[0];
         if (s == 255)
-            s = 0;  // no information yet
-        const BYTE old = (BYTE)((pDoc->m_bControllerActive ? kControllerActive : 0) |
-                                (pDoc->m_bBusOff ? kBusOff : 0) | (pDoc->m_bBusWarning ? kBusWarning : 0));
+            s = 0; // no information yet
+        const BYTE old = (BYTE)((pDoc->m_bControllerActive ? kControllerActive : 0) | (pDoc->m_bBusOff ? kBusOff : 0)
+                                | (pDoc->m_bBusWarning ? kBusWarning : 0));
         nChanged = (BYTE)((s ^ old) & (kControllerActive | kBusOff | kBusWarning));
         pDoc->m_bControllerActive = (s & kControllerActive) != 0;
         pDoc->m_bBusOff = (s & kBusOff) != 0;
@@ -301,8 +304,8 @@ void CCANMonitorFrame::OnMonitorFileOpen()
     if (pThread == NULL || pThread->m_pDocManager == NULL)
         return;
     CString strName;
-    if (pThread->m_pDocManager->DoPromptFileName(strName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                                                 TRUE, NULL))
+    if (pThread->m_pDocManager->DoPromptFileName(strName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE,
+                                                 NULL))
         pThread->m_pDocManager->OpenDocumentFile(strName, TRUE);
 }
 
@@ -342,15 +345,24 @@ LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM, LPARAM)
 IMPLEMENT_DYNCREATE(CCANMonitorTxFrameWnd, CCANMonitorFrame)
 
 BEGIN_MESSAGE_MAP(CCANMonitorTxFrameWnd, CCANMonitorFrame)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCANMonitorInfoChanged)
-    ON_REGISTERED_MESSAGE(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, OnSendCANMessageReturn)
-    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, OnCyclicCANMessageReply)
+ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
+ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCANMonitorInfoChanged)
+ON_REGISTERED_MESSAGE(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, OnSendCANMessageReturn)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, OnCyclicCANMessageReply)
 END_MESSAGE_MAP()
 
-UINT CCANMonitorTxFrameWnd::GetResourceId() const { return IDR_CANMONITOR_TX; }
-UINT CCANMonitorTxFrameWnd::GetResetPositionId() const { return ID_CANTX_SYS_RESET_POSITION; }
-UINT CCANMonitorTxFrameWnd::GetActivateMessage() const { return WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW; }
+UINT CCANMonitorTxFrameWnd::GetResourceId() const
+{
+    return IDR_CANMONITOR_TX;
+}
+UINT CCANMonitorTxFrameWnd::GetResetPositionId() const
+{
+    return ID_CANTX_SYS_RESET_POSITION;
+}
+UINT CCANMonitorTxFrameWnd::GetActivateMessage() const
+{
+    return WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW;
+}
 
 LRESULT CCANMonitorTxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
 {
@@ -363,8 +375,8 @@ LRESULT CCANMonitorTxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
     if (bConnection)
         SetStatusIcon(0);
     if (pDoc->m_bConnected && g_pVELKModell != NULL) {
-        BOOL bPending = (g_pVELKModell->GetCanMonitorInfo()[0] & kTransmitPending) != 0 &&
-                        g_pVELKModell->GetCanMonitorInfo()[0] != 255;
+        BOOL bPending = (g_pVELKModell->GetCanMonitorInfo()[0] & kTransmitPending) != 0
+                        && g_pVELKModell->GetCanMonitorInfo()[0] != 255;
         if (bPending != pDoc->m_bTransmitPending) {
             pDoc->m_bTransmitPending = bPending;
             SetStatusIcon(bPending ? IDI_CANMON_TX_PENDING : 0);
@@ -414,7 +426,7 @@ LRESULT CCANMonitorTxFrameWnd::OnCyclicCANMessageReply(WPARAM wParam, LPARAM)
 {
     CCANMonitorTxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorTxDoc, GetActiveDocument());
     if (pDoc != NULL && wParam != 0)
-        pDoc->m_pDaten->m_pListe->SetDeviceSlot((const _STRUCT_CANTX_CYCLIC_REPLY*)wParam);
+        pDoc->m_pDaten->m_pListe->SetDeviceSlot((const STRUCT_CANTX_CYCLIC_REPLY*)wParam);
     FreeBlock((void*)wParam);
     OnCANMonitorInfoChanged(0, 0);
     return 0;
@@ -426,21 +438,29 @@ LRESULT CCANMonitorTxFrameWnd::OnCyclicCANMessageReply(WPARAM wParam, LPARAM)
 IMPLEMENT_DYNCREATE(CCANMonitorRxFrameWnd, CCANMonitorFrame)
 
 BEGIN_MESSAGE_MAP(CCANMonitorRxFrameWnd, CCANMonitorFrame)
-    ON_WM_CREATE()
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-    ON_REGISTERED_MESSAGE(WM_USER_CANMESSAGE_RECEIVED, OnCANMessageReceived)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
-    ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnRxDestroyWnd)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_REGISTERED_MESSAGE(WM_USER_CANMESSAGE_RECEIVED, OnCANMessageReceived)
+ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnRxDestroyWnd)
 END_MESSAGE_MAP()
 
 CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd() : m_nStored(0), m_nTimer(0), m_bUpdatePending(FALSE)
-{
-}
+{}
 
-UINT CCANMonitorRxFrameWnd::GetResourceId() const { return IDR_CANMONITOR_RX; }
-UINT CCANMonitorRxFrameWnd::GetResetPositionId() const { return ID_CANRX_SYS_RESET_POSITION; }
-UINT CCANMonitorRxFrameWnd::GetActivateMessage() const { return WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW; }
+UINT CCANMonitorRxFrameWnd::GetResourceId() const
+{
+    return IDR_CANMONITOR_RX;
+}
+UINT CCANMonitorRxFrameWnd::GetResetPositionId() const
+{
+    return ID_CANRX_SYS_RESET_POSITION;
+}
+UINT CCANMonitorRxFrameWnd::GetActivateMessage() const
+{
+    return WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW;
+}
 
 int CCANMonitorRxFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
 {
@@ -490,9 +510,9 @@ LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM)
                 m_bUpdatePending = FALSE;
                 pDoc->UpdateAllViews(NULL, 2);
                 pDoc->m_bReceivePaused = TRUE;
-                m_strStatus = CStringEx(trigger.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER
-                                            ? IDS_CANMON_CONTROLLER_STOPPED
-                                            : IDS_CANMON_STOPPED);
+                m_strStatus =
+                    CStringEx(trigger.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER ? IDS_CANMON_CONTROLLER_STOPPED
+                                                                                    : IDS_CANMON_STOPPED);
                 SetStatusText(m_strStatus);
             }
         }

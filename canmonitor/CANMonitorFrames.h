@@ -22,7 +22,7 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     void SetStatusText(LPCTSTR lpszText);
-    void SetStatusIcon(UINT nIcon);     // 0: none
+    void SetStatusIcon(UINT nIcon); // 0: none
     void SetLEDState(UINT nIcon);
     UINT GetLEDState() const { return m_nLEDState; }
     CString GetStatusText() const;

@@ -17,7 +17,7 @@ const LPCTSTR PROFILE_DATAHEX = "CANMonitorRxDataHex";
 
 const UINT SCHEMA_CURRENT = 2;
 const int RING_MIN_GROWTH = 1024;
-const int INDEX_MIN_SLOTS = 4096;      // twice the row limit of the per-identifier list
+const int INDEX_MIN_SLOTS = 4096; // twice the row limit of the per-identifier list
 
 CString LoadText(UINT nID)
 {
@@ -139,7 +139,7 @@ void CCANMonitorRxMessageListe::COverwriteList::Rehash(size_t nSlots)
             }
             const _STRUCT_CANRX_ENTRY_OVERWRITE& other = m_aRows[(size_t)nOther];
             if (other.nID == row.nID && other.bExtended == row.bExtended && other.bOverrun == row.bOverrun)
-                break;  // an earlier row has this key: it stays the one found
+                break; // an earlier row has this key: it stays the one found
         }
     }
 }
@@ -179,9 +179,8 @@ void CCANMonitorRxMessageListe::COverwriteList::RemoveAll()
 // CCANMonitorRxMessageListe
 
 CCANMonitorRxMessageListe::CCANMonitorRxMessageListe()
-    : m_nViewMode(0), m_bTimeStampRelativ(FALSE), m_bCANIDHex(TRUE), m_bDataHex(TRUE),
-      m_Trigger(), m_nTriggerIndex(-1), m_nPostTriggerCount(-1), m_nMaxCount(CANRX_MAXCOUNT_DEFAULT),
-      m_nNextNumber(0), m_bOlderVersion(FALSE)
+    : m_nViewMode(0), m_bTimeStampRelativ(FALSE), m_bCANIDHex(TRUE), m_bDataHex(TRUE), m_Trigger(), m_nTriggerIndex(-1),
+      m_nPostTriggerCount(-1), m_nMaxCount(CANRX_MAXCOUNT_DEFAULT), m_nNextNumber(0), m_bOlderVersion(FALSE)
 {
     m_nViewMode = canmon::ReadProfileInt(PROFILE_SECTION, PROFILE_VIEWMODE, 0);
     m_bTimeStampRelativ = canmon::ReadProfileInt(PROFILE_SECTION, PROFILE_TIMESTAMPRELATIV, 0);
@@ -233,7 +232,8 @@ int CCANMonitorRxMessageListe::AddMessage(const BYTE* pRecord, BOOL* pStop)
         entry.bRTR = (byInfo & CANRX_FRAMEINFO_RTR) ? TRUE : FALSE;
         entry.nDLC = byInfo & CANRX_FRAMEINFO_DLC;
         if (entry.bExtended) {
-            const DWORD dw = ((DWORD)pRecord[7] << 24) | ((DWORD)pRecord[8] << 16) | ((DWORD)pRecord[9] << 8) | pRecord[10];
+            const DWORD dw =
+                ((DWORD)pRecord[7] << 24) | ((DWORD)pRecord[8] << 16) | ((DWORD)pRecord[9] << 8) | pRecord[10];
             entry.nID = (dw >> 3) & 0x1FFFFFFF;
             memcpy(entry.abData, pRecord + 11, 8);
         } else {
@@ -316,16 +316,14 @@ void CCANMonitorRxMessageListe::UpdateOverwriteList(const _STRUCT_CANRX_ENTRY_SC
 BOOL CCANMonitorRxMessageListe::IsTriggerMatch(const _STRUCT_CANRX_ENTRY_SCROLL& entry) const
 {
     switch (m_Trigger.nMode) {
-    case CANRX_TRIGGER_ID:
-        return entry.bExtended == m_Trigger.bExtended && entry.nID == m_Trigger.nID;
-    case CANRX_TRIGGER_DATA:
-        for (int i = 0; i < 8; ++i) {
-            if (m_Trigger.abPattern[i] != CANRX_WILDCARD && m_Trigger.abPattern[i] != entry.abData[i])
-                return FALSE;
-        }
-        return TRUE;
-    default:
-        return FALSE;
+        case CANRX_TRIGGER_ID: return entry.bExtended == m_Trigger.bExtended && entry.nID == m_Trigger.nID;
+        case CANRX_TRIGGER_DATA:
+            for (int i = 0; i < 8; ++i) {
+                if (m_Trigger.abPattern[i] != CANRX_WILDCARD && m_Trigger.abPattern[i] != entry.abData[i])
+                    return FALSE;
+            }
+            return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -398,9 +396,9 @@ BOOL CCANMonitorRxMessageListe::GetOverwriteEntry(int n, _STRUCT_CANRX_ENTRY_OVE
 int CCANMonitorRxMessageListe::GetItemCount() const
 {
     switch (m_nViewMode) {
-    case 0: return m_aScroll.GetSize();
-    case 1: return m_aOverwrite.GetSize();
-    default: return -1;
+        case 0: return m_aScroll.GetSize();
+        case 1: return m_aOverwrite.GetSize();
+        default: return -1;
     }
 }
 
@@ -473,17 +471,11 @@ CString CCANMonitorRxMessageListe::GetCellText(int nItem, int nSubItem) const
             return nSubItem == 3 ? LoadText(IDS_CANMON_OVERRUN) : CString("-");
         CString str;
         switch (nSubItem) {
-        case 0:
-            str.Format("%d", (int)e.nNumber);
-            return str;
-        case 1:
-            return m_bTimeStampRelativ ? FormatDauerZeitstempel(e.Delta) : FormatDatumUhrzeit(e.Zeit, TRUE);
-        case 2:
-            return FormatID(e.bExtended, e.nID);
-        case 3:
-            return FormatData(e.bRTR, e.nDLC, e.abData);
-        default:
-            return e.bRTR ? CString() : FormatDataAscii(e.nDLC, e.abData);
+            case 0: str.Format("%d", (int)e.nNumber); return str;
+            case 1: return m_bTimeStampRelativ ? FormatDauerZeitstempel(e.Delta) : FormatDatumUhrzeit(e.Zeit, TRUE);
+            case 2: return FormatID(e.bExtended, e.nID);
+            case 3: return FormatData(e.bRTR, e.nDLC, e.abData);
+            default: return e.bRTR ? CString() : FormatDataAscii(e.nDLC, e.abData);
         }
     }
     if (m_nViewMode == 1) {
@@ -492,20 +484,14 @@ CString CCANMonitorRxMessageListe::GetCellText(int nItem, int nSubItem) const
         const _STRUCT_CANRX_ENTRY_OVERWRITE& r = m_aOverwrite[nItem];
         CString str;
         switch (nSubItem) {
-        case 0:
-            str.Format("%d", nItem);
-            return str;
-        case 1:
-            str.Format("%d", (int)r.nCount);
-            return str;
-        case 2:
-            return r.bOverrun ? CString("-") : FormatID(r.bExtended, r.nID);
-        case 3:
-            return r.bOverrun ? LoadText(IDS_CANMON_OVERRUN) : FormatData(r.bRTR, r.nDLC, r.abData);
-        default:
-            if (r.bOverrun)
-                return CString("-");
-            return r.bRTR ? CString() : FormatDataAscii(r.nDLC, r.abData);
+            case 0: str.Format("%d", nItem); return str;
+            case 1: str.Format("%d", (int)r.nCount); return str;
+            case 2: return r.bOverrun ? CString("-") : FormatID(r.bExtended, r.nID);
+            case 3: return r.bOverrun ? LoadText(IDS_CANMON_OVERRUN) : FormatData(r.bRTR, r.nDLC, r.abData);
+            default:
+                if (r.bOverrun)
+                    return CString("-");
+                return r.bRTR ? CString() : FormatDataAscii(r.nDLC, r.abData);
         }
     }
     return CString();
@@ -617,12 +603,14 @@ void CCANMonitorRxMessageListe::WriteCSVLines()
 {
     CString str;
     if (m_nViewMode == 0) {
-        str.Format("%s;%s;;%s;%s;%s;;;;;;;;%s\r\n", (LPCTSTR)LoadText(IDS_CANMON_NR),
-                   (LPCTSTR)LoadText(m_bTimeStampRelativ ? IDS_CANMON_ZEITSTEMPEL_RELATIV : IDS_CANMON_ZEITSTEMPEL_ABSOLUT),
-                   (LPCTSTR)LoadText(IDS_CANMON_CANID_HEX), (LPCTSTR)LoadText(IDS_CANMON_CANID_DEZ),
-                   (LPCTSTR)LoadText(IDS_CANMON_DATA_HEX), (LPCTSTR)LoadText(IDS_CANMON_DATA_DEZ));
+        str.Format(
+            "%s;%s;;%s;%s;%s;;;;;;;;%s\r\n", (LPCTSTR)LoadText(IDS_CANMON_NR),
+            (LPCTSTR)LoadText(m_bTimeStampRelativ ? IDS_CANMON_ZEITSTEMPEL_RELATIV : IDS_CANMON_ZEITSTEMPEL_ABSOLUT),
+            (LPCTSTR)LoadText(IDS_CANMON_CANID_HEX), (LPCTSTR)LoadText(IDS_CANMON_CANID_DEZ),
+            (LPCTSTR)LoadText(IDS_CANMON_DATA_HEX), (LPCTSTR)LoadText(IDS_CANMON_DATA_DEZ));
         WriteString(str);
-        str.Format(";%s;%s;;;1.Byte;2.Byte;3.Byte;4.Byte;5.Byte;6.Byte;7.Byte;8.Byte;1.Byte;2.Byte;3.Byte;4.Byte;5.Byte;6.Byte;7.Byte;8.Byte\r\n",
+        str.Format(";%s;%s;;;1.Byte;2.Byte;3.Byte;4.Byte;5.Byte;6.Byte;7.Byte;8.Byte;1.Byte;2.Byte;3.Byte;4.Byte;5."
+                   "Byte;6.Byte;7.Byte;8.Byte\r\n",
                    (LPCTSTR)LoadText(IDS_CANMON_DATUM), (LPCTSTR)LoadText(IDS_CANMON_ZEIT));
         WriteString(str);
         const CString strOverrun = LoadText(IDS_CANMON_OVERRUN);
@@ -632,20 +620,23 @@ void CCANMonitorRxMessageListe::WriteCSVLines()
                 str.Format("-;-;-;-;-;%s\r\n", (LPCTSTR)strOverrun);
             } else {
                 const BYTE* d = e.abData;
-                str.Format("%d;%s;%s;%X;%u;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%03d;%03d;%03d;%03d;%03d;%03d;%03d;%03d\r\n",
+                str.Format("%d;%s;%s;%X;%u;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%03d;%03d;%03d;%03d;%03d;%03d;%03d;%"
+                           "03d\r\n",
                            (int)e.nNumber, (LPCTSTR)FormatDatum(e.Zeit, EmptyTimeText::DashWithoutLocalTime),
-                           (LPCTSTR)FormatUhrzeit(e.Zeit, TRUE, EmptyTimeText::DashWithoutLocalTime),
-                           (UINT)e.nID, (UINT)e.nID, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7],
-                           d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+                           (LPCTSTR)FormatUhrzeit(e.Zeit, TRUE, EmptyTimeText::DashWithoutLocalTime), (UINT)e.nID,
+                           (UINT)e.nID, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[0], d[1], d[2], d[3], d[4],
+                           d[5], d[6], d[7]);
             }
             WriteString(str);
         }
     } else if (m_nViewMode == 1) {
-        str.Format("%s;%s;%s;%s;%s;;;;;;;;%s\r\n", (LPCTSTR)LoadText(IDS_CANMON_NR), (LPCTSTR)LoadText(IDS_CANMON_ANZAHL),
-                   (LPCTSTR)LoadText(IDS_CANMON_CANID_HEX), (LPCTSTR)LoadText(IDS_CANMON_CANID_DEZ),
-                   (LPCTSTR)LoadText(IDS_CANMON_DATA_HEX), (LPCTSTR)LoadText(IDS_CANMON_DATA_DEZ));
+        str.Format("%s;%s;%s;%s;%s;;;;;;;;%s\r\n", (LPCTSTR)LoadText(IDS_CANMON_NR),
+                   (LPCTSTR)LoadText(IDS_CANMON_ANZAHL), (LPCTSTR)LoadText(IDS_CANMON_CANID_HEX),
+                   (LPCTSTR)LoadText(IDS_CANMON_CANID_DEZ), (LPCTSTR)LoadText(IDS_CANMON_DATA_HEX),
+                   (LPCTSTR)LoadText(IDS_CANMON_DATA_DEZ));
         WriteString(str);
-        WriteString(";;;;1.Byte;2.Byte;3.Byte;4.Byte;5.Byte;6.Byte;7.Byte;8.Byte;1.Byte;2.Byte;3.Byte;4.Byte;5.Byte;6.Byte;7.Byte;8.Byte\r\n");
+        WriteString(";;;;1.Byte;2.Byte;3.Byte;4.Byte;5.Byte;6.Byte;7.Byte;8.Byte;1.Byte;2.Byte;3.Byte;4.Byte;5.Byte;6."
+                    "Byte;7.Byte;8.Byte\r\n");
         const CString strOverrun = LoadText(IDS_CANMON_OVERRUN);
         for (int i = 0; i < m_aOverwrite.GetSize(); ++i) {
             const _STRUCT_CANRX_ENTRY_OVERWRITE& r = m_aOverwrite[i];
@@ -653,9 +644,10 @@ void CCANMonitorRxMessageListe::WriteCSVLines()
                 str.Format("%d;%d;-;-;%s\r\n", i, (int)r.nCount, (LPCTSTR)strOverrun);
             } else {
                 const BYTE* d = r.abData;
-                str.Format("%d;%d;%X;%u;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%03d;%03d;%03d;%03d;%03d;%03d;%03d;%03d\r\n",
-                           i, (int)r.nCount, (UINT)r.nID, (UINT)r.nID, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7],
-                           d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+                str.Format(
+                    "%d;%d;%X;%u;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%02X;%03d;%03d;%03d;%03d;%03d;%03d;%03d;%03d\r\n",
+                    i, (int)r.nCount, (UINT)r.nID, (UINT)r.nID, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[0],
+                    d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
             }
             WriteString(str);
         }

@@ -36,7 +36,7 @@ struct _STRUCT_CANRX_SEARCH
 {
     int bFound;
     int bFromSelection;
-    int nSearchIn;          // 2 = identifier, 3 = data pattern
+    int nSearchIn; // 2 = identifier, 3 = data pattern
     int bIDHex;
     int bDataHex;
     int bUpwards;
@@ -57,7 +57,7 @@ public:
     {
         DWORD nNumber;
         _STRUCT_ZEITSTEMPEL Zeit;
-        _STRUCT_ZEITSTEMPEL Delta;      // {-1, 0xFFFF}: first entry of the list
+        _STRUCT_ZEITSTEMPEL Delta; // {-1, 0xFFFF}: first entry of the list
         BOOL bOverrun;
         BOOL bExtended;
         DWORD nID;
@@ -119,7 +119,7 @@ public:
         // Appends; room must have been made. Returns the new row.
         int Add(const _STRUCT_CANRX_ENTRY_SCROLL& entry);
         void RemoveHead();
-        void RemoveAll();       // also frees the memory
+        void RemoveAll(); // also frees the memory
 
     private:
         BOOL Grow(int nNewCapacity);
@@ -149,7 +149,7 @@ public:
         void Rehash(size_t nSlots);
 
         std::vector<_STRUCT_CANRX_ENTRY_OVERWRITE> m_aRows;
-        std::vector<int> m_aSlots;      // row index or -1; size is a power of two
+        std::vector<int> m_aSlots; // row index or -1; size is a power of two
     };
 
 public:
@@ -168,27 +168,60 @@ public:
     void GetTrigger(_STRUCT_CANRX_TRIGGER* pTrigger) const;
     BOOL SetTrigger(const _STRUCT_CANRX_TRIGGER* pTrigger);
     void RearmTrigger(BOOL bForce);
-    int GetTriggerIndex() const { return m_nTriggerIndex; }
-    int GetPostTriggerCount() const { return m_nPostTriggerCount; }
+    int GetTriggerIndex() const
+    {
+        return m_nTriggerIndex;
+    }
+    int GetPostTriggerCount() const
+    {
+        return m_nPostTriggerCount;
+    }
 
-    DWORD GetMaxCount() const { return m_nMaxCount; }
+    DWORD GetMaxCount() const
+    {
+        return m_nMaxCount;
+    }
     BOOL SetMaxCount(DWORD nMaxCount);
-    int GetViewMode() const { return m_nViewMode; }
+    int GetViewMode() const
+    {
+        return m_nViewMode;
+    }
     BOOL SetViewMode(int nViewMode);
-    BOOL IsTimeStampRelativ() const { return m_bTimeStampRelativ; }
+    BOOL IsTimeStampRelativ() const
+    {
+        return m_bTimeStampRelativ;
+    }
     BOOL SetTimeStampRelativ(BOOL b);
-    BOOL IsCANIDHex() const { return m_bCANIDHex; }
+    BOOL IsCANIDHex() const
+    {
+        return m_bCANIDHex;
+    }
     BOOL SetCANIDHex(BOOL b);
-    BOOL IsDataHex() const { return m_bDataHex; }
+    BOOL IsDataHex() const
+    {
+        return m_bDataHex;
+    }
     BOOL SetDataHex(BOOL b);
 
     BOOL GetScrollEntry(int n, _STRUCT_CANRX_ENTRY_SCROLL* pEntry) const;
     BOOL GetOverwriteEntry(int n, _STRUCT_CANRX_ENTRY_OVERWRITE* pEntry) const;
-    int GetScrollCount() const { return m_aScroll.GetSize(); }
-    int GetOverwriteCount() const { return m_aOverwrite.GetSize(); }
-    DWORD GetNextNumber() const { return m_nNextNumber; }
+    int GetScrollCount() const
+    {
+        return m_aScroll.GetSize();
+    }
+    int GetOverwriteCount() const
+    {
+        return m_aOverwrite.GetSize();
+    }
+    DWORD GetNextNumber() const
+    {
+        return m_nNextNumber;
+    }
     // Older schema read by the last Serialize (the document then asks before saving).
-    BOOL IsOlderVersion() const { return m_bOlderVersion; }
+    BOOL IsOlderVersion() const
+    {
+        return m_bOlderVersion;
+    }
 
     // Receive view (owner-data list).
     int GetItemCount() const;

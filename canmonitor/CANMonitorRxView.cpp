@@ -176,7 +176,7 @@ public:
 // CCANMonitorRxFindDlg
 
 BEGIN_MESSAGE_MAP(CCANMonitorRxFindDlg, CDialog)
-    ON_CONTROL(CBN_SELCHANGE, IDC_CANMON_FIND_IN, OnSelChange)
+ON_CONTROL(CBN_SELCHANGE, IDC_CANMON_FIND_IN, OnSelChange)
 END_MESSAGE_MAP()
 
 CCANMonitorRxFindDlg::CCANMonitorRxFindDlg() : CDialog(IDD_CANMON_FIND)
@@ -220,8 +220,10 @@ BOOL CCANMonitorRxFindDlg::OnInitDialog()
     }
     strData.TrimRight();
     SetDlgItemText(IDC_CANMON_FIND_DATA, strData);
-    CheckRadioButton(IDC_CANMON_FIND_STD, IDC_CANMON_FIND_EXT, m_Search.bExtended ? IDC_CANMON_FIND_EXT : IDC_CANMON_FIND_STD);
-    CheckRadioButton(IDC_CANMON_FIND_UP, IDC_CANMON_FIND_DOWN, m_Search.bUpwards ? IDC_CANMON_FIND_UP : IDC_CANMON_FIND_DOWN);
+    CheckRadioButton(IDC_CANMON_FIND_STD, IDC_CANMON_FIND_EXT,
+                     m_Search.bExtended ? IDC_CANMON_FIND_EXT : IDC_CANMON_FIND_STD);
+    CheckRadioButton(IDC_CANMON_FIND_UP, IDC_CANMON_FIND_DOWN,
+                     m_Search.bUpwards ? IDC_CANMON_FIND_UP : IDC_CANMON_FIND_DOWN);
     ShowKind();
     return TRUE;
 }
@@ -279,42 +281,42 @@ void CCANMonitorRxFindDlg::OnOK()
 IMPLEMENT_DYNCREATE(CCANMonitorRxView, CView)
 
 BEGIN_MESSAGE_MAP(CCANMonitorRxView, CView)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_COMMAND(ID_CANRX_SCROLL, OnScroll)
-    ON_COMMAND(ID_CANRX_OVERWRITE, OnOverwrite)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_SCROLL, OnUpdateScroll)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_OVERWRITE, OnUpdateOverwrite)
-    ON_COMMAND(ID_CANRX_RELATIVE, OnRelative)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_RELATIVE, OnUpdateRelative)
-    ON_COMMAND(ID_CANRX_ID_HEX, OnIDHex)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_ID_HEX, OnUpdateIDHex)
-    ON_COMMAND(ID_CANRX_DATA_HEX, OnDataHex)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_DATA_HEX, OnUpdateDataHex)
-    ON_COMMAND_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnColumn)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnUpdateColumn)
-    ON_COMMAND(ID_CANRX_RESET_COLUMNS, OnResetColumns)
-    ON_COMMAND(ID_CANRX_START, OnStart)
-    ON_COMMAND(ID_CANRX_STOP, OnStop)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_START, OnUpdateStart)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_STOP, OnUpdateStop)
-    ON_COMMAND(ID_CANRX_PAUSE, OnPause)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_PAUSE, OnUpdatePause)
-    ON_COMMAND(ID_CANRX_CLEAR, OnClear)
-    ON_COMMAND(ID_CANRX_FILTER, OnFilter)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_FILTER, OnUpdateFilter)
-    ON_COMMAND(ID_CANRX_TRIGGER, OnTrigger)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_TRIGGER, OnUpdateTrigger)
-    ON_COMMAND(ID_CANRX_SETTINGS, OnSettings)
-    ON_COMMAND(ID_CANRX_CSV, OnCSV)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_CSV, OnUpdateCSV)
-    ON_COMMAND(ID_CANRX_FIND, OnFind)
-    ON_COMMAND(ID_CANRX_FIND_NEXT, OnFindNext)
-    ON_COMMAND(ID_CANRX_FIND_PREVIOUS, OnFindPrevious)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_FIND, OnUpdateFind)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_NEXT, OnUpdateFind)
-    ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_PREVIOUS, OnUpdateFind)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_COMMAND(ID_CANRX_SCROLL, OnScroll)
+ON_COMMAND(ID_CANRX_OVERWRITE, OnOverwrite)
+ON_UPDATE_COMMAND_UI(ID_CANRX_SCROLL, OnUpdateScroll)
+ON_UPDATE_COMMAND_UI(ID_CANRX_OVERWRITE, OnUpdateOverwrite)
+ON_COMMAND(ID_CANRX_RELATIVE, OnRelative)
+ON_UPDATE_COMMAND_UI(ID_CANRX_RELATIVE, OnUpdateRelative)
+ON_COMMAND(ID_CANRX_ID_HEX, OnIDHex)
+ON_UPDATE_COMMAND_UI(ID_CANRX_ID_HEX, OnUpdateIDHex)
+ON_COMMAND(ID_CANRX_DATA_HEX, OnDataHex)
+ON_UPDATE_COMMAND_UI(ID_CANRX_DATA_HEX, OnUpdateDataHex)
+ON_COMMAND_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnColumn)
+ON_UPDATE_COMMAND_UI_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnUpdateColumn)
+ON_COMMAND(ID_CANRX_RESET_COLUMNS, OnResetColumns)
+ON_COMMAND(ID_CANRX_START, OnStart)
+ON_COMMAND(ID_CANRX_STOP, OnStop)
+ON_UPDATE_COMMAND_UI(ID_CANRX_START, OnUpdateStart)
+ON_UPDATE_COMMAND_UI(ID_CANRX_STOP, OnUpdateStop)
+ON_COMMAND(ID_CANRX_PAUSE, OnPause)
+ON_UPDATE_COMMAND_UI(ID_CANRX_PAUSE, OnUpdatePause)
+ON_COMMAND(ID_CANRX_CLEAR, OnClear)
+ON_COMMAND(ID_CANRX_FILTER, OnFilter)
+ON_UPDATE_COMMAND_UI(ID_CANRX_FILTER, OnUpdateFilter)
+ON_COMMAND(ID_CANRX_TRIGGER, OnTrigger)
+ON_UPDATE_COMMAND_UI(ID_CANRX_TRIGGER, OnUpdateTrigger)
+ON_COMMAND(ID_CANRX_SETTINGS, OnSettings)
+ON_COMMAND(ID_CANRX_CSV, OnCSV)
+ON_UPDATE_COMMAND_UI(ID_CANRX_CSV, OnUpdateCSV)
+ON_COMMAND(ID_CANRX_FIND, OnFind)
+ON_COMMAND(ID_CANRX_FIND_NEXT, OnFindNext)
+ON_COMMAND(ID_CANRX_FIND_PREVIOUS, OnFindPrevious)
+ON_UPDATE_COMMAND_UI(ID_CANRX_FIND, OnUpdateFind)
+ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_NEXT, OnUpdateFind)
+ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_PREVIOUS, OnUpdateFind)
 END_MESSAGE_MAP()
 
 CCANMonitorRxView::CCANMonitorRxView() : m_bFirstUpdate(TRUE), m_nScrollTopRow(-1), m_pOptionsSheet(NULL)
@@ -355,8 +357,8 @@ int CCANMonitorRxView::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CView::OnCreate(lpcs) == -1)
         return -1;
-    if (!m_List.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA |
-                           LVS_NOSORTHEADER,
+    if (!m_List.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA
+                           | LVS_NOSORTHEADER,
                        CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST + 1))
         return -1;
     return 0;
@@ -397,11 +399,12 @@ void CCANMonitorRxView::BuildColumns()
     while (m_List.GetHeaderCtrl()->GetItemCount() > 0)
         m_List.DeleteColumn(0);
     BOOL bOverwrite = pStore->GetViewMode() == 1;
-    UINT nCaption[5] = {IDS_CANMON_NR,
-                        bOverwrite ? (UINT)IDS_CANMON_ANZAHL
-                                   : (pStore->IsTimeStampRelativ() ? IDS_CANMON_ZEITSTEMPEL_RELATIV : IDS_CANMON_ZEITSTEMPEL_ABSOLUT),
-                        pStore->IsCANIDHex() ? (UINT)IDS_CANMON_CANID_HEX : (UINT)IDS_CANMON_CANID_DEZ,
-                        pStore->IsDataHex() ? (UINT)IDS_CANMON_DATA_HEX : (UINT)IDS_CANMON_DATA_DEZ, IDS_CANMON_ASCII};
+    UINT nCaption[5] = {
+        IDS_CANMON_NR,
+        bOverwrite ? (UINT)IDS_CANMON_ANZAHL
+                   : (pStore->IsTimeStampRelativ() ? IDS_CANMON_ZEITSTEMPEL_RELATIV : IDS_CANMON_ZEITSTEMPEL_ABSOLUT),
+        pStore->IsCANIDHex() ? (UINT)IDS_CANMON_CANID_HEX : (UINT)IDS_CANMON_CANID_DEZ,
+        pStore->IsDataHex() ? (UINT)IDS_CANMON_DATA_HEX : (UINT)IDS_CANMON_DATA_DEZ, IDS_CANMON_ASCII};
     const int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
     for (int i = 0; i < 5; i++)
         m_List.InsertColumn(i, CStringEx(nCaption[i]), i == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT, pWidth[i], i);
@@ -436,8 +439,8 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
         m_font.CreateFontIndirect(&lf);
         m_List.SetFont(&m_font);
         m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-        m_imageList.Add((HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON,
-                                            16, 16, 0));
+        m_imageList.Add(
+            (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON, 16, 16, 0));
         m_List.SetImageList(&m_imageList, LVSIL_SMALL);
         ProfileBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
         ProfileBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));
@@ -486,24 +489,18 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     CCANMonitorRxMessageListe* pStore = GetStore();
     if (pHdr != NULL && pHdr->hwndFrom == m_List.GetSafeHwnd() && pStore != NULL) {
         switch (pHdr->code) {
-        case LVN_GETDISPINFOA: {
-            // Only the trigger row has an image.
-            NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)lParam;
-            if (pInfo->item.mask & LVIF_IMAGE)
-                pInfo->item.iImage = I_IMAGENONE;
-            pStore->GetDispInfo(pInfo);
-            *pResult = 0;
-            return TRUE;
-        }
-        case LVN_ODFINDITEMA:
-            *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam);
-            return TRUE;
-        case NM_CUSTOMDRAW:
-            OnCustomDraw((NMLVCUSTOMDRAW*)lParam, pResult);
-            return TRUE;
-        case NM_CLICK:
-            m_Search.bFromSelection = 1;
-            break;
+            case LVN_GETDISPINFOA: {
+                // Only the trigger row has an image.
+                NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)lParam;
+                if (pInfo->item.mask & LVIF_IMAGE)
+                    pInfo->item.iImage = I_IMAGENONE;
+                pStore->GetDispInfo(pInfo);
+                *pResult = 0;
+                return TRUE;
+            }
+            case LVN_ODFINDITEMA: *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam); return TRUE;
+            case NM_CUSTOMDRAW: OnCustomDraw((NMLVCUSTOMDRAW*)lParam, pResult); return TRUE;
+            case NM_CLICK: m_Search.bFromSelection = 1; break;
         }
     }
     return CView::OnNotify(wParam, lParam, pResult);

@@ -23,8 +23,7 @@ BEGIN_MESSAGE_MAP(CWinThreadEx, CWinThread)
 END_MESSAGE_MAP()
 
 CWinThreadEx::CWinThreadEx() : m_pDocManager(NULL)
-{
-}
+{}
 
 CWinThreadEx::~CWinThreadEx()
 {
@@ -60,14 +59,13 @@ void CWinThreadEx::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 BOOL CWinThreadEx::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 {
     switch (rCmdInfo.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-        if (!OnCmdMsg(ID_FILE_NEW, 0, NULL, NULL) && m_pDocManager != NULL)
-            m_pDocManager->OnFileNew();
-        return m_pMainWnd != NULL || (m_pDocManager != NULL && m_pDocManager->GetDocumentCount() > 0);
-    case CCommandLineInfo::FileOpen:
-        return m_pDocManager != NULL && m_pDocManager->OpenDocumentFile(rCmdInfo.m_strFileName, TRUE) != NULL;
-    default:
-        return FALSE;
+        case CCommandLineInfo::FileNew:
+            if (!OnCmdMsg(ID_FILE_NEW, 0, NULL, NULL) && m_pDocManager != NULL)
+                m_pDocManager->OnFileNew();
+            return m_pMainWnd != NULL || (m_pDocManager != NULL && m_pDocManager->GetDocumentCount() > 0);
+        case CCommandLineInfo::FileOpen:
+            return m_pDocManager != NULL && m_pDocManager->OpenDocumentFile(rCmdInfo.m_strFileName, TRUE) != NULL;
+        default: return FALSE;
     }
 }
 
@@ -77,8 +75,7 @@ BOOL CWinThreadEx::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 IMPLEMENT_DYNAMIC(CCANMonitorThread, CWinThreadEx)
 
 CCANMonitorThread::CCANMonitorThread() : m_hWndFrame(NULL)
-{
-}
+{}
 
 BOOL CCANMonitorThread::InitInstance()
 {
@@ -204,8 +201,8 @@ END_MESSAGE_MAP()
 const CANMONITOR_THREAD_KIND& CCANMonitorTx::GetKind() const
 {
     static const CANMONITOR_THREAD_KIND kind = {IDR_CANMONITOR_TX, RUNTIME_CLASS(CCANMonitorTxDoc),
-                                                RUNTIME_CLASS(CCANMonitorTxFrameWnd),
-                                                RUNTIME_CLASS(CCANMonitorTxView), "CANMonitorTxLastPathName"};
+                                                RUNTIME_CLASS(CCANMonitorTxFrameWnd), RUNTIME_CLASS(CCANMonitorTxView),
+                                                "CANMonitorTxLastPathName"};
     return kind;
 }
 
@@ -217,8 +214,8 @@ END_MESSAGE_MAP()
 const CANMONITOR_THREAD_KIND& CCANMonitorRx::GetKind() const
 {
     static const CANMONITOR_THREAD_KIND kind = {IDR_CANMONITOR_RX, RUNTIME_CLASS(CCANMonitorRxDoc),
-                                                RUNTIME_CLASS(CCANMonitorRxFrameWnd),
-                                                RUNTIME_CLASS(CCANMonitorRxView), "CANMonitorRxLastPathName"};
+                                                RUNTIME_CLASS(CCANMonitorRxFrameWnd), RUNTIME_CLASS(CCANMonitorRxView),
+                                                "CANMonitorRxLastPathName"};
     return kind;
 }
 
@@ -238,8 +235,7 @@ IMPLEMENT_DYNAMIC(CCANMonitorDoc, CDocument)
 
 CCANMonitorDoc::CCANMonitorDoc()
     : m_bConnected(0), m_bControllerActive(0), m_bStatus3(0), m_bBusOff(0), m_bBusWarning(0), m_bOlderVersion(0)
-{
-}
+{}
 
 void CCANMonitorDoc::SetModifiedFlag(BOOL bModified)
 {
@@ -253,9 +249,10 @@ void CCANMonitorDoc::SetModifiedFlag(BOOL bModified)
 
 BOOL CCANMonitorDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    if (m_bOlderVersion &&
-        ::MessageBoxA(NULL, CStringEx(IDS_CANMON_OLDER_VERSION), CStringEx(IDS_CANMON_NOTE),
-                      MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (m_bOlderVersion
+        && ::MessageBoxA(NULL, CStringEx(IDS_CANMON_OLDER_VERSION), CStringEx(IDS_CANMON_NOTE),
+                         MB_ICONWARNING | MB_YESNO)
+               != IDYES)
         return FALSE;
     m_bOlderVersion = FALSE;
     return CDocument::OnSaveDocument(lpszPathName);
@@ -283,12 +280,9 @@ BOOL CCANMonitorDoc::SaveModified()
         pTemplate->GetDocString(strCaption, CDocTemplate::windowTitle);
     switch (::MessageBoxA(pMain != NULL ? pMain->GetSafeHwnd() : NULL, strText, strCaption,
                           MB_ICONQUESTION | MB_YESNOCANCEL)) {
-    case IDCANCEL:
-        return FALSE;
-    case IDYES:
-        return DoFileSave();
-    default:
-        return TRUE;
+        case IDCANCEL: return FALSE;
+        case IDYES: return DoFileSave();
+        default: return TRUE;
     }
 }
 
@@ -318,13 +312,12 @@ void CCANMonitorDoc::StoreLastPath(BOOL bReceive)
 IMPLEMENT_DYNCREATE(CCANMonitorTxDoc, CCANMonitorDoc)
 
 BEGIN_MESSAGE_MAP(CCANMonitorTxDoc, CCANMonitorDoc)
-    ON_COMMAND(ID_CANTX_FILE_SAVE, OnFileSave)
-    ON_COMMAND(ID_CANTX_FILE_SAVEAS, OnFileSaveAs)
+ON_COMMAND(ID_CANTX_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_CANTX_FILE_SAVEAS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CCANMonitorTxDoc::CCANMonitorTxDoc() : m_pDaten(new CCANMonitorTxDocDaten)
-{
-}
+{}
 
 CCANMonitorTxDoc::~CCANMonitorTxDoc()
 {
@@ -361,13 +354,12 @@ void CCANMonitorTxDoc::RecreateDaten()
 IMPLEMENT_DYNCREATE(CCANMonitorRxDoc, CCANMonitorDoc)
 
 BEGIN_MESSAGE_MAP(CCANMonitorRxDoc, CCANMonitorDoc)
-    ON_COMMAND(ID_CANRX_FILE_SAVE, OnFileSave)
-    ON_COMMAND(ID_CANRX_FILE_SAVEAS, OnFileSaveAs)
+ON_COMMAND(ID_CANRX_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_CANRX_FILE_SAVEAS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CCANMonitorRxDoc::CCANMonitorRxDoc() : m_pDaten(new CCANMonitorRxDocDaten)
-{
-}
+{}
 
 CCANMonitorRxDoc::~CCANMonitorRxDoc()
 {

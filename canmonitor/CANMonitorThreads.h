@@ -114,7 +114,7 @@ public:
     // The five status words (meaning per monitor, see the frames).
     BOOL m_bConnected;
     BOOL m_bControllerActive;
-    BOOL m_bStatus3;        // transmit: transmit pending; receive: reception paused
+    BOOL m_bStatus3; // transmit: transmit pending; receive: reception paused
     BOOL m_bBusOff;
     BOOL m_bBusWarning;
     BOOL m_bOlderVersion;

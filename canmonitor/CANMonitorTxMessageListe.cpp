@@ -216,7 +216,7 @@ BOOL CCANMonitorTxMessageListe::IsCyclicActive(int nIndex, WORD wCyclicSlotMask)
     return nSlot <= 15 && (wCyclicSlotMask & (1u << nSlot)) != 0;
 }
 
-void CCANMonitorTxMessageListe::SetDeviceSlot(const _STRUCT_CANTX_CYCLIC_REPLY* pReply)
+void CCANMonitorTxMessageListe::SetDeviceSlot(const STRUCT_CANTX_CYCLIC_REPLY* pReply)
 {
     if (pReply == nullptr)
         return;
@@ -246,9 +246,9 @@ CString CCANMonitorTxMessageListe::FormatData(const _STRUCT_CANTX_ENTRY& entry) 
     return str;
 }
 
-_STRUCT_CANTX_RECORD CCANMonitorTxMessageListe::MakeTransmitRecord(const _STRUCT_CANTX_ENTRY& entry)
+STRUCT_CANTX_RECORD CCANMonitorTxMessageListe::MakeTransmitRecord(const _STRUCT_CANTX_ENTRY& entry)
 {
-    _STRUCT_CANTX_RECORD record;
+    STRUCT_CANTX_RECORD record;
     memset(&record, 0, sizeof(record));
     record.nEntryID = entry.nEntryID;
     record.nCycleTime = entry.nMode == 1 ? entry.nCycleTime : 0;

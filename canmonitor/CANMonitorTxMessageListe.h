@@ -12,45 +12,44 @@ struct _STRUCT_CANTX_ENTRY
     DWORD nEntryID;
     CString strIDName;
     CString strDescription;
-    int nMode;              // 0 one-time, 1 repeated
-    WORD nCycleTime;        // ms
-    WORD nCount;            // 0 = continuous
-    BYTE nDeviceSlot;       // tester's cyclic slot 0..15, 255 = none (not stored)
-    int nIDType;            // 0 standard, 1 extended
+    int nMode;        // 0 one-time, 1 repeated
+    WORD nCycleTime;  // ms
+    WORD nCount;      // 0 = continuous
+    BYTE nDeviceSlot; // tester's cyclic slot 0..15, 255 = none (not stored)
+    int nIDType;      // 0 standard, 1 extended
     DWORD nID;
     int bRTR;
-    BYTE nDLC;              // 0..8
+    BYTE nDLC; // 0..8
     BYTE abData[8];
 };
 
 // The element of the list (same fields; the strings are owned by the element).
 struct _STRUCT_CANTX_ENTRY_INTERN : _STRUCT_CANTX_ENTRY
-{
-};
+{};
 
 #pragma pack(push, 1)
 
 // Payload of the send, add-cyclic and remove-cyclic requests (little-endian).
-struct _STRUCT_CANTX_RECORD
+struct STRUCT_CANTX_RECORD
 {
     DWORD nEntryID;
-    WORD nCycleTime;        // ms for a repeated entry, else 0
+    WORD nCycleTime; // ms for a repeated entry, else 0
     WORD nCount;
-    BYTE bFrameInfo;        // bit 7 extended, bit 6 RTR, bits 3..0 DLC
-    BYTE abFrame[12];       // identifier in the transmit-buffer layout, then the data
+    BYTE bFrameInfo;  // bit 7 extended, bit 6 RTR, bits 3..0 DLC
+    BYTE abFrame[12]; // identifier in the transmit-buffer layout, then the data
 };
 
 // Reply to the cyclic commands, in a 21-byte pool block.
-struct _STRUCT_CANTX_CYCLIC_REPLY
+struct STRUCT_CANTX_CYCLIC_REPLY
 {
     DWORD nEntryID;
-    BYTE nSlot;             // 255 after remove-cyclic
+    BYTE nSlot; // 255 after remove-cyclic
 };
 
 #pragma pack(pop)
 
-static_assert(sizeof(_STRUCT_CANTX_RECORD) == 21);
-static_assert(sizeof(_STRUCT_CANTX_CYCLIC_REPLY) == 5);
+static_assert(sizeof(STRUCT_CANTX_RECORD) == 21);
+static_assert(sizeof(STRUCT_CANTX_CYCLIC_REPLY) == 5);
 
 const BYTE CANTX_SLOT_NONE = 255;
 
@@ -93,11 +92,11 @@ public:
     // The entry's slot is 0..15 and that slot runs on the tester (its bit in the
     // model's 16-bit mask of running cyclic slots).
     BOOL IsCyclicActive(int nIndex, WORD wCyclicSlotMask) const;
-    void SetDeviceSlot(const _STRUCT_CANTX_CYCLIC_REPLY* pReply);
+    void SetDeviceSlot(const STRUCT_CANTX_CYCLIC_REPLY* pReply);
     BOOL ClearDeviceSlot(int nIndex);
 
     CString FormatData(const _STRUCT_CANTX_ENTRY& entry) const;
-    static _STRUCT_CANTX_RECORD MakeTransmitRecord(const _STRUCT_CANTX_ENTRY& entry);
+    static STRUCT_CANTX_RECORD MakeTransmitRecord(const _STRUCT_CANTX_ENTRY& entry);
 
     BOOL IsOlderVersion() const { return m_bOlderVersion; }
 
@@ -126,7 +125,7 @@ public:
     BOOL IsOlderVersion() const { return m_bOlderVersion; }
 
     CCANMonitorTxMessageListe* m_pListe;
-    _STRUCT_CANTX_ENTRY m_Entry;        // entry about to be transmitted; never stored
+    _STRUCT_CANTX_ENTRY m_Entry; // entry about to be transmitted; never stored
 
 protected:
     BOOL m_bOlderVersion;

@@ -51,11 +51,11 @@ struct COLUMN
     int nEditor;
 };
 const COLUMN kColumns[11] = {
-    {460, LVCFMT_CENTER, CListCtrlEx::EDITOR_BUTTON}, {466, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
-    {461, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},  {462, LVCFMT_RIGHT, CListCtrlEx::EDITOR_REPLACE},
-    {463, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},     {465, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},
-    {595, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},  {464, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
-    {498, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},  {503, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
+    {460, LVCFMT_CENTER, CListCtrlEx::EDITOR_BUTTON},  {466, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
+    {461, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},   {462, LVCFMT_RIGHT, CListCtrlEx::EDITOR_REPLACE},
+    {463, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},      {465, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},
+    {595, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},   {464, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
+    {498, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},   {503, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
     {599, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
 };
 
@@ -81,30 +81,29 @@ void FillCombo(CComboBox* pCombo, const CStringArray& items, int nSel)
 IMPLEMENT_DYNCREATE(CCANMonitorTxView, CView)
 
 BEGIN_MESSAGE_MAP(CCANMonitorTxView, CView)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
-    ON_COMMAND(ID_CANTX_NEW_MESSAGE, OnNewMessage)
-    ON_COMMAND(ID_CANTX_DELETE_MESSAGE, OnDeleteMessage)
-    ON_UPDATE_COMMAND_UI(ID_CANTX_DELETE_MESSAGE, OnUpdateDeleteMessage)
-    ON_COMMAND(ID_CANTX_START, OnStartController)
-    ON_COMMAND(ID_CANTX_STOP, OnStopController)
-    ON_UPDATE_COMMAND_UI(ID_CANTX_START, OnUpdateStartController)
-    ON_UPDATE_COMMAND_UI(ID_CANTX_STOP, OnUpdateStopController)
-    ON_COMMAND(ID_CANTX_ID_HEX, OnCANIDHex)
-    ON_COMMAND(ID_CANTX_DATA_HEX, OnDataHex)
-    ON_UPDATE_COMMAND_UI(ID_CANTX_ID_HEX, OnUpdateCANIDHex)
-    ON_UPDATE_COMMAND_UI(ID_CANTX_DATA_HEX, OnUpdateDataHex)
-    ON_COMMAND(ID_CANTX_RESET_COLUMNS, OnResetColumns)
-    ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
-    ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
-    ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_COMMAND(ID_CANTX_NEW_MESSAGE, OnNewMessage)
+ON_COMMAND(ID_CANTX_DELETE_MESSAGE, OnDeleteMessage)
+ON_UPDATE_COMMAND_UI(ID_CANTX_DELETE_MESSAGE, OnUpdateDeleteMessage)
+ON_COMMAND(ID_CANTX_START, OnStartController)
+ON_COMMAND(ID_CANTX_STOP, OnStopController)
+ON_UPDATE_COMMAND_UI(ID_CANTX_START, OnUpdateStartController)
+ON_UPDATE_COMMAND_UI(ID_CANTX_STOP, OnUpdateStopController)
+ON_COMMAND(ID_CANTX_ID_HEX, OnCANIDHex)
+ON_COMMAND(ID_CANTX_DATA_HEX, OnDataHex)
+ON_UPDATE_COMMAND_UI(ID_CANTX_ID_HEX, OnUpdateCANIDHex)
+ON_UPDATE_COMMAND_UI(ID_CANTX_DATA_HEX, OnUpdateDataHex)
+ON_COMMAND(ID_CANTX_RESET_COLUMNS, OnResetColumns)
+ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
+ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
+ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
+ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
 END_MESSAGE_MAP()
 
 CCANMonitorTxView::CCANMonitorTxView() : m_pListCtrl(new CListCtrlEx), m_bColumnsPending(TRUE)
-{
-}
+{}
 
 CCANMonitorTxView::~CCANMonitorTxView()
 {
@@ -121,7 +120,7 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
     if (CView::OnCreate(lpcs) == -1)
         return -1;
     if (!m_pListCtrl->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_NOSORTHEADER | LVS_REPORT | LVS_SINGLESEL,
-                           CRect(0, 0, 0, 0), this, IDC_CANMON_TXLIST))
+                             CRect(0, 0, 0, 0), this, IDC_CANMON_TXLIST))
         return -1;
     LOGFONTA lf;
     canmon::ReadListFont("CANMonitorTxFont", lf);
@@ -175,7 +174,7 @@ void CCANMonitorTxView::SetupColumns()
         if (i == 7 && !pListe->IsDataHex())
             nHeading = IDS_CANMON_DATA_DEZ;
         m_pListCtrl->InsertColumn(i, CStringEx(nHeading), kColumns[i].nFormat, i == 4 ? 0 : kDefaultWidth[i], i,
-                                kColumns[i].nEditor);
+                                  kColumns[i].nEditor);
     }
     if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3))
         p->SetMode(pListe->IsIDHex() ? CEditReplace::MODE_HEX : CEditReplace::MODE_DEZ, TRUE);
@@ -306,18 +305,19 @@ LRESULT CCANMonitorTxView::OnButtonClicked(WPARAM wParam, LPARAM)
     CCANMonitorTxDocDaten* pDaten = pDoc->m_pDaten;
     if (!pDaten->m_pListe->GetEntry(nRow, pDaten->m_Entry))
         return 0;
-    void* pBlock = g_pVELKModell->Pool().Get(sizeof(_STRUCT_CANTX_RECORD));
+    void* pBlock = g_pVELKModell->Pool().Get(sizeof(STRUCT_CANTX_RECORD));
     if (pBlock == NULL)
         return 0;
-    _STRUCT_CANTX_RECORD rec = CCANMonitorTxMessageListe::MakeTransmitRecord(pDaten->m_Entry);
+    STRUCT_CANTX_RECORD rec = CCANMonitorTxMessageListe::MakeTransmitRecord(pDaten->m_Entry);
     memcpy(pBlock, &rec, sizeof(rec));
     HWND hModel = g_pVELKModell->GetSafeHwnd();
     UINT nMessage = 0;
     if (pDaten->m_Entry.nMode == 0)
         nMessage = WM_USER_CANCONTROLLER_SEND_CANMESSAGE;
     else if (pDaten->m_Entry.nMode == 1)
-        nMessage = pDaten->m_pListe->IsCyclicActive(nRow, GetCyclicMask()) ? WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE
-                                                                           : WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE;
+        nMessage = pDaten->m_pListe->IsCyclicActive(nRow, GetCyclicMask())
+                       ? WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE
+                       : WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE;
     if (nMessage == 0 || !::PostMessageA(hModel, nMessage, (WPARAM)pBlock, 0)) {
         g_pVELKModell->Pool().Free(pBlock);
         return 0;
@@ -380,8 +380,7 @@ void CCANMonitorTxView::OnStartController()
     _STRUCT_CANCONTROLLER_SETCONFIG block;
     memset(&block, 0, sizeof(block));
     block.bOrder = CANCONTROLLER_ORDER_START;
-    if (g_pfnCANMonitorGetRxConfiguration != NULL &&
-        !g_pfnCANMonitorGetRxConfiguration((BYTE*)&block.Config))
+    if (g_pfnCANMonitorGetRxConfiguration != NULL && !g_pfnCANMonitorGetRxConfiguration((BYTE*)&block.Config))
         memset(&block.Config, 0, sizeof(block.Config));
     CANMonitorPostControllerOrder(block);
 }
@@ -468,28 +467,25 @@ BOOL CCANMonitorTxView::OnBeginEdit(int nRow, int nCol)
         return TRUE;
     BOOL bRunning = pListe->IsCyclicActive(nRow, GetCyclicMask());
     switch (nCol) {
-    case 3:
-        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3)) {
-            DWORD nMax = canmon::GetMaxID(e.nIDType);
-            p->SetMin(0);
-            p->SetMax(nMax);
-            p->SetLimitText(canmon::GetDigitCount(nMax, pListe->IsIDHex() ? 16 : 10));
-        }
-        return FALSE;
-    case 7:
-        return e.bRTR != 0;
-    case 8:
-        return bRunning;
-    case 9:
-    case 10:
-        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(nCol)) {
-            p->SetMin(nCol == 9 ? 10 : 0);
-            p->SetMax(nCol == 9 ? 60000 : 65535);
-            p->SetLimitText(5);
-        }
-        return e.nMode == 0 || bRunning;
-    default:
-        return FALSE;
+        case 3:
+            if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3)) {
+                DWORD nMax = canmon::GetMaxID(e.nIDType);
+                p->SetMin(0);
+                p->SetMax(nMax);
+                p->SetLimitText(canmon::GetDigitCount(nMax, pListe->IsIDHex() ? 16 : 10));
+            }
+            return FALSE;
+        case 7: return e.bRTR != 0;
+        case 8: return bRunning;
+        case 9:
+        case 10:
+            if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(nCol)) {
+                p->SetMin(nCol == 9 ? 10 : 0);
+                p->SetMax(nCol == 9 ? 60000 : 65535);
+                p->SetLimitText(5);
+            }
+            return e.nMode == 0 || bRunning;
+        default: return FALSE;
     }
 }
 
@@ -501,34 +497,33 @@ LRESULT CCANMonitorTxView::OnEndEdit(int nRow, int nCol, LPSTR pszText)
     CEditReplace* pEdit = m_pListCtrl->GetColumnReplaceEdit(nCol);
     BOOL bChanged = FALSE;
     switch (nCol) {
-    case 1: bChanged = pListe->SetDescription(nRow, pszText); break;
-    case 2: bChanged = nSel >= 0 && pListe->SetIDType(nRow, nSel); break;
-    case 3: bChanged = pEdit != NULL && pListe->SetID(nRow, pEdit->GetValue()); break;
-    case 4: bChanged = pListe->SetIDName(nRow, pszText); break;
-    case 5: bChanged = nSel >= 0 && pListe->SetRTR(nRow, nSel); break;
-    case 6: bChanged = nSel >= 0 && pListe->SetDLC(nRow, (BYTE)nSel); break;
-    case 8: bChanged = nSel >= 0 && pListe->SetMode(nRow, nSel); break;
-    case 9: bChanged = pEdit != NULL && pListe->SetCycleTime(nRow, (WORD)pEdit->GetValue()); break;
-    case 10: bChanged = pEdit != NULL && pListe->SetCount(nRow, (WORD)pEdit->GetValue()); break;
-    case 7: {
-        unsigned v[8] = {};
-        int n = 0;
-        if (pszText != NULL && *pszText != 0)
-            n = sscanf(pszText, pListe->IsDataHex() ? "%X%X%X%X%X%X%X%X" : "%u%u%u%u%u%u%u%u", &v[0], &v[1], &v[2],
-                       &v[3], &v[4], &v[5], &v[6], &v[7]);
-        if (n < 0)
-            n = 0;
-        _STRUCT_CANTX_ENTRY e;
-        pListe->GetEntry(nRow, e);
-        BYTE ab[8];
-        memcpy(ab, e.abData, 8);
-        for (int i = 0; i < n; i++)
-            ab[i] = (BYTE)(v[i] > 255 ? 255 : v[i]);
-        bChanged = pListe->SetData(nRow, (BYTE)n, ab);
-        break;
-    }
-    default:
-        return 1;
+        case 1: bChanged = pListe->SetDescription(nRow, pszText); break;
+        case 2: bChanged = nSel >= 0 && pListe->SetIDType(nRow, nSel); break;
+        case 3: bChanged = pEdit != NULL && pListe->SetID(nRow, pEdit->GetValue()); break;
+        case 4: bChanged = pListe->SetIDName(nRow, pszText); break;
+        case 5: bChanged = nSel >= 0 && pListe->SetRTR(nRow, nSel); break;
+        case 6: bChanged = nSel >= 0 && pListe->SetDLC(nRow, (BYTE)nSel); break;
+        case 8: bChanged = nSel >= 0 && pListe->SetMode(nRow, nSel); break;
+        case 9: bChanged = pEdit != NULL && pListe->SetCycleTime(nRow, (WORD)pEdit->GetValue()); break;
+        case 10: bChanged = pEdit != NULL && pListe->SetCount(nRow, (WORD)pEdit->GetValue()); break;
+        case 7: {
+            unsigned v[8] = {};
+            int n = 0;
+            if (pszText != NULL && *pszText != 0)
+                n = sscanf(pszText, pListe->IsDataHex() ? "%X%X%X%X%X%X%X%X" : "%u%u%u%u%u%u%u%u", &v[0], &v[1], &v[2],
+                           &v[3], &v[4], &v[5], &v[6], &v[7]);
+            if (n < 0)
+                n = 0;
+            _STRUCT_CANTX_ENTRY e;
+            pListe->GetEntry(nRow, e);
+            BYTE ab[8];
+            memcpy(ab, e.abData, 8);
+            for (int i = 0; i < n; i++)
+                ab[i] = (BYTE)(v[i] > 255 ? 255 : v[i]);
+            bChanged = pListe->SetData(nRow, (BYTE)n, ab);
+            break;
+        }
+        default: return 1;
     }
     if (bChanged)
         Changed();

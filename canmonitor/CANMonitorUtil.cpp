@@ -8,9 +8,9 @@ namespace canmon {
 DWORD GetMaxID(int nIDType)
 {
     switch (nIDType) {
-    case 0: return 0x7FF;
-    case 1: return 0x1FFFFFFF;
-    default: return 0;
+        case 0: return 0x7FF;
+        case 1: return 0x1FFFFFFF;
+        default: return 0;
     }
 }
 

@@ -2,7 +2,7 @@
 #include "canmonitor/CANRxChangeHighlight.h"
 
 const int g_aHighlightPosHexData[16] = {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16, 18, 19, 21, 22};
-const int g_aHighlightPosDecData[24] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14,
+const int g_aHighlightPosDecData[24] = {0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14,
                                         16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30};
 const int g_aHighlightPosAscii[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 

@@ -9,19 +9,19 @@
 
 struct _STRUCT_CUSTOM_DRAW
 {
-    int nItem;              // row of the per-identifier list
-    CString strData;        // data column when last drawn
-    DWORD nMaskData;        // bit k: the k-th non-blank character has changed
-    CString strAscii;       // ASCII column when last drawn
+    int nItem;        // row of the per-identifier list
+    CString strData;  // data column when last drawn
+    DWORD nMaskData;  // bit k: the k-th non-blank character has changed
+    CString strAscii; // ASCII column when last drawn
     DWORD nMaskAscii;
 
     _STRUCT_CUSTOM_DRAW() : nItem(0), nMaskData(0), nMaskAscii(0) {}
 };
 
 // Character positions of the k-th non-blank character of a cell text.
-extern const int g_aHighlightPosHexData[16];    // "%02X " per byte: 3i, 3i+1
-extern const int g_aHighlightPosDecData[24];    // "%03d " per byte: 4i, 4i+1, 4i+2
-extern const int g_aHighlightPosAscii[8];       // 0..7
+extern const int g_aHighlightPosHexData[16]; // "%02X " per byte: 3i, 3i+1
+extern const int g_aHighlightPosDecData[24]; // "%03d " per byte: 4i, 4i+1, 4i+2
+extern const int g_aHighlightPosAscii[8];    // 0..7
 
 // Marks in nMask every non-blank character of strNew that differs from strOld
 // (or lies beyond it); bits already set stay set.

@@ -15,9 +15,9 @@ CStringA DeviceTextA(LPCWSTR psz);
 
 enum DEVICESELECT_ACTION
 {
-    DEVICESELECT_NONE = 0,   // the dialog stays as it is
-    DEVICESELECT_CLOSE,      // hide the dialog
-    DEVICESELECT_SHOW,       // show the dialog so that the user picks a tester
+    DEVICESELECT_NONE = 0, // the dialog stays as it is
+    DEVICESELECT_CLOSE,    // hide the dialog
+    DEVICESELECT_SHOW,     // show the dialog so that the user picks a tester
 };
 
 class CDeviceSelect

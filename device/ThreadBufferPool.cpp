@@ -15,8 +15,7 @@ inline unsigned HashPointer(const void* p, int nSlots)
 
 } // namespace
 
-CThreadBufferPool::CThreadBufferPool()
-    : m_dwLimit(0), m_dwBytesOut(0), m_pSlots(NULL), m_nSlots(0), m_nUsed(0)
+CThreadBufferPool::CThreadBufferPool() : m_dwLimit(0), m_dwBytesOut(0), m_pSlots(NULL), m_nSlots(0), m_nUsed(0)
 {
     ::InitializeCriticalSection(&m_cs);
 }

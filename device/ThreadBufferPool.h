@@ -39,7 +39,7 @@ private:
     DWORD m_dwLimit;
     DWORD m_dwBytesOut;
     _STRUCT_THREADBUFFER* m_pSlots;
-    int m_nSlots;       // power of two
+    int m_nSlots; // power of two
     int m_nUsed;
     CRITICAL_SECTION m_cs;
 

@@ -119,7 +119,7 @@ void CUSBBasic::Rescan(DWORD dwEvent, LPCSTR pszName)
             BYTE dev[18];
             DWORD size = sizeof(dev);
             if (probe.GetDescriptor(dev, size, 0, 1, 0, 0) == 0 && size >= 17) {
-                BYTE idx[3] = {dev[15], dev[14], dev[16]};   // product, manufacturer, serial number
+                BYTE idx[3] = {dev[15], dev[14], dev[16]}; // product, manufacturer, serial number
                 BOOL ok = TRUE;
                 USB_DEVICE_INFO scratch;
                 WCHAR* out[3] = {scratch.szProduct, scratch.szManufacturer, scratch.szSerialNumber};
@@ -209,10 +209,12 @@ LPCSTR CUSBBasic::GetErrorText(LPSTR pszBuffer, DWORD dwLength, DWORD dwCode)
 {
     LPCSTR psz = NULL;
     switch (dwCode) {
-    case USBBASIC_ERR_CREATE_WINDOW: psz = "An error occured while trying to create the window."; break;
-    case USBBASIC_ERR_REGISTER_NOTIFY: psz = "The registration of the device notification was not possible."; break;
-    case USBBASIC_ERR_ALREADY_OPEN: psz = "One USB device already open. Close first before opening a new one."; break;
-    default: return CUsbIo::GetErrorText(pszBuffer, dwLength, dwCode);
+        case USBBASIC_ERR_CREATE_WINDOW: psz = "An error occured while trying to create the window."; break;
+        case USBBASIC_ERR_REGISTER_NOTIFY: psz = "The registration of the device notification was not possible."; break;
+        case USBBASIC_ERR_ALREADY_OPEN:
+            psz = "One USB device already open. Close first before opening a new one.";
+            break;
+        default: return CUsbIo::GetErrorText(pszBuffer, dwLength, dwCode);
     }
     if (dwLength > 0)
         lstrcpynA(pszBuffer, psz, (int)dwLength);

@@ -5,10 +5,10 @@
 #include "UsbIo.h"
 #include "base/DynamicArray.h"
 
-#define USBBASIC_ERR_CREATE_WINDOW   0xF0000001
+#define USBBASIC_ERR_CREATE_WINDOW 0xF0000001
 #define USBBASIC_ERR_REGISTER_NOTIFY 0xF0000002
-#define USBBASIC_ERR_ALREADY_OPEN    0xF0000004
-#define USBBASIC_ERR_NOT_LISTED      0xF0000008
+#define USBBASIC_ERR_ALREADY_OPEN 0xF0000004
+#define USBBASIC_ERR_NOT_LISTED 0xF0000008
 
 class CUSBBasic : public CUsbIo
 {
@@ -41,7 +41,7 @@ protected:
     HWND m_hOwner;
     void* m_DevList;
     HDEVNOTIFY m_hNotify;
-    CUsbIoBackend* m_pNotifyBackend;   // tells the window itself; NULL: the platform does
+    CUsbIoBackend* m_pNotifyBackend; // tells the window itself; NULL: the platform does
     GUID m_Guid;
     CDynamicArray<USB_DEVICE_INFO> m_DeviceList;
     USB_DEVICE_INFO m_Current;

@@ -16,7 +16,11 @@ struct USB_DEVICE_INFO
     DWORD dwDeviceNumber;
 
     USB_DEVICE_INFO() { memset(this, 0, sizeof(*this)); }
-    USB_DEVICE_INFO(const USB_DEVICE_INFO& src) { memset(this, 0, sizeof(*this)); *this = src; }
+    USB_DEVICE_INFO(const USB_DEVICE_INFO& src)
+    {
+        memset(this, 0, sizeof(*this));
+        *this = src;
+    }
     USB_DEVICE_INFO& operator=(const USB_DEVICE_INFO& src);
 };
 #pragma pack(pop)
@@ -27,13 +31,17 @@ class CUsbIoBuffer
 {
 public:
     CUsbIoBuffer();
-    CUsbIoBuffer(void* pBuffer, DWORD dwSize);   // over a foreign buffer
-    explicit CUsbIoBuffer(DWORD dwSize);         // with a buffer of its own
+    CUsbIoBuffer(void* pBuffer, DWORD dwSize); // over a foreign buffer
+    explicit CUsbIoBuffer(DWORD dwSize);       // with a buffer of its own
     virtual ~CUsbIoBuffer();
 
     void* Buffer() const { return m_pBuffer; }
     DWORD Size() const { return m_dwSize; }
-    void SetBuffer(void* pBuffer, DWORD dwSize) { m_pBuffer = pBuffer; m_dwSize = dwSize; }
+    void SetBuffer(void* pBuffer, DWORD dwSize)
+    {
+        m_pBuffer = pBuffer;
+        m_dwSize = dwSize;
+    }
 
     DWORD NumberOfBytesToTransfer;
     DWORD BytesTransferred;

@@ -2,10 +2,9 @@
 #include "UsbIoThread.h"
 
 CUsbIoThread::CUsbIoThread()
-    : m_nPriority(THREAD_PRIORITY_HIGHEST), m_hThread(NULL), m_dwThreadId(0), m_bTerminate(0),
-      m_nMaxErrorCount(3), m_pFirstPending(NULL), m_pLastPending(NULL)
-{
-}
+    : m_nPriority(THREAD_PRIORITY_HIGHEST), m_hThread(NULL), m_dwThreadId(0), m_bTerminate(0), m_nMaxErrorCount(3),
+      m_pFirstPending(NULL), m_pLastPending(NULL)
+{}
 
 CUsbIoThread::~CUsbIoThread()
 {

@@ -3,8 +3,8 @@
 #include "platform/usbio/LockCs.h"
 
 CVELKCommandSet::CVELKCommandSet()
-    : m_pControl(NULL), m_wMaxPacketSize(0), m_bMaxPacketSizeQueried(FALSE), m_bDebugLevel(255),
-      m_pfnLog(NULL), m_pLogContext(NULL)
+    : m_pControl(NULL), m_wMaxPacketSize(0), m_bMaxPacketSizeQueried(FALSE), m_bDebugLevel(255), m_pfnLog(NULL),
+      m_pLogContext(NULL)
 {
     ::InitializeCriticalSection(&m_csKommando);
 }
@@ -336,44 +336,110 @@ BOOL CVELKCommandSet::VELKSetCanTypes(const BYTE* pTable)
     return Command("VELKSetCanTypes", VELK_CMD_SET_CAN_TYPES, pTable, VELK_CANTYPES_SIZE, NULL, 0);
 }
 
-BOOL CVELKCommandSet::VELKStopM0() { return Command("VELKStopM0", VELK_CMD_STOP_M0, NULL, 0, NULL, 0); }
-BOOL CVELKCommandSet::VELKStartM0(const BYTE* p) { return Command("VELKStartM0", VELK_CMD_START_M0, p, 24, NULL, 0); }
-BOOL CVELKCommandSet::VELKReadM0(BYTE* r) { return Command("VELKReadM0", VELK_CMD_READ_M0, NULL, 0, r, 12); }
-BOOL CVELKCommandSet::VELKStartM1(const BYTE* p) { return Command("VELKStartM1", VELK_CMD_START_M1, p, 4, NULL, 0); }
-BOOL CVELKCommandSet::VELKStopM1() { return Command("VELKStopM1", VELK_CMD_STOP_M1, NULL, 0, NULL, 0); }
-BOOL CVELKCommandSet::VELKReadM1(BYTE* r) { return Command("VELKReadM1", VELK_CMD_READ_M1, NULL, 0, r, 5); }
-BOOL CVELKCommandSet::VELKStartM2(const BYTE* p) { return Command("VELKStartM2", VELK_CMD_START_M2, p, 10, NULL, 0); }
-BOOL CVELKCommandSet::VELKStopM2() { return Command("VELKStopM2", VELK_CMD_STOP_M2, NULL, 0, NULL, 0); }
+BOOL CVELKCommandSet::VELKStopM0()
+{
+    return Command("VELKStopM0", VELK_CMD_STOP_M0, NULL, 0, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKStartM0(const BYTE* p)
+{
+    return Command("VELKStartM0", VELK_CMD_START_M0, p, 24, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKReadM0(BYTE* r)
+{
+    return Command("VELKReadM0", VELK_CMD_READ_M0, NULL, 0, r, 12);
+}
+BOOL CVELKCommandSet::VELKStartM1(const BYTE* p)
+{
+    return Command("VELKStartM1", VELK_CMD_START_M1, p, 4, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKStopM1()
+{
+    return Command("VELKStopM1", VELK_CMD_STOP_M1, NULL, 0, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKReadM1(BYTE* r)
+{
+    return Command("VELKReadM1", VELK_CMD_READ_M1, NULL, 0, r, 5);
+}
+BOOL CVELKCommandSet::VELKStartM2(const BYTE* p)
+{
+    return Command("VELKStartM2", VELK_CMD_START_M2, p, 10, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKStopM2()
+{
+    return Command("VELKStopM2", VELK_CMD_STOP_M2, NULL, 0, NULL, 0);
+}
 BOOL CVELKCommandSet::VELKReadM2(BYTE* r)
 {
     return Command("VELKReadM2", VELK_CMD_READ_M2, NULL, 0, r, 10324, 2000, 2);
 }
-BOOL CVELKCommandSet::VELKStartM3(const BYTE* p) { return Command("VELKStartM3", VELK_CMD_START_M3, p, 8, NULL, 0); }
-BOOL CVELKCommandSet::VELKStopM3() { return Command("VELKStopM3", VELK_CMD_STOP_M3, NULL, 0, NULL, 0); }
-BOOL CVELKCommandSet::VELKReadM3(BYTE* r) { return Command("VELKReadM3", VELK_CMD_READ_M3, NULL, 0, r, 35); }
-BOOL CVELKCommandSet::VELKStartM4(const BYTE* p) { return Command("VELKStartM4", VELK_CMD_START_M4, p, 24, NULL, 0); }
-BOOL CVELKCommandSet::VELKStopM4() { return Command("VELKStopM4", VELK_CMD_STOP_M4, NULL, 0, NULL, 0); }
-BOOL CVELKCommandSet::VELKReadM4(BYTE* r) { return Command("VELKReadM4", VELK_CMD_READ_M4, NULL, 0, r, 4102); }
-BOOL CVELKCommandSet::VELKStartM5(const BYTE* p) { return Command("VELKStartM5", VELK_CMD_START_M5, p, 17, NULL, 0); }
+BOOL CVELKCommandSet::VELKStartM3(const BYTE* p)
+{
+    return Command("VELKStartM3", VELK_CMD_START_M3, p, 8, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKStopM3()
+{
+    return Command("VELKStopM3", VELK_CMD_STOP_M3, NULL, 0, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKReadM3(BYTE* r)
+{
+    return Command("VELKReadM3", VELK_CMD_READ_M3, NULL, 0, r, 35);
+}
+BOOL CVELKCommandSet::VELKStartM4(const BYTE* p)
+{
+    return Command("VELKStartM4", VELK_CMD_START_M4, p, 24, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKStopM4()
+{
+    return Command("VELKStopM4", VELK_CMD_STOP_M4, NULL, 0, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKReadM4(BYTE* r)
+{
+    return Command("VELKReadM4", VELK_CMD_READ_M4, NULL, 0, r, 4102);
+}
+BOOL CVELKCommandSet::VELKStartM5(const BYTE* p)
+{
+    return Command("VELKStartM5", VELK_CMD_START_M5, p, 17, NULL, 0);
+}
 BOOL CVELKCommandSet::VELKStopM5OnNextTrigger()
 {
     return Command("VELKStopM5 On Next Trigger", VELK_CMD_STOP_M5_ON_NEXT_TRIGGER, NULL, 0, NULL, 0);
 }
-BOOL CVELKCommandSet::VELKStopM5() { return Command("VELKStopM5", VELK_CMD_STOP_M5, NULL, 0, NULL, 0); }
+BOOL CVELKCommandSet::VELKStopM5()
+{
+    return Command("VELKStopM5", VELK_CMD_STOP_M5, NULL, 0, NULL, 0);
+}
 BOOL CVELKCommandSet::VELKReadM5A(BYTE* r)
 {
     return Command("VELKReadM5A", VELK_CMD_READ_M5A, NULL, 0, r, VELK_M5A_SIZE, 500, 5, CMD_ANY_LENGTH);
 }
-BOOL CVELKCommandSet::VELKReadM5B(BYTE* r) { return Command("VELKReadM5B", VELK_CMD_READ_M5B, NULL, 0, r, 10314); }
-BOOL CVELKCommandSet::VELKStartM6(const BYTE* p) { return Command("VELKStartM6", VELK_CMD_START_M6, p, 35, NULL, 0); }
-BOOL CVELKCommandSet::VELKStopM6() { return Command("VELKStopM6", VELK_CMD_STOP_M6, NULL, 0, NULL, 0); }
+BOOL CVELKCommandSet::VELKReadM5B(BYTE* r)
+{
+    return Command("VELKReadM5B", VELK_CMD_READ_M5B, NULL, 0, r, 10314);
+}
+BOOL CVELKCommandSet::VELKStartM6(const BYTE* p)
+{
+    return Command("VELKStartM6", VELK_CMD_START_M6, p, 35, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKStopM6()
+{
+    return Command("VELKStopM6", VELK_CMD_STOP_M6, NULL, 0, NULL, 0);
+}
 BOOL CVELKCommandSet::VELKReadM6(BYTE* r)
 {
     return Command("VELKReadM6", VELK_CMD_READ_M6, NULL, 0, r, 4, 500, 5, CMD_EMPTY_NOT_READY);
 }
-BOOL CVELKCommandSet::VELKStartP0(const BYTE* p) { return Command("VELKStartP0", VELK_CMD_START_P0, p, 2, NULL, 0); }
-BOOL CVELKCommandSet::VELKStopP0() { return Command("VELKStopP0", VELK_CMD_STOP_P0, NULL, 0, NULL, 0); }
-BOOL CVELKCommandSet::VELKReadP0(BYTE* r) { return Command("VELKReadP0", VELK_CMD_READ_P0, NULL, 0, r, 10); }
+BOOL CVELKCommandSet::VELKStartP0(const BYTE* p)
+{
+    return Command("VELKStartP0", VELK_CMD_START_P0, p, 2, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKStopP0()
+{
+    return Command("VELKStopP0", VELK_CMD_STOP_P0, NULL, 0, NULL, 0);
+}
+BOOL CVELKCommandSet::VELKReadP0(BYTE* r)
+{
+    return Command("VELKReadP0", VELK_CMD_READ_P0, NULL, 0, r, 10);
+}
 
 BOOL CVELKCommandSet::VELKCANControllerSetConfiguration(const BYTE* p)
 {
@@ -387,14 +453,13 @@ BOOL CVELKCommandSet::VELKCANControllerSendCANMessage(const BYTE* p)
 
 BOOL CVELKCommandSet::VELKCANControllerAddCyclicCANMessage(const BYTE* p, BYTE* pReply5)
 {
-    return Command("VELKCANControllerAddCyclicCANMessage", VELK_CMD_CAN_ADD_CYCLIC, p, VELK_TRANSMIT_SIZE,
-                   pReply5, 5);
+    return Command("VELKCANControllerAddCyclicCANMessage", VELK_CMD_CAN_ADD_CYCLIC, p, VELK_TRANSMIT_SIZE, pReply5, 5);
 }
 
 BOOL CVELKCommandSet::VELKCANControllerRemoveCyclicCANMessage(const BYTE* p)
 {
-    return Command("VELKCANControllerRemoveCyclicCANMessage", VELK_CMD_CAN_REMOVE_CYCLIC, p, VELK_TRANSMIT_SIZE,
-                   NULL, 0);
+    return Command("VELKCANControllerRemoveCyclicCANMessage", VELK_CMD_CAN_REMOVE_CYCLIC, p, VELK_TRANSMIT_SIZE, NULL,
+                   0);
 }
 
 BOOL CVELKCommandSet::ReadSerialNumber(std::string& strSerial)

@@ -7,9 +7,9 @@
 
 #include "UsbIo.h"
 
-#define VELK_FRAME_SIZE         10332
-#define VELK_MAX_PAYLOAD        10324
-#define VELK_FRAME_HEADER       8
+#define VELK_FRAME_SIZE 10332
+#define VELK_MAX_PAYLOAD 10324
+#define VELK_FRAME_HEADER 8
 
 #pragma pack(push, 1)
 struct _STRUCT_KOMMANDO
@@ -82,13 +82,13 @@ enum
 };
 
 // Reply and payload sizes of the blocks carried by the commands.
-#define VELK_STATUS_SIZE        37
-#define VELK_VERSION_SIZE       24
-#define VELK_CANTYPES_SIZE      16
-#define VELK_MEMORY_BLOCK_SIZE  1030
-#define VELK_MEMORY_DATA_MAX    1024
-#define VELK_TRANSMIT_SIZE      21
-#define VELK_M5A_SIZE           1018
+#define VELK_STATUS_SIZE 37
+#define VELK_VERSION_SIZE 24
+#define VELK_CANTYPES_SIZE 16
+#define VELK_MEMORY_BLOCK_SIZE 1030
+#define VELK_MEMORY_DATA_MAX 1024
+#define VELK_TRANSMIT_SIZE 21
+#define VELK_M5A_SIZE 1018
 
 // Where the link's log lines go (the program log); NULL discards them.
 typedef void (*VELKLOGPROC)(LPCSTR pszText, void* pContext);
@@ -99,7 +99,11 @@ public:
     CVELKCommandSet();
     virtual ~CVELKCommandSet();
 
-    void SetLogProc(VELKLOGPROC pfn, void* pContext) { m_pfnLog = pfn; m_pLogContext = pContext; }
+    void SetLogProc(VELKLOGPROC pfn, void* pContext)
+    {
+        m_pfnLog = pfn;
+        m_pLogContext = pContext;
+    }
     // The device handle for the vendor requests (default: the command pipe).
     void SetControlDevice(CUsbIo* pDevice) { m_pControl = pDevice; }
 
@@ -175,14 +179,13 @@ public:
 private:
     enum
     {
-        CMD_NO_REPLY = 0x01,      // write only, no read
-        CMD_ANY_LENGTH = 0x02,    // reply length not checked
-        CMD_SILENT = 0x04,        // no log line at all
+        CMD_NO_REPLY = 0x01,   // write only, no read
+        CMD_ANY_LENGTH = 0x02, // reply length not checked
+        CMD_SILENT = 0x04,     // no log line at all
         CMD_EMPTY_NOT_READY = 0x08,
     };
-    BOOL Command(LPCSTR pszLogName, BYTE code, const void* pPayload, WORD wPayload, void* pReply,
-                 WORD wReply, DWORD dwTimeout = 500, BYTE attempts = 5, UINT nFlags = 0,
-                 WORD* pwReplyLength = NULL);
+    BOOL Command(LPCSTR pszLogName, BYTE code, const void* pPayload, WORD wPayload, void* pReply, WORD wReply,
+                 DWORD dwTimeout = 500, BYTE attempts = 5, UINT nFlags = 0, WORD* pwReplyLength = NULL);
     BOOL LearnMaxPacketSize();
 
     CRITICAL_SECTION m_csKommando;

@@ -6,10 +6,10 @@
 #include "VELKCommand.h"
 #include "UsbIoThread.h"
 
-#define VELK_POOL_BUDGET        102400
-#define VELK_CAN_BUFFER_SIZE    12351
-#define VELK_CAN_BUFFER_COUNT   100
-#define VELK_DEBUG_BUFFER_SIZE  4096
+#define VELK_POOL_BUDGET 102400
+#define VELK_CAN_BUFFER_SIZE 12351
+#define VELK_CAN_BUFFER_COUNT 100
+#define VELK_DEBUG_BUFFER_SIZE 4096
 #define VELK_DEBUG_BUFFER_COUNT 10
 
 class CVELKDeviceLink : public CVELKCommandSet

@@ -36,7 +36,7 @@ void CVELKLogQueue::Append(LPCSTR pszText)
     ::LeaveCriticalSection(&m_cs);
     if (hWnd != NULL && !::PostMessageA(hWnd, nMessage, (WPARAM)this, 0)) {
         ::EnterCriticalSection(&m_cs);
-        m_bNotified = FALSE;   // tell again with the next line
+        m_bNotified = FALSE; // tell again with the next line
         ::LeaveCriticalSection(&m_cs);
     }
 }

@@ -20,7 +20,7 @@ const char* const s_ThreadNames[VELK_THREAD_COUNT] = {"EinTeilnehmer", "AlleTeil
 const char* const s_StartFormats[VELK_THREAD_COUNT] = {
     "StartMessThread_EinTeilnehmer    (0x%X)\r\n", "StartMessThread_AlleTeilnehmer (0x%X)\r\n",
     "StartMessThread_Logger (0x%X)\r\n", "StartMessThread_Import (0x%X)\r\n"};
-int s_nIndicator = 0;   // one blink counter per program
+int s_nIndicator = 0; // one blink counter per program
 // A plug or unplug that arrived while the model waited for a measurement thread.
 const UINT WM_VELK_DEFERRED_DEVICECHANGE = WM_APP + 0x256;
 
@@ -245,9 +245,10 @@ LRESULT CVELKModell::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
             OnStatusTimer();
         return 0;
     }
-    if (message == WM_USER_VELKSTATUSCHANGED || message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE ||
-        message == WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE || message == WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE ||
-        message == WM_USER_CANCONTROLLER_SETCONFIGURATION || message == WM_USER_DEBUGFROMDEVICE) {
+    if (message == WM_USER_VELKSTATUSCHANGED || message == WM_USER_CANCONTROLLER_SEND_CANMESSAGE
+        || message == WM_USER_CANCONTROLLER_ADD_CYCLICCANMESSAGE
+        || message == WM_USER_CANCONTROLLER_REMOVE_CYCLICCANMESSAGE || message == WM_USER_CANCONTROLLER_SETCONFIGURATION
+        || message == WM_USER_DEBUGFROMDEVICE) {
         HandleBlockMessage(message, (void*)wParam);
         return 0;
     }
@@ -353,7 +354,7 @@ void CVELKModell::OnStatusChanged(BYTE* pBlock)
         ::SendMessageA(h, WM_USER_VELKSTATUSCHANGED, 0, 0);
     if (m_Status[0] & 0x20) {
         if (!m_bFatalShown) {
-            m_bFatalShown = TRUE;   // before the box, so no second box while it is open
+            m_bFatalShown = TRUE; // before the box, so no second box while it is open
             m_pHost->ShowFatalError(CStringEx(IDS_GERAETEFEHLER_TEXT), CStringEx(IDS_GERAETEFEHLER_TITEL));
         }
     } else {
@@ -366,7 +367,7 @@ BYTE CVELKModell::CalcBusLoad(DWORD dwCount, DWORD dwBaudrate)
     if (dwCount == 0xFFFFFFFE)
         return 254;
     if (dwCount == 0xFFFFFFFF || dwBaudrate == 0)
-        return 255;   // no bit rate: no valid load instead of a division by zero
+        return 255; // no bit rate: no valid load instead of a division by zero
     double d = dwCount * 100.0 / dwBaudrate;
     d = std::min(100.0, std::max(1.0, d));
     return (BYTE)floor(d + 0.5);
@@ -382,16 +383,25 @@ void CVELKModell::UpdateBusInfo()
         m_nBusState = 0;
     } else {
         switch (m_BusInfo[0]) {
-        case 3:
-            if (m_pHost->HasProjectData()) {
-                m_nBusState = 1;
-                m_bBusLoad = CalcBusLoad(count, m_pHost->GetBaudrate());
-            }
-            break;
-        case 2: m_nBusState = 2; m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
-        case 1: m_nBusState = 3; m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
-        case 4: m_nBusState = 4; m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
-        default: m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
+            case 3:
+                if (m_pHost->HasProjectData()) {
+                    m_nBusState = 1;
+                    m_bBusLoad = CalcBusLoad(count, m_pHost->GetBaudrate());
+                }
+                break;
+            case 2:
+                m_nBusState = 2;
+                m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255;
+                break;
+            case 1:
+                m_nBusState = 3;
+                m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255;
+                break;
+            case 4:
+                m_nBusState = 4;
+                m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255;
+                break;
+            default: m_bBusLoad = count == 0xFFFFFFFE ? 254 : 255; break;
         }
     }
     if (HWND h = m_pHost->GetMainWnd())
@@ -400,14 +410,21 @@ void CVELKModell::UpdateBusInfo()
         ::SendMessageA(h, WM_USER_VELKBUSINFOCHANGED, 0, 0);
 }
 
-void CVELKModell::GetBusInfo(int* pState, short* pDiff, WORD* pSupply, BOOL* pLoadValid, BYTE* pLoad, BYTE* pErrorFrames20)
+void CVELKModell::GetBusInfo(int* pState, short* pDiff, WORD* pSupply, BOOL* pLoadValid, BYTE* pLoad,
+                             BYTE* pErrorFrames20)
 {
-    if (pState) *pState = m_nBusState;
-    if (pDiff) memcpy(pDiff, m_BusInfo + 2, 2);
-    if (pSupply) memcpy(pSupply, m_BusInfo + 4, 2);
-    if (pLoadValid) *pLoadValid = m_bBusLoad <= 253;
-    if (pLoad) *pLoad = m_bBusLoad <= 253 ? m_bBusLoad : 0;
-    if (pErrorFrames20) memcpy(pErrorFrames20, m_BusInfo + 10, 20);
+    if (pState)
+        *pState = m_nBusState;
+    if (pDiff)
+        memcpy(pDiff, m_BusInfo + 2, 2);
+    if (pSupply)
+        memcpy(pSupply, m_BusInfo + 4, 2);
+    if (pLoadValid)
+        *pLoadValid = m_bBusLoad <= 253;
+    if (pLoad)
+        *pLoad = m_bBusLoad <= 253 ? m_bBusLoad : 0;
+    if (pErrorFrames20)
+        memcpy(pErrorFrames20, m_BusInfo + 10, 20);
 }
 
 BOOL CVELKModell::IsIdleWithBusTraffic() const
@@ -515,15 +532,30 @@ void CVELKModell::StartMeasurement(VELK_MESSTHREAD kind, int nKind, int nView, i
     }
 }
 
-void CVELKModell::StartEinzelmessungEinTeilnehmer(int v) { StartMeasurement(VELK_THREAD_EINTEILNEHMER, 2, v, 1, FALSE); }
+void CVELKModell::StartEinzelmessungEinTeilnehmer(int v)
+{
+    StartMeasurement(VELK_THREAD_EINTEILNEHMER, 2, v, 1, FALSE);
+}
 void CVELKModell::StartDauermessungEinTeilnehmer(int v)
 {
     StartMeasurement(VELK_THREAD_EINTEILNEHMER, 2, v, 2, m_pHost->GetSelectedNodeIndex() == -1);
 }
-void CVELKModell::StartEinzelmessungAlleTeilnehmer(int v) { StartMeasurement(VELK_THREAD_ALLETEILNEHMER, 1, v, 1, FALSE); }
-void CVELKModell::StartDauermessungAlleTeilnehmer(int v) { StartMeasurement(VELK_THREAD_ALLETEILNEHMER, 1, v, 2, TRUE); }
-void CVELKModell::StartEinzelmessungLogger(int v) { StartMeasurement(VELK_THREAD_LOGGER, 3, v, 1, FALSE); }
-void CVELKModell::StartDauermessungLogger(int v) { StartMeasurement(VELK_THREAD_LOGGER, 3, v, 2, TRUE); }
+void CVELKModell::StartEinzelmessungAlleTeilnehmer(int v)
+{
+    StartMeasurement(VELK_THREAD_ALLETEILNEHMER, 1, v, 1, FALSE);
+}
+void CVELKModell::StartDauermessungAlleTeilnehmer(int v)
+{
+    StartMeasurement(VELK_THREAD_ALLETEILNEHMER, 1, v, 2, TRUE);
+}
+void CVELKModell::StartEinzelmessungLogger(int v)
+{
+    StartMeasurement(VELK_THREAD_LOGGER, 3, v, 1, FALSE);
+}
+void CVELKModell::StartDauermessungLogger(int v)
+{
+    StartMeasurement(VELK_THREAD_LOGGER, 3, v, 2, TRUE);
+}
 
 void CVELKModell::StartImport(int v, LPCSTR pszFile)
 {
@@ -608,7 +640,7 @@ void CVELKModell::DeferDeviceChange(WPARAM wParam, LPARAM lParam)
     if (pHdr == NULL || pHdr->dbch_size < sizeof(DEV_BROADCAST_HDR) || pHdr->dbch_size > 4096)
         return;
     std::vector<BYTE> copy((const BYTE*)pHdr, (const BYTE*)pHdr + pHdr->dbch_size);
-    copy.push_back(0);   // the name stays terminated whatever the size said
+    copy.push_back(0); // the name stays terminated whatever the size said
     m_DeferredChanges.emplace_back(wParam, std::move(copy));
     ::PostMessageA(GetSafeHwnd(), WM_VELK_DEFERRED_DEVICECHANGE, 0, 0);
 }
@@ -719,9 +751,14 @@ CStringA CVELKModell::SupportedCanTypesText(const BYTE* pTable16, BOOL bWrap)
 
 CStringA CVELKModell::DeviceErrorText(WORD wFlags)
 {
-    static const struct { WORD bit; UINT id; } lines[] = {
-        {0x0001, IDS_FEHLER_FLASH_SCHREIBEN}, {0x0002, IDS_FEHLER_FLASH_CRC}, {0x0004, IDS_FEHLER_FPGA_ANSPRECHBAR},
-        {0x0008, IDS_FEHLER_FPGA_TEST}, {0x0010, IDS_FEHLER_FPGA_BOOTDATEN}, {0x0020, IDS_FEHLER_READY_PIN},
+    static const struct
+    {
+        WORD bit;
+        UINT id;
+    } lines[] = {
+        {0x0001, IDS_FEHLER_FLASH_SCHREIBEN},  {0x0002, IDS_FEHLER_FLASH_CRC},
+        {0x0004, IDS_FEHLER_FPGA_ANSPRECHBAR}, {0x0008, IDS_FEHLER_FPGA_TEST},
+        {0x0010, IDS_FEHLER_FPGA_BOOTDATEN},   {0x0020, IDS_FEHLER_READY_PIN},
     };
     CStringA text, s;
     for (const auto& l : lines)

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#define VELK_STATUS_TIMER       256
-#define VELK_STATUS_INTERVAL    200
-#define VELK_STATE_EVENT_COUNT  7
+#define VELK_STATUS_TIMER 256
+#define VELK_STATUS_INTERVAL 200
+#define VELK_STATE_EVENT_COUNT 7
 
 enum VELK_MESSTHREAD
 {
@@ -199,7 +199,7 @@ private:
     char m_szImportFile[260];
     BOOL m_bFatalShown;
     HWND m_hMainWnd;
-    int m_nWaitDepth;                                       // waiting for a measurement thread
+    int m_nWaitDepth; // waiting for a measurement thread
     std::vector<std::pair<WPARAM, std::vector<BYTE>>> m_DeferredChanges;
 };
 

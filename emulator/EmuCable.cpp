@@ -6,7 +6,7 @@
 
 namespace {
 
-const int KNOTEN = 2 * EMU_LEITUNGEN;   // near ends 0-4, far ends 5-9
+const int KNOTEN = 2 * EMU_LEITUNGEN; // near ends 0-4, far ends 5-9
 
 void Verbinde(double g[KNOTEN][KNOTEN], int a, int b, double dOhm)
 {
@@ -30,8 +30,9 @@ void CEmuCable::FolgeSchritt(BYTE bSchritt, BYTE bSchaltgruppe)
 {
     if (!m_bAutomatisch)
         return;
-    m_eFernende = bSchaltgruppe == 4 ? EMU_FERNENDE_KURZSCHLUSSSTECKER
-                  : bSchaltgruppe == 2 ? EMU_FERNENDE_TERMINIERUNG : EMU_FERNENDE_OFFEN;
+    m_eFernende = bSchaltgruppe == 4   ? EMU_FERNENDE_KURZSCHLUSSSTECKER
+                  : bSchaltgruppe == 2 ? EMU_FERNENDE_TERMINIERUNG
+                                       : EMU_FERNENDE_OFFEN;
     m_bTerminierungAnfang = bSchaltgruppe == 2 && bSchritt >= 30;
 }
 

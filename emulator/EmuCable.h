@@ -19,9 +19,9 @@ enum
 
 enum EMU_FERNENDE
 {
-    EMU_FERNENDE_OFFEN = 0,            // nothing at the far end
-    EMU_FERNENDE_KURZSCHLUSSSTECKER,   // all five lines tied together
-    EMU_FERNENDE_TERMINIERUNG,         // termination between CAN_H and CAN_L
+    EMU_FERNENDE_OFFEN = 0,          // nothing at the far end
+    EMU_FERNENDE_KURZSCHLUSSSTECKER, // all five lines tied together
+    EMU_FERNENDE_TERMINIERUNG,       // termination between CAN_H and CAN_L
 };
 
 #define EMU_M4_SIZE 4102
@@ -40,8 +40,16 @@ public:
     // automatic wiring, in which the far end follows the resistance steps as
     // a user following the wizard's pages would wire it (switch group 0: open,
     // 4: shorting plug, 2: termination at the end, from step 30 also at the beginning).
-    void SetFernende(EMU_FERNENDE e) { m_eFernende = e; m_bAutomatisch = FALSE; }
-    void SetTerminierungAnfang(BOOL b) { m_bTerminierungAnfang = b; m_bAutomatisch = FALSE; }
+    void SetFernende(EMU_FERNENDE e)
+    {
+        m_eFernende = e;
+        m_bAutomatisch = FALSE;
+    }
+    void SetTerminierungAnfang(BOOL b)
+    {
+        m_bTerminierungAnfang = b;
+        m_bAutomatisch = FALSE;
+    }
     void FolgeSchritt(BYTE bSchritt, BYTE bSchaltgruppe);
     void SetTerminierung(double dOhm) { m_dTerminierung = dOhm; }
     // Faults: a short between two lines at the tester's end, a broken line,
@@ -71,7 +79,7 @@ private:
     EMU_FERNENDE m_eFernende;
     BOOL m_bTerminierungAnfang;
     BOOL m_bAutomatisch = TRUE;
-    double m_adKurzschluss[EMU_LEITUNGEN][EMU_LEITUNGEN];   // 0: none
+    double m_adKurzschluss[EMU_LEITUNGEN][EMU_LEITUNGEN]; // 0: none
     BOOL m_abOffen[EMU_LEITUNGEN];
-    int m_anFern[EMU_LEITUNGEN];                           // far-end terminal of each line
+    int m_anFern[EMU_LEITUNGEN]; // far-end terminal of each line
 };

@@ -38,7 +38,7 @@ namespace {
 // A read on behalf of a client; completed through the bus's hook.
 struct REMOTE_READ
 {
-    OVERLAPPED ov;          // no event: completion goes to the hook
+    OVERLAPPED ov; // no event: completion goes to the hook
     CEmuServer::CONN* pConn;
     DWORD dwId;
     std::vector<BYTE> buffer;
@@ -132,7 +132,7 @@ BOOL CEmuServer::UnplugTester(const char* pszSerial)
         }
     }
     ::LeaveCriticalSection(&m_cs);
-    delete pFound;   // pulls it out
+    delete pFound; // pulls it out
     return pFound != NULL;
 }
 
@@ -298,108 +298,106 @@ void CEmuServer::Serve(CONN* c)
         HANDLE h = (HANDLE)(UINT_PTR)msg.qwHandle;
         std::vector<BYTE> out;
         switch (msg.dwType) {
-        case EMUWIRE_LIST: {
-            GUID guid = {};
-            if (payload.size() >= sizeof(GUID))
-                memcpy(&guid, payload.data(), sizeof(GUID));
-            void* list = pBus->CreateInterfaceList(guid);
-            char path[512];
-            for (int i = 0; pBus->GetInterfacePath(list, guid, i, path, sizeof(path), NULL) == 0; i++)
-                out.insert(out.end(), path, path + strlen(path) + 1);
-            pBus->DestroyInterfaceList(list);
-            break;
-        }
-        case EMUWIRE_OPEN: {
-            std::string path((const char*)payload.data(), payload.size());
-            path = path.c_str();
-            HANDLE hNew = pBus->OpenDevice(path.c_str());
-            if (hNew == INVALID_HANDLE_VALUE) {
-                reply.dwStatus = ::GetLastError();
-            } else {
-                reply.qwHandle = (UINT_PTR)hNew;
-                c->handles.insert((UINT_PTR)hNew);
-            }
-            break;
-        }
-        case EMUWIRE_CLOSE:
-            if (c->handles.erase(msg.qwHandle) != 0)
-                pBus->CloseDevice(h);
-            break;
-        case EMUWIRE_IOCTL: {
-            if (c->handles.count(msg.qwHandle) == 0) {
-                reply.dwStatus = ERROR_INVALID_HANDLE;
+            case EMUWIRE_LIST: {
+                GUID guid = {};
+                if (payload.size() >= sizeof(GUID))
+                    memcpy(&guid, payload.data(), sizeof(GUID));
+                void* list = pBus->CreateInterfaceList(guid);
+                char path[512];
+                for (int i = 0; pBus->GetInterfacePath(list, guid, i, path, sizeof(path), NULL) == 0; i++)
+                    out.insert(out.end(), path, path + strlen(path) + 1);
+                pBus->DestroyInterfaceList(list);
                 break;
             }
-            DWORD dwIn = (DWORD)payload.size();
-            std::vector<BYTE> buf(msg.dwSize);
-            if (msg.dwCode == IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST && dwIn >= msg.dwSize) {
-                dwIn -= msg.dwSize;
-                if (msg.dwSize > 0)
-                    memcpy(buf.data(), payload.data() + dwIn, msg.dwSize);
-            }
-            BOOL ok = pBus->IoControl(h, msg.dwCode, payload.data(), dwIn, buf.empty() ? NULL : buf.data(),
-                                      msg.dwSize, &ov);
-            DWORD n = 0;
-            reply.dwStatus = ok ? 0 : ::GetLastError();
-            pBus->GetResult(h, &ov, &n, FALSE);
-            reply.dwBytes = reply.dwStatus == 0 ? n : 0;
-            if (reply.dwStatus == 0 && msg.dwCode != IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST)
-                out.assign(buf.begin(), buf.begin() + std::min<size_t>(n, buf.size()));
-            break;
-        }
-        case EMUWIRE_WRITE: {
-            if (c->handles.count(msg.qwHandle) == 0) {
-                reply.dwStatus = ERROR_INVALID_HANDLE;
+            case EMUWIRE_OPEN: {
+                std::string path((const char*)payload.data(), payload.size());
+                path = path.c_str();
+                HANDLE hNew = pBus->OpenDevice(path.c_str());
+                if (hNew == INVALID_HANDLE_VALUE) {
+                    reply.dwStatus = ::GetLastError();
+                } else {
+                    reply.qwHandle = (UINT_PTR)hNew;
+                    c->handles.insert((UINT_PTR)hNew);
+                }
                 break;
             }
-            BYTE dummy = 0;
-            BOOL ok = pBus->Write(h, payload.empty() ? &dummy : payload.data(), (DWORD)payload.size(), &ov);
-            reply.dwStatus = ok ? 0 : ::GetLastError();
-            reply.dwBytes = ok ? (DWORD)payload.size() : 0;
-            break;
-        }
-        case EMUWIRE_READ: {
-            REMOTE_READ* r = new REMOTE_READ;
-            memset(&r->ov, 0, sizeof(r->ov));
-            r->pConn = c;
-            r->dwId = msg.dwId;
-            r->buffer.resize(std::min<DWORD>(msg.dwSize, 1u << 20));
-            r->bInCall = true;
-            r->bDone = false;
-            pBus->Lock();
-            if (c->handles.count(msg.qwHandle) == 0)
-                h = NULL;   // unknown handle: the bus fails the read
-            pBus->ReadFor(h, r->buffer.data(), (DWORD)r->buffer.size(), &r->ov, msg.dwThread);
-            r->bInCall = false;
-            bool bDone = r->bDone;
-            pBus->Unlock();
-            if (bDone)
-                delete r;
-            continue;   // answered by the completion
-        }
-        case EMUWIRE_CANCEL:
-            if (c->handles.count(msg.qwHandle) != 0)
-                pBus->CancelIoFor(h, msg.dwThread);
-            break;
-        case EMUWIRE_PLUG: {
-            std::string list((const char*)payload.data(), payload.size());
-            reply.dwStatus = PlugTesters(list.c_str()) > 0 ? 0 : USBIO_ERR_INVALID_PARAMETER;
-            break;
-        }
-        case EMUWIRE_UNPLUG: {
-            std::string serial((const char*)payload.data(), payload.size());
-            reply.dwStatus = UnplugTester(serial.c_str()) ? 0 : USBIO_ERR_DEVICE_NOT_FOUND;
-            break;
-        }
-        case EMUWIRE_HANDLE_COUNT: {
-            std::string serial((const char*)payload.data(), payload.size());
-            CEmuTester* p = FindTester(serial.c_str());
-            reply.dwBytes = p != NULL ? (DWORD)pBus->GetOpenHandleCount(p) : 0;
-            break;
-        }
-        default:
-            reply.dwStatus = USBIO_ERR_INVALID_IOCTL;
-            break;
+            case EMUWIRE_CLOSE:
+                if (c->handles.erase(msg.qwHandle) != 0)
+                    pBus->CloseDevice(h);
+                break;
+            case EMUWIRE_IOCTL: {
+                if (c->handles.count(msg.qwHandle) == 0) {
+                    reply.dwStatus = ERROR_INVALID_HANDLE;
+                    break;
+                }
+                DWORD dwIn = (DWORD)payload.size();
+                std::vector<BYTE> buf(msg.dwSize);
+                if (msg.dwCode == IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST && dwIn >= msg.dwSize) {
+                    dwIn -= msg.dwSize;
+                    if (msg.dwSize > 0)
+                        memcpy(buf.data(), payload.data() + dwIn, msg.dwSize);
+                }
+                BOOL ok = pBus->IoControl(h, msg.dwCode, payload.data(), dwIn, buf.empty() ? NULL : buf.data(),
+                                          msg.dwSize, &ov);
+                DWORD n = 0;
+                reply.dwStatus = ok ? 0 : ::GetLastError();
+                pBus->GetResult(h, &ov, &n, FALSE);
+                reply.dwBytes = reply.dwStatus == 0 ? n : 0;
+                if (reply.dwStatus == 0 && msg.dwCode != IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST)
+                    out.assign(buf.begin(), buf.begin() + std::min<size_t>(n, buf.size()));
+                break;
+            }
+            case EMUWIRE_WRITE: {
+                if (c->handles.count(msg.qwHandle) == 0) {
+                    reply.dwStatus = ERROR_INVALID_HANDLE;
+                    break;
+                }
+                BYTE dummy = 0;
+                BOOL ok = pBus->Write(h, payload.empty() ? &dummy : payload.data(), (DWORD)payload.size(), &ov);
+                reply.dwStatus = ok ? 0 : ::GetLastError();
+                reply.dwBytes = ok ? (DWORD)payload.size() : 0;
+                break;
+            }
+            case EMUWIRE_READ: {
+                REMOTE_READ* r = new REMOTE_READ;
+                memset(&r->ov, 0, sizeof(r->ov));
+                r->pConn = c;
+                r->dwId = msg.dwId;
+                r->buffer.resize(std::min<DWORD>(msg.dwSize, 1u << 20));
+                r->bInCall = true;
+                r->bDone = false;
+                pBus->Lock();
+                if (c->handles.count(msg.qwHandle) == 0)
+                    h = NULL; // unknown handle: the bus fails the read
+                pBus->ReadFor(h, r->buffer.data(), (DWORD)r->buffer.size(), &r->ov, msg.dwThread);
+                r->bInCall = false;
+                bool bDone = r->bDone;
+                pBus->Unlock();
+                if (bDone)
+                    delete r;
+                continue; // answered by the completion
+            }
+            case EMUWIRE_CANCEL:
+                if (c->handles.count(msg.qwHandle) != 0)
+                    pBus->CancelIoFor(h, msg.dwThread);
+                break;
+            case EMUWIRE_PLUG: {
+                std::string list((const char*)payload.data(), payload.size());
+                reply.dwStatus = PlugTesters(list.c_str()) > 0 ? 0 : USBIO_ERR_INVALID_PARAMETER;
+                break;
+            }
+            case EMUWIRE_UNPLUG: {
+                std::string serial((const char*)payload.data(), payload.size());
+                reply.dwStatus = UnplugTester(serial.c_str()) ? 0 : USBIO_ERR_DEVICE_NOT_FOUND;
+                break;
+            }
+            case EMUWIRE_HANDLE_COUNT: {
+                std::string serial((const char*)payload.data(), payload.size());
+                CEmuTester* p = FindTester(serial.c_str());
+                reply.dwBytes = p != NULL ? (DWORD)pBus->GetOpenHandleCount(p) : 0;
+                break;
+            }
+            default: reply.dwStatus = USBIO_ERR_INVALID_IOCTL; break;
         }
         c->Push(reply, out.data(), (DWORD)out.size());
     }

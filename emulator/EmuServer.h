@@ -22,7 +22,7 @@ public:
     // The tester of a serial number; "*" the first one.
     CEmuTester* FindTester(const char* pszSerial);
 
-    struct CONN;   // one client connection
+    struct CONN; // one client connection
 
 private:
     static void OnNotify(WPARAM event, const char* pszPath);

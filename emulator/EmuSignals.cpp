@@ -103,21 +103,21 @@ CANFRAME_PARAMETER EmuNodeFrame(const EMU_NODE& node, int nCanTyp, BYTE* pbFrame
     const DWORD dwWert = node.dwRawId & 0x1FFFFFFF;
     BYTE bArt = 0;
     switch (nCanTyp) {
-    case 2:   // CANopen: the node's first transmit PDO
-        p.dwID = 0x180 + (dwWert & 0x7F);
-        break;
-    case 3:   // DeviceNet: group 2 message 3, MAC ID in identifier bits 8..3
-        p.dwID = 0x400 | ((dwWert & 0x3F) << 3) | 3;
-        bArt = 3;
-        break;
-    case 4:   // J1939: priority 6, PGN 0xFEF1, the node's source address
-        p.dwID = 0x18FEF100 | (dwWert & 0xFF);
-        p.bExtended = TRUE;
-        break;
-    default:
-        p.bExtended = (node.dwRawId & 0x80000000) != 0;
-        p.dwID = p.bExtended ? dwWert : (dwWert & 0x7FF);
-        break;
+        case 2: // CANopen: the node's first transmit PDO
+            p.dwID = 0x180 + (dwWert & 0x7F);
+            break;
+        case 3: // DeviceNet: group 2 message 3, MAC ID in identifier bits 8..3
+            p.dwID = 0x400 | ((dwWert & 0x3F) << 3) | 3;
+            bArt = 3;
+            break;
+        case 4: // J1939: priority 6, PGN 0xFEF1, the node's source address
+            p.dwID = 0x18FEF100 | (dwWert & 0xFF);
+            p.bExtended = TRUE;
+            break;
+        default:
+            p.bExtended = (node.dwRawId & 0x80000000) != 0;
+            p.dwID = p.bExtended ? dwWert : (dwWert & 0x7FF);
+            break;
     }
     p.bDLC = (BYTE)(node.bDLC & 0x0F);
     memcpy(p.abDaten, node.abData, 8);

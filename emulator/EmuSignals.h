@@ -14,14 +14,14 @@
 // tester's status record. Levels are sample units (0..255, recessive high).
 struct EMU_SIGNAL
 {
-    BYTE bDominantUnten = 20;       // lowest dominant sample (peak-to-peak bottom)
-    BYTE bDominantOben = 50;        // highest dominant sample
-    BYTE bRezessivUnten = 200;      // lowest recessive sample
-    BYTE bRezessivOben = 230;       // highest recessive sample (peak-to-peak top)
-    int nQualitaet = 95;            // percent, -1: none
-    int nStoerabstand = 2000;       // millivolts, -1: none
-    int nFlankeSteigend = 6;        // 1/64 bit time, -1: none
-    int nFlankeFallend = 4;         // 1/64 bit time, -1: none
+    BYTE bDominantUnten = 20;  // lowest dominant sample (peak-to-peak bottom)
+    BYTE bDominantOben = 50;   // highest dominant sample
+    BYTE bRezessivUnten = 200; // lowest recessive sample
+    BYTE bRezessivOben = 230;  // highest recessive sample (peak-to-peak top)
+    int nQualitaet = 95;       // percent, -1: none
+    int nStoerabstand = 2000;  // millivolts, -1: none
+    int nFlankeSteigend = 6;   // 1/64 bit time, -1: none
+    int nFlankeFallend = 4;    // 1/64 bit time, -1: none
 };
 
 // The status record of the values (21 bytes into pStatus).
@@ -56,7 +56,7 @@ struct EMU_M5_START
     BYTE bFlankeSteigend = 255;     // edges above it
     BYTE bFlankeFallend = 255;
     BYTE bKanalMaske = 0;
-    WORD wAufloesung = 100;         // logger slot in ms
+    WORD wAufloesung = 100; // logger slot in ms
 };
 EMU_M5_START EmuParseM5Start(const BYTE* p17);
 // Trigger channels 4 to 7 (bits 4..7) a status record is in error for.

@@ -12,6 +12,7 @@ class CBusLock
 public:
     explicit CBusLock(CUsbEmuBus* p) : m_p(p) { m_p->Lock(); }
     ~CBusLock() { m_p->Unlock(); }
+
 private:
     CUsbEmuBus* m_p;
 };
@@ -20,26 +21,50 @@ private:
 int RequestLength(BYTE code)
 {
     switch (code) {
-    case 0x01: case 0x02: case 0x07: case 0x0A: case 0x0E: case 0x10: case 0x12: case 0x14: case 0x15:
-    case 0x17: case 0x18: case 0x1A: case 0x1B: case 0x1D: case 0x1E: case 0x21: case 0x22: case 0x23:
-    case 0x24: case 0x26: case 0x27: case 0x81: case 0x82:
-        return 0;
-    case 0x04: return 6;
-    case 0x05: return 1030;
-    case 0x06: return 13;
-    case 0x08: return 22;
-    case 0x0B: return 1;
-    case 0x0C: case 0x0D: case 0x80: return 2;
-    case 0x0F: return 16;
-    case 0x11: case 0x1C: return 24;
-    case 0x13: return 4;
-    case 0x16: return 10;
-    case 0x19: return 8;
-    case 0x1F: return 17;
-    case 0x25: return 35;
-    case 0xF0: return 2061;
-    case 0xF1: case 0xF2: case 0xF3: return 21;
-    default: return -1;
+        case 0x01:
+        case 0x02:
+        case 0x07:
+        case 0x0A:
+        case 0x0E:
+        case 0x10:
+        case 0x12:
+        case 0x14:
+        case 0x15:
+        case 0x17:
+        case 0x18:
+        case 0x1A:
+        case 0x1B:
+        case 0x1D:
+        case 0x1E:
+        case 0x21:
+        case 0x22:
+        case 0x23:
+        case 0x24:
+        case 0x26:
+        case 0x27:
+        case 0x81:
+        case 0x82: return 0;
+        case 0x04: return 6;
+        case 0x05: return 1030;
+        case 0x06: return 13;
+        case 0x08: return 22;
+        case 0x0B: return 1;
+        case 0x0C:
+        case 0x0D:
+        case 0x80: return 2;
+        case 0x0F: return 16;
+        case 0x11:
+        case 0x1C: return 24;
+        case 0x13: return 4;
+        case 0x16: return 10;
+        case 0x19: return 8;
+        case 0x1F: return 17;
+        case 0x25: return 35;
+        case 0xF0: return 2061;
+        case 0xF1:
+        case 0xF2:
+        case 0xF3: return 21;
+        default: return -1;
     }
 }
 
@@ -63,8 +88,8 @@ WORD EmuChecksum(const BYTE* pData, DWORD dwCount)
     return sum;
 }
 
-int EmuMakeCanRecord(DWORD dwSeconds, WORD wMilliseconds, BOOL bExtended, BOOL bRemote, BYTE dlc,
-                     DWORD dwId, const BYTE* pData, BYTE* pOut)
+int EmuMakeCanRecord(DWORD dwSeconds, WORD wMilliseconds, BOOL bExtended, BOOL bRemote, BYTE dlc, DWORD dwId,
+                     const BYTE* pData, BYTE* pOut)
 {
     memcpy(pOut, &dwSeconds, 4);
     memcpy(pOut + 4, &wMilliseconds, 2);
@@ -229,14 +254,14 @@ int CEmuTester::MakePatternRecord(DWORD i, BYTE* pOut)
     for (int k = 0; k < 8; k++)
         data[k] = (BYTE)(i * 3 + k);
     switch (i % 4) {
-    case 0:
-        return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), FALSE, FALSE, (BYTE)(i % 9), i & 0x7FF, data, pOut);
-    case 1:
-        return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), TRUE, FALSE, 8, (i * 7) & 0x1FFFFFFF, data, pOut);
-    case 2:
-        return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), TRUE, TRUE, 4, (i * 5) & 0x1FFFFFFF, data, pOut);
-    default:
-        return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), FALSE, FALSE, 15, (i >> 2) & 0x7FF, data, pOut);
+        case 0:
+            return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), FALSE, FALSE, (BYTE)(i % 9), i & 0x7FF, data, pOut);
+        case 1:
+            return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), TRUE, FALSE, 8, (i * 7) & 0x1FFFFFFF, data, pOut);
+        case 2:
+            return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), TRUE, TRUE, 4, (i * 5) & 0x1FFFFFFF, data, pOut);
+        default:
+            return EmuMakeCanRecord(1 + i / 1000, (WORD)(i % 1000), FALSE, FALSE, 15, (i >> 2) & 0x7FF, data, pOut);
     }
 }
 
@@ -311,8 +336,8 @@ DWORD CEmuTester::GetDescriptor(BYTE type, BYTE index, WORD /*language*/, BYTE* 
     BYTE buf[256];
     DWORD n = 0;
     if (type == 1 && index == 0) {
-        static const BYTE dev[18] = {18, 1, 0x00, 0x02, 0xFF, 0x00, 0x00, 64, 0x09, 0x12, 0x07, 0x00,
-                                     0x00, 0x01, 1, 2, 3, 1};
+        static const BYTE dev[18] = {18,   1,    0x00, 0x02, 0xFF, 0x00, 0x00, 64, 0x09,
+                                     0x12, 0x07, 0x00, 0x00, 0x01, 1,    2,    3,  1};
         memcpy(buf, dev, 18);
         n = 18;
     } else if (type == 3) {
@@ -330,7 +355,7 @@ DWORD CEmuTester::GetDescriptor(BYTE type, BYTE index, WORD /*language*/, BYTE* 
         } else if (index == 3) {
             ps = &m_Config.strSerial;
         } else {
-            return 0xE0000004;   // stall: no such string
+            return 0xE0000004; // stall: no such string
         }
         if (ps != NULL) {
             size_t chars = std::min<size_t>(ps->size(), 126);
@@ -351,8 +376,8 @@ DWORD CEmuTester::GetDescriptor(BYTE type, BYTE index, WORD /*language*/, BYTE* 
     return 0;
 }
 
-DWORD CEmuTester::ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD value, WORD index,
-                             const BYTE* pData, DWORD* pdwLen)
+DWORD CEmuTester::ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD value, WORD index, const BYTE* pData,
+                             DWORD* pdwLen)
 {
     if (dwType != USBIO_REQUEST_TYPE_VENDOR || dwRecipient != USBIO_RECIPIENT_DEVICE || request != 0x0F
         || value != 0x4846 || (index != 0x4853 && index != 0x4854) || pData == NULL)
@@ -370,9 +395,11 @@ DWORD CEmuTester::ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD
 WORD CEmuTester::GetMaxPacketSize(BYTE endpoint)
 {
     switch (endpoint) {
-    case 0x02: return m_Config.wMaxPacketSize;
-    case 0x81: case 0x83: case 0x85: return m_Config.wMaxPacketSize >= 512 ? 512 : 64;
-    default: return 0;
+        case 0x02: return m_Config.wMaxPacketSize;
+        case 0x81:
+        case 0x83:
+        case 0x85: return m_Config.wMaxPacketSize >= 512 ? 512 : 64;
+        default: return 0;
     }
 }
 
@@ -461,7 +488,7 @@ void CEmuTester::ProcessFrame(const std::vector<BYTE>& frame)
         // The removal is announced from a thread of its own: the sender of
         // the frame may be the thread the model has to wait for.
         if (m_hUnplug != NULL && ::WaitForSingleObject(m_hUnplug, 0) == WAIT_OBJECT_0) {
-            ::CloseHandle(m_hUnplug);   // an earlier pull has ended
+            ::CloseHandle(m_hUnplug); // an earlier pull has ended
             m_hUnplug = NULL;
         }
         if (m_hUnplug == NULL)
@@ -470,7 +497,7 @@ void CEmuTester::ProcessFrame(const std::vector<BYTE>& frame)
     }
     std::vector<BYTE> reply;
     if (!HandleCommand(code, frame.data() + 8, n, reply))
-        return;   // commands without reply
+        return; // commands without reply
     for (auto it = m_Overrides.begin(); it != m_Overrides.end(); ++it) {
         if (it->first == code) {
             reply = it->second;
@@ -484,23 +511,17 @@ void CEmuTester::ProcessFrame(const std::vector<BYTE>& frame)
 void CEmuTester::SendReply(BYTE code, const std::vector<BYTE>& payload, EMU_FAULT fault)
 {
     switch (fault) {
-    case EMU_FAULT_NO_REPLY:
-        return;
-    case EMU_FAULT_STALL:
-        m_pBus->Halt(this, 0x81);
-        return;
-    case EMU_FAULT_ZERO_LENGTH_READ:
-        m_pBus->QueueIn(this, 0x81, NULL, 0, 0);
-        break;
-    case EMU_FAULT_STALE_REPLY: {
-        BYTE stale[9] = {0, 0, 1, 0, 0xFE, 0xFF, (BYTE)(code ^ 0x40), 1, 0};
-        WORD s = EmuChecksum(stale + 6, 3);
-        memcpy(stale, &s, 2);
-        m_pBus->QueueIn(this, 0x81, stale, sizeof(stale), 0);
-        break;
-    }
-    default:
-        break;
+        case EMU_FAULT_NO_REPLY: return;
+        case EMU_FAULT_STALL: m_pBus->Halt(this, 0x81); return;
+        case EMU_FAULT_ZERO_LENGTH_READ: m_pBus->QueueIn(this, 0x81, NULL, 0, 0); break;
+        case EMU_FAULT_STALE_REPLY: {
+            BYTE stale[9] = {0, 0, 1, 0, 0xFE, 0xFF, (BYTE)(code ^ 0x40), 1, 0};
+            WORD s = EmuChecksum(stale + 6, 3);
+            memcpy(stale, &s, 2);
+            m_pBus->QueueIn(this, 0x81, stale, sizeof(stale), 0);
+            break;
+        }
+        default: break;
     }
     std::vector<BYTE> f(8 + payload.size());
     WORD n = (WORD)payload.size();
@@ -687,224 +708,208 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
     UpdateState();
     r.clear();
     switch (code) {
-    case 0x01:   // reset: no reply
-        SetState(0);
-        m_nNextNode = 0;
-        m_nControllerResets++;
-        return FALSE;
-    case 0x05: {   // memory write: address, length (at most 1024), data
-        DWORD dwAddress;
-        WORD wLen;
-        memcpy(&dwAddress, p, 4);
-        memcpy(&wLen, p + 4, 2);
-        if (wLen > 1024)
-            r.assign(1, 0);   // refused: a reply of the wrong length
-        else
-            WriteMemory(dwAddress, p + 6, wLen);
-        return TRUE;
-    }
-    case 0x06: {   // memory copy: an empty acknowledgement once copied
-        EMU_COPY c;
-        memcpy(&c.dwSource, p, 4);
-        memcpy(&c.dwDestination, p + 4, 4);
-        memcpy(&c.dwLength, p + 8, 4);
-        c.flag = p[12];
-        if (c.dwLength > 0x100000) {
-            r.assign(1, 0);   // refused: a reply of the wrong length
+        case 0x01: // reset: no reply
+            SetState(0);
+            m_nNextNode = 0;
+            m_nControllerResets++;
+            return FALSE;
+        case 0x05: { // memory write: address, length (at most 1024), data
+            DWORD dwAddress;
+            WORD wLen;
+            memcpy(&dwAddress, p, 4);
+            memcpy(&wLen, p + 4, 2);
+            if (wLen > 1024)
+                r.assign(1, 0); // refused: a reply of the wrong length
+            else
+                WriteMemory(dwAddress, p + 6, wLen);
             return TRUE;
         }
-        m_Copies.push_back(c);
-        std::vector<BYTE> v = ReadMemoryLocked(c.dwSource, c.dwLength);
-        WriteMemory(c.dwDestination, v.data(), c.dwLength);
-        return TRUE;
-    }
-    case 0x02:
-        r.resize(37);
-        BuildStatus(r.data());
-        return TRUE;
-    case 0x04:
-        memcpy(&m_dwDeviceSeconds, p, 4);
-        m_qwDeviceTimeAt = ::GetTickCount64();
-        return TRUE;
-    case 0x07: {
-        r.assign(24, 0);
-        memcpy(r.data(), m_Config.strVersionText.c_str(), std::min<size_t>(m_Config.strVersionText.size(), 19));
-        PutWord(r, 20, m_Config.wFirmware);
-        PutWord(r, 22, m_Config.wFpga);
-        return TRUE;
-    }
-    case 0x08:
-        memcpy(m_Baud, p, 22);
-        return TRUE;
-    case 0x0A:
-        r.assign(1, m_DebugLevel);
-        return TRUE;
-    case 0x0B:
-        m_DebugLevel = p[0];
-        return TRUE;
-    case 0x0E:
-        r.assign(m_CanTypes, m_CanTypes + 16);
-        return TRUE;
-    case 0x0F:
-        memcpy(m_CanTypes, p, 16);
-        return TRUE;
-    case 0x11:   // baud-rate scan
-        SetState(1, 2);
-        return TRUE;
-    case 0x10: case 0x14: case 0x17: case 0x1A: case 0x22:
-        SetState(0);
-        return TRUE;
-    case 0x12: {
-        r.assign(12, 0);
-        WORD ticks = (WORD)(64000000u / (m_Config.dwBitrate ? m_Config.dwBitrate : 1));
-        for (int i = 0; i < 6; i++)
-            PutWord(r, 2 * i, m_Config.nodes.empty() ? 0 : ticks);
-        return TRUE;
-    }
-    case 0x13:   // node scan
-        m_nNextNode = 0;
-        SetState(4);
-        return TRUE;
-    case 0x15:
-        r.assign(5, 0);
-        if (m_State == 4 && m_nNextNode < m_Config.nodes.size()) {
-            r[0] = 1;
-            PutDword(r, 1, m_Config.nodes[m_nNextNode++].dwRawId);
+        case 0x06: { // memory copy: an empty acknowledgement once copied
+            EMU_COPY c;
+            memcpy(&c.dwSource, p, 4);
+            memcpy(&c.dwDestination, p + 4, 4);
+            memcpy(&c.dwLength, p + 8, 4);
+            c.flag = p[12];
+            if (c.dwLength > 0x100000) {
+                r.assign(1, 0); // refused: a reply of the wrong length
+                return TRUE;
+            }
+            m_Copies.push_back(c);
+            std::vector<BYTE> v = ReadMemoryLocked(c.dwSource, c.dwLength);
+            WriteMemory(c.dwDestination, v.data(), c.dwLength);
+            return TRUE;
         }
-        return TRUE;
-    case 0x16:   // one node with its frame: a node not on the segment never gets a result
-        StartMessung(p, true);
-        SetState(5, Ergebniszustand(6));
-        return TRUE;
-    case 0x18: {
-        // no result (yet): the time-out block
-        r.assign(sizeof(_STRUCT_M2_READDATA), 0);
-        DWORD sec;
-        WORD ms;
-        GetDeviceTime(sec, ms);
-        const EMU_NODE* pNode = m_State == 6 ? GetMessNode() : NULL;
-        EmuFillM2(pNode, m_nMessCanTyp, m_wMessKonfiguration, m_wMessVorlauf, sec, ms,
-                  *(_STRUCT_M2_READDATA*)r.data());
-        if (pNode != NULL)
-            MessResultRead(5, 6);
-        return TRUE;
-    }
-    case 0x19:
-        StartMessung(p, false);
-        SetState(7, Ergebniszustand(8));
-        return TRUE;
-    case 0x1B: {
-        r.assign(sizeof(_STRUCT_M3_READDATA), 0);
-        DWORD sec;
-        WORD ms;
-        GetDeviceTime(sec, ms);
-        const EMU_NODE* pNode = m_State == 8 ? GetMessNode() : NULL;
-        EmuFillM3(pNode, sec, ms, *(_STRUCT_M3_READDATA*)r.data());
-        if (pNode != NULL)
-            MessResultRead(7, 8);
-        return TRUE;
-    }
-    case 0x1C:   // pulse measurement: 22 timing bytes, start level, reflection level
-        m_M4Levels[0] = p[22];
-        m_M4Levels[1] = p[23];
-        SetState(9, 10);
-        return TRUE;
-    case 0x1D:
-        if (m_State == 9 || m_State == 10)
-            SetState(0);
-        return TRUE;
-    case 0x26:
-        if (m_State == 13 || m_State == 14)
-            SetState(0);
-        return TRUE;
-    case 0x80:
-        memcpy(&m_wRelais, p, 2);
-        return TRUE;
-    case 0x81:
-        return TRUE;
-    case 0x1E:
-        r.assign(EMU_M4_SIZE, 0);
-        m_Cable.BildeM4(m_M4Levels[0], m_M4Levels[1], r.data());
-        return TRUE;
-    case 0x1F:
-        memcpy(m_M5Start, p, sizeof(m_M5Start));
-        m_qwM5Slot = ::GetTickCount64();
-        m_nM5Aktuell = 0;
-        // A single measurement triggers when a node of the segment is out of a
-        // watched limit; a continuous one records until it is made single.
-        SetState(11, m_M5Start[11] != 0 && IsM5Trigger() ? 12 : 0xFF);
-        return TRUE;
-    case 0x21:
-        if (m_State == 11) {
-            m_M5Start[11] = 1;
-            SetState(11, IsM5Trigger() ? 12 : 0xFF);
+        case 0x02:
+            r.resize(37);
+            BuildStatus(r.data());
+            return TRUE;
+        case 0x04:
+            memcpy(&m_dwDeviceSeconds, p, 4);
+            m_qwDeviceTimeAt = ::GetTickCount64();
+            return TRUE;
+        case 0x07: {
+            r.assign(24, 0);
+            memcpy(r.data(), m_Config.strVersionText.c_str(), std::min<size_t>(m_Config.strVersionText.size(), 19));
+            PutWord(r, 20, m_Config.wFirmware);
+            PutWord(r, 22, m_Config.wFpga);
+            return TRUE;
         }
-        return TRUE;
-    case 0x23: {
-        // the logger slots passed since the last read (the tester keeps at most 1000)
-        EMU_M5_START start = EmuParseM5Start(m_M5Start);
-        const ULONGLONG ms = start.wAufloesung != 0 ? start.wAufloesung : 100;
-        ULONGLONG slots = 0;
-        if (m_State == 11 || m_State == 12) {
-            slots = (::GetTickCount64() - m_qwM5Slot) / ms;
-            if (slots > 1000)
-                slots = 1000;
-            m_qwM5Slot += slots * ms;
+        case 0x08: memcpy(m_Baud, p, 22); return TRUE;
+        case 0x0A: r.assign(1, m_DebugLevel); return TRUE;
+        case 0x0B: m_DebugLevel = p[0]; return TRUE;
+        case 0x0E: r.assign(m_CanTypes, m_CanTypes + 16); return TRUE;
+        case 0x0F: memcpy(m_CanTypes, p, 16); return TRUE;
+        case 0x11: // baud-rate scan
+            SetState(1, 2);
+            return TRUE;
+        case 0x10:
+        case 0x14:
+        case 0x17:
+        case 0x1A:
+        case 0x22: SetState(0); return TRUE;
+        case 0x12: {
+            r.assign(12, 0);
+            WORD ticks = (WORD)(64000000u / (m_Config.dwBitrate ? m_Config.dwBitrate : 1));
+            for (int i = 0; i < 6; i++)
+                PutWord(r, 2 * i, m_Config.nodes.empty() ? 0 : ticks);
+            return TRUE;
         }
-        r.assign(sizeof(_STRUCT_M5A_READDATA), 0);
-        EmuFillM5A(m_Config.nodes, start, m_nM5Aktuell++, (int)slots, *(_STRUCT_M5A_READDATA*)r.data());
-        return TRUE;
-    }
-    case 0x24:
-        r.assign(sizeof(_STRUCT_M5B_READDATA), 0);
-        EmuFillM5B(m_Config.nodes, EmuParseM5Start(m_M5Start), *(_STRUCT_M5B_READDATA*)r.data());
-        return TRUE;
-    case 0x25:   // resistance measurement: the switch code selects the line pair and range
-        memcpy(&m_wM6Code, p + 33, 2);
-        m_Cable.FolgeSchritt(p[0], p[32]);
-        m_qwM6Ready = ::GetTickCount64() + m_Config.dwHoldMs;
-        SetState(13, 14);
-        return TRUE;
-    case 0x27:
-        if (::GetTickCount64() >= m_qwM6Ready) {
-            r.assign(4, 0);
-            PutDword(r, 0, m_Cable.MesseWiderstand(m_wM6Code));
+        case 0x13: // node scan
+            m_nNextNode = 0;
+            SetState(4);
+            return TRUE;
+        case 0x15:
+            r.assign(5, 0);
+            if (m_State == 4 && m_nNextNode < m_Config.nodes.size()) {
+                r[0] = 1;
+                PutDword(r, 1, m_Config.nodes[m_nNextNode++].dwRawId);
+            }
+            return TRUE;
+        case 0x16: // one node with its frame: a node not on the segment never gets a result
+            StartMessung(p, true);
+            SetState(5, Ergebniszustand(6));
+            return TRUE;
+        case 0x18: {
+            // no result (yet): the time-out block
+            r.assign(sizeof(_STRUCT_M2_READDATA), 0);
+            DWORD sec;
+            WORD ms;
+            GetDeviceTime(sec, ms);
+            const EMU_NODE* pNode = m_State == 6 ? GetMessNode() : NULL;
+            EmuFillM2(pNode, m_nMessCanTyp, m_wMessKonfiguration, m_wMessVorlauf, sec, ms,
+                      *(_STRUCT_M2_READDATA*)r.data());
+            if (pNode != NULL)
+                MessResultRead(5, 6);
+            return TRUE;
         }
-        return TRUE;
-    case 0x82:
-        r.assign(10, 0);
-        PutDword(r, 0, m_Cable.m_dwP0Milliohm);
-        for (int i = 0; i < 3; i++)
-            PutWord(r, 4 + 2 * i, m_Cable.m_awP0Millivolt[i]);
-        return TRUE;
-    case 0xF0:
-        CanControllerOrder(p);
-        return TRUE;
-    case 0xF1:
-        LoopBack(p);
-        return TRUE;
-    case 0xF3:
-        for (int i = 0; i < 16; i++)
-            if (m_abCyclicUsed[i] && memcmp(m_Cyclic[i].transmit.data(), p, 4) == 0)
-                m_abCyclicUsed[i] = false;
-        return TRUE;
-    case 0xF2: {
-        r.assign(5, 0);
-        memcpy(r.data(), p, 4);
-        BYTE slot = (BYTE)(m_NextSlot++ % 16);
-        r[4] = slot;
-        CYCLIC& c = m_Cyclic[slot];
-        c.transmit.assign(p, p + 21);
-        memcpy(&c.wCycle, p + 4, 2);
-        memcpy(&c.wLeft, p + 6, 2);
-        c.qwDue = ::GetTickCount64();
-        m_abCyclicUsed[slot] = true;
-        if (m_hCyclic == NULL)
-            m_hCyclic = ::CreateThread(NULL, 0, CyclicThread, this, 0, NULL);
-        return TRUE;
-    }
-    default:
-        return TRUE;
+        case 0x19:
+            StartMessung(p, false);
+            SetState(7, Ergebniszustand(8));
+            return TRUE;
+        case 0x1B: {
+            r.assign(sizeof(_STRUCT_M3_READDATA), 0);
+            DWORD sec;
+            WORD ms;
+            GetDeviceTime(sec, ms);
+            const EMU_NODE* pNode = m_State == 8 ? GetMessNode() : NULL;
+            EmuFillM3(pNode, sec, ms, *(_STRUCT_M3_READDATA*)r.data());
+            if (pNode != NULL)
+                MessResultRead(7, 8);
+            return TRUE;
+        }
+        case 0x1C: // pulse measurement: 22 timing bytes, start level, reflection level
+            m_M4Levels[0] = p[22];
+            m_M4Levels[1] = p[23];
+            SetState(9, 10);
+            return TRUE;
+        case 0x1D:
+            if (m_State == 9 || m_State == 10)
+                SetState(0);
+            return TRUE;
+        case 0x26:
+            if (m_State == 13 || m_State == 14)
+                SetState(0);
+            return TRUE;
+        case 0x80: memcpy(&m_wRelais, p, 2); return TRUE;
+        case 0x81: return TRUE;
+        case 0x1E:
+            r.assign(EMU_M4_SIZE, 0);
+            m_Cable.BildeM4(m_M4Levels[0], m_M4Levels[1], r.data());
+            return TRUE;
+        case 0x1F:
+            memcpy(m_M5Start, p, sizeof(m_M5Start));
+            m_qwM5Slot = ::GetTickCount64();
+            m_nM5Aktuell = 0;
+            // A single measurement triggers when a node of the segment is out of a
+            // watched limit; a continuous one records until it is made single.
+            SetState(11, m_M5Start[11] != 0 && IsM5Trigger() ? 12 : 0xFF);
+            return TRUE;
+        case 0x21:
+            if (m_State == 11) {
+                m_M5Start[11] = 1;
+                SetState(11, IsM5Trigger() ? 12 : 0xFF);
+            }
+            return TRUE;
+        case 0x23: {
+            // the logger slots passed since the last read (the tester keeps at most 1000)
+            EMU_M5_START start = EmuParseM5Start(m_M5Start);
+            const ULONGLONG ms = start.wAufloesung != 0 ? start.wAufloesung : 100;
+            ULONGLONG slots = 0;
+            if (m_State == 11 || m_State == 12) {
+                slots = (::GetTickCount64() - m_qwM5Slot) / ms;
+                if (slots > 1000)
+                    slots = 1000;
+                m_qwM5Slot += slots * ms;
+            }
+            r.assign(sizeof(_STRUCT_M5A_READDATA), 0);
+            EmuFillM5A(m_Config.nodes, start, m_nM5Aktuell++, (int)slots, *(_STRUCT_M5A_READDATA*)r.data());
+            return TRUE;
+        }
+        case 0x24:
+            r.assign(sizeof(_STRUCT_M5B_READDATA), 0);
+            EmuFillM5B(m_Config.nodes, EmuParseM5Start(m_M5Start), *(_STRUCT_M5B_READDATA*)r.data());
+            return TRUE;
+        case 0x25: // resistance measurement: the switch code selects the line pair and range
+            memcpy(&m_wM6Code, p + 33, 2);
+            m_Cable.FolgeSchritt(p[0], p[32]);
+            m_qwM6Ready = ::GetTickCount64() + m_Config.dwHoldMs;
+            SetState(13, 14);
+            return TRUE;
+        case 0x27:
+            if (::GetTickCount64() >= m_qwM6Ready) {
+                r.assign(4, 0);
+                PutDword(r, 0, m_Cable.MesseWiderstand(m_wM6Code));
+            }
+            return TRUE;
+        case 0x82:
+            r.assign(10, 0);
+            PutDword(r, 0, m_Cable.m_dwP0Milliohm);
+            for (int i = 0; i < 3; i++)
+                PutWord(r, 4 + 2 * i, m_Cable.m_awP0Millivolt[i]);
+            return TRUE;
+        case 0xF0: CanControllerOrder(p); return TRUE;
+        case 0xF1: LoopBack(p); return TRUE;
+        case 0xF3:
+            for (int i = 0; i < 16; i++)
+                if (m_abCyclicUsed[i] && memcmp(m_Cyclic[i].transmit.data(), p, 4) == 0)
+                    m_abCyclicUsed[i] = false;
+            return TRUE;
+        case 0xF2: {
+            r.assign(5, 0);
+            memcpy(r.data(), p, 4);
+            BYTE slot = (BYTE)(m_NextSlot++ % 16);
+            r[4] = slot;
+            CYCLIC& c = m_Cyclic[slot];
+            c.transmit.assign(p, p + 21);
+            memcpy(&c.wCycle, p + 4, 2);
+            memcpy(&c.wLeft, p + 6, 2);
+            c.qwDue = ::GetTickCount64();
+            m_abCyclicUsed[slot] = true;
+            if (m_hCyclic == NULL)
+                m_hCyclic = ::CreateThread(NULL, 0, CyclicThread, this, 0, NULL);
+            return TRUE;
+        }
+        default: return TRUE;
     }
 }
 

@@ -14,11 +14,11 @@
 
 struct EMU_NODE
 {
-    DWORD dwRawId;           // bit 31: extended identifier
-    BYTE MessStatus[21];     // the node's measurement values as the tester reports them
-    BYTE bDLC = 0;           // the data frame the node sends
+    DWORD dwRawId;       // bit 31: extended identifier
+    BYTE MessStatus[21]; // the node's measurement values as the tester reports them
+    BYTE bDLC = 0;       // the data frame the node sends
     BYTE abData[8] = {};
-    bool bKeinErgebnis = false;  // its M2/M3 measurement never completes (the node's time-out)
+    bool bKeinErgebnis = false; // its M2/M3 measurement never completes (the node's time-out)
 };
 
 struct EMU_TESTER_CONFIG
@@ -26,34 +26,34 @@ struct EMU_TESTER_CONFIG
     std::string strSerial = "71301-00/12345";
     std::string strProduct = "Ondrafix";
     std::string strManufacturer = "Emulated tester";
-    WORD wMaxPacketSize = 64;        // endpoint 0x02
+    WORD wMaxPacketSize = 64; // endpoint 0x02
     WORD wApiVersion = 0x0231;
     WORD wFirmware = 0x0214;
     WORD wFpga = 0x0141;
     std::string strVersionText = "VELK tester emu";
-    DWORD dwHoldMs = 600;            // how long a measurement state is held at least
-    DWORD dwBitrate = 500000;        // the simulated bus segment
+    DWORD dwHoldMs = 600;     // how long a measurement state is held at least
+    DWORD dwBitrate = 500000; // the simulated bus segment
     BYTE bBusLoadPercent = 20;
     std::vector<EMU_NODE> nodes;
 };
 
 enum EMU_FAULT
 {
-    EMU_FAULT_NO_REPLY = 1,          // the frame is taken but not answered
-    EMU_FAULT_STALL,                 // the reply pipe stalls (0xE0000004)
-    EMU_FAULT_STALE_REPLY,           // a reply with another code comes before the right one
-    EMU_FAULT_BAD_LENGTH,            // length complement of length + 1
+    EMU_FAULT_NO_REPLY = 1, // the frame is taken but not answered
+    EMU_FAULT_STALL,        // the reply pipe stalls (0xE0000004)
+    EMU_FAULT_STALE_REPLY,  // a reply with another code comes before the right one
+    EMU_FAULT_BAD_LENGTH,   // length complement of length + 1
     EMU_FAULT_BAD_CHECKSUM,
-    EMU_FAULT_ZERO_LENGTH_READ,      // an empty transfer comes before the reply
-    EMU_FAULT_WRITE_FAILS,           // the write itself fails (0xE0000005)
-    EMU_FAULT_UNPLUG,                // the tester is pulled when the frame arrives
-    EMU_FAULT_UNPLUG_UNANSWERED,     // the frame is not answered; the tester is pulled from
-                                     // another thread meanwhile, as a cable pulled by hand
+    EMU_FAULT_ZERO_LENGTH_READ,  // an empty transfer comes before the reply
+    EMU_FAULT_WRITE_FAILS,       // the write itself fails (0xE0000005)
+    EMU_FAULT_UNPLUG,            // the tester is pulled when the frame arrives
+    EMU_FAULT_UNPLUG_UNANSWERED, // the frame is not answered; the tester is pulled from
+                                 // another thread meanwhile, as a cable pulled by hand
 };
 
 // One device CAN record (7 + 2 or 4 + d bytes) into pOut (19 bytes); returns its length.
-int EmuMakeCanRecord(DWORD dwSeconds, WORD wMilliseconds, BOOL bExtended, BOOL bRemote, BYTE dlc,
-                     DWORD dwId, const BYTE* pData, BYTE* pOut);
+int EmuMakeCanRecord(DWORD dwSeconds, WORD wMilliseconds, BOOL bExtended, BOOL bRemote, BYTE dlc, DWORD dwId,
+                     const BYTE* pData, BYTE* pOut);
 WORD EmuChecksum(const BYTE* pData, DWORD dwCount);
 
 class CEmuTester : public CUsbEmuDevice
@@ -110,16 +110,16 @@ public:
         BYTE flag;
     };
     CEmuCable& Cable() { return m_Cable; }
-    std::vector<BYTE> ReadMemory(DWORD dwAddress, DWORD dwLen);   // 0xFF where nothing was written
-    BOOL IsMemoryWritten(DWORD dwAddress);                         // anything in the address's 4 KiB page
+    std::vector<BYTE> ReadMemory(DWORD dwAddress, DWORD dwLen); // 0xFF where nothing was written
+    BOOL IsMemoryWritten(DWORD dwAddress);                      // anything in the address's 4 KiB page
     std::vector<EMU_COPY> GetCopies();
     int GetControllerResets();
     WORD GetRelayWord();
 
     // CUsbEmuDevice
     DWORD GetDescriptor(BYTE type, BYTE index, WORD language, BYTE* pOut, DWORD* pdwLen) override;
-    DWORD ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD value, WORD index,
-                     const BYTE* pData, DWORD* pdwLen) override;
+    DWORD ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD value, WORD index, const BYTE* pData,
+                     DWORD* pdwLen) override;
     WORD GetMaxPacketSize(BYTE endpoint) override;
     WORD GetApiVersion() override;
     DWORD BulkOut(BYTE endpoint, const BYTE* pData, DWORD dwLen) override;
@@ -173,7 +173,7 @@ private:
     BYTE m_SerialBlock[16];
     size_t m_nNextNode = 0;
     DWORD m_dwDeviceSeconds = 0;
-    ULONGLONG m_qwDeviceTimeAt = 0;  // tick count when the device time was written
+    ULONGLONG m_qwDeviceTimeAt = 0; // tick count when the device time was written
     // Running measurement of one node (M2, M3): its index, -1 none; with
     // bMessReihum the segment's nodes in turn.
     int m_nMessNode = -1;
@@ -182,7 +182,7 @@ private:
     WORD m_wMessKonfiguration = 0;
     WORD m_wMessVorlauf = 0;
     BYTE m_M5Start[17] = {};
-    ULONGLONG m_qwM5Slot = 0;        // start of the next logger slot not yet read
+    ULONGLONG m_qwM5Slot = 0; // start of the next logger slot not yet read
     size_t m_nM5Aktuell = 0;
     BYTE m_Baud[22];
     BYTE m_NextSlot = 0;
@@ -201,9 +201,9 @@ private:
     // CAN controller of the monitors.
     struct CYCLIC
     {
-        std::vector<BYTE> transmit;  // 21-byte transmit record
+        std::vector<BYTE> transmit; // 21-byte transmit record
         WORD wCycle;
-        WORD wLeft;                  // 0: continuous
+        WORD wLeft; // 0: continuous
         ULONGLONG qwDue;
     };
     void CanControllerOrder(const BYTE* p);

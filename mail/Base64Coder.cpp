@@ -38,8 +38,7 @@ int ExactEncodedLength(int nSrcLen, DWORD dwFlags)
 } // namespace
 
 CBase64Coder::CBase64Coder() : m_pszResult(NULL), m_nResultLength(0)
-{
-}
+{}
 
 CBase64Coder::~CBase64Coder()
 {
@@ -92,7 +91,7 @@ BOOL CBase64Coder::EncodeBytes(const BYTE* pbSrcData, int nSrcLen, LPSTR szDest,
         }
     }
     if (bBreaks)
-        nWritten -= 2;   // the last CR LF is taken back
+        nWritten -= 2; // the last CR LF is taken back
 
     int nRest = nSrcLen % 3;
     if (nRest != 0) {

@@ -3,8 +3,8 @@
 
 #include <afx.h>
 
-#define ZANBASE64_FLAG_NOPAD  1   // no '=' fill characters after the last group
-#define ZANBASE64_FLAG_NOCRLF 2   // no line breaks
+#define ZANBASE64_FLAG_NOPAD 1  // no '=' fill characters after the last group
+#define ZANBASE64_FLAG_NOCRLF 2 // no line breaks
 
 class CBase64Coder
 {

@@ -93,8 +93,8 @@ BOOL SendNotificationMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, con
     BOOL bResult = FALSE;
     try {
         if (settings.bUseAuthentication)
-            connection.Connect(settings.sServer, CZANSMTPConnection::AUTH_LOGIN, settings.sUsername,
-                               settings.sPassword, settings.nPort);
+            connection.Connect(settings.sServer, CZANSMTPConnection::AUTH_LOGIN, settings.sUsername, settings.sPassword,
+                               settings.nPort);
         else
             connection.Connect(settings.sServer, CZANSMTPConnection::AUTH_NONE, NULL, NULL, settings.nPort);
         sLog += connection.GetLastReply() + "  -  ";
@@ -113,7 +113,7 @@ BOOL SendNotificationMail(const ZANMailSettings& settings, LPCTSTR lpszHtml, con
         }
     }
     if (pConnection == NULL)
-        defaultConnection.Disconnect(FALSE);   // closes the socket before the socket support ends
+        defaultConnection.Disconnect(FALSE); // closes the socket before the socket support ends
     if (bWinsock)
         WSACleanup();
     return bResult;

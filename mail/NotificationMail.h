@@ -17,14 +17,14 @@ CString BuildTriggerMailHtml(LPCTSTR lpszTitle, const LPCTSTR lpszLabels[6], con
 
 struct ZANMailSettings
 {
-    CString sServer;            // SMTP server host name
+    CString sServer; // SMTP server host name
     int nPort = 25;
-    CString sSource;            // sender: "Name <address>" or a bare address
-    CString sDestination;       // one recipient, the same forms
+    CString sSource;      // sender: "Name <address>" or a bare address
+    CString sDestination; // one recipient, the same forms
     CString sSubject;
-    BOOL bUseAuthentication = FALSE;   // AUTH LOGIN with user name and password
+    BOOL bUseAuthentication = FALSE; // AUTH LOGIN with user name and password
     CString sUsername;
-    CString sPassword;          // clear text; used for the login only, never logged
+    CString sPassword; // clear text; used for the login only, never logged
     CString sXMailer;
 };
 

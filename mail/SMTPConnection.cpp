@@ -36,8 +36,8 @@ int ReplyCodeOfLastLine(const CString& sReply)
         nPos--;
     }
     const char* p = sReply.GetString() + nStart;
-    if (sReply.GetLength() - nStart < 3 || !isdigit(static_cast<unsigned char>(p[0])) ||
-        !isdigit(static_cast<unsigned char>(p[1])) || !isdigit(static_cast<unsigned char>(p[2])))
+    if (sReply.GetLength() - nStart < 3 || !isdigit(static_cast<unsigned char>(p[0]))
+        || !isdigit(static_cast<unsigned char>(p[1])) || !isdigit(static_cast<unsigned char>(p[2])))
         return 0;
     return (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
 }
@@ -85,7 +85,7 @@ void CZANSMTPConnection::SetHeloHostname(LPCTSTR lpszHostname)
             szHost[sizeof(szHost) - 1] = '\0';
             m_sHeloHostname = szHost;
         } else {
-            m_sHeloHostname.Empty();   // resolved again when connecting
+            m_sHeloHostname.Empty(); // resolved again when connecting
         }
     } else {
         m_sHeloHostname = lpszHostname;
@@ -167,7 +167,7 @@ BOOL CZANSMTPConnection::ReadReply(LPSTR pszBuffer, int nInitialBufSize, LPSTR* 
             LPSTR pszNew = new char[nBufSize];
             memcpy(pszNew, pszRecv, nReceived + 1);
             if (*ppszOverFlowBuffer != NULL)
-                delete[] *ppszOverFlowBuffer;
+                delete[] * ppszOverFlowBuffer;
             *ppszOverFlowBuffer = pszNew;
             pszRecv = pszNew;
         }
@@ -205,8 +205,8 @@ BOOL CZANSMTPConnection::ExpectReply(int nExpectedCode1, int nExpectedCode2)
     return m_nLastReplyCode == nExpectedCode1 || m_nLastReplyCode == nExpectedCode2;
 }
 
-void CZANSMTPConnection::Connect(LPCTSTR lpszHostName, int nLoginMethod, LPCTSTR lpszUsername,
-                                 LPCTSTR lpszPassword, int nPort)
+void CZANSMTPConnection::Connect(LPCTSTR lpszHostName, int nLoginMethod, LPCTSTR lpszUsername, LPCTSTR lpszPassword,
+                                 int nPort)
 {
     // A CR or LF in a name would inject commands: refused before anything is sent.
     if (ZANHasLineBreak(lpszHostName) || ZANHasLineBreak(lpszUsername) || ZANHasLineBreak(m_sHeloHostname))
@@ -224,23 +224,21 @@ void CZANSMTPConnection::Connect(LPCTSTR lpszHostName, int nLoginMethod, LPCTSTR
         LPCTSTR pszProxyUser = m_sProxyUserName.IsEmpty() ? NULL : m_sProxyUserName.GetString();
         LPCTSTR pszProxyPassword = m_sProxyUserName.IsEmpty() ? NULL : m_sProxyPassword.GetString();
         switch (m_nProxyType) {
-        case ptSocks4:
-            m_Socket.ConnectThroughSocks4(lpszHostName, nPort, m_sProxyServer, m_nProxyPort, m_dwTimeout);
-            break;
-        case ptSocks5:
-            m_Socket.ConnectThroughSocks5(lpszHostName, nPort, m_sProxyServer, m_nProxyPort, pszProxyUser,
-                                          pszProxyPassword, m_dwTimeout);
-            break;
-        case ptHTTP: {
-            CString sProxyReply;
-            m_Socket.ConnectThroughHttpProxy(lpszHostName, nPort, m_sProxyServer, m_nProxyPort, sProxyReply,
-                                             pszProxyUser, pszProxyPassword, m_dwTimeout,
-                                             m_sUserAgent.IsEmpty() ? NULL : m_sUserAgent.GetString());
-            break;
-        }
-        default:
-            m_Socket.Connect(lpszHostName, nPort);
-            break;
+            case ptSocks4:
+                m_Socket.ConnectThroughSocks4(lpszHostName, nPort, m_sProxyServer, m_nProxyPort, m_dwTimeout);
+                break;
+            case ptSocks5:
+                m_Socket.ConnectThroughSocks5(lpszHostName, nPort, m_sProxyServer, m_nProxyPort, pszProxyUser,
+                                              pszProxyPassword, m_dwTimeout);
+                break;
+            case ptHTTP: {
+                CString sProxyReply;
+                m_Socket.ConnectThroughHttpProxy(lpszHostName, nPort, m_sProxyServer, m_nProxyPort, sProxyReply,
+                                                 pszProxyUser, pszProxyPassword, m_dwTimeout,
+                                                 m_sUserAgent.IsEmpty() ? NULL : m_sUserAgent.GetString());
+                break;
+            }
+            default: m_Socket.Connect(lpszHostName, nPort); break;
         }
         // a server that stops reading cannot block a send for ever
         m_Socket.SetSendTimeout(m_dwTimeout);
@@ -286,8 +284,7 @@ void CZANSMTPConnection::SendHelo(LPCTSTR lpszLocalName)
         ThrowReplyError(IDS_ZANSMTP_UNEXPECTED_HELO);
 }
 
-void CZANSMTPConnection::SendEhlo(LPCTSTR lpszLocalName, LPCTSTR lpszUsername, LPCTSTR lpszPassword,
-                                  int nLoginMethod)
+void CZANSMTPConnection::SendEhlo(LPCTSTR lpszLocalName, LPCTSTR lpszUsername, LPCTSTR lpszPassword, int nLoginMethod)
 {
     CString sCommand;
     sCommand.Format("EHLO %s\r\n", lpszLocalName);
@@ -295,17 +292,10 @@ void CZANSMTPConnection::SendEhlo(LPCTSTR lpszLocalName, LPCTSTR lpszUsername, L
     if (!ExpectReply(250))
         ThrowReplyError(IDS_ZANSMTP_UNEXPECTED_EHLO);
     switch (nLoginMethod) {
-    case AUTH_CRAM_MD5:
-        AuthenticateCramMD5(lpszUsername, lpszPassword);
-        break;
-    case AUTH_LOGIN:
-        AuthenticateLogin(lpszUsername, lpszPassword);
-        break;
-    case AUTH_PLAIN:
-        AuthenticatePlain(lpszUsername, lpszPassword);
-        break;
-    default:
-        break;
+        case AUTH_CRAM_MD5: AuthenticateCramMD5(lpszUsername, lpszPassword); break;
+        case AUTH_LOGIN: AuthenticateLogin(lpszUsername, lpszPassword); break;
+        case AUTH_PLAIN: AuthenticatePlain(lpszUsername, lpszPassword); break;
+        default: break;
     }
 }
 

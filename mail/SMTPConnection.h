@@ -9,9 +9,27 @@
 class CZANSMTPConnection
 {
 public:
-    enum LoginMethod { AUTH_NONE = 0, AUTH_CRAM_MD5 = 1, AUTH_LOGIN = 2, AUTH_PLAIN = 3 };
-    enum ProxyType { ptNone = 0, ptSocks4 = 1, ptSocks5 = 2, ptHTTP = 3 };
-    enum DSNFlags { DSN_NOT_SPECIFIED = -1, DSN_SUCCESS = 1, DSN_FAILURE = 2, DSN_DELAY = 4 };
+    enum LoginMethod
+    {
+        AUTH_NONE = 0,
+        AUTH_CRAM_MD5 = 1,
+        AUTH_LOGIN = 2,
+        AUTH_PLAIN = 3
+    };
+    enum ProxyType
+    {
+        ptNone = 0,
+        ptSocks4 = 1,
+        ptSocks5 = 2,
+        ptHTTP = 3
+    };
+    enum DSNFlags
+    {
+        DSN_NOT_SPECIFIED = -1,
+        DSN_SUCCESS = 1,
+        DSN_FAILURE = 2,
+        DSN_DELAY = 4
+    };
 
     CZANSMTPConnection();
     virtual ~CZANSMTPConnection();

@@ -57,9 +57,9 @@ void CopyCut(const CString& sText, LPTSTR lpszError, UINT nMaxError)
 BOOL ZANGetSystemErrorText(DWORD dwError, LPTSTR lpszError, UINT nMaxError)
 {
     LPSTR pszBuffer = NULL;
-    DWORD dwLen = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   NULL, dwError, MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT),
-                                   reinterpret_cast<LPSTR>(&pszBuffer), 0, NULL);
+    DWORD dwLen = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, dwError,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT), reinterpret_cast<LPSTR>(&pszBuffer), 0, NULL);
     if (dwLen == 0 || pszBuffer == NULL) {
         if (pszBuffer != NULL)
             LocalFree(pszBuffer);
@@ -74,17 +74,14 @@ BOOL ZANGetSystemErrorText(DWORD dwError, LPTSTR lpszError, UINT nMaxError)
 
 CZANSMTPException::CZANSMTPException(HRESULT hr, const CString& sLastResponse)
     : m_hr(hr), m_sLastResponse(sLastResponse)
-{
-}
+{}
 
 CZANSMTPException::CZANSMTPException(DWORD dwError, DWORD dwFacility, const CString& sLastResponse)
     : m_hr(MakeStatus(dwError, dwFacility)), m_sLastResponse(sLastResponse)
-{
-}
+{}
 
 CZANSMTPException::~CZANSMTPException()
-{
-}
+{}
 
 BOOL CZANSMTPException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {

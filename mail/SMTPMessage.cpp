@@ -30,8 +30,8 @@ BOOL HasHighBit(const CString& s)
 // context (text and phrase) stay as they are.
 void AppendQByte(CString& sOut, unsigned char c)
 {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
-        c == '+' || c == '-' || c == '/') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' || c == '+'
+        || c == '-' || c == '/') {
         sOut += static_cast<char>(c);
     } else if (c == ' ') {
         sOut += '_';
@@ -271,18 +271,15 @@ void FixLeadingDots(CString& sText)
 // CZANSMTPAddress
 
 CZANSMTPAddress::CZANSMTPAddress()
-{
-}
+{}
 
 CZANSMTPAddress::CZANSMTPAddress(const CZANSMTPAddress& address)
     : m_sFriendlyName(address.m_sFriendlyName), m_sEmailAddress(address.m_sEmailAddress)
-{
-}
+{}
 
 CZANSMTPAddress::CZANSMTPAddress(LPCTSTR lpszFriendly, LPCTSTR lpszAddress)
     : m_sFriendlyName(lpszFriendly), m_sEmailAddress(lpszAddress)
-{
-}
+{}
 
 CZANSMTPAddress::CZANSMTPAddress(LPCTSTR lpszAddress)
 {
@@ -317,8 +314,7 @@ CZANSMTPAddress& CZANSMTPAddress::operator=(const CZANSMTPAddress& address)
 }
 
 CZANSMTPAddress::~CZANSMTPAddress()
-{
-}
+{}
 
 CString CZANSMTPAddress::ToHeaderText(BOOL bEncode, LPCTSTR lpszCharset) const
 {
@@ -346,11 +342,9 @@ CString CZANSMTPAddress::ToHeaderText(BOOL bEncode, LPCTSTR lpszCharset) const
 // CZANSMTPBodyPart
 
 CZANSMTPBodyPart::CZANSMTPBodyPart()
-    : m_sContentType(kTextPlain), m_sCharset("iso-8859-1"), m_pParentBodyPart(NULL),
-      m_sBoundary(ZANCreateUuidText()), m_bQuotedPrintable(TRUE), m_bBase64(FALSE),
-      m_dwMaxAttachmentSize(52428800)
-{
-}
+    : m_sContentType(kTextPlain), m_sCharset("iso-8859-1"), m_pParentBodyPart(NULL), m_sBoundary(ZANCreateUuidText()),
+      m_bQuotedPrintable(TRUE), m_bBase64(FALSE), m_dwMaxAttachmentSize(52428800)
+{}
 
 CZANSMTPBodyPart::CZANSMTPBodyPart(const CZANSMTPBodyPart& bodyPart) : m_pParentBodyPart(NULL)
 {
@@ -459,9 +453,9 @@ CString CZANSMTPBodyPart::ConvertText() const
 
 BOOL CZANSMTPBodyPart::HasLineBreakInHeaderFields() const
 {
-    if (ZANHasLineBreak(m_sTitle) || ZANHasLineBreak(m_sContentType) || ZANHasLineBreak(m_sCharset) ||
-        ZANHasLineBreak(m_sContentBase) || ZANHasLineBreak(m_sContentID) || ZANHasLineBreak(m_sContentLocation) ||
-        ZANHasLineBreak(m_sBoundary))
+    if (ZANHasLineBreak(m_sTitle) || ZANHasLineBreak(m_sContentType) || ZANHasLineBreak(m_sCharset)
+        || ZANHasLineBreak(m_sContentBase) || ZANHasLineBreak(m_sContentID) || ZANHasLineBreak(m_sContentLocation)
+        || ZANHasLineBreak(m_sBoundary))
         return TRUE;
     for (int i = 0; i < GetChildCount(); i++)
         if (GetChild(i)->HasLineBreakInHeaderFields())
@@ -486,9 +480,8 @@ BOOL CZANSMTPBodyPart::GetHeaderText(LPSTR& pszHeader, int& nHeaderSize)
                            m_sTitle.GetString());
     } else {
         if (GetChildCount() > 0)
-            sHeader.Format("\r\n--%s\r\nContent-Type: %s; charset=%s; Boundary=\"%s\"\r\n",
-                           sParentBoundary.GetString(), m_sContentType.GetString(), m_sCharset.GetString(),
-                           m_sBoundary.GetString());
+            sHeader.Format("\r\n--%s\r\nContent-Type: %s; charset=%s; Boundary=\"%s\"\r\n", sParentBoundary.GetString(),
+                           m_sContentType.GetString(), m_sCharset.GetString(), m_sBoundary.GetString());
         else
             sHeader.Format("\r\n--%s\r\nContent-Type: %s; charset=%s\r\n", sParentBoundary.GetString(),
                            m_sContentType.GetString(), m_sCharset.GetString());
@@ -518,8 +511,8 @@ BOOL CZANSMTPBodyPart::GetBodyText(BOOL bDoSingleDotFix, LPSTR& pszBody, int& nB
         if (hFile == INVALID_HANDLE_VALUE)
             return FALSE;
         LARGE_INTEGER size;
-        if (!GetFileSizeEx(hFile, &size) || size.QuadPart > static_cast<LONGLONG>(m_dwMaxAttachmentSize) ||
-            size.QuadPart > 0x7FFFFFFF / 2) {
+        if (!GetFileSizeEx(hFile, &size) || size.QuadPart > static_cast<LONGLONG>(m_dwMaxAttachmentSize)
+            || size.QuadPart > 0x7FFFFFFF / 2) {
             CloseHandle(hFile);
             return FALSE;
         }
@@ -584,10 +577,9 @@ BOOL CZANSMTPBodyPart::GetFooterText(LPSTR& pszFooter, int& nFooterSize)
 // CZANSMTPMessage
 
 CZANSMTPMessage::CZANSMTPMessage()
-    : m_sXMailer("CZANSMTPConnection v1.0"), m_nPriority(PRIORITY_NONE), m_bReturnFullMessage(FALSE),
-      m_nDSNFlags(-1), m_bMime(FALSE), m_pfnClock(NULL)
-{
-}
+    : m_sXMailer("CZANSMTPConnection v1.0"), m_nPriority(PRIORITY_NONE), m_bReturnFullMessage(FALSE), m_nDSNFlags(-1),
+      m_bMime(FALSE), m_pfnClock(NULL)
+{}
 
 CZANSMTPMessage::~CZANSMTPMessage()
 {
@@ -602,14 +594,10 @@ CZANSMTPMessage::~CZANSMTPMessage()
 CPtrArray* CZANSMTPMessage::GetRecipientList(int nType) const
 {
     switch (nType) {
-    case RECIPIENT_TO:
-        return const_cast<CPtrArray*>(&m_ToRecipients);
-    case RECIPIENT_CC:
-        return const_cast<CPtrArray*>(&m_CCRecipients);
-    case RECIPIENT_BCC:
-        return const_cast<CPtrArray*>(&m_BCCRecipients);
-    default:
-        return NULL;
+        case RECIPIENT_TO: return const_cast<CPtrArray*>(&m_ToRecipients);
+        case RECIPIENT_CC: return const_cast<CPtrArray*>(&m_CCRecipients);
+        case RECIPIENT_BCC: return const_cast<CPtrArray*>(&m_BCCRecipients);
+        default: return NULL;
     }
 }
 
@@ -708,16 +696,16 @@ CString CZANSMTPMessage::GetDateText() const
     LONG nAbs = nBias < 0 ? -nBias : nBias;
     CString sDate;
     sDate.Format("%s, %02u %s %04u %02u:%02u:%02u %c%02ld%02ld", s_days[st.wDayOfWeek % 7], st.wDay,
-                 s_months[(st.wMonth >= 1 && st.wMonth <= 12) ? st.wMonth - 1 : 0], st.wYear, st.wHour,
-                 st.wMinute, st.wSecond, nBias <= 0 ? '+' : '-', nAbs / 60, nAbs % 60);
+                 s_months[(st.wMonth >= 1 && st.wMonth <= 12) ? st.wMonth - 1 : 0], st.wYear, st.wHour, st.wMinute,
+                 st.wSecond, nBias <= 0 ? '+' : '-', nAbs / 60, nAbs % 60);
     return sDate;
 }
 
 BOOL CZANSMTPMessage::HasLineBreakInHeaderFields() const
 {
-    if (AddressHasLineBreak(m_From) || AddressHasLineBreak(m_ReplyTo) || ZANHasLineBreak(m_sSubject) ||
-        ZANHasLineBreak(m_sXMailer) || ZANHasLineBreak(m_sEnvelopeID) || ListHasLineBreak(m_ToRecipients) ||
-        ListHasLineBreak(m_CCRecipients) || ListHasLineBreak(m_BCCRecipients))
+    if (AddressHasLineBreak(m_From) || AddressHasLineBreak(m_ReplyTo) || ZANHasLineBreak(m_sSubject)
+        || ZANHasLineBreak(m_sXMailer) || ZANHasLineBreak(m_sEnvelopeID) || ListHasLineBreak(m_ToRecipients)
+        || ListHasLineBreak(m_CCRecipients) || ListHasLineBreak(m_BCCRecipients))
         return TRUE;
     for (INT_PTR i = 0; i < m_CustomHeaders.GetSize(); i++)
         if (ZANHasLineBreak(m_CustomHeaders[i]))
@@ -771,17 +759,10 @@ CString CZANSMTPMessage::GetHeaderText()
     sHeader += "Date: " + GetDateText() + "\r\n";
 
     switch (m_nPriority) {
-    case PRIORITY_LOW:
-        sHeader += "X-Priority: 5\r\n";
-        break;
-    case PRIORITY_NORMAL:
-        sHeader += "X-Priority: 3\r\n";
-        break;
-    case PRIORITY_HIGH:
-        sHeader += "X-Priority: 1\r\n";
-        break;
-    default:
-        break;
+        case PRIORITY_LOW: sHeader += "X-Priority: 5\r\n"; break;
+        case PRIORITY_NORMAL: sHeader += "X-Priority: 3\r\n"; break;
+        case PRIORITY_HIGH: sHeader += "X-Priority: 1\r\n"; break;
+        default: break;
     }
 
     for (INT_PTR i = 0; i < m_CustomHeaders.GetSize(); i++)

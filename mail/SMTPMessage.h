@@ -117,8 +117,19 @@ protected:
 class CZANSMTPMessage
 {
 public:
-    enum RECIPIENT_TYPE { RECIPIENT_TO = 0, RECIPIENT_CC = 1, RECIPIENT_BCC = 2 };
-    enum PRIORITY { PRIORITY_NONE = 0, PRIORITY_LOW = 1, PRIORITY_NORMAL = 2, PRIORITY_HIGH = 3 };
+    enum RECIPIENT_TYPE
+    {
+        RECIPIENT_TO = 0,
+        RECIPIENT_CC = 1,
+        RECIPIENT_BCC = 2
+    };
+    enum PRIORITY
+    {
+        PRIORITY_NONE = 0,
+        PRIORITY_LOW = 1,
+        PRIORITY_NORMAL = 2,
+        PRIORITY_HIGH = 3
+    };
 
     CZANSMTPMessage();
     virtual ~CZANSMTPMessage();

@@ -14,12 +14,10 @@ const int kMaxHttpProxyReply = 64 * 1024;
 } // namespace
 
 CWSocketException::CWSocketException(int nError) : m_nError(nError)
-{
-}
+{}
 
 CWSocketException::~CWSocketException()
-{
-}
+{}
 
 BOOL CWSocketException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {
@@ -36,8 +34,7 @@ void ThrowWSocketException(int nError)
 }
 
 CWSocket::CWSocket() : m_hSocket(INVALID_SOCKET)
-{
-}
+{}
 
 CWSocket::~CWSocket()
 {
@@ -46,7 +43,7 @@ CWSocket::~CWSocket()
 
 void CWSocket::Create()
 {
-    Close();   // a socket still open is not leaked
+    Close(); // a socket still open is not leaked
     m_hSocket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_hSocket == INVALID_SOCKET)
         ThrowWSocketException();
@@ -130,8 +127,8 @@ BOOL CWSocket::WaitReadable(DWORD dwTimeout)
 
 void CWSocket::SetSendTimeout(DWORD dwTimeout)
 {
-    if (::setsockopt(m_hSocket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&dwTimeout),
-                     sizeof(dwTimeout)) == SOCKET_ERROR)
+    if (::setsockopt(m_hSocket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout))
+        == SOCKET_ERROR)
         ThrowWSocketException();
 }
 
@@ -155,13 +152,13 @@ void CWSocket::ReadProxyReply(BYTE* pBuffer, int nBuf, DWORD dwTimeout)
             ThrowWSocketException(WSAETIMEDOUT);
         int n = Receive(pBuffer + nRead, nBuf - nRead);
         if (n == 0)
-            ThrowWSocketException(ERROR_BAD_NET_RESP);   // the proxy closed the connection
+            ThrowWSocketException(ERROR_BAD_NET_RESP); // the proxy closed the connection
         nRead += n;
     }
 }
 
-void CWSocket::ConnectThroughSocks4(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer,
-                                    UINT nSocksPort, DWORD dwConnectionTimeout)
+void CWSocket::ConnectThroughSocks4(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer, UINT nSocksPort,
+                                    DWORD dwConnectionTimeout)
 {
     try {
         Connect(lpszSocksServer, nSocksPort);
@@ -192,9 +189,8 @@ void CWSocket::DoSocks4(LPCTSTR lpszHostAddress, UINT nHostPort, DWORD dwTimeout
         ThrowWSocketException(ERROR_BAD_NET_RESP);
 }
 
-void CWSocket::ConnectThroughSocks5(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer,
-                                    UINT nSocksPort, LPCTSTR lpszUserName, LPCTSTR lpszPassword,
-                                    DWORD dwConnectionTimeout)
+void CWSocket::ConnectThroughSocks5(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer, UINT nSocksPort,
+                                    LPCTSTR lpszUserName, LPCTSTR lpszPassword, DWORD dwConnectionTimeout)
 {
     try {
         Connect(lpszSocksServer, nSocksPort);

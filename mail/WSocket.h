@@ -40,14 +40,13 @@ public:
     // fails with WSAETIMEDOUT (0: wait without limit).
     void SetSendTimeout(DWORD dwTimeout);
 
-    void ConnectThroughSocks4(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer,
-                              UINT nSocksPort, DWORD dwConnectionTimeout);
-    void ConnectThroughSocks5(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer,
-                              UINT nSocksPort, LPCTSTR lpszUserName, LPCTSTR lpszPassword,
+    void ConnectThroughSocks4(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer, UINT nSocksPort,
                               DWORD dwConnectionTimeout);
-    void ConnectThroughHttpProxy(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszHttpProxy,
-                                 UINT nHttpProxyPort, CString& sProxyResponse, LPCTSTR lpszUserName,
-                                 LPCTSTR lpszPassword, DWORD dwConnectionTimeout, LPCTSTR lpszUserAgent);
+    void ConnectThroughSocks5(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszSocksServer, UINT nSocksPort,
+                              LPCTSTR lpszUserName, LPCTSTR lpszPassword, DWORD dwConnectionTimeout);
+    void ConnectThroughHttpProxy(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszHttpProxy, UINT nHttpProxyPort,
+                                 CString& sProxyResponse, LPCTSTR lpszUserName, LPCTSTR lpszPassword,
+                                 DWORD dwConnectionTimeout, LPCTSTR lpszUserAgent);
 
 protected:
     static in_addr Resolve(LPCTSTR lpszHost, int nErrorWhenUnknown);
@@ -55,8 +54,7 @@ protected:
     // Receives exactly nBuf bytes, waiting for readability before each receive.
     void ReadProxyReply(BYTE* pBuffer, int nBuf, DWORD dwTimeout);
     void DoSocks4(LPCTSTR lpszHostAddress, UINT nHostPort, DWORD dwTimeout);
-    void DoSocks5(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszUserName, LPCTSTR lpszPassword,
-                  DWORD dwTimeout);
+    void DoSocks5(LPCTSTR lpszHostAddress, UINT nHostPort, LPCTSTR lpszUserName, LPCTSTR lpszPassword, DWORD dwTimeout);
     void DoHttpProxy(LPCTSTR lpszHostAddress, UINT nHostPort, CString& sProxyResponse, LPCTSTR lpszUserName,
                      LPCTSTR lpszPassword, DWORD dwTimeout, LPCTSTR lpszUserAgent);
 

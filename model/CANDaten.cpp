@@ -96,8 +96,8 @@ void CCANDatenSamples::Setzen(const BYTE* pab)
 }
 
 CCANDaten::CCANDaten()
-    : m_abAnzeige(this, KURVE_ANZEIGE), m_abIdeal(this, KURVE_IDEAL),
-      m_abAusgerichtet(this, KURVE_AUSGERICHTET), m_pKurven(NULL), m_bKurven(FALSE)
+    : m_abAnzeige(this, KURVE_ANZEIGE), m_abIdeal(this, KURVE_IDEAL), m_abAusgerichtet(this, KURVE_AUSGERICHTET),
+      m_pKurven(NULL), m_bKurven(FALSE)
 {
     Reset();
 }
@@ -200,14 +200,10 @@ void CCANDaten::Copy(const CCANDaten& other)
 int CCANDaten::GetProtocol(WORD wMessKonfiguration, BYTE bFrameArt)
 {
     switch (CVELKDocDaten::GetCanTypFromCode(wMessKonfiguration)) {
-    case CANTYP_CANOPEN:
-        return 4;
-    case CANTYP_J1939:
-        return 20;
-    case CANTYP_DEVICENET:
-        return (bFrameArt == 3 || bFrameArt == 6 || bFrameArt == 21) ? bFrameArt : 0;
-    default:
-        return 0;
+        case CANTYP_CANOPEN: return 4;
+        case CANTYP_J1939: return 20;
+        case CANTYP_DEVICENET: return (bFrameArt == 3 || bFrameArt == 6 || bFrameArt == 21) ? bFrameArt : 0;
+        default: return 0;
     }
 }
 
@@ -255,7 +251,7 @@ void CCANDaten::AddSegment(int nIndex, int nStart, int nEnde, COLORREF cr, LPCST
     const int nRawEnde = nEnde + m_abStuffAnzahl[nEnde + 1] + 1;
     if (m_wErrorFlagLaenge != 0 && nRawEnde > m_wErrorFlagStart)
         return;
-    _STRUCT_SEGMENT& seg = m_Segmente[nIndex];
+    STRUCT_SEGMENT& seg = m_Segmente[nIndex];
     seg.bValid = TRUE;
     seg.crFarbe = cr;
     Kopiere29(seg.szLabel, pszLabel);
@@ -266,7 +262,7 @@ void CCANDaten::AddSegment(int nIndex, int nStart, int nEnde, COLORREF cr, LPCST
 
 void CCANDaten::AddSegmentRaw(int nIndex, int nRawStart, int nRawEnde, COLORREF cr, LPCSTR pszLabel)
 {
-    _STRUCT_SEGMENT& seg = m_Segmente[nIndex];
+    STRUCT_SEGMENT& seg = m_Segmente[nIndex];
     seg.bValid = TRUE;
     seg.crFarbe = cr;
     Kopiere29(seg.szLabel, pszLabel);
@@ -343,7 +339,7 @@ void CCANDaten::DecodeIn(BYTE* pabKurven)
             m_abStuffAnzahl[k] = static_cast<BYTE>(s);
             const int nRaw = i - p0;
             if (m_bStuffMarken < CANDATEN_MAX_STUFFMARKEN && (!bFlag || nRaw < m_wErrorFlagStart)) {
-                _STRUCT_STUFFMARKE& mk = m_StuffMarken[m_bStuffMarken++];
+                STRUCT_STUFFMARKE& mk = m_StuffMarken[m_bStuffMarken++];
                 mk.bValid = TRUE;
                 mk.wBit = static_cast<WORD>(nRaw);
                 mk.wBitEnde = static_cast<WORD>(nRaw + 1);

@@ -86,7 +86,7 @@ class CCANDaten : public CObject
     DECLARE_SERIAL(CCANDaten)
 
 public:
-    struct _STRUCT_STUFFMARKE
+    struct STRUCT_STUFFMARKE
     {
         int bValid;
         WORD wBit;
@@ -95,7 +95,7 @@ public:
         WORD wEndSample;
     };
 
-    struct _STRUCT_SEGMENT
+    struct STRUCT_SEGMENT
     {
         int bValid;
         COLORREF crFarbe;
@@ -128,12 +128,12 @@ public:
     WORD m_wDLCStartSample;
     WORD m_wFrameEndSample;
     WORD m_wCRCEndSample;
-    CCANDatenKurve m_abAnzeige;        // BYTE[CANDATEN_SAMPLES]
-    CCANDatenKurve m_abIdeal;          // BYTE[CANDATEN_SAMPLES]
-    CCANDatenKurve m_abAusgerichtet;   // BYTE[CANDATEN_SAMPLES]
+    CCANDatenKurve m_abAnzeige;      // BYTE[CANDATEN_SAMPLES]
+    CCANDatenKurve m_abIdeal;        // BYTE[CANDATEN_SAMPLES]
+    CCANDatenKurve m_abAusgerichtet; // BYTE[CANDATEN_SAMPLES]
     BYTE m_bStuffMarken;
-    _STRUCT_STUFFMARKE m_StuffMarken[30];
-    _STRUCT_SEGMENT m_Segmente[CANDATEN_SEGMENTE];
+    STRUCT_STUFFMARKE m_StuffMarken[30];
+    STRUCT_SEGMENT m_Segmente[CANDATEN_SEGMENTE];
 
     // Captured part.
     int m_bValid;
@@ -148,12 +148,17 @@ public:
     WORD m_wRingEnde;
     BYTE m_abBits[20];
     BYTE m_abStuffBits[20];
-    CCANDatenSamples m_abSamples;      // BYTE[CANDATEN_SAMPLES]
+    CCANDatenSamples m_abSamples; // BYTE[CANDATEN_SAMPLES]
     BYTE m_abStuffAnzahl[CANDATEN_BITS];
 
 private:
     friend class CCANDatenKurve;
-    enum { KURVE_ANZEIGE = 0, KURVE_IDEAL = 1, KURVE_AUSGERICHTET = 2 };
+    enum
+    {
+        KURVE_ANZEIGE = 0,
+        KURVE_IDEAL = 1,
+        KURVE_AUSGERICHTET = 2
+    };
 
     // Decodes into pabKurven, the three arrays one after the other.
     void DecodeIn(BYTE* pabKurven);

@@ -44,8 +44,8 @@ void ZeigePaneMenu(CWnd* pWnd, CPoint ptBildschirm, const PANE_MENU_ITEM* pItems
 
 BOOL TastenAnHauptfenster(CWnd* pPane, MSG* pMsg)
 {
-    if (pMsg->message != WM_KEYDOWN && pMsg->message != WM_KEYUP && pMsg->message != WM_SYSKEYDOWN &&
-        pMsg->message != WM_SYSKEYUP)
+    if (pMsg->message != WM_KEYDOWN && pMsg->message != WM_KEYUP && pMsg->message != WM_SYSKEYDOWN
+        && pMsg->message != WM_SYSKEYUP)
         return FALSE;
     CWnd* pMain = AfxGetMainWnd();
     if (pMain == NULL || pMain->m_hWnd == NULL || pMain == pPane)

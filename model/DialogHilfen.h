@@ -11,9 +11,9 @@ class CStaticPlus;
 
 struct PANE_MENU_ITEM
 {
-    UINT nTextID;       // 0: separator
+    UINT nTextID; // 0: separator
     UINT nCmdID;
-    UINT nIconID;       // 0: none
+    UINT nIconID; // 0: none
     BOOL bEnabled;
 };
 

@@ -9,10 +9,8 @@
 
 IMPLEMENT_DYNCREATE(CDocumentEx, CDocument)
 
-CDocumentEx::CDocumentEx()
-    : m_dialogList(10)
-{
-}
+CDocumentEx::CDocumentEx() : m_dialogList(10)
+{}
 
 CDocumentEx::~CDocumentEx()
 {
@@ -109,15 +107,11 @@ void CDocumentEx::UpdateDialogs(CWnd* pSender, LPARAM lHint, CObject* pHint, BOO
 
 IMPLEMENT_DYNCREATE(CDialogEx, CDialog)
 
-CDialogEx::CDialogEx()
-    : m_pDocument(NULL)
-{
-}
+CDialogEx::CDialogEx() : m_pDocument(NULL)
+{}
 
-CDialogEx::CDialogEx(UINT nIDTemplate, CWnd* pParentWnd)
-    : CDialog(nIDTemplate, pParentWnd), m_pDocument(NULL)
-{
-}
+CDialogEx::CDialogEx(UINT nIDTemplate, CWnd* pParentWnd) : CDialog(nIDTemplate, pParentWnd), m_pDocument(NULL)
+{}
 
 CDialogEx::~CDialogEx()
 {
@@ -134,8 +128,7 @@ BOOL CDialogEx::ShowDialog(int nCmdShow)
 }
 
 void CDialogEx::OnUpdate(CWnd*, LPARAM, CObject*)
-{
-}
+{}
 
 void CDialogEx::OnInitialUpdate()
 {
@@ -149,12 +142,10 @@ void CDialogEx::OnInitialUpdate()
 IMPLEMENT_DYNAMIC(CDocManagerEx, CDocManager)
 
 CDocManagerEx::CDocManagerEx()
-{
-}
+{}
 
 CDocManagerEx::~CDocManagerEx()
-{
-}
+{}
 
 // Whether the path names a shell link (by its extension, as the shell does).
 static BOOL IsShellLink(LPCSTR pszPath)
@@ -175,12 +166,12 @@ static BOOL ResolveShellLink(LPCSTR pszPath, char* pszTarget, int nTarget)
         if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile))) {
             WCHAR wszPath[MAX_PATH];
             // Opening a file does not rewrite the link.
-            if (::MultiByteToWideChar(CP_ACP, 0, pszPath, -1, wszPath, MAX_PATH) > 0 &&
-                SUCCEEDED(pFile->Load(wszPath, STGM_READ)) &&
-                SUCCEEDED(pLink->Resolve(NULL, SLR_NO_UI | SLR_ANY_MATCH | SLR_NOUPDATE))) {
+            if (::MultiByteToWideChar(CP_ACP, 0, pszPath, -1, wszPath, MAX_PATH) > 0
+                && SUCCEEDED(pFile->Load(wszPath, STGM_READ))
+                && SUCCEEDED(pLink->Resolve(NULL, SLR_NO_UI | SLR_ANY_MATCH | SLR_NOUPDATE))) {
                 char szTarget[MAX_PATH] = {};
-                if (pLink->GetPath(szTarget, MAX_PATH, NULL, 0) == S_OK && szTarget[0] != 0 &&
-                    (int)strlen(szTarget) < nTarget) {
+                if (pLink->GetPath(szTarget, MAX_PATH, NULL, 0) == S_OK && szTarget[0] != 0
+                    && (int)strlen(szTarget) < nTarget) {
                     strcpy(pszTarget, szTarget);
                     bResolved = TRUE;
                 }
@@ -261,8 +252,8 @@ CDocument* CDocManagerEx::OpenDocumentFile(LPCTSTR lpszFileName, BOOL bMakeVisib
             // A frame inside another window: the application's window comes forward too.
             CWinApp* pApp = AfxGetApp();
             CWnd* pMainWnd = pApp != NULL ? pApp->m_pMainWnd : NULL;
-            if (pFrame->GetParent() != NULL && pMainWnd != NULL && pMainWnd != pFrame &&
-                pMainWnd->GetSafeHwnd() != NULL)
+            if (pFrame->GetParent() != NULL && pMainWnd != NULL && pMainWnd != pFrame
+                && pMainWnd->GetSafeHwnd() != NULL)
                 ActivateWindow(pMainWnd);
         }
         return pOpenDocument;

@@ -7,9 +7,9 @@
 #include "model/VELKDoc.h"
 
 BEGIN_MESSAGE_MAP(CDokumentenAuswahlDlg, CThemedDialog)
-    ON_CONTROL_RANGE(BN_CLICKED, IDC_DOKUMENTENAUSWAHL_RADIO1, IDC_DOKUMENTENAUSWAHL_RADIO1 + 4, OnAuswahl)
-    ON_CONTROL_RANGE(STN_CLICKED, IDC_DOKUMENTENAUSWAHL_LOGO1, IDC_DOKUMENTENAUSWAHL_LOGO1 + 4, OnAuswahl)
-    ON_CONTROL(BN_CLICKED, IDC_DOKUMENTENAUSWAHL_STARTDLG, OnStartDialog)
+ON_CONTROL_RANGE(BN_CLICKED, IDC_DOKUMENTENAUSWAHL_RADIO1, IDC_DOKUMENTENAUSWAHL_RADIO1 + 4, OnAuswahl)
+ON_CONTROL_RANGE(STN_CLICKED, IDC_DOKUMENTENAUSWAHL_LOGO1, IDC_DOKUMENTENAUSWAHL_LOGO1 + 4, OnAuswahl)
+ON_CONTROL(BN_CLICKED, IDC_DOKUMENTENAUSWAHL_STARTDLG, OnStartDialog)
 END_MESSAGE_MAP()
 
 static const char s_szOptionen[] = "Options";
@@ -17,12 +17,10 @@ static const char s_szStartDialog[] = "ShowCANTypeSelectDlg";
 
 CDokumentenAuswahlDlg::CDokumentenAuswahlDlg(CWnd* pParent)
     : CThemedDialog(IDC_DOKUMENTENAUSWAHL_RAHMEN, IDD_DOKUMENTENAUSWAHL, pParent), m_nCanTyp(0)
-{
-}
+{}
 
 CDokumentenAuswahlDlg::~CDokumentenAuswahlDlg()
-{
-}
+{}
 
 void CDokumentenAuswahlDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -35,11 +33,11 @@ void CDokumentenAuswahlDlg::DoDataExchange(CDataExchange* pDX)
 UINT CDokumentenAuswahlDlg::GetLogoID(int nCanTyp)
 {
     switch (nCanTyp) {
-    case CANTYP_CAN: return IDR_WMF_LOGO_CAN;
-    case CANTYP_CANOPEN: return IDR_WMF_LOGO_CANOPEN;
-    case CANTYP_DEVICENET: return IDR_WMF_LOGO_DEVICENET;
-    case CANTYP_J1939: return IDR_WMF_LOGO_J1939;
-    default: return 0;
+        case CANTYP_CAN: return IDR_WMF_LOGO_CAN;
+        case CANTYP_CANOPEN: return IDR_WMF_LOGO_CANOPEN;
+        case CANTYP_DEVICENET: return IDR_WMF_LOGO_DEVICENET;
+        case CANTYP_J1939: return IDR_WMF_LOGO_J1939;
+        default: return 0;
     }
 }
 

@@ -15,7 +15,11 @@
 class CDokumentenAuswahlDlg : public CThemedDialog
 {
 public:
-    enum { MAX_TYPEN = 5, ZEILENHOEHE = 36 };
+    enum
+    {
+        MAX_TYPEN = 5,
+        ZEILENHOEHE = 36
+    };
 
     explicit CDokumentenAuswahlDlg(CWnd* pParent = NULL);
     ~CDokumentenAuswahlDlg() override;

@@ -26,7 +26,7 @@ void CImpulsanalyse::BildeModell(_STRUCT_IMPULSANALYSE& a, WORD wPosition)
     }
 }
 
-_STRUCT_IMPULSANALYSE CImpulsanalyse::AnalysiereImpuls(const _STRUCT_M4_ANTWORT& antwort)
+_STRUCT_IMPULSANALYSE CImpulsanalyse::AnalysiereImpuls(const STRUCT_M4_ANTWORT& antwort)
 {
     _STRUCT_IMPULSANALYSE a;
     memset(&a, 0, sizeof(a));

@@ -9,11 +9,11 @@
 #define IMPULS_MAX_SAMPLES 4096
 
 #pragma pack(push, 1)
-struct _STRUCT_M4_ANTWORT
+struct STRUCT_M4_ANTWORT
 {
     BYTE bStartPegel;
     BYTE bReflexionsGrenze;
-    WORD wHispeedCounter;       // bits 0-13 count, bit 15 no count
+    WORD wHispeedCounter; // bits 0-13 count, bit 15 no count
     WORD wSamples;
     BYTE abSamples[IMPULS_MAX_SAMPLES];
 };
@@ -38,7 +38,7 @@ struct _STRUCT_IMPULSANALYSE
     double dErgebnis;
 };
 #pragma pack(pop)
-static_assert(sizeof(_STRUCT_M4_ANTWORT) == M4_ANTWORT_GROESSE, "M4 reply layout");
+static_assert(sizeof(STRUCT_M4_ANTWORT) == M4_ANTWORT_GROESSE, "M4 reply layout");
 
 // Start values of the two adaptive levels for the first pulse of a group.
 #define IMPULS_START_PEGEL 0x20
@@ -48,7 +48,7 @@ class CImpulsanalyse
 {
 public:
     // The sample count of the reply is limited to 4096.
-    static _STRUCT_IMPULSANALYSE AnalysiereImpuls(const _STRUCT_M4_ANTWORT& antwort);
+    static _STRUCT_IMPULSANALYSE AnalysiereImpuls(const STRUCT_M4_ANTWORT& antwort);
     static void GlaetteImpuls(const BYTE* pIn, UINT n, BYTE* pOut);
     static void BildeModell(_STRUCT_IMPULSANALYSE& a, WORD wPosition);
 };

@@ -6,8 +6,7 @@
 #include <afxcmn.h>
 #include <commctrl.h>
 
-CLoadSaveDlg::CLoadSaveDlg(LPCTSTR pszText, CWnd* pParent)
-    : CExtNCW<CExtResizableDialog>(IDD_LOADSAVE, pParent)
+CLoadSaveDlg::CLoadSaveDlg(LPCTSTR pszText, CWnd* pParent) : CExtNCW<CExtResizableDialog>(IDD_LOADSAVE, pParent)
 {
     CString strName;
     strName.LoadString(IDS_VELKDOC_PROGRAMMNAME);

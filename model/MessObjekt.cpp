@@ -276,8 +276,10 @@ static void Extremwerte(int nAktuell, int& nMin, int& nMax, const _STRUCT_ZEITST
 
 IMPLEMENT_SERIAL(CMessObjekt, CObject, VERSIONABLE_SCHEMA | 4)
 
-CMessObjekt::CMessObjekt(DWORD dwID) : m_nTyp(-1), m_dwID(dwID) {}
-CMessObjekt::~CMessObjekt() {}
+CMessObjekt::CMessObjekt(DWORD dwID) : m_nTyp(-1), m_dwID(dwID)
+{}
+CMessObjekt::~CMessObjekt()
+{}
 
 void CMessObjekt::Serialize(CArchive& ar)
 {
@@ -297,7 +299,8 @@ CMessObjektQualitaetsfaktor::CMessObjektQualitaetsfaktor(DWORD dwID) : CMessObje
     CMessObjektQualitaetsfaktor::Init();
 }
 
-CMessObjektQualitaetsfaktor::~CMessObjektQualitaetsfaktor() {}
+CMessObjektQualitaetsfaktor::~CMessObjektQualitaetsfaktor()
+{}
 
 void CMessObjektQualitaetsfaktor::Init()
 {
@@ -397,10 +400,11 @@ IMPLEMENT_SERIAL(CMessObjektStoerabstand, CMessObjekt, VERSIONABLE_SCHEMA | 4)
 
 CMessObjektStoerabstand::CMessObjektStoerabstand(DWORD dwID) : CMessObjekt(dwID)
 {
-    InitWerte();   // the capture is empty from its constructor
+    InitWerte(); // the capture is empty from its constructor
 }
 
-CMessObjektStoerabstand::~CMessObjektStoerabstand() {}
+CMessObjektStoerabstand::~CMessObjektStoerabstand()
+{}
 
 void CMessObjektStoerabstand::Init()
 {
@@ -585,7 +589,8 @@ CMessObjektAlle::CMessObjektAlle(DWORD dwID)
     CMessObjektQualitaetsfaktor::m_nTyp = MESSART_STANDARD;
 }
 
-CMessObjektAlle::~CMessObjektAlle() {}
+CMessObjektAlle::~CMessObjektAlle()
+{}
 
 void CMessObjektAlle::Serialize(CArchive& ar)
 {
@@ -633,34 +638,34 @@ void CMessObjektAlle::SetStoerabstandDaten(const _STRUCT_M2_READDATA& data)
 void CMessObjektAlle::ClearMesswerteTyp(int nArt)
 {
     switch (nArt) {
-    case MESSART_QUALITAETSFAKTOR: CMessObjektQualitaetsfaktor::ClearMesswerte(); break;
-    case MESSART_STOERABSTAND: CMessObjektStoerabstand::ClearMesswerte(); break;
-    case MESSART_ONLINETRIGGER: CMessObjektOnlinetrigger::ClearMesswerte(); break;
-    default: break;
+        case MESSART_QUALITAETSFAKTOR: CMessObjektQualitaetsfaktor::ClearMesswerte(); break;
+        case MESSART_STOERABSTAND: CMessObjektStoerabstand::ClearMesswerte(); break;
+        case MESSART_ONLINETRIGGER: CMessObjektOnlinetrigger::ClearMesswerte(); break;
+        default: break;
     }
 }
 
 void CMessObjektAlle::ClearExtremwerteTyp(int nArt)
 {
     switch (nArt) {
-    case MESSART_QUALITAETSFAKTOR: CMessObjektQualitaetsfaktor::ClearExtremwerte(); break;
-    case MESSART_STOERABSTAND: CMessObjektStoerabstand::ClearExtremwerte(); break;
-    case MESSART_ONLINETRIGGER: CMessObjektOnlinetrigger::ClearExtremwerte(); break;
-    default: break;
+        case MESSART_QUALITAETSFAKTOR: CMessObjektQualitaetsfaktor::ClearExtremwerte(); break;
+        case MESSART_STOERABSTAND: CMessObjektStoerabstand::ClearExtremwerte(); break;
+        case MESSART_ONLINETRIGGER: CMessObjektOnlinetrigger::ClearExtremwerte(); break;
+        default: break;
     }
 }
 
 void CMessObjektAlle::InitTyp(int nArt)
 {
     switch (nArt) {
-    case MESSART_QUALITAETSFAKTOR:
-        CMessObjektQualitaetsfaktor::Init();
-        // The quality part carries the standard object's own type.
-        CMessObjektQualitaetsfaktor::m_nTyp = MESSART_STANDARD;
-        break;
-    case MESSART_STOERABSTAND: CMessObjektStoerabstand::Init(); break;
-    case MESSART_ONLINETRIGGER: CMessObjektOnlinetrigger::Init(); break;
-    default: break;
+        case MESSART_QUALITAETSFAKTOR:
+            CMessObjektQualitaetsfaktor::Init();
+            // The quality part carries the standard object's own type.
+            CMessObjektQualitaetsfaktor::m_nTyp = MESSART_STANDARD;
+            break;
+        case MESSART_STOERABSTAND: CMessObjektStoerabstand::Init(); break;
+        case MESSART_ONLINETRIGGER: CMessObjektOnlinetrigger::Init(); break;
+        default: break;
     }
 }
 
@@ -697,7 +702,8 @@ CMessObjektOnlinetrigger* AsOnlinetrigger(CMessObjekt* p)
 
 IMPLEMENT_SERIAL(CMessObjekteListe, CObArray, 0)
 
-CMessObjekteListe::CMessObjekteListe() {}
+CMessObjekteListe::CMessObjekteListe()
+{}
 
 CMessObjekteListe::~CMessObjekteListe()
 {

@@ -127,7 +127,12 @@ class CMessObjektStoerabstand : public CMessObjekt
 
 public:
     // Indexes into the two value arrays.
-    enum { MIN = 0, AKTUELL = 1, MAX = 2 };
+    enum
+    {
+        MIN = 0,
+        AKTUELL = 1,
+        MAX = 2
+    };
 
     explicit CMessObjektStoerabstand(DWORD dwID = 0);
     ~CMessObjektStoerabstand() override;
@@ -150,9 +155,18 @@ public:
     int GetFlankeSteigend(int i = AKTUELL) const { return m_anWerte2[i]; }
     int GetFlankeFallend(int i = AKTUELL) const { return m_anWerte2[3 + i]; }
     int GetMarginA() const { return m_anWerte1[3 + MAX]; }
-    CString GetStoerspannungsabstandText(BOOL bOhneEinheit = FALSE) const { return FormatSpannung(m_anWerte1[4], !bOhneEinheit); }
-    CString GetFlankeSteigendText(BOOL bOhneEinheit = FALSE) const { return FormatBitzeit64(m_anWerte2[1], !bOhneEinheit); }
-    CString GetFlankeFallendText(BOOL bOhneEinheit = FALSE) const { return FormatBitzeit64(m_anWerte2[4], !bOhneEinheit); }
+    CString GetStoerspannungsabstandText(BOOL bOhneEinheit = FALSE) const
+    {
+        return FormatSpannung(m_anWerte1[4], !bOhneEinheit);
+    }
+    CString GetFlankeSteigendText(BOOL bOhneEinheit = FALSE) const
+    {
+        return FormatBitzeit64(m_anWerte2[1], !bOhneEinheit);
+    }
+    CString GetFlankeFallendText(BOOL bOhneEinheit = FALSE) const
+    {
+        return FormatBitzeit64(m_anWerte2[4], !bOhneEinheit);
+    }
     const _STRUCT_ZEITSTEMPEL& GetZeitMin() const { return m_ZeitMin; }
     const _STRUCT_ZEITSTEMPEL& GetZeitAktuell() const { return m_ZeitAktuell; }
     const _STRUCT_ZEITSTEMPEL& GetZeitMax() const { return m_ZeitMax; }
@@ -184,7 +198,7 @@ struct _STRUCT_TRIGGERKANAL
     int bGetriggert;
     int bAlarm;
     int bSichtbar;
-    CDWordArray daWechsel;      // error start, error end, error start, ...
+    CDWordArray daWechsel; // error start, error end, error start, ...
     CString strGrenzwert;
     CString strAktuell;
     CString strBest;
@@ -213,9 +227,8 @@ public:
     void AddLoggerDaten(const _STRUCT_M5A_READDATA& data) override;
     virtual void ClearMesswerte();
     virtual void ClearExtremwerte();
-    virtual void StartAufzeichnung(const _STRUCT_ZEITSTEMPEL& start, WORD wAufloesung, BYTE bMaske,
-                                   int nKritQualitaet, int nKritStoerabstand, int nKritFlankeSteigend,
-                                   int nKritFlankeFallend);
+    virtual void StartAufzeichnung(const _STRUCT_ZEITSTEMPEL& start, WORD wAufloesung, BYTE bMaske, int nKritQualitaet,
+                                   int nKritStoerabstand, int nKritFlankeSteigend, int nKritFlankeFallend);
 
     void Kopieren(const CMessObjektOnlinetrigger& other);
     _STRUCT_AUFZEICHNUNG* GetKanaele() { return &m_Aufzeichnung; }

@@ -18,14 +18,15 @@ void Anhaengen(CDWordArray& da, DWORD dwSlot)
         da.SetSize(n, n / 2);
     da.Add(dwSlot);
 }
-}
+} // namespace
 
 CMessObjektOnlinetrigger::CMessObjektOnlinetrigger(DWORD dwID) : CMessObjekt(dwID)
 {
-    InitWerte();   // the capture is empty from its constructor
+    InitWerte(); // the capture is empty from its constructor
 }
 
-CMessObjektOnlinetrigger::~CMessObjektOnlinetrigger() {}
+CMessObjektOnlinetrigger::~CMessObjektOnlinetrigger()
+{}
 
 void CMessObjektOnlinetrigger::Init()
 {
@@ -95,8 +96,8 @@ void CMessObjektOnlinetrigger::ClearExtremwerte()
 }
 
 void CMessObjektOnlinetrigger::StartAufzeichnung(const _STRUCT_ZEITSTEMPEL& start, WORD wAufloesung, BYTE bMaske,
-                                                 int nKritQualitaet, int nKritStoerabstand,
-                                                 int nKritFlankeSteigend, int nKritFlankeFallend)
+                                                 int nKritQualitaet, int nKritStoerabstand, int nKritFlankeSteigend,
+                                                 int nKritFlankeFallend)
 {
     m_Aufzeichnung.Startzeit = start;
     m_Aufzeichnung.wAufloesung = wAufloesung;
@@ -110,11 +111,11 @@ void CMessObjektOnlinetrigger::StartAufzeichnung(const _STRUCT_ZEITSTEMPEL& star
             continue;
         }
         switch (k) {
-        case 4: kanal.strGrenzwert = FormatProzent(nKritQualitaet, TRUE); break;
-        case 5: kanal.strGrenzwert = FormatSpannung(nKritStoerabstand, TRUE); break;
-        case 6: kanal.strGrenzwert = FormatBitzeit64(nKritFlankeSteigend, TRUE); break;
-        case 7: kanal.strGrenzwert = FormatBitzeit64(nKritFlankeFallend, TRUE); break;
-        default: kanal.strGrenzwert = PUNKT; break;
+            case 4: kanal.strGrenzwert = FormatProzent(nKritQualitaet, TRUE); break;
+            case 5: kanal.strGrenzwert = FormatSpannung(nKritStoerabstand, TRUE); break;
+            case 6: kanal.strGrenzwert = FormatBitzeit64(nKritFlankeSteigend, TRUE); break;
+            case 7: kanal.strGrenzwert = FormatBitzeit64(nKritFlankeFallend, TRUE); break;
+            default: kanal.strGrenzwert = PUNKT; break;
         }
         const char* pszWert = k < 4 ? PUNKT : STRICH;
         kanal.strAktuell = pszWert;
@@ -127,11 +128,11 @@ void CMessObjektOnlinetrigger::StartAufzeichnung(const _STRUCT_ZEITSTEMPEL& star
 static CString KanalText(int k, const _STRUCT_MESSSTATUS& status)
 {
     switch (k) {
-    case 4: return FormatProzent(QualitaetswertAusStatus(status), TRUE);
-    case 5: return FormatSpannung(StoerspannungsabstandAusStatus(status), TRUE);
-    case 6: return FormatBitzeit64(FlankeSteigendAusStatus(status), TRUE);
-    case 7: return FormatBitzeit64(FlankeFallendAusStatus(status), TRUE);
-    default: return CString(PUNKT);
+        case 4: return FormatProzent(QualitaetswertAusStatus(status), TRUE);
+        case 5: return FormatSpannung(StoerspannungsabstandAusStatus(status), TRUE);
+        case 6: return FormatBitzeit64(FlankeSteigendAusStatus(status), TRUE);
+        case 7: return FormatBitzeit64(FlankeFallendAusStatus(status), TRUE);
+        default: return CString(PUNKT);
     }
 }
 
@@ -318,7 +319,7 @@ void CMessObjektOnlinetrigger::Serialize(CArchive& ar)
     if (ar.IsLoading()) {
         nSchema = ar.GetObjectSchema();
         PruefeSchema(ar, nSchema);
-        InitWerte();   // the capture is read whole
+        InitWerte(); // the capture is read whole
     }
     SerializeDaten(ar, nSchema);
 }

@@ -12,23 +12,23 @@
 #include <stddef.h>
 
 // The result blocks are the tester's reply payloads byte for byte.
-static_assert(sizeof(_STRUCT_M3_READDATA) == 35 && offsetof(_STRUCT_M3_READDATA, Zeit) == 8 &&
-              offsetof(_STRUCT_M3_READDATA, Status) == 14);
-static_assert(sizeof(_STRUCT_M2_READDATA) == 10324 && offsetof(_STRUCT_M2_READDATA, wMessKonfiguration) == 2 &&
-              offsetof(_STRUCT_M2_READDATA, wStartOffset) == 8 && offsetof(_STRUCT_M2_READDATA, Zeit) == 10 &&
-              offsetof(_STRUCT_M2_READDATA, Status) == 16 && offsetof(_STRUCT_M2_READDATA, bFrameArt) == 37 &&
-              offsetof(_STRUCT_M2_READDATA, wBitAnzahl) == 38 && offsetof(_STRUCT_M2_READDATA, abBits) == 40 &&
-              offsetof(_STRUCT_M2_READDATA, abStuffBits) == 60 && offsetof(_STRUCT_M2_READDATA, wRingErster) == 80 &&
-              offsetof(_STRUCT_M2_READDATA, wRingEnde) == 82 && offsetof(_STRUCT_M2_READDATA, abSamples) == 84);
-static_assert(sizeof(_STRUCT_M5A_READDATA) == 1018 && offsetof(_STRUCT_M5A_READDATA, abAktuell) == 1 &&
-              offsetof(_STRUCT_M5A_READDATA, abBest) == 6 && offsetof(_STRUCT_M5A_READDATA, abSchlechtest) == 11 &&
-              offsetof(_STRUCT_M5A_READDATA, wAnzahl) == 16 && offsetof(_STRUCT_M5A_READDATA, abStatus) == 18);
-static_assert(sizeof(_STRUCT_M5B_READDATA) == 10314 && offsetof(_STRUCT_M5B_READDATA, wStartOffset) == 2 &&
-              offsetof(_STRUCT_M5B_READDATA, Status) == 4 && offsetof(_STRUCT_M5B_READDATA, bTriggerKanaele) == 25 &&
-              offsetof(_STRUCT_M5B_READDATA, bFrameArt) == 26 && offsetof(_STRUCT_M5B_READDATA, bFlagPosition) == 27 &&
-              offsetof(_STRUCT_M5B_READDATA, wBitAnzahl) == 28 && offsetof(_STRUCT_M5B_READDATA, abBits) == 30 &&
-              offsetof(_STRUCT_M5B_READDATA, abStuffBits) == 50 && offsetof(_STRUCT_M5B_READDATA, wRingErster) == 70 &&
-              offsetof(_STRUCT_M5B_READDATA, wRingEnde) == 72 && offsetof(_STRUCT_M5B_READDATA, abSamples) == 74);
+static_assert(sizeof(_STRUCT_M3_READDATA) == 35 && offsetof(_STRUCT_M3_READDATA, Zeit) == 8
+              && offsetof(_STRUCT_M3_READDATA, Status) == 14);
+static_assert(sizeof(_STRUCT_M2_READDATA) == 10324 && offsetof(_STRUCT_M2_READDATA, wMessKonfiguration) == 2
+              && offsetof(_STRUCT_M2_READDATA, wStartOffset) == 8 && offsetof(_STRUCT_M2_READDATA, Zeit) == 10
+              && offsetof(_STRUCT_M2_READDATA, Status) == 16 && offsetof(_STRUCT_M2_READDATA, bFrameArt) == 37
+              && offsetof(_STRUCT_M2_READDATA, wBitAnzahl) == 38 && offsetof(_STRUCT_M2_READDATA, abBits) == 40
+              && offsetof(_STRUCT_M2_READDATA, abStuffBits) == 60 && offsetof(_STRUCT_M2_READDATA, wRingErster) == 80
+              && offsetof(_STRUCT_M2_READDATA, wRingEnde) == 82 && offsetof(_STRUCT_M2_READDATA, abSamples) == 84);
+static_assert(sizeof(_STRUCT_M5A_READDATA) == 1018 && offsetof(_STRUCT_M5A_READDATA, abAktuell) == 1
+              && offsetof(_STRUCT_M5A_READDATA, abBest) == 6 && offsetof(_STRUCT_M5A_READDATA, abSchlechtest) == 11
+              && offsetof(_STRUCT_M5A_READDATA, wAnzahl) == 16 && offsetof(_STRUCT_M5A_READDATA, abStatus) == 18);
+static_assert(sizeof(_STRUCT_M5B_READDATA) == 10314 && offsetof(_STRUCT_M5B_READDATA, wStartOffset) == 2
+              && offsetof(_STRUCT_M5B_READDATA, Status) == 4 && offsetof(_STRUCT_M5B_READDATA, bTriggerKanaele) == 25
+              && offsetof(_STRUCT_M5B_READDATA, bFrameArt) == 26 && offsetof(_STRUCT_M5B_READDATA, bFlagPosition) == 27
+              && offsetof(_STRUCT_M5B_READDATA, wBitAnzahl) == 28 && offsetof(_STRUCT_M5B_READDATA, abBits) == 30
+              && offsetof(_STRUCT_M5B_READDATA, abStuffBits) == 50 && offsetof(_STRUCT_M5B_READDATA, wRingErster) == 70
+              && offsetof(_STRUCT_M5B_READDATA, wRingEnde) == 72 && offsetof(_STRUCT_M5B_READDATA, abSamples) == 74);
 static_assert(sizeof(_STRUCT_ONLINETRIGGER_PARAMETER) == 17);
 
 namespace {
@@ -127,8 +127,14 @@ struct CMessThread
     CTeilnehmerListe* pListe;
 };
 
-void PutWord(BYTE* p, WORD w) { memcpy(p, &w, 2); }
-void PutDword(BYTE* p, DWORD dw) { memcpy(p, &dw, 4); }
+void PutWord(BYTE* p, WORD w)
+{
+    memcpy(p, &w, 2);
+}
+void PutDword(BYTE* p, DWORD dw)
+{
+    memcpy(p, &dw, 4);
+}
 
 // The next state after the tester reached idle at the end of a node's pass
 // through the active nodes: the next node, in continuous mode again the first.
@@ -179,7 +185,7 @@ VELK_UEBERGABE VELKUebergibBlock(CVELKModell* m, LPCSTR pszThread, HANDLE hStop,
         if (r == WAIT_OBJECT_0)
             return VELK_UEBERGABE_STOPP;
         if (r != WAIT_OBJECT_0 + 1 && r != WAIT_TIMEOUT)
-            return VELK_UEBERGABE_STOPP;   // the events are gone: nothing more to wait for
+            return VELK_UEBERGABE_STOPP; // the events are gone: nothing more to wait for
         // The document returns the block before it signals; a block still out
         // with its size means the signal was for another block.
         if (m->Pool().GetBlockSize(pBlock) != dwSize)
@@ -194,7 +200,7 @@ struct KNOTENMODUS
 {
     VELK_MESSTHREAD kind;
     LPCSTR pszName;
-    BOOL bAuswahl;                  // a selected node is measured alone
+    BOOL bAuswahl; // a selected node is measured alone
     BOOL (CVELKCommandSet::*pfnStart)(const BYTE*);
     BOOL (CVELKCommandSet::*pfnRead)(BYTE*);
     BOOL (CVELKCommandSet::*pfnStop)();
@@ -228,96 +234,97 @@ UINT KnotenMessung(LPVOID pParam, const KNOTENMODUS& modus)
     while (m->GetRunMode() != 0) {
         DWORD r;
         switch (state) {
-        case STATE_START: {
-            t.Log("STATE_START", TRUE);
-            m->PostToMainWnd(WM_USER_MAINFRAME_PROGRESSTIMEOUT_SETVISIBLE, 1, 0);
-            if (sel == -1) {
-                nIndex = t.pListe->FindAktivenTeilnehmer(i);
-                m->SetMeasuredNodeIndex(i);
-            } else {
-                nIndex = sel;
-                m->SetMeasuredNodeIndex(t.pListe->GetAktivNummer(sel));
-            }
-            CTeilnehmer* pNode = t.pListe->GetTeilnehmer(nIndex);
-            if (pNode == NULL) {
-                t.Log("Teilnehmer nicht vorhanden - Ende", TRUE);
-                state = STATE_THREAD_EXIT;
+            case STATE_START: {
+                t.Log("STATE_START", TRUE);
+                m->PostToMainWnd(WM_USER_MAINFRAME_PROGRESSTIMEOUT_SETVISIBLE, 1, 0);
+                if (sel == -1) {
+                    nIndex = t.pListe->FindAktivenTeilnehmer(i);
+                    m->SetMeasuredNodeIndex(i);
+                } else {
+                    nIndex = sel;
+                    m->SetMeasuredNodeIndex(t.pListe->GetAktivNummer(sel));
+                }
+                CTeilnehmer* pNode = t.pListe->GetTeilnehmer(nIndex);
+                if (pNode == NULL) {
+                    t.Log("Teilnehmer nicht vorhanden - Ende", TRUE);
+                    state = STATE_THREAD_EXIT;
+                    break;
+                }
+                // CAN type, configuration word, identifier (, pre-trigger samples).
+                BYTE param[10];
+                WORD wKonfiguration;
+                t.pDaten->GetMessKonfiguration(wKonfiguration, pNode->GetIDTyp(), sel != -1);
+                PutWord(param, (WORD)t.pDaten->GetCanTyp());
+                PutWord(param + 2, wKonfiguration);
+                PutDword(param + 4, pNode->GetID());
+                PutWord(param + 8, pNode->GetADCSamplesVorlauf());
+                if (!(m->Link().*modus.pfnStart)(param)) {
+                    t.Log(modus.pszStartFehler, modus.bStartFehlerNeueZeile);
+                    state = STATE_THREAD_EXIT;
+                    break;
+                }
+                r = WaitForEvents(START_STOP_TIMEOUT, 3, t.hStop, t.State(modus.nEventMisst),
+                                  t.State(modus.nEventFertig));
+                if (r == WAIT_OBJECT_0 || r == WAIT_TIMEOUT)
+                    state = STATE_THREAD_EXIT;
+                else if (r == WAIT_OBJECT_0 + 1)
+                    state = STATE_WAIT_MEASUREMENT;
+                else if (r == WAIT_OBJECT_0 + 2)
+                    state = STATE_READ;
                 break;
             }
-            // CAN type, configuration word, identifier (, pre-trigger samples).
-            BYTE param[10];
-            WORD wKonfiguration;
-            t.pDaten->GetMessKonfiguration(wKonfiguration, pNode->GetIDTyp(), sel != -1);
-            PutWord(param, (WORD)t.pDaten->GetCanTyp());
-            PutWord(param + 2, wKonfiguration);
-            PutDword(param + 4, pNode->GetID());
-            PutWord(param + 8, pNode->GetADCSamplesVorlauf());
-            if (!(m->Link().*modus.pfnStart)(param)) {
-                t.Log(modus.pszStartFehler, modus.bStartFehlerNeueZeile);
-                state = STATE_THREAD_EXIT;
+            case STATE_WAIT_MEASUREMENT:
+                t.Log("STATE_WAIT_MEASUREMENT");
+                r = WaitForEvents(t.pDaten->GetTimeout(), 2, t.hStop, t.State(modus.nEventFertig));
+                if (r == WAIT_OBJECT_0)
+                    state = STATE_THREAD_EXIT;
+                else if (r == WAIT_OBJECT_0 + 1)
+                    state = STATE_READ;
+                else if (r == WAIT_TIMEOUT)
+                    state = STATE_TIMEOUT;
                 break;
-            }
-            r = WaitForEvents(START_STOP_TIMEOUT, 3, t.hStop, t.State(modus.nEventMisst), t.State(modus.nEventFertig));
-            if (r == WAIT_OBJECT_0 || r == WAIT_TIMEOUT)
-                state = STATE_THREAD_EXIT;
-            else if (r == WAIT_OBJECT_0 + 1)
-                state = STATE_WAIT_MEASUREMENT;
-            else if (r == WAIT_OBJECT_0 + 2)
-                state = STATE_READ;
-            break;
-        }
-        case STATE_WAIT_MEASUREMENT:
-            t.Log("STATE_WAIT_MEASUREMENT");
-            r = WaitForEvents(t.pDaten->GetTimeout(), 2, t.hStop, t.State(modus.nEventFertig));
-            if (r == WAIT_OBJECT_0)
-                state = STATE_THREAD_EXIT;
-            else if (r == WAIT_OBJECT_0 + 1)
-                state = STATE_READ;
-            else if (r == WAIT_TIMEOUT)
-                state = STATE_TIMEOUT;
-            break;
-        case STATE_READ:
-        case STATE_TIMEOUT: {
-            const BOOL bTimeout = state == STATE_TIMEOUT;
-            t.Log(bTimeout ? "STATE_TIMEOUT" : modus.pszRead);
-            BYTE* p = bTimeout ? t.Block(modus.dwBlock) : t.Lies(modus.dwBlock, modus.pfnRead, modus.pszReadFehler);
-            if (p == NULL) {
-                state = STATE_THREAD_EXIT;
-                break;
-            }
-            if (bTimeout) {
-                memset(p, 0, modus.dwBlock);
-                PutWord(p, 1);
-            }
-            if (t.Uebergib(modus.nMsg, (WPARAM)nIndex, (LPARAM)p, p) == VELK_UEBERGABE_GENOMMEN)
-                state = STATE_STOP;
-            else
-                state = STATE_THREAD_EXIT;
-            break;
-        }
-        case STATE_STOP:
-            t.Log("STATE_STOP");
-            if (!(m->Link().*modus.pfnStop)()) {
-                t.Log(modus.pszStopFehler);
-                state = STATE_THREAD_EXIT;
-                break;
-            }
-            r = WaitForEvents(START_STOP_TIMEOUT, 2, t.hStop, t.State(EVENT_IDLE));
-            if (r == WAIT_OBJECT_0 || r == WAIT_TIMEOUT)
-                state = STATE_THREAD_EXIT;
-            else if (r == WAIT_OBJECT_0 + 1) {
-                if (sel == -1)
-                    state = NaechsterTeilnehmer(m, i, n);
+            case STATE_READ:
+            case STATE_TIMEOUT: {
+                const BOOL bTimeout = state == STATE_TIMEOUT;
+                t.Log(bTimeout ? "STATE_TIMEOUT" : modus.pszRead);
+                BYTE* p = bTimeout ? t.Block(modus.dwBlock) : t.Lies(modus.dwBlock, modus.pfnRead, modus.pszReadFehler);
+                if (p == NULL) {
+                    state = STATE_THREAD_EXIT;
+                    break;
+                }
+                if (bTimeout) {
+                    memset(p, 0, modus.dwBlock);
+                    PutWord(p, 1);
+                }
+                if (t.Uebergib(modus.nMsg, (WPARAM)nIndex, (LPARAM)p, p) == VELK_UEBERGABE_GENOMMEN)
+                    state = STATE_STOP;
                 else
-                    state = m->GetRunMode() == 2 ? STATE_START : STATE_THREAD_EXIT;
+                    state = STATE_THREAD_EXIT;
+                break;
             }
-            break;
-        default:
-            t.Log("STATE_THREAD_EXIT");
-            (m->Link().*modus.pfnStop)();
-            m->SetMeasuredNodeIndex(-1);
-            m->SetRunMode(0);
-            break;
+            case STATE_STOP:
+                t.Log("STATE_STOP");
+                if (!(m->Link().*modus.pfnStop)()) {
+                    t.Log(modus.pszStopFehler);
+                    state = STATE_THREAD_EXIT;
+                    break;
+                }
+                r = WaitForEvents(START_STOP_TIMEOUT, 2, t.hStop, t.State(EVENT_IDLE));
+                if (r == WAIT_OBJECT_0 || r == WAIT_TIMEOUT)
+                    state = STATE_THREAD_EXIT;
+                else if (r == WAIT_OBJECT_0 + 1) {
+                    if (sel == -1)
+                        state = NaechsterTeilnehmer(m, i, n);
+                    else
+                        state = m->GetRunMode() == 2 ? STATE_START : STATE_THREAD_EXIT;
+                }
+                break;
+            default:
+                t.Log("STATE_THREAD_EXIT");
+                (m->Link().*modus.pfnStop)();
+                m->SetMeasuredNodeIndex(-1);
+                m->SetRunMode(0);
+                break;
         }
     }
     m->PostToActiveView(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
@@ -330,22 +337,40 @@ UINT KnotenMessung(LPVOID pParam, const KNOTENMODUS& modus)
 
 UINT ThreadProc_AlleTeilnehmer(LPVOID pParam)
 {
-    static const KNOTENMODUS modus = {VELK_THREAD_ALLETEILNEHMER, s_szAlle, FALSE,
-                                      &CVELKCommandSet::VELKStartM3, &CVELKCommandSet::VELKReadM3,
-                                      &CVELKCommandSet::VELKStopM3, EVENT_M3_MISST, EVENT_M3_FERTIG,
-                                      sizeof(_STRUCT_M3_READDATA), WM_USER_FROMMESSTHREAD_NEWM3READDATA,
-                                      "STATE_READM3READDATA", "Error StartM3", TRUE, "Error VELKReadM3",
+    static const KNOTENMODUS modus = {VELK_THREAD_ALLETEILNEHMER,
+                                      s_szAlle,
+                                      FALSE,
+                                      &CVELKCommandSet::VELKStartM3,
+                                      &CVELKCommandSet::VELKReadM3,
+                                      &CVELKCommandSet::VELKStopM3,
+                                      EVENT_M3_MISST,
+                                      EVENT_M3_FERTIG,
+                                      sizeof(_STRUCT_M3_READDATA),
+                                      WM_USER_FROMMESSTHREAD_NEWM3READDATA,
+                                      "STATE_READM3READDATA",
+                                      "Error StartM3",
+                                      TRUE,
+                                      "Error VELKReadM3",
                                       "Error VELKStopM3"};
     return KnotenMessung(pParam, modus);
 }
 
 UINT ThreadProc_EinTeilnehmer(LPVOID pParam)
 {
-    static const KNOTENMODUS modus = {VELK_THREAD_EINTEILNEHMER, s_szEin, TRUE,
-                                      &CVELKCommandSet::VELKStartM2, &CVELKCommandSet::VELKReadM2,
-                                      &CVELKCommandSet::VELKStopM2, EVENT_M2_MISST, EVENT_M2_FERTIG,
-                                      sizeof(_STRUCT_M2_READDATA), WM_USER_FROMMESSTHREAD_NEWM2READDATA,
-                                      "STATE_READM2READDATA", "Error VELKStartM2", FALSE, "Error VELKReadM2",
+    static const KNOTENMODUS modus = {VELK_THREAD_EINTEILNEHMER,
+                                      s_szEin,
+                                      TRUE,
+                                      &CVELKCommandSet::VELKStartM2,
+                                      &CVELKCommandSet::VELKReadM2,
+                                      &CVELKCommandSet::VELKStopM2,
+                                      EVENT_M2_MISST,
+                                      EVENT_M2_FERTIG,
+                                      sizeof(_STRUCT_M2_READDATA),
+                                      WM_USER_FROMMESSTHREAD_NEWM2READDATA,
+                                      "STATE_READM2READDATA",
+                                      "Error VELKStartM2",
+                                      FALSE,
+                                      "Error VELKReadM2",
                                       "Error VELKStopM2"};
     return KnotenMessung(pParam, modus);
 }
@@ -370,95 +395,95 @@ UINT ThreadProc_Logger(LPVOID pParam)
     while (m->GetRunMode() != 0) {
         DWORD r;
         switch (state) {
-        case STATE_START: {
-            t.Log("STATE_START", TRUE);
-            _STRUCT_ONLINETRIGGER_PARAMETER param;
-            t.pDaten->GetOnlineTriggerParameter(param);
-            if (!m->Link().VELKStartM5((const BYTE*)&param)) {
-                t.Log("Error StartM5", TRUE);
-                state = STATE_THREAD_EXIT;
-                break;
-            }
-            r = WaitForEvents(START_STOP_TIMEOUT, 3, t.hStop, t.State(EVENT_M5_MISST), t.State(EVENT_M5_TRIGGER));
-            if (r == WAIT_OBJECT_0 || r == WAIT_TIMEOUT)
-                state = STATE_THREAD_EXIT;
-            else if (r == WAIT_OBJECT_0 + 1)
-                state = STATE_WAIT_MEASUREMENT;
-            else if (r == WAIT_OBJECT_0 + 2) {
-                // Triggered before the recording was seen: the capture is ready,
-                // and the state event that announces it has been used up here.
-                state = STATE_READ;
-                bLetzter = TRUE;
-            }
-            break;
-        }
-        case STATE_WAIT_MEASUREMENT:
-            t.Log("STATE_WAIT_MEASUREMENT");
-            if (m->GetRunMode() != nRunMode && m->GetRunMode() == 1) {
-                nRunMode = 1;
-                if (!m->Link().VELKStopM5OnNextTrigger()) {
-                    t.Log("Error VELKStopM5OnNextTrigger", TRUE);
+            case STATE_START: {
+                t.Log("STATE_START", TRUE);
+                _STRUCT_ONLINETRIGGER_PARAMETER param;
+                t.pDaten->GetOnlineTriggerParameter(param);
+                if (!m->Link().VELKStartM5((const BYTE*)&param)) {
+                    t.Log("Error StartM5", TRUE);
                     state = STATE_THREAD_EXIT;
                     break;
                 }
-            }
-            r = WaitForEvents(dwAufloesung, 2, t.hStop, t.State(EVENT_M5_TRIGGER));
-            if (r == WAIT_OBJECT_0)
-                state = STATE_THREAD_EXIT;
-            else if (r == WAIT_OBJECT_0 + 1) {
-                state = STATE_READ;
-                bLetzter = TRUE;
-            } else if (r == WAIT_TIMEOUT)
-                state = STATE_READ;
-            break;
-        case STATE_READ: {
-            t.Log("STATE_READM5AREADDATA");
-            BYTE* p = t.Lies(sizeof(_STRUCT_M5A_READDATA), &CVELKCommandSet::VELKReadM5A, "Error VELKReadM5A");
-            if (p == NULL) {
-                state = STATE_THREAD_EXIT;
+                r = WaitForEvents(START_STOP_TIMEOUT, 3, t.hStop, t.State(EVENT_M5_MISST), t.State(EVENT_M5_TRIGGER));
+                if (r == WAIT_OBJECT_0 || r == WAIT_TIMEOUT)
+                    state = STATE_THREAD_EXIT;
+                else if (r == WAIT_OBJECT_0 + 1)
+                    state = STATE_WAIT_MEASUREMENT;
+                else if (r == WAIT_OBJECT_0 + 2) {
+                    // Triggered before the recording was seen: the capture is ready,
+                    // and the state event that announces it has been used up here.
+                    state = STATE_READ;
+                    bLetzter = TRUE;
+                }
                 break;
             }
-            if (((const _STRUCT_M5A_READDATA*)p)->wAnzahl != 0) {
-                if (t.Uebergib(WM_USER_FROMMESSTHREAD_NEWM5AREADDATA, (WPARAM)p, 1, p) != VELK_UEBERGABE_GENOMMEN) {
+            case STATE_WAIT_MEASUREMENT:
+                t.Log("STATE_WAIT_MEASUREMENT");
+                if (m->GetRunMode() != nRunMode && m->GetRunMode() == 1) {
+                    nRunMode = 1;
+                    if (!m->Link().VELKStopM5OnNextTrigger()) {
+                        t.Log("Error VELKStopM5OnNextTrigger", TRUE);
+                        state = STATE_THREAD_EXIT;
+                        break;
+                    }
+                }
+                r = WaitForEvents(dwAufloesung, 2, t.hStop, t.State(EVENT_M5_TRIGGER));
+                if (r == WAIT_OBJECT_0)
+                    state = STATE_THREAD_EXIT;
+                else if (r == WAIT_OBJECT_0 + 1) {
+                    state = STATE_READ;
+                    bLetzter = TRUE;
+                } else if (r == WAIT_TIMEOUT)
+                    state = STATE_READ;
+                break;
+            case STATE_READ: {
+                t.Log("STATE_READM5AREADDATA");
+                BYTE* p = t.Lies(sizeof(_STRUCT_M5A_READDATA), &CVELKCommandSet::VELKReadM5A, "Error VELKReadM5A");
+                if (p == NULL) {
                     state = STATE_THREAD_EXIT;
                     break;
                 }
-            } else {
-                m->Pool().Free(p);
-            }
-            state = bLetzter ? STATE_READM5B : STATE_WAIT_MEASUREMENT;
-            break;
-        }
-        case STATE_READM5B: {
-            t.Log("STATE_READM5BREADDATA");
-            BYTE* p = t.Lies(sizeof(_STRUCT_M5B_READDATA), &CVELKCommandSet::VELKReadM5B, "Error VELKReadM5B");
-            if (p == NULL) {
-                state = STATE_THREAD_EXIT;
+                if (((const _STRUCT_M5A_READDATA*)p)->wAnzahl != 0) {
+                    if (t.Uebergib(WM_USER_FROMMESSTHREAD_NEWM5AREADDATA, (WPARAM)p, 1, p) != VELK_UEBERGABE_GENOMMEN) {
+                        state = STATE_THREAD_EXIT;
+                        break;
+                    }
+                } else {
+                    m->Pool().Free(p);
+                }
+                state = bLetzter ? STATE_READM5B : STATE_WAIT_MEASUREMENT;
                 break;
             }
-            if (t.Uebergib(WM_USER_FROMMESSTHREAD_NEWM5BREADDATA, (WPARAM)p, 0, p) == VELK_UEBERGABE_GENOMMEN) {
-                state = STATE_STOP;
-                nMail = (WPARAM)t.pDaten->IsEMailBeiTrigger();
-            } else {
-                state = STATE_THREAD_EXIT;
-            }
-            break;
-        }
-        case STATE_STOP:
-            m->Link().PrintDebug("%s---> STATE_STOP\r\n", s_szLogger);
-            if (!m->Link().VELKStopM5()) {
-                t.Log("Error VELKStopM5");
-                state = STATE_THREAD_EXIT;
+            case STATE_READM5B: {
+                t.Log("STATE_READM5BREADDATA");
+                BYTE* p = t.Lies(sizeof(_STRUCT_M5B_READDATA), &CVELKCommandSet::VELKReadM5B, "Error VELKReadM5B");
+                if (p == NULL) {
+                    state = STATE_THREAD_EXIT;
+                    break;
+                }
+                if (t.Uebergib(WM_USER_FROMMESSTHREAD_NEWM5BREADDATA, (WPARAM)p, 0, p) == VELK_UEBERGABE_GENOMMEN) {
+                    state = STATE_STOP;
+                    nMail = (WPARAM)t.pDaten->IsEMailBeiTrigger();
+                } else {
+                    state = STATE_THREAD_EXIT;
+                }
                 break;
             }
-            WaitForEvents(START_STOP_TIMEOUT, 2, t.hStop, t.State(EVENT_IDLE));
-            state = STATE_THREAD_EXIT;
-            break;
-        default:
-            t.Log("STATE_THREAD_EXIT");
-            m->Link().VELKStopM5();
-            m->SetRunMode(0);
-            break;
+            case STATE_STOP:
+                m->Link().PrintDebug("%s---> STATE_STOP\r\n", s_szLogger);
+                if (!m->Link().VELKStopM5()) {
+                    t.Log("Error VELKStopM5");
+                    state = STATE_THREAD_EXIT;
+                    break;
+                }
+                WaitForEvents(START_STOP_TIMEOUT, 2, t.hStop, t.State(EVENT_IDLE));
+                state = STATE_THREAD_EXIT;
+                break;
+            default:
+                t.Log("STATE_THREAD_EXIT");
+                m->Link().VELKStopM5();
+                m->SetRunMode(0);
+                break;
         }
     }
     m->PostToActiveView(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, nMail, 0);
@@ -468,12 +493,11 @@ UINT ThreadProc_Logger(LPVOID pParam)
 
 VELKTHREADPROC VELKGetMessThreadProc(VELK_MESSTHREAD kind)
 {
-    switch (kind)
-    {
-    case VELK_THREAD_EINTEILNEHMER: return ThreadProc_EinTeilnehmer;
-    case VELK_THREAD_ALLETEILNEHMER: return ThreadProc_AlleTeilnehmer;
-    case VELK_THREAD_LOGGER: return ThreadProc_Logger;
-    case VELK_THREAD_IMPORT: return ThreadProc_Import;
-    default: return NULL;
+    switch (kind) {
+        case VELK_THREAD_EINTEILNEHMER: return ThreadProc_EinTeilnehmer;
+        case VELK_THREAD_ALLETEILNEHMER: return ThreadProc_AlleTeilnehmer;
+        case VELK_THREAD_LOGGER: return ThreadProc_Logger;
+        case VELK_THREAD_IMPORT: return ThreadProc_Import;
+        default: return NULL;
     }
 }

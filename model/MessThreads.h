@@ -23,9 +23,9 @@ DWORD WaitForEvents(DWORD dwMilliseconds, int nCount, ...);
 // What became of a result block handed to the document.
 enum VELK_UEBERGABE
 {
-    VELK_UEBERGABE_GENOMMEN = 0,   // the document has taken this block
-    VELK_UEBERGABE_STOPP,          // the thread was told to stop while waiting
-    VELK_UEBERGABE_FEHLER          // the post failed; the block went back to the pool
+    VELK_UEBERGABE_GENOMMEN = 0, // the document has taken this block
+    VELK_UEBERGABE_STOPP,        // the thread was told to stop while waiting
+    VELK_UEBERGABE_FEHLER        // the post failed; the block went back to the pool
 };
 
 // Posts a pool block to the document and waits until the document has taken

@@ -8,23 +8,21 @@
 #include "model/VELKDoc.h"
 
 BEGIN_MESSAGE_MAP(CMessungUebernehmenDlg, CThemedDialog)
-    ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_NEU, OnModus)
-    ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_VORHANDEN, OnModus)
-    ON_CONTROL(CBN_SELCHANGE, IDC_UEBERNEHMEN_MESSUNG, OnSelChangeMessung)
-    ON_CONTROL(EN_CHANGE, IDC_UEBERNEHMEN_KOMMENTAR, OnChangeKommentar)
-    ON_WM_DESTROY()
-    ON_WM_TIMER()
+ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_NEU, OnModus)
+ON_CONTROL(BN_CLICKED, IDC_UEBERNEHMEN_VORHANDEN, OnModus)
+ON_CONTROL(CBN_SELCHANGE, IDC_UEBERNEHMEN_MESSUNG, OnSelChangeMessung)
+ON_CONTROL(EN_CHANGE, IDC_UEBERNEHMEN_KOMMENTAR, OnChangeKommentar)
+ON_WM_DESTROY()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CMessungUebernehmenDlg::CMessungUebernehmenDlg(_STRUCT_MESSUNG_UEBERNEHMEN wahl, int nArt, CWnd* pParent)
     : CThemedDialog(IDC_UEBERNEHMEN_RAHMEN, IDD, pParent), m_Wahl(wahl), m_nTimer(0),
       m_pDoc(g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL), m_nArt(nArt), m_bFuelle(FALSE)
-{
-}
+{}
 
 CMessungUebernehmenDlg::~CMessungUebernehmenDlg()
-{
-}
+{}
 
 CVELKDocDaten* CMessungUebernehmenDlg::GetDaten() const
 {

@@ -15,7 +15,11 @@ class CVELKDoc;
 class CMessungUebernehmenDlg : public CThemedDialog
 {
 public:
-    enum { IDD = IDD_MESSUNG_UEBERNEHMEN, UHR_TIMER = 256 };
+    enum
+    {
+        IDD = IDD_MESSUNG_UEBERNEHMEN,
+        UHR_TIMER = 256
+    };
 
     CMessungUebernehmenDlg(_STRUCT_MESSUNG_UEBERNEHMEN wahl, int nArt, CWnd* pParent = NULL);
     ~CMessungUebernehmenDlg() override;

@@ -12,7 +12,8 @@ CMessungenListe::CMessungenListe()
     Init();
 }
 
-CMessungenListe::~CMessungenListe() {}
+CMessungenListe::~CMessungenListe()
+{}
 
 _STRUCT_MESSUNG_INTERN CMessungenListe::GetStandardmessung()
 {
@@ -160,13 +161,17 @@ int CMessungenListe::CompareMessungen(const _STRUCT_MESSUNG_INTERN& a, const _ST
         return 1;
     int n = 0;
     switch (k) {
-    case 1: n = a.nArt - b.nArt; break;
-    case 2: n = b.nArt - a.nArt; break;
-    case 3: n = ::lstrcmpA(a.strMessort, b.strMessort); break;
-    case 4: n = -::lstrcmpA(a.strMessort, b.strMessort); break;
-    case 5: n = static_cast<int>(static_cast<DWORD>(a.Zeit.nSekunden) - static_cast<DWORD>(b.Zeit.nSekunden)); break;
-    case 6: n = static_cast<int>(static_cast<DWORD>(b.Zeit.nSekunden) - static_cast<DWORD>(a.Zeit.nSekunden)); break;
-    default: break;
+        case 1: n = a.nArt - b.nArt; break;
+        case 2: n = b.nArt - a.nArt; break;
+        case 3: n = ::lstrcmpA(a.strMessort, b.strMessort); break;
+        case 4: n = -::lstrcmpA(a.strMessort, b.strMessort); break;
+        case 5:
+            n = static_cast<int>(static_cast<DWORD>(a.Zeit.nSekunden) - static_cast<DWORD>(b.Zeit.nSekunden));
+            break;
+        case 6:
+            n = static_cast<int>(static_cast<DWORD>(b.Zeit.nSekunden) - static_cast<DWORD>(a.Zeit.nSekunden));
+            break;
+        default: break;
     }
     if (n == 0 && k >= 1 && k <= 4)
         return CompareMessungen(a, b, 6);

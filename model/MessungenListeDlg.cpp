@@ -14,26 +14,29 @@ void (*CMessungenListeDlg::g_pfnSwitchView)(UINT nViewID) = NULL;
 
 namespace {
 
-enum { SPALTE_TYP = 0, SPALTE_MESSORT = 1, SPALTE_DATUM = 2 };
+enum
+{
+    SPALTE_TYP = 0,
+    SPALTE_MESSORT = 1,
+    SPALTE_DATUM = 2
+};
 // The "Typ" column: a double click left of this shows the measurement.
 const int c_nTypBreite = 40;
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMessungenListeDlg, CDialogEx)
-    ON_COMMAND(ID_MESSUNG_ANZEIGEN, OnMessungAnzeigen)
-    ON_COMMAND(IDC_MESSUNGENLISTE_LOESCHEN, OnMessungLoeschen)
-    ON_COMMAND(IDC_MESSUNGENLISTE_UMBENENNEN, OnMessortUmbenennen)
-    ON_CONTROL(EN_CHANGE, IDC_MESSUNGENLISTE_KOMMENTAR, OnChangeKommentar)
+ON_COMMAND(ID_MESSUNG_ANZEIGEN, OnMessungAnzeigen)
+ON_COMMAND(IDC_MESSUNGENLISTE_LOESCHEN, OnMessungLoeschen)
+ON_COMMAND(IDC_MESSUNGENLISTE_UMBENENNEN, OnMessortUmbenennen)
+ON_CONTROL(EN_CHANGE, IDC_MESSUNGENLISTE_KOMMENTAR, OnChangeKommentar)
 END_MESSAGE_MAP()
 
 CMessungenListeDlg::CMessungenListeDlg(CWnd* pParent) : CDialogEx(IDD, pParent), m_bFuelle(FALSE)
-{
-}
+{}
 
 CMessungenListeDlg::~CMessungenListeDlg()
-{
-}
+{}
 
 void CMessungenListeDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -225,23 +228,20 @@ BOOL CMessungenListeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
     switch (pHdr->code) {
-    case LVN_ENDLABELEDIT:
-        *pResult = OnEndLabelEdit(reinterpret_cast<NMLVDISPINFO*>(lParam));
-        return TRUE;
-    case NM_RCLICK:
-        OnRClick(reinterpret_cast<NMITEMACTIVATE*>(lParam));
-        *pResult = 0;
-        return TRUE;
-    case NM_DBLCLK:
-        OnDblClick(reinterpret_cast<NMITEMACTIVATE*>(lParam));
-        *pResult = 0;
-        return TRUE;
-    case LVN_KEYDOWN:
-        OnKeyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
-        *pResult = 0;
-        return TRUE;
-    default:
-        break;
+        case LVN_ENDLABELEDIT: *pResult = OnEndLabelEdit(reinterpret_cast<NMLVDISPINFO*>(lParam)); return TRUE;
+        case NM_RCLICK:
+            OnRClick(reinterpret_cast<NMITEMACTIVATE*>(lParam));
+            *pResult = 0;
+            return TRUE;
+        case NM_DBLCLK:
+            OnDblClick(reinterpret_cast<NMITEMACTIVATE*>(lParam));
+            *pResult = 0;
+            return TRUE;
+        case LVN_KEYDOWN:
+            OnKeyDown(reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
+            *pResult = 0;
+            return TRUE;
+        default: break;
     }
     return CDialogEx::OnNotify(wParam, lParam, pResult);
 }
@@ -297,10 +297,10 @@ void CMessungenListeDlg::OnDblClick(NMITEMACTIVATE* pInfo)
 void CMessungenListeDlg::OnKeyDown(WORD wVKey)
 {
     switch (wVKey) {
-    case VK_RETURN: OnMessungAnzeigen(); break;
-    case VK_DELETE: OnMessungLoeschen(); break;
-    case VK_F2: OnMessortUmbenennen(); break;
-    default: break;
+        case VK_RETURN: OnMessungAnzeigen(); break;
+        case VK_DELETE: OnMessungLoeschen(); break;
+        case VK_F2: OnMessortUmbenennen(); break;
+        default: break;
     }
 }
 
@@ -313,7 +313,11 @@ void CMessungenListeDlg::OnMessungAnzeigen()
     _STRUCT_MESSUNG_INTERN messung;
     if (!pListe->GetMessungByID(dwID, messung))
         return;
-    static const struct { int nAnsicht; UINT nView; } ziele[] = {{-1, 0}, {1, 149}, {3, 151}, {4, 153}};
+    static const struct
+    {
+        int nAnsicht;
+        UINT nView;
+    } ziele[] = {{-1, 0}, {1, 149}, {3, 151}, {4, 153}};
     if (messung.nArt < 1 || messung.nArt > 3)
         return;
     pListe->SetAktuelleMessungID(ziele[messung.nArt].nAnsicht, dwID);

@@ -18,7 +18,10 @@ class CMessungenListe;
 class CMessungenListeDlg : public CDialogEx
 {
 public:
-    enum { IDD = IDD_MESSUNGENLISTE };
+    enum
+    {
+        IDD = IDD_MESSUNGENLISTE
+    };
 
     explicit CMessungenListeDlg(CWnd* pParent = NULL);
     ~CMessungenListeDlg() override;

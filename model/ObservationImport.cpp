@@ -56,7 +56,7 @@ int LeseAttribut(const CXmlElement* pElement, const char* pszName, char (&szWert
         const CXmlAttribute* pAttr = pElement->GetAttributes()[i];
         char szName[TEXTPUFFER];
         if (pAttr == nullptr || pAttr->GetName(szName, 0, sizeof(szName)) >= TEXTPUFFER)
-            continue;   // a name this long is none of ours
+            continue; // a name this long is none of ours
         if (strcmp(szName, pszName) != 0)
             continue;
         return pAttr->GetValue(szWert, 0, sizeof(szWert)) >= TEXTPUFFER ? -1 : 1;
@@ -65,8 +65,8 @@ int LeseAttribut(const CXmlElement* pElement, const char* pszName, char (&szWert
 }
 
 // A numeric attribute; FALSE with strFehler when present but unusable.
-BOOL LeseZahlAttribut(const CXmlElement* pElement, const char* pszName, long long nMin, long long nMax,
-                      long long& n, BOOL& bGefunden, CString& strFehler)
+BOOL LeseZahlAttribut(const CXmlElement* pElement, const char* pszName, long long nMin, long long nMax, long long& n,
+                      BOOL& bGefunden, CString& strFehler)
 {
     char sz[TEXTPUFFER];
     bGefunden = FALSE;
@@ -95,8 +95,8 @@ const CXmlElement* Kind(const CXmlElement* pElement, const char* pszName)
 DWORD Dateilaenge(LPCSTR pszDatei)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(pszDatei, GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!::GetFileAttributesExA(pszDatei, GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return (DWORD)-1;
     if (data.nFileSizeHigh != 0)
         return (DWORD)-2;
@@ -127,8 +127,8 @@ BOOL ObservationZeitLesen(LPCSTR pszText, _STRUCT_ZEITSTEMPEL& zeit)
     int j, mo, d, h, mi, s;
     if (pszText == NULL || sscanf(pszText, "%d/%d/%d-%d:%d:%d", &j, &mo, &d, &h, &mi, &s) != 6)
         return FALSE;
-    if (j < 1970 || j > 2037 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
-        s < 0 || s > 59)
+    if (j < 1970 || j > 2037 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0
+        || s > 59)
         return FALSE;
     SYSTEMTIME st = {};
     st.wYear = (WORD)j;
@@ -143,7 +143,7 @@ BOOL ObservationZeitLesen(LPCSTR pszText, _STRUCT_ZEITSTEMPEL& zeit)
     ULARGE_INTEGER u;
     u.LowPart = ft.dwLowDateTime;
     u.HighPart = ft.dwHighDateTime;
-    const ULONGLONG ullEpoche = 116444736000000000ULL;   // 1970-01-01 in 100 ns since 1601
+    const ULONGLONG ullEpoche = 116444736000000000ULL; // 1970-01-01 in 100 ns since 1601
     zeit.nSekunden = (int)((u.QuadPart - ullEpoche) / 10000000ULL);
     return TRUE;
 }
@@ -366,7 +366,8 @@ UINT ThreadProc_Import(LPVOID pParam)
                     break;
                 }
                 if (VELKUebergibBlock(m, s_szImport, hStop, WM_USER_FROMMESSTHREAD_NEWM5AREADDATA, (WPARAM)pBlock,
-                                      bLetzter ? 1 : 0, pBlock) != VELK_UEBERGABE_GENOMMEN)
+                                      bLetzter ? 1 : 0, pBlock)
+                    != VELK_UEBERGABE_GENOMMEN)
                     break;
             }
         }

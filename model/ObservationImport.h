@@ -18,8 +18,19 @@ const DWORD OBSERVATION_MAX_DATEI = 16 * 1024 * 1024;
 
 // Groups of values: current, best, worst; in each quality level (%),
 // disturbance-free voltage range (mV), rising and falling edge (1/64 bit time).
-enum { OBS_AKTUELL = 0, OBS_BEST = 1, OBS_SCHLECHTEST = 2 };
-enum { OBS_QUALITAET = 0, OBS_STOERABSTAND = 1, OBS_FLANKE_STEIGEND = 2, OBS_FLANKE_FALLEND = 3 };
+enum
+{
+    OBS_AKTUELL = 0,
+    OBS_BEST = 1,
+    OBS_SCHLECHTEST = 2
+};
+enum
+{
+    OBS_QUALITAET = 0,
+    OBS_STOERABSTAND = 1,
+    OBS_FLANKE_STEIGEND = 2,
+    OBS_FLANKE_FALLEND = 3
+};
 
 class CObservationDatei
 {

@@ -24,20 +24,37 @@ BYTE CScanGeraetModell::GetGeraeteStatus()
     return Modell() != NULL ? Modell()->GetStatus()[2] : 0;
 }
 
-BOOL CScanGeraetModell::VELKStartM0(const BYTE* p) { return Modell() != NULL && Modell()->Link().VELKStartM0(p); }
-BOOL CScanGeraetModell::VELKReadM0(BYTE* p) { return Modell() != NULL && Modell()->Link().VELKReadM0(p); }
-BOOL CScanGeraetModell::VELKStopM0() { return Modell() != NULL && Modell()->Link().VELKStopM0(); }
-BOOL CScanGeraetModell::VELKStartM1(const BYTE* p) { return Modell() != NULL && Modell()->Link().VELKStartM1(p); }
-BOOL CScanGeraetModell::VELKReadM1(BYTE* p) { return Modell() != NULL && Modell()->Link().VELKReadM1(p); }
-BOOL CScanGeraetModell::VELKStopM1() { return Modell() != NULL && Modell()->Link().VELKStopM1(); }
+BOOL CScanGeraetModell::VELKStartM0(const BYTE* p)
+{
+    return Modell() != NULL && Modell()->Link().VELKStartM0(p);
+}
+BOOL CScanGeraetModell::VELKReadM0(BYTE* p)
+{
+    return Modell() != NULL && Modell()->Link().VELKReadM0(p);
+}
+BOOL CScanGeraetModell::VELKStopM0()
+{
+    return Modell() != NULL && Modell()->Link().VELKStopM0();
+}
+BOOL CScanGeraetModell::VELKStartM1(const BYTE* p)
+{
+    return Modell() != NULL && Modell()->Link().VELKStartM1(p);
+}
+BOOL CScanGeraetModell::VELKReadM1(BYTE* p)
+{
+    return Modell() != NULL && Modell()->Link().VELKReadM1(p);
+}
+BOOL CScanGeraetModell::VELKStopM1()
+{
+    return Modell() != NULL && Modell()->Link().VELKStopM1();
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // CScanBasis
 
 CScanBasis::CScanBasis(CScanGeraet* pGeraet, CScanTimer* pTimer, BYTE bZustand)
     : m_pGeraet(pGeraet), m_pTimer(pTimer), m_pDaten(NULL), m_bZustand(bZustand), m_bTimer(FALSE)
-{
-}
+{}
 
 CScanBasis::~CScanBasis()
 {
@@ -81,8 +98,7 @@ void CScanBasis::Stop()
 
 CTeilnehmerScan::CTeilnehmerScan(CScanGeraet* pGeraet, CScanTimer* pTimer)
     : CScanBasis(pGeraet, pTimer, SCAN_ZUSTAND_TEILNEHMERSCAN), m_nMeldungen(0), m_nHinzugefuegt(0)
-{
-}
+{}
 
 BOOL CTeilnehmerScan::SendeStart()
 {
@@ -134,8 +150,7 @@ BOOL CTeilnehmerScan::Meldung(DWORD dwRawID)
 
 CBaudratenScan::CBaudratenScan(CScanGeraet* pGeraet, CScanTimer* pTimer)
     : CScanBasis(pGeraet, pTimer, SCAN_ZUSTAND_BAUDRATE_ERGEBNIS), m_nBaudrate(0), m_nEintrag(SCAN_KEIN_EINTRAG)
-{
-}
+{}
 
 BOOL CBaudratenScan::SendeStart()
 {

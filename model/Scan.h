@@ -10,12 +10,12 @@
 class CVELKDocDaten;
 class CVELKModell;
 
-#define SCAN_TIMER_ID   256
-#define SCAN_TIMER_MS   100
+#define SCAN_TIMER_ID 256
+#define SCAN_TIMER_MS 100
 
 // Tester states the scans wait for (byte 2 of the status).
-#define SCAN_ZUSTAND_BAUDRATE_ERGEBNIS  2
-#define SCAN_ZUSTAND_TEILNEHMERSCAN     4
+#define SCAN_ZUSTAND_BAUDRATE_ERGEBNIS 2
+#define SCAN_ZUSTAND_TEILNEHMERSCAN 4
 
 // No baud-rate entry.
 #define SCAN_KEIN_EINTRAG 0x7FFFFFFF
@@ -86,11 +86,11 @@ private:
 enum
 {
     SCAN_NICHTS = 0x00,
-    SCAN_BEENDEN = 0x01,            // end the dialog through its cancel path
-    SCAN_TEXT = 0x02,               // show the texts again
-    SCAN_TEILNEHMER_NEU = 0x04,     // a node was added: document modified, views and dialogs updated (0, 1, 0, 1)
-    SCAN_AUSGEWERTET = 0x08,        // bit times evaluated: the animation stops on frame 5, OK as IsUebernehmbar
-    SCAN_UEBERNEHMEN = 0x10,        // an entry was found: OK becomes the default button and gets the focus
+    SCAN_BEENDEN = 0x01,        // end the dialog through its cancel path
+    SCAN_TEXT = 0x02,           // show the texts again
+    SCAN_TEILNEHMER_NEU = 0x04, // a node was added: document modified, views and dialogs updated (0, 1, 0, 1)
+    SCAN_AUSGEWERTET = 0x08,    // bit times evaluated: the animation stops on frame 5, OK as IsUebernehmbar
+    SCAN_UEBERNEHMEN = 0x10,    // an entry was found: OK becomes the default button and gets the focus
 };
 
 /////////////////////////////////////////////////////////////////////////////

@@ -9,7 +9,7 @@
 #include <commctrl.h>
 
 BEGIN_MESSAGE_MAP(CScanDlgBasis, CExtNCW<CExtResizableDialog>)
-    ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CScanDlgBasis::CScanDlgBasis(UINT nIDTemplate, CWnd* pParent, CScanGeraet* pGeraet, CVELKDoc* pDoc)
@@ -22,8 +22,7 @@ CScanDlgBasis::CScanDlgBasis(UINT nIDTemplate, CWnd* pParent, CScanGeraet* pGera
 }
 
 CScanDlgBasis::~CScanDlgBasis()
-{
-}
+{}
 
 void CScanDlgBasis::DoDataExchange(CDataExchange* pDX)
 {
@@ -84,12 +83,10 @@ void CScanDlgBasis::OnTimer(UINT_PTR nIDEvent)
 
 CTeilnehmerScanDlg::CTeilnehmerScanDlg(CWnd* pParent, CScanGeraet* pGeraet, CVELKDoc* pDoc)
     : CScanDlgBasis(IDD, pParent, pGeraet, pDoc), m_Scan(m_pGeraet, &m_Timer)
-{
-}
+{}
 
 CTeilnehmerScanDlg::~CTeilnehmerScanDlg()
-{
-}
+{}
 
 void CTeilnehmerScanDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -115,8 +112,7 @@ void CTeilnehmerScanDlg::ZeigeTexte()
 }
 
 void CTeilnehmerScanDlg::Verarbeite(UINT /*nErgebnis*/)
-{
-}
+{}
 
 void CTeilnehmerScanDlg::OnCancel()
 {
@@ -129,12 +125,10 @@ void CTeilnehmerScanDlg::OnCancel()
 
 CBaudratenScanDlg::CBaudratenScanDlg(CWnd* pParent, CScanGeraet* pGeraet, CVELKDoc* pDoc)
     : CScanDlgBasis(IDD, pParent, pGeraet, pDoc), m_Scan(m_pGeraet, &m_Timer)
-{
-}
+{}
 
 CBaudratenScanDlg::~CBaudratenScanDlg()
-{
-}
+{}
 
 void CBaudratenScanDlg::DoDataExchange(CDataExchange* pDX)
 {

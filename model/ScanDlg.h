@@ -51,7 +51,10 @@ protected:
 class CTeilnehmerScanDlg : public CScanDlgBasis
 {
 public:
-    enum { IDD = IDD_TEILNEHMERSCAN };
+    enum
+    {
+        IDD = IDD_TEILNEHMERSCAN
+    };
 
     explicit CTeilnehmerScanDlg(CWnd* pParent = NULL, CScanGeraet* pGeraet = NULL, CVELKDoc* pDoc = NULL);
     ~CTeilnehmerScanDlg() override;
@@ -76,7 +79,10 @@ protected:
 class CBaudratenScanDlg : public CScanDlgBasis
 {
 public:
-    enum { IDD = IDD_BAUDRATENSCAN };
+    enum
+    {
+        IDD = IDD_BAUDRATENSCAN
+    };
 
     explicit CBaudratenScanDlg(CWnd* pParent = NULL, CScanGeraet* pGeraet = NULL, CVELKDoc* pDoc = NULL);
     ~CBaudratenScanDlg() override;

@@ -21,14 +21,14 @@ CString Dezimal(DWORD dw)
 
 IMPLEMENT_SERIAL(CTeilnehmer, CObject, VERSIONABLE_SCHEMA | 4)
 
-CTeilnehmer::CTeilnehmer()
-    : m_bAktiv(1), m_bNeu(0), m_nIDTyp(-1), m_dwID(0), m_wADCSamplesVorlauf(642)
+CTeilnehmer::CTeilnehmer() : m_bAktiv(1), m_bNeu(0), m_nIDTyp(-1), m_dwID(0), m_wADCSamplesVorlauf(642)
 {
     for (int i = 0; i < ANZAHL_ANSICHTEN; i++)
         m_anAnsicht[i] = -1;
 }
 
-CTeilnehmer::~CTeilnehmer() {}
+CTeilnehmer::~CTeilnehmer()
+{}
 
 void CTeilnehmer::InitTyp(UINT nDefaultNameID, int nIDTyp, DWORD dwID, BOOL bMessObjekte)
 {
@@ -42,8 +42,14 @@ void CTeilnehmer::InitTyp(UINT nDefaultNameID, int nIDTyp, DWORD dwID, BOOL bMes
         InitMessObjekte();
 }
 
-BOOL CTeilnehmer::IsValidRawID(DWORD) const { return FALSE; }
-BOOL CTeilnehmer::MatchesRawID(DWORD) const { return FALSE; }
+BOOL CTeilnehmer::IsValidRawID(DWORD) const
+{
+    return FALSE;
+}
+BOOL CTeilnehmer::MatchesRawID(DWORD) const
+{
+    return FALSE;
+}
 
 CString CTeilnehmer::GetDisplayName() const
 {
@@ -229,8 +235,7 @@ BOOL CTeilnehmerCAN::IsValidRawID(DWORD dwRaw) const
 
 BOOL CTeilnehmerCAN::MatchesRawID(DWORD dwRaw) const
 {
-    return IsValidRawID(dwRaw) && (dwRaw & RAW_WERT) == m_dwID &&
-           ((dwRaw & RAW_EXTENDED) ? 1 : 0) == m_nIDTyp;
+    return IsValidRawID(dwRaw) && (dwRaw & RAW_WERT) == m_dwID && ((dwRaw & RAW_EXTENDED) ? 1 : 0) == m_nIDTyp;
 }
 
 DWORD CTeilnehmerCAN::GetMaxID() const
@@ -330,11 +335,11 @@ CTeilnehmerOnlineTriggerDummy::CTeilnehmerOnlineTriggerDummy(BOOL bMessObjekte)
 CTeilnehmer* CreateTeilnehmer(int nCanTyp, BOOL bMessObjekte)
 {
     switch (nCanTyp) {
-    case CANTYP_CAN: return new CTeilnehmerCAN(bMessObjekte);
-    case CANTYP_CANOPEN: return new CTeilnehmerCANopen(bMessObjekte);
-    case CANTYP_DEVICENET: return new CTeilnehmerDeviceNet(bMessObjekte);
-    case CANTYP_J1939: return new CTeilnehmerJ1939(bMessObjekte);
-    default: return NULL;
+        case CANTYP_CAN: return new CTeilnehmerCAN(bMessObjekte);
+        case CANTYP_CANOPEN: return new CTeilnehmerCANopen(bMessObjekte);
+        case CANTYP_DEVICENET: return new CTeilnehmerDeviceNet(bMessObjekte);
+        case CANTYP_J1939: return new CTeilnehmerJ1939(bMessObjekte);
+        default: return NULL;
     }
 }
 
@@ -436,14 +441,14 @@ int CTeilnehmerListe::CompareTeilnehmer(CObject* pA, CObject* pB, DWORD_PTR nSor
     const CTeilnehmer* a = static_cast<CTeilnehmer*>(pA);
     const CTeilnehmer* b = static_cast<CTeilnehmer*>(pB);
     switch (nSortierung) {
-    case 1: return ::lstrcmpA(a->GetDisplayName(), b->GetDisplayName());
-    case 2: return -::lstrcmpA(a->GetDisplayName(), b->GetDisplayName());
-    case 3: return a->GetIDTyp() - b->GetIDTyp();
-    case 4: return b->GetIDTyp() - a->GetIDTyp();
-    // Compared, not subtracted: identifiers reach 29 bits.
-    case 5: return a->GetID() < b->GetID() ? -1 : (a->GetID() > b->GetID() ? 1 : 0);
-    case 6: return a->GetID() > b->GetID() ? -1 : (a->GetID() < b->GetID() ? 1 : 0);
-    default: return 0;
+        case 1: return ::lstrcmpA(a->GetDisplayName(), b->GetDisplayName());
+        case 2: return -::lstrcmpA(a->GetDisplayName(), b->GetDisplayName());
+        case 3: return a->GetIDTyp() - b->GetIDTyp();
+        case 4: return b->GetIDTyp() - a->GetIDTyp();
+        // Compared, not subtracted: identifiers reach 29 bits.
+        case 5: return a->GetID() < b->GetID() ? -1 : (a->GetID() > b->GetID() ? 1 : 0);
+        case 6: return a->GetID() > b->GetID() ? -1 : (a->GetID() < b->GetID() ? 1 : 0);
+        default: return 0;
     }
 }
 
@@ -532,26 +537,25 @@ static void Uebernehmen(CMessObjekt* pStandard, CMessObjekt* pZiel)
     if (pAlle == NULL || pZiel == NULL)
         return;
     switch (pZiel->GetTyp()) {
-    case MESSART_QUALITAETSFAKTOR:
-        if (pAlle->GetQualitaetsfaktor()->GetQualitaetswert() != MESSWERT_KEINWERT) {
-            static_cast<CMessObjektQualitaetsfaktor*>(pZiel)->Kopieren(*pAlle->GetQualitaetsfaktor());
-            pAlle->InitTyp(MESSART_QUALITAETSFAKTOR);
-        }
-        break;
-    case MESSART_STOERABSTAND:
-        if (pAlle->GetStoerabstand()->GetStoerspannungsabstand() != MESSWERT_KEINWERT) {
-            static_cast<CMessObjektStoerabstand*>(pZiel)->Kopieren(*pAlle->GetStoerabstand());
-            pAlle->InitTyp(MESSART_STOERABSTAND);
-        }
-        break;
-    case MESSART_ONLINETRIGGER:
-        if (pAlle->GetOnlinetrigger()->HasMessdaten()) {
-            static_cast<CMessObjektOnlinetrigger*>(pZiel)->Kopieren(*pAlle->GetOnlinetrigger());
-            pAlle->InitTyp(MESSART_ONLINETRIGGER);
-        }
-        break;
-    default:
-        break;
+        case MESSART_QUALITAETSFAKTOR:
+            if (pAlle->GetQualitaetsfaktor()->GetQualitaetswert() != MESSWERT_KEINWERT) {
+                static_cast<CMessObjektQualitaetsfaktor*>(pZiel)->Kopieren(*pAlle->GetQualitaetsfaktor());
+                pAlle->InitTyp(MESSART_QUALITAETSFAKTOR);
+            }
+            break;
+        case MESSART_STOERABSTAND:
+            if (pAlle->GetStoerabstand()->GetStoerspannungsabstand() != MESSWERT_KEINWERT) {
+                static_cast<CMessObjektStoerabstand*>(pZiel)->Kopieren(*pAlle->GetStoerabstand());
+                pAlle->InitTyp(MESSART_STOERABSTAND);
+            }
+            break;
+        case MESSART_ONLINETRIGGER:
+            if (pAlle->GetOnlinetrigger()->HasMessdaten()) {
+                static_cast<CMessObjektOnlinetrigger*>(pZiel)->Kopieren(*pAlle->GetOnlinetrigger());
+                pAlle->InitTyp(MESSART_ONLINETRIGGER);
+            }
+            break;
+        default: break;
     }
 }
 

@@ -11,36 +11,38 @@
 
 namespace {
 
-const char c_szErlaubt[] =
-    "abcdefghijklmnopqrstuvwxyz\xDF\xE4\xFC\xF6 ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xDC\xD6"
-    "1234567890-_+#~@\xB0()!\xA7$%&'";
+const char c_szErlaubt[] = "abcdefghijklmnopqrstuvwxyz\xDF\xE4\xFC\xF6 ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xDC\xD6"
+                           "1234567890-_+#~@\xB0()!\xA7$%&'";
 
 // Columns of the project data: name, ID type, identifier.
-enum { SPALTE_NAME = 0, SPALTE_IDTYP = 1, SPALTE_ID = 2 };
+enum
+{
+    SPALTE_NAME = 0,
+    SPALTE_IDTYP = 1,
+    SPALTE_ID = 2
+};
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CTeilnehmerListeDlg, CDialogEx)
-    ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
-    ON_COMMAND(IDC_TEILNEHMERLISTE_NEU, OnNeu)
-    ON_COMMAND(IDC_TEILNEHMERLISTE_LOESCHEN, OnLoeschen)
-    ON_COMMAND(ID_TEILNEHMER_ALLE_LOESCHEN, OnAlleLoeschen)
-    ON_COMMAND(IDC_TEILNEHMERLISTE_UMBENENNEN, OnUmbenennen)
-    ON_COMMAND(IDC_TEILNEHMERLISTE_IDTYP, OnIDTyp)
-    ON_COMMAND(IDC_TEILNEHMERLISTE_ID, OnID)
-    ON_COMMAND(IDC_TEILNEHMERLISTE_HOCH, OnHoch)
-    ON_COMMAND(IDC_TEILNEHMERLISTE_RUNTER, OnRunter)
-    ON_COMMAND(ID_TEILNEHMERSCAN, OnTeilnehmerScan)
+ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
+ON_COMMAND(IDC_TEILNEHMERLISTE_NEU, OnNeu)
+ON_COMMAND(IDC_TEILNEHMERLISTE_LOESCHEN, OnLoeschen)
+ON_COMMAND(ID_TEILNEHMER_ALLE_LOESCHEN, OnAlleLoeschen)
+ON_COMMAND(IDC_TEILNEHMERLISTE_UMBENENNEN, OnUmbenennen)
+ON_COMMAND(IDC_TEILNEHMERLISTE_IDTYP, OnIDTyp)
+ON_COMMAND(IDC_TEILNEHMERLISTE_ID, OnID)
+ON_COMMAND(IDC_TEILNEHMERLISTE_HOCH, OnHoch)
+ON_COMMAND(IDC_TEILNEHMERLISTE_RUNTER, OnRunter)
+ON_COMMAND(ID_TEILNEHMERSCAN, OnTeilnehmerScan)
 END_MESSAGE_MAP()
 
 CTeilnehmerListeDlg::CTeilnehmerListeDlg(CWnd* pParent)
     : CDialogEx(IDD, pParent), m_rcIDTyp(0, 0, 0, 0), m_rcID(0, 0, 0, 0), m_bIntern(FALSE)
-{
-}
+{}
 
 CTeilnehmerListeDlg::~CTeilnehmerListeDlg()
-{
-}
+{}
 
 const char* CTeilnehmerListeDlg::GetErlaubteZeichen()
 {
@@ -82,10 +84,14 @@ BOOL CTeilnehmerListeDlg::OnInitDialog()
     m_wndListe.SetExtendedStyle(m_wndListe.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_wndListe.EnableCheckBoxes();
     static const UINT tips[][2] = {
-        {IDC_TEILNEHMERLISTE_NEU, IDS_TIP_TEILNEHMER_NEU}, {IDC_TEILNEHMERLISTE_LOESCHEN, IDS_TIP_TEILNEHMER_LOESCHEN},
-        {IDC_TEILNEHMERLISTE_UMBENENNEN, IDS_TIP_TEILNEHMER_UMBENENNEN}, {IDC_TEILNEHMERLISTE_IDTYP, IDS_TIP_TEILNEHMER_IDTYP},
-        {IDC_TEILNEHMERLISTE_ID, IDS_TIP_TEILNEHMER_ID}, {IDC_TEILNEHMERLISTE_HOCH, IDS_TIP_TEILNEHMER_HOCH},
-        {IDC_TEILNEHMERLISTE_RUNTER, IDS_TIP_TEILNEHMER_RUNTER}, {IDC_TEILNEHMERLISTE_LISTE, IDS_TIP_TEILNEHMER_LISTE},
+        {IDC_TEILNEHMERLISTE_NEU, IDS_TIP_TEILNEHMER_NEU},
+        {IDC_TEILNEHMERLISTE_LOESCHEN, IDS_TIP_TEILNEHMER_LOESCHEN},
+        {IDC_TEILNEHMERLISTE_UMBENENNEN, IDS_TIP_TEILNEHMER_UMBENENNEN},
+        {IDC_TEILNEHMERLISTE_IDTYP, IDS_TIP_TEILNEHMER_IDTYP},
+        {IDC_TEILNEHMERLISTE_ID, IDS_TIP_TEILNEHMER_ID},
+        {IDC_TEILNEHMERLISTE_HOCH, IDS_TIP_TEILNEHMER_HOCH},
+        {IDC_TEILNEHMERLISTE_RUNTER, IDS_TIP_TEILNEHMER_RUNTER},
+        {IDC_TEILNEHMERLISTE_LISTE, IDS_TIP_TEILNEHMER_LISTE},
     };
     SetzeToolTips(this, tips, (int)(sizeof(tips) / sizeof(tips[0])));
     m_btnIDTyp.GetWindowRect(&m_rcIDTyp);
@@ -231,45 +237,44 @@ BOOL CTeilnehmerListeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
         return TRUE;
     }
     switch (pHdr->code) {
-    case LVN_BEGINLABELEDIT: {
-        NMLVDISPINFO* pInfo = reinterpret_cast<NMLVDISPINFO*>(lParam);
-        CVELKDocDaten* pDaten = GetDaten();
-        if (pDaten != NULL && pInfo->item.iSubItem == pDaten->GetTeilnehmerListSpalte(SPALTE_ID))
-            SetzeIDGrenzen(pInfo->item.iItem);
-        *pResult = 0;
-        return TRUE;
-    }
-    case LVN_ENDLABELEDIT: {
-        NMLVDISPINFO* pInfo = reinterpret_cast<NMLVDISPINFO*>(lParam);
-        *pResult = EndeBearbeitung(pInfo->item.iItem, pInfo->item.iSubItem,
-                                   pInfo->item.pszText != NULL ? pInfo->item.pszText : "");
-        return TRUE;
-    }
-    case NM_RCLICK: {
-        NMITEMACTIVATE* pInfo = reinterpret_cast<NMITEMACTIVATE*>(lParam);
-        CPoint pt(pInfo->ptAction);
-        LVHITTESTINFO hti = {};
-        hti.pt = pt;
-        int nItem = m_wndListe.HitTest(&hti);
-        m_wndListe.ClientToScreen(&pt);
-        ZeigeKontextmenue(pt, nItem >= 0);
-        *pResult = 0;
-        return TRUE;
-    }
-    case LVN_KEYDOWN: {
-        switch (reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey) {
-        case VK_INSERT: Neu(); break;
-        case VK_DELETE: Loeschen(); break;
-        case VK_F2: Umbenennen(); break;
-        case VK_F3: IDTypAendern(); break;
-        case VK_F4: IDAendern(); break;
-        default: break;
+        case LVN_BEGINLABELEDIT: {
+            NMLVDISPINFO* pInfo = reinterpret_cast<NMLVDISPINFO*>(lParam);
+            CVELKDocDaten* pDaten = GetDaten();
+            if (pDaten != NULL && pInfo->item.iSubItem == pDaten->GetTeilnehmerListSpalte(SPALTE_ID))
+                SetzeIDGrenzen(pInfo->item.iItem);
+            *pResult = 0;
+            return TRUE;
         }
-        *pResult = 0;
-        return TRUE;
-    }
-    default:
-        break;
+        case LVN_ENDLABELEDIT: {
+            NMLVDISPINFO* pInfo = reinterpret_cast<NMLVDISPINFO*>(lParam);
+            *pResult = EndeBearbeitung(pInfo->item.iItem, pInfo->item.iSubItem,
+                                       pInfo->item.pszText != NULL ? pInfo->item.pszText : "");
+            return TRUE;
+        }
+        case NM_RCLICK: {
+            NMITEMACTIVATE* pInfo = reinterpret_cast<NMITEMACTIVATE*>(lParam);
+            CPoint pt(pInfo->ptAction);
+            LVHITTESTINFO hti = {};
+            hti.pt = pt;
+            int nItem = m_wndListe.HitTest(&hti);
+            m_wndListe.ClientToScreen(&pt);
+            ZeigeKontextmenue(pt, nItem >= 0);
+            *pResult = 0;
+            return TRUE;
+        }
+        case LVN_KEYDOWN: {
+            switch (reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey) {
+                case VK_INSERT: Neu(); break;
+                case VK_DELETE: Loeschen(); break;
+                case VK_F2: Umbenennen(); break;
+                case VK_F3: IDTypAendern(); break;
+                case VK_F4: IDAendern(); break;
+                default: break;
+            }
+            *pResult = 0;
+            return TRUE;
+        }
+        default: break;
     }
     return CDialogEx::OnNotify(wParam, lParam, pResult);
 }
@@ -511,14 +516,38 @@ void CTeilnehmerListeDlg::ZeigeKontextmenue(CPoint ptBildschirm, BOOL bAufZeile)
     ZeigePaneMenu(this, ptBildschirm, items, (int)(sizeof(items) / sizeof(items[0])));
 }
 
-void CTeilnehmerListeDlg::OnNeu() { Neu(); }
-void CTeilnehmerListeDlg::OnLoeschen() { Loeschen(); }
-void CTeilnehmerListeDlg::OnAlleLoeschen() { AlleLoeschen(); }
-void CTeilnehmerListeDlg::OnUmbenennen() { Umbenennen(); }
-void CTeilnehmerListeDlg::OnIDTyp() { IDTypAendern(); }
-void CTeilnehmerListeDlg::OnID() { IDAendern(); }
-void CTeilnehmerListeDlg::OnHoch() { Hoch(); }
-void CTeilnehmerListeDlg::OnRunter() { Runter(); }
+void CTeilnehmerListeDlg::OnNeu()
+{
+    Neu();
+}
+void CTeilnehmerListeDlg::OnLoeschen()
+{
+    Loeschen();
+}
+void CTeilnehmerListeDlg::OnAlleLoeschen()
+{
+    AlleLoeschen();
+}
+void CTeilnehmerListeDlg::OnUmbenennen()
+{
+    Umbenennen();
+}
+void CTeilnehmerListeDlg::OnIDTyp()
+{
+    IDTypAendern();
+}
+void CTeilnehmerListeDlg::OnID()
+{
+    IDAendern();
+}
+void CTeilnehmerListeDlg::OnHoch()
+{
+    Hoch();
+}
+void CTeilnehmerListeDlg::OnRunter()
+{
+    Runter();
+}
 
 void CTeilnehmerListeDlg::OnTeilnehmerScan()
 {

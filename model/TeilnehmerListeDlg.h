@@ -18,7 +18,10 @@ class CTeilnehmer;
 class CTeilnehmerListeDlg : public CDialogEx
 {
 public:
-    enum { IDD = IDD_TEILNEHMERLISTE };
+    enum
+    {
+        IDD = IDD_TEILNEHMERLISTE
+    };
 
     explicit CTeilnehmerListeDlg(CWnd* pParent = NULL);
     ~CTeilnehmerListeDlg() override;

@@ -20,8 +20,8 @@
 IMPLEMENT_DYNCREATE(CVELKDoc, CDocumentEx)
 
 BEGIN_MESSAGE_MAP(CVELKDoc, CDocumentEx)
-    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-    ON_COMMAND(IDS_VELKDOC_SPEICHERN, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(IDS_VELKDOC_SPEICHERN, OnFileSave)
 END_MESSAGE_MAP()
 
 // View indexes of the results.
@@ -29,7 +29,13 @@ static const int ANSICHT_ALLE = 1;
 static const int ANSICHT_EINTEILNEHMER = 3;
 static const int ANSICHT_ONLINETRIGGER = 4;
 
-enum { BLOCK_M3, BLOCK_M2, BLOCK_M5A, BLOCK_M5B };
+enum
+{
+    BLOCK_M3,
+    BLOCK_M2,
+    BLOCK_M5A,
+    BLOCK_M5B
+};
 
 /////////////////////////////////////////////////////////////////////////////
 // Print pictures
@@ -105,8 +111,8 @@ BOOL CVELKDoc::CreateMessageWindow(CWnd* pParent)
 {
     if (m_hMessageWnd != NULL)
         return TRUE;
-    HWND hWnd = ::CreateWindowExA(0, VELKDOC_WNDCLASS, "", 0, 0, 0, 1, 1, pParent != NULL ? pParent->GetSafeHwnd() : NULL,
-                                  NULL, NULL, this);
+    HWND hWnd = ::CreateWindowExA(0, VELKDOC_WNDCLASS, "", 0, 0, 0, 1, 1,
+                                  pParent != NULL ? pParent->GetSafeHwnd() : NULL, NULL, NULL, this);
     m_hMessageWnd = hWnd;
     return hWnd != NULL;
 }
@@ -153,7 +159,7 @@ void CVELKDoc::CreateDefaultDocDaten()
 {
     CreateDocDaten(VELKLogoDLL().GetDefaultCanTyp());
     if (m_pDocDaten == NULL)
-        CreateDocDaten(CANTYP_CAN);     // a library's unknown default type: plain CAN
+        CreateDocDaten(CANTYP_CAN); // a library's unknown default type: plain CAN
     if (m_pDocDaten != NULL)
         m_pDocDaten->ResetDefaults();
 }
@@ -192,18 +198,10 @@ void CVELKDoc::NimmBlock(int nArt, int nTeilnehmer, void* pBlock, BOOL bUpdate)
             pModell->Link().PrintDebug("%s", "CVELKDoc::OnMessageNewM3ReadData Teilnehmer nicht vorhanden\r\n");
     } else {
         switch (nArt) {
-        case BLOCK_M3:
-            pObjekt->SetQualitaetsfaktorDaten(*static_cast<const _STRUCT_M3_READDATA*>(pBlock));
-            break;
-        case BLOCK_M2:
-            pObjekt->SetStoerabstandDaten(*static_cast<const _STRUCT_M2_READDATA*>(pBlock));
-            break;
-        case BLOCK_M5A:
-            pObjekt->AddLoggerDaten(*static_cast<const _STRUCT_M5A_READDATA*>(pBlock));
-            break;
-        default:
-            pObjekt->SetTriggerDaten(*static_cast<const _STRUCT_M5B_READDATA*>(pBlock));
-            break;
+            case BLOCK_M3: pObjekt->SetQualitaetsfaktorDaten(*static_cast<const _STRUCT_M3_READDATA*>(pBlock)); break;
+            case BLOCK_M2: pObjekt->SetStoerabstandDaten(*static_cast<const _STRUCT_M2_READDATA*>(pBlock)); break;
+            case BLOCK_M5A: pObjekt->AddLoggerDaten(*static_cast<const _STRUCT_M5A_READDATA*>(pBlock)); break;
+            default: pObjekt->SetTriggerDaten(*static_cast<const _STRUCT_M5B_READDATA*>(pBlock)); break;
         }
         if (CMessungenListe* pMessungen = m_pDocDaten->GetMessungenListe())
             pMessungen->SetStandardmessungDaten(nAnsicht, TRUE);
@@ -302,7 +300,8 @@ BOOL CVELKDoc::ClearUpdateFlags(CWnd* pWnd, DWORD dwFlags)
 {
     if (pWnd == NULL)
         return FALSE;
-    CDynamicArray<_STRUCT_UPDATE_HINT>& liste = pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) ? m_daDialogUpdate : m_daViewUpdate;
+    CDynamicArray<_STRUCT_UPDATE_HINT>& liste =
+        pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) ? m_daDialogUpdate : m_daViewUpdate;
     int i = FindeFenster(liste, pWnd->GetSafeHwnd());
     if (i < 0)
         return FALSE;
@@ -365,8 +364,8 @@ void CVELKDoc::OnChangedDialogList()
 
 BOOL CVELKDoc::HasMessungen() const
 {
-    return m_pDocDaten != NULL && m_pDocDaten->GetMessungenListe() != NULL &&
-           m_pDocDaten->GetMessungenListe()->GetCount() > 1;
+    return m_pDocDaten != NULL && m_pDocDaten->GetMessungenListe() != NULL
+           && m_pDocDaten->GetMessungenListe()->GetCount() > 1;
 }
 
 BOOL CVELKDoc::HasAktiveTeilnehmer() const
@@ -406,15 +405,17 @@ static BOOL HatWert(int n)
 static BOOL HatQualitaetswert(CMessObjekt* pObjekt)
 {
     CMessObjektQualitaetsfaktor* p = AsQualitaetsfaktor(pObjekt);
-    return p != NULL &&
-           (HatWert(p->GetQualitaetswert()) || HatWert(p->GetQualitaetswertMin()) || HatWert(p->GetQualitaetswertMax()));
+    return p != NULL
+           && (HatWert(p->GetQualitaetswert()) || HatWert(p->GetQualitaetswertMin())
+               || HatWert(p->GetQualitaetswertMax()));
 }
 
 static BOOL HatStoerabstand(CMessObjekt* pObjekt)
 {
     CMessObjektStoerabstand* p = AsStoerabstand(pObjekt);
-    return p != NULL &&
-           (HatWert(p->GetStoerspannungsabstand()) || HatWert(p->GetFlankeSteigend()) || HatWert(p->GetFlankeFallend()));
+    return p != NULL
+           && (HatWert(p->GetStoerspannungsabstand()) || HatWert(p->GetFlankeSteigend())
+               || HatWert(p->GetFlankeFallend()));
 }
 
 // The node's object of the view (nAnsicht >= 0) or of the output measurement (-1).
@@ -422,7 +423,8 @@ CMessObjekt* CVELKDoc::Objekt(CTeilnehmer* pTeilnehmer, int nAnsicht) const
 {
     if (pTeilnehmer == NULL)
         return NULL;
-    return nAnsicht >= 0 ? pTeilnehmer->GetMessObjekt(nAnsicht) : pTeilnehmer->GetMessObjektByID((DWORD)m_nAusgabeMessungID);
+    return nAnsicht >= 0 ? pTeilnehmer->GetMessObjekt(nAnsicht)
+                         : pTeilnehmer->GetMessObjektByID((DWORD)m_nAusgabeMessungID);
 }
 
 BOOL CVELKDoc::AktiverTeilnehmerMit(BOOL (*pfnTest)(CMessObjekt*), int nAnsicht) const

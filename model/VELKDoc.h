@@ -15,8 +15,8 @@ class CTeilnehmer;
 #define VELKDOC_WNDCLASS "CVELKDOC-B41822BF-F553-47d6-ABDF-82893D8CECAE"
 
 // Update flags a view or pane asks for with ClearUpdateFlags.
-#define VELKDOC_UPDATE_TEILNEHMERLISTE  0x0001   // node list of the one-node view
-#define VELKDOC_UPDATE_MESSUNGENLISTE   0x0002   // measurement lists
+#define VELKDOC_UPDATE_TEILNEHMERLISTE 0x0001 // node list of the one-node view
+#define VELKDOC_UPDATE_MESSUNGENLISTE 0x0002  // measurement lists
 
 // Print layout of the test record. The document only owns it; the printing
 // allocates its resources, sets the flag and the release function.
@@ -131,7 +131,7 @@ protected:
     HENHMETAFILE m_ahDruckBild[2];
     BOOL m_bCanTypGewaehlt;
     HWND m_hBusInfoWnd;
-    BOOL m_bLadeFehler;         // a load failed and the recovery made an empty project
+    BOOL m_bLadeFehler; // a load failed and the recovery made an empty project
     CString m_strTitelVorher;
 
     DECLARE_MESSAGE_MAP()

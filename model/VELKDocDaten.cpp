@@ -36,8 +36,8 @@ const STANDARDRATE s_Raten[] = {
     {1000, " 1000     kBit/s", "5FFFFFFDDFDA0000020F2720809FC157FFFFFF8F", 6, 58, 70},
 };
 
-const char* const s_Timeouts[] = {"     1 s", "     2 s", "     5 s", "   10 s", "   20 s",
-                                  "   30 s", "     1 min", "     2 min", "     5 min"};
+const char* const s_Timeouts[] = {"     1 s", "     2 s",   "     5 s",   "   10 s",   "   20 s",
+                                  "   30 s",  "     1 min", "     2 min", "     5 min"};
 const int s_TimeoutMs[] = {1000, 2000, 5000, 10000, 20000, 30000, 60000, 120000, 300000};
 
 template <class T>
@@ -75,17 +75,15 @@ CString MitTrennern(CString strZiffern)
 IMPLEMENT_SERIAL(CVELKDocDaten, CObject, VERSIONABLE_SCHEMA | 4)
 
 CVELKDocDaten::CVELKDocDaten()
-    : m_pMessungen(new CMessungenListe), m_pTeilnehmer(new CTeilnehmerListe), m_nCanTyp(CANTYP_KEIN),
-      m_nCanTypLogo(0), m_bAutomatischeBewertung(1), m_nKritQualitaet(60), m_nKritStoerabstand(1600),
-      m_nKritFlankeSteigend(14), m_nKritFlankeFallend(28), m_nBaudrateIndex(0), m_Versionen{},
-      m_Druck{}, m_CSV{}, m_Grafik{}, m_anListSpalten{-1, -1, -1}, m_anAuswahlSpalten{-1, -1, -1},
-      m_dwTimeout(20000), m_bVergleich(0), m_bVersorgung(0), m_bSchirm(1), m_Verdrahtung{},
-      m_Uebernehmen{0, CString(), 0}, m_Impulsmessung{}, m_dLaufzeitProMeter(4.5),
-      m_bBusauslastungAktiv(0), m_bErrorFrameAktiv(0), m_abBusauslastung{255, 255, 0}, m_ErrorFrame{},
-      m_wVorlauf(642), m_abKanaele{1, 1, 1, 1, 1, 1, 1, 1}, m_wAufloesung(100), m_bCANControllerStoppen(0),
-      m_bEMail(0)
-{
-}
+    : m_pMessungen(new CMessungenListe), m_pTeilnehmer(new CTeilnehmerListe), m_nCanTyp(CANTYP_KEIN), m_nCanTypLogo(0),
+      m_bAutomatischeBewertung(1), m_nKritQualitaet(60), m_nKritStoerabstand(1600), m_nKritFlankeSteigend(14),
+      m_nKritFlankeFallend(28), m_nBaudrateIndex(0), m_Versionen{}, m_Druck{}, m_CSV{}, m_Grafik{},
+      m_anListSpalten{-1, -1, -1}, m_anAuswahlSpalten{-1, -1, -1}, m_dwTimeout(20000), m_bVergleich(0),
+      m_bVersorgung(0), m_bSchirm(1), m_Verdrahtung{}, m_Uebernehmen{0, CString(), 0}, m_Impulsmessung{},
+      m_dLaufzeitProMeter(4.5), m_bBusauslastungAktiv(0),
+      m_bErrorFrameAktiv(0), m_abBusauslastung{255, 255, 0}, m_ErrorFrame{},
+      m_wVorlauf(642), m_abKanaele{1, 1, 1, 1, 1, 1, 1, 1}, m_wAufloesung(100), m_bCANControllerStoppen(0), m_bEMail(0)
+{}
 
 CVELKDocDaten::~CVELKDocDaten()
 {
@@ -102,8 +100,8 @@ void CVELKDocDaten::LinkAnsichten()
 void CVELKDocDaten::ResetDefaults()
 {
     // 1.
-    m_Impulsmessung = _STRUCT_BAUDRATE_ENTRY{"ImpulsmessungBaudrate-4,5ns/m-55.5MHz", 0,
-                                             "5FFFFFFDDFDA0000020F27E1D05FC157FFFFFF8F", 0, 0, 0};
+    m_Impulsmessung = _STRUCT_BAUDRATE_ENTRY{
+        "ImpulsmessungBaudrate-4,5ns/m-55.5MHz", 0, "5FFFFFFDDFDA0000020F27E1D05FC157FFFFFF8F", 0, 0, 0};
     m_dLaufzeitProMeter = 4.5;
     m_Uebernehmen = _STRUCT_MESSUNG_UEBERNEHMEN{0, CString(), 0};
     // 2.
@@ -128,10 +126,14 @@ void CVELKDocDaten::ResetDefaults()
     // 5.
     m_Kundendaten = _STRUCT_KUNDENDATEN{};
     m_strBemerkungen.Empty();
-    for (DWORD& dw : m_Druck.adwSchalter) dw = 1;
-    for (DWORD& dw : m_Druck.adwUebernehmen) dw = 0;
-    for (DWORD& dw : m_CSV.adwSchalter) dw = 1;
-    for (DWORD& dw : m_CSV.adwUebernehmen) dw = 0;
+    for (DWORD& dw : m_Druck.adwSchalter)
+        dw = 1;
+    for (DWORD& dw : m_Druck.adwUebernehmen)
+        dw = 0;
+    for (DWORD& dw : m_CSV.adwSchalter)
+        dw = 1;
+    for (DWORD& dw : m_CSV.adwUebernehmen)
+        dw = 0;
     m_Grafik = _STRUCT_GRAFIKEXPORTEINSTELLUNGEN{{1, 1, 1, 1, 0}};
     for (int i = 0; i < 3; i++)
         m_anListSpalten[i] = m_anAuswahlSpalten[i] = -1;
@@ -143,7 +145,8 @@ void CVELKDocDaten::ResetDefaults()
     m_dwTimeout = 20000;
     m_wVorlauf = 642;
     m_bVergleich = 0;
-    for (int& b : m_abKanaele) b = 1;
+    for (int& b : m_abKanaele)
+        b = 1;
     // 7.
     m_daAufloesungen.RemoveAll();
     m_daAufloesungen.Add(_STRUCT_RESOLUTION_ENTRY{"  10 ms", 10, 100});
@@ -163,15 +166,18 @@ void CVELKDocDaten::ResetDefaults()
     m_Verdrahtung.adw3[0] = 0;
     m_Verdrahtung.adw3[1] = 0;
     m_Verdrahtung.adw3[2] = 1;
-    for (DWORD& dw : m_Verdrahtung.adw7) dw = 0xFFFFFFFF;
+    for (DWORD& dw : m_Verdrahtung.adw7)
+        dw = 0xFFFFFFFF;
     m_Verdrahtung.w = 0xFFFF;
-    for (DWORD& dw : m_Verdrahtung.adw5) dw = 0xFFFFFFFF;
+    for (DWORD& dw : m_Verdrahtung.adw5)
+        dw = 0xFFFFFFFF;
     m_Verdrahtung.d = DBL_MAX;
 }
 
 void CVELKDocDaten::AddBaudrate(LPCSTR pszText, int nBaudrate, LPCSTR pszTiming, WORD wParameter, WORD wMin, WORD wMax)
 {
-    m_daBaudraten.Add(_STRUCT_BAUDRATE_ENTRY{LocalizeDecimalPoint(pszText), nBaudrate, pszTiming, wParameter, wMin, wMax});
+    m_daBaudraten.Add(
+        _STRUCT_BAUDRATE_ENTRY{LocalizeDecimalPoint(pszText), nBaudrate, pszTiming, wParameter, wMin, wMax});
 }
 
 void CVELKDocDaten::AddBaudrateStandard(int nKBit)
@@ -184,10 +190,22 @@ void CVELKDocDaten::AddBaudrateStandard(int nKBit)
 /////////////////////////////////////////////////////////////////////////////
 // Getters
 
-CString CVELKDocDaten::GetKritQualitaetswertText() const { return FormatProzent(m_nKritQualitaet, TRUE); }
-CString CVELKDocDaten::GetKritStoerspannungsabstandText() const { return FormatSpannung(m_nKritStoerabstand, TRUE); }
-CString CVELKDocDaten::GetKritFlankeSteigendText() const { return FormatBitzeit64(m_nKritFlankeSteigend, TRUE); }
-CString CVELKDocDaten::GetKritFlankeFallendText() const { return FormatBitzeit64(m_nKritFlankeFallend, TRUE); }
+CString CVELKDocDaten::GetKritQualitaetswertText() const
+{
+    return FormatProzent(m_nKritQualitaet, TRUE);
+}
+CString CVELKDocDaten::GetKritStoerspannungsabstandText() const
+{
+    return FormatSpannung(m_nKritStoerabstand, TRUE);
+}
+CString CVELKDocDaten::GetKritFlankeSteigendText() const
+{
+    return FormatBitzeit64(m_nKritFlankeSteigend, TRUE);
+}
+CString CVELKDocDaten::GetKritFlankeFallendText() const
+{
+    return FormatBitzeit64(m_nKritFlankeFallend, TRUE);
+}
 
 BOOL CVELKDocDaten::GetOnlineTriggerKanal(int nKanal) const
 {
@@ -211,8 +229,14 @@ CStringEx CVELKDocDaten::GetVerdrahtungstestText() const
 /////////////////////////////////////////////////////////////////////////////
 // Setters
 
-BOOL CVELKDocDaten::SetSegmentname(LPCTSTR psz) { return Setze(m_strSegmentname, CString(psz)); }
-BOOL CVELKDocDaten::SetBemerkungen(LPCTSTR psz) { return Setze(m_strBemerkungen, CString(psz)); }
+BOOL CVELKDocDaten::SetSegmentname(LPCTSTR psz)
+{
+    return Setze(m_strSegmentname, CString(psz));
+}
+BOOL CVELKDocDaten::SetBemerkungen(LPCTSTR psz)
+{
+    return Setze(m_strBemerkungen, CString(psz));
+}
 
 BOOL CVELKDocDaten::SetKundendaten(const _STRUCT_KUNDENDATEN& daten)
 {
@@ -223,11 +247,26 @@ BOOL CVELKDocDaten::SetKundendaten(const _STRUCT_KUNDENDATEN& daten)
     return b;
 }
 
-BOOL CVELKDocDaten::SetAutomatischeBewertung(BOOL b) { return Setze(m_bAutomatischeBewertung, b); }
-BOOL CVELKDocDaten::SetKritQualitaetswert(int n) { return Setze(m_nKritQualitaet, Begrenzen(n, 30, 95)); }
-BOOL CVELKDocDaten::SetKritStoerspannungsabstand(int n) { return Setze(m_nKritStoerabstand, Begrenzen(n, 1000, 3000)); }
-BOOL CVELKDocDaten::SetKritFlankeSteigend(int n) { return Setze(m_nKritFlankeSteigend, Begrenzen(n, 1, 48)); }
-BOOL CVELKDocDaten::SetKritFlankeFallend(int n) { return Setze(m_nKritFlankeFallend, Begrenzen(n, 1, 48)); }
+BOOL CVELKDocDaten::SetAutomatischeBewertung(BOOL b)
+{
+    return Setze(m_bAutomatischeBewertung, b);
+}
+BOOL CVELKDocDaten::SetKritQualitaetswert(int n)
+{
+    return Setze(m_nKritQualitaet, Begrenzen(n, 30, 95));
+}
+BOOL CVELKDocDaten::SetKritStoerspannungsabstand(int n)
+{
+    return Setze(m_nKritStoerabstand, Begrenzen(n, 1000, 3000));
+}
+BOOL CVELKDocDaten::SetKritFlankeSteigend(int n)
+{
+    return Setze(m_nKritFlankeSteigend, Begrenzen(n, 1, 48));
+}
+BOOL CVELKDocDaten::SetKritFlankeFallend(int n)
+{
+    return Setze(m_nKritFlankeFallend, Begrenzen(n, 1, 48));
+}
 
 BOOL CVELKDocDaten::SetBaudrateIndex(int n)
 {
@@ -236,9 +275,18 @@ BOOL CVELKDocDaten::SetBaudrateIndex(int n)
     return Setze(m_nBaudrateIndex, n);
 }
 
-BOOL CVELKDocDaten::SetTimeout(DWORD dw) { return Setze(m_dwTimeout, dw); }
-BOOL CVELKDocDaten::SetVergleichMitMessung(BOOL b) { return Setze(m_bVergleich, b); }
-BOOL CVELKDocDaten::SetOnlineTriggerAufloesung(WORD w) { return Setze(m_wAufloesung, w); }
+BOOL CVELKDocDaten::SetTimeout(DWORD dw)
+{
+    return Setze(m_dwTimeout, dw);
+}
+BOOL CVELKDocDaten::SetVergleichMitMessung(BOOL b)
+{
+    return Setze(m_bVergleich, b);
+}
+BOOL CVELKDocDaten::SetOnlineTriggerAufloesung(WORD w)
+{
+    return Setze(m_wAufloesung, w);
+}
 
 BOOL CVELKDocDaten::SetOnlineTriggerADCSamplesVorlauf(WORD& w)
 {
@@ -254,10 +302,22 @@ BOOL CVELKDocDaten::SetOnlineTriggerKanal(WPARAM nKanal, BOOL b)
     return Setze(m_abKanaele[k], b);
 }
 
-BOOL CVELKDocDaten::SetCANControllerStoppenBeiTrigger(BOOL b) { return Setze(m_bCANControllerStoppen, b); }
-BOOL CVELKDocDaten::SetEMailBeiTrigger(BOOL b) { return Setze(m_bEMail, b); }
-BOOL CVELKDocDaten::SetVersorgungsleitungenMessen(BOOL b) { return Setze(m_bVersorgung, b); }
-BOOL CVELKDocDaten::SetSchirmleitungMessen(BOOL b) { return Setze(m_bSchirm, b); }
+BOOL CVELKDocDaten::SetCANControllerStoppenBeiTrigger(BOOL b)
+{
+    return Setze(m_bCANControllerStoppen, b);
+}
+BOOL CVELKDocDaten::SetEMailBeiTrigger(BOOL b)
+{
+    return Setze(m_bEMail, b);
+}
+BOOL CVELKDocDaten::SetVersorgungsleitungenMessen(BOOL b)
+{
+    return Setze(m_bVersorgung, b);
+}
+BOOL CVELKDocDaten::SetSchirmleitungMessen(BOOL b)
+{
+    return Setze(m_bSchirm, b);
+}
 
 BOOL CVELKDocDaten::SetVerdrahtungstestDaten(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten)
 {
@@ -533,12 +593,16 @@ BOOL CVELKDocDaten::UpdateErrorFrameWerte(double dA, double dB, DWORD dwZaehler)
     const WORD wA = LOWORD(dwZaehler), wB = HIWORD(dwZaehler);
     if (wA != 0xFFFF && wB != 0xFFFF) {
         WORD* aw = m_ErrorFrame.awZaehler;
-        if (wA < aw[0]) aw[0] = wA;
-        if (wB < aw[1]) aw[1] = wB;
+        if (wA < aw[0])
+            aw[0] = wA;
+        if (wB < aw[1])
+            aw[1] = wB;
         aw[2] = wA;
         aw[3] = wB;
-        if (wA > aw[4]) aw[4] = wA;
-        if (wB > aw[5]) aw[5] = wB;
+        if (wA > aw[4])
+            aw[4] = wA;
+        if (wB > aw[5])
+            aw[5] = wB;
     }
     return memcmp(&alt, &m_ErrorFrame, sizeof(alt)) != 0;
 }
@@ -554,14 +618,14 @@ void CVELKDocDaten::GetMessKonfiguration(WORD& w, int nIDTyp, BOOL bAufrufer) co
     if (g_ModelHooks.pfnIsNurGueltigeTelegramme != NULL && g_ModelHooks.pfnIsNurGueltigeTelegramme())
         w |= 0x40;
     switch (m_nCanTyp) {
-    case CANTYP_CAN:
-        if (nIDTyp == 1)
-            w |= 0x04;
-        break;
-    case CANTYP_CANOPEN: w |= 1; break;
-    case CANTYP_DEVICENET: w |= 2; break;
-    case CANTYP_J1939: w |= 3 | 0x04; break;
-    default: break;
+        case CANTYP_CAN:
+            if (nIDTyp == 1)
+                w |= 0x04;
+            break;
+        case CANTYP_CANOPEN: w |= 1; break;
+        case CANTYP_DEVICENET: w |= 2; break;
+        case CANTYP_J1939: w |= 3 | 0x04; break;
+        default: break;
     }
 }
 
@@ -579,8 +643,10 @@ void CVELKDocDaten::GetOnlineTriggerParameter(_STRUCT_ONLINETRIGGER_PARAMETER& p
     p.bFlankeFallend = static_cast<BYTE>(m_nKritFlankeFallend);
     p.bEinzelmessung = (g_ModelHooks.pfnIsEinzelmessung != NULL && g_ModelHooks.pfnIsEinzelmessung()) ? 1 : 0;
     p.bCANControllerStoppen = m_bCANControllerStoppen ? 1 : 0;
-    p.bTriggerout = (g_ModelHooks.pfnIsTriggeroutInLaufenderMessung != NULL &&
-                     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung()) ? 1 : 0;
+    p.bTriggerout =
+        (g_ModelHooks.pfnIsTriggeroutInLaufenderMessung != NULL && g_ModelHooks.pfnIsTriggeroutInLaufenderMessung())
+            ? 1
+            : 0;
     for (int k = 0; k < 8; k++)
         if (m_abKanaele[k])
             p.bKanalMaske = static_cast<BYTE>(p.bKanalMaske | (1 << k));
@@ -590,10 +656,10 @@ void CVELKDocDaten::GetOnlineTriggerParameter(_STRUCT_ONLINETRIGGER_PARAMETER& p
 int CVELKDocDaten::GetCanTypFromCode(int nCode)
 {
     switch (nCode & 3) {
-    case 0: return CANTYP_CAN;
-    case 1: return CANTYP_CANOPEN;
-    case 2: return CANTYP_DEVICENET;
-    default: return CANTYP_J1939;
+        case 0: return CANTYP_CAN;
+        case 1: return CANTYP_CANOPEN;
+        case 2: return CANTYP_DEVICENET;
+        default: return CANTYP_J1939;
     }
 }
 
@@ -656,8 +722,8 @@ BOOL CVELKDocDaten::StandardmessungUebernehmen(int nArt, int nAnsicht)
     return StandardmessungUebernehmen(wahl, dlg.m_strKommentar, nArt, nAnsicht);
 }
 
-BOOL CVELKDocDaten::StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar,
-                                               int nArt, int nAnsicht)
+BOOL CVELKDocDaten::StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar, int nArt,
+                                               int nAnsicht)
 {
     m_Uebernehmen = wahl;
     DWORD dwID;
@@ -754,7 +820,7 @@ void CVELKDocDaten::Serialize(CArchive& ar)
 
     ar >> m_strSegmentname;
     ar >> m_bAutomatischeBewertung >> m_nKritQualitaet >> m_nKritStoerabstand >> m_nKritFlankeSteigend
-       >> m_nKritFlankeFallend >> m_nBaudrateIndex;
+        >> m_nKritFlankeFallend >> m_nBaudrateIndex;
     ar >> m_dwTimeout >> m_bVergleich;
     ar >> m_Versionen.wSeriennummer >> m_Versionen.wFirmware >> m_Versionen.wFPGA;
     ar >> m_Kundendaten.strFirma >> m_Kundendaten.strStrasse >> m_Kundendaten.strOrt >> m_Kundendaten.strLand;
@@ -816,7 +882,8 @@ CVELKDocDatenCAN::CVELKDocDatenCAN()
     CVELKDocDatenCAN::ResetDefaults();
 }
 
-CVELKDocDatenCAN::~CVELKDocDatenCAN() {}
+CVELKDocDatenCAN::~CVELKDocDatenCAN()
+{}
 
 void CVELKDocDatenCAN::ResetDefaults()
 {
@@ -844,7 +911,8 @@ CVELKDocDatenCANopen::CVELKDocDatenCANopen()
     CVELKDocDatenCANopen::ResetDefaults();
 }
 
-CVELKDocDatenCANopen::~CVELKDocDatenCANopen() {}
+CVELKDocDatenCANopen::~CVELKDocDatenCANopen()
+{}
 
 void CVELKDocDatenCANopen::ResetDefaults()
 {
@@ -864,13 +932,14 @@ CVELKDocDatenDeviceNet::CVELKDocDatenDeviceNet()
     CVELKDocDatenDeviceNet::ResetDefaults();
 }
 
-CVELKDocDatenDeviceNet::~CVELKDocDatenDeviceNet() {}
+CVELKDocDatenDeviceNet::~CVELKDocDatenDeviceNet()
+{}
 
 void CVELKDocDatenDeviceNet::ResetDefaults()
 {
     CVELKDocDaten::ResetDefaults();
-    m_Impulsmessung = _STRUCT_BAUDRATE_ENTRY{"ImpulsmessungBaudrate-4,3ns/m-58,2MHz", 0,
-                                             "5FFFFFFDDFDA0000020FE7E590DFC003D3FFFF8F", 0, 0, 0};
+    m_Impulsmessung = _STRUCT_BAUDRATE_ENTRY{
+        "ImpulsmessungBaudrate-4,3ns/m-58,2MHz", 0, "5FFFFFFDDFDA0000020FE7E590DFC003D3FFFF8F", 0, 0, 0};
     m_dLaufzeitProMeter = 4.3;
     for (int nKBit : {125, 250, 500})
         AddBaudrateStandard(nKBit);
@@ -887,7 +956,8 @@ CVELKDocDatenJ1939::CVELKDocDatenJ1939()
     CVELKDocDatenJ1939::ResetDefaults();
 }
 
-CVELKDocDatenJ1939::~CVELKDocDatenJ1939() {}
+CVELKDocDatenJ1939::~CVELKDocDatenJ1939()
+{}
 
 void CVELKDocDatenJ1939::ResetDefaults()
 {
@@ -900,10 +970,10 @@ void CVELKDocDatenJ1939::ResetDefaults()
 CVELKDocDaten* CreateDocDaten(int nCanTyp)
 {
     switch (nCanTyp) {
-    case CANTYP_CAN: return new CVELKDocDatenCAN;
-    case CANTYP_CANOPEN: return new CVELKDocDatenCANopen;
-    case CANTYP_DEVICENET: return new CVELKDocDatenDeviceNet;
-    case CANTYP_J1939: return new CVELKDocDatenJ1939;
-    default: return NULL;
+        case CANTYP_CAN: return new CVELKDocDatenCAN;
+        case CANTYP_CANOPEN: return new CVELKDocDatenCANopen;
+        case CANTYP_DEVICENET: return new CVELKDocDatenDeviceNet;
+        case CANTYP_J1939: return new CVELKDocDatenJ1939;
+        default: return NULL;
     }
 }

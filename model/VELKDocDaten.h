@@ -35,17 +35,16 @@ private:
     CCanTypLogo(const CCanTypLogo&) = delete;
     void operator=(const CCanTypLogo&) = delete;
 };
-struct _STRUCT_M4_ANTWORT;
+struct STRUCT_M4_ANTWORT;
 struct _STRUCT_IMPULSANALYSE;
-
 
 struct _STRUCT_BAUDRATE_ENTRY
 {
     CString strText;
-    int nBaudrate;              // bit/s, 0 for a heading
-    CString strTiming;          // 40 hexadecimal digits
+    int nBaudrate;     // bit/s, 0 for a heading
+    CString strTiming; // 40 hexadecimal digits
     WORD wParameter;
-    WORD wBitzeitMin;           // 1/64 us
+    WORD wBitzeitMin; // 1/64 us
     WORD wBitzeitMax;
 };
 
@@ -123,12 +122,12 @@ struct _STRUCT_ERRORFRAME_WERTE
 {
     double dSummeA;
     double dSummeB;
-    WORD awZaehler[6];          // min A, min B, current A, current B, max A, max B
+    WORD awZaehler[6]; // min A, min B, current A, current B, max A, max B
 };
 
 struct _STRUCT_MESSUNG_UEBERNEHMEN
 {
-    DWORD dwModus;              // 0 new measurement, 1 existing
+    DWORD dwModus; // 0 new measurement, 1 existing
     CString strName;
     DWORD dwMessungID;
 };
@@ -175,7 +174,9 @@ public:
     // node list control and in the node choice combo box.
     int GetTeilnehmerListSpalte(int nIndex) const { return nIndex >= 0 && nIndex < 3 ? m_anListSpalten[nIndex] : -1; }
     int GetTeilnehmerAuswahlSpalte(int nIndex) const
-        { return nIndex >= 0 && nIndex < 3 ? m_anAuswahlSpalten[nIndex] : -1; }
+    {
+        return nIndex >= 0 && nIndex < 3 ? m_anAuswahlSpalten[nIndex] : -1;
+    }
     // The program-wide image list with one icon per measurement kind.
     static void SetMessartImageList(CImageList* pImageList);
     static CImageList* GetMessartImageList();
@@ -254,7 +255,7 @@ public:
     static BOOL GetAdapterWechsel(WORD wSchritt, int* pnSeite);
     static BOOL IsSteckerWechsel(WORD wSchritt);
     static int GetSchritteBisAdapterwechsel(WORD wSchritt);
-    static _STRUCT_IMPULSANALYSE AnalysiereImpuls(const _STRUCT_M4_ANTWORT& antwort);
+    static _STRUCT_IMPULSANALYSE AnalysiereImpuls(const STRUCT_M4_ANTWORT& antwort);
     static void GlaetteImpuls(const BYTE* pIn, UINT n, BYTE* pOut);
     BOOL SetGrafikExportEinstellungen(const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& daten);
     BOOL SetDruckEinstellungen(const _STRUCT_DRUCKEINSTELLUNGEN& daten);
@@ -296,8 +297,8 @@ public:
     // the choice; FALSE on Cancel (nothing changed).
     BOOL StandardmessungUebernehmen(int nArt, int nAnsicht);
     // Applies the take-over dialog's choice (steps after the dialog).
-    BOOL StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar,
-                                    int nArt, int nAnsicht);
+    BOOL StandardmessungUebernehmen(const _STRUCT_MESSUNG_UEBERNEHMEN& wahl, LPCTSTR pszKommentar, int nArt,
+                                    int nAnsicht);
 
 protected:
     virtual int GetStandardBaudrateIndex() const { return 0; }
@@ -357,6 +358,7 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
+
 protected:
     int GetStandardBaudrateIndex() const override { return 7; }
 };
@@ -370,6 +372,7 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
+
 protected:
     int GetStandardBaudrateIndex() const override { return 5; }
 };
@@ -383,6 +386,7 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
+
 protected:
     int GetStandardBaudrateIndex() const override { return 2; }
 };
@@ -396,6 +400,7 @@ public:
     void ResetDefaults() override;
     void InitTeilnehmerAuswahl(CSepComboBox* pCombo) override;
     void InitTeilnehmerListCtrl(CListCtrlEx* pList) override;
+
 protected:
     int GetStandardBaudrateIndex() const override { return 0; }
 };

@@ -44,8 +44,7 @@ Gdiplus::Bitmap* CCanTypLogo::Get(UINT nID)
 {
     if (nID == 0)
         return NULL;
-    if (m_pBild == NULL || m_nID != nID)
-    {
+    if (m_pBild == NULL || m_nID != nID) {
         if (m_pBild == NULL)
             m_pBild = new CGdiPlusBitmapResource;
         m_nID = nID;
@@ -92,13 +91,11 @@ void CVELKDocDaten::FillTeilnehmerAuswahl(CSepComboBox* pCombo, BOOL bPrompt, LP
     CFuellen fuellen(pCombo);
     pCombo->ResetContent();
     BOOL bPromptDa = FALSE;
-    for (INT_PTR i = 0; i < m_pTeilnehmer->GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_pTeilnehmer->GetSize(); i++) {
         CTeilnehmer* pTeilnehmer = m_pTeilnehmer->GetTeilnehmer(i);
         if (pTeilnehmer == NULL || !pTeilnehmer->IsAktiv())
             continue;
-        if (bPrompt && !bPromptDa)
-        {
+        if (bPrompt && !bPromptDa) {
             int n = pCombo->AddString(pszPrompt != NULL ? pszPrompt : "");
             pCombo->SetItemValue(n, -1);
             pCombo->SetItemSeparator(n, TRUE);
@@ -123,8 +120,7 @@ void CVELKDocDaten::FillTeilnehmerListCtrl(CListCtrlEx* pList)
     int nName = m_anListSpalten[0], nTyp = m_anListSpalten[1], nID = m_anListSpalten[2];
     int nAnzahl = (int)m_pTeilnehmer->GetSize();
     int nNeu = -1;
-    for (int i = 0; i < nAnzahl; i++)
-    {
+    for (int i = 0; i < nAnzahl; i++) {
         CTeilnehmer* pTeilnehmer = m_pTeilnehmer->GetTeilnehmer(i);
         if (i >= pList->GetItemCount())
             pList->InsertItem(i, "");
@@ -132,12 +128,11 @@ void CVELKDocDaten::FillTeilnehmerListCtrl(CListCtrlEx* pList)
         if (nName != -1)
             pList->SetItemText(i, nName, pTeilnehmer->GetDisplayName());
         if (nID != -1)
-            pList->SetColumnReplaceRange(i, nID, pTeilnehmer->GetID(), pTeilnehmer->GetMinID(), pTeilnehmer->GetMaxID());
-        if (nTyp != -1)
-        {
+            pList->SetColumnReplaceRange(i, nID, pTeilnehmer->GetID(), pTeilnehmer->GetMinID(),
+                                         pTeilnehmer->GetMaxID());
+        if (nTyp != -1) {
             CComboBox* pTypen = pList->GetColumnComboBox(nTyp);
-            if (pTypen != NULL)
-            {
+            if (pTypen != NULL) {
                 pTypen->ResetContent();
                 pTypen->AddString(CStringEx(421u));
                 pTypen->AddString(CStringEx(422u));
@@ -185,8 +180,7 @@ void FuegeMessungenHinzu(CSepComboBox* pCombo, const CMessungenListe* pListe, in
 {
     CFuellen fuellen(pCombo);
     pCombo->ResetContent();
-    for (int i = 0; i < pListe->GetCount(); i++)
-    {
+    for (int i = 0; i < pListe->GetCount(); i++) {
         _STRUCT_MESSUNG_INTERN messung;
         if (!pListe->GetMessungAt(i, messung))
             continue;
@@ -227,8 +221,7 @@ void CVELKDocDaten::FillTimeoutAuswahl(CSepComboBox* pCombo)
 {
     CFuellen fuellen(pCombo);
     pCombo->ResetContent();
-    for (int i = 0; i < m_daTimeouts.GetSize(); i++)
-    {
+    for (int i = 0; i < m_daTimeouts.GetSize(); i++) {
         const _STRUCT_TIMEOUT_ENTRY& e = m_daTimeouts.GetAt(i);
         int n = pCombo->AddString(e.strText);
         pCombo->SetItemValue(n, e.nTimeout);
@@ -241,8 +234,7 @@ void CVELKDocDaten::FillAufloesungAuswahl(CSepComboBox* pCombo)
 {
     CFuellen fuellen(pCombo);
     pCombo->ResetContent();
-    for (int i = 0; i < m_daAufloesungen.GetSize(); i++)
-    {
+    for (int i = 0; i < m_daAufloesungen.GetSize(); i++) {
         const _STRUCT_RESOLUTION_ENTRY& e = m_daAufloesungen.GetAt(i);
         int n = pCombo->AddString(e.strText);
         pCombo->SetItemValue(n, e.wAufloesung);

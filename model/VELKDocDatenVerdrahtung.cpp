@@ -24,7 +24,7 @@ int CVELKDocDaten::GetSchritteBisAdapterwechsel(WORD wSchritt)
     return CVerdrahtungstestTabelle::GetSchritteBisAdapterwechsel(wSchritt);
 }
 
-_STRUCT_IMPULSANALYSE CVELKDocDaten::AnalysiereImpuls(const _STRUCT_M4_ANTWORT& antwort)
+_STRUCT_IMPULSANALYSE CVELKDocDaten::AnalysiereImpuls(const STRUCT_M4_ANTWORT& antwort)
 {
     return CImpulsanalyse::AnalysiereImpuls(antwort);
 }

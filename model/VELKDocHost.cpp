@@ -23,10 +23,8 @@ static void HookSetKonvertiert(CDocument* pDocument)
         static_cast<CVELKDoc*>(pDocument)->SetKonvertiert(TRUE);
 }
 
-CVELKDocHost::CVELKDocHost()
-    : m_pDoc(NULL)
-{
-}
+CVELKDocHost::CVELKDocHost() : m_pDoc(NULL)
+{}
 
 CVELKDocHost::~CVELKDocHost()
 {

@@ -87,4 +87,3 @@ int CVerdrahtungstestTabelle::GetSchritteBisAdapterwechsel(WORD wSchritt)
     }
     return n;
 }
-

@@ -30,8 +30,8 @@ enum
 // Measurement kind of a step.
 enum
 {
-    SCHRITTART_LEITUNGSLAENGE = 0,   // pulse measurement, mode M4
-    SCHRITTART_WIDERSTAND = 1,       // resistance measurement, mode M6
+    SCHRITTART_LEITUNGSLAENGE = 0, // pulse measurement, mode M4
+    SCHRITTART_WIDERSTAND = 1,     // resistance measurement, mode M6
 };
 
 #pragma pack(push, 1)
@@ -73,4 +73,3 @@ public:
     // The row of a step (the end row for 32 and above).
     static const _STRUCT_VERDRAHTUNGSTEST_SCHRITT& GetSchritt(WORD wSchritt);
 };
-

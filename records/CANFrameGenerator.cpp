@@ -30,17 +30,17 @@ CCANFrameGenerator::CCANFrameGenerator(const CANFRAME_PARAMETER& param) : m_Para
     f.push_back(0);
     if (!param.bExtended) {
         Anhaengen(f, param.dwID & 0x7FF, 11);
-        f.push_back(param.bRemote ? 1 : 0);   // RTR
-        f.push_back(0);                         // IDE
-        f.push_back(0);                         // r0
+        f.push_back(param.bRemote ? 1 : 0); // RTR
+        f.push_back(0);                     // IDE
+        f.push_back(0);                     // r0
     } else {
         Anhaengen(f, (param.dwID >> 18) & 0x7FF, 11);
-        f.push_back(1);                         // SRR
-        f.push_back(1);                         // IDE
+        f.push_back(1); // SRR
+        f.push_back(1); // IDE
         Anhaengen(f, param.dwID & 0x3FFFF, 18);
-        f.push_back(param.bRemote ? 1 : 0);   // RTR
-        f.push_back(0);                         // r1
-        f.push_back(0);                         // r0
+        f.push_back(param.bRemote ? 1 : 0); // RTR
+        f.push_back(0);                     // r1
+        f.push_back(0);                     // r0
     }
     Anhaengen(f, param.bDLC & 0x0F, 4);
     const int n = param.bRemote ? 0 : (param.bDLC < 8 ? param.bDLC : 8);
@@ -48,12 +48,12 @@ CCANFrameGenerator::CCANFrameGenerator(const CANFRAME_PARAMETER& param) : m_Para
         Anhaengen(f, param.abDaten[i], 8);
     m_wCRC = BerechneCRC(f);
     Anhaengen(f, m_wCRC, 15);
-    const size_t nGestopft = f.size();      // stuffing covers SOF..CRC
-    f.push_back(1);                         // CRC delimiter
+    const size_t nGestopft = f.size(); // stuffing covers SOF..CRC
+    f.push_back(1);                    // CRC delimiter
     f.push_back(param.bAckDominant ? 0 : 1);
-    f.push_back(1);                         // ACK delimiter
+    f.push_back(1); // ACK delimiter
     for (int i = 0; i < 7; i++)
-        f.push_back(1);                     // end of frame
+        f.push_back(1); // end of frame
     m_Bits = f;
 
     for (int i = 0; i < param.nLeerlaufBits; i++) {
@@ -147,8 +147,8 @@ void CCANFrameGenerator::FillM2(_STRUCT_M2_READDATA& data, WORD wMessKonfigurati
     memset(&data, 0, sizeof(data));
     data.wMessKonfiguration = wMessKonfiguration;
     data.bFrameArt = bFrameArt;
-    FillCommon(data.abBits, data.abStuffBits, data.abSamples, data.wBitAnzahl, data.wStartOffset,
-               data.wRingErster, data.wRingEnde);
+    FillCommon(data.abBits, data.abStuffBits, data.abSamples, data.wBitAnzahl, data.wStartOffset, data.wRingErster,
+               data.wRingEnde);
 }
 
 void CCANFrameGenerator::FillM5B(_STRUCT_M5B_READDATA& data, WORD wMessKonfiguration, BYTE bFrameArt) const
@@ -158,6 +158,6 @@ void CCANFrameGenerator::FillM5B(_STRUCT_M5B_READDATA& data, WORD wMessKonfigura
     data.bFrameArt = bFrameArt;
     data.bTriggerKanaele = m_Param.bFlagArt;
     data.bFlagPosition = static_cast<BYTE>(m_Param.nFlagPosition);
-    FillCommon(data.abBits, data.abStuffBits, data.abSamples, data.wBitAnzahl, data.wStartOffset,
-               data.wRingErster, data.wRingEnde);
+    FillCommon(data.abBits, data.abStuffBits, data.abSamples, data.wBitAnzahl, data.wStartOffset, data.wRingErster,
+               data.wRingEnde);
 }

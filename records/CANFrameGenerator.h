@@ -15,16 +15,16 @@ struct CANFRAME_PARAMETER
     BYTE bDLC = 0;
     BYTE abDaten[8] = {};
     BOOL bAckDominant = TRUE;
-    int nLeerlaufBits = 1;          // recessive bits before the SOF
+    int nLeerlaufBits = 1; // recessive bits before the SOF
     // Flag after the frame: 0 none, else bit 0 active error, bit 1 passive
     // error, bit 2 overload; six bits of its level from nFlagPosition (raw
     // bits counted from the SOF) replace what was there.
     BYTE bFlagArt = 0;
     int nFlagPosition = 0;
-    WORD wStartOffset = 200;        // display sample of the frame start
-    WORD wRingErster = 3000;        // ring position shown at the start offset
-    int nVerzoegerung = 0;          // samples the signal lags the bit grid
-    int nRauschen = 0;              // +- amplitude of a fixed noise pattern
+    WORD wStartOffset = 200; // display sample of the frame start
+    WORD wRingErster = 3000; // ring position shown at the start offset
+    int nVerzoegerung = 0;   // samples the signal lags the bit grid
+    int nRauschen = 0;       // +- amplitude of a fixed noise pattern
 };
 
 class CCANFrameGenerator

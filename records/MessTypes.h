@@ -33,18 +33,18 @@ struct _STRUCT_ZEITSTEMPEL
 struct _STRUCT_MESSSTATUS
 {
     BYTE abPegel[10];
-    WORD wQualitaet;        // 0..1024 = 0..100 %, 0xFFFF none
+    WORD wQualitaet; // 0..1024 = 0..100 %, 0xFFFF none
     WORD wReserve1;
     WORD wReserve2;
     WORD wReserve3;
-    BYTE bStoerabstand;     // 4000 mV / 256 per unit, 255 none
-    BYTE bFlankeSteigend;   // 1/64 bit time, 255 none
+    BYTE bStoerabstand;   // 4000 mV / 256 per unit, 255 none
+    BYTE bFlankeSteigend; // 1/64 bit time, 255 none
     BYTE bFlankeFallend;
 };
 
 struct _STRUCT_M3_READDATA
 {
-    WORD wStatus;               // 1 = time-out
+    WORD wStatus; // 1 = time-out
     BYTE abReserve[6];
     _STRUCT_ZEITSTEMPEL Zeit;
     _STRUCT_MESSSTATUS Status;
@@ -52,7 +52,7 @@ struct _STRUCT_M3_READDATA
 
 struct _STRUCT_M2_READDATA
 {
-    WORD wStatus;               // 1 = time-out
+    WORD wStatus; // 1 = time-out
     WORD wMessKonfiguration;
     BYTE abReserve[4];
     WORD wStartOffset;
@@ -70,10 +70,10 @@ struct _STRUCT_M2_READDATA
 struct _STRUCT_M5A_READDATA
 {
     BYTE bTelegrammverkehr;
-    BYTE abAktuell[5];          // rising edge, falling edge, noise margin, quality WORD
+    BYTE abAktuell[5]; // rising edge, falling edge, noise margin, quality WORD
     BYTE abBest[5];
     BYTE abSchlechtest[5];
-    WORD wAnzahl;               // status bytes that follow, at most 1000
+    WORD wAnzahl; // status bytes that follow, at most 1000
     BYTE abStatus[1000];
 };
 

@@ -59,24 +59,23 @@ CString CSVVerdrahtungstestErgebnis(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten,
 
     CString str;
     switch (daten.adw3[VT_FEHLERKLASSE]) {
-    case BEWERTUNG_KURZSCHLUSS:
-        str.Format(CStringEx(IDS_VT_KURZSCHLUSS), (LPCTSTR)Signal(nStecker, daten.adw7[VT_FEHLERLEITUNG_A]),
-                   (LPCTSTR)Signal(nStecker, daten.adw7[VT_FEHLERLEITUNG_B]));
-        break;
-    case BEWERTUNG_LEITUNGSBRUCH: {
-        CString strLeitungen;
-        for (int i = 0; i < LEITUNG_ANZAHL; i++) {
-            const DWORD dw = daten.adw7[VT_LEITUNGSBRUCH + i];
-            if (dw != VT_KEIN_WERT)
-                strLeitungen += Signal(nStecker, dw) + ", ";
+        case BEWERTUNG_KURZSCHLUSS:
+            str.Format(CStringEx(IDS_VT_KURZSCHLUSS), (LPCTSTR)Signal(nStecker, daten.adw7[VT_FEHLERLEITUNG_A]),
+                       (LPCTSTR)Signal(nStecker, daten.adw7[VT_FEHLERLEITUNG_B]));
+            break;
+        case BEWERTUNG_LEITUNGSBRUCH: {
+            CString strLeitungen;
+            for (int i = 0; i < LEITUNG_ANZAHL; i++) {
+                const DWORD dw = daten.adw7[VT_LEITUNGSBRUCH + i];
+                if (dw != VT_KEIN_WERT)
+                    strLeitungen += Signal(nStecker, dw) + ", ";
+            }
+            if (!strLeitungen.IsEmpty())
+                strLeitungen = strLeitungen.Left(strLeitungen.GetLength() - 2);
+            str = CStringEx(IDS_VT_LEITUNGSBRUCH_ANFANG) + strLeitungen + CStringEx(IDS_VT_LEITUNGSBRUCH_ENDE);
+            break;
         }
-        if (!strLeitungen.IsEmpty())
-            strLeitungen = strLeitungen.Left(strLeitungen.GetLength() - 2);
-        str = CStringEx(IDS_VT_LEITUNGSBRUCH_ANFANG) + strLeitungen + CStringEx(IDS_VT_LEITUNGSBRUCH_ENDE);
-        break;
-    }
-    default:
-        break;
+        default: break;
     }
     // Only the first line (a text without line break gives nothing).
     const int nUmbruch = str.FindOneOf("\r\n");
@@ -114,8 +113,8 @@ BOOL CCSVDatei::Write(CString strDatei, CVELKDoc* pDoc, int nMessungID)
     if (n > 0 && n < sizeof(szVoll) && pszName != NULL) {
         const CString strOrdner(szVoll, static_cast<int>(pszName - szVoll));
         if (::GetTempFileNameA(strOrdner, "csv", 0, szTemp) != 0) {
-            if (m_Datei.Open(szTemp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive |
-                                         CFile::typeBinary)) {
+            if (m_Datei.Open(szTemp,
+                             CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive | CFile::typeBinary)) {
                 m_Einstellungen = pDoc->GetDocDaten()->GetCSVExportEinstellungen();
                 bOK = SchreibeAbschnitte();
             }
@@ -229,7 +228,8 @@ void CCSVDatei::WriteMessung()
     }
     WriteZeile(IDS_CSV_MESSORT, messung.strMessort);
     WriteZeile(IDS_CSV_MESSDATUM, FormatDatum(messung.Zeit));
-    WriteFormat("%s:;%s\r\n\r\n\r\n", (LPCTSTR)CStringEx(IDS_CSV_MESSZEIT), (LPCTSTR)FormatUhrzeit(messung.Zeit, FALSE));
+    WriteFormat("%s:;%s\r\n\r\n\r\n", (LPCTSTR)CStringEx(IDS_CSV_MESSZEIT),
+                (LPCTSTR)FormatUhrzeit(messung.Zeit, FALSE));
 }
 
 void CCSVDatei::WriteKunde()
@@ -274,9 +274,12 @@ void CCSVDatei::WriteOnlineueberwachung()
     // A maximum counts only while its current value exists.
     WriteFormat("%s:", (LPCTSTR)CStringEx(IDS_CSV_BUSAUSLASTUNG));
     const CString strZeile(";%s:;%s\r\n");
-    WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MINIMAL_PROZENT), (LPCTSTR)ZahlOderStrich(pbLast[0], pbLast[0] == 255));
-    WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_AKTUELL_PROZENT), (LPCTSTR)ZahlOderStrich(pbLast[1], pbLast[1] == 255));
-    WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MAXIMAL_PROZENT), (LPCTSTR)ZahlOderStrich(pbLast[2], pbLast[1] == 255));
+    WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MINIMAL_PROZENT),
+                (LPCTSTR)ZahlOderStrich(pbLast[0], pbLast[0] == 255));
+    WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_AKTUELL_PROZENT),
+                (LPCTSTR)ZahlOderStrich(pbLast[1], pbLast[1] == 255));
+    WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MAXIMAL_PROZENT),
+                (LPCTSTR)ZahlOderStrich(pbLast[2], pbLast[1] == 255));
 
     const UINT anTitel[2] = {IDS_CSV_AKTIV_ERRORFRAMES, IDS_CSV_PASSIV_ERRORFRAMES};
     const double adSumme[2] = {ef.dSummeA, ef.dSummeB};
@@ -285,12 +288,15 @@ void CCSVDatei::WriteOnlineueberwachung()
         CString strSumme("-");
         if (adSumme[i] != -1.0)
             strSumme.Format("%.0f", adSumme[i]);
-        WriteFormat("%s;%s:;%s\r\n", (LPCTSTR)CStringEx(anTitel[i]), (LPCTSTR)CStringEx(IDS_CSV_ABSOLUT), (LPCTSTR)strSumme);
+        WriteFormat("%s;%s:;%s\r\n", (LPCTSTR)CStringEx(anTitel[i]), (LPCTSTR)CStringEx(IDS_CSV_ABSOLUT),
+                    (LPCTSTR)strSumme);
         const WORD wMin = ef.awZaehler[0 + i], wAktuell = ef.awZaehler[2 + i], wMax = ef.awZaehler[4 + i];
-        WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MINIMAL_PROSEKUNDE), (LPCTSTR)ZahlOderStrich(wMin, wMin == 0xFFFF));
+        WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MINIMAL_PROSEKUNDE),
+                    (LPCTSTR)ZahlOderStrich(wMin, wMin == 0xFFFF));
         WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_AKTUELL_PROSEKUNDE),
                     (LPCTSTR)ZahlOderStrich(wAktuell, wAktuell == 0xFFFF));
-        WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MAXIMAL_PROSEKUNDE), (LPCTSTR)ZahlOderStrich(wMax, wAktuell == 0xFFFF));
+        WriteFormat(strZeile, (LPCTSTR)CStringEx(IDS_CSV_MAXIMAL_PROSEKUNDE),
+                    (LPCTSTR)ZahlOderStrich(wMax, wAktuell == 0xFFFF));
     }
     WriteEnde();
 }
@@ -318,8 +324,8 @@ void CCSVDatei::WriteVerdrahtungstest()
         WriteZeile(IDS_CSV_LEITUNGSLAENGE, FormatLeitungslaenge(daten.d, FALSE));
         WriteZeile(IDS_CSV_SCHLEIFE_CAN, FormatWiderstand(daten.adw5[VT_SCHLEIFE_CAN], FALSE));
         WriteZeile(IDS_CSV_SCHLEIFE_VERSORGUNG,
-                   FormatWiderstand(daten.adw3[VT_VERSORGUNG_GEMESSEN] ? daten.adw5[VT_SCHLEIFE_VERSORGUNG] : VT_KEIN_WERT,
-                                    FALSE));
+                   FormatWiderstand(
+                       daten.adw3[VT_VERSORGUNG_GEMESSEN] ? daten.adw5[VT_SCHLEIFE_VERSORGUNG] : VT_KEIN_WERT, FALSE));
     }
     WriteEnde();
 }
@@ -351,10 +357,10 @@ void CCSVDatei::WriteMessungenliste()
             continue;
         CString strTyp("-");
         switch (messung.nArt) {
-        case MESSART_QUALITAETSFAKTOR: strTyp = CStringEx(IDS_CSV_QUALITAETSWERT); break;
-        case MESSART_STOERABSTAND: strTyp = CStringEx(IDS_CSV_STOERABSTAND); break;
-        case MESSART_ONLINETRIGGER: strTyp = CStringEx(IDS_CSV_ONLINETRIGGER_TYP); break;
-        default: break;
+            case MESSART_QUALITAETSFAKTOR: strTyp = CStringEx(IDS_CSV_QUALITAETSWERT); break;
+            case MESSART_STOERABSTAND: strTyp = CStringEx(IDS_CSV_STOERABSTAND); break;
+            case MESSART_ONLINETRIGGER: strTyp = CStringEx(IDS_CSV_ONLINETRIGGER_TYP); break;
+            default: break;
         }
         const CString strZeit = FormatDatumUhrzeit(messung.Zeit, FALSE);
         WriteFormat("%d;", i);
@@ -370,8 +376,8 @@ void CCSVDatei::WriteQualitaetswert()
 {
     const CTeilnehmerListe* pListe = m_pDoc->GetDocDaten()->GetTeilnehmerListe();
     WriteTitel(IDS_CSV_QUALITAETSWERT);
-    WriteFormat("%s;;%s;;%s\r\n", (LPCTSTR)CStringEx(IDS_CSV_TEILNEHMER), (LPCTSTR)CStringEx(IDS_CSV_QUALITAETSWERT_PROZENT),
-                (LPCTSTR)CStringEx(IDS_CSV_BEWERTUNG));
+    WriteFormat("%s;;%s;;%s\r\n", (LPCTSTR)CStringEx(IDS_CSV_TEILNEHMER),
+                (LPCTSTR)CStringEx(IDS_CSV_QUALITAETSWERT_PROZENT), (LPCTSTR)CStringEx(IDS_CSV_BEWERTUNG));
     WriteFormat(";%s;;%s\r\n", (LPCTSTR)CStringEx(IDS_CSV_MIN), (LPCTSTR)CStringEx(IDS_CSV_MAX));
     for (INT_PTR i = 0; i < pListe->GetSize(); i++) {
         const CTeilnehmer* p = pListe->GetTeilnehmer(i);

@@ -45,8 +45,8 @@ void CExportGrafikTypes::Baue(const CString& strFilter)
     }
     const CString strStandard = GetCount() > 0 ? CArray::GetAt(0).strErweiterung : CString();
     CWinApp* pApp = AfxGetApp();
-    m_strAktuell = (m_bProfil && pApp != NULL) ? pApp->GetProfileString(PROFIL_OPTIONEN, PROFIL_TYP, strStandard)
-                                               : strStandard;
+    m_strAktuell =
+        (m_bProfil && pApp != NULL) ? pApp->GetProfileString(PROFIL_OPTIONEN, PROFIL_TYP, strStandard) : strStandard;
 }
 
 _STRUCT_EXPORT_GRAFIK_TYP CExportGrafikTypes::GetAt(int nIndex) const
@@ -91,8 +91,8 @@ CString ExportDateiname(const CString& strText)
     BOOL bGeraet = FALSE;
     for (const char* psz : apszGeraete)
         bGeraet = bGeraet || strStamm == psz;
-    if (strStamm.GetLength() == 4 && (strStamm.Left(3) == "COM" || strStamm.Left(3) == "LPT") &&
-        strStamm[3] >= '0' && strStamm[3] <= '9')
+    if (strStamm.GetLength() == 4 && (strStamm.Left(3) == "COM" || strStamm.Left(3) == "LPT") && strStamm[3] >= '0'
+        && strStamm[3] <= '9')
         bGeraet = TRUE;
     if (bGeraet)
         str = "_" + str;

@@ -8,7 +8,7 @@
 struct _STRUCT_EXPORT_GRAFIK_TYP
 {
     CString strBeschreibung;
-    CString strErweiterung;     // ".bmp"
+    CString strErweiterung; // ".bmp"
 };
 
 class CExportGrafikTypes : public CArray<_STRUCT_EXPORT_GRAFIK_TYP, const _STRUCT_EXPORT_GRAFIK_TYP&>

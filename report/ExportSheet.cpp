@@ -135,7 +135,7 @@ BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CStri
 // CSV page
 
 BEGIN_MESSAGE_MAP(CPropertyPageExportCSV, CTreeExtResizablePropertyPage)
-    ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
+ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
 END_MESSAGE_MAP()
 
 CPropertyPageExportCSV::CPropertyPageExportCSV(CVELKDoc* pDoc)
@@ -266,8 +266,8 @@ BOOL CPropertyPageExportCSV::CopyToClipboard()
 // Graphics page
 
 BEGIN_MESSAGE_MAP(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
-    ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
-    ON_WM_PAINT()
+ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CPropertyPageExportGrafik::CPropertyPageExportGrafik(CVELKDoc* pDoc)
@@ -291,8 +291,8 @@ void CPropertyPageExportGrafik::OnMessungChanged()
     const int nSel = m_comboMessung.GetCurSel();
     m_nMessungID = nSel >= 0 ? m_comboMessung.GetItemValue(nSel) : -1;
     _STRUCT_MESSUNG_INTERN messung;
-    if (m_nMessungID != -1 &&
-        m_pDoc->GetDocDaten()->GetMessungenListe()->GetMessungByID(static_cast<DWORD>(m_nMessungID), messung)) {
+    if (m_nMessungID != -1
+        && m_pDoc->GetDocDaten()->GetMessungenListe()->GetMessungByID(static_cast<DWORD>(m_nMessungID), messung)) {
         static const int anArt[4] = {0, 2, 3, 4};
         static const int anAnsicht[4] = {0, 1, 3, 4};
         if (messung.nArt >= 1 && messung.nArt <= 3) {
@@ -312,10 +312,10 @@ void CPropertyPageExportGrafik::UpdateControls()
 {
     BOOL bDaten = FALSE;
     switch (m_nArt) {
-    case 2: bDaten = m_pDoc->CanExportQualitaetswert(TRUE); break;
-    case 3: bDaten = m_pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE); break;
-    case 4: bDaten = m_pDoc->CanExportOnlineTrigger(TRUE); break;
-    default: break;
+        case 2: bDaten = m_pDoc->CanExportQualitaetswert(TRUE); break;
+        case 3: bDaten = m_pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE); break;
+        case 4: bDaten = m_pDoc->CanExportOnlineTrigger(TRUE); break;
+        default: break;
     }
     auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
     if (CWnd* pOK = pSheet->GetDlgItem(IDOK)) {
@@ -384,14 +384,14 @@ BOOL CPropertyPageExportGrafik::CopyToClipboard()
 // Sheet
 
 BEGIN_MESSAGE_MAP(CTreePropSheetExport, CTreePropSheet)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDC_EXPORT_KOPIEREN, OnCopyToClipboard)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDC_EXPORT_KOPIEREN, OnCopyToClipboard)
 END_MESSAGE_MAP()
 
 CTreePropSheetExport::CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite)
     : CTreePropSheet("", pParent, nSeite < 0 ? 0 : nSeite), m_nAnsicht(0), m_nGespeicherteMessungID(-1),
-      m_nGespeicherterTeilnehmer(-1), m_nExportArt(1), m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc),
-      m_SeiteGrafik(pDoc), m_pTypen(pTypen), m_pDoc(pDoc)
+      m_nGespeicherterTeilnehmer(-1), m_nExportArt(1), m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc), m_SeiteGrafik(pDoc),
+      m_pTypen(pTypen), m_pDoc(pDoc)
 {
     AddPage(&m_SeiteCSV);
     AddPage(&m_SeiteGrafik);

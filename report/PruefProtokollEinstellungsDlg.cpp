@@ -9,19 +9,19 @@
 namespace {
 // The check boxes of the sixteen section switches, in their order.
 const UINT DRUCK_BOXEN[DRUCK_SCHALTER] = {1055, 1056, 1057, 1066, 1064, 1065, 1060, 1073,
-                                         1074, 1075, 1180, 1062, 1061, 1076, 1077, 1078};
+                                          1074, 1075, 1180, 1062, 1061, 1076, 1077, 1078};
 } // namespace
 
 void (*g_pfnOptionenZeigen)(CWnd* pParent, BOOL bProgramm, UINT nSeite) = NULL;
 
 BEGIN_MESSAGE_MAP(CPruefProtokollEinstellungsDlg, CThemedDialog)
-    ON_CONTROL(BN_CLICKED, 1058, OnKundendaten)
-    ON_CONTROL(BN_CLICKED, 1059, OnPrueferdaten)
-    ON_CONTROL(BN_CLICKED, 1063, OnBemerkungen)
-    ON_CONTROL(BN_CLICKED, 1055, OnSchalter)
-    ON_CONTROL(BN_CLICKED, 1056, OnSchalter)
-    ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
-    ON_CONTROL(CBN_SELCHANGE, 1070, OnTeilnehmerChanged)
+ON_CONTROL(BN_CLICKED, 1058, OnKundendaten)
+ON_CONTROL(BN_CLICKED, 1059, OnPrueferdaten)
+ON_CONTROL(BN_CLICKED, 1063, OnBemerkungen)
+ON_CONTROL(BN_CLICKED, 1055, OnSchalter)
+ON_CONTROL(BN_CLICKED, 1056, OnSchalter)
+ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
+ON_CONTROL(CBN_SELCHANGE, 1070, OnTeilnehmerChanged)
 END_MESSAGE_MAP()
 
 CPruefProtokollEinstellungsDlg::CPruefProtokollEinstellungsDlg(CWnd* pParent)

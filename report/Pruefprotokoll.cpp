@@ -28,9 +28,15 @@ CString ProfilText(LPCTSTR pszEintrag)
     return pApp != NULL ? pApp->GetProfileString("Options", pszEintrag, "") : CString();
 }
 
-CString Text(UINT nID) { return CStringEx(nID); }
+CString Text(UINT nID)
+{
+    return CStringEx(nID);
+}
 
-CString Oder(const CString& str, LPCTSTR pszLeer) { return str.IsEmpty() ? CString(pszLeer) : str; }
+CString Oder(const CString& str, LPCTSTR pszLeer)
+{
+    return str.IsEmpty() ? CString(pszLeer) : str;
+}
 
 CString Produktversion()
 {
@@ -43,9 +49,9 @@ CString Produktversion()
 } // namespace
 
 CPruefprotokoll::CPruefprotokoll(CVELKDoc* pDoc)
-    : m_pDoc(pDoc), m_pDaten(NULL), m_pDC(NULL), m_hDrucker(NULL), m_bSichtbar(FALSE), m_dSkalierungX(0.0), m_dSkalierungY(0.0),
-      m_bDruckObjekte(FALSE), m_nDruckAbschnitt(0), m_nPosY(0), m_nDruckFortsetzung(0), m_nDruckFortsetzung2(0),
-      m_wDruckSeiten(0xFFFF), m_bDruckWeitereSeiten(TRUE), m_bDruckFortsetzungsHinweis(TRUE)
+    : m_pDoc(pDoc), m_pDaten(NULL), m_pDC(NULL), m_hDrucker(NULL), m_bSichtbar(FALSE), m_dSkalierungX(0.0),
+      m_dSkalierungY(0.0), m_bDruckObjekte(FALSE), m_nDruckAbschnitt(0), m_nPosY(0), m_nDruckFortsetzung(0),
+      m_nDruckFortsetzung2(0), m_wDruckSeiten(0xFFFF), m_bDruckWeitereSeiten(TRUE), m_bDruckFortsetzungsHinweis(TRUE)
 {
     memset(&m_Einstellungen, 0, sizeof(m_Einstellungen));
 }
@@ -60,8 +66,7 @@ BOOL CPruefprotokoll::IsPapierformatOK(int nBreiteHmm, int nHoeheHmm)
     return nBreiteHmm >= 20000 && nHoeheHmm >= 27000 && nHoeheHmm >= nBreiteHmm;
 }
 
-CString CPruefprotokoll::FormatVersionszeile(const CString& strProduktversion, WORD wSerie, WORD wFirmware,
-                                             WORD wFPGA)
+CString CPruefprotokoll::FormatVersionszeile(const CString& strProduktversion, WORD wSerie, WORD wFirmware, WORD wFPGA)
 {
     CString strVersion(strProduktversion);
     strVersion.Replace(".", ",");
@@ -270,8 +275,8 @@ void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
 
     struct
     {
-        int nSchalter;          // -1: always
-        int nVerfuegbar;        // -1: no availability flag
+        int nSchalter;   // -1: always
+        int nVerfuegbar; // -1: no availability flag
         void (CPruefprotokoll::*pfnDraw)();
     } static const aAbschnitte[PP_ENDE] = {
         {-1, -1, &CPruefprotokoll::DrawCanTypLogo},
@@ -297,9 +302,9 @@ void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
         if (m_nDruckAbschnitt != n)
             continue;
         m_nDruckAbschnitt = n + 1;
-        const BOOL bBedingung = (aAbschnitte[n].nSchalter < 0 || IsSchalter(aAbschnitte[n].nSchalter)) &&
-                                (aAbschnitte[n].nVerfuegbar < 0 ||
-                                 m_Einstellungen.adwUebernehmen[aAbschnitte[n].nVerfuegbar - DRUCK_SCHALTER]);
+        const BOOL bBedingung = (aAbschnitte[n].nSchalter < 0 || IsSchalter(aAbschnitte[n].nSchalter))
+                                && (aAbschnitte[n].nVerfuegbar < 0
+                                    || m_Einstellungen.adwUebernehmen[aAbschnitte[n].nVerfuegbar - DRUCK_SCHALTER]);
         if (!bBedingung)
             continue;
         const int nPosVorher = m_nPosY;
@@ -307,9 +312,9 @@ void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
         // A section that did not even start on a page that held nothing
         // before it would ask for a new page forever: it is skipped instead
         // (only a paper far smaller than the check lets through gets here).
-        if (m_nDruckAbschnitt == n && nPosVorher == m_rectInhalt.top && m_nPosY == m_rectInhalt.top &&
-            nAbschnittVorher == n && nFortsetzungVorher == m_nDruckFortsetzung &&
-            nFortsetzung2Vorher == m_nDruckFortsetzung2 && pInfo->m_nCurPage > 1) {
+        if (m_nDruckAbschnitt == n && nPosVorher == m_rectInhalt.top && m_nPosY == m_rectInhalt.top
+            && nAbschnittVorher == n && nFortsetzungVorher == m_nDruckFortsetzung
+            && nFortsetzung2Vorher == m_nDruckFortsetzung2 && pInfo->m_nCurPage > 1) {
             m_nDruckAbschnitt = n + 1;
             m_nDruckFortsetzung = m_nDruckFortsetzung2 = 0;
         }
@@ -322,7 +327,8 @@ void CPruefprotokoll::ComposePruefprotokollSeite(CDC* pDC, CPrintInfo* pInfo)
     } else if (m_bDruckFortsetzungsHinweis) {
         CString str;
         str.Format(Text(701), pInfo->m_nCurPage + 1);
-        DrawDruckText(str, F9K, CRect(PageX(0), m_rectInhalt.bottom - HmmToDevY(400), PageXFromRight(0), m_rectInhalt.bottom),
+        DrawDruckText(str, F9K,
+                      CRect(PageX(0), m_rectInhalt.bottom - HmmToDevY(400), PageXFromRight(0), m_rectInhalt.bottom),
                       DT_ZEILE | DT_RIGHT | DT_BOTTOM);
     }
     (void)pDC;
@@ -401,11 +407,11 @@ void CPruefprotokoll::DrawTitelBalken(const CString& strTitel)
 }
 
 void CPruefprotokoll::DrawZeile(int nLabelX, int nLabelBreite, const CString& strLabel, int nWertX,
-                               const CString& strWert, int nLabelFont)
+                                const CString& strWert, int nLabelFont)
 {
     const int h = HmmToDevY(400);
-    DrawDruckText(strLabel, nLabelFont, CRect(PageX(nLabelX), m_nPosY, PageX(nLabelX) + HmmToDevX(nLabelBreite), m_nPosY + h),
-                  DT_ZEILE);
+    DrawDruckText(strLabel, nLabelFont,
+                  CRect(PageX(nLabelX), m_nPosY, PageX(nLabelX) + HmmToDevX(nLabelBreite), m_nPosY + h), DT_ZEILE);
     DrawDruckText(strWert, F9, CRect(nWertX, m_nPosY, PageXFromRight(0), m_nPosY + h), DT_ZEILE);
 }
 
@@ -470,8 +476,8 @@ void CPruefprotokoll::DrawVersionszeile()
     if (!m_bSichtbar)
         return;
     const _STRUCT_VERSIONEN versionen = m_pDaten->GetVersionen();
-    const CString str = FormatVersionszeile(Produktversion(), versionen.wSeriennummer, versionen.wFirmware,
-                                            versionen.wFPGA);
+    const CString str =
+        FormatVersionszeile(Produktversion(), versionen.wSeriennummer, versionen.wFirmware, versionen.wFPGA);
     // Upright along the left margin, reading upwards, its bottom on the content bottom.
     LOGFONTA lf = {};
     m_aFont[F6].GetLogFont(&lf);
@@ -525,7 +531,8 @@ void CPruefprotokoll::DrawAdressfeld()
     CString strAdresse;
     strAdresse.Format("%s\r\n%s\r\n\r\n%s\r\n%s", (LPCTSTR)kunde.strFirma, (LPCTSTR)kunde.strStrasse,
                       (LPCTSTR)kunde.strOrt, (LPCTSTR)kunde.strLand);
-    DrawDruckText(strAdresse, F12F, CRect(PageX(0), PageY(3550), PageX(0) + HmmToDevX(8500), PageY(3550) + HmmToDevY(4000)),
+    DrawDruckText(strAdresse, F12F,
+                  CRect(PageX(0), PageY(3550), PageX(0) + HmmToDevX(8500), PageY(3550) + HmmToDevY(4000)),
                   DT_NOPREFIX | DT_LEFT | DT_TOP);
 }
 
@@ -557,7 +564,8 @@ void CPruefprotokoll::DrawKontaktdaten()
     if (!strMail.IsEmpty()) {
         HGDIOBJ hAlt = ::SelectObject(m_hDrucker, m_aFont[F9].GetSafeHandle());
         CRect rectMess(rectMail);
-        ::DrawTextA(m_hDrucker, strMail, strMail.GetLength(), &rectMess, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        ::DrawTextA(m_hDrucker, strMail, strMail.GetLength(), &rectMess,
+                    DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
         ::SelectObject(m_hDrucker, hAlt);
         nZeilen = max(1, (rectMess.Height() + h / 2) / max(1, h));
         rectMail.bottom = rectMail.top + nZeilen * h;
@@ -601,7 +609,8 @@ void CPruefprotokoll::DrawOnlineueberwachungen()
         DrawDruckText(str, F9, CRect(PageX(x), m_nPosY, PageXFromRight(0), m_nPosY + h), DT_ZEILE);
     };
     auto zeile = [&](UINT nLabel, BOOL bKeinWert, const CString astr[3], const CString* pstrSumme) {
-        DrawDruckText(Text(nLabel), F9FK, CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(5000), m_nPosY + h), DT_ZEILE);
+        DrawDruckText(Text(nLabel), F9FK, CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(5000), m_nPosY + h),
+                      DT_ZEILE);
         if (bKeinWert) {
             zelle(5500, "-");
         } else {
@@ -684,7 +693,8 @@ void CPruefprotokoll::DrawVerdrahtungstest()
         {792, FormatWiderstand(daten.adw5[VT_TERMINIERUNG_ANFANG], TRUE), 10000, 790,
          FormatWiderstand(daten.adw5[VT_SCHLEIFE_CAN], TRUE)},
         {793, FormatWiderstand(daten.adw5[VT_TERMINIERUNG_ENDE], TRUE), 10000, 791,
-         FormatWiderstand(daten.adw3[VT_VERSORGUNG_GEMESSEN] ? daten.adw5[VT_SCHLEIFE_VERSORGUNG] : VT_KEIN_WERT, TRUE)},
+         FormatWiderstand(daten.adw3[VT_VERSORGUNG_GEMESSEN] ? daten.adw5[VT_SCHLEIFE_VERSORGUNG] : VT_KEIN_WERT,
+                          TRUE)},
         {789, FormatLeitungslaenge(daten.d, TRUE), 10500, 0, CString()},
     };
     for (const auto& z : aZeilen) {
@@ -802,8 +812,8 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
     const CRect rectBalken(PageX(0), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(550));
     DrawTitelBalken(Text(bStoerabstand ? 733 : 730) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
     if (m_pDaten->IsAutomatischeBewertung())
-        DrawDruckText(Text(bStoerabstand ? 732 : 735), F6, rectBalken, DT_NOPREFIX | DT_RIGHT | DT_VCENTER |
-                      (bStoerabstand ? 0u : DT_SINGLELINE));
+        DrawDruckText(Text(bStoerabstand ? 732 : 735), F6, rectBalken,
+                      DT_NOPREFIX | DT_RIGHT | DT_VCENTER | (bStoerabstand ? 0u : DT_SINGLELINE));
     DrawMessungZeile();
     const int h = HmmToDevY(400);
     m_nPosY += h + h;
@@ -834,13 +844,15 @@ void CPruefprotokoll::DrawQualitaetswertTabelle()
         nWerte++;
         const int xFl = xSnr + HmmToDevX(2000) + HmmToDevX(200);
         DrawDruckText(Text(739), F9FK, CRect(xFl, y, xFl + HmmToDevX(2600), y + h), DT_ZEILE | DT_VCENTER | DT_CENTER);
-        DrawDruckText(Text(741), F6FK, CRect(xFl + HmmToDevX(1950), y + HmmToDevY(150), xFl + HmmToDevX(2350), y + HmmToDevY(550)),
+        DrawDruckText(Text(741), F6FK,
+                      CRect(xFl + HmmToDevX(1950), y + HmmToDevY(150), xFl + HmmToDevX(2350), y + HmmToDevY(550)),
                       DT_ZEILE | DT_CENTER);
         for (int i = 0; i < 2; i++) {
             aWert[nWerte] = CRect(xFl + i * nZelle, y + h, xFl + (i + 1) * nZelle, y + 2 * h);
             const HENHMETAFILE hBild = m_pDoc->GetDruckBild(i);
             if (hBild != NULL && m_bSichtbar) {
-                const int x0 = aWert[nWerte].left + HmmToDevX(i == 0 ? 400 : 500), y0 = aWert[nWerte].top + HmmToDevY(100);
+                const int x0 = aWert[nWerte].left + HmmToDevX(i == 0 ? 400 : 500),
+                          y0 = aWert[nWerte].top + HmmToDevY(100);
                 const CRect rBild(x0, y0, x0 + HmmToDevX(300), y0 + HmmToDevX(300));
                 ::PlayEnhMetaFile(m_pDC->GetSafeHdc(), hBild, &rBild);
             }
@@ -906,8 +918,9 @@ void CPruefprotokoll::DrawOnlineTrigger()
         Umbruch(PP_ONLINETRIGGER, 0, FALSE);
         return;
     }
-    const CMessObjektOnlinetrigger* pObjekt = AsOnlinetrigger(
-        m_pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjektByID(static_cast<DWORD>(m_pDoc->GetAusgabeMessungID())));
+    const CMessObjektOnlinetrigger* pObjekt =
+        AsOnlinetrigger(m_pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjektByID(
+            static_cast<DWORD>(m_pDoc->GetAusgabeMessungID())));
     m_bDruckFortsetzungsHinweis = FALSE;
     DrawTitelBalken(Text(760) + " " + (m_nDruckFortsetzung != 0 ? Text(700) : CString()));
     DrawMessungZeile();
@@ -962,7 +975,8 @@ void CPruefprotokoll::DrawOnlineTrigger()
     DrawDruckText(Text(796), F9FK, rIst, DT_ZEILE | DT_CENTER);
     DrawDruckText(Text(736), F9FK, rMin, DT_ZEILE | DT_CENTER);
     DrawDruckText(Text(737), F9FK, rMax, DT_ZEILE | DT_CENTER);
-    DrawDruckText(Text(773), F9FK, CRect(rIst.right, y, rIst.right + HmmToDevX(4600), y + 2 * h), DT_ZEILE | DT_VCENTER);
+    DrawDruckText(Text(773), F9FK, CRect(rIst.right, y, rIst.right + HmmToDevX(4600), y + 2 * h),
+                  DT_ZEILE | DT_VCENTER);
     DrawLinie(PageX(400), y + HmmToDevY(1000), PageXFromRight(0), y + HmmToDevY(1000));
     for (CRect* p : {&rSpur, &rTyp, &rSchwelle, &rAnzahl, &rProzent})
         p->OffsetRect(0, HmmToDevY(1200));
@@ -1153,8 +1167,8 @@ void CPruefprotokoll::DrawGrafikOszi()
         DrawZeile(400, 2800, Text(743), PageX(400) + HmmToDevX(2800), strTeilnehmer, F9F);
         m_nPosY += 2 * h;
         for (int nSignal = 0; nSignal < 2; nSignal++) {
-            DrawDruckText(Text(nSignal == 0 ? 744 : 745), F9FK, CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(2800), m_nPosY + h),
-                          DT_ZEILE);
+            DrawDruckText(Text(nSignal == 0 ? 744 : 745), F9FK,
+                          CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(2800), m_nPosY + h), DT_ZEILE);
             m_nPosY += HmmToDevY(200) + h;
             DrawGrafik(PP_GRAFIK_OSZI + (nSignal == 0 ? 0 : 100),
                        CRect(PageX(400), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(3500)), i);
@@ -1182,8 +1196,7 @@ void CPruefprotokoll::DrawGrafikOnlineTrigger()
     DrawTitelBalken(Text(749));
     DrawMessungZeile();
     m_nPosY += HmmToDevY(800);
-    DrawGrafik(PP_GRAFIK_ONLINETRIGGER,
-               CRect(PageX(400), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(8400)), -1);
+    DrawGrafik(PP_GRAFIK_ONLINETRIGGER, CRect(PageX(400), m_nPosY, PageXFromRight(0), m_nPosY + HmmToDevY(8400)), -1);
     m_nPosY += HmmToDevY(8800);
     DrawDruckText(Text(745), F9FK, CRect(PageX(400), m_nPosY, PageX(400) + HmmToDevX(2800), m_nPosY + HmmToDevY(400)),
                   DT_ZEILE);
@@ -1193,15 +1206,20 @@ void CPruefprotokoll::DrawGrafikOnlineTrigger()
 void PruefprotokollVerfuegbarkeit(CVELKDoc* pDoc, _STRUCT_DRUCKEINSTELLUNGEN& e)
 {
     const BOOL abVerfuegbar[10] = {
-        pDoc->IsAutomatischeBewertung(),          pDoc->IsVerdrahtungstestDurchgefuehrt(),
-        pDoc->HasAktiveTeilnehmer(),              pDoc->HasMessungen(),
-        pDoc->HasQualitaetswertDaten(FALSE),      pDoc->HasStoerabstandDaten(),
-        pDoc->HasOnlineTriggerDaten(FALSE),       pDoc->CanExportQualitaetswert(FALSE),
-        pDoc->HasStoerabstandDatenEinTeilnehmer(FALSE), pDoc->CanExportOnlineTrigger(FALSE),
+        pDoc->IsAutomatischeBewertung(),
+        pDoc->IsVerdrahtungstestDurchgefuehrt(),
+        pDoc->HasAktiveTeilnehmer(),
+        pDoc->HasMessungen(),
+        pDoc->HasQualitaetswertDaten(FALSE),
+        pDoc->HasStoerabstandDaten(),
+        pDoc->HasOnlineTriggerDaten(FALSE),
+        pDoc->CanExportQualitaetswert(FALSE),
+        pDoc->HasStoerabstandDatenEinTeilnehmer(FALSE),
+        pDoc->CanExportOnlineTrigger(FALSE),
     };
-    static const int anSchalter[10] = {DRUCK_BEWERTUNG,       DRUCK_VERDRAHTUNGSTEST,      DRUCK_TEILNEHMERLISTE,
-                                       DRUCK_MESSUNGENLISTE,  DRUCK_QUALITAETSWERT,        DRUCK_STOERABSTAND,
-                                       DRUCK_ONLINETRIGGER,   DRUCK_GRAFIK_QUALITAETSWERT, DRUCK_GRAFIK_OSZI,
+    static const int anSchalter[10] = {DRUCK_BEWERTUNG,           DRUCK_VERDRAHTUNGSTEST,      DRUCK_TEILNEHMERLISTE,
+                                       DRUCK_MESSUNGENLISTE,      DRUCK_QUALITAETSWERT,        DRUCK_STOERABSTAND,
+                                       DRUCK_ONLINETRIGGER,       DRUCK_GRAFIK_QUALITAETSWERT, DRUCK_GRAFIK_OSZI,
                                        DRUCK_GRAFIK_ONLINETRIGGER};
     for (int i = 0; i < 10; i++) {
         e.adwUebernehmen[i] = abVerfuegbar[i] ? 1 : 0;

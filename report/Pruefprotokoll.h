@@ -104,7 +104,18 @@ public:
 protected:
     enum
     {
-        F6, F6FK, F8, F9, F9F, F9K, F9FK, F11F, F11K, F12F, F16F, FONTS
+        F6,
+        F6FK,
+        F8,
+        F9,
+        F9F,
+        F9K,
+        F9FK,
+        F11F,
+        F11K,
+        F12F,
+        F16F,
+        FONTS
     };
 
     void InitDruckLayout(CDC* pDC, CPrintInfo* pInfo);
@@ -156,7 +167,7 @@ protected:
     CVELKDoc* m_pDoc;
     CVELKDocDaten* m_pDaten;
     CDC* m_pDC;
-    HDC m_hDrucker;     // resolution, paper and text measurement
+    HDC m_hDrucker; // resolution, paper and text measurement
     BOOL m_bSichtbar;
     _STRUCT_DRUCKEINSTELLUNGEN m_Einstellungen;
 

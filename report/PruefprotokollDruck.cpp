@@ -4,13 +4,11 @@
 
 CPruefprotokollDruck::CPruefprotokollDruck(CVELKDoc* pDoc, CWnd* pParent)
     : CPruefprotokollDruck(pParent, new CPruefprotokoll(pDoc), pDoc)
-{
-}
+{}
 
 CPruefprotokollDruck::CPruefprotokollDruck(CWnd* pParent, CPruefprotokoll* pProtokoll, CVELKDoc* pDoc)
     : m_pDoc(pDoc), m_pParent(pParent), m_pProtokoll(pProtokoll)
-{
-}
+{}
 
 CPruefprotokollDruck::~CPruefprotokollDruck()
 {
@@ -37,8 +35,8 @@ void CPruefprotokollDruck::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     // The preview draws on the screen in the printer's units; the printer
     // gives the resolution and measures the texts, so both paginate alike.
-    HDC hDrucker = (m_pWndHost != NULL && (m_nPpvOptions & __PPV_PRINTING) == 0) ? m_pWndHost->m_dcPrinter.GetSafeHdc()
-                                                                                : NULL;
+    HDC hDrucker =
+        (m_pWndHost != NULL && (m_nPpvOptions & PPV_PRINTING) == 0) ? m_pWndHost->m_dcPrinter.GetSafeHdc() : NULL;
     m_pProtokoll->PrintPruefprotokoll(pDC, pInfo, hDrucker);
 }
 
@@ -58,9 +56,9 @@ BOOL CPruefprotokollDruck::Drucken(BOOL bDialog)
     if (m_pWndHost != NULL)
         return FALSE;
     if (bDialog)
-        m_nPpvOptions |= __PPV_DIALOG_FROM_VIEW;
+        m_nPpvOptions |= PPV_DIALOG_FROM_VIEW;
     else
-        m_nPpvOptions &= ~__PPV_DIALOG_FROM_VIEW;
+        m_nPpvOptions &= ~PPV_DIALOG_FROM_VIEW;
     return OpenPrintPreview(false, !bDialog) && LastJobCompleted();
 }
 

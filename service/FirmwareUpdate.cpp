@@ -18,7 +18,7 @@ BOOL SchreibeBlock(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, DWORD dwAd
 struct DATENSATZ
 {
     DWORD dwAdresse;
-    const _STRUCT_HEXRECORD* pRecord;
+    const STRUCT_HEXRECORD* pRecord;
 };
 
 // Walks the records of a text; calls f for each data record with its
@@ -39,7 +39,7 @@ int DurchlaufeRecords(const char* pszText, int nLength, int* pnRecord, F f)
         nRecord++;
         if (pnRecord != NULL)
             *pnRecord = nRecord;
-        _STRUCT_HEXRECORD r;
+        STRUCT_HEXRECORD r;
         int nErr = CHexToBinLib::ParseHexRecord(satz.c_str(), r);
         if (nErr != CHexToBinLib::HEX_OK)
             return nErr;
@@ -57,7 +57,7 @@ int DurchlaufeRecords(const char* pszText, int nLength, int* pnRecord, F f)
 
 } // namespace
 
-int CHexToBinLib::ParseHexRecord(const char* pszRecord, _STRUCT_HEXRECORD& record)
+int CHexToBinLib::ParseHexRecord(const char* pszRecord, STRUCT_HEXRECORD& record)
 {
     memset(&record, 0, sizeof(record));
     size_t n = strlen(pszRecord);
@@ -91,7 +91,7 @@ DWORD CHexToBinLib::HexToBin(const char* pszText, int nLength, BYTE* pOut, DWORD
     if (pOut != NULL)
         memset(pOut, 0xFF, dwOutSize);
     DWORD dwEnde = 0;
-    int nErr = DurchlaufeRecords(pszText, nLength, NULL, [&](DWORD a, const _STRUCT_HEXRECORD& r) {
+    int nErr = DurchlaufeRecords(pszText, nLength, NULL, [&](DWORD a, const STRUCT_HEXRECORD& r) {
         const ULONGLONG e = (ULONGLONG)a + r.bLength;
         if (e > dwEnde)
             dwEnde = (DWORD)e;
@@ -107,14 +107,16 @@ BOOL CHexToBinLib::Konvertiere(const char* pszText, int nLength, DWORD dwMax, st
     image.clear();
     ULONGLONG qwMin = ~0ull, qwEnde = 0;
     int nRecord = 0;
-    int nErr = DurchlaufeRecords(pszText, nLength, &nRecord, [&](DWORD a, const _STRUCT_HEXRECORD& r) {
+    int nErr = DurchlaufeRecords(pszText, nLength, &nRecord, [&](DWORD a, const STRUCT_HEXRECORD& r) {
         if (r.bLength == 0)
             return;
         qwMin = std::min<ULONGLONG>(qwMin, a);
         qwEnde = std::max<ULONGLONG>(qwEnde, (ULONGLONG)a + r.bLength);
     });
     if (nErr == HEX_PRUEFSUMME) {
-        strFehler.Format("Pr\xFC" "fsummenfehler in Datensatz %d", nRecord);
+        strFehler.Format("Pr\xFC"
+                         "fsummenfehler in Datensatz %d",
+                         nRecord);
         return FALSE;
     }
     if (nErr != HEX_OK) {
@@ -131,7 +133,7 @@ BOOL CHexToBinLib::Konvertiere(const char* pszText, int nLength, DWORD dwMax, st
         return FALSE;
     }
     std::vector<BYTE> voll((size_t)(qwEnde - qwMin), 0xFF);
-    DurchlaufeRecords(pszText, nLength, NULL, [&](DWORD a, const _STRUCT_HEXRECORD& r) {
+    DurchlaufeRecords(pszText, nLength, NULL, [&](DWORD a, const STRUCT_HEXRECORD& r) {
         if (r.bLength > 0 && a >= qwMin && (ULONGLONG)a + r.bLength <= qwEnde)
             memcpy(voll.data() + (size_t)(a - qwMin), r.Data, r.bLength);
     });
@@ -154,8 +156,9 @@ BOOL FpgaKonvertiere(const char* pszText, size_t nLength, std::vector<BYTE>& ima
 {
     image.clear();
     // Line ends and blanks after the digits are allowed, nothing else.
-    while (nLength > 0 && (pszText[nLength - 1] == '\r' || pszText[nLength - 1] == '\n' || pszText[nLength - 1] == ' '
-                           || pszText[nLength - 1] == '\t' || pszText[nLength - 1] == 0x1A))
+    while (nLength > 0
+           && (pszText[nLength - 1] == '\r' || pszText[nLength - 1] == '\n' || pszText[nLength - 1] == ' '
+               || pszText[nLength - 1] == '\t' || pszText[nLength - 1] == 0x1A))
         nLength--;
     if (nLength == 0) {
         strFehler = "Keine Daten";
@@ -220,8 +223,7 @@ BOOL LeseDatei(LPCTSTR pszPfad, DWORD dwMax, std::vector<char>& text, BOOL* pbZu
 CUpdateDownload::CUpdateDownload(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad)
     : m_pGeraet(pGeraet), m_pAnzeige(pAnzeige), m_strPfad(pszPfad), m_nZustand(0), m_dwPosition(0),
       m_dwBlock(UPDATE_BLOCK)
-{
-}
+{}
 
 void CUpdateDownload::SchreibeNaechstenBlock(DWORD dwGroesse, DWORD dwAdresse, UINT nIDStatus, UINT nIDFehler,
                                              int nZustandFertig)
@@ -241,8 +243,7 @@ void CUpdateDownload::SchreibeNaechstenBlock(DWORD dwGroesse, DWORD dwAdresse, U
 
 CFirmwareUpdate::CFirmwareUpdate(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad)
     : CUpdateDownload(pGeraet, pAnzeige, pszPfad), m_dwStart(0), m_dwGroesse(0)
-{
-}
+{}
 
 void CFirmwareUpdate::Init()
 {
@@ -257,62 +258,62 @@ void CFirmwareUpdate::Init()
 void CFirmwareUpdate::OnTimer()
 {
     switch (m_nZustand) {
-    case 0:
-        m_pAnzeige->ZeigePfad();
-        m_nZustand = 1;
-        break;
-    case 1: {
-        m_pAnzeige->Status(IDS_FW_KONVERTIEREN, 0, 0, "\r\n");
-        std::vector<char> text;
-        BOOL bZuGross = FALSE;
-        if (!LeseDatei(m_strPfad, FW_MAX_DATEI, text, &bZuGross)) {
-            if (bZuGross)
-                m_pAnzeige->Log("Datei zu gro\xDF\r\n");
-            m_pAnzeige->Fehler(IDS_FW_FEHLER_KONVERTIEREN);
-            m_nZustand = 5;
+        case 0:
+            m_pAnzeige->ZeigePfad();
+            m_nZustand = 1;
+            break;
+        case 1: {
+            m_pAnzeige->Status(IDS_FW_KONVERTIEREN, 0, 0, "\r\n");
+            std::vector<char> text;
+            BOOL bZuGross = FALSE;
+            if (!LeseDatei(m_strPfad, FW_MAX_DATEI, text, &bZuGross)) {
+                if (bZuGross)
+                    m_pAnzeige->Log("Datei zu gro\xDF\r\n");
+                m_pAnzeige->Fehler(IDS_FW_FEHLER_KONVERTIEREN);
+                m_nZustand = 5;
+                break;
+            }
+            CString strFehler;
+            if (!CHexToBinLib::Konvertiere(text.data(), (int)text.size(), FW_MAX_GROESSE, m_Image, strFehler)) {
+                m_pAnzeige->Log(strFehler + "\r\n");
+                m_pAnzeige->Fehler(IDS_FW_FEHLER_KONVERTIEREN);
+                m_nZustand = 5;
+                break;
+            }
+            m_dwGroesse = (DWORD)m_Image.size();
+            m_pAnzeige->FortschrittBereich((int)(m_dwGroesse / UPDATE_BLOCK) + 3);
+            m_dwPosition = 0;
+            m_dwBlock = UPDATE_BLOCK;
+            m_nZustand = 2;
             break;
         }
-        CString strFehler;
-        if (!CHexToBinLib::Konvertiere(text.data(), (int)text.size(), FW_MAX_GROESSE, m_Image, strFehler)) {
-            m_pAnzeige->Log(strFehler + "\r\n");
-            m_pAnzeige->Fehler(IDS_FW_FEHLER_KONVERTIEREN);
-            m_nZustand = 5;
+        case 2:
+            SchreibeNaechstenBlock(m_dwGroesse, FW_STAGING_ADRESSE + m_dwPosition, IDS_FW_DOWNLOAD,
+                                   IDS_FW_FEHLER_DOWNLOAD, 3);
             break;
-        }
-        m_dwGroesse = (DWORD)m_Image.size();
-        m_pAnzeige->FortschrittBereich((int)(m_dwGroesse / UPDATE_BLOCK) + 3);
-        m_dwPosition = 0;
-        m_dwBlock = UPDATE_BLOCK;
-        m_nZustand = 2;
-        break;
-    }
-    case 2:
-        SchreibeNaechstenBlock(m_dwGroesse, FW_STAGING_ADRESSE + m_dwPosition, IDS_FW_DOWNLOAD,
-                               IDS_FW_FEHLER_DOWNLOAD, 3);
-        break;
-    case 3:
-        m_pAnzeige->Status(IDS_FW_UMKOPIEREN, m_dwGroesse, 0, "\r\n");
-        if (m_pGeraet->VELKCopyMemory(FW_STAGING_ADRESSE, FW_PROGRAMM_ADRESSE, m_dwGroesse, 1)) {
+        case 3:
+            m_pAnzeige->Status(IDS_FW_UMKOPIEREN, m_dwGroesse, 0, "\r\n");
+            if (m_pGeraet->VELKCopyMemory(FW_STAGING_ADRESSE, FW_PROGRAMM_ADRESSE, m_dwGroesse, 1)) {
+                m_pAnzeige->FortschrittSchritt();
+                m_nZustand = 4;
+            } else {
+                m_pAnzeige->Fehler(IDS_FW_FEHLER_UMKOPIEREN);
+                m_nZustand = 5;
+            }
+            break;
+        case 4:
+            m_pAnzeige->Status(IDS_FW_NEUSTART, 0, 0, "\r\n\r\n\r\n");
+            m_pAnzeige->TimerNeu(UPDATE_NEUSTART_MS);
             m_pAnzeige->FortschrittSchritt();
-            m_nZustand = 4;
-        } else {
-            m_pAnzeige->Fehler(IDS_FW_FEHLER_UMKOPIEREN);
             m_nZustand = 5;
-        }
-        break;
-    case 4:
-        m_pAnzeige->Status(IDS_FW_NEUSTART, 0, 0, "\r\n\r\n\r\n");
-        m_pAnzeige->TimerNeu(UPDATE_NEUSTART_MS);
-        m_pAnzeige->FortschrittSchritt();
-        m_nZustand = 5;
-        break;
-    default:
-        m_pAnzeige->FortschrittSchritt();
-        m_Image.clear();
-        m_pAnzeige->TimerStopp();
-        m_nZustand = 0;
-        m_pAnzeige->Ende();
-        break;
+            break;
+        default:
+            m_pAnzeige->FortschrittSchritt();
+            m_Image.clear();
+            m_pAnzeige->TimerStopp();
+            m_nZustand = 0;
+            m_pAnzeige->Ende();
+            break;
     }
 }
 
@@ -321,59 +322,57 @@ void CFirmwareUpdate::OnTimer()
 
 CFpgaUpdate::CFpgaUpdate(CServiceGeraet* pGeraet, CUpdateAnzeige* pAnzeige, LPCTSTR pszPfad)
     : CUpdateDownload(pGeraet, pAnzeige, pszPfad)
-{
-}
+{}
 
 void CFpgaUpdate::OnTimer()
 {
     switch (m_nZustand) {
-    case 0:
-        m_pAnzeige->ZeigePfad();
-        m_nZustand = 1;
-        break;
-    case 1: {
-        std::vector<char> text;
-        BOOL bZuGross = FALSE;
-        if (!LeseDatei(m_strPfad, 2 * FPGA_MAX_DATEN + 1024, text, &bZuGross)) {
-            if (bZuGross) {
-                m_pAnzeige->Log("Datei zu gro\xDF\r\n");
-                m_pAnzeige->Fehler(IDS_FPGA_DATEI_FEHLERHAFT);
-            } else {
-                m_pAnzeige->Fehler(IDS_FPGA_FEHLER_OEFFNEN);
+        case 0:
+            m_pAnzeige->ZeigePfad();
+            m_nZustand = 1;
+            break;
+        case 1: {
+            std::vector<char> text;
+            BOOL bZuGross = FALSE;
+            if (!LeseDatei(m_strPfad, 2 * FPGA_MAX_DATEN + 1024, text, &bZuGross)) {
+                if (bZuGross) {
+                    m_pAnzeige->Log("Datei zu gro\xDF\r\n");
+                    m_pAnzeige->Fehler(IDS_FPGA_DATEI_FEHLERHAFT);
+                } else {
+                    m_pAnzeige->Fehler(IDS_FPGA_FEHLER_OEFFNEN);
+                }
+                m_nZustand = 5;
+                break;
             }
-            m_nZustand = 5;
+            CString strFehler;
+            if (!FpgaKonvertiere(text.data(), text.size(), m_Image, strFehler)) {
+                m_pAnzeige->Log(strFehler + "\r\n");
+                m_pAnzeige->Fehler(IDS_FPGA_DATEI_FEHLERHAFT);
+                m_nZustand = 5;
+                break;
+            }
+            m_pAnzeige->FortschrittBereich((int)(m_Image.size() / UPDATE_BLOCK) + 1);
+            m_dwPosition = 0;
+            m_dwBlock = UPDATE_BLOCK;
+            m_nZustand = 2;
             break;
         }
-        CString strFehler;
-        if (!FpgaKonvertiere(text.data(), text.size(), m_Image, strFehler)) {
-            m_pAnzeige->Log(strFehler + "\r\n");
-            m_pAnzeige->Fehler(IDS_FPGA_DATEI_FEHLERHAFT);
+        case 2:
+            SchreibeNaechstenBlock((DWORD)m_Image.size(), m_dwPosition - FPGA_ADRESSBASIS, IDS_FPGA_DOWNLOAD,
+                                   IDS_FPGA_FEHLER_DOWNLOAD, 4);
+            break;
+        case 4:
+            m_pGeraet->VELKResetController();
+            m_pAnzeige->Status(IDS_FPGA_NEUSTART, 0, 0, "\r\n");
+            m_pAnzeige->TimerNeu(UPDATE_NEUSTART_MS);
             m_nZustand = 5;
             break;
-        }
-        m_pAnzeige->FortschrittBereich((int)(m_Image.size() / UPDATE_BLOCK) + 1);
-        m_dwPosition = 0;
-        m_dwBlock = UPDATE_BLOCK;
-        m_nZustand = 2;
-        break;
-    }
-    case 2:
-        SchreibeNaechstenBlock((DWORD)m_Image.size(), m_dwPosition - FPGA_ADRESSBASIS, IDS_FPGA_DOWNLOAD,
-                               IDS_FPGA_FEHLER_DOWNLOAD, 4);
-        break;
-    case 4:
-        m_pGeraet->VELKResetController();
-        m_pAnzeige->Status(IDS_FPGA_NEUSTART, 0, 0, "\r\n");
-        m_pAnzeige->TimerNeu(UPDATE_NEUSTART_MS);
-        m_nZustand = 5;
-        break;
-    case 5:
-        m_Image.clear();
-        m_pAnzeige->TimerStopp();
-        m_nZustand = 0;
-        m_pAnzeige->Ende();
-        break;
-    default:
-        break;
+        case 5:
+            m_Image.clear();
+            m_pAnzeige->TimerStopp();
+            m_nZustand = 0;
+            m_pAnzeige->Ende();
+            break;
+        default: break;
     }
 }

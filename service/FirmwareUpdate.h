@@ -9,7 +9,7 @@
 #include "ServiceGeraet.h"
 
 #pragma pack(push, 1)
-struct _STRUCT_HEXRECORD
+struct STRUCT_HEXRECORD
 {
     BYTE bLength;
     WORD wAddress;
@@ -26,11 +26,11 @@ public:
     enum
     {
         HEX_OK = 0,
-        HEX_PRUEFSUMME = 1,      // checksum error
-        HEX_UNGUELTIG = 2,       // not hexadecimal, or shorter than its length says
+        HEX_PRUEFSUMME = 1, // checksum error
+        HEX_UNGUELTIG = 2,  // not hexadecimal, or shorter than its length says
     };
     // One record (the text after its ':'); HEX_OK or the error.
-    static int ParseHexRecord(const char* pszRecord, _STRUCT_HEXRECORD& record);
+    static int ParseHexRecord(const char* pszRecord, STRUCT_HEXRECORD& record);
     // Highest end address of the data records (record types 0 and 2), or 0
     // when a record is corrupt; with pOut (filled with 0xFF first) the data
     // that fit are placed.
@@ -42,19 +42,19 @@ public:
 };
 
 // The FPGA file: hexadecimal digit pairs, one byte each; image = "FPGA", DWORD N, N bytes.
-#define FPGA_MAGIC          0x41475046u
-#define FPGA_MAX_DATEN      229376u
-#define FPGA_ADRESSBASIS    0x78000u
+#define FPGA_MAGIC 0x41475046u
+#define FPGA_MAX_DATEN 229376u
+#define FPGA_ADRESSBASIS 0x78000u
 BOOL FpgaKonvertiere(const char* pszText, size_t nLength, std::vector<BYTE>& image, CString& strFehler);
 
 // Staging area, program area and largest image of the firmware.
-#define FW_STAGING_ADRESSE  0x60000u
+#define FW_STAGING_ADRESSE 0x60000u
 #define FW_PROGRAMM_ADRESSE 0x40000u
-#define FW_MAX_GROESSE      0x20000u
-#define UPDATE_BLOCK        1024u
-#define UPDATE_TIMER_ID     256
-#define UPDATE_TIMER_MS     100
-#define UPDATE_NEUSTART_MS  3000
+#define FW_MAX_GROESSE 0x20000u
+#define UPDATE_BLOCK 1024u
+#define UPDATE_TIMER_ID 256
+#define UPDATE_TIMER_MS 100
+#define UPDATE_NEUSTART_MS 3000
 
 // What the progress dialog shows; the texts come from the string ids.
 class CUpdateAnzeige

@@ -12,13 +12,13 @@ WORD CRelaistest::BildeRelaisWort(const BOOL abRelais[RELAIS_ANZAHL])
     return w;
 }
 
-_STRUCT_P0_TEXTE CRelaistest::FormatiereP0(const BYTE* p, const BOOL abRelais[RELAIS_ANZAHL])
+STRUCT_P0_TEXTE CRelaistest::FormatiereP0(const BYTE* p, const BOOL abRelais[RELAIS_ANZAHL])
 {
     DWORD dwMilliohm;
     WORD aw[3];
     memcpy(&dwMilliohm, p, 4);
     memcpy(aw, p + 4, 6);
-    _STRUCT_P0_TEXTE t;
+    STRUCT_P0_TEXTE t;
     t.strSpannung1117.Format("%.2f V", ServiceRoundToStep(aw[2] / 1000.0, 2, 20) / 100.0);
     t.strSpannung1113.Format("%.3f V", ServiceRoundToStep(aw[0] / 1000.0, 3, 200) / 1000.0);
     t.strSpannung1114.Format("%.3f V", ServiceRoundToStep(aw[1] / 1000.0, 3, 200) / 1000.0);
@@ -40,7 +40,7 @@ _STRUCT_P0_TEXTE CRelaistest::FormatiereP0(const BYTE* p, const BOOL abRelais[RE
     return t;
 }
 
-BOOL CRelaistest::Tick(CServiceGeraet* pGeraet, const BOOL abRelais[RELAIS_ANZAHL], _STRUCT_P0_TEXTE& texte)
+BOOL CRelaistest::Tick(CServiceGeraet* pGeraet, const BOOL abRelais[RELAIS_ANZAHL], STRUCT_P0_TEXTE& texte)
 {
     BYTE antwort[10];
     BOOL bOk = pGeraet->VELKReadP0(antwort);

@@ -1,7 +1,10 @@
 // Product types and serial number.
 #include "Seriennummer.h"
 
-#define BLOCK(a, b, c, d, e) {a, b, c, d, e, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}
+#define BLOCK(a, b, c, d, e)                                                                                           \
+    {                                                                                                                  \
+        a, b, c, d, e, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF                                \
+    }
 
 const _STRUCT_PRODUKTTYP g_aProduktTypen[PRODUKTTYP_ANZAHL] = {
     {0, "Benutzerdefiniert", "zur freien Auswahl", "", 0, 1, BLOCK(0xFF, 0xFF, 0xFF, 0xFF, 0xFF)},
@@ -80,8 +83,8 @@ BOOL CProduktTyp::IsOkErlaubt(BOOL bMaskiert, LPCTSTR pszText)
 }
 
 CSeriennummerAuswahl::CSeriennummerAuswahl(LPCTSTR pszSeriennummer)
-    : m_strSeriennummer(pszSeriennummer), m_dwProduktTyp(0), m_bMaskiert(FALSE), m_bHakenAktiv(TRUE),
-      m_abHaken{}, m_cPrompt(' ')
+    : m_strSeriennummer(pszSeriennummer), m_dwProduktTyp(0), m_bMaskiert(FALSE), m_bHakenAktiv(TRUE), m_abHaken{},
+      m_cPrompt(' ')
 {
     memcpy(m_abCanTypen, g_aProduktTypen[0].abCanTypen, 16);
 }

@@ -55,21 +55,21 @@ public:
     // check boxes as they stand; FALSE for no selection (nothing changes).
     BOOL WaehleTyp(int nZeile, const BOOL abHaken[4]);
 
-    CString m_strSeriennummer;          // the current serial number
-    DWORD m_dwProduktTyp;               // to be stored in the profile
+    CString m_strSeriennummer; // the current serial number
+    DWORD m_dwProduktTyp;      // to be stored in the profile
     BYTE m_abCanTypen[16];
     BOOL m_bMaskiert;
     BOOL m_bHakenAktiv;
     BOOL m_abHaken[4];
     CString m_strBeschreibung;
-    CString m_strMaske;                 // empty: no mask
-    char m_cPrompt;                     // 'X' with a mask, ' ' without
-    CString m_strEingabe;               // masked: the five digits or empty; free: the serial number
+    CString m_strMaske;   // empty: no mask
+    char m_cPrompt;       // 'X' with a mask, ' ' without
+    CString m_strEingabe; // masked: the five digits or empty; free: the serial number
 };
 
 enum
 {
-    SERIENNUMMER_GESCHRIEBEN = 0x01,     // a write succeeded
+    SERIENNUMMER_GESCHRIEBEN = 0x01, // a write succeeded
     SERIENNUMMER_CANTYPEN_OK = 0x02,
     SERIENNUMMER_NUMMER_OK = 0x04,
 };

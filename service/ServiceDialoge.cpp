@@ -20,11 +20,10 @@ void LogZeile(LPCTSTR pszText)
 // CUpdateDlg
 
 BEGIN_MESSAGE_MAP(CUpdateDlg, CExtResizableDialog)
-    ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CUpdateDlg::CUpdateDlg(UINT nIDTemplate, CWnd* pParent, LPCTSTR pszPfad)
-    : m_strPfad(pszPfad), m_nTimer(0)
+CUpdateDlg::CUpdateDlg(UINT nIDTemplate, CWnd* pParent, LPCTSTR pszPfad) : m_strPfad(pszPfad), m_nTimer(0)
 {
     m_lpszTemplateName = MAKEINTRESOURCE(nIDTemplate);
     m_nIDHelp = nIDTemplate;
@@ -120,8 +119,7 @@ void CUpdateDlg::Ende()
 
 CUpdateFirmwareDlg::CUpdateFirmwareDlg(CWnd* pParent, CString strPfad)
     : CUpdateDlg(IDD_UPDATE_FIRMWARE, pParent, strPfad), m_Update(&m_Geraet, this, strPfad)
-{
-}
+{}
 
 BOOL CUpdateFirmwareDlg::OnInitDialog()
 {
@@ -132,8 +130,7 @@ BOOL CUpdateFirmwareDlg::OnInitDialog()
 
 CUpdateFPGADlg::CUpdateFPGADlg(CWnd* pParent, CString strPfad)
     : CUpdateDlg(IDD_UPDATE_FPGA, pParent, strPfad), m_Update(&m_Geraet, this, strPfad)
-{
-}
+{}
 
 void StarteUpdate(CWnd* pParent, BOOL bFpga)
 {
@@ -262,8 +259,8 @@ void CChangeSerialNumberDlg::OnOK()
 // CPruefung0Dlg
 
 BEGIN_MESSAGE_MAP(CPruefung0Dlg, CExtResizableDialog)
-    ON_WM_TIMER()
-    ON_WM_CTLCOLOR()
+ON_WM_TIMER()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CPruefung0Dlg::CPruefung0Dlg(CWnd* pParent) : m_nTimer(0)
@@ -291,7 +288,7 @@ void CPruefung0Dlg::OnTimer(UINT_PTR nIDEvent)
     BOOL abRelais[RELAIS_ANZAHL];
     for (int k = 0; k < RELAIS_ANZAHL; k++)
         abRelais[k] = IsDlgButtonChecked(IDC_P0_RELAIS_ERSTES + k) == BST_CHECKED;
-    _STRUCT_P0_TEXTE texte;
+    STRUCT_P0_TEXTE texte;
     if (CRelaistest::Tick(&m_Geraet, abRelais, texte)) {
         SetDlgItemText(IDC_P0_SPANNUNG1, texte.strSpannung1113);
         SetDlgItemText(IDC_P0_SPANNUNG2, texte.strSpannung1114);

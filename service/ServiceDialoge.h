@@ -77,8 +77,8 @@ class CChangeSerialNumberDlg : public CThemedDialog
 public:
     explicit CChangeSerialNumberDlg(CWnd* pParent);
 
-    CString m_strSeriennummer;      // in: the current one; out: the new one
-    BYTE m_abCanTypen[16];          // out
+    CString m_strSeriennummer; // in: the current one; out: the new one
+    BYTE m_abCanTypen[16];     // out
     DWORD m_dwProduktTyp;
 
 protected:

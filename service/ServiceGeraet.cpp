@@ -29,8 +29,14 @@ BOOL CServiceGeraetLink::VELKStartM4(const BYTE* p)
     return m_Link.VELKStartM4(p);
 }
 
-BOOL CServiceGeraetLink::VELKReadM4(BYTE* p) { return m_Link.VELKReadM4(p); }
-BOOL CServiceGeraetLink::VELKStopM4() { return m_Link.VELKStopM4(); }
+BOOL CServiceGeraetLink::VELKReadM4(BYTE* p)
+{
+    return m_Link.VELKReadM4(p);
+}
+BOOL CServiceGeraetLink::VELKStopM4()
+{
+    return m_Link.VELKStopM4();
+}
 
 BOOL CServiceGeraetLink::VELKStartM6(const BYTE* p)
 {
@@ -47,17 +53,47 @@ BOOL CServiceGeraetLink::VELKReadM6(DWORD* pdw)
     return TRUE;
 }
 
-BOOL CServiceGeraetLink::VELKStopM6() { return m_Link.VELKStopM6(); }
-BOOL CServiceGeraetLink::VELKWriteMemory(DWORD a, const BYTE* p, WORD n) { return m_Link.VELKWriteMemory(a, p, n); }
-BOOL CServiceGeraetLink::VELKCopyMemory(DWORD s, DWORD d, DWORD n, BYTE f) { return m_Link.VELKCopyMemory(s, d, n, f); }
-BOOL CServiceGeraetLink::VELKResetController() { return m_Link.VELKResetController(); }
+BOOL CServiceGeraetLink::VELKStopM6()
+{
+    return m_Link.VELKStopM6();
+}
+BOOL CServiceGeraetLink::VELKWriteMemory(DWORD a, const BYTE* p, WORD n)
+{
+    return m_Link.VELKWriteMemory(a, p, n);
+}
+BOOL CServiceGeraetLink::VELKCopyMemory(DWORD s, DWORD d, DWORD n, BYTE f)
+{
+    return m_Link.VELKCopyMemory(s, d, n, f);
+}
+BOOL CServiceGeraetLink::VELKResetController()
+{
+    return m_Link.VELKResetController();
+}
 BOOL CServiceGeraetLink::VELKCANControllerSetConfiguration(const BYTE* p)
 {
     return m_Link.VELKCANControllerSetConfiguration(p);
 }
-BOOL CServiceGeraetLink::VELKStartP0(const BYTE* p) { return m_Link.VELKStartP0(p); }
-BOOL CServiceGeraetLink::VELKStopP0() { return m_Link.VELKStopP0(); }
-BOOL CServiceGeraetLink::VELKReadP0(BYTE* p) { return m_Link.VELKReadP0(p); }
-BOOL CServiceGeraetLink::VELKSetCanTypes(const BYTE* p) { return m_Link.VELKSetCanTypes(p); }
-BOOL CServiceGeraetLink::ReadSerialNumber(std::string& s) { return m_Link.ReadSerialNumber(s); }
-BOOL CServiceGeraetLink::WriteSerialNumber(LPCSTR psz) { return m_Link.WriteSerialNumber(psz); }
+BOOL CServiceGeraetLink::VELKStartP0(const BYTE* p)
+{
+    return m_Link.VELKStartP0(p);
+}
+BOOL CServiceGeraetLink::VELKStopP0()
+{
+    return m_Link.VELKStopP0();
+}
+BOOL CServiceGeraetLink::VELKReadP0(BYTE* p)
+{
+    return m_Link.VELKReadP0(p);
+}
+BOOL CServiceGeraetLink::VELKSetCanTypes(const BYTE* p)
+{
+    return m_Link.VELKSetCanTypes(p);
+}
+BOOL CServiceGeraetLink::ReadSerialNumber(std::string& s)
+{
+    return m_Link.ReadSerialNumber(s);
+}
+BOOL CServiceGeraetLink::WriteSerialNumber(LPCSTR psz)
+{
+    return m_Link.WriteSerialNumber(psz);
+}

@@ -73,5 +73,5 @@ public:
 private:
     CVELKCommandSet& m_Link;
     BOOL m_bConnected = TRUE;
-    int m_nZurueckgesetzt = -1;   // the state that was reset to 0, -1 none
+    int m_nZurueckgesetzt = -1; // the state that was reset to 0, -1 none
 };

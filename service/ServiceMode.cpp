@@ -7,7 +7,8 @@ CString GetServiceZugangscode()
     CWinApp* pApp = AfxGetApp();
     if (pApp == NULL)
         return CString(SERVICE_ZUGANGSCODE_STANDARD);
-    CString str = pApp->GetProfileString(SERVICE_PROFIL_SEKTION, SERVICE_PROFIL_ZUGANGSCODE, SERVICE_ZUGANGSCODE_STANDARD);
+    CString str =
+        pApp->GetProfileString(SERVICE_PROFIL_SEKTION, SERVICE_PROFIL_ZUGANGSCODE, SERVICE_ZUGANGSCODE_STANDARD);
     return str.IsEmpty() ? CString(SERVICE_ZUGANGSCODE_STANDARD) : str;
 }
 

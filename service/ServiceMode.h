@@ -5,11 +5,11 @@
 
 #include <afx.h>
 
-#define SERVICE_ZUGANGSCODE_STANDARD    "3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59"
-#define SERVICE_MARKER_DATEI            "TAVROmode.ini"
-#define SERVICE_MARKER_DATEI_ENGLISCH   "ShowDebugMenu.ini"
-#define SERVICE_PROFIL_SEKTION          "Options"
-#define SERVICE_PROFIL_ZUGANGSCODE      "ServiceAccessCode"
+#define SERVICE_ZUGANGSCODE_STANDARD "3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59"
+#define SERVICE_MARKER_DATEI "TAVROmode.ini"
+#define SERVICE_MARKER_DATEI_ENGLISCH "ShowDebugMenu.ini"
+#define SERVICE_PROFIL_SEKTION "Options"
+#define SERVICE_PROFIL_ZUGANGSCODE "ServiceAccessCode"
 
 // The access code from the application's profile, else the default.
 CString GetServiceZugangscode();
@@ -22,7 +22,7 @@ BOOL IsServiceMode(LPCTSTR pszDatei = SERVICE_MARKER_DATEI);
 
 // String with the marker file's name of the build ("TAVROmode.ini" in the
 // German build, "ShowDebugMenu.ini" in the English one).
-#define IDS_SERVICE_MARKER_DATEI        144
+#define IDS_SERVICE_MARKER_DATEI 144
 // The program's service mode: the marker file that the build names.
 BOOL IsServiceModeDesProgramms();
 // The wiring test's adapter and debug window: only the German build, in service mode.

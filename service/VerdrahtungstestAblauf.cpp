@@ -3,8 +3,8 @@
 
 CVerdrahtungstestAblauf::CVerdrahtungstestAblauf(CServiceGeraet* pGeraet, CVerdrahtungstestUmgebung* pUmgebung,
                                                  const BYTE* pRegister22, CVerdrahtungstestAdapter* pAdapter)
-    : m_pGeraet(pGeraet), m_pUmgebung(pUmgebung), m_pAdapter(pAdapter), m_bTimer(FALSE), m_nZustand(0),
-      m_wSchritt(0), m_nSeite(0)
+    : m_pGeraet(pGeraet), m_pUmgebung(pUmgebung), m_pAdapter(pAdapter), m_bTimer(FALSE), m_nZustand(0), m_wSchritt(0),
+      m_nSeite(0)
 {
     memcpy(m_Register, pRegister22, sizeof(m_Register));
     m_Schritt = g_aVerdrahtungsSchritte[0];
@@ -89,133 +89,135 @@ void CVerdrahtungstestAblauf::OnTimer()
     if (!m_pGeraet->IsConnected())
         m_nZustand = 7;
     switch (m_nZustand) {
-    case 0:
-        break;
-    case 1: {
-        m_pUmgebung->SetzeKnoepfe(FALSE);
-        m_Schritt = CVerdrahtungstestTabelle::GetSchritt(m_wSchritt);
-        BOOL bOk;
-        if (m_Schritt.dwArt == SCHRITTART_LEITUNGSLAENGE) {
-            BYTE p[24];
-            memcpy(p, m_Register, 22);
-            p[22] = m_Impuls.bNaechsterStartPegel;
-            p[23] = m_Impuls.bNaechsterReflexionsPegel;
-            bOk = m_pGeraet->VELKStartM4(p);
-        } else {
-            bOk = m_pGeraet->VELKStartM6((const BYTE*)&m_Schritt);
+        case 0: break;
+        case 1: {
+            m_pUmgebung->SetzeKnoepfe(FALSE);
+            m_Schritt = CVerdrahtungstestTabelle::GetSchritt(m_wSchritt);
+            BOOL bOk;
+            if (m_Schritt.dwArt == SCHRITTART_LEITUNGSLAENGE) {
+                BYTE p[24];
+                memcpy(p, m_Register, 22);
+                p[22] = m_Impuls.bNaechsterStartPegel;
+                p[23] = m_Impuls.bNaechsterReflexionsPegel;
+                bOk = m_pGeraet->VELKStartM4(p);
+            } else {
+                bOk = m_pGeraet->VELKStartM6((const BYTE*)&m_Schritt);
+            }
+            m_nZustand = bOk ? 2 : 7;
+            break;
         }
-        m_nZustand = bOk ? 2 : 7;
-        break;
-    }
-    case 2: {
-        BOOL bFertig = FALSE;
-        if (m_Schritt.dwArt == SCHRITTART_LEITUNGSLAENGE) {
-            if (m_pGeraet->GetGeraeteStatus() != VERDRAHTUNGSTEST_ZUSTAND_M4_FERTIG)
-                break;
-            m_pGeraet->SetGeraeteStatus(0);
-            _STRUCT_M4_ANTWORT antwort;
-            if (!m_pGeraet->VELKReadM4((BYTE*)&antwort)) {
+        case 2: {
+            BOOL bFertig = FALSE;
+            if (m_Schritt.dwArt == SCHRITTART_LEITUNGSLAENGE) {
+                if (m_pGeraet->GetGeraeteStatus() != VERDRAHTUNGSTEST_ZUSTAND_M4_FERTIG)
+                    break;
+                m_pGeraet->SetGeraeteStatus(0);
+                STRUCT_M4_ANTWORT antwort;
+                if (!m_pGeraet->VELKReadM4((BYTE*)&antwort)) {
+                    m_nZustand = 7;
+                    break;
+                }
+                m_Impuls = CImpulsanalyse::AnalysiereImpuls(antwort);
+                if (m_pUmgebung->HatDebugFenster()) {
+                    CString s;
+                    s.Format("Messung %2u %s : HispeedCounter = %u, Grob: %s, Fein: %s\r\n",
+                             (unsigned)m_Schritt.bSchritt, m_Schritt.szText,
+                             (unsigned)(antwort.wHispeedCounter & 0x3FFF),
+                             (LPCTSTR)FormatLeitungslaenge(m_Impuls.dGrob, TRUE),
+                             (LPCTSTR)FormatLeitungslaenge(m_Impuls.dFein, TRUE));
+                    Log(s);
+                    m_pUmgebung->ZeigeImpuls(m_Impuls);
+                }
+                m_Daten.d = m_Impuls.dErgebnis;
+                bFertig = TRUE;
+            } else {
+                DWORD dwWert = 0;
+                if (m_pGeraet->GetGeraeteStatus() != VERDRAHTUNGSTEST_ZUSTAND_M6_FERTIG
+                    || !m_pGeraet->VELKReadM6(&dwWert))
+                    break;
+                if (m_pUmgebung->HatDebugFenster()) {
+                    CString s;
+                    s.Format("Messung %2u %s : R[Ohm] = %s\r\n", (unsigned)m_Schritt.bSchritt, m_Schritt.szText,
+                             (LPCTSTR)FormatWiderstand(dwWert, TRUE));
+                    Log(s);
+                }
+                m_Daten.adw5[VT_MESSWERT] = dwWert;
+                bFertig = TRUE;
+            }
+            if (bFertig) {
+                m_Daten.bDurchgefuehrt = 1;
+                m_Daten.bFehler = 0;
+                m_Daten.adw3[VT_FEHLERKLASSE] = m_Schritt.dwBewertung;
+                m_Daten.w = m_wSchritt;
+                m_pUmgebung->SchritteFortschritt();
+                m_aGruppe.Add(m_Daten);
+                m_nZustand = 3;
+            }
+            break;
+        }
+        case 3:
+            m_wSchritt++;
+            m_nZustand = CVerdrahtungstestTabelle::IsSteckerWechsel(m_wSchritt) ? 5 : 1;
+            break;
+        case 4:
+            Log("******** N\xE4"
+                "chste Seite ********\r\n");
+            if (!StoppeMessungen()) {
                 m_nZustand = 7;
                 break;
             }
-            m_Impuls = CImpulsanalyse::AnalysiereImpuls(antwort);
-            if (m_pUmgebung->HatDebugFenster()) {
-                CString s;
-                s.Format("Messung %2u %s : HispeedCounter = %u, Grob: %s, Fein: %s\r\n", (unsigned)m_Schritt.bSchritt,
-                         m_Schritt.szText, (unsigned)(antwort.wHispeedCounter & 0x3FFF),
-                         (LPCTSTR)FormatLeitungslaenge(m_Impuls.dGrob, TRUE),
-                         (LPCTSTR)FormatLeitungslaenge(m_Impuls.dFein, TRUE));
-                Log(s);
-                m_pUmgebung->ZeigeImpuls(m_Impuls);
-            }
-            m_Daten.d = m_Impuls.dErgebnis;
-            bFertig = TRUE;
-        } else {
-            DWORD dwWert = 0;
-            if (m_pGeraet->GetGeraeteStatus() != VERDRAHTUNGSTEST_ZUSTAND_M6_FERTIG || !m_pGeraet->VELKReadM6(&dwWert))
-                break;
-            if (m_pUmgebung->HatDebugFenster()) {
-                CString s;
-                s.Format("Messung %2u %s : R[Ohm] = %s\r\n", (unsigned)m_Schritt.bSchritt, m_Schritt.szText,
-                         (LPCTSTR)FormatWiderstand(dwWert, TRUE));
-                Log(s);
-            }
-            m_Daten.adw5[VT_MESSWERT] = dwWert;
-            bFertig = TRUE;
-        }
-        if (bFertig) {
-            m_Daten.bDurchgefuehrt = 1;
-            m_Daten.bFehler = 0;
-            m_Daten.adw3[VT_FEHLERKLASSE] = m_Schritt.dwBewertung;
-            m_Daten.w = m_wSchritt;
-            m_pUmgebung->SchritteFortschritt();
-            m_aGruppe.Add(m_Daten);
-            m_nZustand = 3;
-        }
-        break;
-    }
-    case 3:
-        m_wSchritt++;
-        m_nZustand = CVerdrahtungstestTabelle::IsSteckerWechsel(m_wSchritt) ? 5 : 1;
-        break;
-    case 4:
-        Log("******** N\xE4" "chste Seite ********\r\n");
-        if (!StoppeMessungen()) {
-            m_nZustand = 7;
-            break;
-        }
-        m_aHistorie.InsertAt(0, m_wSchritt);
-        m_pUmgebung->AktiviereSeite(m_nSeite);
-        m_pUmgebung->SetzeKnoepfe(TRUE);
-        m_pUmgebung->VerbergeFortschritt();
-        m_pUmgebung->StoppeTimer();
-        m_bTimer = FALSE;
-        SetAdapterModus();
-        m_nZustand = 0;
-        break;
-    case 5: {
-        CString strLog;
-        BewerteGruppe(m_Daten, m_aGruppe, CVerdrahtungstestTabelle::GetSchritt((WORD)(m_wSchritt - 1)), m_wSchritt,
-                      m_pUmgebung->HatDebugFenster() ? &strLog : NULL);
-        if (!strLog.IsEmpty())
-            Log(strLog);
-        int nSeite = m_nSeite;
-        if (m_Daten.bFehler) {
             m_aHistorie.InsertAt(0, m_wSchritt);
-            m_nZustand = 6;
-        } else if (CVerdrahtungstestTabelle::GetAdapterWechsel(m_wSchritt, &nSeite)) {
-            m_nSeite = nSeite;
-            m_Daten.w = 0xFFFF;
-            if (m_wSchritt >= VERDRAHTUNGSTEST_SCHRITTE) {
+            m_pUmgebung->AktiviereSeite(m_nSeite);
+            m_pUmgebung->SetzeKnoepfe(TRUE);
+            m_pUmgebung->VerbergeFortschritt();
+            m_pUmgebung->StoppeTimer();
+            m_bTimer = FALSE;
+            SetAdapterModus();
+            m_nZustand = 0;
+            break;
+        case 5: {
+            CString strLog;
+            BewerteGruppe(m_Daten, m_aGruppe, CVerdrahtungstestTabelle::GetSchritt((WORD)(m_wSchritt - 1)), m_wSchritt,
+                          m_pUmgebung->HatDebugFenster() ? &strLog : NULL);
+            if (!strLog.IsEmpty())
+                Log(strLog);
+            int nSeite = m_nSeite;
+            if (m_Daten.bFehler) {
                 m_aHistorie.InsertAt(0, m_wSchritt);
                 m_nZustand = 6;
+            } else if (CVerdrahtungstestTabelle::GetAdapterWechsel(m_wSchritt, &nSeite)) {
+                m_nSeite = nSeite;
+                m_Daten.w = 0xFFFF;
+                if (m_wSchritt >= VERDRAHTUNGSTEST_SCHRITTE) {
+                    m_aHistorie.InsertAt(0, m_wSchritt);
+                    m_nZustand = 6;
+                } else {
+                    m_nZustand = 4;
+                }
             } else {
-                m_nZustand = 4;
+                Log("-------------------------------\r\n");
+                StartMessung();
             }
-        } else {
-            Log("-------------------------------\r\n");
-            StartMessung();
-        }
-        break;
-    }
-    case 6:
-        m_pUmgebung->VerbergeFortschritt();
-        Log("********* Ergebnisse *********\r\n");
-        if (!StoppeMessungen()) {
-            m_nZustand = 7;
             break;
         }
-        m_nZustand = 0;
-        m_pUmgebung->StoppeTimer();
-        m_bTimer = FALSE;
-        m_nSeite = VERDRAHTUNGSTEST_SEITEN - 1;
-        m_pUmgebung->AktiviereSeite(m_nSeite);
-        break;
-    default:
-        m_pUmgebung->StoppeTimer();
-        m_bTimer = FALSE;
-        m_pUmgebung->Abbrechen();
-        break;
+        case 6:
+            m_pUmgebung->VerbergeFortschritt();
+            Log("********* Ergebnisse *********\r\n");
+            if (!StoppeMessungen()) {
+                m_nZustand = 7;
+                break;
+            }
+            m_nZustand = 0;
+            m_pUmgebung->StoppeTimer();
+            m_bTimer = FALSE;
+            m_nSeite = VERDRAHTUNGSTEST_SEITEN - 1;
+            m_pUmgebung->AktiviereSeite(m_nSeite);
+            break;
+        default:
+            m_pUmgebung->StoppeTimer();
+            m_bTimer = FALSE;
+            m_pUmgebung->Abbrechen();
+            break;
     }
 }
 

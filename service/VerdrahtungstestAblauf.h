@@ -12,7 +12,7 @@
 
 #define VERDRAHTUNGSTEST_TIMER_ID 256
 #define VERDRAHTUNGSTEST_TIMER_MS 20
-#define VERDRAHTUNGSTEST_SEITEN 5          // four instruction pages and the result page
+#define VERDRAHTUNGSTEST_SEITEN 5 // four instruction pages and the result page
 #define VERDRAHTUNGSTEST_ZUSTAND_M4_FERTIG 10
 #define VERDRAHTUNGSTEST_ZUSTAND_M6_FERTIG 14
 
@@ -44,8 +44,8 @@ class CVerdrahtungstestAblauf
 public:
     // register22: the pulse-measurement timing entry of the project (index -3);
     // pAdapter: the adapter in service mode, else NULL (not owned).
-    CVerdrahtungstestAblauf(CServiceGeraet* pGeraet, CVerdrahtungstestUmgebung* pUmgebung,
-                            const BYTE* pRegister22, CVerdrahtungstestAdapter* pAdapter);
+    CVerdrahtungstestAblauf(CServiceGeraet* pGeraet, CVerdrahtungstestUmgebung* pUmgebung, const BYTE* pRegister22,
+                            CVerdrahtungstestAdapter* pAdapter);
 
     // When the sheet is set up: the stored record; bErgebnis TRUE when the
     // sheet opens on the result page.

@@ -22,8 +22,7 @@ void CSeriellerPort::Schliessen(HANDLE h)
 
 CVerdrahtungstestAdapter::CVerdrahtungstestAdapter(LPCTSTR pszPort, CSeriellerPort* pPort)
     : m_strPort(pszPort), m_hPort(NULL), m_dwMode(3), m_pPort(pPort != NULL ? pPort : &m_SystemPort)
-{
-}
+{}
 
 CVerdrahtungstestAdapter::~CVerdrahtungstestAdapter()
 {

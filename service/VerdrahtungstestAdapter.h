@@ -10,8 +10,8 @@ class CSeriellerPort
 public:
     virtual ~CSeriellerPort() {}
     virtual HANDLE Oeffnen(LPCTSTR pszName);
-    virtual BOOL Funktion(HANDLE h, DWORD dwFunktion);   // EscapeCommFunction
-    virtual void Schliessen(HANDLE h);                    // ClearCommError, CloseHandle
+    virtual BOOL Funktion(HANDLE h, DWORD dwFunktion); // EscapeCommFunction
+    virtual void Schliessen(HANDLE h);                 // ClearCommError, CloseHandle
 };
 
 class CVerdrahtungstestAdapter

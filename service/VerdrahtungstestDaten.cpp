@@ -5,18 +5,19 @@
 #include <cfloat>
 #include <cmath>
 
-#define PINS(h, l, s, vp, vm)                                                                   \
-    {{CStringEx("CAN_H"), CStringEx(h), 18.0f}, {CStringEx("CAN_L"), CStringEx(l), 38.0f},    \
-     {CStringEx("CAN_SHLD"), CStringEx(s), 58.0f}, {CStringEx("CAN_V+"), CStringEx(vp), 78.0f}, \
-     {CStringEx("CAN_V-"), CStringEx(vm), 98.0f}}
+#define PINS(h, l, s, vp, vm)                                                                                          \
+    {                                                                                                                  \
+        {CStringEx("CAN_H"), CStringEx(h), 18.0f}, {CStringEx("CAN_L"), CStringEx(l), 38.0f},                          \
+            {CStringEx("CAN_SHLD"), CStringEx(s), 58.0f}, {CStringEx("CAN_V+"), CStringEx(vp), 78.0f},                 \
+        {                                                                                                              \
+            CStringEx("CAN_V-"), CStringEx(vm), 98.0f                                                                  \
+        }                                                                                                              \
+    }
 
 const _STRUCT_STECKER g_aStecker[STECKER_ANZAHL] = {
-    {514, 307, PINS("7", "2", "5", "9", "6")},
-    {516, 305, PINS("4", "2", "3", "5", "1")},
-    {515, 306, PINS("4", "5", "1", "2", "3")},
-    {533, 332, PINS("4", "5", "1", "2", "3")},
-    {583, 342, PINS("3", "1", "2", "", "")},
-    {584, 341, PINS("C", "D", "E", "B", "A")},
+    {514, 307, PINS("7", "2", "5", "9", "6")}, {516, 305, PINS("4", "2", "3", "5", "1")},
+    {515, 306, PINS("4", "5", "1", "2", "3")}, {533, 332, PINS("4", "5", "1", "2", "3")},
+    {583, 342, PINS("3", "1", "2", "", "")},   {584, 341, PINS("C", "D", "E", "B", "A")},
 };
 
 #undef PINS
@@ -110,104 +111,102 @@ void BewerteGruppe(_STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CArray<_STRUCT_V
 {
     INT_PTR n = e.GetSize();
     switch (rLetzte.dwBewertung) {
-    case BEWERTUNG_KURZSCHLUSS:
-        for (INT_PTR i = 0; i < n; i++) {
-            const _STRUCT_VERDRAHTUNGSTEST_DATEN r = e[i];
-            if (r.adw5[VT_MESSWERT] < rLetzte.dwSchwelle) {
-                const _STRUCT_VERDRAHTUNGSTEST_SCHRITT& s = CVerdrahtungstestTabelle::GetSchritt(r.w);
-                daten.bDurchgefuehrt = 1;
-                daten.bFehler = 1;
-                daten.adw3[VT_FEHLERKLASSE] = BEWERTUNG_KURZSCHLUSS;
-                daten.adw5[VT_MESSWERT] = r.adw5[VT_MESSWERT];
-                daten.w = wAktuellerSchritt;
-                daten.adw7[VT_FEHLERLEITUNG_A] = s.dwLeitungA;
-                daten.adw7[VT_FEHLERLEITUNG_B] = s.dwLeitungB;
+        case BEWERTUNG_KURZSCHLUSS:
+            for (INT_PTR i = 0; i < n; i++) {
+                const _STRUCT_VERDRAHTUNGSTEST_DATEN r = e[i];
+                if (r.adw5[VT_MESSWERT] < rLetzte.dwSchwelle) {
+                    const _STRUCT_VERDRAHTUNGSTEST_SCHRITT& s = CVerdrahtungstestTabelle::GetSchritt(r.w);
+                    daten.bDurchgefuehrt = 1;
+                    daten.bFehler = 1;
+                    daten.adw3[VT_FEHLERKLASSE] = BEWERTUNG_KURZSCHLUSS;
+                    daten.adw5[VT_MESSWERT] = r.adw5[VT_MESSWERT];
+                    daten.w = wAktuellerSchritt;
+                    daten.adw7[VT_FEHLERLEITUNG_A] = s.dwLeitungA;
+                    daten.adw7[VT_FEHLERLEITUNG_B] = s.dwLeitungB;
+                    break;
+                }
+            }
+            break;
+        case BEWERTUNG_LEITUNGSBRUCH:
+            for (int l = 0; l < LEITUNG_ANZAHL; l++)
+                daten.adw7[VT_LEITUNGSBRUCH + l] = VT_KEIN_WERT;
+            for (int l = 0; l < LEITUNG_ANZAHL; l++) {
+                if ((l == LEITUNG_CAN_VPLUS || l == LEITUNG_CAN_VMINUS) && daten.adw3[VT_VERSORGUNG_GEMESSEN] == 0)
+                    continue;
+                if (l == LEITUNG_CAN_SHLD && daten.adw3[VT_SCHIRM_GEMESSEN] == 0)
+                    continue;
+                BOOL bIntakt = FALSE;
+                for (INT_PTR i = 0; i < n && !bIntakt; i++) {
+                    const _STRUCT_VERDRAHTUNGSTEST_DATEN r = e[i];
+                    const _STRUCT_VERDRAHTUNGSTEST_SCHRITT& s = CVerdrahtungstestTabelle::GetSchritt(r.w);
+                    if ((s.dwLeitungA == (DWORD)l || s.dwLeitungB == (DWORD)l)
+                        && r.adw5[VT_MESSWERT] < rLetzte.dwSchwelle)
+                        bIntakt = TRUE;
+                }
+                if (!bIntakt) {
+                    daten.bDurchgefuehrt = 1;
+                    daten.bFehler = 1;
+                    daten.adw3[VT_FEHLERKLASSE] = BEWERTUNG_LEITUNGSBRUCH;
+                    daten.adw7[VT_FEHLERLEITUNG_A] = VT_KEIN_WERT;
+                    daten.adw7[VT_FEHLERLEITUNG_B] = VT_KEIN_WERT;
+                    daten.adw7[VT_LEITUNGSBRUCH + l] = (DWORD)l;
+                    daten.w = wAktuellerSchritt;
+                    daten.adw5[VT_MESSWERT] = VT_KEIN_WERT;
+                }
+            }
+            break;
+        case BEWERTUNG_SCHLEIFE_CAN:
+        case BEWERTUNG_SCHLEIFE_VERSORGUNG: {
+            if (n != 2)
+                break;
+            int k = WaehleErgebnis(e);
+            DWORD dw = k < 0 ? VT_KEIN_WERT : e[k].adw5[VT_MESSWERT];
+            daten.adw5[rLetzte.dwBewertung == BEWERTUNG_SCHLEIFE_CAN ? VT_SCHLEIFE_CAN : VT_SCHLEIFE_VERSORGUNG] = dw;
+            break;
+        }
+        case BEWERTUNG_TERMINIERUNG_ENDE: {
+            if (n != 2)
+                break;
+            int k = WaehleErgebnis(e);
+            if (k < 0) {
+                daten.adw5[VT_TERMINIERUNG_ENDE] = VT_KEIN_WERT;
+            } else {
+                DWORD v = e[k].adw5[VT_MESSWERT];
+                DWORD loop = daten.adw5[VT_SCHLEIFE_CAN];
+                daten.adw5[VT_TERMINIERUNG_ENDE] = v > loop ? v - loop : 0;
+            }
+            break;
+        }
+        case BEWERTUNG_TERMINIERUNG_ANFANG: {
+            if (n != 2)
+                break;
+            int k = WaehleErgebnis(e);
+            if (k < 0) {
+                daten.adw5[VT_TERMINIERUNG_ANFANG] = VT_KEIN_WERT;
                 break;
             }
-        }
-        break;
-    case BEWERTUNG_LEITUNGSBRUCH:
-        for (int l = 0; l < LEITUNG_ANZAHL; l++)
-            daten.adw7[VT_LEITUNGSBRUCH + l] = VT_KEIN_WERT;
-        for (int l = 0; l < LEITUNG_ANZAHL; l++) {
-            if ((l == LEITUNG_CAN_VPLUS || l == LEITUNG_CAN_VMINUS) && daten.adw3[VT_VERSORGUNG_GEMESSEN] == 0)
-                continue;
-            if (l == LEITUNG_CAN_SHLD && daten.adw3[VT_SCHIRM_GEMESSEN] == 0)
-                continue;
-            BOOL bIntakt = FALSE;
-            for (INT_PTR i = 0; i < n && !bIntakt; i++) {
-                const _STRUCT_VERDRAHTUNGSTEST_DATEN r = e[i];
-                const _STRUCT_VERDRAHTUNGSTEST_SCHRITT& s = CVerdrahtungstestTabelle::GetSchritt(r.w);
-                if ((s.dwLeitungA == (DWORD)l || s.dwLeitungB == (DWORD)l) && r.adw5[VT_MESSWERT] < rLetzte.dwSchwelle)
-                    bIntakt = TRUE;
+            const _STRUCT_VERDRAHTUNGSTEST_DATEN r = e[k];
+            DWORD v = r.adw5[VT_MESSWERT];
+            DWORD ende = daten.adw5[VT_TERMINIERUNG_ENDE];
+            if (ende == VT_KEIN_WERT) {
+                daten.adw5[VT_TERMINIERUNG_ANFANG] = v;
+                break;
             }
-            if (!bIntakt) {
-                daten.bDurchgefuehrt = 1;
-                daten.bFehler = 1;
-                daten.adw3[VT_FEHLERKLASSE] = BEWERTUNG_LEITUNGSBRUCH;
-                daten.adw7[VT_FEHLERLEITUNG_A] = VT_KEIN_WERT;
-                daten.adw7[VT_FEHLERLEITUNG_B] = VT_KEIN_WERT;
-                daten.adw7[VT_LEITUNGSBRUCH + l] = (DWORD)l;
-                daten.w = wAktuellerSchritt;
-                daten.adw5[VT_MESSWERT] = VT_KEIN_WERT;
+            DWORD summe = daten.adw5[VT_SCHLEIFE_CAN] + ende;
+            if (v == 0 || summe == 0) {
+                daten.adw5[VT_TERMINIERUNG_ANFANG] = 0;
+                break;
             }
-        }
-        break;
-    case BEWERTUNG_SCHLEIFE_CAN:
-    case BEWERTUNG_SCHLEIFE_VERSORGUNG: {
-        if (n != 2)
-            break;
-        int k = WaehleErgebnis(e);
-        DWORD dw = k < 0 ? VT_KEIN_WERT : e[k].adw5[VT_MESSWERT];
-        daten.adw5[rLetzte.dwBewertung == BEWERTUNG_SCHLEIFE_CAN ? VT_SCHLEIFE_CAN : VT_SCHLEIFE_VERSORGUNG] = dw;
-        break;
-    }
-    case BEWERTUNG_TERMINIERUNG_ENDE: {
-        if (n != 2)
-            break;
-        int k = WaehleErgebnis(e);
-        if (k < 0) {
-            daten.adw5[VT_TERMINIERUNG_ENDE] = VT_KEIN_WERT;
-        } else {
-            DWORD v = e[k].adw5[VT_MESSWERT];
-            DWORD loop = daten.adw5[VT_SCHLEIFE_CAN];
-            daten.adw5[VT_TERMINIERUNG_ENDE] = v > loop ? v - loop : 0;
-        }
-        break;
-    }
-    case BEWERTUNG_TERMINIERUNG_ANFANG: {
-        if (n != 2)
-            break;
-        int k = WaehleErgebnis(e);
-        if (k < 0) {
-            daten.adw5[VT_TERMINIERUNG_ANFANG] = VT_KEIN_WERT;
+            long double rAnfang = 1.0L / (1.0L / (long double)v - 1.0L / (long double)summe);
+            long double grenze = 2.0L * (long double)CVerdrahtungstestTabelle::GetSchritt(r.w).dwSchwelle;
+            if (rAnfang >= 0.0L && rAnfang < grenze)
+                daten.adw5[VT_TERMINIERUNG_ANFANG] = (DWORD)rAnfang;
+            else
+                daten.adw5[VT_TERMINIERUNG_ANFANG] = VT_KEIN_WERT;
             break;
         }
-        const _STRUCT_VERDRAHTUNGSTEST_DATEN r = e[k];
-        DWORD v = r.adw5[VT_MESSWERT];
-        DWORD ende = daten.adw5[VT_TERMINIERUNG_ENDE];
-        if (ende == VT_KEIN_WERT) {
-            daten.adw5[VT_TERMINIERUNG_ANFANG] = v;
-            break;
-        }
-        DWORD summe = daten.adw5[VT_SCHLEIFE_CAN] + ende;
-        if (v == 0 || summe == 0) {
-            daten.adw5[VT_TERMINIERUNG_ANFANG] = 0;
-            break;
-        }
-        long double rAnfang = 1.0L / (1.0L / (long double)v - 1.0L / (long double)summe);
-        long double grenze = 2.0L * (long double)CVerdrahtungstestTabelle::GetSchritt(r.w).dwSchwelle;
-        if (rAnfang >= 0.0L && rAnfang < grenze)
-            daten.adw5[VT_TERMINIERUNG_ANFANG] = (DWORD)rAnfang;
-        else
-            daten.adw5[VT_TERMINIERUNG_ANFANG] = VT_KEIN_WERT;
-        break;
-    }
-    case BEWERTUNG_LEITUNGSLAENGE:
-        BewerteLaenge(daten, e, pLog);
-        break;
-    default:
-        break;
+        case BEWERTUNG_LEITUNGSLAENGE: BewerteLaenge(daten, e, pLog); break;
+        default: break;
     }
 }
 

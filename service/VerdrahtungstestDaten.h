@@ -20,7 +20,7 @@ enum
     // adw7
     VT_FEHLERLEITUNG_A = 0,
     VT_FEHLERLEITUNG_B = 1,
-    VT_LEITUNGSBRUCH = 2,            // + line index
+    VT_LEITUNGSBRUCH = 2, // + line index
     // adw5
     VT_MESSWERT = 0,
     VT_SCHLEIFE_CAN = 1,
@@ -40,8 +40,8 @@ struct _STRUCT_PINBELEGUNG
 
 struct _STRUCT_STECKER
 {
-    int nName;      // string id
-    int nBild;      // PNG resource id
+    int nName; // string id
+    int nBild; // PNG resource id
     _STRUCT_PINBELEGUNG aPins[LEITUNG_ANZAHL];
 };
 

@@ -6,7 +6,7 @@
 #include "ServiceResource.h"
 
 BEGIN_MESSAGE_MAP(CVerdrahtungstestDebugDlg, CExtResizableDialog)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CVerdrahtungstestDebugDlg::CVerdrahtungstestDebugDlg(CWnd* pParent)
@@ -49,8 +49,8 @@ void CVerdrahtungstestDebugDlg::ZentriereAufMonitor()
     if (!::GetMonitorInfoA(hMon, &mi))
         return;
     CRect rcMon(mi.rcMonitor);
-    SetWindowPos(NULL, rcMon.left + (rcMon.Width() - rc.Width()) / 2, rcMon.top + (rcMon.Height() - rc.Height()) / 2,
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(NULL, rcMon.left + (rcMon.Width() - rc.Width()) / 2, rcMon.top + (rcMon.Height() - rc.Height()) / 2, 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CVerdrahtungstestDebugDlg::Anzeigen(int nCmdShow)

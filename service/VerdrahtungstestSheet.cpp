@@ -45,10 +45,8 @@ void DokumentGeaendert(CVELKDoc* pDoc)
 /////////////////////////////////////////////////////////////////////////////
 // CServiceGeraetModell
 
-CServiceGeraetModell::CServiceGeraetModell()
-    : CServiceGeraetLink(g_pVELKModell->Link())
-{
-}
+CServiceGeraetModell::CServiceGeraetModell() : CServiceGeraetLink(g_pVELKModell->Link())
+{}
 
 BOOL CServiceGeraetModell::IsConnected()
 {
@@ -127,8 +125,8 @@ BOOL CPropertyPageVerdrahtungstest1::OnCommand(WPARAM wParam, LPARAM lParam)
         CVELKDocDaten* pDaten = pSheet != NULL ? DatenVon(pSheet->GetDoc()) : NULL;
         if (pDaten != NULL) {
             BOOL b = IsDlgButtonChecked(nID) == BST_CHECKED;
-            BOOL bGeaendert = nID == IDC_VT_VERSORGUNG ? pDaten->SetVersorgungsleitungenMessen(b)
-                                                       : pDaten->SetSchirmleitungMessen(b);
+            BOOL bGeaendert =
+                nID == IDC_VT_VERSORGUNG ? pDaten->SetVersorgungsleitungenMessen(b) : pDaten->SetSchirmleitungMessen(b);
             if (bGeaendert)
                 DokumentGeaendert(pSheet->GetDoc());
         }
@@ -141,7 +139,7 @@ BOOL CPropertyPageVerdrahtungstest1::OnCommand(WPARAM wParam, LPARAM lParam)
 // Result page
 
 BEGIN_MESSAGE_MAP(CPropertyPageVerdrahtungstestResult, CThemedPropertyPage)
-    ON_WM_SYSCOLORCHANGE()
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CPropertyPageVerdrahtungstestResult::CPropertyPageVerdrahtungstestResult()
@@ -263,8 +261,8 @@ void CPropertyPageVerdrahtungstestResult::OnSysColorChange()
 }
 
 BEGIN_MESSAGE_MAP(CKabelBild, CStatic)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 void CKabelBild::OnPaint()
@@ -297,14 +295,14 @@ void CPropertyPageVerdrahtungstestResult::ZeichneGrafik(CDC* pDC)
     BOOL bFehlerAnzeigen = m_Daten.bDurchgefuehrt && m_Daten.bFehler;
     for (int i = 0; i < LEITUNG_ANZAHL; i++) {
         int y = 20 + i * (rcMem.Height() - 40) / (LEITUNG_ANZAHL > 1 ? LEITUNG_ANZAHL - 1 : 1);
-        BOOL bFehler = bFehlerAnzeigen && (m_Daten.adw7[VT_FEHLERLEITUNG_A] == (DWORD)i ||
-                                           m_Daten.adw7[VT_FEHLERLEITUNG_B] == (DWORD)i ||
-                                           m_Daten.adw7[VT_LEITUNGSBRUCH + i] == (DWORD)i);
+        BOOL bFehler = bFehlerAnzeigen
+                       && (m_Daten.adw7[VT_FEHLERLEITUNG_A] == (DWORD)i || m_Daten.adw7[VT_FEHLERLEITUNG_B] == (DWORD)i
+                           || m_Daten.adw7[VT_LEITUNGSBRUCH + i] == (DWORD)i);
         BOOL bGemessen = i < 3 || m_Daten.adw3[VT_VERSORGUNG_GEMESSEN] != 0;
         if (i == 2)
             bGemessen = m_Daten.adw3[VT_SCHIRM_GEMESSEN] != 0 || !m_Daten.bDurchgefuehrt;
-        COLORREF clr = bFehler ? CLR_FEHLER : (m_Daten.bDurchgefuehrt && bGemessen ? RGB(0, 128, 0)
-                                                                               : ::GetSysColor(COLOR_GRAYTEXT));
+        COLORREF clr = bFehler ? CLR_FEHLER
+                               : (m_Daten.bDurchgefuehrt && bGemessen ? RGB(0, 128, 0) : ::GetSysColor(COLOR_GRAYTEXT));
         CPen pen(PS_SOLID, 3, clr);
         CPen* pAltPen = dcMem.SelectObject(&pen);
         dcMem.MoveTo(x0, y);
@@ -327,9 +325,9 @@ void CPropertyPageVerdrahtungstestResult::ZeichneGrafik(CDC* pDC)
 // CPropertySheetVerdrahtungstest
 
 BEGIN_MESSAGE_MAP(CPropertySheetVerdrahtungstest, CExtResizablePropertySheet)
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
-    ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CPropertySheetVerdrahtungstest::CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent,

@@ -93,6 +93,7 @@ protected:
 class CPropertyPageVerdrahtungstestResult : public CThemedPropertyPage
 {
     friend class CKabelBild;
+
 public:
     CPropertyPageVerdrahtungstestResult();
 
@@ -120,8 +121,7 @@ class CPropertySheetVerdrahtungstest : public CExtNCW<CExtResizablePropertySheet
 {
 public:
     // bMessung: TRUE for a test run (button 1128), FALSE to show the stored results (1130).
-    CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent, UINT nErsteSeite,
-                                   BOOL bMessung);
+    CPropertySheetVerdrahtungstest(CVELKDoc* pDoc, LPCTSTR pszCaption, CWnd* pParent, UINT nErsteSeite, BOOL bMessung);
     ~CPropertySheetVerdrahtungstest() override;
 
     CVELKDoc* GetDoc() const { return m_pDoc; }

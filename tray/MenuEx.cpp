@@ -21,13 +21,12 @@ const int kSeparatorHeight = 10;
 // CMenuImageList
 
 CMenuImageList::CMenuImageList() : m_hResource(NULL), m_nHeight(0), m_nWidth(0), m_pData(NULL)
-{
-}
+{}
 
 BOOL CMenuImageList::Load(UINT nID)
 {
     HINSTANCE hInst = AfxGetResourceHandle();
-    HRSRC hRsrc = ::FindResourceA(hInst, MAKEINTRESOURCEA(nID), MAKEINTRESOURCEA(241));   // RT_TOOLBAR
+    HRSRC hRsrc = ::FindResourceA(hInst, MAKEINTRESOURCEA(nID), MAKEINTRESOURCEA(241)); // RT_TOOLBAR
     if (hRsrc == NULL)
         return FALSE;
     HGLOBAL hRes = ::LoadResource(hInst, hRsrc);
@@ -77,10 +76,8 @@ void CMenuImageList::Draw(CDC* pDC, int nImage, int x, int y)
 /////////////////////////////////////////////////////////////////////////////
 // CMenuEx
 
-CMenuEx::CMenuEx()
-    : m_nMargin(1), m_nSideWidth(0), m_nSideHeight(0), m_nMenuHeight(0), m_nCuttingHeight(0)
-{
-}
+CMenuEx::CMenuEx() : m_nMargin(1), m_nSideWidth(0), m_nSideHeight(0), m_nMenuHeight(0), m_nCuttingHeight(0)
+{}
 
 CMenuEx::~CMenuEx()
 {
@@ -136,7 +133,7 @@ void CMenuEx::ConvertToOwnerDraw(CMenu* pPopup)
         if (IsSystemDrawnCommand(nID) || (::GetMenuState(hPopup, i, MF_BYPOSITION) & MF_SEPARATOR))
             continue;
         if (GetItemRecord(hPopup, i) != NULL)
-            continue;   // converted before
+            continue; // converted before
         char szText[256] = "";
         ::GetMenuStringA(hPopup, i, szText, sizeof(szText), MF_BYPOSITION);
         auto* pItem = new MENUEXITEM;
@@ -226,7 +223,7 @@ void CMenuEx::MeasureItem(HWND hWnd, LPMEASUREITEMSTRUCT lpMIS)
     HFONT hFont = ::CreateFontIndirectA(&ncm.lfMenuFont);
     HDC hDC = ::GetDC(hWnd);
     HGDIOBJ hOldFont = ::SelectObject(hDC, hFont);
-    RECT rc = { 0, 0, 0, 0 };
+    RECT rc = {0, 0, 0, 0};
     ::DrawTextA(hDC, pItem->strText, pItem->strText.GetLength(), &rc,
                 DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE | DT_VCENTER);
     ::SelectObject(hDC, hOldFont);
@@ -277,12 +274,12 @@ void CMenuEx::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     }
     ::SetBkMode(hDC, TRANSPARENT);
 
-    RECT rcFill = { L + 2 * m, R.top - 1, R.right, R.bottom };
+    RECT rcFill = {L + 2 * m, R.top - 1, R.right, R.bottom};
     if (bSelected && (bImage || bChecked))
         rcFill.left = L + W + 3 * m;
     ::FillRect(hDC, &rcFill, hBrush);
 
-    RECT rcText = { L + W + 2 * m, R.top, R.right, R.bottom };
+    RECT rcText = {L + W + 2 * m, R.top, R.right, R.bottom};
 
     int xImage = A.left + (A.Width() - nImageWidth) / 2;
     int yImage = A.top + (A.Height() - nImageHeight) / 2;
@@ -344,15 +341,15 @@ void CMenuEx::PaintSideStrip(CDC* pDC, int nMenuHeight)
     int m = m_nMargin;
     int w = m_nSideWidth, h = m_nSideHeight;
     int nCut = std::clamp(m_nCuttingHeight, 0, h);
-    RECT rcStrip = { 0, 0, w + 2 * m, nMenuHeight };
+    RECT rcStrip = {0, 0, w + 2 * m, nMenuHeight};
     HBRUSH hMenuBrush = ::CreateSolidBrush(::GetSysColor(COLOR_MENU));
     ::FillRect(hDC, &rcStrip, hMenuBrush);
     ::DeleteObject(hMenuBrush);
 
     HDC hMem = ::CreateCompatibleDC(hDC);
     HGDIOBJ hOld = ::SelectObject(hMem, m_bmpSide.GetSafeHandle());
-    int nUpper = h - nCut;              // rows of the upper part
-    int nBottom = nMenuHeight - 1;      // the strip ends one row above the popup's bottom
+    int nUpper = h - nCut;         // rows of the upper part
+    int nBottom = nMenuHeight - 1; // the strip ends one row above the popup's bottom
     // The repeated row is the first of the lower part; with no lower part
     // (cutting height 0) it is the bitmap's last row, so that the strip never
     // repeats a row from outside the bitmap.
@@ -377,12 +374,12 @@ LRESULT CMenuEx::MenuChar(UINT nChar, HMENU hMenu)
             continue;
         int nAmp = pItem->strText.Find('&');
         while (nAmp >= 0 && nAmp + 1 < pItem->strText.GetLength() && pItem->strText[nAmp + 1] == '&')
-            nAmp = pItem->strText.Find('&', nAmp + 2);   // "&&" is a literal ampersand
+            nAmp = pItem->strText.Find('&', nAmp + 2); // "&&" is a literal ampersand
         if (nAmp < 0 || nAmp + 1 >= pItem->strText.GetLength())
             continue;
         char c = pItem->strText[nAmp + 1];
-        if ((char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)c) ==
-            (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)nChar))
+        if ((char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)c)
+            == (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)nChar))
             return MAKELRESULT(i, MNC_EXECUTE);
     }
     return MAKELRESULT(0, MNC_IGNORE);
@@ -394,11 +391,11 @@ void CMenuEx::CreateRadioDotBitmap()
     DWORD dwCheck = ::GetMenuCheckMarkDimensions();
     int w = std::min<int>(LOWORD(dwCheck), 32);
     int h = std::min<int>(HIWORD(dwCheck), 32);
-    int n = (w + 15) / 16;   // 16-bit words per row
+    int n = (w + 15) / 16; // 16-bit words per row
     BYTE bits[128];
     memset(bits, 0xFF, sizeof(bits));
     int t = std::min((w - 4) / 2 + 16 * n - w, 12);
-    static const int widths[5] = { 2, 4, 4, 4, 2 };
+    static const int widths[5] = {2, 4, 4, 4, 2};
     int top = (h - 6) / 2;
     for (int r = 0; r < 5; r++) {
         int row = top + r;
@@ -407,7 +404,7 @@ void CMenuEx::CreateRadioDotBitmap()
         int first = widths[r] == 4 ? t : t + 1;
         WORD word = 0xFFFF;
         for (int b = first; b < first + widths[r]; b++)
-            word &= (WORD)~(0x8000 >> b);
+            word &= (WORD) ~(0x8000 >> b);
         BYTE* p = bits + row * n * 2;
         p[0] = HIBYTE(word);
         p[1] = LOBYTE(word);
@@ -443,7 +440,7 @@ void CMenuEx::DrawCheckMark(CDC* pDC, int x, int y, const CRect& rcBox, UINT nSt
     HDC hMem = ::CreateCompatibleDC(hDC);
     HBITMAP hBmp = ::CreateBitmap(w, h, 1, 1, NULL);
     HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    RECT rc = { 0, 0, w, h };
+    RECT rc = {0, 0, w, h};
     ::DrawFrameControl(hMem, &rc, DFC_MENU, DFCS_MENUCHECK);
     // As for the radio dot: the mark stays black on a highlighted item too.
     COLORREF crText = ::SetTextColor(hDC, RGB(0, 0, 0));

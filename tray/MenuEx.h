@@ -10,9 +10,9 @@
 // The record behind each owner-drawn item; its address is the item's data.
 struct MENUEXITEM
 {
-    CString strText;   // as in the resource, with "&" mnemonics
-    int nImage;        // index in the menu's images, -1 = none
-    BOOL bRadio;       // a checked item shows the radio dot instead of the check mark
+    CString strText; // as in the resource, with "&" mnemonics
+    int nImage;      // index in the menu's images, -1 = none
+    BOOL bRadio;     // a checked item shows the radio dot instead of the check mark
 };
 
 // Item images: a tool-bar resource and the bitmap of the same id.

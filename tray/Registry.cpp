@@ -4,8 +4,7 @@
 #include <algorithm>
 
 CRegistry::CRegistry(HKEY hRoot) : m_lResult(ERROR_SUCCESS), m_dwType(0), m_dwSize(0), m_hKey(hRoot)
-{
-}
+{}
 
 CRegistry::~CRegistry()
 {
@@ -32,7 +31,7 @@ BOOL CRegistry::ReadString(LPCSTR pszValueName, CString& strValue)
     m_dwSize = dwSize;
     if (m_lResult != ERROR_SUCCESS)
         return FALSE;
-    buffer[std::min<DWORD>(dwSize, 200)] = 0;   // a value without its terminator ends here
+    buffer[std::min<DWORD>(dwSize, 200)] = 0; // a value without its terminator ends here
     strValue = (const char*)buffer;
     if (dwType == REG_EXPAND_SZ) {
         char szExpanded[1024];

@@ -13,7 +13,6 @@ namespace {
 // The tray callback message, registered before the program's entry runs.
 const UINT g_nTrayMessage = ::RegisterWindowMessageA("WM_USER_SYSTRAY_ICON-{4A6C405C-9E94-4bcf-905D-E17AF94CF1FA}");
 
-
 // Copies as many whole characters of pszSource as fit into cch characters with the terminator.
 void CopyCut(char* pszTarget, int cch, LPCSTR pszSource)
 {
@@ -33,8 +32,8 @@ void CopyCut(char* pszTarget, int cch, LPCSTR pszSource)
 
 bool IsAbsolutePath(const CString& strPath)
 {
-    if (strPath.GetLength() >= 3 && isalpha((BYTE)strPath[0]) && strPath[1] == ':' &&
-        (strPath[2] == '\\' || strPath[2] == '/'))
+    if (strPath.GetLength() >= 3 && isalpha((BYTE)strPath[0]) && strPath[1] == ':'
+        && (strPath[2] == '\\' || strPath[2] == '/'))
         return true;
     return strPath.GetLength() >= 3 && strPath[0] == '\\' && strPath[1] == '\\';
 }
@@ -135,8 +134,8 @@ void TrayComposeText(char* pszBuffer, int cchBuffer, LPCSTR pszPrefix, LPCWSTR p
 // CTrayProgram
 
 CTrayProgram::CTrayProgram()
-    : m_hInstance(NULL), m_hWnd(NULL), m_hMutex(NULL), m_hDevNotify(NULL), m_bBackendNotify(FALSE),
-      m_hDeviceList(NULL), m_bInOpenManual(FALSE)
+    : m_hInstance(NULL), m_hWnd(NULL), m_hMutex(NULL), m_hDevNotify(NULL), m_bBackendNotify(FALSE), m_hDeviceList(NULL),
+      m_bInOpenManual(FALSE)
 {
     m_szTitle[0] = 0;
     m_szWindowClass[0] = 0;
@@ -231,8 +230,8 @@ void CTrayProgram::RegisterTrayWindowClass(HINSTANCE hInstance)
 BOOL CTrayProgram::InitInstance(HINSTANCE hInstance, int /*nCmdShow*/)
 {
     m_hInstance = hInstance;
-    m_hWnd = ::CreateWindowExA(0, m_szWindowClass, m_szTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT,
-                               0, NULL, NULL, hInstance, this);
+    m_hWnd = ::CreateWindowExA(0, m_szWindowClass, m_szTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
+                               NULL, NULL, hInstance, this);
     if (m_hWnd == NULL)
         return FALSE;
     m_Menu.LoadMenu(IDR_TRAY_MENU, NULL);
@@ -240,8 +239,8 @@ BOOL CTrayProgram::InitInstance(HINSTANCE hInstance, int /*nCmdShow*/)
         int nCuttingHeight = m_LogoDLL.GetTrayBitmapCuttingHeight();
         Gdiplus::Bitmap* pBitmap = m_LogoDLL.GetTrayBitmap();
         HBITMAP hBitmap = NULL;
-        if (pBitmap != NULL && pBitmap->GetHBITMAP(Gdiplus::Color(0xFF000000), &hBitmap) == Gdiplus::Ok &&
-            hBitmap != NULL && !m_Menu.SetSideBitmap(hBitmap, nCuttingHeight))
+        if (pBitmap != NULL && pBitmap->GetHBITMAP(Gdiplus::Color(0xFF000000), &hBitmap) == Gdiplus::Ok
+            && hBitmap != NULL && !m_Menu.SetSideBitmap(hBitmap, nCuttingHeight))
             ::DeleteObject(hBitmap);
     }
     RegisterDevNotify(USBIO_IID_VELK, &m_hDevNotify, m_hWnd);
@@ -292,7 +291,7 @@ void CTrayProgram::ScanDevices()
         for (int k = 0; k < MAX_DEVICES; k++) {
             CUsbIo probe;
             if (probe.QueryInterfaceDetail(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
-                break;   // no more interfaces
+                break; // no more interfaces
             // A tester that cannot be opened gets no icon; the others still do.
             ReadDevice(k, m_hDeviceList);
         }
@@ -310,8 +309,8 @@ BOOL CTrayProgram::ReadDevice(int k, void* list)
     dev.nIndex = k;
     BYTE desc[18] = {};
     DWORD dwSize = sizeof(desc);
-    if (io.GetDescriptor(desc, dwSize, 0, 1, 0, 0) != 0 || dwSize < sizeof(desc) ||
-        MAKEWORD(desc[8], desc[9]) != 0x1209 || MAKEWORD(desc[10], desc[11]) != 0x0007) {
+    if (io.GetDescriptor(desc, dwSize, 0, 1, 0, 0) != 0 || dwSize < sizeof(desc) || MAKEWORD(desc[8], desc[9]) != 0x1209
+        || MAKEWORD(desc[10], desc[11]) != 0x0007) {
         ClearDeviceSlot((BYTE)k);
         return FALSE;
     }
@@ -320,15 +319,15 @@ BOOL CTrayProgram::ReadDevice(int k, void* list)
         BYTE index;
         UINT nPrefix;
         char* pszTarget;
-    } strings[2] = { { desc[15], IDS_TRAY_NAME_PREFIX, dev.szName }, { desc[16], IDS_TRAY_SERIAL_PREFIX, dev.szSerial } };
+    } strings[2] = {{desc[15], IDS_TRAY_NAME_PREFIX, dev.szName}, {desc[16], IDS_TRAY_SERIAL_PREFIX, dev.szSerial}};
     for (auto& s : strings) {
-        WCHAR text[257] = {};   // 514 bytes: the header and up to 127 characters with room for the end
+        WCHAR text[257] = {}; // 514 bytes: the header and up to 127 characters with room for the end
         DWORD n = 256;
         if (io.GetDescriptor(text, n, 0, 3, s.index, 0) != 0) {
             ClearDeviceSlot((BYTE)k);
             return FALSE;
         }
-        text[LOBYTE(text[0]) / 2] = 0;   // element 0 holds the length and type bytes
+        text[LOBYTE(text[0]) / 2] = 0; // element 0 holds the length and type bytes
         TrayComposeText(s.pszTarget, sizeof(dev.szName), CStringEx(s.nPrefix), text + 1);
     }
     dev.bInUse = IsHeldByOthers(io);
@@ -354,7 +353,7 @@ void CTrayProgram::RemoveTrayIcons()
     for (int k = 0; k < MAX_DEVICES; k++) {
         NOTIFYICONDATAA& rec = m_Icons[k];
         if (rec.hWnd == NULL)
-            continue;   // never added; the shell would ignore it
+            continue; // never added; the shell would ignore it
         NotifyIcon(NIM_DELETE, &rec);
         if (rec.hIcon != NULL)
             ::DestroyIcon(rec.hIcon);
@@ -391,7 +390,7 @@ void CTrayProgram::RefreshDeviceStates()
             continue;
         CUsbIo io;
         if (OpenTester(io, k, m_hDeviceList) != 0)
-            continue;   // unplugged: its notification rebuilds the table
+            continue; // unplugged: its notification rebuilds the table
         BOOL bInUse = IsHeldByOthers(io);
         io.Close();
         if (bInUse == dev.bInUse)
@@ -414,8 +413,8 @@ BOOL CTrayProgram::NotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* pData)
 
 LRESULT CTrayProgram::OnTrayIconNotify(UINT nIconId, UINT nMouseMessage)
 {
-    if (nIconId >= 1 && nIconId <= MAX_DEVICES && (nMouseMessage == WM_LBUTTONDOWN || nMouseMessage == WM_RBUTTONDOWN) &&
-        m_Devices[nIconId - 1].nIndex != -1)
+    if (nIconId >= 1 && nIconId <= MAX_DEVICES && (nMouseMessage == WM_LBUTTONDOWN || nMouseMessage == WM_RBUTTONDOWN)
+        && m_Devices[nIconId - 1].nIndex != -1)
         ShowTrayMenu(nIconId);
     return 0;
 }
@@ -517,50 +516,39 @@ LRESULT CTrayProgram::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == g_nTrayMessage)
         return OnTrayIconNotify((UINT)wParam, (UINT)lParam);
     switch (message) {
-    case WM_CLOSE:
-        // The window stays; the program ends with the message loop.
-        RemoveTrayIcons();
-        ::PostQuitMessage(0);
-        return 0;
-    case WM_DRAWITEM:
-        m_Menu.DrawItem((LPDRAWITEMSTRUCT)lParam);
-        return 0;
-    case WM_MEASUREITEM:
-        m_Menu.MeasureItem(m_hWnd, (LPMEASUREITEMSTRUCT)lParam);
-        return 0;
-    case WM_MENUCHAR:
-        return m_Menu.MenuChar(LOWORD(wParam), (HMENU)lParam);
-    case WM_TIMER:
-        if (wParam == STATE_TIMER) {
-            RefreshDeviceStates();
+        case WM_CLOSE:
+            // The window stays; the program ends with the message loop.
+            RemoveTrayIcons();
+            ::PostQuitMessage(0);
+            return 0;
+        case WM_DRAWITEM: m_Menu.DrawItem((LPDRAWITEMSTRUCT)lParam); return 0;
+        case WM_MEASUREITEM: m_Menu.MeasureItem(m_hWnd, (LPMEASUREITEMSTRUCT)lParam); return 0;
+        case WM_MENUCHAR: return m_Menu.MenuChar(LOWORD(wParam), (HMENU)lParam);
+        case WM_TIMER:
+            if (wParam == STATE_TIMER) {
+                RefreshDeviceStates();
+                return 0;
+            }
+            break;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case ID_TRAY_OPERATING_SOFTWARE: StartOperatingSoftware(); return 0;
+                case ID_TRAY_MANUAL: OpenManual(); return 0;
+                case IDOK:
+                case IDCANCEL: ::SendMessageA(m_hWnd, WM_CLOSE, 0, 0); return 0;
+            }
+            break;
+        case WM_DEVICECHANGE: {
+            const DEV_BROADCAST_HDR* pHdr = (const DEV_BROADCAST_HDR*)lParam;
+            if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && pHdr != NULL
+                && pHdr->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE && pHdr->dbch_size > 32) {
+                const DEV_BROADCAST_DEVICEINTERFACE_A* pIf = (const DEV_BROADCAST_DEVICEINTERFACE_A*)pHdr;
+                size_t nMax = pHdr->dbch_size - offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name);
+                if (strnlen(pIf->dbcc_name, nMax) > 4)
+                    ScanDevices();
+            }
             return 0;
         }
-        break;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case ID_TRAY_OPERATING_SOFTWARE:
-            StartOperatingSoftware();
-            return 0;
-        case ID_TRAY_MANUAL:
-            OpenManual();
-            return 0;
-        case IDOK:
-        case IDCANCEL:
-            ::SendMessageA(m_hWnd, WM_CLOSE, 0, 0);
-            return 0;
-        }
-        break;
-    case WM_DEVICECHANGE: {
-        const DEV_BROADCAST_HDR* pHdr = (const DEV_BROADCAST_HDR*)lParam;
-        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && pHdr != NULL &&
-            pHdr->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE && pHdr->dbch_size > 32) {
-            const DEV_BROADCAST_DEVICEINTERFACE_A* pIf = (const DEV_BROADCAST_DEVICEINTERFACE_A*)pHdr;
-            size_t nMax = pHdr->dbch_size - offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name);
-            if (strnlen(pIf->dbcc_name, nMax) > 4)
-                ScanDevices();
-        }
-        return 0;
-    }
     }
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }

@@ -11,16 +11,20 @@
 // One slot of the device table.
 struct TRAYDEVICE
 {
-    int nIndex;          // -1: empty; else the device's position in the interface list (= slot number)
-    char szName[100];    // "Name: " and the product string
-    char szSerial[100];  // "Serien-Nr.: " and the serial number
-    BOOL bInUse;         // another program holds the tester open
+    int nIndex;         // -1: empty; else the device's position in the interface list (= slot number)
+    char szName[100];   // "Name: " and the product string
+    char szSerial[100]; // "Serien-Nr.: " and the serial number
+    BOOL bInUse;        // another program holds the tester open
 };
 
 class CTrayProgram
 {
 public:
-    enum { MAX_DEVICES = 127, STATE_TIMER = 1 };
+    enum
+    {
+        MAX_DEVICES = 127,
+        STATE_TIMER = 1
+    };
 
     CTrayProgram();
     virtual ~CTrayProgram();

@@ -17,30 +17,27 @@
 #include "widgets/SepComboBox.h"
 
 // Commands of the menu and the large tool bar that every view routes.
-#define ID_VIEWS_START_EINZEL           32804
-#define ID_VIEWS_START_DAUER            32805
-#define ID_VIEWS_STOPP                  32806
-#define ID_VIEWS_ABBRUCH                32807
-#define ID_VIEWS_START_EINZEL_GROSS     32978
-#define ID_VIEWS_START_DAUER_GROSS      32979
-#define ID_VIEWS_STOPP_GROSS            32980
-#define ID_VIEWS_ABBRUCH_GROSS          32981
+#define ID_VIEWS_START_EINZEL 32804
+#define ID_VIEWS_START_DAUER 32805
+#define ID_VIEWS_STOPP 32806
+#define ID_VIEWS_ABBRUCH 32807
+#define ID_VIEWS_START_EINZEL_GROSS 32978
+#define ID_VIEWS_START_DAUER_GROSS 32979
+#define ID_VIEWS_STOPP_GROSS 32980
+#define ID_VIEWS_ABBRUCH_GROSS 32981
 
 IMPLEMENT_DYNAMIC(CExtFormViewPPVW, CFormView)
 IMPLEMENT_DYNAMIC(CFormViewEx, CExtFormViewPPVW)
 IMPLEMENT_DYNAMIC(CVELKFormViewEx, CFormViewEx)
 
-CExtFormViewPPVW::CExtFormViewPPVW(UINT nIDTemplate)
-    : CFormView(nIDTemplate)
-{
-}
+CExtFormViewPPVW::CExtFormViewPPVW(UINT nIDTemplate) : CFormView(nIDTemplate)
+{}
 
 CExtFormViewPPVW::~CExtFormViewPPVW()
-{
-}
+{}
 
 BEGIN_MESSAGE_MAP(CExtFormViewPPVW, CFormView)
-    ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 // Scroll bars that a smaller size showed go again once the form fits: their
@@ -75,10 +72,8 @@ LRESULT CExtFormViewPPVW::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return bHandled ? lResult : CFormView::WindowProc(message, wParam, lParam);
 }
 
-CFormViewEx::CFormViewEx(UINT nIDTemplate)
-    : CExtFormViewPPVW(nIDTemplate)
-{
-}
+CFormViewEx::CFormViewEx(UINT nIDTemplate) : CExtFormViewPPVW(nIDTemplate)
+{}
 
 void CFormViewEx::ShowView(int nCmdShow)
 {
@@ -95,23 +90,23 @@ void CFormViewEx::ShowView(int nCmdShow)
 static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
 
 BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
-    ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
-    ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
-    ON_COMMAND(ID_VIEWS_START_EINZEL_GROSS, OnCmdStartEinzel)
-    ON_COMMAND(ID_VIEWS_START_DAUER, OnCmdStartDauer)
-    ON_COMMAND(ID_VIEWS_START_DAUER_GROSS, OnCmdStartDauer)
-    ON_COMMAND(ID_VIEWS_STOPP, OnCmdStopp)
-    ON_COMMAND(ID_VIEWS_STOPP_GROSS, OnCmdStopp)
-    ON_COMMAND(ID_VIEWS_ABBRUCH, OnCmdAbbruch)
-    ON_COMMAND(ID_VIEWS_ABBRUCH_GROSS, OnCmdAbbruch)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL, OnUpdateStart)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL_GROSS, OnUpdateStart)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER, OnUpdateStart)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER_GROSS, OnUpdateStart)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP, OnUpdateStopp)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP_GROSS, OnUpdateStopp)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH, OnUpdateAbbruch)
-    ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH_GROSS, OnUpdateAbbruch)
+ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
+ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
+ON_COMMAND(ID_VIEWS_START_EINZEL_GROSS, OnCmdStartEinzel)
+ON_COMMAND(ID_VIEWS_START_DAUER, OnCmdStartDauer)
+ON_COMMAND(ID_VIEWS_START_DAUER_GROSS, OnCmdStartDauer)
+ON_COMMAND(ID_VIEWS_STOPP, OnCmdStopp)
+ON_COMMAND(ID_VIEWS_STOPP_GROSS, OnCmdStopp)
+ON_COMMAND(ID_VIEWS_ABBRUCH, OnCmdAbbruch)
+ON_COMMAND(ID_VIEWS_ABBRUCH_GROSS, OnCmdAbbruch)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL, OnUpdateStart)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_EINZEL_GROSS, OnUpdateStart)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER, OnUpdateStart)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_START_DAUER_GROSS, OnUpdateStart)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP, OnUpdateStopp)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_STOPP_GROSS, OnUpdateStopp)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH, OnUpdateAbbruch)
+ON_UPDATE_COMMAND_UI(ID_VIEWS_ABBRUCH_GROSS, OnUpdateAbbruch)
 END_MESSAGE_MAP()
 
 static int GrafikMeasuredNode()
@@ -199,8 +194,8 @@ void CVELKFormViewEx::UpdateUebernehmenButton(CWnd& button, int nArt)
     CMessungenListe* pListe = pDaten->GetMessungenListe();
     int nAnsicht = GetAnsicht();
     BOOL bVorher = button.IsWindowEnabled();
-    BOOL bJetzt = !IsMessungAktiv() && pListe != NULL && pListe->GetAktuelleMessungID(nAnsicht) == 0 &&
-                  pListe->HasStandardmessungDaten(nAnsicht);
+    BOOL bJetzt = !IsMessungAktiv() && pListe != NULL && pListe->GetAktuelleMessungID(nAnsicht) == 0
+                  && pListe->HasStandardmessungDaten(nAnsicht);
     button.EnableWindow(bJetzt);
     // The question comes once the measurement's end is handled: a box inside
     // that handler would let the program close under it.
@@ -221,8 +216,8 @@ LRESULT CVELKFormViewEx::OnUebernehmenFrage(WPARAM, LPARAM)
     if (!::IsWindow(hWnd))
         return 0;
     m_bUebernehmenAktiv = FALSE;
-    if (nAntwort == IDYES && GetDlgItem(IDC_VIEW_UEBERNEHMEN) != NULL &&
-        GetDlgItem(IDC_VIEW_UEBERNEHMEN)->IsWindowEnabled())
+    if (nAntwort == IDYES && GetDlgItem(IDC_VIEW_UEBERNEHMEN) != NULL
+        && GetDlgItem(IDC_VIEW_UEBERNEHMEN)->IsWindowEnabled())
         StandardmessungUebernehmen(nArt);
     return 0;
 }
@@ -240,7 +235,8 @@ void CVELKFormViewEx::WaehleMessung(CSepComboBox& combo, int nAnsicht)
 {
     CVELKDocDaten* pDaten = GetDocDaten();
     int nSel = combo.GetCurSel();
-    if (pDaten != NULL && nSel >= 0 && pDaten->GetMessungenListe()->SetAktuelleMessungID(nAnsicht, combo.GetItemValue(nSel)))
+    if (pDaten != NULL && nSel >= 0
+        && pDaten->GetMessungenListe()->SetAktuelleMessungID(nAnsicht, combo.GetItemValue(nSel)))
         DocGeaendert();
 }
 
@@ -294,20 +290,20 @@ void CVELKFormViewEx::OnCmdAbbruch()
 // has something to measure.
 void CVELKFormViewEx::OnUpdateStart(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(g_pVELKModell != NULL && g_pVELKModell->IsConnected() && !IsMessungAktiv() && IsAktiveAnsicht() &&
-                   CanStart());
+    pCmdUI->Enable(g_pVELKModell != NULL && g_pVELKModell->IsConnected() && !IsMessungAktiv() && IsAktiveAnsicht()
+                   && CanStart());
 }
 
 void CVELKFormViewEx::OnUpdateStopp(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected() &&
-                   g_pVELKModell->GetEnableFlag(2));
+    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected()
+                   && g_pVELKModell->GetEnableFlag(2));
 }
 
 void CVELKFormViewEx::OnUpdateAbbruch(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected() &&
-                   g_pVELKModell->GetEnableFlag(3));
+    pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected()
+                   && g_pVELKModell->GetEnableFlag(3));
 }
 
 BOOL CVELKFormViewEx::HasAktiveTeilnehmer() const
@@ -384,10 +380,12 @@ void CVELKFormViewEx::AendereKrit(int i, NMHDR* pNMHDR, LRESULT* pResult)
     int nDelta = reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta;
     BOOL bGeaendert = FALSE;
     switch (i) {
-    case 0: bGeaendert = pDaten->SetKritQualitaetswert(pDaten->GetKritQualitaetswert() + nDelta); break;
-    case 1: bGeaendert = pDaten->SetKritStoerspannungsabstand(pDaten->GetKritStoerspannungsabstand() + nDelta); break;
-    case 2: bGeaendert = pDaten->SetKritFlankeSteigend(pDaten->GetKritFlankeSteigend() + nDelta); break;
-    case 3: bGeaendert = pDaten->SetKritFlankeFallend(pDaten->GetKritFlankeFallend() + nDelta); break;
+        case 0: bGeaendert = pDaten->SetKritQualitaetswert(pDaten->GetKritQualitaetswert() + nDelta); break;
+        case 1:
+            bGeaendert = pDaten->SetKritStoerspannungsabstand(pDaten->GetKritStoerspannungsabstand() + nDelta);
+            break;
+        case 2: bGeaendert = pDaten->SetKritFlankeSteigend(pDaten->GetKritFlankeSteigend() + nDelta); break;
+        case 3: bGeaendert = pDaten->SetKritFlankeFallend(pDaten->GetKritFlankeFallend() + nDelta); break;
     }
     if (bGeaendert)
         DocGeaendert();

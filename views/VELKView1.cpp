@@ -20,31 +20,28 @@
 IMPLEMENT_DYNCREATE(CVELKView1, CVELKFormViewEx)
 
 BEGIN_MESSAGE_MAP(CVELKView1, CVELKFormViewEx)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
-    ON_WM_DESTROY()
-    ON_CONTROL(EN_CHANGE, IDC_VIEW1_BEZEICHNUNG, OnNameChange)
-    ON_CONTROL(CBN_SELCHANGE, IDC_VIEW1_BAUDRATE, OnBaudrateChange)
-    ON_CONTROL(CBN_SELCHANGE, IDC_VIEW1_TIMEOUT, OnTimeoutChange)
-    ON_NOTIFY(TCN_SELCHANGE, IDC_VIEW1_TAB, OnTabChange)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW1_VERDRAHTUNGSTEST, OnVerdrahtungstest)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW1_ERGEBNISSE, OnErgebnisse)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW1_BAUDRATENSCAN, OnBaudratenScan)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW1_TEILNEHMERSCAN, OnTeilnehmerScan)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW1_AUTOBEWERTUNG, OnAutoBewertung)
-    ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_VIEW1_KRIT_SPIN1, IDC_VIEW1_KRIT_SPIN1 + 3, OnKritDelta)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW1_BUSLAST, OnBuslast)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW1_ERRORFRAMES, OnErrorFrames)
+ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
+ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
+ON_WM_DESTROY()
+ON_CONTROL(EN_CHANGE, IDC_VIEW1_BEZEICHNUNG, OnNameChange)
+ON_CONTROL(CBN_SELCHANGE, IDC_VIEW1_BAUDRATE, OnBaudrateChange)
+ON_CONTROL(CBN_SELCHANGE, IDC_VIEW1_TIMEOUT, OnTimeoutChange)
+ON_NOTIFY(TCN_SELCHANGE, IDC_VIEW1_TAB, OnTabChange)
+ON_CONTROL(BN_CLICKED, IDC_VIEW1_VERDRAHTUNGSTEST, OnVerdrahtungstest)
+ON_CONTROL(BN_CLICKED, IDC_VIEW1_ERGEBNISSE, OnErgebnisse)
+ON_CONTROL(BN_CLICKED, IDC_VIEW1_BAUDRATENSCAN, OnBaudratenScan)
+ON_CONTROL(BN_CLICKED, IDC_VIEW1_TEILNEHMERSCAN, OnTeilnehmerScan)
+ON_CONTROL(BN_CLICKED, IDC_VIEW1_AUTOBEWERTUNG, OnAutoBewertung)
+ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_VIEW1_KRIT_SPIN1, IDC_VIEW1_KRIT_SPIN1 + 3, OnKritDelta)
+ON_CONTROL(BN_CLICKED, IDC_VIEW1_BUSLAST, OnBuslast)
+ON_CONTROL(BN_CLICKED, IDC_VIEW1_ERRORFRAMES, OnErrorFrames)
 END_MESSAGE_MAP()
 
-CVELKView1::CVELKView1()
-    : CVELKFormViewEx(IDD_VELK_VIEW1), m_pTeilnehmerDlg(NULL), m_pMessungenDlg(NULL), m_bInit(TRUE)
-{
-}
+CVELKView1::CVELKView1() : CVELKFormViewEx(IDD_VELK_VIEW1), m_pTeilnehmerDlg(NULL), m_pMessungenDlg(NULL), m_bInit(TRUE)
+{}
 
 CVELKView1::~CVELKView1()
-{
-}
+{}
 
 void CVELKView1::DoDataExchange(CDataExchange* pDX)
 {
@@ -75,9 +72,12 @@ static void EnableTabTexture(HWND hWnd)
     if (hTheme == NULL)
         hTheme = ::LoadLibraryA("UxTheme.dll");
     typedef HRESULT(WINAPI * PFN)(HWND, DWORD);
-    PFN pfn = hTheme != NULL ? reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(::GetProcAddress(hTheme, "EnableThemeDialogTexture"))) : NULL;
+    PFN pfn =
+        hTheme != NULL
+            ? reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(::GetProcAddress(hTheme, "EnableThemeDialogTexture")))
+            : NULL;
     if (pfn != NULL)
-        pfn(hWnd, 6);   // enable, tab background
+        pfn(hWnd, 6); // enable, tab background
 }
 
 void CVELKView1::InitOnce()
@@ -238,8 +238,10 @@ void CVELKView1::UpdateErrorFrames()
                                    IDC_VIEW1_EF_P_AKT, IDC_VIEW1_EF_A_MAX, IDC_VIEW1_EF_P_MAX};
     for (int i = 0; i < 6; i++)
         SetzeText(this, aFelder[i], bGueltig ? CVELKDocDaten::FormatTausender(w.awZaehler[i], FALSE) : CString("-"));
-    SetzeText(this, IDC_VIEW1_EF_A_ABS, bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeA, FALSE) : CString("-"));
-    SetzeText(this, IDC_VIEW1_EF_P_ABS, bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeB, FALSE) : CString("-"));
+    SetzeText(this, IDC_VIEW1_EF_A_ABS,
+              bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeA, FALSE) : CString("-"));
+    SetzeText(this, IDC_VIEW1_EF_P_ABS,
+              bGueltig ? CVELKDocDaten::FormatTausenderDouble(w.dSummeB, FALSE) : CString("-"));
     int nCheck = pDaten->IsErrorFrameZaehlerAktiv() ? BST_CHECKED : BST_UNCHECKED;
     if (m_chkErrorFrames.GetCheck() != nCheck)
         m_chkErrorFrames.SetCheck(nCheck);
@@ -402,7 +404,6 @@ void CVELKView1::OnAutoBewertung()
     UpdateBewertung();
 }
 
-
 void CVELKView1::OnBuslast()
 {
     CVELKDocDaten* pDaten = GetDocDaten();
@@ -432,10 +433,14 @@ void CVELKView1::OnDraw(CDC* pDC)
     CVELKFormViewEx::OnDraw(pDC);
     if (pDC->IsPrinting())
         return;
-    static const struct { int nId; UINT nText; } aLabels[] = {
-        {1162, IDS_VIEWS_MIN}, {1163, IDS_VIEWS_AKT}, {1164, IDS_VIEWS_MAX},
-        {1168, IDS_VIEWS_MIN}, {1169, IDS_VIEWS_AKT}, {1170, IDS_VIEWS_MAX}, {1171, IDS_VIEWS_ABS},
-        {1172, IDS_VIEWS_MIN}, {1173, IDS_VIEWS_AKT}, {1174, IDS_VIEWS_MAX}, {1175, IDS_VIEWS_ABS},
+    static const struct
+    {
+        int nId;
+        UINT nText;
+    } aLabels[] = {
+        {1162, IDS_VIEWS_MIN}, {1163, IDS_VIEWS_AKT}, {1164, IDS_VIEWS_MAX}, {1168, IDS_VIEWS_MIN},
+        {1169, IDS_VIEWS_AKT}, {1170, IDS_VIEWS_MAX}, {1171, IDS_VIEWS_ABS}, {1172, IDS_VIEWS_MIN},
+        {1173, IDS_VIEWS_AKT}, {1174, IDS_VIEWS_MAX}, {1175, IDS_VIEWS_ABS},
     };
     Gdiplus::Graphics g(pDC->GetSafeHdc());
     Gdiplus::FontFamily family(L"Tahoma");

@@ -15,25 +15,22 @@
 IMPLEMENT_DYNCREATE(CVELKView3, CVELKFormViewEx)
 
 BEGIN_MESSAGE_MAP(CVELKView3, CVELKFormViewEx)
-    ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, OnMessungBeginnt)
-    ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
-    ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnOsziInvalidate)
-    ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
-    ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
-    ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG2, OnTeilnehmerChange)
-    ON_WM_ERASEBKGND()
-    ON_WM_SYSCOLORCHANGE()
+ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, OnMessungBeginnt)
+ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
+ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnOsziInvalidate)
+ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
+ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
+ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
+ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG2, OnTeilnehmerChange)
+ON_WM_ERASEBKGND()
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
-CVELKView3::CVELKView3()
-    : CVELKFormViewEx(IDD_VELK_VIEW3), m_bInit(TRUE)
-{
-}
+CVELKView3::CVELKView3() : CVELKFormViewEx(IDD_VELK_VIEW3), m_bInit(TRUE)
+{}
 
 CVELKView3::~CVELKView3()
-{
-}
+{}
 
 void CVELKView3::DoDataExchange(CDataExchange* pDX)
 {
@@ -112,8 +109,8 @@ void CVELKView3::SelectNode()
     if (pDaten == NULL)
         return;
     CTeilnehmerListe* pListe = pDaten->GetTeilnehmerListe();
-    int nIndex = IsMessungAktiv() ? pListe->FindAktivenTeilnehmer(g_pVELKModell->GetMeasuredNodeIndex())
-                                  : pListe->GetSelIndex();
+    int nIndex =
+        IsMessungAktiv() ? pListe->FindAktivenTeilnehmer(g_pVELKModell->GetMeasuredNodeIndex()) : pListe->GetSelIndex();
     int nSel = -1;
     for (int i = 0; i < m_cbTeilnehmer.GetCount(); i++)
         if (m_cbTeilnehmer.GetItemValue(i) == nIndex) {

@@ -17,32 +17,29 @@
 IMPLEMENT_DYNCREATE(CVELKView4, CVELKFormViewEx)
 
 BEGIN_MESSAGE_MAP(CVELKView4, CVELKFormViewEx)
-    ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, OnMessungBeginnt)
-    ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
-    ON_REGISTERED_MESSAGE(WM_USER_ONLINETRIGGERGRAFIK_INVALIDATE, OnGrafikInvalidate)
-    ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnGrafikInvalidate)
-    ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
-    ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
-    ON_CONTROL(CBN_SELCHANGE, IDC_VIEW4_AUFLOESUNG, OnAufloesungChange)
-    ON_CONTROL_RANGE(BN_CLICKED, IDC_VIEW4_KANAL0, IDC_VIEW4_KANAL0 + 7, OnKanal)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW4_CANSTOPP, OnCanStopp)
-    ON_CONTROL(BN_CLICKED, IDC_VIEW4_EMAIL, OnEMail)
-    ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_VIEW4_SPIN0, IDC_VIEW4_SPIN0 + 3, OnKritDelta)
-    ON_WM_HSCROLL()
-    ON_WM_RBUTTONDOWN()
-    ON_COMMAND_RANGE(ID_VIEW4_KANALMENU0, ID_VIEW4_KANAL_KEINE, OnKanalMenu)
-    ON_WM_SYSCOLORCHANGE()
+ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, OnMessungBeginnt)
+ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
+ON_REGISTERED_MESSAGE(WM_USER_ONLINETRIGGERGRAFIK_INVALIDATE, OnGrafikInvalidate)
+ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnGrafikInvalidate)
+ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
+ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
+ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
+ON_CONTROL(CBN_SELCHANGE, IDC_VIEW4_AUFLOESUNG, OnAufloesungChange)
+ON_CONTROL_RANGE(BN_CLICKED, IDC_VIEW4_KANAL0, IDC_VIEW4_KANAL0 + 7, OnKanal)
+ON_CONTROL(BN_CLICKED, IDC_VIEW4_CANSTOPP, OnCanStopp)
+ON_CONTROL(BN_CLICKED, IDC_VIEW4_EMAIL, OnEMail)
+ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_VIEW4_SPIN0, IDC_VIEW4_SPIN0 + 3, OnKritDelta)
+ON_WM_HSCROLL()
+ON_WM_RBUTTONDOWN()
+ON_COMMAND_RANGE(ID_VIEW4_KANALMENU0, ID_VIEW4_KANAL_KEINE, OnKanalMenu)
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
-CVELKView4::CVELKView4()
-    : CVELKFormViewEx(IDD_VELK_VIEW4), m_bInit(TRUE)
-{
-}
+CVELKView4::CVELKView4() : CVELKFormViewEx(IDD_VELK_VIEW4), m_bInit(TRUE)
+{}
 
 CVELKView4::~CVELKView4()
-{
-}
+{}
 
 void CVELKView4::DoDataExchange(CDataExchange* pDX)
 {
@@ -263,7 +260,6 @@ void CVELKView4::OnEMail()
         DocGeaendert();
 }
 
-
 void CVELKView4::OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
 {
     AendereKrit((int)(nID - IDC_VIEW4_SPIN0), pNMHDR, pResult);
@@ -308,16 +304,16 @@ void CVELKView4::OnRButtonDown(UINT nFlags, CPoint point)
         CMenu menu;
         menu.CreatePopupMenu();
         for (int i = 0; i < 8; i++)
-            menu.AppendMenu(MF_STRING | (pOT->GetKanaele()->Kanal[i].bSichtbar ? MF_CHECKED : 0), ID_VIEW4_KANALMENU0 + i,
-                            CStringEx(IDS_VIEWS_KANAL0 + i));
+            menu.AppendMenu(MF_STRING | (pOT->GetKanaele()->Kanal[i].bSichtbar ? MF_CHECKED : 0),
+                            ID_VIEW4_KANALMENU0 + i, CStringEx(IDS_VIEWS_KANAL0 + i));
         menu.AppendMenu(MF_SEPARATOR);
         menu.AppendMenu(MF_STRING, ID_VIEW4_KANAL_ALLE, CStringEx(IDS_VIEWS_KANAL_ALLE));
         menu.AppendMenu(MF_STRING, ID_VIEW4_KANAL_KEINE, CStringEx(IDS_VIEWS_KANAL_KEINE));
         CPoint ptBildschirm = point;
         ClientToScreen(&ptBildschirm);
         CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
-        if (!pPopup->UpdateFromMenu(GetSafeHwnd(), &menu, true, true, false) ||
-            !pPopup->TrackPopupMenu(0, ptBildschirm.x, ptBildschirm.y))
+        if (!pPopup->UpdateFromMenu(GetSafeHwnd(), &menu, true, true, false)
+            || !pPopup->TrackPopupMenu(0, ptBildschirm.x, ptBildschirm.y))
             delete pPopup;
     }
     CVELKFormViewEx::OnRButtonDown(nFlags, point);

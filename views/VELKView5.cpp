@@ -5,10 +5,8 @@
 
 IMPLEMENT_DYNCREATE(CVELKView5, CVELKFormViewEx)
 
-CVELKView5::CVELKView5()
-    : CVELKFormViewEx(IDD_VELK_VIEW5), m_bErstesUpdate(TRUE)
-{
-}
+CVELKView5::CVELKView5() : CVELKFormViewEx(IDD_VELK_VIEW5), m_bErstesUpdate(TRUE)
+{}
 
 void CVELKView5::OnUpdate(CView*, LPARAM, CObject*)
 {

@@ -6,19 +6,18 @@
 #include "widgets/WidgetTheme.h"
 
 BEGIN_MESSAGE_MAP(CButtonTheme, CButton)
-    ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
-    ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
-    ON_WM_MOUSEMOVE()
-    ON_WM_ERASEBKGND()
-    ON_WM_KILLFOCUS()
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
+ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
+ON_WM_MOUSEMOVE()
+ON_WM_ERASEBKGND()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CButtonTheme::CButtonTheme()
     : m_bPushButton(FALSE), m_bDefault(FALSE), m_nInitialType(15), m_bThemePending(TRUE), m_bHover(FALSE),
-      m_hTheme(NULL), m_hIcon(NULL), m_nIconAlign(ICON_LEFT), m_bCheck(FALSE), m_bCheckMode(FALSE),
-      m_bMouseDown(FALSE), m_bPressedByKey(FALSE), m_bThemeAllowed(TRUE), m_bToolbarStyle(FALSE)
-{
-}
+      m_hTheme(NULL), m_hIcon(NULL), m_nIconAlign(ICON_LEFT), m_bCheck(FALSE), m_bCheckMode(FALSE), m_bMouseDown(FALSE),
+      m_bPressedByKey(FALSE), m_bThemeAllowed(TRUE), m_bToolbarStyle(FALSE)
+{}
 
 CButtonTheme::~CButtonTheme()
 {
@@ -40,8 +39,8 @@ void CButtonTheme::SetIcon(HICON hIcon, int nAlign)
 
 void CButtonTheme::SetIconResource(UINT nIconId, int nAlign)
 {
-    HICON hIcon = nIconId != 0 ? (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nIconId), IMAGE_ICON, 0,
-                                                    0, LR_DEFAULTCOLOR)
+    HICON hIcon = nIconId != 0 ? (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nIconId), IMAGE_ICON, 0, 0,
+                                                    LR_DEFAULTCOLOR)
                                : NULL;
     SetIcon(hIcon, nAlign);
 }
@@ -56,13 +55,11 @@ void CButtonTheme::PreSubclassWindow()
     CButton::PreSubclassWindow();
     UINT nType = GetStyle() & BS_TYPEMASK;
     m_nInitialType = (int)nType;
-    if (nType == BS_DEFPUSHBUTTON)
-    {
+    if (nType == BS_DEFPUSHBUTTON) {
         m_bPushButton = TRUE;
         m_bDefault = TRUE;
         m_nInitialType = 0;
-    }
-    else if (nType == BS_PUSHBUTTON)
+    } else if (nType == BS_PUSHBUTTON)
         m_bPushButton = TRUE;
     ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW, SWP_FRAMECHANGED);
 }
@@ -96,8 +93,7 @@ void CButtonTheme::OnMouseMove(UINT nFlags, CPoint point)
     CRect rc;
     GetWindowRect(&rc);
     BOOL bInside = rc.PtInRect(ptScreen);
-    if (bInside != m_bHover)
-    {
+    if (bInside != m_bHover) {
         m_bHover = bInside;
         if (bInside)
             SetCapture();
@@ -122,81 +118,70 @@ void CButtonTheme::OnKillFocus(CWnd* pNewWnd)
 
 LRESULT CButtonTheme::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_GETDLGCODE:
-    {
-        const MSG* pMsg = (const MSG*)lParam;
-        if (pMsg != NULL && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB)
-            return 0;   // Tab stays with the dialog
-        return DLGC_WANTALLKEYS;
-    }
-    case WM_LBUTTONDOWN:
-        m_bMouseDown = TRUE;
-        if (m_bCheckMode)
-            Invalidate();
-        break;
-    case WM_LBUTTONDBLCLK:
-        if (m_bCheckMode)
-            CButton::DefWindowProc(BM_SETSTATE, m_bCheck, 0);
-        else
-        {
-            CButton::DefWindowProc(BM_SETSTATE, TRUE, 0);
-            m_bPressedByKey = TRUE;
+    switch (message) {
+        case WM_GETDLGCODE: {
+            const MSG* pMsg = (const MSG*)lParam;
+            if (pMsg != NULL && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB)
+                return 0; // Tab stays with the dialog
+            return DLGC_WANTALLKEYS;
         }
-        return 0;
-    case WM_LBUTTONUP:
-    {
-        m_bMouseDown = FALSE;
-        if (m_bPressedByKey)
-        {
-            CButton::DefWindowProc(BM_SETSTATE, FALSE, 0);
-            m_bPressedByKey = FALSE;
-            GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), (LPARAM)m_hWnd);
-        }
-        if (m_bCheckMode)
-        {
-            CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
-            ClientToScreen(&pt);
-            CRect rc;
-            GetWindowRect(&rc);
-            if (!rc.PtInRect(pt))
-                Invalidate();
-        }
-        break;
-    }
-    case WM_CHAR:
-        if (wParam == VK_SPACE || wParam == VK_RETURN)
-        {
+        case WM_LBUTTONDOWN:
+            m_bMouseDown = TRUE;
             if (m_bCheckMode)
                 Invalidate();
-            else
-            {
+            break;
+        case WM_LBUTTONDBLCLK:
+            if (m_bCheckMode)
+                CButton::DefWindowProc(BM_SETSTATE, m_bCheck, 0);
+            else {
                 CButton::DefWindowProc(BM_SETSTATE, TRUE, 0);
                 m_bPressedByKey = TRUE;
             }
-            if (wParam == VK_RETURN)
+            return 0;
+        case WM_LBUTTONUP: {
+            m_bMouseDown = FALSE;
+            if (m_bPressedByKey) {
+                CButton::DefWindowProc(BM_SETSTATE, FALSE, 0);
+                m_bPressedByKey = FALSE;
                 GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), (LPARAM)m_hWnd);
+            }
+            if (m_bCheckMode) {
+                CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
+                ClientToScreen(&pt);
+                CRect rc;
+                GetWindowRect(&rc);
+                if (!rc.PtInRect(pt))
+                    Invalidate();
+            }
+            break;
         }
-        break;
-    case WM_KEYUP:
-        // The pressed look of Enter ends with its key.
-        if (wParam == VK_RETURN && m_bPressedByKey && !m_bCheckMode)
-        {
-            CButton::DefWindowProc(BM_SETSTATE, FALSE, 0);
-            m_bPressedByKey = FALSE;
-        }
-        break;
-    case WM_THEMECHANGED:
-        if (IsThemeUsable())
-        {
-            WidgetsTheme().CloseThemeData(m_hTheme);
-            m_hTheme = NULL;
-            m_bThemePending = TRUE;
-        }
-        break;
-    default:
-        break;
+        case WM_CHAR:
+            if (wParam == VK_SPACE || wParam == VK_RETURN) {
+                if (m_bCheckMode)
+                    Invalidate();
+                else {
+                    CButton::DefWindowProc(BM_SETSTATE, TRUE, 0);
+                    m_bPressedByKey = TRUE;
+                }
+                if (wParam == VK_RETURN)
+                    GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), (LPARAM)m_hWnd);
+            }
+            break;
+        case WM_KEYUP:
+            // The pressed look of Enter ends with its key.
+            if (wParam == VK_RETURN && m_bPressedByKey && !m_bCheckMode) {
+                CButton::DefWindowProc(BM_SETSTATE, FALSE, 0);
+                m_bPressedByKey = FALSE;
+            }
+            break;
+        case WM_THEMECHANGED:
+            if (IsThemeUsable()) {
+                WidgetsTheme().CloseThemeData(m_hTheme);
+                m_hTheme = NULL;
+                m_bThemePending = TRUE;
+            }
+            break;
+        default: break;
     }
     return CButton::DefWindowProc(message, wParam, lParam);
 }
@@ -205,8 +190,7 @@ CSize CButtonTheme::GetIconSize() const
 {
     CSize sz(16, 16);
     ICONINFO ii = {};
-    if (m_hIcon != NULL && ::GetIconInfo(m_hIcon, &ii))
-    {
+    if (m_hIcon != NULL && ::GetIconInfo(m_hIcon, &ii)) {
         BITMAP bm = {};
         if (ii.hbmColor != NULL && ::GetObject(ii.hbmColor, sizeof(bm), &bm) != 0)
             sz = CSize(bm.bmWidth, bm.bmHeight);
@@ -226,14 +210,11 @@ void CButtonTheme::ComputeLayout(const CRect& rcItem, BOOL bHasText, CSize sizeI
     ptIcon.y = rcItem.top + (rcItem.Height() - sizeIcon.cy) / 2;
     if (!bHasText)
         ptIcon.x = rcItem.left + (int)((rcItem.Width() - sizeIcon.cx + 0.5) / 2);
-    else if (m_nIconAlign == ICON_RIGHT)
-    {
+    else if (m_nIconAlign == ICON_RIGHT) {
         rcText.left = rcItem.left + q;
         rcText.right = rcItem.right - sizeIcon.cx - q;
         ptIcon.x = rcItem.right - sizeIcon.cx - q;
-    }
-    else
-    {
+    } else {
         rcText.left = rcItem.left + (3 * sizeIcon.cx + 1) / 2;
         rcText.right = rcItem.left + rcItem.Width() - q;
         ptIcon.x = rcItem.left + q;
@@ -243,11 +224,9 @@ void CButtonTheme::ComputeLayout(const CRect& rcItem, BOOL bHasText, CSize sizeI
 void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
     CWidgetTheme& theme = WidgetsTheme();
-    if (m_bThemePending)
-    {
+    if (m_bThemePending) {
         m_bThemePending = FALSE;
-        if (theme.IsVisualStyles())
-        {
+        if (theme.IsVisualStyles()) {
             if (m_hTheme != NULL)
                 theme.CloseThemeData(m_hTheme);
             m_hTheme = theme.OpenThemeData(m_hWnd, m_bToolbarStyle ? L"Toolbar" : L"Button");
@@ -262,8 +241,7 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
     CRect rc(lpDIS->rcItem);
     BOOL bPressed = (lpDIS->itemState & ODS_SELECTED) != 0;
-    if (m_bCheckMode)
-    {
+    if (m_bCheckMode) {
         bPressed = m_bCheck;
         CPoint pt;
         ::GetCursorPos(&pt);
@@ -277,8 +255,7 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     BOOL bShowFocus = (lpDIS->itemState & ODS_NOFOCUSRECT) == 0;
     BOOL bThemed = IsThemeUsable();
 
-    if (bThemed)
-    {
+    if (bThemed) {
         int nState = bPressed ? PBS_PRESSED : PBS_NORMAL;
         if (nState == PBS_NORMAL && bFocus)
             nState = PBS_DEFAULTED;
@@ -286,18 +263,14 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
             nState = PBS_HOT;
         theme.DrawThemeParentBackground(m_hWnd, pDC->GetSafeHdc(), &rc);
         theme.DrawThemeBackground(m_hTheme, pDC->GetSafeHdc(), BP_PUSHBUTTON, nState, &rc);
-    }
-    else
-    {
-        if (bFocus && !(m_bCheckMode && bPressed))
-        {
+    } else {
+        if (bFocus && !(m_bCheckMode && bPressed)) {
             pDC->FrameRect(&rc, CBrush::FromHandle((HBRUSH)::GetStockObject(BLACK_BRUSH)));
             rc.DeflateRect(1, 1);
         }
         if (m_bCheckMode)
             pDC->DrawEdge(&rc, bPressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
-        else
-        {
+        else {
             pDC->FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
             if (bPressed)
                 pDC->FrameRect(&rc, CBrush::FromHandle(::GetSysColorBrush(COLOR_BTNSHADOW)));
@@ -314,8 +287,7 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     if ((lpDIS->itemState & ODS_NOACCEL) != 0)
         nFormat |= DT_HIDEPREFIX;
     CRect rcText(rc);
-    if (m_hIcon != NULL)
-    {
+    if (m_hIcon != NULL) {
         CSize sizeIcon = GetIconSize();
         CPoint ptIcon;
         ComputeLayout(rc, !strText.IsEmpty(), sizeIcon, rcText, ptIcon);
@@ -324,12 +296,10 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         ::DrawState(pDC->GetSafeHdc(), NULL, NULL, (LPARAM)m_hIcon, 0, ptIcon.x, ptIcon.y, sizeIcon.cx, sizeIcon.cy,
                     DST_ICON | (bDisabled ? DSS_DISABLED : DSS_NORMAL));
     }
-    if (!strText.IsEmpty())
-    {
+    if (!strText.IsEmpty()) {
         if (bPressed && !bThemed)
             rcText.OffsetRect(1, 1);
-        if (m_hIcon != NULL)
-        {
+        if (m_hIcon != NULL) {
             CRect rcMeasure(rcText);
             pDC->DrawText(strText, &rcMeasure, nFormat | DT_CALCRECT);
             int h = rcMeasure.Height();
@@ -339,24 +309,20 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         if (bThemed)
             theme.DrawThemeText(m_hTheme, pDC->GetSafeHdc(), BP_PUSHBUTTON, bDisabled ? PBS_DISABLED : PBS_NORMAL,
                                 strText, nFormat, &rcText);
-        else if (bDisabled)
-        {
+        else if (bDisabled) {
             CRect rcShift(rcText);
             rcShift.OffsetRect(1, 1);
             pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
             pDC->DrawText(strText, &rcShift, nFormat);
             pDC->SetTextColor(::GetSysColor(COLOR_BTNSHADOW));
             pDC->DrawText(strText, &rcText, nFormat);
-        }
-        else
-        {
+        } else {
             pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
             pDC->SetBkColor(::GetSysColor(COLOR_BTNFACE));
             pDC->DrawText(strText, &rcText, nFormat);
         }
     }
-    if (bFocus && bShowFocus)
-    {
+    if (bFocus && bShowFocus) {
         CRect rcFocus(lpDIS->rcItem);
         rcFocus.DeflateRect(3, 3);
         pDC->DrawFocusRect(&rcFocus);
@@ -367,12 +333,10 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 /////////////////////////////////////////////////////////////////////////////
 
 CSkinCheckBox::CSkinCheckBox() : m_nSkinBitmapId(0)
-{
-}
+{}
 
 CSkinCheckBox::~CSkinCheckBox()
-{
-}
+{}
 
 bool CSkinCheckBox::PaintBoxGlyph(CDC& dc, const RECT& rcGlyph, int nStateCode)
 {
@@ -388,8 +352,7 @@ bool CSkinCheckBox::PaintBoxGlyph(CDC& dc, const RECT& rcGlyph, int nStateCode)
         dc.FillSolidRect(&rcGlyph, pPM->GetColor(1000, this));
     CExtImageList images(m_nSkinBitmapId, RGB(255, 0, 255), 13, AfxGetResourceHandle(), ILC_COLOR24);
     bool bDrawn = false;
-    if (images.GetImageCount() > 0)
-    {
+    if (images.GetImageCount() > 0) {
         int nImage = nStateCode >= 0 && nStateCode <= 11 && nStateCode < images.GetImageCount() ? nStateCode : 0;
         bDrawn = images.Draw(&dc, nImage, CPoint(rcGlyph.left, rcGlyph.top), ILD_TRANSPARENT) != FALSE;
     }

@@ -11,7 +11,11 @@
 class CButtonTheme : public CButton
 {
 public:
-    enum { ICON_LEFT = 1, ICON_RIGHT = 2 };
+    enum
+    {
+        ICON_LEFT = 1,
+        ICON_RIGHT = 2
+    };
     CButtonTheme();
     ~CButtonTheme() override;
 

@@ -3,14 +3,13 @@
 #include "base/StringEx.h"
 
 BEGIN_MESSAGE_MAP(CDNAAMessageBox, CWnd)
-    ON_MESSAGE(WM_INITDIALOG, OnInitDialog)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
+ON_MESSAGE(WM_INITDIALOG, OnInitDialog)
+ON_WM_CREATE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDNAAMessageBox::CDNAAMessageBox(CWnd* pParent) : m_pParent(pParent), m_nStyle(0), m_lpszKey(NULL)
-{
-}
+{}
 
 CDNAAMessageBox::~CDNAAMessageBox()
 {
@@ -64,12 +63,10 @@ LRESULT CDNAAMessageBox::OnInitDialog(WPARAM, LPARAM)
     CRect rcWnd;
     GetWindowRect(&rcWnd);
     int nOldHeight = rcWnd.Height();
-    if (rcWnd.Width() < nNeeded)
-    {
+    if (rcWnd.Width() < nNeeded) {
         // The buttons keep their place in the middle of the wider box.
         int nShift = (nNeeded - rcWnd.Width()) / 2;
-        for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-        {
+        for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
             TCHAR szClass[16] = _T("");
             ::GetClassName(hChild, szClass, 15);
             if (lstrcmpi(szClass, _T("Button")) != 0)

@@ -10,7 +10,11 @@
 class CDNAAMessageBox : public CWnd
 {
 public:
-    enum { IDC_SEPARATOR = 111, IDC_DONOTASK = 666 };
+    enum
+    {
+        IDC_SEPARATOR = 111,
+        IDC_DONOTASK = 666
+    };
     static LPCTSTR GetSection() { return _T("DoNotAskAgainMessageBox"); }
 
     explicit CDNAAMessageBox(CWnd* pParent);

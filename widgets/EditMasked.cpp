@@ -7,28 +7,21 @@ IMPLEMENT_DYNAMIC(CEditMasked, CEdit)
 BOOL CMaskData::Passt(char c) const
 {
     BYTE b = (BYTE)c;
-    switch (m_nTyp)
-    {
-    case TYP_ZIFFER:
-        return c >= '0' && c <= '9';
-    case TYP_ALNUM:
-        return ::IsCharAlphaNumericA(c) || ::IsDBCSLeadByte(b);
-    case TYP_HEX:
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    case TYP_BUCHSTABE:
-    case TYP_GROSS:
-    case TYP_KLEIN:
-        return ::IsCharAlphaA(c) || ::IsDBCSLeadByte(b);
-    case TYP_DRUCKBAR:
-        return b >= 0x20 && b <= 0x7E;
-    default:
-        return FALSE;
+    switch (m_nTyp) {
+        case TYP_ZIFFER: return c >= '0' && c <= '9';
+        case TYP_ALNUM: return ::IsCharAlphaNumericA(c) || ::IsDBCSLeadByte(b);
+        case TYP_HEX: return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        case TYP_BUCHSTABE:
+        case TYP_GROSS:
+        case TYP_KLEIN: return ::IsCharAlphaA(c) || ::IsDBCSLeadByte(b);
+        case TYP_DRUCKBAR: return b >= 0x20 && b <= 0x7E;
+        default: return FALSE;
     }
 }
 
 char CMaskData::Wandle(char c) const
 {
-    char sz[2] = { c, 0 };
+    char sz[2] = {c, 0};
     if (m_nTyp == TYP_GROSS)
         ::CharUpperBuffA(sz, 1);
     else if (m_nTyp == TYP_KLEIN)
@@ -37,7 +30,7 @@ char CMaskData::Wandle(char c) const
 }
 
 BEGIN_MESSAGE_MAP(CEditMasked, CEdit)
-    ON_CONTROL_REFLECT_EX(EN_KILLFOCUS, OnKillFocusReflect)
+ON_CONTROL_REFLECT_EX(EN_KILLFOCUS, OnKillFocusReflect)
 END_MESSAGE_MAP()
 
 CEditMasked::CEditMasked(LPCTSTR pszMaske)
@@ -47,9 +40,8 @@ CEditMasked::CEditMasked(LPCTSTR pszMaske)
     m_acTrenner[1] = ',';
     m_acTrenner[2] = ':';
     m_acTrenner[3] = '/';
-    const LCTYPE aTyp[4] = { LOCALE_SDECIMAL, LOCALE_STHOUSAND, LOCALE_STIME, LOCALE_SDATE };
-    for (int i = 0; i < 4; i++)
-    {
+    const LCTYPE aTyp[4] = {LOCALE_SDECIMAL, LOCALE_STHOUSAND, LOCALE_STIME, LOCALE_SDATE};
+    for (int i = 0; i < 4; i++) {
         char sz[8] = "";
         if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, aTyp[i], sz, sizeof(sz)) > 1)
             m_acTrenner[i] = sz[0];
@@ -102,45 +94,53 @@ void CEditMasked::SetMask(LPCTSTR pszMaske)
 {
     BOOL bLeer = m_Maske.IsEmpty();
     LoescheMaske();
-    if (bLeer && m_hWnd != NULL)
-    {
+    if (bLeer && m_hWnd != NULL) {
         ++m_nEigeneAenderung;
         ::SetWindowText(m_hWnd, "");
         --m_nEigeneAenderung;
     }
     LPCTSTR p = pszMaske != NULL ? pszMaske : "";
-    for (; *p != 0; p++)
-    {
+    for (; *p != 0; p++) {
         CMaskData* pDaten = new CMaskData;
-        switch (*p)
-        {
-        case '#': pDaten->m_nTyp = CMaskData::TYP_ZIFFER; break;
-        case 'A': pDaten->m_nTyp = CMaskData::TYP_ALNUM; break;
-        case 'H': pDaten->m_nTyp = CMaskData::TYP_HEX; break;
-        case '?': pDaten->m_nTyp = CMaskData::TYP_BUCHSTABE; break;
-        case '>': pDaten->m_nTyp = CMaskData::TYP_GROSS; break;
-        case '<': pDaten->m_nTyp = CMaskData::TYP_KLEIN; break;
-        case '&': pDaten->m_nTyp = CMaskData::TYP_DRUCKBAR; break;
-        case '.': pDaten->m_nTyp = CMaskData::TYP_DEZIMAL; pDaten->m_cZeichen = m_acTrenner[0]; break;
-        case ',': pDaten->m_nTyp = CMaskData::TYP_TAUSENDER; pDaten->m_cZeichen = m_acTrenner[1]; break;
-        case ':': pDaten->m_nTyp = CMaskData::TYP_ZEIT; pDaten->m_cZeichen = m_acTrenner[2]; break;
-        case '/': pDaten->m_nTyp = CMaskData::TYP_DATUM; pDaten->m_cZeichen = m_acTrenner[3]; break;
-        case '\\':
-            if (p[1] == 0)
-            {
-                // A trailing backslash escapes nothing and adds no position.
-                delete pDaten;
-                pDaten = NULL;
+        switch (*p) {
+            case '#': pDaten->m_nTyp = CMaskData::TYP_ZIFFER; break;
+            case 'A': pDaten->m_nTyp = CMaskData::TYP_ALNUM; break;
+            case 'H': pDaten->m_nTyp = CMaskData::TYP_HEX; break;
+            case '?': pDaten->m_nTyp = CMaskData::TYP_BUCHSTABE; break;
+            case '>': pDaten->m_nTyp = CMaskData::TYP_GROSS; break;
+            case '<': pDaten->m_nTyp = CMaskData::TYP_KLEIN; break;
+            case '&': pDaten->m_nTyp = CMaskData::TYP_DRUCKBAR; break;
+            case '.':
+                pDaten->m_nTyp = CMaskData::TYP_DEZIMAL;
+                pDaten->m_cZeichen = m_acTrenner[0];
                 break;
-            }
-            p++;
-            pDaten->m_nTyp = CMaskData::TYP_ESCAPE;
-            pDaten->m_cZeichen = *p;
-            break;
-        default:
-            pDaten->m_nTyp = CMaskData::TYP_LITERAL;
-            pDaten->m_cZeichen = *p;
-            break;
+            case ',':
+                pDaten->m_nTyp = CMaskData::TYP_TAUSENDER;
+                pDaten->m_cZeichen = m_acTrenner[1];
+                break;
+            case ':':
+                pDaten->m_nTyp = CMaskData::TYP_ZEIT;
+                pDaten->m_cZeichen = m_acTrenner[2];
+                break;
+            case '/':
+                pDaten->m_nTyp = CMaskData::TYP_DATUM;
+                pDaten->m_cZeichen = m_acTrenner[3];
+                break;
+            case '\\':
+                if (p[1] == 0) {
+                    // A trailing backslash escapes nothing and adds no position.
+                    delete pDaten;
+                    pDaten = NULL;
+                    break;
+                }
+                p++;
+                pDaten->m_nTyp = CMaskData::TYP_ESCAPE;
+                pDaten->m_cZeichen = *p;
+                break;
+            default:
+                pDaten->m_nTyp = CMaskData::TYP_LITERAL;
+                pDaten->m_cZeichen = *p;
+                break;
         }
         if (pDaten == NULL)
             break;
@@ -163,8 +163,7 @@ CString CEditMasked::MaskierterText() const
 
 CString CEditMasked::GetInputText() const
 {
-    if (m_Maske.IsEmpty())
-    {
+    if (m_Maske.IsEmpty()) {
         CString str;
         if (m_hWnd != NULL)
             GetWindowText(str);
@@ -172,8 +171,7 @@ CString CEditMasked::GetInputText() const
     }
     CString str;
     POSITION pos = m_Maske.GetHeadPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CMaskData* p = m_Maske.GetNext(pos);
         if (p->IsEingabe())
             str += p->m_cZeichen;
@@ -235,24 +233,20 @@ BOOL CEditMasked::Verteile(const CString& strText, BOOL bPromptUebernehmen)
     BOOL bAlles = TRUE;
     int k = 0;
     POSITION pos = m_Maske.GetHeadPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CMaskData* p = m_Maske.GetNext(pos);
         if (!p->IsEingabe())
             continue;
         char cNeu = m_cPrompt;
-        while (k < strText.GetLength())
-        {
+        while (k < strText.GetLength()) {
             char c = strText[k++];
             if (c == m_cPrompt && !bPromptUebernehmen)
                 continue;
-            if (c == m_cPrompt)
-            {
+            if (c == m_cPrompt) {
                 cNeu = c;
                 break;
             }
-            if (p->Passt(c))
-            {
+            if (p->Passt(c)) {
                 cNeu = p->Wandle(c);
                 break;
             }
@@ -268,8 +262,7 @@ BOOL CEditMasked::SetInputText(LPCTSTR pszText, int nStart, BOOL bPromptUeberneh
     CString strText;
     int i = 0;
     POSITION pos = m_Maske.GetHeadPosition();
-    while (pos != NULL && i < nStart)
-    {
+    while (pos != NULL && i < nStart) {
         CMaskData* p = m_Maske.GetNext(pos);
         if (p->IsEingabe())
             strText += p->m_cZeichen;
@@ -279,8 +272,7 @@ BOOL CEditMasked::SetInputText(LPCTSTR pszText, int nStart, BOOL bPromptUeberneh
     if (!bPromptUebernehmen)
         strNeu.Remove(m_cPrompt);
     strText += strNeu;
-    if (m_Maske.IsEmpty())
-    {
+    if (m_Maske.IsEmpty()) {
         if (m_hWnd != NULL)
             ::SetWindowText(m_hWnd, strText);
         return TRUE;
@@ -296,11 +288,9 @@ int CEditMasked::LoescheBereich(int s, int e)
     int nDrin = 0;
     int i = 0;
     POSITION pos = m_Maske.GetHeadPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CMaskData* p = m_Maske.GetNext(pos);
-        if (p->IsEingabe())
-        {
+        if (p->IsEingabe()) {
             if (i >= s && i < e)
                 nDrin++;
             else
@@ -322,8 +312,7 @@ int CEditMasked::FuegeEin(int p, char c)
     CString strNeu;
     int i = 0;
     POSITION pos = m_Maske.GetHeadPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CMaskData* pDaten = m_Maske.GetNext(pos);
         if (i == q)
             strNeu += c;
@@ -334,8 +323,7 @@ int CEditMasked::FuegeEin(int p, char c)
     if (c != m_cPrompt && !pZiel->Passt(c))
         return -1;
     Verteile(strNeu, TRUE);
-    if (pZiel->m_cZeichen != (c == m_cPrompt ? c : pZiel->Wandle(c)))
-    {
+    if (pZiel->m_cZeichen != (c == m_cPrompt ? c : pZiel->Wandle(c))) {
         Verteile(strAlt, TRUE);
         return -1;
     }
@@ -361,8 +349,7 @@ BOOL CEditMasked::IstLeer() const
     if (m_Maske.IsEmpty())
         return m_hWnd == NULL || GetWindowTextLength() == 0;
     POSITION pos = m_Maske.GetHeadPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CMaskData* p = m_Maske.GetNext(pos);
         if (p->IsEingabe() && p->m_cZeichen != m_cPrompt)
             return FALSE;
@@ -375,8 +362,7 @@ void CEditMasked::SetPromptChar(char c, BOOL bRedraw)
     if (c == 0 || c == '\n' || c == '\r' || c == 0x7F)
         return;
     POSITION pos = m_Maske.GetHeadPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CMaskData* p = m_Maske.GetNext(pos);
         if (p->IsEingabe() && p->m_cZeichen == m_cPrompt)
             p->m_cZeichen = c;
@@ -400,19 +386,16 @@ void CEditMasked::OnCharMaske(char c)
 {
     int s, e;
     GetSel(s, e);
-    if (c == VK_BACK)
-    {
+    if (c == VK_BACK) {
         if (s == e && s == 0)
             return;
         int nDrin = 0;
         if (s != e)
             nDrin = LoescheBereich(s, e);
-        if (nDrin == 0)
-        {
+        if (nDrin == 0) {
             int a = s - 1;
             int b = (s != e) ? s : e;
-            while (a >= 0)
-            {
+            while (a >= 0) {
                 if (LoescheBereich(a, b) > 0)
                     break;
                 if (a == 0)
@@ -425,10 +408,8 @@ void CEditMasked::OnCharMaske(char c)
         Zeige(s);
         return;
     }
-    if (s == e)
-    {
-        if (!IstEingabe(s))
-        {
+    if (s == e) {
+        if (!IstEingabe(s)) {
             OnInvalidChar();
             SetzeCaret(s);
             return;
@@ -438,11 +419,8 @@ void CEditMasked::OnCharMaske(char c)
             OnInvalidChar();
         else
             s = n + 1;
-    }
-    else
-    {
-        if (LoescheBereich(s, e) == 0)
-        {
+    } else {
+        if (LoescheBereich(s, e) == 0) {
             OnInvalidChar();
             Zeige(s);
             return;
@@ -459,54 +437,44 @@ void CEditMasked::OnCharMaske(char c)
 BOOL CEditMasked::OnKeyDownMaske(UINT nChar)
 {
     BOOL bShift = ::GetKeyState(VK_SHIFT) < 0;
-    switch (nChar)
-    {
-    case VK_LEFT:
-    case VK_UP:
-    {
-        Default();
-        if (!bShift)
-        {
+    switch (nChar) {
+        case VK_LEFT:
+        case VK_UP: {
+            Default();
+            if (!bShift) {
+                int s, e;
+                GetSel(s, e);
+                int p = VorigerCaret(s);
+                SetSel(p, p);
+            }
+            return TRUE;
+        }
+        case VK_HOME:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            Default();
+            if (!bShift) {
+                int s, e;
+                GetSel(s, e);
+                SetzeCaret(s);
+            }
+            return TRUE;
+        }
+        case VK_INSERT: m_bEinfuegen = !m_bEinfuegen; return TRUE;
+        case VK_DELETE: {
             int s, e;
             GetSel(s, e);
-            int p = VorigerCaret(s);
-            SetSel(p, p);
+            if (s == e)
+                e = s + 1;
+            int n = (int)m_Maske.GetCount();
+            while (LoescheBereich(s, e) == 0 && e < n) {
+                s++;
+                e++;
+            }
+            Zeige(s);
+            return TRUE;
         }
-        return TRUE;
-    }
-    case VK_HOME:
-    case VK_RIGHT:
-    case VK_DOWN:
-    {
-        Default();
-        if (!bShift)
-        {
-            int s, e;
-            GetSel(s, e);
-            SetzeCaret(s);
-        }
-        return TRUE;
-    }
-    case VK_INSERT:
-        m_bEinfuegen = !m_bEinfuegen;
-        return TRUE;
-    case VK_DELETE:
-    {
-        int s, e;
-        GetSel(s, e);
-        if (s == e)
-            e = s + 1;
-        int n = (int)m_Maske.GetCount();
-        while (LoescheBereich(s, e) == 0 && e < n)
-        {
-            s++;
-            e++;
-        }
-        Zeige(s);
-        return TRUE;
-    }
-    default:
-        return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -514,109 +482,94 @@ LRESULT CEditMasked::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_Maske.IsEmpty())
         return CEdit::WindowProc(message, wParam, lParam);
-    switch (message)
-    {
-    case WM_CHAR:
-    {
-        char c = (char)wParam;
-        if ((BYTE)c < 0x20 && c != VK_BACK)
-            break;
-        OnCharMaske(c);
-        return 0;
-    }
-    case WM_KEYDOWN:
-        if (OnKeyDownMaske((UINT)wParam))
-            return 0;
-        break;
-    case WM_PASTE:
-    {
-        int s, e;
-        GetSel(s, e);
-        CEdit::WindowProc(message, wParam, lParam);
-        CString str;
-        GetWindowText(str);
-        SetInputText(str, 0, FALSE);
-        int n = (int)m_Maske.GetCount(), p = n;
-        for (int i = max(s, 0); i < n; i++)
-        {
-            CMaskData* pDaten = Pos(i);
-            if (pDaten->IsEingabe() && pDaten->m_cZeichen == m_cPrompt)
-            {
-                p = i;
+    switch (message) {
+        case WM_CHAR: {
+            char c = (char)wParam;
+            if ((BYTE)c < 0x20 && c != VK_BACK)
                 break;
-            }
+            OnCharMaske(c);
+            return 0;
         }
-        SetSel(p, p);
-        return 0;
-    }
-    case WM_CLEAR:
-    case WM_CUT:
-    {
-        int s, e;
-        GetSel(s, e);
-        LoescheBereich(s, e);
-        CEdit::WindowProc(message, wParam, lParam);
-        Zeige(s);
-        return 0;
-    }
-    case WM_SETTEXT:
-    {
-        if (m_nEigeneAenderung > 0)
-        {
-            LRESULT lResult = CEdit::WindowProc(message, wParam, lParam);
-            CWnd* pParent = GetParent();
-            if (pParent != NULL)
-            {
-                pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_UPDATE), (LPARAM)m_hWnd);
-                if (m_bAenderungMelden)
-                    pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_CHANGE), (LPARAM)m_hWnd);
+        case WM_KEYDOWN:
+            if (OnKeyDownMaske((UINT)wParam))
+                return 0;
+            break;
+        case WM_PASTE: {
+            int s, e;
+            GetSel(s, e);
+            CEdit::WindowProc(message, wParam, lParam);
+            CString str;
+            GetWindowText(str);
+            SetInputText(str, 0, FALSE);
+            int n = (int)m_Maske.GetCount(), p = n;
+            for (int i = max(s, 0); i < n; i++) {
+                CMaskData* pDaten = Pos(i);
+                if (pDaten->IsEingabe() && pDaten->m_cZeichen == m_cPrompt) {
+                    p = i;
+                    break;
+                }
             }
+            SetSel(p, p);
+            return 0;
+        }
+        case WM_CLEAR:
+        case WM_CUT: {
+            int s, e;
+            GetSel(s, e);
+            LoescheBereich(s, e);
+            CEdit::WindowProc(message, wParam, lParam);
+            Zeige(s);
+            return 0;
+        }
+        case WM_SETTEXT: {
+            if (m_nEigeneAenderung > 0) {
+                LRESULT lResult = CEdit::WindowProc(message, wParam, lParam);
+                CWnd* pParent = GetParent();
+                if (pParent != NULL) {
+                    pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_UPDATE), (LPARAM)m_hWnd);
+                    if (m_bAenderungMelden)
+                        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_CHANGE), (LPARAM)m_hWnd);
+                }
+                return lResult;
+            }
+            m_bAenderungMelden = FALSE;
+            CString strText = lParam != 0 ? (LPCTSTR)lParam : "";
+            int nEntfernt = 0;
+            int n = (int)m_Maske.GetCount();
+            for (int i = 0; i < n;) {
+                if (IstEingabe(i)) {
+                    i++;
+                    continue;
+                }
+                int a = i;
+                CString strLauf;
+                while (i < n && !IstEingabe(i))
+                    strLauf += Pos(i++)->m_cZeichen;
+                if (i < n && strText.Mid(a - nEntfernt, strLauf.GetLength()) == strLauf) {
+                    strText.Delete(a - nEntfernt, strLauf.GetLength());
+                    nEntfernt += strLauf.GetLength();
+                }
+            }
+            SetInputText(strText, 0, TRUE);
+            m_bAenderungMelden = TRUE;
+            return TRUE;
+        }
+        case WM_SETFOCUS: {
+            LRESULT lResult = CEdit::WindowProc(message, wParam, lParam);
+            int s, e;
+            GetSel(s, e);
+            if (s == 0 && e == GetWindowTextLength())
+                SetzeCaret(0);
             return lResult;
         }
-        m_bAenderungMelden = FALSE;
-        CString strText = lParam != 0 ? (LPCTSTR)lParam : "";
-        int nEntfernt = 0;
-        int n = (int)m_Maske.GetCount();
-        for (int i = 0; i < n;)
-        {
-            if (IstEingabe(i))
-            {
-                i++;
-                continue;
+        case WM_LBUTTONDOWN:
+            if (::GetFocus() != m_hWnd && IstLeer()) {
+                SetFocus();
+                SetzeCaret(0);
+                return 0;
             }
-            int a = i;
-            CString strLauf;
-            while (i < n && !IstEingabe(i))
-                strLauf += Pos(i++)->m_cZeichen;
-            if (i < n && strText.Mid(a - nEntfernt, strLauf.GetLength()) == strLauf)
-            {
-                strText.Delete(a - nEntfernt, strLauf.GetLength());
-                nEntfernt += strLauf.GetLength();
-            }
-        }
-        SetInputText(strText, 0, TRUE);
-        m_bAenderungMelden = TRUE;
-        return TRUE;
-    }
-    case WM_SETFOCUS:
-    {
-        LRESULT lResult = CEdit::WindowProc(message, wParam, lParam);
-        int s, e;
-        GetSel(s, e);
-        if (s == 0 && e == GetWindowTextLength())
-            SetzeCaret(0);
-        return lResult;
-    }
-    case WM_LBUTTONDOWN:
-        if (::GetFocus() != m_hWnd && IstLeer())
-        {
-            SetFocus();
-            SetzeCaret(0);
-            return 0;
-        }
-        break;
-    default:
-        break;
+            break;
+        default: break;
     }
     return CEdit::WindowProc(message, wParam, lParam);
 }
@@ -635,8 +588,7 @@ BOOL CEditMasked::OnKillFocusReflect()
     CWnd* pParent = GetParent();
     if (pParent != NULL)
         pParent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), (LPARAM)&info);
-    if (!(info.bGueltig && (!info.bEigenePruefung || IsInputValid())))
-    {
+    if (!(info.bGueltig && (!info.bEigenePruefung || IsInputValid()))) {
         SetFocus();
         OnInvalidChar();
         SetSel(info.nCaret, info.nCaret);

@@ -12,8 +12,18 @@ class CMaskData : public CObject
 public:
     enum
     {
-        TYP_DEZIMAL = 0, TYP_TAUSENDER = 1, TYP_ZEIT = 2, TYP_DATUM = 3, TYP_ZIFFER = 4, TYP_ALNUM = 5,
-        TYP_HEX = 6, TYP_BUCHSTABE = 7, TYP_GROSS = 8, TYP_KLEIN = 9, TYP_DRUCKBAR = 10, TYP_ESCAPE = 11,
+        TYP_DEZIMAL = 0,
+        TYP_TAUSENDER = 1,
+        TYP_ZEIT = 2,
+        TYP_DATUM = 3,
+        TYP_ZIFFER = 4,
+        TYP_ALNUM = 5,
+        TYP_HEX = 6,
+        TYP_BUCHSTABE = 7,
+        TYP_GROSS = 8,
+        TYP_KLEIN = 9,
+        TYP_DRUCKBAR = 10,
+        TYP_ESCAPE = 11,
         TYP_LITERAL = 12
     };
     CMaskData() : m_nTyp(TYP_LITERAL), m_cZeichen(0) {}

@@ -20,8 +20,7 @@ CString FreitextZeichen()
 ULONGLONG Lese(const CString& str, int nRadix)
 {
     ULONGLONG v = 0;
-    for (int i = 0; i < str.GetLength(); i++)
-    {
+    for (int i = 0; i < str.GetLength(); i++) {
         char c = str[i];
         int d;
         if (c >= '0' && c <= '9')
@@ -50,8 +49,7 @@ int GetDigitCount(DWORD dwValue, int nBase)
     if (nBase < 2)
         return 1;
     int n = 0;
-    do
-    {
+    do {
         dwValue /= (DWORD)nBase;
         n++;
     } while (dwValue != 0);
@@ -59,23 +57,21 @@ int GetDigitCount(DWORD dwValue, int nBase)
 }
 
 BEGIN_MESSAGE_MAP(CEditReplace, CEdit)
-    ON_WM_SETFOCUS()
-    ON_WM_CHAR()
-    ON_WM_KEYDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_CONTEXTMENU()
-    ON_CONTROL_REFLECT_EX(EN_CHANGE, OnChange)
+ON_WM_SETFOCUS()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_CONTEXTMENU()
+ON_CONTROL_REFLECT_EX(EN_CHANGE, OnChange)
 END_MESSAGE_MAP()
 
 CEditReplace::CEditReplace()
     : m_bUnterdruecken(FALSE), m_dwMin(0), m_dwMax(0xFFFFFFFF), m_cFuell('0'), m_nMode(MODE_HEX), m_cTrenner(' '),
       m_nGruppe(2), m_bVonRechts(TRUE), m_strErlaubt(c_szHex), m_bVariabel(FALSE)
-{
-}
+{}
 
 CEditReplace::~CEditReplace()
-{
-}
+{}
 
 int CEditReplace::Limit() const
 {
@@ -87,41 +83,33 @@ int CEditReplace::Limit() const
 
 int CEditReplace::GetRadix() const
 {
-    switch (m_nMode)
-    {
-    case MODE_HEX: return 16;
-    case MODE_DEZ: return 10;
-    case MODE_BIN: return 2;
-    default: return 1;
+    switch (m_nMode) {
+        case MODE_HEX: return 16;
+        case MODE_DEZ: return 10;
+        case MODE_BIN: return 2;
+        default: return 1;
     }
 }
 
 void CEditReplace::SetMode(int nFlags, BOOL bVariableLaenge)
 {
     m_bVariabel = bVariableLaenge;
-    if (nFlags & MODE_HEX)
-    {
+    if (nFlags & MODE_HEX) {
         m_nMode = MODE_HEX;
         m_strErlaubt = c_szHex;
         m_nGruppe = 2;
         m_cFuell = '0';
-    }
-    else if (nFlags & MODE_BIN)
-    {
+    } else if (nFlags & MODE_BIN) {
         m_nMode = MODE_BIN;
         m_strErlaubt = "01";
         m_nGruppe = 8;
         m_cFuell = '0';
-    }
-    else if (nFlags & MODE_DEZ)
-    {
+    } else if (nFlags & MODE_DEZ) {
         m_nMode = MODE_DEZ;
         m_strErlaubt = "0123456789";
         m_nGruppe = 8;
         m_cFuell = '0';
-    }
-    else
-    {
+    } else {
         m_nMode = MODE_TEXT;
         m_strErlaubt = FreitextZeichen();
         m_nGruppe = 0;
@@ -142,8 +130,7 @@ void CEditReplace::SetFormat(LPCTSTR pszErlaubt, int nMode, BYTE nGruppe, BOOL b
     m_cTrenner = cTrenner;
     m_cFuell = cFuell;
     m_bVariabel = bVariableLaenge;
-    if (m_nGruppe != 0)
-    {
+    if (m_nGruppe != 0) {
         int n = m_strErlaubt.Find(cTrenner);
         if (n >= 0)
             m_strErlaubt.Delete(n, 1);
@@ -155,22 +142,16 @@ void CEditReplace::SetFormat(LPCTSTR pszErlaubt, int nMode, BYTE nGruppe, BOOL b
 CString CEditReplace::FormatWert(DWORD dwValue) const
 {
     CString str;
-    switch (m_nMode)
-    {
-    case MODE_HEX:
-        str.Format("%X", (unsigned)dwValue);
-        break;
-    case MODE_BIN:
-        for (int i = 31; i >= 0; i--)
-        {
-            if (str.IsEmpty() && (dwValue & (1u << i)) == 0)
-                continue;
-            str += (dwValue & (1u << i)) ? '1' : '0';
-        }
-        break;
-    default:
-        str.Format("%u", (unsigned)dwValue);
-        break;
+    switch (m_nMode) {
+        case MODE_HEX: str.Format("%X", (unsigned)dwValue); break;
+        case MODE_BIN:
+            for (int i = 31; i >= 0; i--) {
+                if (str.IsEmpty() && (dwValue & (1u << i)) == 0)
+                    continue;
+                str += (dwValue & (1u << i)) ? '1' : '0';
+            }
+            break;
+        default: str.Format("%u", (unsigned)dwValue); break;
     }
     return str;
 }
@@ -178,28 +159,23 @@ CString CEditReplace::FormatWert(DWORD dwValue) const
 DWORD CEditReplace::WertVon(const CString& strPlain, BOOL bAuffuellen) const
 {
     CString str = strPlain;
-    switch (m_nMode)
-    {
-    case MODE_BIN:
-        if (bAuffuellen)
-        {
-            while (str.GetLength() < 32)
-                str.Insert(0, m_cFuell);
-            str = str.Right(32);
-        }
-        return (DWORD)Lese(str, 2);
-    case MODE_HEX:
-        if (bAuffuellen)
-        {
-            while (str.GetLength() < 8)
-                str.Insert(0, m_cFuell);
-            str = str.Right(8);
-        }
-        return (DWORD)Lese(str, 16);
-    case MODE_DEZ:
-        return (DWORD)Lese(str, 10);
-    default:
-        return 0;
+    switch (m_nMode) {
+        case MODE_BIN:
+            if (bAuffuellen) {
+                while (str.GetLength() < 32)
+                    str.Insert(0, m_cFuell);
+                str = str.Right(32);
+            }
+            return (DWORD)Lese(str, 2);
+        case MODE_HEX:
+            if (bAuffuellen) {
+                while (str.GetLength() < 8)
+                    str.Insert(0, m_cFuell);
+                str = str.Right(8);
+            }
+            return (DWORD)Lese(str, 16);
+        case MODE_DEZ: return (DWORD)Lese(str, 10);
+        default: return 0;
     }
 }
 
@@ -207,8 +183,7 @@ BOOL CEditReplace::Normalisieren(CString& str) const
 {
     BOOL bVerworfen = FALSE;
     CString strNeu;
-    for (int i = 0; i < str.GetLength(); i++)
-    {
+    for (int i = 0; i < str.GetLength(); i++) {
         if (m_strErlaubt.Find(str[i]) >= 0)
             strNeu += str[i];
         else
@@ -216,8 +191,7 @@ BOOL CEditReplace::Normalisieren(CString& str) const
     }
     str = strNeu;
     int nLimit = Limit();
-    if (m_nMode != MODE_TEXT)
-    {
+    if (m_nMode != MODE_TEXT) {
         int nRadix = GetRadix();
         auto grenze = [&](DWORD dw) {
             CString strGrenze = FormatWert(dw);
@@ -231,8 +205,7 @@ BOOL CEditReplace::Normalisieren(CString& str) const
         if (Lese(str, nRadix) <= m_dwMin)
             grenze(m_dwMin);
     }
-    if (str.GetLength() > nLimit)
-    {
+    if (str.GetLength() > nLimit) {
         str = str.Left(nLimit);
         bVerworfen = TRUE;
     }
@@ -242,18 +215,15 @@ BOOL CEditReplace::Normalisieren(CString& str) const
 void CEditReplace::Gruppieren(CString& str, int& s, int& e, BOOL bEinfuegen) const
 {
     int n = m_nGruppe;
-    if (bEinfuegen)
-    {
-        if (Normalisieren(str))
-        {
+    if (bEinfuegen) {
+        if (Normalisieren(str)) {
             s = 0;
             e = 1;
         }
         if (n <= 0)
             return;
         int nAnzahl = (str.GetLength() - 1) / n;
-        for (int k = 0; k < nAnzahl; k++)
-        {
+        for (int k = 0; k < nAnzahl; k++) {
             int p = m_bVonRechts ? str.GetLength() - n * (k + 1) - k : n * (k + 1) + k;
             str.Insert(p, m_cTrenner);
             if (p <= s)
@@ -261,22 +231,17 @@ void CEditReplace::Gruppieren(CString& str, int& s, int& e, BOOL bEinfuegen) con
             if (p < e)
                 e++;
         }
-    }
-    else
-    {
+    } else {
         if (n <= 0)
             return;
-        for (int p = 0; p < str.GetLength();)
-        {
-            if (str[p] == m_cTrenner)
-            {
+        for (int p = 0; p < str.GetLength();) {
+            if (str[p] == m_cTrenner) {
                 str.Delete(p, 1);
                 if (p < s)
                     s--;
                 if (p < e)
                     e--;
-            }
-            else
+            } else
                 p++;
         }
     }
@@ -300,8 +265,7 @@ void CEditReplace::SetzeFensterText(const CString& str, BOOL bUnterdruecken)
 void CEditReplace::Zeige(CString str, int s, int e, BOOL bUnterdruecken)
 {
     int nLimit = Limit();
-    if (e - s <= 1)
-    {
+    if (e - s <= 1) {
         s = str.GetLength() < nLimit ? min(s, str.GetLength()) : min(s, nLimit - 1);
         if (s < 0)
             s = 0;
@@ -315,8 +279,7 @@ void CEditReplace::Zeige(CString str, int s, int e, BOOL bUnterdruecken)
 void CEditReplace::SetValue(DWORD dwValue, BOOL bNotify)
 {
     CString str = FormatWert(dwValue);
-    if (!m_bVariabel)
-    {
+    if (!m_bVariabel) {
         int n = Limit();
         int nMax = m_nMode == MODE_HEX ? 8 : m_nMode == MODE_DEZ ? 10 : m_nMode == MODE_BIN ? 32 : n;
         n = min(n, nMax);
@@ -366,16 +329,14 @@ void CEditReplace::SetText(LPCTSTR pszText, BOOL bNotify)
 
 void CEditReplace::GetText(CString& strText, BOOL bMitTrenner) const
 {
-    if (m_hWnd == NULL)
-    {
+    if (m_hWnd == NULL) {
         strText.Empty();
         return;
     }
     GetWindowText(strText);
     if (!bMitTrenner && m_nGruppe > 0)
         strText.Remove(m_cTrenner);
-    if (m_nMode == MODE_DEZ)
-    {
+    if (m_nMode == MODE_DEZ) {
         while (strText.GetLength() > 1 && strText[0] == '0')
             strText.Delete(0, 1);
     }
@@ -396,7 +357,7 @@ void CEditReplace::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
     if (dwStyle & ES_READONLY)
         return;
     char c = (char)nChar;
-    char sz[2] = { c, 0 };
+    char sz[2] = {c, 0};
     if (dwStyle & ES_UPPERCASE)
         ::CharUpperBuffA(sz, 1);
     else if (dwStyle & ES_LOWERCASE)
@@ -440,126 +401,97 @@ void CEditReplace::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/)
         for (int i = max(a, 0); i < b && i < str.GetLength(); i++)
             str.SetAt(i, m_cFuell);
     };
-    switch (nChar)
-    {
-    case VK_BACK:
-        bUnterdruecken = FALSE;
-        if (m_bVariabel)
-        {
-            if (e - s <= 1)
-            {
-                if (s < nLen)
-                    str.Delete(s, 1);
-                s = max(s - 1, 0);
+    switch (nChar) {
+        case VK_BACK:
+            bUnterdruecken = FALSE;
+            if (m_bVariabel) {
+                if (e - s <= 1) {
+                    if (s < nLen)
+                        str.Delete(s, 1);
+                    s = max(s - 1, 0);
+                } else
+                    str.Delete(s, e - s);
+                e = s + 1;
+            } else {
+                if (e - s > 1)
+                    fuellen(s, e);
+                else {
+                    fuellen(s, s + 1);
+                    s = max(s - 1, 0);
+                }
+                e = s + 1;
             }
-            else
-                str.Delete(s, e - s);
-            e = s + 1;
-        }
-        else
-        {
-            if (e - s > 1)
+            s_nRichtung = 0;
+            break;
+        case VK_DELETE:
+            if (bShift)
+                return;
+            bUnterdruecken = FALSE;
+            if (m_bVariabel) {
+                str.Delete(s, max(e - s, 0));
+                e = s + 1;
+            } else
                 fuellen(s, e);
-            else
-            {
-                fuellen(s, s + 1);
-                s = max(s - 1, 0);
+            s_nRichtung = 0;
+            break;
+        case VK_HOME:
+            if (!bShift) {
+                s = 0;
+                e = 1;
+                s_nRichtung = 0;
+            } else if (s_nRichtung == 1) {
+                e = s + 1;
+                s = 0;
+                s_nRichtung = e > 1 ? -1 : 0;
+            } else {
+                s = 0;
+                s_nRichtung = -1;
             }
-            e = s + 1;
-        }
-        s_nRichtung = 0;
-        break;
-    case VK_DELETE:
-        if (bShift)
-            return;
-        bUnterdruecken = FALSE;
-        if (m_bVariabel)
-        {
-            str.Delete(s, max(e - s, 0));
-            e = s + 1;
-        }
-        else
-            fuellen(s, e);
-        s_nRichtung = 0;
-        break;
-    case VK_HOME:
-        if (!bShift)
-        {
-            s = 0;
-            e = 1;
+            break;
+        case VK_END:
+            if (!bShift) {
+                s = nLimit;
+                e = nLimit + 1;
+                s_nRichtung = 0;
+            } else if (s_nRichtung == -1) {
+                s = e - 1;
+                e = nLimit;
+                s_nRichtung = s < nLimit - 1 ? 1 : 0;
+            } else {
+                e = nLimit;
+                s_nRichtung = 1;
+            }
+            break;
+        case VK_LEFT:
+            if (!bShift) {
+                s = max(s - 1, 0);
+                e = s + 1;
+                s_nRichtung = 0;
+            } else if (s_nRichtung == 1) {
+                e = max(e - 1, s + 1);
+                s_nRichtung = s + 1 < e ? 1 : 0;
+            } else {
+                s = max(s - 1, 0);
+                s_nRichtung = -1;
+            }
+            break;
+        case VK_RIGHT:
+            if (!bShift) {
+                s = min(s + 1, nLimit);
+                e = s + 1;
+                s_nRichtung = 0;
+            } else if (s_nRichtung == -1) {
+                s = min(s + 1, e - 1);
+                s_nRichtung = s < e - 1 ? -1 : 0;
+            } else {
+                e = min(e + 1, nLimit);
+                s_nRichtung = 1;
+            }
+            break;
+        default:
             s_nRichtung = 0;
-        }
-        else if (s_nRichtung == 1)
-        {
-            e = s + 1;
-            s = 0;
-            s_nRichtung = e > 1 ? -1 : 0;
-        }
-        else
-        {
-            s = 0;
-            s_nRichtung = -1;
-        }
-        break;
-    case VK_END:
-        if (!bShift)
-        {
-            s = nLimit;
-            e = nLimit + 1;
-            s_nRichtung = 0;
-        }
-        else if (s_nRichtung == -1)
-        {
-            s = e - 1;
-            e = nLimit;
-            s_nRichtung = s < nLimit - 1 ? 1 : 0;
-        }
-        else
-        {
-            e = nLimit;
-            s_nRichtung = 1;
-        }
-        break;
-    case VK_LEFT:
-        if (!bShift)
-        {
-            s = max(s - 1, 0);
-            e = s + 1;
-            s_nRichtung = 0;
-        }
-        else if (s_nRichtung == 1)
-        {
-            e = max(e - 1, s + 1);
-            s_nRichtung = s + 1 < e ? 1 : 0;
-        }
-        else
-        {
-            s = max(s - 1, 0);
-            s_nRichtung = -1;
-        }
-        break;
-    case VK_RIGHT:
-        if (!bShift)
-        {
-            s = min(s + 1, nLimit);
-            e = s + 1;
-            s_nRichtung = 0;
-        }
-        else if (s_nRichtung == -1)
-        {
-            s = min(s + 1, e - 1);
-            s_nRichtung = s < e - 1 ? -1 : 0;
-        }
-        else
-        {
-            e = min(e + 1, nLimit);
-            s_nRichtung = 1;
-        }
-        break;
-    default:
-        s_nRichtung = 0;
-        e = max(e, s + 1);
-        break;
+            e = max(e, s + 1);
+            break;
     }
     Zeige(str, s, e, bUnterdruecken);
 }
@@ -575,8 +507,7 @@ void CEditReplace::OnLButtonUp(UINT nFlags, CPoint point)
 }
 
 void CEditReplace::OnContextMenu(CWnd* /*pWnd*/, CPoint /*point*/)
-{
-}
+{}
 
 BOOL CEditReplace::OnChange()
 {

@@ -12,7 +12,13 @@ int GetDigitCount(DWORD dwValue, int nBase);
 class CEditReplace : public CEdit
 {
 public:
-    enum { MODE_HEX = 1, MODE_BIN = 2, MODE_DEZ = 4, MODE_TEXT = 8 };
+    enum
+    {
+        MODE_HEX = 1,
+        MODE_BIN = 2,
+        MODE_DEZ = 4,
+        MODE_TEXT = 8
+    };
 
     CEditReplace();
     ~CEditReplace() override;

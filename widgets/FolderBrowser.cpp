@@ -34,8 +34,7 @@ CString CStringExPopMenu::GetAccelText() const
 }
 
 CFolderBrowser::CFolderBrowser(CWnd* pOwner) : m_pOwner(pOwner)
-{
-}
+{}
 
 BOOL CFolderBrowser::Browse()
 {
@@ -51,11 +50,9 @@ BOOL CFolderBrowser::Browse()
     bi.lParam = (LPARAM)this;
     BOOL bResult = FALSE;
     LPITEMIDLIST pidl = ::SHBrowseForFolder(&bi);
-    if (pidl != NULL)
-    {
+    if (pidl != NULL) {
         TCHAR szPath[MAX_PATH] = _T("");
-        if (::SHGetPathFromIDList(pidl, szPath))
-        {
+        if (::SHGetPathFromIDList(pidl, szPath)) {
             m_strPath.Format(_T("%s\\"), szPath);
             bResult = TRUE;
         }
@@ -82,8 +79,7 @@ void CFolderBrowser::InitDialog(HWND hWnd)
     HFONT hFont = NULL;
     const int ids[2] = {IDOK, IDCANCEL};
     const POINT pts[2] = {{130, 300}, {223, 300}};
-    for (int i = 0; i < 2; i++)
-    {
+    for (int i = 0; i < 2; i++) {
         HWND hButton = ::GetDlgItem(hWnd, ids[i]);
         if (hButton == NULL)
             continue;
@@ -107,8 +103,7 @@ void CFolderBrowser::InitDialog(HWND hWnd)
                            &g_wndDialog, IDC_TYPE_COMBO))
         return;
     g_wndTypes.SendMessage(WM_SETFONT, (WPARAM)hFont);
-    if (g_pExportTypes != NULL)
-    {
+    if (g_pExportTypes != NULL) {
         for (int i = 0; i < g_pExportTypes->GetCount(); i++)
             g_wndTypes.AddString(g_pExportTypes->GetName(i));
         g_wndTypes.SetCurSel(g_pExportTypes->GetCurrentIndex());
@@ -117,15 +112,13 @@ void CFolderBrowser::InitDialog(HWND hWnd)
 
 LRESULT CALLBACK CFolderBrowser::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && g_wndTypes.GetSafeHwnd() != NULL)
-    {
+    if (uMsg == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == 0 && g_wndTypes.GetSafeHwnd() != NULL) {
         int nSel = g_wndTypes.GetCurSel();
         if (nSel != CB_ERR && g_pExportTypes != NULL)
             g_pExportTypes->SetCurrent(nSel);
     }
     WNDPROC pfnOld = g_pfnOldDialogProc;
-    if (uMsg == WM_NCDESTROY)
-    {
+    if (uMsg == WM_NCDESTROY) {
         // The dialog is gone: the process-wide wrappers let go of its windows.
         if (g_wndTypes.GetSafeHwnd() != NULL)
             g_wndTypes.Detach();

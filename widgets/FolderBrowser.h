@@ -44,7 +44,10 @@ public:
     CString m_strPath;
 
     static IFolderBrowserTypes* g_pExportTypes;
-    enum { IDC_TYPE_COMBO = 1327 };
+    enum
+    {
+        IDC_TYPE_COMBO = 1327
+    };
 
 protected:
     static int CALLBACK BrowseCallbackProc(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData);

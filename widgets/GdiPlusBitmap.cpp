@@ -51,8 +51,7 @@ BOOL CGdiPlusBitmapResource::LoadByName(LPCTSTR pszName, LPCTSTR pszType, HMODUL
     if (m_hBuffer == NULL)
         return FALSE;
     void* pBuffer = ::GlobalLock(m_hBuffer);
-    if (pBuffer == NULL)
-    {
+    if (pBuffer == NULL) {
         ::GlobalFree(m_hBuffer);
         m_hBuffer = NULL;
         return FALSE;
@@ -69,12 +68,10 @@ BOOL CGdiPlusBitmapResource::LoadByName(LPCTSTR pszName, LPCTSTR pszType, HMODUL
     LARGE_INTEGER nAnfang = {};
     m_pStream->Seek(nAnfang, STREAM_SEEK_SET, NULL);
     Gdiplus::Image* pBild = Gdiplus::Image::FromStream(m_pStream, FALSE);
-    if (pBild != NULL && pBild->GetLastStatus() == Gdiplus::Ok && pBild->GetType() == Gdiplus::ImageTypeMetafile &&
-        pBild->GetWidth() > 0 && pBild->GetHeight() > 0)
-    {
+    if (pBild != NULL && pBild->GetLastStatus() == Gdiplus::Ok && pBild->GetType() == Gdiplus::ImageTypeMetafile
+        && pBild->GetWidth() > 0 && pBild->GetHeight() > 0) {
         m_pBitmap = new Gdiplus::Bitmap((INT)pBild->GetWidth(), (INT)pBild->GetHeight(), PixelFormat32bppARGB);
-        if (m_pBitmap->GetLastStatus() == Gdiplus::Ok)
-        {
+        if (m_pBitmap->GetLastStatus() == Gdiplus::Ok) {
             Gdiplus::Graphics g(m_pBitmap);
             g.Clear(Gdiplus::Color(0, 255, 255, 255));
             g.DrawImage(pBild, 0, 0, (INT)pBild->GetWidth(), (INT)pBild->GetHeight());
@@ -87,13 +84,11 @@ BOOL CGdiPlusBitmapResource::LoadByName(LPCTSTR pszName, LPCTSTR pszType, HMODUL
 void CGdiPlusBitmapResource::Empty()
 {
     CGdiPlusBitmap::Empty();
-    if (m_pStream != NULL)
-    {
+    if (m_pStream != NULL) {
         m_pStream->Release();
         m_pStream = NULL;
     }
-    if (m_hBuffer != NULL)
-    {
+    if (m_hBuffer != NULL) {
         ::GlobalUnlock(m_hBuffer);
         ::GlobalFree(m_hBuffer);
         m_hBuffer = NULL;

@@ -33,7 +33,9 @@ public:
 
     BOOL LoadByName(LPCTSTR pszName, LPCTSTR pszType, HMODULE hModule = NULL);
     BOOL Load(UINT nID, LPCTSTR pszType, HMODULE hModule = NULL)
-        { return LoadByName(MAKEINTRESOURCE(nID), pszType, hModule); }
+    {
+        return LoadByName(MAKEINTRESOURCE(nID), pszType, hModule);
+    }
     void Empty();
     // Takes ownership of a bitmap made elsewhere (the holder is emptied first).
     void Adopt(Gdiplus::Bitmap* pBitmap)

@@ -4,17 +4,15 @@
 #include "widgets/WidgetTheme.h"
 
 BEGIN_MESSAGE_MAP(CGroupLine, CStatic)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CGroupLine::CGroupLine(int nLook, int nThemedDisabledText)
     : m_nLook(nLook), m_nResolvedLook(0), m_nThemedDisabledText(nThemedDisabledText)
-{
-}
+{}
 
 CGroupLine::~CGroupLine()
-{
-}
+{}
 
 BOOL CGroupLine::IsThemed() const
 {
@@ -26,23 +24,18 @@ CGroupLine::Layout CGroupLine::ComputeLayout(const CRect& rcClient, CSize sizeTe
     Layout l;
     l.rcText = rcClient;
     int g = sizeText.cy / 2;
-    if ((GetSafeHwnd() != NULL ? GetStyle() : 0) & SS_CENTERIMAGE)
-    {
+    if ((GetSafeHwnd() != NULL ? GetStyle() : 0) & SS_CENTERIMAGE) {
         l.rcText.top = rcClient.CenterPoint().y - sizeText.cy / 2;
         l.nLineY = rcClient.CenterPoint().y;
-    }
-    else
+    } else
         l.nLineY = g;
     DWORD dwAlign = GetSafeHwnd() != NULL ? (GetStyle() & SS_TYPEMASK) : SS_LEFT;
-    if (dwAlign == SS_RIGHT)
-    {
+    if (dwAlign == SS_RIGHT) {
         l.rcText.left = rcClient.right - sizeText.cx;
         l.nLines = 1;
         l.x1[0] = rcClient.left;
         l.x2[0] = rcClient.right - sizeText.cx - g;
-    }
-    else if (dwAlign == SS_CENTER)
-    {
+    } else if (dwAlign == SS_CENTER) {
         int e = (rcClient.Width() - sizeText.cx - 2 * g) / 2;
         l.rcText.left = e + g;
         l.nLines = 2;
@@ -50,9 +43,7 @@ CGroupLine::Layout CGroupLine::ComputeLayout(const CRect& rcClient, CSize sizeTe
         l.x2[0] = rcClient.left + e;
         l.x1[1] = rcClient.right - e;
         l.x2[1] = rcClient.right;
-    }
-    else
-    {
+    } else {
         l.nLines = 1;
         l.x1[0] = rcClient.left + sizeText.cx + g;
         l.x2[0] = rcClient.right;
@@ -80,25 +71,21 @@ void CGroupLine::OnPaint()
     CSize sizeText(0, 0);
     RECT rcExtent = {};
     if (hTheme != NULL
-        && SUCCEEDED(theme.GetThemeTextExtent(hTheme, dc.GetSafeHdc(), BP_GROUPBOX, GBS_NORMAL, strText,
-                                              DT_SINGLELINE, NULL, &rcExtent)))
+        && SUCCEEDED(theme.GetThemeTextExtent(hTheme, dc.GetSafeHdc(), BP_GROUPBOX, GBS_NORMAL, strText, DT_SINGLELINE,
+                                              NULL, &rcExtent)))
         sizeText = CSize(rcExtent.right - rcExtent.left, rcExtent.bottom - rcExtent.top);
     else
         sizeText = dc.GetTextExtent(strText);
 
     Layout l = ComputeLayout(rcClient, sizeText);
-    for (int i = 0; i < l.nLines; i++)
-    {
-        if (bThemed)
-        {
+    for (int i = 0; i < l.nLines; i++) {
+        if (bThemed) {
             CPen pen(PS_SOLID, 1, RGB(208, 208, 191));
             CPen* pOld = dc.SelectObject(&pen);
             dc.MoveTo(l.x1[i], l.nLineY);
             dc.LineTo(l.x2[i], l.nLineY);
             dc.SelectObject(pOld);
-        }
-        else
-        {
+        } else {
             CPen penLight(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
             CPen penDark(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
             CPen* pOld = dc.SelectObject(&penLight);
@@ -116,8 +103,8 @@ void CGroupLine::OnPaint()
         theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_GROUPBOX, bEnabled ? GBS_NORMAL : GBS_DISABLED, strText,
                             DT_SINGLELINE | DT_NOCLIP, &l.rcText);
     else
-        ::DrawState(dc.GetSafeHdc(), NULL, NULL, (LPARAM)(LPCTSTR)strText, (WPARAM)strText.GetLength(),
-                    l.rcText.left, l.rcText.top, 0, 0, DST_PREFIXTEXT | (bEnabled ? DSS_NORMAL : DSS_DISABLED));
+        ::DrawState(dc.GetSafeHdc(), NULL, NULL, (LPARAM)(LPCTSTR)strText, (WPARAM)strText.GetLength(), l.rcText.left,
+                    l.rcText.top, 0, 0, DST_PREFIXTEXT | (bEnabled ? DSS_NORMAL : DSS_DISABLED));
     if (hTheme != NULL)
         theme.CloseThemeData(hTheme);
     dc.SetBkMode(nOldMode);
@@ -127,23 +114,20 @@ void CGroupLine::OnPaint()
 /////////////////////////////////////////////////////////////////////////////
 
 BEGIN_MESSAGE_MAP(CNewSeparator, CStatic)
-    ON_WM_NCPAINT()
+ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
 CNewSeparator::CNewSeparator()
-{
-}
+{}
 
 CNewSeparator::~CNewSeparator()
-{
-}
+{}
 
 void CNewSeparator::OnNcPaint()
 {
     CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
     CRuntimeClass* pOffice2003 = CRuntimeClass::FromName("CExtPaintManagerOffice2003");
-    if (pPM == NULL || pOffice2003 == NULL || !pPM->IsKindOf(pOffice2003))
-    {
+    if (pPM == NULL || pOffice2003 == NULL || !pPM->IsKindOf(pOffice2003)) {
         Default();
         return;
     }

@@ -8,7 +8,12 @@
 class CGroupLine : public CStatic
 {
 public:
-    enum { LOOK_SYSTEM = 0, LOOK_CLASSIC = 1, LOOK_THEMED = 2 };
+    enum
+    {
+        LOOK_SYSTEM = 0,
+        LOOK_CLASSIC = 1,
+        LOOK_THEMED = 2
+    };
     CGroupLine(int nLook = LOOK_SYSTEM, int nThemedDisabledText = 0);
     ~CGroupLine() override;
 

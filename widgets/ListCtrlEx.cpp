@@ -49,29 +49,29 @@ void ZerstoereEditoren(const CListCtrlEx::_STRUCT_COLUMN_SETTINGS& s)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CListCtrlEx, CExtListCtrl)
-    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
-    ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClick)
-    ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
-    ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
-    ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
-    ON_WM_SYSCOLORCHANGE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
-    ON_WM_TIMER()
-    ON_CONTROL(CBN_SELCHANGE, CListCtrlEx::IDC_EDITOR_COMBO, OnComboEnde)
-    ON_CONTROL(CBN_SELENDCANCEL, CListCtrlEx::IDC_EDITOR_COMBO, OnComboEnde)
-    ON_CONTROL(CBN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_COMBO, OnComboEnde)
-    ON_CONTROL(EN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_EDIT, OnEditKillFocus)
-    ON_CONTROL(EN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_REPLACE, OnEditKillFocus)
-    ON_CONTROL(EN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_MASKED, OnEditKillFocus)
+ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
+ON_NOTIFY_REFLECT_EX(NM_DBLCLK, OnDblClick)
+ON_NOTIFY_REFLECT_EX(NM_CLICK, OnClick)
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
+ON_WM_SYSCOLORCHANGE()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_TIMER()
+ON_CONTROL(CBN_SELCHANGE, CListCtrlEx::IDC_EDITOR_COMBO, OnComboEnde)
+ON_CONTROL(CBN_SELENDCANCEL, CListCtrlEx::IDC_EDITOR_COMBO, OnComboEnde)
+ON_CONTROL(CBN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_COMBO, OnComboEnde)
+ON_CONTROL(EN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_EDIT, OnEditKillFocus)
+ON_CONTROL(EN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_REPLACE, OnEditKillFocus)
+ON_CONTROL(EN_KILLFOCUS, CListCtrlEx::IDC_EDITOR_MASKED, OnEditKillFocus)
 END_MESSAGE_MAP()
 
 CListCtrlEx::CListCtrlEx()
     : m_bDragEnabled(TRUE), m_nFokusItem(-1), m_bFokusVerlust(FALSE), m_bCheckBoxen(FALSE), m_nDragTextSpalte(0),
-      m_nDragQuelle(-1), m_nDropZiel(-1), m_nLetztesHover(-1), m_nDropLinie(0), m_nZeilenHoehe(0),
-      m_bDragModus(FALSE), m_nDragTimer(0), m_nEditSpalte(-1), m_nEditItem(-1), m_ptLetzteNachricht(0, 0),
-      m_bEigeneNotifications(TRUE), m_nHeaderHoehe(0), m_nButtonItem(-1), m_nButtonSpalte(-1)
+      m_nDragQuelle(-1), m_nDropZiel(-1), m_nLetztesHover(-1), m_nDropLinie(0), m_nZeilenHoehe(0), m_bDragModus(FALSE),
+      m_nDragTimer(0), m_nEditSpalte(-1), m_nEditItem(-1), m_ptLetzteNachricht(0, 0), m_bEigeneNotifications(TRUE),
+      m_nHeaderHoehe(0), m_nButtonItem(-1), m_nButtonSpalte(-1)
 {
     memset(&m_LabelEdit, 0, sizeof(m_LabelEdit));
     // A header click goes to the parent, which sorts its own data.
@@ -89,13 +89,11 @@ CListCtrlEx::~CListCtrlEx()
 void CListCtrlEx::PreSubclassWindow()
 {
     // A window being created is set up when it has become a list (WM_CREATE).
-    if (::SendMessage(m_hWnd, LVM_GETHEADER, 0, 0) != 0)
-    {
+    if (::SendMessage(m_hWnd, LVM_GETHEADER, 0, 0) != 0) {
         SetExtendedStyle(LVS_EX_FULLROWSELECT);
         ModifyStyle(LVS_EDITLABELS, 0);
     }
-    if (m_EditorFont.GetSafeHandle() == NULL)
-    {
+    if (m_EditorFont.GetSafeHandle() == NULL) {
         CFont* pFont = GetFont();
         LOGFONT lf;
         if (pFont != NULL && pFont->GetSafeHandle() != NULL && pFont->GetLogFont(&lf))
@@ -110,45 +108,36 @@ void CListCtrlEx::PreSubclassWindow()
 
 LRESULT CListCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_CREATE:
-    {
-        LRESULT lResult = CExtListCtrl::WindowProc(message, wParam, lParam);
-        if (lResult != -1)
-        {
-            SetExtendedStyle(LVS_EX_FULLROWSELECT);
-            ModifyStyle(LVS_EDITLABELS, 0);
+    switch (message) {
+        case WM_CREATE: {
+            LRESULT lResult = CExtListCtrl::WindowProc(message, wParam, lParam);
+            if (lResult != -1) {
+                SetExtendedStyle(LVS_EX_FULLROWSELECT);
+                ModifyStyle(LVS_EDITLABELS, 0);
+            }
+            return lResult;
         }
-        return lResult;
-    }
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        HideEditors(TRUE);
-        break;
-    case WM_LBUTTONDBLCLK:
-    {
-        CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        ClientToScreen(&pt);
-        m_ptLetzteNachricht = pt;
-        break;
-    }
-    case WM_NOTIFY:
-    {
-        // A click on a column heading goes on to the parent, which sorts.
-        NMHDR* pHdr = (NMHDR*)lParam;
-        CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
-        if (pHdr != NULL && pHeader != NULL && pHdr->hwndFrom == pHeader->m_hWnd &&
-            (pHdr->code == HDN_ITEMCLICKA || pHdr->code == HDN_ITEMCLICKW))
-        {
-            CWnd* pParent = GetParent();
-            if (pParent != NULL)
-                pParent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), lParam);
+        case WM_HSCROLL:
+        case WM_VSCROLL: HideEditors(TRUE); break;
+        case WM_LBUTTONDBLCLK: {
+            CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            ClientToScreen(&pt);
+            m_ptLetzteNachricht = pt;
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        case WM_NOTIFY: {
+            // A click on a column heading goes on to the parent, which sorts.
+            NMHDR* pHdr = (NMHDR*)lParam;
+            CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
+            if (pHdr != NULL && pHeader != NULL && pHdr->hwndFrom == pHeader->m_hWnd
+                && (pHdr->code == HDN_ITEMCLICKA || pHdr->code == HDN_ITEMCLICKW)) {
+                CWnd* pParent = GetParent();
+                if (pParent != NULL)
+                    pParent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), lParam);
+            }
+            break;
+        }
+        default: break;
     }
     return CExtListCtrl::WindowProc(message, wParam, lParam);
 }
@@ -162,8 +151,7 @@ void CListCtrlEx::CreateCheckBoxImages()
     dcScreen.Attach(::GetDC(NULL));
     CWidgetTheme& ux = WidgetsTheme();
     BOOL bThema = ux.IsVisualStyles();
-    for (int i = 0; i < 2; i++)
-    {
+    for (int i = 0; i < 2; i++) {
         CDC dc;
         dc.CreateCompatibleDC(&dcScreen);
         CBitmap bmp;
@@ -173,10 +161,10 @@ void CListCtrlEx::CreateCheckBoxImages()
         CRect rc(0, 1, 16, 17);
         BOOL bGemalt = FALSE;
         HTHEME hTheme = bThema ? ux.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
-        if (hTheme != NULL)
-        {
-            bGemalt = ux.DrawThemeBackground(hTheme, dc.m_hDC, BP_CHECKBOX, i ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL,
-                                             &rc) == S_OK;
+        if (hTheme != NULL) {
+            bGemalt =
+                ux.DrawThemeBackground(hTheme, dc.m_hDC, BP_CHECKBOX, i ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL, &rc)
+                == S_OK;
             ux.CloseThemeData(hTheme);
         }
         if (!bGemalt)
@@ -192,44 +180,45 @@ int CListCtrlEx::InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nW
     int nIndex = CExtListCtrl::InsertColumn(nCol, lpszHeading, nFormat, nWidth, nSubItem);
     if (nIndex == -1)
         return -1;
-    _STRUCT_COLUMN_SETTINGS s = { NULL, NULL, NULL, NULL, NULL };
+    _STRUCT_COLUMN_SETTINGS s = {NULL, NULL, NULL, NULL, NULL};
     DWORD dwAusrichtung = 0;
     if ((nFormat & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT)
         dwAusrichtung = ES_RIGHT;
     else if ((nFormat & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER)
         dwAusrichtung = ES_CENTER;
     CWnd* pEditor = NULL;
-    switch (nEditor)
-    {
-    case EDITOR_EDIT:
-        s.pEdit = new CEdit;
-        s.pEdit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | dwAusrichtung, CRect(0, 0, 1, 1), this, IDC_EDITOR_EDIT);
-        pEditor = s.pEdit;
-        break;
-    case EDITOR_REPLACE:
-        s.pReplace = new CEditReplace;
-        s.pReplace->Create(WS_CHILD | ES_AUTOHSCROLL | dwAusrichtung, CRect(0, 0, 100, 100), this, IDC_EDITOR_REPLACE);
-        s.pReplace->ModifyStyle(0, WS_BORDER | ES_UPPERCASE, SWP_FRAMECHANGED);
-        pEditor = s.pReplace;
-        break;
-    case EDITOR_MASKED:
-        s.pMasked = new CEditMasked(NULL);
-        s.pMasked->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | dwAusrichtung, CRect(0, 0, 100, 100), this,
-                          IDC_EDITOR_MASKED);
-        pEditor = s.pMasked;
-        break;
-    case EDITOR_COMBO:
-        s.pCombo = new CComboBox;
-        s.pCombo->Create(WS_CHILD | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 1, 1), this, IDC_EDITOR_COMBO);
-        pEditor = s.pCombo;
-        break;
-    case EDITOR_BUTTON:
-        s.pButton = new CButton;
-        s.pButton->Create("", WS_CHILD | WS_BORDER | BS_CHECKBOX, CRect(0, 0, 1, 1), this, IDC_EDITOR_BUTTON);
-        pEditor = s.pButton;
-        break;
-    default:
-        break;
+    switch (nEditor) {
+        case EDITOR_EDIT:
+            s.pEdit = new CEdit;
+            s.pEdit->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | dwAusrichtung, CRect(0, 0, 1, 1), this,
+                            IDC_EDITOR_EDIT);
+            pEditor = s.pEdit;
+            break;
+        case EDITOR_REPLACE:
+            s.pReplace = new CEditReplace;
+            s.pReplace->Create(WS_CHILD | ES_AUTOHSCROLL | dwAusrichtung, CRect(0, 0, 100, 100), this,
+                               IDC_EDITOR_REPLACE);
+            s.pReplace->ModifyStyle(0, WS_BORDER | ES_UPPERCASE, SWP_FRAMECHANGED);
+            pEditor = s.pReplace;
+            break;
+        case EDITOR_MASKED:
+            s.pMasked = new CEditMasked(NULL);
+            s.pMasked->Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | dwAusrichtung, CRect(0, 0, 100, 100), this,
+                              IDC_EDITOR_MASKED);
+            pEditor = s.pMasked;
+            break;
+        case EDITOR_COMBO:
+            s.pCombo = new CComboBox;
+            s.pCombo->Create(WS_CHILD | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 1, 1), this,
+                             IDC_EDITOR_COMBO);
+            pEditor = s.pCombo;
+            break;
+        case EDITOR_BUTTON:
+            s.pButton = new CButton;
+            s.pButton->Create("", WS_CHILD | WS_BORDER | BS_CHECKBOX, CRect(0, 0, 1, 1), this, IDC_EDITOR_BUTTON);
+            pEditor = s.pButton;
+            break;
+        default: break;
     }
     if (pEditor != NULL && m_EditorFont.GetSafeHandle() != NULL)
         pEditor->SetFont(&m_EditorFont, FALSE);
@@ -241,8 +230,7 @@ BOOL CListCtrlEx::DeleteColumn(int nCol)
 {
     if (!CExtListCtrl::DeleteColumn(nCol))
         return FALSE;
-    if (nCol >= 0 && nCol < m_arrSpalten.GetSize())
-    {
+    if (nCol >= 0 && nCol < m_arrSpalten.GetSize()) {
         _STRUCT_COLUMN_SETTINGS s = m_arrSpalten[nCol];
         m_arrSpalten.RemoveAt(nCol);
         if (m_nEditSpalte == nCol)
@@ -260,10 +248,9 @@ void CListCtrlEx::SetEditorFont(CFont* pFont, BOOL bRedraw)
     pFont->GetLogFont(&lf);
     m_EditorFont.DeleteObject();
     m_EditorFont.CreateFontIndirect(&lf);
-    for (int i = 0; i < m_arrSpalten.GetSize(); i++)
-    {
+    for (int i = 0; i < m_arrSpalten.GetSize(); i++) {
         const _STRUCT_COLUMN_SETTINGS& s = m_arrSpalten[i];
-        CWnd* apEditor[] = { s.pEdit, s.pReplace, s.pMasked, s.pCombo, s.pButton };
+        CWnd* apEditor[] = {s.pEdit, s.pReplace, s.pMasked, s.pCombo, s.pButton};
         for (CWnd* p : apEditor)
             if (p != NULL && p->m_hWnd != NULL)
                 p->SetFont(&m_EditorFont, FALSE);
@@ -326,8 +313,7 @@ BOOL CListCtrlEx::GetCellReplaceValue(int nItem, int nCol, DWORD& dwValue)
     // The editor is shared by the rows and keeps the width and range of the
     // row configured last: the cell is read with the full width and range.
     int nRadix = pEdit->GetRadix();
-    if (nRadix < 2)
-    {
+    if (nRadix < 2) {
         pEdit->SetText(GetItemText(nItem, nCol), FALSE);
         dwValue = pEdit->GetValue();
         return TRUE;
@@ -386,31 +372,24 @@ void CListCtrlEx::BeginCellEdit(int nItem, int nCol)
     GetSubItemRect(nItem, nCol, LVIR_LABEL, rc);
     CString strText = GetItemText(nItem, nCol);
     const _STRUCT_COLUMN_SETTINGS& s = m_arrSpalten[nCol];
-    if (s.pEdit != NULL)
-    {
+    if (s.pEdit != NULL) {
         s.pEdit->MoveWindow(&rc);
         s.pEdit->SetWindowText(strText);
         s.pEdit->ShowWindow(SW_SHOW);
         s.pEdit->SetFocus();
         s.pEdit->SetSel(0, -1);
-    }
-    else if (s.pReplace != NULL)
-    {
+    } else if (s.pReplace != NULL) {
         s.pReplace->MoveWindow(&rc);
         s.pReplace->SetText(strText, FALSE);
         s.pReplace->ShowWindow(SW_SHOW);
         s.pReplace->SetFocus();
-    }
-    else if (s.pMasked != NULL)
-    {
+    } else if (s.pMasked != NULL) {
         s.pMasked->MoveWindow(&rc);
         strText.Remove(' ');
         s.pMasked->SetInputText(strText, 0, TRUE);
         s.pMasked->ShowWindow(SW_SHOW);
         s.pMasked->SetFocus();
-    }
-    else if (s.pCombo != NULL)
-    {
+    } else if (s.pCombo != NULL) {
         int nZelle = rc.Height();
         rc.top -= 1;
         rc.right -= 2;
@@ -419,12 +398,10 @@ void CListCtrlEx::BeginCellEdit(int nItem, int nCol)
         if (nZelle > 2)
             s.pCombo->SetItemHeight(-1, nZelle - 2);
         int nSel = -1;
-        for (int i = 0; i < s.pCombo->GetCount(); i++)
-        {
+        for (int i = 0; i < s.pCombo->GetCount(); i++) {
             CString str;
             s.pCombo->GetLBText(i, str);
-            if (str == strText)
-            {
+            if (str == strText) {
                 nSel = i;
                 break;
             }
@@ -438,10 +415,9 @@ void CListCtrlEx::BeginCellEdit(int nItem, int nCol)
 
 void CListCtrlEx::HideEditors(BOOL bCancel)
 {
-    for (int i = 0; i < m_arrSpalten.GetSize(); i++)
-    {
+    for (int i = 0; i < m_arrSpalten.GetSize(); i++) {
         const _STRUCT_COLUMN_SETTINGS& s = m_arrSpalten[i];
-        CWnd* apEditor[] = { s.pEdit, s.pReplace, s.pMasked, s.pCombo };
+        CWnd* apEditor[] = {s.pEdit, s.pReplace, s.pMasked, s.pCombo};
         for (CWnd* p : apEditor)
             if (IstGezeigt(p))
                 p->ShowWindow(SW_HIDE);
@@ -452,8 +428,7 @@ void CListCtrlEx::HideEditors(BOOL bCancel)
         RedrawItems(m_nButtonItem, m_nButtonItem);
 
     int nItem = m_nEditItem, nCol = m_nEditSpalte;
-    if (bCancel || nCol < 0 || nCol >= m_arrSpalten.GetSize())
-    {
+    if (bCancel || nCol < 0 || nCol >= m_arrSpalten.GetSize()) {
         m_nEditSpalte = -1;
         return;
     }
@@ -462,33 +437,24 @@ void CListCtrlEx::HideEditors(BOOL bCancel)
     const _STRUCT_COLUMN_SETTINGS& s = m_arrSpalten[nCol];
     CString strNeu;
     CEdit* pWiederEdit = NULL;
-    if (s.pEdit != NULL)
-    {
+    if (s.pEdit != NULL) {
         s.pEdit->GetWindowText(strNeu);
         pWiederEdit = s.pEdit;
-    }
-    else if (s.pReplace != NULL)
-    {
+    } else if (s.pReplace != NULL) {
         s.pReplace->GetText(strNeu, TRUE);
         pWiederEdit = s.pReplace;
-    }
-    else if (s.pMasked != NULL)
-    {
+    } else if (s.pMasked != NULL) {
         strNeu = s.pMasked->GetDisplayText();
         pWiederEdit = s.pMasked;
-    }
-    else if (s.pCombo != NULL)
-    {
+    } else if (s.pCombo != NULL) {
         int nSel = s.pCombo->GetCurSel();
-        if (nSel < 0 && s.pCombo->GetCount() > 0)
-        {
+        if (nSel < 0 && s.pCombo->GetCount() > 0) {
             s.pCombo->SetCurSel(0);
             nSel = 0;
         }
         if (nSel >= 0)
             s.pCombo->GetLBText(nSel, strNeu);
-    }
-    else
+    } else
         return;
 
     CString strAlt = GetItemText(nItem, nCol);
@@ -513,39 +479,33 @@ void CListCtrlEx::HideEditors(BOOL bCancel)
         if (pParent != NULL)
             lErgebnis = pParent->SendMessage(WM_NOTIFY, (WPARAM)(INT_PTR)LVN_ENDLABELEDIT, (LPARAM)&m_LabelEdit);
     }
-    switch (lErgebnis)
-    {
-    case 0:
-        pszKopie[nMax - 1] = 0;
-        SchreibeZelle(nItem, nCol, pszKopie);
-        break;
-    case 1:
-        SchreibeZelle(nItem, nCol, strAlt);
-        break;
-    case 2:
-        if (pWiederEdit != NULL)
-        {
-            m_nEditItem = nItem;
-            m_nEditSpalte = nCol;
-            ::SetWindowText(pWiederEdit->m_hWnd, strNeu);
-            pWiederEdit->ShowWindow(SW_SHOW);
-            pWiederEdit->SetFocus();
-            int nLen = pWiederEdit->GetWindowTextLength();
-            pWiederEdit->SetSel(nLen, nLen);
-        }
-        break;
-    default:
-        break;
+    switch (lErgebnis) {
+        case 0:
+            pszKopie[nMax - 1] = 0;
+            SchreibeZelle(nItem, nCol, pszKopie);
+            break;
+        case 1: SchreibeZelle(nItem, nCol, strAlt); break;
+        case 2:
+            if (pWiederEdit != NULL) {
+                m_nEditItem = nItem;
+                m_nEditSpalte = nCol;
+                ::SetWindowText(pWiederEdit->m_hWnd, strNeu);
+                pWiederEdit->ShowWindow(SW_SHOW);
+                pWiederEdit->SetFocus();
+                int nLen = pWiederEdit->GetWindowTextLength();
+                pWiederEdit->SetSel(nLen, nLen);
+            }
+            break;
+        default: break;
     }
     delete[] pszKopie;
 }
 
 BOOL CListCtrlEx::IsEditorSichtbar() const
 {
-    for (int i = 0; i < m_arrSpalten.GetSize(); i++)
-    {
+    for (int i = 0; i < m_arrSpalten.GetSize(); i++) {
         const _STRUCT_COLUMN_SETTINGS& s = m_arrSpalten[i];
-        const CWnd* apEditor[] = { s.pEdit, s.pReplace, s.pMasked };
+        const CWnd* apEditor[] = {s.pEdit, s.pReplace, s.pMasked};
         for (const CWnd* p : apEditor)
             if (IstGezeigt(p))
                 return TRUE;
@@ -555,11 +515,9 @@ BOOL CListCtrlEx::IsEditorSichtbar() const
 
 void CListCtrlEx::OnComboEnde()
 {
-    for (int i = 0; i < m_arrSpalten.GetSize(); i++)
-    {
+    for (int i = 0; i < m_arrSpalten.GetSize(); i++) {
         CComboBox* pCombo = m_arrSpalten[i].pCombo;
-        if (IstGezeigt(pCombo))
-        {
+        if (IstGezeigt(pCombo)) {
             HideEditors(FALSE);
             return;
         }
@@ -574,34 +532,27 @@ void CListCtrlEx::OnEditKillFocus()
 
 BOOL CListCtrlEx::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN)
-    {
+    if (pMsg->message == WM_KEYDOWN) {
         CWnd* pKandidat = NULL;
-        for (int i = 0; i < m_arrSpalten.GetSize() && pKandidat == NULL; i++)
-        {
+        for (int i = 0; i < m_arrSpalten.GetSize() && pKandidat == NULL; i++) {
             const _STRUCT_COLUMN_SETTINGS& s = m_arrSpalten[i];
             CWnd* p = s.pEdit != NULL ? (CWnd*)s.pEdit : s.pReplace != NULL ? (CWnd*)s.pReplace : (CWnd*)s.pMasked;
             if (IstGezeigt(p))
                 pKandidat = p;
         }
-        if (pKandidat != NULL && ::GetFocus() == pKandidat->m_hWnd)
-        {
+        if (pKandidat != NULL && ::GetFocus() == pKandidat->m_hWnd) {
             if (pMsg->wParam == VK_RETURN)
                 HideEditors(FALSE);
             else if (pMsg->wParam == VK_ESCAPE)
                 HideEditors(TRUE);
-        }
-        else if (pMsg->wParam == VK_SPACE && m_bCheckBoxen && !IsEditorSichtbar())
-        {
+        } else if (pMsg->wParam == VK_SPACE && m_bCheckBoxen && !IsEditorSichtbar()) {
             int nItem = GetNextItem(-1, LVNI_SELECTED);
             CPoint pt;
-            if (nItem >= 0 && GetItemPosition(nItem, &pt))
-            {
+            if (nItem >= 0 && GetItemPosition(nItem, &pt)) {
                 SetCheck(nItem, !GetCheck(nItem));
-                NMHDR hdr = { m_hWnd, (UINT_PTR)GetDlgCtrlID(), WM_LVN_CLISTCTRLEX_CHECKCHANGE };
+                NMHDR hdr = {m_hWnd, (UINT_PTR)GetDlgCtrlID(), WM_LVN_CLISTCTRLEX_CHECKCHANGE};
                 CWnd* pParent = GetParent();
-                if (pParent != NULL)
-                {
+                if (pParent != NULL) {
                     pParent->SendMessage(WM_NOTIFY, WM_LVN_CLISTCTRLEX_CHECKCHANGE, (LPARAM)&hdr);
                     NMITEMACTIVATE nm;
                     memset(&nm, 0, sizeof(nm));
@@ -669,7 +620,7 @@ int CListCtrlEx::GetSelectedItem() const
 
 void CListCtrlEx::SendeSelChange(UINT nID)
 {
-    NMHDR hdr = { m_hWnd, nID, WM_LVN_CLISTCTRLEX_SELCHANGE };
+    NMHDR hdr = {m_hWnd, nID, WM_LVN_CLISTCTRLEX_SELCHANGE};
     CWnd* pParent = GetParent();
     if (pParent != NULL)
         pParent->SendMessage(WM_NOTIFY, WM_LVN_CLISTCTRLEX_SELCHANGE, (LPARAM)&hdr);
@@ -678,8 +629,7 @@ void CListCtrlEx::SendeSelChange(UINT nID)
 void CListCtrlEx::SelectItem(int nItem, BOOL bNotify)
 {
     int nAnzahl = GetItemCount();
-    for (int i = 0; i < nAnzahl; i++)
-    {
+    for (int i = 0; i < nAnzahl; i++) {
         if (i != nItem)
             SetItemStateQuiet(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
     }
@@ -713,8 +663,7 @@ BOOL CListCtrlEx::IsItemMarked(int nItem) const
 
 BOOL CListCtrlEx::DeleteItem(int nItem)
 {
-    for (int i = (int)m_arrMarkiert.GetSize() - 1; i >= 0; i--)
-    {
+    for (int i = (int)m_arrMarkiert.GetSize() - 1; i >= 0; i--) {
         if (m_arrMarkiert[i] == nItem)
             m_arrMarkiert.RemoveAt(i);
         else if (m_arrMarkiert[i] > nItem)
@@ -734,8 +683,7 @@ void CListCtrlEx::SetSortMarker(int nCol, BOOL bAufsteigend)
     CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
     if (pHeader == NULL)
         return;
-    for (int i = 0; i < pHeader->GetItemCount(); i++)
-    {
+    for (int i = 0; i < pHeader->GetItemCount(); i++) {
         HDITEM hdi;
         memset(&hdi, 0, sizeof(hdi));
         hdi.mask = HDI_FORMAT;
@@ -750,18 +698,15 @@ void CListCtrlEx::SetSortMarker(int nCol, BOOL bAufsteigend)
 BOOL CListCtrlEx::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     NMLISTVIEW* p = (NMLISTVIEW*)pNMHDR;
-    if (!(m_bFokusVerlust && m_nFokusItem == p->iItem))
-    {
+    if (!(m_bFokusVerlust && m_nFokusItem == p->iItem)) {
         m_bFokusVerlust = FALSE;
         if (((p->uOldState | p->uNewState) & LVIS_SELECTED) && m_bEigeneNotifications)
             SendeSelChange((UINT)p->hdr.idFrom);
     }
-    if (p->uNewState == 0 && p->uOldState == LVIS_FOCUSED)
-    {
+    if (p->uNewState == 0 && p->uOldState == LVIS_FOCUSED) {
         m_bFokusVerlust = TRUE;
         m_nFokusItem = p->iItem;
-    }
-    else
+    } else
         m_bFokusVerlust = FALSE;
     *pResult = 0;
     return FALSE;
@@ -808,11 +753,9 @@ BOOL CListCtrlEx::OnDblClick(NMHDR* /*pNMHDR*/, LRESULT* pResult)
 BOOL CListCtrlEx::OnClick(NMHDR* /*pNMHDR*/, LRESULT* pResult)
 {
     *pResult = 0;
-    for (int i = 0; i < m_arrSpalten.GetSize(); i++)
-    {
+    for (int i = 0; i < m_arrSpalten.GetSize(); i++) {
         CButton* pButton = m_arrSpalten[i].pButton;
-        if (pButton != NULL && pButton->m_hWnd != NULL && (pButton->GetState() & BST_PUSHED))
-        {
+        if (pButton != NULL && pButton->m_hWnd != NULL && (pButton->GetState() & BST_PUSHED)) {
             pButton->SetState(FALSE);
             int nItem = m_nButtonItem;
             if (nItem >= 0)
@@ -835,23 +778,20 @@ void CListCtrlEx::OnLButtonDown(UINT nFlags, CPoint point)
     hti.pt = point;
     SubItemHitTest(&hti);
     CButton* pButton = hti.iItem >= 0 ? GetColumnButton(hti.iSubItem) : NULL;
-    if (pButton != NULL && pButton->IsWindowEnabled())
-    {
+    if (pButton != NULL && pButton->IsWindowEnabled()) {
         m_nButtonItem = hti.iItem;
         m_nButtonSpalte = hti.iSubItem;
-        if (m_nButtonItem >= 0 && m_nButtonSpalte >= 0)
-        {
+        if (m_nButtonItem >= 0 && m_nButtonSpalte >= 0) {
             SetItemMarked(m_nButtonItem, TRUE);
             pButton->SetState(TRUE);
             RedrawItems(m_nButtonItem, m_nButtonItem);
         }
     }
     CExtListCtrl::OnLButtonDown(nFlags, point);
-    if (pButton == NULL && point.x < 18)
-    {
+    if (pButton == NULL && point.x < 18) {
         if (hti.iItem >= 0)
             SetCheck(hti.iItem, !GetCheck(hti.iItem));
-        NMHDR hdr = { m_hWnd, (UINT_PTR)GetDlgCtrlID(), WM_LVN_CLISTCTRLEX_CHECKCHANGE };
+        NMHDR hdr = {m_hWnd, (UINT_PTR)GetDlgCtrlID(), WM_LVN_CLISTCTRLEX_CHECKCHANGE};
         CWnd* pParent = GetParent();
         if (pParent != NULL)
             pParent->SendMessage(WM_NOTIFY, WM_LVN_CLISTCTRLEX_CHECKCHANGE, (LPARAM)&hdr);
@@ -885,18 +825,15 @@ void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
     BOOL bGemalt = FALSE;
     CWidgetTheme& ux = WidgetsTheme();
     HTHEME hTheme = ux.IsVisualStyles() ? ux.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
-    if (hTheme != NULL)
-    {
+    if (hTheme != NULL) {
         int nState = !bAktiv ? PBS_DISABLED : bGedrueckt ? PBS_PRESSED : PBS_NORMAL;
-        if (ux.DrawThemeBackground(hTheme, pDC->m_hDC, BP_PUSHBUTTON, nState, &rc) == S_OK)
-        {
+        if (ux.DrawThemeBackground(hTheme, pDC->m_hDC, BP_PUSHBUTTON, nState, &rc) == S_OK) {
             ux.DrawThemeText(hTheme, pDC->m_hDC, BP_PUSHBUTTON, nState, strText, nFormat, &rcText);
             bGemalt = TRUE;
         }
         ux.CloseThemeData(hTheme);
     }
-    if (!bGemalt)
-    {
+    if (!bGemalt) {
         UINT nState = DFCS_BUTTONPUSH | (bGedrueckt ? DFCS_PUSHED : 0) | (bAktiv ? 0 : DFCS_INACTIVE);
         pDC->DrawFrameControl(&rc, DFC_BUTTON, nState);
         pDC->SetTextColor(::GetSysColor(bAktiv ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
@@ -908,62 +845,54 @@ void CListCtrlEx::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
 {
     NMLVCUSTOMDRAW* pCD = (NMLVCUSTOMDRAW*)pNMHDR;
     *pResult = CDRF_DODEFAULT;
-    switch (pCD->nmcd.dwDrawStage)
-    {
-    case CDDS_PREPAINT:
-    {
-        CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
-        CRect rc(0, 0, 0, 0);
-        if (pHeader != NULL)
-            pHeader->GetClientRect(&rc);
-        m_nHeaderHoehe = rc.Height();
-        *pResult = CDRF_NOTIFYITEMDRAW;
-        break;
-    }
-    case CDDS_ITEMPREPAINT:
-    {
-        int nItem = (int)pCD->nmcd.dwItemSpec;
-        if ((m_bCheckBoxen && !GetCheck(nItem)) || (GetItemState(nItem, LVIS_DISABLED) & LVIS_DISABLED))
-            pCD->clrText = RGB(128, 128, 128);
-        *pResult = CDRF_NOTIFYPOSTPAINT;
-        break;
-    }
-    case CDDS_ITEMPOSTPAINT:
-    {
-        int nItem = (int)pCD->nmcd.dwItemSpec;
-        CDC* pDC = CDC::FromHandle(pCD->nmcd.hdc);
-        CImageList* pImages = GetImageList(LVSIL_SMALL);
-        if (pImages != NULL && pImages->GetSafeHandle() != NULL)
-        {
-            CRect rcIcon;
-            if (GetItemRect(nItem, &rcIcon, LVIR_ICON))
-            {
-                pDC->FillSolidRect(&rcIcon, ::GetSysColor(COLOR_WINDOW));
-                LVITEM item;
-                memset(&item, 0, sizeof(item));
-                item.mask = LVIF_IMAGE;
-                item.iItem = nItem;
-                if (GetItem(&item) && item.iImage >= 0)
-                    pImages->Draw(pDC, item.iImage, rcIcon.TopLeft(), ILD_TRANSPARENT);
+    switch (pCD->nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: {
+            CHeaderCtrl* pHeader = CListCtrl::GetHeaderCtrl();
+            CRect rc(0, 0, 0, 0);
+            if (pHeader != NULL)
+                pHeader->GetClientRect(&rc);
+            m_nHeaderHoehe = rc.Height();
+            *pResult = CDRF_NOTIFYITEMDRAW;
+            break;
+        }
+        case CDDS_ITEMPREPAINT: {
+            int nItem = (int)pCD->nmcd.dwItemSpec;
+            if ((m_bCheckBoxen && !GetCheck(nItem)) || (GetItemState(nItem, LVIS_DISABLED) & LVIS_DISABLED))
+                pCD->clrText = RGB(128, 128, 128);
+            *pResult = CDRF_NOTIFYPOSTPAINT;
+            break;
+        }
+        case CDDS_ITEMPOSTPAINT: {
+            int nItem = (int)pCD->nmcd.dwItemSpec;
+            CDC* pDC = CDC::FromHandle(pCD->nmcd.hdc);
+            CImageList* pImages = GetImageList(LVSIL_SMALL);
+            if (pImages != NULL && pImages->GetSafeHandle() != NULL) {
+                CRect rcIcon;
+                if (GetItemRect(nItem, &rcIcon, LVIR_ICON)) {
+                    pDC->FillSolidRect(&rcIcon, ::GetSysColor(COLOR_WINDOW));
+                    LVITEM item;
+                    memset(&item, 0, sizeof(item));
+                    item.mask = LVIF_IMAGE;
+                    item.iItem = nItem;
+                    if (GetItem(&item) && item.iImage >= 0)
+                        pImages->Draw(pDC, item.iImage, rcIcon.TopLeft(), ILD_TRANSPARENT);
+                }
             }
+            if (m_bDragModus && nItem == m_nDropZiel) {
+                CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+                CPen* pAlt = pDC->SelectObject(&pen);
+                int y = (m_nDropZiel - GetTopIndex()) * m_nZeilenHoehe + m_nHeaderHoehe;
+                pDC->MoveTo(2, y);
+                pDC->LineTo(m_nDropLinie, y);
+                pDC->SelectObject(pAlt);
+            }
+            pDC->SetBkMode(TRANSPARENT);
+            if (GetColumnButton(pCD->iSubItem) != NULL && GetItemData(nItem) != DRAG_SENTINEL)
+                ZeichneButton(pDC, nItem, pCD->iSubItem);
+            *pResult = CDRF_DODEFAULT;
+            break;
         }
-        if (m_bDragModus && nItem == m_nDropZiel)
-        {
-            CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
-            CPen* pAlt = pDC->SelectObject(&pen);
-            int y = (m_nDropZiel - GetTopIndex()) * m_nZeilenHoehe + m_nHeaderHoehe;
-            pDC->MoveTo(2, y);
-            pDC->LineTo(m_nDropLinie, y);
-            pDC->SelectObject(pAlt);
-        }
-        pDC->SetBkMode(TRANSPARENT);
-        if (GetColumnButton(pCD->iSubItem) != NULL && GetItemData(nItem) != DRAG_SENTINEL)
-            ZeichneButton(pDC, nItem, pCD->iSubItem);
-        *pResult = CDRF_DODEFAULT;
-        break;
-    }
-    default:
-        break;
+        default: break;
     }
 }
 
@@ -1053,23 +982,20 @@ void CListCtrlEx::DragAbbrechen()
 
 void CListCtrlEx::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_bDragModus)
-    {
+    if (!m_bDragModus) {
         CExtListCtrl::OnMouseMove(nFlags, point);
         return;
     }
     KillTimer(c_nDragTimer);
     UINT nKnoepfe = nFlags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
-    if (GetCapture() != this || nKnoepfe == MK_RBUTTON || nKnoepfe == MK_MBUTTON || ::GetKeyState(VK_ESCAPE) < 0)
-    {
+    if (GetCapture() != this || nKnoepfe == MK_RBUTTON || nKnoepfe == MK_MBUTTON || ::GetKeyState(VK_ESCAPE) < 0) {
         DragAbbrechen();
         return;
     }
     CImageList::DragMove(point);
     int nZiel = HitTest(point);
     m_nDropZiel = nZiel;
-    if (nZiel >= 0 && nZiel != m_nLetztesHover)
-    {
+    if (nZiel >= 0 && nZiel != m_nLetztesHover) {
         m_nLetztesHover = nZiel;
         CImageList::DragShowNolock(FALSE);
         Invalidate(FALSE);
@@ -1084,14 +1010,12 @@ void CListCtrlEx::OnMouseMove(UINT nFlags, CPoint point)
 
 void CListCtrlEx::OnTimer(UINT_PTR nIDEvent)
 {
-    if (!m_bDragModus || nIDEvent != c_nDragTimer)
-    {
+    if (!m_bDragModus || nIDEvent != c_nDragTimer) {
         CExtListCtrl::OnTimer(nIDEvent);
         return;
     }
     KillTimer(c_nDragTimer);
-    if (GetCapture() != this)
-    {
+    if (GetCapture() != this) {
         DragAbbrechen();
         return;
     }
@@ -1101,20 +1025,15 @@ void CListCtrlEx::OnTimer(UINT_PTR nIDEvent)
     CRect rc;
     GetClientRect(&rc);
     BOOL bZone = FALSE;
-    if (pt.y < rc.top + m_nZeilenHoehe)
-    {
+    if (pt.y < rc.top + m_nZeilenHoehe) {
         bZone = TRUE;
-        if (HitTest(pt) != 0 && GetTopIndex() > 0)
-        {
+        if (HitTest(pt) != 0 && GetTopIndex() > 0) {
             Scroll(CSize(0, -m_nZeilenHoehe));
             m_nDragTimer = SetTimer(c_nDragTimer, 100, NULL);
         }
-    }
-    else if (pt.y > rc.bottom - m_nZeilenHoehe)
-    {
+    } else if (pt.y > rc.bottom - m_nZeilenHoehe) {
         bZone = TRUE;
-        if (HitTest(pt) != GetItemCount() - 1)
-        {
+        if (HitTest(pt) != GetItemCount() - 1) {
             Scroll(CSize(0, m_nZeilenHoehe));
             m_nDragTimer = SetTimer(c_nDragTimer, 100, NULL);
         }
@@ -1125,8 +1044,7 @@ void CListCtrlEx::OnTimer(UINT_PTR nIDEvent)
 
 void CListCtrlEx::VerschiebeMarken(int nQuelle, int nZiel)
 {
-    for (int i = 0; i < m_arrMarkiert.GetSize(); i++)
-    {
+    for (int i = 0; i < m_arrMarkiert.GetSize(); i++) {
         int m = m_arrMarkiert[i];
         if (m == nQuelle)
             m_arrMarkiert[i] = nZiel;
@@ -1139,8 +1057,7 @@ void CListCtrlEx::VerschiebeMarken(int nQuelle, int nZiel)
 
 void CListCtrlEx::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (!m_bDragModus)
-    {
+    if (!m_bDragModus) {
         CExtListCtrl::OnLButtonUp(nFlags, point);
         return;
     }
@@ -1153,14 +1070,12 @@ void CListCtrlEx::OnLButtonUp(UINT nFlags, CPoint point)
     int nDrop = m_nLetztesHover;
     int nQuelle = m_nDragQuelle;
     int nAnzahl = GetItemCount();
-    if (nDrop >= 0 && nDrop <= nAnzahl && nQuelle >= 0 && nQuelle < nAnzahl && nDrop != nQuelle)
-    {
+    if (nDrop >= 0 && nDrop <= nAnzahl && nQuelle >= 0 && nQuelle < nAnzahl && nDrop != nQuelle) {
         {
             CStilleNotifications still(m_bEigeneNotifications);
             int nNeu = CExtListCtrl::InsertItem(LVIF_TEXT, nDrop, "", 0, 0, 0, 0);
             int nAlt = nQuelle;
-            if (nNeu >= 0)
-            {
+            if (nNeu >= 0) {
                 if (nNeu <= nAlt)
                     nAlt++;
                 LVITEM quelle;

@@ -36,9 +36,15 @@ public:
         IDC_EDITOR_BUTTON = 32839
     };
     // Item state bit of a row that is not edited and drawn grey.
-    enum { LVIS_DISABLED = 0x80 };
+    enum
+    {
+        LVIS_DISABLED = 0x80
+    };
     // Item data of the empty row appended while a row is dragged.
-    enum { DRAG_SENTINEL = 0x12345678 };
+    enum
+    {
+        DRAG_SENTINEL = 0x12345678
+    };
 
     struct _STRUCT_COLUMN_SETTINGS
     {
@@ -58,7 +64,9 @@ public:
 
     int InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat, int nWidth, int nSubItem, int nEditor);
     int InsertColumn(int nCol, LPCTSTR lpszHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1)
-        { return InsertColumn(nCol, lpszHeading, nFormat, nWidth, nSubItem, EDITOR_KEINER); }
+    {
+        return InsertColumn(nCol, lpszHeading, nFormat, nWidth, nSubItem, EDITOR_KEINER);
+    }
     BOOL DeleteColumn(int nCol);
     void SetEditorFont(CFont* pFont, BOOL bRedraw = TRUE);
 

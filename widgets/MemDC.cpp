@@ -1,18 +1,16 @@
 #include "widgets/MemDC.h"
 
-CMemDC::CMemDC(CDC* pDC) : m_pOldFont(NULL), m_pOldBitmap(NULL), m_pDC(pDC), m_rect(0, 0, 0, 0), m_bMemDC(!pDC->IsPrinting())
+CMemDC::CMemDC(CDC* pDC)
+    : m_pOldFont(NULL), m_pOldBitmap(NULL), m_pDC(pDC), m_rect(0, 0, 0, 0), m_bMemDC(!pDC->IsPrinting())
 {
-    if (m_bMemDC)
-    {
+    if (m_bMemDC) {
         pDC->GetClipBox(&m_rect);
         CreateCompatibleDC(pDC);
         m_bitmap.CreateCompatibleBitmap(pDC, m_rect.Width(), m_rect.Height());
         m_pOldBitmap = SelectObject(&m_bitmap);
         m_pOldFont = SelectObject(pDC->GetCurrentFont());
         SetWindowOrg(m_rect.left, m_rect.top);
-    }
-    else
-    {
+    } else {
         m_bPrinting = pDC->m_bPrinting;
         m_hDC = pDC->m_hDC;
         m_hAttribDC = pDC->m_hAttribDC;
@@ -21,15 +19,12 @@ CMemDC::CMemDC(CDC* pDC) : m_pOldFont(NULL), m_pOldBitmap(NULL), m_pDC(pDC), m_r
 
 CMemDC::~CMemDC()
 {
-    if (m_bMemDC)
-    {
+    if (m_bMemDC) {
         m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top, SRCCOPY);
         if (m_pOldFont != NULL)
             SelectObject(m_pOldFont);
         SelectObject(m_pOldBitmap);
-    }
-    else
-    {
+    } else {
         m_hDC = NULL;
         m_hAttribDC = NULL;
     }
@@ -38,16 +33,14 @@ CMemDC::~CMemDC()
 CMemoryDC::CMemoryDC(CDC* pDC, const CRect& rcDevice, const CRect& rcLogical, int nMapMode, CWnd* pBackground)
     : m_pOldBitmap(NULL), m_pDC(pDC), m_rcDevice(rcDevice), m_bMemDC(!pDC->IsPrinting())
 {
-    if (!m_bMemDC)
-    {
+    if (!m_bMemDC) {
         m_bPrinting = pDC->m_bPrinting;
         m_hDC = pDC->m_hDC;
         m_hAttribDC = pDC->m_hAttribDC;
         return;
     }
     CBrush brushHintergrund;
-    if (pBackground != NULL && pBackground->m_hWnd != NULL)
-    {
+    if (pBackground != NULL && pBackground->m_hWnd != NULL) {
         CDC* pWndDC = pBackground->GetDC();
         CDC dcKopie;
         dcKopie.CreateCompatibleDC(pWndDC);
@@ -68,27 +61,22 @@ CMemoryDC::CMemoryDC(CDC* pDC, const CRect& rcDevice, const CRect& rcLogical, in
     SetViewportExt(rcDevice.Width(), rcDevice.Height());
     SetViewportOrg(0, rcDevice.Height());
     CRect rcFlaeche(0, 0, rcLogical.Width(), rcLogical.Height());
-    if (brushHintergrund.GetSafeHandle() != NULL)
-    {
+    if (brushHintergrund.GetSafeHandle() != NULL) {
         FillRect(&rcFlaeche, &brushHintergrund);
         brushHintergrund.DeleteObject();
-    }
-    else
+    } else
         FillSolidRect(&rcFlaeche, ::GetSysColor(COLOR_BTNFACE));
 }
 
 CMemoryDC::~CMemoryDC()
 {
-    if (m_bMemDC)
-    {
+    if (m_bMemDC) {
         SetWindowExt(m_rcDevice.Width(), m_rcDevice.Height());
         SetWindowOrg(0, m_rcDevice.Height());
         m_pDC->BitBlt(m_rcDevice.left, m_rcDevice.top, m_rcDevice.Width(), m_rcDevice.Height(), this, 0, 0, SRCCOPY);
         SelectObject(m_pOldBitmap);
         DeleteDC();
-    }
-    else
-    {
+    } else {
         m_hDC = NULL;
         m_hAttribDC = NULL;
     }

@@ -6,18 +6,15 @@
 IMPLEMENT_DYNAMIC(CProgressCtrlEx, CExtProgressWnd)
 
 CProgressCtrlEx::CProgressCtrlEx()
-{
-}
+{}
 
 CProgressCtrlEx::~CProgressCtrlEx()
-{
-}
+{}
 
 LRESULT CProgressCtrlEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT lResult = CProgressCtrlExBase::WindowProc(message, wParam, lParam);
-    if (message == WM_PAINT && m_hWnd != NULL)
-    {
+    if (message == WM_PAINT && m_hWnd != NULL) {
         CDC* pDC = GetDC();
         PaintText(pDC);
         ReleaseDC(pDC);
@@ -38,8 +35,7 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
     HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"PROGRESS");
     if (hTheme != NULL && theme.IsVisualStyles())
         theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, strText, nFormat, &rc);
-    else
-    {
+    else {
         int nOldMode = pDC->SetBkMode(TRANSPARENT);
         COLORREF clrOld = pDC->SetTextColor(RGB(255, 255, 255));
         pDC->DrawText(strText, &rc, nFormat);
@@ -54,18 +50,15 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
 /////////////////////////////////////////////////////////////////////////////
 
 CEditDebug::CEditDebug()
-{
-}
+{}
 
 CEditDebug::~CEditDebug()
-{
-}
+{}
 
 LRESULT CEditDebug::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT lResult = CEdit::WindowProc(message, wParam, lParam);
-    if ((message == WM_KEYDOWN || message == WM_VSCROLL || message == WM_MOUSEWHEEL) && m_hWnd != NULL)
-    {
+    if ((message == WM_KEYDOWN || message == WM_VSCROLL || message == WM_MOUSEWHEEL) && m_hWnd != NULL) {
         CWnd* pParent = GetParent();
         if (pParent != NULL)
             pParent->SendMessage(WM_USER_SCROLLUPDATE, (WPARAM)this, (LPARAM)GetScrollPos(SB_VERT));

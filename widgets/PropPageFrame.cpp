@@ -4,12 +4,10 @@
 CPropPageFrame::CPropPageFrame()
     : m_ptPaintOffset(0, 0), m_bShowCaption(FALSE), m_nCaptionHeight(0), m_hCaptionIcon(NULL),
       m_dwMsgFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX)
-{
-}
+{}
 
 CPropPageFrame::~CPropPageFrame()
-{
-}
+{}
 
 void CPropPageFrame::ShowCaptionBar(BOOL bEnable)
 {
@@ -80,8 +78,7 @@ CRect CPropPageFrame::GetCaptionRect()
 }
 
 void CPropPageFrame::PaintCaption(CDC*, CRect, LPCTSTR, HICON)
-{
-}
+{}
 
 void CPropPageFrame::InvalidateFrameRect(const CRect& rect)
 {
@@ -93,13 +90,12 @@ void CPropPageFrame::InvalidateFrameRect(const CRect& rect)
 /////////////////////////////////////////////////////////////////////////////
 
 BEGIN_MESSAGE_MAP(CPropPageFrameDefault, CWnd)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CPropPageFrameDefault::CPropPageFrameDefault()
-{
-}
+{}
 
 CPropPageFrameDefault::~CPropPageFrameDefault()
 {
@@ -126,8 +122,7 @@ void CPropPageFrameDefault::SetCaptionContent(LPCTSTR lpszCaption, HICON hIcon)
     if (hIcon == NULL || !::GetIconInfo(hIcon, &ii))
         return;
     BITMAP bm = {};
-    if (ii.hbmMask != NULL && ::GetObject(ii.hbmMask, sizeof(bm), &bm) != 0)
-    {
+    if (ii.hbmMask != NULL && ::GetObject(ii.hbmMask, sizeof(bm), &bm) != 0) {
         // A mask of an icon without colour bitmap holds the mask above the image.
         int cy = ii.hbmColor == NULL ? bm.bmHeight / 2 : bm.bmHeight;
         if (m_Images.Create(bm.bmWidth, cy, ILC_COLOR32 | ILC_MASK, 0, 1) && m_Images.Add(hIcon) < 0)
@@ -185,8 +180,7 @@ void CPropPageFrameDefault::FillGradient(CDC* pDC, const CRect& rect, COLORREF c
     double dr = w != 0 ? (double)(GetRValue(clrTo) - GetRValue(clrFrom)) / w : 0.0;
     double dg = w != 0 ? (double)(GetGValue(clrTo) - GetGValue(clrFrom)) / w : 0.0;
     double db = w != 0 ? (double)(GetBValue(clrTo) - GetBValue(clrFrom)) / w : 0.0;
-    for (int x = rect.left; x <= rect.right; x++)
-    {
+    for (int x = rect.left; x <= rect.right; x++) {
         CPen pen(PS_SOLID, 1, RGB((int)r, (int)g, (int)b));
         CPen* pOld = pDC->SelectObject(&pen);
         pDC->MoveTo(x, rect.top);
@@ -198,23 +192,20 @@ void CPropPageFrameDefault::FillGradient(CDC* pDC, const CRect& rect, COLORREF c
     }
 }
 
-void CPropPageFrameDefault::PaintCaptionBand(CDC* pDC, CRect rect, LPCTSTR lpszText, COLORREF clrFrom,
-                                             HWND hWndTheme, CImageList* pImages)
+void CPropPageFrameDefault::PaintCaptionBand(CDC* pDC, CRect rect, LPCTSTR lpszText, COLORREF clrFrom, HWND hWndTheme,
+                                             CImageList* pImages)
 {
     COLORREF clrTo = ::GetSysColor(COLOR_BTNFACE);
     CWidgetTheme& theme = WidgetsTheme();
-    if (theme.IsThemeActive())
-    {
+    if (theme.IsThemeActive()) {
         HTHEME hTheme = theme.OpenThemeData(hWndTheme, L"Tab");
-        if (hTheme != NULL)
-        {
+        if (hTheme != NULL) {
             clrTo = ::GetSysColor(COLOR_BTNHIGHLIGHT);
             theme.CloseThemeData(hTheme);
         }
     }
     FillGradient(pDC, rect, clrFrom, clrTo);
-    if (pImages != NULL && pImages->GetSafeHandle() != NULL && pImages->GetImageCount() == 1)
-    {
+    if (pImages != NULL && pImages->GetSafeHandle() != NULL && pImages->GetImageCount() == 1) {
         int cx = 0, cy = 0;
         pImages->GetIconSize(&cx, &cy);
         pImages->Draw(pDC, 0, CPoint(3, rect.CenterPoint().y - cy / 2), ILD_TRANSPARENT);

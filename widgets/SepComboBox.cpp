@@ -27,8 +27,7 @@ int ItemUnter(CListBox& lb, LPARAM lParam)
 template <class LISTE, class OWNER>
 void HaengeListeAn(LISTE& liste, OWNER* pOwner, CWnd* pWnd, UINT nCtlColor)
 {
-    if (nCtlColor == CTLCOLOR_LISTBOX && liste.m_hWnd == NULL && pWnd != NULL && pWnd->m_hWnd != NULL)
-    {
+    if (nCtlColor == CTLCOLOR_LISTBOX && liste.m_hWnd == NULL && pWnd != NULL && pWnd->m_hWnd != NULL) {
         liste.SubclassWindow(pWnd->m_hWnd);
         liste.m_pOwner = pOwner;
     }
@@ -40,8 +39,8 @@ void HaengeListeAn(LISTE& liste, OWNER* pOwner, CWnd* pWnd, UINT nCtlColor)
 // CSepComboBox
 
 BEGIN_MESSAGE_MAP(CSepComboBox, CComboBox)
-    ON_WM_CTLCOLOR()
-    ON_WM_DESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSepComboBox::CSepComboBox() : m_pImageList(NULL)
@@ -50,8 +49,7 @@ CSepComboBox::CSepComboBox() : m_pImageList(NULL)
 }
 
 CSepComboBox::~CSepComboBox()
-{
-}
+{}
 
 void CSepComboBox::PreSubclassWindow()
 {
@@ -97,8 +95,7 @@ CSepComboBox::ITEMINFO* CSepComboBox::GetItemInfo(int nItem)
     if (m_hWnd == NULL || nItem < 0 || nItem >= GetCount())
         return NULL;
     ITEMINFO* pInfo = FindItemInfo(nItem);
-    if (pInfo == NULL)
-    {
+    if (pInfo == NULL) {
         pInfo = new ITEMINFO;
         SetItemDataPtr(nItem, pInfo);
     }
@@ -137,8 +134,7 @@ BOOL CSepComboBox::IsItemDisabled(int nItem) const
 
 void CSepComboBox::SetItemTextColor(int nItem, COLORREF clr)
 {
-    if (ITEMINFO* p = GetItemInfo(nItem))
-    {
+    if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->clrText = clr;
         Invalidate();
     }
@@ -146,8 +142,7 @@ void CSepComboBox::SetItemTextColor(int nItem, COLORREF clr)
 
 void CSepComboBox::SetItemIcon(int nItem, int nIcon)
 {
-    if (ITEMINFO* p = GetItemInfo(nItem))
-    {
+    if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->nIcon = nIcon;
         Invalidate();
     }
@@ -155,8 +150,7 @@ void CSepComboBox::SetItemIcon(int nItem, int nIcon)
 
 void CSepComboBox::SetItemBold(int nItem, BOOL bBold)
 {
-    if (ITEMINFO* p = GetItemInfo(nItem))
-    {
+    if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->bBold = bBold;
         Invalidate();
     }
@@ -164,8 +158,7 @@ void CSepComboBox::SetItemBold(int nItem, BOOL bBold)
 
 void CSepComboBox::AddItemColumn(int nItem, int /*nSpalte*/, LPCTSTR pszText, UINT nFormat)
 {
-    if (ITEMINFO* p = GetItemInfo(nItem))
-    {
+    if (ITEMINFO* p = GetItemInfo(nItem)) {
         p->arrSpalten.Add(pszText != NULL ? pszText : "");
         p->arrFormate.Add(nFormat);
     }
@@ -179,8 +172,7 @@ void CSepComboBox::MeasureItem(LPMEASUREITEMSTRUCT lpMIS)
 void CSepComboBox::DeleteItem(LPDELETEITEMSTRUCT lpDIS)
 {
     ITEMINFO* p = (ITEMINFO*)lpDIS->itemData;
-    if (p != NULL && lpDIS->itemData != (ULONG_PTR)CB_ERR)
-    {
+    if (p != NULL && lpDIS->itemData != (ULONG_PTR)CB_ERR) {
         delete p;
         if (m_hWnd != NULL && (int)lpDIS->itemID >= 0 && (int)lpDIS->itemID < GetCount())
             SetItemData(lpDIS->itemID, 0);
@@ -190,11 +182,9 @@ void CSepComboBox::DeleteItem(LPDELETEITEMSTRUCT lpDIS)
 
 void CSepComboBox::OnDestroy()
 {
-    for (int i = 0; i < GetCount(); i++)
-    {
+    for (int i = 0; i < GetCount(); i++) {
         ITEMINFO* p = FindItemInfo(i);
-        if (p != NULL)
-        {
+        if (p != NULL) {
             delete p;
             SetItemData(i, 0);
         }
@@ -216,8 +206,7 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         return;
     CDC* pDC = CDC::FromHandle(lpDIS->hDC);
     int nItem = (int)lpDIS->itemID;
-    if (nItem < 0)
-    {
+    if (nItem < 0) {
         COLORREF clrAlt = pDC->SetTextColor(::GetFocus() == m_hWnd ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : c_clrGrau);
         int nModus = pDC->SetBkMode(TRANSPARENT);
         CRect rc = lpDIS->rcItem;
@@ -239,11 +228,9 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     CRect rcText = lpDIS->rcItem;
     rcText.DeflateRect(1, 1);
     CRect rcIcon = rcText;
-    if (m_pImageList != NULL && m_pImageList->GetSafeHandle() != NULL)
-    {
+    if (m_pImageList != NULL && m_pImageList->GetSafeHandle() != NULL) {
         IMAGEINFO ii;
-        if (m_pImageList->GetImageInfo(0, &ii))
-        {
+        if (m_pImageList->GetImageInfo(0, &ii)) {
             int cx = ii.rcImage.right - ii.rcImage.left, cy = ii.rcImage.bottom - ii.rcImage.top;
             rcIcon.right = rcIcon.left + cx;
             rcIcon.bottom = rcIcon.top + cy;
@@ -253,25 +240,20 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     }
 
     BOOL bAuswahl = (lpDIS->itemState & ODS_SELECTED) && !bAusState;
-    if (bAuswahl)
-    {
+    if (bAuswahl) {
         pDC->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
         pDC->SetBkColor(::GetSysColor(COLOR_HIGHLIGHT));
         pDC->FillSolidRect(&rcFuellen, ::GetSysColor(COLOR_HIGHLIGHT));
-    }
-    else if (bAusState)
+    } else if (bAusState)
         pDC->FillSolidRect(&rcFuellen, ::GetSysColor(bComboAus && !bItemAus ? COLOR_WINDOW : COLOR_BTNFACE));
     else
         pDC->FillSolidRect(&rcFuellen, pDC->GetBkColor());
 
-    if (m_pImageList != NULL && pInfo != NULL && pInfo->nIcon != -1)
-    {
+    if (m_pImageList != NULL && pInfo != NULL && pInfo->nIcon != -1) {
         m_pImageList->Draw(pDC, pInfo->nIcon, rcIcon.TopLeft(), ILD_TRANSPARENT);
-        if (bComboAus)
-        {
+        if (bComboAus) {
             for (int y = rcIcon.top; y < rcIcon.bottom; y++)
-                for (int x = rcIcon.left; x < rcIcon.right; x++)
-                {
+                for (int x = rcIcon.left; x < rcIcon.right; x++) {
                     COLORREF c = pDC->GetPixel(x, y);
                     int g = (int)(0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c) + 30);
                     g = min(g, 255);
@@ -282,12 +264,10 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
     CFont fontFett;
     CFont* pAltFont = NULL;
-    if (pInfo != NULL && pInfo->bBold)
-    {
+    if (pInfo != NULL && pInfo->bBold) {
         LOGFONT lf;
         CFont* pFont = pDC->GetCurrentFont();
-        if (pFont != NULL && pFont->GetLogFont(&lf))
-        {
+        if (pFont != NULL && pFont->GetLogFont(&lf)) {
             lf.lfWeight = FW_BOLD;
             fontFett.CreateFontIndirect(&lf);
             pAltFont = pDC->SelectObject(&fontFett);
@@ -305,40 +285,33 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     int nSpalten = (int)m_arrBreiten.GetSize();
     if (nSpalten < 2 || bItemAus || (pInfo != NULL && pInfo->bSeparator))
         pDC->DrawText(strText, &rcText, DT_SINGLELINE | DT_VCENTER);
-    else
-    {
+    else {
         CPen pen(PS_SOLID, 0, c_clrLinie);
         CPen* pAltPen = pDC->SelectObject(&pen);
         int x0 = rcText.left, o = 0;
-        for (int k = 0; k < nSpalten; k++)
-        {
+        for (int k = 0; k < nSpalten; k++) {
             int w = m_arrBreiten[k];
             CRect rcSpalte(x0 + o + 1, rcText.top, k < nSpalten - 1 ? x0 + o + w : rcText.right, rcText.bottom);
-            if (k < nSpalten - 1)
-            {
+            if (k < nSpalten - 1) {
                 pDC->MoveTo(x0 + o + w, rcText.top);
                 pDC->LineTo(x0 + o + w, rcText.bottom);
             }
             if (k == 0)
                 pDC->DrawText(strText, &rcSpalte, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-            else if (pInfo != NULL && k - 1 < pInfo->arrSpalten.GetSize())
-            {
+            else if (pInfo != NULL && k - 1 < pInfo->arrSpalten.GetSize()) {
                 rcSpalte.left += 2;
                 pDC->DrawText(pInfo->arrSpalten[k - 1], &rcSpalte, (UINT)pInfo->arrFormate[k - 1]);
             }
             o += w;
         }
-        if (lpDIS->rcItem.bottom - lpDIS->rcItem.top == 16)
-        {
+        if (lpDIS->rcItem.bottom - lpDIS->rcItem.top == 16) {
             ITEMINFO* pVor = FindItemInfo(nItem - 1);
             ITEMINFO* pNach = FindItemInfo(nItem + 1);
-            if (pVor != NULL && pVor->bSeparator)
-            {
+            if (pVor != NULL && pVor->bSeparator) {
                 pDC->MoveTo(rcText.left, rcText.top);
                 pDC->LineTo(rcText.right, rcText.top);
             }
-            if (pNach != NULL && pNach->bSeparator)
-            {
+            if (pNach != NULL && pNach->bSeparator) {
                 pDC->MoveTo(rcText.left, rcText.bottom - 1);
                 pDC->LineTo(rcText.right, rcText.bottom - 1);
             }
@@ -354,38 +327,30 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
 LRESULT CSepComboBox::CListBoxInsideComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_pOwner != NULL)
-    {
-        switch (message)
-        {
-        case WM_KEYDOWN:
-        {
-            int nAnzahl = GetCount();
-            int nCur = GetCurSel();
-            if (wParam == VK_DOWN && nCur + 1 < nAnzahl && m_pOwner->IsItemDisabled(nCur + 1))
-            {
-                if (nCur + 1 == nAnzahl - 1)
-                    return 0;
-                SetCurSel(nCur + 1);
+    if (m_pOwner != NULL) {
+        switch (message) {
+            case WM_KEYDOWN: {
+                int nAnzahl = GetCount();
+                int nCur = GetCurSel();
+                if (wParam == VK_DOWN && nCur + 1 < nAnzahl && m_pOwner->IsItemDisabled(nCur + 1)) {
+                    if (nCur + 1 == nAnzahl - 1)
+                        return 0;
+                    SetCurSel(nCur + 1);
+                } else if (wParam == VK_UP && nCur - 1 >= 0 && m_pOwner->IsItemDisabled(nCur - 1)) {
+                    if (nCur == 1)
+                        return 0;
+                    SetCurSel(nCur - 1);
+                }
+                break;
             }
-            else if (wParam == VK_UP && nCur - 1 >= 0 && m_pOwner->IsItemDisabled(nCur - 1))
-            {
-                if (nCur == 1)
+            case WM_LBUTTONDOWN:
+            case WM_MOUSEMOVE: {
+                int nItem = ItemUnter(*this, lParam);
+                if (nItem >= 0 && m_pOwner->IsItemDisabled(nItem))
                     return 0;
-                SetCurSel(nCur - 1);
+                break;
             }
-            break;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_MOUSEMOVE:
-        {
-            int nItem = ItemUnter(*this, lParam);
-            if (nItem >= 0 && m_pOwner->IsItemDisabled(nItem))
-                return 0;
-            break;
-        }
-        default:
-            break;
+            default: break;
         }
     }
     return CListBox::WindowProc(message, wParam, lParam);
@@ -395,8 +360,8 @@ LRESULT CSepComboBox::CListBoxInsideComboBox::WindowProc(UINT message, WPARAM wP
 // CCheckComboBox
 
 BEGIN_MESSAGE_MAP(CCheckComboBox, CComboBox)
-    ON_WM_CTLCOLOR()
-    ON_WM_DESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CCheckComboBox::CCheckComboBox() : m_nTextMode(1), m_strSeparator(",")
@@ -405,8 +370,7 @@ CCheckComboBox::CCheckComboBox() : m_nTextMode(1), m_strSeparator(",")
 }
 
 CCheckComboBox::~CCheckComboBox()
-{
-}
+{}
 
 void CCheckComboBox::PreSubclassWindow()
 {
@@ -416,8 +380,7 @@ void CCheckComboBox::PreSubclassWindow()
 int CCheckComboBox::AddString(LPCTSTR pszText)
 {
     int n = CComboBox::AddString(pszText);
-    if (n >= 0)
-    {
+    if (n >= 0) {
         m_arrTexte.InsertAt(min(n, (int)m_arrTexte.GetSize()), pszText != NULL ? pszText : "");
         SetItemData(n, 0);
     }
@@ -427,8 +390,7 @@ int CCheckComboBox::AddString(LPCTSTR pszText)
 int CCheckComboBox::InsertString(int nIndex, LPCTSTR pszText)
 {
     int n = CComboBox::InsertString(nIndex, pszText);
-    if (n >= 0)
-    {
+    if (n >= 0) {
         m_arrTexte.InsertAt(min(n, (int)m_arrTexte.GetSize()), pszText != NULL ? pszText : "");
         SetItemData(n, 0);
     }
@@ -458,8 +420,7 @@ void CCheckComboBox::SetItemCheckedText(int nItem, LPCTSTR pszText)
 void CCheckComboBox::GetWindowTextOfChecks(CString& strText) const
 {
     int nAnzahl = GetCount();
-    if (m_nTextMode == 2)
-    {
+    if (m_nTextMode == 2) {
         DWORD dwMaske = 0;
         for (int i = 0; i < nAnzahl; i++)
             if (GetItemData(i) == 1)
@@ -469,8 +430,7 @@ void CCheckComboBox::GetWindowTextOfChecks(CString& strText) const
         strText += str;
         return;
     }
-    for (int i = 0; i < nAnzahl; i++)
-    {
+    for (int i = 0; i < nAnzahl; i++) {
         if (GetItemData(i) != 1)
             continue;
         if (!strText.IsEmpty())
@@ -510,34 +470,27 @@ void CCheckComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     COLORREF clrBkAlt = pDC->GetBkColor();
     CRect rc = lpDIS->rcItem;
     BOOL bListe = rc.Height() == 16;
-    if (lpDIS->itemState & ODS_FOCUS)
-    {
+    if (lpDIS->itemState & ODS_FOCUS) {
         pDC->FillSolidRect(&rc, ::GetSysColor(COLOR_HIGHLIGHT));
         pDC->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
-    }
-    else if (lpDIS->itemState & ODS_DISABLED)
+    } else if (lpDIS->itemState & ODS_DISABLED)
         pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
-    else if (bListe)
-    {
+    else if (bListe) {
         pDC->FillSolidRect(&rc, ::GetSysColor(COLOR_WINDOW));
         pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
     }
     int nModus = pDC->SetBkMode(TRANSPARENT);
-    if (bListe)
-    {
+    if (bListe) {
         CString strText;
         GetLBText(nItem, strText);
         CRect rcText = rc;
         rcText.left += 18 + 2;
         pDC->DrawText(strText, &rcText, DT_SINGLELINE | DT_VCENTER);
-        if (GetItemData(nItem) == 1)
-        {
+        if (GetItemData(nItem) == 1) {
             CRect rcHaken(rc.left + 2, rc.top + 1, rc.left + 16, rc.bottom);
             pDC->DrawFrameControl(&rcHaken, DFC_MENU, DFCS_MENUCHECK);
         }
-    }
-    else
-    {
+    } else {
         CString strText;
         GetWindowTextOfChecks(strText);
         CRect rcText = rc;
@@ -551,13 +504,10 @@ void CCheckComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 
 LRESULT CCheckComboBox::CListBoxInsideComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_pOwner != NULL)
-    {
-        if (message == WM_LBUTTONDOWN)
-        {
+    if (m_pOwner != NULL) {
+        if (message == WM_LBUTTONDOWN) {
             int nItem = ItemUnter(*this, lParam);
-            if (nItem >= 0)
-            {
+            if (nItem >= 0) {
                 m_pOwner->SetItemData(nItem, m_pOwner->GetItemData(nItem) == 1 ? 0 : 1);
                 m_pOwner->Invalidate(FALSE);
                 CRect rc;
@@ -568,8 +518,7 @@ LRESULT CCheckComboBox::CListBoxInsideComboBox::WindowProc(UINT message, WPARAM 
                     pParent->SendMessage(WM_COMMAND, MAKEWPARAM(m_pOwner->GetDlgCtrlID(), CBN_SELCHANGE),
                                          (LPARAM)m_pOwner->m_hWnd);
             }
-        }
-        else if (message == WM_LBUTTONUP)
+        } else if (message == WM_LBUTTONUP)
             return 0;
     }
     return CListBox::WindowProc(message, wParam, lParam);

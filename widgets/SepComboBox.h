@@ -35,6 +35,7 @@ public:
             if (m_pOwner != NULL)
                 m_pOwner->DrawItem(lpDIS);
         }
+
     protected:
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     };
@@ -89,6 +90,7 @@ public:
     public:
         CCheckComboBox* m_pOwner = NULL;
         void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
+
     protected:
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     };

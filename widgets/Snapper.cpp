@@ -10,12 +10,10 @@ const int NOSNAP = 0x40000000;
 CSnapper::CSnapper(int nDistance)
     : m_nDistance(nDistance), m_bKeyboard(FALSE), m_pWnd(NULL), m_nStartX(0), m_nStartY(0), m_rcStart(0, 0, 0, 0),
       m_bChanged(FALSE)
-{
-}
+{}
 
 CSnapper::~CSnapper()
-{
-}
+{}
 
 void CSnapper::AddWindow(CWnd* pWnd)
 {
@@ -25,8 +23,7 @@ void CSnapper::AddWindow(CWnd* pWnd)
 void CSnapper::RemoveWindow(CWnd* pWnd)
 {
     for (int i = 0; i < m_arrWnd.GetSize(); i++)
-        if (m_arrWnd[i] == pWnd)
-        {
+        if (m_arrWnd[i] == pWnd) {
             m_arrWnd.RemoveAt(i);
             return;
         }
@@ -40,31 +37,27 @@ BOOL CSnapper::IsSnapEnabled()
 BOOL CSnapper::ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     m_bChanged = FALSE;
-    switch (message)
-    {
-    case WM_SYSCOMMAND:
-        // Exactly these two come from the keyboard or the system menu; a mouse
-        // drag sends them with extra low bits.
-        if (wParam == SC_MOVE || wParam == SC_SIZE)
-            m_bKeyboard = TRUE;
-        break;
-    case WM_SIZING:
-        if (IsSnapEnabled())
-            OnSizing(pWnd, (RECT*)lParam);
-        break;
-    case WM_MOVING:
-        if (IsSnapEnabled())
-            OnMoving(pWnd, (RECT*)lParam);
-        break;
-    case WM_ENTERSIZEMOVE:
-        if (IsSnapEnabled())
-            OnEnterSizeMove(pWnd);
-        break;
-    case WM_EXITSIZEMOVE:
-        OnExitSizeMove();
-        break;
-    default:
-        break;
+    switch (message) {
+        case WM_SYSCOMMAND:
+            // Exactly these two come from the keyboard or the system menu; a mouse
+            // drag sends them with extra low bits.
+            if (wParam == SC_MOVE || wParam == SC_SIZE)
+                m_bKeyboard = TRUE;
+            break;
+        case WM_SIZING:
+            if (IsSnapEnabled())
+                OnSizing(pWnd, (RECT*)lParam);
+            break;
+        case WM_MOVING:
+            if (IsSnapEnabled())
+                OnMoving(pWnd, (RECT*)lParam);
+            break;
+        case WM_ENTERSIZEMOVE:
+            if (IsSnapEnabled())
+                OnEnterSizeMove(pWnd);
+            break;
+        case WM_EXITSIZEMOVE: OnExitSizeMove(); break;
+        default: break;
     }
     return m_bChanged;
 }
@@ -99,8 +92,7 @@ void CSnapper::OnMoving(CWnd* pWnd, RECT* pRect)
 {
     DWORD dwPos = ::GetMessagePos();
     int x = (short)LOWORD(dwPos), y = (short)HIWORD(dwPos);
-    if (x != m_nStartX || y != m_nStartY)
-    {
+    if (x != m_nStartX || y != m_nStartY) {
         // From the start, so that a snapped window follows the pointer again.
         int cx = pRect->right - pRect->left, cy = pRect->bottom - pRect->top;
         pRect->left = m_rcStart.left + x - m_nStartX;
@@ -133,15 +125,13 @@ void CSnapper::Snap(CWnd* pWnd, RECT* pRect)
 
     MONITORINFO mi = {};
     mi.cbSize = sizeof(mi);
-    if (::GetMonitorInfo(::MonitorFromWindow(pWnd->GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &mi))
-    {
+    if (::GetMonitorInfo(::MonitorFromWindow(pWnd->GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &mi)) {
         SnapX(si, mi.rcWork.left);
         SnapX(si, mi.rcWork.right);
         SnapY(si, mi.rcWork.top);
         SnapY(si, mi.rcWork.bottom);
     }
-    for (int i = 0; i < m_arrWnd.GetSize(); i++)
-    {
+    for (int i = 0; i < m_arrWnd.GetSize(); i++) {
         CWnd* pOther = m_arrWnd[i];
         if (pOther == pWnd || pOther->GetSafeHwnd() == NULL || !pOther->IsWindowVisible())
             continue;
@@ -173,8 +163,7 @@ void CSnapper::SnapEdges(int nDeltaLow, int nDeltaHigh, int nLow, int nHigh, LON
         return;
     int dl = nDeltaLow != 0 ? nLow - v : NOSNAP;
     int dh = nDeltaHigh != 0 ? nHigh - v : NOSNAP;
-    if (nDeltaLow != nDeltaHigh)
-    {
+    if (nDeltaLow != nDeltaHigh) {
         // Sizing: each moving edge on its own.
         if (IsCloser(dl, nBestLow - nLow))
             nBestLow = v;
@@ -187,13 +176,10 @@ void CSnapper::SnapEdges(int nDeltaLow, int nDeltaHigh, int nLow, int nHigh, LON
         dh = NOSNAP;
     else if (IsCloser(dh, dl))
         dl = NOSNAP;
-    if (IsCloser(dl, nBestLow - nLow))
-    {
+    if (IsCloser(dl, nBestLow - nLow)) {
         nBestLow = v;
         nBestHigh = nHigh + v - nLow;
-    }
-    else if (IsCloser(dh, nHigh - nBestHigh))
-    {
+    } else if (IsCloser(dh, nHigh - nBestHigh)) {
         nBestHigh = v;
         nBestLow = v + nLow - nHigh;
     }

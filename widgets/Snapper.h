@@ -39,7 +39,7 @@ protected:
         int nDistance;
         RECT rcCurrent;
         RECT rcProposed;
-        int nLeft, nTop, nRight, nBottom;   // current minus proposed, per edge
+        int nLeft, nTop, nRight, nBottom; // current minus proposed, per edge
         RECT rcBest;
     };
     static void SnapX(SnapInfo& si, int x);

@@ -10,14 +10,13 @@ IMPLEMENT_DYNCREATE(CStaticPlus, CStatic)
 IMPLEMENT_DYNAMIC(CHyperLink, CStaticPlus)
 
 BEGIN_MESSAGE_MAP(CStaticPlus, CStatic)
-    ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_WM_SYSCOLORCHANGE()
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CStaticPlus::CStaticPlus() : m_bThemedBackground(FALSE), m_bScaleToFit(TRUE), m_pCachedBitmap(NULL)
-{
-}
+{}
 
 CStaticPlus::~CStaticPlus()
 {
@@ -49,8 +48,7 @@ void CStaticPlus::SetText(LPCTSTR lpszText)
 
 void CStaticPlus::SetImage(Gdiplus::Image* pImage)
 {
-    if (pImage != NULL)
-    {
+    if (pImage != NULL) {
         Gdiplus::Bitmap* pBitmap = new Gdiplus::Bitmap(pImage->GetWidth(), pImage->GetHeight(), PixelFormat32bppARGB);
         {
             Gdiplus::Graphics g(pBitmap);
@@ -103,8 +101,7 @@ void CStaticPlus::Refresh()
     if (GetSafeHwnd() == NULL)
         return;
     CWnd* pParent = GetParent();
-    if (pParent != NULL)
-    {
+    if (pParent != NULL) {
         CRect rc;
         GetWindowRect(&rc);
         pParent->ScreenToClient(&rc);
@@ -127,8 +124,7 @@ CRect CStaticPlus::GetImageRect() const
     CRect rcClient;
     GetClientRect(&rcClient);
     double w = image.GetBitmap()->GetWidth(), h = image.GetBitmap()->GetHeight();
-    if (m_bScaleToFit && w > 0 && h > 0)
-    {
+    if (m_bScaleToFit && w > 0 && h > 0) {
         double f = min(rcClient.Width() / w, rcClient.Height() / h);
         w *= f;
         h *= f;
@@ -159,8 +155,7 @@ void CStaticPlus::PaintToolkitBackground(CDC* pDC, const CRect& rect)
     pDC->IntersectClipRect(&rect);
     CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
     bool bPainted = false;
-    if (pPM->IsDialogBkgndThemed(this))
-    {
+    if (pPM->IsDialogBkgndThemed(this)) {
         CExtWSBackground::ExcludeChildAreas(pDC->GetSafeHdc(), m_hWnd);
         bPainted = pPM->PaintDockerBkgndOrFill(true, *pDC, this);
     }
@@ -179,19 +174,11 @@ UINT CStaticPlus::GetDrawTextFormat() const
         nFormat |= DT_VCENTER | DT_SINGLELINE;
     if ((GetExStyle() & WS_EX_RIGHT) != 0)
         nFormat |= DT_RIGHT;
-    switch (dwStyle & SS_ELLIPSISMASK)
-    {
-    case SS_ENDELLIPSIS:
-        nFormat |= DT_END_ELLIPSIS;
-        break;
-    case SS_PATHELLIPSIS:
-        nFormat |= DT_PATH_ELLIPSIS;
-        break;
-    case SS_WORDELLIPSIS:
-        nFormat |= DT_WORD_ELLIPSIS;
-        break;
-    default:
-        break;
+    switch (dwStyle & SS_ELLIPSISMASK) {
+        case SS_ENDELLIPSIS: nFormat |= DT_END_ELLIPSIS; break;
+        case SS_PATHELLIPSIS: nFormat |= DT_PATH_ELLIPSIS; break;
+        case SS_WORDELLIPSIS: nFormat |= DT_WORD_ELLIPSIS; break;
+        default: break;
     }
     return nFormat;
 }
@@ -207,12 +194,9 @@ void CStaticPlus::OnPaint()
         Gdiplus::Graphics graphics(dc.GetSafeHdc());
         if (dc.IsPrinting())
             DrawImage(graphics);
-        else if (rc.Width() > 0 && rc.Height() > 0)
-        {
-            for (int nTry = 0; nTry < 2; nTry++)
-            {
-                if (m_pCachedBitmap == NULL)
-                {
+        else if (rc.Width() > 0 && rc.Height() > 0) {
+            for (int nTry = 0; nTry < 2; nTry++) {
+                if (m_pCachedBitmap == NULL) {
                     Gdiplus::Bitmap layer(rc.Width(), rc.Height(), PixelFormat32bppPARGB);
                     Gdiplus::Graphics g(&layer);
                     DrawImage(g);
@@ -220,7 +204,7 @@ void CStaticPlus::OnPaint()
                 }
                 if (graphics.DrawCachedBitmap(m_pCachedBitmap, 0, 0) == Gdiplus::Ok)
                     break;
-                delete m_pCachedBitmap;   // made for another screen: once more
+                delete m_pCachedBitmap; // made for another screen: once more
                 m_pCachedBitmap = NULL;
             }
         }
@@ -231,23 +215,17 @@ void CStaticPlus::OnPaint()
     BOOL bEnabled = IsWindowEnabled();
     CWidgetTheme& theme = WidgetsTheme();
     HTHEME hTheme = theme.IsVisualStyles() ? theme.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
-    if (hTheme != NULL)
-    {
+    if (hTheme != NULL) {
         theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_PUSHBUTTON, bEnabled ? PBS_NORMAL : PBS_DISABLED, m_strText,
                             nFormat, &rc);
         theme.CloseThemeData(hTheme);
-    }
-    else
-    {
+    } else {
         int nOldMode = dc.SetBkMode(TRANSPARENT);
-        if (bEnabled)
-        {
+        if (bEnabled) {
             dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
             dc.SetBkColor(::GetSysColor(COLOR_BTNFACE));
             dc.DrawText(m_strText, &rc, nFormat);
-        }
-        else
-        {
+        } else {
             CRect rcShift(rc);
             rcShift.OffsetRect(1, 1);
             dc.SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -271,20 +249,19 @@ HCURSOR CHyperLink::g_hLinkCursor = NULL;
 INT_PTR (*CHyperLink::g_pfnOpenURL)(LPCTSTR lpszURL, int nShowCmd) = NULL;
 
 BEGIN_MESSAGE_MAP(CHyperLink, CStaticPlus)
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_WM_SETCURSOR()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
-    ON_WM_SETFOCUS()
-    ON_WM_KILLFOCUS()
-    ON_WM_KEYDOWN()
-    ON_WM_NCHITTEST()
-    ON_WM_LBUTTONDOWN()
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_SETCURSOR()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_KEYDOWN()
+ON_WM_NCHITTEST()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink() : m_bActive(FALSE), m_bHover(FALSE), m_bVisited(FALSE), m_dwOptions(HLO_DEFAULT)
-{
-}
+{}
 
 CHyperLink::~CHyperLink()
 {
@@ -299,8 +276,7 @@ void CHyperLink::PreSubclassWindow()
     if (m_strText.IsEmpty())
         m_strText = m_strURL;
     CFont* pFont = GetFont();
-    if (pFont != NULL)
-    {
+    if (pFont != NULL) {
         LOGFONT lf = {};
         pFont->GetLogFont(&lf);
         lf.lfUnderline = (m_dwOptions & HLO_UNDERLINE) != 0;
@@ -308,8 +284,7 @@ void CHyperLink::PreSubclassWindow()
         if (m_LinkFont.CreateFontIndirect(&lf))
             SetFont(&m_LinkFont, TRUE);
         AdjustWindowSize();
-    }
-    else
+    } else
         m_dwOptions &= ~HLO_AUTOSIZE;
     if ((m_dwOptions & HLO_PLATFORMCURSOR) == 0)
         SetDefaultCursor();
@@ -373,8 +348,8 @@ INT_PTR CHyperLink::GotoURL(LPCTSTR lpszURL, int nShowCmd)
     CString strURL(lpszURL);
     CString strLower(strURL);
     strLower.MakeLower();
-    bool bWeb = strLower.Find(_T("http://")) == 0 || strLower.Find(_T("https://")) == 0
-                || strLower.Find(_T("mailto:")) == 0;
+    bool bWeb =
+        strLower.Find(_T("http://")) == 0 || strLower.Find(_T("https://")) == 0 || strLower.Find(_T("mailto:")) == 0;
     if (!bWeb || strURL.FindOneOf(_T("\"\r\n")) >= 0)
         return SE_ERR_ACCESSDENIED;
     if (g_pfnOpenURL != NULL)
@@ -414,13 +389,11 @@ void CHyperLink::SetDefaultCursor()
     if (g_hLinkCursor != NULL)
         return;
     TCHAR szDir[MAX_PATH + 1] = _T("");
-    if (::GetWindowsDirectory(szDir, MAX_PATH) > 0)
-    {
+    if (::GetWindowsDirectory(szDir, MAX_PATH) > 0) {
         CString strPath = CString(szDir) + _T("\\winhlp32.exe");
         // Only its resources are wanted: mapped as data, no code runs.
         HMODULE hModule = ::LoadLibraryEx(strPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
-        if (hModule != NULL)
-        {
+        if (hModule != NULL) {
             HCURSOR hCursor = ::LoadCursor(hModule, MAKEINTRESOURCE(106));
             if (hCursor != NULL)
                 g_hLinkCursor = (HCURSOR)::CopyIcon(hCursor);
@@ -449,21 +422,17 @@ void CHyperLink::AdjustWindowSize()
     ReleaseDC(pDC);
     CRect rc(rcWnd.left, rcWnd.top, rcWnd.left + rcClient.Width(), rcWnd.top + rcClient.Height());
     DWORD dwStyle = GetStyle();
-    if ((dwStyle & SS_CENTERIMAGE) != 0)
-    {
+    if ((dwStyle & SS_CENTERIMAGE) != 0) {
         int d = (rc.Height() - sz.cy) / 2;
         rc.top += d;
         rc.bottom = rc.top + sz.cy;
-    }
-    else
+    } else
         rc.bottom = rc.top + sz.cy;
-    if ((dwStyle & SS_TYPEMASK) == SS_CENTER)
-    {
+    if ((dwStyle & SS_TYPEMASK) == SS_CENTER) {
         int d = (rc.Width() - sz.cx) / 2;
         rc.left += d;
         rc.right = rc.left + sz.cx;
-    }
-    else if ((dwStyle & SS_TYPEMASK) == SS_RIGHT)
+    } else if ((dwStyle & SS_TYPEMASK) == SS_RIGHT)
         rc.left = rc.right - sz.cx;
     else
         rc.right = rc.left + sz.cx;
@@ -486,18 +455,14 @@ BOOL CHyperLink::OnSetCursor(CWnd*, UINT, UINT)
 
 void CHyperLink::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!m_bHover)
-    {
+    if (!m_bHover) {
         m_bHover = TRUE;
         Invalidate();
         SetCapture();
-    }
-    else
-    {
+    } else {
         CRect rc;
         GetClientRect(&rc);
-        if (!rc.PtInRect(point))
-        {
+        if (!rc.PtInRect(point)) {
             m_bHover = FALSE;
             ReleaseCapture();
             Invalidate();

@@ -10,8 +10,7 @@ namespace {
 CRect ControlRectIn(HWND hWndCtrl, HWND hWndRef)
 {
     CRect rc(0, 0, 0, 0);
-    if (hWndCtrl != NULL && ::IsWindow(hWndCtrl))
-    {
+    if (hWndCtrl != NULL && ::IsWindow(hWndCtrl)) {
         ::GetWindowRect(hWndCtrl, &rc);
         ::MapWindowPoints(NULL, hWndRef, (LPPOINT)&rc, 2);
     }
@@ -24,13 +23,13 @@ IMPLEMENT_DYNAMIC(CThemedDialog, CExtResizableDialog)
 IMPLEMENT_DYNAMIC(CThemedPropertyPage, CExtResizablePropertyPage)
 
 BEGIN_MESSAGE_MAP(CThemedDialog, CExtNCW<CExtResizableDialog>)
-    ON_WM_DESTROY()
-    ON_WM_CTLCOLOR()
-    ON_WM_SYSCOLORCHANGE()
+ON_WM_DESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CThemedDialog::CTabCtrlInside, CTabCtrl)
-    ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 void CThemedDialog::CTabCtrlInside::OnSize(UINT nType, int cx, int cy)
@@ -43,8 +42,7 @@ void CThemedDialog::CTabCtrlInside::OnSize(UINT nType, int cx, int cy)
 
 CThemedDialog::CThemedDialog(UINT nIDTabCtrl, UINT nIDTemplate, CWnd* pParentWnd)
     : CExtNCW<CExtResizableDialog>(nIDTemplate, pParentWnd), m_nIDTabCtrl(nIDTabCtrl), m_hBackgroundBrush(NULL)
-{
-}
+{}
 
 CThemedDialog::~CThemedDialog()
 {
@@ -68,15 +66,13 @@ BOOL CThemedDialog::OnInitDialog()
 
 void CThemedDialog::UpdateBackgroundBrush()
 {
-    if (m_hBackgroundBrush != NULL)
-    {
+    if (m_hBackgroundBrush != NULL) {
         ::DeleteObject(m_hBackgroundBrush);
         m_hBackgroundBrush = NULL;
     }
     if (m_wndTab.GetSafeHwnd() == NULL)
         return;
-    if (!WidgetsTheme().IsVisualStyles())
-    {
+    if (!WidgetsTheme().IsVisualStyles()) {
         m_wndTab.ShowWindow(SW_HIDE);
         return;
     }
@@ -86,11 +82,9 @@ void CThemedDialog::UpdateBackgroundBrush()
     CDC* pDC = m_wndTab.GetDC();
     CDC dcMem;
     CBitmap bmp;
-    if (dcMem.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height()))
-    {
+    if (dcMem.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height())) {
         CBitmap* pOld = dcMem.SelectObject(&bmp);
-        m_wndTab.SendMessage(WM_PRINTCLIENT, (WPARAM)dcMem.GetSafeHdc(),
-                             PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+        m_wndTab.SendMessage(WM_PRINTCLIENT, (WPARAM)dcMem.GetSafeHdc(), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
         m_hBackgroundBrush = ::CreatePatternBrush((HBITMAP)bmp.GetSafeHandle());
         dcMem.SelectObject(pOld);
     }
@@ -99,8 +93,7 @@ void CThemedDialog::UpdateBackgroundBrush()
 
 HBRUSH CThemedDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    if (nCtlColor == CTLCOLOR_STATIC && WidgetsTheme().IsVisualStyles() && m_wndTab.GetSafeHwnd() != NULL)
-    {
+    if (nCtlColor == CTLCOLOR_STATIC && WidgetsTheme().IsVisualStyles() && m_wndTab.GetSafeHwnd() != NULL) {
         pDC->SetBkMode(TRANSPARENT);
         CRect rc = ControlRectIn(pWnd->GetSafeHwnd(), m_wndTab.GetSafeHwnd());
         pDC->SetBrushOrg(-rc.left, -rc.top);
@@ -122,8 +115,7 @@ void CThemedDialog::OnDestroy()
 {
     if (m_wndTab.GetSafeHwnd() != NULL)
         m_wndTab.UnsubclassWindow();
-    if (m_hBackgroundBrush != NULL)
-    {
+    if (m_hBackgroundBrush != NULL) {
         ::DeleteObject(m_hBackgroundBrush);
         m_hBackgroundBrush = NULL;
     }
@@ -140,11 +132,11 @@ void CThemedDialog::OnSysColorChange()
 // CThemedPropertyPage
 
 BEGIN_MESSAGE_MAP(CThemedPropertyPage, CExtResizablePropertyPage)
-    ON_REGISTERED_MESSAGE(CExtPaintManager::g_nMsgPaintInheritedBackground, OnPaintInheritedBackground)
-    ON_WM_DESTROY()
-    ON_WM_CTLCOLOR()
-    ON_WM_ERASEBKGND()
-    ON_WM_SYSCOLORCHANGE()
+ON_REGISTERED_MESSAGE(CExtPaintManager::g_nMsgPaintInheritedBackground, OnPaintInheritedBackground)
+ON_WM_DESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_ERASEBKGND()
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 CThemedPropertyPage::CThemedPropertyPage(UINT nIDTemplate, UINT nIDCaption)
@@ -170,11 +162,9 @@ void CThemedPropertyPage::PaintBackground(CDC* pDC)
     CRect rc;
     GetClientRect(&rc);
     CWidgetTheme& theme = WidgetsTheme();
-    if (theme.IsVisualStyles())
-    {
+    if (theme.IsVisualStyles()) {
         HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"Tab");
-        if (hTheme != NULL)
-        {
+        if (hTheme != NULL) {
             theme.DrawThemeBackground(hTheme, pDC->GetSafeHdc(), TABP_PANE, 0, &rc);
             theme.CloseThemeData(hTheme);
             return;
@@ -186,11 +176,10 @@ void CThemedPropertyPage::PaintBackground(CDC* pDC)
 LRESULT CThemedPropertyPage::OnPaintInheritedBackground(WPARAM wParam, LPARAM)
 {
     CExtPaintManager::InheritedBackgroundRequest* pRequest = (CExtPaintManager::InheritedBackgroundRequest*)wParam;
-    if (pRequest != NULL)
-    {
+    if (pRequest != NULL) {
         if (pRequest->m_pDC != NULL)
             PaintBackground(pRequest->m_pDC);
-        pRequest->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__PAINTED;
+        pRequest->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::PAINTED;
     }
     return 0;
 }
@@ -214,8 +203,7 @@ BOOL CThemedPropertyPage::OnEraseBkgnd(CDC* pDC)
     GetClientRect(&rc);
     CDC dcMem;
     CBitmap bmp;
-    if (dcMem.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, max(rc.Width(), 1), max(rc.Height(), 1)))
-    {
+    if (dcMem.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, max(rc.Width(), 1), max(rc.Height(), 1))) {
         CBitmap* pOld = dcMem.SelectObject(&bmp);
         PaintBackground(&dcMem);
         dcMem.SelectObject(pOld);
@@ -226,27 +214,23 @@ BOOL CThemedPropertyPage::OnEraseBkgnd(CDC* pDC)
 
 LRESULT CThemedPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_CTLCOLORSTATIC:
-        // The page's own brush, not the window-state layer's.
-        return (LRESULT)OnCtlColor(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam), CTLCOLOR_STATIC);
-    case WM_PAINT:
-    {
-        // The page paints its pane itself; the window-state layer would cover it.
-        CPaintDC dc(this);
-        PaintBackground(&dc);
-        return 0;
-    }
-    default:
-        return CExtResizablePropertyPage::WindowProc(message, wParam, lParam);
+    switch (message) {
+        case WM_CTLCOLORSTATIC:
+            // The page's own brush, not the window-state layer's.
+            return (LRESULT)OnCtlColor(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam), CTLCOLOR_STATIC);
+        case WM_PAINT: {
+            // The page paints its pane itself; the window-state layer would cover it.
+            CPaintDC dc(this);
+            PaintBackground(&dc);
+            return 0;
+        }
+        default: return CExtResizablePropertyPage::WindowProc(message, wParam, lParam);
     }
 }
 
 void CThemedPropertyPage::OnDestroy()
 {
-    if (m_hBackgroundBrush != NULL)
-    {
+    if (m_hBackgroundBrush != NULL) {
         ::DeleteObject(m_hBackgroundBrush);
         m_hBackgroundBrush = NULL;
     }
@@ -265,17 +249,15 @@ void CThemedPropertyPage::OnSysColorChange()
 // CThemedPropertyPage::CStaticCaption
 
 BEGIN_MESSAGE_MAP(CThemedPropertyPage::CStaticCaption, CStatic)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CThemedPropertyPage::CStaticCaption::CStaticCaption() : m_clrCaption(0), m_bDefaultColor(TRUE)
-{
-}
+{}
 
 void CThemedPropertyPage::CStaticCaption::SetTextColor(const COLORREF* pColor)
 {
-    if (pColor == NULL)
-    {
+    if (pColor == NULL) {
         m_bDefaultColor = TRUE;
         return;
     }

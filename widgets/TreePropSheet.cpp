@@ -7,25 +7,24 @@ IMPLEMENT_DYNAMIC(CTreePropSheet, CExtResizablePropertySheet)
 IMPLEMENT_DYNAMIC(CTreeExtResizablePropertyPage, CExtResizablePropertyPage)
 
 BEGIN_MESSAGE_MAP(CTreePropSheet, CExtNCW<CExtResizablePropertySheet>)
-    ON_WM_DESTROY()
-    ON_MESSAGE(PSM_ADDPAGE, OnAddPage)
-    ON_MESSAGE(PSM_REMOVEPAGE, OnRemovePage)
-    ON_MESSAGE(PSM_SETCURSEL, OnSetCurSel)
-    ON_MESSAGE(PSM_SETCURSELID, OnSetCurSelId)
-    ON_MESSAGE(PSM_ISDIALOGMESSAGE, OnIsDialogMessage)
-    ON_NOTIFY(TVN_SELCHANGINGA, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanging)
-    ON_NOTIFY(TVN_SELCHANGINGW, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanging)
-    ON_NOTIFY(TVN_SELCHANGEDA, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanged)
-    ON_NOTIFY(TVN_SELCHANGEDW, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanged)
-    ON_REGISTERED_MESSAGE(WM_CTREEPROPSHEET_SELECTITEM, OnSelectItem)
+ON_WM_DESTROY()
+ON_MESSAGE(PSM_ADDPAGE, OnAddPage)
+ON_MESSAGE(PSM_REMOVEPAGE, OnRemovePage)
+ON_MESSAGE(PSM_SETCURSEL, OnSetCurSel)
+ON_MESSAGE(PSM_SETCURSELID, OnSetCurSelId)
+ON_MESSAGE(PSM_ISDIALOGMESSAGE, OnIsDialogMessage)
+ON_NOTIFY(TVN_SELCHANGINGA, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanging)
+ON_NOTIFY(TVN_SELCHANGINGW, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanging)
+ON_NOTIFY(TVN_SELCHANGEDA, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanged)
+ON_NOTIFY(TVN_SELCHANGEDW, CTreePropSheet::IDC_PAGE_TREE, OnPageTreeSelChanged)
+ON_REGISTERED_MESSAGE(WM_CTREEPROPSHEET_SELECTITEM, OnSelectItem)
 END_MESSAGE_MAP()
 
 CTreePropSheet::CTreePropSheet(LPCTSTR pszCaption, CWnd* pParentWnd, int nSelectPage)
     : CExtNCW<CExtResizablePropertySheet>(pszCaption, pParentWnd, (UINT)0), m_pFrame(NULL), m_bTreeViewMode(TRUE),
       m_pwndPageTree(NULL), m_bPageTreeSelChangedActive(FALSE), m_bPageCaption(FALSE), m_bTreeImages(FALSE),
       m_nPageTreeWidth(150), m_nSelectPage(nSelectPage), m_nCaptionHeight(0)
-{
-}
+{}
 
 CTreePropSheet::~CTreePropSheet()
 {
@@ -41,8 +40,7 @@ BOOL CTreePropSheet::SetTreeViewMode(BOOL bTreeViewMode, BOOL bPageCaption, BOOL
     if (GetSafeHwnd() != NULL)
         return FALSE;
     m_bTreeViewMode = bTreeViewMode;
-    if (bTreeViewMode)
-    {
+    if (bTreeViewMode) {
         m_bPageCaption = bPageCaption;
         m_bTreeImages = bTreeImages;
     }
@@ -107,20 +105,16 @@ CString CTreePropSheet::FormatEmptyPageMessage(LPCTSTR lpszFormat, LPCTSTR lpszI
     // is not there.
     CString strResult, strFormat(lpszFormat);
     BOOL bDone = FALSE;
-    for (int i = 0; i < strFormat.GetLength(); i++)
-    {
+    for (int i = 0; i < strFormat.GetLength(); i++) {
         TCHAR c = strFormat[i];
-        if (c == _T('%') && i + 1 < strFormat.GetLength())
-        {
+        if (c == _T('%') && i + 1 < strFormat.GetLength()) {
             TCHAR n = strFormat[i + 1];
-            if (n == _T('%'))
-            {
+            if (n == _T('%')) {
                 strResult += _T('%');
                 i++;
                 continue;
             }
-            if (n == _T('s') && !bDone)
-            {
+            if (n == _T('s') && !bDone) {
                 strResult += lpszItemText;
                 bDone = TRUE;
                 i++;
@@ -162,8 +156,7 @@ BOOL CTreePropSheet::IsPageVisible()
 void CTreePropSheet::MoveChildWindows(int nDx, int nDy, BOOL bSkipFrame)
 {
     HWND hFrame = m_pFrame != NULL && m_pFrame->GetFrameWnd() != NULL ? m_pFrame->GetFrameWnd()->GetSafeHwnd() : NULL;
-    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if (bSkipFrame && h == hFrame)
             continue;
         CRect rc;
@@ -183,8 +176,7 @@ BOOL CTreePropSheet::FillTabImageList()
     if (hImages == NULL)
         return FALSE;
     BOOL bResult = TRUE;
-    for (int i = 0; i < GetPageCount() && bResult; i++)
-    {
+    for (int i = 0; i < GetPageCount() && bResult; i++) {
         const PROPSHEETPAGE& psp = GetPage(i)->m_psp;
         HICON hIcon = NULL;
         if ((psp.dwFlags & PSP_USEHICON) != 0)
@@ -196,8 +188,7 @@ BOOL CTreePropSheet::FillTabImageList()
         if (hIcon == NULL || ImageList_AddIcon(hImages, hIcon) < 0)
             bResult = FALSE;
     }
-    if (!bResult)
-    {
+    if (!bResult) {
         ImageList_Destroy(hImages);
         return FALSE;
     }
@@ -212,12 +203,10 @@ BOOL CTreePropSheet::FillTabImageList()
 
 BOOL CTreePropSheet::OnInitDialog()
 {
-    if (m_bTreeViewMode)
-    {
+    if (m_bTreeViewMode) {
         int cx = 16, cy = 16;
         IMAGEINFO ii = {};
-        if (m_DefaultImages.GetSafeHandle() != NULL && m_DefaultImages.GetImageInfo(0, &ii))
-        {
+        if (m_DefaultImages.GetSafeHandle() != NULL && m_DefaultImages.GetImageInfo(0, &ii)) {
             cx = ii.rcImage.right - ii.rcImage.left;
             cy = ii.rcImage.bottom - ii.rcImage.top;
         }
@@ -265,8 +254,7 @@ BOOL CTreePropSheet::OnInitDialog()
 
     // The caption is as high as a tab item.
     CTabCtrl wndTabCtrl;
-    if (wndTabCtrl.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rectFrame, this, IDC_MEASURE_TAB))
-    {
+    if (wndTabCtrl.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rectFrame, this, IDC_MEASURE_TAB)) {
         wndTabCtrl.InsertItem(0, _T(""));
         CRect rectItem(0, 0, 0, 0);
         wndTabCtrl.GetItemRect(0, &rectItem);
@@ -275,8 +263,7 @@ BOOL CTreePropSheet::OnInitDialog()
     }
     m_pFrame->SetCaptionBarHeight(m_nCaptionHeight);
 
-    if (!m_bPageCaption)
-    {
+    if (!m_bPageCaption) {
         CWnd* pFrameWnd = m_pFrame->GetFrameWnd();
         CRect rc;
         pFrameWnd->GetWindowRect(&rc);
@@ -303,8 +290,7 @@ BOOL CTreePropSheet::OnInitDialog()
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT
                                  | TVS_SHOWSELALWAYS | TVS_TRACKSELECT,
                              rectTree, this, IDC_PAGE_TREE);
-    if (m_bTreeImages)
-    {
+    if (m_bTreeImages) {
         m_pwndPageTree->SetImageList(&m_Images, TVSIL_NORMAL);
         m_pwndPageTree->SetImageList(&m_Images, TVSIL_STATE);
     }
@@ -315,11 +301,9 @@ BOOL CTreePropSheet::OnInitDialog()
         SelectPageTreeItem(nCurSel);
 
     // Pages already anchored keep their place right of the tree.
-    for (auto& kv : m_mapAnchors)
-    {
+    for (auto& kv : m_mapAnchors) {
         CWnd* pWnd = CWnd::FromHandlePermanent(kv.first);
-        if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CPropertyPage)))
-        {
+        if (pWnd != NULL && pWnd->IsKindOf(RUNTIME_CLASS(CPropertyPage))) {
             kv.second.m_szLeftTopOffset.cx += m_nPageTreeWidth;
             kv.second.m_szRightBottomOffset.cx += m_nPageTreeWidth;
         }
@@ -339,29 +323,24 @@ CString CTreePropSheet::SplitPagePath(CString& strPath)
 {
     int nSep = -1;
     int nStart = 0;
-    for (;;)
-    {
+    for (;;) {
         int nPos = strPath.Find(_T("::"), nStart);
         if (nPos < 0)
             break;
         int nBackslashes = 0;
         for (int i = nPos - 1; i >= 0 && strPath[i] == _T('\\'); i--)
             nBackslashes++;
-        if (nBackslashes % 2 == 0)
-        {
+        if (nBackslashes % 2 == 0) {
             nSep = nPos;
             break;
         }
-        nStart = nPos + 1;   // an escaped separator
+        nStart = nPos + 1; // an escaped separator
     }
     CString strElement;
-    if (nSep < 0)
-    {
+    if (nSep < 0) {
         strElement = strPath;
         strPath.Empty();
-    }
-    else
-    {
+    } else {
         strElement = strPath.Left(nSep);
         strPath = strPath.Mid(nSep + 2);
     }
@@ -377,19 +356,16 @@ HTREEITEM CTreePropSheet::CreatePageTreeItem(LPCTSTR lpszPath, HTREEITEM hParent
     HTREEITEM hItem = NULL;
     HTREEITEM hChild = hParent == TVI_ROOT ? m_pwndPageTree->GetRootItem() : m_pwndPageTree->GetChildItem(hParent);
     for (; hChild != NULL; hChild = m_pwndPageTree->GetNextSiblingItem(hChild))
-        if (m_pwndPageTree->GetItemText(hChild) == strElement)
-        {
+        if (m_pwndPageTree->GetItemText(hChild) == strElement) {
             hItem = hChild;
             break;
         }
-    if (hItem == NULL)
-    {
+    if (hItem == NULL) {
         hItem = m_pwndPageTree->InsertItem(strElement, hParent, TVI_LAST);
         if (hItem == NULL)
             return NULL;
         m_pwndPageTree->SetItemData(hItem, (DWORD_PTR)-1);
-        if (!strPath.IsEmpty() && m_bTreeImages && m_DefaultImages.GetSafeHandle() != NULL)
-        {
+        if (!strPath.IsEmpty() && m_bTreeImages && m_DefaultImages.GetSafeHandle() != NULL) {
             int nImage = m_Images.GetImageCount() - 2;
             m_pwndPageTree->SetItemImage(hItem, nImage, nImage);
         }
@@ -406,25 +382,20 @@ void CTreePropSheet::RefillPageTree()
         return;
     m_pwndPageTree->DeleteAllItems();
 
-    if (m_bTreeImages)
-    {
+    if (m_bTreeImages) {
         for (int i = m_Images.GetImageCount() - 1; i >= 0; i--)
             m_Images.Remove(i);
         HIMAGELIST hTabImages = TabCtrl_GetImageList(hTab);
-        for (int i = 0; hTabImages != NULL && i < ImageList_GetImageCount(hTabImages); i++)
-        {
+        for (int i = 0; hTabImages != NULL && i < ImageList_GetImageCount(hTabImages); i++) {
             HICON hIcon = ImageList_GetIcon(hTabImages, i, ILD_NORMAL);
-            if (hIcon != NULL)
-            {
+            if (hIcon != NULL) {
                 m_Images.Add(hIcon);
                 ::DestroyIcon(hIcon);
             }
         }
-        if (m_DefaultImages.GetSafeHandle() != NULL)
-        {
+        if (m_DefaultImages.GetSafeHandle() != NULL) {
             HICON hIcon = m_DefaultImages.ExtractIcon(0);
-            if (hIcon != NULL)
-            {
+            if (hIcon != NULL) {
                 m_Images.Add(hIcon);
                 ::DestroyIcon(hIcon);
                 hIcon = m_DefaultImages.ExtractIcon(1);
@@ -436,8 +407,7 @@ void CTreePropSheet::RefillPageTree()
     }
 
     int nCount = TabCtrl_GetItemCount(hTab);
-    for (int nPage = 0; nPage < nCount; nPage++)
-    {
+    for (int nPage = 0; nPage < nCount; nPage++) {
         TCHAR szText[260 + 1] = _T("");
         TCITEM ti = {};
         ti.mask = TCIF_TEXT | TCIF_IMAGE;
@@ -449,8 +419,7 @@ void CTreePropSheet::RefillPageTree()
         if (hItem == NULL)
             continue;
         m_pwndPageTree->SetItemData(hItem, (DWORD_PTR)nPage);
-        if (m_bTreeImages)
-        {
+        if (m_bTreeImages) {
             int nImage = ti.iImage;
             if (nImage < 0 || nImage >= m_Images.GetImageCount())
                 nImage = m_DefaultImages.GetSafeHandle() != NULL ? m_Images.GetImageCount() - 1 : -1;
@@ -467,13 +436,11 @@ HTREEITEM CTreePropSheet::FindPageTreeItem(int nPage, HTREEITEM hItem)
         hItem = m_pwndPageTree->GetRootItem();
     if (nPage < 0 || nPage >= GetPageCount() || hItem == NULL)
         return NULL;
-    for (; hItem != NULL; hItem = m_pwndPageTree->GetNextSiblingItem(hItem))
-    {
+    for (; hItem != NULL; hItem = m_pwndPageTree->GetNextSiblingItem(hItem)) {
         if ((int)m_pwndPageTree->GetItemData(hItem) == nPage)
             return hItem;
         HTREEITEM hChild = m_pwndPageTree->GetChildItem(hItem);
-        if (hChild != NULL)
-        {
+        if (hChild != NULL) {
             HTREEITEM hFound = FindPageTreeItem(nPage, hChild);
             if (hFound != NULL)
                 return hFound;
@@ -530,15 +497,12 @@ void CTreePropSheet::UpdateCaption()
     if (!m_pFrame->IsCaptionBarShown() || hTab == NULL)
         return;
     HICON hIcon = NULL;
-    if (m_bTreeImages)
-    {
+    if (m_bTreeImages) {
         int nImage = -1, nSelectedImage = -1;
         m_pwndPageTree->GetItemImage(hItem, nImage, nSelectedImage);
         if (nImage >= 0)
             hIcon = m_Images.ExtractIcon(nImage);
-    }
-    else if (bPageVisible && TabCtrl_GetImageList(hTab) != NULL)
-    {
+    } else if (bPageVisible && TabCtrl_GetImageList(hTab) != NULL) {
         TCITEM ti = {};
         ti.mask = TCIF_IMAGE;
         if (TabCtrl_GetItem(hTab, (int)m_pwndPageTree->GetItemData(hItem), &ti) && ti.iImage >= 0)
@@ -553,8 +517,7 @@ void CTreePropSheet::ActivateNextPage()
 {
     if (GetSafeHwnd() == NULL)
         return;
-    if (m_pwndPageTree == NULL || m_pwndPageTree->GetSafeHwnd() == NULL)
-    {
+    if (m_pwndPageTree == NULL || m_pwndPageTree->GetSafeHwnd() == NULL) {
         int nCount = GetPageCount();
         if (nCount > 0)
             SendMessage(PSM_SETCURSEL, (WPARAM)((GetActiveIndex() + 1) % nCount), 0);
@@ -563,8 +526,7 @@ void CTreePropSheet::ActivateNextPage()
     CTreeCtrl& tree = *m_pwndPageTree;
     HTREEITEM hItem = tree.GetSelectedItem();
     HTREEITEM hNext = NULL;
-    if (hItem != NULL)
-    {
+    if (hItem != NULL) {
         hNext = tree.GetChildItem(hItem);
         if (hNext == NULL)
             hNext = tree.GetNextSiblingItem(hItem);
@@ -581,11 +543,9 @@ void CTreePropSheet::ActivatePreviousPage()
 {
     if (GetSafeHwnd() == NULL)
         return;
-    if (m_pwndPageTree == NULL || m_pwndPageTree->GetSafeHwnd() == NULL)
-    {
+    if (m_pwndPageTree == NULL || m_pwndPageTree->GetSafeHwnd() == NULL) {
         int nCount = GetPageCount();
-        if (nCount > 0)
-        {
+        if (nCount > 0) {
             int nActive = GetActiveIndex();
             SendMessage(PSM_SETCURSEL, (WPARAM)(nActive > 0 ? nActive - 1 : nCount - 1), 0);
         }
@@ -593,8 +553,7 @@ void CTreePropSheet::ActivatePreviousPage()
     }
     CTreeCtrl& tree = *m_pwndPageTree;
     auto lastDescendant = [&tree](HTREEITEM h) {
-        for (HTREEITEM hChild; h != NULL && (hChild = tree.GetChildItem(h)) != NULL;)
-        {
+        for (HTREEITEM hChild; h != NULL && (hChild = tree.GetChildItem(h)) != NULL;) {
             h = hChild;
             for (HTREEITEM hNext; (hNext = tree.GetNextSiblingItem(h)) != NULL;)
                 h = hNext;
@@ -607,8 +566,7 @@ void CTreePropSheet::ActivatePreviousPage()
         hPrev = lastDescendant(hPrev);
     else if (hItem != NULL)
         hPrev = tree.GetParentItem(hItem);
-    if (hPrev == NULL)
-    {
+    if (hPrev == NULL) {
         // At the top: the last item of the whole tree.
         hPrev = tree.GetRootItem();
         for (HTREEITEM hNext; hPrev != NULL && (hNext = tree.GetNextSiblingItem(hPrev)) != NULL;)
@@ -626,8 +584,7 @@ BOOL CTreePropSheet::PreTranslateMessage(MSG* pMsg)
 {
     // Ctrl+Tab walks the tree, not the hidden tabs.
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_pwndPageTree != NULL
-        && m_pwndPageTree->GetSafeHwnd() != NULL && (::GetKeyState(VK_CONTROL) & 0x8000) != 0)
-    {
+        && m_pwndPageTree->GetSafeHwnd() != NULL && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
         HWND hFocus = ::GetFocus();
         if (hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus)))
             return (BOOL)OnIsDialogMessage(0, (LPARAM)pMsg);
@@ -639,8 +596,7 @@ LRESULT CTreePropSheet::OnIsDialogMessage(WPARAM wParam, LPARAM lParam)
 {
     MSG* pMsg = (MSG*)lParam;
     if (pMsg != NULL && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB
-        && (::GetKeyState(VK_CONTROL) & 0x8000) != 0)
-    {
+        && (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
         if ((::GetKeyState(VK_SHIFT) & 0x8000) != 0)
             ActivatePreviousPage();
         else
@@ -654,8 +610,7 @@ void CTreePropSheet::OnDestroy()
 {
     CExtNCW<CExtResizablePropertySheet>::OnDestroy();
     HWND hTab = GetTabHwnd();
-    if (hTab != NULL && m_pFrame != NULL)
-    {
+    if (hTab != NULL && m_pFrame != NULL) {
         // The tab image list made by FillTabImageList belongs to this sheet.
         HIMAGELIST hImages = TabCtrl_GetImageList(hTab);
         TabCtrl_SetImageList(hTab, NULL);
@@ -686,8 +641,7 @@ LRESULT CTreePropSheet::OnRemovePage(WPARAM, LPARAM)
 LRESULT CTreePropSheet::DefaultAndRefill()
 {
     LRESULT lResult = CWnd::Default();
-    if (m_bTreeViewMode)
-    {
+    if (m_bTreeViewMode) {
         RefillPageTree();
         SelectCurrentPageTreeItem();
     }
@@ -697,8 +651,7 @@ LRESULT CTreePropSheet::DefaultAndRefill()
 LRESULT CTreePropSheet::OnSetCurSel(WPARAM, LPARAM)
 {
     LRESULT lResult = CWnd::Default();
-    if (m_bTreeViewMode && m_pwndPageTree != NULL)
-    {
+    if (m_bTreeViewMode && m_pwndPageTree != NULL) {
         // A page hidden for a node without page comes back when chosen again.
         HWND hPage = (HWND)SendMessage(PSM_GETCURRENTPAGEHWND);
         if (lResult != 0 && hPage != NULL && !::IsWindowVisible(hPage))
@@ -750,17 +703,15 @@ LRESULT CTreePropSheet::OnSelectItem(WPARAM wParam, LPARAM)
 // CTreeExtResizablePropertyPage
 
 BEGIN_MESSAGE_MAP(CTreeExtResizablePropertyPage, CExtResizablePropertyPage)
-    ON_REGISTERED_MESSAGE(CExtPaintManager::g_nMsgPaintInheritedBackground, OnPaintInheritedBackground)
+ON_REGISTERED_MESSAGE(CExtPaintManager::g_nMsgPaintInheritedBackground, OnPaintInheritedBackground)
 END_MESSAGE_MAP()
 
 CTreeExtResizablePropertyPage::CTreeExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption)
     : CExtResizablePropertyPage(nIDTemplate, nIDCaption)
-{
-}
+{}
 
 CTreeExtResizablePropertyPage::~CTreeExtResizablePropertyPage()
-{
-}
+{}
 
 LRESULT CTreeExtResizablePropertyPage::OnPaintInheritedBackground(WPARAM wParam, LPARAM)
 {
@@ -768,13 +719,12 @@ LRESULT CTreeExtResizablePropertyPage::OnPaintInheritedBackground(WPARAM wParam,
     CTreePropSheet* pSheet = DYNAMIC_DOWNCAST(CTreePropSheet, GetParent());
     CPropPageFrame* pFrame = pSheet != NULL ? pSheet->GetFrameControl() : NULL;
     CWnd* pFrameWnd = pFrame != NULL ? pFrame->GetFrameWnd() : NULL;
-    if (pFrameWnd != NULL && pFrameWnd->GetSafeHwnd() != NULL && pRequest != NULL && pRequest->m_pDC != NULL)
-    {
+    if (pFrameWnd != NULL && pFrameWnd->GetSafeHwnd() != NULL && pRequest != NULL && pRequest->m_pDC != NULL) {
         pFrame->m_ptPaintOffset = CPoint(4, pFrame->GetCaptionBarHeight() + 2);
         pFrameWnd->SendMessage(WM_ERASEBKGND, (WPARAM)pRequest->m_pDC->GetSafeHdc());
         pFrame->m_ptPaintOffset = CPoint(0, 0);
     }
     if (pRequest != NULL)
-        pRequest->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__PAINTED;
+        pRequest->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::PAINTED;
     return 0;
 }

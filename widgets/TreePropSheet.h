@@ -19,7 +19,12 @@ class CTreePropSheet : public CExtNCW<CExtResizablePropertySheet>
 {
     DECLARE_DYNAMIC(CTreePropSheet)
 public:
-    enum { IDC_PAGE_TREE = 32494, IDC_PAGE_FRAME = 0xFFFF, IDC_MEASURE_TAB = 0x1234 };
+    enum
+    {
+        IDC_PAGE_TREE = 32494,
+        IDC_PAGE_FRAME = 0xFFFF,
+        IDC_MEASURE_TAB = 0x1234
+    };
 
     // nSelectPage: the page shown first; -1 selects the tree's root item.
     CTreePropSheet(LPCTSTR pszCaption = NULL, CWnd* pParentWnd = NULL, int nSelectPage = 0);

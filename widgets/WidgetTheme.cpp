@@ -2,8 +2,7 @@
 #include <afxtempl.h>
 
 CWidgetTheme::CWidgetTheme() : m_hModule(::LoadLibraryA("UxTheme.dll"))
-{
-}
+{}
 
 CWidgetTheme::~CWidgetTheme()
 {
@@ -84,16 +83,16 @@ HRESULT CWidgetTheme::DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* 
     return pfn != NULL ? pfn(hWnd, hDC, pRect) : E_FAIL;
 }
 
-HRESULT CWidgetTheme::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState,
-                                                    const RECT* pBounds, RECT* pContent) const
+HRESULT CWidgetTheme::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
+                                                    RECT* pContent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeBackgroundContentRect");
     return pfn != NULL && hTheme != NULL ? pfn(hTheme, hDC, nPart, nState, pBounds, pContent) : E_FAIL;
 }
 
-HRESULT CWidgetTheme::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText,
-                                         DWORD dwFlags, const RECT* pBounds, RECT* pExtent) const
+HRESULT CWidgetTheme::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
+                                         const RECT* pBounds, RECT* pExtent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeTextExtent");

@@ -15,15 +15,15 @@ class CXmlDocument;
 const int XML_MAX_DEPTH = 256;
 
 // Load kinds
-const int XML_LOAD_FILE = 0;      // narrow file name
-const int XML_LOAD_MEMORY = 1;    // zero-terminated text in memory
-const int XML_LOAD_FILE_W = 7;    // wide file name
+const int XML_LOAD_FILE = 0;   // narrow file name
+const int XML_LOAD_MEMORY = 1; // zero-terminated text in memory
+const int XML_LOAD_FILE_W = 7; // wide file name
 
 // Output kinds
-const int XML_SAVE_FILE = 0;      // file, UTF-8
-const int XML_SAVE_MEMORY = 1;    // appended to the zero-terminated text in a caller's buffer
+const int XML_SAVE_FILE = 0;   // file, UTF-8
+const int XML_SAVE_MEMORY = 1; // appended to the zero-terminated text in a caller's buffer
 const int XML_SAVE_NONE = 2;
-const int XML_SAVE_FILE_UTF16 = 3;// file, UTF-16 little-endian with byte-order mark
+const int XML_SAVE_FILE_UTF16 = 3; // file, UTF-16 little-endian with byte-order mark
 
 // Load status
 const int XML_STATUS_LOADED = 0;
@@ -34,10 +34,12 @@ const int XML_STATUS_NO_END = 2;
 class CXmlTransform
 {
 public:
-	virtual ~CXmlTransform() {}
-	// Both return the number of bytes written to pTarget (at most nTargetSize).
-	virtual int Encode(const XMLBYTE* pSource, int nSourceLen, int nReserved1, XMLBYTE* pTarget, int nTargetSize, int nReserved2) = 0;
-	virtual int Decode(const XMLBYTE* pSource, int nSourceLen, int nReserved1, XMLBYTE* pTarget, int nTargetSize, int nReserved2) = 0;
+    virtual ~CXmlTransform() {}
+    // Both return the number of bytes written to pTarget (at most nTargetSize).
+    virtual int Encode(const XMLBYTE* pSource, int nSourceLen, int nReserved1, XMLBYTE* pTarget, int nTargetSize,
+                       int nReserved2) = 0;
+    virtual int Decode(const XMLBYTE* pSource, int nSourceLen, int nReserved1, XMLBYTE* pTarget, int nTargetSize,
+                       int nReserved2) = 0;
 };
 
 // Growable array of owned pointers with a fixed growth step.
@@ -45,71 +47,87 @@ template <class T>
 class CXmlArray
 {
 public:
-	// The first few entries live in the array object itself; heap storage of the full capacity is taken
-	// when more are added. Either way the array reports its nominal capacity.
-	CXmlArray(int nInitial, int nStep) : m_pData(m_aInline), m_nCount(0), m_nCapacity(nInitial), m_nStep(nStep), m_aInline() {}
-	~CXmlArray() { if (m_pData != m_aInline) delete[] m_pData; }
-	CXmlArray(const CXmlArray&) = delete;
-	CXmlArray& operator=(const CXmlArray&) = delete;
+    // The first few entries live in the array object itself; heap storage of the full capacity is taken
+    // when more are added. Either way the array reports its nominal capacity.
+    CXmlArray(int nInitial, int nStep)
+        : m_pData(m_aInline), m_nCount(0), m_nCapacity(nInitial), m_nStep(nStep), m_aInline()
+    {}
+    ~CXmlArray()
+    {
+        if (m_pData != m_aInline)
+            delete[] m_pData;
+    }
+    CXmlArray(const CXmlArray&) = delete;
+    CXmlArray& operator=(const CXmlArray&) = delete;
 
-	int GetCount() const { return m_nCount; }
-	int GetCapacity() const { return m_nCapacity; }
-	T** GetData() const { return const_cast<T**>(m_pData); }
-	T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? m_pData[i] : nullptr; }
-	void SetAt(int i, T* p) { if (i >= 0 && i < m_nCount) m_pData[i] = p; }
-	// Makes room for n more entries: grows once when needed, by the step while the array is small and
-	// by half its capacity once it holds 16 steps, so that long sibling lists are not copied over and over.
-	void Reserve(int n)
-	{
-		const bool bInline = (m_pData == m_aInline);
-		if (m_nCapacity - m_nCount >= n)
-		{
-			if (bInline && m_nCount + n > INLINE)
-				Move(m_nCapacity);
-			return;
-		}
-		int nGrow = m_nCapacity >= 16 * m_nStep ? m_nCapacity / 2 : m_nStep;
-		int nNew = m_nCapacity + nGrow;
-		if (nNew - m_nCount < n)
-			nNew = m_nCount + n;
-		Move(nNew);
-		m_nCapacity = nNew;
-	}
-	int Add(T* p)
-	{
-		Reserve(1);
-		m_pData[m_nCount++] = p;
-		return m_nCount;
-	}
-	// Removes all entries without destroying them.
-	void Clear() { for (int i = 0; i < m_nCount; i++) m_pData[i] = nullptr; m_nCount = 0; }
-	// Destroys every entry from the last to the first.
-	void DeleteAll()
-	{
-		for (int i = m_nCount - 1; i >= 0; i--)
-		{
-			delete m_pData[i];
-			m_pData[i] = nullptr;
-		}
-		m_nCount = 0;
-	}
+    int GetCount() const { return m_nCount; }
+    int GetCapacity() const { return m_nCapacity; }
+    T** GetData() const { return const_cast<T**>(m_pData); }
+    T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? m_pData[i] : nullptr; }
+    void SetAt(int i, T* p)
+    {
+        if (i >= 0 && i < m_nCount)
+            m_pData[i] = p;
+    }
+    // Makes room for n more entries: grows once when needed, by the step while the array is small and
+    // by half its capacity once it holds 16 steps, so that long sibling lists are not copied over and over.
+    void Reserve(int n)
+    {
+        const bool bInline = (m_pData == m_aInline);
+        if (m_nCapacity - m_nCount >= n) {
+            if (bInline && m_nCount + n > INLINE)
+                Move(m_nCapacity);
+            return;
+        }
+        int nGrow = m_nCapacity >= 16 * m_nStep ? m_nCapacity / 2 : m_nStep;
+        int nNew = m_nCapacity + nGrow;
+        if (nNew - m_nCount < n)
+            nNew = m_nCount + n;
+        Move(nNew);
+        m_nCapacity = nNew;
+    }
+    int Add(T* p)
+    {
+        Reserve(1);
+        m_pData[m_nCount++] = p;
+        return m_nCount;
+    }
+    // Removes all entries without destroying them.
+    void Clear()
+    {
+        for (int i = 0; i < m_nCount; i++)
+            m_pData[i] = nullptr;
+        m_nCount = 0;
+    }
+    // Destroys every entry from the last to the first.
+    void DeleteAll()
+    {
+        for (int i = m_nCount - 1; i >= 0; i--) {
+            delete m_pData[i];
+            m_pData[i] = nullptr;
+        }
+        m_nCount = 0;
+    }
 
 private:
-	enum { INLINE = 4 };
-	void Move(int nNew)
-	{
-		T** pNew = new T*[nNew < INLINE ? INLINE : nNew]();
-		for (int i = 0; i < m_nCount; i++)
-			pNew[i] = m_pData[i];
-		if (m_pData != m_aInline)
-			delete[] m_pData;
-		m_pData = pNew;
-	}
-	T** m_pData;
-	int m_nCount;
-	int m_nCapacity;
-	int m_nStep;
-	T* m_aInline[INLINE];
+    enum
+    {
+        INLINE = 4
+    };
+    void Move(int nNew)
+    {
+        T** pNew = new T*[nNew < INLINE ? INLINE : nNew]();
+        for (int i = 0; i < m_nCount; i++)
+            pNew[i] = m_pData[i];
+        if (m_pData != m_aInline)
+            delete[] m_pData;
+        m_pData = pNew;
+    }
+    T** m_pData;
+    int m_nCount;
+    int m_nCapacity;
+    int m_nStep;
+    T* m_aInline[INLINE];
 };
 
 // Escapes pszText into pOut (at most nOutSize bytes with the terminator); returns the escaped length.
@@ -122,267 +140,267 @@ int XmlDecode(const char* pszText, char* pOut, size_t nOutSize);
 // A byte range of text, taken as it stands.
 struct CXmlRange
 {
-	const char* p;
-	size_t n;
+    const char* p;
+    size_t n;
 };
 
 // Text node: comments, text contents and CDATA sections share this layout.
 class CXmlNode
 {
 public:
-	CXmlNode(CXmlElement* pParent, int nPosition, const char* pszText);
-	CXmlNode(CXmlElement* pParent, int nPosition, CXmlRange text);
-	virtual ~CXmlNode();
-	CXmlNode(const CXmlNode&) = delete;
-	CXmlNode& operator=(const CXmlNode&) = delete;
+    CXmlNode(CXmlElement* pParent, int nPosition, const char* pszText);
+    CXmlNode(CXmlElement* pParent, int nPosition, CXmlRange text);
+    virtual ~CXmlNode();
+    CXmlNode(const CXmlNode&) = delete;
+    CXmlNode& operator=(const CXmlNode&) = delete;
 
-	// A node of class T whose text shares one heap block with the node.
-	template <class T>
-	static T* CreateWithText(CXmlElement* pParent, int nPosition, const char* pText, size_t nLen)
-	{
-		void* pMem = CXmlNode::operator new(sizeof(T) + nLen + 1);
-		T* p = ::new (pMem) T(pParent, nPosition, CXmlRange{ nullptr, 0 });
-		p->m_pTail = (char*)pMem + sizeof(T);
-		p->m_nTail = nLen + 1;
-		p->SetStored(pText, nLen);
-		return p;
-	}
-	static void* operator new(size_t n) { return ::operator new(n); }
-	static void operator delete(void* p) { ::operator delete(p); }
+    // A node of class T whose text shares one heap block with the node.
+    template <class T>
+    static T* CreateWithText(CXmlElement* pParent, int nPosition, const char* pText, size_t nLen)
+    {
+        void* pMem = CXmlNode::operator new(sizeof(T) + nLen + 1);
+        T* p = ::new (pMem) T(pParent, nPosition, CXmlRange{nullptr, 0});
+        p->m_pTail = (char*)pMem + sizeof(T);
+        p->m_nTail = nLen + 1;
+        p->SetStored(pText, nLen);
+        return p;
+    }
+    static void* operator new(size_t n) { return ::operator new(n); }
+    static void operator delete(void* p) { ::operator delete(p); }
 
-	CXmlElement* GetParent() const { return m_pParent; }
-	void SetParent(CXmlElement* p) { m_pParent = p; }
-	int GetPosition() const { return m_nPosition; }
-	void SetPosition(int n) { m_nPosition = n; }
-	const char* GetRawText() const { return m_pszText; }
+    CXmlElement* GetParent() const { return m_pParent; }
+    void SetParent(CXmlElement* p) { m_pParent = p; }
+    int GetPosition() const { return m_nPosition; }
+    void SetPosition(int n) { m_nPosition = n; }
+    const char* GetRawText() const { return m_pszText; }
 
 protected:
-	void SetStored(const char* pszText);
-	void SetStored(const char* pText, size_t nLen);
-	CXmlElement* m_pParent;
-	bool IsOwnStorage(const char* p) const;
-	char* m_pszText;        // m_szInline for short texts, the block's tail, else a heap copy
-	int m_nPosition;
-	char* m_pTail;
-	size_t m_nTail;
-	char m_szInline[20];
+    void SetStored(const char* pszText);
+    void SetStored(const char* pText, size_t nLen);
+    CXmlElement* m_pParent;
+    bool IsOwnStorage(const char* p) const;
+    char* m_pszText; // m_szInline for short texts, the block's tail, else a heap copy
+    int m_nPosition;
+    char* m_pTail;
+    size_t m_nTail;
+    char m_szInline[20];
 };
 
 class CXmlComment : public CXmlNode
 {
 public:
-	CXmlComment(CXmlElement* pParent, int nPosition, const char* pszText) : CXmlNode(pParent, nPosition, pszText) {}
-	CXmlComment(CXmlElement* pParent, int nPosition, CXmlRange text) : CXmlNode(pParent, nPosition, text) {}
-	const char* GetText() const { return m_pszText; }
+    CXmlComment(CXmlElement* pParent, int nPosition, const char* pszText) : CXmlNode(pParent, nPosition, pszText) {}
+    CXmlComment(CXmlElement* pParent, int nPosition, CXmlRange text) : CXmlNode(pParent, nPosition, text) {}
+    const char* GetText() const { return m_pszText; }
 };
 
 class CXmlCData : public CXmlNode
 {
 public:
-	CXmlCData(CXmlElement* pParent, int nPosition, const char* pszText) : CXmlNode(pParent, nPosition, pszText) {}
-	CXmlCData(CXmlElement* pParent, int nPosition, CXmlRange text) : CXmlNode(pParent, nPosition, text) {}
-	const char* GetText() const { return m_pszText; }
+    CXmlCData(CXmlElement* pParent, int nPosition, const char* pszText) : CXmlNode(pParent, nPosition, pszText) {}
+    CXmlCData(CXmlElement* pParent, int nPosition, CXmlRange text) : CXmlNode(pParent, nPosition, text) {}
+    const char* GetText() const { return m_pszText; }
 };
 
 class CXmlContent : public CXmlNode
 {
 public:
-	// Stores the text escaped unless bRaw is set (then it is taken as already escaped).
-	CXmlContent(CXmlElement* pParent, int nPosition, const char* pszText, XMLBYTE bRaw);
-	// Stored form given as a byte range.
-	CXmlContent(CXmlElement* pParent, int nPosition, CXmlRange stored) : CXmlNode(pParent, nPosition, stored) {}
-	void SetText(const char* pszText, XMLBYTE bRaw);
-	// As CXmlAttribute::GetValue.
-	int GetText(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
+    // Stores the text escaped unless bRaw is set (then it is taken as already escaped).
+    CXmlContent(CXmlElement* pParent, int nPosition, const char* pszText, XMLBYTE bRaw);
+    // Stored form given as a byte range.
+    CXmlContent(CXmlElement* pParent, int nPosition, CXmlRange stored) : CXmlNode(pParent, nPosition, stored) {}
+    void SetText(const char* pszText, XMLBYTE bRaw);
+    // As CXmlAttribute::GetValue.
+    int GetText(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
 };
 
 class CXmlAttribute
 {
 public:
-	CXmlAttribute(const char* pszName, const char* pszValue, XMLBYTE bRaw);
-	// Stored forms given as byte ranges; the name loses trailing spaces.
-	CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen);
-	~CXmlAttribute();
-	CXmlAttribute(const CXmlAttribute&) = delete;
-	CXmlAttribute& operator=(const CXmlAttribute&) = delete;
+    CXmlAttribute(const char* pszName, const char* pszValue, XMLBYTE bRaw);
+    // Stored forms given as byte ranges; the name loses trailing spaces.
+    CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen);
+    ~CXmlAttribute();
+    CXmlAttribute(const CXmlAttribute&) = delete;
+    CXmlAttribute& operator=(const CXmlAttribute&) = delete;
 
-	void SetName(const char* pszName, XMLBYTE bRaw);
-	void SetValue(const char* pszValue, XMLBYTE bRaw);
-	void SetOwner(CXmlElement* p) { m_pOwner = p; }
-	CXmlElement* GetOwner() const { return m_pOwner; }
-	// With a buffer: copies the stored (bRaw) or decoded form, cut to nBufSize - 1 bytes and
-	// terminated, and returns the full length of that form. Without a buffer: the stored length.
-	int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
-	int GetValue(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
-	const char* GetRawName() const { return m_pszName; }
-	const char* GetRawValue() const { return m_pszValue; }
+    void SetName(const char* pszName, XMLBYTE bRaw);
+    void SetValue(const char* pszValue, XMLBYTE bRaw);
+    void SetOwner(CXmlElement* p) { m_pOwner = p; }
+    CXmlElement* GetOwner() const { return m_pOwner; }
+    // With a buffer: copies the stored (bRaw) or decoded form, cut to nBufSize - 1 bytes and
+    // terminated, and returns the full length of that form. Without a buffer: the stored length.
+    int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
+    int GetValue(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
+    const char* GetRawName() const { return m_pszName; }
+    const char* GetRawValue() const { return m_pszValue; }
 
 private:
-	void FreeName();
-	void FreeValue();
-	char* m_pszName;        // short name and value share m_szInline, else heap copies
-	char* m_pszValue;
-	CXmlElement* m_pOwner;
-	char m_szInline[40];
+    void FreeName();
+    void FreeValue();
+    char* m_pszName; // short name and value share m_szInline, else heap copies
+    char* m_pszValue;
+    CXmlElement* m_pOwner;
+    char m_szInline[40];
 };
 
 class CXmlHeader
 {
 public:
-	explicit CXmlHeader(const char* pszDeclaration);
-	~CXmlHeader();
-	CXmlHeader(const CXmlHeader&) = delete;
-	CXmlHeader& operator=(const CXmlHeader&) = delete;
+    explicit CXmlHeader(const char* pszDeclaration);
+    ~CXmlHeader();
+    CXmlHeader(const CXmlHeader&) = delete;
+    CXmlHeader& operator=(const CXmlHeader&) = delete;
 
-	const char* GetDeclaration() const { return m_pszDeclaration; }
-	void SetDeclaration(const char* pszEncoding);
-	int AddComment(CXmlComment* pComment, int nPosition);
-	CXmlComment** GetComments() const { return m_aComments.GetData(); }
-	int GetCommentCount() const { return m_aComments.GetCount(); }
-	int GetCommentCapacity() const { return m_aComments.GetCapacity(); }
-	void RemoveAllComments() { m_aComments.DeleteAll(); }
-	// Writes the lines before (bAfterRoot 0) or after (1) the root element.
-	void Write(void* pTarget, int bAfterRoot, int nKind) const;
+    const char* GetDeclaration() const { return m_pszDeclaration; }
+    void SetDeclaration(const char* pszEncoding);
+    int AddComment(CXmlComment* pComment, int nPosition);
+    CXmlComment** GetComments() const { return m_aComments.GetData(); }
+    int GetCommentCount() const { return m_aComments.GetCount(); }
+    int GetCommentCapacity() const { return m_aComments.GetCapacity(); }
+    void RemoveAllComments() { m_aComments.DeleteAll(); }
+    // Writes the lines before (bAfterRoot 0) or after (1) the root element.
+    void Write(void* pTarget, int bAfterRoot, int nKind) const;
 
-	bool IsIntact() const;
+    bool IsIntact() const;
 
 private:
-	friend class CXmlDocument;
-	friend struct CXmlLoader;
-	void SetDeclarationText(const char* psz, size_t nLen);
-	char* m_pszDeclaration;
-	CXmlArray<CXmlComment> m_aComments;
+    friend class CXmlDocument;
+    friend struct CXmlLoader;
+    void SetDeclarationText(const char* psz, size_t nLen);
+    char* m_pszDeclaration;
+    CXmlArray<CXmlComment> m_aComments;
 };
 
 class CXmlElement
 {
 public:
-	// Takes the name and the attributes out of the tag text ("<name a=\"1\">", with or without "<" and ">").
-	CXmlElement(CXmlElement* pParent, const char* pszTag);
-	~CXmlElement();
-	CXmlElement(const CXmlElement&) = delete;
-	CXmlElement& operator=(const CXmlElement&) = delete;
+    // Takes the name and the attributes out of the tag text ("<name a=\"1\">", with or without "<" and ">").
+    CXmlElement(CXmlElement* pParent, const char* pszTag);
+    ~CXmlElement();
+    CXmlElement(const CXmlElement&) = delete;
+    CXmlElement& operator=(const CXmlElement&) = delete;
 
-	int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
-	const char* GetRawName() const { return m_pszName; }
-	CXmlElement* GetParent() const { return m_pParent; }
-	void SetParent(CXmlElement* p) { m_pParent = p; }
-	int GetDepth() const;
-	int IndexOfChild(const CXmlElement* pChild) const;
-	// Index of the first child whose decoded name equals pszName byte for byte; -1 if none.
-	int FindChild(const char* pszName) const;
+    int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
+    const char* GetRawName() const { return m_pszName; }
+    CXmlElement* GetParent() const { return m_pParent; }
+    void SetParent(CXmlElement* p) { m_pParent = p; }
+    int GetDepth() const;
+    int IndexOfChild(const CXmlElement* pChild) const;
+    // Index of the first child whose decoded name equals pszName byte for byte; -1 if none.
+    int FindChild(const char* pszName) const;
 
-	// A null child makes an empty slot (a child held in its temporary file).
-	int AddChild(CXmlElement* pChild);
-	int AddAttribute(CXmlAttribute* pAttribute);
-	int AddComment(CXmlComment* pComment, int nPosition);
-	int AddContent(CXmlContent* pContent, int nPosition);
-	int AddCData(CXmlCData* pCData, int nPosition);
+    // A null child makes an empty slot (a child held in its temporary file).
+    int AddChild(CXmlElement* pChild);
+    int AddAttribute(CXmlAttribute* pAttribute);
+    int AddComment(CXmlComment* pComment, int nPosition);
+    int AddContent(CXmlContent* pContent, int nPosition);
+    int AddCData(CXmlCData* pCData, int nPosition);
 
-	int GetChildCount() const { return m_aChildren.GetCount(); }
-	CXmlElement** GetChildren() const { return m_aChildren.GetData(); }
-	int GetAttributeCount() const { return m_aAttributes.GetCount(); }
-	CXmlAttribute** GetAttributes() const { return m_aAttributes.GetData(); }
-	int GetCommentCount() const { return m_aComments.GetCount(); }
-	CXmlComment** GetComments() const { return m_aComments.GetData(); }
-	int GetContentCount() const { return m_aContents.GetCount(); }
-	CXmlContent** GetContents() const { return m_aContents.GetData(); }
-	int GetCDataCount() const { return m_aCDatas.GetCount(); }
-	CXmlCData** GetCDatas() const { return m_aCDatas.GetData(); }
-	int GetChildCapacity() const { return m_aChildren.GetCapacity(); }
-	int GetContentCapacity() const { return m_aContents.GetCapacity(); }
+    int GetChildCount() const { return m_aChildren.GetCount(); }
+    CXmlElement** GetChildren() const { return m_aChildren.GetData(); }
+    int GetAttributeCount() const { return m_aAttributes.GetCount(); }
+    CXmlAttribute** GetAttributes() const { return m_aAttributes.GetData(); }
+    int GetCommentCount() const { return m_aComments.GetCount(); }
+    CXmlComment** GetComments() const { return m_aComments.GetData(); }
+    int GetContentCount() const { return m_aContents.GetCount(); }
+    CXmlContent** GetContents() const { return m_aContents.GetData(); }
+    int GetCDataCount() const { return m_aCDatas.GetCount(); }
+    CXmlCData** GetCDatas() const { return m_aCDatas.GetData(); }
+    int GetChildCapacity() const { return m_aChildren.GetCapacity(); }
+    int GetContentCapacity() const { return m_aContents.GetCapacity(); }
 
-	void RemoveAllAttributes() { m_aAttributes.DeleteAll(); }
-	void RemoveAllChildren();
-	void RemoveAllComments() { m_aComments.DeleteAll(); }
-	void RemoveAllContents() { m_aContents.DeleteAll(); }
-	void RemoveAllCDatas() { m_aCDatas.DeleteAll(); }
+    void RemoveAllAttributes() { m_aAttributes.DeleteAll(); }
+    void RemoveAllChildren();
+    void RemoveAllComments() { m_aComments.DeleteAll(); }
+    void RemoveAllContents() { m_aContents.DeleteAll(); }
+    void RemoveAllCDatas() { m_aCDatas.DeleteAll(); }
 
-	// Children held in temporary files ("<index path>-<i>.xmltmp" in the current folder).
-	int LoadChild(int i);
-	void LoadAllChildren();
-	int DeleteChildFile(int i);
-	// Writes the index path into pBuf (nBufSize bytes with the terminator); returns its length.
-	int GetIndexPath(char* pBuf, size_t nBufSize) const;
-	// Builds the temporary file name of slot i; returns its length.
-	int GetChildFileName(int i, char* pBuf, size_t nBufSize) const;
-	size_t GetMemorySize() const;
+    // Children held in temporary files ("<index path>-<i>.xmltmp" in the current folder).
+    int LoadChild(int i);
+    void LoadAllChildren();
+    int DeleteChildFile(int i);
+    // Writes the index path into pBuf (nBufSize bytes with the terminator); returns its length.
+    int GetIndexPath(char* pBuf, size_t nBufSize) const;
+    // Builds the temporary file name of slot i; returns its length.
+    int GetChildFileName(int i, char* pBuf, size_t nBufSize) const;
+    size_t GetMemorySize() const;
 
-	// Writes this element with its subtree, framed by the header's lines when pHeader is given.
-	// nKind 1: pTarget is a CXmlMemoryTarget; 0 and 3: a FILE*.
-	int Save(void* pTarget, XMLBYTE bRaw, int nKind, const CXmlHeader* pHeader, CXmlTransform* pTransform);
+    // Writes this element with its subtree, framed by the header's lines when pHeader is given.
+    // nKind 1: pTarget is a CXmlMemoryTarget; 0 and 3: a FILE*.
+    int Save(void* pTarget, XMLBYTE bRaw, int nKind, const CXmlHeader* pHeader, CXmlTransform* pTransform);
 
-	bool IsIntact(int nDepth) const;
+    bool IsIntact(int nDepth) const;
 
 private:
-	char* m_pszName;        // m_szName for short names, else a heap copy
-	CXmlElement* m_pParent;
-	CXmlArray<CXmlElement> m_aChildren;
-	CXmlArray<CXmlAttribute> m_aAttributes;
-	CXmlArray<CXmlComment> m_aComments;
-	CXmlArray<CXmlContent> m_aContents;
-	CXmlArray<CXmlCData> m_aCDatas;
-	char m_szName[16];
+    char* m_pszName; // m_szName for short names, else a heap copy
+    CXmlElement* m_pParent;
+    CXmlArray<CXmlElement> m_aChildren;
+    CXmlArray<CXmlAttribute> m_aAttributes;
+    CXmlArray<CXmlComment> m_aComments;
+    CXmlArray<CXmlContent> m_aContents;
+    CXmlArray<CXmlCData> m_aCDatas;
+    char m_szName[16];
 };
 
 // Caller's buffer for output kind 1: text is appended to the zero-terminated text already in it.
 // Output that does not fit is cut (the text stays terminated) and the save reports failure.
 struct CXmlMemoryTarget
 {
-	char* pBuffer;
-	size_t nSize;       // bytes in pBuffer, terminator included
-	bool bOverflow;     // set when output was cut
-	size_t nUsed;       // length of the text in pBuffer; (size_t)-1: not yet measured
+    char* pBuffer;
+    size_t nSize;   // bytes in pBuffer, terminator included
+    bool bOverflow; // set when output was cut
+    size_t nUsed;   // length of the text in pBuffer; (size_t)-1: not yet measured
 };
 
 inline CXmlMemoryTarget XmlMemoryTarget(char* pBuffer, size_t nSize)
 {
-	return CXmlMemoryTarget{ pBuffer, nSize, false, (size_t)-1 };
+    return CXmlMemoryTarget{pBuffer, nSize, false, (size_t)-1};
 }
 
 class CXmlDocument
 {
 public:
-	CXmlDocument();
-	// Loads at once (see Load).
-	CXmlDocument(const void* pSource, int nKind, CXmlTransform* pTransform, int nReserved);
-	~CXmlDocument();
-	CXmlDocument(const CXmlDocument&) = delete;
-	CXmlDocument& operator=(const CXmlDocument&) = delete;
+    CXmlDocument();
+    // Loads at once (see Load).
+    CXmlDocument(const void* pSource, int nKind, CXmlTransform* pTransform, int nReserved);
+    ~CXmlDocument();
+    CXmlDocument(const CXmlDocument&) = delete;
+    CXmlDocument& operator=(const CXmlDocument&) = delete;
 
-	// Kinds: XML_LOAD_FILE (narrow name), XML_LOAD_FILE_W (wide name), XML_LOAD_MEMORY (text). Always 1.
-	int Load(const void* pSource, int nKind, CXmlTransform* pTransform, int nReserved);
-	// Kinds 0 and 3 write a file: the name given, or with nullptr the source name; kind 1 appends to a
-	// memory target. The target's type is stated by the overload, never guessed. Returns 1 when
-	// written, 0 otherwise (also for a target that does not fit the kind).
-	int Save(const char* pszName, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
-	int Save(const wchar_t* pszName, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
-	int Save(CXmlMemoryTarget* pTarget, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
-	int Save(std::nullptr_t, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
-	void Close();
+    // Kinds: XML_LOAD_FILE (narrow name), XML_LOAD_FILE_W (wide name), XML_LOAD_MEMORY (text). Always 1.
+    int Load(const void* pSource, int nKind, CXmlTransform* pTransform, int nReserved);
+    // Kinds 0 and 3 write a file: the name given, or with nullptr the source name; kind 1 appends to a
+    // memory target. The target's type is stated by the overload, never guessed. Returns 1 when
+    // written, 0 otherwise (also for a target that does not fit the kind).
+    int Save(const char* pszName, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
+    int Save(const wchar_t* pszName, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
+    int Save(CXmlMemoryTarget* pTarget, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
+    int Save(std::nullptr_t, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform, int nReserved);
+    void Close();
 
-	// TRUE when header and tree are present and consistent.
-	int IsValid() const;
-	int GetLoadStatus(int* pnStatus2 = nullptr) const;
-	CXmlElement* GetRoot() const { return m_pRoot; }
-	CXmlHeader* GetHeader() const { return m_pHeader; }
-	// Puts a new element "root" in place of the root and returns the old one, which the caller owns.
-	CXmlElement* DetachRoot();
-	const char* GetSourceName() const { return m_bWideName ? nullptr : (const char*)m_pSourceName; }
-	const wchar_t* GetSourceNameW() const { return m_bWideName ? (const wchar_t*)m_pSourceName : nullptr; }
+    // TRUE when header and tree are present and consistent.
+    int IsValid() const;
+    int GetLoadStatus(int* pnStatus2 = nullptr) const;
+    CXmlElement* GetRoot() const { return m_pRoot; }
+    CXmlHeader* GetHeader() const { return m_pHeader; }
+    // Puts a new element "root" in place of the root and returns the old one, which the caller owns.
+    CXmlElement* DetachRoot();
+    const char* GetSourceName() const { return m_bWideName ? nullptr : (const char*)m_pSourceName; }
+    const wchar_t* GetSourceNameW() const { return m_bWideName ? (const wchar_t*)m_pSourceName : nullptr; }
 
 private:
-	friend struct CXmlLoader;
-	void SetSourceName(const void* p, bool bWide);
-	int SaveFile(const void* pName, bool bWide, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform);
-	void FreeSourceName();
+    friend struct CXmlLoader;
+    void SetSourceName(const void* p, bool bWide);
+    int SaveFile(const void* pName, bool bWide, XMLBYTE bRaw, int nKind, CXmlTransform* pTransform);
+    void FreeSourceName();
 
-	int m_nStatus;
-	int m_nStatus2;
-	void* m_pSourceName;
-	XMLBYTE m_bWideName;
-	CXmlHeader* m_pHeader;
-	CXmlElement* m_pRoot;
+    int m_nStatus;
+    int m_nStatus2;
+    void* m_pSourceName;
+    XMLBYTE m_bWideName;
+    CXmlHeader* m_pHeader;
+    CXmlElement* m_pRoot;
 };
 
 // Reads a file into a zero-terminated byte buffer (UTF-16LE with byte-order mark converted to UTF-8);

@@ -8,15 +8,13 @@
 #include "device/VELKModell.h"
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
-    ON_WM_TIMER()
-    ON_COMMAND(1002, OnFirmwareUpdate)
-    ON_COMMAND(1003, OnFpgaUpdate)
+ON_WM_TIMER()
+ON_COMMAND(1002, OnFirmwareUpdate)
+ON_COMMAND(1003, OnFpgaUpdate)
 END_MESSAGE_MAP()
 
-CAboutDlg::CAboutDlg(CWnd* pParent)
-    : CDialog(IDD_VELK_ABOUTBOX, pParent), m_nTimer(0)
-{
-}
+CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_VELK_ABOUTBOX, pParent), m_nTimer(0)
+{}
 
 BOOL CAboutDlg::OnInitDialog()
 {

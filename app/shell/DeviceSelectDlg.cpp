@@ -5,24 +5,22 @@
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
 
-#define DEVICESELECT_TIMER      256
-#define DEVICESELECT_INTERVAL   500
+#define DEVICESELECT_TIMER 256
+#define DEVICESELECT_INTERVAL 500
 
 BEGIN_MESSAGE_MAP(CDeviceSelectDlg, CDialog)
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
-    ON_NOTIFY(LVN_ITEMCHANGED, IDC_VELK_SEL_LISTE, OnItemChanged)
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_NOTIFY(LVN_ITEMCHANGED, IDC_VELK_SEL_LISTE, OnItemChanged)
 END_MESSAGE_MAP()
 
-CDeviceSelectDlg::CDeviceSelectDlg(CWnd* pParent)
-    : m_nTimer(0), m_bFilling(FALSE)
+CDeviceSelectDlg::CDeviceSelectDlg(CWnd* pParent) : m_nTimer(0), m_bFilling(FALSE)
 {
     Create(IDD_VELK_DEVICESELECT, pParent);
 }
 
 CDeviceSelectDlg::~CDeviceSelectDlg()
-{
-}
+{}
 
 BOOL CDeviceSelectDlg::OnInitDialog()
 {
@@ -94,7 +92,7 @@ void CDeviceSelectDlg::ShowSelect()
 void CDeviceSelectDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == m_nTimer && IsWindowVisible())
-        FillList();   // the in-use marks follow other programs
+        FillList(); // the in-use marks follow other programs
     else
         CDialog::OnTimer(nIDEvent);
 }
@@ -103,8 +101,8 @@ void CDeviceSelectDlg::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
     NMLISTVIEW* pNM = (NMLISTVIEW*)pNMHDR;
-    if (m_bFilling || g_pVELKModell == NULL || (pNM->uChanged & LVIF_STATE) == 0 ||
-        (pNM->uNewState & LVIS_SELECTED) == 0 || (pNM->uOldState & LVIS_SELECTED) != 0)
+    if (m_bFilling || g_pVELKModell == NULL || (pNM->uChanged & LVIF_STATE) == 0
+        || (pNM->uNewState & LVIS_SELECTED) == 0 || (pNM->uOldState & LVIS_SELECTED) != 0)
         return;
     // Opens the picked tester unless it is in use or open already; the list
     // then shows the selection the logic keeps (none for a tester in use).

@@ -11,10 +11,10 @@
 
 class CVELKDoc;
 
-#define IDD_VELK_DOCOPTIONS1    241
-#define IDD_VELK_DOCOPTIONS2    243
+#define IDD_VELK_DOCOPTIONS1 241
+#define IDD_VELK_DOCOPTIONS2 243
 #define IDS_VELK_DOCOPTIONS_TITEL 451
-#define IDS_VELK_DOCOPTIONS     452
+#define IDS_VELK_DOCOPTIONS 452
 
 class CPropertyPageDocOptions1 : public CTreeExtResizablePropertyPage
 {

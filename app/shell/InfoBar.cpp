@@ -23,15 +23,13 @@ CString LocalizeDecimalPoint(double dValue, int nDigits)
 }
 
 BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CDialog)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
-    ON_WM_LBUTTONDBLCLK()
-    ON_WM_RBUTTONUP()
+ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-CVELKDialogBarDlg::CVELKDialogBarDlg()
-    : m_nLed(0)
-{
-}
+CVELKDialogBarDlg::CVELKDialogBarDlg() : m_nLed(0)
+{}
 
 BOOL CVELKDialogBarDlg::OnInitDialog()
 {
@@ -73,14 +71,24 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
     CString strState;
     int nLed = 0;
     switch (nState) {
-    case 1: nLed = 3; strState = CStringEx(IDS_VELK_BUS_PEGELWECHSEL); break;
-    case 2: nLed = 2; strState = CStringEx(IDS_VELK_BUS_REZESSIV); break;
-    case 3: nLed = 1; strState = CStringEx(IDS_VELK_BUS_DOMINANT); break;
-    case 4:
-        nLed = 4;
-        strState.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)(LocalizeDecimalPoint(nDiff / 1000.0, 2) + " V"));
-        break;
-    default: break;
+        case 1:
+            nLed = 3;
+            strState = CStringEx(IDS_VELK_BUS_PEGELWECHSEL);
+            break;
+        case 2:
+            nLed = 2;
+            strState = CStringEx(IDS_VELK_BUS_REZESSIV);
+            break;
+        case 3:
+            nLed = 1;
+            strState = CStringEx(IDS_VELK_BUS_DOMINANT);
+            break;
+        case 4:
+            nLed = 4;
+            strState.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT),
+                            (LPCSTR)(LocalizeDecimalPoint(nDiff / 1000.0, 2) + " V"));
+            break;
+        default: break;
     }
     m_nLed = nLed;
     m_strLedTip = strState;
@@ -169,10 +177,8 @@ void CVELKDialogBarDlg::OnRButtonUp(UINT nFlags, CPoint point)
     CDialog::OnRButtonUp(nFlags, point);
 }
 
-CVELKDialogBar::CVELKDialogBar()
-    : m_dwLastDockStyle((DWORD)-1)
-{
-}
+CVELKDialogBar::CVELKDialogBar() : m_dwLastDockStyle((DWORD)-1)
+{}
 
 BOOL CVELKDialogBar::CreateDialogChild()
 {

@@ -23,12 +23,12 @@
 #include <afxdlgs.h>
 #include <shellapi.h>
 
-#define MAINFRAME_STYLE         0x00CA8000
-#define FLASH_TIMER             256
-#define PROGRESS_TIMER          512
-#define IDC_VELK_PROGRESS       1017
-#define BAR_STYLE               0x5640283C
-#define STATUSBAR_STYLE         0x50008200
+#define MAINFRAME_STYLE 0x00CA8000
+#define FLASH_TIMER 256
+#define PROGRESS_TIMER 512
+#define IDC_VELK_PROGRESS 1017
+#define BAR_STYLE 0x5640283C
+#define STATUSBAR_STYLE 0x50008200
 
 static BYTE s_bLetzterTrigger = 0;
 
@@ -37,90 +37,90 @@ static const UINT s_aIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICAT
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_CLOSE()
-    ON_WM_TIMER()
-    ON_REGISTERED_MESSAGE(WM_USER_UPDATETRIGGERSYMBOLANZEIGE, OnUpdateTriggerSymbol)
-    ON_REGISTERED_MESSAGE(WM_USER_MAINFRAME_PROGRESSTIMEOUT_SETVISIBLE, OnProgressTimeoutSetVisible)
-    ON_REGISTERED_MESSAGE(WM_USER_SHOWINDICATOR, OnShowIndicator)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
-    ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCanMonitorInfoChanged)
-    ON_REGISTERED_MESSAGE(WM_USER_SHOWSTATUS, OnShowStatus)
-    ON_REGISTERED_MESSAGE(WM_USER_SHOWCANTYPNOTSUPPORTEDDLG, OnShowCanTypNotSupportedDlg)
-    ON_REGISTERED_MESSAGE(WM_USER_OPENABOUTDLG, OnOpenAboutDlg)
-    ON_REGISTERED_MESSAGE(WM_USER_CLOSEABOUTDL, OnCloseAboutDlg)
-    ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_BEFORE_CHANGING, OnThemeSwitchBeforeChanging)
-    ON_COMMAND(ID_APP_ABOUT, OnAbout)
-    ON_COMMAND(ID_VELK_INFO_GROSS, OnAbout)
-    ON_COMMAND(ID_HELP, OnManual)
-    ON_COMMAND(ID_CONTEXT_HELP, OnManual)
-    ON_COMMAND(ID_DEFAULT_HELP, OnManual)
-    ON_COMMAND(ID_VELK_HANDBUCH_GROSS, OnManual)
-    ON_COMMAND(ID_VELK_ANSICHT1, OnView1)
-    ON_COMMAND(ID_VELK_ANSICHT2, OnView2)
-    ON_COMMAND(ID_VELK_ANSICHT3, OnView3)
-    ON_COMMAND(ID_VELK_ANSICHT4, OnView4)
-    ON_COMMAND(32973, OnView1)
-    ON_COMMAND(32974, OnView2)
-    ON_COMMAND(32975, OnView3)
-    ON_COMMAND(32976, OnView4)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_ANSICHT1, ID_VELK_ANSICHT5, OnUpdateView)
-    ON_UPDATE_COMMAND_UI_RANGE(32973, 32977, OnUpdateView)
-    ON_COMMAND_EX(ID_VELK_MENUBAR, OnBarToggle)
-    ON_COMMAND_EX(ID_VELK_TOOLBAR, OnBarToggle)
-    ON_COMMAND_EX(ID_VELK_INFOBAR, OnBarToggle)
-    ON_COMMAND_EX(ID_VELK_STATUSBAR, OnBarToggle)
-    ON_UPDATE_COMMAND_UI(ID_VELK_MENUBAR, OnUpdateBarToggle)
-    ON_UPDATE_COMMAND_UI(ID_VELK_TOOLBAR, OnUpdateBarToggle)
-    ON_UPDATE_COMMAND_UI(ID_VELK_INFOBAR, OnUpdateBarToggle)
-    ON_UPDATE_COMMAND_UI(ID_VELK_STATUSBAR, OnUpdateBarToggle)
-    ON_COMMAND(ID_VELK_TESTER_AUSWAEHLEN, OnSelectTester)
-    ON_COMMAND(ID_VELK_TESTER_AUSWAEHLEN_GROSS, OnSelectTester)
-    ON_UPDATE_COMMAND_UI(ID_VELK_TESTER_AUSWAEHLEN, OnUpdateSelectTester)
-    ON_UPDATE_COMMAND_UI(ID_VELK_TESTER_AUSWAEHLEN_GROSS, OnUpdateSelectTester)
-    ON_COMMAND_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnDebugLevel)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnUpdateDebugLevel)
-    ON_COMMAND(ID_VELK_DEBUGFENSTER, OnDebugWindow)
-    ON_COMMAND(ID_VELK_CANMONITOR_SENDEN, OnCanMonitorSend)
-    ON_COMMAND(ID_VELK_CANMONITOR_EMPFANGEN, OnCanMonitorReceive)
-    ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_SENDEN, OnUpdateCanMonitorSend)
-    ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_EMPFANGEN, OnUpdateCanMonitorReceive)
-    ON_COMMAND(ID_VELK_IMPORT_LORVANTA, OnImportLorvanta)
-    ON_COMMAND(ID_VELK_EINSTELLUNGEN, OnSettings)
-    ON_UPDATE_COMMAND_UI(ID_VELK_EINSTELLUNGEN, OnUpdateNoMeasurement)
-    ON_COMMAND(ID_VELK_EIGENSCHAFTEN, OnProperties)
-    ON_UPDATE_COMMAND_UI(ID_VELK_EIGENSCHAFTEN, OnUpdateNoMeasurement)
-    ON_COMMAND(ID_VELK_SERIENNUMMER, OnSerialNumber)
-    ON_UPDATE_COMMAND_UI(ID_VELK_SERIENNUMMER, OnUpdateConnectedIdle)
-    ON_COMMAND(ID_VELK_VERDRAHTUNGSTEST, OnWiringTest)
-    ON_COMMAND(ID_VELK_VERDRAHTUNGSTEST_ERGEBNISSE, OnWiringTestResults)
-    ON_UPDATE_COMMAND_UI(ID_VELK_VERDRAHTUNGSTEST, OnUpdateWiringTest)
-    ON_COMMAND(ID_VELK_PRUEFUNG0, OnRelayTest)
-    ON_UPDATE_COMMAND_UI(ID_VELK_PRUEFUNG0, OnUpdateConnectedIdle)
-    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-    ON_COMMAND(ID_VELK_SPEICHERN_GROSS, OnFileSave)
-    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
-    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_VELK_NEU_GROSS, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_VELK_OEFFNEN_GROSS, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_VELK_SPEICHERN_GROSS, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_VELK_IMPORT_LORVANTA, OnUpdateNoMeasurement)
-    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateNoMeasurement)
-    ON_COMMAND(ID_VELK_SEITENANSICHT, OnReportPreview)
-    ON_COMMAND(ID_VELK_SEITENANSICHT_GROSS, OnReportPreview)
-    ON_COMMAND(ID_VELK_DRUCKEN, OnReportPrint)
-    ON_COMMAND(ID_VELK_DRUCKEN_GROSS, OnReportPrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnReportPrintDirect)
-    ON_COMMAND(ID_VELK_EXPORT, OnReportExport)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
-    ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
-    ON_COMMAND(1021, OnTeilnehmerScan)
-    ON_COMMAND(1020, OnBaudratenScan)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_CLOSE()
+ON_WM_TIMER()
+ON_REGISTERED_MESSAGE(WM_USER_UPDATETRIGGERSYMBOLANZEIGE, OnUpdateTriggerSymbol)
+ON_REGISTERED_MESSAGE(WM_USER_MAINFRAME_PROGRESSTIMEOUT_SETVISIBLE, OnProgressTimeoutSetVisible)
+ON_REGISTERED_MESSAGE(WM_USER_SHOWINDICATOR, OnShowIndicator)
+ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
+ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
+ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCanMonitorInfoChanged)
+ON_REGISTERED_MESSAGE(WM_USER_SHOWSTATUS, OnShowStatus)
+ON_REGISTERED_MESSAGE(WM_USER_SHOWCANTYPNOTSUPPORTEDDLG, OnShowCanTypNotSupportedDlg)
+ON_REGISTERED_MESSAGE(WM_USER_OPENABOUTDLG, OnOpenAboutDlg)
+ON_REGISTERED_MESSAGE(WM_USER_CLOSEABOUTDL, OnCloseAboutDlg)
+ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_BEFORE_CHANGING, OnThemeSwitchBeforeChanging)
+ON_COMMAND(ID_APP_ABOUT, OnAbout)
+ON_COMMAND(ID_VELK_INFO_GROSS, OnAbout)
+ON_COMMAND(ID_HELP, OnManual)
+ON_COMMAND(ID_CONTEXT_HELP, OnManual)
+ON_COMMAND(ID_DEFAULT_HELP, OnManual)
+ON_COMMAND(ID_VELK_HANDBUCH_GROSS, OnManual)
+ON_COMMAND(ID_VELK_ANSICHT1, OnView1)
+ON_COMMAND(ID_VELK_ANSICHT2, OnView2)
+ON_COMMAND(ID_VELK_ANSICHT3, OnView3)
+ON_COMMAND(ID_VELK_ANSICHT4, OnView4)
+ON_COMMAND(32973, OnView1)
+ON_COMMAND(32974, OnView2)
+ON_COMMAND(32975, OnView3)
+ON_COMMAND(32976, OnView4)
+ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_ANSICHT1, ID_VELK_ANSICHT5, OnUpdateView)
+ON_UPDATE_COMMAND_UI_RANGE(32973, 32977, OnUpdateView)
+ON_COMMAND_EX(ID_VELK_MENUBAR, OnBarToggle)
+ON_COMMAND_EX(ID_VELK_TOOLBAR, OnBarToggle)
+ON_COMMAND_EX(ID_VELK_INFOBAR, OnBarToggle)
+ON_COMMAND_EX(ID_VELK_STATUSBAR, OnBarToggle)
+ON_UPDATE_COMMAND_UI(ID_VELK_MENUBAR, OnUpdateBarToggle)
+ON_UPDATE_COMMAND_UI(ID_VELK_TOOLBAR, OnUpdateBarToggle)
+ON_UPDATE_COMMAND_UI(ID_VELK_INFOBAR, OnUpdateBarToggle)
+ON_UPDATE_COMMAND_UI(ID_VELK_STATUSBAR, OnUpdateBarToggle)
+ON_COMMAND(ID_VELK_TESTER_AUSWAEHLEN, OnSelectTester)
+ON_COMMAND(ID_VELK_TESTER_AUSWAEHLEN_GROSS, OnSelectTester)
+ON_UPDATE_COMMAND_UI(ID_VELK_TESTER_AUSWAEHLEN, OnUpdateSelectTester)
+ON_UPDATE_COMMAND_UI(ID_VELK_TESTER_AUSWAEHLEN_GROSS, OnUpdateSelectTester)
+ON_COMMAND_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnDebugLevel)
+ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnUpdateDebugLevel)
+ON_COMMAND(ID_VELK_DEBUGFENSTER, OnDebugWindow)
+ON_COMMAND(ID_VELK_CANMONITOR_SENDEN, OnCanMonitorSend)
+ON_COMMAND(ID_VELK_CANMONITOR_EMPFANGEN, OnCanMonitorReceive)
+ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_SENDEN, OnUpdateCanMonitorSend)
+ON_UPDATE_COMMAND_UI(ID_VELK_CANMONITOR_EMPFANGEN, OnUpdateCanMonitorReceive)
+ON_COMMAND(ID_VELK_IMPORT_LORVANTA, OnImportLorvanta)
+ON_COMMAND(ID_VELK_EINSTELLUNGEN, OnSettings)
+ON_UPDATE_COMMAND_UI(ID_VELK_EINSTELLUNGEN, OnUpdateNoMeasurement)
+ON_COMMAND(ID_VELK_EIGENSCHAFTEN, OnProperties)
+ON_UPDATE_COMMAND_UI(ID_VELK_EIGENSCHAFTEN, OnUpdateNoMeasurement)
+ON_COMMAND(ID_VELK_SERIENNUMMER, OnSerialNumber)
+ON_UPDATE_COMMAND_UI(ID_VELK_SERIENNUMMER, OnUpdateConnectedIdle)
+ON_COMMAND(ID_VELK_VERDRAHTUNGSTEST, OnWiringTest)
+ON_COMMAND(ID_VELK_VERDRAHTUNGSTEST_ERGEBNISSE, OnWiringTestResults)
+ON_UPDATE_COMMAND_UI(ID_VELK_VERDRAHTUNGSTEST, OnUpdateWiringTest)
+ON_COMMAND(ID_VELK_PRUEFUNG0, OnRelayTest)
+ON_UPDATE_COMMAND_UI(ID_VELK_PRUEFUNG0, OnUpdateConnectedIdle)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_VELK_SPEICHERN_GROSS, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_VELK_NEU_GROSS, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_VELK_OEFFNEN_GROSS, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_VELK_SPEICHERN_GROSS, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_VELK_IMPORT_LORVANTA, OnUpdateNoMeasurement)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_SETUP, OnUpdateNoMeasurement)
+ON_COMMAND(ID_VELK_SEITENANSICHT, OnReportPreview)
+ON_COMMAND(ID_VELK_SEITENANSICHT_GROSS, OnReportPreview)
+ON_COMMAND(ID_VELK_DRUCKEN, OnReportPrint)
+ON_COMMAND(ID_VELK_DRUCKEN_GROSS, OnReportPrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnReportPrintDirect)
+ON_COMMAND(ID_VELK_EXPORT, OnReportExport)
+ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
+ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
+ON_COMMAND(1021, OnTeilnehmerScan)
+ON_COMMAND(1020, OnBaudratenScan)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -132,13 +132,12 @@ CMainFrame::CMainFrame()
     static const UINT icons[6] = {0, 182, 184, 186, 164, 162};
     for (int i = 0; i < 6; ++i)
         m_ahIcons[i] = icons[i] != 0 ? (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icons[i]),
-                                                              IMAGE_ICON, 16, 16, LR_SHARED)
+                                                           IMAGE_ICON, 16, 16, LR_SHARED)
                                      : NULL;
 }
 
 CMainFrame::~CMainFrame()
-{
-}
+{}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -163,7 +162,8 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
         }
         CVELKFormViewEx* pView = static_cast<CVELKFormViewEx*>(pObject);
         // A failed Create has deleted the view.
-        if (!pView->Create(NULL, NULL, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), this, g_aVELKViews[i].nTemplateId, pContext))
+        if (!pView->Create(NULL, NULL, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), this, g_aVELKViews[i].nTemplateId,
+                           pContext))
             return FALSE;
         pView->ShowWindow(SW_HIDE);
         m_apViews[i] = pView;
@@ -192,8 +192,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     }
 
     CExtToolControlBar::g_bShowToolTips = VELKGetApp()->m_Options.nEnableToolTips != 0;
-    if (!m_wndToolBar.Create(CStringEx(IDS_VELK_TOOLBAR), this, ID_VELK_TOOLBAR, BAR_STYLE) ||
-        !m_wndToolBar.LoadToolBar(IDR_VELK_TOOLBAR_GROSS, RGB(192, 192, 192)))
+    if (!m_wndToolBar.Create(CStringEx(IDS_VELK_TOOLBAR), this, ID_VELK_TOOLBAR, BAR_STYLE)
+        || !m_wndToolBar.LoadToolBar(IDR_VELK_TOOLBAR_GROSS, RGB(192, 192, 192)))
         return -1;
     static const UINT s_aRemoved[] = {32977, ID_VELK_ABBRUCH_GROSS, ID_VELK_HANDBUCH_GROSS};
     for (UINT nID : s_aRemoved) {
@@ -203,20 +203,20 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     }
     UpdateStopAbortButton();
 
-    if (!m_wndInfoBar.Create(CStringEx(IDS_VELK_INFOBAR), this, ID_VELK_INFOBAR, BAR_STYLE) ||
-        !m_wndInfoBar.CreateDialogChild())
+    if (!m_wndInfoBar.Create(CStringEx(IDS_VELK_INFOBAR), this, ID_VELK_INFOBAR, BAR_STYLE)
+        || !m_wndInfoBar.CreateDialogChild())
         return -1;
 
-    if (!m_wndStatusBar.Create(this, STATUSBAR_STYLE, AFX_IDW_STATUS_BAR) ||
-        !m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT)))
+    if (!m_wndStatusBar.Create(this, STATUSBAR_STYLE, AFX_IDW_STATUS_BAR)
+        || !m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT)))
         return -1;
     m_wndStatusBar.ModifyStyle(WS_THICKFRAME, 0);
     m_wndStatusBar.SetNoPaneBorders();
     CString strName = g_pVELKModell != NULL ? CString((LPCSTR)g_pVELKModell->GetDeviceNameText()) : CString();
     int cxName = StatusTextWidth(strName);
     m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-    if (!m_wndStatusBar.AddPane(ID_VELK_PANE_TRIGGER, 1) || !m_wndStatusBar.AddPane(ID_VELK_PANE_TESTER, 2) ||
-        !m_wndStatusBar.AddPane(ID_VELK_PANE_VERBINDUNG, 3))
+    if (!m_wndStatusBar.AddPane(ID_VELK_PANE_TRIGGER, 1) || !m_wndStatusBar.AddPane(ID_VELK_PANE_TESTER, 2)
+        || !m_wndStatusBar.AddPane(ID_VELK_PANE_VERBINDUNG, 3))
         return -1;
     m_wndStatusBar.SetPaneWidth(1, 14);
     m_wndStatusBar.SetPaneWidth(2, cxName);
@@ -291,12 +291,13 @@ void CMainFrame::OnClose()
 {
     int nAnswer = IDYES;
     CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
-    CMessungenListe* pListe = pDoc != NULL && pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetMessungenListe() : NULL;
-    if (pListe != NULL && (pListe->HasStandardmessungDaten(1) || pListe->HasStandardmessungDaten(3) ||
-                           pListe->HasStandardmessungDaten(4))) {
+    CMessungenListe* pListe =
+        pDoc != NULL && pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetMessungenListe() : NULL;
+    if (pListe != NULL
+        && (pListe->HasStandardmessungDaten(1) || pListe->HasStandardmessungDaten(3)
+            || pListe->HasStandardmessungDaten(4))) {
         int nStored = AfxGetApp()->GetProfileInt("DoNotAskAgainMessageBox", "MessdatenVorhanden", -1);
-        nAnswer = nStored != -1 ? nStored
-                                : MessageBox(CStringEx(597), CStringEx(598), MB_YESNO | MB_ICONQUESTION);
+        nAnswer = nStored != -1 ? nStored : MessageBox(CStringEx(597), CStringEx(598), MB_YESNO | MB_ICONQUESTION);
     }
     if (nAnswer != IDYES)
         return;
@@ -308,8 +309,8 @@ void CMainFrame::OnClose()
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND && g_pVELKModell != NULL &&
-        g_pVELKModell->IsMeasurementRunning() && VELKGetApp()->m_Options.nDenySuspend != 0)
+    if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND && g_pVELKModell != NULL
+        && g_pVELKModell->IsMeasurementRunning() && VELKGetApp()->m_Options.nDenySuspend != 0)
         return BROADCAST_QUERY_DENY;
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
@@ -406,12 +407,12 @@ void CMainFrame::SetViewTitle(UINT nTemplateId)
 {
     UINT nString = 0;
     switch (nTemplateId) {
-    case IDD_VELK_VIEW1: nString = IDS_VELK_TITEL_VIEW1; break;
-    case IDD_VELK_VIEW2: nString = IDS_VELK_TITEL_VIEW2; break;
-    case IDD_VELK_VIEW3: nString = IDS_VELK_TITEL_VIEW3; break;
-    case IDD_VELK_VIEW4: nString = IDS_VELK_TITEL_VIEW4; break;
-    case IDD_VELK_VIEW5: nString = IDS_VELK_TITEL_VIEW5; break;
-    default: break;
+        case IDD_VELK_VIEW1: nString = IDS_VELK_TITEL_VIEW1; break;
+        case IDD_VELK_VIEW2: nString = IDS_VELK_TITEL_VIEW2; break;
+        case IDD_VELK_VIEW3: nString = IDS_VELK_TITEL_VIEW3; break;
+        case IDD_VELK_VIEW4: nString = IDS_VELK_TITEL_VIEW4; break;
+        case IDD_VELK_VIEW5: nString = IDS_VELK_TITEL_VIEW5; break;
+        default: break;
     }
     if (nString != 0)
         m_strTitleName = CStringEx(nString);
@@ -421,8 +422,8 @@ void CMainFrame::SetViewTitle(UINT nTemplateId)
 void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
 {
     CView* pView = GetActiveView();
-    BOOL bShow = pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx)) &&
-                 static_cast<CVELKFormViewEx*>(pView)->IsTriggerSymbolShown();
+    BOOL bShow = pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx))
+                 && static_cast<CVELKFormViewEx*>(pView)->IsTriggerSymbolShown();
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
     if (nIndex >= 0)
         m_wndStatusBar.SetPaneIcon(nIndex, bShow ? m_ahIcons[bFlash ? 4 : 5] : NULL);
@@ -499,8 +500,9 @@ LRESULT CMainFrame::OnUpdateTriggerSymbol(WPARAM wParam, LPARAM)
 CExtStatusBarProgressCtrl* CMainFrame::ProgressCtrl()
 {
     // The pane destroys the control with its window, which deletes the object.
-    if (m_pProgress != NULL && (m_wndStatusBar.GetSafeHwnd() == NULL ||
-                                m_wndStatusBar.GetPaneControl(ID_VELK_PANE_PROGRESS) != m_pProgress->m_hWnd))
+    if (m_pProgress != NULL
+        && (m_wndStatusBar.GetSafeHwnd() == NULL
+            || m_wndStatusBar.GetPaneControl(ID_VELK_PANE_PROGRESS) != m_pProgress->m_hWnd))
         m_pProgress = NULL;
     return m_pProgress;
 }
@@ -620,7 +622,8 @@ LRESULT CMainFrame::OnShowCanTypNotSupportedDlg(WPARAM, LPARAM)
     if (g_pVELKModell == NULL)
         return 0;
     CString strText;
-    strText.Format(CStringEx(IDS_VELK_CANTYP_NICHT_UNTERSTUETZT), (LPCSTR)g_pVELKModell->GetSupportedCanTypesText(FALSE));
+    strText.Format(CStringEx(IDS_VELK_CANTYP_NICHT_UNTERSTUETZT),
+                   (LPCSTR)g_pVELKModell->GetSupportedCanTypesText(FALSE));
     MessageBox(strText, CStringEx(AFX_IDS_APP_TITLE), MB_ICONEXCLAMATION);
     return 0;
 }
@@ -674,8 +677,8 @@ void CMainFrame::OnManual()
         CString strFull = CString(szPath) + "\\" + strFile;
         // The manual is opened by the shell's association for its type; no
         // program name is taken from anywhere and run.
-        BOOL bOpened = ::GetFileAttributesA(strFull) != INVALID_FILE_ATTRIBUTES &&
-                       (INT_PTR)::ShellExecuteA(m_hWnd, "open", strFull, NULL, szPath, SW_SHOW) > 32;
+        BOOL bOpened = ::GetFileAttributesA(strFull) != INVALID_FILE_ATTRIBUTES
+                       && (INT_PTR)::ShellExecuteA(m_hWnd, "open", strFull, NULL, szPath, SW_SHOW) > 32;
         if (!bOpened) {
             CString strText;
             strText.Format(CStringEx(IDS_VELK_HANDBUCH_FEHLER), (LPCSTR)strFile, szPath);
@@ -685,10 +688,22 @@ void CMainFrame::OnManual()
     s_bBusy = FALSE;
 }
 
-void CMainFrame::OnView1() { SwitchView(IDD_VELK_VIEW1); }
-void CMainFrame::OnView2() { SwitchView(IDD_VELK_VIEW2); }
-void CMainFrame::OnView3() { SwitchView(IDD_VELK_VIEW3); }
-void CMainFrame::OnView4() { SwitchView(IDD_VELK_VIEW4); }
+void CMainFrame::OnView1()
+{
+    SwitchView(IDD_VELK_VIEW1);
+}
+void CMainFrame::OnView2()
+{
+    SwitchView(IDD_VELK_VIEW2);
+}
+void CMainFrame::OnView3()
+{
+    SwitchView(IDD_VELK_VIEW3);
+}
+void CMainFrame::OnView4()
+{
+    SwitchView(IDD_VELK_VIEW4);
+}
 
 void CMainFrame::OnUpdateView(CCmdUI* pCmdUI)
 {

@@ -28,7 +28,8 @@ void OptionenZeigen(CWnd* pParent, BOOL bProgramm, UINT nSeite)
 
 BOOL IsDruckAktiv()
 {
-    return s_pDruck != NULL && (s_pDruck->IsPreviewOpen() || (s_pDruck->m_nPpvOptions & CExtPPVW_Printable::__PPV_PRINTING) != 0);
+    return s_pDruck != NULL
+           && (s_pDruck->IsPreviewOpen() || (s_pDruck->m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING) != 0);
 }
 
 } // namespace

@@ -10,12 +10,10 @@ static char s_szAppName[64] = "Application";
 int (*CMiniDump::s_pfnAsk)() = NULL;
 
 typedef BOOL(WINAPI* PFN_MINIDUMPWRITEDUMP)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION,
-                                             PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
+                                            PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
 
-CMiniDumpDlg::CMiniDumpDlg()
-    : CDialog(IDD_VELK_MINIDUMP, NULL)
-{
-}
+CMiniDumpDlg::CMiniDumpDlg() : CDialog(IDD_VELK_MINIDUMP, NULL)
+{}
 
 CMiniDump::CMiniDump(LPCSTR pszAppName)
 {
@@ -62,14 +60,15 @@ BOOL CMiniDump::WriteDump(EXCEPTION_POINTERS* pExceptionInfo, CString& strMessag
         strMessage = CStringEx(IDS_VELK_MINIDUMP_KEINE_DLL);
         return FALSE;
     }
-    auto pfnWrite = reinterpret_cast<PFN_MINIDUMPWRITEDUMP>(reinterpret_cast<void (*)()>(::GetProcAddress(hDll, "MiniDumpWriteDump")));
+    auto pfnWrite = reinterpret_cast<PFN_MINIDUMPWRITEDUMP>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(hDll, "MiniDumpWriteDump")));
     if (pfnWrite == NULL) {
         strMessage = CStringEx(IDS_VELK_MINIDUMP_ZU_ALT);
         return FALSE;
     }
     CString strPath = GetDumpPath();
-    HANDLE hFile = ::CreateFileA(strPath, GENERIC_WRITE, FILE_SHARE_WRITE, NULL, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile =
+        ::CreateFileA(strPath, GENERIC_WRITE, FILE_SHARE_WRITE, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE) {
         strMessage.Format(CStringEx(IDS_VELK_MINIDUMP_NICHT_ERSTELLT), (LPCSTR)strPath, (int)::GetLastError());
         return FALSE;

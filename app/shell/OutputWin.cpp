@@ -14,27 +14,26 @@ volatile LONG g_bVELKTesterConnectedShown = 0;
 
 UINT COutputWin::GetQueueMessage()
 {
-    static const UINT s_nMessage = ::RegisterWindowMessageA("VELK_OUTPUTWIN_QUEUE-{6F1C6B0E-3C51-4F7B-9E5A-0B4E1A77C0D2}");
+    static const UINT s_nMessage =
+        ::RegisterWindowMessageA("VELK_OUTPUTWIN_QUEUE-{6F1C6B0E-3C51-4F7B-9E5A-0B4E1A77C0D2}");
     return s_nMessage;
 }
 
 static const UINT s_nQueueMessage = COutputWin::GetQueueMessage();
 
 BEGIN_MESSAGE_MAP(COutputWinDlg, CDialog)
-    ON_REGISTERED_MESSAGE(WM_USER_PRINT_OUT1, OnPrintOut1)
-    ON_REGISTERED_MESSAGE(WM_USER_PRINT_OUT2, OnPrintOut2)
-    ON_REGISTERED_MESSAGE(WM_USER_CLEAR_OUTPUT_WIN, OnClear)
-    ON_REGISTERED_MESSAGE(WM_USER_SHOW_OUTPUT_WIN, OnShow)
-    ON_REGISTERED_MESSAGE(WM_USER_DESTROY_OUTPUT_WIN, OnDestroyWin)
-    ON_REGISTERED_MESSAGE(s_nQueueMessage, OnQueue)
-    ON_WM_SIZE()
-    ON_WM_INITMENUPOPUP()
+ON_REGISTERED_MESSAGE(WM_USER_PRINT_OUT1, OnPrintOut1)
+ON_REGISTERED_MESSAGE(WM_USER_PRINT_OUT2, OnPrintOut2)
+ON_REGISTERED_MESSAGE(WM_USER_CLEAR_OUTPUT_WIN, OnClear)
+ON_REGISTERED_MESSAGE(WM_USER_SHOW_OUTPUT_WIN, OnShow)
+ON_REGISTERED_MESSAGE(WM_USER_DESTROY_OUTPUT_WIN, OnDestroyWin)
+ON_REGISTERED_MESSAGE(s_nQueueMessage, OnQueue)
+ON_WM_SIZE()
+ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
-COutputWinDlg::COutputWinDlg()
-    : m_pQueueLeft(NULL), m_pQueueRight(NULL)
-{
-}
+COutputWinDlg::COutputWinDlg() : m_pQueueLeft(NULL), m_pQueueRight(NULL)
+{}
 
 BOOL COutputWinDlg::OnInitDialog()
 {
@@ -90,7 +89,8 @@ void COutputWinDlg::Layout()
     m_CheckPC.GetWindowRect(&rcCheck);
     int hCheck = rcCheck.Height();
     m_CheckPC.SetWindowPos(NULL, rcClient.left, rcClient.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_CheckDevice.SetWindowPos(NULL, rcClient.left + W / 2, rcClient.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_CheckDevice.SetWindowPos(NULL, rcClient.left + W / 2, rcClient.top, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_Left.MoveWindow(rcClient.left, rcClient.top + hCheck, W / 2, rcClient.Height() - hCheck);
     m_Right.MoveWindow(rcClient.right - W / 2, rcClient.top + hCheck, W / 2, rcClient.Height() - hCheck);
 }
@@ -212,18 +212,18 @@ void COutputWinDlg::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
     // The marks follow the values the main thread published (the model
     // belongs to the main thread).
     for (UINT nID = ID_VELK_DEBUGLEVEL0; nID <= ID_VELK_DEBUGLEVEL5; ++nID) {
-        ::EnableMenuItem(pMenu->GetSafeHmenu(), nID, MF_BYCOMMAND | (g_bVELKTesterConnectedShown ? MF_ENABLED : MF_GRAYED));
-        ::CheckMenuItem(pMenu->GetSafeHmenu(), nID,
-                        MF_BYCOMMAND | ((LONG)(nID - ID_VELK_DEBUGLEVEL0) == g_nVELKDebugLevelShown ? MF_CHECKED : MF_UNCHECKED));
+        ::EnableMenuItem(pMenu->GetSafeHmenu(), nID,
+                         MF_BYCOMMAND | (g_bVELKTesterConnectedShown ? MF_ENABLED : MF_GRAYED));
+        ::CheckMenuItem(
+            pMenu->GetSafeHmenu(), nID,
+            MF_BYCOMMAND | ((LONG)(nID - ID_VELK_DEBUGLEVEL0) == g_nVELKDebugLevelShown ? MF_CHECKED : MF_UNCHECKED));
     }
 }
 
 IMPLEMENT_DYNCREATE(COutputWin, CWinThread)
 
-COutputWin::COutputWin()
-    : m_hReady(NULL), m_pQueueLeft(new CVELKLogQueue), m_pQueueRight(new CVELKLogQueue)
-{
-}
+COutputWin::COutputWin() : m_hReady(NULL), m_pQueueLeft(new CVELKLogQueue), m_pQueueRight(new CVELKLogQueue)
+{}
 
 COutputWin::~COutputWin()
 {

@@ -21,7 +21,11 @@ public:
     COutputWinDlg();
 
     // The two queues the dialog drains (left pane, right pane); set before Create.
-    void SetQueues(CVELKLogQueue* pLeft, CVELKLogQueue* pRight) { m_pQueueLeft = pLeft; m_pQueueRight = pRight; }
+    void SetQueues(CVELKLogQueue* pLeft, CVELKLogQueue* pRight)
+    {
+        m_pQueueLeft = pLeft;
+        m_pQueueRight = pRight;
+    }
 
     // Appends a text to one pane and balances the other (one "\r\n" per "\n").
     void Print(BOOL bLeft, LPCSTR pszText);

@@ -9,8 +9,8 @@
 static const char s_szOptions[] = "Options";
 
 CPropertyPageProgOptions1::CPropertyPageProgOptions1()
-    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS1), m_bToolTips(0), m_bResetAnswers(0), m_bCanTypDlg(0), m_bStoerabstand(0),
-      m_bSpitzeSpitze(0), m_bTriggerout(0), m_bTelegramme(0), m_bNurGueltige(0)
+    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS1), m_bToolTips(0), m_bResetAnswers(0), m_bCanTypDlg(0),
+      m_bStoerabstand(0), m_bSpitzeSpitze(0), m_bTriggerout(0), m_bTelegramme(0), m_bNurGueltige(0)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
 }
@@ -87,18 +87,17 @@ BOOL CPropertyPageProgOptions1::OnApply()
     return CTreeExtResizablePropertyPage::OnApply();
 }
 
-static const char* const s_aszKontakt[7] = {"Contact_Company", "Contact_Name", "Contact_Street", "Contact_Town",
+static const char* const s_aszKontakt[7] = {"Contact_Company", "Contact_Name",  "Contact_Street", "Contact_Town",
                                             "Contact_Country", "Contact_Phone", "Contact_EMail"};
 
 static CString* KontaktFeld(_STRUCT_OPTIONS& o, int i)
 {
-    CString* felder[7] = {&o.strContactCompany, &o.strContactName, &o.strContactStreet, &o.strContactTown,
+    CString* felder[7] = {&o.strContactCompany, &o.strContactName,  &o.strContactStreet, &o.strContactTown,
                           &o.strContactCountry, &o.strContactPhone, &o.strContactEMail};
     return felder[i];
 }
 
-CPropertyPageProgOptions2::CPropertyPageProgOptions2()
-    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS2)
+CPropertyPageProgOptions2::CPropertyPageProgOptions2() : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS2)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
 }

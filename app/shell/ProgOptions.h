@@ -8,17 +8,17 @@
 #include "widgets/GroupLine.h"
 #include "widgets/TreePropSheet.h"
 
-#define IDD_VELK_PROGOPTIONS1   199
-#define IDD_VELK_PROGOPTIONS2   201
-#define IDD_VELK_PROGOPTIONS3   262
-#define IDS_VELK_PROGOPTIONS    450
+#define IDD_VELK_PROGOPTIONS1 199
+#define IDD_VELK_PROGOPTIONS2 201
+#define IDD_VELK_PROGOPTIONS3 262
+#define IDS_VELK_PROGOPTIONS 450
 
 class CPropertyPageProgOptions1 : public CTreeExtResizablePropertyPage
 {
 public:
     CPropertyPageProgOptions1();
-    BOOL m_bToolTips, m_bResetAnswers, m_bCanTypDlg, m_bStoerabstand, m_bSpitzeSpitze, m_bTriggerout,
-        m_bTelegramme, m_bNurGueltige;
+    BOOL m_bToolTips, m_bResetAnswers, m_bCanTypDlg, m_bStoerabstand, m_bSpitzeSpitze, m_bTriggerout, m_bTelegramme,
+        m_bNurGueltige;
 
 protected:
     BOOL OnInitDialog() override;

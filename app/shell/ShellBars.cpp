@@ -8,7 +8,6 @@
 
 #include <commctrl.h>
 
-
 void VELKBarCheckDockChange(CControlBar* pBar, DWORD& dwLast)
 {
     DWORD dwStyle = pBar->GetBarStyle();
@@ -27,10 +26,8 @@ void VELKBarCheckDockChange(CControlBar* pBar, DWORD& dwLast)
         static_cast<CFrameWnd*>(pFrame)->RecalcLayout(TRUE);
 }
 
-CVELKMenuBar::CVELKMenuBar()
-    : m_dwLastDockStyle((DWORD)-1)
-{
-}
+CVELKMenuBar::CVELKMenuBar() : m_dwLastDockStyle((DWORD)-1)
+{}
 
 BOOL CVELKMenuBar::IsServiceMode()
 {
@@ -53,10 +50,8 @@ LRESULT CVELKMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CExtMenuControlBar::WindowProc(message, wParam, lParam);
 }
 
-CVELKToolBar::CVELKToolBar()
-    : m_dwLastDockStyle((DWORD)-1)
-{
-}
+CVELKToolBar::CVELKToolBar() : m_dwLastDockStyle((DWORD)-1)
+{}
 
 void CVELKToolBar::OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal)
 {
@@ -69,26 +64,21 @@ void CVELKToolBar::OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStar
 LRESULT CVELKToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_LBUTTONUP:
-        VELKBarCheckDockChange(this, m_dwLastDockStyle);
-        break;
-    case TB_COMMANDTOINDEX:
-        return CommandToIndex((UINT)wParam);
-    case TB_BUTTONCOUNT:
-        return GetButtonsCount();
-    case TB_ISBUTTONENABLED: {
-        CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
-        return pButton != NULL && !pButton->IsDisabled();
-    }
-    case TB_GETRECT: {
-        CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
-        if (pButton == NULL || !pButton->IsVisible() || lParam == 0)
-            return FALSE;
-        *(RECT*)lParam = pButton->Rect();
-        return TRUE;
-    }
-    default:
-        break;
+        case WM_LBUTTONUP: VELKBarCheckDockChange(this, m_dwLastDockStyle); break;
+        case TB_COMMANDTOINDEX: return CommandToIndex((UINT)wParam);
+        case TB_BUTTONCOUNT: return GetButtonsCount();
+        case TB_ISBUTTONENABLED: {
+            CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
+            return pButton != NULL && !pButton->IsDisabled();
+        }
+        case TB_GETRECT: {
+            CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
+            if (pButton == NULL || !pButton->IsVisible() || lParam == 0)
+                return FALSE;
+            *(RECT*)lParam = pButton->Rect();
+            return TRUE;
+        }
+        default: break;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
 }

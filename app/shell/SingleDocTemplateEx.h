@@ -10,8 +10,7 @@ public:
     CSingleDocTemplateEx(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                          CRuntimeClass* pViewClass)
         : CSingleDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
-    {
-    }
+    {}
 
     void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE) override;
 };

@@ -6,8 +6,8 @@
 static const char s_szSplashClass[] = "SplashScreenClass";
 
 BEGIN_MESSAGE_MAP(CSplashScreen, CWnd)
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSplashScreen::CSplashScreen()
@@ -15,7 +15,8 @@ CSplashScreen::CSplashScreen()
       m_nDisplayTime(2000), m_size(0, 0), m_pos(0, 0), m_nTimer(0), m_nFadeIn(300), m_nFadeOut(300), m_nStep(25)
 {
     if (HMODULE hUser = ::GetModuleHandleA("USER32.DLL"))
-        m_pfnUpdateLayeredWindow = reinterpret_cast<PFN_UPDATELAYEREDWINDOW>(reinterpret_cast<void (*)()>(::GetProcAddress(hUser, "UpdateLayeredWindow")));
+        m_pfnUpdateLayeredWindow = reinterpret_cast<PFN_UPDATELAYEREDWINDOW>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(hUser, "UpdateLayeredWindow")));
 }
 
 CSplashScreen::~CSplashScreen()
@@ -257,16 +258,14 @@ LRESULT CSplashScreen::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_dwFlags & SPLASH_CLOSE_ON_INPUT) {
         switch (message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-        case WM_NCMBUTTONDOWN:
-            Hide();
-            return 0;
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_NCLBUTTONDOWN:
+            case WM_NCRBUTTONDOWN:
+            case WM_NCMBUTTONDOWN: Hide(); return 0;
         }
     }
     return CWnd::WindowProc(message, wParam, lParam);

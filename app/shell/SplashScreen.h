@@ -19,7 +19,8 @@ struct _STRUCT_TEXT_RECT
 class CSplashScreen : public CWnd
 {
 public:
-    enum {
+    enum
+    {
         SPLASH_FADEIN = 0x01,
         SPLASH_FADEOUT = 0x02,
         SPLASH_SHADOW = 0x04,
@@ -27,7 +28,10 @@ public:
         SPLASH_CENTER_PARENT = 0x10,
         SPLASH_CLOSE_ON_INPUT = 0x20,
     };
-    enum { IDT_DISPLAY = 256 };
+    enum
+    {
+        IDT_DISPLAY = 256
+    };
 
     CSplashScreen();
     ~CSplashScreen() override;
@@ -49,7 +53,7 @@ public:
     CString GetText(int nItem) const;
 
     typedef BOOL(WINAPI* PFN_UPDATELAYEREDWINDOW)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
-                                                   DWORD);
+                                                  DWORD);
     // Every alpha value that a fade-in of these times draws, in order (255 last).
     static void FadeInSteps(UINT nFadeIn, UINT nStep, CDWordArray& steps);
 

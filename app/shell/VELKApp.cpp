@@ -31,14 +31,14 @@ static const char s_szOptions[] = "Options";
 static const char s_szCANMonitor[] = "CANMonitor";
 
 BEGIN_MESSAGE_MAP(CVELKApp, CWinApp)
-    ON_REGISTERED_THREAD_MESSAGE(WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW, OnThreadActivateTx)
-    ON_REGISTERED_THREAD_MESSAGE(WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW, OnThreadActivateRx)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, OnUpdateRecentFileMenu)
-    ON_COMMAND(ID_FILE_NEW, OnFileNewProject)
-    ON_COMMAND(ID_VELK_NEU_GROSS, OnFileNewProject)
-    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
-    ON_COMMAND(ID_VELK_OEFFNEN_GROSS, CWinApp::OnFileOpen)
-    ON_COMMAND(ID_VELK_DRUCKEREINRICHTUNG, CWinApp::OnFilePrintSetup)
+ON_REGISTERED_THREAD_MESSAGE(WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW, OnThreadActivateTx)
+ON_REGISTERED_THREAD_MESSAGE(WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW, OnThreadActivateRx)
+ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, OnUpdateRecentFileMenu)
+ON_COMMAND(ID_FILE_NEW, OnFileNewProject)
+ON_COMMAND(ID_VELK_NEU_GROSS, OnFileNewProject)
+ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+ON_COMMAND(ID_VELK_OEFFNEN_GROSS, CWinApp::OnFileOpen)
+ON_COMMAND(ID_VELK_DRUCKEREINRICHTUNG, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 // Program options the project data asks for (installed while the program runs).
@@ -68,8 +68,7 @@ CVELKApp::CVELKApp()
 }
 
 CVELKApp::~CVELKApp()
-{
-}
+{}
 
 void CVELKApp::ReadOptions()
 {
@@ -132,7 +131,8 @@ int CVELKApp::GetComCtl32Version()
     DWORD dwVersion = 0;
     if (hDll != NULL) {
         typedef HRESULT(CALLBACK * PFNDLLGETVERSION)(DLLVERSIONINFO*);
-        auto pfn = reinterpret_cast<PFNDLLGETVERSION>(reinterpret_cast<void (*)()>(::GetProcAddress(hDll, "DllGetVersion")));
+        auto pfn =
+            reinterpret_cast<PFNDLLGETVERSION>(reinterpret_cast<void (*)()>(::GetProcAddress(hDll, "DllGetVersion")));
         if (pfn != NULL) {
             DLLVERSIONINFO dvi = {};
             dvi.cbSize = sizeof(dvi);
@@ -147,12 +147,13 @@ BOOL CVELKApp::IsBalloonTipsEnabled()
 {
     HKEY hKey;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced\\", 0,
-                        KEY_READ, &hKey) != ERROR_SUCCESS)
+                        KEY_READ, &hKey)
+        != ERROR_SUCCESS)
         return FALSE;
     BYTE data[16] = {};
     DWORD cb = sizeof(data);
-    BOOL bResult = ::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, NULL, data, &cb) == ERROR_SUCCESS && cb > 0 &&
-                   data[0] == 1;
+    BOOL bResult =
+        ::RegQueryValueExA(hKey, "EnableBalloonTips", NULL, NULL, data, &cb) == ERROR_SUCCESS && cb > 0 && data[0] == 1;
     ::RegCloseKey(hKey);
     return bResult;
 }
@@ -173,8 +174,9 @@ BOOL CVELKApp::InitInstance()
     m_LogoDLL.Load();
     VELKSetLogoDLL(&m_LogoDLL);
     // Without the branding library there is no picture: the splash then stays unseen.
-    if (m_Splash.Create(NULL, 0, CSplashScreen::SPLASH_FADEIN | CSplashScreen::SPLASH_FADEOUT |
-                                     CSplashScreen::SPLASH_CENTER_SCREEN)) {
+    if (m_Splash.Create(NULL, 0,
+                        CSplashScreen::SPLASH_FADEIN | CSplashScreen::SPLASH_FADEOUT
+                            | CSplashScreen::SPLASH_CENTER_SCREEN)) {
         m_Splash.SetBitmap(m_LogoDLL.GetSplashScreenBitmap());
         m_Splash.AddText(m_LogoDLL.GetSplashScreenFont(), m_LogoDLL.GetSplashScreenStatusRect(),
                          m_LogoDLL.GetSplashScreenColor(), CStringEx(IDS_VELK_SPLASH_TITEL), 0);

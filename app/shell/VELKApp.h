@@ -43,7 +43,7 @@ struct _STRUCT_OPTIONS
     CString strSMTPServerHostname;
     int nUseAuthentication;
     CString strUsername;
-    CString strPassword;           // clear text while the program runs
+    CString strPassword; // clear text while the program runs
     CString strAddressSource;
     CString strAddressDestination;
     CString strSubject;
@@ -146,4 +146,7 @@ protected:
 // testers that the environment names. NULL: only real testers.
 extern void (*g_pfnVELKInstallTesters)();
 
-inline CVELKApp* VELKGetApp() { return static_cast<CVELKApp*>(AfxGetApp()); }
+inline CVELKApp* VELKGetApp()
+{
+    return static_cast<CVELKApp*>(AfxGetApp());
+}

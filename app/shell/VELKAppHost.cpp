@@ -6,10 +6,8 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 
-CVELKAppHost::CVELKAppHost()
-    : m_pSelectDlg(NULL), m_bClosed(FALSE), m_bVersionen(FALSE), m_awVersionen{0, 0, 0}
-{
-}
+CVELKAppHost::CVELKAppHost() : m_pSelectDlg(NULL), m_bClosed(FALSE), m_bVersionen(FALSE), m_awVersionen{0, 0, 0}
+{}
 
 CVELKAppHost::~CVELKAppHost()
 {

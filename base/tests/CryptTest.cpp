@@ -8,9 +8,15 @@
 
 namespace {
 
-std::string Str(const CString& s) { return std::string(s.GetString(), s.GetLength()); }
+std::string Str(const CString& s)
+{
+    return std::string(s.GetString(), s.GetLength());
+}
 
-CString Bytes(const std::string& s) { return CString(s.data(), (int)s.size()); }
+CString Bytes(const std::string& s)
+{
+    return CString(s.data(), (int)s.size());
+}
 
 std::string Hex(const std::string& s)
 {
@@ -32,7 +38,7 @@ TEST(Crypt, CipherOfTheBuiltInPassPhrase)
     EXPECT_STREQ(CCrypt::kDefaultPassPhrase, "{7A94C06E-58F2-47b1-B3D8-61E2C94A5F07}");
     CCrypt crypt;
     EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "cf1b4d987a76137bd0");
-    EXPECT_EQ(Hex(Str(crypt.Crypt(Bytes(std::string(8, '\0'))))), "887e25fd131b2249");   // the key stream
+    EXPECT_EQ(Hex(Str(crypt.Crypt(Bytes(std::string(8, '\0'))))), "887e25fd131b2249"); // the key stream
     EXPECT_EQ(Str(crypt.Crypt(crypt.Crypt("Geheim123"))), "Geheim123");
     EXPECT_EQ(Str(crypt.Crypt("")), "");
     EXPECT_EQ(Str(CCrypt("").GetPassPhrase()), CCrypt::kDefaultPassPhrase);
@@ -51,7 +57,7 @@ TEST(Crypt, PassPhraseComesFromTheApplicationsSettings)
     CWinApp app("VelkCryptTest");
     app.SetRegistryKey("VelkCryptTest");
     app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, NULL);
-    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase);   // not set: built-in value
+    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase); // not set: built-in value
 
     app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, "other phrase");
     CCrypt crypt;
@@ -59,7 +65,7 @@ TEST(Crypt, PassPhraseComesFromTheApplicationsSettings)
     EXPECT_EQ(Hex(Str(crypt.Crypt("Geheim123"))), "f2d642d99207da2fe2");
 
     app.WriteProfileString(CCrypt::kPassPhraseSection, CCrypt::kPassPhraseEntry, "");
-    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase);   // empty: built-in value
+    EXPECT_EQ(Str(CCrypt().GetPassPhrase()), CCrypt::kDefaultPassPhrase); // empty: built-in value
     ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\VelkCryptTest");
 }
 
@@ -77,7 +83,8 @@ TEST(Crypt, StoredFormKeepsZeroBytesOfTheCipher)
     ASSERT_TRUE(crypt.DecryptFromStorage(sStored, sClear));
     EXPECT_EQ(Str(sClear), "ab%d");
 
-    struct Case {
+    struct Case
+    {
         const char* pszClear;
     } cases[] = {{""}, {"x"}, {"Geheim123"}, {"p\xE4ss w\xF6rd !\"$%&/()=?"}};
     for (const Case& c : cases) {

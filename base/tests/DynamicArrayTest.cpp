@@ -97,14 +97,15 @@ TEST(DynamicArray, SetAtOverwritesOnlyInsideTheRange)
 
 TEST(DynamicArray, RemoveAtRelinksTheNeighbours)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<int> removals;
         std::vector<int> results;
         std::vector<int> remaining;
     } cases[] = {
-        {{0}, {0}, {2, 3, 4}},           // the second becomes the first
-        {{3}, {3}, {1, 2, 3}},           // the last
-        {{1}, {1}, {1, 3, 4}},           // a middle one
+        {{0}, {0}, {2, 3, 4}},             // the second becomes the first
+        {{3}, {3}, {1, 2, 3}},             // the last
+        {{1}, {1}, {1, 3, 4}},             // a middle one
         {{4, -1}, {-1, -1}, {1, 2, 3, 4}}, // out of range: nothing changes
         {{1, 1}, {1, 1}, {1, 4}},
         {{0, 0, 0, 0, 0}, {0, 0, 0, 0, -1}, {}},

@@ -46,8 +46,7 @@ Bytes Store(const CObject* pObject)
 
 // Reads one object from the bytes; an archive exception is reported through
 // pnCause and pstrFileName (cause -1: none thrown).
-CObject* Load(const Bytes& bytes, int* pnCause = NULL, std::string* pstrFileName = NULL,
-              const char* pszFileName = "")
+CObject* Load(const Bytes& bytes, int* pnCause = NULL, std::string* pstrFileName = NULL, const char* pszFileName = "")
 {
     Bytes copy(bytes);
     CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
@@ -91,11 +90,9 @@ struct ArrayHolder
 
 // Stream bytes: class record "CExObArray", schema 4 (class index 1, array
 // object index 2), then the array's count and elements.
-const Bytes c_arrayHead = {0xFF, 0xFF, 0x04, 0x00, 0x0A, 0x00,
-                           'C', 'E', 'x', 'O', 'b', 'A', 'r', 'r', 'a', 'y'};
+const Bytes c_arrayHead = {0xFF, 0xFF, 0x04, 0x00, 0x0A, 0x00, 'C', 'E', 'x', 'O', 'b', 'A', 'r', 'r', 'a', 'y'};
 // First CTestItem: new class record, schema 1 (class index 3, object index 4).
-const Bytes c_itemClass = {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00,
-                           'C', 'T', 'e', 's', 't', 'I', 't', 'e', 'm'};
+const Bytes c_itemClass = {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00, 'C', 'T', 'e', 's', 't', 'I', 't', 'e', 'm'};
 
 Bytes Cat(std::initializer_list<Bytes> parts)
 {
@@ -131,20 +128,21 @@ TEST(ExObArray, ClassNameAndSchema)
 TEST(ExObArray, StoredBytes)
 {
     CTestItem a(0x11223344), b(0xAABBCCDD);
-    struct Case {
+    struct Case
+    {
         const char* pszName;
         std::vector<CObject*> elements;
         Bytes expected;
     } cases[] = {
         {"empty", {}, Cat({c_arrayHead, {0x00, 0x00}})},
-        {"two items", {&a, &b},
-         Cat({c_arrayHead, {0x02, 0x00}, c_itemClass, {0x44, 0x33, 0x22, 0x11},
-              {0x03, 0x80, 0xDD, 0xCC, 0xBB, 0xAA}})},
+        {"two items",
+         {&a, &b},
+         Cat({c_arrayHead, {0x02, 0x00}, c_itemClass, {0x44, 0x33, 0x22, 0x11}, {0x03, 0x80, 0xDD, 0xCC, 0xBB, 0xAA}})},
         // A NULL slot is the null tag; a repeated object is a reference to
         // its index (4).
-        {"null and repeat", {&b, NULL, &b},
-         Cat({c_arrayHead, {0x03, 0x00}, c_itemClass, {0xDD, 0xCC, 0xBB, 0xAA},
-              {0x00, 0x00}, {0x04, 0x00}})},
+        {"null and repeat",
+         {&b, NULL, &b},
+         Cat({c_arrayHead, {0x03, 0x00}, c_itemClass, {0xDD, 0xCC, 0xBB, 0xAA}, {0x00, 0x00}, {0x04, 0x00}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -162,8 +160,13 @@ TEST(ExObArray, LoadsHandWrittenBytes)
         SCOPED_TRACE(nSchema);
         Bytes head = c_arrayHead;
         head[2] = nSchema; // older schemas load the same way
-        Bytes bytes = Cat({head, {0x04, 0x00}, c_itemClass, {0x44, 0x33, 0x22, 0x11},
-                           {0x03, 0x80, 0xDD, 0xCC, 0xBB, 0xAA}, {0x00, 0x00}, {0x04, 0x00}});
+        Bytes bytes = Cat({head,
+                           {0x04, 0x00},
+                           c_itemClass,
+                           {0x44, 0x33, 0x22, 0x11},
+                           {0x03, 0x80, 0xDD, 0xCC, 0xBB, 0xAA},
+                           {0x00, 0x00},
+                           {0x04, 0x00}});
         int nCause = 0;
         std::unique_ptr<CObject> pObject(Load(bytes, &nCause));
         EXPECT_EQ(nCause, -1);
@@ -232,16 +235,16 @@ TEST(ExObArray, LoadingFillsTheSlotsAndLeavesFormerObjectsAlone)
     CTestItem* pItem = DYNAMIC_DOWNCAST(CTestItem, array.GetAt(0));
     ASSERT_NE(pItem, nullptr);
     EXPECT_EQ(pItem->m_dwValue, 10u);
-    EXPECT_TRUE(std::none_of(std::begin(former), std::end(former),
-                             [&](CTestItem& item) { return &item == pItem; }));
+    EXPECT_TRUE(std::none_of(std::begin(former), std::end(former), [&](CTestItem& item) { return &item == pItem; }));
     ArrayHolder::Clear(&array);
 }
 
 TEST(ExObArray, CorruptDataGivesAnArchiveError)
 {
-    const Bytes complete = Cat({c_arrayHead, {0x02, 0x00}, c_itemClass, {0x44, 0x33, 0x22, 0x11},
-                                {0x03, 0x80, 0xDD, 0xCC, 0xBB, 0xAA}});
-    struct Case {
+    const Bytes complete =
+        Cat({c_arrayHead, {0x02, 0x00}, c_itemClass, {0x44, 0x33, 0x22, 0x11}, {0x03, 0x80, 0xDD, 0xCC, 0xBB, 0xAA}});
+    struct Case
+    {
         const char* pszName;
         Bytes bytes;
         int nCause;
@@ -291,8 +294,7 @@ protected:
         ASSERT_TRUE(InitCommonControlsEx(&icc));
         // Stands in for the load/save dialog: a window with the progress bar
         // as control 1031.
-        m_hDlg = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 60, NULL, NULL,
-                                 GetModuleHandle(NULL), NULL);
+        m_hDlg = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 60, NULL, NULL, GetModuleHandle(NULL), NULL);
         ASSERT_NE(m_hDlg, nullptr);
         m_hBar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 20, 250, 20, m_hDlg,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(LOADSAVE_PROGRESS_ID)),
@@ -376,8 +378,8 @@ LRESULT CALLBACK CountingBarProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPa
 TEST_F(LoadSaveProgress, ManyElementsUpdateTheBarAFewTimesASecond)
 {
     s_nBarUpdates = 0;
-    s_pfnBarProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingBarProc)));
+    s_pfnBarProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_hBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingBarProc)));
     g_pLoadSaveDlg = &m_dlg;
     SendMessage(m_hBar, PBM_SETPOS, 0, 0);
     s_nBarUpdates = 0;
@@ -521,7 +523,8 @@ TEST(SortableObArray, TenElementsUseTheGapsFourAndOne)
 
 TEST(SortableObArray, SortsWithTheCallersComparison)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<int> input;
         bool bDescending;
         std::vector<int> expected;

@@ -10,21 +10,29 @@
 
 namespace {
 
-std::string Str(const CString& s) { return std::string(s.GetString(), s.GetLength()); }
+std::string Str(const CString& s)
+{
+    return std::string(s.GetString(), s.GetLength());
+}
 
 } // namespace
 
 TEST(StringEx, ResourceNumberLoadsTheProgramsString)
 {
-    struct Case {
+    struct Case
+    {
         UINT nID;
         const char* pszExpected;
     } cases[] = {
         {101, "Ondrafix - Bediensoftware"},
-        {102, "Pr\xFC" "fprotokoll f\xFC" "r Gr\xF6\xDF" "e \xBD"}, // code page 1252
-        {103, "100 % gepr\xFC" "ft"},
+        {102, "Pr\xFC"
+              "fprotokoll f\xFC"
+              "r Gr\xF6\xDF"
+              "e \xBD"}, // code page 1252
+        {103, "100 % gepr\xFC"
+              "ft"},
         {104, "Wert: %d"},
-        {105, ""},  // no such string
+        {105, ""}, // no such string
         {0, ""},
         {0xFFFF, ""},
     };
@@ -50,9 +58,13 @@ TEST(StringEx, FormatConstructor)
 TEST(StringEx, TextConstructorsAndAssignment)
 {
     EXPECT_EQ(Str(CStringEx()), "");
-    EXPECT_EQ(Str(CStringEx("Gr\xF6\xDF" "e")), "Gr\xF6\xDF" "e");
+    EXPECT_EQ(Str(CStringEx("Gr\xF6\xDF"
+                            "e")),
+              "Gr\xF6\xDF"
+              "e");
     EXPECT_EQ(Str(CStringEx(CString("abc"))), "abc");
-    EXPECT_EQ(Str(CStringEx(L"Gr\u00F6\u00DFe \u20AC")), "Gr\xF6\xDF" "e \x80");
+    EXPECT_EQ(Str(CStringEx(L"Gr\u00F6\u00DFe \u20AC")), "Gr\xF6\xDF"
+                                                         "e \x80");
     EXPECT_EQ(Str(CStringEx(static_cast<LPCWSTR>(L""))), "");
     EXPECT_EQ(Str(CStringEx(static_cast<LPCWSTR>(NULL))), "");
 
@@ -78,7 +90,8 @@ TEST(StringEx, DestructionThroughTheBasePointerIsVirtual)
 {
     // A derived string object is destroyed through a CStringEx pointer.
     static bool s_bDestroyed;
-    struct CDerived : CStringEx {
+    struct CDerived : CStringEx
+    {
         using CStringEx::CStringEx;
         ~CDerived() override { s_bDestroyed = true; }
     };
@@ -91,7 +104,8 @@ TEST(StringEx, DestructionThroughTheBasePointerIsVirtual)
 
 TEST(StringEx, GetBSTRConvertsThroughTheAnsiCodePage)
 {
-    CStringEx s("Pr\xFC" "fung \x80 5");
+    CStringEx s("Pr\xFC"
+                "fung \x80 5");
     BSTR bstr = s.GetBSTR();
     ASSERT_NE(bstr, nullptr);
     EXPECT_EQ(SysStringLen(bstr), 11u);
@@ -119,7 +133,7 @@ public:
     std::map<void*, int> m_live; // block -> allocation number
     std::map<int, int> m_frees;  // allocation number -> times freed
     int m_nAllocs = 0;
-    int m_nUnknownFrees = 0;     // frees of blocks not live under watch (double frees)
+    int m_nUnknownFrees = 0; // frees of blocks not live under watch (double frees)
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
@@ -195,7 +209,8 @@ protected:
         typedef void(WINAPI * PFNSETOANOCACHE)();
         HMODULE hOle = GetModuleHandleA("oleaut32.dll");
         ASSERT_NE(hOle, nullptr);
-        auto pfn = reinterpret_cast<PFNSETOANOCACHE>(reinterpret_cast<void (*)()>(GetProcAddress(hOle, "SetOaNoCache")));
+        auto pfn =
+            reinterpret_cast<PFNSETOANOCACHE>(reinterpret_cast<void (*)()>(GetProcAddress(hOle, "SetOaNoCache")));
         ASSERT_NE(pfn, nullptr);
         pfn();
         ASSERT_EQ(CoRegisterMallocSpy(&m_watch), S_OK);
@@ -284,8 +299,8 @@ protected:
         wc.hInstance = GetModuleHandle(NULL);
         wc.lpszClassName = c_szOwnDCClass;
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, c_szOwnDCClass, "", WS_POPUP, 0, 0, 400, 100, NULL, NULL,
-                                 GetModuleHandle(NULL), NULL);
+        m_hWnd =
+            CreateWindowExA(0, c_szOwnDCClass, "", WS_POPUP, 0, 0, 400, 100, NULL, NULL, GetModuleHandle(NULL), NULL);
         ASSERT_NE(m_hWnd, nullptr);
         // A large font, so that measuring in any other font gives other results.
         m_hFont = CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
@@ -349,7 +364,8 @@ TEST_F(StringExFit, TextThatFitsStaysUnchanged)
 TEST_F(StringExFit, LongestPrefixWithDotsThatFitsInTheWindowsFont)
 {
     const char* psz = "Hello World, how are you";
-    struct Case {
+    struct Case
+    {
         const char* pszFits;
         int nExtra;
     } cases[] = {
@@ -372,15 +388,12 @@ TEST_F(StringExFit, LongestPrefixWithDotsThatFitsInTheWindowsFont)
 
 TEST_F(StringExFit, NarrowWidthKeepsOneCharacterCutToThePreviousLength)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszText;
         const char* pszExpected;
     } cases[] = {
-        {"Abcdefgh", "A..."},
-        {"Abcd", "A..."},
-        {"Abc", "A.."},
-        {"Ab", "A."},
-        {"W", "W"},
+        {"Abcdefgh", "A..."}, {"Abcd", "A..."}, {"Abc", "A.."}, {"Ab", "A."}, {"W", "W"},
     };
     for (const Case& c : cases) {
         for (int nWidth : {0, 1, -5}) {

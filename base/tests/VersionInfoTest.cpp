@@ -26,12 +26,10 @@ std::string OwnPath()
 std::vector<std::string> Texts(const CVersionInfo& v)
 {
     return {
-        v.m_strComments.GetString(),      v.m_strCompanyName.GetString(),
-        v.m_strFileDescription.GetString(), v.m_strFileVersion.GetString(),
-        v.m_strInternalName.GetString(),  v.m_strLegalCopyright.GetString(),
-        v.m_strLegalTrademarks.GetString(), v.m_strOriginalFilename.GetString(),
-        v.m_strPrivateBuild.GetString(),  v.m_strProductName.GetString(),
-        v.m_strProductVersion.GetString(), v.m_strSpecialBuild.GetString(),
+        v.m_strComments.GetString(),        v.m_strCompanyName.GetString(),      v.m_strFileDescription.GetString(),
+        v.m_strFileVersion.GetString(),     v.m_strInternalName.GetString(),     v.m_strLegalCopyright.GetString(),
+        v.m_strLegalTrademarks.GetString(), v.m_strOriginalFilename.GetString(), v.m_strPrivateBuild.GetString(),
+        v.m_strProductName.GetString(),     v.m_strProductVersion.GetString(),   v.m_strSpecialBuild.GetString(),
     };
 }
 
@@ -45,11 +43,15 @@ TEST(VersionInfo, ReadsTheGermanResourceOfTheProgram)
     EXPECT_EQ(v.m_dwTranslation, 0x040704E4u);
     const std::vector<std::string> expected = {
         "Testprogramm der Hilfsklassen",
-        "Pr\xFC" "ftechnik M\xFC" "ller",
+        "Pr\xFC"
+        "ftechnik M\xFC"
+        "ller",
         "Ondrafix Bediensoftware Tests",
         "1.8.3.42",
         "base_tests",
-        "\xA9 2026 Pr\xFC" "ftechnik M\xFC" "ller",
+        "\xA9 2026 Pr\xFC"
+        "ftechnik M\xFC"
+        "ller",
         "Ondrafix\xAE",
         "base_tests.exe",
         "intern",

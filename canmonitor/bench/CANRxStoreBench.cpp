@@ -13,7 +13,7 @@ typedef CCANMonitorRxMessageListe Store;
 
 namespace {
 
-const double BUS_FRAMES_PER_SECOND = 21277.0;  // 1 Mbit/s, shortest frames
+const double BUS_FRAMES_PER_SECOND = 21277.0; // 1 Mbit/s, shortest frames
 const double REQUIRED_FACTOR = 50.0;
 
 // A mix of 300 standard and extended identifiers with changing data, like a busy bus.
@@ -185,8 +185,9 @@ int main(int argc, char** argv)
     for (DWORD nMax : {DWORD(10000), DWORD(999999)}) {
         const Result r = Measure(nMax, nFrames, records);
         dNs[k++] = 1e9 / r.dStoreRate;
-        printf("%10lu %14.0f %10.1f %14.0f %8.2f %12.1f %12.1f\n", (unsigned long)nMax, r.dStoreRate, 1e9 / r.dStoreRate,
-               r.dBaselineRate, r.dStoreRate / r.dBaselineRate, r.dBytesPerFrame, r.dBaselineBytesPerFrame);
+        printf("%10lu %14.0f %10.1f %14.0f %8.2f %12.1f %12.1f\n", (unsigned long)nMax, r.dStoreRate,
+               1e9 / r.dStoreRate, r.dBaselineRate, r.dStoreRate / r.dBaselineRate, r.dBytesPerFrame,
+               r.dBaselineBytesPerFrame);
         if (r.dStoreRate < dRequired)
             bOk = false;
     }

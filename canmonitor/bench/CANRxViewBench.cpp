@@ -177,7 +177,8 @@ int main(int argc, char** argv)
     const DWORD nStored = (DWORD)pFrame->m_nStored;
     tester.StopCanStream();
     const double rate = nStored / s;
-    printf("stream ended: %lu stored, %lu streamed\n", (unsigned long)nStored, (unsigned long)tester.GetStreamedCount());
+    printf("stream ended: %lu stored, %lu streamed\n", (unsigned long)nStored,
+           (unsigned long)tester.GetStreamedCount());
 
     printf("frames streamed into the open receive view: %lu, lost: %lu\n", (unsigned long)nTotal,
            (unsigned long)(nTotal - nStored));

@@ -104,8 +104,8 @@ void FillPattern(BYTE (&abPattern)[8], std::initializer_list<BYTE> pattern)
     }
 }
 
-Bytes Record(int nSekunden, WORD wMs, BOOL bExtended, BOOL bRTR, BYTE nDLC, DWORD nID,
-             std::initializer_list<BYTE> data, BOOL bOverrunBit)
+Bytes Record(int nSekunden, WORD wMs, BOOL bExtended, BOOL bRTR, BYTE nDLC, DWORD nID, std::initializer_list<BYTE> data,
+             BOOL bOverrunBit)
 {
     Bytes r(19, 0);
     memcpy(&r[0], &nSekunden, 4);

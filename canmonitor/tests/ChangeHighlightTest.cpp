@@ -4,14 +4,20 @@
 
 TEST(ChangeHighlight, MaskTable)
 {
-    struct Case { const char* pszOld; const char* pszNew; DWORD nBefore; DWORD nAfter; } cases[] = {
+    struct Case
+    {
+        const char* pszOld;
+        const char* pszNew;
+        DWORD nBefore;
+        DWORD nAfter;
+    } cases[] = {
         {"01 AB", "01 AB", 0, 0},
-        {"01 AB", "01 AC", 0, 1u << 3},                 // second digit of byte 1
+        {"01 AB", "01 AC", 0, 1u << 3}, // second digit of byte 1
         {"01 AB", "02 AB", 0, 1u << 1},
-        {"01 AB", "01 AB 7F", 0, (1u << 4) | (1u << 5)},   // a longer DLC: the new byte
-        {"01 AB", "01 AB", 1u << 2, 1u << 2},           // marks stay
+        {"01 AB", "01 AB 7F", 0, (1u << 4) | (1u << 5)}, // a longer DLC: the new byte
+        {"01 AB", "01 AB", 1u << 2, 1u << 2},            // marks stay
         {"001 171", "001 172", 0, 1u << 5},
-        {"..", "..", 0, 0},                             // two non-printable bytes stay unmarked
+        {"..", "..", 0, 0}, // two non-printable bytes stay unmarked
         {"A.", "B.", 0, 1u << 0},
         {"", "12", 0, 3},
     };
@@ -33,10 +39,10 @@ TEST(ChangeHighlight, FirstDrawingOnlyRecords)
     EXPECT_EQ(h.Find(4)->nMaskAscii, 1u);
     EXPECT_STREQ(h.Find(4)->strData, "01 03");
     EXPECT_TRUE(h.Track(4, "01 03", "A."));
-    EXPECT_EQ(h.Find(4)->nMaskData, 1u << 3);      // still marked
+    EXPECT_EQ(h.Find(4)->nMaskData, 1u << 3); // still marked
     EXPECT_EQ(h.Find(5), nullptr);
     h.RemoveAll();
-    EXPECT_FALSE(h.Track(4, "01 04", "A."));       // after emptying: recorded anew
+    EXPECT_FALSE(h.Track(4, "01 04", "A.")); // after emptying: recorded anew
     EXPECT_EQ(h.Find(4)->nMaskData, 0u);
 
     // The k-th non-blank character sits at the tables' positions.

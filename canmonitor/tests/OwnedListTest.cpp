@@ -56,7 +56,7 @@ TEST(OwnedList, ReplacesTheListAndCleansUpAFailedOne)
     EXPECT_EQ(Read(b, p), -1);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->m_nValue, 42);
-    EXPECT_EQ(CCountedList::s_nLive, 1);       // the old list deleted
+    EXPECT_EQ(CCountedList::s_nLive, 1); // the old list deleted
 
     // Body cut: the partly read list is deleted, an empty one takes its place.
     b.resize(b.size() - 2);

@@ -21,7 +21,7 @@ TEST(Profile, DisplaySettingsAreReadAtConstructionAndWrittenAtDestruction)
             EXPECT_TRUE(s.IsTimeStampRelativ());
             EXPECT_FALSE(s.IsCANIDHex());
             EXPECT_TRUE(s.IsDataHex());
-            s.Reset();                          // Reset leaves them alone
+            s.Reset(); // Reset leaves them alone
             EXPECT_EQ(s.GetViewMode(), 1);
             s.SetViewMode(0);
             s.SetDataHex(FALSE);

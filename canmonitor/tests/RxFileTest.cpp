@@ -69,7 +69,7 @@ TEST(RxFile, FramesFileLoadsAndSavesBackByteExact)
     EXPECT_EQ(t.nID, 0x123u);
     EXPECT_EQ(t.abPattern[0], 0x12);
     EXPECT_EQ(t.abPattern[7], 0x58);
-    EXPECT_EQ(s.GetTriggerIndex(), -1);       // the fired state is not stored
+    EXPECT_EQ(s.GetTriggerIndex(), -1); // the fired state is not stored
     EXPECT_TRUE(d->m_bFilterActive);
     EXPECT_TRUE(d->m_bTriggerApplied);
     EXPECT_EQ(d->m_Config.bFilter1, 1);
@@ -140,7 +140,7 @@ TEST(RxFile, SchemaOneLoadsWithDefaultsAndMarksOlder)
     EXPECT_EQ(t.nMode, 2u);
     EXPECT_FALSE(d->m_bFilterActive);
     EXPECT_FALSE(d->m_bTriggerApplied);
-    EXPECT_EQ(d->m_Config.wMask1, 0x700);       // the configuration itself is read
+    EXPECT_EQ(d->m_Config.wMask1, 0x700); // the configuration itself is read
 
     // Saved again it is a schema-2 file.
     const Bytes saved = StoreObject(d.get());
@@ -155,8 +155,8 @@ TEST(RxFile, DuplicateRowKeysCountIntoTheFirstRow)
 {
     Bytes b = ReadHexFile("rx_frames.cmr.hex");
     const size_t nRow2 = NSCROLL + 4 + 4 * 41 + 4 + 4 + 2 * 29;
-    PutDword(b, nRow2 + 8, 0);          // bExtended
-    PutDword(b, nRow2 + 12, 0x7FF);     // nID: now the key of row 0
+    PutDword(b, nRow2 + 8, 0);      // bExtended
+    PutDword(b, nRow2 + 12, 0x7FF); // nID: now the key of row 0
     auto d = Load(b);
     const Bytes r = Record(1700000002, 0, FALSE, FALSE, 1, 0x7FF, {0x55});
     d->m_pListe->AddMessage(r.data(), nullptr);
@@ -170,7 +170,7 @@ TEST(RxFile, DuplicateRowKeysCountIntoTheFirstRow)
 
 TEST(RxFile, NewerSchemaIsRefusedNamingTheFile)
 {
-    for (size_t nOffset : {size_t(2), size_t(29)}) {   // data object, store
+    for (size_t nOffset : {size_t(2), size_t(29)}) { // data object, store
         Bytes b = ReadHexFile("rx_new.cmr.hex");
         b[nOffset] = 3;
         CString strFile;
@@ -192,7 +192,12 @@ TEST(RxFile, EveryTruncationFailsCleanly)
 TEST(RxFile, HostileCountsAndObjectsFailCleanly)
 {
     const Bytes golden = ReadHexFile("rx_new.cmr.hex");
-    struct Case { const char* pszName; size_t nOffset; DWORD dwValue; } cases[] = {
+    struct Case
+    {
+        const char* pszName;
+        size_t nOffset;
+        DWORD dwValue;
+    } cases[] = {
         {"huge entry count", NSCROLL, 0x7FFFFFFF},
         {"negative entry count", NSCROLL, 0x80000000},
         {"huge row count", NSCROLL + 8, 0x7FFFFFFF},
@@ -221,7 +226,7 @@ TEST(RxFile, FailedLoadLeavesAStore)
     CCANMonitorRxDocDaten d;
     Bytes b = ReadHexFile("rx_new.cmr.hex");
     b.resize(60);
-    Bytes body(b.begin() + 27, b.end());       // the store's class record, cut
+    Bytes body(b.begin() + 27, b.end()); // the store's class record, cut
     CMemFile file(body.data(), (UINT)body.size());
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     ar.SetObjectSchema(2);
@@ -275,10 +280,10 @@ TEST(RxConfig, AcceptanceRuleAndBlocks)
     CANControllerBuildAcceptTable(c);
     EXPECT_EQ(c.abAccept[0x7FF], 1);
     EXPECT_EQ(c.abAccept[0x7FE], 0);
-    c.bFilter1 = 0;        // filter 1 off: everything, whatever filter 2 says
+    c.bFilter1 = 0; // filter 1 off: everything, whatever filter 2 says
     CANControllerBuildAcceptTable(c);
     EXPECT_EQ(c.abAccept[0x7FE], 1);
-    c.bListMode = 1;       // list mode: the table is the rule
+    c.bListMode = 1; // list mode: the table is the rule
     memset(c.abAccept, 0, sizeof(c.abAccept));
     CANControllerBuildAcceptTable(c);
     EXPECT_EQ(c.abAccept[0x7FE], 0);
@@ -298,16 +303,16 @@ TEST(RxConfig, AcceptanceRuleAndBlocks)
     d.MakeSetConfig(CANCONTROLLER_ORDER_START, block);
     EXPECT_EQ(p[0], 2);
     EXPECT_EQ(p[1], 0);
-    EXPECT_EQ(p[2], 0);             // filter inactive: switches off
+    EXPECT_EQ(p[2], 0); // filter inactive: switches off
     EXPECT_EQ(p[3], 0x23);
     EXPECT_EQ(p[4], 0x01);
     EXPECT_EQ(p[5], 0x56);
     EXPECT_EQ(p[6], 0x04);
     EXPECT_EQ(p[7], 0);
     EXPECT_EQ(p[12], 0);
-    EXPECT_EQ(p[13 + 5], 0);        // the table as stored
+    EXPECT_EQ(p[13 + 5], 0); // the table as stored
     EXPECT_EQ(p[13 + 6], 1);
-    EXPECT_EQ(d.m_Config.bFilter1, 1);   // the document keeps its switches
+    EXPECT_EQ(d.m_Config.bFilter1, 1); // the document keeps its switches
 
     d.m_bFilterActive = TRUE;
     d.MakeSetConfig(CANCONTROLLER_ORDER_FILTER, block);

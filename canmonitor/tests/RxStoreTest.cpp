@@ -93,8 +93,8 @@ TEST(RxStore, NumbersAndTimeDifferences)
     EXPECT_EQ(marker.Delta.wMillisekunden, 20);
 
     Scroll after = GetScroll(s, 2);
-    EXPECT_EQ(after.nNumber, 1u);       // the marker took no number
-    EXPECT_EQ(after.Delta.nSekunden, 12);   // against the marker's zero time
+    EXPECT_EQ(after.nNumber, 1u);         // the marker took no number
+    EXPECT_EQ(after.Delta.nSekunden, 12); // against the marker's zero time
     EXPECT_EQ(after.Delta.wMillisekunden, 950);
 
     Scroll last = GetScroll(s, 3);
@@ -178,7 +178,7 @@ TEST(RxStore, OverwriteListKeysAndLimit)
 {
     Store s;
     Add(s, Frame(0x123, 1, 0, {1, 2}));
-    Add(s, Frame(0x123, 2, 0, {3, 4}, TRUE));        // same number, extended: own row
+    Add(s, Frame(0x123, 2, 0, {3, 4}, TRUE)); // same number, extended: own row
     Add(s, kOverrun);
     Add(s, Frame(0x123, 3, 0, {5, 6}, FALSE, TRUE, 2));
     Add(s, kOverrun);
@@ -188,7 +188,7 @@ TEST(RxStore, OverwriteListKeysAndLimit)
     EXPECT_EQ(std1.nCount, 2u);
     EXPECT_EQ(std1.nID, 0x123u);
     EXPECT_FALSE(std1.bExtended);
-    EXPECT_TRUE(std1.bRTR);            // latest frame's remote flag, DLC and data
+    EXPECT_TRUE(std1.bRTR); // latest frame's remote flag, DLC and data
     EXPECT_EQ(std1.nDLC, 2);
     EXPECT_EQ(std1.abData[0], 5);
     EXPECT_TRUE(GetRow(s, 1).bExtended);
@@ -201,8 +201,8 @@ TEST(RxStore, OverwriteListKeysAndLimit)
     for (DWORD id = 0; id < 2048; ++id)
         Add(t, Frame(id, 10, 0, {}, TRUE));
     EXPECT_EQ(t.GetOverwriteCount(), 2048);
-    Add(t, Frame(5000, 11, 0, {}, TRUE));            // 2049th key: chronological list only
-    Add(t, Frame(7, 12, 0, {9}, TRUE));              // known key still counted
+    Add(t, Frame(5000, 11, 0, {}, TRUE)); // 2049th key: chronological list only
+    Add(t, Frame(7, 12, 0, {9}, TRUE));   // known key still counted
     EXPECT_EQ(t.GetOverwriteCount(), 2048);
     EXPECT_EQ(t.GetScrollCount(), 2050);
     EXPECT_EQ(GetRow(t, 7).nCount, 2u);
@@ -245,7 +245,8 @@ TEST(RxStore, SettersReportChanges)
 
 namespace {
 
-Trigger MakeTrigger(DWORD nMode, DWORD nPost, BOOL bExt = FALSE, DWORD nID = 0, std::initializer_list<BYTE> pattern = {})
+Trigger MakeTrigger(DWORD nMode, DWORD nPost, BOOL bExt = FALSE, DWORD nID = 0,
+                    std::initializer_list<BYTE> pattern = {})
 {
     Trigger t;
     memset(&t, 0, sizeof(t));
@@ -277,7 +278,8 @@ TEST(RxTrigger, MatchTable)
         {"id other", MakeTrigger(2, 0, FALSE, 0x123), Frame(0x124), false},
         {"pattern first byte", MakeTrigger(3, 0, FALSE, 0, {0x01}), Frame(9, 1, 0, {0x01, 0x77}), true},
         {"pattern remote frame", MakeTrigger(3, 0, FALSE, 0, {0x01}), Frame(9, 1, 0, {0x01}, FALSE, TRUE, 0), true},
-        {"pattern beyond DLC", MakeTrigger(3, 0, FALSE, 0, {0x58, 0x58, 0x33}), Frame(9, 1, 0, {0, 0, 0x33}, FALSE, FALSE, 1), true},
+        {"pattern beyond DLC", MakeTrigger(3, 0, FALSE, 0, {0x58, 0x58, 0x33}),
+         Frame(9, 1, 0, {0, 0, 0x33}, FALSE, FALSE, 1), true},
         {"pattern mismatch", MakeTrigger(3, 0, FALSE, 0, {0x01, 0x02}), Frame(9, 1, 0, {0x01, 0x03}), false},
         {"0x58 is a wildcard", MakeTrigger(3, 0, FALSE, 0, {0x58}), Frame(9, 1, 0, {0x00}), true},
         {"other mode", MakeTrigger(4, 0), Frame(0), false},
@@ -289,7 +291,7 @@ TEST(RxTrigger, MatchTable)
         BOOL bStop = FALSE;
         Add(s, c.frame, &bStop);
         EXPECT_EQ(s.GetTriggerIndex() == 0, c.bFires) << c.pszName;
-        EXPECT_EQ(bStop == TRUE, c.bFires) << c.pszName;    // post count 0: stop at once
+        EXPECT_EQ(bStop == TRUE, c.bFires) << c.pszName; // post count 0: stop at once
     }
 }
 

@@ -58,7 +58,13 @@ protected:
 
 TEST_F(RxText, IdentifierTexts)
 {
-    struct Case { BOOL bHex; BOOL bExt; DWORD nID; const char* pszText; } cases[] = {
+    struct Case
+    {
+        BOOL bHex;
+        BOOL bExt;
+        DWORD nID;
+        const char* pszText;
+    } cases[] = {
         {TRUE, FALSE, 0x7FF, "7 FF"},
         {TRUE, FALSE, 0x123, "1 23"},
         {TRUE, FALSE, 0x005, "0 05"},
@@ -69,7 +75,7 @@ TEST_F(RxText, IdentifierTexts)
         {FALSE, TRUE, 0x1FFFFFFF, "536 870 911"},
         {FALSE, TRUE, 5, "000 000 005"},
         {FALSE, TRUE, 1234, "000 001 234"},
-        {TRUE, FALSE, 0x800, "7 FF"},           // clamped to the type's highest identifier
+        {TRUE, FALSE, 0x800, "7 FF"}, // clamped to the type's highest identifier
     };
     for (const Case& c : cases) {
         s.SetCANIDHex(c.bHex);
@@ -88,13 +94,13 @@ TEST_F(RxText, DataTexts)
     EXPECT_STREQ(s.FormatData(FALSE, 15, data), "01 AB 41 0A 20 E4 00 20");
     s.SetDataHex(FALSE);
     EXPECT_STREQ(s.FormatData(FALSE, 2, data), "001 171");
-    EXPECT_STREQ(s.FormatData(TRUE, 4, data),
-                 IsGerman() ? "Remote Frame (L\xE4nge = 4)" : "Remote frame (length = 4)");
+    EXPECT_STREQ(s.FormatData(TRUE, 4, data), IsGerman() ? "Remote Frame (L\xE4nge = 4)" : "Remote frame (length = 4)");
 
     EXPECT_STREQ(s.FormatDataAscii(2, data + 2), "A.");
     EXPECT_STREQ(s.FormatDataAscii(3, data + 4), " \xE4.");
     // Trailing blanks go; positions beyond eight are not read.
-    EXPECT_STREQ(s.FormatDataAscii(15, data), ".\xAB" "A. \xE4.");
+    EXPECT_STREQ(s.FormatDataAscii(15, data), ".\xAB"
+                                              "A. \xE4.");
 }
 
 TEST_F(RxText, ScrollCells)
@@ -156,8 +162,8 @@ TEST_F(RxText, DispInfoCutsTextAndMarksTriggerRow)
     di.item.cchTextMax = 4;
     di.item.iImage = 7;
     s.GetDispInfo(&di);
-    EXPECT_STREQ(sz, "7 F");                // cut to the buffer, terminator included
-    EXPECT_EQ(di.item.iImage, 7);           // no trigger row
+    EXPECT_STREQ(sz, "7 F");      // cut to the buffer, terminator included
+    EXPECT_EQ(di.item.iImage, 7); // no trigger row
 
     CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
     s.GetTrigger(&t);
@@ -172,7 +178,7 @@ TEST_F(RxText, DispInfoCutsTextAndMarksTriggerRow)
     di.item.iImage = 7;
     s.GetDispInfo(&di);
     EXPECT_EQ(di.item.iImage, 0);
-    s.SetViewMode(1);                        // whatever the view mode
+    s.SetViewMode(1); // whatever the view mode
     di.item.iImage = 7;
     s.GetDispInfo(&di);
     EXPECT_EQ(di.item.iImage, 0);
@@ -190,7 +196,8 @@ int Find(const Store& s, const _STRUCT_CANRX_SEARCH& search, int nStart, UINT nF
     return s.FindItem(&fi);
 }
 
-_STRUCT_CANRX_SEARCH Search(int nIn, int bUp, BOOL bExt = FALSE, DWORD nID = 0, std::initializer_list<BYTE> pattern = {})
+_STRUCT_CANRX_SEARCH Search(int nIn, int bUp, BOOL bExt = FALSE, DWORD nID = 0,
+                            std::initializer_list<BYTE> pattern = {})
 {
     _STRUCT_CANRX_SEARCH q;
     memset(&q, 0, sizeof(q));
@@ -213,7 +220,13 @@ TEST_F(RxText, FindItemTable)
     Add(Record(12, 0, FALSE, FALSE, 2, 0x10, {1, 5}));
     Add(Record(13, 0, FALSE, FALSE, 1, 0x30, {9}));
 
-    struct Case { const char* pszName; _STRUCT_CANRX_SEARCH q; int nStart; int nResult; } cases[] = {
+    struct Case
+    {
+        const char* pszName;
+        _STRUCT_CANRX_SEARCH q;
+        int nStart;
+        int nResult;
+    } cases[] = {
         {"id down from 0", Search(2, 0, FALSE, 0x10), 0, 0},
         {"id down from 1", Search(2, 0, FALSE, 0x10), 1, 3},
         {"id down wraps", Search(2, 0, FALSE, 0x10), 4, 0},
@@ -233,7 +246,7 @@ TEST_F(RxText, FindItemTable)
         EXPECT_EQ(Find(s, c.q, c.nStart), c.nResult) << c.pszName;
 
     EXPECT_EQ(Find(s, Search(2, 0, FALSE, 0x10), 0, LVFI_STRING), -1);
-    s.SetViewMode(1);   // rows: 0x10, overrun, 0x20 ext, 0x30
+    s.SetViewMode(1); // rows: 0x10, overrun, 0x20 ext, 0x30
     EXPECT_EQ(Find(s, Search(2, 0, FALSE, 0x30), 0), 3);
     Store empty;
     EXPECT_EQ(Find(empty, Search(3, 0), 0), -1);
@@ -264,7 +277,7 @@ TEST_F(RxText, CsvScrollingAndOverwrite)
 // tools/wineprefix-setup (German dd.MM.yyyy, English M/d/yyyy).
 TEST_F(RxText, ShortDateAsWindowsWritesIt)
 {
-    Add(Record(1709640000, 0, FALSE, FALSE, 1, 0x12, {0xAB}));   // 2024-03-05 12:00:00 UTC
+    Add(Record(1709640000, 0, FALSE, FALSE, 1, 0x12, {0xAB})); // 2024-03-05 12:00:00 UTC
     const bool de = IsGerman();
     EXPECT_STREQ(Cell(0, 1), de ? "05.03.2024  12:00:00,000" : "3/5/2024  12:00:00.000");
     EXPECT_NE(Export().find(de ? "\r\n0;05.03.2024;12:00:00,000;12;18;AB;" : "\r\n0;3/5/2024;12:00:00.000;12;18;AB;"),

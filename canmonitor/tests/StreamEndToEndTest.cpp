@@ -25,10 +25,10 @@ namespace {
 
 const char* const kMessageName = "WM_USER_CANMESSAGE_RECEIVED-{EB2A7BAB-4ECF-47fb-B4E7-C01DBF390EC5}";
 
-const DWORD kTotal = 20000;     // records streamed per run
-const DWORD kBatch = 400;       // records per USB transfer
-const DWORD kAhead = 2000;      // records the sender may be ahead of the window
-const int kKeys = 251;          // distinct identifiers of the stream
+const DWORD kTotal = 20000; // records streamed per run
+const DWORD kBatch = 400;   // records per USB transfer
+const DWORD kAhead = 2000;  // records the sender may be ahead of the window
+const int kKeys = 251;      // distinct identifiers of the stream
 
 /////////////////////////////////////////////////////////////////////////////
 // The stream: record i of a fixed pattern
@@ -40,7 +40,7 @@ struct Frame
     BOOL bRTR;
     BOOL bOverrunBit;
     BYTE nDLC;
-    BYTE abData[8];     // zero beyond the bytes on the wire
+    BYTE abData[8]; // zero beyond the bytes on the wire
     int nSekunden;
     WORD wMs;
 };
@@ -50,11 +50,26 @@ struct Frame
 void KeyID(int k, BOOL& bExtended, DWORD& nID)
 {
     switch (k) {
-    case 0: bExtended = FALSE; nID = 0; return;
-    case 1: bExtended = TRUE; nID = 0x1FFFFFFF; return;
-    case 2: bExtended = FALSE; nID = 0x7FF; return;
-    case 3: bExtended = FALSE; nID = 0x123; return;
-    case 4: bExtended = TRUE; nID = 0x123; return;
+        case 0:
+            bExtended = FALSE;
+            nID = 0;
+            return;
+        case 1:
+            bExtended = TRUE;
+            nID = 0x1FFFFFFF;
+            return;
+        case 2:
+            bExtended = FALSE;
+            nID = 0x7FF;
+            return;
+        case 3:
+            bExtended = FALSE;
+            nID = 0x123;
+            return;
+        case 4:
+            bExtended = TRUE;
+            nID = 0x123;
+            return;
     }
     bExtended = k % 3 == 0;
     nID = bExtended ? ((DWORD)k * 0x00F0F0F1u) & 0x1FFFFFFF : (DWORD)k * 8 + 1;
@@ -159,10 +174,10 @@ public:
 
     // Set on the window's thread; read after it ended.
     bool m_bPaused = false;
-    LONG m_nStopAt = -1;            // block number whose record completed the trigger
-    int m_nMaxBlocksOut = 0;        // most pool blocks out seen by the window
+    LONG m_nStopAt = -1;     // block number whose record completed the trigger
+    int m_nMaxBlocksOut = 0; // most pool blocks out seen by the window
     DWORD m_dwThreadId = 0;
-    std::set<DWORD> m_Threads;      // threads the blocks were handled on
+    std::set<DWORD> m_Threads; // threads the blocks were handled on
 
 private:
     void OnRecord(const BYTE* pRecord)
@@ -196,8 +211,7 @@ private:
         wc.hInstance = GetModuleHandleA(NULL);
         wc.lpszClassName = "VelkTestRxFrame";
         RegisterClassA(&wc);
-        pThis->m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
-                                        wc.hInstance, NULL);
+        pThis->m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
         SetWindowLongPtrA(pThis->m_hWnd, GWLP_USERDATA, (LONG_PTR)pThis);
         SetEvent(pThis->m_hReady);
         MSG msg;
@@ -214,12 +228,8 @@ private:
             return 0;
         }
         switch (nMsg) {
-        case WM_CLOSE:
-            DestroyWindow(hWnd);
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
+            case WM_CLOSE: DestroyWindow(hWnd); return 0;
+            case WM_DESTROY: PostQuitMessage(0); return 0;
         }
         return DefWindowProcA(hWnd, nMsg, wParam, lParam);
     }
@@ -470,8 +480,8 @@ TEST(StreamPattern, CoversTheRecordKinds)
     // code 15 (8 bytes on the wire) at 1037.222 s.
     BYTE rec[CANRX_RECORD_MAXSIZE];
     ASSERT_EQ(19, Encode(Pattern(503), rec));
-    const BYTE ext[19] = {0xFA, 0x03, 0x00, 0x00, 0x63, 0x02, 0x88, 0xFF, 0xFF, 0xFF, 0xF8,
-                          0xC2, 0xE1, 0x00, 0x1F, 0x3E, 0x5D, 0x7C, 0x9B};
+    const BYTE ext[19] = {0xFA, 0x03, 0x00, 0x00, 0x63, 0x02, 0x88, 0xFF, 0xFF, 0xFF,
+                          0xF8, 0xC2, 0xE1, 0x00, 0x1F, 0x3E, 0x5D, 0x7C, 0x9B};
     EXPECT_EQ(0, memcmp(ext, rec, sizeof(ext)));
     ASSERT_EQ(17, Encode(Pattern(1006), rec));
     const BYTE std15[17] = {0x0D, 0x04, 0x00, 0x00, 0xDE, 0x00, 0x0F, 0xFF, 0xE0,
@@ -554,7 +564,7 @@ TEST_F(StreamEndToEnd, TriggerStopsTheList)
     struct Case
     {
         const char* pszName;
-        int nKey;           // key of the triggering identifier
+        int nKey; // key of the triggering identifier
         DWORD nPostCount;
     };
     const Case cases[] = {
@@ -580,7 +590,7 @@ TEST_F(StreamEndToEnd, TriggerStopsTheList)
         if (HasFatalFailure())
             return;
 
-        const DWORD nTrigger = (DWORD)c.nKey;   // first occurrence of the key
+        const DWORD nTrigger = (DWORD)c.nKey; // first occurrence of the key
         const DWORD nLast = nTrigger + c.nPostCount;
         EXPECT_EQ((LONG)nLast, nStopAt);
         const std::vector<Expected> seq = ExpectedEntries(nLast);

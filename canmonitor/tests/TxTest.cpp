@@ -30,7 +30,7 @@ CString Name(const Liste& l, int n)
     return e.strIDName;
 }
 
-Bytes RecordBytes(const _STRUCT_CANTX_RECORD& r)
+Bytes RecordBytes(const STRUCT_CANTX_RECORD& r)
 {
     const BYTE* p = reinterpret_cast<const BYTE*>(&r);
     return Bytes(p, p + sizeof(r));
@@ -49,15 +49,15 @@ TEST(TxList, NewEntryDefaultsAndIds)
     EXPECT_EQ(e.nMode, 0);
     l.InsertEntry(-1, Entry(4, 0, 1));
     l.InsertEntry(-1, Entry(9, 0, 2));
-    l.InsertEntry(1, Entry(2, 0, 3));           // before element 1
-    l.InsertEntry(99, Entry(5, 0, 4));          // appended
+    l.InsertEntry(1, Entry(2, 0, 3));  // before element 1
+    l.InsertEntry(99, Entry(5, 0, 4)); // appended
     EXPECT_EQ(l.GetCount(), 4);
     l.GetEntry(1, e);
     EXPECT_EQ(e.nEntryID, 2u);
     l.GetEntry(3, e);
     EXPECT_EQ(e.nEntryID, 5u);
     EXPECT_EQ(l.GetNextEntryID(), 10u);
-    EXPECT_TRUE(l.RemoveEntry(2));              // the one with id 9
+    EXPECT_TRUE(l.RemoveEntry(2)); // the one with id 9
     EXPECT_EQ(l.GetNextEntryID(), 6u);
     EXPECT_FALSE(l.RemoveEntry(3));
     EXPECT_FALSE(l.GetEntry(-1, e));
@@ -76,15 +76,15 @@ TEST(TxList, SharedIdentifierNames)
     EXPECT_TRUE(l.SetIDName(0, "Motor"));
     EXPECT_FALSE(l.SetIDName(0, "Motor"));
     EXPECT_STREQ(Name(l, 1), "Motor");
-    EXPECT_STREQ(Name(l, 2), "Ext");            // extended keeps its name
+    EXPECT_STREQ(Name(l, 2), "Ext"); // extended keeps its name
 
-    EXPECT_TRUE(l.SetID(3, 0x123));              // takes the name of the first entry with 0x123
+    EXPECT_TRUE(l.SetID(3, 0x123)); // takes the name of the first entry with 0x123
     EXPECT_STREQ(Name(l, 3), "Motor");
     EXPECT_FALSE(l.SetID(3, 0x123));
-    EXPECT_TRUE(l.SetID(3, 0x321));              // nobody else has it: empty
+    EXPECT_TRUE(l.SetID(3, 0x321)); // nobody else has it: empty
     EXPECT_STREQ(Name(l, 3), "");
 
-    EXPECT_TRUE(l.SetIDType(2, 0));              // extended 0x123 becomes standard 0x123
+    EXPECT_TRUE(l.SetIDType(2, 0)); // extended 0x123 becomes standard 0x123
     EXPECT_STREQ(Name(l, 2), "Motor");
     EXPECT_FALSE(l.SetIDType(2, 0));
     EXPECT_FALSE(l.SetIDType(2, 5));
@@ -98,7 +98,7 @@ TEST(TxList, IdentifierClampAndSetters)
     _STRUCT_CANTX_ENTRY e;
     l.GetEntry(0, e);
     EXPECT_EQ(e.nID, 0x7FFu);
-    EXPECT_FALSE(l.SetID(0, 0x900));            // clamped to 0x7FF: no change
+    EXPECT_FALSE(l.SetID(0, 0x900)); // clamped to 0x7FF: no change
     EXPECT_TRUE(l.SetIDType(0, 1));
     EXPECT_TRUE(l.SetID(0, 0xFFFFFFFF));
     l.GetEntry(0, e);
@@ -135,12 +135,12 @@ TEST(TxList, SlotsAndDataText)
     Liste l;
     l.InsertEntry(-1, Entry(1, 0, 1));
     l.InsertEntry(-1, Entry(2, 0, 2));
-    const _STRUCT_CANTX_CYCLIC_REPLY reply = {2, 3};
+    const STRUCT_CANTX_CYCLIC_REPLY reply = {2, 3};
     l.SetDeviceSlot(&reply);
     EXPECT_FALSE(l.IsCyclicActive(1, 0x0000));
     EXPECT_TRUE(l.IsCyclicActive(1, 0x0008));
-    EXPECT_FALSE(l.IsCyclicActive(0, 0xFFFF));   // no slot
-    const _STRUCT_CANTX_CYCLIC_REPLY unknown = {77, 1};
+    EXPECT_FALSE(l.IsCyclicActive(0, 0xFFFF)); // no slot
+    const STRUCT_CANTX_CYCLIC_REPLY unknown = {77, 1};
     l.SetDeviceSlot(&unknown);
     EXPECT_TRUE(l.ClearDeviceSlot(1));
     EXPECT_FALSE(l.IsCyclicActive(1, 0xFFFF));
@@ -160,10 +160,15 @@ TEST(TxList, SlotsAndDataText)
 
 TEST(TxRecord, BytesFromTheTable)
 {
-    struct Case { const char* pszName; _STRUCT_CANTX_ENTRY e; Bytes expected; };
+    struct Case
+    {
+        const char* pszName;
+        _STRUCT_CANTX_ENTRY e;
+        Bytes expected;
+    };
     _STRUCT_CANTX_ENTRY a = Entry(0x01020304, 0, 0x123);
     a.nMode = 0;
-    a.nCycleTime = 500;                              // not sent for a one-time entry
+    a.nCycleTime = 500; // not sent for a one-time entry
     a.nCount = 0x0506;
     a.nDLC = 2;
     for (int i = 0; i < 8; ++i)
@@ -182,10 +187,10 @@ TEST(TxRecord, BytesFromTheTable)
     const Case cases[] = {
         {"standard 0x123", a, {0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x06, 0x05, 0x02, 0x24, 0x60,
                                0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0x00, 0x00}},
-        {"extended remote", b, {0x07, 0, 0, 0, 0xE8, 0x03, 0x00, 0x00, 0xC8, 0xFF, 0xFF, 0xFF, 0xF8,
-                                1, 2, 3, 4, 5, 6, 7, 8}},
-        {"extended 5", c, {0x01, 0, 0, 0, 0x0A, 0x00, 0x03, 0x00, 0x80, 0x00, 0x00, 0x00, 0x28,
-                           0, 0, 0, 0, 0, 0, 0, 0}},
+        {"extended remote", b, {0x07, 0,    0, 0, 0xE8, 0x03, 0x00, 0x00, 0xC8, 0xFF, 0xFF,
+                                0xFF, 0xF8, 1, 2, 3,    4,    5,    6,    7,    8}},
+        {"extended 5", c, {0x01, 0,    0, 0, 0x0A, 0x00, 0x03, 0x00, 0x80, 0x00, 0x00,
+                           0x00, 0x28, 0, 0, 0,    0,    0,    0,    0,    0}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(RecordBytes(Liste::MakeTransmitRecord(k.e)), k.expected) << k.pszName;
@@ -297,7 +302,12 @@ TEST(TxFile, BadFilesFailCleanly)
     }
 
     const size_t nCount = 27 + 36 + 31;
-    struct Case { const char* pszName; size_t nOffset; BYTE byValue; } cases[] = {
+    struct Case
+    {
+        const char* pszName;
+        size_t nOffset;
+        BYTE byValue;
+    } cases[] = {
         {"huge count", nCount + 3, 0xFF},
         {"DLC 9", nCount + 4 + 4 + 4 + 1 + 4 + 2 + 4 + 4 + 4, 9},
         {"ID type 2", nCount + 4 + 4 + 4 + 1 + 4 + 2, 2},

@@ -18,7 +18,11 @@ const UINT WM_BENCH_BARE = WM_APP + 2;
 
 double Now()
 {
-    static LARGE_INTEGER freq = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
+    static LARGE_INTEGER freq = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
     LARGE_INTEGER t;
     QueryPerformanceCounter(&t);
     return (double)t.QuadPart / (double)freq.QuadPart;
@@ -269,8 +273,8 @@ int main(int argc, char** argv)
     for (DWORD rate = 5000; rate <= 400000 && failures < 2; rate = rate < 20000 ? rate + 5000 : rate + rate / 4) {
         LONG received = 0;
         bool ok = RunPaced(l, r, rate, dSeconds, &received);
-        printf("  paced %7lu frames/s: %s (%ld of %lu)\n", (unsigned long)rate, ok ? "no loss" : "LOST",
-               (long)received, (unsigned long)(rate * dSeconds));
+        printf("  paced %7lu frames/s: %s (%ld of %lu)\n", (unsigned long)rate, ok ? "no loss" : "LOST", (long)received,
+               (unsigned long)(rate * dSeconds));
         if (ok) {
             best = rate;
             failures = 0;

@@ -52,8 +52,7 @@ DWORD WINAPI CReceiver::ThreadProc(void* p)
     wc.hInstance = GetModuleHandle(NULL);
     wc.lpszClassName = "VelkTestReceiver";
     RegisterClassA(&wc);
-    pThis->m_hWnd = CreateWindowExA(0, "VelkTestReceiver", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
-                                    wc.hInstance, NULL);
+    pThis->m_hWnd = CreateWindowExA(0, "VelkTestReceiver", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
     SetWindowLongPtrA(pThis->m_hWnd, GWLP_USERDATA, (LONG_PTR)pThis);
     SetEvent(pThis->m_hReady);
     MSG msg;
@@ -66,33 +65,29 @@ LRESULT CALLBACK CReceiver::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
 {
     CReceiver* pThis = (CReceiver*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
     switch (msg) {
-    case WM_TEST_CANMESSAGE: {
-        const BYTE* p = (const BYTE*)wParam;
-        LONG n = InterlockedCompareExchange(&pThis->m_nCount, 0, 0);
-        if (pThis->m_pfnCheck != NULL && !pThis->m_pfnCheck((DWORD)n, p))
-            InterlockedIncrement(&pThis->m_nMismatches);
-        if (pThis->m_bKeep) {
-            EnterCriticalSection(&pThis->m_cs);
-            pThis->m_Records.push_back(std::vector<BYTE>(p, p + 19));
-            LeaveCriticalSection(&pThis->m_cs);
+        case WM_TEST_CANMESSAGE: {
+            const BYTE* p = (const BYTE*)wParam;
+            LONG n = InterlockedCompareExchange(&pThis->m_nCount, 0, 0);
+            if (pThis->m_pfnCheck != NULL && !pThis->m_pfnCheck((DWORD)n, p))
+                InterlockedIncrement(&pThis->m_nMismatches);
+            if (pThis->m_bKeep) {
+                EnterCriticalSection(&pThis->m_cs);
+                pThis->m_Records.push_back(std::vector<BYTE>(p, p + 19));
+                LeaveCriticalSection(&pThis->m_cs);
+            }
+            pThis->m_pPool->Free((void*)wParam);
+            InterlockedIncrement(&pThis->m_nCount);
+            return 0;
         }
-        pThis->m_pPool->Free((void*)wParam);
-        InterlockedIncrement(&pThis->m_nCount);
-        return 0;
-    }
-    case WM_TEST_DEBUGTEXT:
-        EnterCriticalSection(&pThis->m_cs);
-        pThis->m_Texts.push_back((const char*)wParam);
-        LeaveCriticalSection(&pThis->m_cs);
-        pThis->m_pPool->Free((void*)wParam);
-        InterlockedIncrement(&pThis->m_nCount);
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(hWnd);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+        case WM_TEST_DEBUGTEXT:
+            EnterCriticalSection(&pThis->m_cs);
+            pThis->m_Texts.push_back((const char*)wParam);
+            LeaveCriticalSection(&pThis->m_cs);
+            pThis->m_pPool->Free((void*)wParam);
+            InterlockedIncrement(&pThis->m_nCount);
+            return 0;
+        case WM_CLOSE: DestroyWindow(hWnd); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }

@@ -9,6 +9,6 @@ inline HWND CreateTestWindow(LPCSTR pszClass, WNDPROC pfnProc)
     wc.lpfnWndProc = pfnProc;
     wc.hInstance = ::GetModuleHandleA(NULL);
     wc.lpszClassName = pszClass;
-    ::RegisterClassA(&wc);   // fails harmlessly when the class exists
+    ::RegisterClassA(&wc); // fails harmlessly when the class exists
     return ::CreateWindowExA(0, pszClass, "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
 }

@@ -7,10 +7,10 @@ namespace {
 
 struct CommandCase
 {
-    const char* name;       // log name
+    const char* name; // log name
     BYTE code;
     WORD payload;
-    bool reply;             // a reply is read
+    bool reply; // a reply is read
     std::function<BOOL(CVELKCommandSet&)> call;
 };
 
@@ -22,13 +22,20 @@ TEST_F(LinkTest, EveryCommandOfTheTable)
     std::vector<CommandCase> cases = {
         {"VELKResetController", 0x01, 0, false, [](CVELKCommandSet& l) { return l.VELKResetController(); }},
         {"VELKWriteDeviceTime", 0x04, 6, true, [](CVELKCommandSet& l) { return l.VELKWriteDeviceTime(1700000000, 0); }},
-        {"VELKWriteMemory", 0x05, 1030, true, [](CVELKCommandSet& l) { return l.VELKWriteMemory(0x60000, g_in, 1024); }},
-        {"VELKCopyMemory", 0x06, 13, true, [](CVELKCommandSet& l) { return l.VELKCopyMemory(0x60000, 0x40000, 100, 1); }},
-        {"VELKReadVersion", 0x07, 0, true, [](CVELKCommandSet& l) { _STRUCT_VERSION v; return l.VELKReadVersion(&v); }},
+        {"VELKWriteMemory", 0x05, 1030, true,
+         [](CVELKCommandSet& l) { return l.VELKWriteMemory(0x60000, g_in, 1024); }},
+        {"VELKCopyMemory", 0x06, 13, true,
+         [](CVELKCommandSet& l) { return l.VELKCopyMemory(0x60000, 0x40000, 100, 1); }},
+        {"VELKReadVersion", 0x07, 0, true,
+         [](CVELKCommandSet& l) {
+             _STRUCT_VERSION v;
+             return l.VELKReadVersion(&v);
+         }},
         {"VELKSetBaudrate", 0x08, 22, true, [](CVELKCommandSet& l) { return l.VELKSetBaudrate(g_in); }},
         {"VELKReadDebugLevel", 0x0A, 0, true, [](CVELKCommandSet& l) { return l.VELKReadDebugLevel(); }},
         {"VELKWriteDebugLevel(3)", 0x0B, 1, true, [](CVELKCommandSet& l) { return l.VELKWriteDebugLevel(3); }},
-        {"VELKSetErrorFrameCounter()", 0x0C, 2, true, [](CVELKCommandSet& l) { return l.VELKSetErrorFrameCounter(1, 1); }},
+        {"VELKSetErrorFrameCounter()", 0x0C, 2, true,
+         [](CVELKCommandSet& l) { return l.VELKSetErrorFrameCounter(1, 1); }},
         {"VELKSetBusauslastung()", 0x0D, 2, true, [](CVELKCommandSet& l) { return l.VELKSetBusauslastung(1, 1); }},
         {"VELKGetCanTypes", 0x0E, 0, true, [](CVELKCommandSet& l) { return l.VELKGetCanTypes(g_out); }},
         {"VELKSetCanTypes", 0x0F, 16, true, [](CVELKCommandSet& l) { return l.VELKSetCanTypes(g_in); }},
@@ -57,10 +64,17 @@ TEST_F(LinkTest, EveryCommandOfTheTable)
         {"VELKStartP0", 0x80, 2, true, [](CVELKCommandSet& l) { return l.VELKStartP0(g_in); }},
         {"VELKStopP0", 0x81, 0, true, [](CVELKCommandSet& l) { return l.VELKStopP0(); }},
         {"VELKReadP0", 0x82, 0, true, [](CVELKCommandSet& l) { return l.VELKReadP0(g_out); }},
-        {"VELKCANControllerSetConfiguration", 0xF0, 2061, true, [](CVELKCommandSet& l) { static BYTE c[2061]; return l.VELKCANControllerSetConfiguration(c); }},
-        {"VELKCANControllerSendCANMessage", 0xF1, 21, true, [](CVELKCommandSet& l) { return l.VELKCANControllerSendCANMessage(g_in); }},
-        {"VELKCANControllerAddCyclicCANMessage", 0xF2, 21, true, [](CVELKCommandSet& l) { return l.VELKCANControllerAddCyclicCANMessage(g_in, g_out); }},
-        {"VELKCANControllerRemoveCyclicCANMessage", 0xF3, 21, true, [](CVELKCommandSet& l) { return l.VELKCANControllerRemoveCyclicCANMessage(g_in); }},
+        {"VELKCANControllerSetConfiguration", 0xF0, 2061, true,
+         [](CVELKCommandSet& l) {
+             static BYTE c[2061];
+             return l.VELKCANControllerSetConfiguration(c);
+         }},
+        {"VELKCANControllerSendCANMessage", 0xF1, 21, true,
+         [](CVELKCommandSet& l) { return l.VELKCANControllerSendCANMessage(g_in); }},
+        {"VELKCANControllerAddCyclicCANMessage", 0xF2, 21, true,
+         [](CVELKCommandSet& l) { return l.VELKCANControllerAddCyclicCANMessage(g_in, g_out); }},
+        {"VELKCANControllerRemoveCyclicCANMessage", 0xF3, 21, true,
+         [](CVELKCommandSet& l) { return l.VELKCANControllerRemoveCyclicCANMessage(g_in); }},
     };
     for (int i = 0; i < (int)sizeof(g_in); i++)
         g_in[i] = (BYTE)i;
@@ -106,7 +120,7 @@ TEST_F(SlowStateTest, MeasurementStatesAreHeldForThePoll)
     DWORD t0 = GetTickCount();
     EXPECT_EQ(7, PollState());
     Sleep(200);
-    EXPECT_EQ(7, PollState());   // still there at the next poll
+    EXPECT_EQ(7, PollState()); // still there at the next poll
     BYTE state = 7;
     while (state == 7 && GetTickCount() - t0 < 10000) {
         Sleep(50);
@@ -116,16 +130,21 @@ TEST_F(SlowStateTest, MeasurementStatesAreHeldForThePoll)
     EXPECT_GE(GetTickCount() - t0, 1900u);
     BYTE r[35];
     ASSERT_TRUE(link.VELKReadM3(r));
-    EXPECT_EQ(0, r[0] | r[1] << 8);   // a result, not a time-out block
-    EXPECT_EQ(0x5A, r[14]);           // the node's measurement values
-    EXPECT_EQ(7, PollState());       // measuring the next node
+    EXPECT_EQ(0, r[0] | r[1] << 8); // a result, not a time-out block
+    EXPECT_EQ(0x5A, r[14]);         // the node's measurement values
+    EXPECT_EQ(7, PollState());      // measuring the next node
     ASSERT_TRUE(link.VELKStopM3());
     EXPECT_EQ(0, PollState());
 }
 
 TEST_F(SlowStateTest, OnlineTriggerAndOneNodeStates)
 {
-    struct Case { std::function<BOOL()> start; BYTE running; std::function<BOOL()> stop; };
+    struct Case
+    {
+        std::function<BOOL()> start;
+        BYTE running;
+        std::function<BOOL()> stop;
+    };
     BYTE p17[17] = {}, p10[10] = {};
     const Case cases[] = {
         {[&] { return link.VELKStartM5(p17); }, 11, [&] { return link.VELKStopM5(); }},
@@ -141,12 +160,19 @@ TEST_F(SlowStateTest, OnlineTriggerAndOneNodeStates)
 
 TEST_F(LinkTest, VersionTexts)
 {
-    struct Case { std::vector<BYTE> reply; const char* fw; WORD wFw; const char* fpga; WORD wFpga; };
+    struct Case
+    {
+        std::vector<BYTE> reply;
+        const char* fw;
+        WORD wFw;
+        const char* fpga;
+        WORD wFpga;
+    };
     const Case cases[] = {
-        {Bytes({'V', 'E', 'L', 'K', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x02, 0xFF, 0xFF}),
-         "V02.14", 0x0214, "V----", 0},
-        {Bytes({'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x01, 0x41, 0x01}),
-         "V01.0A", 0x010A, "V01.41", 0x0141},
+        {Bytes({'V', 'E', 'L', 'K', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x02, 0xFF, 0xFF}), "V02.14",
+         0x0214, "V----", 0},
+        {Bytes({'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x01, 0x41, 0x01}), "V01.0A",
+         0x010A, "V01.41", 0x0141},
     };
     for (const Case& c : cases) {
         tester.OverrideReply(VELK_CMD_READ_VERSION, c.reply);
@@ -197,8 +223,7 @@ TEST_F(LinkTest, WriteMemoryCarriesAddressCountAndData)
     std::vector<BYTE> f = LastFrame();
     ASSERT_EQ(8u + 1030u, f.size());
     EXPECT_EQ(Bytes({0x06, 0x04, 0xF9, 0xFB, 0x05, 0x01}), std::vector<BYTE>(f.begin() + 2, f.begin() + 8));
-    EXPECT_EQ(Bytes({0x10, 0x00, 0x06, 0x00, 0x0A, 0x00, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
-                     0xA8, 0xA9}),
+    EXPECT_EQ(Bytes({0x10, 0x00, 0x06, 0x00, 0x0A, 0x00, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9}),
               std::vector<BYTE>(f.begin() + 8, f.begin() + 24));
 }
 
@@ -209,7 +234,7 @@ TEST_F(LinkTest, GetCanTypesFailsAfterOneShortAttempt)
     tester.InjectFault(EMU_FAULT_NO_REPLY);
     DWORD t0 = GetTickCount();
     EXPECT_FALSE(link.VELKGetCanTypes(table));
-    EXPECT_LT(GetTickCount() - t0, 900u);   // two reads of 50 ms, not of 500 ms
+    EXPECT_LT(GetTickCount() - t0, 900u); // two reads of 50 ms, not of 500 ms
     EXPECT_EQ(1u, tester.GetFrames().size());
     for (BYTE b : table)
         EXPECT_EQ(0x77, b);
@@ -289,7 +314,7 @@ TEST_F(SegmentTest, ScansFindTheNodesAndTheBitTime)
     BYTE p[24] = {}, r[12];
     ASSERT_TRUE(link.VELKStartM0(p));
     ASSERT_TRUE(link.VELKReadM0(r));
-    EXPECT_EQ(256, r[0] | r[1] << 8);   // 64 MHz / 250 kbit/s
+    EXPECT_EQ(256, r[0] | r[1] << 8); // 64 MHz / 250 kbit/s
     ASSERT_TRUE(link.VELKStopM0());
 
     BYTE r1[5];
@@ -304,7 +329,7 @@ TEST_F(SegmentTest, ScansFindTheNodesAndTheBitTime)
     BYTE status[37];
     ASSERT_TRUE(link.ReadStatus(status));
     EXPECT_EQ(4, status[2]);
-    EXPECT_EQ(3, status[4]);   // bus traffic
+    EXPECT_EQ(3, status[4]); // bus traffic
 }
 
 } // namespace

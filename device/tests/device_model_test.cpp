@@ -197,8 +197,9 @@ public:
     void PrintOut2(LPCSTR psz) override { debug += psz; }
     VELKTHREADPROC GetThreadProc(VELK_MESSTHREAD kind) override
     {
-        static const VELKTHREADPROC procs[] = {BusyThread<VELK_THREAD_EINTEILNEHMER>, BusyThread<VELK_THREAD_ALLETEILNEHMER>,
-                                               BusyThread<VELK_THREAD_LOGGER>, BusyThread<VELK_THREAD_IMPORT>};
+        static const VELKTHREADPROC procs[] = {BusyThread<VELK_THREAD_EINTEILNEHMER>,
+                                               BusyThread<VELK_THREAD_ALLETEILNEHMER>, BusyThread<VELK_THREAD_LOGGER>,
+                                               BusyThread<VELK_THREAD_IMPORT>};
         if (procsOverride[kind] != NULL)
             return procsOverride[kind];
         return bThreads ? procs[kind] : NULL;
@@ -407,9 +408,8 @@ TEST_F(ModelTest, MeasurementControlAndBoundedShutdown)
     model->StartDauermessungAlleTeilnehmer(1);
     EXPECT_EQ(2, model->GetRunMode());
     EXPECT_TRUE(model->IsMessThreadRunning(VELK_THREAD_ALLETEILNEHMER));
-    EXPECT_EQ((std::vector<BOOL>{0, 0, 1, 1}),
-              (std::vector<BOOL>{model->GetEnableFlag(0), model->GetEnableFlag(1), model->GetEnableFlag(2),
-                                 model->GetEnableFlag(3)}));
+    EXPECT_EQ((std::vector<BOOL>{0, 0, 1, 1}), (std::vector<BOOL>{model->GetEnableFlag(0), model->GetEnableFlag(1),
+                                                                  model->GetEnableFlag(2), model->GetEnableFlag(3)}));
     model->StopMessungAlleTeilnehmer();
     EXPECT_EQ(1, model->GetRunMode());
     // A second start of the kind replaces the first thread.
@@ -450,10 +450,15 @@ TEST_F(ModelTest, MeasurementControlAndBoundedShutdown)
 
 TEST(ModelCalc, BusLoad)
 {
-    struct { DWORD count, baud; BYTE load; } cases[] = {
-        {0, 500000, 1}, {0xFFFFFFFE, 500000, 254}, {0xFFFFFFFF, 500000, 255}, {100000, 500000, 20},
-        {2500, 1000000, 1}, {7500, 1000000, 1}, {12500, 1000000, 1}, {15000, 1000000, 2},
-        {2000000, 500000, 100}, {5000, 0, 255},
+    struct
+    {
+        DWORD count, baud;
+        BYTE load;
+    } cases[] = {
+        {0, 500000, 1},       {0xFFFFFFFE, 500000, 254}, {0xFFFFFFFF, 500000, 255},
+        {100000, 500000, 20}, {2500, 1000000, 1},        {7500, 1000000, 1},
+        {12500, 1000000, 1},  {15000, 1000000, 2},       {2000000, 500000, 100},
+        {5000, 0, 255},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.load, CVELKModell::CalcBusLoad(c.count, c.baud)) << c.count << " " << c.baud;
@@ -461,7 +466,11 @@ TEST(ModelCalc, BusLoad)
 
 TEST(ModelCalc, SerialNumberFromString)
 {
-    struct { LPCWSTR psz; WORD w; } cases[] = {
+    struct
+    {
+        LPCWSTR psz;
+        WORD w;
+    } cases[] = {
         {L"71301-00/12345", 12345}, {L"12345", 0}, {L"A-77", 77}, {L"X7", 0}, {L"", 0}, {L"AB/70000", 70000 & 0xFFFF},
     };
     for (auto& c : cases)
@@ -479,8 +488,9 @@ TEST(ModelCalc, Texts)
     memset(none, 255, 16);
     EXPECT_STREQ("", (LPCSTR)CVELKModell::SupportedCanTypesText(none, TRUE));
 
-    EXPECT_STREQ("Fehlercode: 0x1001\r\nFLASH konnte nicht geschrieben werden.\r\nFirmware Version V02.14 benötigt.\r\n",
-                 (LPCSTR)CVELKModell::DeviceErrorText(0x1001));
+    EXPECT_STREQ(
+        "Fehlercode: 0x1001\r\nFLASH konnte nicht geschrieben werden.\r\nFirmware Version V02.14 benötigt.\r\n",
+        (LPCSTR)CVELKModell::DeviceErrorText(0x1001));
     EXPECT_STREQ("Keine Fehler aufgetreten", (LPCSTR)CVELKModell::DeviceErrorText(0));
     EXPECT_STREQ("Fehlercode: 0x0040\r\nUnbekannter Fehler", (LPCSTR)CVELKModell::DeviceErrorText(0x0040));
 }
@@ -497,14 +507,22 @@ TEST(ModelLog, LoggingUnderTheCommandLockNeverWaitsForTheReader)
     queue.SetNotify(hWnd, nNotify);
 
     // The "output window" (this thread) holds the command lock while the writer logs under it.
-    struct Ctx { CVELKLogQueue* q; CRITICAL_SECTION* cs; HANDLE done; } ctx{&queue, &lock, ::CreateEventA(NULL, TRUE, FALSE, NULL)};
-    HANDLE h = ::CreateThread(NULL, 0, [](LPVOID p) -> DWORD {
-        Ctx* c = (Ctx*)p;
-        for (int i = 0; i < 100; i++)
-            CVELKLogQueue::LogProc("Zeile\r\n", c->q);
-        ::SetEvent(c->done);
-        return 0;
-    }, &ctx, 0, NULL);
+    struct Ctx
+    {
+        CVELKLogQueue* q;
+        CRITICAL_SECTION* cs;
+        HANDLE done;
+    } ctx{&queue, &lock, ::CreateEventA(NULL, TRUE, FALSE, NULL)};
+    HANDLE h = ::CreateThread(
+        NULL, 0,
+        [](LPVOID p) -> DWORD {
+            Ctx* c = (Ctx*)p;
+            for (int i = 0; i < 100; i++)
+                CVELKLogQueue::LogProc("Zeile\r\n", c->q);
+            ::SetEvent(c->done);
+            return 0;
+        },
+        &ctx, 0, NULL);
     ::EnterCriticalSection(&lock);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(ctx.done, INFINITE));
     ::LeaveCriticalSection(&lock);
@@ -528,8 +546,14 @@ TEST(ModelLog, LoggingUnderTheCommandLockNeverWaitsForTheReader)
 
 TEST_F(ModelTest, VersionCheckAndIndicator)
 {
-    struct { WORD fw, fpga, flags; } cases[] = {
-        {0x0214, 0x0141, 0}, {0x0214, 0x0140, 0x2000}, {0x0213, 0x0141, 0x1000}, {0x0100, 0x0100, 0x3000},
+    struct
+    {
+        WORD fw, fpga, flags;
+    } cases[] = {
+        {0x0214, 0x0141, 0},
+        {0x0214, 0x0140, 0x2000},
+        {0x0213, 0x0141, 0x1000},
+        {0x0100, 0x0100, 0x3000},
     };
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     for (auto& c : cases) {
@@ -705,7 +729,7 @@ TEST_F(ModelTest, TwoTestersSelectionAndInUse)
     EXPECT_EQ(1, sel.Select(1));
     ASSERT_TRUE(model->IsConnected());
     EXPECT_STREQ(L"71301-00/22222", model->GetCurrentInfo().szSerialNumber);
-    EXPECT_EQ(5, CUsbEmuBus::Get()->GetOpenHandleCount(&b));   // device and four pipes
+    EXPECT_EQ(5, CUsbEmuBus::Get()->GetOpenHandleCount(&b)); // device and four pipes
     EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&a));
     EXPECT_FALSE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, sel.GetTester(0)));
     EXPECT_TRUE(CDeviceSelect::IsDeviceInUse(USBIO_IID_VELK, sel.GetTester(1)));
@@ -722,7 +746,7 @@ TEST_F(ModelTest, TwoTestersSelectionAndInUse)
     EXPECT_EQ(0, sel.Select(0));
     EXPECT_STREQ(L"71301-00/11111", model->GetCurrentInfo().szSerialNumber);
     EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&b));
-    EXPECT_EQ(0, sel.Select(0));   // the open one again: nothing changes
+    EXPECT_EQ(0, sel.Select(0)); // the open one again: nothing changes
     EXPECT_TRUE(model->IsConnected());
 
     // A path that is gone counts as in use.
@@ -809,7 +833,7 @@ TEST_F(ModelTest, DeviceInfoTextAndSerialNumberChange)
 // status texts to the main window, one keeping the command lock busy.
 TEST_F(ModelTest, ShutdownWithWaitingThreadsEndsInBoundedTime)
 {
-    host.hDoc = CreateMain();   // a document window that never gets to run
+    host.hDoc = CreateMain(); // a document window that never gets to run
     host.procsOverride[VELK_THREAD_EINTEILNEHMER] = SendsStatus;
     host.procsOverride[VELK_THREAD_ALLETEILNEHMER] = WaitsForDocument;
     CEmuTester tester(WithTraffic());
@@ -960,7 +984,7 @@ TEST_F(ModelTest, PollTurnsTheTestersStatesIntoEvents)
                 set.push_back(i);
         return set;
     };
-    EXPECT_EQ(std::vector<int>{0}, poll());   // idle: the event of state 0
+    EXPECT_EQ(std::vector<int>{0}, poll()); // idle: the event of state 0
     // All nodes in turn: running (7), then the result (8), then idle again after the stop.
     const BYTE param[8] = {};
     ASSERT_TRUE(model->Link().VELKStartM3(param));
@@ -968,7 +992,7 @@ TEST_F(ModelTest, PollTurnsTheTestersStatesIntoEvents)
     std::vector<int> set;
     for (int i = 0; i < 100 && set.empty(); i++) {
         Sleep(20);
-        set = poll();   // an unchanged status sets nothing again
+        set = poll(); // an unchanged status sets nothing again
     }
     EXPECT_EQ(std::vector<int>{4}, set);
     EXPECT_EQ(8, model->GetStatus()[2]);

@@ -172,7 +172,11 @@ TEST_F(PnpTest, ForeignOrShortBroadcastsCauseNoScan)
     vol.dbcv_devicetype = DBT_DEVTYP_VOLUME;
     EXPECT_EQ(TRUE, ::SendMessageA(basic->GetSafeHwnd(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, (LPARAM)&vol));
 
-    struct { DEV_BROADCAST_DEVICEINTERFACE_A b; char more[16]; } bc = {};
+    struct
+    {
+        DEV_BROADCAST_DEVICEINTERFACE_A b;
+        char more[16];
+    } bc = {};
     bc.b.dbcc_size = sizeof(bc);
     bc.b.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     bc.b.dbcc_classguid = USBIO_IID_VELK;
@@ -203,7 +207,7 @@ TEST_F(PnpTest, OpenByNameAndErrorTexts)
     EXPECT_EQ(0xF0000008u, basic->OpenByName(unknown));
 
     USB_DEVICE_INFO second = list.GetAt(1);
-    CharUpperA(second.szDevicePath);   // compared without case
+    CharUpperA(second.szDevicePath); // compared without case
     EXPECT_EQ(0u, basic->OpenByName(second));
     EXPECT_TRUE(basic->IsDeviceOpen());
     EXPECT_EQ(1, CUsbEmuBus::Get()->GetOpenHandleCount(&b));

@@ -61,10 +61,10 @@ TEST(ThreadBufferPool, FreeIgnoresWhatItDoesNotHold)
     void* p = pool.Get(37);
     void* q = pool.Get(21);
     pool.Free(p);
-    pool.Free(p);            // second time: nothing
+    pool.Free(p); // second time: nothing
     pool.Free(NULL);
     int local;
-    pool.Free(&local);       // never handed out
+    pool.Free(&local); // never handed out
     EXPECT_EQ(21u, pool.GetBytesOut());
     EXPECT_EQ(1, pool.GetBlocksOut());
     pool.Free(q);

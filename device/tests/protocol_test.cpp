@@ -7,11 +7,15 @@ const char kTimedOut[] = "Error code 0xE000100C: The request has been timed out.
 
 TEST(Checksum, OverlappingWordsAtEveryPosition)
 {
-    struct Case { std::vector<BYTE> bytes; WORD sum; };
+    struct Case
+    {
+        std::vector<BYTE> bytes;
+        WORD sum;
+    };
     const Case cases[] = {
-        {Bytes({0x02, 0x01}), 0x0103},              // status request: 0x0102 + 0x0001
-        {Bytes({0x0B, 0x01, 0x05}), 0x0611},        // 0x010B + 0x0501 + 0x0005
-        {Bytes({0xFF, 0xFF, 0xFF}), 0x00FD},        // carries beyond 16 bits dropped
+        {Bytes({0x02, 0x01}), 0x0103},       // status request: 0x0102 + 0x0001
+        {Bytes({0x0B, 0x01, 0x05}), 0x0611}, // 0x010B + 0x0501 + 0x0005
+        {Bytes({0xFF, 0xFF, 0xFF}), 0x00FD}, // carries beyond 16 bits dropped
         {Bytes({0x07}), 0x0007},
         {Bytes({}), 0x0000},
     };
@@ -24,7 +28,7 @@ TEST_F(LinkTest, StatusRequestIsEightBytesOnTheWire)
     BYTE status[37];
     ASSERT_TRUE(link.ReadStatus(status));
     EXPECT_EQ(Bytes({0x03, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x02, 0x01}), LastFrame());
-    EXPECT_EQ("", log);   // the status poll writes no line
+    EXPECT_EQ("", log); // the status poll writes no line
 }
 
 TEST_F(LinkTest, RequestWithPayloadIsFramedByteExact)
@@ -36,7 +40,12 @@ TEST_F(LinkTest, RequestWithPayloadIsFramedByteExact)
     EXPECT_EQ(5, tester.GetDebugLevel());
 }
 
-struct ZlpCase { WORD mps; WORD n; std::vector<DWORD> writes; };
+struct ZlpCase
+{
+    WORD mps;
+    WORD n;
+    std::vector<DWORD> writes;
+};
 
 class ZeroLengthPacket : public LinkTest, public ::testing::WithParamInterface<ZlpCase>
 {
@@ -63,12 +72,9 @@ TEST_P(ZeroLengthPacket, FollowsAFrameOfWholePackets)
     EXPECT_EQ(c.mps, link.GetMaxPacketSize());
 }
 
-INSTANTIATE_TEST_SUITE_P(PacketSizes, ZeroLengthPacket, ::testing::Values(
-    ZlpCase{64, 56, {64, 0}},
-    ZlpCase{64, 55, {63}},
-    ZlpCase{64, 120, {128, 0}},
-    ZlpCase{512, 56, {64}},
-    ZlpCase{512, 504, {512, 0}}));
+INSTANTIATE_TEST_SUITE_P(PacketSizes, ZeroLengthPacket,
+                         ::testing::Values(ZlpCase{64, 56, {64, 0}}, ZlpCase{64, 55, {63}}, ZlpCase{64, 120, {128, 0}},
+                                           ZlpCase{512, 56, {64}}, ZlpCase{512, 504, {512, 0}}));
 
 TEST_F(LinkTest, StaleReplyIsSkippedOnce)
 {
@@ -82,8 +88,8 @@ TEST_F(LinkTest, SecondReplyIsJudgedByLengthAndChecksumAlone)
 {
     // Two well-formed replies of other codes wait in the pipe; the tester
     // does not answer the request itself.
-    const BYTE a[] = {0x4A, 0x01, 0x01, 0x00, 0xFE, 0xFF, 0x49, 0x01, 0x00};   // code 0x49, payload 00
-    const BYTE b[] = {0x4B, 0x01, 0x01, 0x00, 0xFE, 0xFF, 0x4A, 0x01, 0x00};   // code 0x4A, payload 00
+    const BYTE a[] = {0x4A, 0x01, 0x01, 0x00, 0xFE, 0xFF, 0x49, 0x01, 0x00}; // code 0x49, payload 00
+    const BYTE b[] = {0x4B, 0x01, 0x01, 0x00, 0xFE, 0xFF, 0x4A, 0x01, 0x00}; // code 0x4A, payload 00
     CUsbEmuBus::Get()->QueueIn(&tester, 0x81, a, sizeof(a));
     CUsbEmuBus::Get()->QueueIn(&tester, 0x81, b, sizeof(b));
     tester.InjectFault(EMU_FAULT_NO_REPLY);
@@ -118,7 +124,8 @@ TEST_F(LinkTest, ChecksumFaultIsRetried)
     tester.InjectFault(EMU_FAULT_BAD_CHECKSUM, 2);
     ASSERT_TRUE(link.VELKReadDebugLevel());
     EXPECT_EQ("VELKReadDebugLevel ... VELKKommando: CRC-Fehler -> Nochmal\r\n"
-              "VELKKommando: CRC-Fehler -> Nochmal\r\nOK\r\n", log);
+              "VELKKommando: CRC-Fehler -> Nochmal\r\nOK\r\n",
+              log);
     EXPECT_EQ(3u, tester.GetFrames().size());
 }
 
@@ -154,7 +161,8 @@ TEST_F(LinkTest, StallResetsBothPipesAndRetries)
     tester.InjectFault(EMU_FAULT_STALL);
     ASSERT_TRUE(link.VELKReadDebugLevel());
     EXPECT_EQ("VELKReadDebugLevel ... VELKKommando: 10 Keine Anwort -> Nochmal\r\n"
-              "Error code 0xE0000004: HC Error: stall PID.\r\nResetPipe\r\nOK\r\n", log);
+              "Error code 0xE0000004: HC Error: stall PID.\r\nResetPipe\r\nOK\r\n",
+              log);
     EXPECT_EQ(1, tester.GetResetCount(0x02));
     EXPECT_EQ(1, tester.GetResetCount(0x81));
 }
@@ -249,7 +257,7 @@ TEST(PacketSize, LearnedForEachOpenedTester)
         memset(req.Data, 0, 504);
         EXPECT_EQ(0u, link.VELKKommando(&req, NULL, 500, 1));
         EXPECT_EQ(sizes[i], link.GetMaxPacketSize());
-        std::vector<DWORD> expected = {512, 0};   // whole packets for both sizes
+        std::vector<DWORD> expected = {512, 0}; // whole packets for both sizes
         EXPECT_EQ(expected, testers[i]->GetWriteLengths());
         req.wLength = 56;
         testers[i]->ClearLog();

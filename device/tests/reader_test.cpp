@@ -6,16 +6,18 @@ namespace {
 
 TEST(CanRecord, LengthFromTheInformationByte)
 {
-    struct Case { BYTE info; int length; };
+    struct Case
+    {
+        BYTE info;
+        int length;
+    };
     const Case cases[] = {
-        {0x08, 17},   // standard, 8 data bytes
-        {0x88, 19},   // extended, 8 data bytes
-        {0xC8, 11},   // extended remote frame: no data
-        {0x0F, 17},   // code 15 clamped to 8 data bytes
-        {0x40, 9},    // standard remote
-        {0x00, 9},
-        {0x84, 15},
-        {0x28, 17},   // bit 5 does not count
+        {0x08, 17},                         // standard, 8 data bytes
+        {0x88, 19},                         // extended, 8 data bytes
+        {0xC8, 11},                         // extended remote frame: no data
+        {0x0F, 17},                         // code 15 clamped to 8 data bytes
+        {0x40, 9},                          // standard remote
+        {0x00, 9},  {0x84, 15}, {0x28, 17}, // bit 5 does not count
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.length, VELKCanRecordLength(c.info)) << std::hex << (int)c.info;
@@ -69,11 +71,11 @@ protected:
     CVELKReaderCANMessage reader;
 };
 
-const std::vector<BYTE> kStd8 = Bytes({0x01, 0, 0, 0, 0x02, 0, 0x08, 0x23, 0x01,
-                                       0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18});
+const std::vector<BYTE> kStd8 =
+    Bytes({0x01, 0, 0, 0, 0x02, 0, 0x08, 0x23, 0x01, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18});
 const std::vector<BYTE> kExtRemote = Bytes({0x03, 0, 0, 0, 0x04, 0, 0xC8, 0x78, 0x56, 0x34, 0x12});
-const std::vector<BYTE> kExt8 = Bytes({0x05, 0, 0, 0, 0x06, 0, 0x88, 0x01, 0x00, 0x00, 0x10,
-                                       0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28});
+const std::vector<BYTE> kExt8 =
+    Bytes({0x05, 0, 0, 0, 0x06, 0, 0x88, 0x01, 0x00, 0x00, 0x10, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28});
 
 std::vector<BYTE> Padded(std::vector<BYTE> v)
 {
@@ -104,7 +106,7 @@ TEST_F(CanHandlerTest, DataLengthCodeFifteenTakesEightBytes)
     std::vector<BYTE> rec = Bytes({0, 0, 0, 0, 0, 0, 0x2F, 0x55, 0x05, 1, 2, 3, 4, 5, 6, 7, 8});
     Handle(Concat({rec, kExtRemote}));
     ASSERT_EQ(2u, posted.blocks.size());
-    EXPECT_EQ(Padded(rec), posted.blocks[0]);   // bit 5 passed on unchanged
+    EXPECT_EQ(Padded(rec), posted.blocks[0]); // bit 5 passed on unchanged
     EXPECT_EQ(Padded(kExtRemote), posted.blocks[1]);
 }
 
@@ -198,7 +200,9 @@ TEST_F(ReaderTest, RecordsReachTheWindowInStreamOrder)
     EXPECT_EQ(kExt8, r[2]);
     log.clear();
     link.StopCANMessageThread();
-    EXPECT_EQ("Schlie\xDF" "en des CANMessageThread  ... CANMessageThread geschlossen.\r\n", log);
+    EXPECT_EQ("Schlie\xDF"
+              "en des CANMessageThread  ... CANMessageThread geschlossen.\r\n",
+              log);
     EXPECT_EQ(0u, link.Pool().GetBytesOut());
     EXPECT_EQ(0, link.CANReader().BufferPool().GetCount());
 }
@@ -212,7 +216,9 @@ TEST_F(ReaderTest, DebugTextBecomesATerminatedBlock)
     EXPECT_EQ("Messung gestartet\r\n", receiver->Texts()[0]);
     log.clear();
     link.StopDebugThread();
-    EXPECT_EQ("Schlie\xDF" "en des DebugThread  ... DebugThread geschlossen.\r\n", log);
+    EXPECT_EQ("Schlie\xDF"
+              "en des DebugThread  ... DebugThread geschlossen.\r\n",
+              log);
     EXPECT_EQ(0u, link.Pool().GetBytesOut());
 }
 
@@ -221,7 +227,7 @@ TEST_F(ReaderTest, FourFailuresInARowEndTheReader)
     link.StartCANMessageThread();
     for (int i = 0; i < 3; i++)
         CUsbEmuBus::Get()->QueueIn(&tester, 0x83, NULL, 0, 0xE0000004);
-    tester.QueueCanTransfer(kStd8.data(), (DWORD)kStd8.size());   // a success resets the count
+    tester.QueueCanTransfer(kStd8.data(), (DWORD)kStd8.size()); // a success resets the count
     ASSERT_TRUE(receiver->WaitFor(1));
     EXPECT_TRUE(link.CANReader().IsWorkerRunning());
     for (int i = 0; i < 4; i++)
@@ -230,7 +236,9 @@ TEST_F(ReaderTest, FourFailuresInARowEndTheReader)
     // Stopping a reader that ended by itself: the lines of a normal stop, buffers freed.
     log.clear();
     link.StopCANMessageThread();
-    EXPECT_EQ("Schlie\xDF" "en des CANMessageThread  ... CANMessageThread geschlossen.\r\n", log);
+    EXPECT_EQ("Schlie\xDF"
+              "en des CANMessageThread  ... CANMessageThread geschlossen.\r\n",
+              log);
     EXPECT_EQ(0, link.CANReader().BufferPool().GetCount());
 }
 

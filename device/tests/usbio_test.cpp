@@ -50,9 +50,17 @@ TEST_F(EmuBusTest, OpenTwiceLeavesTheHandleOpen)
 
 TEST_F(EmuBusTest, DriverApiVersionCheck)
 {
-    struct Case { WORD api; BOOL check; DWORD result; };
+    struct Case
+    {
+        WORD api;
+        BOOL check;
+        DWORD result;
+    };
     const Case cases[] = {
-        {0x0230, TRUE, 0xE000101C}, {0x0231, TRUE, 0}, {0x0230, FALSE, 0}, {0x0331, TRUE, 0xE000101C},
+        {0x0230, TRUE, 0xE000101C},
+        {0x0231, TRUE, 0},
+        {0x0230, FALSE, 0},
+        {0x0331, TRUE, 0xE000101C},
     };
     for (const Case& c : cases) {
         EMU_TESTER_CONFIG cfg;
@@ -95,13 +103,12 @@ TEST_F(EmuBusTest, ConfigurationInformationListsThePipes)
     CUsbIo io;
     ASSERT_EQ(0u, io.Open(0, list, &USBIO_IID_VELK));
     BYTE info[776];
-    EXPECT_EQ(0xE0001006u, io.GetConfigurationInfo(info));   // not configured yet
+    EXPECT_EQ(0xE0001006u, io.GetConfigurationInfo(info)); // not configured yet
     ASSERT_EQ(0u, io.SetConfiguration(12351));
     ASSERT_EQ(0u, io.GetConfigurationInfo(info));
     EXPECT_EQ(4u, *(DWORD*)(info + 4));
     const BYTE* e = info + 264;
-    EXPECT_EQ(Bytes({0x02, 0x00, 0x00, 0x00, 0x3F, 0x30, 0x00, 0x00, 0x00, 0x02, 0x02}),
-              std::vector<BYTE>(e, e + 11));
+    EXPECT_EQ(Bytes({0x02, 0x00, 0x00, 0x00, 0x3F, 0x30, 0x00, 0x00, 0x00, 0x02, 0x02}), std::vector<BYTE>(e, e + 11));
     EXPECT_EQ(0x81, e[16 + 10]);
     CUsbIo::FreeInterfaceList(list);
 }
@@ -188,9 +195,9 @@ TEST(UsbIoBufferPool, AllocateTakeReturnRelease)
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(nullptr, pool.Take());
     EXPECT_EQ(100u, a->Size());
-    EXPECT_EQ((BYTE*)a->Buffer() + 100, (BYTE*)b->Buffer());   // slices of one block
+    EXPECT_EQ((BYTE*)a->Buffer() + 100, (BYTE*)b->Buffer()); // slices of one block
     pool.Return(b);
-    EXPECT_EQ(b, pool.Take());   // last in, first out
+    EXPECT_EQ(b, pool.Take()); // last in, first out
     pool.Return(a);
     pool.Return(b);
     pool.Return(c);
@@ -202,7 +209,7 @@ TEST(UsbIoBufferPool, AllocateTakeReturnRelease)
 TEST(UsbDeviceInfo, CopyKeepsPathNumberAndStrings)
 {
     USB_DEVICE_INFO a;
-    memset(a.szDevicePath, 'p', sizeof(a.szDevicePath));   // no terminator at all
+    memset(a.szDevicePath, 'p', sizeof(a.szDevicePath)); // no terminator at all
     wcscpy(a.szSerialNumber, L"71301-00/12345");
     a.dwDeviceNumber = 3;
     USB_DEVICE_INFO b(a);

@@ -29,7 +29,8 @@ bool TestCommand(CEmuServer& server, const char* line)
         pTester->Cable().SetKurzschluss(atoi(a), atoi(b), atof(c));
     } else if (strcmp(cmd, "intact") == 0 && pTester != NULL) {
         pTester->Cable().LoescheFehler();
-    } else if (strcmp(cmd, "dump") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s %259[^\n]", a, b, file) == 3) {
+    } else if (strcmp(cmd, "dump") == 0 && pTester != NULL
+               && sscanf(line, "%*s %*s %31s %31s %259[^\n]", a, b, file) == 3) {
         std::vector<BYTE> mem = pTester->ReadMemory((DWORD)strtoul(a, NULL, 16), (DWORD)strtoul(b, NULL, 10));
         if (FILE* f = fopen(file, "wb")) {
             fwrite(mem.data(), 1, mem.size(), f);

@@ -16,7 +16,7 @@ const DWORD kDeviceSeconds = 1700000000;
 // 0x12345, eight data bytes, poor signal.
 EMU_SIGNAL Signal1()
 {
-    EMU_SIGNAL s;   // levels 20/50/200/230, 95 %, 2000 mV, edges 6 and 4
+    EMU_SIGNAL s; // levels 20/50/200/230, 95 %, 2000 mV, edges 6 and 4
     return s;
 }
 
@@ -35,10 +35,10 @@ EMU_SIGNAL Signal2()
 }
 
 // The status records, written out in the tester's encoding.
-const std::vector<BYTE> kStatus1 = Bytes({0, 0, 0, 0, 20, 50, 200, 230, 0, 0, 0xCD, 0x03,   // 95 % = 973
-                                          0, 0, 0, 0, 0, 0, 128, 6, 4});                    // 2000 mV = 128
-const std::vector<BYTE> kStatus2 = Bytes({0, 0, 0, 0, 10, 80, 150, 250, 0, 0, 0x9A, 0x01,  // 40 % = 410
-                                          0, 0, 0, 0, 0, 0, 64, 20, 12});                   // 1000 mV = 64
+const std::vector<BYTE> kStatus1 = Bytes({0, 0, 0, 0, 20, 50, 200, 230, 0, 0, 0xCD, 0x03, // 95 % = 973
+                                          0, 0, 0, 0, 0,  0,  128, 6,   4});              // 2000 mV = 128
+const std::vector<BYTE> kStatus2 = Bytes({0, 0, 0, 0, 10, 80, 150, 250, 0, 0, 0x9A, 0x01, // 40 % = 410
+                                          0, 0, 0, 0, 0,  0,  64,  20,  12});             // 1000 mV = 64
 
 class MeasureTest : public LinkTest
 {
@@ -115,7 +115,7 @@ FRAME Destuff(const BYTE* pBits, const BYTE* pStuff)
     };
     FRAME f;
     int p;
-    if (field(13, 1) == 0) {   // IDE
+    if (field(13, 1) == 0) { // IDE
         f.dwRawId = field(1, 11);
         p = 15;
     } else {
@@ -138,7 +138,7 @@ TEST_F(MeasureTest, OneNodeCaptureDecodesToTheNodesFrame)
         DWORD dwRawId;
         std::vector<BYTE> data;
         std::vector<BYTE> status;
-        const char* pszIdText;   // identifier text of a standard frame
+        const char* pszIdText; // identifier text of a standard frame
     };
     const Case cases[] = {
         {0x80, 0x123, 500, 0x123, Bytes({0x12, 0x34, 0x56}), kStatus1, "1 23"},
@@ -152,15 +152,15 @@ TEST_F(MeasureTest, OneNodeCaptureDecodesToTheNodesFrame)
         ASSERT_TRUE(link.VELKReadM2((BYTE*)m2.get()));
         ASSERT_TRUE(link.VELKStopM2());
         const BYTE* b = (const BYTE*)m2.get();
-        EXPECT_EQ(0, b[0] | b[1] << 8);                       // a result
-        EXPECT_EQ(c.wKonfig, b[2] | b[3] << 8);               // configuration word echoed
-        EXPECT_EQ(c.wVorlauf, b[8] | b[9] << 8);              // the frame starts at the pre-trigger
+        EXPECT_EQ(0, b[0] | b[1] << 8);          // a result
+        EXPECT_EQ(c.wKonfig, b[2] | b[3] << 8);  // configuration word echoed
+        EXPECT_EQ(c.wVorlauf, b[8] | b[9] << 8); // the frame starts at the pre-trigger
         DWORD sec;
         memcpy(&sec, b + 10, 4);
         EXPECT_GE(sec, kDeviceSeconds);
         EXPECT_LT(sec, kDeviceSeconds + 60);
         EXPECT_EQ(c.status, std::vector<BYTE>(b + 16, b + 37));
-        EXPECT_EQ(0, b[37]);                                  // frame kind of plain CAN
+        EXPECT_EQ(0, b[37]); // frame kind of plain CAN
 
         FRAME f = Destuff(b + 40, b + 60);
         EXPECT_EQ(c.dwRawId, f.dwRawId);
@@ -243,7 +243,7 @@ TEST_F(MeasureTest, ANodeNotOnTheSegmentGivesTimeOuts)
     // the tester keeps measuring and a read gives the time-out block.
     const std::vector<BYTE> p = StartBlock(1, 0x04, 0x123, 0);
     ASSERT_TRUE(link.VELKStartM2(StartBlock(1, 0x00, 0x321, 0).data()));
-    Sleep(400);   // four times the hold time
+    Sleep(400); // four times the hold time
     EXPECT_EQ(5, PollState());
     std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA);
     ASSERT_TRUE(link.VELKReadM2((BYTE*)m2.get()));
@@ -264,8 +264,8 @@ TEST_F(MeasureTest, ANodeNotOnTheSegmentGivesTimeOuts)
     _STRUCT_M3_READDATA m3;
     ASSERT_TRUE(link.VELKReadM3((BYTE*)&m3));
     ASSERT_TRUE(link.VELKStopM3());
-    EXPECT_EQ(Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                     0, 0, 0, 0, 0}),
+    EXPECT_EQ(Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
               std::vector<BYTE>((BYTE*)&m3, (BYTE*)&m3 + 35));
     CMessObjektQualitaetsfaktor q;
     q.SetQualitaetsfaktorDaten(m3);
@@ -289,7 +289,7 @@ TEST_F(MeasureTest, OnlineTriggerLoggerAndCapture)
     EXPECT_GE(a.wAnzahl, 1);
     EXPECT_LE(a.wAnzahl, 1000);
     for (int i = 0; i < a.wAnzahl; i++)
-        ASSERT_EQ(0xF0, a.abStatus[i]) << i;   // node 2 is out of every limit
+        ASSERT_EQ(0xF0, a.abStatus[i]) << i; // node 2 is out of every limit
     for (int i = a.wAnzahl; i < 1000; i++)
         ASSERT_EQ(0, a.abStatus[i]) << i;
     // the next read reports the slots after these only, with the next node's current values
@@ -304,7 +304,7 @@ TEST_F(MeasureTest, OnlineTriggerLoggerAndCapture)
     const BYTE* t = (const BYTE*)m5b.get();
     EXPECT_EQ(0x80, t[0] | t[1] << 8);
     EXPECT_EQ(300, t[2] | t[3] << 8);
-    EXPECT_EQ(kStatus2, std::vector<BYTE>(t + 4, t + 25));   // the node that triggered
+    EXPECT_EQ(kStatus2, std::vector<BYTE>(t + 4, t + 25)); // the node that triggered
     EXPECT_EQ(0xF0, t[25]);
     EXPECT_EQ(0, t[26]);
     FRAME f = Destuff(t + 30, t + 50);
@@ -313,7 +313,7 @@ TEST_F(MeasureTest, OnlineTriggerLoggerAndCapture)
     CCANDaten d;
     d.SetFromM5B(*m5b);
     ASSERT_TRUE(d.m_bValid);
-    EXPECT_EQ("<none>", Label(d, SEGMENT_FLAG));   // channels 4-7 are no flag kinds
+    EXPECT_EQ("<none>", Label(d, SEGMENT_FLAG)); // channels 4-7 are no flag kinds
     EXPECT_EQ("IDx", Label(d, SEGMENT_IDX));
     EXPECT_EQ("88", std::string(d.m_Segmente[SEGMENT_DATEN0 + 7].szText));
     EXPECT_EQ("ACK", Label(d, SEGMENT_ACK));
@@ -322,11 +322,17 @@ TEST_F(MeasureTest, OnlineTriggerLoggerAndCapture)
 TEST_F(MeasureTest, OnlineTriggerFiresOnlyOnAWatchedLimit)
 {
     // byte 11: single measurement; byte 14: channel mask
-    struct Case { BYTE bEinzel; BYTE bMaske; bool bTrigger; BYTE bKanaele; };
+    struct Case
+    {
+        BYTE bEinzel;
+        BYTE bMaske;
+        bool bTrigger;
+        BYTE bKanaele;
+    };
     const Case cases[] = {
-        {1, 0x10, true, 0x10},    // node 2's quality is below the limit
-        {1, 0x0F, false, 0},      // no error frames on the segment
-        {0, 0xF0, false, 0},      // continuous: no trigger until made single
+        {1, 0x10, true, 0x10}, // node 2's quality is below the limit
+        {1, 0x0F, false, 0},   // no error frames on the segment
+        {0, 0xF0, false, 0},   // continuous: no trigger until made single
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bMaske);
@@ -370,23 +376,29 @@ TEST(EmuSignals, ValuesWithoutMeasurementAreNoValueMarkers)
     EXPECT_EQ(MESSWERT_KEINWERT, FlankeFallendAusStatus(m3.Status));
 
     // A segment without nodes: no traffic, no values, no channel in error.
-    EMU_M5_START start = EmuParseM5Start(Bytes({1, 0, 0, 0, 0, 0, 0xFF, 0xFF, 255, 0, 0, 0, 0, 0, 0xFF, 100, 0}).data());
+    EMU_M5_START start =
+        EmuParseM5Start(Bytes({1, 0, 0, 0, 0, 0, 0xFF, 0xFF, 255, 0, 0, 0, 0, 0, 0xFF, 100, 0}).data());
     _STRUCT_M5A_READDATA a;
     EmuFillM5A(std::vector<EMU_NODE>(), start, 0, 5, a);
-    EXPECT_EQ(Bytes({0, 255, 255, 255, 0xFF, 0xFF, 255, 255, 255, 0xFF, 0xFF, 255, 255, 255, 0xFF, 0xFF, 5, 0, 0, 0, 0, 0, 0}),
+    EXPECT_EQ(Bytes({0,   255, 255,  255,  0xFF, 0xFF, 255, 255, 255, 0xFF, 0xFF, 255,
+                     255, 255, 0xFF, 0xFF, 5,    0,    0,   0,   0,   0,    0}),
               std::vector<BYTE>((BYTE*)&a, (BYTE*)&a + 23));
 }
 
 TEST(EmuSignals, FramesOfTheCanTypes)
 {
     // The frame a node sends names it the way the decoder reads it back.
-    struct Case { int nCanTyp; DWORD dwRawId; DWORD dwID; BOOL bExt; BYTE bArt; };
+    struct Case
+    {
+        int nCanTyp;
+        DWORD dwRawId;
+        DWORD dwID;
+        BOOL bExt;
+        BYTE bArt;
+    };
     const Case cases[] = {
-        {1, 0x7FF, 0x7FF, FALSE, 0},
-        {1, 0x9FFFFFFF, 0x1FFFFFFF, TRUE, 0},
-        {2, 5, 0x185, FALSE, 0},
-        {3, 52, 0x5A3, FALSE, 3},
-        {4, 0x80000012, 0x18FEF112, TRUE, 0},
+        {1, 0x7FF, 0x7FF, FALSE, 0}, {1, 0x9FFFFFFF, 0x1FFFFFFF, TRUE, 0}, {2, 5, 0x185, FALSE, 0},
+        {3, 52, 0x5A3, FALSE, 3},    {4, 0x80000012, 0x18FEF112, TRUE, 0},
     };
     for (const Case& c : cases) {
         EMU_NODE node = {c.dwRawId, {}};

@@ -19,17 +19,22 @@ std::vector<BYTE> Record(DWORD sec, WORD ms, BOOL ext, BOOL rtr, BYTE dlc, DWORD
 
 TEST(EmuRecord, IdentifierInControllerLayout)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<BYTE> got, want;
     } cases[] = {
-        {"standard 0x004, two bytes", Record(1, 2, FALSE, FALSE, 2, 0x004, {0xAA, 0xBB}),
+        {"standard 0x004, two bytes",
+         Record(1, 2, FALSE, FALSE, 2, 0x004, {0xAA, 0xBB}),
          {0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x80, 0xAA, 0xBB}},
-        {"standard 0x7FF, no data", Record(0x01020304, 999, FALSE, FALSE, 0, 0x7FF, {}),
+        {"standard 0x7FF, no data",
+         Record(0x01020304, 999, FALSE, FALSE, 0, 0x7FF, {}),
          {0x04, 0x03, 0x02, 0x01, 0xE7, 0x03, 0x00, 0xFF, 0xE0}},
-        {"extended 0x1FFFFFFF, remote", Record(5, 0, TRUE, TRUE, 4, 0x1FFFFFFF, {1, 2, 3, 4}),
+        {"extended 0x1FFFFFFF, remote",
+         Record(5, 0, TRUE, TRUE, 4, 0x1FFFFFFF, {1, 2, 3, 4}),
          {0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC4, 0xFF, 0xFF, 0xFF, 0xF8}},
-        {"extended 0x123, length code 15 sends 8", Record(7, 1, TRUE, FALSE, 15, 0x123, {1, 2, 3, 4, 5, 6, 7, 8}),
+        {"extended 0x123, length code 15 sends 8",
+         Record(7, 1, TRUE, FALSE, 15, 0x123, {1, 2, 3, 4, 5, 6, 7, 8}),
          {0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x8F, 0x00, 0x00, 0x09, 0x18, 1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const Case& c : cases)

@@ -10,7 +10,12 @@ namespace {
 
 TEST(EmuTesterList, CountOrSerialNumbers)
 {
-    struct Case { const char* value; std::vector<std::string> serials; std::vector<WORD> mps; };
+    struct Case
+    {
+        const char* value;
+        std::vector<std::string> serials;
+        std::vector<WORD> mps;
+    };
     const Case cases[] = {
         {"2", {"71301-00/12345", "71301-00/12346"}, {64, 64}},
         {"71301-00/11111", {"71301-00/11111"}, {64}},
@@ -18,7 +23,7 @@ TEST(EmuTesterList, CountOrSerialNumbers)
         {" X7 , Y8 ", {"X7", "Y8"}, {64, 64}},
         {"", {}, {}},
         {"0", {}, {}},
-        {"A@100", {}, {}},   // packet size not 64 or 512
+        {"A@100", {}, {}}, // packet size not 64 or 512
         {"@512", {}, {}},
     };
     for (const Case& c : cases) {
@@ -41,7 +46,7 @@ TEST(EmuTesterList, InstallPlugsTheNamedTesters)
 {
     _putenv("VELK_EMULATOR=T-1;T-2@512");
     ASSERT_EQ(2, EmuInstallFromEnvironment());
-    EXPECT_EQ(2, EmuInstallFromEnvironment());   // once only
+    EXPECT_EQ(2, EmuInstallFromEnvironment()); // once only
     EXPECT_EQ(2, CUsbEmuBus::Get()->GetDeviceCount());
     // the environment variable selects the emulated bus
     UsbIoSetBackend(NULL);

@@ -11,39 +11,37 @@
 
 #include "fuzz/FuzzMutator.h"
 
-namespace fuzz
-{
+namespace fuzz {
 
 enum Outcome
 {
-	ACCEPTED,
-	REFUSED,    // the loader said no (error, exception of the framework)
+    ACCEPTED,
+    REFUSED, // the loader said no (error, exception of the framework)
 };
 
 struct Driver
 {
-	Driver(const char* name, std::vector<std::string> seedList, std::vector<std::string> tokenList, unsigned long n)
-		: pszName(name), seeds(std::move(seedList)), tokens(std::move(tokenList)), nDefaultIterations(n)
-	{
-	}
+    Driver(const char* name, std::vector<std::string> seedList, std::vector<std::string> tokenList, unsigned long n)
+        : pszName(name), seeds(std::move(seedList)), tokens(std::move(tokenList)), nDefaultIterations(n)
+    {}
 
-	const char* pszName;                    // format name: report line and kept inputs
-	std::vector<std::string> seeds;
-	std::vector<std::string> tokens;        // format words for insertions (may be empty)
-	unsigned long nDefaultIterations;       // the short run of the test suite
-	std::function<Outcome(const std::string&)> load;
-	// What the open document holds; compared before and after failed loads (may be empty).
-	std::function<std::string()> snapshot;
-	// Memory one input may take beyond what was in use before it: fixed part and per input byte.
-	size_t nMemoryFixed = 8u << 20;
-	size_t nMemoryPerByte = 64;
+    const char* pszName; // format name: report line and kept inputs
+    std::vector<std::string> seeds;
+    std::vector<std::string> tokens;  // format words for insertions (may be empty)
+    unsigned long nDefaultIterations; // the short run of the test suite
+    std::function<Outcome(const std::string&)> load;
+    // What the open document holds; compared before and after failed loads (may be empty).
+    std::function<std::string()> snapshot;
+    // Memory one input may take beyond what was in use before it: fixed part and per input byte.
+    size_t nMemoryFixed = 8u << 20;
+    size_t nMemoryPerByte = 64;
 };
 
 struct Result
 {
-	unsigned long nInputs = 0, nAccepted = 0, nRefused = 0, nCrashes = 0, nHangs = 0, nOverMemory = 0, nChanged = 0;
-	size_t nPeakExtra = 0;
-	double dSeconds = 0;
+    unsigned long nInputs = 0, nAccepted = 0, nRefused = 0, nCrashes = 0, nHangs = 0, nOverMemory = 0, nChanged = 0;
+    size_t nPeakExtra = 0;
+    double dSeconds = 0;
 };
 
 // Runs the driver; prints one report line. Crashes (exceptions other than the framework's),

@@ -43,7 +43,8 @@ std::string ErrorText(HRESULT hr, const char* pszReply)
 
 TEST(MD5, Rfc1321Vectors)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszText;
         const char* pszDigest;
     } cases[] = {
@@ -91,9 +92,9 @@ TEST(MD5, HmacRfc2202Vectors)
     EXPECT_EQ(Hmac(std::string(16, '\x0c'), "Test With Truncation"), "56461ef2342edc00f9bab995690efd4c");
     EXPECT_EQ(Hmac(std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First"),
               "6b1ab7fe4bd7bf8f0b62e6ce61b9d0cd");
-    EXPECT_EQ(Hmac(std::string(80, '\xaa'),
-                   "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data"),
-              "6f630fad67cda0ee1fb1f562db3aa53e");
+    EXPECT_EQ(
+        Hmac(std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data"),
+        "6f630fad67cda0ee1fb1f562db3aa53e");
 }
 
 TEST(MD5, HmacKeyLongerThanBlockIsItsDigest)
@@ -126,7 +127,8 @@ TEST(MD5, HexStringOfDigest)
 
 TEST(Base64, Rfc4648Vectors)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszData;
         const char* pszText;
         const char* pszNoPad;
@@ -191,7 +193,7 @@ TEST(Base64, DecodeSkipsNonAlphabetCharacters)
 {
     EXPECT_EQ(Decode("Zm9v\r\nYmFy"), "foobar");
     EXPECT_EQ(Decode("Zm=9v Ym\tFy=="), "foobar");
-    EXPECT_EQ(Decode("Zm9vY"), "foo");   // a single trailing character adds nothing
+    EXPECT_EQ(Decode("Zm9vY"), "foo"); // a single trailing character adds nothing
     EXPECT_EQ(Decode("!!!"), "");
     EXPECT_EQ(Decode(""), "");
     // round trip of every byte value
@@ -226,7 +228,7 @@ TEST(SMTPException, ResourceTextWithLastReply)
     UINT nHelp = 99;
     EXPECT_TRUE(e2.GetErrorMessage(buffer, sizeof(buffer), &nHelp));
     EXPECT_EQ(nHelp, 0u);
-    EXPECT_STREQ(buffer, "Unexpected CRAM-MD5");   // cut to fit
+    EXPECT_STREQ(buffer, "Unexpected CRAM-MD5"); // cut to fit
 }
 
 TEST(SMTPException, SystemTextForWin32Facility)

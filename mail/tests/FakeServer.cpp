@@ -2,18 +2,42 @@
 
 namespace {
 
-const DWORD kStepTimeout = 5000;   // no step of a script waits longer
+const DWORD kStepTimeout = 5000; // no step of a script waits longer
 
 } // namespace
 
-FakeStep Say(const std::string& s) { return {FakeStep::Send, s, 0}; }
-FakeStep SayBytewise(const std::string& s) { return {FakeStep::SendBytewise, s, 0}; }
-FakeStep Hear() { return {FakeStep::ReadUntil, "\r\n", 0}; }
-FakeStep HearUntil(const std::string& end) { return {FakeStep::ReadUntil, end, 0}; }
-FakeStep HearBytes(int n) { return {FakeStep::ReadBytes, "", n}; }
-FakeStep Hangup() { return {FakeStep::Close, "", 0}; }
-FakeStep Pause(int ms) { return {FakeStep::Sleep, "", ms}; }
-FakeStep HearAll() { return {FakeStep::Drain, "", 0}; }
+FakeStep Say(const std::string& s)
+{
+    return {FakeStep::Send, s, 0};
+}
+FakeStep SayBytewise(const std::string& s)
+{
+    return {FakeStep::SendBytewise, s, 0};
+}
+FakeStep Hear()
+{
+    return {FakeStep::ReadUntil, "\r\n", 0};
+}
+FakeStep HearUntil(const std::string& end)
+{
+    return {FakeStep::ReadUntil, end, 0};
+}
+FakeStep HearBytes(int n)
+{
+    return {FakeStep::ReadBytes, "", n};
+}
+FakeStep Hangup()
+{
+    return {FakeStep::Close, "", 0};
+}
+FakeStep Pause(int ms)
+{
+    return {FakeStep::Sleep, "", ms};
+}
+FakeStep HearAll()
+{
+    return {FakeStep::Drain, "", 0};
+}
 
 FakeServer::FakeServer(std::vector<FakeStep> script, bool bAccept) : m_script(std::move(script)), m_bAccept(bAccept)
 {
@@ -85,47 +109,45 @@ void FakeServer::Run()
     for (const FakeStep& step : m_script) {
         DWORD dwDeadline = GetTickCount() + kStepTimeout;
         switch (step.kind) {
-        case FakeStep::Send:
-            if (send(m_hClient, step.data.data(), static_cast<int>(step.data.size()), 0) != (int)step.data.size())
-                return;
-            break;
-        case FakeStep::SendBytewise:
-            for (char c : step.data) {
-                if (send(m_hClient, &c, 1, 0) != 1)
+            case FakeStep::Send:
+                if (send(m_hClient, step.data.data(), static_cast<int>(step.data.size()), 0) != (int)step.data.size())
                     return;
-                Sleep(2);
+                break;
+            case FakeStep::SendBytewise:
+                for (char c : step.data) {
+                    if (send(m_hClient, &c, 1, 0) != 1)
+                        return;
+                    Sleep(2);
+                }
+                break;
+            case FakeStep::ReadUntil: {
+                size_t nPos;
+                while ((nPos = sPending.find(step.data)) == std::string::npos)
+                    if (!ReadSome(sPending, dwDeadline))
+                        return;
+                size_t nTake = nPos + step.data.size();
+                m_sReceived += sPending.substr(0, nTake);
+                sPending.erase(0, nTake);
+                break;
             }
-            break;
-        case FakeStep::ReadUntil: {
-            size_t nPos;
-            while ((nPos = sPending.find(step.data)) == std::string::npos)
-                if (!ReadSome(sPending, dwDeadline))
-                    return;
-            size_t nTake = nPos + step.data.size();
-            m_sReceived += sPending.substr(0, nTake);
-            sPending.erase(0, nTake);
-            break;
-        }
-        case FakeStep::ReadBytes:
-            while (sPending.size() < static_cast<size_t>(step.n))
-                if (!ReadSome(sPending, dwDeadline))
-                    return;
-            m_sReceived += sPending.substr(0, step.n);
-            sPending.erase(0, step.n);
-            break;
-        case FakeStep::Close:
-            closesocket(m_hClient);
-            m_hClient = INVALID_SOCKET;
-            break;
-        case FakeStep::Sleep:
-            Sleep(step.n);
-            break;
-        case FakeStep::Drain:
-            while (ReadSome(sPending, dwDeadline)) {
-            }
-            m_sReceived += sPending;
-            sPending.clear();
-            break;
+            case FakeStep::ReadBytes:
+                while (sPending.size() < static_cast<size_t>(step.n))
+                    if (!ReadSome(sPending, dwDeadline))
+                        return;
+                m_sReceived += sPending.substr(0, step.n);
+                sPending.erase(0, step.n);
+                break;
+            case FakeStep::Close:
+                closesocket(m_hClient);
+                m_hClient = INVALID_SOCKET;
+                break;
+            case FakeStep::Sleep: Sleep(step.n); break;
+            case FakeStep::Drain:
+                while (ReadSome(sPending, dwDeadline)) {
+                }
+                m_sReceived += sPending;
+                sPending.clear();
+                break;
         }
     }
     m_sReceived += sPending;

@@ -10,21 +10,30 @@
 
 struct FakeStep
 {
-    enum Kind { Send, SendBytewise, ReadUntil, ReadBytes, Close, Sleep, Drain };
+    enum Kind
+    {
+        Send,
+        SendBytewise,
+        ReadUntil,
+        ReadBytes,
+        Close,
+        Sleep,
+        Drain
+    };
     Kind kind;
-    std::string data;   // bytes to send, or the end marker of ReadUntil
-    int n = 0;          // bytes for ReadBytes, milliseconds for Sleep
+    std::string data; // bytes to send, or the end marker of ReadUntil
+    int n = 0;        // bytes for ReadBytes, milliseconds for Sleep
 };
 
 // Script helpers.
-FakeStep Say(const std::string& s);          // send
-FakeStep SayBytewise(const std::string& s);  // send one byte at a time
-FakeStep Hear();                             // read one line (up to CR LF)
-FakeStep HearUntil(const std::string& end);  // read until the received text ends with end
-FakeStep HearBytes(int n);                   // read exactly n bytes
-FakeStep Hangup();                           // close the connection
+FakeStep Say(const std::string& s);         // send
+FakeStep SayBytewise(const std::string& s); // send one byte at a time
+FakeStep Hear();                            // read one line (up to CR LF)
+FakeStep HearUntil(const std::string& end); // read until the received text ends with end
+FakeStep HearBytes(int n);                  // read exactly n bytes
+FakeStep Hangup();                          // close the connection
 FakeStep Pause(int ms);
-FakeStep HearAll();                          // read until the client closes
+FakeStep HearAll(); // read until the client closes
 
 class FakeServer
 {

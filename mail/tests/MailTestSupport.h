@@ -6,7 +6,10 @@
 
 #include <string>
 
-inline std::string Str(const CString& s) { return std::string(s.GetString(), s.GetLength()); }
+inline std::string Str(const CString& s)
+{
+    return std::string(s.GetString(), s.GetLength());
+}
 
 // Sat, 12 Dec 2026 14:05:09 in the zone g_nClockBias (minutes, as Windows counts them).
 inline LONG g_nClockBias = -60;
@@ -27,6 +30,10 @@ inline CString CountingUuid()
 
 struct UuidScope
 {
-    UuidScope() { g_nUuid = 0; ZANSetUuidSource(CountingUuid); }
+    UuidScope()
+    {
+        g_nUuid = 0;
+        ZANSetUuidSource(CountingUuid);
+    }
     ~UuidScope() { ZANSetUuidSource(NULL); }
 };

@@ -29,7 +29,8 @@ std::string WriteTemp(const char* pszName, const std::string& sContent)
 }
 
 const char kHtml[] = "<html><body>\r\n"
-                     "<p>Gr\xFC\xDF" "e aus der Messhalle = 100 %</p>   \r\n"
+                     "<p>Gr\xFC\xDF"
+                     "e aus der Messhalle = 100 %</p>   \r\n"
                      ".a line that starts with a dot\r\n"
                      ".\r\n"
                      "<p>a long line of text that goes on and on well beyond the seventy-six characters of a "
@@ -51,19 +52,24 @@ TEST(RealSmtpServer, DeliversMailsWithEachLogin)
     std::string sJpegPath = WriteTemp("velk_mail_test.jpg", sJpeg);
     std::string sFilePath = WriteTemp("velk_mail_test.bin", PatternBytes(1000, 13, 5));
 
-    struct Case {
+    struct Case
+    {
         int nMethod;
         const char* pszSubject;
     } cases[] = {
-        {CZANSMTPConnection::AUTH_LOGIN, "LOGIN: Gr\xFC\xDF" "e"},
-        {CZANSMTPConnection::AUTH_PLAIN, "PLAIN: Gr\xFC\xDF" "e"},
-        {CZANSMTPConnection::AUTH_CRAM_MD5, "CRAM-MD5: Gr\xFC\xDF" "e"},
+        {CZANSMTPConnection::AUTH_LOGIN, "LOGIN: Gr\xFC\xDF"
+                                         "e"},
+        {CZANSMTPConnection::AUTH_PLAIN, "PLAIN: Gr\xFC\xDF"
+                                         "e"},
+        {CZANSMTPConnection::AUTH_CRAM_MD5, "CRAM-MD5: Gr\xFC\xDF"
+                                            "e"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszSubject);
         CZANSMTPMessage message;
         ZANMailSettings settings;
-        settings.sSource = "Pr\xFC" "fstand <velk@example.com>";
+        settings.sSource = "Pr\xFC"
+                           "fstand <velk@example.com>";
         settings.sDestination = "Service Team <service@example.com>";
         settings.sSubject = c.pszSubject;
         settings.sXMailer = "Ondrafix Application";

@@ -30,8 +30,14 @@ Failure Catch(F f)
     return result;
 }
 
-DWORD Itf(DWORD id) { return 0x80040000u | id; }
-DWORD Win32(DWORD n) { return 0x80070000u | n; }
+DWORD Itf(DWORD id)
+{
+    return 0x80040000u | id;
+}
+DWORD Win32(DWORD n)
+{
+    return 0x80070000u | n;
+}
 
 const char kHeader[] = "From: Sender <from@example.com>\r\n"
                        "To: to@example.com\r\n"
@@ -49,7 +55,10 @@ void FillMessage(CZANSMTPMessage& message, LPCTSTR pszBody = "Hello")
     message.AddTextBody(pszBody);
 }
 
-std::vector<FakeStep> Greeting() { return {Say("220 mail.example.com ESMTP\r\n"), Hear(), Say("250 hello\r\n")}; }
+std::vector<FakeStep> Greeting()
+{
+    return {Say("220 mail.example.com ESMTP\r\n"), Hear(), Say("250 hello\r\n")};
+}
 
 std::vector<FakeStep> operator+(std::vector<FakeStep> a, const std::vector<FakeStep>& b)
 {
@@ -61,12 +70,10 @@ std::vector<FakeStep> operator+(std::vector<FakeStep> a, const std::vector<FakeS
 
 TEST(SMTPConnection, PlainMailDialogueIsByteExact)
 {
-    FakeServer server(Greeting() + std::vector<FakeStep>{
-                                       Hear(), Say("250 sender ok\r\n"),
-                                       Hear(), Say("251 will forward\r\n"),
-                                       Hear(), Say("354 go ahead\r\n"),
-                                       HearUntil("\r\n.\r\n"), Say("250 queued as 12345\r\n"),
-                                       Hear(), Say("221 bye\r\n"), Hangup()});
+    FakeServer server(Greeting()
+                      + std::vector<FakeStep>{Hear(), Say("250 sender ok\r\n"), Hear(), Say("251 will forward\r\n"),
+                                              Hear(), Say("354 go ahead\r\n"), HearUntil("\r\n.\r\n"),
+                                              Say("250 queued as 12345\r\n"), Hear(), Say("221 bye\r\n"), Hangup()});
     CZANSMTPMessage message;
     FillMessage(message, ".\r\nline\r\n.dot\r\nend");
     CZANSMTPConnection connection;
@@ -82,47 +89,59 @@ TEST(SMTPConnection, PlainMailDialogueIsByteExact)
     EXPECT_EQ(server.Received(), std::string("HELO client.example\r\n"
                                              "MAIL FROM:<from@example.com>\r\n"
                                              "RCPT TO:<to@example.com>\r\n"
-                                             "DATA\r\n") +
-                                     kHeader +
-                                     "\r\n"
-                                     "..\r\nline\r\n..dot\r\nend"
-                                     "\r\n.\r\n"
-                                     "QUIT\r\n");
+                                             "DATA\r\n")
+                                     + kHeader
+                                     + "\r\n"
+                                       "..\r\nline\r\n..dot\r\nend"
+                                       "\r\n.\r\n"
+                                       "QUIT\r\n");
 }
 
 TEST(SMTPConnection, LoginMethods)
 {
     const char kEhlo[] = "250-mail.example.com\r\n250-AUTH LOGIN PLAIN CRAM-MD5\r\n250 8BITMIME\r\n";
-    struct Case {
+    struct Case
+    {
         int nMethod;
         const char* pszUser;
         const char* pszPassword;
         std::vector<FakeStep> script;
         std::string sExpected;
     } cases[] = {
-        {CZANSMTPConnection::AUTH_CRAM_MD5, "tim", "tanstaaftanstaaf",
+        {CZANSMTPConnection::AUTH_CRAM_MD5,
+         "tim",
+         "tanstaaftanstaaf",
          {Hear(), Say("334 PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2UucmVzdG9uLm1jaS5uZXQ+\r\n"), Hear(), Say("235 ok\r\n")},
          "AUTH CRAM-MD5\r\ndGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw\r\n"},
-        {CZANSMTPConnection::AUTH_LOGIN, "user", "pass",
+        {CZANSMTPConnection::AUTH_LOGIN,
+         "user",
+         "pass",
          {Hear(), Say("334 VXNlcm5hbWU6\r\n"), Hear(), Say("334 UGFzc3dvcmQ6\r\n"), Hear(), Say("235 ok\r\n")},
          "AUTH LOGIN\r\ndXNlcg==\r\ncGFzcw==\r\n"},
         // prompts that differ only in case
-        {CZANSMTPConnection::AUTH_LOGIN, "user", "pass",
+        {CZANSMTPConnection::AUTH_LOGIN,
+         "user",
+         "pass",
          {Hear(), Say("334 VVNFUk5BTUU6\r\n"), Hear(), Say("334 UGFzc3dvcmQ6\r\n"), Hear(), Say("235 ok\r\n")},
          "AUTH LOGIN\r\ndXNlcg==\r\ncGFzcw==\r\n"},
         // other wordings of the prompts ("User Name", "Password" with a zero byte)
-        {CZANSMTPConnection::AUTH_LOGIN, "user", "pass",
+        {CZANSMTPConnection::AUTH_LOGIN,
+         "user",
+         "pass",
          {Hear(), Say("334 VXNlciBOYW1lAA==\r\n"), Hear(), Say("334 UGFzc3dvcmQA\r\n"), Hear(), Say("235 ok\r\n")},
          "AUTH LOGIN\r\ndXNlcg==\r\ncGFzcw==\r\n"},
         // RFC 4616: base64 of NUL, user name, NUL, password
-        {CZANSMTPConnection::AUTH_PLAIN, "tim", "tanstaaftanstaaf", {Hear(), Say("334 \r\n"), Hear(), Say("235 ok\r\n")},
+        {CZANSMTPConnection::AUTH_PLAIN,
+         "tim",
+         "tanstaaftanstaaf",
+         {Hear(), Say("334 \r\n"), Hear(), Say("235 ok\r\n")},
          "AUTH PLAIN\r\nAHRpbQB0YW5zdGFhZnRhbnN0YWFm\r\n"},
-        {7, "x", "y", {}, ""},   // another value: EHLO without login
+        {7, "x", "y", {}, ""}, // another value: EHLO without login
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.nMethod);
-        FakeServer server(std::vector<FakeStep>{Say("220 hi\r\n"), Hear(), Say(kEhlo)} + c.script +
-                          std::vector<FakeStep>{Hear(), Say("221 bye\r\n"), Hangup()});
+        FakeServer server(std::vector<FakeStep>{Say("220 hi\r\n"), Hear(), Say(kEhlo)} + c.script
+                          + std::vector<FakeStep>{Hear(), Say("221 bye\r\n"), Hangup()});
         CZANSMTPConnection connection;
         connection.SetHeloHostname("me");
         connection.Connect("127.0.0.1", c.nMethod, c.pszUser, c.pszPassword, server.Port());
@@ -137,7 +156,8 @@ TEST(SMTPConnection, RepliesAreReadCompletely)
     std::string sMany;
     for (int i = 0; i < 200; i++)
         sMany += "250-extension number " + std::to_string(i) + "\r\n";
-    struct Case {
+    struct Case
+    {
         FakeStep step;
         std::string sLastReply;
     } cases[] = {
@@ -163,7 +183,8 @@ TEST(SMTPConnection, RepliesAreReadCompletely)
 
 TEST(SMTPConnection, ConnectFailuresSendQuitAndCarryTheReply)
 {
-    struct Case {
+    struct Case
+    {
         int nMethod;
         std::vector<FakeStep> script;
         DWORD dwStatus;
@@ -173,19 +194,30 @@ TEST(SMTPConnection, ConnectFailuresSendQuitAndCarryTheReply)
         {0, {Say("220 hi\r\n"), Hear(), Say("501 bad\r\n")}, Itf(807), "501 bad"},
         {2, {Say("220 hi\r\n"), Hear(), Say("502 no ehlo\r\n")}, Itf(806), "502 no ehlo"},
         {2, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("504 no\r\n")}, Itf(815), "504 no"},
-        {2, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 VXNlcm5hbWU6\r\n"), Hear(),
-             Say("535 no\r\n")}, Itf(817), "535 no"},
-        {2, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 VXNlcm5hbWU6\r\n"), Hear(),
-             Say("235 too early\r\n")}, Itf(817), "235 too early"},
-        {2, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 VXNlcm5hbWU6\r\n"), Hear(),
-             Say("334 UGFzc3dvcmQ6\r\n"), Hear(), Say("535 5.7.8 bad credentials\r\n")}, Itf(819),
+        {2,
+         {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 VXNlcm5hbWU6\r\n"), Hear(), Say("535 no\r\n")},
+         Itf(817),
+         "535 no"},
+        {2,
+         {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 VXNlcm5hbWU6\r\n"), Hear(),
+          Say("235 too early\r\n")},
+         Itf(817),
+         "235 too early"},
+        {2,
+         {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 VXNlcm5hbWU6\r\n"), Hear(),
+          Say("334 UGFzc3dvcmQ6\r\n"), Hear(), Say("535 5.7.8 bad credentials\r\n")},
+         Itf(819),
          "535 5.7.8 bad credentials"},
         {3, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("504 no\r\n")}, Itf(820), "504 no"},
-        {3, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 \r\n"), Hear(), Say("535 no\r\n")},
-         Itf(824), "535 no"},
+        {3,
+         {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 \r\n"), Hear(), Say("535 no\r\n")},
+         Itf(824),
+         "535 no"},
         {1, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("504 no\r\n")}, Itf(825), "504 no"},
-        {1, {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 PDE+\r\n"), Hear(), Say("535 no\r\n")},
-         Itf(826), "535 no"},
+        {1,
+         {Say("220 hi\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("334 PDE+\r\n"), Hear(), Say("535 no\r\n")},
+         Itf(826),
+         "535 no"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.dwStatus);
@@ -243,18 +275,21 @@ TEST(SMTPConnection, SocketFailuresAndTimeOuts)
 
 TEST(SMTPConnection, SendMailReplyErrors)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<FakeStep> script;
         DWORD dwStatus;
         std::string sReply;
     } cases[] = {
         {{Hear(), Say("550 no sender\r\n")}, Itf(809), "550 no sender"},
         {{Hear(), Say("250 ok\r\n"), Hear(), Say("550 no such user\r\n")}, Itf(814), "550 no such user"},
-        {{Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("554 no data\r\n")}, Itf(810),
+        {{Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("554 no data\r\n")},
+         Itf(810),
          "554 no data"},
         {{Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(), Say("354 go\r\n"), HearUntil("\r\n.\r\n"),
           Say("552 too big\r\n")},
-         Itf(811), "552 too big"},
+         Itf(811),
+         "552 too big"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.dwStatus);
@@ -266,7 +301,7 @@ TEST(SMTPConnection, SendMailReplyErrors)
         Failure f = Catch([&] { connection.SendMail(message); });
         EXPECT_EQ(f.dwStatus, c.dwStatus);
         EXPECT_EQ(f.sReply, c.sReply);
-        EXPECT_TRUE(connection.IsConnected());   // the caller disconnects
+        EXPECT_TRUE(connection.IsConnected()); // the caller disconnects
         connection.Disconnect();
         server.Received();
         EXPECT_TRUE(server.Completed());
@@ -275,8 +310,9 @@ TEST(SMTPConnection, SendMailReplyErrors)
 
 TEST(SMTPConnection, ServerClosingDuringMessageText)
 {
-    FakeServer server(Greeting() + std::vector<FakeStep>{Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
-                                                         Say("354 go\r\n"), Hear(), Hangup()});
+    FakeServer server(Greeting()
+                      + std::vector<FakeStep>{Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
+                                              Say("354 go\r\n"), Hear(), Hangup()});
     CZANSMTPMessage message;
     FillMessage(message);
     CZANSMTPConnection connection;
@@ -290,8 +326,9 @@ TEST(SMTPConnection, ServerClosingDuringMessageText)
 
 TEST(SMTPConnection, AttachmentFailureAfterDataDropsTheConnection)
 {
-    FakeServer server(Greeting() + std::vector<FakeStep>{Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
-                                                         Say("354 go\r\n"), HearAll()});
+    FakeServer server(Greeting()
+                      + std::vector<FakeStep>{Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
+                                              Say("354 go\r\n"), HearAll()});
     CZANSMTPMessage message;
     FillMessage(message);
     CZANSMTPBodyPart part;
@@ -310,7 +347,8 @@ TEST(SMTPConnection, AttachmentFailureAfterDataDropsTheConnection)
 TEST(SMTPConnection, DeliveryStatusParameters)
 {
     UuidScope uuids;
-    struct Case {
+    struct Case
+    {
         int nFlags;
         BOOL bFull;
         std::string sMail, sRcpt;
@@ -324,19 +362,25 @@ TEST(SMTPConnection, DeliveryStatusParameters)
          "RCPT TO:<to@example.com> NOTIFY=SUCCESS,FAILURE,DELAY\r\n"},
     };
     for (Case& c : cases) {
-        std::vector<FakeStep> oneMail = {Hear(), Say("250 ok\r\n"), Hear(), Say("250 ok\r\n"), Hear(),
-                                         Say("354 go\r\n"), HearUntil("\r\n.\r\n"), Say("250 ok\r\n")};
+        std::vector<FakeStep> oneMail = {Hear(),
+                                         Say("250 ok\r\n"),
+                                         Hear(),
+                                         Say("250 ok\r\n"),
+                                         Hear(),
+                                         Say("354 go\r\n"),
+                                         HearUntil("\r\n.\r\n"),
+                                         Say("250 ok\r\n")};
         FakeServer server(Greeting() + oneMail + oneMail + std::vector<FakeStep>{Hear(), Say("221 bye\r\n"), Hangup()});
         CZANSMTPMessage message;
         FillMessage(message);
-        g_nUuid = 0;   // the first id after the boundary of the message's root part
+        g_nUuid = 0; // the first id after the boundary of the message's root part
         message.m_nDSNFlags = c.nFlags;
         message.m_bReturnFullMessage = c.bFull;
         CZANSMTPConnection connection;
         connection.SetHeloHostname("me");
         connection.Connect("127.0.0.1", 0, NULL, NULL, server.Port());
         connection.SendMail(message);
-        connection.SendMail(message);   // the envelope id stored by the first send is used again
+        connection.SendMail(message); // the envelope id stored by the first send is used again
         connection.Disconnect();
         std::string sOne = c.sMail + c.sRcpt + "DATA\r\n" + kHeader + "\r\nHello\r\n.\r\n";
         EXPECT_EQ(server.Received(), "HELO me\r\n" + sOne + sOne + "QUIT\r\n");
@@ -354,7 +398,7 @@ TEST(SMTPConnection, Disconnect)
         EXPECT_EQ(f.dwStatus, Itf(808));
         EXPECT_EQ(f.sReply, "250 fine");
         EXPECT_FALSE(connection.IsConnected());
-        EXPECT_EQ(Catch([&] { connection.Disconnect(TRUE); }).dwStatus, 0u);   // sends nothing more
+        EXPECT_EQ(Catch([&] { connection.Disconnect(TRUE); }).dwStatus, 0u); // sends nothing more
         EXPECT_EQ(server.Received(), "HELO me\r\nQUIT\r\n");
     }
     {
@@ -382,7 +426,8 @@ TEST(SMTPConnection, LineBreaksInNamesAndHeaderFieldsAreRefused)
                   Win32(ERROR_INVALID_PARAMETER));
     }
 
-    struct Case {
+    struct Case
+    {
         const char* pszName;
         void (*change)(CZANSMTPMessage&);
     } cases[] = {
@@ -392,7 +437,8 @@ TEST(SMTPConnection, LineBreaksInNamesAndHeaderFieldsAreRefused)
         {"recipient", [](CZANSMTPMessage& m) { m.AddRecipient(CZANSMTPAddress("x@y\r\nDATA"), 2); }},
         {"reply-to", [](CZANSMTPMessage& m) { m.m_ReplyTo.m_sEmailAddress = "r@s\rX"; }},
         {"extra header", [](CZANSMTPMessage& m) { m.m_CustomHeaders.Add(CString("X-A: 1\r\nX-B: 2")); }},
-        {"content id", [](CZANSMTPMessage& m) {
+        {"content id",
+         [](CZANSMTPMessage& m) {
              CZANSMTPBodyPart part;
              part.SetContentID("<a>\r\nX: y");
              m.AddBodyPart(part);
@@ -426,8 +472,8 @@ TEST(SMTPConnection, ThroughSocks5Proxy)
     connection.SetProxyPort(proxy.Port());
     connection.Connect("smtp.example.c", 0, NULL, NULL, 25);
     connection.Disconnect();
-    EXPECT_EQ(proxy.Received(), std::string("\x05\x01\x00", 3) + std::string("\x05\x01\x00\x03\x0E", 5) +
-                                    "smtp.example.c" + std::string("\x00\x19", 2) + "HELO me\r\nQUIT\r\n");
+    EXPECT_EQ(proxy.Received(), std::string("\x05\x01\x00", 3) + std::string("\x05\x01\x00\x03\x0E", 5)
+                                    + "smtp.example.c" + std::string("\x00\x19", 2) + "HELO me\r\nQUIT\r\n");
 }
 
 TEST(SMTPConnection, EnvelopeIdIsUpperCaseHexadecimal)

@@ -52,7 +52,8 @@ PartTexts Texts(CZANSMTPBodyPart& part, BOOL bDotFix = TRUE)
 
 TEST(SMTPAddress, ParsesAddressTexts)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszText;
         const char* pszName;
         const char* pszAddress;
@@ -76,7 +77,8 @@ TEST(SMTPAddress, ParsesAddressTexts)
 
 TEST(SMTPAddress, HeaderText)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszName;
         const char* pszCharset;
         const char* pszExpected;
@@ -99,7 +101,8 @@ TEST(SMTPAddress, HeaderText)
 TEST(MimeEncoders, QuotedPrintable)
 {
     std::string a75(75, 'a'), a76(76, 'a');
-    struct Case {
+    struct Case
+    {
         std::string sIn, sOut;
     } cases[] = {
         {"", ""},
@@ -135,15 +138,20 @@ TEST(MimeEncoders, HeaderTextAsEncodedWords)
         sAe10 += "=C3=A4";
     for (int i = 0; i < 19; i++)
         sUe19 += "=FC";
-    struct Case {
+    struct Case
+    {
         std::string sIn;
         const char* pszCharset;
         std::string sOut;
     } cases[] = {
         {"", "iso-8859-1", ""},
         {std::string(200, 'x') + " plain ASCII stays", "iso-8859-1", std::string(200, 'x') + " plain ASCII stays"},
-        {"Gr\xFC\xDF" "e_?=", "iso-8859-1", "=?iso-8859-1?q?Gr=FC=DFe=5F=3F=3D?="},
-        {"Gr\xFC\xDF" "e", "UTF-8", "=?UTF-8?q?Gr=C3=BC=C3=9Fe?="},
+        {"Gr\xFC\xDF"
+         "e_?=",
+         "iso-8859-1", "=?iso-8859-1?q?Gr=FC=DFe=5F=3F=3D?="},
+        {"Gr\xFC\xDF"
+         "e",
+         "UTF-8", "=?UTF-8?q?Gr=C3=BC=C3=9Fe?="},
         {"\x80", "utf-8", "=?utf-8?q?=E2=82=AC?="},
         // words of at most 75 characters on folded lines; a UTF-8 sequence is never split
         {std::string(30, '\xE4'), "UTF-8",
@@ -173,14 +181,15 @@ TEST(MimeEncoders, HeaderTextAsEncodedWords)
 
 TEST(MimeEncoders, FixLeadingDots)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszIn;
         const char* pszOut;
     } cases[] = {
         {"", ""},
         {".", ".."},
         {".\r\n", "..\r\n"},
-        {".abc\r\nx", "..abc\r\nx"},   // every line that starts with a dot
+        {".abc\r\nx", "..abc\r\nx"}, // every line that starts with a dot
         {"a\r\n.b\r\n.\r\n..", "a\r\n..b\r\n..\r\n..."},
         {"a.b\r\nc.", "a.b\r\nc."},
         {"a\n.b", "a\n.b"},
@@ -199,7 +208,8 @@ TEST(SMTPMessage, HeaderTextIsByteExact)
     CZANSMTPMessage message;
     message.SetClock(FixedClock);
     g_nClockBias = -60;
-    message.m_From = CZANSMTPAddress("Pr\xFC" "fstand <test@example.com>");
+    message.m_From = CZANSMTPAddress("Pr\xFC"
+                                     "fstand <test@example.com>");
     message.AddRecipient(CZANSMTPAddress("a@example.com"));
     message.AddRecipient(CZANSMTPAddress("Bea <b@example.com>"));
     message.AddRecipient(CZANSMTPAddress("c@example.com"), CZANSMTPMessage::RECIPIENT_CC);
@@ -226,27 +236,26 @@ TEST(SMTPMessage, HeaderTextIsByteExact)
     message.m_CustomHeaders.RemoveAll();
     message.m_RootPart.SetCharset("UTF-8");
     message.SetMime(TRUE);
-    EXPECT_EQ(Str(message.GetHeaderText()),
-              "From: =?UTF-8?q?Pr=C3=BCfstand?= <test@example.com>\r\n"
-              "To: a@example.com,Bea <b@example.com>\r\n"
-              "Cc: c@example.com\r\n"
-              "Subject: =?UTF-8?q?Messung_gr=C3=BCn?=\r\n"
-              "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"00000001-aaaa-bbbb-cccc-ddddeeeeffff\"\r\n"
-              "Date: Sat, 12 Dec 2026 14:05:09 +0100\r\n");
+    EXPECT_EQ(
+        Str(message.GetHeaderText()),
+        "From: =?UTF-8?q?Pr=C3=BCfstand?= <test@example.com>\r\n"
+        "To: a@example.com,Bea <b@example.com>\r\n"
+        "Cc: c@example.com\r\n"
+        "Subject: =?UTF-8?q?Messung_gr=C3=BCn?=\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"00000001-aaaa-bbbb-cccc-ddddeeeeffff\"\r\n"
+        "Date: Sat, 12 Dec 2026 14:05:09 +0100\r\n");
 }
 
 TEST(SMTPMessage, DateZone)
 {
-    struct Case {
+    struct Case
+    {
         LONG nBias;
         const char* pszDate;
     } cases[] = {
-        {0, "Sat, 12 Dec 2026 14:05:09 +0000"},
-        {-60, "Sat, 12 Dec 2026 14:05:09 +0100"},
-        {-120, "Sat, 12 Dec 2026 14:05:09 +0200"},
-        {300, "Sat, 12 Dec 2026 14:05:09 -0500"},
-        {-330, "Sat, 12 Dec 2026 14:05:09 +0530"},
-        {210, "Sat, 12 Dec 2026 14:05:09 -0330"},
+        {0, "Sat, 12 Dec 2026 14:05:09 +0000"},    {-60, "Sat, 12 Dec 2026 14:05:09 +0100"},
+        {-120, "Sat, 12 Dec 2026 14:05:09 +0200"}, {300, "Sat, 12 Dec 2026 14:05:09 -0500"},
+        {-330, "Sat, 12 Dec 2026 14:05:09 +0530"}, {210, "Sat, 12 Dec 2026 14:05:09 -0330"},
     };
     CZANSMTPMessage message;
     message.SetClock(FixedClock);
@@ -271,7 +280,7 @@ TEST(SMTPMessage, MimeModes)
     EXPECT_EQ(Str(message.m_RootPart.GetChild(0)->GetText()), "short\r\ntext");
     EXPECT_EQ(Str(message.m_RootPart.GetChild(0)->GetContentType()), "text/plain");
     EXPECT_EQ(message.m_RootPart.GetChild(0)->GetParentBodyPart(), &message.m_RootPart);
-    message.SetMime(TRUE);   // no change
+    message.SetMime(TRUE); // no change
     EXPECT_EQ(message.m_RootPart.GetChildCount(), 1);
 
     message.AddTextBody("other");
@@ -307,12 +316,12 @@ TEST(SMTPMessage, HtmlInPlainModeStillGivesAMultipartHeader)
 TEST(SMTPBodyPart, PartTexts)
 {
     UuidScope uuids;
-    CZANSMTPBodyPart parent;   // boundary 1
-    CZANSMTPBodyPart text;     // boundary 2
+    CZANSMTPBodyPart parent; // boundary 1
+    CZANSMTPBodyPart text;   // boundary 2
     text.SetText("a=b\r\n.dot");
     text.SetContentBase("http://example.com/");
     text.SetContentLocation("loc");
-    text.SetContentID("<ID_1>");   // empties the location
+    text.SetContentID("<ID_1>"); // empties the location
     parent.AppendChild(text);
     PartTexts t = Texts(*parent.GetChild(0));
     EXPECT_EQ(t.sHeader, "\r\n--00000001-aaaa-bbbb-cccc-ddddeeeeffff\r\n"
@@ -380,7 +389,7 @@ TEST(SMTPBodyPart, AttachmentSizes)
     parent.AppendChild(part);
     CZANSMTPBodyPart* pChild = parent.GetChild(0);
 
-    pChild->SetMaxAttachmentSize(5);   // exactly the maximum is sent
+    pChild->SetMaxAttachmentSize(5); // exactly the maximum is sent
     PartTexts t = Texts(*pChild);
     ASSERT_TRUE(t.bBody);
     EXPECT_EQ(t.sHeader, "\r\n\r\n--00000001-aaaa-bbbb-cccc-ddddeeeeffff\r\n"
@@ -391,7 +400,7 @@ TEST(SMTPBodyPart, AttachmentSizes)
                          "\r\n");
     EXPECT_EQ(t.sBody, "/9j/4AA=");
 
-    pChild->SetMaxAttachmentSize(4);   // one byte more than allowed
+    pChild->SetMaxAttachmentSize(4); // one byte more than allowed
     EXPECT_FALSE(Texts(*pChild).bBody);
 
     std::string sEmpty = TempFile("");
@@ -412,7 +421,7 @@ TEST(SMTPMessage, NotificationMailOnTheWire)
 {
     UuidScope uuids;
     std::string sJpeg = TempFile(std::string("\xFF\xD8\xFF\xE0\x00", 5));
-    CZANSMTPMessage message;   // root boundary 1
+    CZANSMTPMessage message; // root boundary 1
     message.SetClock(FixedClock);
     g_nClockBias = -60;
     message.SetMime(TRUE);
@@ -420,7 +429,9 @@ TEST(SMTPMessage, NotificationMailOnTheWire)
     message.m_From = CZANSMTPAddress("VELK <velk@example.com>");
     message.AddRecipient(CZANSMTPAddress("Service <service@example.com>"));
     message.m_sSubject = "Ondrafix - Online Trigger";
-    message.AddHtmlBody("<html>\r\n<p class=\"x\">Gr\xFC\xDF" "e</p>\r\n.\r\n</html>\r\n", "");
+    message.AddHtmlBody("<html>\r\n<p class=\"x\">Gr\xFC\xDF"
+                        "e</p>\r\n.\r\n</html>\r\n",
+                        "");
     message.m_RootPart.SetContentType("multipart/related");
     CZANSMTPBodyPart image;
     image.SetFilename(sJpeg.c_str());
@@ -447,24 +458,32 @@ TEST(SMTPMessage, NotificationMailOnTheWire)
                                  "Subject: Ondrafix - Online Trigger\r\n"
                                  "X-Mailer: Ondrafix Application\r\n"
                                  "MIME-Version: 1.0\r\n"
-                                 "Content-Type: multipart/related; boundary=\"" + B + "\"\r\n"
-                                 "Date: Sat, 12 Dec 2026 14:05:09 +0100\r\n"
-                                 "\r\n"
-                                 "This is a multi-part message in MIME format"
-                                 "\r\n--" + B + "\r\n"
-                                 "Content-Type: text/html; charset=iso-8859-1\r\n"
-                                 "Content-Transfer-Encoding: quoted-printable\r\n"
-                                 "\r\n"
-                                 "<html>\r\n<p class=3D\"x\">Gr=FC=DFe</p>\r\n..\r\n</html>\r\n"
-                                 "\r\n\r\n--" + B + "\r\n"
-                                 "Content-Type: image/jpeg; name=\"Screenshot.jpg\"\r\n"
-                                 "Content-Transfer-Encoding: base64\r\n"
-                                 "Content-Disposition: attachment; filename=\"Screenshot.jpg\"\r\n"
-                                 "Content-ID: <IMAGE_1>\r\n"
-                                 "\r\n"
-                                 "/9j/4AA="
-                                 "\r\n--" + B + "--"
-                                 "\r\n.\r\n"
-                                 "QUIT\r\n");
+                                 "Content-Type: multipart/related; boundary=\""
+                                     + B
+                                     + "\"\r\n"
+                                       "Date: Sat, 12 Dec 2026 14:05:09 +0100\r\n"
+                                       "\r\n"
+                                       "This is a multi-part message in MIME format"
+                                       "\r\n--"
+                                     + B
+                                     + "\r\n"
+                                       "Content-Type: text/html; charset=iso-8859-1\r\n"
+                                       "Content-Transfer-Encoding: quoted-printable\r\n"
+                                       "\r\n"
+                                       "<html>\r\n<p class=3D\"x\">Gr=FC=DFe</p>\r\n..\r\n</html>\r\n"
+                                       "\r\n\r\n--"
+                                     + B
+                                     + "\r\n"
+                                       "Content-Type: image/jpeg; name=\"Screenshot.jpg\"\r\n"
+                                       "Content-Transfer-Encoding: base64\r\n"
+                                       "Content-Disposition: attachment; filename=\"Screenshot.jpg\"\r\n"
+                                       "Content-ID: <IMAGE_1>\r\n"
+                                       "\r\n"
+                                       "/9j/4AA="
+                                       "\r\n--"
+                                     + B
+                                     + "--"
+                                       "\r\n.\r\n"
+                                       "QUIT\r\n");
     DeleteFileA(sJpeg.c_str());
 }

@@ -59,7 +59,7 @@ TEST(WSocket, ConnectSendReceiveAndClose)
     EXPECT_EQ(socket.Receive(buffer, sizeof(buffer)), 0);
     socket.Close();
     EXPECT_FALSE(socket.IsCreated());
-    socket.Close();   // twice is fine
+    socket.Close(); // twice is fine
 }
 
 TEST(WSocket, ConnectByNameAndRefusedConnection)
@@ -123,14 +123,15 @@ TEST(WSocket, Socks4Tunnel)
 
 TEST(WSocket, Socks4Failures)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<FakeStep> script;
         int nError;
     } cases[] = {
-        {{HearBytes(9), Say(Bytes({0, 91, 0, 0, 0, 0, 0, 0}))}, ERROR_BAD_NET_RESP},   // rejected
-        {{HearBytes(9), Say(Bytes({4, 90, 0, 0, 0, 0, 0, 0}))}, ERROR_BAD_NET_RESP},   // bad version byte
-        {{HearBytes(9), Say(Bytes({0, 90, 0})), Hangup()}, ERROR_BAD_NET_RESP},       // closed mid-reply
-        {{HearBytes(9), Pause(1500)}, WSAETIMEDOUT},                                   // silent proxy
+        {{HearBytes(9), Say(Bytes({0, 91, 0, 0, 0, 0, 0, 0}))}, ERROR_BAD_NET_RESP}, // rejected
+        {{HearBytes(9), Say(Bytes({4, 90, 0, 0, 0, 0, 0, 0}))}, ERROR_BAD_NET_RESP}, // bad version byte
+        {{HearBytes(9), Say(Bytes({0, 90, 0})), Hangup()}, ERROR_BAD_NET_RESP},      // closed mid-reply
+        {{HearBytes(9), Pause(1500)}, WSAETIMEDOUT},                                 // silent proxy
     };
     for (Case& c : cases) {
         FakeServer proxy(c.script);
@@ -138,7 +139,7 @@ TEST(WSocket, Socks4Failures)
         socket.Create();
         EXPECT_EQ(SocketError([&] { socket.ConnectThroughSocks4("10.1.2.3", 25, "127.0.0.1", proxy.Port(), 300); }),
                   c.nError);
-        EXPECT_FALSE(socket.IsCreated());   // a failed tunnel closes the socket
+        EXPECT_FALSE(socket.IsCreated()); // a failed tunnel closes the socket
         proxy.Received();
     }
 }
@@ -157,21 +158,20 @@ TEST(WSocket, Socks5TunnelWithoutLoginToAddress)
 TEST(WSocket, Socks5TunnelWithLoginToHostName)
 {
     // the reply names a domain of 9 bytes: complete at 16 bytes
-    FakeServer proxy({HearBytes(4), Say(Bytes({5, 2})), HearBytes(3 + 4 + 6), Say(Bytes({1, 0})),
-                      HearBytes(7 + 16), Say(Bytes({5, 0, 0, 3, 9}) + "relay.lan" + Bytes({0, 25})),
-                      Say("220 hi\r\n"), Hear(), Hangup()});
+    FakeServer proxy({HearBytes(4), Say(Bytes({5, 2})), HearBytes(3 + 4 + 6), Say(Bytes({1, 0})), HearBytes(7 + 16),
+                      Say(Bytes({5, 0, 0, 3, 9}) + "relay.lan" + Bytes({0, 25})), Say("220 hi\r\n"), Hear(), Hangup()});
     CWSocket socket;
     socket.Create();
     socket.ConnectThroughSocks5("mail.example.com", 25, "127.0.0.1", proxy.Port(), "user", "secret", 5000);
     ExpectTunnelCarriesData(socket);
-    EXPECT_EQ(proxy.Received(), Bytes({5, 2, 0, 2}) + Bytes({1, 4}) + "user" + Bytes({6}) + "secret" +
-                                    Bytes({5, 1, 0, 3, 16}) + "mail.example.com" + Bytes({0, 25}) + "QUIT\r\n");
+    EXPECT_EQ(proxy.Received(), Bytes({5, 2, 0, 2}) + Bytes({1, 4}) + "user" + Bytes({6}) + "secret"
+                                    + Bytes({5, 1, 0, 3, 16}) + "mail.example.com" + Bytes({0, 25}) + "QUIT\r\n");
 }
 
 TEST(WSocket, Socks5LoginSkippedWhenProxyChoosesNoAuthentication)
 {
-    FakeServer proxy({HearBytes(4), Say(Bytes({5, 0})), HearBytes(10),
-                      Say(Bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0})), HearAll()});
+    FakeServer proxy(
+        {HearBytes(4), Say(Bytes({5, 0})), HearBytes(10), Say(Bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0})), HearAll()});
     CWSocket socket;
     socket.Create();
     socket.ConnectThroughSocks5("10.0.0.1", 25, "127.0.0.1", proxy.Port(), "user", "pw", 5000);
@@ -181,18 +181,21 @@ TEST(WSocket, Socks5LoginSkippedWhenProxyChoosesNoAuthentication)
 
 TEST(WSocket, Socks5Failures)
 {
-    struct Case {
+    struct Case
+    {
         const char* pszUser;
         std::vector<FakeStep> script;
         int nError;
     } cases[] = {
-        {NULL, {HearBytes(3), Say(Bytes({5, 2}))}, WSAECONNREFUSED},   // method 2 not offered
+        {NULL, {HearBytes(3), Say(Bytes({5, 2}))}, WSAECONNREFUSED}, // method 2 not offered
         {"u", {HearBytes(4), Say(Bytes({5, 0xFF}))}, WSAECONNREFUSED},
         {"u", {HearBytes(4), Say(Bytes({5, 2})), HearBytes(4), Say(Bytes({1, 1}))}, ERROR_ACCESS_DENIED},
-        {NULL, {HearBytes(3), Say(Bytes({5, 0})), HearBytes(10), Say(Bytes({5, 5, 0, 1, 0, 0, 0, 0, 0, 0}))},
+        {NULL,
+         {HearBytes(3), Say(Bytes({5, 0})), HearBytes(10), Say(Bytes({5, 5, 0, 1, 0, 0, 0, 0, 0, 0}))},
          ERROR_BAD_NET_RESP},
         {NULL, {HearBytes(3), Say(Bytes({5, 0})), HearBytes(10), Say(Bytes({5, 0, 0, 4}))}, ERROR_INVALID_PARAMETER},
-        {NULL, {HearBytes(3), Say(Bytes({5, 0})), HearBytes(10), Say(Bytes({5, 0, 0, 1, 0})), Hangup()},
+        {NULL,
+         {HearBytes(3), Say(Bytes({5, 0})), HearBytes(10), Say(Bytes({5, 0, 0, 1, 0})), Hangup()},
          ERROR_BAD_NET_RESP},
         {NULL, {HearBytes(3), Pause(1500)}, WSAETIMEDOUT},
     };
@@ -219,7 +222,7 @@ TEST(WSocket, Socks5NamesLongerThan255BytesAreRefused)
                   socket.ConnectThroughSocks5("10.0.0.1", 25, "127.0.0.1", proxy.Port(), sLong.c_str(), "", 3000);
               }),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(proxy.Received(), Bytes({5, 2, 0, 2}));   // nothing of the name was sent
+    EXPECT_EQ(proxy.Received(), Bytes({5, 2, 0, 2})); // nothing of the name was sent
 }
 
 TEST(WSocket, HttpProxyTunnel)
@@ -252,22 +255,23 @@ TEST(WSocket, HttpProxyLongCredentialsStayOnOneHeaderLine)
     socket.Close();
     std::string sExpected;
     for (int i = 0; i < 20; i++)
-        sExpected += "YWFh";   // "aaa"
-    sExpected += "OmI=";       // ":b"
+        sExpected += "YWFh"; // "aaa"
+    sExpected += "OmI=";     // ":b"
     // 62 bytes of credentials give 84 base64 characters without a line break
     EXPECT_EQ(proxy.Received(), "CONNECT 10.0.0.1:25 HTTP/1.0\r\nProxy-authorization: Basic " + sExpected + "\r\n\r\n");
 }
 
 TEST(WSocket, HttpProxyReplies)
 {
-    struct Case {
+    struct Case
+    {
         std::string sReply;
         int nError;
     } cases[] = {
         {"HTTP/1.0 200 OK\r\n\r\n", 0},
         {"HTTP/1.0 407 Proxy Authentication Required\r\n\r\n", ERROR_CONNECTION_REFUSED},
         {"HTTP/1.1 403 Forbidden\r\nX: y\r\n\r\n", ERROR_CONNECTION_REFUSED},
-        {"OK\r\n\r\n", 0},   // no blank at all: accepted
+        {"OK\r\n\r\n", 0}, // no blank at all: accepted
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.sReply);
@@ -305,7 +309,8 @@ TEST(WSocket, HttpProxySilentOrClosing)
         socket.Create();
         CString sReply;
         EXPECT_EQ(SocketError([&] {
-                      socket.ConnectThroughHttpProxy("h", 25, "127.0.0.1", proxy.Port(), sReply, NULL, NULL, 3000, NULL);
+                      socket.ConnectThroughHttpProxy("h", 25, "127.0.0.1", proxy.Port(), sReply, NULL, NULL, 3000,
+                                                     NULL);
                   }),
                   ERROR_BAD_NET_RESP);
         proxy.Received();
@@ -327,14 +332,14 @@ TEST(WSocket, HttpProxySilentOrClosing)
 
 TEST(WSocket, SendTimesOutWhenThePeerStopsReading)
 {
-    FakeServer server({Pause(1500)});   // accepts, never reads
+    FakeServer server({Pause(1500)}); // accepts, never reads
     CWSocket socket;
     socket.Create();
     socket.Connect("127.0.0.1", server.Port());
     socket.SetSendTimeout(300);
     std::string sChunk(1024 * 1024, 'x');
     int nError = SocketError([&] {
-        for (int i = 0; i < 256; i++)   // at most 256 MiB
+        for (int i = 0; i < 256; i++) // at most 256 MiB
             socket.Send(sChunk.data(), (int)sChunk.size());
     });
     EXPECT_EQ(nError, WSAETIMEDOUT);

@@ -22,7 +22,10 @@ namespace {
 CVELKDocDaten* s_pDaten = NULL;
 // The archive buffer the document uses for its files.
 const int c_nArchivPuffer = 64 * 1024;
-CVELKDocDaten* GetDaten() { return s_pDaten; }
+CVELKDocDaten* GetDaten()
+{
+    return s_pDaten;
+}
 
 double Sekunden(std::chrono::steady_clock::time_point t0)
 {
@@ -33,8 +36,9 @@ void Fuelle(CVELKDocDaten& d)
 {
     const int nQualitaet = 940, nStoerabstand = 20, nTrigger = 40;
     for (DWORD id = 1; id <= 1000; id++) {
-        const int nArt = id <= nQualitaet ? MESSART_QUALITAETSFAKTOR
-                         : id <= nQualitaet + nStoerabstand ? MESSART_STOERABSTAND : MESSART_ONLINETRIGGER;
+        const int nArt = id <= nQualitaet                   ? MESSART_QUALITAETSFAKTOR
+                         : id <= nQualitaet + nStoerabstand ? MESSART_STOERABSTAND
+                                                            : MESSART_ONLINETRIGGER;
         d.GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{id, nArt, "Messung", "Ort", {1700000000, 0}});
     }
     (void)nTrigger;
@@ -184,8 +188,8 @@ int main(int argc, char** argv)
     const double dLadenMit = Laden(strDatei, TRUE);
     printf("%d nodes: save %.3f s with the load/save window, %.3f s without (%.1fx)\n", nViele, dSpeichernMit,
            dSpeichernOhne, dSpeichernMit / dSpeichernOhne);
-    printf("%d nodes: open %.3f s with the load/save window, %.3f s without (%.1fx)\n", nViele, dLadenMit,
-           dLadenOhne, dLadenMit / dLadenOhne);
+    printf("%d nodes: open %.3f s with the load/save window, %.3f s without (%.1fx)\n", nViele, dLadenMit, dLadenOhne,
+           dLadenMit / dLadenOhne);
 
     s_pDaten = NULL;
     ::DeleteFileA(strDatei);

@@ -252,7 +252,7 @@ TEST(CANDaten, ActiveErrorFlagHidesFieldsBehindIt)
     p.abDaten[1] = 0x34;
     CCANFrameGenerator g0(p);
     p.bFlagArt = 0x01;
-    p.nFlagPosition = RohBit(g0, 1, 35);     // where the CRC starts
+    p.nFlagPosition = RohBit(g0, 1, 35); // where the CRC starts
     auto d = Dekodiere(p, 0, 0, true);
     EXPECT_EQ(d->m_wErrorFlagStart, p.nFlagPosition);
     EXPECT_EQ(d->m_wErrorFlagLaenge, 6);
@@ -277,7 +277,7 @@ TEST(CANDaten, ActiveErrorFlagHidesFieldsBehindIt)
     o.dwID = 0x321;
     o.bFlagArt = 0x04;
     CCANFrameGenerator go(o);
-    o.nFlagPosition = static_cast<int>(go.GetRohBits().size()) - 1 - 3;   // first bit after the EOF
+    o.nFlagPosition = static_cast<int>(go.GetRohBits().size()) - 1 - 3; // first bit after the EOF
     auto dovl = Dekodiere(o, 0, 0, true);
     EXPECT_EQ(Label(*dovl, SEGMENT_FLAG), "\n\nOver-\nload\nFlag");
 
@@ -399,7 +399,8 @@ TEST(CANDaten, DecodedArraysReadTheSameWhenMadeLate)
     const std::vector<BYTE> erwartetP = Kurven(*gelesenP), erwartetQ = Kurven(*gelesenQ);
     EXPECT_NE(erwartetP, erwartetQ);
     // The arrays also read through the pointer form.
-    EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(gelesenQ->m_abIdeal), erwartetQ.data() + CANDATEN_SAMPLES, CANDATEN_SAMPLES));
+    EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(gelesenQ->m_abIdeal), erwartetQ.data() + CANDATEN_SAMPLES,
+                        CANDATEN_SAMPLES));
 
     // Copied before anything was read; the copy's segments are the original's.
     auto d = Dekodiere(p, 0, 0);
@@ -436,7 +437,8 @@ TEST(CANDaten, DecodedArraysReadTheSameWhenMadeLate)
         geladen.Serialize(ar, 4);
     }
     EXPECT_EQ(Kurven(geladen), erwartetQ);
-    EXPECT_EQ(0, memcmp(static_cast<const BYTE*>(geladen.m_abSamples), gelesenQ->m_abSamples.Daten(), CANDATEN_SAMPLES));
+    EXPECT_EQ(0,
+              memcmp(static_cast<const BYTE*>(geladen.m_abSamples), gelesenQ->m_abSamples.Daten(), CANDATEN_SAMPLES));
 }
 
 TEST(CANDaten, EmptyCapturesReadAsZeros)

@@ -112,8 +112,8 @@ protected:
         char szCmd[] = "";
         ASSERT_TRUE(AfxWinInit(::GetModuleHandle(NULL), NULL, szCmd, SW_SHOWNOACTIVATE));
         SetzeDocDaten(NULL);
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "pane", WS_POPUP | WS_VISIBLE, 0, 0, 520, 560, NULL,
-                                    NULL));
+        ASSERT_TRUE(
+            parent.CreateEx(0, AfxRegisterWndClass(0), "pane", WS_POPUP | WS_VISIBLE, 0, 0, 520, 560, NULL, NULL));
         pDoc = new CVELKDoc;
         pDoc->CreateDocDaten(CANTYP_CAN);
     }
@@ -190,7 +190,12 @@ TEST_F(PaneTest, NodeListAddsRenamesAndDeletesNodes)
     EXPECT_TRUE(::IsWindowEnabled(Item(pane, IDC_TEILNEHMERLISTE_HOCH)));
     EXPECT_TRUE(::IsWindowEnabled(Item(pane, IDC_TEILNEHMERLISTE_RUNTER)));
     CString strAlt = Teilnehmer()->GetTeilnehmer(1)->GetDisplayName();
-    struct Fall { const char* pszName; BOOL bAngenommen; const char* pszMeldung; } faelle[] = {
+    struct Fall
+    {
+        const char* pszName;
+        BOOL bAngenommen;
+        const char* pszMeldung;
+    } faelle[] = {
         {"Motor/1", FALSE, "Die eingegebene Bezeichnung enth\xE4lt ung\xFCltige Zeichen."},
         {"", FALSE, "Bitte geben Sie eine Bezeichnung f\xFCr den Teilnehmer ein."},
         {"Motor\tA", FALSE, "Die eingegebene Bezeichnung"},
@@ -253,8 +258,8 @@ TEST_F(PaneTest, NodeListMovesNodesAndSortsByHeader)
     auto Reihe = [&]() {
         std::string s;
         for (int i = 0; i < Teilnehmer()->GetSize(); i++)
-            s += std::string(Teilnehmer()->GetTeilnehmer(i)->GetName()) + "=" +
-                 std::string(liste.GetItemText(i, 0)) + " ";
+            s += std::string(Teilnehmer()->GetTeilnehmer(i)->GetName()) + "=" + std::string(liste.GetItemText(i, 0))
+                 + " ";
         return s;
     };
     // Down on the second-to-last row: the node lands on the last row, still selected.
@@ -299,8 +304,15 @@ TEST_F(PaneTest, NodeListMovesNodesAndSortsByHeader)
 
 TEST_F(PaneTest, NodeListButtonsFollowTheCanType)
 {
-    struct Fall { int nTyp; BOOL bIDTyp; const char* pszID; } faelle[] = {
-        {CANTYP_CAN, TRUE, "&ID"}, {CANTYP_CANOPEN, FALSE, "&ID"}, {CANTYP_DEVICENET, FALSE, "&ID"},
+    struct Fall
+    {
+        int nTyp;
+        BOOL bIDTyp;
+        const char* pszID;
+    } faelle[] = {
+        {CANTYP_CAN, TRUE, "&ID"},
+        {CANTYP_CANOPEN, FALSE, "&ID"},
+        {CANTYP_DEVICENET, FALSE, "&ID"},
         {CANTYP_J1939, FALSE, "&SA"},
     };
     for (const Fall& f : faelle) {
@@ -360,8 +372,8 @@ TEST_F(PaneTest, PanesGiveTheirControlsToolTips)
     }
     g_pfnPaneToolTip = NULL;
     const std::vector<std::pair<int, UINT>> erwartet = {
-        {1063, 634}, {1064, 635}, {1065, 625}, {1069, 633}, {1068, 626}, {1066, 627}, {1067, 628}, {1061, 609},
-        {1064, 613}, {1065, 612}, {1062, 624},
+        {1063, 634}, {1064, 635}, {1065, 625}, {1069, 633}, {1068, 626}, {1066, 627},
+        {1067, 628}, {1061, 609}, {1064, 613}, {1065, 612}, {1062, 624},
     };
     EXPECT_EQ(erwartet, g_Tips);
     // The texts exist in the program's strings.
@@ -476,8 +488,9 @@ TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
 
     // Delete: No keeps it, Yes removes it and its objects.
     for (int nAntwort : {IDNO, IDYES}) {
-        MitDialog(MitTitel("Hinweis: Messung l\xF6schen"), [nAntwort](HWND h) { Klick(h, nAntwort); },
-                  [&]() { Taste(liste, VK_DELETE); });
+        MitDialog(
+            MitTitel("Hinweis: Messung l\xF6schen"), [nAntwort](HWND h) { Klick(h, nAntwort); },
+            [&]() { Taste(liste, VK_DELETE); });
         EXPECT_TRUE(g_bErledigt);
         EXPECT_EQ(nAntwort == IDYES ? 2 : 3, Messungen()->GetCount());
         EXPECT_EQ(nAntwort == IDYES ? 2 : 3, liste.GetItemCount());
@@ -523,25 +536,26 @@ TEST_F(UebernehmenTest, NewMeasurementAtATypedLocation)
     std::string strUhr;
     BOOL bVorhandenAn = TRUE;
     BOOL bOK = FALSE;
-    MitDialog(MitControl(IDC_UEBERNEHMEN_RAHMEN),
-              [&](HWND h) {
-                  strUhr = Text(::GetDlgItem(h, IDC_UEBERNEHMEN_UHR));
-                  bVorhandenAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN));
-                  HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
-                  ::SetWindowTextA(hOrt, "Schrank 4");
-                  Tippe(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR), "neu gemessen");
-                  // The other mode and back keeps the typed comment.
-                  ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_SETCHECK, BST_UNCHECKED, 0);
-                  ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_SETCHECK, BST_CHECKED, 0);
-                  Klick(h, IDC_UEBERNEHMEN_VORHANDEN);
-                  EXPECT_EQ("alt", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
-                  ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_SETCHECK, BST_UNCHECKED, 0);
-                  ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_SETCHECK, BST_CHECKED, 0);
-                  Klick(h, IDC_UEBERNEHMEN_NEU);
-                  EXPECT_EQ("neu gemessen", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
-                  ::PostMessage(h, WM_COMMAND, IDOK, 0);
-              },
-              [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            strUhr = Text(::GetDlgItem(h, IDC_UEBERNEHMEN_UHR));
+            bVorhandenAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN));
+            HWND hOrt = ::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT);
+            ::SetWindowTextA(hOrt, "Schrank 4");
+            Tippe(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR), "neu gemessen");
+            // The other mode and back keeps the typed comment.
+            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_SETCHECK, BST_UNCHECKED, 0);
+            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_SETCHECK, BST_CHECKED, 0);
+            Klick(h, IDC_UEBERNEHMEN_VORHANDEN);
+            EXPECT_EQ("alt", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
+            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_SETCHECK, BST_UNCHECKED, 0);
+            ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_SETCHECK, BST_CHECKED, 0);
+            Klick(h, IDC_UEBERNEHMEN_NEU);
+            EXPECT_EQ("neu gemessen", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
+            ::PostMessage(h, WM_COMMAND, IDOK, 0);
+        },
+        [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
     ASSERT_TRUE(g_bErledigt);
     EXPECT_TRUE(bOK);
     EXPECT_TRUE(bVorhandenAn);
@@ -562,15 +576,16 @@ TEST_F(UebernehmenTest, CancelChangesNothingAndAnEmptyKindOffersOnlyANewMeasurem
     Messung(Daten(), MESSART_QUALITAETSFAKTOR, "Halle 1", "alt");
     BOOL bVorhandenAn = TRUE, bNeuGesetzt = FALSE;
     BOOL bOK = TRUE;
-    MitDialog(MitControl(IDC_UEBERNEHMEN_RAHMEN),
-              [&](HWND h) {
-                  bVorhandenAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN));
-                  bNeuGesetzt = ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_GETCHECK, 0, 0) == BST_CHECKED;
-                  // The location combo offers the stored locations.
-                  EXPECT_EQ(1, ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT), CB_GETCOUNT, 0, 0));
-                  ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
-              },
-              [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_STOERABSTAND, 3); });
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            bVorhandenAn = ::IsWindowEnabled(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN));
+            bNeuGesetzt = ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_NEU), BM_GETCHECK, 0, 0) == BST_CHECKED;
+            // The location combo offers the stored locations.
+            EXPECT_EQ(1, ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_MESSORT), CB_GETCOUNT, 0, 0));
+            ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_STOERABSTAND, 3); });
     ASSERT_TRUE(g_bErledigt);
     EXPECT_FALSE(bOK);
     EXPECT_FALSE(bVorhandenAn);
@@ -586,14 +601,15 @@ TEST_F(UebernehmenTest, IntoAnExistingMeasurementWithItsComment)
     _STRUCT_MESSUNG_UEBERNEHMEN wahl{1, "", dw2};
     ASSERT_TRUE(Daten()->StandardmessungUebernehmen(wahl, "zwei", MESSART_QUALITAETSFAKTOR, 1));
     BOOL bOK = FALSE;
-    MitDialog(MitControl(IDC_UEBERNEHMEN_RAHMEN),
-              [&](HWND h) {
-                  EXPECT_EQ(BST_CHECKED, ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_GETCHECK, 0, 0));
-                  EXPECT_EQ("zwei", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
-                  Tippe(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR), "zwei, wiederholt");
-                  ::PostMessage(h, WM_COMMAND, IDOK, 0);
-              },
-              [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+    MitDialog(
+        MitControl(IDC_UEBERNEHMEN_RAHMEN),
+        [&](HWND h) {
+            EXPECT_EQ(BST_CHECKED, ::SendMessage(::GetDlgItem(h, IDC_UEBERNEHMEN_VORHANDEN), BM_GETCHECK, 0, 0));
+            EXPECT_EQ("zwei", Text(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR)));
+            Tippe(::GetDlgItem(h, IDC_UEBERNEHMEN_KOMMENTAR), "zwei, wiederholt");
+            ::PostMessage(h, WM_COMMAND, IDOK, 0);
+        },
+        [&]() { bOK = Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
     ASSERT_TRUE(g_bErledigt);
     EXPECT_TRUE(bOK);
     EXPECT_EQ(3, Messungen()->GetCount());
@@ -748,21 +764,22 @@ TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
     BOOL bOKVorher = TRUE, bOKNachher = FALSE, bOKDefault = FALSE;
     std::string strText;
     CBaudratenScanDlg dlg(&parent, NULL, pDoc);
-    MitScan([&](HWND h) {
-                if (Text(::GetDlgItem(h, IDC_SCAN_ERGEBNIS)) == "Scanne...")
-                    bOKVorher = ::IsWindowEnabled(::GetDlgItem(h, IDOK));
-                return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) != FALSE;
-            },
-            [&](HWND h) {
-                strText = Text(::GetDlgItem(h, IDC_SCAN_ERGEBNIS));
-                bOKNachher = ::GetFocus() == ::GetDlgItem(h, IDOK);
-                bOKDefault = LOWORD(::SendMessage(h, DM_GETDEFID, 0, 0)) == IDOK &&
-                             (::SendDlgItemMessage(h, IDOK, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) &&
-                             (::SendDlgItemMessage(h, IDCANCEL, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON);
-                // Enter takes the default button.
-                ::PostMessage(h, WM_COMMAND, IDOK, 0);
-            },
-            [&]() { EXPECT_EQ(IDOK, dlg.DoModal()); });
+    MitScan(
+        [&](HWND h) {
+            if (Text(::GetDlgItem(h, IDC_SCAN_ERGEBNIS)) == "Scanne...")
+                bOKVorher = ::IsWindowEnabled(::GetDlgItem(h, IDOK));
+            return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) != FALSE;
+        },
+        [&](HWND h) {
+            strText = Text(::GetDlgItem(h, IDC_SCAN_ERGEBNIS));
+            bOKNachher = ::GetFocus() == ::GetDlgItem(h, IDOK);
+            bOKDefault = LOWORD(::SendMessage(h, DM_GETDEFID, 0, 0)) == IDOK
+                         && (::SendDlgItemMessage(h, IDOK, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+                         && (::SendDlgItemMessage(h, IDCANCEL, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON);
+            // Enter takes the default button.
+            ::PostMessage(h, WM_COMMAND, IDOK, 0);
+        },
+        [&]() { EXPECT_EQ(IDOK, dlg.DoModal()); });
     EXPECT_FALSE(bOKVorher);
     EXPECT_TRUE(bOKNachher);
     EXPECT_TRUE(bOKDefault);
@@ -836,8 +853,8 @@ TEST_F(ScanDlgTest, ScreenshotsOfTheDialogs)
     pModell->SetHost(&host);
     HINSTANCE hAlt = AfxGetResourceHandle();
     for (const char* pszLang : {"de", "en"}) {
-        std::string strExe = std::string(getenv("VELK_EXE_DIR") != NULL ? getenv("VELK_EXE_DIR") : "") + "\\" + pszLang +
-                             "\\VELK.exe";
+        std::string strExe =
+            std::string(getenv("VELK_EXE_DIR") != NULL ? getenv("VELK_EXE_DIR") : "") + "\\" + pszLang + "\\VELK.exe";
         HMODULE hRes = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(hRes, nullptr) << strExe;
         AfxSetResourceHandle(hRes);
@@ -868,12 +885,13 @@ TEST_F(ScanDlgTest, ScreenshotsOfTheDialogs)
             EXPECT_TRUE(Bild(parent.m_hWnd, strBasis + "messungenliste.bmp"));
             pane.DestroyWindow();
         }
-        MitDialog(MitControl(IDC_UEBERNEHMEN_RAHMEN),
-                  [&](HWND h) {
-                      Bild(h, strBasis + "uebernehmen.bmp");
-                      ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
-                  },
-                  [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
+        MitDialog(
+            MitControl(IDC_UEBERNEHMEN_RAHMEN),
+            [&](HWND h) {
+                Bild(h, strBasis + "uebernehmen.bmp");
+                ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+            },
+            [&]() { Daten()->StandardmessungUebernehmen(MESSART_QUALITAETSFAKTOR, 1); });
         {
             CTeilnehmerScanDlg dlg(&parent, NULL, pDoc);
             MitScan([](HWND h) { return Text(::GetDlgItem(h, IDC_SCAN_ANZAHL)).find("2") != std::string::npos; },
@@ -900,12 +918,13 @@ TEST_F(ScanDlgTest, ScreenshotsOfTheDialogs)
             for (int n : {CANTYP_CAN, CANTYP_CANOPEN, CANTYP_DEVICENET, CANTYP_J1939})
                 dlg.m_daCanTypen.Add(static_cast<CLogoDLL::_ENUM_CANTYP>(n));
             dlg.m_nCanTyp = CANTYP_CANOPEN;
-            MitDialog(MitControl(1239),
-                      [&](HWND h) {
-                          Bild(h, strBasis + "cantyp.bmp");
-                          ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
-                      },
-                      [&]() { dlg.DoModal(); });
+            MitDialog(
+                MitControl(1239),
+                [&](HWND h) {
+                    Bild(h, strBasis + "cantyp.bmp");
+                    ::PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+                },
+                [&]() { dlg.DoModal(); });
             tester.Plug();
             pModell->OnStatusTimer();
         }

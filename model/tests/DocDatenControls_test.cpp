@@ -27,12 +27,11 @@ protected:
     void SetUp() override
     {
         SetzeDocDaten(NULL);
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "controls", WS_POPUP, 0, 0, 600, 400,
-                                    NULL, NULL));
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "controls", WS_POPUP, 0, 0, 600, 400, NULL, NULL));
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 420, 200), &parent, 1061));
-        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
-                                     CBS_HASSTRINGS,
-                                 CRect(0, 210, 300, 400), &parent, 1062));
+        ASSERT_TRUE(
+            combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                         CRect(0, 210, 300, 400), &parent, 1062));
     }
     void TearDown() override
     {
@@ -120,19 +119,35 @@ const Layout c_Layouts[] = {
      {{"Bezeichnung", LVCFMT_LEFT, 195, CListCtrlEx::EDITOR_EDIT},
       {"ID-Typ", LVCFMT_CENTER, 75, CListCtrlEx::EDITOR_COMBO},
       {"CAN-ID (hex)", LVCFMT_RIGHT, 80, CListCtrlEx::EDITOR_REPLACE}},
-     {0, 1, 2}, 16, 4, {160, 53, 63, 50}, {0, 1, 2}},
+     {0, 1, 2},
+     16,
+     4,
+     {160, 53, 63, 50},
+     {0, 1, 2}},
     {CANTYP_CANOPEN,
      {{"Bezeichnung", LVCFMT_LEFT, 267, CListCtrlEx::EDITOR_EDIT},
       {"Node-ID (dez)", LVCFMT_RIGHT, 83, CListCtrlEx::EDITOR_REPLACE}},
-     {0, -1, 1}, 10, 3, {213, 63, 50}, {0, -1, 1}},
+     {0, -1, 1},
+     10,
+     3,
+     {213, 63, 50},
+     {0, -1, 1}},
     {CANTYP_DEVICENET,
      {{"Bezeichnung", LVCFMT_LEFT, 270, CListCtrlEx::EDITOR_EDIT},
       {"MAC-ID (dez)", LVCFMT_RIGHT, 80, CListCtrlEx::EDITOR_REPLACE}},
-     {0, -1, 1}, 10, 3, {213, 63, 50}, {0, -1, 1}},
+     {0, -1, 1},
+     10,
+     3,
+     {213, 63, 50},
+     {0, -1, 1}},
     {CANTYP_J1939,
      {{"Bezeichnung", LVCFMT_LEFT, 235, CListCtrlEx::EDITOR_EDIT},
       {"Sourceadresse (dez)", LVCFMT_RIGHT, 115, CListCtrlEx::EDITOR_REPLACE}},
-     {0, -1, 1}, 10, 3, {213, 63, 50}, {0, -1, 1}},
+     {0, -1, 1},
+     10,
+     3,
+     {213, 63, 50},
+     {0, -1, 1}},
 };
 
 } // namespace
@@ -205,7 +220,7 @@ TEST_F(Controls, NodeChoiceHoldsTheActiveNodesWithTheirIndex)
     EXPECT_EQ(Spalten(1), (std::vector<std::string>{"standard", "1 23"}));
     EXPECT_FALSE(combo.FindItemInfo(1)->bSeparator);
     EXPECT_EQ(Text(2), "Pumpe");
-    EXPECT_EQ(combo.GetItemValue(2), 2);   // the node's index in the list, the inactive one skipped
+    EXPECT_EQ(combo.GetItemValue(2), 2); // the node's index in the list, the inactive one skipped
     EXPECT_EQ(Spalten(2), (std::vector<std::string>{"standard", "7 FF"}));
     EXPECT_EQ(combo.GetCurSel(), -1);
 
@@ -242,12 +257,12 @@ TEST_F(Controls, NodeListRowsOfACanProject)
     const DWORD ids[] = {0x123, EXT | 0x123};
     for (DWORD id : ids)
         ASSERT_TRUE(d.AddTeilnehmer(-1, &id));
-    d.GetTeilnehmerListe()->GetTeilnehmer(1)->SetAktiv(FALSE);   // the extended node
+    d.GetTeilnehmerListe()->GetTeilnehmer(1)->SetAktiv(FALSE); // the extended node
     d.GetTeilnehmerListe()->SetSortierung(4);
 
     // Sorted by ID type descending: the extended node comes first.
     d.FillTeilnehmerListCtrl(&list);
-    ASSERT_EQ(list.GetItemCount(), 2);   // surplus rows deleted
+    ASSERT_EQ(list.GetItemCount(), 2); // surplus rows deleted
     EXPECT_FALSE(list.GetCheck(0));
     EXPECT_TRUE(list.GetCheck(1));
     EXPECT_STREQ(list.GetItemText(0, 0), "Neuer CAN Teilnehmer (00 00 01 23)");
@@ -297,7 +312,13 @@ TEST_F(Controls, NodeListRowsOfACanProject)
 
 TEST_F(Controls, NodeListRowsOfDecimalTypes)
 {
-    const struct { int nTyp; DWORD id; const char* pszZelle; int nSortierung; } faelle[] = {
+    const struct
+    {
+        int nTyp;
+        DWORD id;
+        const char* pszZelle;
+        int nSortierung;
+    } faelle[] = {
         {CANTYP_CANOPEN, 5, "5", 5},
         {CANTYP_DEVICENET, 63, "63", 1},
         {CANTYP_J1939, EXT | 253, "253", 6},
@@ -328,7 +349,11 @@ TEST_F(Controls, MeasurementKindShowsOrHidesTheControls)
     CWnd fenster, bild;
     ASSERT_TRUE(fenster.CreateEx(0, "STATIC", "", WS_CHILD, CRect(0, 0, 10, 10), &parent, 1));
     ASSERT_TRUE(bild.CreateEx(0, "STATIC", "", WS_CHILD, CRect(0, 0, 10, 10), &parent, 2));
-    const struct { DWORD id; bool bZeigen; } faelle[] = {
+    const struct
+    {
+        DWORD id;
+        bool bZeigen;
+    } faelle[] = {
         {0, true}, {1, false}, {2, true}, {3, false}, {77, false},
     };
     for (const auto& f : faelle) {
@@ -443,14 +468,20 @@ TEST_F(Controls, CanTypeLogoIsAPictureFromTheMetafileResource)
     pLogo->GetPixel(50, 25, &c);
     EXPECT_EQ(c.GetR(), 255);
     EXPECT_EQ(c.GetG(), 0);
-    EXPECT_EQ(can.GetCanTypLogo(), pLogo);   // loaded once
+    EXPECT_EQ(can.GetCanTypLogo(), pLogo); // loaded once
 
-    const struct { int nTyp; UINT nID; } faelle[] = {
-        {CANTYP_CANOPEN, 190}, {CANTYP_DEVICENET, 192}, {CANTYP_J1939, 333},
+    const struct
+    {
+        int nTyp;
+        UINT nID;
+    } faelle[] = {
+        {CANTYP_CANOPEN, 190},
+        {CANTYP_DEVICENET, 192},
+        {CANTYP_J1939, 333},
     };
     for (const auto& f : faelle) {
         std::unique_ptr<CVELKDocDaten> p(CreateDocDaten(f.nTyp));
         EXPECT_EQ(p->GetCanTypLogoID(), f.nID);
-        EXPECT_EQ(p->GetCanTypLogo(), nullptr);   // missing resource: no picture, no failure
+        EXPECT_EQ(p->GetCanTypLogo(), nullptr); // missing resource: no picture, no failure
     }
 }

@@ -18,12 +18,23 @@ std::vector<BYTE> Bytes(const T& t)
 }
 
 CDynamicArray<_STRUCT_BAUDRATE_ENTRY> s_Zusatz;
-const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz() { return &s_Zusatz; }
+const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz()
+{
+    return &s_Zusatz;
+}
 BOOL s_bOption = FALSE;
-BOOL Option() { return s_bOption; }
+BOOL Option()
+{
+    return s_bOption;
+}
 int s_nMeldungen = 0;
 UINT s_nMeldungTyp = 0;
-int Meldung(LPCTSTR, UINT nType) { s_nMeldungen++; s_nMeldungTyp = nType; return IDOK; }
+int Meldung(LPCTSTR, UINT nType)
+{
+    s_nMeldungen++;
+    s_nMeldungTyp = nType;
+    return IDOK;
+}
 
 class DocDaten : public ::testing::Test
 {
@@ -43,7 +54,14 @@ protected:
 
 TEST_F(DocDaten, TypesHaveTheirTablesAndDefaultRate)
 {
-    const struct { int nTyp; const char* pszName; int nZeilen; int nIndex; int nBaud; } faelle[] = {
+    const struct
+    {
+        int nTyp;
+        const char* pszName;
+        int nZeilen;
+        int nIndex;
+        int nBaud;
+    } faelle[] = {
         {CANTYP_CAN, "CAN", 10, 7, 500000},
         {CANTYP_CANOPEN, "CANopen", 8, 5, 500000},
         {CANTYP_DEVICENET, "DeviceNet", 3, 2, 500000},
@@ -133,9 +151,16 @@ TEST_F(DocDaten, BaudrateRegisterIsByteExact)
 
 TEST_F(DocDaten, MessKonfigurationByTypeAndFlags)
 {
-    const struct { int nTyp; int nIDTyp; BOOL bAufrufer; BOOL bOption; WORD w; } faelle[] = {
-        {CANTYP_CAN, 0, FALSE, FALSE, 0x00},   {CANTYP_CAN, 1, FALSE, FALSE, 0x04},
-        {CANTYP_CAN, -1, TRUE, FALSE, 0x80},   {CANTYP_CANOPEN, 1, FALSE, FALSE, 0x01},
+    const struct
+    {
+        int nTyp;
+        int nIDTyp;
+        BOOL bAufrufer;
+        BOOL bOption;
+        WORD w;
+    } faelle[] = {
+        {CANTYP_CAN, 0, FALSE, FALSE, 0x00},     {CANTYP_CAN, 1, FALSE, FALSE, 0x04},
+        {CANTYP_CAN, -1, TRUE, FALSE, 0x80},     {CANTYP_CANOPEN, 1, FALSE, FALSE, 0x01},
         {CANTYP_DEVICENET, 0, TRUE, TRUE, 0xC2}, {CANTYP_J1939, -1, FALSE, FALSE, 0x07},
     };
     g_ModelHooks.pfnIsNurGueltigeTelegramme = Option;
@@ -162,7 +187,7 @@ TEST_F(DocDaten, OnlineTriggerParameterIsByteExact)
     EXPECT_EQ(Hex(Bytes(p)), Hex(erwartet));
 
     CVELKDocDatenJ1939 j;
-    j.SetKritQualitaetswert(95);        // ceil(94.5 * 10.24) = 968
+    j.SetKritQualitaetswert(95);          // ceil(94.5 * 10.24) = 968
     j.SetKritStoerspannungsabstand(3000); // (3000 - 17.1875) * 0.064 + 0.5 = 191.4
     j.SetOnlineTriggerKanal(0x100 | 3, FALSE);
     j.SetCANControllerStoppenBeiTrigger(TRUE);
@@ -182,7 +207,13 @@ TEST_F(DocDaten, OnlineTriggerParameterIsByteExact)
 TEST_F(DocDaten, SettersClampAndReportChanges)
 {
     CVELKDocDatenCAN d;
-    const struct { BOOL (CVELKDocDaten::*pfn)(int); int (CVELKDocDaten::*pfnGet)() const; int nEin; int nGespeichert; } faelle[] = {
+    const struct
+    {
+        BOOL (CVELKDocDaten::*pfn)(int);
+        int (CVELKDocDaten::*pfnGet)() const;
+        int nEin;
+        int nGespeichert;
+    } faelle[] = {
         {&CVELKDocDaten::SetKritQualitaetswert, &CVELKDocDaten::GetKritQualitaetswert, 96, 95},
         {&CVELKDocDaten::SetKritQualitaetswert, &CVELKDocDaten::GetKritQualitaetswert, 29, 30},
         {&CVELKDocDaten::SetKritStoerspannungsabstand, &CVELKDocDaten::GetKritStoerspannungsabstand, 999, 1000},
@@ -205,7 +236,11 @@ TEST_F(DocDaten, SettersClampAndReportChanges)
     k.strLand = "AT";
     EXPECT_TRUE(d.SetKundendaten(k));
 
-    const struct { WORD wEin; WORD wAus; } vorlauf[] = {{600, 642}, {577, 577}, {707, 707}, {10000, 7616}, {10, 64}, {578, 642}, {706, 642}};
+    const struct
+    {
+        WORD wEin;
+        WORD wAus;
+    } vorlauf[] = {{600, 642}, {577, 577}, {707, 707}, {10000, 7616}, {10, 64}, {578, 642}, {706, 642}};
     for (const auto& v : vorlauf) {
         WORD w = v.wEin;
         d.SetOnlineTriggerADCSamplesVorlauf(w);

@@ -51,8 +51,7 @@ public:
     CKindTemplate(CWnd* pHaupt)
         : CSingleDocTemplate(0, RUNTIME_CLASS(CVELKDoc), RUNTIME_CLASS(CMgrTestFrame), RUNTIME_CLASS(CMgrTestView)),
           m_pHaupt(pHaupt)
-    {
-    }
+    {}
     CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd*) override
     {
         CCreateContext context;
@@ -93,8 +92,8 @@ bool SchreibeVerknuepfung(const std::string& strLink, const std::string& strZiel
     IShellLinkA* pLink = NULL;
     if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&pLink))) {
         IPersistFile* pFile = NULL;
-        if (SUCCEEDED(pLink->SetPath(strZiel.c_str())) &&
-            SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile))) {
+        if (SUCCEEDED(pLink->SetPath(strZiel.c_str()))
+            && SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile))) {
             WCHAR wsz[MAX_PATH];
             ::MultiByteToWideChar(CP_ACP, 0, strLink.c_str(), -1, wsz, MAX_PATH);
             bOK = SUCCEEDED(pFile->Save(wsz, TRUE));
@@ -182,8 +181,9 @@ protected:
     }
     int Teilnehmer()
     {
-        return Doc() != NULL && Doc()->GetDocDaten() != NULL ? (int)Doc()->GetDocDaten()->GetTeilnehmerListe()->GetSize()
-                                                             : -1;
+        return Doc() != NULL && Doc()->GetDocDaten() != NULL
+                   ? (int)Doc()->GetDocDaten()->GetTeilnehmerListe()->GetSize()
+                   : -1;
     }
 };
 
@@ -227,21 +227,30 @@ TEST_F(DocManagerTest, BrokenShellLinkKeepsTheOpenProject)
     ::CreateDirectoryA(strOrdner.c_str(), NULL);
     // bLink: the link itself cannot be read (the manager's message); else the
     // target cannot be read (the project's own message).
-    const struct { const char* pszName; std::string strLink; bool bLink; } faelle[] = {
+    const struct
+    {
+        const char* pszName;
+        std::string strLink;
+        bool bLink;
+    } faelle[] = {
         {"target deleted", Verknuepfung("weg.lnk", strWeg), false},
         {"target is a folder", Verknuepfung("ordner.lnk", strOrdner), false},
-        {"no link inside", [&] {
+        {"no link inside",
+         [&] {
              std::string s = TempPfad("kaputt.lnk");
              SchreibeDatei(s, {'L', 0, 0, 0, 0x01, 0x14, 0x02, 0x00, 0xFF, 0xFF});
              dateien.push_back(s);
              return s;
-         }(), true},
-        {"empty file", [&] {
+         }(),
+         true},
+        {"empty file",
+         [&] {
              std::string s = TempPfad("leer.lnk");
              SchreibeDatei(s, {});
              dateien.push_back(s);
              return s;
-         }(), true},
+         }(),
+         true},
         {"link file missing", TempPfad("fehlt.lnk"), true},
     };
     ::DeleteFileA(strWeg.c_str());
@@ -312,7 +321,12 @@ TEST_F(DocManagerTest, InitialUpdateOnceWithAndWithoutMakeVisible)
     Vorlage();
     std::string strA = Projektdatei("a.velk");
     std::string strB = Projektdatei("b.velk");
-    const struct { BOOL bSichtbar; const std::string& strPfad; BOOL bFensterSichtbar; } faelle[] = {
+    const struct
+    {
+        BOOL bSichtbar;
+        const std::string& strPfad;
+        BOOL bFensterSichtbar;
+    } faelle[] = {
         {FALSE, strA, FALSE},
         {FALSE, strB, FALSE},
         {TRUE, strA, TRUE},

@@ -102,8 +102,7 @@ public:
 class CTestLogo : public CLogoDLL
 {
 public:
-    explicit CTestLogo(std::vector<int> typen, int nDefault = CANTYP_CAN)
-        : CLogoDLL("")
+    explicit CTestLogo(std::vector<int> typen, int nDefault = CANTYP_CAN) : CLogoDLL("")
     {
         m_daCanTypen.RemoveAll();
         for (int n : typen)
@@ -115,15 +114,15 @@ public:
 // What the thread timer does with the CAN-type dialog once it shows.
 struct DialogAktion
 {
-    int nWaehle = -1;           // offered index to click, -1 none
-    BOOL bLogo = FALSE;         // click the logo instead of the radio
-    BOOL bOK = FALSE;           // OK, else Cancel
-    BOOL bCheckboxAus = FALSE;  // untick the start option first
+    int nWaehle = -1;          // offered index to click, -1 none
+    BOOL bLogo = FALSE;        // click the logo instead of the radio
+    BOOL bOK = FALSE;          // OK, else Cancel
+    BOOL bCheckboxAus = FALSE; // untick the start option first
     // What was seen.
     BOOL bGesehen = FALSE;
     int nZeilen = 0;
     BOOL bOKAktivVorher = FALSE;
-    int nOKVersatz = 0;         // OK button's top minus its template position, pixels
+    int nOKVersatz = 0; // OK button's top minus its template position, pixels
     std::string strTitel;
 };
 DialogAktion g_Aktion;
@@ -356,7 +355,12 @@ TEST_F(DocTest, FileNewSelectionAcceptedMakesAProjectOfTheChosenType)
     ASSERT_NE(pDoc, nullptr);
     pDoc->GetDocDaten()->AddTeilnehmer(-1);
 
-    const struct { int nWaehle; BOOL bLogo; int nTyp; } faelle[] = {
+    const struct
+    {
+        int nWaehle;
+        BOOL bLogo;
+        int nTyp;
+    } faelle[] = {
         {1, FALSE, CANTYP_CANOPEN},
         {3, TRUE, CANTYP_J1939},
     };
@@ -433,7 +437,13 @@ TEST_F(DocTest, ResultBlocksAreStoredReturnedAndReleaseTheThread)
     CThreadBufferPool& pool = pModell->Pool();
     HANDLE hEvent = pModell->GetResultTakenEvent();
 
-    enum { M3, M2, M5A, M5B };
+    enum
+    {
+        M3,
+        M2,
+        M5A,
+        M5B
+    };
     const struct
     {
         const char* pszName;
@@ -444,17 +454,13 @@ TEST_F(DocTest, ResultBlocksAreStoredReturnedAndReleaseTheThread)
         BOOL bUpdate;
         BOOL bLogzeile;
     } faelle[] = {
-        {"M3 node 1", M3, 1, 0, TRUE, TRUE, FALSE},
-        {"M3 node missing", M3, 7, 0, FALSE, FALSE, TRUE},
-        {"M3 negative index", M3, -1, 0, FALSE, FALSE, TRUE},
-        {"M2 node 0", M2, 0, 0, TRUE, TRUE, FALSE},
-        {"M2 node missing", M2, 5, 0, FALSE, FALSE, FALSE},
-        {"M5A without redraw", M5A, 0, 0, TRUE, FALSE, FALSE},
-        {"M5A with redraw", M5A, 0, 1, TRUE, TRUE, FALSE},
-        {"M5B", M5B, 0, 0, TRUE, TRUE, FALSE},
+        {"M3 node 1", M3, 1, 0, TRUE, TRUE, FALSE},           {"M3 node missing", M3, 7, 0, FALSE, FALSE, TRUE},
+        {"M3 negative index", M3, -1, 0, FALSE, FALSE, TRUE}, {"M2 node 0", M2, 0, 0, TRUE, TRUE, FALSE},
+        {"M2 node missing", M2, 5, 0, FALSE, FALSE, FALSE},   {"M5A without redraw", M5A, 0, 0, TRUE, FALSE, FALSE},
+        {"M5A with redraw", M5A, 0, 1, TRUE, TRUE, FALSE},    {"M5B", M5B, 0, 0, TRUE, TRUE, FALSE},
     };
-    const DWORD adwGroesse[] = {sizeof(_STRUCT_M3_READDATA), sizeof(_STRUCT_M2_READDATA),
-                                sizeof(_STRUCT_M5A_READDATA), sizeof(_STRUCT_M5B_READDATA)};
+    const DWORD adwGroesse[] = {sizeof(_STRUCT_M3_READDATA), sizeof(_STRUCT_M2_READDATA), sizeof(_STRUCT_M5A_READDATA),
+                                sizeof(_STRUCT_M5B_READDATA)};
     const int anAnsicht[] = {1, 3, 4, 4};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.pszName);
@@ -468,14 +474,13 @@ TEST_F(DocTest, ResultBlocksAreStoredReturnedAndReleaseTheThread)
         ASSERT_NE(pBlock, nullptr);
         memset(pBlock, 0, adwGroesse[f.nArt]);
         if (f.nArt == M3 || f.nArt == M2)
-            pBlock[0] = 1;      // status: time-out
-        UINT nMsg = f.nArt == M3 ? WM_USER_FROMMESSTHREAD_NEWM3READDATA
-                    : f.nArt == M2 ? WM_USER_FROMMESSTHREAD_NEWM2READDATA
+            pBlock[0] = 1; // status: time-out
+        UINT nMsg = f.nArt == M3    ? WM_USER_FROMMESSTHREAD_NEWM3READDATA
+                    : f.nArt == M2  ? WM_USER_FROMMESSTHREAD_NEWM2READDATA
                     : f.nArt == M5A ? WM_USER_FROMMESSTHREAD_NEWM5AREADDATA
                                     : WM_USER_FROMMESSTHREAD_NEWM5BREADDATA;
-        BOOL bPost = f.nArt == M3 || f.nArt == M2
-                         ? ::PostMessage(hWnd, nMsg, (WPARAM)f.nTeilnehmer, (LPARAM)pBlock)
-                         : ::PostMessage(hWnd, nMsg, (WPARAM)pBlock, f.lRedraw);
+        BOOL bPost = f.nArt == M3 || f.nArt == M2 ? ::PostMessage(hWnd, nMsg, (WPARAM)f.nTeilnehmer, (LPARAM)pBlock)
+                                                  : ::PostMessage(hWnd, nMsg, (WPARAM)pBlock, f.lRedraw);
         ASSERT_TRUE(bPost);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return pool.GetBlocksOut() == 0; }, 5000));
         EXPECT_EQ(pool.GetBytesOut(), 0u);
@@ -569,8 +574,8 @@ TEST_F(DocTest, OlderVersionIsConfirmedBeforeSaving)
     EXPECT_FALSE(pDoc->IsKonvertiert());
     const std::vector<BYTE> neu = LiesDatei(strPfad);
     // Class tag of the project data with schema 4.
-    const std::vector<BYTE> kopf = {0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00, 'C', 'V', 'E', 'L', 'K', 'D', 'o', 'c',
-                                    'D', 'a', 't', 'e', 'n', 'C', 'A', 'N'};
+    const std::vector<BYTE> kopf = {0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00, 'C', 'V', 'E', 'L', 'K',
+                                    'D',  'o',  'c',  'D',  'a',  't',  'e', 'n', 'C', 'A', 'N'};
     ASSERT_GE(neu.size(), kopf.size());
     EXPECT_EQ(std::vector<BYTE>(neu.begin(), neu.begin() + kopf.size()), kopf);
 
@@ -596,10 +601,19 @@ TEST_F(DocTest, CorruptFileLeavesAnEmptyDefaultProject)
     ASSERT_NE(pDoc, nullptr);
     std::vector<BYTE> bytes = LadeBytes("can_v4.txt");
     ASSERT_GT(bytes.size(), 100u);
-    const struct { const char* pszName; std::vector<BYTE> daten; } faelle[] = {
+    const struct
+    {
+        const char* pszName;
+        std::vector<BYTE> daten;
+    } faelle[] = {
         {"cut short", std::vector<BYTE>(bytes.begin(), bytes.begin() + bytes.size() / 2)},
         {"not a project", std::vector<BYTE>{'P', 'K', 3, 4, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"newer schema", [&] { std::vector<BYTE> b = bytes; b[2] = 9; return b; }()},
+        {"newer schema",
+         [&] {
+             std::vector<BYTE> b = bytes;
+             b[2] = 9;
+             return b;
+         }()},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.pszName);
@@ -648,7 +662,12 @@ TEST_F(DocTest, MissingOrEmptyFileKeepsTheOpenProject)
     AfxFormatString1(strFormat, AFX_IDP_FAILED_INVALID_FORMAT, strLeer.c_str());
     ASSERT_FALSE(strFormat.IsEmpty());
 
-    const struct { const char* pszName; std::string strPfad; const char* pszMeldung; } faelle[] = {
+    const struct
+    {
+        const char* pszName;
+        std::string strPfad;
+        const char* pszMeldung;
+    } faelle[] = {
         {"missing", TempPfad("nicht_da.velk"), NULL},
         {"empty", strLeer, (LPCTSTR)strFormat},
     };
@@ -744,7 +763,7 @@ TEST_F(DocTest, UpdateFlagsAreKeptPerWindowAndClearedOnce)
     pDoc->AddDialog(&b);
     EXPECT_FALSE(pDoc->ClearUpdateFlags(&b, 1));
     EXPECT_TRUE(pDoc->ClearUpdateFlags(&a, 1));
-    EXPECT_TRUE(pDoc->ClearUpdateFlags(pView, 2));     // from the hidden-view update above
+    EXPECT_TRUE(pDoc->ClearUpdateFlags(pView, 2)); // from the hidden-view update above
     // Dialog updates go to the panes only, view updates to the views only.
     pDoc->UpdateAllDialogs(NULL, 2, NULL, FALSE);
     EXPECT_FALSE(pDoc->ClearUpdateFlags(pView, 2));
@@ -769,7 +788,11 @@ TEST_F(DocTest, PanesAttachShowUpdateAndDetach)
     EXPECT_EQ(pPane->GetDocument(), pDoc);
     EXPECT_EQ(pDoc->GetDialogCount(), 1);
 
-    const struct { int nCmd; int nUpdates; } faelle[] = {{SW_HIDE, 0}, {SW_MINIMIZE, 0}, {SW_SHOWNORMAL, 1}, {SW_SHOW, 1}};
+    const struct
+    {
+        int nCmd;
+        int nUpdates;
+    } faelle[] = {{SW_HIDE, 0}, {SW_MINIMIZE, 0}, {SW_SHOWNORMAL, 1}, {SW_SHOW, 1}};
     for (const auto& f : faelle) {
         pPane->m_nUpdates = 0;
         pPane->ShowDialog(f.nCmd);
@@ -1002,7 +1025,7 @@ TEST_F(DocTest, FileNewOffersOnlyTypesTheTesterSupports)
     CEmuTester tester(config);
     std::vector<BYTE> nurJ1939(16, 0xFF);
     nurJ1939[4] = 0;
-    tester.OverrideReply(0x0E, nurJ1939);    // CAN types
+    tester.OverrideReply(0x0E, nurJ1939); // CAN types
     tester.Plug();
     ASSERT_EQ(pModell->Initialize(app.m_pMainWnd->GetSafeHwnd()), 0u);
     ASSERT_TRUE(pModell->IsConnected());
@@ -1054,18 +1077,24 @@ TEST_F(DocTest, ContentQuestions)
     EXPECT_TRUE(pDoc->HasMessungen());
     EXPECT_TRUE(pDoc->HasAktiveTeilnehmer());
 
-    const struct { int nMessung; int nTeilnehmer; BOOL bQualitaet, bStoerabstand, bEinTeilnehmer; } faelle[] = {
+    const struct
+    {
+        int nMessung;
+        int nTeilnehmer;
+        BOOL bQualitaet, bStoerabstand, bEinTeilnehmer;
+    } faelle[] = {
         {1, 0, TRUE, FALSE, FALSE},
         {2, 0, FALSE, TRUE, TRUE},
-        {2, 9, FALSE, TRUE, TRUE},      // no such node: all active nodes
-        {7, 0, FALSE, FALSE, FALSE},    // no such measurement
+        {2, 9, FALSE, TRUE, TRUE},   // no such node: all active nodes
+        {7, 0, FALSE, FALSE, FALSE}, // no such measurement
     };
     for (const auto& f : faelle) {
         pDoc->SetAusgabeAuswahl(f.nMessung, f.nTeilnehmer);
         EXPECT_EQ(pDoc->HasQualitaetswertDaten(FALSE), f.bQualitaet) << f.nMessung;
         EXPECT_EQ(pDoc->CanExportQualitaetswert(FALSE), f.bQualitaet) << f.nMessung;
         EXPECT_EQ(pDoc->HasStoerabstandDaten(), f.bStoerabstand) << f.nMessung;
-        EXPECT_EQ(pDoc->HasStoerabstandDatenEinTeilnehmer(FALSE), f.bEinTeilnehmer) << f.nMessung << "/" << f.nTeilnehmer;
+        EXPECT_EQ(pDoc->HasStoerabstandDatenEinTeilnehmer(FALSE), f.bEinTeilnehmer)
+            << f.nMessung << "/" << f.nTeilnehmer;
     }
 
     // The views' standard measurement: empty after loading, then measured.

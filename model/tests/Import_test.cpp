@@ -58,15 +58,18 @@ std::string Beobachtung(const std::string& wurzelAttribute, const std::vector<st
     return s;
 }
 
-std::vector<std::string> Acht(const std::string& s) { return std::vector<std::string>(8, s); }
+std::vector<std::string> Acht(const std::string& s)
+{
+    return std::vector<std::string>(8, s);
+}
 
 // The value groups of the sample files as the block holds them: rising
 // edge, falling edge, voltage-range byte (mV * 256 / 4000), quality WORD
 // (% * 1024 / 100); 255 and 0xFFFF for none.
 const Bytes GRUPPEN = {
-    0x04, 0x05, 0x4D, 0x66, 0x03,   // current: 4, 5, 1200 mV, 85 %
-    0x03, 0x03, 0x76, 0xE1, 0x03,   // best: 3, 3, 1850 mV, 97 %
-    0x09, 0x0B, 0x29, 0xFF, 0xFF,   // worst: 9, 11, 640 mV, none
+    0x04, 0x05, 0x4D, 0x66, 0x03, // current: 4, 5, 1200 mV, 85 %
+    0x03, 0x03, 0x76, 0xE1, 0x03, // best: 3, 3, 1850 mV, 97 %
+    0x09, 0x0B, 0x29, 0xFF, 0xFF, // worst: 9, 11, 640 mV, none
 };
 
 Bytes Block(BYTE bVerkehr, const Bytes& samples)
@@ -91,7 +94,7 @@ TEST(ObservationImport, ReadsTheThreeEncodings)
         ASSERT_TRUE(datei.Lesen(Daten(name).c_str(), strFehler)) << (LPCSTR)strFehler;
         EXPECT_EQ(5, datei.GetAufloesung());
         EXPECT_EQ(12u, datei.GetSlotAnzahl());
-        EXPECT_EQ(1709647629, datei.GetStartzeit().nSekunden);   // 2024-03-05 14:07:09 UTC
+        EXPECT_EQ(1709647629, datei.GetStartzeit().nSekunden); // 2024-03-05 14:07:09 UTC
         EXPECT_EQ(0, datei.GetStartzeit().wMillisekunden);
         EXPECT_EQ(60, datei.GetKritisch(OBS_QUALITAET));
         EXPECT_EQ(500, datei.GetKritisch(OBS_STOERABSTAND));
@@ -121,7 +124,8 @@ TEST(ObservationImport, ReadsTheThreeEncodings)
 
 TEST(ObservationImport, StartTimeNeedsSixNumbersOfAValidTime)
 {
-    struct {
+    struct
+    {
         const char* pszText;
         int nSekunden;
     } faelle[] = {
@@ -146,7 +150,8 @@ TEST(ObservationImport, MalformedFilesAreRefusedWithAReason)
 {
     const std::string gut = Beobachtung("obsResolution=\"5\" obsNumberOfSlots=\"3\"", Acht("101"));
     const std::string lang(300, '7');
-    struct {
+    struct
+    {
         const char* pszFall;
         std::string inhalt;
         const char* pszGrund;
@@ -170,7 +175,8 @@ TEST(ObservationImport, MalformedFilesAreRefusedWithAReason)
          Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<currentvalues curQualityLevel=\"101\"/>"),
          "curQualityLevel"},
         {"edge not a number",
-         Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<worstvalues worstRisingEdge=\"fast\"/>"), "worstRisingEdge"},
+         Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<worstvalues worstRisingEdge=\"fast\"/>"),
+         "worstRisingEdge"},
         {"critical value too long",
          Beobachtung("obsNumberOfSlots=\"1\"", Acht("1"), "<criticalvalues critQualityLevel=\"" + lang + "\"/>"),
          "zu lang"},
@@ -206,8 +212,8 @@ TEST(ObservationImport, OversizedInputIsBoundedOrRefused)
     std::vector<std::string> kanaele = Acht("0");
     kanaele[2] = std::string(604800, '0') + std::string(100000, '1');
     kanaele[5] = std::string(604799, '0') + "1";
-    const std::string attribute = "obsNumberOfSlots=\"604800\" obsComment=\"" + std::string(5000, 'c') + "\" " +
-                                  std::string(400, 'n') + "=\"1\"";
+    const std::string attribute =
+        "obsNumberOfSlots=\"604800\" obsComment=\"" + std::string(5000, 'c') + "\" " + std::string(400, 'n') + "=\"1\"";
     CTempDatei t("long.xml", Beobachtung(attribute, kanaele));
     CObservationDatei datei;
     CString strFehler;
@@ -282,8 +288,8 @@ TEST_F(ThreadTest, ImportOfABadFileEndsWithTheReasonAndNoBlock)
     ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_IMPORT); }));
     Pumpe(20);
     EXPECT_TRUE(Doc().empty());
-    EXPECT_NE(std::string::npos,
-              Log().find("ThreadProc_Import ---> Error Datei \"" + std::string(t.Pfad()) + "\" ist keine vollständige XML-Datei\r\n"));
+    EXPECT_NE(std::string::npos, Log().find("ThreadProc_Import ---> Error Datei \"" + std::string(t.Pfad())
+                                            + "\" ist keine vollständige XML-Datei\r\n"));
     EXPECT_EQ(1, Anzahl(View(), WM_USER_TOACTIVEVIEW_MESSUNGBEENDET));
     EXPECT_EQ(0, pModell->GetRunMode());
 }

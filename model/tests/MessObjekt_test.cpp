@@ -41,19 +41,31 @@ protected:
 
 TEST_F(MessObjekt, Converters)
 {
-    const struct { WORD w; int n; } qualitaet[] = {{0, 0}, {10, 1}, {1014, 99}, {1019, 100}, {2000, 100}, {0xFFFF, MESSWERT_KEINWERT}};
+    const struct
+    {
+        WORD w;
+        int n;
+    } qualitaet[] = {{0, 0}, {10, 1}, {1014, 99}, {1019, 100}, {2000, 100}, {0xFFFF, MESSWERT_KEINWERT}};
     for (const auto& f : qualitaet) {
         _STRUCT_MESSSTATUS s = {};
         s.wQualitaet = f.w;
         EXPECT_EQ(QualitaetswertAusStatus(s), f.n) << f.w;
     }
-    const struct { BYTE b; int n; } stoer[] = {{0, 0}, {1, 0}, {2, 50}, {128, 2000}, {200, 3150}, {254, 3950}, {255, MESSWERT_KEINWERT}};
+    const struct
+    {
+        BYTE b;
+        int n;
+    } stoer[] = {{0, 0}, {1, 0}, {2, 50}, {128, 2000}, {200, 3150}, {254, 3950}, {255, MESSWERT_KEINWERT}};
     for (const auto& f : stoer) {
         _STRUCT_MESSSTATUS s = {};
         s.bStoerabstand = f.b;
         EXPECT_EQ(StoerspannungsabstandAusStatus(s), f.n) << int(f.b);
     }
-    const struct { BYTE b; int n; } flanke[] = {{0, 0}, {52, 52}, {53, 52}, {254, 52}, {255, MESSWERT_KEINWERT}};
+    const struct
+    {
+        BYTE b;
+        int n;
+    } flanke[] = {{0, 0}, {52, 52}, {53, 52}, {254, 52}, {255, MESSWERT_KEINWERT}};
     for (const auto& f : flanke) {
         _STRUCT_MESSSTATUS s = {};
         s.bFlankeSteigend = f.b;
@@ -63,7 +75,7 @@ TEST_F(MessObjekt, Converters)
     }
     const _STRUCT_MESSSTATUS q = StatusAusQualitaetswert(60);
     const BYTE* pb = reinterpret_cast<const BYTE*>(&q);
-    EXPECT_EQ(pb[10], 0x66);   // 614
+    EXPECT_EQ(pb[10], 0x66); // 614
     EXPECT_EQ(pb[11], 0x02);
     const _STRUCT_MESSSTATUS n = StatusAusStoerspannungsabstand(1600);
     EXPECT_EQ(reinterpret_cast<const BYTE*>(&n)[18], 102);
@@ -79,7 +91,7 @@ TEST_F(MessObjekt, Formatters)
     EXPECT_EQ(FormatBitzeit64(65, TRUE), "");
     EXPECT_EQ(FormatBitzeit64(14, FALSE), "14");
     EXPECT_EQ(FormatProzent(5, TRUE), "  5 %");
-    EXPECT_EQ(FormatProzent(100, FALSE), " 100");   // the blank flag of "% 3d"
+    EXPECT_EQ(FormatProzent(100, FALSE), " 100"); // the blank flag of "% 3d"
     EXPECT_EQ(FormatProzent(MESSWERT_TIMEOUT, TRUE), "");
     EXPECT_EQ(FormatSpannung(4000, TRUE), "4" + Dezimal() + "00 V");
     EXPECT_EQ(FormatSpannung(1650, FALSE), "1" + Dezimal() + "65");
@@ -110,7 +122,7 @@ TEST_F(MessObjekt, ShortDateAsWindowsWritesIt)
 {
     const char* lang = getenv("VELK_LANG");
     const bool de = lang != NULL && strcmp(lang, "de") == 0;
-    const _STRUCT_ZEITSTEMPEL t = {1709640000, 0};   // 2024-03-05 12:00:00 UTC
+    const _STRUCT_ZEITSTEMPEL t = {1709640000, 0}; // 2024-03-05 12:00:00 UTC
     EXPECT_EQ(FormatDatum(t), de ? "05.03.2024" : "3/5/2024");
     EXPECT_EQ(FormatDatumUhrzeit(t, FALSE), de ? "05.03.2024  12:00:00" : "3/5/2024  12:00:00");
 }
@@ -118,8 +130,8 @@ TEST_F(MessObjekt, ShortDateAsWindowsWritesIt)
 TEST_F(MessObjekt, QualityResultsMerge)
 {
     CMessObjektQualitaetsfaktor q(1);
-    q.SetQualitaetsfaktorDaten(M3(100, 700));   // 68 %
-    q.SetQualitaetsfaktorDaten(M3(200, 800));   // 78 %
+    q.SetQualitaetsfaktorDaten(M3(100, 700)); // 68 %
+    q.SetQualitaetsfaktorDaten(M3(200, 800)); // 78 %
     q.SetQualitaetsfaktorDaten(M3Timeout());
     EXPECT_EQ(q.GetQualitaetswertMin(), 68);
     EXPECT_EQ(q.GetQualitaetswertMax(), 78);
@@ -133,7 +145,7 @@ TEST_F(MessObjekt, QualityResultsMerge)
     EXPECT_EQ(q.GetQualitaetswertMax(), 78);
     EXPECT_EQ(q.GetQualitaetswertMin(), 68);
     EXPECT_EQ(CString(q.GetBewertungText()), "NG");
-    q.SetQualitaetsfaktorDaten(M3(400, 500));   // 49 %, below 60
+    q.SetQualitaetsfaktorDaten(M3(400, 500)); // 49 %, below 60
     EXPECT_TRUE(q.IsQualitaetswertKritisch());
     EXPECT_EQ(CString(q.GetBewertungText()), "kQ");
     EXPECT_EQ(q.GetMinText(), " 49 %");
@@ -150,13 +162,14 @@ TEST_F(MessObjekt, QualityResultsMerge)
 
 TEST_F(MessObjekt, SignalNoiseEvaluation)
 {
-    const struct { WORD wQ; BYTE bS, bR, bF; const char* pszText; } faelle[] = {
-        {900, 200, 10, 10, "OK"},
-        {500, 200, 10, 10, "kQ"},
-        {500, 50, 10, 40, "kQ, kS, kfFL"},
-        {900, 200, 20, 10, "ksFL"},
-        {900, 255, 10, 10, "NG"},
-        {0xFFFF, 200, 50, 50, "NG"},
+    const struct
+    {
+        WORD wQ;
+        BYTE bS, bR, bF;
+        const char* pszText;
+    } faelle[] = {
+        {900, 200, 10, 10, "OK"},   {500, 200, 10, 10, "kQ"}, {500, 50, 10, 40, "kQ, kS, kfFL"},
+        {900, 200, 20, 10, "ksFL"}, {900, 255, 10, 10, "NG"}, {0xFFFF, 200, 50, 50, "NG"},
     };
     for (const auto& f : faelle) {
         CMessObjektStoerabstand s(2);
@@ -196,7 +209,8 @@ TEST_F(MessObjekt, StandardObjectPartsAndArchive)
     // Stored as a bare class reference; loading gives an empty object with id 0.
     const std::vector<BYTE> bytes = Speichere(p);
     std::vector<BYTE> erwartet = {0xFF, 0xFF, 0x04, 0x00, 0x0F, 0x00};
-    for (char c : std::string("CMessObjektAlle")) erwartet.push_back(static_cast<BYTE>(c));
+    for (char c : std::string("CMessObjektAlle"))
+        erwartet.push_back(static_cast<BYTE>(c));
     EXPECT_EQ(Hex(bytes), Hex(erwartet));
     CObject* pOb = Lade(bytes, RUNTIME_CLASS(CMessObjekt));
     CMessObjektAlle* pGeladen = AsAlle(static_cast<CMessObjekt*>(pOb));
@@ -215,12 +229,12 @@ TEST_F(MessObjekt, QualityArchiveFormIsByteExact)
     q.SetQualitaetsfaktorDaten(m);
     const std::vector<BYTE> bytes = Speichere(&q);
     std::vector<BYTE> erwartet = {0xFF, 0xFF, 0x04, 0x00, 0x1B, 0x00};
-    for (char c : std::string("CMessObjektQualitaetsfaktor")) erwartet.push_back(static_cast<BYTE>(c));
-    const BYTE felder[] = {
-        3, 0, 0, 0,                                             // id
-        50, 0, 0, 0, 50, 0, 0, 0, 50, 0, 0, 0,                  // min, current, max
-        4, 3, 2, 1, 6, 5, 4, 3, 2, 1, 6, 5, 4, 3, 2, 1, 6, 5,   // three time stamps
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0x1C};
+    for (char c : std::string("CMessObjektQualitaetsfaktor"))
+        erwartet.push_back(static_cast<BYTE>(c));
+    const BYTE felder[] = {3,  0, 0, 0,                                                   // id
+                           50, 0, 0, 0, 50, 0, 0, 0, 50, 0, 0,    0,                      // min, current, max
+                           4,  3, 2, 1, 6,  5, 4, 3, 2,  1, 6,    5,    4, 3, 2, 1, 6, 5, // three time stamps
+                           0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0x00, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0x1C};
     erwartet.insert(erwartet.end(), felder, felder + sizeof(felder));
     EXPECT_EQ(Hex(bytes), Hex(erwartet));
 }

@@ -25,10 +25,8 @@ const char LOGGER[] = "ThreadProc_Logger";
 // The start blocks of the five project nodes: CAN type 1, configuration
 // word (bit 2 extended identifier, bit 7 a selected node), identifier.
 const Bytes M3_START[5] = {
-    {0x01, 0x00, 0x00, 0x00, 0x81, 0x01, 0x00, 0x00},
-    {0x01, 0x00, 0x00, 0x00, 0x82, 0x01, 0x00, 0x00},
-    {0x01, 0x00, 0x04, 0x00, 0x45, 0x23, 0x01, 0x00},
-    {0x01, 0x00, 0x00, 0x00, 0xA0, 0x02, 0x00, 0x00},
+    {0x01, 0x00, 0x00, 0x00, 0x81, 0x01, 0x00, 0x00}, {0x01, 0x00, 0x00, 0x00, 0x82, 0x01, 0x00, 0x00},
+    {0x01, 0x00, 0x04, 0x00, 0x45, 0x23, 0x01, 0x00}, {0x01, 0x00, 0x00, 0x00, 0xA0, 0x02, 0x00, 0x00},
     {0x01, 0x00, 0x00, 0x00, 0xFF, 0x07, 0x00, 0x00},
 };
 
@@ -60,9 +58,9 @@ std::vector<int> WParams(const std::vector<GEPOSTET>& v, UINT nMsg)
 
 void ThreadTest::NurQualitaet()
 {
-    pDaten->SetKritQualitaetswert(60);              // node 0x2A0 (45 %) is below
+    pDaten->SetKritQualitaetswert(60); // node 0x2A0 (45 %) is below
     for (int k = 0; k < 8; k++)
-        pDaten->SetOnlineTriggerKanal(k, k == 4);   // the quality channel alone
+        pDaten->SetOnlineTriggerKanal(k, k == 4); // the quality channel alone
 }
 
 TEST_F(ThreadTest, AllNodesSingleMeasuresEveryActiveNodeOnce)
@@ -93,7 +91,8 @@ TEST_F(ThreadTest, AllNodesSingleMeasuresEveryActiveNodeOnce)
     // The document holds the values.
     const int quality[5] = {95, 88, 72, 45, 99};
     for (int i = 0; i < 5; i++) {
-        CMessObjektQualitaetsfaktor* q = AsQualitaetsfaktor(pDaten->GetTeilnehmerListe()->GetTeilnehmer(i)->GetMessObjekt(1));
+        CMessObjektQualitaetsfaktor* q =
+            AsQualitaetsfaktor(pDaten->GetTeilnehmerListe()->GetTeilnehmer(i)->GetMessObjekt(1));
         ASSERT_TRUE(q != NULL);
         EXPECT_EQ(quality[i], q->GetQualitaetswert()) << i;
     }
@@ -208,7 +207,8 @@ TEST_F(ThreadTest, WithoutActiveNodesTheThreadsEndAtOnce)
     Oeffne(FuenfKnoten());
     for (int i = 0; i < 5; i++)
         pDaten->GetTeilnehmerListe()->GetTeilnehmer(i)->SetAktiv(FALSE);
-    struct {
+    struct
+    {
         VELK_MESSTHREAD kind;
         const char* pszName;
         BYTE stopCode;
@@ -238,7 +238,8 @@ TEST_F(ThreadTest, NodeTimeOutGivesATimeOutBlockAndGoesOn)
     nodes[2].bKeinErgebnis = true;
     Oeffne(nodes, 200);
     pDaten->SetTimeout(1000);
-    struct {
+    struct
+    {
         VELK_MESSTHREAD kind;
         const char* pszName;
         UINT nMsg;
@@ -251,7 +252,7 @@ TEST_F(ThreadTest, NodeTimeOutGivesATimeOutBlockAndGoesOn)
         if (f.kind == VELK_THREAD_ALLETEILNEHMER)
             pModell->StartEinzelmessungAlleTeilnehmer(1);
         else
-            pModell->StartEinzelmessungEinTeilnehmer(3);   // no node selected: every active node
+            pModell->StartEinzelmessungEinTeilnehmer(3); // no node selected: every active node
         ASSERT_TRUE(PumpUntil([&] { return !Laeuft(f.kind); }));
         Pumpe(20);
         EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), WParams(Doc(), f.nMsg));
@@ -270,7 +271,8 @@ TEST_F(ThreadTest, NodeTimeOutGivesATimeOutBlockAndGoesOn)
         EXPECT_EQ(p + "STATE_STOP", *(it + 1));
         EXPECT_EQ(0, pModell->Pool().GetBlocksOut());
     }
-    CMessObjektQualitaetsfaktor* q = AsQualitaetsfaktor(pDaten->GetTeilnehmerListe()->GetTeilnehmer(2)->GetMessObjekt(1));
+    CMessObjektQualitaetsfaktor* q =
+        AsQualitaetsfaktor(pDaten->GetTeilnehmerListe()->GetTeilnehmer(2)->GetMessObjekt(1));
     EXPECT_EQ(MESSWERT_TIMEOUT, q->GetQualitaetswert());
     CMessObjektStoerabstand* s = AsStoerabstand(pDaten->GetTeilnehmerListe()->GetTeilnehmer(2)->GetMessObjekt(3));
     EXPECT_EQ(MESSWERT_TIMEOUT, s->GetQualitaetswert());
@@ -310,7 +312,8 @@ TEST_F(ThreadTest, UnplugMidMeasurementEndsTheThreadAndLosesNoBlock)
 {
     auto nodes = FuenfKnoten();
     nodes[1].bKeinErgebnis = true;
-    struct {
+    struct
+    {
         const char* pszFall;
         bool bWaehrendLesen;
     } faelle[] = {{"pulled while waiting for the result", false}, {"pulled during the read command", true}};
@@ -325,7 +328,8 @@ TEST_F(ThreadTest, UnplugMidMeasurementEndsTheThreadAndLosesNoBlock)
             // The second node never gets its result: the thread waits for it.
             ASSERT_TRUE(PumpUntil([&] {
                 auto z = Zeilen(ALLE);
-                return Doc().size() == 1 && !z.empty() && z.back() == std::string(ALLE) + " ---> STATE_WAIT_MEASUREMENT";
+                return Doc().size() == 1 && !z.empty()
+                       && z.back() == std::string(ALLE) + " ---> STATE_WAIT_MEASUREMENT";
             }));
             pTester->Unplug();
         }
@@ -359,7 +363,7 @@ TEST_F(ThreadTest, LoggerSingleRecordsUntilTheTriggerAndReadsTheCapture)
     EXPECT_EQ(WM_USER_FROMMESSTHREAD_NEWM5BREADDATA, doc.back().nMsg);
     EXPECT_EQ(10314u, doc.back().block.size());
     EXPECT_EQ(0, doc.back().lParam);
-    EXPECT_EQ(0x10, doc.back().block[25] & 0x10);   // the quality channel triggered
+    EXPECT_EQ(0x10, doc.back().block[25] & 0x10); // the quality channel triggered
     for (size_t i = 0; i + 1 < doc.size(); i++) {
         EXPECT_EQ(WM_USER_FROMMESSTHREAD_NEWM5AREADDATA, doc[i].nMsg);
         EXPECT_EQ(1018u, doc[i].block.size());
@@ -406,7 +410,7 @@ TEST_F(ThreadTest, LoggerContinuousStopsOnTheNextTriggerAfterTheUsersStop)
     ASSERT_GE(doc.size(), 4u);
     EXPECT_EQ(WM_USER_FROMMESSTHREAD_NEWM5BREADDATA, doc.back().nMsg);
     EXPECT_EQ(1, Anzahl(doc, WM_USER_FROMMESSTHREAD_NEWM5BREADDATA));
-    EXPECT_EQ(0u, View().back().wParam);   // no mail in this project
+    EXPECT_EQ(0u, View().back().wParam); // no mail in this project
     EXPECT_EQ(0, pModell->Pool().GetBlocksOut());
 }
 
@@ -438,21 +442,24 @@ TEST_F(ThreadTest, AbortInEveryStateEndsTheThread)
     struct FALL
     {
         VELK_MESSTHREAD kind;
-        const char* pszZustand;      // the state line the thread is held in
-        bool bKeinErgebnis;          // the first node never gets its result
-        bool bHalten;                // the document holds the block
+        const char* pszZustand; // the state line the thread is held in
+        bool bKeinErgebnis;     // the first node never gets its result
+        bool bHalten;           // the document holds the block
         UINT nHaltenNur;
-        bool bPumpen;                // status poll until the state line
+        bool bPumpen; // status poll until the state line
         bool bDauer;
     };
     const FALL faelle[] = {
         {VELK_THREAD_ALLETEILNEHMER, "ThreadProc_AlleTeilnehmer ---> STATE_START", false, false, 0, false, false},
-        {VELK_THREAD_ALLETEILNEHMER, "ThreadProc_AlleTeilnehmer ---> STATE_WAIT_MEASUREMENT", true, false, 0, true, false},
-        {VELK_THREAD_ALLETEILNEHMER, "ThreadProc_AlleTeilnehmer ---> STATE_READM3READDATA", false, true, 0, true, false},
+        {VELK_THREAD_ALLETEILNEHMER, "ThreadProc_AlleTeilnehmer ---> STATE_WAIT_MEASUREMENT", true, false, 0, true,
+         false},
+        {VELK_THREAD_ALLETEILNEHMER, "ThreadProc_AlleTeilnehmer ---> STATE_READM3READDATA", false, true, 0, true,
+         false},
         {VELK_THREAD_ALLETEILNEHMER, "ThreadProc_AlleTeilnehmer ---> STATE_TIMEOUT", true, true, 0, true, false},
         {VELK_THREAD_ALLETEILNEHMER, "ThreadProc_AlleTeilnehmer ---> STATE_STOP", false, false, 0, true, false},
         {VELK_THREAD_EINTEILNEHMER, "ThreadProc_EinTeilnehmer ---> STATE_START", false, false, 0, false, false},
-        {VELK_THREAD_EINTEILNEHMER, "ThreadProc_EinTeilnehmer ---> STATE_WAIT_MEASUREMENT", true, false, 0, true, false},
+        {VELK_THREAD_EINTEILNEHMER, "ThreadProc_EinTeilnehmer ---> STATE_WAIT_MEASUREMENT", true, false, 0, true,
+         false},
         {VELK_THREAD_EINTEILNEHMER, "ThreadProc_EinTeilnehmer ---> STATE_READM2READDATA", false, true, 0, true, false},
         {VELK_THREAD_EINTEILNEHMER, "ThreadProc_EinTeilnehmer ---> STATE_TIMEOUT", true, true, 0, true, false},
         {VELK_THREAD_EINTEILNEHMER, "ThreadProc_EinTeilnehmer ---> STATE_STOP", false, false, 0, true, false},
@@ -476,35 +483,35 @@ TEST_F(ThreadTest, AbortInEveryStateEndsTheThread)
         s_bHalten = f.bHalten;
         s_nHaltenNur = f.nHaltenNur;
         switch (f.kind) {
-        case VELK_THREAD_ALLETEILNEHMER: pModell->StartEinzelmessungAlleTeilnehmer(1); break;
-        case VELK_THREAD_EINTEILNEHMER: pModell->StartEinzelmessungEinTeilnehmer(3); break;
-        default:
-            if (f.bDauer)
-                pModell->StartDauermessungLogger(4);
-            else
-                pModell->StartEinzelmessungLogger(4);
-            break;
+            case VELK_THREAD_ALLETEILNEHMER: pModell->StartEinzelmessungAlleTeilnehmer(1); break;
+            case VELK_THREAD_EINTEILNEHMER: pModell->StartEinzelmessungEinTeilnehmer(3); break;
+            default:
+                if (f.bDauer)
+                    pModell->StartDauermessungLogger(4);
+                else
+                    pModell->StartEinzelmessungLogger(4);
+                break;
         }
         const std::string zeile = std::string(f.pszZustand) + "\r\n";
         if (f.bPumpen) {
-            ASSERT_TRUE(PumpUntil([&] {
-                return Log().find(zeile) != std::string::npos && (!f.bHalten || !s_Gehalten.empty());
-            }));
+            ASSERT_TRUE(PumpUntil(
+                [&] { return Log().find(zeile) != std::string::npos && (!f.bHalten || !s_Gehalten.empty()); }));
         } else {
             ASSERT_TRUE(WarteAufLog(zeile));
         }
         ASSERT_TRUE(Laeuft(f.kind));
         ASSERT_TRUE(AbortEndet([&] {
             switch (f.kind) {
-            case VELK_THREAD_ALLETEILNEHMER: pModell->AbortMessungAlleTeilnehmer(); break;
-            case VELK_THREAD_EINTEILNEHMER: pModell->AbortMessungEinTeilnehmer(); break;
-            default: pModell->AbortMessungLogger(); break;
+                case VELK_THREAD_ALLETEILNEHMER: pModell->AbortMessungAlleTeilnehmer(); break;
+                case VELK_THREAD_EINTEILNEHMER: pModell->AbortMessungEinTeilnehmer(); break;
+                default: pModell->AbortMessungLogger(); break;
             }
         }));
         EXPECT_FALSE(Laeuft(f.kind));
         const std::string log = Log();
         const size_t nZustand = log.rfind(zeile);
-        const char* pszName = f.kind == VELK_THREAD_ALLETEILNEHMER ? ALLE : (f.kind == VELK_THREAD_EINTEILNEHMER ? EIN : LOGGER);
+        const char* pszName =
+            f.kind == VELK_THREAD_ALLETEILNEHMER ? ALLE : (f.kind == VELK_THREAD_EINTEILNEHMER ? EIN : LOGGER);
         EXPECT_NE(std::string::npos, log.find(std::string(pszName) + " ---> STATE_THREAD_EXIT\r\n", nZustand));
         EXPECT_EQ(0, pModell->GetRunMode());
         // A block the document holds is still the document's: it returns it.
@@ -528,7 +535,8 @@ TEST_F(ThreadTest, ALeftOverResultSignalDoesNotCountForTheNextBlock)
     EXPECT_TRUE(Frames(0x1A).empty());
     // The document takes the block: the thread goes on.
     Freigeben();
-    ASSERT_TRUE(PumpUntil([&] { return Log().find("ThreadProc_AlleTeilnehmer ---> STATE_STOP") != std::string::npos; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Log().find("ThreadProc_AlleTeilnehmer ---> STATE_STOP") != std::string::npos; }));
     pModell->AbortMessungAlleTeilnehmer();
     Freigeben();
     Pumpe(20);
@@ -540,8 +548,9 @@ TEST_F(ThreadTest, AFailedPostReturnsTheBlockAndEndsTheThread)
     Oeffne(FuenfKnoten(), 200);
     NurQualitaet();
     HWND hDoc = host.hDoc;
-    host.hDoc = NULL;   // no document window to post to
-    struct {
+    host.hDoc = NULL; // no document window to post to
+    struct
+    {
         VELK_MESSTHREAD kind;
         const char* pszName;
     } faelle[] = {{VELK_THREAD_ALLETEILNEHMER, ALLE}, {VELK_THREAD_EINTEILNEHMER, EIN}, {VELK_THREAD_LOGGER, LOGGER}};
@@ -549,9 +558,9 @@ TEST_F(ThreadTest, AFailedPostReturnsTheBlockAndEndsTheThread)
         SCOPED_TRACE(f.pszName);
         LeereLog();
         switch (f.kind) {
-        case VELK_THREAD_ALLETEILNEHMER: pModell->StartEinzelmessungAlleTeilnehmer(1); break;
-        case VELK_THREAD_EINTEILNEHMER: pModell->StartEinzelmessungEinTeilnehmer(3); break;
-        default: pModell->StartEinzelmessungLogger(4); break;
+            case VELK_THREAD_ALLETEILNEHMER: pModell->StartEinzelmessungAlleTeilnehmer(1); break;
+            case VELK_THREAD_EINTEILNEHMER: pModell->StartEinzelmessungEinTeilnehmer(3); break;
+            default: pModell->StartEinzelmessungLogger(4); break;
         }
         ASSERT_TRUE(PumpUntil([&] { return !Laeuft(f.kind); }));
         const std::string p = std::string(f.pszName) + " ---> ";

@@ -70,11 +70,11 @@ TEST(MessungenListe, RemovingTheShownMeasurement)
     EXPECT_FALSE(l.SetAktuelleMessungID(1, 9));
     EXPECT_EQ(l.GetAktuelleMessungID(1), 2u);
     EXPECT_TRUE(l.RemoveMessung(2));
-    EXPECT_EQ(l.GetAktuelleMessungID(0), 3u);   // the entry that moved to index 2
+    EXPECT_EQ(l.GetAktuelleMessungID(0), 3u); // the entry that moved to index 2
     EXPECT_EQ(l.GetAktuelleMessungID(1), 0u);
     l.SetAktuelleMessungID(0, 3);
     EXPECT_TRUE(l.RemoveMessung(3));
-    EXPECT_EQ(l.GetAktuelleMessungID(0), 1u);   // the new last entry
+    EXPECT_EQ(l.GetAktuelleMessungID(0), 1u); // the new last entry
     EXPECT_FALSE(l.RemoveMessung(3));
     SetzeDocDaten(NULL);
 }
@@ -87,11 +87,12 @@ TEST(MessungenListe, ArchiveKeepsTheStoredOrder)
     l.SetStandardmessungDaten(3, TRUE);
     const std::vector<BYTE> bytes = Speichere(&l);
     std::vector<BYTE> erwartet = {0xFF, 0xFF, 0x04, 0x00, 0x0F, 0x00};
-    for (char c : std::string("CMessungenListe")) erwartet.push_back(static_cast<BYTE>(c));
-    const BYTE felder[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                           6, 0, 0, 0, 3, 0, 0, 0,
-                           4, 0, 0, 0, 2, 0, 0, 0, 1, 'K', 4, 'Z', 'e', 't', 'a', 0x44, 0x33, 0x22, 0x11, 0x66, 0x55,
-                           2, 0, 0, 0, 1, 0, 0, 0, 0, 5, 'A', 'l', 'p', 'h', 'a', 5, 0, 0, 0, 0, 0};
+    for (char c : std::string("CMessungenListe"))
+        erwartet.push_back(static_cast<BYTE>(c));
+    const BYTE felder[] = {0, 0,   0, 0,   0,   0,   0,   0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0,
+                           0, 0,   6, 0,   0,   0,   3,   0,    0,    0,    4,    0,    0,    0, 2, 0, 0, 0,
+                           1, 'K', 4, 'Z', 'e', 't', 'a', 0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 2, 0, 0, 0, 1,
+                           0, 0,   0, 0,   5,   'A', 'l', 'p',  'h',  'a',  5,    0,    0,    0, 0, 0};
     erwartet.insert(erwartet.end(), felder, felder + sizeof(felder));
     EXPECT_EQ(Hex(bytes), Hex(erwartet));
     std::unique_ptr<CMessungenListe> p(static_cast<CMessungenListe*>(Lade(bytes, RUNTIME_CLASS(CMessungenListe))));

@@ -83,7 +83,7 @@ TEST(Onlinetrigger, ValueGroupsBecomeTexts)
 {
     CMessObjektOnlinetrigger o(1);
     _STRUCT_M5A_READDATA d = Logger(1, {0x00});
-    const BYTE aktuell[5] = {20, 30, 128, 0x00, 0x03};   // edges 20/30, 2000 mV, 768 = 75 %
+    const BYTE aktuell[5] = {20, 30, 128, 0x00, 0x03}; // edges 20/30, 2000 mV, 768 = 75 %
     memcpy(d.abAktuell, aktuell, 5);
     o.AddLoggerDaten(d);
     EXPECT_EQ(o.GetKanaele()->Kanal[4].strAktuell, " 75 %");

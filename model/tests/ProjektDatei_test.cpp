@@ -31,7 +31,12 @@ protected:
 
 TEST_F(ProjektDatei, Schema4FilesOfEveryTypeAreReproducedExactly)
 {
-    const struct { const char* pszDatei; CRuntimeClass* pClass; int nTyp; } faelle[] = {
+    const struct
+    {
+        const char* pszDatei;
+        CRuntimeClass* pClass;
+        int nTyp;
+    } faelle[] = {
         {"can_v4.txt", RUNTIME_CLASS(CVELKDocDatenCAN), CANTYP_CAN},
         {"canopen_v4.txt", RUNTIME_CLASS(CVELKDocDatenCANopen), CANTYP_CANOPEN},
         {"devicenet_v4.txt", RUNTIME_CLASS(CVELKDocDatenDeviceNet), CANTYP_DEVICENET},
@@ -253,11 +258,14 @@ TEST_F(ProjektDatei, NewProjectHasTheDocumentedBeginning)
     CVELKDocDatenCAN daten;
     const std::vector<BYTE> bytes = Speichere(&daten);
     std::vector<BYTE> erwartet = {0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00};
-    for (char c : std::string("CVELKDocDatenCAN")) erwartet.push_back(static_cast<BYTE>(c));
+    for (char c : std::string("CVELKDocDatenCAN"))
+        erwartet.push_back(static_cast<BYTE>(c));
     erwartet.insert(erwartet.end(), {0xFF, 0xFF, 0x04, 0x00, 0x0F, 0x00});
-    for (char c : std::string("CMessungenListe")) erwartet.push_back(static_cast<BYTE>(c));
+    for (char c : std::string("CMessungenListe"))
+        erwartet.push_back(static_cast<BYTE>(c));
     // five ids 0, sort key 6, one entry
-    for (int i = 0; i < 5; i++) erwartet.insert(erwartet.end(), {0, 0, 0, 0});
+    for (int i = 0; i < 5; i++)
+        erwartet.insert(erwartet.end(), {0, 0, 0, 0});
     erwartet.insert(erwartet.end(), {6, 0, 0, 0, 1, 0, 0, 0});
     erwartet.insert(erwartet.end(), {0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00});
     ASSERT_GE(bytes.size(), erwartet.size());

@@ -40,7 +40,11 @@ public:
         memcpy(p, m0, 12);
         return bReadOK;
     }
-    BOOL VELKStopM0() override { befehle.push_back("StopM0"); return TRUE; }
+    BOOL VELKStopM0() override
+    {
+        befehle.push_back("StopM0");
+        return TRUE;
+    }
     BOOL VELKStartM1(const BYTE* p) override { return Start("StartM1", p, 4); }
     BOOL VELKReadM1(BYTE* p) override
     {
@@ -54,7 +58,11 @@ public:
         }
         return bReadOK;
     }
-    BOOL VELKStopM1() override { befehle.push_back("StopM1"); return TRUE; }
+    BOOL VELKStopM1() override
+    {
+        befehle.push_back("StopM1");
+        return TRUE;
+    }
 
     void SetM0(std::initializer_list<WORD> w)
     {
@@ -97,7 +105,10 @@ public:
 };
 
 CDynamicArray<_STRUCT_BAUDRATE_ENTRY> s_Zusatz;
-const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz() { return &s_Zusatz; }
+const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz()
+{
+    return &s_Zusatz;
+}
 
 class Scan : public ::testing::Test
 {
@@ -113,7 +124,10 @@ protected:
     CTestTimer timer;
 };
 
-CString Text(const char* psz) { return CString(psz); }
+CString Text(const char* psz)
+{
+    return CString(psz);
+}
 
 } // namespace
 
@@ -122,7 +136,11 @@ CString Text(const char* psz) { return CString(psz); }
 
 TEST_F(Scan, NodeScanStartBlockPerCanType)
 {
-    const struct { int nTyp; std::vector<BYTE> block; } faelle[] = {
+    const struct
+    {
+        int nTyp;
+        std::vector<BYTE> block;
+    } faelle[] = {
         {CANTYP_CAN, Bytes({1, 0, 0x00, 0})},
         {CANTYP_CANOPEN, Bytes({2, 0, 0x01, 0})},
         {CANTYP_DEVICENET, Bytes({3, 0, 0x02, 0})},
@@ -157,12 +175,17 @@ TEST_F(Scan, NodeScanAddsNewIdentifiersAndCountsEveryReport)
 
     geraet.bStatus = 4;
     geraet.m1 = {0x100, 0x98FF0011, 0x100, 0x98FF0011};
-    const struct { UINT nErgebnis; UINT nGesamt; UINT nNeu; } ticks[] = {
+    const struct
+    {
+        UINT nErgebnis;
+        UINT nGesamt;
+        UINT nNeu;
+    } ticks[] = {
         {SCAN_TEXT | SCAN_TEILNEHMER_NEU, 1, 1},
         {SCAN_TEXT | SCAN_TEILNEHMER_NEU, 2, 2},
         {SCAN_TEXT, 3, 2},
         {SCAN_TEXT, 4, 2},
-        {SCAN_NICHTS, 4, 2},   // nothing reported
+        {SCAN_NICHTS, 4, 2}, // nothing reported
     };
     for (const auto& t : ticks) {
         EXPECT_EQ(t.nErgebnis, scan.OnTimer(SCAN_TIMER_ID));
@@ -272,8 +295,8 @@ TEST_F(Scan, BaudrateScanStartBlockIsTheScanEntrysTiming)
     CBaudratenScan scan(&geraet, &timer);
     ASSERT_TRUE(scan.Start(&daten));
     // CAN type, the five register words of "5FFFFFFDDFDA0000020F2720809FC157FFFFFF8F", parameter 0.
-    EXPECT_EQ(Bytes({0x03, 0x00, 0xFD, 0xFF, 0xFF, 0x5F, 0x00, 0x00, 0xDA, 0xDF, 0x20, 0x27, 0x0F, 0x02,
-                     0x57, 0xC1, 0x9F, 0x80, 0x8F, 0xFF, 0xFF, 0xFF, 0x00, 0x00}),
+    EXPECT_EQ(Bytes({0x03, 0x00, 0xFD, 0xFF, 0xFF, 0x5F, 0x00, 0x00, 0xDA, 0xDF, 0x20, 0x27,
+                     0x0F, 0x02, 0x57, 0xC1, 0x9F, 0x80, 0x8F, 0xFF, 0xFF, 0xFF, 0x00, 0x00}),
               geraet.start);
     EXPECT_EQ(Text("Scanne..."), scan.GetText());
     EXPECT_FALSE(scan.IsUebernehmbar());
@@ -294,9 +317,17 @@ TEST_F(Scan, BaudrateEvaluationTwoOfThreeMeans)
     CVELKDocDatenCAN daten;
     ASSERT_EQ(13, daten.GetBaudrateCount());
 
-    const struct { std::vector<WORD> w; int nEintrag; int nBaud; const char* pszText; } faelle[] = {
+    const struct
+    {
+        std::vector<WORD> w;
+        int nEintrag;
+        int nBaud;
+        const char* pszText;
+    } faelle[] = {
         // all means in the 250 kBit/s entry (234..277)
-        {{256, 256, 256, 256, 256, 256}, 6, 250000,
+        {{256, 256, 256, 256, 256, 256},
+         6,
+         250000,
          "Es wurde die Baudrate\r\n\"\" 250 kBit/s \"\"\r\nermittelt.\r\nMöchten Sie diese übernehmen?"},
         // m1 and m3 agree (250), m2 in 500 (117..139)
         {{256, 128, 260, 256, 128, 262}, 6, 250000, NULL},
@@ -307,17 +338,25 @@ TEST_F(Scan, BaudrateEvaluationTwoOfThreeMeans)
         // the half sums are truncated: (139 + 140) / 2 = 139 still in 117..139
         {{139, 139, 139, 140, 140, 140}, 7, 500000, NULL},
         // overlapping entries: 280 lies in A only, 300 in A and B (the later wins)
-        {{280, 280, 280, 280, 280, 280}, 11, 111000, "Es wurde die Baudrate\r\n\"\" A \"\"\r\nermittelt.\r\nMöchten Sie diese übernehmen?"},
+        {{280, 280, 280, 280, 280, 280},
+         11,
+         111000,
+         "Es wurde die Baudrate\r\n\"\" A \"\"\r\nermittelt.\r\nMöchten Sie diese übernehmen?"},
         {{300, 300, 300, 300, 300, 300}, 12, 222000, NULL},
         // three different entries: 64000 / mean of the six
-        {{256, 128, 500, 256, 128, 500}, SCAN_KEIN_EINTRAG, 0,
-         "Es wurde die Baudrate 217.2 kBit/s\r\nermittelt, diese konnte allerdings keiner\r\nBaudrate im Dokument zugeordnet werden."},
+        {{256, 128, 500, 256, 128, 500},
+         SCAN_KEIN_EINTRAG,
+         0,
+         "Es wurde die Baudrate 217.2 kBit/s\r\nermittelt, diese konnte allerdings keiner\r\nBaudrate im Dokument "
+         "zugeordnet werden."},
         // two means in no entry: no pair
         {{2000, 2000, 256, 2000, 2000, 256}, SCAN_KEIN_EINTRAG, 0, NULL},
         // 400 fits no entry
         {{400, 400, 400, 400, 400, 400}, SCAN_KEIN_EINTRAG, 0, NULL},
         // nothing measured: the headings (bounds 0..0) are no rate, and there is no rate to show
-        {{0, 0, 0, 0, 0, 0}, SCAN_KEIN_EINTRAG, 0,
+        {{0, 0, 0, 0, 0, 0},
+         SCAN_KEIN_EINTRAG,
+         0,
          "Es wurden keine Bitzeiten gemessen,\r\ndaher konnte keine Baudrate\r\nermittelt werden."},
         {{0, 0, 0, 1, 1, 1}, SCAN_KEIN_EINTRAG, 0, NULL},
     };
@@ -340,12 +379,14 @@ TEST_F(Scan, BaudrateEvaluationTwoOfThreeMeans)
 
 TEST_F(Scan, BaudrateFallbackTexts)
 {
-    CVELKDocDatenJ1939 daten;   // 250 and 500 kBit/s only
-    const struct { std::vector<WORD> w; const char* pszRate; } faelle[] = {
-        {{320, 320, 320, 320, 320, 320}, "200.0"},
-        {{64, 64, 64, 64, 64, 64}, "1000.0"},
-        {{6400, 6400, 6400, 6400, 6400, 6400}, "10.0"},
-        {{0, 0, 0, 0, 0, 1}, "384000.0"},
+    CVELKDocDatenJ1939 daten; // 250 and 500 kBit/s only
+    const struct
+    {
+        std::vector<WORD> w;
+        const char* pszRate;
+    } faelle[] = {
+        {{320, 320, 320, 320, 320, 320}, "200.0"},      {{64, 64, 64, 64, 64, 64}, "1000.0"},
+        {{6400, 6400, 6400, 6400, 6400, 6400}, "10.0"}, {{0, 0, 0, 0, 0, 1}, "384000.0"},
         {{960, 960, 960, 960, 960, 960}, "66.7"},
     };
     for (const auto& f : faelle) {
@@ -354,7 +395,8 @@ TEST_F(Scan, BaudrateFallbackTexts)
         scan.Auswerten(f.w.data());
         CString strErwartet;
         strErwartet.Format("Es wurde die Baudrate %s kBit/s\r\nermittelt, diese konnte allerdings keiner\r\n"
-                           "Baudrate im Dokument zugeordnet werden.", f.pszRate);
+                           "Baudrate im Dokument zugeordnet werden.",
+                           f.pszRate);
         EXPECT_EQ(strErwartet, scan.GetText());
     }
 }

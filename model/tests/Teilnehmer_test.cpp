@@ -8,7 +8,13 @@
 TEST(Teilnehmer, IdentifierTextsAndClamps)
 {
     CTeilnehmerCAN can(FALSE);
-    const struct { int nIDTyp; DWORD dwSetze; DWORD dwID; const char* pszText; } faelle[] = {
+    const struct
+    {
+        int nIDTyp;
+        DWORD dwSetze;
+        DWORD dwID;
+        const char* pszText;
+    } faelle[] = {
         {-1, 5, 0, "0"},
         {0, 0x7FF, 0x7FF, "7 FF"},
         {0, 0x123, 0x123, "1 23"},
@@ -31,7 +37,7 @@ TEST(Teilnehmer, IdentifierTextsAndClamps)
 
     CTeilnehmerCANopen co(FALSE);
     EXPECT_EQ(co.GetID(), 1u);
-    EXPECT_TRUE(co.SetID(0));       // no lower clamp
+    EXPECT_TRUE(co.SetID(0)); // no lower clamp
     EXPECT_EQ(co.GetID(), 0u);
     co.SetID(200);
     EXPECT_EQ(co.GetID(), 127u);
@@ -81,8 +87,12 @@ TEST(Teilnehmer, RawIdentifiers)
 TEST(Teilnehmer, PreTriggerClamp)
 {
     CTeilnehmerCAN t(FALSE);
-    const struct { WORD wEin, wAus; BOOL bGeaendert; } faelle[] = {
-        {10, 64, TRUE}, {600, 642, TRUE}, {577, 577, TRUE}, {707, 707, TRUE}, {9000, 7616, TRUE}, {7616, 7616, FALSE}};
+    const struct
+    {
+        WORD wEin, wAus;
+        BOOL bGeaendert;
+    } faelle[] = {{10, 64, TRUE},   {600, 642, TRUE},   {577, 577, TRUE},
+                  {707, 707, TRUE}, {9000, 7616, TRUE}, {7616, 7616, FALSE}};
     for (const auto& f : faelle) {
         WORD w = f.wEin;
         EXPECT_EQ(t.SetADCSamplesVorlauf(&w), f.bGeaendert) << f.wEin;
@@ -106,7 +116,7 @@ TEST(TeilnehmerListe, ActiveNumbersSelectionAndSorting)
     EXPECT_EQ(p->FindAktivenTeilnehmer(1), 2);
     EXPECT_EQ(p->FindAktivenTeilnehmer(2), -1);
 
-    EXPECT_TRUE(p->SetSelIndex(0));     // node 0x300
+    EXPECT_TRUE(p->SetSelIndex(0)); // node 0x300
     EXPECT_FALSE(p->SetSelIndex(0));
     EXPECT_FALSE(p->SetSelIndex(3));
     EXPECT_FALSE(p->SetSelIndex(-2));

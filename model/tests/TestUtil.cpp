@@ -11,8 +11,14 @@
 int g_nKonvertiert = 0;
 static CVELKDocDaten* s_pDaten = NULL;
 
-static CVELKDocDaten* GetDaten() { return s_pDaten; }
-static void Konvertiert(CDocument*) { g_nKonvertiert++; }
+static CVELKDocDaten* GetDaten()
+{
+    return s_pDaten;
+}
+static void Konvertiert(CDocument*)
+{
+    g_nKonvertiert++;
+}
 
 void SetzeDocDaten(CVELKDocDaten* pDaten)
 {
@@ -26,7 +32,7 @@ static std::string DatenPfad(const char* pszName)
     const char* pszDir = getenv("VELK_TEST_DATA");
     std::string strDir = pszDir != NULL ? pszDir : "";
     if (strDir.empty())
-        strDir = "model/tests/data";   // run by hand from the source folder
+        strDir = "model/tests/data"; // run by hand from the source folder
     return strDir + "/" + pszName;
 }
 

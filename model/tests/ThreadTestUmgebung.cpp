@@ -37,8 +37,8 @@ void LogProc(LPCSTR pszText, void*)
 
 bool IstErgebnis(UINT nMsg)
 {
-    return nMsg == WM_USER_FROMMESSTHREAD_NEWM2READDATA || nMsg == WM_USER_FROMMESSTHREAD_NEWM3READDATA ||
-           nMsg == WM_USER_FROMMESSTHREAD_NEWM5AREADDATA || nMsg == WM_USER_FROMMESSTHREAD_NEWM5BREADDATA;
+    return nMsg == WM_USER_FROMMESSTHREAD_NEWM2READDATA || nMsg == WM_USER_FROMMESSTHREAD_NEWM3READDATA
+           || nMsg == WM_USER_FROMMESSTHREAD_NEWM5AREADDATA || nMsg == WM_USER_FROMMESSTHREAD_NEWM5BREADDATA;
 }
 
 LRESULT CALLBACK FensterProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -75,7 +75,8 @@ HWND Fenster(const char* pszRolle)
     wc.hInstance = ::GetModuleHandleA(NULL);
     wc.lpszClassName = "thread-test-window";
     ::RegisterClassA(&wc);
-    HWND h = ::CreateWindowExA(0, "thread-test-window", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+    HWND h =
+        ::CreateWindowExA(0, "thread-test-window", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
     ::SetPropA(h, "rolle", (HANDLE)pszRolle);
     return h;
 }
@@ -189,7 +190,8 @@ void ThreadTest::Nimm(UINT nMsg, WPARAM wParam, LPARAM lParam)
     if (pListe != NULL && dwSize != 0) {
         if (nMsg == WM_USER_FROMMESSTHREAD_NEWM3READDATA || nMsg == WM_USER_FROMMESSTHREAD_NEWM2READDATA) {
             CTeilnehmer* pNode = pListe->GetTeilnehmer((INT_PTR)wParam);
-            CMessObjekt* pObj = pNode != NULL ? pNode->GetMessObjekt(nMsg == WM_USER_FROMMESSTHREAD_NEWM3READDATA ? 1 : 3) : NULL;
+            CMessObjekt* pObj =
+                pNode != NULL ? pNode->GetMessObjekt(nMsg == WM_USER_FROMMESSTHREAD_NEWM3READDATA ? 1 : 3) : NULL;
             if (pObj != NULL && nMsg == WM_USER_FROMMESSTHREAD_NEWM3READDATA)
                 pObj->SetQualitaetsfaktorDaten(*(const _STRUCT_M3_READDATA*)pBlock);
             else if (pObj != NULL)
@@ -298,7 +300,7 @@ bool ThreadTest::AbortEndet(const std::function<void()>& f, DWORD dwMax)
         return false;
     const bool ok = ::WaitForSingleObject(h, dwMax) == WAIT_OBJECT_0;
     if (!ok)
-        ::WaitForSingleObject(h, INFINITE);   // the function refers to our frame
+        ::WaitForSingleObject(h, INFINITE); // the function refers to our frame
     ::CloseHandle(h);
     return ok;
 }

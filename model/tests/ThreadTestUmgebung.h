@@ -21,7 +21,7 @@ struct GEPOSTET
     UINT nMsg;
     WPARAM wParam;
     LPARAM lParam;
-    std::vector<BYTE> block;   // copy of the pool block a result message carried
+    std::vector<BYTE> block; // copy of the pool block a result message carried
 };
 
 class CThreadHost : public CVELKModellHost
@@ -85,8 +85,8 @@ protected:
 public:
     // The document window's state (one test at a time).
     static std::vector<GEPOSTET> s_Doc, s_Main, s_View;
-    static bool s_bHalten;                 // hold result blocks instead of taking them
-    static UINT s_nHaltenNur;              // with s_bHalten: only this message (0 all)
+    static bool s_bHalten;    // hold result blocks instead of taking them
+    static UINT s_nHaltenNur; // with s_bHalten: only this message (0 all)
     static std::vector<MSG> s_Gehalten;
     static void Nimm(UINT nMsg, WPARAM wParam, LPARAM lParam);
     // Takes the held blocks.

@@ -11,7 +11,10 @@
 namespace {
 
 CAdditionalBaudratesDLL* s_pDLL = NULL;
-const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz() { return s_pDLL != NULL ? s_pDLL->GetAdditionalBaudrates() : NULL; }
+const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz()
+{
+    return s_pDLL != NULL ? s_pDLL->GetAdditionalBaudrates() : NULL;
+}
 
 class ZusatzBaudraten : public ::testing::Test
 {
@@ -39,7 +42,14 @@ TEST_F(ZusatzBaudraten, LibraryRowsFollowTheStandardRows)
     ASSERT_EQ(daten.GetBaudrateCount(), 13);
     EXPECT_EQ(daten.GetBaudrateEntry(10).strText, CString(" Zusätzliche Baudraten"));
     EXPECT_EQ(daten.GetBaudrateEntry(10).nBaudrate, 0);
-    const struct { int nZeile; const char* pszText; int nBaud; const char* pszTiming; WORD wParam, wMin, wMax; } faelle[] = {
+    const struct
+    {
+        int nZeile;
+        const char* pszText;
+        int nBaud;
+        const char* pszTiming;
+        WORD wParam, wMin, wMax;
+    } faelle[] = {
         {11, "  33,3 kBit/s", 33333, "0102030405060708091011121314151617181920", 0x0011, 100, 200},
         {12, "  83,3 kBit/s", 83333, "2122232425262728293031323334353637383940", 0x0022, 300, 400},
     };

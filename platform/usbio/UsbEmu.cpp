@@ -48,7 +48,7 @@ struct EmuDev
 struct EmuHandle
 {
     std::shared_ptr<EmuDev> dev;
-    BYTE endpoint = 0;   // 0: not bound
+    BYTE endpoint = 0; // 0: not bound
 };
 
 CUsbEmuBus::COMPLETIONHOOK g_pfnHook = NULL;
@@ -78,7 +78,7 @@ struct CUsbEmuBus::Impl
 {
     CRITICAL_SECTION cs;
     std::vector<std::pair<WPARAM, std::string>> pending;
-    std::vector<std::shared_ptr<EmuDev>> devices;   // plugged, in plug order
+    std::vector<std::shared_ptr<EmuDev>> devices; // plugged, in plug order
     std::map<UINT_PTR, EmuHandle> handles;
     UINT_PTR nextHandle = 1;
     unsigned nextPathId = 1;
@@ -272,8 +272,7 @@ int CUsbEmuBus::Plug(CUsbEmuDevice* pDevice)
         auto d = std::make_shared<EmuDev>();
         d->pDevice = pDevice;
         char sz[128];
-        snprintf(sz, sizeof(sz), "\\\\?\\velkemu#tester#%u#{9c38e23a-93ab-44b3-bbc8-bec2687b0aa6}",
-                 m_p->nextPathId++);
+        snprintf(sz, sizeof(sz), "\\\\?\\velkemu#tester#%u#{9c38e23a-93ab-44b3-bbc8-bec2687b0aa6}", m_p->nextPathId++);
         d->path = path = sz;
         pDevice->m_pBus = this;
         m_p->devices.push_back(d);
@@ -406,8 +405,8 @@ void CUsbEmuBus::DestroyInterfaceList(void* list)
     UsbEmuDestroyPathList(list);
 }
 
-DWORD CUsbEmuBus::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber,
-                                   char* pszPath, DWORD cchPath, DWORD* pcchNeeded)
+DWORD CUsbEmuBus::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber, char* pszPath, DWORD cchPath,
+                                   DWORD* pcchNeeded)
 {
     return UsbEmuGetPath(list, nNumber, pszPath, cchPath, pcchNeeded);
 }
@@ -440,8 +439,8 @@ void CUsbEmuBus::CloseDevice(HANDLE h)
     m_p->handles.erase((UINT_PTR)h);
 }
 
-BOOL CUsbEmuBus::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
-                           void* pOut, DWORD dwOutSize, OVERLAPPED* pOv)
+BOOL CUsbEmuBus::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize, void* pOut, DWORD dwOutSize,
+                           OVERLAPPED* pOv)
 {
     CBusLock lock(m_p);
     EmuHandle* p;
@@ -452,114 +451,113 @@ BOOL CUsbEmuBus::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSi
     const BYTE* in = (const BYTE*)pIn;
     BYTE* out = (BYTE*)pOut;
     switch (dwCode) {
-    case IOCTL_USBIO_GET_DESCRIPTOR: {
-        if (in == NULL || dwInSize < USBIO_DESCRIPTOR_REQUEST_SIZE || out == NULL)
-            return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
-        WORD lang;
-        memcpy(&lang, in + 6, 2);
-        DWORD len = dwOutSize;
-        DWORD st = d.pDevice->GetDescriptor(in[4], in[5], lang, out, &len);
-        return Finish(pOv, st, st == 0 ? len : 0);
-    }
-    case IOCTL_USBIO_SET_CONFIGURATION:
-        if (in == NULL || dwInSize < USBIO_SET_CONFIGURATION_SIZE)
-            return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
-        if (d.configured)
-            return Finish(pOv, 0xE0001005, 0);
-        d.configured = true;
-        d.pDevice->OnConfigured(TRUE);
-        return Finish(pOv, 0, 0);
-    case IOCTL_USBIO_UNCONFIGURE_DEVICE:
-        d.configured = false;
-        d.pDevice->OnConfigured(FALSE);
-        return Finish(pOv, 0, 0);
-    case IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST: {
-        if (in == NULL || dwInSize < USBIO_VENDOR_REQUEST_SIZE)
-            return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
-        DWORD type, recipient;
-        WORD value, index;
-        memcpy(&type, in + 4, 4);
-        memcpy(&recipient, in + 8, 4);
-        memcpy(&value, in + 14, 2);
-        memcpy(&index, in + 16, 2);
-        DWORD len = dwOutSize;
-        DWORD st = d.pDevice->ControlOut(type, recipient, in[13], value, index, out, &len);
-        return Finish(pOv, st, st == 0 ? len : 0);
-    }
-    case IOCTL_USBIO_GET_CONFIGURATION_INFO: {
-        if (out == NULL || dwOutSize < USBIO_CONFIG_INFO_SIZE)
-            return Finish(pOv, 0xE0001002, 0);
-        if (!d.configured)
-            return Finish(pOv, USBIO_ERR_DEVICE_NOT_CONFIGURED, 0);
-        memset(out, 0, USBIO_CONFIG_INFO_SIZE);
-        static const BYTE eps[] = {0x02, 0x81, 0x83, 0x85};
-        DWORD nInterfaces = 1, nPipes = 0;
-        memcpy(out, &nInterfaces, 4);
-        for (BYTE ep : eps) {
-            WORD mps = d.pDevice->GetMaxPacketSize(ep);
-            if (mps == 0)
-                continue;
-            BYTE* e = out + USBIO_CONFIG_INFO_PIPES + 16 * nPipes;
-            DWORD type = 2, maxTransfer = 12351;   // bulk
-            memcpy(e, &type, 4);
-            memcpy(e + 4, &maxTransfer, 4);
-            memcpy(e + 8, &mps, 2);
-            e[10] = ep;
-            nPipes++;
+        case IOCTL_USBIO_GET_DESCRIPTOR: {
+            if (in == NULL || dwInSize < USBIO_DESCRIPTOR_REQUEST_SIZE || out == NULL)
+                return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
+            WORD lang;
+            memcpy(&lang, in + 6, 2);
+            DWORD len = dwOutSize;
+            DWORD st = d.pDevice->GetDescriptor(in[4], in[5], lang, out, &len);
+            return Finish(pOv, st, st == 0 ? len : 0);
         }
-        memcpy(out + 4, &nPipes, 4);
-        return Finish(pOv, 0, USBIO_CONFIG_INFO_SIZE);
-    }
-    case IOCTL_USBIO_GET_DEVICE_INFO: {
-        if (out == NULL || dwOutSize < USBIO_DEVICE_INFO_SIZE)
-            return Finish(pOv, 0xE0001002, 0);
-        memset(out, 0, USBIO_DEVICE_INFO_SIZE);
-        DWORD n = (DWORD)d.handles;
-        memcpy(out + 4, &n, 4);
-        return Finish(pOv, 0, USBIO_DEVICE_INFO_SIZE);
-    }
-    case IOCTL_USBIO_GET_DRIVER_INFO: {
-        if (out == NULL || dwOutSize < USBIO_DRIVER_INFO_SIZE)
-            return Finish(pOv, 0xE0001002, 0);
-        memset(out, 0, USBIO_DRIVER_INFO_SIZE);
-        WORD api = d.pDevice->GetApiVersion(), drv = 0x0100;
-        DWORD build = 1;
-        memcpy(out, &api, 2);
-        memcpy(out + 2, &drv, 2);
-        memcpy(out + 4, &build, 4);
-        return Finish(pOv, 0, USBIO_DRIVER_INFO_SIZE);
-    }
-    case IOCTL_USBIO_BIND_PIPE: {
-        if (in == NULL || dwInSize < 1)
-            return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
-        if (!d.configured)
-            return Finish(pOv, USBIO_ERR_DEVICE_NOT_CONFIGURED, 0);
-        if (p->endpoint != 0)
-            return Finish(pOv, USBIO_ERR_ALREADY_BOUND, 0);
-        if (d.pDevice->GetMaxPacketSize(in[0]) == 0)
-            return Finish(pOv, USBIO_ERR_PIPE_NOT_FOUND, 0);
-        p->endpoint = in[0];
-        return Finish(pOv, 0, 0);
-    }
-    case IOCTL_USBIO_UNBIND_PIPE:
-        if (p->endpoint == 0)
-            return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
-        Impl::CompleteReads(d, (UINT_PTR)h, USBIO_ERR_CANCELED, 0);
-        p->endpoint = 0;
-        return Finish(pOv, 0, 0);
-    case IOCTL_USBIO_RESET_PIPE:
-        if (p->endpoint == 0)
-            return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
-        d.halted.erase(p->endpoint);
-        d.pDevice->OnResetPipe(p->endpoint);
-        return Finish(pOv, 0, 0);
-    case IOCTL_USBIO_ABORT_PIPE:
-        if (p->endpoint == 0)
-            return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
-        Impl::CompleteReads(d, (UINT_PTR)h, USBIO_ERR_CANCELED, 0);
-        return Finish(pOv, 0, 0);
-    default:
-        return Finish(pOv, USBIO_ERR_INVALID_IOCTL, 0);
+        case IOCTL_USBIO_SET_CONFIGURATION:
+            if (in == NULL || dwInSize < USBIO_SET_CONFIGURATION_SIZE)
+                return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
+            if (d.configured)
+                return Finish(pOv, 0xE0001005, 0);
+            d.configured = true;
+            d.pDevice->OnConfigured(TRUE);
+            return Finish(pOv, 0, 0);
+        case IOCTL_USBIO_UNCONFIGURE_DEVICE:
+            d.configured = false;
+            d.pDevice->OnConfigured(FALSE);
+            return Finish(pOv, 0, 0);
+        case IOCTL_USBIO_CLASS_OR_VENDOR_OUT_REQUEST: {
+            if (in == NULL || dwInSize < USBIO_VENDOR_REQUEST_SIZE)
+                return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
+            DWORD type, recipient;
+            WORD value, index;
+            memcpy(&type, in + 4, 4);
+            memcpy(&recipient, in + 8, 4);
+            memcpy(&value, in + 14, 2);
+            memcpy(&index, in + 16, 2);
+            DWORD len = dwOutSize;
+            DWORD st = d.pDevice->ControlOut(type, recipient, in[13], value, index, out, &len);
+            return Finish(pOv, st, st == 0 ? len : 0);
+        }
+        case IOCTL_USBIO_GET_CONFIGURATION_INFO: {
+            if (out == NULL || dwOutSize < USBIO_CONFIG_INFO_SIZE)
+                return Finish(pOv, 0xE0001002, 0);
+            if (!d.configured)
+                return Finish(pOv, USBIO_ERR_DEVICE_NOT_CONFIGURED, 0);
+            memset(out, 0, USBIO_CONFIG_INFO_SIZE);
+            static const BYTE eps[] = {0x02, 0x81, 0x83, 0x85};
+            DWORD nInterfaces = 1, nPipes = 0;
+            memcpy(out, &nInterfaces, 4);
+            for (BYTE ep : eps) {
+                WORD mps = d.pDevice->GetMaxPacketSize(ep);
+                if (mps == 0)
+                    continue;
+                BYTE* e = out + USBIO_CONFIG_INFO_PIPES + 16 * nPipes;
+                DWORD type = 2, maxTransfer = 12351; // bulk
+                memcpy(e, &type, 4);
+                memcpy(e + 4, &maxTransfer, 4);
+                memcpy(e + 8, &mps, 2);
+                e[10] = ep;
+                nPipes++;
+            }
+            memcpy(out + 4, &nPipes, 4);
+            return Finish(pOv, 0, USBIO_CONFIG_INFO_SIZE);
+        }
+        case IOCTL_USBIO_GET_DEVICE_INFO: {
+            if (out == NULL || dwOutSize < USBIO_DEVICE_INFO_SIZE)
+                return Finish(pOv, 0xE0001002, 0);
+            memset(out, 0, USBIO_DEVICE_INFO_SIZE);
+            DWORD n = (DWORD)d.handles;
+            memcpy(out + 4, &n, 4);
+            return Finish(pOv, 0, USBIO_DEVICE_INFO_SIZE);
+        }
+        case IOCTL_USBIO_GET_DRIVER_INFO: {
+            if (out == NULL || dwOutSize < USBIO_DRIVER_INFO_SIZE)
+                return Finish(pOv, 0xE0001002, 0);
+            memset(out, 0, USBIO_DRIVER_INFO_SIZE);
+            WORD api = d.pDevice->GetApiVersion(), drv = 0x0100;
+            DWORD build = 1;
+            memcpy(out, &api, 2);
+            memcpy(out + 2, &drv, 2);
+            memcpy(out + 4, &build, 4);
+            return Finish(pOv, 0, USBIO_DRIVER_INFO_SIZE);
+        }
+        case IOCTL_USBIO_BIND_PIPE: {
+            if (in == NULL || dwInSize < 1)
+                return Finish(pOv, USBIO_ERR_INVALID_PARAMETER, 0);
+            if (!d.configured)
+                return Finish(pOv, USBIO_ERR_DEVICE_NOT_CONFIGURED, 0);
+            if (p->endpoint != 0)
+                return Finish(pOv, USBIO_ERR_ALREADY_BOUND, 0);
+            if (d.pDevice->GetMaxPacketSize(in[0]) == 0)
+                return Finish(pOv, USBIO_ERR_PIPE_NOT_FOUND, 0);
+            p->endpoint = in[0];
+            return Finish(pOv, 0, 0);
+        }
+        case IOCTL_USBIO_UNBIND_PIPE:
+            if (p->endpoint == 0)
+                return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
+            Impl::CompleteReads(d, (UINT_PTR)h, USBIO_ERR_CANCELED, 0);
+            p->endpoint = 0;
+            return Finish(pOv, 0, 0);
+        case IOCTL_USBIO_RESET_PIPE:
+            if (p->endpoint == 0)
+                return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
+            d.halted.erase(p->endpoint);
+            d.pDevice->OnResetPipe(p->endpoint);
+            return Finish(pOv, 0, 0);
+        case IOCTL_USBIO_ABORT_PIPE:
+            if (p->endpoint == 0)
+                return Finish(pOv, USBIO_ERR_NOT_BOUND, 0);
+            Impl::CompleteReads(d, (UINT_PTR)h, USBIO_ERR_CANCELED, 0);
+            return Finish(pOv, 0, 0);
+        default: return Finish(pOv, USBIO_ERR_INVALID_IOCTL, 0);
     }
 }
 

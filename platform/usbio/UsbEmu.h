@@ -22,8 +22,8 @@ public:
     // Standard descriptor (type, index, language) into pOut; *pdwLen in: size, out: bytes.
     virtual DWORD GetDescriptor(BYTE type, BYTE index, WORD language, BYTE* pOut, DWORD* pdwLen) = 0;
     // Class or vendor OUT request with its data.
-    virtual DWORD ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD value, WORD index,
-                             const BYTE* pData, DWORD* pdwLen) = 0;
+    virtual DWORD ControlOut(DWORD dwType, DWORD dwRecipient, BYTE request, WORD value, WORD index, const BYTE* pData,
+                             DWORD* pdwLen) = 0;
     // Maximum packet size of an endpoint; 0 for an endpoint the device does not have.
     virtual WORD GetMaxPacketSize(BYTE endpoint) = 0;
     // Driver API version reported for this device (high byte major, low byte minor).
@@ -97,12 +97,12 @@ public:
     // CUsbIoBackend
     void* CreateInterfaceList(const GUID& guid) override;
     void DestroyInterfaceList(void* list) override;
-    DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber,
-                           char* pszPath, DWORD cchPath, DWORD* pcchNeeded) override;
+    DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber, char* pszPath, DWORD cchPath,
+                           DWORD* pcchNeeded) override;
     HANDLE OpenDevice(LPCSTR pszPath) override;
     void CloseDevice(HANDLE h) override;
-    BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
-                   void* pOut, DWORD dwOutSize, OVERLAPPED* pOv) override;
+    BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize, void* pOut, DWORD dwOutSize,
+                   OVERLAPPED* pOv) override;
     BOOL Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv) override;
     BOOL Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv) override;
     BOOL GetResult(HANDLE h, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait) override;

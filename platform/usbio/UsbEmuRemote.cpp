@@ -68,8 +68,7 @@ struct CUsbEmuRemote::WAITER
     BOOL bDone;
 };
 
-CUsbEmuRemote::CUsbEmuRemote()
-    : m_hPipe(INVALID_HANDLE_VALUE), m_hReceiver(NULL), m_dwNextId(1), m_hNotifier(NULL)
+CUsbEmuRemote::CUsbEmuRemote() : m_hPipe(INVALID_HANDLE_VALUE), m_hReceiver(NULL), m_dwNextId(1), m_hNotifier(NULL)
 {
     ::InitializeCriticalSection(&m_cs);
     ::InitializeCriticalSection(&m_csSend);
@@ -93,8 +92,8 @@ BOOL CUsbEmuRemote::Connect(LPCSTR pszPipe, DWORD dwTimeout)
         return TRUE;
     DWORD t0 = ::GetTickCount();
     for (;;) {
-        m_hPipe = ::CreateFileA(pszPipe, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
-                                FILE_FLAG_OVERLAPPED, NULL);
+        m_hPipe =
+            ::CreateFileA(pszPipe, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, NULL);
         if (m_hPipe != INVALID_HANDLE_VALUE)
             break;
         if (::GetTickCount() - t0 >= dwTimeout)
@@ -265,8 +264,8 @@ void CUsbEmuRemote::DestroyInterfaceList(void* list)
     UsbEmuDestroyPathList(list);
 }
 
-DWORD CUsbEmuRemote::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber,
-                                      char* pszPath, DWORD cchPath, DWORD* pcchNeeded)
+DWORD CUsbEmuRemote::GetInterfacePath(void* list, const GUID& /*guid*/, int nNumber, char* pszPath, DWORD cchPath,
+                                      DWORD* pcchNeeded)
 {
     return UsbEmuGetPath(list, nNumber, pszPath, cchPath, pcchNeeded);
 }
@@ -291,8 +290,8 @@ void CUsbEmuRemote::CloseDevice(HANDLE h)
     Transact(EMUWIRE_CLOSE, (UINT_PTR)h, 0, 0, NULL, 0, NULL, NULL, NULL);
 }
 
-BOOL CUsbEmuRemote::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
-                              void* pOut, DWORD dwOutSize, OVERLAPPED* pOv)
+BOOL CUsbEmuRemote::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize, void* pOut, DWORD dwOutSize,
+                              OVERLAPPED* pOv)
 {
     UsbEmuStartOp(pOv);
     DWORD st = USBIO_ERR_DEVICE_GONE, n = 0;

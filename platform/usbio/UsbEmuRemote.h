@@ -28,12 +28,12 @@ public:
 
     void* CreateInterfaceList(const GUID& guid) override;
     void DestroyInterfaceList(void* list) override;
-    DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber,
-                           char* pszPath, DWORD cchPath, DWORD* pcchNeeded) override;
+    DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber, char* pszPath, DWORD cchPath,
+                           DWORD* pcchNeeded) override;
     HANDLE OpenDevice(LPCSTR pszPath) override;
     void CloseDevice(HANDLE h) override;
-    BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
-                   void* pOut, DWORD dwOutSize, OVERLAPPED* pOv) override;
+    BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize, void* pOut, DWORD dwOutSize,
+                   OVERLAPPED* pOv) override;
     BOOL Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv) override;
     BOOL Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv) override;
     BOOL GetResult(HANDLE h, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait) override;
@@ -53,9 +53,8 @@ private:
     };
 
     // One request and its answer; FALSE when the connection is gone.
-    BOOL Transact(DWORD dwType, UINT64 qwHandle, DWORD dwCode, DWORD dwSize, const void* pPayload,
-                  DWORD dwPayload, DWORD* pdwStatus, DWORD* pdwBytes, std::vector<BYTE>* pData,
-                  UINT64* pqwHandle = NULL);
+    BOOL Transact(DWORD dwType, UINT64 qwHandle, DWORD dwCode, DWORD dwSize, const void* pPayload, DWORD dwPayload,
+                  DWORD* pdwStatus, DWORD* pdwBytes, std::vector<BYTE>* pData, UINT64* pqwHandle = NULL);
     void FailAllPending();
     static DWORD WINAPI ReceiverThread(void* p);
     static DWORD WINAPI NotifierThread(void* p);

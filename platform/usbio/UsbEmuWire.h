@@ -10,19 +10,19 @@
 
 enum
 {
-    EMUWIRE_LIST = 1,       // payload GUID -> payload: NUL-separated paths
-    EMUWIRE_OPEN,           // payload path -> qwHandle, dwStatus
-    EMUWIRE_CLOSE,          // qwHandle
-    EMUWIRE_IOCTL,          // qwHandle, dwCode, dwSize (output size), payload input -> dwStatus, dwBytes, payload output
-    EMUWIRE_WRITE,          // qwHandle, payload -> dwStatus, dwBytes
-    EMUWIRE_READ,           // qwHandle, dwSize, dwThread; no answer until EMUWIRE_READ_DONE with the same id
-    EMUWIRE_READ_DONE,      // dwStatus, dwBytes, payload data
-    EMUWIRE_CANCEL,         // qwHandle, dwThread
-    EMUWIRE_PLUG,           // payload tester list ("serial@512;...") -> dwStatus
-    EMUWIRE_UNPLUG,         // payload serial -> dwStatus
-    EMUWIRE_HANDLE_COUNT,   // payload serial -> dwBytes: open handles
-    EMUWIRE_NOTIFY,         // server to every client, unasked: dwCode DBT_DEVICEARRIVAL or
-                            // DBT_DEVICEREMOVECOMPLETE, payload the device path
+    EMUWIRE_LIST = 1,     // payload GUID -> payload: NUL-separated paths
+    EMUWIRE_OPEN,         // payload path -> qwHandle, dwStatus
+    EMUWIRE_CLOSE,        // qwHandle
+    EMUWIRE_IOCTL,        // qwHandle, dwCode, dwSize (output size), payload input -> dwStatus, dwBytes, payload output
+    EMUWIRE_WRITE,        // qwHandle, payload -> dwStatus, dwBytes
+    EMUWIRE_READ,         // qwHandle, dwSize, dwThread; no answer until EMUWIRE_READ_DONE with the same id
+    EMUWIRE_READ_DONE,    // dwStatus, dwBytes, payload data
+    EMUWIRE_CANCEL,       // qwHandle, dwThread
+    EMUWIRE_PLUG,         // payload tester list ("serial@512;...") -> dwStatus
+    EMUWIRE_UNPLUG,       // payload serial -> dwStatus
+    EMUWIRE_HANDLE_COUNT, // payload serial -> dwBytes: open handles
+    EMUWIRE_NOTIFY,       // server to every client, unasked: dwCode DBT_DEVICEARRIVAL or
+                          // DBT_DEVICEREMOVECOMPLETE, payload the device path
 };
 
 #pragma pack(push, 1)

@@ -15,12 +15,11 @@ namespace {
 class CSetupApi
 {
 public:
-    typedef HDEVINFO (WINAPI* PFN_GETCLASSDEVS)(const GUID*, PCSTR, HWND, DWORD);
-    typedef BOOL (WINAPI* PFN_DESTROYLIST)(HDEVINFO);
-    typedef BOOL (WINAPI* PFN_ENUMINTERFACES)(HDEVINFO, PSP_DEVINFO_DATA, const GUID*, DWORD,
-                                              PSP_DEVICE_INTERFACE_DATA);
-    typedef BOOL (WINAPI* PFN_GETDETAIL)(HDEVINFO, PSP_DEVICE_INTERFACE_DATA,
-                                         PSP_DEVICE_INTERFACE_DETAIL_DATA_A, DWORD, PDWORD, PSP_DEVINFO_DATA);
+    typedef HDEVINFO(WINAPI* PFN_GETCLASSDEVS)(const GUID*, PCSTR, HWND, DWORD);
+    typedef BOOL(WINAPI* PFN_DESTROYLIST)(HDEVINFO);
+    typedef BOOL(WINAPI* PFN_ENUMINTERFACES)(HDEVINFO, PSP_DEVINFO_DATA, const GUID*, DWORD, PSP_DEVICE_INTERFACE_DATA);
+    typedef BOOL(WINAPI* PFN_GETDETAIL)(HDEVINFO, PSP_DEVICE_INTERFACE_DATA, PSP_DEVICE_INTERFACE_DETAIL_DATA_A, DWORD,
+                                        PDWORD, PSP_DEVINFO_DATA);
 
     ~CSetupApi() { Unload(); }
 
@@ -79,8 +78,8 @@ public:
             m_api.m_pfnDestroyList((HDEVINFO)list);
     }
 
-    DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber,
-                           char* pszPath, DWORD cchPath, DWORD* pcchNeeded) override
+    DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber, char* pszPath, DWORD cchPath,
+                           DWORD* pcchNeeded) override
     {
         if (!m_api.Bind())
             return USBIO_ERR_LOAD_SETUP_API_FAILED;
@@ -98,7 +97,7 @@ public:
         auto* pDetail = (PSP_DEVICE_INTERFACE_DETAIL_DATA_A)malloc(size);
         if (pDetail == NULL)
             return USBIO_ERR_NO_MEMORY;
-        pDetail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);   // 5 on 32 bit, 8 on 64 bit
+        pDetail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A); // 5 on 32 bit, 8 on 64 bit
         DWORD result = 0;
         if (!m_api.m_pfnGetDetail((HDEVINFO)list, &data, pDetail, size, &size, NULL)) {
             result = ::GetLastError();
@@ -117,14 +116,14 @@ public:
 
     HANDLE OpenDevice(LPCSTR pszPath) override
     {
-        return ::CreateFileA(pszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             NULL, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, NULL);
+        return ::CreateFileA(pszPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                             OPEN_EXISTING, FILE_FLAG_OVERLAPPED, NULL);
     }
 
     void CloseDevice(HANDLE h) override { ::CloseHandle(h); }
 
-    BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
-                   void* pOut, DWORD dwOutSize, OVERLAPPED* pOv) override
+    BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize, void* pOut, DWORD dwOutSize,
+                   OVERLAPPED* pOv) override
     {
         DWORD n = 0;
         return ::DeviceIoControl(h, dwCode, (void*)pIn, dwInSize, pOut, dwOutSize, &n, pOv);

@@ -22,15 +22,15 @@ public:
     // characters with the NUL); *pcchNeeded receives the size needed.
     // Returns 0, USBIO_ERR_NO_SUCH_DEVICE_INSTANCE, USBIO_ERR_LOAD_SETUP_API_FAILED
     // or a platform error code.
-    virtual DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber,
-                                   char* pszPath, DWORD cchPath, DWORD* pcchNeeded) = 0;
+    virtual DWORD GetInterfacePath(void* list, const GUID& guid, int nNumber, char* pszPath, DWORD cchPath,
+                                   DWORD* pcchNeeded) = 0;
 
     // Opens a device path for overlapped I/O; INVALID_HANDLE_VALUE and the last error on failure.
     virtual HANDLE OpenDevice(LPCSTR pszPath) = 0;
     virtual void CloseDevice(HANDLE h) = 0;
 
-    virtual BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize,
-                           void* pOut, DWORD dwOutSize, OVERLAPPED* pOv) = 0;
+    virtual BOOL IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSize, void* pOut, DWORD dwOutSize,
+                           OVERLAPPED* pOv) = 0;
     virtual BOOL Read(HANDLE h, void* pBuffer, DWORD dwSize, OVERLAPPED* pOv) = 0;
     virtual BOOL Write(HANDLE h, const void* pBuffer, DWORD dwSize, OVERLAPPED* pOv) = 0;
     virtual BOOL GetResult(HANDLE h, OVERLAPPED* pOv, DWORD* pdwTransferred, BOOL bWait) = 0;

@@ -18,7 +18,10 @@ namespace {
 
 const int SEITEN = 20;
 CVELKDocDaten* s_pDaten = NULL;
-CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
+CVELKDocDaten* AktuelleDaten()
+{
+    return s_pDaten;
+}
 
 class CBenchDoc : public CVELKDoc
 {
@@ -48,8 +51,8 @@ CString JobDatei(const CString& strTitel)
     }
     CString strName(strTitel);
     for (int i = 0; i < strName.GetLength(); i++)
-        if (!isalnum(static_cast<unsigned char>(strName[i])) && strName[i] != '.' && strName[i] != '_' &&
-            strName[i] != '-')
+        if (!isalnum(static_cast<unsigned char>(strName[i])) && strName[i] != '.' && strName[i] != '_'
+            && strName[i] != '-')
             strName.SetAt(i, '_');
     return strOrdner + "\\" + strName + ".ps";
 }

@@ -54,7 +54,10 @@ std::vector<std::string> Bloecke(const std::string& str)
     return bloecke;
 }
 
-std::string S(UINT nID) { return std::string((LPCTSTR)CStringEx(nID)); }
+std::string S(UINT nID)
+{
+    return std::string((LPCTSTR)CStringEx(nID));
+}
 
 class CTestDaten : public CVELKDocDatenCAN
 {
@@ -69,9 +72,15 @@ public:
 };
 
 CVELKDocDaten* s_pDaten = nullptr;
-CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
+CVELKDocDaten* AktuelleDaten()
+{
+    return s_pDaten;
+}
 CDynamicArray<_STRUCT_BAUDRATE_ENTRY> s_Zusatz;
-const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz() { return &s_Zusatz; }
+const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* Zusatz()
+{
+    return &s_Zusatz;
+}
 
 class CTestDatei : public CCSVDatei
 {
@@ -198,8 +207,17 @@ protected:
             pA->Startzeit = _STRUCT_ZEITSTEMPEL{1717243205, 500};
             pA->wAufloesung = 100;
             pA->dwSlots = 600;
-            const struct { int k; const char* pszSchwelle; std::vector<DWORD> wechsel; } kanaele[] = {
-                {0, "\x95", {100, 160}}, {4, " 70 %", {0, 30, 590}}, {5, "1.60 V", {}}, {6, "14/64", {599}}, {7, "", {}},
+            const struct
+            {
+                int k;
+                const char* pszSchwelle;
+                std::vector<DWORD> wechsel;
+            } kanaele[] = {
+                {0, "\x95", {100, 160}},
+                {4, " 70 %", {0, 30, 590}},
+                {5, "1.60 V", {}},
+                {6, "14/64", {599}},
+                {7, "", {}},
             };
             for (const auto& k : kanaele) {
                 pA->Kanal[k.k].bEingeschaltet = 1;
@@ -251,8 +269,7 @@ TEST_F(CSVExport, SampleProjectMatchesTheExpectedFiles)
 {
     // Everything switched on; the signal/noise and online-trigger sections
     // are not available for this measurement.
-    EXPECT_EQ(Erwartet("projekt_a"),
-              Export(Einstellungen({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {5, 6, 7, 8, 9}), 1));
+    EXPECT_EQ(Erwartet("projekt_a"), Export(Einstellungen({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {5, 6, 7, 8, 9}), 1));
     EXPECT_EQ(Erwartet("projekt_b"), Export(Einstellungen({10, 11}, ALLE_VERFUEGBAR), 0));
 
     // The document's export writes the measurement of its output selection.
@@ -295,7 +312,11 @@ TEST_F(CSVExport, EachSwitchWritesItsSectionOnlyWithItsAvailability)
 
 TEST_F(CSVExport, MaximaCountOnlyWithTheirCurrentValue)
 {
-    const struct { BYTE ab[3]; const char* psz[3]; } faelle[] = {
+    const struct
+    {
+        BYTE ab[3];
+        const char* psz[3];
+    } faelle[] = {
         {{10, 255, 40}, {"10", "-", "-"}},
         {{255, 255, 0}, {"-", "-", "-"}},
         {{10, 20, 255}, {"10", "20", "255"}},
@@ -304,13 +325,13 @@ TEST_F(CSVExport, MaximaCountOnlyWithTheirCurrentValue)
         m_pDaten->SetBusauslastung(f.ab[0], f.ab[1], f.ab[2]);
         m_pDaten->SetErrorFrames(_STRUCT_ERRORFRAME_WERTE{-1.0, 5.0, {f.ab[0], 1, f.ab[1], 2, f.ab[2], 3}});
         const std::string str = Export(Einstellungen({4}, {}), 1);
-        const std::string strLast = S(291) + ":;" + S(262) + ":;" + f.psz[0] + "\r\n;" + S(265) + ":;" + f.psz[1] +
-                                    "\r\n;" + S(263) + ":;" + f.psz[2] + "\r\n";
+        const std::string strLast = S(291) + ":;" + S(262) + ":;" + f.psz[0] + "\r\n;" + S(265) + ":;" + f.psz[1]
+                                    + "\r\n;" + S(263) + ":;" + f.psz[2] + "\r\n";
         EXPECT_NE(std::string::npos, str.find(strLast)) << str;
         // The error-frame rates follow the same rule (255 is a rate here, 0xFFFF none).
-        const std::string strAktiv = S(266) + ";" + S(325) + ":;-\r\n;" + S(300) + ":;" +
-                                     std::to_string(f.ab[0]) + "\r\n;" + S(324) + ":;" + std::to_string(f.ab[1]) +
-                                     "\r\n;" + S(323) + ":;" + std::to_string(f.ab[2]) + "\r\n";
+        const std::string strAktiv = S(266) + ";" + S(325) + ":;-\r\n;" + S(300) + ":;" + std::to_string(f.ab[0])
+                                     + "\r\n;" + S(324) + ":;" + std::to_string(f.ab[1]) + "\r\n;" + S(323) + ":;"
+                                     + std::to_string(f.ab[2]) + "\r\n";
         EXPECT_NE(std::string::npos, str.find(strAktiv)) << str;
         EXPECT_NE(std::string::npos, str.find(S(267) + ";" + S(325) + ":;5\r\n")) << str;
     }
@@ -329,7 +350,11 @@ TEST_F(CSVExport, BaudRateInWholeKilobits)
     m_pDaten = p;
     s_pDaten = p;
     ASSERT_EQ(12, p->GetBaudrateCount());
-    const struct { int nIndex; const char* psz; } faelle[] = {{5, "125"}, {11, "33"}, {9, "1000"}, {1, "10"}};
+    const struct
+    {
+        int nIndex;
+        const char* psz;
+    } faelle[] = {{5, "125"}, {11, "33"}, {9, "1000"}, {1, "10"}};
     for (const auto& f : faelle) {
         p->SetBaudrateIndex(f.nIndex);
         const std::string str = Export(Einstellungen({3}, {}), 1);
@@ -352,14 +377,21 @@ TEST_F(CSVExport, WiringTestResultTexts)
     };
     const DWORD X = VT_KEIN_WERT;
     const bool de = IsGerman();
-    const struct { _STRUCT_VERDRAHTUNGSTEST_DATEN d; const char* psz; } faelle[] = {
+    const struct
+    {
+        _STRUCT_VERDRAHTUNGSTEST_DATEN d;
+        const char* psz;
+    } faelle[] = {
         {vt(0, 4, X, X, {}), de ? "Verdrahtungstest erfolgreich bestanden" : "Wiring Test successfully completed"},
-        {vt(1, 1, 0, 2, {}), de ? "Beim Kurzschlusstest ist ein Widerstand zwischen CAN_H und CAN_SHLD festgestellt worden."
-                                : "Short-circuit test: A resistor between CAN_H and CAN_SHLD was found."},
-        {vt(1, 1, 3, 4, {}), de ? "Beim Kurzschlusstest ist ein Widerstand zwischen CAN_V+ und CAN_V- festgestellt worden."
-                                : "Short-circuit test: A resistor between CAN_V+ and CAN_V- was found."},
-        {vt(1, 3, X, X, {0, 1}), de ? "Beim Leitungsbruchtest ist eine Unterbrechnung bei CAN_H, CAN_L festgestellt worden."
-                                    : "Line-break test: An interrupt at CAN_H, CAN_L was found."},
+        {vt(1, 1, 0, 2, {}),
+         de ? "Beim Kurzschlusstest ist ein Widerstand zwischen CAN_H und CAN_SHLD festgestellt worden."
+            : "Short-circuit test: A resistor between CAN_H and CAN_SHLD was found."},
+        {vt(1, 1, 3, 4, {}),
+         de ? "Beim Kurzschlusstest ist ein Widerstand zwischen CAN_V+ und CAN_V- festgestellt worden."
+            : "Short-circuit test: A resistor between CAN_V+ and CAN_V- was found."},
+        {vt(1, 3, X, X, {0, 1}),
+         de ? "Beim Leitungsbruchtest ist eine Unterbrechnung bei CAN_H, CAN_L festgestellt worden."
+            : "Line-break test: An interrupt at CAN_H, CAN_L was found."},
         {vt(1, 3, X, X, {4}), de ? "Beim Leitungsbruchtest ist eine Unterbrechnung bei CAN_V- festgestellt worden."
                                  : "Line-break test: An interrupt at CAN_V- was found."},
         // another class with the error flag: no text; a damaged line number: "-"
@@ -380,8 +412,8 @@ TEST_F(CSVExport, WiringTestResultTexts)
     ok.adw5[VT_SCHLEIFE_VERSORGUNG] = 5678;
     m_pDaten->SetVerdrahtungstestDaten(ok);
     str = Export(Einstellungen({6}, {6}), 1);
-    EXPECT_NE(std::string::npos, str.find(S(313) + ":;-\r\n" + S(309) + ":;-\r\n" + S(310) + ":;-\r\n" + S(311) +
-                                          ":;-\r\n\r\n\r\n"))
+    EXPECT_NE(std::string::npos,
+              str.find(S(313) + ":;-\r\n" + S(309) + ":;-\r\n" + S(310) + ":;-\r\n" + S(311) + ":;-\r\n\r\n\r\n"))
         << str;
 }
 
@@ -402,8 +434,8 @@ TEST_F(CSVExport, UnknownMeasurementAndEmptyRecording)
     pOT->GetKanaele()->Kanal[6].bEingeschaltet = 1;
     pOT->GetKanaele()->Kanal[6].strGrenzwert = "/6";
     str = Export(Einstellungen({11}, {11}), 3);
-    EXPECT_NE(std::string::npos, str.find("\r\n1;" + S(316) + ";-;0/0 (0.00 %)\r\n4;" + S(319) + ";100;0/0 (0.00 %)\r\n6;" +
-                                          S(321) + ";;0/0 (0.00 %)\r\n\r\n\r\n"))
+    EXPECT_NE(std::string::npos, str.find("\r\n1;" + S(316) + ";-;0/0 (0.00 %)\r\n4;" + S(319)
+                                          + ";100;0/0 (0.00 %)\r\n6;" + S(321) + ";;0/0 (0.00 %)\r\n\r\n\r\n"))
         << str;
     // No online-trigger object for the measurement: the title alone.
     const std::string strBanner = std::string(63, '*') + "\r\n";

@@ -69,7 +69,10 @@ TEST(ExportGrafikTypes, FilterPairsBecomeTypesWithTheirExtensions)
 namespace {
 
 CVELKDocDaten* s_pDaten = nullptr;
-CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
+CVELKDocDaten* AktuelleDaten()
+{
+    return s_pDaten;
+}
 
 // The sheet with its destination chosen by the test: the folder, and the
 // file part of the name the sheet proposes, with the type's extension. The
@@ -79,8 +82,7 @@ class CTestSheet : public CTreePropSheetExport
 public:
     CTestSheet(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, int nSeite)
         : CTreePropSheetExport(pDoc, pTypen, NULL, nSeite)
-    {
-    }
+    {}
     CString strOrdner;
     CString strZiel;
     CString strVorschlag;
@@ -98,7 +100,8 @@ protected:
     {
         strVorschlag = m_strDateiname;
         const int n = m_strDateiname.ReverseFind('\\');
-        str = strOrdner + "\\" + m_strDateiname.Mid(n + 1) + (m_nExportArt == 1 ? CString(".csv") : m_pTypen->GetCurrent());
+        str = strOrdner + "\\" + m_strDateiname.Mid(n + 1)
+              + (m_nExportArt == 1 ? CString(".csv") : m_pTypen->GetCurrent());
         strZiel = str;
         return TRUE;
     }
@@ -125,7 +128,8 @@ protected:
         ::CreateDirectoryA(m_strOrdner, NULL);
         m_pDoc->SetPathName("C:\\Projekte\\Anlage 7.velk", FALSE);
         // A location with characters no file name can hold.
-        m_pDaten->GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{1, 1, "", "Halle 3/4: \"Nord\" <A|B>?*", {1700000000, 0}});
+        m_pDaten->GetMessungenListe()->AddMessung(
+            _STRUCT_MESSUNG_INTERN{1, 1, "", "Halle 3/4: \"Nord\" <A|B>?*", {1700000000, 0}});
         for (int i = 0; i < 3; i++) {
             const DWORD dwID = 0x100 + i;
             m_pDaten->AddTeilnehmer(-1, &dwID);

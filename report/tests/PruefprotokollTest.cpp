@@ -38,7 +38,10 @@ std::string Utf8(const CString& str)
     return s;
 }
 
-std::string S(UINT nID) { return Utf8(CStringEx(nID)); }
+std::string S(UINT nID)
+{
+    return Utf8(CStringEx(nID));
+}
 
 class CGeometrie : public CPruefprotokoll
 {
@@ -59,13 +62,12 @@ TEST(Pruefprotokoll, PaperFromA4PortraitUpIsAccepted)
         int nBreite, nHoehe;
         BOOL bOK;
     } const aFaelle[] = {
-        {21000, 29700, TRUE},   // A4 portrait
-        {29700, 21000, FALSE},  // A4 landscape
-        {14800, 21000, FALSE},  // A5
-        {30000, 30000, TRUE},   // square
-        {21590, 27940, TRUE},   // Letter
-        {19999, 29700, FALSE},
-        {20000, 26999, FALSE},
+        {21000, 29700, TRUE},  // A4 portrait
+        {29700, 21000, FALSE}, // A4 landscape
+        {14800, 21000, FALSE}, // A5
+        {30000, 30000, TRUE},  // square
+        {21590, 27940, TRUE},  // Letter
+        {19999, 29700, FALSE}, {20000, 26999, FALSE},
     };
     for (const auto& f : aFaelle)
         EXPECT_EQ(f.bOK, CPruefprotokoll::IsPapierformatOK(f.nBreite, f.nHoehe)) << f.nBreite << " x " << f.nHoehe;
@@ -78,8 +80,8 @@ TEST(Pruefprotokoll, LengthsRoundToDeviceUnits)
     EXPECT_EQ(154, g.HmmToDevY(650));
     EXPECT_EQ(118, g.HmmToDevY(500));
     CGeometrie g300(300, 300);
-    EXPECT_EQ(295, g300.HmmToDevX(2500));   // 295.27
-    EXPECT_EQ(6, g300.HmmToDevY(50));       // 5.9
+    EXPECT_EQ(295, g300.HmmToDevX(2500)); // 295.27
+    EXPECT_EQ(6, g300.HmmToDevY(50));     // 5.9
 }
 
 TEST(Pruefprotokoll, VersionLineOfProductAndTesterVersions)
@@ -96,7 +98,10 @@ TEST(Pruefprotokoll, VersionLineOfProductAndTesterVersions)
 namespace {
 
 CVELKDocDaten* s_pDaten = nullptr;
-CVELKDocDaten* AktuelleDaten() { return s_pDaten; }
+CVELKDocDaten* AktuelleDaten()
+{
+    return s_pDaten;
+}
 
 _STRUCT_M3_READDATA M3(int nProzent)
 {
@@ -216,8 +221,10 @@ bool Enthaelt(const std::string& strSeite, const std::string& str)
         // Ghostscript names some glyphs by their look: a no-break space, a
         // soft hyphen for '-', a bullet operator for the middle dot.
         std::string s = s0;
-        for (const auto& e : {std::pair<std::string, std::string>{"\xC2\xA0", " "}, {"\xC2\xAD", "-"},
-                              {"\xE2\x88\x99", "\xC2\xB7"}, {"\xE2\x80\x90", "-"}}) {
+        for (const auto& e : {std::pair<std::string, std::string>{"\xC2\xA0", " "},
+                              {"\xC2\xAD", "-"},
+                              {"\xE2\x88\x99", "\xC2\xB7"},
+                              {"\xE2\x80\x90", "-"}}) {
             for (size_t pos = 0; (pos = s.find(e.first, pos)) != std::string::npos; pos += e.second.size())
                 s.replace(pos, e.first.size(), e.second);
         }
@@ -398,10 +405,10 @@ protected:
     CVELKDocDaten* m_pDaten = nullptr;
 };
 
-#define REQUIRE_PRINTER()                                                                                      \
-    do {                                                                                                       \
-        if (!HasPrinter() || !HasGhostscript())                                                                \
-            GTEST_SKIP() << "No test printer (tools/cups-env) or no Ghostscript: the record is not printed here"; \
+#define REQUIRE_PRINTER()                                                                                              \
+    do {                                                                                                               \
+        if (!HasPrinter() || !HasGhostscript())                                                                        \
+            GTEST_SKIP() << "No test printer (tools/cups-env) or no Ghostscript: the record is not printed here";      \
     } while (0)
 
 std::string Seite(UINT nSeite, UINT nVon)

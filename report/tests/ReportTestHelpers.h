@@ -44,10 +44,10 @@ inline std::string LeseDatei(const std::string& strPfad)
 // The tester's contact data in the program options.
 inline void SchreibeKontaktdaten(CWinApp* pApp)
 {
-    const char* const apszKontakt[][2] = {
-        {"Contact_Name", "Erika Prüfer"}, {"Contact_Company", "Prüfdienst AG"}, {"Contact_Street", "Messweg 1"},
-        {"Contact_Town", "54321 Prüfstadt"}, {"Contact_Country", "Deutschland"}, {"Contact_Phone", "+49 123 4567"},
-        {"Contact_EMail", "pruefer@example.com"}};
+    const char* const apszKontakt[][2] = {{"Contact_Name", "Erika Prüfer"},        {"Contact_Company", "Prüfdienst AG"},
+                                          {"Contact_Street", "Messweg 1"},         {"Contact_Town", "54321 Prüfstadt"},
+                                          {"Contact_Country", "Deutschland"},      {"Contact_Phone", "+49 123 4567"},
+                                          {"Contact_EMail", "pruefer@example.com"}};
     for (const auto& k : apszKontakt)
         pApp->WriteProfileString("Options", k[0], k[1]);
 }

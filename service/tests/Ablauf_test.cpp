@@ -27,11 +27,19 @@ struct Umgebung : CVerdrahtungstestUmgebung
     int nBereich = -1;
     std::string log;
 
-    void GetOptionen(BOOL& v, BOOL& s) override { v = bVersorgung; s = bSchirm; }
+    void GetOptionen(BOOL& v, BOOL& s) override
+    {
+        v = bVersorgung;
+        s = bSchirm;
+    }
     void StarteTimer() override { bTimer = TRUE; }
     void StoppeTimer() override { bTimer = FALSE; }
     void AktiviereSeite(int n) override { seiten.push_back(n); }
-    void StarteFortschritt(int n) override { nBereich = n; nFortschritt = 0; }
+    void StarteFortschritt(int n) override
+    {
+        nBereich = n;
+        nFortschritt = 0;
+    }
     void SchritteFortschritt() override { nFortschritt++; }
     void Abbrechen() override { nAbbrechen++; }
     BOOL HatDebugFenster() override { return bDebug; }
@@ -66,7 +74,9 @@ protected:
     void Verdrahte(int seite)
     {
         CEmuCable& c = tester.Cable();
-        c.SetFernende(seite == 0 ? EMU_FERNENDE_OFFEN : seite == 1 ? EMU_FERNENDE_KURZSCHLUSSSTECKER : EMU_FERNENDE_TERMINIERUNG);
+        c.SetFernende(seite == 0   ? EMU_FERNENDE_OFFEN
+                      : seite == 1 ? EMU_FERNENDE_KURZSCHLUSSSTECKER
+                                   : EMU_FERNENDE_TERMINIERUNG);
         c.SetTerminierungAnfang(seite == 3);
     }
 
@@ -102,7 +112,7 @@ TEST_F(Verdrahtung, IntactCableGivesLengthLoopsAndTerminations)
     // level 50 of the later pulses the start is found one sample later than
     // with 32, so the kept measurements give 2 x 125 - 1.5.
     EXPECT_DOUBLE_EQ(248.5, d.d);
-    EXPECT_NEAR(35000.0, d.adw5[VT_SCHLEIFE_CAN], 2.0);  // 2 x 250 m x 70 mOhm/m
+    EXPECT_NEAR(35000.0, d.adw5[VT_SCHLEIFE_CAN], 2.0); // 2 x 250 m x 70 mOhm/m
     EXPECT_NEAR(35000.0, d.adw5[VT_SCHLEIFE_VERSORGUNG], 2.0);
     EXPECT_NEAR(120000.0, d.adw5[VT_TERMINIERUNG_ENDE], 2.0);
     EXPECT_NEAR(120000.0, d.adw5[VT_TERMINIERUNG_ANFANG], 50.0);
@@ -164,7 +174,7 @@ TEST_F(Verdrahtung, ShortCircuitEndsAtTheResultPageAndBackRestoresTheRecord)
     EXPECT_EQ(2u, d.adw7[VT_FEHLERLEITUNG_B]);
     EXPECT_EQ(10, d.w);
     EXPECT_EQ(10000u, d.adw5[VT_MESSWERT]);
-    EXPECT_EQ(DBL_MAX, d.d);   // no cable length measured
+    EXPECT_EQ(DBL_MAX, d.d); // no cable length measured
     EXPECT_EQ(0, a.OnWizardBack());
     _STRUCT_VERDRAHTUNGSTEST_DATEN leer = VerdrahtungstestLeer();
     EXPECT_EQ(0, memcmp(&leer, &a.GetDaten(), sizeof(leer)));

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ImpulsDarstellung, PlotFromTheSliderPosition)
 {
-    _STRUCT_M4_ANTWORT r;
+    STRUCT_M4_ANTWORT r;
     memset(&r, 0, sizeof(r));
     r.bStartPegel = 32;
     r.bReflexionsGrenze = 128;
@@ -20,7 +20,7 @@ TEST(ImpulsDarstellung, PlotFromTheSliderPosition)
     _STRUCT_IMPULSANALYSE a = CImpulsanalyse::AnalysiereImpuls(r);
     CImpulsDarstellung d;
     d.Setze(a, 100);
-    EXPECT_TRUE(d.m_strGrob == "Grob: 118 m" || d.m_strGrob == "Grob: 119 m") << (LPCTSTR)d.m_strGrob;   // 118.5
+    EXPECT_TRUE(d.m_strGrob == "Grob: 118 m" || d.m_strGrob == "Grob: 119 m") << (LPCTSTR)d.m_strGrob; // 118.5
     EXPECT_EQ(CString("Fein: - m"), d.m_strFein);
     EXPECT_EQ(CString("MW  : 118.5 m"), d.m_strErgebnis);
     EXPECT_EQ(223, d.m_nMarkeY[0]);

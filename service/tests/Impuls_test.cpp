@@ -9,9 +9,9 @@
 
 namespace {
 
-_STRUCT_M4_ANTWORT Antwort(WORD n, int start, int reflexion, WORD zaehler, BYTE low = 20, BYTE mid = 70, BYTE high = 220)
+STRUCT_M4_ANTWORT Antwort(WORD n, int start, int reflexion, WORD zaehler, BYTE low = 20, BYTE mid = 70, BYTE high = 220)
 {
-    _STRUCT_M4_ANTWORT a;
+    STRUCT_M4_ANTWORT a;
     memset(&a, 0, sizeof(a));
     a.bStartPegel = 32;
     a.bReflexionsGrenze = 128;
@@ -34,11 +34,11 @@ TEST(Impulsanalyse, ReflectionSixtySamplesAfterTheStart)
     EXPECT_DOUBLE_EQ(0.0, a.dFein);
     EXPECT_DOUBLE_EQ(118.5, a.dErgebnis);
     EXPECT_EQ(50, a.bNaechsterStartPegel);
-    EXPECT_EQ(128, a.bNaechsterReflexionsPegel);   // smoothed 150, capped
+    EXPECT_EQ(128, a.bNaechsterReflexionsPegel); // smoothed 150, capped
     EXPECT_EQ(50, a.abModell[230]);
     EXPECT_EQ(200, a.abModell[261]);
     EXPECT_EQ(0, a.abModell[100]);
-    EXPECT_EQ(200 - 50, a.anSteigung[262]);           // smoothed[266] - smoothed[258]
+    EXPECT_EQ(200 - 50, a.anSteigung[262]); // smoothed[266] - smoothed[258]
 }
 
 TEST(Impulsanalyse, FlatReplyLeavesTheFineLengthToDecide)
@@ -75,7 +75,7 @@ TEST(Impulsanalyse, ProjectDataForwardsTheAnalysis)
 TEST(Impulsanalyse, SampleCountIsBounded)
 {
     // The tester claims more samples than the reply holds: 4096 are used.
-    _STRUCT_M4_ANTWORT r = Antwort(4096, 200, 300, 100);
+    STRUCT_M4_ANTWORT r = Antwort(4096, 200, 300, 100);
     r.wSamples = 0xFFFF;
     _STRUCT_IMPULSANALYSE a = CImpulsanalyse::AnalysiereImpuls(r);
     EXPECT_EQ(4096, a.wSamples);

@@ -31,8 +31,16 @@ struct PortRecorder : CSeriellerPort
 
 TEST(Adapter, LineSequencesOfTheFourModes)
 {
-    struct { DWORD mode; const char* rts; const char* dtr; } cases[] = {
-        {0, "SETRTS", "CLRDTR"}, {1, "CLRRTS", "SETDTR"}, {2, "SETRTS", "SETDTR"}, {3, "CLRRTS", "CLRDTR"},
+    struct
+    {
+        DWORD mode;
+        const char* rts;
+        const char* dtr;
+    } cases[] = {
+        {0, "SETRTS", "CLRDTR"},
+        {1, "CLRRTS", "SETDTR"},
+        {2, "SETRTS", "SETDTR"},
+        {3, "CLRRTS", "CLRDTR"},
     };
     PortRecorder port;
     CVerdrahtungstestAdapter a("COM1", &port);
@@ -51,7 +59,7 @@ TEST(Adapter, LineSequencesOfTheFourModes)
     EXPECT_TRUE(a.Open(FALSE));
     EXPECT_FALSE(a.Open(FALSE));
     port.calls.clear();
-    EXPECT_TRUE(a.Open(TRUE));   // mode 7: nothing applied
+    EXPECT_TRUE(a.Open(TRUE)); // mode 7: nothing applied
     EXPECT_EQ((std::vector<std::string>{"open COM1"}), port.calls);
 }
 
@@ -89,7 +97,12 @@ protected:
 TEST_F(ServiceMode, MarkerFileIsComparedOverItsWholeLength)
 {
     const std::string code = "3C0D7B25-E46A-4f1e-92B7-D8A0F6C13E59";
-    struct { const char* name; std::string inhalt; BOOL an; } cases[] = {
+    struct
+    {
+        const char* name;
+        std::string inhalt;
+        BOOL an;
+    } cases[] = {
         {"code CR LF", code + "\r\n", TRUE},
         {"code", code, TRUE},
         {"code LF", code + "\n", TRUE},
@@ -150,7 +163,7 @@ TEST(Produkttyp, TableAndRules)
     EXPECT_EQ((std::vector<BYTE>{0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                  0xFF, 0xFF}),
               std::vector<BYTE>(block, block + 16));
-    CProduktTyp::BildeCanTypen(*CProduktTyp::Suche(6), haken, block);   // fixed types ignore the boxes
+    CProduktTyp::BildeCanTypen(*CProduktTyp::Suche(6), haken, block); // fixed types ignore the boxes
     EXPECT_EQ((std::vector<BYTE>{0x04, 0x00, 0xFF, 0x00, 0xFF}), std::vector<BYTE>(block, block + 5));
     const _STRUCT_PRODUKTTYP* t4 = CProduktTyp::Suche(4);
     BOOL erwartet4[4] = {TRUE, TRUE, FALSE, TRUE};
@@ -181,7 +194,7 @@ TEST(Produkttyp, SelectionChange)
     BOOL haken4[4] = {TRUE, TRUE, FALSE, TRUE};
     for (int k = 0; k < 4; k++)
         EXPECT_EQ(haken4[k], s.m_abHaken[k]);
-    EXPECT_EQ(CString(), s.m_strEingabe);   // another product line: five prompt characters
+    EXPECT_EQ(CString(), s.m_strEingabe); // another product line: five prompt characters
 
     // Type 0 takes the boxes as they stand and then clears them.
     ASSERT_TRUE(s.WaehleTyp(0, haken4));
@@ -219,7 +232,7 @@ TEST(Relaistest, WordAndTexts)
     // 0xFFFFFFFF milliohms, 2502 mV, 1234 mV, 1234 mV
     BYTE antwort[10] = {0xFF, 0xFF, 0xFF, 0xFF, 0xC6, 0x09, 0xD2, 0x04, 0xD2, 0x04};
     BOOL keins[16] = {};
-    _STRUCT_P0_TEXTE t = CRelaistest::FormatiereP0(antwort, keins);
+    STRUCT_P0_TEXTE t = CRelaistest::FormatiereP0(antwort, keins);
     EXPECT_EQ(LocalizeDecimalPoint("1.25 V"), t.strSpannung1117);
     EXPECT_EQ(LocalizeDecimalPoint("2.500 V"), t.strSpannung1113);
     EXPECT_EQ(LocalizeDecimalPoint("1.235 V"), t.strSpannung1114);
@@ -230,7 +243,7 @@ TEST(Relaistest, WordAndTexts)
     BOOL beide[16] = {};
     beide[RELAIS_100_OHM] = beide[RELAIS_1000_OHM] = TRUE;
     EXPECT_EQ(CString(">1000 Ohm"), CRelaistest::FormatiereP0(antwort, beide).strWiderstand1116);
-    antwort[0] = 0x4C;   // 0x0001E24C = 123468 milliohms
+    antwort[0] = 0x4C; // 0x0001E24C = 123468 milliohms
     antwort[1] = 0xE2;
     antwort[2] = 0x01;
     antwort[3] = 0x00;
@@ -245,7 +258,7 @@ TEST_F(LinkTest, RelayTestTickReadsThenSendsTheWord)
     BOOL relais[16] = {};
     relais[RELAIS_100_OHM] = TRUE;
     relais[1] = TRUE;
-    _STRUCT_P0_TEXTE t;
+    STRUCT_P0_TEXTE t;
     EXPECT_TRUE(CRelaistest::Tick(&geraet, relais, t));
     EXPECT_EQ(LocalizeDecimalPoint("56.8 Ohm"), t.strWiderstand1116);
     EXPECT_EQ(0x2002, tester.GetRelayWord());
@@ -255,7 +268,7 @@ TEST_F(LinkTest, RelayTestTickReadsThenSendsTheWord)
     EXPECT_EQ((std::vector<BYTE>{0x80, 0x01, 0x02, 0x20}), std::vector<BYTE>(frames[1].begin() + 6, frames[1].end()));
     // A failed read leaves the texts; the word is still sent.
     tester.OverrideReply(0x82, {1});
-    _STRUCT_P0_TEXTE alt = t;
+    STRUCT_P0_TEXTE alt = t;
     relais[1] = FALSE;
     EXPECT_FALSE(CRelaistest::Tick(&geraet, relais, t));
     EXPECT_EQ(alt.strWiderstand1116, t.strWiderstand1116);

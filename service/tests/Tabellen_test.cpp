@@ -8,7 +8,10 @@
 
 namespace {
 
-CString Lok(const char* psz) { return LocalizeDecimalPoint(CString(psz)); }
+CString Lok(const char* psz)
+{
+    return LocalizeDecimalPoint(CString(psz));
+}
 
 TEST(VerdrahtungsSchritte, M6ParameterBlockOfARowIsItsFirst35Bytes)
 {
@@ -44,10 +47,17 @@ TEST(VerdrahtungsSchritte, SwitchCodeSelectsTheRowsLines)
 
 TEST(VerdrahtungsSchritte, LookUps)
 {
-    struct { WORD step; BOOL wechsel; int seite; BOOL gruppe; int bis; } cases[] = {
+    struct
+    {
+        WORD step;
+        BOOL wechsel;
+        int seite;
+        BOOL gruppe;
+        int bis;
+    } cases[] = {
         {0, FALSE, 99, FALSE, 14}, {1, FALSE, 99, FALSE, 13}, {10, FALSE, 99, TRUE, 4}, {13, FALSE, 99, FALSE, 1},
-        {14, TRUE, 1, TRUE, 14}, {24, FALSE, 99, TRUE, 4}, {26, FALSE, 99, TRUE, 2}, {28, TRUE, 2, TRUE, 2},
-        {30, TRUE, 3, TRUE, 2}, {31, FALSE, 99, FALSE, 1}, {32, TRUE, -1, TRUE, 0}, {33, FALSE, 99, FALSE, 0},
+        {14, TRUE, 1, TRUE, 14},   {24, FALSE, 99, TRUE, 4},  {26, FALSE, 99, TRUE, 2}, {28, TRUE, 2, TRUE, 2},
+        {30, TRUE, 3, TRUE, 2},    {31, FALSE, 99, FALSE, 1}, {32, TRUE, -1, TRUE, 0},  {33, FALSE, 99, FALSE, 0},
     };
     EXPECT_EQ(32, CVerdrahtungstestTabelle::GetVerdrahtungstestSchritte());
     EXPECT_EQ(32, CVELKDocDaten::GetVerdrahtungstestSchritte());
@@ -133,7 +143,12 @@ TEST(Gruppenregel, KurzschlussTakesTheFirstValueBelowTheThreshold)
 
 TEST(Gruppenregel, LeitungsbruchMarksEveryBrokenLineAndHonoursTheOptions)
 {
-    struct { BOOL versorgung; BOOL schirm; DWORD broken[5]; } cases[] = {
+    struct
+    {
+        BOOL versorgung;
+        BOOL schirm;
+        DWORD broken[5];
+    } cases[] = {
         {TRUE, TRUE, {0xFFFFFFFF, 1, 2, 0xFFFFFFFF, 0xFFFFFFFF}},
         {TRUE, FALSE, {0xFFFFFFFF, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
     };
@@ -160,7 +175,15 @@ TEST(Gruppenregel, LeitungsbruchMarksEveryBrokenLineAndHonoursTheOptions)
 
 TEST(Gruppenregel, SchleifeUndTerminierung)
 {
-    struct { const char* name; DWORD werte[2]; DWORD schleife; DWORD ende_vorher; int klasse_step; DWORD erwartet; } cases[] = {
+    struct
+    {
+        const char* name;
+        DWORD werte[2];
+        DWORD schleife;
+        DWORD ende_vorher;
+        int klasse_step;
+        DWORD erwartet;
+    } cases[] = {
         {"loop low range", {35000, 35100}, 0, 0, 24, 35000},
         {"loop high range", {0xFFFFFFFF, 350000}, 0, 0, 24, 350000},
         {"loop none", {0xFFFFFFFF, 0xFFFFFFFF}, 0, 0, 24, 0xFFFFFFFF},
@@ -182,8 +205,9 @@ TEST(Gruppenregel, SchleifeUndTerminierung)
         d.adw5[VT_TERMINIERUNG_ENDE] = c.ende_vorher;
         const _STRUCT_VERDRAHTUNGSTEST_SCHRITT& letzte = g_aVerdrahtungsSchritte[c.klasse_step + 1];
         BewerteGruppe(d, e, letzte, (WORD)(c.klasse_step + 2), NULL);
-        int feld = letzte.dwBewertung == 4 ? VT_SCHLEIFE_CAN : letzte.dwBewertung == 6 ? VT_TERMINIERUNG_ENDE
-                                                                                      : VT_TERMINIERUNG_ANFANG;
+        int feld = letzte.dwBewertung == 4   ? VT_SCHLEIFE_CAN
+                   : letzte.dwBewertung == 6 ? VT_TERMINIERUNG_ENDE
+                                             : VT_TERMINIERUNG_ANFANG;
         if (c.erwartet == 120001)
             EXPECT_NEAR(120000.0, (double)d.adw5[feld], 200.0);
         else
@@ -209,7 +233,8 @@ TEST(Gruppenregel, LeitungslaengeDropsTheFirstAndTheFarthest)
     CString log;
     BewerteGruppe(d, e, g_aVerdrahtungsSchritte[13], 14, &log);
     EXPECT_DOUBLE_EQ(102.0, d.d);
-    EXPECT_EQ(CString("Mittelwertbildung aus Messung: 2, 3, \r\nMittelwert Leitungsl\xE4nge = ") + Lok("102 m") + "\r\n",
+    EXPECT_EQ(CString("Mittelwertbildung aus Messung: 2, 3, \r\nMittelwert Leitungsl\xE4nge = ") + Lok("102 m")
+                  + "\r\n",
               log);
 
     // A measurement without a length does not spoil the mean: of 100 and 120

@@ -31,8 +31,10 @@ TEST(HexToBin, RecordTypes)
     EXPECT_EQ((std::vector<BYTE>{1, 2, 3, 4, 0xFF}), std::vector<BYTE>(image.begin(), image.begin() + 5));
     EXPECT_EQ((std::vector<BYTE>{0xFF, 0x55, 0x66, 0xFF}),
               std::vector<BYTE>(image.begin() + 0x10007, image.begin() + 0x1000B));
-    EXPECT_EQ((std::vector<BYTE>{0xAA, 0xBB, 0xFF}), std::vector<BYTE>(image.begin() + 0x10010, image.begin() + 0x10013));
-    EXPECT_EQ((std::vector<BYTE>{0xFF, 0x77, 0xFF}), std::vector<BYTE>(image.begin() + 0x1001F, image.begin() + 0x10022));
+    EXPECT_EQ((std::vector<BYTE>{0xAA, 0xBB, 0xFF}),
+              std::vector<BYTE>(image.begin() + 0x10010, image.begin() + 0x10013));
+    EXPECT_EQ((std::vector<BYTE>{0xFF, 0x77, 0xFF}),
+              std::vector<BYTE>(image.begin() + 0x1001F, image.begin() + 0x10022));
     EXPECT_EQ(0x10021u, CHexToBinLib::HexToBin(text.data(), (int)text.size(), NULL, 0));
 }
 
@@ -71,7 +73,12 @@ TEST(HexToBin, HighestSegmentEndsBelowTheWrap)
 
 TEST(HexToBin, CorruptFilesAreRefused)
 {
-    struct { const char* name; std::string text; const char* grund; } cases[] = {
+    struct
+    {
+        const char* name;
+        std::string text;
+        const char* grund;
+    } cases[] = {
         {"checksum", Datei({":0400000001020304F2", ":0400040001020304EF"}), "Datensatz 2"},
         {"not hex", Datei({":04000000010G0304F2"}), "Ung\xFCltiger Datensatz 1"},
         {"short", Datei({":0400000001020304"}), "Ung\xFCltiger Datensatz 1"},
@@ -96,8 +103,15 @@ TEST(FpgaDatei, Converter)
     CString fehler;
     ASSERT_TRUE(FpgaKonvertiere("0A0B0c\r\n", 8, image, fehler));
     EXPECT_EQ((std::vector<BYTE>{0x46, 0x50, 0x47, 0x41, 3, 0, 0, 0, 0x0A, 0x0B, 0x0C}), image);
-    struct { const char* name; std::string text; } bad[] = {
-        {"odd", "0A0B0"}, {"not hex", "0A0Z0C"}, {"line break inside", "0A\r\n0B"}, {"empty", "\r\n"},
+    struct
+    {
+        const char* name;
+        std::string text;
+    } bad[] = {
+        {"odd", "0A0B0"},
+        {"not hex", "0A0Z0C"},
+        {"line break inside", "0A\r\n0B"},
+        {"empty", "\r\n"},
         {"too long", std::string(2 * FPGA_MAX_DATEN + 2, '0')},
     };
     for (auto& c : bad) {
@@ -218,17 +232,18 @@ TEST_F(Download, FirmwareImageLandsInTheStagingAreaAndIsCopied)
     EXPECT_EQ(1, copies[0].flag);
     EXPECT_EQ(mem, tester.ReadMemory(0x40000, 1026));
     EXPECT_EQ("VELKWriteMemory at 0x60000 Length: 0x400 \r\nVELKWriteMemory at 0x60400 Length: 0x2 \r\n", anzeige.log);
-    EXPECT_EQ((std::vector<UINT>{IDS_FW_KONVERTIEREN, IDS_FW_DOWNLOAD, IDS_FW_DOWNLOAD, IDS_FW_UMKOPIEREN, IDS_FW_NEUSTART}),
-              anzeige.status);
+    EXPECT_EQ(
+        (std::vector<UINT>{IDS_FW_KONVERTIEREN, IDS_FW_DOWNLOAD, IDS_FW_DOWNLOAD, IDS_FW_UMKOPIEREN, IDS_FW_NEUSTART}),
+        anzeige.status);
     EXPECT_EQ(3000u, anzeige.nTimer);
     EXPECT_EQ(5, anzeige.nSchritte);
-    EXPECT_EQ(1, Anzahl(0xF0));   // the controller configuration at the start
+    EXPECT_EQ(1, Anzahl(0xF0)); // the controller configuration at the start
 }
 
 TEST_F(Download, CorruptOrMissingFirmwareWritesNothing)
 {
     std::string text = Firmware();
-    text[text.size() - 20] = text[text.size() - 20] == '0' ? '1' : '0';   // a digit of the last data record
+    text[text.size() - 20] = text[text.size() - 20] == '0' ? '1' : '0'; // a digit of the last data record
     std::string pfade[] = {Pfad("velk_bad.h86", text), "Z:\\nicht\\da.h86"};
     for (const std::string& p : pfade) {
         SCOPED_TRACE(p);
@@ -267,7 +282,8 @@ TEST_F(Download, FailedCopyIsReportedAsFailure)
         SCOPED_TRACE(n);
         anzeige = Anzeige();
         f();
-        CFirmwareUpdate u(&geraet, &anzeige, Pfad(("velk_fw3_" + std::to_string(n++) + ".h86").c_str(), Firmware()).c_str());
+        CFirmwareUpdate u(&geraet, &anzeige,
+                          Pfad(("velk_fw3_" + std::to_string(n++) + ".h86").c_str(), Firmware()).c_str());
         Laufe(u);
         EXPECT_EQ((std::vector<UINT>{IDS_FW_FEHLER_UMKOPIEREN}), anzeige.fehler);
         EXPECT_EQ((std::vector<UINT>{IDS_FW_KONVERTIEREN, IDS_FW_DOWNLOAD, IDS_FW_DOWNLOAD, IDS_FW_UMKOPIEREN}),

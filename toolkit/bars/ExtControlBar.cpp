@@ -81,8 +81,8 @@ CRect TakeLayoutStrip(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, DWORD dwStyle, 
     rect.right = rect.left + size.cx;
     rect.bottom = rect.top + size.cy;
     if (lpLayout->hDWP != NULL)
-        lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, hWnd, NULL, rect.left, rect.top, rect.Width(),
-                                          rect.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
+        lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, hWnd, NULL, rect.left, rect.top, rect.Width(), rect.Height(),
+                                          SWP_NOACTIVATE | SWP_NOZORDER);
     return rect;
 }
 
@@ -140,8 +140,8 @@ END_MESSAGE_MAP()
 bool CExtControlBar::RegisterControlBarClass()
 {
     if (!g_bWndClassRegistered)
-        g_bWndClassRegistered = RegisterToolkitWndClass(EXT_CONTROL_BAR_WND_CLASS,
-                                                        CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS);
+        g_bWndClassRegistered =
+            RegisterToolkitWndClass(EXT_CONTROL_BAR_WND_CLASS, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS);
     return g_bWndClassRegistered;
 }
 
@@ -153,14 +153,13 @@ CExtControlBar::CExtControlBar()
       m_nTopCaptionSize(::GetSystemMetrics(SM_CYSMCAPTION) + 1),
       m_nSideGripperSize(::GetSystemMetrics(SM_CYSMCAPTION) + 1),
       m_nSplitterHeight(min(::GetSystemMetrics(SM_CYFRAME), 4)),
-      m_nSplitterWidth(min(::GetSystemMetrics(SM_CXFRAME), 4)),
-      m_nNcSizeHorz(0), m_nNcSizeVert(0), m_nSizingPos(0), m_nSizingDelta(0), m_sizeHorzDock(200, 150),
-      m_sizeVertDock(150, 200), m_sizeFloating(200, 200), m_rcCaptionRect(0, 0, 0, 0), m_rcSplitterRow(0, 0, 0, 0),
-      m_rcSplitterNext(0, 0, 0, 0), m_rcSplitterPrev(0, 0, 0, 0), m_nTrackFlags(0x10), m_nHiddenExtent(0),
-      m_ptFloatingAt(0, 0), m_ptGrabFloat(0, 0), m_ptGrabHorz(0, 0), m_ptGrabVert(0, 0), m_nNcFlags(0),
-      m_ptDragCursorLast(-1, -1), m_nBlinkCount(0), m_nBlinkPeriod(0), m_nBlinkTimerId(99),
-      m_clrBlinkText((COLORREF)-1), m_clrBlinkBack((COLORREF)-1), m_nBlinkFlags(0), m_nPendingLayoutEvent(0),
-      m_nShownBits(0), m_nUserState(0), m_nShowRequestBits(0),
+      m_nSplitterWidth(min(::GetSystemMetrics(SM_CXFRAME), 4)), m_nNcSizeHorz(0), m_nNcSizeVert(0), m_nSizingPos(0),
+      m_nSizingDelta(0), m_sizeHorzDock(200, 150), m_sizeVertDock(150, 200), m_sizeFloating(200, 200),
+      m_rcCaptionRect(0, 0, 0, 0), m_rcSplitterRow(0, 0, 0, 0), m_rcSplitterNext(0, 0, 0, 0),
+      m_rcSplitterPrev(0, 0, 0, 0), m_nTrackFlags(0x10), m_nHiddenExtent(0), m_ptFloatingAt(0, 0), m_ptGrabFloat(0, 0),
+      m_ptGrabHorz(0, 0), m_ptGrabVert(0, 0), m_nNcFlags(0), m_ptDragCursorLast(-1, -1), m_nBlinkCount(0),
+      m_nBlinkPeriod(0), m_nBlinkTimerId(99), m_clrBlinkText((COLORREF)-1), m_clrBlinkBack((COLORREF)-1),
+      m_nBlinkFlags(0), m_nPendingLayoutEvent(0), m_nShownBits(0), m_nUserState(0), m_nShowRequestBits(0),
       m_rcLimitRowResizing(-32767, -32767, 32767, 32767)
 {
     m_nNcSizeHorz = ::GetSystemMetrics(SM_CYSMCAPTION) + m_nSplitterWidth + 1;
@@ -406,9 +405,9 @@ void CExtControlBar::CollectFrameBars(CControlBar* pExcludeBar, CFrameWnd* pFram
     if ((dwFilter & 0x007) == 0 || (dwFilter & 0x300) == 0 || (dwFilter & 0xC00) == 0)
         return;
     // The hit-test codes of bits 18 to 31 (bit 27 unused).
-    static const LRESULT g_arrHitCodes[14] = {HTLEFT, HTRIGHT, HTTOP, HTBOTTOM, HTTOPLEFT, HTTOPRIGHT,
-                                              HTBOTTOMLEFT, HTBOTTOMRIGHT, HTNOWHERE, -1000, HTGROWBOX,
-                                              HTMINBUTTON, HTMAXBUTTON, HTCLIENT};
+    static const LRESULT g_arrHitCodes[14] = {HTLEFT,     HTRIGHT,      HTTOP,         HTBOTTOM,  HTTOPLEFT,
+                                              HTTOPRIGHT, HTBOTTOMLEFT, HTBOTTOMRIGHT, HTNOWHERE, -1000,
+                                              HTGROWBOX,  HTMINBUTTON,  HTMAXBUTTON,   HTCLIENT};
     for (INT_PTR i = 0; i < g_arrLiveBars.GetSize(); ++i) {
         CExtControlBar* pBar = g_arrLiveBars[i];
         if (pBar == NULL || pBar->m_hWnd == NULL || !::IsWindow(pBar->m_hWnd))
@@ -433,8 +432,11 @@ void CExtControlBar::CollectFrameBars(CControlBar* pExcludeBar, CFrameWnd* pFram
                 if ((dwFilter & 0x080) == 0)
                     continue;
             } else if ((dwFilter & 0x078) != 0x078) {
-                DWORD dwSide = pBar->IsDockedAtTop() ? 0x008 : pBar->IsDockedAtBottom() ? 0x010
-                             : pBar->IsDockedAtLeft() ? 0x020 : pBar->IsDockedAtRight() ? 0x040 : 0;
+                DWORD dwSide = pBar->IsDockedAtTop()      ? 0x008
+                               : pBar->IsDockedAtBottom() ? 0x010
+                               : pBar->IsDockedAtLeft()   ? 0x020
+                               : pBar->IsDockedAtRight()  ? 0x040
+                                                          : 0;
                 if ((dwFilter & dwSide) == 0)
                     continue;
             }
@@ -483,8 +485,8 @@ void CExtControlBar::CollectFrameBars(CControlBar* pExcludeBar, CFrameWnd* pFram
     }
 }
 
-void CExtControlBar::CollectDockSiteBars(bool bExcludeSelf, CArray<CControlBar*, CControlBar*>& arr,
-                                         DWORD dwFilter, CPoint ptScreen)
+void CExtControlBar::CollectDockSiteBars(bool bExcludeSelf, CArray<CControlBar*, CControlBar*>& arr, DWORD dwFilter,
+                                         CPoint ptScreen)
 {
     CollectFrameBars(bExcludeSelf ? this : NULL, GetDockSiteFrame(), arr, dwFilter, ptScreen);
 }
@@ -522,7 +524,7 @@ BOOL CExtControlBar::PreTranslateMessage(MSG* pMsg)
         return FALSE;
     CWnd* pTop = GetTopLevelParent();
     if (pTop != NULL && !pTop->IsWindowEnabled())
-        return FALSE;   // a modal state
+        return FALSE; // a modal state
     CWnd* pOwner = GetOwner();
     if (pOwner == NULL)
         pOwner = GetParent();
@@ -836,8 +838,8 @@ void CExtControlBar::ShowCommandStatusText(CWnd* pWnd, UINT nCmdID)
         return;
     CFrameWnd* pFrame = SkipMiniFrame(static_cast<CFrameWnd*>(pFrameWnd));
     if (g_bStatusTextForCommands && nCmdID != AFX_IDS_IDLEMESSAGE) {
-        CStatusBar* pStatus = DYNAMIC_DOWNCAST(CStatusBar, CWnd::FromHandlePermanent(
-                                                               ::GetDlgItem(pFrame->m_hWnd, AFX_IDW_STATUS_BAR)));
+        CStatusBar* pStatus =
+            DYNAMIC_DOWNCAST(CStatusBar, CWnd::FromHandlePermanent(::GetDlgItem(pFrame->m_hWnd, AFX_IDW_STATUS_BAR)));
         if (pStatus != NULL) {
             LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(pWnd->m_hWnd);
             CExtCmdItem* pCmd = lpszProfile != NULL ? g_CmdManager->GetCommand(lpszProfile, nCmdID) : NULL;
@@ -926,7 +928,7 @@ CExtControlBar::POPUP_MENU_EVENT_DATA::POPUP_MENU_EVENT_DATA(SHORT nType, CExtPo
 bool CExtControlBar::POPUP_MENU_EVENT_DATA::IsBarsListMenuEvent() const
 {
     return (m_nHelperNotificationType >= 0 && m_nHelperNotificationType <= 6) || m_nHelperNotificationType == 11
-        || m_nHelperNotificationType == 14;
+           || m_nHelperNotificationType == 14;
 }
 
 bool CExtControlBar::POPUP_MENU_EVENT_DATA::NotifyTarget(bool bAfterConstruction)
@@ -962,8 +964,9 @@ bool IsAnyBarDragging()
     return CExtControlBar::GetDraggingBar() != NULL;
 }
 
-const bool g_bMenuHooksInstalled = (CExtPopupMenuWnd::g_pfnShowCommandStatusText = CExtControlBar::ShowCommandStatusText,
-                                    CExtPopupMenuWnd::g_pfnIsFrameInHelpMode = CExtControlBar::IsFrameInHelpMode,
-                                    CExtPopupMenuWnd::g_pfnIsBarDragging = IsAnyBarDragging, true);
+const bool g_bMenuHooksInstalled =
+    (CExtPopupMenuWnd::g_pfnShowCommandStatusText = CExtControlBar::ShowCommandStatusText,
+     CExtPopupMenuWnd::g_pfnIsFrameInHelpMode = CExtControlBar::IsFrameInHelpMode,
+     CExtPopupMenuWnd::g_pfnIsBarDragging = IsAnyBarDragging, true);
 
 } // namespace

@@ -26,16 +26,22 @@ class CExtBarNcAreaButton : public CObject
 {
     DECLARE_DYNCREATE(CExtBarNcAreaButton)
 public:
-    enum e_state_t { __HOVER = 0x01, __PRESSED = 0x02, __DISABLED = 0x04, __FOREIGN_DC = 0x08 };
+    enum e_state_t
+    {
+        HOVER = 0x01,
+        PRESSED = 0x02,
+        DISABLED = 0x04,
+        FOREIGN_DC = 0x08
+    };
 
     explicit CExtBarNcAreaButton(CExtControlBar* pBar = NULL);
     virtual ~CExtBarNcAreaButton();
 
-    virtual void OnNcDestroy();                                 // deletes the button
+    virtual void OnNcDestroy(); // deletes the button
     virtual void OnNcAreaReposition(CExtBarNcAreaButton* pPrevVisible);
     virtual bool OnQueryVisibility();
     virtual void OnNcAreaDraw(CDC& dc);
-    virtual UINT OnNcAreaHitTest(CPoint point);                 // window-relative point
+    virtual UINT OnNcAreaHitTest(CPoint point); // window-relative point
     virtual HCURSOR OnNcAreaQueryCursor(CPoint point);
     virtual bool OnNcAreaClicked(CPoint point);
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI);
@@ -51,11 +57,11 @@ public:
     CExtControlBar* GetBar() const { return m_pBar; }
     const CRect& GetRect() const { return m_rc; }
     void SetRect(const RECT& rc) { m_rc = rc; }
-    bool IsHover() const { return (m_nStateFlags & __HOVER) != 0; }
-    bool IsPressed() const { return (m_nStateFlags & __PRESSED) != 0; }
-    bool IsDisabled() const { return (m_nStateFlags & __DISABLED) != 0; }
+    bool IsHover() const { return (m_nStateFlags & HOVER) != 0; }
+    bool IsPressed() const { return (m_nStateFlags & PRESSED) != 0; }
+    bool IsDisabled() const { return (m_nStateFlags & DISABLED) != 0; }
     void SetDisabled(bool bDisabled);
-    void ClearTracking() { m_nStateFlags &= (BYTE)~(__HOVER | __PRESSED); }
+    void ClearTracking() { m_nStateFlags &= (BYTE) ~(HOVER | PRESSED); }
     bool IsBarFixedMode() const;
     bool IsBarFloating() const;
 
@@ -98,30 +104,27 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CExtControlBar
 
-class CExtControlBar : public CControlBar,
-                       public CExtMouseCaptureSink,
-                       public CExtAnimationSite,
-                       public IExtPaintBar
+class CExtControlBar : public CControlBar, public CExtMouseCaptureSink, public CExtAnimationSite, public IExtPaintBar
 {
     DECLARE_DYNCREATE(CExtControlBar)
 public:
     // Records sent by address in WPARAM with the registered messages.
     struct FocusChangingQueryData
     {
-        int m_nResult;              // 1: allowed
+        int m_nResult; // 1: allowed
         CExtControlBar* m_pBar;
         HWND m_hWndNewFocus;
         FocusChangingQueryData(CExtControlBar* pBar, HWND hWnd) : m_nResult(1), m_pBar(pBar), m_hWndNewFocus(hWnd) {}
     };
     struct CustomNcAreaQueryData
     {
-        DWORD m_dwFlags;            // bit 0: handled
-        CDC* m_pDC;                 // null while measuring
+        DWORD m_dwFlags; // bit 0: handled
+        CDC* m_pDC;      // null while measuring
         CExtControlBar* m_pBar;
         CustomNcAreaQueryData(CExtControlBar* pBar, CDC* pDC) : m_dwFlags(0), m_pDC(pDC), m_pBar(pBar) {}
         bool IsHandled() const { return (m_dwFlags & 1) != 0; }
         void SetHandled() { m_dwFlags |= 1; }
-        bool Notify();              // sends the query; true when a receiver handled it
+        bool Notify(); // sends the query; true when a receiver handled it
     };
     struct RepositionCalcEffectData
     {
@@ -130,18 +133,24 @@ public:
         int m_nIdFirst, m_nIdLast, m_nIdLeftOver;
         RECT m_rcLayout;
         RECT m_rcParam;
-        BYTE m_nFlags;              // bit 0: stretch
+        BYTE m_nFlags; // bit 0: stretch
     };
     struct DrawTrackedAreaData
     {
-        enum e_kind_t { __SPLITTER_TRACKER = 0, __FILLED_AREA = 1, __DRAG_OUTLINE = 2 };
+        enum e_kind_t
+        {
+            SPLITTER_TRACKER = 0,
+            FILLED_AREA = 1,
+            DRAG_OUTLINE = 2
+        };
         CExtControlBar* m_pBar;
         CDC& m_dc;
         int m_nKind;
         RECT m_rc;
-        BYTE m_nFlags;              // bit 0: erase; bit 1: handled by the receiver
+        BYTE m_nFlags; // bit 0: erase; bit 1: handled by the receiver
         DrawTrackedAreaData(CExtControlBar* pBar, CDC& dc, int nKind, const RECT& rc, bool bErase)
-            : m_pBar(pBar), m_dc(dc), m_nKind(nKind), m_rc(rc), m_nFlags((BYTE)(bErase ? 1 : 0)) {}
+            : m_pBar(pBar), m_dc(dc), m_nKind(nKind), m_rc(rc), m_nFlags((BYTE)(bErase ? 1 : 0))
+        {}
         // Asks the bar's frame; unless it handled the drawing, paints with
         // the halftone brush (XOR, so the same call with erase removes it).
         void Notify();
@@ -161,7 +170,7 @@ public:
         UINT m_nMsgID;
         CObject* m_pObjectSrc;
         CWnd* m_pWndInitialTarget;
-        BYTE m_nFlags;              // bit 0: after construction
+        BYTE m_nFlags; // bit 0: after construction
         CPoint m_ptScreen;
     };
     struct DockRowPosition;
@@ -186,11 +195,11 @@ public:
         void CalcFixedDropTarget(int x, int y, bool bForceFloat);
         bool DockFixedBarIntoZone(int x, int y, CDockBar* pDockBar);
 
-        BYTE m_nFlags;              // bit 0: empty; bit 1: foreign target
-        int m_nDropType;            // 13: no change
-        int m_nCursorKind;          // 1 west-east, 2 north-south, 0 other
+        BYTE m_nFlags;     // bit 0: empty; bit 1: foreign target
+        int m_nDropType;   // 13: no change
+        int m_nCursorKind; // 1 west-east, 2 north-south, 0 other
         int m_nCircleNo;
-        RECT m_rcDrop;              // screen
+        RECT m_rcDrop; // screen
         CExtControlBar* m_pBarDragged;
         CExtControlBar* m_pBarTarget;
     };
@@ -212,10 +221,11 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void DoPaint(CDC* pDC) override;
     void DelayShow(BOOL bShow) override;
+
 protected:
     void PreSubclassWindow() override;
-public:
 
+public:
     // ---- the bar's own virtual interface ----
     virtual bool AppendToBarsPopupMenu(CExtPopupMenuWnd* pMenu);
     virtual int GetGripperWidthAtLeft() const { return m_nSideGripperSize; }
@@ -238,8 +248,8 @@ public:
     virtual bool IsBarWithFocus() const { return (m_nNcFlags & 1) != 0; }
     virtual void OnDockStateSerialized(bool) {}
     virtual BOOL Create(LPCTSTR lpszWindowName, CWnd* pParentWnd, UINT nID = AFX_IDW_DIALOGBAR,
-                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS
-                                        | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_HIDE_INPLACE);
+                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY
+                                        | CBRS_SIZE_DYNAMIC | CBRS_HIDE_INPLACE);
     virtual bool IsBarInPrintPreview() const;
     virtual bool EnsureVisible();
     virtual void RedrawNcArea();
@@ -293,7 +303,9 @@ public:
     virtual void OnBarLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal);
     virtual void BroadcastLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal);
     virtual void NotifyLayoutEvent(CExtControlBar* pBar, int nEvent, bool bStart, bool bFinal)
-        { BroadcastLayoutEvent(pBar, nEvent, bStart, bFinal); }
+    {
+        BroadcastLayoutEvent(pBar, nEvent, bStart, bFinal);
+    }
     virtual void StartDragging(CPoint ptScreen, CPoint ptGrab, int nThresholdX = 1, int nThresholdY = 1);
     virtual void StopDragging(bool bCancel);
     virtual void UpdateDraggingState(CPoint ptScreen, bool bForceFloat);
@@ -337,10 +349,11 @@ public:
     virtual bool OnNcAreaButtonDraw(CDC&, CExtBarNcAreaButton*, CExtControlBar*) { return false; }
     virtual bool OnNcAreaButtonHitTest(UINT*, CPoint, CExtBarNcAreaButton*, CExtControlBar*) { return false; }
     virtual bool OnNcAreaButtonQueryCursor(HCURSOR*, CPoint, CExtBarNcAreaButton*, CExtControlBar*) { return false; }
-    virtual bool OnNcAreaButtonReposition(CExtBarNcAreaButton*, CExtBarNcAreaButton*, CExtControlBar*)
-        { return false; }
+    virtual bool OnNcAreaButtonReposition(CExtBarNcAreaButton*, CExtBarNcAreaButton*, CExtControlBar*) { return false; }
     virtual bool OnNcAreaButtonToolHitTest(INT_PTR*, CPoint, TOOLINFO*, CExtBarNcAreaButton*, CExtControlBar*)
-        { return false; }
+    {
+        return false;
+    }
     virtual void InitNcAreaButtons();
     virtual void RepositionNcAreaButtons();
     virtual bool IsBarInActiveWindow() const;
@@ -348,10 +361,12 @@ public:
     virtual bool OnMouseMoveStep(UINT nFlags, CPoint point);
     virtual bool GetShowRequestFlag() const { return (m_nShowRequestBits & 1) != 0; }
     virtual void SetShowRequestFlag(bool b)
-        { m_nShowRequestBits = (BYTE)(b ? (m_nShowRequestBits | 1) : (m_nShowRequestBits & ~1)); }
+    {
+        m_nShowRequestBits = (BYTE)(b ? (m_nShowRequestBits | 1) : (m_nShowRequestBits & ~1));
+    }
 
     // ---- the paint interface the themes see ----
-    int PaintBar_GetKind() const override { return __PB_CONTROL_BAR; }
+    int PaintBar_GetKind() const override { return PB_CONTROL_BAR; }
     bool PaintBar_IsTransparent() const override { return false; }
     HWND PaintBar_GetDockSite() const override;
     HWND PaintBar_GetDockBar() const override;
@@ -382,9 +397,8 @@ public:
     CDockBar* GetSafeDockBar() const;
 
     // ---- collections and rows ----
-    static void CollectFrameBars(CControlBar* pExcludeBar, CFrameWnd* pFrame,
-                                 CArray<CControlBar*, CControlBar*>& arr, DWORD dwFilter = 0xFFF,
-                                 CPoint ptScreen = CPoint(-32767, -32767));
+    static void CollectFrameBars(CControlBar* pExcludeBar, CFrameWnd* pFrame, CArray<CControlBar*, CControlBar*>& arr,
+                                 DWORD dwFilter = 0xFFF, CPoint ptScreen = CPoint(-32767, -32767));
     void CollectDockSiteBars(bool bExcludeSelf, CArray<CControlBar*, CControlBar*>& arr, DWORD dwFilter = 0xFFF,
                              CPoint ptScreen = CPoint(-32767, -32767));
     CControlBar* FindNeighbourInRow(CControlBar* pBar, bool bForward, bool bExtOnly, bool bResizableOnly) const;
@@ -429,10 +443,10 @@ public:
     static void EndDockStateSerialize(CFrameWnd* pFrame);
     static bool SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOWPLACEMENT pPlacement = NULL,
                                   bool bFixedBars = true, bool bResizableBars = true, bool bThrow = false);
-    static bool SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
-                                       LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement = NULL,
-                                       bool bFixedBars = true, bool bResizableBars = true,
-                                       HKEY hRootKey = HKEY_CURRENT_USER, bool bThrow = false);
+    static bool SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
+                                       LPWINDOWPLACEMENT pPlacement = NULL, bool bFixedBars = true,
+                                       bool bResizableBars = true, HKEY hRootKey = HKEY_CURRENT_USER,
+                                       bool bThrow = false);
     static bool LoadBarStateFromRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct,
                                          LPCTSTR lpszProfile, LPWINDOWPLACEMENT pPlacement = NULL,
                                          bool bFixedBars = true, bool bResizableBars = true,
@@ -442,8 +456,8 @@ public:
     static bool FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bool bReplaceFloatingWnd);
     // Fills a popup menu with the frame's bars (always true); the frame is
     // offered the menu before and after (POPUP_MENU_EVENT_DATA).
-    static bool BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc,
-                                   UINT nMsgID, CObject* pObjectSrc);
+    static bool BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, int nType, CWnd* pWndSrc, UINT nMsgID,
+                                   CObject* pObjectSrc);
     // Makes a bars menu for pWndSrc, created for pWndOwner, and tracks it at
     // the point with the focus on hWndFocus (when given and allowed); a menu
     // left without items is deleted. False when no menu was shown.
@@ -466,7 +480,7 @@ public:
     static UINT g_nMsgConstructPopupMenu;
     static UINT g_nMsgDrawTrackedArea;
     static UINT g_nMsgCustomNcAreaQuery;
-    static InternalDraggingState_t g_dragRecords[2];    // [0] current, [1] candidate
+    static InternalDraggingState_t g_dragRecords[2]; // [0] current, [1] candidate
     static CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD> g_mapSerializingFrames;
     static bool g_bBarsFrozen;
     static bool g_bCaptionButtonHints;
@@ -545,7 +559,7 @@ protected:
     void ShiftRowBorder(bool bHorz, bool bPrevMode, int nDelta);
     void DrawSplitterTracker(CRect rc, bool bVertLine, const CRect& rcSplitter, bool bErase);
     int GetOwnWindowExtent(bool bHorz) const;
-    CRect m_rcLimitRowResizing;   // cursor limit of row resizing (screen)
+    CRect m_rcLimitRowResizing; // cursor limit of row resizing (screen)
 
 private:
     static bool g_bWndClassRegistered;

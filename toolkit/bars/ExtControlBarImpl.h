@@ -14,10 +14,22 @@ inline bool IsKindOfName(HWND hWnd, LPCSTR lpszClass)
     return IsKindOfName(CWnd::FromHandlePermanent(hWnd), lpszClass);
 }
 // A toolkit dock bar ("CExtDockBar" and its kinds).
-inline bool IsExtDockBar(const CObject* p) { return IsKindOfName(p, "CExtDockBar"); }
-inline bool IsDynDockBar(const CObject* p) { return IsKindOfName(p, "CExtDockDynBar"); }
-inline bool IsDynControlBar(const CObject* p) { return IsKindOfName(p, "CExtDynControlBar"); }
-inline bool IsExtMiniDockFrame(const CObject* p) { return IsKindOfName(p, "CExtMiniDockFrameWnd"); }
+inline bool IsExtDockBar(const CObject* p)
+{
+    return IsKindOfName(p, "CExtDockBar");
+}
+inline bool IsDynDockBar(const CObject* p)
+{
+    return IsKindOfName(p, "CExtDockDynBar");
+}
+inline bool IsDynControlBar(const CObject* p)
+{
+    return IsKindOfName(p, "CExtDynControlBar");
+}
+inline bool IsExtMiniDockFrame(const CObject* p)
+{
+    return IsKindOfName(p, "CExtMiniDockFrameWnd");
+}
 // A toolkit popup menu is being tracked.
 bool IsMenuTracking();
 // Dispatches the queued messages of the thread (a quit is posted again),

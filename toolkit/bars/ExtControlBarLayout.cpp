@@ -78,7 +78,6 @@ void GetScreenRects(const CWnd* pWnd, CRect& rcWnd, CRect& rcClient)
     pWnd->ClientToScreen(&rcClient);
 }
 
-
 // Circle number of a toolkit dock bar (0: the outer circle or none).
 int GetDockBarCircleNo(CDockBar* pDockBar)
 {
@@ -209,8 +208,8 @@ void CExtControlBar::CollectRowBars(CArray<CControlBar*, CControlBar*>& arr, CRe
     }
 }
 
-void CExtControlBar::CollectRowExtBars(CArray<CExtControlBar*, CExtControlBar*>& arr, bool bResizableOnly,
-                                       CRect* pRect, int* pIndex, bool* pbHasResizable, bool* pbRowFull)
+void CExtControlBar::CollectRowExtBars(CArray<CExtControlBar*, CExtControlBar*>& arr, bool bResizableOnly, CRect* pRect,
+                                       int* pIndex, bool* pbHasResizable, bool* pbRowFull)
 {
     CArray<CControlBar*, CControlBar*> arrAll;
     CollectRowBars(arrAll, NULL, NULL, pbHasResizable, pbRowFull);
@@ -234,8 +233,8 @@ void CExtControlBar::CollectRowExtBars(CArray<CExtControlBar*, CExtControlBar*>&
     }
 }
 
-void CExtControlBar::CollectNextRowBars(bool bNext, CArray<CControlBar*, CControlBar*>& arr, CRect* pRect,
-                                        int* pIndex, bool* pbHasResizable, bool* pbRowFull)
+void CExtControlBar::CollectNextRowBars(bool bNext, CArray<CControlBar*, CControlBar*>& arr, CRect* pRect, int* pIndex,
+                                        bool* pbHasResizable, bool* pbRowFull)
 {
     ResetRowResults(arr, pRect, pIndex, pbHasResizable, pbRowFull);
     int nFirst, nLast;
@@ -481,8 +480,8 @@ bool CExtControlBar::IsSingleBarInMiniFrame(const CExtControlBar* pBar)
         return false;
     for (INT_PTR i = 0; i < g_arrLiveBars.GetSize(); ++i) {
         CExtControlBar* p = g_arrLiveBars[i];
-        if (p == pBar || p->m_hWnd == NULL || p->m_pDockSite != pBar->m_pDockSite || p->IsFixedMode()
-            || !p->IsVisible() || IsDynControlBar(p))
+        if (p == pBar || p->m_hWnd == NULL || p->m_pDockSite != pBar->m_pDockSite || p->IsFixedMode() || !p->IsVisible()
+            || IsDynControlBar(p))
             continue;
         if (p->GetParentFrame() == pMini && IsExtDockBar(p->GetSafeDockBar()))
             return false;
@@ -593,7 +592,7 @@ CSize CExtControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
                     int nThick = bHorz ? pExt->m_sizeHorzDock.cy : pExt->m_sizeVertDock.cx;
                     nMaxThickness = max(nMaxThickness, nThick);
                     if (!bReachedSelf)
-                        bFirstResizable = false;   // that one lays the row out
+                        bFirstResizable = false; // that one lays the row out
                 }
                 row.Add(p);
             }
@@ -706,13 +705,13 @@ CSize CExtControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
                                 size = bHorz ? CSize(pExt->m_sizeHorzDock.cx, pExt->m_sizeHorzDock.cy)
                                              : CSize(pExt->m_sizeVertDock.cx, pExt->m_sizeVertDock.cy);
                             }
-                            CRect rcNew = bHorz ? CRect(CPoint(nPos, rcOld.top), size)
-                                                : CRect(CPoint(rcOld.left, nPos), size);
+                            CRect rcNew =
+                                bHorz ? CRect(CPoint(nPos, rcOld.top), size) : CRect(CPoint(rcOld.left, nPos), size);
                             nPos += bHorz ? size.cx : size.cy;
                             if (rcNew != rcOld)
-                                hDWP = ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
-                                                        rcNew.Height(),
-                                                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+                                hDWP =
+                                    ::DeferWindowPos(hDWP, p->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(),
+                                                     rcNew.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
                         }
                         if (hDWP != NULL)
                             ::EndDeferWindowPos(hDWP);
@@ -801,17 +800,43 @@ void CExtControlBar::GetNcSplitterVisibility(bool* pbLeft, bool* pbTop, bool* pb
             bool bHorzSide = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
             if (IsDynDockBar(pDockBar)) {
                 if (bHorzSide) {
-                    l = bPrevInRow; r = bNextInRow; t = bPrevRow; b = bLaterRow;
+                    l = bPrevInRow;
+                    r = bNextInRow;
+                    t = bPrevRow;
+                    b = bLaterRow;
                 } else {
-                    t = bPrevInRow; b = bNextInRow; l = bPrevRow; r = bLaterRow;
+                    t = bPrevInRow;
+                    b = bNextInRow;
+                    l = bPrevRow;
+                    r = bLaterRow;
                 }
             } else if (GetDockBarCircleNo(pDockBar) > 0) {
                 switch (nID) {
-                case AFX_IDW_DOCKBAR_TOP: t = bPrevRow; l = bPrevInRow; r = bNextInRow; b = true; break;
-                case AFX_IDW_DOCKBAR_LEFT: l = bPrevRow; t = bPrevInRow; b = bNextInRow; r = true; break;
-                case AFX_IDW_DOCKBAR_RIGHT: r = bLaterRow; t = bPrevInRow; b = bNextInRow; l = true; break;
-                case AFX_IDW_DOCKBAR_BOTTOM: b = bLaterRow; l = bPrevInRow; r = bNextInRow; t = true; break;
-                default: break;
+                    case AFX_IDW_DOCKBAR_TOP:
+                        t = bPrevRow;
+                        l = bPrevInRow;
+                        r = bNextInRow;
+                        b = true;
+                        break;
+                    case AFX_IDW_DOCKBAR_LEFT:
+                        l = bPrevRow;
+                        t = bPrevInRow;
+                        b = bNextInRow;
+                        r = true;
+                        break;
+                    case AFX_IDW_DOCKBAR_RIGHT:
+                        r = bLaterRow;
+                        t = bPrevInRow;
+                        b = bNextInRow;
+                        l = true;
+                        break;
+                    case AFX_IDW_DOCKBAR_BOTTOM:
+                        b = bLaterRow;
+                        l = bPrevInRow;
+                        r = bNextInRow;
+                        t = true;
+                        break;
+                    default: break;
                 }
             }
         }
@@ -1213,7 +1238,7 @@ void CExtControlBar::DoPaintNC(CDC* pDC)
         bool bHighlight = false;
         if (FlashCaptionIsInProgress(&bHighlight)) {
             if (bHighlight)
-                cpd.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::__FLASH_HIGHLIGHT;
+                cpd.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::FLASH_HIGHLIGHT;
             cpd.FlashTextColor = m_clrBlinkText;
             cpd.FlashBkColor = m_clrBlinkBack;
         }

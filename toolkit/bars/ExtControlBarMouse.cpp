@@ -24,23 +24,19 @@ const UINT_PTR ID_TIMER_DELAYED_REDRAW = 4101;
 bool IsCancelMessage(UINT nMsg, bool bRecalc)
 {
     switch (nMsg) {
-    case WM_ACTIVATEAPP:
-    case WM_CANCELMODE:
-    case WM_CONTEXTMENU:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        return true;
-    case WM_NCLBUTTONUP:
-        return !bRecalc;
-    case WM_NCLBUTTONDOWN:
-        return bRecalc;
-    default:
-        return nMsg >= WM_KEYFIRST && nMsg <= 0x108;
+        case WM_ACTIVATEAPP:
+        case WM_CANCELMODE:
+        case WM_CONTEXTMENU:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONUP:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCMBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP: return true;
+        case WM_NCLBUTTONUP: return !bRecalc;
+        case WM_NCLBUTTONDOWN: return bRecalc;
+        default: return nMsg >= WM_KEYFIRST && nMsg <= 0x108;
     }
 }
 
@@ -89,8 +85,7 @@ bool PeekTrackingMessage(MSG& msg)
 CExtControlBar::InternalDraggingState_t::InternalDraggingState_t()
     : m_nFlags(1), m_nDropType(13), m_nCursorKind(0), m_nCircleNo(0), m_rcDrop{0, 0, 0, 0}, m_pBarDragged(NULL),
       m_pBarTarget(NULL)
-{
-}
+{}
 
 void CExtControlBar::InternalDraggingState_t::Reset(bool bEmpty)
 {
@@ -118,8 +113,8 @@ void CExtControlBar::InternalDraggingState_t::Assign(const InternalDraggingState
 bool CExtControlBar::InternalDraggingState_t::operator==(const InternalDraggingState_t& other) const
 {
     return (m_nFlags & 3) == (other.m_nFlags & 3) && m_nDropType == other.m_nDropType
-        && m_nCircleNo == other.m_nCircleNo && ::EqualRect(&m_rcDrop, &other.m_rcDrop)
-        && m_pBarDragged == other.m_pBarDragged && m_pBarTarget == other.m_pBarTarget;
+           && m_nCircleNo == other.m_nCircleNo && ::EqualRect(&m_rcDrop, &other.m_rcDrop)
+           && m_pBarDragged == other.m_pBarDragged && m_pBarTarget == other.m_pBarTarget;
 }
 
 void CExtControlBar::InternalDraggingState_t::DrawOutline(bool bErase)
@@ -142,8 +137,8 @@ void CExtControlBar::InternalDraggingState_t::DrawOutline(bool bErase)
         return;
     CFrameWnd* pFrame = pBar->GetDockSiteFrame();
     bool bInFrame = pFrame != NULL
-        && ((m_nDropType >= 5 && m_nDropType <= 12)
-            || (m_pBarTarget != NULL && m_pBarTarget->GetDockSiteFrame() == pFrame));
+                    && ((m_nDropType >= 5 && m_nDropType <= 12)
+                        || (m_pBarTarget != NULL && m_pBarTarget->GetDockSiteFrame() == pFrame));
     HWND hWndDC = bInFrame ? pFrame->m_hWnd : ::GetDesktopWindow();
     if (bInFrame) {
         CRect rcFrame;
@@ -155,7 +150,7 @@ void CExtControlBar::InternalDraggingState_t::DrawOutline(bool bErase)
         return;
     DWORD dwLayout = ::GetLayout(hDC);
     ::SetLayout(hDC, 0);
-    DrawTrackedAreaData data(pBar, *CDC::FromHandle(hDC), DrawTrackedAreaData::__DRAG_OUTLINE, rc, bErase);
+    DrawTrackedAreaData data(pBar, *CDC::FromHandle(hDC), DrawTrackedAreaData::DRAG_OUTLINE, rc, bErase);
     data.Notify();
     ::SetLayout(hDC, dwLayout);
     ::ReleaseDC(hWndDC, hDC);
@@ -209,7 +204,7 @@ void CExtControlBar::DrawTrackedAreaData::Notify()
         return;
     HGDIOBJ hOld = ::SelectObject(m_dc.m_hDC, hBrush);
     const RECT& rc = m_rc;
-    if (m_nKind == __DRAG_OUTLINE) {
+    if (m_nKind == DRAG_OUTLINE) {
         int cx = ::GetSystemMetrics(SM_CXFRAME), cy = ::GetSystemMetrics(SM_CYFRAME);
         ::PatBlt(m_dc.m_hDC, rc.left, rc.top, rc.right - rc.left, cy, PATINVERT);
         ::PatBlt(m_dc.m_hDC, rc.left, rc.bottom - cy, rc.right - rc.left, cy, PATINVERT);
@@ -229,279 +224,253 @@ LRESULT CExtControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CPoint ptMsg(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (message) {
-    case WM_CREATE:
-        if (!IsStandalone() && !IsFixedMode()) {
-            CWnd* pWnd = GetParent();
-            while (pWnd != NULL && !pWnd->IsFrameWnd())
-                pWnd = pWnd->GetParent();
-            if (pWnd != NULL) {
-                CFrameWnd* pFrame = SkipMiniFrame(static_cast<CFrameWnd*>(pWnd));
-                FrameEnableDocking(pFrame, CBRS_ALIGN_ANY, true);
+        case WM_CREATE:
+            if (!IsStandalone() && !IsFixedMode()) {
+                CWnd* pWnd = GetParent();
+                while (pWnd != NULL && !pWnd->IsFrameWnd())
+                    pWnd = pWnd->GetParent();
+                if (pWnd != NULL) {
+                    CFrameWnd* pFrame = SkipMiniFrame(static_cast<CFrameWnd*>(pWnd));
+                    FrameEnableDocking(pFrame, CBRS_ALIGN_ANY, true);
+                }
             }
-        }
-        break;
-    case WM_CLOSE:
-        m_nOptionBits |= 0x10;
-        return 0;
-    case WM_DESTROY:
-        StopAnimations();
-        m_nOptionBits |= 0x10;
-        break;
-    case WM_NCDESTROY:
-        StopAnimations();
-        m_nOptionBits |= 0x10;
-        if (m_pDockBar != NULL)
-            m_pDockBar->RemoveControlBar(this);
-        m_pDockBar = NULL;
-        delete m_pDockContext;
-        m_pDockContext = NULL;
-        DeleteNcAreaButtons();
-        break;
-    case WM_NCCALCSIZE:
-        if (wParam != 0) {
-            OnBarNcCalcSize(reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-        } else {
-            NCCALCSIZE_PARAMS params = {};
-            params.rgrc[0] = *reinterpret_cast<RECT*>(lParam);
-            OnBarNcCalcSize(&params);
-            *reinterpret_cast<RECT*>(lParam) = params.rgrc[0];
-        }
-        return 0;
-    case WM_NCHITTEST:
-        return OnBarNcHitTest(ptMsg);
-    case WM_NCPAINT:
-        OnBarNcPaint();
-        return 0;
-    case WM_PAINT: {
-        CPaintDC dc(this);
-        DoPaint(&dc);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        if ((m_nOptionBits & 0x02) != 0) {
-            CExtPaintManager::ExcludeChildAreas((HDC)wParam, m_hWnd);
-            return DefWindowProc(message, wParam, lParam);
-        }
-        return 1;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        OnBarPrint(CDC::FromHandle((HDC)wParam), lParam);
-        return 1;
-    case WM_SIZE:
-        m_nOptionBits |= 0x80;
-        if ((m_nTrackFlags & 0x20) != 0)
+            break;
+        case WM_CLOSE: m_nOptionBits |= 0x10; return 0;
+        case WM_DESTROY:
+            StopAnimations();
+            m_nOptionBits |= 0x10;
+            break;
+        case WM_NCDESTROY:
+            StopAnimations();
+            m_nOptionBits |= 0x10;
+            if (m_pDockBar != NULL)
+                m_pDockBar->RemoveControlBar(this);
+            m_pDockBar = NULL;
+            delete m_pDockContext;
+            m_pDockContext = NULL;
+            DeleteNcAreaButtons();
+            break;
+        case WM_NCCALCSIZE:
+            if (wParam != 0) {
+                OnBarNcCalcSize(reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+            } else {
+                NCCALCSIZE_PARAMS params = {};
+                params.rgrc[0] = *reinterpret_cast<RECT*>(lParam);
+                OnBarNcCalcSize(&params);
+                *reinterpret_cast<RECT*>(lParam) = params.rgrc[0];
+            }
             return 0;
-        RepositionChildWindow(LOWORD(lParam), HIWORD(lParam), true);
-        if (IsFloating() && IsExtMiniDockFrame(GetParentFrame())) {
-            RepositionNcAreaButtons();
-            GetParentFrame()->SendMessage(WM_NCPAINT);
+        case WM_NCHITTEST: return OnBarNcHitTest(ptMsg);
+        case WM_NCPAINT: OnBarNcPaint(); return 0;
+        case WM_PAINT: {
+            CPaintDC dc(this);
+            DoPaint(&dc);
+            return 0;
         }
-        BroadcastLayoutEvent(this, 5, true, true);
-        return 0;
-    case WM_SHOWWINDOW: {
-        LRESULT lResult = DefWindowProc(message, wParam, lParam);
-        m_nOptionBits |= 0x80;
-        HideCaptionButtonTip();
-        if (wParam == 0 && lParam == 0)
-            AdjustRowOnShowHide();
-        BroadcastLayoutEvent(this, 5, true, true);
-        return lResult;
-    }
-    case WM_WINDOWPOSCHANGING:
-        m_nOptionBits |= 0x80;
-        if (IsDocked() && !IsFloating())
-            reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_FRAMECHANGED;
-        break;
-    case WM_WINDOWPOSCHANGED: {
-        LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
-        HideCaptionButtonTip();
-        if (IsDocked() && !IsFloating()) {
-            if (!IsFixedMode())
-                AdjustRowOnShowHide();
+        case WM_ERASEBKGND:
+            if ((m_nOptionBits & 0x02) != 0) {
+                CExtPaintManager::ExcludeChildAreas((HDC)wParam, m_hWnd);
+                return DefWindowProc(message, wParam, lParam);
+            }
+            return 1;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: OnBarPrint(CDC::FromHandle((HDC)wParam), lParam); return 1;
+        case WM_SIZE:
             m_nOptionBits |= 0x80;
-            PostMessage(WM_NCPAINT);
-            if ((reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED) == 0)
-                RecalcNcArea();
+            if ((m_nTrackFlags & 0x20) != 0)
+                return 0;
+            RepositionChildWindow(LOWORD(lParam), HIWORD(lParam), true);
+            if (IsFloating() && IsExtMiniDockFrame(GetParentFrame())) {
+                RepositionNcAreaButtons();
+                GetParentFrame()->SendMessage(WM_NCPAINT);
+            }
             BroadcastLayoutEvent(this, 5, true, true);
+            return 0;
+        case WM_SHOWWINDOW: {
+            LRESULT lResult = DefWindowProc(message, wParam, lParam);
+            m_nOptionBits |= 0x80;
+            HideCaptionButtonTip();
+            if (wParam == 0 && lParam == 0)
+                AdjustRowOnShowHide();
+            BroadcastLayoutEvent(this, 5, true, true);
+            return lResult;
         }
-        return lResult;
-    }
-    case WM_SIZEPARENT:
-        return OnBarSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
-    case WM_IDLEUPDATECMDUI:
-        OnBarIdleUpdateCmdUI(wParam);
-        return 0;
-    case WM_INITIALUPDATE:
-        OnBarIdleUpdateCmdUI(1);
-        return 0;
-    case WM_SETFOCUS: {
-        LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
-        HWND hChild = ::GetWindow(m_hWnd, GW_CHILD);
-        if (!IsFixedMode() && hChild != NULL && IsFocusChangeAllowed(hChild))
-            ::SetFocus(hChild);
-        if (m_hWnd != NULL && IsMinimizedInRow() && GetSafeDockBar() != NULL) {
-            MaximizeInRow();
-            hChild = ::GetWindow(m_hWnd, GW_CHILD);
+        case WM_WINDOWPOSCHANGING:
+            m_nOptionBits |= 0x80;
+            if (IsDocked() && !IsFloating())
+                reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_FRAMECHANGED;
+            break;
+        case WM_WINDOWPOSCHANGED: {
+            LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
+            HideCaptionButtonTip();
+            if (IsDocked() && !IsFloating()) {
+                if (!IsFixedMode())
+                    AdjustRowOnShowHide();
+                m_nOptionBits |= 0x80;
+                PostMessage(WM_NCPAINT);
+                if ((reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED) == 0)
+                    RecalcNcArea();
+                BroadcastLayoutEvent(this, 5, true, true);
+            }
+            return lResult;
+        }
+        case WM_SIZEPARENT: return OnBarSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
+        case WM_IDLEUPDATECMDUI: OnBarIdleUpdateCmdUI(wParam); return 0;
+        case WM_INITIALUPDATE: OnBarIdleUpdateCmdUI(1); return 0;
+        case WM_SETFOCUS: {
+            LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
+            HWND hChild = ::GetWindow(m_hWnd, GW_CHILD);
             if (!IsFixedMode() && hChild != NULL && IsFocusChangeAllowed(hChild))
                 ::SetFocus(hChild);
-        }
-        return lResult;
-    }
-    case WM_SETTEXT: {
-        LRESULT lResult = DefWindowProc(message, wParam, lParam);
-        m_nOptionBits |= 0x80;
-        if (IsFloating()) {
-            CWnd* pMini = GetParentFrame();
-            if (pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd))) {
-                if (CDockBar* pDockBar = GetSafeDockBar())
-                    ::DefWindowProc(pDockBar->m_hWnd, WM_SETTEXT, 0, lParam);
-                pMini->SetWindowText((LPCTSTR)lParam);
-                static_cast<CFrameWnd*>(pMini)->DelayRecalcLayout();
-                pMini->SendMessage(WM_NCPAINT);
+            if (m_hWnd != NULL && IsMinimizedInRow() && GetSafeDockBar() != NULL) {
+                MaximizeInRow();
+                hChild = ::GetWindow(m_hWnd, GW_CHILD);
+                if (!IsFixedMode() && hChild != NULL && IsFocusChangeAllowed(hChild))
+                    ::SetFocus(hChild);
             }
+            return lResult;
         }
-        bool bTop = false, bText = false;
-        if (IsBarWithGripper(&bTop, &bText) && bText)
-            SendMessage(WM_NCPAINT);
-        return lResult;
-    }
-    case WM_TIMER:
-        if (wParam == (WPARAM)m_nBlinkTimerId) {
-            OnFlashCaptionTimer();
-            return 0;
-        }
-        if (wParam == ID_TIMER_DELAYED_REDRAW) {
-            KillTimer(ID_TIMER_DELAYED_REDRAW);
-            RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            return 0;
-        }
-        {
-            LRESULT lResult = 0;
-            if (OnHookAnimationMessage(lResult, m_hWnd, message, wParam, lParam))
-                return lResult;
-        }
-        break;
-    case WM_HELPHITTEST: {
-        if (::GetCapture() == m_hWnd)
-            SendMessage(WM_CANCELMODE);
-        int n = HelpHitTest(CPoint(ptMsg));
-        if (n == -3)
-            return 0;
-        if (n == -2)
-            return -1;
-        if (n == -1)
-            break;
-        return n + 0x10000;
-    }
-    case WM_SYSCOLORCHANGE: {
-        LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
-        RecalcParentFrameLayout();
-        return lResult;
-    }
-    case WM_SETTINGCHANGE: {
-        LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
-        g_CmdManager.OnSettingChange(GetBridgePaintManager(), m_hWnd, (UINT)wParam, (LPCTSTR)lParam);
-        g_PaintManager.OnSettingChange(m_hWnd, wParam, lParam);
-        RecalcParentFrameLayout();
-        return lResult;
-    }
-    case WM_THEMECHANGED:
-        return DefWindowProc(message, wParam, lParam);
-    case WM_CANCELMODE:
-        OnBarCancelMode();
-        return DefWindowProc(message, wParam, lParam);
-    case WM_CAPTURECHANGED:
-        if (IsRowResizing())
-            StopRowResizing(true);
-        if (IsRowRecalcing())
-            StopRowRecalcing(true);
-        return DefWindowProc(message, wParam, lParam);
-    case WM_MOUSEMOVE:
-        if (IsMenuTracking() || IsBarInActiveWindow()) {
-            if (!OnMouseMoveStep((UINT)wParam, ptMsg))
-                return DefWindowProc(message, wParam, lParam);
-        }
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnBarLButtonDown((UINT)wParam, ptMsg);
-        return 0;
-    case WM_LBUTTONUP:
-        OnBarLButtonUp((UINT)wParam, ptMsg);
-        return 0;
-    case WM_NCLBUTTONDOWN:
-        OnBarNcLButtonDown((UINT)wParam, ptMsg);
-        return 0;
-    case WM_NCLBUTTONUP:
-        if (IsRowResizing()) {
-            StopRowResizing(false);
-            return 0;
-        }
-        if (IsRowRecalcing()) {
-            StopRowRecalcing(false);
-            return 0;
-        }
-        if ((m_nTrackFlags & 0x04) != 0)
-            return 0;
-        return DefWindowProc(message, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK:
-        if (wParam != HTCAPTION)
-            return DefWindowProc(message, wParam, lParam);
-        [[fallthrough]];
-    case WM_LBUTTONDBLCLK:
-        if (GetSafeDockBar() == NULL)
-            return DefWindowProc(message, wParam, lParam);
-        if (IsFloatToggleEnabled())
-            ToggleDocking();
-        return 0;
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-        RestoreFrameFocus();
-        return DefWindowProc(message, wParam, lParam);
-    case WM_RBUTTONUP: {
-        CPoint pt(ptMsg);
-        ClientToScreen(&pt);
-        OnBarContextMenu(WM_RBUTTONUP, pt);
-        return 0;
-    }
-    case WM_NCRBUTTONUP:
-        OnBarContextMenu(WM_NCRBUTTONUP, ptMsg);
-        return 0;
-    case WM_CONTEXTMENU: {
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        ClientToScreen(&rcClient);
-        if (!rcClient.PtInRect(ptMsg)) {
-            OnBarContextMenu(WM_RBUTTONUP, ptMsg);
-            return 0;
-        }
-        return DefWindowProc(message, wParam, lParam);
-    }
-    case WM_NCMOUSEMOVE: {
-        CWnd* pTip = GetCaptionButtonTipWnd();
-        if (pTip != NULL && IsBarInActiveWindow()) {
-            CExtBarNcAreaButton* pBtn = NULL;
-            if (HitTestNcAreaButtons(ptMsg, &pBtn) != HTCLIENT && pBtn != NULL) {
-                TOOLINFO ti = {};
-                ti.cbSize = 44;
-                ti.hinst = AfxGetInstanceHandle();
-                CRect rcWnd;
-                GetWindowRect(&rcWnd);
-                INT_PTR n = pBtn->OnToolHitTest(CPoint(ptMsg.x - rcWnd.left, ptMsg.y - rcWnd.top), &ti);
-                if (n > 0 && ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK && *ti.lpszText != 0) {
-                    CRect rcBtn = pBtn->GetRect();
-                    rcBtn.OffsetRect(rcWnd.TopLeft());
-                    ShowCaptionButtonTip(pTip, rcBtn, ti.lpszText);
+        case WM_SETTEXT: {
+            LRESULT lResult = DefWindowProc(message, wParam, lParam);
+            m_nOptionBits |= 0x80;
+            if (IsFloating()) {
+                CWnd* pMini = GetParentFrame();
+                if (pMini != NULL && pMini->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd))) {
+                    if (CDockBar* pDockBar = GetSafeDockBar())
+                        ::DefWindowProc(pDockBar->m_hWnd, WM_SETTEXT, 0, lParam);
+                    pMini->SetWindowText((LPCTSTR)lParam);
+                    static_cast<CFrameWnd*>(pMini)->DelayRecalcLayout();
+                    pMini->SendMessage(WM_NCPAINT);
                 }
-                if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK)
-                    free(ti.lpszText);
             }
+            bool bTop = false, bText = false;
+            if (IsBarWithGripper(&bTop, &bText) && bText)
+                SendMessage(WM_NCPAINT);
+            return lResult;
         }
-        break;
-    }
-    default:
-        break;
+        case WM_TIMER:
+            if (wParam == (WPARAM)m_nBlinkTimerId) {
+                OnFlashCaptionTimer();
+                return 0;
+            }
+            if (wParam == ID_TIMER_DELAYED_REDRAW) {
+                KillTimer(ID_TIMER_DELAYED_REDRAW);
+                RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                return 0;
+            }
+            {
+                LRESULT lResult = 0;
+                if (OnHookAnimationMessage(lResult, m_hWnd, message, wParam, lParam))
+                    return lResult;
+            }
+            break;
+        case WM_HELPHITTEST: {
+            if (::GetCapture() == m_hWnd)
+                SendMessage(WM_CANCELMODE);
+            int n = HelpHitTest(CPoint(ptMsg));
+            if (n == -3)
+                return 0;
+            if (n == -2)
+                return -1;
+            if (n == -1)
+                break;
+            return n + 0x10000;
+        }
+        case WM_SYSCOLORCHANGE: {
+            LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
+            RecalcParentFrameLayout();
+            return lResult;
+        }
+        case WM_SETTINGCHANGE: {
+            LRESULT lResult = CControlBar::WindowProc(message, wParam, lParam);
+            g_CmdManager.OnSettingChange(GetBridgePaintManager(), m_hWnd, (UINT)wParam, (LPCTSTR)lParam);
+            g_PaintManager.OnSettingChange(m_hWnd, wParam, lParam);
+            RecalcParentFrameLayout();
+            return lResult;
+        }
+        case WM_THEMECHANGED: return DefWindowProc(message, wParam, lParam);
+        case WM_CANCELMODE: OnBarCancelMode(); return DefWindowProc(message, wParam, lParam);
+        case WM_CAPTURECHANGED:
+            if (IsRowResizing())
+                StopRowResizing(true);
+            if (IsRowRecalcing())
+                StopRowRecalcing(true);
+            return DefWindowProc(message, wParam, lParam);
+        case WM_MOUSEMOVE:
+            if (IsMenuTracking() || IsBarInActiveWindow()) {
+                if (!OnMouseMoveStep((UINT)wParam, ptMsg))
+                    return DefWindowProc(message, wParam, lParam);
+            }
+            return 0;
+        case WM_LBUTTONDOWN: OnBarLButtonDown((UINT)wParam, ptMsg); return 0;
+        case WM_LBUTTONUP: OnBarLButtonUp((UINT)wParam, ptMsg); return 0;
+        case WM_NCLBUTTONDOWN: OnBarNcLButtonDown((UINT)wParam, ptMsg); return 0;
+        case WM_NCLBUTTONUP:
+            if (IsRowResizing()) {
+                StopRowResizing(false);
+                return 0;
+            }
+            if (IsRowRecalcing()) {
+                StopRowRecalcing(false);
+                return 0;
+            }
+            if ((m_nTrackFlags & 0x04) != 0)
+                return 0;
+            return DefWindowProc(message, wParam, lParam);
+        case WM_NCLBUTTONDBLCLK:
+            if (wParam != HTCAPTION)
+                return DefWindowProc(message, wParam, lParam);
+            [[fallthrough]];
+        case WM_LBUTTONDBLCLK:
+            if (GetSafeDockBar() == NULL)
+                return DefWindowProc(message, wParam, lParam);
+            if (IsFloatToggleEnabled())
+                ToggleDocking();
+            return 0;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN: RestoreFrameFocus(); return DefWindowProc(message, wParam, lParam);
+        case WM_RBUTTONUP: {
+            CPoint pt(ptMsg);
+            ClientToScreen(&pt);
+            OnBarContextMenu(WM_RBUTTONUP, pt);
+            return 0;
+        }
+        case WM_NCRBUTTONUP: OnBarContextMenu(WM_NCRBUTTONUP, ptMsg); return 0;
+        case WM_CONTEXTMENU: {
+            CRect rcClient;
+            GetClientRect(&rcClient);
+            ClientToScreen(&rcClient);
+            if (!rcClient.PtInRect(ptMsg)) {
+                OnBarContextMenu(WM_RBUTTONUP, ptMsg);
+                return 0;
+            }
+            return DefWindowProc(message, wParam, lParam);
+        }
+        case WM_NCMOUSEMOVE: {
+            CWnd* pTip = GetCaptionButtonTipWnd();
+            if (pTip != NULL && IsBarInActiveWindow()) {
+                CExtBarNcAreaButton* pBtn = NULL;
+                if (HitTestNcAreaButtons(ptMsg, &pBtn) != HTCLIENT && pBtn != NULL) {
+                    TOOLINFO ti = {};
+                    ti.cbSize = 44;
+                    ti.hinst = AfxGetInstanceHandle();
+                    CRect rcWnd;
+                    GetWindowRect(&rcWnd);
+                    INT_PTR n = pBtn->OnToolHitTest(CPoint(ptMsg.x - rcWnd.left, ptMsg.y - rcWnd.top), &ti);
+                    if (n > 0 && ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK && *ti.lpszText != 0) {
+                        CRect rcBtn = pBtn->GetRect();
+                        rcBtn.OffsetRect(rcWnd.TopLeft());
+                        ShowCaptionButtonTip(pTip, rcBtn, ti.lpszText);
+                    }
+                    if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK)
+                        free(ti.lpszText);
+                }
+            }
+            break;
+        }
+        default: break;
     }
     return CControlBar::WindowProc(message, wParam, lParam);
 }
@@ -571,8 +540,7 @@ void CExtControlBar::OnBarLButtonDown(UINT nFlags, CPoint point)
         GetParentFrame()->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptScreen.x, ptScreen.y));
         return;
     }
-    if (!IsFixedMode() && IsFocusChangeAllowed(m_hWnd) && ::GetFocus() != m_hWnd
-        && !::IsChild(m_hWnd, ::GetFocus()))
+    if (!IsFixedMode() && IsFocusChangeAllowed(m_hWnd) && ::GetFocus() != m_hWnd && !::IsChild(m_hWnd, ::GetFocus()))
         SetFocus();
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
         return;
@@ -804,7 +772,7 @@ void CExtControlBar::DrawTrackerInFrame(const RECT& rcScreen, bool bErase)
         return;
     DWORD dwLayout = ::GetLayout(hDC);
     ::SetLayout(hDC, 0);
-    DrawTrackedAreaData data(this, *CDC::FromHandle(hDC), DrawTrackedAreaData::__SPLITTER_TRACKER, rc, bErase);
+    DrawTrackedAreaData data(this, *CDC::FromHandle(hDC), DrawTrackedAreaData::SPLITTER_TRACKER, rc, bErase);
     data.Notify();
     ::SetLayout(hDC, dwLayout);
     ::ReleaseDC(pFrame->m_hWnd, hDC);
@@ -922,7 +890,7 @@ bool CExtControlBar::EndRowTracking(bool bRecalc)
 {
     if (!(bRecalc ? IsRowRecalcing() : IsRowResizing()))
         return false;
-    m_nTrackFlags &= (BYTE)~(bRecalc ? 0x02 : 0x01);
+    m_nTrackFlags &= (BYTE) ~(bRecalc ? 0x02 : 0x01);
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     if (bRecalc ? IsShowContentWhenRowRecalcing() : IsShowContentWhenRowResizing())
@@ -1381,41 +1349,44 @@ bool CExtControlBar::ApplyDraggingTarget(InternalDraggingState_t& state, bool bF
         return false;
     CFrameWnd* pFrame = GetDockSiteFrame();
     switch (state.m_nDropType) {
-    case 0: {
-        CPoint pt(state.m_rcDrop.left, state.m_rcDrop.top);
-        if (pFrame != NULL) {
-            CRect rcFrame;
-            pFrame->GetWindowRect(&rcFrame);
-            pt -= rcFrame.TopLeft();
+        case 0: {
+            CPoint pt(state.m_rcDrop.left, state.m_rcDrop.top);
+            if (pFrame != NULL) {
+                CRect rcFrame;
+                pFrame->GetWindowRect(&rcFrame);
+                pt -= rcFrame.TopLeft();
+            }
+            if (!IsFloating()) {
+                bool bHorz = IsDockedHorizontally();
+                CExtControlBar* pNeighbour =
+                    DYNAMIC_DOWNCAST(CExtControlBar, FindNeighbourInRow(this, true, true, true));
+                if (pNeighbour == NULL)
+                    pNeighbour = DYNAMIC_DOWNCAST(CExtControlBar, FindNeighbourInRow(this, false, true, true));
+                if (pNeighbour != NULL)
+                    SetAlongExtent(pNeighbour, bHorz, GetAlongExtent(pNeighbour, bHorz) + GetOwnWindowExtent(bHorz));
+            }
+            FloatControlBar(pt.x, pt.y, CBRS_ALIGN_TOP);
+            if (m_pDockContext != NULL)
+                m_pDockContext->m_ptMRUFloatPos = pt;
+            if (!IsShowContentWhenDragging() && pFrame != NULL)
+                pFrame->RecalcLayout();
+            return true;
         }
-        if (!IsFloating()) {
-            bool bHorz = IsDockedHorizontally();
-            CExtControlBar* pNeighbour = DYNAMIC_DOWNCAST(CExtControlBar, FindNeighbourInRow(this, true, true, true));
-            if (pNeighbour == NULL)
-                pNeighbour = DYNAMIC_DOWNCAST(CExtControlBar, FindNeighbourInRow(this, false, true, true));
-            if (pNeighbour != NULL)
-                SetAlongExtent(pNeighbour, bHorz, GetAlongExtent(pNeighbour, bHorz) + GetOwnWindowExtent(bHorz));
-        }
-        FloatControlBar(pt.x, pt.y, CBRS_ALIGN_TOP);
-        if (m_pDockContext != NULL)
-            m_pDockContext->m_ptMRUFloatPos = pt;
-        if (!IsShowContentWhenDragging() && pFrame != NULL)
-            pFrame->RecalcLayout();
-        return true;
-    }
-    case 1: case 2: case 3: case 4:
-        if (state.m_pBarTarget != NULL) {
-            static const UINT g_arrSides[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
-                                               AFX_IDW_DOCKBAR_RIGHT};
-            DockControlBarBesideBar(50, state.m_pBarTarget, g_arrSides[state.m_nDropType - 1], true);
-        }
-        return true;
-    case 13:
-        if (pFrame != NULL)
-            pFrame->DelayRecalcLayout();
-        return true;
-    default:
-        break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            if (state.m_pBarTarget != NULL) {
+                static const UINT g_arrSides[4] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                                                   AFX_IDW_DOCKBAR_RIGHT};
+                DockControlBarBesideBar(50, state.m_pBarTarget, g_arrSides[state.m_nDropType - 1], true);
+            }
+            return true;
+        case 13:
+            if (pFrame != NULL)
+                pFrame->DelayRecalcLayout();
+            return true;
+        default: break;
     }
     if (state.m_nDropType >= 14 && state.m_nDropType <= 25) {
         if (!bFinal)

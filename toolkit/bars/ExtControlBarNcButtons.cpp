@@ -19,10 +19,10 @@ IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonClose, CExtBarNcAreaButton)
 IMPLEMENT_DYNCREATE(CExtBarNcAreaButtonMenu, CExtBarNcAreaButton)
 
 CExtBarNcAreaButton::CExtBarNcAreaButton(CExtControlBar* pBar) : m_pBar(pBar), m_rc(0, 0, 0, 0), m_nStateFlags(0)
-{
-}
+{}
 
-CExtBarNcAreaButton::~CExtBarNcAreaButton() {}
+CExtBarNcAreaButton::~CExtBarNcAreaButton()
+{}
 
 void CExtBarNcAreaButton::OnNcDestroy()
 {
@@ -31,7 +31,7 @@ void CExtBarNcAreaButton::OnNcDestroy()
 
 void CExtBarNcAreaButton::SetDisabled(bool bDisabled)
 {
-    m_nStateFlags = (BYTE)(bDisabled ? (m_nStateFlags | __DISABLED) : (m_nStateFlags & ~__DISABLED));
+    m_nStateFlags = (BYTE)(bDisabled ? (m_nStateFlags | DISABLED) : (m_nStateFlags & ~DISABLED));
 }
 
 bool CExtBarNcAreaButton::IsBarFixedMode() const
@@ -202,7 +202,7 @@ void CExtBarNcAreaButton::NcDrawDefault(CDC& dc, int nGlyph)
     CExtPaintManager* pPM = m_pBar->GetBridgePaintManager();
     if (pPM == NULL)
         return;
-    bool bForeign = (m_nStateFlags & __FOREIGN_DC) != 0;
+    bool bForeign = (m_nStateFlags & FOREIGN_DC) != 0;
     bool bLive = !IsDisabled() && !bForeign && !IsMenuTracking();
     bool bHover = IsHover() && bLive, bPushed = IsPressed() && bLive;
     bool bResizable = !IsBarFixedMode() || bForeign;
@@ -219,9 +219,9 @@ void CExtBarNcAreaButton::PaintIntoDC(CDC& dc, CWnd* pWnd, const RECT& rc)
     (void)pWnd;
     CPoint ptOld = dc.GetViewportOrg();
     dc.SetViewportOrg(ptOld.x + rc.left - m_rc.left, ptOld.y + rc.top - m_rc.top);
-    m_nStateFlags |= __FOREIGN_DC;
+    m_nStateFlags |= FOREIGN_DC;
     OnNcAreaDraw(dc);
-    m_nStateFlags &= (BYTE)~__FOREIGN_DC;
+    m_nStateFlags &= (BYTE)~FOREIGN_DC;
     dc.SetViewportOrg(ptOld);
 }
 
@@ -234,9 +234,9 @@ UINT CExtBarNcAreaButton::DoHitTest(CPoint point)
     bool bLeft = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
     bool bOther = (::GetKeyState(VK_MBUTTON) & 0x8000) != 0 || (::GetKeyState(VK_RBUTTON) & 0x8000) != 0;
     if (!bLeft || bOther)
-        m_nStateFlags = (BYTE)((m_nStateFlags | __HOVER) & ~__PRESSED);
+        m_nStateFlags = (BYTE)((m_nStateFlags | HOVER) & ~PRESSED);
     else
-        m_nStateFlags |= __HOVER | __PRESSED;
+        m_nStateFlags |= HOVER | PRESSED;
     return 0;
 }
 
@@ -533,11 +533,11 @@ void CExtControlBar::ShowCaptionButtonTip(CWnd* pTipWnd, const RECT& rcScreen, L
     if (pTip == NULL || lpszText == NULL || *lpszText == 0)
         return;
     bool bBottom = IsFixedMode() && IsFixedDockStyle()
-        && (IsDockedAtBottom() || (m_dwStyle & CBRS_ALIGN_ANY) == CBRS_ALIGN_BOTTOM);
+                   && (IsDockedAtBottom() || (m_dwStyle & CBRS_ALIGN_ANY) == CBRS_ALIGN_BOTTOM);
     pTip->Hide();
     pTip->SetText(lpszText);
-    pTip->SetShape(bBottom ? CExtPopupMenuTipWnd::__ETS_INV_RECTANGLE_NO_ICON
-                           : CExtPopupMenuTipWnd::__ETS_RECTANGLE_NO_ICON);
+    pTip->SetShape(bBottom ? CExtPopupMenuTipWnd::ETS_INV_RECTANGLE_NO_ICON
+                           : CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     pTip->Show(this, rcScreen);
 }
 

@@ -66,11 +66,11 @@ const struct
 CRect CollapseOnEdge(CRect rc, int nSide)
 {
     switch (nSide) {
-    case ExtDockLayout::__SIDE_TOP: rc.bottom = rc.top; break;
-    case ExtDockLayout::__SIDE_BOTTOM: rc.top = rc.bottom; break;
-    case ExtDockLayout::__SIDE_LEFT: rc.right = rc.left; break;
-    case ExtDockLayout::__SIDE_RIGHT: rc.left = rc.right; break;
-    default: break;
+        case ExtDockLayout::SIDE_TOP: rc.bottom = rc.top; break;
+        case ExtDockLayout::SIDE_BOTTOM: rc.top = rc.bottom; break;
+        case ExtDockLayout::SIDE_LEFT: rc.right = rc.left; break;
+        case ExtDockLayout::SIDE_RIGHT: rc.left = rc.right; break;
+        default: break;
     }
     return rc;
 }
@@ -130,8 +130,8 @@ BOOL CExtDockBar::PreCreateWindow(CREATESTRUCT& cs)
 BOOL CExtDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
     m_dwStyle = dwStyle & CBRS_ALL;
-    if (!CWnd::CreateEx(0, EXT_DOCK_BAR_WND_CLASS, NULL, dwStyle & ~CBRS_ALL, 0, 0, 0, 0,
-                        pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, NULL))
+    if (!CWnd::CreateEx(0, EXT_DOCK_BAR_WND_CLASS, NULL, dwStyle & ~CBRS_ALL, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
+                        (HMENU)(UINT_PTR)nID, NULL))
         return FALSE;
     CRect rc;
     pParentWnd->GetClientRect(&rc);
@@ -192,56 +192,49 @@ bool CExtDockBar::IsCompletelyEmpty() const
 LRESULT CExtDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZEPARENT:
-        return OnDockSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT: {
-        // Painted here: the platform bar leaves the painting of a window
-        // whose class has a procedure of its own to that procedure, and the
-        // toolkit's window class only validates.
-        CPaintDC dc(this);
-        DoPaint(&dc);
-        return 0;
-    }
-    case WM_NCCALCSIZE:
-    case WM_NCPAINT:
-        return 0;
-    case WM_HELPHITTEST:
-        return 0;
-    case WM_CONTEXTMENU: {
-        CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (pt.x == -1 && pt.y == -1)
-            ::GetCursorPos(&pt);
-        OnDockContextMenu(pt);
-        return 0;
-    }
-    case WM_CANCELMODE: {
-        LRESULT lResult = CDockBar::WindowProc(message, wParam, lParam);
-        if (!CExtControlBar::IsFrameInHelpMode(GetDockSite()))
-            CExtPopupMenuWnd::CancelMenuTracking();
-        CWnd::CancelToolTips(TRUE);
-        return lResult;
-    }
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        if ((lParam & 0x0C) != 0) {
-            CDC* pDC = CDC::FromHandle((HDC)wParam);
-            DoPaint(pDC);
+        case WM_SIZEPARENT: return OnDockSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
+        case WM_ERASEBKGND: return TRUE;
+        case WM_PAINT: {
+            // Painted here: the platform bar leaves the painting of a window
+            // whose class has a procedure of its own to that procedure, and the
+            // toolkit's window class only validates.
+            CPaintDC dc(this);
+            DoPaint(&dc);
+            return 0;
         }
-        return 1;
-    case WM_DESTROY:
-        DetachAllBars();
-        break;
-    case WM_NCDESTROY:
-        if (m_pDockBarInner != NULL && m_pDockBarInner->m_pDockBarOuter == this)
-            m_pDockBarInner->m_pDockBarOuter = m_pDockBarOuter;
-        if (m_pDockBarOuter != NULL && m_pDockBarOuter->m_pDockBarInner == this)
-            m_pDockBarOuter->m_pDockBarInner = m_pDockBarInner;
-        m_pDockBarInner = m_pDockBarOuter = NULL;
-        break;
-    default:
-        break;
+        case WM_NCCALCSIZE:
+        case WM_NCPAINT: return 0;
+        case WM_HELPHITTEST: return 0;
+        case WM_CONTEXTMENU: {
+            CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (pt.x == -1 && pt.y == -1)
+                ::GetCursorPos(&pt);
+            OnDockContextMenu(pt);
+            return 0;
+        }
+        case WM_CANCELMODE: {
+            LRESULT lResult = CDockBar::WindowProc(message, wParam, lParam);
+            if (!CExtControlBar::IsFrameInHelpMode(GetDockSite()))
+                CExtPopupMenuWnd::CancelMenuTracking();
+            CWnd::CancelToolTips(TRUE);
+            return lResult;
+        }
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+            if ((lParam & 0x0C) != 0) {
+                CDC* pDC = CDC::FromHandle((HDC)wParam);
+                DoPaint(pDC);
+            }
+            return 1;
+        case WM_DESTROY: DetachAllBars(); break;
+        case WM_NCDESTROY:
+            if (m_pDockBarInner != NULL && m_pDockBarInner->m_pDockBarOuter == this)
+                m_pDockBarInner->m_pDockBarOuter = m_pDockBarOuter;
+            if (m_pDockBarOuter != NULL && m_pDockBarOuter->m_pDockBarInner == this)
+                m_pDockBarOuter->m_pDockBarInner = m_pDockBarInner;
+            m_pDockBarInner = m_pDockBarOuter = NULL;
+            break;
+        default: break;
     }
     return CDockBar::WindowProc(message, wParam, lParam);
 }
@@ -273,10 +266,10 @@ LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
     int nSide = SideOfID((UINT)GetDlgCtrlID());
     CWnd* pParent = GetParent();
     if (pParent != NULL && (pParent->GetExStyle() & WS_EX_LAYOUTRTL) != 0) {
-        if (nSide == ExtDockLayout::__SIDE_LEFT)
-            nSide = ExtDockLayout::__SIDE_RIGHT;
-        else if (nSide == ExtDockLayout::__SIDE_RIGHT)
-            nSide = ExtDockLayout::__SIDE_LEFT;
+        if (nSide == ExtDockLayout::SIDE_LEFT)
+            nSide = ExtDockLayout::SIDE_RIGHT;
+        else if (nSide == ExtDockLayout::SIDE_RIGHT)
+            nSide = ExtDockLayout::SIDE_LEFT;
     }
     CRect rcEdge = CollapseOnEdge(CRect(lpLayout->rect), nSide);
     if (CFrameWnd* pFrame = GetDockSite())
@@ -329,8 +322,8 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
         ScreenToClient(&rcOld);
         CExtControlBar* pExt = AsExt(pBar);
         bool bWraps = pExt == NULL || pExt->IsFixedMode();
-        int nMin = pExt != NULL && !pExt->IsFixedMode() ? (bHorz ? pExt->GetMinimalWidth() : pExt->GetMinimalHeight())
-                                                        : 0;
+        int nMin =
+            pExt != NULL && !pExt->IsFixedMode() ? (bHorz ? pExt->GetMinimalWidth() : pExt->GetMinimalHeight()) : 0;
         CSize size = pBar->CalcDynamicLayout(-1, LayoutModeFor(pBar, bHorz, false));
         int nLen = bHorz ? size.cx : size.cy, nThick = bHorz ? size.cy : size.cx;
         int nStart = nPos;
@@ -356,8 +349,8 @@ CSize CExtDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
         int nEnd = nStart + nLen;
         if (nEnd > nAvail && nAvail > 0)
             nEnd = max(nAvail, nStart + nMin);
-        CRect rcNew = bHorz ? CRect(nStart, nAcross, nEnd, nAcross + nThick)
-                            : CRect(nAcross, nStart, nAcross + nThick, nEnd);
+        CRect rcNew =
+            bHorz ? CRect(nStart, nAcross, nEnd, nAcross + nThick) : CRect(nAcross, nStart, nAcross + nThick, nEnd);
         if (!bQuery && rcNew != rcOld && hDWP != NULL)
             hDWP = ::DeferWindowPos(hDWP, pBar->m_hWnd, NULL, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
                                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
@@ -642,7 +635,7 @@ void CExtDockBar::DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar
 void CExtDockBar::DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow)
 {
     const int nSide = SideOfID((UINT)GetDlgCtrlID());
-    if (nSide != ExtDockLayout::__SIDE_RIGHT && nSide != ExtDockLayout::__SIDE_BOTTOM)
+    if (nSide != ExtDockLayout::SIDE_RIGHT && nSide != ExtDockLayout::SIDE_BOTTOM)
         bFirstRow = false;
     CDockBar* pOld = pBar->m_pDockBar;
     if (pOld == this) {
@@ -820,7 +813,7 @@ void CExtDockBar::OnDynamicLayoutOptimize()
 // come from the neighbour of that side (when there is one), and it goes in
 // z-order right behind pInsertAfter (which then becomes the new one).
 static CExtDockBar* NewCircleSide(CFrameWnd* pFrame, UINT nCircleNo, int nSide, CExtDockBar* pNeighbour,
-                           CWnd*& pInsertAfter)
+                                  CWnd*& pInsertAfter)
 {
     CExtDockBar* pDock = new CExtDockBar(nCircleNo);
     pDock->m_bAutoDelete = TRUE;
@@ -862,7 +855,7 @@ UINT CExtDockBar::CreateInnerCircle(CFrameWnd* pFrame)
         nMax = max(nMax, pDock->m_nCircleNo);
     }
     const UINT nNew = nMax + 1;
-    CWnd* pInsertAfter = pOld[ExtDockLayout::__SIDE_RIGHT];
+    CWnd* pInsertAfter = pOld[ExtDockLayout::SIDE_RIGHT];
     for (int nSide = 0; nSide < 4; ++nSide) {
         CExtDockBar* pDock = NewCircleSide(pFrame, nNew, nSide, pOld[nSide], pInsertAfter);
         if (pDock == NULL || pOld[nSide] == NULL)
@@ -892,9 +885,9 @@ void CExtDockBar::InsertCircle(CFrameWnd* pFrame, UINT nCircleNo)
     for (int nSide = 0; nSide < 4; ++nSide)
         for (CExtDockBar* p = pAt[nSide]; p != NULL; p = p->m_pDockBarInner)
             ++p->m_nCircleNo;
-    CWnd* pInsertAfter = pAt[0]->m_pDockBarOuter != NULL && pAt[ExtDockLayout::__SIDE_RIGHT]->m_pDockBarOuter != NULL
-                           ? pAt[ExtDockLayout::__SIDE_RIGHT]->m_pDockBarOuter
-                           : NULL;
+    CWnd* pInsertAfter = pAt[0]->m_pDockBarOuter != NULL && pAt[ExtDockLayout::SIDE_RIGHT]->m_pDockBarOuter != NULL
+                             ? pAt[ExtDockLayout::SIDE_RIGHT]->m_pDockBarOuter
+                             : NULL;
     for (int nSide = 0; nSide < 4; ++nSide) {
         CExtDockBar* pInner = pAt[nSide];
         CExtDockBar* pDock = NewCircleSide(pFrame, nCircleNo, nSide, pInner, pInsertAfter);
@@ -1015,8 +1008,7 @@ void CExtDockBar::RemoveEmptyCircles(CFrameWnd* pFrame)
                 arrEmpty.Add(pDyn->m_pDockBarNested->m_hWnd);
         }
         for (INT_PTR i = 0; i < arrEmpty.GetSize(); ++i) {
-            CExtDockDynBar* pNested =
-                DYNAMIC_DOWNCAST(CExtDockDynBar, CWnd::FromHandlePermanent(arrEmpty[i]));
+            CExtDockDynBar* pNested = DYNAMIC_DOWNCAST(CExtDockDynBar, CWnd::FromHandlePermanent(arrEmpty[i]));
             if (pNested != NULL && ::IsWindow(arrEmpty[i]))
                 pNested->OnDynamicLayoutOptimize();
         }
@@ -1088,7 +1080,8 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
         for (int nLine = 0; nLine < nLines; ++nLine) {
             int nEq = 0;
             for (size_t i = 0; i < items.size(); ++i)
-                if (lines[i] == nLine && AsExt(row[(INT_PTR)i]) != NULL && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
+                if (lines[i] == nLine && AsExt(row[(INT_PTR)i]) != NULL
+                    && AsExt(row[(INT_PTR)i])->IsRowExtentEqualized())
                     ++nEq;
             if (nEq >= 2)
                 for (size_t i = 0; i < items.size(); ++i)

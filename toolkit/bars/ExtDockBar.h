@@ -72,7 +72,7 @@ public:
     UINT m_nCircleNo;
     CExtDockBar* m_pDockBarOuter;
     CExtDockBar* m_pDockBarInner;
-    CRect m_rcPrevEdge;       // screen, the inner edge at the last frame layout
+    CRect m_rcPrevEdge; // screen, the inner edge at the last frame layout
     bool m_bUpdatingContainer;
 
 protected:
@@ -83,7 +83,7 @@ protected:
     void LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOptimize);
     void IsolateRowFiller(CControlBar* pBar);
     static bool g_bClassRegistered;
-    AFX_SIZEPARENTPARAMS* m_pLayoutQuery;   // the layout being answered (null outside)
+    AFX_SIZEPARENTPARAMS* m_pLayoutQuery; // the layout being answered (null outside)
 };
 
 /////////////////////////////////////////////////////////////////////////////

@@ -114,8 +114,8 @@ void CExtDockDynBar::DistributeRows(int cx, int cy)
     std::vector<int> thick, thickMin;
     for (auto& row : rows) {
         CExtControlBar* pFirst = AsExt(row[0]);
-        int t = pFirst != NULL ? (bHorz ? DockedSize(pFirst, true).cy : DockedSize(pFirst, false).cx)
-                               : (bHorz ? 20 : 20);
+        int t =
+            pFirst != NULL ? (bHorz ? DockedSize(pFirst, true).cy : DockedSize(pFirst, false).cx) : (bHorz ? 20 : 20);
         int m = MAXINT;
         for (CControlBar* p : row)
             m = min(m, MinThickness(p, bHorz));
@@ -259,7 +259,7 @@ void CExtDockDynBar::OnDynamicLayoutOptimize()
         }
     }
     pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pDyn->m_dwStyle & CBRS_ALIGN_ANY)
-                    | (pOuter->m_bFloating ? CBRS_FLOATING : 0);
+                      | (pOuter->m_bFloating ? CBRS_FLOATING : 0);
     m_arrBars.RemoveAll();
     m_arrBars.Add(NULL);
     pBar->SetParent(pOuter);
@@ -283,7 +283,7 @@ IMPLEMENT_DYNCREATE(CExtDynControlBar, CExtControlBar)
 CExtDynControlBar::CExtDynControlBar() : m_pDockBarNested(NULL)
 {
     m_bAutoDelete = TRUE;
-    m_nOptionBits &= (BYTE)~0x40;     // never listed in the bars menu
+    m_nOptionBits &= (BYTE)~0x40; // never listed in the bars menu
 }
 
 CExtDockDynBar* CExtDynControlBar::OnCreateDynamicDockBar()
@@ -310,9 +310,9 @@ LRESULT CExtDynControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         m_pDockBarNested = OnCreateDynamicDockBar();
         // The nested dock bar's alignment follows its id: top and bottom lay
         // bars side by side, left and right one above the other.
-        DWORD dwAlign = (nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM) ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
-        if (m_pDockBarNested == NULL
-            || !m_pDockBarNested->Create(GetParent(), 0x56000F00 | dwAlign, nID)) {
+        DWORD dwAlign =
+            (nID == AFX_IDW_DOCKBAR_TOP || nID == AFX_IDW_DOCKBAR_BOTTOM) ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT;
+        if (m_pDockBarNested == NULL || !m_pDockBarNested->Create(GetParent(), 0x56000F00 | dwAlign, nID)) {
             delete m_pDockBarNested;
             m_pDockBarNested = NULL;
             return -1;

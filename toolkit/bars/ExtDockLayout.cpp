@@ -86,7 +86,7 @@ std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<i
         } else if (FitRow(items, nRowStart, i, nLength, pbRowFull)) {
             nPos = items[i].nEnd;
         } else if (i == nRowStart) {
-            nPos = items[i].nEnd;       // alone on its line: it stays and is cut
+            nPos = items[i].nEnd; // alone on its line: it stays and is cut
         } else {
             ++nLine;
             if (pbRowFull != NULL)
@@ -178,26 +178,26 @@ int HitEdgeStrip(const RECT& rc, POINT pt, int nOutside, int nInside, DWORD dwAl
         RECT r = rc;
         ::InflateRect(&r, nOutside, nOutside);
         switch (nSide) {
-        case __SIDE_TOP: r.bottom = rc.top + nInside; break;
-        case __SIDE_BOTTOM: r.top = rc.bottom - nInside; break;
-        case __SIDE_LEFT: r.right = rc.left + nInside; break;
-        default: r.left = rc.right - nInside; break;
+            case SIDE_TOP: r.bottom = rc.top + nInside; break;
+            case SIDE_BOTTOM: r.top = rc.bottom - nInside; break;
+            case SIDE_LEFT: r.right = rc.left + nInside; break;
+            default: r.left = rc.right - nInside; break;
         }
         if (::PtInRect(&r, pt))
             return nSide;
     }
-    return __SIDE_NONE;
+    return SIDE_NONE;
 }
 
 RECT EdgeBand(const RECT& rc, int nSide, int nThickness)
 {
     RECT r = rc;
     switch (nSide) {
-    case __SIDE_TOP: r.bottom = r.top + nThickness; break;
-    case __SIDE_BOTTOM: r.top = r.bottom - nThickness; break;
-    case __SIDE_LEFT: r.right = r.left + nThickness; break;
-    case __SIDE_RIGHT: r.left = r.right - nThickness; break;
-    default: break;
+        case SIDE_TOP: r.bottom = r.top + nThickness; break;
+        case SIDE_BOTTOM: r.top = r.bottom - nThickness; break;
+        case SIDE_LEFT: r.right = r.left + nThickness; break;
+        case SIDE_RIGHT: r.left = r.right - nThickness; break;
+        default: break;
     }
     return r;
 }

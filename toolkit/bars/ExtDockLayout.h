@@ -14,7 +14,7 @@ struct RowItem
 {
     int nStart = 0;
     int nEnd = 0;
-    int nMin = 0;       // smallest length
+    int nMin = 0; // smallest length
     int Length() const { return nEnd - nStart; }
 };
 
@@ -42,7 +42,14 @@ void DistributeLengths(std::vector<int>& lengths, const std::vector<int>& mins, 
                        std::vector<bool>* pProtected = NULL);
 
 // Sides in the order they are tried.
-enum e_side_t { __SIDE_NONE = -1, __SIDE_TOP = 0, __SIDE_BOTTOM = 1, __SIDE_LEFT = 2, __SIDE_RIGHT = 3 };
+enum e_side_t
+{
+    SIDE_NONE = -1,
+    SIDE_TOP = 0,
+    SIDE_BOTTOM = 1,
+    SIDE_LEFT = 2,
+    SIDE_RIGHT = 3
+};
 // The alignment bit (CBRS_ALIGN_*) of a side.
 DWORD SideAlignment(int nSide);
 // The first allowed side (dwAllowed: CBRS_ALIGN_ bits) whose strip along

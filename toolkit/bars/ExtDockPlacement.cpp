@@ -41,14 +41,14 @@ CExtDockBar* InnermostDockBar(CFrameWnd* pFrame, int nSide)
 int SideOfBar(const CExtControlBar* pBar)
 {
     if (pBar->IsDockedAtTop())
-        return __SIDE_TOP;
+        return SIDE_TOP;
     if (pBar->IsDockedAtBottom())
-        return __SIDE_BOTTOM;
+        return SIDE_BOTTOM;
     if (pBar->IsDockedAtLeft())
-        return __SIDE_LEFT;
+        return SIDE_LEFT;
     if (pBar->IsDockedAtRight())
-        return __SIDE_RIGHT;
-    return __SIDE_NONE;
+        return SIDE_RIGHT;
+    return SIDE_NONE;
 }
 
 // Circle number of the bar's dock bar (0 for the outer one or none).
@@ -127,7 +127,7 @@ CExtMiniDockFrameWnd* CExtControlBar::CreateFloatingFrame(DWORD dwStyle)
         AfxThrowResourceException();
     CExtMiniDockFrameWnd* pMini = new CExtMiniDockFrameWnd;
     if (!pMini->Create(pFrame, dwStyle))
-        AfxThrowResourceException();   // the frame deleted itself
+        AfxThrowResourceException(); // the frame deleted itself
     return pMini;
 }
 
@@ -229,14 +229,14 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
             for (int i = 0; i < 4; ++i)
                 bAll &= (pOuter[i] = OuterDockBar(pFrame, i)) != NULL;
             if (bAll) {
-                CRect P(pOuter[__SIDE_LEFT]->m_rcPrevEdge.left, pOuter[__SIDE_TOP]->m_rcPrevEdge.top,
-                        pOuter[__SIDE_RIGHT]->m_rcPrevEdge.right, pOuter[__SIDE_BOTTOM]->m_rcPrevEdge.bottom);
+                CRect P(pOuter[SIDE_LEFT]->m_rcPrevEdge.left, pOuter[SIDE_TOP]->m_rcPrevEdge.top,
+                        pOuter[SIDE_RIGHT]->m_rcPrevEdge.right, pOuter[SIDE_BOTTOM]->m_rcPrevEdge.bottom);
                 CRect rcHit(P);
                 rcHit.InflateRect(12, 12);
                 if (!P.IsRectEmpty() && rcHit.PtInRect(pt)) {
                     int nSide = HitEdgeStrip(P, pt, 12, 4, dwAllowed);
-                    if (nSide != __SIDE_NONE) {
-                        int nThick = nSide <= __SIDE_BOTTOM ? pBar->m_sizeHorzDock.cy : pBar->m_sizeVertDock.cx;
+                    if (nSide != SIDE_NONE) {
+                        int nThick = nSide <= SIDE_BOTTOM ? pBar->m_sizeHorzDock.cy : pBar->m_sizeVertDock.cx;
                         m_nDropType = 9 + nSide;
                         m_nCircleNo = 1;
                         m_rcDrop = EdgeBand(P, nSide, nThick);
@@ -271,8 +271,8 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                         RECT rcStrip = EdgeBand(V, nSide, 12);
                         if (!::PtInRect(&rcStrip, pt))
                             continue;
-                        int nThick = nSide <= __SIDE_BOTTOM ? min((int)pBar->m_sizeHorzDock.cy, H)
-                                                            : min((int)pBar->m_sizeVertDock.cx, G);
+                        int nThick = nSide <= SIDE_BOTTOM ? min((int)pBar->m_sizeHorzDock.cy, H)
+                                                          : min((int)pBar->m_sizeVertDock.cx, G);
                         CExtDockBar* pInner = InnermostDockBar(pFrame, nSide);
                         UINT nCircle = pInner != NULL ? pInner->GetCircleNo() : 1;
                         if (nCircle == 0)
@@ -309,7 +309,7 @@ void CExtControlBar::InternalDraggingState_t::CalcDropTarget(int x, int y, bool 
                 if ((pBar->IsInnerDockingEnabled() || bTargetOuter) && (dwAllowed & dwSideT) != 0) {
                     CRect R;
                     pT->GetWindowRect(&R);
-                    const bool bHorzT = nSideT < 0 || nSideT <= __SIDE_BOTTOM;
+                    const bool bHorzT = nSideT < 0 || nSideT <= SIDE_BOTTOM;
                     CRect rc(0, 0, 0, 0);
                     int nCode = 0;
                     if (R.Width() >= W0 && H0 <= 64 && pT->GetMinimalHeight() <= 64) {
@@ -390,16 +390,28 @@ void CExtControlBar::InternalDraggingState_t::CalcFixedDropTarget(int x, int y, 
         else
             z = EdgeBand(F, nSide, 0);
         switch (nSide) {
-        case __SIDE_TOP: z.bottom += 12; z.top = F.top; break;
-        case __SIDE_BOTTOM: z.top -= 12; z.bottom = F.bottom; break;
-        case __SIDE_LEFT: z.right += 12; z.left = F.left; break;
-        default: z.left -= 12; z.right = F.right; break;
+            case SIDE_TOP:
+                z.bottom += 12;
+                z.top = F.top;
+                break;
+            case SIDE_BOTTOM:
+                z.top -= 12;
+                z.bottom = F.bottom;
+                break;
+            case SIDE_LEFT:
+                z.right += 12;
+                z.left = F.left;
+                break;
+            default:
+                z.left -= 12;
+                z.right = F.right;
+                break;
         }
         zones[nSide] = z;
     }
-    for (int nSide = __SIDE_LEFT; nSide <= __SIDE_RIGHT; ++nSide) {
-        zones[nSide].top = zones[__SIDE_TOP].bottom - 12;
-        zones[nSide].bottom = zones[__SIDE_BOTTOM].top + 12;
+    for (int nSide = SIDE_LEFT; nSide <= SIDE_RIGHT; ++nSide) {
+        zones[nSide].top = zones[SIDE_TOP].bottom - 12;
+        zones[nSide].bottom = zones[SIDE_BOTTOM].top + 12;
     }
     auto hit = [&](int nSide) {
         CRect z(zones[nSide]);
@@ -577,8 +589,7 @@ bool CExtControlBar::DockControlBarIntoRow(UINT nDockBarID, int nCircleNo, CFram
     return true;
 }
 
-bool CExtControlBar::DockControlBarBesideBar(int nPercent, CExtControlBar* pBarTarget, UINT nSide,
-                                             bool bRecalcLayout)
+bool CExtControlBar::DockControlBarBesideBar(int nPercent, CExtControlBar* pBarTarget, UINT nSide, bool bRecalcLayout)
 {
     if (pBarTarget == NULL || pBarTarget == this)
         return false;
@@ -609,24 +620,24 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     GetWindowRect(&rcTarget);
     CRect rcNew(rcTarget), rcOld(rcTarget);
     switch (nSideIdx) {
-    case __SIDE_TOP:
-        rcNew.bottom = rcNew.top + MulDiv(rcTarget.Height(), nPercent, 100);
-        rcOld.top = rcNew.bottom;
-        break;
-    case __SIDE_BOTTOM:
-        rcNew.top = rcNew.bottom - MulDiv(rcTarget.Height(), nPercent, 100);
-        rcOld.bottom = rcNew.top;
-        break;
-    case __SIDE_LEFT:
-        rcNew.right = rcNew.left + MulDiv(rcTarget.Width(), nPercent, 100);
-        rcOld.left = rcNew.right;
-        break;
-    default:
-        rcNew.left = rcNew.right - MulDiv(rcTarget.Width(), nPercent, 100);
-        rcOld.right = rcNew.left;
-        break;
+        case SIDE_TOP:
+            rcNew.bottom = rcNew.top + MulDiv(rcTarget.Height(), nPercent, 100);
+            rcOld.top = rcNew.bottom;
+            break;
+        case SIDE_BOTTOM:
+            rcNew.top = rcNew.bottom - MulDiv(rcTarget.Height(), nPercent, 100);
+            rcOld.bottom = rcNew.top;
+            break;
+        case SIDE_LEFT:
+            rcNew.right = rcNew.left + MulDiv(rcTarget.Width(), nPercent, 100);
+            rcOld.left = rcNew.right;
+            break;
+        default:
+            rcNew.left = rcNew.right - MulDiv(rcTarget.Width(), nPercent, 100);
+            rcOld.right = rcNew.left;
+            break;
     }
-    const bool bVertSplit = nSideIdx <= __SIDE_BOTTOM;
+    const bool bVertSplit = nSideIdx <= SIDE_BOTTOM;
     CExtDynControlBar* pDyn = new CExtDynControlBar;
     pDyn->m_sizeHorzDock = m_sizeHorzDock;
     pDyn->m_sizeVertDock = m_sizeVertDock;
@@ -640,7 +651,7 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     pDyn->EnableDocking(CBRS_ALIGN_ANY);
     pDyn->m_pDockSite = pFrame;
     pDyn->m_dwStyle = (pDyn->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (pDockBar->m_dwStyle & CBRS_ALIGN_ANY)
-                    | (pDockBar->m_bFloating ? CBRS_FLOATING : 0);
+                      | (pDockBar->m_bFloating ? CBRS_FLOATING : 0);
     // The container takes the target's place.
     INT_PTR nAt = pDockBar->FindBar(this);
     if (nAt < 0) {
@@ -667,7 +678,7 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
             pOldOfNew->RemoveControlBar(pBarNew);
     }
     CExtDockDynBar* pNested = pDyn->m_pDockBarNested;
-    CControlBar* pFirst = (nSideIdx == __SIDE_TOP || nSideIdx == __SIDE_LEFT) ? (CControlBar*)pBarNew : this;
+    CControlBar* pFirst = (nSideIdx == SIDE_TOP || nSideIdx == SIDE_LEFT) ? (CControlBar*)pBarNew : this;
     CControlBar* pSecond = pFirst == this ? (CControlBar*)pBarNew : this;
     pNested->m_arrBars.RemoveAll();
     pNested->m_arrBars.Add(NULL);
@@ -755,8 +766,8 @@ bool CExtControlBar::TrackBarsPopupMenu(CFrameWnd* pFrame, CWnd* pWndOwner, int 
         CExtPopupMenuWnd::InstantiatePopupMenu(pWndSrc->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL);
     if (pPopup == NULL)
         return false;
-    if (!pPopup->CreatePopupMenu(pWndOwner->m_hWnd)
-        || !BuildBarsPopupMenu(pFrame, pPopup, nType, pWndSrc, nMsgID, NULL) || pPopup->ItemGetCount() == 0) {
+    if (!pPopup->CreatePopupMenu(pWndOwner->m_hWnd) || !BuildBarsPopupMenu(pFrame, pPopup, nType, pWndSrc, nMsgID, NULL)
+        || pPopup->ItemGetCount() == 0) {
         delete pPopup;
         return false;
     }
@@ -800,8 +811,7 @@ bool CExtControlBar::BuildBarsPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPo
                 item.m_sMenuText = strText;
                 g_CmdManager->SetupCommand(lpszProfile, item);
             }
-            pPopup->ItemInsertSpecific(nCmdID, -1, strText, NULL, NULL, pBar->IsVisible() ? 1 : 0,
-                                       pFrame->m_hWnd);
+            pPopup->ItemInsertSpecific(nCmdID, -1, strText, NULL, NULL, pBar->IsVisible() ? 1 : 0, pFrame->m_hWnd);
             pPrevAdded = pBar;
         }
         for (int i = 1; i < pPopup->ItemGetCount();) {

@@ -18,9 +18,18 @@ namespace {
 
 const DWORD VERSION_COMPATIBLE_MAX = 0x208;
 
-void WritePoint(CArchive& ar, POINT pt) { ar << (LONG)pt.x << (LONG)pt.y; }
-void WriteSize(CArchive& ar, SIZE s) { ar << (LONG)s.cx << (LONG)s.cy; }
-void WriteRect(CArchive& ar, const RECT& rc) { ar << (LONG)rc.left << (LONG)rc.top << (LONG)rc.right << (LONG)rc.bottom; }
+void WritePoint(CArchive& ar, POINT pt)
+{
+    ar << (LONG)pt.x << (LONG)pt.y;
+}
+void WriteSize(CArchive& ar, SIZE s)
+{
+    ar << (LONG)s.cx << (LONG)s.cy;
+}
+void WriteRect(CArchive& ar, const RECT& rc)
+{
+    ar << (LONG)rc.left << (LONG)rc.top << (LONG)rc.right << (LONG)rc.bottom;
+}
 void ReadPoint(CArchive& ar, POINT& pt)
 {
     LONG x, y;
@@ -86,13 +95,21 @@ struct OuterItem
     DWORD nBarID = AFX_IDW_DOCKBAR_FLOAT;
     POINT ptFloating = {0, 0};
     SIZE sizeHorz = {200, 200}, sizeVert = {200, 200}, sizeFloat = {200, 200};
-    DWORD dwFlags = 0;     // bit 0 floating, bit 1 visible
+    DWORD dwFlags = 0; // bit 0 floating, bit 1 visible
 };
 
 struct BarRecord
 {
-    enum { KIND_MASK = 0x0F, KIND_SIMPLE = 1, KIND_CONTAINER = 2, VISIBLE = 0x10, FLOATING_CONTAINER = 0x20,
-           ROW_BREAK = 0x40, CHILD = 0x80 };
+    enum
+    {
+        KIND_MASK = 0x0F,
+        KIND_SIMPLE = 1,
+        KIND_CONTAINER = 2,
+        VISIBLE = 0x10,
+        FLOATING_CONTAINER = 0x20,
+        ROW_BREAK = 0x40,
+        CHILD = 0x80
+    };
     DWORD nBarID = AFX_IDW_DOCKBAR_FLOAT;
     DWORD nDockBarID = AFX_IDW_DOCKBAR_FLOAT;
     DWORD nCircle = 0;
@@ -334,7 +351,7 @@ public:
                     if (bPendingBreak)
                         e.ids.push_back(0);
                     bPendingBreak = false;
-                    e.ids.push_back((DWORD)static_cast<CControlBar*>(q)->GetDlgCtrlID());
+                    e.ids.push_back((DWORD) static_cast<CControlBar*>(q)->GetDlgCtrlID());
                 }
                 m_entries.push_back(e);
                 continue;
@@ -412,14 +429,14 @@ public:
                 WriteSize(ar, it.sizeHorz);
                 WriteSize(ar, it.sizeVert);
                 WriteSize(ar, it.sizeFloat);
-                ar << (DWORD)1;    // no row-position record: empty marker
+                ar << (DWORD)1; // no row-position record: empty marker
             }
             if ((m_nOptions & 2) != 0)
                 BarRecord::SerializeList(ar, m_records);
             return;
         }
         CString strHeader;
-        ar >> strHeader;           // not checked
+        ar >> strHeader; // not checked
         DWORD dwVersion = 0, dwCompatible = 0, dwReserved = 0;
         ar >> dwVersion >> dwCompatible;
         if (dwCompatible > VERSION_COMPATIBLE_MAX)
@@ -577,8 +594,8 @@ public:
                     continue;
                 c->RestoreMetrics(pChild);
                 UINT nSide = r->nBarID == AFX_IDW_DOCKBAR_TOP || r->nBarID == AFX_IDW_DOCKBAR_BOTTOM
-                               ? (UINT)AFX_IDW_DOCKBAR_RIGHT
-                               : (UINT)AFX_IDW_DOCKBAR_BOTTOM;
+                                 ? (UINT)AFX_IDW_DOCKBAR_RIGHT
+                                 : (UINT)AFX_IDW_DOCKBAR_BOTTOM;
                 if ((c->dwFlags & BarRecord::ROW_BREAK) != 0)
                     nSide = nSide == AFX_IDW_DOCKBAR_RIGHT ? AFX_IDW_DOCKBAR_BOTTOM : AFX_IDW_DOCKBAR_RIGHT;
                 if (pFirst != NULL) {

@@ -47,8 +47,8 @@ bool CExtMiniDockFrameWnd::g_bClassRegistered = false;
 
 CExtMiniDockFrameWnd::CExtMiniDockFrameWnd()
     : m_bSelfMoving(false), m_bCaptionActive(false), m_rcCloseButton(0, 0, 0, 0), m_bCloseButtonHot(false),
-      m_rcCaptionArea(0, 0, 0, 0), m_ptSizingCursorLast(-32767, -32767), m_sizeSizingOffset(0, 0),
-      m_nSizingEdge(0), m_rcSizingStart(0, 0, 0, 0)
+      m_rcCaptionArea(0, 0, 0, 0), m_ptSizingCursorLast(-32767, -32767), m_sizeSizingOffset(0, 0), m_nSizingEdge(0),
+      m_rcSizingStart(0, 0, 0, 0)
 {
     InstallBridge();
 }
@@ -210,8 +210,8 @@ void CExtMiniDockFrameWnd::PaintNcFrame(CDC& dc)
     HWND hFocus = ::GetFocus();
     bool bActive = hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus));
     CExtControlBar* pBar = GetExtControlBar();
-    CExtPaintManager::GripperPaintData_t gpd(this, rcWnd, rcClient, bActive, true,
-                                             pBar != NULL && !pBar->IsFixedMode(), false);
+    CExtPaintManager::GripperPaintData_t gpd(this, rcWnd, rcClient, bActive, true, pBar != NULL && !pBar->IsFixedMode(),
+                                             false);
     g_PaintManager->PaintDockBarClientArea(dc, gpd);
     CString strCaption;
     CExtControlBar* pSingle = GetSingleVisibleBar();
@@ -234,7 +234,7 @@ void CExtMiniDockFrameWnd::PaintNcFrame(CDC& dc)
     bool bHighlight = false;
     if (pSingle != NULL && pSingle->FlashCaptionIsInProgress(&bHighlight)) {
         if (bHighlight)
-            bcpd.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::__FLASH_HIGHLIGHT;
+            bcpd.Flags2 |= CExtPaintManager::BarCaptionPaintData_t::FLASH_HIGHLIGHT;
         bcpd.FlashTextColor = pSingle->m_clrBlinkText;
         bcpd.FlashBkColor = pSingle->m_clrBlinkBack;
     }
@@ -303,10 +303,10 @@ void CExtMiniDockFrameWnd::ResizingStep(CPoint pt)
         (bTop ? rcNew.top : rcNew.bottom) = bTop ? rcNew.bottom - rcWork.Height() : rcNew.top + rcWork.Height();
     if (rcNew != rc) {
         if (pBar != NULL && pBar->IsFixedMode()) {
-            CSize sizeBar = (bLeft || bRight)
-                              ? pBar->CalcDynamicLayout(rcNew.Width() - rcNc.Width(), LM_COMMIT | LM_HORZ)
-                              : pBar->CalcDynamicLayout(rcNew.Height() - rcNc.Height(),
-                                                        LM_COMMIT | LM_LENGTHY | LM_HORZ);
+            CSize sizeBar =
+                (bLeft || bRight)
+                    ? pBar->CalcDynamicLayout(rcNew.Width() - rcNc.Width(), LM_COMMIT | LM_HORZ)
+                    : pBar->CalcDynamicLayout(rcNew.Height() - rcNc.Height(), LM_COMMIT | LM_LENGTHY | LM_HORZ);
             CSize sizeFrame = sizeBar + rcNc.Size();
             if (bLeft)
                 rcNew.left = rcNew.right - sizeFrame.cx;
@@ -404,250 +404,246 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 {
     CPoint ptMsg(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (message) {
-    case WM_NCCALCSIZE: {
-        RECT* pRect = wParam != 0 ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
-                                  : reinterpret_cast<RECT*>(lParam);
-        int fw, fh, ch;
-        GetNcMetrics(fw, fh, ch);
-        ::InflateRect(pRect, -fw, -fh);
-        pRect->top += ch;
-        if (pRect->bottom < pRect->top)
-            pRect->bottom = pRect->top;
-        return 0;
-    }
-    case WM_NCHITTEST:
-        return NcHitTest(ptMsg);
-    case WM_NCPAINT: {
-        CWindowDC dcWnd(this);
-        CRect rcWnd, rcClient;
-        GetWindowRelativeRects(this, rcWnd, rcClient);
-        dcWnd.ExcludeClipRect(&rcClient);
-        CExtMemoryDC dc(&dcWnd, &rcWnd);
-        PaintNcFrame(dc);
-        return 0;
-    }
-    case WM_NCACTIVATE: {
-        m_bCaptionActive = wParam != 0;
-        LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-        if (CExtControlBar* pBar = GetExtControlBar())
-            pBar->OnFloatingFrameActivate(m_bCaptionActive);
-        if (IsWindowVisible())
-            PostMessage(WM_NCPAINT);
-        return lResult;
-    }
-    case WM_MOUSEACTIVATE:
-        // A press on the caption or a border activates the frame's top-level
-        // parent itself (not the floating frame).
-        if (LOWORD(lParam) != HTCLIENT)
-            return MA_NOACTIVATE;
-        break;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT: {
-        CPaintDC dcPaint(this);
-        CRect rc;
-        GetClientRect(&rc);
-        if (rc.IsRectEmpty())
-            return 0;
-        CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
-        CExtMemoryDC dc(&dcPaint, &rc);
-        if (!(g_PaintManager->IsDialogBkgndThemed(this) && g_PaintManager->PaintDockerBkgndOrFill(true, dc, this)))
-            dc.FillSolidRect(&rc, g_PaintManager->GetColor(1000, this));
-        return 0;
-    }
-    case WM_NCLBUTTONDOWN: {
-        CRect rcSelf;
-        GetWindowRect(&rcSelf);
-        if (GetExtControlBar() == NULL && m_rcCloseButton.PtInRect(CPoint(ptMsg.x - rcSelf.left, ptMsg.y - rcSelf.top)))
-            break;
-        CExtControlBar* pBar = GetExtControlBar();
-        if (wParam == HTCAPTION) {
-            CWnd* pTop = GetTopLevelParent();
-            if (pTop != NULL)
-                pTop->SetActiveWindow();
-            if (pBar == NULL || !pBar->IsBringToTopSuppressed())
-                SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            if ((m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI) == 0) {
-                if (pBar == NULL || (pBar->IsFixedMode() && !pBar->IsShowContentWhenDragging())) {
-                    CControlBar* pFirst = pBar;
-                    for (INT_PTR i = 0; pFirst == NULL && i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-                        if ((UINT_PTR)m_wndDockBar.m_arrBars[i] > 0xFFFF)
-                            pFirst = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
-                    if (pFirst != NULL && pFirst->m_pDockContext != NULL)
-                        pFirst->m_pDockContext->StartDrag(ptMsg);
-                } else {
-                    CRect rcWnd;
-                    GetWindowRect(&rcWnd);
-                    CRect rcGrip = pBar->GetNcGripperRect();
-                    int m = min(rcGrip.Width(), rcGrip.Height());
-                    pBar->StartDragging(ptMsg, CPoint(ptMsg.x - rcWnd.left - m, ptMsg.y - rcWnd.top - m / 2));
-                }
-            }
-            return 0;
-        }
-        if (wParam == HTSYSMENU || wParam == HTMINBUTTON || wParam == HTMAXBUTTON)
-            return 0;
-        if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
-            CWnd* pTop = GetTopLevelParent();
-            if (pTop != NULL)
-                pTop->SetActiveWindow();
-            RunResizeLoop((UINT)wParam);
-            return 0;
-        }
-        break;
-    }
-    case WM_NCLBUTTONUP: {
-        if (m_nSizingEdge != 0) {
-            EndResizing();
-            return 0;
-        }
-        CExtControlBar* pBar = GetExtControlBar();
-        if (pBar != NULL && (pBar->m_nNcFlags & 0x04) != 0) {
-            CRect rcWnd;
-            GetWindowRect(&rcWnd);
-            CPoint pt = ptMsg - rcWnd.TopLeft();
-            for (int i = 0; i < pBar->GetNcAreaButtonCount(); ++i) {
-                CExtBarNcAreaButton* pBtn = pBar->GetNcAreaButton(i);
-                if (pBtn->OnQueryVisibility() && pBtn->OnNcAreaClicked(pt))
-                    return 0;
-            }
-            return 0;
-        }
-        break;
-    }
-    case WM_NCLBUTTONDBLCLK: {
-        CExtControlBar* pBar = GetExtControlBar();
-        if (pBar != NULL && wParam == HTCAPTION) {
-            if (pBar->IsFloatToggleEnabled())
-                pBar->ToggleDocking();
-            return 0;
-        }
-        break;
-    }
-    case WM_NCRBUTTONDOWN: {
-        EndResizing();
-        CExtControlBar* pBar = GetExtControlBar();
-        if (wParam == HTCAPTION && pBar != NULL) {
-            CFrameWnd* pFrame = pBar->GetDockSiteFrame();
-            if (pFrame == NULL || CExtControlBar::IsFrameInHelpMode(pFrame))
-                return 0;
-            CExtControlBar::TrackBarsPopupMenu(pFrame, pFrame, 5, pBar, WM_NCRBUTTONDOWN, ptMsg, NULL);
-            return 0;
-        }
-        break;
-    }
-    case WM_MOUSEMOVE:
-        if (m_nSizingEdge != 0) {
-            CPoint pt;
-            ::GetCursorPos(&pt);
-            ResizingStep(pt);
-            return 0;
-        }
-        break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_CANCELMODE:
-        if (m_nSizingEdge != 0) {
-            EndResizing();
-            if (message != WM_CANCELMODE)
-                return 0;
-        }
-        break;
-    case WM_CAPTURECHANGED:
-        if (m_nSizingEdge != 0 && (HWND)lParam != m_hWnd)
-            EndResizing();
-        break;
-    case WM_GETMINMAXINFO: {
-        LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-        MINMAXINFO* pMMI = reinterpret_cast<MINMAXINFO*>(lParam);
-        CRect rcWork = WorkAreaOf(m_hWnd);
-        pMMI->ptMaxTrackSize.x = min(pMMI->ptMaxTrackSize.x, (LONG)rcWork.Width());
-        pMMI->ptMaxTrackSize.y = min(pMMI->ptMaxTrackSize.y, (LONG)rcWork.Height());
-        return lResult;
-    }
-    case WM_WINDOWPOSCHANGING: {
-        LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-        if ((GetStyle() & 0xC40000) != 0)
-            ModifyStyle(0xC40000, 0);
-        if ((GetExStyle() & 0x20101) != 0)
-            ModifyStyleEx(0x20101, 0);
-        return lResult;
-    }
-    case WM_WINDOWPOSCHANGED: {
-        LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-        const WINDOWPOS* pPos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        CExtControlBar* pBar = GetExtControlBar();
-        if (m_nSizingEdge == 0 && !m_bSelfMoving && !g_bInCaptionAdjust && (pPos->flags & SWP_NOMOVE) == 0
-            && pBar != NULL && pBar->IsFloating()) {
+        case WM_NCCALCSIZE: {
+            RECT* pRect =
+                wParam != 0 ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
             int fw, fh, ch;
             GetNcMetrics(fw, fh, ch);
-            CRect rc;
-            GetWindowRect(&rc);
-            CRect rcNew = ExtDockLayout::KeepCaptionOnScreen(rc, WorkAreaOf(m_hWnd), fh + ch);
-            if (rcNew != rc) {
-                g_bInCaptionAdjust = true;
-                SetWindowPos(NULL, rcNew.left, rcNew.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                g_bInCaptionAdjust = false;
-                pBar->RepositionNcAreaButtons();
-                PostMessage(WM_NCPAINT);
-            }
-        }
-        return lResult;
-    }
-    case WM_SIZE: {
-        CRect rc;
-        GetWindowRect(&rc);
-        CRect rcWork = WorkAreaOf(m_hWnd);
-        CRect rcIsect;
-        bool bFits = rcWork.IsRectEmpty() || (rc.Width() <= rcWork.Width() && rc.Height() <= rcWork.Height());
-        if (bFits && rcIsect.IntersectRect(&rc, &rcWork)) {
-            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-            RecalcCaptionArea();
-            if (CExtControlBar* pBar = GetExtControlBar()) {
-                pBar->InitNcAreaButtons();
-                pBar->RepositionNcAreaButtons();
-            }
-            if (::GetCapture() == m_hWnd)
-                SendMessage(WM_NCPAINT);
-            return lResult;
-        }
-        if (!m_bSelfMoving)
-            SetTimer(ID_TIMER_ON_SCREEN, 1, NULL);
-        RecalcCaptionArea();
-        break;
-    }
-    case WM_TIMER:
-        if (wParam == ID_TIMER_ON_SCREEN) {
-            KillTimer(ID_TIMER_ON_SCREEN);
-            KeepOnScreen();
+            ::InflateRect(pRect, -fw, -fh);
+            pRect->top += ch;
+            if (pRect->bottom < pRect->top)
+                pRect->bottom = pRect->top;
             return 0;
         }
-        if (wParam == ID_TIMER_SIZE_TO_BAR) {
-            KillTimer(ID_TIMER_SIZE_TO_BAR);
-            RecalcCaptionArea();
-            if (CExtControlBar* pBar = GetExtControlBar()) {
-                pBar->InitNcAreaButtons();
-                pBar->RepositionNcAreaButtons();
-            }
+        case WM_NCHITTEST: return NcHitTest(ptMsg);
+        case WM_NCPAINT: {
+            CWindowDC dcWnd(this);
+            CRect rcWnd, rcClient;
+            GetWindowRelativeRects(this, rcWnd, rcClient);
+            dcWnd.ExcludeClipRect(&rcClient);
+            CExtMemoryDC dc(&dcWnd, &rcWnd);
+            PaintNcFrame(dc);
+            return 0;
+        }
+        case WM_NCACTIVATE: {
+            m_bCaptionActive = wParam != 0;
+            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            if (CExtControlBar* pBar = GetExtControlBar())
+                pBar->OnFloatingFrameActivate(m_bCaptionActive);
             if (IsWindowVisible())
                 PostMessage(WM_NCPAINT);
+            return lResult;
+        }
+        case WM_MOUSEACTIVATE:
+            // A press on the caption or a border activates the frame's top-level
+            // parent itself (not the floating frame).
+            if (LOWORD(lParam) != HTCLIENT)
+                return MA_NOACTIVATE;
+            break;
+        case WM_ERASEBKGND: return TRUE;
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            CRect rc;
+            GetClientRect(&rc);
+            if (rc.IsRectEmpty())
+                return 0;
+            CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
+            CExtMemoryDC dc(&dcPaint, &rc);
+            if (!(g_PaintManager->IsDialogBkgndThemed(this) && g_PaintManager->PaintDockerBkgndOrFill(true, dc, this)))
+                dc.FillSolidRect(&rc, g_PaintManager->GetColor(1000, this));
             return 0;
         }
-        break;
-    case WM_DESTROY:
-        m_bCaptionActive = false;
-        break;
-    case WM_PRINT:
-    case WM_PRINTCLIENT: {
-        CDC* pDC = CDC::FromHandle((HDC)wParam);
-        if ((lParam & PRF_NONCLIENT) != 0)
-            PaintNcFrame(*pDC);
-        if ((lParam & PRF_CHILDREN) != 0)
-            CExtPaintManager::PrintChildWindows(m_hWnd, message, pDC->GetSafeHdc(), lParam, true);
-        return 1;
-    }
-    default:
-        break;
+        case WM_NCLBUTTONDOWN: {
+            CRect rcSelf;
+            GetWindowRect(&rcSelf);
+            if (GetExtControlBar() == NULL
+                && m_rcCloseButton.PtInRect(CPoint(ptMsg.x - rcSelf.left, ptMsg.y - rcSelf.top)))
+                break;
+            CExtControlBar* pBar = GetExtControlBar();
+            if (wParam == HTCAPTION) {
+                CWnd* pTop = GetTopLevelParent();
+                if (pTop != NULL)
+                    pTop->SetActiveWindow();
+                if (pBar == NULL || !pBar->IsBringToTopSuppressed())
+                    SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                if ((m_wndDockBar.m_dwStyle & CBRS_FLOAT_MULTI) == 0) {
+                    if (pBar == NULL || (pBar->IsFixedMode() && !pBar->IsShowContentWhenDragging())) {
+                        CControlBar* pFirst = pBar;
+                        for (INT_PTR i = 0; pFirst == NULL && i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+                            if ((UINT_PTR)m_wndDockBar.m_arrBars[i] > 0xFFFF)
+                                pFirst = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
+                        if (pFirst != NULL && pFirst->m_pDockContext != NULL)
+                            pFirst->m_pDockContext->StartDrag(ptMsg);
+                    } else {
+                        CRect rcWnd;
+                        GetWindowRect(&rcWnd);
+                        CRect rcGrip = pBar->GetNcGripperRect();
+                        int m = min(rcGrip.Width(), rcGrip.Height());
+                        pBar->StartDragging(ptMsg, CPoint(ptMsg.x - rcWnd.left - m, ptMsg.y - rcWnd.top - m / 2));
+                    }
+                }
+                return 0;
+            }
+            if (wParam == HTSYSMENU || wParam == HTMINBUTTON || wParam == HTMAXBUTTON)
+                return 0;
+            if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
+                CWnd* pTop = GetTopLevelParent();
+                if (pTop != NULL)
+                    pTop->SetActiveWindow();
+                RunResizeLoop((UINT)wParam);
+                return 0;
+            }
+            break;
+        }
+        case WM_NCLBUTTONUP: {
+            if (m_nSizingEdge != 0) {
+                EndResizing();
+                return 0;
+            }
+            CExtControlBar* pBar = GetExtControlBar();
+            if (pBar != NULL && (pBar->m_nNcFlags & 0x04) != 0) {
+                CRect rcWnd;
+                GetWindowRect(&rcWnd);
+                CPoint pt = ptMsg - rcWnd.TopLeft();
+                for (int i = 0; i < pBar->GetNcAreaButtonCount(); ++i) {
+                    CExtBarNcAreaButton* pBtn = pBar->GetNcAreaButton(i);
+                    if (pBtn->OnQueryVisibility() && pBtn->OnNcAreaClicked(pt))
+                        return 0;
+                }
+                return 0;
+            }
+            break;
+        }
+        case WM_NCLBUTTONDBLCLK: {
+            CExtControlBar* pBar = GetExtControlBar();
+            if (pBar != NULL && wParam == HTCAPTION) {
+                if (pBar->IsFloatToggleEnabled())
+                    pBar->ToggleDocking();
+                return 0;
+            }
+            break;
+        }
+        case WM_NCRBUTTONDOWN: {
+            EndResizing();
+            CExtControlBar* pBar = GetExtControlBar();
+            if (wParam == HTCAPTION && pBar != NULL) {
+                CFrameWnd* pFrame = pBar->GetDockSiteFrame();
+                if (pFrame == NULL || CExtControlBar::IsFrameInHelpMode(pFrame))
+                    return 0;
+                CExtControlBar::TrackBarsPopupMenu(pFrame, pFrame, 5, pBar, WM_NCRBUTTONDOWN, ptMsg, NULL);
+                return 0;
+            }
+            break;
+        }
+        case WM_MOUSEMOVE:
+            if (m_nSizingEdge != 0) {
+                CPoint pt;
+                ::GetCursorPos(&pt);
+                ResizingStep(pt);
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_CANCELMODE:
+            if (m_nSizingEdge != 0) {
+                EndResizing();
+                if (message != WM_CANCELMODE)
+                    return 0;
+            }
+            break;
+        case WM_CAPTURECHANGED:
+            if (m_nSizingEdge != 0 && (HWND)lParam != m_hWnd)
+                EndResizing();
+            break;
+        case WM_GETMINMAXINFO: {
+            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            MINMAXINFO* pMMI = reinterpret_cast<MINMAXINFO*>(lParam);
+            CRect rcWork = WorkAreaOf(m_hWnd);
+            pMMI->ptMaxTrackSize.x = min(pMMI->ptMaxTrackSize.x, (LONG)rcWork.Width());
+            pMMI->ptMaxTrackSize.y = min(pMMI->ptMaxTrackSize.y, (LONG)rcWork.Height());
+            return lResult;
+        }
+        case WM_WINDOWPOSCHANGING: {
+            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            if ((GetStyle() & 0xC40000) != 0)
+                ModifyStyle(0xC40000, 0);
+            if ((GetExStyle() & 0x20101) != 0)
+                ModifyStyleEx(0x20101, 0);
+            return lResult;
+        }
+        case WM_WINDOWPOSCHANGED: {
+            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            const WINDOWPOS* pPos = reinterpret_cast<const WINDOWPOS*>(lParam);
+            CExtControlBar* pBar = GetExtControlBar();
+            if (m_nSizingEdge == 0 && !m_bSelfMoving && !g_bInCaptionAdjust && (pPos->flags & SWP_NOMOVE) == 0
+                && pBar != NULL && pBar->IsFloating()) {
+                int fw, fh, ch;
+                GetNcMetrics(fw, fh, ch);
+                CRect rc;
+                GetWindowRect(&rc);
+                CRect rcNew = ExtDockLayout::KeepCaptionOnScreen(rc, WorkAreaOf(m_hWnd), fh + ch);
+                if (rcNew != rc) {
+                    g_bInCaptionAdjust = true;
+                    SetWindowPos(NULL, rcNew.left, rcNew.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                    g_bInCaptionAdjust = false;
+                    pBar->RepositionNcAreaButtons();
+                    PostMessage(WM_NCPAINT);
+                }
+            }
+            return lResult;
+        }
+        case WM_SIZE: {
+            CRect rc;
+            GetWindowRect(&rc);
+            CRect rcWork = WorkAreaOf(m_hWnd);
+            CRect rcIsect;
+            bool bFits = rcWork.IsRectEmpty() || (rc.Width() <= rcWork.Width() && rc.Height() <= rcWork.Height());
+            if (bFits && rcIsect.IntersectRect(&rc, &rcWork)) {
+                LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+                RecalcCaptionArea();
+                if (CExtControlBar* pBar = GetExtControlBar()) {
+                    pBar->InitNcAreaButtons();
+                    pBar->RepositionNcAreaButtons();
+                }
+                if (::GetCapture() == m_hWnd)
+                    SendMessage(WM_NCPAINT);
+                return lResult;
+            }
+            if (!m_bSelfMoving)
+                SetTimer(ID_TIMER_ON_SCREEN, 1, NULL);
+            RecalcCaptionArea();
+            break;
+        }
+        case WM_TIMER:
+            if (wParam == ID_TIMER_ON_SCREEN) {
+                KillTimer(ID_TIMER_ON_SCREEN);
+                KeepOnScreen();
+                return 0;
+            }
+            if (wParam == ID_TIMER_SIZE_TO_BAR) {
+                KillTimer(ID_TIMER_SIZE_TO_BAR);
+                RecalcCaptionArea();
+                if (CExtControlBar* pBar = GetExtControlBar()) {
+                    pBar->InitNcAreaButtons();
+                    pBar->RepositionNcAreaButtons();
+                }
+                if (IsWindowVisible())
+                    PostMessage(WM_NCPAINT);
+                return 0;
+            }
+            break;
+        case WM_DESTROY: m_bCaptionActive = false; break;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: {
+            CDC* pDC = CDC::FromHandle((HDC)wParam);
+            if ((lParam & PRF_NONCLIENT) != 0)
+                PaintNcFrame(*pDC);
+            if ((lParam & PRF_CHILDREN) != 0)
+                CExtPaintManager::PrintChildWindows(m_hWnd, message, pDC->GetSafeHdc(), lParam, true);
+            return 1;
+        }
+        default: break;
     }
     return CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -14,7 +14,7 @@
 IMPLEMENT_DYNAMIC(CExtStatusControlBar, CStatusBar)
 
 CExtStatusControlBar::CExtStatusControlBar()
-    : m_nFlags(0), m_nTipStyle(4), m_nOptions(__THEMED | __NO_DISABLED_TEXT), m_dwDefaultDrawTextFlags(36),
+    : m_nFlags(0), m_nTipStyle(4), m_nOptions(THEMED | NO_DISABLED_TEXT), m_dwDefaultDrawTextFlags(36),
       m_clrBack((COLORREF)-1), m_clrText((COLORREF)-1), m_clrTextDisabled((COLORREF)-1)
 {
     m_mapPaneExtData.InitHashTable(10);
@@ -301,7 +301,7 @@ void CExtStatusControlBar::RepositionPaneControls(bool bRedraw)
 
 void CExtStatusControlBar::SetNoPaneBorders(bool bSet)
 {
-    m_nOptions = (BYTE)(bSet ? (m_nOptions | __NO_PANE_BORDERS) : (m_nOptions & ~__NO_PANE_BORDERS));
+    m_nOptions = (BYTE)(bSet ? (m_nOptions | NO_PANE_BORDERS) : (m_nOptions & ~NO_PANE_BORDERS));
     RepositionPaneControls(true);
 }
 
@@ -452,9 +452,9 @@ bool CExtStatusControlBar::GetGripRect(CRect& rc) const
 
 void CExtStatusControlBar::PaintBarBackground(CDC& dc, const RECT& rc)
 {
-    if ((m_nOptions & __THEMED) != 0 && g_PaintManager->StatusBar_PaintBkgnd(dc, rc, this))
+    if ((m_nOptions & THEMED) != 0 && g_PaintManager->StatusBar_PaintBkgnd(dc, rc, this))
         return;
-    if ((m_nOptions & __THEMED) == 0 || !g_PaintManager->IsDialogBkgndThemed(this)
+    if ((m_nOptions & THEMED) == 0 || !g_PaintManager->IsDialogBkgndThemed(this)
         || !g_PaintManager->PaintDockerBkgndOrFill(true, dc, this))
         dc.FillSolidRect(&rc, m_clrBack != (COLORREF)-1 ? m_clrBack : ::GetSysColor(COLOR_BTNFACE));
 }
@@ -472,10 +472,11 @@ void CExtStatusControlBar::PaintPaneBackground(CDC& dc, int nIndex, const RECT& 
 void CExtStatusControlBar::PaintPane(CDC& dc, int nIndex, const RECT& rcPane, DWORD dwStyle, HICON hIcon,
                                      LPCTSTR lpszText, DWORD dwDrawTextFlags)
 {
-    const bool bThemed = (m_nOptions & __THEMED) != 0;
+    const bool bThemed = (m_nOptions & THEMED) != 0;
     const bool bEnabled = (dwStyle & SBPS_DISABLED) == 0;
     CRect rc(rcPane);
-    bool bPainted = bThemed
+    bool bPainted =
+        bThemed
         && g_PaintManager->StatusBar_PaintPaneContent(dc, nIndex, rc, dwStyle, hIcon, lpszText, dwDrawTextFlags,
                                                       GetPaneTextColor(nIndex, bEnabled), this);
     if (!bPainted) {
@@ -487,7 +488,7 @@ void CExtStatusControlBar::PaintPane(CDC& dc, int nIndex, const RECT& rcPane, DW
             rcText.left = rc.left + 1 + cx + 1;
         }
         CString strText(lpszText != NULL ? lpszText : _T(""));
-        if (bEnabled || ((m_nOptions & __NO_DISABLED_TEXT) == 0 && !strText.IsEmpty())) {
+        if (bEnabled || ((m_nOptions & NO_DISABLED_TEXT) == 0 && !strText.IsEmpty())) {
             rcText.DeflateRect(2, 0);
             if (!rcText.IsRectEmpty()) {
                 COLORREF clr = GetPaneTextColor(nIndex, bEnabled);
@@ -500,7 +501,7 @@ void CExtStatusControlBar::PaintPane(CDC& dc, int nIndex, const RECT& rcPane, DW
         }
     }
     if (!(bThemed && HasNoPaneBorders())) {
-        bool bBorder = nIndex == 0 ? (m_nOptions & __BORDER_PANE0) != 0 : (dwStyle & SBPS_NOBORDERS) == 0;
+        bool bBorder = nIndex == 0 ? (m_nOptions & BORDER_PANE0) != 0 : (dwStyle & SBPS_NOBORDERS) == 0;
         if (bBorder) {
             CExtPaintManager::ControlBarBordersPaintData_t data(this, 2, m_dwStyle, rc);
             g_PaintManager->PaintControlBarBorders(dc, data);
@@ -520,7 +521,7 @@ void CExtStatusControlBar::PaintPaneSeparator(CDC& dc, int nIndex, const RECT& r
 
 void CExtStatusControlBar::PaintResizingGripper(CDC& dc, const RECT& rc)
 {
-    if ((m_nOptions & __THEMED) == 0)
+    if ((m_nOptions & THEMED) == 0)
         dc.FillSolidRect(&rc, m_clrBack);
     if (!IsResizingGripperAllowed())
         return;
@@ -542,7 +543,7 @@ void CExtStatusControlBar::DoPaint(CDC* pDC)
     int nSaved = dc.SaveDC();
     if (bGrip)
         dc.ExcludeClipRect(&rcGrip);
-    HFONT hFont = g_PaintManager->GetFont(CExtPaintManager::__FONT_NORMAL);
+    HFONT hFont = g_PaintManager->GetFont(CExtPaintManager::FONT_NORMAL);
     if (hFont != NULL)
         dc.SelectObject(CFont::FromHandle(hFont));
     dc.SetBkMode(TRANSPARENT);
@@ -550,7 +551,7 @@ void CExtStatusControlBar::DoPaint(CDC* pDC)
     CRect rcPrev(0, 0, 0, 0);
     for (int i = 0; i < m_nCount; ++i) {
         CRect rc = GetPaneRect(i);
-        HICON hIcon = (m_nOptions & __NO_ICONS) == 0 ? GetPaneIcon(i) : NULL;
+        HICON hIcon = (m_nOptions & NO_ICONS) == 0 ? GetPaneIcon(i) : NULL;
         PaintPaneBackground(dc, i, rc);
         PaintPane(dc, i, rc, m_pPanes[i].nStyle, hIcon,
                   m_pPanes[i].strText.IsEmpty() ? NULL : (LPCTSTR)m_pPanes[i].strText, GetPaneDrawTextFlags(i));
@@ -596,93 +597,90 @@ void CExtStatusControlBar::PostNcDestroy()
 
 LRESULT CExtStatusControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool bThemed = (m_nOptions & __THEMED) != 0;
+    const bool bThemed = (m_nOptions & THEMED) != 0;
     switch (message) {
-    case WM_CREATE: {
-        LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
-        if (lResult == -1)
-            return -1;
-        EnableToolTips(TRUE);
-        ModifyStyle(0, WS_CLIPCHILDREN);
-        SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, 0x51B);
-        UpdateColors();
-        return lResult;
-    }
-    case WM_ERASEBKGND:
-        if (bThemed)
-            return TRUE;
-        break;
-    case WM_PAINT:
-        if (bThemed) {
-            CPaintDC dc(this);
-            if ((m_nFlags & 1) == 0)
-                DoPaint(&dc);
-            return 0;
-        }
-        break;
-    case WM_SIZE: {
-        LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
-        RepositionPaneControls(true);
-        return lResult;
-    }
-    case WM_SIZEPARENT: {
-        LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
-        RedrawWindow(NULL, NULL, RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
-        return lResult;
-    }
-    case WM_NCHITTEST: {
-        CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        CRect rcGrip;
-        if (GetGripRect(rcGrip)) {
-            CRect rcClient;
-            GetClientRect(&rcClient);
-            CRect rcSquare(rcClient.right - ::GetSystemMetrics(SM_CXVSCROLL),
-                           rcClient.bottom - ::GetSystemMetrics(SM_CYVSCROLL), rcClient.right, rcClient.bottom);
-            CPoint ptClient(pt);
-            ScreenToClient(&ptClient);
-            if (rcSquare.PtInRect(ptClient))
-                return (GetExStyle() & WS_EX_LAYOUTRTL) != 0 ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
-        }
-        LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
-        if (!IsResizingGripperAllowed() && lResult != HTCLIENT)
-            lResult = HTCLIENT;
-        return lResult;
-    }
-    case WM_CONTEXTMENU: {
-        if (CExtControlBar::IsFrameInHelpMode(this))
-            return 0;
-        CFrameWnd* pFrame = static_cast<CFrameWnd*>(GetParentFrame());
-        if (pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
-            pFrame = static_cast<CFrameWnd*>(pFrame->GetParentFrame());
-        if (pFrame == NULL)
-            break;
-        CPoint pt;
-        ::GetCursorPos(&pt);
-        CExtControlBar::TrackBarsPopupMenu(pFrame, this, 3, this, WM_CONTEXTMENU, pt, pFrame->m_hWnd);
-        return 0;
-    }
-    case WM_CANCELMODE:
-        CExtPopupMenuWnd::CancelMenuTracking();
-        CWnd::CancelToolTips(TRUE);
-        break;
-    case WM_NCPAINT:
-        if (bThemed) {
+        case WM_CREATE: {
+            LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
+            if (lResult == -1)
+                return -1;
+            EnableToolTips(TRUE);
+            ModifyStyle(0, WS_CLIPCHILDREN);
+            SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, 0x51B);
             UpdateColors();
-            CWindowDC dc(this);
-            CRect rcWnd, rcClient;
-            ExtBarImpl::GetWindowRelativeRects(this, rcWnd, rcClient);
-            dc.ExcludeClipRect(&rcClient);
-            CExtPaintManager::ControlBarBordersPaintData_t data(this, 1, m_dwStyle, rcWnd);
-            g_PaintManager->PaintControlBarBorders(dc, data);
+            return lResult;
+        }
+        case WM_ERASEBKGND:
+            if (bThemed)
+                return TRUE;
+            break;
+        case WM_PAINT:
+            if (bThemed) {
+                CPaintDC dc(this);
+                if ((m_nFlags & 1) == 0)
+                    DoPaint(&dc);
+                return 0;
+            }
+            break;
+        case WM_SIZE: {
+            LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
+            RepositionPaneControls(true);
+            return lResult;
+        }
+        case WM_SIZEPARENT: {
+            LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
+            RedrawWindow(NULL, NULL, RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+            return lResult;
+        }
+        case WM_NCHITTEST: {
+            CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            CRect rcGrip;
+            if (GetGripRect(rcGrip)) {
+                CRect rcClient;
+                GetClientRect(&rcClient);
+                CRect rcSquare(rcClient.right - ::GetSystemMetrics(SM_CXVSCROLL),
+                               rcClient.bottom - ::GetSystemMetrics(SM_CYVSCROLL), rcClient.right, rcClient.bottom);
+                CPoint ptClient(pt);
+                ScreenToClient(&ptClient);
+                if (rcSquare.PtInRect(ptClient))
+                    return (GetExStyle() & WS_EX_LAYOUTRTL) != 0 ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
+            }
+            LRESULT lResult = CStatusBar::WindowProc(message, wParam, lParam);
+            if (!IsResizingGripperAllowed() && lResult != HTCLIENT)
+                lResult = HTCLIENT;
+            return lResult;
+        }
+        case WM_CONTEXTMENU: {
+            if (CExtControlBar::IsFrameInHelpMode(this))
+                return 0;
+            CFrameWnd* pFrame = static_cast<CFrameWnd*>(GetParentFrame());
+            if (pFrame != NULL && pFrame->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
+                pFrame = static_cast<CFrameWnd*>(pFrame->GetParentFrame());
+            if (pFrame == NULL)
+                break;
+            CPoint pt;
+            ::GetCursorPos(&pt);
+            CExtControlBar::TrackBarsPopupMenu(pFrame, this, 3, this, WM_CONTEXTMENU, pt, pFrame->m_hWnd);
             return 0;
         }
-        break;
-    case WM_SYSCOLORCHANGE:
-    case WM_SETTINGCHANGE:
-        UpdateColors();
-        break;
-    default:
-        break;
+        case WM_CANCELMODE:
+            CExtPopupMenuWnd::CancelMenuTracking();
+            CWnd::CancelToolTips(TRUE);
+            break;
+        case WM_NCPAINT:
+            if (bThemed) {
+                UpdateColors();
+                CWindowDC dc(this);
+                CRect rcWnd, rcClient;
+                ExtBarImpl::GetWindowRelativeRects(this, rcWnd, rcClient);
+                dc.ExcludeClipRect(&rcClient);
+                CExtPaintManager::ControlBarBordersPaintData_t data(this, 1, m_dwStyle, rcWnd);
+                g_PaintManager->PaintControlBarBorders(dc, data);
+                return 0;
+            }
+            break;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE: UpdateColors(); break;
+        default: break;
     }
     return CStatusBar::WindowProc(message, wParam, lParam);
 }

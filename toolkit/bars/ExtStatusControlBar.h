@@ -37,8 +37,14 @@ public:
         COLORREF m_clrTextDisabled = (COLORREF)-1;
         COLORREF m_clrBack = (COLORREF)-1;
     };
-    enum e_option_t { __BORDER_PANE0 = 0x01, __THEMED = 0x02, __NO_PANE_BORDERS = 0x04, __NO_DISABLED_TEXT = 0x08,
-                      __NO_ICONS = 0x10 };
+    enum e_option_t
+    {
+        BORDER_PANE0 = 0x01,
+        THEMED = 0x02,
+        NO_PANE_BORDERS = 0x04,
+        NO_DISABLED_TEXT = 0x08,
+        NO_ICONS = 0x10
+    };
 
     CExtStatusControlBar();
     ~CExtStatusControlBar() override;
@@ -55,7 +61,7 @@ public:
     bool RemovePaneControl(UINT nID);
     virtual void RemoveAllPaneControls();
     void SetNoPaneBorders(bool bSet = true);
-    virtual bool HasNoPaneBorders() const { return (m_nOptions & __NO_PANE_BORDERS) != 0; }
+    virtual bool HasNoPaneBorders() const { return (m_nOptions & NO_PANE_BORDERS) != 0; }
     void SetPaneDrawTextFlags(int nIndex, DWORD dwFlags);
     DWORD GetPaneDrawTextFlags(int nIndex) const;
     void SetPaneTipText(int nIndex, LPCTSTR lpszText);
@@ -92,11 +98,11 @@ public:
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
 
     void UpdateColors();
-    CRect GetPaneRect(int nIndex) const;     // the last pane reaching the bar's end as placed
+    CRect GetPaneRect(int nIndex) const; // the last pane reaching the bar's end as placed
     bool GetGripRect(CRect& rc) const;
 
     CMap<UINT, UINT, _ED_, const _ED_&> m_mapPaneExtData;
-    BYTE m_nFlags;           // bit 0: paint lock
+    BYTE m_nFlags; // bit 0: paint lock
     int m_nTipStyle;
     BYTE m_nOptions;
     DWORD m_dwDefaultDrawTextFlags;

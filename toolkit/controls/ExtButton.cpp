@@ -22,15 +22,14 @@ UINT CExtButton::GetMsgPutToPopupMenu()
 }
 
 CExtButton::CExtButton()
-    : CExtAnimationSingleton(true, 0, 5, 40, NULL), m_bNoRefToCmdMngr(false), m_nMenuOpt(4),
-      m_nMenuLeftAreaWidth(0), m_nTipShape(4), m_nMnemonicFlags(__EMF_ACTIVE | __EMF_DROPDOWN), m_nIconAlignment(-1),
-      m_rcIconPadding{3, 3, 3, 3}, m_rcContentPadding{3, 3, 3, 3}, m_nFocusMode(0), m_bDefaultLook(false),
-      m_nButtonType(0), m_nCheck(0), m_nStateFlags(__ESF_FOCUS_RECT | __ESF_BORDER), m_nMoreFlags(0),
+    : CExtAnimationSingleton(true, 0, 5, 40, NULL), m_bNoRefToCmdMngr(false), m_nMenuOpt(4), m_nMenuLeftAreaWidth(0),
+      m_nTipShape(4), m_nMnemonicFlags(EMF_ACTIVE | EMF_DROPDOWN),
+      m_nIconAlignment(-1), m_rcIconPadding{3, 3, 3, 3}, m_rcContentPadding{3, 3, 3, 3}, m_nFocusMode(0),
+      m_bDefaultLook(false), m_nButtonType(0), m_nCheck(0), m_nStateFlags(ESF_FOCUS_RECT | ESF_BORDER), m_nMoreFlags(0),
       m_nPressHitCode(0), m_bIconStyle(false), m_hCursor(NULL), m_clrBackground((COLORREF)-1),
       m_clrTextDisabled((COLORREF)-1), m_clrTextNormal((COLORREF)-1), m_clrTextPressed((COLORREF)-1),
       m_clrTextHover((COLORREF)-1), m_bToolTipActive(false), m_bPlaceholderIcon(false)
-{
-}
+{}
 
 CExtButton::~CExtButton()
 {
@@ -110,8 +109,7 @@ void CExtButton::ResetAnimationForLayout()
 bool CExtButton::AreParentsVisibleAndEnabled() const
 {
     HWND hWnd = m_hWnd;
-    while (hWnd != NULL && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0)
-    {
+    while (hWnd != NULL && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0) {
         hWnd = ::GetParent(hWnd);
         if (hWnd == NULL)
             break;
@@ -153,20 +151,18 @@ void CExtButton::SetupSubclassedWindow()
     ::PostMessage(m_hWnd, WM_ENABLE, IsButtonEnabled() ? TRUE : FALSE, 0);
     ResetAnimationForLayout();
     ::SetWindowLong(m_hWnd, GWL_STYLE, (LONG)(::GetWindowLong(m_hWnd, GWL_STYLE) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
-    m_nMnemonicFlags &= ~__EMF_HELD_AT_SUBCLASS;
-    if ((m_nMnemonicFlags & __EMF_ACTIVE) != 0)
-    {
+    m_nMnemonicFlags &= ~EMF_HELD_AT_SUBCLASS;
+    if ((m_nMnemonicFlags & EMF_ACTIVE) != 0) {
         CString strText;
         GetWindowText(strText);
         int nPos = strText.Find(_T('&'));
-        if (nPos >= 0 && nPos < strText.GetLength() - 1)
-        {
+        if (nPos >= 0 && nPos < strText.GetLength() - 1) {
             UINT nKey = (UINT)(UINT_PTR)::CharUpper((LPTSTR)(UINT_PTR)(BYTE)strText[nPos + 1]) & 0xFF;
             UINT nVk = (UINT)(BYTE)::VkKeyScan((TCHAR)nKey);
             if (nVk == 0 || nVk == 0xFF)
                 nVk = nKey;
             if ((::GetAsyncKeyState((int)nVk) & 0x8000) != 0)
-                m_nMnemonicFlags |= __EMF_HELD_AT_SUBCLASS;
+                m_nMnemonicFlags |= EMF_HELD_AT_SUBCLASS;
         }
     }
 }
@@ -203,8 +199,8 @@ bool CExtButton::IsPushButtonStyle() const
 bool CExtButton::IsCheckOrRadioStyle() const
 {
     int n = GetButtonStyleCode();
-    return n == BS_CHECKBOX || n == BS_AUTOCHECKBOX || n == BS_RADIOBUTTON || n == BS_3STATE
-        || n == BS_AUTO3STATE || n == BS_AUTORADIOBUTTON;
+    return n == BS_CHECKBOX || n == BS_AUTOCHECKBOX || n == BS_RADIOBUTTON || n == BS_3STATE || n == BS_AUTO3STATE
+           || n == BS_AUTORADIOBUTTON;
 }
 
 bool CExtButton::IsAutoStyle() const
@@ -226,15 +222,15 @@ bool CExtButton::IsTriStateStyle() const
 
 bool CExtButton::GetMenuSelectionMode() const
 {
-    return (m_nStateFlags & __ESF_SELECTION_MODE) != 0;
+    return (m_nStateFlags & ESF_SELECTION_MODE) != 0;
 }
 
 void CExtButton::SetMenuSelectionMode(bool bOn)
 {
     if (bOn)
-        m_nStateFlags |= __ESF_SELECTION_MODE;
+        m_nStateFlags |= ESF_SELECTION_MODE;
     else
-        m_nStateFlags &= ~__ESF_SELECTION_MODE;
+        m_nStateFlags &= ~ESF_SELECTION_MODE;
     Repaint();
 }
 
@@ -257,8 +253,7 @@ void CExtButton::SetFlat(bool bOn)
         return;
     DWORD dwStyle = (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE);
     DWORD dwNew = bOn ? (dwStyle | BS_FLAT) : (dwStyle & ~BS_FLAT);
-    if (dwNew != dwStyle)
-    {
+    if (dwNew != dwStyle) {
         ::SetWindowLong(m_hWnd, GWL_STYLE, (LONG)dwNew);
         ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -273,38 +268,38 @@ bool CExtButton::IsFlat() const
 
 bool CExtButton::GetDrawBorder() const
 {
-    return (m_nStateFlags & __ESF_BORDER) != 0;
+    return (m_nStateFlags & ESF_BORDER) != 0;
 }
 
 void CExtButton::SetDrawBorder(bool bOn)
 {
     if (bOn)
-        m_nStateFlags |= __ESF_BORDER;
+        m_nStateFlags |= ESF_BORDER;
     else
-        m_nStateFlags &= ~__ESF_BORDER;
+        m_nStateFlags &= ~ESF_BORDER;
     Repaint();
 }
 
 bool CExtButton::GetDrawFocusRect() const
 {
-    return (m_nStateFlags & __ESF_FOCUS_RECT) != 0;
+    return (m_nStateFlags & ESF_FOCUS_RECT) != 0;
 }
 
 void CExtButton::SetDrawFocusRect(bool bOn)
 {
     if (bOn)
-        m_nStateFlags |= __ESF_FOCUS_RECT;
+        m_nStateFlags |= ESF_FOCUS_RECT;
     else
-        m_nStateFlags &= ~__ESF_FOCUS_RECT;
+        m_nStateFlags &= ~ESF_FOCUS_RECT;
     Repaint();
 }
 
 void CExtButton::SetSplitDropDown(bool bOn)
 {
     if (bOn)
-        m_nStateFlags |= __ESF_SPLIT;
+        m_nStateFlags |= ESF_SPLIT;
     else
-        m_nStateFlags &= ~__ESF_SPLIT;
+        m_nStateFlags &= ~ESF_SPLIT;
     Repaint();
 }
 
@@ -326,11 +321,9 @@ void CExtButton::GetButtonText(CString& strText) const
 HFONT CExtButton::GetButtonFont() const
 {
     HFONT hFont = NULL;
-    if (m_hWnd != NULL)
-    {
+    if (m_hWnd != NULL) {
         hFont = (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0);
-        if (hFont == NULL)
-        {
+        if (hFont == NULL) {
             HWND hWndParent = ::GetParent(m_hWnd);
             if (hWndParent != NULL)
                 hFont = (HFONT)::SendMessage(hWndParent, WM_GETFONT, 0, 0);
@@ -400,29 +393,24 @@ void CExtButton::SetIcon(HICON hIconFirst, HICON hIconSecond, HICON hIconDisable
     m_icon.Empty();
     m_bPlaceholderIcon = false;
     HICON hNormal = hIconSecond != NULL ? hIconSecond : hIconFirst;
-    if (hNormal != NULL)
-    {
+    if (hNormal != NULL) {
         m_icon.AssignFromHICON(hNormal, true);
     }
-    if (hIconFirst != NULL && hIconSecond != NULL)
-    {
+    if (hIconFirst != NULL && hIconSecond != NULL) {
         m_icon.m_bmpState2.AssignFromHICON(hIconFirst);
         m_icon.m_dwFlags |= 2;
     }
-    if (hIconDisabled != NULL)
-    {
+    if (hIconDisabled != NULL) {
         m_icon.m_bmpDisabled.AssignFromHICON(hIconDisabled);
         m_icon.m_dwFlags |= 1;
     }
-    if (hIconPressed != NULL)
-    {
+    if (hIconPressed != NULL) {
         m_icon.m_bmpState3.AssignFromHICON(hIconPressed);
         m_icon.m_dwFlags |= 4;
     }
     // The handles were handed over.
     HICON arr[4] = {hIconFirst, hIconSecond, hIconDisabled, hIconPressed};
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         bool bSeen = false;
         for (int j = 0; j < i; ++j)
             bSeen = bSeen || arr[j] == arr[i];
@@ -448,8 +436,7 @@ void CExtButton::SetTooltipText(LPCTSTR lpszText, bool bActivate)
 {
     CWnd::CancelToolTips();
     m_strToolTipText = lpszText != NULL ? lpszText : _T("");
-    if (IsSharedTipMode())
-    {
+    if (IsSharedTipMode()) {
         m_bToolTipActive = bActivate;
         return;
     }
@@ -458,8 +445,7 @@ void CExtButton::SetTooltipText(LPCTSTR lpszText, bool bActivate)
     CreateToolTipIfNeeded();
     if (m_wndToolTip.GetSafeHwnd() == NULL)
         return;
-    if (m_wndToolTip.GetToolCount() == 0)
-    {
+    if (m_wndToolTip.GetToolCount() == 0) {
         RECT rc;
         GetClientRect(&rc);
         m_wndToolTip.AddTool(this, (LPCTSTR)m_strToolTipText, &rc, 1);
@@ -483,26 +469,26 @@ void CExtButton::ActivateTooltip(bool bActivate)
 int CExtButton::HitTest(POINT ptClient) const
 {
     if (m_hWnd == NULL)
-        return __HIT_NOWHERE;
+        return HIT_NOWHERE;
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
     if (!::PtInRect(&rc, ptClient))
-        return __HIT_NOWHERE;
-    if ((m_nStateFlags & __ESF_SPLIT) == 0)
-        return __HIT_MAIN;
+        return HIT_NOWHERE;
+    if ((m_nStateFlags & ESF_SPLIT) == 0)
+        return HIT_MAIN;
     int w = ExtGetMenuGlyph(0).GetWidth() + 6;
-    return ptClient.x >= rc.right - w ? __HIT_DROPDOWN : __HIT_MAIN;
+    return ptClient.x >= rc.right - w ? HIT_DROPDOWN : HIT_MAIN;
 }
 
 int CExtButton::HitTestCursor() const
 {
     if (m_hWnd == NULL)
-        return __HIT_NOWHERE;
+        return HIT_NOWHERE;
     POINT pt;
     if (!::GetCursorPos(&pt))
-        return __HIT_NOWHERE;
+        return HIT_NOWHERE;
     if (::WindowFromPoint(pt) != m_hWnd)
-        return __HIT_NOWHERE;
+        return HIT_NOWHERE;
     ::ScreenToClient(m_hWnd, &pt);
     return HitTest(pt);
 }
@@ -513,38 +499,34 @@ int CExtButton::HitTestCursor() const
 void CExtButton::OnMouseMoveImpl()
 {
     const int h = HitTestCursor();
-    const bool bPress = (m_nStateFlags & __ESF_MOUSE_PRESS) != 0;
+    const bool bPress = (m_nStateFlags & ESF_MOUSE_PRESS) != 0;
     const bool bLButton = (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-    bool bHover = ((!bPress && h != __HIT_NOWHERE) || (bPress && h == m_nPressHitCode))
-        && CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, ::GetActiveWindow(), true, true, true);
-    if (bHover)
-    {
+    bool bHover = ((!bPress && h != HIT_NOWHERE) || (bPress && h == m_nPressHitCode))
+                  && CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, ::GetActiveWindow(), true, true, true);
+    if (bHover) {
         if (::GetCapture() != m_hWnd)
             CExtMouseCaptureSink::SetCapture(m_hWnd);
-        if ((m_nStateFlags & __ESF_HOVER) != 0)
+        if ((m_nStateFlags & ESF_HOVER) != 0)
             return;
-        int nEvent = (bLButton && bPress) ? __EVT_PRESS_BEGIN : __EVT_HOVER_BEGIN;
-        bool bBegun = AnimationPhase0(__EVT_HOVER_BEGIN);
-        m_nStateFlags |= __ESF_HOVER;
+        int nEvent = (bLButton && bPress) ? EVT_PRESS_BEGIN : EVT_HOVER_BEGIN;
+        bool bBegun = AnimationPhase0(EVT_HOVER_BEGIN);
+        m_nStateFlags |= ESF_HOVER;
         if (bLButton && bPress)
-            m_nStateFlags |= __ESF_PRESSED;
+            m_nStateFlags |= ESF_PRESSED;
         else
-            m_nStateFlags &= ~__ESF_PRESSED;
+            m_nStateFlags &= ~ESF_PRESSED;
         AnimationPhase1(bBegun, nEvent);
-    }
-    else
-    {
-        int nEvent = (m_nStateFlags & __ESF_PRESSED) != 0 ? __EVT_PRESS_END : __EVT_HOVER_END;
-        bool bBegun = AnimationPhase0(__EVT_HOVER_END);
-        m_nStateFlags &= ~(__ESF_HOVER | __ESF_PRESSED);
+    } else {
+        int nEvent = (m_nStateFlags & ESF_PRESSED) != 0 ? EVT_PRESS_END : EVT_HOVER_END;
+        bool bBegun = AnimationPhase0(EVT_HOVER_END);
+        m_nStateFlags &= ~(ESF_HOVER | ESF_PRESSED);
         if (::GetCapture() == m_hWnd && !bPress)
             ::ReleaseCapture();
         AnimationPhase1(bBegun, nEvent);
     }
     Repaint();
     CExtPopupMenuTipWnd* pTip = GetTipWnd();
-    if (bHover && pTip != NULL && m_bToolTipActive && !m_strToolTipText.IsEmpty() && !IsMenuTrackingNow())
-    {
+    if (bHover && pTip != NULL && m_bToolTipActive && !m_strToolTipText.IsEmpty() && !IsMenuTrackingNow()) {
         RECT rc;
         GetWindowRect(&rc);
         ShowToolTip(pTip, rc);
@@ -554,41 +536,41 @@ void CExtButton::OnMouseMoveImpl()
 void CExtButton::OnMousePress()
 {
     m_nPressHitCode = HitTestCursor();
-    if (m_nPressHitCode == __HIT_NOWHERE)
+    if (m_nPressHitCode == HIT_NOWHERE)
         return;
-    bool bBegun = AnimationPhase0(__EVT_PRESS_BEGIN);
-    m_nStateFlags |= __ESF_HOVER | __ESF_PRESSED | __ESF_MOUSE_PRESS;
+    bool bBegun = AnimationPhase0(EVT_PRESS_BEGIN);
+    m_nStateFlags |= ESF_HOVER | ESF_PRESSED | ESF_MOUSE_PRESS;
     CExtMouseCaptureSink::SetCapture(m_hWnd);
-    AnimationPhase1(bBegun, __EVT_PRESS_BEGIN);
+    AnimationPhase1(bBegun, EVT_PRESS_BEGIN);
     Repaint();
 }
 
 void CExtButton::OnLButtonUpImpl()
 {
-    const bool bPressed = (m_nStateFlags & __ESF_PRESSED) != 0;
-    const bool bPress = (m_nStateFlags & __ESF_MOUSE_PRESS) != 0;
-    const int nEvent = (bPressed || bPress) ? __EVT_PRESS_END : __EVT_HOVER_END;
+    const bool bPressed = (m_nStateFlags & ESF_PRESSED) != 0;
+    const bool bPress = (m_nStateFlags & ESF_MOUSE_PRESS) != 0;
+    const int nEvent = (bPressed || bPress) ? EVT_PRESS_END : EVT_HOVER_END;
     const int h = HitTestCursor();
     const bool bClick = bPressed && bPress && h == m_nPressHitCode;
     bool bBegun = AnimationPhase0(nEvent);
-    m_nStateFlags &= ~__ESF_TRACKING_MASK;
-    m_nPressHitCode = __HIT_NOWHERE;
+    m_nStateFlags &= ~ESF_TRACKING_MASK;
+    m_nPressHitCode = HIT_NOWHERE;
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     AnimationPhase1(bBegun, nEvent);
     Repaint();
     if (bClick && IsButtonEnabled() && ::IsWindowVisible(m_hWnd))
-        DoClick(false, (m_nStateFlags & __ESF_SPLIT) != 0 && h == __HIT_DROPDOWN);
+        DoClick(false, (m_nStateFlags & ESF_SPLIT) != 0 && h == HIT_DROPDOWN);
 }
 
 void CExtButton::CancelTracking()
 {
-    const bool bPressed = (m_nStateFlags & __ESF_PRESSED) != 0;
-    const bool bPress = (m_nStateFlags & __ESF_MOUSE_PRESS) != 0;
-    const int nEvent = (bPressed || bPress) ? __EVT_PRESS_END : __EVT_HOVER_END;
+    const bool bPressed = (m_nStateFlags & ESF_PRESSED) != 0;
+    const bool bPress = (m_nStateFlags & ESF_MOUSE_PRESS) != 0;
+    const int nEvent = (bPressed || bPress) ? EVT_PRESS_END : EVT_HOVER_END;
     bool bBegun = AnimationPhase0(nEvent);
     // Flags first: releasing the capture comes back here.
-    m_nStateFlags &= ~__ESF_TRACKING_MASK;
+    m_nStateFlags &= ~ESF_TRACKING_MASK;
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     AnimationPhase1(bBegun, nEvent);
@@ -607,8 +589,7 @@ void CExtButton::DoClick(bool bByKeyboard, bool bOnDropDownPart)
     if (hWndParent == NULL)
         return;
     const UINT nId = (UINT)::GetDlgCtrlID(hWnd);
-    if (IsCheckOrRadioStyle())
-    {
+    if (IsCheckOrRadioStyle()) {
         int nNew;
         if (IsAutoStyle())
             nNew = (m_nCheck + 1) % (IsTriStateStyle() ? 3 : 2);
@@ -617,12 +598,9 @@ void CExtButton::DoClick(bool bByKeyboard, bool bOnDropDownPart)
         ::SendMessage(hWnd, BM_SETCHECK, (WPARAM)nNew, 0);
         if (::IsWindow(hWnd))
             ::SendMessage(hWndParent, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)hWnd);
-    }
-    else if (IsPushButtonStyle())
-    {
-        const bool bSplit = (m_nStateFlags & __ESF_SPLIT) != 0;
-        if (!bSplit || bOnDropDownPart)
-        {
+    } else if (IsPushButtonStyle()) {
+        const bool bSplit = (m_nStateFlags & ESF_SPLIT) != 0;
+        if (!bSplit || bOnDropDownPart) {
             if (TrackDropDownMenu(bByKeyboard))
                 return;
             if (!::IsWindow(hWnd))
@@ -641,7 +619,7 @@ void CExtButton::DoClick(bool bByKeyboard, bool bOnDropDownPart)
 
 bool CExtButton::IsMnemonicKey(UINT nKey, bool bCheckParents) const
 {
-    if ((m_nMnemonicFlags & __EMF_ACTIVE) == 0 || m_hWnd == NULL || !::IsWindow(m_hWnd))
+    if ((m_nMnemonicFlags & EMF_ACTIVE) == 0 || m_hWnd == NULL || !::IsWindow(m_hWnd))
         return false;
     if (bCheckParents && (!::IsWindowVisible(m_hWnd) || !::IsWindowEnabled(m_hWnd)))
         return false;
@@ -662,22 +640,21 @@ bool CExtButton::IsMnemonicKey(UINT nKey, bool bCheckParents) const
 
 bool CExtButton::OnMnemonicClick(bool bCheckParents)
 {
-    if ((m_nMnemonicFlags & __EMF_HELD_AT_SUBCLASS) != 0)
-    {
-        m_nMnemonicFlags &= ~__EMF_HELD_AT_SUBCLASS;
+    if ((m_nMnemonicFlags & EMF_HELD_AT_SUBCLASS) != 0) {
+        m_nMnemonicFlags &= ~EMF_HELD_AT_SUBCLASS;
         return true;
     }
     if (bCheckParents && !AreParentsVisibleAndEnabled())
         return false;
     HWND hWnd = m_hWnd;
-    bool bBegun = AnimationPhase0(__EVT_PRESS_BEGIN);
-    m_nStateFlags |= __ESF_PRESSED;
+    bool bBegun = AnimationPhase0(EVT_PRESS_BEGIN);
+    m_nStateFlags |= ESF_PRESSED;
     Repaint();
     ::UpdateWindow(hWnd);
-    m_nStateFlags &= ~__ESF_PRESSED;
-    DoClick(true, (m_nMnemonicFlags & __EMF_DROPDOWN) != 0);
+    m_nStateFlags &= ~ESF_PRESSED;
+    DoClick(true, (m_nMnemonicFlags & EMF_DROPDOWN) != 0);
     if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
-        AnimationPhase1(bBegun, __EVT_HOVER_BEGIN);
+        AnimationPhase1(bBegun, EVT_HOVER_BEGIN);
     return true;
 }
 
@@ -691,23 +668,19 @@ bool CExtButton::HandleClickKey(UINT message, WPARAM nKey)
         return false;
     if (!IsButtonEnabled() || !::IsWindowVisible(m_hWnd))
         return true;
-    if (message == WM_KEYDOWN)
-    {
+    if (message == WM_KEYDOWN) {
         if (nKey == VK_RETURN)
             DoClick(true, false);
-        else if ((m_nStateFlags & __ESF_MOUSE_PRESS) == 0)
-        {
-            bool bBegun = AnimationPhase0(__EVT_PRESS_BEGIN);
-            m_nStateFlags |= __ESF_PRESSED | __ESF_MOUSE_PRESS | __ESF_SPACE_PRESS;
-            AnimationPhase1(bBegun, __EVT_PRESS_BEGIN);
+        else if ((m_nStateFlags & ESF_MOUSE_PRESS) == 0) {
+            bool bBegun = AnimationPhase0(EVT_PRESS_BEGIN);
+            m_nStateFlags |= ESF_PRESSED | ESF_MOUSE_PRESS | ESF_SPACE_PRESS;
+            AnimationPhase1(bBegun, EVT_PRESS_BEGIN);
             Repaint();
         }
-    }
-    else if (nKey == VK_SPACE)
-    {
-        bool bBegun = AnimationPhase0(__EVT_PRESS_END);
-        m_nStateFlags &= ~__ESF_TRACKING_MASK;
-        AnimationPhase1(bBegun, __EVT_PRESS_END);
+    } else if (nKey == VK_SPACE) {
+        bool bBegun = AnimationPhase0(EVT_PRESS_END);
+        m_nStateFlags &= ~ESF_TRACKING_MASK;
+        AnimationPhase1(bBegun, EVT_PRESS_END);
         DoClick(true, false);
     }
     return true;
@@ -717,16 +690,14 @@ BOOL CExtButton::PreTranslateMessage(MSG* pMsg)
 {
     if (m_hWnd == NULL || pMsg->hwnd != m_hWnd)
         return CButton::PreTranslateMessage(pMsg);
-    if (!IsMenuTrackingNow() && !IsSharedTipMode())
-    {
+    if (!IsMenuTrackingNow() && !IsSharedTipMode()) {
         CreateToolTipIfNeeded();
         if (m_wndToolTip.GetSafeHwnd() != NULL)
             m_wndToolTip.RelayEvent(pMsg);
     }
     if (HandleClickKey(pMsg->message, pMsg->wParam))
         return TRUE;
-    if ((pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP) && (m_nMnemonicFlags & __EMF_ACTIVE) != 0)
-    {
+    if ((pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP) && (m_nMnemonicFlags & EMF_ACTIVE) != 0) {
         if (IsMnemonicKey((UINT)pMsg->wParam, true) && OnMnemonicClick(true))
             return TRUE;
     }
@@ -744,239 +715,210 @@ LRESULT CExtButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND hWnd = m_hWnd;
-    if (message == GetMsgContinueTrackMenu())
-    {
+    if (message == GetMsgContinueTrackMenu()) {
         TrackDropDownMenu(lParam != 0);
         return 1;
     }
     // The menu messages carry pointers: acted on (or passed on) only for callers of this thread.
     if (message == GetMsgPutToPopupMenu())
-        return ExtIsSentWithinThread(hWnd, message, wParam, lParam) && PutToPopupMenu((CExtPopupMenuWnd*)wParam) ? 1 : 0;
+        return ExtIsSentWithinThread(hWnd, message, wParam, lParam) && PutToPopupMenu((CExtPopupMenuWnd*)wParam) ? 1
+                                                                                                                 : 0;
     if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel
         || message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev
-        || message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded
-        || message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed || message == CExtPopupMenuWnd::g_nMsgPopupDrawItem
-        || message == CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea)
-    {
-        if (message != 0)
-        {
+        || message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded || message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed
+        || message == CExtPopupMenuWnd::g_nMsgPopupDrawItem || message == CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea) {
+        if (message != 0) {
             if (!ExtIsSentWithinThread(hWnd, message, wParam, lParam))
                 return 0;
             HWND hWndParent = ::GetParent(hWnd);
             return hWndParent != NULL ? ::SendMessage(hWndParent, message, wParam, lParam) : 0;
         }
     }
-    switch (message)
-    {
-    case WM_CREATE:
-    {
-        // A window created through this object was set up while it was being
-        // made; the creation then gave it its own style and text again.
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (lResult != -1 && (::GetWindowLong(hWnd, GWL_STYLE) & 0x0F) != BS_OWNERDRAW)
-            SetupSubclassedWindow();
-        return lResult;
-    }
-    case WM_UPDATEUISTATE:
-        return 0;
-    case WM_SETTEXT:
-    {
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        Repaint();
-        return lResult;
-    }
-    case WM_ENABLE:
-    {
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (!::IsWindow(hWnd))
+    switch (message) {
+        case WM_CREATE: {
+            // A window created through this object was set up while it was being
+            // made; the creation then gave it its own style and text again.
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (lResult != -1 && (::GetWindowLong(hWnd, GWL_STYLE) & 0x0F) != BS_OWNERDRAW)
+                SetupSubclassedWindow();
             return lResult;
-        StopClientAnimation(this);
-        {
-            CClientDC dc(this);
-            RenderButton(dc, false, false);
         }
-        Repaint();
-        return lResult;
-    }
-    case BM_GETCHECK:
-        return m_nCheck;
-    case BM_SETCHECK:
-        m_nCheck = (int)wParam;
-        Repaint();
-        return 0;
-    case BM_SETSTYLE:
-        m_nButtonType = (int)(wParam & 0x0F);
-        Repaint();
-        return 0;
-    case WM_NOTIFY:
-    {
-        NMHDR* pHdr = (NMHDR*)lParam;
-        if (pHdr != NULL && pHdr->code == TTN_SHOW && !IsSharedTipMode() && m_wndToolTip.GetSafeHwnd() != NULL
-            && pHdr->hwndFrom == m_wndToolTip.GetSafeHwnd())
-            ::SetWindowPos(pHdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        return CButton::WindowProc(message, wParam, lParam);
-    }
-    case WM_GETDLGCODE:
-        if (m_nButtonType == BS_DEFPUSHBUTTON)
-            return DLGC_DEFPUSHBUTTON;
-        return DLGC_BUTTON | (IsCheckOrRadioStyle() ? 0 : DLGC_UNDEFPUSHBUTTON);
-    case BM_SETSTATE:
-    {
-        if (wParam != 0)
-            m_nMoreFlags |= 0x02;
-        else
-            m_nMoreFlags &= ~0x02;
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        Repaint();
-        return lResult;
-    }
-    case BM_CLICK:
-        // Clicks the button whatever the cursor position.
-        if (IsButtonEnabled() && ::IsWindowVisible(hWnd))
-            DoClick(false, false);
-        return 0;
-    case WM_WINDOWPOSCHANGED:
-    case BM_SETIMAGE:
-    {
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        Repaint();
-        return lResult;
-    }
-    case WM_SIZE:
-    {
-        ResetAnimationForLayout();
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        Repaint();
-        return lResult;
-    }
-    case WM_TIMER:
-        if (OnAnimationTimer((UINT)wParam))
+        case WM_UPDATEUISTATE: return 0;
+        case WM_SETTEXT: {
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            Repaint();
+            return lResult;
+        }
+        case WM_ENABLE: {
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (!::IsWindow(hWnd))
+                return lResult;
+            StopClientAnimation(this);
+            {
+                CClientDC dc(this);
+                RenderButton(dc, false, false);
+            }
+            Repaint();
+            return lResult;
+        }
+        case BM_GETCHECK: return m_nCheck;
+        case BM_SETCHECK:
+            m_nCheck = (int)wParam;
+            Repaint();
             return 0;
-        break;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        CDC* pDC = CDC::FromHandle((HDC)wParam);
-        if (pDC != NULL && pDC->GetSafeHdc() != NULL)
-            RenderButton(*pDC, false, false);
-        return 1;
-    }
-    case WM_PAINT:
-    {
-        DWORD nType = (DWORD)::GetWindowLong(hWnd, GWL_STYLE) & 0x0F;
-        if (nType == BS_OWNERDRAW || nType == BS_USERBUTTON)
+        case BM_SETSTYLE:
+            m_nButtonType = (int)(wParam & 0x0F);
+            Repaint();
+            return 0;
+        case WM_NOTIFY: {
+            NMHDR* pHdr = (NMHDR*)lParam;
+            if (pHdr != NULL && pHdr->code == TTN_SHOW && !IsSharedTipMode() && m_wndToolTip.GetSafeHwnd() != NULL
+                && pHdr->hwndFrom == m_wndToolTip.GetSafeHwnd())
+                ::SetWindowPos(pHdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return CButton::WindowProc(message, wParam, lParam);
+        }
+        case WM_GETDLGCODE:
+            if (m_nButtonType == BS_DEFPUSHBUTTON)
+                return DLGC_DEFPUSHBUTTON;
+            return DLGC_BUTTON | (IsCheckOrRadioStyle() ? 0 : DLGC_UNDEFPUSHBUTTON);
+        case BM_SETSTATE: {
+            if (wParam != 0)
+                m_nMoreFlags |= 0x02;
+            else
+                m_nMoreFlags &= ~0x02;
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            Repaint();
+            return lResult;
+        }
+        case BM_CLICK:
+            // Clicks the button whatever the cursor position.
+            if (IsButtonEnabled() && ::IsWindowVisible(hWnd))
+                DoClick(false, false);
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+        case BM_SETIMAGE: {
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            Repaint();
+            return lResult;
+        }
+        case WM_SIZE: {
+            ResetAnimationForLayout();
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            Repaint();
+            return lResult;
+        }
+        case WM_TIMER:
+            if (OnAnimationTimer((UINT)wParam))
+                return 0;
             break;
-        CPaintDC dc(this);
-        RenderButton(dc, false, false);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_SETCURSOR:
-        if (m_hCursor != NULL)
-        {
-            ::SetCursor(m_hCursor);
-            return TRUE;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: {
+            CDC* pDC = CDC::FromHandle((HDC)wParam);
+            if (pDC != NULL && pDC->GetSafeHdc() != NULL)
+                RenderButton(*pDC, false, false);
+            return 1;
         }
-        break;
-    case WM_KILLFOCUS:
-    {
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (::IsWindow(hWnd))
-        {
-            ::SendMessage(hWnd, WM_CANCELMODE, 0, 0);
-            m_nMoreFlags &= ~0x02;
-        }
-        return lResult;
-    }
-    case WM_ACTIVATEAPP:
-    {
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (!wParam && ::IsWindow(hWnd))
-            ::SendMessage(hWnd, WM_CANCELMODE, 0, 0);
-        return lResult;
-    }
-    case WM_CAPTURECHANGED:
-    {
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (::IsWindow(hWnd) && ::GetCapture() != hWnd)
-            ::SendMessage(hWnd, WM_CANCELMODE, 0, 0);
-        return lResult;
-    }
-    case WM_CANCELMODE:
-    {
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (::IsWindow(hWnd))
-            CancelTracking();
-        return lResult;
-    }
-    case WM_MOUSEMOVE:
-    {
-        if (CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking
-            && IsParentToolBar())
-        {
-            TrackDropDownMenu(false);
+        case WM_PAINT: {
+            DWORD nType = (DWORD)::GetWindowLong(hWnd, GWL_STYLE) & 0x0F;
+            if (nType == BS_OWNERDRAW || nType == BS_USERBUTTON)
+                break;
+            CPaintDC dc(this);
+            RenderButton(dc, false, false);
             return 0;
         }
-        if ((m_nStateFlags & __ESF_SPACE_PRESS) != 0)
-            return 0;
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (::IsWindow(hWnd))
-            OnMouseMoveImpl();
-        return lResult;
-    }
-    case WM_LBUTTONDOWN:
-    {
-        if ((m_nStateFlags & __ESF_SPACE_PRESS) != 0)
-            return 0;
-        LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
-        if (!::IsWindow(hWnd))
+        case WM_ERASEBKGND: return TRUE;
+        case WM_SETCURSOR:
+            if (m_hCursor != NULL) {
+                ::SetCursor(m_hCursor);
+                return TRUE;
+            }
+            break;
+        case WM_KILLFOCUS: {
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (::IsWindow(hWnd)) {
+                ::SendMessage(hWnd, WM_CANCELMODE, 0, 0);
+                m_nMoreFlags &= ~0x02;
+            }
             return lResult;
-        if (IsButtonEnabled())
-        {
-            // A click into an inactive MDI child activates it.
-            CWnd* pFrame = GetParentFrame();
-            HWND hWndFrame = pFrame != NULL ? pFrame->GetSafeHwnd() : NULL;
-            HWND hWndClient = hWndFrame != NULL ? ::GetParent(hWndFrame) : NULL;
-            TCHAR szClass[16] = {0};
-            if (hWndClient != NULL && ::GetClassName(hWndClient, szClass, 16) > 0
-                && lstrcmpi(szClass, _T("MDIClient")) == 0
-                && (HWND)::SendMessage(hWndClient, WM_MDIGETACTIVE, 0, 0) != hWndFrame)
-                ::SendMessage(hWndClient, WM_MDIACTIVATE, (WPARAM)hWndFrame, 0);
         }
-        if (::IsWindow(hWnd))
-            OnMousePress();
-        return lResult;
-    }
-    case WM_LBUTTONDBLCLK:
-    {
-        if (wParam != 0)
-            m_nMoreFlags |= 0x02;
-        else
-            m_nMoreFlags &= ~0x02;
-        if ((m_nStateFlags & __ESF_SPACE_PRESS) == 0)
-        {
-            CButton::WindowProc(message, wParam, lParam);
+        case WM_ACTIVATEAPP: {
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (!wParam && ::IsWindow(hWnd))
+                ::SendMessage(hWnd, WM_CANCELMODE, 0, 0);
+            return lResult;
+        }
+        case WM_CAPTURECHANGED: {
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (::IsWindow(hWnd) && ::GetCapture() != hWnd)
+                ::SendMessage(hWnd, WM_CANCELMODE, 0, 0);
+            return lResult;
+        }
+        case WM_CANCELMODE: {
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (::IsWindow(hWnd))
+                CancelTracking();
+            return lResult;
+        }
+        case WM_MOUSEMOVE: {
+            if (CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking
+                && IsParentToolBar()) {
+                TrackDropDownMenu(false);
+                return 0;
+            }
+            if ((m_nStateFlags & ESF_SPACE_PRESS) != 0)
+                return 0;
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (::IsWindow(hWnd))
+                OnMouseMoveImpl();
+            return lResult;
+        }
+        case WM_LBUTTONDOWN: {
+            if ((m_nStateFlags & ESF_SPACE_PRESS) != 0)
+                return 0;
+            LRESULT lResult = CButton::WindowProc(message, wParam, lParam);
+            if (!::IsWindow(hWnd))
+                return lResult;
+            if (IsButtonEnabled()) {
+                // A click into an inactive MDI child activates it.
+                CWnd* pFrame = GetParentFrame();
+                HWND hWndFrame = pFrame != NULL ? pFrame->GetSafeHwnd() : NULL;
+                HWND hWndClient = hWndFrame != NULL ? ::GetParent(hWndFrame) : NULL;
+                TCHAR szClass[16] = {0};
+                if (hWndClient != NULL && ::GetClassName(hWndClient, szClass, 16) > 0
+                    && lstrcmpi(szClass, _T("MDIClient")) == 0
+                    && (HWND)::SendMessage(hWndClient, WM_MDIGETACTIVE, 0, 0) != hWndFrame)
+                    ::SendMessage(hWndClient, WM_MDIACTIVATE, (WPARAM)hWndFrame, 0);
+            }
             if (::IsWindow(hWnd))
                 OnMousePress();
+            return lResult;
         }
-        Repaint();
-        return 0;
-    }
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        // Enter and Space that came by without the pre-translation: the
-        // window's own handling would notify without the button's rules.
-        if (HandleClickKey(message, wParam))
+        case WM_LBUTTONDBLCLK: {
+            if (wParam != 0)
+                m_nMoreFlags |= 0x02;
+            else
+                m_nMoreFlags &= ~0x02;
+            if ((m_nStateFlags & ESF_SPACE_PRESS) == 0) {
+                CButton::WindowProc(message, wParam, lParam);
+                if (::IsWindow(hWnd))
+                    OnMousePress();
+            }
+            Repaint();
             return 0;
-        break;
-    case WM_LBUTTONUP:
-        // Not passed on: the window's own click would notify a second time.
-        if ((m_nStateFlags & __ESF_SPACE_PRESS) == 0)
-            OnLButtonUpImpl();
-        return 0;
-    default:
-        break;
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            // Enter and Space that came by without the pre-translation: the
+            // window's own handling would notify without the button's rules.
+            if (HandleClickKey(message, wParam))
+                return 0;
+            break;
+        case WM_LBUTTONUP:
+            // Not passed on: the window's own click would notify a second time.
+            if ((m_nStateFlags & ESF_SPACE_PRESS) == 0)
+                OnLButtonUpImpl();
+            return 0;
+        default: break;
     }
     return CButton::WindowProc(message, wParam, lParam);
 }
@@ -1002,12 +944,9 @@ INT_PTR CExtButton::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
     POINT pt = point;
     ::MapWindowPoints(m_hWnd, hWndParent, &pt, 1);
     INT_PTR nHit = pBar->OnToolHitTest(CPoint(pt), pTI);
-    if (pTI != NULL && pTI->lpszText != NULL && pTI->lpszText != LPSTR_TEXTCALLBACK)
-    {
+    if (pTI != NULL && pTI->lpszText != NULL && pTI->lpszText != LPSTR_TEXTCALLBACK) {
         CExtButton* pThis = const_cast<CExtButton*>(this);
-        if (nHit != -1
-            && (pThis->m_wndToolTip.GetSafeHwnd() == NULL || !pThis->m_wndToolTip.IsWindowVisible()))
-        {
+        if (nHit != -1 && (pThis->m_wndToolTip.GetSafeHwnd() == NULL || !pThis->m_wndToolTip.IsWindowVisible())) {
             pThis->SetTooltipText(pTI->lpszText, true);
             pThis->ActivateTooltip(true);
         }
@@ -1063,28 +1002,23 @@ void CExtButton::PaintButton(CDC& dc, bool bIntoMenu, bool bMirrored)
     GetButtonText(strText);
     bool bFocus = ::GetFocus() == m_hWnd && GetDrawFocusRect();
     const bool bDefault = IsDefaultButton(true);
-    bool bPressed = (m_nStateFlags & __ESF_PRESSED) != 0;
+    bool bPressed = (m_nStateFlags & ESF_PRESSED) != 0;
     const bool bEnabled = IsButtonEnabled();
     bool bFlat = IsFlat();
-    const bool bHover = (m_nStateFlags & __ESF_HOVER) != 0 && !IsMenuTrackingNow();
+    const bool bHover = (m_nStateFlags & ESF_HOVER) != 0 && !IsMenuTrackingNow();
     int nChecked = 0;
     bool bGlyphMade = false;
     const DWORD dwStyle = (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE);
 
-    if (IsCheckOrRadioStyle())
-    {
+    if (IsCheckOrRadioStyle()) {
         nChecked = m_nCheck;
-        if ((dwStyle & BS_PUSHLIKE) != 0)
-        {
+        if ((dwStyle & BS_PUSHLIKE) != 0) {
             if (nChecked != 0)
                 bPressed = true;
-        }
-        else
-        {
+        } else {
             bFocus = false;
             bFlat = true;
-            if (m_icon.IsEmpty() || m_bPlaceholderIcon)
-            {
+            if (m_icon.IsEmpty() || m_bPlaceholderIcon) {
                 // The placeholder of the unchecked look gives way to the mark.
                 m_icon.Empty();
                 m_bPlaceholderIcon = false;
@@ -1097,14 +1031,12 @@ void CExtButton::PaintButton(CDC& dc, bool bIntoMenu, bool bMirrored)
                 else if (nChecked == 2)
                     bGlyphMade = m_icon.CreateIndeterminateMark(pPM, clrMark, (COLORREF)-1, 24, 16);
                 else
-                    m_bPlaceholderIcon = m_icon.CreateEmpty(pPM, clrMark, 24, 16);   // kept: the layout does not jump
-            }
-            else if (nChecked != 0)
+                    m_bPlaceholderIcon = m_icon.CreateEmpty(pPM, clrMark, 24, 16); // kept: the layout does not jump
+            } else if (nChecked != 0)
                 bPressed = true;
         }
     }
-    if (IsParentPlatformControlBar())
-    {
+    if (IsParentPlatformControlBar()) {
         bFocus = false;
         bFlat = true;
     }
@@ -1112,18 +1044,17 @@ void CExtButton::PaintButton(CDC& dc, bool bIntoMenu, bool bMirrored)
     PaintFaceBackground(dc, rcClient, pPM, bHover || bPressed);
     HFONT hFont = CreatePaintFont(bDefault);
 
-    const bool bSplit = (m_nStateFlags & __ESF_SPLIT) != 0;
-    CExtPaintManager::PushButtonPaintData_t pbpd(this, true, rcClient, strText, &m_icon, bFlat, bHover, bPressed,
-                                                 false, bEnabled, GetDrawBorder(), bFocus, bDefault,
-                                                 GetTextAlignment(), hFont, HasMenu(), 0, bIntoMenu);
+    const bool bSplit = (m_nStateFlags & ESF_SPLIT) != 0;
+    CExtPaintManager::PushButtonPaintData_t pbpd(this, true, rcClient, strText, &m_icon, bFlat, bHover, bPressed, false,
+                                                 bEnabled, GetDrawBorder(), bFocus, bDefault, GetTextAlignment(), hFont,
+                                                 HasMenu(), 0, bIntoMenu);
     pbpd.textMargins = GetTextMargins();
     pbpd.iconAlign = GetIconAlignment();
     pbpd.iconMargins = GetIconPadding();
     pbpd.faceMargins = GetContentPadding();
     pbpd.focusMode = m_nFocusMode;
     pbpd.splitDropDown = bSplit;
-    if (bSplit && m_nPressHitCode == __HIT_DROPDOWN && bPressed)
-    {
+    if (bSplit && m_nPressHitCode == HIT_DROPDOWN && bPressed) {
         pbpd.pushed = false;
         pbpd.dropDownPushed = true;
     }
@@ -1149,8 +1080,7 @@ void CExtButton::PaintFaceBackground(CDC& dc, const CRect& rcClient, CExtPaintMa
         dc.FillSolidRect(&rcClient, m_clrBackground != (COLORREF)-1 ? m_clrBackground : pPM->GetColor(1000, this));
     else if (m_clrBackground != (COLORREF)-1)
         dc.FillSolidRect(&rcClient, m_clrBackground);
-    else
-    {
+    else {
         int nSaved = dc.SaveDC();
         CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), m_hWnd);
         if (!pPM->PaintDockerBkgndOrFill(true, dc, this))

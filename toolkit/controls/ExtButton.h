@@ -20,16 +20,39 @@ class CExtButton : public CButton, public CExtMouseCaptureSink, public CExtAnima
     DECLARE_DYNAMIC(CExtButton)
 public:
     // Press hit codes.
-    enum e_hit_t { __HIT_NOWHERE = 0, __HIT_MAIN = 1, __HIT_DROPDOWN = 2 };
-    // Animation events.
-    enum e_event_t { __EVT_HOVER_BEGIN = 0, __EVT_HOVER_END = 1, __EVT_PRESS_BEGIN = 2, __EVT_PRESS_END = 3 };
-    // State flag bits.
-    enum e_state_t : BYTE {
-        __ESF_FOCUS_RECT = 0x01, __ESF_BORDER = 0x02, __ESF_HOVER = 0x04, __ESF_PRESSED = 0x08,
-        __ESF_MOUSE_PRESS = 0x10, __ESF_SPACE_PRESS = 0x20, __ESF_SPLIT = 0x40, __ESF_SELECTION_MODE = 0x80,
-        __ESF_TRACKING_MASK = 0x3C,   // bits 2-5: hover, pressed, mouse press, Space press
+    enum e_hit_t
+    {
+        HIT_NOWHERE = 0,
+        HIT_MAIN = 1,
+        HIT_DROPDOWN = 2
     };
-    enum e_mnemonic_t : BYTE { __EMF_ACTIVE = 0x01, __EMF_DROPDOWN = 0x02, __EMF_HELD_AT_SUBCLASS = 0x04 };
+    // Animation events.
+    enum e_event_t
+    {
+        EVT_HOVER_BEGIN = 0,
+        EVT_HOVER_END = 1,
+        EVT_PRESS_BEGIN = 2,
+        EVT_PRESS_END = 3
+    };
+    // State flag bits.
+    enum e_state_t : BYTE
+    {
+        ESF_FOCUS_RECT = 0x01,
+        ESF_BORDER = 0x02,
+        ESF_HOVER = 0x04,
+        ESF_PRESSED = 0x08,
+        ESF_MOUSE_PRESS = 0x10,
+        ESF_SPACE_PRESS = 0x20,
+        ESF_SPLIT = 0x40,
+        ESF_SELECTION_MODE = 0x80,
+        ESF_TRACKING_MASK = 0x3C, // bits 2-5: hover, pressed, mouse press, Space press
+    };
+    enum e_mnemonic_t : BYTE
+    {
+        EMF_ACTIVE = 0x01,
+        EMF_DROPDOWN = 0x02,
+        EMF_HELD_AT_SUBCLASS = 0x04
+    };
 
     CExtButton();
     ~CExtButton() override;
@@ -103,7 +126,7 @@ public:
     BYTE GetMoreFlags() const { return m_nMoreFlags; }
     int GetPressHitCode() const { return m_nPressHitCode; }
     int GetCheckState() const { return m_nCheck; }
-    bool IsSplitDropDown() const { return (m_nStateFlags & __ESF_SPLIT) != 0; }
+    bool IsSplitDropDown() const { return (m_nStateFlags & ESF_SPLIT) != 0; }
     void SetSplitDropDown(bool bOn);
     CToolTipCtrl& GetToolTipCtrl() { return m_wndToolTip; }
     const CString& GetTooltipText() const { return m_strToolTipText; }
@@ -125,12 +148,12 @@ public:
     int m_nIconAlignment;
     RECT m_rcIconPadding;
     RECT m_rcContentPadding;
-    int m_nFocusMode;           // icon-only value
+    int m_nFocusMode; // icon-only value
     bool m_bDefaultLook : 1;
     int m_nButtonType;
     int m_nCheck;
     BYTE m_nStateFlags;
-    BYTE m_nMoreFlags;          // bit 0 adopt the chosen command; bit 1 set state
+    BYTE m_nMoreFlags; // bit 0 adopt the chosen command; bit 1 set state
     int m_nPressHitCode;
     bool m_bIconStyle : 1;
     HCURSOR m_hCursor;
@@ -143,7 +166,7 @@ public:
     COLORREF m_clrTextHover;
     CString m_strToolTipText;
     bool m_bToolTipActive : 1;
-    bool m_bPlaceholderIcon : 1;   // the icon is the empty look of an unchecked check-style button
+    bool m_bPlaceholderIcon : 1; // the icon is the empty look of an unchecked check-style button
 
 protected:
     // The face's background: the theme's dialog background (or the own colour)

@@ -28,8 +28,7 @@ void CExtButton::ShowToolTip(CExtPopupMenuTipWnd* pTip, const RECT& rcScreen)
     pTip->Show(this, rcScreen);
 }
 
-bool CExtButton::PaintIntoMenuCallback(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner,
-                                       int)
+bool CExtButton::PaintIntoMenuCallback(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner, int)
 {
     CExtButton* pButton = (CExtButton*)lParam;
     if (pButton == NULL || pButton->GetSafeHwnd() == NULL || rcOwner.right <= rcOwner.left
@@ -53,8 +52,7 @@ bool CExtButton::TrackDropDownMenu(bool bByKeyboard)
     if (!HasMenu() || m_hWnd == NULL)
         return false;
     HWND hWnd = m_hWnd;
-    g_CmdManager->UpdateFromMenu(g_CmdManager->GetProfileNameForWindow(hWnd), m_menu.GetSafeHmenu(), false, true,
-                                 true);
+    g_CmdManager->UpdateFromMenu(g_CmdManager->GetProfileNameForWindow(hWnd), m_menu.GetSafeHmenu(), false, true, true);
     CExtPopupMenuWnd* pPopup =
         CExtPopupMenuWnd::InstantiatePopupMenu(hWnd, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, this);
     if (pPopup == NULL)
@@ -64,21 +62,17 @@ bool CExtButton::TrackDropDownMenu(bool bByKeyboard)
     DWORD dwFlags = (DWORD)m_nMenuOpt;
     HWND hWndOwner = ::GetParent(hWnd);
     bool bSideSet = false;
-    for (HWND hWalk = hWndOwner; hWalk != NULL;)
-    {
+    for (HWND hWalk = hWndOwner; hWalk != NULL;) {
         IExtPaintBar* pBar = ExtPaintGetBar(hWalk);
         if (pBar == NULL)
             break;
         hWndOwner = hWalk;
-        if (!bSideSet)
-        {
+        if (!bSideSet) {
             HWND hDockBar = pBar->PaintBar_GetDockBar();
-            if (hDockBar != NULL || pBar->PaintBar_IsFloating())
-            {
+            if (hDockBar != NULL || pBar->PaintBar_IsFloating()) {
                 DWORD dwSide = 4;
                 UINT nDockId = hDockBar != NULL ? (UINT)::GetDlgCtrlID(hDockBar) : 0;
-                if (!pBar->PaintBar_IsFloating())
-                {
+                if (!pBar->PaintBar_IsFloating()) {
                     if (nDockId == kDockBarLeft)
                         dwSide = 1;
                     else if (nDockId == kDockBarRight)
@@ -90,8 +84,7 @@ bool CExtButton::TrackDropDownMenu(bool bByKeyboard)
                 bSideSet = true;
             }
         }
-        if (pBar->PaintBar_IsFloating())
-        {
+        if (pBar->PaintBar_IsFloating()) {
             HWND hWndFrame = ::GetAncestor(hWalk, GA_ROOT);
             if (hWndFrame != NULL)
                 hWndOwner = hWndFrame;
@@ -99,8 +92,7 @@ bool CExtButton::TrackDropDownMenu(bool bByKeyboard)
         }
         hWalk = ::GetParent(hWalk);
     }
-    if (!pPopup->UpdateFromMenu(hWndOwner, &m_menu, true, true, m_bNoRefToCmdMngr))
-    {
+    if (!pPopup->UpdateFromMenu(hWndOwner, &m_menu, true, true, m_bNoRefToCmdMngr)) {
         delete pPopup;
         return false;
     }
@@ -111,8 +103,7 @@ bool CExtButton::TrackDropDownMenu(bool bByKeyboard)
     dwFlags |= CExtPopupMenuWnd::TPMX_COMBINE_DEFAULT;
     if (bByKeyboard)
         dwFlags |= CExtPopupMenuWnd::TPMX_SELECT_ANY;
-    if (!GetMenuSelectionMode())
-    {
+    if (!GetMenuSelectionMode()) {
         pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcWnd, this, PaintIntoMenuCallback, NULL, false);
         return true;
     }
@@ -129,12 +120,10 @@ bool CExtButton::ApplySelectedCommand(UINT nCmdId)
 {
     HWND hWnd = m_hWnd;
     ::SetWindowLongPtr(hWnd, GWLP_ID, (LONG_PTR)nCmdId);
-    if (GetAdoptSelectedCommand())
-    {
+    if (GetAdoptSelectedCommand()) {
         LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(hWnd);
         CExtCmdItem* pItem = g_CmdManager->GetCommand(lpszProfile, nCmdId);
-        if (pItem != NULL)
-        {
+        if (pItem != NULL) {
             CString strText = pItem->m_sToolbarText;
             if (strText.IsEmpty())
                 strText = pItem->m_sMenuText;
@@ -163,20 +152,17 @@ bool CExtButton::PutToPopupMenu(CExtPopupMenuWnd* pTarget)
     if (pPopup == NULL)
         return false;
     HWND hWndReceiver = pTarget->GetCmdReceiverHWND();
-    if (!pPopup->CreatePopupMenu(hWndReceiver) || !pPopup->UpdateFromMenu(hWndReceiver, &m_menu, true, true, false))
-    {
+    if (!pPopup->CreatePopupMenu(hWndReceiver) || !pPopup->UpdateFromMenu(hWndReceiver, &m_menu, true, true, false)) {
         delete pPopup;
         return false;
     }
     CString strText;
-    CExtCmdItem* pItem =
-        g_CmdManager->GetCommand(g_CmdManager->GetProfileNameForWindow(m_hWnd), (UINT)GetDlgCtrlID());
+    CExtCmdItem* pItem = g_CmdManager->GetCommand(g_CmdManager->GetProfileNameForWindow(m_hWnd), (UINT)GetDlgCtrlID());
     if (pItem != NULL)
         strText = pItem->m_sMenuText;
     if (strText.IsEmpty())
         GetButtonText(strText);
-    if (!pTarget->ItemInsertPopup(pPopup, -1, strText, &m_icon))
-    {
+    if (!pTarget->ItemInsertPopup(pPopup, -1, strText, &m_icon)) {
         delete pPopup;
         return false;
     }

@@ -16,17 +16,16 @@ CExtCheckBox::CExtCheckBox()
 }
 
 CExtCheckBox::~CExtCheckBox()
-{
-}
+{}
 
 int CExtCheckBox::GetVisualStateCode() const
 {
     int nBase = m_nCheck;
     if (nBase < 0 || nBase > 2)
         return 0;
-    const bool bHover = (m_nStateFlags & __ESF_HOVER) != 0 && !CExtPopupMenuWnd::IsMenuTracking();
-    const bool bPress = (m_nStateFlags & __ESF_MOUSE_PRESS) != 0;
-    const bool bSpace = (m_nStateFlags & __ESF_SPACE_PRESS) != 0;
+    const bool bHover = (m_nStateFlags & ESF_HOVER) != 0 && !CExtPopupMenuWnd::IsMenuTracking();
+    const bool bPress = (m_nStateFlags & ESF_MOUSE_PRESS) != 0;
+    const bool bSpace = (m_nStateFlags & ESF_SPACE_PRESS) != 0;
     if (!IsButtonEnabled())
         return nBase + 9;
     if (bHover)
@@ -38,8 +37,7 @@ int CExtCheckBox::GetVisualStateCode() const
 
 void CExtCheckBox::DoClick(bool bByKeyboard, bool bOnDropDownPart)
 {
-    if (!IsCheckOrRadioStyle())
-    {
+    if (!IsCheckOrRadioStyle()) {
         CExtButton::DoClick(bByKeyboard, bOnDropDownPart);
         return;
     }
@@ -77,8 +75,7 @@ bool CExtCheckBox::PaintBoxGlyph(CDC&, const RECT&, int)
 
 void CExtCheckBox::PaintButton(CDC& dc, bool bIntoMenu, bool bMirrored)
 {
-    if (m_hWnd != NULL && (::GetWindowLong(m_hWnd, GWL_STYLE) & BS_PUSHLIKE) != 0)
-    {
+    if (m_hWnd != NULL && (::GetWindowLong(m_hWnd, GWL_STYLE) & BS_PUSHLIKE) != 0) {
         CExtButton::PaintButton(dc, bIntoMenu, bMirrored);
         return;
     }
@@ -97,9 +94,9 @@ void CExtCheckBox::PaintCheckOrRadio(CDC& dc, bool bIntoMenu, bool bRadio)
     CString strText;
     GetButtonText(strText);
     const bool bFocus = ::GetFocus() == m_hWnd && GetDrawFocusRect() && !IsParentPlatformControlBar();
-    const bool bPressedOrChecked = (m_nStateFlags & __ESF_PRESSED) != 0 || m_nCheck != 0;
+    const bool bPressedOrChecked = (m_nStateFlags & ESF_PRESSED) != 0 || m_nCheck != 0;
     const bool bEnabled = IsButtonEnabled();
-    const bool bHover = (m_nStateFlags & __ESF_HOVER) != 0 && !CExtPopupMenuWnd::IsMenuTracking();
+    const bool bHover = (m_nStateFlags & ESF_HOVER) != 0 && !CExtPopupMenuWnd::IsMenuTracking();
 
     PaintFaceBackground(dc, rcClient, pPM, false);
     HFONT hFont = CreatePaintFont(IsDefaultButton(true));
@@ -131,12 +128,10 @@ void CExtCheckBox::PaintCheckOrRadio(CDC& dc, bool bIntoMenu, bool bRadio)
 // CExtRadioButton
 
 CExtRadioButton::CExtRadioButton()
-{
-}
+{}
 
 CExtRadioButton::~CExtRadioButton()
-{
-}
+{}
 
 bool CExtRadioButton::IsRadioWindow(HWND hWnd)
 {
@@ -149,13 +144,11 @@ void CExtRadioButton::UncheckGroupMembers()
     HWND hWndParent = ::GetParent(hWnd);
     if (hWndParent == NULL)
         return;
-    for (int nPass = 0; nPass < 2; ++nPass)
-    {
+    for (int nPass = 0; nPass < 2; ++nPass) {
         BOOL bPrevious = nPass == 0 ? TRUE : FALSE;
         HWND hWndNext = ::GetNextDlgGroupItem(hWndParent, hWnd, bPrevious);
         int nGuard = 0;
-        while (hWndNext != NULL && hWndNext != hWnd && nGuard++ < 1000)
-        {
+        while (hWndNext != NULL && hWndNext != hWnd && nGuard++ < 1000) {
             if (IsRadioWindow(hWndNext) && ::SendMessage(hWndNext, BM_GETCHECK, 0, 0) != 0)
                 ::SendMessage(hWndNext, BM_SETCHECK, 0, 0);
             hWndNext = ::GetNextDlgGroupItem(hWndParent, hWndNext, bPrevious);
@@ -169,13 +162,11 @@ void CExtRadioButton::UpdateGroupTabStops()
     HWND hWndParent = ::GetParent(hWnd);
     if (hWndParent == NULL)
         return;
-    for (int nPass = 0; nPass < 2; ++nPass)
-    {
+    for (int nPass = 0; nPass < 2; ++nPass) {
         BOOL bPrevious = nPass == 0 ? TRUE : FALSE;
         HWND hWndNext = ::GetNextDlgGroupItem(hWndParent, hWnd, bPrevious);
         int nGuard = 0;
-        while (hWndNext != NULL && hWndNext != hWnd && nGuard++ < 1000)
-        {
+        while (hWndNext != NULL && hWndNext != hWnd && nGuard++ < 1000) {
             if (IsRadioWindow(hWndNext) && ::SendMessage(hWndNext, BM_GETCHECK, 0, 0) == 0)
                 ::SetWindowLong(hWndNext, GWL_STYLE, ::GetWindowLong(hWndNext, GWL_STYLE) & ~WS_TABSTOP);
             hWndNext = ::GetNextDlgGroupItem(hWndParent, hWndNext, bPrevious);
@@ -187,8 +178,7 @@ void CExtRadioButton::UpdateGroupTabStops()
 
 void CExtRadioButton::DoClick(bool bByKeyboard, bool bOnDropDownPart)
 {
-    if (!IsCheckOrRadioStyle())
-    {
+    if (!IsCheckOrRadioStyle()) {
         CExtCheckBox::DoClick(bByKeyboard, bOnDropDownPart);
         return;
     }
@@ -196,8 +186,7 @@ void CExtRadioButton::DoClick(bool bByKeyboard, bool bOnDropDownPart)
     HWND hWndParent = hWnd != NULL ? ::GetParent(hWnd) : NULL;
     if (hWndParent == NULL)
         return;
-    if (IsAutoStyle())
-    {
+    if (IsAutoStyle()) {
         if (m_nCheck == 0 && IsButtonEnabled())
             UncheckGroupMembers();
         ::SendMessage(hWnd, BM_SETCHECK, 1, 0);
@@ -209,8 +198,7 @@ LRESULT CExtRadioButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_GETDLGCODE)
         return DLGC_BUTTON | DLGC_RADIOBUTTON;
-    if (message == BM_SETCHECK)
-    {
+    if (message == BM_SETCHECK) {
         LRESULT lResult = CExtCheckBox::WindowProc(message, wParam, lParam);
         if (m_hWnd != NULL && IsButtonEnabled() && ::IsWindowVisible(m_hWnd))
             UpdateGroupTabStops();
@@ -224,17 +212,13 @@ BOOL CExtRadioButton::PreTranslateMessage(MSG* pMsg)
     HWND hWnd = m_hWnd;
     HWND hWndParent = hWnd != NULL ? ::GetParent(hWnd) : NULL;
     if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == hWnd && hWndParent != NULL
-        && (pMsg->wParam == VK_RIGHT || pMsg->wParam == VK_DOWN || pMsg->wParam == VK_LEFT
-            || pMsg->wParam == VK_UP))
-    {
+        && (pMsg->wParam == VK_RIGHT || pMsg->wParam == VK_DOWN || pMsg->wParam == VK_LEFT || pMsg->wParam == VK_UP)) {
         BOOL bPrevious = (pMsg->wParam == VK_LEFT || pMsg->wParam == VK_UP) ? TRUE : FALSE;
         HWND hWndFound = NULL;
         HWND hWndNext = ::GetNextDlgGroupItem(hWndParent, hWnd, bPrevious);
         int nGuard = 0;
-        while (hWndNext != NULL && nGuard++ < 1000)
-        {
-            if (IsRadioWindow(hWndNext) && ::IsWindowVisible(hWndNext) && ::IsWindowEnabled(hWndNext))
-            {
+        while (hWndNext != NULL && nGuard++ < 1000) {
+            if (IsRadioWindow(hWndNext) && ::IsWindowVisible(hWndNext) && ::IsWindowEnabled(hWndNext)) {
                 hWndFound = hWndNext;
                 break;
             }
@@ -242,8 +226,7 @@ BOOL CExtRadioButton::PreTranslateMessage(MSG* pMsg)
                 break;
             hWndNext = ::GetNextDlgGroupItem(hWndParent, hWndNext, bPrevious);
         }
-        if (hWndFound != NULL && hWndFound != hWnd && ::SendMessage(hWndFound, BM_GETCHECK, 0, 0) == 0)
-        {
+        if (hWndFound != NULL && hWndFound != hWnd && ::SendMessage(hWndFound, BM_GETCHECK, 0, 0) == 0) {
             UncheckGroupMembers();
             ::SendMessage(hWnd, BM_SETCHECK, 0, 0);
             ::SendMessage(hWndFound, BM_SETCHECK, 1, 0);
@@ -260,8 +243,7 @@ BOOL CExtRadioButton::PreTranslateMessage(MSG* pMsg)
 
 void CExtRadioButton::PaintButton(CDC& dc, bool bIntoMenu, bool bMirrored)
 {
-    if (m_hWnd != NULL && (::GetWindowLong(m_hWnd, GWL_STYLE) & BS_PUSHLIKE) != 0)
-    {
+    if (m_hWnd != NULL && (::GetWindowLong(m_hWnd, GWL_STYLE) & BS_PUSHLIKE) != 0) {
         CExtButton::PaintButton(dc, bIntoMenu, bMirrored);
         return;
     }

@@ -41,7 +41,8 @@ void FillRectColor(CDC& dc, const RECT& rc, COLORREF clr)
 }
 
 // Record arrays that follow a list: a record at the index the list answered, or removed with its item.
-template <class T> void InsertRecordAt(CArray<T*, T*>& arr, LRESULT nIndex, T* pRecord)
+template <class T>
+void InsertRecordAt(CArray<T*, T*>& arr, LRESULT nIndex, T* pRecord)
 {
     if (nIndex >= arr.GetSize())
         arr.Add(pRecord);
@@ -49,10 +50,10 @@ template <class T> void InsertRecordAt(CArray<T*, T*>& arr, LRESULT nIndex, T* p
         arr.InsertAt((INT_PTR)nIndex, pRecord);
 }
 
-template <class T> void DeleteRecordAt(CArray<T*, T*>& arr, WPARAM nIndex)
+template <class T>
+void DeleteRecordAt(CArray<T*, T*>& arr, WPARAM nIndex)
 {
-    if ((INT_PTR)nIndex < arr.GetSize())
-    {
+    if ((INT_PTR)nIndex < arr.GetSize()) {
         delete arr[(INT_PTR)nIndex];
         arr.RemoveAt((INT_PTR)nIndex);
     }
@@ -67,8 +68,7 @@ void PaintListItems(HWND hWndList, CDC& dc, const RECT& rcClient, int nCount, CE
     HFONT hFont = pCB->GetComboFont();
     HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hFont != NULL ? hFont : PM()->GetNormalFont(pHelper));
     const int nCur = (int)::SendMessage(hWndList, LB_GETCURSEL, 0, 0);
-    for (int i = (int)::SendMessage(hWndList, LB_GETTOPINDEX, 0, 0); i < nCount; i++)
-    {
+    for (int i = (int)::SendMessage(hWndList, LB_GETTOPINDEX, 0, 0); i < nCount; i++) {
         RECT rc;
         ::SendMessage(hWndList, LB_GETITEMRECT, i, (LPARAM)&rc);
         if (rc.top > rcClient.bottom)
@@ -78,7 +78,8 @@ void PaintListItems(HWND hWndList, CDC& dc, const RECT& rcClient, int nCount, CE
         dis.CtlID = (UINT)::GetDlgCtrlID(hWndList);
         dis.itemID = (UINT)i;
         dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ((int)::SendMessage(hWndList, LB_GETSEL, i, 0) > 0 ? ODS_SELECTED : 0) | (i == nCur ? ODS_FOCUS : 0);
+        dis.itemState =
+            ((int)::SendMessage(hWndList, LB_GETSEL, i, 0) > 0 ? ODS_SELECTED : 0) | (i == nCur ? ODS_FOCUS : 0);
         dis.hwndItem = hWndList;
         dis.hDC = dc.GetSafeHdc();
         dis.rcItem = rc;
@@ -140,25 +141,23 @@ LRESULT CExtComboEditCtrlHook::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     bool bNoCompletion = (message == WM_COMMAND && LOWORD(wParam) >= 0xE120 && LOWORD(wParam) <= 0xE12C)
                          || message == WM_CUT || message == WM_COPY || message == WM_PASTE || message == WM_CLEAR
                          || message == WM_UNDO;
-    if (bNoCompletion)
-    {
+    if (bNoCompletion) {
         CExtComboBoxBase* pCB = GetComboBox();
         if (pCB != NULL)
-            pCB->m_nOptions &= ~CExtComboBoxBase::__ECBO_COMPLETE_NEXT;
+            pCB->m_nOptions &= ~CExtComboBoxBase::ECBO_COMPLETE_NEXT;
     }
-    if (message == WM_CONTEXTMENU && (m_nEditFlags & __EEF_COMMANDS) != 0)
-    {
+    if (message == WM_CONTEXTMENU && (m_nEditFlags & EEF_COMMANDS) != 0) {
         CExtComboBoxBase* pCB = GetComboBox();
         if (pCB == NULL)
             return 0;
-        if ((pCB->m_nOptions & CExtComboBoxBase::__ECBO_EDIT_CONTEXT_MENU) != 0)
-            m_nEditFlags |= __EEF_COMMANDS;
+        if ((pCB->m_nOptions & CExtComboBoxBase::ECBO_EDIT_CONTEXT_MENU) != 0)
+            m_nEditFlags |= EEF_COMMANDS;
         else
-            m_nEditFlags &= ~__EEF_COMMANDS;
+            m_nEditFlags &= ~EEF_COMMANDS;
         LRESULT lResult = CExtEditBase::WindowProc(message, wParam, lParam);
         if (::IsWindow(pCB->m_hWnd))
-            pCB->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW
-                                              | RDW_FRAME);
+            pCB->RedrawWindow(NULL, NULL,
+                              RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
         return lResult;
     }
     return CExtEditBase::WindowProc(message, wParam, lParam);
@@ -167,7 +166,7 @@ LRESULT CExtComboEditCtrlHook::WindowProc(UINT message, WPARAM wParam, LPARAM lP
 // ---- combo box base ----
 
 CExtComboBoxBase::CExtComboBoxBase()
-    : CExtHookSpy(0), m_nOptions(__ECBO_AUTO_COMPLETE | __ECBO_EDIT_CONTEXT_MENU | __ECBO_COMPLETE_NEXT),
+    : CExtHookSpy(0), m_nOptions(ECBO_AUTO_COMPLETE | ECBO_EDIT_CONTEXT_MENU | ECBO_COMPLETE_NEXT),
       m_hWndPopupList(NULL), m_pPopupList(NULL), m_clrBackground((COLORREF)-1), m_clrBrush((COLORREF)-1),
       m_clrText((COLORREF)-1), m_pAutoCompleteList(NULL), m_nAutoCompleteWidth(-1), m_nAutoCompleteHeight(-1)
 {
@@ -179,11 +178,11 @@ CExtComboBoxBase::~CExtComboBoxBase()
     UninstallBridge();
     Unregister();
     RemoveAllRecords();
-    if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL && CWnd::FromHandlePermanent(m_pPopupList->m_hWnd) == m_pPopupList)
+    if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL
+        && CWnd::FromHandlePermanent(m_pPopupList->m_hWnd) == m_pPopupList)
         m_pPopupList->m_pCB = NULL;
     m_pPopupList = NULL;
-    if (m_pAutoCompleteList != NULL)
-    {
+    if (m_pAutoCompleteList != NULL) {
         if (m_pAutoCompleteList->m_hWnd != NULL)
             m_pAutoCompleteList->DestroyWindow();
         delete m_pAutoCompleteList;
@@ -284,11 +283,11 @@ void CExtComboBoxBase::NotifyParent(UINT nCode)
 
 bool CExtComboBoxBase::InitializeCombo()
 {
-    if ((m_nOptions & __ECBO_INITIALIZED) != 0)
+    if ((m_nOptions & ECBO_INITIALIZED) != 0)
         return true;
     EnsureEditHooked();
-    Register(__EHSEF_PRE_SECOND | __EHSEF_WND_PROC_IN | __EHSEF_KEYBOARD, false);
-    m_nOptions |= __ECBO_INITIALIZED;
+    Register(EHSEF_PRE_SECOND | EHSEF_WND_PROC_IN | EHSEF_KEYBOARD, false);
+    m_nOptions |= ECBO_INITIALIZED;
     return true;
 }
 
@@ -296,16 +295,15 @@ void CExtComboBoxBase::EnsureEditHooked()
 {
     if (m_wndEdit.m_hWnd != NULL || m_hWnd == NULL)
         return;
-    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         TCHAR szClass[16] = _T("");
         ::GetClassName(h, szClass, 15);
         if (lstrcmpi(szClass, _T("edit")) != 0)
             continue;
-        if ((m_nOptions & __ECBO_EDIT_CONTEXT_MENU) != 0)
-            m_wndEdit.m_nEditFlags |= CExtEditBase::__EEF_COMMANDS;
+        if ((m_nOptions & ECBO_EDIT_CONTEXT_MENU) != 0)
+            m_wndEdit.m_nEditFlags |= CExtEditBase::EEF_COMMANDS;
         else
-            m_wndEdit.m_nEditFlags &= ~CExtEditBase::__EEF_COMMANDS;
+            m_wndEdit.m_nEditFlags &= ~CExtEditBase::EEF_COMMANDS;
         if (CWnd::FromHandlePermanent(h) == NULL)
             m_wndEdit.SubclassWindow(h);
         break;
@@ -322,8 +320,7 @@ CWnd* CExtComboBoxBase::GetEditCtrl()
 
 void CExtComboBoxBase::EnsureToolTip()
 {
-    if (m_wndToolTip.m_hWnd == NULL && m_hWnd != NULL)
-    {
+    if (m_wndToolTip.m_hWnd == NULL && m_hWnd != NULL) {
         m_wndToolTip.Create(this, 0);
         m_wndToolTip.Activate(FALSE);
     }
@@ -342,8 +339,7 @@ void CExtComboBoxBase::SetToolTipText(LPCTSTR lpszText, bool bActivate)
     EnsureToolTip();
     if (m_wndToolTip.m_hWnd == NULL)
         return;
-    if (m_wndToolTip.GetToolCount() == 0)
-    {
+    if (m_wndToolTip.GetToolCount() == 0) {
         RECT rc;
         GetClientRect(&rc);
         m_wndToolTip.AddTool(this, lpszText, &rc, 1);
@@ -359,10 +355,9 @@ void CExtComboBoxBase::OnPaintManagerChanged(CExtPaintManager* pPM)
 {
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
         return;
-    if (pPM == GetBridgePaintManager())
-    {
-        SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE
-                                           | SWP_FRAMECHANGED);
+    if (pPM == GetBridgePaintManager()) {
+        SetWindowPos(NULL, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
 }
@@ -376,8 +371,7 @@ CExtComboBoxPopupListBox* CExtComboBoxBase::GetPopupListBox(HWND hWndList)
 {
     if (m_hWnd == NULL)
         return NULL;
-    if (m_pPopupList != NULL)
-    {
+    if (m_pPopupList != NULL) {
         if (hWndList == NULL)
             return m_pPopupList;
         if (hWndList != m_pPopupList->m_hWnd)
@@ -388,19 +382,15 @@ CExtComboBoxPopupListBox* CExtComboBoxBase::GetPopupListBox(HWND hWndList)
     if (hWndList == NULL || !::IsWindow(hWndList))
         return NULL;
     CExtComboBoxPopupListBox* pList = NULL;
-    try
-    {
+    try {
         pList = CreatePopupListBox();
         pList->m_pCB = this;
         pList->m_hWndCB = m_hWnd;
-        if (!pList->SubclassWindow(hWndList))
-        {
+        if (!pList->SubclassWindow(hWndList)) {
             delete pList;
             return NULL;
         }
-    }
-    catch (CException* e)
-    {
+    } catch (CException* e) {
         e->Delete();
         delete pList;
         return NULL;
@@ -417,18 +407,15 @@ void CExtComboBoxBase::PreSubclassWindow()
     CComboBox::PreSubclassWindow();
     InitializeCombo();
     if ((GetStyle() & 3) == CBS_SIMPLE)
-        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-        {
+        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
             TCHAR szClass[16] = _T("");
             ::GetClassName(h, szClass, 15);
-            if (lstrcmpi(szClass, _T("combolbox")) == 0)
-            {
+            if (lstrcmpi(szClass, _T("combolbox")) == 0) {
                 GetPopupListBox(h);
                 break;
             }
         }
-    if ((GetStyle() & WS_CLIPCHILDREN) == 0)
-    {
+    if ((GetStyle() & WS_CLIPCHILDREN) == 0) {
         ModifyStyle(0, WS_CLIPCHILDREN);
         SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
@@ -436,7 +423,8 @@ void CExtComboBoxBase::PreSubclassWindow()
 
 void CExtComboBoxBase::PostNcDestroy()
 {
-    if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL && CWnd::FromHandlePermanent(m_pPopupList->m_hWnd) == m_pPopupList)
+    if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL
+        && CWnd::FromHandlePermanent(m_pPopupList->m_hWnd) == m_pPopupList)
         m_pPopupList->m_pCB = NULL;
     m_pPopupList = NULL;
     m_hWndPopupList = NULL;
@@ -453,14 +441,12 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT pDIS)
     CDC* pDC = CDC::FromHandle(pDIS->hDC);
     const int nItem = (int)pDIS->itemID;
     const bool bEnabled = IsWindowEnabled() != FALSE;
-    if ((pDIS->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0)
-    {
+    if ((pDIS->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
         COLORREF clr = ((pDIS->itemState & ODS_COMBOBOXEDIT) != 0 && GetBkColor() != (COLORREF)-1)
                            ? GetBkColor()
                            : pPM->GetColor(bEnabled ? COLOR_WINDOW : COLOR_3DFACE, this);
         RECT rc = pDIS->rcItem;
-        if (nItem == GetCount() - 1 && (pDIS->itemState & ODS_COMBOBOXEDIT) == 0)
-        {
+        if (nItem == GetCount() - 1 && (pDIS->itemState & ODS_COMBOBOXEDIT) == 0) {
             RECT rcClient;
             ::GetClientRect(pDIS->hwndItem, &rcClient);
             if (rc.bottom < rcClient.bottom)
@@ -469,8 +455,7 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT pDIS)
         FillRectColor(*pDC, rc, clr);
     }
     LB_ITEM* pItem = GetItemRecord(nItem);
-    if (pItem != NULL)
-    {
+    if (pItem != NULL) {
         PaintListItem(*pDC, pDIS->rcItem, GetItemMargins(nItem), pDIS->itemState, pItem);
         return;
     }
@@ -479,8 +464,7 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT pDIS)
         FillRectColor(*pDC, pDIS->rcItem, pPM->GetColor(COLOR_HIGHLIGHT, this));
     CString strText;
     GetLBText(nItem, strText);
-    if (!strText.IsEmpty())
-    {
+    if (!strText.IsEmpty()) {
         int nOldMode = pDC->SetBkMode(TRANSPARENT);
         COLORREF clrOld = pDC->SetTextColor(pPM->GetColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT, this));
         HFONT hFont = GetComboFont();
@@ -522,30 +506,27 @@ void CExtComboBoxBase::PaintListItem(CDC& dc, const RECT& rcItem, CSize sizeMarg
     HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hFont != NULL ? hFont : pPM->GetNormalFont(this));
     int x = rcText.left;
     const int nCells = pItem->GetCellCount();
-    for (int i = 0; i < nCells; i++)
-    {
+    for (int i = 0; i < nCells; i++) {
         const LB_ITEM::CELL* pCell = pItem->GetCell(i);
         const int w = GetColumnWidth(i);
         if (w == 0 || pCell == NULL)
             continue;
         RECT rcCell = {x, rcText.top, (i < nCells - 1 && w > 0) ? x + w : rcText.right, rcText.bottom};
-        COLORREF clrBack = ((nState & ODS_COMBOBOXEDIT) != 0 && GetBkColor() != (COLORREF)-1) ? GetBkColor()
-                                                                                              : pCell->m_clrBack;
-        if (clrBack != (COLORREF)-1 && !(bSelected && bActive))
-        {
+        COLORREF clrBack =
+            ((nState & ODS_COMBOBOXEDIT) != 0 && GetBkColor() != (COLORREF)-1) ? GetBkColor() : pCell->m_clrBack;
+        if (clrBack != (COLORREF)-1 && !(bSelected && bActive)) {
             RECT rcFill = {x, rcText.top, rcText.right, rcText.bottom};
             FillRectColor(dc, rcFill, clrBack);
         }
-        if (!pCell->m_strText.IsEmpty())
-        {
+        if (!pCell->m_strText.IsEmpty()) {
             COLORREF clr;
             if (!bSelected && pCell->m_clrText != (COLORREF)-1)
                 clr = pCell->m_clrText;
             else if (GetTextColor() != (COLORREF)-1)
                 clr = GetTextColor();
             else
-                clr = pPM->GetColor((bSelected && bActive) ? COLOR_HIGHLIGHTTEXT : (bActive ? COLOR_BTNTEXT : COLOR_GRAYTEXT),
-                                    this);
+                clr = pPM->GetColor(
+                    (bSelected && bActive) ? COLOR_HIGHLIGHTTEXT : (bActive ? COLOR_BTNTEXT : COLOR_GRAYTEXT), this);
             COLORREF clrOld = dc.SetTextColor(clr);
             UINT nFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
             if (pCell->m_strText.Find(_T('\t')) >= 0)
@@ -588,10 +569,8 @@ void CExtComboBoxBase::MeasureListItem(LPMEASUREITEMSTRUCT pMIS)
     CWindowDC dc(NULL);
     int cx = 0, cy = 0;
     LB_ITEM* pItem = GetItemRecord(nItem);
-    if (pItem != NULL)
-    {
-        for (int i = 0; i < pItem->GetCellCount(); i++)
-        {
+    if (pItem != NULL) {
+        for (int i = 0; i < pItem->GetCellCount(); i++) {
             const CString& s = pItem->GetCell(i)->m_strText;
             if (s.IsEmpty())
                 continue;
@@ -602,9 +581,7 @@ void CExtComboBoxBase::MeasureListItem(LPMEASUREITEMSTRUCT pMIS)
             cx += (rc.right - rc.left) + GetCellSpacing().cx;
             cy = max(cy, (int)(rc.bottom - rc.top));
         }
-    }
-    else
-    {
+    } else {
         CString s;
         GetLBText(nItem, s);
         if (s.IsEmpty())
@@ -636,17 +613,14 @@ LRESULT CExtComboBoxBase::OnComplete(bool bReplace)
     GetWindowText(strText);
     const int L = strText.GetLength();
     int i = (int)SendMessage(CB_FINDSTRING, (WPARAM)-1, (LPARAM)(LPCTSTR)strText);
-    if ((m_nOptions & __ECBO_AUTO_COMPLETE_CASE) != 0 && i >= 0)
-    {
+    if ((m_nOptions & ECBO_AUTO_COMPLETE_CASE) != 0 && i >= 0) {
         int nFound = -1;
-        for (int k = i; k < GetCount(); k++)
-        {
+        for (int k = i; k < GetCount(); k++) {
             CString s;
             GetLBText(k, s);
             if (s.GetLength() < L)
                 continue;
-            if (s.Left(L) == strText)
-            {
+            if (s.Left(L) == strText) {
                 nFound = k;
                 break;
             }
@@ -657,22 +631,18 @@ LRESULT CExtComboBoxBase::OnComplete(bool bReplace)
     if (pEdit != NULL)
         pEdit->SetRedraw(FALSE);
     const int nOldSel = GetCurSel();
-    if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL)
-    {
+    if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL) {
         if (m_pPopupList->SendMessage(LB_SETCURSEL, (WPARAM)i) == LB_ERR)
             m_pPopupList->SendMessage(LB_SETTOPINDEX, 0);
     }
-    if (i >= 0)
-    {
+    if (i >= 0) {
         CString s;
         if (bReplace)
             GetLBText(i, s);
         else
             s = strText;
         SetWindowText(s);
-    }
-    else
-    {
+    } else {
         SetWindowText(strText);
         if (nOldSel >= 0)
             SendMessage(CB_SETCURSEL, nOldSel);
@@ -682,8 +652,7 @@ LRESULT CExtComboBoxBase::OnComplete(bool bReplace)
         SetEditSel(nStart, nEnd);
     else
         SetEditSel(L, -1);
-    if (pEdit != NULL)
-    {
+    if (pEdit != NULL) {
         pEdit->SetRedraw(TRUE);
         pEdit->Invalidate();
         pEdit->UpdateWindow();
@@ -695,32 +664,20 @@ bool CExtComboBoxBase::OnClosedKeyDown(UINT nKey)
 {
     const int nCur = GetCurSel(), nCount = GetCount();
     int nNew = -1;
-    switch (nKey)
-    {
-    case VK_PRIOR:
-    case VK_HOME:
-        nNew = FindSelectable(0, 1);
-        break;
-    case VK_NEXT:
-    case VK_END:
-        nNew = FindSelectable(nCount - 1, -1);
-        break;
-    case VK_LEFT:
-    case VK_UP:
-        nNew = nCur < 0 ? FindSelectable(nCount - 1, -1) : FindSelectable(nCur - 1, -1);
-        break;
-    case VK_RIGHT:
-    case VK_DOWN:
-        nNew = nCur < 0 ? FindSelectable(0, 1) : FindSelectable(nCur + 1, 1);
-        break;
-    default:
-        return false;
+    switch (nKey) {
+        case VK_PRIOR:
+        case VK_HOME: nNew = FindSelectable(0, 1); break;
+        case VK_NEXT:
+        case VK_END: nNew = FindSelectable(nCount - 1, -1); break;
+        case VK_LEFT:
+        case VK_UP: nNew = nCur < 0 ? FindSelectable(nCount - 1, -1) : FindSelectable(nCur - 1, -1); break;
+        case VK_RIGHT:
+        case VK_DOWN: nNew = nCur < 0 ? FindSelectable(0, 1) : FindSelectable(nCur + 1, 1); break;
+        default: return false;
     }
-    if (nNew >= 0 && nNew != nCur)
-    {
+    if (nNew >= 0 && nNew != nCur) {
         SetCurSel(nNew);
-        if (GetCurSel() != nCur && (m_nOptions & __ECBO_NOTIFY_PROGRAMMATIC) == 0 && GetParent() != NULL)
-        {
+        if (GetCurSel() != nCur && (m_nOptions & ECBO_NOTIFY_PROGRAMMATIC) == 0 && GetParent() != NULL) {
             NotifyParent(CBN_SELENDOK);
             NotifyParent(CBN_SELCHANGE);
         }
@@ -730,56 +687,46 @@ bool CExtComboBoxBase::OnClosedKeyDown(UINT nKey)
 
 BOOL CExtComboBoxBase::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_COMMAND)
-    {
-        switch (HIWORD(wParam))
-        {
-        case CBN_EDITUPDATE:
-            if ((m_nOptions & __ECBO_AUTO_COMPLETE_LIST) != 0 && m_wndEdit.m_hWnd != NULL && !GetDroppedState())
-            {
-                CString s;
-                m_wndEdit.GetWindowText(s);
-                int nStart = 0, nEnd = 0;
-                m_wndEdit.GetSel(nStart, nEnd);
-                if (nEnd > nStart)
-                    s.Delete(nStart, nEnd - nStart);
-                s.TrimLeft();
-                ShowAutoCompleteList(s);
+    if (message == WM_COMMAND) {
+        switch (HIWORD(wParam)) {
+            case CBN_EDITUPDATE:
+                if ((m_nOptions & ECBO_AUTO_COMPLETE_LIST) != 0 && m_wndEdit.m_hWnd != NULL && !GetDroppedState()) {
+                    CString s;
+                    m_wndEdit.GetWindowText(s);
+                    int nStart = 0, nEnd = 0;
+                    m_wndEdit.GetSel(nStart, nEnd);
+                    if (nEnd > nStart)
+                        s.Delete(nStart, nEnd - nStart);
+                    s.TrimLeft();
+                    ShowAutoCompleteList(s);
+                }
+                if ((m_nOptions & ECBO_AUTO_COMPLETE) != 0)
+                    PostMessage(MSG_COMPLETE, (m_nOptions & ECBO_COMPLETE_NEXT) != 0 ? 1 : 0);
+                break;
+            case CBN_DROPDOWN: HideAutoCompleteList(); break;
+            case CBN_SELENDOK: {
+                DWORD dwStyle = GetStyle();
+                if (!((dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0
+                      && (dwStyle & CBS_HASSTRINGS) == 0)) {
+                    GetWindowText(m_strSavedText);
+                    PostMessage(MSG_CHECK_SELECTION);
+                }
+                break;
             }
-            if ((m_nOptions & __ECBO_AUTO_COMPLETE) != 0)
-                PostMessage(__MSG_COMPLETE, (m_nOptions & __ECBO_COMPLETE_NEXT) != 0 ? 1 : 0);
-            break;
-        case CBN_DROPDOWN:
-            HideAutoCompleteList();
-            break;
-        case CBN_SELENDOK:
-        {
-            DWORD dwStyle = GetStyle();
-            if (!((dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0 && (dwStyle & CBS_HASSTRINGS) == 0))
-            {
-                GetWindowText(m_strSavedText);
-                PostMessage(__MSG_CHECK_SELECTION);
-            }
-            break;
+            default: break;
         }
-        default:
-            break;
-        }
-    }
-    else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
-    {
-        if (message == WM_CTLCOLORMSGBOX || message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC)
-        {
+    } else if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        if (message == WM_CTLCOLORMSGBOX || message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
             CExtPaintManager* pPM = PM();
             const bool bEnabled = IsWindowEnabled() != FALSE;
             COLORREF clrText = GetTextColor() != (COLORREF)-1 ? GetTextColor()
-                                                                : pPM->GetColor(bEnabled ? COLOR_WINDOWTEXT : 1017, this);
-            COLORREF clrBack = GetBkColor() != (COLORREF)-1 ? GetBkColor()
-                                                              : pPM->GetColor(bEnabled ? COLOR_WINDOW : COLOR_3DFACE, this);
+                                                              : pPM->GetColor(bEnabled ? COLOR_WINDOWTEXT : 1017, this);
+            COLORREF clrBack = GetBkColor() != (COLORREF)-1
+                                   ? GetBkColor()
+                                   : pPM->GetColor(bEnabled ? COLOR_WINDOW : COLOR_3DFACE, this);
             ::SetTextColor((HDC)wParam, clrText);
             ::SetBkColor((HDC)wParam, clrBack);
-            if (clrBack != m_clrBrush || m_brushBackground.GetSafeHandle() == NULL)
-            {
+            if (clrBack != m_clrBrush || m_brushBackground.GetSafeHandle() == NULL) {
                 m_brushBackground.DeleteObject();
                 m_brushBackground.CreateSolidBrush(clrBack);
                 m_clrBrush = clrBack;
@@ -794,22 +741,18 @@ BOOL CExtComboBoxBase::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam,
 
 BOOL CExtComboBoxBase::PreTranslateMessage(MSG* pMsg)
 {
-    if (!CExtPopupMenuWnd::IsMenuTracking() && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
-    {
+    if (!CExtPopupMenuWnd::IsMenuTracking() && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) {
         EnsureToolTip();
         if (m_wndToolTip.m_hWnd != NULL)
             m_wndToolTip.RelayEvent(pMsg);
     }
-    if (IsAutoCompleteListVisible())
-    {
+    if (IsAutoCompleteListVisible()) {
         HWND hWndFocus = ::GetFocus();
         const bool bFocusInside = hWndFocus == m_hWnd || ::IsChild(m_hWnd, hWndFocus);
-        if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN) && bFocusInside)
-        {
+        if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN) && bFocusInside) {
             if (pMsg->wParam == VK_ESCAPE)
                 HideAutoCompleteList();
-            else
-            {
+            else {
                 if (m_pAutoCompleteList->GetCount() > 0 && m_pAutoCompleteList->GetCurSel() < 0)
                     m_pAutoCompleteList->SetCurSel(0);
                 CommitAutoCompleteList();
@@ -817,140 +760,121 @@ BOOL CExtComboBoxBase::PreTranslateMessage(MSG* pMsg)
             return TRUE;
         }
         if ((pMsg->message == WM_KEYDOWN
-             && (pMsg->wParam == VK_DOWN || pMsg->wParam == VK_UP || pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT))
-            || pMsg->message == WM_MOUSEWHEEL)
-        {
+             && (pMsg->wParam == VK_DOWN || pMsg->wParam == VK_UP || pMsg->wParam == VK_PRIOR
+                 || pMsg->wParam == VK_NEXT))
+            || pMsg->message == WM_MOUSEWHEEL) {
             const int nOld = m_pAutoCompleteList->GetCurSel();
             m_pAutoCompleteList->SetRedraw(FALSE);
             m_pAutoCompleteList->SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
             m_pAutoCompleteList->SetRedraw(TRUE);
-            m_pAutoCompleteList->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW
-                                                              | RDW_FRAME);
+            m_pAutoCompleteList->RedrawWindow(NULL, NULL,
+                                              RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
             if (m_pAutoCompleteList->GetCurSel() != nOld)
                 PreviewAutoCompleteList();
             return TRUE;
         }
     }
-    if ((m_nOptions & __ECBO_AUTO_COMPLETE) != 0)
-    {
+    if ((m_nOptions & ECBO_AUTO_COMPLETE) != 0) {
         if (pMsg->message == WM_SYSCHAR)
             return FALSE;
-        if (pMsg->message == WM_KEYDOWN)
-        {
+        if (pMsg->message == WM_KEYDOWN) {
             if (pMsg->wParam == VK_DELETE || pMsg->wParam == VK_BACK)
-                m_nOptions &= ~__ECBO_COMPLETE_NEXT;
+                m_nOptions &= ~ECBO_COMPLETE_NEXT;
             else
-                m_nOptions |= __ECBO_COMPLETE_NEXT;
+                m_nOptions |= ECBO_COMPLETE_NEXT;
         }
-    }
-    else
-        m_nOptions &= ~__ECBO_COMPLETE_NEXT;
+    } else
+        m_nOptions &= ~ECBO_COMPLETE_NEXT;
     return CComboBox::PreTranslateMessage(pMsg);
 }
 
 LRESULT CExtComboBoxBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_CREATE:
-    {
-        LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-        if (lResult != -1)
-            InitializeCombo();
-        return lResult;
-    }
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING:
-    {
-        LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-        if (lResult >= 0)
-        {
-            LB_ITEM* pItem = new LB_ITEM;
-            pItem->AddCell(HasStrings() || (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0
-                               ? (LPCTSTR)lParam
-                               : NULL);
-            InsertRecordAt(m_arrItems, lResult, pItem);
+    switch (message) {
+        case WM_CREATE: {
+            LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
+            if (lResult != -1)
+                InitializeCombo();
+            return lResult;
         }
-        return lResult;
-    }
-    case CB_DELETESTRING:
-    {
-        LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-        if (lResult != CB_ERR)
-            DeleteRecordAt(m_arrItems, wParam);
-        return lResult;
-    }
-    case CB_RESETCONTENT:
-    {
-        LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-        RemoveAllRecords();
-        if ((m_nOptions & __ECBO_NOTIFY_PROGRAMMATIC) != 0)
-            NotifyParent(CBN_SELCHANGE);
-        return lResult;
-    }
-    case CB_SETCURSEL:
-    {
-        const int nOld = (int)CComboBox::WindowProc(CB_GETCURSEL, 0, 0);
-        LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-        if ((m_nOptions & __ECBO_NOTIFY_PROGRAMMATIC) != 0 && lResult != CB_ERR && lResult != nOld)
-        {
-            NotifyParent(CBN_SELENDOK);
-            NotifyParent(CBN_SELCHANGE);
+        case CB_ADDSTRING:
+        case CB_INSERTSTRING: {
+            LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
+            if (lResult >= 0) {
+                LB_ITEM* pItem = new LB_ITEM;
+                pItem->AddCell(HasStrings() || (GetStyle() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0
+                                   ? (LPCTSTR)lParam
+                                   : NULL);
+                InsertRecordAt(m_arrItems, lResult, pItem);
+            }
+            return lResult;
         }
-        return lResult;
-    }
-    case WM_SIZE:
-        break;
-    case WM_DESTROY:
-        Unregister();
-        HideAutoCompleteList();
-        RemoveAllRecords();
-        break;
-    case WM_ENABLE:
-    {
-        HWND hWndChild = ::GetWindow(m_hWnd, GW_CHILD);
-        if (hWndChild != NULL)
-        {
-            ::EnableWindow(hWndChild, TRUE);
-            ::SendMessage(hWndChild, EM_SETREADONLY, wParam ? FALSE : TRUE, 0);
+        case CB_DELETESTRING: {
+            LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
+            if (lResult != CB_ERR)
+                DeleteRecordAt(m_arrItems, wParam);
+            return lResult;
         }
-        Invalidate();
-        break;
-    }
-    case WM_CHARTOITEM:
-    {
-        LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
-        return (lResult < 0 || IsItemSelectable((int)lResult)) ? lResult : -2;
-    }
-    case WM_KEYDOWN:
-        if (!GetDroppedState() && OnClosedKeyDown((UINT)wParam))
+        case CB_RESETCONTENT: {
+            LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
+            RemoveAllRecords();
+            if ((m_nOptions & ECBO_NOTIFY_PROGRAMMATIC) != 0)
+                NotifyParent(CBN_SELCHANGE);
+            return lResult;
+        }
+        case CB_SETCURSEL: {
+            const int nOld = (int)CComboBox::WindowProc(CB_GETCURSEL, 0, 0);
+            LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
+            if ((m_nOptions & ECBO_NOTIFY_PROGRAMMATIC) != 0 && lResult != CB_ERR && lResult != nOld) {
+                NotifyParent(CBN_SELENDOK);
+                NotifyParent(CBN_SELCHANGE);
+            }
+            return lResult;
+        }
+        case WM_SIZE: break;
+        case WM_DESTROY:
+            Unregister();
+            HideAutoCompleteList();
+            RemoveAllRecords();
+            break;
+        case WM_ENABLE: {
+            HWND hWndChild = ::GetWindow(m_hWnd, GW_CHILD);
+            if (hWndChild != NULL) {
+                ::EnableWindow(hWndChild, TRUE);
+                ::SendMessage(hWndChild, EM_SETREADONLY, wParam ? FALSE : TRUE, 0);
+            }
+            Invalidate();
+            break;
+        }
+        case WM_CHARTOITEM: {
+            LRESULT lResult = CComboBox::WindowProc(message, wParam, lParam);
+            return (lResult < 0 || IsItemSelectable((int)lResult)) ? lResult : -2;
+        }
+        case WM_KEYDOWN:
+            if (!GetDroppedState() && OnClosedKeyDown((UINT)wParam))
+                return 0;
+            break;
+        case WM_CTLCOLORLISTBOX:
+            if ((HWND)lParam != m_hWnd && CWnd::FromHandlePermanent((HWND)lParam) == NULL)
+                GetPopupListBox((HWND)lParam);
+            break;
+        case WM_NOTIFY:
+            if (m_wndToolTip.m_hWnd != NULL && ((NMHDR*)lParam)->hwndFrom == m_wndToolTip.m_hWnd
+                && ((NMHDR*)lParam)->code == TTN_SHOW)
+                m_wndToolTip.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
+        case MSG_CHECK_SELECTION: {
+            CString s;
+            GetWindowText(s);
+            int n = FindStringExact(-1, s);
+            if (n >= 0 && !IsItemSelectable(n)) {
+                SetWindowText(m_strSavedText);
+                NotifyParent(CBN_SELCHANGE);
+            }
             return 0;
-        break;
-    case WM_CTLCOLORLISTBOX:
-        if ((HWND)lParam != m_hWnd && CWnd::FromHandlePermanent((HWND)lParam) == NULL)
-            GetPopupListBox((HWND)lParam);
-        break;
-    case WM_NOTIFY:
-        if (m_wndToolTip.m_hWnd != NULL && ((NMHDR*)lParam)->hwndFrom == m_wndToolTip.m_hWnd
-            && ((NMHDR*)lParam)->code == TTN_SHOW)
-            m_wndToolTip.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        break;
-    case __MSG_CHECK_SELECTION:
-    {
-        CString s;
-        GetWindowText(s);
-        int n = FindStringExact(-1, s);
-        if (n >= 0 && !IsItemSelectable(n))
-        {
-            SetWindowText(m_strSavedText);
-            NotifyParent(CBN_SELCHANGE);
         }
-        return 0;
-    }
-    case __MSG_COMPLETE:
-        return OnComplete(wParam != 0);
-    default:
-        break;
+        case MSG_COMPLETE: return OnComplete(wParam != 0);
+        default: break;
     }
     return CComboBox::WindowProc(message, wParam, lParam);
 }
@@ -974,8 +898,7 @@ CExtComboBoxFilterPopupListBox* CExtComboBoxBase::GetAutoCompletePopup()
     if (!pList->CreateEx(WS_EX_TOPMOST | WS_EX_WINDOWEDGE | WS_EX_NOACTIVATE, _T("LISTBOX"), _T(""),
                          WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS
                              | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
-                         0, 0, 0, 0, m_hWnd, NULL))
-    {
+                         0, 0, 0, 0, m_hWnd, NULL)) {
         delete pList;
         return NULL;
     }
@@ -1004,24 +927,20 @@ void CExtComboBoxBase::OnAutoCompleteText(LPCTSTR lpszText)
     list.SetRedraw(FALSE);
     list.ResetContent();
     CString strTyped = lpszText != NULL ? lpszText : _T("");
-    if (!strTyped.IsEmpty())
-    {
-        static const LPCTSTR kPrefixes[] = {_T("http://"), _T("http://www."), _T("ftp://"), _T("ftp://www."),
-                                            _T("file://"), _T("www.")};
+    if (!strTyped.IsEmpty()) {
+        static const LPCTSTR kPrefixes[] = {_T("http://"),    _T("http://www."), _T("ftp://"),
+                                            _T("ftp://www."), _T("file://"),     _T("www.")};
         const int L = strTyped.GetLength();
-        for (int i = 0; i < GetCount(); i++)
-        {
+        for (int i = 0; i < GetCount(); i++) {
             CString s;
             GetLBText(i, s);
             CString s2 = s;
-            for (LPCTSTR p : kPrefixes)
-            {
+            for (LPCTSTR p : kPrefixes) {
                 int n = lstrlen(p);
                 if (s2.GetLength() >= n && s2.Left(n).CompareNoCase(p) == 0)
                     s2 = s2.Mid(n);
             }
-            if (s2.GetLength() >= L && s2.Left(L).CompareNoCase(strTyped) == 0)
-            {
+            if (s2.GetLength() >= L && s2.Left(L).CompareNoCase(strTyped) == 0) {
                 int n = list.AddString(s);
                 if (n >= 0 && n < list.m_arrItems.GetSize())
                     list.m_arrItems[n]->m_pComboItem = GetItemRecord(i);
@@ -1039,8 +958,7 @@ void CExtComboBoxBase::ShowAutoCompleteList(LPCTSTR lpszText)
         if (GetAutoCompletePopup() == NULL)
             return;
     OnAutoCompleteText(lpszText);
-    if (lpszText == NULL || *lpszText == 0 || m_pAutoCompleteList->GetCount() <= 0)
-    {
+    if (lpszText == NULL || *lpszText == 0 || m_pAutoCompleteList->GetCount() <= 0) {
         HideAutoCompleteList();
         return;
     }
@@ -1071,8 +989,7 @@ void CExtComboBoxBase::SelectFromAutoCompleteList(bool bKeepEditSelection)
     SendMessage(CB_SETCURSEL, nItem);
     if (!bKeepEditSelection)
         SetEditSel(-1, 0);
-    if (pEdit != NULL)
-    {
+    if (pEdit != NULL) {
         pEdit->SetRedraw(TRUE);
         pEdit->Invalidate();
         pEdit->UpdateWindow();
@@ -1099,40 +1016,32 @@ bool CExtComboBoxBase::OnSpySecondChance(MSG* pMsg)
     if (h == NULL || !(h == m_hWnd || ::IsChild(m_hWnd, h) || h == ::GetParent(m_hWnd)))
         return false;
     bool bHide = false;
-    switch (pMsg->message)
-    {
-    case WM_ACTIVATEAPP:
-    case WM_CANCELMODE:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_SYSCOMMAND:
-    case WM_STYLECHANGING:
-    case WM_STYLECHANGED:
-    case WM_CLOSE:
-    case WM_DESTROY:
-    case WM_NCDESTROY:
-    case WM_ENABLE:
-    case WM_SIZE:
-    case WM_NEXTDLGCTL:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        bHide = true;
-        break;
-    case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED:
-    {
-        WINDOWPOS* pWP = (WINDOWPOS*)pMsg->lParam;
-        bHide = pWP != NULL && (pWP->flags & SWP_NOSIZE) == 0 && (pWP->flags & SWP_NOMOVE) == 0;
-        break;
-    }
-    case WM_ACTIVATE:
-    case WM_MOUSEACTIVATE:
-        bHide = !::IsChild(m_hWnd, h);
-        break;
-    default:
-        bHide = CExtPopupMenuWnd::IsMenuTracking();
-        break;
+    switch (pMsg->message) {
+        case WM_ACTIVATEAPP:
+        case WM_CANCELMODE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_SYSCOMMAND:
+        case WM_STYLECHANGING:
+        case WM_STYLECHANGED:
+        case WM_CLOSE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+        case WM_ENABLE:
+        case WM_SIZE:
+        case WM_NEXTDLGCTL:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: bHide = true; break;
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED: {
+            WINDOWPOS* pWP = (WINDOWPOS*)pMsg->lParam;
+            bHide = pWP != NULL && (pWP->flags & SWP_NOSIZE) == 0 && (pWP->flags & SWP_NOMOVE) == 0;
+            break;
+        }
+        case WM_ACTIVATE:
+        case WM_MOUSEACTIVATE: bHide = !::IsChild(m_hWnd, h); break;
+        default: bHide = CExtPopupMenuWnd::IsMenuTracking(); break;
     }
     // The focus moving into the edit of this combo keeps the list.
     if (pMsg->message == WM_SETFOCUS && h == m_wndEdit.m_hWnd)
@@ -1205,11 +1114,9 @@ void CExtComboBoxFilterPopupListBox::DrawItem(LPDRAWITEMSTRUCT pDIS)
     if (pItem == NULL)
         return;
     CDC* pDC = CDC::FromHandle(pDIS->hDC);
-    if ((pDIS->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0)
-    {
+    if ((pDIS->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
         RECT rc = pDIS->rcItem;
-        if ((int)pDIS->itemID == GetCount() - 1)
-        {
+        if ((int)pDIS->itemID == GetCount() - 1) {
             RECT rcClient;
             GetClientRect(&rcClient);
             rc.bottom = max(rc.bottom, rcClient.bottom);
@@ -1229,15 +1136,12 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseClick(CPoint point, bool bDown,
 {
     if (nButton != 1)
         return false;
-    if (!bDown && m_nResizeFlags == 0)
-    {
-        if (GetCount() > 0)
-        {
+    if (!bDown && m_nResizeFlags == 0) {
+        if (GetCount() > 0) {
             BOOL bOutside = TRUE;
             int nItem = (int)ItemFromPoint(point, bOutside);
             const CExtComboBoxBase::LB_ITEM* pItem = (const CExtComboBoxBase::LB_ITEM*)ItemRecord(nItem);
-            if (!bOutside && pItem != NULL && pItem->IsEnabled())
-            {
+            if (!bOutside && pItem != NULL && pItem->IsEnabled()) {
                 SetCurSel(nItem);
                 if (HasLiveCombo())
                     m_pCB->CommitAutoCompleteList();
@@ -1247,8 +1151,7 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseClick(CPoint point, bool bDown,
     }
     m_nResizeFlags = 0;
     m_ptLast.x = m_ptLast.y = 0;
-    if (bDown)
-    {
+    if (bDown) {
         UINT nHT = HitTestPopup(point);
         if (nHT == HTBOTTOMRIGHT)
             m_nResizeFlags = 3;
@@ -1256,8 +1159,7 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseClick(CPoint point, bool bDown,
             m_nResizeFlags = 1;
         else if (nHT == HTBOTTOM)
             m_nResizeFlags = 2;
-        if (m_nResizeFlags != 0)
-        {
+        if (m_nResizeFlags != 0) {
             m_ptLast = point;
             if (::GetCapture() != m_hWnd)
                 SetCapture();
@@ -1275,17 +1177,14 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseMove(CPoint point)
         return false;
     RECT rcClient;
     GetClientRect(&rcClient);
-    if (m_nResizeFlags == 0)
-    {
+    if (m_nResizeFlags == 0) {
         if (!::PtInRect(&rcClient, point))
             return true;
-        if ((point.x != m_ptLast.x || point.y != m_ptLast.y) && GetCount() > 0)
-        {
+        if ((point.x != m_ptLast.x || point.y != m_ptLast.y) && GetCount() > 0) {
             BOOL bOutside = TRUE;
             int nItem = (int)ItemFromPoint(point, bOutside);
             m_ptLast = point;
-            if (nItem != GetCurSel() && nItem >= 0)
-            {
+            if (nItem != GetCurSel() && nItem >= 0) {
                 SetRedraw(FALSE);
                 SetCurSel(nItem);
                 SetRedraw(TRUE);
@@ -1300,18 +1199,15 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseMove(CPoint point)
     GetWindowRect(&rcWnd);
     RECT rcNew = rcWnd;
     CSize szMin = m_pCB->GetPopupListMinSize(), szMax = m_pCB->GetPopupListMaxSize();
-    if ((m_nResizeFlags & 1) != 0 && point.x > szMin.cx && (szMax.cx <= 0 || point.x < szMax.cx))
-    {
+    if ((m_nResizeFlags & 1) != 0 && point.x > szMin.cx && (szMax.cx <= 0 || point.x < szMax.cx)) {
         rcNew.right += point.x - m_ptLast.x;
         m_ptLast.x = point.x;
     }
-    if ((m_nResizeFlags & 2) != 0 && point.y > szMin.cy && (szMax.cy <= 0 || point.y < szMax.cy))
-    {
+    if ((m_nResizeFlags & 2) != 0 && point.y > szMin.cy && (szMax.cy <= 0 || point.y < szMax.cy)) {
         rcNew.bottom += point.y - m_ptLast.y;
         m_ptLast.y = point.y;
     }
-    if (!::EqualRect(&rcNew, &rcWnd))
-    {
+    if (!::EqualRect(&rcNew, &rcWnd)) {
         SetWindowPos(NULL, 0, 0, rcNew.right - rcNew.left, rcNew.bottom - rcNew.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
         Invalidate(FALSE);
@@ -1322,187 +1218,168 @@ bool CExtComboBoxFilterPopupListBox::OnPopupMouseMove(CPoint point)
 
 LRESULT CExtComboBoxFilterPopupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case LB_ADDSTRING:
-    case LB_ADDFILE:
-    case LB_INSERTSTRING:
-    {
-        LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        if (lResult != LB_ERR && lResult >= 0)
-            InsertRecordAt(m_arrItems, lResult, new LB_ITEM);
-        return lResult;
-    }
-    case LB_DELETESTRING:
-    {
-        LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        if (lResult != LB_ERR)
-            DeleteRecordAt(m_arrItems, wParam);
-        return lResult;
-    }
-    case LB_RESETCONTENT:
-    {
-        LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        RemoveAllRecords();
-        return lResult;
-    }
-    case WM_NCCALCSIZE:
-    {
-        NCCALCSIZE_PARAMS* p = (NCCALCSIZE_PARAMS*)lParam;
-        if (p != NULL)
-            p->rgrc[0].bottom -= 14;
-        return CListBox::WindowProc(message, wParam, lParam);
-    }
-    case WM_NCHITTEST:
-    {
-        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(&pt);
-        UINT nHT = HitTestPopup(pt);
-        return nHT == HTCLIENT ? CListBox::WindowProc(message, wParam, lParam) : HTCLIENT;
-    }
-    case WM_SETCURSOR:
-    {
-        POINT pt;
-        ::GetCursorPos(&pt);
-        ScreenToClient(&pt);
-        switch (HitTestPopup(pt))
-        {
-        case HTBOTTOMRIGHT: ::SetCursor(m_hCursorSizeNWSE); return TRUE;
-        case HTRIGHT: ::SetCursor(m_hCursorSizeWE); return TRUE;
-        case HTBOTTOM: ::SetCursor(m_hCursorSizeNS); return TRUE;
-        default: break;
+    switch (message) {
+        case LB_ADDSTRING:
+        case LB_ADDFILE:
+        case LB_INSERTSTRING: {
+            LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+            if (lResult != LB_ERR && lResult >= 0)
+                InsertRecordAt(m_arrItems, lResult, new LB_ITEM);
+            return lResult;
         }
-        break;
-    }
-    case WM_NCPAINT:
-    {
-        LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        RECT rcWnd, rcClient;
-        GetWindowRect(&rcWnd);
-        GetClientRect(&rcClient);
-        ClientToScreen(&rcClient);
-        ::OffsetRect(&rcClient, -rcWnd.left, -rcWnd.top);
-        ::OffsetRect(&rcWnd, -rcWnd.left, -rcWnd.top);
-        if (!::EqualRect(&rcWnd, &rcClient))
-        {
-            CWindowDC dc(this);
-            COLORREF clr = HasLiveCombo() ? PM()->GetColor(COLOR_WINDOW, this) : ::GetSysColor(COLOR_WINDOW);
-            RECT rcKeep = rcClient;
-            if ((GetStyle() & WS_VSCROLL) != 0)
-                rcKeep.right += ::GetSystemMetrics(SM_CXVSCROLL);
-            dc.ExcludeClipRect(&rcKeep);
-            RECT rcFill = rcWnd;
-            ::InflateRect(&rcFill, -1, -1);
-            dc.FillSolidRect(&rcFill, clr);
-            PM()->PaintResizingGripper(dc, rcFill, this);
+        case LB_DELETESTRING: {
+            LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+            if (lResult != LB_ERR)
+                DeleteRecordAt(m_arrItems, wParam);
+            return lResult;
         }
-        return lResult;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (OnPopupMouseClick(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true, 1))
-            return 0;
-        break;
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    {
-        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(&pt);
-        if (OnPopupMouseClick(pt, true, 1))
-            return 0;
-        break;
-    }
-    case WM_LBUTTONUP:
-        if (OnPopupMouseClick(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), false, 1))
-            return 0;
-        break;
-    case WM_NCLBUTTONUP:
-    {
-        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(&pt);
-        if (OnPopupMouseClick(pt, false, 1))
-            return 0;
-        break;
-    }
-    case WM_MOUSEMOVE:
-        if (OnPopupMouseMove(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
-            return 0;
-        break;
-    case WM_CANCELMODE:
-    {
-        LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        if (::GetCapture() == m_hWnd)
-            ::ReleaseCapture();
-        m_nResizeFlags = 0;
-        m_ptLast.x = m_ptLast.y = 0;
-        Invalidate();
-        UpdateWindow();
-        return lResult;
-    }
-    case WM_CAPTURECHANGED:
-    {
-        LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        if (::GetCapture() != m_hWnd && m_nResizeFlags != 0)
-            SendMessage(WM_CANCELMODE);
-        return lResult;
-    }
-    case WM_MOUSEACTIVATE:
-        if ((GetStyle() & WS_TABSTOP) == 0)
-            return MA_NOACTIVATE;
-        break;
-    case WM_ACTIVATEAPP:
-    {
-        LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
-        if (!wParam)
-            SendMessage(WM_CANCELMODE);
-        return lResult;
-    }
-    case WM_KEYDOWN:
-    {
-        const int nCount = GetCount(), nCur = GetCurSel();
-        auto enabled = [&](int i) {
-            const CExtComboBoxBase::LB_ITEM* p = (const CExtComboBoxBase::LB_ITEM*)ItemRecord(i);
-            return p != NULL && p->IsEnabled();
-        };
-        auto find = [&](int nFrom, int nStep) {
-            for (int i = nFrom; i >= 0 && i < nCount; i += nStep)
-                if (enabled(i))
-                    return i;
-            return -1;
-        };
-        int nNew = -2;
-        switch (wParam)
-        {
-        case VK_PRIOR:
-        case VK_HOME: nNew = find(0, 1); break;
-        case VK_NEXT:
-        case VK_END: nNew = find(nCount - 1, -1); break;
-        case VK_LEFT:
-        case VK_UP: nNew = nCur < 0 ? find(nCount - 1, -1) : find(nCur - 1, -1); break;
-        case VK_RIGHT:
-        case VK_DOWN: nNew = nCur < 0 ? find(0, 1) : find(nCur + 1, 1); break;
-        default: break;
+        case LB_RESETCONTENT: {
+            LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+            RemoveAllRecords();
+            return lResult;
         }
-        if (nNew == -2)
+        case WM_NCCALCSIZE: {
+            NCCALCSIZE_PARAMS* p = (NCCALCSIZE_PARAMS*)lParam;
+            if (p != NULL)
+                p->rgrc[0].bottom -= 14;
+            return CListBox::WindowProc(message, wParam, lParam);
+        }
+        case WM_NCHITTEST: {
+            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(&pt);
+            UINT nHT = HitTestPopup(pt);
+            return nHT == HTCLIENT ? CListBox::WindowProc(message, wParam, lParam) : HTCLIENT;
+        }
+        case WM_SETCURSOR: {
+            POINT pt;
+            ::GetCursorPos(&pt);
+            ScreenToClient(&pt);
+            switch (HitTestPopup(pt)) {
+                case HTBOTTOMRIGHT: ::SetCursor(m_hCursorSizeNWSE); return TRUE;
+                case HTRIGHT: ::SetCursor(m_hCursorSizeWE); return TRUE;
+                case HTBOTTOM: ::SetCursor(m_hCursorSizeNS); return TRUE;
+                default: break;
+            }
             break;
-        if (nNew >= 0 && nNew != nCur)
-            SetCurSel(nNew);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    {
-        CPaintDC dcPaint(this);
-        RECT rcClient;
-        GetClientRect(&rcClient);
-        CExtMemoryDC dc(&dcPaint, &rcClient);
-        if (HasLiveCombo())
-            PaintListItems(m_hWnd, dc, rcClient, GetCount(), m_pCB, this, [this](DRAWITEMSTRUCT& dis) { DrawItem(&dis); });
-        return 0;
-    }
-    default:
-        break;
+        }
+        case WM_NCPAINT: {
+            LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+            RECT rcWnd, rcClient;
+            GetWindowRect(&rcWnd);
+            GetClientRect(&rcClient);
+            ClientToScreen(&rcClient);
+            ::OffsetRect(&rcClient, -rcWnd.left, -rcWnd.top);
+            ::OffsetRect(&rcWnd, -rcWnd.left, -rcWnd.top);
+            if (!::EqualRect(&rcWnd, &rcClient)) {
+                CWindowDC dc(this);
+                COLORREF clr = HasLiveCombo() ? PM()->GetColor(COLOR_WINDOW, this) : ::GetSysColor(COLOR_WINDOW);
+                RECT rcKeep = rcClient;
+                if ((GetStyle() & WS_VSCROLL) != 0)
+                    rcKeep.right += ::GetSystemMetrics(SM_CXVSCROLL);
+                dc.ExcludeClipRect(&rcKeep);
+                RECT rcFill = rcWnd;
+                ::InflateRect(&rcFill, -1, -1);
+                dc.FillSolidRect(&rcFill, clr);
+                PM()->PaintResizingGripper(dc, rcFill, this);
+            }
+            return lResult;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (OnPopupMouseClick(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true, 1))
+                return 0;
+            break;
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK: {
+            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(&pt);
+            if (OnPopupMouseClick(pt, true, 1))
+                return 0;
+            break;
+        }
+        case WM_LBUTTONUP:
+            if (OnPopupMouseClick(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), false, 1))
+                return 0;
+            break;
+        case WM_NCLBUTTONUP: {
+            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(&pt);
+            if (OnPopupMouseClick(pt, false, 1))
+                return 0;
+            break;
+        }
+        case WM_MOUSEMOVE:
+            if (OnPopupMouseMove(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
+                return 0;
+            break;
+        case WM_CANCELMODE: {
+            LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+            if (::GetCapture() == m_hWnd)
+                ::ReleaseCapture();
+            m_nResizeFlags = 0;
+            m_ptLast.x = m_ptLast.y = 0;
+            Invalidate();
+            UpdateWindow();
+            return lResult;
+        }
+        case WM_CAPTURECHANGED: {
+            LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+            if (::GetCapture() != m_hWnd && m_nResizeFlags != 0)
+                SendMessage(WM_CANCELMODE);
+            return lResult;
+        }
+        case WM_MOUSEACTIVATE:
+            if ((GetStyle() & WS_TABSTOP) == 0)
+                return MA_NOACTIVATE;
+            break;
+        case WM_ACTIVATEAPP: {
+            LRESULT lResult = CListBox::WindowProc(message, wParam, lParam);
+            if (!wParam)
+                SendMessage(WM_CANCELMODE);
+            return lResult;
+        }
+        case WM_KEYDOWN: {
+            const int nCount = GetCount(), nCur = GetCurSel();
+            auto enabled = [&](int i) {
+                const CExtComboBoxBase::LB_ITEM* p = (const CExtComboBoxBase::LB_ITEM*)ItemRecord(i);
+                return p != NULL && p->IsEnabled();
+            };
+            auto find = [&](int nFrom, int nStep) {
+                for (int i = nFrom; i >= 0 && i < nCount; i += nStep)
+                    if (enabled(i))
+                        return i;
+                return -1;
+            };
+            int nNew = -2;
+            switch (wParam) {
+                case VK_PRIOR:
+                case VK_HOME: nNew = find(0, 1); break;
+                case VK_NEXT:
+                case VK_END: nNew = find(nCount - 1, -1); break;
+                case VK_LEFT:
+                case VK_UP: nNew = nCur < 0 ? find(nCount - 1, -1) : find(nCur - 1, -1); break;
+                case VK_RIGHT:
+                case VK_DOWN: nNew = nCur < 0 ? find(0, 1) : find(nCur + 1, 1); break;
+                default: break;
+            }
+            if (nNew == -2)
+                break;
+            if (nNew >= 0 && nNew != nCur)
+                SetCurSel(nNew);
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            RECT rcClient;
+            GetClientRect(&rcClient);
+            CExtMemoryDC dc(&dcPaint, &rcClient);
+            if (HasLiveCombo())
+                PaintListItems(m_hWnd, dc, rcClient, GetCount(), m_pCB, this,
+                               [this](DRAWITEMSTRUCT& dis) { DrawItem(&dis); });
+            return 0;
+        }
+        default: break;
     }
     return CListBox::WindowProc(message, wParam, lParam);
 }
@@ -1530,8 +1407,7 @@ void CExtComboBoxPopupListBox::PreSubclassWindow()
 
 void CExtComboBoxPopupListBox::PostNcDestroy()
 {
-    if (m_pCB != NULL && HasLiveCombo() && m_pCB->m_pPopupList == this)
-    {
+    if (m_pCB != NULL && HasLiveCombo() && m_pCB->m_pPopupList == this) {
         m_pCB->m_pPopupList = NULL;
         m_pCB->m_hWndPopupList = NULL;
     }
@@ -1545,68 +1421,59 @@ bool CExtComboBoxPopupListBox::OnKeyDown(UINT nKey)
     const int nCount = (int)SendMessage(LB_GETCOUNT);
     const int nCur = (int)SendMessage(LB_GETCURSEL);
     int nNew = -2;
-    switch (nKey)
-    {
-    case VK_LEFT:
-    case VK_UP: nNew = nCur < 0 ? pCB->FindSelectable(nCount - 1, -1) : pCB->FindSelectable(nCur - 1, -1); break;
-    case VK_RIGHT:
-    case VK_DOWN: nNew = nCur < 0 ? pCB->FindSelectable(0, 1) : pCB->FindSelectable(nCur + 1, 1); break;
-    case VK_HOME: nNew = pCB->FindSelectable(0, 1); break;
-    case VK_END: nNew = pCB->FindSelectable(nCount - 1, -1); break;
-    case VK_PRIOR:
-    case VK_NEXT:
-    {
-        if (nCount <= 0)
+    switch (nKey) {
+        case VK_LEFT:
+        case VK_UP: nNew = nCur < 0 ? pCB->FindSelectable(nCount - 1, -1) : pCB->FindSelectable(nCur - 1, -1); break;
+        case VK_RIGHT:
+        case VK_DOWN: nNew = nCur < 0 ? pCB->FindSelectable(0, 1) : pCB->FindSelectable(nCur + 1, 1); break;
+        case VK_HOME: nNew = pCB->FindSelectable(0, 1); break;
+        case VK_END: nNew = pCB->FindSelectable(nCount - 1, -1); break;
+        case VK_PRIOR:
+        case VK_NEXT: {
+            if (nCount <= 0)
+                return true;
+            SCROLLINFO si = {sizeof(si), SIF_ALL};
+            if (!::GetScrollInfo(m_hWnd, SB_VERT, &si))
+                return true;
+            int nTop, nSel;
+            if (nKey == VK_PRIOR)
+                nTop = nSel = max(0, si.nPos - (int)si.nPage);
+            else {
+                nTop = si.nPos + (int)si.nPage;
+                nSel = min(nCount - 1, si.nPos + 2 * (int)si.nPage - 1);
+            }
+            if (nTop == (int)SendMessage(LB_GETTOPINDEX) && nSel == nCur)
+                return true;
+            SendMessage(LB_SETTOPINDEX, nTop);
+            SendMessage(LB_SETCURSEL, nSel);
+            pCB->SetCurSel(nSel);
+            if (nKey == VK_NEXT)
+                pCB->SendMessage(CB_SETTOPINDEX, nTop);
+            if (pCB->GetEditCtrl() != NULL) {
+                CString s;
+                pCB->GetLBText(nSel, s);
+                pCB->SetWindowText(s);
+                pCB->SetEditSel(0, -1);
+            }
+            if ((pCB->m_nOptions & CExtComboBoxBase::ECBO_NOTIFY_PROGRAMMATIC) == 0)
+                ::SendMessage(::GetParent(pCB->m_hWnd), WM_COMMAND, MAKEWPARAM(pCB->GetDlgCtrlID(), CBN_SELCHANGE),
+                              (LPARAM)pCB->m_hWnd);
+            RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
             return true;
-        SCROLLINFO si = {sizeof(si), SIF_ALL};
-        if (!::GetScrollInfo(m_hWnd, SB_VERT, &si))
-            return true;
-        int nTop, nSel;
-        if (nKey == VK_PRIOR)
-            nTop = nSel = max(0, si.nPos - (int)si.nPage);
-        else
-        {
-            nTop = si.nPos + (int)si.nPage;
-            nSel = min(nCount - 1, si.nPos + 2 * (int)si.nPage - 1);
         }
-        if (nTop == (int)SendMessage(LB_GETTOPINDEX) && nSel == nCur)
-            return true;
-        SendMessage(LB_SETTOPINDEX, nTop);
-        SendMessage(LB_SETCURSEL, nSel);
-        pCB->SetCurSel(nSel);
-        if (nKey == VK_NEXT)
-            pCB->SendMessage(CB_SETTOPINDEX, nTop);
-        if (pCB->GetEditCtrl() != NULL)
-        {
-            CString s;
-            pCB->GetLBText(nSel, s);
-            pCB->SetWindowText(s);
-            pCB->SetEditSel(0, -1);
-        }
-        if ((pCB->m_nOptions & CExtComboBoxBase::__ECBO_NOTIFY_PROGRAMMATIC) == 0)
-            ::SendMessage(::GetParent(pCB->m_hWnd), WM_COMMAND, MAKEWPARAM(pCB->GetDlgCtrlID(), CBN_SELCHANGE),
-                          (LPARAM)pCB->m_hWnd);
-        RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
-        return true;
-    }
-    default: return false;
+        default: return false;
     }
     if (nCount <= 0)
         return true;
-    if (nNew >= 0 && nNew != nCur)
-    {
+    if (nNew >= 0 && nNew != nCur) {
         SetRedraw(FALSE);
         SendMessage(LB_SETCURSEL, nNew);
-        if ((int)SendMessage(LB_GETCURSEL) != nCur)
-        {
-            if ((pCB->GetStyle() & 3) == CBS_DROPDOWNLIST)
-            {
+        if ((int)SendMessage(LB_GETCURSEL) != nCur) {
+            if ((pCB->GetStyle() & 3) == CBS_DROPDOWNLIST) {
                 int nTop = (int)SendMessage(LB_GETTOPINDEX);
                 pCB->SetCurSel(nNew);
                 SendMessage(LB_SETTOPINDEX, nTop);
-            }
-            else
-            {
+            } else {
                 CString s;
                 pCB->GetLBText(nNew, s);
                 pCB->SetWindowText(s);
@@ -1614,7 +1481,7 @@ bool CExtComboBoxPopupListBox::OnKeyDown(UINT nKey)
             }
             SetRedraw(TRUE);
             RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
-            if ((pCB->m_nOptions & CExtComboBoxBase::__ECBO_NOTIFY_PROGRAMMATIC) == 0)
+            if ((pCB->m_nOptions & CExtComboBoxBase::ECBO_NOTIFY_PROGRAMMATIC) == 0)
                 ::SendMessage(::GetParent(pCB->m_hWnd), WM_COMMAND, MAKEWPARAM(pCB->GetDlgCtrlID(), CBN_SELCHANGE),
                               (LPARAM)pCB->m_hWnd);
             return true;
@@ -1628,92 +1495,83 @@ bool CExtComboBoxPopupListBox::OnKeyDown(UINT nKey)
 LRESULT CExtComboBoxPopupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const bool bLive = HasLiveCombo();
-    if (bLive)
-    {
+    if (bLive) {
         LRESULT lResult = 0;
         if (m_pCB->PreFilterPopupListMessage(&lResult, message, wParam, lParam))
             return lResult;
     }
     const bool bOwnerDraw = (GetStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
-    switch (message)
-    {
-    case WM_ERASEBKGND:
-        if (bOwnerDraw)
-            return 1;
-        break;
-    case WM_PAINT:
-        if (bOwnerDraw)
-        {
-            CPaintDC dcPaint(this);
+    switch (message) {
+        case WM_ERASEBKGND:
+            if (bOwnerDraw)
+                return 1;
+            break;
+        case WM_PAINT:
+            if (bOwnerDraw) {
+                CPaintDC dcPaint(this);
+                RECT rcClient;
+                GetClientRect(&rcClient);
+                CExtMemoryDC dc(&dcPaint, &rcClient);
+                if (bLive)
+                    PaintListItems(m_hWnd, dc, rcClient, m_pCB->GetCount(), m_pCB, this, [this](DRAWITEMSTRUCT& dis) {
+                        dis.itemData = (ULONG_PTR)m_pCB->GetItemData((int)dis.itemID);
+                        ::SendMessage(m_hWndCB, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+                    });
+                return 1;
+            }
+            break;
+        case WM_NCCALCSIZE:
+            if ((m_nFlags & 0x02) != 0 && lParam != 0) {
+                NCCALCSIZE_PARAMS* p = (NCCALCSIZE_PARAMS*)lParam;
+                RECT rcProposed = p->rgrc[0];
+                LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+                p->rgrc[0].top = rcProposed.top;
+                p->rgrc[0].bottom = rcProposed.bottom;
+                p->rgrc[0].right += 1;
+                return lResult;
+            }
+            break;
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+            if ((m_nFlags & 0x02) == 0) {
+                if ((m_nFlags & 0x01) != 0) {
+                    m_nFlags &= ~0x01;
+                    GetWindowRect(&m_rcSaved);
+                    SetWindowPos(NULL, -32000, -32000, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+                    PostMessage(kMsgMoveBack);
+                }
+                return 0;
+            }
+            break;
+        case kMsgMoveBack:
+            SetWindowPos(NULL, m_rcSaved.left, m_rcSaved.top, m_rcSaved.right - m_rcSaved.left,
+                         m_rcSaved.bottom - m_rcSaved.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK: {
+            if (!bLive)
+                break;
+            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             RECT rcClient;
             GetClientRect(&rcClient);
-            CExtMemoryDC dc(&dcPaint, &rcClient);
-            if (bLive)
-                PaintListItems(m_hWnd, dc, rcClient, m_pCB->GetCount(), m_pCB, this, [this](DRAWITEMSTRUCT& dis) {
-                    dis.itemData = (ULONG_PTR)m_pCB->GetItemData((int)dis.itemID);
-                    ::SendMessage(m_hWndCB, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
-                });
-            return 1;
+            if (!::PtInRect(&rcClient, pt))
+                break;
+            DWORD dw = (DWORD)SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+            if (HIWORD(dw) == 0 && m_pCB->IsItemSelectable((int)LOWORD(dw)))
+                break;
+            return 0; // disabled items are neither highlighted nor chosen
         }
-        break;
-    case WM_NCCALCSIZE:
-        if ((m_nFlags & 0x02) != 0 && lParam != 0)
-        {
-            NCCALCSIZE_PARAMS* p = (NCCALCSIZE_PARAMS*)lParam;
-            RECT rcProposed = p->rgrc[0];
-            LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-            p->rgrc[0].top = rcProposed.top;
-            p->rgrc[0].bottom = rcProposed.bottom;
-            p->rgrc[0].right += 1;
-            return lResult;
-        }
-        break;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        if ((m_nFlags & 0x02) == 0)
-        {
-            if ((m_nFlags & 0x01) != 0)
-            {
-                m_nFlags &= ~0x01;
-                GetWindowRect(&m_rcSaved);
-                SetWindowPos(NULL, -32000, -32000, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
-                PostMessage(kMsgMoveBack);
-            }
-            return 0;
-        }
-        break;
-    case kMsgMoveBack:
-        SetWindowPos(NULL, m_rcSaved.left, m_rcSaved.top, m_rcSaved.right - m_rcSaved.left,
-                     m_rcSaved.bottom - m_rcSaved.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    {
-        if (!bLive)
+        case WM_KEYDOWN:
+            if (bLive && m_pCB->GetDroppedState() && OnKeyDown((UINT)wParam))
+                return 0;
             break;
-        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        RECT rcClient;
-        GetClientRect(&rcClient);
-        if (!::PtInRect(&rcClient, pt))
-            break;
-        DWORD dw = (DWORD)SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
-        if (HIWORD(dw) == 0 && m_pCB->IsItemSelectable((int)LOWORD(dw)))
-            break;
-        return 0;   // disabled items are neither highlighted nor chosen
-    }
-    case WM_KEYDOWN:
-        if (bLive && m_pCB->GetDroppedState() && OnKeyDown((UINT)wParam))
-            return 0;
-        break;
-    default:
-        break;
+        default: break;
     }
     HWND hWnd = m_hWnd;
     LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-    if (::IsWindow(hWnd))
-    {
+    if (::IsWindow(hWnd)) {
         if (HasLiveCombo())
             m_pCB->PostFilterPopupListMessage(lResult, message, wParam, lParam);
         if (message == WM_SHOWWINDOW || message == WM_WINDOWPOSCHANGED)
@@ -1726,9 +1584,11 @@ LRESULT CExtComboBoxPopupListBox::WindowProc(UINT message, WPARAM wParam, LPARAM
 
 // ---- themed combo box ----
 
-CExtComboBox::CExtComboBox() : m_nStateFlags(0), m_nLastPaintedState(0) {}
+CExtComboBox::CExtComboBox() : m_nStateFlags(0), m_nLastPaintedState(0)
+{}
 
-CExtComboBox::~CExtComboBox() {}
+CExtComboBox::~CExtComboBox()
+{}
 
 bool CExtComboBox::IsCursorInside() const
 {
@@ -1752,8 +1612,7 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
     CExtPaintManager* pPM = PM();
     CDC* pDCPaint = pDC;
     bool bReleaseDC = false;
-    if (pDCPaint == NULL)
-    {
+    if (pDCPaint == NULL) {
         pDCPaint = GetDC();
         bReleaseDC = true;
     }
@@ -1770,22 +1629,20 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
     GetClientRect(&rcClient);
     const DWORD dwStyle = GetStyle();
     const bool bLeft = (GetExStyle() & WS_EX_LEFTSCROLLBAR) != 0;
-    if ((dwStyle & 3) != CBS_SIMPLE)
-    {
+    if ((dwStyle & 3) != CBS_SIMPLE) {
         RECT rcButton = rcClient;
         const int w = ::GetSystemMetrics(SM_CXHTHUMB) + 2;
         if (bLeft)
             rcButton.right = rcButton.left + w;
         else
             rcButton.left = rcButton.right - w;
-        COLORREF clrBk = GetBkColor() != (COLORREF)-1 ? GetBkColor()
-                                                       : pPM->GetColor(bEnabled ? COLOR_WINDOW : COLOR_3DFACE, this);
+        COLORREF clrBk =
+            GetBkColor() != (COLORREF)-1 ? GetBkColor() : pPM->GetColor(bEnabled ? COLOR_WINDOW : COLOR_3DFACE, this);
         pDCPaint->FillSolidRect(&rcButton, clrBk);
         HWND hWndChild = ::GetWindow(m_hWnd, GW_CHILD);
         TCHAR szClass[6] = _T("");
         if (!bEnabled && hWndChild != NULL && ::GetClassName(hWndChild, szClass, 6) > 0
-            && lstrcmpi(szClass, _T("edit")) == 0)
-        {
+            && lstrcmpi(szClass, _T("edit")) == 0) {
             RECT rcEdit;
             ::GetWindowRect(hWndChild, &rcEdit);
             ScreenToClient(&rcEdit);
@@ -1797,12 +1654,9 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
         const int nState = ((m_nStateFlags & 0x01) != 0 ? 1 : 0) | (IsCursorInside() ? 2 : 0)
                            | (IsFocusInside() ? 4 : 0) | (bDropped ? 8 : 0);
         m_nLastPaintedState = nState;
-    }
-    else
-    {
+    } else {
         CExtComboBoxPopupListBox* pList = m_pPopupList;
-        if (pList != NULL && pList->m_hWnd != NULL)
-        {
+        if (pList != NULL && pList->m_hWnd != NULL) {
             RECT rcList;
             pList->GetWindowRect(&rcList);
             ScreenToClient(&rcList);
@@ -1812,8 +1666,7 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
             rcList.bottom += 2;
             pDCPaint->FillSolidRect(&rcList, pPM->GetColor(COLOR_WINDOW, this));
         }
-        if (m_wndEdit.m_hWnd != NULL)
-        {
+        if (m_wndEdit.m_hWnd != NULL) {
             RECT rcEdit;
             m_wndEdit.GetClientRect(&rcEdit);
             m_wndEdit.ClientToScreen(&rcEdit);
@@ -1833,28 +1686,23 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
 void CExtComboBox::OnTimerStep()
 {
     CClientDC dc(this);
-    if ((m_nStateFlags & 0x01) != 0)
-    {
+    if ((m_nStateFlags & 0x01) != 0) {
         KillTimer(kTimerHot);
-        if ((m_nStateFlags & 0x02) != 0)
-        {
+        if ((m_nStateFlags & 0x02) != 0) {
             PaintComboFace(GetDroppedState() != FALSE, IsCursorInside(), &dc);
             m_nStateFlags &= ~0x02;
         }
         return;
     }
-    if (IsCursorInside() || IsFocusInside())
-    {
-        if ((m_nStateFlags & 0x02) == 0)
-        {
+    if (IsCursorInside() || IsFocusInside()) {
+        if ((m_nStateFlags & 0x02) == 0) {
             m_nStateFlags |= 0x02;
             PaintComboFace(GetDroppedState() != FALSE, true, &dc);
         }
         return;
     }
     KillTimer(kTimerHot);
-    if ((m_nStateFlags & 0x02) != 0)
-    {
+    if ((m_nStateFlags & 0x02) != 0) {
         PaintComboFace(false, false, &dc);
         m_nStateFlags &= ~0x02;
     }
@@ -1869,82 +1717,68 @@ BOOL CExtComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 LRESULT CExtComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_PAINT:
-    {
-        if ((GetExStyle() & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) != 0)
-        {
-            ModifyStyleEx(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME, 0);
-            SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        }
-        CPaintDC dcPaint(this);
-        CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
-        RECT rcClient;
-        GetClientRect(&rcClient);
-        CExtMemoryDC dc(&dcPaint, &rcClient);
-        const DWORD dwStyle = GetStyle();
-        if ((dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0)
-        {
-            RECT rcClip = rcClient;
-            rcClip.right -= ::GetSystemMetrics(SM_CXVSCROLL);
-            dc.IntersectClipRect(&rcClip);
-        }
-        CExtComboBoxBase::WindowProc(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
-        dc.SelectClipRgn(NULL);
-        if ((dwStyle & 3) == CBS_SIMPLE)
-        {
-            CExtPaintManager* pPM = PM();
-            if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this)))
-            {
-                COLORREF clr = pPM->GetColor(1000, this);
-                if (clr != (COLORREF)-1)
-                    dc.FillSolidRect(&rcClient, clr);
+    switch (message) {
+        case WM_PAINT: {
+            if ((GetExStyle() & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) != 0) {
+                ModifyStyleEx(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME, 0);
+                SetWindowPos(NULL, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             }
-        }
-        PaintComboFace(GetDroppedState() != FALSE, IsCursorInside(), &dc);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETCURSOR:
-    {
-        const MSG* pMsg = GetCurrentMessage();
-        if (HIWORD(lParam) == WM_MOUSEMOVE && (pMsg == NULL || IsCursorInside()))
-        {
-            SetTimer(kTimerHot, 100, NULL);
-            OnTimerStep();
-        }
-        break;
-    }
-    case WM_TIMER:
-        if (wParam == kTimerHot)
-        {
-            OnTimerStep();
+            CPaintDC dcPaint(this);
+            CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
+            RECT rcClient;
+            GetClientRect(&rcClient);
+            CExtMemoryDC dc(&dcPaint, &rcClient);
+            const DWORD dwStyle = GetStyle();
+            if ((dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0) {
+                RECT rcClip = rcClient;
+                rcClip.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+                dc.IntersectClipRect(&rcClip);
+            }
+            CExtComboBoxBase::WindowProc(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
+            dc.SelectClipRgn(NULL);
+            if ((dwStyle & 3) == CBS_SIMPLE) {
+                CExtPaintManager* pPM = PM();
+                if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this))) {
+                    COLORREF clr = pPM->GetColor(1000, this);
+                    if (clr != (COLORREF)-1)
+                        dc.FillSolidRect(&rcClient, clr);
+                }
+            }
+            PaintComboFace(GetDroppedState() != FALSE, IsCursorInside(), &dc);
             return 0;
         }
-        break;
-    case WM_LBUTTONDOWN:
-        m_nStateFlags |= 0x01;
-        break;
-    case WM_LBUTTONUP:
-        m_nStateFlags &= ~0x01;
-        Invalidate(TRUE);
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    {
-        LRESULT lResult = CExtComboBoxBase::WindowProc(message, wParam, lParam);
-        if (::IsWindow(m_hWnd))
-            Invalidate();
-        return lResult;
-    }
-    default:
-        break;
+        case WM_ERASEBKGND: return 1;
+        case WM_SETCURSOR: {
+            const MSG* pMsg = GetCurrentMessage();
+            if (HIWORD(lParam) == WM_MOUSEMOVE && (pMsg == NULL || IsCursorInside())) {
+                SetTimer(kTimerHot, 100, NULL);
+                OnTimerStep();
+            }
+            break;
+        }
+        case WM_TIMER:
+            if (wParam == kTimerHot) {
+                OnTimerStep();
+                return 0;
+            }
+            break;
+        case WM_LBUTTONDOWN: m_nStateFlags |= 0x01; break;
+        case WM_LBUTTONUP:
+            m_nStateFlags &= ~0x01;
+            Invalidate(TRUE);
+            break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            LRESULT lResult = CExtComboBoxBase::WindowProc(message, wParam, lParam);
+            if (::IsWindow(m_hWnd))
+                Invalidate();
+            return lResult;
+        }
+        default: break;
     }
     LRESULT lResult = CExtComboBoxBase::WindowProc(message, wParam, lParam);
-    if ((message == WM_PRINT || message == WM_PRINTCLIENT) && m_hWnd != NULL)
-    {
+    if ((message == WM_PRINT || message == WM_PRINTCLIENT) && m_hWnd != NULL) {
         CDC* pDC = CDC::FromHandle((HDC)wParam);
         RECT rcClient;
         GetClientRect(&rcClient);

@@ -22,6 +22,7 @@ public:
     COLORREF GetBkColor() const override;
     COLORREF GetTextColor() const override;
     virtual CExtComboBoxBase* GetComboBox() const;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -33,9 +34,10 @@ public:
     CExtComboBoxPopupListBox();
     HWND m_hWndCB;
     CExtComboBoxBase* m_pCB;
-    BYTE m_nFlags;      // bit 0: the first print capture is still to come; bit 1: list of a simple combo
+    BYTE m_nFlags; // bit 0: the first print capture is still to come; bit 1: list of a simple combo
     RECT m_rcSaved;
     bool HasLiveCombo() const;
+
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -49,14 +51,14 @@ class CExtComboBoxFilterPopupListBox : public CListBox
 public:
     struct LB_ITEM
     {
-        void* m_pComboItem;   // the CExtComboBoxBase::LB_ITEM it stands for
+        void* m_pComboItem; // the CExtComboBoxBase::LB_ITEM it stands for
         LB_ITEM() : m_pComboItem(NULL) {}
     };
     explicit CExtComboBoxFilterPopupListBox(CExtComboBoxBase* pCB = NULL);
     ~CExtComboBoxFilterPopupListBox() override;
     HWND m_hWndCB;
     CExtComboBoxBase* m_pCB;
-    BYTE m_nResizeFlags;    // bit 0 width, bit 1 height
+    BYTE m_nResizeFlags; // bit 0 width, bit 1 height
     POINT m_ptLast;
     HCURSOR m_hCursorSizeWE, m_hCursorSizeNS, m_hCursorSizeNWSE;
     CArray<LB_ITEM*, LB_ITEM*> m_arrItems;
@@ -68,6 +70,7 @@ public:
     UINT HitTestPopup(CPoint ptClient) const;
     bool HasLiveCombo() const;
     void* ItemRecord(int nIndex) const;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void RemoveAllRecords();
@@ -87,10 +90,9 @@ public:
             explicit CELL(LPCTSTR lpszText = NULL)
                 : m_dwReserved(0), m_clrText((COLORREF)-1), m_clrBack((COLORREF)-1),
                   m_strText(lpszText != NULL ? lpszText : _T(""))
-            {
-            }
+            {}
         };
-        DWORD m_dwFlags;   // bit 0: enabled
+        DWORD m_dwFlags; // bit 0: enabled
         CArray<CELL*, CELL*> m_arrCells;
         LB_ITEM() : m_dwFlags(1) {}
         ~LB_ITEM();
@@ -102,15 +104,19 @@ public:
     };
     enum e_options_t
     {
-        __ECBO_AUTO_COMPLETE = 0x01,
-        __ECBO_AUTO_COMPLETE_CASE = 0x02,
-        __ECBO_AUTO_COMPLETE_LIST = 0x04,
-        __ECBO_EDIT_CONTEXT_MENU = 0x08,
-        __ECBO_NOTIFY_PROGRAMMATIC = 0x10,
-        __ECBO_INITIALIZED = 0x20,
-        __ECBO_COMPLETE_NEXT = 0x40,
+        ECBO_AUTO_COMPLETE = 0x01,
+        ECBO_AUTO_COMPLETE_CASE = 0x02,
+        ECBO_AUTO_COMPLETE_LIST = 0x04,
+        ECBO_EDIT_CONTEXT_MENU = 0x08,
+        ECBO_NOTIFY_PROGRAMMATIC = 0x10,
+        ECBO_INITIALIZED = 0x20,
+        ECBO_COMPLETE_NEXT = 0x40,
     };
-    enum { __MSG_CHECK_SELECTION = WM_USER + 123, __MSG_COMPLETE = WM_USER + 124 };
+    enum
+    {
+        MSG_CHECK_SELECTION = WM_USER + 123,
+        MSG_COMPLETE = WM_USER + 124
+    };
 
     CExtComboBoxBase();
     ~CExtComboBoxBase() override;
@@ -130,11 +136,11 @@ public:
     int m_nAutoCompleteWidth, m_nAutoCompleteHeight;
 
     // Option setters.
-    void SetAutoComplete(bool bOn) { SetOption(__ECBO_AUTO_COMPLETE, bOn); }
-    void SetAutoCompleteCaseSensitive(bool bOn) { SetOption(__ECBO_AUTO_COMPLETE_CASE, bOn); }
-    void SetAutoCompleteList(bool bOn) { SetOption(__ECBO_AUTO_COMPLETE_LIST, bOn); }
-    void SetEditContextMenu(bool bOn) { SetOption(__ECBO_EDIT_CONTEXT_MENU, bOn); }
-    void SetNotifyProgrammatic(bool bOn) { SetOption(__ECBO_NOTIFY_PROGRAMMATIC, bOn); }
+    void SetAutoComplete(bool bOn) { SetOption(ECBO_AUTO_COMPLETE, bOn); }
+    void SetAutoCompleteCaseSensitive(bool bOn) { SetOption(ECBO_AUTO_COMPLETE_CASE, bOn); }
+    void SetAutoCompleteList(bool bOn) { SetOption(ECBO_AUTO_COMPLETE_LIST, bOn); }
+    void SetEditContextMenu(bool bOn) { SetOption(ECBO_EDIT_CONTEXT_MENU, bOn); }
+    void SetNotifyProgrammatic(bool bOn) { SetOption(ECBO_NOTIFY_PROGRAMMATIC, bOn); }
 
     // Item records.
     LB_ITEM* GetItemRecord(int n) const { return (n >= 0 && n < m_arrItems.GetSize()) ? m_arrItems[n] : NULL; }
@@ -143,8 +149,18 @@ public:
     bool EnableItem(int n, bool bEnable);
     bool SetColumnWidth(int nColumn, int nWidth);
     int AddCell(int nItem, LPCTSTR lpszText, COLORREF clrText = (COLORREF)-1, COLORREF clrBack = (COLORREF)-1);
-    void SetBkColor(COLORREF clr) { m_clrBackground = clr; if (m_hWnd != NULL) Invalidate(); }
-    void SetTextColor(COLORREF clr) { m_clrText = clr; if (m_hWnd != NULL) Invalidate(); }
+    void SetBkColor(COLORREF clr)
+    {
+        m_clrBackground = clr;
+        if (m_hWnd != NULL)
+            Invalidate();
+    }
+    void SetTextColor(COLORREF clr)
+    {
+        m_clrText = clr;
+        if (m_hWnd != NULL)
+            Invalidate();
+    }
     int FindSelectable(int nFrom, int nStep) const;
 
     virtual void PaintComboFace(bool bDropped, bool bHover, CDC* pDC) {}
@@ -188,7 +204,10 @@ public:
     void OnPaintManagerChanged(CExtPaintManager* pPM) override;
 
 protected:
-    void SetOption(BYTE nOption, bool bOn) { m_nOptions = (BYTE)(bOn ? (m_nOptions | nOption) : (m_nOptions & ~nOption)); }
+    void SetOption(BYTE nOption, bool bOn)
+    {
+        m_nOptions = (BYTE)(bOn ? (m_nOptions | nOption) : (m_nOptions & ~nOption));
+    }
     void RemoveAllRecords();
     void NotifyParent(UINT nCode);
     bool HasStrings() const { return (GetStyle() & CBS_HASSTRINGS) != 0; }
@@ -209,8 +228,9 @@ public:
     void PaintComboFace(bool bDropped, bool bHover, CDC* pDC) override;
     int GetLastPaintedState() const { return m_nLastPaintedState; }
     bool IsHotLookShown() const { return (m_nStateFlags & 0x02) != 0; }
+
 protected:
-    BYTE m_nStateFlags;   // bit 0: left button down; bit 1: hot look shown by the timer
+    BYTE m_nStateFlags; // bit 0: left button down; bit 1: hot look shown by the timer
     int m_nLastPaintedState;
     bool IsCursorInside() const;
     bool IsFocusInside() const;

@@ -15,9 +15,8 @@ const TCHAR kClassName[] = _T("Lumbra-ContentExpandWnd");
 // An arrow of 11 x 6 cells pointing along the marker line; drawn upside down for the far end.
 void AddArrow(CRgn& rgn, int x, int y, bool bVertical, bool bPointDown)
 {
-    for (int i = 0; i < 6; i++)
-    {
-        int half = bPointDown ? 5 - i : i;   // rows narrow towards the line
+    for (int i = 0; i < 6; i++) {
+        int half = bPointDown ? 5 - i : i; // rows narrow towards the line
         RECT r;
         if (bVertical)
             ::SetRect(&r, x + 5 - half, y + i, x + 6 + half, y + i + 1);
@@ -25,8 +24,7 @@ void AddArrow(CRgn& rgn, int x, int y, bool bVertical, bool bPointDown)
             ::SetRect(&r, x + i, y + 5 - half, x + i + 1, y + 6 + half);
         CRgn piece;
         piece.CreateRectRgnIndirect(&r);
-        if (rgn.GetSafeHandle() == NULL)
-        {
+        if (rgn.GetSafeHandle() == NULL) {
             rgn.CreateRectRgn(0, 0, 0, 0);
         }
         rgn.CombineRgn(&rgn, &piece, RGN_OR);
@@ -64,7 +62,7 @@ void CExtContentExpandWnd::ResetState()
     ::SetRectEmpty(&m_rcWindow);
     ::SetRectEmpty(&m_rcContent);
     m_pWndOwner = NULL;
-    m_dwExpandFlags = __ECWAF_DEFAULT;
+    m_dwExpandFlags = ECWAF_DEFAULT;
     m_rgnOutline.DeleteObject();
     m_rgnWindow.DeleteObject();
     m_rgnContent.DeleteObject();
@@ -78,8 +76,7 @@ bool CExtContentExpandWnd::RegisterWndClass()
         return true;
     WNDCLASS wc = {};
     HINSTANCE hInst = AfxGetInstanceHandle();
-    if (::GetClassInfo(hInst, kClassName, &wc))
-    {
+    if (::GetClassInfo(hInst, kClassName, &wc)) {
         s_bRegistered = true;
         return true;
     }
@@ -103,8 +100,7 @@ BOOL CExtContentExpandWnd::PreCreateWindow(CREATESTRUCT& cs)
 void CExtContentExpandWnd::PreSubclassWindow()
 {
     CWnd::PreSubclassWindow();
-    if ((m_nStateFlags & 0x01) == 0 && m_rgnWindow.GetSafeHandle() != NULL)
-    {
+    if ((m_nStateFlags & 0x01) == 0 && m_rgnWindow.GetSafeHandle() != NULL) {
         CRgn rgn;
         rgn.CreateRectRgn(0, 0, 0, 0);
         rgn.CopyRgn(&m_rgnWindow);
@@ -119,15 +115,13 @@ void CExtContentExpandWnd::AddDots(CRgn& rgn, const RECT& rc, bool bHorzEdges, b
     if (2 * w + 2 * h <= 6)
         return;
     if (bHorzEdges)
-        for (int x = rc.left + 4; x + 4 <= rc.right; x += 8)
-        {
+        for (int x = rc.left + 4; x + 4 <= rc.right; x += 8) {
             AddRect(rgn, RECT{x, rc.top, x + 4, rc.top + 4});
             if (h > 4)
                 AddRect(rgn, RECT{x, rc.bottom - 4, x + 4, rc.bottom});
         }
     if (bVertEdges)
-        for (int y = rc.top + (h % 8) / 2; y + 4 <= rc.bottom; y += 8)
-        {
+        for (int y = rc.top + (h % 8) / 2; y + 4 <= rc.bottom; y += 8) {
             AddRect(rgn, RECT{rc.left, y, rc.left + 4, y + 4});
             if (w > 4)
                 AddRect(rgn, RECT{rc.right - 4, y, rc.right, y + 4});
@@ -142,24 +136,20 @@ bool CExtContentExpandWnd::CalcRegions()
     m_rcContent = m_rcWindow;
     ::OffsetRect(&m_rcContent, -m_rcContent.left, -m_rcContent.top);
     m_nStateFlags &= ~0x02;
-    if ((m_dwExpandFlags & __ECWAF_DRAW_ITEM) != 0)
-    {
-        if ((m_dwExpandFlags & __ECWAF_DRAW_RED_ARROWS) != 0)
-        {
+    if ((m_dwExpandFlags & ECWAF_DRAW_ITEM) != 0) {
+        if ((m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) != 0) {
             ::InflateRect(&m_rcWindow, 12, 12);
             ::OffsetRect(&m_rcContent, 12, 12);
             // Shadow strips along the right and bottom edges and at the corner.
-            AddRect(m_rgnOutline, RECT{m_rcContent.right, m_rcContent.top + 4, m_rcContent.right + 4,
-                                       m_rcContent.bottom});
-            AddRect(m_rgnOutline, RECT{m_rcContent.left + 4, m_rcContent.bottom, m_rcContent.right,
-                                       m_rcContent.bottom + 4});
-            AddRect(m_rgnOutline, RECT{m_rcContent.right, m_rcContent.bottom, m_rcContent.right + 4,
-                                       m_rcContent.bottom + 4});
+            AddRect(m_rgnOutline,
+                    RECT{m_rcContent.right, m_rcContent.top + 4, m_rcContent.right + 4, m_rcContent.bottom});
+            AddRect(m_rgnOutline,
+                    RECT{m_rcContent.left + 4, m_rcContent.bottom, m_rcContent.right, m_rcContent.bottom + 4});
+            AddRect(m_rgnOutline,
+                    RECT{m_rcContent.right, m_rcContent.bottom, m_rcContent.right + 4, m_rcContent.bottom + 4});
         }
-        if ((m_dwExpandFlags & __ECWAF_DRAW_RED_DOTS) != 0)
-        {
-            if ((m_dwExpandFlags & __ECWAF_DRAW_RED_ARROWS) == 0)
-            {
+        if ((m_dwExpandFlags & ECWAF_DRAW_RED_DOTS) != 0) {
+            if ((m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) == 0) {
                 ::InflateRect(&m_rcWindow, 2, 2);
                 ::OffsetRect(&m_rcContent, 2, 2);
             }
@@ -173,8 +163,7 @@ bool CExtContentExpandWnd::CalcRegions()
             m_rgnWindow.CombineRgn(&m_rgnOutline, &m_rgnContent, RGN_OR);
         else
             m_rgnWindow.CopyRgn(&m_rgnContent);
-        if ((m_dwExpandFlags & __ECWAF_NO_CONTENT) != 0)
-        {
+        if ((m_dwExpandFlags & ECWAF_NO_CONTENT) != 0) {
             m_rgnWindow.CombineRgn(&m_rgnWindow, &m_rgnContent, RGN_XOR);
             if (m_rgnOutline.GetSafeHandle() != NULL)
                 m_rgnWindow.CombineRgn(&m_rgnWindow, &m_rgnOutline, RGN_OR);
@@ -185,27 +174,21 @@ bool CExtContentExpandWnd::CalcRegions()
     const bool bVertical = m_rcWindow.right == m_rcWindow.left;
     if (bVertical)
         m_nStateFlags |= 0x02;
-    if ((m_dwExpandFlags & __ECWAF_DRAW_RED_ARROWS) != 0)
-    {
-        if (bVertical)
-        {
+    if ((m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) != 0) {
+        if (bVertical) {
             ::InflateRect(&m_rcWindow, 6, 12);
             const int cy = m_rcWindow.bottom - m_rcWindow.top;
-            AddArrow(m_rgnOutline, 0, 0, true, true);          // top arrow pointing down at the line
-            AddArrow(m_rgnOutline, 0, cy - 6, true, false);    // bottom arrow pointing up
-        }
-        else
-        {
+            AddArrow(m_rgnOutline, 0, 0, true, true);       // top arrow pointing down at the line
+            AddArrow(m_rgnOutline, 0, cy - 6, true, false); // bottom arrow pointing up
+        } else {
             ::InflateRect(&m_rcWindow, 12, 6);
             const int cx = m_rcWindow.right - m_rcWindow.left;
             AddArrow(m_rgnOutline, 0, 0, false, true);
             AddArrow(m_rgnOutline, cx - 6, 0, false, false);
         }
     }
-    if ((m_dwExpandFlags & __ECWAF_DRAW_RED_DOTS) != 0)
-    {
-        if ((m_dwExpandFlags & __ECWAF_DRAW_RED_ARROWS) == 0)
-        {
+    if ((m_dwExpandFlags & ECWAF_DRAW_RED_DOTS) != 0) {
+        if ((m_dwExpandFlags & ECWAF_DRAW_RED_ARROWS) == 0) {
             if (bVertical)
                 ::InflateRect(&m_rcWindow, 2, 0);
             else
@@ -239,34 +222,31 @@ bool CExtContentExpandWnd::Activate(const RECT& rcItem, CWnd* pWndOwner, DWORD d
     pWndOwner->ClientToScreen(&m_rcWindow);
     CalcRegions();
     DWORD dwExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-    if ((dwFlags & __ECWAF_TRANSPARENT_WND) != 0)
+    if ((dwFlags & ECWAF_TRANSPARENT_WND) != 0)
         dwExStyle |= WS_EX_TRANSPARENT;
     if (!CreateEx(dwExStyle, kClassName, _T(""), WS_POPUP, m_rcWindow.left, m_rcWindow.top,
                   m_rcWindow.right - m_rcWindow.left, m_rcWindow.bottom - m_rcWindow.top, pWndOwner->GetSafeHwnd(),
-                  NULL))
-    {
+                  NULL)) {
         Deactivate();
         return false;
     }
     CRgn rgn;
     rgn.CreateRectRgn(0, 0, 0, 0);
     rgn.CopyRgn(&m_rgnWindow);
-    if (::SetWindowRgn(m_hWnd, (HRGN)rgn.Detach(), FALSE) == 0)
-    {
+    if (::SetWindowRgn(m_hWnd, (HRGN)rgn.Detach(), FALSE) == 0) {
         Deactivate();
         AfxThrowResourceException();
     }
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    if ((dwFlags & __ECWAF_NO_CAPTURE) == 0)
+    if ((dwFlags & ECWAF_NO_CAPTURE) == 0)
         SetCapture();
     return true;
 }
 
 void CExtContentExpandWnd::Deactivate()
 {
-    if (m_hWnd != NULL)
-    {
-        if ((m_dwExpandFlags & __ECWAF_REDIRECT_AND_HANDLE) != 0 && m_pWndOwner != NULL
+    if (m_hWnd != NULL) {
+        if ((m_dwExpandFlags & ECWAF_REDIRECT_AND_HANDLE) != 0 && m_pWndOwner != NULL
             && ::IsWindow(m_pWndOwner->GetSafeHwnd()))
             m_pWndOwner->Invalidate(TRUE);
         if (::GetCapture() == m_hWnd)
@@ -279,23 +259,19 @@ void CExtContentExpandWnd::Deactivate()
 void CExtContentExpandWnd::PaintContent(CDC& dc)
 {
     CExtPaintManager* pPM = GetBridgePaintManager();
-    if ((m_dwExpandFlags & __ECWAF_DRAW_ITEM) != 0 && (m_dwExpandFlags & __ECWAF_NO_CONTENT) == 0)
-    {
+    if ((m_dwExpandFlags & ECWAF_DRAW_ITEM) != 0 && (m_dwExpandFlags & ECWAF_NO_CONTENT) == 0) {
         LRESULT lPainted = 0;
-        if (!::IsRectEmpty(&m_rcContent) && dc.RectVisible(&m_rcContent) && m_pWndOwner != NULL)
-        {
+        if (!::IsRectEmpty(&m_rcContent) && dc.RectVisible(&m_rcContent) && m_pWndOwner != NULL) {
             PAINT_ITEM_CONTENT_DATA data = {&dc, m_rcContent};
             lPainted = m_pWndOwner->SendMessage(g_nMsgPaintItemContent, (WPARAM)&data, 0);
         }
-        if (lPainted == 0)
-        {
+        if (lPainted == 0) {
             RECT rc;
             GetClientRect(&rc);
             dc.FillSolidRect(&rc, pPM != NULL ? pPM->GetColor(COLOR_3DFACE, this) : ::GetSysColor(COLOR_3DFACE));
         }
     }
-    if (m_rgnOutline.GetSafeHandle() != NULL)
-    {
+    if (m_rgnOutline.GetSafeHandle() != NULL) {
         if (m_brushOutline.GetSafeHandle() == NULL)
             m_brushOutline.CreateSolidBrush(RGB(255, 0, 0));
         dc.FillRgn(&m_rgnOutline, &m_brushOutline);
@@ -304,60 +280,51 @@ void CExtContentExpandWnd::PaintContent(CDC& dc)
 
 LRESULT CExtContentExpandWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_NCCALCSIZE:
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_NCHITTEST:
-        return HTCLIENT;
-    case WM_SETFONT:
-        m_hFont = (HFONT)wParam;
-        if (lParam != 0)
-            Invalidate(TRUE);
-        return 0;
-    case WM_GETFONT:
-        return (LRESULT)m_hFont;
-    case WM_PAINT:
-    {
-        CPaintDC dcPaint(this);
-        if (m_dwExpandFlags == 0)
+    switch (message) {
+        case WM_NCCALCSIZE: return 0;
+        case WM_ERASEBKGND: return TRUE;
+        case WM_NCHITTEST: return HTCLIENT;
+        case WM_SETFONT:
+            m_hFont = (HFONT)wParam;
+            if (lParam != 0)
+                Invalidate(TRUE);
             return 0;
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(&dcPaint, &rc,
-                        (m_dwExpandFlags & __ECWAF_DRAW_SOURCE) != 0 ? CExtMemoryDC::MDCOPT_TO_MEMORY
-                                                                     : CExtMemoryDC::MDCOPT_DEFAULT);
-        PaintContent(dc);
-        return 0;
-    }
-    default:
-        break;
+        case WM_GETFONT: return (LRESULT)m_hFont;
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            if (m_dwExpandFlags == 0)
+                return 0;
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(&dcPaint, &rc,
+                            (m_dwExpandFlags & ECWAF_DRAW_SOURCE) != 0 ? CExtMemoryDC::MDCOPT_TO_MEMORY
+                                                                       : CExtMemoryDC::MDCOPT_DEFAULT);
+            PaintContent(dc);
+            return 0;
+        }
+        default: break;
     }
     if (m_pWndOwner == NULL)
         return CWnd::WindowProc(message, wParam, lParam);
-    if (message == WM_MOUSEACTIVATE && (m_dwExpandFlags & __ECWAF_MA_CODE) != 0)
-    {
+    if (message == WM_MOUSEACTIVATE && (m_dwExpandFlags & ECWAF_MA_CODE) != 0) {
         int nCode = (int)((m_dwExpandFlags >> 24) & 7);
         if (nCode >= 1 && nCode <= 4)
             return nCode;
     }
     DWORD dwPass = 0;
-    switch (message)
-    {
-    case WM_LBUTTONDOWN: dwPass = __ECWAF_PASS_WM_LBUTTONDOWN; break;
-    case WM_MBUTTONDOWN: dwPass = __ECWAF_PASS_WM_MBUTTONDOWN; break;
-    case WM_RBUTTONDOWN: dwPass = __ECWAF_PASS_WM_RBUTTONDOWN; break;
-    case WM_MOUSEWHEEL: dwPass = __ECWAF_PASS_WM_MOUSEWHEEL; break;
-    case WM_MOUSEMOVE: dwPass = __ECWAF_PASS_WM_MOUSEMOVE; break;
-    case WM_LBUTTONUP: dwPass = __ECWAF_PASS_WM_LBUTTONUP; break;
-    case WM_MBUTTONUP: dwPass = __ECWAF_PASS_WM_MBUTTONUP; break;
-    case WM_RBUTTONUP: dwPass = __ECWAF_PASS_WM_RBUTTONUP; break;
-    case WM_LBUTTONDBLCLK: dwPass = __ECWAF_PASS_WM_LBUTTONDBLCLK; break;
-    case WM_MBUTTONDBLCLK: dwPass = __ECWAF_PASS_WM_MBUTTONDBLCLK; break;
-    case WM_RBUTTONDBLCLK: dwPass = __ECWAF_PASS_WM_RBUTTONDBLCLK; break;
-    default: break;
+    switch (message) {
+        case WM_LBUTTONDOWN: dwPass = ECWAF_PASS_WM_LBUTTONDOWN; break;
+        case WM_MBUTTONDOWN: dwPass = ECWAF_PASS_WM_MBUTTONDOWN; break;
+        case WM_RBUTTONDOWN: dwPass = ECWAF_PASS_WM_RBUTTONDOWN; break;
+        case WM_MOUSEWHEEL: dwPass = ECWAF_PASS_WM_MOUSEWHEEL; break;
+        case WM_MOUSEMOVE: dwPass = ECWAF_PASS_WM_MOUSEMOVE; break;
+        case WM_LBUTTONUP: dwPass = ECWAF_PASS_WM_LBUTTONUP; break;
+        case WM_MBUTTONUP: dwPass = ECWAF_PASS_WM_MBUTTONUP; break;
+        case WM_RBUTTONUP: dwPass = ECWAF_PASS_WM_RBUTTONUP; break;
+        case WM_LBUTTONDBLCLK: dwPass = ECWAF_PASS_WM_LBUTTONDBLCLK; break;
+        case WM_MBUTTONDBLCLK: dwPass = ECWAF_PASS_WM_MBUTTONDBLCLK; break;
+        case WM_RBUTTONDBLCLK: dwPass = ECWAF_PASS_WM_RBUTTONDBLCLK; break;
+        default: break;
     }
     if (dwPass == 0 || (m_dwExpandFlags & dwPass) == 0)
         return CWnd::WindowProc(message, wParam, lParam);
@@ -367,9 +334,9 @@ LRESULT CExtContentExpandWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     const DWORD dwFlags = m_dwExpandFlags;
     pOwner->ScreenToClient(&pt);
     LRESULT lResult = pOwner->SendMessage(message, wParam, MAKELPARAM(pt.x, pt.y));
-    if ((dwFlags & __ECWAF_REDIRECT_NO_DEACTIVATE) == 0)
+    if ((dwFlags & ECWAF_REDIRECT_NO_DEACTIVATE) == 0)
         Deactivate();
-    if ((dwFlags & __ECWAF_HANDLE_MOUSE_ACTIVATE) != 0 && m_hWnd != NULL)
+    if ((dwFlags & ECWAF_HANDLE_MOUSE_ACTIVATE) != 0 && m_hWnd != NULL)
         return CWnd::WindowProc(message, wParam, lParam);
-    return (dwFlags & __ECWAF_REDIRECT_RETVAL) != 0 ? lResult : 0;
+    return (dwFlags & ECWAF_REDIRECT_RETVAL) != 0 ? lResult : 0;
 }

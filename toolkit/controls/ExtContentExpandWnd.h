@@ -13,30 +13,30 @@ class CExtContentExpandWnd : public CWnd, public CExtPmBridge
 public:
     enum e_flags_t
     {
-        __ECWAF_PASS_WM_LBUTTONDOWN = 0x01,
-        __ECWAF_PASS_WM_MBUTTONDOWN = 0x02,
-        __ECWAF_PASS_WM_RBUTTONDOWN = 0x04,
-        __ECWAF_PASS_WM_MOUSEWHEEL = 0x08,
-        __ECWAF_PASS_WM_MOUSEMOVE = 0x10,
-        __ECWAF_TRANSPARENT_WND = 0x20,
-        __ECWAF_DRAW_ITEM = 0x40,
-        __ECWAF_DRAW_RED_DOTS = 0x80,
-        __ECWAF_DRAW_RED_ARROWS = 0x100,   // content window: shadow strips; marker: two arrows
-        __ECWAF_REDIRECT_AND_HANDLE = 0x400,   // invalidate the owner when closing
-        __ECWAF_DRAW_SOURCE = 0x800,
-        __ECWAF_NO_CONTENT = 0x1000,
-        __ECWAF_NO_CAPTURE = 0x2000,
-        __ECWAF_PASS_WM_LBUTTONUP = 0x4000,
-        __ECWAF_PASS_WM_MBUTTONUP = 0x8000,
-        __ECWAF_PASS_WM_RBUTTONUP = 0x10000,
-        __ECWAF_PASS_WM_LBUTTONDBLCLK = 0x20000,
-        __ECWAF_PASS_WM_MBUTTONDBLCLK = 0x40000,
-        __ECWAF_PASS_WM_RBUTTONDBLCLK = 0x80000,
-        __ECWAF_REDIRECT_RETVAL = 0x100000,
-        __ECWAF_REDIRECT_NO_DEACTIVATE = 0x200000,
-        __ECWAF_HANDLE_MOUSE_ACTIVATE = 0x400000,   // a forwarded message is processed here too
-        __ECWAF_MA_CODE = 0x800000,                 // WM_MOUSEACTIVATE answers bits 24-26
-        __ECWAF_DEFAULT = 0x4F,
+        ECWAF_PASS_WM_LBUTTONDOWN = 0x01,
+        ECWAF_PASS_WM_MBUTTONDOWN = 0x02,
+        ECWAF_PASS_WM_RBUTTONDOWN = 0x04,
+        ECWAF_PASS_WM_MOUSEWHEEL = 0x08,
+        ECWAF_PASS_WM_MOUSEMOVE = 0x10,
+        ECWAF_TRANSPARENT_WND = 0x20,
+        ECWAF_DRAW_ITEM = 0x40,
+        ECWAF_DRAW_RED_DOTS = 0x80,
+        ECWAF_DRAW_RED_ARROWS = 0x100,     // content window: shadow strips; marker: two arrows
+        ECWAF_REDIRECT_AND_HANDLE = 0x400, // invalidate the owner when closing
+        ECWAF_DRAW_SOURCE = 0x800,
+        ECWAF_NO_CONTENT = 0x1000,
+        ECWAF_NO_CAPTURE = 0x2000,
+        ECWAF_PASS_WM_LBUTTONUP = 0x4000,
+        ECWAF_PASS_WM_MBUTTONUP = 0x8000,
+        ECWAF_PASS_WM_RBUTTONUP = 0x10000,
+        ECWAF_PASS_WM_LBUTTONDBLCLK = 0x20000,
+        ECWAF_PASS_WM_MBUTTONDBLCLK = 0x40000,
+        ECWAF_PASS_WM_RBUTTONDBLCLK = 0x80000,
+        ECWAF_REDIRECT_RETVAL = 0x100000,
+        ECWAF_REDIRECT_NO_DEACTIVATE = 0x200000,
+        ECWAF_HANDLE_MOUSE_ACTIVATE = 0x400000, // a forwarded message is processed here too
+        ECWAF_MA_CODE = 0x800000,               // WM_MOUSEACTIVATE answers bits 24-26
+        ECWAF_DEFAULT = 0x4F,
     };
     struct PAINT_ITEM_CONTENT_DATA
     {
@@ -58,6 +58,7 @@ public:
     static bool RegisterWndClass();
 
     HFONT m_hFont;
+
 protected:
     BYTE m_nStateFlags;
     RECT m_rcWindow;

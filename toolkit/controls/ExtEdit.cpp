@@ -34,7 +34,7 @@ HWND CExtEditBase::g_hWndAltCodeEdit = NULL;
 #endif
 
 CExtEditBase::CExtEditBase()
-    : m_nEditFlags(__EEF_COMMANDS | __EEF_ALT_CODES), m_nAltCode(0), m_clrBackground((COLORREF)-1),
+    : m_nEditFlags(EEF_COMMANDS | EEF_ALT_CODES), m_nAltCode(0), m_clrBackground((COLORREF)-1),
       m_clrBrushColor((COLORREF)-1), m_clrText((COLORREF)-1)
 {
     EnableToolTips();
@@ -70,7 +70,7 @@ void CExtEditBase::SetBkColor(COLORREF clr)
     m_clrBackground = clr;
     if (GetSafeHwnd() != NULL)
         ::RedrawWindow(m_hWnd, NULL, NULL,
-            RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
 }
 
 void CExtEditBase::SetTextColor(COLORREF clr)
@@ -101,8 +101,7 @@ bool CExtEditBase::SetToolTipText(LPCTSTR lpszText, bool bActivate)
     EnsureToolTip();
     if (m_wndToolTip.GetSafeHwnd() == NULL)
         return false;
-    if (m_wndToolTip.GetToolCount() == 0)
-    {
+    if (m_wndToolTip.GetToolCount() == 0) {
         CRect rc;
         GetClientRect(&rc);
         m_wndToolTip.AddTool(this, lpszText, &rc, 1);
@@ -116,8 +115,7 @@ bool CExtEditBase::SetToolTipText(LPCTSTR lpszText, bool bActivate)
 
 BOOL CExtEditBase::PreTranslateMessage(MSG* pMsg)
 {
-    if (!CExtPopupMenuWnd::IsMenuTracking())
-    {
+    if (!CExtPopupMenuWnd::IsMenuTracking()) {
         EnsureToolTip();
         if (m_wndToolTip.GetSafeHwnd() != NULL)
             m_wndToolTip.RelayEvent(pMsg);
@@ -127,7 +125,7 @@ BOOL CExtEditBase::PreTranslateMessage(MSG* pMsg)
 
 BOOL CExtEditBase::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if ((m_nEditFlags & __EEF_COMMANDS) == 0 || GetSafeHwnd() == NULL
+    if ((m_nEditFlags & EEF_COMMANDS) == 0 || GetSafeHwnd() == NULL
         || (nCode != (int)CN_UPDATE_COMMAND_UI && nCode != (int)CN_COMMAND) || pHandlerInfo != NULL)
         return CEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     int nStart = 0, nEnd = 0;
@@ -135,52 +133,46 @@ BOOL CExtEditBase::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     bool bSel = nStart != nEnd, bRO = IsReadOnly();
     bool bEnable;
     UINT nMsg = 0;
-    switch (nID)
-    {
-    case ID_EDIT_CLEAR:
-        bEnable = bSel && !bRO;
-        nMsg = WM_CLEAR;
-        break;
-    case ID_EDIT_COPY:
-        bEnable = bSel;
-        nMsg = WM_COPY;
-        break;
-    case ID_EDIT_CUT:
-        bEnable = bSel && !bRO;
-        nMsg = WM_CUT;
-        break;
-    case ID_EDIT_PASTE:
-        bEnable = !bRO
-            && (::IsClipboardFormatAvailable(CF_TEXT)
-                || (g_PaintManager.IsWinNT() && ::IsClipboardFormatAvailable(CF_UNICODETEXT)));
-        nMsg = WM_PASTE;
-        break;
-    case ID_EDIT_SELECT_ALL:
-    {
-        int nLen = GetWindowTextLength();
-        bEnable = nLen > 0 && !(nStart == 0 && nEnd >= nLen);
-        break;
+    switch (nID) {
+        case ID_EDIT_CLEAR:
+            bEnable = bSel && !bRO;
+            nMsg = WM_CLEAR;
+            break;
+        case ID_EDIT_COPY:
+            bEnable = bSel;
+            nMsg = WM_COPY;
+            break;
+        case ID_EDIT_CUT:
+            bEnable = bSel && !bRO;
+            nMsg = WM_CUT;
+            break;
+        case ID_EDIT_PASTE:
+            bEnable = !bRO
+                      && (::IsClipboardFormatAvailable(CF_TEXT)
+                          || (g_PaintManager.IsWinNT() && ::IsClipboardFormatAvailable(CF_UNICODETEXT)));
+            nMsg = WM_PASTE;
+            break;
+        case ID_EDIT_SELECT_ALL: {
+            int nLen = GetWindowTextLength();
+            bEnable = nLen > 0 && !(nStart == 0 && nEnd >= nLen);
+            break;
+        }
+        case ID_EDIT_UNDO:
+            bEnable = CanUndo() && !bRO;
+            nMsg = EM_UNDO;
+            break;
+        default: return CEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
-    case ID_EDIT_UNDO:
-        bEnable = CanUndo() && !bRO;
-        nMsg = EM_UNDO;
-        break;
-    default:
-        return CEdit::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    }
-    if (nCode == (int)CN_UPDATE_COMMAND_UI)
-    {
+    if (nCode == (int)CN_UPDATE_COMMAND_UI) {
         CCmdUI* pCmdUI = (CCmdUI*)pExtra;
         if (pCmdUI != NULL)
             pCmdUI->Enable(bEnable ? TRUE : FALSE);
         return TRUE;
     }
-    if (nID == ID_EDIT_SELECT_ALL)
-    {
+    if (nID == ID_EDIT_SELECT_ALL) {
         SendMessage(EM_SETSEL, 0, -1);
         SendMessage(EM_SCROLLCARET, 0, 0);
-    }
-    else
+    } else
         SendMessage(nMsg, 0, 0);
     return TRUE;
 }
@@ -197,16 +189,14 @@ BOOL CExtEditBase::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
         clrText = pPM != NULL ? pPM->GetColor(bEnabledLook ? COLOR_WINDOWTEXT : 1017, this)
                               : ::GetSysColor(bEnabledLook ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     COLORREF clrBk = GetBkColor();
-    if (clrBk == (COLORREF)-1)
-    {
+    if (clrBk == (COLORREF)-1) {
         bool bFace = IsReadOnly() || !bEnabledLook;
         clrBk = pPM != NULL ? pPM->GetColor(bFace ? 1000 : COLOR_WINDOW, this)
                             : ::GetSysColor(bFace ? COLOR_3DFACE : COLOR_WINDOW);
     }
     ::SetTextColor(hDC, clrText);
     ::SetBkColor(hDC, clrBk);
-    if (clrBk != m_clrBrushColor || m_brushBackground.GetSafeHandle() == NULL)
-    {
+    if (clrBk != m_clrBrushColor || m_brushBackground.GetSafeHandle() == NULL) {
         m_brushBackground.DeleteObject();
         m_brushBackground.CreateSolidBrush(clrBk);
         m_clrBrushColor = clrBk;
@@ -218,7 +208,7 @@ BOOL CExtEditBase::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 void CExtEditBase::StopAltCode()
 {
-    m_nEditFlags &= ~__EEF_COLLECTING;
+    m_nEditFlags &= ~EEF_COLLECTING;
     if (g_hWndAltCodeEdit == m_hWnd)
         g_hWndAltCodeEdit = NULL;
     m_nAltCode = 0;
@@ -231,19 +221,18 @@ static int AltCodeDigit(UINT vk)
         return (int)(vk - '0');
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
         return (int)(vk - VK_NUMPAD0);
-    switch (vk)
-    {
-    case VK_INSERT: return 0;
-    case VK_END: return 1;
-    case VK_DOWN: return 2;
-    case VK_NEXT: return 3;
-    case VK_LEFT: return 4;
-    case VK_CLEAR: return 5;
-    case VK_RIGHT: return 6;
-    case VK_HOME: return 7;
-    case VK_UP: return 8;
-    case VK_PRIOR: return 9;
-    default: return -1;
+    switch (vk) {
+        case VK_INSERT: return 0;
+        case VK_END: return 1;
+        case VK_DOWN: return 2;
+        case VK_NEXT: return 3;
+        case VK_LEFT: return 4;
+        case VK_CLEAR: return 5;
+        case VK_RIGHT: return 6;
+        case VK_HOME: return 7;
+        case VK_UP: return 8;
+        case VK_PRIOR: return 9;
+        default: return -1;
     }
 }
 
@@ -254,74 +243,64 @@ bool CExtEditBase::HandleKey(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     bool bDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     // Alt as the thread saw it with this key message (the asynchronous state may already be ahead of the queue).
     bool bAlt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
-    if ((m_nEditFlags & __EEF_ALT_CODES) != 0)
-    {
-        bool bCollecting = (m_nEditFlags & __EEF_COLLECTING) != 0;
-        if (vk == VK_MENU)
-        {
-            if (bDown)
-            {
-                if (IsReadOnly())
-                {
+    if ((m_nEditFlags & EEF_ALT_CODES) != 0) {
+        bool bCollecting = (m_nEditFlags & EEF_COLLECTING) != 0;
+        if (vk == VK_MENU) {
+            if (bDown) {
+                if (IsReadOnly()) {
                     StopAltCode();
                     return false;
                 }
-                m_nEditFlags |= __EEF_COLLECTING;
+                m_nEditFlags |= EEF_COLLECTING;
                 g_hWndAltCodeEdit = m_hWnd;
                 m_nAltCode = 0;
                 return true;
             }
-            if (bCollecting)
-            {
+            if (bCollecting) {
                 int nCode = m_nAltCode;
                 StopAltCode();
-                if (nCode > 0)
-                {
+                if (nCode > 0) {
                     WCHAR wc = (WCHAR)nCode;
                     char sz[8] = {};
-                    if (::WideCharToMultiByte(CP_THREAD_ACP, 0, &wc, 1, sz, sizeof(sz), NULL, NULL) > 0)
-                    {
+                    if (::WideCharToMultiByte(CP_THREAD_ACP, 0, &wc, 1, sz, sizeof(sz), NULL, NULL) > 0) {
                         MSG msg;
-                        while (::PeekMessage(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE))
-                        {
+                        while (::PeekMessage(&msg, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
                         }
                         SendMessage(WM_CHAR, (WPARAM)(BYTE)sz[0], 1);
                     }
                 }
                 return true;
             }
-        }
-        else
-        {
+        } else {
             int nDigit = AltCodeDigit(vk);
-            if (nDigit >= 0 && bCollecting)
-            {
+            if (nDigit >= 0 && bCollecting) {
                 if (!bAlt)
                     StopAltCode();
-                else
-                {
+                else {
                     if (bDown && (lParam & (1 << 24)) == 0)
                         m_nAltCode = m_nAltCode * 10 + nDigit;
                     return true;
                 }
-            }
-            else if (nDigit < 0 && bCollecting)
+            } else if (nDigit < 0 && bCollecting)
                 StopAltCode();
         }
     }
     if (bAlt)
         return false;
     bool bCtrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0, bShift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    enum { NONE, PASTE, CUT, COPY } action = NONE;
-    if (bShift && !bCtrl)
+    enum
     {
+        NONE,
+        PASTE,
+        CUT,
+        COPY
+    } action = NONE;
+    if (bShift && !bCtrl) {
         if (vk == VK_INSERT)
             action = PASTE;
         else if (vk == VK_DELETE)
             action = CUT;
-    }
-    else if (bCtrl && !bShift)
-    {
+    } else if (bCtrl && !bShift) {
         if (vk == VK_INSERT || vk == 0x43)
             action = COPY;
         else if (vk == 0x56)
@@ -334,18 +313,13 @@ bool CExtEditBase::HandleKey(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     if (message != WM_KEYDOWN)
         return true;
     bool bRO = IsReadOnly();
-    switch (action)
-    {
-    case PASTE:
-        if (bRO)
-            return true;
-        return false; // the platform's own paste key
-    case CUT:
-        SendMessage(bRO ? WM_COPY : WM_CUT, 0, 0);
-        return true;
-    default:
-        SendMessage(WM_COPY, 0, 0);
-        return true;
+    switch (action) {
+        case PASTE:
+            if (bRO)
+                return true;
+            return false; // the platform's own paste key
+        case CUT: SendMessage(bRO ? WM_COPY : WM_CUT, 0, 0); return true;
+        default: SendMessage(WM_COPY, 0, 0); return true;
     }
 }
 
@@ -378,7 +352,7 @@ void CExtEditBase::PaintCueText(CDC* pDC)
 
 bool CExtEditBase::ShowContextMenu(CPoint ptScreen)
 {
-    if ((m_nEditFlags & __EEF_COMMANDS) == 0 || GetSafeHwnd() == NULL)
+    if ((m_nEditFlags & EEF_COMMANDS) == 0 || GetSafeHwnd() == NULL)
         return false;
     LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(m_hWnd);
     if (lpszProfile == NULL)
@@ -388,8 +362,7 @@ bool CExtEditBase::ShowContextMenu(CPoint ptScreen)
         CExtPopupMenuWnd::InstantiatePopupMenu(hWndParent, RUNTIME_CLASS(CExtPopupMenuWnd), NULL, this);
     if (pPopup == NULL)
         return false;
-    if (!pPopup->CreatePopupMenu(m_hWnd))
-    {
+    if (!pPopup->CreatePopupMenu(m_hWnd)) {
         delete pPopup;
         return false;
     }
@@ -398,14 +371,17 @@ bool CExtEditBase::ShowContextMenu(CPoint ptScreen)
         UINT nID;
         LPCTSTR lpszText;
     } items[] = {
-        { ID_EDIT_UNDO, _T("&Undo") }, { 0, NULL }, { ID_EDIT_CUT, _T("Cu&t") }, { ID_EDIT_COPY, _T("&Copy") },
-        { ID_EDIT_PASTE, _T("&Paste") }, { ID_EDIT_CLEAR, _T("Cl&ear") }, { 0, NULL },
-        { ID_EDIT_SELECT_ALL, _T("Select &All") },
+        {ID_EDIT_UNDO, _T("&Undo")},
+        {0, NULL},
+        {ID_EDIT_CUT, _T("Cu&t")},
+        {ID_EDIT_COPY, _T("&Copy")},
+        {ID_EDIT_PASTE, _T("&Paste")},
+        {ID_EDIT_CLEAR, _T("Cl&ear")},
+        {0, NULL},
+        {ID_EDIT_SELECT_ALL, _T("Select &All")},
     };
-    for (const auto& item : items)
-    {
-        if (item.nID == 0)
-        {
+    for (const auto& item : items) {
+        if (item.nID == 0) {
             pPopup->ItemInsert(0);
             continue;
         }
@@ -414,8 +390,7 @@ bool CExtEditBase::ShowContextMenu(CPoint ptScreen)
             pCmd = g_CmdManager->AllocateCommand(lpszProfile, item.nID);
         if (pCmd == NULL)
             continue;
-        if (pCmd->m_sMenuText.IsEmpty())
-        {
+        if (pCmd->m_sMenuText.IsEmpty()) {
             CString s;
             g_ResourceManager->LoadResourceString(s, item.nID);
             int nNewLine = s.Find(_T('\n'));
@@ -441,83 +416,74 @@ bool CExtEditBase::ShowContextMenu(CPoint ptScreen)
         return false;
     if (::IsWindow(hWnd))
         ::RedrawWindow(hWnd, NULL, NULL,
-            RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
     return true;
 }
 
 LRESULT CExtEditBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    {
-        LRESULT lr = 0;
-        if (HandleKey(message, wParam, lParam, lr))
-            return lr;
-        break;
-    }
-    case WM_CHAR:
-    case WM_SYSCHAR:
-        if (IsReadOnly() && (::GetKeyState(VK_CONTROL) & 0x8000) == 0)
-            return 0;
-        break;
-    case WM_PASTE:
-    case WM_DESTROY:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-    case WM_KILLFOCUS:
-    case WM_SHOWWINDOW:
-    case WM_WININICHANGE:
-    case WM_ACTIVATEAPP:
-    case WM_CANCELMODE:
-    case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED:
-    case WM_DISPLAYCHANGE:
-    case EM_SETSEL:
-    case EM_REPLACESEL:
-    case EM_UNDO:
-    case EM_REDO:
-        StopAltCode();
-        break;
-    case WM_STYLECHANGED:
-        if (IsReadOnly())
-            StopAltCode();
-        break;
-    case WM_PAINT:
-    {
-        LRESULT lr = CEdit::WindowProc(message, wParam, lParam);
-        CClientDC dc(this);
-        PaintCueText(&dc);
-        return lr;
-    }
-    case WM_PRINTCLIENT:
-    {
-        // Printing shows what painting shows, the cue text included.
-        LRESULT lr = CEdit::WindowProc(message, wParam, lParam);
-        if ((lParam & PRF_CLIENT) != 0)
-            PaintCueText(CDC::FromHandle((HDC)wParam));
-        return lr;
-    }
-    case WM_CONTEXTMENU:
-        if (ShowContextMenu(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))))
-            return 0;
-        break;
-    case WM_NOTIFY:
-    {
-        const NMHDR* pHdr = (const NMHDR*)lParam;
-        if (pHdr != NULL && pHdr->code == TTN_SHOW && m_wndToolTip.GetSafeHwnd() != NULL
-            && pHdr->hwndFrom == m_wndToolTip.m_hWnd)
-        {
-            ::SetWindowPos(pHdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            return 0;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP: {
+            LRESULT lr = 0;
+            if (HandleKey(message, wParam, lParam, lr))
+                return lr;
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (IsReadOnly() && (::GetKeyState(VK_CONTROL) & 0x8000) == 0)
+                return 0;
+            break;
+        case WM_PASTE:
+        case WM_DESTROY:
+        case WM_SIZE:
+        case WM_ACTIVATE:
+        case WM_KILLFOCUS:
+        case WM_SHOWWINDOW:
+        case WM_WININICHANGE:
+        case WM_ACTIVATEAPP:
+        case WM_CANCELMODE:
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED:
+        case WM_DISPLAYCHANGE:
+        case EM_SETSEL:
+        case EM_REPLACESEL:
+        case EM_UNDO:
+        case EM_REDO: StopAltCode(); break;
+        case WM_STYLECHANGED:
+            if (IsReadOnly())
+                StopAltCode();
+            break;
+        case WM_PAINT: {
+            LRESULT lr = CEdit::WindowProc(message, wParam, lParam);
+            CClientDC dc(this);
+            PaintCueText(&dc);
+            return lr;
+        }
+        case WM_PRINTCLIENT: {
+            // Printing shows what painting shows, the cue text included.
+            LRESULT lr = CEdit::WindowProc(message, wParam, lParam);
+            if ((lParam & PRF_CLIENT) != 0)
+                PaintCueText(CDC::FromHandle((HDC)wParam));
+            return lr;
+        }
+        case WM_CONTEXTMENU:
+            if (ShowContextMenu(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))))
+                return 0;
+            break;
+        case WM_NOTIFY: {
+            const NMHDR* pHdr = (const NMHDR*)lParam;
+            if (pHdr != NULL && pHdr->code == TTN_SHOW && m_wndToolTip.GetSafeHwnd() != NULL
+                && pHdr->hwndFrom == m_wndToolTip.m_hWnd) {
+                ::SetWindowPos(pHdr->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                return 0;
+            }
+            break;
+        }
+        default: break;
     }
     return CEdit::WindowProc(message, wParam, lParam);
 }
@@ -530,9 +496,9 @@ void CExtEditBase::DrawEditFrameOf(CExtEditBase* pEdit, const RECT& rc, CDC* pDC
     if (pPM == NULL)
         return;
     bool bFocused = ::GetFocus() == pEdit->m_hWnd && !CExtPopupMenuWnd::IsMenuTracking();
-    CExtPaintManager::ControlFramePaintData_t data(pEdit, rc, true, bHover, bEnabledLook, bFocused, pEdit->IsReadOnly());
-    if (pDC != NULL)
-    {
+    CExtPaintManager::ControlFramePaintData_t data(pEdit, rc, true, bHover, bEnabledLook, bFocused,
+                                                   pEdit->IsReadOnly());
+    if (pDC != NULL) {
         pPM->PaintEditFrame(*pDC, data);
         return;
     }
@@ -557,8 +523,7 @@ void CExtEditBase::PaintNcFrameOf(CExtEditBase* pEdit, CDC* pDC, bool bEnabledLo
     DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
     bool bHScroll = (dwStyle & WS_HSCROLL) != 0, bVScroll = (dwStyle & WS_VSCROLL) != 0;
     int cxVScroll = ::GetSystemMetrics(SM_CXVSCROLL), cyHScroll = ::GetSystemMetrics(SM_CYHSCROLL);
-    if (bHScroll && bVScroll && pPM != NULL)
-    {
+    if (bHScroll && bVScroll && pPM != NULL) {
         CRect rcBox(rcClient.right, rcClient.bottom, rcClient.right + cxVScroll, rcClient.bottom + cyHScroll);
         pDC->FillSolidRect(&rcBox, pPM->GetColor(COLOR_WINDOW, pEdit));
     }
@@ -570,23 +535,18 @@ void CExtEditBase::PaintNcFrameOf(CExtEditBase* pEdit, CDC* pDC, bool bEnabledLo
     // An auto-buddy up-down control on either side shares the frame.
     HWND hWndBuddy = ::GetWindow(hWnd, GW_HWNDNEXT);
     int nBuddySide = 0; // 1 right, -1 left
-    if (hWndBuddy != NULL)
-    {
+    if (hWndBuddy != NULL) {
         TCHAR szClass[64] = _T("");
         ::GetClassName(hWndBuddy, szClass, 63);
         DWORD dwBuddyStyle = (DWORD)::GetWindowLong(hWndBuddy, GWL_STYLE);
-        if (lstrcmpi(szClass, UPDOWN_CLASS) == 0 && (dwBuddyStyle & UDS_AUTOBUDDY) != 0)
-        {
+        if (lstrcmpi(szClass, UPDOWN_CLASS) == 0 && (dwBuddyStyle & UDS_AUTOBUDDY) != 0) {
             CRect rcUpDown;
             ::GetClientRect(hWndBuddy, &rcUpDown);
-            if ((dwBuddyStyle & UDS_ALIGNRIGHT) != 0)
-            {
+            if ((dwBuddyStyle & UDS_ALIGNRIGHT) != 0) {
                 nBuddySide = 1;
                 rcFrame.right += rcUpDown.Width();
                 rcInner.right += rcUpDown.Width();
-            }
-            else if ((dwBuddyStyle & UDS_ALIGNLEFT) != 0)
-            {
+            } else if ((dwBuddyStyle & UDS_ALIGNLEFT) != 0) {
                 nBuddySide = -1;
                 rcFrame.left -= rcUpDown.Width();
                 rcInner.left -= rcUpDown.Width();
@@ -615,7 +575,7 @@ void CExtEditBase::PaintNcFrameOf(CExtEditBase* pEdit, CDC* pDC, bool bEnabledLo
     dcBuddy.ExcludeClipRect(&rcExclude);
     if (pPM != NULL)
         dcBuddy.FillSolidRect(&rcBuddyWnd,
-            pPM->GetColor((pEdit->IsReadOnly() || !bEnabledLook) ? 1000 : COLOR_WINDOW, pEdit));
+                              pPM->GetColor((pEdit->IsReadOnly() || !bEnabledLook) ? 1000 : COLOR_WINDOW, pEdit));
     CRect rcBuddyFrame = rcBuddyClient;
     if (nBuddySide > 0)
         rcBuddyFrame.left -= rcClient.Width();

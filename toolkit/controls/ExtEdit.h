@@ -16,7 +16,12 @@ class CExtEditBase : public CEdit, public CExtPmBridge
     DECLARE_DYNCREATE(CExtEditBase)
 public:
     // m_nEditFlags
-    enum { __EEF_COMMANDS = 0x02, __EEF_ALT_CODES = 0x04, __EEF_COLLECTING = 0x08 };
+    enum
+    {
+        EEF_COMMANDS = 0x02,
+        EEF_ALT_CODES = 0x04,
+        EEF_COLLECTING = 0x08
+    };
 
     CExtEditBase();
     ~CExtEditBase() override;
@@ -27,8 +32,8 @@ public:
     COLORREF m_clrBackground; // -1: the theme's
     COLORREF m_clrBrushColor; // colour of m_brushBackground
     CBrush m_brushBackground;
-    COLORREF m_clrText;       // -1: the theme's
-    CString m_sCueText;       // shown while the edit is empty and has no focus
+    COLORREF m_clrText; // -1: the theme's
+    CString m_sCueText; // shown while the edit is empty and has no focus
 
     // The edit that is collecting an Alt code (null: none).
     static HWND g_hWndAltCodeEdit;
@@ -73,74 +78,73 @@ protected:
 };
 
 // Adds the themed non-client frame with hover tracking to an edit class.
-template <class T> class CExtED : public T
+template <class T>
+class CExtED : public T
 {
 public:
-    enum { __HOVER = 0x01, __HOVER_TIMER = 1, __HOVER_PERIOD = 100 };
+    enum
+    {
+        HOVER = 0x01,
+        HOVER_TIMER = 1,
+        HOVER_PERIOD = 100
+    };
     BYTE m_nHoverFlags;
 
     CExtED() : m_nHoverFlags(0) {}
 
     virtual void PaintNcFrame(CDC* pDC)
     {
-        CExtEditBase::PaintNcFrameOf(this, pDC, this->IsEnabledLook(), (m_nHoverFlags & __HOVER) != 0);
+        CExtEditBase::PaintNcFrameOf(this, pDC, this->IsEnabledLook(), (m_nHoverFlags & HOVER) != 0);
     }
     virtual void RedrawFrame()
     {
         if (this->GetSafeHwnd() != NULL)
             ::RedrawWindow(this->m_hWnd, NULL, NULL,
-                RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
+                           RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW | RDW_FRAME);
     }
     virtual void DrawEditFrame(const RECT& rc, CDC* pDC)
     {
-        CExtEditBase::DrawEditFrameOf(this, rc, pDC, this->IsEnabledLook(), (m_nHoverFlags & __HOVER) != 0);
+        CExtEditBase::DrawEditFrameOf(this, rc, pDC, this->IsEnabledLook(), (m_nHoverFlags & HOVER) != 0);
     }
-    bool IsHover() const { return (m_nHoverFlags & __HOVER) != 0; }
+    bool IsHover() const { return (m_nHoverFlags & HOVER) != 0; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        switch (message)
-        {
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-        {
-            LRESULT lr = T::WindowProc(message, wParam, lParam);
-            RedrawFrame();
-            return lr;
-        }
-        case WM_SETCURSOR:
-            if (HIWORD(lParam) == WM_MOUSEMOVE)
-            {
-                // The message point; the cursor position where the system sends this message before
-                // the mouse message's point is known.
-                DWORD dwPos = ::GetMessagePos();
-                POINT pt = { (short)LOWORD(dwPos), (short)HIWORD(dwPos) }, ptCursor = { 0, 0 };
-                RECT rcWnd;
-                ::GetWindowRect(this->m_hWnd, &rcWnd);
-                if (::PtInRect(&rcWnd, pt) || (::GetCursorPos(&ptCursor) && ::PtInRect(&rcWnd, ptCursor)))
-                {
-                    this->SetTimer(__HOVER_TIMER, __HOVER_PERIOD, NULL);
-                    this->SendMessage(WM_TIMER, __HOVER_TIMER, 0);
-                }
+        switch (message) {
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS: {
+                LRESULT lr = T::WindowProc(message, wParam, lParam);
+                RedrawFrame();
+                return lr;
             }
-            return T::WindowProc(message, wParam, lParam);
-        case WM_TIMER:
-            if (wParam != __HOVER_TIMER)
+            case WM_SETCURSOR:
+                if (HIWORD(lParam) == WM_MOUSEMOVE) {
+                    // The message point; the cursor position where the system sends this message before
+                    // the mouse message's point is known.
+                    DWORD dwPos = ::GetMessagePos();
+                    POINT pt = {(short)LOWORD(dwPos), (short)HIWORD(dwPos)}, ptCursor = {0, 0};
+                    RECT rcWnd;
+                    ::GetWindowRect(this->m_hWnd, &rcWnd);
+                    if (::PtInRect(&rcWnd, pt) || (::GetCursorPos(&ptCursor) && ::PtInRect(&rcWnd, ptCursor))) {
+                        this->SetTimer(HOVER_TIMER, HOVER_PERIOD, NULL);
+                        this->SendMessage(WM_TIMER, HOVER_TIMER, 0);
+                    }
+                }
                 return T::WindowProc(message, wParam, lParam);
-            OnHoverTimer();
-            return 0;
-        case WM_NCPAINT:
-        {
-            CWindowDC dc(this);
-            PaintNcFrame(&dc);
-            return 0;
-        }
-        case WM_PRINT:
-        case WM_PRINTCLIENT:
-            return this->PrintEdit(message, (HDC)wParam, lParam, (m_nHoverFlags & __HOVER) != 0);
-        default:
-            return T::WindowProc(message, wParam, lParam);
+            case WM_TIMER:
+                if (wParam != HOVER_TIMER)
+                    return T::WindowProc(message, wParam, lParam);
+                OnHoverTimer();
+                return 0;
+            case WM_NCPAINT: {
+                CWindowDC dc(this);
+                PaintNcFrame(&dc);
+                return 0;
+            }
+            case WM_PRINT:
+            case WM_PRINTCLIENT: return this->PrintEdit(message, (HDC)wParam, lParam, (m_nHoverFlags & HOVER) != 0);
+            default: return T::WindowProc(message, wParam, lParam);
         }
     }
     void OnHoverTimer()
@@ -152,11 +156,10 @@ protected:
         ::GetWindowRect(this->m_hWnd, &rcWnd);
         BYTE nOld = m_nHoverFlags;
         if (::PtInRect(&rcWnd, pt) && ::WindowFromPoint(pt) == this->m_hWnd)
-            m_nHoverFlags |= __HOVER;
-        else
-        {
-            this->KillTimer(__HOVER_TIMER);
-            m_nHoverFlags &= ~__HOVER;
+            m_nHoverFlags |= HOVER;
+        else {
+            this->KillTimer(HOVER_TIMER);
+            m_nHoverFlags &= ~HOVER;
         }
         if (nOld != m_nHoverFlags)
             RedrawFrame();

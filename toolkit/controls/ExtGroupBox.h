@@ -10,8 +10,21 @@ class CExtGroupBox : public CButton, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtGroupBox)
 public:
-    enum e_caption_align_t { __CA_FROM_STYLE = 0, __CA_LEFT = 1, __CA_RIGHT = 2, __CA_CENTER = 3 };
-    enum e_frame_style_t { __FS_THEMED = 0, __FS_ETCHED = 1, __FS_ROUNDED = 2, __FS_FLAT = 3, __FS_CAPTION_BAR = 4 };
+    enum e_caption_align_t
+    {
+        CA_FROM_STYLE = 0,
+        CA_LEFT = 1,
+        CA_RIGHT = 2,
+        CA_CENTER = 3
+    };
+    enum e_frame_style_t
+    {
+        FS_THEMED = 0,
+        FS_ETCHED = 1,
+        FS_ROUNDED = 2,
+        FS_FLAT = 3,
+        FS_CAPTION_BAR = 4
+    };
 
     CExtGroupBox();
     ~CExtGroupBox() override;

@@ -27,9 +27,8 @@ HCURSOR LoadToolkitCursor(UINT nId)
 } // namespace
 
 CExtHeaderCtrl::CExtHeaderCtrl()
-    : m_bShowTipsOverHeader(true), m_nDividerHalfExtent(2), m_nAdvancedTipStyle(4), m_nHoverItem(-1),
-      m_nHoverOrder(-1), m_nPressedItem(-1), m_nPressedOrder(-1), m_nWidthAtPress(-32767), m_nTrackFlags(0),
-      m_bDragging(false)
+    : m_bShowTipsOverHeader(true), m_nDividerHalfExtent(2), m_nAdvancedTipStyle(4), m_nHoverItem(-1), m_nHoverOrder(-1),
+      m_nPressedItem(-1), m_nPressedOrder(-1), m_nWidthAtPress(-32767), m_nTrackFlags(0), m_bDragging(false)
 {
     m_ptPressed.x = m_ptPressed.y = -32767;
     m_hCursorNormal = ::LoadCursor(NULL, IDC_ARROW);
@@ -92,8 +91,7 @@ void CExtHeaderCtrl::SyncExtendedData()
         nCount = 0;
     while (m_arrExtendedData.GetSize() < nCount)
         m_arrExtendedData.Add(new EXTENDED_ITEM_DATA);
-    while (m_arrExtendedData.GetSize() > nCount)
-    {
+    while (m_arrExtendedData.GetSize() > nCount) {
         delete m_arrExtendedData[m_arrExtendedData.GetSize() - 1];
         m_arrExtendedData.RemoveAt(m_arrExtendedData.GetSize() - 1);
     }
@@ -115,12 +113,9 @@ bool CExtHeaderCtrl::ReadOrderArray(std::vector<int>& order) const
     const int nCount = GetItemCount();
     if (nCount <= 0)
         return false;
-    try
-    {
+    try {
         order.resize(nCount);
-    }
-    catch (...)
-    {
+    } catch (...) {
         return false;
     }
     return GetOrderArray(order.data(), nCount) != FALSE;
@@ -164,15 +159,13 @@ void CExtHeaderCtrl::SetItemWidth(int nItem, int nWidth, bool bRedraw)
     nWidth = max(nWidth, eii.m_nExtentMin);
     nWidth = min(nWidth, eii.m_nExtentMax);
     nWidth = max(nWidth, 0);
-    if (nWidth != GetItemWidth(nItem))
-    {
+    if (nWidth != GetItemWidth(nItem)) {
         HDITEM hdi = {};
         hdi.mask = HDI_WIDTH;
         hdi.cxy = nWidth;
         SetItem(nItem, &hdi);
     }
-    if (bRedraw)
-    {
+    if (bRedraw) {
         Invalidate();
         UpdateWindow();
     }
@@ -181,8 +174,7 @@ void CExtHeaderCtrl::SetItemWidth(int nItem, int nWidth, bool bRedraw)
 void CExtHeaderCtrl::SetSortOrder(const CExtListCtrlDataSortOrder& order)
 {
     m_sortOrder = order;
-    if (m_hWnd != NULL)
-    {
+    if (m_hWnd != NULL) {
         Invalidate();
         UpdateWindow();
     }
@@ -190,16 +182,14 @@ void CExtHeaderCtrl::SetSortOrder(const CExtListCtrlDataSortOrder& order)
 
 void CExtHeaderCtrl::ShowItemTip(const RECT& rcScreen, LPCTSTR lpszText)
 {
-    if (m_bShowTipsOverHeader && IsTipEnabled() && lpszText != NULL && *lpszText != 0)
-    {
+    if (m_bShowTipsOverHeader && IsTipEnabled() && lpszText != NULL && *lpszText != 0) {
         CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
         if (pTip == NULL)
             return;
         pTip->SetText(lpszText);
         pTip->SetShape(m_nAdvancedTipStyle);
         pTip->Show(this, rcScreen);
-    }
-    else
+    } else
         g_PopupMenuSite.HideTipWnd();
 }
 
@@ -217,15 +207,13 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
     if (pbAscending != NULL)
         *pbAscending = true;
     CExtPaintManager* pPM = GetBridgePaintManager();
-    if (pPM == NULL || m_hWnd == NULL)
-    {
+    if (pPM == NULL || m_hWnd == NULL) {
         rcText = rcContent;
         return;
     }
     const int nCount = GetItemCount();
     EXTENDED_ITEM_DATA& eii = GetItemExtendedData(nItem);
-    if (!eii.m_iconButton.IsEmpty())
-    {
+    if (!eii.m_iconButton.IsEmpty()) {
         int m1 = 0, m2 = 0;
         pPM->GetHeaderItemIconMargins(m1, m2, nItem, nCount, this);
         SIZE sz = eii.m_iconButton.GetSize();
@@ -244,8 +232,7 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
     rcContent.right -= rcPad.right;
     rcContent.bottom -= rcPad.bottom;
     rcText = rcContent;
-    if (!eii.m_iconItem.IsEmpty())
-    {
+    if (!eii.m_iconItem.IsEmpty()) {
         SIZE sz = eii.m_iconItem.GetSize();
         rcIcon.left = rcContent.left;
         rcIcon.right = rcIcon.left + sz.cx;
@@ -254,13 +241,11 @@ void CExtHeaderCtrl::CalcItemLayout(int nItem, const RECT& rcItem, RECT& rcConte
         rcText.left = rcIcon.right + pPM->GetHeaderButtonIconSpacing(nItem, nCount, this);
     }
     int nSortIndex = m_sortOrder.FindColumn(nItem);
-    if (nSortIndex >= 0)
-    {
+    if (nSortIndex >= 0) {
         int nArrow = pPM->GetHeaderSortArrowWidth(nItem, nCount, this);
         RECT rcArrow = rcText;
         rcArrow.left = rcText.right - nArrow;
-        if (rcArrow.left >= rcText.left)
-        {
+        if (rcArrow.left >= rcText.left) {
             rcSortArrow = rcArrow;
             rcText.right = rcArrow.left - pPM->GetHeaderSortArrowSpacing(nItem, nCount, this);
             if (pbSorted != NULL)
@@ -279,15 +264,13 @@ CSize CExtHeaderCtrl::CalcItemBestSize(int nItem)
     const int nCount = GetItemCount();
     EXTENDED_ITEM_DATA& eii = GetItemExtendedData(nItem);
     int cx = 0, cy = 0;
-    if (!eii.m_iconButton.IsEmpty())
-    {
+    if (!eii.m_iconButton.IsEmpty()) {
         int m1 = 0, m2 = 0;
         pPM->GetHeaderItemIconMargins(m1, m2, nItem, nCount, this);
         cx += m1 + eii.m_iconButton.GetSize().cx + m2;
         cy = max(cy, (int)eii.m_iconButton.GetSize().cy);
     }
-    if (!eii.m_iconItem.IsEmpty())
-    {
+    if (!eii.m_iconItem.IsEmpty()) {
         cx += eii.m_iconItem.GetSize().cx + pPM->GetHeaderButtonIconSpacing(nItem, nCount, this);
         cy = max(cy, (int)eii.m_iconItem.GetSize().cy);
     }
@@ -324,23 +307,21 @@ void CExtHeaderCtrl::PaintItem(CDC& dc, const HDITEM& hdi, int nItem, const RECT
         return;
     RECT rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon;
     bool bSorted = false, bAscending = true;
-    CalcItemLayout(nItem, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, &bSorted,
-                   &bAscending);
+    CalcItemLayout(nItem, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, &bSorted, &bAscending);
     const bool bResizing = IsItemResizing();
-    const bool bHover = !bDragImage && !bResizing && nItem == m_nHoverItem
-                        && (m_nPressedItem < 0 || nItem == m_nPressedItem);
+    const bool bHover =
+        !bDragImage && !bResizing && nItem == m_nHoverItem && (m_nPressedItem < 0 || nItem == m_nPressedItem);
     const bool bPressed = !bDragImage && !bResizing && nItem == m_nPressedItem;
-    const bool bButtonHot = (bHover || bPressed) && (m_nTrackFlags & __TRACK_ON_BUTTON) != 0 && !bResizing;
+    const bool bButtonHot = (bHover || bPressed) && (m_nTrackFlags & TRACK_ON_BUTTON) != 0 && !bResizing;
     UINT nFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
     if ((hdi.fmt & HDF_JUSTIFYMASK) == HDF_CENTER)
         nFormat |= DT_CENTER;
     else if ((hdi.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT)
         nFormat |= DT_RIGHT;
     EXTENDED_ITEM_DATA& eii = GetItemExtendedData(nItem);
-    CExtPaintManager::HeaderItemPaintData_t data(&dc, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton,
-                                                 rcButtonIcon, bSorted, bAscending, nItem, GetItemCount(),
-                                                 eii.m_iconItem, eii.m_iconButton, bHover, bPressed, bButtonHot,
-                                                 hdi.pszText, this, nFormat);
+    CExtPaintManager::HeaderItemPaintData_t data(
+        &dc, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, bSorted, bAscending, nItem,
+        GetItemCount(), eii.m_iconItem, eii.m_iconButton, bHover, bPressed, bButtonHot, hdi.pszText, this, nFormat);
     pPM->PaintHeaderItem(data);
 }
 
@@ -348,8 +329,7 @@ void CExtHeaderCtrl::PaintAll(CDC& dc, const RECT& rcClient)
 {
     PaintBackground(dc, rcClient);
     const int nCount = GetItemCount();
-    for (int i = 0; i < nCount; i++)
-    {
+    for (int i = 0; i < nCount; i++) {
         RECT rc;
         if (!GetItemRect(i, &rc) || !dc.RectVisible(&rc))
             continue;
@@ -386,34 +366,28 @@ LRESULT CExtHeaderCtrl::OnHitTestMessage(HDHITTESTINFO* pInfo)
     pInfo->flags = HHT_NOWHERE;
     RECT rcClient;
     GetClientRect(&rcClient);
-    if (pInfo->pt.y < rcClient.top)
-    {
+    if (pInfo->pt.y < rcClient.top) {
         pInfo->flags = HHT_ABOVE;
         return -1;
     }
-    if (pInfo->pt.y >= rcClient.bottom)
-    {
+    if (pInfo->pt.y >= rcClient.bottom) {
         pInfo->flags = HHT_BELOW;
         return -1;
     }
     const int nCount = GetItemCount();
-    for (int i = 0; i < nCount; i++)
-    {
+    for (int i = 0; i < nCount; i++) {
         RECT rc;
         if (!GetItemRect(i, &rc) || !::PtInRect(&rc, pInfo->pt))
             continue;
         pInfo->iItem = i;
         pInfo->flags = HHT_ONHEADER;
         int nOrder = OrderOfItem(i);
-        if (pInfo->pt.x < rc.left + m_nDividerHalfExtent)
-        {
+        if (pInfo->pt.x < rc.left + m_nDividerHalfExtent) {
             pInfo->flags |= HHT_ONDIVIDER;
             int nPrev = ItemAtOrder(nOrder - 1);
             if (nPrev >= 0 && GetItemWidth(nPrev) == 0)
                 pInfo->flags |= HHT_ONDIVOPEN;
-        }
-        else if (pInfo->pt.x >= rc.right - m_nDividerHalfExtent)
-        {
+        } else if (pInfo->pt.x >= rc.right - m_nDividerHalfExtent) {
             pInfo->flags |= HHT_ONDIVIDER;
             int nNext = ItemAtOrder(nOrder + 1);
             if (nNext >= 0 && GetItemWidth(nNext) == 0)
@@ -447,21 +421,16 @@ int CExtHeaderCtrl::HitTestItem(POINT pt, bool* pbOnButton, bool* pbOnDivider, b
     const int nOrder = OrderOfItem(nItem);
     if (pt.x >= rcItem.right - m_nDividerHalfExtent)
         bOnDivider = true;
-    else if (pt.x < rcItem.left + m_nDividerHalfExtent && nOrder > 0)
-    {
+    else if (pt.x < rcItem.left + m_nDividerHalfExtent && nOrder > 0) {
         bOnDivider = true;
         nResult = ItemAtOrder(nOrder - 1);
     }
-    if (bOnDivider && nResult >= 0)
-    {
-        if (GetItemExtendedData(nResult).CanBeResized())
-        {
+    if (bOnDivider && nResult >= 0) {
+        if (GetItemExtendedData(nResult).CanBeResized()) {
             bOnButton = false;
-            if (bSkipHidden)
-            {
+            if (bSkipHidden) {
                 // The divider of a hidden column lies under the visible one before it.
-                for (int nNextOrder = OrderOfItem(nResult) + 1; nResult != 0;)
-                {
+                for (int nNextOrder = OrderOfItem(nResult) + 1; nResult != 0;) {
                     int nNext = ItemAtOrder(nNextOrder);
                     if (nNext < 0 || GetItemWidth(nNext) != 0)
                         break;
@@ -471,8 +440,7 @@ int CExtHeaderCtrl::HitTestItem(POINT pt, bool* pbOnButton, bool* pbOnDivider, b
             }
             if (pbOnDivider != NULL)
                 *pbOnDivider = true;
-        }
-        else
+        } else
             nResult = nItem;
     }
     if (pbOnButton != NULL)
@@ -515,11 +483,10 @@ void CExtHeaderCtrl::NotifyDividerDblClick(int nItem)
 
 void CExtHeaderCtrl::CancelTracking()
 {
-    if ((m_nTrackFlags & __TRACK_CANCELLING) != 0)
+    if ((m_nTrackFlags & TRACK_CANCELLING) != 0)
         return;
-    m_nTrackFlags |= __TRACK_CANCELLING;
-    if (IsItemResizing())
-    {
+    m_nTrackFlags |= TRACK_CANCELLING;
+    if (IsItemResizing()) {
         SendHeaderNotify(HDN_ENDTRACKA, m_nPressedItem);
         SendHeaderNotify(HDN_ITEMCHANGEDA, m_nPressedItem);
         CWnd* pParent = GetParent();
@@ -527,7 +494,7 @@ void CExtHeaderCtrl::CancelTracking()
             pParent->Invalidate();
     }
     const bool bRepaint = m_nHoverItem >= 0 || m_nPressedItem >= 0;
-    m_nTrackFlags &= ~(__TRACK_ON_BUTTON | __TRACK_ON_DIVIDER);
+    m_nTrackFlags &= ~(TRACK_ON_BUTTON | TRACK_ON_DIVIDER);
     m_ptPressed.x = m_ptPressed.y = -32767;
     m_nWidthAtPress = -32767;
     m_nHoverItem = m_nHoverOrder = m_nPressedItem = m_nPressedOrder = -1;
@@ -535,7 +502,7 @@ void CExtHeaderCtrl::CancelTracking()
         ::ReleaseCapture();
     if (bRepaint && m_hWnd != NULL)
         Invalidate();
-    m_nTrackFlags &= ~__TRACK_CANCELLING;
+    m_nTrackFlags &= ~TRACK_CANCELLING;
 }
 
 bool CExtHeaderCtrl::UpdateCursor(int xScreen, int yScreen)
@@ -548,20 +515,17 @@ bool CExtHeaderCtrl::UpdateCursor(int xScreen, int yScreen)
     if (::WindowFromPoint(pt) != m_hWnd)
         return false;
     HCURSOR hDivider = m_hCursorDivider != NULL ? m_hCursorDivider : ::LoadCursor(NULL, IDC_SIZEWE);
-    if (IsItemResizing())
-    {
+    if (IsItemResizing()) {
         ::SetCursor(hDivider);
         return true;
     }
     HWND hWndActive = ::GetActiveWindow();
-    if (CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, hWndActive, true, true, true))
-    {
+    if (CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, hWndActive, true, true, true)) {
         POINT ptClient = pt;
         ScreenToClient(&ptClient);
         bool bOnDivider = false;
         int nItem = HitTestItem(ptClient, NULL, &bOnDivider, true);
-        if (bOnDivider && nItem >= 0 && OrderOfItem(nItem) >= 0)
-        {
+        if (bOnDivider && nItem >= 0 && OrderOfItem(nItem) >= 0) {
             if (GetItemWidth(nItem) == 0)
                 ::SetCursor(m_hCursorDividerHidden != NULL ? m_hCursorDividerHidden : ::LoadCursor(NULL, IDC_SIZEWE));
             else
@@ -601,12 +565,10 @@ int CExtHeaderCtrl::DropTargetFromPoint(int x, int y)
     HDHITTESTINFO hti = {};
     hti.pt = pt;
     int nItem = (int)OnHitTestMessage(&hti);
-    if (nItem >= 0)
-    {
+    if (nItem >= 0) {
         RECT rc;
         GetItemRect(nItem, &rc);
-        if (rc.right - x < x - rc.left)
-        {
+        if (rc.right - x < x - rc.left) {
             int nNext = ItemAtOrder(OrderOfItem(nItem) + 1);
             return nNext >= 0 ? nNext : nCount;
         }
@@ -647,8 +609,7 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
     if (nCount <= 0 || nItem < 0 || nItem >= nCount)
         return;
     CWnd* pParent = GetParent();
-    if (bNotify && pParent != NULL)
-    {
+    if (bNotify && pParent != NULL) {
         HDITEM hdi = {};
         NMHEADER nm = {};
         nm.hdr.hwndFrom = m_hWnd;
@@ -669,133 +630,110 @@ void CExtHeaderCtrl::DoDragItem(int nItem, int xStart, int yStart, bool bNotify)
     POINT ptStart = {xStart, yStart};
     int nTarget = -1, nTargetPos = -2;
     POINT ptLast = ptStart;
-    for (;;)
-    {
+    for (;;) {
         if (!::IsWindow(hWnd))
             break;
         MSG msg;
-        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-        {
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
             ::WaitMessage();
             continue;
         }
         bool bStop = false, bRemove = false;
-        switch (msg.message)
-        {
-        case WM_SYSCOLORCHANGE:
-        case WM_SETTINGCHANGE:
-        case WM_ACTIVATEAPP:
-        case WM_CANCELMODE:
-        case WM_CONTEXTMENU:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-        case WM_NCMBUTTONDOWN:
-        case WM_NCLBUTTONDBLCLK:
-        case WM_NCRBUTTONDBLCLK:
-        case WM_NCMBUTTONDBLCLK:
-        case WM_SYSCOMMAND:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDBLCLK:
-            bStop = true;
-            break;
-        case WM_KILLFOCUS:
-            bStop = msg.hwnd == hWnd;
-            break;
-        case WM_COMMAND:
-            bStop = HIWORD(msg.wParam) == 0 || HIWORD(msg.wParam) == 1;
-            break;
-        case WM_CAPTURECHANGED:
-            bStop = (HWND)msg.lParam != hWnd;
-            break;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONUP:
-            bStop = bRemove = true;
-            break;
-        case WM_MOUSEWHEEL:
-            if (msg.hwnd == hWnd || msg.hwnd == m_wndDragPicture.m_hWnd)
-            {
-                ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
-                continue;
-            }
-            bStop = true;
-            break;
-        case WM_MOUSEMOVE:
-            if (msg.hwnd != hWnd && msg.hwnd != m_wndDragPicture.m_hWnd && msg.hwnd != m_wndDropMarker.m_hWnd)
-            {
+        switch (msg.message) {
+            case WM_SYSCOLORCHANGE:
+            case WM_SETTINGCHANGE:
+            case WM_ACTIVATEAPP:
+            case WM_CANCELMODE:
+            case WM_CONTEXTMENU:
+            case WM_NCLBUTTONDOWN:
+            case WM_NCRBUTTONDOWN:
+            case WM_NCMBUTTONDOWN:
+            case WM_NCLBUTTONDBLCLK:
+            case WM_NCRBUTTONDBLCLK:
+            case WM_NCMBUTTONDBLCLK:
+            case WM_SYSCOMMAND:
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_RBUTTONDBLCLK:
+            case WM_MBUTTONDBLCLK: bStop = true; break;
+            case WM_KILLFOCUS: bStop = msg.hwnd == hWnd; break;
+            case WM_COMMAND: bStop = HIWORD(msg.wParam) == 0 || HIWORD(msg.wParam) == 1; break;
+            case WM_CAPTURECHANGED: bStop = (HWND)msg.lParam != hWnd; break;
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP:
+            case WM_MBUTTONUP: bStop = bRemove = true; break;
+            case WM_MOUSEWHEEL:
+                if (msg.hwnd == hWnd || msg.hwnd == m_wndDragPicture.m_hWnd) {
+                    ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+                    continue;
+                }
                 bStop = true;
                 break;
-            }
-            {
-                ::PeekMessage(&msg, msg.hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
-                POINT ptScreen;
-                ::GetCursorPos(&ptScreen);
-                POINT pt = ptScreen;
-                ScreenToClient(&pt);
-                if (pt.x == ptLast.x && pt.y == ptLast.y)
+            case WM_MOUSEMOVE:
+                if (msg.hwnd != hWnd && msg.hwnd != m_wndDragPicture.m_hWnd && msg.hwnd != m_wndDropMarker.m_hWnd) {
+                    bStop = true;
+                    break;
+                }
+                {
+                    ::PeekMessage(&msg, msg.hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
+                    POINT ptScreen;
+                    ::GetCursorPos(&ptScreen);
+                    POINT pt = ptScreen;
+                    ScreenToClient(&pt);
+                    if (pt.x == ptLast.x && pt.y == ptLast.y)
+                        continue;
+                    ptLast = pt;
+                    nTarget = DropTargetFromPoint(pt.x, pt.y);
+                    int nPos = nTarget < 0 ? -1 : (nTarget == nCount ? nCount : OrderOfItem(nTarget));
+                    if (nPos != nTargetPos) {
+                        nTargetPos = nPos;
+                        RECT rcMarker = {};
+                        bool bMarker = false;
+                        if (nTarget >= 0 && nTarget < nCount)
+                            bMarker = GetItemRect(nTarget, &rcMarker) != FALSE, rcMarker.right = rcMarker.left;
+                        else if (nTarget == nCount) {
+                            int nLast = ItemAtOrder(nCount - 1);
+                            bMarker = nLast >= 0 && GetItemRect(nLast, &rcMarker);
+                            rcMarker.left = rcMarker.right;
+                        }
+                        if (!bMarker) {
+                            m_wndDropMarker.Deactivate();
+                            nTarget = -1;
+                            ::SetCursor(m_hCursorNoDrop != NULL ? m_hCursorNoDrop : ::LoadCursor(NULL, IDC_NO));
+                        } else {
+                            m_wndDropMarker.Activate(rcMarker, this, 0x3EFF11F);
+                            if (m_wndDropMarker.m_hWnd != NULL && m_wndDragPicture.m_hWnd != NULL)
+                                m_wndDropMarker.SetWindowPos(&m_wndDragPicture, 0, 0, 0, 0,
+                                                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                            ::SetCursor(m_hCursorDrag);
+                        }
+                    }
+                    if (m_wndDragPicture.m_hWnd != NULL) {
+                        RECT rcPic = m_wndDragPicture.GetWindowRectScreen();
+                        POINT ptItem = {rcItem.left, rcItem.top};
+                        ClientToScreen(&ptItem);
+                        int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
+                        m_wndDragPicture.SetWindowPos(NULL, ptItem.x + dx - (m_wndDragPicture.GetContentRect().left),
+                                                      ptItem.y + dy - (m_wndDragPicture.GetContentRect().top), 0, 0,
+                                                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                        (void)rcPic;
+                        m_wndDragPicture.UpdateWindow();
+                    }
                     continue;
-                ptLast = pt;
-                nTarget = DropTargetFromPoint(pt.x, pt.y);
-                int nPos = nTarget < 0 ? -1 : (nTarget == nCount ? nCount : OrderOfItem(nTarget));
-                if (nPos != nTargetPos)
-                {
-                    nTargetPos = nPos;
-                    RECT rcMarker = {};
-                    bool bMarker = false;
-                    if (nTarget >= 0 && nTarget < nCount)
-                        bMarker = GetItemRect(nTarget, &rcMarker) != FALSE, rcMarker.right = rcMarker.left;
-                    else if (nTarget == nCount)
-                    {
-                        int nLast = ItemAtOrder(nCount - 1);
-                        bMarker = nLast >= 0 && GetItemRect(nLast, &rcMarker);
-                        rcMarker.left = rcMarker.right;
-                    }
-                    if (!bMarker)
-                    {
-                        m_wndDropMarker.Deactivate();
-                        nTarget = -1;
-                        ::SetCursor(m_hCursorNoDrop != NULL ? m_hCursorNoDrop : ::LoadCursor(NULL, IDC_NO));
-                    }
-                    else
-                    {
-                        m_wndDropMarker.Activate(rcMarker, this, 0x3EFF11F);
-                        if (m_wndDropMarker.m_hWnd != NULL && m_wndDragPicture.m_hWnd != NULL)
-                            m_wndDropMarker.SetWindowPos(&m_wndDragPicture, 0, 0, 0, 0,
-                                                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                        ::SetCursor(m_hCursorDrag);
-                    }
                 }
-                if (m_wndDragPicture.m_hWnd != NULL)
-                {
-                    RECT rcPic = m_wndDragPicture.GetWindowRectScreen();
-                    POINT ptItem = {rcItem.left, rcItem.top};
-                    ClientToScreen(&ptItem);
-                    int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
-                    m_wndDragPicture.SetWindowPos(NULL, ptItem.x + dx - (m_wndDragPicture.GetContentRect().left),
-                                                  ptItem.y + dy - (m_wndDragPicture.GetContentRect().top), 0, 0,
-                                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                    (void)rcPic;
-                    m_wndDragPicture.UpdateWindow();
-                }
-                continue;
-            }
-        default:
-            if (msg.message >= WM_KEYFIRST && msg.message <= WM_SYSDEADCHAR)
-                bStop = bRemove = true;
-            break;
+            default:
+                if (msg.message >= WM_KEYFIRST && msg.message <= WM_SYSDEADCHAR)
+                    bStop = bRemove = true;
+                break;
         }
-        if (bStop)
-        {
+        if (bStop) {
             if (bRemove)
                 ::PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
             break;
         }
-        if (!::GetMessage(&msg, NULL, 0, 0))
-        {
+        if (!::GetMessage(&msg, NULL, 0, 0)) {
             ::PostQuitMessage((int)msg.wParam);
             break;
         }
@@ -831,8 +769,8 @@ void CExtHeaderCtrl::OnLButtonDownImpl(CPoint point)
         return;
     m_nPressedItem = nItem;
     m_nPressedOrder = OrderOfItem(nItem);
-    m_nTrackFlags = (BYTE)((m_nTrackFlags & ~(__TRACK_ON_BUTTON | __TRACK_ON_DIVIDER))
-                           | (bOnButton ? __TRACK_ON_BUTTON : 0) | (bOnDivider ? __TRACK_ON_DIVIDER : 0));
+    m_nTrackFlags = (BYTE)((m_nTrackFlags & ~(TRACK_ON_BUTTON | TRACK_ON_DIVIDER)) | (bOnButton ? TRACK_ON_BUTTON : 0)
+                           | (bOnDivider ? TRACK_ON_DIVIDER : 0));
     POINT ptScreen = point;
     ClientToScreen(&ptScreen);
     m_ptPressed = ptScreen;
@@ -849,15 +787,12 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
 {
     POINT ptScreen = point;
     ClientToScreen(&ptScreen);
-    if (m_nPressedItem >= 0)
-    {
+    if (m_nPressedItem >= 0) {
         g_PopupMenuSite.HideTipWnd();
-        if (IsItemResizing())
-        {
+        if (IsItemResizing()) {
             SetItemWidth(m_nPressedItem, m_nWidthAtPress + ptScreen.x - m_ptPressed.x, true);
             UpdateCursor(ptScreen.x, ptScreen.y);
-            if (IsItemResizing())
-            {
+            if (IsItemResizing()) {
                 SendHeaderNotify(HDN_TRACKA, m_nPressedItem);
                 SendHeaderNotify(HDN_ITEMCHANGEDA, m_nPressedItem);
                 CWnd* pParent = GetParent();
@@ -866,11 +801,10 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
             }
             return;
         }
-        if ((m_nTrackFlags & __TRACK_ON_BUTTON) == 0 && IsDragEnabled(m_nPressedItem))
-        {
+        if ((m_nTrackFlags & TRACK_ON_BUTTON) == 0 && IsDragEnabled(m_nPressedItem)) {
             CSize szThreshold = GetDragThreshold();
-            if (abs(ptScreen.x - m_ptPressed.x) >= szThreshold.cx || abs(ptScreen.y - m_ptPressed.y) >= szThreshold.cy)
-            {
+            if (abs(ptScreen.x - m_ptPressed.x) >= szThreshold.cx
+                || abs(ptScreen.y - m_ptPressed.y) >= szThreshold.cy) {
                 POINT ptStart = m_ptPressed;
                 ScreenToClient(&ptStart);
                 DoDragItem(m_nPressedItem, ptStart.x, ptStart.y, true);
@@ -883,30 +817,26 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
     if (CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, ::GetActiveWindow(), true, true, true)
         && ::WindowFromPoint(ptScreen) == m_hWnd)
         nItem = HitTestItem(point, &bOnButton, &bOnDivider, true);
-    const bool bWasOnButton = (m_nTrackFlags & __TRACK_ON_BUTTON) != 0;
-    const bool bWasOnDivider = (m_nTrackFlags & __TRACK_ON_DIVIDER) != 0;
+    const bool bWasOnButton = (m_nTrackFlags & TRACK_ON_BUTTON) != 0;
+    const bool bWasOnDivider = (m_nTrackFlags & TRACK_ON_DIVIDER) != 0;
     if (nItem == m_nHoverItem && bOnButton == bWasOnButton
         && (bOnDivider == bWasOnDivider || (nFlags & MK_LBUTTON) != 0))
         return;
     m_nHoverItem = nItem;
     m_nHoverOrder = nItem >= 0 ? OrderOfItem(nItem) : -1;
-    m_nTrackFlags = (BYTE)((m_nTrackFlags & ~(__TRACK_ON_BUTTON | __TRACK_ON_DIVIDER))
-                           | (bOnButton ? __TRACK_ON_BUTTON : 0) | (bOnDivider ? __TRACK_ON_DIVIDER : 0));
+    m_nTrackFlags = (BYTE)((m_nTrackFlags & ~(TRACK_ON_BUTTON | TRACK_ON_DIVIDER)) | (bOnButton ? TRACK_ON_BUTTON : 0)
+                           | (bOnDivider ? TRACK_ON_DIVIDER : 0));
     if (nItem >= 0 && bOnDivider)
         SendHeaderNotify(HDN_BEGINTRACKA, nItem);
-    if (m_nPressedItem < 0)
-    {
-        if (nItem >= 0)
-        {
+    if (m_nPressedItem < 0) {
+        if (nItem >= 0) {
             if (::GetCapture() != m_hWnd)
                 SetCapture();
-            if (m_bShowTipsOverHeader && IsTipEnabled() && !CExtPopupMenuWnd::IsMenuTracking())
-            {
+            if (m_bShowTipsOverHeader && IsTipEnabled() && !CExtPopupMenuWnd::IsMenuTracking()) {
                 RECT rcItem;
                 GetItemRect(nItem, &rcItem);
                 RECT rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon;
-                CalcItemLayout(nItem, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, NULL,
-                               NULL);
+                CalcItemLayout(nItem, rcItem, rcContent, rcIcon, rcText, rcArrow, rcButton, rcButtonIcon, NULL, NULL);
                 EXTENDED_ITEM_DATA& eii = GetItemExtendedData(nItem);
                 RECT rcTip = rcItem;
                 rcTip.left = bOnButton ? rcButton.left : rcContent.left;
@@ -914,8 +844,7 @@ void CExtHeaderCtrl::OnMouseMoveImpl(UINT nFlags, CPoint point)
                 ClientToScreen(&rcTip);
                 ShowItemTip(rcTip, bOnButton ? (LPCTSTR)eii.m_strTipTextButton : (LPCTSTR)eii.m_strTipTextItem);
             }
-        }
-        else if (::GetCapture() == m_hWnd)
+        } else if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
     }
     Invalidate();
@@ -933,9 +862,8 @@ void CExtHeaderCtrl::OnLButtonUpImpl(CPoint point)
     if (::WindowFromPoint(ptScreen) == m_hWnd)
         nItem = HitTestItem(point, &bOnButton, &bOnDivider, true);
     const int nPressed = m_nPressedItem;
-    if (nItem == nPressed && !IsItemResizing())
-    {
-        const bool bButton = (m_nTrackFlags & __TRACK_ON_BUTTON) != 0;
+    if (nItem == nPressed && !IsItemResizing()) {
+        const bool bButton = (m_nTrackFlags & TRACK_ON_BUTTON) != 0;
         CancelTracking();
         if (bButton)
             NotifyButtonClick(nItem);
@@ -948,98 +876,77 @@ void CExtHeaderCtrl::OnLButtonUpImpl(CPoint point)
 
 LRESULT CExtHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == CExtContentExpandWnd::g_nMsgPaintItemContent)
-    {
+    if (message == CExtContentExpandWnd::g_nMsgPaintItemContent) {
         CExtContentExpandWnd::PAINT_ITEM_CONTENT_DATA* p = (CExtContentExpandWnd::PAINT_ITEM_CONTENT_DATA*)wParam;
         return (p != NULL && p->m_pDC != NULL && PaintDraggedItem(*p->m_pDC, p->m_rcItem)) ? 1 : 0;
     }
-    switch (message)
-    {
-    case HDM_INSERTITEMA:
-    {
-        SyncExtendedData();
-        int nAt = max(0, min((int)wParam, (int)m_arrExtendedData.GetSize()));
-        m_arrExtendedData.InsertAt(nAt, new EXTENDED_ITEM_DATA);
-        CancelTracking();
-        LRESULT lResult = CHeaderCtrl::WindowProc(message, wParam, lParam);
-        if (lResult < 0)
-        {
-            delete m_arrExtendedData[nAt];
-            m_arrExtendedData.RemoveAt(nAt);
-        }
-        return lResult;
-    }
-    case HDM_HITTEST:
-        return OnHitTestMessage((HDHITTESTINFO*)lParam);
-    case WM_PAINT:
-    {
-        CPaintDC dcPaint(this);
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(&dcPaint, &rc);
-        PaintAll(dc, rc);
-        return 0;
-    }
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        CDC* pDC = CDC::FromHandle((HDC)wParam);
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(pDC, &rc);
-        PaintAll(dc, rc);
-        return 1;
-    }
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_WINDOWPOSCHANGING:
-    {
-        LRESULT lResult = CHeaderCtrl::WindowProc(message, wParam, lParam);
-        Invalidate();
-        return lResult;
-    }
-    case WM_SETCURSOR:
-        return UpdateCursor() ? TRUE : CHeaderCtrl::WindowProc(message, wParam, lParam);
-    case WM_MOUSEMOVE:
-        OnMouseMoveImpl((UINT)wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLButtonDownImpl(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-        return 0;
-    case WM_LBUTTONUP:
-        OnLButtonUpImpl(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-        return 0;
-    case WM_LBUTTONDBLCLK:
-    {
-        bool bOnDivider = false;
-        int nItem = HitTestItem(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, &bOnDivider, true);
-        if (nItem >= 0 && bOnDivider)
-            NotifyDividerDblClick(nItem);
-        return 0;
-    }
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    {
-        int nItem = HitTestItem(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, NULL, false);
-        if (nItem >= 0)
-        {
+    switch (message) {
+        case HDM_INSERTITEMA: {
+            SyncExtendedData();
+            int nAt = max(0, min((int)wParam, (int)m_arrExtendedData.GetSize()));
+            m_arrExtendedData.InsertAt(nAt, new EXTENDED_ITEM_DATA);
             CancelTracking();
-            NotifyItemClick(nItem, message == WM_RBUTTONDOWN ? 1 : 2);
+            LRESULT lResult = CHeaderCtrl::WindowProc(message, wParam, lParam);
+            if (lResult < 0) {
+                delete m_arrExtendedData[nAt];
+                m_arrExtendedData.RemoveAt(nAt);
+            }
+            return lResult;
         }
-        return 0;
-    }
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK:
-        return 0;
-    case WM_CANCELMODE:
-    case WM_CAPTURECHANGED:
-        if (!m_bDragging)
-            CancelTracking();
-        return CHeaderCtrl::WindowProc(message, wParam, lParam);
-    default:
-        break;
+        case HDM_HITTEST: return OnHitTestMessage((HDHITTESTINFO*)lParam);
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(&dcPaint, &rc);
+            PaintAll(dc, rc);
+            return 0;
+        }
+        case WM_PRINT:
+        case WM_PRINTCLIENT: {
+            CDC* pDC = CDC::FromHandle((HDC)wParam);
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(pDC, &rc);
+            PaintAll(dc, rc);
+            return 1;
+        }
+        case WM_ERASEBKGND: return TRUE;
+        case WM_WINDOWPOSCHANGING: {
+            LRESULT lResult = CHeaderCtrl::WindowProc(message, wParam, lParam);
+            Invalidate();
+            return lResult;
+        }
+        case WM_SETCURSOR: return UpdateCursor() ? TRUE : CHeaderCtrl::WindowProc(message, wParam, lParam);
+        case WM_MOUSEMOVE: OnMouseMoveImpl((UINT)wParam, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
+        case WM_LBUTTONDOWN: OnLButtonDownImpl(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
+        case WM_LBUTTONUP: OnLButtonUpImpl(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;
+        case WM_LBUTTONDBLCLK: {
+            bool bOnDivider = false;
+            int nItem = HitTestItem(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, &bOnDivider, true);
+            if (nItem >= 0 && bOnDivider)
+                NotifyDividerDblClick(nItem);
+            return 0;
+        }
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            int nItem = HitTestItem(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), NULL, NULL, false);
+            if (nItem >= 0) {
+                CancelTracking();
+                NotifyItemClick(nItem, message == WM_RBUTTONDOWN ? 1 : 2);
+            }
+            return 0;
+        }
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK: return 0;
+        case WM_CANCELMODE:
+        case WM_CAPTURECHANGED:
+            if (!m_bDragging)
+                CancelTracking();
+            return CHeaderCtrl::WindowProc(message, wParam, lParam);
+        default: break;
     }
     return CHeaderCtrl::WindowProc(message, wParam, lParam);
 }

@@ -30,15 +30,20 @@ public:
         virtual ~EXTENDED_ITEM_DATA() {}
         bool CanBeResized() const { return m_nExtentMin < m_nExtentMax; }
     };
-    enum { __TRACK_ON_BUTTON = 0x01, __TRACK_ON_DIVIDER = 0x02, __TRACK_CANCELLING = 0x04 };
+    enum
+    {
+        TRACK_ON_BUTTON = 0x01,
+        TRACK_ON_DIVIDER = 0x02,
+        TRACK_CANCELLING = 0x04
+    };
     static UINT g_nMsgHeaderButtonClick;
 
     CExtHeaderCtrl();
     ~CExtHeaderCtrl() override;
 
     bool m_bShowTipsOverHeader;
-    int m_nDividerHalfExtent;   // width of the divider zone at each item edge
-    int m_nAdvancedTipStyle;    // 0: no tips, else the tip shape
+    int m_nDividerHalfExtent; // width of the divider zone at each item edge
+    int m_nAdvancedTipStyle;  // 0: no tips, else the tip shape
 
     virtual bool IsTipEnabled() const { return m_nAdvancedTipStyle != 0; }
     virtual void ShowItemTip(const RECT& rcScreen, LPCTSTR lpszText);
@@ -93,7 +98,7 @@ protected:
     void SyncExtendedData();
     // The header's order array; false without items or on failure.
     bool ReadOrderArray(std::vector<int>& order) const;
-    bool IsItemResizing() const { return (m_nTrackFlags & __TRACK_ON_DIVIDER) != 0 && m_nPressedItem >= 0; }
+    bool IsItemResizing() const { return (m_nTrackFlags & TRACK_ON_DIVIDER) != 0 && m_nPressedItem >= 0; }
     LRESULT OnHitTestMessage(HDHITTESTINFO* pInfo);
     void OnMouseMoveImpl(UINT nFlags, CPoint point);
     void OnLButtonDownImpl(CPoint point);

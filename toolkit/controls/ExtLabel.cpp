@@ -11,12 +11,12 @@ IMPLEMENT_DYNCREATE(CExtLabel, CStatic)
 bool CExtLabel::g_bDefaultSyncNotify = true;
 
 CExtLabel::CExtLabel()
-    : m_nTipShape(4), m_nLabelFlags(0), m_nFontFlags(0), m_clrTextNormal((COLORREF)-1),
-      m_clrTextDisabled((COLORREF)-1), m_clrBackground((COLORREF)-1), m_nTextFlags(0), m_nImageMode(0)
+    : m_nTipShape(4), m_nLabelFlags(0), m_nFontFlags(0), m_clrTextNormal((COLORREF)-1), m_clrTextDisabled((COLORREF)-1),
+      m_clrBackground((COLORREF)-1), m_nTextFlags(0), m_nImageMode(0)
 {
     ::SetRectEmpty(&m_rcTextMargins);
     if (g_bDefaultSyncNotify)
-        m_nLabelFlags |= __LABEL_SYNC_NOTIFY;
+        m_nLabelFlags |= LABEL_SYNC_NOTIFY;
     InstallBridge();
 }
 
@@ -32,16 +32,13 @@ CExtPaintManager* CExtLabel::LabelPaintManager()
 
 bool CExtLabel::IsTextType() const
 {
-    switch (::GetWindowLong(m_hWnd, GWL_STYLE) & SS_TYPEMASK)
-    {
-    case SS_LEFT:
-    case SS_CENTER:
-    case SS_RIGHT:
-    case SS_SIMPLE:
-    case SS_LEFTNOWORDWRAP:
-        return true;
-    default:
-        return false;
+    switch (::GetWindowLong(m_hWnd, GWL_STYLE) & SS_TYPEMASK) {
+        case SS_LEFT:
+        case SS_CENTER:
+        case SS_RIGHT:
+        case SS_SIMPLE:
+        case SS_LEFTNOWORDWRAP: return true;
+        default: return false;
     }
 }
 
@@ -87,10 +84,9 @@ void CExtLabel::ShowTip(CExtPopupMenuTipWnd* pTipWnd, const RECT& rcWnd)
 
 void CExtLabel::PreSubclassWindow()
 {
-    m_nTextFlags &= ~__TEXT_CACHED;
+    m_nTextFlags &= ~TEXT_CACHED;
     CStatic::PreSubclassWindow();
-    if ((m_nLabelFlags & __LABEL_SYNC_NOTIFY) != 0)
-    {
+    if ((m_nLabelFlags & LABEL_SYNC_NOTIFY) != 0) {
         if (!m_sToolTipText.IsEmpty())
             ModifyStyle(0, SS_NOTIFY);
         else
@@ -101,8 +97,7 @@ void CExtLabel::PreSubclassWindow()
 HFONT CExtLabel::GetLabelFont()
 {
     HFONT hFont = (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0);
-    if (hFont == NULL)
-    {
+    if (hFont == NULL) {
         HWND hParent = ::GetParent(m_hWnd);
         if (hParent != NULL)
             hFont = (HFONT)::SendMessage(hParent, WM_GETFONT, 0, 0);
@@ -131,27 +126,23 @@ COLORREF CExtLabel::GetTextColor(bool bEnabled)
 
 void CExtLabel::PaintBackground(CDC* pDC, const RECT& rc)
 {
-    if (m_clrBackground != (COLORREF)-1)
-    {
+    if (m_clrBackground != (COLORREF)-1) {
         pDC->FillSolidRect(&rc, m_clrBackground);
         return;
     }
     CExtPaintManager* pPM = LabelPaintManager();
-    if (pPM == NULL)
-    {
+    if (pPM == NULL) {
         pDC->FillSolidRect(&rc, ::GetSysColor(COLOR_3DFACE));
         return;
     }
     bool bPainted = false;
-    if (pPM->IsDialogBkgndThemed(this))
-    {
+    if (pPM->IsDialogBkgndThemed(this)) {
         int nSaved = pDC->SaveDC();
         CExtPaintManager::ExcludeChildAreas(pDC->GetSafeHdc(), m_hWnd, CExtPaintManager::IsTransparentChildControl);
         bPainted = pPM->PaintDockerBkgndOrFill(true, *pDC, this);
         pDC->RestoreDC(nSaved);
     }
-    if (!bPainted)
-    {
+    if (!bPainted) {
         COLORREF clr = pPM->GetColor(1000, this);
         if (clr != (COLORREF)-1)
             pDC->FillSolidRect(&rc, clr);
@@ -160,11 +151,11 @@ void CExtLabel::PaintBackground(CDC* pDC, const RECT& rc)
 
 void CExtLabel::ApplyFontFlags(LOGFONT& lf, BYTE nFontFlags)
 {
-    if ((nFontFlags & __FONT_BOLD) != 0 && lf.lfWeight <= FW_BOLD)
+    if ((nFontFlags & FONT_BOLD) != 0 && lf.lfWeight <= FW_BOLD)
         lf.lfWeight = FW_BOLD;
-    lf.lfItalic = (nFontFlags & __FONT_ITALIC) != 0 ? TRUE : FALSE;
-    lf.lfUnderline = (nFontFlags & __FONT_UNDERLINE) != 0 ? TRUE : FALSE;
-    lf.lfStrikeOut = (nFontFlags & __FONT_STRIKEOUT) != 0 ? TRUE : FALSE;
+    lf.lfItalic = (nFontFlags & FONT_ITALIC) != 0 ? TRUE : FALSE;
+    lf.lfUnderline = (nFontFlags & FONT_UNDERLINE) != 0 ? TRUE : FALSE;
+    lf.lfStrikeOut = (nFontFlags & FONT_STRIKEOUT) != 0 ? TRUE : FALSE;
 }
 
 void CExtLabel::PaintText(CDC* pDC, const RECT& rc, LPCTSTR lpszText, UINT nDrawTextFlags, bool bEnabled)
@@ -181,8 +172,8 @@ void CExtLabel::PaintText(CDC* pDC, const RECT& rc, LPCTSTR lpszText, UINT nDraw
         ::SelectObject(pDC->GetSafeHdc(), hFont);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(GetTextColor(bEnabled));
-    RECT rcText = { rc.left + m_rcTextMargins.left, rc.top + m_rcTextMargins.top, rc.right - m_rcTextMargins.right,
-        rc.bottom - m_rcTextMargins.bottom };
+    RECT rcText = {rc.left + m_rcTextMargins.left, rc.top + m_rcTextMargins.top, rc.right - m_rcTextMargins.right,
+                   rc.bottom - m_rcTextMargins.bottom};
     pDC->DrawText(lpszText, -1, &rcText, nDrawTextFlags);
     pDC->RestoreDC(nSaved);
     if (hFont != NULL)
@@ -196,51 +187,46 @@ void CExtLabel::PaintImage(CDC& dc, const RECT& rc, DWORD dwStyle)
         return;
     bool bHalftone = g_PaintManager.IsWinNT();
     int nRcW = rc.right - rc.left, nRcH = rc.bottom - rc.top;
-    switch (m_nImageMode)
-    {
-    case __IMAGE_TILE:
-    case __IMAGE_STRETCH:
-    {
-        RECT rcPadding = { 0, 0, 0, 0 };
-        m_bitmap.AlphaBlendSkinParts(dc.GetSafeHdc(), rc, rcPadding, m_nImageMode == __IMAGE_TILE ? 5 : 2, true,
-            bHalftone, 255);
-        break;
-    }
-    case __IMAGE_FIT:
-    case __IMAGE_FILL:
-    {
-        CExtMemoryDC dc2(&dc, &rc, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
-        double dx = (double)nRcW / sz.cx, dy = (double)nRcH / sz.cy;
-        double d = m_nImageMode == __IMAGE_FIT ? (dx < dy ? dx : dy) : (dx > dy ? dx : dy);
-        int w = (int)(sz.cx * d), h = (int)(sz.cy * d);
-        RECT rcDst = { rc.left, rc.top, rc.left + w, rc.top + h };
-        if (m_nImageMode == __IMAGE_FILL)
-            ::OffsetRect(&rcDst, -(w - nRcW) / 2, -(h - nRcH) / 2);
-        int nOldMode = dc2.SetStretchBltMode(bHalftone ? HALFTONE : COLORONCOLOR);
-        m_bitmap.AlphaBlendToRect(dc2.GetSafeHdc(), rcDst, 255);
-        dc2.SetStretchBltMode(nOldMode);
-        break;
-    }
-    default:
-    {
-        RECT rcDst = { rc.left, rc.top, rc.left + sz.cx, rc.top + sz.cy };
-        switch (dwStyle & SS_TYPEMASK)
-        {
-        case SS_CENTER: ::OffsetRect(&rcDst, (nRcW - sz.cx) / 2, 0); break;
-        case SS_RIGHT: ::OffsetRect(&rcDst, nRcW - sz.cx, 0); break;
-        default: break;
-        }
-        if ((dwStyle & SS_CENTERIMAGE) != 0)
-            ::OffsetRect(&rcDst, 0, (nRcH - sz.cy) / 2);
-        RECT rcClipped;
-        if (!::IntersectRect(&rcClipped, &rcDst, &rc) || !dc.RectVisible(&rcClipped))
+    switch (m_nImageMode) {
+        case IMAGE_TILE:
+        case IMAGE_STRETCH: {
+            RECT rcPadding = {0, 0, 0, 0};
+            m_bitmap.AlphaBlendSkinParts(dc.GetSafeHdc(), rc, rcPadding, m_nImageMode == IMAGE_TILE ? 5 : 2, true,
+                                         bHalftone, 255);
             break;
-        RECT rcSrc = { 0, 0, sz.cx, sz.cy };
-        int nOldMode = dc.SetStretchBltMode(bHalftone ? HALFTONE : COLORONCOLOR);
-        m_bitmap.AlphaBlendRect(dc.GetSafeHdc(), rcClipped, rcSrc, 255);
-        dc.SetStretchBltMode(nOldMode);
-        break;
-    }
+        }
+        case IMAGE_FIT:
+        case IMAGE_FILL: {
+            CExtMemoryDC dc2(&dc, &rc, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
+            double dx = (double)nRcW / sz.cx, dy = (double)nRcH / sz.cy;
+            double d = m_nImageMode == IMAGE_FIT ? (dx < dy ? dx : dy) : (dx > dy ? dx : dy);
+            int w = (int)(sz.cx * d), h = (int)(sz.cy * d);
+            RECT rcDst = {rc.left, rc.top, rc.left + w, rc.top + h};
+            if (m_nImageMode == IMAGE_FILL)
+                ::OffsetRect(&rcDst, -(w - nRcW) / 2, -(h - nRcH) / 2);
+            int nOldMode = dc2.SetStretchBltMode(bHalftone ? HALFTONE : COLORONCOLOR);
+            m_bitmap.AlphaBlendToRect(dc2.GetSafeHdc(), rcDst, 255);
+            dc2.SetStretchBltMode(nOldMode);
+            break;
+        }
+        default: {
+            RECT rcDst = {rc.left, rc.top, rc.left + sz.cx, rc.top + sz.cy};
+            switch (dwStyle & SS_TYPEMASK) {
+                case SS_CENTER: ::OffsetRect(&rcDst, (nRcW - sz.cx) / 2, 0); break;
+                case SS_RIGHT: ::OffsetRect(&rcDst, nRcW - sz.cx, 0); break;
+                default: break;
+            }
+            if ((dwStyle & SS_CENTERIMAGE) != 0)
+                ::OffsetRect(&rcDst, 0, (nRcH - sz.cy) / 2);
+            RECT rcClipped;
+            if (!::IntersectRect(&rcClipped, &rcDst, &rc) || !dc.RectVisible(&rcClipped))
+                break;
+            RECT rcSrc = {0, 0, sz.cx, sz.cy};
+            int nOldMode = dc.SetStretchBltMode(bHalftone ? HALFTONE : COLORONCOLOR);
+            m_bitmap.AlphaBlendRect(dc.GetSafeHdc(), rcClipped, rcSrc, 255);
+            dc.SetStretchBltMode(nOldMode);
+            break;
+        }
     }
 }
 
@@ -255,31 +241,24 @@ void CExtLabel::PaintLabel(CDC* pDC, const RECT& rcClient)
     PaintBackground(&dc, rcClient);
     DWORD dwStyle = (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE);
     bool bEnabled = (dwStyle & WS_DISABLED) == 0;
-    if (m_bitmap.IsEmpty())
-    {
-        if ((dwStyle & SS_TYPEMASK) == SS_ICON)
-        {
+    if (m_bitmap.IsEmpty()) {
+        if ((dwStyle & SS_TYPEMASK) == SS_ICON) {
             HICON hIcon = (HICON)::SendMessage(m_hWnd, STM_GETICON, 0, 0);
-            if (hIcon != NULL)
-            {
+            if (hIcon != NULL) {
                 CExtCmdIcon icon;
                 icon.AssignFromHICON(hIcon, true);
                 SIZE sz = icon.GetSize();
                 int x = rcClient.left, y = rcClient.top;
-                if ((dwStyle & SS_CENTERIMAGE) != 0)
-                {
+                if ((dwStyle & SS_CENTERIMAGE) != 0) {
                     x += (rcClient.right - rcClient.left - sz.cx) / 2;
                     y += (rcClient.bottom - rcClient.top - sz.cy) / 2;
                 }
                 icon.Paint(LabelPaintManager(), dc.GetSafeHdc(), x, y, -1, -1, bEnabled ? 0 : 1);
             }
-        }
-        else
-        {
+        } else {
             CString sText;
             GetWindowText(sText);
-            if (!sText.IsEmpty())
-            {
+            if (!sText.IsEmpty()) {
                 DWORD dwType = dwStyle & SS_TYPEMASK;
                 UINT nAlign = dwType == SS_CENTER ? DT_CENTER : dwType == SS_RIGHT ? DT_RIGHT : DT_LEFT;
                 UINT nTabs = sText.Find(_T('\t')) >= 0 ? DT_EXPANDTABS : 0;
@@ -300,106 +279,93 @@ void CExtLabel::PaintLabel(CDC* pDC, const RECT& rcClient)
                 PaintText(&dc, rcClient, (LPCTSTR)sText, nFlags, bEnabled);
             }
         }
-    }
-    else
+    } else
         PaintImage(dc, rcClient, dwStyle);
     dc.SelectClipRgn(NULL);
 }
 
 LRESULT CExtLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT:
-    {
-        DWORD dwType = (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE) & SS_TYPEMASK;
-        if ((dwType >= SS_BLACKRECT && dwType <= SS_USERITEM) || (dwType >= SS_OWNERDRAW && dwType <= SS_ETCHEDFRAME))
-            break;
-        CPaintDC dcPaint(this);
-        CRect rc;
-        GetClientRect(&rc);
-        if (!rc.IsRectEmpty())
-            PaintLabel(&dcPaint, rc);
-        return 0;
-    }
-    case WM_ENABLE:
-    {
-        LRESULT lr = CStatic::WindowProc(message, wParam, lParam);
-        Invalidate(TRUE);
-        UpdateWindow();
-        return lr;
-    }
-    case WM_SETTEXT:
-        if (!IsTextType())
-            break;
-        m_sText = lParam != 0 ? (LPCTSTR)lParam : _T("");
-        m_nTextFlags |= __TEXT_CACHED;
-        ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW);
-        return TRUE;
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-    {
-        if (!IsTextType())
-            break;
-        if ((m_nTextFlags & __TEXT_CACHED) == 0)
-        {
+    switch (message) {
+        case WM_ERASEBKGND: return TRUE;
+        case WM_PAINT: {
+            DWORD dwType = (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE) & SS_TYPEMASK;
+            if ((dwType >= SS_BLACKRECT && dwType <= SS_USERITEM)
+                || (dwType >= SS_OWNERDRAW && dwType <= SS_ETCHEDFRAME))
+                break;
+            CPaintDC dcPaint(this);
+            CRect rc;
+            GetClientRect(&rc);
+            if (!rc.IsRectEmpty())
+                PaintLabel(&dcPaint, rc);
+            return 0;
+        }
+        case WM_ENABLE: {
             LRESULT lr = CStatic::WindowProc(message, wParam, lParam);
-            int nLen = (int)CStatic::WindowProc(WM_GETTEXTLENGTH, 0, 0);
-            CString s;
-            if (nLen > 0)
-            {
-                LPTSTR p = s.GetBuffer(nLen + 1);
-                CStatic::WindowProc(WM_GETTEXT, (WPARAM)(nLen + 1), (LPARAM)p);
-                p[nLen] = 0;
-                s.ReleaseBuffer();
-            }
-            m_sText = s;
-            m_nTextFlags |= __TEXT_CACHED;
+            Invalidate(TRUE);
+            UpdateWindow();
             return lr;
         }
-        int nLen = m_sText.GetLength();
-        if (message == WM_GETTEXT)
-        {
-            LPTSTR p = (LPTSTR)lParam;
-            int nMax = (int)wParam;
-            if (p == NULL || nMax <= 0)
-                return nLen;
-            memset(p, 0, (size_t)nMax * sizeof(TCHAR));
-            int nCopy = nLen < nMax - 1 ? nLen : nMax - 1;
-            memcpy(p, (LPCTSTR)m_sText, (size_t)nCopy * sizeof(TCHAR));
-        }
-        return nLen;
-    }
-    case WM_UPDATEUISTATE:
-        return 0;
-    case WM_MOUSEMOVE:
-        if (m_nTipShape != 0 && !m_sToolTipText.IsEmpty() && !CExtPopupMenuWnd::IsMenuTracking())
-        {
-            CExtPopupMenuTipWnd* pTip = GetTipWnd();
-            if (pTip != NULL)
-            {
-                CRect rcWnd;
-                GetWindowRect(&rcWnd);
-                ShowTip(pTip, rcWnd);
+        case WM_SETTEXT:
+            if (!IsTextType())
+                break;
+            m_sText = lParam != 0 ? (LPCTSTR)lParam : _T("");
+            m_nTextFlags |= TEXT_CACHED;
+            ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW);
+            return TRUE;
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH: {
+            if (!IsTextType())
+                break;
+            if ((m_nTextFlags & TEXT_CACHED) == 0) {
+                LRESULT lr = CStatic::WindowProc(message, wParam, lParam);
+                int nLen = (int)CStatic::WindowProc(WM_GETTEXTLENGTH, 0, 0);
+                CString s;
+                if (nLen > 0) {
+                    LPTSTR p = s.GetBuffer(nLen + 1);
+                    CStatic::WindowProc(WM_GETTEXT, (WPARAM)(nLen + 1), (LPARAM)p);
+                    p[nLen] = 0;
+                    s.ReleaseBuffer();
+                }
+                m_sText = s;
+                m_nTextFlags |= TEXT_CACHED;
+                return lr;
             }
+            int nLen = m_sText.GetLength();
+            if (message == WM_GETTEXT) {
+                LPTSTR p = (LPTSTR)lParam;
+                int nMax = (int)wParam;
+                if (p == NULL || nMax <= 0)
+                    return nLen;
+                memset(p, 0, (size_t)nMax * sizeof(TCHAR));
+                int nCopy = nLen < nMax - 1 ? nLen : nMax - 1;
+                memcpy(p, (LPCTSTR)m_sText, (size_t)nCopy * sizeof(TCHAR));
+            }
+            return nLen;
         }
-        break;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        CDC* pDC = CDC::FromHandle((HDC)wParam);
-        if (pDC == NULL)
+        case WM_UPDATEUISTATE: return 0;
+        case WM_MOUSEMOVE:
+            if (m_nTipShape != 0 && !m_sToolTipText.IsEmpty() && !CExtPopupMenuWnd::IsMenuTracking()) {
+                CExtPopupMenuTipWnd* pTip = GetTipWnd();
+                if (pTip != NULL) {
+                    CRect rcWnd;
+                    GetWindowRect(&rcWnd);
+                    ShowTip(pTip, rcWnd);
+                }
+            }
+            break;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: {
+            CDC* pDC = CDC::FromHandle((HDC)wParam);
+            if (pDC == NULL)
+                return 1;
+            CRect rc;
+            GetClientRect(&rc);
+            PaintLabel(pDC, rc);
+            CExtPaintManager::PrintChildWindows(m_hWnd, message, (HDC)wParam, lParam, false);
             return 1;
-        CRect rc;
-        GetClientRect(&rc);
-        PaintLabel(pDC, rc);
-        CExtPaintManager::PrintChildWindows(m_hWnd, message, (HDC)wParam, lParam, false);
-        return 1;
-    }
-    default:
-        break;
+        }
+        default: break;
     }
     return CStatic::WindowProc(message, wParam, lParam);
 }

@@ -16,22 +16,41 @@ class CExtLabel : public CStatic, public CExtPmBridge
     DECLARE_DYNCREATE(CExtLabel)
 public:
     // Image modes of the label's own bitmap.
-    enum e_image_mode_t { __IMAGE_NATURAL = 0, __IMAGE_TILE = 1, __IMAGE_STRETCH = 2, __IMAGE_FIT = 3, __IMAGE_FILL = 4 };
+    enum e_image_mode_t
+    {
+        IMAGE_NATURAL = 0,
+        IMAGE_TILE = 1,
+        IMAGE_STRETCH = 2,
+        IMAGE_FIT = 3,
+        IMAGE_FILL = 4
+    };
     // m_nLabelFlags
-    enum { __LABEL_SYNC_NOTIFY = 0x01 };
+    enum
+    {
+        LABEL_SYNC_NOTIFY = 0x01
+    };
     // m_nFontFlags
-    enum { __FONT_BOLD = 0x01, __FONT_ITALIC = 0x02, __FONT_UNDERLINE = 0x04, __FONT_STRIKEOUT = 0x08 };
+    enum
+    {
+        FONT_BOLD = 0x01,
+        FONT_ITALIC = 0x02,
+        FONT_UNDERLINE = 0x04,
+        FONT_STRIKEOUT = 0x08
+    };
     // m_nTextFlags
-    enum { __TEXT_CACHED = 0x01 };
+    enum
+    {
+        TEXT_CACHED = 0x01
+    };
 
-    // Class-wide default of bit __LABEL_SYNC_NOTIFY for new labels.
+    // Class-wide default of bit LABEL_SYNC_NOTIFY for new labels.
     static bool g_bDefaultSyncNotify;
 
     CExtLabel();
     ~CExtLabel() override;
 
     RECT m_rcTextMargins;
-    int m_nTipShape;          // shape in the tip window; 0: no tooltip
+    int m_nTipShape; // shape in the tip window; 0: no tooltip
     BYTE m_nLabelFlags;
     CString m_sToolTipText;
     BYTE m_nFontFlags;

@@ -95,8 +95,7 @@ int CExtListCtrl::CompareItems(const CExtListCtrlDataSortOrder& order, int nRow1
 {
     if (nRow1 == nRow2)
         return 0;
-    for (int i = 0; i < order.GetCount(); i++)
-    {
+    for (int i = 0; i < order.GetCount(); i++) {
         const CExtListCtrlDataSortOrder::COLUMN_INFO& ci = order.m_arrItems[i];
         CString s1 = RowText(*this, nRow1, ci.m_nColNo), s2 = RowText(*this, nRow2, ci.m_nColNo);
         // Byte-wise, case-sensitive, no locale rules.
@@ -112,8 +111,7 @@ void CExtListCtrl::SwapItems(int nRow1, int nRow2)
     if (nRow1 == nRow2)
         return;
     const int nColumns = GetColumnCount();
-    for (int c = 0; c < nColumns; c++)
-    {
+    for (int c = 0; c < nColumns; c++) {
         CString s1 = GetItemText(nRow1, c), s2 = GetItemText(nRow2, c);
         SetItemText(nRow1, c, s2);
         SetItemText(nRow2, c, s1);
@@ -145,16 +143,13 @@ bool CExtListCtrl::SortItems(const CExtListCtrlDataSortOrder& order, int nFirst,
     if (nLast <= nFirst)
         return false;
     int nPivot = (nFirst + nLast) / 2, i = nFirst, j = nLast;
-    while (i <= j)
-    {
+    while (i <= j) {
         while (i < nLast && CompareItems(order, i, nPivot) < 0)
             i++;
         while (j > nFirst && CompareItems(order, j, nPivot) > 0)
             j--;
-        if (i <= j)
-        {
-            if (i != j && CompareItems(order, i, j) != 0)
-            {
+        if (i <= j) {
+            if (i != j && CompareItems(order, i, j) != 0) {
                 if (nPivot == i)
                     nPivot = j;
                 else if (nPivot == j)
@@ -181,16 +176,14 @@ void CExtListCtrl::AutoSizeColumn(int nColumn, bool bToContent, bool bToHeader)
     int w = 0;
     if (bToHeader)
         w = max(0, (int)QueryHeaderCtrl().CalcItemBestSize(nColumn).cx);
-    if (bToContent)
-    {
+    if (bToContent) {
         SetColumnWidth(nColumn, LVSCW_AUTOSIZE);
         w = max(w, GetColumnWidth(nColumn));
     }
     if (w != GetColumnWidth(nColumn))
         SetColumnWidth(nColumn, w);
     SetRedraw(TRUE);
-    if (GetColumnWidth(nColumn) != nBefore)
-    {
+    if (GetColumnWidth(nColumn) != nBefore) {
         Invalidate();
         UpdateWindow();
     }
@@ -203,21 +196,18 @@ void CExtListCtrl::SerializeColumnState(CArchive& ar, bool bWidths, bool bOrder,
         AfxThrowUserException();
     CExtHeaderCtrl& header = QueryHeaderCtrl();
     const int nCount = GetColumnCount();
-    if (ar.IsStoring())
-    {
+    if (ar.IsStoring()) {
         ar << (DWORD)0;
         ar << dwParts;
         ar << (DWORD)nCount;
         if (bWidths)
-            for (int i = 0; i < nCount; i++)
-            {
+            for (int i = 0; i < nCount; i++) {
                 CExtHeaderCtrl::EXTENDED_ITEM_DATA& eii = header.GetItemExtendedData(i);
                 ar << (LONG)GetColumnWidthChecked(i);
                 ar << (LONG)eii.m_nExtentMin;
                 ar << (LONG)eii.m_nExtentMax;
             }
-        if (bOrder)
-        {
+        if (bOrder) {
             std::vector<int> order(nCount > 0 ? nCount : 1);
             if (nCount > 0 && !header.GetOrderArray(order.data(), nCount))
                 AfxThrowUserException();
@@ -226,8 +216,7 @@ void CExtListCtrl::SerializeColumnState(CArchive& ar, bool bWidths, bool bOrder,
         }
         if (bViewMode)
             ar << (DWORD)(GetStyle() & LVS_TYPEMASK);
-        if (bSortOrder)
-        {
+        if (bSortOrder) {
             CExtListCtrlDataSortOrder so;
             header.GetSortOrder(so);
             so.Serialize(ar);
@@ -243,8 +232,7 @@ void CExtListCtrl::SerializeColumnState(CArchive& ar, bool bWidths, bool bOrder,
     if ((int)dwCount != nCount)
         AfxThrowArchiveException(CArchiveException::badSchema);
     if (bWidths)
-        for (int i = 0; i < nCount; i++)
-        {
+        for (int i = 0; i < nCount; i++) {
             LONG w = 0, wMin = 0, wMax = 0;
             ar >> w;
             ar >> wMin;
@@ -254,35 +242,28 @@ void CExtListCtrl::SerializeColumnState(CArchive& ar, bool bWidths, bool bOrder,
             eii.m_nExtentMin = (int)wMin;
             eii.m_nExtentMax = (int)wMax;
         }
-    if (bOrder)
-    {
+    if (bOrder) {
         std::vector<int> order(nCount > 0 ? nCount : 1);
-        for (int i = 0; i < nCount; i++)
-        {
+        for (int i = 0; i < nCount; i++) {
             LONG n = 0;
             ar >> n;
             order[i] = (int)n;
         }
-        try
-        {
+        try {
             if (nCount > 0 && !header.SetOrderArray(nCount, order.data()))
                 AfxThrowUserException();
-        }
-        catch (CUserException* e)
-        {
+        } catch (CUserException* e) {
             e->Delete();
         }
     }
-    if (bViewMode)
-    {
+    if (bViewMode) {
         DWORD dwMode = 0;
         ar >> dwMode;
         if ((dwMode & ~(DWORD)LVS_TYPEMASK) != 0)
             AfxThrowUserException();
         ModifyStyle(LVS_TYPEMASK, dwMode);
     }
-    if (bSortOrder)
-    {
+    if (bSortOrder) {
         CExtListCtrlDataSortOrder so;
         so.Serialize(ar);
         header.SetSortOrder(so);
@@ -295,8 +276,7 @@ bool CExtListCtrl::SaveColumnState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPC
                                    bool bWidths, bool bOrder, bool bSortOrder, bool bViewMode)
 {
     CString strPath = BuildStateRegistryPath(_T("CExtListCtrl"), lpszProfile, lpszCompany, lpszProduct);
-    try
-    {
+    try {
         CMemFile file(1024);
         {
             CArchive ar(&file, CArchive::store, 4096);
@@ -305,9 +285,7 @@ bool CExtListCtrl::SaveColumnState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPC
         }
         file.SeekToBegin();
         return RegistryArchiverStore(file, strPath, hKeyRoot, false);
-    }
-    catch (CException* e)
-    {
+    } catch (CException* e) {
         e->Delete();
     }
     return false;
@@ -317,8 +295,7 @@ bool CExtListCtrl::LoadColumnState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPC
                                    bool bWidths, bool bOrder, bool bSortOrder, bool bViewMode)
 {
     CString strPath = BuildStateRegistryPath(_T("CExtListCtrl"), lpszProfile, lpszCompany, lpszProduct);
-    try
-    {
+    try {
         CMemFile file(1024);
         if (!RegistryArchiverLoad(file, strPath, hKeyRoot, false))
             return false;
@@ -326,9 +303,7 @@ bool CExtListCtrl::LoadColumnState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPC
         CArchive ar(&file, CArchive::load, 4096);
         SerializeColumnState(ar, bWidths, bOrder, bSortOrder, bViewMode);
         return true;
-    }
-    catch (CException* e)
-    {
+    } catch (CException* e) {
         e->Delete();
     }
     return false;
@@ -341,16 +316,13 @@ void CExtListCtrl::OnHeaderItemClick(int nColumn, int nButton)
     CExtHeaderCtrl& header = QueryHeaderCtrl();
     CExtListCtrlDataSortOrder order;
     header.GetSortOrder(order);
-    if (m_bSortEnabledMultiple && (::GetKeyState(VK_SHIFT) & 0x8000) != 0)
-    {
+    if (m_bSortEnabledMultiple && (::GetKeyState(VK_SHIFT) & 0x8000) != 0) {
         CExtListCtrlDataSortOrder one;
         one.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(nColumn, true));
         order.Update(one, true);
-    }
-    else if (order.GetCount() == 1 && order.m_arrItems[0] == CExtListCtrlDataSortOrder::COLUMN_INFO(nColumn, true))
+    } else if (order.GetCount() == 1 && order.m_arrItems[0] == CExtListCtrlDataSortOrder::COLUMN_INFO(nColumn, true))
         order.m_arrItems[0].m_bAscending = false;
-    else
-    {
+    else {
         order.Empty();
         order.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(nColumn, true));
     }
@@ -363,8 +335,7 @@ void CExtListCtrl::HandleDialogKey(UINT nKey)
 {
     HWND hWndList = m_hWnd;
     HWND hWnd = hWndList;
-    for (;;)
-    {
+    for (;;) {
         if (!::IsWindowEnabled(hWnd) || !::IsWindowVisible(hWnd))
             return;
         if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) == 0)
@@ -378,8 +349,7 @@ void CExtListCtrl::HandleDialogKey(UINT nKey)
     if (hWndButton != NULL && (!::IsWindowEnabled(hWndButton) || !::IsWindowVisible(hWndButton)))
         return;
     HMENU hSysMenu = ::GetSystemMenu(hWnd, FALSE);
-    if (hSysMenu != NULL)
-    {
+    if (hSysMenu != NULL) {
         UINT nState = ::GetMenuState(hSysMenu, SC_CLOSE, MF_BYCOMMAND);
         if (nState != (UINT)-1 && (nState & (MF_DISABLED | MF_GRAYED)) != 0)
             return;
@@ -395,11 +365,9 @@ void CExtListCtrl::PreSubclassWindow()
 
 BOOL CExtListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_NOTIFY)
-    {
+    if (message == WM_NOTIFY) {
         NMHDR* pNM = (NMHDR*)lParam;
-        if (pNM != NULL && (pNM->code == LVN_DELETEITEM || pNM->code == LVN_DELETEALLITEMS))
-        {
+        if (pNM != NULL && (pNM->code == LVN_DELETEITEM || pNM->code == LVN_DELETEALLITEMS)) {
             if (pResult != NULL)
                 *pResult = 0;
             return TRUE;
@@ -410,132 +378,106 @@ BOOL CExtListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
 
 LRESULT CExtListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == CExtHeaderCtrl::g_nMsgHeaderButtonClick)
-    {
+    if (message == CExtHeaderCtrl::g_nMsgHeaderButtonClick) {
         CWnd* pParent = GetParent();
         return pParent != NULL ? pParent->SendMessage(message, wParam, lParam) : 0;
     }
-    switch (message)
-    {
-    case WM_CREATE:
-    {
-        LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
-        PostMessage(kMsgSubclassHeader);
-        return lResult;
-    }
-    case kMsgSubclassHeader:
-        EnsureHeaderSubclassed();
-        break;
-    case WM_PAINT:
-    {
-        CPaintDC dcPaint(this);
-        CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(&dcPaint, &rc);
-        DefWindowProc(WM_ERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
-        DefWindowProc(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 0;
-    case WM_KEYDOWN:
-        switch (wParam)
-        {
-        case VK_TAB:
-            if ((GetStyle() & WS_TABSTOP) != 0)
-            {
-                CWnd* pParent = GetParent();
-                if (pParent != NULL)
-                    pParent->SendMessage(WM_NEXTDLGCTL, (::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0, 0);
-                return 0;
-            }
-            break;
-        case VK_APPS:
-        {
-            int nFocused = GetFocusedItem();
-            if (nFocused < 0)
-                return 0;
-            EnsureVisible(nFocused, FALSE);
-            RECT rc;
-            if (GetItemRect(nFocused, &rc, LVIR_ICON))
-            {
-                POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-                ClientToScreen(&pt);
-                SendMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd, MAKELPARAM(pt.x, pt.y));
-            }
-            break;
-        }
-        case VK_F2:
-            if ((GetStyle() & LVS_EDITLABELS) != 0 && !m_bLabelEditingOff)
-            {
-                int nFocused = GetFocusedItem();
-                if (nFocused >= 0)
-                    EditLabel(nFocused);
-                return 0;
-            }
-            break;
-        case VK_RETURN:
-        case VK_ESCAPE:
-        {
-            HWND hWnd = m_hWnd;
+    switch (message) {
+        case WM_CREATE: {
             LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
-            if (::IsWindow(hWnd) && (::GetKeyState(VK_MENU) & 0x8000) == 0 && (::GetKeyState(VK_CONTROL) & 0x8000) == 0
-                && (::GetKeyState(VK_SHIFT) & 0x8000) == 0)
-                HandleDialogKey((UINT)wParam);
+            PostMessage(kMsgSubclassHeader);
             return lResult;
         }
-        default:
+        case kMsgSubclassHeader: EnsureHeaderSubclassed(); break;
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(&dcPaint, &rc);
+            DefWindowProc(WM_ERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
+            DefWindowProc(WM_PAINT, (WPARAM)dc.GetSafeHdc(), 0);
+            return 0;
+        }
+        case WM_ERASEBKGND: return 0;
+        case WM_KEYDOWN:
+            switch (wParam) {
+                case VK_TAB:
+                    if ((GetStyle() & WS_TABSTOP) != 0) {
+                        CWnd* pParent = GetParent();
+                        if (pParent != NULL)
+                            pParent->SendMessage(WM_NEXTDLGCTL, (::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0, 0);
+                        return 0;
+                    }
+                    break;
+                case VK_APPS: {
+                    int nFocused = GetFocusedItem();
+                    if (nFocused < 0)
+                        return 0;
+                    EnsureVisible(nFocused, FALSE);
+                    RECT rc;
+                    if (GetItemRect(nFocused, &rc, LVIR_ICON)) {
+                        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                        ClientToScreen(&pt);
+                        SendMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd, MAKELPARAM(pt.x, pt.y));
+                    }
+                    break;
+                }
+                case VK_F2:
+                    if ((GetStyle() & LVS_EDITLABELS) != 0 && !m_bLabelEditingOff) {
+                        int nFocused = GetFocusedItem();
+                        if (nFocused >= 0)
+                            EditLabel(nFocused);
+                        return 0;
+                    }
+                    break;
+                case VK_RETURN:
+                case VK_ESCAPE: {
+                    HWND hWnd = m_hWnd;
+                    LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
+                    if (::IsWindow(hWnd) && (::GetKeyState(VK_MENU) & 0x8000) == 0
+                        && (::GetKeyState(VK_CONTROL) & 0x8000) == 0 && (::GetKeyState(VK_SHIFT) & 0x8000) == 0)
+                        HandleDialogKey((UINT)wParam);
+                    return lResult;
+                }
+                default: break;
+            }
+            break;
+        case WM_GETDLGCODE: return CListCtrl::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
+        case WM_HSCROLL: {
+            LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
+            if (m_wndHeader.m_hWnd != NULL && m_wndHeader.IsWindowVisible()) {
+                m_wndHeader.Invalidate();
+                m_wndHeader.UpdateWindow();
+            }
+            return lResult;
+        }
+        case WM_NOTIFY: {
+            NMHDR* pNM = (NMHDR*)lParam;
+            if (pNM != NULL && m_wndHeader.m_hWnd != NULL && pNM->hwndFrom == m_wndHeader.m_hWnd) {
+                NMHEADER* pHdr = (NMHEADER*)lParam;
+                switch (pNM->code) {
+                    case HDN_ITEMCLICKA: OnHeaderItemClick(pHdr->iItem, pHdr->iButton); return 0;
+                    case HDN_ITEMDBLCLICKA:
+                        if (pHdr->iButton == 0)
+                            AutoSizeColumn(pHdr->iItem, m_bColumnAutoSizingByData, m_bColumnAutoSizingByHeader);
+                        return 0;
+                    case HDN_BEGINDRAG: return 0;
+                    case HDN_ENDDRAG:
+                        Invalidate();
+                        UpdateWindow();
+                        return 0;
+                    default: break;
+                }
+            }
             break;
         }
-        break;
-    case WM_GETDLGCODE:
-        return CListCtrl::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_HSCROLL:
-    {
-        LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
-        if (m_wndHeader.m_hWnd != NULL && m_wndHeader.IsWindowVisible())
-        {
-            m_wndHeader.Invalidate();
-            m_wndHeader.UpdateWindow();
+        case WM_WINDOWPOSCHANGING: {
+            LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
+            Invalidate(FALSE);
+            return lResult;
         }
-        return lResult;
-    }
-    case WM_NOTIFY:
-    {
-        NMHDR* pNM = (NMHDR*)lParam;
-        if (pNM != NULL && m_wndHeader.m_hWnd != NULL && pNM->hwndFrom == m_wndHeader.m_hWnd)
-        {
-            NMHEADER* pHdr = (NMHEADER*)lParam;
-            switch (pNM->code)
-            {
-            case HDN_ITEMCLICKA:
-                OnHeaderItemClick(pHdr->iItem, pHdr->iButton);
-                return 0;
-            case HDN_ITEMDBLCLICKA:
-                if (pHdr->iButton == 0)
-                    AutoSizeColumn(pHdr->iItem, m_bColumnAutoSizingByData, m_bColumnAutoSizingByHeader);
-                return 0;
-            case HDN_BEGINDRAG:
-                return 0;
-            case HDN_ENDDRAG:
-                Invalidate();
-                UpdateWindow();
-                return 0;
-            default:
-                break;
-            }
-        }
-        break;
-    }
-    case WM_WINDOWPOSCHANGING:
-    {
-        LRESULT lResult = CListCtrl::WindowProc(message, wParam, lParam);
-        Invalidate(FALSE);
-        return lResult;
-    }
-    default:
-        break;
+        default: break;
     }
     return CListCtrl::WindowProc(message, wParam, lParam);
 }

@@ -4,13 +4,10 @@ IMPLEMENT_SERIAL(CExtListCtrlDataSortOrder, CObject, 0)
 
 void CExtListCtrlDataSortOrder::COLUMN_INFO::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring())
-    {
+    if (ar.IsStoring()) {
         ar << (LONG)m_nColNo;
         ar << (BYTE)(m_bAscending ? 1 : 0);
-    }
-    else
-    {
+    } else {
         LONG nColNo = 0;
         BYTE nDir = 0;
         ar >> nColNo;
@@ -47,17 +44,14 @@ int CExtListCtrlDataSortOrder::FindColumn(int nColNo) const
 
 void CExtListCtrlDataSortOrder::Update(const CExtListCtrlDataSortOrder& other, bool bInvert)
 {
-    if (IsEmpty())
-    {
+    if (IsEmpty()) {
         *this = other;
         return;
     }
-    for (int i = 0; i < other.GetCount(); i++)
-    {
+    for (int i = 0; i < other.GetCount(); i++) {
         const COLUMN_INFO& ci = other.m_arrItems[i];
         int n = FindColumn(ci.m_nColNo);
-        if (n < 0)
-        {
+        if (n < 0) {
             m_arrItems.Add(ci);
             continue;
         }
@@ -71,19 +65,15 @@ void CExtListCtrlDataSortOrder::Update(const CExtListCtrlDataSortOrder& other, b
 
 void CExtListCtrlDataSortOrder::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring())
-    {
+    if (ar.IsStoring()) {
         ar << (DWORD)GetCount();
         for (int i = 0; i < GetCount(); i++)
             m_arrItems[i].Serialize(ar);
-    }
-    else
-    {
+    } else {
         Empty();
         DWORD nCount = 0;
         ar >> nCount;
-        for (DWORD i = 0; i < nCount; i++)
-        {
+        for (DWORD i = 0; i < nCount; i++) {
             COLUMN_INFO ci;
             ci.Serialize(ar);
             m_arrItems.Add(ci);

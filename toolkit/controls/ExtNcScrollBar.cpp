@@ -46,7 +46,7 @@ void CExtNCSB_Helper::SetScrollInfoOf(HWND hWnd, int nBar, bool bUseInfo, const 
 bool CExtNCSB_Helper::SameScrollInfo(const SCROLLINFO& a, const SCROLLINFO& b)
 {
     return a.cbSize == b.cbSize && a.fMask == b.fMask && a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage
-        && a.nPos == b.nPos && a.nTrackPos == b.nTrackPos;
+           && a.nPos == b.nPos && a.nTrackPos == b.nTrackPos;
 }
 
 void CExtNCSB_Helper::PaintNcRing(HWND hWnd, COLORREF clrBorder)
@@ -98,10 +98,10 @@ const TCHAR CExtNCSB_ScrollContainer::g_lpszClassName[] = _T("Lumbra-NCSB_Scroll
 
 CExtNCSB_ScrollContainer::CExtNCSB_ScrollContainer(HWND hWndHost, int nKind)
     : m_hWndHost(hWndHost), m_nKind(nKind), m_pWndScrollBar(NULL)
-{
-}
+{}
 
-CExtNCSB_ScrollContainer::~CExtNCSB_ScrollContainer() {}
+CExtNCSB_ScrollContainer::~CExtNCSB_ScrollContainer()
+{}
 
 bool CExtNCSB_ScrollContainer::RegisterContainerClass()
 {
@@ -120,7 +120,7 @@ HWND CExtNCSB_ScrollContainer::GetHostOfBar(HWND hWndBar)
     if (hWndBar == NULL || !::IsWindow(hWndBar))
         return NULL;
     CExtNCSB_ScrollContainer* p = FromHandleContainer(::GetParent(hWndBar));
-    if (p == NULL || (p->m_nKind != __ENCSB_HORZ && p->m_nKind != __ENCSB_VERT))
+    if (p == NULL || (p->m_nKind != ENCSB_HORZ && p->m_nKind != ENCSB_VERT))
         return NULL;
     return p->m_hWndHost;
 }
@@ -128,19 +128,19 @@ HWND CExtNCSB_ScrollContainer::GetHostOfBar(HWND hWndBar)
 CExtScrollBar* CExtNCSB_ScrollContainer::CreateContainerScrollBar(bool bPopup)
 {
     CExtScrollBar* pBar = new CExtScrollBar;
-    pBar->m_nBehaviourOptions &= ~CExtScrollBar::__ESBB_NOTIFY_STEPS;
-    pBar->m_nMenuOptions |= CExtScrollBar::__ESBM_NOTIFY_ALL;
+    pBar->m_nBehaviourOptions &= ~CExtScrollBar::ESBB_NOTIFY_STEPS;
+    pBar->m_nMenuOptions |= CExtScrollBar::ESBM_NOTIFY_ALL;
     if (bPopup) {
-        pBar->m_nBehaviourOptions |= CExtScrollBar::__ESBB_HOOK_SPY | CExtScrollBar::__ESBB_NO_ACTIVATE;
+        pBar->m_nBehaviourOptions |= CExtScrollBar::ESBB_HOOK_SPY | CExtScrollBar::ESBB_NO_ACTIVATE;
         pBar->m_nMouseActivateCode = MA_NOACTIVATE;
     }
     CRect rc;
     GetClientRect(&rc);
     bool bOK = false;
     try {
-        DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
-            | (m_nKind == __ENCSB_VERT ? SBS_VERT : SBS_HORZ);
-        bOK = pBar->Create(dwStyle, rc, this, __ENCSB_ID) != FALSE;
+        DWORD dwStyle =
+            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (m_nKind == ENCSB_VERT ? SBS_VERT : SBS_HORZ);
+        bOK = pBar->Create(dwStyle, rc, this, ENCSB_ID) != FALSE;
     } catch (CException* e) {
         e->Delete();
         bOK = false;
@@ -156,22 +156,21 @@ CExtScrollBar* CExtNCSB_ScrollContainer::CreateContainerScrollBar(bool bPopup)
 
 bool CExtNCSB_ScrollContainer::CreateContainerWnd(CWnd* pParent)
 {
-    if (m_hWndHost == NULL || !::IsWindow(m_hWndHost) || pParent->GetSafeHwnd() == NULL
-        || !RegisterContainerClass()) {
+    if (m_hWndHost == NULL || !::IsWindow(m_hWndHost) || pParent->GetSafeHwnd() == NULL || !RegisterContainerClass()) {
         delete this;
         return false;
     }
     const DWORD dwHostStyle = (DWORD)::GetWindowLong(m_hWndHost, GWL_STYLE);
     HWND hWndHostParent = ::GetParent(m_hWndHost);
-    const bool bChild = (dwHostStyle & WS_CHILD) != 0 && hWndHostParent != NULL
-        && hWndHostParent != ::GetDesktopWindow();
+    const bool bChild =
+        (dwHostStyle & WS_CHILD) != 0 && hWndHostParent != NULL && hWndHostParent != ::GetDesktopWindow();
     DWORD dwStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN, dwExStyle = WS_EX_NOINHERITLAYOUT;
     CRect rc(0, 0, 0, 0);
     UINT nID = 0;
     if (bChild) {
         dwStyle |= WS_CHILD;
-        nID = __ENCSB_ID;
-        if (m_nKind == __ENCSB_WRAPPER) {
+        nID = ENCSB_ID;
+        if (m_nKind == ENCSB_WRAPPER) {
             ::GetWindowRect(m_hWndHost, &rc);
             ::MapWindowPoints(NULL, pParent->m_hWnd, (LPPOINT)&rc, 2);
             nID = (UINT)::GetDlgCtrlID(m_hWndHost);
@@ -192,7 +191,7 @@ bool CExtNCSB_ScrollContainer::CreateContainerWnd(CWnd* pParent)
         delete this;
         return false;
     }
-    if (m_nKind == __ENCSB_WRAPPER && bChild) {
+    if (m_nKind == ENCSB_WRAPPER && bChild) {
         ::SetWindowPos(m_hWnd, m_hWndHost, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOOWNERZORDER
                            | SWP_NOSENDCHANGING);
@@ -202,10 +201,10 @@ bool CExtNCSB_ScrollContainer::CreateContainerWnd(CWnd* pParent)
         ::MoveWindow(m_hWndHost, 0, 0, rcClient.Width(), rcClient.Height(), TRUE);
         EnableWindow(::IsWindowEnabled(m_hWndHost));
     }
-    if (m_nKind == __ENCSB_HORZ || m_nKind == __ENCSB_VERT) {
+    if (m_nKind == ENCSB_HORZ || m_nKind == ENCSB_VERT) {
         m_pWndScrollBar = CreateContainerScrollBar(!bChild);
         if (m_pWndScrollBar == NULL) {
-            DestroyWindow();   // deletes the object
+            DestroyWindow(); // deletes the object
             return false;
         }
     }
@@ -215,56 +214,49 @@ bool CExtNCSB_ScrollContainer::CreateContainerWnd(CWnd* pParent)
 LRESULT CExtNCSB_ScrollContainer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SIZE: {
-        int cx = (short)LOWORD(lParam), cy = (short)HIWORD(lParam);
-        if (m_nKind == __ENCSB_WRAPPER && m_hWndHost != NULL && ::IsWindow(m_hWndHost)
-            && ::GetParent(m_hWndHost) == m_hWnd)
-            ::MoveWindow(m_hWndHost, 0, 0, cx, cy, TRUE);
-        else if (m_pWndScrollBar->GetSafeHwnd() != NULL)
-            m_pWndScrollBar->MoveWindow(0, 0, cx, cy, TRUE);
-        break;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hDC = ::BeginPaint(m_hWnd, &ps);
-        if (hDC != NULL) {
-            CRect rcClient;
-            GetClientRect(&rcClient);
-            CDC dc;
-            dc.Attach(hDC);
-            {
-                CExtMemoryDC dcMem(&dc, &rcClient);
-                CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
-                if (pPM != NULL && !pPM->PaintDockerBkgndOrFill(true, dcMem, this))
-                    dcMem.FillSolidRect(&rcClient, pPM->GetColor(COLOR_3DFACE, this));
-            }
-            dc.Detach();
+        case WM_SIZE: {
+            int cx = (short)LOWORD(lParam), cy = (short)HIWORD(lParam);
+            if (m_nKind == ENCSB_WRAPPER && m_hWndHost != NULL && ::IsWindow(m_hWndHost)
+                && ::GetParent(m_hWndHost) == m_hWnd)
+                ::MoveWindow(m_hWndHost, 0, 0, cx, cy, TRUE);
+            else if (m_pWndScrollBar->GetSafeHwnd() != NULL)
+                m_pWndScrollBar->MoveWindow(0, 0, cx, cy, TRUE);
+            break;
         }
-        ::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if ((m_nKind == __ENCSB_HORZ || m_nKind == __ENCSB_VERT) && m_hWndHost != NULL && ::IsWindow(m_hWndHost))
-            return ::SendMessage(m_hWndHost, message, wParam, 0);
-        break;
-    case WM_NCCALCSIZE:
-        return 0;
-    default:
-        break;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC hDC = ::BeginPaint(m_hWnd, &ps);
+            if (hDC != NULL) {
+                CRect rcClient;
+                GetClientRect(&rcClient);
+                CDC dc;
+                dc.Attach(hDC);
+                {
+                    CExtMemoryDC dcMem(&dc, &rcClient);
+                    CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+                    if (pPM != NULL && !pPM->PaintDockerBkgndOrFill(true, dcMem, this))
+                        dcMem.FillSolidRect(&rcClient, pPM->GetColor(COLOR_3DFACE, this));
+                }
+                dc.Detach();
+            }
+            ::EndPaint(m_hWnd, &ps);
+            return 0;
+        }
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if ((m_nKind == ENCSB_HORZ || m_nKind == ENCSB_VERT) && m_hWndHost != NULL && ::IsWindow(m_hWndHost))
+                return ::SendMessage(m_hWndHost, message, wParam, 0);
+            break;
+        case WM_NCCALCSIZE: return 0;
+        default: break;
     }
     LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-    if (m_nKind == __ENCSB_WRAPPER && m_hWnd != NULL && m_hWndHost != NULL && ::IsWindow(m_hWndHost)) {
+    if (m_nKind == ENCSB_WRAPPER && m_hWnd != NULL && m_hWndHost != NULL && ::IsWindow(m_hWndHost)) {
         switch (message) {
-        case WM_SETFOCUS:
-            ::SetFocus(m_hWndHost);
-            break;
-        case WM_ENABLE:
-        case WM_SHOWWINDOW:
-            ::EnableWindow(m_hWndHost, ::IsWindowEnabled(m_hWnd));
-            break;
-        default:
-            break;
+            case WM_SETFOCUS: ::SetFocus(m_hWndHost); break;
+            case WM_ENABLE:
+            case WM_SHOWWINDOW: ::EnableWindow(m_hWndHost, ::IsWindowEnabled(m_hWnd)); break;
+            default: break;
         }
     }
     return lResult;

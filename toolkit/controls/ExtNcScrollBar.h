@@ -21,13 +21,16 @@ public:
     // Container kinds.
     enum e_kind_t
     {
-        __ENCSB_WRAPPER = 0,   // becomes the control's parent, with its place, id and Z order
-        __ENCSB_CORNER = 1,    // the square where the two bars meet
-        __ENCSB_HORZ = 2,      // holds the horizontal bar
-        __ENCSB_VERT = 3,      // holds the vertical bar
-        __ENCSB_KIND_COUNT = 4,
+        ENCSB_WRAPPER = 0, // becomes the control's parent, with its place, id and Z order
+        ENCSB_CORNER = 1,  // the square where the two bars meet
+        ENCSB_HORZ = 2,    // holds the horizontal bar
+        ENCSB_VERT = 3,    // holds the vertical bar
+        ENCSB_KIND_COUNT = 4,
     };
-    enum { __ENCSB_ID = 0x7FFE };
+    enum
+    {
+        ENCSB_ID = 0x7FFE
+    };
     static const TCHAR g_lpszClassName[];
 
     CExtNCSB_ScrollContainer(HWND hWndHost, int nKind);
@@ -78,23 +81,26 @@ public:
     // Option bits.
     enum : BYTE
     {
-        __ENCSB_OPT_SCROLL_INFO = 0x01,    // scroll-information calls (else range and position)
-        __ENCSB_OPT_WRAPPER = 0x02,        // a wrapper container
-        __ENCSB_OPT_DROP_SAME_MOVE = 0x04, // drop a WM_MOUSEMOVE at the previous point
-        __ENCSB_OPT_NO_LAYOUT_AT_SUBCLASS = 0x08,
-        __ENCSB_OPT_WHEEL_REDRAW = 0x10,   // redraw after WM_MOUSEWHEEL
-        __ENCSB_OPT_CREATING = 0x20,       // containers are being created
-        __ENCSB_OPT_PUSH_HORZ = 0x40,      // after WM_HSCROLL copy the bar's state into the control
-        __ENCSB_OPT_PUSH_VERT = 0x80,      // the same for WM_VSCROLL
+        ENCSB_OPT_SCROLL_INFO = 0x01,    // scroll-information calls (else range and position)
+        ENCSB_OPT_WRAPPER = 0x02,        // a wrapper container
+        ENCSB_OPT_DROP_SAME_MOVE = 0x04, // drop a WM_MOUSEMOVE at the previous point
+        ENCSB_OPT_NO_LAYOUT_AT_SUBCLASS = 0x08,
+        ENCSB_OPT_WHEEL_REDRAW = 0x10, // redraw after WM_MOUSEWHEEL
+        ENCSB_OPT_CREATING = 0x20,     // containers are being created
+        ENCSB_OPT_PUSH_HORZ = 0x40,    // after WM_HSCROLL copy the bar's state into the control
+        ENCSB_OPT_PUSH_VERT = 0x80,    // the same for WM_VSCROLL
     };
     // Life bits.
-    enum : BYTE { __ENCSB_LIFE_DESTROYING = 0x01, __ENCSB_LIFE_PAINTED = 0x02 };
+    enum : BYTE
+    {
+        ENCSB_LIFE_DESTROYING = 0x01,
+        ENCSB_LIFE_PAINTED = 0x02
+    };
 
     CExtNCSB_Impl(bool bNoLayoutAtSubclass = false, bool bUseWrapper = false)
         : m_nNcsbLife(0), m_ptNcsbLastMouse(-32767, -32767),
-          m_nNcsbOptions((BYTE)(__ENCSB_OPT_SCROLL_INFO | __ENCSB_OPT_DROP_SAME_MOVE
-                                | (bUseWrapper ? __ENCSB_OPT_WRAPPER : 0)
-                                | (bNoLayoutAtSubclass ? __ENCSB_OPT_NO_LAYOUT_AT_SUBCLASS : 0))),
+          m_nNcsbOptions((BYTE)(ENCSB_OPT_SCROLL_INFO | ENCSB_OPT_DROP_SAME_MOVE | (bUseWrapper ? ENCSB_OPT_WRAPPER : 0)
+                                | (bNoLayoutAtSubclass ? ENCSB_OPT_NO_LAYOUT_AT_SUBCLASS : 0))),
           m_nNcsbTrackFix(0), m_nNcsbBorderLeft(-1), m_nNcsbBorderTop(-1), m_nNcsbBorderRight(-1),
           m_nNcsbBorderBottom(-1), m_clrNcsbBorder((COLORREF)-1)
     {
@@ -103,18 +109,18 @@ public:
     ~CExtNCSB_Impl() override {}
 
     // Container handles and objects, indexed by container kind.
-    HWND m_hWndNcsbContainers[CExtNCSB_ScrollContainer::__ENCSB_KIND_COUNT];
-    CExtNCSB_ScrollContainer* m_pNcsbContainers[CExtNCSB_ScrollContainer::__ENCSB_KIND_COUNT];
+    HWND m_hWndNcsbContainers[CExtNCSB_ScrollContainer::ENCSB_KIND_COUNT];
+    CExtNCSB_ScrollContainer* m_pNcsbContainers[CExtNCSB_ScrollContainer::ENCSB_KIND_COUNT];
     BYTE m_nNcsbLife;
     CPoint m_ptNcsbLastMouse;
     BYTE m_nNcsbOptions;
-    BYTE m_nNcsbTrackFix;   // bit 0 horizontal, bit 1 vertical
+    BYTE m_nNcsbTrackFix; // bit 0 horizontal, bit 1 vertical
     int m_nNcsbBorderLeft, m_nNcsbBorderTop, m_nNcsbBorderRight, m_nNcsbBorderBottom;
     COLORREF m_clrNcsbBorder;
 
     // ---- virtual operations, in their fixed order ----
-    virtual bool NcsbIsDestroying() const { return (m_nNcsbLife & __ENCSB_LIFE_DESTROYING) != 0; }
-    virtual bool NcsbUsesWrapper() const { return (m_nNcsbOptions & __ENCSB_OPT_WRAPPER) != 0; }
+    virtual bool NcsbIsDestroying() const { return (m_nNcsbLife & ENCSB_LIFE_DESTROYING) != 0; }
+    virtual bool NcsbUsesWrapper() const { return (m_nNcsbOptions & ENCSB_OPT_WRAPPER) != 0; }
     virtual CWnd* NcsbGetContainerParent()
     {
         HWND hWnd = this->GetSafeHwnd();
@@ -132,7 +138,7 @@ public:
     }
     virtual CWnd* NcsbGetContainer(int nKind)
     {
-        if (nKind < 0 || nKind >= CExtNCSB_ScrollContainer::__ENCSB_KIND_COUNT)
+        if (nKind < 0 || nKind >= CExtNCSB_ScrollContainer::ENCSB_KIND_COUNT)
             return NULL;
         HWND hWnd = m_hWndNcsbContainers[nKind];
         if (hWnd == NULL || !::IsWindow(hWnd))
@@ -152,24 +158,24 @@ public:
     {
         if (!g_PaintManager.IsNcScrollBarsEnabled() || NcsbIsDestroying() || this->GetSafeHwnd() == NULL)
             return false;
-        if (NcsbGetContainer(CExtNCSB_ScrollContainer::__ENCSB_HORZ) != NULL
-            || NcsbGetContainer(CExtNCSB_ScrollContainer::__ENCSB_VERT) != NULL
-            || NcsbGetContainer(CExtNCSB_ScrollContainer::__ENCSB_CORNER) != NULL)
+        if (NcsbGetContainer(CExtNCSB_ScrollContainer::ENCSB_HORZ) != NULL
+            || NcsbGetContainer(CExtNCSB_ScrollContainer::ENCSB_VERT) != NULL
+            || NcsbGetContainer(CExtNCSB_ScrollContainer::ENCSB_CORNER) != NULL)
             return true;
         CWnd* pParent = NcsbGetContainerParent();
         if (pParent == NULL)
             return false;
-        if ((m_nNcsbOptions & __ENCSB_OPT_CREATING) != 0)
+        if ((m_nNcsbOptions & ENCSB_OPT_CREATING) != 0)
             return false;
-        m_nNcsbOptions |= __ENCSB_OPT_CREATING;
+        m_nNcsbOptions |= ENCSB_OPT_CREATING;
         bool bOK = true;
         if (NcsbUsesWrapper()) {
-            CWnd* pWrapper = NcsbGetContainer(CExtNCSB_ScrollContainer::__ENCSB_WRAPPER);
+            CWnd* pWrapper = NcsbGetContainer(CExtNCSB_ScrollContainer::ENCSB_WRAPPER);
             if (pWrapper == NULL) {
-                CExtNCSB_ScrollContainer* p = NcsbCreateContainer(CExtNCSB_ScrollContainer::__ENCSB_WRAPPER, pParent);
+                CExtNCSB_ScrollContainer* p = NcsbCreateContainer(CExtNCSB_ScrollContainer::ENCSB_WRAPPER, pParent);
                 if (p != NULL) {
-                    m_hWndNcsbContainers[CExtNCSB_ScrollContainer::__ENCSB_WRAPPER] = p->m_hWnd;
-                    m_pNcsbContainers[CExtNCSB_ScrollContainer::__ENCSB_WRAPPER] = p;
+                    m_hWndNcsbContainers[CExtNCSB_ScrollContainer::ENCSB_WRAPPER] = p->m_hWnd;
+                    m_pNcsbContainers[CExtNCSB_ScrollContainer::ENCSB_WRAPPER] = p;
                     pWrapper = p;
                 }
             }
@@ -178,8 +184,8 @@ public:
             else
                 bOK = false;
         }
-        const int arrKinds[3] = {CExtNCSB_ScrollContainer::__ENCSB_HORZ, CExtNCSB_ScrollContainer::__ENCSB_VERT,
-                                 CExtNCSB_ScrollContainer::__ENCSB_CORNER};
+        const int arrKinds[3] = {CExtNCSB_ScrollContainer::ENCSB_HORZ, CExtNCSB_ScrollContainer::ENCSB_VERT,
+                                 CExtNCSB_ScrollContainer::ENCSB_CORNER};
         for (int i = 0; bOK && i < 3; ++i) {
             CExtNCSB_ScrollContainer* p = NcsbCreateContainer(arrKinds[i], pParent);
             if (p == NULL) {
@@ -193,19 +199,19 @@ public:
             NcsbDestroyContainers();
             NcsbClearTable();
         }
-        m_nNcsbOptions &= ~__ENCSB_OPT_CREATING;
+        m_nNcsbOptions &= ~ENCSB_OPT_CREATING;
         return bOK;
     }
     virtual void NcsbDestroyContainers()
     {
-        const int arrKinds[3] = {CExtNCSB_ScrollContainer::__ENCSB_HORZ, CExtNCSB_ScrollContainer::__ENCSB_VERT,
-                                 CExtNCSB_ScrollContainer::__ENCSB_CORNER};
+        const int arrKinds[3] = {CExtNCSB_ScrollContainer::ENCSB_HORZ, CExtNCSB_ScrollContainer::ENCSB_VERT,
+                                 CExtNCSB_ScrollContainer::ENCSB_CORNER};
         for (int nKind : arrKinds) {
             CWnd* p = NcsbGetContainer(nKind);
             if (p != NULL)
                 p->DestroyWindow();
         }
-        CWnd* pWrapper = NcsbGetContainer(CExtNCSB_ScrollContainer::__ENCSB_WRAPPER);
+        CWnd* pWrapper = NcsbGetContainer(CExtNCSB_ScrollContainer::ENCSB_WRAPPER);
         if (pWrapper != NULL)
             pWrapper->PostMessage(WM_CLOSE);
     }
@@ -220,14 +226,14 @@ public:
         if (NcsbIsDestroying() || this->GetSafeHwnd() == NULL)
             return;
         CExtNCSB_Helper::GetScrollInfoOf(this->m_hWnd, bHorz ? SB_HORZ : SB_VERT,
-                                         (m_nNcsbOptions & __ENCSB_OPT_SCROLL_INFO) != 0, si);
+                                         (m_nNcsbOptions & ENCSB_OPT_SCROLL_INFO) != 0, si);
     }
     virtual void NcsbSetHostScrollInfo(bool bHorz, const SCROLLINFO& si)
     {
         if (NcsbIsDestroying() || this->GetSafeHwnd() == NULL)
             return;
         CExtNCSB_Helper::SetScrollInfoOf(this->m_hWnd, bHorz ? SB_HORZ : SB_VERT,
-                                         (m_nNcsbOptions & __ENCSB_OPT_SCROLL_INFO) != 0, si, true);
+                                         (m_nNcsbOptions & ENCSB_OPT_SCROLL_INFO) != 0, si, true);
     }
     virtual void NcsbGetBarScrollInfo(CExtScrollBar* pBar, SCROLLINFO& si)
     {
@@ -235,7 +241,7 @@ public:
         si.cbSize = sizeof(si);
         if (NcsbIsDestroying() || pBar->GetSafeHwnd() == NULL)
             return;
-        CExtNCSB_Helper::GetScrollInfoOf(pBar->m_hWnd, SB_CTL, (m_nNcsbOptions & __ENCSB_OPT_SCROLL_INFO) != 0, si);
+        CExtNCSB_Helper::GetScrollInfoOf(pBar->m_hWnd, SB_CTL, (m_nNcsbOptions & ENCSB_OPT_SCROLL_INFO) != 0, si);
     }
     virtual void NcsbSyncHostFromBar(bool bHorz, bool bTrack)
     {
@@ -246,8 +252,8 @@ public:
     }
     virtual void NcsbPushBarToHost(bool bHorz)
     {
-        CWnd* pContainer = NcsbGetContainer(bHorz ? CExtNCSB_ScrollContainer::__ENCSB_HORZ
-                                                  : CExtNCSB_ScrollContainer::__ENCSB_VERT);
+        CWnd* pContainer =
+            NcsbGetContainer(bHorz ? CExtNCSB_ScrollContainer::ENCSB_HORZ : CExtNCSB_ScrollContainer::ENCSB_VERT);
         CExtScrollBar* pBar = NcsbGetBar(bHorz);
         if (pContainer == NULL || pBar == NULL)
             return;
@@ -263,8 +269,8 @@ public:
     }
     virtual void NcsbSyncBarFromHost(bool bHorz)
     {
-        CWnd* pContainer = NcsbGetContainer(bHorz ? CExtNCSB_ScrollContainer::__ENCSB_HORZ
-                                                  : CExtNCSB_ScrollContainer::__ENCSB_VERT);
+        CWnd* pContainer =
+            NcsbGetContainer(bHorz ? CExtNCSB_ScrollContainer::ENCSB_HORZ : CExtNCSB_ScrollContainer::ENCSB_VERT);
         CExtScrollBar* pBar = NcsbGetBar(bHorz);
         if (pContainer == NULL || pBar == NULL || this->GetSafeHwnd() == NULL)
             return;
@@ -278,13 +284,13 @@ public:
             NcsbGetHostScrollInfo(bHorz, siHost);
             NcsbGetBarScrollInfo(pBar, siBar);
             if (!CExtNCSB_Helper::SameScrollInfo(siHost, siBar)) {
-                CExtNCSB_Helper::SetScrollInfoOf(pBar->m_hWnd, SB_CTL,
-                                                 (m_nNcsbOptions & __ENCSB_OPT_SCROLL_INFO) != 0, siHost, false);
+                CExtNCSB_Helper::SetScrollInfoOf(pBar->m_hWnd, SB_CTL, (m_nNcsbOptions & ENCSB_OPT_SCROLL_INFO) != 0,
+                                                 siHost, false);
                 bChanged = true;
             }
         }
         bool bBarEnabled = bEnabled && siHost.nMin < siHost.nMax
-            && (siHost.nPage == 0 || (long long)siHost.nPage < (long long)siHost.nMax - siHost.nMin + 1);
+                           && (siHost.nPage == 0 || (long long)siHost.nPage < (long long)siHost.nMax - siHost.nMin + 1);
         if ((pBar->IsWindowEnabled() != FALSE) != bBarEnabled) {
             pBar->EnableWindow(bBarEnabled);
             bChanged = true;
@@ -302,7 +308,7 @@ public:
         m_bNcsbSyncChanged = false;
         NcsbSyncBarFromHost(true);
         NcsbSyncBarFromHost(false);
-        CWnd* pCorner = NcsbGetContainer(CExtNCSB_ScrollContainer::__ENCSB_CORNER);
+        CWnd* pCorner = NcsbGetContainer(CExtNCSB_ScrollContainer::ENCSB_CORNER);
         if (pCorner != NULL && m_bNcsbSyncChanged) {
             pCorner->Invalidate();
             pCorner->UpdateWindow();
@@ -340,11 +346,16 @@ public:
                           : CRect(rcClient.right, rcClient.top, rcExt.right, rcClient.bottom);
         CRect rcCorner(rcV.left, rcH.top, rcV.right, rcH.bottom);
         const bool bChildHost = (dwStyle & WS_CHILD) != 0 && ::GetParent(this->m_hWnd) != NULL
-            && ::GetParent(this->m_hWnd) != ::GetDesktopWindow();
-        struct Item { int nKind; CRect rc; bool bShow; };
-        Item arr[3] = {{CExtNCSB_ScrollContainer::__ENCSB_HORZ, rcH, bShowH},
-                       {CExtNCSB_ScrollContainer::__ENCSB_VERT, rcV, bShowV},
-                       {CExtNCSB_ScrollContainer::__ENCSB_CORNER, rcCorner, bShowH && bShowV}};
+                                && ::GetParent(this->m_hWnd) != ::GetDesktopWindow();
+        struct Item
+        {
+            int nKind;
+            CRect rc;
+            bool bShow;
+        };
+        Item arr[3] = {{CExtNCSB_ScrollContainer::ENCSB_HORZ, rcH, bShowH},
+                       {CExtNCSB_ScrollContainer::ENCSB_VERT, rcV, bShowV},
+                       {CExtNCSB_ScrollContainer::ENCSB_CORNER, rcCorner, bShowH && bShowV}};
         bool bChanged = false;
         for (Item& it : arr) {
             CWnd* pContainer = NcsbGetContainer(it.nKind);
@@ -381,7 +392,7 @@ public:
     // The scroll bar of the horizontal or vertical container (null: none).
     CExtScrollBar* NcsbGetBar(bool bHorz)
     {
-        CWnd* p = NcsbGetContainer(bHorz ? CExtNCSB_ScrollContainer::__ENCSB_HORZ : CExtNCSB_ScrollContainer::__ENCSB_VERT);
+        CWnd* p = NcsbGetContainer(bHorz ? CExtNCSB_ScrollContainer::ENCSB_HORZ : CExtNCSB_ScrollContainer::ENCSB_VERT);
         if (p == NULL)
             return NULL;
         CExtScrollBar* pBar = static_cast<CExtNCSB_ScrollContainer*>(p)->m_pWndScrollBar;
@@ -393,7 +404,7 @@ public:
     }
     void NcsbClearTable()
     {
-        for (int i = 0; i < CExtNCSB_ScrollContainer::__ENCSB_KIND_COUNT; ++i) {
+        for (int i = 0; i < CExtNCSB_ScrollContainer::ENCSB_KIND_COUNT; ++i) {
             m_hWndNcsbContainers[i] = NULL;
             m_pNcsbContainers[i] = NULL;
         }
@@ -414,7 +425,7 @@ protected:
     }
     void PreSubclassWindow() override
     {
-        m_nNcsbLife &= ~__ENCSB_LIFE_DESTROYING;
+        m_nNcsbLife &= ~ENCSB_LIFE_DESTROYING;
         T::PreSubclassWindow();
         if (!m_bNcsbCreating)
             NcsbOnSubclassed();
@@ -422,21 +433,21 @@ protected:
     void NcsbOnSubclassed()
     {
         HWND hWnd = this->m_hWnd;
-        if ((m_nNcsbOptions & __ENCSB_OPT_WHEEL_REDRAW) == 0
+        if ((m_nNcsbOptions & ENCSB_OPT_WHEEL_REDRAW) == 0
             && (CExtNCSB_Helper::IsWindowClass(hWnd, _T("LISTBOX"))
                 || CExtNCSB_Helper::IsWindowClass(hWnd, _T("COMBOLBOX"))))
-            m_nNcsbOptions |= __ENCSB_OPT_WHEEL_REDRAW;
+            m_nNcsbOptions |= ENCSB_OPT_WHEEL_REDRAW;
         if (g_PaintManager.IsWinVistaOrLater() && CExtNCSB_Helper::IsWindowClass(hWnd, _T("SysTreeView32")))
             m_nNcsbTrackFix |= 0x03;
         DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
         if ((dwStyle & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN)) != (WS_CLIPSIBLINGS | WS_CLIPCHILDREN))
             ::SetWindowLong(hWnd, GWL_STYLE, (LONG)(dwStyle | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
-        if ((m_nNcsbOptions & __ENCSB_OPT_NO_LAYOUT_AT_SUBCLASS) == 0)
+        if ((m_nNcsbOptions & ENCSB_OPT_NO_LAYOUT_AT_SUBCLASS) == 0)
             NcsbRelayout(true);
     }
     void PostNcDestroy() override
     {
-        m_nNcsbLife |= __ENCSB_LIFE_DESTROYING | __ENCSB_LIFE_PAINTED;
+        m_nNcsbLife |= ENCSB_LIFE_DESTROYING | ENCSB_LIFE_PAINTED;
         NcsbClearTable();
         m_ptNcsbLastMouse.SetPoint(-32767, -32767);
         T::PostNcDestroy();
@@ -454,67 +465,62 @@ protected:
             return T::WindowProc(message, wParam, lParam);
         // Containers made by an early layout go with the control even when
         // it never painted.
-        if ((m_nNcsbLife & __ENCSB_LIFE_PAINTED) == 0 && message != WM_PAINT && message != WM_ERASEBKGND
+        if ((m_nNcsbLife & ENCSB_LIFE_PAINTED) == 0 && message != WM_PAINT && message != WM_ERASEBKGND
             && message != WM_NCPAINT && message != WM_DESTROY)
             return T::WindowProc(message, wParam, lParam);
         switch (message) {
-        case WM_DESTROY:
-            m_nNcsbLife |= __ENCSB_LIFE_DESTROYING;
-            NcsbDestroyContainers();
-            NcsbClearTable();
-            break;
-        case WM_SIZE:
-        case WM_ENABLE:
-        case WM_SHOWWINDOW:
-        case WM_WINDOWPOSCHANGED:
-            NcsbRelayout(true);
-            break;
-        case WM_PAINT:
-        case WM_ERASEBKGND:
-            m_nNcsbLife |= __ENCSB_LIFE_PAINTED;
-            break;
-        case WM_NCCALCSIZE:
-            if (NcsbHasBorders()) {
-                RECT* pRect = (RECT*)lParam;
-                pRect->left += m_nNcsbBorderLeft;
-                pRect->top += m_nNcsbBorderTop;
-                pRect->right -= m_nNcsbBorderRight;
-                pRect->bottom -= m_nNcsbBorderBottom;
-                DWORD dwStyle = (DWORD)::GetWindowLong(this->m_hWnd, GWL_STYLE);
-                if ((dwStyle & WS_HSCROLL) != 0)
-                    pRect->bottom -= NcsbGetBarThickness(true);
-                if ((dwStyle & WS_VSCROLL) != 0) {
-                    if (NcsbIsLeftScrollBar())
-                        pRect->left += NcsbGetBarThickness(false);
-                    else
-                        pRect->right -= NcsbGetBarThickness(false);
-                }
-                if (pRect->right < pRect->left)
-                    pRect->right = pRect->left;
-                if (pRect->bottom < pRect->top)
-                    pRect->bottom = pRect->top;
-                return 0;
-            }
-            break;
-        case WM_NCPAINT:
-            m_nNcsbLife |= __ENCSB_LIFE_PAINTED;
-            if (!NcsbHasBorders()) {
-                NcsbRelayout(true);
+            case WM_DESTROY:
+                m_nNcsbLife |= ENCSB_LIFE_DESTROYING;
+                NcsbDestroyContainers();
+                NcsbClearTable();
                 break;
-            }
-            CExtNCSB_Helper::PaintNcRing(this->m_hWnd, m_clrNcsbBorder);
-            NcsbRelayout(true);
-            return 0;
-        case WM_MOUSEMOVE:
-            if ((m_nNcsbOptions & __ENCSB_OPT_DROP_SAME_MOVE) != 0) {
-                CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
-                if (pt == m_ptNcsbLastMouse)
+            case WM_SIZE:
+            case WM_ENABLE:
+            case WM_SHOWWINDOW:
+            case WM_WINDOWPOSCHANGED: NcsbRelayout(true); break;
+            case WM_PAINT:
+            case WM_ERASEBKGND: m_nNcsbLife |= ENCSB_LIFE_PAINTED; break;
+            case WM_NCCALCSIZE:
+                if (NcsbHasBorders()) {
+                    RECT* pRect = (RECT*)lParam;
+                    pRect->left += m_nNcsbBorderLeft;
+                    pRect->top += m_nNcsbBorderTop;
+                    pRect->right -= m_nNcsbBorderRight;
+                    pRect->bottom -= m_nNcsbBorderBottom;
+                    DWORD dwStyle = (DWORD)::GetWindowLong(this->m_hWnd, GWL_STYLE);
+                    if ((dwStyle & WS_HSCROLL) != 0)
+                        pRect->bottom -= NcsbGetBarThickness(true);
+                    if ((dwStyle & WS_VSCROLL) != 0) {
+                        if (NcsbIsLeftScrollBar())
+                            pRect->left += NcsbGetBarThickness(false);
+                        else
+                            pRect->right -= NcsbGetBarThickness(false);
+                    }
+                    if (pRect->right < pRect->left)
+                        pRect->right = pRect->left;
+                    if (pRect->bottom < pRect->top)
+                        pRect->bottom = pRect->top;
                     return 0;
-                m_ptNcsbLastMouse = pt;
-            }
-            break;
-        default:
-            break;
+                }
+                break;
+            case WM_NCPAINT:
+                m_nNcsbLife |= ENCSB_LIFE_PAINTED;
+                if (!NcsbHasBorders()) {
+                    NcsbRelayout(true);
+                    break;
+                }
+                CExtNCSB_Helper::PaintNcRing(this->m_hWnd, m_clrNcsbBorder);
+                NcsbRelayout(true);
+                return 0;
+            case WM_MOUSEMOVE:
+                if ((m_nNcsbOptions & ENCSB_OPT_DROP_SAME_MOVE) != 0) {
+                    CPoint pt((short)LOWORD(lParam), (short)HIWORD(lParam));
+                    if (pt == m_ptNcsbLastMouse)
+                        return 0;
+                    m_ptNcsbLastMouse = pt;
+                }
+                break;
+            default: break;
         }
         if (NcsbIsInputMessage(message) && NcsbRelayout(true) && this->GetSafeHwnd() != NULL)
             this->Invalidate();
@@ -522,27 +528,24 @@ protected:
         if (NcsbIsDestroying() || this->GetSafeHwnd() == NULL)
             return lResult;
         switch (message) {
-        case WM_PAINT:
-            NcsbSyncBars();
-            break;
-        case WM_HSCROLL:
-        case WM_VSCROLL: {
-            const bool bHorz = message == WM_HSCROLL;
-            NcsbSyncBars();
-            if ((m_nNcsbOptions & (bHorz ? __ENCSB_OPT_PUSH_HORZ : __ENCSB_OPT_PUSH_VERT)) != 0)
-                NcsbPushBarToHost(bHorz);
-            else if ((m_nNcsbTrackFix & (bHorz ? 0x01 : 0x02)) != 0)
-                NcsbSyncHostFromBar(bHorz, true);
-            break;
-        }
-        case WM_MOUSEWHEEL:
-            if ((m_nNcsbOptions & __ENCSB_OPT_WHEEL_REDRAW) != 0) {
-                this->Invalidate();
-                this->UpdateWindow();
+            case WM_PAINT: NcsbSyncBars(); break;
+            case WM_HSCROLL:
+            case WM_VSCROLL: {
+                const bool bHorz = message == WM_HSCROLL;
+                NcsbSyncBars();
+                if ((m_nNcsbOptions & (bHorz ? ENCSB_OPT_PUSH_HORZ : ENCSB_OPT_PUSH_VERT)) != 0)
+                    NcsbPushBarToHost(bHorz);
+                else if ((m_nNcsbTrackFix & (bHorz ? 0x01 : 0x02)) != 0)
+                    NcsbSyncHostFromBar(bHorz, true);
+                break;
             }
-            break;
-        default:
-            break;
+            case WM_MOUSEWHEEL:
+                if ((m_nNcsbOptions & ENCSB_OPT_WHEEL_REDRAW) != 0) {
+                    this->Invalidate();
+                    this->UpdateWindow();
+                }
+                break;
+            default: break;
         }
         return lResult;
     }
@@ -563,7 +566,8 @@ class CExtNCSB : public CExtNCSB_Impl<T>
 {
 public:
     CExtNCSB(bool bNoLayoutAtSubclass = false, bool bUseWrapper = false)
-        : CExtNCSB_Impl<T>(bNoLayoutAtSubclass, bUseWrapper) {}
+        : CExtNCSB_Impl<T>(bNoLayoutAtSubclass, bUseWrapper)
+    {}
     ~CExtNCSB() override
     {
         // Containers are windows of their own: a control object that goes

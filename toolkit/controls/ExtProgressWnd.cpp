@@ -33,26 +33,20 @@ RECT CExtProgressWnd::CalcBarRect(const RECT& rcInner) const
     const bool bHorz = (GetStyle() & PBS_VERTICAL) == 0, bSmooth = (GetStyle() & PBS_SMOOTH) != 0;
     const int w = rcInner.right - rcInner.left, h = rcInner.bottom - rcInner.top;
     RECT rc = rcInner;
-    if ((m_nOptions & __EPO_ENDLESS) == 0)
-    {
+    if ((m_nOptions & EPO_ENDLESS) == 0) {
         if (bHorz)
             rc.right = rc.left + ::MulDiv(w, nPos, nRange);
         else
             rc.top = rc.bottom - ::MulDiv(h, nPos, nRange);
-    }
-    else
-    {
+    } else {
         const int nLen = bHorz ? w : h, nThick = bHorz ? h : w;
         const int r = bSmooth ? 0 : (nThick > 0 ? nLen % nThick : 0);
         const int L = ::MulDiv(nLen - r, m_nEndlessNum, m_nEndlessDen);
         const int nOffset = ::MulDiv(nLen - r - L, nPos, nRange);
-        if (bHorz)
-        {
+        if (bHorz) {
             rc.left = rcInner.left + nOffset;
             rc.right = rc.left + L;
-        }
-        else
-        {
+        } else {
             rc.bottom = rcInner.bottom - nOffset;
             rc.top = rc.bottom - L;
         }
@@ -73,12 +67,10 @@ void CExtProgressWnd::PaintProgress(CDC& dc, const RECT& rcIn)
     RECT rc = rcIn;
     if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this)))
         dc.FillSolidRect(&rc, dc.GetNearestColor(m_clrBackground != (COLORREF)-1 ? m_clrBackground
-                                                                                  : pPM->GetColor(COLOR_3DFACE, this)));
-    if ((m_nOptions & __EPO_THEME_FIRST) != 0
-        && pPM->PaintProgressBar(dc, rc, GetPos(), nLower, nUpper, bHorz, this))
+                                                                                 : pPM->GetColor(COLOR_3DFACE, this)));
+    if ((m_nOptions & EPO_THEME_FIRST) != 0 && pPM->PaintProgressBar(dc, rc, GetPos(), nLower, nUpper, bHorz, this))
         return;
-    if ((m_nOptions & __EPO_BORDER) != 0)
-    {
+    if ((m_nOptions & EPO_BORDER) != 0) {
         COLORREF clrBorder = m_clrBorder != (COLORREF)-1 ? m_clrBorder : pPM->GetColor(COLOR_3DDKSHADOW, this);
         COLORREF clrBorder2 = m_clrBorderSecond != (COLORREF)-1 ? m_clrBorderSecond : clrBorder;
         dc.Draw3dRect(&rc, clrBorder, clrBorder2);
@@ -101,34 +93,28 @@ void CExtProgressWnd::PaintProgress(CDC& dc, const RECT& rcIn)
         if (clrStart == clrEnd)
             dc.FillSolidRect(&r, clrStart);
         else
-            CExtPaintManager::PaintGradientRect(dc, r, clrStart, clrEnd, (m_nOptions & __EPO_GRADIENT_DIRECTION) != 0,
+            CExtPaintManager::PaintGradientRect(dc, r, clrStart, clrEnd, (m_nOptions & EPO_GRADIENT_DIRECTION) != 0,
                                                 256);
     };
-    if (bSmooth)
-    {
+    if (bSmooth) {
         fill(rcBar);
         return;
     }
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    if (bHorz)
-    {
+    if (bHorz) {
         const int nGap = pPM->ScaleByDpi(m_nBlockGapH, 0);
         const int nBlock = max(1, ::MulDiv(h, m_nBlockRatioHNum, m_nBlockRatioHDen));
-        int x = (m_nOptions & __EPO_ENDLESS) != 0 ? rcBar.left : rc.left;
-        for (; x < rcBar.right; x += nBlock + nGap)
-        {
+        int x = (m_nOptions & EPO_ENDLESS) != 0 ? rcBar.left : rc.left;
+        for (; x < rcBar.right; x += nBlock + nGap) {
             RECT r = {x, rc.top, x + nBlock, rc.bottom};
             if (x >= rcBar.left && dc.RectVisible(&r))
                 fill(r);
         }
-    }
-    else
-    {
+    } else {
         const int nGap = pPM->ScaleByDpi(m_nBlockGapV, 1);
         const int nBlock = max(1, ::MulDiv(w, m_nBlockRatioVNum, m_nBlockRatioVDen));
-        int y = (m_nOptions & __EPO_ENDLESS) != 0 ? rcBar.bottom : rc.bottom;
-        for (; y > rcBar.top; y -= nBlock + nGap)
-        {
+        int y = (m_nOptions & EPO_ENDLESS) != 0 ? rcBar.bottom : rc.bottom;
+        for (; y > rcBar.top; y -= nBlock + nGap) {
             RECT r = {rc.left, y - nBlock, rc.right, y};
             if (y <= rcBar.bottom && dc.RectVisible(&r))
                 fill(r);
@@ -138,45 +124,37 @@ void CExtProgressWnd::PaintProgress(CDC& dc, const RECT& rcIn)
 
 LRESULT CExtProgressWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_PAINT:
-    {
-        CPaintDC dcPaint(this);
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(&dcPaint, &rc);
-        PaintProgress(dc, rc);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_NCCALCSIZE:
-        return 0;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        RECT rc;
-        GetClientRect(&rc);
-        PaintProgress(*CDC::FromHandle((HDC)wParam), rc);
-        return 1;
-    }
-    case PBM_SETRANGE:
-    case PBM_SETPOS:
-    case PBM_DELTAPOS:
-    case PBM_STEPIT:
-    case PBM_SETRANGE32:
-    {
-        LRESULT lResult = CProgressCtrl::WindowProc(message, wParam, lParam);
-        if ((m_nOptions & __EPO_IMMEDIATE_UPDATE) != 0 && IsWindowVisible())
-        {
-            Invalidate();
-            UpdateWindow();
+    switch (message) {
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(&dcPaint, &rc);
+            PaintProgress(dc, rc);
+            return 0;
         }
-        return lResult;
-    }
-    default:
-        break;
+        case WM_ERASEBKGND: return 1;
+        case WM_NCCALCSIZE: return 0;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: {
+            RECT rc;
+            GetClientRect(&rc);
+            PaintProgress(*CDC::FromHandle((HDC)wParam), rc);
+            return 1;
+        }
+        case PBM_SETRANGE:
+        case PBM_SETPOS:
+        case PBM_DELTAPOS:
+        case PBM_STEPIT:
+        case PBM_SETRANGE32: {
+            LRESULT lResult = CProgressCtrl::WindowProc(message, wParam, lParam);
+            if ((m_nOptions & EPO_IMMEDIATE_UPDATE) != 0 && IsWindowVisible()) {
+                Invalidate();
+                UpdateWindow();
+            }
+            return lResult;
+        }
+        default: break;
     }
     return CProgressCtrl::WindowProc(message, wParam, lParam);
 }

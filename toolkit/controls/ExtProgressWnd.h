@@ -13,16 +13,16 @@ class CExtProgressWnd : public CProgressCtrl, public CExtPmBridge
 public:
     enum e_options_t
     {
-        __EPO_BORDER = 0x01,
-        __EPO_GRADIENT_DIRECTION = 0x02,
-        __EPO_IMMEDIATE_UPDATE = 0x04,
-        __EPO_THEME_FIRST = 0x08,
-        __EPO_ENDLESS = 0x10,
+        EPO_BORDER = 0x01,
+        EPO_GRADIENT_DIRECTION = 0x02,
+        EPO_IMMEDIATE_UPDATE = 0x04,
+        EPO_THEME_FIRST = 0x08,
+        EPO_ENDLESS = 0x10,
     };
     CExtProgressWnd();
     ~CExtProgressWnd() override;
 
-    COLORREF m_clrBar, m_clrBarEnd, m_clrBackground, m_clrBorder, m_clrBorderSecond;   // -1: the theme's
+    COLORREF m_clrBar, m_clrBarEnd, m_clrBackground, m_clrBorder, m_clrBorderSecond; // -1: the theme's
     double m_dLightnessBar, m_dLightnessBarEnd;
     int m_nBorderWidth, m_nBorderHeight;
     int m_nBlockGapH, m_nBlockGapV;

@@ -20,19 +20,25 @@ bool IsButtonMessage(UINT message)
 }
 
 // The animation events of the bar.
-enum { __EV_HOVER = 0, __EV_LEAVE = 1, __EV_PRESS = 2, __EV_RELEASE = 3 };
+enum
+{
+    EV_HOVER = 0,
+    EV_LEAVE = 1,
+    EV_PRESS = 2,
+    EV_RELEASE = 3
+};
 
 } // namespace
 
 CExtScrollBar::CExtScrollBar()
-    : CExtAnimationSingleton(true, 0, 5, 40), CExtHookSpy(0), m_nStepSize(1), m_nBarKind(__ESBK_AUTO),
+    : CExtAnimationSingleton(true, 0, 5, 40), CExtHookSpy(0), m_nStepSize(1), m_nBarKind(ESBK_AUTO),
       m_nLookOptions(0xCA), m_nBehaviourOptions(0x40), m_nNotifyOptions(0), m_hWndAttachedFirst(NULL),
       m_hWndAttachedSecond(NULL), m_nMouseActivateCode(MA_ACTIVATE), m_nHorzBarHeight(0), m_nVertBarWidth(0),
-      m_nHorzButtonWidth(0), m_nVertButtonHeight(0), m_nHorzThumbMinWidth(9), m_nVertThumbMinHeight(9),
-      m_nState(0), m_nCurrentArea(-1), m_nTrackedPos(-1), m_nRClickX(0), m_nRClickY(0), m_nMenuOptions(0)
+      m_nHorzButtonWidth(0), m_nVertButtonHeight(0), m_nHorzThumbMinWidth(9), m_nVertThumbMinHeight(9), m_nState(0),
+      m_nCurrentArea(-1), m_nTrackedPos(-1), m_nRClickX(0), m_nRClickY(0), m_nMenuOptions(0)
 {
     if (!(g_PaintManager.IsWinNT() && g_PaintManager.m_osVerData.dwMajorVersion >= 4))
-        m_nLookOptions &= ~__ESBL_THEMED;
+        m_nLookOptions &= ~ESBL_THEMED;
     m_nHorzBarHeight = ::GetSystemMetrics(SM_CYHSCROLL);
     m_nVertBarWidth = ::GetSystemMetrics(SM_CXVSCROLL);
     m_nHorzButtonWidth = ::GetSystemMetrics(SM_CXHSCROLL);
@@ -53,17 +59,17 @@ int CExtScrollBar::GetStepSize() const
 
 int CExtScrollBar::GetBarKind() const
 {
-    if (m_nBarKind >= __ESBK_HORZ_TOP && m_nBarKind <= __ESBK_VERT_RIGHT)
+    if (m_nBarKind >= ESBK_HORZ_TOP && m_nBarKind <= ESBK_VERT_RIGHT)
         return m_nBarKind;
     DWORD dwStyle = m_hWnd != NULL ? (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE) : 0;
     if ((dwStyle & SBS_VERT) != 0) {
         if ((dwStyle & SBS_LEFTALIGN) != 0)
-            return __ESBK_VERT_LEFT;
-        return __ESBK_VERT_RIGHT;
+            return ESBK_VERT_LEFT;
+        return ESBK_VERT_RIGHT;
     }
     if ((dwStyle & SBS_TOPALIGN) != 0)
-        return __ESBK_HORZ_TOP;
-    return __ESBK_HORZ_BOTTOM;
+        return ESBK_HORZ_TOP;
+    return ESBK_HORZ_BOTTOM;
 }
 
 void CExtScrollBar::PaintScrollBar_GetExtents(bool bHorz, int& nButtonExtent, int& nMinThumbExtent) const
@@ -76,21 +82,21 @@ void CExtScrollBar::SyncSiblingBarCorner(CExtScrollBar* pNext)
 {
     if (m_hWnd == NULL || pNext->GetSafeHwnd() == NULL || ::GetWindow(m_hWnd, GW_HWNDNEXT) != pNext->m_hWnd)
         return;
-    m_nLookOptions &= ~(__ESBL_SIBLING_AT_START | __ESBL_SIBLING_AT_END);
-    pNext->m_nLookOptions &= ~(__ESBL_SIBLING_AT_START | __ESBL_SIBLING_AT_END);
-    if ((m_nLookOptions & __ESBL_NO_PAIRING) != 0 || !IsWindowVisible() || !pNext->IsWindowVisible())
+    m_nLookOptions &= ~(ESBL_SIBLING_AT_START | ESBL_SIBLING_AT_END);
+    pNext->m_nLookOptions &= ~(ESBL_SIBLING_AT_START | ESBL_SIBLING_AT_END);
+    if ((m_nLookOptions & ESBL_NO_PAIRING) != 0 || !IsWindowVisible() || !pNext->IsWindowVisible())
         return;
     int nNext = pNext->GetBarKind();
     if (IsHorz()) {
-        if (nNext == __ESBK_VERT_LEFT)
-            m_nLookOptions |= __ESBL_SIBLING_AT_START;
-        else if (nNext == __ESBK_VERT_RIGHT)
-            m_nLookOptions |= __ESBL_SIBLING_AT_END;
+        if (nNext == ESBK_VERT_LEFT)
+            m_nLookOptions |= ESBL_SIBLING_AT_START;
+        else if (nNext == ESBK_VERT_RIGHT)
+            m_nLookOptions |= ESBL_SIBLING_AT_END;
     } else {
-        if (nNext == __ESBK_HORZ_TOP)
-            m_nLookOptions |= __ESBL_SIBLING_AT_START;
-        else if (nNext == __ESBK_HORZ_BOTTOM)
-            m_nLookOptions |= __ESBL_SIBLING_AT_END;
+        if (nNext == ESBK_HORZ_TOP)
+            m_nLookOptions |= ESBL_SIBLING_AT_START;
+        else if (nNext == ESBK_HORZ_BOTTOM)
+            m_nLookOptions |= ESBL_SIBLING_AT_END;
     }
 }
 
@@ -106,21 +112,21 @@ HWND CExtScrollBar::GetCaptureWindow() const
 void CExtScrollBar::CaptureMouse()
 {
     if (m_hWnd == NULL || !::IsWindow(m_hWnd)) {
-        m_nBehaviourOptions &= ~__ESBB_CAPTURED;
+        m_nBehaviourOptions &= ~ESBB_CAPTURED;
         return;
     }
     if (GetCaptureWindow() == m_hWnd) {
-        m_nBehaviourOptions |= __ESBB_CAPTURED;
+        m_nBehaviourOptions |= ESBB_CAPTURED;
         return;
     }
-    m_nBehaviourOptions |= __ESBB_CAPTURED;
+    m_nBehaviourOptions |= ESBB_CAPTURED;
     if (!IsHookSpyMode())
         ::SetCapture(m_hWnd);
 }
 
 void CExtScrollBar::ReleaseMouse()
 {
-    m_nBehaviourOptions &= ~__ESBB_CAPTURED;
+    m_nBehaviourOptions &= ~ESBB_CAPTURED;
     if (!IsHookSpyMode() && m_hWnd != NULL && ::GetCapture() == m_hWnd)
         ::ReleaseCapture();
 }
@@ -180,8 +186,7 @@ void CExtScrollBar::SetScrollPosition(int nPos, bool bTrack, bool bRedraw, bool 
         if (bRedraw)
             RedrawBar();
     }
-    if (bNotify && IsWindowEnabled()
-        && (m_nCurrentArea == SBD::__ESBA_THUMB || (m_nMenuOptions & __ESBM_NOTIFY_ALL) != 0))
+    if (bNotify && IsWindowEnabled() && (m_nCurrentArea == SBD::ESBA_THUMB || (m_nMenuOptions & ESBM_NOTIFY_ALL) != 0))
         NotifyParent(bTrack ? SB_THUMBTRACK : SB_THUMBPOSITION, nPos);
 }
 
@@ -198,11 +203,11 @@ void CExtScrollBar::RedrawBar()
 
 void CExtScrollBar::PaintScrollBar(CDC& dc)
 {
-    SBD data(this, false, SBD::__ESBA_NOWHERE, 0);
-    data.SetFlag(SBD::__LIGHT, (m_nLookOptions & __ESBL_LIGHT) != 0);
+    SBD data(this, false, SBD::ESBA_NOWHERE, 0);
+    data.SetFlag(SBD::LIGHT, (m_nLookOptions & ESBL_LIGHT) != 0);
     if (data.IsEnabled()) {
         data.m_nHitArea = m_nCurrentArea;
-        data.SetFlag(SBD::__PRESSED, (m_nState & __ESBS_PRESSED) != 0 && (m_nState & __ESBS_OUTSIDE) == 0);
+        data.SetFlag(SBD::PRESSED, (m_nState & ESBS_PRESSED) != 0 && (m_nState & ESBS_OUTSIDE) == 0);
     }
     CExtPaintManager* pPM = GetBridgePaintManager();
     if (pPM != NULL)
@@ -298,14 +303,12 @@ bool CExtScrollBar::IsRedrawLockedMessage(UINT message) const
     if (!IsThemed())
         return false;
     switch (message) {
-    case SBM_SETPOS:
-    case SBM_SETRANGE:
-    case SBM_ENABLE_ARROWS:
-    case SBM_SETRANGEREDRAW:
-    case SBM_SETSCROLLINFO:
-        return true;
-    default:
-        return false;
+        case SBM_SETPOS:
+        case SBM_SETRANGE:
+        case SBM_ENABLE_ARROWS:
+        case SBM_SETRANGEREDRAW:
+        case SBM_SETSCROLLINFO: return true;
+        default: return false;
     }
 }
 
@@ -313,38 +316,37 @@ bool CExtScrollBar::IsRedrawLockedMessage(UINT message) const
 
 CExtPopupMenuTipWnd* CExtScrollBar::GetTipWindow()
 {
-    if ((m_nBehaviourOptions & __ESBB_TIPS) == 0)
+    if ((m_nBehaviourOptions & ESBB_TIPS) == 0)
         return NULL;
     return g_PopupMenuSite.GetTipWnd();
 }
 
 void CExtScrollBar::HideTip()
 {
-    if ((m_nBehaviourOptions & __ESBB_TIPS) == 0)
+    if ((m_nBehaviourOptions & ESBB_TIPS) == 0)
         return;
     CExtPopupMenuTipWnd* pTip = GetTipWindow();
     if (pTip != NULL)
         pTip->Hide();
 }
 
-bool CExtScrollBar::GetTipTextAndRect(CExtPopupMenuTipWnd*, int nArea, bool bPressed, CRect& rcScreen,
-                                      CString& strText)
+bool CExtScrollBar::GetTipTextAndRect(CExtPopupMenuTipWnd*, int nArea, bool bPressed, CRect& rcScreen, CString& strText)
 {
-    if ((m_nBehaviourOptions & __ESBB_TIPS) == 0)
+    if ((m_nBehaviourOptions & ESBB_TIPS) == 0)
         return false;
-    if (bPressed && (m_nBehaviourOptions & __ESBB_TIPS_PRESSED) == 0)
+    if (bPressed && (m_nBehaviourOptions & ESBB_TIPS_PRESSED) == 0)
         return false;
-    if (nArea < SBD::__ESBA_BUTTON_FIRST || nArea > SBD::__ESBA_PAGE_AFTER || m_hWnd == NULL)
+    if (nArea < SBD::ESBA_BUTTON_FIRST || nArea > SBD::ESBA_PAGE_AFTER || m_hWnd == NULL)
         return false;
     SBD data(this, bPressed, nArea, 0);
     rcScreen = data.GetAreaRect(nArea);
     ClientToScreen(&rcScreen);
     switch (nArea) {
-    case SBD::__ESBA_BUTTON_FIRST: strText = m_strTipArrowFirst; break;
-    case SBD::__ESBA_BUTTON_SECOND: strText = m_strTipArrowSecond; break;
-    case SBD::__ESBA_THUMB: strText = m_strTipThumb; break;
-    case SBD::__ESBA_PAGE_BEFORE: strText = m_strTipPageBefore; break;
-    default: strText = m_strTipPageAfter; break;
+        case SBD::ESBA_BUTTON_FIRST: strText = m_strTipArrowFirst; break;
+        case SBD::ESBA_BUTTON_SECOND: strText = m_strTipArrowSecond; break;
+        case SBD::ESBA_THUMB: strText = m_strTipThumb; break;
+        case SBD::ESBA_PAGE_BEFORE: strText = m_strTipPageBefore; break;
+        default: strText = m_strTipPageAfter; break;
     }
     return true;
 }
@@ -353,8 +355,7 @@ void CExtScrollBar::ShowTip(CExtPopupMenuTipWnd* pTip, const CRect& rcScreen, LP
 {
     if (pTip == NULL)
         return;
-    bool bOn = (m_nBehaviourOptions & __ESBB_TIPS) != 0
-        && (!bPressed || (m_nBehaviourOptions & __ESBB_TIPS_PRESSED) != 0);
+    bool bOn = (m_nBehaviourOptions & ESBB_TIPS) != 0 && (!bPressed || (m_nBehaviourOptions & ESBB_TIPS_PRESSED) != 0);
     if (!bOn || lpszText == NULL || *lpszText == 0) {
         pTip->Hide();
         return;
@@ -362,8 +363,8 @@ void CExtScrollBar::ShowTip(CExtPopupMenuTipWnd* pTip, const CRect& rcScreen, LP
     if (pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && pTip->m_hWndLastOwner == m_hWnd
         && ::EqualRect(&pTip->m_rcAnchorOnce, &rcScreen) && pTip->GetText() == lpszText)
         return;
-    pTip->SetShape(m_nBarKind == __ESBK_HORZ_BOTTOM ? CExtPopupMenuTipWnd::__ETS_INV_RECTANGLE_NO_ICON
-                                                    : CExtPopupMenuTipWnd::__ETS_RECTANGLE_NO_ICON);
+    pTip->SetShape(m_nBarKind == ESBK_HORZ_BOTTOM ? CExtPopupMenuTipWnd::ETS_INV_RECTANGLE_NO_ICON
+                                                  : CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     pTip->SetText(lpszText);
     pTip->m_rcAnchorOnce = rcScreen;
     pTip->Show(this, rcScreen, bPressed);
@@ -373,8 +374,7 @@ void CExtScrollBar::ShowTip(CExtPopupMenuTipWnd* pTip, const CRect& rcScreen, LP
 
 void CExtScrollBar::UpdateTip(CExtPopupMenuTipWnd* pTip, int nArea, bool bPressed)
 {
-    if ((m_nBehaviourOptions & __ESBB_TIPS) == 0
-        || (bPressed && (m_nBehaviourOptions & __ESBB_TIPS_PRESSED) == 0)) {
+    if ((m_nBehaviourOptions & ESBB_TIPS) == 0 || (bPressed && (m_nBehaviourOptions & ESBB_TIPS_PRESSED) == 0)) {
         HideTip();
         return;
     }
@@ -390,18 +390,18 @@ void CExtScrollBar::UpdateTip(CExtPopupMenuTipWnd* pTip, int nArea, bool bPresse
 
 void CExtScrollBar::OnHoverMove(CPoint point)
 {
-    if ((m_nState & __ESBS_PRESSED) != 0 || m_hWnd == NULL)
+    if ((m_nState & ESBS_PRESSED) != 0 || m_hWnd == NULL)
         return;
     CExtPopupMenuTipWnd* pTip = GetTipWindow();
-    if ((m_nState & __ESBS_HOVER) == 0) {
-        bool bAnimate = AnimateCapture(false, __EV_HOVER);
-        m_nState |= __ESBS_HOVER;
+    if ((m_nState & ESBS_HOVER) == 0) {
+        bool bAnimate = AnimateCapture(false, EV_HOVER);
+        m_nState |= ESBS_HOVER;
         SBD data(this);
         int nArea = data.UpdateHitTest(point);
         bool bChanged = nArea != m_nCurrentArea;
         m_nCurrentArea = nArea;
         if (bAnimate)
-            AnimateCapture(true, __EV_HOVER);
+            AnimateCapture(true, EV_HOVER);
         if (bChanged)
             RedrawBar();
         if (GetCaptureWindow() != m_hWnd)
@@ -412,11 +412,11 @@ void CExtScrollBar::OnHoverMove(CPoint point)
     CPoint ptScreen = point;
     ClientToScreen(&ptScreen);
     if (::WindowFromPoint(ptScreen) != m_hWnd) {
-        bool bAnimate = AnimateCapture(false, __EV_LEAVE);
-        m_nState &= ~__ESBS_HOVER;
-        m_nCurrentArea = SBD::__ESBA_NOWHERE;
+        bool bAnimate = AnimateCapture(false, EV_LEAVE);
+        m_nState &= ~ESBS_HOVER;
+        m_nCurrentArea = SBD::ESBA_NOWHERE;
         if (bAnimate)
-            AnimateCapture(true, __EV_LEAVE);
+            AnimateCapture(true, EV_LEAVE);
         if (GetCaptureWindow() == m_hWnd)
             SendMessage(WM_CANCELMODE);
         HideTip();
@@ -426,10 +426,10 @@ void CExtScrollBar::OnHoverMove(CPoint point)
     SBD data(this);
     int nArea = data.UpdateHitTest(point);
     if (nArea != m_nCurrentArea) {
-        bool bAnimate = AnimateCapture(false, __EV_HOVER);
+        bool bAnimate = AnimateCapture(false, EV_HOVER);
         m_nCurrentArea = nArea;
         if (bAnimate)
-            AnimateCapture(true, __EV_HOVER);
+            AnimateCapture(true, EV_HOVER);
         RedrawBar();
     }
     if (GetCaptureWindow() != m_hWnd)
@@ -447,33 +447,33 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
     auto IsAlive = [&]() { return ::IsWindow(hWndOwn) && CWnd::FromHandlePermanent(hWndOwn) == this; };
     CPoint ptPress((short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam));
     CExtPopupMenuTipWnd* pTip = GetTipWindow();
-    SBD dataPress(this, false, SBD::__ESBA_NOWHERE, 0);
+    SBD dataPress(this, false, SBD::ESBA_NOWHERE, 0);
     const int nArea = dataPress.UpdateHitTest(ptPress);
-    if (!IsWindowEnabled() || nArea == SBD::__ESBA_NOWHERE) {
+    if (!IsWindowEnabled() || nArea == SBD::ESBA_NOWHERE) {
         HideTip();
         SendMessage(WM_CANCELMODE);
         RedrawBar();
         return;
     }
-    if ((m_nBehaviourOptions & __ESBB_NO_ACTIVATE) == 0) {
+    if ((m_nBehaviourOptions & ESBB_NO_ACTIVATE) == 0) {
         HWND hWndTop = ::GetAncestor(m_hWnd, GA_ROOT);
         if (hWndTop != NULL && ::GetActiveWindow() != hWndTop)
             ::SetActiveWindow(hWndTop);
         if (!IsAlive())
             return;
     }
-    bool bAnimate = AnimateCapture(false, __EV_PRESS);
+    bool bAnimate = AnimateCapture(false, EV_PRESS);
     if (IsHookSpyMode())
         CExtHookSpy::Unregister(0xFFFFFFFF);
     m_nCurrentArea = nArea;
-    m_nState |= __ESBS_PRESSED | __ESBS_HOVER;
-    m_nState &= ~__ESBS_OUTSIDE;
+    m_nState |= ESBS_PRESSED | ESBS_HOVER;
+    m_nState &= ~ESBS_OUTSIDE;
     if (bAnimate)
-        AnimateCapture(true, __EV_PRESS);
+        AnimateCapture(true, EV_PRESS);
     ::InvalidateRect(m_hWnd, NULL, TRUE);
     ::UpdateWindow(m_hWnd);
     UpdateTip(pTip, nArea, true);
-    m_nState |= __ESBS_TRACK_POS;
+    m_nState |= ESBS_TRACK_POS;
     SCROLLINFO si;
     GetBarScrollInfo(si);
     const int nStartPos = si.nPos;
@@ -492,23 +492,23 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
     const UINT nMkPrimary = bSwap ? MK_RBUTTON : MK_LBUTTON, nMkSecondary = bSwap ? MK_LBUTTON : MK_RBUTTON;
 
     int nStep = 0;
-    const int nDirSign = (nArea == SBD::__ESBA_BUTTON_FIRST || nArea == SBD::__ESBA_PAGE_BEFORE) ? -1 : 1;
-    if (nArea == SBD::__ESBA_BUTTON_FIRST || nArea == SBD::__ESBA_BUTTON_SECOND) {
+    const int nDirSign = (nArea == SBD::ESBA_BUTTON_FIRST || nArea == SBD::ESBA_PAGE_BEFORE) ? -1 : 1;
+    if (nArea == SBD::ESBA_BUTTON_FIRST || nArea == SBD::ESBA_BUTTON_SECOND) {
         nStep = GetStepSize();
         if (pScrollWnd != NULL) {
             CSize size = pScrollWnd->GetLineStep(nDirSign);
             nStep = bHorz ? size.cx : size.cy;
         }
-    } else if (nArea == SBD::__ESBA_PAGE_BEFORE || nArea == SBD::__ESBA_PAGE_AFTER) {
+    } else if (nArea == SBD::ESBA_PAGE_BEFORE || nArea == SBD::ESBA_PAGE_AFTER) {
         nStep = (int)si.nPage;
         if (pScrollWnd != NULL) {
             CSize size = pScrollWnd->GetPageStep(nDirSign);
             nStep = bHorz ? size.cx : size.cy;
         }
     }
-    if (nArea != SBD::__ESBA_THUMB && nStep < 1)
+    if (nArea != SBD::ESBA_THUMB && nStep < 1)
         nStep = max(GetStepSize(), 1);
-    const bool bHasStep = nArea != SBD::__ESBA_THUMB;
+    const bool bHasStep = nArea != SBD::ESBA_THUMB;
 
     // Range.
     int nHighest = 0, nScrollable = 0;
@@ -537,7 +537,7 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
 
     CaptureMouse();
     if (bHasStep && !bStop)
-        ::PostMessage(m_hWnd, WM_TIMER, __ESB_TIMER_START, 0);
+        ::PostMessage(m_hWnd, WM_TIMER, ESB_TIMER_START, 0);
 
     // The cursor as the bar's own mouse messages report it (the bar holds
     // the capture, so every move reaches it).
@@ -545,30 +545,28 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
     auto CursorPos = [&]() { return ptCursor; };
 
     while (!bStop && IsAlive()) {
-        if (nScrollable == 0 || (m_nState & __ESBS_PRESSED) == 0)
+        if (nScrollable == 0 || (m_nState & ESBS_PRESSED) == 0)
             break;
         MSG m;
         if (!::PeekMessage(&m, NULL, 0, 0, PM_NOREMOVE)) {
-            if (!IsAlive() || (m_nState & __ESBS_PRESSED) == 0)
+            if (!IsAlive() || (m_nState & ESBS_PRESSED) == 0)
                 break;
             ::WaitMessage();
             continue;
         }
         switch (m.message) {
-        case WM_ACTIVATEAPP:
-        case WM_CANCELMODE:
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            bStop = true;
-            break;
-        case WM_CAPTURECHANGED:
-            if ((HWND)m.lParam != hWndOwn)
-                bStop = true;
-            break;
-        default:
-            if (IsButtonMessage(m.message))
-                bStop = true;
-            break;
+            case WM_ACTIVATEAPP:
+            case WM_CANCELMODE:
+            case WM_KEYDOWN:
+            case WM_KEYUP: bStop = true; break;
+            case WM_CAPTURECHANGED:
+                if ((HWND)m.lParam != hWndOwn)
+                    bStop = true;
+                break;
+            default:
+                if (IsButtonMessage(m.message))
+                    bStop = true;
+                break;
         }
         if (bStop)
             break;
@@ -580,12 +578,12 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
             bButtonsOK = (m.wParam & nMkPrimary) != 0 && (m.wParam & (nMkSecondary | MK_MBUTTON)) == 0;
         else
             bButtonsOK = (::GetKeyState(nVkPrimary) & 0x8000) != 0 && (::GetKeyState(nVkSecondary) & 0x8000) == 0
-                && (::GetKeyState(VK_MBUTTON) & 0x8000) == 0;
+                         && (::GetKeyState(VK_MBUTTON) & 0x8000) == 0;
         if (!bButtonsOK || (CExtPopupMenuWnd::IsMenuTracking() && !bInsideMenu)) {
             bStop = true;
             break;
         }
-        if (m.message == WM_MOUSEMOVE && nArea == SBD::__ESBA_THUMB) {
+        if (m.message == WM_MOUSEMOVE && nArea == SBD::ESBA_THUMB) {
             ::PeekMessage(&m, m.hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
             CPoint pt = CursorPos();
             int nTrackLen = bHorz ? dataPress.m_rcTrack.Width() : dataPress.m_rcTrack.Height();
@@ -600,7 +598,7 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
             int nShift = ::MulDiv(nScrollable, abs(nDelta), nFree);
             int nNewPos = Clamp(nStartPos + (nDelta < 0 ? -nShift : nShift));
             nWorkPos = nNewPos;
-            if (!bMode3 && (nNewPos != m_nTrackedPos || (m_nNotifyOptions & __ESBN_ALWAYS) != 0)) {
+            if (!bMode3 && (nNewPos != m_nTrackedPos || (m_nNotifyOptions & ESBN_ALWAYS) != 0)) {
                 SetScrollPosition(nNewPos, true, true, true);
                 if (!IsAlive())
                     break;
@@ -611,46 +609,46 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
             continue;
         }
         if (m.message == WM_TIMER && m.hwnd == hWndOwn
-            && (m.wParam == __ESB_TIMER_START || m.wParam == __ESB_TIMER_DELAY || m.wParam == __ESB_TIMER_REPEAT)) {
+            && (m.wParam == ESB_TIMER_START || m.wParam == ESB_TIMER_DELAY || m.wParam == ESB_TIMER_REPEAT)) {
             ::PeekMessage(&m, hWndOwn, WM_TIMER, WM_TIMER, PM_REMOVE);
-            if (m.wParam == __ESB_TIMER_START) {
-                ::SetTimer(hWndOwn, __ESB_TIMER_DELAY, 400, NULL);
-            } else if (m.wParam == __ESB_TIMER_DELAY) {
-                ::KillTimer(hWndOwn, __ESB_TIMER_DELAY);
+            if (m.wParam == ESB_TIMER_START) {
+                ::SetTimer(hWndOwn, ESB_TIMER_DELAY, 400, NULL);
+            } else if (m.wParam == ESB_TIMER_DELAY) {
+                ::KillTimer(hWndOwn, ESB_TIMER_DELAY);
                 CExtPaintManager::PumpPaintMessagesAll(true, true, true);
                 if (!IsAlive())
                     break;
-                ::SetTimer(hWndOwn, __ESB_TIMER_REPEAT, 100, NULL);
+                ::SetTimer(hWndOwn, ESB_TIMER_REPEAT, 100, NULL);
             }
             if (!bHasStep)
                 continue;
             CPoint pt = CursorPos();
             bool bPause = !rcRef.PtInRect(pt);
-            if (!bPause && (nArea == SBD::__ESBA_PAGE_BEFORE || nArea == SBD::__ESBA_PAGE_AFTER)) {
+            if (!bPause && (nArea == SBD::ESBA_PAGE_BEFORE || nArea == SBD::ESBA_PAGE_AFTER)) {
                 SBD dataNow(this, true, nArea, 0);
                 int nHit = dataNow.HitTest(pt);
                 if (nHit != nArea)
                     bPause = true;
-                else if (nArea == SBD::__ESBA_PAGE_BEFORE)
+                else if (nArea == SBD::ESBA_PAGE_BEFORE)
                     bPause = bHorz ? pt.x >= dataNow.m_rcThumb.left : pt.y >= dataNow.m_rcThumb.top;
                 else
                     bPause = bHorz ? dataNow.m_rcThumb.right >= pt.x : dataNow.m_rcThumb.bottom >= pt.y;
             }
             if (bPause) {
-                if ((m_nState & __ESBS_OUTSIDE) == 0) {
-                    m_nState |= __ESBS_OUTSIDE;
+                if ((m_nState & ESBS_OUTSIDE) == 0) {
+                    m_nState |= ESBS_OUTSIDE;
                     ::InvalidateRect(hWndOwn, NULL, TRUE);
                 }
                 HideTip();
                 continue;
             }
             nWorkPos = Clamp(nWorkPos + nDirSign * nStep);
-            if (nWorkPos != m_nTrackedPos || (m_nNotifyOptions & __ESBN_ALWAYS) != 0) {
-                if ((m_nBehaviourOptions & __ESBB_NOTIFY_STEPS) != 0) {
-                    UINT nCode = nArea == SBD::__ESBA_BUTTON_FIRST ? SB_LINEUP
-                        : nArea == SBD::__ESBA_BUTTON_SECOND       ? SB_LINEDOWN
-                        : nArea == SBD::__ESBA_PAGE_BEFORE         ? SB_PAGEUP
-                                                                   : SB_PAGEDOWN;
+            if (nWorkPos != m_nTrackedPos || (m_nNotifyOptions & ESBN_ALWAYS) != 0) {
+                if ((m_nBehaviourOptions & ESBB_NOTIFY_STEPS) != 0) {
+                    UINT nCode = nArea == SBD::ESBA_BUTTON_FIRST    ? SB_LINEUP
+                                 : nArea == SBD::ESBA_BUTTON_SECOND ? SB_LINEDOWN
+                                 : nArea == SBD::ESBA_PAGE_BEFORE   ? SB_PAGEUP
+                                                                    : SB_PAGEDOWN;
                     NotifyParent(nCode, 0);
                     if (!IsAlive())
                         break;
@@ -667,18 +665,18 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
             SBD dataGeo(this, true, nArea, 0);
             rcRef = dataGeo.GetAreaRect(nArea);
             bool bOver = rcRef.PtInRect(pt) != FALSE;
-            bool bOutside = (m_nState & __ESBS_OUTSIDE) != 0;
+            bool bOutside = (m_nState & ESBS_OUTSIDE) != 0;
             if (bOver == bOutside) {
-                bool bAnim = AnimateCapture(false, __EV_RELEASE);
-                m_nState ^= __ESBS_OUTSIDE;
+                bool bAnim = AnimateCapture(false, EV_RELEASE);
+                m_nState ^= ESBS_OUTSIDE;
                 if (bAnim)
-                    AnimateCapture(true, __EV_RELEASE);
+                    AnimateCapture(true, EV_RELEASE);
                 RedrawBar();
             }
             continue;
         }
         // Anything else goes through the thread's pump.
-        if ((m_nBehaviourOptions & __ESBB_NO_ACTIVATE) != 0
+        if ((m_nBehaviourOptions & ESBB_NO_ACTIVATE) != 0
             && (m.message == WM_TIMER || (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST))) {
             ::PeekMessage(&m, m.hwnd, m.message, m.message, PM_REMOVE);
             continue;
@@ -691,16 +689,16 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
     if (!IsAlive())
         return;
     if (bHasStep) {
-        ::KillTimer(hWndOwn, __ESB_TIMER_DELAY);
-        ::KillTimer(hWndOwn, __ESB_TIMER_REPEAT);
+        ::KillTimer(hWndOwn, ESB_TIMER_DELAY);
+        ::KillTimer(hWndOwn, ESB_TIMER_REPEAT);
     }
-    bool bAnimEnd = AnimateCapture(false, __EV_RELEASE);
-    if (!bMode3 || (nArea != SBD::__ESBA_THUMB && (m_nBehaviourOptions & __ESBB_NOTIFY_STEPS) == 0))
+    bool bAnimEnd = AnimateCapture(false, EV_RELEASE);
+    if (!bMode3 || (nArea != SBD::ESBA_THUMB && (m_nBehaviourOptions & ESBB_NOTIFY_STEPS) == 0))
         SetScrollPosition(nWorkPos, false, true, true);
     if (!IsAlive())
         return;
-    m_nState &= ~(__ESBS_PRESSED | __ESBS_OUTSIDE | __ESBS_HOVER);
-    m_nCurrentArea = SBD::__ESBA_NOWHERE;
+    m_nState &= ~(ESBS_PRESSED | ESBS_OUTSIDE | ESBS_HOVER);
+    m_nCurrentArea = SBD::ESBA_NOWHERE;
     if (bAnimEnd) {
         SBD dataHover(this);
         CPoint pt = CursorPos();
@@ -708,19 +706,19 @@ void CExtScrollBar::TrackMouseLButtonDown(MSG& msg)
         ::ClientToScreen(hWndOwn, &ptScreen);
         if (::WindowFromPoint(ptScreen) == hWndOwn) {
             m_nCurrentArea = dataHover.HitTest(pt);
-            if (m_nCurrentArea != SBD::__ESBA_NOWHERE)
-                m_nState |= __ESBS_HOVER;
+            if (m_nCurrentArea != SBD::ESBA_NOWHERE)
+                m_nState |= ESBS_HOVER;
         }
-        AnimateCapture(true, __EV_RELEASE);
+        AnimateCapture(true, EV_RELEASE);
     }
     RedrawBar();
     ReleaseMouse();
-    m_nState &= ~__ESBS_TRACK_POS;
+    m_nState &= ~ESBS_TRACK_POS;
     m_nTrackedPos = -1;
     UpdateTip(pTip, m_nCurrentArea, false);
     NotifyParent(SB_ENDSCROLL, 0);
     if (IsAlive() && IsHookSpyMode())
-        CExtHookSpy::Register(__ESB_SPY_MASK, false);
+        CExtHookSpy::Register(ESB_SPY_MASK, false);
 }
 
 // ---- context menu ----
@@ -732,7 +730,7 @@ HWND CExtScrollBar::GetNcContainerHost() const
 
 void CExtScrollBar::OnContextMenuRequest(CPoint ptScreen)
 {
-    if (!IsThemed() || (m_nMenuOptions & __ESBM_CONTEXT_MENU) == 0 || !IsWindowEnabled())
+    if (!IsThemed() || (m_nMenuOptions & ESBM_CONTEXT_MENU) == 0 || !IsWindowEnabled())
         return;
     SCROLLINFO si;
     memset(&si, 0, sizeof(si));
@@ -755,18 +753,23 @@ void CExtScrollBar::OnContextMenuRequest(CPoint ptScreen)
         return;
     }
     const bool bHorz = IsHorz();
-    struct Item { UINT nCmd; LPCTSTR lpszVert; LPCTSTR lpszHorz; };
+    struct Item
+    {
+        UINT nCmd;
+        LPCTSTR lpszVert;
+        LPCTSTR lpszHorz;
+    };
     static const Item arrItems[] = {
-        {__ESB_CMD_SCROLL_HERE, _T("Scroll Here"), _T("Scroll Here")},
+        {ESB_CMD_SCROLL_HERE, _T("Scroll Here"), _T("Scroll Here")},
         {0, NULL, NULL},
-        {__ESB_CMD_EDGE_FIRST, _T("Top"), _T("Left Edge")},
-        {__ESB_CMD_EDGE_SECOND, _T("Bottom"), _T("Right Edge")},
+        {ESB_CMD_EDGE_FIRST, _T("Top"), _T("Left Edge")},
+        {ESB_CMD_EDGE_SECOND, _T("Bottom"), _T("Right Edge")},
         {0, NULL, NULL},
-        {__ESB_CMD_PAGE_BEFORE, _T("Page Up"), _T("Page Left")},
-        {__ESB_CMD_PAGE_AFTER, _T("Page Down"), _T("Page Right")},
+        {ESB_CMD_PAGE_BEFORE, _T("Page Up"), _T("Page Left")},
+        {ESB_CMD_PAGE_AFTER, _T("Page Down"), _T("Page Right")},
         {0, NULL, NULL},
-        {__ESB_CMD_LINE_BEFORE, _T("Scroll Up"), _T("Scroll Left")},
-        {__ESB_CMD_LINE_AFTER, _T("Scroll Down"), _T("Scroll Right")},
+        {ESB_CMD_LINE_BEFORE, _T("Scroll Up"), _T("Scroll Left")},
+        {ESB_CMD_LINE_AFTER, _T("Scroll Down"), _T("Scroll Right")},
     };
     for (const Item& it : arrItems) {
         if (it.nCmd == 0)
@@ -780,7 +783,7 @@ void CExtScrollBar::OnContextMenuRequest(CPoint ptScreen)
 
 void CExtScrollBar::OnScrollCommand(UINT nCmd)
 {
-    if ((m_nMenuOptions & __ESBM_CONTEXT_MENU) == 0 || m_hWnd == NULL || !IsWindowEnabled())
+    if ((m_nMenuOptions & ESBM_CONTEXT_MENU) == 0 || m_hWnd == NULL || !IsWindowEnabled())
         return;
     SCROLLINFO si;
     memset(&si, 0, sizeof(si));
@@ -796,25 +799,25 @@ void CExtScrollBar::OnScrollCommand(UINT nCmd)
     auto Clamp = [&](int n) { return max(si.nMin, min(n, nHighest)); };
     int nPos = si.nPos;
     switch (nCmd) {
-    case __ESB_CMD_SCROLL_HERE: {
-        const bool bHorz = IsHorz();
-        int nArrow = bHorz ? m_nVertBarWidth : m_nHorzBarHeight;
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        int nTrack = (bHorz ? rcClient.Width() : rcClient.Height()) - 2 * nArrow;
-        if (nTrack < 2)
-            return;
-        int nClick = bHorz ? m_nRClickX : m_nRClickY;
-        nPos = Clamp(si.nMin + ::MulDiv(si.nMax - si.nMin, nClick - nArrow, nTrack));
-        break;
-    }
-    case __ESB_CMD_EDGE_FIRST: nPos = si.nMin < si.nMax ? si.nMin : si.nMax; break;
-    case __ESB_CMD_EDGE_SECOND: nPos = nHighest; break;
-    case __ESB_CMD_PAGE_BEFORE: nPos = Clamp(si.nPos - (int)si.nPage); break;
-    case __ESB_CMD_PAGE_AFTER: nPos = Clamp(si.nPos + (int)si.nPage); break;
-    case __ESB_CMD_LINE_BEFORE: nPos = Clamp(si.nPos - max(GetStepSize(), 1)); break;
-    case __ESB_CMD_LINE_AFTER: nPos = Clamp(si.nPos + max(GetStepSize(), 1)); break;
-    default: return;
+        case ESB_CMD_SCROLL_HERE: {
+            const bool bHorz = IsHorz();
+            int nArrow = bHorz ? m_nVertBarWidth : m_nHorzBarHeight;
+            CRect rcClient;
+            GetClientRect(&rcClient);
+            int nTrack = (bHorz ? rcClient.Width() : rcClient.Height()) - 2 * nArrow;
+            if (nTrack < 2)
+                return;
+            int nClick = bHorz ? m_nRClickX : m_nRClickY;
+            nPos = Clamp(si.nMin + ::MulDiv(si.nMax - si.nMin, nClick - nArrow, nTrack));
+            break;
+        }
+        case ESB_CMD_EDGE_FIRST: nPos = si.nMin < si.nMax ? si.nMin : si.nMax; break;
+        case ESB_CMD_EDGE_SECOND: nPos = nHighest; break;
+        case ESB_CMD_PAGE_BEFORE: nPos = Clamp(si.nPos - (int)si.nPage); break;
+        case ESB_CMD_PAGE_AFTER: nPos = Clamp(si.nPos + (int)si.nPage); break;
+        case ESB_CMD_LINE_BEFORE: nPos = Clamp(si.nPos - max(GetStepSize(), 1)); break;
+        case ESB_CMD_LINE_AFTER: nPos = Clamp(si.nPos + max(GetStepSize(), 1)); break;
+        default: return;
     }
     if (nPos == si.nPos)
         return;
@@ -824,7 +827,7 @@ void CExtScrollBar::OnScrollCommand(UINT nCmd)
         return;
     // A command is the user's choice of position: the parent learns of it
     // even when the bar does not report every change.
-    if ((m_nMenuOptions & __ESBM_NOTIFY_ALL) == 0 && m_nCurrentArea != SBD::__ESBA_THUMB) {
+    if ((m_nMenuOptions & ESBM_NOTIFY_ALL) == 0 && m_nCurrentArea != SBD::ESBA_THUMB) {
         NotifyParent(SB_THUMBPOSITION, nPos);
         if (!::IsWindow(hWndOwn) || CWnd::FromHandlePermanent(hWndOwn) != this)
             return;
@@ -842,50 +845,50 @@ void CExtScrollBar::OnScrollCommand(UINT nCmd)
 
 void CExtScrollBar::OnSizeParent(AFX_SIZEPARENTPARAMS* pLayout)
 {
-    if (pLayout == NULL || (m_nLookOptions & __ESBL_FRAME_LAYOUT) == 0 || !IsWindowVisible())
+    if (pLayout == NULL || (m_nLookOptions & ESBL_FRAME_LAYOUT) == 0 || !IsWindowVisible())
         return;
     const int nKind = GetBarKind();
     const int hH = m_nHorzBarHeight, wV = m_nVertBarWidth;
     CRect rcLayout = pLayout->rect;
     CRect rcBar = rcLayout;
     switch (nKind) {
-    case __ESBK_HORZ_TOP:
-        rcBar.bottom = rcBar.top + hH;
-        pLayout->rect.top += hH;
-        break;
-    case __ESBK_HORZ_BOTTOM:
-        rcBar.top = rcBar.bottom - hH;
-        pLayout->rect.bottom -= hH;
-        break;
-    case __ESBK_VERT_LEFT:
-        rcBar.right = rcBar.left + wV;
-        pLayout->rect.left += wV;
-        break;
-    default:
-        rcBar.left = rcBar.right - wV;
-        pLayout->rect.right -= wV;
-        break;
+        case ESBK_HORZ_TOP:
+            rcBar.bottom = rcBar.top + hH;
+            pLayout->rect.top += hH;
+            break;
+        case ESBK_HORZ_BOTTOM:
+            rcBar.top = rcBar.bottom - hH;
+            pLayout->rect.bottom -= hH;
+            break;
+        case ESBK_VERT_LEFT:
+            rcBar.right = rcBar.left + wV;
+            pLayout->rect.left += wV;
+            break;
+        default:
+            rcBar.left = rcBar.right - wV;
+            pLayout->rect.right -= wV;
+            break;
     }
-    const bool bHorz = nKind <= __ESBK_HORZ_BOTTOM;
+    const bool bHorz = nKind <= ESBK_HORZ_BOTTOM;
     if (bHorz) {
         pLayout->sizeTotal.cy += hH;
-        if ((m_nLookOptions & __ESBL_SIBLING_AT_START) != 0)
+        if ((m_nLookOptions & ESBL_SIBLING_AT_START) != 0)
             rcBar.left += wV;
-        if ((m_nLookOptions & __ESBL_SIBLING_AT_END) != 0)
+        if ((m_nLookOptions & ESBL_SIBLING_AT_END) != 0)
             rcBar.right -= wV;
     } else {
         pLayout->sizeTotal.cx += wV;
-        if ((m_nLookOptions & __ESBL_SIBLING_AT_START) != 0)
+        if ((m_nLookOptions & ESBL_SIBLING_AT_START) != 0)
             rcBar.top += hH;
-        if ((m_nLookOptions & __ESBL_SIBLING_AT_END) != 0)
+        if ((m_nLookOptions & ESBL_SIBLING_AT_END) != 0)
             rcBar.bottom -= hH;
     }
-    if (nKind != __ESBK_VERT_LEFT) {
+    if (nKind != ESBK_VERT_LEFT) {
         HWND hWndParent = ::GetParent(m_hWnd);
         const bool bRTL = hWndParent != NULL && (::GetWindowLong(hWndParent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
         const int nMinBar = 2 * ::GetSystemMetrics(bHorz ? SM_CXHSCROLL : SM_CYVSCROLL);
         HWND arrWnd[2] = {m_hWndAttachedFirst, m_hWndAttachedSecond};
-        const BYTE arrHide[2] = {__ESBB_HIDE_FIRST, __ESBB_HIDE_SECOND};
+        const BYTE arrHide[2] = {ESBB_HIDE_FIRST, ESBB_HIDE_SECOND};
         for (int i = 0; i < 2; ++i) {
             HWND hWnd = arrWnd[i];
             if (hWnd == NULL || !::IsWindow(hWnd))
@@ -978,7 +981,7 @@ bool CExtScrollBar::OnSpyMouseClick(MSG* pMsg)
         return false;
     CPoint pt = ptScreen;
     ScreenToClient(&pt);
-    m_nBehaviourOptions |= __ESBB_CAPTURED;
+    m_nBehaviourOptions |= ESBB_CAPTURED;
     SendMessage(message, pMsg->wParam, MAKELPARAM((WORD)(short)pt.x, (WORD)(short)pt.y));
     return true;
 }
@@ -989,11 +992,11 @@ void CExtScrollBar::PreSubclassWindow()
 {
     CScrollBar::PreSubclassWindow();
     m_nState = 0;
-    m_nCurrentArea = SBD::__ESBA_NOWHERE;
+    m_nCurrentArea = SBD::ESBA_NOWHERE;
     m_nTrackedPos = -1;
     // A size box is no scroll bar: the platform keeps drawing and moving it.
     if ((::GetWindowLong(m_hWnd, GWL_STYLE) & (SBS_SIZEBOX | SBS_SIZEGRIP)) != 0)
-        m_nLookOptions &= ~(__ESBL_THEMED | __ESBL_DOUBLE_BUFFER | __ESBL_FRAME_LAYOUT);
+        m_nLookOptions &= ~(ESBL_THEMED | ESBL_DOUBLE_BUFFER | ESBL_FRAME_LAYOUT);
     if (!IsKindOf(RUNTIME_CLASS(CExtZoomScrollBar))) {
         DWORD dwExStyle = (DWORD)::GetWindowLong(m_hWnd, GWL_EXSTYLE);
         if ((dwExStyle & WS_EX_LAYOUTRTL) != 0) {
@@ -1009,17 +1012,17 @@ void CExtScrollBar::PreSubclassWindow()
     ::GetClientRect(m_hWnd, &rcClient);
     SetAnimationRect(&rcClient);
     if (IsHookSpyMode())
-        CExtHookSpy::Register(__ESB_SPY_MASK, false);
+        CExtHookSpy::Register(ESB_SPY_MASK, false);
 }
 
 void CExtScrollBar::PostNcDestroy()
 {
     m_nState = 0;
-    m_nCurrentArea = SBD::__ESBA_NOWHERE;
+    m_nCurrentArea = SBD::ESBA_NOWHERE;
     if (IsHookSpyMode())
         CExtHookSpy::Unregister(0xFFFFFFFF);
     CScrollBar::PostNcDestroy();
-    if ((m_nLookOptions & __ESBL_AUTO_DELETE) != 0)
+    if ((m_nLookOptions & ESBL_AUTO_DELETE) != 0)
         delete this;
 }
 
@@ -1044,7 +1047,7 @@ LRESULT CExtScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (OnThemedMessage(message, wParam, lParam, lResult))
         return lResult;
     lResult = CScrollBar::WindowProc(message, wParam, lParam);
-    if (message == SBM_GETSCROLLINFO && IsThemed() && lParam != 0 && (m_nState & __ESBS_TRACK_POS) != 0) {
+    if (message == SBM_GETSCROLLINFO && IsThemed() && lParam != 0 && (m_nState & ESBS_TRACK_POS) != 0) {
         SCROLLINFO* pSI = (SCROLLINFO*)lParam;
         if (pSI->cbSize == sizeof(SCROLLINFO) && (pSI->fMask & SIF_TRACKPOS) != 0)
             pSI->nTrackPos = m_nTrackedPos;
@@ -1056,164 +1059,158 @@ bool CExtScrollBar::OnThemedMessage(UINT message, WPARAM wParam, LPARAM lParam, 
 {
     const bool bThemed = IsThemed();
     switch (message) {
-    case WM_ERASEBKGND:
-        if ((m_nLookOptions & (__ESBL_THEMED | __ESBL_DOUBLE_BUFFER)) != 0) {
+        case WM_ERASEBKGND:
+            if ((m_nLookOptions & (ESBL_THEMED | ESBL_DOUBLE_BUFFER)) != 0) {
+                lResult = 1;
+                return true;
+            }
+            return false;
+        case WM_PAINT:
+            if ((m_nLookOptions & (ESBL_THEMED | ESBL_DOUBLE_BUFFER)) == 0)
+                return false;
+            DoPaint((HDC)wParam);
+            lResult = 0;
+            return true;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: {
+            HDC hDC = (HDC)wParam;
+            if (hDC == NULL)
+                return false;
+            if (bThemed) {
+                CDC dc;
+                dc.Attach(hDC);
+                PaintScrollBar(dc);
+                dc.Detach();
+            } else {
+                CScrollBar::DefWindowProc(WM_PAINT, wParam, 0);
+            }
             lResult = 1;
             return true;
         }
-        return false;
-    case WM_PAINT:
-        if ((m_nLookOptions & (__ESBL_THEMED | __ESBL_DOUBLE_BUFFER)) == 0)
-            return false;
-        DoPaint((HDC)wParam);
-        lResult = 0;
-        return true;
-    case WM_PRINT:
-    case WM_PRINTCLIENT: {
-        HDC hDC = (HDC)wParam;
-        if (hDC == NULL)
-            return false;
-        if (bThemed) {
-            CDC dc;
-            dc.Attach(hDC);
-            PaintScrollBar(dc);
-            dc.Detach();
-        } else {
-            CScrollBar::DefWindowProc(WM_PAINT, wParam, 0);
-        }
-        lResult = 1;
-        return true;
-    }
-    case WM_SIZEPARENT:
-        OnSizeParent((AFX_SIZEPARENTPARAMS*)lParam);
-        lResult = 0;
-        return true;
-    default:
-        break;
+        case WM_SIZEPARENT:
+            OnSizeParent((AFX_SIZEPARENTPARAMS*)lParam);
+            lResult = 0;
+            return true;
+        default: break;
     }
     if (!bThemed)
         return false;
     switch (message) {
-    case WM_WINDOWPOSCHANGING:
-    case WM_NCCALCSIZE:
-        lResult = 0;
-        return true;
-    case WM_NCHITTEST:
-        lResult = HTCLIENT;
-        return true;
-    case WM_SETCURSOR:
-        ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
-        lResult = 1;
-        return true;
-    case WM_MOUSEACTIVATE:
-        lResult = m_nMouseActivateCode;
-        return true;
-    case WM_WINDOWPOSCHANGED:
-    case WM_SIZE: {
-        lResult = CScrollBar::WindowProc(message, wParam, lParam);
-        if (m_hWnd == NULL)
+        case WM_WINDOWPOSCHANGING:
+        case WM_NCCALCSIZE: lResult = 0; return true;
+        case WM_NCHITTEST: lResult = HTCLIENT; return true;
+        case WM_SETCURSOR:
+            ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
+            lResult = 1;
             return true;
-        StopClientAnimation(this);
-        ClearAnimationFrames();
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        SetAnimationRect(&rcClient);
-        if (message == WM_SIZE)
-            HideTip();
-        if (IsWindowVisible())
-            RedrawBar();
-        return true;
-    }
-    case WM_SHOWWINDOW:
-        lResult = CScrollBar::WindowProc(message, wParam, lParam);
-        if (!wParam)
-            HideTip();
-        return true;
-    case WM_ENABLE:
-        lResult = CScrollBar::WindowProc(message, wParam, lParam);
-        if (m_hWnd != NULL && IsWindowVisible()) {
+        case WM_MOUSEACTIVATE: lResult = m_nMouseActivateCode; return true;
+        case WM_WINDOWPOSCHANGED:
+        case WM_SIZE: {
+            lResult = CScrollBar::WindowProc(message, wParam, lParam);
+            if (m_hWnd == NULL)
+                return true;
+            StopClientAnimation(this);
+            ClearAnimationFrames();
+            CRect rcClient;
+            GetClientRect(&rcClient);
+            SetAnimationRect(&rcClient);
+            if (message == WM_SIZE)
+                HideTip();
+            if (IsWindowVisible())
+                RedrawBar();
+            return true;
+        }
+        case WM_SHOWWINDOW:
+            lResult = CScrollBar::WindowProc(message, wParam, lParam);
             if (!wParam)
                 HideTip();
-            ::InvalidateRect(m_hWnd, NULL, TRUE);
-        }
-        return true;
-    case WM_CANCELMODE:
-        if ((m_nState & __ESBS_IN_CANCEL_MODE) == 0) {
-            m_nState |= __ESBS_IN_CANCEL_MODE;
-            m_nState &= ~(__ESBS_PRESSED | __ESBS_OUTSIDE | __ESBS_HOVER);
-            m_nCurrentArea = SBD::__ESBA_NOWHERE;
-            ReleaseMouse();
-            HideTip();
-            if (m_hWnd != NULL)
+            return true;
+        case WM_ENABLE:
+            lResult = CScrollBar::WindowProc(message, wParam, lParam);
+            if (m_hWnd != NULL && IsWindowVisible()) {
+                if (!wParam)
+                    HideTip();
                 ::InvalidateRect(m_hWnd, NULL, TRUE);
-            m_nState &= ~__ESBS_IN_CANCEL_MODE;
-        }
-        lResult = 0;
-        return true;
-    case WM_CAPTURECHANGED:
-        if ((HWND)lParam == m_hWnd) {
-            m_nBehaviourOptions |= __ESBB_CAPTURED;
-        } else {
-            m_nBehaviourOptions &= ~__ESBB_CAPTURED;
-            if (lParam != 0 && m_hWnd != NULL)
-                SendMessage(WM_CANCELMODE);
-        }
-        lResult = 0;
-        return true;
-    case WM_MOUSEMOVE:
-        OnHoverMove(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
-        lResult = 0;
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        MSG msg = {};
-        msg.hwnd = m_hWnd;
-        msg.message = message;
-        msg.wParam = wParam;
-        msg.lParam = lParam;
-        TrackMouseLButtonDown(msg);
-        lResult = 0;
-        return true;
-    }
-    case WM_RBUTTONDOWN:
-        HideTip();
-        if ((m_nMenuOptions & __ESBM_CONTEXT_MENU) != 0) {
-            m_nRClickX = (short)LOWORD(lParam);
-            m_nRClickY = (short)HIWORD(lParam);
-            CPoint ptScreen(m_nRClickX, m_nRClickY);
-            ClientToScreen(&ptScreen);
-            SendMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd, MAKELPARAM((WORD)(short)ptScreen.x, (WORD)(short)ptScreen.y));
-        }
-        lResult = 0;
-        return true;
-    case WM_CONTEXTMENU:
-        OnContextMenuRequest(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
-        lResult = 0;
-        return true;
-    case WM_TIMER:
-        if (OnAnimationTimer((UINT)wParam)) {
+            }
+            return true;
+        case WM_CANCELMODE:
+            if ((m_nState & ESBS_IN_CANCEL_MODE) == 0) {
+                m_nState |= ESBS_IN_CANCEL_MODE;
+                m_nState &= ~(ESBS_PRESSED | ESBS_OUTSIDE | ESBS_HOVER);
+                m_nCurrentArea = SBD::ESBA_NOWHERE;
+                ReleaseMouse();
+                HideTip();
+                if (m_hWnd != NULL)
+                    ::InvalidateRect(m_hWnd, NULL, TRUE);
+                m_nState &= ~ESBS_IN_CANCEL_MODE;
+            }
+            lResult = 0;
+            return true;
+        case WM_CAPTURECHANGED:
+            if ((HWND)lParam == m_hWnd) {
+                m_nBehaviourOptions |= ESBB_CAPTURED;
+            } else {
+                m_nBehaviourOptions &= ~ESBB_CAPTURED;
+                if (lParam != 0 && m_hWnd != NULL)
+                    SendMessage(WM_CANCELMODE);
+            }
+            lResult = 0;
+            return true;
+        case WM_MOUSEMOVE:
+            OnHoverMove(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            lResult = 0;
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            MSG msg = {};
+            msg.hwnd = m_hWnd;
+            msg.message = message;
+            msg.wParam = wParam;
+            msg.lParam = lParam;
+            TrackMouseLButtonDown(msg);
             lResult = 0;
             return true;
         }
-        return false;
-    case WM_SETTINGCHANGE:
-        lResult = CScrollBar::WindowProc(message, wParam, lParam);
-        RecalcMetrics();
-        return true;
-    case WM_COMMAND:
-        if (LOWORD(wParam) >= __ESB_CMD_SCROLL_HERE && LOWORD(wParam) <= __ESB_CMD_LINE_AFTER) {
-            OnScrollCommand(LOWORD(wParam));
-            lResult = 0;
-            return true;
-        }
-        return false;
-    default:
-        if (IsButtonMessage(message)) {
+        case WM_RBUTTONDOWN:
             HideTip();
+            if ((m_nMenuOptions & ESBM_CONTEXT_MENU) != 0) {
+                m_nRClickX = (short)LOWORD(lParam);
+                m_nRClickY = (short)HIWORD(lParam);
+                CPoint ptScreen(m_nRClickX, m_nRClickY);
+                ClientToScreen(&ptScreen);
+                SendMessage(WM_CONTEXTMENU, (WPARAM)m_hWnd,
+                            MAKELPARAM((WORD)(short)ptScreen.x, (WORD)(short)ptScreen.y));
+            }
             lResult = 0;
             return true;
-        }
-        return false;
+        case WM_CONTEXTMENU:
+            OnContextMenuRequest(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            lResult = 0;
+            return true;
+        case WM_TIMER:
+            if (OnAnimationTimer((UINT)wParam)) {
+                lResult = 0;
+                return true;
+            }
+            return false;
+        case WM_SETTINGCHANGE:
+            lResult = CScrollBar::WindowProc(message, wParam, lParam);
+            RecalcMetrics();
+            return true;
+        case WM_COMMAND:
+            if (LOWORD(wParam) >= ESB_CMD_SCROLL_HERE && LOWORD(wParam) <= ESB_CMD_LINE_AFTER) {
+                OnScrollCommand(LOWORD(wParam));
+                lResult = 0;
+                return true;
+            }
+            return false;
+        default:
+            if (IsButtonMessage(message)) {
+                HideTip();
+                lResult = 0;
+                return true;
+            }
+            return false;
     }
 }
 
@@ -1224,7 +1221,7 @@ namespace {
 bool KeepTipWhilePressed(HWND hWndCapture)
 {
     CExtScrollBar* pBar = dynamic_cast<CExtScrollBar*>(CWnd::FromHandlePermanent(hWndCapture));
-    return pBar != NULL && (pBar->m_nBehaviourOptions & CExtScrollBar::__ESBB_TIPS_PRESSED) != 0;
+    return pBar != NULL && (pBar->m_nBehaviourOptions & CExtScrollBar::ESBB_TIPS_PRESSED) != 0;
 }
 
 const bool g_bTipHookInstalled = (CExtPopupMenuTipWnd::g_pfnKeepTipWhilePressed = KeepTipWhilePressed, true);

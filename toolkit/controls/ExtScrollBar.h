@@ -14,78 +14,86 @@
 
 class CExtPopupMenuTipWnd;
 
-class CExtScrollBar : public CScrollBar,
-                      public CExtAnimationSingleton,
-                      public CExtHookSpy,
-                      public IExtPaintScrollBar
+class CExtScrollBar : public CScrollBar, public CExtAnimationSingleton, public CExtHookSpy, public IExtPaintScrollBar
 {
     DECLARE_DYNCREATE(CExtScrollBar)
 public:
     // Bar kinds.
     enum e_bar_kind_t
     {
-        __ESBK_HORZ_TOP = 0,
-        __ESBK_HORZ_BOTTOM = 1,
-        __ESBK_VERT_LEFT = 2,
-        __ESBK_VERT_RIGHT = 3,
-        __ESBK_AUTO = 4,    // from the window style
+        ESBK_HORZ_TOP = 0,
+        ESBK_HORZ_BOTTOM = 1,
+        ESBK_VERT_LEFT = 2,
+        ESBK_VERT_RIGHT = 3,
+        ESBK_AUTO = 4, // from the window style
     };
     // Look options.
     enum : BYTE
     {
-        __ESBL_AUTO_DELETE = 0x01,     // delete the object after the window is destroyed
-        __ESBL_FRAME_LAYOUT = 0x02,    // take part in the frame layout (WM_SIZEPARENT)
-        __ESBL_NO_PAIRING = 0x04,      // do not pair with a sibling bar
-        __ESBL_LIGHT = 0x08,           // light variant of the theme's skin
-        __ESBL_SIBLING_AT_START = 0x10, // a perpendicular sibling bar at the start side
-        __ESBL_SIBLING_AT_END = 0x20,  // a perpendicular sibling bar at the end side
-        __ESBL_THEMED = 0x40,          // toolkit painting and mouse handling
-        __ESBL_DOUBLE_BUFFER = 0x80,   // double-buffered painting
+        ESBL_AUTO_DELETE = 0x01,      // delete the object after the window is destroyed
+        ESBL_FRAME_LAYOUT = 0x02,     // take part in the frame layout (WM_SIZEPARENT)
+        ESBL_NO_PAIRING = 0x04,       // do not pair with a sibling bar
+        ESBL_LIGHT = 0x08,            // light variant of the theme's skin
+        ESBL_SIBLING_AT_START = 0x10, // a perpendicular sibling bar at the start side
+        ESBL_SIBLING_AT_END = 0x20,   // a perpendicular sibling bar at the end side
+        ESBL_THEMED = 0x40,           // toolkit painting and mouse handling
+        ESBL_DOUBLE_BUFFER = 0x80,    // double-buffered painting
     };
     // Behaviour options.
     enum : BYTE
     {
-        __ESBB_HIDE_FIRST = 0x01,      // hide the first attached window
-        __ESBB_HIDE_SECOND = 0x02,     // hide the second attached window
-        __ESBB_TIPS = 0x04,            // tooltips
-        __ESBB_TIPS_PRESSED = 0x08,    // tooltips also while pressed
-        __ESBB_HOOK_SPY = 0x10,        // mouse input through the thread hooks, simulated capture
-        __ESBB_CAPTURED = 0x20,        // the bar holds the (real or simulated) capture
-        __ESBB_NOTIFY_STEPS = 0x40,    // line and page notifications during tracking
-        __ESBB_NO_ACTIVATE = 0x80,     // no activation on click; swallow mouse and timers while tracking
+        ESBB_HIDE_FIRST = 0x01,   // hide the first attached window
+        ESBB_HIDE_SECOND = 0x02,  // hide the second attached window
+        ESBB_TIPS = 0x04,         // tooltips
+        ESBB_TIPS_PRESSED = 0x08, // tooltips also while pressed
+        ESBB_HOOK_SPY = 0x10,     // mouse input through the thread hooks, simulated capture
+        ESBB_CAPTURED = 0x20,     // the bar holds the (real or simulated) capture
+        ESBB_NOTIFY_STEPS = 0x40, // line and page notifications during tracking
+        ESBB_NO_ACTIVATE = 0x80,  // no activation on click; swallow mouse and timers while tracking
     };
     // Notification options.
-    enum : BYTE { __ESBN_ALWAYS = 0x01 };   // notify even when the position does not change
+    enum : BYTE
+    {
+        ESBN_ALWAYS = 0x01
+    }; // notify even when the position does not change
     // State bits.
     enum : BYTE
     {
-        __ESBS_PRESSED = 0x01,
-        __ESBS_OUTSIDE = 0x02,         // pressed, the cursor is outside the pressed area
-        __ESBS_HOVER = 0x04,
-        __ESBS_IN_CANCEL_MODE = 0x08,
-        __ESBS_TRACK_POS = 0x10,       // the tracked position overrides the reported track position
+        ESBS_PRESSED = 0x01,
+        ESBS_OUTSIDE = 0x02, // pressed, the cursor is outside the pressed area
+        ESBS_HOVER = 0x04,
+        ESBS_IN_CANCEL_MODE = 0x08,
+        ESBS_TRACK_POS = 0x10, // the tracked position overrides the reported track position
     };
     // Menu options.
     enum : BYTE
     {
-        __ESBM_NOTIFY_ALL = 0x01,      // report every SetScrollPosition change to the parent
-        __ESBM_CONTEXT_MENU = 0x02,    // the context menu is enabled
+        ESBM_NOTIFY_ALL = 0x01,   // report every SetScrollPosition change to the parent
+        ESBM_CONTEXT_MENU = 0x02, // the context menu is enabled
     };
     // Context menu commands.
     enum
     {
-        __ESB_CMD_SCROLL_HERE = 256,
-        __ESB_CMD_EDGE_FIRST = 257,
-        __ESB_CMD_EDGE_SECOND = 258,
-        __ESB_CMD_PAGE_BEFORE = 259,
-        __ESB_CMD_PAGE_AFTER = 260,
-        __ESB_CMD_LINE_BEFORE = 261,
-        __ESB_CMD_LINE_AFTER = 262,
+        ESB_CMD_SCROLL_HERE = 256,
+        ESB_CMD_EDGE_FIRST = 257,
+        ESB_CMD_EDGE_SECOND = 258,
+        ESB_CMD_PAGE_BEFORE = 259,
+        ESB_CMD_PAGE_AFTER = 260,
+        ESB_CMD_LINE_BEFORE = 261,
+        ESB_CMD_LINE_AFTER = 262,
     };
     // Timers of the tracking loop.
-    enum { __ESB_TIMER_START = 401, __ESB_TIMER_DELAY = 402, __ESB_TIMER_REPEAT = 403 };
+    enum
+    {
+        ESB_TIMER_START = 401,
+        ESB_TIMER_DELAY = 402,
+        ESB_TIMER_REPEAT = 403
+    };
     // Hook-spy events of the bar.
-    enum : DWORD { __ESB_SPY_MASK = 0x4000010F };
+    enum : DWORD
+    {
+        ESB_SPY_MASK = 0x4000010F
+    };
 
     CExtScrollBar();
     ~CExtScrollBar() override;
@@ -136,10 +144,10 @@ public:
     virtual void RecalcMetrics();
     // ---- end of the virtual operations ----
 
-    bool IsThemed() const { return (m_nLookOptions & __ESBL_THEMED) != 0; }
-    bool IsHorz() const { return GetBarKind() <= __ESBK_HORZ_BOTTOM; }
-    bool IsHookSpyMode() const { return (m_nBehaviourOptions & __ESBB_HOOK_SPY) != 0; }
-    bool IsCaptureHeld() const { return (m_nBehaviourOptions & __ESBB_CAPTURED) != 0; }
+    bool IsThemed() const { return (m_nLookOptions & ESBL_THEMED) != 0; }
+    bool IsHorz() const { return GetBarKind() <= ESBK_HORZ_BOTTOM; }
+    bool IsHookSpyMode() const { return (m_nBehaviourOptions & ESBB_HOOK_SPY) != 0; }
+    bool IsCaptureHeld() const { return (m_nBehaviourOptions & ESBB_CAPTURED) != 0; }
     // Hides the shared tooltip (when there is one).
     void HideTip();
 

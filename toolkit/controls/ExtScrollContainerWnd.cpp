@@ -8,29 +8,28 @@
 IMPLEMENT_DYNCREATE(CExtScrollContainerWnd, CExtScrollWnd)
 
 BEGIN_MESSAGE_MAP(CExtScrollContainerWnd, CExtScrollWnd)
-    ON_WM_CREATE()
-    ON_WM_SETFOCUS()
-    ON_WM_ENABLE()
+ON_WM_CREATE()
+ON_WM_SETFOCUS()
+ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 CExtScrollContainerWnd::CExtScrollContainerWnd()
-    : m_sizeContent(0, 0), m_clrBackground((COLORREF)-1), m_nContainerOptions(__ESCO_FOCUS_CONTENT),
+    : m_sizeContent(0, 0), m_clrBackground((COLORREF)-1), m_nContainerOptions(ESCO_FOCUS_CONTENT),
       m_nRedrawFlags(RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW)
 {
-    m_wndScrollBarH.m_nBarKind = CExtScrollBar::__ESBK_HORZ_BOTTOM;
-    m_wndScrollBarV.m_nBarKind = CExtScrollBar::__ESBK_VERT_RIGHT;
+    m_wndScrollBarH.m_nBarKind = CExtScrollBar::ESBK_HORZ_BOTTOM;
+    m_wndScrollBarV.m_nBarKind = CExtScrollBar::ESBK_VERT_RIGHT;
 }
 
 CExtScrollContainerWnd::~CExtScrollContainerWnd()
-{
-}
+{}
 
 bool CExtScrollContainerWnd::CreateContainer(CWnd* pParentWnd, const RECT& rc, UINT nID)
 {
     if (m_hWnd != NULL)
         return false;
-    return CWnd::Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rc, pParentWnd,
-                        nID) != FALSE;
+    return CWnd::Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rc, pParentWnd, nID)
+           != FALSE;
 }
 
 CWnd* CExtScrollContainerWnd::GetContentWindow()
@@ -50,7 +49,7 @@ CWnd* CExtScrollContainerWnd::GetContentWindow()
 
 BOOL CExtScrollContainerWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if ((m_nContainerOptions & __ESCO_ROUTE_CMD_CONTENT) != 0 && m_hWnd != NULL) {
+    if ((m_nContainerOptions & ESCO_ROUTE_CMD_CONTENT) != 0 && m_hWnd != NULL) {
         CWnd* pContent = GetContentWindow();
         CWnd* pPerm = pContent != NULL ? CWnd::FromHandlePermanent(pContent->m_hWnd) : NULL;
         if (pPerm != NULL && pPerm->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
@@ -61,7 +60,7 @@ BOOL CExtScrollContainerWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMD
 
 BOOL CExtScrollContainerWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if ((m_nContainerOptions & __ESCO_PRETRANSLATE_CONTENT) != 0 && m_hWnd != NULL) {
+    if ((m_nContainerOptions & ESCO_PRETRANSLATE_CONTENT) != 0 && m_hWnd != NULL) {
         CWnd* pContent = GetContentWindow();
         CWnd* pPerm = pContent != NULL ? CWnd::FromHandlePermanent(pContent->m_hWnd) : NULL;
         if (pPerm != NULL && pPerm->PreTranslateMessage(pMsg))
@@ -160,7 +159,7 @@ void CExtScrollContainerWnd::RecalcLayout(CRect* pRectOut, bool bDoLayout, const
         if (m_wndCorner.GetBkColor() != m_clrBackground)
             m_wndCorner.SetBkColor(m_clrBackground);
     }
-    if ((m_nContainerOptions & __ESCO_ENABLE_CONTENT) != 0 && pContent != NULL) {
+    if ((m_nContainerOptions & ESCO_ENABLE_CONTENT) != 0 && pContent != NULL) {
         BOOL bEnabled = IsWindowEnabled();
         if ((::IsWindowEnabled(pContent->m_hWnd) != FALSE) != (bEnabled != FALSE))
             pContent->EnableWindow(bEnabled);
@@ -214,13 +213,12 @@ BOOL CExtScrollContainerWnd::PreCreateWindow(CREATESTRUCT& cs)
 }
 
 void CExtScrollContainerWnd::PreSubclassWindow()
-{
-}
+{}
 
 void CExtScrollContainerWnd::PostNcDestroy()
 {
     CExtScrollWnd::PostNcDestroy();
-    if ((m_nContainerOptions & __ESCO_AUTO_DELETE) != 0)
+    if ((m_nContainerOptions & ESCO_AUTO_DELETE) != 0)
         delete this;
 }
 
@@ -228,18 +226,18 @@ int CExtScrollContainerWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CExtScrollWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    m_wndScrollBarH.m_nBarKind = CExtScrollBar::__ESBK_HORZ_BOTTOM;
-    m_wndScrollBarV.m_nBarKind = CExtScrollBar::__ESBK_VERT_RIGHT;
+    m_wndScrollBarH.m_nBarKind = CExtScrollBar::ESBK_HORZ_BOTTOM;
+    m_wndScrollBarV.m_nBarKind = CExtScrollBar::ESBK_VERT_RIGHT;
     CRect rc(0, 0, 0, 0);
     if (!m_wndScrollBarV.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBS_VERT | SBS_RIGHTALIGN, rc, this,
-                                __ESC_ID_VERT_BAR))
+                                ESC_ID_VERT_BAR))
         return -1;
     if (!m_wndScrollBarH.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBS_HORZ | SBS_BOTTOMALIGN, rc, this,
-                                __ESC_ID_HORZ_BAR))
+                                ESC_ID_HORZ_BAR))
         return -1;
     m_wndScrollBarH.SyncSiblingBarCorner(&m_wndScrollBarV);
     m_wndScrollBarV.SyncSiblingBarCorner(&m_wndScrollBarH);
-    if (!m_wndCorner.Create(_T(""), WS_CHILD, rc, this, __ESC_ID_CORNER))
+    if (!m_wndCorner.Create(_T(""), WS_CHILD, rc, this, ESC_ID_CORNER))
         return -1;
     RecalcLayout(NULL, true);
     return 0;
@@ -248,7 +246,7 @@ int CExtScrollContainerWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CExtScrollContainerWnd::OnSetFocus(CWnd* pOldWnd)
 {
     CExtScrollWnd::OnSetFocus(pOldWnd);
-    if ((m_nContainerOptions & __ESCO_FOCUS_CONTENT) == 0)
+    if ((m_nContainerOptions & ESCO_FOCUS_CONTENT) == 0)
         return;
     CWnd* pContent = GetContentWindow();
     if (pContent != NULL && pContent->GetSafeHwnd() != NULL)
@@ -258,7 +256,7 @@ void CExtScrollContainerWnd::OnSetFocus(CWnd* pOldWnd)
 void CExtScrollContainerWnd::OnEnable(BOOL bEnable)
 {
     CExtScrollWnd::OnEnable(bEnable);
-    if ((m_nContainerOptions & __ESCO_ENABLE_CONTENT) == 0)
+    if ((m_nContainerOptions & ESCO_ENABLE_CONTENT) == 0)
         return;
     CWnd* pContent = GetContentWindow();
     if (pContent != NULL && pContent->GetSafeHwnd() != NULL)

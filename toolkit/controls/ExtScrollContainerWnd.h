@@ -16,25 +16,30 @@ public:
     // Options.
     enum : BYTE
     {
-        __ESCO_AUTO_DELETE = 0x01,        // delete the object after the window is destroyed
-        __ESCO_PRETRANSLATE_CONTENT = 0x02, // offer PreTranslateMessage to the content window first
-        __ESCO_ROUTE_CMD_CONTENT = 0x04,  // offer command routing to the content window first
-        __ESCO_FOCUS_CONTENT = 0x08,      // pass the focus on to the content window
-        __ESCO_ENABLE_CONTENT = 0x10,     // enable the content window like the container
+        ESCO_AUTO_DELETE = 0x01,          // delete the object after the window is destroyed
+        ESCO_PRETRANSLATE_CONTENT = 0x02, // offer PreTranslateMessage to the content window first
+        ESCO_ROUTE_CMD_CONTENT = 0x04,    // offer command routing to the content window first
+        ESCO_FOCUS_CONTENT = 0x08,        // pass the focus on to the content window
+        ESCO_ENABLE_CONTENT = 0x10,       // enable the content window like the container
     };
     // Control identifiers of the parts.
-    enum { __ESC_ID_VERT_BAR = 1, __ESC_ID_HORZ_BAR = 2, __ESC_ID_CORNER = 3 };
+    enum
+    {
+        ESC_ID_VERT_BAR = 1,
+        ESC_ID_HORZ_BAR = 2,
+        ESC_ID_CORNER = 3
+    };
 
     CExtScrollContainerWnd();
     ~CExtScrollContainerWnd() override;
 
-    CSize m_sizeContent;          // 0, 0: taken from the content window at the next layout
+    CSize m_sizeContent; // 0, 0: taken from the content window at the next layout
     CExtScrollBar m_wndScrollBarH;
     CExtScrollBar m_wndScrollBarV;
     CExtLabel m_wndCorner;
-    COLORREF m_clrBackground;     // -1: the theme's
-    BYTE m_nContainerOptions;     // __ESCO_FOCUS_CONTENT
-    UINT m_nRedrawFlags;          // after scrolling; 0: no redraw
+    COLORREF m_clrBackground; // -1: the theme's
+    BYTE m_nContainerOptions; // ESCO_FOCUS_CONTENT
+    UINT m_nRedrawFlags;      // after scrolling; 0: no redraw
 
     // ---- virtual operations, in their fixed order ----
     virtual bool CreateContainer(CWnd* pParentWnd, const RECT& rc, UINT nID);

@@ -23,14 +23,11 @@ IMPLEMENT_DYNCREATE(CExtScrollItemWnd, CExtScrollWnd)
 int CExtScrollItemWnd::g_nPixelLineStep = 3;
 LPCTSTR const CExtScrollItemWnd::g_lpszClassName = _T("Lumbra-ScrollItemWindow");
 
-CExtScrollItemWnd::CExtScrollItemWnd()
-    : m_nCreateFlags(__ESICF_STYLE_FROM_WINDOW), m_dwItemStyle(0), m_dwItemStyleEx(0)
-{
-}
+CExtScrollItemWnd::CExtScrollItemWnd() : m_nCreateFlags(ESICF_STYLE_FROM_WINDOW), m_dwItemStyle(0), m_dwItemStyleEx(0)
+{}
 
 CExtScrollItemWnd::~CExtScrollItemWnd()
-{
-}
+{}
 
 bool CExtScrollItemWnd::RegisterItemWndClass()
 {
@@ -40,7 +37,7 @@ bool CExtScrollItemWnd::RegisterItemWndClass()
 int CExtScrollItemWnd::GetScrollMode(bool bHorz) const
 {
     DWORD dw = GetItemStyle();
-    return bHorz ? (int)(dw & __ESIS_H_MASK) : (int)((dw & __ESIS_V_MASK) >> 2);
+    return bHorz ? (int)(dw & ESIS_H_MASK) : (int)((dw & ESIS_V_MASK) >> 2);
 }
 
 DWORD CExtScrollItemWnd::GetItemStyle() const
@@ -81,7 +78,7 @@ bool CExtScrollItemWnd::CreateItemWindow(CWnd* pParentWnd, const RECT& rc, UINT 
 {
     if (!RegisterItemWndClass())
         return false;
-    m_nCreateFlags |= __ESICF_CREATED;
+    m_nCreateFlags |= ESICF_CREATED;
     m_dwItemStyle = dwItemStyle;
     if (!CWnd::CreateEx(0, g_lpszClassName, _T(""), dwWindowStyle, rc, pParentWnd, nID))
         return false;
@@ -111,9 +108,9 @@ BOOL CExtScrollItemWnd::PreCreateWindow(CREATESTRUCT& cs)
 void CExtScrollItemWnd::PreSubclassWindow()
 {
     CExtScrollWnd::PreSubclassWindow();
-    if ((m_nCreateFlags & __ESICF_CREATED) != 0)
+    if ((m_nCreateFlags & ESICF_CREATED) != 0)
         return;
-    if ((m_nCreateFlags & __ESICF_STYLE_FROM_WINDOW) != 0) {
+    if ((m_nCreateFlags & ESICF_STYLE_FROM_WINDOW) != 0) {
         DWORD dwStyle = GetStyle();
         m_dwItemStyle = dwStyle & 0xFFFF;
         ::SetWindowLong(m_hWnd, GWL_STYLE, (LONG)(dwStyle & ~0xFFFFu));
@@ -142,12 +139,12 @@ CSize CExtScrollItemWnd::GetItemsPerPage()
 
 bool CExtScrollItemWnd::IsAtBeginning(bool bHorz)
 {
-    return GetScrollMode(bHorz) != __ESIM_VIRTUAL;
+    return GetScrollMode(bHorz) != ESIM_VIRTUAL;
 }
 
 bool CExtScrollItemWnd::IsAtEnd(bool bHorz)
 {
-    return GetScrollMode(bHorz) != __ESIM_VIRTUAL;
+    return GetScrollMode(bHorz) != ESIM_VIRTUAL;
 }
 
 CPoint CExtScrollItemWnd::GetPaintOffset()
@@ -166,9 +163,9 @@ CRect CExtScrollItemWnd::GetVisibleItemRange()
         const int nMode = GetScrollMode(bHorz);
         const int nTotal = ContentExtent(bHorz ? sizeTotal.cx : sizeTotal.cy);
         const int nPerPage = bHorz ? sizePerPage.cx : sizePerPage.cy;
-        int nStart = nMode == __ESIM_VIRTUAL ? 0 : (bHorz ? ptPos.x : ptPos.y);
+        int nStart = nMode == ESIM_VIRTUAL ? 0 : (bHorz ? ptPos.x : ptPos.y);
         long long nEnd = (long long)nStart + std::min(nTotal, nPerPage);
-        if (nMode == __ESIM_PIXELS || nMode == __ESIM_ITEMS)
+        if (nMode == ESIM_PIXELS || nMode == ESIM_ITEMS)
             nEnd = std::min<long long>(nEnd, (long long)nTotal - 1);
         if (nEnd < nStart)
             nEnd = nStart;
@@ -221,7 +218,7 @@ void CExtScrollItemWnd::PaintRow(CDC& dc, int nRow, const RECT& rcRow, const REC
     CRect rcContent;
     GetContentRect(&rcContent);
     const int nMode = GetScrollMode(true);
-    const bool bItems = nMode == __ESIM_ITEMS || nMode == __ESIM_VIRTUAL;
+    const bool bItems = nMode == ESIM_ITEMS || nMode == ESIM_VIRTUAL;
     int x = rcRow.left;
     for (int nCol = rcVisibleRange.left; nCol <= rcVisibleRange.right && x < rcContent.right; ++nCol) {
         int nBefore = 0, nAfter = 0;
@@ -247,15 +244,15 @@ void CExtScrollItemWnd::PaintRow(CDC& dc, int nRow, const RECT& rcRow, const REC
     }
 }
 
-void CExtScrollItemWnd::PaintColumn(CDC& dc, int nColumn, const RECT& rcColumn, const RECT& rcVisibleRange,
-                                    bool& bStop, bool bFocus)
+void CExtScrollItemWnd::PaintColumn(CDC& dc, int nColumn, const RECT& rcColumn, const RECT& rcVisibleRange, bool& bStop,
+                                    bool bFocus)
 {
     if (SkipColumn(nColumn, rcVisibleRange) || ::IsRectEmpty(&rcColumn) || !dc.RectVisible(&rcColumn))
         return;
     CRect rcContent;
     GetContentRect(&rcContent);
     const int nMode = GetScrollMode(false);
-    const bool bItems = nMode == __ESIM_ITEMS || nMode == __ESIM_VIRTUAL;
+    const bool bItems = nMode == ESIM_ITEMS || nMode == ESIM_VIRTUAL;
     int y = rcColumn.top;
     for (int nRow = rcVisibleRange.top; nRow <= rcVisibleRange.bottom && y < rcContent.bottom; ++nRow) {
         int nBefore = 0, nAfter = 0;
@@ -295,8 +292,8 @@ void CExtScrollItemWnd::PaintBackground(CDC& dc, bool)
 void CExtScrollItemWnd::PaintItems(CDC& dc, bool bFocus)
 {
     const int nModeH = GetScrollMode(true), nModeV = GetScrollMode(false);
-    const bool bItemsH = nModeH == __ESIM_ITEMS || nModeH == __ESIM_VIRTUAL;
-    const bool bItemsV = nModeV == __ESIM_ITEMS || nModeV == __ESIM_VIRTUAL;
+    const bool bItemsH = nModeH == ESIM_ITEMS || nModeH == ESIM_VIRTUAL;
+    const bool bItemsV = nModeV == ESIM_ITEMS || nModeV == ESIM_VIRTUAL;
     if (!bItemsH && !bItemsV)
         return;
     CSize sizeTotal = GetContentSize();
@@ -308,7 +305,7 @@ void CExtScrollItemWnd::PaintItems(CDC& dc, bool bFocus)
     CSize sizeItem = GetItemSize();
     if ((bItemsH && sizeItem.cx <= 0) || (bItemsV && sizeItem.cy <= 0))
         return;
-    bool bByColumns = (GetItemStyle() & __ESIS_PAINT_BY_COLUMNS) != 0;
+    bool bByColumns = (GetItemStyle() & ESIS_PAINT_BY_COLUMNS) != 0;
     if (!bItemsV)
         bByColumns = true;
     if (!bItemsH)
@@ -383,7 +380,7 @@ COLORREF CExtScrollItemWnd::GetColorWindow()
 
 COLORREF CExtScrollItemWnd::GetItemColor(int nIndex)
 {
-    if ((GetItemStyleEx() & __ESISEX_THEME_COLORS) != 0) {
+    if ((GetItemStyleEx() & ESISEX_THEME_COLORS) != 0) {
         CExtPaintManager* pPM = GetBridgePaintManager();
         if (pPM != NULL)
             return pPM->GetColor(nIndex, this);
@@ -398,15 +395,15 @@ HFONT CExtScrollItemWnd::GetItemFont(int nKind)
         return NULL;
     int nFont;
     switch (nKind) {
-    case 1: nFont = CExtPaintManager::__FONT_BOLD; break;
-    case 2: nFont = CExtPaintManager::__FONT_CAPTION; break;
-    case -1: nFont = CExtPaintManager::__FONT_NORMAL_90; break;
-    case -2: nFont = CExtPaintManager::__FONT_NORMAL_270; break;
-    case -3: nFont = CExtPaintManager::__FONT_CAPTION_BOLD; break;
-    default: nFont = CExtPaintManager::__FONT_NORMAL; break;
+        case 1: nFont = CExtPaintManager::FONT_BOLD; break;
+        case 2: nFont = CExtPaintManager::FONT_CAPTION; break;
+        case -1: nFont = CExtPaintManager::FONT_NORMAL_90; break;
+        case -2: nFont = CExtPaintManager::FONT_NORMAL_270; break;
+        case -3: nFont = CExtPaintManager::FONT_CAPTION_BOLD; break;
+        default: nFont = CExtPaintManager::FONT_NORMAL; break;
     }
     // The theme's variant sits beside the plain one.
-    if ((GetItemStyleEx() & __ESISEX_THEME_COLORS) != 0 && pPM->GetFont(nFont + 1) != NULL)
+    if ((GetItemStyleEx() & ESISEX_THEME_COLORS) != 0 && pPM->GetFont(nFont + 1) != NULL)
         ++nFont;
     HFONT hFont = pPM->GetFont(nFont);
     return hFont != NULL ? hFont : pPM->GetNormalFont(this);
@@ -438,7 +435,7 @@ bool CExtScrollItemWnd::UpdateVisibleRange(CPoint ptPos, CSize sizeLimit, CSize 
     rangeNew.m_dwFlags = dwEdgeFlags;
     const int nModeV = GetScrollMode(false);
     // The partly visible last row counts while more rows follow.
-    if ((nModeV == __ESIM_ITEMS || nModeV == __ESIM_VIRTUAL) && IsBarEnabled(false) && ptPos.y < sizeLimit.cy
+    if ((nModeV == ESIM_ITEMS || nModeV == ESIM_VIRTUAL) && IsBarEnabled(false) && ptPos.y < sizeLimit.cy
         && rangeNew.m_nPageV < INT_MAX)
         ++rangeNew.m_nPageV;
     if (rangeNew.SameNumbers(m_range)) {
@@ -458,13 +455,13 @@ void CExtScrollItemWnd::GetRangeParts(CPoint ptPos, CSize& sizeLimit, CSize& siz
     sizePage = GetPageStep(1);
     dwEdgeFlags = 0;
     if (ptPos.x == 0)
-        dwEdgeFlags |= __ESVR_H_BEGIN;
+        dwEdgeFlags |= ESVR_H_BEGIN;
     if (sizeLimit.cx > 0 && ptPos.x == sizeLimit.cx)
-        dwEdgeFlags |= __ESVR_H_END;
+        dwEdgeFlags |= ESVR_H_END;
     if (ptPos.y == 0)
-        dwEdgeFlags |= __ESVR_V_BEGIN;
+        dwEdgeFlags |= ESVR_V_BEGIN;
     if (sizeLimit.cy > 0 && ptPos.y == sizeLimit.cy)
-        dwEdgeFlags |= __ESVR_V_END;
+        dwEdgeFlags |= ESVR_V_END;
 }
 
 bool CExtScrollItemWnd::SetItemScrollPos(int x, int y, bool bApply)
@@ -499,8 +496,7 @@ bool CExtScrollItemWnd::SetItemScrollPos(int x, int y, bool bApply)
 
 CSize CExtScrollItemWnd::GetContentSize()
 {
-    return CSize(GetScrollMode(true) == __ESIM_VIRTUAL ? INT_MAX : 0,
-                 GetScrollMode(false) == __ESIM_VIRTUAL ? INT_MAX : 0);
+    return CSize(GetScrollMode(true) == ESIM_VIRTUAL ? INT_MAX : 0, GetScrollMode(false) == ESIM_VIRTUAL ? INT_MAX : 0);
 }
 
 CSize CExtScrollItemWnd::GetPageStep(int)
@@ -513,10 +509,10 @@ CSize CExtScrollItemWnd::GetPageStep(int)
         const bool bHorz = nDir == 0;
         LONG& v = bHorz ? size.cx : size.cy;
         switch (GetScrollMode(bHorz)) {
-        case __ESIM_PIXELS: v = bHorz ? rcContent.Width() : rcContent.Height(); break;
-        case __ESIM_ITEMS:
-        case __ESIM_VIRTUAL: v = bHorz ? sizePerPage.cx : sizePerPage.cy; break;
-        default: v = 0; break;
+            case ESIM_PIXELS: v = bHorz ? rcContent.Width() : rcContent.Height(); break;
+            case ESIM_ITEMS:
+            case ESIM_VIRTUAL: v = bHorz ? sizePerPage.cx : sizePerPage.cy; break;
+            default: v = 0; break;
         }
     }
     return size;
@@ -529,10 +525,10 @@ CSize CExtScrollItemWnd::GetLineStep(int)
         const bool bHorz = nDir == 0;
         LONG& v = bHorz ? size.cx : size.cy;
         switch (GetScrollMode(bHorz)) {
-        case __ESIM_PIXELS: v = g_nPixelLineStep; break;
-        case __ESIM_ITEMS:
-        case __ESIM_VIRTUAL: v = 1; break;
-        default: v = 0; break;
+            case ESIM_PIXELS: v = g_nPixelLineStep; break;
+            case ESIM_ITEMS:
+            case ESIM_VIRTUAL: v = 1; break;
+            default: v = 0; break;
         }
     }
     return size;
@@ -540,14 +536,14 @@ CSize CExtScrollItemWnd::GetLineStep(int)
 
 bool CExtScrollItemWnd::HideWhenNotNeeded(bool bHorz)
 {
-    return (GetItemStyle() & (bHorz ? __ESIS_H_KEEP_BAR : __ESIS_V_KEEP_BAR)) == 0;
+    return (GetItemStyle() & (bHorz ? ESIS_H_KEEP_BAR : ESIS_V_KEEP_BAR)) == 0;
 }
 
 bool CExtScrollItemWnd::CanTrackThumb(bool bHorz)
 {
-    if ((GetItemStyle() & (bHorz ? __ESIS_H_NO_THUMB_TRACK : __ESIS_V_NO_THUMB_TRACK)) != 0)
+    if ((GetItemStyle() & (bHorz ? ESIS_H_NO_THUMB_TRACK : ESIS_V_NO_THUMB_TRACK)) != 0)
         return false;
-    if (GetScrollMode(bHorz) != __ESIM_VIRTUAL)
+    if (GetScrollMode(bHorz) != ESIM_VIRTUAL)
         return true;
     CExtScrollBar* pBar = dynamic_cast<CExtScrollBar*>(GetScrollBarCtrl(bHorz ? SB_HORZ : SB_VERT));
     return pBar != NULL && pBar->GetSafeHwnd() != NULL && pBar->IsThemed();
@@ -557,7 +553,7 @@ bool CExtScrollItemWnd::IsThemedBarTracking(int nBar)
 {
     CExtScrollBar* pBar = dynamic_cast<CExtScrollBar*>(GetScrollBarCtrl(nBar));
     return pBar != NULL && pBar->GetSafeHwnd() != NULL && pBar->IsThemed()
-        && pBar->GetCaptureWindow() == pBar->GetSafeHwnd();
+           && pBar->GetCaptureWindow() == pBar->GetSafeHwnd();
 }
 
 CPoint CExtScrollItemWnd::GetScrollOffsetForPaint()
@@ -565,8 +561,8 @@ CPoint CExtScrollItemWnd::GetScrollOffsetForPaint()
     return CPoint(0, 0);
 }
 
-void CExtScrollItemWnd::GetBarState(CSize sizeClient, bool& bNeedH, bool& bNeedV, CSize& sizeRange,
-                                    CPoint& ptMove, bool bInsideClient)
+void CExtScrollItemWnd::GetBarState(CSize sizeClient, bool& bNeedH, bool& bNeedV, CSize& sizeRange, CPoint& ptMove,
+                                    bool bInsideClient)
 {
     const int nModeH = GetScrollMode(true), nModeV = GetScrollMode(false);
     CSize sizeBars = GetBarSizes();
@@ -583,7 +579,7 @@ void CExtScrollItemWnd::GetBarState(CSize sizeClient, bool& bNeedH, bool& bNeedV
 
     auto pageOf = [&](bool bHorz) -> long long {
         long long nPage = bHorz ? sizePage.cx : sizePage.cy;
-        if ((bHorz ? nModeH : nModeV) == __ESIM_PIXELS) {
+        if ((bHorz ? nModeH : nModeV) == ESIM_PIXELS) {
             long long nExtent = bHorz ? rcContent.Width() : rcContent.Height();
             if (bHorz ? bEnabledV : bEnabledH)
                 nExtent += bHorz ? sizeBars.cx : sizeBars.cy;
@@ -593,7 +589,7 @@ void CExtScrollItemWnd::GetBarState(CSize sizeClient, bool& bNeedH, bool& bNeedV
     };
     auto decide = [&](bool bHorz) -> bool {
         const int nMode = bHorz ? nModeH : nModeV;
-        if (nMode == __ESIM_NONE)
+        if (nMode == ESIM_NONE)
             return false;
         if ((bHorz ? sizeRange.cx : sizeRange.cy) <= 0)
             return false;
@@ -602,14 +598,14 @@ void CExtScrollItemWnd::GetBarState(CSize sizeClient, bool& bNeedH, bool& bNeedV
     };
 
     bNeedH = decide(true);
-    if (bNeedH && bInsideClient && nModeV == __ESIM_PIXELS && bEnabledV)
+    if (bNeedH && bInsideClient && nModeV == ESIM_PIXELS && bEnabledV)
         sizeRange.cy += sizeBars.cy;
     bNeedV = decide(false);
-    if (bNeedV && bInsideClient && nModeH == __ESIM_PIXELS && bEnabledH)
+    if (bNeedV && bInsideClient && nModeH == ESIM_PIXELS && bEnabledH)
         sizeRange.cx += sizeBars.cx;
-    if (bNeedV && !bNeedH && nModeH == __ESIM_PIXELS && sizeRange.cx > 0 && decide(true)) {
+    if (bNeedV && !bNeedH && nModeH == ESIM_PIXELS && sizeRange.cx > 0 && decide(true)) {
         bNeedH = true;
-        if (bInsideClient && nModeV == __ESIM_PIXELS && bEnabledV)
+        if (bInsideClient && nModeV == ESIM_PIXELS && bEnabledV)
             sizeRange.cy += sizeBars.cy;
     }
     for (int nDir = 0; nDir < 2; ++nDir) {
@@ -622,7 +618,7 @@ void CExtScrollItemWnd::GetBarState(CSize sizeClient, bool& bNeedH, bool& bNeedV
             continue;
         }
         // Items and virtual content keep their position.
-        if (nMode != __ESIM_PIXELS)
+        if (nMode != ESIM_PIXELS)
             continue;
         LONG nRange = bHorz ? sizeRange.cx : sizeRange.cy;
         if (nRange > 0 && v >= nRange)
@@ -643,10 +639,10 @@ bool CExtScrollItemWnd::HandleScroll(UINT nCodes, UINT nPos, bool bDoScroll)
         const int nMode = GetScrollMode(bHorz);
         const int nCur = bHorz ? ptCur.x : ptCur.y;
         long long& v = arrTarget[nDir];
-        if (nCode == SB_PAGEDOWN && (nMode == __ESIM_PIXELS || nMode == __ESIM_ITEMS) && IsThemedBarTracking(nBar)) {
+        if (nCode == SB_PAGEDOWN && (nMode == ESIM_PIXELS || nMode == ESIM_ITEMS) && IsThemedBarTracking(nBar)) {
             CSize s = GetPageStep(1);
             v = (long long)GetBarPos(nBar, true) + (bHorz ? s.cx : s.cy);
-        } else if (nMode == __ESIM_VIRTUAL && (nCode == SB_THUMBTRACK || nCode == SB_THUMBPOSITION)) {
+        } else if (nMode == ESIM_VIRTUAL && (nCode == SB_THUMBTRACK || nCode == SB_THUMBPOSITION)) {
             if (nCode == SB_THUMBTRACK && !CanTrackThumb(bHorz)) {
                 v = nCur;
             } else {
@@ -655,7 +651,7 @@ bool CExtScrollItemWnd::HandleScroll(UINT nCodes, UINT nPos, bool bDoScroll)
             }
         } else {
             v = CalcScrollTarget(bHorz, nCode, nPos, nCur);
-            if (nMode == __ESIM_VIRTUAL && v > INT_MAX)
+            if (nMode == ESIM_VIRTUAL && v > INT_MAX)
                 v = INT_MAX;
         }
     }
@@ -679,8 +675,8 @@ bool CExtScrollItemWnd::ScrollByOffset(int dx, int dy, bool bDoScroll)
         return true;
     CSize sizeItem = GetItemSize();
     // Pixel mode scrolls by pixels, the item modes by whole items.
-    const long long nUnitX = GetScrollMode(true) == __ESIM_PIXELS ? 1 : sizeItem.cx;
-    const long long nUnitY = GetScrollMode(false) == __ESIM_PIXELS ? 1 : sizeItem.cy;
+    const long long nUnitX = GetScrollMode(true) == ESIM_PIXELS ? 1 : sizeItem.cx;
+    const long long nUnitY = GetScrollMode(false) == ESIM_PIXELS ? 1 : sizeItem.cy;
     ScrollContent(ClampInt(((long long)ptCur.x - ptNew.x) * nUnitX, INT_MIN, INT_MAX),
                   ClampInt(((long long)ptCur.y - ptNew.y) * nUnitY, INT_MIN, INT_MAX));
     MoveBarsTo(ptCur, ptNew);
@@ -702,17 +698,17 @@ void CExtScrollItemWnd::UpdateBars()
     const int arrMode[2] = {GetScrollMode(true), GetScrollMode(false)};
     // In item mode the client extent is counted in visible items.
     CRect rcRange = GetVisibleItemRange();
-    if (arrMode[0] == __ESIM_ITEMS)
+    if (arrMode[0] == ESIM_ITEMS)
         sizeClient.cx = rcRange.Width();
-    if (arrMode[1] == __ESIM_ITEMS)
+    if (arrMode[1] == ESIM_ITEMS)
         sizeClient.cy = rcRange.Height();
     bool bNeedH = false, bNeedV = false;
     CSize sizeRange(0, 0);
     CPoint ptMove(0, 0);
     GetBarState(sizeClient, bNeedH, bNeedV, sizeRange, ptMove, bInsideClient);
-    if (bNeedH && arrMode[1] == __ESIM_PIXELS)
+    if (bNeedH && arrMode[1] == ESIM_PIXELS)
         sizeClient.cy -= sizeBars.cy;
-    if (bNeedV && arrMode[0] == __ESIM_PIXELS)
+    if (bNeedV && arrMode[0] == ESIM_PIXELS)
         sizeClient.cx -= sizeBars.cx;
     SetScrollOffset(ptMove.x, ptMove.y);
     CSize sizeContent = GetContentSize();
@@ -726,41 +722,39 @@ void CExtScrollItemWnd::UpdateBars()
         SCROLLINFO si = {};
         si.cbSize = sizeof(si);
         switch (arrMode[nDir]) {
-        case __ESIM_PIXELS:
-            EnableBarCtrl(nDir, bNeed);
-            if (bNeed)
-                SetBarContent(nBar, nContent, bHorz ? sizeClient.cx : sizeClient.cy,
-                              bHorz ? sizeRange.cx : sizeRange.cy);
-            break;
-        case __ESIM_ITEMS:
-            if (nPerPage < nContent) {
+            case ESIM_PIXELS:
+                EnableBarCtrl(nDir, bNeed);
+                if (bNeed)
+                    SetBarContent(nBar, nContent, bHorz ? sizeClient.cx : sizeClient.cy,
+                                  bHorz ? sizeRange.cx : sizeRange.cy);
+                break;
+            case ESIM_ITEMS:
+                if (nPerPage < nContent) {
+                    EnableBarCtrl(nDir, true);
+                    SetBarContent(nBar, nContent, nPerPage, nContent - nPerPage);
+                } else {
+                    EnableBarCtrl(nDir, false);
+                }
+                break;
+            case ESIM_VIRTUAL: {
+                const bool bBegin = IsAtBeginning(bHorz), bEnd = IsAtEnd(bHorz);
+                if (bBegin && bEnd) {
+                    EnableBarCtrl(nDir, false);
+                    break;
+                }
                 EnableBarCtrl(nDir, true);
-                SetBarContent(nBar, nContent, nPerPage, nContent - nPerPage);
-            } else {
-                EnableBarCtrl(nDir, false);
-            }
-            break;
-        case __ESIM_VIRTUAL: {
-            const bool bBegin = IsAtBeginning(bHorz), bEnd = IsAtEnd(bHorz);
-            if (bBegin && bEnd) {
-                EnableBarCtrl(nDir, false);
+                si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+                si.nMin = 0;
+                // One below the largest int: a range of 2^31 positions overflows
+                // the bar's own page check, which then takes the page as the
+                // whole range and leaves nothing to scroll.
+                si.nMax = INT_MAX - 1;
+                si.nPage = (UINT)std::max(0, nPerPage);
+                si.nPos = bBegin ? 0 : (bEnd ? 0x7FFFFFFE : 0x3FFFFFFF);
+                SetBarInfo(nBar, &si, true);
                 break;
             }
-            EnableBarCtrl(nDir, true);
-            si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-            si.nMin = 0;
-            // One below the largest int: a range of 2^31 positions overflows
-            // the bar's own page check, which then takes the page as the
-            // whole range and leaves nothing to scroll.
-            si.nMax = INT_MAX - 1;
-            si.nPage = (UINT)std::max(0, nPerPage);
-            si.nPos = bBegin ? 0 : (bEnd ? 0x7FFFFFFE : 0x3FFFFFFF);
-            SetBarInfo(nBar, &si, true);
-            break;
-        }
-        default:
-            EnableBarCtrl(nDir, false);
-            break;
+            default: EnableBarCtrl(nDir, false); break;
         }
     }
     if (m_hWnd == NULL) {

@@ -12,32 +12,51 @@ class CExtScrollItemWnd : public CExtScrollWnd
     DECLARE_DYNCREATE(CExtScrollItemWnd)
 public:
     // Scroll modes of one direction.
-    enum e_scroll_mode_t { __ESIM_NONE = 0, __ESIM_PIXELS = 1, __ESIM_ITEMS = 2, __ESIM_VIRTUAL = 3 };
+    enum e_scroll_mode_t
+    {
+        ESIM_NONE = 0,
+        ESIM_PIXELS = 1,
+        ESIM_ITEMS = 2,
+        ESIM_VIRTUAL = 3
+    };
     // Item style.
     enum : DWORD
     {
-        __ESIS_H_MASK = 0x0003,            // horizontal scroll mode (bits 0-1)
-        __ESIS_V_MASK = 0x000C,            // vertical scroll mode (bits 2-3)
-        __ESIS_H_NONE = 0x0000,
-        __ESIS_H_PIXELS = 0x0001,
-        __ESIS_H_ITEMS = 0x0002,
-        __ESIS_H_VIRTUAL = 0x0003,
-        __ESIS_V_NONE = 0x0000,
-        __ESIS_V_PIXELS = 0x0004,
-        __ESIS_V_ITEMS = 0x0008,
-        __ESIS_V_VIRTUAL = 0x000C,
-        __ESIS_H_NO_THUMB_TRACK = 0x0010,
-        __ESIS_V_NO_THUMB_TRACK = 0x0020,
-        __ESIS_H_KEEP_BAR = 0x0040,        // keep the bar visible but disabled when not needed
-        __ESIS_V_KEEP_BAR = 0x0080,
-        __ESIS_PAINT_BY_COLUMNS = 0x0100,
+        ESIS_H_MASK = 0x0003, // horizontal scroll mode (bits 0-1)
+        ESIS_V_MASK = 0x000C, // vertical scroll mode (bits 2-3)
+        ESIS_H_NONE = 0x0000,
+        ESIS_H_PIXELS = 0x0001,
+        ESIS_H_ITEMS = 0x0002,
+        ESIS_H_VIRTUAL = 0x0003,
+        ESIS_V_NONE = 0x0000,
+        ESIS_V_PIXELS = 0x0004,
+        ESIS_V_ITEMS = 0x0008,
+        ESIS_V_VIRTUAL = 0x000C,
+        ESIS_H_NO_THUMB_TRACK = 0x0010,
+        ESIS_V_NO_THUMB_TRACK = 0x0020,
+        ESIS_H_KEEP_BAR = 0x0040, // keep the bar visible but disabled when not needed
+        ESIS_V_KEEP_BAR = 0x0080,
+        ESIS_PAINT_BY_COLUMNS = 0x0100,
     };
     // Extended item style.
-    enum : DWORD { __ESISEX_THEME_COLORS = 0x80000000 }; // colours and fonts from the theme
+    enum : DWORD
+    {
+        ESISEX_THEME_COLORS = 0x80000000
+    }; // colours and fonts from the theme
     // Creation flags.
-    enum : BYTE { __ESICF_STYLE_FROM_WINDOW = 0x01, __ESICF_CREATED = 0x02 };
+    enum : BYTE
+    {
+        ESICF_STYLE_FROM_WINDOW = 0x01,
+        ESICF_CREATED = 0x02
+    };
     // Edge flags of the visible range.
-    enum : DWORD { __ESVR_H_BEGIN = 0x01, __ESVR_H_END = 0x02, __ESVR_V_BEGIN = 0x04, __ESVR_V_END = 0x08 };
+    enum : DWORD
+    {
+        ESVR_H_BEGIN = 0x01,
+        ESVR_H_END = 0x02,
+        ESVR_V_BEGIN = 0x04,
+        ESVR_V_END = 0x08
+    };
 
     // The scroll state the window shows.
     struct VisibleRange_t
@@ -50,7 +69,7 @@ public:
         bool SameNumbers(const VisibleRange_t& other) const
         {
             return m_nPosH == other.m_nPosH && m_nLimitH == other.m_nLimitH && m_nPageH == other.m_nPageH
-                && m_nPosV == other.m_nPosV && m_nLimitV == other.m_nLimitV && m_nPageV == other.m_nPageV;
+                   && m_nPosV == other.m_nPosV && m_nLimitV == other.m_nLimitV && m_nPageV == other.m_nPageV;
         }
     };
 
@@ -94,8 +113,7 @@ public:
     virtual bool SkipRow(int nIndex, const RECT& rcVisibleRange);
     virtual bool PaintItem(CDC& dc, int nColumn, int nRow, const RECT& rcItem, const RECT& rcCell,
                            const RECT& rcVisibleRange, bool& bStop, bool bFocus);
-    virtual void PaintRow(CDC& dc, int nRow, const RECT& rcRow, const RECT& rcVisibleRange, bool& bStop,
-                          bool bFocus);
+    virtual void PaintRow(CDC& dc, int nRow, const RECT& rcRow, const RECT& rcVisibleRange, bool& bStop, bool bFocus);
     virtual void PaintColumn(CDC& dc, int nColumn, const RECT& rcColumn, const RECT& rcVisibleRange, bool& bStop,
                              bool bFocus);
     virtual void PaintBackground(CDC& dc, bool bFocus);

@@ -32,18 +32,18 @@ CScrollBar* LiveBar(CScrollBar* pBar)
 IMPLEMENT_DYNCREATE(CExtScrollWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CExtScrollWnd, CWnd)
-    ON_WM_SIZE()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_ERASEBKGND()
-    ON_WM_PAINT()
-    ON_WM_ENABLE()
-    ON_MESSAGE(WM_SETFONT, OnSetFont)
-    ON_MESSAGE(WM_GETFONT, OnGetFont)
-    ON_WM_SETTINGCHANGE()
-    ON_WM_THEMECHANGED()
-    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
+ON_WM_ENABLE()
+ON_MESSAGE(WM_SETFONT, OnSetFont)
+ON_MESSAGE(WM_GETFONT, OnGetFont)
+ON_WM_SETTINGCHANGE()
+ON_WM_THEMECHANGED()
+ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
 END_MESSAGE_MAP()
 
 CExtScrollWnd::CExtScrollWnd()
@@ -212,7 +212,7 @@ int CExtScrollWnd::GetScrollLimit(int nBar)
     if (m_hWnd == NULL)
         return 0;
     CScrollBar* pBar = LiveBar(GetScrollBarCtrl(nBar));
-    if ((m_nBehaviourOptions & __ESWBF_SCROLL_INFO) == 0)
+    if ((m_nBehaviourOptions & ESWBF_SCROLL_INFO) == 0)
         return pBar != NULL ? pBar->GetScrollLimit() : CWnd::GetScrollLimit(nBar);
     SCROLLINFO si = {};
     si.cbSize = sizeof(si);
@@ -232,27 +232,37 @@ bool CExtScrollWnd::GetBarInfo(int nBar, int* pMin, int* pMax, int* pPage, int* 
         return false;
     int nType = nBar;
     HWND hWnd = GetBarHolder(nBar, nType);
-    if ((m_nBehaviourOptions & __ESWBF_SCROLL_INFO) != 0) {
+    if ((m_nBehaviourOptions & ESWBF_SCROLL_INFO) != 0) {
         SCROLLINFO si = {};
         si.cbSize = sizeof(si);
         si.fMask = SIF_ALL;
         if (::GetScrollInfo(hWnd, nType, &si)) {
-            if (pMin != NULL) *pMin = si.nMin;
-            if (pMax != NULL) *pMax = si.nMax;
-            if (pPage != NULL) *pPage = (int)si.nPage;
-            if (pPos != NULL) *pPos = si.nPos;
-            if (pTrackPos != NULL) *pTrackPos = si.nTrackPos;
+            if (pMin != NULL)
+                *pMin = si.nMin;
+            if (pMax != NULL)
+                *pMax = si.nMax;
+            if (pPage != NULL)
+                *pPage = (int)si.nPage;
+            if (pPos != NULL)
+                *pPos = si.nPos;
+            if (pTrackPos != NULL)
+                *pTrackPos = si.nTrackPos;
             return true;
         }
     }
     int nMin = 0, nMax = 0;
     ::GetScrollRange(hWnd, nType, &nMin, &nMax);
     int nPos = ::GetScrollPos(hWnd, nType);
-    if (pMin != NULL) *pMin = nMin;
-    if (pMax != NULL) *pMax = nMax;
-    if (pPage != NULL) *pPage = 0;
-    if (pPos != NULL) *pPos = nPos;
-    if (pTrackPos != NULL) *pTrackPos = nPos;
+    if (pMin != NULL)
+        *pMin = nMin;
+    if (pMax != NULL)
+        *pMax = nMax;
+    if (pPage != NULL)
+        *pPage = 0;
+    if (pPos != NULL)
+        *pPos = nPos;
+    if (pTrackPos != NULL)
+        *pTrackPos = nPos;
     return true;
 }
 
@@ -281,7 +291,7 @@ void CExtScrollWnd::SetBarPos(int nBar, int nPos, bool bRedraw)
         return;
     int nType = nBar;
     HWND hWnd = GetBarHolder(nBar, nType);
-    if ((m_nBehaviourOptions & __ESWBF_SCROLL_INFO) != 0) {
+    if ((m_nBehaviourOptions & ESWBF_SCROLL_INFO) != 0) {
         SCROLLINFO si = {};
         si.cbSize = sizeof(si);
         si.fMask = SIF_POS;
@@ -448,8 +458,8 @@ bool CExtScrollWnd::HandleMouseWheel(UINT nFlags, short zDelta, CPoint)
         return false;
     if (!ScrollByOffset(dx, dy, true))
         return false;
-    InvalidateContent((m_nDisplayOptions & __ESWDF_INVALIDATE_ERASE) != 0);
-    if ((m_nDisplayOptions & __ESWDF_UPDATE_SCROLL) != 0)
+    InvalidateContent((m_nDisplayOptions & ESWDF_INVALIDATE_ERASE) != 0);
+    if ((m_nDisplayOptions & ESWDF_UPDATE_SCROLL) != 0)
         UpdateNow();
     return true;
 }
@@ -458,33 +468,28 @@ long long CExtScrollWnd::CalcScrollTarget(bool bHorz, UINT nCode, UINT nPos, int
 {
     long long v = nCur;
     switch (nCode) {
-    case SB_LINEUP:
-    case SB_LINEDOWN:
-    case SB_PAGEUP:
-    case SB_PAGEDOWN: {
-        const int nDir = (nCode == SB_LINEUP || nCode == SB_PAGEUP) ? -1 : 1;
-        CSize s = (nCode == SB_LINEUP || nCode == SB_LINEDOWN) ? GetLineStep(nDir) : GetPageStep(nDir);
-        v += nDir * (long long)(bHorz ? s.cx : s.cy);
-        break;
-    }
-    case SB_THUMBTRACK:
-        if (!CanTrackThumb(bHorz))
+        case SB_LINEUP:
+        case SB_LINEDOWN:
+        case SB_PAGEUP:
+        case SB_PAGEDOWN: {
+            const int nDir = (nCode == SB_LINEUP || nCode == SB_PAGEUP) ? -1 : 1;
+            CSize s = (nCode == SB_LINEUP || nCode == SB_LINEDOWN) ? GetLineStep(nDir) : GetPageStep(nDir);
+            v += nDir * (long long)(bHorz ? s.cx : s.cy);
             break;
-        [[fallthrough]];
-    case SB_THUMBPOSITION:
-        if ((m_nBehaviourOptions & __ESWBF_SCROLL_INFO) != 0)
-            v = GetBarPos(bHorz ? SB_HORZ : SB_VERT, true);
-        else
-            v = (short)(WORD)nPos;
-        break;
-    case SB_TOP:
-        v = 0;
-        break;
-    case SB_BOTTOM:
-        v = INT_MAX;
-        break;
-    default:
-        break;
+        }
+        case SB_THUMBTRACK:
+            if (!CanTrackThumb(bHorz))
+                break;
+            [[fallthrough]];
+        case SB_THUMBPOSITION:
+            if ((m_nBehaviourOptions & ESWBF_SCROLL_INFO) != 0)
+                v = GetBarPos(bHorz ? SB_HORZ : SB_VERT, true);
+            else
+                v = (short)(WORD)nPos;
+            break;
+        case SB_TOP: v = 0; break;
+        case SB_BOTTOM: v = INT_MAX; break;
+        default: break;
     }
     return v;
 }
@@ -505,7 +510,7 @@ bool CExtScrollWnd::ScrollToTarget(long long x, long long y, bool bDoScroll)
     int dx = ClampInt(x - ptCur.x, INT_MIN + 1, INT_MAX);
     int dy = ClampInt(y - ptCur.y, INT_MIN + 1, INT_MAX);
     bool bScrolled = ScrollByOffset(dx, dy, bDoScroll);
-    if (bScrolled && bDoScroll && (m_nDisplayOptions & __ESWDF_UPDATE_SCROLL) != 0)
+    if (bScrolled && bDoScroll && (m_nDisplayOptions & ESWDF_UPDATE_SCROLL) != 0)
         UpdateNow();
     return bScrolled;
 }
@@ -619,11 +624,11 @@ void CExtScrollWnd::ScrollContent(int dx, int dy, const RECT* pRectScroll, const
 {
     if (m_hWnd == NULL || (dx == 0 && dy == 0))
         return;
-    if ((m_nDisplayOptions & __ESWDF_SCROLL_WINDOW) != 0)
+    if ((m_nDisplayOptions & ESWDF_SCROLL_WINDOW) != 0)
         ScrollWindow(dx, dy, pRectScroll, pRectClip);
-    if ((m_nDisplayOptions & __ESWDF_INVALIDATE) != 0)
-        InvalidateContent((m_nDisplayOptions & __ESWDF_INVALIDATE_ERASE) != 0);
-    if ((m_nDisplayOptions & __ESWDF_UPDATE_SCROLL) != 0)
+    if ((m_nDisplayOptions & ESWDF_INVALIDATE) != 0)
+        InvalidateContent((m_nDisplayOptions & ESWDF_INVALIDATE_ERASE) != 0);
+    if ((m_nDisplayOptions & ESWDF_UPDATE_SCROLL) != 0)
         UpdateNow();
 }
 
@@ -694,15 +699,14 @@ void CExtScrollWnd::RepaintAfterScroll()
 {
     if (m_hWnd == NULL)
         return;
-    if ((m_nBehaviourOptions & __ESWBF_REPAINT_INVALIDATE) != 0)
-        InvalidateContent((m_nBehaviourOptions & __ESWBF_REPAINT_ERASE) != 0);
-    if ((m_nDisplayOptions & __ESWDF_UPDATE_REPAINT) != 0)
+    if ((m_nBehaviourOptions & ESWBF_REPAINT_INVALIDATE) != 0)
+        InvalidateContent((m_nBehaviourOptions & ESWBF_REPAINT_ERASE) != 0);
+    if ((m_nDisplayOptions & ESWDF_UPDATE_REPAINT) != 0)
         UpdateNow();
 }
 
 void CExtScrollWnd::PaintContent(CDC&)
-{
-}
+{}
 
 void CExtScrollWnd::PaintCorner(CDC& dc, const RECT& rc)
 {
@@ -828,7 +832,7 @@ BOOL CExtScrollWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 
 BOOL CExtScrollWnd::OnEraseBkgnd(CDC* pDC)
 {
-    if ((m_nDisplayOptions & __ESWDF_NO_ERASE) != 0)
+    if ((m_nDisplayOptions & ESWDF_NO_ERASE) != 0)
         return TRUE;
     return CWnd::OnEraseBkgnd(pDC);
 }
@@ -849,8 +853,8 @@ void CExtScrollWnd::OnPaint()
         if (!rcCorner.IsRectEmpty() && dc.RectVisible(&rcCorner))
             PaintCorner(dc, rcCorner);
     };
-    if ((m_nDisplayOptions & __ESWDF_DOUBLE_BUFFER) != 0) {
-        CExtMemoryDC dcMem(&dcPaint, (m_nDisplayOptions & __ESWDF_BUFFER_CLIENT) != 0 ? &rcClient : NULL);
+    if ((m_nDisplayOptions & ESWDF_DOUBLE_BUFFER) != 0) {
+        CExtMemoryDC dcMem(&dcPaint, (m_nDisplayOptions & ESWDF_BUFFER_CLIENT) != 0 ? &rcClient : NULL);
         if (dcMem.GetSafeHdc() != NULL) {
             paint(dcMem);
             return;
@@ -867,8 +871,7 @@ void CExtScrollWnd::OnEnable(BOOL bEnable)
     else
         EnableBarCtrl(3, false);
     RecalcLayout(NULL, true);
-    RedrawWindow(NULL, NULL,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
 }
 
 LRESULT CExtScrollWnd::OnSetFont(WPARAM wParam, LPARAM lParam)

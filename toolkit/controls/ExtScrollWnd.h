@@ -19,27 +19,27 @@ public:
     // Display options.
     enum : BYTE
     {
-        __ESWDF_SCROLL_WINDOW = 0x01,      // move the existing pixels with ScrollWindow
-        __ESWDF_NO_ERASE = 0x02,           // WM_ERASEBKGND answers 1
-        __ESWDF_BUFFER_CLIENT = 0x04,      // the paint buffer covers the client rectangle
-        __ESWDF_DOUBLE_BUFFER = 0x08,      // paint through an off-screen DC
-        __ESWDF_INVALIDATE = 0x10,         // invalidate the content after scrolling
-        __ESWDF_INVALIDATE_ERASE = 0x20,   // ... and erase it
-        __ESWDF_UPDATE_SCROLL = 0x40,      // update at once after scrolling
-        __ESWDF_UPDATE_REPAINT = 0x80,     // update at once in RepaintAfterScroll
+        ESWDF_SCROLL_WINDOW = 0x01,    // move the existing pixels with ScrollWindow
+        ESWDF_NO_ERASE = 0x02,         // WM_ERASEBKGND answers 1
+        ESWDF_BUFFER_CLIENT = 0x04,    // the paint buffer covers the client rectangle
+        ESWDF_DOUBLE_BUFFER = 0x08,    // paint through an off-screen DC
+        ESWDF_INVALIDATE = 0x10,       // invalidate the content after scrolling
+        ESWDF_INVALIDATE_ERASE = 0x20, // ... and erase it
+        ESWDF_UPDATE_SCROLL = 0x40,    // update at once after scrolling
+        ESWDF_UPDATE_REPAINT = 0x80,   // update at once in RepaintAfterScroll
     };
     // Behaviour options.
     enum : BYTE
     {
-        __ESWBF_REPAINT_INVALIDATE = 0x01, // RepaintAfterScroll invalidates the content
-        __ESWBF_REPAINT_ERASE = 0x02,      // ... and erases it
-        __ESWBF_SCROLL_INFO = 0x04,        // 32-bit scroll information calls
+        ESWBF_REPAINT_INVALIDATE = 0x01, // RepaintAfterScroll invalidates the content
+        ESWBF_REPAINT_ERASE = 0x02,      // ... and erases it
+        ESWBF_SCROLL_INFO = 0x04,        // 32-bit scroll information calls
     };
 
-    BYTE m_nDisplayOptions;    // 0x1A
-    BYTE m_nBehaviourOptions;  // 0x05
-    HFONT m_hFont;             // WM_SETFONT / WM_GETFONT
-    int m_nLayoutDepth;        // re-entry counter of UpdateBars
+    BYTE m_nDisplayOptions;   // 0x1A
+    BYTE m_nBehaviourOptions; // 0x05
+    HFONT m_hFont;            // WM_SETFONT / WM_GETFONT
+    int m_nLayoutDepth;       // re-entry counter of UpdateBars
 
     // The scroll-bar control of a direction (SB_HORZ, SB_VERT); null: the
     // window's own non-client bar serves.

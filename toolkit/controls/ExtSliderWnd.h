@@ -11,11 +11,15 @@ class CExtSliderWnd : public CSliderCtrl, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtSliderWnd)
 public:
-    enum e_look_t { __ELS_PLATFORM = 0, __ELS_THEMED = 1 };
+    enum e_look_t
+    {
+        ELS_PLATFORM = 0,
+        ELS_THEMED = 1
+    };
     CExtSliderWnd();
     ~CExtSliderWnd() override;
 
-    COLORREF m_clrBackground;   // -1: the theme's
+    COLORREF m_clrBackground; // -1: the theme's
     int m_nLook;
 
     virtual bool PaintChannel(CDC& dc, const RECT& rc, UINT nItemState);

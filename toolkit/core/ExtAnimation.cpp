@@ -21,8 +21,7 @@ int DispatchPending(HWND hWnd, UINT nFirst, UINT nLast)
 {
     int nCount = 0;
     MSG msg;
-    while (::PeekMessage(&msg, hWnd, nFirst, nLast, PM_REMOVE))
-    {
+    while (::PeekMessage(&msg, hWnd, nFirst, nLast, PM_REMOVE)) {
         ::DispatchMessage(&msg);
         ++nCount;
     }
@@ -37,8 +36,8 @@ int DispatchPending(HWND hWnd, UINT nFirst, UINT nLast)
 CExtAnimationClient::CExtAnimationClient(CExtAnimationSite* pSite, bool bEnabled, bool bInNcArea, int nStep,
                                          int nStepCount, int nStepTime, const RECT* pRect)
     : m_pAcAS(pSite), m_nAcStep(nStep), m_nAcStepCount(nStepCount), m_nAcStepTime(nStepTime),
-      m_nAcFlags((BYTE)((bEnabled ? 0x01 : 0) | (bInNcArea ? 0x02 : 0))), m_rcAcClient{0, 0, 0, 0},
-      m_nAcLockCount(0), m_nAcAnimationType(0)
+      m_nAcFlags((BYTE)((bEnabled ? 0x01 : 0) | (bInNcArea ? 0x02 : 0))), m_rcAcClient{0, 0, 0, 0}, m_nAcLockCount(0),
+      m_nAcAnimationType(0)
 {
     if (pRect != NULL)
         m_rcAcClient = *pRect;
@@ -131,12 +130,9 @@ bool CExtAnimationClient::StartAnimation(CDC* pDC, const RECT* pRect, bool bStar
     OnAnimationFrameCaptured(&bmpTo);
     SetAnimationRect(&rc);
     SetAnimationStep(0);
-    if (bStartTimer)
-    {
+    if (bStartTimer) {
         pSite->StartClientAnimation(this, nType);
-    }
-    else
-    {
+    } else {
         pSite->StopClientAnimation(this);
         // Not animating: the final look holds at once.
         SetAnimationType(nType);
@@ -183,16 +179,14 @@ bool CExtAnimationClient::PaintAnimationStep(CDC* pDC)
     int nOldStretch = ::SetStretchBltMode(hDC, HALFTONE);
     bool bComposition = CExtPmBridge::IsCompositionEnabled();
     DWORD dwFlagsFrom = bmpFrom.GetFlags(), dwFlagsTo = bmpTo.GetFlags();
-    if (bComposition)
-    {
+    if (bComposition) {
         bmpFrom.SetFlags(dwFlagsFrom | 2);
         bmpTo.SetFlags(dwFlagsTo | 2);
     }
     bmpFrom.AlphaBlendToRect(hDC, rc, 255);
     if (nAlpha > 0)
         bmpTo.AlphaBlendToRect(hDC, rc, (BYTE)nAlpha);
-    if (bComposition)
-    {
+    if (bComposition) {
         bmpFrom.SetFlags(dwFlagsFrom);
         bmpTo.SetFlags(dwFlagsTo);
     }
@@ -253,8 +247,7 @@ bool CExtAnimationClient::StartWindowAnimationDC(HWND hWnd, const RECT* pRect, b
     HDC hDC = bNc ? ::GetWindowDC(hWnd) : ::GetDC(hWnd);
     if (hDC == NULL)
         return false;
-    if (bNc)
-    {
+    if (bNc) {
         // Window coordinates: leave the client area out.
         RECT rcWnd, rcClient;
         ::GetWindowRect(hWnd, &rcWnd);
@@ -268,8 +261,7 @@ bool CExtAnimationClient::StartWindowAnimationDC(HWND hWnd, const RECT* pRect, b
     int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     HDC hMem = ::CreateCompatibleDC(hDC);
     HBITMAP hBmp = (hMem != NULL && cx > 0 && cy > 0) ? ::CreateCompatibleBitmap(hDC, cx, cy) : NULL;
-    if (hBmp != NULL)
-    {
+    if (hBmp != NULL) {
         HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
         ::BitBlt(hMem, 0, 0, cx, cy, hDC, rc.left, rc.top, SRCCOPY);
         ::SetViewportOrgEx(hMem, -rc.left, -rc.top, NULL);
@@ -298,12 +290,11 @@ bool CExtAnimationSite::AnimationHookSink::Attach(bool bHook)
     if (hWnd == NULL || !::IsWindow(hWnd))
         return false;
     if (bHook)
-        m_nHookSinkFlags |= __EHSEF_DISPATCH;
+        m_nHookSinkFlags |= EHSEF_DISPATCH;
     else
-        m_nHookSinkFlags &= ~__EHSEF_DISPATCH;
-    if (bHook && !SetupHookWndSink(hWnd, false, false))
-    {
-        m_nHookSinkFlags &= ~__EHSEF_DISPATCH;
+        m_nHookSinkFlags &= ~EHSEF_DISPATCH;
+    if (bHook && !SetupHookWndSink(hWnd, false, false)) {
+        m_nHookSinkFlags &= ~EHSEF_DISPATCH;
         return false;
     }
     m_pAS->OnAnimationHookAttached();
@@ -328,14 +319,10 @@ void CExtAnimationSite::AnimationHookSink::SetSite(CExtAnimationSite* pAS, bool 
 bool CExtAnimationSite::AnimationHookSink::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
                                                         LPARAM& lParam)
 {
-    if (m_pAS != NULL && (m_nHookSinkFlags & __EHSEF_DISPATCH) != 0 && hWnd == m_pAS->SiteWindow())
-    {
-        if (message == WM_DESTROY || message == WM_NCDESTROY)
-        {
+    if (m_pAS != NULL && (m_nHookSinkFlags & EHSEF_DISPATCH) != 0 && hWnd == m_pAS->SiteWindow()) {
+        if (message == WM_DESTROY || message == WM_NCDESTROY) {
             Detach();
-        }
-        else if (m_pAS->OnHookAnimationMessage(lResult, hWnd, message, wParam, lParam))
-        {
+        } else if (m_pAS->OnHookAnimationMessage(lResult, hWnd, message, wParam, lParam)) {
             return true;
         }
     }
@@ -345,8 +332,7 @@ bool CExtAnimationSite::AnimationHookSink::OnHookWndMsg(LRESULT& lResult, HWND h
 /////////////////////////////////////////////////////////////////////////////
 // CExtAnimationSite
 
-CExtAnimationSite::CExtAnimationSite(bool bEnabled)
-    : m_nAsFlags(bEnabled ? 0x01 : 0), m_hWndLastKnown(NULL)
+CExtAnimationSite::CExtAnimationSite(bool bEnabled) : m_nAsFlags(bEnabled ? 0x01 : 0), m_hWndLastKnown(NULL)
 {
     m_arrClients.SetSize(0, 10);
     m_mapClientTimers.InitHashTable(17);
@@ -397,8 +383,7 @@ HWND CExtAnimationSite::GetBridgeWindow() const
 
 void CExtAnimationSite::OnPaintManagerChanged(CExtPaintManager* pPM)
 {
-    for (int i = 0; i < (int)m_arrClients.GetSize(); ++i)
-    {
+    for (int i = 0; i < (int)m_arrClients.GetSize(); ++i) {
         CExtAnimationClient* pClient = m_arrClients[i];
         StopClientAnimation(pClient);
         pClient->GetAnimationFrame(false).Empty();
@@ -455,18 +440,14 @@ int CExtAnimationSite::RemoveClients(int nIndex, int nCount, bool bDelete)
     if (nIndex < 0 || nCount == 0 || nIndex >= (int)m_arrClients.GetSize())
         return 0;
     int nRemoved = 0;
-    while ((nCount < 0 || nRemoved < nCount) && nIndex < (int)m_arrClients.GetSize())
-    {
+    while ((nCount < 0 || nRemoved < nCount) && nIndex < (int)m_arrClients.GetSize()) {
         CExtAnimationClient* pClient = m_arrClients[nIndex];
         m_arrClients.RemoveAt(nIndex);
         StopClientAnimation(pClient);
         ++nRemoved;
-        if (bDelete)
-        {
+        if (bDelete) {
             delete pClient;
-        }
-        else if (pClient->m_pAcAS == this)
-        {
+        } else if (pClient->m_pAcAS == this) {
             // The client outlives its place here: it must not call back a site it left.
             pClient->m_pAcAS = NULL;
         }
@@ -501,14 +482,11 @@ bool CExtAnimationSite::SetupClientTimer(CExtAnimationClient* pClient, int nType
         return false;
     WORD nPeriod = (WORD)pClient->GetAnimationStepTime(nType);
     WORD nId = 0;
-    if (!m_mapPeriodTimers.Lookup(nPeriod, nId))
-    {
+    if (!m_mapPeriodTimers.Lookup(nPeriod, nId)) {
         nId = 0;
-        for (UINT n = GetFirstTimerId(); n <= GetLastTimerId() && nId == 0; ++n)
-        {
+        for (UINT n = GetFirstTimerId(); n <= GetLastTimerId() && nId == 0; ++n) {
             bool bUsed = false;
-            for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL && !bUsed;)
-            {
+            for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL && !bUsed;) {
                 WORD nKey, nValue;
                 m_mapPeriodTimers.GetNextAssoc(pos, nKey, nValue);
                 bUsed = nValue == (WORD)n;
@@ -535,8 +513,7 @@ void CExtAnimationSite::StopClientAnimation(CExtAnimationClient* pClient)
     RECT rc;
     pClient->GetAnimationRect(&rc);
     bool bShared = false;
-    for (POSITION pos = m_mapClientTimers.GetStartPosition(); pos != NULL && !bShared;)
-    {
+    for (POSITION pos = m_mapClientTimers.GetStartPosition(); pos != NULL && !bShared;) {
         CExtAnimationClient* pOther;
         WORD nOtherId;
         m_mapClientTimers.GetNextAssoc(pos, pOther, nOtherId);
@@ -544,22 +521,18 @@ void CExtAnimationSite::StopClientAnimation(CExtAnimationClient* pClient)
     }
     HWND hWnd = SiteWindow();
     bool bKilled = false;
-    if (!bShared)
-    {
+    if (!bShared) {
         // The period entry that owns this timer goes (looked up by id, so a
         // step time changed meanwhile cannot leave a dead entry behind).
-        for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL;)
-        {
+        for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL;) {
             WORD nPeriod, nPeriodId;
             m_mapPeriodTimers.GetNextAssoc(pos, nPeriod, nPeriodId);
-            if (nPeriodId == nId)
-            {
+            if (nPeriodId == nId) {
                 m_mapPeriodTimers.RemoveKey(nPeriod);
                 break;
             }
         }
-        if (hWnd != NULL)
-        {
+        if (hWnd != NULL) {
             ::KillTimer(hWnd, nId);
             bKilled = true;
         }
@@ -586,8 +559,7 @@ bool CExtAnimationSite::OnAnimationTimer(UINT nTimerId)
     if (SiteWindow() == NULL || m_mapPeriodTimers.IsEmpty())
         return false;
     bool bOurs = false;
-    for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL && !bOurs;)
-    {
+    for (POSITION pos = m_mapPeriodTimers.GetStartPosition(); pos != NULL && !bOurs;) {
         WORD nPeriod, nId;
         m_mapPeriodTimers.GetNextAssoc(pos, nPeriod, nId);
         bOurs = nId == nTimerId;
@@ -595,8 +567,7 @@ bool CExtAnimationSite::OnAnimationTimer(UINT nTimerId)
     if (!bOurs)
         return false;
     int nInvalidated = 0;
-    for (int i = (int)m_arrClients.GetSize() - 1; i >= 0; --i)
-    {
+    for (int i = (int)m_arrClients.GetSize() - 1; i >= 0; --i) {
         if (i >= (int)m_arrClients.GetSize())
             continue;
         CExtAnimationClient* pClient = m_arrClients[i];
@@ -604,21 +575,17 @@ bool CExtAnimationSite::OnAnimationTimer(UINT nTimerId)
         if (!m_mapClientTimers.Lookup(pClient, nId))
             continue;
         int nType = pClient->GetAnimationType();
-        if (!pClient->IsAnimationInProgress(nType))
-        {
+        if (!pClient->IsAnimationInProgress(nType)) {
             StopClientAnimation(pClient);
             continue;
         }
         if (nId != nTimerId)
             continue;
         pClient->SetAnimationStep(pClient->GetAnimationStep() + 1);
-        if (pClient->IsAnimationInProgress(nType) && nInvalidated <= 10)
-        {
+        if (pClient->IsAnimationInProgress(nType) && nInvalidated <= 10) {
             pClient->InvalidateClientArea();
             ++nInvalidated;
-        }
-        else
-        {
+        } else {
             StopClientAnimation(pClient);
         }
     }

@@ -17,21 +17,22 @@ class CExtAnimationParameters
 {
 public:
     CExtAnimationParameters(int nStepCount = 0, UINT nTimerPeriod = 0)
-        : m_nAcStepCount(nStepCount), m_nAcTimerElapse(nTimerPeriod) {}
+        : m_nAcStepCount(nStepCount), m_nAcTimerElapse(nTimerPeriod)
+    {}
     virtual ~CExtAnimationParameters() {}
     virtual int GetStepCount() const { return m_nAcStepCount; }
     virtual void SetStepCount(int nStepCount) { m_nAcStepCount = nStepCount; }
     virtual int GetStepTime() const { return (int)m_nAcTimerElapse; }
     virtual void SetStepTime(int nStepTime) { m_nAcTimerElapse = (UINT)nStepTime; }
-    int m_nAcStepCount;     // 0: no animation
-    UINT m_nAcTimerElapse;  // milliseconds between two steps
+    int m_nAcStepCount;    // 0: no animation
+    UINT m_nAcTimerElapse; // milliseconds between two steps
 };
 // The shared sets the themes hand out.
-extern const CExtAnimationParameters g_DefAnimationParameters;        // (0, 0)
-extern const CExtAnimationParameters g_DefAnimationParameters5;       // (5, 40)
-extern const CExtAnimationParameters g_DefAnimationParameters6;       // (6, 40)
-extern const CExtAnimationParameters g_DefAnimationParametersButton;  // (7, 40)
-extern const CExtAnimationParameters g_DefAnimationParametersSlow;    // (4, 80)
+extern const CExtAnimationParameters g_DefAnimationParameters;       // (0, 0)
+extern const CExtAnimationParameters g_DefAnimationParameters5;      // (5, 40)
+extern const CExtAnimationParameters g_DefAnimationParameters6;      // (6, 40)
+extern const CExtAnimationParameters g_DefAnimationParametersButton; // (7, 40)
+extern const CExtAnimationParameters g_DefAnimationParametersSlow;   // (4, 80)
 
 class CExtAnimationSite;
 
@@ -40,8 +41,8 @@ class CExtAnimationSite;
 class CExtAnimationClient
 {
 public:
-    CExtAnimationClient(CExtAnimationSite* pSite = NULL, bool bEnabled = true, bool bInNcArea = false,
-                        int nStep = 0, int nStepCount = 5, int nStepTime = 40, const RECT* pRect = NULL);
+    CExtAnimationClient(CExtAnimationSite* pSite = NULL, bool bEnabled = true, bool bInNcArea = false, int nStep = 0,
+                        int nStepCount = 5, int nStepTime = 40, const RECT* pRect = NULL);
     virtual ~CExtAnimationClient();
 
     virtual void LockAnimation() { ++m_nAcLockCount; }
@@ -84,7 +85,7 @@ public:
     // the paint-manager owner (toolkit/paint) when it starts; NULL (no theme
     // library in the program): no theme parameters, the client's own apply.
     typedef const CExtAnimationParameters* (*PFN_GetThemeAnimationParameters)(int nType,
-                                                                             const CExtAnimationClient* pClient);
+                                                                              const CExtAnimationClient* pClient);
     static PFN_GetThemeAnimationParameters g_pfnGetThemeAnimationParameters;
     virtual int GetAnimationType() const { return m_nAcAnimationType; }
     virtual void SetAnimationType(int nType) { m_nAcAnimationType = nType; }

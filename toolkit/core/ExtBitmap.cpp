@@ -5,9 +5,9 @@
 
 namespace {
 
-const DWORD g_masks565[3] = { 0xF800, 0x07E0, 0x001F };
-const DWORD g_masks555[3] = { 0x7C00, 0x03E0, 0x001F };
-const DWORD g_masks32[4] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000 };
+const DWORD g_masks565[3] = {0xF800, 0x07E0, 0x001F};
+const DWORD g_masks555[3] = {0x7C00, 0x03E0, 0x001F};
+const DWORD g_masks32[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
 
 inline bool Is565(const DWORD* prefix)
 {
@@ -67,8 +67,8 @@ struct ArchiveAccess : CArchive
 {
     static ULONGLONG Available(CArchive& ar)
     {
-        BYTE* CArchive::* pCur = &ArchiveAccess::m_lpBufCur;
-        BYTE* CArchive::* pMax = &ArchiveAccess::m_lpBufMax;
+        BYTE* CArchive::*pCur = &ArchiveAccess::m_lpBufCur;
+        BYTE* CArchive::*pMax = &ArchiveAccess::m_lpBufMax;
         ULONGLONG nBuffered = (ULONGLONG)((ar.*pMax) - (ar.*pCur));
         CFile* pFile = ar.GetFile();
         if (pFile == NULL)
@@ -111,8 +111,13 @@ BITMAPINFOHEADER* CExtBitmap::stat_AllocImage(int cx, int cy, int nBPP, const DW
     if ((ULONGLONG)cx * (ULONGLONG)cy > g_nMaxPixelCount)
         return NULL;
     switch (nBPP) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: nBPP = 8; break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
+        default: nBPP = 8; break;
     }
     ULONGLONG nStride = stat_Stride(cx, nBPP);
     ULONGLONG nTotal = 32 + BitsOffset(nBPP) + nStride * (ULONGLONG)cy;
@@ -156,7 +161,8 @@ void CExtBitmap::TakeImage(BITMAPINFOHEADER* pHeader)
 /////////////////////////////////////////////////////////////////////////////
 // Lifetime and queries
 
-CExtBitmap::CExtBitmap() : m_pImageBuffer(NULL) {}
+CExtBitmap::CExtBitmap() : m_pImageBuffer(NULL)
+{}
 
 CExtBitmap::CExtBitmap(const CExtBitmap& other) : m_pImageBuffer(NULL)
 {
@@ -190,7 +196,8 @@ bool CExtBitmap::AssignFromOther(const CExtBitmap& other, bool bThrow)
             AfxThrowUserException();
         return false;
     }
-    size_t nBehind = BitsOffset(src->biBitCount) - 40 + (size_t)stat_Stride(src->biWidth, src->biBitCount) * src->biHeight;
+    size_t nBehind =
+        BitsOffset(src->biBitCount) - 40 + (size_t)stat_Stride(src->biWidth, src->biBitCount) * src->biHeight;
     memcpy((BYTE*)dst + 40, (const BYTE*)src + 40, nBehind);
     m_pImageBuffer = dst;
     OnLoad();
@@ -204,14 +211,21 @@ void CExtBitmap::Empty()
     OnContentChanged();
 }
 
-bool CExtBitmap::IsEmpty() const { return m_pImageBuffer == NULL; }
+bool CExtBitmap::IsEmpty() const
+{
+    return m_pImageBuffer == NULL;
+}
 
-void CExtBitmap::OnLoad() { OnContentChanged(); }
-void CExtBitmap::OnContentChanged() {}
+void CExtBitmap::OnLoad()
+{
+    OnContentChanged();
+}
+void CExtBitmap::OnContentChanged()
+{}
 
 SIZE CExtBitmap::GetSize() const
 {
-    SIZE sz = { 0, 0 };
+    SIZE sz = {0, 0};
     if (m_pImageBuffer != NULL) {
         sz.cx = m_pImageBuffer->biWidth;
         sz.cy = m_pImageBuffer->biHeight;
@@ -219,9 +233,18 @@ SIZE CExtBitmap::GetSize() const
     return sz;
 }
 
-int CExtBitmap::GetBPP() const { return m_pImageBuffer ? m_pImageBuffer->biBitCount : 0; }
-DWORD CExtBitmap::GetAlphaMask() const { return m_pImageBuffer ? stat_Prefix(m_pImageBuffer)[3] : 0; }
-DWORD CExtBitmap::GetFlags() const { return m_pImageBuffer ? stat_Prefix(m_pImageBuffer)[4] : 0; }
+int CExtBitmap::GetBPP() const
+{
+    return m_pImageBuffer ? m_pImageBuffer->biBitCount : 0;
+}
+DWORD CExtBitmap::GetAlphaMask() const
+{
+    return m_pImageBuffer ? stat_Prefix(m_pImageBuffer)[3] : 0;
+}
+DWORD CExtBitmap::GetFlags() const
+{
+    return m_pImageBuffer ? stat_Prefix(m_pImageBuffer)[4] : 0;
+}
 
 void CExtBitmap::SetFlags(DWORD dwFlags)
 {
@@ -237,12 +260,24 @@ void CExtBitmap::GetMasks(DWORD masks[4]) const
         memcpy(masks, stat_Prefix(m_pImageBuffer), 4 * sizeof(DWORD));
 }
 
-const BYTE* CExtBitmap::GetDibBits() const { return m_pImageBuffer ? stat_Bits(m_pImageBuffer) : NULL; }
-BYTE* CExtBitmap::DibBits() { return m_pImageBuffer ? stat_Bits(m_pImageBuffer) : NULL; }
+const BYTE* CExtBitmap::GetDibBits() const
+{
+    return m_pImageBuffer ? stat_Bits(m_pImageBuffer) : NULL;
+}
+BYTE* CExtBitmap::DibBits()
+{
+    return m_pImageBuffer ? stat_Bits(m_pImageBuffer) : NULL;
+}
 
-bool CExtBitmap::CanPreMultiplyInPlace() const { return true; }
+bool CExtBitmap::CanPreMultiplyInPlace() const
+{
+    return true;
+}
 
-bool CExtBitmap::IsPreMultiplied() const { return (GetFlags() & 1) != 0; }
+bool CExtBitmap::IsPreMultiplied() const
+{
+    return (GetFlags() & 1) != 0;
+}
 
 void CExtBitmap::SetPreMultipliedFlag(bool bPreMultiplied)
 {
@@ -339,9 +374,12 @@ bool CExtBitmap::SetPixel(int x, int y, const BYTE rgba[4], bool bRed, bool bGre
         row[x * 2 + 1] = (BYTE)(w >> 8);
     } else {
         BYTE* p = row + x * (bpp / 8);
-        if (bBlue) p[0] = rgba[0];
-        if (bGreen) p[1] = rgba[1];
-        if (bRed) p[2] = rgba[2];
+        if (bBlue)
+            p[0] = rgba[0];
+        if (bGreen)
+            p[1] = rgba[1];
+        if (bRed)
+            p[2] = rgba[2];
         if (bpp == 32 && bAlpha) {
             p[3] = rgba[3];
             if ((prefix[4] & 1) != 0)
@@ -367,7 +405,7 @@ bool CExtBitmap::SetPixelColor(int x, int y, COLORREF clr, int nAlpha)
 {
     if (IsEmpty() || (clr == COLORREF(-1) && nAlpha < 0))
         return false;
-    BYTE rgba[4] = { GetBValue(clr), GetGValue(clr), GetRValue(clr), (BYTE)std::min(nAlpha, 255) };
+    BYTE rgba[4] = {GetBValue(clr), GetGValue(clr), GetRValue(clr), (BYTE)std::min(nAlpha, 255)};
     bool bColor = clr != COLORREF(-1);
     return SetPixel(x, y, rgba, bColor, bColor, bColor, nAlpha >= 0);
 }
@@ -432,35 +470,46 @@ bool CExtBitmap::Make32(bool bThrow)
             BYTE b = 0, g = 0, rr = 0;
             RGBQUAD q;
             switch (bpp) {
-            case 1:
-                q = pal[(s[x >> 3] & (0x80 >> (x & 7))) ? 1 : 0];
-                b = q.rgbBlue; g = q.rgbGreen; rr = q.rgbRed;
-                break;
-            case 4:
-                q = pal[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
-                b = q.rgbBlue; g = q.rgbGreen; rr = q.rgbRed;
-                break;
-            case 8:
-                q = pal[s[x]];
-                b = q.rgbBlue; g = q.rgbGreen; rr = q.rgbRed;
-                break;
-            case 16: {
-                WORD w = (WORD)(s[x * 2] | (s[x * 2 + 1] << 8));
-                if (b565) {
-                    rr = (BYTE)((w >> 11) * 255 / 31);
-                    g = (BYTE)(((w >> 5) & 0x3F) * 255 / 63);
-                } else {
-                    rr = (BYTE)(((w >> 10) & 0x1F) * 255 / 31);
-                    g = (BYTE)(((w >> 5) & 0x1F) * 255 / 31);
+                case 1:
+                    q = pal[(s[x >> 3] & (0x80 >> (x & 7))) ? 1 : 0];
+                    b = q.rgbBlue;
+                    g = q.rgbGreen;
+                    rr = q.rgbRed;
+                    break;
+                case 4:
+                    q = pal[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
+                    b = q.rgbBlue;
+                    g = q.rgbGreen;
+                    rr = q.rgbRed;
+                    break;
+                case 8:
+                    q = pal[s[x]];
+                    b = q.rgbBlue;
+                    g = q.rgbGreen;
+                    rr = q.rgbRed;
+                    break;
+                case 16: {
+                    WORD w = (WORD)(s[x * 2] | (s[x * 2 + 1] << 8));
+                    if (b565) {
+                        rr = (BYTE)((w >> 11) * 255 / 31);
+                        g = (BYTE)(((w >> 5) & 0x3F) * 255 / 63);
+                    } else {
+                        rr = (BYTE)(((w >> 10) & 0x1F) * 255 / 31);
+                        g = (BYTE)(((w >> 5) & 0x1F) * 255 / 31);
+                    }
+                    b = (BYTE)((w & 0x1F) * 255 / 31);
+                    break;
                 }
-                b = (BYTE)((w & 0x1F) * 255 / 31);
-                break;
+                default:
+                    b = s[x * 3];
+                    g = s[x * 3 + 1];
+                    rr = s[x * 3 + 2];
+                    break;
             }
-            default:
-                b = s[x * 3]; g = s[x * 3 + 1]; rr = s[x * 3 + 2];
-                break;
-            }
-            d[0] = b; d[1] = g; d[2] = rr; d[3] = 255;
+            d[0] = b;
+            d[1] = g;
+            d[2] = rr;
+            d[3] = 255;
         }
     }
     TakeImage(n);
@@ -483,7 +532,10 @@ bool CExtBitmap::CreateSolidColor(COLORREF clr, const SIZE& size, BYTE nAlpha, b
     BYTE* p = stat_Bits(n);
     size_t cnt = (size_t)size.cx * (size_t)size.cy;
     for (size_t i = 0; i < cnt; ++i, p += 4) {
-        p[0] = GetBValue(clr); p[1] = GetGValue(clr); p[2] = GetRValue(clr); p[3] = nAlpha;
+        p[0] = GetBValue(clr);
+        p[1] = GetGValue(clr);
+        p[2] = GetRValue(clr);
+        p[3] = nAlpha;
     }
     OnLoad();
     return true;
@@ -614,7 +666,7 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
         ReadExact(ar, &bih, 40);
         nConsumed += 40;
         // Longer headers (V4, V5) carry their masks in the extension.
-        DWORD extMasks[3] = { 0, 0, 0 };
+        DWORD extMasks[3] = {0, 0, 0};
         bool bExtMasks = false;
         if (bih.biSize < 40 || bih.biSize > 1024)
             AfxThrowArchiveException(CArchiveException::badIndex);
@@ -675,7 +727,7 @@ BITMAPINFOHEADER* CExtBitmap::stat_LoadBMP(CArchive& ar, bool bThrow, bool bNoFi
             AfxThrowArchiveException(CArchiveException::badIndex);
         if (comp != BI_RGB && comp != BI_BITFIELDS)
             AfxThrowArchiveException(CArchiveException::badIndex);
-        DWORD masks[4] = { 0, 0, 0, 0 };
+        DWORD masks[4] = {0, 0, 0, 0};
         if (comp == BI_BITFIELDS) {
             if (bExtMasks) {
                 memcpy(masks, extMasks, 12);
@@ -717,17 +769,25 @@ namespace {
 
 void PutLE32(BYTE* p, DWORD v)
 {
-    p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); p[2] = (BYTE)(v >> 16); p[3] = (BYTE)(v >> 24);
+    p[0] = (BYTE)v;
+    p[1] = (BYTE)(v >> 8);
+    p[2] = (BYTE)(v >> 16);
+    p[3] = (BYTE)(v >> 24);
 }
 
 void FlushLiterals(CByteArray& out, const BYTE* lit, int n)
 {
     if (n == 1) {
-        out.Add(1); out.Add(lit[0]);
+        out.Add(1);
+        out.Add(lit[0]);
     } else if (n == 2) {
-        out.Add(1); out.Add(lit[0]); out.Add(1); out.Add(lit[1]);
+        out.Add(1);
+        out.Add(lit[0]);
+        out.Add(1);
+        out.Add(lit[1]);
     } else if (n >= 3) {
-        out.Add(0); out.Add((BYTE)n);
+        out.Add(0);
+        out.Add((BYTE)n);
         for (int i = 0; i < n; ++i)
             out.Add(lit[i]);
         if (n & 1)
@@ -742,7 +802,8 @@ void EncodeRLE8Row(CByteArray& out, const BYTE* row, int cx)
     auto addLit = [&](BYTE b) {
         lit[nLit++] = b;
         if (nLit == 254) {
-            out.Add(0); out.Add(254);
+            out.Add(0);
+            out.Add(254);
             for (int i = 0; i < 254; ++i)
                 out.Add(lit[i]);
             nLit = 0;
@@ -759,7 +820,8 @@ void EncodeRLE8Row(CByteArray& out, const BYTE* row, int cx)
                 nLit = 0;
                 for (int left = L; left > 0;) {
                     int n = std::min(left, 255);
-                    out.Add((BYTE)n); out.Add(row[i]);
+                    out.Add((BYTE)n);
+                    out.Add(row[i]);
                     left -= n;
                 }
             } else {
@@ -773,7 +835,8 @@ void EncodeRLE8Row(CByteArray& out, const BYTE* row, int cx)
         }
     }
     FlushLiterals(out, lit, nLit);
-    out.Add(0); out.Add(0);
+    out.Add(0);
+    out.Add(0);
 }
 
 } // namespace
@@ -791,7 +854,7 @@ bool CExtBitmap::SaveBMP(CArchive& ar, bool bThrow, bool bRLE) const
         int cx = h->biWidth, cy = h->biHeight;
         DWORD nColors = (DWORD)PaletteCount(bpp);
         bool b16 = bpp == 16;
-        BYTE fh[14] = { 'B', 'M' };
+        BYTE fh[14] = {'B', 'M'};
         PutLE32(fh + 2, (DWORD)cx * (DWORD)cy + 54 + (b16 ? 12 : 0));
         PutLE32(fh + 10, 54 + 4 * nColors + (b16 ? 12 : 0));
         ar.Write(fh, 14);
@@ -814,7 +877,8 @@ bool CExtBitmap::SaveBMP(CArchive& ar, bool bThrow, bool bRLE) const
                     out.RemoveAll();
                 }
             }
-            out.Add(0); out.Add(1);
+            out.Add(0);
+            out.Add(1);
             ar.Write(out.GetData(), (UINT)out.GetSize());
         } else {
             ar.Write(bits, stride * (UINT)cy);

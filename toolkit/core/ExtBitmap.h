@@ -22,10 +22,21 @@ public:
     class Filter
     {
     public:
-        enum e_kind_t {
-            box = 0, linear = 1, bilinear = 2, hermite = 3, sinc = 4, catmull_rom = 5,
-            b_spline = 6, blackman = 7, lanczos = 8, quadratic = 9, gaussian = 10,
-            hamming = 11, bicubic = 12
+        enum e_kind_t
+        {
+            box = 0,
+            linear = 1,
+            bilinear = 2,
+            hermite = 3,
+            sinc = 4,
+            catmull_rom = 5,
+            b_spline = 6,
+            blackman = 7,
+            lanczos = 8,
+            quadratic = 9,
+            gaussian = 10,
+            hamming = 11,
+            bicubic = 12
         };
         Filter(int nKind = box, const double* pParams = NULL, int nCount = 0);
         virtual ~Filter();
@@ -40,6 +51,7 @@ public:
         virtual double GetParam(int nIndex) const;
         virtual void SetParam(int nIndex, double fValue);
         virtual const char* GetName() const;
+
     protected:
         int m_nKind;
         double m_fRadius;
@@ -66,29 +78,28 @@ public:
     virtual bool Flip(bool bHorizontal, bool bVertical, const RECT* pRect = NULL);
     virtual bool Scale(int cx, int cy, Filter& filter);
     virtual bool CreateHBITMAPOnUnusedColor(HBITMAP* pBitmap, COLORREF* pBackground,
-                                            CArray<COLORREF, COLORREF>* pColors = NULL,
-                                            void** ppBits = NULL) const;
+                                            CArray<COLORREF, COLORREF>* pColors = NULL, void** ppBits = NULL) const;
     virtual HICON CreateHICON(bool bMapSysColors = false, COLORREF clrTransparent = COLORREF(-1)) const;
     virtual bool CanPreMultiplyInPlace() const;
     virtual void PreMultiplyColors(bool bPreMultiply = true);
     virtual bool IsPreMultiplied() const;
     virtual void SetPreMultipliedFlag(bool bPreMultiplied);
-    virtual int DrawNative(HDC hDC, int xDst, int yDst, int cxDst, int cyDst,
-                           int xSrc, int ySrc, int cxSrc, int cySrc, DWORD dwRop = SRCCOPY) const;
-    virtual int Draw(HDC hDC, int x, int y, int cx, int cy,
-                     int xSrc, int ySrc, int cxSrc, int cySrc, DWORD dwRop = SRCCOPY) const;
+    virtual int DrawNative(HDC hDC, int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc, int cySrc,
+                           DWORD dwRop = SRCCOPY) const;
+    virtual int Draw(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc,
+                     DWORD dwRop = SRCCOPY) const;
     virtual bool DrawSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcSrc, const RECT& rcPadding,
-                               int nDstExtraHeight, int nSrcExtraHeight, bool bDrawCenter,
-                               bool bHalftone, DWORD dwRop = SRCCOPY) const;
-    virtual bool DrawSkinPartsTiled(HDC hDC, const RECT& rcDst, const RECT& rcSrc, const RECT& rcPadding,
-                                    int nMode, bool bDrawCenter, bool bHalftone, DWORD dwRop = SRCCOPY) const;
-    virtual int AlphaBlend(HDC hDC, int x, int y, int cx, int cy,
-                           int xSrc, int ySrc, int cxSrc, int cySrc, BYTE nAlpha = 255);
-    virtual bool AlphaBlendSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcSrc, const RECT& rcPadding,
-                                     int nMode, bool bDrawCenter, bool bHalftone, BYTE nAlpha = 255);
+                               int nDstExtraHeight, int nSrcExtraHeight, bool bDrawCenter, bool bHalftone,
+                               DWORD dwRop = SRCCOPY) const;
+    virtual bool DrawSkinPartsTiled(HDC hDC, const RECT& rcDst, const RECT& rcSrc, const RECT& rcPadding, int nMode,
+                                    bool bDrawCenter, bool bHalftone, DWORD dwRop = SRCCOPY) const;
+    virtual int AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc,
+                           BYTE nAlpha = 255);
+    virtual bool AlphaBlendSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcSrc, const RECT& rcPadding, int nMode,
+                                     bool bDrawCenter, bool bHalftone, BYTE nAlpha = 255);
     virtual bool GetPixel(int x, int y, BYTE rgba[4]) const;
-    virtual bool SetPixel(int x, int y, const BYTE rgba[4],
-                          bool bRed = true, bool bGreen = true, bool bBlue = true, bool bAlpha = true);
+    virtual bool SetPixel(int x, int y, const BYTE rgba[4], bool bRed = true, bool bGreen = true, bool bBlue = true,
+                          bool bAlpha = true);
     virtual void OnLoad();
     virtual void OnContentChanged();
 
@@ -108,8 +119,7 @@ public:
     bool Make32(bool bThrow = false);
     bool CreateSolidColor(COLORREF clr, const SIZE& size, BYTE nAlpha = 255, bool bThrow = false);
     // Builds an empty (zero) image of the given layout; masks may be null.
-    bool CreateEmpty(int cx, int cy, int nBPP, const DWORD* pMasks = NULL, DWORD dwFlags = 0,
-                     bool bThrow = false);
+    bool CreateEmpty(int cx, int cy, int nBPP, const DWORD* pMasks = NULL, DWORD dwFlags = 0, bool bThrow = false);
 
     // Streams.
     bool LoadFromArchive(CArchive& ar, bool bMake32 = false, bool bThrow = false, bool bNoFileHeader = false);
@@ -127,24 +137,21 @@ public:
 
     // Transformations and colour operations.
     bool FlipHorizontal(const RECT* pRect = NULL) { return Flip(true, false, pRect); }
-    bool CreateRotated(const CExtBitmap& source, int nAngle, int nCount, int cxTile, int cyTile,
-                       bool bSourceHorizontal, bool bTargetHorizontal);
+    bool CreateRotated(const CExtBitmap& source, int nAngle, int nCount, int cxTile, int cyTile, bool bSourceHorizontal,
+                       bool bTargetHorizontal);
     bool CopyFromRect(const CExtBitmap& source, const RECT* pRect, bool bThrow = false);
     void MakeGrayscale(COLORREF clrTint = COLORREF(-1), const RECT* pRect = NULL);
     bool Colorize(COLORREF clrKey, COLORREF clrTarget, const RECT* pRect = NULL);
-    bool AdjustHLS(COLORREF clrKey, COLORREF clrKeyTolerance, double dHue, double dLightness,
-                   double dSaturation, const RECT* pRect = NULL);
+    bool AdjustHLS(COLORREF clrKey, COLORREF clrKeyTolerance, double dHue, double dLightness, double dSaturation,
+                   const RECT* pRect = NULL);
     bool AdjustAlpha(double dDelta, const RECT* pRect = NULL);
-    void MakeColorTransparent(COLORREF clr, COLORREF clrTolerance = 0, BYTE nAlpha = 0,
-                              const RECT* pRect = NULL);
-    void RecolorRectMask(const RECT* pRect, BYTE nAlpha, COLORREF clrA = COLORREF(-1),
-                         COLORREF clrB = COLORREF(-1));
+    void MakeColorTransparent(COLORREF clr, COLORREF clrTolerance = 0, BYTE nAlpha = 0, const RECT* pRect = NULL);
+    void RecolorRectMask(const RECT* pRect, BYTE nAlpha, COLORREF clrA = COLORREF(-1), COLORREF clrB = COLORREF(-1));
     int GetColorCounts(CMap<COLORREF, COLORREF, DWORD, DWORD>& map) const;
     int GetColorList(CArray<COLORREF, COLORREF>& arr) const;
 
     // Platform objects.
-    bool AssignFromHBITMAP(HBITMAP hBitmap, const RECT* pPart = NULL, bool bThrow = false,
-                           bool bKeepAlpha = false);
+    bool AssignFromHBITMAP(HBITMAP hBitmap, const RECT* pPart = NULL, bool bThrow = false, bool bKeepAlpha = false);
     bool CaptureFromDC(HDC hDC, const RECT& rc, bool bThrow = false);
     HBITMAP CreateHBITMAP(HDC hDC, bool bDDB = false) const;
     HBITMAP CreateHBITMAP(bool bDDB = false) const;
@@ -162,21 +169,21 @@ public:
     int AlphaBlend(HDC hDC, int x, int y, int cx, int cy, BYTE nAlpha = 255);
     int AlphaBlendRect(HDC hDC, const RECT& rcDst, const RECT& rcSrc, BYTE nAlpha = 255);
     int AlphaBlendToRect(HDC hDC, const RECT& rcDst, BYTE nAlpha = 255);
-    bool DrawSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcPadding, int nDstExtraHeight,
-                       int nSrcExtraHeight, bool bDrawCenter, bool bHalftone, DWORD dwRop = SRCCOPY) const;
-    bool DrawSkinPartsTiled(HDC hDC, const RECT& rcDst, const RECT& rcPadding, int nMode,
-                            bool bDrawCenter, bool bHalftone, DWORD dwRop = SRCCOPY) const;
-    bool AlphaBlendSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcPadding, int nMode,
-                             bool bDrawCenter, bool bHalftone, BYTE nAlpha = 255);
-    HRGN CreateCornerRgn(bool bMirror, const RECT& rcDst, const RECT& rcSrc, const RECT& rcCorners,
-                         bool bLeft, bool bTop, BYTE nAlphaMin, BYTE nAlphaMax) const;
-    HRGN CreateSkinFrameRgn(bool bMirror, const RECT& rcDst, const RECT& rcSrc, const RECT& rcCorners,
-                            BYTE nAlphaMin, BYTE nAlphaMax) const;
-    HRGN CreateWholeSkinFrameRgn(bool bMirror, const RECT& rcDst, const RECT& rcCorners,
-                                 BYTE nAlphaMin, BYTE nAlphaMax) const;
+    bool DrawSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcPadding, int nDstExtraHeight, int nSrcExtraHeight,
+                       bool bDrawCenter, bool bHalftone, DWORD dwRop = SRCCOPY) const;
+    bool DrawSkinPartsTiled(HDC hDC, const RECT& rcDst, const RECT& rcPadding, int nMode, bool bDrawCenter,
+                            bool bHalftone, DWORD dwRop = SRCCOPY) const;
+    bool AlphaBlendSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcPadding, int nMode, bool bDrawCenter,
+                             bool bHalftone, BYTE nAlpha = 255);
+    HRGN CreateCornerRgn(bool bMirror, const RECT& rcDst, const RECT& rcSrc, const RECT& rcCorners, bool bLeft,
+                         bool bTop, BYTE nAlphaMin, BYTE nAlphaMax) const;
+    HRGN CreateSkinFrameRgn(bool bMirror, const RECT& rcDst, const RECT& rcSrc, const RECT& rcCorners, BYTE nAlphaMin,
+                            BYTE nAlphaMax) const;
+    HRGN CreateWholeSkinFrameRgn(bool bMirror, const RECT& rcDst, const RECT& rcCorners, BYTE nAlphaMin,
+                                 BYTE nAlphaMax) const;
 
     // The platform's blending function (msimg32), bound on first use; null when missing.
-    typedef BOOL (WINAPI* PFN_AlphaBlend)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+    typedef BOOL(WINAPI* PFN_AlphaBlend)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
     static PFN_AlphaBlend stat_GetAlphaBlendFunction();
     // Tests can switch the platform blending off to exercise the manual blend.
     static void stat_EnablePlatformAlphaBlend(bool bEnable);
@@ -209,11 +216,12 @@ public:
     virtual bool AssignFromOther(const CExtBitmap& other, bool bThrow = false) override;
     virtual void Empty() override;
     virtual bool IsEmpty() const override;
-    virtual int AlphaBlend(HDC hDC, int x, int y, int cx, int cy,
-                           int xSrc, int ySrc, int cxSrc, int cySrc, BYTE nAlpha = 255) override;
+    virtual int AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc,
+                           BYTE nAlpha = 255) override;
     virtual void OnContentChanged() override;
     using CExtBitmap::AlphaBlend;
     HBITMAP GetCachedBitmap() const { return m_hBitmapCache; }
+
 protected:
     void DropCache();
     HBITMAP m_hBitmapCache;

@@ -26,9 +26,12 @@ void RGB2HLS(COLORREF clr, double* pHue, double* pSaturation, double* pLightness
         if (H < 0)
             H += 1;
     }
-    if (pHue) *pHue = H;
-    if (pSaturation) *pSaturation = S;
-    if (pLightness) *pLightness = L;
+    if (pHue)
+        *pHue = H;
+    if (pSaturation)
+        *pSaturation = S;
+    if (pLightness)
+        *pLightness = L;
 }
 
 static double HueToChannel(double m1, double m2, double h)
@@ -52,8 +55,8 @@ COLORREF HLS2RGB(double fHue, double fLightness, double fSaturation)
         BYTE v = (BYTE)(int)(fLightness * 255);
         return RGB(v, v, v);
     }
-    double m2 = fLightness <= 0.5 ? fLightness * (1 + fSaturation)
-                                  : fLightness + fSaturation - fLightness * fSaturation;
+    double m2 =
+        fLightness <= 0.5 ? fLightness * (1 + fSaturation) : fLightness + fSaturation - fLightness * fSaturation;
     double m1 = 2 * fLightness - m2;
     BYTE r = (BYTE)(int)(HueToChannel(m1, m2, fHue + 0.3333333333333333) * 255);
     BYTE g = (BYTE)(int)(HueToChannel(m1, m2, fHue) * 255);
@@ -174,10 +177,22 @@ bool CExtBitmap::CreateRotated(const CExtBitmap& source, int nAngle, int nCount,
                     continue;
                 int tx, ty;
                 switch (nAngle) {
-                case 90: tx = w - 1 - y; ty = x; break;
-                case 180: tx = w - 1 - x; ty = h - 1 - y; break;
-                case 270: tx = y; ty = h - 1 - x; break;
-                default: tx = x; ty = y; break;
+                    case 90:
+                        tx = w - 1 - y;
+                        ty = x;
+                        break;
+                    case 180:
+                        tx = w - 1 - x;
+                        ty = h - 1 - y;
+                        break;
+                    case 270:
+                        tx = y;
+                        ty = h - 1 - x;
+                        break;
+                    default:
+                        tx = x;
+                        ty = y;
+                        break;
                 }
                 SetPixel(tx0 + tx, ty0 + ty, rgba);
             }
@@ -209,7 +224,7 @@ bool CExtBitmap::CopyFromRect(const CExtBitmap& source, const RECT* pRect, bool 
     }
     CExtBitmap tmp(source);
     tmp.Make32(false);
-    const DWORD masks[4] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000 };
+    const DWORD masks[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
     BITMAPINFOHEADER* p = stat_AllocImage(pRect->right - pRect->left, pRect->bottom - pRect->top, 32, masks, 0);
     if (p == NULL) {
         if (bThrow)
@@ -250,7 +265,9 @@ void CExtBitmap::MakeGrayscale(COLORREF clrTint, const RECT* pRect)
                 double L;
                 RGB2HLS(RGB(gb, gb, gb), NULL, NULL, &L);
                 COLORREF c = HLS2RGB(tH, L, tS);
-                rgba[0] = GetBValue(c); rgba[1] = GetGValue(c); rgba[2] = GetRValue(c);
+                rgba[0] = GetBValue(c);
+                rgba[1] = GetGValue(c);
+                rgba[2] = GetRValue(c);
             }
             SetPixel(x, y, rgba);
         }
@@ -276,7 +293,9 @@ bool CExtBitmap::Colorize(COLORREF clrKey, COLORREF clrTarget, const RECT* pRect
             double L;
             RGB2HLS(c, NULL, NULL, &L);
             COLORREF n = HLS2RGB(tH, L, tS);
-            rgba[0] = GetBValue(n); rgba[1] = GetGValue(n); rgba[2] = GetRValue(n);
+            rgba[0] = GetBValue(n);
+            rgba[1] = GetGValue(n);
+            rgba[2] = GetRValue(n);
             SetPixel(x, y, rgba);
         }
     OnContentChanged();
@@ -294,16 +313,16 @@ bool CExtBitmap::AdjustHLS(COLORREF clrKey, COLORREF clrKeyTolerance, double dHu
     RECT rc;
     if (!ClipRect(pRect, rc))
         return false;
-    int lo[3] = { GetRValue(clrKey), GetGValue(clrKey), GetBValue(clrKey) };
-    int hi[3] = { std::min(255, lo[0] + GetRValue(clrKeyTolerance)), std::min(255, lo[1] + GetGValue(clrKeyTolerance)),
-                  std::min(255, lo[2] + GetBValue(clrKeyTolerance)) };
+    int lo[3] = {GetRValue(clrKey), GetGValue(clrKey), GetBValue(clrKey)};
+    int hi[3] = {std::min(255, lo[0] + GetRValue(clrKeyTolerance)), std::min(255, lo[1] + GetGValue(clrKeyTolerance)),
+                 std::min(255, lo[2] + GetBValue(clrKeyTolerance))};
     BYTE rgba[4];
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x) {
             if (!GetPixel(x, y, rgba))
                 continue;
             if (clrKey != COLORREF(-1)) {
-                int v[3] = { rgba[2], rgba[1], rgba[0] };
+                int v[3] = {rgba[2], rgba[1], rgba[0]};
                 bool bInside = true;
                 for (int i = 0; i < 3; ++i)
                     if (v[i] < lo[i] || v[i] > hi[i])
@@ -312,7 +331,9 @@ bool CExtBitmap::AdjustHLS(COLORREF clrKey, COLORREF clrKeyTolerance, double dHu
                     continue;
             }
             COLORREF n = HLS_Adjust(RGB(rgba[2], rgba[1], rgba[0]), dHue, dLightness, dSaturation);
-            rgba[0] = GetBValue(n); rgba[1] = GetGValue(n); rgba[2] = GetRValue(n);
+            rgba[0] = GetBValue(n);
+            rgba[1] = GetGValue(n);
+            rgba[2] = GetRValue(n);
             SetPixel(x, y, rgba);
         }
     OnContentChanged();
@@ -355,15 +376,15 @@ void CExtBitmap::MakeColorTransparent(COLORREF clr, COLORREF clrTolerance, BYTE 
     RECT rc;
     if (!ClipRect(pRect, rc))
         return;
-    int lo[3] = { GetRValue(clr), GetGValue(clr), GetBValue(clr) };
-    int hi[3] = { std::min(255, lo[0] + GetRValue(clrTolerance)), std::min(255, lo[1] + GetGValue(clrTolerance)),
-                  std::min(255, lo[2] + GetBValue(clrTolerance)) };
+    int lo[3] = {GetRValue(clr), GetGValue(clr), GetBValue(clr)};
+    int hi[3] = {std::min(255, lo[0] + GetRValue(clrTolerance)), std::min(255, lo[1] + GetGValue(clrTolerance)),
+                 std::min(255, lo[2] + GetBValue(clrTolerance))};
     BYTE rgba[4];
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x) {
             if (!GetPixel(x, y, rgba))
                 continue;
-            int v[3] = { rgba[2], rgba[1], rgba[0] };
+            int v[3] = {rgba[2], rgba[1], rgba[0]};
             bool bInside = true;
             for (int i = 0; i < 3; ++i)
                 if (v[i] < lo[i] || v[i] > hi[i])

@@ -8,14 +8,17 @@ namespace {
 
 bool g_bPlatformAlphaBlend = true;
 
-const DWORD g_masks32[4] = { 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000 };
+const DWORD g_masks32[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
 
 bool IsRtl(HDC hDC)
 {
     return (::GetLayout(hDC) & LAYOUT_RTL) != 0 && ::GetLayout(hDC) != GDI_ERROR;
 }
 
-inline bool NonEmpty(const RECT& r) { return r.left < r.right && r.top < r.bottom; }
+inline bool NonEmpty(const RECT& r)
+{
+    return r.left < r.right && r.top < r.bottom;
+}
 
 } // namespace
 
@@ -23,12 +26,16 @@ CExtBitmap::PFN_AlphaBlend CExtBitmap::stat_GetAlphaBlendFunction()
 {
     static PFN_AlphaBlend s_pfn = []() -> PFN_AlphaBlend {
         HMODULE h = ::LoadLibraryA("msimg32.dll");
-        return h ? reinterpret_cast<PFN_AlphaBlend>(reinterpret_cast<void (*)()>(::GetProcAddress(h, "AlphaBlend"))) : NULL;
+        return h ? reinterpret_cast<PFN_AlphaBlend>(reinterpret_cast<void (*)()>(::GetProcAddress(h, "AlphaBlend")))
+                 : NULL;
     }();
     return g_bPlatformAlphaBlend ? s_pfn : NULL;
 }
 
-void CExtBitmap::stat_EnablePlatformAlphaBlend(bool bEnable) { g_bPlatformAlphaBlend = bEnable; }
+void CExtBitmap::stat_EnablePlatformAlphaBlend(bool bEnable)
+{
+    g_bPlatformAlphaBlend = bEnable;
+}
 
 HBITMAP CExtBitmap::stat_CreateDIBSection32(HDC hDC, int cx, int cy, void** ppBits)
 {
@@ -59,8 +66,8 @@ bool CExtBitmap::AssignFromHBITMAP(HBITMAP hBitmap, const RECT* pPart, bool bThr
             AfxThrowUserException();
         return false;
     }
-    if (pPart != NULL && !(pPart->left == 0 && pPart->top == 0 && pPart->right == bm.bmWidth
-                           && pPart->bottom == bm.bmHeight)) {
+    if (pPart != NULL
+        && !(pPart->left == 0 && pPart->top == 0 && pPart->right == bm.bmWidth && pPart->bottom == bm.bmHeight)) {
         if (pPart->left < 0 || pPart->top < 0 || pPart->right > bm.bmWidth || pPart->bottom > bm.bmHeight
             || !NonEmpty(*pPart)) {
             if (bThrow)
@@ -83,10 +90,16 @@ bool CExtBitmap::AssignFromHBITMAP(HBITMAP hBitmap, const RECT* pPart, bool bThr
     }
     if (bpp == 16) {
         DWORD* prefix = stat_Prefix(p);
-        prefix[0] = 0x7C00; prefix[1] = 0x03E0; prefix[2] = 0x001F;
+        prefix[0] = 0x7C00;
+        prefix[1] = 0x03E0;
+        prefix[2] = 0x001F;
     }
     // GetDIBits fills the header and colour table behind the header.
-    struct { BITMAPINFOHEADER h; RGBQUAD pal[256]; } bi;
+    struct
+    {
+        BITMAPINFOHEADER h;
+        RGBQUAD pal[256];
+    } bi;
     memset(&bi, 0, sizeof(bi));
     bi.h = *p;
     bi.h.biClrUsed = 0;
@@ -174,7 +187,7 @@ bool CExtBitmap::AssignFromHICON(HICON hIcon, bool bNoImageList)
                 Empty();
             }
         } else if (ii.hbmMask != NULL && cx > 0 && cy > 0) {
-            RECT rc = { 0, 0, cx, cy };
+            RECT rc = {0, 0, cx, cy};
             if (!AssignFromHBITMAP(ii.hbmMask, &rc, false, false))
                 Empty();
         }
@@ -277,7 +290,7 @@ HBITMAP CExtBitmap::CreateHBITMAPOnColor(HDC hDC, void** ppBits, COLORREF clrBac
     }
     HGDIOBJ hOld = ::SelectObject(hMem, h);
     if (clrBackground != COLORREF(-1)) {
-        RECT rc = { 0, 0, sz.cx, sz.cy };
+        RECT rc = {0, 0, sz.cx, sz.cy};
         COLORREF clrOld = ::SetBkColor(hMem, clrBackground);
         ::ExtTextOut(hMem, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
         ::SetBkColor(hMem, clrOld);
@@ -310,7 +323,7 @@ bool CExtBitmap::CreateHBITMAPOnUnusedColor(HBITMAP* pBitmap, COLORREF* pBackgro
         return false;
     CMap<COLORREF, COLORREF, DWORD, DWORD> map;
     GetColorCounts(map);
-    const COLORREF arrCandidates[3] = { RGB(255, 0, 255), RGB(0, 255, 0), RGB(192, 192, 192) };
+    const COLORREF arrCandidates[3] = {RGB(255, 0, 255), RGB(0, 255, 0), RGB(192, 192, 192)};
     COLORREF clrBk = COLORREF(-1);
     DWORD n;
     for (COLORREF c : arrCandidates)
@@ -375,9 +388,13 @@ HICON CExtBitmap::CreateHICON(bool bMapSysColors, COLORREF clrTransparent) const
     }
     ::ReleaseDC(NULL, hScreen);
     if (hCopy != NULL && pBits != NULL && bMapSysColors) {
-        struct { COLORREF std; int sys; } rows[3] = {
-            { RGB(128, 128, 128), COLOR_BTNSHADOW }, { RGB(192, 192, 192), COLOR_BTNFACE },
-            { RGB(223, 223, 223), COLOR_3DLIGHT } };
+        struct
+        {
+            COLORREF std;
+            int sys;
+        } rows[3] = {{RGB(128, 128, 128), COLOR_BTNSHADOW},
+                     {RGB(192, 192, 192), COLOR_BTNFACE},
+                     {RGB(223, 223, 223), COLOR_3DLIGHT}};
         DWORD* px = (DWORD*)pBits;
         auto toDib = [](COLORREF c) { return (DWORD)((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
         DWORD dwT = toDib(clrTransparent);
@@ -427,7 +444,11 @@ HGLOBAL CExtBitmap::stat_HBITMAPtoHGLOBAL(HBITMAP hBitmap, HPALETTE hPalette)
     bih.biBitCount = (WORD)(bm.bmPlanes * bm.bmBitsPixel);
     bih.biCompression = BI_RGB;
     DWORD nColors = bih.biBitCount <= 8 ? (1u << bih.biBitCount) : 0;
-    struct { BITMAPINFOHEADER h; RGBQUAD pal[256]; } bi;
+    struct
+    {
+        BITMAPINFOHEADER h;
+        RGBQUAD pal[256];
+    } bi;
     memset(&bi, 0, sizeof(bi));
     bi.h = bih;
     ::GetDIBits(hMem, hBitmap, 0, (UINT)bm.bmHeight, NULL, (BITMAPINFO*)&bi, DIB_RGB_COLORS);
@@ -441,7 +462,8 @@ HGLOBAL CExtBitmap::stat_HBITMAPtoHGLOBAL(HBITMAP hBitmap, HPALETTE hPalette)
     if (p != NULL) {
         memcpy(p, &bi.h, sizeof(bih));
         bOk = ::GetDIBits(hMem, hBitmap, 0, (UINT)bm.bmHeight, p + sizeof(bih) + nColors * 4, (BITMAPINFO*)p,
-                          DIB_RGB_COLORS) != 0;
+                          DIB_RGB_COLORS)
+              != 0;
         ::GlobalUnlock(hGlobal);
     }
     ::SelectPalette(hMem, hOldPal, FALSE);
@@ -456,7 +478,10 @@ HGLOBAL CExtBitmap::stat_HBITMAPtoHGLOBAL(HBITMAP hBitmap, HPALETTE hPalette)
 /////////////////////////////////////////////////////////////////////////////
 // Clipboard
 
-CString CExtBitmap::GetClipboardFormatName() const { return CString(_T("Lumbra-ExtBitmap")); }
+CString CExtBitmap::GetClipboardFormatName() const
+{
+    return CString(_T("Lumbra-ExtBitmap"));
+}
 
 UINT CExtBitmap::GetClipboardFormat() const
 {
@@ -599,8 +624,8 @@ bool CExtBitmap::PasteFromClipboard(HWND hWnd, bool bDib, bool bOwnFormat)
 /////////////////////////////////////////////////////////////////////////////
 // Drawing
 
-int CExtBitmap::DrawNative(HDC hDC, int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc,
-                           int cySrc, DWORD dwRop) const
+int CExtBitmap::DrawNative(HDC hDC, int xDst, int yDst, int cxDst, int cyDst, int xSrc, int ySrc, int cxSrc, int cySrc,
+                           DWORD dwRop) const
 {
     if (IsEmpty() || hDC == NULL)
         return -1;
@@ -608,8 +633,7 @@ int CExtBitmap::DrawNative(HDC hDC, int xDst, int yDst, int cxDst, int cyDst, in
                            (const BITMAPINFO*)m_pImageBuffer, DIB_RGB_COLORS, dwRop);
 }
 
-int CExtBitmap::Draw(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc,
-                     DWORD dwRop) const
+int CExtBitmap::Draw(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc, DWORD dwRop) const
 {
     if (IsEmpty() || hDC == NULL)
         return -1;
@@ -638,8 +662,7 @@ int CExtBitmap::DrawToRect(HDC hDC, const RECT& d, DWORD dwRop) const
     return Draw(hDC, d.left, d.top, d.right - d.left, d.bottom - d.top, dwRop);
 }
 
-int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc,
-                           BYTE nAlpha)
+int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc, BYTE nAlpha)
 {
     if (IsEmpty() || hDC == NULL)
         return -1;
@@ -667,7 +690,7 @@ int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int 
         bool bOk = false;
         if (hMem != NULL) {
             HGDIOBJ hOld = ::SelectObject(hMem, hSection);
-            BLENDFUNCTION bf = { AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA };
+            BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
             bOk = pfn(hDC, x, y, cx, cy, hMem, xSrc, ySrc, cxSrc, cySrc, bf) != FALSE;
             ::SelectObject(hMem, hOld);
             ::DeleteDC(hMem);
@@ -697,7 +720,7 @@ int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int 
         const BYTE* s = (const BYTE*)pSrcBits;
         size_t cnt = (size_t)cx * cy;
         for (size_t i = 0; i < cnt; ++i, d += 4, s += 4) {
-            int sc[3] = { s[0], s[1], s[2] }, A = s[3];
+            int sc[3] = {s[0], s[1], s[2]}, A = s[3];
             if (!bPre) {
                 if (nAlpha != 255)
                     A = ::MulDiv(A, nAlpha, 255);
@@ -720,10 +743,14 @@ int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int 
         ::SelectObject(hSrc, o2);
         nRet = 0;
     }
-    if (hbDst) ::DeleteObject(hbDst);
-    if (hbSrc) ::DeleteObject(hbSrc);
-    if (hDst) ::DeleteDC(hDst);
-    if (hSrc) ::DeleteDC(hSrc);
+    if (hbDst)
+        ::DeleteObject(hbDst);
+    if (hbSrc)
+        ::DeleteObject(hbSrc);
+    if (hDst)
+        ::DeleteDC(hDst);
+    if (hSrc)
+        ::DeleteDC(hSrc);
     return nRet;
 }
 
@@ -747,8 +774,8 @@ int CExtBitmap::AlphaBlendToRect(HDC hDC, const RECT& d, BYTE nAlpha)
 /////////////////////////////////////////////////////////////////////////////
 // Nine-part drawing
 
-bool CExtBitmap::DrawSkinParts(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int a, int b,
-                               bool bDrawCenter, bool bHalftone, DWORD dwRop) const
+bool CExtBitmap::DrawSkinParts(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int a, int b, bool bDrawCenter,
+                               bool bHalftone, DWORD dwRop) const
 {
     if (IsEmpty() || hDC == NULL)
         return false;
@@ -758,41 +785,42 @@ bool CExtBitmap::DrawSkinParts(HDC hDC, const RECT& D, const RECT& S, const RECT
             DrawRect(hDC, d, s, dwRop);
     };
     if (P.top > 0 || a > 0) {
-        part({ D.left + P.left, D.top, D.right - P.right, D.top + P.top + a },
-             { S.left + P.left, S.top, S.right - P.right, S.top + P.top + b });
+        part({D.left + P.left, D.top, D.right - P.right, D.top + P.top + a},
+             {S.left + P.left, S.top, S.right - P.right, S.top + P.top + b});
         if (P.left > 0) {
-            part({ D.left, D.top, D.left + P.left, D.top + P.top }, { S.left, S.top, S.left + P.left, S.top + P.top });
+            part({D.left, D.top, D.left + P.left, D.top + P.top}, {S.left, S.top, S.left + P.left, S.top + P.top});
             if (a > 0)
-                part({ D.left, D.top + P.top, D.left + P.left, D.top + P.top + a },
-                     { S.left, S.top + P.top, S.left + P.left, S.top + P.top + b });
+                part({D.left, D.top + P.top, D.left + P.left, D.top + P.top + a},
+                     {S.left, S.top + P.top, S.left + P.left, S.top + P.top + b});
         }
         if (P.right > 0) {
-            part({ D.right - P.right, D.top, D.right, D.top + P.top }, { S.right - P.right, S.top, S.right, S.top + P.top });
+            part({D.right - P.right, D.top, D.right, D.top + P.top},
+                 {S.right - P.right, S.top, S.right, S.top + P.top});
             if (a > 0)
-                part({ D.right - P.right, D.top + P.top, D.right, D.top + P.top + a },
-                     { S.right - P.right, S.top + P.top, S.right, S.top + P.top + b });
+                part({D.right - P.right, D.top + P.top, D.right, D.top + P.top + a},
+                     {S.right - P.right, S.top + P.top, S.right, S.top + P.top + b});
         }
     }
     if (P.bottom > 0)
-        part({ D.left + P.left, D.bottom - P.bottom, D.right - P.right, D.bottom },
-             { S.left + P.left, S.bottom - P.bottom, S.right - P.right, S.bottom });
+        part({D.left + P.left, D.bottom - P.bottom, D.right - P.right, D.bottom},
+             {S.left + P.left, S.bottom - P.bottom, S.right - P.right, S.bottom});
     if (P.left > 0) {
-        part({ D.left, D.top + P.top + a, D.left + P.left, D.bottom - P.bottom },
-             { S.left, S.top + P.top + b, S.left + P.left, S.bottom - P.bottom });
+        part({D.left, D.top + P.top + a, D.left + P.left, D.bottom - P.bottom},
+             {S.left, S.top + P.top + b, S.left + P.left, S.bottom - P.bottom});
         if (P.bottom > 0)
-            part({ D.left, D.bottom - P.bottom, D.left + P.left, D.bottom },
-                 { S.left, S.bottom - P.bottom, S.left + P.left, S.bottom });
+            part({D.left, D.bottom - P.bottom, D.left + P.left, D.bottom},
+                 {S.left, S.bottom - P.bottom, S.left + P.left, S.bottom});
     }
     if (P.right > 0) {
-        part({ D.right - P.right, D.top + P.top + a, D.right, D.bottom - P.bottom },
-             { S.right - P.right, S.top + P.top + b, S.right, S.bottom - P.bottom });
+        part({D.right - P.right, D.top + P.top + a, D.right, D.bottom - P.bottom},
+             {S.right - P.right, S.top + P.top + b, S.right, S.bottom - P.bottom});
         if (P.bottom > 0)
-            part({ D.right - P.right, D.bottom - P.bottom, D.right, D.bottom },
-                 { S.right - P.right, S.bottom - P.bottom, S.right, S.bottom });
+            part({D.right - P.right, D.bottom - P.bottom, D.right, D.bottom},
+                 {S.right - P.right, S.bottom - P.bottom, S.right, S.bottom});
     }
     if (bDrawCenter)
-        part({ D.left + P.left, D.top + P.top + a, D.right - P.right, D.bottom - P.bottom },
-             { S.left + P.left, S.top + P.top + b, S.right - P.right, S.bottom - P.bottom });
+        part({D.left + P.left, D.top + P.top + a, D.right - P.right, D.bottom - P.bottom},
+             {S.left + P.left, S.top + P.top + b, S.right - P.right, S.bottom - P.bottom});
     ::SetStretchBltMode(hDC, nOldMode);
     return true;
 }
@@ -803,7 +831,7 @@ bool CExtBitmap::DrawSkinParts(HDC hDC, const RECT& rcDst, const RECT& rcPadding
     if (IsEmpty() || hDC == NULL)
         return false;
     SIZE sz = GetSize();
-    RECT s = { 0, 0, sz.cx, sz.cy };
+    RECT s = {0, 0, sz.cx, sz.cy};
     return DrawSkinParts(hDC, rcDst, s, rcPadding, a, b, bDrawCenter, bHalftone, dwRop);
 }
 
@@ -818,7 +846,7 @@ bool NinePartsTiled(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nM
     if (nMode == 1) {
         int w = S.right - S.left, h = S.bottom - S.top;
         int l = D.left + ((D.right - D.left) - w) / 2, t = D.top + ((D.bottom - D.top) - h) / 2;
-        paint(RECT{ l, t, l + w, t + h }, S);
+        paint(RECT{l, t, l + w, t + h}, S);
         return true;
     }
     if (nMode < 2 || nMode > 5)
@@ -837,7 +865,7 @@ bool NinePartsTiled(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nM
             int hh = std::min(th, (int)d.bottom - y);
             for (int x = d.left; x < d.right; x += tw) {
                 int ww = std::min(tw, (int)d.right - x);
-                RECT rd = { x, y, x + ww, y + hh };
+                RECT rd = {x, y, x + ww, y + hh};
                 RECT rs = s;
                 if (bHorz)
                     rs.right = s.left + ww;
@@ -848,30 +876,50 @@ bool NinePartsTiled(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nM
         }
     };
     bool bTileH = nMode == 3 || nMode == 5, bTileV = nMode == 4 || nMode == 5;
-    RECT dTop = { D.left + P.left, D.top, D.right - P.right, D.top + P.top };
-    RECT sTop = { S.left + P.left, S.top, S.right - P.right, S.top + P.top };
-    RECT dBot = { D.left + P.left, D.bottom - P.bottom, D.right - P.right, D.bottom };
-    RECT sBot = { S.left + P.left, S.bottom - P.bottom, S.right - P.right, S.bottom };
-    RECT dLeft = { D.left, D.top + P.top, D.left + P.left, D.bottom - P.bottom };
-    RECT sLeft = { S.left, S.top + P.top, S.left + P.left, S.bottom - P.bottom };
-    RECT dRight = { D.right - P.right, D.top + P.top, D.right, D.bottom - P.bottom };
-    RECT sRight = { S.right - P.right, S.top + P.top, S.right, S.bottom - P.bottom };
-    RECT dCen = { D.left + P.left, D.top + P.top, D.right - P.right, D.bottom - P.bottom };
-    RECT sCen = { S.left + P.left, S.top + P.top, S.right - P.right, S.bottom - P.bottom };
+    RECT dTop = {D.left + P.left, D.top, D.right - P.right, D.top + P.top};
+    RECT sTop = {S.left + P.left, S.top, S.right - P.right, S.top + P.top};
+    RECT dBot = {D.left + P.left, D.bottom - P.bottom, D.right - P.right, D.bottom};
+    RECT sBot = {S.left + P.left, S.bottom - P.bottom, S.right - P.right, S.bottom};
+    RECT dLeft = {D.left, D.top + P.top, D.left + P.left, D.bottom - P.bottom};
+    RECT sLeft = {S.left, S.top + P.top, S.left + P.left, S.bottom - P.bottom};
+    RECT dRight = {D.right - P.right, D.top + P.top, D.right, D.bottom - P.bottom};
+    RECT sRight = {S.right - P.right, S.top + P.top, S.right, S.bottom - P.bottom};
+    RECT dCen = {D.left + P.left, D.top + P.top, D.right - P.right, D.bottom - P.bottom};
+    RECT sCen = {S.left + P.left, S.top + P.top, S.right - P.right, S.bottom - P.bottom};
     if (P.left > 0 && P.top > 0)
-        stretch({ D.left, D.top, D.left + P.left, D.top + P.top }, { S.left, S.top, S.left + P.left, S.top + P.top });
+        stretch({D.left, D.top, D.left + P.left, D.top + P.top}, {S.left, S.top, S.left + P.left, S.top + P.top});
     if (P.right > 0 && P.top > 0)
-        stretch({ D.right - P.right, D.top, D.right, D.top + P.top }, { S.right - P.right, S.top, S.right, S.top + P.top });
+        stretch({D.right - P.right, D.top, D.right, D.top + P.top}, {S.right - P.right, S.top, S.right, S.top + P.top});
     if (P.left > 0 && P.bottom > 0)
-        stretch({ D.left, D.bottom - P.bottom, D.left + P.left, D.bottom },
-                { S.left, S.bottom - P.bottom, S.left + P.left, S.bottom });
+        stretch({D.left, D.bottom - P.bottom, D.left + P.left, D.bottom},
+                {S.left, S.bottom - P.bottom, S.left + P.left, S.bottom});
     if (P.right > 0 && P.bottom > 0)
-        stretch({ D.right - P.right, D.bottom - P.bottom, D.right, D.bottom },
-                { S.right - P.right, S.bottom - P.bottom, S.right, S.bottom });
-    if (P.top > 0) { if (bTileH) tile(dTop, sTop, true, false); else stretch(dTop, sTop); }
-    if (P.bottom > 0) { if (bTileH) tile(dBot, sBot, true, false); else stretch(dBot, sBot); }
-    if (P.left > 0) { if (bTileV) tile(dLeft, sLeft, false, true); else stretch(dLeft, sLeft); }
-    if (P.right > 0) { if (bTileV) tile(dRight, sRight, false, true); else stretch(dRight, sRight); }
+        stretch({D.right - P.right, D.bottom - P.bottom, D.right, D.bottom},
+                {S.right - P.right, S.bottom - P.bottom, S.right, S.bottom});
+    if (P.top > 0) {
+        if (bTileH)
+            tile(dTop, sTop, true, false);
+        else
+            stretch(dTop, sTop);
+    }
+    if (P.bottom > 0) {
+        if (bTileH)
+            tile(dBot, sBot, true, false);
+        else
+            stretch(dBot, sBot);
+    }
+    if (P.left > 0) {
+        if (bTileV)
+            tile(dLeft, sLeft, false, true);
+        else
+            stretch(dLeft, sLeft);
+    }
+    if (P.right > 0) {
+        if (bTileV)
+            tile(dRight, sRight, false, true);
+        else
+            stretch(dRight, sRight);
+    }
     if (bDrawCenter) {
         if (bTileH || bTileV)
             tile(dCen, sCen, bTileH, bTileV);
@@ -883,8 +931,8 @@ bool NinePartsTiled(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nM
 
 } // namespace
 
-bool CExtBitmap::DrawSkinPartsTiled(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nMode,
-                                    bool bDrawCenter, bool bHalftone, DWORD dwRop) const
+bool CExtBitmap::DrawSkinPartsTiled(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nMode, bool bDrawCenter,
+                                    bool bHalftone, DWORD dwRop) const
 {
     if (IsEmpty() || hDC == NULL)
         return false;
@@ -895,16 +943,16 @@ bool CExtBitmap::DrawSkinPartsTiled(HDC hDC, const RECT& D, const RECT& S, const
     return b;
 }
 
-bool CExtBitmap::DrawSkinPartsTiled(HDC hDC, const RECT& D, const RECT& P, int nMode, bool bDrawCenter,
-                                    bool bHalftone, DWORD dwRop) const
+bool CExtBitmap::DrawSkinPartsTiled(HDC hDC, const RECT& D, const RECT& P, int nMode, bool bDrawCenter, bool bHalftone,
+                                    DWORD dwRop) const
 {
     SIZE sz = GetSize();
-    RECT s = { 0, 0, sz.cx, sz.cy };
+    RECT s = {0, 0, sz.cx, sz.cy};
     return DrawSkinPartsTiled(hDC, D, s, P, nMode, bDrawCenter, bHalftone, dwRop);
 }
 
-bool CExtBitmap::AlphaBlendSkinParts(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nMode,
-                                     bool bDrawCenter, bool bHalftone, BYTE nAlpha)
+bool CExtBitmap::AlphaBlendSkinParts(HDC hDC, const RECT& D, const RECT& S, const RECT& P, int nMode, bool bDrawCenter,
+                                     bool bHalftone, BYTE nAlpha)
 {
     if (IsEmpty() || hDC == NULL)
         return false;
@@ -917,11 +965,11 @@ bool CExtBitmap::AlphaBlendSkinParts(HDC hDC, const RECT& D, const RECT& S, cons
     return b;
 }
 
-bool CExtBitmap::AlphaBlendSkinParts(HDC hDC, const RECT& D, const RECT& P, int nMode, bool bDrawCenter,
-                                     bool bHalftone, BYTE nAlpha)
+bool CExtBitmap::AlphaBlendSkinParts(HDC hDC, const RECT& D, const RECT& P, int nMode, bool bDrawCenter, bool bHalftone,
+                                     BYTE nAlpha)
 {
     SIZE sz = GetSize();
-    RECT s = { 0, 0, sz.cx, sz.cy };
+    RECT s = {0, 0, sz.cx, sz.cy};
     return AlphaBlendSkinParts(hDC, D, s, P, nMode, bDrawCenter, bHalftone, nAlpha);
 }
 
@@ -950,7 +998,8 @@ HRGN CExtBitmap::CreateCornerRgn(bool bMirror, const RECT& D, const RECT& S, con
             int ty = dy0 + y;
             HRGN hPix = ::CreateRectRgn(tx, ty, tx + 1, ty + 1);
             if (hPix == NULL) {
-                if (hRgn) ::DeleteObject(hRgn);
+                if (hRgn)
+                    ::DeleteObject(hRgn);
                 return NULL;
             }
             if (hRgn == NULL) {
@@ -972,10 +1021,10 @@ HRGN CExtBitmap::CreateSkinFrameRgn(bool bMirror, const RECT& D, const RECT& S, 
 {
     if (IsEmpty())
         return NULL;
-    HRGN arr[4] = { CreateCornerRgn(bMirror, D, S, C, true, true, nAlphaMin, nAlphaMax),
-                    CreateCornerRgn(bMirror, D, S, C, true, false, nAlphaMin, nAlphaMax),
-                    CreateCornerRgn(bMirror, D, S, C, false, true, nAlphaMin, nAlphaMax),
-                    CreateCornerRgn(bMirror, D, S, C, false, false, nAlphaMin, nAlphaMax) };
+    HRGN arr[4] = {CreateCornerRgn(bMirror, D, S, C, true, true, nAlphaMin, nAlphaMax),
+                   CreateCornerRgn(bMirror, D, S, C, true, false, nAlphaMin, nAlphaMax),
+                   CreateCornerRgn(bMirror, D, S, C, false, true, nAlphaMin, nAlphaMax),
+                   CreateCornerRgn(bMirror, D, S, C, false, false, nAlphaMin, nAlphaMax)};
     if (!arr[0] && !arr[1] && !arr[2] && !arr[3])
         return NULL;
     HRGN hRgn = ::CreateRectRgnIndirect(&D);
@@ -994,16 +1043,20 @@ HRGN CExtBitmap::CreateWholeSkinFrameRgn(bool bMirror, const RECT& D, const RECT
     if (IsEmpty())
         return NULL;
     SIZE sz = GetSize();
-    RECT s = { 0, 0, sz.cx, sz.cy };
+    RECT s = {0, 0, sz.cx, sz.cy};
     return CreateSkinFrameRgn(bMirror, D, s, C, nAlphaMin, nAlphaMax);
 }
 
 /////////////////////////////////////////////////////////////////////////////
 // CExtBitmapCache
 
-CExtBitmapCache::CExtBitmapCache() : m_hBitmapCache(NULL) {}
+CExtBitmapCache::CExtBitmapCache() : m_hBitmapCache(NULL)
+{}
 
-CExtBitmapCache::~CExtBitmapCache() { DropCache(); }
+CExtBitmapCache::~CExtBitmapCache()
+{
+    DropCache();
+}
 
 void CExtBitmapCache::DropCache()
 {
@@ -1025,9 +1078,15 @@ void CExtBitmapCache::Empty()
     CExtBitmap::Empty();
 }
 
-bool CExtBitmapCache::IsEmpty() const { return CExtBitmap::IsEmpty(); }
+bool CExtBitmapCache::IsEmpty() const
+{
+    return CExtBitmap::IsEmpty();
+}
 
-void CExtBitmapCache::OnContentChanged() { DropCache(); }
+void CExtBitmapCache::OnContentChanged()
+{
+    DropCache();
+}
 
 int CExtBitmapCache::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int ySrc, int cxSrc, int cySrc,
                                 BYTE nAlpha)
@@ -1057,7 +1116,7 @@ int CExtBitmapCache::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc,
         ::ReleaseDC(NULL, hScreen);
         if (hMem != NULL) {
             HGDIOBJ hOld = ::SelectObject(hMem, m_hBitmapCache);
-            BLENDFUNCTION bf = { AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA };
+            BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
             BOOL b = pfn(hDC, x, y, cx, cy, hMem, xSrc, ySrc, cxSrc, cySrc, bf);
             ::SelectObject(hMem, hOld);
             ::DeleteDC(hMem);

@@ -20,11 +20,10 @@ struct KindInfo
 };
 
 const KindInfo g_kinds[13] = {
-    { "Box", 0.5, true },        { "Linear", 1, false },   { "Bilinear", 1, true },
-    { "Hermite", 1, false },     { "Sinc", 1, false },     { "Catmull-Rom", 2, false },
-    { "B-Spline", 2, false },    { "Blackman", 0.5, true }, { "Lanczos", 3, true },
-    { "Quadratic", 1, false },   { "Gaussian", 3, true },  { "Hamming", 0.5, true },
-    { "Bicubic", 2, false },
+    {"Box", 0.5, true},    {"Linear", 1, false},      {"Bilinear", 1, true},  {"Hermite", 1, false},
+    {"Sinc", 1, false},    {"Catmull-Rom", 2, false}, {"B-Spline", 2, false}, {"Blackman", 0.5, true},
+    {"Lanczos", 3, true},  {"Quadratic", 1, false},   {"Gaussian", 3, true},  {"Hamming", 0.5, true},
+    {"Bicubic", 2, false},
 };
 
 inline double Sinc(double v)
@@ -42,8 +41,7 @@ const double g_sqrt2pi = sqrt(2.0 * g_pi);
 /////////////////////////////////////////////////////////////////////////////
 // Filter
 
-CExtBitmap::Filter::Filter(int nKind, const double* pParams, int nCount)
-    : m_nKind(nKind), m_fRadius(1.0)
+CExtBitmap::Filter::Filter(int nKind, const double* pParams, int nCount) : m_nKind(nKind), m_fRadius(1.0)
 {
     ResetRadius();
     for (double& d : m_arrParams)
@@ -65,12 +63,25 @@ CExtBitmap::Filter::Filter(int nKind, const double* pParams, int nCount)
     }
 }
 
-CExtBitmap::Filter::~Filter() {}
+CExtBitmap::Filter::~Filter()
+{}
 
-int CExtBitmap::Filter::GetKind() const { return m_nKind; }
-void CExtBitmap::Filter::SetKind(int nKind) { m_nKind = nKind; }
-double CExtBitmap::Filter::GetRadius() const { return m_fRadius; }
-void CExtBitmap::Filter::SetRadius(double fRadius) { m_fRadius = fRadius; }
+int CExtBitmap::Filter::GetKind() const
+{
+    return m_nKind;
+}
+void CExtBitmap::Filter::SetKind(int nKind)
+{
+    m_nKind = nKind;
+}
+double CExtBitmap::Filter::GetRadius() const
+{
+    return m_fRadius;
+}
+void CExtBitmap::Filter::SetRadius(double fRadius)
+{
+    m_fRadius = fRadius;
+}
 
 void CExtBitmap::Filter::ResetRadius()
 {
@@ -82,7 +93,10 @@ bool CExtBitmap::Filter::IsRadiusUsed() const
     return (m_nKind >= 0 && m_nKind <= 12) ? g_kinds[m_nKind].radiusUsed : true;
 }
 
-int CExtBitmap::Filter::GetParamCount() const { return 10; }
+int CExtBitmap::Filter::GetParamCount() const
+{
+    return 10;
+}
 
 double CExtBitmap::Filter::GetParam(int nIndex) const
 {
@@ -105,53 +119,61 @@ double CExtBitmap::Filter::GetKernelValue(double x) const
     double t = fabs(x), r = m_fRadius;
     const double* p = m_arrParams;
     switch (m_nKind) {
-    case box:
-        return t <= r ? 1.0 : 0.0;
-    case linear:
-        if (x >= -1 && x < 0) return x + 1;
-        if (x >= 0 && x < 1) return 1 - x;
-        return 0.0;
-    case bilinear:
-        return t < r ? r - t : 0.0;
-    case hermite:
-        if (x >= -1 && x < 0) return (-2 * x - 3) * x * x + 1;
-        if (x >= 0 && x < 1) return (2 * x - 3) * x * x + 1;
-        return 0.0;
-    case sinc:
-        return Sinc(x);
-    case catmull_rom:
-        if (x >= -2 && x < -1) return 0.5 * (((x + 5) * x + 8) * x + 4);
-        if (x >= -1 && x < 0) return 0.5 * ((-3 * x - 5) * x * x + 2);
-        if (x >= 0 && x < 1) return 0.5 * ((3 * x - 5) * x * x + 2);
-        if (x >= 1 && x < 2) return 0.5 * (((5 - x) * x - 8) * x + 4);
-        return 0.0;
-    case b_spline:
-        if (t < 1) return ((3 * t - 6) * t * t + 4) / 6;
-        if (t < 2) return (2 - t) * (2 - t) * (2 - t) / 6;
-        return 0.0;
-    case blackman:
-        if (t <= r) {
-            double n = x / ((2 * r + 1) - 1);
-            return 0.42 + 0.5 * cos(2 * g_pi * n) + 0.08 * cos(4 * g_pi * n);
-        }
-        return 0.0;
-    case lanczos:
-        return t < r ? Sinc(t) * Sinc(t / r) : 0.0;
-    case quadratic:
-        if (x >= -1.5 && x < -0.5) return 0.5 * (x + 1.5) * (x + 1.5);
-        if (x >= -0.5 && x < 0.5) return 0.75 - x * x;
-        if (x >= 0.5 && x < 1.5) return 0.5 * (x - 1.5) * (x - 1.5);
-        return 0.0;
-    case gaussian:
-        return t <= r ? exp(-x * x / 2) / g_sqrt2pi : 0.0;
-    case hamming:
-        return t <= r ? (0.54 + 0.46 * cos(2 * g_pi * x)) * Sinc(x) : 0.0;
-    case bicubic:
-        if (t < 1) return (p[4] * t + p[3]) * t * t + p[2];
-        if (t < 2) return ((p[8] * t + p[7]) * t + p[6]) * t + p[5];
-        return 0.0;
-    default:
-        return 0.0;
+        case box: return t <= r ? 1.0 : 0.0;
+        case linear:
+            if (x >= -1 && x < 0)
+                return x + 1;
+            if (x >= 0 && x < 1)
+                return 1 - x;
+            return 0.0;
+        case bilinear: return t < r ? r - t : 0.0;
+        case hermite:
+            if (x >= -1 && x < 0)
+                return (-2 * x - 3) * x * x + 1;
+            if (x >= 0 && x < 1)
+                return (2 * x - 3) * x * x + 1;
+            return 0.0;
+        case sinc: return Sinc(x);
+        case catmull_rom:
+            if (x >= -2 && x < -1)
+                return 0.5 * (((x + 5) * x + 8) * x + 4);
+            if (x >= -1 && x < 0)
+                return 0.5 * ((-3 * x - 5) * x * x + 2);
+            if (x >= 0 && x < 1)
+                return 0.5 * ((3 * x - 5) * x * x + 2);
+            if (x >= 1 && x < 2)
+                return 0.5 * (((5 - x) * x - 8) * x + 4);
+            return 0.0;
+        case b_spline:
+            if (t < 1)
+                return ((3 * t - 6) * t * t + 4) / 6;
+            if (t < 2)
+                return (2 - t) * (2 - t) * (2 - t) / 6;
+            return 0.0;
+        case blackman:
+            if (t <= r) {
+                double n = x / ((2 * r + 1) - 1);
+                return 0.42 + 0.5 * cos(2 * g_pi * n) + 0.08 * cos(4 * g_pi * n);
+            }
+            return 0.0;
+        case lanczos: return t < r ? Sinc(t) * Sinc(t / r) : 0.0;
+        case quadratic:
+            if (x >= -1.5 && x < -0.5)
+                return 0.5 * (x + 1.5) * (x + 1.5);
+            if (x >= -0.5 && x < 0.5)
+                return 0.75 - x * x;
+            if (x >= 0.5 && x < 1.5)
+                return 0.5 * (x - 1.5) * (x - 1.5);
+            return 0.0;
+        case gaussian: return t <= r ? exp(-x * x / 2) / g_sqrt2pi : 0.0;
+        case hamming: return t <= r ? (0.54 + 0.46 * cos(2 * g_pi * x)) * Sinc(x) : 0.0;
+        case bicubic:
+            if (t < 1)
+                return (p[4] * t + p[3]) * t * t + p[2];
+            if (t < 2)
+                return ((p[8] * t + p[7]) * t + p[6]) * t + p[5];
+            return 0.0;
+        default: return 0.0;
     }
 }
 
@@ -294,8 +316,7 @@ public:
     template <class Make>
     RowCache(int window, size_t nFloats, Make make)
         : m_nFloats(nFloats), m_rows((size_t)window * nFloats), m_index((size_t)window, -1), m_make(make)
-    {
-    }
+    {}
     const float* Get(int i)
     {
         const size_t slot = (size_t)i % m_index.size();
@@ -357,12 +378,18 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
                 for (int x = 0; x < sz.cx; ++x, d += 4) {
                     BYTE rgba[4];
                     GetPixel(x, sz.cy - 1 - y, rgba);
-                    d[0] = rgba[0]; d[1] = rgba[1]; d[2] = rgba[2]; d[3] = 0;
+                    d[0] = rgba[0];
+                    d[1] = rgba[1];
+                    d[2] = rgba[2];
+                    d[3] = 0;
                 }
             } else if (bpp == 24) {
                 for (int x = 0; x < sz.cx; ++x, d += 4) {
                     const BYTE* p = row + x * 3;
-                    d[0] = p[0]; d[1] = p[1]; d[2] = p[2]; d[3] = 0;
+                    d[0] = p[0];
+                    d[1] = p[1];
+                    d[2] = p[2];
+                    d[3] = 0;
                 }
             } else if (bAlpha) {
                 for (int x = 0; x < sz.cx; ++x, d += 4) {
@@ -384,8 +411,10 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
         const bool b565 = masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
         auto clamp255 = [](float v) -> BYTE {
             v += 0.5f;
-            if (!(v > 0.0f)) return 0;
-            if (v >= 255.0f) return 255;
+            if (!(v > 0.0f))
+                return 0;
+            if (v >= 255.0f)
+                return 255;
             return (BYTE)(int)v;
         };
         auto pack = [&](int y, const float* s) {
@@ -399,7 +428,9 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
                     row[x * 2 + 1] = (BYTE)(w >> 8);
                 } else if (bpp == 24) {
                     BYTE* p = row + x * 3;
-                    p[0] = clamp255(s[0]); p[1] = clamp255(s[1]); p[2] = clamp255(s[2]);
+                    p[0] = clamp255(s[0]);
+                    p[1] = clamp255(s[1]);
+                    p[2] = clamp255(s[2]);
                 } else {
                     BYTE* p = row + x * 4;
                     if (bAlpha) {
@@ -415,7 +446,10 @@ bool CExtBitmap::Scale(int cx, int cy, Filter& filter)
                             p[3] = A;
                         }
                     } else {
-                        p[0] = clamp255(s[0]); p[1] = clamp255(s[1]); p[2] = clamp255(s[2]); p[3] = clamp255(s[3]);
+                        p[0] = clamp255(s[0]);
+                        p[1] = clamp255(s[1]);
+                        p[2] = clamp255(s[2]);
+                        p[3] = clamp255(s[3]);
                     }
                 }
             }

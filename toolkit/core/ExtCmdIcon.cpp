@@ -5,7 +5,8 @@ CExtCmdIcon::PFN_BuildDisabledImage CExtCmdIcon::g_pfnBuildDisabledImage = NULL;
 CExtCmdIcon::PFN_PaintMark CExtCmdIcon::g_pfnPaintMark = NULL;
 CExtCmdIcon::PFN_GetMarkColor CExtCmdIcon::g_pfnGetMarkColor = NULL;
 
-CExtCmdIcon::CExtCmdIcon() : m_dwFlags(0) {}
+CExtCmdIcon::CExtCmdIcon() : m_dwFlags(0)
+{}
 
 CExtCmdIcon::CExtCmdIcon(const CExtCmdIcon& other) : m_dwFlags(0)
 {
@@ -34,9 +35,12 @@ void CExtCmdIcon::AssignFromOther(const CExtCmdIcon& other)
     Empty();
     m_dwFlags = other.m_dwFlags;
     m_bmpNormal = other.m_bmpNormal;
-    if (m_dwFlags & 1) m_bmpDisabled = other.m_bmpDisabled;
-    if (m_dwFlags & 2) m_bmpState2 = other.m_bmpState2;
-    if (m_dwFlags & 4) m_bmpState3 = other.m_bmpState3;
+    if (m_dwFlags & 1)
+        m_bmpDisabled = other.m_bmpDisabled;
+    if (m_dwFlags & 2)
+        m_bmpState2 = other.m_bmpState2;
+    if (m_dwFlags & 4)
+        m_bmpState3 = other.m_bmpState3;
     OnContentChanged();
 }
 
@@ -65,7 +69,10 @@ void CExtCmdIcon::AssignFromHBITMAP(HBITMAP hBitmap, COLORREF clrTransparent, co
     OnContentChanged();
 }
 
-bool CExtCmdIcon::IsEmpty() const { return m_bmpNormal.IsEmpty(); }
+bool CExtCmdIcon::IsEmpty() const
+{
+    return m_bmpNormal.IsEmpty();
+}
 
 void CExtCmdIcon::Empty()
 {
@@ -82,34 +89,50 @@ void CExtCmdIcon::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << m_dwFlags;
         m_bmpNormal.Serialize(ar);
-        if (m_dwFlags & 1) m_bmpDisabled.Serialize(ar);
-        if (m_dwFlags & 2) m_bmpState2.Serialize(ar);
-        if (m_dwFlags & 4) m_bmpState3.Serialize(ar);
+        if (m_dwFlags & 1)
+            m_bmpDisabled.Serialize(ar);
+        if (m_dwFlags & 2)
+            m_bmpState2.Serialize(ar);
+        if (m_dwFlags & 4)
+            m_bmpState3.Serialize(ar);
     } else {
         Empty();
         DWORD dw = 0;
         ar >> dw;
         m_dwFlags = dw;
         m_bmpNormal.Serialize(ar);
-        if (m_dwFlags & 1) m_bmpDisabled.Serialize(ar);
-        if (m_dwFlags & 2) m_bmpState2.Serialize(ar);
-        if (m_dwFlags & 4) m_bmpState3.Serialize(ar);
+        if (m_dwFlags & 1)
+            m_bmpDisabled.Serialize(ar);
+        if (m_dwFlags & 2)
+            m_bmpState2.Serialize(ar);
+        if (m_dwFlags & 4)
+            m_bmpState3.Serialize(ar);
         OnContentChanged();
     }
 }
 
-SIZE CExtCmdIcon::GetSize() const { return m_bmpNormal.GetSize(); }
+SIZE CExtCmdIcon::GetSize() const
+{
+    return m_bmpNormal.GetSize();
+}
 
-void CExtCmdIcon::OnGlobalPaintManagerChanged() { ClearDerivedStates(); }
+void CExtCmdIcon::OnGlobalPaintManagerChanged()
+{
+    ClearDerivedStates();
+}
 
 void CExtCmdIcon::ClearDerivedStates()
 {
-    if (!(m_dwFlags & 1)) m_bmpDisabled.Empty();
-    if (!(m_dwFlags & 2)) m_bmpState2.Empty();
-    if (!(m_dwFlags & 4)) m_bmpState3.Empty();
+    if (!(m_dwFlags & 1))
+        m_bmpDisabled.Empty();
+    if (!(m_dwFlags & 2))
+        m_bmpState2.Empty();
+    if (!(m_dwFlags & 4))
+        m_bmpState3.Empty();
 }
 
-void CExtCmdIcon::OnContentChanged() {}
+void CExtCmdIcon::OnContentChanged()
+{}
 
 void CExtCmdIcon::GenerateDisabledState(CExtPaintManager* pPM)
 {
@@ -133,9 +156,18 @@ void CExtCmdIcon::RegenerateStates(CExtPaintManager* pPM)
     GenerateDisabledState(pPM);
 }
 
-void CExtCmdIcon::OnSettingChange(CExtPaintManager* pPM, WPARAM, LPARAM) { RegenerateStates(pPM); }
-void CExtCmdIcon::OnDisplayChange(CExtPaintManager* pPM, int, int, int) { RegenerateStates(pPM); }
-void CExtCmdIcon::OnThemeChanged(CExtPaintManager* pPM, WPARAM, LPARAM) { RegenerateStates(pPM); }
+void CExtCmdIcon::OnSettingChange(CExtPaintManager* pPM, WPARAM, LPARAM)
+{
+    RegenerateStates(pPM);
+}
+void CExtCmdIcon::OnDisplayChange(CExtPaintManager* pPM, int, int, int)
+{
+    RegenerateStates(pPM);
+}
+void CExtCmdIcon::OnThemeChanged(CExtPaintManager* pPM, WPARAM, LPARAM)
+{
+    RegenerateStates(pPM);
+}
 
 bool CExtCmdIcon::Scale(const SIZE& size)
 {
@@ -144,7 +176,7 @@ bool CExtCmdIcon::Scale(const SIZE& size)
     SIZE sz = GetSize();
     if (sz.cx == size.cx && sz.cy == size.cy)
         return true;
-    CExtBitmap* arr[4] = { &m_bmpNormal, &m_bmpDisabled, &m_bmpState2, &m_bmpState3 };
+    CExtBitmap* arr[4] = {&m_bmpNormal, &m_bmpDisabled, &m_bmpState2, &m_bmpState3};
     for (CExtBitmap* p : arr)
         if (!p->IsEmpty() && !p->Scale(size.cx, size.cy))
             return false;
@@ -170,10 +202,10 @@ CExtBitmap& CExtCmdIcon::GetStateBitmap(int nState, CExtPaintManager* pPM)
 {
     CExtBitmap* p = NULL;
     switch (nState) {
-    case 1: p = &m_bmpDisabled; break;
-    case 2: p = &m_bmpState2; break;
-    case 3: p = &m_bmpState3; break;
-    default: return m_bmpNormal;
+        case 1: p = &m_bmpDisabled; break;
+        case 2: p = &m_bmpState2; break;
+        case 3: p = &m_bmpState3; break;
+        default: return m_bmpNormal;
     }
     if (p->IsEmpty() && !m_bmpNormal.IsEmpty())
         GenerateDisabledState(pPM);
@@ -185,8 +217,10 @@ void CExtCmdIcon::Paint(CExtPaintManager* pPM, HDC hDC, int x, int y, int cx, in
     if (nState == 4 || hDC == NULL || IsEmpty() || cx == 0 || cy == 0)
         return;
     SIZE sz = GetSize();
-    if (cx < 0) cx = sz.cx;
-    if (cy < 0) cy = sz.cy;
+    if (cx < 0)
+        cx = sz.cx;
+    if (cy < 0)
+        cy = sz.cy;
     CExtBitmap& bmp = GetStateBitmap(nState, pPM);
     if (!bmp.IsEmpty())
         bmp.AlphaBlend(hDC, x, y, cx, cy, 0, 0, sz.cx, sz.cy, nAlpha);
@@ -243,7 +277,7 @@ bool CExtCmdIcon::CreateMarkIcon(int nKind, CExtPaintManager* pPM, COLORREF clrM
         return false;
     }
     HGDIOBJ hOld = ::SelectObject(hMem, hSection);
-    RECT rc = { 0, 0, cx, cy };
+    RECT rc = {0, 0, cx, cy};
     ::SetBkColor(hMem, clr);
     ::ExtTextOut(hMem, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
     if (nKind >= 0)
@@ -260,8 +294,10 @@ static bool ResolveSize(const CExtCmdIcon& icon, int& cx, int& cy)
     if (icon.IsEmpty() || cx == 0 || cy == 0)
         return false;
     SIZE sz = icon.GetSize();
-    if (cx < 0) cx = sz.cx;
-    if (cy < 0) cy = sz.cy;
+    if (cx < 0)
+        cx = sz.cx;
+    if (cy < 0)
+        cy = sz.cy;
     return true;
 }
 
@@ -337,9 +373,11 @@ CExtImageList::CExtImageList(UINT nBitmapId, COLORREF clrMask, int cx, HINSTANCE
     if (hBmp == NULL)
         return;
     BITMAP bm;
-    if (::GetObject(hBmp, sizeof(bm), &bm) != 0 && Create(cx, bm.bmHeight, nColorFlags | nOtherFlags, bm.bmWidth / cx, 0))
+    if (::GetObject(hBmp, sizeof(bm), &bm) != 0
+        && Create(cx, bm.bmHeight, nColorFlags | nOtherFlags, bm.bmWidth / cx, 0))
         ImageList_AddMasked(GetSafeHandle(), hBmp, clrMask);
     ::DeleteObject(hBmp);
 }
 
-CExtImageList::~CExtImageList() {}
+CExtImageList::~CExtImageList()
+{}

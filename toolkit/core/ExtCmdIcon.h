@@ -23,7 +23,10 @@ public:
     static PFN_PaintMark g_pfnPaintMark;
     static PFN_GetMarkColor g_pfnGetMarkColor;
 
-    enum { __DERIVED_STATE_MASK = 0x07 };
+    enum
+    {
+        DERIVED_STATE_MASK = 0x07
+    };
 
     CExtCmdIcon();
     CExtCmdIcon(const CExtCmdIcon& other);
@@ -32,8 +35,8 @@ public:
 
     virtual void AssignFromOther(const CExtCmdIcon& other);
     virtual void AssignFromHICON(HICON hIcon, bool bKeepIcon, bool bNoImageList = false);
-    virtual void AssignFromHBITMAP(HBITMAP hBitmap, COLORREF clrTransparent = COLORREF(-1),
-                                   const RECT* pPart = NULL, bool bKeepBitmap = false);
+    virtual void AssignFromHBITMAP(HBITMAP hBitmap, COLORREF clrTransparent = COLORREF(-1), const RECT* pPart = NULL,
+                                   bool bKeepBitmap = false);
     virtual bool IsEmpty() const;
     virtual void Empty();
     virtual void Serialize(CArchive& ar);
@@ -56,21 +59,22 @@ public:
     virtual CExtBitmap& GetStateBitmap(int nState, CExtPaintManager* pPM);
     virtual void Paint(CExtPaintManager* pPM, HDC hDC, int x, int y, int cx = -1, int cy = -1, int nState = 0,
                        BYTE nAlpha = 255);
-    virtual void PaintEmbossed(CExtPaintManager* pPM, HDC hDC, COLORREF clr, int x, int y, int cx = -1,
-                               int cy = -1, BYTE nAlpha = 255);
-    virtual void PaintShadow(CExtPaintManager* pPM, HDC hDC, COLORREF clr, int x, int y, int cx = -1,
-                             int cy = -1, BYTE nAlpha = 255);
-    virtual void PaintTinted(CExtPaintManager* pPM, HDC hDC, COLORREF clr, int x, int y, int cx = -1,
-                             int cy = -1, BYTE nAlpha = 255);
+    virtual void PaintEmbossed(CExtPaintManager* pPM, HDC hDC, COLORREF clr, int x, int y, int cx = -1, int cy = -1,
+                               BYTE nAlpha = 255);
+    virtual void PaintShadow(CExtPaintManager* pPM, HDC hDC, COLORREF clr, int x, int y, int cx = -1, int cy = -1,
+                             BYTE nAlpha = 255);
+    virtual void PaintTinted(CExtPaintManager* pPM, HDC hDC, COLORREF clr, int x, int y, int cx = -1, int cy = -1,
+                             BYTE nAlpha = 255);
     virtual bool CreateHBITMAPOnUnusedColor(HBITMAP* pBitmap, COLORREF* pBackground,
-                                            CArray<COLORREF, COLORREF>* pColors = NULL,
-                                            void** ppBits = NULL) const;
+                                            CArray<COLORREF, COLORREF>* pColors = NULL, void** ppBits = NULL) const;
 
     void PaintRect(CExtPaintManager* pPM, HDC hDC, const RECT& rc, int nState = 0, BYTE nAlpha = 255);
 
     CExtBitmap m_bmpNormal;
+
 protected:
     bool CreateMarkIcon(int nKind, CExtPaintManager* pPM, COLORREF clrMark, COLORREF clrBk, int cx, int cy);
+
 public:
     CExtBitmap m_bmpDisabled;
     CExtBitmap m_bmpState2;
@@ -83,10 +87,11 @@ public:
 class CExtImageList : public CImageList
 {
 public:
-    CExtImageList(UINT nBitmapId, COLORREF clrMask, int cx, HINSTANCE hInst = NULL,
-                  UINT nColorFlags = ILC_COLOR24, UINT nOtherFlags = ILC_MASK);
+    CExtImageList(UINT nBitmapId, COLORREF clrMask, int cx, HINSTANCE hInst = NULL, UINT nColorFlags = ILC_COLOR24,
+                  UINT nOtherFlags = ILC_MASK);
     virtual ~CExtImageList();
     int GetImageCount() const { return GetSafeHandle() != NULL ? CImageList::GetImageCount() : 0; }
+
 private:
     CExtImageList(const CExtImageList&) = delete;
     void operator=(const CExtImageList&) = delete;

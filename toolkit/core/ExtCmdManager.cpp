@@ -12,7 +12,10 @@ namespace {
 
 const UINT g_nUsageLimit = 0xFFFFFFFEu;
 
-bool IsWindowSystemCommand(UINT nCmdId) { return nCmdId >= 0xF000 && nCmdId <= 0xF1EF; }
+bool IsWindowSystemCommand(UINT nCmdId)
+{
+    return nCmdId >= 0xF000 && nCmdId <= 0xF1EF;
+}
 
 CString TrimmedText(CString s)
 {
@@ -33,10 +36,9 @@ bool CExtCmdItem::IsSystemCommandRange(UINT n)
 }
 
 CExtCmdItem::CExtCmdItem(UINT nCmdId)
-    : m_pProfile(NULL), m_nCmdId(nCmdId), m_nIconIdx(-1), m_dwStateFlags(0), m_dwExStateFlags(0),
-      m_nLParamUserData(0), m_nUsageTickCount(0)
-{
-}
+    : m_pProfile(NULL), m_nCmdId(nCmdId), m_nIconIdx(-1), m_dwStateFlags(0), m_dwExStateFlags(0), m_nLParamUserData(0),
+      m_nUsageTickCount(0)
+{}
 
 CExtCmdItem::CExtCmdItem(const CExtCmdItem& other) : CExtCmdItem(0xFFFFFFFF)
 {
@@ -49,7 +51,8 @@ CExtCmdItem& CExtCmdItem::operator=(const CExtCmdItem& other)
     return *this;
 }
 
-CExtCmdItem::~CExtCmdItem() {}
+CExtCmdItem::~CExtCmdItem()
+{}
 
 void CExtCmdItem::AssignFrom(const CExtCmdItem& o)
 {
@@ -73,23 +76,34 @@ void CExtCmdItem::UpdateFrom(const CExtCmdItem* p)
 {
     if (p == NULL || p == this)
         return;
-    if (p->m_nIconIdx >= 0) m_nIconIdx = p->m_nIconIdx;
-    if (!p->m_sMenuText.IsEmpty()) m_sMenuText = p->m_sMenuText;
-    if (!p->m_sToolbarText.IsEmpty()) m_sToolbarText = p->m_sToolbarText;
-    if (!p->m_sTipTool.IsEmpty()) m_sTipTool = p->m_sTipTool;
-    if (!p->m_sTipStatus.IsEmpty()) m_sTipStatus = p->m_sTipStatus;
-    if (!p->m_sAccelText.IsEmpty()) m_sAccelText = p->m_sAccelText;
+    if (p->m_nIconIdx >= 0)
+        m_nIconIdx = p->m_nIconIdx;
+    if (!p->m_sMenuText.IsEmpty())
+        m_sMenuText = p->m_sMenuText;
+    if (!p->m_sToolbarText.IsEmpty())
+        m_sToolbarText = p->m_sToolbarText;
+    if (!p->m_sTipTool.IsEmpty())
+        m_sTipTool = p->m_sTipTool;
+    if (!p->m_sTipStatus.IsEmpty())
+        m_sTipStatus = p->m_sTipStatus;
+    if (!p->m_sAccelText.IsEmpty())
+        m_sAccelText = p->m_sAccelText;
 }
 
 void CExtCmdItem::FillMissing(const CExtCmdItem* p)
 {
     if (p == NULL || p == this)
         return;
-    if (m_nIconIdx < 0) m_nIconIdx = p->m_nIconIdx;
-    if (m_sMenuText.IsEmpty()) m_sMenuText = p->m_sMenuText;
-    if (m_sTipTool.IsEmpty()) m_sTipTool = p->m_sTipTool;
-    if (m_sTipStatus.IsEmpty()) m_sTipStatus = p->m_sTipStatus;
-    if (m_sAccelText.IsEmpty()) m_sAccelText = p->m_sAccelText;
+    if (m_nIconIdx < 0)
+        m_nIconIdx = p->m_nIconIdx;
+    if (m_sMenuText.IsEmpty())
+        m_sMenuText = p->m_sMenuText;
+    if (m_sTipTool.IsEmpty())
+        m_sTipTool = p->m_sTipTool;
+    if (m_sTipStatus.IsEmpty())
+        m_sTipStatus = p->m_sTipStatus;
+    if (m_sAccelText.IsEmpty())
+        m_sAccelText = p->m_sAccelText;
 }
 
 void CExtCmdItem::CheckUsageOverflow()
@@ -154,7 +168,10 @@ UINT CExtCmdItem::SetExStateBit0(bool bOn)
     return m_dwExStateFlags;
 }
 
-UINT CExtCmdItem::SetBasic(bool bOn) { return SetStateBit(STATE_BASICCMDPROP, bOn); }
+UINT CExtCmdItem::SetBasic(bool bOn)
+{
+    return SetStateBit(STATE_BASICCMDPROP, bOn);
+}
 
 bool CExtCmdItem::IsBasic() const
 {
@@ -168,7 +185,10 @@ bool CExtCmdItem::IsRarelyUsed() const
     return GetUsagePercent() < GetProfileRarelyPercent();
 }
 
-UINT CExtCmdItem::SetNoUsageCount(bool bOn) { return SetStateBit(STATE_NO_USAGE_COUNT, bOn); }
+UINT CExtCmdItem::SetNoUsageCount(bool bOn)
+{
+    return SetStateBit(STATE_NO_USAGE_COUNT, bOn);
+}
 
 bool CExtCmdItem::IsNoUsageCount() const
 {
@@ -177,32 +197,53 @@ bool CExtCmdItem::IsNoUsageCount() const
     return (m_dwStateFlags & STATE_NO_USAGE_COUNT) != 0;
 }
 
-UINT CExtCmdItem::SetEnabled(bool bOn) { return SetStateBit(STATE_DISABLED, !bOn); }
-bool CExtCmdItem::IsEnabled() const { return (m_dwStateFlags & STATE_DISABLED) == 0; }
+UINT CExtCmdItem::SetEnabled(bool bOn)
+{
+    return SetStateBit(STATE_DISABLED, !bOn);
+}
+bool CExtCmdItem::IsEnabled() const
+{
+    return (m_dwStateFlags & STATE_DISABLED) == 0;
+}
 
 UINT CExtCmdItem::SetChecked(bool bOn)
 {
     m_dwStateFlags &= ~(STATE_CHECK | STATE_RADIO | STATE_INDETERMINATE);
     return SetStateBit(STATE_CHECK, bOn);
 }
-bool CExtCmdItem::IsChecked() const { return (m_dwStateFlags & STATE_CHECK) != 0; }
+bool CExtCmdItem::IsChecked() const
+{
+    return (m_dwStateFlags & STATE_CHECK) != 0;
+}
 
 UINT CExtCmdItem::SetRadio(bool bOn)
 {
     m_dwStateFlags &= ~(STATE_CHECK | STATE_RADIO | STATE_INDETERMINATE);
     return SetStateBit(STATE_RADIO, bOn);
 }
-bool CExtCmdItem::IsRadio() const { return (m_dwStateFlags & STATE_RADIO) != 0; }
+bool CExtCmdItem::IsRadio() const
+{
+    return (m_dwStateFlags & STATE_RADIO) != 0;
+}
 
 UINT CExtCmdItem::SetIndeterminate(bool bOn)
 {
     m_dwStateFlags &= ~(STATE_CHECK | STATE_RADIO | STATE_INDETERMINATE);
     return SetStateBit(STATE_INDETERMINATE, bOn);
 }
-bool CExtCmdItem::IsIndeterminate() const { return (m_dwStateFlags & STATE_INDETERMINATE) != 0; }
+bool CExtCmdItem::IsIndeterminate() const
+{
+    return (m_dwStateFlags & STATE_INDETERMINATE) != 0;
+}
 
-UINT CExtCmdItem::SetTemporary(bool bOn) { return SetStateBit(STATE_TEMPORARY, bOn); }
-bool CExtCmdItem::IsTemporary() const { return (m_dwStateFlags & STATE_TEMPORARY) != 0; }
+UINT CExtCmdItem::SetTemporary(bool bOn)
+{
+    return SetStateBit(STATE_TEMPORARY, bOn);
+}
+bool CExtCmdItem::IsTemporary() const
+{
+    return (m_dwStateFlags & STATE_TEMPORARY) != 0;
+}
 
 bool CExtCmdItem::Deliver(HWND hWnd, bool bSend)
 {
@@ -213,7 +254,7 @@ bool CExtCmdItem::Deliver(HWND hWnd, bool bSend)
     WPARAM wParam;
     LPARAM lParam;
     if (IsWindowSystemCommand(m_nCmdId)) {
-        POINT pt = { 0, 0 };
+        POINT pt = {0, 0};
         ::GetCursorPos(&pt);
         nMsg = WM_SYSCOMMAND;
         wParam = m_nCmdId;
@@ -295,7 +336,10 @@ bool CExtCmdItem::DeliverToOwner(HWND hWnd, bool bSend)
     return Deliver(hTarget, bSend);
 }
 
-UINT CExtCmdItem::GetUsageCount() const { return m_nUsageTickCount; }
+UINT CExtCmdItem::GetUsageCount() const
+{
+    return m_nUsageTickCount;
+}
 
 UINT CExtCmdItem::GetUsagePercent() const
 {
@@ -323,8 +367,14 @@ void CExtCmdItem::ResetUsageCount()
         m_nUsageTickCount = 0;
 }
 
-UINT CExtCmdItem::GetProfileTotalUsage() const { return m_pProfile ? m_pProfile->m_nTotalTickCount : 0; }
-UINT CExtCmdItem::GetProfileRarelyPercent() const { return m_pProfile ? m_pProfile->m_nRarelyPercent : 0; }
+UINT CExtCmdItem::GetProfileTotalUsage() const
+{
+    return m_pProfile ? m_pProfile->m_nTotalTickCount : 0;
+}
+UINT CExtCmdItem::GetProfileRarelyPercent() const
+{
+    return m_pProfile ? m_pProfile->m_nRarelyPercent : 0;
+}
 
 void CExtCmdItem::SetProfileRarelyPercent(UINT nPercent)
 {
@@ -332,15 +382,21 @@ void CExtCmdItem::SetProfileRarelyPercent(UINT nPercent)
         m_pProfile->m_nRarelyPercent = nPercent > 100 ? 100 : nPercent;
 }
 
-#define EXT_ITEM_ICON(call) \
-    if (m_pProfile == NULL || m_nIconIdx < 0) \
-        return; \
-    CExtCmdIcon* pIcon = m_pProfile->GetCmdIcon(m_nCmdId); \
-    if (pIcon != NULL) \
+#define EXT_ITEM_ICON(call)                                                                                            \
+    if (m_pProfile == NULL || m_nIconIdx < 0)                                                                          \
+        return;                                                                                                        \
+    CExtCmdIcon* pIcon = m_pProfile->GetCmdIcon(m_nCmdId);                                                             \
+    if (pIcon != NULL)                                                                                                 \
         pIcon->call;
 
-void CExtCmdItem::OnGlobalPaintManagerChanged() { EXT_ITEM_ICON(OnGlobalPaintManagerChanged()) }
-void CExtCmdItem::OnSysColorChange(CExtPaintManager* pPM) { EXT_ITEM_ICON(GenerateDisabledState(pPM)) }
+void CExtCmdItem::OnGlobalPaintManagerChanged()
+{
+    EXT_ITEM_ICON(OnGlobalPaintManagerChanged())
+}
+void CExtCmdItem::OnSysColorChange(CExtPaintManager* pPM)
+{
+    EXT_ITEM_ICON(GenerateDisabledState(pPM))
+}
 void CExtCmdItem::OnSettingChange(CExtPaintManager* pPM, UINT uFlags, LPCTSTR lpszSection)
 {
     EXT_ITEM_ICON(OnSettingChange(pPM, uFlags, (LPARAM)lpszSection))
@@ -349,10 +405,8 @@ void CExtCmdItem::OnDisplayChange(CExtPaintManager* pPM, int nDepthBPP, int cx, 
 {
     EXT_ITEM_ICON(OnDisplayChange(pPM, nDepthBPP, cx, cy))
 }
-void CExtCmdItem::OnThemeChanged(CExtPaintManager* pPM, WPARAM wParam, LPARAM lParam)
-{
-    EXT_ITEM_ICON(OnThemeChanged(pPM, wParam, lParam))
-}
+void CExtCmdItem::OnThemeChanged(CExtPaintManager* pPM, WPARAM wParam,
+                                 LPARAM lParam){EXT_ITEM_ICON(OnThemeChanged(pPM, wParam, lParam))}
 
 CString CExtCmdItem::GetTextForDisplay() const
 {
@@ -363,8 +417,14 @@ CString CExtCmdItem::GetTextForDisplay() const
     return m_sToolbarText;
 }
 
-CString CExtCmdItem::GetTipTextForDisplay() const { return GetTextForDisplay(); }
-CString CExtCmdItem::GetDescription() const { return m_sTipStatus; }
+CString CExtCmdItem::GetTipTextForDisplay() const
+{
+    return GetTextForDisplay();
+}
+CString CExtCmdItem::GetDescription() const
+{
+    return m_sTipStatus;
+}
 
 bool CExtCmdItem::IsUsagePersistent() const
 {
@@ -587,17 +647,23 @@ bool CExtCmdProfile::SetBasicCommands(const UINT* pIds, bool bOn)
     return bAll;
 }
 
-#define EXT_PROFILE_ALL(call) \
-    POSITION pos = m_cmds.GetStartPosition(); \
-    while (pos != NULL) { \
-        UINT id; \
-        CExtCmdItem* p; \
-        m_cmds.GetNextAssoc(pos, id, p); \
-        p->call; \
+#define EXT_PROFILE_ALL(call)                                                                                          \
+    POSITION pos = m_cmds.GetStartPosition();                                                                          \
+    while (pos != NULL) {                                                                                              \
+        UINT id;                                                                                                       \
+        CExtCmdItem* p;                                                                                                \
+        m_cmds.GetNextAssoc(pos, id, p);                                                                               \
+        p->call;                                                                                                       \
     }
 
-void CExtCmdProfile::OnGlobalPaintManagerChanged() { EXT_PROFILE_ALL(OnGlobalPaintManagerChanged()) }
-void CExtCmdProfile::OnSysColorChange(CExtPaintManager* pPM) { EXT_PROFILE_ALL(OnSysColorChange(pPM)) }
+void CExtCmdProfile::OnGlobalPaintManagerChanged()
+{
+    EXT_PROFILE_ALL(OnGlobalPaintManagerChanged())
+}
+void CExtCmdProfile::OnSysColorChange(CExtPaintManager* pPM)
+{
+    EXT_PROFILE_ALL(OnSysColorChange(pPM))
+}
 void CExtCmdProfile::OnSettingChange(CExtPaintManager* pPM, UINT uFlags, LPCTSTR lpszSection)
 {
     EXT_PROFILE_ALL(OnSettingChange(pPM, uFlags, lpszSection))
@@ -776,8 +842,10 @@ bool CExtCmdProfile::UpdateFromMenuResource(UINT nMenuId, bool bReplace, bool bL
 bool CExtCmdProfile::UpdateFromToolBarResource(LPCTSTR lpszResource, UINT** ppIds, INT* pnCount, bool bReplace,
                                                bool bLoadTips, COLORREF clrTransparent)
 {
-    if (ppIds) *ppIds = NULL;
-    if (pnCount) *pnCount = 0;
+    if (ppIds)
+        *ppIds = NULL;
+    if (pnCount)
+        *pnCount = 0;
     HRSRC hRsrcBar = NULL, hRsrcBmp = NULL;
     HINSTANCE hBar = g_ResourceManager->FindResourceInstance(MAKEINTRESOURCE(241), lpszResource, NULL, &hRsrcBar);
     HINSTANCE hBmp = g_ResourceManager->FindResourceInstance(RT_BITMAP, lpszResource, NULL, &hRsrcBmp);
@@ -807,9 +875,8 @@ bool CExtCmdProfile::UpdateFromToolBarResource(LPCTSTR lpszResource, UINT** ppId
 /////////////////////////////////////////////////////////////////////////////
 // CExtToolBarResourceLoader
 
-CExtToolBarResourceLoader::CExtToolBarResourceLoader(HINSTANCE hInstToolBar, HRSRC hRsrcToolBar,
-                                                     HINSTANCE hInstBitmap, HRSRC hRsrcBitmap,
-                                                     COLORREF clrTransparent)
+CExtToolBarResourceLoader::CExtToolBarResourceLoader(HINSTANCE hInstToolBar, HRSRC hRsrcToolBar, HINSTANCE hInstBitmap,
+                                                     HRSRC hRsrcBitmap, COLORREF clrTransparent)
     : m_pItems(NULL), m_pButtons(NULL), m_nItemCount(0), m_nButtonCount(0), m_clrTransparent(clrTransparent),
       m_cxButton(0), m_cyButton(0), m_nVersion(0)
 {
@@ -870,7 +937,7 @@ UINT CExtToolBarResourceLoader::ExtractButtonIcon(int i, CExtCmdIcon& icon) cons
     icon.Empty();
     if (IsEmpty() || i < 0 || i >= m_nButtonCount)
         return 0;
-    RECT rc = { i * m_cxButton, 0, (i + 1) * m_cxButton, m_cyButton };
+    RECT rc = {i * m_cxButton, 0, (i + 1) * m_cxButton, m_cyButton};
     icon.m_bmpNormal.CopyFromRect(m_bitmap, &rc, false);
     if (icon.m_bmpNormal.IsEmpty())
         return 0;
@@ -892,7 +959,8 @@ struct CLock
 };
 } // namespace
 
-CExtCmdManager::CExtCmdManagerAutoPtr::CExtCmdManagerAutoPtr() : m_pManager(new CExtCmdManager) {}
+CExtCmdManager::CExtCmdManagerAutoPtr::CExtCmdManagerAutoPtr() : m_pManager(new CExtCmdManager)
+{}
 
 CExtCmdManager::CExtCmdManagerAutoPtr::~CExtCmdManagerAutoPtr()
 {
@@ -1186,8 +1254,8 @@ bool CExtCmdManager::UpdateFromToolBar(LPCTSTR lpszName, LPCTSTR lpszResource, U
     return p != NULL && p->UpdateFromToolBarResource(lpszResource, ppIds, pnCount, bReplace, bLoadTips, clrTransparent);
 }
 
-bool CExtCmdManager::UpdateFromToolBarId(LPCTSTR lpszName, UINT nResourceId, UINT** ppIds, INT* pnCount,
-                                         bool bReplace, bool bLoadTips, COLORREF clrTransparent)
+bool CExtCmdManager::UpdateFromToolBarId(LPCTSTR lpszName, UINT nResourceId, UINT** ppIds, INT* pnCount, bool bReplace,
+                                         bool bLoadTips, COLORREF clrTransparent)
 {
     return UpdateFromToolBar(lpszName, MAKEINTRESOURCE(nResourceId), ppIds, pnCount, bReplace, bLoadTips,
                              clrTransparent);
@@ -1203,18 +1271,24 @@ bool CExtCmdManager::RemoveAllCommands(LPCTSTR lpszName)
     return true;
 }
 
-#define EXT_MGR_ALL(call) \
-    CLock lock(*this); \
-    POSITION pos = m_profiles.GetStartPosition(); \
-    while (pos != NULL) { \
-        CString name; \
-        void* p; \
-        m_profiles.GetNextAssoc(pos, name, p); \
-        ((CExtCmdProfile*)p)->call; \
+#define EXT_MGR_ALL(call)                                                                                              \
+    CLock lock(*this);                                                                                                 \
+    POSITION pos = m_profiles.GetStartPosition();                                                                      \
+    while (pos != NULL) {                                                                                              \
+        CString name;                                                                                                  \
+        void* p;                                                                                                       \
+        m_profiles.GetNextAssoc(pos, name, p);                                                                         \
+        ((CExtCmdProfile*)p)->call;                                                                                    \
     }
 
-void CExtCmdManager::OnGlobalPaintManagerChanged() { EXT_MGR_ALL(OnGlobalPaintManagerChanged()) }
-void CExtCmdManager::OnSysColorChange(CExtPaintManager* pPM) { EXT_MGR_ALL(OnSysColorChange(pPM)) }
+void CExtCmdManager::OnGlobalPaintManagerChanged()
+{
+    EXT_MGR_ALL(OnGlobalPaintManagerChanged())
+}
+void CExtCmdManager::OnSysColorChange(CExtPaintManager* pPM)
+{
+    EXT_MGR_ALL(OnSysColorChange(pPM))
+}
 void CExtCmdManager::OnSettingChange(CExtPaintManager* pPM, UINT uFlags, LPCTSTR lpszSection)
 {
     EXT_MGR_ALL(OnSettingChange(pPM, uFlags, lpszSection))

@@ -12,9 +12,14 @@ class CExtCmdManager;
 class CExtCmdItem
 {
 public:
-    enum : UINT {
-        STATE_DISABLED = 0x00000001, STATE_CHECK = 0x00000002, STATE_RADIO = 0x00000004,
-        STATE_INDETERMINATE = 0x00000008, STATE_BASICCMDPROP = 0x00000010, STATE_NO_USAGE_COUNT = 0x00000020,
+    enum : UINT
+    {
+        STATE_DISABLED = 0x00000001,
+        STATE_CHECK = 0x00000002,
+        STATE_RADIO = 0x00000004,
+        STATE_INDETERMINATE = 0x00000008,
+        STATE_BASICCMDPROP = 0x00000010,
+        STATE_NO_USAGE_COUNT = 0x00000020,
         STATE_TEMPORARY = 0x00000040,
     };
 
@@ -156,8 +161,8 @@ protected:
 class CExtToolBarResourceLoader
 {
 public:
-    CExtToolBarResourceLoader(HINSTANCE hInstToolBar, HRSRC hRsrcToolBar, HINSTANCE hInstBitmap,
-                              HRSRC hRsrcBitmap, COLORREF clrTransparent = COLORREF(-1));
+    CExtToolBarResourceLoader(HINSTANCE hInstToolBar, HRSRC hRsrcToolBar, HINSTANCE hInstBitmap, HRSRC hRsrcBitmap,
+                              COLORREF clrTransparent = COLORREF(-1));
     virtual ~CExtToolBarResourceLoader();
     bool IsEmpty() const { return m_pItems == NULL; }
     int GetItemCount() const { return IsEmpty() ? 0 : m_nItemCount; }
@@ -165,6 +170,7 @@ public:
     UINT GetItemId(int i) const;
     void GetItemIDs(UINT** ppIds, INT* pnCount) const;
     UINT ExtractButtonIcon(int i, CExtCmdIcon& icon) const;
+
 private:
     UINT* m_pItems;
     UINT* m_pButtons;
@@ -195,6 +201,7 @@ public:
         void OnSettingChange(CExtPaintManager* pPM, HWND hWndSource, UINT uFlags, LPCTSTR lpszSection);
         void OnDisplayChange(CExtPaintManager* pPM, HWND hWndSource, int nDepthBPP, int cx, int cy);
         void OnThemeChanged(CExtPaintManager* pPM, HWND hWndSource, WPARAM wParam, LPARAM lParam);
+
     private:
         CExtCmdManager* m_pManager;
     };
@@ -260,6 +267,7 @@ protected:
     CRITICAL_SECTION m_cs;
     CExtCmdProfile* FindProfile(LPCTSTR lpszName, bool bNullIsDefault = true);
     int DetachProfileWindowsImpl(CExtCmdProfile* pProfile);
+
 private:
     CExtCmdManager(const CExtCmdManager&) = delete;
     void operator=(const CExtCmdManager&) = delete;

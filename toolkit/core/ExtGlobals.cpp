@@ -12,12 +12,12 @@
 /////////////////////////////////////////////////////////////////////////////
 // GlyphPattern_t
 
-GlyphPattern_t::GlyphPattern_t() : m_cx(0), m_cy(0), m_nColors(1), m_pBits(NULL), m_bOwnBits(false) {}
+GlyphPattern_t::GlyphPattern_t() : m_cx(0), m_cy(0), m_nColors(1), m_pBits(NULL), m_bOwnBits(false)
+{}
 
 GlyphPattern_t::GlyphPattern_t(int cx, int cy, int nColors, const int* pBits)
     : m_cx(cx), m_cy(cy), m_nColors(nColors), m_pBits(pBits), m_bOwnBits(false)
-{
-}
+{}
 
 GlyphPattern_t::GlyphPattern_t(const GlyphPattern_t& src, int nAngle) : GlyphPattern_t()
 {
@@ -25,7 +25,10 @@ GlyphPattern_t::GlyphPattern_t(const GlyphPattern_t& src, int nAngle) : GlyphPat
         Rotate(nAngle);
 }
 
-GlyphPattern_t::~GlyphPattern_t() { Clear(); }
+GlyphPattern_t::~GlyphPattern_t()
+{
+    Clear();
+}
 
 void GlyphPattern_t::Clear()
 {
@@ -69,9 +72,18 @@ void GlyphPattern_t::Rotate(int nAngle)
         for (int x = 0; x < m_cx; ++x) {
             int tx, ty;
             switch (nAngle) {
-            case 90: tx = m_cy - 1 - y; ty = x; break;
-            case 180: tx = m_cx - 1 - x; ty = m_cy - 1 - y; break;
-            default: tx = y; ty = m_cx - 1 - x; break;
+                case 90:
+                    tx = m_cy - 1 - y;
+                    ty = x;
+                    break;
+                case 180:
+                    tx = m_cx - 1 - x;
+                    ty = m_cy - 1 - y;
+                    break;
+                default:
+                    tx = y;
+                    ty = m_cx - 1 - x;
+                    break;
             }
             pNew[ty * cxNew + tx] = m_pBits[y * m_cx + x];
         }
@@ -205,51 +217,51 @@ static MessageRegistration g_regMessages5(30, 33);
 
 // 21: colour tables.
 const CExtColorTableEntry g_arrColorTable[40] = {
-    { 30302, RGB(0, 0, 0), _T("Black") },
-    { 30303, RGB(165, 42, 0), _T("Brown") },
-    { 30304, RGB(0, 64, 64), _T("Dark Olive Green") },
-    { 30305, RGB(0, 85, 0), _T("Dark Green") },
-    { 30306, RGB(0, 0, 94), _T("Dark Teal") },
-    { 30307, RGB(0, 0, 139), _T("Dark blue") },
-    { 30308, RGB(75, 0, 130), _T("Indigo") },
-    { 30309, RGB(40, 40, 40), _T("Dark grey") },
-    { 30310, RGB(139, 0, 0), _T("Dark red") },
-    { 30311, RGB(255, 104, 32), _T("Orange") },
-    { 30312, RGB(139, 139, 0), _T("Dark yellow") },
-    { 30313, RGB(0, 147, 0), _T("Green") },
-    { 30314, RGB(56, 142, 142), _T("Teal") },
-    { 30315, RGB(0, 0, 255), _T("Blue") },
-    { 30316, RGB(123, 123, 192), _T("Blue-grey") },
-    { 30325, RGB(102, 102, 102), _T("Grey - 50") },
-    { 30318, RGB(255, 0, 0), _T("Red") },
-    { 30319, RGB(255, 173, 91), _T("Light orange") },
-    { 30320, RGB(50, 205, 50), _T("Lime") },
-    { 30321, RGB(60, 179, 113), _T("Sea green") },
-    { 30322, RGB(127, 255, 212), _T("Aqua") },
-    { 30323, RGB(125, 158, 192), _T("Light blue") },
-    { 30324, RGB(128, 0, 128), _T("Violet") },
-    { 30317, RGB(127, 127, 127), _T("Grey - 40") },
-    { 30326, RGB(255, 192, 203), _T("Pink") },
-    { 30327, RGB(255, 215, 0), _T("Gold") },
-    { 30328, RGB(255, 255, 0), _T("Yellow") },
-    { 30329, RGB(0, 255, 0), _T("Bright green") },
-    { 30330, RGB(64, 224, 208), _T("Turquoise") },
-    { 30331, RGB(192, 255, 255), _T("Skyblue") },
-    { 30332, RGB(72, 0, 72), _T("Plum") },
-    { 30333, RGB(192, 192, 192), _T("Light grey") },
-    { 30334, RGB(255, 228, 225), _T("Rose") },
-    { 30335, RGB(210, 180, 140), _T("Tan") },
-    { 30336, RGB(255, 255, 224), _T("Light yellow") },
-    { 30337, RGB(152, 251, 152), _T("Pale green ") },
-    { 30338, RGB(175, 238, 238), _T("Pale turquoise") },
-    { 30339, RGB(104, 131, 139), _T("Pale blue") },
-    { 30340, RGB(230, 230, 250), _T("Lavender") },
-    { 30341, RGB(255, 255, 255), _T("White") },
+    {30302, RGB(0, 0, 0), _T("Black")},
+    {30303, RGB(165, 42, 0), _T("Brown")},
+    {30304, RGB(0, 64, 64), _T("Dark Olive Green")},
+    {30305, RGB(0, 85, 0), _T("Dark Green")},
+    {30306, RGB(0, 0, 94), _T("Dark Teal")},
+    {30307, RGB(0, 0, 139), _T("Dark blue")},
+    {30308, RGB(75, 0, 130), _T("Indigo")},
+    {30309, RGB(40, 40, 40), _T("Dark grey")},
+    {30310, RGB(139, 0, 0), _T("Dark red")},
+    {30311, RGB(255, 104, 32), _T("Orange")},
+    {30312, RGB(139, 139, 0), _T("Dark yellow")},
+    {30313, RGB(0, 147, 0), _T("Green")},
+    {30314, RGB(56, 142, 142), _T("Teal")},
+    {30315, RGB(0, 0, 255), _T("Blue")},
+    {30316, RGB(123, 123, 192), _T("Blue-grey")},
+    {30325, RGB(102, 102, 102), _T("Grey - 50")},
+    {30318, RGB(255, 0, 0), _T("Red")},
+    {30319, RGB(255, 173, 91), _T("Light orange")},
+    {30320, RGB(50, 205, 50), _T("Lime")},
+    {30321, RGB(60, 179, 113), _T("Sea green")},
+    {30322, RGB(127, 255, 212), _T("Aqua")},
+    {30323, RGB(125, 158, 192), _T("Light blue")},
+    {30324, RGB(128, 0, 128), _T("Violet")},
+    {30317, RGB(127, 127, 127), _T("Grey - 40")},
+    {30326, RGB(255, 192, 203), _T("Pink")},
+    {30327, RGB(255, 215, 0), _T("Gold")},
+    {30328, RGB(255, 255, 0), _T("Yellow")},
+    {30329, RGB(0, 255, 0), _T("Bright green")},
+    {30330, RGB(64, 224, 208), _T("Turquoise")},
+    {30331, RGB(192, 255, 255), _T("Skyblue")},
+    {30332, RGB(72, 0, 72), _T("Plum")},
+    {30333, RGB(192, 192, 192), _T("Light grey")},
+    {30334, RGB(255, 228, 225), _T("Rose")},
+    {30335, RGB(210, 180, 140), _T("Tan")},
+    {30336, RGB(255, 255, 224), _T("Light yellow")},
+    {30337, RGB(152, 251, 152), _T("Pale green ")},
+    {30338, RGB(175, 238, 238), _T("Pale turquoise")},
+    {30339, RGB(104, 131, 139), _T("Pale blue")},
+    {30340, RGB(230, 230, 250), _T("Lavender")},
+    {30341, RGB(255, 255, 255), _T("White")},
 };
 
 const CExtColorTableEntry g_arrColorTableShort[16] = {
-    g_arrColorTable[0], g_arrColorTable[15], g_arrColorTable[8], g_arrColorTable[10],
-    g_arrColorTable[11], g_arrColorTable[6], g_arrColorTable[5], g_arrColorTable[4],
+    g_arrColorTable[0],  g_arrColorTable[15], g_arrColorTable[8],  g_arrColorTable[10],
+    g_arrColorTable[11], g_arrColorTable[6],  g_arrColorTable[5],  g_arrColorTable[4],
     g_arrColorTable[39], g_arrColorTable[31], g_arrColorTable[16], g_arrColorTable[26],
     g_arrColorTable[27], g_arrColorTable[29], g_arrColorTable[13], g_arrColorTable[32],
 };
@@ -279,17 +291,18 @@ public:
         v.reserve((size_t)src.cx * src.cy);
         for (const char* p = src.rows; *p; ++p) {
             switch (*p) {
-            case '.': v.push_back(0); break;
-            case '#': v.push_back(1); break;
-            case 'o': v.push_back(2); break;
-            case '*': v.push_back(3); break;
-            default: break; // row separators
+                case '.': v.push_back(0); break;
+                case '#': v.push_back(1); break;
+                case 'o': v.push_back(2); break;
+                case '*': v.push_back(3); break;
+                default: break; // row separators
             }
         }
         v.resize((size_t)src.cx * src.cy, 0);
         m_store.push_back(std::move(v));
         return m_store.back().data();
     }
+
 private:
     std::vector<std::vector<int>> m_store;
 };
@@ -299,7 +312,7 @@ class GlyphTable
 public:
     const GlyphPattern_t* Add(int cx, int cy, int n, const char* rows)
     {
-        GlyphSource s = { cx, cy, n, rows };
+        GlyphSource s = {cx, cy, n, rows};
         m_glyphs.emplace_back(new GlyphPattern_t(cx, cy, n, m_store.Parse(s)));
         return m_glyphs.back().get();
     }
@@ -313,6 +326,7 @@ public:
         while (!m_glyphs.empty())
             m_glyphs.pop_back(); // reverse order of creation
     }
+
 private:
     GlyphStore m_store;
     std::vector<std::unique_ptr<GlyphPattern_t>> m_glyphs;
@@ -435,8 +449,9 @@ struct IndexedGlyphs
         rot(58, 57, 90);
         rot(59, 56, 90);
         g[45] = table.Add(7, 7, 2, "#######/#######/......./#######/.#####./..###../...#...");
-        g[46] = table.Add(7, 12, 2,
-                          "##.##../.##.##./..##.##/.##.##./##.##../......./......./......./......./.#####./..###../...#...");
+        g[46] = table.Add(
+            7, 12, 2,
+            "##.##../.##.##./..##.##/.##.##./##.##../......./......./......./......./.#####./..###../...#...");
         g[47] = table.Add(5, 3, 2, "#####/.###./..#..");
         g[48] = table.Add(7, 8, 2, "...#.../..###../.##.##./##...##/...#.../..###../.##.##./##...##");
         g[49] = table.Add(7, 8, 2, "##...##/.##.##./..###../...#.../##...##/.##.##./..###../...#...");

@@ -64,7 +64,10 @@ struct CExtColorTableEntry
 
 // Registered window messages of the toolkit, numbered 1 to 43 as in their
 // table; 1 to 42 are registered at start, 43 with the theme owner.
-enum { EXT_REGISTERED_MESSAGE_COUNT = 43 };
+enum
+{
+    EXT_REGISTERED_MESSAGE_COUNT = 43
+};
 LPCTSTR ExtGetRegisteredMessageName(int nNumber);
 UINT ExtGetRegisteredMessage(int nNumber);
 // Whether the message being handled by hWnd was sent by a caller of the same
@@ -82,4 +85,8 @@ extern const CExtColorTableEntry g_arrColorTableShort[16];
 // Menu and button glyphs M1 to M14 (index 0 is M1) and the indexed glyphs.
 const GlyphPattern_t& ExtGetMenuGlyph(int nIndex);
 const GlyphPattern_t* ExtGetIndexedGlyph(int nIndex);
-enum { EXT_MENU_GLYPH_COUNT = 14, EXT_INDEXED_GLYPH_COUNT = 60 };
+enum
+{
+    EXT_MENU_GLYPH_COUNT = 14,
+    EXT_INDEXED_GLYPH_COUNT = 60
+};

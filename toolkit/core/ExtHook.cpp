@@ -18,7 +18,7 @@ struct HookChains_t
     std::vector<CExtHookSink*> m_arr;
     HWND m_hWnd = NULL;
     WNDPROC m_pOldWndProc = NULL;
-    int m_nDispatch = 0;         // nesting depth of RouteMessage
+    int m_nDispatch = 0;           // nesting depth of RouteMessage
     bool m_bDeletePending = false; // unhooked while dispatching: freed when the outermost call ends
 
     LRESULT RouteMessage(UINT message, WPARAM& wParam, LPARAM& lParam);
@@ -61,14 +61,12 @@ LRESULT CALLBACK HookSubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
     pState->m_lastSentMsg.wParam = wParam;
     pState->m_lastSentMsg.lParam = lParam;
     LRESULT lResult = 0;
-    if (HookChains_t* pChain = LookupChain(hWnd))
-    {
+    if (HookChains_t* pChain = LookupChain(hWnd)) {
         pChain->m_nDispatch++;
         lResult = pChain->RouteMessage(message, wParam, lParam);
         if (--pChain->m_nDispatch == 0 && pChain->m_bDeletePending)
             delete pChain;
-        if (message == WM_NCDESTROY || !::IsWindow(hWnd))
-        {
+        if (message == WM_NCDESTROY || !::IsWindow(hWnd)) {
             std::lock_guard<std::recursive_mutex> lock(HookMutex());
             HookedWindows().erase(hWnd);
         }
@@ -87,20 +85,16 @@ LRESULT HookChains_t::RouteMessage(UINT message, WPARAM& wParam, LPARAM& lParam)
     }
     HWND hWnd = m_hWnd;
     bool bConsumed = (m_nOptions & 1) != 0;
-    for (CExtHookSink* pSink : snapshot)
-    {
+    for (CExtHookSink* pSink : snapshot) {
         if (!ChainHolds(this, pSink))
             continue;
-        if (message != WM_NCDESTROY)
-        {
+        if (message != WM_NCDESTROY) {
             LRESULT lResult = 0;
             if (pSink->OnHookWndMsg(lResult, hWnd, message, wParam, lParam))
                 return lResult;
             if (LookupChain(hWnd) != this)
                 break; // the chain was unhooked inside the call
-        }
-        else
-        {
+        } else {
             if (bConsumed)
                 break;
             if (pSink->IsConsumingNcDestroy())
@@ -112,8 +106,7 @@ LRESULT HookChains_t::RouteMessage(UINT message, WPARAM& wParam, LPARAM& lParam)
     WNDPROC pOld = m_pOldWndProc;
     if (message != WM_NCDESTROY && LookupChain(hWnd) != this)
         return ::CallWindowProc(pOld, hWnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY)
-    {
+    if (message == WM_NCDESTROY) {
         Unhook(true); // freed when the dispatch ends
         if (bConsumed)
             return 0;
@@ -126,8 +119,7 @@ LRESULT HookChains_t::RouteMessage(UINT message, WPARAM& wParam, LPARAM& lParam)
         std::lock_guard<std::recursive_mutex> lock(HookMutex());
         snapshot = m_arr;
     }
-    for (CExtHookSink* pSink : snapshot)
-    {
+    for (CExtHookSink* pSink : snapshot) {
         if (pSink == NULL || !ChainHolds(this, pSink))
             continue;
         pSink->OnHookWndMsgDone(lResult, hWnd, message, wParam, lParam);
@@ -145,8 +137,7 @@ void HookChains_t::Unhook(bool bDelete)
         arr.swap(m_arr);
         auto& map = HookedWindows();
         for (auto it = map.begin(); it != map.end(); ++it)
-            if (it->second == this)
-            {
+            if (it->second == this) {
                 map.erase(it);
                 break;
             }
@@ -156,8 +147,7 @@ void HookChains_t::Unhook(bool bDelete)
             delete pSink;
     if (m_hWnd != NULL && ::IsWindow(m_hWnd) && m_pOldWndProc != NULL)
         ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, (LONG_PTR)m_pOldWndProc);
-    if (bDelete)
-    {
+    if (bDelete) {
         if (m_nDispatch > 0)
             m_bDeletePending = true;
         else
@@ -167,17 +157,14 @@ void HookChains_t::Unhook(bool bDelete)
 
 } // namespace
 
-CExtHookSink::CExtHookSink(bool bEnableDispatch)
-    : m_nHookSinkFlags(bEnableDispatch ? __EHSEF_DISPATCH : 0)
-{
-}
+CExtHookSink::CExtHookSink(bool bEnableDispatch) : m_nHookSinkFlags(bEnableDispatch ? EHSEF_DISPATCH : 0)
+{}
 
 CExtHookSink::~CExtHookSink()
 {
     // Leaves every chain silently; the windows stay subclassed.
     std::lock_guard<std::recursive_mutex> lock(HookMutex());
-    for (auto& kv : HookedWindows())
-    {
+    for (auto& kv : HookedWindows()) {
         auto& arr = kv.second->m_arr;
         arr.erase(std::remove(arr.begin(), arr.end(), this), arr.end());
     }
@@ -191,7 +178,7 @@ int CExtHookSink::GetHookedWindowCount()
 
 bool CExtHookSink::IsConsumingNcDestroy() const
 {
-    return (m_nHookSinkFlags & __EHSEF_CONSUME_NCDESTROY) != 0;
+    return (m_nHookSinkFlags & EHSEF_CONSUME_NCDESTROY) != 0;
 }
 
 LRESULT CExtHookSink::DefaultWithParams(WPARAM wParam, LPARAM lParam)
@@ -217,49 +204,65 @@ LRESULT CExtHookSink::Default()
 
 bool CExtHookSink::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
 {
-    if ((m_nHookSinkFlags & __EHSEF_DISPATCH) == 0)
+    if ((m_nHookSinkFlags & EHSEF_DISPATCH) == 0)
         return false;
-    switch (message)
-    {
-    case WM_PAINT: return OnHookWndPaint(lResult, hWnd, wParam);
-    case WM_ERASEBKGND: return OnHookWndEraseBkgnd(lResult, hWnd, (HDC)wParam);
-    case WM_NOTIFY: return OnHookWndNotify(lResult, hWnd, wParam, lParam);
-    case WM_NCPAINT: return OnHookWndNcPaint(lResult, hWnd, (HRGN)wParam);
-    case WM_COMMAND:
-        return OnHookWndCommand(lResult, hWnd, HIWORD(wParam), LOWORD(wParam), (HWND)lParam);
-    case WM_PRINT:
-    case WM_PRINTCLIENT: return OnHookWndPrint(lResult, hWnd, (HDC)wParam);
-    default: return false;
+    switch (message) {
+        case WM_PAINT: return OnHookWndPaint(lResult, hWnd, wParam);
+        case WM_ERASEBKGND: return OnHookWndEraseBkgnd(lResult, hWnd, (HDC)wParam);
+        case WM_NOTIFY: return OnHookWndNotify(lResult, hWnd, wParam, lParam);
+        case WM_NCPAINT: return OnHookWndNcPaint(lResult, hWnd, (HRGN)wParam);
+        case WM_COMMAND: return OnHookWndCommand(lResult, hWnd, HIWORD(wParam), LOWORD(wParam), (HWND)lParam);
+        case WM_PRINT:
+        case WM_PRINTCLIENT: return OnHookWndPrint(lResult, hWnd, (HDC)wParam);
+        default: return false;
     }
 }
 
-void CExtHookSink::OnHookWndMsgDone(LRESULT, HWND, UINT, WPARAM, LPARAM) {}
-bool CExtHookSink::OnHookWndCommand(LRESULT&, HWND, UINT, UINT, HWND) { return false; }
-bool CExtHookSink::OnHookWndNotify(LRESULT&, HWND, WPARAM, LPARAM) { return false; }
-bool CExtHookSink::OnHookWndPaint(LRESULT&, HWND, WPARAM) { return false; }
-bool CExtHookSink::OnHookWndEraseBkgnd(LRESULT&, HWND, HDC) { return false; }
-bool CExtHookSink::OnHookWndPrint(LRESULT&, HWND, HDC) { return false; }
-bool CExtHookSink::OnHookWndNcPaint(LRESULT&, HWND, HRGN) { return false; }
-void CExtHookSink::OnHookWndAttached(HWND) {}
-void CExtHookSink::OnHookWndDetached(HWND) {}
+void CExtHookSink::OnHookWndMsgDone(LRESULT, HWND, UINT, WPARAM, LPARAM)
+{}
+bool CExtHookSink::OnHookWndCommand(LRESULT&, HWND, UINT, UINT, HWND)
+{
+    return false;
+}
+bool CExtHookSink::OnHookWndNotify(LRESULT&, HWND, WPARAM, LPARAM)
+{
+    return false;
+}
+bool CExtHookSink::OnHookWndPaint(LRESULT&, HWND, WPARAM)
+{
+    return false;
+}
+bool CExtHookSink::OnHookWndEraseBkgnd(LRESULT&, HWND, HDC)
+{
+    return false;
+}
+bool CExtHookSink::OnHookWndPrint(LRESULT&, HWND, HDC)
+{
+    return false;
+}
+bool CExtHookSink::OnHookWndNcPaint(LRESULT&, HWND, HRGN)
+{
+    return false;
+}
+void CExtHookSink::OnHookWndAttached(HWND)
+{}
+void CExtHookSink::OnHookWndDetached(HWND)
+{}
 
 bool CExtHookSink::SetupHookWndSink(HWND hWnd, bool bRemove, bool bAddToHead)
 {
     if (hWnd == NULL)
         return false;
-    if (!bRemove)
-    {
+    if (!bRemove) {
         if (!::IsWindow(hWnd))
             return false;
         {
             std::lock_guard<std::recursive_mutex> lock(HookMutex());
             HookChains_t*& pChain = HookedWindows()[hWnd];
-            if (pChain == NULL)
-            {
+            if (pChain == NULL) {
                 pChain = new HookChains_t;
                 pChain->m_hWnd = hWnd;
-                pChain->m_pOldWndProc =
-                    (WNDPROC)::SetWindowLongPtr(hWnd, GWLP_WNDPROC, (LONG_PTR)HookSubclassProc);
+                pChain->m_pOldWndProc = (WNDPROC)::SetWindowLongPtr(hWnd, GWLP_WNDPROC, (LONG_PTR)HookSubclassProc);
             }
             auto& arr = pChain->m_arr;
             if (std::find(arr.begin(), arr.end(), this) != arr.end())
@@ -301,8 +304,7 @@ void CExtHookSink::GetHookedWindows(HookedWndList_t& list) const
 {
     list.RemoveAll();
     std::lock_guard<std::recursive_mutex> lock(HookMutex());
-    for (auto& kv : HookedWindows())
-    {
+    for (auto& kv : HookedWindows()) {
         auto& arr = kv.second->m_arr;
         if (std::find(arr.begin(), arr.end(), this) != arr.end())
             list.AddTail(kv.first);
@@ -321,8 +323,11 @@ void CExtHookSink::RemoveAllWndHooks()
 // Thread hook spies: one registry of six hook kinds per thread
 
 namespace {
-enum { SPY_KIND_COUNT = 6 };
-}
+enum
+{
+    SPY_KIND_COUNT = 6
+};
+} // namespace
 
 struct HookSpyList_t
 {
@@ -375,16 +380,17 @@ ThreadSpyRegistry* GetSpyRegistry(DWORD dwThreadId, bool bCreate)
     if (!bCreate)
         return NULL;
     ThreadSpyRegistry* p = new ThreadSpyRegistry;
-    static const struct { DWORD mask; int type; HOOKPROC proc; } kinds[SPY_KIND_COUNT] = {
-        {0x1F, WH_MOUSE, HookSpyMouseProc},
-        {0x20, WH_KEYBOARD, HookSpyKeyboardProc},
-        {0x40, WH_GETMESSAGE, HookSpyGetMessageProc},
-        {0x80, WH_SYSMSGFILTER, HookSpySysMsgFilterProc},
-        {0x100, WH_CALLWNDPROC, HookSpyCallWndProc},
-        {0x200, WH_CALLWNDPROCRET, HookSpyCallWndProcRetProc},
-    };
-    for (int i = 0; i < SPY_KIND_COUNT; i++)
+    static const struct
     {
+        DWORD mask;
+        int type;
+        HOOKPROC proc;
+    } kinds[SPY_KIND_COUNT] = {
+        {0x1F, WH_MOUSE, HookSpyMouseProc},           {0x20, WH_KEYBOARD, HookSpyKeyboardProc},
+        {0x40, WH_GETMESSAGE, HookSpyGetMessageProc}, {0x80, WH_SYSMSGFILTER, HookSpySysMsgFilterProc},
+        {0x100, WH_CALLWNDPROC, HookSpyCallWndProc},  {0x200, WH_CALLWNDPROCRET, HookSpyCallWndProcRetProc},
+    };
+    for (int i = 0; i < SPY_KIND_COUNT; i++) {
         p->m_lists[i].m_dwKindMask = kinds[i].mask;
         p->m_lists[i].m_nHookType = kinds[i].type;
         p->m_lists[i].m_pfnHook = kinds[i].proc;
@@ -410,21 +416,18 @@ CExtHookSpy* WalkSpies(HookSpyList_t* pList, DWORD dwBits, F fn)
         snapshot.assign(pList->m_list.begin(), pList->m_list.end());
     };
     take();
-    for (size_t i = 0; i < snapshot.size(); i++)
-    {
+    for (size_t i = 0; i < snapshot.size(); i++) {
         CExtHookSpy* pSpy = snapshot[i];
         {
             std::lock_guard<std::recursive_mutex> lock(SpyMutex());
             if (pList->m_set.count(pSpy) == 0 || (pSpy->GetEventMask() & dwBits) == 0)
                 continue;
         }
-        if (fn(pSpy))
-        {
+        if (fn(pSpy)) {
             pList->m_bChanged = false;
             return pSpy;
         }
-        if (pList->m_bChanged)
-        {
+        if (pList->m_bChanged) {
             take();
             i = (size_t)-1;
         }
@@ -452,8 +455,7 @@ LRESULT CALLBACK HookSpyMouseProc(int nCode, WPARAM wParam, LPARAM lParam)
         dwBit = 0x4;
     else if (message == WM_MOUSEWHEEL)
         dwBit = 0x10;
-    if (dwBit != 0)
-    {
+    if (dwBit != 0) {
         CExtHookSpy* pConsumer = WalkSpies(pList, dwBit, [&](CExtHookSpy* pSpy) {
             if (dwBit <= 0x2)
                 return pSpy->SpyMouseMove(pMHS->hwnd, 0, pMHS->pt.x, pMHS->pt.y);
@@ -473,9 +475,8 @@ LRESULT CALLBACK HookSpyKeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)
     HHOOK hHook = pList ? pList->m_hHook : NULL;
     if (nCode != HC_ACTION || pList == NULL)
         return ::CallNextHookEx(hHook, nCode, wParam, lParam);
-    CExtHookSpy* pConsumer = WalkSpies(pList, 0x20, [&](CExtHookSpy* pSpy) {
-        return pSpy->SpyKey((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-    });
+    CExtHookSpy* pConsumer = WalkSpies(
+        pList, 0x20, [&](CExtHookSpy* pSpy) { return pSpy->SpyKey((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); });
     if (pConsumer != NULL)
         return 1;
     return ::CallNextHookEx(pList->m_hHook, nCode, wParam, lParam);
@@ -556,21 +557,16 @@ void HookSpyList_t::Unregister(CExtHookSpy* pSpy, DWORD dwMask)
 
 void HookSpyList_t::InstallHook(bool bInstall)
 {
-    if (bInstall)
-    {
+    if (bInstall) {
         if (m_hHook == NULL)
             m_hHook = ::SetWindowsHookEx(m_nHookType, m_pfnHook, NULL, ::GetCurrentThreadId());
-    }
-    else if (m_hHook != NULL)
-    {
+    } else if (m_hHook != NULL) {
         ::UnhookWindowsHookEx(m_hHook);
         m_hHook = NULL;
     }
 }
 
-CExtHookSpy::CExtHookSpy(DWORD dwEventMask)
-    : m_dwEventMask(0)
-    , m_dwThreadId(0)
+CExtHookSpy::CExtHookSpy(DWORD dwEventMask) : m_dwEventMask(0), m_dwThreadId(0)
 {
     if (dwEventMask != 0)
         Register(dwEventMask, true);
@@ -583,21 +579,20 @@ CExtHookSpy::~CExtHookSpy()
 
 void CExtHookSpy::Register(DWORD dwEventMask, bool bAddToHead)
 {
-    if (dwEventMask == 0)
-    {
+    if (dwEventMask == 0) {
         Unregister(0xFFFFFFFF);
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(SpyMutex());
     // The hooks are per thread: a spy lives in the registry of the thread
     // that registered it first.
-    if ((m_dwEventMask & __EHSEF_KINDS) == 0)
+    if ((m_dwEventMask & EHSEF_KINDS) == 0)
         m_dwThreadId = ::GetCurrentThreadId();
     ThreadSpyRegistry* pReg = GetSpyRegistry(m_dwThreadId, true);
     for (auto& list : pReg->m_lists)
         list.Register(this, dwEventMask, bAddToHead);
-    if ((m_dwEventMask & __EHSEF_KINDS) != 0)
-        m_dwEventMask |= dwEventMask & __EHSEF_ROUTING;
+    if ((m_dwEventMask & EHSEF_KINDS) != 0)
+        m_dwEventMask |= dwEventMask & EHSEF_ROUTING;
 }
 
 void CExtHookSpy::Unregister(DWORD dwEventMask)
@@ -607,9 +602,8 @@ void CExtHookSpy::Unregister(DWORD dwEventMask)
         if (ThreadSpyRegistry* pReg = GetSpyRegistry(m_dwThreadId, false))
             for (auto& list : pReg->m_lists)
                 list.Unregister(this, dwEventMask);
-    if ((m_dwEventMask & __EHSEF_KINDS) == 0)
-    {
-        m_dwEventMask &= ~(dwEventMask & __EHSEF_ROUTING);
+    if ((m_dwEventMask & EHSEF_KINDS) == 0) {
+        m_dwEventMask &= ~(dwEventMask & EHSEF_ROUTING);
         m_dwThreadId = 0;
     }
 }
@@ -641,15 +635,13 @@ HHOOK CExtHookSpy::GetThreadHook(DWORD dwKindBit)
 bool CExtHookSpy::RouteSpyMsg(MSG* pMsg, bool (CExtHookSpy::*pfnKind)(MSG*), bool bLastChanceAlways)
 {
     DWORD dwMask = m_dwEventMask;
-    if ((dwMask & __EHSEF_PRE_FIRST) != 0)
-    {
+    if ((dwMask & EHSEF_PRE_FIRST) != 0) {
         if (OnSpyFirstChance(pMsg))
             return true;
         if (!IsRegistered(this))
             return false;
     }
-    if ((dwMask & __EHSEF_PRE_SECOND) != 0)
-    {
+    if ((dwMask & EHSEF_PRE_SECOND) != 0) {
         if (OnSpySecondChance(pMsg))
             return true;
         if (!IsRegistered(this))
@@ -657,7 +649,7 @@ bool CExtHookSpy::RouteSpyMsg(MSG* pMsg, bool (CExtHookSpy::*pfnKind)(MSG*), boo
     }
     if ((this->*pfnKind)(pMsg))
         return true;
-    if ((dwMask & __EHSEF_POST_LAST) != 0 && (bLastChanceAlways || IsRegistered(this)))
+    if ((dwMask & EHSEF_POST_LAST) != 0 && (bLastChanceAlways || IsRegistered(this)))
         return OnSpyLastChance(pMsg);
     return false;
 }
@@ -716,8 +708,7 @@ bool CExtHookSpy::SpyGetMessage(bool& bCallNextHook, LRESULT&, int nCode, WPARAM
 {
     if (nCode != HC_ACTION || wParam != PM_REMOVE || lParam == 0)
         return false;
-    if (RouteSpyMsg((MSG*)lParam, &CExtHookSpy::OnSpyGetMessage))
-    {
+    if (RouteSpyMsg((MSG*)lParam, &CExtHookSpy::OnSpyGetMessage)) {
         bCallNextHook = false;
         return true;
     }

@@ -43,8 +43,7 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
     else
         pDC->GetClipBox(&m_rect);
 
-    if (!m_bMemDC)
-    {
+    if (!m_bMemDC) {
         // Draw straight into the target through its own handles.
         m_bPrinting = pDC->m_bPrinting;
         m_hDC = pDC->m_hDC;
@@ -61,8 +60,7 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
         dwLayout = 0;
     const bool bKeepDevice = (nFlags & MDCOPT_NO_COPY_OPT) != 0;
     const bool bRTL = (dwLayout & LAYOUT_RTL) != 0;
-    if (!bKeepDevice)
-    {
+    if (!bKeepDevice) {
         ::SetLayout(m_hDC, dwLayout);
         if (bRTL)
             std::swap(m_rect.left, m_rect.right);
@@ -77,8 +75,7 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
     BOOL bBitmap = FALSE;
     if ((nFlags & MDCOPT_FORCE_BLACK_AND_WHITE) != 0)
         bBitmap = m_bitmap.CreateBitmap(cx, cy, 1, 1, NULL);
-    else if ((nFlags & MDCOPT_FORCE_DIB) != 0)
-    {
+    else if ((nFlags & MDCOPT_FORCE_DIB) != 0) {
         BITMAPINFOHEADER bih;
         ::ZeroMemory(&bih, sizeof(bih));
         bih.biSize = sizeof(BITMAPINFOHEADER);
@@ -94,8 +91,7 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
         bih.biSizeImage = (DWORD)(cx * cy);
         void* pBits = NULL;
         HBITMAP hDib = ::CreateDIBSection(pDC->GetSafeHdc(), (const BITMAPINFO*)&bih, DIB_RGB_COLORS, &pBits, NULL, 0);
-        if (hDib == NULL || pBits == NULL)
-        {
+        if (hDib == NULL || pBits == NULL) {
             if (hDib != NULL)
                 ::DeleteObject(hDib);
             return;
@@ -103,26 +99,21 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
         m_bitmap.Attach(hDib);
         m_pDibBits = pBits;
         bBitmap = TRUE;
-    }
-    else if ((nFlags & MDCOPT_FORCE_MEMORY_FOR_PRINTING) != 0)
-    {
+    } else if ((nFlags & MDCOPT_FORCE_MEMORY_FOR_PRINTING) != 0) {
         // The memory DC is screen-compatible: so is its bitmap.
         HDC hScreen = ::GetDC(NULL);
         bBitmap = m_bitmap.Attach(::CreateCompatibleBitmap(hScreen, cx, cy));
         ::ReleaseDC(NULL, hScreen);
-    }
-    else
+    } else
         bBitmap = m_bitmap.CreateCompatibleBitmap(pDC, cx, cy);
     if (!bBitmap)
         return;
     m_pOldBitmap = SelectObject(&m_bitmap);
 
-    if (!bKeepDevice)
-    {
+    if (!bKeepDevice) {
         int nMapMode = pDC->GetMapMode();
         SetMapMode(nMapMode);
-        if (nMapMode == MM_ISOTROPIC || nMapMode == MM_ANISOTROPIC)
-        {
+        if (nMapMode == MM_ISOTROPIC || nMapMode == MM_ANISOTROPIC) {
             CSize szWnd = pDC->GetWindowExt(), szVp = pDC->GetViewportExt();
             SetWindowExt(szWnd.cx, szWnd.cy);
             SetViewportExt(szVp.cx, szVp.cy);
@@ -131,8 +122,7 @@ void CExtMemoryDC::InitBuffer(CDC* pDC, const RECT* pRect, int nFlags)
             std::swap(m_rect.left, m_rect.right);
         pDC->DPtoLP(&m_rect);
         SetWindowOrg(m_rect.left, m_rect.top);
-    }
-    else
+    } else
         SetWindowOrg(m_rect.left, m_rect.top);
 
     if ((nFlags & MDCOPT_FILL_BITS) != 0)
@@ -145,19 +135,15 @@ void CExtMemoryDC::FlushBuffer(bool bCopyBack)
 {
     if (m_pDC == NULL)
         return;
-    if (m_bMemDC)
-    {
-        if (m_hDC != NULL)
-        {
+    if (m_bMemDC) {
+        if (m_hDC != NULL) {
             if (bCopyBack && m_pOldBitmap != NULL)
                 m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
                               SRCCOPY);
             if (m_pOldBitmap != NULL)
                 SelectObject(m_pOldBitmap);
         }
-    }
-    else
-    {
+    } else {
         // Shared handles belong to the target: drop them, never release them.
         m_hDC = NULL;
         m_hAttribDC = NULL;

@@ -21,7 +21,7 @@ bool SetWindowPlacementSafe(HWND hWnd, const WINDOWPLACEMENT* pWP)
 static bool PlacementArgsOk(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEntry)
 {
     return lpszSection != NULL && *lpszSection != 0 && lpszEntry != NULL && *lpszEntry != 0 && hWnd != NULL
-        && ::IsWindow(hWnd) && AfxGetApp() != NULL;
+           && ::IsWindow(hWnd) && AfxGetApp() != NULL;
 }
 
 bool SaveWindowPlacementToProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEntry)
@@ -33,7 +33,7 @@ bool SaveWindowPlacementToProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpszEn
         return false;
     char sz[128];
     snprintf(sz, sizeof(sz), "%d,%d,%d,%d,%d,%d", (int)wp.rcNormalPosition.left, (int)wp.rcNormalPosition.top,
-        (int)wp.rcNormalPosition.right, (int)wp.rcNormalPosition.bottom, (int)wp.showCmd, (int)wp.flags);
+             (int)wp.rcNormalPosition.right, (int)wp.rcNormalPosition.bottom, (int)wp.showCmd, (int)wp.flags);
     return AfxGetApp()->WriteProfileString(lpszSection, lpszEntry, sz) != FALSE;
 }
 
@@ -66,8 +66,7 @@ bool LoadWindowPlacementFromProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpsz
         return false;
     WINDOWPLACEMENT wp;
     bool bParsed = GetWindowPlacementSafe(hWnd, &wp) && ParseWindowPlacementText((LPCTSTR)s, &wp);
-    if (bParsed)
-    {
+    if (bParsed) {
         if (bHide)
             wp.showCmd = SW_HIDE;
         SetWindowPlacementSafe(hWnd, &wp);
@@ -79,8 +78,7 @@ bool LoadWindowPlacementFromProfile(HWND hWnd, LPCTSTR lpszSection, LPCTSTR lpsz
 
 CWnd* GetNonChildAncestor(CWnd* pWnd)
 {
-    while (pWnd != NULL && pWnd->GetSafeHwnd() != NULL && (pWnd->GetStyle() & WS_CHILD) != 0)
-    {
+    while (pWnd != NULL && pWnd->GetSafeHwnd() != NULL && (pWnd->GetStyle() & WS_CHILD) != 0) {
         CWnd* pParent = pWnd->GetParent();
         if (pParent == NULL)
             break;
@@ -93,8 +91,7 @@ HWND FindMdiClientWindow(HWND hWndFrame)
 {
     if (hWndFrame == NULL || !::IsWindow(hWndFrame))
         return NULL;
-    for (HWND h = ::GetWindow(hWndFrame, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
+    for (HWND h = ::GetWindow(hWndFrame, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         char sz[513] = {};
         ::GetClassName(h, sz, 512);
         CharLowerA(sz);
@@ -109,13 +106,11 @@ int PumpWindowPaintMessages(HWND hWnd, bool bNcPaint, bool bEraseBkgnd, bool bPa
     const UINT arrMsg[3] = {WM_NCPAINT, WM_ERASEBKGND, WM_PAINT};
     const bool arrOn[3] = {bNcPaint, bEraseBkgnd, bPaint};
     int nCount = 0;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (!arrOn[i])
             continue;
         MSG msg;
-        while (::PeekMessage(&msg, hWnd, arrMsg[i], arrMsg[i], PM_REMOVE))
-        {
+        while (::PeekMessage(&msg, hWnd, arrMsg[i], arrMsg[i], PM_REMOVE)) {
             ::DispatchMessage(&msg);
             ++nCount;
         }

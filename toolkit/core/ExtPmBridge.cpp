@@ -38,7 +38,11 @@ void CExtPmBridge::OnPaintManagerChanged(CExtPaintManager* pPM)
     ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void CExtPmBridge::OnSysColorChange(CExtPaintManager*, HWND) {}
-void CExtPmBridge::OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) {}
-void CExtPmBridge::OnDisplayChange(CExtPaintManager*, HWND, int, int, int) {}
-void CExtPmBridge::OnThemeChanged(CExtPaintManager*, HWND, WPARAM, LPARAM) {}
+void CExtPmBridge::OnSysColorChange(CExtPaintManager*, HWND)
+{}
+void CExtPmBridge::OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM)
+{}
+void CExtPmBridge::OnDisplayChange(CExtPaintManager*, HWND, int, int, int)
+{}
+void CExtPmBridge::OnThemeChanged(CExtPaintManager*, HWND, WPARAM, LPARAM)
+{}

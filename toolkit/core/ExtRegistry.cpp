@@ -40,7 +40,8 @@ bool CExtRegistry::WriteText(LPCTSTR lpszValue, LPCTSTR lpszText)
     if (m_hKey == NULL || lpszText == NULL)
         return false;
     return ::RegSetValueEx(m_hKey, lpszValue, 0, REG_SZ, (const BYTE*)lpszText,
-                           (DWORD)((lstrlen(lpszText) + 1) * sizeof(TCHAR))) == ERROR_SUCCESS;
+                           (DWORD)((lstrlen(lpszText) + 1) * sizeof(TCHAR)))
+           == ERROR_SUCCESS;
 }
 
 bool CExtRegistry::WriteDword(LPCTSTR lpszValue, DWORD dwValue)
@@ -58,7 +59,8 @@ CExtIntegrityCheckSum::CExtIntegrityCheckSum() : m_nPos(0)
     memset(m_arrLanes, 0, sizeof(m_arrLanes));
 }
 
-CExtIntegrityCheckSum::~CExtIntegrityCheckSum() {}
+CExtIntegrityCheckSum::~CExtIntegrityCheckSum()
+{}
 
 void CExtIntegrityCheckSum::Update(const BYTE* pBytes, UINT nCount)
 {
@@ -102,8 +104,7 @@ CString BuildStateRegistryPath(LPCTSTR lpszSection, LPCTSTR lpszProfile, LPCTSTR
     return s;
 }
 
-static bool ReadTyped(HKEY hKey, LPCTSTR lpszSubKey, LPCTSTR lpszValue, LPBYTE lpBuffer, DWORD nBufferSize,
-                      bool bText)
+static bool ReadTyped(HKEY hKey, LPCTSTR lpszSubKey, LPCTSTR lpszValue, LPBYTE lpBuffer, DWORD nBufferSize, bool bText)
 {
     if (hKey == NULL || lpBuffer == NULL)
         return false;
@@ -113,9 +114,9 @@ static bool ReadTyped(HKEY hKey, LPCTSTR lpszSubKey, LPCTSTR lpszValue, LPBYTE l
     DWORD dwType = 0, dwSize = 0;
     bool bOk = ::RegQueryValueEx(hOpen, lpszValue, NULL, &dwType, NULL, &dwSize) == ERROR_SUCCESS;
     if (bOk) {
-        bool bTypeOk = bText ? (dwType == REG_SZ || dwType == REG_EXPAND_SZ || dwType == REG_LINK
-                                || dwType == REG_MULTI_SZ)
-                             : dwType == REG_BINARY;
+        bool bTypeOk =
+            bText ? (dwType == REG_SZ || dwType == REG_EXPAND_SZ || dwType == REG_LINK || dwType == REG_MULTI_SZ)
+                  : dwType == REG_BINARY;
         bOk = bTypeOk && dwSize <= nBufferSize;
     }
     if (bOk) {
@@ -229,8 +230,9 @@ bool RegistryArchiverStore(CFile& file, LPCTSTR lpszKeyPath, HKEY hRootKey, bool
         if (nRead == 0)
             break;
         HKEY hBlock = NULL;
-        if (::RegCreateKeyEx(hRootKey, BlockKeyPath(lpszKeyPath, n), 0, NULL, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, NULL, &hBlock, NULL) != ERROR_SUCCESS) {
+        if (::RegCreateKeyEx(hRootKey, BlockKeyPath(lpszKeyPath, n), 0, NULL, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                             NULL, &hBlock, NULL)
+            != ERROR_SUCCESS) {
             if (bThrow)
                 Fail();
             return false;
@@ -247,11 +249,9 @@ bool RegistryArchiverStore(CFile& file, LPCTSTR lpszKeyPath, HKEY hRootKey, bool
     strGenerator.Format(_T("Lumbra registry archiver rev. %d"), 0);
     strVersion.Format(_T("Lumbra v. %s"), (LPCTSTR)GetToolkitVersionString());
     bool bOk = key.WriteText(_T("data_integrity"), sum.GetDigestText())
-               && key.WriteText(_T("data_generator"), strGenerator)
-               && key.WriteText(_T("library_version"), strVersion)
+               && key.WriteText(_T("data_generator"), strGenerator) && key.WriteText(_T("library_version"), strVersion)
                && key.WriteDword(_T("data_line_size"), g_nLineSize)
-               && key.WriteDword(_T("data_block_size"), g_nBlockSize)
-               && key.WriteDword(_T("data_fmt_rev"), 0);
+               && key.WriteDword(_T("data_block_size"), g_nBlockSize) && key.WriteDword(_T("data_fmt_rev"), 0);
     if (!bOk && bThrow)
         Fail();
     return bOk;
@@ -293,8 +293,7 @@ bool RegistryArchiverLoad(CFile& file, LPCTSTR lpszKeyPath, HKEY hRootKey, bool 
         // would leave bytes of the previous one in place
         DWORD dwLineType = 0, dwLineSize = 0;
         if (::RegQueryValueEx(hBlock, LineValueName(n), NULL, &dwLineType, NULL, &dwLineSize) != ERROR_SUCCESS
-            || dwLineSize != nExpected
-            || !RegistryReadBinary(hBlock, NULL, LineValueName(n), line, nExpected)) {
+            || dwLineSize != nExpected || !RegistryReadBinary(hBlock, NULL, LineValueName(n), line, nExpected)) {
             if (bThrow)
                 Fail();
             return false;
@@ -343,4 +342,7 @@ CString FormatToolkitVersion(TCHAR chSeparator)
     return s;
 }
 
-CString GetToolkitVersionString() { return FormatToolkitVersion(_T('.')); }
+CString GetToolkitVersionString()
+{
+    return FormatToolkitVersion(_T('.'));
+}

@@ -12,7 +12,11 @@ public:
     CExtRegistry() : m_hKey(NULL) {}
     explicit CExtRegistry(HKEY hKey) : m_hKey(hKey) {}
     virtual ~CExtRegistry() { Close(); }
-    void Attach(HKEY hKey) { Close(); m_hKey = hKey; }
+    void Attach(HKEY hKey)
+    {
+        Close();
+        m_hKey = hKey;
+    }
     HKEY GetKey() const { return m_hKey; }
     void Close()
     {
@@ -24,6 +28,7 @@ public:
     bool ReadText(LPCTSTR lpszValue, LPTSTR lpBuffer, DWORD nBufferSize) const;
     bool WriteText(LPCTSTR lpszValue, LPCTSTR lpszText);
     bool WriteDword(LPCTSTR lpszValue, DWORD dwValue);
+
 private:
     HKEY m_hKey;
     CExtRegistry(const CExtRegistry&) = delete;
@@ -38,6 +43,7 @@ public:
     virtual ~CExtIntegrityCheckSum();
     void Update(const BYTE* pBytes, UINT nCount);
     CString GetDigestText() const;
+
 private:
     UINT m_nPos;
     DWORD m_arrLanes[4];

@@ -2,21 +2,23 @@
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/core/ExtBitmap.h"
 
-
 namespace {
 const WORD g_nDefaultLanguage = 0x0409;
 
-const WORD g_arrRtlLanguages[] = {
-    0x0401, 0x040D, 0x0420, 0x0429, 0x0446, 0x0459, 0x0460, 0x0801, 0x0820, 0x0860, 0x0C01, 0x1001,
-    0x1401, 0x1801, 0x1C01, 0x2001, 0x2401, 0x2801, 0x2C01, 0x3001, 0x3401, 0x3801, 0x3C01, 0x4001
-};
+const WORD g_arrRtlLanguages[] = {0x0401, 0x040D, 0x0420, 0x0429, 0x0446, 0x0459, 0x0460, 0x0801,
+                                  0x0820, 0x0860, 0x0C01, 0x1001, 0x1401, 0x1801, 0x1C01, 0x2001,
+                                  0x2401, 0x2801, 0x2C01, 0x3001, 0x3401, 0x3801, 0x3C01, 0x4001};
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
 // CExtResourceMemoryBuffer
 
-CExtResourceManager::CExtResourceMemoryBuffer::CExtResourceMemoryBuffer() : m_pData(NULL), m_nSize(0) {}
-CExtResourceManager::CExtResourceMemoryBuffer::~CExtResourceMemoryBuffer() { Free(); }
+CExtResourceManager::CExtResourceMemoryBuffer::CExtResourceMemoryBuffer() : m_pData(NULL), m_nSize(0)
+{}
+CExtResourceManager::CExtResourceMemoryBuffer::~CExtResourceMemoryBuffer()
+{
+    Free();
+}
 
 void CExtResourceManager::CExtResourceMemoryBuffer::Free()
 {
@@ -56,8 +58,8 @@ bool CExtResourceManager::CExtResourceMemoryBuffer::LoadFrom(HINSTANCE hInst, HR
     return bOk;
 }
 
-bool CExtResourceManager::CExtResourceMemoryBuffer::FindAndLoad(HINSTANCE hInst, LPCTSTR lpszType,
-                                                                LPCTSTR lpszName, WORD nLang)
+bool CExtResourceManager::CExtResourceMemoryBuffer::FindAndLoad(HINSTANCE hInst, LPCTSTR lpszType, LPCTSTR lpszName,
+                                                                WORD nLang)
 {
     Free();
     HRSRC hRsrc = ::FindResourceEx(hInst, lpszType, lpszName, nLang);
@@ -70,9 +72,11 @@ bool CExtResourceManager::CExtResourceMemoryBuffer::FindAndLoad(HINSTANCE hInst,
 /////////////////////////////////////////////////////////////////////////////
 // CExtPmSynchronizeSink
 
-CExtPmSynchronizeSink::CExtPmSynchronizeSink() : m_nSyncFlags(0), m_dwOwnerThreadId(::GetCurrentThreadId()) {}
+CExtPmSynchronizeSink::CExtPmSynchronizeSink() : m_nSyncFlags(0), m_dwOwnerThreadId(::GetCurrentThreadId())
+{}
 
-CExtPmSynchronizeSink::~CExtPmSynchronizeSink() {}
+CExtPmSynchronizeSink::~CExtPmSynchronizeSink()
+{}
 
 int CExtPmSynchronizeSink::FindSink(const CExtPmSynchronizeSink* pSink) const
 {
@@ -158,8 +162,7 @@ LPSTREAM CExtPmSynchronizeSink::WriteSynchronizeStream(HGLOBAL hGlobal, CObject*
     return NULL;
 }
 
-CObject* CExtPmSynchronizeSink::ReadSynchronizeStream(LPSTREAM pStream, CRuntimeClass* pBaseClass,
-                                                      PFN_SyncData pfnData)
+CObject* CExtPmSynchronizeSink::ReadSynchronizeStream(LPSTREAM pStream, CRuntimeClass* pBaseClass, PFN_SyncData pfnData)
 {
     if (pStream == NULL)
         return NULL;
@@ -208,7 +211,8 @@ CObject* CExtPmSynchronizeSink::ReadSynchronizeStream(LPSTREAM pStream, CRuntime
 /////////////////////////////////////////////////////////////////////////////
 // CExtResourceManager::CExtResourceManagerAutoPtr
 
-CExtResourceManager::CExtResourceManagerAutoPtr::CExtResourceManagerAutoPtr() : m_pManager(NULL) {}
+CExtResourceManager::CExtResourceManagerAutoPtr::CExtResourceManagerAutoPtr() : m_pManager(NULL)
+{}
 
 CExtResourceManager::CExtResourceManagerAutoPtr::~CExtResourceManagerAutoPtr()
 {
@@ -268,8 +272,7 @@ void CExtResourceManager::CExtResourceManagerAutoPtr::ApplySynchronizeStream(LPS
 
 CExtResourceManager::CExtResourceManager()
     : m_nFlags(0), m_nLang(g_nDefaultLanguage), m_nRightToLeftMode(-1), m_hFont(NULL)
-{
-}
+{}
 
 CExtResourceManager::~CExtResourceManager()
 {
@@ -282,7 +285,7 @@ CExtResourceManager::~CExtResourceManager()
 
 void CExtResourceManager::SerializeSynchronizationData(CArchive& ar)
 {
-    DWORD rec[3] = { 0, 0, 0 };
+    DWORD rec[3] = {0, 0, 0};
     if (ar.IsStoring()) {
         rec[0] = (m_nFlags & 1) ? 1 : 0;
         rec[1] = m_nLang;
@@ -300,7 +303,10 @@ LPCDLGTEMPLATE CExtResourceManager::QueryDialogTemplate(LPCDLGTEMPLATE, CObject*
     return NULL;
 }
 
-bool CExtResourceManager::IsLanguageLookupEnabled() const { return (m_nFlags & 1) != 0; }
+bool CExtResourceManager::IsLanguageLookupEnabled() const
+{
+    return (m_nFlags & 1) != 0;
+}
 
 void CExtResourceManager::EnableLanguageLookup(bool bEnable)
 {
@@ -318,7 +324,10 @@ bool CExtResourceManager::IsRightToLeft() const
     return false;
 }
 
-int CExtResourceManager::GetRightToLeftMode() const { return m_nRightToLeftMode; }
+int CExtResourceManager::GetRightToLeftMode() const
+{
+    return m_nRightToLeftMode;
+}
 
 int CExtResourceManager::SetRightToLeftMode(int nMode)
 {
@@ -327,29 +336,38 @@ int CExtResourceManager::SetRightToLeftMode(int nMode)
     return nOld;
 }
 
-WORD CExtResourceManager::GetLanguage() const { return m_nLang; }
-void CExtResourceManager::SetLanguage(WORD nLang) { m_nLang = nLang; }
-WORD CExtResourceManager::GetDefaultLanguage() const { return g_nDefaultLanguage; }
+WORD CExtResourceManager::GetLanguage() const
+{
+    return m_nLang;
+}
+void CExtResourceManager::SetLanguage(WORD nLang)
+{
+    m_nLang = nLang;
+}
+WORD CExtResourceManager::GetDefaultLanguage() const
+{
+    return g_nDefaultLanguage;
+}
 
 // Locale functions are tried with the manager's languages (lookup on), then
 // the user default, the system default and the neutral locale.
-#define EXT_RM_LOCALE_LOOP(call) \
-    LCID arrLocales[5]; \
-    int nLocales = 0; \
-    if (IsLanguageLookupEnabled()) { \
-        arrLocales[nLocales++] = MAKELCID(m_nLang, SORT_DEFAULT); \
-        arrLocales[nLocales++] = MAKELCID(GetDefaultLanguage(), SORT_DEFAULT); \
-    } \
-    arrLocales[nLocales++] = LOCALE_USER_DEFAULT; \
-    arrLocales[nLocales++] = LOCALE_SYSTEM_DEFAULT; \
-    arrLocales[nLocales++] = 0; \
-    int nRet = 0; \
-    for (int i = 0; i < nLocales; ++i) { \
-        LCID lcid = arrLocales[i]; \
-        nRet = call; \
-        if (nRet != 0) \
-            break; \
-    } \
+#define EXT_RM_LOCALE_LOOP(call)                                                                                       \
+    LCID arrLocales[5];                                                                                                \
+    int nLocales = 0;                                                                                                  \
+    if (IsLanguageLookupEnabled()) {                                                                                   \
+        arrLocales[nLocales++] = MAKELCID(m_nLang, SORT_DEFAULT);                                                      \
+        arrLocales[nLocales++] = MAKELCID(GetDefaultLanguage(), SORT_DEFAULT);                                         \
+    }                                                                                                                  \
+    arrLocales[nLocales++] = LOCALE_USER_DEFAULT;                                                                      \
+    arrLocales[nLocales++] = LOCALE_SYSTEM_DEFAULT;                                                                    \
+    arrLocales[nLocales++] = 0;                                                                                        \
+    int nRet = 0;                                                                                                      \
+    for (int i = 0; i < nLocales; ++i) {                                                                               \
+        LCID lcid = arrLocales[i];                                                                                     \
+        nRet = call;                                                                                                   \
+        if (nRet != 0)                                                                                                 \
+            break;                                                                                                     \
+    }                                                                                                                  \
     return nRet;
 
 int CExtResourceManager::QueryLocaleInfo(LCTYPE nType, LPTSTR lpData, int cchData) const
@@ -357,22 +375,26 @@ int CExtResourceManager::QueryLocaleInfo(LCTYPE nType, LPTSTR lpData, int cchDat
     EXT_RM_LOCALE_LOOP(::GetLocaleInfo(lcid, nType, lpData, cchData))
 }
 
-int CExtResourceManager::FormatTime(DWORD dwFlags, const SYSTEMTIME* pTime, LPCTSTR lpszFormat, LPTSTR lpOut, int cchOut) const
+int CExtResourceManager::FormatTime(DWORD dwFlags, const SYSTEMTIME* pTime, LPCTSTR lpszFormat, LPTSTR lpOut,
+                                    int cchOut) const
 {
     EXT_RM_LOCALE_LOOP(::GetTimeFormat(lcid, dwFlags, pTime, lpszFormat, lpOut, cchOut))
 }
 
-int CExtResourceManager::FormatDate(DWORD dwFlags, const SYSTEMTIME* pDate, LPCTSTR lpszFormat, LPTSTR lpOut, int cchOut) const
+int CExtResourceManager::FormatDate(DWORD dwFlags, const SYSTEMTIME* pDate, LPCTSTR lpszFormat, LPTSTR lpOut,
+                                    int cchOut) const
 {
     EXT_RM_LOCALE_LOOP(::GetDateFormat(lcid, dwFlags, pDate, lpszFormat, lpOut, cchOut))
 }
 
-int CExtResourceManager::FormatNumber(DWORD dwFlags, LPCTSTR lpszValue, const NUMBERFMT* pFormat, LPTSTR lpOut, int cchOut) const
+int CExtResourceManager::FormatNumber(DWORD dwFlags, LPCTSTR lpszValue, const NUMBERFMT* pFormat, LPTSTR lpOut,
+                                      int cchOut) const
 {
     EXT_RM_LOCALE_LOOP(::GetNumberFormat(lcid, dwFlags, lpszValue, pFormat, lpOut, cchOut))
 }
 
-int CExtResourceManager::FormatCurrency(DWORD dwFlags, LPCTSTR lpszValue, const CURRENCYFMT* pFormat, LPTSTR lpOut, int cchOut) const
+int CExtResourceManager::FormatCurrency(DWORD dwFlags, LPCTSTR lpszValue, const CURRENCYFMT* pFormat, LPTSTR lpOut,
+                                        int cchOut) const
 {
     EXT_RM_LOCALE_LOOP(::GetCurrencyFormat(lcid, dwFlags, lpszValue, pFormat, lpOut, cchOut))
 }
@@ -385,8 +407,8 @@ void CExtResourceManager::ResetOut(WORD* pOutLang, HINSTANCE* pOutInst) const
         *pOutInst = NULL;
 }
 
-bool CExtResourceManager::LoadFromInstanceList(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType,
-                                               LPCTSTR lpszName, WORD nLang, WORD* pOutLang, HINSTANCE* pOutInst)
+bool CExtResourceManager::LoadFromInstanceList(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
+                                               WORD nLang, WORD* pOutLang, HINSTANCE* pOutInst)
 {
     ResetOut(pOutLang, pOutInst);
     for (INT_PTR i = 0; i < m_arrInstances.GetSize(); ++i) {
@@ -394,27 +416,33 @@ bool CExtResourceManager::LoadFromInstanceList(CExtResourceMemoryBuffer& buffer,
         if (p == NULL || p->m_hInstance == NULL)
             continue;
         if (buffer.FindAndLoad(p->m_hInstance, lpszType, lpszName, nLang)) {
-            if (pOutLang) *pOutLang = nLang;
-            if (pOutInst) *pOutInst = p->m_hInstance;
+            if (pOutLang)
+                *pOutLang = nLang;
+            if (pOutInst)
+                *pOutInst = p->m_hInstance;
             return true;
         }
     }
     return false;
 }
 
-HINSTANCE CExtResourceManager::FindInInstanceList(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang,
-                                                  WORD* pOutLang, HRSRC* pOutRsrc)
+HINSTANCE CExtResourceManager::FindInInstanceList(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang, WORD* pOutLang,
+                                                  HRSRC* pOutRsrc)
 {
-    if (pOutLang) *pOutLang = GetDefaultLanguage();
-    if (pOutRsrc) *pOutRsrc = NULL;
+    if (pOutLang)
+        *pOutLang = GetDefaultLanguage();
+    if (pOutRsrc)
+        *pOutRsrc = NULL;
     for (INT_PTR i = 0; i < m_arrInstances.GetSize(); ++i) {
         RscInstEntry* p = m_arrInstances[i];
         if (p == NULL || p->m_hInstance == NULL)
             continue;
         HRSRC h = ::FindResourceEx(p->m_hInstance, lpszType, lpszName, nLang);
         if (h != NULL) {
-            if (pOutLang) *pOutLang = nLang;
-            if (pOutRsrc) *pOutRsrc = h;
+            if (pOutLang)
+                *pOutLang = nLang;
+            if (pOutRsrc)
+                *pOutRsrc = h;
             return p->m_hInstance;
         }
     }
@@ -473,14 +501,17 @@ void CExtResourceManager::ApplyFont(HWND hWnd, int nDepth, bool bRedraw)
 HINSTANCE CExtResourceManager::FindResourceInstanceForLanguage(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang,
                                                                WORD* pOutLang, HRSRC* pOutRsrc)
 {
-    if (pOutLang) *pOutLang = GetDefaultLanguage();
-    if (pOutRsrc) *pOutRsrc = NULL;
+    if (pOutLang)
+        *pOutLang = GetDefaultLanguage();
+    if (pOutRsrc)
+        *pOutRsrc = NULL;
     HINSTANCE hInst = AfxGetResourceHandle();
     if (!IsLanguageLookupEnabled()) {
         HRSRC h = hInst ? ::FindResource(hInst, lpszName, lpszType) : NULL;
         if (h == NULL)
             return NULL;
-        if (pOutRsrc) *pOutRsrc = h;
+        if (pOutRsrc)
+            *pOutRsrc = h;
         return hInst;
     }
     HINSTANCE hFound = FindInInstanceList(lpszType, lpszName, nLang, pOutLang, pOutRsrc);
@@ -489,8 +520,10 @@ HINSTANCE CExtResourceManager::FindResourceInstanceForLanguage(LPCTSTR lpszType,
     HRSRC h = hInst ? ::FindResourceEx(hInst, lpszType, lpszName, nLang) : NULL;
     if (h == NULL)
         return NULL;
-    if (pOutLang) *pOutLang = nLang;
-    if (pOutRsrc) *pOutRsrc = h;
+    if (pOutLang)
+        *pOutLang = nLang;
+    if (pOutRsrc)
+        *pOutRsrc = h;
     return hInst;
 }
 
@@ -522,24 +555,27 @@ bool CExtResourceManager::LoadResourceBufferForLanguage(CExtResourceMemoryBuffer
             if (h == NULL || !buffer.LoadFrom(hInst, h))
                 return false;
         }
-        if (pOutInst) *pOutInst = hInst;
+        if (pOutInst)
+            *pOutInst = hInst;
         return true;
     }
     HINSTANCE hFound = NULL;
     if (LoadFromInstanceList(buffer, lpszType, lpszName, nLang, NULL, &hFound)) {
-        if (pOutInst) *pOutInst = hFound;
+        if (pOutInst)
+            *pOutInst = hFound;
         return true;
     }
     if (hInst != NULL && buffer.FindAndLoad(hInst, lpszType, lpszName, nLang)) {
-        if (pOutInst) *pOutInst = hInst;
+        if (pOutInst)
+            *pOutInst = hInst;
         return true;
     }
     return false;
 }
 
 bool CExtResourceManager::LoadResourceBufferForLanguages(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType,
-                                                         LPCTSTR lpszName, WORD nLangA, WORD nLangB,
-                                                         WORD* pOutLang, HINSTANCE* pOutInst)
+                                                         LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang,
+                                                         HINSTANCE* pOutInst)
 {
     if (LoadResourceBufferForLanguage(buffer, lpszType, lpszName, nLangA, pOutLang, pOutInst))
         return true;
@@ -551,11 +587,12 @@ bool CExtResourceManager::LoadResourceBufferForLanguages(CExtResourceMemoryBuffe
 bool CExtResourceManager::LoadResourceBuffer(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
                                              WORD* pOutLang, HINSTANCE* pOutInst)
 {
-    return LoadResourceBufferForLanguages(buffer, lpszType, lpszName, m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
+    return LoadResourceBufferForLanguages(buffer, lpszType, lpszName, m_nLang, GetDefaultLanguage(), pOutLang,
+                                          pOutInst);
 }
 
-bool CExtResourceManager::LoadStringForLanguages(CString& str, UINT nId, WORD nLangA, WORD nLangB,
-                                                 WORD* pOutLang, HINSTANCE* pOutInst)
+bool CExtResourceManager::LoadStringForLanguages(CString& str, UINT nId, WORD nLangA, WORD nLangB, WORD* pOutLang,
+                                                 HINSTANCE* pOutInst)
 {
     ResetOut(pOutLang, pOutInst);
     str.Empty();
@@ -577,12 +614,13 @@ bool CExtResourceManager::LoadStringForLanguages(CString& str, UINT nId, WORD nL
             str.ReleaseBuffer(0);
             nSize *= 2;
         }
-        if (pOutInst) *pOutInst = hInst;
+        if (pOutInst)
+            *pOutInst = hInst;
         return true;
     }
     CExtResourceMemoryBuffer buffer;
-    if (!LoadResourceBufferForLanguages(buffer, RT_STRING, MAKEINTRESOURCE(nId / 16 + 1), nLangA, nLangB,
-                                        pOutLang, pOutInst))
+    if (!LoadResourceBufferForLanguages(buffer, RT_STRING, MAKEINTRESOURCE(nId / 16 + 1), nLangA, nLangB, pOutLang,
+                                        pOutInst))
         return false;
     // The block holds 16 counted UTF-16 strings; every length is checked
     // against the block's real size.
@@ -643,8 +681,8 @@ HMENU CExtResourceManager::LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutL
     return LoadMenuForLanguages(phMenu, MAKEINTRESOURCE(nId), m_nLang, GetDefaultLanguage(), pOutLang, pOutInst);
 }
 
-HACCEL CExtResourceManager::LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB,
-                                                         WORD* pOutLang, HINSTANCE* pOutInst)
+HACCEL CExtResourceManager::LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang,
+                                                         HINSTANCE* pOutInst)
 {
     ResetOut(pOutLang, pOutInst);
     if (!IsLanguageLookupEnabled()) {
@@ -707,13 +745,15 @@ bool CExtResourceManager::LoadResourceBitmap(CExtBitmap& bmp, LPCTSTR lpszName, 
 /////////////////////////////////////////////////////////////////////////////
 // CExtLocalResourceHelper
 
-CExtLocalResourceHelper::CExtLocalResourceHelper()
-    : m_hInstSaved(AfxGetResourceHandle()), m_nFlags(0)
+CExtLocalResourceHelper::CExtLocalResourceHelper() : m_hInstSaved(AfxGetResourceHandle()), m_nFlags(0)
 {
     AfxSetResourceHandle(AfxGetInstanceHandle());
 }
 
-CExtLocalResourceHelper::~CExtLocalResourceHelper() { Restore(); }
+CExtLocalResourceHelper::~CExtLocalResourceHelper()
+{
+    Restore();
+}
 
 void CExtLocalResourceHelper::Restore()
 {

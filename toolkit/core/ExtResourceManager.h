@@ -32,6 +32,7 @@ public:
     // Hands the current state to every peer in turn.
     virtual void SynchronizeSinks(HGLOBAL hGlobal = NULL);
     int GetSinkCount() const { return (int)m_arrSinks.GetSize(); }
+
 protected:
     int FindSink(const CExtPmSynchronizeSink* pSink) const;
     typedef void (*PFN_SyncData)(CObject* pObject, CArchive& ar);
@@ -62,6 +63,7 @@ public:
         bool FindAndLoad(HINSTANCE hInst, LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang);
         BYTE* GetBuffer() const { return m_pData; }
         DWORD GetSize() const { return m_nSize; }
+
     private:
         BYTE* m_pData;
         DWORD m_nSize;
@@ -87,6 +89,7 @@ public:
         CExtResourceManager* operator->();
         CExtResourceManager* GetResourceManager() { return operator->(); }
         void InstallResourceManager(CExtResourceManager* pManager = NULL);
+
     private:
         CExtResourceManager* m_pManager;
     };
@@ -108,38 +111,39 @@ public:
     virtual int QueryLocaleInfo(LCTYPE nType, LPTSTR lpData, int cchData) const;
     virtual int FormatTime(DWORD dwFlags, const SYSTEMTIME* pTime, LPCTSTR lpszFormat, LPTSTR lpOut, int cchOut) const;
     virtual int FormatDate(DWORD dwFlags, const SYSTEMTIME* pDate, LPCTSTR lpszFormat, LPTSTR lpOut, int cchOut) const;
-    virtual int FormatNumber(DWORD dwFlags, LPCTSTR lpszValue, const NUMBERFMT* pFormat, LPTSTR lpOut, int cchOut) const;
-    virtual int FormatCurrency(DWORD dwFlags, LPCTSTR lpszValue, const CURRENCYFMT* pFormat, LPTSTR lpOut, int cchOut) const;
-    virtual bool LoadFromInstanceList(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
-                                      WORD nLang, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
-    virtual HINSTANCE FindInInstanceList(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang,
-                                         WORD* pOutLang = NULL, HRSRC* pOutRsrc = NULL);
+    virtual int FormatNumber(DWORD dwFlags, LPCTSTR lpszValue, const NUMBERFMT* pFormat, LPTSTR lpOut,
+                             int cchOut) const;
+    virtual int FormatCurrency(DWORD dwFlags, LPCTSTR lpszValue, const CURRENCYFMT* pFormat, LPTSTR lpOut,
+                               int cchOut) const;
+    virtual bool LoadFromInstanceList(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang,
+                                      WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HINSTANCE FindInInstanceList(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang, WORD* pOutLang = NULL,
+                                         HRSRC* pOutRsrc = NULL);
     virtual LPCTSTR GetFontFaceName() const;
     virtual void SetFontFaceName(LPCTSTR lpszFace);
     virtual HFONT GetFont();
     virtual void ApplyFont(HWND hWnd, int nDepth = 0x7FFE, bool bRedraw = true);
     virtual HINSTANCE FindResourceInstanceForLanguage(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLang,
                                                       WORD* pOutLang = NULL, HRSRC* pOutRsrc = NULL);
-    virtual HINSTANCE FindResourceInstanceForLanguages(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLangA,
-                                                       WORD nLangB, WORD* pOutLang = NULL, HRSRC* pOutRsrc = NULL);
+    virtual HINSTANCE FindResourceInstanceForLanguages(LPCTSTR lpszType, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
+                                                       WORD* pOutLang = NULL, HRSRC* pOutRsrc = NULL);
     virtual HINSTANCE FindResourceInstance(LPCTSTR lpszType, LPCTSTR lpszName, WORD* pOutLang = NULL,
                                            HRSRC* pOutRsrc = NULL);
-    virtual bool LoadResourceBufferForLanguage(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType,
-                                               LPCTSTR lpszName, WORD nLang, WORD* pOutLang = NULL,
-                                               HINSTANCE* pOutInst = NULL);
-    virtual bool LoadResourceBufferForLanguages(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType,
-                                                LPCTSTR lpszName, WORD nLangA, WORD nLangB,
-                                                WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceBufferForLanguage(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
+                                               WORD nLang, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadResourceBufferForLanguages(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
+                                                WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
+                                                HINSTANCE* pOutInst = NULL);
     virtual bool LoadResourceBuffer(CExtResourceMemoryBuffer& buffer, LPCTSTR lpszType, LPCTSTR lpszName,
                                     WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
-    virtual bool LoadStringForLanguages(CString& str, UINT nId, WORD nLangA, WORD nLangB,
-                                        WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual bool LoadStringForLanguages(CString& str, UINT nId, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
+                                        HINSTANCE* pOutInst = NULL);
     virtual bool LoadResourceString(CString& str, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
-    virtual HMENU LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
-                                       WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HMENU LoadMenuForLanguages(HMENU* phMenu, LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
+                                       HINSTANCE* pOutInst = NULL);
     virtual HMENU LoadResourceMenu(HMENU* phMenu, UINT nId, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
-    virtual HACCEL LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB,
-                                                WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
+    virtual HACCEL LoadAcceleratorsForLanguages(LPCTSTR lpszName, WORD nLangA, WORD nLangB, WORD* pOutLang = NULL,
+                                                HINSTANCE* pOutInst = NULL);
     virtual HACCEL LoadResourceAccelerators(LPCTSTR lpszName, WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
     virtual bool LoadBitmapForLanguages(CExtBitmap& bmp, LPCTSTR lpszName, WORD nLangA, WORD nLangB,
                                         WORD* pOutLang = NULL, HINSTANCE* pOutInst = NULL);
@@ -167,6 +171,7 @@ public:
     CExtLocalResourceHelper();
     virtual ~CExtLocalResourceHelper();
     void Restore();
+
 private:
     HINSTANCE m_hInstSaved;
     BYTE m_nFlags;

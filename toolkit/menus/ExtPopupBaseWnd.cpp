@@ -16,28 +16,11 @@ bool CExtPopupBaseWnd::g_bStretchExpandAnimation = false;
 void (*CExtPopupBaseWnd::g_pfnRequestSound)(int nSoundCode) = ExtRequestMenuSound;
 
 CExtPopupBaseWnd::CExtPopupBaseWnd()
-    : m_rcExclude{0, 0, 0, 0}
-    , m_ptTrack{0, 0}
-    , m_ptTrackOrig{0, 0}
-    , m_ptCursorAtTrack{0, 0}
-    , m_ptLastMouse{0, 0}
-    , m_nPlaceFlags(0)
-    , m_lParamUser(0)
-    , m_pCbPaintOwnerArea(NULL)
-    , m_bHasUserValue(0)
-    , m_nAnimKind(g_nDefaultAnimation)
-    , m_nAnimSound(0)
-    , m_pBitsBack(NULL)
-    , m_pBitsFinal(NULL)
-    , m_pBitsWork(NULL)
-    , m_nAnimPercent(0)
-    , m_nAnimPercentPrev(0)
-    , m_nAnimFlags(0)
-    , m_nContentWidth(1)
-    , m_nContentHeight(1)
-    , m_nCombineSide(0)
-    , m_hFont(NULL)
-    , m_nPrintFlags(0)
+    : m_rcExclude{0, 0, 0, 0}, m_ptTrack{0, 0}, m_ptTrackOrig{0, 0}, m_ptCursorAtTrack{0, 0}, m_ptLastMouse{0, 0},
+      m_nPlaceFlags(0), m_lParamUser(0), m_pCbPaintOwnerArea(NULL), m_bHasUserValue(0),
+      m_nAnimKind(g_nDefaultAnimation), m_nAnimSound(0), m_pBitsBack(NULL), m_pBitsFinal(NULL), m_pBitsWork(NULL),
+      m_nAnimPercent(0), m_nAnimPercentPrev(0), m_nAnimFlags(0), m_nContentWidth(1), m_nContentHeight(1),
+      m_nCombineSide(0), m_hFont(NULL), m_nPrintFlags(0)
 {
     CExtPopupBaseWnd::PrepareAnimation();
     InstallBridge();
@@ -58,52 +41,67 @@ CExtPopupBaseWnd::~CExtPopupBaseWnd()
 
 // ---- virtual operations ----
 
-bool CExtPopupBaseWnd::IsFadeOutAllowed() { return false; }
+bool CExtPopupBaseWnd::IsFadeOutAllowed()
+{
+    return false;
+}
 
-bool CExtPopupBaseWnd::IsRightToLeft() { return g_ResourceManager->IsRightToLeft(); }
+bool CExtPopupBaseWnd::IsRightToLeft()
+{
+    return g_ResourceManager->IsRightToLeft();
+}
 
-LPARAM CExtPopupBaseWnd::GetUserValue() { return m_bHasUserValue ? m_lParamUser : 0; }
+LPARAM CExtPopupBaseWnd::GetUserValue()
+{
+    return m_bHasUserValue ? m_lParamUser : 0;
+}
 
-bool CExtPopupBaseWnd::HasDefaultOwnerAreaPainter() { return false; }
+bool CExtPopupBaseWnd::HasDefaultOwnerAreaPainter()
+{
+    return false;
+}
 
-bool CExtPopupBaseWnd::IsHostedMode() { return false; }
+bool CExtPopupBaseWnd::IsHostedMode()
+{
+    return false;
+}
 
 void CExtPopupBaseWnd::PrepareAnimation()
 {
     m_nAnimPercent = m_nAnimPercentPrev = 0;
     int nKind = m_nAnimKind;
     AdjustAnimationKind(&nKind);
-    if (nKind < __AT_MIN || nKind > __AT_MAX)
-        nKind = __AT_NONE;
-    if (nKind == __AT_RANDOM) {
+    if (nKind < AT_MIN || nKind > AT_MAX)
+        nKind = AT_NONE;
+    if (nKind == AT_RANDOM) {
         nKind = rand() % 11;
-        if (nKind == __AT_NONE || nKind == __AT_RANDOM)
-            nKind = __AT_FADE;
+        if (nKind == AT_NONE || nKind == AT_RANDOM)
+            nKind = AT_FADE;
     }
     bool bFinished;
-    if (nKind != __AT_CONTENT_DISPLAY && nKind != __AT_CONTENT_EXPAND
-        && CExtPaintManager::GetDisplayBitsPerPixel() <= 8) {
-        nKind = __AT_NONE;
+    if (nKind != AT_CONTENT_DISPLAY && nKind != AT_CONTENT_EXPAND && CExtPaintManager::GetDisplayBitsPerPixel() <= 8) {
+        nKind = AT_NONE;
         bFinished = true;
     } else {
-        bFinished = (nKind == __AT_NONE);
+        bFinished = (nKind == AT_NONE);
     }
     m_nAnimKind = nKind;
     if (bFinished)
-        m_nAnimFlags |= __ANIM_FINISHED;
+        m_nAnimFlags |= ANIM_FINISHED;
     else
-        m_nAnimFlags &= ~__ANIM_FINISHED;
+        m_nAnimFlags &= ~ANIM_FINISHED;
     FreeAnimationImages();
 }
 
 void CExtPopupBaseWnd::StartAnimation()
 {
     PrepareAnimation();
-    if (m_nAnimKind != __AT_NONE && m_hWnd != NULL && ::IsWindow(m_hWnd))
+    if (m_nAnimKind != AT_NONE && m_hWnd != NULL && ::IsWindow(m_hWnd))
         SetTimer(ID_TIMER_ANIMATION, ANIMATION_PERIOD);
 }
 
-void CExtPopupBaseWnd::AdjustAnimationKind(int*) {}
+void CExtPopupBaseWnd::AdjustAnimationKind(int*)
+{}
 
 void CExtPopupBaseWnd::OnAnimationFinished()
 {
@@ -113,9 +111,15 @@ void CExtPopupBaseWnd::OnAnimationFinished()
         Invalidate(FALSE);
 }
 
-bool CExtPopupBaseWnd::IsPaintedShadow() { return g_bMenuShadows && !m_wndShadow.IsAvailable(); }
+bool CExtPopupBaseWnd::IsPaintedShadow()
+{
+    return g_bMenuShadows && !m_wndShadow.IsAvailable();
+}
 
-bool CExtPopupBaseWnd::IsLayeredShadow() { return g_bMenuShadows && m_wndShadow.IsAvailable(); }
+bool CExtPopupBaseWnd::IsLayeredShadow()
+{
+    return g_bMenuShadows && m_wndShadow.IsAvailable();
+}
 
 int CExtPopupBaseWnd::GetShadowSize()
 {
@@ -125,7 +129,8 @@ int CExtPopupBaseWnd::GetShadowSize()
     return pPM != NULL ? pPM->GetPopupMenuShadowSize() : 0;
 }
 
-void CExtPopupBaseWnd::PaintContent(CDC&, bool) {}
+void CExtPopupBaseWnd::PaintContent(CDC&, bool)
+{}
 
 void CExtPopupBaseWnd::PostDelayedRepaint()
 {
@@ -141,7 +146,10 @@ CRect CExtPopupBaseWnd::GetContentRect()
     return rc;
 }
 
-bool CExtPopupBaseWnd::IsCursorFixed() { return false; }
+bool CExtPopupBaseWnd::IsCursorFixed()
+{
+    return false;
+}
 
 BOOL CExtPopupBaseWnd::DestroyWindow()
 {
@@ -170,19 +178,16 @@ void CExtPopupBaseWnd::OnAnimationTimer()
         return;
     }
     switch (m_nAnimKind) {
-    case __AT_CONTENT_DISPLAY:
-        m_nAnimFlags |= __ANIM_FINISHED;
-        break;
-    case __AT_NONE:
-    case __AT_RANDOM:
-        break;
-    default:
-        m_nAnimPercentPrev = m_nAnimPercent;
-        m_nAnimPercent += ANIMATION_STEP;
-        break;
+        case AT_CONTENT_DISPLAY: m_nAnimFlags |= ANIM_FINISHED; break;
+        case AT_NONE:
+        case AT_RANDOM: break;
+        default:
+            m_nAnimPercentPrev = m_nAnimPercent;
+            m_nAnimPercent += ANIMATION_STEP;
+            break;
     }
     if (m_nAnimPercent > 100)
-        m_nAnimFlags |= __ANIM_FINISHED;
+        m_nAnimFlags |= ANIM_FINISHED;
     if (IsAnimationFinished()) {
         if (!IsHostedMode() && m_nAnimSound != 0 && g_pfnRequestSound != NULL)
             g_pfnRequestSound(m_nAnimSound);
@@ -302,61 +307,60 @@ bool CExtPopupBaseWnd::ComposeWorkImage(int cx, int cy)
     const int Pp = m_nAnimPercentPrev;
     const size_t nCount = (size_t)cx * (size_t)cy;
     switch (m_nAnimKind) {
-    case __AT_FADE:
-        for (size_t i = 0; i < nCount; ++i) {
-            const RGBQUAD& f = m_pBitsFinal[i];
-            const RGBQUAD& b = m_pBitsBack[i];
-            RGBQUAD& w = m_pBitsWork[i];
-            w.rgbRed = (BYTE)((P * f.rgbRed + (100 - P) * b.rgbRed) / 100);
-            w.rgbGreen = (BYTE)((P * f.rgbGreen + (100 - P) * b.rgbGreen) / 100);
-            w.rgbBlue = (BYTE)((P * f.rgbBlue + (100 - P) * b.rgbBlue) / 100);
-            w.rgbReserved = 0;
-        }
-        return true;
-    case __AT_NOISE: {
-        if (P == Pp)
-            return false;
-        const int d = P - Pp;
-        for (size_t i = 0; i < nCount; ++i) {
-            if (d / 2 + 1 < rand() % d)
-                m_pBitsWork[i] = m_pBitsFinal[i];
-        }
-        return true;
-    }
-    case __AT_BOXES:
-        // Rows are stored bottom-up; y counts from the top.
-        for (int y = 0; y < cy; ++y) {
-            const size_t nRow = (size_t)(cy - 1 - y) * (size_t)cx;
-            const bool bWholeRow = (100 - ((y % 32) * 100 / 32)) < P;
-            for (int x = 0; x < cx; ++x) {
-                const size_t i = nRow + (size_t)x;
-                m_pBitsWork[i] = (bWholeRow || ((x % 32) * 100 / 32) < P) ? m_pBitsFinal[i] : m_pBitsBack[i];
+        case AT_FADE:
+            for (size_t i = 0; i < nCount; ++i) {
+                const RGBQUAD& f = m_pBitsFinal[i];
+                const RGBQUAD& b = m_pBitsBack[i];
+                RGBQUAD& w = m_pBitsWork[i];
+                w.rgbRed = (BYTE)((P * f.rgbRed + (100 - P) * b.rgbRed) / 100);
+                w.rgbGreen = (BYTE)((P * f.rgbGreen + (100 - P) * b.rgbGreen) / 100);
+                w.rgbBlue = (BYTE)((P * f.rgbBlue + (100 - P) * b.rgbBlue) / 100);
+                w.rgbReserved = 0;
             }
-        }
-        return true;
-    case __AT_CIRCLES:
-    case __AT_HOLES: {
-        if (P == Pp)
-            return false;
-        const bool bHoles = (m_nAnimKind == __AT_HOLES);
-        const double r = (double)(bHoles ? (100 - P) : P) * 16.0 / 100.0;
-        if (r == 0.0)
-            return true;   // the work image keeps its previous content
-        for (int y = 0; y < cy; ++y) {
-            const size_t nRow = (size_t)(cy - 1 - y) * (size_t)cx;
-            const int dy = std::abs(y % 32 - 16);
-            for (int x = 0; x < cx; ++x) {
-                const int dx = std::abs(x % 32 - 16);
-                const double dist = std::sqrt((double)(dx * dx + dy * dy));
-                const bool bFinal = bHoles ? (dist >= r) : (dist < r);
-                const size_t i = nRow + (size_t)x;
-                m_pBitsWork[i] = bFinal ? m_pBitsFinal[i] : m_pBitsBack[i];
+            return true;
+        case AT_NOISE: {
+            if (P == Pp)
+                return false;
+            const int d = P - Pp;
+            for (size_t i = 0; i < nCount; ++i) {
+                if (d / 2 + 1 < rand() % d)
+                    m_pBitsWork[i] = m_pBitsFinal[i];
             }
+            return true;
         }
-        return true;
-    }
-    default:
-        break;
+        case AT_BOXES:
+            // Rows are stored bottom-up; y counts from the top.
+            for (int y = 0; y < cy; ++y) {
+                const size_t nRow = (size_t)(cy - 1 - y) * (size_t)cx;
+                const bool bWholeRow = (100 - ((y % 32) * 100 / 32)) < P;
+                for (int x = 0; x < cx; ++x) {
+                    const size_t i = nRow + (size_t)x;
+                    m_pBitsWork[i] = (bWholeRow || ((x % 32) * 100 / 32) < P) ? m_pBitsFinal[i] : m_pBitsBack[i];
+                }
+            }
+            return true;
+        case AT_CIRCLES:
+        case AT_HOLES: {
+            if (P == Pp)
+                return false;
+            const bool bHoles = (m_nAnimKind == AT_HOLES);
+            const double r = (double)(bHoles ? (100 - P) : P) * 16.0 / 100.0;
+            if (r == 0.0)
+                return true; // the work image keeps its previous content
+            for (int y = 0; y < cy; ++y) {
+                const size_t nRow = (size_t)(cy - 1 - y) * (size_t)cx;
+                const int dy = std::abs(y % 32 - 16);
+                for (int x = 0; x < cx; ++x) {
+                    const int dx = std::abs(x % 32 - 16);
+                    const double dist = std::sqrt((double)(dx * dx + dy * dy));
+                    const bool bFinal = bHoles ? (dist >= r) : (dist < r);
+                    const size_t i = nRow + (size_t)x;
+                    m_pBitsWork[i] = bFinal ? m_pBitsFinal[i] : m_pBitsBack[i];
+                }
+            }
+            return true;
+        }
+        default: break;
     }
     return false;
 }
@@ -394,88 +398,86 @@ void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
     const int nShadow = GetShadowSize();
     const int nSaved = dc.SaveDC();
     switch (m_nAnimKind) {
-    case __AT_FADE:
-    case __AT_NOISE:
-    case __AT_BOXES:
-    case __AT_CIRCLES:
-    case __AT_HOLES: {
-        ::GdiFlush();
-        if (!ComposeWorkImage(W, H))
+        case AT_FADE:
+        case AT_NOISE:
+        case AT_BOXES:
+        case AT_CIRCLES:
+        case AT_HOLES: {
+            ::GdiFlush();
+            if (!ComposeWorkImage(W, H))
+                break;
+            if (m_nAnimKind != AT_FADE) {
+                if (bCombined)
+                    CopyAndExcludeOwnerArea(dc, dcFinal, nShadow);
+                if (nShadow > 0) {
+                    dc.ExcludeClipRect(W - nShadow, 0, W, H);
+                    dc.ExcludeClipRect(0, H - nShadow, W, H);
+                }
+            }
+            dc.BitBlt(0, 0, W, H, &dcWork, 0, 0, SRCCOPY);
             break;
-        if (m_nAnimKind != __AT_FADE) {
+        }
+        case AT_SLIDE:
+        case AT_ROLL:
+        case AT_STRETCH:
+        case AT_STRETCH_V:
+        case AT_CONTENT_EXPAND: {
+            // The frame is composed over the background, so uncovered parts show what lies under the popup.
+            CDC dcBack;
+            if (dcBack.CreateCompatibleDC(&dc)) {
+                CBitmap* pOldBack = dcBack.SelectObject(&m_bmpBack);
+                dcWork.BitBlt(0, 0, W, H, &dcBack, 0, 0, SRCCOPY);
+                dcBack.SelectObject(pOldBack);
+            }
+            const int nSavedWork = dcWork.SaveDC();
+            if (m_nCombineSide == 2 || m_nCombineSide == 3) {
+                CRect rcContent = GetContentRect();
+                dcWork.IntersectClipRect(&rcContent);
+            }
+            if (m_nAnimKind == AT_SLIDE || m_nAnimKind == AT_ROLL) {
+                const int dx = (m_nAnimKind == AT_SLIDE) ? (100 - P) * W / 100 : 0;
+                const int dy = (100 - P) * H / 100;
+                int x = -dx, y = -dy;
+                if (m_nCombineSide == 3) {
+                    x = dx;
+                    y = -dy;
+                } else if (m_nCombineSide == 2) {
+                    x = -dx;
+                    y = dy;
+                }
+                dcWork.BitBlt(x, y, W, H, &dcFinal, 0, 0, SRCCOPY);
+            } else if (m_nAnimKind == AT_STRETCH || m_nAnimKind == AT_STRETCH_V) {
+                const int w = (m_nAnimKind == AT_STRETCH) ? W * P / 100 : W;
+                const int h = H * P / 100;
+                int x = 0, y = 0;
+                if (m_nAnimKind == AT_STRETCH && m_nCombineSide == 3)
+                    x = W - w;
+                if (m_nCombineSide == 2)
+                    y = H - h;
+                if (w > 0 && h > 0) {
+                    dcWork.SetStretchBltMode(g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR);
+                    ::SetBrushOrgEx(dcWork.GetSafeHdc(), 0, 0, NULL);
+                    dcWork.StretchBlt(x, y, w, h, &dcFinal, 0, 0, W, H, SRCCOPY);
+                }
+            } else {
+                // Without items to expand the whole content grows downwards.
+                CRect rcContent = GetContentRect();
+                const int h = rcContent.Height() * P / 100;
+                if (rcContent.Width() > 0 && h > 0) {
+                    dcWork.SetStretchBltMode(g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR);
+                    ::SetBrushOrgEx(dcWork.GetSafeHdc(), 0, 0, NULL);
+                    dcWork.StretchBlt(rcContent.left, rcContent.top, rcContent.Width(), h, &dcFinal, rcContent.left,
+                                      rcContent.top, rcContent.Width(), rcContent.Height(), SRCCOPY);
+                }
+            }
+            dcWork.RestoreDC(nSavedWork);
             if (bCombined)
                 CopyAndExcludeOwnerArea(dc, dcFinal, nShadow);
-            if (nShadow > 0) {
-                dc.ExcludeClipRect(W - nShadow, 0, W, H);
-                dc.ExcludeClipRect(0, H - nShadow, W, H);
-            }
+            dc.BitBlt(0, 0, W, H, &dcWork, 0, 0, SRCCOPY);
+            break;
         }
-        dc.BitBlt(0, 0, W, H, &dcWork, 0, 0, SRCCOPY);
-        break;
-    }
-    case __AT_SLIDE:
-    case __AT_ROLL:
-    case __AT_STRETCH:
-    case __AT_STRETCH_V:
-    case __AT_CONTENT_EXPAND: {
-        // The frame is composed over the background, so uncovered parts show what lies under the popup.
-        CDC dcBack;
-        if (dcBack.CreateCompatibleDC(&dc)) {
-            CBitmap* pOldBack = dcBack.SelectObject(&m_bmpBack);
-            dcWork.BitBlt(0, 0, W, H, &dcBack, 0, 0, SRCCOPY);
-            dcBack.SelectObject(pOldBack);
-        }
-        const int nSavedWork = dcWork.SaveDC();
-        if (m_nCombineSide == 2 || m_nCombineSide == 3) {
-            CRect rcContent = GetContentRect();
-            dcWork.IntersectClipRect(&rcContent);
-        }
-        if (m_nAnimKind == __AT_SLIDE || m_nAnimKind == __AT_ROLL) {
-            const int dx = (m_nAnimKind == __AT_SLIDE) ? (100 - P) * W / 100 : 0;
-            const int dy = (100 - P) * H / 100;
-            int x = -dx, y = -dy;
-            if (m_nCombineSide == 3) {
-                x = dx;
-                y = -dy;
-            } else if (m_nCombineSide == 2) {
-                x = -dx;
-                y = dy;
-            }
-            dcWork.BitBlt(x, y, W, H, &dcFinal, 0, 0, SRCCOPY);
-        } else if (m_nAnimKind == __AT_STRETCH || m_nAnimKind == __AT_STRETCH_V) {
-            const int w = (m_nAnimKind == __AT_STRETCH) ? W * P / 100 : W;
-            const int h = H * P / 100;
-            int x = 0, y = 0;
-            if (m_nAnimKind == __AT_STRETCH && m_nCombineSide == 3)
-                x = W - w;
-            if (m_nCombineSide == 2)
-                y = H - h;
-            if (w > 0 && h > 0) {
-                dcWork.SetStretchBltMode(g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR);
-                ::SetBrushOrgEx(dcWork.GetSafeHdc(), 0, 0, NULL);
-                dcWork.StretchBlt(x, y, w, h, &dcFinal, 0, 0, W, H, SRCCOPY);
-            }
-        } else {
-            // Without items to expand the whole content grows downwards.
-            CRect rcContent = GetContentRect();
-            const int h = rcContent.Height() * P / 100;
-            if (rcContent.Width() > 0 && h > 0) {
-                dcWork.SetStretchBltMode(g_PaintManager.IsWinNT() ? HALFTONE : COLORONCOLOR);
-                ::SetBrushOrgEx(dcWork.GetSafeHdc(), 0, 0, NULL);
-                dcWork.StretchBlt(rcContent.left, rcContent.top, rcContent.Width(), h, &dcFinal, rcContent.left,
-                                  rcContent.top, rcContent.Width(), rcContent.Height(), SRCCOPY);
-            }
-        }
-        dcWork.RestoreDC(nSavedWork);
-        if (bCombined)
-            CopyAndExcludeOwnerArea(dc, dcFinal, nShadow);
-        dc.BitBlt(0, 0, W, H, &dcWork, 0, 0, SRCCOPY);
-        break;
-    }
-    case __AT_CONTENT_DISPLAY:
-    default:
-        dc.BitBlt(0, 0, W, H, &dcFinal, 0, 0, SRCCOPY);
-        break;
+        case AT_CONTENT_DISPLAY:
+        default: dc.BitBlt(0, 0, W, H, &dcFinal, 0, 0, SRCCOPY); break;
     }
     dc.RestoreDC(nSaved);
     dcWork.SelectObject(pOldWork);
@@ -489,91 +491,82 @@ void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
 LRESULT CExtPopupBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        if (wParam != 0) {
-            CDC* pDC = CDC::FromHandle((HDC)wParam);
-            m_nPrintFlags |= __PRINT_SERVING;
-            PaintContent(*pDC, true);
-            m_nPrintFlags &= ~__PRINT_SERVING;
-            return 0;
-        }
-        break;
-    case WM_MOUSEACTIVATE: {
-        if (IsHostedMode()) {
-            ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            return MA_NOACTIVATE;
-        }
-        POINT pt;
-        ::GetCursorPos(&pt);
-        HWND hWndAt = ::WindowFromPoint(pt);
-        if (hWndAt != NULL && hWndAt != m_hWnd && ::IsChild(m_hWnd, hWndAt))
-            return MA_ACTIVATE;
-        return MA_NOACTIVATEANDEAT;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hDC = ::BeginPaint(m_hWnd, &ps);
-        if (hDC != NULL && (GetStyle() & WS_VISIBLE) != 0) {
-            CDC* pDC = CDC::FromHandle(hDC);
-            CExtPaintManager::ExcludeChildAreas(hDC, m_hWnd);
-            if (IsAnimationFinished())
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+            if (wParam != 0) {
+                CDC* pDC = CDC::FromHandle((HDC)wParam);
+                m_nPrintFlags |= PRINT_SERVING;
                 PaintContent(*pDC, true);
-            else
-                PaintAnimationFrame(*pDC);
-        }
-        ::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_NCPAINT:
-        return 0;
-    case WM_NCCALCSIZE:
-        return 0;
-    case WM_SIZE: {
-        LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-        ::InvalidateRect(m_hWnd, NULL, TRUE);
-        return lResult;
-    }
-    case WM_SETCURSOR:
-        if (IsCursorFixed()) {
-            ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
-            return 1;
-        }
-        break;
-    case WM_TIMER:
-        switch (wParam) {
-        case ID_TIMER_ANIMATION:
-            OnAnimationTimer();
-            return 0;
-        case ID_TIMER_DELAY_SHOW:
-            KillTimer(ID_TIMER_DELAY_SHOW);
-            ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
-                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            ::UpdateWindow(m_hWnd);
-            return 0;
-        case ID_TIMER_DELAY_REPAINT: {
-            KillTimer(ID_TIMER_DELAY_REPAINT);
-            CClientDC dc(this);
-            PaintContent(dc, true);
-            return 0;
-        }
-        case ID_TIMER_RESERVED_673:
-            return 0;
-        default:
+                m_nPrintFlags &= ~PRINT_SERVING;
+                return 0;
+            }
             break;
+        case WM_MOUSEACTIVATE: {
+            if (IsHostedMode()) {
+                ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                return MA_NOACTIVATE;
+            }
+            POINT pt;
+            ::GetCursorPos(&pt);
+            HWND hWndAt = ::WindowFromPoint(pt);
+            if (hWndAt != NULL && hWndAt != m_hWnd && ::IsChild(m_hWnd, hWndAt))
+                return MA_ACTIVATE;
+            return MA_NOACTIVATEANDEAT;
         }
-        break;
-    case WM_SETFONT:
-        m_hFont = (HFONT)wParam;
-        if (lParam != 0)
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC hDC = ::BeginPaint(m_hWnd, &ps);
+            if (hDC != NULL && (GetStyle() & WS_VISIBLE) != 0) {
+                CDC* pDC = CDC::FromHandle(hDC);
+                CExtPaintManager::ExcludeChildAreas(hDC, m_hWnd);
+                if (IsAnimationFinished())
+                    PaintContent(*pDC, true);
+                else
+                    PaintAnimationFrame(*pDC);
+            }
+            ::EndPaint(m_hWnd, &ps);
+            return 0;
+        }
+        case WM_NCPAINT: return 0;
+        case WM_NCCALCSIZE: return 0;
+        case WM_SIZE: {
+            LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
             ::InvalidateRect(m_hWnd, NULL, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return (LRESULT)m_hFont;
-    default:
-        break;
+            return lResult;
+        }
+        case WM_SETCURSOR:
+            if (IsCursorFixed()) {
+                ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
+                return 1;
+            }
+            break;
+        case WM_TIMER:
+            switch (wParam) {
+                case ID_TIMER_ANIMATION: OnAnimationTimer(); return 0;
+                case ID_TIMER_DELAY_SHOW:
+                    KillTimer(ID_TIMER_DELAY_SHOW);
+                    ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
+                                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                    ::UpdateWindow(m_hWnd);
+                    return 0;
+                case ID_TIMER_DELAY_REPAINT: {
+                    KillTimer(ID_TIMER_DELAY_REPAINT);
+                    CClientDC dc(this);
+                    PaintContent(dc, true);
+                    return 0;
+                }
+                case ID_TIMER_RESERVED_673: return 0;
+                default: break;
+            }
+            break;
+        case WM_SETFONT:
+            m_hFont = (HFONT)wParam;
+            if (lParam != 0)
+                ::InvalidateRect(m_hWnd, NULL, TRUE);
+            return 0;
+        case WM_GETFONT: return (LRESULT)m_hFont;
+        default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -583,13 +576,15 @@ LRESULT CExtPopupBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int> CExtPopupItemFocusTracker::g_mapFocusLocks;
 
-CExtPopupItemFocusTracker::CExtPopupItemFocusTracker(CExtPopupBaseWnd* pPopup)
-    : m_pPopup(pPopup)
+CExtPopupItemFocusTracker::CExtPopupItemFocusTracker(CExtPopupBaseWnd* pPopup) : m_pPopup(pPopup)
 {
     Register();
 }
 
-CExtPopupItemFocusTracker::~CExtPopupItemFocusTracker() { Unregister(); }
+CExtPopupItemFocusTracker::~CExtPopupItemFocusTracker()
+{
+    Unregister();
+}
 
 void CExtPopupItemFocusTracker::Register()
 {
@@ -615,7 +610,10 @@ void CExtPopupItemFocusTracker::Unregister()
         g_mapFocusLocks.SetAt(m_pPopup, nCount - 1);
 }
 
-bool CExtPopupItemFocusTracker::IsRegistered() const { return IsPopupRegistered(m_pPopup); }
+bool CExtPopupItemFocusTracker::IsRegistered() const
+{
+    return IsPopupRegistered(m_pPopup);
+}
 
 bool CExtPopupItemFocusTracker::IsPopupRegistered(const CExtPopupBaseWnd* pPopup)
 {

@@ -15,8 +15,8 @@ class CExtPopupBaseWnd;
 
 // Paints the owner area of a popup combined with its owner rectangle:
 // (user value, DC, popup, owner rectangle in client coordinates, combine side).
-typedef bool (*PFN_PaintPopupOwnerArea)(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup,
-                                        const RECT& rcOwner, int nCombineSide);
+typedef bool (*PFN_PaintPopupOwnerArea)(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner,
+                                        int nCombineSide);
 
 class CExtPopupBaseWnd : public CWnd, public CExtPmBridge
 {
@@ -24,21 +24,21 @@ public:
     // Animation effects.
     enum e_animation_type_t
     {
-        __AT_CONTENT_EXPAND = -2,   // stretch the newly shown items (menu expanding)
-        __AT_CONTENT_DISPLAY = -1,  // finished content, end actions at the first tick
-        __AT_NONE = 0,
-        __AT_RANDOM = 1,
-        __AT_SLIDE = 2,
-        __AT_ROLL = 3,
-        __AT_FADE = 4,
-        __AT_STRETCH = 5,
-        __AT_STRETCH_V = 6,
-        __AT_NOISE = 7,
-        __AT_BOXES = 8,
-        __AT_CIRCLES = 9,
-        __AT_HOLES = 10,
-        __AT_MIN = -2,
-        __AT_MAX = 10,
+        AT_CONTENT_EXPAND = -2,  // stretch the newly shown items (menu expanding)
+        AT_CONTENT_DISPLAY = -1, // finished content, end actions at the first tick
+        AT_NONE = 0,
+        AT_RANDOM = 1,
+        AT_SLIDE = 2,
+        AT_ROLL = 3,
+        AT_FADE = 4,
+        AT_STRETCH = 5,
+        AT_STRETCH_V = 6,
+        AT_NOISE = 7,
+        AT_BOXES = 8,
+        AT_CIRCLES = 9,
+        AT_HOLES = 10,
+        AT_MIN = -2,
+        AT_MAX = 10,
     };
     // Fixed timer ids of popup windows.
     enum e_timer_t
@@ -47,15 +47,25 @@ public:
         ID_TIMER_DELAY_SHOW = 669,
         ID_TIMER_DELAY_REPAINT = 672,
         ID_TIMER_RESERVED_673 = 673,
-        ANIMATION_PERIOD = 30,      // ms between two frames
-        ANIMATION_STEP = 20,        // percent per frame
+        ANIMATION_PERIOD = 30, // ms between two frames
+        ANIMATION_STEP = 20,   // percent per frame
     };
     // m_nPlaceFlags
-    enum { __PLACE_HAS_OWNER_RECT = 0x01, __PLACE_COMBINED = 0x02 };
+    enum
+    {
+        PLACE_HAS_OWNER_RECT = 0x01,
+        PLACE_COMBINED = 0x02
+    };
     // m_nAnimFlags
-    enum { __ANIM_FINISHED = 0x01 };
+    enum
+    {
+        ANIM_FINISHED = 0x01
+    };
     // m_nPrintFlags
-    enum { __PRINT_SERVING = 0x01 };
+    enum
+    {
+        PRINT_SERVING = 0x01
+    };
 
     CExtPopupBaseWnd();
     virtual ~CExtPopupBaseWnd();
@@ -84,8 +94,8 @@ public:
     virtual BOOL DestroyWindow() override;
     virtual HWND GetBridgeWindow() const override { return m_hWnd; }
 
-    bool IsAnimationFinished() const { return (m_nAnimFlags & __ANIM_FINISHED) != 0; }
-    bool IsCombined() const { return (m_nPlaceFlags & __PLACE_COMBINED) != 0; }
+    bool IsAnimationFinished() const { return (m_nAnimFlags & ANIM_FINISHED) != 0; }
+    bool IsCombined() const { return (m_nPlaceFlags & PLACE_COMBINED) != 0; }
     // The four animation images freed, pixel pointers cleared.
     void FreeAnimationImages();
 

@@ -27,26 +27,46 @@ struct BuiltInColor_t
 };
 
 const BuiltInColor_t g_arrBuiltIn[40] = {
-    {30302, 0, 0, 0, _T("Black")}, {30303, 165, 42, 0, _T("Brown")},
-    {30304, 0, 64, 64, _T("Dark Olive Green")}, {30305, 0, 85, 0, _T("Dark Green")},
-    {30306, 0, 0, 94, _T("Dark Teal")}, {30307, 0, 0, 139, _T("Dark blue")},
-    {30308, 75, 0, 130, _T("Indigo")}, {30309, 40, 40, 40, _T("Dark grey")},
-    {30310, 139, 0, 0, _T("Dark red")}, {30311, 255, 104, 32, _T("Orange")},
-    {30312, 139, 139, 0, _T("Dark yellow")}, {30313, 0, 147, 0, _T("Green")},
-    {30314, 56, 142, 142, _T("Teal")}, {30315, 0, 0, 255, _T("Blue")},
-    {30316, 123, 123, 192, _T("Blue-grey")}, {30325, 102, 102, 102, _T("Grey - 50")},
-    {30318, 255, 0, 0, _T("Red")}, {30319, 255, 173, 91, _T("Light orange")},
-    {30320, 50, 205, 50, _T("Lime")}, {30321, 60, 179, 113, _T("Sea green")},
-    {30322, 127, 255, 212, _T("Aqua")}, {30323, 125, 158, 192, _T("Light blue")},
-    {30324, 128, 0, 128, _T("Violet")}, {30317, 127, 127, 127, _T("Grey - 40")},
-    {30326, 255, 192, 203, _T("Pink")}, {30327, 255, 215, 0, _T("Gold")},
-    {30328, 255, 255, 0, _T("Yellow")}, {30329, 0, 255, 0, _T("Bright green")},
-    {30330, 64, 224, 208, _T("Turquoise")}, {30331, 192, 255, 255, _T("Skyblue")},
-    {30332, 72, 0, 72, _T("Plum")}, {30333, 192, 192, 192, _T("Light grey")},
-    {30334, 255, 228, 225, _T("Rose")}, {30335, 210, 180, 140, _T("Tan")},
-    {30336, 255, 255, 224, _T("Light yellow")}, {30337, 152, 251, 152, _T("Pale green ")},
-    {30338, 175, 238, 238, _T("Pale turquoise")}, {30339, 104, 131, 139, _T("Pale blue")},
-    {30340, 230, 230, 250, _T("Lavender")}, {30341, 255, 255, 255, _T("White")},
+    {30302, 0, 0, 0, _T("Black")},
+    {30303, 165, 42, 0, _T("Brown")},
+    {30304, 0, 64, 64, _T("Dark Olive Green")},
+    {30305, 0, 85, 0, _T("Dark Green")},
+    {30306, 0, 0, 94, _T("Dark Teal")},
+    {30307, 0, 0, 139, _T("Dark blue")},
+    {30308, 75, 0, 130, _T("Indigo")},
+    {30309, 40, 40, 40, _T("Dark grey")},
+    {30310, 139, 0, 0, _T("Dark red")},
+    {30311, 255, 104, 32, _T("Orange")},
+    {30312, 139, 139, 0, _T("Dark yellow")},
+    {30313, 0, 147, 0, _T("Green")},
+    {30314, 56, 142, 142, _T("Teal")},
+    {30315, 0, 0, 255, _T("Blue")},
+    {30316, 123, 123, 192, _T("Blue-grey")},
+    {30325, 102, 102, 102, _T("Grey - 50")},
+    {30318, 255, 0, 0, _T("Red")},
+    {30319, 255, 173, 91, _T("Light orange")},
+    {30320, 50, 205, 50, _T("Lime")},
+    {30321, 60, 179, 113, _T("Sea green")},
+    {30322, 127, 255, 212, _T("Aqua")},
+    {30323, 125, 158, 192, _T("Light blue")},
+    {30324, 128, 0, 128, _T("Violet")},
+    {30317, 127, 127, 127, _T("Grey - 40")},
+    {30326, 255, 192, 203, _T("Pink")},
+    {30327, 255, 215, 0, _T("Gold")},
+    {30328, 255, 255, 0, _T("Yellow")},
+    {30329, 0, 255, 0, _T("Bright green")},
+    {30330, 64, 224, 208, _T("Turquoise")},
+    {30331, 192, 255, 255, _T("Skyblue")},
+    {30332, 72, 0, 72, _T("Plum")},
+    {30333, 192, 192, 192, _T("Light grey")},
+    {30334, 255, 228, 225, _T("Rose")},
+    {30335, 210, 180, 140, _T("Tan")},
+    {30336, 255, 255, 224, _T("Light yellow")},
+    {30337, 152, 251, 152, _T("Pale green ")},
+    {30338, 175, 238, 238, _T("Pale turquoise")},
+    {30339, 104, 131, 139, _T("Pale blue")},
+    {30340, 230, 230, 250, _T("Lavender")},
+    {30341, 255, 255, 255, _T("White")},
 };
 
 CString LoadOr(UINT nId, LPCTSTR lpszFallback)
@@ -78,10 +98,10 @@ CString CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY::GetName() const
 }
 
 CExtPopupColorMenuWnd::CExtPopupColorMenuWnd()
-    : m_hWndNotify(NULL), m_lParamCookie(0), m_pClrResult(NULL), m_clrDefault(0), m_clrInitial((COLORREF)-1),
-      m_rcDefaultButton{0, 0, 0, 0}, m_rcCustomButton{0, 0, 0, 0}, m_nCurrent(IDX_NONE), m_nInitialIndex(-1),
-      m_nColumns(8), m_sizeCell{16, 16}, m_sizeCellSpacing{2, 2},
-      m_nColorOptions(__CMO_DEFAULT_BUTTON | __CMO_CUSTOM_BUTTON), m_bNotifying(false)
+    : m_hWndNotify(NULL), m_lParamCookie(0), m_pClrResult(NULL), m_clrDefault(0),
+      m_clrInitial((COLORREF)-1), m_rcDefaultButton{0, 0, 0, 0}, m_rcCustomButton{0, 0, 0, 0}, m_nCurrent(IDX_NONE),
+      m_nInitialIndex(-1), m_nColumns(8), m_sizeCell{16, 16}, m_sizeCellSpacing{2, 2},
+      m_nColorOptions(CMO_DEFAULT_BUTTON | CMO_CUSTOM_BUTTON), m_bNotifying(false)
 {
     m_sBtnTextDefault = LoadOr(30011, _T("Default Color"));
     m_sBtnTextCustom = LoadOr(30010, _T("Custom Color ..."));
@@ -138,8 +158,7 @@ int CExtPopupColorMenuWnd::FindColor(COLORREF clr) const
 
 bool CExtPopupColorMenuWnd::ResultToColor(UINT nResult, COLORREF clrDefault, COLORREF& clr)
 {
-    if (nResult == RESULT_DEFAULT)
-    {
+    if (nResult == RESULT_DEFAULT) {
         clr = clrDefault;
         return true;
     }
@@ -157,7 +176,7 @@ int CExtPopupColorMenuWnd::ButtonHeight(CDC& dc, const CString& sText, int* pWid
     CExtPaintManager* pPM = PmOfMenu(const_cast<CExtPopupColorMenuWnd*>(this));
     CString s = sText;
     s.Remove(_T('&'));
-    HFONT hFont = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_NORMAL) : NULL;
+    HFONT hFont = pPM != NULL ? pPM->GetFont(CExtPaintManager::FONT_NORMAL) : NULL;
     HGDIOBJ hOld = hFont != NULL ? dc.SelectObject(hFont) : NULL;
     CSize sz = dc.GetTextExtent(s);
     if (hOld != NULL)
@@ -177,15 +196,13 @@ void CExtPopupColorMenuWnd::SyncItems()
     int cx = grid.cx * nPitchX, cy = grid.cy * nPitchY;
     CWindowDC dc(NULL);
     int nSep = pPM != NULL ? pPM->GetMenuSeparatorHeight() : 3;
-    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
-    {
+    if ((m_nColorOptions & CMO_DEFAULT_BUTTON) != 0) {
         int w = 0;
         int h = ButtonHeight(dc, m_sBtnTextDefault, &w);
         cx = max(cx, w + 6);
         cy += h + nSep + BUTTON_GAP;
     }
-    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0)
-    {
+    if ((m_nColorOptions & CMO_CUSTOM_BUTTON) != 0) {
         int w = 0;
         int h = ButtonHeight(dc, m_sBtnTextCustom, &w);
         cx = max(cx, w + 6);
@@ -193,7 +210,7 @@ void CExtPopupColorMenuWnd::SyncItems()
     }
     m_nContentWidth = cx;
     m_nContentHeight = cy;
-    m_nMenuFlags &= ~__MF_HIDDEN_ITEMS;
+    m_nMenuFlags &= ~MF_HIDDEN_ITEMS;
 }
 
 CPoint CExtPopupColorMenuWnd::GridOrigin() const
@@ -202,12 +219,11 @@ CPoint CExtPopupColorMenuWnd::GridOrigin() const
     RECT b = pThis->GetMenuBorders();
     int t = pThis->IsTearOffEnabled() ? pThis->GetTearOffBarHeight() : 0;
     CPoint pt(m_rcMenuArea.left + b.left + m_nLeftAreaExtra, m_rcMenuArea.top + b.top + t);
-    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
-    {
+    if ((m_nColorOptions & CMO_DEFAULT_BUTTON) != 0) {
         CExtPaintManager* pPM = PmOfMenu(pThis);
         CWindowDC dc(NULL);
-        pt.y += ButtonHeight(dc, m_sBtnTextDefault, NULL) + (pPM != NULL ? pPM->GetMenuSeparatorHeight() : 3)
-                + BUTTON_GAP;
+        pt.y +=
+            ButtonHeight(dc, m_sBtnTextDefault, NULL) + (pPM != NULL ? pPM->GetMenuSeparatorHeight() : 3) + BUTTON_GAP;
     }
     return pt;
 }
@@ -225,9 +241,9 @@ CRect CExtPopupColorMenuWnd::GetCellRect(int nIndex) const
 
 int CExtPopupColorMenuWnd::HitTestColor(CPoint pt) const
 {
-    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0 && ::PtInRect(&m_rcDefaultButton, pt))
+    if ((m_nColorOptions & CMO_DEFAULT_BUTTON) != 0 && ::PtInRect(&m_rcDefaultButton, pt))
         return IDX_DEFAULT_BUTTON;
-    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0 && ::PtInRect(&m_rcCustomButton, pt))
+    if ((m_nColorOptions & CMO_CUSTOM_BUTTON) != 0 && ::PtInRect(&m_rcCustomButton, pt))
         return IDX_CUSTOM_BUTTON;
     for (int i = 0; i < GetColorCount(); ++i)
         if (GetCellRect(i).PtInRect(pt))
@@ -246,32 +262,29 @@ int CExtPopupColorMenuWnd::HitNavigation(int nCurrent, UINT nKey) const
     int nCols = grid.cx, nRows = grid.cy;
     int nRow = nCurrent / nCols, nCol = nCurrent % nCols;
     int nInRow = min(nCols, n - nRow * nCols);
-    switch (nKey)
-    {
-    case VK_LEFT:
-        return nCol > 0 ? nCurrent - 1 : nRow * nCols + nInRow - 1;
-    case VK_RIGHT:
-        if (nInRow <= 1)
-            return nCurrent;
-        return nCol + 1 < nInRow ? nCurrent + 1 : nRow * nCols;
-    case VK_UP: {
-        if (nRows <= 1)
-            return nCurrent;
-        int r = nRow > 0 ? nRow - 1 : nRows - 1;
-        if (r * nCols + nCol >= n)
-            r = r - 1;
-        return r * nCols + nCol;
-    }
-    case VK_DOWN: {
-        if (nRows <= 1)
-            return nCurrent;
-        int r = nRow + 1;
-        if (r >= nRows || r * nCols + nCol >= n)
-            r = 0;
-        return r * nCols + nCol;
-    }
-    default:
-        return nCurrent;
+    switch (nKey) {
+        case VK_LEFT: return nCol > 0 ? nCurrent - 1 : nRow * nCols + nInRow - 1;
+        case VK_RIGHT:
+            if (nInRow <= 1)
+                return nCurrent;
+            return nCol + 1 < nInRow ? nCurrent + 1 : nRow * nCols;
+        case VK_UP: {
+            if (nRows <= 1)
+                return nCurrent;
+            int r = nRow > 0 ? nRow - 1 : nRows - 1;
+            if (r * nCols + nCol >= n)
+                r = r - 1;
+            return r * nCols + nCol;
+        }
+        case VK_DOWN: {
+            if (nRows <= 1)
+                return nCurrent;
+            int r = nRow + 1;
+            if (r >= nRows || r * nCols + nCol >= n)
+                r = 0;
+            return r * nCols + nCol;
+        }
+        default: return nCurrent;
     }
 }
 
@@ -279,15 +292,13 @@ int CExtPopupColorMenuWnd::HitNavigation(int nCurrent, UINT nKey) const
 // Tracking
 
 BOOL CExtPopupColorMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExclude, LPVOID pCookie,
-                                           PFN_PaintPopupOwnerArea pCbPaint, UINT* pResultCmdID,
-                                           bool bCookieIsObject)
+                                           PFN_PaintPopupOwnerArea pCbPaint, UINT* pResultCmdID, bool bCookieIsObject)
 {
     // The choice reaches the caller through the notifications and the result
     // variables only: a colour value is no command.
     nFlags |= TPMX_NO_WM_COMMAND;
     m_nCurrent = m_nInitialIndex = FindColor(m_clrInitial);
-    if (!CExtPopupMenuWnd::TrackPopupMenu(nFlags, x, y, prcExclude, pCookie, pCbPaint, pResultCmdID,
-                                          bCookieIsObject))
+    if (!CExtPopupMenuWnd::TrackPopupMenu(nFlags, x, y, prcExclude, pCookie, pCbPaint, pResultCmdID, bCookieIsObject))
         return FALSE;
     CExtPaintManager* pPM = PmOfMenu(this);
     CWindowDC dc(NULL);
@@ -298,14 +309,12 @@ BOOL CExtPopupColorMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT p
     int nSep = pPM != NULL ? pPM->GetMenuSeparatorHeight() : 3;
     ::SetRectEmpty(&m_rcDefaultButton);
     ::SetRectEmpty(&m_rcCustomButton);
-    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
-    {
+    if ((m_nColorOptions & CMO_DEFAULT_BUTTON) != 0) {
         int h = ButtonHeight(dc, m_sBtnTextDefault, NULL);
         int y0 = m_rcMenuArea.top + b.top + t + 3;
         ::SetRect(&m_rcDefaultButton, nLeft, y0, nRight, y0 + h);
     }
-    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0)
-    {
+    if ((m_nColorOptions & CMO_CUSTOM_BUTTON) != 0) {
         int h = ButtonHeight(dc, m_sBtnTextCustom, NULL);
         CRect rcLast = GetCellRect(GetColorCount() - 1);
         int y0 = GridOrigin().y + GetGridSize().cy * (m_sizeCell.cy + 2 * m_sizeCellSpacing.cy) + nSep + 3;
@@ -322,10 +331,8 @@ void CExtPopupColorMenuWnd::NotifyColor(bool bFinal)
         return;
     m_bNotifying = true;
     HWND hTarget = m_hWndNotify != NULL ? m_hWndNotify : m_hWndCmdReceiver;
-    if (m_nCurrent == IDX_CUSTOM_BUTTON)
-    {
-        if (bFinal)
-        {
+    if (m_nCurrent == IDX_CUSTOM_BUTTON) {
+        if (bFinal) {
             if (m_pClrResult != NULL)
                 *m_pClrResult = (COLORREF)-2;
             if (hTarget != NULL && ::IsWindow(hTarget))
@@ -334,8 +341,8 @@ void CExtPopupColorMenuWnd::NotifyColor(bool bFinal)
         m_bNotifying = false;
         return;
     }
-    COLORREF clr = m_nCurrent == IDX_DEFAULT_BUTTON ? m_clrDefault
-                   : (m_nCurrent < 0 ? m_clrInitial : GetColor(m_nCurrent));
+    COLORREF clr =
+        m_nCurrent == IDX_DEFAULT_BUTTON ? m_clrDefault : (m_nCurrent < 0 ? m_clrInitial : GetColor(m_nCurrent));
     if (bFinal && m_pClrResult != NULL)
         *m_pClrResult = clr;
     if (hTarget != NULL && ::IsWindow(hTarget))
@@ -353,10 +360,9 @@ void CExtPopupColorMenuWnd::ChooseCurrent()
         nResult = RESULT_DEFAULT;
     else if (m_nCurrent >= 0)
         nResult = (GetColor(m_nCurrent) & 0x00FFFFFF) | RESULT_COLOR_FLAG;
-    if (nResult != 0)
-    {
+    if (nResult != 0) {
         NotifyColor(true);
-        ExtRequestMenuSound(CExtSoundPlayer::__MENU_COMMAND);
+        ExtRequestMenuSound(CExtSoundPlayer::MENU_COMMAND);
     }
     m_dwTrackFlags |= TPMX_NO_WM_COMMAND;
     EndSequence(nResult, NULL);
@@ -382,24 +388,20 @@ bool CExtPopupColorMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassO
         return CExtPopupMenuWnd::OnMouseMove(message, x, y, pPassOn);
     ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
     int nHit = HitTestColor(pt);
-    if (nHit != m_nCurrent)
-    {
+    if (nHit != m_nCurrent) {
         m_nCurrent = nHit;
         if (nHit != IDX_CUSTOM_BUTTON)
             NotifyColor(false);
         Invalidate();
     }
-    if (nHit >= 0 && g_bItemTips && GetInputMenu() == this && IsAnimationFinished())
-    {
+    if (nHit >= 0 && g_bItemTips && GetInputMenu() == this && IsAnimationFinished()) {
         CRect rc = GetCellRect(nHit);
         ClientToScreen(&rc);
-        if (CExtPopupMenuTipWnd* pTip = site.GetTipWnd())
-        {
+        if (CExtPopupMenuTipWnd* pTip = site.GetTipWnd()) {
             pTip->SetText(GetColorName(nHit));
             pTip->Show(this, rc);
         }
-    }
-    else
+    } else
         site.HideTipWnd();
     return true;
 }
@@ -429,40 +431,33 @@ bool CExtPopupColorMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool*
     bool bCtrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
     bool bAlt = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
     bool bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (nVK == VK_TAB)
-    {
+    if (nVK == VK_TAB) {
         if (bCtrl || bAlt)
             return false;
         nVK = bShift ? VK_LEFT : VK_RIGHT;
     }
-    switch (nVK)
-    {
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-        int n = HitNavigation(m_nCurrent, nVK);
-        if (n == m_nCurrent)
-            return false;
-        m_nCurrent = n;
-        g_PopupMenuSite.HideTipWnd();
-        NotifyColor(false);
-        Invalidate();
-        return true;
-    }
-    case VK_RETURN:
-        ChooseCurrent();
-        return true;
-    case VK_ESCAPE:
-        if (m_pWndParentMenu != NULL)
-            return CExtPopupMenuWnd::OnKeyDown(nVK, nRepeat, nFlags, pPassOn);
-        EndSequence(0, NULL);
-        return true;
-    case VK_MENU:
-        EndSequence(0, NULL);
-        return true;
-    default:
-        return false;
+    switch (nVK) {
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            int n = HitNavigation(m_nCurrent, nVK);
+            if (n == m_nCurrent)
+                return false;
+            m_nCurrent = n;
+            g_PopupMenuSite.HideTipWnd();
+            NotifyColor(false);
+            Invalidate();
+            return true;
+        }
+        case VK_RETURN: ChooseCurrent(); return true;
+        case VK_ESCAPE:
+            if (m_pWndParentMenu != NULL)
+                return CExtPopupMenuWnd::OnKeyDown(nVK, nRepeat, nFlags, pPassOn);
+            EndSequence(0, NULL);
+            return true;
+        case VK_MENU: EndSequence(0, NULL); return true;
+        default: return false;
     }
 }
 
@@ -482,15 +477,13 @@ void CExtPopupColorMenuWnd::PaintItems(CDC& dc)
         pPM->PaintPushButton(dc, data);
     };
     int nSep = pPM->GetMenuSeparatorHeight();
-    if ((m_nColorOptions & __CMO_DEFAULT_BUTTON) != 0)
-    {
+    if ((m_nColorOptions & CMO_DEFAULT_BUTTON) != 0) {
         paintButton(m_rcDefaultButton, m_sBtnTextDefault, m_nCurrent == IDX_DEFAULT_BUTTON);
         RECT rcSep = {m_rcDefaultButton.left, m_rcDefaultButton.bottom + 1, m_rcDefaultButton.right,
                       m_rcDefaultButton.bottom + 1 + nSep};
         pPM->PaintSeparator(dc, rcSep, false, true, this);
     }
-    for (int i = 0; i < GetColorCount(); ++i)
-    {
+    for (int i = 0; i < GetColorCount(); ++i) {
         CRect rc = GetCellRect(i);
         bool bPressed = i == m_nCurrent || i == m_nInitialIndex;
         CExtPaintManager::PushButtonPaintData_t data(this, true, rc, _T(""), NULL, true, i == m_nCurrent, bPressed,
@@ -501,8 +494,7 @@ void CExtPopupColorMenuWnd::PaintItems(CDC& dc)
         dc.FillSolidRect(&rcColor, GetColor(i));
         dc.Draw3dRect(&rcColor, pPM->GetColor(COLOR_3DSHADOW, this), pPM->GetColor(COLOR_3DSHADOW, this));
     }
-    if ((m_nColorOptions & __CMO_CUSTOM_BUTTON) != 0)
-    {
+    if ((m_nColorOptions & CMO_CUSTOM_BUTTON) != 0) {
         RECT rcSep = {m_rcCustomButton.left, m_rcCustomButton.top - nSep - 1, m_rcCustomButton.right,
                       m_rcCustomButton.top - 1};
         pPM->PaintSeparator(dc, rcSep, false, true, this);

@@ -14,8 +14,7 @@ public:
     public:
         COLORREF_TABLE_ENTRY(UINT nNameId = 0, COLORREF clr = 0, LPCTSTR lpszName = NULL)
             : m_nNameId(nNameId), m_clr(clr), m_sName(lpszName != NULL ? lpszName : _T(""))
-        {
-        }
+        {}
         virtual ~COLORREF_TABLE_ENTRY() {}
         // The string resource when it loads and is not empty, else the English name.
         virtual CString GetName() const;
@@ -25,13 +24,27 @@ public:
     };
 
     // Codes of m_nCurrent besides cell indices.
-    enum : int { IDX_NONE = -1, IDX_DEFAULT_BUTTON = -101, IDX_CUSTOM_BUTTON = -102 };
+    enum : int
+    {
+        IDX_NONE = -1,
+        IDX_DEFAULT_BUTTON = -101,
+        IDX_CUSTOM_BUTTON = -102
+    };
     // option bits
-    enum : BYTE { __CMO_DEFAULT_BUTTON = 0x01, __CMO_CUSTOM_BUTTON = 0x02 };
+    enum : BYTE
+    {
+        CMO_DEFAULT_BUTTON = 0x01,
+        CMO_CUSTOM_BUTTON = 0x02
+    };
     // What tracking ends with (the result variable of TrackPopupMenu).
     // A chosen cell is its colour with RESULT_COLOR_FLAG set: black stays
     // distinguishable from 0, which means that nothing was chosen.
-    enum : UINT { RESULT_COLOR_FLAG = 0x01000000, RESULT_CUSTOM = (UINT)-2, RESULT_DEFAULT = (UINT)-3 };
+    enum : UINT
+    {
+        RESULT_COLOR_FLAG = 0x01000000,
+        RESULT_CUSTOM = (UINT)-2,
+        RESULT_DEFAULT = (UINT)-3
+    };
 
     CExtPopupColorMenuWnd();
     ~CExtPopupColorMenuWnd() override;

@@ -15,7 +15,10 @@ CExtPaintManager* PmOr(CExtPaintManager* pPM)
     return CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
 }
 
-int Sc(CExtPaintManager* pPM, int n, int nAxis) { return pPM != NULL ? pPM->ScaleByDpi(n, nAxis) : n; }
+int Sc(CExtPaintManager* pPM, int n, int nAxis)
+{
+    return pPM != NULL ? pPM->ScaleByDpi(n, nAxis) : n;
+}
 
 SIZE MeasureText(HFONT hFont, const CString& s, UINT nFlags)
 {
@@ -24,8 +27,7 @@ SIZE MeasureText(HFONT hFont, const CString& s, UINT nFlags)
     RECT rc = {0, 0, 0, 0};
     if (!s.IsEmpty())
         ::DrawText(hDC, s, s.GetLength(), &rc, nFlags | DT_CALCRECT);
-    else
-    {
+    else {
         TEXTMETRIC tm;
         ::GetTextMetrics(hDC, &tm);
         rc.bottom = tm.tmHeight;
@@ -49,9 +51,9 @@ void DescribeVisibleItem(CExtPopupMenuWnd::VisibleItemDefinition_t& vi, int nInd
     vi.m_nIndex = nIndex;
     vi.m_nCmdID = mi.m_nCmdID;
     if (mi.IsSeparator())
-        vi.m_nFlags |= CExtPopupMenuWnd::VisibleItemDefinition_t::__SEPARATOR;
+        vi.m_nFlags |= CExtPopupMenuWnd::VisibleItemDefinition_t::SEPARATOR;
     else if (mi.IsPopup())
-        vi.m_nFlags |= CExtPopupMenuWnd::VisibleItemDefinition_t::__POPUP;
+        vi.m_nFlags |= CExtPopupMenuWnd::VisibleItemDefinition_t::POPUP;
 }
 
 } // namespace
@@ -64,8 +66,7 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
     pPM = PmOr(pPM);
     bool bNoLeft = IsNoLeftArea();
     int nLeft = bNoLeft ? 0 : Sc(pPM, 16, 1);
-    if (IsSeparator())
-    {
+    if (IsSeparator()) {
         m_nWidth = 0;
         m_nHeight = pPM != NULL ? pPM->GetMenuSeparatorHeight() : 6;
         m_nLeftAreaWidth = nLeft;
@@ -76,8 +77,7 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
         pIcon = NULL;
     DWORD dwOwnerFlags = m_pOwner != NULL ? m_pOwner->m_dwTrackFlags : 0;
     int w = 0, h = 0;
-    if (!((m_nKindFlags & __KF_EMPTY_TEXT) != 0 && pIcon != NULL))
-    {
+    if (!((m_nKindFlags & KF_EMPTY_TEXT) != 0 && pIcon != NULL)) {
         UpdateAccessChar();
         CString s = m_sText;
         if (!IsEditItem() && !bNoLeft && (dwOwnerFlags & TPMX_NO_ACCEL_TEXT) == 0)
@@ -85,17 +85,15 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
         s.Remove(_T('&'));
         HFONT hFont = NULL;
         if (pPM != NULL)
-            hFont = pPM->GetFont(IsDefault() ? CExtPaintManager::__FONT_BOLD : CExtPaintManager::__FONT_NORMAL);
+            hFont = pPM->GetFont(IsDefault() ? CExtPaintManager::FONT_BOLD : CExtPaintManager::FONT_NORMAL);
         SIZE sz = MeasureText(hFont, s, DT_SINGLELINE | DT_LEFT);
         w = sz.cx;
         h = sz.cy;
-        if (!m_sExtText.IsEmpty())
-        {
+        if (!m_sExtText.IsEmpty()) {
             SIZE szExt = MeasureText(hFont, m_sExtText, DT_LEFT | DT_WORDBREAK);
             h += szExt.cy + 2;
             w = max(w, (int)szExt.cx);
-        }
-        else if ((m_nStateFlags & __SF_APPEARANCE_8) != 0)
+        } else if ((m_nStateFlags & SF_APPEARANCE_8) != 0)
             h *= 2;
         w += 4;
         h += 4;
@@ -103,12 +101,10 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
     if (IsDefault())
         w += 5;
     int cxIcon = 0;
-    if (pIcon != NULL && !(IsEditItem() && bNoLeft))
-    {
+    if (pIcon != NULL && !(IsEditItem() && bNoLeft)) {
         SIZE sz = pIcon->GetSize();
         int cx = Sc(pPM, sz.cx, 0), cy = Sc(pPM, sz.cy, 1);
-        if (g_bLargeIcons)
-        {
+        if (g_bLargeIcons) {
             cx *= 2;
             cy *= 2;
         }
@@ -124,45 +120,35 @@ void CExtPopupMenuWnd::MENUITEMDATA::MeasureItem(CExtPaintManager* pPM)
         h = max(h, cy + Sc(pPM, 4, 1));
     }
     h = max(h, Sc(pPM, 22, 1));
-    if (!bNoLeft)
-    {
+    if (!bNoLeft) {
         nLeft = max(pIcon != NULL ? Sc(pPM, cxIcon, 0) : 0, h);
         if (!IsPopup() && m_pCbClick != NULL)
             nLeft = nLeft * 2 + Sc(pPM, 4, 0);
         nLeft += Sc(pPM, 2, 0);
         w += 26;
-    }
-    else if (pIcon == NULL)
+    } else if (pIcon == NULL)
         h -= 2;
-    if (IsEditItem())
-    {
+    if (IsEditItem()) {
         w += m_nInplaceEditWidth;
-        if (!bNoLeft)
-        {
+        if (!bNoLeft) {
             w += 12;
             if (!g_bLargeIcons)
                 h -= 2;
             else
                 w += nLeft;
-        }
-        else if (!g_bLargeIcons)
+        } else if (!g_bLargeIcons)
             h -= 2;
-    }
-    else if (bNoLeft)
-    {
-        if (IsPopup())
-        {
+    } else if (bNoLeft) {
+        if (IsPopup()) {
             w += 12;
-            bool bIconOnly = (m_nKindFlags & __KF_EMPTY_TEXT) != 0 && pIcon != NULL;
+            bool bIconOnly = (m_nKindFlags & KF_EMPTY_TEXT) != 0 && pIcon != NULL;
             if (!bIconOnly)
                 w += 3;
         }
         w += 2;
-    }
-    else
+    } else
         w += nLeft + 16;
-    if (bNoLeft && pPM != NULL)
-    {
+    if (bNoLeft && pPM != NULL) {
         SIZE szExtra = {0, 0};
         pPM->GetToolBarButtonExtraSize(szExtra, m_pOwner);
         h = max(h, (int)szExtra.cy);
@@ -186,8 +172,7 @@ RECT CExtPopupMenuWnd::GetMenuBorders()
     if (pPM != NULL)
         pPM->GetPopupMenuBorders(rc, this);
     rc.top += GetCaptionSize().cy;
-    if (pPM != NULL)
-    {
+    if (pPM != NULL) {
         SIZE szGrip = {0, 0};
         pPM->GetMenuResizeGripSize(szGrip, this);
         rc.bottom += szGrip.cy;
@@ -241,12 +226,14 @@ SIZE CExtPopupMenuWnd::CalcContentSize()
     return sz;
 }
 
-CRect CExtPopupMenuWnd::GetContentRect() { return CRect(m_rcMenuArea); }
+CRect CExtPopupMenuWnd::GetContentRect()
+{
+    return CRect(m_rcMenuArea);
+}
 
 void CExtPopupMenuWnd::ClearItemCaches()
 {
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         ::SetRectEmpty(&m_arrItems[i].m_rcCache0);
         ::SetRectEmpty(&m_arrItems[i].m_rcCache1);
     }
@@ -265,19 +252,16 @@ void CExtPopupMenuWnd::RecalcServiceAreas()
     ::SetRectEmpty(&m_rcScrollUp);
     ::SetRectEmpty(&m_rcScrollDown);
     ::SetRectEmpty(&m_rcTearOff);
-    if (HasHiddenItems())
-    {
+    if (HasHiddenItems()) {
         ::SetRect(&m_rcExpand, content.left + b.left + m_nLeftAreaExtra, content.bottom - b.bottom - h,
                   content.right - b.right, content.bottom - b.bottom);
         ::OffsetRect(&m_rcExpand, 0, -1);
     }
     DWORD dw = GetTrackFlags();
-    if ((dw & TPMX_FOOTER) != 0)
-    {
+    if ((dw & TPMX_FOOTER) != 0) {
         RECT strip = {content.left, content.bottom - b.bottom + 3, content.right - 7, content.bottom - 3};
         int x = strip.right;
-        if ((dw & TPMX_FOOTER_BUTTON2) != 0)
-        {
+        if ((dw & TPMX_FOOTER_BUTTON2) != 0) {
             ::SetRect(&m_rcFooterButton2, x - 50, strip.top, x, strip.bottom);
             x -= 50 + 5;
         }
@@ -285,22 +269,19 @@ void CExtPopupMenuWnd::RecalcServiceAreas()
             ::SetRect(&m_rcFooterButton1, x - 50, strip.top, x, strip.bottom);
     }
     int l = content.left + b.left + m_nLeftAreaExtra + 1, r = content.right - b.right - 1;
-    if (IsScrolling())
-    {
+    if (IsScrolling()) {
         ::SetRect(&m_rcScrollUp, l, content.top + b.top, r, content.top + b.top + h);
         ::OffsetRect(&m_rcScrollUp, 0, 1);
         ::SetRect(&m_rcScrollDown, l, content.bottom - b.bottom - h, r, content.bottom - b.bottom);
         if (HasHiddenItems())
             ::OffsetRect(&m_rcScrollDown, 0, -h);
         ::OffsetRect(&m_rcScrollDown, 0, -1);
-        if (t > 0)
-        {
+        if (t > 0) {
             ::OffsetRect(&m_rcScrollUp, 0, t);
             ::OffsetRect(&m_rcScrollDown, 0, t);
         }
     }
-    if (t > 0)
-    {
+    if (t > 0) {
         ::SetRect(&m_rcTearOff, l, content.top + b.top, r, content.top + b.top + t);
         ::OffsetRect(&m_rcTearOff, 0, 1);
     }
@@ -320,34 +301,30 @@ int CExtPopupMenuWnd::GetMinScrollPos()
 void CExtPopupMenuWnd::GetItemRect(int nIndex, RECT& rc, bool bWithoutMargins)
 {
     ::SetRectEmpty(&rc);
-    switch (nIndex)
-    {
-    case IDX_FOOTER1: rc = m_rcFooterButton1; return;
-    case IDX_FOOTER2: rc = m_rcFooterButton2; return;
-    case IDX_SCROLL_UP:
-        if (IsScrolling())
-            rc = m_rcScrollUp;
-        return;
-    case IDX_SCROLL_DOWN:
-        if (IsScrolling())
-            rc = m_rcScrollDown;
-        return;
-    case IDX_EXPAND:
-    case IDX_TEAROFF:
-        if ((nIndex == IDX_EXPAND && HasHiddenItems()) || (nIndex == IDX_TEAROFF && IsTearOffEnabled()))
-        {
-            rc = nIndex == IDX_EXPAND ? m_rcExpand : m_rcTearOff;
-            if (bWithoutMargins)
-                ::InflateRect(&rc, -1, 0);
-        }
-        return;
-    default:
-        break;
+    switch (nIndex) {
+        case IDX_FOOTER1: rc = m_rcFooterButton1; return;
+        case IDX_FOOTER2: rc = m_rcFooterButton2; return;
+        case IDX_SCROLL_UP:
+            if (IsScrolling())
+                rc = m_rcScrollUp;
+            return;
+        case IDX_SCROLL_DOWN:
+            if (IsScrolling())
+                rc = m_rcScrollDown;
+            return;
+        case IDX_EXPAND:
+        case IDX_TEAROFF:
+            if ((nIndex == IDX_EXPAND && HasHiddenItems()) || (nIndex == IDX_TEAROFF && IsTearOffEnabled())) {
+                rc = nIndex == IDX_EXPAND ? m_rcExpand : m_rcTearOff;
+                if (bWithoutMargins)
+                    ::InflateRect(&rc, -1, 0);
+            }
+            return;
+        default: break;
     }
     if (nIndex < 0 || nIndex >= ItemGetCount())
         return;
-    if (IsPaletteMode())
-    {
+    if (IsPaletteMode()) {
         GetItemRectPalette(nIndex, rc, bWithoutMargins);
         return;
     }
@@ -355,8 +332,7 @@ void CExtPopupMenuWnd::GetItemRect(int nIndex, RECT& rc, bool bWithoutMargins)
     if (!mi.IsDisplayed())
         return;
     RECT& rcCache = bWithoutMargins ? mi.m_rcCache1 : mi.m_rcCache0;
-    if (!::IsRectEmpty(&rcCache))
-    {
+    if (!::IsRectEmpty(&rcCache)) {
         rc = rcCache;
         return;
     }
@@ -375,8 +351,7 @@ void CExtPopupMenuWnd::GetItemRect(int nIndex, RECT& rc, bool bWithoutMargins)
         ::SetRect(&r, b.left, y, mi.GetFullWidth(), y + nHeight);
     else
         ::SetRect(&r, b.left, y, b.left + m_nContentWidth, y + nHeight);
-    if (bWithoutMargins)
-    {
+    if (bWithoutMargins) {
         r.left += mi.GetMarginLeft();
         r.right -= mi.GetMarginRight();
         r.top += mi.GetMarginTop();
@@ -397,8 +372,7 @@ void CExtPopupMenuWnd::GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMar
     if (!mi.IsDisplayed())
         return;
     RECT& rcCache = bWithoutMargins ? mi.m_rcCache1 : mi.m_rcCache0;
-    if (!mi.IsSeparator() && !::IsRectEmpty(&rcCache))
-    {
+    if (!mi.IsSeparator() && !::IsRectEmpty(&rcCache)) {
         rc = rcCache;
         return;
     }
@@ -408,32 +382,27 @@ void CExtPopupMenuWnd::GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMar
     int xStart = b.left + 2;
     int x = xStart, y = m_nScrollPos + b.top;
     int nRowFirst = 0, nRowTallest = 0;
-    for (int i = 0; i < nIndex; i++)
-    {
+    for (int i = 0; i < nIndex; i++) {
         MENUITEMDATA& m = m_arrItems[i];
         if (!m.IsDisplayed())
             continue;
         nRowTallest = max(nRowTallest, m.IsSeparator() ? 0 : m.GetFullHeight());
-        if (m.IsSeparator() || ItemIsRowEnd(i))
-        {
+        if (m.IsSeparator() || ItemIsRowEnd(i)) {
             y += nRowTallest;
             x = xStart;
             if (m.IsSeparator())
                 y += nSep + 3;
             nRowTallest = 0;
             nRowFirst = i + 1;
-        }
-        else
+        } else
             x += m.GetFullWidth() + 2 + (m.IsEditItem() ? (i == 0 ? 3 : 6) : 0);
     }
     RECT r;
     if (mi.IsSeparator())
         ::SetRect(&r, xStart, y + 3, m_rcMenuArea.right - b.left - 2, y + 3 + nSep + 3);
-    else
-    {
+    else {
         int nTall = 0;
-        for (int i = nRowFirst; i < ItemGetCount(); i++)
-        {
+        for (int i = nRowFirst; i < ItemGetCount(); i++) {
             if (m_arrItems[i].IsSeparator())
                 break;
             if (m_arrItems[i].IsDisplayed())
@@ -455,14 +424,12 @@ void CExtPopupMenuWnd::GetItemRectPalette(int nIndex, RECT& rc, bool bWithoutMar
 void CExtPopupMenuWnd::GetVisibleItems(HDC hDC, visible_items_t& arr)
 {
     arr.RemoveAll();
-    if (IsPaletteMode())
-    {
+    if (IsPaletteMode()) {
         GetVisibleItemsPalette(hDC, arr);
         return;
     }
     bool bHosted = (m_dwTrackFlags & TPMX_HOSTED) != 0;
-    for (int i = 0; i < ItemGetCount(); i++)
-    {
+    for (int i = 0; i < ItemGetCount(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (!mi.IsDisplayed())
             continue;
@@ -474,40 +441,34 @@ void CExtPopupMenuWnd::GetVisibleItems(HDC hDC, visible_items_t& arr)
         if (hDC != NULL && (!::RectVisible(hDC, &vi.m_rcItem) || !::RectVisible(hDC, &vi.m_rcItemWithMargins)))
             continue;
         DescribeVisibleItem(vi, i, mi);
-        if (mi.IsPopup())
-        {
+        if (mi.IsPopup()) {
             if (!bHosted && mi.m_pPopup != NULL && mi.m_pPopup->IsAllItemsHidden()
-                && (mi.m_nDisplayFlags & MENUITEMDATA::__DF_ALWAYS) == 0)
-                vi.m_nFlags |= VisibleItemDefinition_t::__RARELY;
-        }
-        else if (!mi.IsSeparator() && !bHosted && mi.m_pCbClick == NULL)
-        {
+                && (mi.m_nDisplayFlags & MENUITEMDATA::DF_ALWAYS) == 0)
+                vi.m_nFlags |= VisibleItemDefinition_t::RARELY;
+        } else if (!mi.IsSeparator() && !bHosted && mi.m_pCbClick == NULL) {
             CExtCmdItem* pCmd = mi.GetCmdItem();
             if (pCmd != NULL && pCmd->IsRarelyUsed())
-                vi.m_nFlags |= VisibleItemDefinition_t::__RARELY;
+                vi.m_nFlags |= VisibleItemDefinition_t::RARELY;
         }
         arr.Add(vi);
     }
     INT_PTR n = arr.GetSize();
-    for (INT_PTR i = 0; i < n; i++)
-    {
-        if (i > 0 && (arr[i - 1].m_nFlags & VisibleItemDefinition_t::__RARELY) != 0)
-            arr[i].m_nFlags |= VisibleItemDefinition_t::__RARELY_PREV;
-        if (i + 1 < n && (arr[i + 1].m_nFlags & VisibleItemDefinition_t::__RARELY) != 0)
-            arr[i].m_nFlags |= VisibleItemDefinition_t::__RARELY_NEXT;
+    for (INT_PTR i = 0; i < n; i++) {
+        if (i > 0 && (arr[i - 1].m_nFlags & VisibleItemDefinition_t::RARELY) != 0)
+            arr[i].m_nFlags |= VisibleItemDefinition_t::RARELY_PREV;
+        if (i + 1 < n && (arr[i + 1].m_nFlags & VisibleItemDefinition_t::RARELY) != 0)
+            arr[i].m_nFlags |= VisibleItemDefinition_t::RARELY_NEXT;
     }
     if (!bHosted)
-        for (INT_PTR i = 0; i < n; i++)
-        {
+        for (INT_PTR i = 0; i < n; i++) {
             BYTE f = arr[i].m_nFlags;
-            if ((f & VisibleItemDefinition_t::__SEPARATOR) != 0 && (f & VisibleItemDefinition_t::__RARELY_PREV) != 0
-                && (f & VisibleItemDefinition_t::__RARELY_NEXT) != 0)
-            {
-                arr[i].m_nFlags |= VisibleItemDefinition_t::__RARELY;
+            if ((f & VisibleItemDefinition_t::SEPARATOR) != 0 && (f & VisibleItemDefinition_t::RARELY_PREV) != 0
+                && (f & VisibleItemDefinition_t::RARELY_NEXT) != 0) {
+                arr[i].m_nFlags |= VisibleItemDefinition_t::RARELY;
                 if (i > 0)
-                    arr[i - 1].m_nFlags |= VisibleItemDefinition_t::__RARELY_NEXT;
+                    arr[i - 1].m_nFlags |= VisibleItemDefinition_t::RARELY_NEXT;
                 if (i + 1 < n)
-                    arr[i + 1].m_nFlags |= VisibleItemDefinition_t::__RARELY_PREV;
+                    arr[i + 1].m_nFlags |= VisibleItemDefinition_t::RARELY_PREV;
             }
         }
 }
@@ -515,11 +476,10 @@ void CExtPopupMenuWnd::GetVisibleItems(HDC hDC, visible_items_t& arr)
 void CExtPopupMenuWnd::GetVisibleItemsPalette(HDC hDC, visible_items_t& arr)
 {
     arr.RemoveAll();
-    for (int i = 0; i < ItemGetCount(); i++)
-    {
+    for (int i = 0; i < ItemGetCount(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (!mi.IsDisplayed())
-            mi.m_nDisplayFlags |= MENUITEMDATA::__DF_DISPLAYED;
+            mi.m_nDisplayFlags |= MENUITEMDATA::DF_DISPLAYED;
         VisibleItemDefinition_t vi;
         GetItemRectPalette(i, vi.m_rcItem, true);
         if (::IsRectEmpty(&vi.m_rcItem))
@@ -542,15 +502,13 @@ int CExtPopupMenuWnd::HitTest(const POINT& ptClient, bool* pInEditArea, bool* pI
         return IDX_NOTHING;
     RECT rc;
     DWORD dw = GetTrackFlags();
-    if ((dw & TPMX_FOOTER) != 0)
-    {
+    if ((dw & TPMX_FOOTER) != 0) {
         if ((dw & TPMX_FOOTER_BUTTON2) != 0 && ::PtInRect(&m_rcFooterButton2, ptClient))
             return IDX_FOOTER2;
         if ((dw & TPMX_FOOTER_BUTTON1) != 0 && ::PtInRect(&m_rcFooterButton1, ptClient))
             return IDX_FOOTER1;
     }
-    if (IsScrolling())
-    {
+    if (IsScrolling()) {
         if (m_nScrollPos != 0 && ::PtInRect(&m_rcScrollUp, ptClient))
             return IDX_SCROLL_UP;
         if (m_nScrollPos != GetMinScrollPos() && ::PtInRect(&m_rcScrollDown, ptClient))
@@ -562,16 +520,14 @@ int CExtPopupMenuWnd::HitTest(const POINT& ptClient, bool* pInEditArea, bool* pI
     GetItemRect(IDX_TEAROFF, rc, true);
     if (::PtInRect(&rc, ptClient))
         return (m_dwTrackFlags & (TPMX_HOSTED | TPMX_HELP_MODE)) != 0 ? IDX_NOTHING : IDX_TEAROFF;
-    for (int i = 0; i < ItemGetCount(); i++)
-    {
+    for (int i = 0; i < ItemGetCount(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (!mi.IsDisplayed())
             continue;
         GetItemRect(i, rc, true);
         if (!::PtInRect(&rc, ptClient))
             continue;
-        if (mi.IsEditItem() && pInEditArea != NULL)
-        {
+        if (mi.IsEditItem() && pInEditArea != NULL) {
             RECT rcEdit = rc;
             rcEdit.left = rcEdit.right - mi.m_nInplaceEditWidth;
             *pInEditArea = ::PtInRect(&rcEdit, ptClient) != FALSE;
@@ -593,13 +549,11 @@ void CExtPopupMenuWnd::RecalcPlacement()
     RECT rc = CalcWindowRect();
     if (::IsRectEmpty(&rc))
         return;
-    if (IsCombined() && m_rgnWnd.GetSafeHandle() != NULL)
-    {
+    if (IsCombined() && m_rgnWnd.GetSafeHandle() != NULL) {
         HRGN h = ::CreateRectRgn(0, 0, 0, 0);
         ::CombineRgn(h, (HRGN)m_rgnWnd.GetSafeHandle(), NULL, RGN_COPY);
         ::SetWindowRgn(m_hWnd, h, FALSE);
-    }
-    else
+    } else
         ::SetWindowRgn(m_hWnd, NULL, FALSE);
     RecalcServiceAreas();
     ClearItemCaches();
@@ -610,10 +564,9 @@ void CExtPopupMenuWnd::RecalcPlacement()
 
 RECT CExtPopupMenuWnd::CalcWindowRect()
 {
-    for (int nPass = 0; nPass < 4; nPass++)
-    {
+    for (int nPass = 0; nPass < 4; nPass++) {
         m_nCombineSide = 0;
-        bool bHasOwner = (m_nPlaceFlags & __PLACE_HAS_OWNER_RECT) != 0;
+        bool bHasOwner = (m_nPlaceFlags & PLACE_HAS_OWNER_RECT) != 0;
         bool bCombined = IsCombined();
         const RECT owner = m_rcExclude;
         MonitorInfo_t mon;
@@ -632,15 +585,13 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
         int g = bCombined ? 0 : s + border.top;
         bool bRTL = IsRightToLeft();
         DWORD nAlign = m_dwTrackFlags & TPMX_ALIGN_MASK;
-        if (nAlign == 0 && !bCombined && m_pWndParentMenu != NULL && m_pWndParentMenu->GetSafeHwnd() != NULL)
-        {
+        if (nAlign == 0 && !bCombined && m_pWndParentMenu != NULL && m_pWndParentMenu->GetSafeHwnd() != NULL) {
             DWORD dwParent = m_pWndParentMenu->m_dwTrackFlags;
             if ((dwParent & TPMX_ALIGN_MASK) != 0)
                 m_dwTrackFlags = (m_dwTrackFlags & (TPMX_ALIGN_MASK | 0x30000 | 0xC000000))
                                  | (dwParent & ~(DWORD)(TPMX_ALIGN_MASK | 0x30000 | 0xC000000));
             else if (m_pWndParentMenu->m_pWndParentMenu != NULL
-                     && m_pWndParentMenu->m_pWndParentMenu->GetSafeHwnd() != NULL)
-            {
+                     && m_pWndParentMenu->m_pWndParentMenu->GetSafeHwnd() != NULL) {
                 CRect rcP, rcG;
                 m_pWndParentMenu->GetWindowRect(&rcP);
                 m_pWndParentMenu->m_pWndParentMenu->GetWindowRect(&rcG);
@@ -649,33 +600,37 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
         }
         RECT r = {m_ptTrack.x, m_ptTrack.y, m_ptTrack.x + sz.cx, m_ptTrack.y + sz.cy};
         int d = 0;
-        if (bCombined)
-        {
-            switch (nAlign)
-            {
-            case TPMX_BOTTOMALIGN: ::OffsetRect(&r, 0, -1); d = 1; break;
-            case TPMX_RIGHTALIGN: ::OffsetRect(&r, -1, 0); d = 1; break;
-            case TPMX_TOPALIGN: ::OffsetRect(&r, 0, s + 1); d = -(s + 1); break;
-            case TPMX_LEFTALIGN:
-                if (!bRTL || IsTopMenu())
-                {
+        if (bCombined) {
+            switch (nAlign) {
+                case TPMX_BOTTOMALIGN:
+                    ::OffsetRect(&r, 0, -1);
+                    d = 1;
+                    break;
+                case TPMX_RIGHTALIGN:
+                    ::OffsetRect(&r, -1, 0);
+                    d = 1;
+                    break;
+                case TPMX_TOPALIGN:
+                    ::OffsetRect(&r, 0, s + 1);
                     d = -(s + 1);
-                    ::OffsetRect(&r, s + 1, 0);
-                }
-                break;
-            default: break;
+                    break;
+                case TPMX_LEFTALIGN:
+                    if (!bRTL || IsTopMenu()) {
+                        d = -(s + 1);
+                        ::OffsetRect(&r, s + 1, 0);
+                    }
+                    break;
+                default: break;
             }
         }
         int w = r.right - r.left, h = r.bottom - r.top;
         if (bRTL && (nAlign == TPMX_BOTTOMALIGN || nAlign == TPMX_TOPALIGN))
             ::OffsetRect(&r, owner.right + s - r.right, 0);
         // Bottom and top.
-        if (r.bottom > area.bottom)
-        {
+        if (r.bottom > area.bottom) {
             if (bHasOwner)
                 ::OffsetRect(&r, 0, (r.top + (owner.bottom - owner.top) + g + (bCombined ? s : 0)) - r.bottom);
-            if (r.bottom > area.bottom)
-            {
+            if (r.bottom > area.bottom) {
                 if (!bHasOwner)
                     ::OffsetRect(&r, 0, m_ptTrack.y - r.bottom);
                 else
@@ -686,33 +641,27 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
             ::OffsetRect(&r, 0, area.top - r.top);
         // Right and left.
         bool bSub = m_pWndParentMenu != NULL;
-        if (r.right > area.right)
-        {
+        if (r.right > area.right) {
             if (bSub && bHasOwner)
                 ::OffsetRect(&r, -((owner.right - owner.left) + w), 0);
-            if (r.right > area.right)
-            {
+            if (r.right > area.right) {
                 if (!bHasOwner)
                     ::OffsetRect(&r, m_ptTrack.x - r.right, 0);
                 else
                     ::OffsetRect(&r, area.right - r.right, 0);
             }
         }
-        if (r.left < area.left)
-        {
+        if (r.left < area.left) {
             if (bSub && bHasOwner)
                 ::OffsetRect(&r, (owner.right - owner.left) + w, 0);
             if (r.left < area.left)
                 ::OffsetRect(&r, area.left - r.left, 0);
         }
         // Against the owner.
-        if (((m_nPlaceFlags & (__PLACE_HAS_OWNER_RECT | __PLACE_COMBINED)) != 0 && RectsIntersect(r, owner))
-            || bCombined)
-        {
+        if (((m_nPlaceFlags & (PLACE_HAS_OWNER_RECT | PLACE_COMBINED)) != 0 && RectsIntersect(r, owner)) || bCombined) {
             int nFreeAbove = owner.top - area.top, nFreeBelow = area.bottom - owner.bottom;
             int nFreeLeft = owner.left - area.left;
-            if (nAlign == TPMX_BOTTOMALIGN && h >= nFreeBelow)
-            {
+            if (nAlign == TPMX_BOTTOMALIGN && h >= nFreeBelow) {
                 m_dwTrackFlags = (m_dwTrackFlags & ~(DWORD)0x09) | 0x06;
                 if (GetSafeHwnd() != NULL && IsWindowVisible())
                     ShowWindow(SW_HIDE);
@@ -728,37 +677,31 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
         // Final clamping.
         auto clearPlace = [&]() {
             if (IsTopMenu())
-                m_nPlaceFlags &= ~(BYTE)(__PLACE_HAS_OWNER_RECT | __PLACE_COMBINED);
+                m_nPlaceFlags &= ~(BYTE)(PLACE_HAS_OWNER_RECT | PLACE_COMBINED);
         };
-        if (r.right > area.right)
-        {
+        if (r.right > area.right) {
             ::OffsetRect(&r, area.right - r.right, 0);
             clearPlace();
         }
-        if (r.left < area.left)
-        {
+        if (r.left < area.left) {
             ::OffsetRect(&r, area.left - r.left, 0);
             clearPlace();
         }
-        if (r.bottom > area.bottom)
-        {
+        if (r.bottom > area.bottom) {
             ::OffsetRect(&r, 0, area.bottom - r.bottom);
             clearPlace();
         }
-        if (r.top < area.top)
-        {
+        if (r.top < area.top) {
             ::OffsetRect(&r, 0, area.top - r.top);
             clearPlace();
         }
-        m_nMenuFlags &= ~__MF_SCROLLING;
-        if (r.bottom - r.top > area.bottom - area.top)
-        {
-            m_nMenuFlags |= __MF_SCROLLING;
+        m_nMenuFlags &= ~MF_SCROLLING;
+        if (r.bottom - r.top > area.bottom - area.top) {
+            m_nMenuFlags |= MF_SCROLLING;
             r.bottom = area.bottom;
         }
         bCombined = IsCombined();
-        if (!bCombined)
-        {
+        if (!bCombined) {
             ::SetRect(&m_rcMenuArea, 0, 0, r.right - r.left - s, r.bottom - r.top - s);
             m_rgnWnd.DeleteObject();
             return r;
@@ -772,9 +715,8 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
             nSide = 4;
         if (r.right == owner.left - d)
             nSide = 3;
-        if (nSide == 0)
-        {
-            m_nPlaceFlags &= ~__PLACE_COMBINED;
+        if (nSide == 0) {
+            m_nPlaceFlags &= ~PLACE_COMBINED;
             RecalcPlacementStart();
             continue;
         }
@@ -782,8 +724,7 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
         RECT ownerExt = owner;
         ownerExt.right += s;
         ownerExt.bottom += s;
-        if (bSub)
-        {
+        if (bSub) {
             if (nSide == 1 || nSide == 2)
                 ownerExt.right -= s;
             else
@@ -796,18 +737,15 @@ RECT CExtPopupMenuWnd::CalcWindowRect()
         if (!rgnA.CreateRectRgn(r.left - u.left, r.top - u.top, r.right - u.left, r.bottom - u.top)
             || !rgnB.CreateRectRgn(ownerExt.left - u.left, ownerExt.top - u.top, ownerExt.right - u.left,
                                    ownerExt.bottom - u.top)
-            || !m_rgnWnd.CreateRectRgn(0, 0, 0, 0)
-            || m_rgnWnd.CombineRgn(&rgnA, &rgnB, RGN_OR) == ERROR)
-        {
+            || !m_rgnWnd.CreateRectRgn(0, 0, 0, 0) || m_rgnWnd.CombineRgn(&rgnA, &rgnB, RGN_OR) == ERROR) {
             m_rgnWnd.DeleteObject();
-            m_nPlaceFlags &= ~__PLACE_COMBINED;
+            m_nPlaceFlags &= ~PLACE_COMBINED;
             m_nCombineSide = 0;
             RecalcPlacementStart();
             continue;
         }
         ::SetRect(&m_rcMenuArea, r.left - u.left, r.top - u.top, r.right - u.left - s, r.bottom - u.top - s);
-        if (bSub)
-        {
+        if (bSub) {
             if (nSide == 3)
                 ::OffsetRect(&u, s + 1, 0);
             else if (nSide == 4)
@@ -824,18 +762,17 @@ void CExtPopupMenuWnd::RecalcPlacementStart()
 {
     m_ptTrack = m_ptTrackOrig;
     SIZE sz = CalcContentSize();
-    if ((m_nPlaceFlags & __PLACE_HAS_OWNER_RECT) == 0)
+    if ((m_nPlaceFlags & PLACE_HAS_OWNER_RECT) == 0)
         return;
     const RECT& o = m_rcExclude;
-    switch (m_dwTrackFlags & TPMX_ALIGN_MASK)
-    {
-    case TPMX_RIGHTALIGN: m_ptTrack = POINT{o.right, o.top}; break;
-    case TPMX_CENTERALIGN: m_ptTrack.x -= sz.cx / 2; break;
-    case TPMX_LEFTALIGN: m_ptTrack = POINT{o.left - sz.cx, o.top}; break;
-    case TPMX_BOTTOMALIGN: m_ptTrack = POINT{o.left, o.bottom}; break;
-    case TPMX_VCENTERALIGN: m_ptTrack.y -= sz.cy / 2; break;
-    case TPMX_TOPALIGN: m_ptTrack = POINT{o.left, o.top - sz.cy}; break;
-    default: break;
+    switch (m_dwTrackFlags & TPMX_ALIGN_MASK) {
+        case TPMX_RIGHTALIGN: m_ptTrack = POINT{o.right, o.top}; break;
+        case TPMX_CENTERALIGN: m_ptTrack.x -= sz.cx / 2; break;
+        case TPMX_LEFTALIGN: m_ptTrack = POINT{o.left - sz.cx, o.top}; break;
+        case TPMX_BOTTOMALIGN: m_ptTrack = POINT{o.left, o.bottom}; break;
+        case TPMX_VCENTERALIGN: m_ptTrack.y -= sz.cy / 2; break;
+        case TPMX_TOPALIGN: m_ptTrack = POINT{o.left, o.top - sz.cy}; break;
+        default: break;
     }
 }
 
@@ -861,8 +798,7 @@ bool CExtPopupMenuWnd::CreateMenuWindow(HWND hWndOwner)
     if (!CreateEx(dwExStyle, lpszClass, NULL, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rc.left, rc.top,
                   rc.right - rc.left, rc.bottom - rc.top, hWndOwner, NULL, NULL))
         return false;
-    if (IsCombined() && m_rgnWnd.GetSafeHandle() != NULL)
-    {
+    if (IsCombined() && m_rgnWnd.GetSafeHandle() != NULL) {
         HRGN h = ::CreateRectRgn(0, 0, 0, 0);
         ::CombineRgn(h, (HRGN)m_rgnWnd.GetSafeHandle(), NULL, RGN_COPY);
         ::SetWindowRgn(m_hWnd, h, FALSE);
@@ -900,26 +836,24 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
     CRect rcOld;
     GetWindowRect(&rcOld);
     SIZE szOld = CalcContentSize();
-    m_nMenuFlags |= __MF_EXPANDED;
+    m_nMenuFlags |= MF_EXPANDED;
     SyncItems();
     RecalcServiceAreas();
     SIZE szNew = CalcContentSize();
-    if (szOld.cx != szNew.cx || szOld.cy != szNew.cy)
-    {
+    if (szOld.cx != szNew.cx || szOld.cy != szNew.cy) {
         ::SetWindowRgn(hWnd, NULL, FALSE);
         ShowWindow(SW_HIDE);
         ResetLayout();
         m_ptTrack = m_ptTrackOrig;
         RecalcPlacementStart();
         RECT rc = CalcWindowRect();
-        if (IsCombined() && m_rgnWnd.GetSafeHandle() != NULL)
-        {
+        if (IsCombined() && m_rgnWnd.GetSafeHandle() != NULL) {
             HRGN h = ::CreateRectRgn(0, 0, 0, 0);
             ::CombineRgn(h, (HRGN)m_rgnWnd.GetSafeHandle(), NULL, RGN_COPY);
             ::SetWindowRgn(hWnd, h, FALSE);
         }
         // The newly shown items stretch in (or the content simply appears).
-        m_nAnimKind = g_bAnimateExpanding ? __AT_CONTENT_EXPAND : __AT_CONTENT_DISPLAY;
+        m_nAnimKind = g_bAnimateExpanding ? AT_CONTENT_EXPAND : AT_CONTENT_DISPLAY;
         m_nAnimSound = 1;
         StartAnimation();
         if (!::IsWindow(hWnd))

@@ -13,22 +13,28 @@ bool IsBarMenuTracking()
     return CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking;
 }
 
-bool KeyDown(int vk) { return (::GetAsyncKeyState(vk) & 0x8000) != 0; }
+bool KeyDown(int vk)
+{
+    return (::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
 
 // The status prompt of a window-system command.
 UINT SysCmdPromptId(UINT nCmdID)
 {
-    static const UINT s_arr[][2] = {{SC_SIZE, AFX_IDS_SCSIZE},           {SC_MOVE, AFX_IDS_SCMOVE},
-                                    {SC_MINIMIZE, AFX_IDS_SCMINIMIZE},     {SC_MAXIMIZE, AFX_IDS_SCMAXIMIZE},
-                                    {SC_NEXTWINDOW, AFX_IDS_SCNEXTWINDOW}, {SC_PREVWINDOW, AFX_IDS_SCPREVWINDOW},
-                                    {SC_CLOSE, AFX_IDS_SCCLOSE},           {SC_RESTORE, AFX_IDS_SCRESTORE},
+    static const UINT s_arr[][2] = {{SC_SIZE, AFX_IDS_SCSIZE},
+                                    {SC_MOVE, AFX_IDS_SCMOVE},
+                                    {SC_MINIMIZE, AFX_IDS_SCMINIMIZE},
+                                    {SC_MAXIMIZE, AFX_IDS_SCMAXIMIZE},
+                                    {SC_NEXTWINDOW, AFX_IDS_SCNEXTWINDOW},
+                                    {SC_PREVWINDOW, AFX_IDS_SCPREVWINDOW},
+                                    {SC_CLOSE, AFX_IDS_SCCLOSE},
+                                    {SC_RESTORE, AFX_IDS_SCRESTORE},
                                     {SC_TASKLIST, AFX_IDS_SCTASKLIST}};
     for (const auto& e : s_arr)
         if (e[0] == nCmdID)
             return e[1];
     return AFX_IDS_IDLEMESSAGE;
 }
-
 
 // Leaves the event to the caller: sets *pPassOn and answers "not handled".
 bool PassOn(bool* pPassOn)
@@ -70,10 +76,10 @@ bool CExtPopupMenuWnd::TranslateEvent(UINT nMsg, UINT nKeyOrMessage, WPARAM w, L
         return false;
     TranslateEventData data = {this, 0, nKeyOrMessage, w, l};
     ::SendMessage(hWnd, nMsg, (WPARAM)&data, 0);
-    if ((data.m_nFlags & TranslateEventData::__HANDLED) == 0)
+    if ((data.m_nFlags & TranslateEventData::HANDLED) == 0)
         return false;
     if (pPassOn != NULL)
-        *pPassOn = (data.m_nFlags & TranslateEventData::__PASS_ON) != 0;
+        *pPassOn = (data.m_nFlags & TranslateEventData::PASS_ON) != 0;
     return true;
 }
 
@@ -86,12 +92,11 @@ void CExtPopupMenuWnd::SendCoveringNotification(int nIndex, int nKind, BYTE nFla
         return;
     ItemCoveringNotification data = {this, NULL, nIndex, nKind, nFlags};
     ::SendMessage(hWnd, g_nMsgItemCoveringNotification, (WPARAM)&data, 0);
-    if (nKind == 1)
-    {
-        if ((data.m_nFlags & ItemCoveringNotification::__COVERED) != 0)
-            m_nMenuFlags |= __MF_COVERED;
+    if (nKind == 1) {
+        if ((data.m_nFlags & ItemCoveringNotification::COVERED) != 0)
+            m_nMenuFlags |= MF_COVERED;
         else
-            m_nMenuFlags &= ~__MF_COVERED;
+            m_nMenuFlags &= ~MF_COVERED;
     }
 }
 
@@ -104,36 +109,29 @@ void CExtPopupMenuWnd::ItemDeselect(bool bRepaint, bool bHideTip, bool bDelayedC
         HideItemTip();
     int nIndex = m_nCurIndex;
     HWND hWnd = m_hWnd;
-    if (nIndex >= 0 && nIndex < ItemGetCount())
-    {
+    if (nIndex >= 0 && nIndex < ItemGetCount()) {
         MENUITEMDATA& mi = m_arrItems[nIndex];
-        if (hWnd != NULL)
-        {
+        if (hWnd != NULL) {
             RECT rc;
             GetItemRect(nIndex, rc, false);
             ::InvalidateRect(hWnd, &rc, FALSE);
         }
-        mi.m_nDisplayFlags &= ~MENUITEMDATA::__DF_FOCUSED;
+        mi.m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
         m_nCurIndex = -1;
         SendCoveringNotification(nIndex, 0, 0);
         if (hWnd != NULL && !::IsWindow(hWnd))
             return;
-        if (nIndex < ItemGetCount() && m_arrItems[nIndex].m_pPopup != NULL)
-        {
+        if (nIndex < ItemGetCount() && m_arrItems[nIndex].m_pPopup != NULL) {
             CExtPopupMenuWnd* pSub = m_arrItems[nIndex].m_pPopup;
-            if (pSub->GetSafeHwnd() != NULL)
-            {
-                if (bDelayedClose && (pSub->m_nMenuFlags & __MF_DELAYED_CLOSE) == 0)
-                {
-                    pSub->m_nMenuFlags |= __MF_DELAYED_CLOSE;
+            if (pSub->GetSafeHwnd() != NULL) {
+                if (bDelayedClose && (pSub->m_nMenuFlags & MF_DELAYED_CLOSE) == 0) {
+                    pSub->m_nMenuFlags |= MF_DELAYED_CLOSE;
                     pSub->SetTimer(ID_TIMER_DELAYED_CLOSE, (UINT)g_nSubMenuCloseDelay, NULL);
-                }
-                else if (!bDelayedClose)
+                } else if (!bDelayedClose)
                     pSub->CloseMenuLevel(false);
             }
         }
-    }
-    else
+    } else
         m_nCurIndex = -1;
     ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     if (bRepaint && hWnd != NULL && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd))
@@ -146,8 +144,7 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
                                     bool bKeepOtherSubMenus)
 {
     HWND hWnd = m_hWnd;
-    if (nIndex != m_nCurIndex)
-    {
+    if (nIndex != m_nCurIndex) {
         ItemDeselect(false, true, bKeepOtherSubMenus);
         if (hWnd != NULL && !::IsWindow(hWnd))
             return;
@@ -155,17 +152,15 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
         if (nIndex < 0)
             return;
         SendCoveringNotification(nIndex, 1,
-                                 (BYTE)((bOpenSubMenu ? ItemCoveringNotification::__OPEN_WITH_FOCUS : 0)
-                                        | (bSelectFirstInSub ? ItemCoveringNotification::__SELECT_FIRST : 0)));
+                                 (BYTE)((bOpenSubMenu ? ItemCoveringNotification::OPEN_WITH_FOCUS : 0)
+                                        | (bSelectFirstInSub ? ItemCoveringNotification::SELECT_FIRST : 0)));
         if (hWnd != NULL && !::IsWindow(hWnd))
             return;
     }
     if (nIndex < 0 || nIndex >= ItemGetCount())
         return;
-    if (!bKeepOtherSubMenus && bOpenSubMenu)
-    {
-        for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-        {
+    if (!bKeepOtherSubMenus && bOpenSubMenu) {
+        for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
             CExtPopupMenuWnd* pSub = m_arrItems[i].m_pPopup;
             if (i != nIndex && pSub != NULL && pSub->GetSafeHwnd() != NULL)
                 pSub->CloseMenuLevel(false);
@@ -175,17 +170,15 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
         m_nDelayedOpenIndex = -1;
     }
     MENUITEMDATA& mi = m_arrItems[nIndex];
-    bool bFocusable = mi.IsPopup() ? (mi.m_nDisplayFlags & MENUITEMDATA::__DF_NO_SUBMENU) == 0
-                                   : (!mi.IsSeparator() && mi.IsEnabled());
-    if (bFocusable && mi.IsDisplayed())
-    {
-        mi.m_nDisplayFlags |= MENUITEMDATA::__DF_FOCUSED;
-        if (IsScrolling() && hWnd != NULL)
-        {
+    bool bFocusable =
+        mi.IsPopup() ? (mi.m_nDisplayFlags & MENUITEMDATA::DF_NO_SUBMENU) == 0 : (!mi.IsSeparator() && mi.IsEnabled());
+    if (bFocusable && mi.IsDisplayed()) {
+        mi.m_nDisplayFlags |= MENUITEMDATA::DF_FOCUSED;
+        if (IsScrolling() && hWnd != NULL) {
             RECT rc;
             GetItemRect(nIndex, rc, false);
-            int nTop = m_rcMenuArea.top + GetMenuBorders().top + (m_nScrollPos != 0 ? (m_rcScrollUp.bottom
-                                                                                        - m_rcScrollUp.top) : 0);
+            int nTop = m_rcMenuArea.top + GetMenuBorders().top
+                       + (m_nScrollPos != 0 ? (m_rcScrollUp.bottom - m_rcScrollUp.top) : 0);
             int nBottom = m_rcScrollDown.top > 0 ? m_rcScrollDown.top : m_rcMenuArea.bottom;
             int nPos = m_nScrollPos;
             if (rc.top < nTop)
@@ -193,8 +186,7 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
             else if (rc.bottom > nBottom)
                 nPos -= rc.bottom - nBottom;
             nPos = min(0, max(nPos, GetMinScrollPos()));
-            if (nPos != m_nScrollPos)
-            {
+            if (nPos != m_nScrollPos) {
                 m_nScrollPos = nPos;
                 ClearItemCaches();
                 Invalidate(FALSE);
@@ -207,43 +199,37 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
         ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     if (hWnd != NULL && !::IsWindow(hWnd))
         return;
-    if (bRepaint && hWnd != NULL && ::IsWindowVisible(hWnd))
-    {
+    if (bRepaint && hWnd != NULL && ::IsWindowVisible(hWnd)) {
         Invalidate(FALSE);
         UpdateWindow();
     }
     bool bOpened = false;
     if (bOpenSubMenu && mi.IsPopup() && bFocusable && mi.m_pPopup != NULL && mi.m_pPopup->IsSubMenuAllowed()
-        && hWnd != NULL)
-    {
+        && hWnd != NULL) {
         CExtPopupMenuWnd* pSub = mi.m_pPopup;
         if (!IsHostedMode())
             ReleaseInputMenu();
-        pSub->m_nMenuFlags &= ~__MF_DELAYED_CLOSE;
-        if (pSub->GetSafeHwnd() != NULL)
-        {
+        pSub->m_nMenuFlags &= ~MF_DELAYED_CLOSE;
+        if (pSub->GetSafeHwnd() != NULL) {
             pSub->KillTimer(ID_TIMER_DELAYED_CLOSE);
             if (!pSub->IsWindowVisible())
                 pSub->ShowWindow(SW_SHOWNA);
             pSub->Invalidate(FALSE);
             pSub->SetAsInputMenu();
-        }
-        else
-        {
+        } else {
             RECT rcItem;
             GetItemRect(nIndex, rcItem, false);
             rcItem.left -= m_nLeftAreaExtra;
             ClientToScreen(&rcItem);
             pSub->m_pWndParentMenu = this;
             pSub->m_hWndCmdReceiver = m_hWndCmdReceiver;
-            pSub->m_nMenuFlags &= ~__MF_TOP;
-            pSub->TrackPopupMenuImpl(m_dwTrackFlags & 0x2101600, rcItem.right, rcItem.top,
-                                     &rcItem, (LPVOID)(INT_PTR)nIndex, DefaultPaintOwnerArea, false);
+            pSub->m_nMenuFlags &= ~MF_TOP;
+            pSub->TrackPopupMenuImpl(m_dwTrackFlags & 0x2101600, rcItem.right, rcItem.top, &rcItem,
+                                     (LPVOID)(INT_PTR)nIndex, DefaultPaintOwnerArea, false);
             if (!::IsWindow(hWnd))
                 return;
         }
-        if (bSelectFirstInSub && pSub->GetSafeHwnd() != NULL)
-        {
+        if (bSelectFirstInSub && pSub->GetSafeHwnd() != NULL) {
             int nFirst = pSub->FindNavigationTarget(NAV_CURRENT);
             if (nFirst >= 0)
                 pSub->ItemFocusSet(nFirst, false, true);
@@ -251,8 +237,7 @@ void CExtPopupMenuWnd::ItemFocusSet(int nIndex, bool bOpenSubMenu, bool bRepaint
         bOpened = pSub->GetSafeHwnd() != NULL;
         Invalidate(FALSE);
     }
-    if (!bOpened && hWnd != NULL)
-    {
+    if (!bOpened && hWnd != NULL) {
         CExtPopupMenuWnd* pTop = GetTopMenu();
         if (pTop->GetSafeHwnd() != NULL && pTop->HasHiddenItems() && !pTop->IsExpanded() && g_nAutoExpandDelay > 0)
             pTop->SetTimer(ID_TIMER_AUTO_EXPAND, (UINT)g_nAutoExpandDelay, NULL);
@@ -263,17 +248,15 @@ void CExtPopupMenuWnd::ItemDelayedPopup(int nIndex, bool* pOpenedNow)
 {
     if (pOpenedNow != NULL)
         *pOpenedNow = false;
-    if (nIndex >= 0 && nIndex < ItemGetCount() && m_arrItems[nIndex].IsPopup()
-        && m_arrItems[nIndex].m_pPopup != NULL && m_arrItems[nIndex].m_pPopup->GetSafeHwnd() != NULL)
-    {
+    if (nIndex >= 0 && nIndex < ItemGetCount() && m_arrItems[nIndex].IsPopup() && m_arrItems[nIndex].m_pPopup != NULL
+        && m_arrItems[nIndex].m_pPopup->GetSafeHwnd() != NULL) {
         CExtPopupMenuWnd* pSub = m_arrItems[nIndex].m_pPopup;
-        for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-        {
+        for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
             CExtPopupMenuWnd* p = m_arrItems[i].m_pPopup;
             if (i != nIndex && p != NULL && p->GetSafeHwnd() != NULL)
                 p->CloseMenuLevel(false);
         }
-        pSub->m_nMenuFlags &= ~__MF_DELAYED_CLOSE;
+        pSub->m_nMenuFlags &= ~MF_DELAYED_CLOSE;
         pSub->KillTimer(ID_TIMER_DELAYED_CLOSE);
         pSub->ItemDeselect(true);
         pSub->Invalidate(FALSE);
@@ -281,8 +264,8 @@ void CExtPopupMenuWnd::ItemDelayedPopup(int nIndex, bool* pOpenedNow)
         m_nDelayedOpenIndex = -1;
         KillTimer(ID_TIMER_DELAYED_OPEN);
         for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-            m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::__DF_FOCUSED;
-        m_arrItems[nIndex].m_nDisplayFlags |= MENUITEMDATA::__DF_FOCUSED;
+            m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
+        m_arrItems[nIndex].m_nDisplayFlags |= MENUITEMDATA::DF_FOCUSED;
         m_nCurIndex = nIndex;
         Invalidate(FALSE);
         if (pOpenedNow != NULL)
@@ -291,8 +274,7 @@ void CExtPopupMenuWnd::ItemDelayedPopup(int nIndex, bool* pOpenedNow)
     }
     if (nIndex != m_nDelayedOpenIndex && GetSafeHwnd() != NULL)
         KillTimer(ID_TIMER_DELAYED_OPEN);
-    if (nIndex < 0)
-    {
+    if (nIndex < 0) {
         m_nDelayedOpenIndex = -1;
         return;
     }
@@ -322,8 +304,7 @@ int CExtPopupMenuWnd::FindNavigationTarget(int nCode)
     if (nCode == NAV_FIRST_OR_EXPAND || nCount == 0)
         return nR;
     int nCur = m_nCurIndex;
-    if (nCode == NAV_CURRENT || nCur < 0 || nCur >= nCount)
-    {
+    if (nCode == NAV_CURRENT || nCur < 0 || nCur >= nCount) {
         if (nCode == NAV_CURRENT && nCur >= 0 && nCur < nCount)
             return nCur;
         if (nCode != NAV_CURRENT && nCode != NAV_NEXT && nCode != NAV_PREV && nCode != NAV_PALETTE_DOWN
@@ -334,34 +315,32 @@ int CExtPopupMenuWnd::FindNavigationTarget(int nCode)
                 return i;
         return nR;
     }
-    switch (nCode)
-    {
-    case NAV_NEXT:
-    case NAV_PALETTE_DOWN:
-        if (nCount < 2)
-            return nR;
-        for (int i = nCur + 1; i < nCount; i++)
-            if (selectable(i))
-                return i;
-        if (nR == -4)
-            return nR;
-        for (int i = 0; i < nCur; i++)
-            if (selectable(i))
-                return i;
-        return -1;
-    case NAV_PREV:
-    case NAV_PALETTE_UP:
-        if (nCount < 2)
+    switch (nCode) {
+        case NAV_NEXT:
+        case NAV_PALETTE_DOWN:
+            if (nCount < 2)
+                return nR;
+            for (int i = nCur + 1; i < nCount; i++)
+                if (selectable(i))
+                    return i;
+            if (nR == -4)
+                return nR;
+            for (int i = 0; i < nCur; i++)
+                if (selectable(i))
+                    return i;
             return -1;
-        for (int i = nCur - 1; i >= 0; i--)
-            if (selectable(i))
-                return i;
-        for (int i = nCount - 1; i > nCur; i--)
-            if (selectable(i))
-                return i;
-        return -1;
-    default:
-        return -1;
+        case NAV_PREV:
+        case NAV_PALETTE_UP:
+            if (nCount < 2)
+                return -1;
+            for (int i = nCur - 1; i >= 0; i--)
+                if (selectable(i))
+                    return i;
+            for (int i = nCount - 1; i > nCur; i--)
+                if (selectable(i))
+                    return i;
+            return -1;
+        default: return -1;
     }
 }
 
@@ -390,13 +369,11 @@ void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
         return;
     MENUITEMDATA& mi = m_arrItems[nIndex];
     HWND hWnd = m_hWnd;
-    if (mi.m_pCbClick != NULL && !mi.IsPopup())
-    {
+    if (mi.m_pCbClick != NULL && !mi.IsPopup()) {
         InvokeClickCallback(mi);
         return;
     }
-    if (mi.IsPopup())
-    {
+    if (mi.IsPopup()) {
         ItemFocusSet(nIndex, true, true, true);
         return;
     }
@@ -425,8 +402,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
     HWND hWnd = m_hWnd;
     if (nVK == VK_TAB && !bCtrl && !bAlt)
         nVK = bShift ? VK_UP : VK_DOWN;
-    if (IsRightToLeft())
-    {
+    if (IsRightToLeft()) {
         if (nVK == VK_LEFT)
             nVK = VK_RIGHT;
         else if (nVK == VK_RIGHT)
@@ -434,8 +410,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
     }
     auto moveTo = [&](int nCode) {
         int nTarget = FindNavigationTarget(nCode);
-        if (nTarget == -4)
-        {
+        if (nTarget == -4) {
             int nWas = m_nCurIndex;
             ExpandHiddenItems();
             if (!::IsWindow(hWnd))
@@ -450,81 +425,66 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
         if (nTarget >= 0 && nTarget != m_nCurIndex)
             ItemFocusSet(nTarget, false, true);
     };
-    switch (nVK)
-    {
-    case VK_RETURN:
-    {
-        if (m_nCurIndex < 0)
-        {
-            for (int i = 0; i < ItemGetCount(); i++)
-                if (ItemIsEnterDefault(i))
-                {
-                    ItemFocusSet(i, false, true);
-                    break;
-                }
-            if (!::IsWindow(hWnd) || m_nCurIndex < 0)
+    switch (nVK) {
+        case VK_RETURN: {
+            if (m_nCurIndex < 0) {
+                for (int i = 0; i < ItemGetCount(); i++)
+                    if (ItemIsEnterDefault(i)) {
+                        ItemFocusSet(i, false, true);
+                        break;
+                    }
+                if (!::IsWindow(hWnd) || m_nCurIndex < 0)
+                    return true;
+            }
+            ActOnItem(m_nCurIndex, true);
+            return true;
+        }
+        case VK_RIGHT: {
+            int n = m_nCurIndex;
+            if (n >= 0 && n < ItemGetCount() && m_arrItems[n].IsPopup()) {
+                if (m_arrItems[n].m_pPopup != NULL && m_arrItems[n].m_pPopup->GetSafeHwnd() != NULL)
+                    return true;
+                ItemDelayedPopup(-1);
+                ItemFocusSet(n, true, true, true, false);
                 return true;
+            }
+            if (ItemGetCount() > 0 && IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
+                ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupPrev : g_nMsgPopupNext, 0, (LPARAM)this);
+            return true;
         }
-        ActOnItem(m_nCurIndex, true);
-        return true;
-    }
-    case VK_RIGHT:
-    {
-        int n = m_nCurIndex;
-        if (n >= 0 && n < ItemGetCount() && m_arrItems[n].IsPopup())
-        {
-            if (m_arrItems[n].m_pPopup != NULL && m_arrItems[n].m_pPopup->GetSafeHwnd() != NULL)
+        case VK_LEFT:
+        case VK_ESCAPE:
+            if (m_pWndParentMenu != NULL) {
+                CExtPopupMenuWnd* pParent = m_pWndParentMenu;
+                int nParentIndex = pParent->m_nCurIndex;
+                pParent->SetAsInputMenu();
+                pParent->ItemDeselect(true, true, false);
+                if (nParentIndex >= 0)
+                    pParent->ItemFocusSet(nParentIndex, false, true);
                 return true;
-            ItemDelayedPopup(-1);
-            ItemFocusSet(n, true, true, true, false);
+            }
+            if (nVK == VK_ESCAPE) {
+                EndSequence(0, NULL);
+                return true;
+            }
+            if (IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
+                ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupNext : g_nMsgPopupPrev, 0, (LPARAM)this);
             return true;
-        }
-        if (ItemGetCount() > 0 && IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
-            ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupPrev : g_nMsgPopupNext, 0, (LPARAM)this);
-        return true;
-    }
-    case VK_LEFT:
-    case VK_ESCAPE:
-        if (m_pWndParentMenu != NULL)
-        {
-            CExtPopupMenuWnd* pParent = m_pWndParentMenu;
-            int nParentIndex = pParent->m_nCurIndex;
-            pParent->SetAsInputMenu();
-            pParent->ItemDeselect(true, true, false);
-            if (nParentIndex >= 0)
-                pParent->ItemFocusSet(nParentIndex, false, true);
+        case VK_MENU: EndSequence(0, NULL); return true;
+        case VK_UP: moveTo(NAV_PREV); return true;
+        case VK_DOWN:
+            if (bCtrl) {
+                if (HasHiddenItems() && !IsExpanded())
+                    ExpandHiddenItems();
+                return true;
+            }
+            moveTo(NAV_NEXT);
             return true;
-        }
-        if (nVK == VK_ESCAPE)
-        {
-            EndSequence(0, NULL);
-            return true;
-        }
-        if (IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
-            ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupNext : g_nMsgPopupPrev, 0, (LPARAM)this);
-        return true;
-    case VK_MENU:
-        EndSequence(0, NULL);
-        return true;
-    case VK_UP:
-        moveTo(NAV_PREV);
-        return true;
-    case VK_DOWN:
-        if (bCtrl)
-        {
-            if (HasHiddenItems() && !IsExpanded())
-                ExpandHiddenItems();
-            return true;
-        }
-        moveTo(NAV_NEXT);
-        return true;
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_SPACE:
-    case VK_F4:
-        return true;
-    default:
-        break;
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_SPACE:
+        case VK_F4: return true;
+        default: break;
     }
     if (bShift || bCtrl)
         return true;
@@ -538,10 +498,8 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
     TCHAR ch = (TCHAR)(BYTE)wChar;
     int nCur = m_nCurIndex;
     int nMatch = ItemFindByAccessChar(ch, nCur, true, false);
-    if (nMatch < 0)
-    {
-        if (nCur >= 0 && nCur < ItemGetCount())
-        {
+    if (nMatch < 0) {
+        if (nCur >= 0 && nCur < ItemGetCount()) {
             TCHAR sz[2] = {ch, 0};
             ::CharUpper(sz);
             if (m_arrItems[nCur].m_cAccessChar == (BYTE)sz[0] && m_arrItems[nCur].IsEnabled())
@@ -549,18 +507,15 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
         }
         return true;
     }
-    if (HasHiddenItems() && !IsExpanded())
-    {
+    if (HasHiddenItems() && !IsExpanded()) {
         bool bHidden = !m_arrItems[nMatch].IsDisplayed();
         bool bFurther = ItemFindByAccessChar(ch, nMatch, true, false) >= 0
                         && ItemFindByAccessChar(ch, nMatch, true, false) != nMatch;
-        if (!bHidden && m_arrItems[nMatch].IsPopup())
-        {
+        if (!bHidden && m_arrItems[nMatch].IsPopup()) {
             ItemFocusSet(nMatch, true, true, true);
             return true;
         }
-        if (bHidden && (m_arrItems[nMatch].IsPopup() || bFurther))
-        {
+        if (bHidden && (m_arrItems[nMatch].IsPopup() || bFurther)) {
             KillTimer(ID_TIMER_EXPAND_HOVER);
             bool bAnim = g_bAnimateExpanding;
             g_bAnimateExpanding = false;
@@ -569,27 +524,22 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
             site.SetAnimatedMenu(NULL);
             if (!::IsWindow(hWnd))
                 return true;
-            if (m_arrItems[nMatch].IsPopup())
-            {
+            if (m_arrItems[nMatch].IsPopup()) {
                 ItemFocusSet(nMatch, true, true, true);
                 return true;
             }
-        }
-        else if (bHidden)
-        {
+        } else if (bHidden) {
             ExpandHiddenItems();
             if (!::IsWindow(hWnd))
                 return true;
         }
     }
-    if (nMatch != m_nCurIndex)
-    {
+    if (nMatch != m_nCurIndex) {
         ItemFocusSet(nMatch, true, true, true);
         if (!::IsWindow(hWnd))
             return true;
         int nFurther = ItemFindByAccessChar(ch, nMatch, true, true);
-        if (nFurther < 0 || nFurther == nMatch)
-        {
+        if (nFurther < 0 || nFurther == nMatch) {
             if (!m_arrItems[nMatch].IsPopup() && GetInputMenu() == this)
                 ActOnItem(nMatch, true);
         }
@@ -619,10 +569,8 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
     HWND hWnd = m_hWnd;
     POINT pt = {x, y}, ptScreen;
     bool bInside = MouseOverSelf(pt, ptScreen);
-    if (!bInside)
-    {
-        if (m_pWndParentMenu != NULL)
-        {
+    if (!bInside) {
+        if (m_pWndParentMenu != NULL) {
             if (ptScreen.x == m_ptCursorAtTrack.x && ptScreen.y == m_ptCursorAtTrack.y)
                 return true;
             CExtPopupMenuWnd* pParent = m_pWndParentMenu;
@@ -630,9 +578,7 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
             if (pParent->GetSafeHwnd() != NULL)
                 ::ScreenToClient(pParent->GetSafeHwnd(), &ptParent);
             bool bParentPass = false;
-            if (pParent->GetSafeHwnd() != NULL
-                && pParent->OnMouseMove(message, ptParent.x, ptParent.y, &bParentPass))
-            {
+            if (pParent->GetSafeHwnd() != NULL && pParent->OnMouseMove(message, ptParent.x, ptParent.y, &bParentPass)) {
                 if (::IsWindow(hWnd))
                     m_nLastMouseIndex = -1;
                 if (pPassOn != NULL)
@@ -644,17 +590,13 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
         }
         // The cursor over one of this menu's open sub-menus: that one takes the input.
         HWND hWndAt = ::WindowFromPoint(ptScreen);
-        if (GetInputMenu() == this && hWndAt != NULL)
-        {
-            for (CExtPopupMenuWnd* pLevel = this; pLevel != NULL;)
-            {
+        if (GetInputMenu() == this && hWndAt != NULL) {
+            for (CExtPopupMenuWnd* pLevel = this; pLevel != NULL;) {
                 CExtPopupMenuWnd* pOpen = NULL;
                 int nOpenIndex = -1;
-                for (INT_PTR i = 0; i < pLevel->m_arrItems.GetSize(); i++)
-                {
+                for (INT_PTR i = 0; i < pLevel->m_arrItems.GetSize(); i++) {
                     CExtPopupMenuWnd* p = pLevel->m_arrItems[i].m_pPopup;
-                    if (p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible())
-                    {
+                    if (p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible()) {
                         pOpen = p;
                         nOpenIndex = (int)i;
                     }
@@ -663,16 +605,14 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
                     break;
                 pLevel->KillTimer(ID_TIMER_DELAYED_OPEN);
                 pLevel->m_nDelayedOpenIndex = -1;
-                pOpen->m_nMenuFlags &= ~__MF_DELAYED_CLOSE;
+                pOpen->m_nMenuFlags &= ~MF_DELAYED_CLOSE;
                 pOpen->KillTimer(ID_TIMER_DELAYED_CLOSE);
-                if (pLevel->m_nCurIndex != nOpenIndex)
-                {
+                if (pLevel->m_nCurIndex != nOpenIndex) {
                     pLevel->m_nCurIndex = nOpenIndex;
-                    pLevel->m_arrItems[nOpenIndex].m_nDisplayFlags |= MENUITEMDATA::__DF_FOCUSED;
+                    pLevel->m_arrItems[nOpenIndex].m_nDisplayFlags |= MENUITEMDATA::DF_FOCUSED;
                     pLevel->Invalidate(FALSE);
                 }
-                if (pOpen->GetSafeHwnd() == hWndAt)
-                {
+                if (pOpen->GetSafeHwnd() == hWndAt) {
                     pOpen->SetAsInputMenu();
                     return true;
                 }
@@ -680,8 +620,7 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
             }
         }
         int nCur = m_nCurIndex;
-        if (nCur >= 0 && nCur < ItemGetCount())
-        {
+        if (nCur >= 0 && nCur < ItemGetCount()) {
             CExtPopupMenuWnd* pSub = m_arrItems[nCur].m_pPopup;
             bool bSubInUse = pSub != NULL && pSub->GetSafeHwnd() != NULL && pSub->m_nCurIndex >= 0;
             if (!bSubInUse && !KeyDown(VK_MENU) && (m_dwTrackFlags & TPMX_SELECT_ANY) == 0 && m_nLastMouseIndex >= 0)
@@ -690,51 +629,45 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
         return false;
     }
     int nHit = HitTest(pt);
-    switch (nHit)
-    {
-    case IDX_EXPAND:
-        ItemDeselect(true, true, false);
-        SetAsInputMenu();
-        if (g_bExpandOnHover && m_nExpandHoverTime == 0)
-        {
-            m_nExpandHoverTime = 1;
-            SetTimer(ID_TIMER_EXPAND_HOVER, 30, NULL);
-        }
-        return true;
-    case IDX_TEAROFF:
-        ItemDeselect(true, false, false);
-        SetAsInputMenu();
-        return true;
-    case IDX_SCROLL_UP:
-    case IDX_SCROLL_DOWN:
-        if (m_nCurIndex != nHit)
-            StartAutoScroll(nHit);
-        return true;
-    case IDX_FOOTER1:
-    case IDX_FOOTER2:
-        Invalidate(FALSE);
-        ItemDeselect(true, true, false);
-        m_nCurIndex = nHit;
-        return true;
-    default:
-        break;
+    switch (nHit) {
+        case IDX_EXPAND:
+            ItemDeselect(true, true, false);
+            SetAsInputMenu();
+            if (g_bExpandOnHover && m_nExpandHoverTime == 0) {
+                m_nExpandHoverTime = 1;
+                SetTimer(ID_TIMER_EXPAND_HOVER, 30, NULL);
+            }
+            return true;
+        case IDX_TEAROFF:
+            ItemDeselect(true, false, false);
+            SetAsInputMenu();
+            return true;
+        case IDX_SCROLL_UP:
+        case IDX_SCROLL_DOWN:
+            if (m_nCurIndex != nHit)
+                StartAutoScroll(nHit);
+            return true;
+        case IDX_FOOTER1:
+        case IDX_FOOTER2:
+            Invalidate(FALSE);
+            ItemDeselect(true, true, false);
+            m_nCurIndex = nHit;
+            return true;
+        default: break;
     }
     if (nHit < 0)
         return false;
     MENUITEMDATA& mi = m_arrItems[nHit];
-    if (mi.IsSeparator() || (!mi.IsEnabled() && !g_bFocusDisabledItems))
-    {
+    if (mi.IsSeparator() || (!mi.IsEnabled() && !g_bFocusDisabledItems)) {
         ItemDeselect(true, true, true);
         m_nLastMouseIndex = nHit;
         return false;
     }
-    if (nHit == m_nCurIndex)
-    {
+    if (nHit == m_nCurIndex) {
         m_nLastMouseIndex = nHit;
         if (mi.IsPopup() && (mi.m_pPopup == NULL || mi.m_pPopup->GetSafeHwnd() == NULL))
             ItemDelayedPopup(nHit);
-        else if (GetInputMenu() != this && mi.IsPopup() && mi.m_pPopup != NULL)
-        {
+        else if (GetInputMenu() != this && mi.IsPopup() && mi.m_pPopup != NULL) {
             // Back on the item of an open sub-menu: the sub-menu's own focus goes.
             mi.m_pPopup->ItemDeselect(true);
             SetAsInputMenu();
@@ -744,14 +677,12 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
     if (nHit != m_nDelayedOpenIndex)
         ItemDelayedPopup(-1);
     bool bOpenedNow = false;
-    if (mi.IsPopup())
-    {
+    if (mi.IsPopup()) {
         ItemDelayedPopup(nHit, &bOpenedNow);
         if (!::IsWindow(hWnd))
             return true;
     }
-    if (!bOpenedNow)
-    {
+    if (!bOpenedNow) {
         SetAsInputMenu();
         int nDelayed = m_nDelayedOpenIndex;
         ItemFocusSet(nHit, false, true, false, true);
@@ -766,8 +697,7 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
 bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
-    if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty() || site.GetAnimatedMenu() != NULL)
-    {
+    if (GetSafeHwnd() == NULL || site.IsClosing() || site.IsEmpty() || site.GetAnimatedMenu() != NULL) {
         if ((m_dwTrackFlags & TPMX_PASS_BUSY_CLICKS) != 0)
             return PassOn(pPassOn);
         return true;
@@ -780,11 +710,9 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
     bool bLeftUp = message == WM_LBUTTONUP || message == WM_NCLBUTTONUP;
     POINT pt = {x, y}, ptScreen;
     bool bInside = MouseOverSelf(pt, ptScreen);
-    if (!bInside)
-    {
+    if (!bInside) {
         // The click belongs to a parent level when it lies over one.
-        if (m_pWndParentMenu != NULL)
-        {
+        if (m_pWndParentMenu != NULL) {
             CExtPopupMenuWnd* pParent = m_pWndParentMenu;
             POINT ptParent = ptScreen;
             ::ScreenToClient(pParent->GetSafeHwnd(), &ptParent);
@@ -798,8 +726,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         }
         if (!bLeftUp)
             return false;
-        if (message == WM_NCLBUTTONUP)
-        {
+        if (message == WM_NCLBUTTONUP) {
             if (CExtPmBridge::IsCompositionEnabled())
                 return true;
             CloseMenuLevel(false);
@@ -813,27 +740,19 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         return true;
     }
     int nHit = HitTest(pt);
-    if (nHit < 0)
-    {
-        if (!bLeftUp)
-        {
-            switch (nHit)
-            {
-            case IDX_EXPAND:
-                ExpandHiddenItems();
-                return true;
-            case IDX_SCROLL_UP:
-            case IDX_SCROLL_DOWN:
-                return true;
-            case IDX_FOOTER1:
-            case IDX_FOOTER2:
-                return true;
-            case IDX_TEAROFF:
-                if (message == WM_LBUTTONDOWN)
-                    PostMessage(WM_EXT_START_TEAROFF);
-                return true;
-            default:
-                return true;   // the menu's own border
+    if (nHit < 0) {
+        if (!bLeftUp) {
+            switch (nHit) {
+                case IDX_EXPAND: ExpandHiddenItems(); return true;
+                case IDX_SCROLL_UP:
+                case IDX_SCROLL_DOWN: return true;
+                case IDX_FOOTER1:
+                case IDX_FOOTER2: return true;
+                case IDX_TEAROFF:
+                    if (message == WM_LBUTTONDOWN)
+                        PostMessage(WM_EXT_START_TEAROFF);
+                    return true;
+                default: return true; // the menu's own border
             }
         }
         if (nHit == IDX_SCROLL_UP || nHit == IDX_SCROLL_DOWN)
@@ -843,28 +762,24 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
     if (!bLeftUp)
         return true;
     MENUITEMDATA& mi = m_arrItems[nHit];
-    if (!mi.IsDisplayed() || mi.IsSeparator() || !mi.IsEnabled())
-    {
+    if (!mi.IsDisplayed() || mi.IsSeparator() || !mi.IsEnabled()) {
         ItemDeselect(true, true, false);
         SetAsInputMenu();
         return true;
     }
-    if (mi.IsPopup())
-    {
+    if (mi.IsPopup()) {
         if (mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL)
             return false;
         SetAsInputMenu();
         ItemFocusSet(nHit, true, true, false);
         return true;
     }
-    if (mi.m_pCbClick != NULL)
-    {
+    if (mi.m_pCbClick != NULL) {
         InvokeClickCallback(mi);
         return true;
     }
     CExtPopupMenuWnd* pTop = GetTopMenu();
-    if ((pTop->m_nOpenFlags & 1) != 0)
-    {
+    if ((pTop->m_nOpenFlags & 1) != 0) {
         POINT ptNow = ptScreen;
         pTop->m_nOpenFlags &= ~1;
         if (ptNow.x == pTop->m_ptOpenCursor.x && ptNow.y == pTop->m_ptOpenCursor.y)
@@ -895,115 +810,100 @@ void CExtPopupMenuWnd::OnTimerEvent(UINT nID)
 {
     HWND hWnd = m_hWnd;
     CExtPopupMenuSite& site = g_PopupMenuSite;
-    switch (nID)
-    {
-    case ID_TIMER_DELAYED_CLOSE:
-        KillTimer(nID);
-        if ((m_nMenuFlags & __MF_DELAYED_CLOSE) != 0)
-        {
-            m_nMenuFlags &= ~__MF_DELAYED_CLOSE;
-            CloseMenuLevel(false);
-        }
-        return;
-    case ID_TIMER_DELAYED_OPEN:
-    {
-        KillTimer(nID);
-        int nIndex = m_nDelayedOpenIndex;
-        m_nDelayedOpenIndex = -1;
-        if (site.GetAnimatedMenu() != NULL || site.IsClosing() || nIndex < 0)
-            return;
-        Invalidate(FALSE);
-        POINT pt = LastMouseInClient();
-        if (HitTest(pt) == nIndex)
-            ItemFocusSet(nIndex, true, true);
-        return;
-    }
-    case ID_TIMER_SCROLL:
-    {
-        ItemDelayedPopup(-1);
-        if (m_nCurIndex >= 0)
-            ItemDeselect(true, true, false);
-        if (!::IsWindow(hWnd))
-            return;
-        m_nScrollStep = min(m_nScrollStep, g_nScrollStepMax);
-        POINT pt = LastMouseInClient();
-        int nDir = 0;
-        if (::PtInRect(&m_rcScrollUp, pt) && m_nScrollPos != 0)
-            nDir = m_nScrollStep;
-        else if (::PtInRect(&m_rcScrollDown, pt))
-            nDir = -m_nScrollStep;
-        m_nScrollSpeed = nDir;
-        int nPos = m_nScrollPos + nDir;
-        int nMin = GetMinScrollPos();
-        bool bStop = nDir == 0;
-        if (nPos >= 1 || (nDir > 0 && nPos >= 0))
-        {
-            nPos = 0;
-            bStop = true;
-        }
-        if (nPos < nMin)
-        {
-            nPos = nMin;
-            bStop = true;
-        }
-        m_nScrollPos = nPos;
-        if (bStop)
-        {
-            KillTimer(ID_TIMER_SCROLL);
-            m_nScrollStep = 5;
-            m_nScrollAccelCounter = 0;
-            m_nScrollSpeed = 0;
-            if (m_nCurIndex == IDX_SCROLL_UP || m_nCurIndex == IDX_SCROLL_DOWN)
-                m_nCurIndex = -1;
-        }
-        else if (g_bScrollAccel && g_nScrollAccelPeriod >= 0 && g_nScrollAccelPercent > 0)
-        {
-            if (m_nScrollAccelCounter < g_nScrollAccelPeriod)
-                m_nScrollAccelCounter += 50;
-            else
-            {
-                m_nScrollAccelCounter = 0;
-                int s = ::MulDiv(m_nScrollStep, 100, 5);
-                m_nScrollStep = ::MulDiv(s + ::MulDiv(s, g_nScrollAccelPercent, 100), 5, 100);
+    switch (nID) {
+        case ID_TIMER_DELAYED_CLOSE:
+            KillTimer(nID);
+            if ((m_nMenuFlags & MF_DELAYED_CLOSE) != 0) {
+                m_nMenuFlags &= ~MF_DELAYED_CLOSE;
+                CloseMenuLevel(false);
             }
-        }
-        ClearItemCaches();
-        Invalidate(FALSE);
-        return;
-    }
-    case ID_TIMER_EXPAND_HOVER:
-    {
-        if (m_nExpandHoverTime < 2)
-            m_nExpandHoverTime = 0;
-        m_nExpandHoverTime += 50;
-        if (m_nExpandHoverTime <= 1499)
             return;
-        KillTimer(nID);
-        m_nExpandHoverTime = 0;
-        POINT pt = LastMouseInClient();
-        if (HasHiddenItems() && !IsExpanded() && !site.IsClosing() && site.GetAnimatedMenu() == NULL
-            && ::PtInRect(&m_rcExpand, pt))
-            ExpandHiddenItems();
-        return;
-    }
-    case ID_TIMER_AUTO_EXPAND:
-    {
-        int n = m_nCurIndex;
-        if (n >= 0 && n < ItemGetCount())
-        {
-            MENUITEMDATA& mi = m_arrItems[n];
-            if (mi.IsPopup() && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL)
-            {
-                KillTimer(nID);
+        case ID_TIMER_DELAYED_OPEN: {
+            KillTimer(nID);
+            int nIndex = m_nDelayedOpenIndex;
+            m_nDelayedOpenIndex = -1;
+            if (site.GetAnimatedMenu() != NULL || site.IsClosing() || nIndex < 0)
                 return;
-            }
+            Invalidate(FALSE);
+            POINT pt = LastMouseInClient();
+            if (HitTest(pt) == nIndex)
+                ItemFocusSet(nIndex, true, true);
+            return;
         }
-        KillTimer(nID);
-        if (HasHiddenItems() && !IsExpanded())
-            ExpandHiddenItems();
-        return;
-    }
-    default:
-        break;
+        case ID_TIMER_SCROLL: {
+            ItemDelayedPopup(-1);
+            if (m_nCurIndex >= 0)
+                ItemDeselect(true, true, false);
+            if (!::IsWindow(hWnd))
+                return;
+            m_nScrollStep = min(m_nScrollStep, g_nScrollStepMax);
+            POINT pt = LastMouseInClient();
+            int nDir = 0;
+            if (::PtInRect(&m_rcScrollUp, pt) && m_nScrollPos != 0)
+                nDir = m_nScrollStep;
+            else if (::PtInRect(&m_rcScrollDown, pt))
+                nDir = -m_nScrollStep;
+            m_nScrollSpeed = nDir;
+            int nPos = m_nScrollPos + nDir;
+            int nMin = GetMinScrollPos();
+            bool bStop = nDir == 0;
+            if (nPos >= 1 || (nDir > 0 && nPos >= 0)) {
+                nPos = 0;
+                bStop = true;
+            }
+            if (nPos < nMin) {
+                nPos = nMin;
+                bStop = true;
+            }
+            m_nScrollPos = nPos;
+            if (bStop) {
+                KillTimer(ID_TIMER_SCROLL);
+                m_nScrollStep = 5;
+                m_nScrollAccelCounter = 0;
+                m_nScrollSpeed = 0;
+                if (m_nCurIndex == IDX_SCROLL_UP || m_nCurIndex == IDX_SCROLL_DOWN)
+                    m_nCurIndex = -1;
+            } else if (g_bScrollAccel && g_nScrollAccelPeriod >= 0 && g_nScrollAccelPercent > 0) {
+                if (m_nScrollAccelCounter < g_nScrollAccelPeriod)
+                    m_nScrollAccelCounter += 50;
+                else {
+                    m_nScrollAccelCounter = 0;
+                    int s = ::MulDiv(m_nScrollStep, 100, 5);
+                    m_nScrollStep = ::MulDiv(s + ::MulDiv(s, g_nScrollAccelPercent, 100), 5, 100);
+                }
+            }
+            ClearItemCaches();
+            Invalidate(FALSE);
+            return;
+        }
+        case ID_TIMER_EXPAND_HOVER: {
+            if (m_nExpandHoverTime < 2)
+                m_nExpandHoverTime = 0;
+            m_nExpandHoverTime += 50;
+            if (m_nExpandHoverTime <= 1499)
+                return;
+            KillTimer(nID);
+            m_nExpandHoverTime = 0;
+            POINT pt = LastMouseInClient();
+            if (HasHiddenItems() && !IsExpanded() && !site.IsClosing() && site.GetAnimatedMenu() == NULL
+                && ::PtInRect(&m_rcExpand, pt))
+                ExpandHiddenItems();
+            return;
+        }
+        case ID_TIMER_AUTO_EXPAND: {
+            int n = m_nCurIndex;
+            if (n >= 0 && n < ItemGetCount()) {
+                MENUITEMDATA& mi = m_arrItems[n];
+                if (mi.IsPopup() && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL) {
+                    KillTimer(nID);
+                    return;
+                }
+            }
+            KillTimer(nID);
+            if (HasHiddenItems() && !IsExpanded())
+                ExpandHiddenItems();
+            return;
+        }
+        default: break;
     }
 }

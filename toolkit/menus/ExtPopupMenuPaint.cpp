@@ -40,8 +40,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     GetClientRect(&rcClient);
     RECT a = m_rcMenuArea;
     HPALETTE hPal = pPM->GetPalette(), hOldPal = NULL;
-    if (hPal != NULL && (dcTarget.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0)
-    {
+    if (hPal != NULL && (dcTarget.GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0) {
         hOldPal = ::SelectPalette(dcTarget.GetSafeHdc(), hPal, FALSE);
         ::RealizePalette(dcTarget.GetSafeHdc());
     }
@@ -49,8 +48,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     SIZE szCaption = GetCaptionSize();
     CExtMemoryDC dcMem;
     CDC* pDC = &dcTarget;
-    if (bBuffered)
-    {
+    if (bBuffered) {
         // The caption band lies inside the top border of the menu rectangle.
         RECT rcBuf = a;
         dcMem.InitBuffer(&dcTarget, &rcBuf, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
@@ -60,7 +58,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         pPM->OnPopupMenuPaint(this, *pDC, 1);
     }
     CDC& dc = *pDC;
-    HFONT hFont = pPM->GetFont(CExtPaintManager::__FONT_NORMAL);
+    HFONT hFont = pPM->GetFont(CExtPaintManager::FONT_NORMAL);
     HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(dc.GetSafeHdc(), hFont) : NULL;
     DrawBackgroundData bk = {&dc, a, 0, this};
     HWND hWndReceiver = GetCmdReceiverHWND();
@@ -69,30 +67,25 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         ::SendMessage(hWndReceiver, g_nMsgPopupDrawBackground, 0, (LPARAM)&bk);
     if (!::IsWindow(hWnd))
         return;
-    if ((bk.m_nFlags & DrawBackgroundData::__BKGND_PAINTED) == 0)
-    {
+    if ((bk.m_nFlags & DrawBackgroundData::BKGND_PAINTED) == 0) {
         COLORREF clr = (COLORREF)-1;
-        if (IsPaletteMode() && (m_dwTrackFlags & TPMX_PALETTE_BKGND) != 0)
-        {
+        if (IsPaletteMode() && (m_dwTrackFlags & TPMX_PALETTE_BKGND) != 0) {
             dc.IntersectClipRect(&a);
             if (!pPM->PaintDockerBkgndOrFill(true, dc, this))
                 clr = pPM->GetColor(1000, this);
             dc.SelectClipRgn(NULL);
-        }
-        else
+        } else
             clr = pPM->GetMenuFrameFillColor(this);
         if (clr != (COLORREF)-1)
             dc.FillSolidRect(&a, clr);
     }
-    if ((bk.m_nFlags & DrawBackgroundData::__BORDER_PAINTED) == 0)
+    if ((bk.m_nFlags & DrawBackgroundData::BORDER_PAINTED) == 0)
         pPM->PaintPopupMenuBorder(dc, a, this);
-    if (szCaption.cx > 0 || szCaption.cy > 0)
-    {
+    if (szCaption.cx > 0 || szCaption.cy > 0) {
         RECT rcCap = {a.left + b.left, a.top + b.top - szCaption.cy, a.right - b.right, a.top + b.top};
         PaintCaption(dc, rcCap);
     }
-    if ((m_dwTrackFlags & TPMX_RESIZABLE) != 0)
-    {
+    if ((m_dwTrackFlags & TPMX_RESIZABLE) != 0) {
         RECT g = {2, 2, 2, 2};
         pPM->GetPopupMenuBorders(g, this);
         SIZE szGrip = {0, 0};
@@ -103,8 +96,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     // Service areas and the border strips are kept out while the items paint.
     ExcludeStrip(dc, m_rcExpand, rcClient, 0);
     ExcludeStrip(dc, m_rcTearOff, rcClient, 0);
-    if (IsScrolling())
-    {
+    if (IsScrolling()) {
         if (m_nScrollPos != 0)
             ExcludeStrip(dc, m_rcScrollUp, rcClient, 1);
         if (m_nScrollPos != GetMinScrollPos())
@@ -121,38 +113,33 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     if (!::IsWindow(hWnd))
         return;
     dc.SelectClipRgn(NULL);
-    POINT ptCursor = m_ptLastMouse;   // the last position the hooks handled
+    POINT ptCursor = m_ptLastMouse; // the last position the hooks handled
     ::ScreenToClient(hWnd, &ptCursor);
-    if (HasHiddenItems() && !::IsRectEmpty(&m_rcExpand))
-    {
+    if (HasHiddenItems() && !::IsRectEmpty(&m_rcExpand)) {
         bool bHover = ::PtInRect(&m_rcExpand, ptCursor) != FALSE;
         pPM->PaintMenuExpandItem(dc, m_rcExpand, bHover, bHover, this);
     }
-    if (IsTearOffEnabled() && !::IsRectEmpty(&m_rcTearOff))
-    {
+    if (IsTearOffEnabled() && !::IsRectEmpty(&m_rcTearOff)) {
         bool bHover = (m_dwTrackFlags & TPMX_HOSTED) == 0 && ::PtInRect(&m_rcTearOff, ptCursor) != FALSE;
         pPM->PaintMenuTearOffButton(dc, m_rcTearOff, bHover, bHover, this);
     }
-    if (IsScrolling())
-    {
+    if (IsScrolling()) {
         if (m_nScrollPos != 0)
-            pPM->PaintMenuScrollArrowButton(dc, ::PtInRect(&m_rcScrollUp, ptCursor) != FALSE, m_nScrollSpeed > 0,
-                                            true, m_rcScrollUp, this);
+            pPM->PaintMenuScrollArrowButton(dc, ::PtInRect(&m_rcScrollUp, ptCursor) != FALSE, m_nScrollSpeed > 0, true,
+                                            m_rcScrollUp, this);
         if (m_nScrollPos != GetMinScrollPos())
             pPM->PaintMenuScrollArrowButton(dc, ::PtInRect(&m_rcScrollDown, ptCursor) != FALSE, m_nScrollSpeed < 0,
                                             false, m_rcScrollDown, this);
     }
-    if (m_nLeftAreaExtra != 0 && hWndReceiver != NULL && ::IsWindow(hWndReceiver))
-    {
-        DrawLeftAreaData la = {&dc, {a.left + b.left, a.top + b.top, a.left + b.left + m_nLeftAreaExtra,
-                                     a.bottom - b.bottom}, this};
+    if (m_nLeftAreaExtra != 0 && hWndReceiver != NULL && ::IsWindow(hWndReceiver)) {
+        DrawLeftAreaData la = {
+            &dc, {a.left + b.left, a.top + b.top, a.left + b.left + m_nLeftAreaExtra, a.bottom - b.bottom}, this};
         ::SendMessage(hWndReceiver, g_nMsgPopupDrawLeftArea, 0, (LPARAM)&la);
         if (!::IsWindow(hWnd))
             return;
     }
     CRect rcOwnerClient(0, 0, 0, 0);
-    if (IsCombined())
-    {
+    if (IsCombined()) {
         rcOwnerClient = m_rcExclude;
         ScreenToClient(&rcOwnerClient);
         pPM->PaintJoinedMenuBorder(dc, rcOwnerClient, a, m_nCombineSide, this);
@@ -163,8 +150,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         ::SelectObject(dc.GetSafeHdc(), hOldFont);
     if (bBuffered)
         dcMem.FlushBuffer(true);
-    if (s > 0 && IsPaintedShadow() && IsAnimationFinished())
-    {
+    if (s > 0 && IsPaintedShadow() && IsAnimationFinished()) {
         dcTarget.SelectClipRgn(NULL);
         RECT rcEmpty = {0, 0, 0, 0};
         if (IsCombined())
@@ -191,8 +177,8 @@ void CExtPopupMenuWnd::PaintCaption(CDC& dc, const RECT& rcCaption)
     dc.FillSolidRect(&r, pPM != NULL ? pPM->GetColor(COLOR_3DSHADOW, this) : ::GetSysColor(COLOR_3DSHADOW));
     ::InflateRect(&r, -8, 0);
     int nOld = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOld = dc.SetTextColor(pPM != NULL ? pPM->GetColor(COLOR_3DHILIGHT, this)
-                                                  : ::GetSysColor(COLOR_3DHILIGHT));
+    COLORREF clrOld =
+        dc.SetTextColor(pPM != NULL ? pPM->GetColor(COLOR_3DHILIGHT, this) : ::GetSysColor(COLOR_3DHILIGHT));
     ::DrawText(dc.GetSafeHdc(), m_sCaption, m_sCaption.GetLength(), &r,
                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP | (IsRightToLeft() ? DT_RIGHT : DT_LEFT));
     dc.SetTextColor(clrOld);
@@ -214,8 +200,7 @@ bool CExtPopupMenuWnd::OfferItemDraw(DrawItemData& di, bool bOffer, bool& bDrawn
 
 void CExtPopupMenuWnd::PaintItems(CDC& dc)
 {
-    if (IsPaletteMode())
-    {
+    if (IsPaletteMode()) {
         PaintItemsPalette(dc);
         return;
     }
@@ -226,20 +211,16 @@ void CExtPopupMenuWnd::PaintItems(CDC& dc)
     GetVisibleItems(dc.GetSafeHdc(), arr);
     bool bOffer = (m_dwTrackFlags & TPMX_HOSTED) == 0 && (m_dwTrackFlags & TPMX_OWNERDRAW_FIXED) != 0;
     int nPrev = -1;
-    for (INT_PTR i = 0; i < arr.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < arr.GetSize(); i++) {
         VisibleItemDefinition_t& vi = arr[i];
         MENUITEMDATA& mi = m_arrItems[vi.m_nIndex];
-        if ((vi.m_nFlags & VisibleItemDefinition_t::__SEPARATOR) != 0)
-        {
+        if ((vi.m_nFlags & VisibleItemDefinition_t::SEPARATOR) != 0) {
             if (nPrev >= 0 && m_arrItems[nPrev].IsNoLeftArea())
                 pPM->PaintSeparator(dc, vi.m_rcItemWithMargins, false, true, this);
             else
                 pPM->PaintMenuItemSeparator(dc, vi.m_rcItemWithMargins, mi.m_nLeftAreaWidth,
-                                            g_bShadeRarelyUsed
-                                                && (vi.m_nFlags & VisibleItemDefinition_t::__RARELY) != 0,
-                                            (mi.m_nStateFlags & MENUITEMDATA::__SF_APPEARANCE_2) != 0
-                                                || IsFooterStyle(),
+                                            g_bShadeRarelyUsed && (vi.m_nFlags & VisibleItemDefinition_t::RARELY) != 0,
+                                            (mi.m_nStateFlags & MENUITEMDATA::SF_APPEARANCE_2) != 0 || IsFooterStyle(),
                                             this);
             nPrev = vi.m_nIndex;
             continue;
@@ -252,17 +233,16 @@ void CExtPopupMenuWnd::PaintItems(CDC& dc)
         di.m_pPopup = this;
         di.m_nFlags = 0;
         if (bOffer)
-            di.m_nFlags |= DrawItemData::__OFFER;
+            di.m_nFlags |= DrawItemData::OFFER;
         if (mi.IsPopup())
-            di.m_nFlags |= DrawItemData::__POPUP;
-        if (g_bShadeRarelyUsed)
-        {
-            if ((vi.m_nFlags & VisibleItemDefinition_t::__RARELY) != 0)
-                di.m_nFlags |= DrawItemData::__RARELY;
-            if ((vi.m_nFlags & VisibleItemDefinition_t::__RARELY_PREV) != 0)
-                di.m_nFlags |= DrawItemData::__RARELY_PREV;
-            if ((vi.m_nFlags & VisibleItemDefinition_t::__RARELY_NEXT) != 0)
-                di.m_nFlags |= DrawItemData::__RARELY_NEXT;
+            di.m_nFlags |= DrawItemData::POPUP;
+        if (g_bShadeRarelyUsed) {
+            if ((vi.m_nFlags & VisibleItemDefinition_t::RARELY) != 0)
+                di.m_nFlags |= DrawItemData::RARELY;
+            if ((vi.m_nFlags & VisibleItemDefinition_t::RARELY_PREV) != 0)
+                di.m_nFlags |= DrawItemData::RARELY_PREV;
+            if ((vi.m_nFlags & VisibleItemDefinition_t::RARELY_NEXT) != 0)
+                di.m_nFlags |= DrawItemData::RARELY_NEXT;
         }
         bool bDrawn = false;
         if (!OfferItemDraw(di, bOffer, bDrawn))
@@ -282,23 +262,21 @@ void CExtPopupMenuWnd::PaintItemsPalette(CDC& dc)
     GetVisibleItemsPalette(dc.GetSafeHdc(), arr);
     CExtPopupMenuWnd* pTop = GetTopMenu();
     bool bOffer = (pTop->m_dwTrackFlags & TPMX_OWNERDRAW_FIXED) != 0;
-    for (INT_PTR i = 0; i < arr.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < arr.GetSize(); i++) {
         VisibleItemDefinition_t& vi = arr[i];
         MENUITEMDATA& mi = m_arrItems[vi.m_nIndex];
-        if (mi.IsSeparator())
-        {
+        if (mi.IsSeparator()) {
             pPM->PaintSeparator(dc, vi.m_rcItemWithMargins, false, true, this);
             continue;
         }
-        DrawItemData di = {&dc, vi.m_rcItem, vi.m_rcItemWithMargins, &mi, this,
-                           (BYTE)((bOffer ? DrawItemData::__OFFER : 0) | (mi.IsPopup() ? DrawItemData::__POPUP : 0))};
+        DrawItemData di = {
+            &dc, vi.m_rcItem, vi.m_rcItemWithMargins,
+            &mi, this,        (BYTE)((bOffer ? DrawItemData::OFFER : 0) | (mi.IsPopup() ? DrawItemData::POPUP : 0))};
         bool bDrawn = false;
         if (!OfferItemDraw(di, bOffer, bDrawn))
             return;
-        if (!bDrawn)
-        {
-            bool bIconOnly = (mi.m_nKindFlags & MENUITEMDATA::__KF_EMPTY_TEXT) != 0 && mi.GetIcon() != NULL;
+        if (!bDrawn) {
+            bool bIconOnly = (mi.m_nKindFlags & MENUITEMDATA::KF_EMPTY_TEXT) != 0 && mi.GetIcon() != NULL;
             PaintItem(di, mi.IsEditItem(), mi.IsEditItem() || bIconOnly);
         }
     }
@@ -312,38 +290,36 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
         return;
     MENUITEMDATA& mi = *data.m_pItem;
     CDC& dc = *data.m_pDC;
-    bool bFocused = (mi.m_nDisplayFlags & MENUITEMDATA::__DF_FOCUSED) != 0
-                    && data.m_pPopup != NULL && data.m_pPopup->m_nCurIndex == mi.m_nIndex;
+    bool bFocused = (mi.m_nDisplayFlags & MENUITEMDATA::DF_FOCUSED) != 0 && data.m_pPopup != NULL
+                    && data.m_pPopup->m_nCurIndex == mi.m_nIndex;
     bool bSeparator = mi.IsSeparator(), bPopup = mi.IsPopup();
     CExtCmdIcon* pIcon = bNoIcon ? NULL : mi.GetIcon();
     CExtCmdIcon iconLarge;
-    if (pIcon != NULL && g_bLargeIcons)
-    {
+    if (pIcon != NULL && g_bLargeIcons) {
         SIZE sz = pIcon->GetSize();
         SIZE sz2 = {sz.cx * 2, sz.cy * 2};
         if (iconLarge.AssignScaled(*pIcon, sz2))
             pIcon = &iconLarge;
     }
-    if (mi.IsNoLeftArea() && !mi.IsEditItem() && !bSeparator)
-    {
+    if (mi.IsNoLeftArea() && !mi.IsEditItem() && !bSeparator) {
         PaintButtonLikeItem(data, pIcon, bNoText, bNoCheck, bNoSelection, bFocused);
         return;
     }
     bool bEnabled = bForceEnabled || mi.IsEnabled()
-                    || (mi.m_nStateFlags & (MENUITEMDATA::__SF_ALWAYS_ENABLED | MENUITEMDATA::__SF_APPEARANCE_4)) != 0;
+                    || (mi.m_nStateFlags & (MENUITEMDATA::SF_ALWAYS_ENABLED | MENUITEMDATA::SF_APPEARANCE_4)) != 0;
     bool bChecked = !bSeparator && !bNoCheck && mi.IsChecked();
     bool bRadio = !bSeparator && !bNoCheck && mi.IsRadio();
-    bool bIndeterminate = !bPopup && !bSeparator && !bNoCheck
-                          && (mi.m_nStateFlags & MENUITEMDATA::__SF_INDETERMINATE) != 0;
+    bool bIndeterminate =
+        !bPopup && !bSeparator && !bNoCheck && (mi.m_nStateFlags & MENUITEMDATA::SF_INDETERMINATE) != 0;
     bool bSelected = !bNoSelection && !bSeparator && bFocused;
     CString sText = bNoText ? CString() : mi.m_sText;
     CString sAccel = (bNoText || (m_dwTrackFlags & TPMX_NO_ACCEL_TEXT) != 0) ? CString() : mi.m_sAccelText;
-    HFONT hFont = mi.IsDefault() ? pPM->GetFont(CExtPaintManager::__FONT_BOLD) : NULL;
-    CExtPaintManager::MenuItemPaintData_t pd(
-        this, data.m_rcItem, data.m_rcItemWithMargins, mi.m_nLeftAreaWidth, sText, sAccel, pIcon, bPopup, bSelected,
-        bChecked, bRadio, bIndeterminate, bEnabled, (data.m_nFlags & DrawItemData::__RARELY) != 0,
-        (data.m_nFlags & DrawItemData::__RARELY_PREV) != 0, (data.m_nFlags & DrawItemData::__RARELY_NEXT) != 0,
-        mi.m_nCmdID, hFont);
+    HFONT hFont = mi.IsDefault() ? pPM->GetFont(CExtPaintManager::FONT_BOLD) : NULL;
+    CExtPaintManager::MenuItemPaintData_t pd(this, data.m_rcItem, data.m_rcItemWithMargins, mi.m_nLeftAreaWidth, sText,
+                                             sAccel, pIcon, bPopup, bSelected, bChecked, bRadio, bIndeterminate,
+                                             bEnabled, (data.m_nFlags & DrawItemData::RARELY) != 0,
+                                             (data.m_nFlags & DrawItemData::RARELY_PREV) != 0,
+                                             (data.m_nFlags & DrawItemData::RARELY_NEXT) != 0, mi.m_nCmdID, hFont);
     if (!mi.m_sExtText.IsEmpty())
         pd.DescriptionText = mi.m_sExtText;
     if (CExtCmdManager::IsSystemCommandId(mi.m_nCmdID) && mi.m_nCmdID < 0xFF00)
@@ -360,12 +336,11 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
     CExtPaintManager* pPM = PmOf(this);
     MENUITEMDATA& mi = *data.m_pItem;
     bool bPopup = mi.IsPopup();
-    bool bSubOpen = bPopup && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL
-                    && mi.m_pPopup->IsWindowVisible();
+    bool bSubOpen =
+        bPopup && mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL && mi.m_pPopup->IsWindowVisible();
     bool bHover = !bNoSelection && bFocused;
     bool bPressed = false;
-    if (bHover)
-    {
+    if (bHover) {
         if (bSubOpen)
             bHover = false;
         else
@@ -377,7 +352,7 @@ void CExtPopupMenuWnd::PaintButtonLikeItem(DrawItemData& data, CExtCmdIcon* pIco
         bPressed = true;
     bool bEnabled = mi.IsEnabled();
     bool bBorder = bFocused || bPressed || bHover;
-    HFONT hFont = mi.IsDefault() ? pPM->GetFont(CExtPaintManager::__FONT_BOLD) : NULL;
+    HFONT hFont = mi.IsDefault() ? pPM->GetFont(CExtPaintManager::FONT_BOLD) : NULL;
     CString sText = bNoText ? CString() : mi.m_sText;
     CExtPaintManager::PushButtonPaintData_t pb(this, true, data.m_rcItem, sText, pIcon, true, bHover, bPressed, false,
                                                bEnabled, bBorder, false, false, 0, hFont, bPopup);
@@ -405,8 +380,8 @@ void CExtPopupMenuWnd::RepaintChain(HWND hWndInsertAfter)
         m_pWndParentMenu->RepaintChain(m_hWnd);
 }
 
-bool CExtPopupMenuWnd::DefaultPaintOwnerArea(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup,
-                                             const RECT& rcOwner, int)
+bool CExtPopupMenuWnd::DefaultPaintOwnerArea(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner,
+                                             int)
 {
     if (::IsRectEmpty(&rcOwner))
         return false;
@@ -421,13 +396,14 @@ bool CExtPopupMenuWnd::DefaultPaintOwnerArea(LPARAM lParam, CDC& dc, const CExtP
     pParent->GetItemRect(nIndex, rcItem, true);
     ::OffsetRect(&rcItem, rcOwner.left - rcItem.left, rcOwner.top - rcItem.top);
     dc.ExcludeClipRect(&pSub->m_rcMenuArea);
-    DrawItemData di = {&dc, rcItem, rcItem, &pParent->m_arrItems[nIndex], pParent,
-                       (BYTE)(pParent->m_arrItems[nIndex].IsPopup() ? DrawItemData::__POPUP : 0)};
+    DrawItemData di = {&dc,     rcItem,
+                       rcItem,  &pParent->m_arrItems[nIndex],
+                       pParent, (BYTE)(pParent->m_arrItems[nIndex].IsPopup() ? DrawItemData::POPUP : 0)};
     if ((pParent->GetTopMenu()->m_dwTrackFlags & TPMX_OWNERDRAW_FIXED) != 0)
-        di.m_nFlags |= DrawItemData::__OFFER;
+        di.m_nFlags |= DrawItemData::OFFER;
     bool bDrawn = false;
     HWND hReceiver = pParent->GetCmdReceiverHWND();
-    if ((di.m_nFlags & DrawItemData::__OFFER) != 0 && hReceiver != NULL && ::IsWindow(hReceiver))
+    if ((di.m_nFlags & DrawItemData::OFFER) != 0 && hReceiver != NULL && ::IsWindow(hReceiver))
         bDrawn = ::SendMessage(hReceiver, g_nMsgPopupDrawItem, 0, (LPARAM)&di) != 0;
     if (!bDrawn)
         pParent->PaintItem(di);

@@ -1,8 +1,8 @@
 // String resources of the toolkit's popup menus.
 #pragma once
 
-#define IDS_EXT_MENU_MRU_TOOLBAR_TEXT  30004  // recent-file command: tool-bar text (%d)
-#define IDS_EXT_MENU_MRU_TIP_TEXT      30005  // recent-file command: tip and status text (%d, %s)
-#define IDS_EXT_MENU_MDI_DOCUMENT      30006  // MDI window command: tip and status text (%s)
-#define IDS_EXT_MENU_MORE_WINDOWS      30007  // "More Windows" command text
-#define IDS_EXT_MENU_MORE_WINDOWS_TIP  30008  // "More Windows" tip and status text
+#define IDS_EXT_MENU_MRU_TOOLBAR_TEXT 30004 // recent-file command: tool-bar text (%d)
+#define IDS_EXT_MENU_MRU_TIP_TEXT 30005     // recent-file command: tip and status text (%d, %s)
+#define IDS_EXT_MENU_MDI_DOCUMENT 30006     // MDI window command: tip and status text (%s)
+#define IDS_EXT_MENU_MORE_WINDOWS 30007     // "More Windows" command text
+#define IDS_EXT_MENU_MORE_WINDOWS_TIP 30008 // "More Windows" tip and status text

@@ -35,9 +35,8 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::Notify()
 
 bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::Start()
 {
-
     Notify();
-    if (m_hWndBar == NULL || !::IsWindow(m_hWndBar) || (m_nFlags & __TF_CANCELLED) != 0)
+    if (m_hWndBar == NULL || !::IsWindow(m_hWndBar) || (m_nFlags & TF_CANCELLED) != 0)
         return false;
     m_pBar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(m_hWndBar));
     if (m_pBar == NULL || DockSiteOf(m_pBar) == NULL)
@@ -62,39 +61,33 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
     g_pRunningTearOff = this;
     m_nStage = 1;
     // The drag follows the pointer until the button is released or a key is pressed.
-    while ((m_nFlags & (__TF_FINISHED | __TF_CANCELLED)) == 0 && ::IsWindow(m_hWndMenu))
-    {
-        if (!::IsWindow(m_hWndBar))
-        {
-            m_nFlags |= __TF_CANCELLED;
+    while ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0 && ::IsWindow(m_hWndMenu)) {
+        if (!::IsWindow(m_hWndBar)) {
+            m_nFlags |= TF_CANCELLED;
             break;
         }
         // Never waits: the menu hooks may eat a message that a peek has seen.
         MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-            {
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
                 ::PostQuitMessage((int)msg.wParam);
-                m_nFlags |= __TF_CANCELLED;
+                m_nFlags |= TF_CANCELLED;
                 break;
             }
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
         }
         POINT pt;
-        if (!::GetCursorPos(&pt))
-        {
-            m_nFlags |= __TF_CANCELLED;
+        if (!::GetCursorPos(&pt)) {
+            m_nFlags |= TF_CANCELLED;
             break;
         }
         bool bReleased = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0;
 
         bool bKey = (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0 || (::GetAsyncKeyState(VK_RETURN) & 0x8000) != 0;
         DragStep(pt);
-        if (bReleased || bKey)
-        {
-            m_nFlags |= __TF_FINISHED;
+        if (bReleased || bKey) {
+            m_nFlags |= TF_FINISHED;
             break;
         }
         ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
@@ -102,12 +95,10 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
     if (::IsWindow(m_hWndBar) && ::GetCapture() == m_hWndBar)
         ::ReleaseCapture();
     bool bTornOff = false;
-    if (::IsWindow(m_hWndMenu))
-    {
+    if (::IsWindow(m_hWndMenu)) {
         m_nStage = 2;
         Notify();
-        if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu))
-        {
+        if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu)) {
             bTornOff = true;
             if (g_pfnBeforeBarMenuTracking != NULL && g_pbBarMenuTracking != NULL && *g_pbBarMenuTracking)
                 g_pfnBeforeBarMenuTracking();
@@ -115,44 +106,39 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
         }
     }
     g_pRunningTearOff = NULL;
-    return bTornOff && (m_nFlags & __TF_FINISHED) != 0;
+    return bTornOff && (m_nFlags & TF_FINISHED) != 0;
 }
 
 void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(POINT pt)
 {
     CFrameWnd* pFrame = DockSiteOf(m_pBar);
-    if (!::IsWindow(m_hWndMenu) || !::IsWindow(m_hWndBar) || pFrame == NULL)
-    {
-        m_nFlags |= __TF_CANCELLED;
+    if (!::IsWindow(m_hWndMenu) || !::IsWindow(m_hWndBar) || pFrame == NULL) {
+        m_nFlags |= TF_CANCELLED;
         return;
     }
     Notify();
-    if (!::IsWindow(m_hWndMenu) || !::IsWindow(m_hWndBar))
-    {
-        m_nFlags |= __TF_CANCELLED;
+    if (!::IsWindow(m_hWndMenu) || !::IsWindow(m_hWndBar)) {
+        m_nFlags |= TF_CANCELLED;
         return;
     }
-    if (IsPointInStartArea(pt))
-    {
-        if (!::IsWindowVisible(m_hWndMenu))
-        {
+    if (IsPointInStartArea(pt)) {
+        if (!::IsWindowVisible(m_hWndMenu)) {
             if (m_pBar->IsFloating())
                 pFrame->ShowControlBar(m_pBar, FALSE, FALSE);
-            m_nFlags |= __TF_HIDING;
+            m_nFlags |= TF_HIDING;
             ::SetWindowPos(m_hWndMenu, NULL, 0, 0, 0, 0,
                            SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
             for (CExtPopupMenuWnd* p = m_pMenu; p != NULL; p = p->m_pWndParentMenu)
                 if (p->GetSafeHwnd() != NULL)
                     p->Invalidate();
-            m_nFlags &= ~__TF_HIDING;
+            m_nFlags &= ~TF_HIDING;
         }
         if (m_pMenu->m_wndShadow.GetSafeHwnd() != NULL && !m_pMenu->m_wndShadow.IsWindowVisible())
             m_pMenu->m_wndShadow.ShowWindow(SW_SHOWNA);
         return;
     }
-    if ((m_nFlags & __TF_LEFT_START) == 0)
-    {
-        m_nFlags |= __TF_LEFT_START;
+    if ((m_nFlags & TF_LEFT_START) == 0) {
+        m_nFlags |= TF_LEFT_START;
         if (m_pBar->IsFloating())
             pFrame->ShowControlBar(m_pBar, FALSE, FALSE);
     }
@@ -180,8 +166,7 @@ bool CExtPopupMenuWnd::StartTearOff()
 
 bool CExtPopupMenuWnd::IntersectsMenuChain(const RECT& rcScreen, bool bWithParents)
 {
-    for (CExtPopupMenuWnd* p = this; p != NULL; p = bWithParents ? p->m_pWndParentMenu : NULL)
-    {
+    for (CExtPopupMenuWnd* p = this; p != NULL; p = bWithParents ? p->m_pWndParentMenu : NULL) {
         if (p->GetSafeHwnd() == NULL)
             continue;
         RECT rc, rcI;

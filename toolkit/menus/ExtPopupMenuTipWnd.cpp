@@ -56,31 +56,14 @@ RECT NormalizedRect(const RECT& rc)
 } // namespace
 
 CExtPopupMenuTipWnd::CExtPopupMenuTipWnd()
-    : m_rcAnchorOnce{0, 0, 0, 0}
-    , m_nQuickShowDelay(20)
-    , m_nShowDelay(500)
-    , m_nTipFlags(0)
-    , m_sizeIcon{16, 16}
-    , m_nRectMarginX(3)
-    , m_nRectMarginY(2)
-    , m_nBalloonMarginX(12)
-    , m_nBalloonMarginY(10)
-    , m_nPointerWidth(25)
-    , m_nPointerHeight(25)
-    , m_nIconGap(5)
-    , m_nAnchorInset(12)
-    , m_nCursorGap(13)
-    , m_nShadowSize(-1)
-    , m_nPlaceFlags2(0)
-    , m_nShape(__ETS_BALLOON)
-    , m_timeLastShow(0)
-    , m_nLayerFlags(0)
-    , m_ptFixedCenter{FIXED_CENTER_UNSET, FIXED_CENTER_UNSET}
-    , m_nAlpha(255)
-    , m_hWndLastOwner(NULL)
+    : m_rcAnchorOnce{0, 0, 0, 0}, m_nQuickShowDelay(20), m_nShowDelay(500), m_nTipFlags(0), m_sizeIcon{16, 16},
+      m_nRectMarginX(3), m_nRectMarginY(2), m_nBalloonMarginX(12), m_nBalloonMarginY(10), m_nPointerWidth(25),
+      m_nPointerHeight(25), m_nIconGap(5), m_nAnchorInset(12), m_nCursorGap(13), m_nShadowSize(-1), m_nPlaceFlags2(0),
+      m_nShape(ETS_BALLOON), m_timeLastShow(0),
+      m_nLayerFlags(0), m_ptFixedCenter{FIXED_CENTER_UNSET, FIXED_CENTER_UNSET}, m_nAlpha(255), m_hWndLastOwner(NULL)
 {
-    m_nAnimKind = __AT_NONE;
-    m_nAnimFlags |= __ANIM_FINISHED;
+    m_nAnimKind = AT_NONE;
+    m_nAnimFlags |= ANIM_FINISHED;
     HICON hIcon = CreateDefaultTipIcon();
     if (hIcon != NULL)
         m_icon.AssignFromHICON(hIcon, false);
@@ -100,7 +83,10 @@ CExtPopupMenuTipWnd::~CExtPopupMenuTipWnd()
 
 // ---- simple accessors ----
 
-CString CExtPopupMenuTipWnd::GetText() const { return m_sText; }
+CString CExtPopupMenuTipWnd::GetText() const
+{
+    return m_sText;
+}
 
 void CExtPopupMenuTipWnd::SetText(LPCTSTR lpszText)
 {
@@ -109,11 +95,20 @@ void CExtPopupMenuTipWnd::SetText(LPCTSTR lpszText)
     m_sText.TrimRight();
 }
 
-int CExtPopupMenuTipWnd::GetShape() const { return m_nShape; }
+int CExtPopupMenuTipWnd::GetShape() const
+{
+    return m_nShape;
+}
 
-void CExtPopupMenuTipWnd::SetShape(int nShape) { m_nShape = nShape; }
+void CExtPopupMenuTipWnd::SetShape(int nShape)
+{
+    m_nShape = nShape;
+}
 
-int CExtPopupMenuTipWnd::GetShadowSize() { return m_nShadowSize; }
+int CExtPopupMenuTipWnd::GetShadowSize()
+{
+    return m_nShadowSize;
+}
 
 void CExtPopupMenuTipWnd::SetShadowSize(int nShadowSize)
 {
@@ -150,7 +145,7 @@ HFONT CExtPopupMenuTipWnd::GetTipFontHandle()
     CFont* pFont = pPM->GetTipFont(this);
     if (pFont != NULL && pFont->GetSafeHandle() != NULL)
         return (HFONT)pFont->GetSafeHandle();
-    HFONT hFont = pPM->GetFont(CExtPaintManager::__FONT_NORMAL);
+    HFONT hFont = pPM->GetFont(CExtPaintManager::FONT_NORMAL);
     if (hFont == NULL)
         hFont = pPM->GetNormalFont(this);
     return hFont != NULL ? hFont : (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
@@ -236,17 +231,17 @@ HRGN CExtPopupMenuTipWnd::CalcWindowRegion(CDC& dc, SIZE* pSize)
     if (IsBalloon()) {
         const int mx = m_nBalloonMarginX, my = m_nBalloonMarginY;
         const int pw = m_nPointerWidth, ph = m_nPointerHeight;
-        if (m_nShape == __ETS_BALLOON && !m_icon.IsEmpty()) {
+        if (m_nShape == ETS_BALLOON && !m_icon.IsEmpty()) {
             cxText += m_nIconGap + sizeIcon.cx;
             cyText = std::max(cyText, (int)sizeIcon.cy);
         }
         const int W = cxText + 2 * mx, H = cyText + 2 * my;
         if (m_ptTrack.x - W < rcWork.left)
-            m_nPlaceFlags2 |= __FLIP_H;
+            m_nPlaceFlags2 |= FLIP_H;
         if (m_ptTrack.y - H - 2 * my < rcWork.top)
-            m_nPlaceFlags2 |= __FLIP_V;
-        const bool bFlipH = (m_nPlaceFlags2 & __FLIP_H) != 0;
-        const bool bFlipV = (m_nPlaceFlags2 & __FLIP_V) != 0;
+            m_nPlaceFlags2 |= FLIP_V;
+        const bool bFlipH = (m_nPlaceFlags2 & FLIP_H) != 0;
+        const bool bFlipV = (m_nPlaceFlags2 & FLIP_V) != 0;
         const int x1 = bFlipH ? mx : W - mx;
         const int x3 = bFlipH ? mx + pw : W - mx - pw;
         POINT pts[3];
@@ -284,12 +279,12 @@ HRGN CExtPopupMenuTipWnd::CalcWindowRegion(CDC& dc, SIZE* pSize)
         hRgn = ::CreateRectRgn(0, 0, W, H);
         // The test position is the tip's prospective corner: top-left, or bottom-left for a tip above its owner.
         if (m_ptTrack.x + W > rcWork.right)
-            m_nPlaceFlags2 |= __FLIP_H;
-        if (m_nShape == __ETS_INV_RECTANGLE || m_nShape == __ETS_INV_RECTANGLE_NO_ICON) {
+            m_nPlaceFlags2 |= FLIP_H;
+        if (m_nShape == ETS_INV_RECTANGLE || m_nShape == ETS_INV_RECTANGLE_NO_ICON) {
             if (m_ptTrack.y - H < rcWork.top)
-                m_nPlaceFlags2 |= __FLIP_V;
+                m_nPlaceFlags2 |= FLIP_V;
         } else if (m_ptTrack.y + H > rcWork.bottom) {
-            m_nPlaceFlags2 |= __FLIP_V;
+            m_nPlaceFlags2 |= FLIP_V;
         }
         size.cx = W;
         size.cy = H;
@@ -304,8 +299,8 @@ HRGN CExtPopupMenuTipWnd::CalcWindowRegion(CDC& dc, SIZE* pSize)
 bool CExtPopupMenuTipWnd::SetLayeredAlpha(BYTE nAlpha)
 {
     typedef BOOL(WINAPI * PFN_SLWA)(HWND, COLORREF, BYTE, DWORD);
-    PFN_SLWA pfn = reinterpret_cast<PFN_SLWA>(
-        reinterpret_cast<void (*)()>(g_PaintManager.m_pfnSetLayeredWindowAttributes));
+    PFN_SLWA pfn =
+        reinterpret_cast<PFN_SLWA>(reinterpret_cast<void (*)()>(g_PaintManager.m_pfnSetLayeredWindowAttributes));
     if (pfn == NULL || m_hWnd == NULL || (GetExStyle() & WS_EX_LAYERED) == 0)
         return false;
     return pfn(m_hWnd, 0, nAlpha, LWA_ALPHA) != FALSE;
@@ -316,12 +311,12 @@ bool CExtPopupMenuTipWnd::CreateTipWindow(CWnd* pWndOwner, bool bShowAtOnce)
     if (!RegisterTipClass())
         return false;
     const bool bLayeredAvailable = g_PaintManager.IsLayeredWindowsUsable();
-    const bool bAtOnceLayered = bShowAtOnce && (m_nLayerFlags & __LAYER_SHOW_AT_ONCE) != 0;
-    const bool bNoEffect = (m_nAnimKind == __AT_NONE || m_nAnimKind == __AT_CONTENT_DISPLAY);
+    const bool bAtOnceLayered = bShowAtOnce && (m_nLayerFlags & LAYER_SHOW_AT_ONCE) != 0;
+    const bool bNoEffect = (m_nAnimKind == AT_NONE || m_nAnimKind == AT_CONTENT_DISPLAY);
     DWORD dwExStyle = WS_EX_TOPMOST;
     if (bLayeredAvailable)
         dwExStyle |= 0x100000;
-    if ((bAtOnceLayered && (m_nAlpha != 255 || (m_nLayerFlags & __LAYER_ALWAYS_ALPHA) != 0))
+    if ((bAtOnceLayered && (m_nAlpha != 255 || (m_nLayerFlags & LAYER_ALWAYS_ALPHA) != 0))
         || CExtPmBridge::IsCompositionEnabled() || (bLayeredAvailable && bNoEffect))
         dwExStyle |= WS_EX_LAYERED;
     HWND hWndOwner = pWndOwner != NULL ? pWndOwner->GetSafeHwnd() : NULL;
@@ -343,7 +338,7 @@ bool CExtPopupMenuTipWnd::CreateTipWindow(CWnd* pWndOwner, bool bShowAtOnce)
 
 bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowAtOnce, HDWP* phDWP)
 {
-    if (!g_bTipsEnabled || m_nShape == __ETS_NONE) {
+    if (!g_bTipsEnabled || m_nShape == ETS_NONE) {
         Hide();
         return true;
     }
@@ -385,14 +380,14 @@ bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowA
         POINT ptAnchor = {rcNorm.left + m_nAnchorInset / 2, rcNorm.top + m_nAnchorInset / 2};
         m_ptTrack = ptAnchor;
         hRgn = CalcWindowRegion(dc, &size);
-        if ((m_nPlaceFlags2 & __FLIP_H) != 0)
+        if ((m_nPlaceFlags2 & FLIP_H) != 0)
             ptAnchor.x += cxOwner + size.cx - 2 * m_nBalloonMarginX - m_nAnchorInset;
-        if ((m_nPlaceFlags2 & __FLIP_V) != 0)
+        if ((m_nPlaceFlags2 & FLIP_V) != 0)
             ptAnchor.y += cyOwner + size.cy - 2 * m_nBalloonMarginY - m_nAnchorInset;
         x = m_nBalloonMarginX + ptAnchor.x - size.cx;
         y = m_nBalloonMarginY + ptAnchor.y - size.cy;
     } else {
-        const bool bAbove = (m_nShape == __ETS_INV_RECTANGLE || m_nShape == __ETS_INV_RECTANGLE_NO_ICON);
+        const bool bAbove = (m_nShape == ETS_INV_RECTANGLE || m_nShape == ETS_INV_RECTANGLE_NO_ICON);
         const int xCentre = (rcNorm.left + rcNorm.right) / 2;
         POINT ptCursor = {0, 0};
         bool bAtCursor = false;
@@ -409,8 +404,8 @@ bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowA
         m_ptTrack.x = bAtCursor ? ptCursor.x : xCentre;
         m_ptTrack.y = bAbove ? rcNorm.top - 3 : yBelow;
         hRgn = CalcWindowRegion(dc, &size);
-        const bool bFlipH = (m_nPlaceFlags2 & __FLIP_H) != 0;
-        const bool bFlipV = (m_nPlaceFlags2 & __FLIP_V) != 0;
+        const bool bFlipH = (m_nPlaceFlags2 & FLIP_H) != 0;
+        const bool bFlipV = (m_nPlaceFlags2 & FLIP_V) != 0;
         if (bAtCursor)
             x = bFlipH ? ptCursor.x - size.cx : ptCursor.x;
         else
@@ -452,9 +447,9 @@ bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowA
         ::SetWindowPos(m_hWnd, NULL, m_ptFixedCenter.x - size.cx / 2, m_ptFixedCenter.y - size.cy / 2, 0, 0,
                        0x694 | SWP_NOSIZE);
     }
-    if (bShowAtOnce && (m_nLayerFlags & __LAYER_SHOW_AT_ONCE) != 0) {
+    if (bShowAtOnce && (m_nLayerFlags & LAYER_SHOW_AT_ONCE) != 0) {
         EnableWindow(FALSE);
-        const bool bAlpha = (m_nAlpha != 255 || (m_nLayerFlags & __LAYER_ALWAYS_ALPHA) != 0);
+        const bool bAlpha = (m_nAlpha != 255 || (m_nLayerFlags & LAYER_ALWAYS_ALPHA) != 0);
         if ((bAlpha || CExtPmBridge::IsCompositionEnabled()) && phDWP != NULL) {
             SetLayeredAlpha(m_nAlpha);
             if (*phDWP != NULL)
@@ -463,7 +458,7 @@ bool CExtPopupMenuTipWnd::Show(CWnd* pWndOwner, const RECT& rcOwner, bool bShowA
             SetLayeredAlpha(1);
             ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            if ((m_nLayerFlags & __LAYER_ALWAYS_ALPHA) == 0) {
+            if ((m_nLayerFlags & LAYER_ALWAYS_ALPHA) == 0) {
                 ::UpdateWindow(m_hWnd);
                 SetLayeredAlpha(m_nAlpha);
             }
@@ -506,7 +501,7 @@ void CExtPopupMenuTipWnd::OnTimerShow()
     KillTimer(ID_TIMER_DELAY_SHOW);
     if (m_hWnd == NULL)
         return;
-    if (m_nAnimKind != __AT_NONE) {
+    if (m_nAnimKind != AT_NONE) {
         ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0, 0x65F);
         StartAnimation();
         return;
@@ -521,7 +516,7 @@ void CExtPopupMenuTipWnd::OnTimerShow()
         SetLayeredAlpha(m_nAlpha);
         ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     }
-    if (m_nShape >= __ETS_RECTANGLE && m_nShape <= __ETS_INV_RECTANGLE_NO_ICON && m_wndShadow.IsAvailable()
+    if (m_nShape >= ETS_RECTANGLE && m_nShape <= ETS_INV_RECTANGLE_NO_ICON && m_wndShadow.IsAvailable()
         && m_wndShadow.GetSafeHwnd() == NULL) {
         int nSize = m_nShadowSize;
         if (nSize < 0) {
@@ -536,13 +531,15 @@ void CExtPopupMenuTipWnd::OnTimerShow()
 void CExtPopupMenuTipWnd::OnTimerWatchButtons()
 {
     const bool bButtonDown = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0
-        || (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0 || (::GetAsyncKeyState(VK_MBUTTON) & 0x8000) != 0;
+                             || (::GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0
+                             || (::GetAsyncKeyState(VK_MBUTTON) & 0x8000) != 0;
     if (bButtonDown) {
         if (g_pfnKeepTipWhilePressed == NULL || !g_pfnKeepTipWhilePressed(::GetCapture()))
             Hide();
         return;
     }
-    if ((::GetKeyState(VK_MENU) & 0x8000) == 0 && (CExtPopupMenuWnd::g_pfnIsBarDragging == NULL || !CExtPopupMenuWnd::g_pfnIsBarDragging())) {
+    if ((::GetKeyState(VK_MENU) & 0x8000) == 0
+        && (CExtPopupMenuWnd::g_pfnIsBarDragging == NULL || !CExtPopupMenuWnd::g_pfnIsBarDragging())) {
         if (!CExtPopupMenuWnd::IsMenuTracking())
             return;
         CWnd* pParent = CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_OWNER));
@@ -582,32 +579,26 @@ void CExtPopupMenuTipWnd::SaveShadowBackground()
 LRESULT CExtPopupMenuTipWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_TIMER:
-        switch (wParam) {
-        case ID_TIMER_DELAY_SHOW:
-            OnTimerShow();
-            return 0;
-        case ID_TIMER_WATCH_CURSOR:
-            if ((m_nTipFlags & __TIP_KEEP_OUTSIDE) == 0) {
-                POINT pt;
-                if (GetTipCursorPos(pt) && !::PtInRect(&m_rcExclude, pt))
-                    Hide();
+        case WM_TIMER:
+            switch (wParam) {
+                case ID_TIMER_DELAY_SHOW: OnTimerShow(); return 0;
+                case ID_TIMER_WATCH_CURSOR:
+                    if ((m_nTipFlags & TIP_KEEP_OUTSIDE) == 0) {
+                        POINT pt;
+                        if (GetTipCursorPos(pt) && !::PtInRect(&m_rcExclude, pt))
+                            Hide();
+                    }
+                    return 0;
+                case ID_TIMER_WATCH_BUTTONS: OnTimerWatchButtons(); return 0;
+                default: break;
             }
-            return 0;
-        case ID_TIMER_WATCH_BUTTONS:
-            OnTimerWatchButtons();
-            return 0;
-        default:
             break;
-        }
-        break;
-    case WM_ACTIVATEAPP:
-        // Another application becomes active.
-        if (!wParam)
-            Hide();
-        break;
-    default:
-        break;
+        case WM_ACTIVATEAPP:
+            // Another application becomes active.
+            if (!wParam)
+                Hide();
+            break;
+        default: break;
     }
     return CExtPopupBaseWnd::WindowProc(message, wParam, lParam);
 }
@@ -617,7 +608,7 @@ LRESULT CExtPopupMenuTipWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
 void CExtPopupMenuTipWnd::OnAnimationFinished()
 {
     CExtPopupBaseWnd::OnAnimationFinished();
-    if (m_nShape < __ETS_RECTANGLE || m_nShape > __ETS_INV_RECTANGLE_NO_ICON)
+    if (m_nShape < ETS_RECTANGLE || m_nShape > ETS_INV_RECTANGLE_NO_ICON)
         return;
     if (!m_wndShadow.IsAvailable() || m_wndShadow.GetSafeHwnd() != NULL || m_hWnd == NULL)
         return;
@@ -660,7 +651,7 @@ void CExtPopupMenuTipWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         dc.FillRgn(&rgn, &brFill);
         dc.FrameRgn(&rgn, &brFace, 3, 3);
         dc.FrameRgn(&rgn, &brDark, 1, 1);
-        const int yShift = (m_nPlaceFlags2 & __FLIP_V) != 0 ? m_nPointerHeight : 0;
+        const int yShift = (m_nPlaceFlags2 & FLIP_V) != 0 ? m_nPointerHeight : 0;
         CRect rcText(m_nBalloonMarginX, m_nBalloonMarginY + yShift, rcClient.right - m_nBalloonMarginX,
                      rcClient.bottom);
         if (bIcon) {
@@ -678,8 +669,8 @@ void CExtPopupMenuTipWnd::PaintContent(CDC& dcTarget, bool bBuffered)
             const RECT rcNone = {0, 0, 0, 0};
             m_shadow.Paint(pPM, dc, rc, rcNone, rcNone, (UINT)nShadow, 70, 95, true, true);
         }
-        const bool bHighlighted = m_nShadowSize > 0 || (m_wndShadow.GetSafeHwnd() != NULL
-                                                        && (m_wndShadow.GetStyle() & WS_VISIBLE) != 0);
+        const bool bHighlighted =
+            m_nShadowSize > 0 || (m_wndShadow.GetSafeHwnd() != NULL && (m_wndShadow.GetStyle() & WS_VISIBLE) != 0);
         if (!pPM->PaintTipBkgnd(dc, rc, this, bHighlighted ? 1 : 0)) {
             CBrush brFill, brFrame;
             brFill.CreateSolidBrush(::GetSysColor(COLOR_INFOBK));

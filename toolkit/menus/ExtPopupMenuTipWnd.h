@@ -17,27 +17,41 @@ public:
     // Shapes (m_nShape).
     enum e_tip_style_t
     {
-        __ETS_NONE = 0,
-        __ETS_BALLOON = 1,                  // balloon with icon
-        __ETS_BALLOON_NO_ICON = 2,
-        __ETS_RECTANGLE = 3,                // rectangle at the cursor with icon
-        __ETS_RECTANGLE_NO_ICON = 4,
-        __ETS_INV_RECTANGLE = 5,            // rectangle above the owner rectangle with icon
-        __ETS_INV_RECTANGLE_NO_ICON = 6,
+        ETS_NONE = 0,
+        ETS_BALLOON = 1, // balloon with icon
+        ETS_BALLOON_NO_ICON = 2,
+        ETS_RECTANGLE = 3, // rectangle at the cursor with icon
+        ETS_RECTANGLE_NO_ICON = 4,
+        ETS_INV_RECTANGLE = 5, // rectangle above the owner rectangle with icon
+        ETS_INV_RECTANGLE_NO_ICON = 6,
     };
     enum e_timer_t
     {
-        ID_TIMER_WATCH_CURSOR = 671,        // hides the tip when the cursor leaves the owner rectangle
-        ID_TIMER_WATCH_BUTTONS = 673,       // hides the tip when a mouse button is pressed
+        ID_TIMER_WATCH_CURSOR = 671,  // hides the tip when the cursor leaves the owner rectangle
+        ID_TIMER_WATCH_BUTTONS = 673, // hides the tip when a mouse button is pressed
         WATCH_PERIOD = 200,
     };
     // m_nTipFlags
-    enum { __TIP_KEEP_OUTSIDE = 0x01 };
+    enum
+    {
+        TIP_KEEP_OUTSIDE = 0x01
+    };
     // m_nPlaceFlags2
-    enum { __FLIP_H = 0x01, __FLIP_V = 0x02 };
+    enum
+    {
+        FLIP_H = 0x01,
+        FLIP_V = 0x02
+    };
     // m_nLayerFlags
-    enum { __LAYER_SHOW_AT_ONCE = 0x01, __LAYER_ALWAYS_ALPHA = 0x02 };
-    enum { FIXED_CENTER_UNSET = -32767 };
+    enum
+    {
+        LAYER_SHOW_AT_ONCE = 0x01,
+        LAYER_ALWAYS_ALPHA = 0x02
+    };
+    enum
+    {
+        FIXED_CENTER_UNSET = -32767
+    };
 
     CExtPopupMenuTipWnd();
     virtual ~CExtPopupMenuTipWnd();
@@ -56,7 +70,9 @@ public:
     // ---- end ----
 
     bool ShowForWindow(CWnd* pWndOwner, const RECT& rcOwner, bool bShowAtOnce = false)
-        { return Show(pWndOwner, rcOwner, bShowAtOnce, NULL); }
+    {
+        return Show(pWndOwner, rcOwner, bShowAtOnce, NULL);
+    }
     // Sets the icon shown by shapes 1, 3 and 5 (null: no icon).
     void SetIcon(HICON hIcon);
 
@@ -67,9 +83,11 @@ public:
     virtual void PaintContent(CDC& dc, bool bBuffered) override;
     virtual void OnAnimationFinished() override;
 
-    bool IsBalloon() const { return m_nShape == __ETS_BALLOON || m_nShape == __ETS_BALLOON_NO_ICON; }
+    bool IsBalloon() const { return m_nShape == ETS_BALLOON || m_nShape == ETS_BALLOON_NO_ICON; }
     bool IsShapeWithIcon() const
-        { return m_nShape == __ETS_BALLOON || m_nShape == __ETS_RECTANGLE || m_nShape == __ETS_INV_RECTANGLE; }
+    {
+        return m_nShape == ETS_BALLOON || m_nShape == ETS_RECTANGLE || m_nShape == ETS_INV_RECTANGLE;
+    }
 
     // Height of the visible image of the arrow cursor (0 when it cannot be read).
     static int GetArrowCursorHeight();

@@ -41,7 +41,7 @@ void ShowCommandStatusText(HWND hWnd, UINT nCmdID)
 bool IsFrameInHelpMode(HWND hWnd)
 {
     return CExtPopupMenuWnd::g_pfnIsFrameInHelpMode != NULL
-        && CExtPopupMenuWnd::g_pfnIsFrameInHelpMode(CWnd::FromHandle(hWnd));
+           && CExtPopupMenuWnd::g_pfnIsFrameInHelpMode(CWnd::FromHandle(hWnd));
 }
 
 } // namespace
@@ -61,13 +61,11 @@ CExtPopupMenuSite::~CExtPopupMenuSite()
     SetupHooks(false);
     DestroyTipWnd();
     POSITION pos = m_mapClosingMenus.GetStartPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CExtPopupMenuWnd* pMenu = NULL;
         bool b = false;
         m_mapClosingMenus.GetNextAssoc(pos, pMenu, b);
-        if (pMenu != NULL)
-        {
+        if (pMenu != NULL) {
             pMenu->m_dwTrackFlags |= CExtPopupMenuWnd::TPMX_CANCELLED;
             delete pMenu;
         }
@@ -85,8 +83,7 @@ void CExtPopupMenuSite::SetInstance(CExtPopupMenuWnd* pMenu)
 
 void CExtPopupMenuSite::SetupHooks(bool bSet)
 {
-    if (bSet)
-    {
+    if (bSet) {
         if (m_hMouseHook == NULL)
             m_hMouseHook = ::SetWindowsHookEx(WH_MOUSE, MouseHookProc, NULL, ::GetCurrentThreadId());
         if (m_hKeyboardHook == NULL)
@@ -144,12 +141,10 @@ void CExtPopupMenuSite::Done()
     m_pResultCmdID = NULL;
     SetupHooks(false);
     CExtPopupMenuWnd* pTop = m_pTopMenu;
-    if (pTop != NULL && !pTop->IsFadeOutAllowed())
-    {
+    if (pTop != NULL && !pTop->IsFadeOutAllowed()) {
         HWND hWndReceiver = pTop->m_hWndCmdReceiver;
         pTop->BuildItems(NULL, true);
-        if (pTop->GetSafeHwnd() != NULL)
-        {
+        if (pTop->GetSafeHwnd() != NULL) {
             if (hWndReceiver != NULL && ::IsWindow(hWndReceiver))
                 ShowCommandStatusText(hWndReceiver, AFX_IDS_IDLEMESSAGE);
             pTop->CExtPopupBaseWnd::DestroyWindow();
@@ -177,101 +172,104 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
     MOUSEHOOKSTRUCT* pMHS = (MOUSEHOOKSTRUCT*)lParam;
     UINT message = (UINT)wParam;
     POINT pt = pMHS->pt;
-    switch (message)
-    {
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
-    case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDBLCLK:
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
-    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
-    case WM_NCLBUTTONUP: case WM_NCRBUTTONUP: case WM_NCMBUTTONUP:
-    {
-        HWND hWndAt = ::WindowFromPoint(pt);
-        UINT nHT = hWndAt != NULL ? (UINT)::SendMessage(hWndAt, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) : HTNOWHERE;
-        bool bMenuWindow = false;
-        for (CExtPopupMenuWnd* p = pInput; p != NULL; p = p->m_pWndParentMenu)
-            if (p->GetSafeHwnd() == hWndAt)
-                bMenuWindow = true;
-        if (hWndAt != NULL && !bMenuWindow && (nHT == HTCAPTION || nHT == HTSYSMENU) && message != WM_NCLBUTTONUP
-            && !CExtPmBridge::IsCompositionEnabled()
-            && (message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN || message == WM_LBUTTONDOWN
-                || message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDBLCLK))
-        {
-            pInput->m_dwTrackFlags |= CExtPopupMenuWnd::TPMX_CANCELLED;
-            NotifyBarsBeforeTracking();
-            CExtPopupMenuWnd::CancelMenuTracking();
+    switch (message) {
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDBLCLK:
+        case WM_NCMBUTTONDBLCLK:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCRBUTTONUP:
+        case WM_NCMBUTTONUP: {
+            HWND hWndAt = ::WindowFromPoint(pt);
+            UINT nHT =
+                hWndAt != NULL ? (UINT)::SendMessage(hWndAt, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) : HTNOWHERE;
+            bool bMenuWindow = false;
+            for (CExtPopupMenuWnd* p = pInput; p != NULL; p = p->m_pWndParentMenu)
+                if (p->GetSafeHwnd() == hWndAt)
+                    bMenuWindow = true;
+            if (hWndAt != NULL && !bMenuWindow && (nHT == HTCAPTION || nHT == HTSYSMENU) && message != WM_NCLBUTTONUP
+                && !CExtPmBridge::IsCompositionEnabled()
+                && (message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN || message == WM_LBUTTONDOWN
+                    || message == WM_RBUTTONDOWN || message == WM_NCLBUTTONDBLCLK)) {
+                pInput->m_dwTrackFlags |= CExtPopupMenuWnd::TPMX_CANCELLED;
+                NotifyBarsBeforeTracking();
+                CExtPopupMenuWnd::CancelMenuTracking();
+                return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
+            }
+            POINT ptClient = pt;
+            ::ScreenToClient(pInput->GetSafeHwnd(), &ptClient);
+            bool bPassOn = false;
+            HWND hWndInput = pInput->GetSafeHwnd();
+            bool bHandled = pInput->OnMouseClick(message, ptClient.x, ptClient.y, &bPassOn);
+            if (bHandled) {
+                if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) && nHT == HTSYSMENU
+                    && ::IsWindow(hWndInput) && (pInput->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_PASS_BUSY_CLICKS) != 0
+                    && !bMenuWindow)
+                    return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
+                return 1;
+            }
+            if (bPassOn)
+                return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
+            if (site.IsEmpty() || !::IsWindow(hWndInput))
+                return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
+            for (CExtPopupMenuWnd* p = site.GetInputMenu() != NULL ? site.GetInputMenu() : pInput; p != NULL;
+                 p = p->m_pWndParentMenu) {
+                if (p->GetSafeHwnd() == NULL)
+                    continue;
+                CRect rc;
+                p->GetWindowRect(&rc);
+                if (rc.PtInRect(pt) || hWndAt == p->GetSafeHwnd() || ::IsChild(p->GetSafeHwnd(), hWndAt))
+                    return 1;
+            }
+            CExtPopupMenuWnd* pTop = site.GetTopMenu();
+            if (pTop != NULL) {
+                pTop->MarkChainFinishing();
+                pTop->CloseMenuLevel(false);
+            }
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+                return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
+            if (CExtPopupMenuWnd::g_bEatClicksOutside)
+                return 1;
             return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
         }
-        POINT ptClient = pt;
-        ::ScreenToClient(pInput->GetSafeHwnd(), &ptClient);
-        bool bPassOn = false;
-        HWND hWndInput = pInput->GetSafeHwnd();
-        bool bHandled = pInput->OnMouseClick(message, ptClient.x, ptClient.y, &bPassOn);
-        if (bHandled)
-        {
-            if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) && nHT == HTSYSMENU
-                && ::IsWindow(hWndInput) && (pInput->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_PASS_BUSY_CLICKS) != 0
-                && !bMenuWindow)
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE: {
+            POINT ptClient = pt;
+            ::ScreenToClient(pInput->GetSafeHwnd(), &ptClient);
+            bool bPassOn = false;
+            if (pInput->OnMouseMove(WM_MOUSEMOVE, ptClient.x, ptClient.y, &bPassOn)) {
+                HWND hWndAt = ::WindowFromPoint(pt);
+                if (hWndAt != NULL && ::GetWindowThreadProcessId(hWndAt, NULL) == ::GetCurrentThreadId()) {
+                    UINT nHT = (UINT)::SendMessage(hWndAt, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+                    bool bClientLike = nHT == HTNOWHERE || nHT == HTCLIENT || nHT == HTMINBUTTON || nHT == HTMAXBUTTON
+                                       || nHT == HTCLOSE || nHT == HTHELP;
+                    ::SendMessage(
+                        hWndAt, WM_SETCURSOR, (WPARAM)hWndAt,
+                        MAKELPARAM(bClientLike ? HTCLIENT : nHT, bClientLike ? WM_MOUSEMOVE : WM_NCMOUSEMOVE));
+                }
+                return 1;
+            }
+            return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
+        }
+        case WM_MOUSEWHEEL: {
+            bool bPassOn = false;
+            pInput->OnMouseWheel(message, 0, 0, &bPassOn);
+            if (bPassOn)
                 return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
             return 1;
         }
-        if (bPassOn)
-            return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
-        if (site.IsEmpty() || !::IsWindow(hWndInput))
-            return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
-        for (CExtPopupMenuWnd* p = site.GetInputMenu() != NULL ? site.GetInputMenu() : pInput; p != NULL;
-             p = p->m_pWndParentMenu)
-        {
-            if (p->GetSafeHwnd() == NULL)
-                continue;
-            CRect rc;
-            p->GetWindowRect(&rc);
-            if (rc.PtInRect(pt) || hWndAt == p->GetSafeHwnd() || ::IsChild(p->GetSafeHwnd(), hWndAt))
-                return 1;
-        }
-        CExtPopupMenuWnd* pTop = site.GetTopMenu();
-        if (pTop != NULL)
-        {
-            pTop->MarkChainFinishing();
-            pTop->CloseMenuLevel(false);
-        }
-        if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
-            return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
-        if (CExtPopupMenuWnd::g_bEatClicksOutside)
-            return 1;
-        return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
-    }
-    case WM_MOUSEMOVE:
-    case WM_NCMOUSEMOVE:
-    {
-        POINT ptClient = pt;
-        ::ScreenToClient(pInput->GetSafeHwnd(), &ptClient);
-        bool bPassOn = false;
-        if (pInput->OnMouseMove(WM_MOUSEMOVE, ptClient.x, ptClient.y, &bPassOn))
-        {
-            HWND hWndAt = ::WindowFromPoint(pt);
-            if (hWndAt != NULL && ::GetWindowThreadProcessId(hWndAt, NULL) == ::GetCurrentThreadId())
-            {
-                UINT nHT = (UINT)::SendMessage(hWndAt, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
-                bool bClientLike = nHT == HTNOWHERE || nHT == HTCLIENT || nHT == HTMINBUTTON || nHT == HTMAXBUTTON
-                                   || nHT == HTCLOSE || nHT == HTHELP;
-                ::SendMessage(hWndAt, WM_SETCURSOR, (WPARAM)hWndAt,
-                              MAKELPARAM(bClientLike ? HTCLIENT : nHT, bClientLike ? WM_MOUSEMOVE : WM_NCMOUSEMOVE));
-            }
-            return 1;
-        }
-        return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
-    }
-    case WM_MOUSEWHEEL:
-    {
-        bool bPassOn = false;
-        pInput->OnMouseWheel(message, 0, 0, &bPassOn);
-        if (bPassOn)
-            return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
-        return 1;
-    }
-    default:
-        break;
+        default: break;
     }
     return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
 }
@@ -283,18 +281,15 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
         return ::CallNextHookEx(site.m_hKeyboardHook, nCode, wParam, lParam);
     bool bKeyUp = (lParam & 0x80000000) != 0;
     CExtPopupMenuWnd* pInput = site.IsClosing() ? NULL : site.GetInputMenu();
-    if (pInput != NULL && pInput->GetSafeHwnd() != NULL)
-    {
+    if (pInput != NULL && pInput->GetSafeHwnd() != NULL) {
         if (bKeyUp)
             return 1;
         clock_t msNow = ClockMs();
         HWND hFocus = ::GetFocus();
         bool bInEdit = false;
-        for (HWND h = hFocus != NULL ? ::GetParent(hFocus) : NULL; h != NULL; h = ::GetParent(h))
-        {
+        for (HWND h = hFocus != NULL ? ::GetParent(hFocus) : NULL; h != NULL; h = ::GetParent(h)) {
             CWnd* pWnd = CWnd::FromHandlePermanent(h);
-            if (pWnd != NULL && DYNAMIC_DOWNCAST(CExtPopupMenuWnd, pWnd) != NULL)
-            {
+            if (pWnd != NULL && DYNAMIC_DOWNCAST(CExtPopupMenuWnd, pWnd) != NULL) {
                 bInEdit = true;
                 break;
             }
@@ -309,14 +304,12 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
     }
     if (IsBarMenuTracking())
         return 1;
-    if (bKeyUp)
-    {
+    if (bKeyUp) {
         bool bAltContext = (lParam & 0x20000000) != 0;
         bool bModifier = wParam == VK_MENU || wParam == VK_RMENU || wParam == VK_LMENU || wParam == VK_CONTROL
-                         || wParam == VK_RCONTROL || wParam == VK_LCONTROL || wParam == VK_SHIFT
-                         || wParam == VK_RSHIFT || wParam == VK_LSHIFT;
-        if (bAltContext || bModifier)
-        {
+                         || wParam == VK_RCONTROL || wParam == VK_LCONTROL || wParam == VK_SHIFT || wParam == VK_RSHIFT
+                         || wParam == VK_LSHIFT;
+        if (bAltContext || bModifier) {
             CExtPopupMenuWnd::CancelMenuTracking();
             return ::CallNextHookEx(site.m_hKeyboardHook, nCode, wParam, lParam);
         }
@@ -327,7 +320,10 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
 /////////////////////////////////////////////////////////////////////////////
 // Statics
 
-bool CExtPopupMenuWnd::IsMenuTracking() { return !g_PopupMenuSite.IsEmpty(); }
+bool CExtPopupMenuWnd::IsMenuTracking()
+{
+    return !g_PopupMenuSite.IsEmpty();
+}
 
 bool CExtPopupMenuWnd::IsKeyThrottled()
 {
@@ -349,20 +345,16 @@ void CExtPopupMenuWnd::CancelMenuTracking()
 void CExtPopupMenuWnd::PumpPendingMessages(bool bIdle)
 {
     MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-    {
-        if (!AfxPumpMessage())
-        {
+    while (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
+        if (!AfxPumpMessage()) {
             ::PostQuitMessage(0);
             return;
         }
     }
-    if (bIdle)
-    {
+    if (bIdle) {
         CWinThread* pThread = AfxGetThread();
         if (pThread != NULL)
-            for (LONG n = 0; pThread->OnIdle(n); n++)
-            {
+            for (LONG n = 0; pThread->OnIdle(n); n++) {
             }
     }
 }
@@ -378,13 +370,11 @@ bool CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(HWND hWnd, HWND hWndOther, 
     };
     if (!ok(hWnd) || !ok(hWndOther))
         return false;
-    for (HWND a = hWnd; a != NULL; a = ::GetParent(a))
-    {
+    for (HWND a = hWnd; a != NULL; a = ::GetParent(a)) {
         DWORD dwA = (DWORD)::GetWindowLong(a, GWL_STYLE);
         if ((dwA & WS_POPUP) == 0 && (dwA & WS_VISIBLE) == 0)
             continue;
-        for (HWND b = hWndOther; b != NULL; b = ::GetParent(b))
-        {
+        for (HWND b = hWndOther; b != NULL; b = ::GetParent(b)) {
             DWORD dwB = (DWORD)::GetWindowLong(b, GWL_STYLE);
             if ((dwB & WS_POPUP) == 0 && (dwB & WS_VISIBLE) == 0)
                 continue;
@@ -398,7 +388,10 @@ bool CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(HWND hWnd, HWND hWndOther, 
 /////////////////////////////////////////////////////////////////////////////
 // Input menu
 
-CExtPopupMenuSite& CExtPopupMenuWnd::GetSite() { return g_PopupMenuSite; }
+CExtPopupMenuSite& CExtPopupMenuWnd::GetSite()
+{
+    return g_PopupMenuSite;
+}
 
 void CExtPopupMenuWnd::SetAsInputMenu()
 {
@@ -448,11 +441,17 @@ bool CExtPopupMenuWnd::IsCursorFixed()
     return false;
 }
 
-bool CExtPopupMenuWnd::IsFadeMode() const { return (m_dwTrackFlags & TPMX_FADE_OUT) != 0; }
+bool CExtPopupMenuWnd::IsFadeMode() const
+{
+    return (m_dwTrackFlags & TPMX_FADE_OUT) != 0;
+}
 
 // The close fade needs the layered fade steps, which this build leaves out:
 // menus close at once.
-bool CExtPopupMenuWnd::IsFadeOutAllowed() { return false; }
+bool CExtPopupMenuWnd::IsFadeOutAllowed()
+{
+    return false;
+}
 
 bool CExtPopupMenuWnd::IsPaintedShadow()
 {
@@ -471,14 +470,12 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
                                       PFN_PaintPopupOwnerArea pCbPaint, UINT* pResultCmdID, bool bCookieIsObject)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
-    if (!site.IsEmpty() && site.GetTopMenu() != this)
-    {
+    if (!site.IsEmpty() && site.GetTopMenu() != this) {
         site.GetTopMenu()->m_dwTrackFlags |= TPMX_CANCELLED;
         nFlags |= TPMX_FORCE_NO_ANIMATION;
     }
     POSITION pos = g_listPopupMenus.GetHeadPosition();
-    while (pos != NULL)
-    {
+    while (pos != NULL) {
         CExtPopupMenuWnd* p = g_listPopupMenus.GetNext(pos);
         if (p == this || !p->IsTopMenu() || p->GetSafeHwnd() == NULL
             || (p->m_dwTrackFlags & (TPMX_NO_SITE | TPMX_FADE_OUT)) == 0)
@@ -500,8 +497,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
         CExtPaintManager::PumpPaintMessagesAll(false, false, true);
     if (pResultCmdID != NULL)
         *pResultCmdID = 0;
-    if (m_hWndCmdReceiver != NULL && ::IsWindow(m_hWndCmdReceiver)
-        && IsFrameInHelpMode(m_hWndCmdReceiver))
+    if (m_hWndCmdReceiver != NULL && ::IsWindow(m_hWndCmdReceiver) && IsFrameInHelpMode(m_hWndCmdReceiver))
         nFlags |= TPMX_HELP_MODE;
     if ((nFlags & TPMX_HOSTED) != 0)
         nFlags = (nFlags & ~(DWORD)0x08F0) | 0x2001700;
@@ -509,27 +505,23 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
         nFlags |= TPMX_NO_HIDE_RARELY;
     // A dropped-down combo list of the focus closes.
     HWND hFocus = ::GetFocus();
-    for (HWND h = hFocus; h != NULL; h = (h == hFocus ? ::GetParent(h) : NULL))
-    {
+    for (HWND h = hFocus; h != NULL; h = (h == hFocus ? ::GetParent(h) : NULL)) {
         TCHAR szClass[32] = {0};
         ::GetClassName(h, szClass, 31);
         if (lstrcmpi(szClass, _T("ComboBox")) == 0 && (::GetWindowLong(h, GWL_STYLE) & 0x3) != 0
-            && ::SendMessage(h, CB_GETDROPPEDSTATE, 0, 0) != 0)
-        {
+            && ::SendMessage(h, CB_GETDROPPEDSTATE, 0, 0) != 0) {
             ::SendMessage(h, CB_SHOWDROPDOWN, FALSE, 0);
             break;
         }
     }
-    if (!site.IsEmpty())
-    {
+    if (!site.IsEmpty()) {
         if (site.IsClosing())
             return FALSE;
         if ((m_dwTrackFlags & TPMX_NO_SITE) == 0)
             site.Done();
     }
     HWND hCapture = ::GetCapture();
-    if (hCapture != NULL && CWnd::FromHandlePermanent(hCapture) != NULL)
-    {
+    if (hCapture != NULL && CWnd::FromHandlePermanent(hCapture) != NULL) {
         ::ReleaseCapture();
         ::SendMessage(hCapture, WM_CANCELMODE, 0, 0);
     }
@@ -538,16 +530,14 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
     if (m_hWndCmdReceiver == NULL || !::IsWindow(m_hWndCmdReceiver))
         return FALSE;
     bool bUseSite = (nFlags & (TPMX_HOSTED | TPMX_NO_SITE)) == 0;
-    if (bUseSite)
-    {
+    if (bUseSite) {
         site.SetInstance(this);
         site.SetResultCmdIdPtr(pResultCmdID);
     }
     m_dwTrackFlags = nFlags;
     if ((nFlags & (TPMX_HELP_MODE | TPMX_HOSTED)) == 0)
         UpdateCmdUI();
-    if (!TrackPopupMenuImpl(nFlags, x, y, prcExclude, pCookie, pCbPaint, bCookieIsObject))
-    {
+    if (!TrackPopupMenuImpl(nFlags, x, y, prcExclude, pCookie, pCbPaint, bCookieIsObject)) {
         if (bUseSite && site.GetTopMenu() == this)
             site.Done();
         return FALSE;
@@ -555,8 +545,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
     if ((nFlags & TPMX_DO_MESSAGE_LOOP) == 0)
         return TRUE;
     HWND hWnd = m_hWnd;
-    while (IsMenuTracking() && site.GetTopMenu() == this && ::IsWindow(hWnd))
-    {
+    while (IsMenuTracking() && site.GetTopMenu() == this && ::IsWindow(hWnd)) {
         ::WaitMessage();
         PumpPendingMessages(g_bIdleWhileTracking);
     }
@@ -575,7 +564,7 @@ void CExtPopupMenuWnd::ResetState()
     m_nScrollSpeed = 0;
     m_nScrollAccelCounter = 0;
     m_nExpandHoverTime = 0;
-    m_nMenuFlags &= (__MF_TOP | __MF_EXPANDED);
+    m_nMenuFlags &= (MF_TOP | MF_EXPANDED);
     ::SetRectEmpty(&m_rcScrollUp);
     ::SetRectEmpty(&m_rcScrollDown);
     ::SetRectEmpty(&m_rcExpand);
@@ -583,15 +572,14 @@ void CExtPopupMenuWnd::ResetState()
     ::SetRectEmpty(&m_rcFooterButton1);
     ::SetRectEmpty(&m_rcFooterButton2);
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-        m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::__DF_FOCUSED;
+        m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
 }
 
 // Enabled states, texts and the default of window-system commands from the receiver's window.
 void CExtPopupMenuWnd::UpdateSysCmdItems()
 {
     LPCTSTR lpszProfile = NULL;
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (mi.m_nCmdID < 0xF000 || mi.m_nCmdID > 0xF1EF)
             continue;
@@ -608,44 +596,36 @@ void CExtPopupMenuWnd::UpdateSysCmdItems()
         bool bMax = ::IsZoomed(hWnd) != FALSE || wp.showCmd == SW_SHOWMAXIMIZED;
         HMENU hSys = ::GetSystemMenu(hWnd, FALSE);
         bool bEnable = true, bKnown = true;
-        switch (mi.m_nCmdID)
-        {
-        case SC_SIZE:
-        case SC_MOVE: bEnable = !bMin && !bMax; break;
-        case SC_MINIMIZE: bEnable = (dwStyle & WS_MINIMIZEBOX) != 0 && !bMin; break;
-        case SC_MAXIMIZE: bEnable = (dwStyle & WS_MAXIMIZEBOX) != 0 && !bMax; break;
-        case SC_CLOSE:
-        {
-            UINT nState = hSys != NULL ? ::GetMenuState(hSys, SC_CLOSE, MF_BYCOMMAND) : 0;
-            bEnable = nState == (UINT)-1 || (nState & (MF_GRAYED | MF_DISABLED)) == 0;
-            break;
-        }
-        case SC_RESTORE:
-            bEnable = (dwStyle & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0 && (bMin || bMax);
-            break;
-        case SC_CONTEXTHELP: bEnable = (dwExStyle & WS_EX_CONTEXTHELP) != 0; break;
-        default: bKnown = false; break;
+        switch (mi.m_nCmdID) {
+            case SC_SIZE:
+            case SC_MOVE: bEnable = !bMin && !bMax; break;
+            case SC_MINIMIZE: bEnable = (dwStyle & WS_MINIMIZEBOX) != 0 && !bMin; break;
+            case SC_MAXIMIZE: bEnable = (dwStyle & WS_MAXIMIZEBOX) != 0 && !bMax; break;
+            case SC_CLOSE: {
+                UINT nState = hSys != NULL ? ::GetMenuState(hSys, SC_CLOSE, MF_BYCOMMAND) : 0;
+                bEnable = nState == (UINT)-1 || (nState & (MF_GRAYED | MF_DISABLED)) == 0;
+                break;
+            }
+            case SC_RESTORE: bEnable = (dwStyle & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0 && (bMin || bMax); break;
+            case SC_CONTEXTHELP: bEnable = (dwExStyle & WS_EX_CONTEXTHELP) != 0; break;
+            default: bKnown = false; break;
         }
         if (lpszProfile == NULL)
             lpszProfile = g_CmdManager->GetProfileNameForWindow(hWnd);
         CExtCmdItem* pCmd = NULL;
-        if (!mi.IsSpecific())
-        {
+        if (!mi.IsSpecific()) {
             pCmd = g_CmdManager->GetCommand(lpszProfile, mi.m_nCmdID);
             if (pCmd == NULL)
                 pCmd = g_CmdManager->AllocateCommand(lpszProfile, mi.m_nCmdID);
         }
-        if (bKnown)
-        {
+        if (bKnown) {
             mi.Enable(bEnable);
             if (pCmd != NULL)
                 pCmd->SetEnabled(bEnable);
         }
-        if (hSys != NULL)
-        {
+        if (hSys != NULL) {
             TCHAR sz[256] = {0};
-            if (::GetMenuString(hSys, mi.m_nCmdID, sz, 255, MF_BYCOMMAND) > 0)
-            {
+            if (::GetMenuString(hSys, mi.m_nCmdID, sz, 255, MF_BYCOMMAND) > 0) {
                 CString s(sz);
                 s.Remove(_T('\n'));
                 s.Remove(_T('\r'));
@@ -655,8 +635,7 @@ void CExtPopupMenuWnd::UpdateSysCmdItems()
                 CString sAccel = nTab >= 0 ? s.Mid(nTab + 1) : CString();
                 if (mi.m_nCmdID == SC_CLOSE && (dwStyle & WS_CHILD) != 0 && (dwExStyle & WS_EX_MDICHILD) != 0)
                     sAccel = _T("Ctrl+F4");
-                if (pCmd != NULL)
-                {
+                if (pCmd != NULL) {
                     pCmd->m_sMenuText = sText;
                     pCmd->m_sAccelText = sAccel;
                 }
@@ -687,39 +666,34 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
     m_ptLastMouse = ptCursor;
     m_nOpenFlags = 0;
     if (IsTopMenu() && bCursor
-        && ((::GetAsyncKeyState(VK_LBUTTON) | ::GetAsyncKeyState(VK_RBUTTON) | ::GetAsyncKeyState(VK_MBUTTON))
-            & 0x8000) != 0)
-    {
+        && ((::GetAsyncKeyState(VK_LBUTTON) | ::GetAsyncKeyState(VK_RBUTTON) | ::GetAsyncKeyState(VK_MBUTTON)) & 0x8000)
+               != 0) {
         m_nOpenFlags |= 1;
         m_ptOpenCursor = ptCursor;
     }
     if (GetSafeHwnd() != NULL)
         CExtPopupBaseWnd::DestroyWindow();
     HWND hWndReceiver = m_hWndCmdReceiver;
-    if ((nFlags & TPMX_HOSTED) == 0)
-    {
-        if (site.IsTopOrFree(this) || m_pWndParentMenu == NULL)
-        {
+    if ((nFlags & TPMX_HOSTED) == 0) {
+        if (site.IsTopOrFree(this) || m_pWndParentMenu == NULL) {
             PrepareMenuData pmd = {0, this};
             if (hWndReceiver != NULL && ::IsWindow(hWndReceiver))
                 ::SendMessage(hWndReceiver, g_nMsgPrepareMenu, (WPARAM)&pmd, (LPARAM)this);
-            if ((pmd.m_nResult & PrepareMenuData::__CANCEL) != 0)
+            if ((pmd.m_nResult & PrepareMenuData::CANCEL) != 0)
                 return FALSE;
-            if ((pmd.m_nResult & PrepareMenuData::__ITEMS_CHANGED) != 0)
-            {
+            if ((pmd.m_nResult & PrepareMenuData::ITEMS_CHANGED) != 0) {
                 SyncItems();
                 UpdateCmdUI();
             }
         }
     }
     {
-        PrepareMenuData pmd = {PrepareMenuData::__ONE_LEVEL, this};
+        PrepareMenuData pmd = {PrepareMenuData::ONE_LEVEL, this};
         if (hWndReceiver != NULL && ::IsWindow(hWndReceiver))
             ::SendMessage(hWndReceiver, g_nMsgPrepareOneMenuLevel, (WPARAM)&pmd, (LPARAM)this);
-        if ((pmd.m_nResult & PrepareMenuData::__CANCEL) != 0)
+        if ((pmd.m_nResult & PrepareMenuData::CANCEL) != 0)
             return FALSE;
-        if ((pmd.m_nResult & PrepareMenuData::__ITEMS_CHANGED) != 0)
-        {
+        if ((pmd.m_nResult & PrepareMenuData::ITEMS_CHANGED) != 0) {
             SyncItems();
             UpdateCmdUI();
         }
@@ -734,29 +708,21 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
     // Measured with the current theme.
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
         m_arrItems[i].MeasureItem(GetBridgePaintManager());
-    if (IsTopMenu())
-    {
-        if ((nFlags & TPMX_NO_HIDE_RARELY) == 0 && g_bHideRarelyUsed)
-        {
-            m_nMenuFlags &= ~__MF_EXPANDED;
+    if (IsTopMenu()) {
+        if ((nFlags & TPMX_NO_HIDE_RARELY) == 0 && g_bHideRarelyUsed) {
+            m_nMenuFlags &= ~MF_EXPANDED;
+            SyncItems();
+        } else {
+            m_nMenuFlags |= MF_EXPANDED;
             SyncItems();
         }
-        else
-        {
-            m_nMenuFlags |= __MF_EXPANDED;
-            SyncItems();
-        }
-    }
-    else
-    {
+    } else {
         if (m_pWndParentMenu != NULL && m_pWndParentMenu->IsExpanded())
-            m_nMenuFlags |= __MF_EXPANDED;
+            m_nMenuFlags |= MF_EXPANDED;
         SyncItems();
     }
-    if (x < -32000 || y < -32000)
-    {
-        if ((nFlags & TPMX_FADE_OUT) == 0)
-        {
+    if (x < -32000 || y < -32000) {
+        if ((nFlags & TPMX_FADE_OUT) == 0) {
             if (!bCursor)
                 return FALSE;
             x = ptCursor.x;
@@ -765,24 +731,21 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
     }
     m_ptTrackOrig = POINT{x, y};
     m_nPlaceFlags = 0;
-    if (prcExclude != NULL)
-    {
+    if (prcExclude != NULL) {
         m_rcExclude = *prcExclude;
-        m_nPlaceFlags |= __PLACE_HAS_OWNER_RECT;
+        m_nPlaceFlags |= PLACE_HAS_OWNER_RECT;
         CExtPaintManager* pPM = GetBridgePaintManager();
         if ((nFlags & TPMX_COMBINE_MASK) == TPMX_COMBINE_ANY
             || ((nFlags & TPMX_COMBINE_MASK) == TPMX_COMBINE_DEFAULT && pPM != NULL
                 && pPM->IsMenuCombinedWithExcludeArea(bCookieIsObject ? (CObject*)pCookie : NULL)))
-            m_nPlaceFlags |= __PLACE_COMBINED;
+            m_nPlaceFlags |= PLACE_COMBINED;
         // A right-to-left sub-menu of a drop-down opens to the left.
-        if (IsRightToLeft() && m_pWndParentMenu != NULL)
-        {
+        if (IsRightToLeft() && m_pWndParentMenu != NULL) {
             DWORD dwTopAlign = GetTopMenu()->m_dwTrackFlags & TPMX_ALIGN_MASK;
             if (dwTopAlign == TPMX_BOTTOMALIGN || dwTopAlign == TPMX_TOPALIGN)
                 m_dwTrackFlags = (m_dwTrackFlags & ~(DWORD)TPMX_ALIGN_MASK) | TPMX_LEFTALIGN;
         }
-    }
-    else
+    } else
         ::SetRect(&m_rcExclude, x - 3, y - 3, x + 3, y + 3);
     RecalcPlacementStart();
     HWND hWndOwner = m_pWndParentMenu != NULL && m_pWndParentMenu->GetSafeHwnd() != NULL
@@ -791,8 +754,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
     if (!CreateMenuWindow(hWndOwner))
         return FALSE;
     HWND hWnd = m_hWnd;
-    if ((nFlags & TPMX_SELECT_ANY) != 0)
-    {
+    if ((nFlags & TPMX_SELECT_ANY) != 0) {
         int nFirst = FindNavigationTarget(NAV_CURRENT);
         if (nFirst >= 0)
             ItemFocusSet(nFirst, false, false);
@@ -803,9 +765,8 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
     StartAnimation();
     if (!::IsWindow(hWnd))
         return FALSE;
-    if (IsAnimationFinished())
-    {
-        m_nAnimKind = __AT_CONTENT_DISPLAY;
+    if (IsAnimationFinished()) {
+        m_nAnimKind = AT_CONTENT_DISPLAY;
         m_nAnimSound = 2;
         StartAnimation();
     }
@@ -822,8 +783,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
 void CExtPopupMenuWnd::StartAnimation()
 {
     HWND hWnd = m_hWnd;
-    if (hWnd != NULL && m_nCurIndex >= 0 && (m_dwTrackFlags & TPMX_SELECT_ANY) == 0)
-    {
+    if (hWnd != NULL && m_nCurIndex >= 0 && (m_dwTrackFlags & TPMX_SELECT_ANY) == 0) {
         ItemFocusSet(-1, false, false);
         if (!::IsWindow(hWnd))
             return;
@@ -843,15 +803,12 @@ void CExtPopupMenuWnd::OnAnimationFinished()
         return;
     Invalidate(FALSE);
     SetAsInputMenu();
-    if (IsLayeredShadow())
-    {
-        if ((m_nShadowFlags & 1) != 0 && m_wndShadow.GetSafeHwnd() != NULL)
-        {
+    if (IsLayeredShadow()) {
+        if ((m_nShadowFlags & 1) != 0 && m_wndShadow.GetSafeHwnd() != NULL) {
             m_wndShadow.DestroyWindow();
             m_nShadowFlags &= ~1;
         }
-        if (m_wndShadow.GetSafeHwnd() == NULL)
-        {
+        if (m_wndShadow.GetSafeHwnd() == NULL) {
             CExtPaintManager* pPM = GetBridgePaintManager();
             int nSize = pPM != NULL ? pPM->GetPopupMenuShadowSize() : 4;
             if (nSize > 0)
@@ -867,14 +824,11 @@ void CExtPopupMenuWnd::MarkChainFinishing()
 {
     for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)
         p->m_nChainFlags |= 1;
-    for (CExtPopupMenuWnd* p = this; p != NULL;)
-    {
+    for (CExtPopupMenuWnd* p = this; p != NULL;) {
         CExtPopupMenuWnd* pNext = NULL;
-        for (INT_PTR i = 0; i < p->m_arrItems.GetSize(); i++)
-        {
+        for (INT_PTR i = 0; i < p->m_arrItems.GetSize(); i++) {
             CExtPopupMenuWnd* pSub = p->m_arrItems[i].m_pPopup;
-            if (pSub != NULL && pSub->GetSafeHwnd() != NULL)
-            {
+            if (pSub != NULL && pSub->GetSafeHwnd() != NULL) {
                 pSub->m_nChainFlags |= 1;
                 pNext = pSub;
             }
@@ -908,10 +862,8 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
         pCmd = g_CmdManager->GetCommand(g_CmdManager->GetProfileNameForWindow(hWndReceiver), nCmdID);
     if (hWndDeliver == NULL)
         hWndDeliver = hWndReceiver;
-    if (!bFade)
-    {
-        for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)
-        {
+    if (!bFade) {
+        for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu) {
             if (p->GetSafeHwnd() != NULL)
                 p->ShowWindow(SW_HIDE);
             if (p->m_wndShadow.GetSafeHwnd() != NULL)
@@ -920,30 +872,22 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
     }
     if (m_hWndBarNotify != NULL && ::IsWindow(m_hWndBarNotify))
         ::SendMessage(m_hWndBarNotify, g_nMsgNotifyMenuClosed, nCmdID, (LPARAM)this);
-    if (!bFade)
-    {
+    if (!bFade) {
         if (pTop != NULL && pTop->GetSafeHwnd() != NULL)
             ::PostMessage(pTop->GetSafeHwnd(), WM_CLOSE, 0, 0);
         NotifyBarsBeforeTracking();
     }
-    if (hWndDeliver != NULL && ::IsWindow(hWndDeliver) && !(bHosted && ::IsWindow(hWnd)))
-    {
-        if ((dwFlags & TPMX_NO_WM_COMMAND) == 0)
-        {
-            if (pCmd == NULL)
-            {
+    if (hWndDeliver != NULL && ::IsWindow(hWndDeliver) && !(bHosted && ::IsWindow(hWnd))) {
+        if ((dwFlags & TPMX_NO_WM_COMMAND) == 0) {
+            if (pCmd == NULL) {
                 // Window-system commands go as WM_SYSCOMMAND even without a command item.
-                if (nCmdID >= 0xF000 && nCmdID <= 0xF1EF)
-                {
+                if (nCmdID >= 0xF000 && nCmdID <= 0xF1EF) {
                     POINT ptCursor = {0, 0};
                     ::GetCursorPos(&ptCursor);
                     ::PostMessage(hWndDeliver, WM_SYSCOMMAND, nCmdID, MAKELPARAM(ptCursor.x, ptCursor.y));
-                }
-                else if (nCmdID != 0)
+                } else if (nCmdID != 0)
                     ::PostMessage(hWndDeliver, WM_COMMAND, nCmdID, 0);
-            }
-            else
-            {
+            } else {
                 UINT nId = pCmd->m_nCmdId;
                 LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(hWndReceiver);
                 if (!bFade && site.GetTopMenu() != NULL)
@@ -957,12 +901,10 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
             }
         }
     }
-    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this)
-    {
+    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) {
         if (!bFade && site.GetTopMenu() != NULL)
             site.Done();
-    }
-    else if (!bFade && site.GetTopMenu() != NULL && site.GetTopMenu()->GetSafeHwnd() == NULL)
+    } else if (!bFade && site.GetTopMenu() != NULL && site.GetTopMenu()->GetSafeHwnd() == NULL)
         site.Done();
 }
 
@@ -970,15 +912,13 @@ void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
 {
     ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
     bool bHosted = (m_dwTrackFlags & TPMX_HOSTED) != 0;
-    if (!bHosted)
-    {
+    if (!bHosted) {
         HideItemTip();
         ReleaseInputMenu();
     }
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
-        mi.m_nDisplayFlags &= ~MENUITEMDATA::__DF_FOCUSED;
+        mi.m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
         if (mi.m_pPopup != NULL && mi.m_pPopup->GetSafeHwnd() != NULL)
             mi.m_pPopup->CloseMenuLevel(bKeepWindow);
     }
@@ -986,14 +926,12 @@ void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
     if (bKeepWindow || GetSafeHwnd() == NULL)
         return;
     bool bFade = IsFadeOutAllowed();
-    if (!bFade)
-    {
+    if (!bFade) {
         if (m_wndShadow.GetSafeHwnd() != NULL)
             m_wndShadow.ShowWindow(SW_HIDE);
         ShowWindow(SW_HIDE);
     }
-    if (!bHosted)
-    {
+    if (!bHosted) {
         KillTimer(ID_TIMER_DELAYED_CLOSE);
         KillTimer(ID_TIMER_DELAYED_OPEN);
         KillTimer(ID_TIMER_SCROLL);
@@ -1025,7 +963,7 @@ void CExtPopupMenuWnd::PostNcDestroy()
         ::SendMessage(m_hWndBarNotify, g_nMsgNotifyMenuClosed, 0, (LPARAM)this);
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (!site.IsClosing() && (m_dwTrackFlags & TPMX_NO_SITE) == 0 && site.GetTopMenu() == this)
-        site.Done();   // deletes this menu
+        site.Done(); // deletes this menu
 }
 
 bool CExtPopupMenuWnd::IsPointInWindow(int x, int y)
@@ -1034,7 +972,8 @@ bool CExtPopupMenuWnd::IsPointInWindow(int x, int y)
     return GetSafeHwnd() != NULL && ::WindowFromPoint(pt) == m_hWnd;
 }
 
-void CExtPopupMenuWnd::HideItemTip() {}
+void CExtPopupMenuWnd::HideItemTip()
+{}
 
 void CExtPopupMenuWnd::ShowStatusPrompt(UINT nCmdID)
 {
@@ -1049,73 +988,60 @@ void CExtPopupMenuWnd::ShowStatusPrompt(UINT nCmdID)
 
 LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_EXT_START_TEAROFF:
-        StartTearOff();
-        return 0;
-    case WM_MOUSEACTIVATE:
-        for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)
-            if (p->GetSafeHwnd() != NULL)
-                ::SetWindowPos(p->GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0,
-                               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        return MA_NOACTIVATE;
-    case WM_TIMER:
-        switch (wParam)
-        {
-        case ID_TIMER_DELAYED_CLOSE:
-        case ID_TIMER_DELAYED_OPEN:
-        case ID_TIMER_SCROLL:
-        case ID_TIMER_EXPAND_HOVER:
-        case ID_TIMER_AUTO_EXPAND:
-            OnTimerEvent((UINT)wParam);
-            return 0;
-        default:
-            break;
-        }
-        break;
-    case WM_CANCELMODE:
-    {
-        if ((m_dwTrackFlags & TPMX_HOSTED) != 0)
-            return 0;
-        m_dwTrackFlags |= TPMX_CANCELLED;
-        CExtPopupMenuSite& site = g_PopupMenuSite;
-        HWND hWnd = m_hWnd;
-        if ((m_dwTrackFlags & TPMX_NO_SITE) == 0 && !site.IsClosing() && site.GetTopMenu() == this)
-            site.Done();
-        if (!::IsWindow(hWnd))
-            NotifyBarsBeforeTracking();
-        return 0;
-    }
-    case WM_ACTIVATEAPP:
-        if (wParam == FALSE)
-        {
-            if (!IsWindowVisible())
-            {
-                m_dwTrackFlags &= ~(DWORD)TPMX_HOSTED;
-                m_pWndParentMenu = NULL;
+    switch (message) {
+        case WM_EXT_START_TEAROFF: StartTearOff(); return 0;
+        case WM_MOUSEACTIVATE:
+            for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)
+                if (p->GetSafeHwnd() != NULL)
+                    ::SetWindowPos(p->GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+            return MA_NOACTIVATE;
+        case WM_TIMER:
+            switch (wParam) {
+                case ID_TIMER_DELAYED_CLOSE:
+                case ID_TIMER_DELAYED_OPEN:
+                case ID_TIMER_SCROLL:
+                case ID_TIMER_EXPAND_HOVER:
+                case ID_TIMER_AUTO_EXPAND: OnTimerEvent((UINT)wParam); return 0;
+                default: break;
             }
-            MarkChainFinishing();
-            CloseMenuLevel(false);
-        }
-        return 0;
-    case WM_SETCURSOR:
-        if (IsCursorFixed())
-        {
-            ::SetCursor(::LoadCursor(NULL, IDC_HELP));
-            return 1;
-        }
-        break;
-    case WM_CLOSE:
-        if ((m_dwTrackFlags & TPMX_NO_SITE) == 0 && g_PopupMenuSite.GetTopMenu() == this
-            && !g_PopupMenuSite.IsClosing())
-        {
-            g_PopupMenuSite.Done();
+            break;
+        case WM_CANCELMODE: {
+            if ((m_dwTrackFlags & TPMX_HOSTED) != 0)
+                return 0;
+            m_dwTrackFlags |= TPMX_CANCELLED;
+            CExtPopupMenuSite& site = g_PopupMenuSite;
+            HWND hWnd = m_hWnd;
+            if ((m_dwTrackFlags & TPMX_NO_SITE) == 0 && !site.IsClosing() && site.GetTopMenu() == this)
+                site.Done();
+            if (!::IsWindow(hWnd))
+                NotifyBarsBeforeTracking();
             return 0;
         }
-        break;
-    default:
-        break;
+        case WM_ACTIVATEAPP:
+            if (wParam == FALSE) {
+                if (!IsWindowVisible()) {
+                    m_dwTrackFlags &= ~(DWORD)TPMX_HOSTED;
+                    m_pWndParentMenu = NULL;
+                }
+                MarkChainFinishing();
+                CloseMenuLevel(false);
+            }
+            return 0;
+        case WM_SETCURSOR:
+            if (IsCursorFixed()) {
+                ::SetCursor(::LoadCursor(NULL, IDC_HELP));
+                return 1;
+            }
+            break;
+        case WM_CLOSE:
+            if ((m_dwTrackFlags & TPMX_NO_SITE) == 0 && g_PopupMenuSite.GetTopMenu() == this
+                && !g_PopupMenuSite.IsClosing()) {
+                g_PopupMenuSite.Done();
+                return 0;
+            }
+            break;
+        default: break;
     }
     return CExtPopupBaseWnd::WindowProc(message, wParam, lParam);
 }

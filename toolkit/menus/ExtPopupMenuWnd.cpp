@@ -56,19 +56,16 @@ UINT CExtPopupMenuWnd::g_nMsgNotifyMenuClosed = EXT_REG_MSG("CExtPopupMenuWnd::g
 UINT CExtPopupMenuWnd::g_nMsgPopupDrawItem = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawItem");
 UINT CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawLeftArea");
 UINT CExtPopupMenuWnd::g_nMsgPopupDrawBackground = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPopupDrawBackground");
-UINT CExtPopupMenuWnd::g_nMsgItemCoveringNotification =
-    EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgItemCoveringNotification");
+UINT CExtPopupMenuWnd::g_nMsgItemCoveringNotification = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgItemCoveringNotification");
 UINT CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu");
 UINT CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery =
     EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery");
 UINT CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation =
     EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation");
 UINT CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateKeyboardEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseClickEvent =
-    EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent");
+UINT CExtPopupMenuWnd::g_nMsgTranslateMouseClickEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseClickEvent");
 UINT CExtPopupMenuWnd::g_nMsgTranslateMouseMoveEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseMoveEvent");
-UINT CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent =
-    EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent");
+UINT CExtPopupMenuWnd::g_nMsgTranslateMouseWheelEvent = EXT_REG_MSG("CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent");
 #undef EXT_REG_MSG
 
 namespace {
@@ -116,30 +113,29 @@ CExtCmdIcon& EmptyIcon()
 // MENUITEMDATA
 
 CExtPopupMenuWnd::MENUITEMDATA::MENUITEMDATA(CExtPopupMenuWnd* pOwner)
-    : m_pPopup(NULL), m_nIndex(-100), m_nCmdID(0), m_nWidth(0), m_nHeight(0), m_rcCache0{0, 0, 0, 0},
-      m_rcCache1{0, 0, 0, 0}, m_nLeftAreaWidth(0), m_nMarginLeft(-1), m_nMarginTop(-1), m_nMarginRight(-1),
-      m_nMarginBottom(-1), m_nDisplayFlags(0), m_nStateFlags(__SF_ENABLED), m_nKindFlags(0),
-      m_pCbBeforeCommand(NULL), m_pCbClick(NULL), m_cAccessChar(0), m_hWndCmdReceiver(NULL), m_pInplaceEdit(NULL),
-      m_pInplaceValue(NULL), m_pCbInplaceValidate(NULL), m_pCbInplaceCommit(NULL), m_pCbInplaceKey(NULL),
-      m_lParamInplaceCookie(0), m_nInplaceEditWidth(0), m_nInplaceFlags(0x01), m_pOwner(pOwner)
-{
-}
+    : m_pPopup(NULL), m_nIndex(-100), m_nCmdID(0), m_nWidth(0),
+      m_nHeight(0), m_rcCache0{0, 0, 0, 0}, m_rcCache1{0, 0, 0, 0}, m_nLeftAreaWidth(0), m_nMarginLeft(-1),
+      m_nMarginTop(-1), m_nMarginRight(-1), m_nMarginBottom(-1), m_nDisplayFlags(0), m_nStateFlags(SF_ENABLED),
+      m_nKindFlags(0), m_pCbBeforeCommand(NULL), m_pCbClick(NULL), m_cAccessChar(0), m_hWndCmdReceiver(NULL),
+      m_pInplaceEdit(NULL), m_pInplaceValue(NULL), m_pCbInplaceValidate(NULL), m_pCbInplaceCommit(NULL),
+      m_pCbInplaceKey(NULL), m_lParamInplaceCookie(0), m_nInplaceEditWidth(0), m_nInplaceFlags(0x01), m_pOwner(pOwner)
+{}
 
 bool CExtPopupMenuWnd::MENUITEMDATA::IsEnabled() const
 {
     if (IsSeparator())
         return false;
     if (IsPopup())
-        return (m_nDisplayFlags & __DF_NO_SUBMENU) == 0;
-    return (m_nStateFlags & (__SF_ALWAYS_ENABLED | __SF_ENABLED)) != 0;
+        return (m_nDisplayFlags & DF_NO_SUBMENU) == 0;
+    return (m_nStateFlags & (SF_ALWAYS_ENABLED | SF_ENABLED)) != 0;
 }
 
 bool CExtPopupMenuWnd::MENUITEMDATA::Enable(bool bOn)
 {
     if (IsSeparator())
         return false;
-    bool bWas = (m_nStateFlags & __SF_ENABLED) != 0;
-    m_nStateFlags = (BYTE)(bOn ? (m_nStateFlags | __SF_ENABLED) : (m_nStateFlags & ~__SF_ENABLED));
+    bool bWas = (m_nStateFlags & SF_ENABLED) != 0;
+    m_nStateFlags = (BYTE)(bOn ? (m_nStateFlags | SF_ENABLED) : (m_nStateFlags & ~SF_ENABLED));
     return bWas;
 }
 
@@ -155,12 +151,10 @@ void CExtPopupMenuWnd::MENUITEMDATA::SetTextSplit(LPCTSTR lpszText)
 {
     CString s = lpszText != NULL ? lpszText : _T("");
     int nTab = s.Find(_T('\t'));
-    if (nTab >= 0)
-    {
+    if (nTab >= 0) {
         m_sText = s.Left(nTab);
         m_sAccelText = s.Mid(nTab + 1);
-    }
-    else
+    } else
         m_sText = s;
     UpdateAccessChar();
 }
@@ -169,18 +163,15 @@ void CExtPopupMenuWnd::MENUITEMDATA::UpdateAccessChar()
 {
     m_cAccessChar = 0;
     int nPos = m_sText.Find(_T('&'));
-    if (nPos >= 0)
-    {
-        if (nPos + 1 < m_sText.GetLength())
-        {
+    if (nPos >= 0) {
+        if (nPos + 1 < m_sText.GetLength()) {
             TCHAR sz[2] = {m_sText[nPos + 1], 0};
             ::CharUpper(sz);
             m_cAccessChar = (BYTE)sz[0];
         }
         return;
     }
-    if (g_bAccessCharFromFirst && !m_sText.IsEmpty())
-    {
+    if (g_bAccessCharFromFirst && !m_sText.IsEmpty()) {
         TCHAR sz[2] = {m_sText[0], 0};
         ::CharUpper(sz);
         m_cAccessChar = (BYTE)sz[0];
@@ -194,16 +185,14 @@ CString CExtPopupMenuWnd::MENUITEMDATA::GetTipText() const
     if (!m_sTipText.IsEmpty())
         return m_sTipText;
     CExtCmdItem* pCmd = GetCmdItem();
-    static const UINT s_arrSys[][2] = {{0xF000, 0xEF00}, {0xF010, 0xEF01}, {0xF020, 0xEF02}, {0xF030, 0xEF03},
-                                       {0xF040, 0xEF04}, {0xF050, 0xEF05}, {0xF060, 0xEF06}, {0xF120, 0xEF12},
-                                       {0xF130, 0xEF13}};
-    for (const auto& e : s_arrSys)
-    {
+    static const UINT s_arrSys[][2] = {{0xF000, 0xEF00}, {0xF010, 0xEF01}, {0xF020, 0xEF02},
+                                       {0xF030, 0xEF03}, {0xF040, 0xEF04}, {0xF050, 0xEF05},
+                                       {0xF060, 0xEF06}, {0xF120, 0xEF12}, {0xF130, 0xEF13}};
+    for (const auto& e : s_arrSys) {
         if (e[0] != m_nCmdID)
             continue;
         CString s;
-        if (g_ResourceManager->LoadResourceString(s, e[1]) && !s.IsEmpty())
-        {
+        if (g_ResourceManager->LoadResourceString(s, e[1]) && !s.IsEmpty()) {
             int nLF = s.Find(_T('\n'));
             if (nLF >= 0)
                 s = s.Left(nLF);
@@ -248,8 +237,7 @@ CExtCmdIcon* CExtPopupMenuWnd::MENUITEMDATA::GetIcon()
 
 CExtPopupMenuWnd::CExtPopupMenuCmdUI::CExtPopupMenuCmdUI(HWND hWndCmdReceiver, CExtPopupMenuWnd* pPopup)
     : m_hWndCmdReceiver(hWndCmdReceiver), m_pPopup(pPopup), m_pItem(NULL)
-{
-}
+{}
 
 void CExtPopupMenuWnd::CExtPopupMenuCmdUI::Enable(BOOL bOn)
 {
@@ -258,7 +246,7 @@ void CExtPopupMenuWnd::CExtPopupMenuCmdUI::Enable(BOOL bOn)
         return;
     if (m_pItem->IsPopup())
         return;
-    bool b = bOn || (m_pItem->m_nStateFlags & MENUITEMDATA::__SF_ALWAYS_ENABLED) != 0;
+    bool b = bOn || (m_pItem->m_nStateFlags & MENUITEMDATA::SF_ALWAYS_ENABLED) != 0;
     m_pItem->Enable(b);
 }
 
@@ -267,8 +255,8 @@ void CExtPopupMenuWnd::CExtPopupMenuCmdUI::SetCheck(int nCheck)
     if (m_pItem == NULL || m_pItem->IsPopup() || m_pItem->IsSeparator())
         return;
     BYTE& f = m_pItem->m_nStateFlags;
-    f = (BYTE)(nCheck != 0 ? (f | MENUITEMDATA::__SF_CHECKED) : (f & ~MENUITEMDATA::__SF_CHECKED));
-    f = (BYTE)(nCheck > 1 ? (f | MENUITEMDATA::__SF_INDETERMINATE) : (f & ~MENUITEMDATA::__SF_INDETERMINATE));
+    f = (BYTE)(nCheck != 0 ? (f | MENUITEMDATA::SF_CHECKED) : (f & ~MENUITEMDATA::SF_CHECKED));
+    f = (BYTE)(nCheck > 1 ? (f | MENUITEMDATA::SF_INDETERMINATE) : (f & ~MENUITEMDATA::SF_INDETERMINATE));
 }
 
 void CExtPopupMenuWnd::CExtPopupMenuCmdUI::SetRadio(BOOL bOn)
@@ -276,7 +264,7 @@ void CExtPopupMenuWnd::CExtPopupMenuCmdUI::SetRadio(BOOL bOn)
     if (m_pItem == NULL || m_pItem->IsPopup() || m_pItem->IsSeparator())
         return;
     BYTE& f = m_pItem->m_nStateFlags;
-    f = (BYTE)(bOn ? (f | MENUITEMDATA::__SF_RADIO) : (f & ~MENUITEMDATA::__SF_RADIO));
+    f = (BYTE)(bOn ? (f | MENUITEMDATA::SF_RADIO) : (f & ~MENUITEMDATA::SF_RADIO));
 }
 
 void CExtPopupMenuWnd::CExtPopupMenuCmdUI::SetText(LPCTSTR lpszText)
@@ -286,8 +274,7 @@ void CExtPopupMenuWnd::CExtPopupMenuCmdUI::SetText(LPCTSTR lpszText)
     m_pItem->SetText(lpszText);
     int nLeft = m_pItem->m_nLeftAreaWidth;
     m_pItem->MeasureItem(m_pPopup != NULL ? m_pPopup->GetBridgePaintManager() : NULL);
-    if (m_pItem->m_nLeftAreaWidth < nLeft)
-    {
+    if (m_pItem->m_nLeftAreaWidth < nLeft) {
         m_pItem->m_nWidth += nLeft - m_pItem->m_nLeftAreaWidth;
         m_pItem->m_nLeftAreaWidth = nLeft;
     }
@@ -301,10 +288,11 @@ CExtPopupMenuWnd::CExtPopupMenuWnd()
       m_nMenuFlags(0), m_nExpandHoverTime(0), m_dwTrackFlags(0), m_hWndCmdReceiver(NULL), m_nScrollPos(0),
       m_pWndParentMenu(NULL), m_rcScrollUp{0, 0, 0, 0}, m_rcScrollDown{0, 0, 0, 0}, m_rcExpand{0, 0, 0, 0},
       m_rcTearOff{0, 0, 0, 0}, m_rcFooterButton1{0, 0, 0, 0}, m_rcFooterButton2{0, 0, 0, 0}, m_nScrollSpeed(0),
-      m_nLeftAreaExtra(0), m_nOpenFlags(0), m_ptOpenCursor{-32767, -32767}, m_hWndBarNotify(NULL), m_nChainFlags(0),
-      m_rcMenuArea{0, 0, 0, 0}, m_nShadowFlags(0), m_sizeCaption{0, 0}, m_nResizeFlags(0), m_sizeMin{10, 10},
-      m_sizeMax{32767, 32767}, m_nFadeFlags(0), m_nFadeStep(0), m_nFadeSteps(g_nFadeOutSteps),
-      m_nFadePeriod(g_nFadeOutPeriod), m_bOpenedWithButton(false), m_bTopMenuAnimOnce(false)
+      m_nLeftAreaExtra(0), m_nOpenFlags(0), m_ptOpenCursor{-32767, -32767}, m_hWndBarNotify(NULL),
+      m_nChainFlags(0), m_rcMenuArea{0, 0, 0, 0}, m_nShadowFlags(0), m_sizeCaption{0, 0},
+      m_nResizeFlags(0), m_sizeMin{10, 10}, m_sizeMax{32767, 32767}, m_nFadeFlags(0), m_nFadeStep(0),
+      m_nFadeSteps(g_nFadeOutSteps), m_nFadePeriod(g_nFadeOutPeriod), m_bOpenedWithButton(false),
+      m_bTopMenuAnimOnce(false)
 {
     g_listPopupMenus.AddTail(this);
 }
@@ -330,8 +318,7 @@ CExtPopupMenuWnd::~CExtPopupMenuWnd()
 // Destroys every sub-menu and removes all records.
 void CExtPopupMenuWnd::EmptyAll()
 {
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         CExtPopupMenuWnd* pSub = m_arrItems[i].m_pPopup;
         if (pSub == NULL)
             continue;
@@ -362,7 +349,10 @@ DWORD CExtPopupMenuWnd::GetTrackFlags() const
     return dw;
 }
 
-HWND CExtPopupMenuWnd::GetCmdReceiverHWND() { return m_hWndCmdReceiver; }
+HWND CExtPopupMenuWnd::GetCmdReceiverHWND()
+{
+    return m_hWndCmdReceiver;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // Building
@@ -387,14 +377,12 @@ bool CExtPopupMenuWnd::UpdateFromMenu(HWND hWndCmdReceiver, CMenu* pMenu, bool b
     if (hWndCmdReceiver != NULL)
         m_hWndCmdReceiver = hWndCmdReceiver;
     HMENU hMenu = pMenu->GetSafeHmenu();
-    if (bPopOver)
-    {
+    if (bPopOver) {
         hMenu = ::GetSubMenu(hMenu, 0);
         if (hMenu == NULL)
             return false;
     }
-    if (!bNoRefToCmdMngr)
-    {
+    if (!bNoRefToCmdMngr) {
         if (!g_CmdManager->UpdateFromMenu(ProfileOf(m_hWndCmdReceiver), hMenu, false, true, true))
             return false;
     }
@@ -410,22 +398,18 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
     EmptyAll();
     if (pMenu == NULL || pMenu->GetSafeHmenu() == NULL)
         return true;
-    if (bTopLevel)
-    {
-        m_nMenuFlags |= __MF_TOP;
+    if (bTopLevel) {
+        m_nMenuFlags |= MF_TOP;
         m_pWndParentMenu = NULL;
-    }
-    else
-        m_nMenuFlags &= ~__MF_TOP;
+    } else
+        m_nMenuFlags &= ~MF_TOP;
     HMENU hMenu = pMenu->GetSafeHmenu();
     int nCount = ::GetMenuItemCount(hMenu);
     int nMruPos = -1;
     LPCTSTR lpszProfile = ProfileOf(m_hWndCmdReceiver);
-    for (int nPos = 0; nPos < nCount; nPos++)
-    {
+    for (int nPos = 0; nPos < nCount; nPos++) {
         UINT nId = ::GetMenuItemID(hMenu, nPos);
-        if (nId >= 0xE110 && nId <= 0xE11F)
-        {
+        if (nId >= 0xE110 && nId <= 0xE11F) {
             if (nMruPos < 0)
                 nMruPos = (int)m_arrItems.GetSize();
             continue;
@@ -434,7 +418,7 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
         MENUITEMINFO mii;
         memset(&mii, 0, sizeof(mii));
         mii.cbSize = sizeof(mii);
-        mii.fMask = 0x3F;   // state, id, sub-menu, check marks, type, data
+        mii.fMask = 0x3F; // state, id, sub-menu, check marks, type, data
         mii.dwTypeData = szText;
         mii.cch = 1024;
         if (!::GetMenuItemInfo(hMenu, (UINT)nPos, TRUE, &mii))
@@ -442,13 +426,11 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
         MENUITEMDATA mi(this);
         mi.m_hWndCmdReceiver = m_hWndCmdReceiver;
         HMENU hSub = NULL;
-        if ((mii.fType & MFT_SEPARATOR) == 0)
-        {
+        if ((mii.fType & MFT_SEPARATOR) == 0) {
             if ((mii.fState & MFS_DEFAULT) != 0)
-                mi.m_nDisplayFlags |= MENUITEMDATA::__DF_DEFAULT;
+                mi.m_nDisplayFlags |= MENUITEMDATA::DF_DEFAULT;
             CString sMenuText = ((mii.fType & (MFT_BITMAP | MFT_OWNERDRAW)) == 0) ? CString(szText) : CString();
-            if (mii.hSubMenu != NULL)
-            {
+            if (mii.hSubMenu != NULL) {
                 hSub = mii.hSubMenu;
                 mi.m_nCmdID = (UINT)-1;
                 mi.m_pPopup = InstantiatePopupMenu(m_hWndCmdReceiver, RUNTIME_CLASS(CExtPopupMenuWnd), this);
@@ -456,26 +438,20 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
                     continue;
                 mi.m_pPopup->m_hWndCmdReceiver = m_hWndCmdReceiver;
                 mi.SetTextSplit(sMenuText);
-            }
-            else if ((int)mii.wID > 0)
-            {
+            } else if ((int)mii.wID > 0) {
                 mi.m_nCmdID = mii.wID;
-                if (bNoRefToCmdMngr)
-                {
-                    mi.m_nKindFlags |= MENUITEMDATA::__KF_SPECIFIC;
+                if (bNoRefToCmdMngr) {
+                    mi.m_nKindFlags |= MENUITEMDATA::KF_SPECIFIC;
                     mi.Enable((mii.fState & (MFS_GRAYED | MFS_DISABLED)) == 0);
                     if ((mii.fState & MFS_CHECKED) != 0)
-                        mi.m_nStateFlags |= MENUITEMDATA::__SF_CHECKED;
+                        mi.m_nStateFlags |= MENUITEMDATA::SF_CHECKED;
                     if ((mii.fType & MFT_RADIOCHECK) != 0 && (mii.fState & MFS_CHECKED) != 0)
-                        mi.m_nStateFlags = (BYTE)((mi.m_nStateFlags & ~MENUITEMDATA::__SF_CHECKED)
-                                                  | MENUITEMDATA::__SF_RADIO);
+                        mi.m_nStateFlags =
+                            (BYTE)((mi.m_nStateFlags & ~MENUITEMDATA::SF_CHECKED) | MENUITEMDATA::SF_RADIO);
                     mi.SetTextSplit(sMenuText);
-                }
-                else
-                {
+                } else {
                     CExtCmdItem* pCmd = g_CmdManager->GetCommand(lpszProfile, mi.m_nCmdID);
-                    if (pCmd != NULL)
-                    {
+                    if (pCmd != NULL) {
                         CString sText = pCmd->m_sMenuText;
                         if (sText.IsEmpty())
                             sText = pCmd->m_sToolbarText;
@@ -491,8 +467,7 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
         }
         if (mi.IsSeparator() && m_arrItems.GetSize() > 0 && m_arrItems[m_arrItems.GetSize() - 1].IsSeparator())
             continue;
-        if (mi.m_pPopup != NULL)
-        {
+        if (mi.m_pPopup != NULL) {
             CMenu menuSub;
             menuSub.Attach(hSub);
             mi.m_pPopup->BuildItems(&menuSub, false, bNoRefToCmdMngr);
@@ -505,20 +480,17 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
     }
     // Recent files.
     CWinApp* pApp = AfxGetApp();
-    if (nMruPos >= 0 && !bNoRefToCmdMngr && pApp != NULL && pApp->m_pRecentFileList != NULL)
-    {
+    if (nMruPos >= 0 && !bNoRefToCmdMngr && pApp != NULL && pApp->m_pRecentFileList != NULL) {
         CRecentFileList* pList = pApp->m_pRecentFileList;
         TCHAR szDir[MAX_PATH + 1] = {0};
         ::GetCurrentDirectory(MAX_PATH, szDir);
         int nDir = lstrlen(szDir);
-        if (nDir > 0 && szDir[nDir - 1] != _T('\\'))
-        {
+        if (nDir > 0 && szDir[nDir - 1] != _T('\\')) {
             szDir[nDir++] = _T('\\');
             szDir[nDir] = 0;
         }
         int nInserted = 0;
-        for (int n = 1; n <= pList->GetSize(); n++)
-        {
+        for (int n = 1; n <= pList->GetSize(); n++) {
             CString sName, sPath = (*pList)[n - 1];
             pList->GetDisplayName(sName, n - 1, szDir, nDir, TRUE);
             if (sName.IsEmpty() || sPath.IsEmpty())
@@ -550,17 +522,15 @@ bool CExtPopupMenuWnd::BuildItems(CMenu* pMenu, bool bTopLevel, bool bNoRefToCmd
 }
 
 CExtPopupMenuWnd* CExtPopupMenuWnd::InstantiatePopupMenu(HWND hWnd, CRuntimeClass* pDefaultClass,
-                                                          CExtPopupMenuWnd* pOwner, LPVOID pCookie)
+                                                         CExtPopupMenuWnd* pOwner, LPVOID pCookie)
 {
-    for (HWND h = hWnd; h != NULL && ::IsWindow(h);)
-    {
+    for (HWND h = hWnd; h != NULL && ::IsWindow(h);) {
         InstantiateRequest req = {pDefaultClass, pOwner, pCookie, NULL};
         ::SendMessage(h, g_nMsgInstantiatePopupMenu, (WPARAM)&req, 0);
         if (req.m_pResult != NULL)
             return req.m_pResult;
         DWORD dwStyle = (DWORD)::GetWindowLong(h, GWL_STYLE);
-        if ((dwStyle & WS_CHILD) != 0)
-        {
+        if ((dwStyle & WS_CHILD) != 0) {
             h = ::GetParent(h);
             continue;
         }
@@ -585,18 +555,16 @@ bool CExtPopupMenuWnd::CreatePopupMenu(HWND hWndCmdReceiver)
     m_nCurIndex = -1;
     if (m_pWndParentMenu != NULL)
         return false;
-    m_nMenuFlags |= __MF_TOP;
+    m_nMenuFlags |= MF_TOP;
     m_hWndCmdReceiver = hWndCmdReceiver;
     return true;
 }
 
 void CExtPopupMenuWnd::SetCmdReceiverForItems(HWND hWndCmdReceiver, bool bOnlyThisLevel)
 {
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
-        if (mi.IsPopup())
-        {
+        if (mi.IsPopup()) {
             if (!bOnlyThisLevel && mi.m_pPopup != NULL)
                 mi.m_pPopup->SetCmdReceiverForItems(hWndCmdReceiver, false);
             continue;
@@ -611,18 +579,14 @@ HMENU CExtPopupMenuWnd::ExportToHMENU(bool bRecursive)
     HMENU hMenu = ::CreatePopupMenu();
     if (hMenu == NULL)
         return NULL;
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (mi.IsSeparator())
             ::AppendMenu(hMenu, MF_SEPARATOR, 0, NULL);
-        else if (mi.IsPopup())
-        {
+        else if (mi.IsPopup()) {
             HMENU hSub = (bRecursive && mi.m_pPopup != NULL) ? mi.m_pPopup->ExportToHMENU(true) : ::CreatePopupMenu();
             ::AppendMenu(hMenu, MF_POPUP | MF_STRING, (UINT_PTR)hSub, mi.m_sText);
-        }
-        else
-        {
+        } else {
             CString s = mi.m_sText;
             if (!mi.m_sAccelText.IsEmpty())
                 s += _T("\t") + mi.m_sAccelText;
@@ -635,7 +599,10 @@ HMENU CExtPopupMenuWnd::ExportToHMENU(bool bRecursive)
 /////////////////////////////////////////////////////////////////////////////
 // Item access
 
-int CExtPopupMenuWnd::ItemGetCount() const { return (int)m_arrItems.GetSize(); }
+int CExtPopupMenuWnd::ItemGetCount() const
+{
+    return (int)m_arrItems.GetSize();
+}
 
 CExtPopupMenuWnd::MENUITEMDATA& CExtPopupMenuWnd::ItemGetInfo(int nPos)
 {
@@ -653,7 +620,10 @@ const CExtPopupMenuWnd::MENUITEMDATA& CExtPopupMenuWnd::ItemGetInfo(int nPos) co
 
 #define EXT_BAD_INDEX(n) ((n) < 0 || (n) >= ItemGetCount())
 
-UINT CExtPopupMenuWnd::ItemGetCmdID(int nPos) const { return EXT_BAD_INDEX(nPos) ? 0 : m_arrItems[nPos].m_nCmdID; }
+UINT CExtPopupMenuWnd::ItemGetCmdID(int nPos) const
+{
+    return EXT_BAD_INDEX(nPos) ? 0 : m_arrItems[nPos].m_nCmdID;
+}
 
 CExtCmdIcon& CExtPopupMenuWnd::ItemGetIcon(int nPos)
 {
@@ -722,21 +692,23 @@ CExtPopupMenuWnd* CExtPopupMenuWnd::ItemGetPopup(int nPos)
     return (EXT_BAD_INDEX(nPos) || !m_arrItems[nPos].IsPopup()) ? NULL : m_arrItems[nPos].m_pPopup;
 }
 
-bool CExtPopupMenuWnd::ItemIsDisplayed(int nPos) const { return ItemGetInfo(nPos).IsDisplayed(); }
+bool CExtPopupMenuWnd::ItemIsDisplayed(int nPos) const
+{
+    return ItemGetInfo(nPos).IsDisplayed();
+}
 
 void CExtPopupMenuWnd::ItemSetAlwaysDisplayed(int nPos, bool bOn)
 {
     if (EXT_BAD_INDEX(nPos))
         return;
     BYTE& f = m_arrItems[nPos].m_nDisplayFlags;
-    f = (BYTE)(bOn ? (f | MENUITEMDATA::__DF_ALWAYS) : (f & ~MENUITEMDATA::__DF_ALWAYS));
+    f = (BYTE)(bOn ? (f | MENUITEMDATA::DF_ALWAYS) : (f & ~MENUITEMDATA::DF_ALWAYS));
     SyncItems();
 }
 
 bool CExtPopupMenuWnd::ItemRemove(int nPos)
 {
-    if (nPos == -1)
-    {
+    if (nPos == -1) {
         BuildItems(NULL, IsTopMenu());
         SyncItems();
         return true;
@@ -745,8 +717,7 @@ bool CExtPopupMenuWnd::ItemRemove(int nPos)
         return false;
     CExtPopupMenuWnd* pSub = m_arrItems[nPos].m_pPopup;
     m_arrItems[nPos].m_pPopup = NULL;
-    if (pSub != NULL)
-    {
+    if (pSub != NULL) {
         pSub->CloseMenuLevel(false);
         pSub->EmptyAll();
         if (pSub->GetSafeHwnd() != NULL)
@@ -764,8 +735,7 @@ int CExtPopupMenuWnd::ItemRemoveAllSeparators()
 {
     int n = 0;
     for (INT_PTR i = m_arrItems.GetSize() - 1; i >= 0; i--)
-        if (m_arrItems[i].IsSeparator())
-        {
+        if (m_arrItems[i].IsSeparator()) {
             m_arrItems.RemoveAt(i);
             n++;
         }
@@ -775,18 +745,21 @@ int CExtPopupMenuWnd::ItemRemoveAllSeparators()
 }
 
 namespace {
-void SetBit(BYTE& f, BYTE bit, bool bOn) { f = (BYTE)(bOn ? (f | bit) : (f & ~bit)); }
+void SetBit(BYTE& f, BYTE bit, bool bOn)
+{
+    f = (BYTE)(bOn ? (f | bit) : (f & ~bit));
+}
 } // namespace
 
 bool CExtPopupMenuWnd::ItemGetColumnBreak(int nPos) const
 {
-    return !EXT_BAD_INDEX(nPos) && (m_arrItems[nPos].m_nDisplayFlags & MENUITEMDATA::__DF_COLUMN_BREAK) != 0;
+    return !EXT_BAD_INDEX(nPos) && (m_arrItems[nPos].m_nDisplayFlags & MENUITEMDATA::DF_COLUMN_BREAK) != 0;
 }
 
 void CExtPopupMenuWnd::ItemSetColumnBreak(int nPos, bool bOn)
 {
     if (!EXT_BAD_INDEX(nPos))
-        SetBit(m_arrItems[nPos].m_nDisplayFlags, MENUITEMDATA::__DF_COLUMN_BREAK, bOn);
+        SetBit(m_arrItems[nPos].m_nDisplayFlags, MENUITEMDATA::DF_COLUMN_BREAK, bOn);
 }
 
 bool CExtPopupMenuWnd::ItemGetNoLeftArea(int nPos) const
@@ -798,11 +771,14 @@ void CExtPopupMenuWnd::ItemSetNoLeftArea(int nPos, bool bOn)
 {
     if (EXT_BAD_INDEX(nPos) || ItemGetNoLeftArea(nPos) == bOn)
         return;
-    SetBit(m_arrItems[nPos].m_nDisplayFlags, MENUITEMDATA::__DF_NO_LEFT_AREA, bOn);
+    SetBit(m_arrItems[nPos].m_nDisplayFlags, MENUITEMDATA::DF_NO_LEFT_AREA, bOn);
     m_arrItems[nPos].MeasureItem(GetBridgePaintManager());
 }
 
-bool CExtPopupMenuWnd::ItemIsEnabled(int nPos) const { return !EXT_BAD_INDEX(nPos) && m_arrItems[nPos].IsEnabled(); }
+bool CExtPopupMenuWnd::ItemIsEnabled(int nPos) const
+{
+    return !EXT_BAD_INDEX(nPos) && m_arrItems[nPos].IsEnabled();
+}
 
 void CExtPopupMenuWnd::ItemEnable(int nPos, bool bOn)
 {
@@ -810,40 +786,43 @@ void CExtPopupMenuWnd::ItemEnable(int nPos, bool bOn)
         m_arrItems[nPos].Enable(bOn);
 }
 
-bool CExtPopupMenuWnd::ItemIsDefault(int nPos) const { return !EXT_BAD_INDEX(nPos) && m_arrItems[nPos].IsDefault(); }
+bool CExtPopupMenuWnd::ItemIsDefault(int nPos) const
+{
+    return !EXT_BAD_INDEX(nPos) && m_arrItems[nPos].IsDefault();
+}
 
 void CExtPopupMenuWnd::ItemSetDefault(int nPos, bool bOn)
 {
     if (EXT_BAD_INDEX(nPos) || ItemIsDefault(nPos) == bOn)
         return;
-    SetBit(m_arrItems[nPos].m_nDisplayFlags, MENUITEMDATA::__DF_DEFAULT, bOn);
+    SetBit(m_arrItems[nPos].m_nDisplayFlags, MENUITEMDATA::DF_DEFAULT, bOn);
     m_arrItems[nPos].MeasureItem(GetBridgePaintManager());
     SyncItems();
 }
 
 bool CExtPopupMenuWnd::ItemIsEnterDefault(int nPos) const
 {
-    return !EXT_BAD_INDEX(nPos) && (m_arrItems[nPos].m_nKindFlags & MENUITEMDATA::__KF_ENTER_DEFAULT) != 0;
+    return !EXT_BAD_INDEX(nPos) && (m_arrItems[nPos].m_nKindFlags & MENUITEMDATA::KF_ENTER_DEFAULT) != 0;
 }
 
 void CExtPopupMenuWnd::ItemSetEnterDefault(int nPos, bool bOn)
 {
     if (EXT_BAD_INDEX(nPos))
         return;
-    SetBit(m_arrItems[nPos].m_nKindFlags, MENUITEMDATA::__KF_ENTER_DEFAULT, bOn);
+    SetBit(m_arrItems[nPos].m_nKindFlags, MENUITEMDATA::KF_ENTER_DEFAULT, bOn);
     if (bOn)
         ItemSetDefault(nPos, true);
 }
 
 bool CExtPopupMenuWnd::ItemGetAppearanceBit(int nPos) const
 {
-    return !EXT_BAD_INDEX(nPos) && (m_arrItems[nPos].m_nStateFlags & MENUITEMDATA::__SF_APPEARANCE_4) != 0;
+    return !EXT_BAD_INDEX(nPos) && (m_arrItems[nPos].m_nStateFlags & MENUITEMDATA::SF_APPEARANCE_4) != 0;
 }
 
 void CExtPopupMenuWnd::ItemSetAppearanceBit(int nPos, bool bOn)
 {
     if (!EXT_BAD_INDEX(nPos))
-        SetBit(m_arrItems[nPos].m_nStateFlags, MENUITEMDATA::__SF_APPEARANCE_4, bOn);
+        SetBit(m_arrItems[nPos].m_nStateFlags, MENUITEMDATA::SF_APPEARANCE_4, bOn);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -905,15 +884,12 @@ bool CExtPopupMenuWnd::ItemInsert(UINT nCmdID, int nPos, LPCTSTR lpszText, const
         return false;
     MENUITEMDATA mi(this);
     mi.m_hWndCmdReceiver = hWndCmdReceiver != NULL ? hWndCmdReceiver : m_hWndCmdReceiver;
-    if (nCmdID == (UINT)-1)
-    {
+    if (nCmdID == (UINT)-1) {
         if (!ItemAttachNewPopup(mi, lpszText))
             return false;
         if (pIcon != NULL && !pIcon->IsEmpty())
             mi.m_icon = *pIcon;
-    }
-    else if (nCmdID != 0)
-    {
+    } else if (nCmdID != 0) {
         CExtCmdItem* pCmd = CommandOf(mi.m_hWndCmdReceiver, nCmdID);
         if (pCmd == NULL)
             return false;
@@ -934,34 +910,30 @@ bool CExtPopupMenuWnd::ItemInsertSpecific(UINT nCmdID, int nPos, LPCTSTR lpszTex
         return false;
     MENUITEMDATA mi(this);
     mi.m_hWndCmdReceiver = hWndCmdReceiver != NULL ? hWndCmdReceiver : m_hWndCmdReceiver;
-    mi.m_nKindFlags |= MENUITEMDATA::__KF_SPECIFIC;
-    mi.m_nDisplayFlags |= MENUITEMDATA::__DF_DISPLAYED;
+    mi.m_nKindFlags |= MENUITEMDATA::KF_SPECIFIC;
+    mi.m_nDisplayFlags |= MENUITEMDATA::DF_DISPLAYED;
     mi.m_nIndex = nPos;
-    if (nCmdID == (UINT)-1)
-    {
+    if (nCmdID == (UINT)-1) {
         if (!ItemAttachNewPopup(mi, lpszText))
             return false;
-    }
-    else if (nCmdID != 0)
-    {
+    } else if (nCmdID != 0) {
         mi.m_nCmdID = nCmdID;
         mi.m_sText = lpszText != NULL ? lpszText : _T("");
         mi.m_sAccelText = lpszAccelText != NULL ? lpszAccelText : _T("");
         mi.UpdateAccessChar();
         if (nCheck == 1)
-            mi.m_nStateFlags |= MENUITEMDATA::__SF_CHECKED;
+            mi.m_nStateFlags |= MENUITEMDATA::SF_CHECKED;
         else if (nCheck == 2)
-            mi.m_nStateFlags |= MENUITEMDATA::__SF_CHECKED | MENUITEMDATA::__SF_INDETERMINATE;
+            mi.m_nStateFlags |= MENUITEMDATA::SF_CHECKED | MENUITEMDATA::SF_INDETERMINATE;
         else if (nCheck == 3)
-            mi.m_nStateFlags |= MENUITEMDATA::__SF_RADIO;
+            mi.m_nStateFlags |= MENUITEMDATA::SF_RADIO;
     }
     if (nCmdID != 0 && pIcon != NULL && !pIcon->IsEmpty())
         mi.m_icon = *pIcon;
     return ItemInsertMeasured(nPos, mi);
 }
 
-bool CExtPopupMenuWnd::ItemInsertPopup(CExtPopupMenuWnd* pPopup, int nPos, LPCTSTR lpszText,
-                                       const CExtCmdIcon* pIcon)
+bool CExtPopupMenuWnd::ItemInsertPopup(CExtPopupMenuWnd* pPopup, int nPos, LPCTSTR lpszText, const CExtCmdIcon* pIcon)
 {
     if (pPopup == NULL || !ItemInsertPos(nPos))
         return false;
@@ -969,19 +941,18 @@ bool CExtPopupMenuWnd::ItemInsertPopup(CExtPopupMenuWnd* pPopup, int nPos, LPCTS
     mi.m_hWndCmdReceiver = m_hWndCmdReceiver;
     mi.m_nCmdID = (UINT)-1;
     mi.m_pPopup = pPopup;
-    pPopup->m_nMenuFlags &= ~__MF_TOP;
+    pPopup->m_nMenuFlags &= ~MF_TOP;
     pPopup->m_hWndCmdReceiver = m_hWndCmdReceiver;
     pPopup->m_pWndParentMenu = this;
     mi.SetTextSplit(lpszText);
     if (pIcon != NULL && !pIcon->IsEmpty())
         mi.m_icon = *pIcon;
-    mi.m_nDisplayFlags |= MENUITEMDATA::__DF_DISPLAYED;
+    mi.m_nDisplayFlags |= MENUITEMDATA::DF_DISPLAYED;
     mi.m_nIndex = nPos;
     return ItemInsertMeasured(nPos, mi);
 }
 
-bool CExtPopupMenuWnd::ItemInsertWithIcon(UINT nCmdID, int nPos, LPCTSTR lpszText, HICON hIcon,
-                                          HWND hWndCmdReceiver)
+bool CExtPopupMenuWnd::ItemInsertWithIcon(UINT nCmdID, int nPos, LPCTSTR lpszText, HICON hIcon, HWND hWndCmdReceiver)
 {
     CExtCmdIcon icon;
     if (hIcon != NULL)
@@ -1028,8 +999,7 @@ int CExtPopupMenuWnd::ItemFindByText(LPCTSTR lpszText, int nStartAfter) const
     if (lpszText == NULL || *lpszText == 0)
         return -1;
     int nCount = ItemGetCount();
-    for (int k = 1; k <= nCount; k++)
-    {
+    for (int k = 1; k <= nCount; k++) {
         int i = (nStartAfter + k) % nCount;
         if (i < 0)
             i += nCount;
@@ -1043,8 +1013,7 @@ int CExtPopupMenuWnd::ItemFindByText(LPCTSTR lpszText, int nStartAfter) const
 
 bool CExtPopupMenuWnd::IsAllItemsHidden() const
 {
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         const MENUITEMDATA& mi = m_arrItems[i];
         if (mi.IsDisplayed())
             return false;
@@ -1059,8 +1028,7 @@ bool CExtPopupMenuWnd::IsAllItemsHidden() const
 
 void CExtPopupMenuWnd::SyncItems()
 {
-    if (IsPaletteMode())
-    {
+    if (IsPaletteMode()) {
         SyncItemsPalette();
         return;
     }
@@ -1068,11 +1036,9 @@ void CExtPopupMenuWnd::SyncItems()
     int nLeft = pPM != NULL ? pPM->ScaleByDpi(22, 0) : 22;
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
         nLeft = max(nLeft, m_arrItems[i].m_nLeftAreaWidth);
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
-        if (!mi.IsNoLeftArea() && mi.m_nLeftAreaWidth < nLeft)
-        {
+        if (!mi.IsNoLeftArea() && mi.m_nLeftAreaWidth < nLeft) {
             if (!mi.IsSeparator())
                 mi.m_nWidth += nLeft - mi.m_nLeftAreaWidth;
             mi.m_nLeftAreaWidth = nLeft;
@@ -1080,56 +1046,46 @@ void CExtPopupMenuWnd::SyncItems()
         ::SetRectEmpty(&mi.m_rcCache0);
         ::SetRectEmpty(&mi.m_rcCache1);
     }
-    m_nMenuFlags &= ~__MF_HIDDEN_ITEMS;
+    m_nMenuFlags &= ~MF_HIDDEN_ITEMS;
     m_nContentHeight = 0;
     int nWidest = 0;
     bool bShowAll = IsExpanded() || (m_dwTrackFlags & TPMX_NO_HIDE_RARELY) != 0;
     bool bAnyDisplayed = false;
     int nLastDisplayed = -1;
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         mi.m_nIndex = (int)i;
         bool bDisplay = true;
-        if (bShowAll)
-        {
+        if (bShowAll) {
             if (mi.IsPopup() && mi.m_pPopup != NULL)
                 mi.m_pPopup->SyncItems();
-        }
-        else if (mi.IsPopup())
-        {
+        } else if (mi.IsPopup()) {
             if (mi.m_pPopup != NULL)
                 mi.m_pPopup->SyncItems();
             if (!mi.IsSpecific())
                 bDisplay = mi.m_pPopup == NULL || !mi.m_pPopup->IsAllItemsHidden();
-        }
-        else if (!mi.IsSeparator())
-        {
+        } else if (!mi.IsSeparator()) {
             CExtCmdItem* pCmd = mi.IsSpecific() ? NULL : CommandOf(mi.m_hWndCmdReceiver, mi.m_nCmdID);
             if (pCmd != NULL && mi.m_pCbClick == NULL && pCmd->IsRarelyUsed())
                 bDisplay = false;
         }
         if (mi.IsSeparator())
             bDisplay = bAnyDisplayed && nLastDisplayed >= 0 && !m_arrItems[nLastDisplayed].IsSeparator();
-        SetBit(mi.m_nDisplayFlags, MENUITEMDATA::__DF_DISPLAYED, bDisplay);
-        if (mi.IsDisplayed())
-        {
+        SetBit(mi.m_nDisplayFlags, MENUITEMDATA::DF_DISPLAYED, bDisplay);
+        if (mi.IsDisplayed()) {
             bAnyDisplayed = true;
             nLastDisplayed = (int)i;
             m_nContentHeight += mi.GetFullHeight();
             nWidest = max(nWidest, mi.GetFullWidth());
-        }
-        else
-            m_nMenuFlags |= __MF_HIDDEN_ITEMS;
+        } else
+            m_nMenuFlags |= MF_HIDDEN_ITEMS;
     }
     if (nLastDisplayed >= 0 && m_arrItems[nLastDisplayed].IsSeparator()
-        && (m_arrItems[nLastDisplayed].m_nDisplayFlags & MENUITEMDATA::__DF_ALWAYS) == 0)
-    {
-        m_arrItems[nLastDisplayed].m_nDisplayFlags &= ~MENUITEMDATA::__DF_DISPLAYED;
+        && (m_arrItems[nLastDisplayed].m_nDisplayFlags & MENUITEMDATA::DF_ALWAYS) == 0) {
+        m_arrItems[nLastDisplayed].m_nDisplayFlags &= ~MENUITEMDATA::DF_DISPLAYED;
         m_nContentHeight -= m_arrItems[nLastDisplayed].GetFullHeight();
     }
-    if (GetSafeHwnd() != NULL && (m_dwTrackFlags & TPMX_RESIZABLE) != 0)
-    {
+    if (GetSafeHwnd() != NULL && (m_dwTrackFlags & TPMX_RESIZABLE) != 0) {
         CRect rcClient;
         GetClientRect(&rcClient);
         RECT rcB = GetMenuBorders();
@@ -1140,15 +1096,14 @@ void CExtPopupMenuWnd::SyncItems()
 
 void CExtPopupMenuWnd::SyncItemsPalette()
 {
-    m_nMenuFlags &= ~__MF_HIDDEN_ITEMS;
+    m_nMenuFlags &= ~MF_HIDDEN_ITEMS;
     CExtPaintManager* pPM = GetBridgePaintManager();
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
-        mi.m_nDisplayFlags |= MENUITEMDATA::__DF_NO_LEFT_AREA | MENUITEMDATA::__DF_DISPLAYED;
+        mi.m_nDisplayFlags |= MENUITEMDATA::DF_NO_LEFT_AREA | MENUITEMDATA::DF_DISPLAYED;
         mi.m_nIndex = (int)i;
         if (mi.m_sText.IsEmpty())
-            mi.m_nKindFlags |= MENUITEMDATA::__KF_EMPTY_TEXT;
+            mi.m_nKindFlags |= MENUITEMDATA::KF_EMPTY_TEXT;
         if (mi.m_nLeftAreaWidth < 0)
             mi.m_nLeftAreaWidth = 0;
         mi.MeasureItem(pPM);
@@ -1159,11 +1114,9 @@ void CExtPopupMenuWnd::SyncItemsPalette()
     }
     int nSepHeight = pPM != NULL ? pPM->GetMenuSeparatorHeight() : 6;
     int nWidest = 0, nRow = 0, nRowHeight = 0, nHeight = 0;
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
-        if (mi.IsSeparator())
-        {
+        if (mi.IsSeparator()) {
             nHeight += nRowHeight + nSepHeight + 3;
             nWidest = max(nWidest, nRow);
             nRow = nRowHeight = 0;
@@ -1171,8 +1124,7 @@ void CExtPopupMenuWnd::SyncItemsPalette()
         }
         nRow += mi.GetFullWidth() + 2 + (mi.IsEditItem() ? (i == 0 ? 3 : 6) : 0);
         nRowHeight = max(nRowHeight, mi.GetFullHeight());
-        if (ItemIsRowEnd((int)i))
-        {
+        if (ItemIsRowEnd((int)i)) {
             nHeight += nRowHeight;
             nWidest = max(nWidest, nRow);
             nRow = nRowHeight = 0;
@@ -1195,7 +1147,7 @@ bool CExtPopupMenuWnd::ItemIsRowEnd(int nPos) const
         return false;
     if (nPos + 1 < ItemGetCount() && m_arrItems[nPos + 1].IsSeparator())
         return true;
-    return (m_arrItems[nPos].m_nDisplayFlags & MENUITEMDATA::__DF_COLUMN_BREAK) != 0;
+    return (m_arrItems[nPos].m_nDisplayFlags & MENUITEMDATA::DF_COLUMN_BREAK) != 0;
 }
 
 void CExtPopupMenuWnd::AdjustPaletteColumnBreaks(bool bAuto, int nFirst, int nLast)
@@ -1208,7 +1160,7 @@ void CExtPopupMenuWnd::AdjustPaletteColumnBreaks(bool bAuto, int nFirst, int nLa
     if (nFirst >= nLast)
         return;
     for (int i = nFirst; i <= nLast; i++)
-        m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::__DF_COLUMN_BREAK;
+        m_arrItems[i].m_nDisplayFlags &= ~MENUITEMDATA::DF_COLUMN_BREAK;
     if (!bAuto)
         return;
     int nTotal = 0;
@@ -1219,20 +1171,17 @@ void CExtPopupMenuWnd::AdjustPaletteColumnBreaks(bool bAuto, int nFirst, int nLa
         return;
     int nLimit = max(::MulDiv(nTotal, 25, 100), 150);
     int w = 0;
-    for (int i = nFirst; i <= nLast; i++)
-    {
-        if (m_arrItems[i].IsSeparator())
-        {
+    for (int i = nFirst; i <= nLast; i++) {
+        if (m_arrItems[i].IsSeparator()) {
             w = 0;
             continue;
         }
         int x = m_arrItems[i].m_nWidth + 6;
         if (w < nLimit)
             w += x;
-        else
-        {
+        else {
             if (i > nFirst)
-                m_arrItems[i - 1].m_nDisplayFlags |= MENUITEMDATA::__DF_COLUMN_BREAK;
+                m_arrItems[i - 1].m_nDisplayFlags |= MENUITEMDATA::DF_COLUMN_BREAK;
             w = x;
         }
     }
@@ -1251,34 +1200,29 @@ void CExtPopupMenuWnd::UpdateCmdUI()
     bool bSync = false;
     CExtPopupMenuCmdUI cmdUI(m_hWndCmdReceiver, this);
     cmdUI.m_nIndexMax = (UINT)m_arrItems.GetSize();
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
         MENUITEMDATA& mi = m_arrItems[i];
         if (mi.IsSeparator() || mi.IsSpecific())
             continue;
-        if (mi.IsPopup())
-        {
+        if (mi.IsPopup()) {
             if (mi.m_pPopup != NULL)
                 mi.m_pPopup->UpdateCmdUI();
             continue;
         }
-        if (mi.m_pCbClick != NULL)
-        {
+        if (mi.m_pCbClick != NULL) {
             bSync = true;
             continue;
         }
         if (CExtCmdManager::IsSystemCommandId(mi.m_nCmdID))
             continue;
         CExtCmdItem* pCmd = CommandOf(mi.m_hWndCmdReceiver, mi.m_nCmdID);
-        if (pCmd != NULL)
-        {
+        if (pCmd != NULL) {
             if (!pCmd->m_sAccelText.IsEmpty())
                 mi.m_sAccelText = pCmd->m_sAccelText;
             mi.UpdateAccessChar();
             int nLeft = mi.m_nLeftAreaWidth;
             mi.MeasureItem(pPM);
-            if (mi.m_nLeftAreaWidth < nLeft)
-            {
+            if (mi.m_nLeftAreaWidth < nLeft) {
                 mi.m_nWidth += nLeft - mi.m_nLeftAreaWidth;
                 mi.m_nLeftAreaWidth = nLeft;
             }
@@ -1318,16 +1262,14 @@ bool CExtPopupMenuWnd::UpdateMdiWindowsMenu(CWnd* pFrame)
     if (hActive != NULL && ::IsZoomed(hActive) && !::IsWindowVisible(hActive))
         hActive = NULL;
     int n = 0;
-    for (UINT nId = 0xFF00;; nId++)
-    {
+    for (UINT nId = 0xFF00;; nId++) {
         HWND hChild = ::GetDlgItem(hClient, (int)nId);
         if (hChild == NULL)
             break;
         if (!::IsWindowVisible(hChild))
             continue;
         n++;
-        if (n == 10)
-        {
+        if (n == 10) {
             if (!ItemInsert(0, -1))
                 return false;
             CExtCmdItem* pCmd = CommandOrNew(lpszProfile, 0xFF09);
@@ -1356,8 +1298,7 @@ bool CExtPopupMenuWnd::UpdateMdiWindowsMenu(CWnd* pFrame)
         if (!ItemInsert(nId, -1))
             return false;
         MENUITEMDATA& mi = m_arrItems[ItemGetCount() - 1];
-        SetBit(mi.m_nStateFlags, g_bMdiListCheckMark ? MENUITEMDATA::__SF_CHECKED : MENUITEMDATA::__SF_RADIO,
-               bActive);
+        SetBit(mi.m_nStateFlags, g_bMdiListCheckMark ? MENUITEMDATA::SF_CHECKED : MENUITEMDATA::SF_RADIO, bActive);
     }
     SyncItems();
     return true;

@@ -36,8 +36,12 @@ public:
     enum e_track_flags_t : DWORD
     {
         TPMX_ALIGN_MASK = 0x0000000F,
-        TPMX_RIGHTALIGN = 1, TPMX_CENTERALIGN = 2, TPMX_LEFTALIGN = 3,
-        TPMX_BOTTOMALIGN = 4, TPMX_VCENTERALIGN = 5, TPMX_TOPALIGN = 6,
+        TPMX_RIGHTALIGN = 1,
+        TPMX_CENTERALIGN = 2,
+        TPMX_LEFTALIGN = 3,
+        TPMX_BOTTOMALIGN = 4,
+        TPMX_VCENTERALIGN = 5,
+        TPMX_TOPALIGN = 6,
         TPMX_COMBINE_ANY = 0x00000010,
         TPMX_COMBINE_DEFAULT = 0x00000020,
         TPMX_COMBINE_MASK = 0x00000030,
@@ -69,38 +73,78 @@ public:
     // m_nMenuFlags
     enum : BYTE
     {
-        __MF_TOP = 0x01, __MF_SCROLLING = 0x02, __MF_HIDDEN_ITEMS = 0x04, __MF_EXPANDED = 0x08,
-        __MF_COVERED = 0x10, __MF_DELAYED_CLOSE = 0x20,
+        MF_TOP = 0x01,
+        MF_SCROLLING = 0x02,
+        MF_HIDDEN_ITEMS = 0x04,
+        MF_EXPANDED = 0x08,
+        MF_COVERED = 0x10,
+        MF_DELAYED_CLOSE = 0x20,
     };
     // Service-area codes of HitTest and GetItemRect.
     enum : int
     {
-        IDX_NOTHING = -1, IDX_SCROLL_UP = -2, IDX_SCROLL_DOWN = -3, IDX_EXPAND = -4, IDX_TEAROFF = -5,
-        IDX_FOOTER1 = -6, IDX_FOOTER2 = -7,
+        IDX_NOTHING = -1,
+        IDX_SCROLL_UP = -2,
+        IDX_SCROLL_DOWN = -3,
+        IDX_EXPAND = -4,
+        IDX_TEAROFF = -5,
+        IDX_FOOTER1 = -6,
+        IDX_FOOTER2 = -7,
     };
     // Navigation codes of FindNavigationTarget.
     enum : int
     {
-        NAV_FIRST_OR_EXPAND = -100, NAV_CURRENT = -101, NAV_NEXT = -102, NAV_PREV = -103,
-        NAV_PALETTE_DOWN = -104, NAV_PALETTE_UP = -105, NAV_PAGE_UP = -106, NAV_PAGE_DOWN = -107,
+        NAV_FIRST_OR_EXPAND = -100,
+        NAV_CURRENT = -101,
+        NAV_NEXT = -102,
+        NAV_PREV = -103,
+        NAV_PALETTE_DOWN = -104,
+        NAV_PALETTE_UP = -105,
+        NAV_PAGE_UP = -106,
+        NAV_PAGE_DOWN = -107,
     };
     // Timers.
     enum : UINT
     {
-        ID_TIMER_DELAYED_CLOSE = 664, ID_TIMER_DELAYED_OPEN = 667, ID_TIMER_SCROLL = 668,
-        ID_TIMER_EXPAND_HOVER = 670, ID_TIMER_FADE_OUT = 674, ID_TIMER_AUTO_EXPAND = 675,
+        ID_TIMER_DELAYED_CLOSE = 664,
+        ID_TIMER_DELAYED_OPEN = 667,
+        ID_TIMER_SCROLL = 668,
+        ID_TIMER_EXPAND_HOVER = 670,
+        ID_TIMER_FADE_OUT = 674,
+        ID_TIMER_AUTO_EXPAND = 675,
     };
 
     // One item.
     struct MENUITEMDATA
     {
-        enum : BYTE { __DF_FOCUSED = 0x01, __DF_DISPLAYED = 0x02, __DF_ALWAYS = 0x04, __DF_NO_LEFT_AREA = 0x10,
-                      __DF_COLUMN_BREAK = 0x20, __DF_DEFAULT = 0x40, __DF_NO_SUBMENU = 0x80 };
-        enum : BYTE { __SF_ALWAYS_ENABLED = 0x01, __SF_APPEARANCE_2 = 0x02, __SF_APPEARANCE_4 = 0x04,
-                      __SF_APPEARANCE_8 = 0x08, __SF_CHECKED = 0x10, __SF_RADIO = 0x20, __SF_ENABLED = 0x40,
-                      __SF_INDETERMINATE = 0x80 };
-        enum : BYTE { __KF_CHECK_AREA = 0x01, __KF_SPECIFIC = 0x02, __KF_EMPTY_TEXT = 0x04,
-                      __KF_ENTER_DEFAULT = 0x08 };
+        enum : BYTE
+        {
+            DF_FOCUSED = 0x01,
+            DF_DISPLAYED = 0x02,
+            DF_ALWAYS = 0x04,
+            DF_NO_LEFT_AREA = 0x10,
+            DF_COLUMN_BREAK = 0x20,
+            DF_DEFAULT = 0x40,
+            DF_NO_SUBMENU = 0x80
+        };
+        enum : BYTE
+        {
+            SF_ALWAYS_ENABLED = 0x01,
+            SF_APPEARANCE_2 = 0x02,
+            SF_APPEARANCE_4 = 0x04,
+            SF_APPEARANCE_8 = 0x08,
+            SF_CHECKED = 0x10,
+            SF_RADIO = 0x20,
+            SF_ENABLED = 0x40,
+            SF_INDETERMINATE = 0x80
+        };
+        enum : BYTE
+        {
+            KF_CHECK_AREA = 0x01,
+            KF_SPECIFIC = 0x02,
+            KF_EMPTY_TEXT = 0x04,
+            KF_ENTER_DEFAULT = 0x08
+        };
 
         CExtPopupMenuWnd* m_pPopup;
         int m_nIndex;
@@ -136,14 +180,14 @@ public:
 
         bool IsSeparator() const { return m_nCmdID == 0; }
         bool IsPopup() const { return m_nCmdID == (UINT)-1; }
-        bool IsSpecific() const { return (m_nKindFlags & __KF_SPECIFIC) != 0; }
-        bool IsDisplayed() const { return (m_nDisplayFlags & (__DF_DISPLAYED | __DF_ALWAYS)) != 0; }
-        bool IsNoLeftArea() const { return (m_nDisplayFlags & __DF_NO_LEFT_AREA) != 0; }
-        bool IsDefault() const { return (m_nDisplayFlags & __DF_DEFAULT) != 0; }
+        bool IsSpecific() const { return (m_nKindFlags & KF_SPECIFIC) != 0; }
+        bool IsDisplayed() const { return (m_nDisplayFlags & (DF_DISPLAYED | DF_ALWAYS)) != 0; }
+        bool IsNoLeftArea() const { return (m_nDisplayFlags & DF_NO_LEFT_AREA) != 0; }
+        bool IsDefault() const { return (m_nDisplayFlags & DF_DEFAULT) != 0; }
         bool IsEditItem() const { return m_pInplaceValue != NULL; }
         bool IsEnabled() const;
-        bool IsChecked() const { return (m_nStateFlags & __SF_CHECKED) != 0; }
-        bool IsRadio() const { return (m_nStateFlags & __SF_RADIO) != 0; }
+        bool IsChecked() const { return (m_nStateFlags & SF_CHECKED) != 0; }
+        bool IsRadio() const { return (m_nStateFlags & SF_RADIO) != 0; }
         int GetMarginLeft() const { return m_nMarginLeft < 0 ? 1 : m_nMarginLeft; }
         int GetMarginTop() const { return m_nMarginTop < 0 ? 0 : m_nMarginTop; }
         int GetMarginRight() const { return m_nMarginRight < 0 ? 1 : m_nMarginRight; }
@@ -181,28 +225,44 @@ public:
     // One painted item.
     struct VisibleItemDefinition_t
     {
-        enum : BYTE { __RARELY = 0x01, __RARELY_PREV = 0x02, __RARELY_NEXT = 0x04, __SEPARATOR = 0x08,
-                      __POPUP = 0x10 };
+        enum : BYTE
+        {
+            RARELY = 0x01,
+            RARELY_PREV = 0x02,
+            RARELY_NEXT = 0x04,
+            SEPARATOR = 0x08,
+            POPUP = 0x10
+        };
         int m_nIndex;
         BYTE m_nFlags;
         UINT m_nCmdID;
-        RECT m_rcItem;        // without margins
+        RECT m_rcItem; // without margins
         RECT m_rcItemWithMargins;
-        VisibleItemDefinition_t() : m_nIndex(-1), m_nFlags(0), m_nCmdID(0), m_rcItem{0, 0, 0, 0},
-                                    m_rcItemWithMargins{0, 0, 0, 0} {}
+        VisibleItemDefinition_t()
+            : m_nIndex(-1), m_nFlags(0), m_nCmdID(0), m_rcItem{0, 0, 0, 0}, m_rcItemWithMargins{0, 0, 0, 0}
+        {}
     };
     typedef CArray<VisibleItemDefinition_t, VisibleItemDefinition_t&> visible_items_t;
 
     // Records sent to the command receiver.
     struct PrepareMenuData
     {
-        enum : BYTE { __ITEMS_CHANGED = 0x01, __CANCEL = 0x02, __ONE_LEVEL = 0x04 };
+        enum : BYTE
+        {
+            ITEMS_CHANGED = 0x01,
+            CANCEL = 0x02,
+            ONE_LEVEL = 0x04
+        };
         BYTE m_nResult;
         CExtPopupMenuWnd* m_pPopup;
     };
     struct DrawBackgroundData
     {
-        enum : BYTE { __BKGND_PAINTED = 0x01, __BORDER_PAINTED = 0x02 };
+        enum : BYTE
+        {
+            BKGND_PAINTED = 0x01,
+            BORDER_PAINTED = 0x02
+        };
         CDC* m_pDC;
         RECT m_rcMenu;
         BYTE m_nFlags;
@@ -210,7 +270,14 @@ public:
     };
     struct DrawItemData
     {
-        enum : BYTE { __OFFER = 0x01, __POPUP = 0x02, __RARELY = 0x04, __RARELY_PREV = 0x08, __RARELY_NEXT = 0x10 };
+        enum : BYTE
+        {
+            OFFER = 0x01,
+            POPUP = 0x02,
+            RARELY = 0x04,
+            RARELY_PREV = 0x08,
+            RARELY_NEXT = 0x10
+        };
         CDC* m_pDC;
         RECT m_rcItem;
         RECT m_rcItemWithMargins;
@@ -226,16 +293,25 @@ public:
     };
     struct ItemCoveringNotification
     {
-        enum : BYTE { __OPEN_WITH_FOCUS = 0x01, __SELECT_FIRST = 0x02, __COVERED = 0x04 };
+        enum : BYTE
+        {
+            OPEN_WITH_FOCUS = 0x01,
+            SELECT_FIRST = 0x02,
+            COVERED = 0x04
+        };
         CExtPopupMenuWnd* m_pPopup;
         void* m_pBarButton;
         int m_nItemIndex;
-        int m_nKind;   // 0 loses the focus, 1 gets it, 2 sub-menu scheduled to open
+        int m_nKind; // 0 loses the focus, 1 gets it, 2 sub-menu scheduled to open
         BYTE m_nFlags;
     };
     struct TranslateEventData
     {
-        enum : BYTE { __HANDLED = 0x01, __PASS_ON = 0x02 };
+        enum : BYTE
+        {
+            HANDLED = 0x01,
+            PASS_ON = 0x02
+        };
         CExtPopupMenuWnd* m_pPopup;
         BYTE m_nFlags;
         UINT m_nKeyOrMessage;
@@ -256,7 +332,13 @@ public:
     class TEAROFFNOTIFICATON
     {
     public:
-        enum : BYTE { __TF_LEFT_START = 0x01, __TF_HIDING = 0x02, __TF_CANCELLED = 0x04, __TF_FINISHED = 0x08 };
+        enum : BYTE
+        {
+            TF_LEFT_START = 0x01,
+            TF_HIDING = 0x02,
+            TF_CANCELLED = 0x04,
+            TF_FINISHED = 0x08
+        };
         TEAROFFNOTIFICATON(CExtPopupMenuWnd* pMenu, POINT ptStart);
         virtual ~TEAROFFNOTIFICATON() {}
         virtual bool Start();
@@ -274,6 +356,7 @@ public:
         RECT m_rcCustomFloat;
         BYTE m_nFlags;
         int m_nStage;
+
     private:
         void Notify();
     };
@@ -282,7 +365,10 @@ public:
     ~CExtPopupMenuWnd() override;
 
     // Posted by a press on the tear-off bar: the drag loop runs outside the mouse hook.
-    enum : UINT { WM_EXT_START_TEAROFF = 0x0463 };
+    enum : UINT
+    {
+        WM_EXT_START_TEAROFF = 0x0463
+    };
     // Starts dragging the menu off at its tear-off bar; true when it was torn off.
     virtual bool StartTearOff();
     bool IntersectsMenuChain(const RECT& rcScreen, bool bWithParents);
@@ -326,9 +412,8 @@ public:
     virtual void ItemSetAppearanceBit(int nPos, bool bOn = true);
     virtual bool ItemInsert(UINT nCmdID, int nPos = -1, LPCTSTR lpszText = NULL, const CExtCmdIcon* pIcon = NULL,
                             HWND hWndCmdReceiver = NULL);
-    virtual bool ItemInsertSpecific(UINT nCmdID, int nPos = -1, LPCTSTR lpszText = NULL,
-                                    LPCTSTR lpszAccelText = NULL, const CExtCmdIcon* pIcon = NULL, int nCheck = 0,
-                                    HWND hWndCmdReceiver = NULL);
+    virtual bool ItemInsertSpecific(UINT nCmdID, int nPos = -1, LPCTSTR lpszText = NULL, LPCTSTR lpszAccelText = NULL,
+                                    const CExtCmdIcon* pIcon = NULL, int nCheck = 0, HWND hWndCmdReceiver = NULL);
     virtual bool ItemInsertPopup(CExtPopupMenuWnd* pPopup, int nPos = -1, LPCTSTR lpszText = NULL,
                                  const CExtCmdIcon* pIcon = NULL);
     virtual int ItemFindByAccessChar(TCHAR chrAccess, int nStartAfter = -1, bool bWrap = true,
@@ -386,10 +471,10 @@ public:
     virtual bool IsFooterStyle() const { return false; }
     virtual bool IsContentWidthFixed() const { return (m_dwTrackFlags & TPMX_RESIZABLE) != 0; }
     virtual bool IsFadeMode() const;
-    bool IsTopMenu() const { return (m_nMenuFlags & __MF_TOP) != 0; }
-    bool IsExpanded() const { return (m_nMenuFlags & __MF_EXPANDED) != 0; }
-    bool HasHiddenItems() const { return (m_nMenuFlags & __MF_HIDDEN_ITEMS) != 0; }
-    bool IsScrolling() const { return (m_nMenuFlags & __MF_SCROLLING) != 0; }
+    bool IsTopMenu() const { return (m_nMenuFlags & MF_TOP) != 0; }
+    bool IsExpanded() const { return (m_nMenuFlags & MF_EXPANDED) != 0; }
+    bool HasHiddenItems() const { return (m_nMenuFlags & MF_HIDDEN_ITEMS) != 0; }
+    bool IsScrolling() const { return (m_nMenuFlags & MF_SCROLLING) != 0; }
     CExtPopupMenuWnd* GetParentMenu() const { return m_pWndParentMenu; }
     CExtPopupMenuWnd* GetTopMenu();
     int GetScrollPos() const { return m_nScrollPos; }

@@ -11,7 +11,10 @@
 
 namespace {
 
-bool IsEmptyRect(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+bool IsEmptyRect(const RECT& rc)
+{
+    return rc.right <= rc.left || rc.bottom <= rc.top;
+}
 
 // Darkens one pixel to nBrightness percent, tinted towards clrTint (-1: none).
 inline void DarkenPixel(RGBQUAD& px, int nBrightness, COLORREF clrTint)
@@ -68,18 +71,14 @@ void DrawBitmap(CDC& dcDst, int x, int y, CBitmap& bmp)
 // CExtWndShadow
 
 CExtWndShadow::CExtWndShadow()
-    : m_pBits(NULL)
-    , m_rcWnd{0, 0, 0, 0}
-    , m_rcJoinSelf{0, 0, 0, 0}
-    , m_rcJoinOther{0, 0, 0, 0}
-    , m_nSize(0)
-    , m_nBrightnessMin(0)
-    , m_nBrightnessMax(100)
-    , m_nShadowFlags(0)
-{
-}
+    : m_pBits(NULL), m_rcWnd{0, 0, 0, 0}, m_rcJoinSelf{0, 0, 0, 0}, m_rcJoinOther{0, 0, 0, 0}, m_nSize(0),
+      m_nBrightnessMin(0), m_nBrightnessMax(100), m_nShadowFlags(0)
+{}
 
-CExtWndShadow::~CExtWndShadow() { Destroy(); }
+CExtWndShadow::~CExtWndShadow()
+{
+    Destroy();
+}
 
 void CExtWndShadow::Destroy()
 {
@@ -163,7 +162,7 @@ bool CExtWndShadow::Paint(CExtPaintManager* pPM, CDC& dc, const RECT& rcWnd, con
     m_nSize = nSize;
     m_nBrightnessMin = nBrightnessMin;
     m_nBrightnessMax = nBrightnessMax;
-    m_nShadowFlags = (BYTE)((bCache ? __CACHE : 0) | (bTint ? __TINT : 0));
+    m_nShadowFlags = (BYTE)((bCache ? CACHE : 0) | (bTint ? TINT : 0));
     if (nSize == 0 || IsEmptyRect(rcWnd))
         return true;
     if (dc.GetSafeHdc() == NULL)
@@ -200,8 +199,8 @@ bool CExtWndShadow::Paint(CExtPaintManager* pPM, CDC& dc, const RECT& rcWnd, con
             return false;
         CBitmap* pOld = dcMem.SelectObject(&bmp);
         dcMem.BitBlt(0, 0, cx, cy, &dc, 0, 0, SRCCOPY);
-        const bool bResult = Paint(pPM, dcMem, rcWnd, rcJoinSelf, rcJoinOther, nSize, nBrightnessMin,
-                                   nBrightnessMax, true, bTint, false, pWndPopup, NULL, NULL);
+        const bool bResult = Paint(pPM, dcMem, rcWnd, rcJoinSelf, rcJoinOther, nSize, nBrightnessMin, nBrightnessMax,
+                                   true, bTint, false, pWndPopup, NULL, NULL);
         dcMem.SelectObject(pOld);
         return bResult;
     }
@@ -246,7 +245,7 @@ bool CExtWndShadow::PaintRamp(CExtPaintManager* pPM, CDC& dc, CWnd* pWndLive, co
     m_pBits = (RGBQUAD*)pv;
 
     COLORREF clrTint = (COLORREF)-1;
-    if ((m_nShadowFlags & __TINT) != 0 && pPM != NULL)
+    if ((m_nShadowFlags & TINT) != 0 && pPM != NULL)
         clrTint = pPM->GetShadowTintColor();
     const int nMin = m_nBrightnessMin, nMax = m_nBrightnessMax;
     auto Px = [&](int x, int y) -> RGBQUAD* {
@@ -261,8 +260,18 @@ bool CExtWndShadow::PaintRamp(CExtPaintManager* pPM, CDC& dc, CWnd* pWndLive, co
     };
 
     // Joining rules (the first matching one decides).
-    enum { JOIN_NONE, JOIN_RIGHT_DOWN, JOIN_RIGHT_UP, JOIN_ABOVE, JOIN_BELOW, JOIN_BOTTOM_RIGHT,
-           JOIN_BOTTOM_LEFT, JOIN_OVERLAP_RIGHT, JOIN_OVERLAP_LEFT };
+    enum
+    {
+        JOIN_NONE,
+        JOIN_RIGHT_DOWN,
+        JOIN_RIGHT_UP,
+        JOIN_ABOVE,
+        JOIN_BELOW,
+        JOIN_BOTTOM_RIGHT,
+        JOIN_BOTTOM_LEFT,
+        JOIN_OVERLAP_RIGHT,
+        JOIN_OVERLAP_LEFT
+    };
     int nJoin = JOIN_NONE;
     int nOffset = 0;
     const RECT& A = m_rcJoinSelf;
@@ -335,7 +344,7 @@ bool CExtWndShadow::PaintRamp(CExtPaintManager* pPM, CDC& dc, CWnd* pWndLive, co
     dc.RestoreDC(nSaved);
     ::SelectObject(dcWork.GetSafeHdc(), hOld);
     ::DeleteObject(hDib);
-    if ((m_nShadowFlags & __CACHE) != 0)
+    if ((m_nShadowFlags & CACHE) != 0)
         SaveCache(dc);
     return true;
 }
@@ -369,7 +378,7 @@ bool CExtWndShadow::PaintDither(CDC& dc, CWnd* pWndLive, const RECT* pRcLive)
     dc.BitBlt(m_rcWnd.left, m_rcWnd.top, cx, cy, &dcWork, 0, 0, SRCCOPY);
     dc.RestoreDC(nSaved);
     dcWork.SelectObject(pOld);
-    if ((m_nShadowFlags & __CACHE) != 0)
+    if ((m_nShadowFlags & CACHE) != 0)
         SaveCache(dc);
     return true;
 }
@@ -383,12 +392,7 @@ const char* const g_szShadowClass = "Lumbra-Shadow";
 
 // Alpha of the shadow columns next to the window outwards, by size.
 const BYTE g_arrShadowProfile[6][6] = {
-    {58},
-    {58, 19},
-    {69, 51, 26},
-    {68, 59, 46, 31},
-    {68, 59, 46, 31, 18},
-    {64, 56, 45, 32, 21, 13},
+    {58}, {58, 19}, {69, 51, 26}, {68, 59, 46, 31}, {68, 59, 46, 31, 18}, {64, 56, 45, 32, 21, 13},
 };
 const int g_arrShadowMargins[6] = {3, 4, 6, 8, 8, 10};
 
@@ -400,12 +404,8 @@ bool RegisterShadowClass()
 
 } // namespace
 
-CExtShadowCtrl::CExtShadowCtrl()
-    : m_rcOuter{0, 0, 0, 0}
-    , m_rcNineMargins{0, 0, 0, 0}
-    , m_hWndTarget(NULL)
-{
-}
+CExtShadowCtrl::CExtShadowCtrl() : m_rcOuter{0, 0, 0, 0}, m_rcNineMargins{0, 0, 0, 0}, m_hWndTarget(NULL)
+{}
 
 CExtShadowCtrl::~CExtShadowCtrl()
 {
@@ -455,7 +455,7 @@ bool CExtShadowCtrl::LoadShadowImage(CExtBitmap& bmp, int nSize)
 bool CExtShadowCtrl::IsAvailable()
 {
     return g_PaintManager.IsWin2000OrLater() && g_PaintManager.m_pfnSetLayeredWindowAttributes != NULL
-        && g_PaintManager.m_pfnUpdateLayeredWindow != NULL && CExtPaintManager::GetDisplayBitsPerPixel() > 14;
+           && g_PaintManager.m_pfnUpdateLayeredWindow != NULL && CExtPaintManager::GetDisplayBitsPerPixel() > 14;
 }
 
 bool CExtShadowCtrl::RenderLayer(const RECT& rcWnd)
@@ -565,8 +565,8 @@ bool CExtShadowCtrl::Create(HWND hWndTarget, int nSize)
     DWORD dwExStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST;
     if (g_PaintManager.IsWin2000OrLater())
         dwExStyle |= 0x100000;
-    if (!CreateEx(dwExStyle, g_szShadowClass, "", 0x86000000, rc.left, rc.top, rc.right - rc.left,
-                  rc.bottom - rc.top, hWndTarget, NULL, NULL)) {
+    if (!CreateEx(dwExStyle, g_szShadowClass, "", 0x86000000, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                  hWndTarget, NULL, NULL)) {
         m_hWndTarget = NULL;
         m_bmpLayer.DeleteObject();
         return false;
@@ -605,15 +605,13 @@ bool CExtShadowCtrl::UpdateLayer(HBITMAP hBitmap, BYTE nAlpha)
 LRESULT CExtShadowCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_NCCALCSIZE:
-        return 0;
-    case WM_DESTROY:
-    case WM_NCDESTROY:
-        m_hWndTarget = NULL;
-        m_bmpLayer.DeleteObject();
-        break;
-    default:
-        break;
+        case WM_NCCALCSIZE: return 0;
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            m_hWndTarget = NULL;
+            m_bmpLayer.DeleteObject();
+            break;
+        default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -14,7 +14,11 @@ class CExtPaintManager;
 class CExtWndShadow
 {
 public:
-    enum e_flags_t { __CACHE = 0x01, __TINT = 0x02 };
+    enum e_flags_t
+    {
+        CACHE = 0x01,
+        TINT = 0x02
+    };
 
     CExtWndShadow();
     virtual ~CExtWndShadow();

@@ -43,7 +43,8 @@ DWORD WINAPI SoundWorker(LPVOID pParam)
 
 CExtSoundPlayer::CExtSoundPlayerAutoPtr g_SoundPlayer;
 
-CExtSoundPlayer::CExtSoundPlayerAutoPtr::CExtSoundPlayerAutoPtr() : m_pPlayer(new CExtSoundPlayer) {}
+CExtSoundPlayer::CExtSoundPlayerAutoPtr::CExtSoundPlayerAutoPtr() : m_pPlayer(new CExtSoundPlayer)
+{}
 
 CExtSoundPlayer::CExtSoundPlayerAutoPtr::~CExtSoundPlayerAutoPtr()
 {
@@ -55,19 +56,17 @@ void CExtSoundPlayer::PlaySound(int nKind)
 {
     LPCSTR lpszAlias = NULL;
     DWORD dwFlags = 0;
-    switch (nKind)
-    {
-    case __MENU_POPUP:
-    case __MENU_POPUP_DONE:
-        lpszAlias = "MenuPopup";
-        dwFlags = SND_ALIAS | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC;
-        break;
-    case __MENU_COMMAND:
-        lpszAlias = "MenuCommand";
-        dwFlags = SND_ALIAS | SND_NOWAIT | SND_NODEFAULT;
-        break;
-    default:
-        return;
+    switch (nKind) {
+        case MENU_POPUP:
+        case MENU_POPUP_DONE:
+            lpszAlias = "MenuPopup";
+            dwFlags = SND_ALIAS | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC;
+            break;
+        case MENU_COMMAND:
+            lpszAlias = "MenuCommand";
+            dwFlags = SND_ALIAS | SND_NOWAIT | SND_NODEFAULT;
+            break;
+        default: return;
     }
     CSingleLock lock(&g_csRequests, TRUE);
     if (::WaitForSingleObject(g_evPlayerReady.m_hObject, 0) != WAIT_OBJECT_0)
@@ -77,8 +76,7 @@ void CExtSoundPlayer::PlaySound(int nKind)
     lstrcpynA(request.m_szName, lpszAlias, 1024);
     DWORD dwId = 0;
     HANDLE hThread = ::CreateThread(NULL, 0, SoundWorker, &request, CREATE_SUSPENDED, &dwId);
-    if (hThread == NULL)
-    {
+    if (hThread == NULL) {
         g_evPlayerReady.SetEvent();
         return;
     }

@@ -11,7 +11,13 @@ class CExtSoundPlayer : public CObject
     DECLARE_DYNCREATE(CExtSoundPlayer)
 public:
     // Sound kinds.
-    enum : int { __NO_SOUND = 0, __MENU_POPUP = 1, __MENU_POPUP_DONE = 2, __MENU_COMMAND = 3 };
+    enum : int
+    {
+        NO_SOUND = 0,
+        MENU_POPUP = 1,
+        MENU_POPUP_DONE = 2,
+        MENU_COMMAND = 3
+    };
 
     class CExtSoundPlayerAutoPtr
     {
@@ -19,6 +25,7 @@ public:
         CExtSoundPlayerAutoPtr();
         virtual ~CExtSoundPlayerAutoPtr();
         CExtSoundPlayer* operator->() { return m_pPlayer; }
+
     private:
         CExtSoundPlayer* m_pPlayer;
     };

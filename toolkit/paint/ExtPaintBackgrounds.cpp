@@ -16,6 +16,7 @@ public:
         if (m_nSaved != 0)
             ::RestoreDC(m_hDC, m_nSaved);
     }
+
 private:
     HDC m_hDC;
     int m_nSaved;
@@ -137,15 +138,15 @@ bool CExtPaintManager::FindDockerBkgndSource(HWND hWnd, DockerBkgndSource_t& src
         if (pBar == NULL || !pBar->PaintBar_IsToolBar())
             continue;
         const BYTE nOptions = pBar->PaintBar_GetOptions();
-        const bool bForce = (nOptions & IExtPaintBar::__PB_OPT_FORCE_ROW_BKGND) != 0;
+        const bool bForce = (nOptions & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0;
         HWND hWndDockBar = pBar->PaintBar_GetDockBar();
         if (pBar->PaintBar_GetDockSite() == NULL) {
             if (!bForce)
                 continue;
         } else {
             const int nKind = pBar->PaintBar_GetKind();
-            if (nKind == IExtPaintBar::__PB_PANEL_BAR || nKind == IExtPaintBar::__PB_MENU_BAR
-                || (nOptions & IExtPaintBar::__PB_OPT_NO_THEME_FRAME) != 0)
+            if (nKind == IExtPaintBar::PB_PANEL_BAR || nKind == IExtPaintBar::PB_MENU_BAR
+                || (nOptions & IExtPaintBar::PB_OPT_NO_THEME_FRAME) != 0)
                 continue;
             if (hWndDockBar == NULL && !bForce)
                 continue;
@@ -176,9 +177,15 @@ RECT CExtPaintManager::MapWindowRectInto(HWND hWndOf, HWND hWnd, bool bClient)
     return rc;
 }
 
-bool CExtPaintManager::IsDockerBkgndEnabled() const { return (m_nBkFlags & 1) != 0; }
+bool CExtPaintManager::IsDockerBkgndEnabled() const
+{
+    return (m_nBkFlags & 1) != 0;
+}
 
-bool CExtPaintManager::GetCustomBackgroundDrawing(CObject*, LPARAM) { return IsDockerBkgndEnabled(); }
+bool CExtPaintManager::GetCustomBackgroundDrawing(CObject*, LPARAM)
+{
+    return IsDockerBkgndEnabled();
+}
 
 bool CExtPaintManager::IsDialogBkgndThemed(CObject* pHelper, LPARAM lParam)
 {
@@ -193,7 +200,7 @@ bool CExtPaintManager::PaintDockerParentBkgnd(bool bClient, CDC& dc, CObject* pH
     if (pWnd == NULL)
         return false;
     InheritedBackgroundRequest req;
-    req.m_nFlags = (BYTE)(bClient ? InheritedBackgroundRequest::__CLIENT : 0);
+    req.m_nFlags = (BYTE)(bClient ? InheritedBackgroundRequest::CLIENT : 0);
     req.m_hWndPainter = NULL;
     req.m_pDC = &dc;
     req.m_hWndRequest = pWnd->GetSafeHwnd();
@@ -202,12 +209,12 @@ bool CExtPaintManager::PaintDockerParentBkgnd(bool bClient, CDC& dc, CObject* pH
     HWND hWnd = req.m_hWndRequest;
     while (hWnd != NULL && ::IsWindow(hWnd)) {
         ::SendMessage(hWnd, g_nMsgPaintInheritedBackground, (WPARAM)&req, lParam);
-        if ((req.m_nFlags & InheritedBackgroundRequest::__STOP) != 0) {
-            req.m_nFlags &= ~InheritedBackgroundRequest::__PAINTED;
+        if ((req.m_nFlags & InheritedBackgroundRequest::STOP) != 0) {
+            req.m_nFlags &= ~InheritedBackgroundRequest::PAINTED;
             req.m_hWndPainter = NULL;
             return false;
         }
-        if ((req.m_nFlags & InheritedBackgroundRequest::__PAINTED) != 0) {
+        if ((req.m_nFlags & InheritedBackgroundRequest::PAINTED) != 0) {
             if (req.m_hWndPainter == NULL)
                 req.m_hWndPainter = hWnd;
             return true;
@@ -318,8 +325,8 @@ bool CExtPaintManager::PaintSliderChannel(CDC& dc, const RECT& rc, bool, bool, C
 }
 
 // Raised classic button face; a pressed thumb is sunken.
-bool CExtPaintManager::PaintSliderThumb(CDC& dc, const RECT& rc, bool, bool, bool, bool bEnabled, bool bPressed,
-                                        bool, bool bHover, CObject* pHelper, LPARAM lParam)
+bool CExtPaintManager::PaintSliderThumb(CDC& dc, const RECT& rc, bool, bool, bool, bool bEnabled, bool bPressed, bool,
+                                        bool bHover, CObject* pHelper, LPARAM lParam)
 {
     if (!IsRectVisibleIn(dc, rc))
         return false;
@@ -355,8 +362,7 @@ bool CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr,
         CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
         if (clr == (COLORREF)-1) {
             if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"button") != NULL)
-                ux.DrawThemeBackground(hDC, BP_GROUPBOX, IsHelperEnabled(pHelper) ? GBS_NORMAL : GBS_DISABLED, rc,
-                                       &rc);
+                ux.DrawThemeBackground(hDC, BP_GROUPBOX, IsHelperEnabled(pHelper) ? GBS_NORMAL : GBS_DISABLED, rc, &rc);
             ux.CloseTheme(true);
             return true;
         }
@@ -399,7 +405,8 @@ bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF cl
             CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
             if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"button") != NULL) {
                 bDone = ux.DrawThemeText(hDC, BP_GROUPBOX, bEnabled ? GBS_NORMAL : GBS_DISABLED, lpszText, -1,
-                                         nDrawTextFlags, 0, rc) == S_OK;
+                                         nDrawTextFlags, 0, rc)
+                        == S_OK;
             }
             ux.CloseTheme(true);
         }

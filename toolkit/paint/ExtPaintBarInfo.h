@@ -36,8 +36,19 @@
 class IExtPaintBar
 {
 public:
-    enum e_kind_t { __PB_CONTROL_BAR = 0, __PB_TOOL_BAR = 1, __PB_MENU_BAR = 2, __PB_PANEL_BAR = 3 };
-    enum e_option_t { __PB_OPT_NO_ROW_BKGND = 0x02, __PB_OPT_FORCE_ROW_BKGND = 0x04, __PB_OPT_NO_THEME_FRAME = 0x08 };
+    enum e_kind_t
+    {
+        PB_CONTROL_BAR = 0,
+        PB_TOOL_BAR = 1,
+        PB_MENU_BAR = 2,
+        PB_PANEL_BAR = 3
+    };
+    enum e_option_t
+    {
+        PB_OPT_NO_ROW_BKGND = 0x02,
+        PB_OPT_FORCE_ROW_BKGND = 0x04,
+        PB_OPT_NO_THEME_FRAME = 0x08
+    };
     virtual ~IExtPaintBar() {}
     virtual int PaintBar_GetKind() const = 0;
     virtual bool PaintBar_IsTransparent() const = 0;
@@ -51,7 +62,7 @@ public:
     virtual bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arrParts) = 0;
 
     // Tool bars, menu bars and panel bars are tool bars.
-    bool PaintBar_IsToolBar() const { return PaintBar_GetKind() != __PB_CONTROL_BAR; }
+    bool PaintBar_IsToolBar() const { return PaintBar_GetKind() != PB_CONTROL_BAR; }
 };
 
 class IExtPaintBarButton
@@ -93,6 +104,7 @@ public:
     void Paint(CDC& dc);
     HWND GetBar() const { return m_hWndBar; }
     const CArray<RECT, RECT>& GetParts() const { return m_arrParts; }
+
 private:
     HWND m_hWndBar;
     CArray<RECT, RECT> m_arrParts;

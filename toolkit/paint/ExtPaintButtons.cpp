@@ -13,19 +13,19 @@ CObject* g_pExtObjectPaintedIntoMenu = NULL;
 // Records
 
 CExtPaintManager::PushButtonPaintData_t::PushButtonPaintData_t(
-    CObject* pSource, bool bHorizontal, const RECT& rc, LPCTSTR lpszText, CExtCmdIcon* pIcon, bool bFlat,
-    bool bHover, bool bPushed, bool bIndeterminate, bool bEnabled, bool bDrawBorder, bool bFocused,
-    bool bDefaultButton, int nTextAlign, HFONT hFont, bool bDropDown, UINT nSysCmdGlyph, bool bTransparentBackground)
-    : source(pSource), sourceParam(0), rect(rc), text(lpszText != NULL ? lpszText : _T("")), icon(pIcon),
-      font(hFont), sysCmdGlyph(nSysCmdGlyph), textAlign(nTextAlign), iconAlign(8), faceMargins{0, 0, 0, 0},
-      iconMargins{0, 0, 0, 0}, textMargins{0, 0, 0, 0}, focusMode(0), horizontal(bHorizontal), flat(bFlat),
-      hover(bHover), pushed(bPushed), checked(false), indeterminate(bIndeterminate), enabled(bEnabled),
-      drawBorder(bDrawBorder), focused(bFocused), defaultButton(bDefaultButton), dropDown(bDropDown),
-      transparentBackground(bTransparentBackground), splitDropDown(false), noDropDownArrow(false),
-      dropDownPushed(false), multiLine(false), textColorDisabled((COLORREF)-1), textColorNormal((COLORREF)-1),
-      textColorHover((COLORREF)-1), textColorPressed((COLORREF)-1), iconEffectColor((COLORREF)-1),
-      backgroundColor((COLORREF)-1), drawTextFlags(0), flatDisabledText(false), rightToLeft(false),
-      rtlReading(false)
+    CObject* pSource, bool bHorizontal, const RECT& rc, LPCTSTR lpszText, CExtCmdIcon* pIcon, bool bFlat, bool bHover,
+    bool bPushed, bool bIndeterminate, bool bEnabled, bool bDrawBorder, bool bFocused, bool bDefaultButton,
+    int nTextAlign, HFONT hFont, bool bDropDown, UINT nSysCmdGlyph, bool bTransparentBackground)
+    : source(pSource), sourceParam(0), rect(rc), text(lpszText != NULL ? lpszText : _T("")), icon(pIcon), font(hFont),
+      sysCmdGlyph(nSysCmdGlyph), textAlign(nTextAlign),
+      iconAlign(8), faceMargins{0, 0, 0, 0}, iconMargins{0, 0, 0, 0}, textMargins{0, 0, 0, 0}, focusMode(0),
+      horizontal(bHorizontal), flat(bFlat), hover(bHover), pushed(bPushed), checked(false),
+      indeterminate(bIndeterminate), enabled(bEnabled), drawBorder(bDrawBorder), focused(bFocused),
+      defaultButton(bDefaultButton), dropDown(bDropDown), transparentBackground(bTransparentBackground),
+      splitDropDown(false), noDropDownArrow(false), dropDownPushed(false), multiLine(false),
+      textColorDisabled((COLORREF)-1), textColorNormal((COLORREF)-1), textColorHover((COLORREF)-1),
+      textColorPressed((COLORREF)-1), iconEffectColor((COLORREF)-1), backgroundColor((COLORREF)-1), drawTextFlags(0),
+      flatDisabledText(false), rightToLeft(false), rtlReading(false)
 {
     if ((nTextAlign & 1) != 0)
         drawTextFlags = DT_CENTER;
@@ -62,17 +62,14 @@ bool CExtPaintManager::PushButtonPaintData_t::IsRightToLeft() const
 
 CExtPaintManager::CheckRadioPaintData_t::CheckRadioPaintData_t(CObject* pSource, int nBoxState, bool bBoxAtRight,
                                                                bool bMultiLine, const RECT& rc, LPCTSTR lpszText,
-                                                               bool bHover, bool bPushed, bool bEnabled,
-                                                               bool bFocused, int nTextAlign, HFONT hFont,
-                                                               bool bTransparentBackground)
+                                                               bool bHover, bool bPushed, bool bEnabled, bool bFocused,
+                                                               int nTextAlign, HFONT hFont, bool bTransparentBackground)
     : boxState(nBoxState), source(pSource), sourceParam(0), rect(rc), text(lpszText != NULL ? lpszText : _T("")),
       font(hFont), textAlign(nTextAlign), textMargins{1, 1, 1, 1}, boxAtRight(bBoxAtRight), multiLine(bMultiLine),
       hover(bHover), pushed(bPushed), enabled(bEnabled), focused(bFocused),
-      transparentBackground(bTransparentBackground), textColorDisabled((COLORREF)-1),
-      textColorNormal((COLORREF)-1), textColorHover((COLORREF)-1), textColorPressed((COLORREF)-1),
-      backgroundColor((COLORREF)-1), boxRect{0, 0, 0, 0}
-{
-}
+      transparentBackground(bTransparentBackground), textColorDisabled((COLORREF)-1), textColorNormal((COLORREF)-1),
+      textColorHover((COLORREF)-1), textColorPressed((COLORREF)-1), backgroundColor((COLORREF)-1), boxRect{0, 0, 0, 0}
+{}
 
 namespace {
 
@@ -91,11 +88,9 @@ HWND CheckRadioWindow(CObject* pSource, bool bBarButtons)
 {
     if (pSource == NULL)
         return NULL;
-    if (bBarButtons)
-    {
+    if (bBarButtons) {
         IExtPaintBarButton* pButton = ExtPaintGetBarButton(pSource);
-        if (pButton != NULL)
-        {
+        if (pButton != NULL) {
             CWnd* pBar = pButton->PaintButton_GetBar();
             return pBar != NULL ? pBar->GetSafeHwnd() : NULL;
         }
@@ -135,12 +130,11 @@ UINT RadioFrameFlags(int nCode)
 // Push buttons
 
 void CExtPaintManager::PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed,
-                                 bool bEnabled, bool bHover, INT nIconAlignment, bool, RECT* prcIcon,
-                                 RECT* prcText, RECT* prcIconMargins, COLORREF clrCustomAccent)
+                                 bool bEnabled, bool bHover, INT nIconAlignment, bool, RECT* prcIcon, RECT* prcText,
+                                 RECT* prcIconMargins, COLORREF clrCustomAccent)
 {
     const RECT& area = rcIcon;
-    if (pIcon == NULL || pIcon->IsEmpty())
-    {
+    if (pIcon == NULL || pIcon->IsEmpty()) {
         if (prcIcon != NULL)
             ::SetRectEmpty(prcIcon);
         if (prcText != NULL)
@@ -156,76 +150,57 @@ void CExtPaintManager::PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const 
     RECT ic;
     int nH = nIconAlignment & 3;
     int nV = nIconAlignment & 0x1C;
-    if (bHorz)
-    {
+    if (bHorz) {
         ic = RECT{area.left, area.top, area.left + cx, area.top + cy};
         if (area.right - area.left < m.left + m.right + cx)
             nH = 1;
         if (area.bottom - area.top < m.top + m.bottom + cy)
             nV = 8;
-        if (nH == 2)
-        {
+        if (nH == 2) {
             ::OffsetRect(&ic, area.right - ic.right - m.right, 0);
             rest.right = ic.left - m.left;
-        }
-        else if (nH == 1)
+        } else if (nH == 1)
             ::OffsetRect(&ic, (area.right - ic.right) / 2 + m.left - m.right, 0);
-        else
-        {
+        else {
             ::OffsetRect(&ic, m.left, 0);
             rest.left = ic.right + m.right;
         }
-        if (nV == 4)
-        {
+        if (nV == 4) {
             ::OffsetRect(&ic, 0, m.top);
             if (nH == 1)
                 rest.top = ic.bottom + m.bottom;
-        }
-        else if (nV == 16)
-        {
+        } else if (nV == 16) {
             ::OffsetRect(&ic, 0, area.bottom - ic.bottom - m.bottom);
             if (nH == 1)
                 rest.bottom = ic.top - m.top;
-        }
-        else
-        {
+        } else {
             nV = 8;
             ::OffsetRect(&ic, 0, (area.bottom - ic.bottom) / 2 + m.top - m.bottom);
         }
-    }
-    else
-    {
+    } else {
         ic = RECT{area.right - cx, area.top, area.right, area.top + cy};
         if (area.bottom - area.top < m.top + m.bottom + cy)
             nH = 1;
         if (area.right - area.left < m.left + m.right + cx)
             nV = 8;
-        if (nH == 2)
-        {
+        if (nH == 2) {
             ::OffsetRect(&ic, 0, area.bottom - ic.bottom - m.bottom);
             rest.bottom = ic.top - m.top;
-        }
-        else if (nH == 1)
+        } else if (nH == 1)
             ::OffsetRect(&ic, 0, (area.bottom - ic.bottom) / 2 + m.top - m.bottom);
-        else
-        {
+        else {
             ::OffsetRect(&ic, 0, m.top);
             rest.top = ic.bottom;
         }
-        if (nV == 4)
-        {
+        if (nV == 4) {
             ::OffsetRect(&ic, m.right, 0);
             if (nH == 1)
                 rest.right = ic.left;
-        }
-        else if (nV == 16)
-        {
+        } else if (nV == 16) {
             ::OffsetRect(&ic, area.left - ic.left - m.left, 0);
             if (nH == 1)
                 rest.left = ic.right;
-        }
-        else
-        {
+        } else {
             nV = 8;
             ::OffsetRect(&ic, (area.left - ic.left) / 2 + m.right - m.left, 0);
         }
@@ -234,8 +209,7 @@ void CExtPaintManager::PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const 
         ::SetRectEmpty(&rest);
     if (rest.top >= rest.bottom || rest.left >= rest.right)
         ::SetRectEmpty(&rest);
-    if (bPushed)
-    {
+    if (bPushed) {
         SIZE off = GetPushedOffset();
         ::OffsetRect(&ic, off.cx, off.cy);
     }
@@ -256,8 +230,7 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
     if (IsEmptyRect(data.rect))
         return;
     const bool bRTL = data.IsRightToLeft();
-    if (!data.enabled)
-    {
+    if (!data.enabled) {
         data.focused = false;
         data.hover = false;
         data.indeterminate = false;
@@ -274,12 +247,10 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
         clrFace = data.backgroundColor;
     else if (data.hover || data.pushed)
         clrFace = GetColor(1001, data.source, data.sourceParam);
-    else if (data.indeterminate)
-    {
+    else if (data.indeterminate) {
         clrFace = GetColor(1001, data.source, data.sourceParam);
         hFaceBrush = GetHelperBrush(9);
-    }
-    else
+    } else
         clrFace = GetColor(1000, data.source, data.sourceParam);
     const bool bArrowPressed = (data.pushed && !data.splitDropDown) || data.dropDownPushed;
     const bool bNoFill = data.transparentBackground && data.backgroundColor == (COLORREF)-1;
@@ -290,40 +261,31 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
 
     // Face and drop-down geometry.
     RECT rcFace = data.rect, rcContent = data.rect, rcDrop = {0, 0, 0, 0};
-    if (data.dropDown)
-    {
+    if (data.dropDown) {
         const GlyphPattern_t& arrow = ExtGetMenuGlyph(data.horizontal ? 0 : 6);
-        if (data.horizontal)
-        {
+        if (data.horizontal) {
             int w = arrow.GetWidth() + 6;
-            if (bRTL)
-            {
+            if (bRTL) {
                 rcContent.left = data.rect.left + w;
                 rcDrop = RECT{data.rect.left, data.rect.top, rcContent.left + 1, data.rect.bottom};
-            }
-            else
-            {
+            } else {
                 rcContent.right = data.rect.right - w;
                 rcDrop = RECT{rcContent.right - 1, data.rect.top, data.rect.right, data.rect.bottom};
             }
-        }
-        else
-        {
+        } else {
             int w = arrow.GetHeight() + 6;
             rcContent.bottom = data.rect.bottom - w;
             rcDrop = RECT{data.rect.left, rcContent.bottom - 1, data.rect.right, data.rect.bottom};
         }
         if (data.splitDropDown)
             rcFace = rcContent;
-        if (!bNoFill)
-        {
+        if (!bNoFill) {
             if (data.enabled && bArrowPressed && data.hover && data.backgroundColor == (COLORREF)-1)
                 ::FillRect(dc.GetSafeHdc(), &rcDrop, GetHelperBrush(0));
             else
                 dc.FillSolidRect(&rcDrop, clrFace);
         }
-        if (data.splitDropDown)
-        {
+        if (data.splitDropDown) {
             if (bArrowPressed && (!data.flat || data.drawBorder))
                 FrameRaisedOrSunken(dc, rcDrop, clrSunkenTL, clrDkShadow);
             else if (!bArrowPressed && (!data.flat || (data.hover && data.drawBorder)))
@@ -332,8 +294,7 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
     }
 
     // Face.
-    if (!bNoFill)
-    {
+    if (!bNoFill) {
         if (data.enabled && data.pushed && data.hover && data.backgroundColor == (COLORREF)-1)
             ::FillRect(dc.GetSafeHdc(), &rcFace, GetHelperBrush(0));
         else if (hFaceBrush != NULL)
@@ -341,19 +302,15 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
         else
             dc.FillSolidRect(&rcFace, clrFace);
     }
-    if (data.pushed || data.indeterminate)
-    {
+    if (data.pushed || data.indeterminate) {
         if (hFaceBrush != NULL)
             ::FillRect(dc.GetSafeHdc(), &rcFace, hFaceBrush);
         if (!data.flat || data.drawBorder)
             FrameRaisedOrSunken(dc, rcFace, clrSunkenTL, clrDkShadow);
-    }
-    else
-    {
+    } else {
         if (!data.flat || (data.hover && data.drawBorder))
             FrameRaisedOrSunken(dc, rcFace, clrLight, clrShadow);
-        if (!data.flat && data.hover)
-        {
+        if (!data.flat && data.hover) {
             RECT rc = data.rect;
             dc.Draw3dRect(&rc, clrShadow, GetColor(1012, data.source, data.sourceParam));
             ::InflateRect(&rc, -1, -1);
@@ -362,11 +319,9 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
     }
 
     // The drop-down arrow.
-    if (data.dropDown && !data.noDropDownArrow)
-    {
+    if (data.dropDown && !data.noDropDownArrow) {
         RECT rcArrow = rcDrop;
-        if (bArrowPressed)
-        {
+        if (bArrowPressed) {
             SIZE off = GetPushedOffset();
             ::OffsetRect(&rcArrow, off.cx, off.cy);
         }
@@ -387,8 +342,7 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
         PaintPushButtonIcon(dc, rcContentIn, rcText, rcFocus, data);
     if (!IsEmptyRect(rcText) && data.text[0] != _T('\0'))
         PaintPushButtonText(dc, rcText, data);
-    if (data.focused && (data.text[0] != _T('\0') || data.focusMode == 1) && !IsEmptyRect(rcFocus))
-    {
+    if (data.focused && (data.text[0] != _T('\0') || data.focusMode == 1) && !IsEmptyRect(rcFocus)) {
         ::InflateRect(&rcFocus, -2, -2);
         if (!IsEmptyRect(rcFocus))
             dc.DrawFocusRect(&rcFocus);
@@ -409,10 +363,8 @@ void CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText
     if (IsEmptyRect(data.rect) || IsEmptyRect(rcClient))
         return;
     const bool bMenu = ExtPaintGetPopupMenu(data.source) != NULL;
-    if (data.icon == NULL || data.icon->IsEmpty())
-    {
-        if (bMenu)
-        {
+    if (data.icon == NULL || data.icon->IsEmpty()) {
+        if (bMenu) {
             if (data.horizontal)
                 ::InflateRect(&rcText, -3, 0);
             else
@@ -420,33 +372,26 @@ void CExtPaintManager::PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcText
         }
         if (data.sysCmdGlyph != 0)
             PaintSysCmdGlyph(dc, data.sysCmdGlyph, rcClient, false, data.pushed, data.enabled, (COLORREF)-1);
-    }
-    else
-    {
+    } else {
         RECT rcIconMargins = data.iconMargins;
         PaintIcon(dc, data.horizontal, data.icon, rcClient, data.pushed, data.enabled, data.hover, data.iconAlign,
                   data.rightToLeft && data.horizontal, NULL, &rcText, &rcIconMargins, data.iconEffectColor);
     }
     if (data.focusMode == 0)
         rcFocus = rcText;
-    if (data.horizontal && bMenu)
-    {
+    if (data.horizontal && bMenu) {
         if (data.IsRightToLeft())
             rcText.right -= 3;
         else
             rcText.left += 3;
     }
-    if (!IsEmptyRect(rcText))
-    {
-        if (data.horizontal)
-        {
+    if (!IsEmptyRect(rcText)) {
+        if (data.horizontal) {
             rcText.left += data.textMargins.left;
             rcText.top += data.textMargins.top;
             rcText.right -= data.textMargins.right;
             rcText.bottom -= data.textMargins.bottom;
-        }
-        else
-        {
+        } else {
             rcText.left += data.textMargins.top;
             rcText.top += data.textMargins.right;
             rcText.right -= data.textMargins.bottom;
@@ -479,13 +424,11 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
     HFONT hFont = data.font;
     HFONT hTemp = NULL;
     if (hFont == NULL)
-        hFont = GetFont(data.horizontal ? (data.defaultButton ? __FONT_BOLD : __FONT_NORMAL)
-                                        : (data.defaultButton ? __FONT_BOLD_270 : __FONT_NORMAL_270));
-    else if (!data.horizontal)
-    {
+        hFont = GetFont(data.horizontal ? (data.defaultButton ? FONT_BOLD : FONT_NORMAL)
+                                        : (data.defaultButton ? FONT_BOLD_270 : FONT_NORMAL_270));
+    else if (!data.horizontal) {
         LOGFONT lf;
-        if (::GetObject(hFont, sizeof(lf), &lf) == sizeof(lf) && lf.lfEscapement == 0)
-        {
+        if (::GetObject(hFont, sizeof(lf), &lf) == sizeof(lf) && lf.lfEscapement == 0) {
             lf.lfEscapement = lf.lfOrientation = 2700;
             hTemp = ::CreateFontIndirect(&lf);
             if (hTemp != NULL)
@@ -495,51 +438,40 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
     HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(dc.GetSafeHdc(), hFont) : NULL;
     const int nH = data.textAlign & 3, nV = data.textAlign & 0x1C;
     const bool bEmboss = !(data.flatDisabledText || data.enabled || data.textColorDisabled != (COLORREF)-1);
-    if (data.horizontal)
-    {
+    if (data.horizontal) {
         RECT rcMeasure = {0, 0, 0, 0};
         UINT nMeasure = DT_CALCRECT | ((bRTL || data.rtlReading) ? DT_RTLREADING : 0);
-        if (data.multiLine)
-        {
+        if (data.multiLine) {
             rcMeasure.right = rcText.right - rcText.left;
             nMeasure |= DT_WORDBREAK;
-        }
-        else
+        } else
             nMeasure |= DT_SINGLELINE;
         dc.DrawText(data.text, -1, &rcMeasure, nMeasure);
         RECT rc = rcMeasure;
         ::OffsetRect(&rc, rcText.left - rc.left, rcText.top - rc.top);
         UINT nFormat = 0;
-        if (nH == 2)
-        {
+        if (nH == 2) {
             ::OffsetRect(&rc, rcText.right - rc.right, 0);
             nFormat |= DT_RIGHT;
-        }
-        else if (nH == 1)
-        {
+        } else if (nH == 1) {
             ::OffsetRect(&rc, ((rcText.right - rcText.left) - (rc.right - rc.left)) / 2, 0);
             nFormat |= DT_CENTER;
         }
-        if (nV == 16)
-        {
+        if (nV == 16) {
             ::OffsetRect(&rc, 0, rcText.bottom - rc.bottom);
             nFormat |= DT_BOTTOM;
-        }
-        else if (nV != 4)
-        {
+        } else if (nV != 4) {
             ::OffsetRect(&rc, 0, ((rcText.bottom - rcText.top) - (rc.bottom - rc.top)) / 2);
             nFormat |= DT_VCENTER;
         }
-        if (data.pushed)
-        {
+        if (data.pushed) {
             SIZE off = GetPushedOffset();
             ::OffsetRect(&rc, off.cx, off.cy);
         }
         nFormat |= data.multiLine ? DT_WORDBREAK : DT_SINGLELINE;
         if (!bEmboss)
             dc.DrawText(data.text, -1, &rc, nFormat);
-        else
-        {
+        else {
             RECT rcShift = rc;
             ::OffsetRect(&rcShift, 1, 1);
             dc.SetTextColor(GetColor(COLOR_3DHILIGHT, data.source, data.sourceParam));
@@ -547,19 +479,14 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
             dc.SetTextColor(GetColor(COLOR_3DSHADOW, data.source, data.sourceParam));
             dc.DrawText(data.text, -1, &rc, nFormat);
         }
-    }
-    else
-    {
+    } else {
         // Turned text: the mnemonic becomes a short line beside its letter.
         CString strSrc(data.text), strText;
         int nMnemonic = -1;
-        for (int i = 0; i < strSrc.GetLength(); ++i)
-        {
+        for (int i = 0; i < strSrc.GetLength(); ++i) {
             TCHAR ch = strSrc[i];
-            if (ch == _T('&'))
-            {
-                if (i + 1 < strSrc.GetLength() && strSrc[i + 1] == _T('&'))
-                {
+            if (ch == _T('&')) {
+                if (i + 1 < strSrc.GetLength() && strSrc[i + 1] == _T('&')) {
                     strText += _T('&');
                     ++i;
                     continue;
@@ -570,7 +497,7 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
             }
             strText += ch;
         }
-        HFONT hMeasure = data.font != NULL ? data.font : GetFont(data.defaultButton ? __FONT_BOLD : __FONT_NORMAL);
+        HFONT hMeasure = data.font != NULL ? data.font : GetFont(data.defaultButton ? FONT_BOLD : FONT_NORMAL);
         RECT rcCalc = CalcTextRect(dc, strText, hMeasure, DT_SINGLELINE);
         int cxText = rcCalc.right - rcCalc.left, cyText = rcCalc.bottom - rcCalc.top;
         RECT rc = {rcText.left, rcText.top, rcText.left + cyText, rcText.top + cxText};
@@ -585,8 +512,7 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
         ::OffsetRect(&rc, 1, 0);
         auto drawPass = [&](COLORREF clrPass, int dx, int dy) {
             dc.SetTextColor(clrPass);
-            if (nMnemonic >= 0)
-            {
+            if (nMnemonic >= 0) {
                 int y1 = rc.top + GetTextWidth(dc, strText.Left(nMnemonic), hMeasure);
                 int y2 = rc.top + GetTextWidth(dc, strText.Left(nMnemonic + 1), hMeasure);
                 HPEN hPen = ::CreatePen(PS_SOLID, 0, clrPass);
@@ -602,8 +528,7 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
         };
         if (!bEmboss)
             drawPass(clr, 0, 0);
-        else
-        {
+        else {
             drawPass(GetColor(COLOR_3DHILIGHT, data.source, data.sourceParam), 1, 1);
             drawPass(GetColor(COLOR_3DSHADOW, data.source, data.sourceParam), 0, 0);
         }
@@ -629,8 +554,7 @@ SIZE CExtPaintManager::GetCheckButtonBoxSize(CDC& dc, CheckRadioPaintData_t& dat
         return size;
     SIZE szPart = {0, 0};
     if (SUCCEEDED(g_PaintManager.m_UxTheme.GetThemePartSize(dc.GetSafeHdc(), BP_CHECKBOX,
-                                                            CheckThemeState(data.boxState), NULL, TS_TRUE,
-                                                            &szPart))
+                                                            CheckThemeState(data.boxState), NULL, TS_TRUE, &szPart))
         && szPart.cx > 0 && szPart.cy > 0)
         size = szPart;
     g_PaintManager.m_UxTheme.CloseTheme(true);
@@ -647,8 +571,7 @@ SIZE CExtPaintManager::GetRadioButtonBoxSize(CDC& dc, CheckRadioPaintData_t& dat
         return size;
     SIZE szPart = {0, 0};
     if (SUCCEEDED(g_PaintManager.m_UxTheme.GetThemePartSize(dc.GetSafeHdc(), BP_RADIOBUTTON,
-                                                            RadioThemeState(data.boxState), NULL, TS_TRUE,
-                                                            &szPart))
+                                                            RadioThemeState(data.boxState), NULL, TS_TRUE, &szPart))
         && szPart.cx > 0 && szPart.cy > 0)
         size = szPart;
     g_PaintManager.m_UxTheme.CloseTheme(true);
@@ -661,8 +584,7 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
     ::SetRectEmpty(&rcBox);
     if (IsEmptyRect(data.rect))
         return;
-    if (!data.enabled)
-    {
+    if (!data.enabled) {
         data.hover = false;
         data.focused = false;
     }
@@ -676,14 +598,11 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
     else
         ::OffsetRect(&rcBox, 0, 1);
     RECT rcArea = rc;
-    if (data.boxAtRight)
-    {
+    if (data.boxAtRight) {
         ::OffsetRect(&rcBox, rc.right - rcBox.right, 0);
         rcArea.left = rc.left + 1;
         rcArea.right = rcBox.left - 2;
-    }
-    else
-    {
+    } else {
         rcArea.left = rcBox.right + 4;
         rcArea.right = rc.right;
     }
@@ -693,13 +612,10 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
     rcArea.bottom -= data.textMargins.bottom;
 
     int nOldBkMode = dc.SetBkMode(TRANSPARENT);
-    if (data.text[0] != _T('\0') && rcArea.bottom > rcArea.top && rcArea.left < rcArea.right)
-    {
+    if (data.text[0] != _T('\0') && rcArea.bottom > rcArea.top && rcArea.left < rcArea.right) {
         COLORREF clr = GetControlTextColor(&dc, data.enabled, data.focused, data.hover, data.pushed, data.source, 0);
-        if (clr == (COLORREF)-1)
-        {
-            if (data.enabled)
-            {
+        if (clr == (COLORREF)-1) {
+            if (data.enabled) {
                 if (data.pushed && data.textColorPressed != (COLORREF)-1)
                     clr = data.textColorPressed;
                 else if (data.hover && data.textColorHover != (COLORREF)-1)
@@ -708,41 +624,32 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
                     clr = data.textColorNormal;
                 else
                     clr = GetColor(COLOR_BTNTEXT, data.source, data.sourceParam);
-            }
-            else
+            } else
                 clr = data.textColorDisabled != (COLORREF)-1 ? data.textColorDisabled
-                                                              : GetColor(1017, data.source, data.sourceParam);
+                                                             : GetColor(1017, data.source, data.sourceParam);
         }
         COLORREF clrOld = dc.SetTextColor(clr);
         HFONT hFont = data.font != NULL ? data.font : GetNormalFont(data.source, data.sourceParam);
         HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(dc.GetSafeHdc(), hFont) : NULL;
         RECT rcText = {0, 0, 0, 0};
-        if (data.multiLine)
-        {
+        if (data.multiLine) {
             rcText.right = rcArea.right - rcArea.left;
             dc.DrawText(data.text, -1, &rcText, DT_CALCRECT | DT_WORDBREAK);
-        }
-        else
+        } else
             dc.DrawText(data.text, -1, &rcText, DT_CALCRECT | DT_SINGLELINE);
         ::OffsetRect(&rcText, rcArea.left - rcText.left, rcArea.top - rcText.top);
         UINT nFormat = 0;
-        if (nH == 2)
-        {
+        if (nH == 2) {
             ::OffsetRect(&rcText, rcArea.right - rcText.right, 0);
             nFormat |= DT_RIGHT;
-        }
-        else if (nH == 1)
-        {
+        } else if (nH == 1) {
             ::OffsetRect(&rcText, ((rcArea.right - rcArea.left) - (rcText.right - rcText.left)) / 2, 0);
             nFormat |= DT_CENTER;
         }
-        if (nV == 16)
-        {
+        if (nV == 16) {
             ::OffsetRect(&rcText, 0, rcArea.bottom - rcText.bottom);
             nFormat |= DT_BOTTOM;
-        }
-        else if (nV != 4)
-        {
+        } else if (nV != 4) {
             ::OffsetRect(&rcText, 0, ((rcArea.bottom - rcArea.top) - (rcText.bottom - rcText.top)) / 2);
             nFormat |= DT_VCENTER;
         }
@@ -751,8 +658,7 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
         if (hOldFont != NULL)
             ::SelectObject(dc.GetSafeHdc(), hOldFont);
         dc.SetTextColor(clrOld);
-        if (data.focused)
-        {
+        if (data.focused) {
             RECT rcFocus = rcText;
             ::InflateRect(&rcFocus, 2, 2);
             rcFocus.top = max(rcFocus.top, rcArea.top);
@@ -771,11 +677,9 @@ void CExtPaintManager::PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data)
         return;
     HWND hWnd = CheckRadioWindow(data.source, true);
     if (g_PaintManager.m_UxTheme.IsControlsThemingActive()
-        && g_PaintManager.m_UxTheme.OpenThemeData(hWnd, L"BUTTON") != NULL)
-    {
-        HRESULT hr = g_PaintManager.m_UxTheme.DrawThemeBackground(dc.GetSafeHdc(), BP_CHECKBOX,
-                                                                  CheckThemeState(data.boxState), data.boxRect,
-                                                                  &data.boxRect);
+        && g_PaintManager.m_UxTheme.OpenThemeData(hWnd, L"BUTTON") != NULL) {
+        HRESULT hr = g_PaintManager.m_UxTheme.DrawThemeBackground(
+            dc.GetSafeHdc(), BP_CHECKBOX, CheckThemeState(data.boxState), data.boxRect, &data.boxRect);
         g_PaintManager.m_UxTheme.CloseTheme();
         if (SUCCEEDED(hr))
             return;
@@ -793,11 +697,9 @@ void CExtPaintManager::PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data)
         return;
     HWND hWnd = CheckRadioWindow(data.source, false);
     if (g_PaintManager.m_UxTheme.IsControlsThemingActive()
-        && g_PaintManager.m_UxTheme.OpenThemeData(hWnd, L"BUTTON") != NULL)
-    {
-        HRESULT hr = g_PaintManager.m_UxTheme.DrawThemeBackground(dc.GetSafeHdc(), BP_RADIOBUTTON,
-                                                                  RadioThemeState(data.boxState), data.boxRect,
-                                                                  &data.boxRect);
+        && g_PaintManager.m_UxTheme.OpenThemeData(hWnd, L"BUTTON") != NULL) {
+        HRESULT hr = g_PaintManager.m_UxTheme.DrawThemeBackground(
+            dc.GetSafeHdc(), BP_RADIOBUTTON, RadioThemeState(data.boxState), data.boxRect, &data.boxRect);
         g_PaintManager.m_UxTheme.CloseTheme();
         if (SUCCEEDED(hr))
             return;
@@ -813,8 +715,7 @@ void CExtPaintManager::PaintCheckButton(CDC& dc, CheckRadioPaintData_t& data)
 {
     if (IsEmptyRect(data.rect))
         return;
-    if (!data.enabled)
-    {
+    if (!data.enabled) {
         data.hover = false;
         data.focused = false;
     }
@@ -829,8 +730,7 @@ void CExtPaintManager::PaintRadioButton(CDC& dc, CheckRadioPaintData_t& data)
 {
     if (IsEmptyRect(data.rect))
         return;
-    if (!data.enabled)
-    {
+    if (!data.enabled) {
         data.hover = false;
         data.focused = false;
     }

@@ -17,11 +17,9 @@ struct CaptionGlyph
 constexpr CaptionGlyph Glyph(int nIndex, const char* pszRows)
 {
     CaptionGlyph g{nIndex, {}};
-    for (int r = 0; r < 9; ++r)
-    {
+    for (int r = 0; r < 9; ++r) {
         int nMask = 0;
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             const char ch = pszRows[r * 4 + k];
             nMask = nMask * 16 + (ch <= '9' ? ch - '0' : ch - 'A' + 10);
         }
@@ -32,9 +30,9 @@ constexpr CaptionGlyph Glyph(int nIndex, const char* pszRows)
 }
 
 constexpr CaptionGlyph g_captionGlyphs[] = {
-    Glyph(1, "000 183 0C6 06C 038 06C 0C6 183 000"), Glyph(3, "000 000 000 0FE 07C 038 010 000 000"),
-    Glyph(6, "000 000 000 000 000 000 0FE 0FE 000"), Glyph(7, "03F 03F 021 1F9 1F9 10F 108 108 1F8"),
-    Glyph(8, "1FF 1FF 101 101 101 101 101 101 1FF"), Glyph(9, "07C 0C6 0C6 00C 018 018 000 018 018"),
+    Glyph(1, "000 183 0C6 06C 038 06C 0C6 183 000"),  Glyph(3, "000 000 000 0FE 07C 038 010 000 000"),
+    Glyph(6, "000 000 000 000 000 000 0FE 0FE 000"),  Glyph(7, "03F 03F 021 1F9 1F9 10F 108 108 1F8"),
+    Glyph(8, "1FF 1FF 101 101 101 101 101 101 1FF"),  Glyph(9, "07C 0C6 0C6 00C 018 018 000 018 018"),
     Glyph(16, "000 082 044 028 010 028 044 082 000"), Glyph(21, "000 0C6 06C 038 038 06C 0C6 000 000"),
 };
 
@@ -60,27 +58,23 @@ void CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& rcI
                                         bool bEnabled, COLORREF clrForce)
 {
     int nGlyph = 0;
-    switch (nSysCmdID)
-    {
-    case SC_CLOSE: nGlyph = 1; break;
-    case SC_MINIMIZE: nGlyph = 6; break;
-    case SC_RESTORE: nGlyph = 7; break;
-    case SC_MAXIMIZE: nGlyph = 8; break;
-    case SC_CONTEXTHELP: nGlyph = 9; break;
-    default: return;
+    switch (nSysCmdID) {
+        case SC_CLOSE: nGlyph = 1; break;
+        case SC_MINIMIZE: nGlyph = 6; break;
+        case SC_RESTORE: nGlyph = 7; break;
+        case SC_MAXIMIZE: nGlyph = 8; break;
+        case SC_CONTEXTHELP: nGlyph = 9; break;
+        default: return;
     }
     const GlyphPattern_t& glyph = *ExtGetCaptionGlyph(nGlyph);
     RECT r = rcItem;
-    if (bPushed)
-    {
+    if (bPushed) {
         SIZE off = GetPushedOffset();
         ::OffsetRect(&r, off.cx, off.cy);
     }
     COLORREF colors[2] = {(COLORREF)-1, clrForce};
-    if (clrForce == (COLORREF)-1)
-    {
-        if (!bEnabled)
-        {
+    if (clrForce == (COLORREF)-1) {
+        if (!bEnabled) {
             // Embossed: the light copy one pixel down and right, the shadow on top.
             RECT rLight = r;
             ::OffsetRect(&rLight, 1, 1);
@@ -95,17 +89,16 @@ void CExtPaintManager::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& rcI
     PaintGlyphCentered(dc, r, glyph, colors);
 }
 
-void CExtPaintManager::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CObject*,
-                                         NcAreaButtonPaintData_t& data)
+void CExtPaintManager::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CObject*, NcAreaButtonPaintData_t& data)
 {
     if (::IsRectEmpty(&data.rect))
         return;
     (void)rc;
     const COLORREF clrFace = ::GetSysColor(COLOR_BTNFACE), clrShadow = ::GetSysColor(COLOR_BTNSHADOW),
                    clrDark = ::GetSysColor(COLOR_3DDKSHADOW), clrLight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-    const bool bEnabled = data.Has(NcAreaButtonPaintData_t::__ENABLED);
-    const bool bPushed = data.Has(NcAreaButtonPaintData_t::__PUSHED);
-    const bool bHover = data.Has(NcAreaButtonPaintData_t::__HOVER);
+    const bool bEnabled = data.Has(NcAreaButtonPaintData_t::ENABLED);
+    const bool bPushed = data.Has(NcAreaButtonPaintData_t::PUSHED);
+    const bool bHover = data.Has(NcAreaButtonPaintData_t::HOVER);
     CRect r(data.rect);
     r.NormalizeRect();
     if ((r.Width() & 1) != 0)
@@ -114,26 +107,23 @@ void CExtPaintManager::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CO
         r.top += 1;
     if (data.glyph == 1)
         data.glyph = 21;
-    if (!data.Has(NcAreaButtonPaintData_t::__BAR_FLOATING))
+    if (!data.Has(NcAreaButtonPaintData_t::BAR_FLOATING))
         r.InflateRect(1, 1);
     r.left -= 1;
     r.top -= 1;
     dc.FillSolidRect(&r, clrFace);
-    if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph))
-    {
+    if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph)) {
         CRect rGlyph = r;
         if (bPushed)
             rGlyph.OffsetRect(1, 1);
         COLORREF colors[2] = {(COLORREF)-1, ::GetSysColor(bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT)};
         PaintGlyphCentered(dc, rGlyph, *pGlyph, colors);
     }
-    if (bEnabled && bPushed)
-    {
+    if (bEnabled && bPushed) {
         dc.Draw3dRect(&r, clrShadow, clrLight);
         return;
     }
-    if (bEnabled && bHover)
-    {
+    if (bEnabled && bHover) {
         dc.Draw3dRect(&r, clrFace, clrDark);
         r.DeflateRect(1, 1);
     }

@@ -9,40 +9,20 @@ namespace {
 
 // Base sort arrows, 10 x 10: 1 plain outline, 2 light edge, 3 dark edge.
 const int kArrowUpBase[10 * 10] = {
-    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
-    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
-    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
-    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
-    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
-    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
-    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
-    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
-    3, 2, 2, 2, 2, 2, 2, 2, 2, 2,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 0, 0, 0, 0, 3,
+    0, 0, 2, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0,
+    2, 0, 0, 3, 0, 0, 0, 0, 0, 0, 2, 0, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 const int kArrowDownBase[10 * 10] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    3, 3, 3, 3, 3, 3, 3, 3, 3, 2,
-    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
-    0, 3, 0, 0, 0, 0, 0, 0, 2, 0,
-    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
-    0, 0, 3, 0, 0, 0, 0, 2, 0, 0,
-    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
-    0, 0, 0, 3, 0, 0, 2, 0, 0, 0,
-    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
-    0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 0, 3, 0, 0, 0, 0, 0, 0, 2, 0, 0, 3, 0, 0,
+    0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 3, 0, 0, 2, 0,
+    0, 0, 0, 0, 0, 3, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
 };
 // XP and native sort arrow, 9 x 9: a filled triangle of 1, 3, 5 and 7 cells.
 const int kArrowUpFilled[9 * 9] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 1, 0, 0, 0, 0,
-    0, 0, 0, 1, 1, 1, 0, 0, 0,
-    0, 0, 1, 1, 1, 1, 1, 0, 0,
-    0, 1, 1, 1, 1, 1, 1, 1, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+    0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
 const GlyphPattern_t& GlyphArrowUpBase()
@@ -105,13 +85,12 @@ COLORREF ComboBackground(CExtPaintManager* pPM, CExtPaintManager::ComboButtonPai
 {
     if (data.ColorIdle != (COLORREF)-1 && bIdle)
         return data.ColorIdle;
-    if (CExtPaintManager::g_pfnGetComboBkColor != NULL)
-    {
+    if (CExtPaintManager::g_pfnGetComboBkColor != NULL) {
         COLORREF clr = CExtPaintManager::g_pfnGetComboBkColor(data.Source);
         if (clr != (COLORREF)-1)
             return clr;
     }
-    return pPM->GetColor(data.Has(CExtPaintManager::ComboButtonPaintData_t::__ENABLED) ? COLOR_WINDOW : COLOR_3DFACE,
+    return pPM->GetColor(data.Has(CExtPaintManager::ComboButtonPaintData_t::ENABLED) ? COLOR_WINDOW : COLOR_3DFACE,
                          data.Source, data.LParam);
 }
 
@@ -131,25 +110,21 @@ RECT ComboButtonRect(const RECT& frm, int w, bool bAtLeft)
 
 void CExtPaintManager::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
 {
-    const bool bHover = data.Has(ComboButtonPaintData_t::__HOVER), bPushed = data.Has(ComboButtonPaintData_t::__PUSHED);
-    const bool bEnabled = data.Has(ComboButtonPaintData_t::__ENABLED), bIdle = !bHover && !bPushed;
+    const bool bHover = data.Has(ComboButtonPaintData_t::HOVER), bPushed = data.Has(ComboButtonPaintData_t::PUSHED);
+    const bool bEnabled = data.Has(ComboButtonPaintData_t::ENABLED), bIdle = !bHover && !bPushed;
     const bool bCustomIdle = data.ColorIdle != (COLORREF)-1 && bIdle;
     COLORREF A = bCustomIdle ? data.ColorIdle : GetColor(1006, data.Source, data.LParam);
     COLORREF N = bCustomIdle ? data.ColorIdle : GetColor(1000, data.Source, data.LParam);
     COLORREF D, E;
-    if (data.ColorOuter == (COLORREF)-1)
-    {
+    if (data.ColorOuter == (COLORREF)-1) {
         D = dc.GetNearestColor(AdjustColorHLS(GetColor(1000, data.Source, data.LParam), 0, -0.1, 0));
         E = N;
-    }
-    else
-    {
+    } else {
         D = N;
         E = data.ColorOuter;
     }
     COLORREF T = E, U = E;
-    if (!bIdle)
-    {
+    if (!bIdle) {
         T = GetColor(1010, data.Source, data.LParam);
         U = GetColor(1007, data.Source, data.LParam);
     }
@@ -159,12 +134,12 @@ void CExtPaintManager::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
     ::InflateRect(&frm, -1, -1);
     dc.Draw3dRect(&frm, bEnabled ? D : A, bEnabled ? D : A);
     RECT btn = ComboButtonRect(frm, GetDropDownButtonWidth(data.Source, data.LParam),
-                               data.HasOption(ComboButtonPaintData_t::__BUTTON_AT_LEFT));
+                               data.HasOption(ComboButtonPaintData_t::BUTTON_AT_LEFT));
     if (!bIdle)
         dc.Draw3dRect(&btn, D, D);
     ::InflateRect(&btn, -1, -1);
-    PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover && !bPushed, bPushed, false,
-                              bEnabled, true, false, false, 0);
+    PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover && !bPushed, bPushed, false, bEnabled,
+                              true, false, false, 0);
     PaintPushButton(dc, pbd);
     if (bIdle)
         dc.Draw3dRect(&btn, G, G);
@@ -176,45 +151,44 @@ void CExtPaintManager::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
 
 void CExtPaintManagerXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
 {
-    const bool bHover = data.Has(ComboButtonPaintData_t::__HOVER), bPushed = data.Has(ComboButtonPaintData_t::__PUSHED);
-    const bool bEnabled = data.Has(ComboButtonPaintData_t::__ENABLED), bIdle = !bHover && !bPushed;
+    const bool bHover = data.Has(ComboButtonPaintData_t::HOVER), bPushed = data.Has(ComboButtonPaintData_t::PUSHED);
+    const bool bEnabled = data.Has(ComboButtonPaintData_t::ENABLED), bIdle = !bHover && !bPushed;
     const bool bCustomIdle = data.ColorIdle != (COLORREF)-1 && bIdle;
     const COLORREF G = ComboBackground(this, data, bIdle);
     COLORREF O;
     if (data.ColorOuter != (COLORREF)-1 && bIdle)
         O = data.ColorOuter;
     else
-        O = dc.GetNearestColor(AdjustColorHLS(GetColor(1000, data.Source, data.LParam), 0,
-                                              (bEnabled && bIdle) ? -0.1 : 0.0, 0));
+        O = dc.GetNearestColor(
+            AdjustColorHLS(GetColor(1000, data.Source, data.LParam), 0, (bEnabled && bIdle) ? -0.1 : 0.0, 0));
     if (!bIdle && data.ColorOuterHot != (COLORREF)-1)
         O = data.ColorOuterHot;
     const COLORREF R = bCustomIdle ? data.ColorIdle : GetColor(2001, data.Source, data.LParam);
     const COLORREF H = bCustomIdle ? data.ColorIdle : GetColor(2004, data.Source, data.LParam);
     RECT frm = data.Rect;
-    if (!data.HasOption(ComboButtonPaintData_t::__NO_OUTER_FRAME))
+    if (!data.HasOption(ComboButtonPaintData_t::NO_OUTER_FRAME))
         dc.Draw3dRect(&frm, O, O);
     ::InflateRect(&frm, -1, -1);
     dc.Draw3dRect(&frm, R, R);
     if (!bIdle)
         dc.Draw3dRect(&frm, H, H);
     RECT btn = ComboButtonRect(frm, GetDropDownButtonWidth(data.Source, data.LParam),
-                               data.HasOption(ComboButtonPaintData_t::__BUTTON_AT_LEFT));
+                               data.HasOption(ComboButtonPaintData_t::BUTTON_AT_LEFT));
     if (!bEnabled)
         ::InflateRect(&btn, -1, -1);
-    PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover, bPushed, false, bEnabled, true,
-                              false, false, 0, NULL, false, 0, !bEnabled || data.Source == NULL);
+    PushButtonPaintData_t pbd(data.Source, true, btn, _T(""), NULL, true, bHover, bPushed, false, bEnabled, true, false,
+                              false, 0, NULL, false, 0, !bEnabled || data.Source == NULL);
     PaintPushButton(dc, pbd);
     if (bIdle)
         dc.Draw3dRect(&btn, G, G);
-    COLORREF clrArrow = !bEnabled ? ::GetSysColor(COLOR_GRAYTEXT)
-                                  : GetColor(bPushed ? 21 : 18, data.Source, data.LParam);
+    COLORREF clrArrow =
+        !bEnabled ? ::GetSysColor(COLOR_GRAYTEXT) : GetColor(bPushed ? 21 : 18, data.Source, data.LParam);
     PaintComboArrow(dc, btn, clrArrow);
 }
 
 void CExtPaintManagerNativeXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
 {
-    if (!IsThemed())
-    {
+    if (!IsThemed()) {
         CExtPaintManager::PaintComboBox(dc, data);
         return;
     }
@@ -222,13 +196,13 @@ void CExtPaintManagerNativeXP::PaintComboBox(CDC& dc, ComboButtonPaintData_t& da
     CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, data.Source);
     if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"COMBOBOX") == NULL)
         return;
-    const bool bButtonAtLeft = data.HasOption(ComboButtonPaintData_t::__BUTTON_AT_LEFT);
-    int nState = !data.Has(ComboButtonPaintData_t::__ENABLED) ? 4
-                 : data.Has(ComboButtonPaintData_t::__PUSHED) ? 3
-                 : data.Has(ComboButtonPaintData_t::__HOVER) ? 2 : 1;
+    const bool bButtonAtLeft = data.HasOption(ComboButtonPaintData_t::BUTTON_AT_LEFT);
+    int nState = !data.Has(ComboButtonPaintData_t::ENABLED) ? 4
+                 : data.Has(ComboButtonPaintData_t::PUSHED) ? 3
+                 : data.Has(ComboButtonPaintData_t::HOVER)  ? 2
+                                                            : 1;
     SIZE sz = {};
-    if (SUCCEEDED(ux.GetThemePartSize(dc.GetSafeHdc(), 0, nState, NULL, 1 /* TS_TRUE */, &sz)))
-    {
+    if (SUCCEEDED(ux.GetThemePartSize(dc.GetSafeHdc(), 0, nState, NULL, 1 /* TS_TRUE */, &sz))) {
         const int w = GetDropDownButtonWidth(data.Source, data.LParam);
         RECT rcButton = data.Rect;
         if (!g_PaintManager.IsWinVistaOrLater())
@@ -257,8 +231,7 @@ void CExtPaintManager::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pH
 
 void CExtPaintManagerXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
-    if (IsHighContrast())
-    {
+    if (IsHighContrast()) {
         CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
@@ -267,15 +240,13 @@ void CExtPaintManagerXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* 
 
 void CExtPaintManagerNativeXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
-    if (!IsThemed())
-    {
+    if (!IsThemed()) {
         CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
     CExtUxTheme& ux = g_PaintManager.m_UxTheme;
     CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
-    if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"HEADER") == NULL)
-    {
+    if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"HEADER") == NULL) {
         CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
         return;
     }
@@ -287,8 +258,10 @@ void CExtPaintManagerNativeXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, COb
 void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t& data)
 {
     CDC& dc = *data.DC;
-    const COLORREF clrHighlight = GetColor(20, data.Source, data.LParam), clrDark = GetColor(21, data.Source, data.LParam);
-    const COLORREF clrFace = GetColor(15, data.Source, data.LParam), clrShadow = GetColor(1009, data.Source, data.LParam);
+    const COLORREF clrHighlight = GetColor(20, data.Source, data.LParam),
+                   clrDark = GetColor(21, data.Source, data.LParam);
+    const COLORREF clrFace = GetColor(15, data.Source, data.LParam),
+                   clrShadow = GetColor(1009, data.Source, data.LParam);
     RECT rcFace = data.ItemRect;
     if (!::IsRectEmpty(&data.ButtonRect))
         rcFace.right = data.ButtonRect.left;
@@ -299,28 +272,23 @@ void CExtPaintManager::PaintHeaderItem(HeaderItemPaintData_t& data)
         else if (bPressed)
             ::FillRect(dc.GetSafeHdc(), &rc, GetHelperBrush(bHover ? 6 : 2));
         RECT r = rc;
-        if (bPressed)
-        {
+        if (bPressed) {
             dc.Draw3dRect(&r, clrDark, clrHighlight);
             ::InflateRect(&r, -1, -1);
             dc.Draw3dRect(&r, clrShadow, clrFace);
-        }
-        else
-        {
+        } else {
             dc.Draw3dRect(&r, clrHighlight, clrDark);
             ::InflateRect(&r, -1, -1);
             dc.Draw3dRect(&r, clrFace, clrShadow);
         }
     };
     paintPart(rcFace, !data.ButtonPart);
-    if (IsPartVisible(dc, data.ButtonRect))
-    {
+    if (IsPartVisible(dc, data.ButtonRect)) {
         paintPart(data.ButtonRect, data.ButtonPart);
         PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
     }
     PaintIconIn(this, dc, data.Icon, data.IconRect);
-    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect))
-    {
+    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect)) {
         COLORREF clrs[4] = {0, GetColor(16, data.Source, data.LParam), clrHighlight, clrDark};
         PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpBase() : GlyphArrowDownBase(), clrs);
     }
@@ -332,13 +300,11 @@ static void PaintHeaderPartXP(CExtPaintManager* pPM, CDC& dc, const RECT& rc, bo
                               CObject* pSource, LPARAM lParam)
 {
     const COLORREF clrLight = pPM->GetColor(20, pSource, lParam), clrShadow = pPM->GetColor(16, pSource, lParam);
-    if (!bHover && !bPressed)
-    {
+    if (!bHover && !bPressed) {
         dc.Draw3dRect(&rc, clrLight, clrShadow);
         return;
     }
-    if (bPressed)
-    {
+    if (bPressed) {
         ::FillRect(dc.GetSafeHdc(), &rc, pPM->GetHelperBrush(bHover ? 6 : 2));
         return;
     }
@@ -348,8 +314,7 @@ static void PaintHeaderPartXP(CExtPaintManager* pPM, CDC& dc, const RECT& rc, bo
 
 void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t& data)
 {
-    if (IsHighContrast())
-    {
+    if (IsHighContrast()) {
         CExtPaintManager::PaintHeaderItem(data);
         return;
     }
@@ -359,15 +324,13 @@ void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t& data)
         rcFace.right = data.ButtonRect.left;
     const bool bFacePressed = !data.ButtonPart && data.Pressed;
     PaintHeaderPartXP(this, dc, rcFace, !data.ButtonPart && data.Hover, bFacePressed, data.Source, data.LParam);
-    if (IsPartVisible(dc, data.ButtonRect))
-    {
+    if (IsPartVisible(dc, data.ButtonRect)) {
         PaintHeaderPartXP(this, dc, data.ButtonRect, data.ButtonPart && data.Hover, data.ButtonPart && data.Pressed,
                           data.Source, data.LParam);
         PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
     }
     PaintIconIn(this, dc, data.Icon, data.IconRect);
-    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect))
-    {
+    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect)) {
         COLORREF clrs[2] = {0, GetColor(bFacePressed ? 20 : 16, data.Source, data.LParam)};
         PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpFilled() : GlyphArrowDownFilled(),
                            clrs);
@@ -377,15 +340,13 @@ void CExtPaintManagerXP::PaintHeaderItem(HeaderItemPaintData_t& data)
 
 void CExtPaintManagerNativeXP::PaintHeaderItem(HeaderItemPaintData_t& data)
 {
-    if (!IsThemed())
-    {
+    if (!IsThemed()) {
         CExtPaintManager::PaintHeaderItem(data);
         return;
     }
     CExtUxTheme& ux = g_PaintManager.m_UxTheme;
     CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, data.Source);
-    if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"HEADER") == NULL)
-    {
+    if (ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"HEADER") == NULL) {
         CExtPaintManager::PaintHeaderItem(data);
         return;
     }
@@ -400,15 +361,13 @@ void CExtPaintManagerNativeXP::PaintHeaderItem(HeaderItemPaintData_t& data)
             PaintHeaderPartXP(this, dc, rc, bHover, bPressed, data.Source, data.LParam);
     };
     part(rcFace, !data.ButtonPart && data.Hover, !data.ButtonPart && data.Pressed);
-    if (IsPartVisible(dc, data.ButtonRect))
-    {
+    if (IsPartVisible(dc, data.ButtonRect)) {
         part(data.ButtonRect, data.ButtonPart && data.Hover, data.ButtonPart && data.Pressed);
         PaintIconIn(this, dc, data.ButtonIcon, data.ButtonIconRect);
     }
     ux.CloseTheme(true);
     PaintIconIn(this, dc, data.Icon, data.IconRect);
-    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect))
-    {
+    if (data.Sorted && IsPartVisible(dc, data.SortArrowRect)) {
         COLORREF clrs[2] = {0, GetColor(16, data.Source, data.LParam)};
         PaintGlyphCentered(dc, data.SortArrowRect, data.Ascending ? GlyphArrowUpFilled() : GlyphArrowDownFilled(),
                            clrs);

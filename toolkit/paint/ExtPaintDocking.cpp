@@ -36,7 +36,7 @@ void FrameRect3d(CDC& dc, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBotto
 bool IsSelfFramedToolBar(IExtPaintBar* pBar)
 {
     return pBar != NULL && pBar->PaintBar_IsToolBar() && pBar->PaintBar_GetDockSite() != NULL
-        && (pBar->PaintBar_GetOptions() & IExtPaintBar::__PB_OPT_NO_THEME_FRAME) != 0;
+           && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_NO_THEME_FRAME) != 0;
 }
 
 // The window rectangle a bar's non-client painter fills; false when there is
@@ -55,18 +55,18 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
     CRect rcText(data.TextRect);
     if (data.Text == NULL || *data.Text == _T('\0') || rcText.IsRectEmpty())
         return;
-    if (data.Has2(D::__FLASH_HIGHLIGHT) && data.FlashTextColor != (COLORREF)-1)
+    if (data.Has2(D::FLASH_HIGHLIGHT) && data.FlashTextColor != (COLORREF)-1)
         clrText = data.FlashTextColor;
-    const bool bSide = data.Has(D::__SIDE_GRIPPER);
-    const bool bResizableDocked = data.Has(D::__RESIZABLE) && !data.Has(D::__FLOATING_CAPTION);
+    const bool bSide = data.Has(D::SIDE_GRIPPER);
+    const bool bResizableDocked = data.Has(D::RESIZABLE) && !data.Has(D::FLOATING_CAPTION);
     int nFont;
     if (bResizableDocked)
-        nFont = bSide ? CExtPaintManager::__FONT_COPY_CAPTION_90 : CExtPaintManager::__FONT_COPY_CAPTION;
+        nFont = bSide ? CExtPaintManager::FONT_COPY_CAPTION_90 : CExtPaintManager::FONT_COPY_CAPTION;
     else
-        nFont = bSide ? CExtPaintManager::__FONT_COPY_CAPTION_BOLD_90 : CExtPaintManager::__FONT_COPY_CAPTION_BOLD;
+        nFont = bSide ? CExtPaintManager::FONT_COPY_CAPTION_BOLD_90 : CExtPaintManager::FONT_COPY_CAPTION_BOLD;
     HFONT hFont = pm.GetFont(nFont);
     if (hFont == NULL)
-        hFont = pm.GetFont(CExtPaintManager::__FONT_NORMAL);
+        hFont = pm.GetFont(CExtPaintManager::FONT_NORMAL);
     CFont* pOldFont = hFont != NULL ? dc.SelectObject(CFont::FromHandle(hFont)) : NULL;
     COLORREF clrOld = dc.SetTextColor(clrText);
     int nOldMode = dc.SetBkMode(TRANSPARENT);
@@ -91,8 +91,8 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
         dc.TextOut(rcDraw.left, rcDraw.bottom, strText);
         dc.RestoreDC(nSaved);
     } else {
-        UINT nFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (data.Has2(D::__RTL) ? DT_RIGHT : DT_LEFT);
-        bool bFloatingToolBar = data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE);
+        UINT nFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (data.Has2(D::RTL) ? DT_RIGHT : DT_LEFT);
+        bool bFloatingToolBar = data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE);
         if (bFloatingToolBar) {
             // Cut one character at a time from the end until it fits.
             while (strText.GetLength() > 0 && dc.GetTextExtent(strText).cx > rcText.Width())
@@ -143,8 +143,7 @@ void PaintFlatBorderLines(CExtPaintManager& pm, CDC& dc, CExtPaintManager::Contr
 // The small arrow (5 x 3, pointing down) and the double chevron (8 x 5,
 // pointing right) of the content-expand button; vertical bars turn both by
 // 90 degrees.
-void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int s, int nChevronShift,
-                       COLORREF clr)
+void PaintExpandGlyphs(CDC& dc, const RECT& rc, bool bHorz, bool bArrowOnly, int s, int nChevronShift, COLORREF clr)
 {
     static const char* const g_arrow[3] = {"11111", ".111.", "..1.."};
     static const char* const g_chevron[5] = {"11..11..", ".11..11.", "..11..11", ".11..11.", "11..11.."};
@@ -229,7 +228,7 @@ void CExtPaintManager::AdjustControlBarClientRect(CObject* pBar, RECT& rc)
 int CExtPaintManager::GetToolBarGripperWidth(CObject* pBar)
 {
     IExtPaintBar* p = BarOf(pBar);
-    return p != NULL && p->PaintBar_GetKind() == IExtPaintBar::__PB_MENU_BAR ? 0 : 6;
+    return p != NULL && p->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR ? 0 : 6;
 }
 
 int CExtPaintManager::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn, bool bHorz, bool bNoHiddenButtons,
@@ -316,9 +315,9 @@ void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
         return;
     const COLORREF clrShadow = GetColor(1009, data.Source, data.LParam);
     const COLORREF clrLight = GetColor(1006, data.Source, data.LParam);
-    if (!data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE)) {
+    if (!data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE)) {
         // A tool bar's gripper: two raised bars.
-        if (data.Has(D::__SIDE_GRIPPER)) {
+        if (data.Has(D::SIDE_GRIPPER)) {
             for (int x : {rc.left + 4, rc.left + 7})
                 FrameRect3d(dc, CRect(x, rc.top + 1, x + 3, rc.bottom), clrLight, clrShadow);
         } else {
@@ -327,30 +326,30 @@ void CExtPaintManager::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
         }
         return;
     }
-    if (!data.Has(D::__FLOATING_CAPTION))
+    if (!data.Has(D::FLOATING_CAPTION))
         rc.DeflateRect(1, 1);
     int nText = COLOR_CAPTIONTEXT;
-    const bool bFlash = data.Has2(D::__FLASH_HIGHLIGHT);
-    if (!data.Has2(D::__BKGND_PAINTED)) {
+    const bool bFlash = data.Has2(D::FLASH_HIGHLIGHT);
+    if (!data.Has2(D::BKGND_PAINTED)) {
         if (bFlash && data.FlashBkColor != (COLORREF)-1) {
             dc.FillSolidRect(&rc, data.FlashBkColor);
-        } else if (!data.Has(D::__RESIZABLE)) {
+        } else if (!data.Has(D::RESIZABLE)) {
             dc.FillSolidRect(&rc, GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam));
         } else {
-            bool bActive = data.Has(D::__ACTIVE);
+            bool bActive = data.Has(D::ACTIVE);
             int nA = bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
             int nB = bActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION;
             COLORREF clrA = GetColor(nA, data.Source, data.LParam), clrB = GetColor(nB, data.Source, data.LParam);
-            if (data.Has2(D::__RTL) && !data.Has(D::__SIDE_GRIPPER))
+            if (data.Has2(D::RTL) && !data.Has(D::SIDE_GRIPPER))
                 std::swap(clrA, clrB);
             if (IsLowColor(dc))
                 dc.FillSolidRect(&rc, clrA);
             else
-                PaintGradientRect(dc, rc, clrA, clrB, data.Has(D::__SIDE_GRIPPER));
+                PaintGradientRect(dc, rc, clrA, clrB, data.Has(D::SIDE_GRIPPER));
         }
     }
-    if (data.Has(D::__RESIZABLE))
-        nText = data.Has(D::__ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT;
+    if (data.Has(D::RESIZABLE))
+        nText = data.Has(D::ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT;
     DrawCaptionText(*this, dc, data, GetColor(nText, data.Source, data.LParam));
 }
 
@@ -363,12 +362,12 @@ void CExtPaintManager::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
     int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&data.ClientRect);
     dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
-    if (data.Has(D::__FLOATING)) {
+    if (data.Has(D::FLOATING)) {
         FrameRect3d(dc, rcWnd, GetColor(1000, data.Source, data.LParam), GetColor(1012, data.Source, data.LParam));
         CRect rcIn(rcWnd);
         rcIn.DeflateRect(1, 1);
         FrameRect3d(dc, rcIn, GetColor(1006, data.Source, data.LParam), GetColor(1009, data.Source, data.LParam));
-    } else if (!data.Has(D::__RESIZABLE)) {
+    } else if (!data.Has(D::RESIZABLE)) {
         FrameRect3d(dc, rcWnd, GetColor(1006, data.Source, data.LParam), GetColor(1009, data.Source, data.LParam));
     }
     dc.RestoreDC(nSaved);
@@ -424,14 +423,14 @@ void CExtPaintManagerXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
     CRect rc(data.CaptionRect);
     if (rc.IsRectEmpty())
         return;
-    if (!data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE)) {
+    if (!data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE)) {
         if (!IsSelfFramedToolBar(BarOf(data.Source))) {
             CRect rcFill(rc);
             rcFill.DeflateRect(1, 1);
             dc.FillSolidRect(&rcFill, GetColor(1000, data.Source, data.LParam));
         }
         COLORREF clr = GetColor(2013, data.Source, data.LParam);
-        if (data.Has(D::__SIDE_GRIPPER)) {
+        if (data.Has(D::SIDE_GRIPPER)) {
             int n = rc.Height() / 2;
             for (int i = 0; i < n; ++i)
                 dc.FillSolidRect(rc.left + 5, rc.bottom - 2 - 2 * (n - 1 - i) - 1 + 1, 3, 1, clr);
@@ -442,12 +441,12 @@ void CExtPaintManagerXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
         }
         return;
     }
-    const bool bFlash = data.Has2(D::__FLASH_HIGHLIGHT);
-    const bool bActive = data.Has(D::__ACTIVE);
-    const bool bResizable = data.Has(D::__RESIZABLE);
-    if (!data.Has(D::__FLOATING_CAPTION))
+    const bool bFlash = data.Has2(D::FLASH_HIGHLIGHT);
+    const bool bActive = data.Has(D::ACTIVE);
+    const bool bResizable = data.Has(D::RESIZABLE);
+    if (!data.Has(D::FLOATING_CAPTION))
         rc.DeflateRect(1, 1);
-    if (!data.Has2(D::__BKGND_PAINTED)) {
+    if (!data.Has2(D::BKGND_PAINTED)) {
         COLORREF clrBk;
         if (bFlash && data.FlashBkColor != (COLORREF)-1)
             clrBk = data.FlashBkColor;
@@ -456,7 +455,7 @@ void CExtPaintManagerXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data)
         else
             clrBk = GetColor(bActive ? COLOR_HIGHLIGHT : 2000, data.Source, data.LParam);
         dc.FillSolidRect(&rc, clrBk);
-        if (bResizable && !bActive && !data.Has(D::__FLOATING_CAPTION)) {
+        if (bResizable && !bActive && !data.Has(D::FLOATING_CAPTION)) {
             COLORREF clrFrame = GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
             dc.Draw3dRect(&rc, clrFrame, clrFrame);
         }
@@ -474,14 +473,14 @@ void CExtPaintManagerXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& dat
     int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&data.ClientRect);
     const COLORREF clrShadow = GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
-    if (data.Has(D::__FLOATING)) {
+    if (data.Has(D::FLOATING)) {
         dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
         CRect r(rcWnd);
         FrameRect3d(dc, r, clrShadow, clrShadow);
         r.DeflateRect(1, 1);
         FrameRect3d(dc, r, clrShadow, clrShadow);
         r.DeflateRect(1, 1);
-        COLORREF clrIn = GetColor(data.Has(D::__RESIZABLE) ? 2009 : 2010, data.Source, data.LParam);
+        COLORREF clrIn = GetColor(data.Has(D::RESIZABLE) ? 2009 : 2010, data.Source, data.LParam);
         FrameRect3d(dc, r, clrIn, clrIn);
         dc.SetPixel(r.left, r.top, clrShadow);
         dc.SetPixel(r.right - 1, r.top, clrShadow);
@@ -489,7 +488,7 @@ void CExtPaintManagerXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& dat
         dc.SetPixel(r.right - 1, r.bottom - 1, clrShadow);
     } else {
         dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
-        if (!data.Has(D::__RESIZABLE)) {
+        if (!data.Has(D::RESIZABLE)) {
             COLORREF clr = GetColor(COLOR_3DFACE, data.Source, data.LParam);
             FrameRect3d(dc, rcWnd, clr, clr);
         }
@@ -522,9 +521,13 @@ int CExtPaintManagerNativeXP::PaintToolBarExpandButton(CDC& dc, const RECT& rcIn
     CRect rc(rcIn);
     rc.NormalizeRect();
     if (!IsThemed() || rc.IsRectEmpty() || !dc.RectVisible(&rc)
-        || !DrawNativePart(dc, pHelper, L"TOOLBAR", 1, bPushed ? 3 : bHover ? 2 : 1, rc))
-        return CExtPaintManager::PaintToolBarExpandButton(dc, rcIn, bHorz, bNoHiddenButtons, bEnabled, bPushed,
-                                                          bHover, pHelper, lParam, bTransparentBackground);
+        || !DrawNativePart(dc, pHelper, L"TOOLBAR", 1,
+                           bPushed  ? 3
+                           : bHover ? 2
+                                    : 1,
+                           rc))
+        return CExtPaintManager::PaintToolBarExpandButton(dc, rcIn, bHorz, bNoHiddenButtons, bEnabled, bPushed, bHover,
+                                                          pHelper, lParam, bTransparentBackground);
     PaintExpandGlyphs(dc, rc, bHorz, bNoHiddenButtons, 3, 0, ::GetSysColor(bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     return 1;
 }
@@ -549,14 +552,14 @@ void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data
     CRect rc(data.CaptionRect);
     if (rc.IsRectEmpty())
         return;
-    if (!data.Has(D::__FLOATING_CAPTION) && !data.Has(D::__RESIZABLE)) {
+    if (!data.Has(D::FLOATING_CAPTION) && !data.Has(D::RESIZABLE)) {
         // The rebar gripper, as long as the caption along the bar.
         IExtPaintBar* pBar = BarOf(data.Source);
         HWND hWnd = pBar != NULL ? HwndOf(data.Source) : NULL;
         CExtUxTheme& ux = g_PaintManager.m_UxTheme;
         if (ux.OpenThemeData(hWnd, L"REBAR") == NULL)
             return;
-        const bool bSide = data.Has(D::__SIDE_GRIPPER);
+        const bool bSide = data.Has(D::SIDE_GRIPPER);
         int nPart = bSide ? 1 : 2;
         SIZE size = {0, 0};
         ux.GetThemePartSize(dc.GetSafeHdc(), nPart, 0, NULL, 1 /* TS_TRUE */, &size);
@@ -574,11 +577,11 @@ void CExtPaintManagerNativeXP::PaintGripper(CDC& dc, BarCaptionPaintData_t& data
         ux.CloseTheme(true);
         return;
     }
-    if (data.Has(D::__FLOATING_CAPTION)) {
-        if (data.Has2(D::__FLASH_HIGHLIGHT) && data.FlashBkColor != (COLORREF)-1)
+    if (data.Has(D::FLOATING_CAPTION)) {
+        if (data.Has2(D::FLASH_HIGHLIGHT) && data.FlashBkColor != (COLORREF)-1)
             dc.FillSolidRect(&rc, data.FlashBkColor);
         DrawCaptionText(*this, dc, data,
-                        ::GetSysColor(data.Has(D::__ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+                        ::GetSysColor(data.Has(D::ACTIVE) ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         return;
     }
     CExtPaintManager::PaintGripper(dc, data);
@@ -597,7 +600,7 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
     int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&data.ClientRect);
     dc.FillSolidRect(&rcWnd, ::GetSysColor(COLOR_BTNFACE));
-    if (!data.Has(D::__FLOATING) && !data.Has(D::__RESIZABLE)) {
+    if (!data.Has(D::FLOATING) && !data.Has(D::RESIZABLE)) {
         IExtPaintBar* pBar = BarOf(data.Source);
         HWND hDockBar = pBar != NULL ? pBar->PaintBar_GetDockBar() : NULL;
         HWND hBar = HwndOf(data.Source);
@@ -610,10 +613,14 @@ void CExtPaintManagerNativeXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_
             AdjustControlBarClientRect(data.Source, rcDock);
             DrawNativePart(dc, data.Source, L"REBAR", 0, 0, rcDock, &rcWnd);
         }
-    } else if (data.Has(D::__FLOATING)) {
+    } else if (data.Has(D::FLOATING)) {
         CRect rcCl(data.ClientRect);
-        int nState = data.Has(D::__FOCUS) ? 1 : 2;
-        const struct { int nPart; RECT rc; } strips[4] = {
+        int nState = data.Has(D::FOCUS) ? 1 : 2;
+        const struct
+        {
+            int nPart;
+            RECT rc;
+        } strips[4] = {
             {10, {rcWnd.left, rcCl.top, rcCl.left, rcCl.bottom}},
             {11, {rcCl.right, rcCl.top, rcWnd.right, rcCl.bottom}},
             {2, {rcWnd.left, rcWnd.top, rcWnd.right, rcCl.top}},

@@ -88,9 +88,18 @@ int CExtPaintManager::ScaleByDpi(int nValue, int nAxis) const
     return ::MulDiv(nValue, nDpi, 96);
 }
 
-UINT CExtPaintManager::GetThemeNameStringId() const { return 29750; }
-int CExtPaintManager::GetMenuSeparatorHeight() const { return 6; }
-bool CExtPaintManager::IsUsingOsThemeColors() const { return false; }
+UINT CExtPaintManager::GetThemeNameStringId() const
+{
+    return 29750;
+}
+int CExtPaintManager::GetMenuSeparatorHeight() const
+{
+    return 6;
+}
+bool CExtPaintManager::IsUsingOsThemeColors() const
+{
+    return false;
+}
 
 int CExtPaintManager::GetOsVisualStyleLevel() const
 {
@@ -110,38 +119,48 @@ bool CExtPaintManager::IsHighContrast() const
     return clr == RGB(255, 255, 255) || clr == RGB(0, 0, 0);
 }
 
-void CExtPaintManager::SerializeSynchronizationData(CArchive&) {}
+void CExtPaintManager::SerializeSynchronizationData(CArchive&)
+{}
 
 const CExtAnimationParameters* CExtPaintManager::GetAnimationParameters(int, CObject*, const void*, LPARAM) const
 {
     return &g_DefAnimationParameters;
 }
 
-void CExtPaintManager::OnPaintPassDone(CObject*, LPARAM) {}
+void CExtPaintManager::OnPaintPassDone(CObject*, LPARAM)
+{}
 
 // ---- skinned frame queries: the classic look has no skinned frame ----
 
-bool CExtPaintManager::NcFrame_IsSkinned(const CObject*, LPARAM) const { return false; }
-HRGN CExtPaintManager::NcFrame_GenerateSkinFrameRegion(const RECT&, const CObject*, LPARAM) const { return NULL; }
-int CExtPaintManager::NcFrame_GetCaptionHeight(bool, const CObject*, LPARAM) const { return 0; }
+bool CExtPaintManager::NcFrame_IsSkinned(const CObject*, LPARAM) const
+{
+    return false;
+}
+HRGN CExtPaintManager::NcFrame_GenerateSkinFrameRegion(const RECT&, const CObject*, LPARAM) const
+{
+    return NULL;
+}
+int CExtPaintManager::NcFrame_GetCaptionHeight(bool, const CObject*, LPARAM) const
+{
+    return 0;
+}
 void CExtPaintManager::NcFrame_GetFrameBorders(RECT& rc, bool, const CObject*, LPARAM) const
 {
     ::SetRectEmpty(&rc);
 }
 void CExtPaintManager::NcFrame_Paint(CDC&, const CExtCmdIcon*, LPCTSTR, UINT, const RECT&, const RECT&, const RECT&,
-                                     const RECT&, const RECT&, const RECT&, const RECT&, const RECT&, bool, bool,
-                                     bool, int, int, int, int, const CObject*, LPARAM) const
-{
-}
+                                     const RECT&, const RECT&, const RECT&, const RECT&, const RECT&, bool, bool, bool,
+                                     int, int, int, int, const CObject*, LPARAM) const
+{}
 RECT CExtPaintManager::NcFrame_GetHtRect(RECT& rc, UINT, bool, bool, bool, const CExtCmdIcon*, const CObject*,
                                          const MINMAXINFO*, LPARAM) const
 {
     ::SetRectEmpty(&rc);
     return rc;
 }
-void CExtPaintManager::NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT& rcIcon, RECT& rcText,
-                                          RECT& rcHelp, RECT& rcMin, RECT& rcMax, RECT& rcClose, const CObject*,
-                                          const MINMAXINFO*, LPARAM) const
+void CExtPaintManager::NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT& rcIcon, RECT& rcText, RECT& rcHelp,
+                                          RECT& rcMin, RECT& rcMax, RECT& rcClose, const CObject*, const MINMAXINFO*,
+                                          LPARAM) const
 {
     for (RECT* p : {&rcIcon, &rcText, &rcHelp, &rcMin, &rcMax, &rcClose})
         ::SetRectEmpty(p);
@@ -154,7 +173,10 @@ bool CExtPaintManager::NcFrame_GetMetrics(RECT& rcFrame, RECT& rcHeight, int& nS
     nSmallCaptionHeight = 17;
     return false;
 }
-bool CExtPaintManager::NcFrame_QueryFlag(const CObject*, UINT, LPARAM, LPARAM) const { return false; }
+bool CExtPaintManager::NcFrame_QueryFlag(const CObject*, UINT, LPARAM, LPARAM) const
+{
+    return false;
+}
 bool CExtPaintManager::NcFrame_RecalcWindowRect(RECT& rc, const CObject* pFrame, LPARAM l1, LPARAM l2) const
 {
     RECT rcFrame, rcHeight;
@@ -163,7 +185,8 @@ bool CExtPaintManager::NcFrame_RecalcWindowRect(RECT& rc, const CObject* pFrame,
     rc.bottom = rc.top + nCaption;
     return true;
 }
-void CExtPaintManager::PaintBarNcSplitter(CDC&, const RECT&, bool, CObject*, LPARAM) {}
+void CExtPaintManager::PaintBarNcSplitter(CDC&, const RECT&, bool, CObject*, LPARAM)
+{}
 bool CExtPaintManager::NcFrame_GetSmallCloseButtonRect(RECT&, const RECT&, const CObject*, const CObject*,
                                                        const CObject*, LPARAM) const
 {
@@ -174,29 +197,60 @@ RECT CExtPaintManager::GetBarCaptionTextMargins(RECT& rc, const CObject*, LPARAM
     ::SetRectEmpty(&rc);
     return rc;
 }
-int CExtPaintManager::GetBarSplitterWidth(const CObject*, LPARAM) const { return -1; }
-int CExtPaintManager::GetBarSplitterHeight(const CObject*, LPARAM) const { return -1; }
-int CExtPaintManager::GetBarGripperWidth(const CObject*, LPARAM) const { return -1; }
-int CExtPaintManager::GetBarCaptionHeight(const CObject*, LPARAM) const { return -1; }
-void* CExtPaintManager::NcFrame_QueryObject(const CObject*, UINT, LPARAM) const { return NULL; }
+int CExtPaintManager::GetBarSplitterWidth(const CObject*, LPARAM) const
+{
+    return -1;
+}
+int CExtPaintManager::GetBarSplitterHeight(const CObject*, LPARAM) const
+{
+    return -1;
+}
+int CExtPaintManager::GetBarGripperWidth(const CObject*, LPARAM) const
+{
+    return -1;
+}
+int CExtPaintManager::GetBarCaptionHeight(const CObject*, LPARAM) const
+{
+    return -1;
+}
+void* CExtPaintManager::NcFrame_QueryObject(const CObject*, UINT, LPARAM) const
+{
+    return NULL;
+}
 SIZE CExtPaintManager::GetToolBarButtonExtraSize(SIZE& size, const CObject*, LPARAM) const
 {
     size.cx = size.cy = 0;
     return size;
 }
-void CExtPaintManager::AdjustToolBarButtonSize(CObject*, SIZE&) {}
+void CExtPaintManager::AdjustToolBarButtonSize(CObject*, SIZE&)
+{}
 
 // ---- tool bar and status bar queries ----
 
-HFONT CExtPaintManager::ToolBar_GetFont(bool, CObject*) { return NULL; }
-bool CExtPaintManager::ToolBar_GetBorders(RECT&, int&, int&, CObject*, LPARAM) { return false; }
+HFONT CExtPaintManager::ToolBar_GetFont(bool, CObject*)
+{
+    return NULL;
+}
+bool CExtPaintManager::ToolBar_GetBorders(RECT&, int&, int&, CObject*, LPARAM)
+{
+    return false;
+}
 bool CExtPaintManager::ToolBar_GetContentExpandButtonSize(SIZE&, SIZE, const RECT&, bool, CObject*, LPARAM)
 {
     return false;
 }
-bool CExtPaintManager::StatusBar_HidePaneBorders(CObject*, LPARAM) { return false; }
-bool CExtPaintManager::StatusBar_PaintBkgnd(CDC&, const RECT&, CObject*, LPARAM) { return false; }
-bool CExtPaintManager::StatusBar_PaintPaneBkgnd(CDC&, int, const RECT&, CObject*, LPARAM) { return false; }
+bool CExtPaintManager::StatusBar_HidePaneBorders(CObject*, LPARAM)
+{
+    return false;
+}
+bool CExtPaintManager::StatusBar_PaintBkgnd(CDC&, const RECT&, CObject*, LPARAM)
+{
+    return false;
+}
+bool CExtPaintManager::StatusBar_PaintPaneBkgnd(CDC&, int, const RECT&, CObject*, LPARAM)
+{
+    return false;
+}
 bool CExtPaintManager::StatusBar_PaintPaneContent(CDC&, int, const RECT&, DWORD, HICON, LPCTSTR, UINT, COLORREF,
                                                   CObject*, LPARAM)
 {
@@ -206,8 +260,14 @@ bool CExtPaintManager::StatusBar_PaintSeparator(CDC&, int, const RECT&, const RE
 {
     return false;
 }
-bool CExtPaintManager::QueryControlFont(HFONT&, CObject*, LPARAM) { return false; }
-LPCDLGTEMPLATE CExtPaintManager::AdjustDialogTemplate(LPCDLGTEMPLATE, CObject*, bool, LPARAM) { return NULL; }
+bool CExtPaintManager::QueryControlFont(HFONT&, CObject*, LPARAM)
+{
+    return false;
+}
+LPCDLGTEMPLATE CExtPaintManager::AdjustDialogTemplate(LPCDLGTEMPLATE, CObject*, bool, LPARAM)
+{
+    return NULL;
+}
 
 // ---- fonts ----
 
@@ -310,54 +370,57 @@ void CExtPaintManager::InitFonts()
     // they must not be deleted, so each stored font is a private copy.
     DeleteFonts();
     HFONT hMenu = CreateMenuFont(), hCaption = CreateCaptionFont();
-    m_arrFonts[__FONT_NORMAL] = FontVariant(hMenu, -1, -1, false);
-    m_arrFonts[__FONT_CAPTION] = FontVariant(hCaption, -1, -1, false);
+    m_arrFonts[FONT_NORMAL] = FontVariant(hMenu, -1, -1, false);
+    m_arrFonts[FONT_CAPTION] = FontVariant(hCaption, -1, -1, false);
     if (hMenu != StockGuiFont())
         ::DeleteObject(hMenu);
     if (hCaption != StockGuiFont())
         ::DeleteObject(hCaption);
-    m_arrFonts[__FONT_BOLD] = FontVariant(m_arrFonts[__FONT_NORMAL], FW_HEAVY, -1, false);
-    m_arrFonts[__FONT_CAPTION_BOLD] = FontVariant(m_arrFonts[__FONT_CAPTION], FW_HEAVY, -1, false);
+    m_arrFonts[FONT_BOLD] = FontVariant(m_arrFonts[FONT_NORMAL], FW_HEAVY, -1, false);
+    m_arrFonts[FONT_CAPTION_BOLD] = FontVariant(m_arrFonts[FONT_CAPTION], FW_HEAVY, -1, false);
     LOGFONT lf;
-    if (GetLogFontOf(m_arrFonts[__FONT_NORMAL], lf)) {
+    if (GetLogFontOf(m_arrFonts[FONT_NORMAL], lf)) {
         lf.lfCharSet = SYMBOL_CHARSET;
         lf.lfWeight = 0;
         lf.lfHeight = ::GetSystemMetrics(SM_CYMENUCHECK) - 1;
         lstrcpy(lf.lfFaceName, _T("Marlett"));
-        m_arrFonts[__FONT_GLYPH] = ::CreateFontIndirect(&lf);
+        m_arrFonts[FONT_GLYPH] = ::CreateFontIndirect(&lf);
     }
     const bool bArial = (g_PaintManager.m_nOsFlagsA & 0x02) != 0 || g_PaintManager.IsWinNT4();
-    static const int arrBases[4][3] = {{__FONT_NORMAL, __FONT_NORMAL_270, __FONT_NORMAL_90},
-                                       {__FONT_CAPTION, __FONT_CAPTION_270, __FONT_CAPTION_90},
-                                       {__FONT_BOLD, __FONT_BOLD_270, __FONT_BOLD_90},
-                                       {__FONT_CAPTION_BOLD, __FONT_CAPTION_BOLD_270, __FONT_CAPTION_BOLD_90}};
+    static const int arrBases[4][3] = {{FONT_NORMAL, FONT_NORMAL_270, FONT_NORMAL_90},
+                                       {FONT_CAPTION, FONT_CAPTION_270, FONT_CAPTION_90},
+                                       {FONT_BOLD, FONT_BOLD_270, FONT_BOLD_90},
+                                       {FONT_CAPTION_BOLD, FONT_CAPTION_BOLD_270, FONT_CAPTION_BOLD_90}};
     for (const auto& b : arrBases) {
         m_arrFonts[b[1]] = FontVariant(m_arrFonts[b[0]], -1, 2700, bArial);
         m_arrFonts[b[2]] = FontVariant(m_arrFonts[b[0]], -1, 900, bArial);
     }
-    static const int arrCopies[6][2] = {{__FONT_COPY_CAPTION, __FONT_CAPTION},
-                                        {__FONT_COPY_CAPTION_270, __FONT_CAPTION_270},
-                                        {__FONT_COPY_CAPTION_90, __FONT_CAPTION_90},
-                                        {__FONT_COPY_CAPTION_BOLD, __FONT_CAPTION_BOLD},
-                                        {__FONT_COPY_CAPTION_BOLD_270, __FONT_CAPTION_BOLD_270},
-                                        {__FONT_COPY_CAPTION_BOLD_90, __FONT_CAPTION_BOLD_90}};
+    static const int arrCopies[6][2] = {{FONT_COPY_CAPTION, FONT_CAPTION},
+                                        {FONT_COPY_CAPTION_270, FONT_CAPTION_270},
+                                        {FONT_COPY_CAPTION_90, FONT_CAPTION_90},
+                                        {FONT_COPY_CAPTION_BOLD, FONT_CAPTION_BOLD},
+                                        {FONT_COPY_CAPTION_BOLD_270, FONT_CAPTION_BOLD_270},
+                                        {FONT_COPY_CAPTION_BOLD_90, FONT_CAPTION_BOLD_90}};
     for (const auto& c : arrCopies)
         m_arrFonts[c[0]] = FontVariant(m_arrFonts[c[1]], -1, -1, false);
-    if (m_arrFonts[__FONT_NORMAL_90] != NULL)
-        ::DeleteObject(m_arrFonts[__FONT_NORMAL_90]);
-    m_arrFonts[__FONT_NORMAL_90] = FontVariant(m_arrFonts[__FONT_CAPTION_90], -1, -1, false);
+    if (m_arrFonts[FONT_NORMAL_90] != NULL)
+        ::DeleteObject(m_arrFonts[FONT_NORMAL_90]);
+    m_arrFonts[FONT_NORMAL_90] = FontVariant(m_arrFonts[FONT_CAPTION_90], -1, -1, false);
 
-    while (m_colors.GetSize() < __SYS_COLOR_COUNT)
+    while (m_colors.GetSize() < SYS_COLOR_COUNT)
         m_colors.Add(::GetSysColor(COLOR_BTNFACE));
-    while (m_brushes.GetSize() < __SYS_COLOR_COUNT)
+    while (m_brushes.GetSize() < SYS_COLOR_COUNT)
         m_brushes.Add(::GetSysColorBrush(COLOR_BTNFACE));
-    for (int i = 0; i < __SYS_COLOR_COUNT; ++i) {
+    for (int i = 0; i < SYS_COLOR_COUNT; ++i) {
         m_colors[i] = ::GetSysColor(i);
         m_brushes[i] = ::GetSysColorBrush(i);
     }
 }
 
-HFONT CExtPaintManager::GetNormalFont(CObject*, LPARAM) { return m_arrFonts[__FONT_NORMAL]; }
+HFONT CExtPaintManager::GetNormalFont(CObject*, LPARAM)
+{
+    return m_arrFonts[FONT_NORMAL];
+}
 
 // ---- colours and brushes ----
 
@@ -404,27 +467,41 @@ COLORREF CExtPaintManager::GetMenuFrameFillColor(CObject* pHelper, LPARAM lParam
     return GetColor(1000, pHelper, lParam);
 }
 
-COLORREF CExtPaintManager::GetShadowTintColor() { return (COLORREF)-1; }
-COLORREF CExtPaintManager::GetScrollBarSkinColor() { return (COLORREF)-1; }
-double CExtPaintManager::GetScrollBarSkinLightness() { return 0.0; }
-int CExtPaintManager::GetOptionalMetric() const { return -1; }
+COLORREF CExtPaintManager::GetShadowTintColor()
+{
+    return (COLORREF)-1;
+}
+COLORREF CExtPaintManager::GetScrollBarSkinColor()
+{
+    return (COLORREF)-1;
+}
+double CExtPaintManager::GetScrollBarSkinLightness()
+{
+    return 0.0;
+}
+int CExtPaintManager::GetOptionalMetric() const
+{
+    return -1;
+}
 
 void CExtPaintManager::InitClassicTranslatedColors()
 {
     m_mapColorTranslate.RemoveAll();
-    if (m_colors.GetSize() > __SYS_COLOR_COUNT)
-        m_colors.SetSize(__SYS_COLOR_COUNT);
-    static const int arrMap[][2] = {
-        {1000, 15}, {1001, 15}, {1002, 15}, {1003, 22}, {1004, 22}, {1005, 22}, {1006, 20}, {1007, 20},
-        {1008, 20}, {1009, 16}, {1010, 16}, {1011, 16}, {1012, 21}, {1013, 21}, {1014, 21}, {1015, 8},
-        {1016, 8},  {1017, 17}, {1018, 8},  {1019, 14}, {1020, 17}, {1021, 5},  {1022, 5},  {1023, 8},
-        {1024, 8},  {1025, 14}, {1026, 14}, {1027, 15}, {1029, 15}, {1028, 13}, {1030, 13}, {1031, 5},
-        {1032, 16}, {1033, 16}};
+    if (m_colors.GetSize() > SYS_COLOR_COUNT)
+        m_colors.SetSize(SYS_COLOR_COUNT);
+    static const int arrMap[][2] = {{1000, 15}, {1001, 15}, {1002, 15}, {1003, 22}, {1004, 22}, {1005, 22}, {1006, 20},
+                                    {1007, 20}, {1008, 20}, {1009, 16}, {1010, 16}, {1011, 16}, {1012, 21}, {1013, 21},
+                                    {1014, 21}, {1015, 8},  {1016, 8},  {1017, 17}, {1018, 8},  {1019, 14}, {1020, 17},
+                                    {1021, 5},  {1022, 5},  {1023, 8},  {1024, 8},  {1025, 14}, {1026, 14}, {1027, 15},
+                                    {1029, 15}, {1028, 13}, {1030, 13}, {1031, 5},  {1032, 16}, {1033, 16}};
     for (const auto& e : arrMap)
         m_mapColorTranslate.SetAt(e[0], e[1]);
 }
 
-void CExtPaintManager::InitTranslatedColors() { InitClassicTranslatedColors(); }
+void CExtPaintManager::InitTranslatedColors()
+{
+    InitClassicTranslatedColors();
+}
 
 // x moved towards y by p/q per channel.
 static COLORREF MixTowards(COLORREF x, COLORREF y, int p, int q)
@@ -454,12 +531,12 @@ void CExtPaintManager::InitHelperBrushes()
     auto T = [this](int n) { return GetColor(n); };
     auto S = [](int n) { return ::GetSysColor(n); };
     if (GetDisplayBitsPerPixel() > 8) {
-        const COLORREF arr[__HELPER_BRUSH_COUNT] = {
+        const COLORREF arr[HELPER_BRUSH_COUNT] = {
             MixTowards(T(15), T(20), 1, 2), MixTowards(S(15), S(20), 1, 2), MixTowards(T(16), T(15), 1, 2),
             MixTowards(S(16), S(15), 1, 2), MixTowards(T(15), T(20), 3, 5), MixTowards(S(15), S(20), 3, 5),
             MixTowards(T(16), T(15), 2, 5), MixTowards(S(16), S(15), 2, 5), MixTowards(T(15), T(20), 4, 5),
             MixTowards(S(15), S(20), 4, 5), MixTowards(T(16), T(15), 1, 5), MixTowards(S(16), S(15), 1, 5)};
-        for (int i = 0; i < __HELPER_BRUSH_COUNT; ++i)
+        for (int i = 0; i < HELPER_BRUSH_COUNT; ++i)
             m_arrHelperBrushes[i] = ::CreateSolidBrush(arr[i]);
         return;
     }
@@ -483,31 +560,73 @@ void CExtPaintManager::OnSysColorChange()
     InitTranslatedColors();
     InitHelperBrushes();
 }
-void CExtPaintManager::OnSettingChange(WPARAM, LPARAM) { OnSysColorChange(); }
-void CExtPaintManager::OnDisplayChange(int, int, int) { OnSysColorChange(); }
-void CExtPaintManager::OnThemeChanged(WPARAM, LPARAM) { OnSysColorChange(); }
-bool CExtPaintManager::SerializeTheme(CArchive&, bool) { return true; }
+void CExtPaintManager::OnSettingChange(WPARAM, LPARAM)
+{
+    OnSysColorChange();
+}
+void CExtPaintManager::OnDisplayChange(int, int, int)
+{
+    OnSysColorChange();
+}
+void CExtPaintManager::OnThemeChanged(WPARAM, LPARAM)
+{
+    OnSysColorChange();
+}
+bool CExtPaintManager::SerializeTheme(CArchive&, bool)
+{
+    return true;
+}
 
 // ---- metrics ----
 
-bool CExtPaintManager::IsToolBarRowBkgndNeeded(CObject*) { return false; }
-SIZE CExtPaintManager::GetPushedOffset() { return SIZE{1, 1}; }
-void CExtPaintManager::GetToolBarButtonOffset(SIZE& size, bool) const { size.cx = size.cy = 0; }
-void CExtPaintManager::GetCornerRoundingSize(SIZE& size) const { size.cx = size.cy = 0; }
-void CExtPaintManager::GetResizingGripperSize(SIZE& size, CObject*, LPARAM) const { size.cx = size.cy = 16; }
-int CExtPaintManager::GetMenuCheckSize() { return ::GetSystemMetrics(SM_CYMENUCHECK); }
-SIZE CExtPaintManager::GetFocusRectMargins() const { return SIZE{6, 6}; }
-int CExtPaintManager::GetMenuSpareMetric() const { return 8; }
-int CExtPaintManager::GetDropDownButtonWidth(CObject*, LPARAM) const { return ScaleByDpi(15, 0); }
+bool CExtPaintManager::IsToolBarRowBkgndNeeded(CObject*)
+{
+    return false;
+}
+SIZE CExtPaintManager::GetPushedOffset()
+{
+    return SIZE{1, 1};
+}
+void CExtPaintManager::GetToolBarButtonOffset(SIZE& size, bool) const
+{
+    size.cx = size.cy = 0;
+}
+void CExtPaintManager::GetCornerRoundingSize(SIZE& size) const
+{
+    size.cx = size.cy = 0;
+}
+void CExtPaintManager::GetResizingGripperSize(SIZE& size, CObject*, LPARAM) const
+{
+    size.cx = size.cy = 16;
+}
+int CExtPaintManager::GetMenuCheckSize()
+{
+    return ::GetSystemMetrics(SM_CYMENUCHECK);
+}
+SIZE CExtPaintManager::GetFocusRectMargins() const
+{
+    return SIZE{6, 6};
+}
+int CExtPaintManager::GetMenuSpareMetric() const
+{
+    return 8;
+}
+int CExtPaintManager::GetDropDownButtonWidth(CObject*, LPARAM) const
+{
+    return ScaleByDpi(15, 0);
+}
 int CExtPaintManager::GetDropDownButtonWidthAlt(CObject* pHelper, LPARAM lParam) const
 {
     return GetDropDownButtonWidth(pHelper, lParam);
 }
-void CExtPaintManager::GetControlBarMargins(RECT& rc, CObject*, LPARAM) const { ::SetRect(&rc, 0, 3, 3, 3); }
+void CExtPaintManager::GetControlBarMargins(RECT& rc, CObject*, LPARAM) const
+{
+    ::SetRect(&rc, 0, 3, 3, 3);
+}
 
 int CExtPaintManager::GetCaptionFontSize(bool bBold)
 {
-    HFONT hFont = m_arrFonts[bBold ? __FONT_BOLD : __FONT_NORMAL];
+    HFONT hFont = m_arrFonts[bBold ? FONT_BOLD : FONT_NORMAL];
     HDC hDC = ::CreateCompatibleDC(NULL);
     if (hDC == NULL)
         return 2;
@@ -521,8 +640,14 @@ int CExtPaintManager::GetCaptionFontSize(bool bBold)
     return tm.tmHeight + 2;
 }
 
-int CExtPaintManager::GetMenuTipShadowSize() const { return 3; }
-int CExtPaintManager::GetPopupMenuShadowSize() const { return 4; }
+int CExtPaintManager::GetMenuTipShadowSize() const
+{
+    return 3;
+}
+int CExtPaintManager::GetPopupMenuShadowSize() const
+{
+    return 4;
+}
 RECT CExtPaintManager::GetPopupMenuBorders(RECT& rc, CObject*, LPARAM)
 {
     ::SetRect(&rc, 2, 2, 2, 2);
@@ -533,27 +658,66 @@ SIZE CExtPaintManager::GetMenuResizeGripSize(SIZE& size, CObject*, LPARAM)
     size.cx = size.cy = 0;
     return size;
 }
-bool CExtPaintManager::IsMenuCombinedWithExcludeArea(CObject*) { return false; }
-bool CExtPaintManager::IsExpandMenuCombinable() { return false; }
-int CExtPaintManager::QueryBarDragParameter() { return 0; }
-bool CExtPaintManager::LoadScrollBarSkin(CExtScrollBarSkin*, bool, bool) { return false; }
-bool CExtPaintManager::InitScrollBarSkin(CExtScrollBarSkin*) { return false; }
-bool CExtPaintManager::GetRibbonBitmapMetrics(int, SIZE&, CObject*, LPARAM) { return false; }
+bool CExtPaintManager::IsMenuCombinedWithExcludeArea(CObject*)
+{
+    return false;
+}
+bool CExtPaintManager::IsExpandMenuCombinable()
+{
+    return false;
+}
+int CExtPaintManager::QueryBarDragParameter()
+{
+    return 0;
+}
+bool CExtPaintManager::LoadScrollBarSkin(CExtScrollBarSkin*, bool, bool)
+{
+    return false;
+}
+bool CExtPaintManager::InitScrollBarSkin(CExtScrollBarSkin*)
+{
+    return false;
+}
+bool CExtPaintManager::GetRibbonBitmapMetrics(int, SIZE&, CObject*, LPARAM)
+{
+    return false;
+}
 const CExtPaintManager::SCROLLBARSKINDATA* CExtPaintManager::GetScrollBarSkin(bool, CObject*, LPARAM, bool)
 {
     return NULL;
 }
-CFont* CExtPaintManager::GetTipFont(CObject*, LPARAM) { return NULL; }
-COLORREF CExtPaintManager::GetTipTextColor(CObject*, LPARAM) { return ::GetSysColor(COLOR_INFOTEXT); }
-void CExtPaintManager::GetHeaderItemMargins(RECT& rc, int, int, CObject*, LPARAM) { ::SetRect(&rc, 3, 2, 3, 2); }
+CFont* CExtPaintManager::GetTipFont(CObject*, LPARAM)
+{
+    return NULL;
+}
+COLORREF CExtPaintManager::GetTipTextColor(CObject*, LPARAM)
+{
+    return ::GetSysColor(COLOR_INFOTEXT);
+}
+void CExtPaintManager::GetHeaderItemMargins(RECT& rc, int, int, CObject*, LPARAM)
+{
+    ::SetRect(&rc, 3, 2, 3, 2);
+}
 void CExtPaintManager::GetHeaderItemIconMargins(int& nBefore, int& nAfter, int, int, CObject*, LPARAM)
 {
     nBefore = nAfter = 3;
 }
-int CExtPaintManager::GetHeaderSortArrowSpacing(int, int, CObject*, LPARAM) { return 3; }
-int CExtPaintManager::GetHeaderButtonIconSpacing(int, int, CObject*, LPARAM) { return 3; }
-int CExtPaintManager::GetHeaderSpacingAlt(int, int, CObject*, LPARAM) { return 3; }
-int CExtPaintManager::GetHeaderSortArrowWidth(int, int, CObject*, LPARAM) { return 15; }
+int CExtPaintManager::GetHeaderSortArrowSpacing(int, int, CObject*, LPARAM)
+{
+    return 3;
+}
+int CExtPaintManager::GetHeaderButtonIconSpacing(int, int, CObject*, LPARAM)
+{
+    return 3;
+}
+int CExtPaintManager::GetHeaderSpacingAlt(int, int, CObject*, LPARAM)
+{
+    return 3;
+}
+int CExtPaintManager::GetHeaderSortArrowWidth(int, int, CObject*, LPARAM)
+{
+    return 15;
+}
 
 COLORREF CExtPaintManager::GetControlTextColor(CDC*, bool, bool, bool, bool, CObject*, LPARAM)
 {
@@ -565,15 +729,18 @@ COLORREF CExtPaintManager::GetControlTextColor(CDC*, bool, bool, bool, bool, COb
 // themes of those families override them. The menu pieces are drawn in
 // ExtPaintManagerMenuItems.cpp. ----
 
-void CExtPaintManager::PaintDockerBkgnd(CDC&, CObject*, LPARAM, const RECT&) {}
+void CExtPaintManager::PaintDockerBkgnd(CDC&, CObject*, LPARAM, const RECT&)
+{}
 void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     dc.Draw3dRect(&rc, GetColor(1009, pHelper, lParam), GetColor(1009, pHelper, lParam));
 }
 // Caption buttons and window-command glyphs: ExtPaintCaptionButtons.cpp.
 // Push buttons, check boxes and radio buttons: ExtPaintButtons.cpp.
-void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM) {}
-void CExtPaintManager::PaintMenuItemInPlaceArea(CDC&, MenuItemPaintData_t&) {}
+void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM)
+{}
+void CExtPaintManager::PaintMenuItemInPlaceArea(CDC&, MenuItemPaintData_t&)
+{}
 void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
 {
     // A sunken two-line edge; a hot or focused enabled field shows a highlight line
@@ -581,8 +748,8 @@ void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
     RECT rc = data.Rect;
     if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
         return;
-    bool bEnabled = data.Has(ControlFramePaintData_t::__ENABLED);
-    bool bHot = bEnabled && (data.Has(ControlFramePaintData_t::__HOVER) || data.Has(ControlFramePaintData_t::__FOCUSED));
+    bool bEnabled = data.Has(ControlFramePaintData_t::ENABLED);
+    bool bHot = bEnabled && (data.Has(ControlFramePaintData_t::HOVER) || data.Has(ControlFramePaintData_t::FOCUSED));
     if (bHot) {
         COLORREF clrHot = GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam);
         dc.Draw3dRect(&rc, clrHot, clrHot);
@@ -594,8 +761,9 @@ void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
     if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
         return;
     if (bHot) {
-        COLORREF clrField = data.Has(ControlFramePaintData_t::__READ_ONLY) ? GetColor(COLOR_3DFACE, data.Source, data.LParam)
-                                                                           : GetColor(COLOR_WINDOW, data.Source, data.LParam);
+        COLORREF clrField = data.Has(ControlFramePaintData_t::READ_ONLY)
+                                ? GetColor(COLOR_3DFACE, data.Source, data.LParam)
+                                : GetColor(COLOR_WINDOW, data.Source, data.LParam);
         dc.Draw3dRect(&rc, clrField, clrField);
     } else {
         dc.Draw3dRect(&rc, GetColor(COLOR_3DDKSHADOW, data.Source, data.LParam),
@@ -603,16 +771,34 @@ void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
     }
 }
 // Combo box faces and header items: ExtPaintControls.cpp.
-void CExtPaintManager::PaintMenuResizeGripArea(CDC&, const RECT&, const RECT&, CObject*, LPARAM) {}
-SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&) { return SIZE{0, 0}; }
-void CExtPaintManager::PaintDockingCaptionText(CDC&, BarCaptionPaintData_t&) {}
-void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM) {}
-void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&) {}
-void CExtPaintManager::ExcludeRegionCorners(CDC&, const RECT&, CObject*, LPARAM) {}
-bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM) { return false; }
-bool CExtPaintManager::PaintProgressBar(CDC&, const RECT&, int, int, int, bool, CObject*, LPARAM) { return false; }
-bool CExtPaintManager::PaintSliderTicks(CDC&, const RECT&, bool, bool, CObject*, LPARAM) { return false; }
-void CExtPaintManager::PaintToolBarBkgndGradient(CDC&, CObject*, LPARAM) {}
+void CExtPaintManager::PaintMenuResizeGripArea(CDC&, const RECT&, const RECT&, CObject*, LPARAM)
+{}
+SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&)
+{
+    return SIZE{0, 0};
+}
+void CExtPaintManager::PaintDockingCaptionText(CDC&, BarCaptionPaintData_t&)
+{}
+void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM)
+{}
+void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&)
+{}
+void CExtPaintManager::ExcludeRegionCorners(CDC&, const RECT&, CObject*, LPARAM)
+{}
+bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM)
+{
+    return false;
+}
+bool CExtPaintManager::PaintProgressBar(CDC&, const RECT&, int, int, int, bool, CObject*, LPARAM)
+{
+    return false;
+}
+bool CExtPaintManager::PaintSliderTicks(CDC&, const RECT&, bool, bool, CObject*, LPARAM)
+{
+    return false;
+}
+void CExtPaintManager::PaintToolBarBkgndGradient(CDC&, CObject*, LPARAM)
+{}
 
 // ---- glyphs ----
 
@@ -648,16 +834,17 @@ void CExtPaintManager::PaintGlyphCentered(CDC& dc, const RECT& rcIn, const Glyph
 
 CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t()
     : Source(NULL), LParam(0), ItemRect{0, 0, 0, 0}, RowRect{0, 0, 0, 0}, IconColumnWidth(0), Text(_T("")),
-      AccelText(_T("")), DescriptionText(_T("")), Icon(NULL), SysCmdId(0), Font(NULL), Flags(0), Flags2(0),
-      InPlaceRect{0, 0, 0, 0}, SplitFlags(0), CustomBkColor((COLORREF)-1), CustomTextColor((COLORREF)-1)
-{
-}
+      AccelText(_T("")), DescriptionText(_T("")), Icon(NULL), SysCmdId(0), Font(NULL), Flags(0),
+      Flags2(0), InPlaceRect{0, 0, 0, 0}, SplitFlags(0), CustomBkColor((COLORREF)-1), CustomTextColor((COLORREF)-1)
+{}
 
-CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t(
-    CObject* pSource, const RECT& rcItem, const RECT& rcRow, int nIconColumnWidth, LPCTSTR lpszText,
-    LPCTSTR lpszAccelText, CExtCmdIcon* pIcon, bool bPopup, bool bSelected, bool bChecked, bool bRadio,
-    bool bIndeterminate, bool bEnabled, bool bRarelyUsed, bool bRarelyUsedPrev, bool bRarelyUsedNext,
-    UINT nSysCmdId, HFONT hFont)
+CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t(CObject* pSource, const RECT& rcItem, const RECT& rcRow,
+                                                           int nIconColumnWidth, LPCTSTR lpszText,
+                                                           LPCTSTR lpszAccelText, CExtCmdIcon* pIcon, bool bPopup,
+                                                           bool bSelected, bool bChecked, bool bRadio,
+                                                           bool bIndeterminate, bool bEnabled, bool bRarelyUsed,
+                                                           bool bRarelyUsedPrev, bool bRarelyUsedNext, UINT nSysCmdId,
+                                                           HFONT hFont)
     : MenuItemPaintData_t()
 {
     Source = pSource;
@@ -667,10 +854,10 @@ CExtPaintManager::MenuItemPaintData_t::MenuItemPaintData_t(
     Text = lpszText != NULL ? lpszText : _T("");
     AccelText = lpszAccelText != NULL ? lpszAccelText : _T("");
     Icon = pIcon;
-    Flags = (BYTE)((bPopup ? __POPUP : 0) | (bSelected ? __SELECTED : 0) | (bChecked ? __CHECKED : 0)
-                   | (bRadio ? __RADIO : 0) | (bIndeterminate ? __INDETERMINATE : 0) | (bEnabled ? __ENABLED : 0)
-                   | (bRarelyUsed ? __RARELY_USED : 0) | (bRarelyUsedPrev ? __RARELY_USED_PREV : 0));
-    Flags2 = (BYTE)(bRarelyUsedNext ? __RARELY_USED_NEXT : 0);
+    Flags = (BYTE)((bPopup ? POPUP : 0) | (bSelected ? SELECTED : 0) | (bChecked ? CHECKED : 0) | (bRadio ? RADIO : 0)
+                   | (bIndeterminate ? INDETERMINATE : 0) | (bEnabled ? ENABLED : 0) | (bRarelyUsed ? RARELY_USED : 0)
+                   | (bRarelyUsedPrev ? RARELY_USED_PREV : 0));
+    Flags2 = (BYTE)(bRarelyUsedNext ? RARELY_USED_NEXT : 0);
     SysCmdId = nSysCmdId;
     Font = hFont;
 }

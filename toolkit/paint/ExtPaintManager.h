@@ -23,7 +23,7 @@ struct MonitorInfo_t
 {
     RECT m_rcMonitor;
     RECT m_rcWorkArea;
-    BYTE m_nFlags;   // bit 0: primary
+    BYTE m_nFlags; // bit 0: primary
     MonitorInfo_t() : m_rcMonitor{0, 0, 0, 0}, m_rcWorkArea{0, 0, 0, 0}, m_nFlags(1) {}
     bool IsPrimary() const { return (m_nFlags & 1) != 0; }
 };
@@ -55,7 +55,12 @@ public:
     // Record sent (by address, in WPARAM) with g_nMsgPaintInheritedBackground.
     struct InheritedBackgroundRequest
     {
-        enum { __CLIENT = 1, __PAINTED = 2, __STOP = 4 };
+        enum
+        {
+            CLIENT = 1,
+            PAINTED = 2,
+            STOP = 4
+        };
         BYTE m_nFlags;
         HWND m_hWndPainter;
         CDC* m_pDC;
@@ -66,14 +71,34 @@ public:
     static UINT g_nMsgPaintInheritedBackground;
 
     // Fonts in their fixed order.
-    enum e_font_t {
-        __FONT_NORMAL = 0, __FONT_NORMAL_270, __FONT_NORMAL_90, __FONT_BOLD, __FONT_BOLD_270, __FONT_BOLD_90,
-        __FONT_CAPTION, __FONT_CAPTION_270, __FONT_CAPTION_90, __FONT_CAPTION_BOLD, __FONT_CAPTION_BOLD_270,
-        __FONT_CAPTION_BOLD_90, __FONT_COPY_CAPTION, __FONT_COPY_CAPTION_270, __FONT_COPY_CAPTION_90,
-        __FONT_COPY_CAPTION_BOLD, __FONT_COPY_CAPTION_BOLD_270, __FONT_COPY_CAPTION_BOLD_90, __FONT_GLYPH,
-        __FONT_COUNT
+    enum e_font_t
+    {
+        FONT_NORMAL = 0,
+        FONT_NORMAL_270,
+        FONT_NORMAL_90,
+        FONT_BOLD,
+        FONT_BOLD_270,
+        FONT_BOLD_90,
+        FONT_CAPTION,
+        FONT_CAPTION_270,
+        FONT_CAPTION_90,
+        FONT_CAPTION_BOLD,
+        FONT_CAPTION_BOLD_270,
+        FONT_CAPTION_BOLD_90,
+        FONT_COPY_CAPTION,
+        FONT_COPY_CAPTION_270,
+        FONT_COPY_CAPTION_90,
+        FONT_COPY_CAPTION_BOLD,
+        FONT_COPY_CAPTION_BOLD_270,
+        FONT_COPY_CAPTION_BOLD_90,
+        FONT_GLYPH,
+        FONT_COUNT
     };
-    enum { __HELPER_BRUSH_COUNT = 12, __SYS_COLOR_COUNT = 50 };
+    enum
+    {
+        HELPER_BRUSH_COUNT = 12,
+        SYS_COLOR_COUNT = 50
+    };
 
     CExtPaintManager();
 
@@ -88,29 +113,27 @@ public:
     virtual int GetOsVisualStyleLevel() const;
     virtual bool IsHighContrast() const;
     virtual void SerializeSynchronizationData(CArchive& ar);
-    virtual const CExtAnimationParameters* GetAnimationParameters(int nKind, CObject* pHelper,
-                                                                  const void* p1 = NULL, LPARAM lParam = 0) const;
+    virtual const CExtAnimationParameters* GetAnimationParameters(int nKind, CObject* pHelper, const void* p1 = NULL,
+                                                                  LPARAM lParam = 0) const;
     virtual void OnPaintPassDone(CObject* pObject, LPARAM lParam = 0);
     virtual bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM lParam = 0) const;
     virtual HRGN NcFrame_GenerateSkinFrameRegion(const RECT& rcWnd, const CObject* pFrame, LPARAM lParam = 0) const;
     virtual int NcFrame_GetCaptionHeight(bool bActive, const CObject* pFrame, LPARAM lParam = 0) const;
-    virtual void NcFrame_GetFrameBorders(RECT& rcBorders, bool bActive, const CObject* pFrame,
-                                         LPARAM lParam = 0) const;
+    virtual void NcFrame_GetFrameBorders(RECT& rcBorders, bool bActive, const CObject* pFrame, LPARAM lParam = 0) const;
     virtual void NcFrame_Paint(CDC& dc, const CExtCmdIcon* pIcon, LPCTSTR lpszText, UINT nDrawTextFlags,
                                const RECT& rcFrame, const RECT& rcClient, const RECT& rcIcon, const RECT& rcText,
                                const RECT& rcHelp, const RECT& rcMinimize, const RECT& rcMaximizeRestore,
-                               const RECT& rcClose, bool bActive, bool bEnabled, bool bMaximized,
-                               int nStateHelp, int nStateMinimize, int nStateMaximize, int nStateClose,
-                               const CObject* pFrame, LPARAM lParam = 0) const;
+                               const RECT& rcClose, bool bActive, bool bEnabled, bool bMaximized, int nStateHelp,
+                               int nStateMinimize, int nStateMaximize, int nStateClose, const CObject* pFrame,
+                               LPARAM lParam = 0) const;
     virtual RECT NcFrame_GetHtRect(RECT& rc, UINT nHT, bool bScreen, bool bResizeH, bool bResizeV,
-                                   const CExtCmdIcon* pIcon, const CObject* pFrame,
-                                   const MINMAXINFO* pMMI = NULL, LPARAM lParam = 0) const;
-    virtual void NcFrame_CalcLayout(const CExtCmdIcon* pIcon, LPCTSTR lpszText, int nGap, RECT& rcIcon,
-                                    RECT& rcText, RECT& rcHelp, RECT& rcMinimize, RECT& rcMaximizeRestore,
-                                    RECT& rcClose, const CObject* pFrame, const MINMAXINFO* pMMI,
-                                    LPARAM lParam = 0) const;
-    virtual bool NcFrame_GetMetrics(RECT& rcFrame, RECT& rcHeight, int& nSmallCaptionHeight,
-                                    const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const;
+                                   const CExtCmdIcon* pIcon, const CObject* pFrame, const MINMAXINFO* pMMI = NULL,
+                                   LPARAM lParam = 0) const;
+    virtual void NcFrame_CalcLayout(const CExtCmdIcon* pIcon, LPCTSTR lpszText, int nGap, RECT& rcIcon, RECT& rcText,
+                                    RECT& rcHelp, RECT& rcMinimize, RECT& rcMaximizeRestore, RECT& rcClose,
+                                    const CObject* pFrame, const MINMAXINFO* pMMI, LPARAM lParam = 0) const;
+    virtual bool NcFrame_GetMetrics(RECT& rcFrame, RECT& rcHeight, int& nSmallCaptionHeight, const CObject* pFrame,
+                                    LPARAM l1 = 0, LPARAM l2 = 0) const;
     virtual bool NcFrame_QueryFlag(const CObject* pFrame, UINT nFlag, LPARAM l1 = 0, LPARAM l2 = 0) const;
     virtual bool NcFrame_RecalcWindowRect(RECT& rc, const CObject* pFrame, LPARAM l1 = 0, LPARAM l2 = 0) const;
     virtual void PaintBarNcSplitter(CDC& dc, const RECT& rcSplitter, bool bHorz, CObject* pBar, LPARAM lParam = 0);
@@ -132,8 +155,7 @@ public:
                                                     CObject* pButton, LPARAM lParam = 0);
     virtual bool StatusBar_HidePaneBorders(CObject* pStatusBar, LPARAM lParam = 0);
     virtual bool StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam = 0);
-    virtual bool StatusBar_PaintPaneBkgnd(CDC& dc, int nPane, const RECT& rc, CObject* pStatusBar,
-                                          LPARAM lParam = 0);
+    virtual bool StatusBar_PaintPaneBkgnd(CDC& dc, int nPane, const RECT& rc, CObject* pStatusBar, LPARAM lParam = 0);
     virtual bool StatusBar_PaintPaneContent(CDC& dc, int nPane, const RECT& rc, DWORD dwPaneStyle, HICON hIcon,
                                             LPCTSTR lpszText, UINT nDrawTextFlags, COLORREF clrText,
                                             CObject* pStatusBar, LPARAM lParam = 0);
@@ -164,16 +186,15 @@ public:
                                          bool bTransparentBackground = false);
     virtual void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* pHelper,
                                      LPARAM lParam = 0);
-    virtual void PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow,
-                                            const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow, const RECT& rc,
+                                            CObject* pHelper, LPARAM lParam = 0);
     virtual void PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed, CObject* pHelper,
                                         LPARAM lParam = 0);
     virtual int GetMenuCheckSize();
     virtual void PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0);
-    virtual void PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed,
-                           bool bEnabled, bool bHover = false, INT nIconAlignment = 0, bool bRTL = false,
-                           RECT* prcIcon = NULL, RECT* prcText = NULL, RECT* prcIconMargins = NULL,
-                           COLORREF clrCustomAccent = (COLORREF)-1);
+    virtual void PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed, bool bEnabled,
+                           bool bHover = false, INT nIconAlignment = 0, bool bRTL = false, RECT* prcIcon = NULL,
+                           RECT* prcText = NULL, RECT* prcIconMargins = NULL, COLORREF clrCustomAccent = (COLORREF)-1);
     virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
                                    NcAreaButtonPaintData_t& data);
     virtual void PaintSysCmdGlyph(CDC& dc, UINT nHelperSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
@@ -181,8 +202,7 @@ public:
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data);
     virtual void PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data);
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data);
-    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcIcon, RECT& rcText,
-                                     PushButtonPaintData_t& data);
+    virtual void PaintPushButtonIcon(CDC& dc, RECT& rcClient, RECT& rcIcon, RECT& rcText, PushButtonPaintData_t& data);
     virtual SIZE GetCheckButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const;
     virtual SIZE GetRadioButtonBoxSize(CDC& dc, CheckRadioPaintData_t& data) const;
     virtual void PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_t& data, int cxBox, int cyBox,
@@ -225,8 +245,8 @@ public:
     virtual void OnPopupMenuPaint(CObject* pPopup, CDC& dc, int nPhase, LPARAM lParam = 0);
     virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL);
     virtual bool IsExpandMenuCombinable();
-    virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
-                                       CObject* pHelper, LPARAM lParam = 0);
+    virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide, CObject* pHelper,
+                                       LPARAM lParam = 0);
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data);
     virtual int QueryBarDragParameter();
     virtual bool PaintDockerParentBkgnd(bool bClient, CDC& dc, CObject* pHelper, LPARAM lParam = 0);
@@ -275,11 +295,10 @@ public:
     virtual bool PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
                                   CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
-    virtual void GetHeaderItemMargins(RECT& rc, int nCol, int nColCount, CObject* pHelper = NULL,
-                                      LPARAM lParam = 0);
+    virtual void GetHeaderItemMargins(RECT& rc, int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data);
-    virtual void GetHeaderItemIconMargins(int& nBefore, int& nAfter, int nCol, int nColCount,
-                                          CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual void GetHeaderItemIconMargins(int& nBefore, int& nAfter, int nCol, int nColCount, CObject* pHelper = NULL,
+                                          LPARAM lParam = 0);
     virtual int GetHeaderSortArrowSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderButtonIconSpacing(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual int GetHeaderSpacingAlt(int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
@@ -291,8 +310,8 @@ public:
     int GetColorTableSize() const { return (int)m_colors.GetSize(); }
     int GetBrushTableSize() const { return (int)m_brushes.GetSize(); }
     bool LookupTranslatedColor(int nIndex, int& nTableIndex) const;
-    HBRUSH GetHelperBrush(int n) const { return (n >= 0 && n < __HELPER_BRUSH_COUNT) ? m_arrHelperBrushes[n] : NULL; }
-    HFONT GetFont(int n) const { return (n >= 0 && n < __FONT_COUNT) ? m_arrFonts[n] : NULL; }
+    HBRUSH GetHelperBrush(int n) const { return (n >= 0 && n < HELPER_BRUSH_COUNT) ? m_arrHelperBrushes[n] : NULL; }
+    HFONT GetFont(int n) const { return (n >= 0 && n < FONT_COUNT) ? m_arrFonts[n] : NULL; }
     HPALETTE GetPalette() const { return m_hPalette; }
 
     // Docker background flag (the application sets it on the theme it installs).
@@ -307,8 +326,8 @@ public:
     static HICON CreateColorFrameIcon(COLORREF clr);
     static HICON CreateColorTextIcon(COLORREF clr, HFONT hFont, TCHAR ch);
     static HICON CreateColorLetterIcon(COLORREF clr, HFONT hFont) { return CreateColorTextIcon(clr, hFont, _T('A')); }
-    static HBITMAP CreateDitherBitmap(COLORREF clr1, COLORREF clr2, UINT nMaskA, UINT nMaskB, UINT nMaskC,
-                                      UINT nMaskD, COLORREF clr3);
+    static HBITMAP CreateDitherBitmap(COLORREF clr1, COLORREF clr2, UINT nMaskA, UINT nMaskB, UINT nMaskC, UINT nMaskD,
+                                      COLORREF clr3);
     static COLORREF AdjustColorHLS(COLORREF clr, double dHue, double dLightness, double dSaturation);
     static int GetDisplayBitsPerPixel();
     static void GetDesktopMonitorAreas(MonitorInfo_t& info);
@@ -324,7 +343,9 @@ public:
     static void PrintChildWindows(HWND hWnd, UINT nMessage, HDC hDC, LPARAM lFlags, bool bRecursive);
     static int PumpPaintMessages(HWND hWnd, bool bNcPaint, bool bEraseBkgnd, bool bPaint);
     static int PumpPaintMessagesAll(bool bNcPaint, bool bEraseBkgnd, bool bPaint)
-        { return PumpPaintMessages(NULL, bNcPaint, bEraseBkgnd, bPaint); }
+    {
+        return PumpPaintMessages(NULL, bNcPaint, bEraseBkgnd, bPaint);
+    }
     static RECT CalcTextRect(CDC& dc, LPCTSTR lpszText, HFONT hFont, UINT nFlags);
     static int GetTextWidth(CDC& dc, LPCTSTR lpszText, HFONT hFont);
     typedef bool (*PFN_ChildFilter)(HDC hDC, HWND hWndParent, HWND hWndChild, LPARAM lParam);
@@ -346,39 +367,43 @@ protected:
     bool PaintRebarBackground(CDC& dc, const RECT& rc, CObject* pHelper);
     // Area a docker background fills: the client or the whole window, from (0,0); false without a window.
     static bool GetDockerFillRect(bool bClient, CWnd* pWnd, RECT& rc);
+
 public:
     // The tool bar whose background shows behind a window: found by walking
     // from the window's parent upwards (the walk stops at a top-level or
     // frame window); see FindDockerBkgndSource.
     struct DockerBkgndSource_t
     {
-        HWND m_hWndBar;        // null: no bar source
-        HWND m_hWndDockBar;    // the dock bar holding the source (null: none)
-        bool m_bFloating;      // a floating bar: the dialog colours
-        bool m_bVertical;      // the bar gradient runs vertically
+        HWND m_hWndBar;     // null: no bar source
+        HWND m_hWndDockBar; // the dock bar holding the source (null: none)
+        bool m_bFloating;   // a floating bar: the dialog colours
+        bool m_bVertical;   // the bar gradient runs vertically
     };
     static bool FindDockerBkgndSource(HWND hWnd, DockerBkgndSource_t& src);
     // A rectangle of another window (screen position of hWndOf) in the client
     // or window coordinates of hWnd.
     static RECT MapWindowRectInto(HWND hWndOf, HWND hWnd, bool bClient);
-protected:
 
+protected:
     CArray<COLORREF, COLORREF> m_colors;
     CArray<HBRUSH, HBRUSH> m_brushes;
     CMap<int, int, int, int> m_mapColorTranslate;
     HPALETTE m_hPalette;
+
 public:
     COLORREF m_clrForceSplitterBk;
+
 protected:
-    HBRUSH m_arrHelperBrushes[__HELPER_BRUSH_COUNT];
-    HFONT m_arrFonts[__FONT_COUNT];
+    HBRUSH m_arrHelperBrushes[HELPER_BRUSH_COUNT];
+    HFONT m_arrFonts[FONT_COUNT];
+
 public:
     DWORD m_DSS_DISABLED_style;
-    BYTE m_nFontFlags;     // bit 0: prefer "Tahoma" for the menu font
+    BYTE m_nFontFlags; // bit 0: prefer "Tahoma" for the menu font
     // Bitmaps 30590 and 30591 (14 x 9, 24 bits per pixel), loaded when the
     // theme is built; empty when the program has no such resources.
     CExtBitmap m_bmpArrowDown, m_bmpArrowUp;
-    BYTE m_nBkFlags;       // bit 0: docker backgrounds enabled
+    BYTE m_nBkFlags; // bit 0: docker backgrounds enabled
     int m_nGripperParam;
     BYTE m_nScrollBarFlags;
 };
@@ -427,8 +452,7 @@ public:
     virtual ~CExtPaintManagerNativeXP();
     virtual UINT GetThemeNameStringId() const override;
     virtual bool IsUsingOsThemeColors() const override;
-    virtual const CExtAnimationParameters* GetAnimationParameters(int nKind, CObject* pHelper,
-                                                                  const void* p1 = NULL,
+    virtual const CExtAnimationParameters* GetAnimationParameters(int nKind, CObject* pHelper, const void* p1 = NULL,
                                                                   LPARAM lParam = 0) const override;
     virtual bool ToolBar_GetContentExpandButtonSize(SIZE& sizeOut, SIZE sizeIn, const RECT& rc, bool bHorz,
                                                     CObject* pButton, LPARAM lParam = 0) override;
@@ -447,8 +471,7 @@ public:
     virtual int GetDropDownButtonWidth(CObject* pHelper = NULL, LPARAM lParam = 0) const override;
     virtual bool IsDialogBkgndThemed(CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual bool PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
-    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper,
-                                                LPARAM lParam = 0) override;
+    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
@@ -479,6 +502,7 @@ public:
     virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
     virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
+
 protected:
     // The current visual-style state of the common controls, with the
     // common-controls check.
@@ -510,10 +534,10 @@ public:
     void OnSettingChange(HWND hWnd, WPARAM wParam, LPARAM lParam);
     void OnDisplayChange(HWND hWnd, int nBPP, int cx, int cy);
     void OnThemeChanged(HWND hWnd, WPARAM wParam, LPARAM lParam);
-    bool LoadState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
-                   HKEY hKeyRoot = HKEY_CURRENT_USER, bool bThrow = false);
-    bool SaveState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
-                   HKEY hKeyRoot = HKEY_CURRENT_USER, bool bThrow = false);
+    bool LoadState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile, HKEY hKeyRoot = HKEY_CURRENT_USER,
+                   bool bThrow = false);
+    bool SaveState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile, HKEY hKeyRoot = HKEY_CURRENT_USER,
+                   bool bThrow = false);
 
     // Visual-style detection (also run at the start of every InitFonts).
     void InitUserExApi();
@@ -567,45 +591,61 @@ extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
 // A bar's window frame around its client area (PaintDockBarClientArea).
 struct CExtPaintManager::GripperPaintData_t
 {
-    enum e_flags_t { __FOCUS = 0x01, __FLOATING = 0x02, __RESIZABLE = 0x04, __RESIZABLE_DOCKED = 0x08 };
-    CObject* Source;     // the bar, or the floating mini frame
+    enum e_flags_t
+    {
+        FOCUS = 0x01,
+        FLOATING = 0x02,
+        RESIZABLE = 0x04,
+        RESIZABLE_DOCKED = 0x08
+    };
+    CObject* Source; // the bar, or the floating mini frame
     LPARAM LParam;
-    RECT WindowRect;     // window coordinates
-    RECT ClientRect;     // window coordinates
+    RECT WindowRect; // window coordinates
+    RECT ClientRect; // window coordinates
     BYTE Flags;
     GripperPaintData_t(CObject* pSource, const RECT& rcWindow, const RECT& rcClient, bool bFocus, bool bFloating,
                        bool bResizable, bool bResizableDocked)
         : Source(pSource), LParam(0), WindowRect(rcWindow), ClientRect(rcClient),
-          Flags((BYTE)((bFocus ? __FOCUS : 0) | (bFloating ? __FLOATING : 0) | (bResizable ? __RESIZABLE : 0)
-                       | (bResizableDocked ? __RESIZABLE_DOCKED : 0)))
-    {
-    }
+          Flags((BYTE)((bFocus ? FOCUS : 0) | (bFloating ? FLOATING : 0) | (bResizable ? RESIZABLE : 0)
+                       | (bResizableDocked ? RESIZABLE_DOCKED : 0)))
+    {}
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
 };
 
 // A bar's caption or gripper (PaintGripper).
 struct CExtPaintManager::BarCaptionPaintData_t
 {
-    enum e_flags_t { __ACTIVE = 0x01, __FLOATING_CAPTION = 0x02, __SIDE_GRIPPER = 0x04, __RESIZABLE = 0x08 };
-    enum e_flags2_t { __BKGND_PAINTED_A = 0x01, __BKGND_PAINTED = 0x02, __RTL = 0x04, __FLASH_HIGHLIGHT = 0x08 };
-    CObject* Source;     // the bar (a mini frame passes the bar it hosts)
+    enum e_flags_t
+    {
+        ACTIVE = 0x01,
+        FLOATING_CAPTION = 0x02,
+        SIDE_GRIPPER = 0x04,
+        RESIZABLE = 0x08
+    };
+    enum e_flags2_t
+    {
+        BKGND_PAINTED_A = 0x01,
+        BKGND_PAINTED = 0x02,
+        RTL = 0x04,
+        FLASH_HIGHLIGHT = 0x08
+    };
+    CObject* Source; // the bar (a mini frame passes the bar it hosts)
     LPARAM LParam;
     RECT CaptionRect;
-    RECT TextRect;       // the caption less the caption buttons
+    RECT TextRect; // the caption less the caption buttons
     BYTE Flags;
-    LPCTSTR Text;        // never null
+    LPCTSTR Text; // never null
     BYTE Flags2;
     COLORREF FlashTextColor;
     COLORREF FlashBkColor;
     BarCaptionPaintData_t(CObject* pSource, const RECT& rcCaption, const RECT& rcText, bool bActive,
                           bool bFloatingCaption, bool bSideGripper, bool bResizable, LPCTSTR lpszText, bool bRTL)
         : Source(pSource), LParam(0), CaptionRect(rcCaption), TextRect(rcText),
-          Flags((BYTE)((bActive ? __ACTIVE : 0) | (bFloatingCaption ? __FLOATING_CAPTION : 0)
-                       | (bSideGripper ? __SIDE_GRIPPER : 0) | (bResizable ? __RESIZABLE : 0))),
-          Text(lpszText != NULL ? lpszText : _T("")), Flags2((BYTE)(bRTL ? __RTL : 0)),
-          FlashTextColor((COLORREF)-1), FlashBkColor((COLORREF)-1)
-    {
-    }
+          Flags((BYTE)((bActive ? ACTIVE : 0) | (bFloatingCaption ? FLOATING_CAPTION : 0)
+                       | (bSideGripper ? SIDE_GRIPPER : 0) | (bResizable ? RESIZABLE : 0))),
+          Text(lpszText != NULL ? lpszText : _T("")), Flags2((BYTE)(bRTL ? RTL : 0)), FlashTextColor((COLORREF)-1),
+          FlashBkColor((COLORREF)-1)
+    {}
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
     bool Has2(BYTE nFlag) const { return (Flags2 & nFlag) != 0; }
 };
@@ -613,49 +653,72 @@ struct CExtPaintManager::BarCaptionPaintData_t
 // The borders a bar draws around itself (PaintControlBarBorders).
 struct CExtPaintManager::ControlBarBordersPaintData_t
 {
-    enum e_kind_t { __DOCK_BAR = 0, __CONTROL_BAR = 1, __STATUS_PANE = 2 };
+    enum e_kind_t
+    {
+        DOCK_BAR = 0,
+        CONTROL_BAR = 1,
+        STATUS_PANE = 2
+    };
     CObject* Bar;
     LPARAM LParam;
     UINT Kind;
-    DWORD Style;         // CBRS_ border bits
+    DWORD Style; // CBRS_ border bits
     RECT Rect;
     ControlBarBordersPaintData_t(CObject* pBar, UINT nKind, DWORD dwStyle, const RECT& rc)
         : Bar(pBar), LParam(0), Kind(nKind), Style(dwStyle), Rect(rc)
-    {
-    }
+    {}
 };
 
 // A caption button of a control bar (PaintNcAreaButton).
 struct CExtPaintManager::NcAreaButtonPaintData_t
 {
-    enum e_flags_t { __HOVER = 0x01, __PUSHED = 0x02, __ENABLED = 0x04, __BAR_RESIZABLE = 0x08, __BAR_ACTIVE = 0x10,
-                     __BAR_FLOATING = 0x20 };
-    CObject* source;     // the caption button
+    enum e_flags_t
+    {
+        HOVER = 0x01,
+        PUSHED = 0x02,
+        ENABLED = 0x04,
+        BAR_RESIZABLE = 0x08,
+        BAR_ACTIVE = 0x10,
+        BAR_FLOATING = 0x20
+    };
+    CObject* source; // the caption button
     LPARAM sourceParam;
     RECT rect;
-    int glyph;           // index into the caption glyph table (1 close, 3 options)
+    int glyph; // index into the caption glyph table (1 close, 3 options)
     BYTE flags;
     NcAreaButtonPaintData_t(CObject* pSource, const RECT& rc, int nGlyph, bool bHover, bool bPushed, bool bEnabled,
                             bool bBarResizable, bool bBarActive, bool bBarFloating)
         : source(pSource), sourceParam(0), rect(rc), glyph(nGlyph),
-          flags((BYTE)((bHover ? __HOVER : 0) | (bPushed ? __PUSHED : 0) | (bEnabled ? __ENABLED : 0)
-                       | (bBarResizable ? __BAR_RESIZABLE : 0) | (bBarActive ? __BAR_ACTIVE : 0)
-                       | (bBarFloating ? __BAR_FLOATING : 0)))
-    {
-    }
+          flags((BYTE)((bHover ? HOVER : 0) | (bPushed ? PUSHED : 0) | (bEnabled ? ENABLED : 0)
+                       | (bBarResizable ? BAR_RESIZABLE : 0) | (bBarActive ? BAR_ACTIVE : 0)
+                       | (bBarFloating ? BAR_FLOATING : 0)))
+    {}
     bool Has(BYTE nFlag) const { return (flags & nFlag) != 0; }
 };
 
 // One popup menu item as the menu hands it to the theme's item painters.
 struct CExtPaintManager::MenuItemPaintData_t
 {
-    enum e_flags_t {
-        __POPUP = 0x01, __SELECTED = 0x02, __CHECKED = 0x04, __RADIO = 0x08, __INDETERMINATE = 0x10,
-        __ENABLED = 0x20, __RARELY_USED = 0x40, __RARELY_USED_PREV = 0x80
+    enum e_flags_t
+    {
+        POPUP = 0x01,
+        SELECTED = 0x02,
+        CHECKED = 0x04,
+        RADIO = 0x08,
+        INDETERMINATE = 0x10,
+        ENABLED = 0x20,
+        RARELY_USED = 0x40,
+        RARELY_USED_PREV = 0x80
     };
-    enum e_flags2_t {
-        __RARELY_USED_NEXT = 0x01, __BKGND_PAINTED = 0x02, __LARGE_ARROW = 0x04, __SPLIT = 0x08,
-        __ICON_LAYOUT_A = 0x10, __ICON_LAYOUT_B = 0x20, __LARGE_ITEM = 0x40
+    enum e_flags2_t
+    {
+        RARELY_USED_NEXT = 0x01,
+        BKGND_PAINTED = 0x02,
+        LARGE_ARROW = 0x04,
+        SPLIT = 0x08,
+        ICON_LAYOUT_A = 0x10,
+        ICON_LAYOUT_B = 0x20,
+        LARGE_ITEM = 0x40
     };
     CObject* Source;
     LPARAM LParam;
@@ -672,15 +735,15 @@ struct CExtPaintManager::MenuItemPaintData_t
     BYTE Flags2;
     RECT InPlaceRect;
     CString InPlaceText;
-    BYTE SplitFlags;   // bit 0: the sub-menu part is the tracked part
+    BYTE SplitFlags; // bit 0: the sub-menu part is the tracked part
     COLORREF CustomBkColor;
     COLORREF CustomTextColor;
 
     MenuItemPaintData_t();
-    MenuItemPaintData_t(CObject* pSource, const RECT& rcItem, const RECT& rcRow, int nIconColumnWidth,
-                        LPCTSTR lpszText, LPCTSTR lpszAccelText, CExtCmdIcon* pIcon, bool bPopup, bool bSelected,
-                        bool bChecked, bool bRadio, bool bIndeterminate, bool bEnabled, bool bRarelyUsed,
-                        bool bRarelyUsedPrev, bool bRarelyUsedNext, UINT nSysCmdId, HFONT hFont);
+    MenuItemPaintData_t(CObject* pSource, const RECT& rcItem, const RECT& rcRow, int nIconColumnWidth, LPCTSTR lpszText,
+                        LPCTSTR lpszAccelText, CExtCmdIcon* pIcon, bool bPopup, bool bSelected, bool bChecked,
+                        bool bRadio, bool bIndeterminate, bool bEnabled, bool bRarelyUsed, bool bRarelyUsedPrev,
+                        bool bRarelyUsedNext, UINT nSysCmdId, HFONT hFont);
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
     bool Has2(BYTE nFlag) const { return (Flags2 & nFlag) != 0; }
     // The icon when there is one that is not empty.
@@ -692,17 +755,17 @@ struct CExtPaintManager::PushButtonPaintData_t
 {
     CObject* source;
     LPARAM sourceParam;
-    RECT rect;               // the whole button, drop-down part included
-    LPCTSTR text;            // never null
+    RECT rect;    // the whole button, drop-down part included
+    LPCTSTR text; // never null
     CExtCmdIcon* icon;
-    HFONT font;              // null: the theme's fonts
-    UINT sysCmdGlyph;        // caption glyph painted when there is no icon
-    int textAlign;           // bits 0-1: 0 left, 1 centre, 2 right; 4 top, 8 centre, 16 bottom
+    HFONT font;       // null: the theme's fonts
+    UINT sysCmdGlyph; // caption glyph painted when there is no icon
+    int textAlign;    // bits 0-1: 0 left, 1 centre, 2 right; 4 top, 8 centre, 16 bottom
     int iconAlign;
     RECT faceMargins;
     RECT iconMargins;
     RECT textMargins;
-    int focusMode;           // 0 around the text, 1 around the content even without text
+    int focusMode; // 0 around the text, 1 around the content even without text
     // first byte
     bool horizontal : 1;
     bool flat : 1;
@@ -732,8 +795,8 @@ struct CExtPaintManager::PushButtonPaintData_t
     bool rtlReading : 1;
 
     PushButtonPaintData_t(CObject* pSource, bool bHorizontal, const RECT& rc, LPCTSTR lpszText, CExtCmdIcon* pIcon,
-                          bool bFlat, bool bHover, bool bPushed, bool bIndeterminate, bool bEnabled,
-                          bool bDrawBorder, bool bFocused, bool bDefaultButton, int nTextAlign, HFONT hFont = NULL,
+                          bool bFlat, bool bHover, bool bPushed, bool bIndeterminate, bool bEnabled, bool bDrawBorder,
+                          bool bFocused, bool bDefaultButton, int nTextAlign, HFONT hFont = NULL,
                           bool bDropDown = false, UINT nSysCmdGlyph = 0, bool bTransparentBackground = false);
     bool IsRightToLeft() const;
 };
@@ -747,7 +810,7 @@ struct CExtPaintManager::CheckRadioPaintData_t
     CObject* source;
     LPARAM sourceParam;
     RECT rect;
-    LPCTSTR text;            // never null
+    LPCTSTR text; // never null
     HFONT font;
     int textAlign;
     RECT textMargins;
@@ -759,7 +822,7 @@ struct CExtPaintManager::CheckRadioPaintData_t
     bool focused : 1;
     bool transparentBackground : 1;
     COLORREF textColorDisabled, textColorNormal, textColorHover, textColorPressed, backgroundColor;
-    RECT boxRect;            // written by the painter: where the box went
+    RECT boxRect; // written by the painter: where the box went
 
     CheckRadioPaintData_t(CObject* pSource, int nBoxState, bool bBoxAtRight, bool bMultiLine, const RECT& rc,
                           LPCTSTR lpszText, bool bHover, bool bPushed, bool bEnabled, bool bFocused, int nTextAlign,
@@ -769,7 +832,14 @@ struct CExtPaintManager::CheckRadioPaintData_t
 // The frame of an edit-like control (PaintEditFrame).
 struct CExtPaintManager::ControlFramePaintData_t
 {
-    enum e_flags_t { __FRAME = 0x01, __HOVER = 0x02, __ENABLED = 0x04, __FOCUSED = 0x08, __READ_ONLY = 0x10 };
+    enum e_flags_t
+    {
+        FRAME = 0x01,
+        HOVER = 0x02,
+        ENABLED = 0x04,
+        FOCUSED = 0x08,
+        READ_ONLY = 0x10
+    };
     CObject* Source;
     LPARAM LParam;
     RECT Rect;
@@ -777,32 +847,39 @@ struct CExtPaintManager::ControlFramePaintData_t
     ControlFramePaintData_t(CObject* pSource, const RECT& rc, bool bFrame, bool bHover, bool bEnabled, bool bFocused,
                             bool bReadOnly)
         : Source(pSource), LParam(0), Rect(rc),
-          Flags((BYTE)((bFrame ? __FRAME : 0) | (bHover ? __HOVER : 0) | (bEnabled ? __ENABLED : 0)
-                       | (bFocused ? __FOCUSED : 0) | (bReadOnly ? __READ_ONLY : 0)))
-    {
-    }
+          Flags((BYTE)((bFrame ? FRAME : 0) | (bHover ? HOVER : 0) | (bEnabled ? ENABLED : 0) | (bFocused ? FOCUSED : 0)
+                       | (bReadOnly ? READ_ONLY : 0)))
+    {}
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
 };
 
 // A drop-down combo box face (PaintComboBox).
 struct CExtPaintManager::ComboButtonPaintData_t
 {
-    enum e_flags_t { __HOVER = 0x01, __PUSHED = 0x02, __ENABLED = 0x04 };
-    enum e_options_t { __NO_OUTER_FRAME = 0x01, __BUTTON_AT_LEFT = 0x02 };
+    enum e_flags_t
+    {
+        HOVER = 0x01,
+        PUSHED = 0x02,
+        ENABLED = 0x04
+    };
+    enum e_options_t
+    {
+        NO_OUTER_FRAME = 0x01,
+        BUTTON_AT_LEFT = 0x02
+    };
     CObject* Source;
     LPARAM LParam;
     RECT Rect;
     BYTE Flags;
-    COLORREF ColorIdle, ColorOuter, ColorOuterHot;   // -1: the theme's
+    COLORREF ColorIdle, ColorOuter, ColorOuterHot; // -1: the theme's
     BYTE Options;
     ComboButtonPaintData_t(CObject* pSource, const RECT& rc, bool bHover, bool bPushed, bool bEnabled,
                            bool bButtonAtLeft)
         : Source(pSource), LParam(0), Rect(rc),
-          Flags((BYTE)((bHover ? __HOVER : 0) | (bPushed ? __PUSHED : 0) | (bEnabled ? __ENABLED : 0))),
+          Flags((BYTE)((bHover ? HOVER : 0) | (bPushed ? PUSHED : 0) | (bEnabled ? ENABLED : 0))),
           ColorIdle((COLORREF)-1), ColorOuter((COLORREF)-1), ColorOuterHot((COLORREF)-1),
-          Options((BYTE)(bButtonAtLeft ? __BUTTON_AT_LEFT : 0))
-    {
-    }
+          Options((BYTE)(bButtonAtLeft ? BUTTON_AT_LEFT : 0))
+    {}
     bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
     bool HasOption(BYTE nOption) const { return (Options & nOption) != 0; }
 };
@@ -817,22 +894,21 @@ struct CExtPaintManager::HeaderItemPaintData_t
     const CExtCmdIcon& Icon;
     const CExtCmdIcon& ButtonIcon;
     bool Hover, Pressed, ButtonPart;
-    LPCTSTR Text;         // may be null
+    LPCTSTR Text; // may be null
     CObject* Source;
     UINT DrawTextFlags;
     LPARAM LParam;
-    HeaderItemPaintData_t(CDC* pDC, const RECT& rcItem, const RECT& rcContent, const RECT& rcIcon,
-                          const RECT& rcText, const RECT& rcSortArrow, const RECT& rcButton,
-                          const RECT& rcButtonIcon, bool bSorted, bool bAscending, int nColumn, int nColumnCount,
-                          const CExtCmdIcon& icon, const CExtCmdIcon& iconButton, bool bHover, bool bPressed,
-                          bool bButtonPart, LPCTSTR lpszText, CObject* pSource, UINT nDrawTextFlags)
+    HeaderItemPaintData_t(CDC* pDC, const RECT& rcItem, const RECT& rcContent, const RECT& rcIcon, const RECT& rcText,
+                          const RECT& rcSortArrow, const RECT& rcButton, const RECT& rcButtonIcon, bool bSorted,
+                          bool bAscending, int nColumn, int nColumnCount, const CExtCmdIcon& icon,
+                          const CExtCmdIcon& iconButton, bool bHover, bool bPressed, bool bButtonPart, LPCTSTR lpszText,
+                          CObject* pSource, UINT nDrawTextFlags)
         : DC(pDC), ItemRect(rcItem), ContentRect(rcContent), IconRect(rcIcon), TextRect(rcText),
           SortArrowRect(rcSortArrow), ButtonRect(rcButton), ButtonIconRect(rcButtonIcon), Sorted(bSorted),
           Ascending(bAscending), ColumnIndex(nColumn), ColumnCount(nColumnCount), Icon(icon), ButtonIcon(iconButton),
           Hover(bHover), Pressed(bPressed), ButtonPart(bButtonPart), Text(lpszText), Source(pSource),
           DrawTextFlags(nDrawTextFlags), LParam(0)
-    {
-    }
+    {}
 };
 // A 9 x 9 two-colour glyph of the caption glyph table (1 close, 3 arrow down,
 // 6 minimize, 7 restore, 8 maximize, 9 help, 16 thin close, 21 small close);

@@ -36,15 +36,14 @@ void DrawMenuText(CDC& dc, LPCTSTR lpszText, const RECT& rc, bool bEnabled, DWOR
     if (n == 0)
         return;
     HDC hDC = dc.GetSafeHdc();
-    if (bEnabled)
-    {
+    if (bEnabled) {
         RECT r = rc;
         ::SetTextColor(hDC, clr);
         ::DrawText(hDC, lpszText, n, &r, DT_SINGLELINE | DT_LEFT | DT_TOP);
         return;
     }
-    ::DrawState(hDC, NULL, NULL, (LPARAM)lpszText, (WPARAM)n, rc.left, rc.top, rc.right - rc.left,
-                rc.bottom - rc.top, DST_PREFIXTEXT | dwDisabledStyle);
+    ::DrawState(hDC, NULL, NULL, (LPARAM)lpszText, (WPARAM)n, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                DST_PREFIXTEXT | dwDisabledStyle);
 }
 
 } // namespace
@@ -54,32 +53,29 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     if (::IsRectEmpty(&data.ItemRect))
         return false;
     bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
-    bool bEnabled = data.Has(MenuItemPaintData_t::__ENABLED);
-    bool bSelected = data.Has(MenuItemPaintData_t::__SELECTED);
-    bool bRarely = data.Has(MenuItemPaintData_t::__RARELY_USED);
+    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED);
+    bool bSelected = data.Has(MenuItemPaintData_t::SELECTED);
+    bool bRarely = data.Has(MenuItemPaintData_t::RARELY_USED);
     COLORREF clrBk = GetColor(1000, data.Source, data.LParam);
     COLORREF clrText = GetColor(bEnabled ? 1018 : 1020, data.Source, data.LParam);
     FillSolid(dc, data.RowRect, clrBk);
-    if (bSelected)
-    {
+    if (bSelected) {
         clrBk = GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam);
         clrText = GetColor(1019, data.Source, data.LParam);
     }
-    if (bRarely)
-    {
+    if (bRarely) {
         HBRUSH hBrush = GetHelperBrush(1);
         if (hBrush != NULL)
             ::FillRect(dc.GetSafeHdc(), &data.RowRect, hBrush);
-        if (!data.Has(MenuItemPaintData_t::__RARELY_USED_PREV))
+        if (!data.Has(MenuItemPaintData_t::RARELY_USED_PREV))
             HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.top, GetColor(COLOR_3DSHADOW));
-        if (!data.Has2(MenuItemPaintData_t::__RARELY_USED_NEXT))
+        if (!data.Has2(MenuItemPaintData_t::RARELY_USED_NEXT))
             HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.bottom - 1, GetColor(COLOR_3DHILIGHT));
     }
     RECT rcItem = data.ItemRect;
-    bool bIconCol = data.GetIcon() != NULL || data.Has(MenuItemPaintData_t::__CHECKED)
-                    || data.Has(MenuItemPaintData_t::__RADIO);
-    if (bIconCol)
-    {
+    bool bIconCol =
+        data.GetIcon() != NULL || data.Has(MenuItemPaintData_t::CHECKED) || data.Has(MenuItemPaintData_t::RADIO);
+    if (bIconCol) {
         if (bRTL)
             rcItem.right -= data.IconColumnWidth;
         else
@@ -89,8 +85,7 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     if (bSelected || !bRarely)
         FillSolid(dc, rcItem, clrBk);
     RECT rcText = rcItem;
-    if (!bIconCol)
-    {
+    if (!bIconCol) {
         if (bRTL)
             rcText.right -= data.IconColumnWidth;
         else
@@ -98,7 +93,7 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     }
     ::InflateRect(&rcText, -3, -3);
     ::InflateRect(&rcText, -3, 0);
-    HFONT hFont = data.Font != NULL ? data.Font : GetFont(__FONT_NORMAL);
+    HFONT hFont = data.Font != NULL ? data.Font : GetFont(FONT_NORMAL);
     HGDIOBJ hOldFont = hFont != NULL ? dc.SelectObject(CFont::FromHandle(hFont))->GetSafeHandle() : NULL;
     int nOldMode = dc.SetBkMode(TRANSPARENT);
     COLORREF clrOldText = dc.SetTextColor(clrText);
@@ -112,17 +107,14 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     RECT rcLine = rcText;
     if (*data.DescriptionText != 0)
         rcLine.bottom = rcLine.top + hText;
-    else
-    {
+    else {
         rcLine.top += ((rcText.bottom - rcText.top) - hText) / 2;
         rcLine.bottom = rcLine.top + hText;
     }
     if (bUseState)
         DrawMenuText(dc, sText, rcLine, bEnabled, m_DSS_DISABLED_style, clrText);
-    else
-    {
-        if (bRTL && !bEnabled)
-        {
+    else {
+        if (bRTL && !bEnabled) {
             RECT r1 = rcLine;
             ::OffsetRect(&r1, 1, 1);
             dc.SetTextColor(data.CustomTextColor != (COLORREF)-1 ? data.CustomTextColor : GetColor(COLOR_3DHILIGHT));
@@ -133,52 +125,45 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
         ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcLine,
                    DT_SINGLELINE | (bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT));
     }
-    if (*data.DescriptionText != 0)
-    {
+    if (*data.DescriptionText != 0) {
         RECT rcDesc = rcText;
         rcDesc.top = rcLine.bottom;
-        HFONT hNormal = GetFont(__FONT_NORMAL);
+        HFONT hNormal = GetFont(FONT_NORMAL);
         HGDIOBJ hPrev = hNormal != NULL ? ::SelectObject(dc.GetSafeHdc(), hNormal) : NULL;
         dc.SetTextColor(bEnabled ? clrText : GetColor(COLOR_3DSHADOW));
         ::DrawText(dc.GetSafeHdc(), data.DescriptionText, -1, &rcDesc, DT_LEFT | DT_WORDBREAK);
         if (hPrev != NULL)
             ::SelectObject(dc.GetSafeHdc(), hPrev);
     }
-    if (*data.AccelText != 0)
-    {
+    if (*data.AccelText != 0) {
         RECT rcA = {0, 0, 0, 0};
         ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &rcA, DT_SINGLELINE | DT_CALCRECT);
         int w = rcA.right - rcA.left, h = rcA.bottom - rcA.top;
         RECT r;
         r.top = rcText.top + ((rcText.bottom - rcText.top) - h) / 2;
         r.bottom = r.top + h;
-        if (bRTL)
-        {
+        if (bRTL) {
             r.left = rcText.left + 16;
             r.right = r.left + w;
-        }
-        else
-        {
+        } else {
             r.right = rcText.right - 16;
             r.left = r.right - w;
         }
         if (bUseState)
             DrawMenuText(dc, data.AccelText, r, bEnabled, m_DSS_DISABLED_style, clrText);
-        else
-        {
+        else {
             dc.SetTextColor(clrText);
             ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &r, DT_SINGLELINE);
         }
     }
-    if (data.Has(MenuItemPaintData_t::__POPUP))
-    {
+    if (data.Has(MenuItemPaintData_t::POPUP)) {
         RECT rcBox = data.ItemRect;
         ::InflateRect(&rcBox, -3, -3);
         if (bRTL)
             rcBox.right = rcBox.left + 16;
         else
             rcBox.left = rcBox.right - 16;
-        HFONT hGlyph = GetFont(__FONT_GLYPH);
+        HFONT hGlyph = GetFont(FONT_GLYPH);
         HGDIOBJ hPrev = hGlyph != NULL ? ::SelectObject(dc.GetSafeHdc(), hGlyph) : NULL;
         RECT r = rcBox;
         if (bRTL)
@@ -206,8 +191,7 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
     bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
     CExtCmdIcon* pIcon = data.GetIcon();
     SIZE sz = {16, 16};
-    if (pIcon != NULL)
-    {
+    if (pIcon != NULL) {
         sz = pIcon->GetSize();
         if (sz.cx <= 18 && sz.cy < sz.cx)
             sz.cy = sz.cx;
@@ -219,32 +203,27 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
     ::OffsetRect(&box, bRTL ? -dx : dx, ((data.ItemRect.bottom - data.ItemRect.top) - (box.bottom - box.top)) / 2);
     RECT frame = box;
     ::InflateRect(&frame, 2, 2);
-    bool bChecked = data.Has(MenuItemPaintData_t::__CHECKED), bRadio = data.Has(MenuItemPaintData_t::__RADIO);
-    bool bEnabled = data.Has(MenuItemPaintData_t::__ENABLED), bSelected = data.Has(MenuItemPaintData_t::__SELECTED);
-    if (data.Has(MenuItemPaintData_t::__INDETERMINATE))
-    {
+    bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
+    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
+    if (data.Has(MenuItemPaintData_t::INDETERMINATE)) {
         if (GetHelperBrush(9) != NULL)
             ::FillRect(dc.GetSafeHdc(), &frame, GetHelperBrush(9));
-    }
-    else if ((bChecked || bRadio) && GetHelperBrush(0) != NULL)
+    } else if ((bChecked || bRadio) && GetHelperBrush(0) != NULL)
         ::FillRect(dc.GetSafeHdc(), &frame, GetHelperBrush(0));
     if (pIcon == NULL)
         PaintSysCmdGlyph(dc, data.SysCmdId, box, bSelected, false, bEnabled);
-    else
-    {
+    else {
         pIcon->Paint(this, dc.GetSafeHdc(), box.left, box.top, -1, -1, bEnabled ? 0 : 1, 255);
         if (bSelected && bEnabled && !bChecked && !bRadio)
             dc.Draw3dRect(&frame, GetColor(1006), GetColor(1009));
     }
-    if (bChecked || bRadio)
-    {
-        if (pIcon == NULL)
-        {
+    if (bChecked || bRadio) {
+        if (pIcon == NULL) {
             int x = (box.left + box.right) / 2 - 3, y = (box.top + box.bottom) / 2 - 3;
             COLORREF clr = GetColor(1018);
             if (bRadio)
                 PaintRadioDot(dc, x, y, clr);
-            else if (data.Has(MenuItemPaintData_t::__INDETERMINATE))
+            else if (data.Has(MenuItemPaintData_t::INDETERMINATE))
                 PaintIndeterminateMark(dc, x, y, clr);
             else
                 PaintCheckMark(dc, x, y, clr);
@@ -292,24 +271,37 @@ void CExtPaintManager::PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const 
     GetPopupMenuBorders(b, pHelper, lParam);
     RECT o = rcArea, m = rcMenu;
     int nGrow = nSide == 1 ? b.bottom : nSide == 2 ? b.top : nSide == 3 ? b.left : b.right;
-    switch (nSide)
-    {
-    case 1: o.bottom += nGrow; break;
-    case 2: o.top -= nGrow; break;
-    case 3: o.left -= nGrow; break;
-    default: o.right += nGrow; break;
+    switch (nSide) {
+        case 1: o.bottom += nGrow; break;
+        case 2: o.top -= nGrow; break;
+        case 3: o.left -= nGrow; break;
+        default: o.right += nGrow; break;
     }
     FillSolid(dc, o, GetColor(1000, pHelper, lParam));
-    switch (nSide)
-    {
-    case 1: o.bottom += nGrow; m.left += b.left; m.right -= b.right; break;
-    case 2: o.top -= nGrow; m.left += b.left; m.right -= b.right; break;
-    case 3: o.left -= nGrow; m.top += b.top; m.bottom -= b.bottom; break;
-    default: o.right += nGrow; m.top += b.top; m.bottom -= b.bottom; break;
+    switch (nSide) {
+        case 1:
+            o.bottom += nGrow;
+            m.left += b.left;
+            m.right -= b.right;
+            break;
+        case 2:
+            o.top -= nGrow;
+            m.left += b.left;
+            m.right -= b.right;
+            break;
+        case 3:
+            o.left -= nGrow;
+            m.top += b.top;
+            m.bottom -= b.bottom;
+            break;
+        default:
+            o.right += nGrow;
+            m.top += b.top;
+            m.bottom -= b.bottom;
+            break;
     }
     dc.ExcludeClipRect(&m);
-    for (int k = 0; k < 2; k++)
-    {
+    for (int k = 0; k < 2; k++) {
         RECT r = o;
         ::InflateRect(&r, -k, -k);
         COLORREF clrTL = GetColor(k == 0 ? 1000 : 1006, pHelper, lParam);
@@ -331,16 +323,13 @@ void CExtPaintManager::PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPresse
 {
     RECT r = rc;
     ::InflateRect(&r, -1, 0);
-    if (bPressed)
-    {
+    if (bPressed) {
         if (GetHelperBrush(1) != NULL)
             ::FillRect(dc.GetSafeHdc(), &r, GetHelperBrush(1));
         dc.Draw3dRect(&r, GetColor(1006, pHelper, lParam), GetColor(1009, pHelper, lParam));
-    }
-    else
-    {
-        MenuItemPaintData_t data(pHelper, r, r, 0, _T(""), _T(""), NULL, false, false, false, false, false, true,
-                                 false, false, false, 0, NULL);
+    } else {
+        MenuItemPaintData_t data(pHelper, r, r, 0, _T(""), _T(""), NULL, false, false, false, false, false, true, false,
+                                 false, false, 0, NULL);
         PaintMenuItemFull(dc, data);
     }
     // Double chevron pointing down.
@@ -358,7 +347,7 @@ void CExtPaintManager::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPr
     FillSolid(dc, r, GetColor(1000, pHelper, lParam));
     if (bHover || bPressed)
         dc.Draw3dRect(&r, GetColor(1009, pHelper, lParam), GetColor(1006, pHelper, lParam));
-    HFONT hGlyph = GetFont(__FONT_GLYPH);
+    HFONT hGlyph = GetFont(FONT_GLYPH);
     HGDIOBJ hPrev = hGlyph != NULL ? ::SelectObject(dc.GetSafeHdc(), hGlyph) : NULL;
     int nOldMode = dc.SetBkMode(TRANSPARENT);
     COLORREF clrOld = dc.SetTextColor(GetColor(1018, pHelper, lParam));

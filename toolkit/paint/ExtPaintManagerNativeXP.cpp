@@ -13,17 +13,23 @@ IMPLEMENT_SERIAL(CExtPaintManagerNativeXP, CExtPaintManager, VERSIONABLE_SCHEMA 
 
 CExtPaintManagerXP::CExtPaintManagerXP()
     : m_nXpStyleFlags(0x03), m_nIdxClrMlaNormLeft(-1), m_nIdxClrMlaNormRight(-1), m_nIdxClrMlaNormMiddle(-1),
-      m_nIdxClrMlaRarelyLeft(-1), m_nIdxClrMlaRarelyRight(-1), m_nIdxClrMlaRarelyMiddle(-1),
-      m_nIdxClrBtnHoverLeft(-1), m_nIdxClrBtnHoverRight(-1), m_nIdxClrBtnPressedLeft(-1),
-      m_nIdxClrBtnPressedRight(-1), m_nIdxClrBtnHovPresLeft(-1), m_nIdxClrBtnHovPresRight(-1),
-      m_clrDropDownArrowEnabled((COLORREF)-1), m_clrDropDownArrowDisabled((COLORREF)-1)
+      m_nIdxClrMlaRarelyLeft(-1), m_nIdxClrMlaRarelyRight(-1), m_nIdxClrMlaRarelyMiddle(-1), m_nIdxClrBtnHoverLeft(-1),
+      m_nIdxClrBtnHoverRight(-1), m_nIdxClrBtnPressedLeft(-1), m_nIdxClrBtnPressedRight(-1),
+      m_nIdxClrBtnHovPresLeft(-1), m_nIdxClrBtnHovPresRight(-1), m_clrDropDownArrowEnabled((COLORREF)-1),
+      m_clrDropDownArrowDisabled((COLORREF)-1)
+{}
+
+CExtPaintManagerXP::~CExtPaintManagerXP()
+{}
+
+UINT CExtPaintManagerXP::GetThemeNameStringId() const
 {
+    return 29751;
 }
-
-CExtPaintManagerXP::~CExtPaintManagerXP() {}
-
-UINT CExtPaintManagerXP::GetThemeNameStringId() const { return 29751; }
-int CExtPaintManagerXP::GetMenuSeparatorHeight() const { return 1; }
+int CExtPaintManagerXP::GetMenuSeparatorHeight() const
+{
+    return 1;
+}
 
 bool CExtPaintManagerXP::IsUsingOsThemeColors() const
 {
@@ -35,7 +41,10 @@ COLORREF CExtPaintManagerXP::GetMenuFrameFillColor(CObject* pHelper, LPARAM lPar
     return GetColor(2001, pHelper, lParam);
 }
 
-SIZE CExtPaintManagerXP::GetPushedOffset() { return SIZE{0, 0}; }
+SIZE CExtPaintManagerXP::GetPushedOffset()
+{
+    return SIZE{0, 0};
+}
 
 void CExtPaintManagerXP::InitTranslatedColors()
 {
@@ -118,10 +127,15 @@ void CExtPaintManagerXP::InitTranslatedColors()
 
 // ---- native look ----
 
-CExtPaintManagerNativeXP::CExtPaintManagerNativeXP() {}
-CExtPaintManagerNativeXP::~CExtPaintManagerNativeXP() {}
+CExtPaintManagerNativeXP::CExtPaintManagerNativeXP()
+{}
+CExtPaintManagerNativeXP::~CExtPaintManagerNativeXP()
+{}
 
-UINT CExtPaintManagerNativeXP::GetThemeNameStringId() const { return 29756; }
+UINT CExtPaintManagerNativeXP::GetThemeNameStringId() const
+{
+    return 29756;
+}
 
 bool CExtPaintManagerNativeXP::IsThemed() const
 {
@@ -172,26 +186,23 @@ void CExtPaintManagerNativeXP::InitTranslatedColors()
     InitClassicTranslatedColors();
     if (GetDisplayBitsPerPixel() <= 8 || !IsUsingOsThemeColors())
         return;
-    static const COLORREF arrBlue[10] = {RGB(123, 162, 231), RGB(99, 117, 214), RGB(33, 93, 198),
-                                         RGB(66, 142, 255),  RGB(255, 255, 255), RGB(66, 142, 255),
-                                         RGB(255, 255, 255), RGB(0, 73, 181),    RGB(198, 211, 247),
-                                         RGB(41, 93, 206)};
-    static const COLORREF arrOlive[10] = {RGB(204, 217, 173), RGB(165, 189, 132), RGB(86, 102, 45),
-                                          RGB(114, 146, 29),  RGB(255, 255, 255), RGB(224, 231, 184),
-                                          RGB(255, 252, 236), RGB(119, 140, 64),  RGB(224, 231, 184),
-                                          RGB(150, 168, 103)};
-    static const COLORREF arrSilver[10] = {RGB(196, 200, 212), RGB(177, 179, 200), RGB(63, 61, 61),
-                                           RGB(126, 124, 124), RGB(255, 255, 255), RGB(230, 230, 230),
-                                           RGB(255, 255, 255), RGB(119, 119, 146), RGB(214, 215, 224),
-                                           RGB(180, 182, 199)};
+    static const COLORREF arrBlue[10] = {RGB(123, 162, 231), RGB(99, 117, 214), RGB(33, 93, 198),   RGB(66, 142, 255),
+                                         RGB(255, 255, 255), RGB(66, 142, 255), RGB(255, 255, 255), RGB(0, 73, 181),
+                                         RGB(198, 211, 247), RGB(41, 93, 206)};
+    static const COLORREF arrOlive[10] = {RGB(204, 217, 173), RGB(165, 189, 132), RGB(86, 102, 45),   RGB(114, 146, 29),
+                                          RGB(255, 255, 255), RGB(224, 231, 184), RGB(255, 252, 236), RGB(119, 140, 64),
+                                          RGB(224, 231, 184), RGB(150, 168, 103)};
+    static const COLORREF arrSilver[10] = {
+        RGB(196, 200, 212), RGB(177, 179, 200), RGB(63, 61, 61),    RGB(126, 124, 124), RGB(255, 255, 255),
+        RGB(230, 230, 230), RGB(255, 255, 255), RGB(119, 119, 146), RGB(214, 215, 224), RGB(180, 182, 199)};
     const int nLevel = GetOsVisualStyleLevel();
     const COLORREF* p = nLevel == 2 ? arrOlive : nLevel == 3 ? arrSilver : arrBlue;
     for (int i = 0; i < 10; ++i)
         m_mapColorTranslate.SetAt(1021 + i, InstallColor(p[i]));
 }
 
-bool CExtPaintManagerNativeXP::ToolBar_GetContentExpandButtonSize(SIZE& sizeOut, SIZE sizeIn, const RECT&,
-                                                                  bool bHorz, CObject*, LPARAM)
+bool CExtPaintManagerNativeXP::ToolBar_GetContentExpandButtonSize(SIZE& sizeOut, SIZE sizeIn, const RECT&, bool bHorz,
+                                                                  CObject*, LPARAM)
 {
     if (!IsThemed())
         return false;
@@ -239,8 +250,8 @@ bool CExtPaintManagerNativeXP::StatusBar_PaintPaneBkgnd(CDC& dc, int nPane, cons
     return true;
 }
 
-bool CExtPaintManagerNativeXP::StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore,
-                                                        const RECT& rcAfter, CObject* pStatusBar, LPARAM lParam)
+bool CExtPaintManagerNativeXP::StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore, const RECT& rcAfter,
+                                                        CObject* pStatusBar, LPARAM lParam)
 {
     if (!IsThemed())
         return CExtPaintManager::StatusBar_PaintSeparator(dc, nPane, rcBefore, rcAfter, pStatusBar, lParam);
@@ -305,8 +316,7 @@ void CExtPaintManagerNativeXP::PaintControlBkgnd(CDC& dc, const RECT& rc, CObjec
         PaintRebarBackground(dc, rc, pHelper);
 }
 
-void CExtPaintManagerNativeXP::PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper,
-                                                              LPARAM lParam)
+void CExtPaintManagerNativeXP::PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
     if (!IsThemed()) {
         CExtPaintManager::PaintControlBkgndIfTransparent(dc, rc, pHelper, lParam);
@@ -326,8 +336,8 @@ void CExtPaintManagerNativeXP::PaintResizingGripper(CDC& dc, const RECT& rc, COb
     DrawThemePart(dc, pHelper, L"status", SP_GRIPPER, 0, rc);
 }
 
-bool CExtPaintManagerNativeXP::PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled,
-                                                  CObject* pHelper, LPARAM lParam)
+bool CExtPaintManagerNativeXP::PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
+                                                  LPARAM lParam)
 {
     if (!IsThemed())
         return CExtPaintManager::PaintSliderChannel(dc, rc, bHorz, bEnabled, pHelper, lParam);

@@ -7,10 +7,18 @@
 
 namespace {
 // Parts of the "MENU" class.
-enum {
-    MP_POPUPCHECK = 11, MP_POPUPCHECKBACKGROUND = 12, MP_POPUPGUTTER = 13, MP_POPUPITEM = 14,
-    MP_POPUPSEPARATOR = 15, MP_POPUPSUBMENU = 16, MP_SYSTEMCLOSE = 17, MP_SYSTEMMAXIMIZE = 18,
-    MP_SYSTEMMINIMIZE = 19, MP_SYSTEMRESTORE = 20
+enum
+{
+    MP_POPUPCHECK = 11,
+    MP_POPUPCHECKBACKGROUND = 12,
+    MP_POPUPGUTTER = 13,
+    MP_POPUPITEM = 14,
+    MP_POPUPSEPARATOR = 15,
+    MP_POPUPSUBMENU = 16,
+    MP_SYSTEMCLOSE = 17,
+    MP_SYSTEMMAXIMIZE = 18,
+    MP_SYSTEMMINIMIZE = 19,
+    MP_SYSTEMRESTORE = 20
 };
 const int ARROW_AREA = 16;
 
@@ -36,7 +44,10 @@ RECT TrailingRest(const RECT& rc, int cx, bool bRTL)
     return r;
 }
 
-bool IsEmptyRect(const RECT& rc) { return rc.left >= rc.right || rc.top >= rc.bottom; }
+bool IsEmptyRect(const RECT& rc)
+{
+    return rc.left >= rc.right || rc.top >= rc.bottom;
+}
 
 HWND SourceWindow(CObject* pSource)
 {
@@ -53,24 +64,25 @@ public:
         if (m_nSaved != 0)
             ::RestoreDC(m_hDC, m_nSaved);
     }
+
 private:
     HDC m_hDC;
     int m_nSaved;
 };
 } // namespace
 
-bool CExtPaintManagerNativeXP::PaintThemedSysCmdGlyph(CDC& dc, UINT nSysCmd, const RECT& rc, bool, bool,
-                                                      bool bEnabled, int)
+bool CExtPaintManagerNativeXP::PaintThemedSysCmdGlyph(CDC& dc, UINT nSysCmd, const RECT& rc, bool, bool, bool bEnabled,
+                                                      int)
 {
     if (IsEmptyRect(rc))
         return true;
     int nPart;
     switch (nSysCmd & 0xFFF0) {
-    case SC_MINIMIZE: nPart = MP_SYSTEMMINIMIZE; break;
-    case SC_MAXIMIZE: nPart = MP_SYSTEMMAXIMIZE; break;
-    case SC_CLOSE: nPart = MP_SYSTEMCLOSE; break;
-    case SC_RESTORE: nPart = MP_SYSTEMRESTORE; break;
-    default: return false;
+        case SC_MINIMIZE: nPart = MP_SYSTEMMINIMIZE; break;
+        case SC_MAXIMIZE: nPart = MP_SYSTEMMAXIMIZE; break;
+        case SC_CLOSE: nPart = MP_SYSTEMCLOSE; break;
+        case SC_RESTORE: nPart = MP_SYSTEMRESTORE; break;
+        default: return false;
     }
     if (!IsThemed())
         return false;
@@ -93,8 +105,8 @@ bool CExtPaintManagerNativeXP::PaintMenuItemCheckArea(CDC& dc, MenuItemPaintData
         return false;
     HDC hDC = dc.GetSafeHdc();
     const bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
-    const bool bEnabled = data.Has(MenuItemPaintData_t::__ENABLED);
-    const bool bSelected = data.Has(MenuItemPaintData_t::__SELECTED);
+    const bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED);
+    const bool bSelected = data.Has(MenuItemPaintData_t::SELECTED);
     const int nBackState = bEnabled ? 2 : 1;
     CExtCmdIcon* pIcon = data.GetIcon();
     const int nIconColumn = data.IconColumnWidth;
@@ -110,12 +122,12 @@ bool CExtPaintManagerNativeXP::PaintMenuItemCheckArea(CDC& dc, MenuItemPaintData
     RECT rcBox = LeadingPart(data.ItemRect, sizeBox.cx, bRTL);
     rcBox.bottom = rcBox.top + sizeBox.cy;
     int nShift;
-    if (data.Has2(MenuItemPaintData_t::__ICON_LAYOUT_A))
+    if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A))
         nShift = (nIconColumn / 2 - sizeBox.cx) / 2 + nIconColumn / 2 - 2;
     else
         nShift = (nIconColumn - sizeBox.cx) / 2;
     ::OffsetRect(&rcBox, bRTL ? -nShift : nShift, (nItemHeight - sizeBox.cy) / 2);
-    if (data.Has2(MenuItemPaintData_t::__ICON_LAYOUT_A) && data.Has2(MenuItemPaintData_t::__ICON_LAYOUT_B)) {
+    if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A) && data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B)) {
         // A check box square at the leading edge of the item.
         RECT rcSquare = LeadingPart(data.ItemRect, nItemHeight, bRTL);
         ::InflateRect(&rcSquare, -1, -1);
@@ -123,9 +135,9 @@ bool CExtPaintManagerNativeXP::PaintMenuItemCheckArea(CDC& dc, MenuItemPaintData
         const int w = rcSquare.right - rcSquare.left, h = rcSquare.bottom - rcSquare.top;
         PaintCheckMark(dc, rcSquare.left + (w - 7) / 2, rcSquare.top + (h - 7) / 2, ::GetSysColor(COLOR_BTNTEXT));
     }
-    const bool bChecked = data.Has(MenuItemPaintData_t::__CHECKED);
-    const bool bRadio = data.Has(MenuItemPaintData_t::__RADIO);
-    const bool bIndeterminate = data.Has(MenuItemPaintData_t::__INDETERMINATE);
+    const bool bChecked = data.Has(MenuItemPaintData_t::CHECKED);
+    const bool bRadio = data.Has(MenuItemPaintData_t::RADIO);
+    const bool bIndeterminate = data.Has(MenuItemPaintData_t::INDETERMINATE);
     RECT rcBoxOut = rcBox;
     ::InflateRect(&rcBoxOut, 2, 2);
     if (bChecked || bRadio || bIndeterminate) {
@@ -162,9 +174,9 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
     HDC hDC = dc.GetSafeHdc();
     CDcKeeper keep(hDC);
     const bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
-    const bool bEnabled = data.Has(MenuItemPaintData_t::__ENABLED);
-    const bool bPopup = data.Has(MenuItemPaintData_t::__POPUP);
-    const int nState = bEnabled ? (data.Has(MenuItemPaintData_t::__SELECTED) ? 2 : 1) : 3;
+    const bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED);
+    const bool bPopup = data.Has(MenuItemPaintData_t::POPUP);
+    const int nState = bEnabled ? (data.Has(MenuItemPaintData_t::SELECTED) ? 2 : 1) : 3;
 
     if (data.IconColumnWidth > 0) {
         RECT rcGutter = LeadingPart(data.RowRect, data.IconColumnWidth, bRTL);
@@ -196,8 +208,7 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
         if (data.Text != NULL && *data.Text != 0) {
             RECT rcCalc = rcText;
             ::DrawText(hDC, data.Text, -1, &rcCalc, DT_SINGLELINE | DT_CALCRECT | dwAlign);
-            ux.DrawThemeText(hDC, MP_POPUPITEM, nState, data.Text, -1, DT_SINGLELINE | DT_VCENTER | dwAlign, 0,
-                             rcText);
+            ux.DrawThemeText(hDC, MP_POPUPITEM, nState, data.Text, -1, DT_SINGLELINE | DT_VCENTER | dwAlign, 0, rcText);
         }
         if (data.AccelText != NULL && *data.AccelText != 0) {
             RECT rcAccel = rcText;
@@ -206,8 +217,7 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
             else
                 rcAccel.right -= ARROW_AREA;
             ux.DrawThemeText(hDC, MP_POPUPITEM, nState, data.AccelText, -1,
-                             DT_SINGLELINE | DT_VCENTER | (bRTL ? (DT_LEFT | DT_RTLREADING) : DT_RIGHT), 0,
-                             rcAccel);
+                             DT_SINGLELINE | DT_VCENTER | (bRTL ? (DT_LEFT | DT_RTLREADING) : DT_RIGHT), 0, rcAccel);
         }
     }
 
@@ -218,8 +228,8 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
             rcArrow.right = rcArrow.left + ARROW_AREA;
         else
             rcArrow.left = rcArrow.right - ARROW_AREA;
-        if (data.Has2(MenuItemPaintData_t::__LARGE_ARROW)) {
-            const GlyphPattern_t& glyph = ExtGetMenuGlyph(data.Has2(MenuItemPaintData_t::__SPLIT) ? 11 : 10);
+        if (data.Has2(MenuItemPaintData_t::LARGE_ARROW)) {
+            const GlyphPattern_t& glyph = ExtGetMenuGlyph(data.Has2(MenuItemPaintData_t::SPLIT) ? 11 : 10);
             COLORREF clr = ::GetSysColor(COLOR_MENUTEXT);
             COLORREF colors[4] = {0, clr, clr, clr};
             PaintGlyphCentered(dc, rcArrow, glyph, colors);
@@ -278,8 +288,7 @@ void CExtPaintManagerNativeXP::PaintMenuItemSeparator(CDC& dc, const RECT& rc, i
                                                       bool bBkgndPainted, CObject* pHelper, LPARAM lParam)
 {
     if (!IsThemed()) {
-        CExtPaintManager::PaintMenuItemSeparator(dc, rc, nIconAreaWidth, bRarelyUsed, bBkgndPainted, pHelper,
-                                                 lParam);
+        CExtPaintManager::PaintMenuItemSeparator(dc, rc, nIconAreaWidth, bRarelyUsed, bBkgndPainted, pHelper, lParam);
         return;
     }
     if (PaintMenuSeparator(SourceWindow(pHelper), dc, rc, nIconAreaWidth, bRarelyUsed, pHelper, lParam))

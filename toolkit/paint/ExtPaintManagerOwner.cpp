@@ -64,13 +64,12 @@ static bool IsCompositionEnabledHook()
 // ---- the owner ----
 
 CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
-    : m_pPaintManager(NULL), m_nWheelFlags(0), m_nWheelLines(3), m_strOsVersion(_T("Unknown")),
-      m_nOsFlagsA(0), m_nOsFlagsB(0), m_nDpiX(96), m_nDpiY(96), m_nDpiXY(96), m_nDpiFlags(0x0F),
-      m_nInstallLock(0), m_nMsgPaintManagerChanged(0), m_nTaskbandFlags(0), m_nVisualStyleLevel(0),
-      m_nAutoNotifyFlags(1), m_hMsImg32(NULL), m_pfnGradientFill(NULL), m_pfnAlphaBlend(NULL),
-      m_pfnAlphaDIBBlend(NULL), m_pfnTransparentBlt(NULL), m_pfnTransparentDIBits(NULL), m_hUser32(NULL),
-      m_pfnAnimateWindow(NULL), m_pfnSetLayeredWindowAttributes(NULL), m_pfnUpdateLayeredWindow(NULL),
-      m_pfnPrintWindow(NULL), m_nLayeredFlags(0)
+    : m_pPaintManager(NULL), m_nWheelFlags(0), m_nWheelLines(3), m_strOsVersion(_T("Unknown")), m_nOsFlagsA(0),
+      m_nOsFlagsB(0), m_nDpiX(96), m_nDpiY(96), m_nDpiXY(96), m_nDpiFlags(0x0F), m_nInstallLock(0),
+      m_nMsgPaintManagerChanged(0), m_nTaskbandFlags(0), m_nVisualStyleLevel(0), m_nAutoNotifyFlags(1),
+      m_hMsImg32(NULL), m_pfnGradientFill(NULL), m_pfnAlphaBlend(NULL), m_pfnAlphaDIBBlend(NULL),
+      m_pfnTransparentBlt(NULL), m_pfnTransparentDIBits(NULL), m_hUser32(NULL), m_pfnAnimateWindow(NULL),
+      m_pfnSetLayeredWindowAttributes(NULL), m_pfnUpdateLayeredWindow(NULL), m_pfnPrintWindow(NULL), m_nLayeredFlags(0)
 {
     m_nMsgPaintManagerChanged =
         ::RegisterWindowMessage(_T("CExtPaintManager::CExtPaintManagerAutoPtr::m_nMsgPaintManagerChanged"));
@@ -117,7 +116,8 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
         m_pfnUpdateLayeredWindow = ::GetProcAddress(m_hUser32, "UpdateLayeredWindow");
         m_pfnPrintWindow = ::GetProcAddress(m_hUser32, "PrintWindow");
         typedef BOOL(WINAPI * PFN_SetProcessDPIAware)();
-        PFN_SetProcessDPIAware pfn = (PFN_SetProcessDPIAware)(void (*)())::GetProcAddress(m_hUser32, "SetProcessDPIAware");
+        PFN_SetProcessDPIAware pfn =
+            (PFN_SetProcessDPIAware)(void (*)())::GetProcAddress(m_hUser32, "SetProcessDPIAware");
         if (pfn != NULL)
             pfn();
     }
@@ -165,59 +165,58 @@ CString CExtPaintManager::CExtPaintManagerAutoPtr::SetOsFlags(const OSVERSIONINF
     CString strName;
     DWORD nMajor = ovi.dwMajorVersion, nMinor = ovi.dwMinorVersion;
     switch (ovi.dwPlatformId) {
-    case VER_PLATFORM_WIN32s:
-        a |= 0x01;
-        strName = _T("Win32s");
-        break;
-    case VER_PLATFORM_WIN32_WINDOWS:
-        a |= 0x02;
-        strName = _T("Windows ");
-        if (nMajor == 4 && nMinor == 0) {
-            a |= 0x04;
-            strName += _T("95");
-        } else if (nMajor == 4 && nMinor > 0) {
-            a |= 0x10 | 0x08;
-            strName += _T("98");
-        } else if (nMajor > 4) {
-            a |= 0x10;
-            strName += _T("98 or later");
-        }
-        break;
-    case VER_PLATFORM_WIN32_NT:
-        a |= 0x20;
-        if (nMajor == 6 && nMinor == 0) {
-            b |= 0x10;
-            strName = _T("Windows Vista");
-        } else if (nMajor == 6) {
-            b |= 0x40;
-            strName = _T("Windows 7");
-        } else if (nMajor == 5 && nMinor == 0) {
-            a |= 0x80;
-            strName = _T("Windows 2000");
-        } else if (nMajor == 5 && nMinor == 1) {
-            b |= 0x01;
-            strName = _T("Windows XP");
-        } else if (nMajor == 5) {
-            // 5.2: no name of its own
-        } else {
-            if (nMajor == 4)
-                a |= 0x40;
-            strName = _T("Windows NT");
-        }
-        if (nMajor >= 4)
-            b |= 0x02;
-        if (nMajor >= 5)
-            b |= 0x04;
-        if (nMajor > 5 || (nMajor == 5 && nMinor >= 1))
-            b |= 0x08;
-        if (nMajor >= 6)
-            b |= 0x20;
-        // Every version after 6.0 is "Windows 7 or later", 10.0 included.
-        if (nMajor > 6 || (nMajor == 6 && nMinor >= 1))
-            b |= 0x80;
-        break;
-    default:
-        break;
+        case VER_PLATFORM_WIN32s:
+            a |= 0x01;
+            strName = _T("Win32s");
+            break;
+        case VER_PLATFORM_WIN32_WINDOWS:
+            a |= 0x02;
+            strName = _T("Windows ");
+            if (nMajor == 4 && nMinor == 0) {
+                a |= 0x04;
+                strName += _T("95");
+            } else if (nMajor == 4 && nMinor > 0) {
+                a |= 0x10 | 0x08;
+                strName += _T("98");
+            } else if (nMajor > 4) {
+                a |= 0x10;
+                strName += _T("98 or later");
+            }
+            break;
+        case VER_PLATFORM_WIN32_NT:
+            a |= 0x20;
+            if (nMajor == 6 && nMinor == 0) {
+                b |= 0x10;
+                strName = _T("Windows Vista");
+            } else if (nMajor == 6) {
+                b |= 0x40;
+                strName = _T("Windows 7");
+            } else if (nMajor == 5 && nMinor == 0) {
+                a |= 0x80;
+                strName = _T("Windows 2000");
+            } else if (nMajor == 5 && nMinor == 1) {
+                b |= 0x01;
+                strName = _T("Windows XP");
+            } else if (nMajor == 5) {
+                // 5.2: no name of its own
+            } else {
+                if (nMajor == 4)
+                    a |= 0x40;
+                strName = _T("Windows NT");
+            }
+            if (nMajor >= 4)
+                b |= 0x02;
+            if (nMajor >= 5)
+                b |= 0x04;
+            if (nMajor > 5 || (nMajor == 5 && nMinor >= 1))
+                b |= 0x08;
+            if (nMajor >= 6)
+                b |= 0x20;
+            // Every version after 6.0 is "Windows 7 or later", 10.0 included.
+            if (nMajor > 6 || (nMajor == 6 && nMinor >= 1))
+                b |= 0x80;
+            break;
+        default: break;
     }
     return strName;
 }
@@ -249,9 +248,9 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::InitUserExApi()
     typedef HTHEME(WINAPI * PFN_Open)(HWND, LPCWSTR);
     typedef HRESULT(WINAPI * PFN_Close)(HTHEME);
     typedef HRESULT(WINAPI * PFN_Color)(HTHEME, int, int, int, COLORREF*);
-    PFN_Open pfnOpen = (PFN_Open)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::__OpenThemeData);
-    PFN_Close pfnClose = (PFN_Close)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::__CloseThemeData);
-    PFN_Color pfnColor = (PFN_Color)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::__GetThemeColor);
+    PFN_Open pfnOpen = (PFN_Open)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::ENTRY_OpenThemeData);
+    PFN_Close pfnClose = (PFN_Close)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::ENTRY_CloseThemeData);
+    PFN_Color pfnColor = (PFN_Color)(void (*)())m_UxTheme.GetEntry(CExtUxTheme::ENTRY_GetThemeColor);
     if (pfnOpen == NULL || pfnClose == NULL || pfnColor == NULL)
         return;
     HTHEME hTheme = pfnOpen(::GetDesktopWindow(), L"TASKBAND");
@@ -515,8 +514,8 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::SerializeState(CArchive& ar, boo
     return false;
 }
 
-bool CExtPaintManager::CExtPaintManagerAutoPtr::SaveState(LPCTSTR lpszCompany, LPCTSTR lpszProduct,
-                                                          LPCTSTR lpszProfile, HKEY hKeyRoot, bool bThrow)
+bool CExtPaintManager::CExtPaintManagerAutoPtr::SaveState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
+                                                          HKEY hKeyRoot, bool bThrow)
 {
     CString strPath = BuildStateRegistryPath(_T("PaintManager"), lpszProfile, lpszCompany, lpszProduct);
     try {
@@ -537,8 +536,8 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::SaveState(LPCTSTR lpszCompany, L
     return false;
 }
 
-bool CExtPaintManager::CExtPaintManagerAutoPtr::LoadState(LPCTSTR lpszCompany, LPCTSTR lpszProduct,
-                                                          LPCTSTR lpszProfile, HKEY hKeyRoot, bool bThrow)
+bool CExtPaintManager::CExtPaintManagerAutoPtr::LoadState(LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
+                                                          HKEY hKeyRoot, bool bThrow)
 {
     CString strPath = BuildStateRegistryPath(_T("PaintManager"), lpszProfile, lpszCompany, lpszProduct);
     try {

@@ -45,7 +45,10 @@ void CExtPaintManagerRecorder::PaintEditFrame(CDC&, ControlFramePaintData_t& dat
 {
     Record("PaintEditFrame", &data.Rect, data.Source);
 }
-void CExtPaintManagerRecorder::PaintComboBox(CDC&, ComboButtonPaintData_t&) { Record("PaintComboBox", NULL, NULL); }
+void CExtPaintManagerRecorder::PaintComboBox(CDC&, ComboButtonPaintData_t&)
+{
+    Record("PaintComboBox", NULL, NULL);
+}
 void CExtPaintManagerRecorder::PaintGripper(CDC&, BarCaptionPaintData_t& data)
 {
     Record("PaintGripper", &data.CaptionRect, data.Source);
@@ -83,7 +86,10 @@ void CExtPaintManagerRecorder::PaintScrollBar(CDC&, PAINTSCROLLBARDATA& data)
     m_nLastScrollBarDataFlags = data.m_nFlags;
     m_rcLastScrollBarThumb = data.m_rcThumb;
 }
-void CExtPaintManagerRecorder::PaintHeaderItem(HeaderItemPaintData_t&) { Record("PaintHeaderItem", NULL, NULL); }
+void CExtPaintManagerRecorder::PaintHeaderItem(HeaderItemPaintData_t&)
+{
+    Record("PaintHeaderItem", NULL, NULL);
+}
 void CExtPaintManagerRecorder::PaintDockerBkgnd(CDC&, CObject* pHelper, LPARAM, const RECT& rc)
 {
     Record("PaintDockerBkgnd", &rc, pHelper);

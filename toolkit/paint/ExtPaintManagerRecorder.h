@@ -52,8 +52,7 @@ public:
                                   LPARAM lParam = 0) override;
     virtual bool PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
     virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
-    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper,
-                                                LPARAM lParam = 0) override;
+    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual bool PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
                                     LPARAM lParam = 0) override;

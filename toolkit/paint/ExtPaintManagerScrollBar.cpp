@@ -18,10 +18,9 @@ IExtPaintScrollBar* SBD::GetBar() const
 // ---- layout ----
 
 SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM lParam)
-    : m_nFlags((BYTE)((bPressed ? __PRESSED : 0) | __LIGHT)), m_nHitArea(nHitArea), m_rcBar(0, 0, 0, 0),
-      m_rcPageBefore(0, 0, 0, 0), m_rcPageAfter(0, 0, 0, 0), m_rcButtonFirst(0, 0, 0, 0),
-      m_rcButtonSecond(0, 0, 0, 0), m_rcThumb(0, 0, 0, 0), m_rcTrack(0, 0, 0, 0), m_pScrollBar(pScrollBar),
-      m_lParam(lParam)
+    : m_nFlags((BYTE)((bPressed ? PRESSED : 0) | LIGHT)), m_nHitArea(nHitArea), m_rcBar(0, 0, 0, 0),
+      m_rcPageBefore(0, 0, 0, 0), m_rcPageAfter(0, 0, 0, 0), m_rcButtonFirst(0, 0, 0, 0), m_rcButtonSecond(0, 0, 0, 0),
+      m_rcThumb(0, 0, 0, 0), m_rcTrack(0, 0, 0, 0), m_pScrollBar(pScrollBar), m_lParam(lParam)
 {
     memset(&m_DSI, 0, sizeof(m_DSI));
     m_DSI.cbSize = sizeof(m_DSI);
@@ -33,10 +32,10 @@ SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM
     if (hWnd == NULL || !::IsWindow(hWnd) || nKind < 0 || nKind > 3)
         return;
     bool bHorz = nKind <= 1;
-    SetFlag(__HORZ, bHorz);
+    SetFlag(HORZ, bHorz);
     ::GetClientRect(hWnd, &m_rcBar);
     if (::IsWindowEnabled(hWnd)) {
-        SetFlag(__ENABLED, true);
+        SetFlag(ENABLED, true);
         m_DSI.fMask = SIF_ALL;
         if (!::GetScrollInfo(hWnd, SB_CTL, &m_DSI)) {
             memset(&m_DSI, 0, sizeof(m_DSI));
@@ -158,13 +157,13 @@ SBD::PAINTSCROLLBARDATA(CObject* pScrollBar, bool bPressed, int nHitArea, LPARAM
 int SBD::HitTest(POINT pt) const
 {
     if (m_rcBar.IsRectEmpty())
-        return __ESBA_NOWHERE;
-    for (int nArea = __ESBA_BUTTON_FIRST; nArea <= __ESBA_PAGE_AFTER; ++nArea) {
+        return ESBA_NOWHERE;
+    for (int nArea = ESBA_BUTTON_FIRST; nArea <= ESBA_PAGE_AFTER; ++nArea) {
         CRect rc = GetAreaRect(nArea);
         if (!rc.IsRectEmpty() && rc.PtInRect(pt))
             return nArea;
     }
-    return __ESBA_NOWHERE;
+    return ESBA_NOWHERE;
 }
 
 int SBD::UpdateHitTest(POINT pt)
@@ -176,12 +175,12 @@ int SBD::UpdateHitTest(POINT pt)
 CRect SBD::GetAreaRect(int nArea) const
 {
     switch (nArea) {
-    case __ESBA_BUTTON_FIRST: return m_rcButtonFirst;
-    case __ESBA_BUTTON_SECOND: return m_rcButtonSecond;
-    case __ESBA_THUMB: return m_rcThumb;
-    case __ESBA_PAGE_BEFORE: return m_rcPageBefore;
-    case __ESBA_PAGE_AFTER: return m_rcPageAfter;
-    default: return CRect(0, 0, 0, 0);
+        case ESBA_BUTTON_FIRST: return m_rcButtonFirst;
+        case ESBA_BUTTON_SECOND: return m_rcButtonSecond;
+        case ESBA_THUMB: return m_rcThumb;
+        case ESBA_PAGE_BEFORE: return m_rcPageBefore;
+        case ESBA_PAGE_AFTER: return m_rcPageAfter;
+        default: return CRect(0, 0, 0, 0);
     }
 }
 
@@ -221,7 +220,7 @@ bool SBD::PaintThemed(CDC& dc, CExtPaintManager&)
     if (ux.OpenThemeData(hWnd, L"SCROLLBAR") == NULL)
         return false;
     const bool bHorz = IsHorz(), bEnabled = IsEnabled();
-    const bool bBarHover = m_nHitArea != __ESBA_NOWHERE && g_PaintManager.IsWinVistaOrLater();
+    const bool bBarHover = m_nHitArea != ESBA_NOWHERE && g_PaintManager.IsWinVistaOrLater();
     auto IsPressedOn = [&](int nArea) { return bEnabled && IsPressed() && m_nHitArea == nArea; };
     auto IsHotOn = [&](int nArea) { return bEnabled && !IsPressed() && m_nHitArea == nArea; };
     auto ArrowState = [&](int nArea, const int* pStates) {
@@ -238,18 +237,18 @@ bool SBD::PaintThemed(CDC& dc, CExtPaintManager&)
     static const int arrSecondH[5] = {16, 15, 14, 20, 13}, arrSecondV[5] = {8, 7, 6, 18, 5};
     HDC hDC = dc.GetSafeHdc();
     if (PartVisible(dc, m_rcButtonFirst))
-        ux.DrawThemeBackground(hDC, 1, ArrowState(__ESBA_BUTTON_FIRST, bHorz ? arrFirstH : arrFirstV),
-                               m_rcButtonFirst, NULL);
+        ux.DrawThemeBackground(hDC, 1, ArrowState(ESBA_BUTTON_FIRST, bHorz ? arrFirstH : arrFirstV), m_rcButtonFirst,
+                               NULL);
     if (PartVisible(dc, m_rcButtonSecond))
-        ux.DrawThemeBackground(hDC, 1, ArrowState(__ESBA_BUTTON_SECOND, bHorz ? arrSecondH : arrSecondV),
+        ux.DrawThemeBackground(hDC, 1, ArrowState(ESBA_BUTTON_SECOND, bHorz ? arrSecondH : arrSecondV),
                                m_rcButtonSecond, NULL);
     auto PageState = [&](int nArea) { return !bEnabled ? 4 : IsPressedOn(nArea) ? 3 : IsHotOn(nArea) ? 2 : 1; };
     if (PartVisible(dc, m_rcPageAfter))
-        ux.DrawThemeBackground(hDC, bHorz ? 4 : 6, PageState(__ESBA_PAGE_AFTER), m_rcPageAfter, NULL);
+        ux.DrawThemeBackground(hDC, bHorz ? 4 : 6, PageState(ESBA_PAGE_AFTER), m_rcPageAfter, NULL);
     if (PartVisible(dc, m_rcPageBefore))
-        ux.DrawThemeBackground(hDC, bHorz ? 5 : 7, PageState(__ESBA_PAGE_BEFORE), m_rcPageBefore, NULL);
+        ux.DrawThemeBackground(hDC, bHorz ? 5 : 7, PageState(ESBA_PAGE_BEFORE), m_rcPageBefore, NULL);
     if (bEnabled && PartVisible(dc, m_rcThumb)) {
-        int nState = IsPressedOn(__ESBA_THUMB) ? 3 : IsHotOn(__ESBA_THUMB) ? 2 : 1;
+        int nState = IsPressedOn(ESBA_THUMB) ? 3 : IsHotOn(ESBA_THUMB) ? 2 : 1;
         ux.DrawThemeBackground(hDC, bHorz ? 2 : 3, nState, m_rcThumb, NULL);
         ux.DrawThemeBackground(hDC, bHorz ? 8 : 9, 0, m_rcThumb, NULL);
     }
@@ -260,7 +259,7 @@ bool SBD::PaintThemed(CDC& dc, CExtPaintManager&)
 void SBD::PaintClassic(CDC& dc, CExtPaintManager& pm)
 {
     const bool bHorz = IsHorz(), bEnabled = IsEnabled();
-    const bool bFlat = m_nHitArea == __ESBA_NOWHERE && (pm.m_nScrollBarFlags & 1) != 0;
+    const bool bFlat = m_nHitArea == ESBA_NOWHERE && (pm.m_nScrollBarFlags & 1) != 0;
     UINT nExtra = 0;
     if (!bEnabled)
         nExtra |= DFCS_INACTIVE;
@@ -271,18 +270,18 @@ void SBD::PaintClassic(CDC& dc, CExtPaintManager& pm)
     if (PartVisible(dc, m_rcButtonFirst)) {
         CRect rc = m_rcButtonFirst;
         UINT n = (bHorz ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | nExtra;
-        if (PressedOn(__ESBA_BUTTON_FIRST))
+        if (PressedOn(ESBA_BUTTON_FIRST))
             n |= DFCS_PUSHED | DFCS_FLAT;
         ::DrawFrameControl(hDC, &rc, DFC_SCROLL, n);
     }
     if (PartVisible(dc, m_rcButtonSecond)) {
         CRect rc = m_rcButtonSecond;
         UINT n = (bHorz ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | nExtra;
-        if (PressedOn(__ESBA_BUTTON_SECOND))
+        if (PressedOn(ESBA_BUTTON_SECOND))
             n |= DFCS_PUSHED | DFCS_FLAT;
         ::DrawFrameControl(hDC, &rc, DFC_SCROLL, n);
     }
-    for (int nArea = __ESBA_PAGE_BEFORE; nArea <= __ESBA_PAGE_AFTER; ++nArea) {
+    for (int nArea = ESBA_PAGE_BEFORE; nArea <= ESBA_PAGE_AFTER; ++nArea) {
         CRect rc = GetAreaRect(nArea);
         if (m_nHitArea != nArea || !PartVisible(dc, rc))
             continue;
@@ -297,7 +296,7 @@ void SBD::PaintClassic(CDC& dc, CExtPaintManager& pm)
     if (bEnabled && PartVisible(dc, m_rcThumb)) {
         CRect rc = m_rcThumb;
         UINT n = DFCS_BUTTONPUSH;
-        if (PressedOn(__ESBA_THUMB) && (pm.m_nScrollBarFlags & 1) != 0)
+        if (PressedOn(ESBA_THUMB) && (pm.m_nScrollBarFlags & 1) != 0)
             n |= DFCS_PUSHED | DFCS_FLAT;
         ::DrawFrameControl(hDC, &rc, DFC_BUTTON, n);
     }
@@ -315,8 +314,9 @@ static void BlendPixel(CDC& dc, int x, int y, double t, COLORREF clrA, COLORREF 
         u = 6.293 - u;
     double d = (cos(u) + 1.0) / 2.0;
     auto Ch = [&](int a, int b) { return (int)((1.0 - d) * b + d * a); };
-    dc.SetPixelV(x, y, RGB(Ch(GetRValue(clrA), GetRValue(clrB)), Ch(GetGValue(clrA), GetGValue(clrB)),
-                           Ch(GetBValue(clrA), GetBValue(clrB))));
+    dc.SetPixelV(x, y,
+                 RGB(Ch(GetRValue(clrA), GetRValue(clrB)), Ch(GetGValue(clrA), GetGValue(clrB)),
+                     Ch(GetBValue(clrA), GetBValue(clrB))));
 }
 
 static void PlotSymmetric(CDC& dc, POINT c, int dx, int dy, COLORREF clrA, COLORREF clrB)
@@ -403,13 +403,13 @@ void SBD::PaintZoom(CDC& dc, CExtPaintManager& pm)
         }
     }
     // Buttons and thumb as shaded circles.
-    const int arrAreas[3] = {__ESBA_BUTTON_SECOND, __ESBA_BUTTON_FIRST, __ESBA_THUMB};
+    const int arrAreas[3] = {ESBA_BUTTON_SECOND, ESBA_BUTTON_FIRST, ESBA_THUMB};
     for (int nArea : arrAreas) {
         CRect rc = GetAreaRect(nArea);
         if (rc.IsRectEmpty())
             continue;
         int nSide = min(rc.Width(), rc.Height()) & ~1;
-        if (nArea == __ESBA_THUMB)
+        if (nArea == ESBA_THUMB)
             ++nSide;
         if (nSide <= 2)
             continue;
@@ -440,14 +440,14 @@ void SBD::PaintZoom(CDC& dc, CExtPaintManager& pm)
             PaintGradientEllipse(dc, c, r, r, c20, c21);
             PaintGradientEllipse(dc, c, r - 1, r - 1, c16, c20);
         }
-        if (nArea == __ESBA_THUMB)
+        if (nArea == ESBA_THUMB)
             continue;
         int nArm = (r - 1) / 2;
         if (nArm <= 0)
             continue;
         COLORREF clrSign = pm.GetColor(IsEnabled() ? COLOR_BTNTEXT : 1017, m_pScrollBar, m_lParam);
         dc.FillSolidRect(c.x - nArm, c.y, 2 * nArm + 1, 1, clrSign);
-        if (nArea == __ESBA_BUTTON_SECOND)
+        if (nArea == ESBA_BUTTON_SECOND)
             dc.FillSolidRect(c.x, c.y - nArm, 1, 2 * nArm + 1, clrSign);
     }
 }

@@ -25,14 +25,20 @@ struct CExtPaintManager::PAINTSCROLLBARDATA
     // Areas of a scroll bar.
     enum e_area_t
     {
-        __ESBA_NOWHERE = -1,
-        __ESBA_BUTTON_FIRST = 1,   // left or up arrow
-        __ESBA_BUTTON_SECOND = 2,  // right or down arrow
-        __ESBA_THUMB = 3,
-        __ESBA_PAGE_BEFORE = 4,    // page area before the thumb
-        __ESBA_PAGE_AFTER = 5,     // page area after the thumb
+        ESBA_NOWHERE = -1,
+        ESBA_BUTTON_FIRST = 1,  // left or up arrow
+        ESBA_BUTTON_SECOND = 2, // right or down arrow
+        ESBA_THUMB = 3,
+        ESBA_PAGE_BEFORE = 4, // page area before the thumb
+        ESBA_PAGE_AFTER = 5,  // page area after the thumb
     };
-    enum e_flags_t { __HORZ = 0x01, __ENABLED = 0x02, __PRESSED = 0x04, __LIGHT = 0x08 };
+    enum e_flags_t
+    {
+        HORZ = 0x01,
+        ENABLED = 0x02,
+        PRESSED = 0x04,
+        LIGHT = 0x08
+    };
 
     BYTE m_nFlags;
     int m_nHitArea;
@@ -45,9 +51,9 @@ struct CExtPaintManager::PAINTSCROLLBARDATA
     CRect m_rcTrack;
     CObject* m_pScrollBar;
     LPARAM m_lParam;
-    SCROLLINFO m_DSI;   // normalised: nMin is 0
+    SCROLLINFO m_DSI; // normalised: nMin is 0
 
-    PAINTSCROLLBARDATA(CObject* pScrollBar = NULL, bool bPressed = false, int nHitArea = __ESBA_NOWHERE,
+    PAINTSCROLLBARDATA(CObject* pScrollBar = NULL, bool bPressed = false, int nHitArea = ESBA_NOWHERE,
                        LPARAM lParam = 0);
     virtual ~PAINTSCROLLBARDATA() {}
     virtual void Paint(CDC& dc, CExtPaintManager& pm);
@@ -56,10 +62,10 @@ struct CExtPaintManager::PAINTSCROLLBARDATA
     virtual CRect GetAreaRect(int nArea) const;
     virtual CRect GetHitAreaRect() const { return GetAreaRect(m_nHitArea); }
 
-    bool IsHorz() const { return (m_nFlags & __HORZ) != 0; }
-    bool IsEnabled() const { return (m_nFlags & __ENABLED) != 0; }
-    bool IsPressed() const { return (m_nFlags & __PRESSED) != 0; }
-    bool IsLight() const { return (m_nFlags & __LIGHT) != 0; }
+    bool IsHorz() const { return (m_nFlags & HORZ) != 0; }
+    bool IsEnabled() const { return (m_nFlags & ENABLED) != 0; }
+    bool IsPressed() const { return (m_nFlags & PRESSED) != 0; }
+    bool IsLight() const { return (m_nFlags & LIGHT) != 0; }
     void SetFlag(BYTE nFlag, bool bOn) { m_nFlags = (BYTE)(bOn ? (m_nFlags | nFlag) : (m_nFlags & ~nFlag)); }
     IExtPaintScrollBar* GetBar() const;
 

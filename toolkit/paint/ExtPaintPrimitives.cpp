@@ -46,7 +46,7 @@ void CExtPaintManager::PaintGradientRect(CDC& dc, const RECT& rc, COLORREF clrA,
         GRADIENT_RECT gr = {0, 1};
         typedef BOOL(WINAPI * PFN)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
         ((PFN)(void (*)())g_PaintManager.m_pfnGradientFill)(hDC, v, 2, &gr, 1,
-                                                       bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+                                                            bVertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
         return;
     }
     if (rc.left >= rc.right || rc.top >= rc.bottom)
@@ -80,9 +80,8 @@ void CExtPaintManager::PaintGradientRect(CDC& dc, const RECT& rc, COLORREF clrA,
     }
 }
 
-void CExtPaintManager::PaintGradientRectTwoStep(CDC& dc, const RECT& rc, COLORREF clrA, COLORREF clrB,
-                                                COLORREF clrC, bool bVertical, int nSplitNum, int nSplitDenom,
-                                                UINT nBandLimit)
+void CExtPaintManager::PaintGradientRectTwoStep(CDC& dc, const RECT& rc, COLORREF clrA, COLORREF clrB, COLORREF clrC,
+                                                bool bVertical, int nSplitNum, int nSplitDenom, UINT nBandLimit)
 {
     RECT r1 = rc, r2 = rc;
     if (bVertical) {
@@ -144,8 +143,14 @@ static void PaintDot(CDC& dc, int x, int y, COLORREF clr, bool bEllipse)
     }
 }
 
-void PaintRadioDot(CDC& dc, int x, int y, COLORREF clr) { PaintDot(dc, x, y, clr, true); }
-void PaintIndeterminateMark(CDC& dc, int x, int y, COLORREF clr) { PaintDot(dc, x, y, clr, false); }
+void PaintRadioDot(CDC& dc, int x, int y, COLORREF clr)
+{
+    PaintDot(dc, x, y, clr, true);
+}
+void PaintIndeterminateMark(CDC& dc, int x, int y, COLORREF clr)
+{
+    PaintDot(dc, x, y, clr, false);
+}
 
 void PaintDottedLineH(CDC& dc, int xFrom, int xTo, int y, COLORREF clr)
 {
@@ -422,8 +427,7 @@ HBITMAP CExtPaintManager::CaptureScreenRect(const RECT& rc, void** ppBits)
     return hBmp;
 }
 
-HBITMAP CExtPaintManager::PrintWindowToBitmap(HWND hWnd, UINT nMessage, LPARAM lFlags, HDC hSrcDC,
-                                              const RECT* pSrcRect)
+HBITMAP CExtPaintManager::PrintWindowToBitmap(HWND hWnd, UINT nMessage, LPARAM lFlags, HDC hSrcDC, const RECT* pSrcRect)
 {
     if (hWnd == NULL || !::IsWindow(hWnd))
         return NULL;
@@ -443,8 +447,8 @@ HBITMAP CExtPaintManager::PrintWindowToBitmap(HWND hWnd, UINT nMessage, LPARAM l
     }
     HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
     if (hSrcDC != NULL && pSrcRect != NULL && !::IsRectEmpty(pSrcRect))
-        ::BitBlt(hDC, 0, 0, pSrcRect->right - pSrcRect->left, pSrcRect->bottom - pSrcRect->top, hSrcDC,
-                 pSrcRect->left, pSrcRect->top, SRCCOPY);
+        ::BitBlt(hDC, 0, 0, pSrcRect->right - pSrcRect->left, pSrcRect->bottom - pSrcRect->top, hSrcDC, pSrcRect->left,
+                 pSrcRect->top, SRCCOPY);
     ::SendMessage(hWnd, nMessage, (WPARAM)hDC, lFlags);
     ::SelectObject(hDC, hOld);
     ::DeleteDC(hDC);
@@ -537,8 +541,7 @@ void CExtPaintManager::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilt
 {
     if (hDC == NULL || hWndParent == NULL || !::IsWindow(hWndParent))
         return;
-    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
+    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if (!::IsWindowVisible(h) || (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
             continue;
         if (pfnFilter != NULL && pfnFilter(hDC, hWndParent, h, lParam))

@@ -3,25 +3,74 @@
 #include <shlwapi.h>
 #include <afxtempl.h>
 
-static const char* const g_arrUxEntries[CExtUxTheme::ENTRY_COUNT] = {
-    "OpenThemeData", "OpenThemeDataEx", "CloseThemeData", "DrawThemeBackground", "DrawThemeText",
-    "DrawThemeTextEx", "GetThemeBackgroundContentRect", "GetThemeBackgroundExtent", "GetThemePartSize",
-    "GetThemeTextExtent", "GetThemeTextMetrics", "GetThemeBackgroundRegion", "HitTestThemeBackground",
-    "DrawThemeEdge", "DrawThemeIcon", "IsThemePartDefined", "IsThemeBackgroundPartiallyTransparent",
-    "GetThemeColor", "GetThemeMetric", "GetThemeString", "GetThemeBool", "GetThemeInt", "GetThemeEnumValue",
-    "GetThemePosition", "GetThemeFont", "GetThemeRect", "GetThemeMargins", "GetThemeIntList",
-    "GetThemePropertyOrigin", "SetWindowTheme", "GetThemeFilename", "GetThemeSysColor", "GetThemeSysColorBrush",
-    "GetThemeSysBool", "GetThemeSysSize", "GetThemeSysFont", "GetThemeSysString", "GetThemeSysInt",
-    "IsThemeActive", "IsAppThemed", "GetWindowTheme", "EnableThemeDialogTexture", "IsThemeDialogTextureEnabled",
-    "GetThemeAppProperties", "SetThemeAppProperties", "GetCurrentThemeName", "GetThemeDocumentationProperty",
-    "DrawThemeParentBackground", "EnableTheming", "DrawThemeBackgroundEx"};
+static const char* const g_arrUxEntries[CExtUxTheme::ENTRY_COUNT] = {"OpenThemeData",
+                                                                     "OpenThemeDataEx",
+                                                                     "CloseThemeData",
+                                                                     "DrawThemeBackground",
+                                                                     "DrawThemeText",
+                                                                     "DrawThemeTextEx",
+                                                                     "GetThemeBackgroundContentRect",
+                                                                     "GetThemeBackgroundExtent",
+                                                                     "GetThemePartSize",
+                                                                     "GetThemeTextExtent",
+                                                                     "GetThemeTextMetrics",
+                                                                     "GetThemeBackgroundRegion",
+                                                                     "HitTestThemeBackground",
+                                                                     "DrawThemeEdge",
+                                                                     "DrawThemeIcon",
+                                                                     "IsThemePartDefined",
+                                                                     "IsThemeBackgroundPartiallyTransparent",
+                                                                     "GetThemeColor",
+                                                                     "GetThemeMetric",
+                                                                     "GetThemeString",
+                                                                     "GetThemeBool",
+                                                                     "GetThemeInt",
+                                                                     "GetThemeEnumValue",
+                                                                     "GetThemePosition",
+                                                                     "GetThemeFont",
+                                                                     "GetThemeRect",
+                                                                     "GetThemeMargins",
+                                                                     "GetThemeIntList",
+                                                                     "GetThemePropertyOrigin",
+                                                                     "SetWindowTheme",
+                                                                     "GetThemeFilename",
+                                                                     "GetThemeSysColor",
+                                                                     "GetThemeSysColorBrush",
+                                                                     "GetThemeSysBool",
+                                                                     "GetThemeSysSize",
+                                                                     "GetThemeSysFont",
+                                                                     "GetThemeSysString",
+                                                                     "GetThemeSysInt",
+                                                                     "IsThemeActive",
+                                                                     "IsAppThemed",
+                                                                     "GetWindowTheme",
+                                                                     "EnableThemeDialogTexture",
+                                                                     "IsThemeDialogTextureEnabled",
+                                                                     "GetThemeAppProperties",
+                                                                     "SetThemeAppProperties",
+                                                                     "GetCurrentThemeName",
+                                                                     "GetThemeDocumentationProperty",
+                                                                     "DrawThemeParentBackground",
+                                                                     "EnableTheming",
+                                                                     "DrawThemeBackgroundEx"};
 
-static const char* const g_arrDwmEntries[CExtDWM::ENTRY_COUNT] = {
-    "DwmDefWindowProc", "DwmEnableBlurBehindWindow", "DwmEnableComposition", "DwmEnableMMCSS",
-    "DwmExtendFrameIntoClientArea", "DwmGetColorizationColor", "DwmGetCompositionTimingInfo",
-    "DwmGetWindowAttribute", "DwmIsCompositionEnabled", "DwmModifyPreviousDxFrameDuration",
-    "DwmQueryThumbnailSourceSize", "DwmRegisterThumbnail", "DwmSetDxFrameDuration", "DwmSetPresentParameters",
-    "DwmSetWindowAttribute", "DwmUnregisterThumbnail", "DwmUpdateThumbnailProperties"};
+static const char* const g_arrDwmEntries[CExtDWM::ENTRY_COUNT] = {"DwmDefWindowProc",
+                                                                  "DwmEnableBlurBehindWindow",
+                                                                  "DwmEnableComposition",
+                                                                  "DwmEnableMMCSS",
+                                                                  "DwmExtendFrameIntoClientArea",
+                                                                  "DwmGetColorizationColor",
+                                                                  "DwmGetCompositionTimingInfo",
+                                                                  "DwmGetWindowAttribute",
+                                                                  "DwmIsCompositionEnabled",
+                                                                  "DwmModifyPreviousDxFrameDuration",
+                                                                  "DwmQueryThumbnailSourceSize",
+                                                                  "DwmRegisterThumbnail",
+                                                                  "DwmSetDxFrameDuration",
+                                                                  "DwmSetPresentParameters",
+                                                                  "DwmSetWindowAttribute",
+                                                                  "DwmUnregisterThumbnail",
+                                                                  "DwmUpdateThumbnailProperties"};
 
 typedef HTHEME(WINAPI* PFN_OpenThemeData)(HWND, LPCWSTR);
 typedef HRESULT(WINAPI* PFN_CloseThemeData)(HTHEME);
@@ -84,7 +133,7 @@ CExtUxTheme::~CExtUxTheme()
 
 HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
 {
-    PFN_OpenThemeData pfn = (PFN_OpenThemeData)(void (*)())m_arrEntries[__OpenThemeData];
+    PFN_OpenThemeData pfn = (PFN_OpenThemeData)(void (*)())m_arrEntries[ENTRY_OpenThemeData];
     if (pfn == NULL)
         return NULL;
     WCHAR szList[261];
@@ -117,7 +166,7 @@ HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
 // the theme service, not to the window, and would be lost otherwise.
 HRESULT CExtUxTheme::CloseThemeData(HTHEME hTheme)
 {
-    PFN_CloseThemeData pfn = (PFN_CloseThemeData)(void (*)())m_arrEntries[__CloseThemeData];
+    PFN_CloseThemeData pfn = (PFN_CloseThemeData)(void (*)())m_arrEntries[ENTRY_CloseThemeData];
     if (hTheme == NULL || pfn == NULL)
         return 1;
     try {
@@ -140,7 +189,7 @@ HRESULT CExtUxTheme::CloseTheme(bool bKeep)
 
 HRESULT CExtUxTheme::DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT& rc, const RECT* pClip)
 {
-    PFN_DrawThemeBackground pfn = (PFN_DrawThemeBackground)(void (*)())m_arrEntries[__DrawThemeBackground];
+    PFN_DrawThemeBackground pfn = (PFN_DrawThemeBackground)(void (*)())m_arrEntries[ENTRY_DrawThemeBackground];
     if (pfn == NULL || m_hTheme == NULL)
         return 1;
     return pfn(m_hTheme, hDC, nPart, nState, &rc, pClip);
@@ -159,7 +208,7 @@ HRESULT CExtUxTheme::DrawThemeBackground(HDC hDC, int nPart, int nState, const R
 HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD dwFlags,
                                    DWORD dwFlags2, const RECT& rc)
 {
-    PFN_DrawThemeText pfn = (PFN_DrawThemeText)(void (*)())m_arrEntries[__DrawThemeText];
+    PFN_DrawThemeText pfn = (PFN_DrawThemeText)(void (*)())m_arrEntries[ENTRY_DrawThemeText];
     if (pfn == NULL || m_hTheme == NULL)
         return 1;
     return pfn(m_hTheme, hDC, nPart, nState, lpszText, nLength, dwFlags, dwFlags2, &rc);
@@ -180,7 +229,7 @@ HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCSTR lpszTe
 
 HRESULT CExtUxTheme::GetThemePartSize(HDC hDC, int nPart, int nState, const RECT* pRect, int eSize, SIZE* pSize)
 {
-    PFN_GetThemePartSize pfn = (PFN_GetThemePartSize)(void (*)())m_arrEntries[__GetThemePartSize];
+    PFN_GetThemePartSize pfn = (PFN_GetThemePartSize)(void (*)())m_arrEntries[ENTRY_GetThemePartSize];
     if (pfn == NULL || m_hTheme == NULL)
         return 1;
     return pfn(m_hTheme, hDC, nPart, nState, pRect, eSize, pSize);
@@ -188,7 +237,7 @@ HRESULT CExtUxTheme::GetThemePartSize(HDC hDC, int nPart, int nState, const RECT
 
 HRESULT CExtUxTheme::GetThemeColor(int nPart, int nState, int nProp, COLORREF* pColor)
 {
-    PFN_GetThemeColor pfn = (PFN_GetThemeColor)(void (*)())m_arrEntries[__GetThemeColor];
+    PFN_GetThemeColor pfn = (PFN_GetThemeColor)(void (*)())m_arrEntries[ENTRY_GetThemeColor];
     if (pfn == NULL || m_hTheme == NULL)
         return 1;
     return pfn(m_hTheme, nPart, nState, nProp, pColor);
@@ -196,7 +245,7 @@ HRESULT CExtUxTheme::GetThemeColor(int nPart, int nState, int nProp, COLORREF* p
 
 HRESULT CExtUxTheme::GetThemeMetric(HDC hDC, int nPart, int nState, int nProp, int* pValue)
 {
-    PFN_GetThemeMetric pfn = (PFN_GetThemeMetric)(void (*)())m_arrEntries[__GetThemeMetric];
+    PFN_GetThemeMetric pfn = (PFN_GetThemeMetric)(void (*)())m_arrEntries[ENTRY_GetThemeMetric];
     if (pfn == NULL || m_hTheme == NULL)
         return 1;
     return pfn(m_hTheme, hDC, nPart, nState, nProp, pValue);
@@ -204,19 +253,19 @@ HRESULT CExtUxTheme::GetThemeMetric(HDC hDC, int nPart, int nState, int nProp, i
 
 BOOL CExtUxTheme::IsThemeActive()
 {
-    PFN_BoolVoid pfn = (PFN_BoolVoid)(void (*)())m_arrEntries[__IsThemeActive];
+    PFN_BoolVoid pfn = (PFN_BoolVoid)(void (*)())m_arrEntries[ENTRY_IsThemeActive];
     return pfn != NULL ? pfn() : FALSE;
 }
 
 DWORD CExtUxTheme::GetThemeAppProperties()
 {
-    PFN_DwordVoid pfn = (PFN_DwordVoid)(void (*)())m_arrEntries[__GetThemeAppProperties];
+    PFN_DwordVoid pfn = (PFN_DwordVoid)(void (*)())m_arrEntries[ENTRY_GetThemeAppProperties];
     return pfn != NULL ? pfn() : 0;
 }
 
 BOOL CExtUxTheme::IsAppThemed()
 {
-    PFN_BoolVoid pfn = (PFN_BoolVoid)(void (*)())m_arrEntries[__IsAppThemed];
+    PFN_BoolVoid pfn = (PFN_BoolVoid)(void (*)())m_arrEntries[ENTRY_IsAppThemed];
     if (m_hModule == NULL || pfn == NULL)
         return FALSE;
     try {
@@ -229,7 +278,7 @@ BOOL CExtUxTheme::IsAppThemed()
 HRESULT CExtUxTheme::GetCurrentThemeName(LPWSTR pFile, int cchFile, LPWSTR pColor, int cchColor, LPWSTR pSize,
                                          int cchSize)
 {
-    PFN_GetCurrentThemeName pfn = (PFN_GetCurrentThemeName)(void (*)())m_arrEntries[__GetCurrentThemeName];
+    PFN_GetCurrentThemeName pfn = (PFN_GetCurrentThemeName)(void (*)())m_arrEntries[ENTRY_GetCurrentThemeName];
     if (pfn == NULL)
         return 1;
     return pfn(pFile, cchFile, pColor, cchColor, pSize, cchSize);

@@ -28,10 +28,10 @@ public:
 
     HRESULT DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT& rc, const RECT* pClip = NULL);
     HRESULT DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT* pRect, const RECT* pClip);
-    HRESULT DrawThemeText(HDC hDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD dwFlags,
-                          DWORD dwFlags2, const RECT& rc);
-    HRESULT DrawThemeText(HDC hDC, int nPart, int nState, LPCSTR lpszText, int nLength, DWORD dwFlags,
-                          DWORD dwFlags2, const RECT& rc);
+    HRESULT DrawThemeText(HDC hDC, int nPart, int nState, LPCWSTR lpszText, int nLength, DWORD dwFlags, DWORD dwFlags2,
+                          const RECT& rc);
+    HRESULT DrawThemeText(HDC hDC, int nPart, int nState, LPCSTR lpszText, int nLength, DWORD dwFlags, DWORD dwFlags2,
+                          const RECT& rc);
     HRESULT GetThemePartSize(HDC hDC, int nPart, int nState, const RECT* pRect, int eSize, SIZE* pSize);
     HRESULT GetThemeColor(int nPart, int nState, int nProp, COLORREF* pColor);
     HRESULT GetThemeMetric(HDC hDC, int nPart, int nState, int nProp, int* pValue);
@@ -42,7 +42,10 @@ public:
     bool IsControlsThemingActive(bool bRequireComCtl6 = true);
 
     // Entry points by name, in their fixed order; null when missing.
-    enum { ENTRY_COUNT = 50 };
+    enum
+    {
+        ENTRY_COUNT = 50
+    };
     static LPCSTR GetEntryName(int nIndex);
     FARPROC GetEntry(int nIndex) const { return (nIndex >= 0 && nIndex < ENTRY_COUNT) ? m_arrEntries[nIndex] : NULL; }
 
@@ -52,10 +55,19 @@ public:
         if (nIndex >= 0 && nIndex < ENTRY_COUNT)
             m_arrEntries[nIndex] = pfn;
     }
-    enum e_entry_t {
-        __OpenThemeData = 0, __CloseThemeData = 2, __DrawThemeBackground = 3, __DrawThemeText = 4,
-        __GetThemePartSize = 8, __GetThemeColor = 17, __GetThemeMetric = 18, __IsThemeActive = 38,
-        __IsAppThemed = 39, __GetThemeAppProperties = 43, __GetCurrentThemeName = 45
+    enum e_entry_t
+    {
+        ENTRY_OpenThemeData = 0,
+        ENTRY_CloseThemeData = 2,
+        ENTRY_DrawThemeBackground = 3,
+        ENTRY_DrawThemeText = 4,
+        ENTRY_GetThemePartSize = 8,
+        ENTRY_GetThemeColor = 17,
+        ENTRY_GetThemeMetric = 18,
+        ENTRY_IsThemeActive = 38,
+        ENTRY_IsAppThemed = 39,
+        ENTRY_GetThemeAppProperties = 43,
+        ENTRY_GetCurrentThemeName = 45
     };
 
 private:
@@ -87,7 +99,10 @@ public:
     bool IsCompositionEnabled();
     void ForceCompositionAnswer(int nAnswer) { m_nForced = nAnswer; }
 
-    enum { ENTRY_COUNT = 17 };
+    enum
+    {
+        ENTRY_COUNT = 17
+    };
     static LPCSTR GetEntryName(int nIndex);
     FARPROC GetEntry(int nIndex) const { return (nIndex >= 0 && nIndex < ENTRY_COUNT) ? m_arrEntries[nIndex] : NULL; }
 

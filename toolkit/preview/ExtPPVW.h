@@ -35,7 +35,7 @@ public:
     CStringArray m_arrPageFiles;
     CMap<int, int, int, int> m_mapUseCount;
     CMap<int, int, HANDLE, HANDLE> m_mapLoaded;
-    BYTE m_nMetafileKind;   // bit 0: enhanced metafiles
+    BYTE m_nMetafileKind; // bit 0: enhanced metafiles
 protected:
     void DeleteMetafile(HANDLE h) const;
 };
@@ -45,13 +45,13 @@ class CExtPPVW_Printable : public CExtPPVW_MetafileCache
 public:
     enum e_options_t
     {
-        __PPV_ALLOWED = 0x01,
-        __PPV_TOGGLE = 0x02,
-        __PPV_MARGINS = 0x04,
-        __PPV_OPEN = 0x08,
-        __PPV_DIALOG_FROM_VIEW = 0x10,
-        __PPV_DIALOG_FROM_PREVIEW = 0x20,
-        __PPV_PRINTING = 0x40,
+        PPV_ALLOWED = 0x01,
+        PPV_TOGGLE = 0x02,
+        PPV_MARGINS = 0x04,
+        PPV_OPEN = 0x08,
+        PPV_DIALOG_FROM_VIEW = 0x10,
+        PPV_DIALOG_FROM_PREVIEW = 0x20,
+        PPV_PRINTING = 0x40,
     };
     CExtPPVW_Printable();
     ~CExtPPVW_Printable() override;
@@ -62,14 +62,14 @@ public:
     BYTE m_nHiddenBars;
     DWORD m_dwRemovedStyles;
     BYTE m_nPpvOptions;
-    RECT m_rcPageMargins;   // hundredths of a millimetre
+    RECT m_rcPageMargins; // hundredths of a millimetre
 
     virtual bool IsPreviewOpen() const { return m_pWndHost != NULL; }
     virtual bool IsPrinterAvailable();
     virtual bool CanPreview();
     virtual bool PreparePrinting(CPrintInfo* pInfo);
-    virtual double GetProgressPercent(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos,
-                                      int nRange, LPARAM l8, LPARAM l9);
+    virtual double GetProgressPercent(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos, int nRange,
+                                      LPARAM l8, LPARAM l9);
     virtual bool UpdateProgress(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos, int nRange,
                                 LPARAM l8, LPARAM l9);
     virtual bool OnProgress(int, int, int, int, LPARAM, int, int, LPARAM, LPARAM, double) { return true; }
@@ -112,8 +112,12 @@ public:
         SIZE sizeScale;
         SIZE sizeFit;
     };
-    enum { __HOST_DIALOG_BKGND = 0x01, __HOST_ZOOM_SLIDER = 0x02 };
-    static const int g_arrLayouts[7][3];   // pages, columns, rows
+    enum
+    {
+        HOST_DIALOG_BKGND = 0x01,
+        HOST_ZOOM_SLIDER = 0x02
+    };
+    static const int g_arrLayouts[7][3]; // pages, columns, rows
 
     CExtPPVW_HostWnd();
     ~CExtPPVW_HostWnd() override;
@@ -155,6 +159,7 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override;
     BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -172,6 +177,7 @@ public:
     virtual void RecalcLayout();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -191,7 +197,8 @@ public:
 
 // A view class T made printable: print commands and, while a preview is
 // open, all other commands of the view go to the preview windows.
-template <class T> class CExtPPVW : public T, public CExtPPVW_Printable
+template <class T>
+class CExtPPVW : public T, public CExtPPVW_Printable
 {
 public:
     CWnd* GetPreviewParent() override { return T::GetParentFrame(); }
@@ -202,6 +209,7 @@ public:
     {
         return OnPpvCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -215,21 +223,24 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* pPrintable, UINT nID, int nCode, v
 LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* pPrintable, CWnd* pView, UINT message, WPARAM wParam, LPARAM lParam,
                            bool& bHandled);
 
-template <class T> BOOL CExtPPVW<T>::OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+template <class T>
+BOOL CExtPPVW<T>::OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     bool bHandled = false;
     BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled);
     return bHandled ? bResult : T::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-template <class T> LRESULT CExtPPVW<T>::OnPpvWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+template <class T>
+LRESULT CExtPPVW<T>::OnPpvWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     bool bHandled = false;
     LRESULT lResult = ExtPPVW_WindowProc(this, this, message, wParam, lParam, bHandled);
     return bHandled ? lResult : T::WindowProc(message, wParam, lParam);
 }
 
-template <class T> void CExtPPVW<T>::UpdatePageScrollBar()
+template <class T>
+void CExtPPVW<T>::UpdatePageScrollBar()
 {
     CExtPPVW_Printable::UpdatePageScrollBar();
 }

@@ -1,8 +1,8 @@
 #include "toolkit/preview/ExtPPVW.h"
 
-CExtPPVW_MetafileCache::CExtPPVW_MetafileCache() : m_nCacheFlags(1), m_mapUseCount(10), m_mapLoaded(10), m_nMetafileKind(1)
-{
-}
+CExtPPVW_MetafileCache::CExtPPVW_MetafileCache()
+    : m_nCacheFlags(1), m_mapUseCount(10), m_mapLoaded(10), m_nMetafileKind(1)
+{}
 
 CExtPPVW_MetafileCache::~CExtPPVW_MetafileCache()
 {
@@ -33,16 +33,14 @@ int CExtPPVW_MetafileCache::GetPageCount() const
 
 void CExtPPVW_MetafileCache::ClearCache()
 {
-    if (IsCacheOnDisk())
-    {
+    if (IsCacheOnDisk()) {
         for (INT_PTR i = 0; i < m_arrPageFiles.GetSize(); i++)
             if (!m_arrPageFiles[i].IsEmpty())
                 ::DeleteFile(m_arrPageFiles[i]);
         m_arrPageFiles.RemoveAll();
         // Pages still loaded for their users are freed with the cache.
         POSITION pos = m_mapLoaded.GetStartPosition();
-        while (pos != NULL)
-        {
+        while (pos != NULL) {
             int nPage = 0;
             HANDLE h = NULL;
             m_mapLoaded.GetNextAssoc(pos, nPage, h);
@@ -50,9 +48,7 @@ void CExtPPVW_MetafileCache::ClearCache()
         }
         m_mapLoaded.RemoveAll();
         m_mapUseCount.RemoveAll();
-    }
-    else
-    {
+    } else {
         for (INT_PTR i = 0; i < m_arrPageMetafiles.GetSize(); i++)
             DeleteMetafile(m_arrPageMetafiles[i]);
         m_arrPageMetafiles.RemoveAll();
@@ -63,24 +59,19 @@ bool CExtPPVW_MetafileCache::BeginRecording(int nPageCount)
 {
     if (IsRecording() || nPageCount < 0)
         return false;
-    if (IsCacheOnDisk())
-    {
+    if (IsCacheOnDisk()) {
         if (m_arrPageFiles.GetSize() > 0)
             return false;
         m_arrPageFiles.SetSize(nPageCount);
-        if (m_arrPageFiles.GetSize() != nPageCount)
-        {
+        if (m_arrPageFiles.GetSize() != nPageCount) {
             m_arrPageFiles.RemoveAll();
             return false;
         }
-    }
-    else
-    {
+    } else {
         if (m_arrPageMetafiles.GetSize() > 0)
             return false;
         m_arrPageMetafiles.SetSize(nPageCount);
-        if (m_arrPageMetafiles.GetSize() != nPageCount)
-        {
+        if (m_arrPageMetafiles.GetSize() != nPageCount) {
             m_arrPageMetafiles.RemoveAll();
             return false;
         }
@@ -95,9 +86,8 @@ bool CExtPPVW_MetafileCache::SetPageMetafile(int nPage, HANDLE hMetafile, LPCTST
 {
     if (!IsRecording() || nPage < 0 || hMetafile == NULL)
         return false;
-    if (IsCacheOnDisk())
-    {
-        DeleteMetafile(hMetafile);   // the file keeps the page
+    if (IsCacheOnDisk()) {
+        DeleteMetafile(hMetafile); // the file keeps the page
         if (lpszFileName == NULL || *lpszFileName == 0 || nPage >= m_arrPageFiles.GetSize())
             return false;
         m_arrPageFiles[nPage] = lpszFileName;
@@ -123,8 +113,7 @@ HANDLE CExtPPVW_MetafileCache::GetPageMetafile(int nPage)
     if (!IsCacheOnDisk())
         return m_arrPageMetafiles[nPage];
     HANDLE h = NULL;
-    if (m_mapLoaded.Lookup(nPage, h))
-    {
+    if (m_mapLoaded.Lookup(nPage, h)) {
         int n = 0;
         m_mapUseCount.Lookup(nPage, n);
         m_mapUseCount.SetAt(nPage, n + 1);
@@ -152,8 +141,7 @@ bool CExtPPVW_MetafileCache::ReleasePageMetafile(int nPage)
         return false;
     int n = 1;
     m_mapUseCount.Lookup(nPage, n);
-    if (--n > 0)
-    {
+    if (--n > 0) {
         m_mapUseCount.SetAt(nPage, n);
         return true;
     }

@@ -41,7 +41,7 @@ int ScreenDpi(bool bX)
 // ---- host ----
 
 CExtPPVW_HostWnd::CExtPPVW_HostWnd()
-    : m_pPrintable(NULL), m_pToolBar(NULL), m_nHostOptions(__HOST_DIALOG_BKGND | __HOST_ZOOM_SLIDER), m_nLayout(0),
+    : m_pPrintable(NULL), m_pToolBar(NULL), m_nHostOptions(HOST_DIALOG_BKGND | HOST_ZOOM_SLIDER), m_nLayout(0),
       m_nViewMode(3), m_nZoomLevel(7), m_pPrintInfo(NULL), m_nPagesPerScreen(1), m_nMaxPages(8), m_nPagesShown(0),
       m_nCurrentPage(1), m_nColumns(1), m_nRows(1), m_nPageGap(10), m_nPrinterDpiX(600), m_nPrinterDpiY(600)
 {
@@ -73,8 +73,7 @@ void CExtPPVW_HostWnd::ReleasePrintState()
 {
     if (m_dcPrinter.GetSafeHdc() != NULL)
         m_dcPrinter.Detach();
-    if (m_pPrintInfo != NULL)
-    {
+    if (m_pPrintInfo != NULL) {
         if (m_pPrintInfo->m_pd.hDC != NULL)
             ::DeleteDC(m_pPrintInfo->m_pd.hDC);
         m_pPrintInfo->m_pd.hDC = NULL;
@@ -131,8 +130,7 @@ void CExtPPVW_HostWnd::GoToPage(int nPage, bool bReset)
             p.sizeScale.cx = 0;
     if (m_nViewMode == 2 && m_hWnd != NULL && GetScrollPos(SB_VERT) != m_nCurrentPage)
         SetScrollPos(SB_VERT, m_nCurrentPage, FALSE);
-    if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar))
-    {
+    if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar)) {
         pBar->SetButtonText(ID_EXT_PPVW_PAGE_LABEL, GetPageLabel());
         if (m_pPrintable != NULL)
             m_pPrintable->UpdatePageScrollBar();
@@ -140,8 +138,7 @@ void CExtPPVW_HostWnd::GoToPage(int nPage, bool bReset)
     }
     if (m_pPrintable != NULL)
         m_pPrintable->UpdatePageScrollBar();
-    if (m_hWnd != NULL)
-    {
+    if (m_hWnd != NULL) {
         Invalidate();
         PostMessage(WM_IDLEUPDATECMDUI, TRUE);
     }
@@ -173,15 +170,15 @@ void CExtPPVW_HostWnd::SetLayout(int nLayout)
     m_nPagesPerScreen = g_arrLayouts[nLayout][0];
     m_nColumns = g_arrLayouts[nLayout][1];
     m_nRows = g_arrLayouts[nLayout][2];
-    int nPreview = m_pPrintInfo != NULL && m_pPrintInfo->m_nNumPreviewPages != 0 ? (int)m_pPrintInfo->m_nNumPreviewPages : 1;
+    int nPreview =
+        m_pPrintInfo != NULL && m_pPrintInfo->m_nNumPreviewPages != 0 ? (int)m_pPrintInfo->m_nNumPreviewPages : 1;
     m_nPagesShown = min(nPreview, m_nPagesPerScreen);
     SetLayoutAndZoom(nLayout, m_nViewMode, m_nZoomLevel);
 }
 
 void CExtPPVW_HostWnd::UpdateScrollBars()
 {
-    if (m_hWnd != NULL)
-    {
+    if (m_hWnd != NULL) {
         ::EnableScrollBar(m_hWnd, SB_BOTH, ESB_ENABLE_BOTH);
         PostMessage(WM_IDLEUPDATECMDUI, TRUE);
     }
@@ -232,8 +229,7 @@ void CExtPPVW_HostWnd::ComputePageFitRatio(int i)
     if (m_dcPrinter.GetSafeHdc() == NULL)
         return;
     POINT ptPhys = {m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH), m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT)};
-    if (ptPhys.x <= 0 || ptPhys.y <= 0)
-    {
+    if (ptPhys.x <= 0 || ptPhys.y <= 0) {
         ptPhys.x = m_dcPrinter.GetDeviceCaps(HORZRES);
         ptPhys.y = m_dcPrinter.GetDeviceCaps(VERTRES);
     }
@@ -245,8 +241,7 @@ void CExtPPVW_HostWnd::ComputePageFitRatio(int i)
 
 void CExtPPVW_HostWnd::ComputePageScale(int i)
 {
-    if (m_nViewMode != 2)
-    {
+    if (m_nViewMode != 2) {
         ComputePageRect(i, m_nViewMode, true);
         return;
     }
@@ -268,46 +263,43 @@ void CExtPPVW_HostWnd::ComputePageRect(int i, int nMode, bool bUpdateScroll)
     PREVIEWPAGE& pg = m_pages[i];
     const int X = pg.sizeFit.cx, Y = pg.sizeFit.cy;
     int num = 1, den = 1;
-    switch (nMode)
-    {
-    case 0:
-        num = W - m_nColumns * gap - 16 >= 1 ? W - m_nColumns * gap - 16 : 0;
-        den = (pg.sizeUnscaled.cx + gap) * m_nColumns + 32;
-        break;
-    case 1:
-        num = H - m_nRows * gap - 16 >= 1 ? H - m_nRows * gap - 16 : 0;
-        den = (pg.sizeUnscaled.cy + gap) * m_nRows + 32;
-        break;
-    case 3:
-    default:
-    {
-        den = Y;
-        const bool bLarger = X < Y;
-        switch (m_nZoomLevel)
-        {
-        case 0: num = bLarger ? (X + Y) / 10 : (X - Y) / 6; break;
-        case 1: num = bLarger ? (X + Y) / 9 : (X - Y) / 5; break;
-        case 2: num = bLarger ? (X + Y) / 8 : (X - Y) / 4; break;
-        case 3: num = bLarger ? (X + Y) / 7 : (X - Y) / 3; break;
-        case 4: num = bLarger ? (X + Y) / 6 : (X - Y) / 2; break;
-        case 5: num = bLarger ? (X + Y) / 5 : (2 * X - Y) / 2; break;
-        case 6: num = bLarger ? (X + Y) / 4 : (3 * X - Y) / 2; break;
-        case 7: num = bLarger ? (X + Y) / 3 : (4 * X - Y) / 3; break;
-        case 8: num = bLarger ? (X + Y) / 2 : (3 * X - Y) / 2; break;
-        case 9:
-            if (bLarger)
-                num = den = 1;
-            else
-                num = 2 * X - Y;
+    switch (nMode) {
+        case 0:
+            num = W - m_nColumns * gap - 16 >= 1 ? W - m_nColumns * gap - 16 : 0;
+            den = (pg.sizeUnscaled.cx + gap) * m_nColumns + 32;
             break;
-        case 10: num = bLarger ? (X + Y) * 3 / 2 : 3 * X - Y; break;
-        case 11: num = bLarger ? (X + Y) * 2 : 4 * X - Y; break;
-        case 12: num = bLarger ? (X + Y) * 3 : 5 * X - Y; break;
-        case 13: num = bLarger ? (X + Y) * 4 : 7 * X - Y; break;
-        default: num = bLarger ? (X + Y) * 5 : 7 * X - Y; break;
+        case 1:
+            num = H - m_nRows * gap - 16 >= 1 ? H - m_nRows * gap - 16 : 0;
+            den = (pg.sizeUnscaled.cy + gap) * m_nRows + 32;
+            break;
+        case 3:
+        default: {
+            den = Y;
+            const bool bLarger = X < Y;
+            switch (m_nZoomLevel) {
+                case 0: num = bLarger ? (X + Y) / 10 : (X - Y) / 6; break;
+                case 1: num = bLarger ? (X + Y) / 9 : (X - Y) / 5; break;
+                case 2: num = bLarger ? (X + Y) / 8 : (X - Y) / 4; break;
+                case 3: num = bLarger ? (X + Y) / 7 : (X - Y) / 3; break;
+                case 4: num = bLarger ? (X + Y) / 6 : (X - Y) / 2; break;
+                case 5: num = bLarger ? (X + Y) / 5 : (2 * X - Y) / 2; break;
+                case 6: num = bLarger ? (X + Y) / 4 : (3 * X - Y) / 2; break;
+                case 7: num = bLarger ? (X + Y) / 3 : (4 * X - Y) / 3; break;
+                case 8: num = bLarger ? (X + Y) / 2 : (3 * X - Y) / 2; break;
+                case 9:
+                    if (bLarger)
+                        num = den = 1;
+                    else
+                        num = 2 * X - Y;
+                    break;
+                case 10: num = bLarger ? (X + Y) * 3 / 2 : 3 * X - Y; break;
+                case 11: num = bLarger ? (X + Y) * 2 : 4 * X - Y; break;
+                case 12: num = bLarger ? (X + Y) * 3 : 5 * X - Y; break;
+                case 13: num = bLarger ? (X + Y) * 4 : 7 * X - Y; break;
+                default: num = bLarger ? (X + Y) * 5 : 7 * X - Y; break;
+            }
+            break;
         }
-        break;
-    }
     }
     if (den == 0)
         den = 1;
@@ -316,8 +308,7 @@ void CExtPPVW_HostWnd::ComputePageRect(int i, int nMode, bool bUpdateScroll)
     const int cx = ::MulDiv(pg.sizeUnscaled.cx, num, den), cy = ::MulDiv(pg.sizeUnscaled.cy, num, den);
     ::SetRect(&pg.rcScreen, 8, 8, cx + 11, cy + 11);
     int col = i, row = 0;
-    if (m_nLayout > 3 && i >= m_nColumns)
-    {
+    if (m_nLayout > 3 && i >= m_nColumns) {
         col = i - m_nColumns;
         row = 1;
     }
@@ -332,8 +323,7 @@ void CExtPPVW_HostWnd::ComputePageRect(int i, int nMode, bool bUpdateScroll)
     ::OffsetRect(&pg.rcScreen, (pw + gap) * col + ex, (ph + gap) * row + ey);
     if (m_nColumns == 1 && m_nViewMode == 0)
         ::OffsetRect(&pg.rcScreen, (W - pw) / 2 - pg.rcScreen.left, 0);
-    if (bUpdateScroll && m_nViewMode != 2 && m_hWnd != NULL)
-    {
+    if (bUpdateScroll && m_nViewMode != 2 && m_hWnd != NULL) {
         SIZE szTotal = {FW < 0 ? (pw + gap) * m_nColumns + 16 : W, FH < 0 ? (ph + gap) * m_nRows + 16 : H};
         SIZE szPage = ComputeDisplayArea();
         SetScrollSizes(MM_TEXT, szTotal, szPage);
@@ -342,15 +332,13 @@ void CExtPPVW_HostWnd::ComputePageRect(int i, int nMode, bool bUpdateScroll)
 
 bool CExtPPVW_HostWnd::HitTestPage(POINT pt, int& nPage)
 {
-    if (m_nViewMode != 2)
-    {
+    if (m_nViewMode != 2) {
         CPoint ptScroll = GetDeviceScrollPosition();
         pt.x += ptScroll.x;
         pt.y += ptScroll.y;
     }
     for (int i = 0; i < m_nPagesShown && i < 8; i++)
-        if (::PtInRect(&m_pages[i].rcScreen, pt))
-        {
+        if (::PtInRect(&m_pages[i].rcScreen, pt)) {
             nPage = i;
             return true;
         }
@@ -371,8 +359,7 @@ void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
     if (pg.sizeScale.cx == 0)
         ComputePageFitRatio(i);
     POINT ptOrigin = {0, 0};
-    if (m_nViewMode != 2)
-    {
+    if (m_nViewMode != 2) {
         CPoint ptScroll = GetDeviceScrollPosition();
         ptOrigin.x = -ptScroll.x;
         ptOrigin.y = -ptScroll.y;
@@ -391,9 +378,9 @@ void CExtPPVW_HostWnd::DrawPage(CDC& dc, int i)
     // The page in printer units, scaled onto the page rectangle on screen.
     dc.IntersectClipRect(&rcPaper);
     const int nPrinterW = m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALWIDTH)
-                                                                          : m_dcPrinter.GetDeviceCaps(HORZRES);
+                                                                       : m_dcPrinter.GetDeviceCaps(HORZRES);
     const int nPrinterH = m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT) > 0 ? m_dcPrinter.GetDeviceCaps(PHYSICALHEIGHT)
-                                                                           : m_dcPrinter.GetDeviceCaps(VERTRES);
+                                                                        : m_dcPrinter.GetDeviceCaps(VERTRES);
     const int nOffX = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETX), nOffY = m_dcPrinter.GetDeviceCaps(PHYSICALOFFSETY);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowOrg(-nOffX, -nOffY);
@@ -412,8 +399,7 @@ void CExtPPVW_HostWnd::OnDraw(CDC* pDC)
     if (m_pPrintInfo == NULL || m_pPrintable == NULL || m_dcPrinter.GetSafeHdc() == NULL)
         return;
     const UINT nSavedPage = m_pPrintInfo->m_nCurPage;
-    for (int i = 0; i < m_nPagesShown && i < 8; i++)
-    {
+    for (int i = 0; i < m_nPagesShown && i < 8; i++) {
         if ((UINT)(m_nCurrentPage + i) > m_pPrintInfo->GetMaxPage())
             break;
         DrawPage(*pDC, i);
@@ -428,11 +414,11 @@ void CExtPPVW_HostWnd::PaintHost(CDC& dc, bool bPages)
     GetClientRect(&rc);
     bool bPainted = false;
     if (pPM != NULL && pPM->IsDialogBkgndThemed(this))
-        bPainted = (m_nHostOptions & __HOST_DIALOG_BKGND) != 0 ? pPM->PaintDialogClientBkgnd(dc, this)
-                                                                : pPM->PaintDockerBkgndOrFill(true, dc, this);
+        bPainted = (m_nHostOptions & HOST_DIALOG_BKGND) != 0 ? pPM->PaintDialogClientBkgnd(dc, this)
+                                                             : pPM->PaintDockerBkgndOrFill(true, dc, this);
     if (!bPainted)
         dc.FillSolidRect(&rc, pPM != NULL ? pPM->GetColor(1000, this) : ::GetSysColor(COLOR_3DFACE));
-    if (!bPages || m_pPrintable == NULL || (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::__PPV_PRINTING) != 0)
+    if (!bPages || m_pPrintable == NULL || (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::PPV_PRINTING) != 0)
         return;
     OnDraw(&dc);
 }
@@ -441,8 +427,7 @@ BOOL CExtPPVW_HostWnd::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
 {
     CPoint pt = GetDeviceScrollPosition();
     BOOL bResult = CScrollView::OnScrollBy(sizeScroll, FALSE);
-    if (bDoScroll)
-    {
+    if (bDoScroll) {
         CPoint ptNew = pt + sizeScroll;
         SCROLLINFO si = {sizeof(si), SIF_ALL};
         if (GetScrollInfo(SB_HORZ, &si))
@@ -464,136 +449,104 @@ void CExtPPVW_HostWnd::QueryCommandState(UINT nID, bool& bEnabled, bool& bChecke
     bChecked = false;
     const int nMin = m_pPrintInfo != NULL ? (int)m_pPrintInfo->GetMinPage() : 1;
     const int nMax = m_pPrintInfo != NULL ? (int)m_pPrintInfo->GetMaxPage() : 1;
-    switch (nID)
-    {
-    case ID_EXT_PPVW_PREV_PAGE:
-        bEnabled = nMin < m_nCurrentPage;
-        break;
-    case ID_EXT_PPVW_NEXT_PAGE:
-        bEnabled = m_nCurrentPage + max(1, m_nPagesShown) - 1 < nMax;
-        break;
-    case ID_EXT_PPVW_FIT_WIDTH:
-    case ID_EXT_PPVW_FIT_HEIGHT:
-    case ID_EXT_PPVW_FIT_PAGE:
-    case ID_EXT_PPVW_MAGNIFY:
-        bChecked = m_nViewMode == (int)(nID - ID_EXT_PPVW_FIT_WIDTH);
-        break;
-    case ID_EXT_PPVW_ZOOM_IN:
-        bEnabled = m_nViewMode == 3 && m_nZoomLevel < 14;
-        break;
-    case ID_EXT_PPVW_ZOOM_OUT:
-        bEnabled = m_nViewMode == 3 && m_nZoomLevel > 0;
-        break;
-    case ID_EXT_PPVW_ZOOM_SLIDER:
-        bEnabled = m_nViewMode == 3;
-        break;
-    case ID_EXT_PPVW_PAGE_LABEL:
-    case ID_EXT_PPVW_PAGE_MODE_LABEL:
-    case ID_EXT_PPVW_VIEW_MODE_LABEL:
-    case ID_EXT_PPVW_ZOOM_LABEL:
-        bEnabled = false;
-        break;
-    case ID_EXT_PPVW_MARGINS:
-        bEnabled = m_pPrintable != NULL;
-        bChecked = m_pPrintable != NULL && (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::__PPV_MARGINS) != 0;
-        break;
-    default:
-        if (nID >= ID_EXT_PPVW_LAYOUT_FIRST && nID <= ID_EXT_PPVW_LAYOUT_LAST)
-        {
-            static const int kNeeded[7] = {0, 1, 2, 3, 3, 5, 7};
-            int k = (int)(nID - ID_EXT_PPVW_LAYOUT_FIRST);
-            bEnabled = nMax - nMin >= kNeeded[k];
-            bChecked = bEnabled && k == m_nLayout;
-        }
-        break;
+    switch (nID) {
+        case ID_EXT_PPVW_PREV_PAGE: bEnabled = nMin < m_nCurrentPage; break;
+        case ID_EXT_PPVW_NEXT_PAGE: bEnabled = m_nCurrentPage + max(1, m_nPagesShown) - 1 < nMax; break;
+        case ID_EXT_PPVW_FIT_WIDTH:
+        case ID_EXT_PPVW_FIT_HEIGHT:
+        case ID_EXT_PPVW_FIT_PAGE:
+        case ID_EXT_PPVW_MAGNIFY: bChecked = m_nViewMode == (int)(nID - ID_EXT_PPVW_FIT_WIDTH); break;
+        case ID_EXT_PPVW_ZOOM_IN: bEnabled = m_nViewMode == 3 && m_nZoomLevel < 14; break;
+        case ID_EXT_PPVW_ZOOM_OUT: bEnabled = m_nViewMode == 3 && m_nZoomLevel > 0; break;
+        case ID_EXT_PPVW_ZOOM_SLIDER: bEnabled = m_nViewMode == 3; break;
+        case ID_EXT_PPVW_PAGE_LABEL:
+        case ID_EXT_PPVW_PAGE_MODE_LABEL:
+        case ID_EXT_PPVW_VIEW_MODE_LABEL:
+        case ID_EXT_PPVW_ZOOM_LABEL: bEnabled = false; break;
+        case ID_EXT_PPVW_MARGINS:
+            bEnabled = m_pPrintable != NULL;
+            bChecked = m_pPrintable != NULL && (m_pPrintable->m_nPpvOptions & CExtPPVW_Printable::PPV_MARGINS) != 0;
+            break;
+        default:
+            if (nID >= ID_EXT_PPVW_LAYOUT_FIRST && nID <= ID_EXT_PPVW_LAYOUT_LAST) {
+                static const int kNeeded[7] = {0, 1, 2, 3, 3, 5, 7};
+                int k = (int)(nID - ID_EXT_PPVW_LAYOUT_FIRST);
+                bEnabled = nMax - nMin >= kNeeded[k];
+                bChecked = bEnabled && k == m_nLayout;
+            }
+            break;
     }
 }
 
 bool CExtPPVW_HostWnd::ExecuteCommand(UINT nID)
 {
-    switch (nID)
-    {
-    case ID_EXT_PPVW_PREV_PAGE:
-    case 0xE303:
-        GoToPage(m_nCurrentPage - 1, true);
-        return true;
-    case ID_EXT_PPVW_NEXT_PAGE:
-    case 0xE302:
-        GoToPage(m_nCurrentPage + 1, true);
-        return true;
-    case ID_EXT_PPVW_FIT_WIDTH:
-    case ID_EXT_PPVW_FIT_HEIGHT:
-    case ID_EXT_PPVW_FIT_PAGE:
-    case ID_EXT_PPVW_MAGNIFY:
-    {
-        int nLevel = m_nZoomLevel;
-        CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar);
-        if (nID == ID_EXT_PPVW_MAGNIFY && pBar != NULL && pBar->m_wndZoomBar.GetSafeHwnd() != NULL)
-            nLevel = pBar->m_wndZoomBar.GetScrollPos();
-        SetLayoutAndZoom(m_nLayout, (int)(nID - ID_EXT_PPVW_FIT_WIDTH), nLevel);
-        return true;
-    }
-    case ID_EXT_PPVW_ZOOM_IN:
-    case 0xE305:
-        if (m_nViewMode == 3 && m_nZoomLevel < 14)
-            SetLayoutAndZoom(m_nLayout, 3, m_nZoomLevel + 1);
-        return true;
-    case ID_EXT_PPVW_ZOOM_OUT:
-    case 0xE306:
-        if (m_nViewMode == 3 && m_nZoomLevel > 0)
-            SetLayoutAndZoom(m_nLayout, 3, m_nZoomLevel - 1);
-        return true;
-    case ID_EXT_PPVW_ZOOM_SLIDER:
-        PostMessage(WM_IDLEUPDATECMDUI, TRUE);
-        return true;
-    case ID_EXT_PPVW_MARGINS:
-        if (m_pPrintable != NULL)
-        {
-            m_pPrintable->m_nPpvOptions ^= CExtPPVW_Printable::__PPV_MARGINS;
-            Invalidate();
-        }
-        return true;
-    case ID_EXT_PPVW_PRINT:
-    case 0xE304:
-    {
-        if (m_pPrintable == NULL)
-            return true;
-        CExtPPVW_Printable* p = m_pPrintable;
-        if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL)
-            p->m_pWndContainer->ShowWindow(SW_HIDE);
-        HWND hWnd = m_hWnd;
-        p->DoPrint((p->m_nPpvOptions & CExtPPVW_Printable::__PPV_DIALOG_FROM_PREVIEW) != 0);
-        if (::IsWindow(hWnd) && p->m_pWndHost == this)
-            ClosePreview();
-        return true;
-    }
-    case ID_EXT_PPVW_CLOSE:
-    case 0xE300:
-        ClosePreview();
-        return true;
-    default:
-        if (nID >= ID_EXT_PPVW_LAYOUT_FIRST && nID <= ID_EXT_PPVW_LAYOUT_LAST)
-        {
-            SetLayout((int)(nID - ID_EXT_PPVW_LAYOUT_FIRST));
+    switch (nID) {
+        case ID_EXT_PPVW_PREV_PAGE:
+        case 0xE303: GoToPage(m_nCurrentPage - 1, true); return true;
+        case ID_EXT_PPVW_NEXT_PAGE:
+        case 0xE302: GoToPage(m_nCurrentPage + 1, true); return true;
+        case ID_EXT_PPVW_FIT_WIDTH:
+        case ID_EXT_PPVW_FIT_HEIGHT:
+        case ID_EXT_PPVW_FIT_PAGE:
+        case ID_EXT_PPVW_MAGNIFY: {
+            int nLevel = m_nZoomLevel;
+            CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar);
+            if (nID == ID_EXT_PPVW_MAGNIFY && pBar != NULL && pBar->m_wndZoomBar.GetSafeHwnd() != NULL)
+                nLevel = pBar->m_wndZoomBar.GetScrollPos();
+            SetLayoutAndZoom(m_nLayout, (int)(nID - ID_EXT_PPVW_FIT_WIDTH), nLevel);
             return true;
         }
-        return false;
+        case ID_EXT_PPVW_ZOOM_IN:
+        case 0xE305:
+            if (m_nViewMode == 3 && m_nZoomLevel < 14)
+                SetLayoutAndZoom(m_nLayout, 3, m_nZoomLevel + 1);
+            return true;
+        case ID_EXT_PPVW_ZOOM_OUT:
+        case 0xE306:
+            if (m_nViewMode == 3 && m_nZoomLevel > 0)
+                SetLayoutAndZoom(m_nLayout, 3, m_nZoomLevel - 1);
+            return true;
+        case ID_EXT_PPVW_ZOOM_SLIDER: PostMessage(WM_IDLEUPDATECMDUI, TRUE); return true;
+        case ID_EXT_PPVW_MARGINS:
+            if (m_pPrintable != NULL) {
+                m_pPrintable->m_nPpvOptions ^= CExtPPVW_Printable::PPV_MARGINS;
+                Invalidate();
+            }
+            return true;
+        case ID_EXT_PPVW_PRINT:
+        case 0xE304: {
+            if (m_pPrintable == NULL)
+                return true;
+            CExtPPVW_Printable* p = m_pPrintable;
+            if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL)
+                p->m_pWndContainer->ShowWindow(SW_HIDE);
+            HWND hWnd = m_hWnd;
+            p->DoPrint((p->m_nPpvOptions & CExtPPVW_Printable::PPV_DIALOG_FROM_PREVIEW) != 0);
+            if (::IsWindow(hWnd) && p->m_pWndHost == this)
+                ClosePreview();
+            return true;
+        }
+        case ID_EXT_PPVW_CLOSE:
+        case 0xE300: ClosePreview(); return true;
+        default:
+            if (nID >= ID_EXT_PPVW_LAYOUT_FIRST && nID <= ID_EXT_PPVW_LAYOUT_LAST) {
+                SetLayout((int)(nID - ID_EXT_PPVW_LAYOUT_FIRST));
+                return true;
+            }
+            return false;
     }
 }
 
 BOOL CExtPPVW_HostWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    const bool bOurs = (nID >= ID_EXT_PPVW_PREV_PAGE && nID <= ID_EXT_PPVW_PRINT_PREVIEW)
-                       || (nID >= 0xE300 && nID <= 0xE306);
-    if (bOurs && nID != ID_EXT_PPVW_OPTIONS && nID != ID_EXT_PPVW_QUICK_PRINT && nID != ID_EXT_PPVW_PRINT_PREVIEW)
-    {
-        if (nCode == CN_UPDATE_COMMAND_UI)
-        {
+    const bool bOurs =
+        (nID >= ID_EXT_PPVW_PREV_PAGE && nID <= ID_EXT_PPVW_PRINT_PREVIEW) || (nID >= 0xE300 && nID <= 0xE306);
+    if (bOurs && nID != ID_EXT_PPVW_OPTIONS && nID != ID_EXT_PPVW_QUICK_PRINT && nID != ID_EXT_PPVW_PRINT_PREVIEW) {
+        if (nCode == CN_UPDATE_COMMAND_UI) {
             CCmdUI* pUI = (CCmdUI*)pExtra;
             bool bEnabled = true, bChecked = false;
             QueryCommandState(nID, bEnabled, bChecked);
-            if (pUI != NULL)
-            {
+            if (pUI != NULL) {
                 pUI->Enable(bEnabled);
                 pUI->SetCheck(bChecked ? 1 : 0);
             }
@@ -607,8 +560,7 @@ BOOL CExtPPVW_HostWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
 
 BOOL CExtPPVW_HostWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)
-    {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
         ClosePreview();
         return TRUE;
     }
@@ -617,119 +569,107 @@ BOOL CExtPPVW_HostWnd::PreTranslateMessage(MSG* pMsg)
 
 LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_PAINT:
-    {
-        CPaintDC dcPaint(this);
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(&dcPaint, &rc);
-        PaintHost(dc, m_pPrintable != NULL);
-        return 0;
-    }
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    {
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(CDC::FromHandle((HDC)wParam), &rc);
-        PaintHost(dc, m_pPrintable != NULL);
-        return 1;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        if (m_nViewMode == 3)
-        {
-            int nPage = -1;
-            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (HitTestPage(pt, nPage))
-            {
-                int nLevel = message == WM_LBUTTONDOWN ? (m_nZoomLevel == 14 ? 0 : m_nZoomLevel + 1)
-                                                       : (m_nZoomLevel == 0 ? 14 : m_nZoomLevel - 1);
-                SetLayoutAndZoom(m_nLayout, 3, nLevel);
-            }
-        }
-        return 0;
-    case WM_SETCURSOR:
-        if (LOWORD(lParam) == HTCLIENT && m_nViewMode == 3)
-        {
-            POINT pt;
-            ::GetCursorPos(&pt);
-            ScreenToClient(&pt);
-            int nPage = -1;
-            HCURSOR h = NULL;
-            if (m_nZoomLevel == 14)
-                h = m_hCursorZoomWrap;
-            else if (HitTestPage(pt, nPage))
-                h = m_hCursorZoom;
-            ::SetCursor(h != NULL ? h : ::LoadCursor(NULL, IDC_ARROW));
-            return TRUE;
-        }
-        break;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        Invalidate();
-        if (m_nViewMode == 2)
-        {
-            if (message == WM_HSCROLL || m_pPrintInfo == NULL)
-                return 0;
-            switch (LOWORD(wParam))
-            {
-            case SB_LINEUP:
-            case SB_PAGEUP: GoToPage(m_nCurrentPage - 1, true); break;
-            case SB_LINEDOWN:
-            case SB_PAGEDOWN: GoToPage(m_nCurrentPage + 1, true); break;
-            case SB_THUMBPOSITION:
-            case SB_THUMBTRACK: GoToPage((int)HIWORD(wParam), true); break;
-            case SB_TOP: GoToPage((int)m_pPrintInfo->GetMinPage(), true); break;
-            case SB_BOTTOM: GoToPage((int)m_pPrintInfo->GetMaxPage(), true); break;
-            default: break;
-            }
+    switch (message) {
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(&dcPaint, &rc);
+            PaintHost(dc, m_pPrintable != NULL);
             return 0;
         }
-        break;
-    case WM_SIZE:
-    {
-        if (m_nViewMode != 3)
-            for (PREVIEWPAGE& p : m_pages)
-                p.sizeScale.cx = 0;
-        LRESULT lResult = CScrollView::WindowProc(message, wParam, lParam);
-        for (int i = 0; i < m_nPagesShown && i < 8; i++)
-            if (m_pages[i].sizeScale.cx == 0 && m_dcPrinter.GetSafeHdc() != NULL)
-                ComputePageFitRatio(i);
-        if (m_pPrintable != NULL)
-            m_pPrintable->UpdatePageScrollBar();
-        return lResult;
-    }
-    case WM_CONTEXTMENU:
-        return 0;
-    case WM_IDLEUPDATECMDUI:
-        if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar))
-            if (pBar->GetSafeHwnd() != NULL && IsWindowVisible())
-                pBar->OnUpdateCmdUI((CFrameWnd*)this, FALSE);
-        return 0;
-    case WM_DESTROY:
-        if (m_pToolBar != NULL)
-        {
-            CWnd* pBar = m_pToolBar;
-            m_pToolBar = NULL;
-            if (pBar->GetSafeHwnd() != NULL)
-                pBar->DestroyWindow();
-            delete pBar;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: {
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(CDC::FromHandle((HDC)wParam), &rc);
+            PaintHost(dc, m_pPrintable != NULL);
+            return 1;
         }
-        break;
-    default:
-        break;
+        case WM_ERASEBKGND: return 1;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (m_nViewMode == 3) {
+                int nPage = -1;
+                POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (HitTestPage(pt, nPage)) {
+                    int nLevel = message == WM_LBUTTONDOWN ? (m_nZoomLevel == 14 ? 0 : m_nZoomLevel + 1)
+                                                           : (m_nZoomLevel == 0 ? 14 : m_nZoomLevel - 1);
+                    SetLayoutAndZoom(m_nLayout, 3, nLevel);
+                }
+            }
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT && m_nViewMode == 3) {
+                POINT pt;
+                ::GetCursorPos(&pt);
+                ScreenToClient(&pt);
+                int nPage = -1;
+                HCURSOR h = NULL;
+                if (m_nZoomLevel == 14)
+                    h = m_hCursorZoomWrap;
+                else if (HitTestPage(pt, nPage))
+                    h = m_hCursorZoom;
+                ::SetCursor(h != NULL ? h : ::LoadCursor(NULL, IDC_ARROW));
+                return TRUE;
+            }
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            Invalidate();
+            if (m_nViewMode == 2) {
+                if (message == WM_HSCROLL || m_pPrintInfo == NULL)
+                    return 0;
+                switch (LOWORD(wParam)) {
+                    case SB_LINEUP:
+                    case SB_PAGEUP: GoToPage(m_nCurrentPage - 1, true); break;
+                    case SB_LINEDOWN:
+                    case SB_PAGEDOWN: GoToPage(m_nCurrentPage + 1, true); break;
+                    case SB_THUMBPOSITION:
+                    case SB_THUMBTRACK: GoToPage((int)HIWORD(wParam), true); break;
+                    case SB_TOP: GoToPage((int)m_pPrintInfo->GetMinPage(), true); break;
+                    case SB_BOTTOM: GoToPage((int)m_pPrintInfo->GetMaxPage(), true); break;
+                    default: break;
+                }
+                return 0;
+            }
+            break;
+        case WM_SIZE: {
+            if (m_nViewMode != 3)
+                for (PREVIEWPAGE& p : m_pages)
+                    p.sizeScale.cx = 0;
+            LRESULT lResult = CScrollView::WindowProc(message, wParam, lParam);
+            for (int i = 0; i < m_nPagesShown && i < 8; i++)
+                if (m_pages[i].sizeScale.cx == 0 && m_dcPrinter.GetSafeHdc() != NULL)
+                    ComputePageFitRatio(i);
+            if (m_pPrintable != NULL)
+                m_pPrintable->UpdatePageScrollBar();
+            return lResult;
+        }
+        case WM_CONTEXTMENU: return 0;
+        case WM_IDLEUPDATECMDUI:
+            if (CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pToolBar))
+                if (pBar->GetSafeHwnd() != NULL && IsWindowVisible())
+                    pBar->OnUpdateCmdUI((CFrameWnd*)this, FALSE);
+            return 0;
+        case WM_DESTROY:
+            if (m_pToolBar != NULL) {
+                CWnd* pBar = m_pToolBar;
+                m_pToolBar = NULL;
+                if (pBar->GetSafeHwnd() != NULL)
+                    pBar->DestroyWindow();
+                delete pBar;
+            }
+            break;
+        default: break;
     }
     return CScrollView::WindowProc(message, wParam, lParam);
 }
 
 // ---- container ----
 
-CExtPPVW_ContainerWnd::CExtPPVW_ContainerWnd() : m_pWndHost(NULL), m_nContainerFlags(0) {}
+CExtPPVW_ContainerWnd::CExtPPVW_ContainerWnd() : m_pWndHost(NULL), m_nContainerFlags(0)
+{}
 
 BOOL CExtPPVW_ContainerWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
@@ -753,8 +693,7 @@ void CExtPPVW_ContainerWnd::RecalcLayout()
     int nTop = 0;
     // The tool bar takes the height of its rows at the top, the host the rest.
     CExtPPVW_ToolBar* pBar = m_pWndHost != NULL ? DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pWndHost->m_pToolBar) : NULL;
-    if (pBar != NULL && pBar->GetSafeHwnd() != NULL && pBar->IsWindowVisible())
-    {
+    if (pBar != NULL && pBar->GetSafeHwnd() != NULL && pBar->IsWindowVisible()) {
         nTop = pBar->CalcHeightForWidth(rc.right);
         pBar->SetWindowPos(NULL, 0, 0, rc.right, nTop, SWP_NOZORDER | SWP_NOACTIVATE);
         // Sizing the bar resizes its children: the rows are laid out once more at their own sizes.
@@ -770,8 +709,7 @@ void CExtPPVW_ContainerWnd::RecalcLayout()
 
 BOOL CExtPPVW_ContainerWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    if ((m_nContainerFlags & 1) != 0 && m_pWndHost != NULL
-        && m_pWndHost->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    if ((m_nContainerFlags & 1) != 0 && m_pWndHost != NULL && m_pWndHost->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -795,46 +733,37 @@ void CExtPPVW_ContainerWnd::PaintBackground(CDC& dc)
 
 LRESULT CExtPPVW_ContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_SETFOCUS:
-        if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
-        {
-            m_pWndHost->SetFocus();
+    switch (message) {
+        case WM_SETFOCUS:
+            if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL) {
+                m_pWndHost->SetFocus();
+                return 0;
+            }
+            break;
+        case WM_NCCALCSIZE: return 0;
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            RECT rc;
+            GetClientRect(&rc);
+            CExtMemoryDC dc(&dcPaint, &rc);
+            PaintBackground(dc);
             return 0;
         }
-        break;
-    case WM_NCCALCSIZE:
-        return 0;
-    case WM_PAINT:
-    {
-        CPaintDC dcPaint(this);
-        RECT rc;
-        GetClientRect(&rc);
-        CExtMemoryDC dc(&dcPaint, &rc);
-        PaintBackground(dc);
-        return 0;
-    }
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        PaintBackground(*CDC::FromHandle((HDC)wParam));
-        return 1;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
-            return m_pWndHost->SendMessage(message, wParam, lParam);
-        break;
-    case WM_CREATE:
-    case WM_SIZE:
-    {
-        LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-        RecalcLayout();
-        return lResult;
-    }
-    default:
-        break;
+        case WM_PRINT:
+        case WM_PRINTCLIENT: PaintBackground(*CDC::FromHandle((HDC)wParam)); return 1;
+        case WM_ERASEBKGND: return 1;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
+                return m_pWndHost->SendMessage(message, wParam, lParam);
+            break;
+        case WM_CREATE:
+        case WM_SIZE: {
+            LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+            RecalcLayout();
+            return lResult;
+        }
+        default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

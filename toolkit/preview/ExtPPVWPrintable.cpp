@@ -14,8 +14,7 @@ namespace {
 BOOL CALLBACK PpvAbortProc(HDC, int)
 {
     MSG msg;
-    while (!CExtPPVW_Printable::g_bUserAbort && ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-    {
+    while (!CExtPPVW_Printable::g_bUserAbort && ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
         if (!AfxPumpMessage())
             return FALSE;
     }
@@ -35,7 +34,7 @@ CString LoadText(UINT nId)
 
 CExtPPVW_PrintingDialog::CExtPPVW_PrintingDialog(CWnd* pParent)
 {
-    m_nWsState |= __EWS_SUBCLASS;
+    m_nWsState |= EWS_SUBCLASS;
     Create(IDD_EXT_PPVW_PRINTING, pParent);
     if (m_hWnd != NULL)
         ModifyStyle(0, WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
@@ -62,7 +61,7 @@ void CExtPPVW_PrintingDialog::OnCancel()
 
 CExtPPVW_Printable::CExtPPVW_Printable()
     : m_pWndContainer(NULL), m_pWndHost(NULL), m_nHiddenBars(0), m_dwRemovedStyles(0),
-      m_nPpvOptions(__PPV_ALLOWED | __PPV_TOGGLE), m_bLastJobCompleted(false)
+      m_nPpvOptions(PPV_ALLOWED | PPV_TOGGLE), m_bLastJobCompleted(false)
 {
     m_strPpvCommandProfileName.Format(_T("CExtPPVW_Printable::m_strPpvCommandProfileName = %p"), (void*)this);
     ::SetRect(&m_rcPageMargins, 1000, 1000, 1000, 1000);
@@ -89,7 +88,7 @@ bool CExtPPVW_Printable::IsPrinterAvailable()
 
 bool CExtPPVW_Printable::CanPreview()
 {
-    return (m_nPpvOptions & __PPV_ALLOWED) != 0 && IsPrinterAvailable();
+    return (m_nPpvOptions & PPV_ALLOWED) != 0 && IsPrinterAvailable();
 }
 
 bool CExtPPVW_Printable::PreparePrinting(CPrintInfo* pInfo)
@@ -117,8 +116,7 @@ double CExtPPVW_Printable::GetProgressPercent(int nPass, int nPhase, int nPage, 
 {
     if (nPhase != 2)
         return 50.0;
-    if (nRange < 0 && nPageCount > 0)
-    {
+    if (nRange < 0 && nPageCount > 0) {
         nPos = nPage;
         nRange = nPageCount;
     }
@@ -158,8 +156,7 @@ void CExtPPVW_Printable::OnPpvPrint(CDC* pDC, CPrintInfo* pInfo)
     else
         ::PlayMetaFile(pDC->GetSafeHdc(), (HMETAFILE)h);
     ReleasePageMetafile(nPage);
-    if ((m_nPpvOptions & __PPV_MARGINS) != 0 && m_pWndHost != NULL)
-    {
+    if ((m_nPpvOptions & PPV_MARGINS) != 0 && m_pWndHost != NULL) {
         CPen pen(PS_DOT, 1, ::GetSysColor(COLOR_WINDOWFRAME));
         CPen* pOld = pDC->SelectObject(&pen);
         const RECT& r = pInfo->m_rectDraw;
@@ -213,14 +210,12 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         return false;
     CPrintInfo* P = m_pWndHost->m_pPrintInfo;
     CString strOutput;
-    if ((P->m_pd.Flags & PD_PRINTTOFILE) != 0 && !P->m_bDocObject)
-    {
+    if ((P->m_pd.Flags & PD_PRINTTOFILE) != 0 && !P->m_bDocObject) {
         CFileDialog dlg(FALSE, LoadText(IDS_EXT_PPVW_PRN_EXT), LoadText(IDS_EXT_PPVW_PRN_FILE),
                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LoadText(IDS_EXT_PPVW_PRN_FILTER));
         CString strTitle = LoadText(IDS_EXT_PPVW_PRINT_TO_FILE);
         dlg.m_ofn.lpstrTitle = strTitle;
-        if (dlg.DoModal() != IDOK)
-        {
+        if (dlg.DoModal() != IDOK) {
             m_pWndHost->ClosePreview();
             return false;
         }
@@ -233,21 +228,17 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
     di.lpszDocName = strTitle;
     di.lpszOutput = strOutput.IsEmpty() ? NULL : (LPCTSTR)strOutput;
     CString strPortName;
-    if (P->m_pd.hDevNames != NULL)
-    {
+    if (P->m_pd.hDevNames != NULL) {
         LPDEVNAMES pDN = (LPDEVNAMES)::GlobalLock(P->m_pd.hDevNames);
-        if (pDN != NULL)
-        {
+        if (pDN != NULL) {
             strPortName = (LPCTSTR)pDN + pDN->wOutputOffset;
             ::GlobalUnlock(P->m_pd.hDevNames);
         }
     }
     CString strPrinterName;
-    if (P->m_pd.hDevNames != NULL)
-    {
+    if (P->m_pd.hDevNames != NULL) {
         LPDEVNAMES pDN = (LPDEVNAMES)::GlobalLock(P->m_pd.hDevNames);
-        if (pDN != NULL)
-        {
+        if (pDN != NULL) {
             strPrinterName = (LPCTSTR)pDN + pDN->wDeviceOffset;
             ::GlobalUnlock(P->m_pd.hDevNames);
         }
@@ -257,8 +248,7 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         AfxFormatString1(strPort, IDS_EXT_PPVW_TO_FILE, strOutput);
     else
         AfxFormatString1(strPort, IDS_EXT_PPVW_ON_PORT, strPortName);
-    if (bShowPrintDialog)
-    {
+    if (bShowPrintDialog) {
         PRINTDLG pd = P->m_pd;
         pd.lStructSize = sizeof(pd);
         pd.hInstance = AfxGetInstanceHandle();
@@ -269,8 +259,7 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         pd.hwndOwner = pParent != NULL ? pParent->GetSafeHwnd() : NULL;
         if (!::PrintDlg(&pd))
             return false;
-        if (pd.hDC != NULL && pd.hDC != P->m_pd.hDC && P->m_pd.hDC != NULL)
-        {
+        if (pd.hDC != NULL && pd.hDC != P->m_pd.hDC && P->m_pd.hDC != NULL) {
             m_pWndHost->m_dcPrinter.Detach();
             ::DeleteDC(P->m_pd.hDC);
         }
@@ -279,10 +268,9 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
     HDC hDC = P->m_pd.hDC;
     if (hDC == NULL)
         return false;
-    m_nPpvOptions |= __PPV_PRINTING;
+    m_nPpvOptions |= PPV_PRINTING;
     CDC dc;
-    if (!P->m_bDocObject)
-    {
+    if (!P->m_bDocObject) {
         dc.Attach(hDC);
         dc.m_bPrinting = TRUE;
     }
@@ -293,8 +281,7 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
     if (pMain != NULL && pMain->GetSafeHwnd() != NULL)
         pMain->EnableWindow(FALSE);
     CExtPPVW_PrintingDialog* pDlg = new CExtPPVW_PrintingDialog(GetPreviewParent());
-    if (pDlg->m_hWnd != NULL)
-    {
+    if (pDlg->m_hWnd != NULL) {
         pDlg->SetDlgItemText(IDC_EXT_PPVW_DOCUMENT, strTitle);
         pDlg->SetDlgItemText(IDC_EXT_PPVW_PRINTER, strPrinterName);
         pDlg->SetDlgItemText(IDC_EXT_PPVW_PORT, strPort);
@@ -310,10 +297,9 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
         delete pDlg;
         if (!P->m_bDocObject)
             dc.Detach();
-        m_nPpvOptions &= ~__PPV_PRINTING;
+        m_nPpvOptions &= ~PPV_PRINTING;
     };
-    if (!P->m_bDocObject && ::StartDoc(hDC, &di) == -1)
-    {
+    if (!P->m_bDocObject && ::StartDoc(hDC, &di) == -1) {
         finish();
         ShowPrintError(IDS_EXT_PPVW_FAILED_START);
         if (m_pWndHost != NULL)
@@ -329,40 +315,34 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
     CString strPageFormat = LoadText(IDS_EXT_PPVW_PAGE_NUM);
     bool bError = false, bCancelled = false;
     P->m_bContinuePrinting = TRUE;
-    for (UINT nPage = nFrom; nPage != nEnd; nPage = (UINT)((int)nPage + nStep))
-    {
+    for (UINT nPage = nFrom; nPage != nEnd; nPage = (UINT)((int)nPage + nStep)) {
         P->m_nCurPage = nPage;
         OnPpvPrepareDC(&dc, P);
         if (!P->m_bContinuePrinting)
             break;
-        if (pDlg->m_hWnd != NULL)
-        {
+        if (pDlg->m_hWnd != NULL) {
             CString s;
             s.Format(strPageFormat, nPage);
             pDlg->SetDlgItemText(IDC_EXT_PPVW_PAGE, s);
         }
         P->m_rectDraw.SetRect(0, 0, ::GetDeviceCaps(hDC, HORZRES), ::GetDeviceCaps(hDC, VERTRES));
         dc.DPtoLP(&P->m_rectDraw);
-        if (PpvStartPage(&dc) < 0)
-        {
+        if (PpvStartPage(&dc) < 0) {
             bError = true;
             break;
         }
         OnPpvPrepareDC(&dc, P);
         OnPpvPrint(&dc, P);
-        if (PpvEndPage(&dc) < 0)
-        {
+        if (PpvEndPage(&dc) < 0) {
             bError = true;
             break;
         }
-        if (!PpvAbortProc(hDC, 0))
-        {
+        if (!PpvAbortProc(hDC, 0)) {
             bCancelled = true;
             break;
         }
     }
-    if (!P->m_bDocObject)
-    {
+    if (!P->m_bDocObject) {
         if (bError || bCancelled)
             ::AbortDoc(hDC);
         else
@@ -370,8 +350,7 @@ bool CExtPPVW_Printable::DoPrint(bool bShowPrintDialog)
     }
     finish();
     // A page that failed aborts the job; it is reported, never taken for a finished job.
-    if (bError)
-    {
+    if (bError) {
         ShowPrintError(IDS_EXT_PPVW_FAILED_PAGE);
         return false;
     }
@@ -395,20 +374,18 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         return false;
     CExtPPVW_ContainerWnd* pContainer = new CExtPPVW_ContainerWnd;
     m_pWndHost = pHost;
-    if (bPreview)
-    {
+    if (bPreview) {
         if (pParent == NULL
             || !pContainer->Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                   CRect(0, 0, 0, 0), pParent, 0xE900))
-        {
+                                   CRect(0, 0, 0, 0), pParent, 0xE900)) {
             delete pContainer;
             delete pHost;
             m_pWndHost = NULL;
             return false;
         }
-        if (!pHost->Create(NULL, _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                           CRect(0, 0, 0, 0), pContainer, 0xE900, NULL))
-        {
+        if (!pHost->Create(NULL, _T(""),
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
+                           CRect(0, 0, 0, 0), pContainer, 0xE900, NULL)) {
             pContainer->DestroyWindow();
             m_pWndHost = NULL;
             return false;
@@ -423,19 +400,15 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
         m_dwRemovedStyles = pParent->GetStyle() & (WS_HSCROLL | WS_VSCROLL);
         if (m_dwRemovedStyles != 0)
             pParent->ModifyStyle(m_dwRemovedStyles, 0, SWP_FRAMECHANGED);
-    }
-    else
-    {
+    } else {
         delete pContainer;
         pContainer = NULL;
     }
     OnPpvBeginPreview(bPreview);
-    if (!pHost->AttachPrintable(this))
-    {
+    if (!pHost->AttachPrintable(this)) {
         if (bPreview)
             pHost->ClosePreview();
-        else
-        {
+        else {
             delete pHost;
             m_pWndHost = NULL;
         }
@@ -446,13 +419,11 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
     if (bPreview)
         CreatePreviewToolBar();
     pHost->GoToPage(pHost->m_pPrintInfo->m_nCurPage, true);
-    if (!bPreview)
-    {
-        bool bResult = DoPrint((m_nPpvOptions & __PPV_DIALOG_FROM_VIEW) != 0 && !bDirect);
+    if (!bPreview) {
+        bool bResult = DoPrint((m_nPpvOptions & PPV_DIALOG_FROM_VIEW) != 0 && !bDirect);
         if (pParent != NULL && !::IsWindow(pParent->GetSafeHwnd()))
             return false;
-        if (m_pWndHost != NULL)
-        {
+        if (m_pWndHost != NULL) {
             CExtPPVW_HostWnd* p = m_pWndHost;
             m_pWndHost = NULL;
             p->ReleasePrintState();
@@ -464,7 +435,7 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
     UpdatePageScrollBar();
     m_pWndContainer->RecalcLayout();
     m_pWndContainer->SetFocus();
-    m_nPpvOptions |= __PPV_OPEN;
+    m_nPpvOptions |= PPV_OPEN;
     m_pWndContainer->m_nContainerFlags |= 1;
     pHost->PostMessage(WM_IDLEUPDATECMDUI, TRUE);
     return true;
@@ -472,22 +443,18 @@ bool CExtPPVW_Printable::OpenPrintPreview(bool bPreview, bool bDirect, CRuntimeC
 
 void CExtPPVW_Printable::ClosePrintPreview(CDC*, CPrintInfo*, LPARAM, LPARAM, CExtPPVW_HostWnd*)
 {
-    m_nPpvOptions &= ~__PPV_OPEN;
+    m_nPpvOptions &= ~PPV_OPEN;
     bool bHadFocus = false;
-    if (m_pWndHost != NULL)
-    {
+    if (m_pWndHost != NULL) {
         CExtPPVW_HostWnd* pHost = m_pWndHost;
         m_pWndHost = NULL;
-        if (pHost->m_hWnd != NULL)
-        {
+        if (pHost->m_hWnd != NULL) {
             bHadFocus = ::GetFocus() == pHost->m_hWnd;
-            pHost->DestroyWindow();   // the view deletes itself
-        }
-        else
+            pHost->DestroyWindow(); // the view deletes itself
+        } else
             delete pHost;
     }
-    if (m_pWndContainer != NULL)
-    {
+    if (m_pWndContainer != NULL) {
         CExtPPVW_ContainerWnd* pContainer = m_pWndContainer;
         m_pWndContainer = NULL;
         pContainer->m_nContainerFlags &= ~1;
@@ -527,23 +494,22 @@ void CExtPPVW_Printable::UpdatePageScrollBar()
 
 bool CExtPPVW_Printable::RefreshPreview()
 {
-    if ((m_nPpvOptions & __PPV_OPEN) == 0 || m_pWndHost == NULL || m_pWndContainer == NULL)
+    if ((m_nPpvOptions & PPV_OPEN) == 0 || m_pWndHost == NULL || m_pWndContainer == NULL)
         return false;
     return m_pWndHost->RefreshForPrinter();
 }
 
 void CExtPPVW_Printable::CreatePreviewToolBar()
 {
-    if (m_pWndHost == NULL || m_pWndHost->m_hWnd == NULL || m_pWndContainer == NULL
-        || m_pWndContainer->m_hWnd == NULL || m_pWndHost->m_pToolBar != NULL)
+    if (m_pWndHost == NULL || m_pWndHost->m_hWnd == NULL || m_pWndContainer == NULL || m_pWndContainer->m_hWnd == NULL
+        || m_pWndHost->m_pToolBar != NULL)
         return;
     CExtPPVW_ToolBar* pBar = new CExtPPVW_ToolBar;
     m_pWndHost->m_pToolBar = pBar;
     pBar->m_pWndHost = m_pWndHost;
     if (!pBar->Create(_T(""), m_pWndContainer, 0xE805,
                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_TOP | CBRS_TOOLTIPS
-                          | CBRS_FLYBY | CBRS_SIZE_DYNAMIC))
-    {
+                          | CBRS_FLYBY | CBRS_SIZE_DYNAMIC)) {
         delete pBar;
         m_pWndHost->m_pToolBar = NULL;
         return;
@@ -552,8 +518,7 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
     g_CmdManager->AttachWindowToProfile(m_strPpvCommandProfileName, pBar->m_hWnd);
     pBar->SetOwner(m_pWndHost);
     pBar->LoadToolBar(ID_EXT_PPVW_TOOLBAR, RGB(192, 192, 192));
-    for (UINT nID : {(UINT)ID_EXT_PPVW_PRINT, (UINT)ID_EXT_PPVW_CLOSE})
-    {
+    for (UINT nID : {(UINT)ID_EXT_PPVW_PRINT, (UINT)ID_EXT_PPVW_CLOSE}) {
         CExtCmdItem* pCmd = g_CmdManager->GetCommand(m_strPpvCommandProfileName, nID);
         if (pCmd != NULL)
             pCmd->m_sToolbarText = pCmd->m_sTipTool;
@@ -562,8 +527,7 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
                                {ID_EXT_PPVW_PAGE_MODE_LABEL, ID_EXT_PPVW_LAYOUT_FIRST},
                                {ID_EXT_PPVW_VIEW_MODE_LABEL, ID_EXT_PPVW_FIT_WIDTH},
                                {ID_EXT_PPVW_ZOOM_LABEL, ID_EXT_PPVW_ZOOM_IN}};
-    for (const UINT* l : labels)
-    {
+    for (const UINT* l : labels) {
         int nPos = pBar->CommandToIndex(l[1]);
         if (nPos < 0 || !pBar->InsertButton(nPos, l[0], false))
             continue;
@@ -571,13 +535,12 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
         s.LoadString(l[0]);
         pBar->SetButtonText(l[0], s);
     }
-    for (UINT nID : {(UINT)ID_EXT_PPVW_QUICK_PRINT, (UINT)ID_EXT_PPVW_PRINT_PREVIEW, (UINT)ID_EXT_PPVW_OPTIONS})
-    {
+    for (UINT nID : {(UINT)ID_EXT_PPVW_QUICK_PRINT, (UINT)ID_EXT_PPVW_PRINT_PREVIEW, (UINT)ID_EXT_PPVW_OPTIONS}) {
         int n = pBar->CommandToIndex(nID);
         if (n >= 0)
             pBar->RemoveButton(n, false);
     }
-    if ((m_pWndHost->m_nHostOptions & CExtPPVW_HostWnd::__HOST_ZOOM_SLIDER) != 0 && pBar->InsertZoomSlider())
+    if ((m_pWndHost->m_nHostOptions & CExtPPVW_HostWnd::HOST_ZOOM_SLIDER) != 0 && pBar->InsertZoomSlider())
         m_pWndHost->m_nZoomLevel = pBar->m_wndZoomBar.GetScrollPos();
     pBar->SetButtonText(ID_EXT_PPVW_PAGE_LABEL, m_pWndHost->GetPageLabel());
 }
@@ -588,25 +551,21 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
                           bool& bHandled)
 {
     bHandled = false;
-    if (nID < ID_FILE_PRINT_SETUP || nID > ID_FILE_PRINT_PREVIEW)
-    {
-        if (p->m_pWndContainer != NULL)
-        {
+    if (nID < ID_FILE_PRINT_SETUP || nID > ID_FILE_PRINT_PREVIEW) {
+        if (p->m_pWndContainer != NULL) {
             bHandled = true;
             return p->m_pWndContainer->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) != FALSE;
         }
         return false;
     }
     bHandled = true;
-    if (nCode == CN_UPDATE_COMMAND_UI)
-    {
+    if (nCode == CN_UPDATE_COMMAND_UI) {
         CCmdUI* pUI = (CCmdUI*)pExtra;
         bool bCan = p->CanPreview();
-        if (pUI != NULL)
-        {
+        if (pUI != NULL) {
             pUI->Enable(bCan);
             if (nID == ID_FILE_PRINT_PREVIEW)
-                pUI->SetCheck(bCan && (p->m_nPpvOptions & CExtPPVW_Printable::__PPV_TOGGLE) != 0 && p->IsPreviewOpen());
+                pUI->SetCheck(bCan && (p->m_nPpvOptions & CExtPPVW_Printable::PPV_TOGGLE) != 0 && p->IsPreviewOpen());
         }
         return true;
     }
@@ -615,25 +574,24 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
     CExtPaintManager::PumpPaintMessagesAll(true, true, true);
     if (!p->CanPreview())
         return true;
-    switch (nID)
-    {
-    case ID_FILE_PRINT_SETUP:
-        if (p->m_pWndHost != NULL && p->m_pWndHost->m_hWnd != NULL)
-            p->m_pWndHost->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
-        else if (AfxGetApp() != NULL)
-            AfxGetApp()->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, NULL, NULL);
-        break;
-    case ID_FILE_PRINT_PREVIEW:
-        if ((p->m_nPpvOptions & CExtPPVW_Printable::__PPV_TOGGLE) != 0 && p->m_pWndHost != NULL)
-            p->m_pWndHost->ClosePreview();
-        else
-            p->OpenPrintPreview(true, false);
-        break;
-    default:
-        if (p->m_pWndHost != NULL)
-            p->m_pWndHost->ClosePreview();
-        p->OpenPrintPreview(false, nID == ID_FILE_PRINT_DIRECT);
-        break;
+    switch (nID) {
+        case ID_FILE_PRINT_SETUP:
+            if (p->m_pWndHost != NULL && p->m_pWndHost->m_hWnd != NULL)
+                p->m_pWndHost->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+            else if (AfxGetApp() != NULL)
+                AfxGetApp()->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, NULL, NULL);
+            break;
+        case ID_FILE_PRINT_PREVIEW:
+            if ((p->m_nPpvOptions & CExtPPVW_Printable::PPV_TOGGLE) != 0 && p->m_pWndHost != NULL)
+                p->m_pWndHost->ClosePreview();
+            else
+                p->OpenPrintPreview(true, false);
+            break;
+        default:
+            if (p->m_pWndHost != NULL)
+                p->m_pWndHost->ClosePreview();
+            p->OpenPrintPreview(false, nID == ID_FILE_PRINT_DIRECT);
+            break;
     }
     return true;
 }
@@ -641,19 +599,14 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
 LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* p, CWnd*, UINT message, WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = false;
-    switch (message)
-    {
-    case WM_SETFOCUS:
-        if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL)
-        {
-            p->m_pWndContainer->SetFocus();
-            bHandled = true;
-        }
-        return 0;
-    case WM_CONTEXTMENU:
-        bHandled = p->IsPreviewOpen();
-        return 0;
-    default:
-        return 0;
+    switch (message) {
+        case WM_SETFOCUS:
+            if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL) {
+                p->m_pWndContainer->SetFocus();
+                bHandled = true;
+            }
+            return 0;
+        case WM_CONTEXTMENU: bHandled = p->IsPreviewOpen(); return 0;
+        default: return 0;
     }
 }

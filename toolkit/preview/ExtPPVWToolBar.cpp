@@ -6,9 +6,11 @@
 
 IMPLEMENT_DYNCREATE(CExtPPVW_ToolBar, CExtToolControlBar)
 
-CExtPPVW_ToolBar::CExtPPVW_ToolBar() : m_pWndHost(NULL) {}
+CExtPPVW_ToolBar::CExtPPVW_ToolBar() : m_pWndHost(NULL)
+{}
 
-CExtPPVW_ToolBar::~CExtPPVW_ToolBar() {}
+CExtPPVW_ToolBar::~CExtPPVW_ToolBar()
+{}
 
 void CExtPPVW_ToolBar::SetButtonText(UINT nCmdID, LPCTSTR lpszText)
 {
@@ -27,16 +29,14 @@ int CExtPPVW_ToolBar::CalcHeightForWidth(int nWidth)
 {
     if (GetSafeHwnd() == NULL)
         return 0;
-    if (m_wndZoomBar.GetSafeHwnd() != NULL)
-    {
+    if (m_wndZoomBar.GetSafeHwnd() != NULL) {
         // The slider keeps its own size whatever the row gives it.
         CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
         m_wndZoomBar.SetWindowPos(NULL, 0, 0, pPM->ScaleByDpi(123, 0), pPM->ScaleByDpi(24, 1),
                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CSize sz = CalcSize(false);
-    if (nWidth > 0 && sz.cx + 6 > nWidth)
-    {
+    if (nWidth > 0 && sz.cx + 6 > nWidth) {
         WrapToolBar(max(1, nWidth - 6));
         sz = CalcSize(false);
     }
@@ -53,8 +53,7 @@ bool CExtPPVW_ToolBar::InsertZoomSlider()
     LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(GetSafeHwnd());
     if (lpszProfile != NULL && g_CmdManager->GetCommand(lpszProfile, ID_EXT_PPVW_ZOOM_SLIDER) == NULL)
         g_CmdManager->AllocateCommand(lpszProfile, ID_EXT_PPVW_ZOOM_SLIDER);
-    for (UINT nID : {(UINT)ID_EXT_PPVW_ZOOM_IN, (UINT)ID_EXT_PPVW_ZOOM_OUT})
-    {
+    for (UINT nID : {(UINT)ID_EXT_PPVW_ZOOM_IN, (UINT)ID_EXT_PPVW_ZOOM_OUT}) {
         int n = CommandToIndex(nID);
         if (n >= 0)
             SetButtonStyle(n, GetButtonStyle(n) | TBBS_HIDDEN);
@@ -65,15 +64,14 @@ bool CExtPPVW_ToolBar::InsertZoomSlider()
     CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
     CRect rc(0, 0, pPM->ScaleByDpi(123, 0), pPM->ScaleByDpi(24, 1));
     if (!m_wndZoomBar.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBS_HORZ | SBS_BOTTOMALIGN, rc,
-                             this, ID_EXT_PPVW_ZOOM_SLIDER))
-    {
+                             this, ID_EXT_PPVW_ZOOM_SLIDER)) {
         RemoveButton(CommandToIndex(ID_EXT_PPVW_ZOOM_SLIDER), false);
         return false;
     }
     SetButtonCtrl(CommandToIndex(ID_EXT_PPVW_ZOOM_SLIDER), &m_wndZoomBar, true);
     SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 14, 1, 7, 0};
     m_wndZoomBar.SetScrollInfo(&si, TRUE);
-    m_wndZoomBar.m_nBehaviourOptions |= CExtScrollBar::__ESBB_TIPS;
+    m_wndZoomBar.m_nBehaviourOptions |= CExtScrollBar::ESBB_TIPS;
     m_wndZoomBar.m_strTipArrowFirst.LoadString(30574);
     m_wndZoomBar.m_strTipArrowSecond.LoadString(30573);
     m_wndZoomBar.m_strTipThumb.LoadString(30575);
@@ -82,29 +80,25 @@ bool CExtPPVW_ToolBar::InsertZoomSlider()
 
 LRESULT CExtPPVW_ToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_CONTEXTMENU:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-        return 0;   // the preview tool bar has no context menu
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL && (HWND)lParam == m_wndZoomBar.GetSafeHwnd())
-        {
-            SCROLLINFO si = {sizeof(si), SIF_ALL};
-            int nLevel = 0;
-            if (m_wndZoomBar.GetScrollInfo(&si, SIF_ALL))
-                nLevel = LOWORD(wParam) == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
-            else
-                nLevel = m_wndZoomBar.GetScrollPos();
-            m_pWndHost->SetLayoutAndZoom(m_pWndHost->m_nLayout, m_pWndHost->m_nViewMode, nLevel);
-            return 0;
-        }
-        break;
-    default:
-        break;
+    switch (message) {
+        case WM_CONTEXTMENU:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK: return 0; // the preview tool bar has no context menu
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL && (HWND)lParam == m_wndZoomBar.GetSafeHwnd()) {
+                SCROLLINFO si = {sizeof(si), SIF_ALL};
+                int nLevel = 0;
+                if (m_wndZoomBar.GetScrollInfo(&si, SIF_ALL))
+                    nLevel = LOWORD(wParam) == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
+                else
+                    nLevel = m_wndZoomBar.GetScrollPos();
+                m_pWndHost->SetLayoutAndZoom(m_pWndHost->m_nLayout, m_pWndHost->m_nViewMode, nLevel);
+                return 0;
+            }
+            break;
+        default: break;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
 }

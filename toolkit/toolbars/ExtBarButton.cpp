@@ -27,8 +27,8 @@ bool AnyPopupTracking()
 } // namespace
 
 CExtBarButton::CExtBarButton(CExtToolControlBar* pBar, UINT nCmdID, UINT nStyle)
-    : m_pBar(pBar), m_pParentButton(NULL), m_nCmdID(nCmdID), m_nEffectiveCmdID(nCmdID), m_nStyle(nStyle),
-      m_size(0, 0), m_rc(0, 0, 0, 0), m_nFlagsA(__FA_VISIBLE), m_nFlagsB(0), m_nFlagsC(0x01), m_nIconAlignment(-1),
+    : m_pBar(pBar), m_pParentButton(NULL), m_nCmdID(nCmdID), m_nEffectiveCmdID(nCmdID), m_nStyle(nStyle), m_size(0, 0),
+      m_rc(0, 0, 0, 0), m_nFlagsA(FA_VISIBLE), m_nFlagsB(0), m_nFlagsC(0x01), m_nIconAlignment(-1),
       m_nTextAlignment(-1), m_rcIconMargins(-1, -1, -1, -1), m_rcTextMargins(-1, -1, -1, -1), m_nMaxTextWidth(-1),
       m_pCtrl(NULL), m_hMenu(NULL)
 {
@@ -37,7 +37,7 @@ CExtBarButton::CExtBarButton(CExtToolControlBar* pBar, UINT nCmdID, UINT nStyle)
 
 CExtBarButton::~CExtBarButton()
 {
-    if ((m_nFlagsB & __FB_DESTROY_MENU) != 0 && m_hMenu != NULL && ::IsMenu(m_hMenu))
+    if ((m_nFlagsB & FB_DESTROY_MENU) != 0 && m_hMenu != NULL && ::IsMenu(m_hMenu))
         ::DestroyMenu(m_hMenu);
     m_hMenu = NULL;
     ChildButtonRemove(0, -1, false);
@@ -53,10 +53,9 @@ void CExtBarButton::RepositionCtrl()
 {
     if (!CanRepositionCtrl() || m_pCtrl == NULL || m_pCtrl->GetSafeHwnd() == NULL)
         return;
-    bool bVert = (m_nFlagsA & __FA_VERTICAL) != 0;
+    bool bVert = (m_nFlagsA & FA_VERTICAL) != 0;
     bool bShow = IsVisible() && (GetStyle() & TBBS_HIDDEN) == 0 && (!bVert || IsCtrlVisibleVertically());
-    if (bShow)
-    {
+    if (bShow) {
         CRect rcCtrl;
         m_pCtrl->GetWindowRect(&rcCtrl);
         m_pBar->ScreenToClient(&rcCtrl);
@@ -100,16 +99,14 @@ void CExtBarButton::SetCmdID(UINT nCmdID, bool bEffectiveOnly, bool bRedraw)
 {
     bool bRedrawDue = bRedraw && nCmdID != m_nEffectiveCmdID;
     m_nEffectiveCmdID = nCmdID;
-    if (!bEffectiveOnly)
-    {
+    if (!bEffectiveOnly) {
         m_nCmdID = nCmdID;
         if (nCmdID == 0)
             m_nStyle |= TBBS_SEPARATOR;
         else
             m_nStyle &= ~(UINT)TBBS_SEPARATOR;
     }
-    if (bRedrawDue && m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
-    {
+    if (bRedrawDue && m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL) {
         m_pBar->Invalidate(TRUE);
         CFrameWnd* pFrame = static_cast<CFrameWnd*>(m_pBar->GetParentFrame());
         if (pFrame != NULL)
@@ -121,7 +118,7 @@ void CExtBarButton::SetCmdID(UINT nCmdID, bool bEffectiveOnly, bool bRedraw)
 
 void CExtBarButton::SetSeparatedDropDown(bool bOn)
 {
-    BYTE n = (BYTE)(bOn ? (m_nFlagsB | __FB_SEPARATED_DD) : (m_nFlagsB & ~__FB_SEPARATED_DD));
+    BYTE n = (BYTE)(bOn ? (m_nFlagsB | FB_SEPARATED_DD) : (m_nFlagsB & ~FB_SEPARATED_DD));
     if (n == m_nFlagsB)
         return;
     m_nFlagsB = n;
@@ -130,7 +127,7 @@ void CExtBarButton::SetSeparatedDropDown(bool bOn)
 
 void CExtBarButton::SetAutoChangeCmdID(bool bOn)
 {
-    BYTE n = (BYTE)(bOn ? (m_nFlagsB | __FB_AUTO_CHANGE) : (m_nFlagsB & ~__FB_AUTO_CHANGE));
+    BYTE n = (BYTE)(bOn ? (m_nFlagsB | FB_AUTO_CHANGE) : (m_nFlagsB & ~FB_AUTO_CHANGE));
     if (n == m_nFlagsB)
         return;
     m_nFlagsB = n;
@@ -141,26 +138,25 @@ bool CExtBarButton::IsNoRotateVerticalLayout() const
 {
     if (m_pBar != NULL && m_pBar->IsPanelMode())
         return true;
-    return (m_nFlagsB & __FB_NO_ROTATE) != 0;
+    return (m_nFlagsB & FB_NO_ROTATE) != 0;
 }
 
 void CExtBarButton::SetNoRotateVerticalLayout(bool bOn)
 {
-    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | __FB_NO_ROTATE) : (m_nFlagsB & ~__FB_NO_ROTATE));
+    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | FB_NO_ROTATE) : (m_nFlagsB & ~FB_NO_ROTATE));
 }
 
 void CExtBarButton::SetCtrlVisibleVertically(bool bOn)
 {
-    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | __FB_CTRL_VERT) : (m_nFlagsB & ~__FB_CTRL_VERT));
+    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | FB_CTRL_VERT) : (m_nFlagsB & ~FB_CTRL_VERT));
     RepositionCtrl();
 }
 
 void CExtBarButton::CtrlSet(CWnd* pCtrl, bool bKeepObject)
 {
-    if (m_pCtrl != NULL)
-    {
+    if (m_pCtrl != NULL) {
         CWnd* pOld = m_pCtrl;
-        bool bKeepOld = (m_nFlagsA & __FA_KEEP_CTRL) != 0;
+        bool bKeepOld = (m_nFlagsA & FA_KEEP_CTRL) != 0;
         m_pCtrl = NULL;
         if (pOld->GetSafeHwnd() != NULL)
             pOld->DestroyWindow();
@@ -168,7 +164,7 @@ void CExtBarButton::CtrlSet(CWnd* pCtrl, bool bKeepObject)
             delete pOld;
     }
     m_pCtrl = pCtrl;
-    m_nFlagsA = (BYTE)(bKeepObject ? (m_nFlagsA | __FA_KEEP_CTRL) : (m_nFlagsA & ~__FA_KEEP_CTRL));
+    m_nFlagsA = (BYTE)(bKeepObject ? (m_nFlagsA | FA_KEEP_CTRL) : (m_nFlagsA & ~FA_KEEP_CTRL));
 }
 
 CWnd* CExtBarButton::CtrlDetach()
@@ -183,7 +179,7 @@ void CExtBarButton::SetStyle(UINT nStyle)
     bool bPushedBefore = (m_nStyle & TBBS_PRESSED) != 0 || IsPressed();
     m_nStyle = nStyle;
     if ((nStyle & TBBS_PRESSED) == 0 && !IsHover())
-        m_nFlagsB &= (BYTE)~__FB_ON_DD;
+        m_nFlagsB &= (BYTE)~FB_ON_DD;
     (void)bPushedBefore;
     OnStyleChanged();
     if ((nStyle & TBBS_SEPARATOR) != 0)
@@ -198,12 +194,12 @@ void CExtBarButton::ModifyStyle(UINT nAdd, UINT nRemove)
 
 void CExtBarButton::SetPushed(bool bOn)
 {
-    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | __FB_PUSHED) : (m_nFlagsB & ~__FB_PUSHED));
+    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | FB_PUSHED) : (m_nFlagsB & ~FB_PUSHED));
 }
 
 void CExtBarButton::SetVertical(bool bOn)
 {
-    m_nFlagsA = (BYTE)(bOn ? (m_nFlagsA | __FA_VERTICAL) : (m_nFlagsA & ~__FA_VERTICAL));
+    m_nFlagsA = (BYTE)(bOn ? (m_nFlagsA | FA_VERTICAL) : (m_nFlagsA & ~FA_VERTICAL));
 }
 
 bool CExtBarButton::IsWrap(int nKind) const
@@ -228,7 +224,7 @@ bool CExtBarButton::IsHoverWhenDisabled() const
 
 void CExtBarButton::SetVisible(bool bOn)
 {
-    m_nFlagsA = (BYTE)(bOn ? (m_nFlagsA | __FA_VISIBLE) : (m_nFlagsA & ~__FA_VISIBLE));
+    m_nFlagsA = (BYTE)(bOn ? (m_nFlagsA | FA_VISIBLE) : (m_nFlagsA & ~FA_VISIBLE));
     RepositionCtrl();
     for (int i = 0; i < ChildButtonGetCount(); ++i)
         m_arrChildren[i]->SetVisible(bOn);
@@ -238,7 +234,7 @@ void CExtBarButton::SetHover(bool bOn)
 {
     if (bOn == IsHover())
         return;
-    m_nFlagsA = (BYTE)(bOn ? (m_nFlagsA | __FA_HOVER) : (m_nFlagsA & ~__FA_HOVER));
+    m_nFlagsA = (BYTE)(bOn ? (m_nFlagsA | FA_HOVER) : (m_nFlagsA & ~FA_HOVER));
     OnStyleChanged();
     RepositionCtrl();
 }
@@ -284,8 +280,7 @@ CRect CExtBarButton::RectDropDown() const
     CRect rc = m_rc;
     bool bHorz = IsNoRotateVerticalLayout() || m_pBar == NULL || !m_pBar->IsDockedVertically();
     bool bRTL = false;
-    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
-    {
+    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL) {
         bRTL = (m_pBar->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
         if (!bRTL && m_pBar->GetSafeDockBar() == NULL && m_pBar->GetParent() != NULL)
             bRTL = (m_pBar->GetParent()->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
@@ -320,25 +315,24 @@ bool CExtBarButton::IsPointOnDropDown(CPoint point) const
 
 void CExtBarButton::SetMenu(HMENU hMenu, bool bPopup, bool bAutoDestroy)
 {
-    if ((m_nFlagsB & __FB_DESTROY_MENU) != 0 && m_hMenu != NULL && m_hMenu != hMenu && ::IsMenu(m_hMenu))
+    if ((m_nFlagsB & FB_DESTROY_MENU) != 0 && m_hMenu != NULL && m_hMenu != hMenu && ::IsMenu(m_hMenu))
         ::DestroyMenu(m_hMenu);
     m_hMenu = hMenu;
     if (hMenu == NULL)
         return;
-    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
-    {
+    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL) {
         LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(m_pBar->m_hWnd);
         if (lpszProfile != NULL)
             g_CmdManager->UpdateFromMenu(lpszProfile, hMenu);
     }
-    m_nFlagsA = (BYTE)(bPopup ? (m_nFlagsA | __FA_MENU_POPUP) : (m_nFlagsA & ~__FA_MENU_POPUP));
+    m_nFlagsA = (BYTE)(bPopup ? (m_nFlagsA | FA_MENU_POPUP) : (m_nFlagsA & ~FA_MENU_POPUP));
     ModifyStyle(0, TBBS_DISABLED);
-    m_nFlagsB = (BYTE)(bAutoDestroy ? (m_nFlagsB | __FB_DESTROY_MENU) : (m_nFlagsB & ~__FB_DESTROY_MENU));
+    m_nFlagsB = (BYTE)(bAutoDestroy ? (m_nFlagsB | FB_DESTROY_MENU) : (m_nFlagsB & ~FB_DESTROY_MENU));
 }
 
 void CExtBarButton::SetAppendMdiWindowsMenu(bool bOn)
 {
-    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | __FB_MDI_LIST) : (m_nFlagsB & ~__FB_MDI_LIST));
+    m_nFlagsB = (BYTE)(bOn ? (m_nFlagsB | FB_MDI_LIST) : (m_nFlagsB & ~FB_MDI_LIST));
 }
 
 bool CExtBarButton::IsDropDownArrowShown(bool) const
@@ -390,9 +384,8 @@ bool CExtBarButton::IsVisibleInDC(CDC& dc) const
 CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
 {
     m_size = sizePreCalc;
-    bool bLaidVert = (m_nFlagsA & __FA_VERTICAL) != 0;
-    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && (!bLaidVert || IsCtrlVisibleVertically()))
-    {
+    bool bLaidVert = (m_nFlagsA & FA_VERTICAL) != 0;
+    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && (!bLaidVert || IsCtrlVisibleVertically())) {
         CRect rc;
         m_pCtrl->GetWindowRect(&rc);
         m_size = CSize(rc.Width(), max((int)rc.Height(), (int)sizePreCalc.cy));
@@ -400,15 +393,12 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
     }
     bool bVert = !bHorz && !IsNoRotateVerticalLayout();
     CExtPaintManager* pPM = PmOfBar(m_pBar);
-    if (IsSeparator())
-    {
+    if (IsSeparator()) {
         if (bVert)
             m_size.cy = 6;
         else
             m_size.cx = 6;
-    }
-    else
-    {
+    } else {
         if (GetCmdItem() == NULL)
             return m_size;
         int nAlong = 0, nAcross = 0;
@@ -419,25 +409,20 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
         if (rcTM.left < 0 || rcTM.top < 0 || rcTM.right < 0 || rcTM.bottom < 0)
             rcTM.SetRect(2, 2, 2, 2);
         CExtCmdIcon* pIcon = GetIconPtr();
-        if (pIcon != NULL && !pIcon->IsEmpty())
-        {
+        if (pIcon != NULL && !pIcon->IsEmpty()) {
             CSize szIcon = pIcon->GetSize();
             if (IsLargeIcon())
                 szIcon = CSize(szIcon.cx * 2, szIcon.cy * 2);
-            if (bVert)
-            {
+            if (bVert) {
                 nIconAlong = szIcon.cy + rcIM.top + rcIM.bottom;
                 nIconAcross = szIcon.cx + rcIM.left + rcIM.right;
-            }
-            else
-            {
+            } else {
                 nIconAlong = szIcon.cx + rcIM.left + rcIM.right;
                 nIconAcross = szIcon.cy + rcIM.top + rcIM.bottom;
             }
         }
         CString sText = GetText();
-        if (!sText.IsEmpty())
-        {
+        if (!sText.IsEmpty()) {
             CFont* pFont = m_pBar != NULL ? m_pBar->GetBarFont(bVert) : NULL;
             CFont* pOld = pFont != NULL ? dc.SelectObject(pFont) : NULL;
             CRect rcText(0, 0, m_nMaxTextWidth >= 0 ? m_nMaxTextWidth : 0, 0);
@@ -449,59 +434,45 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
             nTextAcross = rcText.Height() + (bVert ? rcTM.left + rcTM.right : rcTM.top + rcTM.bottom);
         }
         int nIconAlign = m_nIconAlignment >= 0 ? m_nIconAlignment : (sText.IsEmpty() ? 9 : 8);
-        if ((nIconAlign & 3) != 1)
-        {
+        if ((nIconAlign & 3) != 1) {
             nAlong = nTextAlong + nIconAlong;
             nAcross = max(nTextAcross, nIconAcross);
-        }
-        else if ((nIconAlign & 0x1C) != 8)
-        {
+        } else if ((nIconAlign & 0x1C) != 8) {
             nAlong = max(nTextAlong, nIconAlong);
             nAcross = nTextAcross + nIconAcross;
-        }
-        else
-        {
+        } else {
             // Icon and text both centred (an icon alone): the larger counts.
             nAlong = max(nTextAlong, nIconAlong);
             nAcross = max(nTextAcross, nIconAcross);
         }
         if (m_pBar != NULL && m_pBar->IsMenuBarMode())
             nAlong += 10;
-        if (bVert)
-        {
+        if (bVert) {
             m_size.cx = max((int)m_size.cx, nAcross + 2);
             m_size.cy = max((int)m_size.cy, nAlong + 2);
-        }
-        else
-        {
+        } else {
             m_size.cx = max((int)m_size.cx, nAlong + 2);
             m_size.cy = max((int)m_size.cy, nAcross + 2);
         }
-        if (pPM != NULL)
-        {
+        if (pPM != NULL) {
             SIZE sz = m_size;
             pPM->AdjustToolBarButtonSize(this, sz);
             m_size = sz;
         }
     }
-    if (IsAbleToTrackMenu(false) && m_pBar != NULL && !m_pBar->IsMenuBarMode())
-    {
+    if (IsAbleToTrackMenu(false) && m_pBar != NULL && !m_pBar->IsMenuBarMode()) {
         if (bVert)
             m_size.cy += DropDownExtent(true);
         else
             m_size.cx += DropDownExtent(false);
     }
-    if (pPM != NULL)
-    {
+    if (pPM != NULL) {
         SIZE szExtra = {0, 0};
         pPM->GetToolBarButtonExtraSize(szExtra, this);
-        if (bVert)
-        {
+        if (bVert) {
             m_size.cx = max((int)m_size.cx, (int)szExtra.cx);
             m_size.cy += szExtra.cy;
-        }
-        else
-        {
+        } else {
             m_size.cx += szExtra.cx;
             m_size.cy = max((int)m_size.cy, (int)szExtra.cy);
         }
@@ -520,8 +491,7 @@ void CExtBarButton::PaintParentChain(CDC& dc)
 
 void CExtBarButton::PaintChildren(CDC& dc, bool bOwnChildren)
 {
-    for (int i = 0; i < ChildButtonGetCount(); ++i)
-    {
+    for (int i = 0; i < ChildButtonGetCount(); ++i) {
         CExtBarButton* p = m_arrChildren[i];
         if (p->IsVisible() && (p->GetStyle() & TBBS_HIDDEN) == 0)
             p->PaintCompound(dc, false, !bOwnChildren, false);
@@ -539,7 +509,7 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
         return;
     if (bParentChain)
         PaintParentChain(dc);
-    bool bLaidVert = (m_nFlagsA & __FA_VERTICAL) != 0;
+    bool bLaidVert = (m_nFlagsA & FA_VERTICAL) != 0;
     if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && (!bLaidVert || IsCtrlVisibleVertically()))
         return;
     if (m_rc.IsRectEmpty())
@@ -556,8 +526,7 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
     CString sText = GetText();
     CExtCmdIcon* pIcon = GetIconPtr();
     CExtCmdIcon iconLarge;
-    if (pIcon != NULL && IsLargeIcon() && !pIcon->IsEmpty())
-    {
+    if (pIcon != NULL && IsLargeIcon() && !pIcon->IsEmpty()) {
         CSize sz = pIcon->GetSize();
         iconLarge = *pIcon;
         iconLarge.Scale(CSize(sz.cx * 2, sz.cy * 2));
@@ -566,8 +535,8 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
     bool bDropDown = IsDropDownArrowShown(false);
     bool bHorz = IsHorizontalAppearance();
     CFont* pFont = m_pBar != NULL ? m_pBar->GetBarFont(!bHorz) : NULL;
-    CExtPaintManager::PushButtonPaintData_t data(this, bHorz, m_rc, sText, pIcon, true, bHover, bPushed,
-                                                 bIndeterminate, bEnabled, (m_nFlagsC & 1) != 0, false, false, 0,
+    CExtPaintManager::PushButtonPaintData_t data(this, bHorz, m_rc, sText, pIcon, true, bHover, bPushed, bIndeterminate,
+                                                 bEnabled, (m_nFlagsC & 1) != 0, false, false, 0,
                                                  pFont != NULL ? (HFONT)pFont->GetSafeHandle() : NULL, bDropDown, 0,
                                                  !bEnabled || (!bHover && !bPushed));
     data.faceMargins = RECT{1, 1, 1, 1};
@@ -586,17 +555,14 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
         data.multiLine = true;
     data.checked = (GetStyle() & TBBS_CHECKED) != 0;
     data.backgroundColor = GetPaintColor(dc);
-    if (IsSeparatedDropDown())
-    {
+    if (IsSeparatedDropDown()) {
         data.splitDropDown = true;
-        data.dropDownPushed = (m_nFlagsB & __FB_ON_DD) != 0 && bPushed;
+        data.dropDownPushed = (m_nFlagsB & FB_ON_DD) != 0 && bPushed;
     }
     if (CExtToolControlBar::g_bMenuTracking && m_pBar != NULL && m_pBar->GetMenuTrackingButton() >= 0
-        && m_pBar->GetButton(m_pBar->GetMenuTrackingButton()) == this)
-    {
+        && m_pBar->GetButton(m_pBar->GetMenuTrackingButton()) == this) {
         CExtPopupMenuWnd* pTop = g_PopupMenuSite.GetTopMenu();
-        if (pTop != NULL && pTop->GetSafeHwnd() != NULL && pTop->IsWindowVisible())
-        {
+        if (pTop != NULL && pTop->GetSafeHwnd() != NULL && pTop->IsWindowVisible()) {
             data.hover = false;
             data.pushed = false;
             data.checked = false;
@@ -629,41 +595,35 @@ void CExtBarButton::OnHover(CPoint point, bool bEnter, bool* pbHandled)
     CWnd* pTarget = m_pBar->GetDockSiteFrame();
     if (pTarget == NULL)
         pTarget = m_pBar->GetParent();
-    if (!CExtControlBar::IsFrameInHelpMode(m_pBar) && !AnyPopupTracking() && pTarget != NULL)
-    {
+    if (!CExtControlBar::IsFrameInHelpMode(m_pBar) && !AnyPopupTracking() && pTarget != NULL) {
         CExtPopupMenuWnd::ItemCoveringNotification icn = {NULL, this, -1, bEnter ? 1 : 0, 0};
         pTarget->SendMessage(CExtPopupMenuWnd::g_nMsgItemCoveringNotification, (WPARAM)&icn, 0);
         if (pbHandled != NULL)
-            *pbHandled = (icn.m_nFlags & CExtPopupMenuWnd::ItemCoveringNotification::__COVERED) != 0;
+            *pbHandled = (icn.m_nFlags & CExtPopupMenuWnd::ItemCoveringNotification::COVERED) != 0;
         if (!::IsWindow(hWndBar))
             return;
     }
-    if (!bEnter)
-    {
+    if (!bEnter) {
         if (!AnyPopupTracking())
-            m_nFlagsB &= (BYTE)~__FB_ON_DD;
+            m_nFlagsB &= (BYTE)~FB_ON_DD;
         CExtControlBar::ShowCommandStatusText(GetCmdTargetWnd(), AFX_IDS_IDLEMESSAGE);
         if (::GetCapture() == hWndBar && m_pBar->GetHoverButton() < 0)
             ::ReleaseCapture();
         return;
     }
-    for (CExtBarButton* p = this; p != NULL; p = p->m_pParentButton)
-    {
+    for (CExtBarButton* p = this; p != NULL; p = p->m_pParentButton) {
         p->SetHover(true);
         p->RedrawButton(false);
     }
     if (!AnyPopupTracking())
-        m_nFlagsB = (BYTE)(IsPointOnDropDown(point) ? (m_nFlagsB | __FB_ON_DD) : (m_nFlagsB & ~__FB_ON_DD));
-    if (!CExtToolControlBar::g_bMenuTracking)
-    {
+        m_nFlagsB = (BYTE)(IsPointOnDropDown(point) ? (m_nFlagsB | FB_ON_DD) : (m_nFlagsB & ~FB_ON_DD));
+    if (!CExtToolControlBar::g_bMenuTracking) {
         UINT nPrompt = m_nEffectiveCmdID;
         if (m_pBar->IsMenuBarMode() || IsKindOf(RUNTIME_CLASS(CExtBarContentExpandButton))
             || !CExtCmdManager::IsValidCommandId(nPrompt))
             nPrompt = AFX_IDS_IDLEMESSAGE;
         CExtControlBar::ShowCommandStatusText(GetCmdTargetWnd(), nPrompt);
-    }
-    else
-    {
+    } else {
         if (!IsMenuSwitchAllowed())
             return;
         TrackButtonMenu(point.x, point.y, false, false);
@@ -682,21 +642,18 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
     bool bOnArrow = IsPointOnDropDown(point);
     if (IsDisabled() && !(CanTrackMenu() && bOnArrow))
         return;
-    if (bDown)
-    {
+    if (bDown) {
         bool bMenuOpen = CExtToolControlBar::g_pTrackingMenuButton == this && AnyPopupTracking();
         CExtToolControlBar::CancelAllMenuTracking();
-        m_nFlagsB &= (BYTE)~__FB_ON_DD;
+        m_nFlagsB &= (BYTE)~FB_ON_DD;
         if (IsSeparatedDropDown() && bOnArrow)
-            m_nFlagsB |= __FB_ON_DD;
-        if (!CanTrackMenu() || (IsSeparatedDropDown() && !bOnArrow))
-        {
+            m_nFlagsB |= FB_ON_DD;
+        if (!CanTrackMenu() || (IsSeparatedDropDown() && !bOnArrow)) {
             CExtControlBar::ShowCommandStatusText(GetCmdTargetWnd(), m_nEffectiveCmdID);
             return;
         }
         CExtToolControlBar::g_bMenuExpandedMode = false;
-        if (bMenuOpen)
-        {
+        if (bMenuOpen) {
             CExtToolControlBar::g_pTrackingMenuButton = NULL;
             return;
         }
@@ -704,12 +661,11 @@ void CExtBarButton::OnClick(CPoint point, bool bDown)
         return;
     }
     CExtControlBar::ShowCommandStatusText(GetCmdTargetWnd(), AFX_IDS_IDLEMESSAGE);
-    bool bWasOnArrow = (m_nFlagsB & __FB_ON_DD) != 0;
-    m_nFlagsB &= (BYTE)~__FB_ON_DD;
+    bool bWasOnArrow = (m_nFlagsB & FB_ON_DD) != 0;
+    m_nFlagsB &= (BYTE)~FB_ON_DD;
     if (CanTrackMenu() && (!IsSeparatedDropDown() || (bWasOnArrow && bOnArrow) || bWasOnArrow))
         return;
-    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && m_pCtrl->IsWindowVisible())
-    {
+    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL && m_pCtrl->IsWindowVisible()) {
         if (::GetCapture() == m_pBar->GetSafeHwnd())
             m_pCtrl->SendMessage(WM_CANCELMODE);
         return;
@@ -734,18 +690,15 @@ void CExtBarButton::OnDeliverCmd()
     if (pTarget == NULL)
         return;
     CExtCmdItem* pCmd = GetCmdItem();
-    if (pCmd != NULL)
-    {
+    if (pCmd != NULL) {
         pCmd->Deliver(pTarget->m_hWnd, true);
         return;
     }
-    if (CExtCmdManager::IsSystemCommandId(m_nEffectiveCmdID))
-    {
+    if (CExtCmdManager::IsSystemCommandId(m_nEffectiveCmdID)) {
         CPoint pt;
         ::GetCursorPos(&pt);
         pTarget->SendMessage(WM_SYSCOMMAND, m_nEffectiveCmdID, MAKELPARAM(pt.x, pt.y));
-    }
-    else
+    } else
         pTarget->SendMessage(WM_COMMAND, m_nEffectiveCmdID);
 }
 
@@ -753,21 +706,19 @@ INT_PTR CExtBarButton::OnToolHitTest(CPoint point, TOOLINFO* pTI)
 {
     if (!IsToolTipEnabled())
         return -1;
-    m_nFlagsB &= (BYTE)~__FB_ON_DD;
+    m_nFlagsB &= (BYTE)~FB_ON_DD;
     bool bOnDD = IsPointOnDropDown(point);
     if (bOnDD)
-        m_nFlagsB |= __FB_ON_DD;
+        m_nFlagsB |= FB_ON_DD;
     if (m_pBar != NULL)
-        m_pBar->m_nBarFlags = (BYTE)(bOnDD ? (m_pBar->m_nBarFlags | CExtToolControlBar::__TBF_DD_HOT)
-                                           : (m_pBar->m_nBarFlags & ~CExtToolControlBar::__TBF_DD_HOT));
+        m_pBar->m_nBarFlags = (BYTE)(bOnDD ? (m_pBar->m_nBarFlags | CExtToolControlBar::TBF_DD_HOT)
+                                           : (m_pBar->m_nBarFlags & ~CExtToolControlBar::TBF_DD_HOT));
     CExtCmdItem* pCmd = GetCmdItem();
     if (pCmd == NULL || pCmd->m_sTipTool.IsEmpty())
         return -1;
-    if (pTI != NULL)
-    {
+    if (pTI != NULL) {
         CString s = pCmd->m_sTipTool;
-        if (IsShortcutKeyInToolTip() && !pCmd->m_sAccelText.IsEmpty())
-        {
+        if (IsShortcutKeyInToolTip() && !pCmd->m_sAccelText.IsEmpty()) {
             if (!s.IsEmpty())
                 s += _T(" ");
             s += _T("(") + pCmd->m_sAccelText + _T(")");
@@ -787,8 +738,7 @@ int CExtBarButton::OnHelpHitTest(CPoint point)
 {
     if (IsSeparator())
         return -1;
-    if (IsAbleToTrackMenu(false))
-    {
+    if (IsAbleToTrackMenu(false)) {
         if (m_pBar == NULL || !CExtControlBar::IsFrameInHelpMode(m_pBar))
             return -3;
         TrackButtonMenu(point.x, point.y, false, false);
@@ -830,24 +780,18 @@ UINT CExtBarButton::GetTrackPopupFlags() const
 {
     if (m_pBar == NULL)
         return CExtPopupMenuWnd::TPMX_BOTTOMALIGN;
-    if (m_pBar->IsStandalone())
-    {
+    if (m_pBar->IsStandalone()) {
         if (m_pBar->IsDockedAtRight())
             return CExtPopupMenuWnd::TPMX_LEFTALIGN;
         if (!m_pBar->IsDockedAtLeft())
             return m_pBar->IsDockedAtBottom() ? CExtPopupMenuWnd::TPMX_TOPALIGN : CExtPopupMenuWnd::TPMX_BOTTOMALIGN;
         return CExtPopupMenuWnd::TPMX_RIGHTALIGN;
     }
-    switch (m_pBar->GetSafeDockBarDlgCtrlID())
-    {
-    case AFX_IDW_DOCKBAR_LEFT:
-        return CExtPopupMenuWnd::TPMX_RIGHTALIGN;
-    case AFX_IDW_DOCKBAR_RIGHT:
-        return CExtPopupMenuWnd::TPMX_LEFTALIGN;
-    case AFX_IDW_DOCKBAR_BOTTOM:
-        return CExtPopupMenuWnd::TPMX_TOPALIGN;
-    default:
-        return CExtPopupMenuWnd::TPMX_BOTTOMALIGN;
+    switch (m_pBar->GetSafeDockBarDlgCtrlID()) {
+        case AFX_IDW_DOCKBAR_LEFT: return CExtPopupMenuWnd::TPMX_RIGHTALIGN;
+        case AFX_IDW_DOCKBAR_RIGHT: return CExtPopupMenuWnd::TPMX_LEFTALIGN;
+        case AFX_IDW_DOCKBAR_BOTTOM: return CExtPopupMenuWnd::TPMX_TOPALIGN;
+        default: return CExtPopupMenuWnd::TPMX_BOTTOMALIGN;
     }
 }
 
@@ -900,8 +844,7 @@ int CExtBarButton::ChildButtonRemove(int n, int nCount, bool bDelete)
         return 0;
     if (nCount < 0 || n + nCount > nSize)
         nCount = nSize - n;
-    for (int i = 0; i < nCount; ++i)
-    {
+    for (int i = 0; i < nCount; ++i) {
         CExtBarButton* p = m_arrChildren[n];
         m_arrChildren.RemoveAt(n);
         if (p == NULL)
@@ -942,8 +885,7 @@ UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboar
         return (UINT)-1;
     if (IsDisabled() && !CanTrackMenu())
         return (UINT)-1;
-    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL)
-    {
+    if (m_pCtrl != NULL && m_pCtrl->GetSafeHwnd() != NULL) {
         m_pCtrl->SendMessage(CExtToolControlBar::g_nMsgContinueTrackMenu, (WPARAM)this, bSelectAny ? 1 : 0);
         return (UINT)-1;
     }
@@ -953,12 +895,11 @@ UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboar
     if (CExtToolControlBar::g_bMenuTracking && m_pBar->GetMenuTrackingButton() == nIndex)
         return (UINT)-1;
     if (IsSeparatedDropDown())
-        m_nFlagsB |= __FB_ON_DD;
+        m_nFlagsB |= FB_ON_DD;
     bool bWasTracking = CExtToolControlBar::g_bMenuTracking;
     CExtToolControlBar::CancelAllMenuTracking();
     CExtToolControlBar::g_bMenuTracking = bWasTracking;
-    if (m_pBar->IsFloating())
-    {
+    if (m_pBar->IsFloating()) {
         m_pBar->GetTopLevelParent()->SetActiveWindow();
         if (CWnd* pFrame = m_pBar->GetParentFrame())
             pFrame->BringWindowToTop();
@@ -971,11 +912,10 @@ UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboar
     CWnd* pTarget = GetCmdTargetWnd();
     CMenu menu;
     menu.Attach(m_hMenu);
-    bool bBuilt = pPopup->UpdateFromMenu(pTarget != NULL ? pTarget->m_hWnd : NULL, &menu, GetMenuPopupFlag(), true,
-                                         false);
+    bool bBuilt =
+        pPopup->UpdateFromMenu(pTarget != NULL ? pTarget->m_hWnd : NULL, &menu, GetMenuPopupFlag(), true, false);
     menu.Detach();
-    if (!bBuilt)
-    {
+    if (!bBuilt) {
         delete pPopup;
         return (UINT)-1;
     }
@@ -1000,21 +940,17 @@ UINT CExtBarButton::TrackMenuCommon(CExtPopupMenuWnd* pPopup, DWORD dwFlags, boo
     CRect rc = Rect();
     pBar->ClientToScreen(&rc);
     CPoint pt(rc.left, rc.bottom);
-    if (!bAutoChange)
-    {
+    if (!bAutoChange) {
         pPopup->m_hWndCmdReceiver = hWndBar;
         if (IsSeparatedDropDown())
-            m_nFlagsB |= __FB_ON_DD;
+            m_nFlagsB |= FB_ON_DD;
         CExtToolControlBar::g_pTrackingMenuButton = this;
-        if (pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rc, pBar, CExtToolControlBar::PaintTrackedButtonInMenu,
-                                   NULL, true))
-        {
+        if (pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rc, pBar, CExtToolControlBar::PaintTrackedButtonInMenu, NULL,
+                                   true)) {
             CExtToolControlBar::g_bMenuTracking = true;
             if (::IsWindow(hWndBar))
                 pBar->SetMenuTrackingButton(nIndex);
-        }
-        else
-        {
+        } else {
             CExtToolControlBar::g_pTrackingMenuButton = NULL;
             CExtToolControlBar::CancelAllMenuTracking();
         }
@@ -1026,8 +962,7 @@ UINT CExtBarButton::TrackMenuCommon(CExtPopupMenuWnd* pPopup, DWORD dwFlags, boo
     BOOL bOk = pPopup->TrackPopupMenu(dwFlags | 0x280, pt.x, pt.y, &rc, pBar,
                                       CExtToolControlBar::PaintTrackedButtonInMenu, &nChosen, true);
     CExtToolControlBar::g_pTrackingMenuButton = NULL;
-    if (!bOk)
-    {
+    if (!bOk) {
         if (::IsWindow(hWndBar))
             CExtToolControlBar::CancelAllMenuTracking();
         return (UINT)-1;
@@ -1036,8 +971,7 @@ UINT CExtBarButton::TrackMenuCommon(CExtPopupMenuWnd* pPopup, DWORD dwFlags, boo
         return (UINT)-1;
     ModifyStyle(0, TBBS_PRESSED);
     pBar->Invalidate();
-    if (nChosen != 0)
-    {
+    if (nChosen != 0) {
         SetCmdID(nChosen, true, true);
         OnDeliverCmd();
         if (::IsWindow(hWndBar))
@@ -1056,14 +990,12 @@ bool CExtBarButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
     CWnd* pTarget = GetCmdTargetWnd();
     HWND hTarget = pTarget != NULL ? pTarget->m_hWnd : NULL;
     CExtCmdItem* pCmd = GetCmdItem();
-    if (m_hMenu != NULL)
-    {
+    if (m_hMenu != NULL) {
         CString s;
         if (pCmd != NULL)
             s = pCmd->m_sToolbarText.IsEmpty() ? pCmd->m_sMenuText : pCmd->m_sToolbarText;
         CExtPopupMenuWnd* pSub = new CExtPopupMenuWnd;
-        if (!pPopup->ItemInsertPopup(pSub, -1, s, GetIconSafe()))
-        {
+        if (!pPopup->ItemInsertPopup(pSub, -1, s, GetIconSafe())) {
             delete pSub;
             return false;
         }
@@ -1073,11 +1005,10 @@ bool CExtBarButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
         pPopup->ItemGetPopup(nPos)->UpdateFromMenu(hTarget, &menu, GetMenuPopupFlag(), false, false);
         menu.Detach();
         if ((pPopup->GetTrackFlags() & CExtPopupMenuWnd::TPMX_PALETTE) != 0)
-            pPopup->ItemGetInfo(nPos).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::__SF_APPEARANCE_8;
+            pPopup->ItemGetInfo(nPos).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_8;
         return true;
     }
-    if ((pPopup->GetTrackFlags() & CExtPopupMenuWnd::TPMX_PALETTE) != 0 && !IsSeparator())
-    {
+    if ((pPopup->GetTrackFlags() & CExtPopupMenuWnd::TPMX_PALETTE) != 0 && !IsSeparator()) {
         CString s = GetText();
         if (!pPopup->ItemInsertSpecific(m_nEffectiveCmdID, -1, s.IsEmpty() ? NULL : (LPCTSTR)s, NULL, GetIconSafe(),
                                         (GetStyle() & TBBS_CHECKED) != 0 ? 1 : 0, hTarget))
@@ -1085,7 +1016,7 @@ bool CExtBarButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
         int nPos = pPopup->ItemGetCount() - 1;
         CExtPopupMenuWnd::MENUITEMDATA& mi = pPopup->ItemGetInfo(nPos);
         mi.Enable(IsEnabled());
-        mi.m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::__SF_APPEARANCE_2;
+        mi.m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_2;
         if (pCmd != NULL)
             mi.SetTipText(pCmd->m_sTipTool);
         return true;

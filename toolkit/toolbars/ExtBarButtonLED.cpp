@@ -15,7 +15,8 @@ CExtBarButtonLED::CExtBarButtonLED(CExtToolControlBar* pBar, UINT nCmdID, UINT n
     memset(m_szToolTip, 0, sizeof(m_szToolTip));
 }
 
-CExtBarButtonLED::~CExtBarButtonLED() {}
+CExtBarButtonLED::~CExtBarButtonLED()
+{}
 
 // The lamp is never shown pushed: the press look gives way to the plain style.
 void CExtBarButtonLED::SetPushed(bool)
@@ -27,17 +28,18 @@ void CExtBarButtonLED::OnHover(CPoint, bool bEnter, bool* pbHandled)
 {
     if (pbHandled != NULL)
         *pbHandled = false;
-    m_nFlagsA &= (BYTE)~__FA_HOVER;
+    m_nFlagsA &= (BYTE)~FA_HOVER;
     if (m_pWndHost != NULL && m_pWndHost->GetSafeHwnd() != NULL)
         m_pWndHost->SendMessage(WM_SETMESSAGESTRING, bEnter ? (WPARAM)GetCmdID(true) : (WPARAM)AFX_IDS_IDLEMESSAGE);
 }
 
 void CExtBarButtonLED::OnHovering(CPoint)
 {
-    m_nFlagsA &= (BYTE)~__FA_HOVER;
+    m_nFlagsA &= (BYTE)~FA_HOVER;
 }
 
-void CExtBarButtonLED::OnClick(CPoint, bool) {}
+void CExtBarButtonLED::OnClick(CPoint, bool)
+{}
 
 bool CExtBarButtonLED::OnDblClick(CPoint)
 {
@@ -47,8 +49,7 @@ bool CExtBarButtonLED::OnDblClick(CPoint)
 INT_PTR CExtBarButtonLED::OnToolHitTest(CPoint, TOOLINFO* pTI)
 {
     const UINT nCmdID = GetCmdID(true);
-    if (pTI != NULL)
-    {
+    if (pTI != NULL) {
         // The platform's own size of the record (the caller frees the text with free()).
         pTI->cbSize = sizeof(TOOLINFO);
         pTI->uId = nCmdID;

@@ -16,9 +16,8 @@ UINT CExtMenuControlBar::g_nMsgPrepareSystemMenu =
 
 CExtMenuControlBar::CExtMenuControlBar()
     : CExtHookSink(true), m_nMdiButtonsCmdID(0), m_hWndWatched(NULL), m_nStateFlags(0), m_nFlatTrackingIndex(-1),
-      m_nFlatTrackingShownIndex(-1), m_nOptions1(0xCC), m_nOptions2(__MO2_CHILD_SYSMENU | __MO2_SEPARATE_DOC)
-{
-}
+      m_nFlatTrackingShownIndex(-1), m_nOptions1(0xCC), m_nOptions2(MO2_CHILD_SYSMENU | MO2_SEPARATE_DOC)
+{}
 
 CExtMenuControlBar::~CExtMenuControlBar()
 {
@@ -48,12 +47,12 @@ bool CExtMenuControlBar::IsAltLayoutMode() const
 {
     if (IsFrameless() || GetSafeHwnd() == NULL || (IsFloating() && GetSafeDockBar() != NULL))
         return false;
-    return (m_nOptions1 & __MO1_NO_CHEVRON) != 0;
+    return (m_nOptions1 & MO1_NO_CHEVRON) != 0;
 }
 
 CExtBarContentExpandButton* CExtMenuControlBar::OnCreateBarRightBtn()
 {
-    if ((m_nOptions1 & __MO1_NO_CHEVRON) != 0)
+    if ((m_nOptions1 & MO1_NO_CHEVRON) != 0)
         return NULL;
     return CExtToolControlBar::OnCreateBarRightBtn();
 }
@@ -70,8 +69,7 @@ CMenu* CExtMenuControlBar::GetMenu()
 void CExtMenuControlBar::SetMdiWindowsMenuName(LPCTSTR lpszText)
 {
     CString s = lpszText != NULL ? lpszText : _T("");
-    for (;;)
-    {
+    for (;;) {
         CString sOld = s;
         s.Trim();
         s.Remove(_T('&'));
@@ -86,11 +84,9 @@ void CExtMenuControlBar::SetMdiWindowsMenuName(LPCTSTR lpszText)
 
 int CExtMenuControlBar::OnCreateBar(LPCREATESTRUCT)
 {
-    if (IsFrameless())
-    {
+    if (IsFrameless()) {
         m_nOptionBits |= 0x04;
-        if (m_hWndWatched == NULL && GetParent() != NULL)
-        {
+        if (m_hWndWatched == NULL && GetParent() != NULL) {
             m_hWndWatched = GetParent()->m_hWnd;
             if (!IsHookedWindow(m_hWndWatched))
                 SetupHookWndSink(m_hWndWatched);
@@ -98,8 +94,7 @@ int CExtMenuControlBar::OnCreateBar(LPCREATESTRUCT)
         return 0;
     }
     CFrameWnd* pFrame = GetDockSiteFrame();
-    if ((pFrame->GetStyle() & WS_CHILD) == 0 && ::GetMenu(pFrame->m_hWnd) != NULL)
-    {
+    if ((pFrame->GetStyle() & WS_CHILD) == 0 && ::GetMenu(pFrame->m_hWnd) != NULL) {
         m_FrameMenu.Attach(::GetMenu(pFrame->m_hWnd));
         UpdateMenuBar(false);
         ::SetMenu(pFrame->m_hWnd, NULL);
@@ -121,11 +116,9 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
     if (lpszProfile != NULL)
         g_CmdManager->RemoveCommandsByFlags(lpszProfile, CExtCmdItem::STATE_TEMPORARY, 0);
     CMenu* pMenu = GetMenu();
-    if (pMenu != NULL && pMenu->GetSafeHmenu() != NULL && lpszProfile != NULL)
-    {
+    if (pMenu != NULL && pMenu->GetSafeHmenu() != NULL && lpszProfile != NULL) {
         int nCount = pMenu->GetMenuItemCount();
-        for (int i = 0; i < nCount; ++i)
-        {
+        for (int i = 0; i < nCount; ++i) {
             int nPos = OnQueryRtlButtonOrder() ? 0 : i;
             TCHAR szText[1024] = {0};
             MENUITEMINFO mii = {};
@@ -135,34 +128,27 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
             mii.cch = 1023;
             if (!::GetMenuItemInfo(pMenu->GetSafeHmenu(), (UINT)i, TRUE, &mii))
                 return false;
-            if (mii.hSubMenu == NULL && mii.wID == 0)
-            {
+            if (mii.hSubMenu == NULL && mii.wID == 0) {
                 if (!InsertButton(nPos, 0, false))
                     return false;
                 continue;
             }
             CExtCmdItem* pCmd = NULL;
             bool bMdiList = false;
-            if (mii.hSubMenu == NULL)
-            {
+            if (mii.hSubMenu == NULL) {
                 pCmd = g_CmdManager->GetCommand(lpszProfile, mii.wID);
                 // An item whose command is unknown gets one made for it, so
                 // that its button has its text (it is not left out).
-                if (pCmd == NULL)
-                {
+                if (pCmd == NULL) {
                     pCmd = g_CmdManager->AllocateCommand(lpszProfile, mii.wID);
                     if (pCmd == NULL)
                         return false;
                     pCmd->SetTemporary(true);
                 }
-            }
-            else
-            {
-                if (IsMdiMode() && !m_sMdiWindowsMenuName.IsEmpty())
-                {
+            } else {
+                if (IsMdiMode() && !m_sMdiWindowsMenuName.IsEmpty()) {
                     CString s = szText;
-                    for (;;)
-                    {
+                    for (;;) {
                         CString sOld = s;
                         s.Trim();
                         s.Remove(_T('&'));
@@ -183,22 +169,19 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
                 pCmd->m_sToolbarText = szText;
             if (!InsertButton(nPos, pCmd->m_nCmdId, false))
                 return false;
-            if (mii.hSubMenu != NULL)
-            {
+            if (mii.hSubMenu != NULL) {
                 SetButtonMenu(nPos, mii.hSubMenu, false, false, false);
                 if (bMdiList)
                     SetButtonAppendMdiWindowsMenu(nPos, true);
             }
         }
     }
-    if (m_pRightBtn == NULL)
-    {
+    if (m_pRightBtn == NULL) {
         m_pRightBtn = OnCreateBarRightBtn();
         if (m_pRightBtn != NULL)
             m_arrButtons.Add(m_pRightBtn);
     }
-    if (bRecalcLayout && GetSafeHwnd() != NULL)
-    {
+    if (bRecalcLayout && GetSafeHwnd() != NULL) {
         if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
             pFrame->RecalcLayout();
         Invalidate(TRUE);
@@ -231,8 +214,7 @@ void CExtMenuControlBar::RemoveFrameMenu()
     if (IsFrameless() || IsOleInPlaceActive())
         return;
     CFrameWnd* pFrame = GetDockSiteFrame();
-    if (pFrame != NULL && ::GetMenu(pFrame->m_hWnd) != NULL)
-    {
+    if (pFrame != NULL && ::GetMenu(pFrame->m_hWnd) != NULL) {
         ::SetMenu(pFrame->m_hWnd, NULL);
         ScheduleMenuBarRebuild();
     }
@@ -240,10 +222,10 @@ void CExtMenuControlBar::RemoveFrameMenu()
 
 void CExtMenuControlBar::ScheduleMenuBarRebuild()
 {
-    if ((m_nOptions1 & __MO1_PENDING_REBUILD) != 0 || GetSafeHwnd() == NULL)
+    if ((m_nOptions1 & MO1_PENDING_REBUILD) != 0 || GetSafeHwnd() == NULL)
         return;
-    m_nOptions1 |= __MO1_PENDING_REBUILD;
-    m_nOptions1 &= (BYTE)~__MO1_PENDING_SYNC;
+    m_nOptions1 |= MO1_PENDING_REBUILD;
+    m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
     PostMessage(WM_TIMER, ID_TIMER_REBUILD);
 }
 
@@ -261,76 +243,66 @@ LRESULT CExtMenuControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == g_nMsgTrackButtonMenu)
         return OnTrackButtonMenuMsg(wParam, lParam);
-    if (message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev)
-    {
+    if (message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev) {
         MoveBetweenMenus(message == CExtPopupMenuWnd::g_nMsgPopupNext);
         return 0;
     }
-    switch (message)
-    {
-    case WM_CREATE: {
-        LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
-        if (lr == -1)
-            return -1;
-        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
-        OnCreateBar((LPCREATESTRUCT)lParam);
-        return lr;
-    }
-    case WM_DESTROY:
-        if (m_nMdiButtonsCmdID != 0)
-        {
-            if (LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(m_hWnd))
-                g_CmdManager->RemoveCommand(lpszProfile, m_nMdiButtonsCmdID);
-            m_nMdiButtonsCmdID = 0;
+    switch (message) {
+        case WM_CREATE: {
+            LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
+            if (lr == -1)
+                return -1;
+            m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
+            OnCreateBar((LPCREATESTRUCT)lParam);
+            return lr;
         }
-        RemoveAllWndHooks();
-        break;
-    case WM_TIMER:
-        switch (wParam)
-        {
-        case ID_TIMER_SYNC:
-            KillTimer(ID_TIMER_SYNC);
-            m_nOptions1 &= (BYTE)~__MO1_PENDING_SYNC;
-            return 0;
-        case ID_TIMER_REBUILD:
-            KillTimer(ID_TIMER_REBUILD);
-            if ((m_nOptions1 & __MO1_PENDING_REBUILD) != 0)
-            {
-                m_nOptions1 &= (BYTE)~__MO1_PENDING_REBUILD;
-                UpdateMenuBar(true);
+        case WM_DESTROY:
+            if (m_nMdiButtonsCmdID != 0) {
+                if (LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(m_hWnd))
+                    g_CmdManager->RemoveCommand(lpszProfile, m_nMdiButtonsCmdID);
+                m_nMdiButtonsCmdID = 0;
             }
-            return 0;
-        case ID_TIMER_MDI_CLIENT:
-            KillTimer(ID_TIMER_MDI_CLIENT);
-            return 0;
-        case ID_TIMER_REMOVE_MENU:
-            KillTimer(ID_TIMER_REMOVE_MENU);
-            RemoveFrameMenu();
-            return 0;
-        default:
+            RemoveAllWndHooks();
             break;
+        case WM_TIMER:
+            switch (wParam) {
+                case ID_TIMER_SYNC:
+                    KillTimer(ID_TIMER_SYNC);
+                    m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
+                    return 0;
+                case ID_TIMER_REBUILD:
+                    KillTimer(ID_TIMER_REBUILD);
+                    if ((m_nOptions1 & MO1_PENDING_REBUILD) != 0) {
+                        m_nOptions1 &= (BYTE)~MO1_PENDING_REBUILD;
+                        UpdateMenuBar(true);
+                    }
+                    return 0;
+                case ID_TIMER_MDI_CLIENT: KillTimer(ID_TIMER_MDI_CLIENT); return 0;
+                case ID_TIMER_REMOVE_MENU:
+                    KillTimer(ID_TIMER_REMOVE_MENU);
+                    RemoveFrameMenu();
+                    return 0;
+                default: break;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            if (!IsFlatTracking() && g_bMenuTracking
+                && HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) == m_nMenuTrackingIndex)
+                return 0;
+            break;
+        case WM_LBUTTONUP: {
+            bool bWasFlat = IsFlatTracking();
+            if (bWasFlat) {
+                SetFlatTrackingFlag(false);
+                NotifyButtons();
+                UpdateFlatTrackingHighlight(false);
+            }
+            LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
+            if (bWasFlat && ::IsWindow(m_hWnd))
+                Invalidate(TRUE);
+            return lr;
         }
-        break;
-    case WM_LBUTTONDOWN:
-        if (!IsFlatTracking() && g_bMenuTracking && HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
-                                                        == m_nMenuTrackingIndex)
-            return 0;
-        break;
-    case WM_LBUTTONUP: {
-        bool bWasFlat = IsFlatTracking();
-        if (bWasFlat)
-        {
-            SetFlatTrackingFlag(false);
-            NotifyButtons();
-            UpdateFlatTrackingHighlight(false);
-        }
-        LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
-        if (bWasFlat && ::IsWindow(m_hWnd))
-            Invalidate(TRUE);
-        return lr;
-    }
-    default:
-        break;
+        default: break;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
 }
@@ -358,17 +330,15 @@ bool CExtMenuControlBar::HandleMouseMove(UINT nFlags, CPoint point)
 
 void CExtMenuControlBar::SetFlatTrackingFlag(bool bOn)
 {
-    m_nStateFlags = (BYTE)(bOn ? (m_nStateFlags | __MS_FLAT_TRACKING) : (m_nStateFlags & ~__MS_FLAT_TRACKING));
+    m_nStateFlags = (BYTE)(bOn ? (m_nStateFlags | MS_FLAT_TRACKING) : (m_nStateFlags & ~MS_FLAT_TRACKING));
 }
 
 void CExtMenuControlBar::CloseDroppedCombo()
 {
     HWND hFocus = ::GetFocus();
-    for (HWND h : {hFocus, hFocus != NULL ? ::GetParent(hFocus) : (HWND)NULL})
-    {
+    for (HWND h : {hFocus, hFocus != NULL ? ::GetParent(hFocus) : (HWND)NULL}) {
         CComboBox* pCombo = DYNAMIC_DOWNCAST(CComboBox, CWnd::FromHandlePermanent(h));
-        if (pCombo != NULL && pCombo->GetDroppedState())
-        {
+        if (pCombo != NULL && pCombo->GetDroppedState()) {
             pCombo->ShowDropDown(FALSE);
             return;
         }
@@ -377,28 +347,23 @@ void CExtMenuControlBar::CloseDroppedCombo()
 
 void CExtMenuControlBar::UpdateFlatTrackingHighlight(bool bRedraw)
 {
-    if (m_nFlatTrackingIndex < 0 && m_nFlatTrackingShownIndex < 0)
-    {
-        if (IsFlatTracking())
-        {
+    if (m_nFlatTrackingIndex < 0 && m_nFlatTrackingShownIndex < 0) {
+        if (IsFlatTracking()) {
             SetFlatTrackingFlag(false);
             NotifyButtons();
         }
         return;
     }
     CloseDroppedCombo();
-    if (IsFlatTracking())
-    {
+    if (IsFlatTracking()) {
         if (m_nFlatTrackingShownIndex == m_nFlatTrackingIndex)
             return;
-        if (CExtBarButton* pOld = GetButton(m_nFlatTrackingShownIndex))
-        {
+        if (CExtBarButton* pOld = GetButton(m_nFlatTrackingShownIndex)) {
             pOld->ModifyStyle(0, TBBS_PRESSED | TBBS_CHECKED);
             if (bRedraw)
                 InvalidateButton(m_nFlatTrackingShownIndex);
         }
-        if (CExtBarButton* p = GetButton(m_nFlatTrackingIndex))
-        {
+        if (CExtBarButton* p = GetButton(m_nFlatTrackingIndex)) {
             p->ModifyStyle(TBBS_PRESSED, 0);
             if (bRedraw)
                 InvalidateButton(m_nFlatTrackingIndex);
@@ -406,15 +371,13 @@ void CExtMenuControlBar::UpdateFlatTrackingHighlight(bool bRedraw)
         m_nFlatTrackingShownIndex = m_nFlatTrackingIndex;
         return;
     }
-    if (CExtBarButton* p = GetButton(m_nFlatTrackingIndex))
-    {
+    if (CExtBarButton* p = GetButton(m_nFlatTrackingIndex)) {
         p->ModifyStyle(0, TBBS_PRESSED);
         int n = m_nFlatTrackingIndex;
         m_nFlatTrackingIndex = m_nFlatTrackingShownIndex = -1;
         if (bRedraw)
             InvalidateButton(n);
-    }
-    else
+    } else
         m_nFlatTrackingIndex = m_nFlatTrackingShownIndex = -1;
 }
 
@@ -434,7 +397,7 @@ bool CExtMenuControlBar::TrackButtonMenuAt(int nIndex, bool, bool, bool bKeyboar
     if (!EnsureVisible())
         return false;
     StopFlatTracking(true);
-    if ((m_nOptions1 & __MO1_DEFER_TRACK) != 0)
+    if ((m_nOptions1 & MO1_DEFER_TRACK) != 0)
         PostMessage(g_nMsgTrackButtonMenu, (WPARAM)nIndex, bKeyboard ? 1 : 0);
     else
         SendMessage(g_nMsgTrackButtonMenu, (WPARAM)nIndex, bKeyboard ? 1 : 0);
@@ -447,31 +410,26 @@ LRESULT CExtMenuControlBar::OnTrackButtonMenuMsg(WPARAM wParam, LPARAM lParam)
     bool bBadIndex = false;
     CExtBarButton* p = ButtonOfTrackRequest(pMustBeEnabled, wParam, &bBadIndex);
     int nIndex = (int)wParam;
-    if (p == NULL)
-    {
-        if (bBadIndex)
-        {
+    if (p == NULL) {
+        if (bBadIndex) {
             StopFlatTracking(true);
             CancelAllMenuTracking();
         }
         return 0;
     }
-    if (p->IsAbleToTrackMenu() && CExtPopupMenuWnd::IsMenuTracking())
-    {
+    if (p->IsAbleToTrackMenu() && CExtPopupMenuWnd::IsMenuTracking()) {
         CExtToolControlBar::TrackButtonMenuAt(nIndex, true, false, lParam != 0);
         return 0;
     }
     CancelAllMenuTracking();
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
-    if (!IsFlatTracking())
-    {
+    if (!IsFlatTracking()) {
         if (HWND hFocus = ::GetFocus())
             ::SendMessage(hFocus, WM_CANCELMODE, 0, 0);
     }
     m_nFlatTrackingIndex = nIndex;
-    if (!IsFlatTracking())
-    {
+    if (!IsFlatTracking()) {
         SetFlatTrackingFlag(true);
         DeferCtrlPositions(NULL);
     }
@@ -496,10 +454,8 @@ void CExtMenuControlBar::MoveBetweenMenus(bool bNext)
     int o = g_bMenuTracking ? m_nMenuTrackingIndex : -1;
     CFrameWnd* pFrame = GetDockSiteFrame();
     bool bPreview = pFrame != NULL && IsFrameInPrintPreview(pFrame);
-    if (o < 0 && !bPreview)
-    {
-        if ((m_nStateFlags & __MS_SYSMENU_SHOWN) != 0)
-        {
+    if (o < 0 && !bPreview) {
+        if ((m_nStateFlags & MS_SYSMENU_SHOWN) != 0) {
             int n = GetNextNavigableButton(bNext ? GetButtonsCount() - 1 : 0, bNext, true);
             if (n >= 0)
                 TrackButtonMenuAt(n, true, false, true);
@@ -508,19 +464,17 @@ void CExtMenuControlBar::MoveBetweenMenus(bool bNext)
     }
     int nLast = GetNextNavigableButton(0, false, true);
     int nFirst = GetNextNavigableButton(GetButtonsCount() - 1, true, true);
-    if (!IsFrameless() && bNext && o == nLast)
-    {
+    if (!IsFrameless() && bNext && o == nLast) {
         if (TrackFrameSystemMenu(NULL, true))
             return;
-        if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0 && !bPreview)
+        if ((m_nOptions1 & MO1_FRAME_SYSMENU) == 0 && !bPreview)
             TrackButtonMenuAt(nFirst, true, false, true);
         return;
     }
-    if (!IsFrameless() && !bNext && o == nFirst)
-    {
+    if (!IsFrameless() && !bNext && o == nFirst) {
         if (TrackFrameSystemMenu(NULL, true))
             return;
-        if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0 && !bPreview)
+        if ((m_nOptions1 & MO1_FRAME_SYSMENU) == 0 && !bPreview)
             TrackButtonMenuAt(nLast, true, false, true);
         return;
     }
@@ -531,7 +485,7 @@ void CExtMenuControlBar::MoveBetweenMenus(bool bNext)
 
 bool CExtMenuControlBar::TrackFrameSystemMenu(const POINT* pPoint, bool bSelectFirst)
 {
-    if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0 || IsFrameless())
+    if ((m_nOptions1 & MO1_FRAME_SYSMENU) == 0 || IsFrameless())
         return false;
     CWnd* pWnd = GetDockSiteFrame();
     while (pWnd != NULL && (pWnd->GetStyle() & WS_CHILD) != 0)
@@ -541,7 +495,7 @@ bool CExtMenuControlBar::TrackFrameSystemMenu(const POINT* pPoint, bool bSelectF
     g_bMenuTracking = true;
     SetMenuTrackingButton(-1);
     bool b = TrackSystemMenu(pWnd, pPoint, bSelectFirst, NULL, (UINT)-1, false);
-    m_nStateFlags = (BYTE)(b ? (m_nStateFlags | __MS_SYSMENU_SHOWN) : (m_nStateFlags & ~__MS_SYSMENU_SHOWN));
+    m_nStateFlags = (BYTE)(b ? (m_nStateFlags | MS_SYSMENU_SHOWN) : (m_nStateFlags & ~MS_SYSMENU_SHOWN));
     return b;
 }
 
@@ -561,10 +515,10 @@ bool CExtMenuControlBar::TrackSystemMenu(CWnd* pWnd, const POINT* pPoint, bool b
         return false;
     CMenu menu;
     menu.Attach(hSysMenu);
-    bool bBuilt = pPopup->CreatePopupMenu(pWnd->m_hWnd) && pPopup->UpdateFromMenu(pWnd->m_hWnd, &menu, false, true, true);
+    bool bBuilt =
+        pPopup->CreatePopupMenu(pWnd->m_hWnd) && pPopup->UpdateFromMenu(pWnd->m_hWnd, &menu, false, true, true);
     menu.Detach();
-    if (!bBuilt)
-    {
+    if (!bBuilt) {
         delete pPopup;
         return false;
     }
@@ -572,8 +526,7 @@ bool CExtMenuControlBar::TrackSystemMenu(CWnd* pWnd, const POINT* pPoint, bool b
     CPoint pt;
     if (pPoint != NULL)
         pt = *pPoint;
-    else
-    {
+    else {
         CRect rcWnd, rcClient;
         pWnd->GetWindowRect(&rcWnd);
         pWnd->GetClientRect(&rcClient);
@@ -597,8 +550,7 @@ bool CExtMenuControlBar::TrackSystemMenu(CWnd* pWnd, const POINT* pPoint, bool b
     pPopup->m_hWndBarNotify = m_hWnd;
     DWORD dwFlags = nTrackFlags | 0x800 | 0x40000000 | (bWasTracking ? 0x100 : 0) | (bCombined ? 0x20 : 0);
     if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, this,
-                                bCombined ? CExtToolControlBar::PaintTrackedButtonInMenu : NULL, NULL, true))
-    {
+                                bCombined ? CExtToolControlBar::PaintTrackedButtonInMenu : NULL, NULL, true)) {
         CancelAllMenuTracking();
         return false;
     }
@@ -614,11 +566,9 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
     if (GetSafeHwnd() == NULL || GetDraggingBar() != NULL)
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
     if (message == WM_SIZE || message == WM_ACTIVATEAPP || message == WM_SYSCOMMAND
-        || (message == WM_COMMAND && HIWORD(wParam) <= 1))
-    {
-        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
-        if (!IsFramePassThrough())
-        {
+        || (message == WM_COMMAND && HIWORD(wParam) <= 1)) {
+        m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
+        if (!IsFramePassThrough()) {
             ReleaseBarCaptures();
             StopFlatTracking(true);
             if (g_bMenuTracking)
@@ -626,59 +576,48 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
         }
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
     }
-    if (message == WM_PARENTNOTIFY && CExtPopupMenuWnd::IsMenuTracking())
-    {
+    if (message == WM_PARENTNOTIFY && CExtPopupMenuWnd::IsMenuTracking()) {
         lResult = 0;
         return true;
     }
-    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
-    {
-        m_nStateFlags &= (BYTE)~__MS_SYSMENU_SHOWN;
+    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed) {
+        m_nStateFlags &= (BYTE)~MS_SYSMENU_SHOWN;
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
     }
-    if (message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev)
-    {
+    if (message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev) {
         MoveBetweenMenus(message == CExtPopupMenuWnd::g_nMsgPopupNext);
         lResult = 0;
         return true;
     }
-    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded)
-    {
+    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuExpanded) {
         g_bMenuExpandedMode = true;
         lResult = 0;
         return true;
     }
-    if (!IsFrameless())
-    {
-        if ((message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN) && wParam == HTSYSMENU)
-        {
-            if ((m_nOptions1 & __MO1_FRAME_SYSMENU) == 0)
+    if (!IsFrameless()) {
+        if ((message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN) && wParam == HTSYSMENU) {
+            if ((m_nOptions1 & MO1_FRAME_SYSMENU) == 0)
                 return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
             lResult = 0;
             return true;
         }
-        if (message == WM_NCRBUTTONDOWN && wParam == HTCAPTION)
-        {
+        if (message == WM_NCRBUTTONDOWN && wParam == HTCAPTION) {
             g_bMenuExpandedMode = false;
             CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-            if (TrackFrameSystemMenu(&pt, false))
-            {
+            if (TrackFrameSystemMenu(&pt, false)) {
                 lResult = 0;
                 return true;
             }
         }
         if ((message == WM_NCLBUTTONUP && wParam == HTSYSMENU)
-            || (message == WM_NCRBUTTONUP && (wParam == HTCAPTION || wParam == HTSYSMENU)))
-        {
+            || (message == WM_NCRBUTTONUP && (wParam == HTCAPTION || wParam == HTSYSMENU))) {
             g_bMenuExpandedMode = false;
             CPoint pt;
-            if (message == WM_NCRBUTTONUP && !::GetCursorPos(&pt))
-            {
+            if (message == WM_NCRBUTTONUP && !::GetCursorPos(&pt)) {
                 lResult = 0;
                 return true;
             }
-            if (TrackFrameSystemMenu(message == WM_NCRBUTTONUP ? &pt : NULL, false))
-            {
+            if (TrackFrameSystemMenu(message == WM_NCRBUTTONUP ? &pt : NULL, false)) {
                 lResult = 0;
                 return true;
             }
@@ -688,11 +627,9 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
         if (message != WM_NCDESTROY && message != WM_DESTROY)
             RemoveFrameMenu();
     }
-    if (message >= WM_KEYFIRST && message <= WM_KEYLAST)
-    {
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) {
         MSG msg = {hWnd, message, wParam, lParam, 0, {0, 0}};
-        if (TranslateFrameMessage(&msg))
-        {
+        if (TranslateFrameMessage(&msg)) {
             lResult = 0;
             return true;
         }

@@ -12,27 +12,50 @@ class CExtMenuControlBar : public CExtToolControlBar, public CExtHookSink
     DECLARE_DYNCREATE(CExtMenuControlBar)
 public:
     // options 1
-    enum : BYTE { __MO1_CREATE_MISSING = 0x01, __MO1_MDI = 0x02, __MO1_NO_CHEVRON = 0x04, __MO1_DEFER_TRACK = 0x08,
-                  __MO1_PENDING_SYNC = 0x10, __MO1_PENDING_REBUILD = 0x20, __MO1_KEYBOARD_OPEN = 0x40,
-                  __MO1_FRAME_SYSMENU = 0x80 };
+    enum : BYTE
+    {
+        MO1_CREATE_MISSING = 0x01,
+        MO1_MDI = 0x02,
+        MO1_NO_CHEVRON = 0x04,
+        MO1_DEFER_TRACK = 0x08,
+        MO1_PENDING_SYNC = 0x10,
+        MO1_PENDING_REBUILD = 0x20,
+        MO1_KEYBOARD_OPEN = 0x40,
+        MO1_FRAME_SYSMENU = 0x80
+    };
     // options 2
-    enum : BYTE { __MO2_CHILD_SYSMENU = 0x01, __MO2_SEPARATE_DOC = 0x02, __MO2_ALT_NUMPAD = 0x04,
-                  __MO2_PASS_THROUGH = 0x08 };
+    enum : BYTE
+    {
+        MO2_CHILD_SYSMENU = 0x01,
+        MO2_SEPARATE_DOC = 0x02,
+        MO2_ALT_NUMPAD = 0x04,
+        MO2_PASS_THROUGH = 0x08
+    };
     // state flags
-    enum : BYTE { __MS_FLAT_TRACKING = 0x01, __MS_SYSMENU_SHOWN = 0x02 };
-    enum : UINT { ID_TIMER_SYNC = 13, ID_TIMER_REBUILD = 14, ID_TIMER_MDI_CLIENT = 15, ID_TIMER_REMOVE_MENU = 16 };
+    enum : BYTE
+    {
+        MS_FLAT_TRACKING = 0x01,
+        MS_SYSMENU_SHOWN = 0x02
+    };
+    enum : UINT
+    {
+        ID_TIMER_SYNC = 13,
+        ID_TIMER_REBUILD = 14,
+        ID_TIMER_MDI_CLIENT = 15,
+        ID_TIMER_REMOVE_MENU = 16
+    };
 
     CExtMenuControlBar();
     ~CExtMenuControlBar() override;
 
     // ---- menu bar operations ----
-    virtual bool IsFlatTracking() const { return (m_nStateFlags & __MS_FLAT_TRACKING) != 0; }
+    virtual bool IsFlatTracking() const { return (m_nStateFlags & MS_FLAT_TRACKING) != 0; }
     virtual void SetFlatTrackingFlag(bool bOn);
     virtual int GetFlatTrackingIndex() const { return m_nFlatTrackingIndex; }
     virtual void SetFlatTrackingIndex(int n) { m_nFlatTrackingIndex = n; }
     virtual void UpdateFlatTrackingHighlight(bool bRedraw);
     virtual void StopFlatTracking(bool bRedraw);
-    virtual bool IsMdiMode() const { return (m_nOptions1 & __MO1_MDI) != 0; }
+    virtual bool IsMdiMode() const { return (m_nOptions1 & MO1_MDI) != 0; }
     virtual bool UpdateMenuBar(bool bRecalcLayout = true);
     virtual CMenu* GetMenu();
     virtual bool TrackSystemMenu(CWnd* pWnd, const POINT* pPoint, bool bSelectFirst, const RECT* pExclude,
@@ -44,7 +67,7 @@ public:
     virtual bool TranslateFrameMessage(MSG* pMsg);
     virtual bool TrackFrameSystemMenu(const POINT* pPoint, bool bSelectFirst);
     virtual void RemoveFrameMenu();
-    virtual bool IsFramePassThrough() const { return (m_nOptions2 & __MO2_PASS_THROUGH) != 0; }
+    virtual bool IsFramePassThrough() const { return (m_nOptions2 & MO2_PASS_THROUGH) != 0; }
     virtual bool IsMdiChildButtonsEnabled() const { return true; }
 
     // ---- tool bar and control bar operations ----

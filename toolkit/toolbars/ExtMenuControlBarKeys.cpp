@@ -12,21 +12,25 @@ bool IsNumPadKey(UINT nKey)
 {
     if (nKey >= VK_NUMPAD0 && nKey <= VK_NUMPAD9)
         return true;
-    switch (nKey)
-    {
-    case VK_CLEAR: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
-    case VK_DOWN: case VK_INSERT:
-        return true;
-    default:
-        return false;
+    switch (nKey) {
+        case VK_CLEAR:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_END:
+        case VK_HOME:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+        case VK_INSERT: return true;
+        default: return false;
     }
 }
 
 bool IsComboOpen()
 {
     HWND hFocus = ::GetFocus();
-    for (HWND h : {hFocus, hFocus != NULL ? ::GetParent(hFocus) : (HWND)NULL})
-    {
+    for (HWND h : {hFocus, hFocus != NULL ? ::GetParent(hFocus) : (HWND)NULL}) {
         CComboBox* pCombo = DYNAMIC_DOWNCAST(CComboBox, CWnd::FromHandlePermanent(h));
         if (pCombo != NULL && pCombo->GetDroppedState())
             return true;
@@ -49,8 +53,7 @@ bool CExtMenuControlBar::TranslateFrameMessage(MSG* pMsg)
     if (GetSafeHwnd() == NULL || pMsg == NULL)
         return false;
     UINT message = pMsg->message;
-    if (message == WM_QUERYOPEN)
-    {
+    if (message == WM_QUERYOPEN) {
         if (!IsFrameless())
             ScheduleMenuBarRebuild();
         return false;
@@ -58,9 +61,8 @@ bool CExtMenuControlBar::TranslateFrameMessage(MSG* pMsg)
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (!IsFrameless() && (pFrame == NULL || !pFrame->IsWindowEnabled()))
         return false;
-    if (message == WM_ACTIVATE || message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_ACTIVATEAPP)
-    {
-        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+    if (message == WM_ACTIVATE || message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_ACTIVATEAPP) {
+        m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
         g_bAltUsedWithKey = true;
         return false;
     }
@@ -88,29 +90,23 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
     bool bCombo = IsComboOpen();
 
     // Alt with the numeric pad types a character code.
-    if (nKey == VK_MENU && bKeyUp && (m_nOptions2 & __MO2_ALT_NUMPAD) != 0)
-    {
-        m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+    if (nKey == VK_MENU && bKeyUp && (m_nOptions2 & MO2_ALT_NUMPAD) != 0) {
+        m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
         return false;
     }
-    if (bAlt && nKey != VK_MENU)
-    {
-        if (IsNumPadKey(nKey) && (pMsg->lParam & 0x01000000) == 0)
-        {
+    if (bAlt && nKey != VK_MENU) {
+        if (IsNumPadKey(nKey) && (pMsg->lParam & 0x01000000) == 0) {
             g_bAltUsedWithKey = true;
-            m_nOptions2 |= __MO2_ALT_NUMPAD;
-        }
-        else
-            m_nOptions2 &= (BYTE)~__MO2_ALT_NUMPAD;
+            m_nOptions2 |= MO2_ALT_NUMPAD;
+        } else
+            m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
     }
-    if ((m_nOptions2 & __MO2_ALT_NUMPAD) != 0)
+    if ((m_nOptions2 & MO2_ALT_NUMPAD) != 0)
         return false;
 
-    if (nKey != VK_MENU || bCtrl || bShift)
-    {
+    if (nKey != VK_MENU || bCtrl || bShift) {
         // System-menu keys.
-        if (!IsFrameless() && bAlt && nKey == VK_SPACE)
-        {
+        if (!IsFrameless() && bAlt && nKey == VK_SPACE) {
             if (bKeyUp)
                 return true;
             HWND hActive = ::GetActiveWindow();
@@ -124,19 +120,16 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
         }
         if (bPreview || bCombo)
             return false;
-        if (!bAlt)
-        {
+        if (!bAlt) {
             bool bNavKey = nKey == VK_TAB || nKey == VK_RETURN || nKey == VK_ESCAPE || nKey == VK_SPACE
-                           || nKey == VK_LEFT || nKey == VK_UP || nKey == VK_RIGHT || nKey == VK_DOWN
-                           || nKey == VK_F4;
+                           || nKey == VK_LEFT || nKey == VK_UP || nKey == VK_RIGHT || nKey == VK_DOWN || nKey == VK_F4;
             if (IsFlatTracking() && bNavKey)
                 return Navigate(nKey, bKeyUp, false);
             if (!IsFlatTracking())
                 return false;
         }
         // Mnemonics.
-        if (bKeyUp)
-        {
+        if (bKeyUp) {
             if (bAlt || IsFlatTracking())
                 return true;
             return false;
@@ -151,8 +144,7 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
         keys[VK_CONTROL] = keys[VK_LCONTROL] = keys[VK_RCONTROL] = 0;
         int nChars = ::ToAsciiEx(nKey, nScan, keys, &wChar, 0, hkl);
         TCHAR ch = 0;
-        if (nChars == 1)
-        {
+        if (nChars == 1) {
             TCHAR sz[2] = {(TCHAR)(wChar & 0xFF), 0};
             ::CharUpperA(sz);
             ch = sz[0];
@@ -170,14 +162,12 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
     // A plain Alt.
     if (bPreview || bCombo)
         return false;
-    if (IsFlatTracking())
-    {
+    if (IsFlatTracking()) {
         if (bKeyUp)
             StopFlatTracking(true);
         return true;
     }
-    if (!bKeyUp)
-    {
+    if (!bKeyUp) {
         g_bAltUsedWithKey = false;
         return false;
     }
@@ -192,8 +182,7 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
     CWnd* pFrameWnd = GetFrameWindow();
     HWND hFore = ::GetForegroundWindow();
     if (pFrameWnd != NULL && hFore != pFrameWnd->m_hWnd && hFore != pFrameWnd->GetTopLevelParent()->GetSafeHwnd()
-        && !((pFrameWnd->GetStyle() & WS_CHILD) != 0 && ::IsChild(hFore, pFrameWnd->m_hWnd)))
-    {
+        && !((pFrameWnd->GetStyle() & WS_CHILD) != 0 && ::IsChild(hFore, pFrameWnd->m_hWnd))) {
         bool bFound = false;
         for (HWND h = hFore; h != NULL; h = ::GetParent(h))
             if (h == pFrameWnd->m_hWnd || h == pFrameWnd->GetTopLevelParent()->GetSafeHwnd())
@@ -205,8 +194,7 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
     if (n < 0)
         for (int i = 0; i < GetButtonsCount(); ++i)
             if (m_arrButtons[i]->IsVisible() && (m_arrButtons[i]->GetStyle() & TBBS_HIDDEN) == 0
-                && !m_arrButtons[i]->IsSeparator() && m_arrButtons[i] != m_pRightBtn)
-            {
+                && !m_arrButtons[i]->IsSeparator() && m_arrButtons[i] != m_pRightBtn) {
                 n = i;
                 break;
             }
@@ -220,8 +208,7 @@ bool CExtMenuControlBar::TrackMnemonic(TCHAR ch, bool bAltContext)
 {
     int nIndex = MnemonicToIndex(ch);
     CExtToolControlBar* pBar = this;
-    if (nIndex < 0)
-    {
+    if (nIndex < 0) {
         CArray<CControlBar*, CControlBar*> arr;
         if (!IsFrameless() && GetDockSiteFrame() != NULL)
             CollectDockSiteBars(true, arr, 0x5FF, CPoint(-1000, -1000));
@@ -230,21 +217,18 @@ bool CExtMenuControlBar::TrackMnemonic(TCHAR ch, bool bAltContext)
                 if (h != m_hWnd && ::IsWindowVisible(h))
                     if (CControlBar* p = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandlePermanent(h)))
                         arr.Add(p);
-        for (int i = 0; i < arr.GetSize() && nIndex < 0; ++i)
-        {
+        for (int i = 0; i < arr.GetSize() && nIndex < 0; ++i) {
             CExtToolControlBar* pOther = DYNAMIC_DOWNCAST(CExtToolControlBar, arr[i]);
             if (pOther == NULL || pOther == this || pOther->GetSafeHwnd() == NULL)
                 continue;
             int n = pOther->MnemonicToIndex(ch);
-            if (n >= 0)
-            {
+            if (n >= 0) {
                 pBar = pOther;
                 nIndex = n;
             }
         }
     }
-    if (nIndex < 0)
-    {
+    if (nIndex < 0) {
         g_bAltUsedWithKey = true;
         return false;
     }
@@ -252,13 +236,10 @@ bool CExtMenuControlBar::TrackMnemonic(TCHAR ch, bool bAltContext)
     CancelFocusMode();
     StopFlatTracking(true);
     CExtBarButton* p = pBar->GetButton(nIndex);
-    if (p->IsAbleToTrackMenu())
-    {
+    if (p->IsAbleToTrackMenu()) {
         g_bMenuExpandedMode = false;
-        pBar->CExtToolControlBar::TrackButtonMenuAt(nIndex, true, false, (m_nOptions1 & __MO1_KEYBOARD_OPEN) != 0);
-    }
-    else
-    {
+        pBar->CExtToolControlBar::TrackButtonMenuAt(nIndex, true, false, (m_nOptions1 & MO1_KEYBOARD_OPEN) != 0);
+    } else {
         g_bAltUsedWithKey = (::GetKeyState(VK_MENU) & 0x8000) != 0;
         p->OnDeliverCmd();
     }
@@ -272,56 +253,50 @@ bool CExtMenuControlBar::Navigate(UINT nKey, bool bKeyUp, bool bAltContext)
     if (bAltContext && (nKey == VK_DOWN || nKey == VK_UP))
         nKey = VK_F4;
     int nNew = NavigateButtons((int)nKey, m_nFlatTrackingIndex);
-    if (nNew < 0)
-    {
+    if (nNew < 0) {
         if (nKey == VK_TAB)
             nKey = (::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? VK_LEFT : VK_RIGHT;
-        switch (nKey)
-        {
-        case VK_RETURN:
-        case VK_SPACE:
-        case VK_UP:
-        case VK_DOWN:
-        case VK_F4: {
-            CExtBarButton* p = GetButton(m_nFlatTrackingIndex);
-            if (CExtPopupMenuWnd::IsMenuTracking() || p == NULL)
-                return true;
-            if (p->IsAbleToTrackMenu())
-            {
-                CancelFocusMode();
-                NotifyButtons();
-                UpdateFlatTrackingHighlight(false);
-                CExtToolControlBar::TrackButtonMenuAt(m_nFlatTrackingIndex, true, false,
-                                                      (m_nOptions1 & __MO1_KEYBOARD_OPEN) != 0);
+        switch (nKey) {
+            case VK_RETURN:
+            case VK_SPACE:
+            case VK_UP:
+            case VK_DOWN:
+            case VK_F4: {
+                CExtBarButton* p = GetButton(m_nFlatTrackingIndex);
+                if (CExtPopupMenuWnd::IsMenuTracking() || p == NULL)
+                    return true;
+                if (p->IsAbleToTrackMenu()) {
+                    CancelFocusMode();
+                    NotifyButtons();
+                    UpdateFlatTrackingHighlight(false);
+                    CExtToolControlBar::TrackButtonMenuAt(m_nFlatTrackingIndex, true, false,
+                                                          (m_nOptions1 & MO1_KEYBOARD_OPEN) != 0);
+                    return true;
+                }
+                if (nKey == VK_RETURN || nKey == VK_SPACE) {
+                    HWND hWnd = m_hWnd;
+                    p->OnClick(CPoint(-32767, -32767), true);
+                    if (::IsWindow(hWnd) && GetButton(m_nFlatTrackingIndex) == p)
+                        p->OnClick(CPoint(-32767, -32767), false);
+                    if (!::IsWindow(hWnd))
+                        return true;
+                    NotifyButtons();
+                    UpdateFlatTrackingHighlight(true);
+                }
                 return true;
             }
-            if (nKey == VK_RETURN || nKey == VK_SPACE)
-            {
-                HWND hWnd = m_hWnd;
-                p->OnClick(CPoint(-32767, -32767), true);
-                if (::IsWindow(hWnd) && GetButton(m_nFlatTrackingIndex) == p)
-                    p->OnClick(CPoint(-32767, -32767), false);
-                if (!::IsWindow(hWnd))
-                    return true;
+            case VK_ESCAPE:
+                SetFlatTrackingFlag(false);
                 NotifyButtons();
                 UpdateFlatTrackingHighlight(true);
-            }
-            return true;
-        }
-        case VK_ESCAPE:
-            SetFlatTrackingFlag(false);
-            NotifyButtons();
-            UpdateFlatTrackingHighlight(true);
-            return true;
-        case VK_LEFT:
-        case VK_RIGHT:
-            nNew = GetNextNavigableButton(m_nFlatTrackingIndex, nKey == VK_RIGHT, true);
-            if (GetButton(nNew) == m_pRightBtn)
-                nNew = GetNextNavigableButton(nNew, nKey == VK_RIGHT, true);
-            break;
-        default:
-            UpdateFlatTrackingHighlight(true);
-            return true;
+                return true;
+            case VK_LEFT:
+            case VK_RIGHT:
+                nNew = GetNextNavigableButton(m_nFlatTrackingIndex, nKey == VK_RIGHT, true);
+                if (GetButton(nNew) == m_pRightBtn)
+                    nNew = GetNextNavigableButton(nNew, nKey == VK_RIGHT, true);
+                break;
+            default: UpdateFlatTrackingHighlight(true); return true;
         }
     }
     if (nNew < 0)

@@ -9,10 +9,11 @@ IMPLEMENT_DYNCREATE(CExtPanelControlBar, CExtToolControlBar)
 
 CExtPanelControlBar::CExtPanelControlBar() : m_rcMargins{5, 5, 5, 5}
 {
-    m_nBarFlags |= __TBF_PANEL;
+    m_nBarFlags |= TBF_PANEL;
 }
 
-CExtPanelControlBar::~CExtPanelControlBar() {}
+CExtPanelControlBar::~CExtPanelControlBar()
+{}
 
 void CExtPanelControlBar::GetPanelWindowSize(SIZE& size)
 {
@@ -56,12 +57,10 @@ CSize CExtPanelControlBar::CalcLayout(DWORD, int)
 {
     CSize sz(0, 0);
     bool bFloating = GetSafeHwnd() != NULL && IsFloating();
-    if (!bFloating)
-    {
+    if (!bFloating) {
         sz += CSize(2, 2);
         bool bCaptionAtTop = false;
-        if (IsBarWithGripper(&bCaptionAtTop))
-        {
+        if (IsBarWithGripper(&bCaptionAtTop)) {
             if (bCaptionAtTop)
                 sz.cy += GetCaptionHeightAtTop() + 1;
             else
@@ -69,28 +68,21 @@ CSize CExtPanelControlBar::CalcLayout(DWORD, int)
         }
     }
     SIZE szPanel = {0, 0};
-    if (GetSafeHwnd() != NULL && IsDockedHorizontally())
-    {
-        GetPanelSize(szPanel, __PCB_DOCKED_H);
+    if (GetSafeHwnd() != NULL && IsDockedHorizontally()) {
+        GetPanelSize(szPanel, PCB_DOCKED_H);
         sz += szPanel;
         m_sizeHorzDock = sz;
-    }
-    else if (GetSafeHwnd() != NULL && IsDockedVertically())
-    {
-        GetPanelSize(szPanel, __PCB_DOCKED_V);
+    } else if (GetSafeHwnd() != NULL && IsDockedVertically()) {
+        GetPanelSize(szPanel, PCB_DOCKED_V);
         sz += szPanel;
         m_sizeVertDock = sz;
-    }
-    else if (bFloating)
-    {
-        GetPanelSize(szPanel, __PCB_FLOATING);
+    } else if (bFloating) {
+        GetPanelSize(szPanel, PCB_FLOATING);
         sz += szPanel;
         m_sizeFloating = sz;
-    }
-    else
+    } else
         sz += CSize(20, 20);
-    if (GetDockSiteFrame() == NULL)
-    {
+    if (GetDockSiteFrame() == NULL) {
         if (GetSafeHwnd() != NULL && IsDockedHorizontally())
             sz.cy += 4;
         else
@@ -111,65 +103,62 @@ CSize CExtPanelControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 CSize CExtPanelControlBar::CalcMinDockedSize(bool bHorz)
 {
     SIZE sz;
-    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, bHorz ? __PCB_DOCKED_H : __PCB_DOCKED_V);
+    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, bHorz ? PCB_DOCKED_H : PCB_DOCKED_V);
     return sz;
 }
 
 int CExtPanelControlBar::GetMinimalWidth() const
 {
     SIZE sz;
-    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, __PCB_DOCKED_H);
+    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, PCB_DOCKED_H);
     return sz.cx;
 }
 
 int CExtPanelControlBar::GetMinimalHeight() const
 {
     SIZE sz;
-    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, __PCB_DOCKED_V);
+    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, PCB_DOCKED_V);
     return sz.cy;
 }
 
 CSize CExtPanelControlBar::GetMinimalFloatingSize() const
 {
     SIZE sz;
-    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, __PCB_FLOATING);
+    const_cast<CExtPanelControlBar*>(this)->GetPanelSize(sz, PCB_FLOATING);
     return sz;
 }
 
 LRESULT CExtPanelControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_SIZE:
-    case WM_WINDOWPOSCHANGED: {
-        LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
-        RepositionPanelWindow(true);
-        return lr;
-    }
-    case WM_PAINT: {
-        CPaintDC dcPaint(this);
-        CRect rcClient;
-        GetClientRect(&rcClient);
-        if (::GetWindow(m_hWnd, GW_CHILD) != NULL)
-            CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
-        CExtMemoryDC dc(&dcPaint, &rcClient, CExtMemoryDC::MDCOPT_DEFAULT);
-        CExtPaintManager* pPM = GetBridgePaintManager();
-        if (pPM != NULL)
-        {
-            if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this)))
-                dc.FillSolidRect(&rcClient, pPM->GetColor(1000, this));
+    switch (message) {
+        case WM_SIZE:
+        case WM_WINDOWPOSCHANGED: {
+            LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
+            RepositionPanelWindow(true);
+            return lr;
         }
-        dc.SelectClipRgn(NULL);
-        return 0;
-    }
-    case WM_SETFOCUS: {
-        LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
-        if (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD))
-            ::SetFocus(hChild);
-        return lr;
-    }
-    default:
-        break;
+        case WM_PAINT: {
+            CPaintDC dcPaint(this);
+            CRect rcClient;
+            GetClientRect(&rcClient);
+            if (::GetWindow(m_hWnd, GW_CHILD) != NULL)
+                CExtPaintManager::ExcludeChildAreas(dcPaint.GetSafeHdc(), m_hWnd);
+            CExtMemoryDC dc(&dcPaint, &rcClient, CExtMemoryDC::MDCOPT_DEFAULT);
+            CExtPaintManager* pPM = GetBridgePaintManager();
+            if (pPM != NULL) {
+                if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this)))
+                    dc.FillSolidRect(&rcClient, pPM->GetColor(1000, this));
+            }
+            dc.SelectClipRgn(NULL);
+            return 0;
+        }
+        case WM_SETFOCUS: {
+            LRESULT lr = CExtToolControlBar::WindowProc(message, wParam, lParam);
+            if (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD))
+                ::SetFocus(hChild);
+            return lr;
+        }
+        default: break;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
 }

@@ -9,7 +9,12 @@ class CExtPanelControlBar : public CExtToolControlBar
     DECLARE_DYNCREATE(CExtPanelControlBar)
 public:
     // Modes of the size queries.
-    enum : int { __PCB_FLOATING = 0, __PCB_DOCKED_H = 1, __PCB_DOCKED_V = 2 };
+    enum : int
+    {
+        PCB_FLOATING = 0,
+        PCB_DOCKED_H = 1,
+        PCB_DOCKED_V = 2
+    };
 
     CExtPanelControlBar();
     ~CExtPanelControlBar() override;

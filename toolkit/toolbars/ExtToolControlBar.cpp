@@ -18,7 +18,8 @@ bool CExtToolControlBar::g_bMenuTracking = false;
 CExtBarButton* CExtToolControlBar::g_pTrackingMenuButton = NULL;
 bool CExtToolControlBar::g_bMenuExpandedMode = false;
 bool CExtToolControlBar::g_bHelpModeLoop = false;
-UINT CExtToolControlBar::g_nMsgTrackButtonMenu = ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgTrackButtonMenu"));
+UINT CExtToolControlBar::g_nMsgTrackButtonMenu =
+    ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgTrackButtonMenu"));
 UINT CExtToolControlBar::g_nMsgContinueTrackMenu =
     ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgContinueTrackMenu"));
 
@@ -27,8 +28,7 @@ namespace {
 // Every bar hears that a popup menu starts tracking; the open button menus close.
 void BeforePopupMenuTracking()
 {
-    for (int i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i)
-    {
+    for (int i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i) {
         CExtToolControlBar* pBar = DYNAMIC_DOWNCAST(CExtToolControlBar, CExtControlBar::g_arrLiveBars[i]);
         if (pBar != NULL && pBar->GetSafeHwnd() != NULL)
             pBar->OnBeforePopupMenuTracking();
@@ -60,7 +60,7 @@ CExtPaintManager* PmOfBar(CExtToolControlBar* pBar)
 // Construction
 
 CExtToolControlBar::CExtToolControlBar()
-    : m_pRightBtn(NULL), m_nBarFlags(__TBF_BARS_LIST), m_ptLastHover(-32767, -32767), m_nLayoutFlags(0),
+    : m_pRightBtn(NULL), m_nBarFlags(TBF_BARS_LIST), m_ptLastHover(-32767, -32767), m_nLayoutFlags(0),
       m_nMenuTrackingIndex(-1), m_nPressedIndex(-1), m_nHoverIndex(-1), m_nCtrlLock(0), m_bHoverHandled(false)
 {
     m_cxLeftBorder = 1;
@@ -69,7 +69,7 @@ CExtToolControlBar::CExtToolControlBar()
     m_cyBottomBorder = 0;
     m_nSideGripperSize = 10;
     m_nTopCaptionSize = 8;
-    m_nOptionBits &= (BYTE)~0x01;   // the gripper lies across the bar, not as a caption on top
+    m_nOptionBits &= (BYTE)~0x01; // the gripper lies across the bar, not as a caption on top
     m_bFixedSize |= 1;
 }
 
@@ -83,8 +83,8 @@ CExtToolControlBar::~CExtToolControlBar()
 int CExtToolControlBar::PaintBar_GetKind() const
 {
     if (IsPanelMode())
-        return __PB_PANEL_BAR;
-    return IsMenuBarMode() ? __PB_MENU_BAR : __PB_TOOL_BAR;
+        return PB_PANEL_BAR;
+    return IsMenuBarMode() ? PB_MENU_BAR : PB_TOOL_BAR;
 }
 
 bool CExtToolControlBar::QueryBarMetrics()
@@ -92,8 +92,7 @@ bool CExtToolControlBar::QueryBarMetrics()
     CExtPaintManager* pPM = PmOfBar(this);
     RECT rcBorders = {0, 0, 0, 0};
     int nGripW = 0, nGripH = 0;
-    if (pPM == NULL || !pPM->ToolBar_GetBorders(rcBorders, nGripW, nGripH, this))
-    {
+    if (pPM == NULL || !pPM->ToolBar_GetBorders(rcBorders, nGripW, nGripH, this)) {
         m_cxLeftBorder = 1;
         m_cxRightBorder = 1;
         m_cyTopBorder = 0;
@@ -211,15 +210,12 @@ bool CExtToolControlBar::InsertButton(int nPos, UINT nCmdID, bool bRecalc)
 {
     if (!NormalizeInsertPos(nPos))
         return false;
-    try
-    {
+    try {
         CExtBarButton* p = OnCreateBarCommandBtn(nCmdID, 0);
         if (p == NULL)
             return false;
         m_arrButtons.InsertAt(nPos, p);
-    }
-    catch (CException* e)
-    {
+    } catch (CException* e) {
         e->Delete();
         return false;
     }
@@ -265,15 +261,13 @@ bool CExtToolControlBar::RemoveButton(int nPos, bool bRecalc)
 
 void CExtToolControlBar::RemoveAllButtons()
 {
-    if (m_nMenuTrackingIndex >= 0)
-    {
+    if (m_nMenuTrackingIndex >= 0) {
         CancelAllMenuTracking();
         CExtPopupMenuWnd::CancelMenuTracking();
     }
     if (m_pRightBtn != NULL)
         m_pRightBtn->m_arrHidden.RemoveAll();
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         if (g_pTrackingMenuButton == m_arrButtons[i])
             g_pTrackingMenuButton = NULL;
         delete m_arrButtons[i];
@@ -288,10 +282,8 @@ bool CExtToolControlBar::SetButtons(const UINT* pIds, int nCount)
     RemoveAllButtons();
     if (pIds == NULL || nCount <= 0)
         return true;
-    try
-    {
-        for (int i = 0; i < nCount; ++i)
-        {
+    try {
+        for (int i = 0; i < nCount; ++i) {
             CExtBarButton* p = OnCreateBarCommandBtn(pIds[i], 0);
             if (p == NULL)
                 continue;
@@ -303,9 +295,7 @@ bool CExtToolControlBar::SetButtons(const UINT* pIds, int nCount)
         m_pRightBtn = OnCreateBarRightBtn();
         if (m_pRightBtn != NULL)
             m_arrButtons.Add(m_pRightBtn);
-    }
-    catch (CException* e)
-    {
+    } catch (CException* e) {
         e->Delete();
         return false;
     }
@@ -334,8 +324,7 @@ bool CExtToolControlBar::SetButtonCtrl(int nIndex, CWnd* pCtrl, bool bKeepObject
     CExtBarButton* p = GetButton(nIndex);
     if (p == NULL)
         return false;
-    if (pCtrl != NULL)
-    {
+    if (pCtrl != NULL) {
         if (pCtrl->GetSafeHwnd() == NULL || (pCtrl->GetStyle() & WS_CHILD) == 0 || pCtrl->GetParent() != this
             || (UINT)pCtrl->GetDlgCtrlID() != p->GetCmdID(false))
             return false;
@@ -370,8 +359,7 @@ int CExtToolControlBar::GetNextNavigableButton(int nIndex, bool bForward, bool b
     if (nCount == 1)
         return 0;
     int n = nIndex;
-    for (int nStep = 0; nStep < nCount; ++nStep)
-    {
+    for (int nStep = 0; nStep < nCount; ++nStep) {
         n = bForward ? n + 1 : n - 1;
         if (n >= nCount)
             n = 0;
@@ -388,12 +376,11 @@ int CExtToolControlBar::GetNextNavigableButton(int nIndex, bool bForward, bool b
 
 int CExtToolControlBar::MnemonicToIndex(TCHAR ch) const
 {
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (p->IsSeparator() || !p->IsVisible() || (p->GetStyle() & TBBS_HIDDEN) != 0 || p == m_pRightBtn
-            || p->IsKindOf(RUNTIME_CLASS(CExtBarContentExpandButton)) || !CExtCmdManager::IsValidCommandId(p->GetCmdID(false))
-            || p->GetCmdItem() == NULL)
+            || p->IsKindOf(RUNTIME_CLASS(CExtBarContentExpandButton))
+            || !CExtCmdManager::IsValidCommandId(p->GetCmdID(false)) || p->GetCmdItem() == NULL)
             continue;
         CString s = p->GetText();
         int nAmp = s.Find(_T('&'));
@@ -456,7 +443,7 @@ CFont* CExtToolControlBar::GetBarFont(bool bVertical, bool bQuery)
         return NULL;
     HFONT hFont = pPM->ToolBar_GetFont(!bVertical, this);
     if (hFont == NULL)
-        hFont = pPM->GetFont(bVertical ? CExtPaintManager::__FONT_NORMAL_270 : CExtPaintManager::__FONT_NORMAL);
+        hFont = pPM->GetFont(bVertical ? CExtPaintManager::FONT_NORMAL_270 : CExtPaintManager::FONT_NORMAL);
     return hFont != NULL ? CFont::FromHandle(hFont) : NULL;
 }
 
@@ -467,8 +454,7 @@ void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
 {
     if (GetSafeHwnd() == NULL || nIndex == m_nMenuTrackingIndex)
         return;
-    if (CExtBarButton* pOld = GetButton(m_nMenuTrackingIndex))
-    {
+    if (CExtBarButton* pOld = GetButton(m_nMenuTrackingIndex)) {
         pOld->ModifyStyle(0, TBBS_CHECKED | TBBS_PRESSED | TBBS_INDETERMINATE);
         pOld->ClearPushed();
         InvalidateButton(m_nMenuTrackingIndex);
@@ -488,8 +474,7 @@ void CExtToolControlBar::SetMenuTrackingButton(int nIndex)
 void CExtToolControlBar::CancelAllMenuTracking()
 {
     g_bMenuTracking = false;
-    for (int i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i)
-    {
+    for (int i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i) {
         CExtControlBar* p = CExtControlBar::g_arrLiveBars[i];
         if (p == NULL || p->GetSafeHwnd() == NULL || CWnd::FromHandlePermanent(p->m_hWnd) != p)
             continue;
@@ -515,7 +500,7 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
         return false;
     UINT nStyle = p->GetStyle();
     bool bHover = p->IsHover();
-    p->m_nFlagsA &= (BYTE)~CExtBarButton::__FA_HOVER;
+    p->m_nFlagsA &= (BYTE)~CExtBarButton::FA_HOVER;
     p->m_nStyle = nStyle & ~(UINT)(TBBS_CHECKED | TBBS_PRESSED | TBBS_CHECKBOX);
     CRect rcBar, rcPopup;
     pBar->GetClientRect(&rcBar);
@@ -523,8 +508,7 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
     popup.GetClientRect(&rcPopup);
     popup.ClientToScreen(&rcPopup);
     CPoint ptOld = dc.OffsetViewportOrg(rcBar.left - rcPopup.left, rcBar.top - rcPopup.top);
-    if (CExtPaintManager* pPM = PmOfBar(pBar))
-    {
+    if (CExtPaintManager* pPM = PmOfBar(pBar)) {
         CObject* pOldPainted = g_pExtObjectPaintedIntoMenu;
         g_pExtObjectPaintedIntoMenu = p;
         dc.FillSolidRect(&p->m_rc, pPM->GetColor(COLOR_3DFACE, pBar));
@@ -535,7 +519,7 @@ bool CExtToolControlBar::PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const
     dc.SetViewportOrg(ptOld);
     p->m_nStyle = nStyle;
     if (bHover)
-        p->m_nFlagsA |= CExtBarButton::__FA_HOVER;
+        p->m_nFlagsA |= CExtBarButton::FA_HOVER;
     return true;
 }
 
@@ -571,14 +555,11 @@ void CExtToolControlBar::CExtToolControlBarCmdUI::SetCheck(int nCheck)
 void CExtToolControlBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
     CWnd* pTargetWnd = pTarget;
-    if (IsStandalone())
-    {
+    if (IsStandalone()) {
         if (pTarget != NULL && pTarget->IsFrameWnd() && GetParentFrame() == NULL)
             return;
         pTargetWnd = GetCmdTarget();
-    }
-    else
-    {
+    } else {
         CExtControlBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
         if (GetDraggingBar() != NULL || pTargetWnd == NULL)
             return;
@@ -615,8 +596,7 @@ void CExtToolControlBar::PaintSeparatorAt(CDC& dc, int nIndex, const CRect& rcCl
     CRect rc = p->Rect();
     if (!bHorzBar && !bAlt)
         rc.OffsetRect(0, -rc.Height());
-    if (p->IsWrap(GetLayoutKind()))
-    {
+    if (p->IsWrap(GetLayoutKind())) {
         int nGap = pPM->GetToolBarGripperWidth(this);
         if (nGap == 0)
             return;
@@ -625,8 +605,7 @@ void CExtToolControlBar::PaintSeparatorAt(CDC& dc, int nIndex, const CRect& rcCl
         else
             rc = CRect(rc.left - nGap, rcClient.top, rc.left, rcClient.bottom);
         bHorz = !bHorz;
-        if (bAlt && m_pRightBtn != NULL && m_pRightBtn->IsVisible())
-        {
+        if (bAlt && m_pRightBtn != NULL && m_pRightBtn->IsVisible()) {
             if (bHorz)
                 rc.bottom = min(rc.bottom, m_pRightBtn->Rect().top - 3);
             else
@@ -661,8 +640,7 @@ void CExtToolControlBar::DoPaint(CDC* pDC)
     PaintBar_CollectRowParts(arrParts);
     for (int i = 0; i < arrParts.GetSize(); ++i)
         pPM->PaintDockerBkgnd(dc, this, i, arrParts[i]);
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (!p->IsVisible() || !IsEligible(i) || !dc.RectVisible(&p->m_rc))
             continue;
@@ -686,20 +664,17 @@ bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr)
     CRect rcRow(rcClient.left, rcClient.top, rcClient.right, rcClient.top);
     int nKind = GetLayoutKind();
     bool bHorzStyle = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (!p->IsVisible() || !IsEligible(i))
             continue;
-        if (!p->IsSeparator())
-        {
+        if (!p->IsSeparator()) {
             if (rcRow.top == rcRow.bottom)
                 rcRow.top = p->m_rc.top, rcRow.bottom = p->m_rc.bottom;
             rcRow.top = min(rcRow.top, p->m_rc.top);
             rcRow.bottom = max(rcRow.bottom, p->m_rc.bottom);
         }
-        if (p->IsWrap(nKind) && bHorzStyle)
-        {
+        if (p->IsWrap(nKind) && bHorzStyle) {
             if (!rcRow.IsRectEmpty())
                 arr.Add(rcRow);
             rcRow = CRect(rcClient.left, rcRow.bottom + 1, rcClient.right, rcRow.bottom + 1);
@@ -757,13 +732,13 @@ void CExtBarContentExpandButton::PaintCompound(CDC& dc, bool bParentChain, bool 
     CExtPaintManager* pPM = PmOfBar(m_pBar);
     if (pPM == NULL)
         return;
-    bool bContent = (m_pBar->m_nBarFlags & CExtToolControlBar::__TBF_BARS_LIST) != 0 || m_arrHidden.GetSize() > 0;
+    bool bContent = (m_pBar->m_nBarFlags & CExtToolControlBar::TBF_BARS_LIST) != 0 || m_arrHidden.GetSize() > 0;
     bool bEnabled = !IsDisabled();
     bool bPushed = IsPressed() && bEnabled && bContent;
     bool bHover = IsHover() && bEnabled && bContent && !CExtToolControlBar::g_bMenuTracking
                   && !CExtPopupMenuWnd::IsMenuTracking();
-    pPM->PaintToolBarExpandButton(dc, m_rc, IsHorizontalAppearance(), m_arrHidden.GetSize() == 0,
-                                  bEnabled && bContent, bPushed, bHover, this, 0, !bHover && !bPushed);
+    pPM->PaintToolBarExpandButton(dc, m_rc, IsHorizontalAppearance(), m_arrHidden.GetSize() == 0, bEnabled && bContent,
+                                  bPushed, bHover, this, 0, !bHover && !bPushed);
     if (bChildren)
         PaintChildren(dc, false);
 }
@@ -773,8 +748,7 @@ void CExtBarContentExpandButton::OnClick(CPoint point, bool bDown)
     if (!bDown || m_pBar == NULL)
         return;
     CExtToolControlBar::g_bMenuExpandedMode = false;
-    if (CExtToolControlBar::g_pTrackingMenuButton == this)
-    {
+    if (CExtToolControlBar::g_pTrackingMenuButton == this) {
         CExtPopupMenuWnd::CancelMenuTracking();
         CExtToolControlBar::g_pTrackingMenuButton = NULL;
         return;
@@ -790,14 +764,13 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
     int nIndex = pBar->GetButtonIndex(this);
     if (CExtToolControlBar::g_bMenuTracking && pBar->GetMenuTrackingButton() == nIndex)
         return (UINT)-1;
-    bool bBarsList = (pBar->m_nBarFlags & CExtToolControlBar::__TBF_BARS_LIST) != 0;
+    bool bBarsList = (pBar->m_nBarFlags & CExtToolControlBar::TBF_BARS_LIST) != 0;
     if (!bBarsList && m_arrHidden.GetSize() == 0)
         return (UINT)-1;
     bool bWasTracking = CExtToolControlBar::g_bMenuTracking;
     CExtToolControlBar::CancelAllMenuTracking();
     CExtToolControlBar::g_bMenuTracking = bWasTracking;
-    if (pBar->IsFloating())
-    {
+    if (pBar->IsFloating()) {
         pBar->GetTopLevelParent()->SetActiveWindow();
         if (CWnd* pFrame = pBar->GetParentFrame())
             pFrame->BringWindowToTop();
@@ -806,31 +779,26 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
     if (pPopup == NULL)
         return (UINT)-1;
     CWnd* pTarget = GetCmdTargetWnd();
-    if (!pPopup->CreatePopupMenu(pTarget != NULL ? pTarget->m_hWnd : NULL))
-    {
+    if (!pPopup->CreatePopupMenu(pTarget != NULL ? pTarget->m_hWnd : NULL)) {
         delete pPopup;
         return (UINT)-1;
     }
     DWORD dwFlags = GetTrackPopupFlags() | 0x800;
     pPopup->SetTrackFlags(dwFlags);
     CExtControlBar::POPUP_MENU_EVENT_DATA ev(12, pPopup, pBar, CPoint(-1, -1), 161, this);
-    if (!ev.NotifyTarget(false))
-    {
-        for (int i = 0; i < m_arrHidden.GetSize(); ++i)
-        {
+    if (!ev.NotifyTarget(false)) {
+        for (int i = 0; i < m_arrHidden.GetSize(); ++i) {
             CExtBarButton* p = m_arrHidden[i];
             if (i == 0 && p->IsSeparator())
                 continue;
             p->PutToPopupMenu(pPopup);
         }
-        if ((dwFlags & CExtPopupMenuWnd::TPMX_PALETTE) != 0)
-        {
+        if ((dwFlags & CExtPopupMenuWnd::TPMX_PALETTE) != 0) {
             pPopup->ItemRemoveAllSeparators();
             pPopup->AdjustPaletteColumnBreaks(true);
         }
         CFrameWnd* pFrame = pBar->GetDockSiteFrame();
-        if (bBarsList && !pBar->IsStandalone() && pFrame != NULL)
-        {
+        if (bBarsList && !pBar->IsStandalone() && pFrame != NULL) {
             CString sText;
             if (!g_ResourceManager->LoadResourceString(sText, 30009))
                 sText = _T("&Show/hide panels");
@@ -842,8 +810,7 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
         }
     }
     ev.NotifyTarget(true);
-    if (pPopup->ItemGetCount() == 0)
-    {
+    if (pPopup->ItemGetCount() == 0) {
         delete pPopup;
         return (UINT)-1;
     }
@@ -859,13 +826,10 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
     pPopup->m_hWndCmdReceiver = pBar->m_hWnd;
     CExtToolControlBar::g_pTrackingMenuButton = this;
     if (pPopup->TrackPopupMenu(dwFlags, rc.left, rc.bottom, &rc, pBar, CExtToolControlBar::PaintTrackedButtonInMenu,
-                               NULL, true))
-    {
+                               NULL, true)) {
         CExtToolControlBar::g_bMenuTracking = true;
         pBar->SetMenuTrackingButton(nIndex);
-    }
-    else
-    {
+    } else {
         CExtToolControlBar::g_pTrackingMenuButton = NULL;
         CExtToolControlBar::CancelAllMenuTracking();
     }

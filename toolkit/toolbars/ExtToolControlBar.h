@@ -39,11 +39,29 @@ class CExtBarButton : public CObject, public IExtPaintBarButton
     DECLARE_DYNCREATE(CExtBarButton)
 public:
     // flags A
-    enum : BYTE { __FA_WRAP_H = 0x01, __FA_WRAP_V = 0x02, __FA_WRAP_F = 0x04, __FA_VISIBLE = 0x08, __FA_HOVER = 0x10,
-                  __FA_KEEP_CTRL = 0x20, __FA_VERTICAL = 0x40, __FA_MENU_POPUP = 0x80 };
+    enum : BYTE
+    {
+        FA_WRAP_H = 0x01,
+        FA_WRAP_V = 0x02,
+        FA_WRAP_F = 0x04,
+        FA_VISIBLE = 0x08,
+        FA_HOVER = 0x10,
+        FA_KEEP_CTRL = 0x20,
+        FA_VERTICAL = 0x40,
+        FA_MENU_POPUP = 0x80
+    };
     // flags B
-    enum : BYTE { __FB_DESTROY_MENU = 0x01, __FB_MDI_LIST = 0x02, __FB_SEPARATED_DD = 0x04, __FB_AUTO_CHANGE = 0x08,
-                  __FB_ON_DD = 0x10, __FB_NO_ROTATE = 0x20, __FB_CTRL_VERT = 0x40, __FB_PUSHED = 0x80 };
+    enum : BYTE
+    {
+        FB_DESTROY_MENU = 0x01,
+        FB_MDI_LIST = 0x02,
+        FB_SEPARATED_DD = 0x04,
+        FB_AUTO_CHANGE = 0x08,
+        FB_ON_DD = 0x10,
+        FB_NO_ROTATE = 0x20,
+        FB_CTRL_VERT = 0x40,
+        FB_PUSHED = 0x80
+    };
 
     explicit CExtBarButton(CExtToolControlBar* pBar = NULL, UINT nCmdID = 0, UINT nStyle = 0);
     ~CExtBarButton() override;
@@ -57,13 +75,13 @@ public:
     virtual bool IsShortcutKeyInToolTip() const;
     virtual UINT GetCmdID(bool bEffective = true) const { return bEffective ? m_nEffectiveCmdID : m_nCmdID; }
     virtual void SetCmdID(UINT nCmdID, bool bEffectiveOnly = false, bool bRedraw = false);
-    virtual bool IsSeparatedDropDown() const { return (m_nFlagsB & __FB_SEPARATED_DD) != 0; }
+    virtual bool IsSeparatedDropDown() const { return (m_nFlagsB & FB_SEPARATED_DD) != 0; }
     virtual void SetSeparatedDropDown(bool bOn = true);
-    virtual bool IsAutoChangeCmdID() const { return (m_nFlagsB & __FB_AUTO_CHANGE) != 0; }
+    virtual bool IsAutoChangeCmdID() const { return (m_nFlagsB & FB_AUTO_CHANGE) != 0; }
     virtual void SetAutoChangeCmdID(bool bOn = true);
     virtual bool IsNoRotateVerticalLayout() const;
     virtual void SetNoRotateVerticalLayout(bool bOn = true);
-    virtual bool IsCtrlVisibleVertically() const { return (m_nFlagsB & __FB_CTRL_VERT) != 0; }
+    virtual bool IsCtrlVisibleVertically() const { return (m_nFlagsB & FB_CTRL_VERT) != 0; }
     virtual void SetCtrlVisibleVertically(bool bOn = true);
     virtual CWnd* CtrlGet() const { return m_pCtrl; }
     virtual void CtrlSet(CWnd* pCtrl, bool bKeepObject = false);
@@ -75,7 +93,7 @@ public:
     virtual bool IsInvalidateSuppressed() const { return false; }
     virtual void SetPushed(bool bOn = true);
     virtual void ClearPushed() { SetPushed(false); }
-    virtual bool IsPushed() const { return (m_nFlagsB & __FB_PUSHED) != 0; }
+    virtual bool IsPushed() const { return (m_nFlagsB & FB_PUSHED) != 0; }
     virtual void SetVertical(bool bOn = true);
     virtual bool IsWrap(int nKind) const;
     virtual void SetWrap(int nKind, bool bOn = true);
@@ -86,9 +104,9 @@ public:
     virtual bool IsHoverWhenDisabled() const;
     virtual bool IsPressed() const { return (GetStyle() & (TBBS_CHECKED | TBBS_PRESSED)) != 0; }
     virtual void SetVisible(bool bOn = true);
-    virtual bool IsVisible() const { return (m_nFlagsA & __FA_VISIBLE) != 0; }
+    virtual bool IsVisible() const { return (m_nFlagsA & FA_VISIBLE) != 0; }
     virtual void SetHover(bool bOn = true);
-    virtual bool IsHover() const { return (m_nFlagsA & __FA_HOVER) != 0; }
+    virtual bool IsHover() const { return (m_nFlagsA & FA_HOVER) != 0; }
     virtual CString GetText() const;
     virtual void SetLayoutRect(CDC& dc, const RECT& rc);
     virtual void SetRect(const RECT& rc);
@@ -100,11 +118,11 @@ public:
     virtual void SetMenu(HMENU hMenu, bool bPopup = true, bool bAutoDestroy = true);
     virtual HMENU GetMenu() const { return m_hMenu; }
     virtual void SetAppendMdiWindowsMenu(bool bOn = true);
-    virtual bool IsAppendMdiWindowsMenu() const { return (m_nFlagsB & __FB_MDI_LIST) != 0; }
+    virtual bool IsAppendMdiWindowsMenu() const { return (m_nFlagsB & FB_MDI_LIST) != 0; }
     virtual bool CanTrackMenu() const { return IsAbleToTrackMenu(false); }
     virtual bool IsDropDownArrowShown(bool bCustomize = false) const;
     virtual bool IsAbleToTrackMenu(bool bCustomize = false) const;
-    virtual bool GetMenuPopupFlag() const { return (m_nFlagsA & __FA_MENU_POPUP) != 0; }
+    virtual bool GetMenuPopupFlag() const { return (m_nFlagsA & FA_MENU_POPUP) != 0; }
     virtual CSize CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz);
     virtual bool PutToPopupMenu(CExtPopupMenuWnd* pPopup);
     virtual CExtCmdIcon* GetIconPtr() const;
@@ -187,7 +205,10 @@ class CExtBarContentExpandButton : public CExtBarButton
 {
     DECLARE_DYNCREATE(CExtBarContentExpandButton)
 public:
-    enum : UINT { CMD_ID = 0xFFFFFFBE };
+    enum : UINT
+    {
+        CMD_ID = 0xFFFFFFBE
+    };
     explicit CExtBarContentExpandButton(CExtToolControlBar* pBar = NULL);
     ~CExtBarContentExpandButton() override;
 
@@ -217,10 +238,22 @@ class CExtToolControlBar : public CExtControlBar
     DECLARE_DYNCREATE(CExtToolControlBar)
 public:
     // m_nBarFlags
-    enum : BYTE { __TBF_BARS_LIST = 0x01, __TBF_PANEL = 0x02, __TBF_DD_HOT = 0x10 };
+    enum : BYTE
+    {
+        TBF_BARS_LIST = 0x01,
+        TBF_PANEL = 0x02,
+        TBF_DD_HOT = 0x10
+    };
     // m_nLayoutFlags
-    enum : BYTE { __LF_CHANGED = 0x01, __LF_NESTED = 0x02 };
-    enum : UINT { ID_TIMER_HOVER = 9950 };
+    enum : BYTE
+    {
+        LF_CHANGED = 0x01,
+        LF_NESTED = 0x02
+    };
+    enum : UINT
+    {
+        ID_TIMER_HOVER = 9950
+    };
 
     class CExtToolControlBarCmdUI : public CCmdUI
     {
@@ -329,7 +362,7 @@ public:
     int GetHoverButton() const { return m_nHoverIndex; }
     int GetPressedButton() const { return m_nPressedIndex; }
     CExtBarContentExpandButton* GetRightButton() const { return m_pRightBtn; }
-    bool IsPanelMode() const { return (m_nBarFlags & __TBF_PANEL) != 0; }
+    bool IsPanelMode() const { return (m_nBarFlags & TBF_PANEL) != 0; }
     bool IsVerticalLayout() const;
     bool IsHorizontalBar() const;
     // Index of the wrap flags for the current state: 0 docked horizontally, 1 vertically, 2 floating.
@@ -343,8 +376,8 @@ public:
 
     static void CancelAllMenuTracking();
     static int HelpModeLoop(CExtToolControlBar* pBar);
-    static bool PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const CExtPopupBaseWnd& popup,
-                                         const RECT& rcOwner, int nCombineSide);
+    static bool PaintTrackedButtonInMenu(LPARAM lCookie, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner,
+                                         int nCombineSide);
 
     static bool g_bLargeIcons, g_bShowToolTips, g_bShowShortcutInTips;
     static bool g_bMenuTracking;

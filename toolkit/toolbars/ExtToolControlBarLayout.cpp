@@ -43,7 +43,7 @@ bool CExtToolControlBar::IsAltLayoutMode() const
 {
     if (IsStandalone() || GetDockSiteFrame() == NULL || IsPanelMode() || IsFloating())
         return false;
-    return false;   // the inert-bar query: no bar of the system is inert
+    return false; // the inert-bar query: no bar of the system is inert
 }
 
 void CExtToolControlBar::CalcBarInsets(RECT& rc, bool bHorz) const
@@ -60,8 +60,7 @@ void CExtToolControlBar::CalcBarInsets(RECT& rc, bool bHorz) const
     rc.right -= 1000 - r.right;
     rc.bottom -= 1000 - r.bottom;
     bool bCaptionAtTop = false;
-    if ((m_dwStyle & CBRS_GRIPPER) != 0 && IsBarWithGripper(&bCaptionAtTop))
-    {
+    if ((m_dwStyle & CBRS_GRIPPER) != 0 && IsBarWithGripper(&bCaptionAtTop)) {
         if (bCaptionAtTop || !bHorz)
             rc.top += GetCaptionHeightAtTop() + 1;
         else
@@ -101,52 +100,44 @@ CSize CExtToolControlBar::CalcDynamicLayout(int nLength, DWORD nMode)
 
 CSize CExtToolControlBar::CalcLayout(DWORD nMode, int nLength)
 {
-    if ((m_nLayoutFlags & __LF_NESTED) == 0)
-        m_nLayoutFlags &= (BYTE)~__LF_CHANGED;
+    if ((m_nLayoutFlags & LF_NESTED) == 0)
+        m_nLayoutFlags &= (BYTE)~LF_CHANGED;
     CSize sizeDef = GetDefaultButtonSize();
     CSize sizeResult = sizeDef;
     bool bFloating = GetSafeHwnd() != NULL && IsFloating();
-    if (GetButtonsCount() > 0)
-    {
+    if (GetButtonsCount() > 0) {
         if (m_pRightBtn != NULL)
             m_pRightBtn->SetNotNeeded(false);
         bool bVertMode = (nMode & LM_HORZ) == 0;
         int nLen = bVertMode ? 0 : WRAP_NONE;
         bool bVert = false;
-        if ((m_dwStyle & CBRS_SIZE_DYNAMIC) != 0)
-        {
+        if ((m_dwStyle & CBRS_SIZE_DYNAMIC) != 0) {
             if ((nMode & LM_MRUWIDTH) != 0)
                 nLen = (int)m_nMRUWidth;
             else if ((nMode & LM_HORZDOCK) != 0)
                 nLen = WRAP_NONE;
             else if ((nMode & LM_VERTDOCK) != 0)
                 nLen = 0;
-            else if (nLength != -1)
-            {
+            else if (nLength != -1) {
                 CRect rcIns(0, 0, 0, 0);
                 CalcBarInsets(rcIns, !bVertMode);
-                if ((nMode & LM_LENGTHY) != 0)
-                {
+                if ((nMode & LM_LENGTHY) != 0) {
                     nLen = nLength + rcIns.Height();
                     bVert = true;
-                }
-                else
+                } else
                     nLen = nLength + rcIns.Width();
-            }
-            else if (bFloating)
+            } else if (bFloating)
                 nLen = (int)m_nMRUWidth;
         }
         bool bAlt = IsAltLayoutMode();
         CRect rcArea = DockRowArea(this);
-        if (bAlt && bVertMode && !IsPanelMode())
-        {
+        if (bAlt && bVertMode && !IsPanelMode()) {
             nLen = rcArea.Height();
             bVert = true;
         }
         SizeToolBar(nLen, bVert);
         sizeResult = CalcSize(bVertMode);
-        if (bAlt && (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0 && !IsPanelMode())
-        {
+        if (bAlt && (m_dwStyle & CBRS_SIZE_DYNAMIC) != 0 && !IsPanelMode()) {
             int nMargin = 6;
             if (m_pRightBtn != NULL && m_pRightBtn->IsVisible())
                 nMargin += bVertMode ? m_pRightBtn->GetSize().cy : m_pRightBtn->GetSize().cx;
@@ -155,20 +146,18 @@ CSize CExtToolControlBar::CalcLayout(DWORD nMode, int nLength)
             int nFit = nLen;
             if (nAlong + nMargin > nExtent)
                 nFit = max(1, nExtent - nMargin);
-            if (nFit != nLen && (m_nLayoutFlags & __LF_NESTED) == 0)
-            {
-                m_nLayoutFlags |= __LF_CHANGED | __LF_NESTED;
+            if (nFit != nLen && (m_nLayoutFlags & LF_NESTED) == 0) {
+                m_nLayoutFlags |= LF_CHANGED | LF_NESTED;
                 CSize sz = CalcLayout(nMode, nFit);
                 if (nLen != WRAP_NONE)
                     RecalcPositions();
-                m_nLayoutFlags &= (BYTE)~__LF_NESTED;
+                m_nLayoutFlags &= (BYTE)~LF_NESTED;
                 return sz;
             }
             if (nLen != WRAP_NONE)
                 RecalcPositions();
         }
-        if (m_pRightBtn != NULL && m_pRightBtn->m_arrHidden.GetSize() == 0)
-        {
+        if (m_pRightBtn != NULL && m_pRightBtn->m_arrHidden.GetSize() == 0) {
             m_pRightBtn->SetNotNeeded(true);
             sizeResult = CalcSize(bVertMode);
         }
@@ -183,24 +172,17 @@ CSize CExtToolControlBar::CalcLayout(DWORD nMode, int nLength)
         sizeResult.cx = max(sizeResult.cx, sizeBase.cx);
         sizeResult.cy = max(sizeResult.cy, sizeBase.cy);
     }
-    if (GetSafeHwnd() != NULL)
-    {
-        if (bFloating)
-        {
+    if (GetSafeHwnd() != NULL) {
+        if (bFloating) {
             sizeResult.cx = max((int)sizeResult.cx, (int)sizeDef.cx * 2);
             m_sizeFloating = sizeResult;
-        }
-        else if (IsDockedVertically())
-        {
+        } else if (IsDockedVertically()) {
             m_sizeVertDock = sizeResult;
-        }
-        else
-        {
+        } else {
             m_sizeHorzDock = sizeResult;
         }
     }
-    if (GetDockSiteFrame() == NULL)
-    {
+    if (GetDockSiteFrame() == NULL) {
         if (GetSafeHwnd() != NULL && IsDockedVertically())
             sizeResult.cx += 4;
         else
@@ -216,18 +198,15 @@ void CExtToolControlBar::SizeToolBar(int nLength, bool bVert)
     bool bFloating = GetSafeHwnd() != NULL && IsFloating();
     bool bAlt = IsAltLayoutMode();
     CSize sizeDef = GetDefaultButtonSize();
-    if (!bFloating && !bAlt)
-    {
+    if (!bFloating && !bAlt) {
         WrapToolBar(bVert ? WRAP_NONE : nLength, bVert ? nLength : WRAP_NONE);
         return;
     }
-    if (bAlt && bVert)
-    {
+    if (bAlt && bVert) {
         int nColumn = max((int)sizeDef.cy, nLength - (int)sizeDef.cy);
         WrapToolBarVertically(nColumn);
         CSize sz = CalcSize(true);
-        while (sz.cy > nLength)
-        {
+        while (sz.cy > nLength) {
             nColumn -= sizeDef.cy / 2;
             if (nColumn <= 0)
                 break;
@@ -236,20 +215,16 @@ void CExtToolControlBar::SizeToolBar(int nLength, bool bVert)
         }
         return;
     }
-    if (bAlt)
-    {
+    if (bAlt) {
         WrapToolBar(nLength, WRAP_NONE);
         return;
     }
-    if (bVert)
-    {
+    if (bVert) {
         int w = sizeDef.cx / 2;
         CSize sz(0, 0);
         CRect rcWork(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
-        if (nLength < WRAP_NONE)
-        {
-            for (;;)
-            {
+        if (nLength < WRAP_NONE) {
+            for (;;) {
                 WrapToolBar(w, WRAP_NONE);
                 sz = CalcSize(false);
                 if (w > rcWork.Width() + sizeDef.cx / 2)
@@ -264,17 +239,13 @@ void CExtToolControlBar::SizeToolBar(int nLength, bool bVert)
     }
     int nTarget = WrapToolBar(nLength, WRAP_NONE);
     int nMin = sizeDef.cx / 2, nMax = nLength;
-    if (WrapToolBar(nMin, WRAP_NONE) != nTarget && nMin < nLength)
-    {
-        while (nMin < nMax)
-        {
+    if (WrapToolBar(nMin, WRAP_NONE) != nTarget && nMin < nLength) {
+        while (nMin < nMax) {
             int nMid = (nMin + nMax) / 2;
             if (WrapToolBar(nMid, WRAP_NONE) == nTarget)
                 nMax = nMid;
-            else
-            {
-                if (nMin == nMid)
-                {
+            else {
+                if (nMin == nMid) {
                     WrapToolBar(nMax, WRAP_NONE);
                     break;
                 }
@@ -296,8 +267,7 @@ int CExtToolControlBar::WrapToolBar(int nWidth, int nHeight)
     CClientDC dc(GetSafeHwnd() != NULL ? this : NULL);
     CSize sizeDef = GetDefaultButtonSize();
     int nCount = GetButtonsCount();
-    for (int i = 0; i < nCount; ++i)
-    {
+    for (int i = 0; i < nCount; ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (!IsPanelMode())
             p->SetWrap(nKind, false);
@@ -308,13 +278,10 @@ int CExtToolControlBar::WrapToolBar(int nWidth, int nHeight)
         CSize sz = p->CalculateLayout(dc, sizeDef, !bVertLayout);
         if (p->IsSeparator() && nRowLength == 0)
             sz = CSize(0, 0);
-        if (IsPanelMode())
-        {
+        if (IsPanelMode()) {
             if (nPrev >= 0 && m_arrButtons[nPrev]->IsWrap(nKind))
                 ++nRows, nRowLength = 0;
-        }
-        else if (bWrapping && nPrev >= 0 && nRowLength + sz.cx > nWidth && !p->IsSeparator())
-        {
+        } else if (bWrapping && nPrev >= 0 && nRowLength + sz.cx > nWidth && !p->IsSeparator()) {
             m_arrButtons[nPrev]->SetWrap(nKind, true);
             ++nRows;
             nRowLength = 0;
@@ -333,8 +300,7 @@ int CExtToolControlBar::WrapToolBarVertically(int nHeight)
         nHeight -= m_pRightBtn->CalculateLayout(dc, sizeDef, false).cy;
     int nKind = GetLayoutKind();
     int nColumns = 1, y = 0, nPrev = -1;
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         p->SetWrap(nKind, false);
         if (p == m_pRightBtn)
@@ -344,8 +310,7 @@ int CExtToolControlBar::WrapToolBarVertically(int nHeight)
         CSize sz = p->CalculateLayout(dc, sizeDef, false);
         if (p->IsSeparator() && y == 0)
             sz = CSize(0, 0);
-        if (nPrev >= 0 && y + sz.cy > nHeight && !p->IsSeparator())
-        {
+        if (nPrev >= 0 && y + sz.cy > nHeight && !p->IsSeparator()) {
             m_arrButtons[nPrev]->SetWrap(nKind, true);
             ++nColumns;
             y = 0;
@@ -371,37 +336,32 @@ CSize CExtToolControlBar::CalcSize(bool bVert)
     int nRowLength = 0, y = 0, nTotalLength = 0, nTotalThickness = 0, nRowTop = 0, nColLeft = 0;
     int nColWidth = sizeDef.cx;
     bool bWrapped = false;
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (!IsEligible(i))
             continue;
         CSize sz = p->CalculateLayout(dc, sizeDef, !bVert || bPanel);
-        if (p == m_pRightBtn)
-        {
+        if (p == m_pRightBtn) {
             if (bFloating && !bAlt)
                 break;
-            if (bAlt)
-            {
+            if (bAlt) {
                 if (bVert)
                     nTotalThickness += sz.cy;
                 else
                     nTotalLength += sz.cx;
                 if (bWrapped && !bPanel)
-                    m_nLayoutFlags |= __LF_CHANGED;
+                    m_nLayoutFlags |= LF_CHANGED;
                 break;
             }
         }
-        if (bAlt && bVert && !bPanel)
-        {
+        if (bAlt && bVert && !bPanel) {
             if (p->IsSeparator() && (y == 0 || p->IsWrap(nKind)))
                 sz = CSize(0, 0);
             nColWidth = max(nColWidth, (int)sz.cx);
             nTotalLength = max(nTotalLength, nColLeft + (int)sz.cx);
             nTotalThickness = max(nTotalThickness, y + (int)sz.cy);
             y += sz.cy;
-            if (p->IsWrap(nKind))
-            {
+            if (p->IsWrap(nKind)) {
                 nColLeft += nColWidth + nGap;
                 y = 0;
                 nColWidth = sizeDef.cx;
@@ -409,8 +369,7 @@ CSize CExtToolControlBar::CalcSize(bool bVert)
             }
             continue;
         }
-        if (bVert && !bPanel)
-        {
+        if (bVert && !bPanel) {
             nTotalThickness += sz.cy;
             nTotalLength = max(nTotalLength, (int)sz.cx);
             continue;
@@ -421,8 +380,7 @@ CSize CExtToolControlBar::CalcSize(bool bVert)
         nTotalLength = max(nTotalLength, nRowLength);
         nRowThickness = max(nRowThickness, (int)sz.cy);
         nTotalThickness = max(nTotalThickness, nRowTop + nRowThickness);
-        if (p->IsWrap(nKind))
-        {
+        if (p->IsWrap(nKind)) {
             nRowTop += nRowThickness + nGap;
             nRowThickness = sizeDef.cy;
             nRowLength = 0;
@@ -467,25 +425,20 @@ void CExtToolControlBar::RecalcPositions()
     if (bAlt && !bFloating)
         rcClient.OffsetRect(bHorz ? 0 : -2, bHorz ? 2 : 0);
     int nPlace = GetButtonsCount();
-    if (m_pRightBtn != NULL && m_arrButtons[nPlace - 1] == m_pRightBtn)
-    {
+    if (m_pRightBtn != NULL && m_arrButtons[nPlace - 1] == m_pRightBtn) {
         --nPlace;
         m_pRightBtn->m_arrHidden.RemoveAll();
         m_pRightBtn->SetNotNeeded(true);
         CSize sz = m_pRightBtn->CalculateLayout(dc, sizeDef, bHorz);
-        if (bFloating || bPanel)
-        {
+        if (bFloating || bPanel) {
             m_pRightBtn->SetVisible(false);
             m_pRightBtn->SetRect(CRect(rcClient.TopLeft(), sz));
-            if (nPlace == 0)
-            {
+            if (nPlace == 0) {
                 if (pOldFont != NULL)
                     dc.SelectObject(pOldFont);
                 return;
             }
-        }
-        else
-        {
+        } else {
             CRect rc = bHorz ? CRect(rcClient.right - sz.cx, rcClient.top, rcClient.right, rcClient.bottom)
                              : CRect(rcClient.left, rcClient.bottom - sz.cy, rcClient.right, rcClient.bottom);
             if (bAlt)
@@ -508,8 +461,7 @@ void CExtToolControlBar::RecalcPositions()
     CPoint pt = bAltVert ? CPoint(rcClient.right, rcClient.top) : rcClient.TopLeft();
     int nThickness = bAltVert ? sizeDef.cx : sizeDef.cy;
     bool bLastShownSep = false;
-    for (int i = 0; i < nPlace; ++i)
-    {
+    for (int i = 0; i < nPlace; ++i) {
         CExtBarButton* p = m_arrButtons[i];
         arrShown[i] = false;
         if (!IsEligible(i))
@@ -524,15 +476,11 @@ void CExtToolControlBar::RecalcPositions()
         nThickness = max(nThickness, bAltVert ? (int)sz.cx : (int)sz.cy);
         arrRect[i] = rc;
         arrShown[i] = true;
-        if ((bFloating || bPanel || bAlt) && p->IsWrap(nKind))
-        {
-            if (bAltVert)
-            {
+        if ((bFloating || bPanel || bAlt) && p->IsWrap(nKind)) {
+            if (bAltVert) {
                 pt = CPoint(pt.x - (nThickness + nGap), rcClient.top);
                 nThickness = sizeDef.cx;
-            }
-            else
-            {
+            } else {
                 pt = CPoint(rcClient.left, pt.y + nThickness + nGap);
                 nThickness = sizeDef.cy;
             }
@@ -544,8 +492,7 @@ void CExtToolControlBar::RecalcPositions()
         else
             pt.x += sz.cx;
         if (!bAlt && !bFloating && !bPanel
-            && ((bVertBar && pt.y > rcClient.bottom) || (!bVertBar && pt.x > rcClient.right)))
-        {
+            && ((bVertBar && pt.y > rcClient.bottom) || (!bVertBar && pt.x > rcClient.right))) {
             arrShown[i] = false;
             if (bVertBar)
                 pt.y -= sz.cy;
@@ -558,11 +505,9 @@ void CExtToolControlBar::RecalcPositions()
         }
         bLastShownSep = p->IsSeparator();
     }
-    if (bHidOne)
-    {
+    if (bHidOne) {
         int nShift = 0;
-        for (int i = 0; i < nPlace; ++i)
-        {
+        for (int i = 0; i < nPlace; ++i) {
             if (!arrShown[i])
                 continue;
             if (!m_arrButtons[i]->IsSeparator())
@@ -574,8 +519,7 @@ void CExtToolControlBar::RecalcPositions()
             for (int i = 0; i < nPlace; ++i)
                 if (arrShown[i])
                     arrRect[i].OffsetRect(bVertBar ? 0 : -nShift, bVertBar ? -nShift : 0);
-        for (int i = nPlace - 1; i >= 0; --i)
-        {
+        for (int i = nPlace - 1; i >= 0; --i) {
             if (!arrShown[i])
                 continue;
             if (!m_arrButtons[i]->IsSeparator())
@@ -587,32 +531,27 @@ void CExtToolControlBar::RecalcPositions()
     bool bThickIsWidth = bAltVert || (bVertBar && !bFloating && !bPanel);
     int nRowStart = 0;
     int nRows = 1;
-    for (int i = 0; i < nPlace; ++i)
-    {
+    for (int i = 0; i < nPlace; ++i) {
         bool bEnd = i == nPlace - 1 || ((bFloating || bPanel || bAlt) && m_arrButtons[i]->IsWrap(nKind));
         if (!bEnd)
             continue;
         int nRowThick = 0;
-        for (int j = nRowStart; j <= i; ++j)
-        {
+        for (int j = nRowStart; j <= i; ++j) {
             CSize sz = m_arrButtons[j]->GetSize();
             nRowThick = max(nRowThick, bThickIsWidth ? (int)sz.cx : (int)sz.cy);
         }
-        for (int j = nRowStart; j <= i; ++j)
-        {
+        for (int j = nRowStart; j <= i; ++j) {
             CExtBarButton* p = m_arrButtons[j];
             p->SetVisible(arrShown[j]);
             if (!arrShown[j])
                 continue;
             CRect& rc = arrRect[j];
-            if (p->IsSeparator())
-            {
+            if (p->IsSeparator()) {
                 if (bThickIsWidth)
                     rc.left = rc.right - nRowThick;
                 else
                     rc.bottom = rc.top + nRowThick;
-            }
-            else if (bThickIsWidth)
+            } else if (bThickIsWidth)
                 rc.OffsetRect(-(nRowThick - rc.Width()) / 2, 0);
             else
                 rc.OffsetRect(0, (nRowThick - rc.Height()) / 2);
@@ -624,12 +563,10 @@ void CExtToolControlBar::RecalcPositions()
             ++nRows;
         nRowStart = i + 1;
     }
-    if (!bFloating && !bPanel && !bAlt && nRows == 1)
-    {
+    if (!bFloating && !bPanel && !bAlt && nRows == 1) {
         CRect rcFresh;
         GetClientRect(&rcFresh);
-        for (int i = 0; i < nPlace; ++i)
-        {
+        for (int i = 0; i < nPlace; ++i) {
             if (!arrShown[i])
                 continue;
             CExtBarButton* p = m_arrButtons[i];
@@ -641,8 +578,7 @@ void CExtToolControlBar::RecalcPositions()
             p->SetRect(rc);
         }
     }
-    if (!bPanel && m_pRightBtn != NULL)
-    {
+    if (!bPanel && m_pRightBtn != NULL) {
         for (int i = (int)m_pRightBtn->m_arrHidden.GetSize() - 1; i >= 0; --i)
             if ((m_pRightBtn->m_arrHidden[i]->GetStyle() & TBBS_HIDDEN) != 0)
                 m_pRightBtn->m_arrHidden.RemoveAt(i);
@@ -651,10 +587,8 @@ void CExtToolControlBar::RecalcPositions()
                                      m_pRightBtn->m_arrHidden.GetSize() == 0 ? 0 : TBBS_DISABLED);
         m_pRightBtn->SetNotNeeded(m_pRightBtn->m_arrHidden.GetSize() == 0);
     }
-    if (!bPanel)
-    {
-        for (int i = 0; i < nPlace; ++i)
-        {
+    if (!bPanel) {
+        for (int i = 0; i < nPlace; ++i) {
             CExtBarButton* p = m_arrButtons[i];
             if (!p->IsVisible())
                 continue;
@@ -666,17 +600,14 @@ void CExtToolControlBar::RecalcPositions()
     }
     // The chevron list gets the first separator between two listed buttons
     // that were apart in the bar.
-    if (!bFloating && !bAlt && !bPanel && m_pRightBtn != NULL && m_pRightBtn->m_arrHidden.GetSize() >= 2)
-    {
+    if (!bFloating && !bAlt && !bPanel && m_pRightBtn != NULL && m_pRightBtn->m_arrHidden.GetSize() >= 2) {
         CTypedPtrArray<CPtrArray, CExtBarButton*> arr;
         arr.Add(m_pRightBtn->m_arrHidden[0]);
-        for (int k = 1; k < m_pRightBtn->m_arrHidden.GetSize(); ++k)
-        {
+        for (int k = 1; k < m_pRightBtn->m_arrHidden.GetSize(); ++k) {
             int a = GetButtonIndex(m_pRightBtn->m_arrHidden[k - 1]);
             int b = GetButtonIndex(m_pRightBtn->m_arrHidden[k]);
             for (int j = a + 1; j < b; ++j)
-                if (m_arrButtons[j]->IsSeparator())
-                {
+                if (m_arrButtons[j]->IsSeparator()) {
                     arr.Add(m_arrButtons[j]);
                     break;
                 }
@@ -685,8 +616,7 @@ void CExtToolControlBar::RecalcPositions()
         m_pRightBtn->m_arrHidden.RemoveAll();
         m_pRightBtn->m_arrHidden.Append(arr);
     }
-    if (!bFloating)
-    {
+    if (!bFloating) {
         SIZE off = {0, 0};
         if (CExtPaintManager* pPM = GetBridgePaintManager())
             pPM->GetToolBarButtonOffset(off, bHorz);
@@ -694,8 +624,7 @@ void CExtToolControlBar::RecalcPositions()
             off.cy += bHorz ? 2 : 0, off.cx += bHorz ? 0 : 2;
         if (off.cx != 0 || off.cy != 0)
             for (int i = 0; i < nPlace; ++i)
-                if (m_arrButtons[i]->IsVisible())
-                {
+                if (m_arrButtons[i]->IsVisible()) {
                     CRect rc = m_arrButtons[i]->Rect();
                     rc.OffsetRect(off.cx, off.cy);
                     m_arrButtons[i]->SetRect(rc);
@@ -711,8 +640,7 @@ CSize CExtToolControlBar::CalcMinDockedSize(bool bHorz)
     CSize sizeDef = GetDefaultButtonSize();
     CSize sz = m_pRightBtn != NULL ? m_pRightBtn->CalculateLayout(dc, sizeDef, bHorz) : CSize(0, 0);
     int nSmallest = -1;
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (p == m_pRightBtn || p->IsSeparator() || (p->GetStyle() & TBBS_HIDDEN) != 0)
             continue;
@@ -720,15 +648,13 @@ CSize CExtToolControlBar::CalcMinDockedSize(bool bHorz)
         if (nSmallest < 0 || n < nSmallest)
             nSmallest = n;
     }
-    if (nSmallest > 0)
-    {
+    if (nSmallest > 0) {
         if (bHorz)
             sz.cx += nSmallest;
         else
             sz.cy += nSmallest;
     }
-    if (GetSafeHwnd() != NULL)
-    {
+    if (GetSafeHwnd() != NULL) {
         CRect rcWnd, rcClient;
         GetWindowRect(&rcWnd);
         GetClientRect(&rcClient);

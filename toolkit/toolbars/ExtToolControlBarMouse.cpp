@@ -14,71 +14,66 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (message == g_nMsgTrackButtonMenu)
         return OnTrackButtonMenuMsgTb(wParam, lParam);
-    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
-    {
+    if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed) {
         UpdateHover(-1, -1, false);
         return 0;
     }
-    switch (message)
-    {
-    case WM_LBUTTONDOWN:
-        if (IsBusy())
-            break;
-        OnBarLButtonDownTb((UINT)wParam, pt);
-        return 0;
-    case WM_LBUTTONUP:
-        if (IsBusy() || (m_nPressedIndex < 0 && m_nHoverIndex < 0))
-            break;
-        OnBarLButtonUpTb((UINT)wParam, pt);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if (IsBusy())
-            break;
-        OnBarLButtonDblClkTb((UINT)wParam, pt);
-        return 0;
-    case WM_RBUTTONUP:
-        if (OnBarRButtonUpTb((UINT)wParam, pt))
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            if (IsBusy())
+                break;
+            OnBarLButtonDownTb((UINT)wParam, pt);
             return 0;
-        break;
-    case WM_CANCELMODE: {
-        LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
-        OnBarCancelModeTb();
-        return lr;
-    }
-    case WM_CAPTURECHANGED:
-        if ((HWND)lParam != m_hWnd && (m_nPressedIndex >= 0 || m_nHoverIndex >= 0))
-        {
-            SendMessage(WM_CANCELMODE);
-            m_nPressedIndex = m_nHoverIndex = -1;
-        }
-        break;
-    case WM_TIMER:
-        if (wParam == ID_TIMER_HOVER)
-        {
-            OnHoverTimer();
+        case WM_LBUTTONUP:
+            if (IsBusy() || (m_nPressedIndex < 0 && m_nHoverIndex < 0))
+                break;
+            OnBarLButtonUpTb((UINT)wParam, pt);
             return 0;
+        case WM_LBUTTONDBLCLK:
+            if (IsBusy())
+                break;
+            OnBarLButtonDblClkTb((UINT)wParam, pt);
+            return 0;
+        case WM_RBUTTONUP:
+            if (OnBarRButtonUpTb((UINT)wParam, pt))
+                return 0;
+            break;
+        case WM_CANCELMODE: {
+            LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
+            OnBarCancelModeTb();
+            return lr;
         }
-        break;
-    case WM_SIZE: {
-        LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
-        if (GetDraggingBar() == this || GetSafeDockBar() == NULL)
+        case WM_CAPTURECHANGED:
+            if ((HWND)lParam != m_hWnd && (m_nPressedIndex >= 0 || m_nHoverIndex >= 0)) {
+                SendMessage(WM_CANCELMODE);
+                m_nPressedIndex = m_nHoverIndex = -1;
+            }
+            break;
+        case WM_TIMER:
+            if (wParam == ID_TIMER_HOVER) {
+                OnHoverTimer();
+                return 0;
+            }
+            break;
+        case WM_SIZE: {
+            LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
+            if (GetDraggingBar() == this || GetSafeDockBar() == NULL)
+                RecalcPositions();
+            RedrawBar();
+            return lr;
+        }
+        case WM_WINDOWPOSCHANGED: {
             RecalcPositions();
-        RedrawBar();
-        return lr;
-    }
-    case WM_WINDOWPOSCHANGED: {
-        RecalcPositions();
-        LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
-        RedrawBar();
-        return lr;
-    }
-    case WM_DESTROY:
-    case WM_NCDESTROY:
-        m_ptLastHover = CPoint(-32767, -32767);
-        KillTimer(ID_TIMER_HOVER);
-        break;
-    default:
-        break;
+            LRESULT lr = CExtControlBar::WindowProc(message, wParam, lParam);
+            RedrawBar();
+            return lr;
+        }
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            m_ptLastHover = CPoint(-32767, -32767);
+            KillTimer(ID_TIMER_HOVER);
+            break;
+        default: break;
     }
     return CExtControlBar::WindowProc(message, wParam, lParam);
 }
@@ -93,8 +88,7 @@ int CExtToolControlBar::HitTest(CPoint point)
 
 int CExtToolControlBar::HitTestEx(CPoint point, UINT nStyleRequired, UINT nStyleExcluded, bool bNearest)
 {
-    if (!bNearest && ::GetCapture() == GetSafeHwnd())
-    {
+    if (!bNearest && ::GetCapture() == GetSafeHwnd()) {
         CPoint ptScreen(point);
         ClientToScreen(&ptScreen);
         if (::WindowFromPoint(ptScreen) != m_hWnd)
@@ -104,8 +98,7 @@ int CExtToolControlBar::HitTestEx(CPoint point, UINT nStyleRequired, UINT nStyle
     double dBest = 0;
     bool bBestInBand = false;
     bool bHorz = IsHorizontalBar() || IsPanelMode();
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (!p->IsVisible() || !IsEligible(i))
             continue;
@@ -120,8 +113,7 @@ int CExtToolControlBar::HitTestEx(CPoint point, UINT nStyleRequired, UINT nStyle
         CPoint c = rc.CenterPoint();
         double d = (double)(c.x - point.x) * (c.x - point.x) + (double)(c.y - point.y) * (c.y - point.y);
         bool bInBand = bHorz ? (point.y >= rc.top && point.y < rc.bottom) : (point.x >= rc.left && point.x < rc.right);
-        if (nBest < 0 || (bInBand && !bBestInBand) || (bInBand == bBestInBand && d < dBest))
-        {
+        if (nBest < 0 || (bInBand && !bBestInBand) || (bInBand == bBestInBand && d < dBest)) {
             nBest = i;
             dBest = d;
             bBestInBand = bInBand;
@@ -135,8 +127,7 @@ void CExtToolControlBar::NormalizeHoverPoint(CPoint& pt)
     if (pt.x >= 0 && pt.y >= 0)
         return;
     CPoint ptCursor;
-    if (!::GetCursorPos(&ptCursor))
-    {
+    if (!::GetCursorPos(&ptCursor)) {
         pt = CPoint(32767, 32767);
         return;
     }
@@ -164,16 +155,13 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
     NormalizeHoverPoint(pt);
     int nNewHover = -1;
     bool bChanged = false;
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (!p->IsVisible() || (p->GetStyle() & TBBS_HIDDEN) != 0)
             continue;
         bool bUnder = !(p->IsDisabled() && !p->IsHoverWhenDisabled()) && !p->IsSeparator() && p->Rect().PtInRect(pt);
-        if (!bUnder)
-        {
-            if (p->IsHover())
-            {
+        if (!bUnder) {
+            if (p->IsHover()) {
                 p->SetHover(false);
                 InvalidateButton(i);
                 bChanged = true;
@@ -182,8 +170,7 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
         }
         if (p->ChildButtonGetCount() == 0 || nNewHover < 0)
             nNewHover = i;
-        if (!p->IsHover())
-        {
+        if (!p->IsHover()) {
             p->SetHover(true);
             InvalidateButton(i);
             bChanged = true;
@@ -191,24 +178,21 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
     }
     CExtBarButton* pNew = GetButton(nNewHover);
     bool bDDHot = pNew != NULL && pNew->IsSeparatedDropDown() && pNew->RectDropDown().PtInRect(pt);
-    bool bOldDDHot = (m_nBarFlags & __TBF_DD_HOT) != 0;
+    bool bOldDDHot = (m_nBarFlags & TBF_DD_HOT) != 0;
     HWND hWnd = m_hWnd;
     bool bNotified = false;
-    if (nNewHover != m_nHoverIndex || bDDHot != bOldDDHot)
-    {
-        m_nBarFlags = (BYTE)(bDDHot ? (m_nBarFlags | __TBF_DD_HOT) : (m_nBarFlags & ~__TBF_DD_HOT));
+    if (nNewHover != m_nHoverIndex || bDDHot != bOldDDHot) {
+        m_nBarFlags = (BYTE)(bDDHot ? (m_nBarFlags | TBF_DD_HOT) : (m_nBarFlags & ~TBF_DD_HOT));
         CExtBarButton* pOld = GetButton(m_nHoverIndex);
         int nOld = m_nHoverIndex;
         m_nHoverIndex = nNewHover;
-        if (pOld != NULL && nOld != nNewHover)
-        {
+        if (pOld != NULL && nOld != nNewHover) {
             pOld->OnHover(pt, false);
             if (!::IsWindow(hWnd))
                 return true;
         }
         bChanged = true;
-        if (pt != m_ptLastHover && pNew != NULL && (!pNew->IsDisabled() || !g_bMenuTracking))
-        {
+        if (pt != m_ptLastHover && pNew != NULL && (!pNew->IsDisabled() || !g_bMenuTracking)) {
             m_ptLastHover = pt;
             bool bHandled = false;
             pNew->OnHover(pt, true, &bHandled);
@@ -219,11 +203,9 @@ bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
                 pNew->RedrawButton(false);
             bNotified = true;
         }
-    }
-    else
+    } else
         bNotified = pt != m_ptLastHover;
-    if (pNew != NULL && bNotified && GetButton(nNewHover) == pNew)
-    {
+    if (pNew != NULL && bNotified && GetButton(nNewHover) == pNew) {
         m_ptLastHover = pt;
         pNew->OnHovering(pt);
     }
@@ -253,8 +235,7 @@ bool CExtToolControlBar::HandleMouseMove(UINT nFlags, CPoint point)
         return true;
     if (IsBusy())
         return CExtControlBar::OnMouseMoveStep(nFlags, point);
-    if (m_nPressedIndex < 0)
-    {
+    if (m_nPressedIndex < 0) {
         CPoint ptCursor;
         if (!::GetCursorPos(&ptCursor))
             return false;
@@ -272,8 +253,7 @@ bool CExtToolControlBar::HandleMouseMove(UINT nFlags, CPoint point)
         return true;
     }
     CExtBarButton* p = GetButton(m_nPressedIndex);
-    if (p == NULL)
-    {
+    if (p == NULL) {
         m_nPressedIndex = -1;
         return true;
     }
@@ -281,8 +261,7 @@ bool CExtToolControlBar::HandleMouseMove(UINT nFlags, CPoint point)
     UINT nStyle = p->GetStyle();
     if (::GetCapture() == m_hWnd)
         nStyle = bHit ? (nStyle | TBBS_PRESSED) : (nStyle & ~(UINT)TBBS_PRESSED);
-    else
-    {
+    else {
         m_nPressedIndex = bHit ? m_nPressedIndex : -1;
         if (!bHit)
             nStyle &= ~(UINT)TBBS_PRESSED;
@@ -295,13 +274,11 @@ bool CExtToolControlBar::HandleMouseMove(UINT nFlags, CPoint point)
 void CExtToolControlBar::OnHoverTimer()
 {
     CExtBarButton* pHover = GetButton(m_nHoverIndex);
-    for (int i = 0; i < GetButtonsCount(); ++i)
-    {
+    for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (p == pHover || !p->IsVisible() || (p->GetStyle() & TBBS_HIDDEN) != 0 || !p->IsHover())
             continue;
-        if (pHover == NULL || !p->IsAncestorOf(pHover))
-        {
+        if (pHover == NULL || !p->IsAncestorOf(pHover)) {
             p->SetHover(false);
             InvalidateButton(i);
             KillTimer(ID_TIMER_HOVER);
@@ -313,8 +290,7 @@ void CExtToolControlBar::OnHoverTimer()
     HWND hActive = ::GetActiveWindow();
     if (pHover != NULL && hActive != NULL
         && CExtPopupMenuWnd::IsWindowsShareVisibleAncestor(m_hWnd, hActive, true, true, false)
-        && ::WindowFromPoint(ptCursor) == m_hWnd && (pFrame == NULL || pFrame->IsWindowEnabled()))
-    {
+        && ::WindowFromPoint(ptCursor) == m_hWnd && (pFrame == NULL || pFrame->IsWindowEnabled())) {
         CPoint ptClient(ptCursor);
         ScreenToClient(&ptClient);
         if (HitTest(ptClient) == m_nHoverIndex)
@@ -337,12 +313,10 @@ void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
     HWND hWnd = m_hWnd;
     m_nPressedIndex = HitTest(point);
     CExtBarButton* p = GetButton(m_nPressedIndex);
-    if (p == NULL)
-    {
+    if (p == NULL) {
         CPoint ptScreen(point);
         ClientToScreen(&ptScreen);
-        if (::WindowFromPoint(ptScreen) != m_hWnd)
-        {
+        if (::WindowFromPoint(ptScreen) != m_hWnd) {
             SendMessage(WM_CANCELMODE);
             return;
         }
@@ -353,8 +327,7 @@ void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
     UpdateButtonCmdUI(nIndex);
     if (!IsButtonStillAt(hWnd, p, nIndex))
         return;
-    if (nIndex == m_nMenuTrackingIndex || (p->IsDisabled() && !p->CanTrackMenu()))
-    {
+    if (nIndex == m_nMenuTrackingIndex || (p->IsDisabled() && !p->CanTrackMenu())) {
         m_nPressedIndex = -1;
         return;
     }
@@ -367,11 +340,9 @@ void CExtToolControlBar::OnBarLButtonDownTb(UINT nFlags, CPoint point)
     bool bCtrlVisible = p->CtrlGet() != NULL && p->CtrlGet()->GetSafeHwnd() != NULL && p->CtrlGet()->IsWindowVisible();
     if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking && !bCtrlVisible)
         SetCapture();
-    else
-    {
+    else {
         m_nPressedIndex = -1;
-        if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking)
-        {
+        if (m_nMenuTrackingIndex < 0 && !g_bMenuTracking) {
             p->ModifyStyle(0, TBBS_PRESSED);
             p->ClearPushed();
             InvalidateButton(nIndex);
@@ -384,39 +355,33 @@ void CExtToolControlBar::OnBarLButtonUpTb(UINT nFlags, CPoint point)
     HWND hWnd = m_hWnd;
     int nIndex = m_nPressedIndex;
     CExtBarButton* p = GetButton(nIndex);
-    if (p == NULL)
-    {
+    if (p == NULL) {
         m_nPressedIndex = -1;
         CExtControlBar::WindowProc(WM_LBUTTONUP, nFlags, MAKELPARAM(point.x, point.y));
         UpdateHover(-1, -1, false);
         return;
     }
-    if (p->IsPushed())
-    {
+    if (p->IsPushed()) {
         p->ClearPushed();
         InvalidateButton(nIndex);
     }
     m_nPressedIndex = -1;
     UINT nNewStyle = p->GetStyle() & ~(UINT)TBBS_PRESSED;
     bool bHit = HitTest(point) == nIndex;
-    if (bHit)
-    {
+    if (bHit) {
         UpdateButtonCmdUI(nIndex);
         if (!IsButtonStillAt(hWnd, p, nIndex))
             return;
         nNewStyle = p->GetStyle() & ~(UINT)TBBS_PRESSED;
-        if (!p->IsDisabled() && (nNewStyle & TBBS_CHECKBOX) != 0)
-        {
+        if (!p->IsDisabled() && (nNewStyle & TBBS_CHECKBOX) != 0) {
             nNewStyle &= ~(UINT)TBBS_INDETERMINATE;
             nNewStyle ^= TBBS_CHECKED;
         }
     }
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
-    if (bHit)
-    {
-        if (!IsButtonStillAt(hWnd, p, nIndex))
-        {
+    if (bHit) {
+        if (!IsButtonStillAt(hWnd, p, nIndex)) {
             if (::IsWindow(hWnd))
                 UpdateHover(-1, -1, false);
             return;
@@ -429,8 +394,7 @@ void CExtToolControlBar::OnBarLButtonUpTb(UINT nFlags, CPoint point)
             return;
     }
     InvalidateButton(nIndex);
-    if (m_nMenuTrackingIndex < 0)
-    {
+    if (m_nMenuTrackingIndex < 0) {
         if (bHit)
             nNewStyle = (nNewStyle & ~(UINT)TBBS_DISABLED) | (p->GetStyle() & TBBS_DISABLED);
         SetButtonStyle(nIndex, nNewStyle);
@@ -445,12 +409,10 @@ void CExtToolControlBar::OnBarLButtonDblClkTb(UINT nFlags, CPoint point)
 {
     int nIndex = HitTestEx(point, 0, 0, false);
     CExtBarButton* p = GetButton(nIndex);
-    if (p != NULL)
-    {
+    if (p != NULL) {
         if (p->OnDblClick(point))
             return;
-        if (p->IsSeparator())
-        {
+        if (p->IsSeparator()) {
             if (!IsFloating() && GetSafeDockBar() != NULL && IsFloatToggleEnabled())
                 ToggleDocking();
             return;
@@ -479,8 +441,7 @@ void CExtToolControlBar::OnBarCancelModeTb()
 {
     CExtBarButton* p = GetButton(m_nPressedIndex);
     bool bHadPressed = p != NULL;
-    if (p != NULL)
-    {
+    if (p != NULL) {
         if (m_nPressedIndex != m_nMenuTrackingIndex)
             p->ModifyStyle(0, TBBS_PRESSED);
         p->ClearPushed();
@@ -488,8 +449,7 @@ void CExtToolControlBar::OnBarCancelModeTb()
     m_nPressedIndex = -1;
     if (m_nHoverIndex >= 0)
         UpdateHover(-1, -1, false);
-    if (bHadPressed)
-    {
+    if (bHadPressed) {
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
         Invalidate();
@@ -504,20 +464,18 @@ bool CExtToolControlBar::TrackButtonMenuAt(int nIndex, bool bSelectAny, bool bPo
     if (g_bMenuTracking && nIndex == m_nMenuTrackingIndex)
         return true;
     CExtBarButton* p = GetButton(nIndex);
-    if (GetSafeHwnd() == NULL || !IsVisible() || p == NULL || (p->GetStyle() & TBBS_HIDDEN) != 0
-        || !p->IsVisible() || !p->IsAbleToTrackMenu())
+    if (GetSafeHwnd() == NULL || !IsVisible() || p == NULL || (p->GetStyle() & TBBS_HIDDEN) != 0 || !p->IsVisible()
+        || !p->IsAbleToTrackMenu())
         return false;
     if (p->IsDisabled() && !p->CanTrackMenu())
         return false;
     CPoint pt(-32767, -32767);
-    if (!(IsMenuBarMode() && bKeyboard))
-    {
+    if (!(IsMenuBarMode() && bKeyboard)) {
         if (!::GetCursorPos(&pt))
             return false;
         ScreenToClient(&pt);
     }
-    if (bPost)
-    {
+    if (bPost) {
         PostMessage(g_nMsgTrackButtonMenu, (WPARAM)nIndex, bKeyboard ? 1 : 0);
         return true;
     }
@@ -539,16 +497,14 @@ LRESULT CExtToolControlBar::OnTrackButtonMenuMsgTb(WPARAM wParam, LPARAM lParam)
 {
     bool bBadIndex = false;
     CExtBarButton* p = ButtonOfTrackRequest(IsStandalone() ? GetOwner() : GetDockSiteFrame(), wParam, &bBadIndex);
-    if (p == NULL)
-    {
+    if (p == NULL) {
         if (bBadIndex)
             CancelAllMenuTracking();
         return 0;
     }
     if (p->IsAbleToTrackMenu() && CExtPopupMenuWnd::IsMenuTracking())
         TrackButtonMenuAt((int)wParam, true, false, lParam != 0);
-    else
-    {
+    else {
         CancelAllMenuTracking();
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
@@ -565,8 +521,7 @@ INT_PTR CExtToolControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
         return -1;
     CExtToolControlBar* pThis = const_cast<CExtToolControlBar*>(this);
     CExtBarButton* p = pThis->GetButton(pThis->HitTest(point));
-    if (p != NULL)
-    {
+    if (p != NULL) {
         INT_PTR n = p->OnToolHitTest(point, pTI);
         if (n != -1)
             return n;
@@ -598,63 +553,54 @@ int CExtToolControlBar::HelpModeLoop(CExtToolControlBar* pBar)
     g_bHelpModeLoop = true;
     int nResult = -3;
     HWND hWndBar = pBar->m_hWnd;
-    for (;;)
-    {
+    for (;;) {
         MSG msg;
-        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-        {
+        if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
             if (!::IsWindow(hWndBar) || !CExtControlBar::IsFrameInHelpMode(pBar))
                 break;
             ::WaitMessage();
             continue;
         }
-        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_MOUSEMOVE)
-        {
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_MOUSEMOVE) {
             CExtToolControlBar* pHit = DYNAMIC_DOWNCAST(CExtToolControlBar, CWnd::FromHandlePermanent(msg.hwnd));
-            if (pHit != NULL)
-            {
+            if (pHit != NULL) {
                 CPoint pt(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
-                if (msg.message == WM_LBUTTONDOWN)
-                {
+                if (msg.message == WM_LBUTTONDOWN) {
                     int n = pHit->HelpHitTest(pt);
-                    if (n > 0)
-                    {
+                    if (n > 0) {
                         ::PeekMessage(&msg, NULL, msg.message, msg.message, PM_REMOVE);
                         nResult = n;
                         break;
                     }
-                }
-                else if (pHit->HandleMouseMove((UINT)msg.wParam, pt))
-                {
+                } else if (pHit->HandleMouseMove((UINT)msg.wParam, pt)) {
                     ::PeekMessage(&msg, NULL, msg.message, msg.message, PM_REMOVE);
                     continue;
                 }
             }
         }
-        if (msg.message == WM_COMMAND && HIWORD(msg.wParam) <= 1)
-        {
+        if (msg.message == WM_COMMAND && HIWORD(msg.wParam) <= 1) {
             ::PeekMessage(&msg, NULL, msg.message, msg.message, PM_REMOVE);
             nResult = LOWORD(msg.wParam);
             break;
         }
-        if (msg.message == WM_SYSCOMMAND)
-        {
+        if (msg.message == WM_SYSCOMMAND) {
             ::PeekMessage(&msg, NULL, msg.message, msg.message, PM_REMOVE);
             UINT nCode = (UINT)msg.wParam & 0xFFF0;
-            switch (nCode)
-            {
-            case SC_SIZE: case SC_MOVE: case SC_MINIMIZE: case SC_MAXIMIZE: case SC_NEXTWINDOW:
-            case SC_PREVWINDOW: case SC_CLOSE: case SC_RESTORE: case SC_TASKLIST:
-                nResult = 0x1EF00 + (int)(nCode - 0xF000) / 16;
-                break;
-            default:
-                nResult = (int)nCode;
-                break;
+            switch (nCode) {
+                case SC_SIZE:
+                case SC_MOVE:
+                case SC_MINIMIZE:
+                case SC_MAXIMIZE:
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW:
+                case SC_CLOSE:
+                case SC_RESTORE:
+                case SC_TASKLIST: nResult = 0x1EF00 + (int)(nCode - 0xF000) / 16; break;
+                default: nResult = (int)nCode; break;
             }
             break;
         }
-        if (!AfxGetThread()->PumpMessage())
-        {
+        if (!AfxGetThread()->PumpMessage()) {
             nResult = -3;
             break;
         }

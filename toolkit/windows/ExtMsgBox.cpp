@@ -20,21 +20,20 @@ CExtMsgBox::CExtMsgBox(HWND hWndParent, LPCTSTR strUniqueId)
 }
 
 CExtMsgBox::CExtMsgBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx)
+                       LPCTSTR strUniqueId, UINT nStyleEx)
     : m_strCaption(strCaption != NULL ? strCaption : _T("")), m_strText(strText != NULL ? strText : _T("")),
       m_strUniqueId(strUniqueId != NULL ? strUniqueId : _T("")), m_nStyle(nStyle), m_nStyleEx(nStyleEx),
       m_nHelpId(nHelpId), m_nTimeout(0), m_nTimerId(0), m_nDefaultButtonID(-1), m_nCancelButtonID(-1),
-      m_nMsgBoxFlags(0), m_wndTextEdit(true, false), m_hWndCheck(NULL),
-      m_nButtonWidth(0), m_nButtonHeight(0), m_nCheckBoxWidth(0), m_nCheckBoxHeight(0), m_nTextWidth(0),
-      m_nTextHeight(0), m_nOuterMarginX(8), m_nOuterMarginY(8), m_nMinButtonWidth(50), m_nMinButtonHeight(12),
-      m_nButtonInnerMarginX(5), m_nButtonInnerMarginY(1), m_nCheckBoxExtraWidth(14), m_nButtonGap(6),
-      m_nMinEditHeight(32), m_nMaxEditHeight(80), m_hWndParentBox(hWndParent), m_clrEditText(0),
-      m_clrEditBkgnd(0xFFFFFF)
+      m_nMsgBoxFlags(0), m_wndTextEdit(true, false), m_hWndCheck(NULL), m_nButtonWidth(0), m_nButtonHeight(0),
+      m_nCheckBoxWidth(0), m_nCheckBoxHeight(0), m_nTextWidth(0), m_nTextHeight(0), m_nOuterMarginX(8),
+      m_nOuterMarginY(8), m_nMinButtonWidth(50), m_nMinButtonHeight(12), m_nButtonInnerMarginX(5),
+      m_nButtonInnerMarginY(1), m_nCheckBoxExtraWidth(14), m_nButtonGap(6), m_nMinEditHeight(32), m_nMaxEditHeight(80),
+      m_hWndParentBox(hWndParent), m_clrEditText(0), m_clrEditBkgnd(0xFFFFFF)
 {
     if (m_strCaption.IsEmpty() && AfxGetAppName() != NULL)
         m_strCaption = AfxGetAppName();
     ApplyDefaultIcon();
-    m_nWsState |= __EWS_SUBCLASS;
+    m_nWsState |= EWS_SUBCLASS;
 }
 
 CExtMsgBox::~CExtMsgBox()
@@ -44,7 +43,7 @@ CExtMsgBox::~CExtMsgBox()
 
 void CExtMsgBox::ApplyDefaultIcon()
 {
-    if (!m_bmpIcon.IsEmpty() || (m_nStyleEx & __EXT_MB_EX_NO_DEFAULT_ICON) != 0 || (m_nStyle & 0xF0) != 0)
+    if (!m_bmpIcon.IsEmpty() || (m_nStyleEx & EXT_MB_EX_NO_DEFAULT_ICON) != 0 || (m_nStyle & 0xF0) != 0)
         return;
     UINT nType = m_nStyle & MB_TYPEMASK;
     if (nType == MB_OK || nType == MB_OKCANCEL || nType == MB_YESNOCANCEL || nType == MB_YESNO)
@@ -99,7 +98,7 @@ CString CExtMsgBox::GetProfileValueName() const
         nSum = (int)((unsigned)nSum + (unsigned)i * (unsigned)(int)(signed char)p[i]);
     CString s;
     s.Format(_T("msgbox-%s-helpid-%d-chksum-%d"), m_strUniqueId.IsEmpty() ? _T("not-unique") : (LPCTSTR)m_strUniqueId,
-        (int)m_nHelpId, nSum);
+             (int)m_nHelpId, nSum);
     return s;
 }
 
@@ -114,59 +113,56 @@ void CExtMsgBox::BuildButtonList()
 {
     FreeButtons();
     m_nDefaultButtonID = m_nCancelButtonID = -1;
-    bool bCopy = (m_nStyleEx & __EXT_MB_EX_COPY_BUTTON) != 0;
-    bool bCopyFirst = bCopy && (m_nStyleEx & __EXT_MB_EX_COPY_BUTTON_FIRST) != 0;
+    bool bCopy = (m_nStyleEx & EXT_MB_EX_COPY_BUTTON) != 0;
+    bool bCopyFirst = bCopy && (m_nStyleEx & EXT_MB_EX_COPY_BUTTON_FIRST) != 0;
     if (bCopyFirst)
         AddButtonFromResource(ID_EXT_MBB_COPY, IDS_EXT_MBB_COPY);
-    bool bYesAll = (m_nStyle & __EXT_MB_YES_TO_ALL) != 0, bNoAll = (m_nStyle & __EXT_MB_NO_TO_ALL) != 0;
-    switch (m_nStyle & MB_TYPEMASK)
-    {
-    case MB_OKCANCEL:
-        AddButtonFromResource(IDOK, IDS_EXT_MBB_OK, true);
-        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
-        break;
-    case MB_ABORTRETRYIGNORE:
-        AddButtonFromResource(IDABORT, IDS_EXT_MBB_ABORT, true);
-        AddButtonFromResource(IDRETRY, IDS_EXT_MBB_RETRY);
-        AddButtonFromResource(IDIGNORE, IDS_EXT_MBB_IGNORE);
-        break;
-    case MB_YESNOCANCEL:
-    case MB_YESNO:
-        AddButtonFromResource(IDYES, IDS_EXT_MBB_YES, true);
-        if (bYesAll)
-            AddButtonFromResource(ID_EXT_MBB_YES_TO_ALL, IDS_EXT_MBB_YES_TO_ALL);
-        AddButtonFromResource(IDNO, IDS_EXT_MBB_NO);
-        if (bNoAll)
-            AddButtonFromResource(ID_EXT_MBB_NO_TO_ALL, IDS_EXT_MBB_NO_TO_ALL);
-        if ((m_nStyle & MB_TYPEMASK) == MB_YESNOCANCEL)
+    bool bYesAll = (m_nStyle & EXT_MB_YES_TO_ALL) != 0, bNoAll = (m_nStyle & EXT_MB_NO_TO_ALL) != 0;
+    switch (m_nStyle & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            AddButtonFromResource(IDOK, IDS_EXT_MBB_OK, true);
             AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
-        break;
-    case MB_RETRYCANCEL:
-        AddButtonFromResource(IDRETRY, IDS_EXT_MBB_RETRY, true);
-        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
-        break;
-    case MB_CANCELTRYCONTINUE:
-        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, true, true);
-        AddButtonFromResource(IDTRYAGAIN, IDS_EXT_MBB_RETRY);
-        AddButtonFromResource(IDCONTINUE, IDS_EXT_MBB_CONTINUE);
-        break;
-    case __EXT_MB_CONTINUEABORT:
-        AddButtonFromResource(IDCONTINUE, IDS_EXT_MBB_CONTINUE, true);
-        AddButtonFromResource(IDABORT, IDS_EXT_MBB_ABORT);
-        break;
-    case __EXT_MB_SKIPSKIPALLCANCEL:
-        AddButtonFromResource(ID_EXT_MBB_SKIP, IDS_EXT_MBB_SKIP, true);
-        AddButtonFromResource(ID_EXT_MBB_SKIP_ALL, IDS_EXT_MBB_SKIP_ALL);
-        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
-        break;
-    case __EXT_MB_IGNOREIGNOREALLCANCEL:
-        AddButtonFromResource(IDIGNORE, IDS_EXT_MBB_IGNORE, true);
-        AddButtonFromResource(ID_EXT_MBB_IGNORE_ALL, IDS_EXT_MBB_IGNORE_ALL);
-        AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
-        break;
-    default:
-        AddButtonFromResource(IDOK, IDS_EXT_MBB_OK, true, true);
-        break;
+            break;
+        case MB_ABORTRETRYIGNORE:
+            AddButtonFromResource(IDABORT, IDS_EXT_MBB_ABORT, true);
+            AddButtonFromResource(IDRETRY, IDS_EXT_MBB_RETRY);
+            AddButtonFromResource(IDIGNORE, IDS_EXT_MBB_IGNORE);
+            break;
+        case MB_YESNOCANCEL:
+        case MB_YESNO:
+            AddButtonFromResource(IDYES, IDS_EXT_MBB_YES, true);
+            if (bYesAll)
+                AddButtonFromResource(ID_EXT_MBB_YES_TO_ALL, IDS_EXT_MBB_YES_TO_ALL);
+            AddButtonFromResource(IDNO, IDS_EXT_MBB_NO);
+            if (bNoAll)
+                AddButtonFromResource(ID_EXT_MBB_NO_TO_ALL, IDS_EXT_MBB_NO_TO_ALL);
+            if ((m_nStyle & MB_TYPEMASK) == MB_YESNOCANCEL)
+                AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
+            break;
+        case MB_RETRYCANCEL:
+            AddButtonFromResource(IDRETRY, IDS_EXT_MBB_RETRY, true);
+            AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
+            break;
+        case MB_CANCELTRYCONTINUE:
+            AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, true, true);
+            AddButtonFromResource(IDTRYAGAIN, IDS_EXT_MBB_RETRY);
+            AddButtonFromResource(IDCONTINUE, IDS_EXT_MBB_CONTINUE);
+            break;
+        case EXT_MB_CONTINUEABORT:
+            AddButtonFromResource(IDCONTINUE, IDS_EXT_MBB_CONTINUE, true);
+            AddButtonFromResource(IDABORT, IDS_EXT_MBB_ABORT);
+            break;
+        case EXT_MB_SKIPSKIPALLCANCEL:
+            AddButtonFromResource(ID_EXT_MBB_SKIP, IDS_EXT_MBB_SKIP, true);
+            AddButtonFromResource(ID_EXT_MBB_SKIP_ALL, IDS_EXT_MBB_SKIP_ALL);
+            AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
+            break;
+        case EXT_MB_IGNOREIGNOREALLCANCEL:
+            AddButtonFromResource(IDIGNORE, IDS_EXT_MBB_IGNORE, true);
+            AddButtonFromResource(ID_EXT_MBB_IGNORE_ALL, IDS_EXT_MBB_IGNORE_ALL);
+            AddButtonFromResource(IDCANCEL, IDS_EXT_MBB_CANCEL, false, true);
+            break;
+        default: AddButtonFromResource(IDOK, IDS_EXT_MBB_OK, true, true); break;
     }
     if ((m_nStyle & MB_HELP) != 0)
         AddButtonFromResource(IDHELP, IDS_EXT_MBB_HELP);
@@ -178,13 +174,12 @@ void CExtMsgBox::BuildButtonList()
     if (!m_bmpIcon.IsEmpty())
         return;
     LPCTSTR lpszIcon = NULL;
-    switch (m_nStyle & MB_ICONMASK)
-    {
-    case MB_ICONHAND: lpszIcon = IDI_HAND; break;
-    case MB_ICONQUESTION: lpszIcon = IDI_QUESTION; break;
-    case MB_ICONEXCLAMATION: lpszIcon = IDI_EXCLAMATION; break;
-    case MB_ICONASTERISK: lpszIcon = IDI_ASTERISK; break;
-    default: break;
+    switch (m_nStyle & MB_ICONMASK) {
+        case MB_ICONHAND: lpszIcon = IDI_HAND; break;
+        case MB_ICONQUESTION: lpszIcon = IDI_QUESTION; break;
+        case MB_ICONEXCLAMATION: lpszIcon = IDI_EXCLAMATION; break;
+        case MB_ICONASTERISK: lpszIcon = IDI_ASTERISK; break;
+        default: break;
     }
     if (lpszIcon != NULL)
         if (HICON hIcon = ::LoadIcon(NULL, lpszIcon))
@@ -199,14 +194,14 @@ void CExtMsgBox::CreateIconControl()
     if (!m_wndIconLabel.CreateEx(0, _T("STATIC"), _T(""), 0x5E000201, CRect(0, 0, sz.cx, sz.cy), this, (UINT)-1))
         return;
     m_wndIconLabel.SetBitmap(&m_bmpIcon);
-    m_wndIconLabel.SetImageMode(CExtLabel::__IMAGE_NATURAL);
+    m_wndIconLabel.SetImageMode(CExtLabel::IMAGE_NATURAL);
 }
 
 static CSize MeasureText(HWND hWnd, LPCTSTR lpszText, int nSquare, UINT nFormat)
 {
     HDC hDC = ::GetDC(NULL);
     HGDIOBJ hOld = ::SelectObject(hDC, (HFONT)::SendMessage(hWnd, WM_GETFONT, 0, 0));
-    RECT rc = { 0, 0, nSquare, nSquare };
+    RECT rc = {0, 0, nSquare, nSquare};
     ::DrawText(hDC, lpszText, -1, &rc, nFormat | DT_CALCRECT);
     ::SelectObject(hDC, hOld);
     ::ReleaseDC(NULL, hDC);
@@ -223,22 +218,21 @@ void CExtMsgBox::CreateTextControl()
     m_nTextWidth = sz.cx;
     m_nTextHeight = sz.cy;
     DWORD dwExStyle = (m_nStyle & MB_RTLREADING) != 0 ? WS_EX_RTLREADING : 0;
-    if ((m_nStyleEx & __EXT_MB_EX_READ_ONLY_EDIT) != 0)
-    {
-        if ((m_nStyleEx & __EXT_MB_EX_SCROLL_BAR) != 0)
+    if ((m_nStyleEx & EXT_MB_EX_READ_ONLY_EDIT) != 0) {
+        if ((m_nStyleEx & EXT_MB_EX_SCROLL_BAR) != 0)
             m_nTextWidth += ::GetSystemMetrics(SM_CXVSCROLL);
         if (m_nMinEditHeight > 0 && m_nTextHeight < m_nMinEditHeight)
             m_nTextHeight = m_nMinEditHeight;
         if (m_nMaxEditHeight > 0 && m_nTextHeight > m_nMaxEditHeight)
             m_nTextHeight = m_nMaxEditHeight;
         DWORD dwStyle = 0x6010944 | WS_CHILD | WS_VISIBLE | ((m_nStyle & MB_RIGHT) != 0 ? ES_RIGHT : 0)
-            | ((m_nStyleEx & __EXT_MB_EX_SCROLL_BAR) != 0 ? WS_VSCROLL : 0);
+                        | ((m_nStyleEx & EXT_MB_EX_SCROLL_BAR) != 0 ? WS_VSCROLL : 0);
         // The edit wants CR LF line ends.
         CString sText = m_strText;
         sText.Replace(_T("\r\n"), _T("\n"));
         sText.Replace(_T("\n"), _T("\r\n"));
         if (!m_wndTextEdit.CreateEx(dwExStyle, _T("EDIT"), _T(""), dwStyle, CRect(0, 0, m_nTextWidth, m_nTextHeight),
-                this, (UINT)-1))
+                                    this, (UINT)-1))
             return;
         if (m_clrEditText != (COLORREF)-1)
             m_wndTextEdit.SetTextColor(m_clrEditText);
@@ -250,7 +244,7 @@ void CExtMsgBox::CreateTextControl()
     }
     DWORD dwStyle = 0x56000080 | ((m_nStyle & MB_RIGHT) != 0 ? SS_RIGHT : 0);
     if (!m_wndTextLabel.CreateEx(dwExStyle, _T("STATIC"), (LPCTSTR)m_strText, dwStyle,
-            CRect(0, 0, m_nTextWidth, m_nTextHeight), this, (UINT)-1))
+                                 CRect(0, 0, m_nTextWidth, m_nTextHeight), this, (UINT)-1))
         return;
     m_wndTextLabel.SendMessage(WM_SETFONT, (WPARAM)hFont, FALSE);
 }
@@ -258,9 +252,9 @@ void CExtMsgBox::CreateTextControl()
 void CExtMsgBox::CreateCheckBox()
 {
     UINT nStringId;
-    if ((m_nStyle & __EXT_MB_DO_NOT_DISPLAY_AGAIN) != 0)
+    if ((m_nStyle & EXT_MB_DO_NOT_DISPLAY_AGAIN) != 0)
         nStringId = IDS_EXT_MBB_DO_NOT_DISPLAY_AGAIN;
-    else if ((m_nStyle & __EXT_MB_DO_NOT_ASK_AGAIN) != 0)
+    else if ((m_nStyle & EXT_MB_DO_NOT_ASK_AGAIN) != 0)
         nStringId = IDS_EXT_MBB_DO_NOT_ASK_AGAIN;
     else
         return;
@@ -269,11 +263,11 @@ void CExtMsgBox::CreateCheckBox()
     m_nCheckBoxWidth = sz.cx + DialogUnitsToPixelsX(m_nCheckBoxExtraWidth);
     m_nCheckBoxHeight = sz.cy;
     m_hWndCheck = ::CreateWindowEx(0, _T("BUTTON"), (LPCTSTR)s, 0x56010003, 0, 0, m_nCheckBoxWidth, m_nCheckBoxHeight,
-        m_hWnd, (HMENU)(INT_PTR)ID_EXT_MBB_CHECK_BOX, AfxGetInstanceHandle(), NULL);
+                                   m_hWnd, (HMENU)(INT_PTR)ID_EXT_MBB_CHECK_BOX, AfxGetInstanceHandle(), NULL);
     if (m_hWndCheck == NULL)
         return;
     ::SendMessage(m_hWndCheck, WM_SETFONT, ::SendMessage(m_hWnd, WM_GETFONT, 0, 0), FALSE);
-    if ((m_nStyleEx & __EXT_MB_EX_CHECK_BOX_UNCHECKED) == 0)
+    if ((m_nStyleEx & EXT_MB_EX_CHECK_BOX_UNCHECKED) == 0)
         ::SendMessage(m_hWndCheck, BM_SETCHECK, BST_CHECKED, 0);
 }
 
@@ -282,8 +276,7 @@ void CExtMsgBox::CreateButtons()
     m_nButtonWidth = DialogUnitsToPixelsX(m_nMinButtonWidth);
     m_nButtonHeight = DialogUnitsToPixelsY(m_nMinButtonHeight);
     HFONT hFont = (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0);
-    for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
-    {
+    for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++) {
         msgbox_button_info_t* p = m_arrButtons[i];
         CString sMeasure = p->m_strText;
         if (m_nTimeout > 0)
@@ -292,9 +285,9 @@ void CExtMsgBox::CreateButtons()
         m_nButtonWidth = max(m_nButtonWidth, (int)sz.cx);
         m_nButtonHeight = max(m_nButtonHeight, (int)sz.cy);
         DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP
-            | ((int)p->m_nID == m_nDefaultButtonID ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                        | ((int)p->m_nID == m_nDefaultButtonID ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         HWND h = ::CreateWindowEx(0, _T("BUTTON"), (LPCTSTR)p->m_strText, dwStyle, 0, 0, 10, 10, m_hWnd,
-            (HMENU)(INT_PTR)p->m_nID, AfxGetInstanceHandle(), NULL);
+                                  (HMENU)(INT_PTR)p->m_nID, AfxGetInstanceHandle(), NULL);
         if (h == NULL)
             break;
         ::SendMessage(h, WM_SETFONT, (WPARAM)hFont, FALSE);
@@ -308,8 +301,7 @@ void CExtMsgBox::RecalcLayout()
     int mx = DialogUnitsToPixelsX(m_nOuterMarginX), my = DialogUnitsToPixelsY(m_nOuterMarginY);
     int hm = DialogUnitsToPixelsY(m_nOuterMarginY / 2);
     int W = 2 * mx, H = 2 * my, xText = mx;
-    if (m_wndIconLabel.GetSafeHwnd() != NULL)
-    {
+    if (m_wndIconLabel.GetSafeHwnd() != NULL) {
         SIZE szIcon = m_bmpIcon.GetSize();
         int iw = szIcon.cx, ih = szIcon.cy;
         ::MoveWindow(m_wndIconLabel.m_hWnd, mx, my, iw, ih, FALSE);
@@ -323,8 +315,7 @@ void CExtMsgBox::RecalcLayout()
     if (hText != NULL)
         ::MoveWindow(hText, xText, my, m_nTextWidth, m_nTextHeight, FALSE);
     int yc = hm + 2 * my + m_nTextHeight;
-    if (m_hWndCheck != NULL)
-    {
+    if (m_hWndCheck != NULL) {
         ::MoveWindow(m_hWndCheck, xText, yc, m_nCheckBoxWidth, m_nCheckBoxHeight, FALSE);
         W = max(W, m_nCheckBoxWidth + xText + mx);
         H = max(H, m_nCheckBoxHeight + my + yc);
@@ -335,9 +326,8 @@ void CExtMsgBox::RecalcLayout()
     W = max(W, row + 2 * mx);
     int yButtons = H;
     H = H + my + m_nButtonHeight;
-    int x = (m_nStyle & __EXT_MB_RIGHT_ALIGN_BUTTONS) != 0 ? W - row - mx : (W - row) / 2;
-    for (int i = 0; i < n; i++)
-    {
+    int x = (m_nStyle & EXT_MB_RIGHT_ALIGN_BUTTONS) != 0 ? W - row - mx : (W - row) / 2;
+    for (int i = 0; i < n; i++) {
         HWND h = ::GetDlgItem(m_hWnd, (int)m_arrButtons[i]->m_nID);
         if (h != NULL)
             ::MoveWindow(h, x, yButtons, m_nButtonWidth, m_nButtonHeight, FALSE);
@@ -345,7 +335,8 @@ void CExtMsgBox::RecalcLayout()
     }
     CRect rc(0, 0, W, H);
     // GetStyle of this class answers the message-box style: the window style is read directly.
-    ::AdjustWindowRectEx(&rc, (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE), FALSE, (DWORD)::GetWindowLong(m_hWnd, GWL_EXSTYLE));
+    ::AdjustWindowRectEx(&rc, (DWORD)::GetWindowLong(m_hWnd, GWL_STYLE), FALSE,
+                         (DWORD)::GetWindowLong(m_hWnd, GWL_EXSTYLE));
     SetWindowPos(NULL, 0, 0, rc.Width(), rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
     Invalidate();
@@ -359,8 +350,7 @@ bool CExtMsgBox::CopyToClipboard()
     int nLen = m_strText.GetLength();
     HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, nLen + 1);
     bool bOk = false;
-    if (hMem != NULL)
-    {
+    if (hMem != NULL) {
         memcpy(::GlobalLock(hMem), (LPCTSTR)m_strText, nLen + 1);
         ::GlobalUnlock(hMem);
         bOk = ::SetClipboardData(CF_TEXT, hMem) != NULL;
@@ -382,15 +372,14 @@ void CExtMsgBox::OnHelpRequest()
 void CExtMsgBox::EndDialogAndRemember(int nResult)
 {
     if (m_hWndCheck != NULL && ::SendMessage(m_hWndCheck, BM_GETCHECK, 0, 0) == BST_CHECKED
-        && (m_nStyle & (__EXT_MB_DO_NOT_DISPLAY_AGAIN | __EXT_MB_DO_NOT_ASK_AGAIN)) != 0 && AfxGetApp() != NULL)
+        && (m_nStyle & (EXT_MB_DO_NOT_DISPLAY_AGAIN | EXT_MB_DO_NOT_ASK_AGAIN)) != 0 && AfxGetApp() != NULL)
         AfxGetApp()->WriteProfileInt(_T("ExtMsgBox"), (LPCTSTR)GetProfileValueName(), nResult);
     EndDialog(nResult);
 }
 
 INT_PTR CExtMsgBox::DoModal()
 {
-    if ((m_nStyle & (__EXT_MB_DO_NOT_DISPLAY_AGAIN | __EXT_MB_DO_NOT_ASK_AGAIN)) != 0 && AfxGetApp() != NULL)
-    {
+    if ((m_nStyle & (EXT_MB_DO_NOT_DISPLAY_AGAIN | EXT_MB_DO_NOT_ASK_AGAIN)) != 0 && AfxGetApp() != NULL) {
         int nStored = (int)AfxGetApp()->GetProfileInt(_T("ExtMsgBox"), (LPCTSTR)GetProfileValueName(), -1);
         if (nStored != -1)
             return nStored;
@@ -407,8 +396,8 @@ INT_PTR CExtMsgBox::DoModal()
     *(WORD*)(p + 16) = 152;
     *(WORD*)(p + 24) = 8;
     memcpy(p + 26, szFace, sizeof(szFace));
-    CWnd* pOwner = (m_hWndParentBox != NULL && ::IsWindow(m_hWndParentBox)) ? CWnd::FromHandle(m_hWndParentBox)
-                                                                              : AfxGetMainWnd();
+    CWnd* pOwner =
+        (m_hWndParentBox != NULL && ::IsWindow(m_hWndParentBox)) ? CWnd::FromHandle(m_hWndParentBox) : AfxGetMainWnd();
     LPCTSTR lpszName = m_lpszTemplateName;
     m_lpszTemplateName = NULL;
     InitModalIndirect((LPCDLGTEMPLATE)p, pOwner);
@@ -435,7 +424,7 @@ BOOL CExtMsgBox::OnInitDialog()
     // Plain buttons become toolkit push buttons, the check box a toolkit check box.
     SubclassChildControls(m_hWnd);
     RecalcLayout();
-    if ((m_nStyle & __EXT_MB_NO_SOUND) == 0)
+    if ((m_nStyle & EXT_MB_NO_SOUND) == 0)
         ::MessageBeep(m_nStyle & 0xF0);
     if ((m_nStyle & MB_SYSTEMMODAL) != 0)
         ModifyStyle(0, DS_SYSMODAL);
@@ -446,10 +435,8 @@ BOOL CExtMsgBox::OnInitDialog()
     if (m_nCancelButtonID == -1)
         if (HMENU hMenu = ::GetSystemMenu(m_hWnd, FALSE))
             ::EnableMenuItem(hMenu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-    if (m_nTimeout > 0)
-    {
-        if ((m_nMsgBoxFlags & 1) != 0)
-        {
+    if (m_nTimeout > 0) {
+        if ((m_nMsgBoxFlags & 1) != 0) {
             for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
                 ::EnableWindow(::GetDlgItem(m_hWnd, (int)m_arrButtons[i]->m_nID), FALSE);
             if (m_hWndCheck != NULL)
@@ -458,8 +445,7 @@ BOOL CExtMsgBox::OnInitDialog()
         m_nTimerId = SetTimer(TIMER_ID, 1000, NULL);
     }
     if (m_nDefaultButtonID != -1)
-        if (HWND hDef = ::GetDlgItem(m_hWnd, m_nDefaultButtonID))
-        {
+        if (HWND hDef = ::GetDlgItem(m_hWnd, m_nDefaultButtonID)) {
             ::SetFocus(hDef);
             return FALSE;
         }
@@ -482,122 +468,107 @@ BOOL CExtMsgBox::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     bool bCtrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0, bShift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0,
          bAlt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
-    switch (pMsg->wParam)
-    {
-    case VK_RETURN:
-    {
-        HWND hFocus = ::GetFocus();
-        if (hFocus == NULL)
-            break;
-        int nID = ::GetDlgCtrlID(hFocus);
-        // Copy and Help act like a click and leave the box open.
-        if (nID == ID_EXT_MBB_COPY && IsButtonId(m_arrButtons, nID))
-        {
-            CopyToClipboard();
-            return TRUE;
-        }
-        if (nID == IDHELP && IsButtonId(m_arrButtons, nID))
-        {
-            OnHelpRequest();
-            return TRUE;
-        }
-        if (IsButtonId(m_arrButtons, nID))
-            m_nDefaultButtonID = nID;
-        if (m_nDefaultButtonID != -1)
-            EndDialogAndRemember(m_nDefaultButtonID);
-        return TRUE;
-    }
-    case VK_ESCAPE:
-    case VK_CANCEL:
-        if (m_nCancelButtonID != -1)
-            EndDialogAndRemember(m_nCancelButtonID);
-        return TRUE;
-    case 'C':
-    case VK_INSERT:
-        if (bCtrl && !bShift && !bAlt)
-        {
-            if ((m_nStyleEx & __EXT_MB_EX_DISABLE_KEYBOARD_COPY) == 0)
+    switch (pMsg->wParam) {
+        case VK_RETURN: {
+            HWND hFocus = ::GetFocus();
+            if (hFocus == NULL)
+                break;
+            int nID = ::GetDlgCtrlID(hFocus);
+            // Copy and Help act like a click and leave the box open.
+            if (nID == ID_EXT_MBB_COPY && IsButtonId(m_arrButtons, nID)) {
                 CopyToClipboard();
+                return TRUE;
+            }
+            if (nID == IDHELP && IsButtonId(m_arrButtons, nID)) {
+                OnHelpRequest();
+                return TRUE;
+            }
+            if (IsButtonId(m_arrButtons, nID))
+                m_nDefaultButtonID = nID;
+            if (m_nDefaultButtonID != -1)
+                EndDialogAndRemember(m_nDefaultButtonID);
             return TRUE;
         }
-        break;
-    case VK_F1:
-        if ((m_nStyleEx & __EXT_MB_EX_HELP_ON_F1) != 0)
-            OnHelpRequest();
-        return TRUE;
-    default:
-        break;
+        case VK_ESCAPE:
+        case VK_CANCEL:
+            if (m_nCancelButtonID != -1)
+                EndDialogAndRemember(m_nCancelButtonID);
+            return TRUE;
+        case 'C':
+        case VK_INSERT:
+            if (bCtrl && !bShift && !bAlt) {
+                if ((m_nStyleEx & EXT_MB_EX_DISABLE_KEYBOARD_COPY) == 0)
+                    CopyToClipboard();
+                return TRUE;
+            }
+            break;
+        case VK_F1:
+            if ((m_nStyleEx & EXT_MB_EX_HELP_ON_F1) != 0)
+                OnHelpRequest();
+            return TRUE;
+        default: break;
     }
     return CExtNCW<CExtResizableDialog>::PreTranslateMessage(pMsg);
 }
 
 LRESULT CExtMsgBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_COMMAND:
-    {
-        int nID = (int)(short)LOWORD(wParam);
-        if (HIWORD(wParam) != 0 || nID == ID_EXT_MBB_CHECK_BOX || nID == -1)
-            break;
-        if (nID == IDHELP && IsButtonId(m_arrButtons, nID))
-            OnHelpRequest();
-        else if (nID == ID_EXT_MBB_COPY)
-            CopyToClipboard();
-        else if (nID == IDCANCEL && !IsButtonId(m_arrButtons, nID))
-        {
-            // The dialog manager's Escape: only a box with a cancel button ends.
-            if (m_nCancelButtonID != -1)
+    switch (message) {
+        case WM_COMMAND: {
+            int nID = (int)(short)LOWORD(wParam);
+            if (HIWORD(wParam) != 0 || nID == ID_EXT_MBB_CHECK_BOX || nID == -1)
+                break;
+            if (nID == IDHELP && IsButtonId(m_arrButtons, nID))
+                OnHelpRequest();
+            else if (nID == ID_EXT_MBB_COPY)
+                CopyToClipboard();
+            else if (nID == IDCANCEL && !IsButtonId(m_arrButtons, nID)) {
+                // The dialog manager's Escape: only a box with a cancel button ends.
+                if (m_nCancelButtonID != -1)
+                    EndDialogAndRemember(m_nCancelButtonID);
+            } else
+                EndDialogAndRemember(nID);
+            return 0;
+        }
+        case WM_CLOSE:
+            if (!(m_nTimeout > 0 && (m_nMsgBoxFlags & 1) != 0) && m_nCancelButtonID != -1)
                 EndDialogAndRemember(m_nCancelButtonID);
-        }
-        else
-            EndDialogAndRemember(nID);
-        return 0;
-    }
-    case WM_CLOSE:
-        if (!(m_nTimeout > 0 && (m_nMsgBoxFlags & 1) != 0) && m_nCancelButtonID != -1)
-            EndDialogAndRemember(m_nCancelButtonID);
-        return 0;
-    case WM_TIMER:
-        if (wParam != TIMER_ID)
-            break;
-        {
-            bool bExpired = TimeoutTick();
-            if (bExpired)
+            return 0;
+        case WM_TIMER:
+            if (wParam != TIMER_ID)
+                break;
             {
-                KillTimer(TIMER_ID);
-                m_nTimerId = 0;
-                if ((m_nMsgBoxFlags & 1) != 0)
-                {
-                    for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
-                        ::EnableWindow(::GetDlgItem(m_hWnd, (int)m_arrButtons[i]->m_nID), TRUE);
-                    if (m_hWndCheck != NULL)
-                        ::EnableWindow(m_hWndCheck, TRUE);
+                bool bExpired = TimeoutTick();
+                if (bExpired) {
+                    KillTimer(TIMER_ID);
+                    m_nTimerId = 0;
+                    if ((m_nMsgBoxFlags & 1) != 0) {
+                        for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
+                            ::EnableWindow(::GetDlgItem(m_hWnd, (int)m_arrButtons[i]->m_nID), TRUE);
+                        if (m_hWndCheck != NULL)
+                            ::EnableWindow(m_hWndCheck, TRUE);
+                    } else if (m_nDefaultButtonID != -1) {
+                        EndDialogAndRemember(m_nDefaultButtonID);
+                        return 0;
+                    }
                 }
-                else if (m_nDefaultButtonID != -1)
-                {
-                    EndDialogAndRemember(m_nDefaultButtonID);
-                    return 0;
-                }
+                for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
+                    if ((int)m_arrButtons[i]->m_nID == m_nDefaultButtonID) {
+                        CString s = m_arrButtons[i]->m_strText;
+                        if (m_nTimeout > 0)
+                            s.Format(_T("%s = %d"), (LPCTSTR)m_arrButtons[i]->m_strText, (int)m_nTimeout);
+                        ::SetDlgItemText(m_hWnd, m_nDefaultButtonID, (LPCTSTR)s);
+                    }
             }
-            for (INT_PTR i = 0; i < m_arrButtons.GetSize(); i++)
-                if ((int)m_arrButtons[i]->m_nID == m_nDefaultButtonID)
-                {
-                    CString s = m_arrButtons[i]->m_strText;
-                    if (m_nTimeout > 0)
-                        s.Format(_T("%s = %d"), (LPCTSTR)m_arrButtons[i]->m_strText, (int)m_nTimeout);
-                    ::SetDlgItemText(m_hWnd, m_nDefaultButtonID, (LPCTSTR)s);
-                }
-        }
-        return 0;
-    default:
-        break;
+            return 0;
+        default: break;
     }
     return CExtNCW<CExtResizableDialog>::WindowProc(message, wParam, lParam);
 }
 
 static INT_PTR ShowBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
+                       LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons,
+                       const CExtBitmap* pIcon)
 {
     if (::GetCapture() != NULL)
         ::ReleaseCapture();
@@ -610,14 +581,16 @@ static INT_PTR ShowBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UIN
 }
 
 INT_PTR ShowToolkitMessageBoxText(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
+                                  LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds,
+                                  bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
 {
     return ShowBox(hWndParent, strText, strCaption, nStyle, nHelpId, strUniqueId, nStyleEx, nTimeoutSeconds,
-        bTimeoutDisablesButtons, pIcon);
+                   bTimeoutDisablesButtons, pIcon);
 }
 
 INT_PTR ShowToolkitMessageBoxRes(HWND hWndParent, UINT nTextId, UINT nCaptionId, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
+                                 LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons,
+                                 const CExtBitmap* pIcon)
 {
     CString sText, sCaption;
     g_ResourceManager->LoadResourceString(sText, nTextId);
@@ -626,12 +599,13 @@ INT_PTR ShowToolkitMessageBoxRes(HWND hWndParent, UINT nTextId, UINT nCaptionId,
     else if (AfxGetAppName() != NULL)
         sCaption = AfxGetAppName();
     return ShowBox(hWndParent, (LPCTSTR)sText, (LPCTSTR)sCaption, nStyle, nHelpId, strUniqueId, nStyleEx,
-        nTimeoutSeconds, bTimeoutDisablesButtons, pIcon);
+                   nTimeoutSeconds, bTimeoutDisablesButtons, pIcon);
 }
 
 INT_PTR ShowToolkitMessageBox(HWND hWndParent, UINT nTextId, UINT nCaptionId, UINT nStyle, UINT nHelpId,
-    LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons, const CExtBitmap* pIcon)
+                              LPCTSTR strUniqueId, UINT nStyleEx, UINT nTimeoutSeconds, bool bTimeoutDisablesButtons,
+                              const CExtBitmap* pIcon)
 {
     return ShowToolkitMessageBoxRes(hWndParent, nTextId, nCaptionId, nStyle, nHelpId, strUniqueId, nStyleEx,
-        nTimeoutSeconds, bTimeoutDisablesButtons, pIcon);
+                                    nTimeoutSeconds, bTimeoutDisablesButtons, pIcon);
 }

@@ -12,24 +12,24 @@
 #include "toolkit/windows/ExtResizable.h"
 
 // Toolkit bits of the style word.
-#define __EXT_MB_DO_NOT_DISPLAY_AGAIN 0x01000000
-#define __EXT_MB_DO_NOT_ASK_AGAIN 0x02000000
-#define __EXT_MB_YES_TO_ALL 0x04000000
-#define __EXT_MB_NO_TO_ALL 0x08000000
-#define __EXT_MB_RIGHT_ALIGN_BUTTONS 0x10000000
-#define __EXT_MB_NO_SOUND 0x20000000
-#define __EXT_MB_CONTINUEABORT 0x00000007
-#define __EXT_MB_SKIPSKIPALLCANCEL 0x00000008
-#define __EXT_MB_IGNOREIGNOREALLCANCEL 0x00000009
+#define EXT_MB_DO_NOT_DISPLAY_AGAIN 0x01000000
+#define EXT_MB_DO_NOT_ASK_AGAIN 0x02000000
+#define EXT_MB_YES_TO_ALL 0x04000000
+#define EXT_MB_NO_TO_ALL 0x08000000
+#define EXT_MB_RIGHT_ALIGN_BUTTONS 0x10000000
+#define EXT_MB_NO_SOUND 0x20000000
+#define EXT_MB_CONTINUEABORT 0x00000007
+#define EXT_MB_SKIPSKIPALLCANCEL 0x00000008
+#define EXT_MB_IGNOREIGNOREALLCANCEL 0x00000009
 // Extended style bits.
-#define __EXT_MB_EX_NO_DEFAULT_ICON 0x0001
-#define __EXT_MB_EX_COPY_BUTTON 0x0002
-#define __EXT_MB_EX_COPY_BUTTON_FIRST 0x0004
-#define __EXT_MB_EX_READ_ONLY_EDIT 0x0008
-#define __EXT_MB_EX_SCROLL_BAR 0x0010
-#define __EXT_MB_EX_DISABLE_KEYBOARD_COPY 0x0020
-#define __EXT_MB_EX_CHECK_BOX_UNCHECKED 0x0040
-#define __EXT_MB_EX_HELP_ON_F1 0x4000
+#define EXT_MB_EX_NO_DEFAULT_ICON 0x0001
+#define EXT_MB_EX_COPY_BUTTON 0x0002
+#define EXT_MB_EX_COPY_BUTTON_FIRST 0x0004
+#define EXT_MB_EX_READ_ONLY_EDIT 0x0008
+#define EXT_MB_EX_SCROLL_BAR 0x0010
+#define EXT_MB_EX_DISABLE_KEYBOARD_COPY 0x0020
+#define EXT_MB_EX_CHECK_BOX_UNCHECKED 0x0040
+#define EXT_MB_EX_HELP_ON_F1 0x4000
 // Result and control ids beyond the platform's.
 #define ID_EXT_MBB_YES_TO_ALL 14
 #define ID_EXT_MBB_NO_TO_ALL 15
@@ -51,7 +51,7 @@ public:
 
     CExtMsgBox(HWND hWndParent = NULL, LPCTSTR strUniqueId = NULL);
     CExtMsgBox(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption, UINT nStyle = MB_OK, UINT nHelpId = 0,
-        LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0);
+               LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0);
     ~CExtMsgBox() override;
 
     virtual UINT GetStyle() const { return m_nStyle; }
@@ -102,7 +102,10 @@ public:
     HWND GetCheckBoxHwnd() const { return m_hWndCheck; }
     CExtBitmap m_bmpIcon; // the icon left of the text
 
-    enum { TIMER_ID = 678 };
+    enum
+    {
+        TIMER_ID = 678
+    };
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -126,11 +129,13 @@ protected:
 };
 
 INT_PTR ShowToolkitMessageBoxText(HWND hWndParent, LPCTSTR strText, LPCTSTR strCaption = NULL, UINT nStyle = MB_OK,
-    UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0, UINT nTimeoutSeconds = 0,
-    bool bTimeoutDisablesButtons = false, const CExtBitmap* pIcon = NULL);
+                                  UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0,
+                                  UINT nTimeoutSeconds = 0, bool bTimeoutDisablesButtons = false,
+                                  const CExtBitmap* pIcon = NULL);
 INT_PTR ShowToolkitMessageBoxRes(HWND hWndParent, UINT nTextId, UINT nCaptionId = 0, UINT nStyle = MB_OK,
-    UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0, UINT nTimeoutSeconds = 0,
-    bool bTimeoutDisablesButtons = false, const CExtBitmap* pIcon = NULL);
-INT_PTR ShowToolkitMessageBox(HWND hWndParent, UINT nTextId, UINT nCaptionId = 0, UINT nStyle = MB_OK,
-    UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0, UINT nTimeoutSeconds = 0,
-    bool bTimeoutDisablesButtons = false, const CExtBitmap* pIcon = NULL);
+                                 UINT nHelpId = 0, LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0,
+                                 UINT nTimeoutSeconds = 0, bool bTimeoutDisablesButtons = false,
+                                 const CExtBitmap* pIcon = NULL);
+INT_PTR ShowToolkitMessageBox(HWND hWndParent, UINT nTextId, UINT nCaptionId = 0, UINT nStyle = MB_OK, UINT nHelpId = 0,
+                              LPCTSTR strUniqueId = NULL, UINT nStyleEx = 0, UINT nTimeoutSeconds = 0,
+                              bool bTimeoutDisablesButtons = false, const CExtBitmap* pIcon = NULL);

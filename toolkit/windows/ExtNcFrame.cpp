@@ -15,7 +15,7 @@ const UINT WM_NCUAHDRAWCAPTION = 0x00AE;
 const UINT WM_NCUAHDRAWFRAME = 0x00AF;
 
 const UINT g_arrCaptionHitOrder[] = {HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT, HTBOTTOMRIGHT, HTTOP,
-                                     HTBOTTOM, HTLEFT, HTRIGHT, HTSYSMENU, HTCAPTION};
+                                     HTBOTTOM,  HTLEFT,     HTRIGHT,      HTSYSMENU,     HTCAPTION};
 
 bool IsEmptyRect(const RECT& rc)
 {
@@ -24,27 +24,24 @@ bool IsEmptyRect(const RECT& rc)
 
 int TextIndexOf(UINT nSC)
 {
-    switch (nSC)
-    {
-    case SC_MINIMIZE: return 0;
-    case SC_MAXIMIZE: return 1;
-    case SC_RESTORE: return 2;
-    case SC_CLOSE: return 3;
-    case SC_CONTEXTHELP: return 4;
-    default: return -1;
+    switch (nSC) {
+        case SC_MINIMIZE: return 0;
+        case SC_MAXIMIZE: return 1;
+        case SC_RESTORE: return 2;
+        case SC_CLOSE: return 3;
+        case SC_CONTEXTHELP: return 4;
+        default: return -1;
     }
 }
 
 // The system's own tracking limits, where the cached record has none.
 void FillSystemTrackLimits(MINMAXINFO& mmi)
 {
-    if (mmi.ptMaxTrackSize.x == 0 && mmi.ptMaxTrackSize.y == 0)
-    {
+    if (mmi.ptMaxTrackSize.x == 0 && mmi.ptMaxTrackSize.y == 0) {
         mmi.ptMaxTrackSize.x = ::GetSystemMetrics(SM_CXMAXTRACK);
         mmi.ptMaxTrackSize.y = ::GetSystemMetrics(SM_CYMAXTRACK);
     }
-    if (mmi.ptMinTrackSize.x == 0 && mmi.ptMinTrackSize.y == 0)
-    {
+    if (mmi.ptMinTrackSize.x == 0 && mmi.ptMinTrackSize.y == 0) {
         mmi.ptMinTrackSize.x = ::GetSystemMetrics(SM_CXMINTRACK);
         mmi.ptMinTrackSize.y = ::GetSystemMetrics(SM_CYMINTRACK);
     }
@@ -82,6 +79,7 @@ public:
         if (m_nClass != 0)
             ::SetPriorityClass(::GetCurrentProcess(), m_nClass);
     }
+
 private:
     int m_nThread;
     DWORD m_nClass;
@@ -115,8 +113,7 @@ void FixMdiClientStyles(HWND hWndMdiClient)
     if ((dwStyle & WS_BORDER) != 0)
         ::SetWindowLong(hWndMdiClient, GWL_STYLE, (LONG)(dwStyle & ~WS_BORDER));
     DWORD dwEx = (DWORD)::GetWindowLong(hWndMdiClient, GWL_EXSTYLE);
-    if ((dwEx & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) != 0)
-    {
+    if ((dwEx & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) != 0) {
         DWORD dwNew = (dwEx & ~(WS_EX_STATICEDGE | WS_EX_DLGMODALFRAME)) | WS_EX_CLIENTEDGE;
         if (dwNew != dwEx)
             ::SetWindowLong(hWndMdiClient, GWL_EXSTYLE, (LONG)dwNew);
@@ -137,8 +134,7 @@ void PostNcActivate(HWND hWnd, BOOL bActive)
     if (hWnd == NULL || !::IsWindow(hWnd))
         return;
     MSG msg;
-    while (::PeekMessage(&msg, hWnd, WM_NCPAINT, WM_NCPAINT, PM_REMOVE))
-    {
+    while (::PeekMessage(&msg, hWnd, WM_NCPAINT, WM_NCPAINT, PM_REMOVE)) {
     }
     ::PostMessage(hWnd, WM_NCACTIVATE, bActive, 0);
 }
@@ -192,16 +188,16 @@ private:
 
 CExtNcFrameImpl::CExtNcFrameImpl()
     : m_bInHitTest(false), m_nFrameState(0), m_dwSavedStyle(0), m_dwSavedExStyle(0), m_nLockCount(0),
-      m_nLastCursorHT(0), m_ptLastCursor{-32767, -32767}, m_nLifeFlags(0), m_nLastHT((UINT)-1),
-      m_rcExtHighlight{-1, -1, -1, -1}, m_pExtension(NULL),
-      m_nOptions(__ENCF_SKIN | __ENCF_DWM_CAPTION | __ENCF_OWN_SIZE_LOOP | __ENCF_OWN_MOVE_LOOP),
-      m_rcIcon{0, 0, 0, 0}, m_rcText{0, 0, 0, 0}, m_rcHelp{0, 0, 0, 0}, m_rcClose{0, 0, 0, 0},
-      m_rcMax{0, 0, 0, 0}, m_rcMin{0, 0, 0, 0}, m_nHoverSC(0), m_nPressedSC(0), m_nRestoreShowCmd(0), m_bInMdiClientSize(false)
+      m_nLastCursorHT(0), m_ptLastCursor{-32767, -32767}, m_nLifeFlags(0),
+      m_nLastHT((UINT)-1), m_rcExtHighlight{-1, -1, -1, -1}, m_pExtension(NULL),
+      m_nOptions(ENCF_SKIN | ENCF_DWM_CAPTION | ENCF_OWN_SIZE_LOOP | ENCF_OWN_MOVE_LOOP), m_rcIcon{0, 0, 0, 0},
+      m_rcText{0, 0, 0, 0}, m_rcHelp{0, 0, 0, 0}, m_rcClose{0, 0, 0, 0}, m_rcMax{0, 0, 0, 0}, m_rcMin{0, 0, 0, 0},
+      m_nHoverSC(0), m_nPressedSC(0), m_nRestoreShowCmd(0), m_bInMdiClientSize(false)
 {
     memset(&m_MinMaxInfo, 0, sizeof(m_MinMaxInfo));
     m_BridgeNC.m_pNcFrameImpl = this;
     m_pWndCaptionTip = new CNcFrameCaptionTipWnd(this);
-    m_pWndCaptionTip->SetShape(CExtPopupMenuTipWnd::__ETS_RECTANGLE_NO_ICON);
+    m_pWndCaptionTip->SetShape(CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     m_pWndCaptionTip->SetShadowSize(0);
 }
 
@@ -230,14 +226,13 @@ UINT CExtNcFrameImpl::GetFindNcFrameMessage()
 
 LPCTSTR CExtNcFrameImpl::GetDefaultButtonText(UINT nSC)
 {
-    switch (nSC)
-    {
-    case SC_MINIMIZE: return _T("Minimize");
-    case SC_MAXIMIZE: return _T("Maximize");
-    case SC_CLOSE: return _T("Close");
-    case SC_RESTORE: return _T("Restore");
-    case SC_CONTEXTHELP: return _T("Help");
-    default: return NULL;
+    switch (nSC) {
+        case SC_MINIMIZE: return _T("Minimize");
+        case SC_MAXIMIZE: return _T("Maximize");
+        case SC_CLOSE: return _T("Close");
+        case SC_RESTORE: return _T("Restore");
+        case SC_CONTEXTHELP: return _T("Help");
+        default: return NULL;
     }
 }
 
@@ -260,7 +255,7 @@ LRESULT CExtNcFrameImpl::NcFrameDefWindowProc(UINT message, WPARAM wParam, LPARA
 
 bool CExtNcFrameImpl::IsNcFrameSkinned() const
 {
-    if ((m_nOptions & __ENCF_SKIN) == 0)
+    if ((m_nOptions & ENCF_SKIN) == 0)
         return false;
     HWND hWnd = GetNcFrameWindowHandle();
     if (hWnd == NULL || !::IsWindow(hWnd))
@@ -271,7 +266,7 @@ bool CExtNcFrameImpl::IsNcFrameSkinned() const
 
 bool CExtNcFrameImpl::IsDwmCaption() const
 {
-    return (m_nOptions & __ENCF_DWM_CAPTION) != 0 && CExtPmBridge::IsCompositionEnabled() && IsNcFrameSkinned();
+    return (m_nOptions & ENCF_DWM_CAPTION) != 0 && CExtPmBridge::IsCompositionEnabled() && IsNcFrameSkinned();
 }
 
 bool CExtNcFrameImpl::ExtensionWindowVisible() const
@@ -360,8 +355,7 @@ void CExtNcFrameImpl::PaintExtensionOnGlass()
         return;
     HDC hMem = ::CreateCompatibleDC(hDC);
     HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, cx, cy) : NULL;
-    if (hBmp != NULL)
-    {
+    if (hBmp != NULL) {
         HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
         RECT rcFill = {0, 0, cx, cy};
         ::FillRect(hMem, &rcFill, (HBRUSH)::GetStockObject(BLACK_BRUSH));
@@ -430,8 +424,7 @@ RECT CExtNcFrameImpl::GetHtRect(RECT& rc, UINT nHT, bool, bool b2, bool b3, MINM
     if (m_pExtension != NULL && m_pExtension->NcExt_GetHtRect(nHT, rc))
         return rc;
     auto it = m_mapHtRects.find(nHT);
-    if (it != m_mapHtRects.end())
-    {
+    if (it != m_mapHtRects.end()) {
         rc = it->second;
         return rc;
     }
@@ -440,8 +433,7 @@ RECT CExtNcFrameImpl::GetHtRect(RECT& rc, UINT nHT, bool, bool b2, bool b3, MINM
         return rc;
     CExtCmdIcon icon;
     GetFrameIcon(icon);
-    pPM->NcFrame_GetHtRect(rc, nHT, false, b2, b3, &icon, GetNcFrameWindow(),
-                           pMMI != NULL ? pMMI : &m_MinMaxInfo);
+    pPM->NcFrame_GetHtRect(rc, nHT, false, b2, b3, &icon, GetNcFrameWindow(), pMMI != NULL ? pMMI : &m_MinMaxInfo);
     m_mapHtRects[nHT] = rc;
     return rc;
 }
@@ -456,10 +448,9 @@ void CExtNcFrameImpl::RecalcCaptionLayout()
     GetFrameIcon(icon);
     CString strText;
     pWnd->GetWindowText(strText);
-    pPM->NcFrame_CalcLayout(&icon, strText, DT_VCENTER, m_rcIcon, m_rcText, m_rcHelp, m_rcMin, m_rcMax,
-                            m_rcClose, pWnd, &m_MinMaxInfo);
-    if (m_pExtension != NULL)
-    {
+    pPM->NcFrame_CalcLayout(&icon, strText, DT_VCENTER, m_rcIcon, m_rcText, m_rcHelp, m_rcMin, m_rcMax, m_rcClose, pWnd,
+                            &m_MinMaxInfo);
+    if (m_pExtension != NULL) {
         m_pExtension->NcExt_AdjustButtonRect(SC_CLOSE, m_rcClose);
         m_pExtension->NcExt_AdjustButtonRect(SC_MAXIMIZE, m_rcMax);
         m_pExtension->NcExt_AdjustButtonRect(SC_MINIMIZE, m_rcMin);
@@ -474,35 +465,31 @@ RECT CExtNcFrameImpl::GetCaptionButtonRect(UINT nSC)
     RECT rcEmpty = {0, 0, 0, 0};
     HWND hWnd = GetNcFrameWindowHandle();
     RECT rcExt;
-    if (m_pExtension != NULL && m_pExtension->NcExt_GetButtonRect(nSC, rcExt))
-    {
-        switch (nSC)
-        {
-        case SC_CLOSE: m_rcClose = rcExt; break;
-        case SC_MAXIMIZE:
-        case SC_RESTORE: m_rcMax = rcExt; break;
-        case SC_MINIMIZE: m_rcMin = rcExt; break;
-        case SC_CONTEXTHELP: m_rcHelp = rcExt; break;
-        default: break;
+    if (m_pExtension != NULL && m_pExtension->NcExt_GetButtonRect(nSC, rcExt)) {
+        switch (nSC) {
+            case SC_CLOSE: m_rcClose = rcExt; break;
+            case SC_MAXIMIZE:
+            case SC_RESTORE: m_rcMax = rcExt; break;
+            case SC_MINIMIZE: m_rcMin = rcExt; break;
+            case SC_CONTEXTHELP: m_rcHelp = rcExt; break;
+            default: break;
         }
         return rcExt;
     }
-    switch (nSC)
-    {
-    case SC_CLOSE: return m_rcClose;
-    case SC_MAXIMIZE: return m_rcMax;
-    case SC_RESTORE: return (hWnd != NULL && ::IsIconic(hWnd)) ? m_rcMin : m_rcMax;
-    case SC_MINIMIZE: return m_rcMin;
-    case SC_CONTEXTHELP: return m_rcHelp;
-    default: return rcEmpty;
+    switch (nSC) {
+        case SC_CLOSE: return m_rcClose;
+        case SC_MAXIMIZE: return m_rcMax;
+        case SC_RESTORE: return (hWnd != NULL && ::IsIconic(hWnd)) ? m_rcMin : m_rcMax;
+        case SC_MINIMIZE: return m_rcMin;
+        case SC_CONTEXTHELP: return m_rcHelp;
+        default: return rcEmpty;
     }
 }
 
 void CExtNcFrameImpl::GetFrameIcon(CExtCmdIcon& icon)
 {
     icon.Empty();
-    if (!m_iconFrame.IsEmpty())
-    {
+    if (!m_iconFrame.IsEmpty()) {
         icon = m_iconFrame;
         return;
     }
@@ -536,8 +523,7 @@ void CExtNcFrameImpl::UpdateWindowRegion(const WINDOWPOS* pWP)
     HWND hWnd = GetNcFrameWindowHandle();
     if (hWnd == NULL)
         return;
-    if (IsDwmCaptionInUse())
-    {
+    if (IsDwmCaptionInUse()) {
         ::SetWindowRgn(hWnd, NULL, TRUE);
         return;
     }
@@ -549,15 +535,12 @@ void CExtNcFrameImpl::UpdateWindowRegion(const WINDOWPOS* pWP)
     if ((m_dwSavedStyle & WS_BORDER) == 0)
         return;
     RECT rc = {0, 0, 0, 0};
-    if (pWP != NULL)
-    {
+    if (pWP != NULL) {
         if ((pWP->flags & SWP_NOSIZE) != 0)
             return;
         rc.right = pWP->cx;
         rc.bottom = pWP->cy;
-    }
-    else
-    {
+    } else {
         RECT rcWnd;
         ::GetWindowRect(hWnd, &rcWnd);
         rc.right = rcWnd.right - rcWnd.left;
@@ -570,8 +553,7 @@ void CExtNcFrameImpl::UpdateWindowRegion(const WINDOWPOS* pWP)
     CExtPaintManager* pPM = GetNcFramePaintManager();
     HRGN hRgn = pPM != NULL ? pPM->NcFrame_GenerateSkinFrameRegion(rc, GetNcFrameWindow()) : NULL;
     HRGN hRgnExt = (hRgn != NULL && m_pExtension != NULL) ? m_pExtension->NcExt_CreateCutRegion(rc) : NULL;
-    if (hRgnExt != NULL)
-    {
+    if (hRgnExt != NULL) {
         // The extension's part is cut out of the frame.
         RECT rcBox;
         ::GetRgnBox(hRgnExt, &rcBox);
@@ -611,15 +593,19 @@ bool CExtNcFrameImpl::ComputeMaximizedInfo(MINMAXINFO* pMMI)
     memset(&abd, 0, sizeof(abd));
     abd.cbSize = sizeof(abd);
     if (::SHAppBarMessage(ABM_GETSTATE, &abd) == (ABS_AUTOHIDE | ABS_ALWAYSONTOP)
-        && ::SHAppBarMessage(ABM_GETTASKBARPOS, &abd) == 1)
-    {
-        switch (abd.uEdge)
-        {
-        case ABE_LEFT: pMMI->ptMaxPosition.x += 1; pMMI->ptMaxSize.x -= 1; break;
-        case ABE_RIGHT: pMMI->ptMaxSize.x -= 1; break;
-        case ABE_TOP: pMMI->ptMaxPosition.y += 1; pMMI->ptMaxSize.y -= 1; break;
-        case ABE_BOTTOM: pMMI->ptMaxSize.y -= 1; break;
-        default: break;
+        && ::SHAppBarMessage(ABM_GETTASKBARPOS, &abd) == 1) {
+        switch (abd.uEdge) {
+            case ABE_LEFT:
+                pMMI->ptMaxPosition.x += 1;
+                pMMI->ptMaxSize.x -= 1;
+                break;
+            case ABE_RIGHT: pMMI->ptMaxSize.x -= 1; break;
+            case ABE_TOP:
+                pMMI->ptMaxPosition.y += 1;
+                pMMI->ptMaxSize.y -= 1;
+                break;
+            case ABE_BOTTOM: pMMI->ptMaxSize.y -= 1; break;
+            default: break;
         }
     }
     return true;
@@ -641,12 +627,10 @@ LPCTSTR CExtNcFrameImpl::GetCaptionButtonText(UINT nSC)
     if (nIndex < 0)
         return NULL;
     CString& str = m_strTexts[nIndex];
-    if (str.IsEmpty())
-    {
+    if (str.IsEmpty()) {
         HMENU hMenu = ::GetSystemMenu(hWnd, FALSE);
         TCHAR sz[256] = {0};
-        if (hMenu != NULL && ::GetMenuString(hMenu, nShow, sz, 255, MF_BYCOMMAND) > 0)
-        {
+        if (hMenu != NULL && ::GetMenuString(hMenu, nShow, sz, 255, MF_BYCOMMAND) > 0) {
             CString s(sz);
             s.Remove(_T('&'));
             int nTab = s.Find(_T('\t'));
@@ -667,34 +651,28 @@ bool CExtNcFrameImpl::IsSysCmdAvailable(UINT nSC) const
         return false;
     DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
     bool bSizeTest = false;
-    switch (nSC)
-    {
-    case SC_CLOSE:
-    {
-        HMENU hMenu = ::GetSystemMenu(hWnd, FALSE);
-        if (hMenu == NULL)
-            return false;
-        UINT nState = ::GetMenuState(hMenu, SC_CLOSE, MF_BYCOMMAND);
-        return nState != (UINT)-1 && (nState & (MF_GRAYED | MF_DISABLED)) == 0;
-    }
-    case SC_MINIMIZE:
-        return (dwStyle & WS_MINIMIZEBOX) != 0;
-    case SC_MAXIMIZE:
-        if ((dwStyle & WS_MAXIMIZEBOX) == 0)
-            return false;
-        bSizeTest = true;
-        break;
-    case SC_RESTORE:
-    {
-        WINDOWPLACEMENT wp;
-        if (GetNcFramePlacement(&wp)
-            && (wp.showCmd == 2 || wp.showCmd == 3 || wp.showCmd == 7 || wp.showCmd == 9))
-            return true;
-        bSizeTest = true;
-        break;
-    }
-    default:
-        return true;
+    switch (nSC) {
+        case SC_CLOSE: {
+            HMENU hMenu = ::GetSystemMenu(hWnd, FALSE);
+            if (hMenu == NULL)
+                return false;
+            UINT nState = ::GetMenuState(hMenu, SC_CLOSE, MF_BYCOMMAND);
+            return nState != (UINT)-1 && (nState & (MF_GRAYED | MF_DISABLED)) == 0;
+        }
+        case SC_MINIMIZE: return (dwStyle & WS_MINIMIZEBOX) != 0;
+        case SC_MAXIMIZE:
+            if ((dwStyle & WS_MAXIMIZEBOX) == 0)
+                return false;
+            bSizeTest = true;
+            break;
+        case SC_RESTORE: {
+            WINDOWPLACEMENT wp;
+            if (GetNcFramePlacement(&wp) && (wp.showCmd == 2 || wp.showCmd == 3 || wp.showCmd == 7 || wp.showCmd == 9))
+                return true;
+            bSizeTest = true;
+            break;
+        }
+        default: return true;
     }
     if (!bSizeTest)
         return true;
@@ -710,8 +688,7 @@ void CExtNcFrameImpl::UpdateNcCursor(int, int, UINT nHT, bool bCheckWindowFromPo
         return;
     HWND hWnd = GetNcFrameWindowHandle();
     POINT pt;
-    if (hWnd == NULL || !GetNcFrameCursorPos(pt) || (bCheckWindowFromPoint && ::WindowFromPoint(pt) != hWnd))
-    {
+    if (hWnd == NULL || !GetNcFrameCursorPos(pt) || (bCheckWindowFromPoint && ::WindowFromPoint(pt) != hWnd)) {
         m_ptLastCursor.x = m_ptLastCursor.y = -32767;
         m_nLastCursorHT = 0;
         return;
@@ -728,8 +705,7 @@ void CExtNcFrameImpl::AdjustWindowRectForFrame(RECT* pRect, bool bClientEdge)
     HWND hWnd = GetNcFrameWindowHandle();
     if (pRect == NULL || hWnd == NULL)
         return;
-    if (!IsNcFrameSkinned() || IsDwmCaptionInUse())
-    {
+    if (!IsNcFrameSkinned() || IsDwmCaptionInUse()) {
         DWORD dwExStyle = (DWORD)::GetWindowLong(hWnd, GWL_EXSTYLE);
         if (!bClientEdge)
             dwExStyle &= ~WS_EX_CLIENTEDGE;
@@ -752,16 +728,16 @@ void CExtNcFrameImpl::SetupNcFrame()
         return;
     m_dwSavedStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
     m_dwSavedExStyle = (DWORD)::GetWindowLong(hWnd, GWL_EXSTYLE);
-    if ((m_nOptions & __ENCF_DWM_CAPTION) != 0 && (m_dwSavedStyle & WS_CHILD) != 0)
-        m_nOptions &= ~__ENCF_DWM_CAPTION;
-    if ((m_nOptions & __ENCF_DWM_CAPTION) != 0 && CExtPmBridge::IsCompositionEnabled())
-        m_nOptions &= ~(__ENCF_OWN_SIZE_LOOP | __ENCF_OWN_MOVE_LOOP);
+    if ((m_nOptions & ENCF_DWM_CAPTION) != 0 && (m_dwSavedStyle & WS_CHILD) != 0)
+        m_nOptions &= ~ENCF_DWM_CAPTION;
+    if ((m_nOptions & ENCF_DWM_CAPTION) != 0 && CExtPmBridge::IsCompositionEnabled())
+        m_nOptions &= ~(ENCF_OWN_SIZE_LOOP | ENCF_OWN_MOVE_LOOP);
     if ((m_dwSavedStyle & WS_CAPTION) != 0 && IsNcFrameSkinned())
         ResetRegionState();
     m_mapHtRects.clear();
     RecalcFrame();
     FixMdiClientStyles(FindMdiClientWindow(hWnd));
-    m_nOptions &= ~(__ENCF_IN_SIZE_LOOP | __ENCF_IN_MOVE_LOOP);
+    m_nOptions &= ~(ENCF_IN_SIZE_LOOP | ENCF_IN_MOVE_LOOP);
 }
 
 void CExtNcFrameImpl::ResetNcFrame()
@@ -773,7 +749,7 @@ void CExtNcFrameImpl::ResetNcFrame()
     m_iconFrame.Empty();
     m_pExtension = NULL;
     m_nLifeFlags &= ~0x01;
-    m_nOptions &= ~(__ENCF_IN_SIZE_LOOP | __ENCF_IN_MOVE_LOOP);
+    m_nOptions &= ~(ENCF_IN_SIZE_LOOP | ENCF_IN_MOVE_LOOP);
 }
 
 void CExtNcFrameImpl::SetCaptionStyle(bool bOn)
@@ -792,18 +768,15 @@ void CExtNcFrameImpl::SetCaptionStyle(bool bOn)
 
 bool CExtNcFrameImpl::PreFilterRegisteredMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == GetPaintManagerChangedMessage())
-    {
+    if (message == GetPaintManagerChangedMessage()) {
         // A delayed rebuild request: run the theme change for this frame now.
         m_BridgeNC.OnPaintManagerChanged(m_BridgeNC.GetBridgePaintManager());
         lResult = 0;
         return true;
     }
-    if (message == GetFindNcFrameMessage())
-    {
+    if (message == GetFindNcFrameMessage()) {
         // The answer is written through a pointer: only for a caller of this thread.
-        if (ExtIsSentWithinThread(GetNcFrameWindowHandle(), message, wParam, lParam))
-        {
+        if (ExtIsSentWithinThread(GetNcFrameWindowHandle(), message, wParam, lParam)) {
             if (wParam != 0)
                 *(CExtNcFrameImpl**)wParam = this;
             m_pExtension = (CExtNcFrameExtension*)lParam;
@@ -829,8 +802,7 @@ bool CExtNcFrameImpl::CursorInWindow(POINT& pt) const
 UINT CExtNcFrameImpl::CaptionButtonFromPoint(POINT ptWnd)
 {
     const UINT arrSC[4] = {SC_CLOSE, SC_MAXIMIZE, SC_MINIMIZE, SC_CONTEXTHELP};
-    for (UINT nSC : arrSC)
-    {
+    for (UINT nSC : arrSC) {
         RECT rc = GetCaptionButtonRect(nSC);
         if (!IsEmptyRect(rc) && ::PtInRect(&rc, ptWnd))
             return nSC;
@@ -842,8 +814,8 @@ int CExtNcFrameImpl::CaptionButtonState(UINT nSC, const RECT& rc) const
 {
     if (IsEmptyRect(rc))
         return 0;
-    bool bAvailable = nSC == SC_MAXIMIZE ? (IsSysCmdAvailable(SC_MAXIMIZE) || IsSysCmdAvailable(SC_RESTORE))
-                                         : IsSysCmdAvailable(nSC);
+    bool bAvailable =
+        nSC == SC_MAXIMIZE ? (IsSysCmdAvailable(SC_MAXIMIZE) || IsSysCmdAvailable(SC_RESTORE)) : IsSysCmdAvailable(nSC);
     if (!bAvailable)
         return 0;
     if (m_nPressedSC == nSC)
@@ -858,31 +830,30 @@ LRESULT CExtNcFrameImpl::OnNcHitTest()
     POINT pt;
     if (!CursorInWindow(pt))
         pt.x = pt.y = -32767;
-    if (m_pExtension != NULL)
-    {
+    if (m_pExtension != NULL) {
         RECT rcWnd;
         ::GetWindowRect(GetNcFrameWindowHandle(), &rcWnd);
         ::OffsetRect(&rcWnd, -rcWnd.left, -rcWnd.top);
         HRGN hRgn = m_pExtension->NcExt_CreateSizingRegion(rcWnd);
-        if (hRgn != NULL)
-        {
+        if (hRgn != NULL) {
             bool bIn = ::PtInRegion(hRgn, pt.x, pt.y) != FALSE;
             ::DeleteObject(hRgn);
-            if (bIn)
-            {
+            if (bIn) {
                 ::SetCursor(::LoadCursor(NULL, IDC_SIZENWSE));
                 m_nLastHT = HTTOPLEFT;
                 return HTTOPLEFT;
             }
         }
     }
-    const struct { UINT nSC; UINT nHT; } arrButtons[] = {
-        {SC_CLOSE, HTCLOSE}, {SC_MINIMIZE, HTMINBUTTON}, {SC_MAXIMIZE, HTMAXBUTTON}, {SC_CONTEXTHELP, HTHELP}};
-    for (const auto& b : arrButtons)
+    const struct
     {
+        UINT nSC;
+        UINT nHT;
+    } arrButtons[] = {
+        {SC_CLOSE, HTCLOSE}, {SC_MINIMIZE, HTMINBUTTON}, {SC_MAXIMIZE, HTMAXBUTTON}, {SC_CONTEXTHELP, HTHELP}};
+    for (const auto& b : arrButtons) {
         RECT rc = GetCaptionButtonRect(b.nSC);
-        if (!IsEmptyRect(rc) && ::PtInRect(&rc, pt))
-        {
+        if (!IsEmptyRect(rc) && ::PtInRect(&rc, pt)) {
             // The system never gets to draw its own caption buttons.
             m_nLastHT = b.nHT;
             UpdateNcCursor(pt.x, pt.y, b.nHT, false);
@@ -891,12 +862,10 @@ LRESULT CExtNcFrameImpl::OnNcHitTest()
     }
     SetCaptionStyle(false);
     ::Sleep(1);
-    for (UINT nHT : g_arrCaptionHitOrder)
-    {
+    for (UINT nHT : g_arrCaptionHitOrder) {
         RECT rc;
         GetHtRect(rc, nHT);
-        if (!IsEmptyRect(rc) && ::PtInRect(&rc, pt))
-        {
+        if (!IsEmptyRect(rc) && ::PtInRect(&rc, pt)) {
             m_nLastHT = nHT;
             UpdateNcCursor(pt.x, pt.y, nHT, false);
             return nHT;
@@ -917,8 +886,7 @@ void CExtNcFrameImpl::OnCaptionHover()
     m_nHoverSC = nSC;
     ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
     ResetExtensionHighlight();
-    if (nSC != 0 && ExtensionWindowVisible())
-    {
+    if (nSC != 0 && ExtensionWindowVisible()) {
         // A button over the extension window: that part of it is drawn again.
         HWND hWndExt = m_pExtension->NcExt_GetWindow();
         RECT rcButton = GetCaptionButtonRect(nSC), rcWnd, rcExt;
@@ -926,16 +894,14 @@ void CExtNcFrameImpl::OnCaptionHover()
         ::OffsetRect(&rcButton, rcWnd.left, rcWnd.top);
         ::GetWindowRect(hWndExt, &rcExt);
         RECT rcPart;
-        if (::IntersectRect(&rcPart, &rcButton, &rcExt))
-        {
+        if (::IntersectRect(&rcPart, &rcButton, &rcExt)) {
             ::OffsetRect(&rcPart, -rcExt.left, -rcExt.top);
             m_rcExtHighlight = rcPart;
             ::InvalidateRect(hWndExt, &rcPart, TRUE);
         }
     }
     m_strCaptionTip.Empty();
-    if (nSC == 0)
-    {
+    if (nSC == 0) {
         HideCaptionTip();
         return;
     }
@@ -944,8 +910,7 @@ void CExtNcFrameImpl::OnCaptionHover()
     LPCTSTR lpszTip = GetCaptionButtonText(nSC);
     if (lpszTip != NULL)
         m_strCaptionTip = lpszTip;
-    if (m_strCaptionTip.IsEmpty())
-    {
+    if (m_strCaptionTip.IsEmpty()) {
         HideCaptionTip();
         return;
     }
@@ -986,8 +951,7 @@ bool CExtNcFrameImpl::OnCaptionRelease(LRESULT& lResult)
     bool bAvailable = (nSC == SC_MAXIMIZE || nSC == SC_RESTORE)
                           ? (IsSysCmdAvailable(SC_MAXIMIZE) || IsSysCmdAvailable(SC_RESTORE))
                           : IsSysCmdAvailable(nSC);
-    if (::IsWindow(hWnd) && CursorInWindow(pt) && ::PtInRect(&rcButton, pt) && bAvailable)
-    {
+    if (::IsWindow(hWnd) && CursorInWindow(pt) && ::PtInRect(&rcButton, pt) && bAvailable) {
         ::SendMessage(hWnd, WM_SYSCOMMAND, nSC, 0);
         if (nSC == SC_CLOSE && ::IsWindow(hWnd))
             ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
@@ -1005,20 +969,17 @@ bool CExtNcFrameImpl::OnMdiSysCommand(UINT nSC)
     WINDOWPLACEMENT wp;
     if (!GetNcFramePlacement(&wp))
         return false;
-    if (nSC == SC_MINIMIZE)
-    {
+    if (nSC == SC_MINIMIZE) {
         m_nRestoreShowCmd = (int)wp.showCmd;
         wp.showCmd = SW_SHOWMINIMIZED;
-    }
-    else if (nSC == SC_MAXIMIZE)
+    } else if (nSC == SC_MAXIMIZE)
         wp.showCmd = SW_SHOWMAXIMIZED;
-    else
-    {
+    else {
         int nShow = m_nRestoreShowCmd != 0 ? m_nRestoreShowCmd : SW_RESTORE;
         m_nRestoreShowCmd = 0;
         // A remembered minimized state would never restore the window.
-        if ((nShow == SW_SHOWMAXIMIZED && ::IsZoomed(hWnd)) || nShow == SW_SHOWMINIMIZED
-            || nShow == SW_MINIMIZE || nShow == SW_SHOWMINNOACTIVE)
+        if ((nShow == SW_SHOWMAXIMIZED && ::IsZoomed(hWnd)) || nShow == SW_SHOWMINIMIZED || nShow == SW_MINIMIZE
+            || nShow == SW_SHOWMINNOACTIVE)
             nShow = SW_RESTORE;
         wp.showCmd = (UINT)nShow;
     }
@@ -1036,8 +997,7 @@ bool CExtNcFrameImpl::MinimizeMaximizedMdiChild(WPARAM wParam, LPARAM lParam)
         return false;
     HWND hOther = NULL;
     const UINT arrDir[2] = {GW_HWNDNEXT, GW_HWNDPREV};
-    for (UINT nDir : arrDir)
-    {
+    for (UINT nDir : arrDir) {
         for (HWND h = ::GetWindow(hWnd, nDir); h != NULL && hOther == NULL; h = ::GetWindow(h, nDir))
             if (IsMdiChildWindow(h) && ::IsWindowVisible(h) && !::IsIconic(h))
                 hOther = h;
@@ -1056,8 +1016,7 @@ bool CExtNcFrameImpl::MinimizeMaximizedMdiChild(WPARAM wParam, LPARAM lParam)
     if (::IsWindow(hWnd))
         NcFrameDefWindowProc(WM_SYSCOMMAND, wParam, lParam);
     HWND hNow = (HWND)::SendMessage(hClient, WM_MDIGETACTIVE, 0, 0);
-    if (hNow != NULL)
-    {
+    if (hNow != NULL) {
         ::SendMessage(hClient, WM_MDIMAXIMIZE, (WPARAM)hNow, 0);
         ::SendMessage(hClient, WM_MDIACTIVATE, (WPARAM)hNow, 0);
     }
@@ -1072,40 +1031,32 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
     if (hWnd == NULL)
         return false;
     bool bDwm = IsDwmCaptionInUse();
-    if (bDwm)
-    {
+    if (bDwm) {
         // The system draws the composition caption: only these rows still act.
-        switch (message)
-        {
-        case WM_SETTINGCHANGE:
-            m_mapHtRects.clear();
-            return false;
-        case WM_SETTEXT:
-            RepaintExtensionWindow();
-            return false;
-        case WM_CREATE:
-        case WM_DESTROY:
-        case WM_NCDESTROY:
-        case WM_ACTIVATE:
-        case WM_GETMINMAXINFO:
-        case WM_DISPLAYCHANGE:
-        case WM_SETICON:
-        case WM_NCCALCSIZE:
-        case WM_NCLBUTTONUP:
-        case WM_INITDIALOG:
-            break;
-        default:
-            return false;
+        switch (message) {
+            case WM_SETTINGCHANGE: m_mapHtRects.clear(); return false;
+            case WM_SETTEXT: RepaintExtensionWindow(); return false;
+            case WM_CREATE:
+            case WM_DESTROY:
+            case WM_NCDESTROY:
+            case WM_ACTIVATE:
+            case WM_GETMINMAXINFO:
+            case WM_DISPLAYCHANGE:
+            case WM_SETICON:
+            case WM_NCCALCSIZE:
+            case WM_NCLBUTTONUP:
+            case WM_INITDIALOG: break;
+            default: return false;
         }
     }
     const bool bMdiChild = IsMdiChildWindow(hWnd);
     // Each group answers its own messages only; a false answer lets the window's
     // own procedure run.
     return NcFrameOnStateMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
-        || NcFrameOnLayoutMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
-        || NcFrameOnPaintMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
-        || NcFrameOnMouseMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
-        || NcFrameOnSysCommandMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm);
+           || NcFrameOnLayoutMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
+           || NcFrameOnPaintMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
+           || NcFrameOnMouseMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm)
+           || NcFrameOnSysCommandMessage(lResult, message, wParam, lParam, hWnd, bMdiChild, bDwm);
 }
 
 // Life, activation, text, icon and settings of the frame window, and the MDI
@@ -1113,129 +1064,113 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
 bool CExtNcFrameImpl::NcFrameOnStateMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
                                             bool bMdiChild, bool bDwm)
 {
-    switch (message)
-    {
-    case WM_CREATE:
-        m_mapHtRects.clear();
-        ApplyDwmAttributes();
-        RecalcFrame();
-        return false;
-    case WM_DESTROY:
-    case WM_NCDESTROY:
-        m_nLifeFlags &= ~(0x02 | 0x08);
-        m_mapHtRects.clear();
-        return false;
-    case WM_SETTINGCHANGE:
-    {
-        m_mapHtRects.clear();
-        WINDOWPLACEMENT wp;
-        if (wParam == SPI_SETWORKAREA && GetNcFramePlacement(&wp) && wp.showCmd == SW_SHOWMAXIMIZED)
-        {
-            MONITORINFO mi;
-            mi.cbSize = sizeof(mi);
-            if (::GetMonitorInfo(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &mi))
-            {
-                WINDOWPLACEMENT wpTemp = wp;
-                wpTemp.showCmd = SW_SHOWNORMAL;
-                wpTemp.rcNormalPosition = mi.rcWork;
-                wpTemp.ptMaxPosition.x = mi.rcWork.left;
-                wpTemp.ptMaxPosition.y = mi.rcWork.top;
-                SetNcFramePlacement(&wpTemp);
-                SetNcFramePlacement(&wp);
+    switch (message) {
+        case WM_CREATE:
+            m_mapHtRects.clear();
+            ApplyDwmAttributes();
+            RecalcFrame();
+            return false;
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+            m_nLifeFlags &= ~(0x02 | 0x08);
+            m_mapHtRects.clear();
+            return false;
+        case WM_SETTINGCHANGE: {
+            m_mapHtRects.clear();
+            WINDOWPLACEMENT wp;
+            if (wParam == SPI_SETWORKAREA && GetNcFramePlacement(&wp) && wp.showCmd == SW_SHOWMAXIMIZED) {
+                MONITORINFO mi;
+                mi.cbSize = sizeof(mi);
+                if (::GetMonitorInfo(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &mi)) {
+                    WINDOWPLACEMENT wpTemp = wp;
+                    wpTemp.showCmd = SW_SHOWNORMAL;
+                    wpTemp.rcNormalPosition = mi.rcWork;
+                    wpTemp.ptMaxPosition.x = mi.rcWork.left;
+                    wpTemp.ptMaxPosition.y = mi.rcWork.top;
+                    SetNcFramePlacement(&wpTemp);
+                    SetNcFramePlacement(&wp);
+                }
             }
+            return false;
         }
-        return false;
-    }
-    case WM_DISPLAYCHANGE:
-        m_mapHtRects.clear();
-        return false;
-    case WM_ACTIVATE:
-    {
-        bool bActive = LOWORD(wParam) != WA_INACTIVE;
-        if (!bActive && (HWND)lParam == hWnd)
-            bActive = true;
-        if (bActive)
-            m_nFrameState |= 0x02;
-        else
-            m_nFrameState &= ~0x02;
-        if (::IsWindowEnabled(hWnd))
-        {
-            ResetRegionState();
-            UpdateWindowRegion(NULL);
-        }
-        ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-        return false;
-    }
-    case WM_SETTEXT:
-    {
-        DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
-        ::SetWindowLong(hWnd, GWL_STYLE, (LONG)(dwStyle & ~WS_CAPTION));
-        lResult = NcFrameDefWindowProc(message, wParam, lParam);
-        if (::IsWindow(hWnd))
-        {
-            ::SetWindowLong(hWnd, GWL_STYLE, (LONG)(((DWORD)::GetWindowLong(hWnd, GWL_STYLE) & ~WS_CAPTION)
-                                                    | (dwStyle & WS_CAPTION)));
+        case WM_DISPLAYCHANGE: m_mapHtRects.clear(); return false;
+        case WM_ACTIVATE: {
+            bool bActive = LOWORD(wParam) != WA_INACTIVE;
+            if (!bActive && (HWND)lParam == hWnd)
+                bActive = true;
+            if (bActive)
+                m_nFrameState |= 0x02;
+            else
+                m_nFrameState &= ~0x02;
+            if (::IsWindowEnabled(hWnd)) {
+                ResetRegionState();
+                UpdateWindowRegion(NULL);
+            }
             ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            return false;
         }
-        return true;
-    }
-    case WM_ACTIVATEAPP:
-        if (!wParam)
-            m_nFrameState &= ~0x02;
-        ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-        return false;
-    case WM_SETICON:
-        if (wParam == ICON_SMALL && lParam != 0)
-        {
-            m_iconFrame.AssignFromHICON((HICON)lParam, true);
-            SIZE sz = m_iconFrame.GetSize(), sz16 = {16, 16};
-            if (sz.cx != 16 || sz.cy != 16)
-                m_iconFrame.Scale(sz16);
+        case WM_SETTEXT: {
+            DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
+            ::SetWindowLong(hWnd, GWL_STYLE, (LONG)(dwStyle & ~WS_CAPTION));
+            lResult = NcFrameDefWindowProc(message, wParam, lParam);
+            if (::IsWindow(hWnd)) {
+                ::SetWindowLong(
+                    hWnd, GWL_STYLE,
+                    (LONG)(((DWORD)::GetWindowLong(hWnd, GWL_STYLE) & ~WS_CAPTION) | (dwStyle & WS_CAPTION)));
+                ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            }
+            return true;
         }
-        return false;
-    case WM_MDIACTIVATE:
-    case WM_MDIRESTORE:
-    case WM_MDIMAXIMIZE:
-    {
-        HWND hWndClient = GetMdiClientOf();
-        SendClientSize(hWndClient, hWndClient);
-        UpdateWindowRegion(NULL);
-        if (message == WM_MDIACTIVATE && bMdiChild)
-        {
-            // wParam loses the activation, lParam gains it.
-            PostNcActivate((HWND)wParam, FALSE);
-            PostNcActivate((HWND)lParam, TRUE);
+        case WM_ACTIVATEAPP:
+            if (!wParam)
+                m_nFrameState &= ~0x02;
+            ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            return false;
+        case WM_SETICON:
+            if (wParam == ICON_SMALL && lParam != 0) {
+                m_iconFrame.AssignFromHICON((HICON)lParam, true);
+                SIZE sz = m_iconFrame.GetSize(), sz16 = {16, 16};
+                if (sz.cx != 16 || sz.cy != 16)
+                    m_iconFrame.Scale(sz16);
+            }
+            return false;
+        case WM_MDIACTIVATE:
+        case WM_MDIRESTORE:
+        case WM_MDIMAXIMIZE: {
+            HWND hWndClient = GetMdiClientOf();
+            SendClientSize(hWndClient, hWndClient);
+            UpdateWindowRegion(NULL);
+            if (message == WM_MDIACTIVATE && bMdiChild) {
+                // wParam loses the activation, lParam gains it.
+                PostNcActivate((HWND)wParam, FALSE);
+                PostNcActivate((HWND)lParam, TRUE);
+            }
+            return false;
         }
-        return false;
-    }
-    case WM_INITDIALOG:
-    {
-        ApplyDwmAttributes();
-        if (bDwm)
-        {
+        case WM_INITDIALOG: {
+            ApplyDwmAttributes();
+            if (bDwm) {
+                UpdateWindowRegion(NULL);
+                return false;
+            }
+            CExtPaintManager* pPM = GetNcFramePaintManager();
+            int nCaption = pPM != NULL ? pPM->NcFrame_GetCaptionHeight(true, GetNcFrameWindow()) : 0;
+            int nDiff = nCaption - ::GetSystemMetrics(SM_CYCAPTION);
+            WINDOWPLACEMENT wp;
+            if (nCaption > 0 && nDiff != 0 && GetNcFramePlacement(&wp)) {
+                wp.rcNormalPosition.bottom += nDiff;
+                if (wp.showCmd == SW_SHOWNORMAL || wp.showCmd == SW_RESTORE)
+                    ::SetWindowPos(hWnd, NULL, 0, 0, wp.rcNormalPosition.right - wp.rcNormalPosition.left,
+                                   wp.rcNormalPosition.bottom - wp.rcNormalPosition.top,
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+                else
+                    SetNcFramePlacement(&wp);
+                OnNcFrameInitialHeightChanged(nDiff);
+            }
             UpdateWindowRegion(NULL);
             return false;
         }
-        CExtPaintManager* pPM = GetNcFramePaintManager();
-        int nCaption = pPM != NULL ? pPM->NcFrame_GetCaptionHeight(true, GetNcFrameWindow()) : 0;
-        int nDiff = nCaption - ::GetSystemMetrics(SM_CYCAPTION);
-        WINDOWPLACEMENT wp;
-        if (nCaption > 0 && nDiff != 0 && GetNcFramePlacement(&wp))
-        {
-            wp.rcNormalPosition.bottom += nDiff;
-            if (wp.showCmd == SW_SHOWNORMAL || wp.showCmd == SW_RESTORE)
-                ::SetWindowPos(hWnd, NULL, 0, 0, wp.rcNormalPosition.right - wp.rcNormalPosition.left,
-                               wp.rcNormalPosition.bottom - wp.rcNormalPosition.top,
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-            else
-                SetNcFramePlacement(&wp);
-            OnNcFrameInitialHeightChanged(nDiff);
-        }
-        UpdateWindowRegion(NULL);
-        return false;
-    }
-    default:
-        return false;
+        default: return false;
     }
 }
 
@@ -1243,56 +1178,50 @@ bool CExtNcFrameImpl::NcFrameOnStateMessage(LRESULT& lResult, UINT message, WPAR
 bool CExtNcFrameImpl::NcFrameOnLayoutMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
                                              bool bMdiChild, bool bDwm)
 {
-    switch (message)
-    {
-    case WM_GETMINMAXINFO:
-    {
-        if ((m_nOptions & (__ENCF_IN_SIZE_LOOP | __ENCF_IN_MOVE_LOOP)) != 0)
-            return false;
-        MINMAXINFO* pMMI = (MINMAXINFO*)lParam;
-        lResult = NcFrameDefWindowProc(message, wParam, lParam);
-        bool bDone = ComputeMaximizedInfo(pMMI);
-        if (pMMI != NULL)
-            m_MinMaxInfo = *pMMI;
-        return bDone;
-    }
-    case WM_NCCALCSIZE:
-    {
-        if (::IsIconic(hWnd))
-            return false;
-        FixMdiClientStyles(FindMdiClientWindow(hWnd));
-        if (bMdiChild && ::IsZoomed(hWnd) && IsNcFrameActive())
-            return false;
-        bool bExtInCaption = ExtensionWindowVisible() && m_pExtension->NcExt_IsInCaption();
-        if (bDwm && !bExtInCaption)
-        {
-            // The system computes the client area around its own caption.
-            ExtendDwmFrame();
-            return false;
+    switch (message) {
+        case WM_GETMINMAXINFO: {
+            if ((m_nOptions & (ENCF_IN_SIZE_LOOP | ENCF_IN_MOVE_LOOP)) != 0)
+                return false;
+            MINMAXINFO* pMMI = (MINMAXINFO*)lParam;
+            lResult = NcFrameDefWindowProc(message, wParam, lParam);
+            bool bDone = ComputeMaximizedInfo(pMMI);
+            if (pMMI != NULL)
+                m_MinMaxInfo = *pMMI;
+            return bDone;
         }
-        RECT* pRect = wParam ? &((NCCALCSIZE_PARAMS*)lParam)->rgrc[0] : (RECT*)lParam;
-        if (pRect != NULL && !IsNcFrameLocked())
-        {
-            RECT rcBorders, rcWithCaption;
-            GetBorders(rcBorders, rcWithCaption);
-            if (bExtInCaption)
-                rcWithCaption.top = rcBorders.top;
-            pRect->left += rcBorders.left;
-            pRect->top += rcWithCaption.top;
-            pRect->right -= rcBorders.right;
-            pRect->bottom -= rcBorders.bottom;
-            if (pRect->bottom < pRect->top)
-                pRect->bottom = pRect->top;
-            if (pRect->right < pRect->left)
-                pRect->right = pRect->left;
-            m_nLifeFlags |= 0x08;
-            ExtendDwmFrame();
+        case WM_NCCALCSIZE: {
+            if (::IsIconic(hWnd))
+                return false;
+            FixMdiClientStyles(FindMdiClientWindow(hWnd));
+            if (bMdiChild && ::IsZoomed(hWnd) && IsNcFrameActive())
+                return false;
+            bool bExtInCaption = ExtensionWindowVisible() && m_pExtension->NcExt_IsInCaption();
+            if (bDwm && !bExtInCaption) {
+                // The system computes the client area around its own caption.
+                ExtendDwmFrame();
+                return false;
+            }
+            RECT* pRect = wParam ? &((NCCALCSIZE_PARAMS*)lParam)->rgrc[0] : (RECT*)lParam;
+            if (pRect != NULL && !IsNcFrameLocked()) {
+                RECT rcBorders, rcWithCaption;
+                GetBorders(rcBorders, rcWithCaption);
+                if (bExtInCaption)
+                    rcWithCaption.top = rcBorders.top;
+                pRect->left += rcBorders.left;
+                pRect->top += rcWithCaption.top;
+                pRect->right -= rcBorders.right;
+                pRect->bottom -= rcBorders.bottom;
+                if (pRect->bottom < pRect->top)
+                    pRect->bottom = pRect->top;
+                if (pRect->right < pRect->left)
+                    pRect->right = pRect->left;
+                m_nLifeFlags |= 0x08;
+                ExtendDwmFrame();
+            }
+            lResult = 0;
+            return true;
         }
-        lResult = 0;
-        return true;
-    }
-    default:
-        return false;
+        default: return false;
     }
 }
 
@@ -1302,60 +1231,49 @@ bool CExtNcFrameImpl::NcFrameOnPaintMessage(LRESULT& lResult, UINT message, WPAR
                                             bool bMdiChild, bool bDwm)
 {
     (void)bDwm;
-    switch (message)
-    {
-    case WM_NCPAINT:
-    {
-        if (bMdiChild)
-        {
-            HWND hWndActive = (HWND)::SendMessage(::GetParent(hWnd), WM_MDIGETACTIVE, 0, 0);
-            if (hWndActive != NULL)
-            {
-                if (hWndActive == hWnd)
-                    m_nFrameState |= 0x02;
-                else
-                    m_nFrameState &= ~0x02;
+    switch (message) {
+        case WM_NCPAINT: {
+            if (bMdiChild) {
+                HWND hWndActive = (HWND)::SendMessage(::GetParent(hWnd), WM_MDIGETACTIVE, 0, 0);
+                if (hWndActive != NULL) {
+                    if (hWndActive == hWnd)
+                        m_nFrameState |= 0x02;
+                    else
+                        m_nFrameState &= ~0x02;
+                }
             }
+            HDC hDC = ::GetWindowDC(hWnd);
+            if (hDC != NULL) {
+                PaintNcFrame(CDC::FromHandle(hDC), false);
+                ::ReleaseDC(hWnd, hDC);
+            }
+            lResult = 0;
+            return true;
         }
-        HDC hDC = ::GetWindowDC(hWnd);
-        if (hDC != NULL)
-        {
-            PaintNcFrame(CDC::FromHandle(hDC), false);
-            ::ReleaseDC(hWnd, hDC);
+        case WM_NCACTIVATE: {
+            bool bDefaultRan = false;
+            if (bMdiChild) {
+                // The MDI bookkeeping runs, the system's drawing does not show.
+                ::SendMessage(hWnd, WM_SETREDRAW, FALSE, 0);
+                NcFrameDefWindowProc(message, wParam, lParam);
+                if (!::IsWindow(hWnd))
+                    return true;
+                ::SendMessage(hWnd, WM_SETREDRAW, TRUE, 0);
+                ::RedrawWindow(hWnd, NULL, NULL,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+                bDefaultRan = true;
+            }
+            ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            lResult = TRUE;
+            if ((m_nLifeFlags & 0x01) == 0) {
+                m_nLifeFlags |= 0x01;
+                return bDefaultRan;
+            }
+            return true;
         }
-        lResult = 0;
-        return true;
-    }
-    case WM_NCACTIVATE:
-    {
-        bool bDefaultRan = false;
-        if (bMdiChild)
-        {
-            // The MDI bookkeeping runs, the system's drawing does not show.
-            ::SendMessage(hWnd, WM_SETREDRAW, FALSE, 0);
-            NcFrameDefWindowProc(message, wParam, lParam);
-            if (!::IsWindow(hWnd))
-                return true;
-            ::SendMessage(hWnd, WM_SETREDRAW, TRUE, 0);
-            ::RedrawWindow(hWnd, NULL, NULL,
-                           RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
-            bDefaultRan = true;
-        }
-        ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-        lResult = TRUE;
-        if ((m_nLifeFlags & 0x01) == 0)
-        {
-            m_nLifeFlags |= 0x01;
-            return bDefaultRan;
-        }
-        return true;
-    }
-    case WM_NCUAHDRAWCAPTION:
-    case WM_NCUAHDRAWFRAME:
-        lResult = 0;
-        return true;
-    default:
-        return false;
+        case WM_NCUAHDRAWCAPTION:
+        case WM_NCUAHDRAWFRAME: lResult = 0; return true;
+        default: return false;
     }
 }
 
@@ -1365,185 +1283,161 @@ bool CExtNcFrameImpl::NcFrameOnMouseMessage(LRESULT& lResult, UINT message, WPAR
                                             bool bMdiChild, bool bDwm)
 {
     (void)bDwm;
-    switch (message)
-    {
-    case WM_NCHITTEST:
-        if (m_bInHitTest)
-        {
-            lResult = HTNOWHERE;
+    switch (message) {
+        case WM_NCHITTEST:
+            if (m_bInHitTest) {
+                lResult = HTNOWHERE;
+                return true;
+            }
+            m_bInHitTest = true;
+            lResult = OnNcHitTest();
+            m_bInHitTest = false;
             return true;
-        }
-        m_bInHitTest = true;
-        lResult = OnNcHitTest();
-        m_bInHitTest = false;
-        return true;
-    case WM_NCMOUSEMOVE:
-        OnCaptionHover();
-        lResult = 0;
-        return true;
-    case WM_NCLBUTTONDOWN:
-    {
-        if ((m_nOptions & (__ENCF_OWN_SIZE_LOOP | __ENCF_OWN_MOVE_LOOP)) == 0)
-            m_nOptions |= __ENCF_OWN_SIZE_LOOP | __ENCF_OWN_MOVE_LOOP;
-        if (::GetActiveWindow() != hWnd && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) == 0)
-            ::SetActiveWindow(hWnd);
-        POINT pt;
-        m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
-        if (m_nPressedSC != 0)
-        {
-            ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-            ::SetCapture(hWnd);
+        case WM_NCMOUSEMOVE:
+            OnCaptionHover();
             lResult = 0;
             return true;
-        }
-        POINT ptStart = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        if (wParam == HTSYSMENU)
-        {
-            if (!TrackThemedSystemMenu(NULL, false))
-                return false;
-            lResult = 0;
-            return true;
-        }
-        if (wParam == HTCAPTION && (m_nOptions & __ENCF_OWN_MOVE_LOOP) != 0)
-        {
-            if (::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && !::IsZoomed(hWnd))
-                RunMoveLoop(ptStart);
-            lResult = 0;
-            return true;
-        }
-        if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && (m_nOptions & __ENCF_OWN_SIZE_LOOP) != 0)
-        {
-            if (::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && !::IsIconic(hWnd) && !::IsZoomed(hWnd))
-                RunSizeLoop((UINT)wParam, ptStart);
-            lResult = 0;
-            return true;
-        }
-        lResult = NcFrameDefWindowProc(message, wParam, lParam);
-        return true;
-    }
-    case WM_NCLBUTTONUP:
-        lResult = 0;
-        return true;
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-        // The system menu: at the cursor for the caption, below the caption for the icon.
-        if (wParam == HTSYSMENU || wParam == HTCAPTION)
-        {
-            if (message == WM_NCRBUTTONUP)
-            {
-                POINT ptCursor = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-                if (!TrackThemedSystemMenu(wParam == HTCAPTION ? &ptCursor : NULL, false))
+        case WM_NCLBUTTONDOWN: {
+            if ((m_nOptions & (ENCF_OWN_SIZE_LOOP | ENCF_OWN_MOVE_LOOP)) == 0)
+                m_nOptions |= ENCF_OWN_SIZE_LOOP | ENCF_OWN_MOVE_LOOP;
+            if (::GetActiveWindow() != hWnd && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) == 0)
+                ::SetActiveWindow(hWnd);
+            POINT pt;
+            m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
+            if (m_nPressedSC != 0) {
+                ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+                ::SetCapture(hWnd);
+                lResult = 0;
+                return true;
+            }
+            POINT ptStart = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            if (wParam == HTSYSMENU) {
+                if (!TrackThemedSystemMenu(NULL, false))
                     return false;
+                lResult = 0;
+                return true;
             }
-            lResult = 0;
-            return true;
-        }
-        return false;
-    case WM_NCLBUTTONDBLCLK:
-        if (wParam == HTCAPTION)
-        {
-            if (IsSysCmdAvailable(SC_RESTORE) || IsSysCmdAvailable(SC_MAXIMIZE))
-                ::SendMessage(hWnd, WM_SYSCOMMAND, ::IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-            lResult = 0;
-            return true;
-        }
-        if (wParam == HTSYSMENU)
-        {
-            CExtPopupMenuWnd::CancelMenuTracking();
-            if (IsSysCmdAvailable(SC_CLOSE))
-            {
-                ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-                if (::IsWindow(hWnd))
-                    ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            if (wParam == HTCAPTION && (m_nOptions & ENCF_OWN_MOVE_LOOP) != 0) {
+                if (::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && !::IsZoomed(hWnd))
+                    RunMoveLoop(ptStart);
+                lResult = 0;
+                return true;
             }
+            if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && (m_nOptions & ENCF_OWN_SIZE_LOOP) != 0) {
+                if (::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && !::IsIconic(hWnd) && !::IsZoomed(hWnd))
+                    RunSizeLoop((UINT)wParam, ptStart);
+                lResult = 0;
+                return true;
+            }
+            lResult = NcFrameDefWindowProc(message, wParam, lParam);
+            return true;
+        }
+        case WM_NCLBUTTONUP: lResult = 0; return true;
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONUP:
+            // The system menu: at the cursor for the caption, below the caption for the icon.
+            if (wParam == HTSYSMENU || wParam == HTCAPTION) {
+                if (message == WM_NCRBUTTONUP) {
+                    POINT ptCursor = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+                    if (!TrackThemedSystemMenu(wParam == HTCAPTION ? &ptCursor : NULL, false))
+                        return false;
+                }
+                lResult = 0;
+                return true;
+            }
+            return false;
+        case WM_NCLBUTTONDBLCLK:
+            if (wParam == HTCAPTION) {
+                if (IsSysCmdAvailable(SC_RESTORE) || IsSysCmdAvailable(SC_MAXIMIZE))
+                    ::SendMessage(hWnd, WM_SYSCOMMAND, ::IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+                lResult = 0;
+                return true;
+            }
+            if (wParam == HTSYSMENU) {
+                CExtPopupMenuWnd::CancelMenuTracking();
+                if (IsSysCmdAvailable(SC_CLOSE)) {
+                    ::SendMessage(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+                    if (::IsWindow(hWnd))
+                        ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+                }
+                lResult = 0;
+                return true;
+            }
+            return false;
+        case WM_MOUSEMOVE:
+            if (m_nHoverSC == 0)
+                return false;
+            OnCaptionHover();
+            if (m_nHoverSC == 0 && m_nPressedSC == 0 && ::GetCapture() == hWnd)
+                ::ReleaseCapture();
+            lResult = 0;
+            return true;
+        case WM_LBUTTONDOWN: {
+            if (m_nHoverSC == 0 || ::GetCapture() != hWnd)
+                return false;
+            if (bMdiChild)
+                ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
+            RecalcCaptionLayout();
+            POINT pt;
+            m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
+            ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
             lResult = 0;
             return true;
         }
-        return false;
-    case WM_MOUSEMOVE:
-        if (m_nHoverSC == 0)
-            return false;
-        OnCaptionHover();
-        if (m_nHoverSC == 0 && m_nPressedSC == 0 && ::GetCapture() == hWnd)
-            ::ReleaseCapture();
-        lResult = 0;
-        return true;
-    case WM_LBUTTONDOWN:
-    {
-        if (m_nHoverSC == 0 || ::GetCapture() != hWnd)
-            return false;
-        if (bMdiChild)
-            ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
-        RecalcCaptionLayout();
-        POINT pt;
-        m_nPressedSC = CursorInWindow(pt) ? CaptionButtonFromPoint(pt) : 0;
-        ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-        lResult = 0;
-        return true;
-    }
-    case WM_LBUTTONUP:
-        if (m_nPressedSC == 0)
-            return false;
-        return OnCaptionRelease(lResult);
+        case WM_LBUTTONUP:
+            if (m_nPressedSC == 0)
+                return false;
+            return OnCaptionRelease(lResult);
 
-    default:
-        return false;
+        default: return false;
     }
 }
 
 // System commands: the themed system menu by keyboard, availability, MDI
 // children.
-bool CExtNcFrameImpl::NcFrameOnSysCommandMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam, HWND hWnd,
-                                                 bool bMdiChild, bool bDwm)
+bool CExtNcFrameImpl::NcFrameOnSysCommandMessage(LRESULT& lResult, UINT message, WPARAM wParam, LPARAM lParam,
+                                                 HWND hWnd, bool bMdiChild, bool bDwm)
 {
     (void)bDwm;
-    switch (message)
-    {
-    case WM_SYSCOMMAND:
-    {
-        UINT nSC = (UINT)(wParam & 0xFFF0);
-        CWnd::CancelToolTips();
-        m_strCaptionTip.Empty();
-        g_PopupMenuSite.HideTipWnd();
-        HideCaptionTip(true);
-        if (nSC == SC_KEYMENU && lParam == VK_SPACE)
-        {
-            // Alt+Space: the themed system menu below the caption.
-            if (TrackThemedSystemMenu(NULL, true))
-            {
+    switch (message) {
+        case WM_SYSCOMMAND: {
+            UINT nSC = (UINT)(wParam & 0xFFF0);
+            CWnd::CancelToolTips();
+            m_strCaptionTip.Empty();
+            g_PopupMenuSite.HideTipWnd();
+            HideCaptionTip(true);
+            if (nSC == SC_KEYMENU && lParam == VK_SPACE) {
+                // Alt+Space: the themed system menu below the caption.
+                if (TrackThemedSystemMenu(NULL, true)) {
+                    lResult = 0;
+                    return true;
+                }
+                return false;
+            }
+            CExtPopupMenuWnd::CancelMenuTracking();
+            if (nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
+                return false;
+            if (!IsSysCmdAvailable(nSC)) {
                 lResult = 0;
                 return true;
             }
+            SetCaptionStyle(true);
+            if (IsMdiChildSkinned() && OnMdiSysCommand(nSC)) {
+                lResult = 0;
+                return true;
+            }
+            if (nSC == SC_MINIMIZE && bMdiChild && CExtPmBridge::IsCompositionEnabled()
+                && MinimizeMaximizedMdiChild(wParam, lParam)) {
+                lResult = 0;
+                return true;
+            }
+            if (bMdiChild && nSC != SC_MOVE)
+                m_nLifeFlags |= 0x04;
+            if (nSC != SC_CLOSE)
+                LockNcFrame(true);
             return false;
         }
-        CExtPopupMenuWnd::CancelMenuTracking();
-        if (nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
-            return false;
-        if (!IsSysCmdAvailable(nSC))
-        {
-            lResult = 0;
-            return true;
-        }
-        SetCaptionStyle(true);
-        if (IsMdiChildSkinned() && OnMdiSysCommand(nSC))
-        {
-            lResult = 0;
-            return true;
-        }
-        if (nSC == SC_MINIMIZE && bMdiChild && CExtPmBridge::IsCompositionEnabled()
-            && MinimizeMaximizedMdiChild(wParam, lParam))
-        {
-            lResult = 0;
-            return true;
-        }
-        if (bMdiChild && nSC != SC_MOVE)
-            m_nLifeFlags |= 0x04;
-        if (nSC != SC_CLOSE)
-            LockNcFrame(true);
-        return false;
-    }
-    default:
-        return false;
+        default: return false;
     }
 }
 
@@ -1554,114 +1448,99 @@ void CExtNcFrameImpl::NcFramePostWindowProc(LRESULT& lResult, UINT message, WPAR
     if (hWnd == NULL || !::IsWindow(hWnd))
         return;
     bool bSkinned = IsNcFrameSkinned(), bDwm = IsDwmCaptionInUse();
-    switch (message)
-    {
-    case WM_CREATE:
-        m_nLifeFlags |= 0x02;
-        break;
-    case WM_SIZE:
-        if (!bSkinned)
+    switch (message) {
+        case WM_CREATE: m_nLifeFlags |= 0x02; break;
+        case WM_SIZE:
+            if (!bSkinned)
+                break;
+            m_nHoverSC = m_nPressedSC = 0;
+            m_mapHtRects.clear();
+            if (!bDwm && (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0)
+                UpdateWindowRegion(NULL);
             break;
-        m_nHoverSC = m_nPressedSC = 0;
-        m_mapHtRects.clear();
-        if (!bDwm && (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0)
-            UpdateWindowRegion(NULL);
-        break;
-    case WM_WINDOWPOSCHANGING:
-        if (bSkinned && !bDwm && (m_nFrameState & 0x40) == 0)
-        {
-            if (IsMdiChildWindow(hWnd) && ::IsZoomed(hWnd))
-            {
-                m_nFrameState |= 0x40;
-                ::SetWindowRgn(hWnd, NULL, FALSE);
-                m_nFrameState &= ~(0x40 | 0x04);
+        case WM_WINDOWPOSCHANGING:
+            if (bSkinned && !bDwm && (m_nFrameState & 0x40) == 0) {
+                if (IsMdiChildWindow(hWnd) && ::IsZoomed(hWnd)) {
+                    m_nFrameState |= 0x40;
+                    ::SetWindowRgn(hWnd, NULL, FALSE);
+                    m_nFrameState &= ~(0x40 | 0x04);
+                } else
+                    UpdateWindowRegion((const WINDOWPOS*)lParam);
             }
-            else
-                UpdateWindowRegion((const WINDOWPOS*)lParam);
-        }
-        break;
-    case WM_WINDOWPOSCHANGED:
-        if (!bSkinned || bDwm)
             break;
-        if (IsMdiChildWindow(hWnd) && ::IsZoomed(hWnd) && !m_bInMdiClientSize)
-        {
-            // The client lays out the maximized child again: no second round from here.
-            m_bInMdiClientSize = true;
-            SendClientSize(::GetParent(hWnd), ::GetParent(hWnd));
-            m_bInMdiClientSize = false;
-        }
-        if ((m_nLifeFlags & 0x04) != 0)
-        {
-            ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
-            RepaintExtensionWindow();
-        }
-        break;
-    case WM_NCPAINT:
-        if (bDwm && ExtensionWindowVisible())
-            PaintExtensionOnGlass();
-        break;
-    case WM_SYSCOMMAND:
-    {
-        UINT nSC = (UINT)(wParam & 0xFFF0);
-        if (!bSkinned || bDwm || nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
-            break;
-        m_nLifeFlags &= ~0x04;
-        if (nSC != SC_CLOSE && IsNcFrameLocked())
-            LockNcFrame(false);
-        if (!::IsWindow(hWnd))
-            break;
-        bool bMdiChild = IsMdiChildWindow(hWnd);
-        if (bMdiChild && ::IsZoomed(hWnd))
-        {
-            ::SetWindowRgn(hWnd, NULL, TRUE);
-            CWnd* pParentFrame = CWnd::FromHandlePermanent(::GetParent(::GetParent(hWnd)));
-            if (pParentFrame != NULL && pParentFrame->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
-                ((CFrameWnd*)pParentFrame)->RecalcLayout();
-            ::PostMessage(::GetParent(hWnd), WM_MDIREFRESHMENU, 0, 0);
-        }
-        else
-            UpdateWindowRegion(NULL);
-        if (::IsWindowVisible(hWnd))
-        {
-            if (nSC == SC_MAXIMIZE && bMdiChild)
-            {
+        case WM_WINDOWPOSCHANGED:
+            if (!bSkinned || bDwm)
+                break;
+            if (IsMdiChildWindow(hWnd) && ::IsZoomed(hWnd) && !m_bInMdiClientSize) {
+                // The client lays out the maximized child again: no second round from here.
+                m_bInMdiClientSize = true;
                 SendClientSize(::GetParent(hWnd), ::GetParent(hWnd));
-                ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
+                m_bInMdiClientSize = false;
             }
-            if (nSC == SC_MAXIMIZE || nSC == SC_RESTORE)
-                ::RedrawWindow(hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-            else
+            if ((m_nLifeFlags & 0x04) != 0) {
                 ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+                RepaintExtensionWindow();
+            }
+            break;
+        case WM_NCPAINT:
+            if (bDwm && ExtensionWindowVisible())
+                PaintExtensionOnGlass();
+            break;
+        case WM_SYSCOMMAND: {
+            UINT nSC = (UINT)(wParam & 0xFFF0);
+            if (!bSkinned || bDwm || nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
+                break;
+            m_nLifeFlags &= ~0x04;
+            if (nSC != SC_CLOSE && IsNcFrameLocked())
+                LockNcFrame(false);
+            if (!::IsWindow(hWnd))
+                break;
+            bool bMdiChild = IsMdiChildWindow(hWnd);
+            if (bMdiChild && ::IsZoomed(hWnd)) {
+                ::SetWindowRgn(hWnd, NULL, TRUE);
+                CWnd* pParentFrame = CWnd::FromHandlePermanent(::GetParent(::GetParent(hWnd)));
+                if (pParentFrame != NULL && pParentFrame->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+                    ((CFrameWnd*)pParentFrame)->RecalcLayout();
+                ::PostMessage(::GetParent(hWnd), WM_MDIREFRESHMENU, 0, 0);
+            } else
+                UpdateWindowRegion(NULL);
+            if (::IsWindowVisible(hWnd)) {
+                if (nSC == SC_MAXIMIZE && bMdiChild) {
+                    SendClientSize(::GetParent(hWnd), ::GetParent(hWnd));
+                    ::SendMessage(::GetParent(hWnd), WM_MDIACTIVATE, (WPARAM)hWnd, 0);
+                }
+                if (nSC == SC_MAXIMIZE || nSC == SC_RESTORE)
+                    ::RedrawWindow(hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                else
+                    ::SendMessage(hWnd, WM_NCPAINT, 1, 0);
+            }
+            break;
         }
-        break;
-    }
-    case WM_CAPTURECHANGED:
-        if (bSkinned && !bDwm && (HWND)lParam != hWnd)
-            SetCaptionStyle(true);
-        break;
-    case WM_DWMCOMPOSITIONCHANGED:
-        // Composition on or off: the frame is rebuilt for the current theme.
-        m_BridgeNC.OnPaintManagerChanged(m_BridgeNC.GetBridgePaintManager());
-        if (CWnd* pWnd = GetNcFrameWindow())
-            if (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
-                ((CFrameWnd*)pWnd)->RecalcLayout();
-        // Without composition the glass the extension drew on is gone.
-        if (ExtensionWindowVisible() && !::IsZoomed(hWnd) && !CExtPmBridge::IsCompositionEnabled())
-            ::RedrawWindow(::GetDesktopWindow(), NULL, NULL,
-                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        break;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        if ((lParam & PRF_NONCLIENT) != 0 && bSkinned && !bDwm && wParam != 0)
-        {
-            HDC hDC = (HDC)wParam;
-            int nSaved = ::SaveDC(hDC);
-            PaintNcFrame(CDC::FromHandle(hDC), false);
-            ::RestoreDC(hDC, nSaved);
-        }
-        break;
-    default:
-        break;
+        case WM_CAPTURECHANGED:
+            if (bSkinned && !bDwm && (HWND)lParam != hWnd)
+                SetCaptionStyle(true);
+            break;
+        case WM_DWMCOMPOSITIONCHANGED:
+            // Composition on or off: the frame is rebuilt for the current theme.
+            m_BridgeNC.OnPaintManagerChanged(m_BridgeNC.GetBridgePaintManager());
+            if (CWnd* pWnd = GetNcFrameWindow())
+                if (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+                    ((CFrameWnd*)pWnd)->RecalcLayout();
+            // Without composition the glass the extension drew on is gone.
+            if (ExtensionWindowVisible() && !::IsZoomed(hWnd) && !CExtPmBridge::IsCompositionEnabled())
+                ::RedrawWindow(::GetDesktopWindow(), NULL, NULL,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            break;
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+            if ((lParam & PRF_NONCLIENT) != 0 && bSkinned && !bDwm && wParam != 0) {
+                HDC hDC = (HDC)wParam;
+                int nSaved = ::SaveDC(hDC);
+                PaintNcFrame(CDC::FromHandle(hDC), false);
+                ::RestoreDC(hDC, nSaved);
+            }
+            break;
+        default: break;
     }
 }
 
@@ -1696,17 +1575,15 @@ void CExtNcFrameImpl::PaintNcFrame(CDC* pDC, bool bNoClientExclusion)
     // Off-screen: the frame appears in one piece.
     HDC hMem = ::CreateCompatibleDC(hDC);
     HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rcWnd.right, rcWnd.bottom) : NULL;
-    if (hBmp != NULL)
-    {
+    if (hBmp != NULL) {
         HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
         CDC dcMem;
         dcMem.Attach(hMem);
         bool bExtIcon = m_pExtension != NULL && m_pExtension->NcExt_PaintsIcon();
         bool bExtText = m_pExtension != NULL && m_pExtension->NcExt_PaintsText();
         pPM->NcFrame_Paint(dcMem, (icon.IsEmpty() || bExtIcon) ? NULL : &icon, bExtText ? _T("") : (LPCTSTR)strText,
-                           DT_SINGLELINE | DT_VCENTER, rcWnd, rcClient, m_rcIcon, m_rcText, m_rcHelp, m_rcMin,
-                           m_rcMax, m_rcClose, IsNcFrameActive(), bEnabled, bMaximized, nHelp, nMin, nMax, nClose,
-                           pWnd);
+                           DT_SINGLELINE | DT_VCENTER, rcWnd, rcClient, m_rcIcon, m_rcText, m_rcHelp, m_rcMin, m_rcMax,
+                           m_rcClose, IsNcFrameActive(), bEnabled, bMaximized, nHelp, nMin, nMax, nClose, pWnd);
         if (m_pExtension != NULL)
             m_pExtension->NcExt_Paint(dcMem, rcWnd, m_rcIcon, m_rcText);
         dcMem.Detach();
@@ -1724,7 +1601,12 @@ void CExtNcFrameImpl::PaintNcFrame(CDC* pDC, bool bNoClientExclusion)
 
 namespace {
 
-enum LoopStep { LOOP_END, LOOP_NEXT, LOOP_MOUSE };
+enum LoopStep
+{
+    LOOP_END,
+    LOOP_NEXT,
+    LOOP_MOUSE
+};
 
 // One step of a drag loop: drops what would disturb the drag, ends on input
 // that ends it, hands a mouse move of the window to the caller, and
@@ -1734,11 +1616,9 @@ LoopStep PumpDragLoop(HWND hWnd)
     if (!::IsWindow(hWnd) || ::GetCapture() != hWnd)
         return LOOP_END;
     MSG msg;
-    if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
-    {
+    if (!::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {
         CWinThread* pThread = AfxGetThread();
-        for (LONG nIdle = 0; pThread != NULL && pThread->OnIdle(nIdle); ++nIdle)
-        {
+        for (LONG nIdle = 0; pThread != NULL && pThread->OnIdle(nIdle); ++nIdle) {
             if (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
                 break;
         }
@@ -1747,34 +1627,27 @@ LoopStep PumpDragLoop(HWND hWnd)
         return LOOP_NEXT;
     }
     UINT m = msg.message;
-    switch (m)
-    {
-    case WM_SIZE:
-    case WM_ERASEBKGND:
-    case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED:
-    case WM_NCHITTEST:
-    case WM_NCMOUSEMOVE:
-        ::PeekMessage(&msg, msg.hwnd, m, m, PM_REMOVE);
-        return LOOP_NEXT;
-    case WM_ACTIVATEAPP:
-    case WM_CANCELMODE:
-    case WM_CONTEXTMENU:
-        return LOOP_END;
-    default:
-        break;
+    switch (m) {
+        case WM_SIZE:
+        case WM_ERASEBKGND:
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED:
+        case WM_NCHITTEST:
+        case WM_NCMOUSEMOVE: ::PeekMessage(&msg, msg.hwnd, m, m, PM_REMOVE); return LOOP_NEXT;
+        case WM_ACTIVATEAPP:
+        case WM_CANCELMODE:
+        case WM_CONTEXTMENU: return LOOP_END;
+        default: break;
     }
     if ((m >= 0xA1 && m <= 0xA9) || (m >= 0x100 && m <= 0x108) || (m >= 0x201 && m <= 0x209))
         return LOOP_END;
-    if (m == WM_MOUSEMOVE && msg.hwnd == hWnd)
-    {
+    if (m == WM_MOUSEMOVE && msg.hwnd == hWnd) {
         ::PeekMessage(&msg, hWnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
         return LOOP_MOUSE;
     }
     if (!::PeekMessage(&msg, msg.hwnd, m, m, PM_REMOVE))
         return LOOP_NEXT;
-    if (msg.message == WM_QUIT)
-    {
+    if (msg.message == WM_QUIT) {
         ::PostQuitMessage((int)msg.wParam);
         return LOOP_END;
     }
@@ -1813,16 +1686,14 @@ void CExtNcFrameImpl::RunDragLoop(HWND hWnd, BYTE nLoopOption, bool bEndWithoutC
     ::GetWindowRect(hWnd, &rcStart);
     {
         DragPriority priority;
-        for (;;)
-        {
+        for (;;) {
             LoopStep step = PumpDragLoop(hWnd);
             if (step == LOOP_END)
                 break;
             if (step != LOOP_MOUSE)
                 continue;
             POINT pt;
-            if (!GetNcFrameCursorPos(pt))
-            {
+            if (!GetNcFrameCursorPos(pt)) {
                 if (bEndWithoutCursor)
                     break;
                 continue;
@@ -1830,8 +1701,7 @@ void CExtNcFrameImpl::RunDragLoop(HWND hWnd, BYTE nLoopOption, bool bEndWithoutC
             fnStep(pt, rcStart);
         }
     }
-    if (::IsWindow(hWnd))
-    {
+    if (::IsWindow(hWnd)) {
         m_nOptions &= ~nLoopOption;
         if (::GetCapture() == hWnd)
             ::ReleaseCapture();
@@ -1845,10 +1715,9 @@ void CExtNcFrameImpl::RunMoveLoop(POINT ptStart)
     if (hWnd == NULL)
         return;
     bool bStarted = false;
-    RunDragLoop(hWnd, __ENCF_IN_MOVE_LOOP, false, [&](POINT pt, const RECT& rcStart) {
+    RunDragLoop(hWnd, ENCF_IN_MOVE_LOOP, false, [&](POINT pt, const RECT& rcStart) {
         HWND hParent = (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0 ? ::GetParent(hWnd) : NULL;
-        if (hParent != NULL)
-        {
+        if (hParent != NULL) {
             // A child stays inside its parent.
             RECT rcParent;
             ::GetWindowRect(hParent, &rcParent);
@@ -1880,7 +1749,7 @@ void CExtNcFrameImpl::RunSizeLoop(UINT nHT, POINT ptStart)
     MINMAXINFO mmi = m_MinMaxInfo;
     FillSystemTrackLimits(mmi);
     ComputeMaximizedInfo(&mmi);
-    RunDragLoop(hWnd, __ENCF_IN_SIZE_LOOP, true, [&](POINT pt, const RECT& rcStart) {
+    RunDragLoop(hWnd, ENCF_IN_SIZE_LOOP, true, [&](POINT pt, const RECT& rcStart) {
         int dx = pt.x - ptStart.x, dy = pt.y - ptStart.y;
         RECT rc = rcStart;
         if (bLeft)
@@ -1926,8 +1795,7 @@ bool CExtNcFrameImpl::TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeybo
     // A window without a command profile gets the system menu's own texts and states.
     if (!pPopup->CreatePopupMenu(hWnd)
         || (!pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, false)
-            && !pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, true)))
-    {
+            && !pPopup->UpdateFromMenu(hWnd, CMenu::FromHandle(hSysMenu), false, true, true))) {
         delete pPopup;
         return false;
     }
@@ -1935,8 +1803,7 @@ bool CExtNcFrameImpl::TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeybo
     POINT pt;
     if (pPoint != NULL)
         pt = *pPoint;
-    else
-    {
+    else {
         RECT rcWnd, rcClient;
         ::GetWindowRect(hWnd, &rcWnd);
         ::GetClientRect(hWnd, &rcClient);
@@ -1959,8 +1826,7 @@ bool CExtNcFrameImpl::TrackThemedSystemMenu(const POINT* pPoint, bool bFromKeybo
     if (bRTL)
         pt.x += pPopup->GetShadowSize();
     RECT rcExclude = {pt.x, pt.y, pt.x, pt.y};
-    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, NULL, NULL, NULL))
-    {
+    if (!pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rcExclude, NULL, NULL, NULL)) {
         // A menu that never reached the site is still the caller's.
         if (g_listPopupMenus.Find(pPopup) != NULL && g_PopupMenuSite.GetTopMenu() != pPopup)
             delete pPopup;

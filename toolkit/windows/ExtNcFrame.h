@@ -64,12 +64,12 @@ public:
     // Option bits.
     enum : BYTE
     {
-        __ENCF_SKIN = 0x01,
-        __ENCF_DWM_CAPTION = 0x02,
-        __ENCF_OWN_SIZE_LOOP = 0x04,
-        __ENCF_OWN_MOVE_LOOP = 0x08,
-        __ENCF_IN_SIZE_LOOP = 0x10,
-        __ENCF_IN_MOVE_LOOP = 0x20,
+        ENCF_SKIN = 0x01,
+        ENCF_DWM_CAPTION = 0x02,
+        ENCF_OWN_SIZE_LOOP = 0x04,
+        ENCF_OWN_MOVE_LOOP = 0x08,
+        ENCF_IN_SIZE_LOOP = 0x10,
+        ENCF_IN_MOVE_LOOP = 0x20,
     };
     // Holds the frame's updates for the life of the scope.
     class NcLock
@@ -83,6 +83,7 @@ public:
                 m_pFrame->LockNcFrame(false);
             m_pFrame = NULL;
         }
+
     private:
         CExtNcFrameImpl* m_pFrame;
     };
@@ -220,10 +221,13 @@ private:
     bool MinimizeMaximizedMdiChild(WPARAM wParam, LPARAM lParam);
 };
 
-template <class T> class CExtNCW : public T, public CExtNcFrameImpl
+template <class T>
+class CExtNCW : public T, public CExtNcFrameImpl
 {
 public:
-    template <class... A> explicit CExtNCW(A... args) : T(args...) {}
+    template <class... A>
+    explicit CExtNCW(A... args) : T(args...)
+    {}
     ~CExtNCW() override {}
 
     HWND GetNcFrameWindowHandle() const override { return this->GetSafeHwnd(); }
@@ -276,14 +280,18 @@ private:
     {
         return T::ComputeMaximizedInfo(pMMI);
     }
-    template <class U> bool ComputeMaximizedInfoOf(MINMAXINFO* pMMI, long)
+    template <class U>
+    bool ComputeMaximizedInfoOf(MINMAXINFO* pMMI, long)
     {
         return CExtNcFrameImpl::ComputeMaximizedInfo(pMMI);
     }
-    template <class U> auto GrowMinTrackOf(int nDelta, int) -> decltype((void)std::declval<U&>().m_sizeMinTrack)
+    template <class U>
+    auto GrowMinTrackOf(int nDelta, int) -> decltype((void)std::declval<U&>().m_sizeMinTrack)
     {
-        if ((T::m_nLimits & T::__EWA_MIN_TRACK) != 0)
+        if ((T::m_nLimits & T::EWA_MIN_TRACK) != 0)
             T::m_sizeMinTrack.cy += nDelta;
     }
-    template <class U> void GrowMinTrackOf(int, long) {}
+    template <class U>
+    void GrowMinTrackOf(int, long)
+    {}
 };

@@ -30,8 +30,7 @@ static const void* LoadManagedResource(LPCTSTR lpszType, LPCTSTR lpszName, HINST
     return ::LockResource(hRes); // module resources need no release
 }
 
-CExtResDlg::CExtResDlg()
-    : m_lpszDlgInitTemplate(NULL), m_nDluScaleX(0), m_nDluScaleY(0), m_pTemplateCopy(NULL)
+CExtResDlg::CExtResDlg() : m_lpszDlgInitTemplate(NULL), m_nDluScaleX(0), m_nDluScaleY(0), m_pTemplateCopy(NULL)
 {
     InstallBridge(true);
 }
@@ -93,8 +92,7 @@ static bool ParseTemplate(LPCDLGTEMPLATE pTemplate, TemplateLayout& l)
     p = SkipSzOrOrd(p); // class
     p = SkipSzOrOrd(p); // title
     l.bFont = (dwStyle & DS_SETFONT) != 0;
-    if (l.bFont)
-    {
+    if (l.bFont) {
         l.nPointSize = *p++;
         if (l.bEx)
             p += 2; // weight, italic, charset
@@ -104,8 +102,7 @@ static bool ParseTemplate(LPCDLGTEMPLATE pTemplate, TemplateLayout& l)
     }
     size_t nOff = AlignDword((const BYTE*)p - pBase);
     l.nItemsOffset = nOff;
-    for (WORD i = 0; i < nItems; i++)
-    {
+    for (WORD i = 0; i < nItems; i++) {
         nOff = AlignDword(nOff);
         const WORD* q = (const WORD*)(pBase + nOff + (l.bEx ? 24 : 18));
         q = SkipSzOrOrd(q); // class
@@ -169,8 +166,7 @@ BYTE* CExtResDlg::CopyTemplateWithFont(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFac
     memcpy(pCopy, pTemplate, l.nFaceOffset);
     memcpy(pCopy + l.nFaceOffset, wszFace, nFaceBytes);
     memcpy(pCopy + nNewItems, (const BYTE*)pTemplate + l.nItemsOffset, l.nSize - l.nItemsOffset);
-    if (nPointSize != 0)
-    {
+    if (nPointSize != 0) {
         // The point size comes before the face (extended templates: then weight, italic, charset).
         *(WORD*)(pCopy + l.nFaceOffset - (l.bEx ? 6 : 2)) = nPointSize;
     }
@@ -183,15 +179,14 @@ bool CExtResDlg::GetPropertySheetFont(CString& strFace, WORD& nSize, bool bWizar
     static bool s_bKnown = false;
     static CString s_strFace;
     static WORD s_nSize = 0xFFFF;
-    if (!s_bKnown)
-    {
+    if (!s_bKnown) {
         s_bKnown = true;
         HMODULE hComCtl = ::GetModuleHandle(_T("COMCTL32.DLL"));
-        HRSRC hRsrc = hComCtl != NULL ? ::FindResource(hComCtl, MAKEINTRESOURCE(bWizard ? 1020 : 1006), RT_DIALOG) : NULL;
+        HRSRC hRsrc =
+            hComCtl != NULL ? ::FindResource(hComCtl, MAKEINTRESOURCE(bWizard ? 1020 : 1006), RT_DIALOG) : NULL;
         HGLOBAL hRes = hRsrc != NULL ? ::LoadResource(hComCtl, hRsrc) : NULL;
         LPCDLGTEMPLATE p = hRes != NULL ? (LPCDLGTEMPLATE)::LockResource(hRes) : NULL;
-        if (p == NULL || !GetTemplateFont(p, s_strFace, s_nSize))
-        {
+        if (p == NULL || !GetTemplateFont(p, s_strFace, s_nSize)) {
             s_strFace.Empty();
             s_nSize = 0xFFFF;
         }
@@ -212,8 +207,7 @@ static LPCDLGTEMPLATE QueryTemplateHooks(LPCDLGTEMPLATE pTemplate, CObject* pDia
 {
     if (LPCDLGTEMPLATE pHooked = g_ResourceManager->QueryDialogTemplate(pTemplate, pDialog, bWizard, 0))
         return pHooked;
-    CExtPaintManager* pPM =
-        CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
+    CExtPaintManager* pPM = CExtPmBridge::g_pfnGetPaintManager != NULL ? CExtPmBridge::g_pfnGetPaintManager() : NULL;
     return pPM != NULL ? pPM->AdjustDialogTemplate(pTemplate, pDialog, bWizard, 0) : NULL;
 }
 
@@ -221,21 +215,18 @@ LPCDLGTEMPLATE CExtResDlg::PrepareTemplate(LPCDLGTEMPLATE pTemplate)
 {
     FreeTemplateCopy();
     LPCDLGTEMPLATE pResult = QueryTemplateHooks(pTemplate, this, false);
-    if (pResult == NULL)
-    {
+    if (pResult == NULL) {
         // Old standard faces at the sheet font's size take the sheet font's face.
         CString strSheetFace, strFace;
         WORD nSheetSize = 0, nSize = 0;
         if (GetPropertySheetFont(strSheetFace, nSheetSize, false) && GetTemplateFont(pTemplate, strFace, nSize)
             && (strFace.CompareNoCase(_T("MS Sans Serif")) == 0 || strFace.CompareNoCase(_T("MS Shell Dlg")) == 0)
-            && strFace.CompareNoCase(strSheetFace) != 0 && nSize == nSheetSize)
-        {
+            && strFace.CompareNoCase(strSheetFace) != 0 && nSize == nSheetSize) {
             m_pTemplateCopy = CopyTemplateWithFace(pTemplate, (LPCTSTR)strSheetFace);
             pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
         }
     }
-    if (UseRightToLeftLayout() && g_ResourceManager->IsRightToLeft())
-    {
+    if (UseRightToLeftLayout() && g_ResourceManager->IsRightToLeft()) {
         // Right-to-left languages lay the dialog out mirrored; the style goes into our own copy.
         if (m_pTemplateCopy == NULL)
             m_pTemplateCopy = CopyTemplate(pResult != NULL ? pResult : pTemplate);
@@ -272,8 +263,7 @@ INT_PTR CExtResDlg::DoModal()
     // platform as an in-memory template; the name is put back afterwards.
     LPCTSTR lpszName = m_lpszTemplateName;
     LPCDLGTEMPLATE pSavedTemplate = m_lpDialogTemplate;
-    if (lpszName != NULL)
-    {
+    if (lpszName != NULL) {
         LPCDLGTEMPLATE pTemplate = NULL;
         HINSTANCE hInst = NULL;
         if (!LoadDialogResource(lpszName, pTemplate, hInst))
@@ -292,11 +282,9 @@ INT_PTR CExtResDlg::DoModal()
 
 BOOL CExtResDlg::OnInitDialog()
 {
-    if (m_lpszDlgInitTemplate != NULL && m_lpDialogInit == NULL)
-    {
+    if (m_lpszDlgInitTemplate != NULL && m_lpDialogInit == NULL) {
         const void* pData = LoadManagedResource(RT_DLGINIT_TYPE, m_lpszDlgInitTemplate);
-        if (pData != NULL && !ApplyDialogInit(pData))
-        {
+        if (pData != NULL && !ApplyDialogInit(pData)) {
             EndDialog(-1);
             return FALSE;
         }
@@ -304,8 +292,7 @@ BOOL CExtResDlg::OnInitDialog()
     // The platform must not apply the block a second time.
     LPCTSTR lpszName = m_lpszTemplateName;
     void* pInit = m_lpDialogInit;
-    if (m_lpszDlgInitTemplate != NULL)
-    {
+    if (m_lpszDlgInitTemplate != NULL) {
         m_lpszTemplateName = NULL;
         m_lpDialogInit = NULL;
     }
@@ -321,8 +308,7 @@ bool CExtResDlg::ApplyDialogInit(const void* pData)
         return false;
     bool bOk = true;
     const BYTE* p = (const BYTE*)pData;
-    while (p != NULL)
-    {
+    while (p != NULL) {
         WORD nID = *(const WORD*)p;
         if (nID == 0)
             break;
@@ -336,16 +322,14 @@ bool CExtResDlg::ApplyDialogInit(const void* pData)
         LRESULT lr = 0;
         if (nMsg == CB_ADDSTRING || nMsg == LB_ADDSTRING)
             lr = ::SendDlgItemMessage(m_hWnd, nID, nMsg, 0, (LPARAM)pText);
-        else if (nMsg == 0x1234)
-        {
+        else if (nMsg == 0x1234) {
             COMBOBOXEXITEM item = {};
             item.mask = CBEIF_TEXT;
             item.iItem = -1;
             item.pszText = (LPSTR)pText;
             lr = ::SendDlgItemMessage(m_hWnd, nID, CBEM_INSERTITEM, 0, (LPARAM)&item);
         }
-        if (lr == -1)
-        {
+        if (lr == -1) {
             bOk = false;
             break;
         }
@@ -358,7 +342,7 @@ bool CExtResDlg::ApplyDialogInit(const void* pData)
 
 void CExtResDlg::MeasureDialogUnits()
 {
-    RECT rc = { 0, 0, 1000, 1000 };
+    RECT rc = {0, 0, 1000, 1000};
     if (m_hWnd != NULL)
         ::MapDialogRect(m_hWnd, &rc);
     m_nDluScaleX = rc.right;
@@ -386,7 +370,7 @@ void CExtResDlg::OnPaintManagerChanged(CExtPaintManager* pPM)
         || (::GetWindowLong(m_hWnd, GWL_STYLE) & WS_POPUP) == 0)
         return;
     ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
-        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
     ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -401,8 +385,7 @@ CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption)
     : CPropertyPage(nIDTemplate, 0), m_bDlgInit(false), m_pAdjustedTemplate(NULL)
 {
     CString sCaption;
-    if (nIDCaption != 0 && g_ResourceManager->LoadResourceString(sCaption, nIDCaption))
-    {
+    if (nIDCaption != 0 && g_ResourceManager->LoadResourceString(sCaption, nIDCaption)) {
         m_strCaption = sCaption;
         m_psp.pszTitle = (LPCTSTR)m_strCaption;
         m_psp.dwFlags |= PSP_USETITLE;
@@ -439,13 +422,10 @@ LPCDLGTEMPLATE CExtResPP::AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwW
 bool CExtResPP::PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags)
 {
     LPCDLGTEMPLATE pTemplate = NULL;
-    if ((psp.dwFlags & PSP_DLGINDIRECT) != 0)
-    {
+    if ((psp.dwFlags & PSP_DLGINDIRECT) != 0) {
         pTemplate = psp.pResource;
         m_bDlgInit = false;
-    }
-    else
-    {
+    } else {
         pTemplate = (LPCDLGTEMPLATE)LoadManagedResource(RT_DIALOG, psp.pszTemplate);
     }
     if (pTemplate == NULL)
@@ -485,8 +465,7 @@ void CExtResPS::PreparePages(CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved)
 {
     const DWORD dwWizardFlags = m_psh.dwFlags & 0x1002020;
     saved.SetSize(m_pages.GetSize());
-    for (int i = 0; i < (int)m_pages.GetSize(); ++i)
-    {
+    for (int i = 0; i < (int)m_pages.GetSize(); ++i) {
         CPropertyPage* pPage = (CPropertyPage*)m_pages[i];
         saved[i] = pPage->m_psp;
         if (pPage->IsKindOf(RUNTIME_CLASS(CExtResPP)))

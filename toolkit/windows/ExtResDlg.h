@@ -73,8 +73,10 @@ public:
     virtual LPCDLGTEMPLATE AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwWizardFlags);
     // Makes the descriptor an in-memory one with the adjusted template.
     bool PreparePageTemplate(PROPSHEETPAGE& psp, DWORD dwWizardFlags);
+
 protected:
     bool m_bDlgInit;
+
 private:
     BYTE* m_pAdjustedTemplate; // the page's own adjusted copy
 };
@@ -90,6 +92,7 @@ public:
     INT_PTR DoModal() override;
     BOOL Create(CWnd* pParentWnd = NULL, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0) override;
     virtual void OnSheetWindowReady() {}
+
 private:
     // The toolkit's pages get their adjusted templates for the sheet's page array;
     // their own descriptors are put back once the sheet has copied them.

@@ -38,14 +38,12 @@ void CExtWSGripper::PaintGripper(CDC* pDC)
     GetClientRect(&rc);
     HDC hDC = pDC->GetSafeHdc();
     CExtPaintManager* pPM = GetGripperPaintManager();
-    if (pPM == NULL)
-    {
+    if (pPM == NULL) {
         ::FillRect(hDC, &rc, ::GetSysColorBrush(COLOR_BTNFACE));
         ::DrawFrameControl(hDC, &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
         return;
     }
-    if (!pPM->IsDialogBkgndThemed(this) || !pPM->PaintDockerBkgndOrFill(true, *pDC, this))
-    {
+    if (!pPM->IsDialogBkgndThemed(this) || !pPM->PaintDockerBkgndOrFill(true, *pDC, this)) {
         HBRUSH hBrush = ::CreateSolidBrush(pPM->GetColor(1000, this));
         ::FillRect(hDC, &rc, hBrush);
         ::DeleteObject(hBrush);
@@ -60,70 +58,57 @@ void CExtWSGripper::PaintGripper(CDC* pDC)
 
 LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message)
-    {
-    case WM_CREATE:
-    {
-        LRESULT lr = CWnd::WindowProc(message, wParam, lParam);
-        // A triangle through the bottom-left, bottom-right and top-right corners.
-        CRect rc;
-        GetClientRect(&rc);
-        POINT pts[3] = {{rc.left, rc.bottom}, {rc.right, rc.bottom}, {rc.right, rc.top}};
-        ::SetWindowRgn(m_hWnd, ::CreatePolygonRgn(pts, 3, ALTERNATE), TRUE);
-        return lr;
-    }
-    case WM_ERASEBKGND:
-        return 0;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATEANDEAT;
-    case WM_PAINT:
-    {
-        // Off-screen, then copied in one piece.
-        PAINTSTRUCT ps;
-        HDC hDC = ::BeginPaint(m_hWnd, &ps);
-        CRect rc;
-        GetClientRect(&rc);
-        HDC hMem = ::CreateCompatibleDC(hDC);
-        HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rc.Width(), rc.Height()) : NULL;
-        if (hBmp != NULL)
-        {
-            HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-            PaintGripper(CDC::FromHandle(hMem));
-            ::BitBlt(hDC, 0, 0, rc.Width(), rc.Height(), hMem, 0, 0, SRCCOPY);
-            ::SelectObject(hMem, hOld);
-            ::DeleteObject(hBmp);
+    switch (message) {
+        case WM_CREATE: {
+            LRESULT lr = CWnd::WindowProc(message, wParam, lParam);
+            // A triangle through the bottom-left, bottom-right and top-right corners.
+            CRect rc;
+            GetClientRect(&rc);
+            POINT pts[3] = {{rc.left, rc.bottom}, {rc.right, rc.bottom}, {rc.right, rc.top}};
+            ::SetWindowRgn(m_hWnd, ::CreatePolygonRgn(pts, 3, ALTERNATE), TRUE);
+            return lr;
         }
-        else
-        {
-            PaintGripper(CDC::FromHandle(hDC));
+        case WM_ERASEBKGND: return 0;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATEANDEAT;
+        case WM_PAINT: {
+            // Off-screen, then copied in one piece.
+            PAINTSTRUCT ps;
+            HDC hDC = ::BeginPaint(m_hWnd, &ps);
+            CRect rc;
+            GetClientRect(&rc);
+            HDC hMem = ::CreateCompatibleDC(hDC);
+            HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rc.Width(), rc.Height()) : NULL;
+            if (hBmp != NULL) {
+                HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+                PaintGripper(CDC::FromHandle(hMem));
+                ::BitBlt(hDC, 0, 0, rc.Width(), rc.Height(), hMem, 0, 0, SRCCOPY);
+                ::SelectObject(hMem, hOld);
+                ::DeleteObject(hBmp);
+            } else {
+                PaintGripper(CDC::FromHandle(hDC));
+            }
+            if (hMem != NULL)
+                ::DeleteDC(hMem);
+            ::EndPaint(m_hWnd, &ps);
+            return 0;
         }
-        if (hMem != NULL)
-            ::DeleteDC(hMem);
-        ::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintGripper(CDC::FromHandle((HDC)wParam));
-        return 1;
-    case WM_NCHITTEST:
-    {
-        // The parent is sized from its corner (mirrored for right-to-left parents).
-        HWND hParent = ::GetParent(m_hWnd);
-        if (hParent != NULL && ::IsZoomed(hParent))
-            return HTNOWHERE;
-        bool bRtl = hParent != NULL && (::GetWindowLong(hParent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
-        return bRtl ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
-    }
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    {
-        HWND hParent = ::GetParent(m_hWnd);
-        if (hParent != NULL)
-            return ::SendMessage(hParent, message, wParam, lParam);
-        break;
-    }
-    default:
-        break;
+        case WM_PRINTCLIENT: PaintGripper(CDC::FromHandle((HDC)wParam)); return 1;
+        case WM_NCHITTEST: {
+            // The parent is sized from its corner (mirrored for right-to-left parents).
+            HWND hParent = ::GetParent(m_hWnd);
+            if (hParent != NULL && ::IsZoomed(hParent))
+                return HTNOWHERE;
+            bool bRtl = hParent != NULL && (::GetWindowLong(hParent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+            return bRtl ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
+        }
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK: {
+            HWND hParent = ::GetParent(m_hWnd);
+            if (hParent != NULL)
+                return ::SendMessage(hParent, message, wParam, lParam);
+            break;
+        }
+        default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -137,14 +122,14 @@ bool CExtResizableDialog::g_bTabNavigationBackward = false;
 CExtResizableDialog::CExtResizableDialog()
     : m_nCmdUIBits(0), m_hWndLastFocused(NULL), m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
 {
-    m_nWsState |= __EWS_GRIPPER;
+    m_nWsState |= EWS_GRIPPER;
 }
 
 CExtResizableDialog::CExtResizableDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : CExtWA(nIDTemplate, pParentWnd), m_nCmdUIBits(0), m_hWndLastFocused(NULL),
       m_nNavFlags(g_bNestedTabNavigation ? 2 : 0)
 {
-    m_nWsState |= __EWS_GRIPPER;
+    m_nWsState |= EWS_GRIPPER;
 }
 
 CExtResizableDialog::~CExtResizableDialog()
@@ -197,10 +182,8 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         m_nNavFlags |= 1;
     else if (message == WM_EXITSIZEMOVE)
         m_nNavFlags &= ~1;
-    else if (message == WM_SETFOCUS && m_hWnd != NULL)
-    {
-        if ((m_nNavFlags & 2) != 0 && g_bTabNavigationActive)
-        {
+    else if (message == WM_SETFOCUS && m_hWnd != NULL) {
+        if ((m_nNavFlags & 2) != 0 && g_bTabNavigationActive) {
             HWND hNext = NextTabStop(m_hWnd, m_hWnd, NULL, g_bTabNavigationBackward);
             if (hNext != NULL)
                 ::SetFocus(hNext);
@@ -208,8 +191,7 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         }
         HWND hLast = m_hWndLastFocused;
         m_hWndLastFocused = NULL;
-        if (hLast != NULL && ::IsWindow(hLast) && ::IsChild(m_hWnd, hLast) && ::GetFocus() != hLast)
-        {
+        if (hLast != NULL && ::IsWindow(hLast) && ::IsChild(m_hWnd, hLast) && ::GetFocus() != hLast) {
             ::SetFocus(hLast);
             return 0;
         }
@@ -218,14 +200,12 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         m_nCmdUIBits &= ~1;
     // After an idle-type message the control bars in the dialog update their command UI.
     bool bIdleMessage = false;
-    if ((m_nCmdUIBits & 1) != 0)
-    {
+    if ((m_nCmdUIBits & 1) != 0) {
         CWinApp* pApp = AfxGetApp();
         bIdleMessage = pApp != NULL && pApp->IsIdleMessage(&AfxGetThreadState()->m_msgCur);
     }
     LRESULT lResult = CExtWA::WindowProc(message, wParam, lParam);
-    if (bIdleMessage && m_hWnd != NULL && ::IsWindow(m_hWnd) && (m_nCmdUIBits & 2) == 0)
-    {
+    if (bIdleMessage && m_hWnd != NULL && ::IsWindow(m_hWnd) && (m_nCmdUIBits & 2) == 0) {
         m_nCmdUIBits |= 2;
         CExtControlBar::UpdateDialogBarsCmdUI(this, TRUE);
         if (::IsWindow(m_hWnd))
@@ -243,7 +223,7 @@ static bool IsTabbable(HWND h)
 static bool IsControlContainer(HWND h)
 {
     return (::GetWindowLong(h, GWL_STYLE) & DS_CONTROL) != 0
-        || (::GetWindowLong(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0;
+           || (::GetWindowLong(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0;
 }
 
 static HWND EdgeChild(HWND hScope, bool bBackward)
@@ -262,11 +242,9 @@ HWND CExtResizableDialog::NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFro
     HWND hStart = NULL;
     if (hWndFrom == NULL)
         hStart = EdgeChild(hWndScope, bBackward);
-    else if (::IsChild(hWndTop, hWndFrom))
-    {
+    else if (::IsChild(hWndTop, hWndFrom)) {
         hStart = ::GetWindow(hWndFrom, nStep);
-        if (hStart == NULL)
-        {
+        if (hStart == NULL) {
             HWND hParent = ::GetParent(hWndFrom);
             if (hParent == hWndTop)
                 hStart = EdgeChild(hWndTop, bBackward);
@@ -274,14 +252,11 @@ HWND CExtResizableDialog::NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFro
                 hStart = ::GetWindow(hParent, nStep);
         }
     }
-    if (hWndFrom == NULL || ::IsChild(hWndTop, hWndFrom))
-    {
-        for (HWND h = hStart; h != NULL; h = ::GetWindow(h, nStep))
-        {
+    if (hWndFrom == NULL || ::IsChild(hWndTop, hWndFrom)) {
+        for (HWND h = hStart; h != NULL; h = ::GetWindow(h, nStep)) {
             if (!IsTabbable(h))
                 continue;
-            if (IsControlContainer(h))
-            {
+            if (IsControlContainer(h)) {
                 if (HWND hFound = NextTabStop(hWndTop, h, NULL, bBackward))
                     return hFound;
                 continue;
@@ -293,8 +268,7 @@ HWND CExtResizableDialog::NextTabStop(HWND hWndTop, HWND hWndScope, HWND hWndFro
             return NULL;
     }
     // Climb out of nested containers, then wrap around the whole window.
-    for (HWND p = hWndFrom; p != NULL && p != hWndTop; p = ::GetParent(p))
-    {
+    for (HWND p = hWndFrom; p != NULL && p != hWndTop; p = ::GetParent(p)) {
         HWND hParent = ::GetParent(p);
         if (hParent == NULL || hParent == hWndTop)
             break;
@@ -333,18 +307,15 @@ static bool TranslateButtonMnemonic(HWND hWndDlg, MSG* pMsg)
     if (::ToAsciiEx((UINT)pMsg->wParam, nScan, keys, &wChar, 1, hKL) <= 0)
         return false;
     UINT nKey = (UINT)(UINT_PTR)::CharUpper((LPTSTR)(UINT_PTR)(BYTE)wChar) & 0xFF;
-    for (HWND h = ::GetWindow(hWndDlg, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
+    for (HWND h = ::GetWindow(hWndDlg, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         CExtButton* pButton = DYNAMIC_DOWNCAST(CExtButton, CWnd::FromHandlePermanent(h));
         if (pButton == NULL || !::IsWindowVisible(h) || !::IsWindowEnabled(h)
-            || (pButton->m_nMnemonicFlags & CExtButton::__EMF_ACTIVE) == 0 || !pButton->IsMnemonicKey(nKey, true))
+            || (pButton->m_nMnemonicFlags & CExtButton::EMF_ACTIVE) == 0 || !pButton->IsMnemonicKey(nKey, true))
             continue;
-        if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN)
-        {
+        if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) {
             if (::GetFocus() != h)
                 ::SetFocus(h);
-        }
-        else if (pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP)
+        } else if (pMsg->message == WM_KEYUP || pMsg->message == WM_SYSKEYUP)
             pButton->PreTranslateMessage(pMsg);
         return true;
     }
@@ -355,15 +326,13 @@ BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108 && m_hWnd != NULL
         && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && IsWindowVisible() && IsWindowEnabled()
-        && pMsg->wParam == VK_TAB && (m_nNavFlags & 2) != 0)
-    {
+        && pMsg->wParam == VK_TAB && (m_nNavFlags & 2) != 0) {
         if (pMsg->message != WM_KEYDOWN)
             return TRUE;
         HWND hFocus = ::GetFocus();
         if (hFocus == NULL)
             return TRUE;
-        if ((::SendMessage(hFocus, WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTTAB) != 0)
-        {
+        if ((::SendMessage(hFocus, WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTTAB) != 0) {
             CWnd* pFocus = CWnd::FromHandlePermanent(hFocus);
             if (pFocus == NULL || !pFocus->IsKindOf(RUNTIME_CLASS(CDialog)))
                 return FALSE;
@@ -387,8 +356,7 @@ BOOL CExtResizableDialog::PreTranslateMessage(MSG* pMsg)
     // Keys of a dialog embedded in a control bar go to the bar first.
     if (pMsg->message >= WM_KEYDOWN && pMsg->message <= 0x108 && m_hWnd != NULL
         && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) && IsWindowVisible() && IsWindowEnabled()
-        && (GetStyle() & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE))
-    {
+        && (GetStyle() & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE)) {
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
         if (pBar != NULL && pBar->PreTranslateMessage(pMsg))
             return TRUE;
@@ -504,8 +472,7 @@ void CExtWSBackground::ExcludeChildAreas(HDC hDC, HWND hWndParent, PFN_ChildFilt
 void CExtWSBackground::PrintChildWindows(HWND hWndParent, UINT message, HDC hDC, LPARAM lFlags)
 {
     // A hidden window prints too: its children count by their own visibility.
-    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
+    for (HWND h = ::GetWindow(hWndParent, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         if ((::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
             continue;
         RECT rc;
@@ -524,8 +491,7 @@ HBRUSH CExtWSBackground::GetDialogBrush()
     static COLORREF s_clr = (COLORREF)-1;
     CExtPaintManager* pPM = CurrentPaintManager();
     COLORREF clr = pPM != NULL ? pPM->GetColor(1000) : ::GetSysColor(COLOR_BTNFACE);
-    if (s_hBrush == NULL || clr != s_clr)
-    {
+    if (s_hBrush == NULL || clr != s_clr) {
         if (s_hBrush != NULL)
             ::DeleteObject(s_hBrush);
         s_hBrush = ::CreateSolidBrush(clr);
@@ -540,17 +506,14 @@ void CExtWSBackground::PaintClient(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
     CRect rc;
     ::GetClientRect(hWnd, &rc);
     CExtPaintManager* pPM = CurrentPaintManager();
-    if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd))
-    {
-        if (clrBackground == (COLORREF)-1)
-        {
+    if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd)) {
+        if (clrBackground == (COLORREF)-1) {
             ExcludeChildAreas(dc.GetSafeHdc(), hWnd);
             pPM->PaintDockerBkgndOrFill(true, dc, pWnd);
             return;
         }
     }
-    if (clrBackground != (COLORREF)-1)
-    {
+    if (clrBackground != (COLORREF)-1) {
         HBRUSH hBrush = ::CreateSolidBrush(clrBackground);
         ::FillRect(dc.GetSafeHdc(), &rc, hBrush);
         ::DeleteObject(hBrush);
@@ -561,8 +524,7 @@ LRESULT CExtWSBackground::OnPaint(CWnd* pWnd, COLORREF clrBackground, bool bOwnH
 {
     HWND hWnd = pWnd->GetSafeHwnd();
     CExtPaintManager* pPM = CurrentPaintManager();
-    if (bOwnHandler)
-    {
+    if (bOwnHandler) {
         // The window's own handler paints next and must still find the area invalid.
         HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
         ::GetUpdateRgn(hWnd, hRgn, FALSE);
@@ -595,15 +557,13 @@ void CExtWSBackground::SetPaintedBackground(HWND hWnd)
 bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
-    if (hWnd != NULL && hWnd == t_hWndPaintedBackground)
-    {
+    if (hWnd != NULL && hWnd == t_hWndPaintedBackground) {
         lResult = 1;
         return true;
     }
     if (hDC == NULL || ::WindowFromDC(hDC) != hWnd)
         return false;
-    if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && IsThemed(pWnd))
-    {
+    if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_CLIPCHILDREN) != 0 && IsThemed(pWnd)) {
         lResult = 1;
         return true;
     }
@@ -613,10 +573,8 @@ bool CExtWSBackground::OnEraseBkgnd(CWnd* pWnd, HDC hDC, LRESULT& lResult)
 
 LRESULT CExtWSBackground::OnCtlColor(CWnd* pWnd, UINT message, HDC hDC, HWND hWndCtrl, LRESULT lDefault)
 {
-    if (message == WM_CTLCOLORSTATIC)
-    {
-        if (hWndCtrl != NULL && ::IsWindow(hWndCtrl))
-        {
+    if (message == WM_CTLCOLORSTATIC) {
+        if (hWndCtrl != NULL && ::IsWindow(hWndCtrl)) {
             TCHAR szClass[64] = _T("");
             ::GetClassName(hWndCtrl, szClass, 63);
             if (lstrcmpi(szClass, _T("Static")) != 0)
@@ -634,19 +592,16 @@ void CExtWSBackground::OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags,
     HWND hWnd = pWnd->GetSafeHwnd();
     if (hDC == NULL || hWnd == NULL)
         return;
-    if ((lFlags & (PRF_CLIENT | PRF_ERASEBKGND)) != 0)
-    {
+    if ((lFlags & (PRF_CLIENT | PRF_ERASEBKGND)) != 0) {
         int nSaved = ::SaveDC(hDC);
-        if ((lFlags & PRF_NONCLIENT) != 0)
-        {
+        if ((lFlags & PRF_NONCLIENT) != 0) {
             RECT rcWnd, rcClient;
             ::GetWindowRect(hWnd, &rcWnd);
             ::GetClientRect(hWnd, &rcClient);
             ::MapWindowPoints(hWnd, NULL, (POINT*)&rcClient, 2);
             ::OffsetViewportOrgEx(hDC, rcClient.left - rcWnd.left, rcClient.top - rcWnd.top, NULL);
         }
-        for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-        {
+        for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
             if ((::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
                 continue;
             RECT rc;
@@ -656,12 +611,9 @@ void CExtWSBackground::OnPrint(CWnd* pWnd, UINT message, HDC hDC, LPARAM lFlags,
         }
         CDC* pDC = CDC::FromHandle(hDC);
         CExtPaintManager* pPM = CurrentPaintManager();
-        if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd) && clrBackground == (COLORREF)-1)
-        {
+        if (pPM != NULL && pPM->IsDialogBkgndThemed(pWnd) && clrBackground == (COLORREF)-1) {
             pPM->PaintDockerBkgndOrFill(true, *pDC, pWnd);
-        }
-        else if (clrBackground != (COLORREF)-1)
-        {
+        } else if (clrBackground != (COLORREF)-1) {
             RECT rc;
             ::GetClientRect(hWnd, &rc);
             HBRUSH hBrush = ::CreateSolidBrush(clrBackground);

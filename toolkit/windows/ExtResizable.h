@@ -22,6 +22,7 @@ public:
     static CSize GetGripperSize(CObject* pWnd = NULL);
     virtual CExtPaintManager* GetGripperPaintManager() const;
     virtual void PaintGripper(CDC* pDC);
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -60,19 +61,22 @@ public:
 };
 
 // Adaptors: a uniform base for the window-state layer.
-template <class T> class CExtADLG : public T
+template <class T>
+class CExtADLG : public T
 {
 public:
     CExtADLG() {}
     CExtADLG(UINT nIDTemplate, CWnd* pParentWnd) : T(nIDTemplate, pParentWnd) {}
 };
-template <class T> class CExtAPPG : public T
+template <class T>
+class CExtAPPG : public T
 {
 public:
     CExtAPPG() {}
     CExtAPPG(UINT nIDTemplate, UINT nIDCaption) : T(nIDTemplate, nIDCaption) {}
 };
-template <class T> class CExtAPSH : public T
+template <class T>
+class CExtAPSH : public T
 {
 public:
     CExtAPSH() {}
@@ -80,49 +84,58 @@ public:
 };
 
 // Window state: size gripper and placement persistence.
-template <class Base, UINT nTimerID> class CExtWS : public Base
+template <class Base, UINT nTimerID>
+class CExtWS : public Base
 {
 public:
-    enum : BYTE { __EWS_PERSIST = 0x02, __EWS_MENU_TRACKING = 0x04, __EWS_GRIPPER = 0x08, __EWS_SUBCLASS = 0x10 };
+    enum : BYTE
+    {
+        EWS_PERSIST = 0x02,
+        EWS_MENU_TRACKING = 0x04,
+        EWS_GRIPPER = 0x08,
+        EWS_SUBCLASS = 0x10
+    };
 
-    template <class... A> explicit CExtWS(A... args) : Base(args...), m_nWsState(0), m_clrBackground((COLORREF)-1), m_nLayout(0) {}
+    template <class... A>
+    explicit CExtWS(A... args) : Base(args...), m_nWsState(0), m_clrBackground((COLORREF)-1), m_nLayout(0)
+    {}
     ~CExtWS() override {}
 
     virtual void ShowSizeGripper(bool bShow)
     {
-        bool bWas = (m_nWsState & __EWS_GRIPPER) != 0;
+        bool bWas = (m_nWsState & EWS_GRIPPER) != 0;
         if (bShow)
-            m_nWsState |= __EWS_GRIPPER;
+            m_nWsState |= EWS_GRIPPER;
         else
-            m_nWsState &= ~__EWS_GRIPPER;
+            m_nWsState &= ~EWS_GRIPPER;
         if (bWas == bShow || m_wndGripper.GetSafeHwnd() == NULL)
             return;
         m_wndGripper.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
-        if (!bShow && this->GetSafeHwnd() != NULL)
-        {
+        if (!bShow && this->GetSafeHwnd() != NULL) {
             CRect rc;
             m_wndGripper.GetWindowRect(&rc);
             this->ScreenToClient(&rc);
             this->InvalidateRect(&rc, TRUE);
         }
     }
-    bool IsSizeGripperShown() const { return (m_nWsState & __EWS_GRIPPER) != 0; }
+    bool IsSizeGripperShown() const { return (m_nWsState & EWS_GRIPPER) != 0; }
     virtual bool SavePlacement()
     {
         return SaveWindowPlacementToProfile(this->GetSafeHwnd(), (LPCTSTR)m_strSection, (LPCTSTR)m_strEntry);
     }
     virtual bool RestorePlacement(bool bForceHide)
     {
-        return LoadWindowPlacementFromProfile(this->GetSafeHwnd(), (LPCTSTR)m_strSection, (LPCTSTR)m_strEntry, bForceHide);
+        return LoadWindowPlacementFromProfile(this->GetSafeHwnd(), (LPCTSTR)m_strSection, (LPCTSTR)m_strEntry,
+                                              bForceHide);
     }
     virtual bool EnablePlacementPersistence(LPCTSTR lpszSection, LPCTSTR lpszEntry, bool bForceHide = false)
     {
         m_strSection = lpszSection;
         m_strEntry = lpszEntry;
-        m_nWsState |= __EWS_PERSIST;
+        m_nWsState |= EWS_PERSIST;
         return RestorePlacement(bForceHide);
     }
-    virtual void DisablePlacementPersistence() { m_nWsState &= ~__EWS_PERSIST; }
+    virtual void DisablePlacementPersistence() { m_nWsState &= ~EWS_PERSIST; }
     virtual void CreateSizeGripper()
     {
         if (m_wndGripper.GetSafeHwnd() != NULL)
@@ -135,16 +148,16 @@ public:
         CSize sz = CExtWSGripper::GetGripperSize(this);
         CRect rcGrip(rc.right - sz.cx, rc.bottom - sz.cy, rc.right, rc.bottom);
         if (!m_wndGripper.CreateEx(0, CExtWSGripper::GetClassName(), _T(""),
-                WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rcGrip, this, 0x7FFE))
+                                   WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rcGrip, this, 0x7FFE))
             return;
         m_nLayout = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0 ? 1 : 0;
         if ((::GetWindowLong(hWnd, GWL_STYLE) & WS_THICKFRAME) != 0)
-            m_nWsState |= __EWS_GRIPPER;
+            m_nWsState |= EWS_GRIPPER;
         else
-            m_nWsState &= ~__EWS_GRIPPER;
+            m_nWsState &= ~EWS_GRIPPER;
         m_wndGripper.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0,
-            SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED
-                | ((m_nWsState & __EWS_GRIPPER) != 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+                                  SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED
+                                      | ((m_nWsState & EWS_GRIPPER) != 0 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
     HWND GetGripperHwnd() const { return m_wndGripper.GetSafeHwnd(); }
 
@@ -157,116 +170,116 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        switch (message)
-        {
-        case WM_INITDIALOG:
-        {
-            LRESULT lr = Base::WindowProc(message, wParam, lParam);
-            if ((m_nWsState & __EWS_SUBCLASS) != 0)
-                SubclassChildControls(this->GetSafeHwnd());
-            CreateSizeGripper();
-            return lr;
-        }
-        case WM_WINDOWPOSCHANGED:
-        {
-            LRESULT lr = Base::WindowProc(message, wParam, lParam);
-            HWND hWnd = this->GetSafeHwnd();
-            if (hWnd != NULL && m_wndGripper.GetSafeHwnd() != NULL)
-            {
-                BYTE nLayout = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0 ? 1 : 0;
-                if (nLayout != m_nLayout)
-                    CreateSizeGripper();
-                CRect rc;
-                ::GetClientRect(hWnd, &rc);
-                CSize sz = CExtWSGripper::GetGripperSize(this);
-                m_wndGripper.SetWindowPos(NULL, rc.right - sz.cx, rc.bottom - sz.cy, 0, 0,
-                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-                m_wndGripper.Invalidate(TRUE);
-                m_wndGripper.UpdateWindow();
-                // A maximized window has no use for the gripper.
-                bool bShow = (m_nWsState & __EWS_GRIPPER) != 0 && !::IsZoomed(hWnd);
-                if (bShow != (m_wndGripper.IsWindowVisible() != FALSE))
-                    m_wndGripper.ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+        switch (message) {
+            case WM_INITDIALOG: {
+                LRESULT lr = Base::WindowProc(message, wParam, lParam);
+                if ((m_nWsState & EWS_SUBCLASS) != 0)
+                    SubclassChildControls(this->GetSafeHwnd());
+                CreateSizeGripper();
+                return lr;
             }
-            // A resized dialog repaints its themed surface and its controls at once.
-            const WINDOWPOS* pWP = (const WINDOWPOS*)lParam;
-            TCHAR szClass[16] = _T("");
-            if (hWnd != NULL && pWP != NULL && (pWP->flags & SWP_NOSIZE) == 0 && ::IsWindowVisible(hWnd)
-                && ::GetClassName(hWnd, szClass, 15) > 0 && lstrcmp(szClass, _T("#32770")) == 0)
-            {
-                ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW
-                                                     | RDW_ERASENOW | RDW_NOFRAME);
-                for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-                    if (::IsWindowVisible(h))
-                        ::RedrawWindow(h, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW
-                                                          | RDW_NOFRAME);
+            case WM_WINDOWPOSCHANGED: {
+                LRESULT lr = Base::WindowProc(message, wParam, lParam);
+                HWND hWnd = this->GetSafeHwnd();
+                if (hWnd != NULL && m_wndGripper.GetSafeHwnd() != NULL) {
+                    BYTE nLayout = (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0 ? 1 : 0;
+                    if (nLayout != m_nLayout)
+                        CreateSizeGripper();
+                    CRect rc;
+                    ::GetClientRect(hWnd, &rc);
+                    CSize sz = CExtWSGripper::GetGripperSize(this);
+                    m_wndGripper.SetWindowPos(NULL, rc.right - sz.cx, rc.bottom - sz.cy, 0, 0,
+                                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+                    m_wndGripper.Invalidate(TRUE);
+                    m_wndGripper.UpdateWindow();
+                    // A maximized window has no use for the gripper.
+                    bool bShow = (m_nWsState & EWS_GRIPPER) != 0 && !::IsZoomed(hWnd);
+                    if (bShow != (m_wndGripper.IsWindowVisible() != FALSE))
+                        m_wndGripper.ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+                }
+                // A resized dialog repaints its themed surface and its controls at once.
+                const WINDOWPOS* pWP = (const WINDOWPOS*)lParam;
+                TCHAR szClass[16] = _T("");
+                if (hWnd != NULL && pWP != NULL && (pWP->flags & SWP_NOSIZE) == 0 && ::IsWindowVisible(hWnd)
+                    && ::GetClassName(hWnd, szClass, 15) > 0 && lstrcmp(szClass, _T("#32770")) == 0) {
+                    ::RedrawWindow(hWnd, NULL, NULL,
+                                   RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW | RDW_ERASENOW
+                                       | RDW_NOFRAME);
+                    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                        if (::IsWindowVisible(h))
+                            ::RedrawWindow(h, NULL, NULL,
+                                           RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW | RDW_NOFRAME);
+                }
+                return lr;
             }
-            return lr;
-        }
-        case WM_DESTROY:
-            if ((m_nWsState & __EWS_PERSIST) != 0)
-                SavePlacement();
-            return Base::WindowProc(message, wParam, lParam);
-        case WM_PAINT:
-        {
-            bool bOwn = CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_PAINT);
-            if (bOwn && !CExtWSBackground::IsDialogWindow(this))
+            case WM_DESTROY:
+                if ((m_nWsState & EWS_PERSIST) != 0)
+                    SavePlacement();
                 return Base::WindowProc(message, wParam, lParam);
-            LRESULT lr = CExtWSBackground::OnPaint(this, m_clrBackground, bOwn);
-            if (!bOwn)
+            case WM_PAINT: {
+                bool bOwn = CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_PAINT);
+                if (bOwn && !CExtWSBackground::IsDialogWindow(this))
+                    return Base::WindowProc(message, wParam, lParam);
+                LRESULT lr = CExtWSBackground::OnPaint(this, m_clrBackground, bOwn);
+                if (!bOwn)
+                    return lr;
+                // The background is there: the handler's own erase must not wipe it.
+                CExtWSBackground::SetPaintedBackground(this->GetSafeHwnd());
+                lr = Base::WindowProc(message, wParam, lParam);
+                CExtWSBackground::SetPaintedBackground(NULL);
                 return lr;
-            // The background is there: the handler's own erase must not wipe it.
-            CExtWSBackground::SetPaintedBackground(this->GetSafeHwnd());
-            lr = Base::WindowProc(message, wParam, lParam);
-            CExtWSBackground::SetPaintedBackground(NULL);
-            return lr;
-        }
-        case WM_ERASEBKGND:
-        {
-            LRESULT lr = 0;
-            if (!CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_ERASEBKGND)
-                && CExtWSBackground::OnEraseBkgnd(this, (HDC)wParam, lr))
-                return lr;
-            return Base::WindowProc(message, wParam, lParam);
-        }
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC:
-        {
-            LRESULT lr = Base::WindowProc(message, wParam, lParam);
-            return CExtWSBackground::OnCtlColor(this, message, (HDC)wParam, (HWND)lParam, lr);
-        }
-        case WM_PRINT:
-        case WM_PRINTCLIENT:
-        {
-            Base::WindowProc(message, wParam, lParam);
-            CExtWSBackground::OnPrint(this, message, (HDC)wParam, lParam, m_clrBackground);
-            return 1;
-        }
-        default:
-            return Base::WindowProc(message, wParam, lParam);
+            }
+            case WM_ERASEBKGND: {
+                LRESULT lr = 0;
+                if (!CExtWSBackground::HasOwnMapEntry(this->GetMessageMap(), WM_ERASEBKGND)
+                    && CExtWSBackground::OnEraseBkgnd(this, (HDC)wParam, lr))
+                    return lr;
+                return Base::WindowProc(message, wParam, lParam);
+            }
+            case WM_CTLCOLORMSGBOX:
+            case WM_CTLCOLORDLG:
+            case WM_CTLCOLORSTATIC: {
+                LRESULT lr = Base::WindowProc(message, wParam, lParam);
+                return CExtWSBackground::OnCtlColor(this, message, (HDC)wParam, (HWND)lParam, lr);
+            }
+            case WM_PRINT:
+            case WM_PRINTCLIENT: {
+                Base::WindowProc(message, wParam, lParam);
+                CExtWSBackground::OnPrint(this, message, (HDC)wParam, lParam, m_clrBackground);
+                return 1;
+            }
+            default: return Base::WindowProc(message, wParam, lParam);
         }
     }
 };
 
 // Anchors: child controls follow the window's client size.
-template <class Base> class CExtWA : public Base
+template <class Base>
+class CExtWA : public Base
 {
 public:
     struct RDI_t
     {
         CSize m_szLeftTopPercent, m_szLeftTopOffset, m_szRightBottomPercent, m_szRightBottomOffset;
     };
-    enum : BYTE { __EWA_SIZED = 0x01, __EWA_MAX_TRACK = 0x02, __EWA_MIN_TRACK = 0x04, __EWA_MAXIMIZED = 0x08 };
+    enum : BYTE
+    {
+        EWA_SIZED = 0x01,
+        EWA_MAX_TRACK = 0x02,
+        EWA_MIN_TRACK = 0x04,
+        EWA_MAXIMIZED = 0x08
+    };
 
-    template <class... A> explicit CExtWA(A... args) : Base(args...), m_nLimits(0) {}
+    template <class... A>
+    explicit CExtWA(A... args) : Base(args...), m_nLimits(0)
+    {}
     ~CExtWA() override { m_mapAnchors.clear(); }
 
     virtual bool AddAnchor(HWND hWnd, CSize szLeftTop, CSize szRightBottom = CSize(-1, -1))
     {
         HWND hWndThis = this->GetSafeHwnd();
-        if ((szLeftTop.cx == -1 && szLeftTop.cy == -1) || hWndThis == NULL || !::IsWindow(hWndThis)
-            || hWnd == NULL || !::IsWindow(hWnd) || !::IsChild(hWndThis, hWnd))
+        if ((szLeftTop.cx == -1 && szLeftTop.cy == -1) || hWndThis == NULL || !::IsWindow(hWndThis) || hWnd == NULL
+            || !::IsWindow(hWnd) || !::IsChild(hWndThis, hWnd))
             return false;
         if (szRightBottom.cx == -1 && szRightBottom.cy == -1)
             szRightBottom = szLeftTop;
@@ -279,7 +292,8 @@ public:
         rdi.m_szLeftTopPercent = szLeftTop;
         rdi.m_szLeftTopOffset = CSize(rc.left - W * szLeftTop.cx / 100, rc.top - H * szLeftTop.cy / 100);
         rdi.m_szRightBottomPercent = szRightBottom;
-        rdi.m_szRightBottomOffset = CSize(rc.right - W * szRightBottom.cx / 100, rc.bottom - H * szRightBottom.cy / 100);
+        rdi.m_szRightBottomOffset =
+            CSize(rc.right - W * szRightBottom.cx / 100, rc.bottom - H * szRightBottom.cy / 100);
         m_mapAnchors[hWnd] = rdi;
         return true;
     }
@@ -293,8 +307,7 @@ public:
         HWND hWndThis = this->GetSafeHwnd();
         if (m_mapAnchors.empty() || hWndThis == NULL)
             return;
-        if (cx < 0 || cy < 0)
-        {
+        if (cx < 0 || cy < 0) {
             CRect rc;
             ::GetClientRect(hWndThis, &rc);
             cx = rc.Width();
@@ -302,11 +315,9 @@ public:
         }
         HDWP hDwp = ::BeginDeferWindowPos((int)m_mapAnchors.size());
         std::vector<HWND> dead;
-        for (auto& kv : m_mapAnchors)
-        {
+        for (auto& kv : m_mapAnchors) {
             HWND hWnd = kv.first;
-            if (!::IsWindow(hWnd))
-            {
+            if (!::IsWindow(hWnd)) {
                 dead.push_back(hWnd);
                 continue;
             }
@@ -333,12 +344,11 @@ public:
     }
     virtual bool ComputeMaximizedInfo(MINMAXINFO* pMMI)
     {
-        if ((m_nLimits & __EWA_MIN_TRACK) != 0)
+        if ((m_nLimits & EWA_MIN_TRACK) != 0)
             pMMI->ptMinTrackSize = CPoint(m_sizeMinTrack.cx, m_sizeMinTrack.cy);
-        if ((m_nLimits & __EWA_MAX_TRACK) != 0)
+        if ((m_nLimits & EWA_MAX_TRACK) != 0)
             pMMI->ptMaxTrackSize = CPoint(m_sizeMaxTrack.cx, m_sizeMaxTrack.cy);
-        if ((m_nLimits & __EWA_MAXIMIZED) != 0)
-        {
+        if ((m_nLimits & EWA_MAXIMIZED) != 0) {
             pMMI->ptMaxPosition = m_ptMaxPos;
             pMMI->ptMaxSize = CPoint(m_sizeMaxSize.cx, m_sizeMaxSize.cy);
         }
@@ -356,25 +366,20 @@ protected:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_GETMINMAXINFO)
-        {
-            if ((m_nLimits & __EWA_SIZED) != 0)
+        if (message == WM_GETMINMAXINFO) {
+            if ((m_nLimits & EWA_SIZED) != 0)
                 ComputeMaximizedInfo((MINMAXINFO*)lParam);
             return 0;
         }
-        if (message == WM_SIZE)
-        {
+        if (message == WM_SIZE) {
             LRESULT lr = Base::WindowProc(message, wParam, lParam);
             if (wParam == SIZE_MINIMIZED)
                 return lr;
-            if ((m_nLimits & __EWA_SIZED) != 0)
-            {
+            if ((m_nLimits & EWA_SIZED) != 0) {
                 if (wParam != SIZE_MAXSHOW && wParam != SIZE_MAXHIDE)
                     ArrangeLayout(LOWORD(lParam), HIWORD(lParam));
-            }
-            else
-            {
-                m_nLimits |= __EWA_SIZED | __EWA_MIN_TRACK;
+            } else {
+                m_nLimits |= EWA_SIZED | EWA_MIN_TRACK;
                 CRect rc;
                 ::GetWindowRect(this->GetSafeHwnd(), &rc);
                 m_sizeMinTrack = rc.Size();

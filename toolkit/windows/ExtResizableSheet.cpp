@@ -8,13 +8,13 @@ IMPLEMENT_DYNCREATE(CExtResizablePropertySheet, CPropertySheet)
 
 CExtResizablePropertyPage::CExtResizablePropertyPage() : CExtHookSink(true)
 {
-    m_nWsState &= ~__EWS_GRIPPER;
+    m_nWsState &= ~EWS_GRIPPER;
 }
 
 CExtResizablePropertyPage::CExtResizablePropertyPage(UINT nIDTemplate, UINT nIDCaption)
     : CExtWA(nIDTemplate, nIDCaption), CExtHookSink(true)
 {
-    m_nWsState &= ~__EWS_GRIPPER;
+    m_nWsState &= ~EWS_GRIPPER;
 }
 
 static CExtPaintManager* SheetPaintManager()
@@ -27,8 +27,7 @@ static void PaintSheetBackground(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
 {
     HWND hWnd = pWnd->GetSafeHwnd();
     CExtPaintManager* pPM = SheetPaintManager();
-    if (pPM != NULL && clrBackground == (COLORREF)-1 && pPM->IsDialogBkgndThemed(pWnd))
-    {
+    if (pPM != NULL && clrBackground == (COLORREF)-1 && pPM->IsDialogBkgndThemed(pWnd)) {
         int nSaved = dc.SaveDC();
         CExtWSBackground::ExcludeChildAreas(dc.GetSafeHdc(), hWnd);
         bool bPainted = pPM->PaintDockerBkgndOrFill(true, dc, pWnd);
@@ -46,15 +45,15 @@ static void PaintSheetBackground(CDC& dc, CWnd* pWnd, COLORREF clrBackground)
     ::DeleteObject(hBrush);
 }
 
-bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
-                                             LPARAM& lParam)
+bool CExtResizablePropertyPage::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
 {
     if (hWnd != m_hWnd || message != WM_PAINT)
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
     CWnd* pParent = GetParent();
     CExtResizablePropertySheet* pSheet =
         (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
-            ? (CExtResizablePropertySheet*)pParent : NULL;
+            ? (CExtResizablePropertySheet*)pParent
+            : NULL;
     // Only exterior pages of a wizard with header and watermark need more than the window-state layer.
     if (pSheet == NULL || (m_psp.dwFlags & PSP_HIDEHEADER) == 0 || (pSheet->m_psh.dwFlags & PSH_HEADER) == 0)
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
@@ -92,35 +91,27 @@ void CExtResizablePropertyPage::OnCancel()
 LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT lr = CExtWA::WindowProc(message, wParam, lParam);
-    switch (message)
-    {
-    case WM_DESTROY:
-        RemoveAllWndHooks();
-        break;
-    case WM_SHOWWINDOW:
-    case WM_WINDOWPOSCHANGED:
-        if (m_hWnd != NULL && IsWindowVisible())
-        {
+    switch (message) {
+        case WM_DESTROY: RemoveAllWndHooks(); break;
+        case WM_SHOWWINDOW:
+        case WM_WINDOWPOSCHANGED:
+            if (m_hWnd != NULL && IsWindowVisible()) {
+                CWnd* pParent = GetParent();
+                if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
+                    ((CExtResizablePropertySheet*)pParent)->ArrangeActivePage(NULL);
+                ArrangeLayout(-1, -1);
+            }
+            break;
+        case WM_INITDIALOG: {
             CWnd* pParent = GetParent();
-            if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet)))
-                ((CExtResizablePropertySheet*)pParent)->ArrangeActivePage(NULL);
-            ArrangeLayout(-1, -1);
+            if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet))
+                && ((CExtResizablePropertySheet*)pParent)->GetPageCount() > 0)
+                ((CExtResizablePropertySheet*)pParent)->ArrangeActivePage(this);
+            PostMessage(WM_USER + 10);
+            break;
         }
-        break;
-    case WM_INITDIALOG:
-    {
-        CWnd* pParent = GetParent();
-        if (pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CExtResizablePropertySheet))
-            && ((CExtResizablePropertySheet*)pParent)->GetPageCount() > 0)
-            ((CExtResizablePropertySheet*)pParent)->ArrangeActivePage(this);
-        PostMessage(WM_USER + 10);
-        break;
-    }
-    case WM_USER + 10:
-        SetupHookWndSink(m_hWnd, false, false);
-        break;
-    default:
-        break;
+        case WM_USER + 10: SetupHookWndSink(m_hWnd, false, false); break;
+        default: break;
     }
     return lr;
 }
@@ -129,13 +120,13 @@ LRESULT CExtResizablePropertyPage::WindowProc(UINT message, WPARAM wParam, LPARA
 
 CExtResizablePropertySheet::CExtResizablePropertySheet() : CExtHookSink(true), m_nSetupFlags(0)
 {
-    m_nWsState |= __EWS_GRIPPER;
+    m_nWsState |= EWS_GRIPPER;
 }
 
 CExtResizablePropertySheet::CExtResizablePropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
     : CExtWA(pszCaption, pParentWnd, iSelectPage), CExtHookSink(true), m_nSetupFlags(0)
 {
-    m_nWsState |= __EWS_GRIPPER;
+    m_nWsState |= EWS_GRIPPER;
 }
 
 static bool ClassIs(HWND h, LPCTSTR lpszClass)
@@ -174,20 +165,16 @@ void CExtResizablePropertySheet::SetupSheet()
         if (ClassIs(h, WC_TABCONTROL))
             hTab = h;
     bool bWizard = (m_psh.dwFlags & PSH_WIZARD) != 0;
-    if (GetPageCount() > 0)
-    {
+    if (GetPageCount() > 0) {
         CRect rcPage;
         bool bHave = false;
-        if (!bWizard && hTab != NULL)
-        {
+        if (!bWizard && hTab != NULL) {
             // The tab control's display area.
             ::GetWindowRect(hTab, &rcPage);
             ScreenToClient(&rcPage);
             ::SendMessage(hTab, TCM_ADJUSTRECT, FALSE, (LPARAM)&rcPage);
             bHave = true;
-        }
-        else if (bWizard)
-        {
+        } else if (bWizard) {
             GetClientRect(&rcPage);
             rcPage.left += 11;
             rcPage.top += 11;
@@ -195,8 +182,7 @@ void CExtResizablePropertySheet::SetupSheet()
             bHave = true;
         }
         if (bHave)
-            for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-            {
+            for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
                 CWnd* p = CWnd::FromHandlePermanent(h);
                 if (p == NULL || !p->IsKindOf(RUNTIME_CLASS(CExtResizablePropertyPage)))
                     continue;
@@ -213,25 +199,19 @@ void CExtResizablePropertySheet::SetupSheet()
     CRect rcWnd;
     GetWindowRect(&rcWnd);
     m_sizeMinTrack = rcWnd.Size();
-    m_nLimits |= __EWA_MIN_TRACK;
+    m_nLimits |= EWA_MIN_TRACK;
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
-    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
-        if (h == hTab || ClassIs(h, WC_TABCONTROL))
-        {
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == hTab || ClassIs(h, WC_TABCONTROL)) {
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
             AddAnchor(h, CSize(0, 0), CSize(100, 100));
-        }
-        else if (ClassIs(h, _T("static")))
-        {
+        } else if (ClassIs(h, _T("static"))) {
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
             if ((m_psh.dwFlags & (PSH_WIZARD97 | 0x01000000)) != 0 && ::GetDlgCtrlID(h) == 0x3027)
                 AddAnchor(h, CSize(0, 0), CSize(100, 0));
             else
                 AddAnchor(h, CSize(0, 100), CSize(100, 100));
-        }
-        else if (ClassIs(h, _T("button")))
-        {
+        } else if (ClassIs(h, _T("button"))) {
             // Buttons keep their distance from the corner, clear of the gripper
             // (themed controls of Vista and later need more room).
             CRect rc;
@@ -241,8 +221,7 @@ void CExtResizablePropertySheet::SetupSheet()
             ::MoveWindow(h, rc.left - sizeShift.cx, rc.top - sizeShift.cy, rc.Width(), rc.Height(), TRUE);
             ::SetWindowLong(h, GWL_STYLE, ::GetWindowLong(h, GWL_STYLE) | WS_CLIPSIBLINGS);
             AddAnchor(h, CSize(100, 100));
-            if (CWnd::FromHandlePermanent(h) == NULL)
-            {
+            if (CWnd::FromHandlePermanent(h) == NULL) {
                 CButtonInSheetHook* pButton = new CButtonInSheetHook;
                 if (!pButton->SubclassWindow(h))
                     delete pButton;
@@ -251,14 +230,13 @@ void CExtResizablePropertySheet::SetupSheet()
     }
     ArrangeActivePage(NULL);
     // The sheet may grow up to the work area of its monitor.
-    MONITORINFO mi = { sizeof(MONITORINFO), {}, {}, 0 };
-    if (::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi))
-    {
+    MONITORINFO mi = {sizeof(MONITORINFO), {}, {}, 0};
+    if (::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi)) {
         CRect rcWork(mi.rcWork);
         m_sizeMaxTrack = rcWork.Size();
         m_ptMaxPos = rcWork.TopLeft();
         m_sizeMaxSize = rcWork.Size();
-        m_nLimits |= __EWA_MAX_TRACK | __EWA_MAXIMIZED;
+        m_nLimits |= EWA_MAX_TRACK | EWA_MAXIMIZED;
     }
     GetWindowRect(&rcWnd);
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rcWnd.Width(), rcWnd.Height()));
@@ -272,14 +250,13 @@ void CExtResizablePropertySheet::FinishSheetSetup()
     CreateSizeGripper();
     if ((GetStyle() & WS_CHILD) != 0)
         OnSheetLayoutChanged();
-    else
-    {
+    else {
         ModifyStyle(0, WS_CLIPCHILDREN);
-        if ((m_nWsState & __EWS_PERSIST) != 0)
+        if ((m_nWsState & EWS_PERSIST) != 0)
             RestorePlacement(false);
     }
     SetWindowPos(NULL, 0, 0, 0, 0,
-        SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOCOPYBITS | SWP_NOOWNERZORDER);
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOCOPYBITS | SWP_NOOWNERZORDER);
     ArrangeActivePage(NULL);
 }
 
@@ -295,16 +272,13 @@ void CExtResizablePropertySheet::ArrangeActivePage(CPropertyPage* pPage)
     if (m_hWnd == NULL)
         return;
     HWND hTab = (HWND)::SendMessage(m_hWnd, PSM_GETTABCONTROL, 0, 0);
-    if ((m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97 | 0x01000000)) != 0 || hTab == NULL)
-    {
+    if ((m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97 | 0x01000000)) != 0 || hTab == NULL) {
         if (pPage == NULL || pPage->GetSafeHwnd() == NULL)
             pPage = GetActivePage();
         HWND hPage = pPage != NULL ? pPage->GetSafeHwnd() : NULL;
-        if (hPage != NULL && m_mapAnchors.find(hPage) == m_mapAnchors.end())
-        {
+        if (hPage != NULL && m_mapAnchors.find(hPage) == m_mapAnchors.end()) {
             for (auto& kv : m_mapAnchors)
-                if (::IsWindow(kv.first) && IsPropertyPageWnd(kv.first))
-                {
+                if (::IsWindow(kv.first) && IsPropertyPageWnd(kv.first)) {
                     CRect rc;
                     ::GetWindowRect(kv.first, &rc);
                     ScreenToClient(&rc);
@@ -313,9 +287,7 @@ void CExtResizablePropertySheet::ArrangeActivePage(CPropertyPage* pPage)
                 }
             AddAnchor(hPage, CSize(0, 0), CSize(100, 100));
         }
-    }
-    else
-    {
+    } else {
         CRect rcPage;
         ::GetWindowRect(hTab, &rcPage);
         ScreenToClient(&rcPage);
@@ -329,22 +301,18 @@ void CExtResizablePropertySheet::ArrangeActivePage(CPropertyPage* pPage)
 
 BOOL CExtResizablePropertySheet::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_hWnd != NULL)
-    {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && m_hWnd != NULL) {
         HWND hFocus = ::GetFocus();
-        if (hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus)))
-        {
+        if (hFocus != NULL && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus))) {
             bool bShift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0)
-            {
+            if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
                 int nActive = GetActiveIndex(), nCount = GetPageCount();
                 if (!bShift && nActive < nCount - 1)
                     SetActivePage(nActive + 1);
                 else if (bShift && nActive > 0)
                     SetActivePage(nActive - 1);
                 ArrangeActivePage(NULL);
-            }
-            else
+            } else
                 SendMessage(WM_NEXTDLGCTL, bShift ? 1 : 0, 0);
             return TRUE;
         }
@@ -356,17 +324,15 @@ LRESULT CExtResizablePropertySheet::WindowProc(UINT message, WPARAM wParam, LPAR
 {
     if (message == WM_NCDESTROY)
         m_nSetupFlags &= ~1;
-    else if (message == WM_DESTROY)
-    {
+    else if (message == WM_DESTROY) {
         RemoveAllWndHooks();
         m_nSetupFlags &= ~1;
     }
-    if ((m_nWsState & __EWS_PERSIST) != 0
+    if ((m_nWsState & EWS_PERSIST) != 0
         && (message == WM_CLOSE || (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL))
             || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)))
         SavePlacement();
-    if (message == WM_SHEET_SETUP)
-    {
+    if (message == WM_SHEET_SETUP) {
         if ((m_nSetupFlags & 1) == 0)
             SetupSheet();
         return 0;
@@ -390,8 +356,7 @@ bool CExtResizablePropertySheet::LoadWatermark(CExtBitmap& bmp) const
 void CExtResizablePropertySheet::PaintWizardHeader(CDC* pDC, const RECT& rcHeader, CExtBitmap& bmpHeader)
 {
     HDC hDC = pDC->GetSafeHdc();
-    if (!bmpHeader.IsEmpty())
-    {
+    if (!bmpHeader.IsEmpty()) {
         SIZE sz = bmpHeader.GetSize();
         for (int y = rcHeader.top; sz.cy > 0 && y < rcHeader.bottom; y += sz.cy)
             for (int x = rcHeader.left; sz.cx > 0 && x < rcHeader.right; x += sz.cx)
@@ -405,14 +370,15 @@ void CExtResizablePropertySheet::PaintWizardHeader(CDC* pDC, const RECT& rcHeade
     if (strTitle.IsEmpty() || strSubTitle.IsEmpty())
         return;
     CExtPaintManager* pPM = SheetPaintManager();
-    HFONT hTitle = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_BOLD) : NULL;
-    HFONT hSub = pPM != NULL ? pPM->GetFont(CExtPaintManager::__FONT_NORMAL) : NULL;
+    HFONT hTitle = pPM != NULL ? pPM->GetFont(CExtPaintManager::FONT_BOLD) : NULL;
+    HFONT hSub = pPM != NULL ? pPM->GetFont(CExtPaintManager::FONT_NORMAL) : NULL;
     if (hSub == NULL)
         hSub = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
     if (hTitle == NULL)
         hTitle = hSub;
     int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
-    COLORREF clrOld = ::SetTextColor(hDC, pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT, this) : ::GetSysColor(COLOR_BTNTEXT));
+    COLORREF clrOld =
+        ::SetTextColor(hDC, pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT, this) : ::GetSysColor(COLOR_BTNTEXT));
     HGDIOBJ hOldFont = ::SelectObject(hDC, hTitle);
     TEXTMETRIC tm;
     ::GetTextMetrics(hDC, &tm);
@@ -433,13 +399,11 @@ void CExtResizablePropertySheet::PaintWizardHeader(CDC* pDC, const RECT& rcHeade
     ::SetBkMode(hDC, nOldMode);
 }
 
-bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
-                                              LPARAM& lParam)
+bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
 {
     if (hWnd != m_hWnd || !IsWizard97() || (message != WM_PAINT && message != WM_ERASEBKGND))
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
-    if (message == WM_ERASEBKGND)
-    {
+    if (message == WM_ERASEBKGND) {
         if (CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_ERASEBKGND))
             return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
         if ((GetStyle() & WS_CLIPCHILDREN) == 0 || !CExtWSBackground::IsThemed(this))
@@ -449,8 +413,7 @@ bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT 
     }
     bool bOwn = CExtWSBackground::HasOwnMapEntry(GetMessageMap(), WM_PAINT);
     bool bDialog = CExtWSBackground::IsDialogWindow(this);
-    if (bOwn && !bDialog)
-    {
+    if (bOwn && !bDialog) {
         lResult = CExtWA::WindowProc(WM_PAINT, 0, 0);
         return true;
     }
@@ -465,8 +428,7 @@ bool CExtResizablePropertySheet::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT 
     CRect rcClient;
     GetClientRect(&rcClient);
     CRect rcBand = rcClient;
-    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-    {
+    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
         CRect rc;
         ::GetWindowRect(h, &rc);
         ScreenToClient(&rc);

@@ -14,6 +14,7 @@ public:
     LPCTSTR GetWindowKindText() const { return _T("Dialog"); }
     // Paints the page's background; on a wizard-97 exterior page (no header) also the sheet's watermark.
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
@@ -43,7 +44,10 @@ public:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    enum { WM_SHEET_SETUP = WM_USER + 10 };
+    enum
+    {
+        WM_SHEET_SETUP = WM_USER + 10
+    };
     // How far the set-up moves each push button left and up: 10 and 0, or 14 and
     // 5 on Vista and later while controls are themed.
     static CSize SheetButtonShift();

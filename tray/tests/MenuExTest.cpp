@@ -57,7 +57,7 @@ TEST(MenuEx, ConvertsEveryItemButSeparatorsAndKeepsTheMenuStrings)
     CMenuEx menu;
     ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
     HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
-    const char* texts[] = { "&Erster", "&Zweiter", nullptr, "Dri&tter", "Vierter" };
+    const char* texts[] = {"&Erster", "&Zweiter", nullptr, "Dri&tter", "Vierter"};
     for (int i = 0; i < 5; i++) {
         MENUEXITEM* pItem = CMenuEx::GetItemRecord(hPopup, i);
         if (texts[i] == nullptr) {
@@ -67,7 +67,7 @@ TEST(MenuEx, ConvertsEveryItemButSeparatorsAndKeepsTheMenuStrings)
         }
         ASSERT_NE(pItem, nullptr) << i;
         EXPECT_STREQ(pItem->strText, texts[i]);
-        EXPECT_EQ(pItem->nImage, -1);   // no tool-bar resource
+        EXPECT_EQ(pItem->nImage, -1); // no tool-bar resource
         EXPECT_FALSE(pItem->bRadio);
     }
     EXPECT_EQ(CMenuEx::CountSeparators(CMenu::FromHandle(hPopup)), 1);
@@ -76,8 +76,8 @@ TEST(MenuEx, ConvertsEveryItemButSeparatorsAndKeepsTheMenuStrings)
     EXPECT_STREQ(CMenuEx::GetItemRecord(hPopup, 1)->strText, "Name: Ondrafix");
     char sz[64] = "";
     ::GetMenuStringA(hPopup, 1, sz, sizeof(sz), MF_BYPOSITION);
-    EXPECT_STREQ(sz, "&Zweiter");   // only the record changes
-    CMenuEx::SetItemText(CMenu::FromHandle(hPopup), 2, "ignored");   // the separator has no record
+    EXPECT_STREQ(sz, "&Zweiter");                                  // only the record changes
+    CMenuEx::SetItemText(CMenu::FromHandle(hPopup), 2, "ignored"); // the separator has no record
 }
 
 TEST(MenuEx, MnemonicChoosesTheEnabledItemWithThatLetter)
@@ -91,11 +91,9 @@ TEST(MenuEx, MnemonicChoosesTheEnabledItemWithThatLetter)
         UINT nChar;
         LRESULT expected;
     } cases[] = {
-        { 'e', MAKELRESULT(0, MNC_EXECUTE) },
-        { 'E', MAKELRESULT(0, MNC_EXECUTE) },
-        { 't', MAKELRESULT(3, MNC_EXECUTE) },
-        { 'z', MAKELRESULT(0, MNC_IGNORE) },   // disabled
-        { 'v', MAKELRESULT(0, MNC_IGNORE) },   // no mnemonic
+        {'e', MAKELRESULT(0, MNC_EXECUTE)}, {'E', MAKELRESULT(0, MNC_EXECUTE)},
+        {'t', MAKELRESULT(3, MNC_EXECUTE)}, {'z', MAKELRESULT(0, MNC_IGNORE)}, // disabled
+        {'v', MAKELRESULT(0, MNC_IGNORE)},                                     // no mnemonic
     };
     for (const auto& c : cases)
         EXPECT_EQ(menu.MenuChar(c.nChar, hPopup), c.expected) << (char)c.nChar;
@@ -107,7 +105,7 @@ TEST(MenuEx, HeightCountsItemsAtTheDrawnHeightAndSeparatorsAtTen)
     ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
     MENUEXITEM* pItem = CMenuEx::GetItemRecord(::GetSubMenu(menu.GetSafeHmenu(), 0), 0);
     Canvas c(200, 100, RGB(255, 255, 255));
-    DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, { 0, 0, 200, 18 }, 0);
+    DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, {0, 0, 200, 18}, 0);
     menu.DrawItem(&dis);
     EXPECT_EQ(menu.GetMenuHeight(), 82);
 }
@@ -125,7 +123,7 @@ TEST(MenuEx, SideStripRepeatsTheRowAboveTheFixedLowerPart)
         EXPECT_EQ(RowOf(c.At(29, y)), expected) << "strip row " << y;
     }
     EXPECT_EQ(c.At(0, 149), ::GetSysColor(COLOR_MENU));
-    EXPECT_EQ(c.At(31, 10), ::GetSysColor(COLOR_MENU));   // the strip is two margins wider
+    EXPECT_EQ(c.At(31, 10), ::GetSysColor(COLOR_MENU)); // the strip is two margins wider
     EXPECT_EQ(c.At(32, 10), RGB(1, 2, 3));
     EXPECT_EQ(c.At(0, 150), RGB(1, 2, 3));
 }
@@ -138,9 +136,9 @@ TEST(MenuEx, StripShowsTheWholeLowerPartAndNeverRowsOutsideTheBitmap)
         int (*expected)(int y);
     } cases[] = {
         // Without lower part the bitmap's last row is repeated.
-        { 50, 0, 80, [](int y) { return y < 50 ? y : 49; } },
+        {50, 0, 80, [](int y) { return y < 50 ? y : 49; }},
         // A popup lower than the bitmap: the lower part stays whole, the upper one is cut.
-        { 100, 30, 60, [](int y) { return y < 29 ? y : y + 41; } },
+        {100, 30, 60, [](int y) { return y < 29 ? y : y + 41; }},
     };
     for (const auto& t : cases) {
         CTestMenu menu;
@@ -167,13 +165,13 @@ TEST(MenuEx, ItemStatesAreDrawnAsTheMenuShowsThem)
         UINT nState;
         bool bHighlight, bLightGray, bEmbossed, bNormalText;
     } cases[] = {
-        { 0, false, false, false, true },
-        { ODS_SELECTED, true, false, false, false },
-        { ODS_SELECTED | ODS_DISABLED, false, false, false, true },   // disabled, not grayed: never highlighted
-        { ODS_SELECTED | ODS_GRAYED, true, true, false, false },
-        { ODS_GRAYED, false, false, true, false },
+        {0, false, false, false, true},
+        {ODS_SELECTED, true, false, false, false},
+        {ODS_SELECTED | ODS_DISABLED, false, false, false, true}, // disabled, not grayed: never highlighted
+        {ODS_SELECTED | ODS_GRAYED, true, true, false, false},
+        {ODS_GRAYED, false, false, true, false},
     };
-    RECT rcItem = { 0, 0, 160, 20 };
+    RECT rcItem = {0, 0, 160, 20};
     for (const auto& t : cases) {
         Canvas c(160, 20, back);
         ::SetBkColor(c.hDC, back);
@@ -194,11 +192,11 @@ TEST(MenuEx, CheckedItemShowsTheCheckMarkInASunkenBox)
     ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
     MENUEXITEM* pItem = CMenuEx::GetItemRecord(::GetSubMenu(menu.GetSafeHmenu(), 0), 0);
     DWORD dwCheck = ::GetMenuCheckMarkDimensions();
-    RECT rcBox = { 0, 0, (LONG)LOWORD(dwCheck) + 4, (LONG)HIWORD(dwCheck) + 2 };
-    for (UINT nState : { (UINT)ODS_CHECKED, (UINT)(ODS_CHECKED | ODS_SELECTED) }) {
+    RECT rcBox = {0, 0, (LONG)LOWORD(dwCheck) + 4, (LONG)HIWORD(dwCheck) + 2};
+    for (UINT nState : {(UINT)ODS_CHECKED, (UINT)(ODS_CHECKED | ODS_SELECTED)}) {
         Canvas c(160, 20, RGB(255, 255, 255));
         ::SetBkColor(c.hDC, RGB(255, 255, 255));
-        DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, { 0, 0, 160, 20 }, nState);
+        DRAWITEMSTRUCT dis = ItemAt(c.hDC, pItem, {0, 0, 160, 20}, nState);
         menu.DrawItem(&dis);
         COLORREF box = (nState & ODS_SELECTED) ? CMenuEx::GetCheckedBkColor() : ::GetSysColor(COLOR_BTNFACE);
         EXPECT_GT(c.Count(box, rcBox), 0) << nState;
@@ -206,7 +204,7 @@ TEST(MenuEx, CheckedItemShowsTheCheckMarkInASunkenBox)
         // The sunken inner edge: dark above and left, light below and right.
         // (the box is as wide as the item is high, its height the mark's and
         // the margins, the edge one margin inside)
-        RECT rcBottom = { 2, (LONG)HIWORD(dwCheck), 18, (LONG)HIWORD(dwCheck) + 1 };
+        RECT rcBottom = {2, (LONG)HIWORD(dwCheck), 18, (LONG)HIWORD(dwCheck) + 1};
         EXPECT_GT(c.Count(::GetSysColor(COLOR_3DLIGHT), rcBottom), 3) << "the sunken edge, state " << nState;
     }
 }
@@ -236,5 +234,5 @@ TEST(MenuEx, RadioDotIsAFiveRowDot)
         if (n > 0)
             widths.push_back(n);
     }
-    EXPECT_EQ(widths, (std::vector<int>{ 2, 4, 4, 4, 2 }));
+    EXPECT_EQ(widths, (std::vector<int>{2, 4, 4, 4, 2}));
 }

@@ -92,8 +92,7 @@ public:
 protected:
     BOOL NotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* p) override
     {
-        m_Calls.push_back({ dwMessage, p->hWnd, p->uID, p->uFlags, p->uCallbackMessage, p->hIcon, p->szTip,
-                            p->cbSize });
+        m_Calls.push_back({dwMessage, p->hWnd, p->uID, p->uFlags, p->uCallbackMessage, p->hIcon, p->szTip, p->cbSize});
         if (!m_bPassToShell)
             return TRUE;
         BOOL bResult = CTrayProgram::NotifyIcon(dwMessage, p);
@@ -153,7 +152,7 @@ public:
     {
         if (type != 1)
             return 0xE0000004;
-        static const BYTE dev[18] = { 18, 1, 0, 2, 0, 0, 0, 64, 0x34, 0x12, 0x78, 0x56, 0, 1, 1, 2, 3, 1 };
+        static const BYTE dev[18] = {18, 1, 0, 2, 0, 0, 0, 64, 0x34, 0x12, 0x78, 0x56, 0, 1, 1, 2, 3, 1};
         DWORD n = std::min<DWORD>(18, *pdwLen);
         memcpy(pOut, dev, n);
         *pdwLen = n;
@@ -224,7 +223,7 @@ private:
 // The open menu with a margin, as <name><language>.bmp beside the test program (for review by eye).
 void SaveMenuPicture(const RECT& rcMenu, const char* pszName)
 {
-    RECT rcShot = { rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10 };
+    RECT rcShot = {rcMenu.left - 10, rcMenu.top - 10, rcMenu.right + 10, rcMenu.bottom + 10};
     const char* pszLang = getenv("VELK_LANG");
     afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top,
                            ExeFolder() + "\\" + pszName + (pszLang != nullptr ? pszLang : "xx") + ".bmp");
@@ -284,8 +283,7 @@ struct CStandInAssociation
     std::string strLog;
     CStandInAssociation(const char* pszExtension, const char* pszTypeTag)
         : strType(Unique(pszTypeTag)), ext(pszExtension, strType),
-          command(strType + "\\shell\\open\\command", "\"" + StandIn() + "\" \"%1\""),
-          strLog(TempFile(pszTypeTag))
+          command(strType + "\\shell\\open\\command", "\"" + StandIn() + "\" \"%1\""), strLog(TempFile(pszTypeTag))
     {
         ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_LOG", strLog.c_str());
     }
@@ -304,12 +302,13 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
     CRecordingTray& tray = StartTray();
     ASSERT_NE(tray.GetWindow(), (HWND)NULL);
     using Icons = std::map<UINT, std::string>;
-    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/1001") }, { 2, Serial("71301-00/1002") } }));
+    EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/1001")}, {2, Serial("71301-00/1002")}}));
     for (const ICONCALL& c : tray.m_Calls) {
         EXPECT_EQ(c.dwMessage, (DWORD)NIM_ADD);
         EXPECT_EQ(c.hWnd, tray.GetWindow());
         EXPECT_EQ(c.uFlags, (UINT)(NIF_MESSAGE | NIF_ICON | NIF_TIP));
-        EXPECT_EQ(c.uCallbackMessage, ::RegisterWindowMessageA("WM_USER_SYSTRAY_ICON-{4A6C405C-9E94-4bcf-905D-E17AF94CF1FA}"));
+        EXPECT_EQ(c.uCallbackMessage,
+                  ::RegisterWindowMessageA("WM_USER_SYSTRAY_ICON-{4A6C405C-9E94-4bcf-905D-E17AF94CF1FA}"));
         EXPECT_EQ(c.cbSize, (DWORD)NOTIFYICONDATAA_V2_SIZE);
         ICONINFO ii;
         ASSERT_TRUE(::GetIconInfo(c.hIcon, &ii));
@@ -323,8 +322,8 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
     // Plugging a third rebuilds all icons; the old icons are freed.
     ASSERT_EQ(m_Server.PlugTesters("71301-00/1003"), 1);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 3; }));
-    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/1001") }, { 2, Serial("71301-00/1002") },
-                                    { 3, Serial("71301-00/1003") } }));
+    EXPECT_EQ(tray.Shown(),
+              (Icons{{1, Serial("71301-00/1001")}, {2, Serial("71301-00/1002")}, {3, Serial("71301-00/1003")}}));
     ICONINFO ii;
     EXPECT_FALSE(::GetIconInfo(hFirst, &ii)) << "the icon of the first scan is still alive";
 
@@ -332,7 +331,7 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
     tray.m_Calls.clear();
     ASSERT_TRUE(m_Server.UnplugTester("71301-00/1002"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !tray.m_Calls.empty() && tray.Shown().size() == 2; }));
-    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/1001") }, { 2, Serial("71301-00/1003") } }));
+    EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/1001")}, {2, Serial("71301-00/1003")}}));
 
     // Ending removes every icon and ends the message loop.
     ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
@@ -348,14 +347,14 @@ TEST_F(TrayTest, OtherDevicesAndTestersThatCannotBeOpenedLeaveTheirSlotsEmpty)
     CUsbEmuBus::Get()->Plug(&other);
     EMU_TESTER_CONFIG old;
     old.strSerial = "71301-00/2003";
-    old.wApiVersion = 0x0220;   // a driver interface the tray does not take
+    old.wApiVersion = 0x0220; // a driver interface the tray does not take
     CEmuTester rejected(old);
     rejected.Plug();
     ASSERT_EQ(m_Server.PlugTesters("71301-00/2004"), 1);
 
     CRecordingTray& tray = StartTray();
     using Icons = std::map<UINT, std::string>;
-    EXPECT_EQ(tray.Shown(), (Icons{ { 1, Serial("71301-00/2001") }, { 4, Serial("71301-00/2004") } }));
+    EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/2001")}, {4, Serial("71301-00/2004")}}));
     EXPECT_EQ(tray.GetDevice(1).nIndex, -1);
     EXPECT_EQ(tray.GetDevice(2).nIndex, -1);
     m_pTray.reset();
@@ -426,11 +425,11 @@ TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
         const char* pszName;
         bool bScan;
     } cases[] = {
-        { DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", true },
-        { DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", true },
-        { DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "abcd", false },   // 4 characters
-        { DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, "\\\\?\\usb#x", false },
-        { DBT_DEVICEQUERYREMOVE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", false },
+        {DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", true},
+        {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", true},
+        {DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "abcd", false}, // 4 characters
+        {DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, "\\\\?\\usb#x", false},
+        {DBT_DEVICEQUERYREMOVE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", false},
     };
     for (const auto& c : cases) {
         BYTE buf[sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) + 64] = {};
@@ -449,7 +448,7 @@ TEST_F(TrayTest, MenuNamesTheClickedTester)
 {
     ASSERT_EQ(m_Server.PlugTesters("71301-00/5001;71301-00/5002"), 2);
     CRecordingTray& tray = StartTray();
-    for (UINT nMouse : { (UINT)WM_LBUTTONDOWN, (UINT)WM_RBUTTONDOWN }) {
+    for (UINT nMouse : {(UINT)WM_LBUTTONDOWN, (UINT)WM_RBUTTONDOWN}) {
         HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
         std::vector<std::string> texts;
         UINT nState0 = 0, nDefault = (UINT)-1;
@@ -464,14 +463,14 @@ TEST_F(TrayTest, MenuNamesTheClickedTester)
         });
         ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 2, nMouse);
         EXPECT_TRUE(driver.Acted());
-        EXPECT_EQ(texts, (std::vector<std::string>{ "Name: Ondrafix", Serial("71301-00/5002"), "-", "&Bediensoftware",
-                                                    "&Handbuch", "Dieses Programm been&den",
-                                                    "Dieses Menü &schließen" }));
+        EXPECT_EQ(texts, (std::vector<std::string>{"Name: Ondrafix", Serial("71301-00/5002"), "-", "&Bediensoftware",
+                                                   "&Handbuch", "Dieses Programm been&den", "Dieses Menü &schließen"}));
         EXPECT_EQ(nState0 & (MF_DISABLED | MF_GRAYED), (UINT)MF_DISABLED);
         EXPECT_EQ(nDefault, 0u);
     }
     // Other mouse messages and ids without a tester open nothing.
-    for (auto c : { std::make_pair(2, WM_MOUSEMOVE), std::make_pair(5, WM_LBUTTONDOWN), std::make_pair(0, WM_LBUTTONDOWN) })
+    for (auto c :
+         {std::make_pair(2, WM_MOUSEMOVE), std::make_pair(5, WM_LBUTTONDOWN), std::make_pair(0, WM_LBUTTONDOWN)})
         EXPECT_EQ(::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), c.first, c.second), 0);
 }
 
@@ -507,22 +506,22 @@ TEST(TrayOpenCommand, OnlyAnUnambiguousProgramPathIsStarted)
     struct
     {
         const char* pszCommand;
-        const char* pszProgram;   // nullptr: nothing is started
+        const char* pszProgram; // nullptr: nothing is started
         const char* pszLine;
     } cases[] = {
-        { "\"C:\\VELK\\VELK.exe\" \"%1\"", "C:\\VELK\\VELK.exe", "\"C:\\VELK\\VELK.exe\" " },
-        { "C:\\VELK\\VELK.exe %1", "C:\\VELK\\VELK.exe", "C:\\VELK\\VELK.exe" },
-        { "\"C:\\Program Files\\VELK\\VELK.exe\"", "C:\\Program Files\\VELK\\VELK.exe",
-          "\"C:\\Program Files\\VELK\\VELK.exe\"" },
+        {"\"C:\\VELK\\VELK.exe\" \"%1\"", "C:\\VELK\\VELK.exe", "\"C:\\VELK\\VELK.exe\" "},
+        {"C:\\VELK\\VELK.exe %1", "C:\\VELK\\VELK.exe", "C:\\VELK\\VELK.exe"},
+        {"\"C:\\Program Files\\VELK\\VELK.exe\"", "C:\\Program Files\\VELK\\VELK.exe",
+         "\"C:\\Program Files\\VELK\\VELK.exe\""},
         // Unquoted with blanks: never "C:\Program.exe"; the path is quoted for the program.
-        { "C:\\Program Files\\VELK\\VELK.EXE %1", "C:\\Program Files\\VELK\\VELK.EXE",
-          "\"C:\\Program Files\\VELK\\VELK.EXE\"" },
-        { "\"C:\\VELK\\VELK.exe\" /dde \"%1\"", "C:\\VELK\\VELK.exe", "\"C:\\VELK\\VELK.exe\" /dde " },
-        { "VELK.exe \"%1\"", nullptr, nullptr },              // found through the search path
-        { "\"C:\\VELK\\start.bat\" \"%1\"", nullptr, nullptr },  // not a program
-        { "\"C:\\VELK\\VELK.exe \"%1\"", nullptr, nullptr },     // the quote before %1 was the closing one
-        { "%1", nullptr, nullptr },
-        { "", nullptr, nullptr },
+        {"C:\\Program Files\\VELK\\VELK.EXE %1", "C:\\Program Files\\VELK\\VELK.EXE",
+         "\"C:\\Program Files\\VELK\\VELK.EXE\""},
+        {"\"C:\\VELK\\VELK.exe\" /dde \"%1\"", "C:\\VELK\\VELK.exe", "\"C:\\VELK\\VELK.exe\" /dde "},
+        {"VELK.exe \"%1\"", nullptr, nullptr},                // found through the search path
+        {"\"C:\\VELK\\start.bat\" \"%1\"", nullptr, nullptr}, // not a program
+        {"\"C:\\VELK\\VELK.exe \"%1\"", nullptr, nullptr},    // the quote before %1 was the closing one
+        {"%1", nullptr, nullptr},
+        {"", nullptr, nullptr},
     };
     for (const auto& c : cases) {
         CString strProgram, strLine;
@@ -578,8 +577,8 @@ TEST_F(TrayTest, MissingManualShowsWhereItIsLookedFor)
         DWORD dwThread = ::GetWindowThreadProcessId(hBox, NULL);
         auto countBoxes = [](HWND hWnd, LPARAM lParam) -> BOOL {
             char szClass[16];
-            if (::GetClassNameA(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 &&
-                ::IsWindowVisible(hWnd)) {
+            if (::GetClassNameA(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0
+                && ::IsWindowVisible(hWnd)) {
                 (*(int*)lParam)++;
                 ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
             }

@@ -16,7 +16,11 @@ namespace {
 
 double Now()
 {
-    static LARGE_INTEGER f = [] { LARGE_INTEGER v; ::QueryPerformanceFrequency(&v); return v; }();
+    static LARGE_INTEGER f = [] {
+        LARGE_INTEGER v;
+        ::QueryPerformanceFrequency(&v);
+        return v;
+    }();
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
     return (double)t.QuadPart / (double)f.QuadPart;
@@ -86,8 +90,8 @@ BOOL CBenchApp::InitInstance()
     double tBlt = (Now() - t0) / nRunden;
     dcMem.SelectObject(pOld);
 
-    printf("all-nodes view, 128 nodes, %d x %d: redraw %.3f ms, BitBlt %.3f ms, ratio %.1f\n", rc.Width(),
-           rc.Height(), tView * 1000.0, tBlt * 1000.0, tBlt > 0 ? tView / tBlt : 0.0);
+    printf("all-nodes view, 128 nodes, %d x %d: redraw %.3f ms, BitBlt %.3f ms, ratio %.1f\n", rc.Width(), rc.Height(),
+           tView * 1000.0, tBlt * 1000.0, tBlt > 0 ? tView / tBlt : 0.0);
     pFrame->DestroyWindow();
     g_pVELKModell = NULL;
     Gdiplus::GdiplusShutdown(token);

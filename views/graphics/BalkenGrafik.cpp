@@ -11,8 +11,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 const int KEIN_WERT = 0x7FFFFFFF;
 const int TIMEOUT = 0x7FFFFFFE;
 
@@ -24,7 +23,7 @@ ARGB Abdunkeln(ARGB c, int nDelta)
 {
     return ChangeColorLuminance(Color(c), nDelta).GetValue();
 }
-}
+} // namespace
 
 CBalkenGrafik::CBalkenGrafik()
     : m_bBlinken(FALSE), m_bUeberGrenzwert(FALSE), m_bGrenzwertDrag(FALSE), m_bVergleich(FALSE), m_nBalken(0),
@@ -34,8 +33,7 @@ CBalkenGrafik::CBalkenGrafik()
     ::SetRectEmpty(&m_rcGrenzwertHit);
     ::SetRectEmpty(&m_rcGriffHit);
     ::SetRectEmpty(&m_rc);
-    for (int k = 0; k < BALKEN_PRO_SEITE; k++)
-    {
+    for (int k = 0; k < BALKEN_PRO_SEITE; k++) {
         m_aHaupt[k] = _STRUCT_BALKEN();
         m_aVergleich[k] = _STRUCT_BALKEN();
     }
@@ -43,8 +41,7 @@ CBalkenGrafik::CBalkenGrafik()
 }
 
 CBalkenGrafik::~CBalkenGrafik()
-{
-}
+{}
 
 void CBalkenGrafik::InitFarben()
 {
@@ -58,8 +55,8 @@ void CBalkenGrafik::InitFarben()
 
 BOOL CBalkenGrafik::IsCAN() const
 {
-    return m_pDoc != NULL && m_pDoc->GetDocDaten() != NULL &&
-           m_pDoc->GetDocDaten()->IsKindOf(RUNTIME_CLASS(CVELKDocDatenCAN));
+    return m_pDoc != NULL && m_pDoc->GetDocDaten() != NULL
+           && m_pDoc->GetDocDaten()->IsKindOf(RUNTIME_CLASS(CVELKDocDatenCAN));
 }
 
 void CBalkenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht, int nVergleichAnsicht,
@@ -81,12 +78,10 @@ void CBalkenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht,
     m_bGrenzwert = pDaten->IsAutomatischeBewertung();
     m_fGrenzwertY = 230.0f - 2.0f * pDaten->GetKritQualitaetswert();
     m_bVergleich = pDaten->IsVergleichMitMessung();
-    if (m_bVergleich)
-    {
+    if (m_bVergleich) {
         FillBalken(m_aVergleich, m_nVergleichAnsicht, 1);
         FillBalken(m_aHaupt, m_nAnsicht, 2);
-    }
-    else
+    } else
         FillBalken(m_aHaupt, m_nAnsicht, 0);
 }
 
@@ -99,8 +94,7 @@ void CBalkenGrafik::FillBalken(_STRUCT_BALKEN* pBalken, int nAnsicht, int nModus
     int nSel = pListe->GetSelIndex();
     int nSelOrdinal = nSel >= 0 ? pListe->GetAktivNummer(nSel) - m_nErster : INT_MIN;
     int i = -1;
-    for (INT_PTR n = 0; n < pListe->GetSize() && m_nBalken < BALKEN_PRO_SEITE; n++)
-    {
+    for (INT_PTR n = 0; n < pListe->GetSize() && m_nBalken < BALKEN_PRO_SEITE; n++) {
         CTeilnehmer* pT = pListe->GetTeilnehmer(n);
         if (pT == NULL || !pT->IsAktiv())
             continue;
@@ -121,43 +115,33 @@ void CBalkenGrafik::FillBalken(_STRUCT_BALKEN* pBalken, int nAnsicht, int nModus
         b.crLinks = b.crRechts = 0;
         CMessObjektQualitaetsfaktor* pQ = AsQualitaetsfaktor(pT->GetMessObjekt(nAnsicht));
         int q = pQ != NULL ? pQ->GetQualitaetswert() : KEIN_WERT;
-        if (q >= 0 && q <= 100)
-        {
+        if (q >= 0 && q <= 100) {
             b.bKritisch = pQ->IsQualitaetswertKritisch();
             int nMin = pQ->GetQualitaetswertMin(), nMax = pQ->GetQualitaetswertMax();
             b.bBereich = nMax != nMin;
             b.rcBalken.Y -= 2 * q;
             b.rcBalken.Height += 2 * q - 2;
-            if (b.bSelektiert)
-            {
+            if (b.bSelektiert) {
                 b.crLinks = m_crHell;
                 b.crRechts = m_crDunkel;
-            }
-            else if (b.bKritisch)
-            {
+            } else if (b.bKritisch) {
                 b.crLinks = Color::MakeARGB(255, 255, 255, 80);
                 b.crRechts = Color::MakeARGB(255, 247, 198, 0);
-            }
-            else
-            {
+            } else {
                 b.crLinks = Color::MakeARGB(255, 120, 255, 120);
                 b.crRechts = Color::MakeARGB(255, 0, 180, 0);
             }
-            if (nModus == 1)
-            {
+            if (nModus == 1) {
                 b.crLinks = Abdunkeln(b.crLinks, -50);
                 b.crRechts = Abdunkeln(b.crRechts, -50);
             }
             if (b.bBereich)
                 b.rcBereich = Rect(b.rcBalken.X + b.rcBalken.Width / 4, 230 - 2 * nMax, b.rcBalken.Width / 2,
                                    2 * nMax - 2 * nMin);
-        }
-        else if (q == TIMEOUT)
-        {
+        } else if (q == TIMEOUT) {
             b.nZustand = 1;
             b.rcBalken = Rect(b.rcBalken.X, 30, b.rcBalken.Width, 200);
-        }
-        else
+        } else
             b.nZustand = 0;
         b.rcSchatten = b.rcBalken;
         b.rcSchatten.Offset(2, 2);
@@ -171,8 +155,7 @@ void CBalkenGrafik::UpdateScrollBar()
     CTeilnehmerListe* pListe =
         m_pDoc != NULL && m_pDoc->GetDocDaten() != NULL ? m_pDoc->GetDocDaten()->GetTeilnehmerListe() : NULL;
     if (pListe != NULL)
-        for (INT_PTR n = 0; n < pListe->GetSize(); n++)
-        {
+        for (INT_PTR n = 0; n < pListe->GetSize(); n++) {
             CTeilnehmer* pT = pListe->GetTeilnehmer(n);
             if (pT != NULL && pT->IsAktiv())
                 m_nAktivAnzahl++;
@@ -202,27 +185,34 @@ void CBalkenGrafik::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     int nLetzte = m_nAktivAnzahl > 0 ? (m_nAktivAnzahl - 1) - (m_nAktivAnzahl - 1) % BALKEN_PRO_SEITE : 0;
     int nAlt = m_nErster;
     BOOL bNeu = FALSE;
-    switch (nSBCode)
-    {
-    case SB_LINELEFT: m_nErster = std::max(0, m_nErster - 1); bNeu = TRUE; break;
-    case SB_LINERIGHT: m_nErster = std::min(nLetzte, m_nErster + 1); bNeu = TRUE; break;
-    case SB_PAGELEFT: m_nErster = std::max(0, m_nErster - BALKEN_PRO_SEITE); bNeu = TRUE; break;
-    case SB_PAGERIGHT:
-        m_nErster += BALKEN_PRO_SEITE;
-        if (m_nErster > m_nAktivAnzahl - BALKEN_PRO_SEITE)
-            m_nErster = nLetzte;
-        bNeu = TRUE;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        m_nErster = (int)nPos;
-        bNeu = m_nErster != nAlt;
-        break;
-    default: break;
+    switch (nSBCode) {
+        case SB_LINELEFT:
+            m_nErster = std::max(0, m_nErster - 1);
+            bNeu = TRUE;
+            break;
+        case SB_LINERIGHT:
+            m_nErster = std::min(nLetzte, m_nErster + 1);
+            bNeu = TRUE;
+            break;
+        case SB_PAGELEFT:
+            m_nErster = std::max(0, m_nErster - BALKEN_PRO_SEITE);
+            bNeu = TRUE;
+            break;
+        case SB_PAGERIGHT:
+            m_nErster += BALKEN_PRO_SEITE;
+            if (m_nErster > m_nAktivAnzahl - BALKEN_PRO_SEITE)
+                m_nErster = nLetzte;
+            bNeu = TRUE;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            m_nErster = (int)nPos;
+            bNeu = m_nErster != nAlt;
+            break;
+        default: break;
     }
     m_pScrollBar->SetScrollPos(m_nErster, TRUE);
-    if (bNeu)
-    {
+    if (bNeu) {
         SetDaten(m_pDoc, m_rc, m_pView, m_nAnsicht, m_nVergleichAnsicht, m_pScrollBar, m_nErster);
         if (m_pView != NULL && m_pView->GetSafeHwnd() != NULL)
             m_pView->SendMessage(WM_USER_BALKENGRAFIK_INVALIDATE, 0, 0);
@@ -244,8 +234,7 @@ void CBalkenGrafik::DrawRahmen(Graphics& g)
     Pen pen(Color(255, 110, 110, 110), 1);
     for (int d = 0; d <= 5; d++)
         g.DrawLine(&pen, 30, 30 + 40 * d, 46, 30 + 40 * d);
-    for (int d = 0; d <= 4; d++)
-    {
+    for (int d = 0; d <= 4; d++) {
         g.DrawLine(&pen, 35, 50 + 40 * d, 46, 50 + 40 * d);
         for (int y : {34, 38, 42, 46, 54, 58, 62, 66})
             g.DrawLine(&pen, 40, y + 40 * d, 46, y + 40 * d);
@@ -289,8 +278,7 @@ void CBalkenGrafik::DrawRahmen(Graphics& g)
 
 void CBalkenGrafik::DrawAlleBalken(Graphics& g)
 {
-    for (int k = 0; k < m_nBalken; k++)
-    {
+    for (int k = 0; k < m_nBalken; k++) {
         if (m_bVergleich)
             DrawBalken(g, m_aVergleich[k], k);
         DrawBalken(g, m_aHaupt[k], k);
@@ -306,41 +294,33 @@ void CBalkenGrafik::DrawBalken(Graphics& g, _STRUCT_BALKEN& b, int k)
     b.rcHit.bottom = (LONG)(b.rcText.Y + e + 1);
     SolidBrush textBrush(b.bSelektiert ? Color(m_crDunkel) : Color(255, 0, 0, 0));
     g.SetSmoothingMode(SmoothingModeAntiAlias);
-    if (bCAN)
-    {
-        if (GetGrafikMeasuredNodeIndex() != m_nErster + k)
-        {
+    if (bCAN) {
+        if (GetGrafikMeasuredNodeIndex() != m_nErster + k) {
             GraphicsState st = g.Save();
             g.TranslateTransform(b.rcText.X + b.rcText.Width / 2, b.rcText.Y);
             g.RotateTransform(-90);
             DrawGrafikText(g, b.strText, font, PointF(0, 0), &textBrush, StringAlignmentFar, StringAlignmentCenter);
             g.Restore(st);
         }
-    }
-    else
+    } else
         DrawGrafikText(g, b.strText, font, b.rcText, &textBrush, StringAlignmentCenter, StringAlignmentNear);
     g.SetSmoothingMode(SmoothingModeNone);
-    if (b.nZustand == 2)
-    {
+    if (b.nZustand == 2) {
         SolidBrush schatten{Color(m_crSchatten)};
         g.FillRectangle(&schatten, b.rcSchatten);
-        if (b.rcBalken.Height > 0 && b.rcBalken.Width > 0)
-        {
+        if (b.rcBalken.Height > 0 && b.rcBalken.Width > 0) {
             Rect rcVerlauf(b.rcBalken.X - 1, b.rcBalken.Y, b.rcBalken.Width + 2, b.rcBalken.Height);
             LinearGradientBrush verlauf(rcVerlauf, Color(b.crLinks), Color(b.crRechts), LinearGradientModeHorizontal);
             g.FillRectangle(&verlauf, b.rcBalken);
         }
-        if (b.bBereich)
-        {
+        if (b.bBereich) {
             Pen pen(Color(255, 0, 0, 0), 1);
             const Rect& r = b.rcBereich;
             g.DrawLine(&pen, r.X, r.Y, r.GetRight(), r.Y);
             g.DrawLine(&pen, r.X + r.Width / 2, r.Y, r.X + r.Width / 2, r.GetBottom());
             g.DrawLine(&pen, r.X, r.GetBottom(), r.GetRight(), r.GetBottom());
         }
-    }
-    else if (b.nZustand == 1)
-    {
+    } else if (b.nZustand == 1) {
         SolidBrush rot(Color(255, 255, 0, 0));
         GraphicsState st = g.Save();
         g.SetTextRenderingHint(TextRenderingHintAntiAlias);
@@ -360,22 +340,17 @@ void CBalkenGrafik::DrawMessMarker(Graphics& g)
     int y0 = IsCAN() ? 242 : 255;
     PointF apt[3];
     RectF rcBox;
-    if (m >= m_nErster && m < m_nErster + BALKEN_PRO_SEITE)
-    {
+    if (m >= m_nErster && m < m_nErster + BALKEN_PRO_SEITE) {
         rcBox = RectF((REAL)(60 + 28 * (m - m_nErster)), (REAL)y0, 18, 10);
         apt[0] = PointF(rcBox.X, rcBox.GetBottom());
         apt[1] = PointF(rcBox.GetRight(), rcBox.GetBottom());
         apt[2] = PointF(rcBox.X + rcBox.Width / 2, rcBox.Y);
-    }
-    else if (m < m_nErster)
-    {
+    } else if (m < m_nErster) {
         rcBox = RectF(40, (REAL)y0, 10, 18);
         apt[0] = PointF(rcBox.GetRight(), rcBox.Y);
         apt[1] = PointF(rcBox.GetRight(), rcBox.GetBottom());
         apt[2] = PointF(rcBox.X, rcBox.Y + rcBox.Height / 2);
-    }
-    else
-    {
+    } else {
         rcBox = RectF(734, (REAL)y0, 10, 18);
         apt[0] = PointF(rcBox.X, rcBox.Y);
         apt[1] = PointF(rcBox.X, rcBox.GetBottom());
@@ -420,15 +395,12 @@ void CBalkenGrafik::OnMouse(UINT nFlags, int x, int y)
     BOOL bNurLinks = nFlags == MK_LBUTTON;
     BOOL bGeaendert = FALSE;
     BOOL bTreffer = FALSE;
-    if (!m_bGrenzwertDrag)
-    {
+    if (!m_bGrenzwertDrag) {
         int nIndex = -1;
         BOOL bZeigen = FALSE;
         CString strHinweis;
-        for (int k = 0; k < m_nBalken && !bTreffer; k++)
-        {
-            for (int v = 0; v < (m_bVergleich ? 2 : 1) && !bTreffer; v++)
-            {
+        for (int k = 0; k < m_nBalken && !bTreffer; k++) {
+            for (int v = 0; v < (m_bVergleich ? 2 : 1) && !bTreffer; v++) {
                 const _STRUCT_BALKEN& b = v == 0 ? m_aHaupt[k] : m_aVergleich[k];
                 if (!::PtInRect(&b.rcHit, pt))
                     continue;
@@ -436,44 +408,36 @@ void CBalkenGrafik::OnMouse(UINT nFlags, int x, int y)
                 ::SetCursor(::LoadCursor(NULL, IDC_HAND));
                 if (bNurLinks && pListe != NULL)
                     nIndex = pListe->FindAktivenTeilnehmer(m_nErster + k);
-                if (b.nZustand == 1)
-                {
+                if (b.nZustand == 1) {
                     strHinweis = pDaten->GetTimeoutMeldung();
                     bZeigen = TRUE;
                 }
             }
         }
-        if (bNurLinks && pListe != NULL && pListe->SetSelIndex(nIndex))
-        {
+        if (bNurLinks && pListe != NULL && pListe->SetSelIndex(nIndex)) {
             m_pDoc->SetModifiedFlag();
             bGeaendert = TRUE;
         }
         ShowGrafikToolTip(IDS_GRAFIK_TIMEOUT, bZeigen, strHinweis, 2);
     }
     CRect rcGrafik(0, 0, m_rc.right - m_rc.left, m_rc.bottom - m_rc.top);
-    if (m_bGrenzwert && !bTreffer && rcGrafik.PtInRect(pt))
-    {
+    if (m_bGrenzwert && !bTreffer && rcGrafik.PtInRect(pt)) {
         m_bUeberGrenzwert = ::PtInRect(&m_rcGrenzwertHit, pt) || ::PtInRect(&m_rcGriffHit, pt);
         if (m_bUeberGrenzwert)
             ::SetCursor(::LoadCursor(NULL, IDC_SIZENS));
-        if (bNurLinks && m_bUeberGrenzwert && !m_bGrenzwertDrag)
-        {
+        if (bNurLinks && m_bUeberGrenzwert && !m_bGrenzwertDrag) {
             m_bGrenzwertDrag = TRUE;
             if (m_pView != NULL && m_pView->GetSafeHwnd() != NULL)
                 m_pView->SetCapture();
-        }
-        else if (!bNurLinks && m_bGrenzwertDrag)
-        {
+        } else if (!bNurLinks && m_bGrenzwertDrag) {
             m_bGrenzwertDrag = FALSE;
             ::ReleaseCapture();
         }
         CString strHinweis;
-        if (m_bGrenzwertDrag)
-        {
+        if (m_bGrenzwertDrag) {
             int p = std::clamp((int)(230 - pt.y) / 2, 30, 95);
             m_fGrenzwertY = (float)(230 - 2 * p);
-            if (pDaten->SetKritQualitaetswert(p))
-            {
+            if (pDaten->SetKritQualitaetswert(p)) {
                 m_pDoc->SetModifiedFlag();
                 bGeaendert = TRUE;
                 m_bUeberGrenzwert = TRUE;
@@ -481,14 +445,11 @@ void CBalkenGrafik::OnMouse(UINT nFlags, int x, int y)
             strHinweis = pDaten->GetKritQualitaetswertText();
         }
         ShowGrafikToolTip(IDS_GRAFIK_KRIT_QUALITAET, m_bGrenzwertDrag, strHinweis, 1);
-    }
-    else if (m_bGrenzwertDrag)
-    {
+    } else if (m_bGrenzwertDrag) {
         m_bGrenzwertDrag = FALSE;
         ::ReleaseCapture();
     }
-    if (bGeaendert)
-    {
+    if (bGeaendert) {
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, TRUE);
         m_pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
     }

@@ -15,7 +15,7 @@ struct _STRUCT_BALKEN
 {
     BOOL bSelektiert;
     BOOL bKritisch;
-    int nZustand;                 // 0 no value, 1 time-out, 2 bar
+    int nZustand; // 0 no value, 1 time-out, 2 bar
     CStringEx strText;
     Gdiplus::RectF rcText;
     Gdiplus::Rect rcBalken;
@@ -36,8 +36,8 @@ public:
     static const int BREITE = 770;
     static const int HOEHE = 300;
 
-    void SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht, int nVergleichAnsicht,
-                  CScrollBar* pScrollBar, int nErster = -1);
+    void SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht, int nVergleichAnsicht, CScrollBar* pScrollBar,
+                  int nErster = -1);
     void Draw(Gdiplus::Graphics& g);
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnMouse(UINT nFlags, int x, int y);
@@ -48,7 +48,9 @@ public:
     int GetErsterBalken() const { return m_nErster; }
     int GetBalkenAnzahl() const { return m_nBalken; }
     const _STRUCT_BALKEN& GetBalken(int k, BOOL bVergleich = FALSE) const
-        { return bVergleich ? m_aVergleich[k] : m_aHaupt[k]; }
+    {
+        return bVergleich ? m_aVergleich[k] : m_aHaupt[k];
+    }
     float GetGrenzwertY() const { return m_fGrenzwertY; }
     BOOL IsGrenzwertDrag() const { return m_bGrenzwertDrag; }
 

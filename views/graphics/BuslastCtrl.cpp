@@ -5,13 +5,12 @@
 #include "widgets/WidgetTheme.h"
 
 BEGIN_MESSAGE_MAP(CBuslastCtrl, CProgressCtrl)
-    ON_WM_ERASEBKGND()
-    ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CBuslastCtrl::CBuslastCtrl() : m_dBuslast(0)
-{
-}
+{}
 
 CBuslastCtrl::~CBuslastCtrl()
 {
@@ -57,7 +56,8 @@ void CBuslastCtrl::OnPaint()
         WidgetsTheme().CloseThemeData(hTheme);
 }
 
-void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHintergrund, BOOL bGrau, BOOL bText, double v)
+void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHintergrund, BOOL bGrau, BOOL bText,
+                           double v)
 {
     CWidgetTheme& theme = WidgetsTheme();
     HTHEME h = (HTHEME)hTheme;
@@ -65,32 +65,27 @@ void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHinte
     HDC hDC = pDC->GetSafeHdc();
     pDC->SetBkMode(TRANSPARENT);
     int n = GetBloecke(v);
-    if (bHintergrund)
-    {
+    if (bHintergrund) {
         if (bThemed)
             theme.DrawThemeBackground(h, hDC, 1, 0, &rc);
         else
             pDC->FillSolidRect(&rc, RGB(255, 255, 255));
     }
-    for (int k = 0; k < n; k++)
-    {
+    for (int k = 0; k < n; k++) {
         CRect rcBlock(rc.left + 4 + 9 * k, rc.bottom - 4 - 2 * k, rc.left + 12 + 9 * k, rc.bottom - 2);
         if (bThemed)
             theme.DrawThemeBackground(h, hDC, 3, 0, &rcBlock);
-        else
-        {
+        else {
             rcBlock.DeflateRect(1, 0);
             pDC->FillSolidRect(&rcBlock, RGB(0, 255, 0));
         }
     }
-    if (bGrau)
-    {
+    if (bGrau) {
         CRect rcGrau = rc;
         rcGrau.DeflateRect(2, 2);
         // One read and one write of the pixels instead of a GetPixel/SetPixel pair each.
         int cx = rcGrau.Width(), cy = rcGrau.Height();
-        if (cx > 0 && cy > 0)
-        {
+        if (cx > 0 && cy > 0) {
             BITMAPINFO bmi = {};
             bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
             bmi.bmiHeader.biWidth = cx;
@@ -99,15 +94,13 @@ void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHinte
             bmi.bmiHeader.biBitCount = 32;
             void* pBits = NULL;
             HBITMAP hBmp = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
-            if (hBmp != NULL)
-            {
+            if (hBmp != NULL) {
                 HDC hMem = ::CreateCompatibleDC(hDC);
                 HGDIOBJ hAlt = ::SelectObject(hMem, hBmp);
                 ::BitBlt(hMem, 0, 0, cx, cy, hDC, rcGrau.left, rcGrau.top, SRCCOPY);
                 ::GdiFlush();
                 DWORD* p = (DWORD*)pBits;
-                for (int i = 0; i < cx * cy; i++)
-                {
+                for (int i = 0; i < cx * cy; i++) {
                     DWORD r = (p[i] >> 16) & 0xFF, g = (p[i] >> 8) & 0xFF, b = p[i] & 0xFF;
                     DWORD grau = std::min<DWORD>(255, (DWORD)(0.299 * r + 0.587 * g + 0.114 * b));
                     p[i] = (grau << 16) | (grau << 8) | grau;
@@ -119,8 +112,7 @@ void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHinte
             }
         }
     }
-    if (bText)
-    {
+    if (bText) {
         CString s;
         s.Format("%.0f %%", v);
         s = LocalizeGrafikDecimalPoint(s);

@@ -10,8 +10,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 const int KEIN_WERT = 0x7FFFFFFF;
 const int UNGUELTIG = 0x7FFFFFFD;
 const int KEIN_GRIFF = 0x7FFFFFFF;
@@ -20,37 +19,32 @@ BOOL Gueltig(int n)
 {
     return n >= 0 && n <= 64;
 }
-}
+} // namespace
 
-CFlankenGrafik::CFlankenGrafik() : m_bGrenzwert(FALSE), m_nGriff(KEIN_GRIFF), m_nDrag(KEIN_GRIFF), m_pView(NULL), m_pDoc(NULL)
+CFlankenGrafik::CFlankenGrafik()
+    : m_bGrenzwert(FALSE), m_nGriff(KEIN_GRIFF), m_nDrag(KEIN_GRIFF), m_pView(NULL), m_pDoc(NULL)
 {
     ::SetRectEmpty(&m_rc);
     for (RECT& r : m_arcGriff)
         ::SetRectEmpty(&r);
-    for (int h = 0; h < 2; h++)
-    {
-        _STRUCT_FLANKE& f = m_aFlanke[h];
+    for (int h = 0; h < 2; h++) {
+        STRUCT_FLANKE& f = m_aFlanke[h];
         f.nMin = f.nAktuell = f.nMax = KEIN_WERT;
         f.bMin = f.bAktuell = f.bMax = f.bKritisch = 0;
         f.pHuelle = new GraphicsPath();
         f.pAnzeige = new GraphicsPath();
         f.pAnzeigeBrush = NULL;
         f.crSpur = Color::MakeARGB(255, 51, 220, 51);
-        for (int q = 0; q <= 64; q++)
-        {
-            for (int s = 0; s < 2; s++)
-            {
+        for (int q = 0; q <= 64; q++) {
+            for (int s = 0; s < 2; s++) {
                 REAL k = s == 0 ? 1.25f : 1.0f;
                 PointF* p = s == 0 ? f.aSpur[q] : f.aZone[q];
-                if (h == 0)
-                {
+                if (h == 0) {
                     p[0] = PointF(42.5f, 104);
                     p[1] = PointF(101 - k * q, 104);
                     p[2] = PointF(101 + k * q, 14);
                     p[3] = PointF(160.5f, 14);
-                }
-                else
-                {
+                } else {
                     p[0] = PointF(202.5f, 14);
                     p[1] = PointF(261 - k * q, 14);
                     p[2] = PointF(261 + k * q, 104);
@@ -64,8 +58,7 @@ CFlankenGrafik::CFlankenGrafik() : m_bGrenzwert(FALSE), m_nGriff(KEIN_GRIFF), m_
 
 CFlankenGrafik::~CFlankenGrafik()
 {
-    for (_STRUCT_FLANKE& f : m_aFlanke)
-    {
+    for (STRUCT_FLANKE& f : m_aFlanke) {
         delete f.pHuelle;
         delete f.pAnzeige;
         delete f.pAnzeigeBrush;
@@ -89,9 +82,8 @@ void CFlankenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht
                      pDaten != NULL ? pDaten->GetKritFlankeFallend() : 14};
     CTeilnehmer* pT = GetAusgewaehlterTeilnehmer(pDoc);
     CMessObjektStoerabstand* pS = pT != NULL ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
-    for (int h = 0; h < 2; h++)
-    {
-        _STRUCT_FLANKE& f = m_aFlanke[h];
+    for (int h = 0; h < 2; h++) {
+        STRUCT_FLANKE& f = m_aFlanke[h];
         f.nMin = f.nAktuell = f.nMax = KEIN_WERT;
         f.bMin = f.bAktuell = f.bMax = 0;
         f.pHuelle->Reset();
@@ -102,17 +94,13 @@ void CFlankenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht
         f.rcLinks = RectF(l, 23.5f, (m - k) - l, 71);
         f.rcRechts = RectF(m + k, 23.5f, r - (m + k), 71);
         BOOL bKritisch = FALSE;
-        if (pS != NULL)
-        {
-            if (h == 0)
-            {
+        if (pS != NULL) {
+            if (h == 0) {
                 f.nMin = pS->GetFlankeSteigend(CMessObjektStoerabstand::MIN);
                 f.nAktuell = pS->GetFlankeSteigend(CMessObjektStoerabstand::AKTUELL);
                 f.nMax = pS->GetFlankeSteigend(CMessObjektStoerabstand::MAX);
                 bKritisch = pS->IsFlankeSteigendKritisch();
-            }
-            else
-            {
+            } else {
                 f.nMin = pS->GetFlankeFallend(CMessObjektStoerabstand::MIN);
                 f.nAktuell = pS->GetFlankeFallend(CMessObjektStoerabstand::AKTUELL);
                 f.nMax = pS->GetFlankeFallend(CMessObjektStoerabstand::MAX);
@@ -123,8 +111,7 @@ void CFlankenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht
             f.bMax = Gueltig(f.nMax) ? (BYTE)f.nMax : 0;
         }
         f.crSpur = bKritisch ? Color::MakeARGB(255, 255, 238, 40) : Color::MakeARGB(255, 51, 220, 51);
-        if (Gueltig(f.nAktuell))
-        {
+        if (Gueltig(f.nAktuell)) {
             PointF apt[4] = {f.aSpur[f.bMin][1], f.aSpur[f.bMin][2], f.aSpur[f.bMax][2], f.aSpur[f.bMax][1]};
             f.pHuelle->AddPolygon(apt, 4);
         }
@@ -132,22 +119,21 @@ void CFlankenGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsicht
         REAL xr = Gueltig(f.nAktuell) ? f.aZone[f.bAktuell][2].X : m + 1;
         RectF bar(xl, 113.5f, xr - xl, 7.25f);
         // Outline of the bar one pixel larger, with a corner a third down its right side.
-        PointF aptA[5] = {{bar.X - 1, bar.Y - 1}, {bar.GetRight() + 1, bar.Y - 1},
-                          {bar.GetRight() + 1, bar.Y + bar.Height / 3}, {bar.GetRight() + 1, bar.GetBottom() + 1},
+        PointF aptA[5] = {{bar.X - 1, bar.Y - 1},
+                          {bar.GetRight() + 1, bar.Y - 1},
+                          {bar.GetRight() + 1, bar.Y + bar.Height / 3},
+                          {bar.GetRight() + 1, bar.GetBottom() + 1},
                           {bar.X - 1, bar.GetBottom() + 1}};
         f.pAnzeige->AddPolygon(aptA, 5);
         delete f.pAnzeigeBrush;
         PathGradientBrush* pB = new PathGradientBrush(f.pAnzeige);
         Color aFarben[5];
-        if (bKritisch)
-        {
+        if (bKritisch) {
             pB->SetCenterColor(Color(255, 255, 255, 191));
             Color a[5] = {Color(255, 254, 203, 35), Color(255, 254, 203, 35), Color(255, 193, 136, 0),
                           Color(255, 193, 136, 0), Color(255, 193, 136, 0)};
             std::copy(a, a + 5, aFarben);
-        }
-        else
-        {
+        } else {
             pB->SetCenterColor(Color(255, 191, 255, 191));
             Color a[5] = {Color(255, 9, 213, 34), Color(255, 9, 213, 34), Color(255, 20, 101, 22),
                           Color(255, 20, 101, 22), Color(255, 20, 101, 22)};
@@ -177,8 +163,7 @@ void CFlankenGrafik::Draw(Graphics& g)
     DrawGrafikText(g, strRez, f9, PointF(117, 97), &grau);
     DrawGrafikText(g, strRez, f9, PointF(205, 97), &grau);
     for (int h = 0; h < 2; h++)
-        if (Gueltig(m_aFlanke[h].nAktuell))
-        {
+        if (Gueltig(m_aFlanke[h].nAktuell)) {
             CString s;
             s.Format("%u/%d", (unsigned)m_aFlanke[h].bAktuell, 64);
             DrawGrafikText(g, s, f11, PointF(h == 0 ? 194.0f : 353.0f, 110), &schwarz, StringAlignmentFar);
@@ -186,41 +171,34 @@ void CFlankenGrafik::Draw(Graphics& g)
     g.ExcludeClip(Rect(0, 0, 42, 131));
     g.ExcludeClip(Rect(162, 0, 40, 131));
     g.ExcludeClip(Rect(322, 0, 58, 131));
-    for (const _STRUCT_FLANKE& f : m_aFlanke)
+    for (const STRUCT_FLANKE& f : m_aFlanke)
         if (f.pAnzeigeBrush != NULL)
             g.FillPath(f.pAnzeigeBrush, f.pAnzeige);
-    for (int h = 0; h < 2; h++)
-    {
-        const _STRUCT_FLANKE& f = m_aFlanke[h];
-        if (Gueltig(f.nAktuell))
-        {
+    for (int h = 0; h < 2; h++) {
+        const STRUCT_FLANKE& f = m_aFlanke[h];
+        if (Gueltig(f.nAktuell)) {
             Pen pen{Color(f.crSpur), 2};
             pen.SetStartCap(LineCapRound);
             pen.SetEndCap(LineCapRound);
             pen.SetLineJoin(LineJoinRound);
             g.DrawLines(&pen, f.aSpur[f.bAktuell], 4);
-        }
-        else if (f.nAktuell == UNGUELTIG && m_Ungueltig.GetBitmap() != NULL)
-        {
+        } else if (f.nAktuell == UNGUELTIG && m_Ungueltig.GetBitmap() != NULL) {
             InterpolationMode im = g.GetInterpolationMode();
             g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
             g.DrawImage(m_Ungueltig.GetBitmap(), Rect(h == 0 ? 82 : 242, 39, 40, 40));
             g.SetInterpolationMode(im);
         }
     }
-    for (const _STRUCT_FLANKE& f : m_aFlanke)
-    {
+    for (const STRUCT_FLANKE& f : m_aFlanke) {
         Color c(f.crSpur);
         SolidBrush b(Color(120, c.GetR(), c.GetG(), c.GetB()));
         g.FillPath(&b, f.pHuelle);
     }
-    if (m_bGrenzwert)
-    {
+    if (m_bGrenzwert) {
         SolidBrush zone(Color(130, 100, 100, 100));
         Pen rot(Color(255, 255, 0, 0), 1);
-        for (int h = 0; h < 2; h++)
-        {
-            const _STRUCT_FLANKE& f = m_aFlanke[h];
+        for (int h = 0; h < 2; h++) {
+            const STRUCT_FLANKE& f = m_aFlanke[h];
             REAL xl = f.rcLinks.GetRight(), xr = f.rcRechts.X;
             ::SetRect(&m_arcGriff[2 * h], (int)xl - 1, (int)f.rcLinks.Y, (int)xl + 1, (int)f.rcLinks.GetBottom());
             ::SetRect(&m_arcGriff[2 * h + 1], (int)xr - 1, (int)f.rcRechts.Y, (int)xr + 1, (int)f.rcRechts.GetBottom());
@@ -235,21 +213,16 @@ void CFlankenGrafik::Draw(Graphics& g)
 void CFlankenGrafik::BewegeGrenze(int a, const MSG* pMsg, CPoint pt, BOOL& bGeaendert)
 {
     CVELKDocDaten* pDaten = m_pDoc->GetDocDaten();
-    if (::PtInRect(&m_arcGriff[a], pt))
-    {
+    if (::PtInRect(&m_arcGriff[a], pt)) {
         m_nGriff = a;
         ::SetCursor(::LoadCursor(NULL, IDC_SIZEWE));
-    }
-    else if (m_nGriff == a)
+    } else if (m_nGriff == a)
         m_nGriff = KEIN_GRIFF;
-    if (pMsg->wParam == MK_LBUTTON && m_nGriff == a && m_nDrag == KEIN_GRIFF)
-    {
+    if (pMsg->wParam == MK_LBUTTON && m_nGriff == a && m_nDrag == KEIN_GRIFF) {
         m_nDrag = a;
         if (m_pView != NULL && m_pView->GetSafeHwnd() != NULL)
             m_pView->SetCapture();
-    }
-    else if (pMsg->wParam != MK_LBUTTON && m_nDrag == a)
-    {
+    } else if (pMsg->wParam != MK_LBUTTON && m_nDrag == a) {
         m_nDrag = KEIN_GRIFF;
         ::ReleaseCapture();
     }
@@ -258,12 +231,10 @@ void CFlankenGrafik::BewegeGrenze(int a, const MSG* pMsg, CPoint pt, BOOL& bGeae
     static const int s_anMitte[4] = {101, 101, 261, 261};
     static const int s_anRichtung[4] = {-1, 1, -1, 1};
     for (int p = 0; p <= 63; p++)
-        if (s_anMitte[a] + s_anRichtung[a] * p == pt.x)
-        {
+        if (s_anMitte[a] + s_anRichtung[a] * p == pt.x) {
             int nWert = std::clamp(p, 1, 48);
             BOOL b = a < 2 ? pDaten->SetKritFlankeSteigend(nWert) : pDaten->SetKritFlankeFallend(nWert);
-            if (b)
-            {
+            if (b) {
                 m_pDoc->SetModifiedFlag();
                 bGeaendert = TRUE;
             }
@@ -280,12 +251,10 @@ void CFlankenGrafik::OnMouseMessage(const MSG* pMsg)
         return;
     CPoint pt((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
     BOOL bGeaendert = FALSE;
-    if (::PtInRect(&m_rc, pt))
-    {
+    if (::PtInRect(&m_rc, pt)) {
         pt.x -= m_rc.left;
         pt.y -= m_rc.top;
-        for (int a = 0; a < 4; a++)
-        {
+        for (int a = 0; a < 4; a++) {
             BewegeGrenze(a, pMsg, pt, bGeaendert);
             if (m_nDrag == a)
                 break;
@@ -296,14 +265,11 @@ void CFlankenGrafik::OnMouseMessage(const MSG* pMsg)
                           bSteigend ? pDaten->GetKritFlankeSteigendText() : CString(), 1);
         ShowGrafikToolTip(IDS_GRAFIK_KRIT_FLANKE_FALLEND, bFallend,
                           bFallend ? pDaten->GetKritFlankeFallendText() : CString(), 1);
-    }
-    else if (m_nDrag != KEIN_GRIFF)
-    {
+    } else if (m_nDrag != KEIN_GRIFF) {
         m_nDrag = KEIN_GRIFF;
         ::ReleaseCapture();
     }
-    if (bGeaendert)
-    {
+    if (bGeaendert) {
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, TRUE);
         m_pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
     }

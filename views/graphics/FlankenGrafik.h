@@ -10,13 +10,13 @@
 
 class CVELKDoc;
 
-struct _STRUCT_FLANKE
+struct STRUCT_FLANKE
 {
     int nMin, nAktuell, nMax;
     BYTE bMin, bAktuell, bMax;
     BYTE bKritisch;
-    Gdiplus::PointF aSpur[65][4];    // scale 1.25
-    Gdiplus::PointF aZone[65][4];    // scale 1.0
+    Gdiplus::PointF aSpur[65][4]; // scale 1.25
+    Gdiplus::PointF aZone[65][4]; // scale 1.0
     Gdiplus::RectF rcLinks, rcRechts;
     Gdiplus::GraphicsPath* pHuelle;
     Gdiplus::GraphicsPath* pAnzeige;
@@ -40,12 +40,12 @@ public:
     void OnMouseMessage(const MSG* pMsg);
     void OnMessage(const MSG* pMsg) { OnMouseMessage(pMsg); }
 
-    const _STRUCT_FLANKE& GetFlanke(int i) const { return m_aFlanke[i]; }
+    const STRUCT_FLANKE& GetFlanke(int i) const { return m_aFlanke[i]; }
 
 private:
     void BewegeGrenze(int a, const MSG* pMsg, CPoint pt, BOOL& bGeaendert);
 
-    _STRUCT_FLANKE m_aFlanke[2];
+    STRUCT_FLANKE m_aFlanke[2];
     BOOL m_bGrenzwert;
     RECT m_arcGriff[4];
     int m_nGriff;

@@ -5,8 +5,7 @@
 CString MakeGrafikDateiname(const CString& strText)
 {
     CString s;
-    for (int i = 0; i < strText.GetLength(); i++)
-    {
+    for (int i = 0; i < strText.GetLength(); i++) {
         unsigned char c = (unsigned char)strText[i];
         if (c < 32 || strchr("\\/:*?\"<>|", c) != NULL)
             s += '_';
@@ -29,8 +28,8 @@ CString MakeGrafikDateiname(const CString& strText)
     BOOL bGeraet = FALSE;
     for (const char* psz : s_apszGeraet)
         bGeraet = bGeraet || strStamm == psz;
-    if (strStamm.GetLength() == 4 && (strStamm.Left(3) == "COM" || strStamm.Left(3) == "LPT") && strStamm[3] >= '0' &&
-        strStamm[3] <= '9')
+    if (strStamm.GetLength() == 4 && (strStamm.Left(3) == "COM" || strStamm.Left(3) == "LPT") && strStamm[3] >= '0'
+        && strStamm[3] <= '9')
         bGeraet = TRUE;
     if (bGeraet)
         s = "_" + s;
@@ -74,12 +73,10 @@ BOOL GetGrafikEncoder(const CString& strPfad, CLSID* pClsid)
     Gdiplus::ImageCodecInfo* pInfo = (Gdiplus::ImageCodecInfo*)puffer.data();
     if (Gdiplus::GetImageEncoders(nAnzahl, nGroesse, pInfo) != Gdiplus::Ok)
         return FALSE;
-    for (UINT i = 0; i < nAnzahl; i++)
-    {
+    for (UINT i = 0; i < nAnzahl; i++) {
         char sz[64] = {};
         ::WideCharToMultiByte(CP_ACP, 0, pInfo[i].MimeType, -1, sz, sizeof(sz) - 1, NULL, NULL);
-        if (strMime == sz)
-        {
+        if (strMime == sz) {
             *pClsid = pInfo[i].Clsid;
             return TRUE;
         }
@@ -105,13 +102,11 @@ BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<
     int n = ::MultiByteToWideChar(CP_ACP, 0, strTemp, -1, NULL, 0);
     std::vector<WCHAR> w(n > 0 ? n : 1);
     ::MultiByteToWideChar(CP_ACP, 0, strTemp, -1, w.data(), n);
-    if (bild.Save(w.data(), &clsid, NULL) != Gdiplus::Ok)
-    {
+    if (bild.Save(w.data(), &clsid, NULL) != Gdiplus::Ok) {
         ::DeleteFileA(strTemp);
         return FALSE;
     }
-    if (!::MoveFileExA(strTemp, strPfad, MOVEFILE_REPLACE_EXISTING))
-    {
+    if (!::MoveFileExA(strTemp, strPfad, MOVEFILE_REPLACE_EXISTING)) {
         ::DeleteFileA(strTemp);
         return FALSE;
     }

@@ -51,16 +51,12 @@ void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
     Gdiplus::Bitmap* pNeu = new Gdiplus::Bitmap(cx, cy, PixelFormat32bppARGB);
     Gdiplus::Rect rc(0, 0, cx, cy);
     Gdiplus::BitmapData quelle, ziel;
-    if (p->LockBits(&rc, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &quelle) == Gdiplus::Ok)
-    {
-        if (pNeu->LockBits(&rc, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &ziel) == Gdiplus::Ok)
-        {
-            for (int y = 0; y < cy; y++)
-            {
+    if (p->LockBits(&rc, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &quelle) == Gdiplus::Ok) {
+        if (pNeu->LockBits(&rc, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &ziel) == Gdiplus::Ok) {
+            for (int y = 0; y < cy; y++) {
                 const DWORD* s = (const DWORD*)((const BYTE*)quelle.Scan0 + y * quelle.Stride);
                 DWORD* d = (DWORD*)((BYTE*)ziel.Scan0 + y * ziel.Stride);
-                for (int x = 0; x < cx; x++)
-                {
+                for (int x = 0; x < cx; x++) {
                     DWORD a = s[x] >> 24;
                     DWORD r = ((s[x] >> 16) & 0xFF) * a / 255 + (255 - a) * GetRValue(crFace) / 255;
                     DWORD g = ((s[x] >> 8) & 0xFF) * a / 255 + (255 - a) * GetGValue(crFace) / 255;

@@ -48,12 +48,10 @@ private:
 };
 
 // Text in code page 1252 drawn with GDI+.
-void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont,
-                    const Gdiplus::RectF& rc, const Gdiplus::Brush* pBrush,
-                    Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
+void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::RectF& rc,
+                    const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
                     Gdiplus::StringAlignment v = Gdiplus::StringAlignmentNear, int nFlags = 0);
-void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont,
-                    const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush,
-                    Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
+void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::PointF& pt,
+                    const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h = Gdiplus::StringAlignmentNear,
                     Gdiplus::StringAlignment v = Gdiplus::StringAlignmentNear);
 Gdiplus::RectF MeasureGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont);

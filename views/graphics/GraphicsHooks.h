@@ -9,12 +9,12 @@
 class CWnd;
 
 // One connector as the cable graphic draws it: picture and the five lines.
-struct _STRUCT_KABEL_STECKER
+struct STRUCT_KABEL_STECKER
 {
-    UINT nBild;               // PNG resource id, 0 = none
-    CStringEx astrSignal[5];  // CAN_H, CAN_L, CAN_SHLD, CAN_V+, CAN_V-
+    UINT nBild;              // PNG resource id, 0 = none
+    CStringEx astrSignal[5]; // CAN_H, CAN_L, CAN_SHLD, CAN_V+, CAN_V-
     CStringEx astrPin[5];
-    float afY[5];             // line positions in the body cell
+    float afY[5]; // line positions in the body cell
 };
 
 struct VIEW_GRAPHICS_HOOKS
@@ -31,7 +31,7 @@ struct VIEW_GRAPHICS_HOOKS
     BOOL (*pfnGetOption)(LPCSTR pszName);
     // Row nIndex (0..5) of the connector table; FALSE when there is none.
     // NULL: FALSE (the cable graphic draws no connector).
-    BOOL (*pfnGetStecker)(int nIndex, _STRUCT_KABEL_STECKER& stecker);
+    BOOL (*pfnGetStecker)(int nIndex, STRUCT_KABEL_STECKER& stecker);
     // Selected connector index of the wiring test. NULL: 0.
     int (*pfnGetSteckerIndex)();
     // Resistance in milliohms as text with unit. NULL: the number and " mOhm".

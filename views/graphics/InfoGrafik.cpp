@@ -9,8 +9,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 ARGB Farbe(COLORREF c)
 {
     return Color::MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c));
@@ -25,7 +24,7 @@ CString Zeit(int n, const _STRUCT_ZEITSTEMPEL& z)
 {
     return n >= 0 && n <= 100 ? FormatDatumUhrzeit(z, FALSE) : CString();
 }
-}
+} // namespace
 
 CInfoGrafikBasis::CInfoGrafikBasis() : m_bVergleich(FALSE)
 {
@@ -52,8 +51,7 @@ void CInfoGrafikBasis::Layout(RECT rc, BOOL bVergleich)
     REAL R = (REAL)(rc.right - rc.left), B = (REAL)(rc.bottom - rc.top);
     m_rcBereich = RectF(0, 0, R, B);
     auto x = [R](int c) { return R - 2 - 379 + 96.0f * c; };
-    for (int c = 0; c < 3; c++)
-    {
+    for (int c = 0; c < 3; c++) {
         m_aKopf[c] = RectF(x(c + 1), B - 99, 91, 21);
         m_aWert[c] = RectF(x(c + 1), B - 78, 91, 38);
         m_aZeit[c] = RectF(x(c + 1), B - 40, 91, 38);
@@ -66,8 +64,7 @@ void CInfoGrafikBasis::Layout(RECT rc, BOOL bVergleich)
     m_astrKopf[0] = GrafikString(IDS_GRAFIK_MINIMALWERT);
     m_astrKopf[1] = GrafikString(IDS_GRAFIK_MESSWERT);
     m_astrKopf[2] = GrafikString(IDS_GRAFIK_MAXIMALWERT);
-    for (int i = 0; i < 3; i++)
-    {
+    for (int i = 0; i < 3; i++) {
         m_astrVergleich[i].Empty();
         m_astrWert[i].Empty();
         m_astrZeit[i].Empty();
@@ -81,7 +78,8 @@ void CInfoGrafikBasis::Draw(Graphics& g)
     RectF rcSpalte0(m_rcZeile1.X + 2, m_rcZeile1.Y + 2, 91, m_rcZeile2.GetBottom() - m_rcZeile1.Y);
     g.FillRectangle(&schatten, rcSpalte0);
     for (int c = 0; c < 3; c++)
-        g.FillRectangle(&schatten, RectF(m_aKopf[c].X + 2, m_aKopf[c].Y + 2, 91, m_aZeit[c].GetBottom() - m_aKopf[c].Y));
+        g.FillRectangle(&schatten,
+                        RectF(m_aKopf[c].X + 2, m_aKopf[c].Y + 2, 91, m_aZeit[c].GetBottom() - m_aKopf[c].Y));
     Color crFenster(m_acrFarbe[0]);
     auto Zelle = [&](const RectF& rc, ARGB cr) {
         LinearGradientBrush b(rc, crFenster, Color(cr), LinearGradientModeForwardDiagonal);
@@ -98,8 +96,7 @@ void CInfoGrafikBasis::Draw(Graphics& g)
     if (m_bVergleich)
         for (int c = 0; c < 3; c++)
             Zelle(m_aLinks[c], acrWert[c]);
-    for (int c = 0; c < 3; c++)
-    {
+    for (int c = 0; c < 3; c++) {
         Zelle(m_aWert[c], acrWert[c]);
         Zelle(m_aZeit[c], acrZeit[c]);
     }
@@ -109,8 +106,7 @@ void CInfoGrafikBasis::Draw(Graphics& g)
         DrawGrafikText(g, s, bFett ? fett.Get() : normal.Get(), rc, &schwarz, StringAlignmentCenter,
                        StringAlignmentCenter);
     };
-    for (int c = 0; c < 3; c++)
-    {
+    for (int c = 0; c < 3; c++) {
         Text(m_astrKopf[c], m_aKopf[c], c == 1);
         if (m_bVergleich)
             Text(m_astrVergleich[c], m_aLinks[c], c == 1);
@@ -128,11 +124,9 @@ void CInfoQualitaetsfaktorGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht
     CTeilnehmer* pT = GetAusgewaehlterTeilnehmer(pDoc);
     if (pT == NULL)
         return;
-    if (m_bVergleich)
-    {
+    if (m_bVergleich) {
         CMessObjektQualitaetsfaktor* pV = AsQualitaetsfaktor(pT->GetMessObjekt(nVergleichAnsicht));
-        if (pV != NULL)
-        {
+        if (pV != NULL) {
             m_astrVergleich[0] = Wert(pV->GetQualitaetswertMin());
             m_astrVergleich[1] = Wert(pV->GetQualitaetswert());
             m_astrVergleich[2] = Wert(pV->GetQualitaetswertMax());
@@ -144,8 +138,7 @@ void CInfoQualitaetsfaktorGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht
     m_astrWert[0] = Wert(pQ->GetQualitaetswertMin());
     m_astrWert[1] = Wert(pQ->GetQualitaetswert());
     m_astrWert[2] = Wert(pQ->GetQualitaetswertMax());
-    if (!m_bVergleich)
-    {
+    if (!m_bVergleich) {
         m_astrZeit[0] = Zeit(pQ->GetQualitaetswertMin(), pQ->GetZeitMin());
         m_astrZeit[1] = Zeit(pQ->GetQualitaetswert(), pQ->GetZeitAktuell());
         m_astrZeit[2] = Zeit(pQ->GetQualitaetswertMax(), pQ->GetZeitMax());
@@ -163,8 +156,7 @@ void CInfoStoerabstandGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, int nAnsicht)
                        pS->GetQualitaetswert(CMessObjektStoerabstand::AKTUELL),
                        pS->GetQualitaetswert(CMessObjektStoerabstand::MAX)};
     const _STRUCT_ZEITSTEMPEL* az[3] = {&pS->GetZeitMin(), &pS->GetZeitAktuell(), &pS->GetZeitMax()};
-    for (int i = 0; i < 3; i++)
-    {
+    for (int i = 0; i < 3; i++) {
         m_astrWert[i] = Wert(an[i]);
         m_astrZeit[i] = Zeit(an[i], *az[i]);
     }

@@ -35,7 +35,7 @@ protected:
     Gdiplus::RectF m_rcZeile2;
     Gdiplus::RectF m_aZeit[3];
     CStringEx m_astrKopf[3];
-    CStringEx m_astrVergleich[3];   // minimum, current, maximum
+    CStringEx m_astrVergleich[3]; // minimum, current, maximum
     CStringEx m_astrWert[3];
     CStringEx m_astrZeit[3];
     Gdiplus::ARGB m_acrFarbe[11];

@@ -7,8 +7,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 const int FEHLER_KURZSCHLUSS = 1;
 const int FEHLER_UNTERBRECHUNG = 3;
 const UINT IDS_KURZSCHLUSS = 524;
@@ -19,7 +18,7 @@ ARGB Farbe(COLORREF c)
 {
     return Color::MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c));
 }
-}
+} // namespace
 
 // Fields of the wiring-test record as this graphic reads them (the wiring
 // test's layout): adw3 supply measured, shield measured, fault class; adw7
@@ -36,8 +35,7 @@ CKabelGrafik::CKabelGrafik()
         f = 0;
     static const float s_afY[5] = {18, 38, 58, 78, 98};
     static const float s_afX[5][2] = {{0, 124}, {129, 32}, {166, 64}, {235, 86}, {326, 169}};
-    for (int i = 0; i < 5; i++)
-    {
+    for (int i = 0; i < 5; i++) {
         m_Stecker.afY[i] = s_afY[i];
         m_aKopf[i] = RectF(s_afX[i][0], 0, s_afX[i][1], 26);
         m_aRumpf[i] = RectF(s_afX[i][0], 26, s_afX[i][1], 115);
@@ -46,8 +44,7 @@ CKabelGrafik::CKabelGrafik()
 }
 
 CKabelGrafik::~CKabelGrafik()
-{
-}
+{}
 
 void CKabelGrafik::InitFarben()
 {
@@ -65,7 +62,7 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
     for (int i = 0; i < 5; i++)
         m_astrKopf[i] = GrafikString(s_anKopf[i]);
     int nStecker = g_ViewGraphicsHooks.pfnGetSteckerIndex != NULL ? g_ViewGraphicsHooks.pfnGetSteckerIndex() : 0;
-    _STRUCT_KABEL_STECKER stecker;
+    STRUCT_KABEL_STECKER stecker;
     stecker.nBild = 0;
     for (int i = 0; i < 5; i++)
         stecker.afY[i] = m_Stecker.afY[i];
@@ -84,8 +81,7 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
         return;
     int nKlasse = (int)pDaten->adw3[2];
     int nA = (int)pDaten->adw7[0], nB = (int)pDaten->adw7[1];
-    if (nKlasse == FEHLER_KURZSCHLUSS)
-    {
+    if (nKlasse == FEHLER_KURZSCHLUSS) {
         m_fPosA = nA >= 0 && nA < 5 ? m_Stecker.afY[nA] : 0;
         m_fPosB = nB >= 0 && nB < 5 ? m_Stecker.afY[nB] : 0;
         for (BOOL& b : m_abUnterbrochen)
@@ -93,14 +89,11 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
         CString strA = nA >= 0 && nA < 5 ? CString(m_Stecker.astrSignal[nA]) : CString();
         CString strB = nB >= 0 && nB < 5 ? CString(m_Stecker.astrSignal[nB]) : CString();
         m_strBeschreibung.Format(GrafikString(IDS_KURZSCHLUSS), (LPCSTR)strA, (LPCSTR)strB);
-    }
-    else if (nKlasse == FEHLER_UNTERBRECHUNG)
-    {
+    } else if (nKlasse == FEHLER_UNTERBRECHUNG) {
         m_fPosA = m_fPosB = 0;
         CString s = GrafikString(IDS_UNTERBRECHUNG1);
         CString strLeitungen;
-        for (int i = 0; i < 5; i++)
-        {
+        for (int i = 0; i < 5; i++) {
             m_abUnterbrochen[i] = pDaten->adw7[2 + i] != 0xFFFFFFFF;
             if (m_abUnterbrochen[i])
                 strLeitungen += CString(m_Stecker.astrSignal[i]) + ", ";
@@ -120,12 +113,10 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
 void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)
 {
     g.SetPageUnit(UnitPixel);
-    if (!bDrucken)
-    {
+    if (!bDrucken) {
         SolidBrush schatten{Color(m_acrFarbe[3])};
         for (int k = 0; k < 2; k++)
-            for (int i = 0; i < 5; i++)
-            {
+            for (int i = 0; i < 5; i++) {
                 const RectF& rc = k == 0 ? m_aKopf[i] : m_aRumpf[i];
                 g.FillRectangle(&schatten, RectF(rc.X + 2, rc.Y + 2, rc.Width, rc.Height));
                 LinearGradientBrush b(rc, Color(m_acrFarbe[0]), Color(m_acrFarbe[k == 0 ? 1 : 2]),
@@ -142,14 +133,12 @@ void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)
     Color grau = GdipColor(::GetSysColor(COLOR_BTNSHADOW));
     SolidBrush schirm(m_bSchirm ? Color(255, 0, 0, 0) : grau), versorgung(m_bVersorgung ? Color(255, 0, 0, 0) : grau);
     if (!bDrucken)
-        for (int i = 0; i < 5; i++)
-        {
+        for (int i = 0; i < 5; i++) {
             RectF rc(m_aKopf[i].X + 5, m_aKopf[i].Y, m_aKopf[i].Width - 10, m_aKopf[i].Height);
             DrawGrafikText(g, m_astrKopf[i], fett, rc, &schwarz, StringAlignmentNear, StringAlignmentCenter);
         }
     REAL yRumpf = m_aRumpf[0].Y;
-    for (int i = 0; i < 5; i++)
-    {
+    for (int i = 0; i < 5; i++) {
         const Brush* pB = i == 2 ? (const Brush*)&schirm : i >= 3 ? (const Brush*)&versorgung : &schwarz;
         REAL y = yRumpf + m_Stecker.afY[i];
         DrawGrafikText(g, m_Stecker.astrPin[i], normal, PointF(m_aRumpf[1].X + m_aRumpf[1].Width / 2, y), pB,
@@ -157,10 +146,8 @@ void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)
         DrawGrafikText(g, m_Stecker.astrSignal[i], normal, PointF(m_aRumpf[2].X + 5, y), pB, StringAlignmentNear,
                        StringAlignmentCenter);
     }
-    if (m_bDurchgefuehrt && m_bFehler)
-    {
-        if (m_nFehlerKlasse == FEHLER_KURZSCHLUSS)
-        {
+    if (m_bDurchgefuehrt && m_bFehler) {
+        if (m_nFehlerKlasse == FEHLER_KURZSCHLUSS) {
             REAL x0 = m_aRumpf[3].X + 10;
             REAL yT = yRumpf + std::min(m_fPosA, m_fPosB), yB = yRumpf + std::max(m_fPosA, m_fPosB);
             Pen pen(Color(255, 255, 0, 0), 1);
@@ -172,15 +159,13 @@ void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)
             g.DrawLine(&pen, x0, yB, x0 + 10, yB);
             DrawGrafikText(g, m_strWiderstand, normal, PointF(x0 + 20, (yT + yB) / 2), &rot, StringAlignmentNear,
                            StringAlignmentCenter);
-        }
-        else if (m_nFehlerKlasse == FEHLER_UNTERBRECHUNG)
+        } else if (m_nFehlerKlasse == FEHLER_UNTERBRECHUNG)
             for (int i = 0; i < 5; i++)
                 if (m_abUnterbrochen[i])
                     DrawUnterbrechung(g, yRumpf + m_Stecker.afY[i]);
         const RectF& r = m_aRumpf[4];
         DrawGrafikText(g, m_strBeschreibung, normal, RectF(r.X + 5, r.Y + 11, r.Width - 10, r.Height - 22), &schwarz);
-    }
-    else if (m_bDurchgefuehrt)
+    } else if (m_bDurchgefuehrt)
         DrawHaken(g, m_aRumpf[4].X + 50, yRumpf + 50, 30);
 }
 

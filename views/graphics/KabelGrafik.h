@@ -45,5 +45,5 @@ private:
     CStringEx m_strBeschreibung;
     Gdiplus::ARGB m_acrFarbe[4];
     CGdiPlusBitmapResource m_Bild;
-    _STRUCT_KABEL_STECKER m_Stecker;
+    STRUCT_KABEL_STECKER m_Stecker;
 };

@@ -1,7 +1,6 @@
 #include "views/graphics/LCDPlus.h"
 
-namespace
-{
+namespace {
 const int s_anPunkte[7] = {4, 5, 5, 4, 5, 5, 6};
 const float s_afSegment[7][6][2] = {
     {{0.02121f, 1}, {0.47879f, 1}, {0.40228f, 0.92f}, {0.10471f, 0.92f}},
@@ -17,7 +16,7 @@ const BYTE s_abZiffer[11] = {
     0x3F, 0x06, 0x6D, 0x4F, 0x56, 0x5B, 0x7B, 0x0E, 0x7F, 0x5F, 0x00,
 };
 const int SEGMENT_MITTE = 6;
-}
+} // namespace
 
 CLCDPlus::CLCDPlus(float fScale)
 {
@@ -50,8 +49,7 @@ void CLCDPlus::Draw(Gdiplus::Graphics& g, float x, float y, const Gdiplus::Color
 {
     Gdiplus::SolidBrush an(crAn), aus(crAus);
     BYTE bSegmente = GetSegmente(nZiffer);
-    for (int s = 0; s < 7; s++)
-    {
+    for (int s = 0; s < 7; s++) {
         Gdiplus::PointF apt[6];
         for (int i = 0; i < s_anPunkte[s]; i++)
             apt[i] = Gdiplus::PointF(m_aSegment[s][i].X + x, m_aSegment[s][i].Y + y);

@@ -18,8 +18,7 @@ const Color g_aOnlineTriggerKanalFarben[8] = {
     Color(255, 0, 106, 213), Color(255, 0, 213, 207), Color(255, 165, 213, 0), Color(255, 0, 213, 74),
 };
 
-namespace
-{
+namespace {
 const int LINKS = 40;
 const int SICHTBAR = 500;
 const UINT s_anIcon[3] = {IDB_OT_MODUS0, IDB_OT_MODUS1, IDB_OT_MODUS2};
@@ -33,8 +32,9 @@ Color Heller(const Color& c, int n)
 PathGradientBrush* BandBrush(const RectF& rc, const Color& c, REAL fProzent)
 {
     REAL yb = rc.Y + rc.Height * fProzent / 100;
-    PointF apt[6] = {{rc.X, rc.Y}, {rc.GetRight(), rc.Y}, {rc.GetRight(), yb},
-                     {rc.GetRight(), rc.GetBottom()}, {rc.X, rc.GetBottom()}, {rc.X, yb}};
+    PointF apt[6] = {{rc.X, rc.Y},           {rc.GetRight(), rc.Y},
+                     {rc.GetRight(), yb},    {rc.GetRight(), rc.GetBottom()},
+                     {rc.X, rc.GetBottom()}, {rc.X, yb}};
     PathGradientBrush* p = new PathGradientBrush(apt, 6);
     Color hell = Heller(c, 40);
     Color a[6] = {c, c, hell, c, c, hell};
@@ -43,19 +43,18 @@ PathGradientBrush* BandBrush(const RectF& rc, const Color& c, REAL fProzent)
     p->SetCenterColor(hell);
     return p;
 }
-}
+} // namespace
 
 COnlineTriggerGrafik::COnlineTriggerGrafik()
     : m_nCursorX(0), m_nAnzeigeModus(0), m_rcModus(570, 7, 16, 16), m_pDoc(NULL), m_pOwner(NULL), m_rc(0, 0, 0, 0),
-      m_pScrollBar(NULL), m_nAnsicht(4), m_nScroll(0), m_nSlots(0), m_wAufloesung(0), m_llUrsprung(0),
-      m_dProPixel(1.0), m_bAnpassen(1), m_fDatenEnde(LINKS), m_pToolTip(NULL), m_bTooltipGesetzt(FALSE)
+      m_pScrollBar(NULL), m_nAnsicht(4), m_nScroll(0), m_nSlots(0), m_wAufloesung(0), m_llUrsprung(0), m_dProPixel(1.0),
+      m_bAnpassen(1), m_fDatenEnde(LINKS), m_pToolTip(NULL), m_bTooltipGesetzt(FALSE)
 {
     m_Start.nSekunden = 0;
     m_Start.wMillisekunden = 0;
     m_aKanal = new _STRUCT_KANALANZEIGE[OT_KANAELE];
-    m_aMarken = new _STRUCT_ZEITMARKEN[3];
-    for (int i = 0; i < OT_KANAELE; i++)
-    {
+    m_aMarken = new STRUCT_ZEITMARKEN[3];
+    for (int i = 0; i < OT_KANAELE; i++) {
         _STRUCT_KANALANZEIGE& k = m_aKanal[i];
         k.bEingeschaltet = k.bGetriggert = k.bAlarm = k.bSichtbar = 0;
         k.wBalken = 0;
@@ -75,8 +74,7 @@ COnlineTriggerGrafik::~COnlineTriggerGrafik()
 
 void COnlineTriggerGrafik::UpdateColors()
 {
-    for (int i = 0; i < 8; i++)
-    {
+    for (int i = 0; i < 8; i++) {
         m_aKanal[i].crBalken = g_aOnlineTriggerKanalFarben[i].GetValue();
         m_aKanal[i].crHintergrund = Color::MakeARGB(255, 245, 245, 245);
     }
@@ -128,16 +126,13 @@ void COnlineTriggerGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int
     int nSlots = pA != NULL ? (int)std::min<DWORD>(pA->dwSlots, INT_MAX) : 0;
     m_dProPixel = m_bAnpassen ? std::max(1.0, nSlots / (double)SICHTBAR) : 1.0;
     m_fDatenEnde = (REAL)(nSlots / m_dProPixel + LINKS);
-    if (pA != NULL)
-    {
+    if (pA != NULL) {
         m_Start = pA->Startzeit;
         m_wAufloesung = pA->wAufloesung;
     }
     m_strAufloesung = pDoc->GetDocDaten() != NULL ? pDoc->GetDocDaten()->GetAufloesungText(m_wAufloesung) : CString();
-    if (!(bVonScroll && nSlots > 0))
-    {
-        if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL)
-        {
+    if (!(bVonScroll && nSlots > 0)) {
+        if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL) {
             SCROLLINFO si = {};
             si.cbSize = sizeof(si);
             si.fMask = SIF_ALL;
@@ -145,8 +140,7 @@ void COnlineTriggerGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int
             int nRest = (si.nMax + 1) - si.nPos;
             if ((int)si.nPage >= 0.9 * nRest || nSlots - SICHTBAR < m_nScroll)
                 m_nScroll = std::max(0, nSlots - SICHTBAR);
-        }
-        else if (nSlots - SICHTBAR < m_nScroll)
+        } else if (nSlots - SICHTBAR < m_nScroll)
             m_nScroll = std::max(0, nSlots - SICHTBAR);
         m_nSlots = nSlots;
     }
@@ -168,8 +162,7 @@ void COnlineTriggerGrafik::FillKanal(int nKanal, const void* pKanal, float y, fl
     a.rcTrigger = RectF(543, y, 14, h);
     a.rcWert = RectF(558, y, 41, h);
     const _STRUCT_TRIGGERKANAL* p = (const _STRUCT_TRIGGERKANAL*)pKanal;
-    if (p == NULL)
-    {
+    if (p == NULL) {
         a.bEingeschaltet = a.bGetriggert = a.bAlarm = a.bSichtbar = 0;
         return;
     }
@@ -183,17 +176,13 @@ void COnlineTriggerGrafik::FillKanal(int nKanal, const void* pKanal, float y, fl
     a.strSchlechtest = p->strSchlechtest;
     int n = (int)p->daWechsel.GetSize();
     REAL xStart = 0, xEnde = m_fDatenEnde;
-    for (int i = 0; i <= n; i++)
-    {
-        if (i < n)
-        {
+    for (int i = 0; i <= n; i++) {
+        if (i < n) {
             REAL x = (REAL)(((double)p->daWechsel[i] - 1 - o) / k + LINKS);
-            if (i % 2 == 0)
-            {
+            if (i % 2 == 0) {
                 xStart = x;
                 xEnde = m_fDatenEnde;
-            }
-            else
+            } else
                 xEnde = x;
         }
         BOOL bUngerade = i < n ? (i % 2 == 1) : (n % 2 == 1);
@@ -203,12 +192,10 @@ void COnlineTriggerGrafik::FillKanal(int nKanal, const void* pKanal, float y, fl
         REAL e = std::clamp(xEnde, (REAL)LINKS, (REAL)(LINKS + SICHTBAR));
         if (e < s + 1)
             e = s + 1;
-        if (a.wBalken > 0 && a.aBalken[a.wBalken - 1].GetRight() >= s)
-        {
+        if (a.wBalken > 0 && a.aBalken[a.wBalken - 1].GetRight() >= s) {
             RectF& v = a.aBalken[a.wBalken - 1];
             v.Width = std::max(v.Width, e - v.X);
-        }
-        else if (a.wBalken < OT_BALKEN)
+        } else if (a.wBalken < OT_BALKEN)
             a.aBalken[a.wBalken++] = RectF(s, y, e - s, h);
     }
 }
@@ -220,26 +207,22 @@ void COnlineTriggerGrafik::MergeKanaele(const CDWordArray* apListen[], const BOO
     ergebnis.SetSize(0, 1048576);
     std::vector<INT_PTR> pos(nKanaele, 0);
     LONGLONG llLetzterStart = LLONG_MIN, llLetztesEnde = LLONG_MIN;
-    for (;;)
-    {
+    for (;;) {
         int nSieger = -1;
         LONGLONG llS = 0, llE = 0;
         BOOL bNeu = FALSE;
-        for (int c = 0; c < nKanaele && !bNeu; c++)
-        {
+        for (int c = 0; c < nKanaele && !bNeu; c++) {
             if (!abSichtbar[c] || apListen[c] == NULL || pos[c] >= apListen[c]->GetSize())
                 continue;
             const CDWordArray& l = *apListen[c];
             LONGLONG s = l[pos[c]];
             LONGLONG e = pos[c] + 1 < l.GetSize() ? (LONGLONG)l[pos[c] + 1] : (LONGLONG)INT_MAX;
-            if (s <= llLetzterStart || e <= llLetztesEnde)
-            {
+            if (s <= llLetzterStart || e <= llLetztesEnde) {
                 pos[c] += 2;
-                bNeu = TRUE;   // restart the search
+                bNeu = TRUE; // restart the search
                 break;
             }
-            if (nSieger < 0 || s < llS || (s == llS && e > llE))
-            {
+            if (nSieger < 0 || s < llS || (s == llS && e > llE)) {
                 nSieger = c;
                 llS = s;
                 llE = e;
@@ -253,7 +236,7 @@ void COnlineTriggerGrafik::MergeKanaele(const CDWordArray* apListen[], const BOO
         ergebnis.Add((DWORD)llS);
         pos[nSieger]++;
         if (pos[nSieger] >= l.GetSize())
-            break;   // an open interval ends the merge
+            break; // an open interval ends the merge
         ergebnis.Add((DWORD)llE);
         pos[nSieger]++;
         llLetzterStart = llS;
@@ -265,15 +248,15 @@ void COnlineTriggerGrafik::BuildSummenkanal(CVELKDoc* pDoc, int nAnsicht)
 {
     CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
     CTeilnehmerListe* pListe = pDaten != NULL ? pDaten->GetTeilnehmerListe() : NULL;
-    CMessObjektOnlinetrigger* pOT = pListe != NULL ? AsOnlinetrigger(pListe->GetOnlineTriggerMessObjekt(nAnsicht)) : NULL;
+    CMessObjektOnlinetrigger* pOT =
+        pListe != NULL ? AsOnlinetrigger(pListe->GetOnlineTriggerMessObjekt(nAnsicht)) : NULL;
     if (pOT == NULL)
         return;
     pOT->SetNeubewertung();
     _STRUCT_AUFZEICHNUNG* pA = pOT->GetKanaele();
     const CDWordArray* ap[8];
     BOOL ab[8];
-    for (int i = 0; i < 8; i++)
-    {
+    for (int i = 0; i < 8; i++) {
         ap[i] = &pA->Kanal[i].daWechsel;
         ab[i] = pA->Kanal[i].bSichtbar;
     }
@@ -285,12 +268,26 @@ void COnlineTriggerGrafik::BuildSummenkanal(CVELKDoc* pDoc, int nAnsicht)
 void COnlineTriggerGrafik::SetZeitachse()
 {
     int anSchritt[3] = {0, 0, 0};
-    switch (m_wAufloesung)
-    {
-    case 10: case 100: anSchritt[0] = 10; anSchritt[1] = 50; anSchritt[2] = 100; break;
-    case 1000: case 60000: anSchritt[0] = 15; anSchritt[1] = 60; anSchritt[2] = 60; break;
-    case 10000: case 30000: anSchritt[0] = 30; anSchritt[1] = 60; anSchritt[2] = 60; break;
-    default: break;
+    switch (m_wAufloesung) {
+        case 10:
+        case 100:
+            anSchritt[0] = 10;
+            anSchritt[1] = 50;
+            anSchritt[2] = 100;
+            break;
+        case 1000:
+        case 60000:
+            anSchritt[0] = 15;
+            anSchritt[1] = 60;
+            anSchritt[2] = 60;
+            break;
+        case 10000:
+        case 30000:
+            anSchritt[0] = 30;
+            anSchritt[1] = 60;
+            anSchritt[2] = 60;
+            break;
+        default: break;
     }
     for (int i = 0; i < 3; i++)
         m_aMarken[i].wAnzahl = 0;
@@ -305,13 +302,12 @@ void COnlineTriggerGrafik::SetZeitachse()
 
 void COnlineTriggerGrafik::BerechneZeitmarken(int nListe, int nSchritt)
 {
-    _STRUCT_ZEITMARKEN& l = m_aMarken[nListe];
+    STRUCT_ZEITMARKEN& l = m_aMarken[nListe];
     l.wAnzahl = 0;
     LONGLONG llStart = (LONGLONG)m_Start.nSekunden * 1000 + m_Start.wMillisekunden;
     LONGLONG d = (m_llUrsprung - llStart) / m_wAufloesung;
     LONGLONG nEnde = std::max(m_nSlots, SICHTBAR + 1) - d;
-    for (LONGLONG n = 0; n < nEnde; n++)
-    {
+    for (LONGLONG n = 0; n < nEnde; n++) {
         if (n % nSchritt != 0)
             continue;
         LONGLONG x = n + d - m_nScroll;
@@ -323,8 +319,7 @@ void COnlineTriggerGrafik::BerechneZeitmarken(int nListe, int nSchritt)
         m.x = (float)(x + LINKS);
         m.bText = nListe == 2;
         m.szText[0] = 0;
-        if (m.bText)
-        {
+        if (m.bText) {
             LONGLONG llZeit = m_llUrsprung + (n + 1) * m_wAufloesung;
             _STRUCT_ZEITSTEMPEL z;
             z.nSekunden = (int)(llZeit / 1000);
@@ -338,10 +333,8 @@ void COnlineTriggerGrafik::BerechneZeitmarken(int nListe, int nSchritt)
 void COnlineTriggerGrafik::UpdateScrollbar()
 {
     REAL xStart = LINKS, fBreite = (REAL)std::min(m_nSlots, SICHTBAR);
-    if (m_nSlots <= SICHTBAR)
-    {
-        if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL)
-        {
+    if (m_nSlots <= SICHTBAR) {
+        if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL) {
             SCROLLINFO si = {};
             si.cbSize = sizeof(si);
             si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
@@ -349,11 +342,8 @@ void COnlineTriggerGrafik::UpdateScrollbar()
             m_pScrollBar->EnableScrollBar(ESB_DISABLE_BOTH);
         }
         fBreite = (REAL)m_nSlots;
-    }
-    else
-    {
-        if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL)
-        {
+    } else {
+        if (m_pScrollBar != NULL && m_pScrollBar->GetSafeHwnd() != NULL) {
             m_pScrollBar->EnableScrollBar(ESB_ENABLE_BOTH);
             SCROLLINFO si = {};
             si.cbSize = sizeof(si);
@@ -388,24 +378,22 @@ void COnlineTriggerGrafik::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrol
     if (pScrollBar == NULL || pScrollBar != m_pScrollBar)
         return;
     int nAlt = m_nScroll;
-    switch (nSBCode)
-    {
-    case SB_LINELEFT: m_nScroll = std::max(0, m_nScroll - 1); break;
-    case SB_LINERIGHT:
-        if (m_nScroll + SICHTBAR < m_nSlots)
-            m_nScroll++;
-        break;
-    case SB_PAGELEFT: m_nScroll = std::max(0, m_nScroll - SICHTBAR); break;
-    case SB_PAGERIGHT:
-        m_nScroll = m_nScroll + 2 * SICHTBAR >= m_nSlots ? m_nSlots - SICHTBAR : m_nScroll + SICHTBAR;
-        m_nScroll = std::max(0, m_nScroll);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: m_nScroll = (int)nPos; break;
-    default: break;
+    switch (nSBCode) {
+        case SB_LINELEFT: m_nScroll = std::max(0, m_nScroll - 1); break;
+        case SB_LINERIGHT:
+            if (m_nScroll + SICHTBAR < m_nSlots)
+                m_nScroll++;
+            break;
+        case SB_PAGELEFT: m_nScroll = std::max(0, m_nScroll - SICHTBAR); break;
+        case SB_PAGERIGHT:
+            m_nScroll = m_nScroll + 2 * SICHTBAR >= m_nSlots ? m_nSlots - SICHTBAR : m_nScroll + SICHTBAR;
+            m_nScroll = std::max(0, m_nScroll);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: m_nScroll = (int)nPos; break;
+        default: break;
     }
-    if (m_nScroll != nAlt)
-    {
+    if (m_nScroll != nAlt) {
         SetParameter(m_pDoc, m_rc.left, m_rc.top, m_rc.right, m_rc.bottom, m_pOwner, m_nAnsicht, m_pScrollBar, TRUE);
         Invalidate(FALSE);
     }
@@ -419,8 +407,7 @@ void COnlineTriggerGrafik::DrawHintergrund(Graphics& g)
     HTHEME hTheme = NULL;
     if (theme.IsVisualStyles() && m_pOwner != NULL && m_pOwner->GetSafeHwnd() != NULL)
         hTheme = theme.OpenThemeData(m_pOwner->GetSafeHwnd(), L"SCROLLBAR");
-    if (hTheme != NULL)
-    {
+    if (hTheme != NULL) {
         HDC hDC = g.GetHDC();
         RECT r1 = {0, 0, W, 31}, r2 = {0, 235, W, H};
         theme.DrawThemeBackground(hTheme, hDC, SBP_LOWERTRACKHORZ, SCRBS_NORMAL, &r1);
@@ -442,31 +429,25 @@ void COnlineTriggerGrafik::DrawHintergrund(Graphics& g)
 
 void COnlineTriggerGrafik::DrawKanal(Graphics& g, const _STRUCT_KANALANZEIGE& k, BOOL bBand, BOOL bTexte)
 {
-    if (k.bSichtbar && k.rcStreifen.Width > 0)
-    {
-        if (bBand)
-        {
+    if (k.bSichtbar && k.rcStreifen.Width > 0) {
+        if (bBand) {
             PathGradientBrush* pH = BandBrush(k.rcStreifen, Color(k.crHintergrund), 80);
             g.FillRectangle(pH, k.rcStreifen);
             delete pH;
-            if (k.wBalken > 0)
-            {
+            if (k.wBalken > 0) {
                 RectF rcAlle(40, k.rcStreifen.Y, 501, k.rcStreifen.Height);
                 PathGradientBrush* pB = BandBrush(rcAlle, Color(k.crBalken), 20);
                 g.FillRectangles(pB, k.aBalken, k.wBalken);
                 delete pB;
             }
-        }
-        else
-        {
+        } else {
             SolidBrush h{Color(k.crHintergrund)}, b{Color(k.crBalken)};
             g.FillRectangle(&h, k.rcStreifen);
             if (k.wBalken > 0)
                 g.FillRectangles(&b, k.aBalken, k.wBalken);
         }
     }
-    if (bTexte && k.bEingeschaltet)
-    {
+    if (bTexte && k.bEingeschaltet) {
         CGrafikFont font(11);
         SolidBrush schwarz(Color(255, 0, 0, 0)), rot(Color(255, 255, 0, 0));
         DrawGrafikText(g, k.strGrenzwert, font, k.rcGrenzwert, &schwarz, StringAlignmentCenter, StringAlignmentCenter);
@@ -486,8 +467,7 @@ void COnlineTriggerGrafik::DrawZeitachse(Graphics& g)
     CGrafikFont font(11);
     static const int s_anLaenge[3] = {5, 10, 25};
     for (int l = 0; l < 3; l++)
-        for (int i = 0; i < m_aMarken[l].wAnzahl; i++)
-        {
+        for (int i = 0; i < m_aMarken[l].wAnzahl; i++) {
             const _STRUCT_ZEITMARKE& m = m_aMarken[l].aMarke[i];
             g.DrawLine(&pen, m.x, (REAL)(30 - s_anLaenge[l]), m.x, 28.0f);
             if (m.bText)
@@ -519,8 +499,7 @@ void COnlineTriggerGrafik::DrawTriggerZeichen(Graphics& g)
 {
     CGrafikFont font(11);
     for (int i = 0; i < 8; i++)
-        if (m_aKanal[i].bGetriggert)
-        {
+        if (m_aKanal[i].bGetriggert) {
             SolidBrush b{Color(m_aKanal[i].crBalken)};
             DrawGrafikText(g, "T", font, m_aKanal[i].rcTrigger, &b, StringAlignmentCenter, StringAlignmentCenter);
         }
@@ -530,24 +509,20 @@ void COnlineTriggerGrafik::Draw(Graphics& g, BOOL bExport, BOOL bRahmen)
 {
     g.SetPageUnit(UnitPixel);
     int W = m_rc.Width(), H = m_rc.Height();
-    if (bExport)
-    {
-        if (bRahmen)
-        {
+    if (bExport) {
+        if (bRahmen) {
             Pen pen(Color(255, 120, 120, 120), 1);
             g.DrawRectangle(&pen, 0, 0, W, H);
         }
         g.ExcludeClip(Rect(-200, 0, 201, H));
         g.ExcludeClip(Rect(W - 1, 0, 199, H));
-    }
-    else
+    } else
         DrawHintergrund(g);
     if (Bitmap* p = m_aIcon[std::clamp(m_nAnzeigeModus, 0, 2)].GetBitmap())
         g.DrawImage(p, m_rcModus);
     for (int i = 0; i < 8; i++)
         DrawKanal(g, m_aKanal[i], TRUE, TRUE);
-    if (IsGrafikMessungAktiv() && !bExport)
-    {
+    if (IsGrafikMessungAktiv() && !bExport) {
         Pen pen(Color(255, 200, 200, 200), 1);
         pen.SetDashStyle(DashStyleDash);
         g.DrawLine(&pen, m_fDatenEnde, 30.0f, m_fDatenEnde, 235.0f);
@@ -558,8 +533,7 @@ void COnlineTriggerGrafik::Draw(Graphics& g, BOOL bExport, BOOL bRahmen)
     DrawUebersichtFenster(g);
     DrawZeitachse(g);
     DrawTriggerZeichen(g);
-    if (!bExport && m_nCursorX != 0)
-    {
+    if (!bExport && m_nCursorX != 0) {
         Pen pen(Color(10, 0, 0, 0), 1);
         g.DrawLine(&pen, m_nCursorX, 30, m_nCursorX, 235);
         SolidBrush rot(Color(255, 255, 0, 0));
@@ -574,16 +548,14 @@ void COnlineTriggerGrafik::OnMouseMessage(const MSG* pMsg)
         return;
     UINT m = pMsg->message;
     CPoint pt((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
-    if (m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP)
-    {
+    if (m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP) {
         if (!m_rc.PtInRect(pt))
             return;
         int x = pt.x - m_rc.left, y = pt.y - m_rc.top;
         int nAlt = m_nCursorX;
         BOOL bImBereich = x >= LINKS && x < LINKS + std::min(m_nSlots, SICHTBAR) && y >= 0 && y < 235;
         m_nCursorX = bImBereich ? x : 0;
-        if (bImBereich && pMsg->wParam == MK_LBUTTON)
-        {
+        if (bImBereich && pMsg->wParam == MK_LBUTTON) {
             LONGLONG nSlot = x + m_nScroll - LINKS;
             ULONGLONG ullLauf = (ULONGLONG)(nSlot + 1) * m_wAufloesung;
             LONGLONG llMs = (LONGLONG)m_Start.wMillisekunden + (LONGLONG)(ullLauf % 1000);
@@ -594,17 +566,13 @@ void COnlineTriggerGrafik::OnMouseMessage(const MSG* pMsg)
             s.Format(GrafikString(IDS_GRAFIK_OT_TOOLTIP), (LPCSTR)FormatDatum(z), (LPCSTR)FormatUhrzeit(z, TRUE),
                      (LPCSTR)FormatDauer(ullLauf, TRUE), (LPCSTR)m_strAufloesung);
             ShowGrafikToolTip(IDS_GRAFIK_OT_ZEITSTEMPEL, TRUE, s, 1);
-        }
-        else
+        } else
             ShowGrafikToolTip(IDS_GRAFIK_OT_ZEITSTEMPEL, FALSE, "", 1);
         if (m_nCursorX != nAlt)
             Invalidate(TRUE);
-    }
-    else if (m == WM_RBUTTONUP)
-    {
+    } else if (m == WM_RBUTTONUP) {
         CRect rc(m_rc.left + 543, m_rc.top, m_rc.right - 1, m_rc.top + 235);
-        if (rc.PtInRect(pt))
-        {
+        if (rc.PtInRect(pt)) {
             m_nAnzeigeModus = (m_nAnzeigeModus + 1) % 3;
             UpdateAnzeigeTooltip();
             Invalidate(TRUE);

@@ -50,7 +50,7 @@ struct _STRUCT_ZEITMARKE
     char szText[101];
 };
 
-struct _STRUCT_ZEITMARKEN
+struct STRUCT_ZEITMARKEN
 {
     WORD wAnzahl;
     _STRUCT_ZEITMARKE aMarke[OT_MARKEN];
@@ -80,7 +80,7 @@ public:
     int GetScrollPos() const { return m_nScroll; }
     int GetCursorX() const { return m_nCursorX; }
     const _STRUCT_KANALANZEIGE& GetKanal(int i) const { return m_aKanal[i]; }
-    const _STRUCT_ZEITMARKEN& GetZeitmarken(int nListe) const { return m_aMarken[nListe]; }
+    const STRUCT_ZEITMARKEN& GetZeitmarken(int nListe) const { return m_aMarken[nListe]; }
     // The tool tip control of the value column (the owner adds it to its own
     // tool tips); NULL means none.
     void SetToolTip(CToolTipCtrl* pToolTip) { m_pToolTip = pToolTip; }
@@ -100,7 +100,7 @@ private:
     CMessObjektOnlinetrigger* GetObjekt() const;
 
     _STRUCT_KANALANZEIGE* m_aKanal;
-    _STRUCT_ZEITMARKEN* m_aMarken;   // minor, medium, major
+    STRUCT_ZEITMARKEN* m_aMarken; // minor, medium, major
     int m_nCursorX;
     int m_nAnzeigeModus;
     Gdiplus::RectF m_rcModus;

@@ -10,12 +10,20 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 // Images in m_aBild: 0 log background, 1 phys background, 2..4 zoom-out, 5..7 zoom-in, 8..11 mode buttons.
-const UINT s_anBild[12] = {IDB_OSZI_LOG,       IDB_OSZI_PHYS,           IDB_OSZI_ZOOMOUT,    IDB_OSZI_ZOOMOUT_HOVER,
-                           IDB_OSZI_ZOOMOUT_GEDRUECKT, IDB_OSZI_ZOOMIN, IDB_OSZI_ZOOMIN_HOVER, IDB_OSZI_ZOOMIN_GEDRUECKT,
-                           IDB_OSZI_MODUS,     IDB_OSZI_MODUS_HOVER,    IDB_OSZI_MODUS_SEL,  IDB_OSZI_MODUS_SEL_HOVER};
+const UINT s_anBild[12] = {IDB_OSZI_LOG,
+                           IDB_OSZI_PHYS,
+                           IDB_OSZI_ZOOMOUT,
+                           IDB_OSZI_ZOOMOUT_HOVER,
+                           IDB_OSZI_ZOOMOUT_GEDRUECKT,
+                           IDB_OSZI_ZOOMIN,
+                           IDB_OSZI_ZOOMIN_HOVER,
+                           IDB_OSZI_ZOOMIN_GEDRUECKT,
+                           IDB_OSZI_MODUS,
+                           IDB_OSZI_MODUS_HOVER,
+                           IDB_OSZI_MODUS_SEL,
+                           IDB_OSZI_MODUS_SEL_HOVER};
 
 int ZoomBild(int nZustand)
 {
@@ -35,8 +43,7 @@ RectF Gross(const RectF& rc, REAL d)
 void RundesRechteck(GraphicsPath& path, REAL x, REAL y, REAL w, REAL h, REAL r)
 {
     r = std::min(r, std::min(w, h) / 2);
-    if (r <= 0)
-    {
+    if (r <= 0) {
         path.AddRectangle(RectF(x, y, w, h));
         return;
     }
@@ -49,30 +56,27 @@ void RundesRechteck(GraphicsPath& path, REAL x, REAL y, REAL w, REAL h, REAL r)
 
 CString OhneNullen(CString s)
 {
-    if (s.Find('.') >= 0)
-    {
+    if (s.Find('.') >= 0) {
         s.TrimRight('0');
         s.TrimRight('.');
     }
     return s;
 }
-}
+} // namespace
 
 COsziGrafik::COsziGrafik()
     : m_nZoom(2), m_nScroll(0), m_bThumbHover(0), m_bThumbDrag(0), m_nThumbOffset(0), m_nTrigger(-1), m_nVorlauf(642),
       m_nMarkeX(0xFFFF), m_bMarkeHover(0), m_bMarkeDrag(0), m_nMarkeOffset(0), m_bMessen(0), m_ptMessStart(0, 0),
       m_nModus(MODUS_LOGISCH), m_nZustand(ZUSTAND_LEER), m_bOhneAnzeige(0), m_bFeldHover(0), m_wPunkte(0),
-      m_bStuffbits(0), m_nZoomOut(0), m_nZoomIn(0), m_nLog(2), m_nPhys(0), m_bLogSel(1), m_bPhysSel(0),
-      m_pOwner(NULL), m_nCanTyp(1), m_nBaudrate(0), m_bExport(0), m_dLaufzeit(5.0), m_pDaten(NULL), m_pabPegel(NULL),
-      m_bTooltip(FALSE)
+      m_bStuffbits(0), m_nZoomOut(0), m_nZoomIn(0), m_nLog(2), m_nPhys(0), m_bLogSel(1), m_bPhysSel(0), m_pOwner(NULL),
+      m_nCanTyp(1), m_nBaudrate(0), m_bExport(0), m_dLaufzeit(5.0), m_pDaten(NULL), m_pabPegel(NULL), m_bTooltip(FALSE)
 {
     m_anMessRahmen[0] = m_anMessRahmen[1] = m_anMessRahmen[2] = m_anMessRahmen[3] = 0;
     m_pA = new PointF[OSZI_SAMPLES];
     m_pB = new PointF[OSZI_SAMPLES];
     for (float& f : m_afPegelY)
         f = 0;
-    for (int i = 0; i < OSZI_FELDER; i++)
-    {
+    for (int i = 0; i < OSZI_FELDER; i++) {
         m_aFeld[i].bValid = 0;
         m_aFeld[i].crFarbe = 0;
         m_abFeldSichtbar[i] = FALSE;
@@ -108,26 +112,23 @@ void COsziGrafik::SetModus(int nModus)
     m_nPhys = m_bPhysSel ? 2 : 0;
 }
 
-void COsziGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int nRight, int nBottom, CWnd* pOwner,
-                               int nZustand, short nVorlauf, const CCANDaten* pDaten, const BYTE* pabPegel)
+void COsziGrafik::SetParameter(CVELKDoc* pDoc, int nLeft, int nTop, int nRight, int nBottom, CWnd* pOwner, int nZustand,
+                               short nVorlauf, const CCANDaten* pDaten, const BYTE* pabPegel)
 {
     m_pOwner = pOwner;
     m_rc.SetRect(nLeft, nTop, nRight, nBottom);
     CVELKDocDaten* pDocDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
-    if (pDocDaten != NULL)
-    {
+    if (pDocDaten != NULL) {
         m_dLaufzeit = pDocDaten->GetLaufzeitProMeter();
         m_strTimeout = pDocDaten->GetTimeoutMeldung();
         m_nBaudrate = (UINT)std::max(0, pDocDaten->GetBaudrate(-1));
         m_nCanTyp = pDocDaten->GetCanTyp();
     }
     m_nZustand = nZustand;
-    if (nZustand == ZUSTAND_FRAME)
-    {
+    if (nZustand == ZUSTAND_FRAME) {
         m_nVorlauf = nVorlauf;
         SetDaten(pDaten, pabPegel);
-    }
-    else if (nZustand == ZUSTAND_MARKE)
+    } else if (nZustand == ZUSTAND_MARKE)
         m_nVorlauf = nVorlauf;
     else
         m_nVorlauf = -1;
@@ -151,8 +152,7 @@ void COsziGrafik::SetDaten(const CCANDaten* pDaten, const BYTE* pabPegel)
 {
     if (pDaten != NULL)
         m_pDaten = pDaten;
-    if (pabPegel != NULL)
-    {
+    if (pabPegel != NULL) {
         m_pabPegel = pabPegel;
         memcpy(m_abPegel, pabPegel, sizeof(m_abPegel));
     }
@@ -170,17 +170,15 @@ void COsziGrafik::Punkte()
     m_bOhneAnzeige = p->m_bAlignFehler;
     m_nTrigger = (short)p->m_wFrameStartSample;
     m_bStuffbits = std::min<BYTE>(p->m_bStuffMarken, OSZI_STUFFBITS);
-    for (int i = 0; i < m_bStuffbits; i++)
-    {
-        const CCANDaten::_STRUCT_STUFFMARKE& m = p->m_StuffMarken[i];
+    for (int i = 0; i < m_bStuffbits; i++) {
+        const CCANDaten::STRUCT_STUFFMARKE& m = p->m_StuffMarken[i];
         if (m.bValid)
             m_aStuff[i] = RectF(SampleX(m.wStartSample), y0 + 9, SampleX(m.wEndSample) - SampleX(m.wStartSample), 94);
         else
             m_aStuff[i] = RectF();
     }
-    for (int i = 0; i < OSZI_FELDER; i++)
-    {
-        const CCANDaten::_STRUCT_SEGMENT& s = p->m_Segmente[i];
+    for (int i = 0; i < OSZI_FELDER; i++) {
+        const CCANDaten::STRUCT_SEGMENT& s = p->m_Segmente[i];
         _STRUCT_FELDANZEIGE& f = m_aFeld[i];
         f.bValid = s.bValid;
         f.crFarbe = AusCOLORREF(s.crFarbe);
@@ -191,8 +189,7 @@ void COsziGrafik::Punkte()
             continue;
         f.rcFeld = RectF(SampleX(s.wStartSample), y0 + 7, SampleX(s.wEndSample) - SampleX(s.wStartSample), 98);
         f.rcHintergrund = Gross(f.rcFeld, 2);
-        if (i >= 16)
-        {
+        if (i >= 16) {
             f.rcFeld.Y -= 15;
             f.rcHintergrund = RectF();
         }
@@ -202,8 +199,7 @@ void COsziGrafik::Punkte()
     const BYTE* pab = p->m_abAnzeige.Daten();
     int s0 = m_nScroll * OSZI_SAMPLES / 640;
     int n = 0;
-    for (int u = 0;; u++)
-    {
+    for (int u = 0;; u++) {
         REAL X = m_nZoom / 16.0f * u;
         int nSample = s0 + u;
         if (X >= 640 || nSample >= p->m_wSampleAnzahl || nSample >= OSZI_SAMPLES)
@@ -226,8 +222,7 @@ void COsziGrafik::ClampScrollPos()
 
 void COsziGrafik::ZoomIn()
 {
-    if (m_nZoom < 64)
-    {
+    if (m_nZoom < 64) {
         m_nZoom *= 2;
         m_nScroll += 640 / m_nZoom / 2;
     }
@@ -237,8 +232,7 @@ void COsziGrafik::ZoomIn()
 
 void COsziGrafik::ZoomOut()
 {
-    if (m_nZoom >= 2)
-    {
+    if (m_nZoom >= 2) {
         m_nZoom /= 2;
         m_nScroll -= 640 / m_nZoom / 4;
     }
@@ -249,8 +243,7 @@ void COsziGrafik::ZoomOut()
 CString COsziGrafik::GetSkalaText() const
 {
     CString s;
-    if (m_nModus == MODUS_LOGISCH)
-    {
+    if (m_nModus == MODUS_LOGISCH) {
         s.Format("%dx", m_nZoom);
         return s;
     }
@@ -270,8 +263,7 @@ CString COsziGrafik::GetMessText(int dx, int dy) const
 {
     CString s;
     // Without a baud rate there is no time scale: only the voltage.
-    if (m_nBaudrate == 0)
-    {
+    if (m_nBaudrate == 0) {
         s.Format("%.0f mV", dy / 14.0 * 500);
         return s;
     }
@@ -290,24 +282,20 @@ CString COsziGrafik::GetMessText(int dx, int dy) const
 void COsziGrafik::Draw(Graphics& g, BOOL bExport, BOOL bLogisch, BOOL bRahmen)
 {
     g.SetPageUnit(UnitPixel);
-    if (bExport)
-    {
+    if (bExport) {
         m_bExport = 1;
         if (m_pDaten != NULL && m_pabPegel != NULL)
             Punkte();
         g.SetSmoothingMode(SmoothingModeAntiAlias);
-        if (bRahmen)
-        {
+        if (bRahmen) {
             Pen pen(Color(255, 120, 120, 120), 1);
             g.DrawRectangle(&pen, 0, 0, 640, 112);
         }
-        if (bLogisch)
-        {
+        if (bLogisch) {
             g.ExcludeClip(Rect(-200, 0, 201, 112));
             g.ExcludeClip(Rect(639, 0, 199, 112));
             DrawLogisch(g);
-        }
-        else
+        } else
             DrawPhysikalisch(g);
         g.ResetClip();
         m_bExport = 0;
@@ -318,15 +306,13 @@ void COsziGrafik::Draw(Graphics& g, BOOL bExport, BOOL bLogisch, BOOL bRahmen)
     g.SetSmoothingMode(SmoothingModeAntiAlias);
     Bitmap* pHinten = m_aBild[m_nModus == MODUS_PHYSIKALISCH ? 1 : 0].GetBitmap();
     int w = BREITE;
-    if (pHinten != NULL)
-    {
+    if (pHinten != NULL) {
         w = (int)pHinten->GetWidth();
         g.DrawImage(pHinten, 0, 0, (INT)pHinten->GetWidth(), (INT)pHinten->GetHeight());
     }
     CGrafikFont font(11);
     SolidBrush schwarz(Color(255, 0, 0, 0));
-    if (m_nModus == MODUS_PHYSIKALISCH)
-    {
+    if (m_nModus == MODUS_PHYSIKALISCH) {
         GraphicsState st = g.Save();
         g.TranslateTransform(30, 65);
         g.RotateTransform(270);
@@ -371,8 +357,7 @@ void COsziGrafik::DrawScrollbar(Graphics& g)
     COLORREF crBasis = GetThemeColor(1000);
     Color basis = GdipColor(crBasis), hell = ChangeColorLuminance(basis, 20), dunkel = ChangeColorLuminance(basis, -50);
     g.SetSmoothingMode(SmoothingModeAntiAlias);
-    if (m_bThumbHover)
-    {
+    if (m_bThumbHover) {
         GraphicsPath rand;
         RundesRechteck(rand, X - 1, Y - 1, W + 2, H + 2, 0.75f * (H + 2));
         SolidBrush b(dunkel);
@@ -380,7 +365,7 @@ void COsziGrafik::DrawScrollbar(Graphics& g)
     }
     GraphicsPath path;
     RundesRechteck(path, X, Y, W, H, 0.75f * H);
-    PointF apt[6] = {{X - 1, Y - 1}, {X + W + 1, Y - 1}, {X + W + 1, Y + H / 3 - 1},
+    PointF apt[6] = {{X - 1, Y - 1},         {X + W + 1, Y - 1}, {X + W + 1, Y + H / 3 - 1},
                      {X + W + 1, Y + H + 1}, {X - 1, Y + H + 1}, {X - 1, Y + H / 3 - 1}};
     PathGradientBrush verlauf(apt, 6);
     Color aFarben[6] = {basis, basis, hell, dunkel, dunkel, hell};
@@ -429,21 +414,20 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     g.SetClip(&alt);
     CGrafikFont font(10);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 180, 180, 180));
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, rcOben, &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, rcUnten, &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    if (m_nZustand == ZUSTAND_FRAME)
-    {
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, rcOben, &label, StringAlignmentNear, StringAlignmentNear,
+                   StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, rcUnten, &label, StringAlignmentNear,
+                   StringAlignmentNear, StringFormatFlagsNoWrap);
+    if (m_nZustand == ZUSTAND_FRAME) {
         DrawMessrahmen(g);
         if (!m_bExport)
             DrawMarke(g, m_nTrigger, FALSE);
-        if (m_wPunkte > 1)
-        {
+        if (m_wPunkte > 1) {
             Pen spur(m_bExport ? Color(255, 0, 0, 0) : Color(255, 255, 255, 0), 1);
             g.DrawLines(&spur, m_pB, m_wPunkte);
         }
     }
-    if (m_bExport)
-    {
+    if (m_bExport) {
         CGrafikFont f11(11);
         SolidBrush schwarz(Color(255, 0, 0, 0));
         GraphicsState st = g.Save();
@@ -452,8 +436,7 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
         DrawGrafikText(g, GrafikString(IDS_GRAFIK_500MV), f11, RectF(-19.5f, -7, 39, 14), &schwarz,
                        StringAlignmentCenter, StringAlignmentCenter);
         g.Restore(st);
-    }
-    else
+    } else
         DrawMarke(g, m_nVorlauf, TRUE);
 }
 
@@ -462,16 +445,19 @@ void COsziGrafik::DrawLogisch(Graphics& g)
     REAL x0 = m_bExport ? 0.0f : 41.0f, y0 = m_bExport ? 0.0f : 9.0f;
     CGrafikFont font(10);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 200, 200, 200));
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, RectF(x0 + 2, y0 + 8, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH1), font, RectF(x0 + 2, y0 + 25, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH0), font, RectF(x0 + 2, y0 + 75, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, RectF(x0 + 2, y0 + 92, 46, 12), &label, StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, RectF(x0 + 2, y0 + 8, 46, 12), &label,
+                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH1), font, RectF(x0 + 2, y0 + 25, 46, 12), &label,
+                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH0), font, RectF(x0 + 2, y0 + 75, 46, 12), &label,
+                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, RectF(x0 + 2, y0 + 92, 46, 12), &label,
+                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
     for (int i = 0; i < OSZI_FELDER; i++)
         m_abFeldSichtbar[i] = m_aFeld[i].bValid;
     for (int i = 16; i < OSZI_FELDER; i++)
         m_abFeldSichtbar[i] = m_aFeld[i].bValid && m_nCanTyp == i - 14 && m_bFeldHover && m_aFeld[i].rcFeld.Width > 30;
-    if (m_nZustand != ZUSTAND_FRAME)
-    {
+    if (m_nZustand != ZUSTAND_FRAME) {
         if (!m_bExport)
             DrawMarke(g, m_nVorlauf, TRUE);
         return;
@@ -480,11 +466,9 @@ void COsziGrafik::DrawLogisch(Graphics& g)
         DrawMarke(g, m_nTrigger, FALSE);
     Region alt;
     g.GetClip(&alt);
-    if (!m_bOhneAnzeige)
-    {
+    if (!m_bOhneAnzeige) {
         SolidBrush hinten(Color(255, 207, 206, 203));
-        for (int i = 0; i < OSZI_FELDER; i++)
-        {
+        for (int i = 0; i < OSZI_FELDER; i++) {
             const _STRUCT_FELDANZEIGE& f = m_aFeld[i];
             if (!m_abFeldSichtbar[i] || f.rcFeld.Width <= 0)
                 continue;
@@ -496,8 +480,7 @@ void COsziGrafik::DrawLogisch(Graphics& g)
         }
         SolidBrush stuff(Color(35, 0, 0, 0)), stuffText(Color(255, 80, 80, 80));
         CGrafikFont f11(11);
-        for (int i = 0; i < m_bStuffbits; i++)
-        {
+        for (int i = 0; i < m_bStuffbits; i++) {
             const RectF& r = m_aStuff[i];
             if (r.Width <= 0)
                 continue;
@@ -508,21 +491,18 @@ void COsziGrafik::DrawLogisch(Graphics& g)
         }
         CGrafikFont fett(11, FontStyleBold);
         SolidBrush schwarz(Color(255, 0, 0, 0));
-        for (int i = 0; i < OSZI_FELDER; i++)
-        {
+        for (int i = 0; i < OSZI_FELDER; i++) {
             const _STRUCT_FELDANZEIGE& f = m_aFeld[i];
             if (!m_abFeldSichtbar[i])
                 continue;
             RectF rc(f.rcFeld.X + 1, f.rcFeld.Y, f.rcFeld.Width + 1, f.rcFeld.Height);
-            if (f.rcFeld.Width > 6)
-            {
+            if (f.rcFeld.Width > 6) {
                 BOOL bBreit = f.rcFeld.Width > 10;
                 SolidBrush name(bBreit ? ChangeColorLuminance(Color(f.crFarbe), -70) : Color(255, 0, 0, 0));
                 const Font* pName = bBreit ? fett.Get() : f11.Get();
                 DrawGrafikText(g, f.strName, pName, rc, &name, StringAlignmentNear, StringAlignmentNear);
                 DrawGrafikText(g, f.strText, f11, rc, &schwarz, StringAlignmentNear, StringAlignmentFar);
-                if (bBreit && i != 15)
-                {
+                if (bBreit && i != 15) {
                     // The trace passes behind the texts.
                     RectF a = MeasureGrafikText(g, f.strName, pName), b = MeasureGrafikText(g, f.strText, f11);
                     g.ExcludeClip(RectF(rc.X, rc.Y + 1, a.Width - 2, a.Height - 4));
@@ -531,19 +511,16 @@ void COsziGrafik::DrawLogisch(Graphics& g)
             }
         }
     }
-    if (GetGrafikOption("ShowDisturbanceFreeVoltageRange"))
-    {
+    if (GetGrafikOption("ShowDisturbanceFreeVoltageRange")) {
         SolidBrush b(Color(180, 230, 230, 230));
         g.FillRectangle(&b, m_rcFenster);
     }
-    if (GetGrafikOption("ShowPeakToPeakVoltage"))
-    {
+    if (GetGrafikOption("ShowPeakToPeakVoltage")) {
         Pen rot(Color(255, 255, 0, 0), 1);
         g.DrawLine(&rot, x0, m_afPegelY[3], x0 + 640, m_afPegelY[3]);
         g.DrawLine(&rot, x0, m_afPegelY[0], x0 + 640, m_afPegelY[0]);
     }
-    if (m_wPunkte > 1)
-    {
+    if (m_wPunkte > 1) {
         Pen spur(Color(255, 0, 0, 0), 1);
         g.SetSmoothingMode(SmoothingModeAntiAlias);
         g.DrawLines(&spur, m_pA, m_wPunkte);
@@ -561,8 +538,7 @@ void COsziGrafik::DrawMarke(Graphics& g, int nPos, BOOL bMarker)
     Color farbe = bMarker ? GdipColor(crMarker) : Color(255, 200, 200, 200);
     Pen pen(farbe, 1);
     SmoothingMode sm = g.GetSmoothingMode();
-    if (bMarker)
-    {
+    if (bMarker) {
         Region alt;
         g.GetClip(&alt);
         g.ResetClip();
@@ -574,8 +550,7 @@ void COsziGrafik::DrawMarke(Graphics& g, int nPos, BOOL bMarker)
     int xd = (640 - m_nScroll * 16) * m_nZoom * 640 / OSZI_SAMPLES + 41;
     int x = (nPos - 2 - m_nScroll * 16) * m_nZoom * 640 / OSZI_SAMPLES + 41;
     g.SetSmoothingMode(SmoothingModeNone);
-    if (x >= 41 && x <= 681)
-    {
+    if (x >= 41 && x <= 681) {
         g.DrawLine(&pen, xd, 9, xd, 12);
         g.DrawLine(&pen, xd, 117, xd, 121);
         g.DrawLine(&pen, x, 9, x, 121);
@@ -584,8 +559,7 @@ void COsziGrafik::DrawMarke(Graphics& g, int nPos, BOOL bMarker)
     SolidBrush b(farbe);
     Point apt[3] = {{x - 4, 12}, {x + 4, 12}, {x, 20}};
     g.FillPolygon(&b, apt, 3);
-    if (!bMarker)
-    {
+    if (!bMarker) {
         BOOL bPhys = m_nModus == MODUS_PHYSIKALISCH;
         SolidBrush box(bPhys ? Color(255, 0, 0, 0) : Color(255, 255, 255, 255));
         Pen t(bPhys ? Color(255, 255, 255, 255) : Color(255, 128, 128, 128), 1);
@@ -593,9 +567,7 @@ void COsziGrafik::DrawMarke(Graphics& g, int nPos, BOOL bMarker)
         g.FillRectangle(&box, x - 13, 17, 10, 11);
         g.DrawLine(&t, x - 8, 19, x - 8, 26);
         g.DrawLine(&t, x - 11, 19, x - 5, 19);
-    }
-    else
-    {
+    } else {
         m_nMarkeX = x;
         m_rcMarke.SetRect(x - 3, 9, x + 3, 121);
     }
@@ -613,22 +585,19 @@ void COsziGrafik::OnMouseMessage(const MSG* pMsg)
     if (pMsg == NULL)
         return;
     UINT m = pMsg->message;
-    if (m != WM_MOUSEMOVE && m != WM_LBUTTONDOWN && m != WM_LBUTTONUP && m != WM_LBUTTONDBLCLK && m != WM_RBUTTONDOWN &&
-        m != WM_RBUTTONUP)
+    if (m != WM_MOUSEMOVE && m != WM_LBUTTONDOWN && m != WM_LBUTTONUP && m != WM_LBUTTONDBLCLK && m != WM_RBUTTONDOWN
+        && m != WM_RBUTTONUP)
         return;
     CPoint pt((short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam));
     UINT nFlags = (UINT)pMsg->wParam;
-    if (!m_rc.PtInRect(pt))
-    {
+    if (!m_rc.PtInRect(pt)) {
         BOOL bLief = m_bThumbDrag || m_bMarkeDrag || m_bMessen;
-        if (m_bMessen)
-        {
+        if (m_bMessen) {
             ShowGrafikToolTip(IDS_GRAFIK_MESSUNG, FALSE, "", 1);
             m_anMessRahmen[2] = m_anMessRahmen[3] = 0;
         }
         m_bThumbDrag = m_bMarkeDrag = m_bMessen = 0;
-        if (bLief)
-        {
+        if (bLief) {
             ::ReleaseCapture();
             Invalidate();
         }
@@ -637,9 +606,10 @@ void COsziGrafik::OnMouseMessage(const MSG* pMsg)
     pt -= m_rc.TopLeft();
     // Everything the picture shows, to redraw only on a change.
     auto Stand = [this]() {
-        return std::vector<int>{m_bFeldHover, m_nLog, m_nPhys, m_nModus, m_bMarkeHover, m_bMarkeDrag, m_nVorlauf,
-                                m_bMessen, m_anMessRahmen[0], m_anMessRahmen[1], m_anMessRahmen[2], m_anMessRahmen[3],
-                                m_nZoomIn, m_nZoomOut, m_nZoom, m_nScroll, m_bThumbHover, m_bThumbDrag};
+        return std::vector<int>{
+            m_bFeldHover, m_nLog,     m_nPhys,           m_nModus,          m_bMarkeHover,     m_bMarkeDrag,
+            m_nVorlauf,   m_bMessen,  m_anMessRahmen[0], m_anMessRahmen[1], m_anMessRahmen[2], m_anMessRahmen[3],
+            m_nZoomIn,    m_nZoomOut, m_nZoom,           m_nScroll,         m_bThumbHover,     m_bThumbDrag};
     };
     std::vector<int> vorher = Stand();
     // 1. field hover
@@ -650,71 +620,55 @@ void COsziGrafik::OnMouseMessage(const MSG* pMsg)
     m_nLog = m_bLogSel ? 2 : 0;
     m_nPhys = m_bPhysSel ? 2 : 0;
     BOOL bDruck = m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK;
-    if (bFrei && m_rcLog.PtInRect(pt))
-    {
+    if (bFrei && m_rcLog.PtInRect(pt)) {
         m_nLog = m_bLogSel ? 3 : 1;
-        if (bDruck && !m_bLogSel)
-        {
+        if (bDruck && !m_bLogSel) {
             SetModus(MODUS_LOGISCH);
             m_nLog = 3;
         }
     }
-    if (bFrei && m_rcPhys.PtInRect(pt))
-    {
+    if (bFrei && m_rcPhys.PtInRect(pt)) {
         m_nPhys = m_bPhysSel ? 3 : 1;
-        if (bDruck && !m_bPhysSel)
-        {
+        if (bDruck && !m_bPhysSel) {
             SetModus(MODUS_PHYSIKALISCH);
             m_nPhys = 3;
         }
     }
     // 3. pre-trigger marker
-    if (!m_bThumbDrag && m_nVorlauf != -1)
-    {
+    if (!m_bThumbDrag && m_nVorlauf != -1) {
         m_bMarkeHover = m_rcMarke.PtInRect(pt) || m_bMarkeDrag;
         if (m_bMarkeHover)
             ::SetCursor(::LoadCursor(NULL, IDC_SIZEWE));
-        if (m == WM_LBUTTONDOWN && m_rcMarke.PtInRect(pt))
-        {
+        if (m == WM_LBUTTONDOWN && m_rcMarke.PtInRect(pt)) {
             if (m_pOwner != NULL && m_pOwner->GetSafeHwnd() != NULL)
                 m_pOwner->SetCapture();
             m_nMarkeOffset = pt.x - m_nMarkeX;
             m_bMarkeDrag = 1;
-        }
-        else if (m == WM_LBUTTONUP && m_bMarkeDrag)
-        {
+        } else if (m == WM_LBUTTONUP && m_bMarkeDrag) {
             m_bMarkeDrag = 0;
             ::ReleaseCapture();
-        }
-        else if (m == WM_MOUSEMOVE && m_bMarkeDrag)
-        {
+        } else if (m == WM_MOUSEMOVE && m_bMarkeDrag) {
             int x = std::clamp((int)pt.x - m_nMarkeOffset, 42, 680);
             WORD wNeu = (WORD)((x - 41) * OSZI_SAMPLES / 640 / m_nZoom + m_nScroll * OSZI_SAMPLES / 640 + 2);
             m_nVorlauf = (short)wNeu;
-            if (m_pOwner != NULL && m_pOwner->GetSafeHwnd() != NULL &&
-                m_pOwner->SendMessage(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, (WPARAM)&wNeu, 0) != 0)
+            if (m_pOwner != NULL && m_pOwner->GetSafeHwnd() != NULL
+                && m_pOwner->SendMessage(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, (WPARAM)&wNeu, 0) != 0)
                 m_bMarkeHover = 1;
         }
     }
     // 4. measuring
-    if (!m_bThumbDrag)
-    {
-        if (m == WM_RBUTTONDOWN)
-        {
+    if (!m_bThumbDrag) {
+        if (m == WM_RBUTTONDOWN) {
             if (m_pOwner != NULL && m_pOwner->GetSafeHwnd() != NULL)
                 m_pOwner->SetCapture();
             m_ptMessStart = pt;
             m_bMessen = 1;
-        }
-        else if (m == WM_RBUTTONUP)
-        {
+        } else if (m == WM_RBUTTONUP) {
             m_bMessen = 0;
             m_anMessRahmen[2] = m_anMessRahmen[3] = 0;
             ::ReleaseCapture();
             ShowGrafikToolTip(IDS_GRAFIK_MESSUNG, FALSE, "", 1);
-        }
-        else if (m == WM_MOUSEMOVE && m_bMessen)
-        {
+        } else if (m == WM_MOUSEMOVE && m_bMessen) {
             CRect r(m_ptMessStart, pt);
             r.NormalizeRect();
             r.left = std::max<LONG>(r.left, 42);
@@ -732,61 +686,45 @@ void COsziGrafik::OnMouseMessage(const MSG* pMsg)
     // 5. zoom buttons
     BOOL bNurLinks = nFlags == MK_LBUTTON;
     m_nZoomIn = m_nZoomOut = 0;
-    if (m_rcZoomIn.PtInRect(pt) && m_nZoom != 64)
-    {
-        if (bNurLinks && bDruck)
-        {
+    if (m_rcZoomIn.PtInRect(pt) && m_nZoom != 64) {
+        if (bNurLinks && bDruck) {
             ZoomIn();
             m_nZoomIn = 3;
-        }
-        else
+        } else
             m_nZoomIn = 1;
     }
-    if (m_rcZoomOut.PtInRect(pt) && m_nZoom != 1 && !m_bThumbDrag)
-    {
-        if (bNurLinks && bDruck)
-        {
+    if (m_rcZoomOut.PtInRect(pt) && m_nZoom != 1 && !m_bThumbDrag) {
+        if (bNurLinks && bDruck) {
             ZoomOut();
             m_nZoomOut = 3;
-        }
-        else
+        } else
             m_nZoomOut = 1;
     }
     // 6. overview strip
-    if (m == WM_LBUTTONUP && m_bThumbDrag)
-    {
+    if (m == WM_LBUTTONUP && m_bThumbDrag) {
         m_bThumbDrag = 0;
         ::ReleaseCapture();
         SetDaten(NULL, NULL);
-    }
-    else if (m == WM_MOUSEMOVE && m_bThumbDrag)
-    {
+    } else if (m == WM_MOUSEMOVE && m_bThumbDrag) {
         m_nScroll = pt.x - m_nThumbOffset;
         ClampScrollPos();
         SetDaten(NULL, NULL);
-    }
-    else if (m_rcTrack.PtInRect(pt) && !m_bMarkeDrag && !m_bMessen && m_nZoom > 1)
-    {
+    } else if (m_rcTrack.PtInRect(pt) && !m_bMarkeDrag && !m_bMessen && m_nZoom > 1) {
         ::SetCursor(::LoadCursor(NULL, IDC_HAND));
         m_bThumbHover = m_rcThumb.PtInRect(pt);
-        if (m == WM_LBUTTONDOWN)
-        {
-            if (m_bThumbHover)
-            {
+        if (m == WM_LBUTTONDOWN) {
+            if (m_bThumbHover) {
                 if (m_pOwner != NULL && m_pOwner->GetSafeHwnd() != NULL)
                     m_pOwner->SetCapture();
                 m_bThumbDrag = 1;
                 m_nThumbOffset = pt.x - m_nScroll;
-            }
-            else
-            {
+            } else {
                 m_nScroll += pt.x < m_rcThumb.left ? -640 / m_nZoom : 640 / m_nZoom;
                 ClampScrollPos();
                 SetDaten(NULL, NULL);
             }
         }
-    }
-    else
+    } else
         m_bThumbHover = 0;
     if (Stand() != vorher)
         Invalidate();

@@ -32,8 +32,18 @@ struct _STRUCT_FELDANZEIGE
 class COsziGrafik
 {
 public:
-    enum { ZUSTAND_LEER = 0, ZUSTAND_TIMEOUT = 1, ZUSTAND_FRAME = 2, ZUSTAND_MARKE = 3 };
-    enum { MODUS_LOGISCH = 0, MODUS_PHYSIKALISCH = 1 };
+    enum
+    {
+        ZUSTAND_LEER = 0,
+        ZUSTAND_TIMEOUT = 1,
+        ZUSTAND_FRAME = 2,
+        ZUSTAND_MARKE = 3
+    };
+    enum
+    {
+        MODUS_LOGISCH = 0,
+        MODUS_PHYSIKALISCH = 1
+    };
 
     COsziGrafik();
     virtual ~COsziGrafik();
@@ -105,7 +115,7 @@ private:
     Gdiplus::PointF* m_pB;
     BYTE m_bStuffbits;
     Gdiplus::RectF m_aStuff[OSZI_STUFFBITS];
-    float m_afPegelY[4];   // level bytes 4..7
+    float m_afPegelY[4]; // level bytes 4..7
     Gdiplus::RectF m_rcFenster;
     _STRUCT_FELDANZEIGE m_aFeld[OSZI_FELDER];
     BOOL m_abFeldSichtbar[OSZI_FELDER];

@@ -5,8 +5,7 @@
 #include "widgets/WidgetTheme.h"
 
 CStaticTriggerGrafik::CStaticTriggerGrafik() : m_pView(NULL), m_rc(0, 0, 0, 0)
-{
-}
+{}
 
 void CStaticTriggerGrafik::SetParameter(int nLeft, int nTop, int nRight, int nBottom, CWnd* pView)
 {
@@ -23,8 +22,7 @@ void CStaticTriggerGrafik::Draw(Gdiplus::Graphics& g)
     HTHEME hTheme = NULL;
     if (theme.IsVisualStyles() && m_pView != NULL && m_pView->GetSafeHwnd() != NULL)
         hTheme = theme.OpenThemeData(m_pView->GetSafeHwnd(), L"EXPLORERBAR");
-    if (hTheme != NULL)
-    {
+    if (hTheme != NULL) {
         HDC hDC = g.GetHDC();
         RECT rcKopf = {0, 0, W - 1, 30}, rcRumpf1 = {0, 30, W, 235}, rcRumpf2 = {0, 235, W, H};
         RECT rcText = {8, 8, W, 30};

@@ -6,7 +6,7 @@
 IMPLEMENT_DYNCREATE(CStatusLED, CStatic)
 
 BEGIN_MESSAGE_MAP(CStatusLED, CStatic)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 static const UINT s_anBild[4] = {IDB_LED_GRAU, IDB_LED_ROT, IDB_LED_GELB, IDB_LED_GRUEN};
@@ -20,8 +20,7 @@ CStatusLED::CStatusLED() : m_size(0, 0), m_nStatus(0)
 }
 
 CStatusLED::~CStatusLED()
-{
-}
+{}
 
 void CStatusLED::SetStatus(int nStatus)
 {
@@ -31,8 +30,7 @@ void CStatusLED::SetStatus(int nStatus)
     if (GetSafeHwnd() == NULL)
         return;
     CWnd* pParent = GetParent();
-    if (pParent != NULL)
-    {
+    if (pParent != NULL) {
         CRect rc;
         GetClientRect(&rc);
         MapWindowPoints(pParent, &rc);
@@ -68,16 +66,13 @@ void CStatusLED::OnPaint()
     GetClientRect(&rc);
     dc.IntersectClipRect(&rc);
     BOOL bGemalt = FALSE;
-    if (g_PaintManager.IsInstalled())
-    {
+    if (g_PaintManager.IsInstalled()) {
         CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
-        if (pPM->IsDialogBkgndThemed(this))
-        {
+        if (pPM->IsDialogBkgndThemed(this)) {
             CExtPaintManager::ExcludeChildAreas(dc.GetSafeHdc(), GetSafeHwnd());
             bGemalt = pPM->PaintDockerBkgndOrFill(true, dc, this);
         }
-        if (!bGemalt)
-        {
+        if (!bGemalt) {
             dc.FillSolidRect(&rc, pPM->GetColor(1000));
             bGemalt = TRUE;
         }
@@ -86,8 +81,7 @@ void CStatusLED::OnPaint()
         dc.FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
     int nBild = m_nStatus >= 1 && m_nStatus <= 3 ? m_nStatus : 0;
     Gdiplus::Bitmap* pBild = m_aBild[nBild].GetBitmap();
-    if (pBild != NULL)
-    {
+    if (pBild != NULL) {
         Gdiplus::Graphics g(dc.GetSafeHdc());
         g.DrawImage(pBild, Gdiplus::Rect(0, 0, m_size.cx, m_size.cy));
     }

@@ -11,8 +11,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 const double PI = 3.14159265358979323846;
 const int KEIN_WERT = 0x7FFFFFFF;
 const int TIMEOUT = 0x7FFFFFFE;
@@ -28,7 +27,7 @@ void Ziffern(int n, int* an)
     an[1] = (n / 100) % 10;
     an[2] = (n / 10) % 10;
 }
-}
+} // namespace
 
 double CVoltmeterGrafik::Winkel(double dMillivolt)
 {
@@ -44,17 +43,16 @@ CVoltmeterGrafik::CVoltmeterGrafik() : m_bGrenzwert(FALSE), m_Gross(30), m_Klein
 {
     ::SetRectEmpty(&m_rc);
     m_Geo = _STRUCT_VOLTMETER_GEOMETRIE();
-    for (int i = 0; i <= 30; i++)
-    {
+    for (int i = 0; i <= 30; i++) {
         double b = Winkel(100.0 * i) + 0.034906585;
-        _STRUCT_VOLTMETER_SEGMENT& s = m_Geo.aSegment[i];
+        STRUCT_VOLTMETER_SEGMENT& s = m_Geo.aSegment[i];
         s.bAn = FALSE;
         s.aPunkt[0] = Versatz(Punkt(b, 149), b + PI / 2, 4);
         s.aPunkt[1] = Versatz(Punkt(b, 154), b + PI / 2, 4);
         s.aPunkt[2] = Versatz(Punkt(b, 154), b - PI / 2, 4);
         s.aPunkt[3] = Versatz(Punkt(b, 149), b - PI / 2, 4);
         double c = Winkel(100.0 * i);
-        _STRUCT_VOLTMETER_MARKE& m = m_Geo.aMarke[i];
+        STRUCT_VOLTMETER_MARKE& m = m_Geo.aMarke[i];
         m.bAnzeigen = FALSE;
         m.aDreieck[0] = Punkt(c, 147);
         m.aDreieck[1] = Versatz(Punkt(c, 139), c + PI / 2, 5);
@@ -62,8 +60,7 @@ CVoltmeterGrafik::CVoltmeterGrafik() : m_bGrenzwert(FALSE), m_Gross(30), m_Klein
         int u = (int)m.aDreieck[0].X - i / 4, v = (int)m.aDreieck[0].Y;
         ::SetRect(&m.rcHit, u, v, u + 10, v + 10);
     }
-    for (int i = 0; i <= 30; i++)
-    {
+    for (int i = 0; i <= 30; i++) {
         RECT& r = m_Geo.aMarke[i].rcStreifen;
         if (i <= 14)
             ::SetRect(&r, m_Geo.aMarke[i].rcHit.left, 1, m_Geo.aMarke[i + 1].rcHit.left, 235);
@@ -80,8 +77,7 @@ CVoltmeterGrafik::CVoltmeterGrafik() : m_bGrenzwert(FALSE), m_Gross(30), m_Klein
 }
 
 CVoltmeterGrafik::~CVoltmeterGrafik()
-{
-}
+{}
 
 void CVoltmeterGrafik::LoadBild()
 {
@@ -95,8 +91,7 @@ void CVoltmeterGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsic
     m_pView = pView;
     CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
     m_bGrenzwert = pDaten != NULL && pDaten->IsAutomatischeBewertung();
-    for (int i = 0; i <= 30; i++)
-    {
+    for (int i = 0; i <= 30; i++) {
         m_Geo.aSegment[i].bAn = FALSE;
         m_Geo.aMarke[i].bAnzeigen = FALSE;
     }
@@ -105,8 +100,7 @@ void CVoltmeterGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsic
     m_Geo.bAbsolut = m_Geo.bSchwankung = FALSE;
     m_Geo.crAn = Color::MakeARGB(255, 51, 220, 51);
     m_Geo.crAus = Color::MakeARGB(255, 17, 73, 17);
-    if (m_bGrenzwert)
-    {
+    if (m_bGrenzwert) {
         int k = pDaten->GetKritStoerspannungsabstand() / 100;
         if (k >= 0 && k <= 30)
             m_Geo.aMarke[k].bAnzeigen = TRUE;
@@ -114,20 +108,16 @@ void CVoltmeterGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsic
     int n = 0;
     CTeilnehmer* pT = GetAusgewaehlterTeilnehmer(pDoc);
     CMessObjektStoerabstand* pS = pT != NULL ? AsStoerabstand(pT->GetMessObjekt(nAnsicht)) : NULL;
-    if (pS != NULL)
-    {
+    if (pS != NULL) {
         int nAktuell = pS->GetStoerspannungsabstand(CMessObjektStoerabstand::AKTUELL);
         int nMin = pS->GetStoerspannungsabstand(CMessObjektStoerabstand::MIN);
         int nMax = pS->GetStoerspannungsabstand(CMessObjektStoerabstand::MAX);
-        if (nAktuell >= 0 && nAktuell <= 4000)
-        {
+        if (nAktuell >= 0 && nAktuell <= 4000) {
             n = nAktuell;
             Ziffern(n, m_Geo.anAbsolut);
             m_Geo.bAbsolut = TRUE;
-            if (nMin != KEIN_WERT && nMax != KEIN_WERT)
-            {
-                if (pS->IsStoerspannungsabstandKritisch())
-                {
+            if (nMin != KEIN_WERT && nMax != KEIN_WERT) {
+                if (pS->IsStoerspannungsabstandKritisch()) {
                     m_Geo.crAn = Color::MakeARGB(255, 255, 238, 40);
                     m_Geo.crAus = Color::MakeARGB(255, 74, 62, 0);
                 }
@@ -137,8 +127,7 @@ void CVoltmeterGrafik::SetDaten(CVELKDoc* pDoc, RECT rc, CWnd* pView, int nAnsic
                 for (int i = 0; i <= 30; i++)
                     m_Geo.aSegment[i].bAn = lo <= i && i < hi;
             }
-        }
-        else if (nAktuell == TIMEOUT)
+        } else if (nAktuell == TIMEOUT)
             for (int i = 0; i < 3; i++)
                 m_Geo.anAbsolut[i] = m_Geo.anSchwankung[i] = -1;
     }
@@ -181,9 +170,8 @@ void CVoltmeterGrafik::Draw(Graphics& g)
     m_Klein.Draw(g, 327, 190, blauAn, blauAus, m_Geo.anSchwankung[2], FALSE);
     SolidBrush rotAn(Color(255, 255, 79, 79)), rotAus(Color(255, 210, 174, 174));
     SolidBrush segAn(Color(255, 143, 161, 255)), segAus(Color(255, 215, 218, 233));
-    for (int i = 0; i <= 30; i++)
-    {
-        const _STRUCT_VOLTMETER_SEGMENT& s = m_Geo.aSegment[i];
+    for (int i = 0; i <= 30; i++) {
+        const STRUCT_VOLTMETER_SEGMENT& s = m_Geo.aSegment[i];
         g.FillPolygon(i == 30 ? (s.bAn ? &rotAn : &rotAus) : (s.bAn ? &segAn : &segAus), s.aPunkt, 4);
     }
     CGrafikFont fett(14, FontStyleBold);
@@ -193,8 +181,7 @@ void CVoltmeterGrafik::Draw(Graphics& g)
     g.SetTextRenderingHint(TextRenderingHintSystemDefault);
     SolidBrush rot(Color(255, 255, 0, 0));
     for (int i = 0; i <= 30; i++)
-        if (m_Geo.aMarke[i].bAnzeigen)
-        {
+        if (m_Geo.aMarke[i].bAnzeigen) {
             m_Geo.bMarke = (BYTE)i;
             g.FillPolygon(&rot, m_Geo.aMarke[i].aDreieck, 3);
             break;
@@ -209,45 +196,37 @@ void CVoltmeterGrafik::OnMouseMessage(const MSG* pMsg)
 {
     if (!m_bGrenzwert || pMsg == NULL || m_pDoc == NULL || m_pDoc->GetDocDaten() == NULL)
         return;
-    if (pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_LBUTTONDOWN && pMsg->message != WM_LBUTTONUP &&
-        pMsg->message != WM_LBUTTONDBLCLK)
+    if (pMsg->message != WM_MOUSEMOVE && pMsg->message != WM_LBUTTONDOWN && pMsg->message != WM_LBUTTONUP
+        && pMsg->message != WM_LBUTTONDBLCLK)
         return;
     CVELKDocDaten* pDaten = m_pDoc->GetDocDaten();
     POINT pt = {(short)LOWORD(pMsg->lParam), (short)HIWORD(pMsg->lParam)};
     BOOL bGeaendert = FALSE;
-    if (::PtInRect(&m_rc, pt))
-    {
+    if (::PtInRect(&m_rc, pt)) {
         pt.x -= m_rc.left;
         pt.y -= m_rc.top;
         m_Geo.bUeberMarke = m_Geo.bMarke != 255 && ::PtInRect(&m_Geo.aMarke[m_Geo.bMarke].rcHit, pt);
         if (m_Geo.bUeberMarke)
             ::SetCursor(::LoadCursor(NULL, IDC_SIZEWE));
-        if (pMsg->message == WM_LBUTTONDOWN && m_Geo.bUeberMarke)
-        {
+        if (pMsg->message == WM_LBUTTONDOWN && m_Geo.bUeberMarke) {
             m_Geo.bMarkeDrag = TRUE;
             if (m_pView != NULL && m_pView->GetSafeHwnd() != NULL)
                 m_pView->SetCapture();
-        }
-        else if (pMsg->message == WM_LBUTTONUP && m_Geo.bMarkeDrag)
-        {
+        } else if (pMsg->message == WM_LBUTTONUP && m_Geo.bMarkeDrag) {
             m_Geo.bMarkeDrag = FALSE;
             ::ReleaseCapture();
         }
         CString strHinweis;
-        if (m_Geo.bMarkeDrag)
-        {
-            if (pMsg->message == WM_MOUSEMOVE)
-            {
+        if (m_Geo.bMarkeDrag) {
+            if (pMsg->message == WM_MOUSEMOVE) {
                 for (int i = 0; i <= 30; i++)
-                    if (::PtInRect(&m_Geo.aMarke[i].rcStreifen, pt))
-                    {
+                    if (::PtInRect(&m_Geo.aMarke[i].rcStreifen, pt)) {
                         if (100 * i >= 1000 && 100 * i <= 3000)
                             m_Geo.bMarke = (BYTE)i;
                         break;
                     }
                 int nWert = m_Geo.bMarke != 255 ? std::clamp(100 * m_Geo.bMarke, 1000, 3000) : 1000;
-                if (pDaten->SetKritStoerspannungsabstand(nWert))
-                {
+                if (pDaten->SetKritStoerspannungsabstand(nWert)) {
                     m_pDoc->SetModifiedFlag();
                     bGeaendert = TRUE;
                     m_Geo.bUeberMarke = TRUE;
@@ -256,14 +235,11 @@ void CVoltmeterGrafik::OnMouseMessage(const MSG* pMsg)
             strHinweis = pDaten->GetKritStoerspannungsabstandText();
         }
         ShowGrafikToolTip(IDS_GRAFIK_KRIT_STOERABSTAND, m_Geo.bMarkeDrag, strHinweis, 1);
-    }
-    else if (m_Geo.bMarkeDrag)
-    {
+    } else if (m_Geo.bMarkeDrag) {
         m_Geo.bMarkeDrag = FALSE;
         ::ReleaseCapture();
     }
-    if (bGeaendert)
-    {
+    if (bGeaendert) {
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, TRUE);
         m_pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
     }

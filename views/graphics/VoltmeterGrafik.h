@@ -11,13 +11,13 @@
 
 class CVELKDoc;
 
-struct _STRUCT_VOLTMETER_SEGMENT
+struct STRUCT_VOLTMETER_SEGMENT
 {
     BOOL bAn;
     Gdiplus::PointF aPunkt[4];
 };
 
-struct _STRUCT_VOLTMETER_MARKE
+struct STRUCT_VOLTMETER_MARKE
 {
     BOOL bAnzeigen;
     Gdiplus::PointF aDreieck[3];
@@ -39,8 +39,8 @@ struct _STRUCT_VOLTMETER_GEOMETRIE
     BYTE bMarke;
     BOOL bUeberMarke;
     BOOL bMarkeDrag;
-    _STRUCT_VOLTMETER_SEGMENT aSegment[31];
-    _STRUCT_VOLTMETER_MARKE aMarke[31];
+    STRUCT_VOLTMETER_SEGMENT aSegment[31];
+    STRUCT_VOLTMETER_MARKE aMarke[31];
 };
 
 class CVoltmeterGrafik

@@ -169,18 +169,18 @@ TEST_F(ViewsTest, LimitStepsAreClampedAndOnlyAChangeMarksTheDocument)
         BOOL bGeaendert;
     };
     static const Fall aFaelle[] = {
-        {0, 1142, 95, 5, 95, FALSE}, {0, 1142, 90, 1, 91, TRUE},   {0, 1143, 3000, 200, 3000, FALSE},
-        {0, 1144, 1, -1, 1, FALSE},  {0, 1145, 10, 4, 14, TRUE},   {3, 1142, 30, -5, 30, FALSE},
+        {0, 1142, 95, 5, 95, FALSE},      {0, 1142, 90, 1, 91, TRUE},  {0, 1143, 3000, 200, 3000, FALSE},
+        {0, 1144, 1, -1, 1, FALSE},       {0, 1145, 10, 4, 14, TRUE},  {3, 1142, 30, -5, 30, FALSE},
         {3, 1143, 1000, 100, 1100, TRUE}, {3, 1145, 48, 1, 48, FALSE},
     };
     for (const Fall& f : aFaelle) {
         int nGrenze = f.nSpin - 1142;
-        BOOL (CVELKDocDaten::*apSet[4])(int) = {&CVELKDocDaten::SetKritQualitaetswert,
-                                                &CVELKDocDaten::SetKritStoerspannungsabstand,
-                                                &CVELKDocDaten::SetKritFlankeSteigend, &CVELKDocDaten::SetKritFlankeFallend};
-        int (CVELKDocDaten::*apGet[4])() const = {&CVELKDocDaten::GetKritQualitaetswert,
-                                                  &CVELKDocDaten::GetKritStoerspannungsabstand,
-                                                  &CVELKDocDaten::GetKritFlankeSteigend, &CVELKDocDaten::GetKritFlankeFallend};
+        BOOL(CVELKDocDaten::*apSet[4])
+        (int) = {&CVELKDocDaten::SetKritQualitaetswert, &CVELKDocDaten::SetKritStoerspannungsabstand,
+                 &CVELKDocDaten::SetKritFlankeSteigend, &CVELKDocDaten::SetKritFlankeFallend};
+        int (CVELKDocDaten::*apGet[4])()
+            const = {&CVELKDocDaten::GetKritQualitaetswert, &CVELKDocDaten::GetKritStoerspannungsabstand,
+                     &CVELKDocDaten::GetKritFlankeSteigend, &CVELKDocDaten::GetKritFlankeFallend};
         (Daten()->*apSet[nGrenze])(f.nStart);
         Doc()->SetModifiedFlag(FALSE);
         Delta(f.nView, f.nSpin, f.nDelta);
@@ -227,7 +227,9 @@ TEST_F(ViewsTest, SegmentNameAndBaudRateGoToTheProject)
     EXPECT_TRUE(Doc()->IsModified());
     // The list position of each rate is its table index, headings included.
     CComboBox* pBaud = static_cast<CComboBox*>(apViews[0]->GetDlgItem(IDC_VIEW1_BAUDRATE));
-    ASSERT_EQ(pBaud->GetCount(), Daten()->GetBaudrateCount() - (Daten()->GetBaudrateText(Daten()->GetBaudrateCount() - 1, TRUE).IsEmpty() ? 1 : 0));
+    ASSERT_EQ(pBaud->GetCount(),
+              Daten()->GetBaudrateCount()
+                  - (Daten()->GetBaudrateText(Daten()->GetBaudrateCount() - 1, TRUE).IsEmpty() ? 1 : 0));
     EXPECT_EQ(pBaud->GetCurSel(), Daten()->GetBaudrateIndex());
     int nNeu = Daten()->GetBaudrateIndex() + 1;
     pBaud->SetCurSel(nNeu);
@@ -255,7 +257,7 @@ TEST_F(ViewsTest, OneNodeViewShowsTheTriggerSymbolOnlyWithANodeChosen)
     Doc()->UpdateAllViewsEx(NULL, 1, NULL, FALSE);
     Aktiviere(2);
     CComboBox* pTeilnehmer = static_cast<CComboBox*>(apViews[2]->GetDlgItem(IDC_VIEW_MESSUNG2));
-    ASSERT_EQ(pTeilnehmer->GetCount(), 3);   // the prompt and two nodes
+    ASSERT_EQ(pTeilnehmer->GetCount(), 3); // the prompt and two nodes
     pTeilnehmer->SetCurSel(0);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), -1);

@@ -11,9 +11,9 @@ struct SepFixture : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(parent.Erzeugen());
-        ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
-                                     CBS_HASSTRINGS,
-                                 CRect(10, 10, 300, 200), &parent, 701));
+        ASSERT_TRUE(
+            combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                         CRect(10, 10, 300, 200), &parent, 701));
     }
     HWND ListBox()
     {
@@ -33,12 +33,12 @@ TEST_F(SepFixture, ItemInformationIsMadeOnFirstUse)
     combo.AddString("Licht");
     EXPECT_EQ(combo.FindItemInfo(0), nullptr);
     EXPECT_EQ(combo.GetItemValue(0), 0);
-    EXPECT_NE(combo.FindItemInfo(0), nullptr);   // asking created it
+    EXPECT_NE(combo.FindItemInfo(0), nullptr); // asking created it
     EXPECT_EQ(combo.GetItemValue(-1), 0);
     EXPECT_EQ(combo.GetItemInfo(5), nullptr);
     combo.SetItemValue(1, -7);
     EXPECT_EQ(combo.GetItemValue(1), -7);
-    combo.SetItemValue(9, 3);                    // no such item: nothing
+    combo.SetItemValue(9, 3); // no such item: nothing
     combo.SetItemDisabled(1, TRUE);
     EXPECT_TRUE(combo.IsItemDisabled(1));
     EXPECT_FALSE(combo.IsItemDisabled(0));
@@ -51,7 +51,7 @@ TEST_F(SepFixture, ItemInformationIsMadeOnFirstUse)
     combo.SetColumnCount(3);
     EXPECT_EQ(combo.GetColumnWidth(2), 50);
     combo.SetColumnWidth(1, 53);
-    combo.SetColumnWidth(3, 99);   // beyond the count: ignored
+    combo.SetColumnWidth(3, 99); // beyond the count: ignored
     combo.SetColumnWidth(-1, 99);
     EXPECT_EQ(combo.GetColumnWidth(1), 53);
     EXPECT_EQ(combo.GetColumnCount(), 3);
@@ -69,13 +69,13 @@ TEST_F(SepFixture, ArrowKeysSkipDisabledItems)
     combo.SetItemDisabled(4, TRUE);
     combo.ShowDropDown(TRUE);
     CTestParent::Pumpen();
-    ASSERT_NE(combo.GetInnerListBox().m_hWnd, nullptr);   // subclassed when it was coloured
+    ASSERT_NE(combo.GetInnerListBox().m_hWnd, nullptr); // subclassed when it was coloured
     HWND hList = ListBox();
     ::SendMessage(hList, LB_SETCURSEL, 0, 0);
     ::SendMessage(hList, WM_KEYDOWN, VK_DOWN, 1);
-    EXPECT_EQ(::SendMessage(hList, LB_GETCURSEL, 0, 0), 2);   // B skipped
+    EXPECT_EQ(::SendMessage(hList, LB_GETCURSEL, 0, 0), 2); // B skipped
     ::SendMessage(hList, WM_KEYDOWN, VK_DOWN, 1);
-    EXPECT_EQ(::SendMessage(hList, LB_GETCURSEL, 0, 0), 4);   // two disabled in a row: stops on the second
+    EXPECT_EQ(::SendMessage(hList, LB_GETCURSEL, 0, 0), 4); // two disabled in a row: stops on the second
     ::SendMessage(hList, LB_SETCURSEL, 2, 0);
     ::SendMessage(hList, WM_KEYDOWN, VK_UP, 1);
     EXPECT_EQ(::SendMessage(hList, LB_GETCURSEL, 0, 0), 0);
@@ -109,9 +109,9 @@ TEST(CheckComboBox, SummaryOfTheTickedItems)
     CTestParent parent;
     ASSERT_TRUE(parent.Erzeugen());
     CCheckComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
-                                 CBS_HASSTRINGS,
-                             CRect(10, 10, 300, 200), &parent, 702));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                     CRect(10, 10, 300, 200), &parent, 702));
     EXPECT_EQ(combo.AddString("X"), 0);
     EXPECT_EQ(combo.AddString("Z"), 1);
     EXPECT_EQ(combo.InsertString(1, "Y"), 1);
@@ -119,7 +119,12 @@ TEST(CheckComboBox, SummaryOfTheTickedItems)
     combo.SetSeparator(" + ");
     combo.SetItemData(0, 1);
     combo.SetItemData(2, 1);
-    const struct { int nMode; const char* pszVorher; const char* pszErgebnis; } faelle[] = {
+    const struct
+    {
+        int nMode;
+        const char* pszVorher;
+        const char* pszErgebnis;
+    } faelle[] = {
         {1, "", "X + Z"},
         {2, "", "5"},
         {1, "Kanal", "Kanal + X + Z"},
@@ -252,8 +257,8 @@ TEST_F(SepFixture, DisabledItemsAndPrompt)
     combo.SetItemDisabled(1, TRUE);
     ItemBild bild(120, 16);
     bild.Zeichne(combo, 1);
-    EXPECT_EQ(bild.Zaehle(LINIE), 0);                                      // no column lines
-    EXPECT_GT(bild.Zaehle(::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF), 0);    // button-face background
+    EXPECT_EQ(bild.Zaehle(LINIE), 0);                                   // no column lines
+    EXPECT_GT(bild.Zaehle(::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF), 0); // button-face background
     EXPECT_GT(bild.Zaehle(::GetSysColor(COLOR_GRAYTEXT) & 0xFFFFFF), 0);
     EXPECT_EQ(bild.Zaehle(RGB(0, 0, 0)), 0);
     // No current item: the prompt in grey, no background painted.
@@ -299,9 +304,9 @@ TEST(CheckComboBox, CheckMarkInTheListAndSummaryInTheField)
     CTestParent parent;
     ASSERT_TRUE(parent.Erzeugen());
     CCheckComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
-                                 CBS_HASSTRINGS,
-                             CRect(10, 10, 300, 200), &parent, 703));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                     CRect(10, 10, 300, 200), &parent, 703));
     combo.AddString("X");
     combo.AddString("Y");
     combo.SetItemData(1, 1);
@@ -310,7 +315,7 @@ TEST(CheckComboBox, CheckMarkInTheListAndSummaryInTheField)
     int nOhne = liste.Zaehle(RGB(0, 0, 0));
     liste.Zeichne(combo, 1);
     int nMit = liste.Zaehle(RGB(0, 0, 0));
-    EXPECT_GT(nMit, nOhne);   // the check mark
+    EXPECT_GT(nMit, nOhne); // the check mark
     // Only the strip x 2..16 holds the mark: the text begins at x 20.
     liste.Zeichne(combo, 1);
     int nMarke = 0;
@@ -321,8 +326,8 @@ TEST(CheckComboBox, CheckMarkInTheListAndSummaryInTheField)
     EXPECT_GT(nMarke, 0);
     ItemBild feld(100, 20);
     feld.Zeichne(combo, 0);
-    EXPECT_GT(feld.Zaehle(RGB(0, 0, 0)), 0);   // the summary "Y"
+    EXPECT_GT(feld.Zaehle(RGB(0, 0, 0)), 0); // the summary "Y"
     combo.SetItemData(1, 0);
     feld.Zeichne(combo, 0);
-    EXPECT_EQ(feld.Zaehle(RGB(0, 0, 0)), 0);   // nothing ticked: empty field
+    EXPECT_EQ(feld.Zaehle(RGB(0, 0, 0)), 0); // nothing ticked: empty field
 }

@@ -41,16 +41,19 @@ Box* g_pBox = NULL;
 HWND FindBox()
 {
     HWND hFound = NULL;
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
-        TCHAR sz[64] = _T("");
-        ::GetClassName(h, sz, 63);
-        if (lstrcmp(sz, _T("#32770")) == 0 && ::IsWindowVisible(h) && ::GetDlgItem(h, CDNAAMessageBox::IDC_DONOTASK))
-        {
-            *(HWND*)l = h;
-            return FALSE;
-        }
-        return TRUE;
-    }, (LPARAM)&hFound);
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            TCHAR sz[64] = _T("");
+            ::GetClassName(h, sz, 63);
+            if (lstrcmp(sz, _T("#32770")) == 0 && ::IsWindowVisible(h)
+                && ::GetDlgItem(h, CDNAAMessageBox::IDC_DONOTASK)) {
+                *(HWND*)l = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&hFound);
     return hFound;
 }
 
@@ -134,8 +137,7 @@ TEST(DNAAMessageBox, StoredAnswerAndNullKey)
     EXPECT_EQ(nie.nShown, 0);
 
     // Without key the box is shown every time, ticked or not, and stores nothing.
-    for (int i = 0; i < 2; i++)
-    {
+    for (int i = 0; i < 2; i++) {
         Box box;
         box.fnAnswer = [](HWND hBox) {
             ::CheckDlgButton(hBox, CDNAAMessageBox::IDC_DONOTASK, BST_CHECKED);
@@ -165,7 +167,8 @@ TEST(DNAAMessageBox, InformationTextAndAWiderBox)
 TEST(DNAAMessageBox, TextsOfBothBuilds)
 {
     CString strInfo = CStringEx(690), strFrage = CStringEx(691);
-    EXPECT_TRUE(strInfo == _T("Diesen Hinweis nicht wieder anzeigen.") || strInfo == _T("Do not display this message again."))
+    EXPECT_TRUE(strInfo == _T("Diesen Hinweis nicht wieder anzeigen.")
+                || strInfo == _T("Do not display this message again."))
         << (LPCTSTR)strInfo;
     EXPECT_TRUE(strFrage == _T("Diese Frage nicht wieder stellen.") || strFrage == _T("Do not ask again."))
         << (LPCTSTR)strFrage;

@@ -25,7 +25,8 @@ struct ReplaceFixture : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(parent.Erzeugen());
-        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 200, 34), &parent, 501));
+        ASSERT_TRUE(
+            edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 200, 34), &parent, 501));
     }
     void Zeichen(char c) { edit.SendMessage(WM_CHAR, (BYTE)c, 1); }
     void Taste(UINT vk) { edit.SendMessage(WM_KEYDOWN, vk, 1); }
@@ -35,9 +36,15 @@ struct ReplaceFixture : ::testing::Test
 
 TEST(GetDigitCount, DigitsInBase)
 {
-    const struct { DWORD v; int base; int n; } faelle[] = {
-        {0, 16, 1}, {0xF, 16, 1}, {0x10, 16, 2}, {0x7FF, 16, 3}, {0x1FFFFFFF, 16, 8}, {0xFFFFFFFF, 16, 8},
-        {127, 10, 3}, {0xFFFFFFFF, 10, 10}, {1, 2, 1}, {0x80000000, 2, 32}, {253, 10, 3},
+    const struct
+    {
+        DWORD v;
+        int base;
+        int n;
+    } faelle[] = {
+        {0, 16, 1},          {0xF, 16, 1},        {0x10, 16, 2}, {0x7FF, 16, 3},
+        {0x1FFFFFFF, 16, 8}, {0xFFFFFFFF, 16, 8}, {127, 10, 3},  {0xFFFFFFFF, 10, 10},
+        {1, 2, 1},           {0x80000000, 2, 32}, {253, 10, 3},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(GetDigitCount(f.v, f.base), f.n) << f.v << " base " << f.base;
@@ -95,20 +102,20 @@ TEST_F(ReplaceFixture, TypingOverwritesAndMovesTheHighlight)
     edit.SetLimitText(4);
     edit.SetValue(0, FALSE);
     edit.SetSel(0, 1);
-    Zeichen('a');   // ES_UPPERCASE is not set: the lower-case digit is kept
+    Zeichen('a'); // ES_UPPERCASE is not set: the lower-case digit is kept
     Zeichen('B');
     int s, e;
     Sel(edit, s, e);
     EXPECT_STREQ(Text(edit), "aB 00");
-    EXPECT_EQ(s, 3);   // the third digit, after the separator
+    EXPECT_EQ(s, 3); // the third digit, after the separator
     EXPECT_EQ(e, 4);
-    Zeichen('x');      // not allowed: nothing happens
+    Zeichen('x'); // not allowed: nothing happens
     EXPECT_STREQ(Text(edit), "aB 00");
     Zeichen('1');
     Zeichen('2');
     Sel(edit, s, e);
     EXPECT_STREQ(Text(edit), "aB 12");
-    EXPECT_EQ(s, 4);   // the last digit stays highlighted
+    EXPECT_EQ(s, 4); // the last digit stays highlighted
     EXPECT_EQ(e, 5);
 }
 
@@ -117,12 +124,12 @@ TEST_F(ReplaceFixture, BackspaceInFixedLengthFillsAndMovesLeft)
     edit.SetLimitText(4);
     edit.SetText("1234", FALSE);
     EXPECT_STREQ(Text(edit), "12 34");
-    edit.SetSel(3, 4);  // the '3'
+    edit.SetSel(3, 4); // the '3'
     Taste(VK_BACK);
     EXPECT_STREQ(Text(edit), "12 04");
     int s, e;
     Sel(edit, s, e);
-    EXPECT_EQ(s, 1);    // the '2'
+    EXPECT_EQ(s, 1); // the '2'
     EXPECT_EQ(e, 2);
 }
 
@@ -133,7 +140,7 @@ TEST_F(ReplaceFixture, CursorKeys)
     int s, e;
     Taste(VK_END);
     Sel(edit, s, e);
-    EXPECT_EQ(s, 4);   // the last digit
+    EXPECT_EQ(s, 4); // the last digit
     EXPECT_EQ(e, 5);
     Taste(VK_LEFT);
     Sel(edit, s, e);
@@ -145,7 +152,7 @@ TEST_F(ReplaceFixture, CursorKeys)
     Taste(VK_RIGHT);
     Taste(VK_RIGHT);
     Sel(edit, s, e);
-    EXPECT_EQ(s, 3);   // the separator is skipped
+    EXPECT_EQ(s, 3); // the separator is skipped
     Taste(VK_DELETE);
     EXPECT_STREQ(Text(edit), "12 04");
 }
@@ -260,7 +267,7 @@ TEST_F(MaskedFixture, LiteralPositionRefusesAndMovesOn)
     Zeichen('5');
     EXPECT_STREQ(Text(edit), "12:__");
     EXPECT_EQ(Caret(), 3);
-    Zeichen('x');   // not a digit: refused
+    Zeichen('x'); // not a digit: refused
     EXPECT_STREQ(Text(edit), "12:__");
 }
 
@@ -293,12 +300,15 @@ TEST(MaskedEdit, MaskLanguage)
 {
     CTestParent parent;
     ASSERT_TRUE(parent.Erzeugen());
-    const struct { const char* mask; const char* input; const char* shown; } faelle[] = {
-        {"\\##", "7", "#7"},
-        {">>-<<", "aBcD", "AB-cd"},
-        {"HH HH", "1fZ2", "1f 2 "},   // 'Z' is skipped; hex digits keep their case
-        {"??", "a1b", "ab"},
-        {"&&&", "x y", "x y"},
+    const struct
+    {
+        const char* mask;
+        const char* input;
+        const char* shown;
+    } faelle[] = {
+        {"\\##", "7", "#7"},        {">>-<<", "aBcD", "AB-cd"},
+        {"HH HH", "1fZ2", "1f 2 "}, // 'Z' is skipped; hex digits keep their case
+        {"??", "a1b", "ab"},        {"&&&", "x y", "x y"},
     };
     for (const auto& f : faelle) {
         CEditMasked edit(f.mask);
@@ -351,40 +361,40 @@ TEST_F(ReplaceFixture, ShiftWithCursorKeysWidensAndNarrowsTheSelection)
     edit.SetLimitText(6);
     edit.SetText("123456", FALSE);
     EXPECT_STREQ(Text(edit), "12 34 56");
-    edit.SetSel(3, 4);   // the '3'
-    Taste(VK_LEFT);      // resets the shared direction
+    edit.SetSel(3, 4); // the '3'
+    Taste(VK_LEFT);    // resets the shared direction
     Taste(VK_RIGHT);
     int s, e;
     Sel(edit, s, e);
     EXPECT_EQ(s, 3);
     {
         Umschalt shift;
-        Taste(VK_RIGHT);   // grows to the right: '3' and '4'
+        Taste(VK_RIGHT); // grows to the right: '3' and '4'
         Sel(edit, s, e);
         EXPECT_EQ(s, 3);
         EXPECT_EQ(e, 5);
-        Taste(VK_RIGHT);   // and over the separator to '5'
+        Taste(VK_RIGHT); // and over the separator to '5'
         Sel(edit, s, e);
         EXPECT_EQ(s, 3);
         EXPECT_EQ(e, 7);
-        Taste(VK_LEFT);    // shrinks from the right again
+        Taste(VK_LEFT); // shrinks from the right again
         Sel(edit, s, e);
         EXPECT_EQ(e, 5);
-        Taste(VK_DELETE);  // Shift+Delete does nothing
+        Taste(VK_DELETE); // Shift+Delete does nothing
         EXPECT_STREQ(Text(edit), "12 34 56");
     }
     // Typing over a wider selection in fixed length repeats the character.
     Zeichen('9');
     EXPECT_STREQ(Text(edit), "12 99 56");
     Sel(edit, s, e);
-    EXPECT_EQ(s, 6);   // after the replaced characters: the '5'
+    EXPECT_EQ(s, 6); // after the replaced characters: the '5'
     EXPECT_EQ(e, 7);
 }
 
 TEST_F(MaskedFixture, DeleteKeyAndUpperCaseLetters)
 {
     edit.SetInputText("1234", 0, TRUE);
-    edit.SetSel(2, 2);   // before ':': Delete walks to the next input position
+    edit.SetSel(2, 2); // before ':': Delete walks to the next input position
     edit.SendMessage(WM_KEYDOWN, VK_DELETE, 1);
     EXPECT_STREQ(Text(edit), "12:4_");
     edit.SetSel(0, 2);
@@ -398,7 +408,7 @@ TEST_F(MaskedFixture, DeleteKeyAndUpperCaseLetters)
     gross.SetFocus();
     gross.SetSel(0, 0);
     gross.SendMessage(WM_CHAR, 'a', 1);
-    gross.SendMessage(WM_CHAR, '1', 1);   // no letter: refused
+    gross.SendMessage(WM_CHAR, '1', 1); // no letter: refused
     gross.SendMessage(WM_CHAR, 'b', 1);
     CString s;
     gross.GetWindowText(s);

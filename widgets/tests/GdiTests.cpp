@@ -36,10 +36,10 @@ TEST(MemoryDC, ButtonFaceWhereNothingIsDrawnAndTheCopyAtTheEnd)
         // The logical y axis runs from the bottom edge: y = 30 is the top row.
         mem.FillSolidRect(CRect(0, 0, 10, 10), RGB(255, 0, 0));
     }
-    EXPECT_EQ(ziel.dc.GetPixel(5, 5), RGB(1, 2, 3));              // outside the device rectangle
+    EXPECT_EQ(ziel.dc.GetPixel(5, 5), RGB(1, 2, 3)); // outside the device rectangle
     EXPECT_EQ(ziel.dc.GetPixel(30, 10), ::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
     EXPECT_EQ(ziel.dc.GetPixel(49, 34), ::GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
-    EXPECT_EQ(ziel.dc.GetPixel(11, 6), RGB(255, 0, 0));           // logical (0..10, 0..10) at the top left
+    EXPECT_EQ(ziel.dc.GetPixel(11, 6), RGB(255, 0, 0)); // logical (0..10, 0..10) at the top left
 }
 
 TEST(MemoryDC, PrintingTargetIsDrawnDirectly)
@@ -75,7 +75,7 @@ TEST(MemDC, DrawsInTheTargetsCoordinatesAndCopiesTheClipBox)
     ziel.dc.SelectClipRgn(NULL);
     EXPECT_EQ(ziel.dc.GetPixel(20, 20), RGB(200, 0, 0));
     EXPECT_EQ(ziel.dc.GetPixel(13, 13), RGB(0, 0, 200));
-    EXPECT_EQ(ziel.dc.GetPixel(5, 5), RGB(9, 9, 9));   // outside the clip box
+    EXPECT_EQ(ziel.dc.GetPixel(5, 5), RGB(9, 9, 9)); // outside the clip box
 }
 
 TEST(GdiPlusBitmap, LoadsAPngResourceAndDrawsIt)

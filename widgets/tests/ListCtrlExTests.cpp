@@ -105,10 +105,10 @@ TEST_F(ListFixture, DoubleClickAsksTheParentOnlyForEditableCells)
     Spalten();
     Zeilen({"Motor", "Licht"});
     parent.m_nBeginAntwort = 1;
-    Doppelklick(Zelle(1, 3));   // a column without editor
+    Doppelklick(Zelle(1, 3)); // a column without editor
     CRect rc;
     list.GetItemRect(1, &rc, LVIR_BOUNDS);
-    Doppelklick(CPoint(40, rc.bottom + 60));   // empty space
+    Doppelklick(CPoint(40, rc.bottom + 60)); // empty space
     EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)LVN_BEGINLABELEDIT), 0);
     EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)NM_DBLCLK), 2);
 
@@ -136,11 +136,17 @@ TEST_F(ListFixture, ReturnCommitsAndTheParentsAnswerDecides)
 {
     Spalten();
     Zeilen({"Motor", "Licht"});
-    const struct { LRESULT nAntwort; const char* pszErsatz; const char* pszZelle; bool bWiederOffen; } faelle[] = {
+    const struct
+    {
+        LRESULT nAntwort;
+        const char* pszErsatz;
+        const char* pszZelle;
+        bool bWiederOffen;
+    } faelle[] = {
         {0, "", "Pumpe", false},
-        {0, "Rad", "Rad", false},   // the parent changed the text in place
-        {1, "", "Motor", false},          // old text back
-        {2, "", "Pumpe", true},    // edit again
+        {0, "Rad", "Rad", false}, // the parent changed the text in place
+        {1, "", "Motor", false},  // old text back
+        {2, "", "Pumpe", true},   // edit again
     };
     for (const auto& f : faelle) {
         list.SetItemText(0, 0, "Motor");
@@ -214,7 +220,7 @@ TEST_F(ListFixture, DropDownEditor)
 
     // A cell text that is no entry: nothing selected; committing takes entry 0.
     list.SetItemText(0, 1, "?");
-    parent.m_nEndAntwort = 2;   // refused: for the drop-down the new text stays
+    parent.m_nEndAntwort = 2; // refused: for the drop-down the new text stays
     Doppelklick(Zelle(0, 1));
     ASSERT_TRUE(pCombo->GetStyle() & WS_VISIBLE);
     EXPECT_EQ(pCombo->GetCurSel(), -1);
@@ -307,7 +313,7 @@ TEST_F(ListFixture, ChecksSelectionAndSpace)
     EXPECT_TRUE(list.IsCheckBoxesEnabled());
     list.SetCheck(1, TRUE);
     EXPECT_TRUE(list.GetCheck(1));
-    list.SetCheck(1, 2);   // only exactly 1 checks
+    list.SetCheck(1, 2); // only exactly 1 checks
     EXPECT_FALSE(list.GetCheck(1));
     Klick(CPoint(8, Zelle(0, 0).y));
     EXPECT_TRUE(list.GetCheck(0));
@@ -388,7 +394,7 @@ TEST_F(ListFixture, CellButtons)
         list.SetItemText(i, 1, "x");
     }
     parent.m_nBeginAntwort = 0;
-    Doppelklick(Zelle(1, 0));   // a button column starts no edit
+    Doppelklick(Zelle(1, 0)); // a button column starts no edit
     EXPECT_EQ(parent.Anzahl(WM_NOTIFY, (UINT)LVN_BEGINLABELEDIT), 0);
 
     Klick(Zelle(1, 0));
@@ -422,7 +428,7 @@ namespace {
 struct DragFall
 {
     int nQuelle;
-    int nHover;     // -1: no row hovered; 5: the empty row after the last
+    int nHover; // -1: no row hovered; 5: the empty row after the last
     bool bMeldung;
     int nDrop;
     std::vector<std::string> ergebnis;
@@ -434,10 +440,8 @@ TEST_F(ListFixture, DraggingRowsMovesThemAndTellsTheParent)
 {
     Spalten();
     const DragFall faelle[] = {
-        {3, 1, true, 1, {"A", "D", "B", "C", "E"}},
-        {1, 4, true, 4, {"A", "C", "D", "B", "E"}},
-        {0, 5, true, 5, {"B", "C", "D", "E", "A"}},
-        {2, 2, false, 0, {"A", "B", "C", "D", "E"}},
+        {3, 1, true, 1, {"A", "D", "B", "C", "E"}},   {1, 4, true, 4, {"A", "C", "D", "B", "E"}},
+        {0, 5, true, 5, {"B", "C", "D", "E", "A"}},   {2, 2, false, 0, {"A", "B", "C", "D", "E"}},
         {2, -1, false, 0, {"A", "B", "C", "D", "E"}},
     };
     for (const DragFall& f : faelle) {
@@ -453,7 +457,7 @@ TEST_F(ListFixture, DraggingRowsMovesThemAndTellsTheParent)
         nm.ptAction = Zelle(f.nQuelle, 0);
         parent.SendMessage(WM_NOTIFY, ID_LISTE, (LPARAM)&nm);
         ASSERT_TRUE(list.IsDragging());
-        EXPECT_EQ(list.GetItemCount(), 6);   // the empty row to drop after the last
+        EXPECT_EQ(list.GetItemCount(), 6); // the empty row to drop after the last
         EXPECT_EQ(list.GetItemData(5), (DWORD_PTR)CListCtrlEx::DRAG_SENTINEL);
         CPoint pt = f.nHover >= 0 ? Zelle(f.nHover, 0) : Zelle(f.nQuelle, 0);
         if (f.nHover >= 0)
@@ -469,7 +473,7 @@ TEST_F(ListFixture, DraggingRowsMovesThemAndTellsTheParent)
             EXPECT_EQ(p->nSubItem, f.nDrop);
             int nZiel = f.nDrop > f.nQuelle ? f.nDrop - 1 : f.nDrop;
             EXPECT_EQ(list.GetSelectedItem(), nZiel);
-            EXPECT_TRUE(list.IsItemMarked(nZiel));   // the mark moved with its row
+            EXPECT_TRUE(list.IsItemMarked(nZiel)); // the mark moved with its row
             EXPECT_STREQ(list.GetItemText(nZiel, 1), "standard");
         }
         list.SetItemMarked(f.nQuelle, FALSE);
@@ -650,7 +654,7 @@ TEST_F(ListFixture, MaskedCells)
     EXPECT_TRUE(list.SetMaskedEditText(0, 0, "1234"));
     EXPECT_STREQ(list.GetItemText(0, 0), "12:34");
     EXPECT_TRUE(list.SetMaskedEditText(0, 0, "1"));
-    EXPECT_STREQ(list.GetItemText(0, 0), "1 :  ");   // prompt characters shown as spaces
+    EXPECT_STREQ(list.GetItemText(0, 0), "1 :  "); // prompt characters shown as spaces
     EXPECT_FALSE(list.SetMaskedEditText(0, 1, "1"));
 
     // Editing: the cell's spaces are dropped before the text goes to the editor.
@@ -691,10 +695,12 @@ namespace {
 void ZeigerNach(CPoint pt)
 {
     ::SetCursorPos(pt.x, pt.y);
-    afxtest::PumpUntil([pt] {
-        POINT ptNow = {};
-        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y;
-    }, 2000);
+    afxtest::PumpUntil(
+        [pt] {
+            POINT ptNow = {};
+            return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y;
+        },
+        2000);
     CTestParent::Pumpen(2);
 }
 
@@ -719,8 +725,7 @@ TEST(ListCtrlExDrag, RowDraggedWithTheRealPointerMovesAndTellsTheParent)
     list.InsertColumn(0, "Knoten", LVCFMT_LEFT, 150, -1, CListCtrlEx::EDITOR_EDIT);
     list.InsertColumn(1, "Info", LVCFMT_LEFT, 150, -1, CListCtrlEx::EDITOR_KEINER);
     const char* namen[] = {"A", "B", "C", "D", "E"};
-    for (int i = 0; i < 5; i++)
-    {
+    for (int i = 0; i < 5; i++) {
         list.InsertItem(i, namen[i]);
         list.SetItemText(i, 1, "-");
     }

@@ -10,7 +10,7 @@ bool SpeichereFensterBild(HWND hWnd, const std::string& path)
     CTestParent::Pumpen(20);
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top + 160;   // room for an open drop-down list
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top + 160; // room for an open drop-down list
     return afxtest::SaveScreenBmp(rc, cx, cy, path);
 }
 
@@ -52,9 +52,9 @@ TEST(Screenshot, ListAndCombos)
     buttons.SetItemMarked(1, TRUE);
 
     CCheckComboBox checks;
-    ASSERT_TRUE(checks.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
-                                  CBS_HASSTRINGS,
-                              CRect(390, 10, 545, 200), &parent, 803));
+    ASSERT_TRUE(
+        checks.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                      CRect(390, 10, 545, 200), &parent, 803));
     for (const char* p : {"Error Frame", "Overload", "Qualit\xE4t", "Flanken"})
         checks.AddString(p);
     checks.SetItemData(0, 1);
@@ -62,9 +62,9 @@ TEST(Screenshot, ListAndCombos)
     checks.SetCurSel(0);
 
     CSepComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
-                                 CBS_HASSTRINGS,
-                             CRect(390, 60, 545, 260), &parent, 804));
+    ASSERT_TRUE(
+        combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS,
+                     CRect(390, 60, 545, 260), &parent, 804));
     combo.SetColumnCount(3);
     combo.SetColumnWidth(0, 70);
     combo.SetColumnWidth(1, 40);

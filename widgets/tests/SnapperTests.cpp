@@ -23,8 +23,7 @@ public:
     }
     ~CSnapWnd() override
     {
-        if (m_hWnd != NULL)
-        {
+        if (m_hWnd != NULL) {
             m_pSnapper->RemoveWindow(this);
             DestroyWindow();
         }
@@ -33,8 +32,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (m_pSnapper != NULL && m_pSnapper->ProcessMessage(this, message, wParam, lParam))
-        {
+        if (m_pSnapper != NULL && m_pSnapper->ProcessMessage(this, message, wParam, lParam)) {
             m_nSnapped++;
             return TRUE;
         }
@@ -63,10 +61,12 @@ void Ziehe(CWnd& wnd, int dx, int dy)
     CPoint pt(rc.left + 60, rc.top + 10);
     auto zeigerNach = [](CPoint p) {
         ::SetCursorPos(p.x, p.y);
-        afxtest::PumpUntil([p] {
-            POINT ptNow = {};
-            return ::GetCursorPos(&ptNow) && ptNow.x == p.x && ptNow.y == p.y;
-        }, 2000);
+        afxtest::PumpUntil(
+            [p] {
+                POINT ptNow = {};
+                return ::GetCursorPos(&ptNow) && ptNow.x == p.x && ptNow.y == p.y;
+            },
+            2000);
         // The message position of the next retrieved message is the pointer's.
         MSG msg;
         ::PostThreadMessage(::GetCurrentThreadId(), WM_NULL, 0, 0);
@@ -75,8 +75,7 @@ void Ziehe(CWnd& wnd, int dx, int dy)
     };
     zeigerNach(pt);
     wnd.SendMessage(WM_ENTERSIZEMOVE);
-    for (int nSchritt = 1; nSchritt <= 2; nSchritt++)
-    {
+    for (int nSchritt = 1; nSchritt <= 2; nSchritt++) {
         CPoint d(dx * nSchritt / 2, dy * nSchritt / 2);
         zeigerNach(pt + d);
         CRect rcNeu(rc);
@@ -96,12 +95,11 @@ TEST(Snapper, DraggedWindowSnapsToTheWorkAreaEdgeWithinTheDistance)
     EXPECT_EQ(snapper.GetDistance(), 10);
     struct Fall
     {
-        int nAbstand;    // left edge from the work area's left edge after the drag
-        int nErwartet;   // where it ends up
+        int nAbstand;  // left edge from the work area's left edge after the drag
+        int nErwartet; // where it ends up
     };
     const Fall faelle[] = {{8, 0}, {10, 0}, {11, 11}, {40, 40}, {-7, 0}};
-    for (const Fall& f : faelle)
-    {
+    for (const Fall& f : faelle) {
         CSnapWnd wnd;
         ASSERT_TRUE(wnd.Erzeugen(&snapper, CRect(200, 150, 500, 350), _T("Snapper")));
         CTestParent::Pumpen(5);

@@ -52,8 +52,7 @@ TEST(StringExPopMenu, ItemAndShortcutTexts)
         {"\tF5", "", "F5"},
         {"", "", ""},
     };
-    for (const Fall& f : faelle)
-    {
+    for (const Fall& f : faelle) {
         CStringExPopMenu str(f.pszText);
         EXPECT_STREQ(str.GetItemText(), f.pszItem) << f.pszText;
         EXPECT_STREQ(str.GetAccelText(), f.pszAccel) << f.pszText;
@@ -67,10 +66,10 @@ TEST(StaticPlus, TextImageScalingAndEnabling)
     ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
     CStaticPlus plus;
     ASSERT_TRUE(plus.Create(_T("Anfang"), WS_CHILD | WS_VISIBLE, CRect(10, 10, 58, 42), &parent, 100));
-    EXPECT_STREQ(plus.GetText(), _T("Anfang"));   // taken from the window text
+    EXPECT_STREQ(plus.GetText(), _T("Anfang")); // taken from the window text
     plus.SetText(_T("Status"));
     EXPECT_STREQ(plus.GetText(), _T("Status"));
-    EXPECT_TRUE(plus.GetImageRect().IsRectEmpty());   // no image yet
+    EXPECT_TRUE(plus.GetImageRect().IsRectEmpty()); // no image yet
 
     // A 16 x 16 picture in a 48 x 32 control: scaled to 32 x 32.
     Gdiplus::Bitmap bild(16, 16, PixelFormat32bppARGB);
@@ -87,19 +86,19 @@ TEST(StaticPlus, TextImageScalingAndEnabling)
     // Painting builds the cached layer; a change drops it.
     plus.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_TRUE(plus.HasCachedBitmap());
-    plus.SetText(_T("Status"));   // the same text: nothing happens
+    plus.SetText(_T("Status")); // the same text: nothing happens
     EXPECT_TRUE(plus.HasCachedBitmap());
     plus.SetText(_T("Neu"));
     EXPECT_FALSE(plus.HasCachedBitmap());
 
     // Disabled without a disabled picture: no picture.
-    EXPECT_NE(plus.EnableWindow(TRUE), FALSE);   // already enabled
+    EXPECT_NE(plus.EnableWindow(TRUE), FALSE); // already enabled
     EXPECT_EQ(plus.EnableWindow(FALSE), FALSE);
     EXPECT_FALSE(plus.IsWindowEnabled());
     EXPECT_TRUE(plus.GetImageRect().IsRectEmpty());
     EXPECT_EQ(plus.EnableWindow(FALSE), FALSE);
     EXPECT_NE(plus.EnableWindow(TRUE), FALSE);
-    EXPECT_FALSE(plus.LoadImage(4711, _T("PNG")));   // no such resource
+    EXPECT_FALSE(plus.LoadImage(4711, _T("PNG"))); // no such resource
     EXPECT_TRUE(plus.LoadImage(900, _T("PNG")));
     EXPECT_FALSE(plus.GetImageRect().IsRectEmpty());
 }
@@ -125,7 +124,7 @@ TEST(HyperLink, ClickAndSpaceFollowTheLink)
     CTestParent parent;
     ASSERT_TRUE(parent.Erzeugen(520, 360, TRUE));
     CHyperLink vorher;
-    vorher.SetLinkText(_T("gibt es nicht"));   // no window yet: nothing happens
+    vorher.SetLinkText(_T("gibt es nicht")); // no window yet: nothing happens
     EXPECT_STREQ(vorher.GetText(), _T(""));
 
     CHyperLink link;
@@ -149,7 +148,7 @@ TEST(HyperLink, ClickAndSpaceFollowTheLink)
     ASSERT_EQ(g_geoeffnet.size(), 1u);
     EXPECT_EQ(g_geoeffnet[0], "http://www.ondrafix.example/");
     EXPECT_TRUE(link.IsVisited());
-    EXPECT_EQ(::GetFocus(), link.m_hWnd);   // a click takes the focus
+    EXPECT_EQ(::GetFocus(), link.m_hWnd); // a click takes the focus
     EXPECT_TRUE(link.IsActive());
     EXPECT_EQ(link.GetLinkColor(), CHyperLink::g_clrActive);
     Taste(VK_SPACE);
@@ -177,8 +176,7 @@ TEST(GroupLine, LinesBesideTheTextByAlignment)
         {SS_RIGHT, 140, 1, 0, 133, 0, 0},
         {SS_CENTER, 70, 2, 0, 63, 137, 200},
     };
-    for (const Fall& f : faelle)
-    {
+    for (const Fall& f : faelle) {
         CGroupLine line;
         ASSERT_TRUE(line.Create(_T("Kopf"), WS_CHILD | WS_VISIBLE | f.dwStyle, CRect(0, 0, 200, 20), &parent, 300));
         CGroupLine::Layout l = line.ComputeLayout(CRect(0, 0, 200, 20), CSize(60, 14));
@@ -187,8 +185,7 @@ TEST(GroupLine, LinesBesideTheTextByAlignment)
         ASSERT_EQ(l.nLines, f.nLines);
         EXPECT_EQ(l.x1[0], f.x1a);
         EXPECT_EQ(l.x2[0], f.x2a);
-        if (f.nLines == 2)
-        {
+        if (f.nLines == 2) {
             EXPECT_EQ(l.x1[1], f.x1b);
             EXPECT_EQ(l.x2[1], f.x2b);
         }
@@ -196,8 +193,7 @@ TEST(GroupLine, LinesBesideTheTextByAlignment)
         EXPECT_EQ(line.GetResolvedLook(), 0);
         line.UpdateWindow();
         line.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_EQ(line.GetResolvedLook(),
-                  WidgetsThemeActive() ? CGroupLine::LOOK_THEMED : CGroupLine::LOOK_CLASSIC);
+        EXPECT_EQ(line.GetResolvedLook(), WidgetsThemeActive() ? CGroupLine::LOOK_THEMED : CGroupLine::LOOK_CLASSIC);
         line.DestroyWindow();
     }
     // A text wider than the control leaves no line (the line's end lies before its start).
@@ -344,7 +340,7 @@ TEST(EditDebug, TellsTheParentItsScrollPosition)
     edit.SendMessage(WM_VSCROLL, SB_LINEDOWN);
     edit.SendMessage(WM_VSCROLL, SB_LINEDOWN);
     edit.SendMessage(WM_KEYDOWN, VK_HOME);
-    edit.SendMessage(WM_CHAR, 'x');   // no message for characters
+    edit.SendMessage(WM_CHAR, 'x'); // no message for characters
     ASSERT_EQ(meldungen.size(), 3u);
     EXPECT_EQ(meldungen[0].first, (WPARAM)&edit);
     EXPECT_EQ(meldungen[0].second, 1);
@@ -380,14 +376,16 @@ std::function<void(HWND)> g_fnDialog;
 void CALLBACK BrowseTimer(HWND, UINT, UINT_PTR nId, DWORD)
 {
     HWND hFound = NULL;
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM l) -> BOOL {
-        if (::IsWindowVisible(h) && ::GetDlgItem(h, CFolderBrowser::IDC_TYPE_COMBO) != NULL)
-        {
-            *(HWND*)l = h;
-            return FALSE;
-        }
-        return TRUE;
-    }, (LPARAM)&hFound);
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            if (::IsWindowVisible(h) && ::GetDlgItem(h, CFolderBrowser::IDC_TYPE_COMBO) != NULL) {
+                *(HWND*)l = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&hFound);
     if (hFound == NULL || !g_fnDialog)
         return;
     ::KillTimer(NULL, nId);
@@ -403,8 +401,7 @@ TEST(FolderBrowser, ConfirmTakesFolderAndTypeCancelChangesNothing)
     ::CoInitialize(NULL);
     CTestTypes types;
     CFolderBrowser::g_pExportTypes = &types;
-    for (bool bOk : {false, true})
-    {
+    for (bool bOk : {false, true}) {
         CFolderBrowser browser(NULL);
         browser.m_strPath = _T("vorher");
         CString strTitel, strLabel;
@@ -417,7 +414,7 @@ TEST(FolderBrowser, ConfirmTakesFolderAndTypeCancelChangesNothing)
             nCount = (int)::SendMessage(hCombo, CB_GETCOUNT, 0, 0);
             nSel = (int)::SendMessage(hCombo, CB_GETCURSEL, 0, 0);
             ::SendMessage(hCombo, CB_SETCURSEL, 2, 0);
-            ::SendMessage(hDlg, BFFM_SETSELECTION, TRUE, (LPARAM)_T("C:\\"));
+            ::SendMessage(hDlg, BFFM_SETSELECTION, TRUE, (LPARAM) _T("C:\\"));
             CTestParent::Pumpen(5);
             RealKlickMitte(::GetDlgItem(hDlg, bOk ? IDOK : IDCANCEL));
         };
@@ -426,16 +423,13 @@ TEST(FolderBrowser, ConfirmTakesFolderAndTypeCancelChangesNothing)
         ::KillTimer(NULL, nTimer);
         EXPECT_STREQ(strTitel, CStringEx(592));
         EXPECT_EQ(nCount, 3);
-        EXPECT_EQ(nSel, 1);   // the current type
-        if (bOk)
-        {
+        EXPECT_EQ(nSel, 1); // the current type
+        if (bOk) {
             EXPECT_TRUE(b);
             // A drive root ends in two backslashes.
             EXPECT_STREQ(browser.m_strPath, _T("C:\\\\"));
             EXPECT_EQ(types.m_nCurrent, 2);
-        }
-        else
-        {
+        } else {
             EXPECT_FALSE(b);
             EXPECT_STREQ(browser.m_strPath, _T("vorher"));
             EXPECT_EQ(types.m_nCurrent, 1);

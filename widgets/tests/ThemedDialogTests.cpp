@@ -56,7 +56,7 @@ TEST(ThemedDialog, WithoutVisualStylesTheTabIsHiddenAndStaticsGetTheDefault)
     CClientDC dc(&dlg);
     HBRUSH hBrush = (HBRUSH)dlg.SendMessage(WM_CTLCOLORSTATIC, (WPARAM)dc.GetSafeHdc(),
                                             (LPARAM)dlg.GetDlgItem(IDC_THEMED_TEXT)->GetSafeHwnd());
-    EXPECT_TRUE(hBrush != NULL);   // the toolkit's dialog brush
+    EXPECT_TRUE(hBrush != NULL); // the toolkit's dialog brush
     HWND hTab = dlg.GetTabCtrl().m_hWnd;
     dlg.DestroyWindow();
     EXPECT_TRUE(CWnd::FromHandlePermanent(hTab) == NULL);
@@ -74,7 +74,7 @@ TEST(ThemedPropertyPage, PageBrushIsMadeAtTheFirstEraseAndLinesUpAcrossStatics)
     ASSERT_TRUE(page.GetBackgroundBrush() != NULL);
     HBRUSH hFirst = page.GetBackgroundBrush();
     page.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ERASENOW);
-    EXPECT_EQ(page.GetBackgroundBrush(), hFirst);   // made once
+    EXPECT_EQ(page.GetBackgroundBrush(), hFirst); // made once
 
     CWnd* pText = page.GetDlgItem(IDC_PAGE_TEXT);
     CRect rc = afxtest::ChildRect(page, *pText);

@@ -15,7 +15,7 @@ class CNamePage : public CTreeExtResizablePropertyPage
 {
 public:
     CString m_strName;
-    BOOL m_bBleiben = FALSE;   // OnKillActive refuses
+    BOOL m_bBleiben = FALSE; // OnKillActive refuses
     CNamePage(LPCTSTR lpszTitle, LPCTSTR lpszName) : CTreeExtResizablePropertyPage(IDD_SEITE_NAME), m_strName(lpszName)
     {
         m_strTitel = lpszTitle;
@@ -45,7 +45,10 @@ public:
     using CTreePropSheet::CTreePropSheet;
     using CTreePropSheet::FormatEmptyPageMessage;
     std::function<void()> m_script;
-    enum { WM_SCRIPT = WM_APP + 77 };
+    enum
+    {
+        WM_SCRIPT = WM_APP + 77
+    };
 
     BOOL OnInitDialog() override
     {
@@ -58,8 +61,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_SCRIPT)
-        {
+        if (message == WM_SCRIPT) {
             std::function<void()> f;
             f.swap(m_script);
             f();
@@ -88,15 +90,13 @@ CString Selected(CTreePropSheet& sheet)
 void Tasten(std::initializer_list<WORD> vks)
 {
     std::vector<INPUT> in;
-    for (WORD vk : vks)
-    {
+    for (WORD vk : vks) {
         INPUT i = {};
         i.type = INPUT_KEYBOARD;
         i.ki.wVk = vk;
         in.push_back(i);
     }
-    for (auto it = vks.end(); it != vks.begin();)
-    {
+    for (auto it = vks.end(); it != vks.begin();) {
         INPUT i = {};
         i.type = INPUT_KEYBOARD;
         i.ki.wVk = *--it;
@@ -142,12 +142,10 @@ struct SheetFixture : ::testing::Test
         CString strPath(lpszPath);
         HTREEITEM h = pTree->GetRootItem();
         HTREEITEM hFound = NULL;
-        while (!strPath.IsEmpty())
-        {
+        while (!strPath.IsEmpty()) {
             CString strElement = CTreePropSheet::SplitPagePath(strPath);
             for (hFound = NULL; h != NULL; h = pTree->GetNextSiblingItem(h))
-                if (pTree->GetItemText(h) == strElement)
-                {
+                if (pTree->GetItemText(h) == strElement) {
                     hFound = h;
                     break;
                 }
@@ -178,8 +176,7 @@ TEST(TreePropSheet, PagePathsSplitAtUnescapedSeparators)
         {"Allgemein", "Allgemein", ""},
         {"A\\::B::C", "A::B", "C"},
     };
-    for (const Fall& f : faelle)
-    {
+    for (const Fall& f : faelle) {
         CString strPfad(f.pszPfad);
         CString strErstes = CTreePropSheet::SplitPagePath(strPfad);
         EXPECT_STREQ(strErstes, f.pszErstes) << f.pszPfad;
@@ -194,16 +191,16 @@ TEST(TreePropSheet, SettersBeforeTheWindowAndDefaultImages)
     EXPECT_EQ(sheet.GetTreeWidth(), 150);
     EXPECT_TRUE(sheet.SetTreeWidth(180));
     EXPECT_EQ(sheet.GetTreeWidth(), 180);
-    EXPECT_EQ(sheet.SetEmptyPageTextFormat(DT_CENTER), 0u);   // no frame yet
+    EXPECT_EQ(sheet.SetEmptyPageTextFormat(DT_CENTER), 0u); // no frame yet
     CImageList bilder;
     ASSERT_TRUE(bilder.Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1));
     HICON hIcon = ::LoadIcon(NULL, IDI_APPLICATION);
     bilder.Add(hIcon);
-    EXPECT_FALSE(sheet.SetTreeDefaultImages(&bilder));   // one image
+    EXPECT_FALSE(sheet.SetTreeDefaultImages(&bilder)); // one image
     bilder.Add(hIcon);
     EXPECT_TRUE(sheet.SetTreeDefaultImages(&bilder));
     bilder.Add(hIcon);
-    EXPECT_FALSE(sheet.SetTreeDefaultImages(&bilder));   // three
+    EXPECT_FALSE(sheet.SetTreeDefaultImages(&bilder)); // three
     EXPECT_STREQ(sheet.FormatEmptyPageMessage(_T("Knoten %s (100%%) %d %s"), _T("Setup")),
                  _T("Knoten Setup (100%) %d %s"));
 }
@@ -263,19 +260,14 @@ TEST_F(SheetFixture, CtrlTabWalksTheTreeInPreOrderAndWraps)
     ::SetForegroundWindow(sheet.m_hWnd);
     afxtest::PumpUntil([&] { return ::GetForegroundWindow() == sheet.m_hWnd; }, 2000);
     const LPCTSTR vor[] = {_T("Setup"), _T("Farben"), _T("Schriften"), _T("Anzeige"), _T("Allgemein")};
-    for (LPCTSTR p : vor)
-    {
+    for (LPCTSTR p : vor) {
         Tasten({VK_CONTROL, VK_TAB});
         EXPECT_STREQ(Selected(sheet), p);
-        if (lstrcmp(p, _T("Setup")) == 0)
-        {
+        if (lstrcmp(p, _T("Setup")) == 0) {
             // A node without page hides the page and shows the message.
             EXPECT_FALSE(::IsWindowVisible(allgemein.m_hWnd));
-            EXPECT_STREQ(sheet.GetFrameControl()->GetMessageText(),
-                         _T("Bitte eine Seite unter \"Setup\" w\xE4hlen."));
-        }
-        else
-        {
+            EXPECT_STREQ(sheet.GetFrameControl()->GetMessageText(), _T("Bitte eine Seite unter \"Setup\" w\xE4hlen."));
+        } else {
             CPropertyPage* pActive = sheet.GetActivePage();
             ASSERT_TRUE(pActive != NULL);
             EXPECT_TRUE(::IsWindowVisible(pActive->m_hWnd)) << p;
@@ -306,7 +298,7 @@ TEST_F(SheetFixture, PointerClickOnATreeItemShowsItsPage)
     pTree->ClientToScreen(&rc);
     RealKlick(rc.CenterPoint(), pTree->m_hWnd);
     EXPECT_STREQ(Selected(sheet), _T("Anzeige"));
-    ASSERT_TRUE(anzeige.GetSafeHwnd() != NULL);   // made on its first show
+    ASSERT_TRUE(anzeige.GetSafeHwnd() != NULL); // made on its first show
     EXPECT_EQ(sheet.GetActiveIndex(), 3);
     EXPECT_TRUE(::IsWindowVisible(anzeige.m_hWnd));
     EXPECT_FALSE(::IsWindowVisible(allgemein.m_hWnd));
@@ -324,7 +316,7 @@ TEST_F(SheetFixture, PointerClickOnATreeItemShowsItsPage)
 
 TEST_F(SheetFixture, FirstSelectionFollowsTheConstructor)
 {
-    EXPECT_STREQ(Selected(Erzeugen(-1)), _T("Allgemein"));   // the root item
+    EXPECT_STREQ(Selected(Erzeugen(-1)), _T("Allgemein")); // the root item
     CTestSheet& sheet = Erzeugen(2);
     EXPECT_STREQ(Selected(sheet), _T("Schriften"));
     EXPECT_EQ(sheet.GetActiveIndex(), 2);
@@ -355,8 +347,7 @@ TEST(TreePropSheet, WithoutTreeModeTheTabsStay)
 
 TEST(TreePropSheet, ModalSheetTakesDataOnOkAndDropsItOnCancel)
 {
-    for (UINT nKnopf : {IDOK, IDCANCEL})
-    {
+    for (UINT nKnopf : {IDOK, IDCANCEL}) {
         CNamePage eins(_T("Knoten::Eins"), _T("alt")), zwei(_T("Knoten::Zwei"), _T("zwei"));
         CTestSheet sheet(_T("Modal"), NULL, 0);
         sheet.SetTreeViewMode(TRUE, FALSE, FALSE);
@@ -384,7 +375,7 @@ TEST(TreePropSheet, ModalSheetTakesDataOnOkAndDropsItOnCancel)
         EXPECT_TRUE(bGelaufen);
         EXPECT_EQ(nErgebnis, (INT_PTR)nKnopf);
         EXPECT_STREQ(eins.m_strName, nKnopf == IDOK ? _T("altneu") : _T("alt"));
-        EXPECT_STREQ(zwei.m_strName, _T("zwei"));   // never shown, never exchanged
+        EXPECT_STREQ(zwei.m_strName, _T("zwei")); // never shown, never exchanged
     }
     ::SetCursorPos(2, 2);
 }
@@ -411,7 +402,7 @@ TEST(PropPageFrame, GradientRunsFromColourToColour)
     auto px = [&](int x) { return RGB(GetBValue(pBits[x]), GetGValue(pBits[x]), GetRValue(pBits[x])); };
     EXPECT_EQ(px(0), RGB(0, 0, 200));
     EXPECT_EQ(px(10), RGB(100, 50, 100));
-    EXPECT_EQ(px(20), RGB(200, 100, 0));   // the right edge is included
+    EXPECT_EQ(px(20), RGB(200, 100, 0)); // the right edge is included
     EXPECT_EQ(px(21), RGB(255, 255, 255));
     EXPECT_EQ(px(30), RGB(10, 20, 30));
     EXPECT_EQ(px(31), RGB(255, 255, 255));
@@ -426,14 +417,14 @@ TEST(PropPageFrame, CaptionAndMessageAreas)
     CPropPageFrameDefault frame;
     CPropPageFrame& f = frame;
     EXPECT_EQ(f.GetMessageFormat(), (DWORD)(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
-    f.SetMessageText(_T("vor dem Fenster"));   // no window: nothing to invalidate
+    f.SetMessageText(_T("vor dem Fenster")); // no window: nothing to invalidate
     ASSERT_TRUE(f.CreateFrame(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 110), &parent, 0xFFFF));
     EXPECT_EQ(f.GetFrameWnd(), &frame);
     CString strText;
     frame.GetWindowText(strText);
     EXPECT_STREQ(strText, _T("Page Frame"));
     f.SetCaptionBarHeight(20);
-    afxtest::ExpectRect(f.GetCaptionRect(), 0, 0, 200, 0);   // hidden
+    afxtest::ExpectRect(f.GetCaptionRect(), 0, 0, 200, 0); // hidden
     afxtest::ExpectRect(f.GetMessageRect(), 0, 0, 200, 100);
     f.ShowCaptionBar(TRUE);
     afxtest::ExpectRect(f.GetCaptionRect(), 0, 0, 200, 20);

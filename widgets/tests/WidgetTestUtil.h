@@ -14,9 +14,9 @@
 
 struct Nachricht
 {
-    UINT nMsg;          // WM_NOTIFY, WM_COMMAND or a registered message
+    UINT nMsg; // WM_NOTIFY, WM_COMMAND or a registered message
     WPARAM wParam;
-    UINT nCode;         // notification code (WM_NOTIFY) or command code (WM_COMMAND)
+    UINT nCode; // notification code (WM_NOTIFY) or command code (WM_COMMAND)
     int nItem;
     int nSubItem;
     std::string strText;
@@ -40,8 +40,7 @@ public:
     BOOL Erzeugen(int cx = 520, int cy = 360, BOOL bSichtbar = FALSE)
     {
         if (!CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
-                      _T("widgets"), WS_POPUP | WS_CAPTION | (bSichtbar ? WS_VISIBLE : 0), 10, 10, cx, cy, NULL,
-                      NULL))
+                      _T("widgets"), WS_POPUP | WS_CAPTION | (bSichtbar ? WS_VISIBLE : 0), 10, 10, cx, cy, NULL, NULL))
             return FALSE;
         if (bSichtbar)
             ::SetForegroundWindow(m_hWnd);
@@ -72,13 +71,10 @@ public:
 
     static void Pumpen(int nRunden = 5)
     {
-        for (int i = 0; i < nRunden; i++)
-        {
+        for (int i = 0; i < nRunden; i++) {
             MSG msg;
-            while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-            {
-                if (!CWnd::WalkPreTranslateTree(NULL, &msg))
-                {
+            while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+                if (!CWnd::WalkPreTranslateTree(NULL, &msg)) {
                     ::TranslateMessage(&msg);
                     ::DispatchMessage(&msg);
                 }
@@ -90,17 +86,16 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_NOTIFY)
-        {
+        if (message == WM_NOTIFY) {
             NMHDR* pHdr = (NMHDR*)lParam;
             // What the child handles itself (reflected) the parent does not see.
             LRESULT lReflektiert = 0;
-            if (pHdr->code != (UINT)LVN_BEGINLABELEDIT && pHdr->code != (UINT)LVN_ENDLABELEDIT &&
-                CWnd::FromHandlePermanent(pHdr->hwndFrom) != NULL && CWnd::ReflectLastMsg(pHdr->hwndFrom, &lReflektiert))
+            if (pHdr->code != (UINT)LVN_BEGINLABELEDIT && pHdr->code != (UINT)LVN_ENDLABELEDIT
+                && CWnd::FromHandlePermanent(pHdr->hwndFrom) != NULL
+                && CWnd::ReflectLastMsg(pHdr->hwndFrom, &lReflektiert))
                 return lReflektiert;
-            Nachricht n = { message, wParam, pHdr->code, -1, -1, "", lParam };
-            if (pHdr->code == (UINT)LVN_BEGINLABELEDIT || pHdr->code == (UINT)LVN_ENDLABELEDIT)
-            {
+            Nachricht n = {message, wParam, pHdr->code, -1, -1, "", lParam};
+            if (pHdr->code == (UINT)LVN_BEGINLABELEDIT || pHdr->code == (UINT)LVN_ENDLABELEDIT) {
                 NMLVDISPINFO* p = (NMLVDISPINFO*)lParam;
                 n.nItem = p->item.iItem;
                 n.nSubItem = p->item.iSubItem;
@@ -108,38 +103,38 @@ protected:
                 m_arr.push_back(n);
                 if (pHdr->code == (UINT)LVN_BEGINLABELEDIT)
                     return m_nBeginAntwort;
-                if (m_nEndAntwort == 0 && !m_strErsatz.empty() && p->item.pszText != NULL &&
-                    (int)m_strErsatz.size() < p->item.cchTextMax)
+                if (m_nEndAntwort == 0 && !m_strErsatz.empty() && p->item.pszText != NULL
+                    && (int)m_strErsatz.size() < p->item.cchTextMax)
                     strcpy(p->item.pszText, m_strErsatz.c_str());
                 return m_nEndAntwort;
             }
-            if (pHdr->code == NM_CLICK || pHdr->code == NM_DBLCLK)
-            {
+            if (pHdr->code == NM_CLICK || pHdr->code == NM_DBLCLK) {
                 NMITEMACTIVATE* p = (NMITEMACTIVATE*)lParam;
                 n.nItem = p->iItem;
                 n.nSubItem = p->iSubItem;
             }
-            if (pHdr->code == WM_CEDITMASKED_VALIDATE && m_bValidierenFalsch)
-            {
-                struct V { NMHDR hdr; BOOL bGueltig; BOOL bEigene; int nCaret; };
+            if (pHdr->code == WM_CEDITMASKED_VALIDATE && m_bValidierenFalsch) {
+                struct V
+                {
+                    NMHDR hdr;
+                    BOOL bGueltig;
+                    BOOL bEigene;
+                    int nCaret;
+                };
                 V* pV = (V*)lParam;
                 pV->bGueltig = FALSE;
                 pV->nCaret = m_nValidierenCaret;
             }
             m_arr.push_back(n);
             return 0;
-        }
-        else if (message == WM_COMMAND && lParam != 0)
-        {
+        } else if (message == WM_COMMAND && lParam != 0) {
             if (CWnd::FromHandlePermanent((HWND)lParam) != NULL && CWnd::ReflectLastMsg((HWND)lParam))
                 return 0;
-            Nachricht n = { message, wParam, HIWORD(wParam), LOWORD(wParam), -1, "", lParam };
+            Nachricht n = {message, wParam, HIWORD(wParam), LOWORD(wParam), -1, "", lParam};
             m_arr.push_back(n);
             return 0;
-        }
-        else if (message == WM_CLISTCTRLEX_MOVEITEM || message == WM_LVN_CLISTCTRLEX_BUTTONCLICKED)
-        {
-            Nachricht n = { message, wParam, 0, (int)wParam, (int)lParam, "", lParam };
+        } else if (message == WM_CLISTCTRLEX_MOVEITEM || message == WM_LVN_CLISTCTRLEX_BUTTONCLICKED) {
+            Nachricht n = {message, wParam, 0, (int)wParam, (int)lParam, "", lParam};
             m_arr.push_back(n);
             return 0;
         }
@@ -153,11 +148,13 @@ inline void RealKlick(POINT pt, HWND hZiel)
 {
     ::SetForegroundWindow(::GetAncestor(hZiel, GA_ROOT));
     ::SetCursorPos(pt.x, pt.y);
-    afxtest::PumpUntil([pt, hZiel] {
-        POINT ptNow = {};
-        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == hZiel
-               && ::GetForegroundWindow() == ::GetAncestor(hZiel, GA_ROOT);
-    }, 2000);
+    afxtest::PumpUntil(
+        [pt, hZiel] {
+            POINT ptNow = {};
+            return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == hZiel
+                   && ::GetForegroundWindow() == ::GetAncestor(hZiel, GA_ROOT);
+        },
+        2000);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

@@ -3,8 +3,7 @@
 
 #include <string>
 
-namespace XmlDetail
-{
+namespace XmlDetail {
 
 // The text with its character references resolved; empty for a null pointer.
 std::string Decoded(const char* psz);

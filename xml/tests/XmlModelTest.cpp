@@ -10,344 +10,350 @@
 
 using xmltest::Get;
 
-namespace
-{
+namespace {
 
 std::string Escape(const char* s)
 {
-	int n = XmlEscape(s, nullptr, 0);
-	std::string out((size_t)n + 1, 'Z');
-	EXPECT_EQ(n, XmlEscape(s, out.data(), out.size()));
-	EXPECT_EQ('\0', out[(size_t)n]);
-	out.resize((size_t)n);
-	return out;
+    int n = XmlEscape(s, nullptr, 0);
+    std::string out((size_t)n + 1, 'Z');
+    EXPECT_EQ(n, XmlEscape(s, out.data(), out.size()));
+    EXPECT_EQ('\0', out[(size_t)n]);
+    out.resize((size_t)n);
+    return out;
 }
 
 std::string Decode(const char* s)
 {
-	std::string out(strlen(s) + 1, 'Z');
-	int n = XmlDecode(s, out.data(), out.size());
-	EXPECT_EQ('\0', out[(size_t)n]);
-	out.resize((size_t)n);
-	return out;
+    std::string out(strlen(s) + 1, 'Z');
+    int n = XmlDecode(s, out.data(), out.size());
+    EXPECT_EQ('\0', out[(size_t)n]);
+    out.resize((size_t)n);
+    return out;
 }
 
 } // namespace
 
 TEST(XmlEscape, Table)
 {
-	struct { const char* in; const char* out; } cases[] = {
-		{ "a&b", "a&amp;b" },
-		{ "&#65;", "&#65;" },
-		{ "\"'", "&quot;&apos;" },
-		{ "<b>", "&lt;b&gt;" },
-		{ "", "" },
-		{ "x&", "x&amp;" },
-		{ "\xC3\xA4", "\xC3\xA4" },
-	};
-	for (const auto& c : cases)
-		EXPECT_EQ(c.out, Escape(c.in)) << c.in;
+    struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a&b", "a&amp;b"}, {"&#65;", "&#65;"}, {"\"'", "&quot;&apos;"},  {"<b>", "&lt;b&gt;"},
+        {"", ""},           {"x&", "x&amp;"},   {"\xC3\xA4", "\xC3\xA4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.out, Escape(c.in)) << c.in;
 }
 
 TEST(XmlEscape, CutToBufferAndStillCounted)
 {
-	char buf[5];
-	memset(buf, 'Z', sizeof buf);
-	EXPECT_EQ(8, XmlEscape("<<", buf, sizeof buf));
-	EXPECT_STREQ("&lt;", buf);
+    char buf[5];
+    memset(buf, 'Z', sizeof buf);
+    EXPECT_EQ(8, XmlEscape("<<", buf, sizeof buf));
+    EXPECT_STREQ("&lt;", buf);
 }
 
 TEST(XmlDecode, Table)
 {
-	struct { const char* in; const char* out; } cases[] = {
-		{ "&#x41;&#66;", "AB" },
-		{ "&#xE4;", "\xC3\xA4" },
-		{ "&#65 x", "Ax" },
-		{ "&lt;b&gt;", "<b>" },
-		{ "AT&T", "AT&T" },
-		{ "&AMP;", "&AMP;" },
-		{ "&amp;&quot;&apos;", "&\"'" },
-		{ "&#X4a;", "J" },
-		{ "&#x20AC;", "\xE2\x82\xAC" },
-		{ "&#0;x", "x" },
-		{ "&#;", "&#;" },
-		{ "&#xg;", "&#xg;" },
-		// low 16 bits: 0x10041 -> 0x41, also past ten digits
-		{ "&#x10041;", "A" },
-		{ "&#x0000000000000041;", "A" },
-		{ "&#00000000000000065;", "A" },
-		{ "&#4294967361;", "A" },
-		// a reference at the very end: nothing skipped beyond the text
-		{ "&#65", "A" },
-		{ "&#x41", "A" },
-		{ "&", "&" },
-		{ "&am", "&am" },
-	};
-	for (const auto& c : cases)
-		EXPECT_EQ(c.out, Decode(c.in)) << c.in;
+    struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"&#x41;&#66;", "AB"},
+        {"&#xE4;", "\xC3\xA4"},
+        {"&#65 x", "Ax"},
+        {"&lt;b&gt;", "<b>"},
+        {"AT&T", "AT&T"},
+        {"&AMP;", "&AMP;"},
+        {"&amp;&quot;&apos;", "&\"'"},
+        {"&#X4a;", "J"},
+        {"&#x20AC;", "\xE2\x82\xAC"},
+        {"&#0;x", "x"},
+        {"&#;", "&#;"},
+        {"&#xg;", "&#xg;"},
+        // low 16 bits: 0x10041 -> 0x41, also past ten digits
+        {"&#x10041;", "A"},
+        {"&#x0000000000000041;", "A"},
+        {"&#00000000000000065;", "A"},
+        {"&#4294967361;", "A"},
+        // a reference at the very end: nothing skipped beyond the text
+        {"&#65", "A"},
+        {"&#x41", "A"},
+        {"&", "&"},
+        {"&am", "&am"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.out, Decode(c.in)) << c.in;
 }
 
 TEST(XmlDecode, WithoutBufferGivesStoredLength)
 {
-	EXPECT_EQ(5, XmlDecode("&amp;", nullptr, 0));
+    EXPECT_EQ(5, XmlDecode("&amp;", nullptr, 0));
 }
 
 TEST(XmlDecode, CutToBuffer)
 {
-	char buf[3];
-	EXPECT_EQ(4, XmlDecode("&lt;abc", buf, sizeof buf));
-	EXPECT_STREQ("<a", buf);
+    char buf[3];
+    EXPECT_EQ(4, XmlDecode("&lt;abc", buf, sizeof buf));
+    EXPECT_STREQ("<a", buf);
 }
 
 TEST(XmlAttribute, GetValueForms)
 {
-	CXmlAttribute a("n", "&amp;", 1);
-	EXPECT_EQ(5, a.GetValue(nullptr, 0, 0));
-	char buf[16];
-	memset(buf, 'Z', sizeof buf);
-	EXPECT_EQ(1, a.GetValue(buf, 0, sizeof buf));
-	EXPECT_STREQ("&", buf);
-	EXPECT_EQ(5, a.GetValue(buf, 1, sizeof buf));
-	EXPECT_STREQ("&amp;", buf);
+    CXmlAttribute a("n", "&amp;", 1);
+    EXPECT_EQ(5, a.GetValue(nullptr, 0, 0));
+    char buf[16];
+    memset(buf, 'Z', sizeof buf);
+    EXPECT_EQ(1, a.GetValue(buf, 0, sizeof buf));
+    EXPECT_STREQ("&", buf);
+    EXPECT_EQ(5, a.GetValue(buf, 1, sizeof buf));
+    EXPECT_STREQ("&amp;", buf);
 }
 
 TEST(XmlAttribute, GetValueIsBoundedByTheBuffer)
 {
-	std::string longValue(1000, 'v');
-	CXmlAttribute a("n", longValue.c_str(), 1);
-	char buf[264];
-	memset(buf, 'Z', sizeof buf);
-	char guard[8];
-	memset(guard, 'G', sizeof guard);
-	EXPECT_EQ(1000, a.GetValue(buf, 0, sizeof buf));
-	EXPECT_EQ(263u, strlen(buf));
-	EXPECT_EQ(1000, a.GetValue(buf, 1, sizeof buf));
-	EXPECT_EQ(263u, strlen(buf));
-	EXPECT_EQ(std::string(8, 'G'), std::string(guard, 8));
+    std::string longValue(1000, 'v');
+    CXmlAttribute a("n", longValue.c_str(), 1);
+    char buf[264];
+    memset(buf, 'Z', sizeof buf);
+    char guard[8];
+    memset(guard, 'G', sizeof guard);
+    EXPECT_EQ(1000, a.GetValue(buf, 0, sizeof buf));
+    EXPECT_EQ(263u, strlen(buf));
+    EXPECT_EQ(1000, a.GetValue(buf, 1, sizeof buf));
+    EXPECT_EQ(263u, strlen(buf));
+    EXPECT_EQ(std::string(8, 'G'), std::string(guard, 8));
 }
 
 TEST(XmlAttribute, EscapesUnlessRawAndTrimsName)
 {
-	CXmlAttribute a("a<b  ", "x&y", 0);
-	EXPECT_STREQ("a&lt;b", a.GetRawName());
-	EXPECT_STREQ("x&amp;y", a.GetRawValue());
-	CXmlAttribute b("   ", "v", 1);
-	EXPECT_STREQ("", b.GetRawName());
+    CXmlAttribute a("a<b  ", "x&y", 0);
+    EXPECT_STREQ("a&lt;b", a.GetRawName());
+    EXPECT_STREQ("x&amp;y", a.GetRawValue());
+    CXmlAttribute b("   ", "v", 1);
+    EXPECT_STREQ("", b.GetRawName());
 }
 
 TEST(XmlElement, FindChildComparesDecodedNamesExactly)
 {
-	CXmlElement r(nullptr, "<r>");
-	r.AddChild(new CXmlElement(nullptr, "criticalvalues"));
-	r.AddChild(nullptr);
-	r.AddChild(new CXmlElement(nullptr, "currentvalues"));
-	r.AddChild(new CXmlElement(nullptr, "a&amp;b"));
-	EXPECT_EQ(2, r.FindChild("currentvalues"));
-	EXPECT_EQ(-1, r.FindChild("CURRENTVALUES"));
-	EXPECT_EQ(3, r.FindChild("a&b"));
-	EXPECT_EQ(-1, r.FindChild("missing"));
-	r.GetChildren()[1] = new CXmlElement(&r, "x"); // no temporary file to delete on destruction
+    CXmlElement r(nullptr, "<r>");
+    r.AddChild(new CXmlElement(nullptr, "criticalvalues"));
+    r.AddChild(nullptr);
+    r.AddChild(new CXmlElement(nullptr, "currentvalues"));
+    r.AddChild(new CXmlElement(nullptr, "a&amp;b"));
+    EXPECT_EQ(2, r.FindChild("currentvalues"));
+    EXPECT_EQ(-1, r.FindChild("CURRENTVALUES"));
+    EXPECT_EQ(3, r.FindChild("a&b"));
+    EXPECT_EQ(-1, r.FindChild("missing"));
+    r.GetChildren()[1] = new CXmlElement(&r, "x"); // no temporary file to delete on destruction
 }
 
 TEST(XmlElement, ArraysGrowByTheirSteps)
 {
-	CXmlElement r(nullptr, "r");
-	EXPECT_EQ(20, r.GetChildCapacity());
-	for (int i = 0; i < 20; i++)
-		r.AddChild(new CXmlElement(nullptr, "c"));
-	EXPECT_EQ(20, r.GetChildCapacity());
-	EXPECT_EQ(21, r.AddChild(new CXmlElement(nullptr, "c")));
-	EXPECT_EQ(40, r.GetChildCapacity());
-	EXPECT_EQ(&r, r.GetChildren()[20]->GetParent());
+    CXmlElement r(nullptr, "r");
+    EXPECT_EQ(20, r.GetChildCapacity());
+    for (int i = 0; i < 20; i++)
+        r.AddChild(new CXmlElement(nullptr, "c"));
+    EXPECT_EQ(20, r.GetChildCapacity());
+    EXPECT_EQ(21, r.AddChild(new CXmlElement(nullptr, "c")));
+    EXPECT_EQ(40, r.GetChildCapacity());
+    EXPECT_EQ(&r, r.GetChildren()[20]->GetParent());
 
-	EXPECT_EQ(4, r.GetContentCapacity());
-	for (int i = 0; i < 4; i++)
-		r.AddContent(new CXmlContent(nullptr, 0, "t", 0), 0);
-	EXPECT_EQ(4, r.GetContentCapacity());
-	r.AddContent(new CXmlContent(nullptr, 0, "t", 0), 7);
-	EXPECT_EQ(8, r.GetContentCapacity());
-	EXPECT_EQ(7, r.GetContents()[4]->GetPosition());
-	EXPECT_EQ(&r, r.GetContents()[4]->GetParent());
+    EXPECT_EQ(4, r.GetContentCapacity());
+    for (int i = 0; i < 4; i++)
+        r.AddContent(new CXmlContent(nullptr, 0, "t", 0), 0);
+    EXPECT_EQ(4, r.GetContentCapacity());
+    r.AddContent(new CXmlContent(nullptr, 0, "t", 0), 7);
+    EXPECT_EQ(8, r.GetContentCapacity());
+    EXPECT_EQ(7, r.GetContents()[4]->GetPosition());
+    EXPECT_EQ(&r, r.GetContents()[4]->GetParent());
 
-	CXmlHeader h("d");
-	EXPECT_EQ(5, h.GetCommentCapacity());
-	for (int i = 0; i < 6; i++)
-		h.AddComment(new CXmlComment(nullptr, 0, "c"), 1);
-	EXPECT_EQ(15, h.GetCommentCapacity());
+    CXmlHeader h("d");
+    EXPECT_EQ(5, h.GetCommentCapacity());
+    for (int i = 0; i < 6; i++)
+        h.AddComment(new CXmlComment(nullptr, 0, "c"), 1);
+    EXPECT_EQ(15, h.GetCommentCapacity());
 }
 
 TEST(XmlElement, TagTextGivesNameAndAttributes)
 {
-	struct { const char* tag; const char* name; int attrs; const char* n1; const char* v1; } cases[] = {
-		{ "<r a=\"1\" b=\"x&amp;y\">", "r", 2, "a", "1" },
-		{ "r/", "r", 0, nullptr, nullptr },
-		{ "<r a='1'/>", "r", 0, nullptr, nullptr },
-		{ "<r\ta = \"1\"/>", "r", 1, "a", "1" },
-		{ "<r a=\"1\"\r\n b=\"2\"/>", "r", 2, "a", "1" },
-		{ "<r\r\nx>", "r\r\nx", 0, nullptr, nullptr },
-		{ "<<r\"a=\"1\">", "r", 1, "\"a", "1" },
-		{ "<r a=\"1>", "r", 0, nullptr, nullptr },
-		{ "", "", 0, nullptr, nullptr },
-	};
-	for (const auto& c : cases)
-	{
-		CXmlElement e(nullptr, c.tag);
-		EXPECT_STREQ(c.name, e.GetRawName()) << c.tag;
-		ASSERT_EQ(c.attrs, e.GetAttributeCount()) << c.tag;
-		if (c.attrs)
-		{
-			EXPECT_STREQ(c.n1, e.GetAttributes()[0]->GetRawName()) << c.tag;
-			EXPECT_STREQ(c.v1, e.GetAttributes()[0]->GetRawValue()) << c.tag;
-			EXPECT_EQ(&e, e.GetAttributes()[0]->GetOwner());
-		}
-	}
-	CXmlElement e(nullptr, "<r a=\"1\"\r\n b=\"2\"/>");
-	EXPECT_STREQ("\r\n b", e.GetAttributes()[1]->GetRawName());
+    struct
+    {
+        const char* tag;
+        const char* name;
+        int attrs;
+        const char* n1;
+        const char* v1;
+    } cases[] = {
+        {"<r a=\"1\" b=\"x&amp;y\">", "r", 2, "a", "1"},
+        {"r/", "r", 0, nullptr, nullptr},
+        {"<r a='1'/>", "r", 0, nullptr, nullptr},
+        {"<r\ta = \"1\"/>", "r", 1, "a", "1"},
+        {"<r a=\"1\"\r\n b=\"2\"/>", "r", 2, "a", "1"},
+        {"<r\r\nx>", "r\r\nx", 0, nullptr, nullptr},
+        {"<<r\"a=\"1\">", "r", 1, "\"a", "1"},
+        {"<r a=\"1>", "r", 0, nullptr, nullptr},
+        {"", "", 0, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        CXmlElement e(nullptr, c.tag);
+        EXPECT_STREQ(c.name, e.GetRawName()) << c.tag;
+        ASSERT_EQ(c.attrs, e.GetAttributeCount()) << c.tag;
+        if (c.attrs) {
+            EXPECT_STREQ(c.n1, e.GetAttributes()[0]->GetRawName()) << c.tag;
+            EXPECT_STREQ(c.v1, e.GetAttributes()[0]->GetRawValue()) << c.tag;
+            EXPECT_EQ(&e, e.GetAttributes()[0]->GetOwner());
+        }
+    }
+    CXmlElement e(nullptr, "<r a=\"1\"\r\n b=\"2\"/>");
+    EXPECT_STREQ("\r\n b", e.GetAttributes()[1]->GetRawName());
 }
 
 TEST(XmlDocument, MissingFileIsNotValid)
 {
-	xmltest::ScratchDir dir;
-	CXmlDocument doc(dir.Path("missing.xml").c_str(), XML_LOAD_FILE, nullptr, 0);
-	EXPECT_EQ(0, doc.GetLoadStatus());
-	EXPECT_EQ(nullptr, doc.GetHeader());
-	ASSERT_NE(nullptr, doc.GetRoot());
-	EXPECT_STREQ("root", doc.GetRoot()->GetRawName());
-	EXPECT_EQ(0, doc.GetRoot()->GetChildCount());
-	EXPECT_FALSE(doc.IsValid());
+    xmltest::ScratchDir dir;
+    CXmlDocument doc(dir.Path("missing.xml").c_str(), XML_LOAD_FILE, nullptr, 0);
+    EXPECT_EQ(0, doc.GetLoadStatus());
+    EXPECT_EQ(nullptr, doc.GetHeader());
+    ASSERT_NE(nullptr, doc.GetRoot());
+    EXPECT_STREQ("root", doc.GetRoot()->GetRawName());
+    EXPECT_EQ(0, doc.GetRoot()->GetChildCount());
+    EXPECT_FALSE(doc.IsValid());
 }
 
 TEST(XmlDocument, ValidityChecksTreeButNotCData)
 {
-	CXmlDocument doc("<?xml?><r><c>t</c><![CDATA[x]]></r>", XML_LOAD_MEMORY, nullptr, 0);
-	EXPECT_TRUE(doc.IsValid());
-	CXmlElement* r = doc.GetRoot();
-	ASSERT_EQ(1, r->GetCDataCount());
-	// damage in a CDATA section is not examined
-	r->GetCDatas()[0]->SetParent(doc.GetRoot()->GetChildren()[0]);
-	EXPECT_TRUE(doc.IsValid());
-	// an empty child slot fails
-	CXmlElement* c = r->GetChildren()[0];
-	r->GetChildren()[0] = nullptr;
-	EXPECT_FALSE(doc.IsValid());
-	r->GetChildren()[0] = c;
-	EXPECT_TRUE(doc.IsValid());
-	// a child whose parent is another element fails
-	c->SetParent(nullptr);
-	c->SetParent(c);
-	EXPECT_FALSE(doc.IsValid());
-	c->SetParent(r);
-	// so does a content of another element
-	c->GetContents()[0]->SetParent(r);
-	EXPECT_FALSE(doc.IsValid());
-	c->GetContents()[0]->SetParent(c);
-	EXPECT_TRUE(doc.IsValid());
+    CXmlDocument doc("<?xml?><r><c>t</c><![CDATA[x]]></r>", XML_LOAD_MEMORY, nullptr, 0);
+    EXPECT_TRUE(doc.IsValid());
+    CXmlElement* r = doc.GetRoot();
+    ASSERT_EQ(1, r->GetCDataCount());
+    // damage in a CDATA section is not examined
+    r->GetCDatas()[0]->SetParent(doc.GetRoot()->GetChildren()[0]);
+    EXPECT_TRUE(doc.IsValid());
+    // an empty child slot fails
+    CXmlElement* c = r->GetChildren()[0];
+    r->GetChildren()[0] = nullptr;
+    EXPECT_FALSE(doc.IsValid());
+    r->GetChildren()[0] = c;
+    EXPECT_TRUE(doc.IsValid());
+    // a child whose parent is another element fails
+    c->SetParent(nullptr);
+    c->SetParent(c);
+    EXPECT_FALSE(doc.IsValid());
+    c->SetParent(r);
+    // so does a content of another element
+    c->GetContents()[0]->SetParent(r);
+    EXPECT_FALSE(doc.IsValid());
+    c->GetContents()[0]->SetParent(c);
+    EXPECT_TRUE(doc.IsValid());
 }
 
 TEST(XmlDocument, SecondStatusWordIsZero)
 {
-	CXmlDocument doc("<?xml?><r/>", XML_LOAD_MEMORY, nullptr, 0);
-	int n2 = -1;
-	EXPECT_EQ(0, doc.GetLoadStatus(&n2));
-	EXPECT_EQ(0, n2);
+    CXmlDocument doc("<?xml?><r/>", XML_LOAD_MEMORY, nullptr, 0);
+    int n2 = -1;
+    EXPECT_EQ(0, doc.GetLoadStatus(&n2));
+    EXPECT_EQ(0, n2);
 }
 
 TEST(XmlDocument, DetachRootLeavesElementRoot)
 {
-	CXmlDocument doc("<?xml?><r><c/></r>", XML_LOAD_MEMORY, nullptr, 0);
-	CXmlElement* old = doc.DetachRoot();
-	ASSERT_NE(nullptr, old);
-	EXPECT_STREQ("r", old->GetRawName());
-	EXPECT_STREQ("root", doc.GetRoot()->GetRawName());
-	EXPECT_EQ(0, doc.GetRoot()->GetAttributeCount());
-	delete old;
+    CXmlDocument doc("<?xml?><r><c/></r>", XML_LOAD_MEMORY, nullptr, 0);
+    CXmlElement* old = doc.DetachRoot();
+    ASSERT_NE(nullptr, old);
+    EXPECT_STREQ("r", old->GetRawName());
+    EXPECT_STREQ("root", doc.GetRoot()->GetRawName());
+    EXPECT_EQ(0, doc.GetRoot()->GetAttributeCount());
+    delete old;
 }
 
 TEST(XmlDocument, CloseEmptiesDocument)
 {
-	CXmlDocument doc("<?xml?><r/>", XML_LOAD_MEMORY, nullptr, 0);
-	doc.Close();
-	EXPECT_EQ(nullptr, doc.GetRoot());
-	EXPECT_EQ(nullptr, doc.GetHeader());
-	EXPECT_FALSE(doc.IsValid());
+    CXmlDocument doc("<?xml?><r/>", XML_LOAD_MEMORY, nullptr, 0);
+    doc.Close();
+    EXPECT_EQ(nullptr, doc.GetRoot());
+    EXPECT_EQ(nullptr, doc.GetHeader());
+    EXPECT_FALSE(doc.IsValid());
 }
 
 TEST(XmlCompare, NamesIgnoringCase)
 {
-	CXmlElement r(nullptr, "r");
-	r.AddChild(new CXmlElement(nullptr, "Beta"));
-	r.AddChild(new CXmlElement(nullptr, "alpha"));
-	r.AddChild(new CXmlElement(nullptr, "ALPHA"));
-	CXmlElement** c = r.GetChildren();
-	EXPECT_GT(XmlCompareElementsByName(&c[0], &c[1]), 0);
-	EXPECT_LT(XmlCompareElementsByName(&c[1], &c[0]), 0);
-	EXPECT_EQ(0, XmlCompareElementsByName(&c[1], &c[2]));
-	r.AddAttribute(new CXmlAttribute("b&amp;", "1", 1));
-	r.AddAttribute(new CXmlAttribute("B&", "1", 1));
-	CXmlAttribute** a = r.GetAttributes();
-	EXPECT_EQ(0, XmlCompareAttributesByName(&a[0], &a[1]));
+    CXmlElement r(nullptr, "r");
+    r.AddChild(new CXmlElement(nullptr, "Beta"));
+    r.AddChild(new CXmlElement(nullptr, "alpha"));
+    r.AddChild(new CXmlElement(nullptr, "ALPHA"));
+    CXmlElement** c = r.GetChildren();
+    EXPECT_GT(XmlCompareElementsByName(&c[0], &c[1]), 0);
+    EXPECT_LT(XmlCompareElementsByName(&c[1], &c[0]), 0);
+    EXPECT_EQ(0, XmlCompareElementsByName(&c[1], &c[2]));
+    r.AddAttribute(new CXmlAttribute("b&amp;", "1", 1));
+    r.AddAttribute(new CXmlAttribute("B&", "1", 1));
+    CXmlAttribute** a = r.GetAttributes();
+    EXPECT_EQ(0, XmlCompareAttributesByName(&a[0], &a[1]));
 }
 
 TEST(XmlElement, IndexPathAndTemporaryFileNames)
 {
-	CXmlElement r(nullptr, "r");
-	for (int i = 0; i < 6; i++)
-		r.AddChild(new CXmlElement(nullptr, "c"));
-	CXmlElement* c5 = r.GetChildren()[5];
-	for (int i = 0; i < 3; i++)
-		c5->AddChild(new CXmlElement(nullptr, "d"));
-	char buf[64];
-	EXPECT_EQ(0, r.GetIndexPath(buf, sizeof buf));
-	EXPECT_STREQ("", buf);
-	EXPECT_EQ(1, c5->GetIndexPath(buf, sizeof buf));
-	EXPECT_STREQ("5", buf);
-	c5->GetChildren()[2]->GetIndexPath(buf, sizeof buf);
-	EXPECT_STREQ("5-2", buf);
-	r.GetChildFileName(7, buf, sizeof buf);
-	EXPECT_STREQ("7.xmltmp", buf);
-	c5->GetChildFileName(3, buf, sizeof buf);
-	EXPECT_STREQ("5-3.xmltmp", buf);
-	EXPECT_EQ(2, c5->GetChildren()[2]->GetDepth());
-	EXPECT_EQ(2, c5->IndexOfChild(c5->GetChildren()[2]));
-	EXPECT_EQ(-1, r.IndexOfChild(c5->GetChildren()[2]));
+    CXmlElement r(nullptr, "r");
+    for (int i = 0; i < 6; i++)
+        r.AddChild(new CXmlElement(nullptr, "c"));
+    CXmlElement* c5 = r.GetChildren()[5];
+    for (int i = 0; i < 3; i++)
+        c5->AddChild(new CXmlElement(nullptr, "d"));
+    char buf[64];
+    EXPECT_EQ(0, r.GetIndexPath(buf, sizeof buf));
+    EXPECT_STREQ("", buf);
+    EXPECT_EQ(1, c5->GetIndexPath(buf, sizeof buf));
+    EXPECT_STREQ("5", buf);
+    c5->GetChildren()[2]->GetIndexPath(buf, sizeof buf);
+    EXPECT_STREQ("5-2", buf);
+    r.GetChildFileName(7, buf, sizeof buf);
+    EXPECT_STREQ("7.xmltmp", buf);
+    c5->GetChildFileName(3, buf, sizeof buf);
+    EXPECT_STREQ("5-3.xmltmp", buf);
+    EXPECT_EQ(2, c5->GetChildren()[2]->GetDepth());
+    EXPECT_EQ(2, c5->IndexOfChild(c5->GetChildren()[2]));
+    EXPECT_EQ(-1, r.IndexOfChild(c5->GetChildren()[2]));
 }
 
 TEST(XmlElement, MemorySizeEstimate)
 {
-	CXmlElement e(nullptr, "<ab x=\"12\">");
-	e.AddContent(new CXmlContent(nullptr, 0, "hello", 1), 0);
-	e.AddComment(new CXmlComment(nullptr, 0, ""), 0);
-	// 100 + name 2 + attribute (1 + 2 + 12) + content (5 + 12) + comment 12 + 4 * (20+20+10+4+10)
-	EXPECT_EQ(100u + 2 + 15 + 17 + 12 + 4 * 64, e.GetMemorySize());
-	CXmlElement* c = new CXmlElement(nullptr, "c");
-	e.AddChild(c);
-	EXPECT_EQ(100u + 2 + 15 + 17 + 12 + 4 * 64 + 101 + 4 * 64, e.GetMemorySize());
+    CXmlElement e(nullptr, "<ab x=\"12\">");
+    e.AddContent(new CXmlContent(nullptr, 0, "hello", 1), 0);
+    e.AddComment(new CXmlComment(nullptr, 0, ""), 0);
+    // 100 + name 2 + attribute (1 + 2 + 12) + content (5 + 12) + comment 12 + 4 * (20+20+10+4+10)
+    EXPECT_EQ(100u + 2 + 15 + 17 + 12 + 4 * 64, e.GetMemorySize());
+    CXmlElement* c = new CXmlElement(nullptr, "c");
+    e.AddChild(c);
+    EXPECT_EQ(100u + 2 + 15 + 17 + 12 + 4 * 64 + 101 + 4 * 64, e.GetMemorySize());
 }
 
 TEST(XmlNodes, SettersTakeTheirOwnText)
 {
-	std::string longText(100, 'x');
-	CXmlAttribute a(longText.c_str(), longText.c_str(), 1);
-	a.SetName(a.GetRawName() + 10, 1);
-	a.SetValue(a.GetRawValue() + 20, 1);
-	EXPECT_EQ(std::string(90, 'x'), a.GetRawName());
-	EXPECT_EQ(std::string(80, 'x'), a.GetRawValue());
-	CXmlAttribute shortOne("n", 1, "v", 1);
-	shortOne.SetValue(shortOne.GetRawName(), 0);
-	EXPECT_STREQ("n", shortOne.GetRawValue());
+    std::string longText(100, 'x');
+    CXmlAttribute a(longText.c_str(), longText.c_str(), 1);
+    a.SetName(a.GetRawName() + 10, 1);
+    a.SetValue(a.GetRawValue() + 20, 1);
+    EXPECT_EQ(std::string(90, 'x'), a.GetRawName());
+    EXPECT_EQ(std::string(80, 'x'), a.GetRawValue());
+    CXmlAttribute shortOne("n", 1, "v", 1);
+    shortOne.SetValue(shortOne.GetRawName(), 0);
+    EXPECT_STREQ("n", shortOne.GetRawValue());
 
-	for (size_t len : { (size_t)5, (size_t)60 })
-	{
-		std::string t(len, 'y');
-		CXmlContent* c = CXmlNode::CreateWithText<CXmlContent>(nullptr, 0, t.c_str(), t.size());
-		EXPECT_EQ(t, c->GetRawText());
-		c->SetText(c->GetRawText() + 1, 1);
-		EXPECT_EQ(std::string(len - 1, 'y'), c->GetRawText());
-		c->SetText(c->GetRawText(), 0);
-		c->SetText("a<b", 0);
-		EXPECT_STREQ("a&lt;b", c->GetRawText());
-		c->SetText(longText.c_str(), 1);
-		EXPECT_EQ(longText, c->GetRawText());
-		delete c;
-	}
+    for (size_t len : {(size_t)5, (size_t)60}) {
+        std::string t(len, 'y');
+        CXmlContent* c = CXmlNode::CreateWithText<CXmlContent>(nullptr, 0, t.c_str(), t.size());
+        EXPECT_EQ(t, c->GetRawText());
+        c->SetText(c->GetRawText() + 1, 1);
+        EXPECT_EQ(std::string(len - 1, 'y'), c->GetRawText());
+        c->SetText(c->GetRawText(), 0);
+        c->SetText("a<b", 0);
+        EXPECT_STREQ("a&lt;b", c->GetRawText());
+        c->SetText(longText.c_str(), 1);
+        EXPECT_EQ(longText, c->GetRawText());
+        delete c;
+    }
 }

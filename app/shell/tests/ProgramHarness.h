@@ -29,8 +29,8 @@ inline std::string BuildDir()
     char szPath[MAX_PATH];
     ::GetModuleFileNameA(NULL, szPath, MAX_PATH);
     std::string s = szPath;
-    s = s.substr(0, s.find_last_of("\\/"));   // build\app\shell
-    s = s.substr(0, s.find_last_of("\\/"));   // build\app
+    s = s.substr(0, s.find_last_of("\\/"));    // build\app\shell
+    s = s.substr(0, s.find_last_of("\\/"));    // build\app
     return s.substr(0, s.find_last_of("\\/")); // build
 }
 
@@ -48,8 +48,8 @@ inline void SetOption(const char* pszSection, const char* pszName, DWORD dwValue
 {
     HKEY hKey;
     std::string strKey = RegKey() + "\\" + pszSection;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) ==
-        ERROR_SUCCESS) {
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL)
+        == ERROR_SUCCESS) {
         ::RegSetValueExA(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
         ::RegCloseKey(hKey);
     }
@@ -113,7 +113,8 @@ public:
         if (!ok)
             return false;
         // The pipe exists once the server runs.
-        return afxtest::PumpUntil([&] { return ::WaitNamedPipeA(m_strPipe.c_str(), 0) || ::GetLastError() == ERROR_SEM_TIMEOUT; }, 20000);
+        return afxtest::PumpUntil(
+            [&] { return ::WaitNamedPipeA(m_strPipe.c_str(), 0) || ::GetLastError() == ERROR_SEM_TIMEOUT; }, 20000);
     }
     void Send(const std::string& strLine)
     {
@@ -278,7 +279,8 @@ public:
         if (!afxtest::PumpUntil([&] { return (hAbout = FindWindowTitled(strTitle)) != NULL; }))
             return "<no about box>";
         std::string s;
-        afxtest::PumpUntil([&] { return (s = WindowText(::GetDlgItem(hAbout, 1004))).find("71301") != std::string::npos; }, 5000);
+        afxtest::PumpUntil(
+            [&] { return (s = WindowText(::GetDlgItem(hAbout, 1004))).find("71301") != std::string::npos; }, 5000);
         ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
         afxtest::PumpUntil([&] { return !::IsWindow(hAbout); });
         return s;
@@ -327,12 +329,14 @@ inline bool Contains(const std::vector<unsigned char>& data, const std::vector<u
 inline bool ConfirmFileDialog(CVelkProcess& velk, const std::string& strPath)
 {
     HWND hDlg = NULL;
-    if (!afxtest::PumpUntil([&] {
-            for (HWND h : velk.Visible())
-                if (h != velk.m_hMain && (::GetDlgItem(h, 0x47C) != NULL || ::GetDlgItem(h, 0x480) != NULL))
-                    return (hDlg = h) != NULL;
-            return false;
-        }, 30000))
+    if (!afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && (::GetDlgItem(h, 0x47C) != NULL || ::GetDlgItem(h, 0x480) != NULL))
+                        return (hDlg = h) != NULL;
+                return false;
+            },
+            30000))
         return false;
     HWND hName = ::GetDlgItem(hDlg, 0x47C);
     if (hName == NULL)
@@ -408,8 +412,8 @@ inline std::string UebernehmenCaption()
 // three nodes come into the project.
 inline bool ScanNodes(CVelkProcess& velk)
 {
-    if (!SwitchTo(velk, 32799, 1021) ||
-        !afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000))
+    if (!SwitchTo(velk, 32799, 1021)
+        || !afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000))
         return false;
     ClickInView(velk, 1021);
     std::string strTitle = Lang() == "en" ? "Station scan" : "Teilnehmerscan";

@@ -29,13 +29,11 @@ std::vector<unsigned char> TransmitListFile()
     const unsigned char entries[] = {
         0x02, 0x00, 0x00, 0x00,
         // entry 1: one-time, standard 0x123, DLC 3: 0A 1B FF
-        0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
-        0x0A, 0x1B, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x1B, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,
         // entry 2: repeated every 10 ms, 5 times, standard 0x456, DLC 2: 01 02
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x05, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x56, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02,
-        0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x56, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         // reserved
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     b.insert(b.end(), entries, entries + sizeof(entries));
@@ -66,8 +64,8 @@ struct MonitorTest : ProgramTest
     }
     bool WaitForFrames()
     {
-        return afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; },
-                                  30000);
+        return afxtest::PumpUntil(
+            [&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; }, 30000);
     }
     HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
     int RxRows()
@@ -113,12 +111,14 @@ struct MonitorTest : ProgramTest
     HWND WaitForDialogWith(int nID, DWORD dwMs = 10000)
     {
         HWND hDlg = NULL;
-        afxtest::PumpUntil([&] {
-            for (HWND h : velk.Visible())
-                if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, nID) != NULL)
-                    return (hDlg = h) != NULL;
-            return false;
-        }, dwMs);
+        afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, nID) != NULL)
+                        return (hDlg = h) != NULL;
+                return false;
+            },
+            dwMs);
         return hDlg;
     }
     // The file dialog of the receive monitor: name filled in and confirmed.
@@ -153,14 +153,16 @@ struct MonitorTest : ProgramTest
     // Answers the monitor's question whether to save its changes.
     bool AnswerSaveQuestion(int nAnswer, DWORD dwMs = 5000)
     {
-        return afxtest::PumpUntil([&] {
-            for (HWND h : velk.Visible())
-                if (::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
-                    ::PostMessageA(h, WM_COMMAND, nAnswer, 0);
-                    return true;
-                }
-            return false;
-        }, dwMs);
+        return afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible())
+                    if (::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
+                        ::PostMessageA(h, WM_COMMAND, nAnswer, 0);
+                        return true;
+                    }
+                return false;
+            },
+            dwMs);
     }
     // Closes the program; save questions of the monitors are answered with No.
     bool CloseWithoutSaving()
@@ -193,7 +195,8 @@ struct MonitorTest : ProgramTest
 TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
 {
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     velk.Command(32855);
     velk.Command(32856);
     ASSERT_TRUE(WaitForFrames());
@@ -232,7 +235,8 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
     ASSERT_TRUE(WaitForFrames());
     ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     ASSERT_TRUE(StartController());
     ClickSend(0);
     ClickSend(1);
@@ -295,14 +299,15 @@ TEST_F(MonitorTest, DISABLED_TriggerFindAndAcceptanceFilter)
     ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
     ASSERT_TRUE(WaitForFrames());
     ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
 
     // Trigger on 0x456 with two frames after it: the cyclic entry (five
     // frames) stops the reception after its third frame.
     ASSERT_TRUE(Settings(2, 1288, [](HWND hPage) {
         ::SendMessageA(::GetDlgItem(hPage, 1288), BM_SETCHECK, BST_CHECKED, 0);
-        ::SendMessageA(::GetDlgItem(hPage, 1289), WM_SETTEXT, 0, (LPARAM)"456");
-        ::SendMessageA(::GetDlgItem(hPage, 1290), WM_SETTEXT, 0, (LPARAM)"2");
+        ::SendMessageA(::GetDlgItem(hPage, 1289), WM_SETTEXT, 0, (LPARAM) "456");
+        ::SendMessageA(::GetDlgItem(hPage, 1290), WM_SETTEXT, 0, (LPARAM) "2");
     }));
     ASSERT_TRUE(StartController());
     ClickSend(0);
@@ -320,7 +325,7 @@ TEST_F(MonitorTest, DISABLED_TriggerFindAndAcceptanceFilter)
     Send(hRx, 32946);
     HWND hFind = WaitForDialogWith(1256);
     ASSERT_NE(hFind, nullptr);
-    ::SendMessageA(::GetDlgItem(hFind, 1256), WM_SETTEXT, 0, (LPARAM)"123");
+    ::SendMessageA(::GetDlgItem(hFind, 1256), WM_SETTEXT, 0, (LPARAM) "123");
     ::PostMessageA(hFind, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] {
         DWORD_PTR n = (DWORD_PTR)-1;
@@ -330,14 +335,14 @@ TEST_F(MonitorTest, DISABLED_TriggerFindAndAcceptanceFilter)
 
     // Acceptance filter: only identifiers with bit 0x400 set pass; 0x123 is
     // held back.
-    Send(hRx, 32965);   // trigger off
+    Send(hRx, 32965); // trigger off
     Send(hRx, 32877);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 0; }));
     ASSERT_TRUE(Settings(1, 1284, [](HWND hPage) {
         ::SendMessageA(::GetDlgItem(hPage, 1284), BM_SETCHECK, BST_CHECKED, 0);
         ::SendMessageA(::GetDlgItem(hPage, 1285), BM_SETCHECK, BST_CHECKED, 0);
-        ::SendMessageA(::GetDlgItem(hPage, 1286), WM_SETTEXT, 0, (LPARAM)"400");
-        ::SendMessageA(::GetDlgItem(hPage, 1287), WM_SETTEXT, 0, (LPARAM)"400");
+        ::SendMessageA(::GetDlgItem(hPage, 1286), WM_SETTEXT, 0, (LPARAM) "400");
+        ::SendMessageA(::GetDlgItem(hPage, 1287), WM_SETTEXT, 0, (LPARAM) "400");
     }));
     // Resume the reception the trigger paused.
     Send(hRx, 32954);

@@ -104,8 +104,10 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
         datei.Close();
     }
     std::string strName = Lang() == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
-    std::string strLade = strName + (Lang() == "en" ? " - Loading file, please wait..." : " - Lade Datei, bitte warten...");
-    std::string strSichere = strName + (Lang() == "en" ? " - Saving file, please wait..." : " - Sichere Datei, bitte warten...");
+    std::string strLade =
+        strName + (Lang() == "en" ? " - Loading file, please wait..." : " - Lade Datei, bitte warten...");
+    std::string strSichere =
+        strName + (Lang() == "en" ? " - Saving file, please wait..." : " - Sichere Datei, bitte warten...");
     CVelkProcess velk;
     BOOL bLadeFenster = FALSE;
     velk.m_WaehrendStart = [&] {
@@ -115,19 +117,21 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
     ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strPfad + "\""));
     EXPECT_TRUE(bLadeFenster);
     // The main window shows before the views have taken the loaded project.
-    EXPECT_TRUE(afxtest::PumpUntil(
-        [&] { return Titel(velk.m_hMain).find("shelltest_gross") != std::string::npos; }, 60000))
+    EXPECT_TRUE(
+        afxtest::PumpUntil([&] { return Titel(velk.m_hMain).find("shelltest_gross") != std::string::npos; }, 60000))
         << Titel(velk.m_hMain);
     EXPECT_EQ(velk.FindWindowTitled(strLade), nullptr);
 
     ULONGLONG nVorher = ReadFile(strPfad).size();
     BOOL bSichereFenster = FALSE;
     velk.Command(57603);
-    afxtest::PumpUntil([&] {
-        if (ZeigtFenster(velk, strSichere))
-            bSichereFenster = TRUE;
-        return bSichereFenster && !ZeigtFenster(velk, strSichere);
-    }, 60000);
+    afxtest::PumpUntil(
+        [&] {
+            if (ZeigtFenster(velk, strSichere))
+                bSichereFenster = TRUE;
+            return bSichereFenster && !ZeigtFenster(velk, strSichere);
+        },
+        60000);
     EXPECT_TRUE(bSichereFenster);
     EXPECT_EQ(ReadFile(strPfad).size(), nVorher);
     EXPECT_TRUE(velk.CloseAndWait());

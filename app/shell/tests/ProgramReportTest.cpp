@@ -37,7 +37,8 @@ void ReportShot(const char* pszName)
     if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", szShot, MAX_PATH) == 0)
         return;
     afxtest::PumpUntil([] { return false; }, 1500);
-    std::string strCmd = "/bin/sh -c \"import -window root " + std::string(szShot) + "/" + pszName + "-" + Lang() + ".png\"";
+    std::string strCmd =
+        "/bin/sh -c \"import -window root " + std::string(szShot) + "/" + pszName + "-" + Lang() + ".png\"";
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -71,23 +72,23 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     HWND hView = CVelkProcess::FindChild(velk.m_hMain, 0xE900);
     ASSERT_NE(hView, nullptr);
     HWND hContainer = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; },
-                                   20000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; }, 20000));
     EXPECT_TRUE(::IsWindowVisible(hContainer));
     ReportShot("preview");
     // A second preview command while one is open does nothing.
     velk.Command(32969);
     // Close button of the preview's tool bar: its command goes to the host.
     HWND hHost = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hHost = CVelkProcess::FindChild(hContainer, 0xE900)) != NULL; },
-                                   10000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return (hHost = CVelkProcess::FindChild(hContainer, 0xE900)) != NULL; }, 10000));
     ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
 
     // Printing without the dialog lands as one job with one page.
     if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
         const std::vector<std::string> vorher = PrintJobs();
-        velk.Command(57608);   // print direct
+        velk.Command(57608); // print direct
         std::string strJob;
         afxtest::PumpUntil(
             [&] {

@@ -120,9 +120,8 @@ struct ServiceTest : SharedTesterTest
         if (!afxtest::PumpUntil([&] { return Enabled(hSheet, ID_WIZNEXT); }, 10000))
             return false;
         Click(hSheet, ID_WIZNEXT);
-        return afxtest::PumpUntil([&] {
-            return Page(hSheet) == nPage && (nPage == 4 || Enabled(hSheet, ID_WIZNEXT));
-        }, dwMs);
+        return afxtest::PumpUntil([&] { return Page(hSheet) == nPage && (nPage == 4 || Enabled(hSheet, ID_WIZNEXT)); },
+                                  dwMs);
     }
     std::string Info(const std::string& strSerial = "*")
     {
@@ -148,14 +147,16 @@ struct ServiceTest : SharedTesterTest
     bool CloseDiscarding()
     {
         ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
-        return afxtest::PumpUntil([&] {
-            if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
-                return true;
-            for (HWND h : velk.Visible())
-                if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
-                    ::PostMessageA(h, WM_COMMAND, IDNO, 0);
-            return false;
-        }, 30000);
+        return afxtest::PumpUntil(
+            [&] {
+                if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                    return true;
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                        ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+                return false;
+            },
+            30000);
     }
 };
 
@@ -164,7 +165,7 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     HWND hSheet = OpenWizard(1128);
     ASSERT_NE(hSheet, nullptr);
     EXPECT_EQ(0, Page(hSheet));
-    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hSheet, ID_WIZBACK)));   // page 1 offers Next only
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hSheet, ID_WIZBACK))); // page 1 offers Next only
     SaveShot(hSheet, "wizard-page1");
     ASSERT_TRUE(Next(hSheet, 1));
     SaveShot(hSheet, "wizard-page2");
@@ -182,7 +183,7 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     EXPECT_EQ(Heading("Erfolgreich", "Successful"), PageText(hSheet, 1222));
     EXPECT_NE(PageText(hSheet, 1230).find("Ohm"), std::string::npos) << PageText(hSheet, 1230);
     EXPECT_NE(PageText(hSheet, 1234).find(" m"), std::string::npos) << PageText(hSheet, 1234);
-    EXPECT_EQ("-", PageText(hSheet, 1231));                              // supply lines not measured
+    EXPECT_EQ("-", PageText(hSheet, 1231)); // supply lines not measured
     EXPECT_EQ(Heading("Übernehmen", "Apply"), WindowText(::GetDlgItem(hSheet, ID_WIZFINISH)));
     SaveShot(hSheet, "wizard-result");
     std::string strLaenge = PageText(hSheet, 1234);
@@ -297,7 +298,10 @@ TEST_F(ServiceTest, ServiceModeShowsTheDebugWindowWithTheLog)
         std::string strLog = WindowText(::GetDlgItem(hDebug, 1223));
         EXPECT_NE(strLog.find("Messung  0 "), std::string::npos) << strLog;
         EXPECT_NE(strLog.find("HispeedCounter = "), std::string::npos) << strLog;
-        EXPECT_NE(strLog.find("******** N\xE4" "chste Seite ********"), std::string::npos) << strLog;
+        EXPECT_NE(strLog.find("******** N\xE4"
+                              "chste Seite ********"),
+                  std::string::npos)
+            << strLog;
         SaveShot(hDebug, "wizard-debug");
     }
     Click(hSheet, IDCANCEL);
@@ -323,7 +327,8 @@ struct UpdateTest : ServiceTest
         ASSERT_NE(hFrage, nullptr);
         ::PostMessageA(hFrage, WM_COMMAND, IDYES, 0);
         HWND hDatei = NULL;
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDatei = WindowWith(0x47C)) != NULL || (hDatei = WindowWith(0x480)) != NULL; }));
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] { return (hDatei = WindowWith(0x47C)) != NULL || (hDatei = WindowWith(0x480)) != NULL; }));
         HWND hName = ::GetDlgItem(hDatei, 0x47C) != NULL ? ::GetDlgItem(hDatei, 0x47C) : ::GetDlgItem(hDatei, 0x480);
         ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)strPath.c_str());
         ::PostMessageA(hDatei, WM_COMMAND, IDOK, 0);
@@ -333,23 +338,28 @@ struct UpdateTest : ServiceTest
     std::string ErrorBox(DWORD dwMs = 30000)
     {
         HWND hBox = NULL;
-        afxtest::PumpUntil([&] {
-            for (HWND h : velk.Visible())
-                if (h != velk.m_hMain && h != m_hAbout && ::GetDlgItem(h, IDOK) != NULL && ::GetDlgItem(h, 1028) == NULL &&
-                    ::GetDlgItem(h, IDCANCEL) == NULL)
-                    return (hBox = h) != NULL;
-            return false;
-        }, dwMs);
+        afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && h != m_hAbout && ::GetDlgItem(h, IDOK) != NULL
+                        && ::GetDlgItem(h, 1028) == NULL && ::GetDlgItem(h, IDCANCEL) == NULL)
+                        return (hBox = h) != NULL;
+                return false;
+            },
+            dwMs);
         if (hBox == NULL)
             return "<no box>";
         std::string s;
-        ::EnumChildWindows(hBox, [](HWND h, LPARAM l) -> BOOL {
-            char cls[32] = "";
-            ::GetClassNameA(h, cls, sizeof(cls));
-            if (_stricmp(cls, "Static") == 0)
-                *reinterpret_cast<std::string*>(l) += WindowText(h);
-            return TRUE;
-        }, (LPARAM)&s);
+        ::EnumChildWindows(
+            hBox,
+            [](HWND h, LPARAM l) -> BOOL {
+                char cls[32] = "";
+                ::GetClassNameA(h, cls, sizeof(cls));
+                if (_stricmp(cls, "Static") == 0)
+                    *reinterpret_cast<std::string*>(l) += WindowText(h);
+                return TRUE;
+            },
+            (LPARAM)&s);
         SaveShot(hBox, "update-error");
         ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
         return s;
@@ -386,7 +396,7 @@ TEST_F(UpdateTest, FirmwareUpdateLeavesTheImageInTheProgramArea)
 TEST_F(UpdateTest, CorruptHexFileIsRefusedBeforeAnythingIsWritten)
 {
     std::string text = HexText(std::vector<unsigned char>(100, 0x55));
-    text[text.find(':', 10) + 12] ^= 1;   // a data digit of the second record: its checksum fails
+    text[text.find(':', 10) + 12] ^= 1; // a data digit of the second record: its checksum fails
     std::string strPath = TempPfad("velk_update_bad.h86");
     WriteText(strPath, text);
     ASSERT_NO_FATAL_FAILURE(StartUpdate(1002, strPath));
@@ -407,7 +417,8 @@ TEST_F(UpdateTest, FpgaUpdateWritesTheImageAndRestartsTheController)
     ASSERT_NE(hUpdate, nullptr);
     SaveShot(hUpdate, "update-fpga");
     ASSERT_TRUE(UpdateEnds());
-    EXPECT_EQ((std::vector<unsigned char>{0x46, 0x50, 0x47, 0x41, 3, 0, 0, 0, 0x0A, 0x0B, 0x0C}), Dump(0xFFF88000u, 11));
+    EXPECT_EQ((std::vector<unsigned char>{0x46, 0x50, 0x47, 0x41, 3, 0, 0, 0, 0x0A, 0x0B, 0x0C}),
+              Dump(0xFFF88000u, 11));
     EXPECT_NE(Info().find("resets=1"), std::string::npos) << Info();
     ASSERT_NO_FATAL_FAILURE(CloseAbout());
     EXPECT_TRUE(velk.CloseAndWait());
@@ -421,7 +432,8 @@ TEST_F(UpdateTest, UnpluggingDuringAnUpdateEndsItWithAMessageAndTheTesterStaysUs
     HWND hUpdate = WaitWindowWith(1028);
     ASSERT_NE(hUpdate, nullptr);
     // Some blocks are written, then the tester goes.
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(::GetDlgItem(hUpdate, 1028), PBM_GETPOS, 0, 0) >= 3; }, 30000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::SendMessageA(::GetDlgItem(hUpdate, 1028), PBM_GETPOS, 0, 0) >= 3; }, 30000));
     emu.Send("unplug " + serial);
     std::string strBox = ErrorBox();
     EXPECT_NE(strBox.find(Lang() == "en" ? "downloading" : "Download"), std::string::npos) << strBox;
@@ -442,14 +454,16 @@ TEST_F(ServiceTest, SerialNumberOfAUserDefinedTypeIsWritten)
     ::SendMessageA(hTyp, CB_SETCURSEL, 0, 0);
     ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
     ::SendMessageA(::GetDlgItem(hDlg, 1251), BM_SETCHECK, BST_CHECKED, 0);
-    ::SendMessageA(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM)"PRUEF-4711");
+    ::SendMessageA(::GetDlgItem(hDlg, 1026), WM_SETTEXT, 0, (LPARAM) "PRUEF-4711");
     SaveShot(hDlg, "serialnumber");
     ASSERT_TRUE(Enabled(hDlg, IDOK));
     Click(hDlg, IDOK);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     std::string s;
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return (s = Info()).find("serial=PRUEF-4711\n") != std::string::npos; }, 10000)) << s;
-    EXPECT_NE(s.find("cantypes=FFFF00FFFF"), std::string::npos) << s;   // CANopen only
+    EXPECT_TRUE(
+        afxtest::PumpUntil([&] { return (s = Info()).find("serial=PRUEF-4711\n") != std::string::npos; }, 10000))
+        << s;
+    EXPECT_NE(s.find("cantypes=FFFF00FFFF"), std::string::npos) << s; // CANopen only
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

@@ -63,7 +63,8 @@ TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
         afxtest::PumpUntil([&] { return false; }, 500);
         ASSERT_EQ(velk.OtherWindows(), 0);
         ASSERT_TRUE(SaveAsByDialog(velk, strPath));
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        ASSERT_TRUE(
+            afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
         EXPECT_NE(WindowText(velk.m_hMain).find("shelltest_projekt"), std::string::npos);
         EXPECT_TRUE(velk.CloseAndWait());
     }
@@ -105,7 +106,12 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
     // The tester goes: the measurement ends within bounds and no box stays.
     ASSERT_NO_FATAL_FAILURE(StartMeasuring());
     emu.Send("unplug 71301-00/12345");
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979) && !velk.ButtonEnabled(32980); }, 20000));
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            return velk.NoTakeOverQuestion() && !velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32979)
+                   && !velk.ButtonEnabled(32980);
+        },
+        20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000));
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -132,9 +138,9 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     ::SetForegroundWindow(velk.m_hMain);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
-    PressKey(VK_F6);   // continuous measurement
+    PressKey(VK_F6); // continuous measurement
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
-    PressKey(VK_F7);   // "Stopp Messung\tF7": the run ends after its pass, only abort is left
+    PressKey(VK_F7); // "Stopp Messung\tF7": the run ends after its pass, only abort is left
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
     EXPECT_FALSE(velk.HasButton(32980));
     // The recording has values: its end brings the take-over question; "no",
@@ -142,8 +148,9 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     AnswerBox(velk, UebernehmenCaption(), IDNO, 5000);
     ::SetForegroundWindow(velk.m_hMain);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == velk.m_hMain; }, 5000));
-    PressKey(VK_F8);   // "Abbruch Messung\tF8": nothing left to abort
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
+    PressKey(VK_F8); // "Abbruch Messung\tF8": nothing left to abort
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978) && !velk.ButtonEnabled(32981); }, 20000));
     // The measurement left unsaved data: closing asks first; "no" keeps the
     // program, "yes" ends it.
     auto answerClose = [&](int nAnswer) {
@@ -162,7 +169,8 @@ TEST_F(ProgramTest, F7StopsAndF8AbortsAsTheMenuShows)
     ASSERT_TRUE(answerClose(IDNO));
     EXPECT_TRUE(::IsWindowVisible(velk.m_hMain));
     ASSERT_TRUE(answerClose(IDYES));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000));
+    EXPECT_TRUE(
+        afxtest::PumpUntil([&] { return ::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0; }, 30000));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
@@ -207,7 +215,7 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
     ASSERT_TRUE(::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &rc, sizeof(rc), NULL));
     ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
     ASSERT_GT(rc.right, rc.left);
-    ClickAt(velk.ToolBar(), rc);   // continuous measurement
+    ClickAt(velk.ToolBar(), rc); // continuous measurement
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
     // The status bar's time-out pane holds the progress bar while a node is
     // measured: the measurement thread of the node views shows and hides it
@@ -218,10 +226,12 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
     for (int nRound = 0; nRound < 2; ++nRound) {
         ::PostMessageA(velk.m_hMain, nProgressMsg, 1, 0);
         HWND hProgress = NULL;
-        EXPECT_TRUE(afxtest::PumpUntil([&] {
-            hProgress = CVelkProcess::FindChild(hStatus, 1017);
-            return hProgress != NULL && ::IsWindowVisible(hProgress);
-        }, 20000));
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                hProgress = CVelkProcess::FindChild(hStatus, 1017);
+                return hProgress != NULL && ::IsWindowVisible(hProgress);
+            },
+            20000));
         // It lies in the status bar, right of the message pane.
         RECT rcBar = {}, rcStatus = {};
         ::GetWindowRect(hProgress, &rcBar);
@@ -233,7 +243,7 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
         ::PostMessageA(velk.m_hMain, nProgressMsg, 0, 0);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hProgress); }, 20000));
     }
-    PressKey(VK_F8);   // abort
+    PressKey(VK_F8); // abort
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     EXPECT_TRUE(CVelkProcess::FindChild(hStatus, 1017) == NULL);
     // The recording changed the project: the program ends without saving it.
@@ -258,7 +268,7 @@ TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     velk.Command(32979);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
-    velk.Command(32797);   // the debug window is open as well
+    velk.Command(32797); // the debug window is open as well
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
@@ -283,7 +293,8 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
         afxtest::PumpUntil([&] { return false; }, 200);
     }
     // The segment configuration view's scans come with the opened tester.
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     std::string strAbout = velk.AboutTesterText();
@@ -350,7 +361,10 @@ TEST_F(ProgramTest, TestMailButtonStoresTheSettingsEvenWhenTheSheetIsCancelled)
     ::SendMessageA(::GetDlgItem(hPage, 1207), WM_SETTEXT, 0, (LPARAM) "");
     ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1203, BN_CLICKED), (LPARAM)::GetDlgItem(hPage, 1203));
     // The values are written one after the other: the last one ends the storing.
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_SMTPServerHostname") == "testmail.example.test" && GetOption("EMailNotification_Subject") != "<none>"; }));
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        return GetOption("EMailNotification_SMTPServerHostname") == "testmail.example.test"
+               && GetOption("EMailNotification_Subject") != "<none>";
+    }));
     // An empty password is stored empty, not as a cipher of nothing.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return GetOption("EMailNotification_Password").empty(); }, 3000))
         << GetOption("EMailNotification_Password");
@@ -368,7 +382,8 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     ASSERT_TRUE(velk.Start("1"));
     HWND hSheet = OpenOptions(velk);
     ASSERT_NE(hSheet, nullptr);
-    EXPECT_EQ(WindowText(hSheet), Lang() == "en" ? "Application-specified properties" : "Programmspezifische Eigenschaften");
+    EXPECT_EQ(WindowText(hSheet),
+              Lang() == "en" ? "Application-specified properties" : "Programmspezifische Eigenschaften");
     // One inner node above the three pages.
     EXPECT_EQ(TreeItems(hSheet), 4);
     struct
@@ -439,7 +454,8 @@ TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
         ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
         ASSERT_TRUE(SaveAsByDialog(velk, strPath));
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        ASSERT_TRUE(
+            afxtest::PumpUntil([&] { return ::GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }));
         EXPECT_TRUE(velk.CloseAndWait());
     }
     {

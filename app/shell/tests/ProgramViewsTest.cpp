@@ -12,11 +12,12 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     // The segment configuration view comes first and offers no measurement,
     // only the scans once the tester is there.
     ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     EXPECT_FALSE(velk.ButtonEnabled(32978));
     // Its name goes to the project (the title marks it modified).
     HWND hName = ::GetDlgItem(ViewWnd(velk), 1046);
-    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM)"Halle 3");
+    ::SendMessageA(hName, WM_SETTEXT, 0, (LPARAM) "Halle 3");
     ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1046, EN_CHANGE), (LPARAM)hName);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(velk.m_hMain).find("*") != std::string::npos; }));
     ASSERT_TRUE(ScanNodes(velk));
@@ -75,7 +76,7 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
     struct Fall
     {
         UINT nView;
-        int nControl;   // a control of the view, disabled while measuring
+        int nControl; // a control of the view, disabled while measuring
     };
     static const Fall aFaelle[] = {{32800, 1069}, {32801, 1070}, {32802, 1170}};
     for (const Fall& f : aFaelle) {
@@ -97,8 +98,8 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
         // end: "no"; the bars show the state once it is gone.
         ASSERT_TRUE(afxtest::PumpUntil(
             [&] {
-                return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0 && !velk.ButtonEnabled(32978) &&
-                       !velk.ButtonEnabled(32980);
+                return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0 && !velk.ButtonEnabled(32978)
+                       && !velk.ButtonEnabled(32980);
             },
             20000))
             << f.nView;

@@ -53,8 +53,9 @@ TEST(SplashScreenTest, ClickClosesItAndTextsFollowTheStartUp)
     }
     CSplashScreen splash;
     splash.SetFadeTimes(50, 50, 25);
-    ASSERT_TRUE(splash.Create(NULL, 0, CSplashScreen::SPLASH_SHADOW | CSplashScreen::SPLASH_FADEIN |
-                                           CSplashScreen::SPLASH_CENTER_SCREEN | CSplashScreen::SPLASH_CLOSE_ON_INPUT));
+    ASSERT_TRUE(splash.Create(NULL, 0,
+                              CSplashScreen::SPLASH_SHADOW | CSplashScreen::SPLASH_FADEIN
+                                  | CSplashScreen::SPLASH_CENTER_SCREEN | CSplashScreen::SPLASH_CLOSE_ON_INPUT));
     splash.SetBitmap(&picture);
     splash.AddText(NULL, Gdiplus::RectF(4, 40, 112, 16), Gdiplus::Color(255, 255, 255, 255), "Start", 0);
     splash.SetText(0, "Fertig", TRUE);

@@ -21,11 +21,26 @@ __declspec(dllexport) int SetLanguage(int nSprache)
     s_nSprache = nSprache;
     return 1;
 }
-__declspec(dllexport) int TestGetSprache() { return s_nSprache; }
-__declspec(dllexport) int GetDefaultCanTyp() { return CANTYP_J1939; }
-__declspec(dllexport) const CDynamicArray<CLogoDLL::_ENUM_CANTYP>* GetAvailableCanTyps() { return &Typen(); }
-__declspec(dllexport) Gdiplus::Color GetSplashScreenColor() { return Gdiplus::Color(0x80, 0x11, 0x22, 0x33); }
-__declspec(dllexport) Gdiplus::RectF GetSplashScreenStatusRect() { return Gdiplus::RectF(1.5f, 2.5f, 300.0f, 20.0f); }
+__declspec(dllexport) int TestGetSprache()
+{
+    return s_nSprache;
+}
+__declspec(dllexport) int GetDefaultCanTyp()
+{
+    return CANTYP_J1939;
+}
+__declspec(dllexport) const CDynamicArray<CLogoDLL::_ENUM_CANTYP>* GetAvailableCanTyps()
+{
+    return &Typen();
+}
+__declspec(dllexport) Gdiplus::Color GetSplashScreenColor()
+{
+    return Gdiplus::Color(0x80, 0x11, 0x22, 0x33);
+}
+__declspec(dllexport) Gdiplus::RectF GetSplashScreenStatusRect()
+{
+    return Gdiplus::RectF(1.5f, 2.5f, 300.0f, 20.0f);
+}
 }
 
 // Returned by value through the caller's storage.

@@ -20,8 +20,9 @@ class CDocument;
 struct AFX_CLASSINIT;
 
 // Iteration position used by the collections.
-struct __POSITION {};
-typedef __POSITION* POSITION;
+struct POSITION_TAG
+{};
+typedef POSITION_TAG* POSITION;
 #define BEFORE_START_POSITION ((POSITION)-1L)
 
 /////////////////////////////////////////////////////////////////////////////
@@ -36,8 +37,8 @@ class CRuntimeClass
 public:
     LPCSTR m_lpszClassName;
     int m_nObjectSize;
-    UINT m_wSchema;                     // 0xFFFF: not serialisable
-    CObject* (PASCAL* m_pfnCreateObject)();
+    UINT m_wSchema; // 0xFFFF: not serialisable
+    CObject*(PASCAL* m_pfnCreateObject)();
     CRuntimeClass* m_pBaseClass;
 
     CObject* CreateObject();
@@ -54,7 +55,7 @@ public:
     void Store(CArchive& ar) const;
     static CRuntimeClass* PASCAL Load(CArchive& ar, UINT* pwSchemaNum);
 
-    CRuntimeClass* m_pNextClass;        // registration chain
+    CRuntimeClass* m_pNextClass; // registration chain
     const AFX_CLASSINIT* m_pClassInit;
 };
 
@@ -66,47 +67,60 @@ struct AFX_CLASSINIT
 void AFXAPI AfxClassInit(CRuntimeClass* pNewClass);
 
 #define RUNTIME_CLASS(class_name) ((CRuntimeClass*)(&class_name::class##class_name))
-#define _RUNTIME_CLASS(class_name) RUNTIME_CLASS(class_name)
 
-#define DECLARE_DYNAMIC(class_name) \
-public: \
-    static CRuntimeClass class##class_name; \
-    static CRuntimeClass* PASCAL GetThisClass(); \
+#define DECLARE_DYNAMIC(class_name)                                                                                    \
+public:                                                                                                                \
+    static CRuntimeClass class##class_name;                                                                            \
+    static CRuntimeClass* PASCAL GetThisClass();                                                                       \
     virtual CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name) \
-    DECLARE_DYNAMIC(class_name) \
+#define DECLARE_DYNCREATE(class_name)                                                                                  \
+    DECLARE_DYNAMIC(class_name)                                                                                        \
     static CObject* PASCAL CreateObject();
 
-#define DECLARE_SERIAL(class_name) \
-    DECLARE_DYNCREATE(class_name) \
+#define DECLARE_SERIAL(class_name)                                                                                     \
+    DECLARE_DYNCREATE(class_name)                                                                                      \
     friend CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb);
 
-#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew, class_init) \
-    CRuntimeClass class_name::class##class_name = { \
-        #class_name, sizeof(class class_name), wSchema, pfnNew, \
-        RUNTIME_CLASS(base_class_name), nullptr, class_init }; \
-    CRuntimeClass* PASCAL class_name::GetThisClass() { return RUNTIME_CLASS(class_name); } \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew, class_init)                               \
+    CRuntimeClass class_name::class##class_name = {                                                                    \
+        #class_name, sizeof(class class_name), wSchema, pfnNew, RUNTIME_CLASS(base_class_name), nullptr, class_init};  \
+    CRuntimeClass* PASCAL class_name::GetThisClass()                                                                   \
+    {                                                                                                                  \
+        return RUNTIME_CLASS(class_name);                                                                              \
+    }                                                                                                                  \
+    CRuntimeClass* class_name::GetRuntimeClass() const                                                                 \
+    {                                                                                                                  \
+        return RUNTIME_CLASS(class_name);                                                                              \
+    }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
-    extern AFX_CLASSINIT _init_##class_name; \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr, &_init_##class_name) \
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                                 \
+    extern AFX_CLASSINIT _init_##class_name;                                                                           \
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr, &_init_##class_name)                          \
     AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
-    CObject* PASCAL class_name::CreateObject() { return new class_name; } \
-    extern AFX_CLASSINIT _init_##class_name; \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject, &_init_##class_name) \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                               \
+    CObject* PASCAL class_name::CreateObject()                                                                         \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
+    extern AFX_CLASSINIT _init_##class_name;                                                                           \
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject, &_init_##class_name)         \
     AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
-    CObject* PASCAL class_name::CreateObject() { return new class_name; } \
-    extern AFX_CLASSINIT _init_##class_name; \
-    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject, &_init_##class_name) \
-    AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name)); \
-    CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb) \
-    { pOb = (class_name*)ar.ReadObject(RUNTIME_CLASS(class_name)); return ar; }
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                                         \
+    CObject* PASCAL class_name::CreateObject()                                                                         \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
+    extern AFX_CLASSINIT _init_##class_name;                                                                           \
+    IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject, &_init_##class_name)        \
+    AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));                                                       \
+    CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb)                                                        \
+    {                                                                                                                  \
+        pOb = (class_name*)ar.ReadObject(RUNTIME_CLASS(class_name));                                                   \
+        return ar;                                                                                                     \
+    }
 
 /////////////////////////////////////////////////////////////////////////////
 // CObject
@@ -155,6 +169,7 @@ public:
     int GetDepth() const { return m_nDepth; }
     void SetDepth(int nNewDepth) { m_nDepth = nNewDepth; }
     void Flush() {}
+
 private:
     int m_nDepth = 0;
 };
@@ -167,14 +182,14 @@ CObject* AFXAPI AfxStaticDownCast(CRuntimeClass* pClass, CObject* pObject);
 #ifdef _DEBUG
 #define ASSERT_VALID(pOb) (::AfxAssertValidObject(pOb, __FILE__, __LINE__))
 #define ASSERT_KINDOF(class_name, object) ASSERT((object)->IsKindOf(RUNTIME_CLASS(class_name)))
-#define STATIC_DOWNCAST(class_name, object) \
+#define STATIC_DOWNCAST(class_name, object)                                                                            \
     (static_cast<class_name*>(AfxStaticDownCast(RUNTIME_CLASS(class_name), object)))
 #else
 #define ASSERT_VALID(pOb) ((void)0)
 #define ASSERT_KINDOF(class_name, object) ((void)0)
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))
 #endif
-#define DYNAMIC_DOWNCAST(class_name, object) \
+#define DYNAMIC_DOWNCAST(class_name, object)                                                                           \
     (static_cast<class_name*>(AfxDynamicDownCast(RUNTIME_CLASS(class_name), object)))
 
 /////////////////////////////////////////////////////////////////////////////
@@ -189,7 +204,7 @@ public:
     explicit CException(BOOL bAutoDelete);
     virtual ~CException();
 
-    void Delete();      // deletes the exception when it was allocated with new
+    void Delete(); // deletes the exception when it was allocated with new
 
     virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const;
     virtual int ReportError(UINT nType = MB_OK, UINT nMessageID = 0);
@@ -206,6 +221,7 @@ public:
     CSimpleException();
     explicit CSimpleException(BOOL bAutoDelete);
     virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) const override;
+
 protected:
     virtual LPCTSTR GetMessageText() const;
 };
@@ -216,6 +232,7 @@ class CMemoryException : public CSimpleException
 public:
     CMemoryException();
     explicit CMemoryException(BOOL bAutoDelete);
+
 protected:
     virtual LPCTSTR GetMessageText() const override;
 };
@@ -226,6 +243,7 @@ class CNotSupportedException : public CSimpleException
 public:
     CNotSupportedException();
     explicit CNotSupportedException(BOOL bAutoDelete);
+
 protected:
     virtual LPCTSTR GetMessageText() const override;
 };
@@ -236,6 +254,7 @@ class CInvalidArgException : public CSimpleException
 public:
     CInvalidArgException();
     explicit CInvalidArgException(BOOL bAutoDelete);
+
 protected:
     virtual LPCTSTR GetMessageText() const override;
 };
@@ -246,6 +265,7 @@ class CResourceException : public CSimpleException
 public:
     CResourceException();
     explicit CResourceException(BOOL bAutoDelete);
+
 protected:
     virtual LPCTSTR GetMessageText() const override;
 };
@@ -263,7 +283,8 @@ class CFileException : public CException
 {
     DECLARE_DYNAMIC(CFileException)
 public:
-    enum {
+    enum
+    {
         none,
         genericException,
         fileNotFound,
@@ -299,7 +320,8 @@ class CArchiveException : public CException
 {
     DECLARE_DYNAMIC(CArchiveException)
 public:
-    enum {
+    enum
+    {
         none,
         genericException,
         readOnly,
@@ -344,21 +366,53 @@ inline T* AfxPrepareThrow(T* pException)
     return pException;
 }
 
-#define TRY { AFX_EXCEPTION_LINK _afxExceptionLink; try {
-#define CATCH(class_name, e) } catch (class_name* e) { \
-    ASSERT(e->IsKindOf(RUNTIME_CLASS(class_name))); \
-    _afxExceptionLink.m_pException = e;
-#define AND_CATCH(class_name, e) } catch (class_name* e) { \
-    ASSERT(e->IsKindOf(RUNTIME_CLASS(class_name))); \
-    _afxExceptionLink.m_pException = e;
-#define END_CATCH } }
-#define CATCH_ALL(e) } catch (CException* e) { _afxExceptionLink.m_pException = e;
-#define AND_CATCH_ALL(e) } catch (CException* e) { _afxExceptionLink.m_pException = e;
-#define END_CATCH_ALL } }
-#define END_TRY } catch (CException* e) { _afxExceptionLink.m_pException = e; } }
+#define TRY                                                                                                            \
+    {                                                                                                                  \
+        AFX_EXCEPTION_LINK _afxExceptionLink;                                                                          \
+        try {
+#define CATCH(class_name, e)                                                                                           \
+    }                                                                                                                  \
+    catch (class_name * e)                                                                                             \
+    {                                                                                                                  \
+        ASSERT(e->IsKindOf(RUNTIME_CLASS(class_name)));                                                                \
+        _afxExceptionLink.m_pException = e;
+#define AND_CATCH(class_name, e)                                                                                       \
+    }                                                                                                                  \
+    catch (class_name * e)                                                                                             \
+    {                                                                                                                  \
+        ASSERT(e->IsKindOf(RUNTIME_CLASS(class_name)));                                                                \
+        _afxExceptionLink.m_pException = e;
+#define END_CATCH                                                                                                      \
+    }                                                                                                                  \
+    }
+#define CATCH_ALL(e)                                                                                                   \
+    }                                                                                                                  \
+    catch (CException * e)                                                                                             \
+    {                                                                                                                  \
+        _afxExceptionLink.m_pException = e;
+#define AND_CATCH_ALL(e)                                                                                               \
+    }                                                                                                                  \
+    catch (CException * e)                                                                                             \
+    {                                                                                                                  \
+        _afxExceptionLink.m_pException = e;
+#define END_CATCH_ALL                                                                                                  \
+    }                                                                                                                  \
+    }
+#define END_TRY                                                                                                        \
+    }                                                                                                                  \
+    catch (CException * e)                                                                                             \
+    {                                                                                                                  \
+        _afxExceptionLink.m_pException = e;                                                                            \
+    }                                                                                                                  \
+    }
 #define THROW(e) throw AfxPrepareThrow(e)
 #define THROW_LAST() (AfxThrowLastCleanup(), throw)
-#define DELETE_EXCEPTION(e) do { if (e) { (e)->Delete(); } } while (0)
+#define DELETE_EXCEPTION(e)                                                                                            \
+    do {                                                                                                               \
+        if (e) {                                                                                                       \
+            (e)->Delete();                                                                                             \
+        }                                                                                                              \
+    } while (0)
 
 /////////////////////////////////////////////////////////////////////////////
 // CTime / CTimeSpan (seconds since 1970, local time for the components)
@@ -381,8 +435,16 @@ public:
 
     CTimeSpan operator+(CTimeSpan span) const { return CTimeSpan(m_timeSpan + span.m_timeSpan); }
     CTimeSpan operator-(CTimeSpan span) const { return CTimeSpan(m_timeSpan - span.m_timeSpan); }
-    CTimeSpan& operator+=(CTimeSpan span) { m_timeSpan += span.m_timeSpan; return *this; }
-    CTimeSpan& operator-=(CTimeSpan span) { m_timeSpan -= span.m_timeSpan; return *this; }
+    CTimeSpan& operator+=(CTimeSpan span)
+    {
+        m_timeSpan += span.m_timeSpan;
+        return *this;
+    }
+    CTimeSpan& operator-=(CTimeSpan span)
+    {
+        m_timeSpan -= span.m_timeSpan;
+        return *this;
+    }
     bool operator==(CTimeSpan span) const { return m_timeSpan == span.m_timeSpan; }
     bool operator!=(CTimeSpan span) const { return m_timeSpan != span.m_timeSpan; }
     bool operator<(CTimeSpan span) const { return m_timeSpan < span.m_timeSpan; }
@@ -416,7 +478,7 @@ public:
     int GetHour() const;
     int GetMinute() const;
     int GetSecond() const;
-    int GetDayOfWeek() const;   // 1 = Sunday
+    int GetDayOfWeek() const; // 1 = Sunday
 
     // strftime format, local time.
     CString Format(LPCTSTR pszFormat) const;
@@ -425,8 +487,16 @@ public:
     CTimeSpan operator-(CTime time) const { return CTimeSpan(m_time - time.m_time); }
     CTime operator+(CTimeSpan span) const { return CTime(m_time + span.GetTimeSpan()); }
     CTime operator-(CTimeSpan span) const { return CTime(m_time - span.GetTimeSpan()); }
-    CTime& operator+=(CTimeSpan span) { m_time += span.GetTimeSpan(); return *this; }
-    CTime& operator-=(CTimeSpan span) { m_time -= span.GetTimeSpan(); return *this; }
+    CTime& operator+=(CTimeSpan span)
+    {
+        m_time += span.GetTimeSpan();
+        return *this;
+    }
+    CTime& operator-=(CTimeSpan span)
+    {
+        m_time -= span.GetTimeSpan();
+        return *this;
+    }
     bool operator==(CTime time) const { return m_time == time.m_time; }
     bool operator!=(CTime time) const { return m_time != time.m_time; }
     bool operator<(CTime time) const { return m_time < time.m_time; }
@@ -443,11 +513,11 @@ private:
 
 struct CFileStatus
 {
-    CTime m_ctime;          // creation
-    CTime m_mtime;          // last write
-    CTime m_atime;          // last access
+    CTime m_ctime; // creation
+    CTime m_mtime; // last write
+    CTime m_atime; // last access
     ULONGLONG m_size;
-    BYTE m_attribute;       // CFile::Attribute bits
+    BYTE m_attribute; // CFile::Attribute bits
     BYTE m_padding;
     TCHAR m_szFullName[_MAX_PATH];
 };
@@ -456,7 +526,8 @@ class CFile : public CObject
 {
     DECLARE_DYNAMIC(CFile)
 public:
-    enum OpenFlags {
+    enum OpenFlags
+    {
         modeRead = (int)0x00000,
         modeWrite = (int)0x00001,
         modeReadWrite = (int)0x00002,
@@ -468,15 +539,16 @@ public:
         modeNoInherit = (int)0x00080,
         modeCreate = (int)0x01000,
         modeNoTruncate = (int)0x02000,
-        typeText = (int)0x04000,        // CStdioFile only
-        typeBinary = (int)0x08000,      // CStdioFile only
+        typeText = (int)0x04000,   // CStdioFile only
+        typeBinary = (int)0x08000, // CStdioFile only
         osNoBuffer = (int)0x10000,
         osWriteThrough = (int)0x20000,
         osRandomAccess = (int)0x40000,
         osSequentialScan = (int)0x80000,
     };
 
-    enum Attribute {
+    enum Attribute
+    {
         normal = 0x00,
         readOnly = 0x01,
         hidden = 0x02,
@@ -486,13 +558,18 @@ public:
         archive = 0x20
     };
 
-    enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
+    enum SeekPosition
+    {
+        begin = 0x0,
+        current = 0x1,
+        end = 0x2
+    };
 
     static const HANDLE hFileNull;
 
     CFile();
     explicit CFile(HANDLE hFile);
-    CFile(LPCTSTR lpszFileName, UINT nOpenFlags);   // throws CFileException
+    CFile(LPCTSTR lpszFileName, UINT nOpenFlags); // throws CFileException
     virtual ~CFile();
 
     HANDLE m_hFile;
@@ -543,7 +620,7 @@ public:
     virtual ~CMemFile();
 
     void Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes = 0);
-    BYTE* Detach();     // hands the buffer to the caller (free it with free)
+    BYTE* Detach(); // hands the buffer to the caller (free it with free)
 
     virtual ULONGLONG GetPosition() const override;
     virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override;
@@ -577,7 +654,7 @@ class CStdioFile : public CFile
 public:
     CStdioFile();
     explicit CStdioFile(FILE* pOpenStream);
-    CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);  // throws CFileException
+    CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags); // throws CFileException
     virtual ~CStdioFile();
 
     FILE* m_pStream;
@@ -609,7 +686,13 @@ struct AFX_ARCHIVE_MAPS;
 class CArchive
 {
 public:
-    enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
+    enum Mode
+    {
+        store = 0,
+        load = 1,
+        bNoFlushOnDelete = 2,
+        bNoByteSwap = 4
+    };
 
     CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = NULL);
     // Closes (flushes) the archive unless bNoFlushOnDelete was given. A flush
@@ -647,8 +730,8 @@ public:
     void WriteObject(const CObject* pOb);
     void MapObject(const CObject* pOb);
     void WriteClass(const CRuntimeClass* pClassRef);
-    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = NULL,
-                             UINT* pSchema = NULL, DWORD* pObTag = NULL);
+    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = NULL, UINT* pSchema = NULL,
+                             DWORD* pObTag = NULL);
     void SerializeClass(const CRuntimeClass* pClassRef);
 
     // Element counts: WORD, or WORD 0xFFFF + DWORD.
@@ -666,12 +749,12 @@ public:
     CArchive& operator<<(double d);
     CArchive& operator<<(LONGLONG dwdw);
     CArchive& operator<<(ULONGLONG dwdw);
-    CArchive& operator<<(int i);            // 4 bytes
-    CArchive& operator<<(unsigned u);       // 4 bytes
-    CArchive& operator<<(short w);          // 2 bytes
-    CArchive& operator<<(char ch);          // 1 byte
-    CArchive& operator<<(wchar_t ch);       // 2 bytes
-    CArchive& operator<<(bool b);           // 1 byte, 0 or 1
+    CArchive& operator<<(int i);      // 4 bytes
+    CArchive& operator<<(unsigned u); // 4 bytes
+    CArchive& operator<<(short w);    // 2 bytes
+    CArchive& operator<<(char ch);    // 1 byte
+    CArchive& operator<<(wchar_t ch); // 2 bytes
+    CArchive& operator<<(bool b);     // 1 byte, 0 or 1
 
     CArchive& operator>>(BYTE& by);
     CArchive& operator>>(WORD& w);
@@ -686,14 +769,15 @@ public:
     CArchive& operator>>(short& w);
     CArchive& operator>>(char& ch);
     CArchive& operator>>(wchar_t& ch);
-    CArchive& operator>>(bool& b);          // any non-zero byte is true
+    CArchive& operator>>(bool& b); // any non-zero byte is true
 
     friend CArchive& AFXAPI operator<<(CArchive& ar, const CObject* pOb);
     friend CArchive& AFXAPI operator>>(CArchive& ar, CObject*& pOb);
     friend CArchive& AFXAPI operator>>(CArchive& ar, const CObject*& pOb);
 
     // Tags of the object stream.
-    enum : WORD {
+    enum : WORD
+    {
         wNullTag = 0,
         wNewClassTag = 0xFFFF,
         wClassTag = 0x8000,

@@ -64,7 +64,11 @@ void AFX_CDECL AfxTrace(LPCTSTR format, ...);
 #define TRACE2(s, a, b) ((void)0)
 #define TRACE3(s, a, b, c) ((void)0)
 #endif
-#define ENSURE(f) do { if (!(f)) AfxThrowInvalidArgException(); } while (0)
+#define ENSURE(f)                                                                                                      \
+    do {                                                                                                               \
+        if (!(f))                                                                                                      \
+            AfxThrowInvalidArgException();                                                                             \
+    } while (0)
 #define ENSURE_ARG(f) ENSURE(f)
 
 BOOL AFXAPI AfxIsValidAddress(const void* p, UINT_PTR nBytes, BOOL bReadWrite = TRUE);

@@ -19,7 +19,7 @@
 // Element comparison and key hashing of the non-template collections.
 struct CAfxEqualTraits
 {
-    template<class T, class A>
+    template <class T, class A>
     static BOOL Compare(const T* pElement1, const A* pElement2)
     {
         return *pElement1 == *pElement2;
@@ -37,7 +37,7 @@ struct CAfxStringKeyTraits : CAfxEqualTraits
         }
         return nHash;
     }
-    template<class T>
+    template <class T>
     static BOOL Compare(const T* pKey, const LPCTSTR* pSearch)
     {
         return *pKey == (*pSearch ? *pSearch : _T(""));
@@ -62,7 +62,7 @@ inline void AfxCollCheckCount(INT_PTR nCount, size_t nElementSize)
 /////////////////////////////////////////////////////////////////////////////
 // Arrays
 
-template<class TYPE, class ARG_TYPE>
+template <class TYPE, class ARG_TYPE>
 class CAfxArrayT : public CObject
 {
 public:
@@ -365,7 +365,7 @@ protected:
 // Reads an element count and checks it is usable as an index.
 INT_PTR AFXAPI AfxCollReadCount(CArchive& ar);
 
-template<class TYPE, class ARG_TYPE>
+template <class TYPE, class ARG_TYPE>
 void CAfxArrayT<TYPE, ARG_TYPE>::SerializeRawElements(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -433,7 +433,7 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // Lists
 
-template<class TYPE, class ARG_TYPE, class TRAITS = CAfxEqualTraits>
+template <class TYPE, class ARG_TYPE, class TRAITS = CAfxEqualTraits>
 class CAfxListT : public CObject
 {
 protected:
@@ -450,8 +450,7 @@ public:
 
     explicit CAfxListT(INT_PTR nBlockSize = 10)
         : m_pNodeHead(nullptr), m_pNodeTail(nullptr), m_nCount(0), m_nBlockSize(nBlockSize)
-    {
-    }
+    {}
     ~CAfxListT() override { RemoveAll(); }
     CAfxListT(const CAfxListT&) = delete;
     CAfxListT& operator=(const CAfxListT&) = delete;
@@ -603,7 +602,7 @@ protected:
             AfxThrowInvalidArgException();
         return pNode;
     }
-    template<class A>
+    template <class A>
     static CNode* NewNode(const A& value)
     {
         CNode* pNode;
@@ -687,7 +686,7 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // Maps (hash tables; a new association goes to the front of its bucket)
 
-template<class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, class TRAITS>
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, class TRAITS>
 class CAfxMapT : public CObject
 {
 public:
@@ -702,19 +701,17 @@ public:
         VALUE value;
 
     protected:
-        template<class K>
+        template <class K>
         explicit CPair(const K& keyval) : key(keyval), value()
-        {
-        }
+        {}
     };
 
 protected:
     struct CAssoc : CPair
     {
-        template<class K>
+        template <class K>
         explicit CAssoc(const K& keyval) : CPair(keyval), pNext(nullptr), nHashValue(0)
-        {
-        }
+        {}
         CAssoc* pNext;
         UINT nHashValue;
     };
@@ -722,8 +719,7 @@ protected:
 public:
     explicit CAfxMapT(INT_PTR nBlockSize = 10)
         : m_pHashTable(nullptr), m_nHashTableSize(17), m_nCount(0), m_nBlockSize(nBlockSize)
-    {
-    }
+    {}
     ~CAfxMapT() override { RemoveAll(); }
     CAfxMapT(const CAfxMapT&) = delete;
     CAfxMapT& operator=(const CAfxMapT&) = delete;
@@ -862,7 +858,7 @@ protected:
     INT_PTR m_nCount;
     INT_PTR m_nBlockSize;
 
-    template<class K>
+    template <class K>
     CAssoc* GetAssocAt(const K& key, UINT& nBucket, UINT& nHash) const
     {
         nHash = TRAITS::Hash(key);

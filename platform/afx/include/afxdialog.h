@@ -5,30 +5,30 @@
 /////////////////////////////////////////////////////////////////////////////
 // Framework strings of data exchange (string table of the resource language)
 
-#define AFX_IDP_PARSE_INT 0xF110            // "Please enter an integer."
-#define AFX_IDP_PARSE_REAL 0xF111           // "Please enter a number."
-#define AFX_IDP_PARSE_INT_RANGE 0xF112      // "Please enter an integer between %1 and %2."
-#define AFX_IDP_PARSE_REAL_RANGE 0xF113     // "Please enter a number between %1 and %2."
-#define AFX_IDP_PARSE_STRING_SIZE 0xF114    // "Please enter no more than %1 characters."
-#define AFX_IDP_PARSE_RADIO_BUTTON 0xF115   // "Please select a button."
-#define AFX_IDP_PARSE_BYTE 0xF116           // "Please enter an integer between 0 and 255."
-#define AFX_IDP_PARSE_UINT 0xF117           // "Please enter a positive integer."
+#define AFX_IDP_PARSE_INT 0xF110          // "Please enter an integer."
+#define AFX_IDP_PARSE_REAL 0xF111         // "Please enter a number."
+#define AFX_IDP_PARSE_INT_RANGE 0xF112    // "Please enter an integer between %1 and %2."
+#define AFX_IDP_PARSE_REAL_RANGE 0xF113   // "Please enter a number between %1 and %2."
+#define AFX_IDP_PARSE_STRING_SIZE 0xF114  // "Please enter no more than %1 characters."
+#define AFX_IDP_PARSE_RADIO_BUTTON 0xF115 // "Please select a button."
+#define AFX_IDP_PARSE_BYTE 0xF116         // "Please enter an integer between 0 and 255."
+#define AFX_IDP_PARSE_UINT 0xF117         // "Please enter a positive integer."
 
 // CWnd::m_nFlags of the modal loop
 #ifndef WF_MODALLOOP
-#define WF_MODALLOOP 0x0002         // RunModalLoop is running
+#define WF_MODALLOOP 0x0002 // RunModalLoop is running
 #endif
 #ifndef WF_CONTINUEMODAL
-#define WF_CONTINUEMODAL 0x0004     // cleared by EndModalLoop
+#define WF_CONTINUEMODAL 0x0004 // cleared by EndModalLoop
 #endif
 
 // RunModalLoop flags
-#define MLF_NOIDLEMSG 0x0001        // no WM_ENTERIDLE to the parent
-#define MLF_NOKICKIDLE 0x0002       // no WM_KICKIDLE to the window
-#define MLF_SHOWONIDLE 0x0004       // show the window when the queue first runs empty
+#define MLF_NOIDLEMSG 0x0001  // no WM_ENTERIDLE to the parent
+#define MLF_NOKICKIDLE 0x0002 // no WM_KICKIDLE to the window
+#define MLF_SHOWONIDLE 0x0004 // show the window when the queue first runs empty
 
 #ifndef WM_KICKIDLE
-#define WM_KICKIDLE 0x036A          // wParam MSGF_DIALOGBOX, lParam idle count; TRUE: more idle work
+#define WM_KICKIDLE 0x036A // wParam MSGF_DIALOGBOX, lParam idle count; TRUE: more idle work
 #endif
 
 // Resource type of the initial contents of a dialog's list and combo boxes.
@@ -42,16 +42,16 @@
 class CDataExchange
 {
 public:
-    BOOL m_bSaveAndValidate;    // TRUE: controls -> members (and validate)
+    BOOL m_bSaveAndValidate; // TRUE: controls -> members (and validate)
     CWnd* m_pDlgWnd;
-    HWND m_hWndLastControl;     // the control of the last DDX_ call (focus on failure)
-    BOOL m_bEditLastControl;    // it is an edit control (its text is selected on failure)
+    HWND m_hWndLastControl;  // the control of the last DDX_ call (focus on failure)
+    BOOL m_bEditLastControl; // it is an edit control (its text is selected on failure)
 
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
-    HWND PrepareCtrl(int nIDC);         // the control; a missing one throws CNotSupportedException
+    HWND PrepareCtrl(int nIDC); // the control; a missing one throws CNotSupportedException
     HWND PrepareEditCtrl(int nIDC);
-    [[noreturn]] void Fail();           // focuses the last control, throws CUserException
+    [[noreturn]] void Fail(); // focuses the last control, throws CUserException
 };
 
 // Shows one of the framework's data exchange prompts (AFX_IDP_PARSE_...), with
@@ -128,14 +128,13 @@ public:
     // Modeless
     virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL);
-    virtual BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = NULL,
-                                void* lpDialogInit = NULL);
+    virtual BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = NULL, void* lpDialogInit = NULL);
     virtual BOOL CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd = NULL);
 
     // Modal (template from the constructor or InitModalIndirect)
     BOOL InitModalIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = NULL, void* lpDialogInit = NULL);
     BOOL InitModalIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd = NULL);
-    virtual INT_PTR DoModal();      // the result of EndDialog, or -1 if the dialog could not be made
+    virtual INT_PTR DoModal(); // the result of EndDialog, or -1 if the dialog could not be made
     void EndDialog(int nResult);
 
     void MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }
@@ -146,7 +145,7 @@ public:
     void SetDefID(UINT nID) { ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0); }
     DWORD GetDefID() const { return (DWORD)::SendMessage(m_hWnd, DM_GETDEFID, 0, 0); }
 
-    virtual BOOL OnInitDialog();    // DLGINIT data, UpdateData(FALSE), centring
+    virtual BOOL OnInitDialog(); // DLGINIT data, UpdateData(FALSE), centring
     virtual void OnSetFont(CFont* pFont);
     virtual BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -154,16 +153,16 @@ public:
     LPCTSTR m_lpszTemplateName;
     HGLOBAL m_hDialogTemplate;
     LPCDLGTEMPLATE m_lpDialogTemplate;
-    void* m_lpDialogInit;           // DLGINIT data given with the template (else from the resource)
+    void* m_lpDialogInit; // DLGINIT data given with the template (else from the resource)
     CWnd* m_pParentWnd;
-    HWND m_hWndTop;                 // top-level window disabled while modal
+    HWND m_hWndTop; // top-level window disabled while modal
     UINT m_nIDHelp;
 
 protected:
-    virtual void OnOK();            // UpdateData(TRUE), EndDialog(IDOK)
-    virtual void OnCancel();        // EndDialog(IDCANCEL)
+    virtual void OnOK();     // UpdateData(TRUE), EndDialog(IDOK)
+    virtual void OnCancel(); // EndDialog(IDCANCEL)
     virtual void PreInitDialog();
-    virtual HWND PreModal();        // the owner to disable
+    virtual HWND PreModal(); // the owner to disable
     virtual void PostModal();
     BOOL CheckAutoCenter();
 
@@ -171,7 +170,7 @@ protected:
     afx_msg LRESULT HandleSetFont(WPARAM wParam, LPARAM lParam);
     void CommonConstruct();
     BOOL CreateModeless(LPCDLGTEMPLATE lpTemplate, CWnd* pParentWnd, HINSTANCE hInst);
-    BOOL m_bAutoCenter;             // template placed at (0, 0): centre on the owner
+    BOOL m_bAutoCenter; // template placed at (0, 0): centre on the owner
 
     DECLARE_MESSAGE_MAP()
 };

@@ -41,15 +41,15 @@ public:
                          CWnd* pParentWnd = NULL, DWORD dwSize = 0);
     virtual ~CFileDialog();
 
-    OPENFILENAME m_ofn;             // may be changed before DoModal (lpstrFile may be replaced)
+    OPENFILENAME m_ofn; // may be changed before DoModal (lpstrFile may be replaced)
 
     // IDOK or IDCANCEL (also when the system dialog fails: see CommDlgExtendedError).
     virtual INT_PTR DoModal() override;
 
-    CString GetPathName() const;    // the full path of the (first) file
-    CString GetFileName() const;    // its name with extension
-    CString GetFileExt() const;     // its extension without the dot
-    CString GetFileTitle() const;   // its name without extension
+    CString GetPathName() const;  // the full path of the (first) file
+    CString GetFileName() const;  // its name with extension
+    CString GetFileExt() const;   // its extension without the dot
+    CString GetFileTitle() const; // its name without extension
     BOOL GetReadOnlyPref() const { return (m_ofn.Flags & OFN_READONLY) != 0; }
     // Multiple selection (OFN_ALLOWMULTISELECT): the full paths in turn.
     POSITION GetStartPosition() const;
@@ -58,10 +58,10 @@ public:
 
 protected:
     BOOL m_bOpenFileDialog;
-    CString m_strFilter;            // with '\0' separators
+    CString m_strFilter; // with '\0' separators
     CString m_strDefExt;
     TCHAR m_szFileTitle[_MAX_FNAME + _MAX_EXT];
-    TCHAR* m_pszFile;               // buffer of m_ofn.lpstrFile (owned)
+    TCHAR* m_pszFile; // buffer of m_ofn.lpstrFile (owned)
 };
 
 /////////////////////////////////////////////////////////////////////////////
@@ -72,8 +72,8 @@ class CPrintDialog : public CCommonDialog
     DECLARE_DYNAMIC(CPrintDialog)
 public:
     explicit CPrintDialog(BOOL bPrintSetupOnly,
-                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
-                                          PD_NOSELECTION,
+                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE
+                                          | PD_NOSELECTION,
                           CWnd* pParentWnd = NULL);
     virtual ~CPrintDialog();
 
@@ -94,7 +94,7 @@ public:
     BOOL PrintToFile() const { return (m_pd.Flags & PD_PRINTTOFILE) != 0; }
     int GetFromPage() const { return PrintRange() ? m_pd.nFromPage : -1; }
     int GetToPage() const { return PrintRange() ? m_pd.nToPage : -1; }
-    LPDEVMODE GetDevMode() const;   // locked; unlocked when the dialog goes
+    LPDEVMODE GetDevMode() const; // locked; unlocked when the dialog goes
     CString GetDriverName() const;
     CString GetDeviceName() const;
     CString GetPortName() const;
@@ -122,25 +122,25 @@ public:
     void Construct(LPCTSTR lpszTemplateName, UINT nIDCaption = 0);
     virtual ~CPropertyPage();
 
-    PROPSHEETPAGE m_psp;    // copied into the sheet's page array by BuildPropPageArray
+    PROPSHEETPAGE m_psp; // copied into the sheet's page array by BuildPropPageArray
 
-    void CancelToClose();               // "Cancel" becomes "Close", OK stays
+    void CancelToClose(); // "Cancel" becomes "Close", OK stays
     void SetModified(BOOL bChanged = TRUE);
     LRESULT QuerySiblings(WPARAM wParam, LPARAM lParam);
 
     // Notifications of the sheet
-    virtual BOOL OnSetActive();         // FALSE: the page is not shown
-    virtual BOOL OnKillActive();        // FALSE: the page stays (UpdateData(TRUE) failed)
-    virtual BOOL OnApply();             // FALSE: the sheet stays open on this page
+    virtual BOOL OnSetActive();  // FALSE: the page is not shown
+    virtual BOOL OnKillActive(); // FALSE: the page stays (UpdateData(TRUE) failed)
+    virtual BOOL OnApply();      // FALSE: the sheet stays open on this page
     virtual void OnReset();
-    virtual void OnOK() override;       // the sheet was closed with OK
-    virtual void OnCancel() override;   // ... or cancelled
-    virtual BOOL OnQueryCancel();       // FALSE: cancelling is refused
-    virtual LRESULT OnWizardBack();     // 0: previous page, -1: stay, else a template id
-    virtual LRESULT OnWizardNext();     // 0: next page, -1: stay, else a template id
-    virtual BOOL OnWizardFinish();      // FALSE: the wizard stays (default: UpdateData(TRUE))
+    virtual void OnOK() override;     // the sheet was closed with OK
+    virtual void OnCancel() override; // ... or cancelled
+    virtual BOOL OnQueryCancel();     // FALSE: cancelling is refused
+    virtual LRESULT OnWizardBack();   // 0: previous page, -1: stay, else a template id
+    virtual LRESULT OnWizardNext();   // 0: next page, -1: stay, else a template id
+    virtual BOOL OnWizardFinish();    // FALSE: the wizard stays (default: UpdateData(TRUE))
 
-    CString m_strHeaderTitle;       // wizard header texts (PSH_WIZARD97)
+    CString m_strHeaderTitle; // wizard header texts (PSH_WIZARD97)
     CString m_strHeaderSubTitle;
 
 protected:
@@ -169,7 +169,7 @@ public:
     void Construct(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
     virtual ~CPropertySheet();
 
-    PROPSHEETHEADER m_psh;  // m_psh.ppsp is the array made by BuildPropPageArray
+    PROPSHEETHEADER m_psh; // m_psh.ppsp is the array made by BuildPropPageArray
 
     // Modal: IDOK or IDCANCEL; wizards ID_WIZFINISH or IDCANCEL.
     virtual INT_PTR DoModal();
@@ -187,14 +187,14 @@ public:
     void AddPage(CPropertyPage* pPage);
     void RemovePage(CPropertyPage* pPage);
     void RemovePage(int nPage);
-    void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);   // nStyle PSH_PROPTITLE: "Properties for ..."
+    void SetTitle(LPCTSTR lpszText, UINT nStyle = 0); // nStyle PSH_PROPTITLE: "Properties for ..."
     CTabCtrl* GetTabControl() const;
 
     void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
     BOOL IsWizard() const { return (m_psh.dwFlags & (PSH_WIZARD | PSH_WIZARD97)) != 0; }
-    void SetWizardButtons(DWORD dwFlags);   // PSWIZB_BACK, PSWIZB_NEXT, PSWIZB_FINISH, PSWIZB_DISABLEDFINISH
+    void SetWizardButtons(DWORD dwFlags); // PSWIZB_BACK, PSWIZB_NEXT, PSWIZB_FINISH, PSWIZB_DISABLEDFINISH
     void SetFinishText(LPCTSTR lpszText);
-    BOOL PressButton(int nButton);          // PSBTN_*
+    BOOL PressButton(int nButton); // PSBTN_*
     void EndDialog(int nEndID);
 
     virtual BOOL OnInitDialog();

@@ -4,51 +4,51 @@
 #include <afxwin.h>
 
 // Control-bar styles (CControlBar::m_dwStyle, not window styles)
-#define CBRS_ALIGN_LEFT     0x1000L
-#define CBRS_ALIGN_TOP      0x2000L
-#define CBRS_ALIGN_RIGHT    0x4000L
-#define CBRS_ALIGN_BOTTOM   0x8000L
-#define CBRS_ALIGN_ANY      0xF000L
-#define CBRS_BORDER_LEFT    0x0100L
-#define CBRS_BORDER_TOP     0x0200L
-#define CBRS_BORDER_RIGHT   0x0400L
-#define CBRS_BORDER_BOTTOM  0x0800L
-#define CBRS_BORDER_ANY     0x0F00L
-#define CBRS_TOOLTIPS       0x0010L
-#define CBRS_FLYBY          0x0020L
-#define CBRS_FLOAT_MULTI    0x0040L
-#define CBRS_BORDER_3D      0x0080L
-#define CBRS_HIDE_INPLACE   0x0008L
-#define CBRS_SIZE_DYNAMIC   0x0004L
-#define CBRS_SIZE_FIXED     0x0002L
-#define CBRS_FLOATING       0x0001L
-#define CBRS_GRIPPER        0x00400000L
-#define CBRS_ORIENT_HORZ    (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
-#define CBRS_ORIENT_VERT    (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
-#define CBRS_ORIENT_ANY     (CBRS_ORIENT_HORZ | CBRS_ORIENT_VERT)
-#define CBRS_ALL            0x0040FFFFL
-#define CBRS_NOALIGN        0x00000000L
-#define CBRS_LEFT           (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
-#define CBRS_TOP            (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
-#define CBRS_RIGHT          (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
-#define CBRS_BOTTOM         (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
+#define CBRS_ALIGN_LEFT 0x1000L
+#define CBRS_ALIGN_TOP 0x2000L
+#define CBRS_ALIGN_RIGHT 0x4000L
+#define CBRS_ALIGN_BOTTOM 0x8000L
+#define CBRS_ALIGN_ANY 0xF000L
+#define CBRS_BORDER_LEFT 0x0100L
+#define CBRS_BORDER_TOP 0x0200L
+#define CBRS_BORDER_RIGHT 0x0400L
+#define CBRS_BORDER_BOTTOM 0x0800L
+#define CBRS_BORDER_ANY 0x0F00L
+#define CBRS_TOOLTIPS 0x0010L
+#define CBRS_FLYBY 0x0020L
+#define CBRS_FLOAT_MULTI 0x0040L
+#define CBRS_BORDER_3D 0x0080L
+#define CBRS_HIDE_INPLACE 0x0008L
+#define CBRS_SIZE_DYNAMIC 0x0004L
+#define CBRS_SIZE_FIXED 0x0002L
+#define CBRS_FLOATING 0x0001L
+#define CBRS_GRIPPER 0x00400000L
+#define CBRS_ORIENT_HORZ (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)
+#define CBRS_ORIENT_VERT (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)
+#define CBRS_ORIENT_ANY (CBRS_ORIENT_HORZ | CBRS_ORIENT_VERT)
+#define CBRS_ALL 0x0040FFFFL
+#define CBRS_NOALIGN 0x00000000L
+#define CBRS_LEFT (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
+#define CBRS_TOP (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
+#define CBRS_RIGHT (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
+#define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
 
 // Layout modes of CalcDynamicLayout
-#define LM_STRETCH      0x01
-#define LM_HORZ         0x02
-#define LM_MRUWIDTH     0x04
-#define LM_HORZDOCK     0x08
-#define LM_VERTDOCK     0x10
-#define LM_LENGTHY      0x20
-#define LM_COMMIT       0x40
+#define LM_STRETCH 0x01
+#define LM_HORZ 0x02
+#define LM_MRUWIDTH 0x04
+#define LM_HORZDOCK 0x08
+#define LM_VERTDOCK 0x10
+#define LM_LENGTHY 0x20
+#define LM_COMMIT 0x40
 
 // Status bar pane styles
-#define SBPS_NORMAL     0x0000
-#define SBPS_NOBORDERS  SBT_NOBORDERS
-#define SBPS_POPOUT     SBT_POPOUT
-#define SBPS_OWNERDRAW  SBT_OWNERDRAW
-#define SBPS_DISABLED   0x04000000
-#define SBPS_STRETCH    0x08000000
+#define SBPS_NORMAL 0x0000
+#define SBPS_NOBORDERS SBT_NOBORDERS
+#define SBPS_POPOUT SBT_POPOUT
+#define SBPS_OWNERDRAW SBT_OWNERDRAW
+#define SBPS_DISABLED 0x04000000
+#define SBPS_STRETCH 0x08000000
 
 class CDockBar;
 class CDockContext;
@@ -60,6 +60,7 @@ class CControlBar : public CWnd
     DECLARE_DYNAMIC(CControlBar)
 protected:
     CControlBar();
+
 public:
     virtual ~CControlBar();
 
@@ -75,27 +76,33 @@ public:
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
     virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
-    virtual void DelayShow(BOOL bShow);     // applied by the next layout
+    virtual void DelayShow(BOOL bShow); // applied by the next layout
     virtual BOOL IsVisible() const;
     virtual DWORD RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout);
     virtual void DoPaint(CDC* pDC);
     virtual void DrawBorders(CDC* pDC, CRect& rect);
     virtual void DrawGripper(CDC* pDC, const CRect& rect);
-    virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const;    // the client rect less borders
+    virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const; // the client rect less borders
     virtual void OnBarStyleChange(DWORD dwOldStyle, DWORD dwNewStyle);
-    void EnableDocking(DWORD dwDockStyle);     // and makes the dock context
+    void EnableDocking(DWORD dwDockStyle); // and makes the dock context
 
-    BOOL m_bAutoDelete;     // deleted with its window
+    BOOL m_bAutoDelete; // deleted with its window
     int m_cxLeftBorder, m_cxRightBorder, m_cyTopBorder, m_cyBottomBorder;
     int m_cxDefaultGap;
     UINT m_nMRUWidth;
-    DWORD m_dwStyle;        // CBRS_* styles
+    DWORD m_dwStyle; // CBRS_* styles
     DWORD m_dwDockStyle;
     CFrameWnd* m_pDockSite; // the frame that lays it out
     CDockBar* m_pDockBar;
     CDockContext* m_pDockContext;
     int m_nCount;
-    enum StateFlags { delayHide = 1, delayShow = 2, tempHide = 4, statusSet = 8 };
+    enum StateFlags
+    {
+        delayHide = 1,
+        delayShow = 2,
+        tempHide = 4,
+        statusSet = 8
+    };
     UINT m_nStateFlags;
 
     void PostNcDestroy() override;
@@ -105,8 +112,8 @@ public:
     afx_msg void OnPaint();
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);     // drags a dockable bar
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);   // floats or docks it
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);   // drags a dockable bar
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point); // floats or docks it
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -153,8 +160,8 @@ protected:
     struct AFX_STATUSPANE
     {
         UINT nID;
-        UINT nStyle;    // SBPS_*
-        int cxText;     // width of the text area
+        UINT nStyle; // SBPS_*
+        int cxText;  // width of the text area
         CString strText;
     };
     AFX_STATUSPANE* m_pPanes;
@@ -177,7 +184,7 @@ public:
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
     // lpRect (screen): the row it falls into, else a new last row.
     virtual void DockControlBar(CControlBar* pBar, LPCRECT lpRect = NULL);
-    void DockControlBarInLastRow(CControlBar* pBar);    // beside the last bar
+    void DockControlBarInLastRow(CControlBar* pBar); // beside the last bar
     virtual BOOL RemoveControlBar(CControlBar* pBar);
     int FindBar(CControlBar* pBar) const;
     int GetDockedCount() const;
@@ -195,7 +202,7 @@ protected:
     // Places the visible bars row by row in a dock bar of this size.
     void LayoutBars(CSize sizeDock, AFX_SIZEPARENTPARAMS* lpLayout);
     CSize BarSize(CControlBar* pBar) const;
-    void AttachBar(CControlBar* pBar, CDockBar* pOldDockBar);   // after it is in m_arrBars
+    void AttachBar(CControlBar* pBar, CDockBar* pOldDockBar); // after it is in m_arrBars
     BOOL IsHorz() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
 
     DECLARE_MESSAGE_MAP()
@@ -219,8 +226,8 @@ public:
     CDockBar m_wndDockBar;
 
     afx_msg void OnClose();
-    afx_msg void OnSizing(UINT nSide, LPRECT lpRect);     // bars of dynamic size
-    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);      // as small as its bars
+    afx_msg void OnSizing(UINT nSide, LPRECT lpRect); // bars of dynamic size
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);  // as small as its bars
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -239,8 +246,8 @@ struct CControlBarInfo
     BOOL m_bHorz = TRUE;
     BOOL m_bDockBar = FALSE;
     CPoint m_pointPos = CPoint(-1, -1);
-    CDWordArray m_arrBarID;         // dock bars: ids of the docked bars, 0 ends a row
-    CControlBar* m_pBar = nullptr;  // set while applying
+    CDWordArray m_arrBarID;        // dock bars: ids of the docked bars, 0 ends a row
+    CControlBar* m_pBar = nullptr; // set while applying
 };
 
 class CDockState : public CObject
@@ -252,10 +259,10 @@ public:
 
     void Clear();
     void SaveState(LPCTSTR lpszProfileName);
-    void LoadState(LPCTSTR lpszProfileName);    // bad or missing entries: left out
+    void LoadState(LPCTSTR lpszProfileName); // bad or missing entries: left out
     CSize GetScreenSize() const { return m_sizeScreen; }
 
-    CPtrArray m_arrBarInfo;     // CControlBarInfo*
+    CPtrArray m_arrBarInfo; // CControlBarInfo*
     CSize m_sizeScreen;
 };
 
@@ -273,19 +280,19 @@ public:
     explicit CDockContext(CControlBar* pBar);
     virtual ~CDockContext();
 
-    virtual void StartDrag(CPoint pt);      // pt: screen
+    virtual void StartDrag(CPoint pt); // pt: screen
     virtual void ToggleDocking();
 
     CControlBar* m_pBar;
     CFrameWnd* m_pDockSite;
-    DWORD m_dwDockStyle;        // sides the bar may dock to
-    DWORD m_dwOverDockStyle;    // side under the outline now (0: floating)
+    DWORD m_dwDockStyle;     // sides the bar may dock to
+    DWORD m_dwOverDockStyle; // side under the outline now (0: floating)
     DWORD m_dwStyle;
     CPoint m_ptLast;
-    CRect m_rectLast;           // the outline (screen)
+    CRect m_rectLast; // the outline (screen)
     CRect m_rectDragHorz, m_rectDragVert;
-    CRect m_rectFrameDragHorz;  // the outline while floating
-    BOOL m_bForceFrame;         // Ctrl is down: no docking
+    CRect m_rectFrameDragHorz; // the outline while floating
+    BOOL m_bForceFrame;        // Ctrl is down: no docking
     UINT m_uMRUDockID;
     CRect m_rectMRUDockPos;
     DWORD m_dwMRUFloatStyle;

@@ -11,8 +11,7 @@ class CScopedSelect
 public:
     CScopedSelect(HDC hDC, HGDIOBJ hObject)
         : m_hDC(hDC), m_hOld(hDC != nullptr && hObject != nullptr ? ::SelectObject(hDC, hObject) : nullptr)
-    {
-    }
+    {}
     ~CScopedSelect()
     {
         if (m_hOld != nullptr)

@@ -39,8 +39,7 @@ class CMutex : public CSyncObject
 {
     DECLARE_DYNAMIC(CMutex)
 public:
-    CMutex(BOOL bInitiallyOwn = FALSE, LPCTSTR lpszName = NULL,
-           LPSECURITY_ATTRIBUTES lpsaAttribute = NULL);
+    CMutex(BOOL bInitiallyOwn = FALSE, LPCTSTR lpszName = NULL, LPSECURITY_ATTRIBUTES lpsaAttribute = NULL);
 
     using CSyncObject::Unlock;
     BOOL Unlock() override;

@@ -21,10 +21,14 @@ public:
     virtual ~CRecentFileList();
 
     int GetSize() const { return m_nSize; }
-    CString& operator[](int nIndex) { ASSERT(nIndex >= 0 && nIndex < m_nSize); return m_arrNames[nIndex]; }
+    CString& operator[](int nIndex)
+    {
+        ASSERT(nIndex >= 0 && nIndex < m_nSize);
+        return m_arrNames[nIndex];
+    }
 
     virtual void Remove(int nIndex);
-    virtual void Add(LPCTSTR lpszPathName);     // moves it to the front
+    virtual void Add(LPCTSTR lpszPathName); // moves it to the front
     // The name for the menu: the file name alone when it is in lpszCurDir
     // (nCurDir characters, ending with '\'), else the abbreviated path.
     virtual BOOL GetDisplayName(CString& strName, int nIndex, LPCTSTR lpszCurDir, int nCurDir,
@@ -39,7 +43,7 @@ public:
     CString m_strEntryFormat;
     UINT m_nStart;
     int m_nMaxDisplayLength;
-    CString m_strOriginal;      // menu text shown while the list is empty
+    CString m_strOriginal; // menu text shown while the list is empty
 
 protected:
     int m_nSize;

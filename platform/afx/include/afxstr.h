@@ -17,9 +17,9 @@
 
 struct CStringData
 {
-    volatile LONG nRefs;    // owners; -1 while locked (LockBuffer)
-    int nDataLength;        // characters, without the terminating NUL
-    int nAllocLength;       // room for characters, without the terminating NUL
+    volatile LONG nRefs; // owners; -1 while locked (LockBuffer)
+    int nDataLength;     // characters, without the terminating NUL
+    int nAllocLength;    // room for characters, without the terminating NUL
     int nReserved;
 
     char* data() noexcept { return reinterpret_cast<char*>(this + 1); }
@@ -60,7 +60,7 @@ public:
     int GetLength() const noexcept { return GetData()->nDataLength; }
     BOOL IsEmpty() const noexcept { return GetData()->nDataLength == 0; }
     void Empty();
-    char GetAt(int nIndex) const;          // nIndex == GetLength() gives the NUL
+    char GetAt(int nIndex) const; // nIndex == GetLength() gives the NUL
     char operator[](int nIndex) const { return GetAt(nIndex); }
     void SetAt(int nIndex, char ch);
     operator LPCTSTR() const noexcept { return m_pchData; }

@@ -12,7 +12,7 @@
 
 // Stores or loads nCount elements. Plain types go as their raw bytes; other
 // types need a specialisation (without one the archive operation is refused).
-template<class TYPE>
+template <class TYPE>
 inline void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
 {
     if constexpr (std::is_trivially_copyable_v<TYPE>) {
@@ -37,7 +37,7 @@ inline void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCou
     }
 }
 
-template<>
+template <>
 inline void AFXAPI SerializeElements<CString>(CArchive& ar, CString* pElements, INT_PTR nCount)
 {
     for (INT_PTR i = 0; i < nCount; ++i) {
@@ -48,7 +48,7 @@ inline void AFXAPI SerializeElements<CString>(CArchive& ar, CString* pElements, 
     }
 }
 
-template<class TYPE, class ARG_TYPE>
+template <class TYPE, class ARG_TYPE>
 inline BOOL AFXAPI CompareElements(const TYPE* pElement1, const ARG_TYPE* pElement2)
 {
     return *pElement1 == *pElement2;
@@ -56,7 +56,7 @@ inline BOOL AFXAPI CompareElements(const TYPE* pElement1, const ARG_TYPE* pEleme
 
 // Hash of a map key. Pointers and integers hash by value; strings by their
 // characters (CString, LPCSTR, LPCWSTR keys).
-template<class ARG_KEY>
+template <class ARG_KEY>
 inline UINT AFXAPI HashKey(ARG_KEY key)
 {
     typedef std::remove_cvref_t<ARG_KEY> K;
@@ -71,7 +71,7 @@ inline UINT AFXAPI HashKey(ARG_KEY key)
     }
 }
 
-template<>
+template <>
 inline UINT AFXAPI HashKey<LPCSTR>(LPCSTR key)
 {
     UINT nHash = 0;
@@ -82,13 +82,13 @@ inline UINT AFXAPI HashKey<LPCSTR>(LPCSTR key)
     return nHash;
 }
 
-template<>
+template <>
 inline UINT AFXAPI HashKey<LPSTR>(LPSTR key)
 {
     return HashKey<LPCSTR>(key);
 }
 
-template<>
+template <>
 inline UINT AFXAPI HashKey<LPCWSTR>(LPCWSTR key)
 {
     UINT nHash = 0;
@@ -99,13 +99,13 @@ inline UINT AFXAPI HashKey<LPCWSTR>(LPCWSTR key)
     return nHash;
 }
 
-template<>
+template <>
 inline UINT AFXAPI HashKey<const CString&>(const CString& key)
 {
     return HashKey<LPCSTR>((LPCSTR)key);
 }
 
-template<>
+template <>
 inline UINT AFXAPI HashKey<CString>(CString key)
 {
     return HashKey<LPCSTR>((LPCSTR)key);
@@ -113,17 +113,17 @@ inline UINT AFXAPI HashKey<CString>(CString key)
 
 struct CAfxCompareElementsTraits
 {
-    template<class T, class A>
+    template <class T, class A>
     static BOOL Compare(const T* pElement1, const A* pElement2)
     {
         return CompareElements(pElement1, pElement2);
     }
 };
 
-template<class ARG_KEY>
+template <class ARG_KEY>
 struct CAfxHashKeyTraits : CAfxCompareElementsTraits
 {
-    template<class K>
+    template <class K>
     static UINT Hash(const K& key)
     {
         return HashKey<ARG_KEY>(key);
@@ -133,7 +133,7 @@ struct CAfxHashKeyTraits : CAfxCompareElementsTraits
 /////////////////////////////////////////////////////////////////////////////
 // CArray
 
-template<class TYPE, class ARG_TYPE = const TYPE&>
+template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray : public CAfxArrayT<TYPE, ARG_TYPE>
 {
 public:
@@ -163,7 +163,7 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CList
 
-template<class TYPE, class ARG_TYPE = const TYPE&>
+template <class TYPE, class ARG_TYPE = const TYPE&>
 class CList : public CAfxListT<TYPE, ARG_TYPE, CAfxCompareElementsTraits>
 {
     typedef CAfxListT<TYPE, ARG_TYPE, CAfxCompareElementsTraits> CBase;
@@ -191,7 +191,7 @@ public:
 /////////////////////////////////////////////////////////////////////////////
 // CMap
 
-template<class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CAfxMapT<KEY, ARG_KEY, VALUE, ARG_VALUE, CAfxHashKeyTraits<ARG_KEY>>
 {
     typedef CAfxMapT<KEY, ARG_KEY, VALUE, ARG_VALUE, CAfxHashKeyTraits<ARG_KEY>> CBase;
@@ -225,7 +225,7 @@ public:
 // Typed pointer collections over CObArray/CPtrArray, CObList/CPtrList and
 // the pointer maps.
 
-template<class BASE_CLASS, class TYPE>
+template <class BASE_CLASS, class TYPE>
 class CTypedPtrArray : public BASE_CLASS
 {
 public:
@@ -245,7 +245,7 @@ public:
     TYPE& operator[](INT_PTR nIndex) { return reinterpret_cast<TYPE&>(BASE_CLASS::operator[](nIndex)); }
 };
 
-template<class BASE_CLASS, class TYPE>
+template <class BASE_CLASS, class TYPE>
 class CTypedPtrList : public BASE_CLASS
 {
 public:
@@ -272,7 +272,7 @@ public:
     void AddTail(CTypedPtrList* pNewList) { BASE_CLASS::AddTail(pNewList); }
 };
 
-template<class BASE_CLASS, class KEY, class VALUE>
+template <class BASE_CLASS, class KEY, class VALUE>
 class CTypedPtrMap : public BASE_CLASS
 {
 public:

@@ -15,17 +15,49 @@ class CRect;
 class CSize : public tagSIZE
 {
 public:
-    CSize() noexcept { cx = 0; cy = 0; }
-    CSize(int initCX, int initCY) noexcept { cx = initCX; cy = initCY; }
-    CSize(SIZE initSize) noexcept { cx = initSize.cx; cy = initSize.cy; }
-    CSize(POINT initPt) noexcept { cx = initPt.x; cy = initPt.y; }
-    explicit CSize(DWORD dwSize) noexcept { cx = (short)LOWORD(dwSize); cy = (short)HIWORD(dwSize); }
+    CSize() noexcept
+    {
+        cx = 0;
+        cy = 0;
+    }
+    CSize(int initCX, int initCY) noexcept
+    {
+        cx = initCX;
+        cy = initCY;
+    }
+    CSize(SIZE initSize) noexcept
+    {
+        cx = initSize.cx;
+        cy = initSize.cy;
+    }
+    CSize(POINT initPt) noexcept
+    {
+        cx = initPt.x;
+        cy = initPt.y;
+    }
+    explicit CSize(DWORD dwSize) noexcept
+    {
+        cx = (short)LOWORD(dwSize);
+        cy = (short)HIWORD(dwSize);
+    }
 
     BOOL operator==(SIZE size) const noexcept { return cx == size.cx && cy == size.cy; }
     BOOL operator!=(SIZE size) const noexcept { return cx != size.cx || cy != size.cy; }
-    void operator+=(SIZE size) noexcept { cx += size.cx; cy += size.cy; }
-    void operator-=(SIZE size) noexcept { cx -= size.cx; cy -= size.cy; }
-    void SetSize(int CX, int CY) noexcept { cx = CX; cy = CY; }
+    void operator+=(SIZE size) noexcept
+    {
+        cx += size.cx;
+        cy += size.cy;
+    }
+    void operator-=(SIZE size) noexcept
+    {
+        cx -= size.cx;
+        cy -= size.cy;
+    }
+    void SetSize(int CX, int CY) noexcept
+    {
+        cx = CX;
+        cy = CY;
+    }
 
     CSize operator+(SIZE size) const noexcept { return CSize(cx + size.cx, cy + size.cy); }
     CSize operator-(SIZE size) const noexcept { return CSize(cx - size.cx, cy - size.cy); }
@@ -42,24 +74,76 @@ public:
 class CPoint : public tagPOINT
 {
 public:
-    CPoint() noexcept { x = 0; y = 0; }
-    CPoint(int initX, int initY) noexcept { x = initX; y = initY; }
-    CPoint(POINT initPt) noexcept { x = initPt.x; y = initPt.y; }
-    CPoint(SIZE initSize) noexcept { x = initSize.cx; y = initSize.cy; }
+    CPoint() noexcept
+    {
+        x = 0;
+        y = 0;
+    }
+    CPoint(int initX, int initY) noexcept
+    {
+        x = initX;
+        y = initY;
+    }
+    CPoint(POINT initPt) noexcept
+    {
+        x = initPt.x;
+        y = initPt.y;
+    }
+    CPoint(SIZE initSize) noexcept
+    {
+        x = initSize.cx;
+        y = initSize.cy;
+    }
     // From a message's packed coordinates (signed 16 bits each).
-    CPoint(LPARAM dwPoint) noexcept { x = (short)LOWORD(dwPoint); y = (short)HIWORD(dwPoint); }
+    CPoint(LPARAM dwPoint) noexcept
+    {
+        x = (short)LOWORD(dwPoint);
+        y = (short)HIWORD(dwPoint);
+    }
 
-    void Offset(int xOffset, int yOffset) noexcept { x += xOffset; y += yOffset; }
-    void Offset(POINT point) noexcept { x += point.x; y += point.y; }
-    void Offset(SIZE size) noexcept { x += size.cx; y += size.cy; }
-    void SetPoint(int X, int Y) noexcept { x = X; y = Y; }
+    void Offset(int xOffset, int yOffset) noexcept
+    {
+        x += xOffset;
+        y += yOffset;
+    }
+    void Offset(POINT point) noexcept
+    {
+        x += point.x;
+        y += point.y;
+    }
+    void Offset(SIZE size) noexcept
+    {
+        x += size.cx;
+        y += size.cy;
+    }
+    void SetPoint(int X, int Y) noexcept
+    {
+        x = X;
+        y = Y;
+    }
 
     BOOL operator==(POINT point) const noexcept { return x == point.x && y == point.y; }
     BOOL operator!=(POINT point) const noexcept { return x != point.x || y != point.y; }
-    void operator+=(SIZE size) noexcept { x += size.cx; y += size.cy; }
-    void operator-=(SIZE size) noexcept { x -= size.cx; y -= size.cy; }
-    void operator+=(POINT point) noexcept { x += point.x; y += point.y; }
-    void operator-=(POINT point) noexcept { x -= point.x; y -= point.y; }
+    void operator+=(SIZE size) noexcept
+    {
+        x += size.cx;
+        y += size.cy;
+    }
+    void operator-=(SIZE size) noexcept
+    {
+        x -= size.cx;
+        y -= size.cy;
+    }
+    void operator+=(POINT point) noexcept
+    {
+        x += point.x;
+        y += point.y;
+    }
+    void operator-=(POINT point) noexcept
+    {
+        x -= point.x;
+        y -= point.y;
+    }
 
     CPoint operator+(SIZE size) const noexcept { return CPoint(x + size.cx, y + size.cy); }
     CPoint operator-(SIZE size) const noexcept { return CPoint(x - size.cx, y - size.cy); }
@@ -78,16 +162,28 @@ class CRect : public tagRECT
 {
 public:
     CRect() noexcept { left = top = right = bottom = 0; }
-    CRect(int l, int t, int r, int b) noexcept { left = l; top = t; right = r; bottom = b; }
+    CRect(int l, int t, int r, int b) noexcept
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     CRect(const RECT& srcRect) noexcept { ::CopyRect(this, &srcRect); }
     CRect(LPCRECT lpSrcRect) noexcept { ::CopyRect(this, lpSrcRect); }
     CRect(POINT point, SIZE size) noexcept
     {
-        left = point.x; top = point.y; right = point.x + size.cx; bottom = point.y + size.cy;
+        left = point.x;
+        top = point.y;
+        right = point.x + size.cx;
+        bottom = point.y + size.cy;
     }
     CRect(POINT topLeft, POINT bottomRight) noexcept
     {
-        left = topLeft.x; top = topLeft.y; right = bottomRight.x; bottom = bottomRight.y;
+        left = topLeft.x;
+        top = topLeft.y;
+        right = bottomRight.x;
+        bottom = bottomRight.y;
     }
 
     int Width() const noexcept { return right - left; }
@@ -101,7 +197,9 @@ public:
     void SwapLeftRight() noexcept { SwapLeftRight(this); }
     static void PASCAL SwapLeftRight(LPRECT lpRect) noexcept
     {
-        LONG temp = lpRect->left; lpRect->left = lpRect->right; lpRect->right = temp;
+        LONG temp = lpRect->left;
+        lpRect->left = lpRect->right;
+        lpRect->right = temp;
     }
 
     operator LPRECT() noexcept { return this; }
@@ -124,21 +222,33 @@ public:
     void InflateRect(SIZE size) noexcept { ::InflateRect(this, size.cx, size.cy); }
     void InflateRect(LPCRECT lpRect) noexcept
     {
-        left -= lpRect->left; top -= lpRect->top; right += lpRect->right; bottom += lpRect->bottom;
+        left -= lpRect->left;
+        top -= lpRect->top;
+        right += lpRect->right;
+        bottom += lpRect->bottom;
     }
     void InflateRect(int l, int t, int r, int b) noexcept
     {
-        left -= l; top -= t; right += r; bottom += b;
+        left -= l;
+        top -= t;
+        right += r;
+        bottom += b;
     }
     void DeflateRect(int x, int y) noexcept { ::InflateRect(this, -x, -y); }
     void DeflateRect(SIZE size) noexcept { ::InflateRect(this, -size.cx, -size.cy); }
     void DeflateRect(LPCRECT lpRect) noexcept
     {
-        left += lpRect->left; top += lpRect->top; right -= lpRect->right; bottom -= lpRect->bottom;
+        left += lpRect->left;
+        top += lpRect->top;
+        right -= lpRect->right;
+        bottom -= lpRect->bottom;
     }
     void DeflateRect(int l, int t, int r, int b) noexcept
     {
-        left += l; top += t; right -= r; bottom -= b;
+        left += l;
+        top += t;
+        right -= r;
+        bottom -= b;
     }
 
     void OffsetRect(int x, int y) noexcept { ::OffsetRect(this, x, y); }
@@ -146,18 +256,39 @@ public:
     void OffsetRect(POINT point) noexcept { ::OffsetRect(this, point.x, point.y); }
     void NormalizeRect() noexcept
     {
-        if (left > right) { LONG t = left; left = right; right = t; }
-        if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+        if (left > right) {
+            LONG t = left;
+            left = right;
+            right = t;
+        }
+        if (top > bottom) {
+            LONG t = top;
+            top = bottom;
+            bottom = t;
+        }
     }
-    void MoveToY(int y) noexcept { bottom = Height() + y; top = y; }
-    void MoveToX(int x) noexcept { right = Width() + x; left = x; }
-    void MoveToXY(int x, int y) noexcept { MoveToX(x); MoveToY(y); }
-    void MoveToXY(POINT point) noexcept { MoveToX(point.x); MoveToY(point.y); }
-
-    BOOL IntersectRect(LPCRECT lpRect1, LPCRECT lpRect2) noexcept
+    void MoveToY(int y) noexcept
     {
-        return ::IntersectRect(this, lpRect1, lpRect2);
+        bottom = Height() + y;
+        top = y;
     }
+    void MoveToX(int x) noexcept
+    {
+        right = Width() + x;
+        left = x;
+    }
+    void MoveToXY(int x, int y) noexcept
+    {
+        MoveToX(x);
+        MoveToY(y);
+    }
+    void MoveToXY(POINT point) noexcept
+    {
+        MoveToX(point.x);
+        MoveToY(point.y);
+    }
+
+    BOOL IntersectRect(LPCRECT lpRect1, LPCRECT lpRect2) noexcept { return ::IntersectRect(this, lpRect1, lpRect2); }
     BOOL UnionRect(LPCRECT lpRect1, LPCRECT lpRect2) noexcept { return ::UnionRect(this, lpRect1, lpRect2); }
     BOOL SubtractRect(LPCRECT lpRectSrc1, LPCRECT lpRectSrc2) noexcept
     {
@@ -176,14 +307,54 @@ public:
     void operator&=(const RECT& rect) noexcept { ::IntersectRect(this, this, &rect); }
     void operator|=(const RECT& rect) noexcept { ::UnionRect(this, this, &rect); }
 
-    CRect operator+(POINT pt) const noexcept { CRect r(*this); ::OffsetRect(&r, pt.x, pt.y); return r; }
-    CRect operator-(POINT pt) const noexcept { CRect r(*this); ::OffsetRect(&r, -pt.x, -pt.y); return r; }
-    CRect operator+(LPCRECT lpRect) const noexcept { CRect r(this); r.InflateRect(lpRect); return r; }
-    CRect operator+(SIZE size) const noexcept { CRect r(*this); ::OffsetRect(&r, size.cx, size.cy); return r; }
-    CRect operator-(SIZE size) const noexcept { CRect r(*this); ::OffsetRect(&r, -size.cx, -size.cy); return r; }
-    CRect operator-(LPCRECT lpRect) const noexcept { CRect r(this); r.DeflateRect(lpRect); return r; }
-    CRect operator&(const RECT& rect2) const noexcept { CRect r; ::IntersectRect(&r, this, &rect2); return r; }
-    CRect operator|(const RECT& rect2) const noexcept { CRect r; ::UnionRect(&r, this, &rect2); return r; }
+    CRect operator+(POINT pt) const noexcept
+    {
+        CRect r(*this);
+        ::OffsetRect(&r, pt.x, pt.y);
+        return r;
+    }
+    CRect operator-(POINT pt) const noexcept
+    {
+        CRect r(*this);
+        ::OffsetRect(&r, -pt.x, -pt.y);
+        return r;
+    }
+    CRect operator+(LPCRECT lpRect) const noexcept
+    {
+        CRect r(this);
+        r.InflateRect(lpRect);
+        return r;
+    }
+    CRect operator+(SIZE size) const noexcept
+    {
+        CRect r(*this);
+        ::OffsetRect(&r, size.cx, size.cy);
+        return r;
+    }
+    CRect operator-(SIZE size) const noexcept
+    {
+        CRect r(*this);
+        ::OffsetRect(&r, -size.cx, -size.cy);
+        return r;
+    }
+    CRect operator-(LPCRECT lpRect) const noexcept
+    {
+        CRect r(this);
+        r.DeflateRect(lpRect);
+        return r;
+    }
+    CRect operator&(const RECT& rect2) const noexcept
+    {
+        CRect r;
+        ::IntersectRect(&r, this, &rect2);
+        return r;
+    }
+    CRect operator|(const RECT& rect2) const noexcept
+    {
+        CRect r;
+        ::UnionRect(&r, this, &rect2);
+        return r;
+    }
     CRect MulDiv(int nMultiplier, int nDivisor) const noexcept
     {
         return CRect(::MulDiv(left, nMultiplier, nDivisor), ::MulDiv(top, nMultiplier, nDivisor),
@@ -191,9 +362,27 @@ public:
     }
 };
 
-inline CPoint CSize::operator+(POINT point) const noexcept { return CPoint(cx + point.x, cy + point.y); }
-inline CPoint CSize::operator-(POINT point) const noexcept { return CPoint(cx - point.x, cy - point.y); }
-inline CRect CSize::operator+(const RECT* lpRect) const noexcept { return CRect(lpRect) + *this; }
-inline CRect CSize::operator-(const RECT* lpRect) const noexcept { return CRect(lpRect) - *this; }
-inline CRect CPoint::operator+(const RECT* lpRect) const noexcept { return CRect(lpRect) + *this; }
-inline CRect CPoint::operator-(const RECT* lpRect) const noexcept { return CRect(lpRect) - *this; }
+inline CPoint CSize::operator+(POINT point) const noexcept
+{
+    return CPoint(cx + point.x, cy + point.y);
+}
+inline CPoint CSize::operator-(POINT point) const noexcept
+{
+    return CPoint(cx - point.x, cy - point.y);
+}
+inline CRect CSize::operator+(const RECT* lpRect) const noexcept
+{
+    return CRect(lpRect) + *this;
+}
+inline CRect CSize::operator-(const RECT* lpRect) const noexcept
+{
+    return CRect(lpRect) - *this;
+}
+inline CRect CPoint::operator+(const RECT* lpRect) const noexcept
+{
+    return CRect(lpRect) + *this;
+}
+inline CRect CPoint::operator-(const RECT* lpRect) const noexcept
+{
+    return CRect(lpRect) - *this;
+}

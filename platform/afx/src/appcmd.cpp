@@ -10,12 +10,10 @@
 
 CCommandLineInfo::CCommandLineInfo()
     : m_bShowSplash(TRUE), m_bRunEmbedded(FALSE), m_bRunAutomated(FALSE), m_nShellCommand(FileNew)
-{
-}
+{}
 
 CCommandLineInfo::~CCommandLineInfo()
-{
-}
+{}
 
 void CCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast)
 {
@@ -71,7 +69,7 @@ void CCommandLineInfo::ParseLast(BOOL bLast)
 // Splits a command line as the C runtime does: blanks separate, quotes
 // group, 2n backslashes before a quote give n and the quote is special,
 // 2n+1 give n and a literal quote; "" inside quotes is a literal quote.
-static std::vector<std::string> _AfxSplitCommandLine(LPCTSTR lpszCmdLine)
+static std::vector<std::string> AfxSplitCommandLine(LPCTSTR lpszCmdLine)
 {
     std::vector<std::string> args;
     const char* p = lpszCmdLine != nullptr ? lpszCmdLine : "";
@@ -117,7 +115,7 @@ static std::vector<std::string> _AfxSplitCommandLine(LPCTSTR lpszCmdLine)
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
-    std::vector<std::string> args = _AfxSplitCommandLine(m_lpCmdLine);
+    std::vector<std::string> args = AfxSplitCommandLine(m_lpCmdLine);
     for (size_t i = 0; i < args.size(); ++i) {
         const char* pszParam = args[i].c_str();
         BOOL bFlag = FALSE;
@@ -133,44 +131,43 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 {
     BOOL bResult = TRUE;
     switch (rCmdInfo.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-        if (!OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr))
-            OnFileNew();
-        if (m_pMainWnd == nullptr)
+        case CCommandLineInfo::FileNew:
+            if (!OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr))
+                OnFileNew();
+            if (m_pMainWnd == nullptr)
+                bResult = FALSE;
+            break;
+
+        case CCommandLineInfo::FileOpen:
+            if (OpenDocumentFile((LPCTSTR)rCmdInfo.m_strFileName) == nullptr)
+                bResult = FALSE;
+            break;
+
+        case CCommandLineInfo::FilePrintTo:
+        case CCommandLineInfo::FilePrint:
+            // Prints without showing anything, then the program ends.
+            m_nCmdShow = SW_HIDE;
+            if (OpenDocumentFile((LPCTSTR)rCmdInfo.m_strFileName) != nullptr && m_pMainWnd != nullptr) {
+                m_pCmdInfo = &rCmdInfo;
+                m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+                m_pCmdInfo = nullptr;
+            }
             bResult = FALSE;
-        break;
+            break;
 
-    case CCommandLineInfo::FileOpen:
-        if (OpenDocumentFile((LPCTSTR)rCmdInfo.m_strFileName) == nullptr)
+        case CCommandLineInfo::AppRegister:
+            RegisterShellFileTypes(TRUE);
             bResult = FALSE;
-        break;
+            break;
 
-    case CCommandLineInfo::FilePrintTo:
-    case CCommandLineInfo::FilePrint:
-        // Prints without showing anything, then the program ends.
-        m_nCmdShow = SW_HIDE;
-        if (OpenDocumentFile((LPCTSTR)rCmdInfo.m_strFileName) != nullptr && m_pMainWnd != nullptr) {
-            m_pCmdInfo = &rCmdInfo;
-            m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-            m_pCmdInfo = nullptr;
-        }
-        bResult = FALSE;
-        break;
+        case CCommandLineInfo::AppUnregister:
+            UnregisterShellFileTypes();
+            bResult = FALSE;
+            break;
 
-    case CCommandLineInfo::AppRegister:
-        RegisterShellFileTypes(TRUE);
-        bResult = FALSE;
-        break;
-
-    case CCommandLineInfo::AppUnregister:
-        UnregisterShellFileTypes();
-        bResult = FALSE;
-        break;
-
-    case CCommandLineInfo::FileDDE:     // no DDE conversation: started like FileNothing
-    case CCommandLineInfo::FileNothing:
-    default:
-        break;
+        case CCommandLineInfo::FileDDE: // no DDE conversation: started like FileNothing
+        case CCommandLineInfo::FileNothing:
+        default: break;
     }
     return bResult;
 }
@@ -202,18 +199,18 @@ void CWinApp::UnregisterShellFileTypes()
         m_pDocManager->UnregisterShellFileTypes();
 }
 
-static BOOL _AfxSetRegKey(HKEY hRoot, LPCTSTR lpszKey, LPCTSTR lpszValue)
+static BOOL AfxSetRegKey(HKEY hRoot, LPCTSTR lpszKey, LPCTSTR lpszValue)
 {
     HKEY hKey = nullptr;
-    if (::RegCreateKeyEx(hRoot, lpszKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &hKey, nullptr) !=
-        ERROR_SUCCESS)
+    if (::RegCreateKeyEx(hRoot, lpszKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &hKey, nullptr)
+        != ERROR_SUCCESS)
         return FALSE;
     LONG lResult = ::RegSetValueEx(hKey, nullptr, 0, REG_SZ, (const BYTE*)lpszValue, (DWORD)strlen(lpszValue) + 1);
     ::RegCloseKey(hKey);
     return lResult == ERROR_SUCCESS;
 }
 
-static CString _AfxGetRegDefault(HKEY hRoot, LPCTSTR lpszKey)
+static CString AfxGetRegDefault(HKEY hRoot, LPCTSTR lpszKey)
 {
     char szValue[512] = {};
     LONG nSize = sizeof(szValue) - 1;
@@ -223,7 +220,7 @@ static CString _AfxGetRegDefault(HKEY hRoot, LPCTSTR lpszKey)
 }
 
 // The extensions of a template's filterExt (".a;.b", '*' allowed).
-static std::vector<CString> _AfxTemplateExtensions(const CString& strFilterExt)
+static std::vector<CString> AfxTemplateExtensions(const CString& strFilterExt)
 {
     std::vector<CString> exts;
     for (int i = 0;; ++i) {
@@ -240,7 +237,7 @@ static std::vector<CString> _AfxTemplateExtensions(const CString& strFilterExt)
 }
 
 // The open command registered for a file type id: "<program>" "%1".
-static CString _AfxOpenCommand()
+static CString AfxOpenCommand()
 {
     char szExe[MAX_PATH];
     ::GetModuleFileName(AfxGetInstanceHandle(), szExe, MAX_PATH);
@@ -251,7 +248,8 @@ void CDocManager::RegisterShellFileTypes(BOOL bCompat)
 {
     HKEY hClasses = nullptr;
     if (::RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Classes", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                         KEY_WRITE | KEY_READ, nullptr, &hClasses, nullptr) != ERROR_SUCCESS)
+                         KEY_WRITE | KEY_READ, nullptr, &hClasses, nullptr)
+        != ERROR_SUCCESS)
         return;
     char szExe[MAX_PATH];
     ::GetModuleFileName(AfxGetInstanceHandle(), szExe, MAX_PATH);
@@ -264,7 +262,7 @@ void CDocManager::RegisterShellFileTypes(BOOL bCompat)
         CDocTemplate* pTemplate = GetNextDocTemplate(pos);
         CString strFileTypeId, strFileTypeName, strFilterExt;
         if (!pTemplate->GetDocString(strFileTypeId, CDocTemplate::regFileTypeId) || strFileTypeId.IsEmpty())
-            continue;   // not a type for the shell
+            continue; // not a type for the shell
         if (!pTemplate->GetDocString(strFileTypeName, CDocTemplate::regFileTypeName) || strFileTypeName.IsEmpty())
             strFileTypeName = strFileTypeId;
         if (!pTemplate->GetDocString(strFilterExt, CDocTemplate::filterExt))
@@ -273,32 +271,32 @@ void CDocManager::RegisterShellFileTypes(BOOL bCompat)
         // that view does not show them (Wine keeps it to the machine's
         // classes): programs that look the type up there (the shell, the tray
         // program) find it.
-        HKEY roots[2] = { hClasses, nullptr };
+        HKEY roots[2] = {hClasses, nullptr};
         for (HKEY hRoot : roots) {
             if (hRoot == nullptr) {
-                if (_AfxGetRegDefault(HKEY_CLASSES_ROOT, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command")) ==
-                    _AfxOpenCommand())
+                if (AfxGetRegDefault(HKEY_CLASSES_ROOT, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command"))
+                    == AfxOpenCommand())
                     break;
                 hRoot = HKEY_CLASSES_ROOT;
             }
-            if (!_AfxSetRegKey(hRoot, (LPCTSTR)strFileTypeId, (LPCTSTR)strFileTypeName))
+            if (!AfxSetRegKey(hRoot, (LPCTSTR)strFileTypeId, (LPCTSTR)strFileTypeName))
                 break;
             CString strIcon;
             strIcon.Format("%s,%d", (LPCTSTR)strPath, nTemplateIndex);
-            _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\DefaultIcon"), (LPCTSTR)strIcon);
-            _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command"), (LPCTSTR)(strPath + " \"%1\""));
+            AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\DefaultIcon"), (LPCTSTR)strIcon);
+            AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command"), (LPCTSTR)(strPath + " \"%1\""));
             if (bCompat) {
-                _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\print\\command"),
-                              (LPCTSTR)(strPath + " /p \"%1\""));
-                _AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\printto\\command"),
-                              (LPCTSTR)(strPath + " /pt \"%1\" \"%2\" \"%3\" \"%4\""));
+                AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\print\\command"),
+                             (LPCTSTR)(strPath + " /p \"%1\""));
+                AfxSetRegKey(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\printto\\command"),
+                             (LPCTSTR)(strPath + " /pt \"%1\" \"%2\" \"%3\" \"%4\""));
             }
-            for (const CString& strExt : _AfxTemplateExtensions(strFilterExt)) {
+            for (const CString& strExt : AfxTemplateExtensions(strFilterExt)) {
                 // An extension that belongs to another program is left alone.
-                CString strOld = _AfxGetRegDefault(hRoot, (LPCTSTR)strExt);
-                CString strUser = _AfxGetRegDefault(hClasses, (LPCTSTR)strExt);
+                CString strOld = AfxGetRegDefault(hRoot, (LPCTSTR)strExt);
+                CString strUser = AfxGetRegDefault(hClasses, (LPCTSTR)strExt);
                 if ((strOld.IsEmpty() || strOld == strFileTypeId) && (strUser.IsEmpty() || strUser == strFileTypeId))
-                    _AfxSetRegKey(hRoot, (LPCTSTR)strExt, (LPCTSTR)strFileTypeId);
+                    AfxSetRegKey(hRoot, (LPCTSTR)strExt, (LPCTSTR)strFileTypeId);
             }
         }
     }
@@ -319,12 +317,12 @@ void CDocManager::UnregisterShellFileTypes()
             strFilterExt.Empty();
         // The user's classes, then the root view when it still opens this
         // program's files (a registration there by another program stays).
-        for (HKEY hRoot : { hClasses, HKEY_CLASSES_ROOT }) {
-            if (hRoot == HKEY_CLASSES_ROOT &&
-                _AfxGetRegDefault(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command")) != _AfxOpenCommand())
+        for (HKEY hRoot : {hClasses, HKEY_CLASSES_ROOT}) {
+            if (hRoot == HKEY_CLASSES_ROOT
+                && AfxGetRegDefault(hRoot, (LPCTSTR)(strFileTypeId + "\\shell\\open\\command")) != AfxOpenCommand())
                 continue;
-            for (const CString& strExt : _AfxTemplateExtensions(strFilterExt)) {
-                if (_AfxGetRegDefault(hRoot, (LPCTSTR)strExt) == strFileTypeId)
+            for (const CString& strExt : AfxTemplateExtensions(strFilterExt)) {
+                if (AfxGetRegDefault(hRoot, (LPCTSTR)strExt) == strFileTypeId)
                     ::RegDeleteTree(hRoot, (LPCTSTR)strExt), ::RegDeleteKey(hRoot, (LPCTSTR)strExt);
             }
             ::RegDeleteTree(hRoot, (LPCTSTR)strFileTypeId);

@@ -6,13 +6,13 @@ extern CWinApp* _afxCurrentWinApp;
 
 // A program with an application object gets the library's WinMain; the
 // reference pulls its object file out of the library.
-[[gnu::used]] static int (WINAPI* const _afxWinMainRef)(HINSTANCE, HINSTANCE, LPSTR, int) = &WinMain;
+[[gnu::used]] static int(WINAPI* const _afxWinMainRef)(HINSTANCE, HINSTANCE, LPSTR, int) = &WinMain;
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
-    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
-    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
+ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
@@ -25,9 +25,9 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
         m_pszAppName = _strdup(lpszAppName);
 
     // The application is the thread object of the thread that made it.
-    ASSERT(_afxCurrentWinApp == nullptr);   // one application per program
+    ASSERT(_afxCurrentWinApp == nullptr); // one application per program
     _afxCurrentWinApp = this;
-    m_hThread = ::GetCurrentThread();       // pseudo handle, not closed
+    m_hThread = ::GetCurrentThread(); // pseudo handle, not closed
     m_nThreadID = ::GetCurrentThreadId();
     m_bAutoDelete = FALSE;
     AfxGetThreadState()->m_pCurrentWinThread = this;
@@ -158,7 +158,7 @@ int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmd
                 pThread->m_pMainWnd->DestroyWindow();
             nReturnCode = pThread->ExitInstance();
         } else {
-            nReturnCode = pThread->Run();   // ends with ExitInstance
+            nReturnCode = pThread->Run(); // ends with ExitInstance
         }
     }
     AfxWinTerm();

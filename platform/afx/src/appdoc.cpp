@@ -76,16 +76,11 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
         nType |= MB_TASKMODAL;
     if ((nType & MB_ICONMASK) == 0) {
         switch (nType & MB_TYPEMASK) {
-        case MB_OK:
-        case MB_OKCANCEL:
-            nType |= MB_ICONEXCLAMATION;
-            break;
-        case MB_YESNO:
-        case MB_YESNOCANCEL:
-            nType |= MB_ICONQUESTION;
-            break;
-        default:
-            break;
+            case MB_OK:
+            case MB_OKCANCEL: nType |= MB_ICONEXCLAMATION; break;
+            case MB_YESNO:
+            case MB_YESNOCANCEL: nType |= MB_ICONQUESTION; break;
+            default: break;
         }
     }
     return ::MessageBox(hWndOwner, lpszPrompt, m_pszAppName, nType);

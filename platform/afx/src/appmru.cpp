@@ -2,7 +2,7 @@
 #include <afxwin.h>
 #include <afxpriv.h>
 
-HMENU AFXAPI _AfxMenuHandle(const CMenu* pMenu);
+HMENU AFXAPI AfxMenuHandle(const CMenu* pMenu);
 
 void AFXAPI AfxAbbreviateName(CString& strPath, int cchMax, BOOL bAtLeastName)
 {
@@ -46,8 +46,7 @@ void AFXAPI AfxAbbreviateName(CString& strPath, int cchMax, BOOL bAtLeastName)
     strPath = strName;
 }
 
-CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize,
-                                 int nMaxDispLen)
+CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize, int nMaxDispLen)
     : m_strSectionName(lpszSection), m_strEntryFormat(lpszEntryFormat), m_nStart(nStart),
       m_nMaxDisplayLength(nMaxDispLen), m_nSize(nSize > 0 ? nSize : 1)
 {
@@ -96,9 +95,9 @@ BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex, LPCTSTR lpszC
         return FALSE;
     const CString& strPath = m_arrNames[nIndex];
     // In the current folder: the file name is enough.
-    if (lpszCurDir != nullptr && nCurDir > 0 && strPath.GetLength() > nCurDir &&
-        _strnicmp((LPCTSTR)strPath, lpszCurDir, (size_t)nCurDir) == 0 &&
-        strchr((LPCTSTR)strPath + nCurDir, '\\') == nullptr) {
+    if (lpszCurDir != nullptr && nCurDir > 0 && strPath.GetLength() > nCurDir
+        && _strnicmp((LPCTSTR)strPath, lpszCurDir, (size_t)nCurDir) == 0
+        && strchr((LPCTSTR)strPath + nCurDir, '\\') == nullptr) {
         strName = strPath.Mid(nCurDir);
         return TRUE;
     }
@@ -109,7 +108,7 @@ BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex, LPCTSTR lpszC
 
 void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
 {
-    HMENU hMenu = _AfxMenuHandle(pCmdUI->m_pMenu);
+    HMENU hMenu = AfxMenuHandle(pCmdUI->m_pMenu);
     if (hMenu == nullptr)
         return;
     if (m_strOriginal.IsEmpty()) {
@@ -141,7 +140,7 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
         CString strName;
         if (!GetDisplayName(strName, iMRU, szCurDir, (int)nCurDir))
             break;
-        strName.Replace("&", "&&");     // no accelerators from the name
+        strName.Replace("&", "&&"); // no accelerators from the name
         int nNumber = iMRU + 1 + (int)m_nStart;
         CString strTemp;
         if (nNumber < 10)

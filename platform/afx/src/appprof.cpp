@@ -31,9 +31,10 @@ HKEY CWinApp::GetAppRegistryKey()
     if (::RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_WRITE | KEY_READ, &hSoftKey) == ERROR_SUCCESS) {
         DWORD dw;
         if (::RegCreateKeyEx(hSoftKey, m_pszRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ,
-                             nullptr, &hCompanyKey, &dw) == ERROR_SUCCESS) {
-            ::RegCreateKeyEx(hCompanyKey, m_pszProfileName, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_WRITE | KEY_READ, nullptr, &hAppKey, &dw);
+                             nullptr, &hCompanyKey, &dw)
+            == ERROR_SUCCESS) {
+            ::RegCreateKeyEx(hCompanyKey, m_pszProfileName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_READ,
+                             nullptr, &hAppKey, &dw);
         }
     }
     if (hSoftKey != nullptr)
@@ -104,7 +105,7 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
             lResult = ::RegQueryValueEx(hSecKey, lpszEntry, nullptr, &dwType, (LPBYTE)p, &dwCount);
             strValue.ReleaseBuffer((int)strnlen(p, dwCount));
         } else if (lResult == ERROR_SUCCESS) {
-            lResult = ERROR_INVALID_DATA;   // a value of another type
+            lResult = ERROR_INVALID_DATA; // a value of another type
         }
         ::RegCloseKey(hSecKey);
         return lResult == ERROR_SUCCESS ? strValue : strDefault;
@@ -112,8 +113,8 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
     // Grow until the value fits.
     for (DWORD nSize = 256;; nSize *= 2) {
         CString strValue;
-        DWORD n = ::GetPrivateProfileString(lpszSection, lpszEntry, (LPCTSTR)strDefault,
-                                            strValue.GetBuffer((int)nSize), nSize, m_pszProfileName);
+        DWORD n = ::GetPrivateProfileString(lpszSection, lpszEntry, (LPCTSTR)strDefault, strValue.GetBuffer((int)nSize),
+                                            nSize, m_pszProfileName);
         strValue.ReleaseBuffer((int)n);
         if (n < nSize - 2 || nSize >= 1u << 20)
             return strValue;
@@ -143,8 +144,8 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
             if (lResult == ERROR_FILE_NOT_FOUND)
                 lResult = ERROR_SUCCESS;
         } else {
-            lResult = ::RegSetValueEx(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue,
-                                      (DWORD)(strlen(lpszValue) + 1));
+            lResult =
+                ::RegSetValueEx(hSecKey, lpszEntry, 0, REG_SZ, (const BYTE*)lpszValue, (DWORD)(strlen(lpszValue) + 1));
         }
         ::RegCloseKey(hSecKey);
         return lResult == ERROR_SUCCESS;
@@ -170,7 +171,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
         }
         ::RegCloseKey(hSecKey);
         if (lResult != ERROR_SUCCESS) {
-            delete[] *ppData;
+            delete[] * ppData;
             *ppData = nullptr;
             return FALSE;
         }
@@ -180,7 +181,7 @@ BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* p
     CString str = GetProfileString(lpszSection, lpszEntry, nullptr);
     int nLen = str.GetLength();
     if (nLen == 0 || (nLen % 2) != 0)
-        return FALSE;   // missing, or not written by WriteProfileBinary
+        return FALSE; // missing, or not written by WriteProfileBinary
     UINT nBytes = (UINT)nLen / 2;
     LPBYTE pData = new BYTE[nBytes];
     for (UINT i = 0; i < nBytes; ++i) {
@@ -227,7 +228,7 @@ static const char _afxPreviewEntry[] = "PreviewPages";
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
 {
     if (nMaxMRU > 16)
-        nMaxMRU = 16;   // ID_FILE_MRU_FILE1 .. ID_FILE_MRU_FILE16
+        nMaxMRU = 16; // ID_FILE_MRU_FILE1 .. ID_FILE_MRU_FILE16
     if (nMaxMRU != 0) {
         delete m_pRecentFileList;
         m_pRecentFileList = new CRecentFileList(0, _afxFileSection, _afxFileEntry, (int)nMaxMRU);

@@ -25,7 +25,7 @@ const UINT nMinBufSize = 128;
 const UINT nChunkSize = 64 * 1024;
 
 // Reads a value stored as type Stored and converts it to T.
-template<class Stored, class T>
+template <class Stored, class T>
 CArchive& ReadAs(CArchive& ar, T& value)
 {
     Stored v;
@@ -37,9 +37,8 @@ CArchive& ReadAs(CArchive& ar, T& value)
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
-    : m_pDocument(nullptr), m_nMode(nMode), m_pFile(pFile), m_nObjectSchema((UINT)-1),
-      m_bUserBuf(FALSE), m_nBufSize(0), m_lpBufStart(nullptr), m_lpBufCur(nullptr),
-      m_lpBufMax(nullptr), m_nMapCount(0), m_pMaps(nullptr)
+    : m_pDocument(nullptr), m_nMode(nMode), m_pFile(pFile), m_nObjectSchema((UINT)-1), m_bUserBuf(FALSE), m_nBufSize(0),
+      m_lpBufStart(nullptr), m_lpBufCur(nullptr), m_lpBufMax(nullptr), m_nMapCount(0), m_pMaps(nullptr)
 {
     ENSURE(pFile != nullptr);
     m_strFileName = pFile->GetFilePath();
@@ -265,36 +264,136 @@ void CArchive::Write(const void* lpBuf, UINT nMax)
 /////////////////////////////////////////////////////////////////////////////
 // Values (little endian, raw IEEE for floating point)
 
-CArchive& CArchive::operator<<(BYTE by) { PutBytes(&by, sizeof(by)); return *this; }
-CArchive& CArchive::operator<<(WORD w) { PutBytes(&w, sizeof(w)); return *this; }
-CArchive& CArchive::operator<<(LONG l) { PutBytes(&l, sizeof(l)); return *this; }
-CArchive& CArchive::operator<<(DWORD dw) { PutBytes(&dw, sizeof(dw)); return *this; }
-CArchive& CArchive::operator<<(float f) { PutBytes(&f, sizeof(f)); return *this; }
-CArchive& CArchive::operator<<(double d) { PutBytes(&d, sizeof(d)); return *this; }
-CArchive& CArchive::operator<<(LONGLONG dwdw) { PutBytes(&dwdw, sizeof(dwdw)); return *this; }
-CArchive& CArchive::operator<<(ULONGLONG dwdw) { PutBytes(&dwdw, sizeof(dwdw)); return *this; }
-CArchive& CArchive::operator<<(int i) { return *this << (LONG)i; }
-CArchive& CArchive::operator<<(unsigned u) { return *this << (LONG)u; }
-CArchive& CArchive::operator<<(short w) { return *this << (WORD)w; }
-CArchive& CArchive::operator<<(char ch) { return *this << (BYTE)ch; }
-CArchive& CArchive::operator<<(wchar_t ch) { return *this << (WORD)ch; }
-CArchive& CArchive::operator<<(bool b) { return *this << (BYTE)(b ? 1 : 0); }
+CArchive& CArchive::operator<<(BYTE by)
+{
+    PutBytes(&by, sizeof(by));
+    return *this;
+}
+CArchive& CArchive::operator<<(WORD w)
+{
+    PutBytes(&w, sizeof(w));
+    return *this;
+}
+CArchive& CArchive::operator<<(LONG l)
+{
+    PutBytes(&l, sizeof(l));
+    return *this;
+}
+CArchive& CArchive::operator<<(DWORD dw)
+{
+    PutBytes(&dw, sizeof(dw));
+    return *this;
+}
+CArchive& CArchive::operator<<(float f)
+{
+    PutBytes(&f, sizeof(f));
+    return *this;
+}
+CArchive& CArchive::operator<<(double d)
+{
+    PutBytes(&d, sizeof(d));
+    return *this;
+}
+CArchive& CArchive::operator<<(LONGLONG dwdw)
+{
+    PutBytes(&dwdw, sizeof(dwdw));
+    return *this;
+}
+CArchive& CArchive::operator<<(ULONGLONG dwdw)
+{
+    PutBytes(&dwdw, sizeof(dwdw));
+    return *this;
+}
+CArchive& CArchive::operator<<(int i)
+{
+    return *this << (LONG)i;
+}
+CArchive& CArchive::operator<<(unsigned u)
+{
+    return *this << (LONG)u;
+}
+CArchive& CArchive::operator<<(short w)
+{
+    return *this << (WORD)w;
+}
+CArchive& CArchive::operator<<(char ch)
+{
+    return *this << (BYTE)ch;
+}
+CArchive& CArchive::operator<<(wchar_t ch)
+{
+    return *this << (WORD)ch;
+}
+CArchive& CArchive::operator<<(bool b)
+{
+    return *this << (BYTE)(b ? 1 : 0);
+}
 
-CArchive& CArchive::operator>>(BYTE& by) { GetBytes(&by, sizeof(by)); return *this; }
-CArchive& CArchive::operator>>(WORD& w) { GetBytes(&w, sizeof(w)); return *this; }
-CArchive& CArchive::operator>>(LONG& l) { GetBytes(&l, sizeof(l)); return *this; }
-CArchive& CArchive::operator>>(DWORD& dw) { GetBytes(&dw, sizeof(dw)); return *this; }
-CArchive& CArchive::operator>>(float& f) { GetBytes(&f, sizeof(f)); return *this; }
-CArchive& CArchive::operator>>(double& d) { GetBytes(&d, sizeof(d)); return *this; }
-CArchive& CArchive::operator>>(LONGLONG& dwdw) { GetBytes(&dwdw, sizeof(dwdw)); return *this; }
-CArchive& CArchive::operator>>(ULONGLONG& dwdw) { GetBytes(&dwdw, sizeof(dwdw)); return *this; }
+CArchive& CArchive::operator>>(BYTE& by)
+{
+    GetBytes(&by, sizeof(by));
+    return *this;
+}
+CArchive& CArchive::operator>>(WORD& w)
+{
+    GetBytes(&w, sizeof(w));
+    return *this;
+}
+CArchive& CArchive::operator>>(LONG& l)
+{
+    GetBytes(&l, sizeof(l));
+    return *this;
+}
+CArchive& CArchive::operator>>(DWORD& dw)
+{
+    GetBytes(&dw, sizeof(dw));
+    return *this;
+}
+CArchive& CArchive::operator>>(float& f)
+{
+    GetBytes(&f, sizeof(f));
+    return *this;
+}
+CArchive& CArchive::operator>>(double& d)
+{
+    GetBytes(&d, sizeof(d));
+    return *this;
+}
+CArchive& CArchive::operator>>(LONGLONG& dwdw)
+{
+    GetBytes(&dwdw, sizeof(dwdw));
+    return *this;
+}
+CArchive& CArchive::operator>>(ULONGLONG& dwdw)
+{
+    GetBytes(&dwdw, sizeof(dwdw));
+    return *this;
+}
 
-CArchive& CArchive::operator>>(int& i) { return ReadAs<LONG>(*this, i); }
-CArchive& CArchive::operator>>(unsigned& u) { return ReadAs<LONG>(*this, u); }
-CArchive& CArchive::operator>>(short& w) { return ReadAs<WORD>(*this, w); }
-CArchive& CArchive::operator>>(char& ch) { return ReadAs<BYTE>(*this, ch); }
-CArchive& CArchive::operator>>(wchar_t& ch) { return ReadAs<WORD>(*this, ch); }
-CArchive& CArchive::operator>>(bool& b) { return ReadAs<BYTE>(*this, b); }
+CArchive& CArchive::operator>>(int& i)
+{
+    return ReadAs<LONG>(*this, i);
+}
+CArchive& CArchive::operator>>(unsigned& u)
+{
+    return ReadAs<LONG>(*this, u);
+}
+CArchive& CArchive::operator>>(short& w)
+{
+    return ReadAs<WORD>(*this, w);
+}
+CArchive& CArchive::operator>>(char& ch)
+{
+    return ReadAs<BYTE>(*this, ch);
+}
+CArchive& CArchive::operator>>(wchar_t& ch)
+{
+    return ReadAs<WORD>(*this, ch);
+}
+CArchive& CArchive::operator>>(bool& b)
+{
+    return ReadAs<BYTE>(*this, b);
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // Counts
@@ -514,12 +613,10 @@ CArchive& AFXAPI operator>>(CArchive& ar, CString& str)
 // Objects and classes
 
 void CArchive::SetStoreParams(UINT, UINT)
-{
-}
+{}
 
 void CArchive::SetLoadParams(UINT)
-{
-}
+{}
 
 void CArchive::InitMaps()
 {
@@ -529,7 +626,7 @@ void CArchive::InitMaps()
     if (IsStoring())
         m_pMaps->storeMap[nullptr] = wNullTag;
     else
-        m_pMaps->loadArray.push_back({ nullptr, false });
+        m_pMaps->loadArray.push_back({nullptr, false});
     m_nMapCount = 1;
 }
 
@@ -550,7 +647,7 @@ void CArchive::MapObject(const CObject* pOb)
     if (IsStoring())
         m_pMaps->storeMap[pOb] = m_nMapCount++;
     else {
-        m_pMaps->loadArray.push_back({ (void*)pOb, false });
+        m_pMaps->loadArray.push_back({(void*)pOb, false});
         ++m_nMapCount;
     }
 }
@@ -637,7 +734,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != nSchema && !(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
             AfxThrowArchiveException(CArchiveException::badSchema, m_strFileName);
         CheckCount();
-        m_pMaps->loadArray.push_back({ pClassRef, true });
+        m_pMaps->loadArray.push_back({pClassRef, true});
         ++m_nMapCount;
         m_pMaps->schemas[pClassRef] = nSchema;
     } else {
@@ -688,7 +785,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     if (pOb == nullptr)
         AfxThrowMemoryException();
     CheckCount();
-    m_pMaps->loadArray.push_back({ pOb, false });
+    m_pMaps->loadArray.push_back({pOb, false});
     ++m_nMapCount;
 
     UINT nSchemaSave = m_nObjectSchema;

@@ -6,21 +6,20 @@
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_PAINT()
-    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONDBLCLK()
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CControlBar::CControlBar()
     : m_bAutoDelete(FALSE), m_cxLeftBorder(6), m_cxRightBorder(6), m_cyTopBorder(1), m_cyBottomBorder(1),
-      m_cxDefaultGap(2), m_nMRUWidth(32767), m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(nullptr),
-      m_pDockBar(nullptr), m_pDockContext(nullptr), m_nCount(0), m_nStateFlags(0)
-{
-}
+      m_cxDefaultGap(2), m_nMRUWidth(32767), m_dwStyle(0), m_dwDockStyle(0), m_pDockSite(nullptr), m_pDockBar(nullptr),
+      m_pDockContext(nullptr), m_nCount(0), m_nStateFlags(0)
+{}
 
 CControlBar::~CControlBar()
 {
@@ -70,8 +69,7 @@ void CControlBar::SetBarStyle(DWORD dwStyle)
 }
 
 void CControlBar::OnBarStyleChange(DWORD, DWORD)
-{
-}
+{}
 
 void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom)
 {
@@ -122,10 +120,14 @@ void CControlBar::CalcInsideRect(CRect& rect, BOOL) const
     rect.top += m_cyTopBorder;
     rect.right -= m_cxRightBorder;
     rect.bottom -= m_cyBottomBorder;
-    if (m_dwStyle & CBRS_BORDER_LEFT) rect.left += 1;
-    if (m_dwStyle & CBRS_BORDER_TOP) rect.top += 1;
-    if (m_dwStyle & CBRS_BORDER_RIGHT) rect.right -= 1;
-    if (m_dwStyle & CBRS_BORDER_BOTTOM) rect.bottom -= 1;
+    if (m_dwStyle & CBRS_BORDER_LEFT)
+        rect.left += 1;
+    if (m_dwStyle & CBRS_BORDER_TOP)
+        rect.top += 1;
+    if (m_dwStyle & CBRS_BORDER_RIGHT)
+        rect.right -= 1;
+    if (m_dwStyle & CBRS_BORDER_BOTTOM)
+        rect.bottom -= 1;
 }
 
 CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
@@ -180,8 +182,8 @@ DWORD CControlBar::RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout)
         // A real layout carries the change out.
         if (lpLayout->hDWP != nullptr) {
             ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                           SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
-                               ((m_nStateFlags & delayShow) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+                           SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE
+                               | ((m_nStateFlags & delayShow) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
             m_nStateFlags &= ~(delayShow | delayHide);
         }
     }
@@ -203,10 +205,14 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam)
     else
         dwMode |= LM_VERTDOCK;
     CSize size = CalcDynamicLayout(-1, dwMode);
-    if (size.cx > sizeAvail.cx) size.cx = sizeAvail.cx;
-    if (size.cy > sizeAvail.cy) size.cy = sizeAvail.cy;
-    if (size.cx < 0) size.cx = 0;
-    if (size.cy < 0) size.cy = 0;
+    if (size.cx > sizeAvail.cx)
+        size.cx = sizeAvail.cx;
+    if (size.cy > sizeAvail.cy)
+        size.cy = sizeAvail.cy;
+    if (size.cx < 0)
+        size.cx = 0;
+    if (size.cy < 0)
+        size.cy = 0;
 
     if (dwStyle & CBRS_ORIENT_HORZ) {
         lpLayout->sizeTotal.cy += size.cy;
@@ -253,7 +259,7 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 void CControlBar::OnPaint()
 {
     if (m_pfnSuper != nullptr) {
-        Default();  // a system control paints itself
+        Default(); // a system control paints itself
         return;
     }
     CPaintDC dc(this);
@@ -276,22 +282,22 @@ void CControlBar::DrawBorders(CDC* pDC, CRect& rect)
     HBRUSH hShadow = ::GetSysColorBrush(COLOR_BTNSHADOW);
     HBRUSH hLight = ::GetSysColorBrush(COLOR_BTNHIGHLIGHT);
     if (m_dwStyle & CBRS_BORDER_TOP) {
-        RECT r = { rect.left, rect.top, rect.right, rect.top + 1 };
+        RECT r = {rect.left, rect.top, rect.right, rect.top + 1};
         ::FillRect(hDC, &r, hShadow);
         rect.top += 1;
     }
     if (m_dwStyle & CBRS_BORDER_BOTTOM) {
-        RECT r = { rect.left, rect.bottom - 1, rect.right, rect.bottom };
+        RECT r = {rect.left, rect.bottom - 1, rect.right, rect.bottom};
         ::FillRect(hDC, &r, hLight);
         rect.bottom -= 1;
     }
     if (m_dwStyle & CBRS_BORDER_LEFT) {
-        RECT r = { rect.left, rect.top, rect.left + 1, rect.bottom };
+        RECT r = {rect.left, rect.top, rect.left + 1, rect.bottom};
         ::FillRect(hDC, &r, hShadow);
         rect.left += 1;
     }
     if (m_dwStyle & CBRS_BORDER_RIGHT) {
-        RECT r = { rect.right - 1, rect.top, rect.right, rect.bottom };
+        RECT r = {rect.right - 1, rect.top, rect.right, rect.bottom};
         ::FillRect(hDC, &r, hLight);
         rect.right -= 1;
     }
@@ -345,9 +351,9 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
             pFrame->DelayRecalcLayout();
     } else {
         pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
-                           SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE |
-                               (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-        pBar->DelayShow(bShow);     // clears a pending change
+                           SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE
+                               | (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        pBar->DelayShow(bShow); // clears a pending change
         if (pFrame != nullptr && (bShow || !pBar->IsFloating()))
             pFrame->RecalcLayout(FALSE);
     }
@@ -376,12 +382,10 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
 {
     UINT nVK;
     switch (pCmdUI->m_nID) {
-    case ID_INDICATOR_CAPS: nVK = VK_CAPITAL; break;
-    case ID_INDICATOR_NUM: nVK = VK_NUMLOCK; break;
-    case ID_INDICATOR_SCRL: nVK = VK_SCROLL; break;
-    default:
-        pCmdUI->ContinueRouting();
-        return;
+        case ID_INDICATOR_CAPS: nVK = VK_CAPITAL; break;
+        case ID_INDICATOR_NUM: nVK = VK_NUMLOCK; break;
+        case ID_INDICATOR_SCRL: nVK = VK_SCROLL; break;
+        default: pCmdUI->ContinueRouting(); return;
     }
     pCmdUI->Enable(::GetKeyState((int)nVK) & 1);
 }

@@ -5,7 +5,7 @@
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
-    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
 
 CDockBar::CDockBar(BOOL bFloating) : m_bFloating(bFloating)
@@ -27,11 +27,10 @@ CDockBar::~CDockBar()
 BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
     m_dwStyle = dwStyle & CBRS_ALL;
-    LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                            (HBRUSH)(COLOR_BTNFACE + 1));
+    LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
     CString strClass = lpszClass;
-    return CWnd::CreateEx(0, (LPCTSTR)strClass, nullptr, dwStyle & ~CBRS_ALL, 0, 0, 0, 0,
-                          pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, nullptr);
+    return CWnd::CreateEx(0, (LPCTSTR)strClass, nullptr, dwStyle & ~CBRS_ALL, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
+                          (HMENU)(UINT_PTR)nID, nullptr);
 }
 
 int CDockBar::FindBar(CControlBar* pBar) const
@@ -125,8 +124,8 @@ void CDockBar::AttachBar(CControlBar* pBar, CDockBar* pOldDockBar)
 {
     ::SetParent(pBar->m_hWnd, m_hWnd);
     pBar->m_pDockBar = this;
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY) |
-                      (m_bFloating ? CBRS_FLOATING : 0);
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY)
+                      | (m_bFloating ? CBRS_FLOATING : 0);
     // Commands of the bar go to the frame it belongs to, floating or not.
     CFrameWnd* pDockSite = m_pDockSite != nullptr ? m_pDockSite : static_cast<CFrameWnd*>(GetParentFrame());
     if (pDockSite != nullptr) {
@@ -137,8 +136,8 @@ void CDockBar::AttachBar(CControlBar* pBar, CDockBar* pOldDockBar)
     if (m_bFloating)
         static_cast<CFrameWnd*>(GetParent())->RecalcLayout();
     // A floating frame left empty goes (the bar is out of it by now).
-    if (pOldDockBar != nullptr && pOldDockBar != this && pOldDockBar->m_bFloating &&
-        pOldDockBar->GetDockedCount() == 0) {
+    if (pOldDockBar != nullptr && pOldDockBar != this && pOldDockBar->m_bFloating
+        && pOldDockBar->GetDockedCount() == 0) {
         CWnd* pOldFrame = pOldDockBar->GetParent();
         if (pOldFrame != nullptr)
             pOldFrame->DestroyWindow();
@@ -205,7 +204,7 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 void CDockBar::LayoutBars(CSize sizeDock, AFX_SIZEPARENTPARAMS* lpLayout)
 {
     BOOL bHorz = IsHorz();
-    int nOffset = 0;            // across the rows
+    int nOffset = 0; // across the rows
     int nPos = 0, nRowThickness = 0;
     for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
         auto* pBar = static_cast<CControlBar*>(m_arrBars[i]);
@@ -259,10 +258,10 @@ static const struct
     DWORD dwStyle;
     UINT nID;
 } _afxDockBarMap[4] = {
-    { CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP },
-    { CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM },
-    { CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT },
-    { CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT },
+    {CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP},
+    {CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+    {CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT},
+    {CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT},
 };
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle)
@@ -315,7 +314,7 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
     }
     auto* pDockFrame = static_cast<CMiniDockFrameWnd*>(pObject);
     if (!pDockFrame->Create(this, dwStyle))
-        return;     // deleted by PostNcDestroy
+        return; // deleted by PostNcDestroy
     pDockFrame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     pDockFrame->m_wndDockBar.DockControlBar(pBar);
     pDockFrame->RecalcLayout(TRUE);
@@ -330,18 +329,16 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle)
 IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CMiniFrameWnd)
-    ON_WM_CLOSE()
-    ON_WM_SIZING()
-    ON_WM_GETMINMAXINFO()
+ON_WM_CLOSE()
+ON_WM_SIZING()
+ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE)
-{
-}
+{}
 
 CMiniDockFrameWnd::~CMiniDockFrameWnd()
-{
-}
+{}
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
 {
@@ -351,11 +348,12 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
     DWORD dwFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (dwBarStyle & CBRS_SIZE_DYNAMIC)
         dwFrameStyle |= WS_THICKFRAME;
-    if (!CWnd::CreateEx(WS_EX_TOOLWINDOW, nullptr, nullptr, dwFrameStyle, 0, 0, 0, 0, pParent->GetSafeHwnd(),
-                        nullptr, nullptr))
+    if (!CWnd::CreateEx(WS_EX_TOOLWINDOW, nullptr, nullptr, dwFrameStyle, 0, 0, 0, 0, pParent->GetSafeHwnd(), nullptr,
+                        nullptr))
         return FALSE;
-    if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | (dwBarStyle & CBRS_ORIENT_ANY ? dwBarStyle & CBRS_ORIENT_ANY
-                                                                                          : CBRS_ALIGN_TOP),
+    if (!m_wndDockBar.Create(this,
+                             WS_CHILD | WS_VISIBLE
+                                 | (dwBarStyle & CBRS_ORIENT_ANY ? dwBarStyle & CBRS_ORIENT_ANY : CBRS_ALIGN_TOP),
                              AFX_IDW_DOCKBAR_FLOAT)) {
         DestroyWindow();
         return FALSE;
@@ -370,7 +368,7 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL bNotify)
         return;
     // The window fits its bars.
     CSize size = m_wndDockBar.CalcFixedLayout(FALSE, (m_wndDockBar.m_dwStyle & CBRS_ORIENT_HORZ) != 0);
-    RECT rc = { 0, 0, size.cx, size.cy };
+    RECT rc = {0, 0, size.cx, size.cy};
     CalcWindowRect(&rc);
     SetWindowPos(nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CFrameWnd::RecalcLayout(bNotify);
@@ -390,7 +388,7 @@ void CMiniDockFrameWnd::OnSizing(UINT nSide, LPRECT lpRect)
     }
     if (pBar == nullptr || !(pBar->m_dwStyle & CBRS_SIZE_DYNAMIC))
         return;
-    RECT rcFrame = { 0, 0, 0, 0 };
+    RECT rcFrame = {0, 0, 0, 0};
     CalcWindowRect(&rcFrame);
     int cxFrame = rcFrame.right - rcFrame.left, cyFrame = rcFrame.bottom - rcFrame.top;
     BOOL bVertSide = nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM;
@@ -413,7 +411,7 @@ void CMiniDockFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     CMiniFrameWnd::OnGetMinMaxInfo(lpMMI);
     // The bars decide the size: the system's minimum for sizable windows
     // would make a small bar's frame wider than the bar.
-    RECT rc = { 0, 0, 0, 0 };
+    RECT rc = {0, 0, 0, 0};
     CalcWindowRect(&rc);
     lpMMI->ptMinTrackSize.x = rc.right - rc.left;
     lpMMI->ptMinTrackSize.y = rc.bottom - rc.top;

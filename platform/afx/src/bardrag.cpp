@@ -5,15 +5,12 @@
 CDockContext::CDockContext(CControlBar* pBar)
     : m_pBar(pBar), m_pDockSite(pBar->m_pDockSite), m_dwDockStyle(0), m_dwOverDockStyle(0), m_dwStyle(0),
       m_ptLast(0, 0), m_rectLast(0, 0, 0, 0), m_rectDragHorz(0, 0, 0, 0), m_rectDragVert(0, 0, 0, 0),
-      m_rectFrameDragHorz(0, 0, 0, 0), m_bForceFrame(FALSE),
-      m_uMRUDockID(0), m_rectMRUDockPos(0, 0, 0, 0), m_dwMRUFloatStyle(0), m_ptMRUFloatPos(-1, -1),
-      m_bDragging(FALSE), m_bRectShown(FALSE), m_rectShown(0, 0, 0, 0)
-{
-}
+      m_rectFrameDragHorz(0, 0, 0, 0), m_bForceFrame(FALSE), m_uMRUDockID(0), m_rectMRUDockPos(0, 0, 0, 0),
+      m_dwMRUFloatStyle(0), m_ptMRUFloatPos(-1, -1), m_bDragging(FALSE), m_bRectShown(FALSE), m_rectShown(0, 0, 0, 0)
+{}
 
 CDockContext::~CDockContext()
-{
-}
+{}
 
 void CDockContext::DrawFocusRect(BOOL bRemoveRect)
 {
@@ -64,11 +61,15 @@ void CDockContext::StartDrag(CPoint pt)
 
 CDockBar* CDockContext::GetDockBar(DWORD dwOverDockStyle)
 {
-    static const struct { DWORD dwStyle; UINT nID; } sides[] = {
-        { CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP },
-        { CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM },
-        { CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT },
-        { CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT },
+    static const struct
+    {
+        DWORD dwStyle;
+        UINT nID;
+    } sides[] = {
+        {CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP},
+        {CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+        {CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT},
+        {CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT},
     };
     for (const auto& side : sides) {
         if (dwOverDockStyle & side.dwStyle) {
@@ -88,7 +89,7 @@ DWORD CDockContext::CanDock()
     RECT rcClient;
     m_pDockSite->GetClientRect(&rcClient);
     m_pDockSite->ClientToScreen(&rcClient);
-    static const DWORD order[] = { CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT };
+    static const DWORD order[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
     for (DWORD dwSide : order) {
         if (!(m_dwDockStyle & dwSide))
             continue;
@@ -98,20 +99,24 @@ DWORD CDockContext::CanDock()
         RECT rcZone;
         pDockBar->GetWindowRect(&rcZone);
         switch (dwSide) {
-        case CBRS_ALIGN_TOP:
-            rcZone.left = rcClient.left, rcZone.right = rcClient.right;
-            if (rcZone.bottom - rcZone.top < cxHot) rcZone.top = rcClient.top, rcZone.bottom = rcClient.top + cxHot;
-            break;
-        case CBRS_ALIGN_BOTTOM:
-            rcZone.left = rcClient.left, rcZone.right = rcClient.right;
-            if (rcZone.bottom - rcZone.top < cxHot) rcZone.bottom = rcClient.bottom, rcZone.top = rcClient.bottom - cxHot;
-            break;
-        case CBRS_ALIGN_LEFT:
-            if (rcZone.right - rcZone.left < cxHot) rcZone.left = rcClient.left, rcZone.right = rcClient.left + cxHot;
-            break;
-        default:
-            if (rcZone.right - rcZone.left < cxHot) rcZone.right = rcClient.right, rcZone.left = rcClient.right - cxHot;
-            break;
+            case CBRS_ALIGN_TOP:
+                rcZone.left = rcClient.left, rcZone.right = rcClient.right;
+                if (rcZone.bottom - rcZone.top < cxHot)
+                    rcZone.top = rcClient.top, rcZone.bottom = rcClient.top + cxHot;
+                break;
+            case CBRS_ALIGN_BOTTOM:
+                rcZone.left = rcClient.left, rcZone.right = rcClient.right;
+                if (rcZone.bottom - rcZone.top < cxHot)
+                    rcZone.bottom = rcClient.bottom, rcZone.top = rcClient.bottom - cxHot;
+                break;
+            case CBRS_ALIGN_LEFT:
+                if (rcZone.right - rcZone.left < cxHot)
+                    rcZone.left = rcClient.left, rcZone.right = rcClient.left + cxHot;
+                break;
+            default:
+                if (rcZone.right - rcZone.left < cxHot)
+                    rcZone.right = rcClient.right, rcZone.left = rcClient.right - cxHot;
+                break;
         }
         const CRect& rcDrag = (dwSide & CBRS_ORIENT_HORZ) ? m_rectDragHorz : m_rectDragVert;
         RECT rcHit;
@@ -189,35 +194,29 @@ BOOL CDockContext::Track()
             break;
         }
         switch (msg.message) {
-        case WM_LBUTTONUP:
-        case WM_MOUSEMOVE: {
-            // Mouse positions relative to the capturing bar.
-            POINT pt = { (short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam) };
-            ::ClientToScreen(msg.hwnd != nullptr ? msg.hwnd : hWndBar, &pt);
-            m_bForceFrame = (msg.wParam & MK_CONTROL) != 0;
-            Move(CPoint(pt));
-            if (msg.message == WM_LBUTTONUP) {
-                EndDrag();
-                return TRUE;
+            case WM_LBUTTONUP:
+            case WM_MOUSEMOVE: {
+                // Mouse positions relative to the capturing bar.
+                POINT pt = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
+                ::ClientToScreen(msg.hwnd != nullptr ? msg.hwnd : hWndBar, &pt);
+                m_bForceFrame = (msg.wParam & MK_CONTROL) != 0;
+                Move(CPoint(pt));
+                if (msg.message == WM_LBUTTONUP) {
+                    EndDrag();
+                    return TRUE;
+                }
+                break;
             }
-            break;
-        }
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE) {
-                CancelLoop();
-                return FALSE;
-            }
-            OnKey((int)msg.wParam, TRUE);
-            break;
-        case WM_KEYUP:
-            OnKey((int)msg.wParam, FALSE);
-            break;
-        case WM_RBUTTONDOWN:
-            CancelLoop();
-            return FALSE;
-        default:
-            ::DispatchMessage(&msg);
-            break;
+            case WM_KEYDOWN:
+                if (msg.wParam == VK_ESCAPE) {
+                    CancelLoop();
+                    return FALSE;
+                }
+                OnKey((int)msg.wParam, TRUE);
+                break;
+            case WM_KEYUP: OnKey((int)msg.wParam, FALSE); break;
+            case WM_RBUTTONDOWN: CancelLoop(); return FALSE;
+            default: ::DispatchMessage(&msg); break;
         }
     }
     CancelLoop();

@@ -6,11 +6,11 @@
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_MESSAGE(WM_SETTEXT, OnSetText)
-    ON_MESSAGE(WM_GETTEXT, OnGetText)
-    ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_GETTEXT, OnGetText)
+ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
 END_MESSAGE_MAP()
 
 CStatusBar::CStatusBar() : m_pPanes(nullptr)
@@ -32,12 +32,12 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 
 BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID)
 {
-    INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_BAR_CLASSES };
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
     m_dwStyle = dwStyle & CBRS_ALL;
     // The frame lays it out: the control neither moves nor sizes itself.
-    DWORD dwWndStyle = (dwStyle & ~CBRS_ALL) | dwCtrlStyle | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NODIVIDER |
-                       CCS_NORESIZE;
+    DWORD dwWndStyle =
+        (dwStyle & ~CBRS_ALL) | dwCtrlStyle | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NODIVIDER | CCS_NORESIZE;
     if (pParentWnd != nullptr && !(pParentWnd->GetStyle() & WS_THICKFRAME))
         dwWndStyle &= ~SBARS_SIZEGRIP;
     return CWnd::CreateEx(0, STATUSCLASSNAME, nullptr, dwWndStyle, 0, 0, 0, 0, pParentWnd->GetSafeHwnd(),
@@ -117,12 +117,12 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate)
     AFX_STATUSPANE& pane = m_pPanes[nIndex];
     CString strNew = lpszNewText != nullptr ? lpszNewText : "";
     if (pane.strText == strNew)
-        return TRUE;    // no flicker for the same text
+        return TRUE; // no flicker for the same text
     pane.strText = strNew;
     if (bUpdate && m_hWnd != nullptr) {
         LPCTSTR lpsz = (pane.nStyle & SBPS_DISABLED) ? "" : (LPCTSTR)pane.strText;
-        ::SendMessage(m_hWnd, SB_SETTEXT, (WPARAM)(nIndex | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW))),
-                      (LPARAM)lpsz);
+        ::SendMessage(m_hWnd, SB_SETTEXT,
+                      (WPARAM)(nIndex | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW))), (LPARAM)lpsz);
     }
     return TRUE;
 }
@@ -192,17 +192,17 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
             x += i == iStretch ? cxStretch : m_pPanes[i].cxText + 2 * cxGap + 4;
             pEdges[i] = x;
         }
-        pEdges[m_nCount - 1] = -1;  // the last one reaches the end
+        pEdges[m_nCount - 1] = -1; // the last one reaches the end
         ::SendMessage(m_hWnd, SB_SETPARTS, (WPARAM)m_nCount, (LPARAM)pEdges);
         delete[] pEdges;
-        bUpdateText = TRUE;     // SB_SETPARTS may drop the texts
+        bUpdateText = TRUE; // SB_SETPARTS may drop the texts
     }
     if (bUpdateText) {
         for (int i = 0; i < m_nCount; ++i) {
             const AFX_STATUSPANE& pane = m_pPanes[i];
             LPCTSTR lpsz = (pane.nStyle & SBPS_DISABLED) ? "" : (LPCTSTR)pane.strText;
-            ::SendMessage(m_hWnd, SB_SETTEXT, (WPARAM)(i | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW))),
-                          (LPARAM)lpsz);
+            ::SendMessage(m_hWnd, SB_SETTEXT,
+                          (WPARAM)(i | (pane.nStyle & (SBT_NOBORDERS | SBT_POPOUT | SBT_OWNERDRAW))), (LPARAM)lpsz);
         }
     }
 }

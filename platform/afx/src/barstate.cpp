@@ -5,8 +5,7 @@
 IMPLEMENT_DYNAMIC(CDockState, CObject)
 
 CDockState::CDockState() : m_sizeScreen(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN))
-{
-}
+{}
 
 CDockState::~CDockState()
 {
@@ -29,7 +28,7 @@ void CDockState::SaveState(LPCTSTR lpszProfileName)
     for (INT_PTR i = 0; i < m_arrBarInfo.GetSize(); ++i) {
         auto* pInfo = static_cast<CControlBarInfo*>(m_arrBarInfo[i]);
         strSection.Format("%s-Bar%d", lpszProfileName, (int)i);
-        pApp->WriteProfileString((LPCTSTR)strSection, nullptr, nullptr);     // no stale entries
+        pApp->WriteProfileString((LPCTSTR)strSection, nullptr, nullptr); // no stale entries
         pApp->WriteProfileInt((LPCTSTR)strSection, "BarID", (int)pInfo->m_nBarID);
         pApp->WriteProfileInt((LPCTSTR)strSection, "Visible", pInfo->m_bVisible ? 1 : 0);
         pApp->WriteProfileInt((LPCTSTR)strSection, "Horz", pInfo->m_bHorz ? 1 : 0);
@@ -61,7 +60,7 @@ void CDockState::LoadState(LPCTSTR lpszProfileName)
     strSection.Format("%s-Summary", lpszProfileName);
     int nBars = (int)pApp->GetProfileInt((LPCTSTR)strSection, "Bars", 0);
     if (nBars < 0 || nBars > 256)
-        nBars = 0;  // not written by SaveState
+        nBars = 0; // not written by SaveState
     m_sizeScreen.cx = (int)pApp->GetProfileInt((LPCTSTR)strSection, "ScreenCX", ::GetSystemMetrics(SM_CXSCREEN));
     m_sizeScreen.cy = (int)pApp->GetProfileInt((LPCTSTR)strSection, "ScreenCY", ::GetSystemMetrics(SM_CYSCREEN));
     for (int i = 0; i < nBars; ++i) {
@@ -138,7 +137,7 @@ void CFrameWnd::SetDockState(const CDockState& state)
             }
             CControlBar* pDocked = GetControlBar(nBarID);
             if (pDocked == nullptr || pDocked == pBar || pDocked->IsKindOf(RUNTIME_CLASS(CDockBar)))
-                continue;   // a bar this program no longer has
+                continue; // a bar this program no longer has
             auto* pDock = static_cast<CDockBar*>(pBar);
             if (bNewRow)
                 pDock->DockControlBar(pDocked);
@@ -157,8 +156,10 @@ void CFrameWnd::SetDockState(const CDockState& state)
             CPoint pt = pInfo->m_pointPos;
             // A position off a smaller screen is brought back onto it.
             int cxScreen = ::GetSystemMetrics(SM_CXSCREEN), cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
-            if (pt.x < 0 || pt.x > cxScreen - 20) pt.x = 0;
-            if (pt.y < 0 || pt.y > cyScreen - 20) pt.y = 0;
+            if (pt.x < 0 || pt.x > cxScreen - 20)
+                pt.x = 0;
+            if (pt.y < 0 || pt.y > cyScreen - 20)
+                pt.y = 0;
             FloatControlBar(pBar, pt, pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
         }
         ShowControlBar(pBar, pInfo->m_bVisible, TRUE);

@@ -3,14 +3,13 @@
 
 #include "gdimaps.h"
 
-
 BOOL AFXAPI AfxInitCommonControls(DWORD dwICC)
 {
     // Registration is per process; asking again is cheap but done once per flag set.
     static LONG s_registered = 0;
     if ((s_registered & (LONG)dwICC) == (LONG)dwICC)
         return TRUE;
-    INITCOMMONCONTROLSEX icc = { sizeof(icc), dwICC };
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), dwICC};
     if (!::InitCommonControlsEx(&icc))
         return FALSE;
     ::InterlockedOr(&s_registered, (LONG)dwICC);
@@ -32,7 +31,7 @@ CObject* NewTempImageList(HANDLE h)
 void DeleteTempImageList(CObject* pObject)
 {
     CImageList* p = static_cast<CImageList*>(pObject);
-    p->m_hImageList = nullptr;      // the list is not ours
+    p->m_hImageList = nullptr; // the list is not ours
     delete p;
 }
 
@@ -185,8 +184,8 @@ BOOL CAnimateCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UIN
 /////////////////////////////////////////////////////////////////////////////
 // CListCtrl
 
-BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
-                        UINT nStateMask, LPARAM lParam)
+BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
+                        LPARAM lParam)
 {
     LVITEM lvi = {};
     lvi.mask = nMask;
@@ -340,7 +339,7 @@ CImageList* CListCtrl::CreateDragImage(int nItem, LPPOINT lpPoint)
         return nullptr;
     CImageList* pImageList = new CImageList;
     VERIFY(pImageList->Attach(hImageList));
-    return pImageList;  // the caller deletes it
+    return pImageList; // the caller deletes it
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -355,8 +354,8 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
     return item.cChildren != 0;
 }
 
-BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage,
-                        UINT nState, UINT nStateMask, LPARAM lParam)
+BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
+                        UINT nStateMask, LPARAM lParam)
 {
     TVITEM item = {};
     item.hItem = hItem;
@@ -450,7 +449,7 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem)
         return nullptr;
     CImageList* pImageList = new CImageList;
     VERIFY(pImageList->Attach(hImageList));
-    return pImageList;  // the caller deletes it
+    return pImageList; // the caller deletes it
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -485,8 +484,8 @@ BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle)
 BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx)
 {
     AfxInitCommonControls(ICC_WIN95_CLASSES);
-    BOOL bResult = CWnd::CreateEx(dwStyleEx, TOOLTIPS_CLASS, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), nullptr);
+    BOOL bResult = CWnd::CreateEx(dwStyleEx, TOOLTIPS_CLASS, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), nullptr);
     if (bResult)
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return bResult;
@@ -553,7 +552,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UIN
     else if (nIDTool != 0)
         ::GetClientRect(pWnd->GetSafeHwnd(), &ti.rect);
     ti.hinst = AfxGetResourceHandle();
-    ti.lpszText = (LPTSTR)lpszText;     // copied by the control (or LPSTR_TEXTCALLBACK)
+    ti.lpszText = (LPTSTR)lpszText; // copied by the control (or LPSTR_TEXTCALLBACK)
     return (BOOL)::SendMessage(m_hWnd, TTM_ADDTOOL, 0, (LPARAM)&ti);
 }
 

@@ -30,7 +30,7 @@ INT_PTR AFXAPI AfxCollReadCount(CArchive& ar)
 namespace {
 
 // The element-wise formats of the sections below.
-template<class TArray>
+template <class TArray>
 void SerializeArray(TArray& a, CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -48,7 +48,7 @@ void SerializeArray(TArray& a, CArchive& ar)
     }
 }
 
-template<class TList>
+template <class TList>
 void SerializeList(TList& list, CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -64,7 +64,7 @@ void SerializeList(TList& list, CArchive& ar)
     }
 }
 
-template<class TMap>
+template <class TMap>
 void SerializeMap(TMap& map, CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -85,7 +85,7 @@ void SerializeMap(TMap& map, CArchive& ar)
 }
 
 // The key as stored in a string map.
-template<class TMap>
+template <class TMap>
 BOOL LookupStoredKey(const TMap& map, LPCTSTR key, LPCTSTR& rKey)
 {
     auto* pPair = map.PLookup(key);

@@ -12,25 +12,23 @@ namespace {
 
 // Hands the owner-draw messages of a list or combo box to its handlers;
 // false for any other message.
-template<class TCtl>
+template <class TCtl>
 bool OwnerDrawNotify(TCtl& ctl, UINT message, LPARAM lParam, LRESULT& lResult)
 {
     switch (message) {
-    case WM_DRAWITEM:
-        ctl.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        return true;
-    case WM_MEASUREITEM:
-        ctl.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        return true;
-    case WM_COMPAREITEM:
-        lResult = ctl.CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-        return true;
-    case WM_DELETEITEM:
-        ctl.DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        return true;
+        case WM_DRAWITEM:
+            ctl.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            lResult = TRUE;
+            return true;
+        case WM_MEASUREITEM:
+            ctl.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            lResult = TRUE;
+            return true;
+        case WM_COMPAREITEM: lResult = ctl.CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)); return true;
+        case WM_DELETEITEM:
+            ctl.DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
+            lResult = TRUE;
+            return true;
     }
     return false;
 }
@@ -161,12 +159,10 @@ void CListBox::GetText(int nIndex, CString& rString) const
 }
 
 void CListBox::DrawItem(LPDRAWITEMSTRUCT)
-{
-}
+{}
 
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT)
-{
-}
+{}
 
 int CListBox::CompareItem(LPCOMPAREITEMSTRUCT)
 {
@@ -174,12 +170,11 @@ int CListBox::CompareItem(LPCOMPAREITEMSTRUCT)
 }
 
 void CListBox::DeleteItem(LPDELETEITEMSTRUCT)
-{
-}
+{}
 
 int CListBox::VKeyToItem(UINT, UINT)
 {
-    return -1;      // the list box's own handling
+    return -1; // the list box's own handling
 }
 
 int CListBox::CharToItem(UINT, UINT)
@@ -192,14 +187,9 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     LRESULT lResult = 0;
     if (!OwnerDrawNotify(*this, message, lParam, lResult)) {
         switch (message) {
-        case WM_VKEYTOITEM:
-            lResult = VKeyToItem(LOWORD(wParam), HIWORD(wParam));
-            break;
-        case WM_CHARTOITEM:
-            lResult = CharToItem(LOWORD(wParam), HIWORD(wParam));
-            break;
-        default:
-            return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+            case WM_VKEYTOITEM: lResult = VKeyToItem(LOWORD(wParam), HIWORD(wParam)); break;
+            case WM_CHARTOITEM: lResult = CharToItem(LOWORD(wParam), HIWORD(wParam)); break;
+            default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
         }
     }
     if (pResult != nullptr)
@@ -222,12 +212,10 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const
 }
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT)
-{
-}
+{}
 
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT)
-{
-}
+{}
 
 int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT)
 {
@@ -235,8 +223,7 @@ int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT)
 }
 
 void CComboBox::DeleteItem(LPDELETEITEMSTRUCT)
-{
-}
+{}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {

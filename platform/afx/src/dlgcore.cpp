@@ -31,8 +31,8 @@ BOOL IsIdleMessage(const MSG* pMsg)
     // not end idle time.
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
-        if (pState->m_ptCursorLast.x == pMsg->pt.x && pState->m_ptCursorLast.y == pMsg->pt.y &&
-            pMsg->message == pState->m_nMsgLast)
+        if (pState->m_ptCursorLast.x == pMsg->pt.x && pState->m_ptCursorLast.y == pMsg->pt.y
+            && pMsg->message == pState->m_nMsgLast)
             return FALSE;
         pState->m_ptCursorLast = pMsg->pt;
         pState->m_nMsgLast = pMsg->message;
@@ -127,11 +127,12 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
     CDataExchange dx(this, bSaveAndValidate);
     // While DDX writes the controls, their change notifications must not reach
     // handlers that would call UpdateData again.
-    struct Lockout {
+    struct Lockout
+    {
         AFX_THREAD_STATE* pState;
         HWND hWndOld;
         ~Lockout() { pState->m_hLockoutNotifyWindow = hWndOld; }
-    } lockout = { AfxGetThreadState(), AfxGetThreadState()->m_hLockoutNotifyWindow };
+    } lockout = {AfxGetThreadState(), AfxGetThreadState()->m_hLockoutNotifyWindow};
     lockout.pState->m_hLockoutNotifyWindow = m_hWnd;
     try {
         DoDataExchange(&dx);
@@ -144,8 +145,7 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 }
 
 void CWnd::DoDataExchange(CDataExchange*)
-{
-}
+{}
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {
@@ -168,7 +168,7 @@ BOOL CWnd::ExecuteDlgInit(LPCTSTR lpszResourceName)
     HINSTANCE hInst = AfxFindResourceHandle(lpszResourceName, RT_DLGINIT);
     HRSRC hResource = ::FindResource(hInst, lpszResourceName, RT_DLGINIT);
     if (hResource == nullptr)
-        return TRUE;    // the dialog has no initial data
+        return TRUE; // the dialog has no initial data
     HGLOBAL hData = ::LoadResource(hInst, hResource);
     void* pData = hData != nullptr ? ::LockResource(hData) : nullptr;
     if (pData == nullptr)
@@ -195,7 +195,7 @@ BOOL CWnd::ExecuteDlgInit(LPVOID lpResource, DWORD dwSize)
     BOOL bSuccess = TRUE;
     for (;;) {
         if (!remaining(sizeof(WORD)))
-            break;      // data without its end mark: take what is there
+            break; // data without its end mark: take what is there
         WORD nIDC;
         memcpy(&nIDC, p, sizeof(WORD));
         p += sizeof(WORD);
@@ -292,10 +292,10 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
-    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
-    ON_MESSAGE(WM_SETFONT, HandleSetFont)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_MESSAGE(WM_SETFONT, HandleSetFont)
 END_MESSAGE_MAP()
 
 void CDialog::CommonConstruct()
@@ -349,7 +349,7 @@ BOOL TemplateAtOrigin(LPCDLGTEMPLATE lpTemplate)
     short x, y;
     WORD wSignature;
     memcpy(&wSignature, p + 2, sizeof(WORD));
-    if (wSignature == 0xFFFF) {     // extended template
+    if (wSignature == 0xFFFF) { // extended template
         memcpy(&x, p + 18, sizeof(short));
         memcpy(&y, p + 20, sizeof(short));
     } else {
@@ -471,7 +471,7 @@ HWND CDialog::PreModal()
 void CDialog::PostModal()
 {
     AfxUnhookWindowCreate();
-    Detach();   // the window is gone; the object may be used again
+    Detach(); // the window is gone; the object may be used again
     if (m_hWndTop != nullptr && ::IsWindow(m_hWndTop))
         ::EnableWindow(m_hWndTop, TRUE);
     m_hWndTop = nullptr;
@@ -564,8 +564,7 @@ BOOL CDialog::CheckAutoCenter()
 }
 
 void CDialog::PreInitDialog()
-{
-}
+{}
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
@@ -581,8 +580,7 @@ LRESULT CDialog::HandleSetFont(WPARAM wParam, LPARAM)
 }
 
 void CDialog::OnSetFont(CFont*)
-{
-}
+{}
 
 BOOL CDialog::OnInitDialog()
 {
@@ -599,13 +597,13 @@ BOOL CDialog::OnInitDialog()
     }
     if (CheckAutoCenter())
         CenterWindow();
-    return TRUE;    // the dialog manager focuses the first control
+    return TRUE; // the dialog manager focuses the first control
 }
 
 void CDialog::OnOK()
 {
     if (!UpdateData(TRUE))
-        return;     // the failing control has the focus
+        return; // the failing control has the focus
     EndDialog(IDOK);
 }
 
@@ -621,7 +619,7 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     // A child dialog (a page, a form) leaves the keys to its top dialog.
     if ((GetStyle() & (WS_CHILD | WS_POPUP)) == WS_CHILD)
         return FALSE;
-    bool bInput = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
-                  (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
+    bool bInput = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+                  || (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
     return bInput && ::IsDialogMessage(m_hWnd, pMsg);
 }

@@ -21,14 +21,14 @@ struct FrameworkString
 
 // Used when the program's resources lack the string.
 const FrameworkString s_defaultStrings[] = {
-    { AFX_IDP_PARSE_INT, _T("Please enter an integer.") },
-    { AFX_IDP_PARSE_REAL, _T("Please enter a number.") },
-    { AFX_IDP_PARSE_INT_RANGE, _T("Please enter an integer between %1 and %2.") },
-    { AFX_IDP_PARSE_REAL_RANGE, _T("Please enter a number between %1 and %2.") },
-    { AFX_IDP_PARSE_STRING_SIZE, _T("Please enter no more than %1 characters.") },
-    { AFX_IDP_PARSE_RADIO_BUTTON, _T("Please select a button.") },
-    { AFX_IDP_PARSE_BYTE, _T("Please enter an integer between 0 and 255.") },
-    { AFX_IDP_PARSE_UINT, _T("Please enter a positive integer.") },
+    {AFX_IDP_PARSE_INT, _T("Please enter an integer.")},
+    {AFX_IDP_PARSE_REAL, _T("Please enter a number.")},
+    {AFX_IDP_PARSE_INT_RANGE, _T("Please enter an integer between %1 and %2.")},
+    {AFX_IDP_PARSE_REAL_RANGE, _T("Please enter a number between %1 and %2.")},
+    {AFX_IDP_PARSE_STRING_SIZE, _T("Please enter no more than %1 characters.")},
+    {AFX_IDP_PARSE_RADIO_BUTTON, _T("Please select a button.")},
+    {AFX_IDP_PARSE_BYTE, _T("Please enter an integer between 0 and 255.")},
+    {AFX_IDP_PARSE_UINT, _T("Please enter a positive integer.")},
 };
 
 } // namespace
@@ -71,9 +71,8 @@ void AFXAPI AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew)
     int nNewLen = lstrlen(lpszNew);
     TCHAR szOld[256];
     // Short texts are compared first, so an unchanged text is not set again.
-    if (nNewLen > (int)(sizeof(szOld) / sizeof(TCHAR) - 1) ||
-        ::GetWindowText(hWndCtrl, szOld, sizeof(szOld) / sizeof(TCHAR)) != nNewLen ||
-        lstrcmp(szOld, lpszNew) != 0) {
+    if (nNewLen > (int)(sizeof(szOld) / sizeof(TCHAR) - 1)
+        || ::GetWindowText(hWndCtrl, szOld, sizeof(szOld) / sizeof(TCHAR)) != nNewLen || lstrcmp(szOld, lpszNew) != 0) {
         ::SetWindowText(hWndCtrl, lpszNew);
     }
 }
@@ -82,10 +81,8 @@ void AFXAPI AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew)
 // CDataExchange
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(nullptr),
-      m_bEditLastControl(FALSE)
-{
-}
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(nullptr), m_bEditLastControl(FALSE)
+{}
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
@@ -200,8 +197,7 @@ bool ParseReal(LPCTSTR psz, double& value)
         psz++;
     // Decimal notation only: no hexadecimal, infinity or NaN.
     for (LPCTSTR p = psz; *p; p++) {
-        if (!((*p >= '0' && *p <= '9') || *p == '.' || *p == '-' || *p == '+' || *p == 'e' || *p == 'E' ||
-              IsBlank(*p)))
+        if (!((*p >= '0' && *p <= '9') || *p == '.' || *p == '-' || *p == '+' || *p == 'e' || *p == 'E' || IsBlank(*p)))
             return false;
     }
     if (*psz == 0)
@@ -535,7 +531,7 @@ void AFXAPI DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
 void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (rControl.m_hWnd != nullptr)
-        return;     // attached by an earlier pass
+        return; // attached by an earlier pass
     ASSERT(!pDX->m_bSaveAndValidate);
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
     if (!rControl.SubclassWindow(hWndCtrl)) {

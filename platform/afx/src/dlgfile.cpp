@@ -152,7 +152,7 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const
         return CString(lpszFile, (int)nFirst);
     }
     if (lpsz == lpszFile)
-        lpsz = lpszSecond;  // the first name after the folder
+        lpsz = lpszSecond; // the first name after the folder
     size_t nLen = boundedLen(lpsz);
     CString strPath(lpszFile, (int)nFirst);
     if (strPath.Right(1) != _T("\\"))

@@ -2,7 +2,7 @@
 #include <afxdlgs.h>
 
 #ifndef ID_HELP
-#define ID_HELP 0xE146     // the framework's help command
+#define ID_HELP 0xE146 // the framework's help command
 #endif
 
 /////////////////////////////////////////////////////////////////////////////
@@ -96,8 +96,7 @@ void CPropertyPage::CommonConstruct(LPCTSTR lpszTemplateName, UINT nIDCaption)
 }
 
 CPropertyPage::~CPropertyPage()
-{
-}
+{}
 
 CPropertySheet* CPropertyPage::GetParentSheet() const
 {
@@ -157,8 +156,7 @@ void CPropertyPage::OnOK()
 }
 
 void CPropertyPage::OnCancel()
-{
-}
+{}
 
 BOOL CPropertyPage::OnQueryCancel()
 {
@@ -190,35 +188,16 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
     LRESULT lResult = 0;
     switch (pNMHDR->code) {
-    case PSN_SETACTIVE:
-        lResult = OnSetActive() ? 0 : -1;
-        break;
-    case PSN_KILLACTIVE:
-        lResult = !OnKillActive();
-        break;
-    case PSN_APPLY:
-        lResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
-        break;
-    case PSN_RESET:
-        OnReset();
-        break;
-    case PSN_QUERYCANCEL:
-        lResult = !OnQueryCancel();
-        break;
-    case PSN_WIZNEXT:
-        lResult = OnWizardNext();
-        break;
-    case PSN_WIZBACK:
-        lResult = OnWizardBack();
-        break;
-    case PSN_WIZFINISH:
-        lResult = !OnWizardFinish();
-        break;
-    case PSN_HELP:
-        ::SendMessage(m_hWnd, WM_COMMAND, ID_HELP, 0);
-        break;
-    default:
-        return CDialog::OnNotify(wParam, lParam, pResult);
+        case PSN_SETACTIVE: lResult = OnSetActive() ? 0 : -1; break;
+        case PSN_KILLACTIVE: lResult = !OnKillActive(); break;
+        case PSN_APPLY: lResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; break;
+        case PSN_RESET: OnReset(); break;
+        case PSN_QUERYCANCEL: lResult = !OnQueryCancel(); break;
+        case PSN_WIZNEXT: lResult = OnWizardNext(); break;
+        case PSN_WIZBACK: lResult = OnWizardBack(); break;
+        case PSN_WIZFINISH: lResult = !OnWizardFinish(); break;
+        case PSN_HELP: ::SendMessage(m_hWnd, WM_COMMAND, ID_HELP, 0); break;
+        default: return CDialog::OnNotify(wParam, lParam, pResult);
     }
     // How the sheet ends is the result of its DoModal.
     if (CPropertySheet* pSheet = GetParentSheet()) {
@@ -248,7 +227,7 @@ BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
-    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
 END_MESSAGE_MAP()
 
 namespace {
@@ -257,7 +236,7 @@ namespace {
 struct DlgTemplateExHead
 {
     WORD dlgVer;
-    WORD signature;     // 0xFFFF
+    WORD signature; // 0xFFFF
     DWORD helpID;
     DWORD exStyle;
     DWORD style;
@@ -526,7 +505,7 @@ BOOL CPropertySheet::ContinueModal()
 
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM)
 {
-    LRESULT lResult = Default();    // the system sets up the tabs and the first page
+    LRESULT lResult = Default(); // the system sets up the tabs and the first page
     OnInitDialog();
     return lResult;
 }
@@ -540,8 +519,8 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
 {
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
-    bool bInput = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) ||
-                  (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
+    bool bInput = (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
+                  || (pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST);
     // Tab, Ctrl+Tab, Return, Escape and mnemonics of the sheet and its pages.
     return bInput && ::SendMessage(m_hWnd, PSM_ISDIALOGMESSAGE, 0, (LPARAM)pMsg);
 }
@@ -552,8 +531,8 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
     if (m_hWnd != nullptr || m_pages.GetSize() == 0)
         return FALSE;
     if (dwStyle == (DWORD)-1)
-        dwStyle = DS_MODALFRAME | DS_3DLOOK | DS_CONTEXTHELP | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION |
-                  WS_SYSMENU;
+        dwStyle =
+            DS_MODALFRAME | DS_3DLOOK | DS_CONTEXTHELP | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
     m_dwCreateStyle = dwStyle;
     m_dwCreateExStyle = dwExStyle;
     m_bModeless = TRUE;
@@ -578,7 +557,7 @@ INT_PTR CPropertySheet::DoModal()
 {
     ASSERT(m_hWnd == nullptr);
     if (m_hWnd != nullptr || m_pages.GetSize() == 0)
-        return -1;     // a sheet needs at least one page
+        return -1; // a sheet needs at least one page
 
     // Owner as for dialogs: the parent's top-level window, else the main window.
     HWND hWndParent = m_pParentWnd->GetSafeHwnd();

@@ -4,15 +4,13 @@
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
-    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
-    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
-CDocument::CDocument()
-    : m_bAutoDelete(TRUE), m_bEmbedded(FALSE), m_pDocTemplate(nullptr), m_bModified(FALSE)
-{
-}
+CDocument::CDocument() : m_bAutoDelete(TRUE), m_bEmbedded(FALSE), m_pDocTemplate(nullptr), m_bModified(FALSE)
+{}
 
 CDocument::~CDocument()
 {
@@ -39,7 +37,7 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
 }
 
 // The file name part of a path.
-static CString _AfxFileName(const CString& strPath)
+static CString AfxFileName(const CString& strPath)
 {
     int n = strPath.ReverseFind('\\');
     int n2 = strPath.ReverseFind('/');
@@ -54,7 +52,7 @@ void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
     LPSTR pFilePart = nullptr;
     DWORD n = ::GetFullPathName(lpszPathName, sizeof(szFull), szFull, &pFilePart);
     m_strPathName = (n > 0 && n < sizeof(szFull)) ? szFull : lpszPathName;
-    SetTitle((LPCTSTR)_AfxFileName(m_strPathName));
+    SetTitle((LPCTSTR)AfxFileName(m_strPathName));
     if (bAddToMRU && AfxGetApp() != nullptr)
         AfxGetApp()->AddToRecentFileList((LPCTSTR)m_strPathName);
 }
@@ -118,8 +116,7 @@ void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 }
 
 void CDocument::DeleteContents()
-{
-}
+{}
 
 BOOL CDocument::OnNewDocument()
 {
@@ -166,7 +163,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     DeleteContents();
-    SetModifiedFlag(TRUE);  // the contents are not those of any file while loading
+    SetModifiedFlag(TRUE); // the contents are not those of any file while loading
 
     try {
         CArchive loadArchive(pFile, CArchive::load | CArchive::bNoFlushOnDelete, nDocArchiveBufSize);
@@ -233,8 +230,8 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
         // Keep the attributes of a file being replaced.
         DWORD dwAttr = ::GetFileAttributes((LPCTSTR)strTarget);
         if (!::MoveFileEx(szTemp, (LPCTSTR)strTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            AfxThrowFileException(CFileException::OsErrorToException((LONG)::GetLastError()),
-                                  (LONG)::GetLastError(), lpszPathName);
+            AfxThrowFileException(CFileException::OsErrorToException((LONG)::GetLastError()), (LONG)::GetLastError(),
+                                  lpszPathName);
         if (dwAttr != INVALID_FILE_ATTRIBUTES)
             ::SetFileAttributes((LPCTSTR)strTarget, dwAttr);
     } catch (CException* e) {
@@ -258,38 +255,30 @@ void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
         if (!pFileException->m_strFileName.IsEmpty())
             lpszPathName = (LPCTSTR)pFileException->m_strFileName;
         switch (pFileException->m_cause) {
-        case CFileException::fileNotFound:
-        case CFileException::badPath:
-            nIDP = AFX_IDP_FAILED_INVALID_PATH;
-            break;
-        case CFileException::diskFull:
-            nIDP = AFX_IDP_FAILED_DISK_FULL;
-            break;
-        case CFileException::accessDenied:
-        case CFileException::sharingViolation:
-            nIDP = bSaving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
-            break;
-        case CFileException::badSeek:
-        case CFileException::genericException:
-        case CFileException::tooManyOpenFiles:
-        case CFileException::invalidFile:
-        case CFileException::hardIO:
-        case CFileException::directoryFull:
-            nIDP = bSaving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_IO_ERROR_READ;
-            break;
-        default:
-            break;
+            case CFileException::fileNotFound:
+            case CFileException::badPath: nIDP = AFX_IDP_FAILED_INVALID_PATH; break;
+            case CFileException::diskFull: nIDP = AFX_IDP_FAILED_DISK_FULL; break;
+            case CFileException::accessDenied:
+            case CFileException::sharingViolation:
+                nIDP = bSaving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
+                break;
+            case CFileException::badSeek:
+            case CFileException::genericException:
+            case CFileException::tooManyOpenFiles:
+            case CFileException::invalidFile:
+            case CFileException::hardIO:
+            case CFileException::directoryFull:
+                nIDP = bSaving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_IO_ERROR_READ;
+                break;
+            default: break;
         }
     } else if (e != nullptr && e->IsKindOf(RUNTIME_CLASS(CArchiveException))) {
         switch (static_cast<CArchiveException*>(e)->m_cause) {
-        case CArchiveException::badSchema:
-        case CArchiveException::badClass:
-        case CArchiveException::badIndex:
-        case CArchiveException::endOfFile:
-            nIDP = AFX_IDP_FAILED_INVALID_FORMAT;
-            break;
-        default:
-            break;
+            case CArchiveException::badSchema:
+            case CArchiveException::badClass:
+            case CArchiveException::badIndex:
+            case CArchiveException::endOfFile: nIDP = AFX_IDP_FAILED_INVALID_FORMAT; break;
+            default: break;
         }
     }
     CString strName = lpszPathName != nullptr ? lpszPathName : "";
@@ -319,14 +308,13 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg)
 }
 
 void CDocument::PreCloseFrame(CFrameWnd*)
-{
-}
+{}
 
 BOOL CDocument::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    CString name = m_strPathName.IsEmpty() ? m_strTitle : _AfxFileName(m_strPathName);
+    CString name = m_strPathName.IsEmpty() ? m_strTitle : AfxFileName(m_strPathName);
     if (name.IsEmpty() && !name.LoadString(AFX_IDS_UNTITLED))
         name = "Untitled";
     CString prompt;
@@ -334,12 +322,9 @@ BOOL CDocument::SaveModified()
     if (prompt.IsEmpty())
         prompt = name + "?";
     switch (AfxMessageBox((LPCTSTR)prompt, MB_YESNOCANCEL | MB_ICONQUESTION, AFX_IDP_ASK_TO_SAVE)) {
-    case IDCANCEL:
-        return FALSE;
-    case IDYES:
-        return DoFileSave();
-    default:
-        return TRUE;    // IDNO: the changes are dropped
+        case IDCANCEL: return FALSE;
+        case IDYES: return DoFileSave();
+        default: return TRUE; // IDNO: the changes are dropped
     }
 }
 
@@ -347,7 +332,7 @@ BOOL CDocument::DoFileSave()
 {
     DWORD dwAttrib = m_strPathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributes((LPCTSTR)m_strPathName);
     if (m_strPathName.IsEmpty() || (dwAttrib != INVALID_FILE_ATTRIBUTES && (dwAttrib & FILE_ATTRIBUTE_READONLY)))
-        return DoSave(nullptr);     // ask for a name
+        return DoSave(nullptr); // ask for a name
     return DoSave((LPCTSTR)m_strPathName);
 }
 
@@ -364,8 +349,8 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
                     newName.Delete(i);
             }
             CString strExt;
-            if (m_pDocTemplate != nullptr && m_pDocTemplate->GetDocString(strExt, CDocTemplate::filterExt) &&
-                !strExt.IsEmpty()) {
+            if (m_pDocTemplate != nullptr && m_pDocTemplate->GetDocString(strExt, CDocTemplate::filterExt)
+                && !strExt.IsEmpty()) {
                 int nSemi = strExt.Find(';');
                 if (nSemi >= 0)
                     strExt = strExt.Left(nSemi);
@@ -375,9 +360,9 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
             }
         }
         CWinApp* pApp = AfxGetApp();
-        if (pApp == nullptr ||
-            !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                    OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
+        if (pApp == nullptr
+            || !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
             return FALSE;
     }
     if (!OnSaveDocument((LPCTSTR)newName))

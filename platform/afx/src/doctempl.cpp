@@ -8,14 +8,12 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
 CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                            CRuntimeClass* pViewClass)
-    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
-      m_pViewClass(pViewClass), m_bAutoDelete(TRUE)
-{
-}
+    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass),
+      m_bAutoDelete(TRUE)
+{}
 
 CDocTemplate::~CDocTemplate()
-{
-}
+{}
 
 void CDocTemplate::LoadTemplate()
 {
@@ -129,7 +127,7 @@ void CDocTemplate::CloseAllDocuments(BOOL)
     for (POSITION pos = GetFirstDocPosition(); pos != nullptr; pos = GetFirstDocPosition()) {
         CDocument* pDoc = GetNextDoc(pos);
         BOOL bAutoDelete = pDoc->m_bAutoDelete;
-        pDoc->m_bAutoDelete = TRUE;     // goes for sure
+        pDoc->m_bAutoDelete = TRUE; // goes for sure
         (void)bAutoDelete;
         pDoc->OnCloseDocument();
     }
@@ -143,8 +141,7 @@ IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 CSingleDocTemplate::CSingleDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                                        CRuntimeClass* pViewClass)
     : CDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass), m_pOnlyDoc(nullptr)
-{
-}
+{}
 
 CSingleDocTemplate::~CSingleDocTemplate()
 {
@@ -216,7 +213,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
 
     if (pFrame == nullptr) {
         BOOL bAutoDelete = pDocument->m_bAutoDelete;
-        pDocument->m_bAutoDelete = FALSE;   // not deleted while its frame is made
+        pDocument->m_bAutoDelete = FALSE; // not deleted while its frame is made
         pFrame = CreateNewFrame(pDocument, nullptr);
         pDocument->m_bAutoDelete = bAutoDelete;
         if (pFrame == nullptr) {
@@ -233,7 +230,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
             pDocument->m_bEmbedded = TRUE;
         if (!pDocument->OnNewDocument()) {
             if (bCreated)
-                pFrame->DestroyWindow();    // takes the document with it
+                pFrame->DestroyWindow(); // takes the document with it
             return nullptr;
         }
     } else {
@@ -273,8 +270,7 @@ IMPLEMENT_DYNAMIC(CDocManager, CObject)
 BOOL CDocManager::bStaticInit = TRUE;
 
 CDocManager::CDocManager()
-{
-}
+{}
 
 CDocManager::~CDocManager()
 {
@@ -383,8 +379,10 @@ void CDocManager::OnFileOpen()
 {
     CString newName;
     CWinApp* pApp = AfxGetApp();
-    BOOL bOk = pApp != nullptr ? pApp->DoPromptFileName(newName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)
-                               : DoPromptFileName(newName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr);
+    BOOL bOk =
+        pApp != nullptr
+            ? pApp->DoPromptFileName(newName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr)
+            : DoPromptFileName(newName, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, nullptr);
     if (!bOk)
         return;
     if (pApp != nullptr)
@@ -394,11 +392,11 @@ void CDocManager::OnFileOpen()
 }
 
 // Appends "name\0pattern\0" for one template to the filter.
-static void _AfxAppendFilterSuffix(CString& filter, OPENFILENAME& ofn, CDocTemplate* pTemplate, CString* pstrDefaultExt)
+static void AfxAppendFilterSuffix(CString& filter, OPENFILENAME& ofn, CDocTemplate* pTemplate, CString* pstrDefaultExt)
 {
     CString strFilterExt, strFilterName;
-    if (!pTemplate->GetDocString(strFilterExt, CDocTemplate::filterExt) || strFilterExt.IsEmpty() ||
-        !pTemplate->GetDocString(strFilterName, CDocTemplate::filterName) || strFilterName.IsEmpty())
+    if (!pTemplate->GetDocString(strFilterExt, CDocTemplate::filterExt) || strFilterExt.IsEmpty()
+        || !pTemplate->GetDocString(strFilterName, CDocTemplate::filterName) || strFilterName.IsEmpty())
         return;
     CString strPattern;
     for (int i = 0;; ++i) {
@@ -411,7 +409,7 @@ static void _AfxAppendFilterSuffix(CString& filter, OPENFILENAME& ofn, CDocTempl
         if (strExt[0] == '*')
             strExt = strExt.Mid(1);
         if (pstrDefaultExt != nullptr && pstrDefaultExt->IsEmpty()) {
-            *pstrDefaultExt = strExt.Mid(1);    // without the dot
+            *pstrDefaultExt = strExt.Mid(1); // without the dot
             ofn.nFilterIndex = ofn.nMaxCustFilter + 1;
         }
         if (!strPattern.IsEmpty())
@@ -437,10 +435,11 @@ BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
     title.LoadString(nIDSTitle);
     CString strFilter, strDefault;
     if (pTemplate != nullptr) {
-        _AfxAppendFilterSuffix(strFilter, ofn, pTemplate, &strDefault);
+        AfxAppendFilterSuffix(strFilter, ofn, pTemplate, &strDefault);
     } else {
         for (POSITION pos = GetFirstDocTemplatePosition(); pos != nullptr;)
-            _AfxAppendFilterSuffix(strFilter, ofn, GetNextDocTemplate(pos), strDefault.IsEmpty() ? &strDefault : nullptr);
+            AfxAppendFilterSuffix(strFilter, ofn, GetNextDocTemplate(pos),
+                                  strDefault.IsEmpty() ? &strDefault : nullptr);
     }
     CString allFilter;
     if (!allFilter.LoadString(AFX_IDS_ALLFILTER))

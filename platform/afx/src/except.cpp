@@ -27,8 +27,8 @@ BOOL CopyMessage(LPCTSTR text, LPTSTR lpszError, UINT nMaxError, PUINT pnHelpCon
 }
 
 // Puts the file name (or "an unnamed file") in place of %1.
-BOOL FormatFileMessage(LPCTSTR pattern, const CString& strFileName,
-                       LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext)
+BOOL FormatFileMessage(LPCTSTR pattern, const CString& strFileName, LPTSTR lpszError, UINT nMaxError,
+                       PUINT pnHelpContext)
 {
     LPCTSTR name = strFileName.IsEmpty() ? "an unnamed file" : (LPCTSTR)strFileName;
     CString text;
@@ -48,8 +48,10 @@ BOOL FormatFileMessage(LPCTSTR pattern, const CString& strFileName,
 /////////////////////////////////////////////////////////////////////////////
 // CException
 
-CException::CException() : m_bAutoDelete(TRUE) {}
-CException::CException(BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete) {}
+CException::CException() : m_bAutoDelete(TRUE)
+{}
+CException::CException(BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete)
+{}
 CException::~CException() = default;
 
 void CException::Delete()
@@ -92,7 +94,8 @@ int CException::ReportError(UINT nType, UINT nMessageID)
 // Simple exceptions
 
 CSimpleException::CSimpleException() = default;
-CSimpleException::CSimpleException(BOOL bAutoDelete) : CException(bAutoDelete) {}
+CSimpleException::CSimpleException(BOOL bAutoDelete) : CException(bAutoDelete)
+{}
 
 LPCTSTR CSimpleException::GetMessageText() const
 {
@@ -108,27 +111,44 @@ BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT p
 }
 
 CMemoryException::CMemoryException() = default;
-CMemoryException::CMemoryException(BOOL bAutoDelete) : CSimpleException(bAutoDelete) {}
-LPCTSTR CMemoryException::GetMessageText() const { return "Out of memory."; }
+CMemoryException::CMemoryException(BOOL bAutoDelete) : CSimpleException(bAutoDelete)
+{}
+LPCTSTR CMemoryException::GetMessageText() const
+{
+    return "Out of memory.";
+}
 
 CNotSupportedException::CNotSupportedException() = default;
-CNotSupportedException::CNotSupportedException(BOOL bAutoDelete) : CSimpleException(bAutoDelete) {}
-LPCTSTR CNotSupportedException::GetMessageText() const { return "An unsupported operation was attempted."; }
+CNotSupportedException::CNotSupportedException(BOOL bAutoDelete) : CSimpleException(bAutoDelete)
+{}
+LPCTSTR CNotSupportedException::GetMessageText() const
+{
+    return "An unsupported operation was attempted.";
+}
 
 CInvalidArgException::CInvalidArgException() = default;
-CInvalidArgException::CInvalidArgException(BOOL bAutoDelete) : CSimpleException(bAutoDelete) {}
-LPCTSTR CInvalidArgException::GetMessageText() const { return "Encountered an improper argument."; }
+CInvalidArgException::CInvalidArgException(BOOL bAutoDelete) : CSimpleException(bAutoDelete)
+{}
+LPCTSTR CInvalidArgException::GetMessageText() const
+{
+    return "Encountered an improper argument.";
+}
 
 CResourceException::CResourceException() = default;
-CResourceException::CResourceException(BOOL bAutoDelete) : CSimpleException(bAutoDelete) {}
-LPCTSTR CResourceException::GetMessageText() const { return "A required resource was unavailable."; }
+CResourceException::CResourceException(BOOL bAutoDelete) : CSimpleException(bAutoDelete)
+{}
+LPCTSTR CResourceException::GetMessageText() const
+{
+    return "A required resource was unavailable.";
+}
 
 CUserException::CUserException() = default;
-CUserException::CUserException(BOOL bAutoDelete) : CSimpleException(bAutoDelete) {}
+CUserException::CUserException(BOOL bAutoDelete) : CSimpleException(bAutoDelete)
+{}
 
 // The simple exceptions are thrown as preallocated objects, so that running
 // out of memory can still be reported. Delete() leaves them alone.
-template<class E>
+template <class E>
 [[noreturn]] static void ThrowPreallocated()
 {
     static E s_exception(FALSE);
@@ -165,8 +185,7 @@ template<class E>
 
 CFileException::CFileException(int cause, LONG lOsError, LPCTSTR lpszArchiveName)
     : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName != nullptr ? lpszArchiveName : "")
-{
-}
+{}
 
 BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {
@@ -204,103 +223,103 @@ BOOL CFileException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnH
 int PASCAL CFileException::OsErrorToException(LONG lOsError)
 {
     switch ((DWORD)lOsError) {
-    case NO_ERROR: return none;
-    case ERROR_FILE_NOT_FOUND: return fileNotFound;
-    case ERROR_PATH_NOT_FOUND: return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
-    case ERROR_ACCESS_DENIED: return accessDenied;
-    case ERROR_INVALID_HANDLE: return fileNotFound;
-    case ERROR_BAD_FORMAT: return invalidFile;
-    case ERROR_INVALID_ACCESS: return accessDenied;
-    case ERROR_INVALID_DRIVE: return badPath;
-    case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
-    case ERROR_NOT_SAME_DEVICE: return badPath;
-    case ERROR_NO_MORE_FILES: return fileNotFound;
-    case ERROR_WRITE_PROTECT: return accessDenied;
-    case ERROR_BAD_UNIT: return hardIO;
-    case ERROR_NOT_READY: return hardIO;
-    case ERROR_BAD_COMMAND: return hardIO;
-    case ERROR_CRC: return hardIO;
-    case ERROR_BAD_LENGTH: return badSeek;
-    case ERROR_SEEK: return badSeek;
-    case ERROR_NOT_DOS_DISK: return invalidFile;
-    case ERROR_SECTOR_NOT_FOUND: return badSeek;
-    case ERROR_WRITE_FAULT: return accessDenied;
-    case ERROR_READ_FAULT: return badSeek;
-    case ERROR_SHARING_VIOLATION: return sharingViolation;
-    case ERROR_LOCK_VIOLATION: return lockViolation;
-    case ERROR_WRONG_DISK: return badPath;
-    case ERROR_SHARING_BUFFER_EXCEEDED: return tooManyOpenFiles;
-    case ERROR_HANDLE_EOF: return endOfFile;
-    case ERROR_HANDLE_DISK_FULL: return diskFull;
-    case ERROR_DUP_NAME: return badPath;
-    case ERROR_BAD_NETPATH: return badPath;
-    case ERROR_NETWORK_BUSY: return accessDenied;
-    case ERROR_DEV_NOT_EXIST: return badPath;
-    case ERROR_ADAP_HDW_ERR: return hardIO;
-    case ERROR_BAD_NET_RESP: return accessDenied;
-    case ERROR_UNEXP_NET_ERR: return hardIO;
-    case ERROR_BAD_REM_ADAP: return invalidFile;
-    case ERROR_NO_SPOOL_SPACE: return directoryFull;
-    case ERROR_NETNAME_DELETED: return accessDenied;
-    case ERROR_NETWORK_ACCESS_DENIED: return accessDenied;
-    case ERROR_BAD_DEV_TYPE: return invalidFile;
-    case ERROR_BAD_NET_NAME: return badPath;
-    case ERROR_TOO_MANY_NAMES: return tooManyOpenFiles;
-    case ERROR_SHARING_PAUSED: return badPath;
-    case ERROR_REQ_NOT_ACCEP: return accessDenied;
-    case ERROR_FILE_EXISTS: return accessDenied;
-    case ERROR_CANNOT_MAKE: return accessDenied;
-    case ERROR_ALREADY_ASSIGNED: return badPath;
-    case ERROR_INVALID_PASSWORD: return accessDenied;
-    case ERROR_NET_WRITE_FAULT: return hardIO;
-    case ERROR_DISK_CHANGE: return fileNotFound;
-    case ERROR_DRIVE_LOCKED: return lockViolation;
-    case ERROR_BUFFER_OVERFLOW: return badPath;
-    case ERROR_DISK_FULL: return diskFull;
-    case ERROR_NO_MORE_SEARCH_HANDLES: return tooManyOpenFiles;
-    case ERROR_INVALID_TARGET_HANDLE: return invalidFile;
-    case ERROR_INVALID_CATEGORY: return hardIO;
-    case ERROR_INVALID_NAME: return badPath;
-    case ERROR_INVALID_LEVEL: return badPath;
-    case ERROR_NO_VOLUME_LABEL: return badPath;
-    case ERROR_NEGATIVE_SEEK: return badSeek;
-    case ERROR_SEEK_ON_DEVICE: return badSeek;
-    case ERROR_DIR_NOT_ROOT: return badPath;
-    case ERROR_DIR_NOT_EMPTY: return removeCurrentDir;
-    case ERROR_LABEL_TOO_LONG: return badPath;
-    case ERROR_BAD_PATHNAME: return badPath;
-    case ERROR_LOCK_FAILED: return lockViolation;
-    case ERROR_BUSY: return accessDenied;
-    case ERROR_INVALID_ORDINAL: return invalidFile;
-    case ERROR_ALREADY_EXISTS: return accessDenied;
-    case ERROR_INVALID_EXE_SIGNATURE: return invalidFile;
-    case ERROR_BAD_EXE_FORMAT: return invalidFile;
-    case ERROR_FILENAME_EXCED_RANGE: return badPath;
-    case ERROR_META_EXPANSION_TOO_LONG: return badPath;
-    case ERROR_DIRECTORY: return badPath;
-    case ERROR_OPERATION_ABORTED: return hardIO;
-    case ERROR_IO_INCOMPLETE: return hardIO;
-    case ERROR_IO_PENDING: return hardIO;
-    case ERROR_SWAPERROR: return accessDenied;
-    default: return genericException;
+        case NO_ERROR: return none;
+        case ERROR_FILE_NOT_FOUND: return fileNotFound;
+        case ERROR_PATH_NOT_FOUND: return badPath;
+        case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
+        case ERROR_ACCESS_DENIED: return accessDenied;
+        case ERROR_INVALID_HANDLE: return fileNotFound;
+        case ERROR_BAD_FORMAT: return invalidFile;
+        case ERROR_INVALID_ACCESS: return accessDenied;
+        case ERROR_INVALID_DRIVE: return badPath;
+        case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
+        case ERROR_NOT_SAME_DEVICE: return badPath;
+        case ERROR_NO_MORE_FILES: return fileNotFound;
+        case ERROR_WRITE_PROTECT: return accessDenied;
+        case ERROR_BAD_UNIT: return hardIO;
+        case ERROR_NOT_READY: return hardIO;
+        case ERROR_BAD_COMMAND: return hardIO;
+        case ERROR_CRC: return hardIO;
+        case ERROR_BAD_LENGTH: return badSeek;
+        case ERROR_SEEK: return badSeek;
+        case ERROR_NOT_DOS_DISK: return invalidFile;
+        case ERROR_SECTOR_NOT_FOUND: return badSeek;
+        case ERROR_WRITE_FAULT: return accessDenied;
+        case ERROR_READ_FAULT: return badSeek;
+        case ERROR_SHARING_VIOLATION: return sharingViolation;
+        case ERROR_LOCK_VIOLATION: return lockViolation;
+        case ERROR_WRONG_DISK: return badPath;
+        case ERROR_SHARING_BUFFER_EXCEEDED: return tooManyOpenFiles;
+        case ERROR_HANDLE_EOF: return endOfFile;
+        case ERROR_HANDLE_DISK_FULL: return diskFull;
+        case ERROR_DUP_NAME: return badPath;
+        case ERROR_BAD_NETPATH: return badPath;
+        case ERROR_NETWORK_BUSY: return accessDenied;
+        case ERROR_DEV_NOT_EXIST: return badPath;
+        case ERROR_ADAP_HDW_ERR: return hardIO;
+        case ERROR_BAD_NET_RESP: return accessDenied;
+        case ERROR_UNEXP_NET_ERR: return hardIO;
+        case ERROR_BAD_REM_ADAP: return invalidFile;
+        case ERROR_NO_SPOOL_SPACE: return directoryFull;
+        case ERROR_NETNAME_DELETED: return accessDenied;
+        case ERROR_NETWORK_ACCESS_DENIED: return accessDenied;
+        case ERROR_BAD_DEV_TYPE: return invalidFile;
+        case ERROR_BAD_NET_NAME: return badPath;
+        case ERROR_TOO_MANY_NAMES: return tooManyOpenFiles;
+        case ERROR_SHARING_PAUSED: return badPath;
+        case ERROR_REQ_NOT_ACCEP: return accessDenied;
+        case ERROR_FILE_EXISTS: return accessDenied;
+        case ERROR_CANNOT_MAKE: return accessDenied;
+        case ERROR_ALREADY_ASSIGNED: return badPath;
+        case ERROR_INVALID_PASSWORD: return accessDenied;
+        case ERROR_NET_WRITE_FAULT: return hardIO;
+        case ERROR_DISK_CHANGE: return fileNotFound;
+        case ERROR_DRIVE_LOCKED: return lockViolation;
+        case ERROR_BUFFER_OVERFLOW: return badPath;
+        case ERROR_DISK_FULL: return diskFull;
+        case ERROR_NO_MORE_SEARCH_HANDLES: return tooManyOpenFiles;
+        case ERROR_INVALID_TARGET_HANDLE: return invalidFile;
+        case ERROR_INVALID_CATEGORY: return hardIO;
+        case ERROR_INVALID_NAME: return badPath;
+        case ERROR_INVALID_LEVEL: return badPath;
+        case ERROR_NO_VOLUME_LABEL: return badPath;
+        case ERROR_NEGATIVE_SEEK: return badSeek;
+        case ERROR_SEEK_ON_DEVICE: return badSeek;
+        case ERROR_DIR_NOT_ROOT: return badPath;
+        case ERROR_DIR_NOT_EMPTY: return removeCurrentDir;
+        case ERROR_LABEL_TOO_LONG: return badPath;
+        case ERROR_BAD_PATHNAME: return badPath;
+        case ERROR_LOCK_FAILED: return lockViolation;
+        case ERROR_BUSY: return accessDenied;
+        case ERROR_INVALID_ORDINAL: return invalidFile;
+        case ERROR_ALREADY_EXISTS: return accessDenied;
+        case ERROR_INVALID_EXE_SIGNATURE: return invalidFile;
+        case ERROR_BAD_EXE_FORMAT: return invalidFile;
+        case ERROR_FILENAME_EXCED_RANGE: return badPath;
+        case ERROR_META_EXPANSION_TOO_LONG: return badPath;
+        case ERROR_DIRECTORY: return badPath;
+        case ERROR_OPERATION_ABORTED: return hardIO;
+        case ERROR_IO_INCOMPLETE: return hardIO;
+        case ERROR_IO_PENDING: return hardIO;
+        case ERROR_SWAPERROR: return accessDenied;
+        default: return genericException;
     }
 }
 
 int PASCAL CFileException::ErrnoToException(int nErrno)
 {
     switch (nErrno) {
-    case EPERM:
-    case EACCES: return accessDenied;
-    case EBADF: return invalidFile;
-    case EDEADLOCK: return sharingViolation;
-    case EMFILE: return tooManyOpenFiles;
-    case ENOENT:
-    case ENFILE: return fileNotFound;
-    case ENOSPC: return diskFull;
-    case EINVAL:
-    case EIO: return hardIO;
-    default: return genericException;
+        case EPERM:
+        case EACCES: return accessDenied;
+        case EBADF: return invalidFile;
+        case EDEADLOCK: return sharingViolation;
+        case EMFILE: return tooManyOpenFiles;
+        case ENOENT:
+        case ENFILE: return fileNotFound;
+        case ENOSPC: return diskFull;
+        case EINVAL:
+        case EIO: return hardIO;
+        default: return genericException;
     }
 }
 
@@ -314,8 +333,7 @@ int PASCAL CFileException::ErrnoToException(int nErrno)
 
 CArchiveException::CArchiveException(int cause, LPCTSTR lpszArchiveName)
     : m_cause(cause), m_strFileName(lpszArchiveName != nullptr ? lpszArchiveName : "")
-{
-}
+{}
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
 {

@@ -15,7 +15,7 @@ CTime FileTimeToCTime(const FILETIME& ft)
 }
 
 // Times, size and attributes from either kind of file information.
-template<class INFO>
+template <class INFO>
 void SetStatusFromInfo(CFileStatus& rStatus, const INFO& info)
 {
     rStatus.m_ctime = FileTimeToCTime(info.ftCreationTime);
@@ -47,9 +47,11 @@ int FileNameStart(const CString& path)
 
 } // namespace
 
-CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE) {}
+CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE)
+{}
 
-CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_bCloseOnDelete(FALSE) {}
+CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_bCloseOnDelete(FALSE)
+{}
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull), m_bCloseOnDelete(FALSE)
 {
@@ -89,20 +91,20 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pExcepti
 
     DWORD dwAccess = 0;
     switch (nOpenFlags & 3) {
-    case modeRead: dwAccess = GENERIC_READ; break;
-    case modeWrite: dwAccess = GENERIC_WRITE; break;
-    case modeReadWrite: dwAccess = GENERIC_READ | GENERIC_WRITE; break;
-    default: return fail(ERROR_INVALID_PARAMETER);
+        case modeRead: dwAccess = GENERIC_READ; break;
+        case modeWrite: dwAccess = GENERIC_WRITE; break;
+        case modeReadWrite: dwAccess = GENERIC_READ | GENERIC_WRITE; break;
+        default: return fail(ERROR_INVALID_PARAMETER);
     }
 
     DWORD dwShareMode = 0;
     switch (nOpenFlags & 0x70) {
-    case shareCompat:
-    case shareExclusive: dwShareMode = 0; break;
-    case shareDenyWrite: dwShareMode = FILE_SHARE_READ; break;
-    case shareDenyRead: dwShareMode = FILE_SHARE_WRITE; break;
-    case shareDenyNone: dwShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-    default: return fail(ERROR_INVALID_PARAMETER);
+        case shareCompat:
+        case shareExclusive: dwShareMode = 0; break;
+        case shareDenyWrite: dwShareMode = FILE_SHARE_READ; break;
+        case shareDenyRead: dwShareMode = FILE_SHARE_WRITE; break;
+        case shareDenyNone: dwShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+        default: return fail(ERROR_INVALID_PARAMETER);
     }
 
     SECURITY_ATTRIBUTES sa;

@@ -4,14 +4,12 @@
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
 CMemFile::CMemFile(UINT nGrowBytes)
-    : m_nGrowBytes(nGrowBytes), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0),
-      m_lpBuffer(nullptr), m_bAutoDelete(TRUE)
-{
-}
+    : m_nGrowBytes(nGrowBytes), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0), m_lpBuffer(nullptr),
+      m_bAutoDelete(TRUE)
+{}
 
 CMemFile::CMemFile(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes)
-    : m_nGrowBytes(0), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0),
-      m_lpBuffer(nullptr), m_bAutoDelete(TRUE)
+    : m_nGrowBytes(0), m_nPosition(0), m_nBufferSize(0), m_nFileSize(0), m_lpBuffer(nullptr), m_bAutoDelete(TRUE)
 {
     Attach(lpBuffer, nBufferSize, nGrowBytes);
 }
@@ -148,10 +146,10 @@ ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom)
 {
     LONGLONG lNewPos;
     switch (nFrom) {
-    case begin: lNewPos = lOff; break;
-    case current: lNewPos = (LONGLONG)m_nPosition + lOff; break;
-    case end: lNewPos = (LONGLONG)m_nFileSize + lOff; break;
-    default: AfxThrowFileException(CFileException::badSeek, -1, m_strFileName);
+        case begin: lNewPos = lOff; break;
+        case current: lNewPos = (LONGLONG)m_nPosition + lOff; break;
+        case end: lNewPos = (LONGLONG)m_nFileSize + lOff; break;
+        default: AfxThrowFileException(CFileException::badSeek, -1, m_strFileName);
     }
     if (lNewPos < 0)
         AfxThrowFileException(CFileException::badSeek, -1, m_strFileName);
@@ -165,8 +163,7 @@ ULONGLONG CMemFile::GetPosition() const
 }
 
 void CMemFile::Flush()
-{
-}
+{}
 
 void CMemFile::Close()
 {

@@ -16,7 +16,8 @@ LONG LastCrtOsError()
 
 } // namespace
 
-CStdioFile::CStdioFile() : m_pStream(nullptr) {}
+CStdioFile::CStdioFile() : m_pStream(nullptr)
+{}
 
 CStdioFile::CStdioFile(FILE* pOpenStream) : m_pStream(pOpenStream)
 {
@@ -37,7 +38,7 @@ CStdioFile::~CStdioFile()
     if (m_pStream != nullptr && m_bCloseOnDelete)
         fclose(m_pStream);
     if (m_pStream != nullptr)
-        m_hFile = hFileNull;    // the stream owns the handle
+        m_hFile = hFileNull; // the stream owns the handle
     m_pStream = nullptr;
 }
 
@@ -53,19 +54,19 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEx
     int nMode = 0;
     int nFlags = 0;
     switch (nOpenFlags & 3) {
-    case modeRead:
-        szMode[nMode++] = 'r';
-        nFlags = _O_RDONLY;
-        break;
-    case modeWrite:
-        szMode[nMode++] = 'w';
-        nFlags = _O_WRONLY;
-        break;
-    default:
-        szMode[nMode++] = 'r';
-        szMode[nMode++] = '+';
-        nFlags = _O_RDWR;
-        break;
+        case modeRead:
+            szMode[nMode++] = 'r';
+            nFlags = _O_RDONLY;
+            break;
+        case modeWrite:
+            szMode[nMode++] = 'w';
+            nFlags = _O_WRONLY;
+            break;
+        default:
+            szMode[nMode++] = 'r';
+            szMode[nMode++] = '+';
+            nFlags = _O_RDWR;
+            break;
     }
     if (nOpenFlags & typeBinary) {
         szMode[nMode++] = 'b';
@@ -92,7 +93,7 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEx
     m_pStream = _fdopen(nHandle, szMode);
     if (m_pStream == nullptr) {
         LONG err = LastCrtOsError();
-        _close(nHandle);            // closes m_hFile as well
+        _close(nHandle); // closes m_hFile as well
         m_hFile = hFileNull;
         return fail(err);
     }
@@ -224,7 +225,7 @@ void CStdioFile::Close()
         nErr = fclose(m_pStream);
         if (nErr != 0)
             err = LastCrtOsError();
-        m_hFile = hFileNull;    // closed with the stream
+        m_hFile = hFileNull; // closed with the stream
     }
     m_pStream = nullptr;
     CString name = m_strFileName;

@@ -3,8 +3,7 @@
 
 CTimeSpan::CTimeSpan(LONG lDays, int nHours, int nMins, int nSecs)
     : m_timeSpan(nSecs + 60 * (nMins + 60 * (nHours + __time64_t(24) * lDays)))
-{
-}
+{}
 
 CTime WINAPI CTime::GetCurrentTime()
 {
@@ -13,8 +12,8 @@ CTime WINAPI CTime::GetCurrentTime()
 
 CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST)
 {
-    ENSURE(nYear >= 1900 && nMonth >= 1 && nMonth <= 12 && nDay >= 1 && nDay <= 31 &&
-           nHour >= 0 && nHour <= 23 && nMin >= 0 && nMin <= 59 && nSec >= 0 && nSec <= 59);
+    ENSURE(nYear >= 1900 && nMonth >= 1 && nMonth <= 12 && nDay >= 1 && nDay <= 31 && nHour >= 0 && nHour <= 23
+           && nMin >= 0 && nMin <= 59 && nSec >= 0 && nSec <= 59);
     struct tm atm = {};
     atm.tm_sec = nSec;
     atm.tm_min = nMin;
@@ -29,8 +28,7 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
 
 CTime::CTime(const SYSTEMTIME& st, int nDST)
     : CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, nDST)
-{
-}
+{}
 
 // Exact conversion from UTC file time (100 ns steps since 1601).
 CTime::CTime(const FILETIME& ft, int)
@@ -89,13 +87,34 @@ CString FormatTm(LPCTSTR pszFormat, const struct tm* ptm)
 }
 } // namespace
 
-int CTime::GetYear() const { return LocalTm(m_time).tm_year + 1900; }
-int CTime::GetMonth() const { return LocalTm(m_time).tm_mon + 1; }
-int CTime::GetDay() const { return LocalTm(m_time).tm_mday; }
-int CTime::GetHour() const { return LocalTm(m_time).tm_hour; }
-int CTime::GetMinute() const { return LocalTm(m_time).tm_min; }
-int CTime::GetSecond() const { return LocalTm(m_time).tm_sec; }
-int CTime::GetDayOfWeek() const { return LocalTm(m_time).tm_wday + 1; }
+int CTime::GetYear() const
+{
+    return LocalTm(m_time).tm_year + 1900;
+}
+int CTime::GetMonth() const
+{
+    return LocalTm(m_time).tm_mon + 1;
+}
+int CTime::GetDay() const
+{
+    return LocalTm(m_time).tm_mday;
+}
+int CTime::GetHour() const
+{
+    return LocalTm(m_time).tm_hour;
+}
+int CTime::GetMinute() const
+{
+    return LocalTm(m_time).tm_min;
+}
+int CTime::GetSecond() const
+{
+    return LocalTm(m_time).tm_sec;
+}
+int CTime::GetDayOfWeek() const
+{
+    return LocalTm(m_time).tm_wday + 1;
+}
 
 CString CTime::Format(LPCTSTR pszFormat) const
 {

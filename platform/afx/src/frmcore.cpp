@@ -2,33 +2,33 @@
 // layout of bars, the message line and menu updates.
 #include <afxwin.h>
 
-HMENU AFXAPI _AfxMenuHandle(const CMenu* pMenu);
+HMENU AFXAPI AfxMenuHandle(const CMenu* pMenu);
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_CLOSE()
-    ON_WM_SIZE()
-    ON_WM_SETFOCUS()
-    ON_WM_ERASEBKGND()
-    ON_WM_INITMENUPOPUP()
-    ON_WM_MENUSELECT()
-    ON_WM_ENTERIDLE()
-    ON_WM_ACTIVATE()
-    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-    ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-    ON_MESSAGE(WM_RECALCPARENT, OnRecalcParent)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
-    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
-    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
-    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
-    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
-    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_CLOSE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_ERASEBKGND()
+ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
+ON_WM_ENTERIDLE()
+ON_WM_ACTIVATE()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_MESSAGE(WM_RECALCPARENT, OnRecalcParent)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -42,8 +42,7 @@ CFrameWnd::CFrameWnd()
 }
 
 CFrameWnd::~CFrameWnd()
-{
-}
+{}
 
 BOOL CFrameWnd::IsFrameWnd() const
 {
@@ -61,8 +60,8 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
-BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext)
 {
     HMENU hMenu = nullptr;
     if (lpszMenuName != nullptr) {
@@ -81,8 +80,8 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
         if (dwStyle & WS_CHILD)
             x = y = cx = cy = 0;
     }
-    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy, pParentWnd->GetSafeHwnd(),
-                  hMenu, (LPVOID)pContext)) {
+    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, cx, cy, pParentWnd->GetSafeHwnd(), hMenu,
+                  (LPVOID)pContext)) {
         if (hMenu != nullptr)
             ::DestroyMenu(hMenu);
         return FALSE;
@@ -100,12 +99,12 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     HINSTANCE hInst = AfxGetResourceHandle();
     LPCTSTR lpszRes = MAKEINTRESOURCE(nIDResource);
     HICON hIcon = ::FindResource(hInst, lpszRes, RT_GROUP_ICON) != nullptr ? ::LoadIcon(hInst, lpszRes) : nullptr;
-    LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                            (HBRUSH)(COLOR_BTNFACE + 1), hIcon);
-    CString strClass = lpszClass;   // the name is per-thread scratch
+    LPCTSTR lpszClass =
+        AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1), hIcon);
+    CString strClass = lpszClass; // the name is per-thread scratch
     LPCTSTR lpszMenu = ::FindResource(hInst, lpszRes, RT_MENU) != nullptr ? lpszRes : nullptr;
     if (!Create((LPCTSTR)strClass, (LPCTSTR)m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, lpszMenu, 0, pContext))
-        return FALSE;   // deleted by PostNcDestroy
+        return FALSE; // deleted by PostNcDestroy
     m_hMenuDefault = ::GetMenu(m_hWnd);
     if (::FindResource(hInst, lpszRes, RT_ACCELERATOR) != nullptr)
         LoadAccelTable(lpszRes);
@@ -304,21 +303,20 @@ BOOL CFrameWnd::NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder)
     // 1 = request, 2 = set, 3 = query (the OLE border commands).
     RECT border = {};
     switch (nBorderCmd) {
-    case 3:     // query: the space available
-        RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, lpRectBorder);
-        return TRUE;
-    case 1:     // request
-        return TRUE;
-    case 2:     // set
-        if (lpRectBorder != nullptr)
-            border = *lpRectBorder;
-        if (!::EqualRect(&m_rectBorder, &border)) {
-            m_rectBorder = border;
-            RecalcLayout();
-        }
-        return TRUE;
-    default:
-        return FALSE;
+        case 3: // query: the space available
+            RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, lpRectBorder);
+            return TRUE;
+        case 1: // request
+            return TRUE;
+        case 2: // set
+            if (lpRectBorder != nullptr)
+                border = *lpRectBorder;
+            if (!::EqualRect(&m_rectBorder, &border)) {
+                m_rectBorder = border;
+                RecalcLayout();
+            }
+            return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -332,8 +330,8 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
     }
     if (nCmdShow != -1) {
         ShowWindow(nCmdShow);
-        if (nCmdShow != SW_HIDE && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_SHOWMINNOACTIVE &&
-            nCmdShow != SW_SHOWNA && nCmdShow != SW_MINIMIZE)
+        if (nCmdShow != SW_HIDE && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_SHOWMINNOACTIVE
+            && nCmdShow != SW_SHOWNA && nCmdShow != SW_MINIMIZE)
             ::BringWindowToTop(m_hWnd);
     }
 }
@@ -355,7 +353,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
         int nCmdShow = -1;
         CWinApp* pApp = AfxGetApp();
         if (pApp != nullptr && pApp->m_pMainWnd == this) {
-            nCmdShow = pApp->m_nCmdShow;    // only the first time
+            nCmdShow = pApp->m_nCmdShow; // only the first time
             pApp->m_nCmdShow = -1;
         }
         ActivateFrame(nCmdShow);
@@ -479,10 +477,10 @@ void CFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
 }
 
 // The menu in the tree below hMenu that holds hPopup as a popup item.
-static HMENU _AfxFindParentMenu(HMENU hMenu, HMENU hPopup, int nDepth)
+static HMENU AfxFindParentMenu(HMENU hMenu, HMENU hPopup, int nDepth)
 {
     if (nDepth > 16)
-        return nullptr;     // a menu that contains itself
+        return nullptr; // a menu that contains itself
     int nCount = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < nCount; i++) {
         HMENU hSub = ::GetSubMenu(hMenu, i);
@@ -490,7 +488,7 @@ static HMENU _AfxFindParentMenu(HMENU hMenu, HMENU hPopup, int nDepth)
             continue;
         if (hSub == hPopup)
             return hMenu;
-        HMENU hFound = _AfxFindParentMenu(hSub, hPopup, nDepth + 1);
+        HMENU hFound = AfxFindParentMenu(hSub, hPopup, nDepth + 1);
         if (hFound != nullptr)
             return hFound;
     }
@@ -502,7 +500,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
     CWnd::OnInitMenuPopup(pMenu, nIndex, bSysMenu);
     if (bSysMenu)
         return;
-    HMENU hMenu = _AfxMenuHandle(pMenu);
+    HMENU hMenu = AfxMenuHandle(pMenu);
     if (hMenu == nullptr)
         return;
     CCmdUI state;
@@ -513,7 +511,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
     CWnd* pTop = GetTopLevelParent();
     HMENU hBar = pTop != nullptr ? ::GetMenu(pTop->m_hWnd) : nullptr;
     if (hBar != nullptr) {
-        HMENU hParent = _AfxFindParentMenu(hBar, hMenu, 0);
+        HMENU hParent = AfxFindParentMenu(hBar, hMenu, 0);
         if (hParent != nullptr)
             state.m_pParentMenu = CMenu::FromHandle(hParent);
     }
@@ -521,7 +519,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
         state.m_nID = ::GetMenuItemID(hMenu, (int)state.m_nIndex);
         if (state.m_nID == 0)
-            continue;   // separator
+            continue; // separator
         if (state.m_nID == (UINT)-1) {
             // A cascading popup: its update goes by the id of its first item, with
             // m_pSubMenu set; popups are never disabled for want of a handler.
@@ -568,15 +566,13 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 
 CMiniFrameWnd::CMiniFrameWnd()
-{
-}
+{}
 
 CMiniFrameWnd::~CMiniFrameWnd()
-{
-}
+{}
 
-BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
-                           CWnd* pParentWnd, UINT nID)
+BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                           UINT nID)
 {
     return CreateEx(0, lpClassName, lpWindowName, dwStyle, rect, pParentWnd, nID);
 }
@@ -602,7 +598,7 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
     if (pTTT->uFlags & TTF_IDISHWND)
         nID = (UINT_PTR)::GetDlgCtrlID((HWND)nID);
     if (nID == 0 || nID > 0xFFFF)
-        return FALSE;   // not a command: someone else's tip
+        return FALSE; // not a command: someone else's tip
     CString strFull, strTip;
     if (strFull.LoadString((UINT)nID))
         AfxExtractSubString(strTip, (LPCTSTR)strFull, 1);
@@ -610,6 +606,7 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
     pTTT->lpszText = pTTT->szText;
     *pResult = 0;
     // Above the other windows, also over a floating bar.
-    ::SetWindowPos(pNMHDR->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
+    ::SetWindowPos(pNMHDR->hwndFrom, HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
     return TRUE;
 }

@@ -3,7 +3,6 @@
 
 #include "gdimaps.h"
 
-
 /////////////////////////////////////////////////////////////////////////////
 // Handle maps
 
@@ -14,14 +13,14 @@ CObject* NewTempGdiObject(HANDLE h)
     // A wrapper of the object's own kind, so casts of FromHandle are sound.
     CGdiObject* p;
     switch (::GetObjectType((HGDIOBJ)h)) {
-    case OBJ_PEN:
-    case OBJ_EXTPEN: p = new CPen; break;
-    case OBJ_BRUSH: p = new CBrush; break;
-    case OBJ_FONT: p = new CFont; break;
-    case OBJ_BITMAP: p = new CBitmap; break;
-    case OBJ_PAL: p = new CPalette; break;
-    case OBJ_REGION: p = new CRgn; break;
-    default: p = new CGdiObject; break;
+        case OBJ_PEN:
+        case OBJ_EXTPEN: p = new CPen; break;
+        case OBJ_BRUSH: p = new CBrush; break;
+        case OBJ_FONT: p = new CFont; break;
+        case OBJ_BITMAP: p = new CBitmap; break;
+        case OBJ_PAL: p = new CPalette; break;
+        case OBJ_REGION: p = new CRgn; break;
+        default: p = new CGdiObject; break;
     }
     p->m_hObject = (HGDIOBJ)h;
     return p;
@@ -30,7 +29,7 @@ CObject* NewTempGdiObject(HANDLE h)
 void DeleteTempGdiObject(CObject* pObject)
 {
     CGdiObject* p = static_cast<CGdiObject*>(pObject);
-    p->m_hObject = nullptr;     // the handle is not ours
+    p->m_hObject = nullptr; // the handle is not ours
     delete p;
 }
 
@@ -216,7 +215,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC)
     pt.y = ::MulDiv(::GetDeviceCaps(hDC, LOGPIXELSY), lf.lfHeight, 720);
     pt.x = 0;
     ::DPtoLP(hDC, &pt, 1);
-    POINT ptOrg = { 0, 0 };
+    POINT ptOrg = {0, 0};
     ::DPtoLP(hDC, &ptOrg, 1);
     lf.lfHeight = -abs(pt.y - ptOrg.y);
     if (pDC == nullptr)
@@ -251,8 +250,7 @@ BOOL CPalette::CreateHalftonePalette(CDC* pDC)
 IMPLEMENT_DYNCREATE(CDC, CObject)
 
 CDC::CDC() : m_hDC(nullptr), m_hAttribDC(nullptr), m_bPrinting(FALSE)
-{
-}
+{}
 
 CDC::~CDC()
 {
@@ -318,7 +316,7 @@ int CDC::SaveDC()
     if (m_hAttribDC != nullptr)
         nRet = ::SaveDC(m_hAttribDC);
     if (m_hDC != m_hAttribDC && ::SaveDC(m_hDC) != 0)
-        nRet = -1;     // the two cannot be restored to one level by number
+        nRet = -1; // the two cannot be restored to one level by number
     return nRet;
 }
 
@@ -401,10 +399,12 @@ CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
 
 // An attribute is set on the output DC (if separate) and on the attribute
 // DC; the old value is the attribute DC's.
-#define VELK_SET_BOTH(call_out, call_attr, type, initial) \
-    type old = initial; \
-    if (m_hDC != m_hAttribDC) old = call_out; \
-    if (m_hAttribDC != nullptr) old = call_attr; \
+#define VELK_SET_BOTH(call_out, call_attr, type, initial)                                                              \
+    type old = initial;                                                                                                \
+    if (m_hDC != m_hAttribDC)                                                                                          \
+        old = call_out;                                                                                                \
+    if (m_hAttribDC != nullptr)                                                                                        \
+        old = call_attr;                                                                                               \
     return old
 
 COLORREF CDC::SetBkColor(COLORREF crColor)
@@ -455,8 +455,8 @@ int CDC::SetTextJustification(int nBreakExtra, int nBreakCount)
 
 int CDC::SetTextCharacterExtra(int nCharExtra)
 {
-    VELK_SET_BOTH(::SetTextCharacterExtra(m_hDC, nCharExtra), ::SetTextCharacterExtra(m_hAttribDC, nCharExtra),
-                  int, 0x80000000);
+    VELK_SET_BOTH(::SetTextCharacterExtra(m_hDC, nCharExtra), ::SetTextCharacterExtra(m_hAttribDC, nCharExtra), int,
+                  0x80000000);
 }
 
 #undef VELK_SET_BOTH

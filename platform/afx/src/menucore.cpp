@@ -3,7 +3,6 @@
 
 #include "gdimaps.h"
 
-
 namespace {
 
 CObject* NewTempMenu(HANDLE h)
@@ -16,7 +15,7 @@ CObject* NewTempMenu(HANDLE h)
 void DeleteTempMenu(CObject* pObject)
 {
     CMenu* p = static_cast<CMenu*>(pObject);
-    p->m_hMenu = nullptr;   // the menu is not ours
+    p->m_hMenu = nullptr; // the menu is not ours
     delete p;
 }
 
@@ -112,5 +111,4 @@ void CMenu::DrawItem(LPDRAWITEMSTRUCT)
 }
 
 void CMenu::MeasureItem(LPMEASUREITEMSTRUCT)
-{
-}
+{}

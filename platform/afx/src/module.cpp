@@ -4,7 +4,7 @@ namespace {
 HINSTANCE g_instance = nullptr;
 HINSTANCE g_resources = nullptr;
 AFX_ASSERT_HANDLER g_assertHandler = nullptr;
-}
+} // namespace
 
 AFX_ASSERT_HANDLER AfxSetAssertHandler(AFX_ASSERT_HANDLER handler)
 {
@@ -43,8 +43,14 @@ BOOL AFXAPI AfxIsValidAddress(const void* p, UINT_PTR nBytes, BOOL)
     return p != nullptr || nBytes == 0;
 }
 
-BOOL AFXAPI AfxIsValidString(LPCSTR psz, int) { return psz != nullptr; }
-BOOL AFXAPI AfxIsValidString(LPCWSTR psz, int) { return psz != nullptr; }
+BOOL AFXAPI AfxIsValidString(LPCSTR psz, int)
+{
+    return psz != nullptr;
+}
+BOOL AFXAPI AfxIsValidString(LPCWSTR psz, int)
+{
+    return psz != nullptr;
+}
 
 HINSTANCE AFXAPI AfxGetInstanceHandle()
 {
@@ -53,14 +59,20 @@ HINSTANCE AFXAPI AfxGetInstanceHandle()
     return g_instance;
 }
 
-void AFXAPI AfxSetInstanceHandle(HINSTANCE hInst) { g_instance = hInst; }
+void AFXAPI AfxSetInstanceHandle(HINSTANCE hInst)
+{
+    g_instance = hInst;
+}
 
 HINSTANCE AFXAPI AfxGetResourceHandle()
 {
     return g_resources ? g_resources : AfxGetInstanceHandle();
 }
 
-void AFXAPI AfxSetResourceHandle(HINSTANCE hInst) { g_resources = hInst; }
+void AFXAPI AfxSetResourceHandle(HINSTANCE hInst)
+{
+    g_resources = hInst;
+}
 
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType)
 {

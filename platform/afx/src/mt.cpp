@@ -7,7 +7,8 @@ IMPLEMENT_DYNAMIC(CMutex, CSyncObject)
 IMPLEMENT_DYNAMIC(CEvent, CSyncObject)
 IMPLEMENT_DYNAMIC(CCriticalSection, CSyncObject)
 
-CSyncObject::CSyncObject(LPCTSTR /*pstrName*/) : m_hObject(NULL) {}
+CSyncObject::CSyncObject(LPCTSTR /*pstrName*/) : m_hObject(NULL)
+{}
 
 CSyncObject::~CSyncObject()
 {
@@ -23,12 +24,14 @@ BOOL CSyncObject::Lock(DWORD dwTimeout)
     return dwRet == WAIT_OBJECT_0 || dwRet == WAIT_ABANDONED;
 }
 
-BOOL CSyncObject::Unlock(LONG, LPLONG) { return TRUE; }
+BOOL CSyncObject::Unlock(LONG, LPLONG)
+{
+    return TRUE;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 
-CSemaphore::CSemaphore(LONG lInitialCount, LONG lMaxCount, LPCTSTR pstrName,
-                       LPSECURITY_ATTRIBUTES lpsaAttributes)
+CSemaphore::CSemaphore(LONG lInitialCount, LONG lMaxCount, LPCTSTR pstrName, LPSECURITY_ATTRIBUTES lpsaAttributes)
     : CSyncObject(pstrName)
 {
     if (lMaxCount <= 0 || lInitialCount < 0 || lInitialCount > lMaxCount)
@@ -38,25 +41,29 @@ CSemaphore::CSemaphore(LONG lInitialCount, LONG lMaxCount, LPCTSTR pstrName,
         AfxThrowResourceException();
 }
 
-BOOL CSemaphore::Unlock() { return Unlock(1, NULL); }
+BOOL CSemaphore::Unlock()
+{
+    return Unlock(1, NULL);
+}
 
 BOOL CSemaphore::Unlock(LONG lCount, LPLONG lprevCount)
 {
     return ::ReleaseSemaphore(m_hObject, lCount, lprevCount);
 }
 
-CMutex::CMutex(BOOL bInitiallyOwn, LPCTSTR lpszName, LPSECURITY_ATTRIBUTES lpsaAttribute)
-    : CSyncObject(lpszName)
+CMutex::CMutex(BOOL bInitiallyOwn, LPCTSTR lpszName, LPSECURITY_ATTRIBUTES lpsaAttribute) : CSyncObject(lpszName)
 {
     m_hObject = ::CreateMutex(lpsaAttribute, bInitiallyOwn, lpszName);
     if (m_hObject == NULL)
         AfxThrowResourceException();
 }
 
-BOOL CMutex::Unlock() { return ::ReleaseMutex(m_hObject); }
+BOOL CMutex::Unlock()
+{
+    return ::ReleaseMutex(m_hObject);
+}
 
-CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, LPCTSTR lpszName,
-               LPSECURITY_ATTRIBUTES lpsaAttribute)
+CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, LPCTSTR lpszName, LPSECURITY_ATTRIBUTES lpsaAttribute)
     : CSyncObject(lpszName)
 {
     m_hObject = ::CreateEvent(lpsaAttribute, bManualReset, bInitiallyOwn, lpszName);
@@ -64,10 +71,22 @@ CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, LPCTSTR lpszName,
         AfxThrowResourceException();
 }
 
-BOOL CEvent::SetEvent() { return ::SetEvent(m_hObject); }
-BOOL CEvent::PulseEvent() { return ::PulseEvent(m_hObject); }
-BOOL CEvent::ResetEvent() { return ::ResetEvent(m_hObject); }
-BOOL CEvent::Unlock() { return TRUE; }
+BOOL CEvent::SetEvent()
+{
+    return ::SetEvent(m_hObject);
+}
+BOOL CEvent::PulseEvent()
+{
+    return ::PulseEvent(m_hObject);
+}
+BOOL CEvent::ResetEvent()
+{
+    return ::ResetEvent(m_hObject);
+}
+BOOL CEvent::Unlock()
+{
+    return TRUE;
+}
 
 CCriticalSection::CCriticalSection() : CSyncObject(NULL)
 {
@@ -75,7 +94,10 @@ CCriticalSection::CCriticalSection() : CSyncObject(NULL)
         AfxThrowMemoryException();
 }
 
-CCriticalSection::~CCriticalSection() { ::DeleteCriticalSection(&m_sect); }
+CCriticalSection::~CCriticalSection()
+{
+    ::DeleteCriticalSection(&m_sect);
+}
 
 BOOL CCriticalSection::Lock()
 {
@@ -83,7 +105,10 @@ BOOL CCriticalSection::Lock()
     return TRUE;
 }
 
-BOOL CCriticalSection::Lock(DWORD /*dwTimeout*/) { return Lock(); }
+BOOL CCriticalSection::Lock(DWORD /*dwTimeout*/)
+{
+    return Lock();
+}
 
 BOOL CCriticalSection::Unlock()
 {

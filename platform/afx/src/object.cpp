@@ -119,8 +119,7 @@ CRuntimeClass* PASCAL CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum)
 /////////////////////////////////////////////////////////////////////////////
 // CObject
 
-CRuntimeClass CObject::classCObject = {
-    "CObject", sizeof(CObject), 0xFFFF, nullptr, nullptr, nullptr, nullptr };
+CRuntimeClass CObject::classCObject = {"CObject", sizeof(CObject), 0xFFFF, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 AFX_CLASSINIT g_initCObject(RUNTIME_CLASS(CObject));
@@ -155,8 +154,7 @@ void CObject::Serialize(CArchive&)
 }
 
 void CObject::AssertValid() const
-{
-}
+{}
 
 void CObject::Dump(CDumpContext& dc) const
 {
@@ -208,7 +206,7 @@ CDumpContext& CDumpContext::operator<<(LPCWSTR lpsz)
 namespace {
 
 // Writes one value through a printf format.
-template<class T>
+template <class T>
 CDumpContext& DumpFormatted(CDumpContext& dc, LPCSTR pszFormat, T value)
 {
     char text[64];

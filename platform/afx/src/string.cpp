@@ -4,14 +4,17 @@
 #include <limits.h>
 #include <utility>
 
-CStringNilData afxStringNilData = { { -1, 0, 0, 0 }, {} };
+CStringNilData afxStringNilData = {{-1, 0, 0, 0}, {}};
 
 namespace {
 
 // Longest text a CString may hold; keeps every size computation inside int.
 constexpr int kMaxLength = INT_MAX - 64;
 
-inline CStringData* NilData() noexcept { return &afxStringNilData.header; }
+inline CStringData* NilData() noexcept
+{
+    return &afxStringNilData.header;
+}
 
 const char kWhitespace[] = " \t\n\v\f\r";
 
@@ -375,7 +378,7 @@ CString& CString::operator=(char ch)
 
 CString& CString::operator=(wchar_t ch)
 {
-    wchar_t text[2] = { ch, 0 };
+    wchar_t text[2] = {ch, 0};
     if (ch == 0)
         return *this = '\0';
     return *this = static_cast<LPCWSTR>(text);
@@ -522,25 +525,76 @@ int CString::CollateNoCase(LPCTSTR lpsz) const
 bool operator==(const CString& s1, const CString& s2)
 {
     return s1.GetLength() == s2.GetLength()
-        && CString::CompareBytes(s1.m_pchData, s1.GetLength(), s2.m_pchData, s2.GetLength()) == 0;
+           && CString::CompareBytes(s1.m_pchData, s1.GetLength(), s2.m_pchData, s2.GetLength()) == 0;
 }
-bool operator==(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) == 0; }
-bool operator==(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) == 0; }
-bool operator!=(const CString& s1, const CString& s2) { return !(s1 == s2); }
-bool operator!=(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) != 0; }
-bool operator!=(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) != 0; }
-bool operator<(const CString& s1, const CString& s2) { return s1.Compare(s2) < 0; }
-bool operator<(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) < 0; }
-bool operator<(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) > 0; }
-bool operator>(const CString& s1, const CString& s2) { return s1.Compare(s2) > 0; }
-bool operator>(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) > 0; }
-bool operator>(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) < 0; }
-bool operator<=(const CString& s1, const CString& s2) { return s1.Compare(s2) <= 0; }
-bool operator<=(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) <= 0; }
-bool operator<=(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) >= 0; }
-bool operator>=(const CString& s1, const CString& s2) { return s1.Compare(s2) >= 0; }
-bool operator>=(const CString& s1, LPCTSTR s2) { return s1.Compare(s2) >= 0; }
-bool operator>=(LPCTSTR s1, const CString& s2) { return s2.Compare(s1) <= 0; }
+bool operator==(const CString& s1, LPCTSTR s2)
+{
+    return s1.Compare(s2) == 0;
+}
+bool operator==(LPCTSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) == 0;
+}
+bool operator!=(const CString& s1, const CString& s2)
+{
+    return !(s1 == s2);
+}
+bool operator!=(const CString& s1, LPCTSTR s2)
+{
+    return s1.Compare(s2) != 0;
+}
+bool operator!=(LPCTSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) != 0;
+}
+bool operator<(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) < 0;
+}
+bool operator<(const CString& s1, LPCTSTR s2)
+{
+    return s1.Compare(s2) < 0;
+}
+bool operator<(LPCTSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) > 0;
+}
+bool operator>(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) > 0;
+}
+bool operator>(const CString& s1, LPCTSTR s2)
+{
+    return s1.Compare(s2) > 0;
+}
+bool operator>(LPCTSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) < 0;
+}
+bool operator<=(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) <= 0;
+}
+bool operator<=(const CString& s1, LPCTSTR s2)
+{
+    return s1.Compare(s2) <= 0;
+}
+bool operator<=(LPCTSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) >= 0;
+}
+bool operator>=(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) >= 0;
+}
+bool operator>=(const CString& s1, LPCTSTR s2)
+{
+    return s1.Compare(s2) >= 0;
+}
+bool operator>=(LPCTSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) <= 0;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // Extraction
@@ -712,7 +766,7 @@ int CString::Remove(char chRemove)
 
 int CString::Insert(int nIndex, char ch)
 {
-    char text[2] = { ch, 0 };
+    char text[2] = {ch, 0};
     int nLength = GetLength();
     nIndex = std::clamp(nIndex, 0, nLength);
     CString result;
@@ -785,25 +839,34 @@ CString& CString::Trim(LPCTSTR lpszTargets)
 
 CString& CString::TrimRight(char chTarget)
 {
-    char set[2] = { chTarget, 0 };
+    char set[2] = {chTarget, 0};
     return TrimRight(set);
 }
 
 CString& CString::TrimLeft(char chTarget)
 {
-    char set[2] = { chTarget, 0 };
+    char set[2] = {chTarget, 0};
     return TrimLeft(set);
 }
 
 CString& CString::Trim(char chTarget)
 {
-    char set[2] = { chTarget, 0 };
+    char set[2] = {chTarget, 0};
     return Trim(set);
 }
 
-CString& CString::TrimRight() { return TrimRight(kWhitespace); }
-CString& CString::TrimLeft() { return TrimLeft(kWhitespace); }
-CString& CString::Trim() { return Trim(kWhitespace); }
+CString& CString::TrimRight()
+{
+    return TrimRight(kWhitespace);
+}
+CString& CString::TrimLeft()
+{
+    return TrimLeft(kWhitespace);
+}
+CString& CString::Trim()
+{
+    return Trim(kWhitespace);
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // Searching
@@ -934,14 +997,14 @@ void CString::FormatMessageV(LPCTSTR lpszFormat, va_list* pArgList)
     }
     LPSTR pText = nullptr;
     SetLastError(ERROR_SUCCESS);
-    DWORD nLength = ::FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                     lpszFormat, 0, 0, reinterpret_cast<LPSTR>(&pText), 0, pArgList);
+    DWORD nLength = ::FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER, lpszFormat, 0, 0,
+                                     reinterpret_cast<LPSTR>(&pText), 0, pArgList);
     DWORD error = GetLastError();
     if (nLength == 0) {
         if (pText != nullptr)
             LocalFree(pText);
         if (error == ERROR_SUCCESS) {
-            Empty();   // e.g. a format that is only "%0"
+            Empty(); // e.g. a format that is only "%0"
             return;
         }
         if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY)

@@ -9,7 +9,7 @@ CWinApp* _afxCurrentWinApp = nullptr;
 /////////////////////////////////////////////////////////////////////////////
 // Per-thread state
 
-static DWORD _AfxThreadStateSlot()
+static DWORD AfxThreadStateSlot()
 {
     static const DWORD slot = ::TlsAlloc();
     return slot;
@@ -17,8 +17,8 @@ static DWORD _AfxThreadStateSlot()
 
 AFX_THREAD_STATE* AFXAPI AfxGetThreadState()
 {
-    DWORD slot = _AfxThreadStateSlot();
-    DWORD dwLastError = ::GetLastError();   // callers may be between a call and its GetLastError
+    DWORD slot = AfxThreadStateSlot();
+    DWORD dwLastError = ::GetLastError(); // callers may be between a call and its GetLastError
     auto* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(slot));
     if (pState == nullptr) {
         pState = new AFX_THREAD_STATE;
@@ -33,15 +33,15 @@ const MSG* AFXAPI AfxGetCurrentMessage()
     return &AfxGetThreadState()->m_msgCur;
 }
 
-void AFXAPI _AfxToolTipTerm(AFX_THREAD_STATE* pState);
+void AFXAPI AfxToolTipTerm(AFX_THREAD_STATE* pState);
 
 void AFXAPI AfxTermThread(HINSTANCE)
 {
-    DWORD slot = _AfxThreadStateSlot();
+    DWORD slot = AfxThreadStateSlot();
     auto* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(slot));
     if (pState == nullptr)
         return;
-    _AfxToolTipTerm(pState);
+    AfxToolTipTerm(pState);
     if (pState->m_pmapHWND != nullptr) {
         pState->m_pmapHWND->DeleteTemp();
         delete pState->m_pmapHWND;
@@ -85,12 +85,12 @@ namespace {
 struct AFX_THREAD_STARTUP
 {
     CWinThread* pThread;
-    HANDLE hEvent;      // set by the new thread when it is ready
-    HANDLE hEvent2;     // set by the creator to let the thread run
+    HANDLE hEvent;  // set by the new thread when it is ready
+    HANDLE hEvent2; // set by the creator to let the thread run
     BOOL bError;
 };
 
-unsigned __stdcall _AfxThreadEntry(void* pParam)
+unsigned __stdcall AfxThreadEntry(void* pParam)
 {
     auto* pStartup = static_cast<AFX_THREAD_STARTUP*>(pParam);
     CWinThread* pThread = pStartup->pThread;
@@ -103,7 +103,7 @@ unsigned __stdcall _AfxThreadEntry(void* pParam)
     ::PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
 
     HANDLE hEvent2 = pStartup->hEvent2;
-    ::SetEvent(pStartup->hEvent);     // pStartup is gone after this
+    ::SetEvent(pStartup->hEvent); // pStartup is gone after this
     ::WaitForSingleObject(hEvent2, INFINITE);
     ::CloseHandle(hEvent2);
 
@@ -137,9 +137,9 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
 
     // Suspended until m_hThread and m_nThreadID are set.
     unsigned nThreadID = 0;
-    m_hThread = (HANDLE)_beginthreadex(lpSecurityAttrs, nStackSize, &_AfxThreadEntry, &startup,
-                                       CREATE_SUSPENDED | (dwCreateFlags & STACK_SIZE_PARAM_IS_A_RESERVATION),
-                                       &nThreadID);
+    m_hThread =
+        (HANDLE)_beginthreadex(lpSecurityAttrs, nStackSize, &AfxThreadEntry, &startup,
+                               CREATE_SUSPENDED | (dwCreateFlags & STACK_SIZE_PARAM_IS_A_RESERVATION), &nThreadID);
     if (m_hThread == nullptr) {
         ::CloseHandle(startup.hEvent);
         ::CloseHandle(startup.hEvent2);
@@ -153,7 +153,7 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     // The thread is initialised and waits; hold it if asked to, then release it.
     if (dwCreateFlags & CREATE_SUSPENDED)
         ::SuspendThread(m_hThread);
-    ::SetEvent(startup.hEvent2);     // the thread closes it
+    ::SetEvent(startup.hEvent2); // the thread closes it
     return TRUE;
 }
 
@@ -172,8 +172,8 @@ static CWinThread* StartThread(CWinThread* pThread, int nPriority, UINT nStackSi
     return pThread;
 }
 
-CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority,
-                                  UINT nStackSize, DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
+                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
 {
     if (pfnThreadProc == nullptr)
         return nullptr;
@@ -181,8 +181,8 @@ CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, i
     return StartThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
-CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize,
-                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
+                                  LPSECURITY_ATTRIBUTES lpSecurityAttrs)
 {
     if (pThreadClass == nullptr || !pThreadClass->IsDerivedFrom(RUNTIME_CLASS(CWinThread)))
         return nullptr;
@@ -205,7 +205,7 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
     AfxTermThread();
     _endthreadex(nExitCode);
     for (;;)
-        ;   // not reached
+        ; // not reached
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -242,7 +242,7 @@ CWinThread::~CWinThread()
         ::CloseHandle(m_hThread);
     // Without making a state for a thread that has none (any more).
     DWORD dwLastError = ::GetLastError();
-    auto* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(_AfxThreadStateSlot()));
+    auto* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(AfxThreadStateSlot()));
     ::SetLastError(dwLastError);
     if (pState != nullptr && pState->m_pCurrentWinThread == this)
         pState->m_pCurrentWinThread = nullptr;
@@ -263,7 +263,7 @@ CWnd* CWinThread::GetMainWnd()
 
 BOOL CWinThread::InitInstance()
 {
-    return FALSE;   // a user-interface thread overrides it
+    return FALSE; // a user-interface thread overrides it
 }
 
 int CWinThread::ExitInstance()
@@ -298,7 +298,7 @@ BOOL AFXAPI AfxPumpMessage()
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     BOOL bRet = ::GetMessage(&pState->m_msgCur, nullptr, 0, 0);
     if (bRet == 0 || bRet == -1)
-        return FALSE;   // WM_QUIT, or the queue is gone
+        return FALSE; // WM_QUIT, or the queue is gone
     CWinThread* pThread = pState->m_pCurrentWinThread;
     if (pThread == nullptr || !pThread->PreTranslateMessage(&pState->m_msgCur)) {
         ::TranslateMessage(&pState->m_msgCur);
@@ -345,8 +345,8 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg)
     // Mouse moves without moving, paints and the caret's timer do not start
     // another round of idle processing.
     if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
-        if (pState->m_ptCursorLast.x == pMsg->pt.x && pState->m_ptCursorLast.y == pMsg->pt.y &&
-            pMsg->message == pState->m_nMsgLast)
+        if (pState->m_ptCursorLast.x == pMsg->pt.x && pState->m_ptCursorLast.y == pMsg->pt.y
+            && pMsg->message == pState->m_nMsgLast)
             return FALSE;
         pState->m_ptCursorLast = pMsg->pt;
         pState->m_nMsgLast = pMsg->message;
@@ -360,8 +360,8 @@ BOOL CWinThread::OnIdle(LONG lCount)
     if (lCount <= 0) {
         // Bring the user interface (bars, frame titles) up to date.
         CWnd* pMainWnd = m_pMainWnd;
-        if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && ::IsWindowVisible(pMainWnd->m_hWnd) &&
-            !::IsIconic(pMainWnd->m_hWnd)) {
+        if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && ::IsWindowVisible(pMainWnd->m_hWnd)
+            && !::IsIconic(pMainWnd->m_hWnd)) {
             AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
             pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
         }

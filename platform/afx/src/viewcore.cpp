@@ -5,9 +5,9 @@
 // CPrintInfo
 
 CPrintInfo::CPrintInfo()
-    : m_pd(), m_bDirect(FALSE), m_bPreview(FALSE), m_bContinuePrinting(TRUE), m_nCurPage(1),
-      m_nNumPreviewPages(0), m_lpUserData(nullptr), m_rectDraw(0, 0, 0, 0), m_nJobNumber(0), m_bDocObject(FALSE),
-      m_dwFlags(0), m_nOffsetPage(0)
+    : m_pd(), m_bDirect(FALSE), m_bPreview(FALSE), m_bContinuePrinting(TRUE), m_nCurPage(1), m_nNumPreviewPages(0),
+      m_lpUserData(nullptr), m_rectDraw(0, 0, 0, 0), m_nJobNumber(0), m_bDocObject(FALSE), m_dwFlags(0),
+      m_nOffsetPage(0)
 {
     m_pd.lStructSize = sizeof(PRINTDLG);
     m_pd.Flags = PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION | PD_RETURNDC;
@@ -34,16 +34,15 @@ CPrintInfo::~CPrintInfo()
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_PAINT()
-    ON_WM_MOUSEACTIVATE()
-    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMsg)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_MOUSEACTIVATE()
+ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMsg)
 END_MESSAGE_MAP()
 
 CView::CView() : m_pDocument(nullptr)
-{
-}
+{}
 
 CView::~CView()
 {
@@ -148,8 +147,7 @@ void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 }
 
 void CView::OnActivateFrame(UINT, CFrameWnd*)
-{
-}
+{}
 
 void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo)
 {
@@ -174,8 +172,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
         // The printer of "print to" on the command line, else the chosen or default one.
         CCommandLineInfo* pCmdInfo = pApp != nullptr ? pApp->m_pCmdInfo : nullptr;
         if (pCmdInfo != nullptr && pCmdInfo->m_nShellCommand == CCommandLineInfo::FilePrintTo) {
-            pInfo->m_pd.hDC = ::CreateDC((LPCTSTR)pCmdInfo->m_strDriverName, (LPCTSTR)pCmdInfo->m_strPrinterName,
-                                         nullptr, nullptr);
+            pInfo->m_pd.hDC =
+                ::CreateDC((LPCTSTR)pCmdInfo->m_strDriverName, (LPCTSTR)pCmdInfo->m_strPrinterName, nullptr, nullptr);
         } else if (pApp != nullptr) {
             pInfo->m_pd.hDC = pApp->CreatePrinterDC();
         }
@@ -221,8 +219,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 }
 
 void CView::OnBeginPrinting(CDC*, CPrintInfo*)
-{
-}
+{}
 
 void CView::OnPrint(CDC* pDC, CPrintInfo*)
 {
@@ -230,8 +227,7 @@ void CView::OnPrint(CDC* pDC, CPrintInfo*)
 }
 
 void CView::OnEndPrinting(CDC*, CPrintInfo*)
-{
-}
+{}
 
 BOOL CView::PrintOnDC(CDC* pDC, CPrintInfo* pInfo, LPCTSTR lpszDocName)
 {
@@ -249,15 +245,20 @@ BOOL CView::PrintOnDC(CDC* pDC, CPrintInfo* pInfo, LPCTSTR lpszDocName)
 
     UINT nStartPage = pInfo->GetFromPage();
     UINT nEndPage = pInfo->GetToPage();
-    if (nStartPage < pInfo->GetMinPage()) nStartPage = pInfo->GetMinPage();
-    if (nStartPage > pInfo->GetMaxPage()) nStartPage = pInfo->GetMaxPage();
-    if (nEndPage < pInfo->GetMinPage()) nEndPage = pInfo->GetMinPage();
-    if (nEndPage > pInfo->GetMaxPage()) nEndPage = pInfo->GetMaxPage();
+    if (nStartPage < pInfo->GetMinPage())
+        nStartPage = pInfo->GetMinPage();
+    if (nStartPage > pInfo->GetMaxPage())
+        nStartPage = pInfo->GetMaxPage();
+    if (nEndPage < pInfo->GetMinPage())
+        nEndPage = pInfo->GetMinPage();
+    if (nEndPage > pInfo->GetMaxPage())
+        nEndPage = pInfo->GetMaxPage();
     int nStep = nEndPage >= nStartPage ? 1 : -1;
     nEndPage = (UINT)((int)nEndPage + nStep);
 
     BOOL bError = FALSE;
-    for (pInfo->m_nCurPage = nStartPage; pInfo->m_nCurPage != nEndPage; pInfo->m_nCurPage = (UINT)((int)pInfo->m_nCurPage + nStep)) {
+    for (pInfo->m_nCurPage = nStartPage; pInfo->m_nCurPage != nEndPage;
+         pInfo->m_nCurPage = (UINT)((int)pInfo->m_nCurPage + nStep)) {
         OnPrepareDC(pDC, pInfo);
         if (!pInfo->m_bContinuePrinting)
             break;
@@ -299,7 +300,7 @@ void CView::OnFilePrint()
     dcPrint.Attach(printInfo.m_pd.hDC);
     dcPrint.m_bPrinting = TRUE;
     PrintOnDC(&dcPrint, &printInfo, (LPCTSTR)strTitle);
-    dcPrint.Detach();   // deleted with printInfo
+    dcPrint.Detach(); // deleted with printInfo
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -308,22 +309,19 @@ void CView::OnFilePrint()
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
 BEGIN_MESSAGE_MAP(CScrollView, CView)
-    ON_WM_SIZE()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-    ON_WM_MOUSEWHEEL()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
-const SIZE CScrollView::sizeDefault = { 0, 0 };
+const SIZE CScrollView::sizeDefault = {0, 0};
 
-CScrollView::CScrollView()
-    : m_nMapMode(MM_TEXT), m_totalLog(0, 0), m_totalDev(0, 0), m_pageDev(0, 0), m_lineDev(0, 0)
-{
-}
+CScrollView::CScrollView() : m_nMapMode(MM_TEXT), m_totalLog(0, 0), m_totalDev(0, 0), m_pageDev(0, 0), m_lineDev(0, 0)
+{}
 
 CScrollView::~CScrollView()
-{
-}
+{}
 
 void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage, const SIZE& sizeLine)
 {
@@ -333,7 +331,7 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     HDC hDC = ::GetDC(nullptr);
     ::SetMapMode(hDC, nMapMode);
     auto toDev = [hDC](SIZE s) {
-        POINT pts[2] = { { 0, 0 }, { s.cx, s.cy } };
+        POINT pts[2] = {{0, 0}, {s.cx, s.cy}};
         ::LPtoDP(hDC, pts, 2);
         return CSize(abs(pts[1].x - pts[0].x), abs(pts[1].y - pts[0].y));
     };
@@ -341,10 +339,14 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     m_pageDev = toDev(sizePage);
     m_lineDev = toDev(sizeLine);
     ::ReleaseDC(nullptr, hDC);
-    if (m_pageDev.cx == 0) m_pageDev.cx = m_totalDev.cx / 10;
-    if (m_pageDev.cy == 0) m_pageDev.cy = m_totalDev.cy / 10;
-    if (m_lineDev.cx == 0) m_lineDev.cx = m_pageDev.cx / 10;
-    if (m_lineDev.cy == 0) m_lineDev.cy = m_pageDev.cy / 10;
+    if (m_pageDev.cx == 0)
+        m_pageDev.cx = m_totalDev.cx / 10;
+    if (m_pageDev.cy == 0)
+        m_pageDev.cy = m_totalDev.cy / 10;
+    if (m_lineDev.cx == 0)
+        m_lineDev.cx = m_pageDev.cx / 10;
+    if (m_lineDev.cy == 0)
+        m_lineDev.cy = m_pageDev.cy / 10;
     if (m_hWnd != nullptr) {
         UpdateBars();
         Invalidate(TRUE);
@@ -417,8 +419,14 @@ void CScrollView::ScrollToPosition(POINT pt)
         ::ReleaseDC(nullptr, hDC);
     }
     int xMax = GetScrollLimit(SB_HORZ), yMax = GetScrollLimit(SB_VERT);
-    if (pt.x < 0) pt.x = 0; else if (pt.x > xMax) pt.x = xMax;
-    if (pt.y < 0) pt.y = 0; else if (pt.y > yMax) pt.y = yMax;
+    if (pt.x < 0)
+        pt.x = 0;
+    else if (pt.x > xMax)
+        pt.x = xMax;
+    if (pt.y < 0)
+        pt.y = 0;
+    else if (pt.y > yMax)
+        pt.y = yMax;
     POINT ptOld = GetDeviceScrollPosition();
     SetScrollPos(SB_HORZ, pt.x);
     SetScrollPos(SB_VERT, pt.y);
@@ -430,8 +438,14 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
     int x = GetScrollPos(SB_HORZ), y = GetScrollPos(SB_VERT);
     int xNew = x + sizeScroll.cx, yNew = y + sizeScroll.cy;
     int xMax = GetScrollLimit(SB_HORZ), yMax = GetScrollLimit(SB_VERT);
-    if (xNew < 0) xNew = 0; else if (xNew > xMax) xNew = xMax;
-    if (yNew < 0) yNew = 0; else if (yNew > yMax) yNew = yMax;
+    if (xNew < 0)
+        xNew = 0;
+    else if (xNew > xMax)
+        xNew = xMax;
+    if (yNew < 0)
+        yNew = 0;
+    else if (yNew > yMax)
+        yNew = yMax;
     if (xNew == x && yNew == y)
         return FALSE;
     if (bDoScroll) {
@@ -449,14 +463,14 @@ BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll)
     int xOrig = x, yOrig = y;
     auto apply = [&](BYTE code, int& pos, int line, int page, int limit) {
         switch (code) {
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = limit; break;
-        case SB_LINEUP: pos -= line; break;
-        case SB_LINEDOWN: pos += line; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK: pos = (int)nPos; break;
-        default: break;
+            case SB_TOP: pos = 0; break;
+            case SB_BOTTOM: pos = limit; break;
+            case SB_LINEUP: pos -= line; break;
+            case SB_LINEDOWN: pos += line; break;
+            case SB_PAGEUP: pos -= page; break;
+            case SB_PAGEDOWN: pos += page; break;
+            case SB_THUMBTRACK: pos = (int)nPos; break;
+            default: break;
         }
     };
     apply(LOBYTE(nScrollCode), x, m_lineDev.cx, m_pageDev.cx, GetScrollLimit(SB_HORZ));

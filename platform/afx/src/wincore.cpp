@@ -15,10 +15,8 @@ CCmdTarget::~CCmdTarget() = default;
 
 const AFX_MSGMAP* PASCAL CCmdTarget::GetThisMessageMap()
 {
-    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-        { 0, 0, 0, 0, AfxSig_end, nullptr }
-    };
-    static const AFX_MSGMAP messageMap = { nullptr, &_messageEntries[0] };
+    static const AFX_MSGMAP_ENTRY _messageEntries[] = {{0, 0, 0, 0, AfxSig_end, nullptr}};
+    static const AFX_MSGMAP messageMap = {nullptr, &_messageEntries[0]};
     return &messageMap;
 }
 
@@ -27,8 +25,7 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
     return GetThisMessageMap();
 }
 
-const AFX_MSGMAP_ENTRY* PASCAL CCmdTarget::FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMsg,
-                                                            UINT nCode, UINT nID)
+const AFX_MSGMAP_ENTRY* PASCAL CCmdTarget::FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMsg, UINT nCode, UINT nID)
 {
     for (; pMap != nullptr; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e->nSig != AfxSig_end; ++e) {
@@ -60,8 +57,8 @@ union CommandMapFunctions
     BOOL (AFX_MSG_CALL CCmdTarget::*pfn_b_u_N)(UINT, NMHDR*, LRESULT*);
 };
 
-static BOOL _AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn,
-                               void* pExtra, UINT_PTR nSig, AFX_CMDHANDLERINFO* pHandlerInfo)
+static BOOL AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra, UINT_PTR nSig,
+                              AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     UNUSED(nCode);
     if (pHandlerInfo != nullptr) {
@@ -74,36 +71,22 @@ static BOOL _AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMS
     mmf.pfn = pfn;
     AFX_NOTIFY* pNotify = static_cast<AFX_NOTIFY*>(pExtra);
     switch (nSig) {
-    case AfxSigCmd_v:
-        (pTarget->*mmf.pfn_v)();
-        return TRUE;
-    case AfxSigCmd_b:
-        return (pTarget->*mmf.pfn_b)();
-    case AfxSigCmd_EX:
-        return (pTarget->*mmf.pfn_b_u)(nID);
-    case AfxSigCmd_RANGE:
-        (pTarget->*mmf.pfn_v_u)(nID);
-        return TRUE;
-    case AfxSigCmdUI: {
-        CCmdUI* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        ASSERT(pCmdUI != nullptr);
-        pCmdUI->m_bContinueRouting = FALSE;
-        (pTarget->*mmf.pfn_UI)(pCmdUI);
-        return !pCmdUI->m_bContinueRouting;
-    }
-    case AfxSigNotify_v:
-        (pTarget->*mmf.pfn_N)(pNotify->pNMHDR, pNotify->pResult);
-        return TRUE;
-    case AfxSigNotify_b:
-        return (pTarget->*mmf.pfn_b_N)(pNotify->pNMHDR, pNotify->pResult);
-    case AfxSigNotify_RANGE:
-        (pTarget->*mmf.pfn_u_N)(nID, pNotify->pNMHDR, pNotify->pResult);
-        return TRUE;
-    case AfxSigNotify_EX:
-        return (pTarget->*mmf.pfn_b_u_N)(nID, pNotify->pNMHDR, pNotify->pResult);
-    default:
-        ASSERT(FALSE);
-        return FALSE;
+        case AfxSigCmd_v: (pTarget->*mmf.pfn_v)(); return TRUE;
+        case AfxSigCmd_b: return (pTarget->*mmf.pfn_b)();
+        case AfxSigCmd_EX: return (pTarget->*mmf.pfn_b_u)(nID);
+        case AfxSigCmd_RANGE: (pTarget->*mmf.pfn_v_u)(nID); return TRUE;
+        case AfxSigCmdUI: {
+            CCmdUI* pCmdUI = static_cast<CCmdUI*>(pExtra);
+            ASSERT(pCmdUI != nullptr);
+            pCmdUI->m_bContinueRouting = FALSE;
+            (pTarget->*mmf.pfn_UI)(pCmdUI);
+            return !pCmdUI->m_bContinueRouting;
+        }
+        case AfxSigNotify_v: (pTarget->*mmf.pfn_N)(pNotify->pNMHDR, pNotify->pResult); return TRUE;
+        case AfxSigNotify_b: return (pTarget->*mmf.pfn_b_N)(pNotify->pNMHDR, pNotify->pResult);
+        case AfxSigNotify_RANGE: (pTarget->*mmf.pfn_u_N)(nID, pNotify->pNMHDR, pNotify->pResult); return TRUE;
+        case AfxSigNotify_EX: return (pTarget->*mmf.pfn_b_u_N)(nID, pNotify->pNMHDR, pNotify->pResult);
+        default: ASSERT(FALSE); return FALSE;
     }
 }
 
@@ -120,7 +103,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), nMsg, nNotify, nID);
     if (e == nullptr || e->nMessage == AFX_REGISTERED_MESSAGE || e->nSig < AfxSigCmd_v)
         return FALSE;
-    return _AfxDispatchCmdMsg(this, nID, (int)nNotify, e->pfn, pExtra, e->nSig, pHandlerInfo);
+    return AfxDispatchCmdMsg(this, nID, (int)nNotify, e->pfn, pExtra, e->nSig, pHandlerInfo);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -128,8 +111,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 CHandleMap::CHandleMap(PFN_NEWTEMP pfnNewTemp, PFN_DELETETEMP pfnDeleteTemp)
     : m_pfnNewTemp(pfnNewTemp), m_pfnDeleteTemp(pfnDeleteTemp)
-{
-}
+{}
 
 CHandleMap::~CHandleMap()
 {
@@ -183,17 +165,17 @@ void CHandleMap::DeleteTemp()
         m_pfnDeleteTemp(entry.second);
 }
 
-static CObject* _AfxNewTempWnd(HANDLE h)
+static CObject* AfxNewTempWnd(HANDLE h)
 {
     CWnd* pWnd = new CWnd;
     pWnd->m_hWnd = (HWND)h;
     return pWnd;
 }
 
-static void _AfxDeleteTempWnd(CObject* pObject)
+static void AfxDeleteTempWnd(CObject* pObject)
 {
     CWnd* pWnd = static_cast<CWnd*>(pObject);
-    pWnd->m_hWnd = nullptr;     // the window is not ours
+    pWnd->m_hWnd = nullptr; // the window is not ours
     delete pWnd;
 }
 
@@ -201,7 +183,7 @@ CHandleMap* PASCAL afxMapHWND(BOOL bCreate)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_pmapHWND == nullptr && bCreate)
-        pState->m_pmapHWND = new CHandleMap(&_AfxNewTempWnd, &_AfxDeleteTempWnd);
+        pState->m_pmapHWND = new CHandleMap(&AfxNewTempWnd, &AfxDeleteTempWnd);
     return pState->m_pmapHWND;
 }
 
@@ -229,7 +211,7 @@ BOOL AFXAPI AfxUnlockTempMaps(BOOL bDeleteTemps)
 /////////////////////////////////////////////////////////////////////////////
 // Window classes
 
-static LPCTSTR _AfxRegisterDefaultClass()
+static LPCTSTR AfxRegisterDefaultClass()
 {
     static ATOM atom = [] {
         WNDCLASS wc = {};
@@ -257,13 +239,13 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
     if (hCursor == nullptr && hbrBackground == nullptr && hIcon == nullptr)
         _snprintf(lpszName, sizeof(pState->m_szTempClassName) - 1, "Velk:%p:%x", (void*)hInst, nClassStyle);
     else
-        _snprintf(lpszName, sizeof(pState->m_szTempClassName) - 1, "Velk:%p:%x:%p:%p:%p", (void*)hInst,
-                  nClassStyle, (void*)hCursor, (void*)hbrBackground, (void*)hIcon);
+        _snprintf(lpszName, sizeof(pState->m_szTempClassName) - 1, "Velk:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle,
+                  (void*)hCursor, (void*)hbrBackground, (void*)hIcon);
     lpszName[sizeof(pState->m_szTempClassName) - 1] = 0;
 
     WNDCLASS wc;
     if (::GetClassInfo(hInst, lpszName, &wc))
-        return lpszName;    // registered before (by this or another thread)
+        return lpszName; // registered before (by this or another thread)
 
     wc = {};
     wc.style = nClassStyle;
@@ -285,7 +267,7 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
-    MSG oldState = pState->m_lastSentMsg;   // handlers may send messages themselves
+    MSG oldState = pState->m_lastSentMsg; // handlers may send messages themselves
     pState->m_lastSentMsg.hwnd = hWnd;
     pState->m_lastSentMsg.message = nMsg;
     pState->m_lastSentMsg.wParam = wParam;
@@ -309,7 +291,7 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
 
 // Attaches the window being created to its CWnd and lets AfxWndProc handle
 // its messages from the first one on.
-void _AfxAttachWndInit(AFX_THREAD_STATE* pState, HWND hWnd)
+void AfxAttachWndInit(AFX_THREAD_STATE* pState, HWND hWnd)
 {
     CWnd* pWndInit = pState->m_pWndInit;
     pState->m_pWndInit = nullptr;
@@ -322,7 +304,7 @@ void _AfxAttachWndInit(AFX_THREAD_STATE* pState, HWND hWnd)
     }
 }
 
-LRESULT CALLBACK _AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (code == HCBT_CREATEWND && pState->m_pWndInit != nullptr) {
@@ -330,7 +312,7 @@ LRESULT CALLBACK _AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
         // Windows the system makes on its own (input method) are left alone.
         char szClass[16];
         if (!(::GetClassName(hWnd, szClass, sizeof(szClass)) && lstrcmpi(szClass, "IME") == 0))
-            _AfxAttachWndInit(pState, hWnd);
+            AfxAttachWndInit(pState, hWnd);
     }
     return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
 }
@@ -339,8 +321,7 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_hHookOldCbtFilter == nullptr) {
-        pState->m_hHookOldCbtFilter =
-            ::SetWindowsHookEx(WH_CBT, _AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
+        pState->m_hHookOldCbtFilter = ::SetWindowsHookEx(WH_CBT, AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
     }
     ASSERT(pState->m_pWndInit == nullptr);
     pState->m_pWndInit = pWnd;
@@ -351,7 +332,7 @@ BOOL AFXAPI AfxUnhookWindowCreate()
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_pWndInit != nullptr) {
         pState->m_pWndInit = nullptr;
-        return FALSE;   // the window was never attached
+        return FALSE; // the window was never attached
     }
     return TRUE;
 }
@@ -363,7 +344,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
         // A window of our class whose creation the hook did not see.
         AFX_THREAD_STATE* pState = AfxGetThreadState();
         if (pState->m_pWndInit != nullptr) {
-            _AfxAttachWndInit(pState, hWnd);
+            AfxAttachWndInit(pState, hWnd);
             pWnd = CWnd::FromHandlePermanent(hWnd);
         }
     }
@@ -378,16 +359,14 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-    ON_WM_NCDESTROY()
+ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
 CWnd::CWnd() : m_hWnd(nullptr), m_hWndOwner(nullptr), m_pfnSuper(nullptr)
-{
-}
+{}
 
 CWnd::CWnd(HWND hWnd) : m_hWnd(hWnd), m_hWndOwner(nullptr), m_pfnSuper(nullptr)
-{
-}
+{}
 
 const CWnd CWnd::wndTop(HWND_TOP);
 const CWnd CWnd::wndBottom(HWND_BOTTOM);
@@ -443,7 +422,7 @@ BOOL CWnd::Attach(HWND hWndNew)
         return FALSE;
     CHandleMap* pMap = afxMapHWND(TRUE);
     if (pMap->LookupPermanent(hWndNew) != nullptr)
-        return FALSE;   // owned by another object
+        return FALSE; // owned by another object
     pMap->SetPermanent(m_hWnd = hWndNew, this);
     return TRUE;
 }
@@ -467,7 +446,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     PreSubclassWindow();
     WNDPROC oldProc = (WNDPROC)::SetWindowLongPtr(hWnd, GWLP_WNDPROC, (LONG_PTR)AfxWndProc);
     if (oldProc == nullptr) {
-        Detach();   // not a window of this process
+        Detach(); // not a window of this process
         return FALSE;
     }
     if (oldProc != AfxWndProc)
@@ -485,36 +464,33 @@ HWND CWnd::UnsubclassWindow()
 }
 
 void CWnd::PreSubclassWindow()
-{
-}
+{}
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (cs.lpszClass == nullptr) {
-        cs.lpszClass = _AfxRegisterDefaultClass();
+        cs.lpszClass = AfxRegisterDefaultClass();
         if (cs.lpszClass == nullptr)
             return FALSE;
     }
     return TRUE;
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID, CCreateContext* pContext)
 {
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID,
-                    (LPVOID)pContext);
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, (LPVOID)pContext);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam)
 {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
-                    rect.right - rect.left, rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
-                    (HMENU)(UINT_PTR)nID, lpParam);
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), (HMENU)(UINT_PTR)nID, lpParam);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
     ASSERT(m_hWnd == nullptr);
     if (m_hWnd != nullptr)
@@ -540,8 +516,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
 
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y,
-                                 cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    HWND hWnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
+                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     if (!AfxUnhookWindowCreate()) {
         // Never attached: clean up as if the window had been destroyed.
         PostNcDestroy();
@@ -663,48 +639,43 @@ union MessageMapFunctions
 };
 
 // The menu wrapper of a handle (with the menus).
-CMenu* AFXAPI _AfxMenuFromHandle(HMENU hMenu);
+CMenu* AFXAPI AfxMenuFromHandle(HMENU hMenu);
 
-static CScrollBar* _AfxScrollBar(LPARAM lParam)
+static CScrollBar* AfxScrollBar(LPARAM lParam)
 {
     return reinterpret_cast<CScrollBar*>(CWnd::FromHandle((HWND)lParam));
 }
 
 // The child a notification message is about (nullptr: none).
-static HWND _AfxNotifyingChild(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lParam)
+static HWND AfxNotifyingChild(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_DRAWITEM: {
-        auto* p = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
-        return p->CtlType == ODT_MENU ? nullptr : p->hwndItem;
-    }
-    case WM_MEASUREITEM: {
-        auto* p = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
-        return p->CtlType == ODT_MENU ? nullptr : ::GetDlgItem(hWndParent, (int)p->CtlID);
-    }
-    case WM_DELETEITEM:
-        return reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem;
-    case WM_COMPAREITEM:
-        return reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return (HWND)lParam;
-    default:
-        UNUSED(wParam);
-        return nullptr;
+        case WM_DRAWITEM: {
+            auto* p = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+            return p->CtlType == ODT_MENU ? nullptr : p->hwndItem;
+        }
+        case WM_MEASUREITEM: {
+            auto* p = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+            return p->CtlType == ODT_MENU ? nullptr : ::GetDlgItem(hWndParent, (int)p->CtlID);
+        }
+        case WM_DELETEITEM: return reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem;
+        case WM_COMPAREITEM: return reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: return (HWND)lParam;
+        default: UNUSED(wParam); return nullptr;
     }
 }
 
-static BOOL _AfxReflectTo(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+static BOOL AfxReflectTo(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     CWnd* pChild = CWnd::FromHandlePermanent(hWndChild);
     if (pChild == nullptr)
@@ -747,165 +718,106 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), nLookup, 0, 0);
     if (e == nullptr) {
         // Unhandled notifications of a child go back to the child.
-        HWND hWndChild = _AfxNotifyingChild(m_hWnd, message, wParam, lParam);
-        if (hWndChild != nullptr && hWndChild != m_hWnd && _AfxReflectTo(hWndChild, message, wParam, lParam, pResult))
+        HWND hWndChild = AfxNotifyingChild(m_hWnd, message, wParam, lParam);
+        if (hWndChild != nullptr && hWndChild != m_hWnd && AfxReflectTo(hWndChild, message, wParam, lParam, pResult))
             return TRUE;
         return FALSE;
     }
 
     UINT_PTR nSig = e->nMessage == AFX_REGISTERED_MESSAGE ? (UINT_PTR)AfxSig_l_w_l : e->nSig;
     MessageMapFunctions mmf;
-    mmf.pfn = e->pfn;   // back to a CWnd member: the inverse of the map's conversion
+    mmf.pfn = e->pfn; // back to a CWnd member: the inverse of the map's conversion
     switch (nSig) {
-    case AfxSig_l_w_l:
-        lResult = (this->*mmf.pfn_l_w_l)(wParam, lParam);
-        break;
-    case AfxSig_i_CREATE:
-        lResult = (this->*mmf.pfn_i_CREATE)(reinterpret_cast<LPCREATESTRUCT>(lParam));
-        break;
-    case AfxSig_b_CREATE:
-        lResult = (this->*mmf.pfn_b_CREATE)(reinterpret_cast<LPCREATESTRUCT>(lParam));
-        break;
-    case AfxSig_v_v:
-        (this->*mmf.pfn_v_v)();
-        break;
-    case AfxSig_v_u_ii:
-        (this->*mmf.pfn_v_u_ii)((UINT)wParam, (short)LOWORD(lParam), (short)HIWORD(lParam));
-        break;
-    case AfxSig_v_up:
-        (this->*mmf.pfn_v_up)((UINT_PTR)wParam);
-        break;
-    case AfxSig_v_W:
-        (this->*mmf.pfn_v_W)(CWnd::FromHandle((HWND)wParam));
-        break;
-    case AfxSig_v_b_u:
-        (this->*mmf.pfn_v_b_u)((BOOL)wParam, (UINT)lParam);
-        break;
-    case AfxSig_v_b:
-        (this->*mmf.pfn_v_b)((BOOL)wParam);
-        break;
-    case AfxSig_v_u_W_b:
-        (this->*mmf.pfn_v_u_W_b)((UINT)LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));
-        break;
-    case AfxSig_v_b_h:
-        (this->*mmf.pfn_v_b_h)((BOOL)wParam, (DWORD)lParam);
-        break;
-    case AfxSig_v_u_u_u:
-        (this->*mmf.pfn_v_u_u_u)((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_v_u_u_W:
-        (this->*mmf.pfn_v_u_u_W)(LOWORD(wParam), HIWORD(wParam), _AfxScrollBar(lParam));
-        break;
-    case AfxSig_v_u_u:
-        (this->*mmf.pfn_v_u_u)(LOWORD(wParam), HIWORD(wParam));
-        break;
-    case AfxSig_v_MINMAX:
-        (this->*mmf.pfn_v_MINMAX)(reinterpret_cast<MINMAXINFO*>(lParam));
-        break;
-    case AfxSig_b_W_u_u:
-        lResult = (this->*mmf.pfn_b_W_u_u)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_i_W_u_u:
-        lResult = (this->*mmf.pfn_i_W_u_u)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case AfxSig_v_POS:
-        (this->*mmf.pfn_v_POS)(reinterpret_cast<WINDOWPOS*>(lParam));
-        break;
-    case AfxSig_v_u_l:
-        (this->*mmf.pfn_v_u_l)((UINT)wParam, lParam);
-        break;
-    case AfxSig_v_u_cs:
-        (this->*mmf.pfn_v_u_cs)((UINT)wParam, reinterpret_cast<LPCTSTR>(lParam));
-        break;
-    case AfxSig_v_b_NCCALC:
-        (this->*mmf.pfn_v_b_NCCALC)((BOOL)wParam, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-        break;
-    case AfxSig_u_v:
-        lResult = (this->*mmf.pfn_u_v)();
-        break;
-    case AfxSig_v_i_DRAW:
-        (this->*mmf.pfn_v_i_DRAW)((int)wParam, reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case AfxSig_v_i_MEASURE:
-        (this->*mmf.pfn_v_i_MEASURE)((int)wParam, reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case AfxSig_v_DRAW:
-        (this->*mmf.pfn_v_DRAW)(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case AfxSig_v_MEASURE:
-        (this->*mmf.pfn_v_MEASURE)(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        lResult = TRUE;
-        break;
-    case AfxSig_b_b:
-        lResult = (this->*mmf.pfn_b_b)((BOOL)wParam);
-        break;
-    case AfxSig_v_i_i:
-        (this->*mmf.pfn_v_i_i)((short)LOWORD(lParam), (short)HIWORD(lParam));
-        break;
-    case AfxSig_v_DROP:
-        (this->*mmf.pfn_v_DROP)((HDROP)wParam);
-        break;
-    case AfxSig_v_u_RECT:
-        (this->*mmf.pfn_v_u_RECT)((UINT)wParam, reinterpret_cast<LPRECT>(lParam));
-        lResult = TRUE;
-        break;
-    case AfxSig_v_i_STYLE:
-        (this->*mmf.pfn_v_i_STYLE)((int)wParam, reinterpret_cast<LPSTYLESTRUCT>(lParam));
-        break;
-    case AfxSig_b_u_dp:
-        lResult = (this->*mmf.pfn_b_u_dp)((UINT)wParam, (DWORD_PTR)lParam);
-        break;
-    case AfxSig_u_u_l:
-        lResult = (this->*mmf.pfn_u_u_l)((UINT)wParam, lParam);
-        break;
-    case AfxSig_l_v:
-        lResult = (this->*mmf.pfn_l_v)();
-        break;
-    case AfxSig_v_M_u_b:
-        (this->*mmf.pfn_v_M_u_b)(_AfxMenuFromHandle((HMENU)wParam), LOWORD(lParam), (BOOL)HIWORD(lParam));
-        break;
-    case AfxSig_v_M:
-        (this->*mmf.pfn_v_M)(_AfxMenuFromHandle((HMENU)wParam));
-        break;
-    case AfxSig_v_u_u_hm:
-        (this->*mmf.pfn_v_u_u_hm)(LOWORD(wParam), HIWORD(wParam), (HMENU)lParam);
-        break;
-    case AfxSig_v_u_W:
-        (this->*mmf.pfn_v_u_W)((UINT)wParam, CWnd::FromHandle((HWND)lParam));
-        break;
-    case AfxSig_v_u_pt:
-        (this->*mmf.pfn_v_u_pt)((UINT)wParam, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
-        break;
-    case AfxSig_b_u_s_pt:
-        lResult = (this->*mmf.pfn_b_u_s_pt)(LOWORD(wParam), (short)HIWORD(wParam),
-                                             CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
-        break;
-    case AfxSig_l_pt:
-        lResult = (this->*mmf.pfn_l_pt)(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
-        break;
-    case AfxSig_v_W_pt:
-        (this->*mmf.pfn_v_W_pt)(CWnd::FromHandle((HWND)wParam), CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
-        break;
-    case AfxSig_b_D:
-        lResult = (this->*mmf.pfn_b_D)(CDC::FromHandle((HDC)wParam));
-        break;
-    case AfxSig_h_D_W_u:
-        lResult = (LRESULT)(this->*mmf.pfn_h_D_W_u)(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam),
-                                                     nCtlColor);
-        break;
-    case AfxSig_h_D_u: {
-        HBRUSH hbr = (this->*mmf.pfn_h_D_u)(CDC::FromHandle((HDC)wParam), nCtlColor);
-        if (hbr == nullptr)
-            return FALSE;   // the parent decides
-        lResult = (LRESULT)hbr;
-        break;
-    }
-    default:
-        ASSERT(FALSE);  // not a window message signature
-        return FALSE;
+        case AfxSig_l_w_l: lResult = (this->*mmf.pfn_l_w_l)(wParam, lParam); break;
+        case AfxSig_i_CREATE: lResult = (this->*mmf.pfn_i_CREATE)(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
+        case AfxSig_b_CREATE: lResult = (this->*mmf.pfn_b_CREATE)(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
+        case AfxSig_v_v: (this->*mmf.pfn_v_v)(); break;
+        case AfxSig_v_u_ii: (this->*mmf.pfn_v_u_ii)((UINT)wParam, (short)LOWORD(lParam), (short)HIWORD(lParam)); break;
+        case AfxSig_v_up: (this->*mmf.pfn_v_up)((UINT_PTR)wParam); break;
+        case AfxSig_v_W: (this->*mmf.pfn_v_W)(CWnd::FromHandle((HWND)wParam)); break;
+        case AfxSig_v_b_u: (this->*mmf.pfn_v_b_u)((BOOL)wParam, (UINT)lParam); break;
+        case AfxSig_v_b: (this->*mmf.pfn_v_b)((BOOL)wParam); break;
+        case AfxSig_v_u_W_b:
+            (this->*mmf.pfn_v_u_W_b)((UINT)LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));
+            break;
+        case AfxSig_v_b_h: (this->*mmf.pfn_v_b_h)((BOOL)wParam, (DWORD)lParam); break;
+        case AfxSig_v_u_u_u: (this->*mmf.pfn_v_u_u_u)((UINT)wParam, LOWORD(lParam), HIWORD(lParam)); break;
+        case AfxSig_v_u_u_W: (this->*mmf.pfn_v_u_u_W)(LOWORD(wParam), HIWORD(wParam), AfxScrollBar(lParam)); break;
+        case AfxSig_v_u_u: (this->*mmf.pfn_v_u_u)(LOWORD(wParam), HIWORD(wParam)); break;
+        case AfxSig_v_MINMAX: (this->*mmf.pfn_v_MINMAX)(reinterpret_cast<MINMAXINFO*>(lParam)); break;
+        case AfxSig_b_W_u_u:
+            lResult = (this->*mmf.pfn_b_W_u_u)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case AfxSig_i_W_u_u:
+            lResult = (this->*mmf.pfn_i_W_u_u)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case AfxSig_v_POS: (this->*mmf.pfn_v_POS)(reinterpret_cast<WINDOWPOS*>(lParam)); break;
+        case AfxSig_v_u_l: (this->*mmf.pfn_v_u_l)((UINT)wParam, lParam); break;
+        case AfxSig_v_u_cs: (this->*mmf.pfn_v_u_cs)((UINT)wParam, reinterpret_cast<LPCTSTR>(lParam)); break;
+        case AfxSig_v_b_NCCALC:
+            (this->*mmf.pfn_v_b_NCCALC)((BOOL)wParam, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+            break;
+        case AfxSig_u_v: lResult = (this->*mmf.pfn_u_v)(); break;
+        case AfxSig_v_i_DRAW:
+            (this->*mmf.pfn_v_i_DRAW)((int)wParam, reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            lResult = TRUE;
+            break;
+        case AfxSig_v_i_MEASURE:
+            (this->*mmf.pfn_v_i_MEASURE)((int)wParam, reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            lResult = TRUE;
+            break;
+        case AfxSig_v_DRAW:
+            (this->*mmf.pfn_v_DRAW)(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            lResult = TRUE;
+            break;
+        case AfxSig_v_MEASURE:
+            (this->*mmf.pfn_v_MEASURE)(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            lResult = TRUE;
+            break;
+        case AfxSig_b_b: lResult = (this->*mmf.pfn_b_b)((BOOL)wParam); break;
+        case AfxSig_v_i_i: (this->*mmf.pfn_v_i_i)((short)LOWORD(lParam), (short)HIWORD(lParam)); break;
+        case AfxSig_v_DROP: (this->*mmf.pfn_v_DROP)((HDROP)wParam); break;
+        case AfxSig_v_u_RECT:
+            (this->*mmf.pfn_v_u_RECT)((UINT)wParam, reinterpret_cast<LPRECT>(lParam));
+            lResult = TRUE;
+            break;
+        case AfxSig_v_i_STYLE: (this->*mmf.pfn_v_i_STYLE)((int)wParam, reinterpret_cast<LPSTYLESTRUCT>(lParam)); break;
+        case AfxSig_b_u_dp: lResult = (this->*mmf.pfn_b_u_dp)((UINT)wParam, (DWORD_PTR)lParam); break;
+        case AfxSig_u_u_l: lResult = (this->*mmf.pfn_u_u_l)((UINT)wParam, lParam); break;
+        case AfxSig_l_v: lResult = (this->*mmf.pfn_l_v)(); break;
+        case AfxSig_v_M_u_b:
+            (this->*mmf.pfn_v_M_u_b)(AfxMenuFromHandle((HMENU)wParam), LOWORD(lParam), (BOOL)HIWORD(lParam));
+            break;
+        case AfxSig_v_M: (this->*mmf.pfn_v_M)(AfxMenuFromHandle((HMENU)wParam)); break;
+        case AfxSig_v_u_u_hm: (this->*mmf.pfn_v_u_u_hm)(LOWORD(wParam), HIWORD(wParam), (HMENU)lParam); break;
+        case AfxSig_v_u_W: (this->*mmf.pfn_v_u_W)((UINT)wParam, CWnd::FromHandle((HWND)lParam)); break;
+        case AfxSig_v_u_pt:
+            (this->*mmf.pfn_v_u_pt)((UINT)wParam, CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            break;
+        case AfxSig_b_u_s_pt:
+            lResult = (this->*mmf.pfn_b_u_s_pt)(LOWORD(wParam), (short)HIWORD(wParam),
+                                                CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            break;
+        case AfxSig_l_pt: lResult = (this->*mmf.pfn_l_pt)(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))); break;
+        case AfxSig_v_W_pt:
+            (this->*mmf.pfn_v_W_pt)(CWnd::FromHandle((HWND)wParam),
+                                    CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            break;
+        case AfxSig_b_D: lResult = (this->*mmf.pfn_b_D)(CDC::FromHandle((HDC)wParam)); break;
+        case AfxSig_h_D_W_u:
+            lResult = (LRESULT)(this->*mmf.pfn_h_D_W_u)(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam),
+                                                        nCtlColor);
+            break;
+        case AfxSig_h_D_u: {
+            HBRUSH hbr = (this->*mmf.pfn_h_D_u)(CDC::FromHandle((HDC)wParam), nCtlColor);
+            if (hbr == nullptr)
+                return FALSE; // the parent decides
+            lResult = (LRESULT)hbr;
+            break;
+        }
+        default:
+            ASSERT(FALSE); // not a window message signature
+            return FALSE;
     }
     if (pResult != nullptr)
         *pResult = lResult;
@@ -918,7 +830,11 @@ class CTestCmdUI : public CCmdUI
 {
 public:
     BOOL m_bEnabled = TRUE;
-    void Enable(BOOL bOn) override { m_bEnabled = bOn; m_bEnableChanged = TRUE; }
+    void Enable(BOOL bOn) override
+    {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
     void SetCheck(int) override {}
     void SetRadio(BOOL) override {}
     void SetText(LPCTSTR) override {}
@@ -949,7 +865,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         if (m_hWnd != nullptr && AfxGetThreadState()->m_hLockoutNotifyWindow == m_hWnd)
             return TRUE;
         // The control gets its own notification first.
-        if (_AfxReflectTo(hWndCtrl, WM_COMMAND, wParam, lParam, nullptr))
+        if (AfxReflectTo(hWndCtrl, WM_COMMAND, wParam, lParam, nullptr))
             return TRUE;
         if (nID == 0)
             return FALSE;
@@ -968,8 +884,8 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     int nCode = (int)pNMHDR->code;
 
     if (m_hWnd != nullptr && AfxGetThreadState()->m_hLockoutNotifyWindow == m_hWnd)
-        return TRUE;    // locked out while UpdateData works on the controls
-    if (_AfxReflectTo(hWndCtrl, WM_NOTIFY, (WPARAM)idFrom, lParam, pResult))
+        return TRUE; // locked out while UpdateData works on the controls
+    if (AfxReflectTo(hWndCtrl, WM_NOTIFY, (WPARAM)idFrom, lParam, pResult))
         return TRUE;
 
     AFX_NOTIFY notify;
@@ -986,41 +902,39 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     switch (message) {
-    case WM_COMMAND: {
-        int nCode = HIWORD(wParam);
-        if (OnCmdMsg(0, (int)MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr)) {
-            if (pResult != nullptr)
-                *pResult = 1;
-            return TRUE;
+        case WM_COMMAND: {
+            int nCode = HIWORD(wParam);
+            if (OnCmdMsg(0, (int)MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), nullptr, nullptr)) {
+                if (pResult != nullptr)
+                    *pResult = 1;
+                return TRUE;
+            }
+            return FALSE;
         }
-        return FALSE;
-    }
-    case WM_NOTIFY: {
-        NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
-        LRESULT lDummy = 0;
-        AFX_NOTIFY notify;
-        notify.pResult = pResult != nullptr ? pResult : &lDummy;
-        notify.pNMHDR = pNMHDR;
-        return OnCmdMsg(0, (int)MAKELONG((WORD)pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, nullptr);
-    }
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case WM_DELETEITEM:
-    case WM_COMPAREITEM:
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
-    default:
-        return FALSE;
+        case WM_NOTIFY: {
+            NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+            LRESULT lDummy = 0;
+            AFX_NOTIFY notify;
+            notify.pResult = pResult != nullptr ? pResult : &lDummy;
+            notify.pNMHDR = pNMHDR;
+            return OnCmdMsg(0, (int)MAKELONG((WORD)pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, nullptr);
+        }
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_DELETEITEM:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: return OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+        default: return FALSE;
     }
 }
 
@@ -1061,8 +975,7 @@ BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 }
 
 void CWnd::PostNcDestroy()
-{
-}
+{}
 
 int CWnd::OnCreate(LPCREATESTRUCT)
 {
@@ -1094,12 +1007,12 @@ void CWnd::OnTimer(UINT_PTR)
     Default();
 }
 
-void AFXAPI _AfxToolTipWindowGone(CWnd* pWnd);
+void AFXAPI AfxToolTipWindowGone(CWnd* pWnd);
 
 void CWnd::OnNcDestroy()
 {
     if (m_nFlags & WF_TOOLTIPS)
-        _AfxToolTipWindowGone(this);
+        AfxToolTipWindowGone(this);
 
     // The end of the main window ends the thread's message loop.
     CWinThread* pThread = AfxGetThread();
@@ -1119,5 +1032,5 @@ void CWnd::OnNcDestroy()
         m_pfnSuper = nullptr;
     }
     Detach();
-    PostNcDestroy();    // may delete this
+    PostNcDestroy(); // may delete this
 }

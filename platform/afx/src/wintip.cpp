@@ -4,7 +4,7 @@
 // was allocated with malloc by OnToolHitTest and is freed here.
 #include <afxwin.h>
 
-static void _AfxFreeToolText(TOOLINFO* pTI)
+static void AfxFreeToolText(TOOLINFO* pTI)
 {
     if (pTI->lpszText != nullptr && pTI->lpszText != LPSTR_TEXTCALLBACK)
         free(pTI->lpszText);
@@ -12,12 +12,12 @@ static void _AfxFreeToolText(TOOLINFO* pTI)
 }
 
 // Removes the tool of the last hit (if any).
-static void _AfxRemoveLastTool(AFX_THREAD_STATE* pState)
+static void AfxRemoveLastTool(AFX_THREAD_STATE* pState)
 {
     if (pState->m_pLastInfo != nullptr) {
         if (pState->m_hWndToolTip != nullptr && ::IsWindow(pState->m_hWndToolTip))
             ::SendMessage(pState->m_hWndToolTip, TTM_DELTOOL, 0, (LPARAM)pState->m_pLastInfo);
-        _AfxFreeToolText(pState->m_pLastInfo);
+        AfxFreeToolText(pState->m_pLastInfo);
         delete pState->m_pLastInfo;
         pState->m_pLastInfo = nullptr;
     }
@@ -26,17 +26,17 @@ static void _AfxRemoveLastTool(AFX_THREAD_STATE* pState)
 }
 
 // Called when a window goes: its tool goes with it.
-void AFXAPI _AfxToolTipWindowGone(CWnd* pWnd)
+void AFXAPI AfxToolTipWindowGone(CWnd* pWnd)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     if (pState->m_pLastHit == pWnd)
-        _AfxRemoveLastTool(pState);
+        AfxRemoveLastTool(pState);
 }
 
 // Called when the thread ends.
-void AFXAPI _AfxToolTipTerm(AFX_THREAD_STATE* pState)
+void AFXAPI AfxToolTipTerm(AFX_THREAD_STATE* pState)
 {
-    _AfxRemoveLastTool(pState);
+    AfxRemoveLastTool(pState);
     if (pState->m_hWndToolTip != nullptr && ::IsWindow(pState->m_hWndToolTip))
         ::DestroyWindow(pState->m_hWndToolTip);
     pState->m_hWndToolTip = nullptr;
@@ -48,19 +48,18 @@ BOOL CWnd::EnableToolTips(BOOL bEnable)
     if (!bEnable) {
         if (m_nFlags & WF_TOOLTIPS) {
             if (pState->m_pLastHit == this)
-                _AfxRemoveLastTool(pState);
+                AfxRemoveLastTool(pState);
             CancelToolTips();
         }
         m_nFlags &= ~WF_TOOLTIPS;
         return TRUE;
     }
     if (pState->m_hWndToolTip == nullptr || !::IsWindow(pState->m_hWndToolTip)) {
-        INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_WIN95_CLASSES };
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&icc);
-        pState->m_hWndToolTip = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
-                                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                                 nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
+        pState->m_hWndToolTip = ::CreateWindowEx(
+            WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
         if (pState->m_hWndToolTip == nullptr)
             return FALSE;
         ::SendMessage(pState->m_hWndToolTip, TTM_ACTIVATE, TRUE, 0);
@@ -79,7 +78,7 @@ void PASCAL CWnd::CancelToolTips(BOOL bKeys)
         ::SendMessage(hWndTip, TTM_ACTIVATE, TRUE, 0);
     }
     if (bKeys && ::GetCapture() == nullptr)
-        _AfxRemoveLastTool(pState);
+        AfxRemoveLastTool(pState);
 }
 
 INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
@@ -108,9 +107,8 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
         CancelToolTips(TRUE);
         return;
     }
-    if (message != WM_MOUSEMOVE && message != WM_NCMOUSEMOVE && message != WM_LBUTTONDOWN &&
-        message != WM_LBUTTONUP && message != WM_RBUTTONDOWN && message != WM_RBUTTONUP &&
-        message != WM_MBUTTONDOWN && message != WM_MBUTTONUP)
+    if (message != WM_MOUSEMOVE && message != WM_NCMOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP
+        && message != WM_RBUTTONDOWN && message != WM_RBUTTONUP && message != WM_MBUTTONDOWN && message != WM_MBUTTONUP)
         return;
 
     POINT pt = pMsg->pt;
@@ -120,21 +118,21 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
     INT_PTR nHit = OnToolHitTest(CPoint(pt), &ti);
 
     if (pState->m_pLastHit != this || pState->m_nLastHit != nHit) {
-        _AfxRemoveLastTool(pState);
+        AfxRemoveLastTool(pState);
         if (nHit != -1) {
             if (ti.hwnd == nullptr)
                 ti.hwnd = m_hWnd;
             if (!(ti.uFlags & TTF_IDISHWND) && ::IsRectEmpty(&ti.rect))
                 ::GetClientRect(m_hWnd, &ti.rect);
             ::SendMessage(hWndTip, TTM_ADDTOOL, 0, (LPARAM)&ti);
-            pState->m_pLastInfo = new TOOLINFO(ti);     // owns the text now
+            pState->m_pLastInfo = new TOOLINFO(ti); // owns the text now
             pState->m_pLastHit = this;
             pState->m_nLastHit = nHit;
         } else {
-            _AfxFreeToolText(&ti);
+            AfxFreeToolText(&ti);
         }
     } else {
-        _AfxFreeToolText(&ti);      // the same tool: the first text stays
+        AfxFreeToolText(&ti); // the same tool: the first text stays
     }
     if (nHit != -1) {
         MSG msg = *pMsg;

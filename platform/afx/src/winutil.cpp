@@ -1,7 +1,7 @@
 // CWnd helpers: window trees, styles, layout of bars, CCmdUI and message boxes.
 #include <afxwin.h>
 
-HMENU AFXAPI _AfxMenuHandle(const CMenu* pMenu);
+HMENU AFXAPI AfxMenuHandle(const CMenu* pMenu);
 
 /////////////////////////////////////////////////////////////////////////////
 // Wrappers
@@ -11,7 +11,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     return ::SetWindowPos(m_hWnd, pWndInsertAfter->GetSafeHwnd(), x, y, cx, cy, nFlags);
 }
 
-static BOOL _AfxModifyStyle(HWND hWnd, int nStyleOffset, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+static BOOL AfxModifyStyle(HWND hWnd, int nStyleOffset, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
     DWORD dwStyle = (DWORD)::GetWindowLongPtr(hWnd, nStyleOffset);
     DWORD dwNewStyle = (dwStyle & ~dwRemove) | dwAdd;
@@ -25,12 +25,12 @@ static BOOL _AfxModifyStyle(HWND hWnd, int nStyleOffset, DWORD dwRemove, DWORD d
 
 BOOL PASCAL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
-    return _AfxModifyStyle(hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
+    return AfxModifyStyle(hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
 }
 
 BOOL PASCAL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
 {
-    return _AfxModifyStyle(hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
+    return AfxModifyStyle(hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
@@ -88,9 +88,10 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     ::GetWindowRect(m_hWnd, &rcDlg);
     RECT rcArea;
     HWND hWndCenter = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd
-        : (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+                      : (GetStyle() & WS_CHILD)  ? ::GetParent(m_hWnd)
+                                                 : ::GetWindow(m_hWnd, GW_OWNER);
     HMONITOR hMon = ::MonitorFromWindow(hWndCenter != nullptr ? hWndCenter : m_hWnd, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO mi = { sizeof(mi), {}, {}, 0 };
+    MONITORINFO mi = {sizeof(mi), {}, {}, 0};
     ::GetMonitorInfo(hMon, &mi);
     rcArea = mi.rcWork;
     RECT rcCenter = rcArea;
@@ -106,10 +107,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     int x = (rcCenter.left + rcCenter.right) / 2 - cx / 2;
     int y = (rcCenter.top + rcCenter.bottom) / 2 - cy / 2;
     // Keep it inside the area.
-    if (x + cx > rcArea.right) x = rcArea.right - cx;
-    if (x < rcArea.left) x = rcArea.left;
-    if (y + cy > rcArea.bottom) y = rcArea.bottom - cy;
-    if (y < rcArea.top) y = rcArea.top;
+    if (x + cx > rcArea.right)
+        x = rcArea.right - cx;
+    if (x < rcArea.left)
+        x = rcArea.left;
+    if (y + cy > rcArea.bottom)
+        y = rcArea.bottom - cy;
+    if (y < rcArea.top)
+        y = rcArea.top;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -208,20 +213,20 @@ CWnd* CWnd::GetTopLevelOwner() const
     return CWnd::FromHandle(hWnd);
 }
 
-static HWND _AfxGetDescendant(HWND hWnd, int nID, BOOL bOnlyPerm)
+static HWND AfxGetDescendant(HWND hWnd, int nID, BOOL bOnlyPerm)
 {
     HWND hWndChild = ::GetDlgItem(hWnd, nID);
     if (hWndChild != nullptr) {
         if (::GetTopWindow(hWndChild) != nullptr) {
             // A child of the same id deeper down takes precedence.
-            if (HWND h = _AfxGetDescendant(hWndChild, nID, bOnlyPerm))
+            if (HWND h = AfxGetDescendant(hWndChild, nID, bOnlyPerm))
                 return h;
         }
         if (!bOnlyPerm || CWnd::FromHandlePermanent(hWndChild) != nullptr)
             return hWndChild;
     }
     for (hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
-        if (HWND h = _AfxGetDescendant(hWndChild, nID, bOnlyPerm))
+        if (HWND h = AfxGetDescendant(hWndChild, nID, bOnlyPerm))
             return h;
     }
     return nullptr;
@@ -229,12 +234,12 @@ static HWND _AfxGetDescendant(HWND hWnd, int nID, BOOL bOnlyPerm)
 
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
 {
-    HWND hWnd = _AfxGetDescendant(m_hWnd, nID, bOnlyPerm);
+    HWND hWnd = AfxGetDescendant(m_hWnd, nID, bOnlyPerm);
     return bOnlyPerm ? CWnd::FromHandlePermanent(hWnd) : CWnd::FromHandle(hWnd);
 }
 
-void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                           BOOL bDeep, BOOL bOnlyPerm)
+void PASCAL CWnd::SendMessageToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
+                                           BOOL bOnlyPerm)
 {
     for (HWND hWndChild = ::GetTopWindow(hWnd); hWndChild != nullptr;) {
         // The next one first: a handler may destroy its window.
@@ -320,12 +325,13 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
             rc.bottom -= lpRectParam->bottom;
         }
         if (!(nFlags & reposNoPosLeftOver)) {
-            if (rc.right < rc.left) rc.right = rc.left;
-            if (rc.bottom < rc.top) rc.bottom = rc.top;
+            if (rc.right < rc.left)
+                rc.right = rc.left;
+            if (rc.bottom < rc.top)
+                rc.bottom = rc.top;
             if (layout.hDWP != nullptr)
-                layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, rc.left, rc.top,
-                                               rc.right - rc.left, rc.bottom - rc.top,
-                                               SWP_NOACTIVATE | SWP_NOZORDER);
+                layout.hDWP = ::DeferWindowPos(layout.hDWP, hWndLeftOver, nullptr, rc.left, rc.top, rc.right - rc.left,
+                                               rc.bottom - rc.top, SWP_NOACTIVATE | SWP_NOZORDER);
         }
     }
     if (layout.hDWP != nullptr)
@@ -338,15 +344,15 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
 CCmdUI::CCmdUI()
     : m_nID(0), m_nIndex(0), m_pMenu(nullptr), m_pSubMenu(nullptr), m_pParentMenu(nullptr), m_pOther(nullptr),
       m_bEnableChanged(FALSE), m_bContinueRouting(FALSE), m_nIndexMax(0)
-{
-}
+{}
 
 void CCmdUI::Enable(BOOL bOn)
 {
     if (m_pMenu != nullptr) {
         if (m_pSubMenu != nullptr)
-            return;     // popups stay as they are
-        ::EnableMenuItem(_AfxMenuHandle(m_pMenu), m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+            return; // popups stay as they are
+        ::EnableMenuItem(AfxMenuHandle(m_pMenu), m_nIndex,
+                         MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     } else if (m_pOther != nullptr) {
         // Move the focus away from a control being disabled.
         if (!bOn && ::GetFocus() == m_pOther->m_hWnd) {
@@ -364,7 +370,7 @@ void CCmdUI::SetCheck(int nCheck)
     if (m_pMenu != nullptr) {
         if (m_pSubMenu != nullptr)
             return;
-        ::CheckMenuItem(_AfxMenuHandle(m_pMenu), m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+        ::CheckMenuItem(AfxMenuHandle(m_pMenu), m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
     } else if (m_pOther != nullptr) {
         if (m_pOther->SendMessage(WM_GETDLGCODE) & DLGC_BUTTON)
             m_pOther->SendMessage(BM_SETCHECK, (WPARAM)nCheck);
@@ -376,7 +382,7 @@ void CCmdUI::SetRadio(BOOL bOn)
     if (m_pMenu != nullptr) {
         if (m_pSubMenu != nullptr)
             return;
-        HMENU hMenu = _AfxMenuHandle(m_pMenu);
+        HMENU hMenu = AfxMenuHandle(m_pMenu);
         if (bOn)
             ::CheckMenuRadioItem(hMenu, m_nIndex, m_nIndex, m_nIndex, MF_BYPOSITION);
         else
@@ -393,7 +399,7 @@ void CCmdUI::SetText(LPCTSTR lpszText)
     if (m_pMenu != nullptr) {
         if (m_pSubMenu != nullptr)
             return;
-        HMENU hMenu = _AfxMenuHandle(m_pMenu);
+        HMENU hMenu = AfxMenuHandle(m_pMenu);
         UINT nState = ::GetMenuState(hMenu, m_nIndex, MF_BYPOSITION) & (MF_CHECKED | MF_DISABLED | MF_GRAYED);
         ::ModifyMenu(hMenu, m_nIndex, MF_BYPOSITION | MF_STRING | nState, m_nID, lpszText);
     } else if (m_pOther != nullptr) {
@@ -407,7 +413,7 @@ void CCmdUI::SetText(LPCTSTR lpszText)
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 {
     if (m_nID == 0 || LOWORD(m_nID) == 0xFFFF)
-        return TRUE;    // separators and ignored items
+        return TRUE; // separators and ignored items
     if (m_nID >= 0xF000) {
         // System commands are the system's.
         return TRUE;
@@ -415,7 +421,7 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     m_bEnableChanged = FALSE;
     BOOL bResult = pTarget->OnCmdMsg(m_nID, (int)CN_UPDATE_COMMAND_UI, this, nullptr);
     if (bDisableIfNoHndler && !m_bEnableChanged) {
-        AFX_CMDHANDLERINFO info = { nullptr, nullptr };
+        AFX_CMDHANDLERINFO info = {nullptr, nullptr};
         if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info))
             Enable(FALSE);
     }
@@ -470,7 +476,7 @@ void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR
 {
     CString format;
     format.LoadString(nIDS);
-    LPCTSTR args[2] = { lpsz1, lpsz2 };
+    LPCTSTR args[2] = {lpsz1, lpsz2};
     AfxFormatStrings(rString, (LPCTSTR)format, args, 2);
 }
 

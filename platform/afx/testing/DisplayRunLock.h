@@ -17,10 +17,10 @@ class CDisplayRunLock : public ::testing::Environment
 public:
     void SetUp() override
     {
-        m_hFile = ::CreateFileA(PATH, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (m_hFile == INVALID_HANDLE_VALUE)
-        {
+        m_hFile =
+            ::CreateFileA(PATH, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (m_hFile == INVALID_HANDLE_VALUE) {
             printf("display lock %s not available (%lu): running unguarded\n", PATH, ::GetLastError());
             return;
         }
@@ -28,8 +28,7 @@ public:
         // wake a blocking wait here: poll.
         bool bTold = false;
         OVERLAPPED ov = {};
-        while (!::LockFileEx(m_hFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov))
-        {
+        while (!::LockFileEx(m_hFile, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &ov)) {
             if (!bTold)
                 printf("waiting for another test program on the display...\n");
             bTold = true;

@@ -141,8 +141,7 @@ inline bool SaveScreenBmp(const RECT& rc, int cx, int cy, const std::string& pat
     fh.bfSize = fh.bfOffBits + nImage;
     FILE* f = fopen(path.c_str(), "wb");
     bool bOk = f != NULL;
-    if (f)
-    {
+    if (f) {
         fwrite(&fh, sizeof(fh), 1, f);
         fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f);
         fwrite(pBits, 1, nImage, f);

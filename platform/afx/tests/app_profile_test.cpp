@@ -68,11 +68,13 @@ TEST(AppProfile, RegistryValuesHaveTheirTypesAndRoundTrip)
     EXPECT_EQ(app.GetProfileString("Einstellungen", "Name"), CString("Größe"));
     raw = RegString(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\Einstellungen").c_str(), "Name", &type);
     EXPECT_EQ(type, (DWORD)REG_SZ);
-    EXPECT_EQ(raw, std::string("Gr\xF6\xDF" "e\0", 6));
+    EXPECT_EQ(raw, std::string("Gr\xF6\xDF"
+                               "e\0",
+                               6));
     // A value of another type is not a string.
     EXPECT_EQ(app.GetProfileString("Einstellungen", "Zahl", "vorgabe"), CString("vorgabe"));
 
-    BYTE data[] = { 0x00, 0x01, 0xAB, 0xFF, 0x10 };
+    BYTE data[] = {0x00, 0x01, 0xAB, 0xFF, 0x10};
     EXPECT_TRUE(app.WriteProfileBinary("Einstellungen", "Daten", data, sizeof(data)));
     raw = RegString(HKEY_CURRENT_USER, (std::string(kAppKey) + "\\Einstellungen").c_str(), "Daten", &type);
     EXPECT_EQ(type, (DWORD)REG_BINARY);
@@ -103,10 +105,10 @@ TEST(AppProfile, IniFileKeepsBinaryAsLetters)
     free((void*)app.m_pszProfileName);
     app.m_pszProfileName = _strdup(ini.c_str());
 
-    BYTE data[] = { 0x00, 0x1F, 0xA5 };
+    BYTE data[] = {0x00, 0x1F, 0xA5};
     ASSERT_TRUE(app.WriteProfileBinary("Abschnitt", "Bin", data, sizeof(data)));
     ASSERT_TRUE(app.WriteProfileInt("Abschnitt", "Zahl", 42));
-    ::WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str());    // flush
+    ::WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()); // flush
     // Low nibble first, each as 'A' + value.
     char buf[64] = {};
     ::GetPrivateProfileString("Abschnitt", "Bin", "", buf, sizeof(buf), ini.c_str());
@@ -119,7 +121,7 @@ TEST(AppProfile, IniFileKeepsBinaryAsLetters)
     delete[] pData;
 
     // Text that WriteProfileBinary did not write is refused, not guessed at.
-    for (const char* bad : { "AAP", "AAZZ", "aabb" }) {
+    for (const char* bad : {"AAP", "AAZZ", "aabb"}) {
         SCOPED_TRACE(bad);
         ::WritePrivateProfileString("Abschnitt", "Bin", bad, ini.c_str());
         EXPECT_FALSE(app.GetProfileBinary("Abschnitt", "Bin", &pData, &nBytes));
@@ -140,8 +142,8 @@ TEST(AppRecentFiles, AddMovesToFrontAndTheListIsStored)
         ASSERT_NE(app.m_pRecentFileList, nullptr);
         CRecentFileList& list = *app.m_pRecentFileList;
         EXPECT_EQ(list.GetSize(), 3);
-        for (const char* p : { "C:\\a\\eins.vtm", "C:\\a\\zwei.vtm", "C:\\a\\drei.vtm", "c:\\A\\EINS.vtm",
-                               "C:\\a\\vier.vtm" })
+        for (const char* p :
+             {"C:\\a\\eins.vtm", "C:\\a\\zwei.vtm", "C:\\a\\drei.vtm", "c:\\A\\EINS.vtm", "C:\\a\\vier.vtm"})
             app.AddToRecentFileList(p);
         // eins moved up (and kept the new spelling); zwei dropped out.
         EXPECT_EQ(list[0], CString("C:\\a\\vier.vtm"));
@@ -150,7 +152,7 @@ TEST(AppRecentFiles, AddMovesToFrontAndTheListIsStored)
         list.Remove(1);
         EXPECT_EQ(list[1], CString("C:\\a\\drei.vtm"));
         EXPECT_TRUE(list[2].IsEmpty());
-        EXPECT_EQ(app.ExitInstance(), 0);   // saves the list
+        EXPECT_EQ(app.ExitInstance(), 0); // saves the list
     }
     std::string section = std::string(kAppKey) + "\\Recent File List";
     EXPECT_EQ(RegString(HKEY_CURRENT_USER, section.c_str(), "File1"), std::string("C:\\a\\vier.vtm\0", 14));
@@ -177,22 +179,23 @@ TEST(AppRecentFiles, AddMovesToFrontAndTheListIsStored)
 
 TEST(AppRecentFiles, DisplayNamesAreShortened)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         const char* curDir;
         int maxLen;
         BOOL bAtLeastName;
         const char* expected;
     } cases[] = {
-        { "C:\\Daten\\a.vtm", nullptr, 30, TRUE, "C:\\Daten\\a.vtm" },                   // fits
-        { "C:\\Programme\\VELK\\Messungen\\2024\\Lauf1.vtm", nullptr, 30, TRUE, "C:\\...\\2024\\Lauf1.vtm" },
-        { "C:\\Programme\\VELK\\Messungen\\2024\\Lauf1.vtm", nullptr, 34, TRUE, "C:\\...\\Messungen\\2024\\Lauf1.vtm" },
-        { "\\\\server\\freigabe\\ordner\\unter\\datei.vtm", nullptr, 32, TRUE, "\\\\server\\freigabe\\...\\datei.vtm" },
-        { "C:\\sehr\\langer\\pfad\\eine_sehr_lange_datei.vtm", nullptr, 25, TRUE, "eine_sehr_lange_datei.vtm" },
-        { "C:\\x\\eine_noch_viel_laengere_datei.vtm", nullptr, 10, TRUE, "eine_noch_viel_laengere_datei.vtm" },
-        { "C:\\x\\eine_noch_viel_laengere_datei.vtm", nullptr, 10, FALSE, "" },
-        { "C:\\Arbeit\\messung.vtm", "C:\\Arbeit\\", 30, TRUE, "messung.vtm" },          // current folder
-        { "C:\\Arbeit\\unter\\messung.vtm", "C:\\Arbeit\\", 30, TRUE, "C:\\Arbeit\\unter\\messung.vtm" },
+        {"C:\\Daten\\a.vtm", nullptr, 30, TRUE, "C:\\Daten\\a.vtm"}, // fits
+        {"C:\\Programme\\VELK\\Messungen\\2024\\Lauf1.vtm", nullptr, 30, TRUE, "C:\\...\\2024\\Lauf1.vtm"},
+        {"C:\\Programme\\VELK\\Messungen\\2024\\Lauf1.vtm", nullptr, 34, TRUE, "C:\\...\\Messungen\\2024\\Lauf1.vtm"},
+        {"\\\\server\\freigabe\\ordner\\unter\\datei.vtm", nullptr, 32, TRUE, "\\\\server\\freigabe\\...\\datei.vtm"},
+        {"C:\\sehr\\langer\\pfad\\eine_sehr_lange_datei.vtm", nullptr, 25, TRUE, "eine_sehr_lange_datei.vtm"},
+        {"C:\\x\\eine_noch_viel_laengere_datei.vtm", nullptr, 10, TRUE, "eine_noch_viel_laengere_datei.vtm"},
+        {"C:\\x\\eine_noch_viel_laengere_datei.vtm", nullptr, 10, FALSE, ""},
+        {"C:\\Arbeit\\messung.vtm", "C:\\Arbeit\\", 30, TRUE, "messung.vtm"}, // current folder
+        {"C:\\Arbeit\\unter\\messung.vtm", "C:\\Arbeit\\", 30, TRUE, "C:\\Arbeit\\unter\\messung.vtm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -210,7 +213,8 @@ TEST(AppRecentFiles, DisplayNamesAreShortened)
 
 TEST(AppCommandLine, ParsedLikeTheRuntimeAndMappedToShellCommands)
 {
-    const struct {
+    const struct
+    {
         const char* cmdLine;
         int nShellCommand;
         const char* file;
@@ -219,16 +223,17 @@ TEST(AppCommandLine, ParsedLikeTheRuntimeAndMappedToShellCommands)
         const char* port;
         BOOL bEmbedded;
     } cases[] = {
-        { "", CCommandLineInfo::FileNew, "", "", "", "", FALSE },
-        { "messung.vtm", CCommandLineInfo::FileOpen, "messung.vtm", "", "", "", FALSE },
-        { "\"C:\\Mit Leer\\a b.vtm\"", CCommandLineInfo::FileOpen, "C:\\Mit Leer\\a b.vtm", "", "", "", FALSE },
-        { "/p x.vtm", CCommandLineInfo::FilePrint, "x.vtm", "", "", "", FALSE },
-        { "-pt x.vtm \"Drucker 1\" winspool LPT1:", CCommandLineInfo::FilePrintTo, "x.vtm", "Drucker 1", "winspool", "LPT1:", FALSE },
-        { "/Unregister", CCommandLineInfo::AppUnregister, "", "", "", "", FALSE },
-        { "/Embedding", CCommandLineInfo::FileNew, "", "", "", "", TRUE },
-        { "a\\\\\"b c\" d", CCommandLineInfo::FileOpen, "a\\b c", "", "", "", FALSE },      // 2n backslashes
-        { "\"a\\\"b\"", CCommandLineInfo::FileOpen, "a\"b", "", "", "", FALSE },             // escaped quote
-        { "\"a\"\"b\"", CCommandLineInfo::FileOpen, "a\"b", "", "", "", FALSE },             // doubled quote
+        {"", CCommandLineInfo::FileNew, "", "", "", "", FALSE},
+        {"messung.vtm", CCommandLineInfo::FileOpen, "messung.vtm", "", "", "", FALSE},
+        {"\"C:\\Mit Leer\\a b.vtm\"", CCommandLineInfo::FileOpen, "C:\\Mit Leer\\a b.vtm", "", "", "", FALSE},
+        {"/p x.vtm", CCommandLineInfo::FilePrint, "x.vtm", "", "", "", FALSE},
+        {"-pt x.vtm \"Drucker 1\" winspool LPT1:", CCommandLineInfo::FilePrintTo, "x.vtm", "Drucker 1", "winspool",
+         "LPT1:", FALSE},
+        {"/Unregister", CCommandLineInfo::AppUnregister, "", "", "", "", FALSE},
+        {"/Embedding", CCommandLineInfo::FileNew, "", "", "", "", TRUE},
+        {"a\\\\\"b c\" d", CCommandLineInfo::FileOpen, "a\\b c", "", "", "", FALSE}, // 2n backslashes
+        {"\"a\\\"b\"", CCommandLineInfo::FileOpen, "a\"b", "", "", "", FALSE},       // escaped quote
+        {"\"a\"\"b\"", CCommandLineInfo::FileOpen, "a\"b", "", "", "", FALSE},       // doubled quote
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cmdLine);
@@ -268,12 +273,13 @@ TEST(AppShell, RegistersAndUnregistersTheDocumentType)
     std::string exe = std::string("\"") + szExe + "\"";
     {
         CProfileApp app;
-        app.AddDocTemplate(new CSingleDocTemplate(IDR_TESTDOC, RUNTIME_CLASS(CShellDoc), RUNTIME_CLASS(CFrameWnd),
-                                                  nullptr));
+        app.AddDocTemplate(
+            new CSingleDocTemplate(IDR_TESTDOC, RUNTIME_CLASS(CShellDoc), RUNTIME_CLASS(CFrameWnd), nullptr));
         app.EnableShellOpen();
         app.RegisterShellFileTypes(TRUE);
         std::string base = std::string(kClasses) + "\\";
-        EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + ".vtm").c_str(), nullptr), std::string("Velk.TestMessung\0", 17));
+        EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + ".vtm").c_str(), nullptr),
+                  std::string("Velk.TestMessung\0", 17));
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + "Velk.TestMessung").c_str(), nullptr),
                   std::string("VELK-Testmessung\0", 17));
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + "Velk.TestMessung\\shell\\open\\command").c_str(), nullptr),
@@ -289,7 +295,7 @@ TEST(AppShell, RegistersAndUnregistersTheDocumentType)
 
         CCommandLineInfo info;
         info.m_nShellCommand = CCommandLineInfo::AppUnregister;
-        EXPECT_FALSE(app.ProcessShellCommand(info));    // the program ends after it
+        EXPECT_FALSE(app.ProcessShellCommand(info)); // the program ends after it
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + ".vtm").c_str(), nullptr), "<no key>");
         EXPECT_EQ(RegString(HKEY_CURRENT_USER, (base + "Velk.TestMessung").c_str(), nullptr), "<no key>");
         EXPECT_EQ(RegString(HKEY_CLASSES_ROOT, ".vtm", nullptr), "<no key>");
@@ -298,7 +304,8 @@ TEST(AppShell, RegistersAndUnregistersTheDocumentType)
         // An extension that belongs to another program is left alone.
         HKEY h;
         ASSERT_EQ(::RegCreateKeyEx(HKEY_CURRENT_USER, (base + ".vtm").c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h,
-                                   nullptr), ERROR_SUCCESS);
+                                   nullptr),
+                  ERROR_SUCCESS);
         ::RegSetValueEx(h, nullptr, 0, REG_SZ, (const BYTE*)"Fremd.Typ", 10);
         ::RegCloseKey(h);
         app.RegisterShellFileTypes(FALSE);
@@ -308,7 +315,8 @@ TEST(AppShell, RegistersAndUnregistersTheDocumentType)
 
         // A registration of the type that opens another program is not ours to remove.
         ASSERT_EQ(::RegCreateKeyEx(HKEY_CLASSES_ROOT, "Velk.TestMessung\\shell\\open\\command", 0, nullptr, 0,
-                                   KEY_WRITE, nullptr, &h, nullptr), ERROR_SUCCESS);
+                                   KEY_WRITE, nullptr, &h, nullptr),
+                  ERROR_SUCCESS);
         ::RegSetValueEx(h, nullptr, 0, REG_SZ, (const BYTE*)"other.exe \"%1\"", 15);
         ::RegCloseKey(h);
         app.UnregisterShellFileTypes();

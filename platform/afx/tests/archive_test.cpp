@@ -143,14 +143,16 @@ namespace {
 // n2 = 0x55 -> n1. Indices: 1 class CArTestPair, 2 the pair, 3 class
 // CArTestNode, 4 n1, 5 n2.
 const Bytes kGraph = Concat({
-    { 0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00 }, Text("CArTestPair"),
-    { 0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00 }, Text("CArTestNode"),
-    { 0x44, 0x33, 0x22, 0x11 },     // n1.m_value
-    { 0x00, 0x00 },                 // n1.m_pNext = NULL
-    { 0x04, 0x00 },                 // second: reference to n1
-    { 0x03, 0x80 },                 // third: class reference 0x8000 | 3
-    { 0x55, 0x00, 0x00, 0x00 },     // n2.m_value
-    { 0x04, 0x00 },                 // n2.m_pNext: reference to n1
+    {0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00},
+    Text("CArTestPair"),
+    {0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00},
+    Text("CArTestNode"),
+    {0x44, 0x33, 0x22, 0x11}, // n1.m_value
+    {0x00, 0x00},             // n1.m_pNext = NULL
+    {0x04, 0x00},             // second: reference to n1
+    {0x03, 0x80},             // third: class reference 0x8000 | 3
+    {0x55, 0x00, 0x00, 0x00}, // n2.m_value
+    {0x04, 0x00},             // n2.m_pNext: reference to n1
 });
 
 } // namespace
@@ -190,9 +192,9 @@ TEST(ArchiveObjects, LoadsGraphWithSharedReference)
 
 TEST(ArchiveObjects, NullObjectIsWordZero)
 {
-    EXPECT_EQ(Store([](CArchive& ar) { ar << (CObject*)nullptr; }), (Bytes{ 0x00, 0x00 }));
+    EXPECT_EQ(Store([](CArchive& ar) { ar << (CObject*)nullptr; }), (Bytes{0x00, 0x00}));
     CObject* pOb = reinterpret_cast<CObject*>(1);
-    Load({ 0x00, 0x00 }, [&](CArchive& ar) { ar >> pOb; });
+    Load({0x00, 0x00}, [&](CArchive& ar) { ar >> pOb; });
     EXPECT_EQ(pOb, nullptr);
 }
 
@@ -201,8 +203,8 @@ TEST(ArchiveObjects, EveryTruncationOfTheGraphIsEndOfFile)
     for (size_t n = 0; n < kGraph.size(); ++n) {
         Bytes cut(kGraph.begin(), kGraph.begin() + n);
         CObject* pOb = nullptr;
-        EXPECT_EQ(ArchiveCause([&] { Load(cut, [&](CArchive& ar) { ar >> pOb; }); }),
-                  CArchiveException::endOfFile) << "cut at " << n;
+        EXPECT_EQ(ArchiveCause([&] { Load(cut, [&](CArchive& ar) { ar >> pOb; }); }), CArchiveException::endOfFile)
+            << "cut at " << n;
     }
 }
 
@@ -211,8 +213,11 @@ TEST(ArchiveObjects, StoredSchemaOfVersionableClassReachesSerialize)
     // Stored with schema 2, the class is at 4 | VERSIONABLE_SCHEMA. The
     // second object refers to the class and gets the same stored schema.
     Bytes bytes = Concat({
-        { 0xFF, 0xFF, 0x02, 0x00, 0x10, 0x00 }, Text("CArTestVersioned"), { 0x7A },
-        { 0x01, 0x80 }, { 0x7B },
+        {0xFF, 0xFF, 0x02, 0x00, 0x10, 0x00},
+        Text("CArTestVersioned"),
+        {0x7A},
+        {0x01, 0x80},
+        {0x7B},
     });
     CArTestVersioned* p1 = nullptr;
     CArTestVersioned* p2 = nullptr;
@@ -220,7 +225,7 @@ TEST(ArchiveObjects, StoredSchemaOfVersionableClassReachesSerialize)
     ASSERT_NE(p1, nullptr);
     ASSERT_NE(p2, nullptr);
     EXPECT_EQ(p1->m_nSchemaSeen, 2u);
-    EXPECT_EQ(p1->m_nSchemaSecondCall, (UINT)-1);   // valid once
+    EXPECT_EQ(p1->m_nSchemaSecondCall, (UINT)-1); // valid once
     EXPECT_EQ(p1->m_data, 0x7A);
     EXPECT_EQ(p2->m_nSchemaSeen, 2u);
     EXPECT_EQ(p2->m_data, 0x7B);
@@ -231,7 +236,7 @@ TEST(ArchiveObjects, StoredSchemaOfVersionableClassReachesSerialize)
     CArTestVersioned v;
     v.m_data = 1;
     EXPECT_EQ(Store([&](CArchive& ar) { ar << &v; }),
-              Concat({ { 0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00 }, Text("CArTestVersioned"), { 0x01 } }));
+              Concat({{0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00}, Text("CArTestVersioned"), {0x01}}));
 }
 
 struct BadStreamCase
@@ -244,48 +249,50 @@ struct BadStreamCase
 TEST(ArchiveObjects, MalformedStreamsAreRefused)
 {
     const BadStreamCase cases[] = {
-        { "schema mismatch", Concat({ { 0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00 }, Text("CArTestNode"), { 0, 0, 0, 0, 0, 0 } }),
-          CArchiveException::badSchema },
-        { "unknown class", Concat({ { 0xFF, 0xFF, 0x01, 0x00, 0x07, 0x00 }, Text("CNoSuch") }),
-          CArchiveException::badClass },
-        { "not serialisable class", Concat({ { 0xFF, 0xFF, 0xFF, 0xFF, 0x0E, 0x00 }, Text("CArTestDynamic") }),
-          CArchiveException::badClass },
-        { "undefined object index", { 0x09, 0x00 }, CArchiveException::badIndex },
-        { "undefined class index", { 0x05, 0x80 }, CArchiveException::badIndex },
-        { "class index 0", { 0x00, 0x80 }, CArchiveException::badIndex },
-        { "big undefined object index", { 0xFF, 0x7F, 0x00, 0x00, 0x01, 0x00 }, CArchiveException::badIndex },
-        { "big undefined class index", { 0xFF, 0x7F, 0x00, 0x00, 0x01, 0x80 }, CArchiveException::badIndex },
+        {"schema mismatch", Concat({{0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00}, Text("CArTestNode"), {0, 0, 0, 0, 0, 0}}),
+         CArchiveException::badSchema},
+        {"unknown class", Concat({{0xFF, 0xFF, 0x01, 0x00, 0x07, 0x00}, Text("CNoSuch")}), CArchiveException::badClass},
+        {"not serialisable class", Concat({{0xFF, 0xFF, 0xFF, 0xFF, 0x0E, 0x00}, Text("CArTestDynamic")}),
+         CArchiveException::badClass},
+        {"undefined object index", {0x09, 0x00}, CArchiveException::badIndex},
+        {"undefined class index", {0x05, 0x80}, CArchiveException::badIndex},
+        {"class index 0", {0x00, 0x80}, CArchiveException::badIndex},
+        {"big undefined object index", {0xFF, 0x7F, 0x00, 0x00, 0x01, 0x00}, CArchiveException::badIndex},
+        {"big undefined class index", {0xFF, 0x7F, 0x00, 0x00, 0x01, 0x80}, CArchiveException::badIndex},
         // A reference to index 1, which holds a class, not an object.
-        { "object reference to a class",
-          Concat({ { 0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00 }, Text("CArTestLeaf"), { 0x01, 0x00 } }),
-          CArchiveException::badIndex },
+        {"object reference to a class",
+         Concat({{0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00}, Text("CArTestLeaf"), {0x01, 0x00}}),
+         CArchiveException::badIndex},
         // A class reference to index 2, which holds an object.
-        { "class reference to an object",
-          Concat({ { 0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00 }, Text("CArTestLeaf"), { 0x02, 0x80 } }),
-          CArchiveException::badIndex },
-        { "huge class name length", { 0xFF, 0xFF, 0x01, 0x00, 0xF0, 0xFF, 'C' }, CArchiveException::badClass },
+        {"class reference to an object",
+         Concat({{0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00}, Text("CArTestLeaf"), {0x02, 0x80}}),
+         CArchiveException::badIndex},
+        {"huge class name length", {0xFF, 0xFF, 0x01, 0x00, 0xF0, 0xFF, 'C'}, CArchiveException::badClass},
     };
     for (const BadStreamCase& c : cases) {
         EXPECT_EQ(ArchiveCause([&] {
-            Load(c.bytes, [](CArchive& ar) {
-                CObject* p1 = nullptr;
-                CObject* p2 = nullptr;
-                ar >> p1 >> p2;
-            });
-        }), c.cause) << c.name;
+                      Load(c.bytes, [](CArchive& ar) {
+                          CObject* p1 = nullptr;
+                          CObject* p2 = nullptr;
+                          ar >> p1 >> p2;
+                      });
+                  }),
+                  c.cause)
+            << c.name;
     }
 }
 
 TEST(ArchiveObjects, UnexpectedClassIsBadClass)
 {
     // A leaf where a node is requested.
-    Bytes bytes = Concat({ { 0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00 }, Text("CArTestLeaf") });
+    Bytes bytes = Concat({{0xFF, 0xFF, 0x02, 0x00, 0x0B, 0x00}, Text("CArTestLeaf")});
     EXPECT_EQ(ArchiveCause([&] {
-        Load(bytes, [](CArchive& ar) {
-            CArTestNode* p = nullptr;
-            ar >> p;
-        });
-    }), CArchiveException::badClass);
+                  Load(bytes, [](CArchive& ar) {
+                      CArTestNode* p = nullptr;
+                      ar >> p;
+                  });
+              }),
+              CArchiveException::badClass);
 }
 
 TEST(ArchiveObjects, ExceptionsCarryTheFilePath)
@@ -293,21 +300,24 @@ TEST(ArchiveObjects, ExceptionsCarryTheFilePath)
     char dir[MAX_PATH];
     ASSERT_GT(GetTempPathA(sizeof(dir), dir), 0u);
     CString path = CString(dir) + "afx_archive_test.bin";
-    Bytes bytes = Concat({ { 0xFF, 0xFF, 0x09, 0x00, 0x0B, 0x00 }, Text("CArTestNode") });
+    Bytes bytes = Concat({{0xFF, 0xFF, 0x09, 0x00, 0x0B, 0x00}, Text("CArTestNode")});
     {
         CFile f(path, CFile::modeCreate | CFile::modeWrite);
         f.Write(bytes.data(), (UINT)bytes.size());
     }
     CString fileName;
     CString filePath;
-    EXPECT_EQ(ArchiveCause([&] {
-        CFile f(path, CFile::modeRead);
-        filePath = f.GetFilePath();
-        CArchive ar(&f, CArchive::load);
-        EXPECT_EQ(ar.m_strFileName, filePath);
-        CObject* p = nullptr;
-        ar >> p;
-    }, &fileName), CArchiveException::badSchema);
+    EXPECT_EQ(ArchiveCause(
+                  [&] {
+                      CFile f(path, CFile::modeRead);
+                      filePath = f.GetFilePath();
+                      CArchive ar(&f, CArchive::load);
+                      EXPECT_EQ(ar.m_strFileName, filePath);
+                      CObject* p = nullptr;
+                      ar >> p;
+                  },
+                  &fileName),
+              CArchiveException::badSchema);
     EXPECT_FALSE(fileName.IsEmpty());
     EXPECT_EQ(fileName, filePath);
     CFile::Remove(path);
@@ -317,12 +327,13 @@ TEST(ArchiveObjects, MappedObjectIsWrittenAsReference)
 {
     CArTestLeaf leaf;
     EXPECT_EQ(Store([&](CArchive& ar) {
-        ar.MapObject(&leaf);
-        ar << &leaf;
-    }), (Bytes{ 0x01, 0x00 }));
+                  ar.MapObject(&leaf);
+                  ar << &leaf;
+              }),
+              (Bytes{0x01, 0x00}));
 
     CObject* p = nullptr;
-    Load({ 0x01, 0x00 }, [&](CArchive& ar) {
+    Load({0x01, 0x00}, [&](CArchive& ar) {
         ar.MapObject(&leaf);
         ar >> p;
     });
@@ -355,15 +366,18 @@ TEST(ArchiveObjects, BigIndexesUseTheLongForm)
     Bytes bytes = Store([&](CArchive& ar) {
         for (CArTestLeaf* p : leaves)
             ar << p;
-        ar << leaves[0x7FFC];   // index 0x7FFE: short form
-        ar << leaves[0x7FFD];   // index 0x7FFF: long form
+        ar << leaves[0x7FFC]; // index 0x7FFE: short form
+        ar << leaves[0x7FFD]; // index 0x7FFF: long form
         ar << &v1 << &v2;
     });
     Bytes tail = Concat({
-        { 0xFE, 0x7F },
-        { 0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00 },
-        { 0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00 }, Text("CArTestVersioned"), { 0x00 },
-        { 0xFF, 0x7F, 0x02, 0x80, 0x00, 0x80 }, { 0x00 },
+        {0xFE, 0x7F},
+        {0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00},
+        {0xFF, 0xFF, 0x04, 0x00, 0x10, 0x00},
+        Text("CArTestVersioned"),
+        {0x00},
+        {0xFF, 0x7F, 0x02, 0x80, 0x00, 0x80},
+        {0x00},
     });
     ASSERT_GT(bytes.size(), tail.size());
     EXPECT_EQ(Bytes(bytes.end() - tail.size(), bytes.end()), tail);
@@ -398,21 +412,21 @@ TEST(ArchiveStrings, LengthPrefixes)
         Bytes prefix;
     };
     const Case cases[] = {
-        { 0, { 0x00 } },
-        { 1, { 0x01 } },
-        { 254, { 0xFE } },
-        { 255, { 0xFF, 0xFF, 0x00 } },
-        { 65533, { 0xFF, 0xFD, 0xFF } },
-        { 65534, { 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00 } },
-        { 65535, { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00 } },
-        { 70000, { 0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00 } },
+        {0, {0x00}},
+        {1, {0x01}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {65533, {0xFF, 0xFD, 0xFF}},
+        {65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+        {65535, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
     };
     for (const Case& c : cases) {
         std::string text;
         for (int i = 0; i < c.nLength; ++i)
             text += (char)('a' + i % 26);
         CString str(text.data(), c.nLength);
-        Bytes expected = Concat({ c.prefix, Bytes(text.begin(), text.end()) });
+        Bytes expected = Concat({c.prefix, Bytes(text.begin(), text.end())});
         EXPECT_EQ(Store([&](CArchive& ar) { ar << str; }), expected) << c.nLength;
 
         CString back("old");
@@ -425,7 +439,7 @@ TEST(ArchiveStrings, LengthPrefixes)
 TEST(ArchiveStrings, AnsiBytesAreKept)
 {
     CString str("Grüße\x01\xFF");
-    Bytes expected = { 0x07, 'G', 'r', 0xFC, 0xDF, 'e', 0x01, 0xFF };
+    Bytes expected = {0x07, 'G', 'r', 0xFC, 0xDF, 'e', 0x01, 0xFF};
     EXPECT_EQ(Store([&](CArchive& ar) { ar << str; }), expected);
 }
 
@@ -433,10 +447,10 @@ TEST(ArchiveStrings, WideStringsAreConvertedToAnsi)
 {
     // Marker 0xFF 0xFFFE, then the length in characters and UTF-16 text.
     CString back;
-    Load({ 0xFF, 0xFE, 0xFF, 0x03, 'A', 0x00, 0xE4, 0x00, 0xAC, 0x20 }, [&](CArchive& ar) { ar >> back; });
-    EXPECT_STREQ((LPCTSTR)back, "A\xE4\x80");     // A, a-umlaut, euro sign in code page 1252
+    Load({0xFF, 0xFE, 0xFF, 0x03, 'A', 0x00, 0xE4, 0x00, 0xAC, 0x20}, [&](CArchive& ar) { ar >> back; });
+    EXPECT_STREQ((LPCTSTR)back, "A\xE4\x80"); // A, a-umlaut, euro sign in code page 1252
 
-    Bytes longWide = { 0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01 };   // 300 characters
+    Bytes longWide = {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01}; // 300 characters
     for (int i = 0; i < 300; ++i) {
         longWide.push_back((BYTE)('0' + i % 10));
         longWide.push_back(0);
@@ -449,20 +463,22 @@ TEST(ArchiveStrings, WideStringsAreConvertedToAnsi)
 TEST(ArchiveStrings, CorruptLengthsFailAtTheEndOfTheData)
 {
     const Bytes cases[] = {
-        { 0x05, 'a', 'b' },
-        { 0xFF, 0x00, 0x01, 'a' },
-        { 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 'a', 'b' },
-        { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 'a' },
-        { 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 'a', 0 },
-        { 0xFF, 0xFF },
+        {0x05, 'a', 'b'},
+        {0xFF, 0x00, 0x01, 'a'},
+        {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 'a', 'b'},
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 'a'},
+        {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 'a', 0},
+        {0xFF, 0xFF},
     };
     for (const Bytes& bytes : cases) {
         EXPECT_EQ(ArchiveCause([&] {
-            Load(bytes, [](CArchive& ar) {
-                CString s;
-                ar >> s;
-            });
-        }), CArchiveException::endOfFile) << bytes.size();
+                      Load(bytes, [](CArchive& ar) {
+                          CString s;
+                          ar >> s;
+                      });
+                  }),
+                  CArchiveException::endOfFile)
+            << bytes.size();
     }
 }
 
@@ -488,15 +504,27 @@ TEST(ArchiveValues, StoresLittleEndianValues)
         0xAC, 0x20,                                     // wchar_t euro sign
     };
     EXPECT_EQ(Store([](CArchive& ar) {
-        ar << (BYTE)0x12 << (WORD)0x3456 << (LONG)-2 << (DWORD)0x89ABCDEF << -3 << 5u << (short)-4 << 'x'
-           << true << false << 1.5f << -2.25 << (LONGLONG)-8 << (ULONGLONG)0x0102030405060708ULL << L'\x20AC';
-    }), expected);
+                  ar << (BYTE)0x12 << (WORD)0x3456 << (LONG)-2 << (DWORD)0x89ABCDEF << -3 << 5u << (short)-4 << 'x'
+                     << true << false << 1.5f << -2.25 << (LONGLONG)-8 << (ULONGLONG)0x0102030405060708ULL << L'\x20AC';
+              }),
+              expected);
 
-    BYTE by; WORD w; LONG l; DWORD dw; int i; unsigned u; short s; char ch; bool b1, b2;
-    float f; double d; LONGLONG ll; ULONGLONG ull; wchar_t wc;
-    Load(expected, [&](CArchive& ar) {
-        ar >> by >> w >> l >> dw >> i >> u >> s >> ch >> b1 >> b2 >> f >> d >> ll >> ull >> wc;
-    });
+    BYTE by;
+    WORD w;
+    LONG l;
+    DWORD dw;
+    int i;
+    unsigned u;
+    short s;
+    char ch;
+    bool b1, b2;
+    float f;
+    double d;
+    LONGLONG ll;
+    ULONGLONG ull;
+    wchar_t wc;
+    Load(expected,
+         [&](CArchive& ar) { ar >> by >> w >> l >> dw >> i >> u >> s >> ch >> b1 >> b2 >> f >> d >> ll >> ull >> wc; });
     EXPECT_EQ(by, 0x12);
     EXPECT_EQ(w, 0x3456);
     EXPECT_EQ(l, -2);
@@ -514,7 +542,7 @@ TEST(ArchiveValues, StoresLittleEndianValues)
     EXPECT_EQ(wc, L'\x20AC');
 
     bool b = false;
-    Load({ 0x07 }, [&](CArchive& ar) { ar >> b; });
+    Load({0x07}, [&](CArchive& ar) { ar >> b; });
     EXPECT_TRUE(b);
 }
 
@@ -526,10 +554,10 @@ TEST(ArchiveValues, CountBoundaries)
         Bytes bytes;
     };
     const Case cases[] = {
-        { 0, { 0x00, 0x00 } },
-        { 0xFFFE, { 0xFE, 0xFF } },
-        { 0xFFFF, { 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00 } },
-        { 0x12345678, { 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12 } },
+        {0, {0x00, 0x00}},
+        {0xFFFE, {0xFE, 0xFF}},
+        {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+        {0x12345678, {0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Store([&](CArchive& ar) { ar.WriteCount(c.nCount); }), c.bytes) << c.nCount;
@@ -537,24 +565,35 @@ TEST(ArchiveValues, CountBoundaries)
         Load(c.bytes, [&](CArchive& ar) { n = ar.ReadCount(); });
         EXPECT_EQ(n, c.nCount);
     }
-    EXPECT_EQ(ArchiveCause([] { Load({ 0xFF, 0xFF, 0x01 }, [](CArchive& ar) { ar.ReadCount(); }); }),
+    EXPECT_EQ(ArchiveCause([] {
+                  Load({0xFF, 0xFF, 0x01}, [](CArchive& ar) { ar.ReadCount(); });
+              }),
               CArchiveException::endOfFile);
 }
 
 TEST(ArchiveValues, WrongDirectionIsRefused)
 {
-    EXPECT_EQ(ArchiveCause([] { Load({ 0x01 }, [](CArchive& ar) { ar << (BYTE)1; }); }),
-              CArchiveException::readOnly);
-    EXPECT_EQ(ArchiveCause([] { Store([](CArchive& ar) { BYTE b; ar >> b; }); }),
+    EXPECT_EQ(ArchiveCause([] { Load({0x01}, [](CArchive& ar) { ar << (BYTE)1; }); }), CArchiveException::readOnly);
+    EXPECT_EQ(ArchiveCause([] {
+                  Store([](CArchive& ar) {
+                      BYTE b;
+                      ar >> b;
+                  });
+              }),
               CArchiveException::writeOnly);
 }
 
 TEST(ArchiveValues, ReadingPastTheEndIsEndOfFile)
 {
-    EXPECT_EQ(ArchiveCause([] { Load({ 0x01, 0x02, 0x03 }, [](CArchive& ar) { DWORD d; ar >> d; }); }),
+    EXPECT_EQ(ArchiveCause([] {
+                  Load({0x01, 0x02, 0x03}, [](CArchive& ar) {
+                      DWORD d;
+                      ar >> d;
+                  });
+              }),
               CArchiveException::endOfFile);
     UINT nRead = 99;
-    Load({ 0x01, 0x02, 0x03 }, [&](CArchive& ar) {
+    Load({0x01, 0x02, 0x03}, [&](CArchive& ar) {
         BYTE buf[8];
         nRead = ar.Read(buf, sizeof(buf));
     });
@@ -572,8 +611,8 @@ TEST(ArchiveValues, LargeBlocksPassTheSmallBuffer)
         ar << (BYTE)0xAA;
         ar.Write(big.data(), (UINT)big.size());
         ar << (WORD)0xBBCC;
-    }   // the destructor flushes
-    Bytes expected = Concat({ { 0xAA }, big, { 0xCC, 0xBB } });
+    } // the destructor flushes
+    Bytes expected = Concat({{0xAA}, big, {0xCC, 0xBB}});
     EXPECT_EQ(Contents(file), expected);
 
     file.SeekToBegin();
@@ -591,7 +630,7 @@ TEST(ArchiveValues, LargeBlocksPassTheSmallBuffer)
 
 TEST(ArchiveValues, FlushWhileLoadingGivesUnreadBytesBack)
 {
-    Bytes bytes = { 1, 2, 3, 4, 5 };
+    Bytes bytes = {1, 2, 3, 4, 5};
     CMemFile file(bytes.data(), (UINT)bytes.size());
     {
         CArchive ar(&file, CArchive::load);
@@ -610,7 +649,7 @@ TEST(ArchiveValues, TextLines)
         while (ar.ReadString(line))
             lines.push_back((LPCTSTR)line);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{ "one", "two", "three", "four", "", "last" }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four", "", "last"}));
 
     Load(Text("abcdef\nx"), [](CArchive& ar) {
         char buf[4];
@@ -625,5 +664,9 @@ TEST(ArchiveValues, TextLines)
         EXPECT_EQ(ar.ReadString(buf, sizeof(buf)), nullptr);
     });
 
-    EXPECT_EQ(Store([](CArchive& ar) { ar.WriteString("ab\r\n"); ar.WriteString("c"); }), Text("ab\r\nc"));
+    EXPECT_EQ(Store([](CArchive& ar) {
+                  ar.WriteString("ab\r\n");
+                  ar.WriteString("c");
+              }),
+              Text("ab\r\nc"));
 }

@@ -35,23 +35,27 @@ TEST(BarDock, BarsDockInRowsOnTheirSides)
     ASSERT_TRUE(frame.Create(nullptr, _T("Andocken"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
     CStatusBar status;
     ASSERT_TRUE(status.Create(&frame));
-    const UINT ids[] = { ID_SEPARATOR };
+    const UINT ids[] = {ID_SEPARATOR};
     ASSERT_TRUE(status.SetIndicators(ids, 1));
     frame.EnableDocking(CBRS_ALIGN_ANY);
     CFixedBar bar1(120, 24), bar2(80, 30), bar3(100, 20), side(40, 60);
-    for (auto* p : { &bar1, &bar2, &bar3, &side }) {
+    for (auto* p : {&bar1, &bar2, &bar3, &side}) {
         ASSERT_TRUE(p->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame,
-                                AFX_IDW_CONTROLBAR_FIRST + 32 + (p == &bar1 ? 0 : p == &bar2 ? 1 : p == &bar3 ? 2 : 3)));
+                                AFX_IDW_CONTROLBAR_FIRST + 32
+                                    + (p == &bar1   ? 0
+                                       : p == &bar2 ? 1
+                                       : p == &bar3 ? 2
+                                                    : 3)));
         p->EnableDocking(CBRS_ALIGN_ANY);
     }
     side.EnableDocking(CBRS_ALIGN_LEFT);
     CWnd pane;
-    ASSERT_TRUE(pane.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame,
-                              AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(
+        pane.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, AFX_IDW_PANE_FIRST));
 
-    frame.DockControlBar(&bar1);                                // first allowed side: top
+    frame.DockControlBar(&bar1); // first allowed side: top
     frame.DockControlBar(&bar3, AFX_IDW_DOCKBAR_BOTTOM);
-    frame.DockControlBar(&side);                                // only left allowed
+    frame.DockControlBar(&side); // only left allowed
     // bar2 goes into bar1's row, after it.
     RECT rcDrop;
     frame.RecalcLayout();
@@ -172,10 +176,10 @@ TEST(BarDock, ArrangementIsSavedAndRestored)
         ASSERT_TRUE(frame.Create(nullptr, _T("Zustand"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 300)));
         frame.EnableDocking(CBRS_ALIGN_ANY);
         UINT nID = AFX_IDW_CONTROLBAR_FIRST + 50;
-        for (CFixedBar* p : { &a, &b, &c }) {
+        for (CFixedBar* p : {&a, &b, &c}) {
             ASSERT_TRUE(p->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, nID++));
             p->EnableDocking(CBRS_ALIGN_ANY);
-            frame.DockControlBar(p);    // each in a row of its own at the top
+            frame.DockControlBar(p); // each in a row of its own at the top
         }
     };
     {
@@ -261,7 +265,7 @@ TEST(BarDock, DraggingDocksOnASideOrFloats)
     auto drag = [&](POINT to, UINT endMsg) {
         RECT rcBar;
         bar.GetWindowRect(&rcBar);
-        POINT start = { rcBar.left + 5, rcBar.top + 5 };
+        POINT start = {rcBar.left + 5, rcBar.top + 5};
         POINT rel = to;
         ::ScreenToClient(bar.m_hWnd, &rel);
         bar.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rel.x, rel.y));
@@ -275,14 +279,14 @@ TEST(BarDock, DraggingDocksOnASideOrFloats)
     };
 
     // Escape: nothing changes.
-    drag(POINT{ rcClient.left + 100, rcClient.bottom - 3 }, WM_KEYDOWN);
+    drag(POINT{rcClient.left + 100, rcClient.bottom - 3}, WM_KEYDOWN);
     EXPECT_EQ(bar.m_pDockBar, pTop);
     // Dropped at the frame's bottom edge: docked at the bottom.
-    drag(POINT{ rcClient.left + 100, rcClient.bottom - 3 }, WM_LBUTTONUP);
+    drag(POINT{rcClient.left + 100, rcClient.bottom - 3}, WM_LBUTTONUP);
     EXPECT_EQ(bar.m_pDockBar, pBottom);
     EXPECT_EQ(pTop->GetDockedCount(), 0);
     // Dropped in the middle: floating there.
-    POINT mid = { (rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2 };
+    POINT mid = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
     drag(mid, WM_LBUTTONUP);
     EXPECT_TRUE(bar.IsFloating());
     EXPECT_EQ(pBottom->GetDockedCount(), 0);

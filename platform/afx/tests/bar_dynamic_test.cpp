@@ -76,7 +76,7 @@ void Drag(CControlBar& bar, POINT to, std::vector<MSG> between, UINT endMsg, WPA
 {
     RECT rcBar;
     bar.GetWindowRect(&rcBar);
-    POINT start = { rcBar.left + 5, rcBar.top + 5 };
+    POINT start = {rcBar.left + 5, rcBar.top + 5};
     POINT rel = to;
     ::ScreenToClient(bar.m_hWnd, &rel);
     bar.PostMessage(WM_MOUSEMOVE, MK_LBUTTON | (endFlags & MK_CONTROL), MAKELPARAM(rel.x, rel.y));
@@ -156,17 +156,18 @@ TEST(BarDynamic, SizingTheFloatingFrameCommitsTheBarsLayout)
     ::GetWindowRect(hMini, &rcStart);
     CSize sizeNc = WindowSize(hMini) - ClientSize(hMini);
 
-    struct Case {
+    struct Case
+    {
         UINT nSide;
-        int nClient;        // the width (sides) or height (top, bottom) the user drags to
+        int nClient; // the width (sides) or height (top, bottom) the user drags to
         DWORD dwMode;
         CSize sizeExpected; // the client size the frame takes
     };
     const Case cases[] = {
-        { WMSZ_RIGHT, 125, LM_HORZ | LM_COMMIT, CSize(120, 40) },            // six per row
-        { WMSZ_LEFT, 245, LM_HORZ | LM_COMMIT, CSize(240, 20) },             // one row
-        { WMSZ_BOTTOM, 65, LM_HORZ | LM_LENGTHY | LM_COMMIT, CSize(80, 60) }, // three rows
-        { WMSZ_TOP, 10, LM_HORZ | LM_LENGTHY | LM_COMMIT, CSize(240, 20) },  // at least one row
+        {WMSZ_RIGHT, 125, LM_HORZ | LM_COMMIT, CSize(120, 40)},             // six per row
+        {WMSZ_LEFT, 245, LM_HORZ | LM_COMMIT, CSize(240, 20)},              // one row
+        {WMSZ_BOTTOM, 65, LM_HORZ | LM_LENGTHY | LM_COMMIT, CSize(80, 60)}, // three rows
+        {WMSZ_TOP, 10, LM_HORZ | LM_LENGTHY | LM_COMMIT, CSize(240, 20)},   // at least one row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nSide);
@@ -222,28 +223,29 @@ TEST(BarDynamic, CtrlWhileDraggingFloatsTheBar)
     RECT rcClient;
     frame.GetClientRect(&rcClient);
     frame.ClientToScreen(&rcClient);
-    POINT bottom = { rcClient.left + 100, rcClient.bottom - 3 };
+    POINT bottom = {rcClient.left + 100, rcClient.bottom - 3};
     CDockContext* pContext = bar.m_pDockContext;
 
     // Over the bottom side the outline docks; Ctrl pressed there floats it,
     // released again docks it (the drag is cancelled to read the state).
-    const MSG ctrlDown = { nullptr, WM_KEYDOWN, VK_CONTROL, 0, 0, {} };
-    const MSG ctrlUp = { nullptr, WM_KEYUP, VK_CONTROL, 0, 0, {} };
-    struct Case {
+    const MSG ctrlDown = {nullptr, WM_KEYDOWN, VK_CONTROL, 0, 0, {}};
+    const MSG ctrlUp = {nullptr, WM_KEYUP, VK_CONTROL, 0, 0, {}};
+    struct Case
+    {
         std::vector<MSG> keys;
         DWORD dwOver;
     };
     const Case cases[] = {
-        { {}, CBRS_ALIGN_BOTTOM },
-        { { ctrlDown }, 0 },
-        { { ctrlDown, ctrlUp }, CBRS_ALIGN_BOTTOM },
+        {{}, CBRS_ALIGN_BOTTOM},
+        {{ctrlDown}, 0},
+        {{ctrlDown, ctrlUp}, CBRS_ALIGN_BOTTOM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.size());
         Drag(bar, bottom, c.keys, WM_KEYDOWN, 0);
         EXPECT_EQ(pContext->m_dwOverDockStyle, c.dwOver);
         EXPECT_EQ(pContext->m_bForceFrame, c.dwOver == 0);
-        EXPECT_EQ(bar.m_pDockBar, pTop);   // cancelled: nothing moved
+        EXPECT_EQ(bar.m_pDockBar, pTop); // cancelled: nothing moved
     }
 
     // Dropped on the bottom side with Ctrl held: it floats there.
@@ -280,15 +282,16 @@ TEST(BarDynamic, DragOutlinesAreTheBarsDockedAndFloatingSizes)
     frame.ClientToScreen(&rcClient);
     CDockContext* pContext = bar.m_pDockContext;
 
-    struct Case {
+    struct Case
+    {
         POINT to;
         DWORD dwOver;
         CSize size;
     };
     const Case cases[] = {
-        { { rcClient.left + 100, rcClient.bottom - 3 }, CBRS_ALIGN_BOTTOM, CSize(240, 20) },
-        { { rcClient.left + 3, rcClient.top + 150 }, CBRS_ALIGN_LEFT, CSize(20, 240) },
-        { { rcClient.left + 250, rcClient.top + 150 }, 0, CSize(80, 60) },
+        {{rcClient.left + 100, rcClient.bottom - 3}, CBRS_ALIGN_BOTTOM, CSize(240, 20)},
+        {{rcClient.left + 3, rcClient.top + 150}, CBRS_ALIGN_LEFT, CSize(20, 240)},
+        {{rcClient.left + 250, rcClient.top + 150}, 0, CSize(80, 60)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dwOver);
@@ -308,7 +311,10 @@ class CWideBorderMiniFrame : public CMiniDockFrameWnd
 {
     DECLARE_DYNCREATE(CWideBorderMiniFrame)
 public:
-    enum { EXTRA = 7 };
+    enum
+    {
+        EXTRA = 7
+    };
     void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder) override
     {
         CMiniDockFrameWnd::CalcWindowRect(lpClientRect, nAdjustType);

@@ -30,10 +30,10 @@ public:
 class CBarFrame : public CFrameWnd
 {
 public:
-    void PostNcDestroy() override {}    // on the stack
+    void PostNcDestroy() override {} // on the stack
 };
 
-const UINT kIndicators[] = { ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
 } // namespace
 
@@ -48,8 +48,8 @@ TEST(BarLayout, StatusBarAndTopBarAroundThePane)
     ASSERT_TRUE(status.Create(&frame));
     ASSERT_TRUE(status.SetIndicators(kIndicators, 4));
     CWnd pane;
-    ASSERT_TRUE(pane.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame,
-                              AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(
+        pane.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, AFX_IDW_PANE_FIRST));
     EXPECT_EQ(frame.GetControlBar(AFX_IDW_STATUS_BAR), &status);
     EXPECT_EQ(frame.GetControlBar(AFX_IDW_TOOLBAR), &top);
     EXPECT_EQ(status.GetDockingFrame(), &frame);

@@ -7,7 +7,8 @@
 
 namespace cmduimenu {
 
-enum : UINT {
+enum : UINT
+{
     ID_HANDLED = 0x8101,    // command handler only
     ID_OFF = 0x8102,        // update handler disables it
     ID_NONE = 0x8103,       // no handler at all
@@ -16,7 +17,8 @@ enum : UINT {
     ID_BARE_FIRST = 0x8106, // first item of a second popup, no handler
 };
 
-struct Seen {
+struct Seen
+{
     UINT nID;
     HMENU hMenu, hSubMenu, hParentMenu;
     UINT nIndex;
@@ -41,8 +43,7 @@ protected:
         if (pCmdUI->m_pSubMenu != nullptr) {
             // Enable on the popup item changes nothing; the handler uses the menu itself.
             pCmdUI->Enable(FALSE);
-            pCmdUI->m_pMenu->EnableMenuItem(pCmdUI->m_nIndex,
-                                            MF_BYPOSITION | (bEnableSub ? MF_ENABLED : MF_GRAYED));
+            pCmdUI->m_pMenu->EnableMenuItem(pCmdUI->m_nIndex, MF_BYPOSITION | (bEnableSub ? MF_ENABLED : MF_GRAYED));
         } else {
             pCmdUI->SetCheck(1);
             pCmdUI->Enable(TRUE);
@@ -50,23 +51,23 @@ protected:
     }
     void Record(CCmdUI* pCmdUI)
     {
-        seen.push_back({ pCmdUI->m_nID, pCmdUI->m_pMenu ? pCmdUI->m_pMenu->m_hMenu : nullptr,
-                         pCmdUI->m_pSubMenu ? pCmdUI->m_pSubMenu->m_hMenu : nullptr,
-                         pCmdUI->m_pParentMenu ? pCmdUI->m_pParentMenu->m_hMenu : nullptr, pCmdUI->m_nIndex });
+        seen.push_back({pCmdUI->m_nID, pCmdUI->m_pMenu ? pCmdUI->m_pMenu->m_hMenu : nullptr,
+                        pCmdUI->m_pSubMenu ? pCmdUI->m_pSubMenu->m_hMenu : nullptr,
+                        pCmdUI->m_pParentMenu ? pCmdUI->m_pParentMenu->m_hMenu : nullptr, pCmdUI->m_nIndex});
     }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CMenuFrame, CFrameWnd)
-    ON_COMMAND(ID_HANDLED, OnHandled)
-    ON_UPDATE_COMMAND_UI(ID_OFF, OnUpdateOff)
-    ON_UPDATE_COMMAND_UI(ID_SUB_FIRST, OnUpdateSubFirst)
+ON_COMMAND(ID_HANDLED, OnHandled)
+ON_UPDATE_COMMAND_UI(ID_OFF, OnUpdateOff)
+ON_UPDATE_COMMAND_UI(ID_SUB_FIRST, OnUpdateSubFirst)
 END_MESSAGE_MAP()
 
 class CMenuTest : public ::testing::Test
 {
 protected:
-    CWinApp app{ _T("VelkCmdUiMenuTest") };
+    CWinApp app{_T("VelkCmdUiMenuTest")};
     CMenuFrame* pFrame = nullptr;
     HMENU hBar = nullptr, hFile = nullptr, hMore = nullptr, hBare = nullptr;
 
@@ -87,7 +88,7 @@ protected:
         hBar = ::CreateMenu();
         ::AppendMenu(hBar, MF_POPUP, (UINT_PTR)hFile, _T("&Datei"));
 
-        pFrame = new CMenuFrame;    // deleted with its window
+        pFrame = new CMenuFrame; // deleted with its window
         ASSERT_TRUE(pFrame->Create(nullptr, _T("Menu"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
         ::SetMenu(pFrame->m_hWnd, hBar);
         app.m_pMainWnd = pFrame;
@@ -96,12 +97,9 @@ protected:
     {
         app.m_pMainWnd = nullptr;
         if (pFrame != nullptr)
-            pFrame->DestroyWindow();    // destroys the menu bar with it
+            pFrame->DestroyWindow(); // destroys the menu bar with it
     }
-    static bool Grayed(HMENU hMenu, UINT nPos)
-    {
-        return (::GetMenuState(hMenu, nPos, MF_BYPOSITION) & MF_GRAYED) != 0;
-    }
+    static bool Grayed(HMENU hMenu, UINT nPos) { return (::GetMenuState(hMenu, nPos, MF_BYPOSITION) & MF_GRAYED) != 0; }
 };
 
 } // namespace cmduimenu
@@ -110,17 +108,17 @@ using namespace cmduimenu;
 
 TEST_F(CMenuTest, PopupItemsAndCascadingPopupsAreUpdated)
 {
-    for (BOOL bEnableSub : { FALSE, TRUE }) {
+    for (BOOL bEnableSub : {FALSE, TRUE}) {
         SCOPED_TRACE(bEnableSub);
         pFrame->bEnableSub = bEnableSub;
         pFrame->seen.clear();
         pFrame->SendMessage(WM_INITMENUPOPUP, (WPARAM)hFile, MAKELPARAM(0, FALSE));
 
-        EXPECT_FALSE(Grayed(hFile, 0));     // command handler
-        EXPECT_TRUE(Grayed(hFile, 1));      // update handler said so
-        EXPECT_TRUE(Grayed(hFile, 3));      // no handler: disabled
-        EXPECT_EQ(Grayed(hFile, 4), !bEnableSub);  // the popup as its first item's handler set it
-        EXPECT_FALSE(Grayed(hFile, 5));     // a popup is never disabled for want of a handler
+        EXPECT_FALSE(Grayed(hFile, 0));           // command handler
+        EXPECT_TRUE(Grayed(hFile, 1));            // update handler said so
+        EXPECT_TRUE(Grayed(hFile, 3));            // no handler: disabled
+        EXPECT_EQ(Grayed(hFile, 4), !bEnableSub); // the popup as its first item's handler set it
+        EXPECT_FALSE(Grayed(hFile, 5));           // a popup is never disabled for want of a handler
 
         ASSERT_EQ(pFrame->seen.size(), 2u);
         EXPECT_EQ(pFrame->seen[0].nID, (UINT)ID_OFF);
@@ -142,13 +140,13 @@ TEST_F(CMenuTest, PopupItemsAndCascadingPopupsAreUpdated)
 TEST_F(CMenuTest, ACascadingPopupUpdatesItsItemsWhenItOpens)
 {
     pFrame->SendMessage(WM_INITMENUPOPUP, (WPARAM)hMore, MAKELPARAM(4, FALSE));
-    EXPECT_TRUE(Grayed(hMore, 1));      // no handler there either: disabled
+    EXPECT_TRUE(Grayed(hMore, 1)); // no handler there either: disabled
     EXPECT_FALSE(Grayed(hMore, 0));
     EXPECT_NE(::GetMenuState(hMore, 0, MF_BYPOSITION) & MF_CHECKED, 0u);
     ASSERT_EQ(pFrame->seen.size(), 1u);
     EXPECT_EQ(pFrame->seen[0].hMenu, hMore);
     EXPECT_EQ(pFrame->seen[0].hSubMenu, nullptr);
-    EXPECT_EQ(pFrame->seen[0].hParentMenu, hFile);     // the popup that holds it
+    EXPECT_EQ(pFrame->seen[0].hParentMenu, hFile); // the popup that holds it
     EXPECT_EQ(pFrame->seen[0].nIndex, 0u);
 
     // Without automatic disabling, items without handlers stay as they are.

@@ -46,7 +46,7 @@ TEST(CommonControls, ListCtrlReportView)
     POSITION pos = list.GetFirstSelectedItemPosition();
     while (pos != nullptr)
         selected.push_back(list.GetNextSelectedItem(pos));
-    EXPECT_EQ(selected, (std::vector<int>{ 1, 3 }));
+    EXPECT_EQ(selected, (std::vector<int>{1, 3}));
 
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
     EXPECT_TRUE(list.GetExtendedStyle() & LVS_EX_CHECKBOXES);
@@ -112,7 +112,7 @@ TEST(CommonControls, TabSpinProgressSlider)
     EXPECT_EQ(tab.SetCurSel(1), 0);
     EXPECT_EQ(tab.GetCurSel(), 1);
     CRect rc(0, 0, 300, 200);
-    tab.AdjustRect(FALSE, &rc);     // display area inside the tabs
+    tab.AdjustRect(FALSE, &rc); // display area inside the tabs
     EXPECT_GT(rc.top, 0);
     EXPECT_LT(rc.Height(), 200);
     TCITEM item = {};
@@ -150,10 +150,10 @@ TEST(CommonControls, TabSpinProgressSlider)
     EXPECT_EQ(hi, 50);
     progress.SetPos(10);
     progress.SetStep(5);
-    EXPECT_EQ(progress.StepIt(), 10);   // the old position
+    EXPECT_EQ(progress.StepIt(), 10); // the old position
     EXPECT_EQ(progress.GetPos(), 15);
     EXPECT_EQ(progress.OffsetPos(100), 15);
-    EXPECT_EQ(progress.GetPos(), 50);   // clamped
+    EXPECT_EQ(progress.GetPos(), 50); // clamped
 
     CSliderCtrl slider;
     ASSERT_TRUE(slider.Create(WS_VISIBLE | TBS_AUTOTICKS, CRect(0, 270, 200, 300), &parent.wnd, 307));
@@ -198,7 +198,7 @@ TEST(CommonControls, ToolTipsImageListsAnimation)
     EXPECT_EQ(CImageList::FromHandlePermanent(images.m_hImageList), &images);
     CBitmap bmp;
     ASSERT_TRUE(bmp.CreateBitmap(32, 16, 1, 32, nullptr));
-    EXPECT_EQ(images.Add(&bmp, RGB(255, 0, 255)), 0);      // two images from one strip
+    EXPECT_EQ(images.Add(&bmp, RGB(255, 0, 255)), 0); // two images from one strip
     EXPECT_EQ(images.GetImageCount(), 2);
     int cx = 0, cy = 0;
     EXPECT_TRUE(images.GetIconSize(&cx, &cy));
@@ -212,7 +212,7 @@ TEST(CommonControls, ToolTipsImageListsAnimation)
     CTabCtrl tab;
     ASSERT_TRUE(tab.Create(WS_VISIBLE, CRect(0, 200, 200, 260), &parent.wnd, 402));
     EXPECT_EQ(tab.SetImageList(&copy), nullptr);
-    EXPECT_EQ(tab.GetImageList(), &copy);       // the permanent object
+    EXPECT_EQ(tab.GetImageList(), &copy); // the permanent object
 
     HIMAGELIST hList = images.m_hImageList;
     images.DeleteImageList();

@@ -18,7 +18,6 @@ using afxtest::Throws;
 
 typedef std::vector<BYTE> Bytes;
 
-
 Bytes Store(CObject& ob)
 {
     CMemFile file;
@@ -50,9 +49,12 @@ Bytes Cat(std::initializer_list<Bytes> parts)
     return all;
 }
 
-Bytes Text(const char* s) { return Bytes(s, s + strlen(s)); }
+Bytes Text(const char* s)
+{
+    return Bytes(s, s + strlen(s));
+}
 
-template<class ARRAY>
+template <class ARRAY>
 std::vector<DWORD> Contents(const ARRAY& a)
 {
     std::vector<DWORD> v;
@@ -146,20 +148,20 @@ TEST(CollArray, GrowthFollowsGrowBy)
 {
     struct Case
     {
-        INT_PTR growBy;                 // -1: leave the default
+        INT_PTR growBy; // -1: leave the default
         std::vector<INT_PTR> sizes;
         INT_PTR expectedMax;
     };
     const Case cases[] = {
-        {10, {0, 1}, 10},               // first block holds grow-by slots
+        {10, {0, 1}, 10}, // first block holds grow-by slots
         {-1, {1}, 1},
-        {-1, {1, 2}, 5},                // default: at least 4 more
+        {-1, {1, 2}, 5}, // default: at least 4 more
         {-1, {1, 2, 6}, 9},
-        {-1, {100, 101}, 112},          // default: an eighth more
-        {-1, {10000, 10001}, 11024},    // default: at most 1024 more
+        {-1, {100, 101}, 112},       // default: an eighth more
+        {-1, {10000, 10001}, 11024}, // default: at most 1024 more
         {3, {2, 4}, 6},
-        {3, {2, 4, 20}, 20},            // a larger request is taken as it is
-        {-1, {10, 3}, 10},              // shrinking keeps the block
+        {3, {2, 4, 20}, 20}, // a larger request is taken as it is
+        {-1, {10, 3}, 10},   // shrinking keeps the block
     };
     for (const Case& c : cases) {
         CDWordArrayProbe a;
@@ -193,12 +195,14 @@ TEST(CollArray, InsertAndRemoveRanges)
         {"remove the last", [](CDWordArray& a) { a.RemoveAt(5); }, {0, 1, 2, 3, 4}},
         {"remove all", [](CDWordArray& a) { a.RemoveAt(0, 6); }, {}},
         {"remove none", [](CDWordArray& a) { a.RemoveAt(6, 0); }, {0, 1, 2, 3, 4, 5}},
-        {"insert an array", [](CDWordArray& a) {
+        {"insert an array",
+         [](CDWordArray& a) {
              CDWordArray b;
              b.Add(10);
              b.Add(11);
              a.InsertAt(1, &b);
-         }, {0, 10, 11, 1, 2, 3, 4, 5}},
+         },
+         {0, 10, 11, 1, 2, 3, 4, 5}},
         {"insert itself", [](CDWordArray& a) { a.InsertAt(2, &a); }, {0, 1, 0, 1, 2, 3, 4, 5, 2, 3, 4, 5}},
         {"set and grow", [](CDWordArray& a) { a.SetAtGrow(7, 3); }, {0, 1, 2, 3, 4, 5, 0, 3}},
     };
@@ -435,7 +439,12 @@ TEST(CollTemplate, MapWithCollidingKeys)
 
 TEST(CollTemplate, MapKeyKinds)
 {
-    enum Colour { red, green, blue };
+    enum Colour
+    {
+        red,
+        green,
+        blue
+    };
     CMap<Colour, Colour, int, int> byColour;
     byColour[blue] = 3;
     byColour[red] = 1;
@@ -533,7 +542,7 @@ TEST(CollList, AddListsAtHeadAndTail)
     other.AddTail(&c);
     list.AddHead(&other);
     list.AddTail(&other);
-    list.AddTail(&list);    // the list's own elements, once
+    list.AddTail(&list); // the list's own elements, once
     std::vector<WORD> values;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
         values.push_back(static_cast<CCollItem*>(list.GetNext(pos))->m_w);
@@ -564,7 +573,7 @@ TEST(CollMap, StringToStringBasics)
     CMapStringToString map;
     EXPECT_EQ(map.GetStartPosition(), nullptr);
     map.SetAt("Key", "one");
-    map["key"] = "two";     // keys are case-sensitive
+    map["key"] = "two"; // keys are case-sensitive
     map["Key"] = "uno";
     EXPECT_EQ(map.GetCount(), 2);
     CString value;
@@ -586,7 +595,7 @@ TEST(CollMap, StringToStringBasics)
 TEST(CollMap, CollisionsInOneBucket)
 {
     CMapWordToPtr map;
-    map.InitHashTable(1);   // every key collides
+    map.InitHashTable(1); // every key collides
     static int values[200];
     for (WORD k = 0; k < 200; ++k)
         map[k] = &values[k];
@@ -771,13 +780,13 @@ TEST(CollSerialize, ObArrayWritesObjectsOnce)
     a.Add(x);
     a.Add(nullptr);
     const Bytes expected = Cat({
-        {0x04, 0x00},                                   // count
-        {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00},           // new class, schema 1, name length 9
+        {0x04, 0x00},                         // count
+        {0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, // new class, schema 1, name length 9
         Text("CCollItem"),
-        {0x34, 0x12},                                   // x
-        {0x01, 0x80, 0x78, 0x56},                       // known class 1, then y
-        {0x02, 0x00},                                   // x again: object 2
-        {0x00, 0x00},                                   // null
+        {0x34, 0x12},             // x
+        {0x01, 0x80, 0x78, 0x56}, // known class 1, then y
+        {0x02, 0x00},             // x again: object 2
+        {0x00, 0x00},             // null
     });
     EXPECT_EQ(Store(a), expected);
     delete x;
@@ -799,8 +808,8 @@ TEST(CollSerialize, ObArrayWritesObjectsOnce)
     CCollItem z(7);
     list.AddTail(&z);
     list.AddTail(&z);
-    EXPECT_EQ(Store(list), Cat({{0x02, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CCollItem"),
-                                {0x07, 0x00, 0x02, 0x00}}));
+    EXPECT_EQ(Store(list),
+              Cat({{0x02, 0x00, 0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CCollItem"), {0x07, 0x00, 0x02, 0x00}}));
 }
 
 TEST(CollSerialize, MapsWriteKeyThenValue)
@@ -829,8 +838,8 @@ TEST(CollSerialize, MapsWriteKeyThenValue)
     CCollItem item(3);
     CMapWordToOb wo;
     wo[0x0102] = &item;
-    EXPECT_EQ(Store(wo), Cat({{0x01, 0x00, 0x02, 0x01, 0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CCollItem"),
-                              {0x03, 0x00}}));
+    EXPECT_EQ(Store(wo),
+              Cat({{0x01, 0x00, 0x02, 0x01, 0xFF, 0xFF, 0x01, 0x00, 0x09, 0x00}, Text("CCollItem"), {0x03, 0x00}}));
 
     CMapStringToOb so;
     so["n"] = nullptr;
@@ -878,10 +887,11 @@ TEST(CollSerialize, ShortDataIsEndOfFile)
     CDWordArray dw;
     dw.Add(5);
     // Three elements announced, two present.
-    EXPECT_EQ(ArchiveCause([&] { Load(dw, Bytes{0x03, 0x00, 1, 0, 0, 0, 2, 0, 0, 0}); }),
-              CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCause([&] { Load(dw, Bytes{0x03, 0x00, 1, 0, 0, 0, 2, 0, 0, 0}); }), CArchiveException::endOfFile);
     // A corrupt huge count ends at the end of the data.
-    EXPECT_EQ(ArchiveCause([&] { Load(dw, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}); }),
+    EXPECT_EQ(ArchiveCause([&] {
+                  Load(dw, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0});
+              }),
               CArchiveException::endOfFile);
     CStringArray sa;
     EXPECT_EQ(ArchiveCause([&] { Load(sa, Bytes{0x02, 0x00, 0x01, 'a'}); }), CArchiveException::endOfFile);

@@ -30,8 +30,8 @@ private:
     static BOOL CALLBACK Find(HWND hWnd, LPARAM lParam)
     {
         char szClass[32];
-        if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 &&
-            ::IsWindowVisible(hWnd)) {
+        if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0
+            && ::IsWindowVisible(hWnd)) {
             *(HWND*)lParam = hWnd;
             return FALSE;
         }
@@ -44,7 +44,7 @@ private:
             HWND hDlg = nullptr;
             ::EnumThreadWindows(pThis->m_dwThreadId, Find, (LPARAM)&hDlg);
             if (hDlg != nullptr) {
-                ::Sleep(100);   // let the dialog finish its set-up
+                ::Sleep(100); // let the dialog finish its set-up
                 pThis->m_act(hDlg);
                 pThis->m_bActed = true;
                 return 0;
@@ -102,19 +102,21 @@ TEST(CommonDialogDriven, SaveDialogAddsTheDefaultExtension)
 {
     ClearCurrentMessage clearMsg;
     CString strDir = TempFolder();
-    struct Case {
+    struct Case
+    {
         LPCTSTR lpszTyped;
         LPCTSTR lpszName, lpszExt, lpszTitle;
     };
     const Case cases[] = {
-        { _T("bericht"), _T("bericht.csv"), _T("csv"), _T("bericht") },
-        { _T("daten.csv"), _T("daten.csv"), _T("csv"), _T("daten") },
-        { _T("Prüfung 1"), _T("Prüfung 1.csv"), _T("csv"), _T("Prüfung 1") },
+        {_T("bericht"), _T("bericht.csv"), _T("csv"), _T("bericht")},
+        {_T("daten.csv"), _T("daten.csv"), _T("csv"), _T("daten")},
+        {_T("Prüfung 1"), _T("Prüfung 1.csv"), _T("csv"), _T("Prüfung 1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lpszTyped);
         // The filter as the program writes it: one trailing '|'.
-        CFileDialog dlg(FALSE, _T("csv"), _T("vorschlag"), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN,
+        CFileDialog dlg(FALSE, _T("csv"), _T("vorschlag"),
+                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN,
                         _T("CSV-Dateien (*.csv)|*.csv|"));
         EXPECT_EQ(dlg.m_ofn.Flags & OFN_ENABLEHOOK, 0u);
         dlg.m_ofn.lpstrInitialDir = strDir;
@@ -138,7 +140,7 @@ TEST(CommonDialogDriven, OpenDialogCancelAndMultipleFiles)
     Touch(strDir + _T("\\a.velk"));
     Touch(strDir + _T("\\b.velk"));
 
-    {   // Cancel: IDCANCEL, the proposed name stays.
+    { // Cancel: IDCANCEL, the proposed name stays.
         CFileDialog dlg(TRUE, _T("velk"), _T("vorschlag.velk"), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                         _T("VELK Dateien (*.velk)|*.velk|Alle Dateien (*.*)|*.*||"));
         dlg.m_ofn.lpstrInitialDir = strDir;
@@ -147,7 +149,7 @@ TEST(CommonDialogDriven, OpenDialogCancelAndMultipleFiles)
         EXPECT_TRUE(driver.Acted());
         EXPECT_STREQ(dlg.GetFileName(), "vorschlag.velk");
     }
-    {   // One existing file.
+    { // One existing file.
         CFileDialog dlg(TRUE, _T("velk"), nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                         _T("VELK Dateien (*.velk)|*.velk|Alle Dateien (*.*)|*.*||"));
         dlg.m_ofn.lpstrInitialDir = strDir;
@@ -158,7 +160,7 @@ TEST(CommonDialogDriven, OpenDialogCancelAndMultipleFiles)
         EXPECT_STREQ(dlg.GetNextPathName(pos), strDir + _T("\\b.velk"));
         EXPECT_EQ(pos, nullptr);
     }
-    {   // Several files at once.
+    { // Several files at once.
         CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
                         _T("VELK Dateien (*.velk)|*.velk||"));
         dlg.m_ofn.lpstrInitialDir = strDir;
@@ -170,7 +172,7 @@ TEST(CommonDialogDriven, OpenDialogCancelAndMultipleFiles)
         while (pos != nullptr)
             paths.push_back((LPCTSTR)dlg.GetNextPathName(pos));
         std::string dir = (LPCTSTR)strDir;
-        EXPECT_EQ(paths, (std::vector<std::string>{ dir + "\\a.velk", dir + "\\b.velk" }));
+        EXPECT_EQ(paths, (std::vector<std::string>{dir + "\\a.velk", dir + "\\b.velk"}));
         EXPECT_STREQ(dlg.GetPathName(), strDir + _T("\\a.velk"));
     }
     ::DeleteFile(strDir + _T("\\a.velk"));
@@ -183,7 +185,8 @@ TEST(CommonDialogDriven, PrintDialogOkGivesThePrinterAndItsDC)
     ClearCurrentMessage clearMsg;
     CPrintDialog probe(FALSE);
     if (!probe.GetDefaults())
-        GTEST_SKIP() << "No printer in this prefix (tools/cups-env did not start CUPS): the print dialog is not tested.";
+        GTEST_SKIP()
+            << "No printer in this prefix (tools/cups-env did not start CUPS): the print dialog is not tested.";
 
     CPrintDialog dlg(FALSE);
     EXPECT_EQ(dlg.m_pd.Flags & PD_ENABLEPRINTHOOK, 0u);
@@ -198,7 +201,7 @@ TEST(CommonDialogDriven, PrintDialogOkGivesThePrinterAndItsDC)
     EXPECT_EQ(::GetDeviceCaps(hDC, TECHNOLOGY), DT_RASPRINTER);
     ::DeleteDC(hDC);
 
-    CPrintDialog cancelled(TRUE);   // print set-up
+    CPrintDialog cancelled(TRUE); // print set-up
     CDialogDriver driver2(::GetCurrentThreadId(), [](HWND hDlg) { TypeAndPress(hDlg, CString(), IDCANCEL); });
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_TRUE(driver2.Acted());

@@ -13,7 +13,9 @@ TEST(Controls, ButtonStaticEdit)
 {
     ParentWnd parent;
     CButton check;
-    ASSERT_TRUE(check.Create(_T("Pr\xFC" "fen"), WS_VISIBLE | BS_AUTO3STATE, CRect(0, 0, 80, 20), &parent.wnd, 101));
+    ASSERT_TRUE(check.Create(_T("Pr\xFC"
+                                "fen"),
+                             WS_VISIBLE | BS_AUTO3STATE, CRect(0, 0, 80, 20), &parent.wnd, 101));
     EXPECT_EQ(CWnd::FromHandlePermanent(check.m_hWnd), &check);
     EXPECT_EQ(check.GetDlgCtrlID(), 101);
     EXPECT_EQ(check.GetButtonStyle() & 0x0F, (UINT)BS_AUTO3STATE);
@@ -23,7 +25,8 @@ TEST(Controls, ButtonStaticEdit)
     EXPECT_EQ(parent.wnd.IsDlgButtonChecked(101), (UINT)BST_INDETERMINATE);
     CString strCaption;
     check.GetWindowText(strCaption);
-    EXPECT_STREQ(strCaption, "Pr\xFC" "fen");
+    EXPECT_STREQ(strCaption, "Pr\xFC"
+                             "fen");
 
     CStatic label;
     ASSERT_TRUE(label.Create(_T("Label"), WS_VISIBLE | SS_LEFT, CRect(0, 30, 80, 50), &parent.wnd));
@@ -42,7 +45,7 @@ TEST(Controls, ButtonStaticEdit)
     EXPECT_EQ(nLen, 12);
     EXPECT_STREQ(CString(szLine, nLen), "zweite Zeile");
     TCHAR szShort[6] = {};
-    EXPECT_EQ(edit.GetLine(1, szShort, 5), 5);      // cut to the buffer
+    EXPECT_EQ(edit.GetLine(1, szShort, 5), 5); // cut to the buffer
     EXPECT_EQ(CString(szShort, 5), CString("zweit"));
     edit.SetSel(0, 5);
     int nStart = -1, nEnd = -1;
@@ -74,8 +77,8 @@ TEST(Controls, ListAndComboBoxes)
     list.GetText(2, str);
     EXPECT_STREQ(str, "zwei");
     list.GetText(7, str);
-    EXPECT_TRUE(str.IsEmpty());     // no such item
-    EXPECT_EQ(list.FindStringExact(-1, _T("EINS")), 1);     // case-insensitive
+    EXPECT_TRUE(str.IsEmpty());                         // no such item
+    EXPECT_EQ(list.FindStringExact(-1, _T("EINS")), 1); // case-insensitive
     int nData = 5;
     list.SetItemDataPtr(1, &nData);
     EXPECT_EQ(list.GetItemDataPtr(1), &nData);
@@ -115,7 +118,7 @@ TEST(Controls, ListAndComboBoxes)
     EXPECT_EQ(bar.GetScrollPos(), 20);
     EXPECT_EQ(bar.GetScrollLimit(), 90);
     bar.SetScrollPos(500);
-    EXPECT_EQ(bar.GetScrollPos(), 90);      // clamped by the control
+    EXPECT_EQ(bar.GetScrollPos(), 90); // clamped by the control
     int nMin = -1, nMax = -1;
     bar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMin, 0);
@@ -131,20 +134,23 @@ TEST(Controls, MenusAndTheirHandleMap)
         hPopup = menu.m_hMenu;
         EXPECT_EQ(CMenu::FromHandle(hPopup), &menu);
         EXPECT_EQ(CMenu::FromHandlePermanent(hPopup), &menu);
-        ASSERT_TRUE(menu.AppendMenu(MF_STRING, 10, _T("&\xD6" "ffnen...\tStrg+O")));
+        ASSERT_TRUE(menu.AppendMenu(MF_STRING, 10,
+                                    _T("&\xD6"
+                                       "ffnen...\tStrg+O")));
         ASSERT_TRUE(menu.AppendMenu(MF_SEPARATOR));
         CMenu sub;
         ASSERT_TRUE(sub.CreatePopupMenu());
         sub.AppendMenu(MF_STRING, 20, _T("Unter"));
-        HMENU hSub = sub.Detach();      // now owned by the parent menu
+        HMENU hSub = sub.Detach(); // now owned by the parent menu
         ASSERT_TRUE(menu.AppendMenu(MF_POPUP, (UINT_PTR)hSub, _T("Mehr")));
         EXPECT_EQ(menu.GetMenuItemCount(), 3u);
         EXPECT_EQ(menu.GetMenuItemID(0), 10u);
-        EXPECT_EQ(menu.GetMenuItemID(2), (UINT)-1);     // a popup
+        EXPECT_EQ(menu.GetMenuItemID(2), (UINT)-1); // a popup
 
         CString str;
         EXPECT_EQ(menu.GetMenuString(10, str, MF_BYCOMMAND), 17);
-        EXPECT_STREQ(str, "&\xD6" "ffnen...\tStrg+O");
+        EXPECT_STREQ(str, "&\xD6"
+                          "ffnen...\tStrg+O");
         menu.GetMenuString(2, str, MF_BYPOSITION);
         EXPECT_STREQ(str, "Mehr");
 
@@ -161,9 +167,9 @@ TEST(Controls, MenusAndTheirHandleMap)
         EXPECT_EQ(CMenu::FromHandlePermanent(hSub), nullptr);
         EXPECT_EQ(pSub->GetMenuItemID(0), 20u);
         CMenu::DeleteTempMap();
-        EXPECT_TRUE(::IsMenu(hSub));    // a temporary object does not destroy its menu
+        EXPECT_TRUE(::IsMenu(hSub)); // a temporary object does not destroy its menu
     }
-    EXPECT_FALSE(::IsMenu(hPopup));     // the owner did
+    EXPECT_FALSE(::IsMenu(hPopup)); // the owner did
     EXPECT_EQ(CMenu::FromHandlePermanent(hPopup), nullptr);
 }
 
@@ -187,13 +193,13 @@ TEST(Controls, DdxControlSubclassesOnce)
     HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_DLGTEST_TEXT);
     EXPECT_EQ(dlg.m_edit.m_hWnd, hEdit);
     EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), &dlg.m_edit);
-    EXPECT_EQ(dlg.m_combo.GetCount(), 3);       // filled from the DLGINIT data
+    EXPECT_EQ(dlg.m_combo.GetCount(), 3); // filled from the DLGINIT data
     // A second pass leaves the objects as they are; the controls keep working.
     EXPECT_TRUE(dlg.UpdateData(FALSE));
     dlg.m_edit.SetWindowText(_T("abc"));
     EXPECT_EQ(dlg.m_edit.GetWindowTextLength(), 3);
     dlg.DestroyWindow();
-    EXPECT_EQ(dlg.m_edit.m_hWnd, nullptr);      // detached when its window went
+    EXPECT_EQ(dlg.m_edit.m_hWnd, nullptr); // detached when its window went
 }
 
 // Draws itself: the parent reflects WM_DRAWITEM to the button object.
@@ -214,8 +220,7 @@ public:
 TEST(Controls, OwnerDrawButtonDrawsThroughReflection)
 {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, _T("owner draw"), WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
-                                nullptr));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, _T("owner draw"), WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
     COwnerButton button;
     ASSERT_TRUE(button.Create(_T("B"), WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 40), &parent, 110));
     button.Invalidate();

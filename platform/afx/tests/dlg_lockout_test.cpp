@@ -14,11 +14,11 @@ public:
 
     CString m_strText;
     int m_nInt = 0;
-    int m_nChanges = 0;         // EN_CHANGE handler calls
-    int m_nNotifies = 0;        // WM_NOTIFY handler calls
-    int m_nDepth = 0;           // DoDataExchange nesting
+    int m_nChanges = 0;  // EN_CHANGE handler calls
+    int m_nNotifies = 0; // WM_NOTIFY handler calls
+    int m_nDepth = 0;    // DoDataExchange nesting
     int m_nMaxDepth = 0;
-    CString m_strSeen;          // the text the handler read back
+    CString m_strSeen; // the text the handler read back
     BOOL m_bThrow = FALSE;
     BOOL m_bNotifyInside = FALSE;
 
@@ -30,7 +30,7 @@ protected:
         DDX_Text(pDX, IDC_DLGTEST_TEXT, m_strText);
         DDX_Text(pDX, IDC_DLGTEST_INT, m_nInt);
         if (m_bNotifyInside) {
-            NMHDR nm = { ::GetDlgItem(m_hWnd, IDC_DLGTEST_LIST), IDC_DLGTEST_LIST, NM_CLICK };
+            NMHDR nm = {::GetDlgItem(m_hWnd, IDC_DLGTEST_LIST), IDC_DLGTEST_LIST, NM_CLICK};
             SendMessage(WM_NOTIFY, IDC_DLGTEST_LIST, (LPARAM)&nm);
         }
         m_nDepth--;
@@ -52,8 +52,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CLockoutDlg, CDialog)
-    ON_CONTROL(EN_CHANGE, IDC_DLGTEST_TEXT, OnChangeText)
-    ON_NOTIFY(NM_CLICK, IDC_DLGTEST_LIST, OnClickList)
+ON_CONTROL(EN_CHANGE, IDC_DLGTEST_TEXT, OnChangeText)
+ON_NOTIFY(NM_CLICK, IDC_DLGTEST_LIST, OnClickList)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -82,8 +82,8 @@ TEST(DialogLockout, NotificationsDuringUpdateDataDoNotReachHandlers)
     ::SetDlgItemText(dlg.m_hWnd, IDC_DLGTEST_TEXT, "Eingabe");
     EXPECT_EQ(dlg.m_nChanges, 1);
     EXPECT_STREQ(dlg.m_strSeen, "Eingabe");
-    EXPECT_EQ(dlg.m_nMaxDepth, 1);     // the handler's UpdateData did not re-enter
-    NMHDR nm = { ::GetDlgItem(dlg.m_hWnd, IDC_DLGTEST_LIST), IDC_DLGTEST_LIST, NM_CLICK };
+    EXPECT_EQ(dlg.m_nMaxDepth, 1); // the handler's UpdateData did not re-enter
+    NMHDR nm = {::GetDlgItem(dlg.m_hWnd, IDC_DLGTEST_LIST), IDC_DLGTEST_LIST, NM_CLICK};
     dlg.SendMessage(WM_NOTIFY, IDC_DLGTEST_LIST, (LPARAM)&nm);
     EXPECT_EQ(dlg.m_nNotifies, 1);
 

@@ -36,9 +36,9 @@ std::vector<std::string> g_boxTexts;
 BOOL CALLBACK CloseBoxProc(HWND hWnd, LPARAM)
 {
     char szClass[32];
-    if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 &&
-        ::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, 0xFFFF) != nullptr && ::GetDlgItem(hWnd, IDOK) != nullptr &&
-        ::GetDlgItem(hWnd, IDC_DLGTEST_INT) == nullptr) {
+    if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd)
+        && ::GetDlgItem(hWnd, 0xFFFF) != nullptr && ::GetDlgItem(hWnd, IDOK) != nullptr
+        && ::GetDlgItem(hWnd, IDC_DLGTEST_INT) == nullptr) {
         char szText[512] = {};
         ::GetDlgItemText(hWnd, 0xFFFF, szText, sizeof(szText));
         g_boxTexts.push_back(szText);
@@ -55,8 +55,13 @@ void CALLBACK CloseBoxTimer(HWND, UINT, UINT_PTR, DWORD)
 class BoxCloser
 {
 public:
-    BoxCloser() { g_boxTexts.clear(); m_nTimer = ::SetTimer(nullptr, 0, 30, CloseBoxTimer); }
+    BoxCloser()
+    {
+        g_boxTexts.clear();
+        m_nTimer = ::SetTimer(nullptr, 0, 30, CloseBoxTimer);
+    }
     ~BoxCloser() { ::KillTimer(nullptr, m_nTimer); }
+
 private:
     UINT_PTR m_nTimer;
 };
@@ -81,8 +86,8 @@ public:
     int m_nDropIndex = -1;
     CString m_strList;
     int m_nScroll = 0;
-    int m_nMaxChars = 0;        // 0: no DDV_MaxChars
-    bool m_bRange = false;      // DDV_MinMaxInt(1, 10) on m_nInt
+    int m_nMaxChars = 0;   // 0: no DDV_MaxChars
+    bool m_bRange = false; // DDV_MinMaxInt(1, 10) on m_nInt
 
     // Run while the dialog is modal.
     std::function<void(CDdxDlg*)> m_onInit;
@@ -136,7 +141,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CDdxDlg, CDialog)
-    ON_MESSAGE(WM_TEST_END, OnTestEnd)
+ON_MESSAGE(WM_TEST_END, OnTestEnd)
 END_MESSAGE_MAP()
 
 CString ItemText(CWnd* pDlg, int nID)
@@ -162,7 +167,7 @@ TEST(Dialog, ModelessDdxRoundTrip)
     dlg.m_strText = "Größe";
     dlg.m_nCheck = 2;
     dlg.m_nRadio = 1;
-    dlg.m_strCombo = "Tw";          // prefix: selects "Two"
+    dlg.m_strCombo = "Tw"; // prefix: selects "Two"
     dlg.m_nDropIndex = 1;
     dlg.m_strList = "Beta";
     dlg.m_nScroll = 40;
@@ -226,7 +231,7 @@ TEST(Dialog, DlgInitFillsListsAndCombos)
 {
     CDdxDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_DLGTEST_DDX));
-    const char* combo[] = { "One", "Two", "Three" };
+    const char* combo[] = {"One", "Two", "Three"};
     ASSERT_EQ(dlg.SendDlgItemMessage(IDC_DLGTEST_COMBO, CB_GETCOUNT), 3);
     for (int i = 0; i < 3; i++) {
         char sz[32] = {};
@@ -234,7 +239,7 @@ TEST(Dialog, DlgInitFillsListsAndCombos)
         EXPECT_STREQ(sz, combo[i]);
     }
     EXPECT_EQ(dlg.SendDlgItemMessage(IDC_DLGTEST_DROPLIST, CB_GETCOUNT), 2);
-    const char* list[] = { "Alpha", "Beta", "Gamma" };
+    const char* list[] = {"Alpha", "Beta", "Gamma"};
     ASSERT_EQ(dlg.SendDlgItemMessage(IDC_DLGTEST_LIST, LB_GETCOUNT), 3);
     for (int i = 0; i < 3; i++) {
         char sz[32] = {};
@@ -258,19 +263,19 @@ TEST(Dialog, DlgInitRejectsCutData)
     dlg.SendDlgItemMessage(IDC_DLGTEST_LIST, LB_RESETCONTENT);
     // One good record, then one whose length runs past the end.
     const BYTE data[] = {
-        0x48, 0x08, 0x01, 0x04, 0x03, 0x00, 0x00, 0x00, 'A', 'b', 0,   // list 2120 (0x0848), "Ab"
-        0x48, 0x08, 0x01, 0x04, 0x40, 0x00, 0x00, 0x00, 'X', 'y',      // claims 64 bytes
+        0x48, 0x08, 0x01, 0x04, 0x03, 0x00, 0x00, 0x00, 'A', 'b', 0, // list 2120 (0x0848), "Ab"
+        0x48, 0x08, 0x01, 0x04, 0x40, 0x00, 0x00, 0x00, 'X', 'y',    // claims 64 bytes
     };
     EXPECT_FALSE(dlg.ExecuteDlgInit((LPVOID)data, (DWORD)sizeof(data)));
     EXPECT_EQ(dlg.SendDlgItemMessage(IDC_DLGTEST_LIST, LB_GETCOUNT), 1);
     // A header cut in the middle.
     EXPECT_FALSE(dlg.ExecuteDlgInit((LPVOID)data, 14));
     // The end mark alone, and data without end mark that ends on a record.
-    const BYTE empty[] = { 0, 0 };
+    const BYTE empty[] = {0, 0};
     EXPECT_TRUE(dlg.ExecuteDlgInit((LPVOID)empty, (DWORD)sizeof(empty)));
     EXPECT_TRUE(dlg.ExecuteDlgInit((LPVOID)data, 11));
     // A string without its zero stops at the end of the record.
-    const BYTE noZero[] = { 0x48, 0x08, 0x01, 0x04, 0x02, 0x00, 0x00, 0x00, 'Q', 'R', 0x00, 0x00 };
+    const BYTE noZero[] = {0x48, 0x08, 0x01, 0x04, 0x02, 0x00, 0x00, 0x00, 'Q', 'R', 0x00, 0x00};
     dlg.SendDlgItemMessage(IDC_DLGTEST_LIST, LB_RESETCONTENT);
     EXPECT_TRUE(dlg.ExecuteDlgInit((LPVOID)noZero, (DWORD)sizeof(noZero)));
     char sz[16] = {};
@@ -284,33 +289,33 @@ struct ParseCase
     int nIDC;
     const char* input;
     bool bOk;
-    double expected;        // the member's value after the exchange
-    UINT nIDPrompt;         // shown on failure
+    double expected; // the member's value after the exchange
+    UINT nIDPrompt;  // shown on failure
 };
 
 TEST(Dialog, DdxParsesOrPrompts)
 {
     const ParseCase cases[] = {
-        { IDC_DLGTEST_INT, "17", true, 17, 0 },
-        { IDC_DLGTEST_INT, "  -2147483648\t", true, -2147483648.0, 0 },
-        { IDC_DLGTEST_INT, "+5", true, 5, 0 },
-        { IDC_DLGTEST_INT, "2147483648", false, 3, AFX_IDP_PARSE_INT },
-        { IDC_DLGTEST_INT, "99999999999999999999999", false, 3, AFX_IDP_PARSE_INT },
-        { IDC_DLGTEST_INT, "12x", false, 3, AFX_IDP_PARSE_INT },
-        { IDC_DLGTEST_INT, "1 2", false, 3, AFX_IDP_PARSE_INT },
-        { IDC_DLGTEST_INT, "", false, 3, AFX_IDP_PARSE_INT },
-        { IDC_DLGTEST_INT, "-", false, 3, AFX_IDP_PARSE_INT },
-        { IDC_DLGTEST_UINT, "4294967295", true, 4294967295.0, 0 },
-        { IDC_DLGTEST_UINT, "4294967296", false, 3, AFX_IDP_PARSE_UINT },
-        { IDC_DLGTEST_UINT, "-1", false, 3, AFX_IDP_PARSE_UINT },
-        { IDC_DLGTEST_UINT, "-0", true, 0, 0 },
-        { IDC_DLGTEST_DOUBLE, "1e3", true, 1000, 0 },
-        { IDC_DLGTEST_DOUBLE, " .5 ", true, 0.5, 0 },
-        { IDC_DLGTEST_DOUBLE, "1,5", false, 3, AFX_IDP_PARSE_REAL },
-        { IDC_DLGTEST_DOUBLE, "inf", false, 3, AFX_IDP_PARSE_REAL },
-        { IDC_DLGTEST_DOUBLE, "1e999", false, 3, AFX_IDP_PARSE_REAL },
-        { IDC_DLGTEST_DOUBLE, "0x10", false, 3, AFX_IDP_PARSE_REAL },
-        { IDC_DLGTEST_DOUBLE, "", false, 3, AFX_IDP_PARSE_REAL },
+        {IDC_DLGTEST_INT, "17", true, 17, 0},
+        {IDC_DLGTEST_INT, "  -2147483648\t", true, -2147483648.0, 0},
+        {IDC_DLGTEST_INT, "+5", true, 5, 0},
+        {IDC_DLGTEST_INT, "2147483648", false, 3, AFX_IDP_PARSE_INT},
+        {IDC_DLGTEST_INT, "99999999999999999999999", false, 3, AFX_IDP_PARSE_INT},
+        {IDC_DLGTEST_INT, "12x", false, 3, AFX_IDP_PARSE_INT},
+        {IDC_DLGTEST_INT, "1 2", false, 3, AFX_IDP_PARSE_INT},
+        {IDC_DLGTEST_INT, "", false, 3, AFX_IDP_PARSE_INT},
+        {IDC_DLGTEST_INT, "-", false, 3, AFX_IDP_PARSE_INT},
+        {IDC_DLGTEST_UINT, "4294967295", true, 4294967295.0, 0},
+        {IDC_DLGTEST_UINT, "4294967296", false, 3, AFX_IDP_PARSE_UINT},
+        {IDC_DLGTEST_UINT, "-1", false, 3, AFX_IDP_PARSE_UINT},
+        {IDC_DLGTEST_UINT, "-0", true, 0, 0},
+        {IDC_DLGTEST_DOUBLE, "1e3", true, 1000, 0},
+        {IDC_DLGTEST_DOUBLE, " .5 ", true, 0.5, 0},
+        {IDC_DLGTEST_DOUBLE, "1,5", false, 3, AFX_IDP_PARSE_REAL},
+        {IDC_DLGTEST_DOUBLE, "inf", false, 3, AFX_IDP_PARSE_REAL},
+        {IDC_DLGTEST_DOUBLE, "1e999", false, 3, AFX_IDP_PARSE_REAL},
+        {IDC_DLGTEST_DOUBLE, "0x10", false, 3, AFX_IDP_PARSE_REAL},
+        {IDC_DLGTEST_DOUBLE, "", false, 3, AFX_IDP_PARSE_REAL},
     };
     CDdxDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_DLGTEST_DDX));
@@ -324,8 +329,9 @@ TEST(Dialog, DdxParsesOrPrompts)
         SetItemText(&dlg, c.nIDC, c.input);
         g_boxTexts.clear();
         EXPECT_EQ(dlg.UpdateData(TRUE), c.bOk ? TRUE : FALSE);
-        double value = c.nIDC == IDC_DLGTEST_INT ? (double)dlg.m_nInt
-                     : c.nIDC == IDC_DLGTEST_UINT ? (double)dlg.m_nUInt : dlg.m_dValue;
+        double value = c.nIDC == IDC_DLGTEST_INT    ? (double)dlg.m_nInt
+                       : c.nIDC == IDC_DLGTEST_UINT ? (double)dlg.m_nUInt
+                                                    : dlg.m_dValue;
         EXPECT_EQ(value, c.expected);
         if (c.bOk) {
             EXPECT_TRUE(g_boxTexts.empty());
@@ -391,21 +397,28 @@ TEST(Dialog, DdxTextOfEveryType)
     CFnDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_DLGTEST_DDX));
     BoxCloser closer;
-    RunTypeCases<BYTE>(dlg, { { "255", true, 255, 0 }, { "256", false, 0, AFX_IDP_PARSE_BYTE },
-                              { "-1", false, 0, AFX_IDP_PARSE_BYTE } });
-    RunTypeCases<short>(dlg, { { "-32768", true, -32768, 0 }, { "32768", false, 0, AFX_IDP_PARSE_INT } });
-    RunTypeCases<long>(dlg, { { "-2147483648", true, (long)-2147483647 - 1, 0 },
-                              { "2147483648", false, 0, AFX_IDP_PARSE_INT } });
-    RunTypeCases<DWORD>(dlg, { { "4294967295", true, 4294967295u, 0 }, { "-5", false, 0, AFX_IDP_PARSE_UINT } });
-    RunTypeCases<LONGLONG>(dlg, { { "-9223372036854775808", true, (LONGLONG)(-9223372036854775807LL - 1), 0 },
-                                  { "9223372036854775808", false, 0, AFX_IDP_PARSE_INT } });
-    RunTypeCases<ULONGLONG>(dlg, { { "18446744073709551615", true, 18446744073709551615ULL, 0 },
-                                   { "18446744073709551616", false, 0, AFX_IDP_PARSE_UINT } });
-    RunTypeCases<float>(dlg, { { "1.5", true, 1.5f, 0 }, { "1e39", false, 0, AFX_IDP_PARSE_REAL } });
+    RunTypeCases<BYTE>(
+        dlg, {{"255", true, 255, 0}, {"256", false, 0, AFX_IDP_PARSE_BYTE}, {"-1", false, 0, AFX_IDP_PARSE_BYTE}});
+    RunTypeCases<short>(dlg, {{"-32768", true, -32768, 0}, {"32768", false, 0, AFX_IDP_PARSE_INT}});
+    RunTypeCases<long>(dlg,
+                       {{"-2147483648", true, (long)-2147483647 - 1, 0}, {"2147483648", false, 0, AFX_IDP_PARSE_INT}});
+    RunTypeCases<DWORD>(dlg, {{"4294967295", true, 4294967295u, 0}, {"-5", false, 0, AFX_IDP_PARSE_UINT}});
+    RunTypeCases<LONGLONG>(dlg, {{"-9223372036854775808", true, (LONGLONG)(-9223372036854775807LL - 1), 0},
+                                 {"9223372036854775808", false, 0, AFX_IDP_PARSE_INT}});
+    RunTypeCases<ULONGLONG>(dlg, {{"18446744073709551615", true, 18446744073709551615ULL, 0},
+                                  {"18446744073709551616", false, 0, AFX_IDP_PARSE_UINT}});
+    RunTypeCases<float>(dlg, {{"1.5", true, 1.5f, 0}, {"1e39", false, 0, AFX_IDP_PARSE_REAL}});
 
     // Numbers written into the controls: shortest round-trip digits of the type.
-    struct { double d; const char* text; } doubles[] = {
-        { 0.1, "0.1" }, { 1e20, "1e+20" }, { -2.5, "-2.5" }, { 123456789.125, "123456789.125" },
+    struct
+    {
+        double d;
+        const char* text;
+    } doubles[] = {
+        {0.1, "0.1"},
+        {1e20, "1e+20"},
+        {-2.5, "-2.5"},
+        {123456789.125, "123456789.125"},
     };
     for (auto& c : doubles) {
         double d = c.d;
@@ -444,11 +457,18 @@ TEST(Dialog, DdxTextOfEveryType)
 
 TEST(Dialog, PromptsInTheResourceLanguage)
 {
-    struct { UINT nID; const char* en; const char* de; } texts[] = {
-        { AFX_IDP_PARSE_INT, "Please enter an integer.", "Geben Sie eine ganze Zahl ein." },
-        { AFX_IDP_PARSE_REAL, "Please enter a number.", "Geben Sie eine Zahl ein." },
-        { AFX_IDP_PARSE_RADIO_BUTTON, "Please select a button.", "W\xE4hlen Sie eine Schaltfl\xE4" "che aus." },
-        { AFX_IDP_PARSE_UINT, "Please enter a positive integer.", "Geben Sie eine positive ganze Zahl ein." },
+    struct
+    {
+        UINT nID;
+        const char* en;
+        const char* de;
+    } texts[] = {
+        {AFX_IDP_PARSE_INT, "Please enter an integer.", "Geben Sie eine ganze Zahl ein."},
+        {AFX_IDP_PARSE_REAL, "Please enter a number.", "Geben Sie eine Zahl ein."},
+        {AFX_IDP_PARSE_RADIO_BUTTON, "Please select a button.",
+         "W\xE4hlen Sie eine Schaltfl\xE4"
+         "che aus."},
+        {AFX_IDP_PARSE_UINT, "Please enter a positive integer.", "Geben Sie eine positive ganze Zahl ein."},
     };
     for (auto& t : texts)
         EXPECT_STREQ(AfxLoadFrameworkString(t.nID), IsGerman() ? t.de : t.en);
@@ -475,9 +495,9 @@ TEST(Dialog, PromptsInTheResourceLanguage)
     SetItemText(&dlg, IDC_DLGTEST_TEXT, "abcde");
     EXPECT_FALSE(dlg.UpdateData(TRUE));
     ASSERT_EQ(g_boxTexts.size(), 1u);
-    EXPECT_STREQ(g_boxTexts[0].c_str(), IsGerman() ? "Geben Sie nicht mehr als 4 Zeichen ein."
-                                                   : "Please enter no more than 4 characters.");
-    EXPECT_EQ(dlg.m_nInt, 10);      // exchanged before the failing control
+    EXPECT_STREQ(g_boxTexts[0].c_str(),
+                 IsGerman() ? "Geben Sie nicht mehr als 4 Zeichen ein." : "Please enter no more than 4 characters.");
+    EXPECT_EQ(dlg.m_nInt, 10); // exchanged before the failing control
 
     g_boxTexts.clear();
     SetItemText(&dlg, IDC_DLGTEST_TEXT, "abcd");
@@ -502,8 +522,8 @@ TEST(Dialog, ModalEndedByPostedMessage)
     };
     INT_PTR nResult = dlg.DoModal();
     EXPECT_EQ(nResult, 42);
-    EXPECT_EQ(dlg.m_log, std::vector<std::string>{ "end" });
-    EXPECT_EQ(dlg.m_nInt, 1);           // ended without OnOK: no exchange
+    EXPECT_EQ(dlg.m_log, std::vector<std::string>{"end"});
+    EXPECT_EQ(dlg.m_nInt, 1); // ended without OnOK: no exchange
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     EXPECT_FALSE(::IsWindow(hWndDlg));
     EXPECT_TRUE(owner.IsWindowEnabled());
@@ -511,13 +531,13 @@ TEST(Dialog, ModalEndedByPostedMessage)
     // The same object again, ended by a posted IDOK: OnOK exchanges the data.
     dlg.m_log.clear();
     dlg.m_onInit = [&](CDdxDlg* p) {
-        EXPECT_FALSE(::IsWindowEnabled(owner.m_hWnd));      // the owner is disabled while modal
+        EXPECT_FALSE(::IsWindowEnabled(owner.m_hWnd)); // the owner is disabled while modal
         EXPECT_EQ(::GetWindow(p->m_hWnd, GW_OWNER), owner.m_hWnd);
         SetItemText(p, IDC_DLGTEST_INT, "321");
         p->PostMessage(WM_COMMAND, IDOK);
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_log, std::vector<std::string>{ "ok" });
+    EXPECT_EQ(dlg.m_log, std::vector<std::string>{"ok"});
     EXPECT_EQ(dlg.m_nInt, 321);
     EXPECT_EQ(dlg.m_nInitCalls, 2);
     EXPECT_TRUE(owner.IsWindowEnabled());
@@ -535,7 +555,7 @@ TEST(Dialog, ModalOkWithInvalidInputStaysOpen)
         p->PostMessage(WM_TEST_END, IDCANCEL);
     };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(dlg.m_log, (std::vector<std::string>{ "ok", "end" }));
+    EXPECT_EQ(dlg.m_log, (std::vector<std::string>{"ok", "end"}));
     EXPECT_EQ(g_boxTexts.size(), 1u);
     EXPECT_EQ(dlg.m_nInt, 0);
 }
@@ -568,28 +588,41 @@ TEST(Dialog, MissingTemplateFails)
 std::vector<WORD> BuildTemplate()
 {
     std::vector<WORD> t;
-    auto dword = [&](DWORD d) { t.push_back(LOWORD(d)); t.push_back(HIWORD(d)); };
-    auto str = [&](const char* s) { while (*s) t.push_back((WORD)(BYTE)*s++); t.push_back(0); };
+    auto dword = [&](DWORD d) {
+        t.push_back(LOWORD(d));
+        t.push_back(HIWORD(d));
+    };
+    auto str = [&](const char* s) {
+        while (*s)
+            t.push_back((WORD)(BYTE)*s++);
+        t.push_back(0);
+    };
     dword(WS_POPUP | WS_CAPTION | DS_SETFONT | DS_MODALFRAME);
     dword(0);
-    t.push_back(2);                     // items
-    t.push_back(0); t.push_back(0);     // x, y: centred
-    t.push_back(120); t.push_back(50);
-    t.push_back(0);                     // no menu
-    t.push_back(0);                     // dialog class
+    t.push_back(2); // items
+    t.push_back(0);
+    t.push_back(0); // x, y: centred
+    t.push_back(120);
+    t.push_back(50);
+    t.push_back(0); // no menu
+    t.push_back(0); // dialog class
     str("Memory");
     t.push_back(8);
     str("MS Shell Dlg");
     auto item = [&](DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls, const char* text) {
         if (t.size() % 2)
-            t.push_back(0);             // DWORD alignment
+            t.push_back(0); // DWORD alignment
         dword(style | WS_CHILD | WS_VISIBLE);
         dword(0);
-        t.push_back((WORD)x); t.push_back((WORD)y); t.push_back((WORD)cx); t.push_back((WORD)cy);
+        t.push_back((WORD)x);
+        t.push_back((WORD)y);
+        t.push_back((WORD)cx);
+        t.push_back((WORD)cy);
         t.push_back(id);
-        t.push_back(0xFFFF); t.push_back(cls);
+        t.push_back(0xFFFF);
+        t.push_back(cls);
         str(text);
-        t.push_back(0);                 // no creation data
+        t.push_back(0); // no creation data
     };
     item(BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 30, 40, 14, IDOK, 0x0080, "OK");
     item(LBS_NOTIFY | WS_BORDER, 60, 5, 50, 40, IDC_DLGTEST_LIST, 0x0083, "");
@@ -615,9 +648,8 @@ TEST(Dialog, InitModalIndirectWithDlgInitData)
     std::vector<WORD> tmpl = BuildTemplate();
     // Two strings for the list, given with the template.
     const BYTE init[] = {
-        0x48, 0x08, 0x01, 0x04, 0x02, 0x00, 0x00, 0x00, 'x', 0,
-        0x48, 0x08, 0x01, 0x04, 0x03, 0x00, 0x00, 0x00, 'y', 'z', 0,
-        0x00, 0x00,
+        0x48, 0x08, 0x01, 0x04, 0x02, 0x00, 0x00, 0x00, 'x', 0,    0x48, 0x08,
+        0x01, 0x04, 0x03, 0x00, 0x00, 0x00, 'y',  'z',  0,   0x00, 0x00,
     };
     CMemDlg dlg;
     ASSERT_TRUE(dlg.InitModalIndirect((LPCDLGTEMPLATE)tmpl.data(), nullptr, (void*)init));
@@ -633,7 +665,7 @@ TEST(Dialog, InitModalIndirectWithDlgInitData)
     CRect rc(0, 0, 4, 8);
     modeless.MapDialogRect(&rc);
     EXPECT_GT(rc.Width(), 0);
-    EXPECT_GT(rc.Height(), rc.Width());     // dialog units: 4 horizontal = 8 vertical quarters
+    EXPECT_GT(rc.Height(), rc.Width()); // dialog units: 4 horizontal = 8 vertical quarters
     modeless.DestroyWindow();
     ::GlobalFree(hTemplate);
 }

@@ -54,28 +54,29 @@ TEST(DocPrint, PageLoopRunsTheHooksInOrder)
     // A document DC that accepts StartDoc: the metafile of a print job, else none.
     HDC hdc = ::CreateEnhMetaFile(nullptr, nullptr, nullptr, "VELK\0Test\0");
     ASSERT_NE(hdc, nullptr);
-    DOCINFO di = { sizeof(DOCINFO), "probe", nullptr, nullptr, 0 };
+    DOCINFO di = {sizeof(DOCINFO), "probe", nullptr, nullptr, 0};
     bool bCanPrint = ::StartDoc(hdc, &di) > 0;
     if (bCanPrint)
         ::AbortDoc(hdc);
     RecordProperty("PageLoopRan", bCanPrint ? "yes" : "no");
     ::DeleteEnhMetaFile(::CloseEnhMetaFile(hdc));
 
-    struct Case {
+    struct Case
+    {
         UINT nPages;
-        UINT nFrom, nTo;    // 0: all pages
+        UINT nFrom, nTo; // 0: all pages
         BOOL stopAt3;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        { 3, 0, 0, FALSE, { "begin", "page 1", "page 2", "page 3", "end" } },
-        { 5, 2, 3, FALSE, { "begin", "page 2", "page 3", "end" } },
-        { 5, 0, 0, TRUE, { "begin", "page 1", "page 2", "end" } },
-        { 0xFFFF, 0, 0, FALSE, { "begin", "page 1", "end" } },  // unknown count: the first page
+        {3, 0, 0, FALSE, {"begin", "page 1", "page 2", "page 3", "end"}},
+        {5, 2, 3, FALSE, {"begin", "page 2", "page 3", "end"}},
+        {5, 0, 0, TRUE, {"begin", "page 1", "page 2", "end"}},
+        {0xFFFF, 0, 0, FALSE, {"begin", "page 1", "end"}}, // unknown count: the first page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nPages);
-        CPrintView* pView = new CPrintView;     // never created: deleted here
+        CPrintView* pView = new CPrintView; // never created: deleted here
         pView->nPages = c.nPages;
         pView->stopAt3 = c.stopAt3;
         CPrintInfo info;
@@ -97,7 +98,7 @@ TEST(DocPrint, PageLoopRunsTheHooksInOrder)
         } else {
             // No print job on this DC: reported, the hooks still pair up.
             EXPECT_FALSE(bOk);
-            EXPECT_EQ(pView->log, (std::vector<std::string>{ "begin", "end" }));
+            EXPECT_EQ(pView->log, (std::vector<std::string>{"begin", "end"}));
             EXPECT_EQ(app.prompts.size(), 1u);
             app.prompts.clear();
         }

@@ -47,7 +47,7 @@ public:
 
 IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
 BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
-    ON_COMMAND(ID_TEST_DOCCMD, OnDocCmd)
+ON_COMMAND(ID_TEST_DOCCMD, OnDocCmd)
 END_MESSAGE_MAP()
 
 class CTestView : public CView
@@ -82,7 +82,7 @@ public:
 
 IMPLEMENT_DYNCREATE(CTestView, CView)
 BEGIN_MESSAGE_MAP(CTestView, CView)
-    ON_COMMAND(ID_TEST_VIEWCMD, OnViewCmd)
+ON_COMMAND(ID_TEST_VIEWCMD, OnViewCmd)
 END_MESSAGE_MAP()
 
 class CTestFrame : public CFrameWnd
@@ -97,17 +97,17 @@ public:
 
 IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
-    ON_COMMAND(ID_TEST_FRAMECMD, OnFrameCmd)
-    ON_COMMAND(ID_TEST_VIEWCMD, OnViewCmdInFrame)
+ON_COMMAND(ID_TEST_FRAMECMD, OnFrameCmd)
+ON_COMMAND(ID_TEST_VIEWCMD, OnViewCmdInFrame)
 END_MESSAGE_MAP()
 
 class CDocApp : public CWinApp
 {
 public:
     CDocApp() : CWinApp(_T("VELK Test")) {}
-    std::deque<int> answers;            // for message boxes, in order
+    std::deque<int> answers; // for message boxes, in order
     std::vector<std::string> prompts;
-    std::deque<std::string> fileNames;  // for file dialogs
+    std::deque<std::string> fileNames; // for file dialogs
 
     int DoMessageBox(LPCTSTR lpszPrompt, UINT, UINT) override
     {
@@ -131,8 +131,8 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CDocApp, CWinApp)
-    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
-    ON_COMMAND(ID_TEST_APPCMD, OnAppCmd)
+ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+ON_COMMAND(ID_TEST_APPCMD, OnAppCmd)
 END_MESSAGE_MAP()
 
 } // namespace doctest
@@ -248,9 +248,9 @@ TEST_F(DocAppTest, NewDocumentMakesFrameViewAndRoutesCommands)
     EXPECT_EQ(app.GetOpenDocumentCount(), 1);
 
     // View, document, frame, application, in this order.
-    for (UINT id : { ID_TEST_VIEWCMD, ID_TEST_DOCCMD, ID_TEST_FRAMECMD, ID_TEST_APPCMD, ID_TEST_NOHANDLER })
+    for (UINT id : {ID_TEST_VIEWCMD, ID_TEST_DOCCMD, ID_TEST_FRAMECMD, ID_TEST_APPCMD, ID_TEST_NOHANDLER})
         Frame()->SendMessage(WM_COMMAND, id);
-    EXPECT_EQ(g_log, (std::vector<std::string>{ "view", "doc", "frame", "app" }));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"view", "doc", "frame", "app"}));
 
     // The menu: items without any handler are disabled when it opens.
     HMENU hFile = ::GetSubMenu(::GetMenu(Frame()->m_hWnd), 0);
@@ -260,9 +260,9 @@ TEST_F(DocAppTest, NewDocumentMakesFrameViewAndRoutesCommands)
     EXPECT_TRUE(isGrayed(ID_TEST_NOHANDLER));
     EXPECT_FALSE(isGrayed(ID_TEST_VIEWCMD));
     EXPECT_FALSE(isGrayed(ID_FILE_NEW));
-    EXPECT_FALSE(isGrayed(ID_FILE_SAVE));      // the document's
-    EXPECT_TRUE(isGrayed(ID_FILE_OPEN));       // not mapped by this application
-    EXPECT_TRUE(isGrayed(ID_FILE_MRU_FILE1));  // no recent-file list
+    EXPECT_FALSE(isGrayed(ID_FILE_SAVE));     // the document's
+    EXPECT_TRUE(isGrayed(ID_FILE_OPEN));      // not mapped by this application
+    EXPECT_TRUE(isGrayed(ID_FILE_MRU_FILE1)); // no recent-file list
 
     // Hints reach every view but the sender.
     int nUpdates = View()->m_nUpdates;
@@ -291,7 +291,7 @@ TEST_F(DocAppTest, SaveWritesTheArchiveAndOpenReadsItBack)
     app.fileNames.push_back(path);
     Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);
     EXPECT_FALSE(pDoc->IsModified());
-    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{ 0x05, 'G', 'r', 0xFC, 0xDF, 'e', 0x34, 0x12, 0x00, 0x00 }));
+    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{0x05, 'G', 'r', 0xFC, 0xDF, 'e', 0x34, 0x12, 0x00, 0x00}));
     EXPECT_EQ(CountFiles(dir, "*.tmp"), 0);
     EXPECT_EQ(pDoc->GetTitle(), CString("probe.vtm"));
     EXPECT_EQ(WindowText(Frame()), "probe.vtm - VELK Test");
@@ -330,9 +330,9 @@ TEST_F(DocAppTest, BadFilesAreReportedAndLoseNothing)
     std::string missing = dir + "missing.vtm";
     ::DeleteFile(missing.c_str());
     // Negative value: refused by the document; and a cut-off file.
-    WriteAll(bad, { 0x03, 'a', 'b', 'c', 0xFF, 0xFF, 0xFF, 0xFF });
+    WriteAll(bad, {0x03, 'a', 'b', 'c', 0xFF, 0xFF, 0xFF, 0xFF});
     std::string cut = dir + "cut.vtm";
-    WriteAll(cut, { 0x05, 'a', 'b' });
+    WriteAll(cut, {0x05, 'a', 'b'});
 
     app.OnFileNew();
     CTestDoc* pDoc = Doc();
@@ -341,7 +341,7 @@ TEST_F(DocAppTest, BadFilesAreReportedAndLoseNothing)
 
     // Missing file: the user is told; the document is untouched (after
     // the question whether to save, answered "no").
-    app.answers = { IDNO, IDOK };
+    app.answers = {IDNO, IDOK};
     EXPECT_EQ(app.OpenDocumentFile(missing.c_str()), nullptr);
     ASSERT_EQ(app.prompts.size(), 2u);
     EXPECT_EQ(app.prompts[0], "Änderungen in Messung speichern?");
@@ -350,11 +350,11 @@ TEST_F(DocAppTest, BadFilesAreReportedAndLoseNothing)
     EXPECT_TRUE(pDoc->IsModified());
 
     // Invalid contents: reported, and the program carries on with a new document.
-    for (const std::string& path : { bad, cut }) {
+    for (const std::string& path : {bad, cut}) {
         SCOPED_TRACE(path);
         app.prompts.clear();
         pDoc->SetModifiedFlag(FALSE);
-        app.answers = { IDOK };
+        app.answers = {IDOK};
         EXPECT_EQ(app.OpenDocumentFile(path.c_str()), nullptr);
         ASSERT_EQ(app.prompts.size(), 1u);
         EXPECT_EQ(app.prompts[0], "Die Datei " + path + " hat kein gültiges Format.");
@@ -365,14 +365,14 @@ TEST_F(DocAppTest, BadFilesAreReportedAndLoseNothing)
     }
 
     // A failed save keeps the old file as it was and leaves nothing behind.
-    std::vector<BYTE> old = { 0x02, 'o', 'k', 0x01, 0x00, 0x00, 0x00 };
+    std::vector<BYTE> old = {0x02, 'o', 'k', 0x01, 0x00, 0x00, 0x00};
     WriteAll(good, old);
     ASSERT_EQ(app.OpenDocumentFile(good.c_str()), pDoc);
     pDoc->m_strText = "neu und länger";
     pDoc->m_bFailStore = TRUE;
     pDoc->SetModifiedFlag();
     app.prompts.clear();
-    app.answers = { IDOK };
+    app.answers = {IDOK};
     EXPECT_FALSE(pDoc->DoFileSave());
     EXPECT_EQ(ReadAll(good), old);
     EXPECT_EQ(CountFiles(dir, "*.tmp"), 0);
@@ -380,7 +380,7 @@ TEST_F(DocAppTest, BadFilesAreReportedAndLoseNothing)
     ASSERT_EQ(app.prompts.size(), 1u);
     pDoc->m_bFailStore = FALSE;
     pDoc->SetModifiedFlag(FALSE);
-    for (const std::string& p : { good, bad, cut })
+    for (const std::string& p : {good, bad, cut})
         ::DeleteFile(p.c_str());
 }
 
@@ -395,7 +395,7 @@ TEST_F(DocAppTest, ClosingAsksToSaveAModifiedDocument)
     HWND hFrame = Frame()->m_hWnd;
 
     // Cancel: everything stays.
-    app.answers = { IDCANCEL };
+    app.answers = {IDCANCEL};
     ::SendMessage(hFrame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(::IsWindow(hFrame));
     EXPECT_EQ(Doc(), pDoc);
@@ -403,13 +403,13 @@ TEST_F(DocAppTest, ClosingAsksToSaveAModifiedDocument)
     EXPECT_EQ(app.prompts[0], "Änderungen in Messung speichern?");
 
     // Yes: saved under the chosen name, then closed with its document.
-    app.answers = { IDYES };
-    app.fileNames = { path };
+    app.answers = {IDYES};
+    app.fileNames = {path};
     ::SendMessage(hFrame, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(hFrame));
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_EQ(Doc(), nullptr);
-    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{ 0x01, 'x', 0, 0, 0, 0 }));
+    EXPECT_EQ(ReadAll(path), (std::vector<BYTE>{0x01, 'x', 0, 0, 0, 0}));
     MSG msg;
     EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     ::DeleteFile(path.c_str());

@@ -214,7 +214,7 @@ TEST(FileMem, GrowsAndSeeks)
     f.Write(data.data(), (UINT)data.size());
     EXPECT_EQ(f.GetLength(), 100u);
     EXPECT_EQ(f.Seek(10, CFile::end), 110u);
-    f.Write("y", 1);    // the gap reads as zeros
+    f.Write("y", 1); // the gap reads as zeros
     EXPECT_EQ(f.GetLength(), 111u);
     f.Seek(98, CFile::begin);
     char buf[16];
@@ -235,7 +235,7 @@ TEST(FileMem, GrowsAndSeeks)
 
 TEST(FileMem, AttachedBufferWithoutGrowthIsFixed)
 {
-    BYTE buffer[4] = { 1, 2, 3, 4 };
+    BYTE buffer[4] = {1, 2, 3, 4};
     CMemFile f(buffer, sizeof(buffer));
     EXPECT_EQ(f.GetLength(), 4u);
     BYTE b[4];
@@ -260,7 +260,7 @@ TEST(FileMem, AttachedBufferWithoutGrowthIsFixed)
 
 TEST(FileMem, AttachedBufferWithGrowthIsCopiedWhenItGrows)
 {
-    BYTE buffer[4] = { 0, 0, 0, 0 };
+    BYTE buffer[4] = {0, 0, 0, 0};
     CMemFile f;
     f.Attach(buffer, sizeof(buffer), 8);
     EXPECT_EQ(f.GetLength(), 0u);
@@ -285,14 +285,18 @@ TEST_F(FileTest, StdioTextModeTranslatesLineEnds)
         f.WriteString("\n");
         f.WriteString("Grüße\nlast");
     }
-    EXPECT_EQ(ReadRaw("t.txt"), "first\r\n\r\nGr\xFC\xDF" "e\r\nlast");
+    EXPECT_EQ(ReadRaw("t.txt"), "first\r\n\r\nGr\xFC\xDF"
+                                "e\r\nlast");
 
     CStdioFile f(Path("t.txt"), CFile::modeRead | CFile::typeText);
     std::vector<std::string> lines;
     CString line;
     while (f.ReadString(line))
         lines.push_back((LPCTSTR)line);
-    EXPECT_EQ(lines, (std::vector<std::string>{ "first", "", "Gr\xFC\xDF" "e", "last" }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "",
+                                               "Gr\xFC\xDF"
+                                               "e",
+                                               "last"}));
     EXPECT_FALSE(f.ReadString(line));
     EXPECT_TRUE(line.IsEmpty());
 
@@ -354,7 +358,7 @@ TEST(FileTime, ComponentsAndFormat)
     EXPECT_EQ(t.GetHour(), 13);
     EXPECT_EQ(t.GetMinute(), 45);
     EXPECT_EQ(t.GetSecond(), 30);
-    EXPECT_EQ(t.GetDayOfWeek(), 5);     // Thursday
+    EXPECT_EQ(t.GetDayOfWeek(), 5); // Thursday
     EXPECT_STREQ((LPCTSTR)t.Format("%d.%m.%Y %H:%M:%S"), "29.02.2024 13:45:30");
 
     CTime later = t + CTimeSpan(1, 2, 3, 4);

@@ -53,7 +53,7 @@ public:
     {
         if (CFrameWnd::OnCreate(lpcs) == -1)
             return -1;
-        static const UINT indicators[] = { ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL };
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
         if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4))
             return -1;
         return 0;
@@ -62,7 +62,7 @@ public:
 };
 IMPLEMENT_DYNCREATE(CFormFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CFormFrame, CFrameWnd)
-    ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 class CFormApp : public CWinApp
@@ -93,7 +93,7 @@ bool SaveWindowPng(HWND hWnd, const std::wstring& path)
     bool ok = false;
     {
         Gdiplus::Bitmap bitmap(hbm, nullptr);
-        const CLSID pngEncoder = { 0x557CF406, 0x1A04, 0x11D3, { 0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E } };
+        const CLSID pngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
         ok = bitmap.Save(path.c_str(), &pngEncoder, nullptr) == Gdiplus::Ok;
     }
     Gdiplus::GdiplusShutdown(token);
@@ -154,7 +154,7 @@ TEST(FrameForm, FormViewShowsTheDocumentInAFrameWithStatusBar)
         pView->SetDlgItemText(IDC_NAME, "Prüfstand 1");
         pView->CheckDlgButton(IDC_ACTIVE, BST_CHECKED);
         pFrame->SetWindowPos(&CWnd::wndTop, 40, 40, 520, 260, SWP_SHOWWINDOW);
-        app.OnIdle(0);      // the indicators as the keyboard is
+        app.OnIdle(0); // the indicators as the keyboard is
         pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         afxtest::PumpFor(500);
         std::string path = std::string(dir) + "\\frame_form.png";

@@ -20,7 +20,7 @@ class CStripBar : public CWnd
 public:
     int nHeight = 0;
     BOOL bTop = TRUE;
-    CFrameWnd* pReenter = nullptr;  // calls RecalcLayout from inside the layout
+    CFrameWnd* pReenter = nullptr; // calls RecalcLayout from inside the layout
     int nSizeParent = 0;
 
     afx_msg LRESULT OnSizeParent(WPARAM, LPARAM lParam)
@@ -47,13 +47,13 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CStripBar, CWnd)
-    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 END_MESSAGE_MAP()
 
 class CLayoutFrame : public CFrameWnd
 {
 public:
-    void PostNcDestroy() override {}    // on the stack
+    void PostNcDestroy() override {} // on the stack
 };
 
 } // namespace
@@ -67,11 +67,11 @@ TEST(FrameLayout, BarsTakeTheirStripsAndThePaneGetsTheRest)
     bottom.nHeight = 15;
     bottom.bTop = FALSE;
     ASSERT_TRUE(top.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, AFX_IDW_TOOLBAR));
-    ASSERT_TRUE(bottom.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame,
-                                AFX_IDW_STATUS_BAR));
+    ASSERT_TRUE(
+        bottom.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, AFX_IDW_STATUS_BAR));
     CWnd pane;
-    ASSERT_TRUE(pane.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame,
-                              AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(
+        pane.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, AFX_IDW_PANE_FIRST));
 
     frame.RecalcLayout();
     RECT rcClient;
@@ -110,7 +110,7 @@ TEST(FrameMessages, MessageLineFollowsMenusAndCommands)
 {
     CLayoutFrame frame;
     ASSERT_TRUE(frame.Create(nullptr, _T("Meldungen"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
-    CWnd bar;   // any window with the status bar's id is the message bar
+    CWnd bar; // any window with the status bar's id is the message bar
     ASSERT_TRUE(bar.CreateEx(0, nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &frame, AFX_IDW_STATUS_BAR));
     EXPECT_EQ(frame.GetMessageBar(), &bar);
     auto barText = [&] {
@@ -124,14 +124,19 @@ TEST(FrameMessages, MessageLineFollowsMenusAndCommands)
     frame.SetMessageText(_T("freier Text"));
     EXPECT_EQ(barText(), "freier Text");
 
-    const struct { UINT nItemID; UINT nFlags; const char* text; } cases[] = {
-        { ID_FILE_NEW, MF_STRING, "Erstellt ein neues Dokument" },       // up to the newline
-        { 0xF060 /* SC_CLOSE */, MF_STRING | MF_SYSMENU,
-          "Schließt das aktive Fenster und fragt, ob Dokumente gespeichert werden sollen" },
-        { 0xF000 /* SC_SIZE */, MF_STRING | MF_SYSMENU, "Ändert die Größe des Fensters" },
-        { 0xF120 /* SC_RESTORE */, MF_STRING | MF_SYSMENU, "Stellt die ursprüngliche Fenstergröße wieder her" },
-        { 5, MF_POPUP, "" },                          // a popup has no prompt
-        { 0, 0xFFFF, "Bereit" },                      // the menu closed
+    const struct
+    {
+        UINT nItemID;
+        UINT nFlags;
+        const char* text;
+    } cases[] = {
+        {ID_FILE_NEW, MF_STRING, "Erstellt ein neues Dokument"}, // up to the newline
+        {0xF060 /* SC_CLOSE */, MF_STRING | MF_SYSMENU,
+         "Schließt das aktive Fenster und fragt, ob Dokumente gespeichert werden sollen"},
+        {0xF000 /* SC_SIZE */, MF_STRING | MF_SYSMENU, "Ändert die Größe des Fensters"},
+        {0xF120 /* SC_RESTORE */, MF_STRING | MF_SYSMENU, "Stellt die ursprüngliche Fenstergröße wieder her"},
+        {5, MF_POPUP, ""},     // a popup has no prompt
+        {0, 0xFFFF, "Bereit"}, // the menu closed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nItemID);
@@ -170,10 +175,16 @@ TEST(FrameToolTips, TipTextIsTheCommandsShortName)
     ASSERT_TRUE(frame.Create(nullptr, _T("Tipps"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
     HWND hTip = ::CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hTip, nullptr);
-    const struct { UINT_PTR idFrom; UINT uFlags; LRESULT handled; const char* text; } cases[] = {
-        { ID_FILE_NEW, 0, TRUE, "Neu" },
-        { ID_TEST_VIEWCMD, 0, TRUE, "Ansicht" },
-        { ID_INDICATOR_CAPS, 0, TRUE, "" },     // no second part
+    const struct
+    {
+        UINT_PTR idFrom;
+        UINT uFlags;
+        LRESULT handled;
+        const char* text;
+    } cases[] = {
+        {ID_FILE_NEW, 0, TRUE, "Neu"},
+        {ID_TEST_VIEWCMD, 0, TRUE, "Ansicht"},
+        {ID_INDICATOR_CAPS, 0, TRUE, ""}, // no second part
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.idFrom);
@@ -204,7 +215,7 @@ TEST(FrameMini, SmallCaptionToolWindow)
 {
     CLayoutFrame owner;
     ASSERT_TRUE(owner.Create(nullptr, _T("Besitzer"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
-    CMiniFrameWnd* pMini = new CMiniFrameWnd;   // deletes itself with its window
+    CMiniFrameWnd* pMini = new CMiniFrameWnd; // deletes itself with its window
     ASSERT_TRUE(pMini->Create(nullptr, _T("Werkzeug"), WS_CAPTION | WS_SYSMENU | MFS_THICKFRAME,
                               CRect(10, 20, 170, 120), &owner));
     EXPECT_TRUE(pMini->GetExStyle() & WS_EX_TOOLWINDOW);
@@ -217,6 +228,6 @@ TEST(FrameMini, SmallCaptionToolWindow)
     EXPECT_EQ(rc.bottom - rc.top, 100);
     EXPECT_TRUE(pMini->IsFrameWnd());
     HWND hMini = pMini->m_hWnd;
-    owner.DestroyWindow();      // owned windows go with their owner
+    owner.DestroyWindow(); // owned windows go with their owner
     EXPECT_FALSE(::IsWindow(hMini));
 }

@@ -35,7 +35,7 @@ TEST(Geometry, RectPointSizeArithmetic)
     n.NormalizeRect();
     EXPECT_EQ(n, CRect(0, 0, 10, 10));
     EXPECT_TRUE(n.PtInRect(CPoint(0, 0)));
-    EXPECT_FALSE(n.PtInRect(CPoint(10, 10)));   // right and bottom are outside
+    EXPECT_FALSE(n.PtInRect(CPoint(10, 10))); // right and bottom are outside
     EXPECT_TRUE(CRect().IsRectNull());
 
     // Points from message coordinates are signed.
@@ -77,12 +77,12 @@ TEST(Gdi, DrawIntoBitmapAndReadPixels)
     CBrush* pOldBrush = dc.SelectObject(&brush);
     ASSERT_NE(pOldPen, nullptr);
     ASSERT_NE(pOldBrush, nullptr);
-    EXPECT_TRUE(pOldPen->IsKindOf(RUNTIME_CLASS(CPen)));    // temporary wrapper of the stock pen
+    EXPECT_TRUE(pOldPen->IsKindOf(RUNTIME_CLASS(CPen))); // temporary wrapper of the stock pen
     dc.Rectangle(10, 10, 20, 20);
-    EXPECT_EQ(dc.GetPixel(10, 10), RGB(255, 0, 0));         // border
-    EXPECT_EQ(dc.GetPixel(15, 15), RGB(0, 0, 255));         // inside
-    EXPECT_EQ(dc.GetPixel(20, 20), RGB(255, 255, 255));     // outside (exclusive)
-    EXPECT_EQ(dc.GetCurrentPen(), &pen);                    // the permanent object
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(255, 0, 0));     // border
+    EXPECT_EQ(dc.GetPixel(15, 15), RGB(0, 0, 255));     // inside
+    EXPECT_EQ(dc.GetPixel(20, 20), RGB(255, 255, 255)); // outside (exclusive)
+    EXPECT_EQ(dc.GetCurrentPen(), &pen);                // the permanent object
     EXPECT_EQ(dc.SelectObject(pOldPen), &pen);
     dc.SelectObject(pOldBrush);
 
@@ -152,7 +152,7 @@ TEST(Gdi, TextExtentAndFonts)
     ASSERT_TRUE(font.CreatePointFont(100, _T("Arial")));
     LOGFONT lf;
     ASSERT_EQ(font.GetLogFont(&lf), (int)sizeof(LOGFONT));
-    EXPECT_LT(lf.lfHeight, 0);      // character height, not cell height
+    EXPECT_LT(lf.lfHeight, 0); // character height, not cell height
     CFont* pOld = c.dc.SelectObject(&font);
     CSize sizeW = c.dc.GetTextExtent(_T("WWWW"), 4);
     CSize sizeI = c.dc.GetTextExtent(CString("iiii"));
@@ -176,7 +176,7 @@ TEST(Gdi, HandleMaps)
     EXPECT_EQ((HBRUSH)*p1, hStock);
     EXPECT_TRUE(p1->IsKindOf(RUNTIME_CLASS(CBrush)));
     CGdiObject::DeleteTempMap();
-    EXPECT_EQ(::GetObjectType(hStock), (DWORD)OBJ_BRUSH);  // the stock object lives on
+    EXPECT_EQ(::GetObjectType(hStock), (DWORD)OBJ_BRUSH); // the stock object lives on
 
     // An owning object is found by its handle and deletes it.
     HGDIOBJ hOwned;
@@ -252,7 +252,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CPaintWnd, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST(Gdi, PaintAndClientDC)

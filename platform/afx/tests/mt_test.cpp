@@ -14,13 +14,12 @@ using afxtest::Throws;
 // Generous bound for waits that are expected to succeed.
 const DWORD kLongWait = 20000;
 
-
 } // namespace
 
 TEST(MtEvent, SignalsBetweenThreads)
 {
-    CEvent request;                     // auto reset
-    CEvent done(FALSE, TRUE);           // manual reset
+    CEvent request;           // auto reset
+    CEvent done(FALSE, TRUE); // manual reset
     std::atomic<int> stage{0};
     std::thread worker([&] {
         if (request.Lock(kLongWait)) {
@@ -49,7 +48,7 @@ TEST(MtEvent, InitialStatePulseAndNames)
     EXPECT_TRUE(set.Lock(0));
 
     CEvent pulsed(FALSE, TRUE);
-    EXPECT_TRUE(pulsed.PulseEvent());   // nobody waits: nothing stays signalled
+    EXPECT_TRUE(pulsed.PulseEvent()); // nobody waits: nothing stays signalled
     EXPECT_FALSE(pulsed.Lock(0));
 
     // Two events of one name are the same kernel object.
@@ -84,7 +83,7 @@ TEST(MtLock, SingleLockOnCriticalSection)
         EXPECT_TRUE(lock.Unlock());
         EXPECT_FALSE(lock.IsLocked());
         EXPECT_TRUE(otherThreadCanEnter());
-        EXPECT_TRUE(lock.Lock(100));    // the time-out of a critical section is ignored
+        EXPECT_TRUE(lock.Lock(100)); // the time-out of a critical section is ignored
         EXPECT_FALSE(otherThreadCanEnter());
     }
     // Destroying the lock released the section.
@@ -135,7 +134,7 @@ TEST(MtLock, MutexAndSemaphore)
     LONG previous = -1;
     EXPECT_TRUE(sem.Unlock(1, &previous));
     EXPECT_EQ(previous, 2);
-    EXPECT_FALSE(sem.Unlock(1));        // above the maximum of 3
+    EXPECT_FALSE(sem.Unlock(1)); // above the maximum of 3
 }
 
 TEST(MtMultiLock, WaitAnyWithTimeout)
@@ -176,7 +175,7 @@ TEST(MtMultiLock, ReleasesWhatItAcquired)
         EXPECT_TRUE(lock.IsLocked(0));
         EXPECT_TRUE(lock.IsLocked(1));
         EXPECT_EQ(WaitForSingleObject(sem, 0), (DWORD)WAIT_TIMEOUT);
-        EXPECT_TRUE(lock.Unlock(1));    // the semaphore
+        EXPECT_TRUE(lock.Unlock(1)); // the semaphore
         EXPECT_FALSE(lock.IsLocked(0));
         EXPECT_TRUE(lock.IsLocked(1));
         EXPECT_EQ(lock.Lock(kLongWait, FALSE), (DWORD)WAIT_OBJECT_0);
@@ -205,7 +204,7 @@ TEST(MtMultiLock, WakesOnMessage)
     CSyncObject* objects[] = {&never};
     CMultiLock lock(objects, 1);
     MSG msg;
-    PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE);     // gives the thread a queue
+    PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE); // gives the thread a queue
     ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_APP + 7, 0, 0));
     EXPECT_EQ(lock.Lock(kLongWait, FALSE, QS_POSTMESSAGE), (DWORD)(WAIT_OBJECT_0 + 1));
     EXPECT_FALSE(lock.IsLocked(0));

@@ -79,9 +79,8 @@ TEST(ObjectRuntimeClass, IsKindOfFollowsTheBaseChain)
 TEST(ObjectRuntimeClass, FromNameFindsEveryLinkedClass)
 {
     const char* names[] = {
-        "CObject", "CObjTestAnimal", "CObjTestDog", "CObjTestPuppy", "CObjTestCat",
-        "CException", "CFileException", "CArchiveException", "CMemoryException",
-        "CFile", "CMemFile", "CStdioFile",
+        "CObject",        "CObjTestAnimal",    "CObjTestDog",      "CObjTestPuppy", "CObjTestCat", "CException",
+        "CFileException", "CArchiveException", "CMemoryException", "CFile",         "CMemFile",    "CStdioFile",
     };
     for (const char* name : names) {
         CRuntimeClass* pClass = CRuntimeClass::FromName(name);
@@ -93,7 +92,7 @@ TEST(ObjectRuntimeClass, FromNameFindsEveryLinkedClass)
     EXPECT_EQ(CRuntimeClass::FromName("cobjtestcat"), nullptr);
     EXPECT_EQ(CRuntimeClass::FromName("CObjTest"), nullptr);
     EXPECT_EQ(CRuntimeClass::FromName(""), nullptr);
-    EXPECT_EQ(CRuntimeClass::FromName((LPCSTR)nullptr), nullptr);
+    EXPECT_EQ(CRuntimeClass::FromName((LPCSTR) nullptr), nullptr);
 }
 
 TEST(ObjectRuntimeClass, CreateObjectByName)
@@ -206,19 +205,19 @@ TEST(ObjectExceptions, OsErrorsMapToCauses)
         int cause;
     };
     const Case cases[] = {
-        { NO_ERROR, CFileException::none },
-        { ERROR_FILE_NOT_FOUND, CFileException::fileNotFound },
-        { ERROR_PATH_NOT_FOUND, CFileException::badPath },
-        { ERROR_TOO_MANY_OPEN_FILES, CFileException::tooManyOpenFiles },
-        { ERROR_ACCESS_DENIED, CFileException::accessDenied },
-        { ERROR_SHARING_VIOLATION, CFileException::sharingViolation },
-        { ERROR_LOCK_VIOLATION, CFileException::lockViolation },
-        { ERROR_DISK_FULL, CFileException::diskFull },
-        { ERROR_HANDLE_EOF, CFileException::endOfFile },
-        { ERROR_NEGATIVE_SEEK, CFileException::badSeek },
-        { ERROR_INVALID_NAME, CFileException::badPath },
-        { ERROR_DIR_NOT_EMPTY, CFileException::removeCurrentDir },
-        { ERROR_NOT_ENOUGH_MEMORY, CFileException::genericException },
+        {NO_ERROR, CFileException::none},
+        {ERROR_FILE_NOT_FOUND, CFileException::fileNotFound},
+        {ERROR_PATH_NOT_FOUND, CFileException::badPath},
+        {ERROR_TOO_MANY_OPEN_FILES, CFileException::tooManyOpenFiles},
+        {ERROR_ACCESS_DENIED, CFileException::accessDenied},
+        {ERROR_SHARING_VIOLATION, CFileException::sharingViolation},
+        {ERROR_LOCK_VIOLATION, CFileException::lockViolation},
+        {ERROR_DISK_FULL, CFileException::diskFull},
+        {ERROR_HANDLE_EOF, CFileException::endOfFile},
+        {ERROR_NEGATIVE_SEEK, CFileException::badSeek},
+        {ERROR_INVALID_NAME, CFileException::badPath},
+        {ERROR_DIR_NOT_EMPTY, CFileException::removeCurrentDir},
+        {ERROR_NOT_ENOUGH_MEMORY, CFileException::genericException},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CFileException::OsErrorToException((LONG)c.err), c.cause) << c.err;
@@ -257,10 +256,12 @@ TEST(ObjectExceptions, CatchMacrosDeleteTheException)
 {
     g_nDeleted = 0;
     bool bCaught = false;
-    TRY {
+    TRY
+    {
         THROW(new CObjTestException);
     }
-    CATCH(CException, e) {
+    CATCH(CException, e)
+    {
         bCaught = e != nullptr;
     }
     END_CATCH
@@ -269,10 +270,12 @@ TEST(ObjectExceptions, CatchMacrosDeleteTheException)
 
     // Deleting in the handler does not delete twice.
     g_nDeleted = 0;
-    TRY {
+    TRY
+    {
         THROW(new CObjTestException);
     }
-    CATCH_ALL(e) {
+    CATCH_ALL(e)
+    {
         DELETE_EXCEPTION(e);
     }
     END_CATCH_ALL
@@ -282,13 +285,16 @@ TEST(ObjectExceptions, CatchMacrosDeleteTheException)
     g_nDeleted = 0;
     CException* pOuter = nullptr;
     try {
-        TRY {
+        TRY
+        {
             THROW(new CObjTestException);
         }
-        CATCH(CFileException, e) {
+        CATCH(CFileException, e)
+        {
             ADD_FAILURE() << "wrong handler";
         }
-        AND_CATCH(CException, e) {
+        AND_CATCH(CException, e)
+        {
             THROW_LAST();
         }
         END_CATCH

@@ -11,7 +11,6 @@
 
 namespace cupstest {
 
-
 class CPagesView : public CView
 {
     DECLARE_DYNCREATE(CPagesView)
@@ -53,13 +52,12 @@ protected:
 };
 IMPLEMENT_DYNCREATE(CPagesView, CView)
 BEGIN_MESSAGE_MAP(CPagesView, CView)
-    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
 END_MESSAGE_MAP()
 
 class CPrintTestDoc : public CDocument
-{
-};
+{};
 
 class CCupsApp : public CWinApp
 {
@@ -95,8 +93,8 @@ CString JobFile(const CString& strTitle)
     CString strName(strTitle);
     for (int i = 0; i < strName.GetLength(); i++) {
         TCHAR c = strName[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+              || c == '-'))
             strName.SetAt(i, '_');
     }
     return PrintDir() + _T("\\") + strName + _T(".ps");
@@ -143,12 +141,12 @@ CString UniqueTitle(LPCTSTR lpszWhat)
 using namespace cupstest;
 
 // Skips the test when the prefix has no printer: no scheduler, no queue.
-#define REQUIRE_TEST_PRINTER()                                                                                  \
-    do {                                                                                                        \
-        CPrintDialog probe(FALSE);                                                                              \
-        if (PrintDir().IsEmpty() || !probe.GetDefaults())                                                      \
-            GTEST_SKIP() << "No test printer: the prefix's CUPS scheduler is not running (tools/cups-env), "  \
-                            "so printing is not tested here.";                                                  \
+#define REQUIRE_TEST_PRINTER()                                                                                         \
+    do {                                                                                                               \
+        CPrintDialog probe(FALSE);                                                                                     \
+        if (PrintDir().IsEmpty() || !probe.GetDefaults())                                                              \
+            GTEST_SKIP() << "No test printer: the prefix's CUPS scheduler is not running (tools/cups-env), "           \
+                            "so printing is not tested here.";                                                         \
     } while (0)
 
 TEST(PrintCups, DefaultsNameTheTestPrinterAndGiveAPrinterDC)
@@ -159,7 +157,7 @@ TEST(PrintCups, DefaultsNameTheTestPrinterAndGiveAPrinterDC)
     ASSERT_TRUE(dlg.GetDefaults());
     EXPECT_EQ(dlg.GetDeviceName(), CString(_T("VELK-Print")));
     EXPECT_FALSE(dlg.GetDriverName().IsEmpty());
-    EXPECT_EQ(dlg.m_pd.hDC, nullptr);   // defaults only: no DC yet
+    EXPECT_EQ(dlg.m_pd.hDC, nullptr); // defaults only: no DC yet
     LPDEVMODE pDevMode = dlg.GetDevMode();
     ASSERT_NE(pDevMode, nullptr);
     EXPECT_STREQ((const char*)pDevMode->dmDeviceName, "VELK-Print");
@@ -169,7 +167,7 @@ TEST(PrintCups, DefaultsNameTheTestPrinterAndGiveAPrinterDC)
     ASSERT_NE(hDC, nullptr);
     EXPECT_EQ(dlg.GetPrinterDC(), hDC);
     EXPECT_EQ(::GetDeviceCaps(hDC, TECHNOLOGY), DT_RASPRINTER);
-    EXPECT_GT(::GetDeviceCaps(hDC, HORZRES), 1000);     // a page at printer resolution
+    EXPECT_GT(::GetDeviceCaps(hDC, HORZRES), 1000); // a page at printer resolution
     EXPECT_GT(::GetDeviceCaps(hDC, VERTRES), 1000);
     EXPECT_GE(::GetDeviceCaps(hDC, LOGPIXELSX), 300);
     ::DeleteDC(hDC);
@@ -191,25 +189,25 @@ TEST(PrintCups, PrintDirectRunsThePageLoopAndTheJobHoldsEveryPage)
     CCupsApp app;
     REQUIRE_TEST_PRINTER();
     CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), _T("print"), WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                               nullptr));
+    ASSERT_TRUE(
+        frame.CreateEx(0, AfxRegisterWndClass(0), _T("print"), WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
     app.m_pMainWnd = &frame;
     CPrintTestDoc doc;
-    doc.m_bAutoDelete = FALSE;     // on the stack
+    doc.m_bAutoDelete = FALSE; // on the stack
     CString strTitle = UniqueTitle(_T("direct"));
     doc.SetTitle(strTitle);
-    auto* pView = new CPagesView;       // deleted with its window
-    ASSERT_TRUE(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &frame, AFX_IDW_PANE_FIRST));
+    auto* pView = new CPagesView; // deleted with its window
+    ASSERT_TRUE(
+        pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &frame, AFX_IDW_PANE_FIRST));
     doc.AddView(pView);
 
     CString strJob = JobFile(strTitle);
     ::DeleteFile(strJob);
     pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
 
-    const std::vector<std::string> expected = { "prepare direct", "begin printing",
-                                                "prepare dc 1", "prepare dc 1", "page 1",
-                                                "prepare dc 2", "prepare dc 2", "page 2",
-                                                "prepare dc 3", "prepare dc 3", "page 3", "end" };
+    const std::vector<std::string> expected = {"prepare direct", "begin printing", "prepare dc 1", "prepare dc 1",
+                                               "page 1",         "prepare dc 2",   "prepare dc 2", "page 2",
+                                               "prepare dc 3",   "prepare dc 3",   "page 3",       "end"};
     EXPECT_EQ(pView->log, expected);
     EXPECT_TRUE(app.prompts.empty());
     // The drawing rectangle is the printable page in device units.
@@ -233,19 +231,18 @@ TEST(PrintCups, PageRangeAndStopPrintOnlyThosePages)
 {
     CCupsApp app;
     REQUIRE_TEST_PRINTER();
-    struct Case {
-        UINT nFrom, nTo;   // 0: all pages
+    struct Case
+    {
+        UINT nFrom, nTo; // 0: all pages
         UINT nPages;
         int nExpected;
     };
     const Case cases[] = {
-        { 2, 3, 5, 2 },
-        { 4, 4, 5, 1 },
-        { 0, 0, 0xFFFF, 1 },    // unknown count: the first page only
+        {2, 3, 5, 2}, {4, 4, 5, 1}, {0, 0, 0xFFFF, 1}, // unknown count: the first page only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nFrom);
-        auto* pView = new CPagesView;   // never a window: deleted here
+        auto* pView = new CPagesView; // never a window: deleted here
         pView->nPages = c.nPages;
         CPrintInfo info;
         info.m_bDirect = TRUE;

@@ -26,7 +26,8 @@ int CountDarkPixels(HDC dc, HBITMAP bmp, int w, int h)
     return dark;
 }
 
-struct Canvas {
+struct Canvas
+{
     static constexpr int W = 200, H = 40;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);

@@ -26,11 +26,12 @@ class CTestPage : public CPropertyPage
 {
 public:
     CTestPage(UINT nIDTemplate, UINT nIDCaption, const char* pszName)
-        : CPropertyPage(nIDTemplate, nIDCaption), m_name(pszName) {}
+        : CPropertyPage(nIDTemplate, nIDCaption), m_name(pszName)
+    {}
 
     std::string m_name;
     int m_nValue = 0;
-    bool m_bNumeric = true;     // the edit holds an int, else a text
+    bool m_bNumeric = true; // the edit holds an int, else a text
     CString m_strText;
     LRESULT m_nNextResult = 0;
     int m_nPings = 0;
@@ -82,7 +83,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CTestPage, CPropertyPage)
-    ON_MESSAGE(WM_TEST_PAGE_PING, OnPing)
+ON_MESSAGE(WM_TEST_PAGE_PING, OnPing)
 END_MESSAGE_MAP()
 
 // Steps run by a thread timer while the sheet's modal loop runs; each step
@@ -123,9 +124,9 @@ void SetPageText(CPropertyPage& page, LPCTSTR lpsz)
 BOOL CALLBACK CloseBoxProc(HWND hWnd, LPARAM pCount)
 {
     char szClass[32];
-    if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 &&
-        ::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, 0xFFFF) != nullptr && ::GetDlgItem(hWnd, IDOK) != nullptr &&
-        ::GetDlgItem(hWnd, IDC_DLGTEST_PAGE_EDIT) == nullptr) {
+    if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd)
+        && ::GetDlgItem(hWnd, 0xFFFF) != nullptr && ::GetDlgItem(hWnd, IDOK) != nullptr
+        && ::GetDlgItem(hWnd, IDC_DLGTEST_PAGE_EDIT) == nullptr) {
         ::PostMessage(hWnd, WM_COMMAND, IDOK, 0);
         ++*(int*)pCount;
     }
@@ -190,14 +191,14 @@ TEST(Sheet, SwitchesPagesAndEndsWithOk)
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(g_nStep, 2u);
     EXPECT_EQ(nTabs, 2);
-    EXPECT_STREQ(strTab2, "Erweitert");           // the page's caption string
-    EXPECT_STREQ(strPage1Text, "5");              // filled by OnInitDialog
-    EXPECT_EQ(lPing, 0x77);                       // the page's own message map
+    EXPECT_STREQ(strTab2, "Erweitert"); // the page's caption string
+    EXPECT_STREQ(strPage1Text, "5");    // filled by OnInitDialog
+    EXPECT_EQ(lPing, 0x77);             // the page's own message map
     EXPECT_EQ(page1.m_nPings, 1);
     EXPECT_EQ(nActiveAfterSwitch, 1);
     EXPECT_EQ(pActiveAfterSwitch, &page2);
-    EXPECT_EQ(page1.m_nValue, 123);               // saved when the page was left
-    EXPECT_STREQ(page2.m_strText, "nachher");     // saved when OK left the page
+    EXPECT_EQ(page1.m_nValue, 123);           // saved when the page was left
+    EXPECT_STREQ(page2.m_strText, "nachher"); // saved when OK left the page
     // Activation order, then OK: the current page is left, every page applies.
     ASSERT_GE(g_log.size(), 5u);
     EXPECT_EQ(g_log[0], "1:setactive");
@@ -218,7 +219,8 @@ TEST(Sheet, InvalidPageKeepsTheFocusAndCancelResets)
     g_nBoxes = 0;
     CTestPage page1(IDD_DLGTEST_PAGE1, 0, "1");
     CTestPage page2(IDD_DLGTEST_PAGE2, 0, "2");
-    CPropertySheet sheet(_T("Pr\xFC" "fung"));
+    CPropertySheet sheet(_T("Pr\xFC"
+                            "fung"));
     sheet.AddPage(&page1);
     sheet.AddPage(&page2);
     UINT_PTR nBoxTimer = ::SetTimer(nullptr, 0, 30, CloseBoxTimer);
@@ -228,7 +230,7 @@ TEST(Sheet, InvalidPageKeepsTheFocusAndCancelResets)
             if (sheet.m_hWnd == nullptr || sheet.GetActivePage() != &page1)
                 return false;
             SetPageText(page1, _T("zwölf"));
-            sheet.SetActivePage(1);     // refused: the text is no number
+            sheet.SetActivePage(1); // refused: the text is no number
             nActive = sheet.GetActiveIndex();
             sheet.PressButton(PSBTN_CANCEL);
             return true;
@@ -288,7 +290,7 @@ TEST(Sheet, WizardRunsToFinish)
     EXPECT_EQ(nAfterRefused, 0);
     EXPECT_EQ(nAfterNext, 1);
     EXPECT_EQ(page1.m_nValue, 7);
-    EXPECT_STREQ(page2.m_strText, "fertig");      // the last page's data are kept
+    EXPECT_STREQ(page2.m_strText, "fertig"); // the last page's data are kept
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "2:finish"), g_log.end());
 }
 
@@ -325,7 +327,7 @@ TEST(Sheet, ModelessWithPageArray)
     CPropertySheet sheet(_T("Frei"), &owner, 1);
     sheet.AddPage(&page1);
     sheet.AddPage(&page2);
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);     // before creation: the start page
+    EXPECT_EQ(sheet.GetActiveIndex(), 1); // before creation: the start page
     ASSERT_TRUE(sheet.Create());
     EXPECT_EQ(CWnd::FromHandlePermanent(sheet.m_hWnd), &sheet);
     EXPECT_TRUE(sheet.IsWindowVisible());
@@ -379,7 +381,7 @@ TEST(CommonDialogs, FileDialogNamesAndFilter)
     POSITION pos = multi.GetStartPosition();
     while (pos != nullptr)
         paths.push_back((LPCTSTR)multi.GetNextPathName(pos));
-    EXPECT_EQ(paths, (std::vector<std::string>{ "C:\\Ordner\\a.txt", "C:\\Ordner\\b.txt" }));
+    EXPECT_EQ(paths, (std::vector<std::string>{"C:\\Ordner\\a.txt", "C:\\Ordner\\b.txt"}));
     // One name with multiple selection allowed: the path itself.
     const char one[] = "C:\\Ordner\\c.txt\0";
     memcpy(multi.m_ofn.lpstrFile, one, sizeof(one));
@@ -405,8 +407,7 @@ TEST(CommonDialogs, FileDialogRunsTheSystemDialog)
     char szDir[MAX_PATH];
     ::GetTempPath(sizeof(szDir), szDir);
     CString strExpected = CString(szDir) + "velk_dlg_test.txt";
-    CFileDialog dlg(FALSE, _T("txt"), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    _T("Text (*.txt)|*.txt||"));
+    CFileDialog dlg(FALSE, _T("txt"), nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, _T("Text (*.txt)|*.txt||"));
     dlg.m_ofn.lpstrInitialDir = szDir;
     g_hFileDialog = nullptr;
     StepRunner run({

@@ -20,7 +20,8 @@ TEST(Module, VisualStylesAreOffInTheTestPrefix)
 {
     HMODULE ux = LoadLibraryA("uxtheme.dll");
     ASSERT_NE(ux, nullptr);
-    auto isThemeActive = reinterpret_cast<BOOL(WINAPI*)()>(reinterpret_cast<void (*)()>(GetProcAddress(ux, "IsThemeActive")));
+    auto isThemeActive =
+        reinterpret_cast<BOOL(WINAPI*)()>(reinterpret_cast<void (*)()>(GetProcAddress(ux, "IsThemeActive")));
     ASSERT_NE(isThemeActive, nullptr);
     EXPECT_FALSE(isThemeActive());
     FreeLibrary(ux);

@@ -21,7 +21,7 @@ std::vector<std::string> TokensOf(const CString& text, LPCTSTR delimiters)
     while (pos != -1) {
         tokens.push_back(Bytes(token));
         if (tokens.size() > 20)
-            break;  // a loop that never ends
+            break; // a loop that never ends
         token = text.Tokenize(delimiters, pos);
     }
     EXPECT_TRUE(token.IsEmpty());
@@ -51,8 +51,9 @@ TEST(String, Construction)
     EXPECT_EQ(Bytes(CString("abcdef", 3)), "abc");
     EXPECT_EQ(Bytes(CString('x', 3)), "xxx");
     EXPECT_EQ(Bytes(CString('x', 0)), "");
-    EXPECT_EQ(Bytes(CString(L"Gr\u00f6\u00dfe \u20ac")), "Gr\xF6\xDF" "e \x80");
-    EXPECT_EQ(Bytes(CString(L"\u4e2d")), "?");  // not in the code page
+    EXPECT_EQ(Bytes(CString(L"Gr\u00f6\u00dfe \u20ac")), "Gr\xF6\xDF"
+                                                         "e \x80");
+    EXPECT_EQ(Bytes(CString(L"\u4e2d")), "?"); // not in the code page
     EXPECT_EQ(Bytes(CString(reinterpret_cast<const unsigned char*>("u"))), "u");
     EXPECT_ANY_THROW(CString("abc", -1));
 }
@@ -134,7 +135,7 @@ TEST(String, AssignmentForms)
     EXPECT_EQ(Bytes(s), "ef");
     s.Insert(1, s.GetString());
     EXPECT_EQ(Bytes(s), "eeff");
-    s.Replace(s.GetString() + 1, s.GetString() + 2);   // "eff" -> "ff"
+    s.Replace(s.GetString() + 1, s.GetString() + 2); // "eff" -> "ff"
     EXPECT_EQ(Bytes(s), "eff");
 }
 
@@ -192,9 +193,13 @@ TEST(String, Comparison)
     EXPECT_LT(CString("ab").Compare("abc"), 0);
     EXPECT_EQ(CString("").Compare(""), 0);
 
-    EXPECT_EQ(CString("\xC4" "Bc").CompareNoCase("\xE4" "bC"), 0);
+    EXPECT_EQ(CString("\xC4"
+                      "Bc")
+                  .CompareNoCase("\xE4"
+                                 "bC"),
+              0);
     EXPECT_LT(CString("a").CompareNoCase("B"), 0);
-    EXPECT_LT(CString("_").CompareNoCase("a"), 0);  // folded to lower case
+    EXPECT_LT(CString("_").CompareNoCase("a"), 0); // folded to lower case
 
     // Collation by the locale: a before B, case ignored on request.
     EXPECT_LT(CString("a").Collate("B"), 0);
@@ -204,14 +209,20 @@ TEST(String, Comparison)
     EXPECT_NE(CString("ABC").Collate("abc"), 0);
 }
 
-struct MidCase { const char* text; int first; int count; const char* expected; };
+struct MidCase
+{
+    const char* text;
+    int first;
+    int count;
+    const char* expected;
+};
 
 TEST(String, MidLeftRightClamp)
 {
     const MidCase cases[] = {
-        { "Hello", 1, 3, "ell" },   { "Hello", -2, 3, "Hel" },  { "Hello", 3, 10, "lo" },
-        { "Hello", 5, 1, "" },      { "Hello", 7, 1, "" },      { "Hello", 2, -1, "" },
-        { "Hello", 0, 5, "Hello" }, { "", 0, 1, "" },           { "Hello", 1, INT_MAX, "ello" },
+        {"Hello", 1, 3, "ell"},   {"Hello", -2, 3, "Hel"}, {"Hello", 3, 10, "lo"},
+        {"Hello", 5, 1, ""},      {"Hello", 7, 1, ""},     {"Hello", 2, -1, ""},
+        {"Hello", 0, 5, "Hello"}, {"", 0, 1, ""},          {"Hello", 1, INT_MAX, "ello"},
     };
     for (const MidCase& c : cases)
         EXPECT_EQ(Bytes(CString(c.text).Mid(c.first, c.count)), c.expected) << c.first << "," << c.count;
@@ -232,15 +243,20 @@ TEST(String, MidLeftRightClamp)
     EXPECT_EQ(Bytes(CString("hello").SpanExcluding(",")), "hello");
 }
 
-struct FindCase { const char* text; const char* sub; int start; int expected; };
+struct FindCase
+{
+    const char* text;
+    const char* sub;
+    int start;
+    int expected;
+};
 
 TEST(String, Find)
 {
     const FindCase cases[] = {
-        { "abcabc", "bc", 0, 1 },  { "abcabc", "bc", 2, 4 }, { "abcabc", "bc", 5, -1 },
-        { "abcabc", "", 0, 0 },    { "abc", "", 3, 3 },      { "abc", "", 4, -1 },
-        { "abc", "abcd", 0, -1 },  { "abc", "c", -1, -1 },   { "", "a", 0, -1 },
-        { "aaab", "aab", 0, 1 },
+        {"abcabc", "bc", 0, 1}, {"abcabc", "bc", 2, 4}, {"abcabc", "bc", 5, -1}, {"abcabc", "", 0, 0},
+        {"abc", "", 3, 3},      {"abc", "", 4, -1},     {"abc", "abcd", 0, -1},  {"abc", "c", -1, -1},
+        {"", "a", 0, -1},       {"aaab", "aab", 0, 1},
     };
     for (const FindCase& c : cases)
         EXPECT_EQ(CString(c.text).Find(c.sub, c.start), c.expected) << c.text << " / " << c.sub << " @" << c.start;
@@ -259,16 +275,21 @@ TEST(String, Find)
     EXPECT_EQ(s.FindOneOf("xyz"), -1);
 }
 
-struct ReplaceCase { const char* text; const char* from; const char* to; const char* expected; int count; };
+struct ReplaceCase
+{
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* expected;
+    int count;
+};
 
 TEST(String, ReplaceRemoveInsertDelete)
 {
     const ReplaceCase cases[] = {
-        { "aaa", "aa", "b", "ba", 1 },        { "abcabc", "b", "", "acac", 2 },
-        { "abc", "", "x", "abc", 0 },         { "abc", "x", "y", "abc", 0 },
-        { "a.b.c", ".", "::", "a::b::c", 2 }, { "", "a", "b", "", 0 },
-        { "aaaa", "a", "aa", "aaaaaaaa", 4 }, { "abab", "ab", "", "", 2 },
-        { "abc", "abc", "xyz", "xyz", 1 },
+        {"aaa", "aa", "b", "ba", 1},        {"abcabc", "b", "", "acac", 2},     {"abc", "", "x", "abc", 0},
+        {"abc", "x", "y", "abc", 0},        {"a.b.c", ".", "::", "a::b::c", 2}, {"", "a", "b", "", 0},
+        {"aaaa", "a", "aa", "aaaaaaaa", 4}, {"abab", "ab", "", "", 2},          {"abc", "abc", "xyz", "xyz", 1},
     };
     for (const ReplaceCase& c : cases) {
         CString s(c.text);
@@ -290,17 +311,22 @@ TEST(String, ReplaceRemoveInsertDelete)
     EXPECT_EQ(Bytes(s), "abc");
     EXPECT_EQ(s.Remove('x'), 0);
 
-    struct EditCase { int (*edit)(CString&); const char* expected; int result; };
+    struct EditCase
+    {
+        int (*edit)(CString&);
+        const char* expected;
+        int result;
+    };
     const EditCase edits[] = {
-        { [](CString& t) { return t.Insert(-5, "x"); }, "xabc", 4 },
-        { [](CString& t) { return t.Insert(10, "x"); }, "abcx", 4 },
-        { [](CString& t) { return t.Insert(1, '-'); }, "a-bc", 4 },
-        { [](CString& t) { return t.Insert(1, ""); }, "abc", 3 },
-        { [](CString& t) { return t.Delete(1); }, "ac", 2 },
-        { [](CString& t) { return t.Delete(-1, 2); }, "c", 1 },
-        { [](CString& t) { return t.Delete(2, 10); }, "ab", 2 },
-        { [](CString& t) { return t.Delete(5, 1); }, "abc", 3 },
-        { [](CString& t) { return t.Delete(1, -3); }, "abc", 3 },
+        {[](CString& t) { return t.Insert(-5, "x"); }, "xabc", 4},
+        {[](CString& t) { return t.Insert(10, "x"); }, "abcx", 4},
+        {[](CString& t) { return t.Insert(1, '-'); }, "a-bc", 4},
+        {[](CString& t) { return t.Insert(1, ""); }, "abc", 3},
+        {[](CString& t) { return t.Delete(1); }, "ac", 2},
+        {[](CString& t) { return t.Delete(-1, 2); }, "c", 1},
+        {[](CString& t) { return t.Delete(2, 10); }, "ab", 2},
+        {[](CString& t) { return t.Delete(5, 1); }, "abc", 3},
+        {[](CString& t) { return t.Delete(1, -3); }, "abc", 3},
     };
     for (const EditCase& e : edits) {
         CString t("abc");
@@ -311,24 +337,33 @@ TEST(String, ReplaceRemoveInsertDelete)
     }
 }
 
-struct TrimCase { const char* text; CString& (*trim)(CString&); const char* expected; };
+struct TrimCase
+{
+    const char* text;
+    CString& (*trim)(CString&);
+    const char* expected;
+};
 
 TEST(String, Trim)
 {
     const TrimCase cases[] = {
-        { " \t a b \r\n", [](CString& s) -> CString& { return s.Trim(); }, "a b" },
-        { " \t a b \r\n", [](CString& s) -> CString& { return s.TrimLeft(); }, "a b \r\n" },
-        { " \t a b \r\n", [](CString& s) -> CString& { return s.TrimRight(); }, " \t a b" },
-        { "   ", [](CString& s) -> CString& { return s.Trim(); }, "" },
-        { "", [](CString& s) -> CString& { return s.Trim(); }, "" },
-        { "xxaxx", [](CString& s) -> CString& { return s.Trim('x'); }, "a" },
-        { "xxaxx", [](CString& s) -> CString& { return s.TrimLeft('x'); }, "axx" },
-        { "xxaxx", [](CString& s) -> CString& { return s.TrimRight('x'); }, "xxa" },
-        { "xyaxyyx", [](CString& s) -> CString& { return s.Trim("xy"); }, "a" },
-        { "xyaxyyx", [](CString& s) -> CString& { return s.TrimLeft("yx"); }, "axyyx" },
-        { "xyaxyyx", [](CString& s) -> CString& { return s.TrimRight("xy"); }, "xya" },
-        { "xya", [](CString& s) -> CString& { return s.Trim(""); }, "xya" },
-        { "\xA0" "a", [](CString& s) -> CString& { return s.Trim(); }, "\xA0" "a" },
+        {" \t a b \r\n", [](CString& s) -> CString& { return s.Trim(); }, "a b"},
+        {" \t a b \r\n", [](CString& s) -> CString& { return s.TrimLeft(); }, "a b \r\n"},
+        {" \t a b \r\n", [](CString& s) -> CString& { return s.TrimRight(); }, " \t a b"},
+        {"   ", [](CString& s) -> CString& { return s.Trim(); }, ""},
+        {"", [](CString& s) -> CString& { return s.Trim(); }, ""},
+        {"xxaxx", [](CString& s) -> CString& { return s.Trim('x'); }, "a"},
+        {"xxaxx", [](CString& s) -> CString& { return s.TrimLeft('x'); }, "axx"},
+        {"xxaxx", [](CString& s) -> CString& { return s.TrimRight('x'); }, "xxa"},
+        {"xyaxyyx", [](CString& s) -> CString& { return s.Trim("xy"); }, "a"},
+        {"xyaxyyx", [](CString& s) -> CString& { return s.TrimLeft("yx"); }, "axyyx"},
+        {"xyaxyyx", [](CString& s) -> CString& { return s.TrimRight("xy"); }, "xya"},
+        {"xya", [](CString& s) -> CString& { return s.Trim(""); }, "xya"},
+        {"\xA0"
+         "a",
+         [](CString& s) -> CString& { return s.Trim(); },
+         "\xA0"
+         "a"},
     };
     for (const TrimCase& c : cases) {
         CString s(c.text);
@@ -339,19 +374,19 @@ TEST(String, Trim)
     }
 }
 
-struct TokenCase { const char* text; const char* delimiters; std::vector<std::string> tokens; };
+struct TokenCase
+{
+    const char* text;
+    const char* delimiters;
+    std::vector<std::string> tokens;
+};
 
 TEST(String, Tokenize)
 {
     const TokenCase cases[] = {
-        { "a,b,,c", ",", { "a", "b", "c" } },
-        { ",,a,,", ",", { "a" } },
-        { "", ",", {} },
-        { ",,,", ",", {} },
-        { "a b;c", " ;", { "a", "b", "c" } },
-        { "abc", ",", { "abc" } },
-        { "abc", "", { "abc" } },       // no delimiters: the rest, once
-        { "abc", nullptr, { "abc" } },
+        {"a,b,,c", ",", {"a", "b", "c"}}, {",,a,,", ",", {"a"}}, {"", ",", {}},        {",,,", ",", {}},
+        {"a b;c", " ;", {"a", "b", "c"}}, {"abc", ",", {"abc"}}, {"abc", "", {"abc"}}, // no delimiters: the rest, once
+        {"abc", nullptr, {"abc"}},
     };
     for (const TokenCase& c : cases)
         EXPECT_EQ(TokensOf(c.text, c.delimiters), c.tokens) << c.text;
@@ -369,20 +404,32 @@ TEST(String, Tokenize)
 
 TEST(String, CaseAndReverse)
 {
-    CString s("Stra\xDF" "e \xE4\xF6\xFC \xFF \xB5 1-a");
+    CString s("Stra\xDF"
+              "e \xE4\xF6\xFC \xFF \xB5 1-a");
     CString shared = s;
     s.MakeUpper();
     // ß and µ have no single upper-case letter in code page 1252; ÿ becomes Ÿ.
-    EXPECT_EQ(Bytes(s), "STRA\xDF" "E \xC4\xD6\xDC \x9F \xB5 1-A");
+    EXPECT_EQ(Bytes(s), "STRA\xDF"
+                        "E \xC4\xD6\xDC \x9F \xB5 1-A");
     s.MakeLower();
-    EXPECT_EQ(Bytes(s), "stra\xDF" "e \xE4\xF6\xFC \xFF \xB5 1-a");
-    EXPECT_EQ(Bytes(CString("\xC4" "BC\x8A").MakeLower()), "\xE4" "bc\x9A");
+    EXPECT_EQ(Bytes(s), "stra\xDF"
+                        "e \xE4\xF6\xFC \xFF \xB5 1-a");
+    EXPECT_EQ(Bytes(CString("\xC4"
+                            "BC\x8A")
+                        .MakeLower()),
+              "\xE4"
+              "bc\x9A");
     EXPECT_EQ(Bytes(CString("abc").MakeReverse()), "cba");
     EXPECT_EQ(Bytes(CString("").MakeReverse()), "");
-    EXPECT_EQ(Bytes(shared), "Stra\xDF" "e \xE4\xF6\xFC \xFF \xB5 1-a");
+    EXPECT_EQ(Bytes(shared), "Stra\xDF"
+                             "e \xE4\xF6\xFC \xFF \xB5 1-a");
 }
 
-struct FormatCase { const char* expected; CString (*make)(); };
+struct FormatCase
+{
+    const char* expected;
+    CString (*make)();
+};
 
 template <typename... Args>
 CString Formatted(LPCTSTR format, Args... args)
@@ -395,21 +442,22 @@ CString Formatted(LPCTSTR format, Args... args)
 TEST(String, FormatLikeTheRuntimeLibrary)
 {
     const FormatCase cases[] = {
-        { "42|   42|42   |00042|+42|-7", [] { return Formatted("%d|%5d|%-5d|%05d|%+d|%i", 42, 42, 42, 42, 42, -7); } },
-        { "4000000000|123456|12345", [] { return Formatted("%u|%ld|%Iu", 4000000000u, 123456L, static_cast<size_t>(12345)); } },
-        { "ff|FF|000000ff|0xff|377", [] { return Formatted("%x|%X|%08x|%#x|%o", 255, 255, 255, 255, 255); } },
-        { "-1234567890123|-1234567890123", [] { return Formatted("%I64d|%lld", -1234567890123LL, -1234567890123LL); } },
-        { "18446744073709551615|ffffffffffffffff", [] { return Formatted("%I64u|%llx", ~0ULL, ~0ULL); } },
-        { "ab|   ab|ab   |ab", [] { return Formatted("%s|%5s|%-5s|%.2s", "ab", "ab", "ab", "abcdef"); } },
-        { "a\xE4|  x", [] { return Formatted("%c%c|%3c", 'a', '\xE4', 'x'); } },
-        { "1.500000|3.14|  -2.500|3", [] { return Formatted("%f|%.2f|%8.3f|%.0f", 1.5, 3.14159, -2.5, 2.7); } },
-        { "%| 99.4%", [] { return Formatted("%%|%5.1f%%", 99.44); } },
-        { "   7|a  |", [] { return Formatted("%*d|%-*s|", 4, 7, 3, "a"); } },
-        { "005|1e+010", [] { return Formatted("%.3d|%g", 5, 1e10); } },
-        { "0000000000001234", [] { return Formatted("%p", reinterpret_cast<void*>(0x1234)); } },
-        { "1.234568e+004|1.5E+000", [] { return Formatted("%e|%.1E", 12345.678, 1.5); } },
-        { "", [] { return Formatted(""); } },
-        { "100%", [] { return Formatted("100%%"); } },
+        {"42|   42|42   |00042|+42|-7", [] { return Formatted("%d|%5d|%-5d|%05d|%+d|%i", 42, 42, 42, 42, 42, -7); }},
+        {"4000000000|123456|12345",
+         [] { return Formatted("%u|%ld|%Iu", 4000000000u, 123456L, static_cast<size_t>(12345)); }},
+        {"ff|FF|000000ff|0xff|377", [] { return Formatted("%x|%X|%08x|%#x|%o", 255, 255, 255, 255, 255); }},
+        {"-1234567890123|-1234567890123", [] { return Formatted("%I64d|%lld", -1234567890123LL, -1234567890123LL); }},
+        {"18446744073709551615|ffffffffffffffff", [] { return Formatted("%I64u|%llx", ~0ULL, ~0ULL); }},
+        {"ab|   ab|ab   |ab", [] { return Formatted("%s|%5s|%-5s|%.2s", "ab", "ab", "ab", "abcdef"); }},
+        {"a\xE4|  x", [] { return Formatted("%c%c|%3c", 'a', '\xE4', 'x'); }},
+        {"1.500000|3.14|  -2.500|3", [] { return Formatted("%f|%.2f|%8.3f|%.0f", 1.5, 3.14159, -2.5, 2.7); }},
+        {"%| 99.4%", [] { return Formatted("%%|%5.1f%%", 99.44); }},
+        {"   7|a  |", [] { return Formatted("%*d|%-*s|", 4, 7, 3, "a"); }},
+        {"005|1e+010", [] { return Formatted("%.3d|%g", 5, 1e10); }},
+        {"0000000000001234", [] { return Formatted("%p", reinterpret_cast<void*>(0x1234)); }},
+        {"1.234568e+004|1.5E+000", [] { return Formatted("%e|%.1E", 12345.678, 1.5); }},
+        {"", [] { return Formatted(""); }},
+        {"100%", [] { return Formatted("100%%"); }},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(Bytes(c.make()), c.expected);
@@ -452,7 +500,9 @@ TEST(String, LoadStringFromTheStringTable)
     EXPECT_EQ(Bytes(s), "Hallo Welt");
 
     EXPECT_TRUE(s.LoadString(IDS_STRTEST_UMLAUTS));
-    EXPECT_EQ(Bytes(s), "Gr\xF6\xDF" "e \xE4" "ndern: \xE4\xF6\xFC\xC4\xD6\xDC\xDF \x80");
+    EXPECT_EQ(Bytes(s), "Gr\xF6\xDF"
+                        "e \xE4"
+                        "ndern: \xE4\xF6\xFC\xC4\xD6\xDC\xDF \x80");
     EXPECT_EQ(s[2], '\xF6');
 
     EXPECT_TRUE(s.LoadString(IDS_STRTEST_LONG));
@@ -532,7 +582,7 @@ TEST(String, LockedBufferIsNotShared)
     EXPECT_EQ(Bytes(a), "Xbc");
     EXPECT_EQ(Bytes(b), "abc");
     EXPECT_EQ(Bytes(c), "abc");
-    a = "def";  // fits: written into the locked buffer
+    a = "def"; // fits: written into the locked buffer
     EXPECT_EQ(a.GetString(), p);
     a.UnlockBuffer();
     EXPECT_EQ(Bytes(a), "def");
@@ -540,7 +590,8 @@ TEST(String, LockedBufferIsNotShared)
 
 TEST(String, SysStringRoundTrip)
 {
-    CString s("Gr\xF6\xDF" "e \xE4 \x80");
+    CString s("Gr\xF6\xDF"
+              "e \xE4 \x80");
     BSTR b = s.AllocSysString();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(SysStringLen(b), 9u);
@@ -557,7 +608,9 @@ TEST(String, SysStringRoundTrip)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(SysStringLen(b), 0u);
 
-    BSTR result = CString("\xFC" "ber").SetSysString(&b);
+    BSTR result = CString("\xFC"
+                          "ber")
+                      .SetSysString(&b);
     EXPECT_EQ(result, b);
     EXPECT_STREQ(b, L"\u00fcber");
     EXPECT_EQ(SysStringLen(b), 4u);

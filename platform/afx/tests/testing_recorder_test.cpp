@@ -33,10 +33,14 @@ TEST(MessageRecorder, MatchesTablesWithOptionalEntriesAndParameters)
         bool bMatches;
     } cases[] = {
         {"messages only", {{WM_SETFOCUS}, {WM_COMMAND}, {WM_SIZE}}, true},
-        {"parameters compared", {{WM_SETFOCUS}, {WM_COMMAND, Wp(7)}, {WM_SIZE, Wp(SIZE_RESTORED) | Lp(MAKELPARAM(10, 20))}}, true},
+        {"parameters compared",
+         {{WM_SETFOCUS}, {WM_COMMAND, Wp(7)}, {WM_SIZE, Wp(SIZE_RESTORED) | Lp(MAKELPARAM(10, 20))}},
+         true},
         {"optional entry missing", {{WM_SETFOCUS}, {WM_PAINT, Optional}, {WM_COMMAND}, {WM_SIZE}}, true},
         {"optional entry present", {{WM_SETFOCUS, Optional}, {WM_COMMAND}, {WM_SIZE}}, true},
-        {"optional entry with a parameter that differs", {{WM_SETFOCUS}, {WM_COMMAND, Wp(8) | Optional}, {WM_SIZE}}, false},
+        {"optional entry with a parameter that differs",
+         {{WM_SETFOCUS}, {WM_COMMAND, Wp(8) | Optional}, {WM_SIZE}},
+         false},
         {"wParam differs", {{WM_SETFOCUS}, {WM_COMMAND, Wp(8)}, {WM_SIZE}}, false},
         {"lParam differs", {{WM_SETFOCUS}, {WM_COMMAND}, {WM_SIZE, Lp(0)}}, false},
         {"one missing", {{WM_SETFOCUS}, {WM_COMMAND}}, false},

@@ -32,8 +32,12 @@ UINT AFX_CDECL WorkerProc(LPVOID pParam)
 
 TEST(ThreadWorker, SuspendedStartResumeAndExitCode)
 {
-    struct Case { bool endEarly; DWORD exitCode; };
-    for (const Case& c : { Case{ false, 1234 }, Case{ true, 77 } }) {
+    struct Case
+    {
+        bool endEarly;
+        DWORD exitCode;
+    };
+    for (const Case& c : {Case{false, 1234}, Case{true, 77}}) {
         SCOPED_TRACE(c.endEarly ? "AfxEndThread" : "return");
         WorkerData data;
         data.endEarly = c.endEarly;
@@ -76,9 +80,9 @@ UINT g_nRegisteredPing = 0;
 // Shared with the thread under test.
 struct UiThreadLog
 {
-    HANDLE hReady = nullptr;        // InitInstance has made the window
-    HANDLE hPinged = nullptr;       // both thread messages arrived
-    HANDLE hDeleted = nullptr;      // the thread object is gone
+    HANDLE hReady = nullptr;   // InitInstance has made the window
+    HANDLE hPinged = nullptr;  // both thread messages arrived
+    HANDLE hDeleted = nullptr; // the thread object is gone
     std::atomic<HWND> hWnd{nullptr};
     std::atomic<DWORD> handledOn{0};
     std::atomic<WPARAM> pingW{0};
@@ -107,7 +111,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CUiMainWnd, CWnd)
-    ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 } // namespace
@@ -124,8 +128,8 @@ public:
     BOOL InitInstance() override
     {
         auto* pWnd = new CUiMainWnd;
-        if (!pWnd->CreateEx(0, AfxRegisterWndClass(0), _T("UI thread"), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                            nullptr, nullptr))
+        if (!pWnd->CreateEx(0, AfxRegisterWndClass(0), _T("UI thread"), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                            nullptr))
             return FALSE;
         m_pMainWnd = pWnd;
         g_pLog->hWnd = pWnd->m_hWnd;
@@ -147,20 +151,16 @@ public:
         if (g_pLog->registeredPings > 0)
             ::SetEvent(g_pLog->hPinged);
     }
-    afx_msg void OnRegisteredPing(WPARAM wParam, LPARAM)
-    {
-        g_pLog->registeredPings += (int)wParam;
-    }
+    afx_msg void OnRegisteredPing(WPARAM wParam, LPARAM) { g_pLog->registeredPings += (int)wParam; }
 
     DECLARE_MESSAGE_MAP()
 };
 
-
 IMPLEMENT_DYNCREATE(CTestUiThread, CWinThread)
 
 BEGIN_MESSAGE_MAP(CTestUiThread, CWinThread)
-    ON_THREAD_MESSAGE(WM_TEST_PING, OnPing)
-    ON_REGISTERED_THREAD_MESSAGE(g_nRegisteredPing, OnRegisteredPing)
+ON_THREAD_MESSAGE(WM_TEST_PING, OnPing)
+ON_REGISTERED_THREAD_MESSAGE(g_nRegisteredPing, OnRegisteredPing)
 END_MESSAGE_MAP()
 
 TEST(ThreadUi, RunsItsLoopHandlesThreadMessagesAndEndsWithItsWindow)
@@ -180,15 +180,15 @@ TEST(ThreadUi, RunsItsLoopHandlesThreadMessagesAndEndsWithItsWindow)
     EXPECT_TRUE(pThread->m_bAutoDelete);
     // The object deletes itself at the end; keep a handle of our own.
     HANDLE hThread = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), pThread->m_hThread, ::GetCurrentProcess(), &hThread,
-                                  0, FALSE, DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), pThread->m_hThread, ::GetCurrentProcess(), &hThread, 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS));
     DWORD threadId = pThread->m_nThreadID;
 
     // Thread messages posted before it runs are kept for it.
     ASSERT_TRUE(pThread->PostThreadMessage(g_nRegisteredPing, 2, 0));
     ASSERT_TRUE(pThread->PostThreadMessage(WM_TEST_PING, 11, 22));
     pThread->ResumeThread();
-    pThread = nullptr;  // may be deleted from now on
+    pThread = nullptr; // may be deleted from now on
 
     ASSERT_EQ(::WaitForSingleObject(log.hReady, kTimeoutMs), (DWORD)WAIT_OBJECT_0);
     HWND hWnd = log.hWnd;
@@ -208,7 +208,7 @@ TEST(ThreadUi, RunsItsLoopHandlesThreadMessagesAndEndsWithItsWindow)
     ASSERT_EQ(::WaitForSingleObject(hThread, kTimeoutMs), (DWORD)WAIT_OBJECT_0);
     DWORD exitCode = 0;
     ASSERT_TRUE(::GetExitCodeThread(hThread, &exitCode));
-    EXPECT_EQ(exitCode, 502u);  // 500 + WM_QUIT code 0 + 2 registered pings
+    EXPECT_EQ(exitCode, 502u); // 500 + WM_QUIT code 0 + 2 registered pings
     EXPECT_FALSE(::IsWindow(hWnd));
     EXPECT_EQ(log.windowDestroyed.load(), 1);
     EXPECT_EQ(log.windowDeleted.load(), 1);
@@ -290,7 +290,7 @@ public:
 
 TEST(ThreadApp, WinMainRunsTheApplicationUntilItsMainWindowCloses)
 {
-    for (bool bInitOk : { true, false }) {
+    for (bool bInitOk : {true, false}) {
         SCOPED_TRACE(bInitOk ? "runs" : "InitInstance fails");
         {
             CTestApp app(bInitOk);

@@ -37,33 +37,80 @@ public:
     int nMoveX = 0, nMoveY = 0;
     MINMAXINFO* pMMI = nullptr;
 
-    afx_msg void OnLButtonDown(UINT f, CPoint p) { log.push_back("lbuttondown"); nFlags = f; pt = p; }
-    afx_msg void OnKeyDown(UINT c, UINT r, UINT f) { log.push_back("keydown"); nChar = c; nRep = r; nKeyFlags = f; }
-    afx_msg void OnSetFocus(CWnd* p) { log.push_back("setfocus"); pOther = p; }
-    afx_msg BOOL OnMouseWheel(UINT f, short z, CPoint p) { nFlags = f; zDelta = z; pt = p; return TRUE; }
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd*, UINT n) { nCtlColor = n; hdcSeen = pDC->m_hDC; return (HBRUSH)::GetStockObject(GRAY_BRUSH); }
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC) { hdcSeen = pDC->m_hDC; return 77; }
+    afx_msg void OnLButtonDown(UINT f, CPoint p)
+    {
+        log.push_back("lbuttondown");
+        nFlags = f;
+        pt = p;
+    }
+    afx_msg void OnKeyDown(UINT c, UINT r, UINT f)
+    {
+        log.push_back("keydown");
+        nChar = c;
+        nRep = r;
+        nKeyFlags = f;
+    }
+    afx_msg void OnSetFocus(CWnd* p)
+    {
+        log.push_back("setfocus");
+        pOther = p;
+    }
+    afx_msg BOOL OnMouseWheel(UINT f, short z, CPoint p)
+    {
+        nFlags = f;
+        zDelta = z;
+        pt = p;
+        return TRUE;
+    }
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd*, UINT n)
+    {
+        nCtlColor = n;
+        hdcSeen = pDC->m_hDC;
+        return (HBRUSH)::GetStockObject(GRAY_BRUSH);
+    }
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC)
+    {
+        hdcSeen = pDC->m_hDC;
+        return 77;
+    }
     afx_msg UINT OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
-    afx_msg LRESULT OnNcHitTest(CPoint p) { pt = p; return HTCAPTION; }
-    afx_msg void OnMove(int x, int y) { nMoveX = x; nMoveY = y; }
-    afx_msg void OnGetMinMaxInfo(MINMAXINFO* p) { pMMI = p; p->ptMinTrackSize.x = 123; }
-    afx_msg void OnContextMenu(CWnd* p, CPoint pos) { pOther = p; pt = pos; log.push_back("contextmenu"); }
+    afx_msg LRESULT OnNcHitTest(CPoint p)
+    {
+        pt = p;
+        return HTCAPTION;
+    }
+    afx_msg void OnMove(int x, int y)
+    {
+        nMoveX = x;
+        nMoveY = y;
+    }
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* p)
+    {
+        pMMI = p;
+        p->ptMinTrackSize.x = 123;
+    }
+    afx_msg void OnContextMenu(CWnd* p, CPoint pos)
+    {
+        pOther = p;
+        pt = pos;
+        log.push_back("contextmenu");
+    }
 
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CCrackWnd, CWnd)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_KEYDOWN()
-    ON_WM_SETFOCUS()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_CTLCOLOR()
-    ON_WM_ERASEBKGND()
-    ON_WM_GETDLGCODE()
-    ON_WM_NCHITTEST()
-    ON_WM_MOVE()
-    ON_WM_GETMINMAXINFO()
-    ON_WM_CONTEXTMENU()
+ON_WM_LBUTTONDOWN()
+ON_WM_KEYDOWN()
+ON_WM_SETFOCUS()
+ON_WM_MOUSEWHEEL()
+ON_WM_CTLCOLOR()
+ON_WM_ERASEBKGND()
+ON_WM_GETDLGCODE()
+ON_WM_NCHITTEST()
+ON_WM_MOVE()
+ON_WM_GETMINMAXINFO()
+ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 BOOL CreateMessageOnly(CWnd& wnd)
@@ -106,9 +153,15 @@ TEST(WndCrack, HandlersGetTheirArgumentsAndResults)
 
     // Every WM_CTLCOLORxxx reaches the one handler with its kind.
     HDC hdc = ::CreateCompatibleDC(nullptr);
-    const struct { UINT msg; UINT kind; } colors[] = {
-        { WM_CTLCOLORSTATIC, CTLCOLOR_STATIC }, { WM_CTLCOLOREDIT, CTLCOLOR_EDIT },
-        { WM_CTLCOLORBTN, CTLCOLOR_BTN }, { WM_CTLCOLORDLG, CTLCOLOR_DLG },
+    const struct
+    {
+        UINT msg;
+        UINT kind;
+    } colors[] = {
+        {WM_CTLCOLORSTATIC, CTLCOLOR_STATIC},
+        {WM_CTLCOLOREDIT, CTLCOLOR_EDIT},
+        {WM_CTLCOLORBTN, CTLCOLOR_BTN},
+        {WM_CTLCOLORDLG, CTLCOLOR_DLG},
     };
     for (const auto& c : colors) {
         wnd.nCtlColor = 99;
@@ -144,10 +197,14 @@ namespace {
 class CRecordCmdUI : public CCmdUI
 {
 public:
-    int nEnable = -1;   // -1: not called
+    int nEnable = -1; // -1: not called
     int nCheck = -1;
     std::string text;
-    void Enable(BOOL bOn) override { nEnable = bOn ? 1 : 0; m_bEnableChanged = TRUE; }
+    void Enable(BOOL bOn) override
+    {
+        nEnable = bOn ? 1 : 0;
+        m_bEnableChanged = TRUE;
+    }
     void SetCheck(int n) override { nCheck = n; }
     void SetText(LPCTSTR p) override { text = p; }
 };
@@ -160,20 +217,28 @@ public:
     BOOL bDisableA = FALSE;
 
     afx_msg void OnA() { log.push_back("A"); }
-    afx_msg void OnUpdateA(CCmdUI* pCmdUI) { pCmdUI->Enable(!bDisableA); pCmdUI->SetCheck(2); }
+    afx_msg void OnUpdateA(CCmdUI* pCmdUI)
+    {
+        pCmdUI->Enable(!bDisableA);
+        pCmdUI->SetCheck(2);
+    }
     afx_msg void OnRange(UINT nID) { rangeIds.push_back(nID); }
     afx_msg void OnUpdateUiOnly(CCmdUI* pCmdUI) { pCmdUI->SetText(_T("nur Text")); }
-    afx_msg BOOL OnB(UINT nID) { log.push_back("B" + std::to_string(nID)); return FALSE; }
+    afx_msg BOOL OnB(UINT nID)
+    {
+        log.push_back("B" + std::to_string(nID));
+        return FALSE;
+    }
 
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CCmdWnd, CWnd)
-    ON_COMMAND(ID_CMD_A, OnA)
-    ON_UPDATE_COMMAND_UI(ID_CMD_A, OnUpdateA)
-    ON_COMMAND_RANGE(ID_CMD_RANGE_FIRST, ID_CMD_RANGE_LAST, OnRange)
-    ON_UPDATE_COMMAND_UI(ID_CMD_UIONLY, OnUpdateUiOnly)
-    ON_COMMAND_EX(ID_CMD_B, OnB)
+ON_COMMAND(ID_CMD_A, OnA)
+ON_UPDATE_COMMAND_UI(ID_CMD_A, OnUpdateA)
+ON_COMMAND_RANGE(ID_CMD_RANGE_FIRST, ID_CMD_RANGE_LAST, OnRange)
+ON_UPDATE_COMMAND_UI(ID_CMD_UIONLY, OnUpdateUiOnly)
+ON_COMMAND_EX(ID_CMD_B, OnB)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -187,7 +252,7 @@ TEST(WndCommand, RangesDisabledCommandsAndExHandlers)
     wnd.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CMD_A, 0));
     wnd.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CMD_A, 1));
     wnd.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CMD_A, 7));
-    EXPECT_EQ(wnd.log, (std::vector<std::string>{ "A", "A" }));
+    EXPECT_EQ(wnd.log, (std::vector<std::string>{"A", "A"}));
 
     // A command its update handler disables is not run.
     wnd.bDisableA = TRUE;
@@ -196,9 +261,9 @@ TEST(WndCommand, RangesDisabledCommandsAndExHandlers)
     wnd.bDisableA = FALSE;
 
     // Range: both ends and a middle id; just outside goes nowhere.
-    for (UINT id : { ID_CMD_RANGE_FIRST, ID_CMD_RANGE_FIRST + 4, ID_CMD_RANGE_LAST, ID_CMD_RANGE_LAST + 1 })
+    for (UINT id : {ID_CMD_RANGE_FIRST, ID_CMD_RANGE_FIRST + 4, ID_CMD_RANGE_LAST, ID_CMD_RANGE_LAST + 1})
         wnd.SendMessage(WM_COMMAND, id);
-    EXPECT_EQ(wnd.rangeIds, (std::vector<UINT>{ ID_CMD_RANGE_FIRST, ID_CMD_RANGE_FIRST + 4, ID_CMD_RANGE_LAST }));
+    EXPECT_EQ(wnd.rangeIds, (std::vector<UINT>{ID_CMD_RANGE_FIRST, ID_CMD_RANGE_FIRST + 4, ID_CMD_RANGE_LAST}));
 
     // An EX handler that returns FALSE leaves the command unhandled.
     EXPECT_FALSE(wnd.OnCmdMsg(ID_CMD_B, CN_COMMAND, nullptr, nullptr));
@@ -209,19 +274,20 @@ TEST(WndCommand, CmdUIUpdateAndDisableWithoutHandler)
 {
     CCmdWnd wnd;
     ASSERT_TRUE(CreateMessageOnly(wnd));
-    const struct {
+    const struct
+    {
         UINT id;
         BOOL bDisableIfNoHndler;
         int nEnable;
         int nCheck;
         const char* text;
     } cases[] = {
-        { ID_CMD_A, TRUE, 1, 2, "" },              // update handler decides
-        { ID_CMD_RANGE_FIRST + 1, TRUE, -1, -1, "" },   // command handler only: left as it is
-        { ID_CMD_NOHANDLER, TRUE, 0, -1, "" },     // nothing at all: disabled
-        { ID_CMD_NOHANDLER, FALSE, -1, -1, "" },   // ... unless asked not to
-        { ID_CMD_UIONLY, TRUE, 0, -1, "nur Text" },    // update handler without Enable, no command
-        { 0xF060 /* SC_CLOSE */, TRUE, -1, -1, "" },   // system commands are the system's
+        {ID_CMD_A, TRUE, 1, 2, ""},                 // update handler decides
+        {ID_CMD_RANGE_FIRST + 1, TRUE, -1, -1, ""}, // command handler only: left as it is
+        {ID_CMD_NOHANDLER, TRUE, 0, -1, ""},        // nothing at all: disabled
+        {ID_CMD_NOHANDLER, FALSE, -1, -1, ""},      // ... unless asked not to
+        {ID_CMD_UIONLY, TRUE, 0, -1, "nur Text"},   // update handler without Enable, no command
+        {0xF060 /* SC_CLOSE */, TRUE, -1, -1, ""},  // system commands are the system's
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -241,16 +307,24 @@ class CReflectChild : public CWnd
 public:
     std::vector<std::string> log;
     BOOL bPassClick = FALSE;
-    afx_msg BOOL OnClickedEx() { log.push_back("reflected click"); return !bPassClick; }
-    afx_msg void OnRClick(NMHDR* pNMHDR, LRESULT* pResult) { log.push_back("reflected rclick " + std::to_string(pNMHDR->idFrom)); *pResult = 42; }
+    afx_msg BOOL OnClickedEx()
+    {
+        log.push_back("reflected click");
+        return !bPassClick;
+    }
+    afx_msg void OnRClick(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        log.push_back("reflected rclick " + std::to_string(pNMHDR->idFrom));
+        *pResult = 42;
+    }
     afx_msg void DrawItem(LPDRAWITEMSTRUCT lpDIS) { log.push_back("drawitem " + std::to_string(lpDIS->itemID)); }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CReflectChild, CWnd)
-    ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClickedEx)
-    ON_NOTIFY_REFLECT(NM_RCLICK, OnRClick)
-    ON_WM_DRAWITEM_REFLECT()
+ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClickedEx)
+ON_NOTIFY_REFLECT(NM_RCLICK, OnRClick)
+ON_WM_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
 
 class CReflectParent : public CWnd
@@ -259,16 +333,24 @@ public:
     std::vector<std::string> log;
     afx_msg void OnChildClicked() { log.push_back("parent click"); }
     afx_msg void OnChildSetFocus() { log.push_back("parent setfocus"); }
-    afx_msg void OnNotifyClick(NMHDR*, LRESULT* pResult) { log.push_back("parent nm_click"); *pResult = 5; }
-    afx_msg void OnNotifyRange(UINT nID, NMHDR*, LRESULT* pResult) { log.push_back("range " + std::to_string(nID)); *pResult = 6; }
+    afx_msg void OnNotifyClick(NMHDR*, LRESULT* pResult)
+    {
+        log.push_back("parent nm_click");
+        *pResult = 5;
+    }
+    afx_msg void OnNotifyRange(UINT nID, NMHDR*, LRESULT* pResult)
+    {
+        log.push_back("range " + std::to_string(nID));
+        *pResult = 6;
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CReflectParent, CWnd)
-    ON_CONTROL(BN_CLICKED, IDC_CHILD, OnChildClicked)
-    ON_CONTROL(BN_SETFOCUS, IDC_CHILD, OnChildSetFocus)
-    ON_NOTIFY(NM_CLICK, IDC_CHILD, OnNotifyClick)
-    ON_NOTIFY_RANGE(NM_DBLCLK, IDC_CHILD, IDC_CHILD2, OnNotifyRange)
+ON_CONTROL(BN_CLICKED, IDC_CHILD, OnChildClicked)
+ON_CONTROL(BN_SETFOCUS, IDC_CHILD, OnChildSetFocus)
+ON_NOTIFY(NM_CLICK, IDC_CHILD, OnNotifyClick)
+ON_NOTIFY_RANGE(NM_DBLCLK, IDC_CHILD, IDC_CHILD2, OnNotifyRange)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -289,18 +371,18 @@ TEST(WndReflect, ChildSeesItsNotificationsFirst)
 
     // Reflected and taken: the parent does not see it.
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHILD, BN_CLICKED), (LPARAM)hButton);
-    EXPECT_EQ(child.log, (std::vector<std::string>{ "reflected click" }));
+    EXPECT_EQ(child.log, (std::vector<std::string>{"reflected click"}));
     EXPECT_EQ(parent.log, (std::vector<std::string>{}));
     // Reflected but passed on (EX returning FALSE): the parent sees it too.
     child.bPassClick = TRUE;
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHILD, BN_CLICKED), (LPARAM)hButton);
-    EXPECT_EQ(parent.log, (std::vector<std::string>{ "parent click" }));
+    EXPECT_EQ(parent.log, (std::vector<std::string>{"parent click"}));
     // Not reflected at all: straight to the parent.
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CHILD, BN_SETFOCUS), (LPARAM)hButton);
     EXPECT_EQ(parent.log.back(), "parent setfocus");
 
     // Notifications carry their result back.
-    NMHDR nm = { hButton, IDC_CHILD, (UINT)NM_CLICK };
+    NMHDR nm = {hButton, IDC_CHILD, (UINT)NM_CLICK};
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, (LPARAM)&nm), 5);
     nm.code = (UINT)NM_RCLICK;
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, (LPARAM)&nm), 42);
@@ -308,7 +390,7 @@ TEST(WndReflect, ChildSeesItsNotificationsFirst)
     nm.code = (UINT)NM_DBLCLK;
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, (LPARAM)&nm), 6);
     EXPECT_EQ(parent.log.back(), "range " + std::to_string(IDC_CHILD));
-    nm.code = (UINT)NM_RETURN;  // nobody's
+    nm.code = (UINT)NM_RETURN; // nobody's
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_CHILD, (LPARAM)&nm), 0);
 
     // An owner-drawn item the parent does not handle goes to the control.
@@ -332,22 +414,31 @@ public:
     int nIdle = 0;
     WPARAM wIdle = 99;
     int nCustom = 0;
-    afx_msg LRESULT OnIdleUpdate(WPARAM w, LPARAM) { ++nIdle; wIdle = w; return 0; }
-    afx_msg LRESULT OnCustom(WPARAM, LPARAM) { ++nCustom; return 0; }
+    afx_msg LRESULT OnIdleUpdate(WPARAM w, LPARAM)
+    {
+        ++nIdle;
+        wIdle = w;
+        return 0;
+    }
+    afx_msg LRESULT OnCustom(WPARAM, LPARAM)
+    {
+        ++nCustom;
+        return 0;
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 const UINT WM_TEST_CUSTOM = WM_APP + 40;
 
 BEGIN_MESSAGE_MAP(CCountWnd, CWnd)
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
-    ON_MESSAGE(WM_TEST_CUSTOM, OnCustom)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
+ON_MESSAGE(WM_TEST_CUSTOM, OnCustom)
 END_MESSAGE_MAP()
 
 class CTreeFrame : public CFrameWnd
 {
 public:
-    void PostNcDestroy() override {}    // on the stack
+    void PostNcDestroy() override {} // on the stack
 };
 
 } // namespace
@@ -381,7 +472,7 @@ TEST(WndTree, DescendantsParentFrameAndIdleUpdate)
         CWinApp app(_T("VelkIdleTest"));
         app.m_pMainWnd = &top;
         EXPECT_TRUE(app.OnIdle(0));
-        EXPECT_EQ(top.nIdle, 0);    // not visible: nothing to update
+        EXPECT_EQ(top.nIdle, 0); // not visible: nothing to update
         top.ShowWindow(SW_SHOWNOACTIVATE);
         EXPECT_TRUE(app.OnIdle(0));
         EXPECT_EQ(top.nIdle, 1);
@@ -417,7 +508,7 @@ public:
             pTI->hwnd = m_hWnd;
             pTI->uId = 1;
             ::SetRect(&pTI->rect, 0, 0, 100, 100);
-            pTI->lpszText = _strdup("Links");   // freed by the framework
+            pTI->lpszText = _strdup("Links"); // freed by the framework
             return 1;
         }
         return -1;
@@ -435,7 +526,7 @@ TEST(WndToolTips, HitTestAddsOneToolAndRemovesIt)
     ASSERT_NE(hTip, nullptr);
 
     auto mouseAt = [&](int x, int y) {
-        POINT pt = { x, y };
+        POINT pt = {x, y};
         ::ClientToScreen(wnd.m_hWnd, &pt);
         MSG msg = {};
         msg.hwnd = wnd.m_hWnd;

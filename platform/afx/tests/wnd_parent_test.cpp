@@ -9,8 +9,8 @@ TEST(WndParent, TopLevelParentFollowsParentsAndOwners)
     ASSERT_TRUE(popup.CreateEx(0, nullptr, "popup", WS_POPUP, 0, 0, 100, 100, frame.m_hWnd, nullptr));
     ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD, 0, 0, 10, 10, popup.m_hWnd, nullptr));
 
-    EXPECT_EQ(child.GetParentOwner(), &popup);      // first window that is not a child
-    EXPECT_EQ(child.GetTopLevelParent(), &frame);   // and on through the owner
+    EXPECT_EQ(child.GetParentOwner(), &popup);    // first window that is not a child
+    EXPECT_EQ(child.GetTopLevelParent(), &frame); // and on through the owner
     EXPECT_EQ(popup.GetTopLevelParent(), &frame);
     EXPECT_EQ(frame.GetTopLevelParent(), &frame);
     child.DestroyWindow();

@@ -10,7 +10,6 @@ namespace {
 
 using afxtest::PumpUntil;
 
-
 const UINT WM_TEST_FIRST = WM_APP + 1;
 const UINT WM_TEST_SECOND = WM_APP + 2;
 const UINT WM_TEST_UNMAPPED = WM_APP + 9;
@@ -47,10 +46,10 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CMapWnd, CWnd)
-    ON_MESSAGE(WM_TEST_FIRST, OnTestFirst)
-    ON_REGISTERED_MESSAGE(g_nRegisteredTestMsg, OnRegistered)
-    ON_WM_TIMER()
-    ON_COMMAND(ID_TEST_COMMAND, OnTestCommand)
+ON_MESSAGE(WM_TEST_FIRST, OnTestFirst)
+ON_REGISTERED_MESSAGE(g_nRegisteredTestMsg, OnRegistered)
+ON_WM_TIMER()
+ON_COMMAND(ID_TEST_COMMAND, OnTestCommand)
 END_MESSAGE_MAP()
 
 BOOL CreateMessageOnly(CWnd& wnd, LPCTSTR lpszClass = nullptr)
@@ -110,22 +109,19 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CBaseMapWnd, CWnd)
-    ON_MESSAGE(WM_TEST_FIRST, OnFirst)
-    ON_MESSAGE(WM_TEST_SECOND, OnSecond)
+ON_MESSAGE(WM_TEST_FIRST, OnFirst)
+ON_MESSAGE(WM_TEST_SECOND, OnSecond)
 END_MESSAGE_MAP()
 
 class CDerivedMapWnd : public CBaseMapWnd
 {
 public:
-    afx_msg LRESULT OnFirstDerived(WPARAM wParam, LPARAM lParam)
-    {
-        return 100 + CBaseMapWnd::OnFirst(wParam, lParam);
-    }
+    afx_msg LRESULT OnFirstDerived(WPARAM wParam, LPARAM lParam) { return 100 + CBaseMapWnd::OnFirst(wParam, lParam); }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CDerivedMapWnd, CBaseMapWnd)
-    ON_MESSAGE(WM_TEST_FIRST, OnFirstDerived)
+ON_MESSAGE(WM_TEST_FIRST, OnFirstDerived)
 END_MESSAGE_MAP()
 
 // A class whose CWnd part does not start the object: handler pointers must
@@ -146,7 +142,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CMixinWnd, CWnd)
-    ON_MESSAGE(WM_TEST_FIRST, OnFirst)
+ON_MESSAGE(WM_TEST_FIRST, OnFirst)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -160,15 +156,18 @@ TEST(WndMap, DerivedMapOverridesAndFallsBackToBase)
     ASSERT_TRUE(CreateMessageOnly(derived));
     ASSERT_TRUE(CreateMessageOnly(mixin));
 
-    struct Case { CWnd* pWnd; UINT message; LRESULT expected; };
+    struct Case
+    {
+        CWnd* pWnd;
+        UINT message;
+        LRESULT expected;
+    };
     const Case cases[] = {
-        { &base, WM_TEST_FIRST, 1 },
-        { &base, WM_TEST_SECOND, 2 },
-        { &derived, WM_TEST_FIRST, 101 },   // own entry, calling the base handler
-        { &derived, WM_TEST_SECOND, 2 },    // base entry
-        { &derived, WM_TEST_UNMAPPED, 0 },
-        { &mixin, WM_TEST_FIRST, 53 },
-        { &mixin, WM_TEST_SECOND, 0 },
+        {&base, WM_TEST_FIRST, 1},       {&base, WM_TEST_SECOND, 2},
+        {&derived, WM_TEST_FIRST, 101}, // own entry, calling the base handler
+        {&derived, WM_TEST_SECOND, 2},  // base entry
+        {&derived, WM_TEST_UNMAPPED, 0}, {&mixin, WM_TEST_FIRST, 53},
+        {&mixin, WM_TEST_SECOND, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.pWnd->SendMessage(c.message, 0, 0), c.expected) << "message " << c.message;
@@ -220,9 +219,9 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CCreateWnd, CWnd)
-    ON_MESSAGE(WM_NCCREATE, OnNcCreateMsg)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
+ON_MESSAGE(WM_NCCREATE, OnNcCreateMsg)
+ON_WM_CREATE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 } // namespace
@@ -232,15 +231,14 @@ TEST(WndCreate, CreationMessagesReachTheMapForEveryKindOfClass)
     // Our default class, a registered class with the default procedure (the
     // hook subclasses it) and a system class (subclassed, with its own
     // procedure kept as the default).
-    const LPCTSTR classes[] = { nullptr, AfxRegisterWndClass(CS_DBLCLKS), _T("STATIC") };
+    const LPCTSTR classes[] = {nullptr, AfxRegisterWndClass(CS_DBLCLKS), _T("STATIC")};
     int param = 0;
     for (LPCTSTR lpszClass : classes) {
         SCOPED_TRACE(lpszClass ? lpszClass : "default class");
         CreateLog log;
         {
             CCreateWnd wnd(log);
-            ASSERT_TRUE(wnd.CreateEx(0, lpszClass, _T("Caption"), WS_POPUP, 0, 0, 50, 40, nullptr,
-                                     nullptr, &param));
+            ASSERT_TRUE(wnd.CreateEx(0, lpszClass, _T("Caption"), WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, &param));
             EXPECT_TRUE(log.sawNcCreate);
             EXPECT_TRUE(log.ncCreateAttached);
             EXPECT_EQ(log.hWndInOnCreate, wnd.m_hWnd);
@@ -291,8 +289,7 @@ TEST(WndCreate, UnknownClassFailsWithoutLeavingTheHookArmed)
     EXPECT_EQ(AfxGetThreadState()->m_pWndInit, nullptr);
 
     // A window created directly afterwards is not taken for it.
-    HWND hWnd = ::CreateWindowEx(0, _T("STATIC"), _T(""), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 nullptr, nullptr);
+    HWND hWnd = ::CreateWindowEx(0, _T("STATIC"), _T(""), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(hWnd, nullptr);
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
     ::DestroyWindow(hWnd);
@@ -332,9 +329,9 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CEventWnd, CWnd)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
-    ON_WM_CLOSE()
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 } // namespace
@@ -363,7 +360,7 @@ TEST(WndMessages, SizePaintAndCloseCrackTheirArguments)
     HWND hWnd = wnd.m_hWnd;
     wnd.SendMessage(WM_CLOSE);
     EXPECT_EQ(wnd.closes, 1);
-    EXPECT_FALSE(::IsWindow(hWnd));     // the default closing destroys the window
+    EXPECT_FALSE(::IsWindow(hWnd)); // the default closing destroys the window
     EXPECT_EQ(wnd.m_hWnd, nullptr);
 }
 
@@ -401,17 +398,17 @@ TEST(WndHandleMap, ForeignWindowGetsATemporaryObjectFreedAtIdle)
     CWnd* pTemp = CWnd::FromHandle(hWnd);
     ASSERT_NE(pTemp, nullptr);
     EXPECT_EQ(pTemp->m_hWnd, hWnd);
-    EXPECT_EQ(CWnd::FromHandle(hWnd), pTemp);   // the same object until idle
+    EXPECT_EQ(CWnd::FromHandle(hWnd), pTemp); // the same object until idle
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
     EXPECT_EQ(afxMapHWND()->LookupTemporary(hWnd), pTemp);
 
-    CWinThread idle;    // its idle processing, run on this thread
+    CWinThread idle; // its idle processing, run on this thread
     AfxLockTempMaps();
     EXPECT_FALSE(idle.OnIdle(1));
-    EXPECT_EQ(afxMapHWND()->LookupTemporary(hWnd), pTemp);  // held by the lock
+    EXPECT_EQ(afxMapHWND()->LookupTemporary(hWnd), pTemp); // held by the lock
     AfxUnlockTempMaps(FALSE);
     EXPECT_TRUE(idle.OnIdle(0));
-    EXPECT_EQ(afxMapHWND()->LookupTemporary(hWnd), pTemp);  // first idle round only updates
+    EXPECT_EQ(afxMapHWND()->LookupTemporary(hWnd), pTemp); // first idle round only updates
     EXPECT_FALSE(idle.OnIdle(1));
     EXPECT_EQ(afxMapHWND()->LookupTemporary(hWnd), nullptr);
 
@@ -430,12 +427,12 @@ TEST(WndHandleMap, AttachDetachAndSubclass)
         EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), &wnd);
         EXPECT_EQ(CWnd::FromHandle(hWnd), &wnd);
         CWnd other;
-        EXPECT_FALSE(other.Attach(hWnd));   // one owner per handle
+        EXPECT_FALSE(other.Attach(hWnd)); // one owner per handle
         EXPECT_EQ(wnd.Detach(), hWnd);
         EXPECT_EQ(wnd.m_hWnd, nullptr);
         EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
     }
-    ASSERT_TRUE(::IsWindow(hWnd));  // neither Detach nor the destructor destroyed it
+    ASSERT_TRUE(::IsWindow(hWnd)); // neither Detach nor the destructor destroyed it
 
     WNDPROC original = (WNDPROC)::GetWindowLongPtr(hWnd, GWLP_WNDPROC);
     {
@@ -490,7 +487,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CSelfDeletingWnd, CWnd)
-    ON_WM_DESTROY()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 } // namespace
@@ -498,7 +495,7 @@ END_MESSAGE_MAP()
 TEST(WndDestroy, PostNcDestroyMayDeleteTheObject)
 {
     // Destroyed through the object, and by handle behind its back.
-    for (bool byObject : { true, false }) {
+    for (bool byObject : {true, false}) {
         SCOPED_TRACE(byObject ? "DestroyWindow" : "::DestroyWindow");
         std::vector<std::string> log;
         auto* pWnd = new CSelfDeletingWnd(log);

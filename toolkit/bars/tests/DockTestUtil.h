@@ -120,9 +120,21 @@ inline void SendKey(WORD wVk, bool bUp)
 // the modal loop that the press starts is running.
 struct PointerScript
 {
-    static CPoint& From() { static CPoint pt; return pt; }
-    static CPoint& To() { static CPoint pt; return pt; }
-    static bool& Rescued() { static bool b; return b; }
+    static CPoint& From()
+    {
+        static CPoint pt;
+        return pt;
+    }
+    static CPoint& To()
+    {
+        static CPoint pt;
+        return pt;
+    }
+    static bool& Rescued()
+    {
+        static bool b;
+        return b;
+    }
     static void CALLBACK MoveHalf(HWND, UINT, UINT_PTR nID, DWORD)
     {
         ::KillTimer(NULL, nID);

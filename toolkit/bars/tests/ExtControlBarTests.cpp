@@ -35,8 +35,8 @@ public:
 class CBarRecorder : public CExtPaintManagerRecorder
 {
 public:
-    CExtPaintManager::BarCaptionPaintData_t m_lastCaption{NULL, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), false, false,
-                                                          false, false, NULL, false};
+    CExtPaintManager::BarCaptionPaintData_t m_lastCaption{
+        NULL, CRect(0, 0, 0, 0), CRect(0, 0, 0, 0), false, false, false, false, NULL, false};
     CString m_strLastCaption;
     BYTE m_nLastButtonFlags = 0;
     int m_nLastButtonGlyph = 0;
@@ -46,7 +46,7 @@ public:
         CExtPaintManagerRecorder::PaintGripper(dc, data);
         m_lastCaption = data;
         m_strLastCaption = data.Text;
-        if (data.Has2(BarCaptionPaintData_t::__FLASH_HIGHLIGHT))
+        if (data.Has2(BarCaptionPaintData_t::FLASH_HIGHLIGHT))
             ++m_nHighlightPaints;
     }
     void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
@@ -84,7 +84,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
-    ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryFocusChangingEnabled, OnQueryFocus)
+ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgQueryFocusChangingEnabled, OnQueryFocus)
 END_MESSAGE_MAP()
 
 // A bar whose splitters show in the platform's dock bars too, so that the
@@ -197,7 +197,7 @@ TEST(ControlBar, CreateSetsClassStylesAndTitle)
     // The themes find the bar through its paint interface.
     IExtPaintBar* pPaintBar = ExtPaintGetBar(bar.m_hWnd);
     ASSERT_EQ(pPaintBar, static_cast<IExtPaintBar*>(&bar));
-    EXPECT_EQ(pPaintBar->PaintBar_GetKind(), (int)IExtPaintBar::__PB_CONTROL_BAR);
+    EXPECT_EQ(pPaintBar->PaintBar_GetKind(), (int)IExtPaintBar::PB_CONTROL_BAR);
     EXPECT_EQ(pPaintBar->PaintBar_GetDockSite(), f.frame.m_hWnd);
     EXPECT_EQ(pPaintBar->PaintBar_GetBarStyle(), bar.GetBarStyle());
 }
@@ -211,7 +211,7 @@ TEST(ControlBar, TitleComesFromTheStringTableUpToTheLineFeed)
     bar.GetWindowText(strTitle);
     EXPECT_STREQ((LPCTSTR)strTitle, _T("Kanalliste"));
     CExtControlBar bar2;
-    ASSERT_TRUE(bar2.Create(NULL, &f.frame, 3003, BAR_STYLE));   // no such string
+    ASSERT_TRUE(bar2.Create(NULL, &f.frame, 3003, BAR_STYLE)); // no such string
     bar2.GetWindowText(strTitle);
     EXPECT_TRUE(strTitle.IsEmpty());
 }
@@ -248,8 +248,8 @@ TEST(ControlBar, RegisteredMessagesCarryTheirNames)
 TEST(ControlBar, StandaloneBarInAPlainWindow)
 {
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("Host"), WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 350),
-                              NULL, 0));
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("Host"), WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 350), NULL, 0));
     CExtControlBar bar;
     ASSERT_TRUE(bar.Create(_T("Allein"), &host, 3010, BAR_STYLE));
     EXPECT_TRUE(bar.IsStandalone());
@@ -299,7 +299,7 @@ TEST(ControlBar, CollectFrameBarsFilters)
     CArray<CControlBar*, CControlBar*> arr;
     CExtControlBar::CollectFrameBars(NULL, &f.frame, arr, 0xFFF);
     ASSERT_EQ(arr.GetSize(), 2);
-    EXPECT_EQ(arr[0], &a);   // creation order
+    EXPECT_EQ(arr[0], &a); // creation order
     EXPECT_EQ(arr[1], &b);
     // Filters lacking a kind, a visibility or a window-visibility bit give nothing.
     for (DWORD dwFilter : {0xFF8u, 0xCFFu, 0x3FFu}) {
@@ -375,10 +375,13 @@ TEST(ControlBar, RowLayoutSharesTheLengthAndEqualisesTheThickness)
     EXPECT_FALSE(b.IsFirstInRow(false));
     EXPECT_TRUE(b.IsLastInRow(true));
 
-    struct Case { int a, b, thickA, thickB; } cases[] = {
-        {400, 400, 150, 80},                  // both shrink, one pixel at a time
-        {a.GetMinimalWidth(), 700, 90, 60},   // only the one above its minimum shrinks
-        {100, 100, 70, 70},                   // both grow
+    struct Case
+    {
+        int a, b, thickA, thickB;
+    } cases[] = {
+        {400, 400, 150, 80},                // both shrink, one pixel at a time
+        {a.GetMinimalWidth(), 700, 90, 60}, // only the one above its minimum shrinks
+        {100, 100, 70, 70},                 // both grow
     };
     for (const Case& c : cases) {
         a.m_sizeHorzDock = CSize(c.a, c.thickA);
@@ -407,7 +410,7 @@ TEST(ControlBar, RowThatDoesNotFitIsBroken)
 {
     FrameFixture f;
     CExtControlBar wide, b;
-    wide.m_bFixedSize = 1;   // a fixed bar as wide as it is
+    wide.m_bFixedSize = 1; // a fixed bar as wide as it is
     ASSERT_TRUE(f.AddBar(wide, 3023, _T("W")));
     ASSERT_TRUE(f.AddBar(b, 3024, _T("B"), AFX_IDW_DOCKBAR_TOP, true));
     f.Layout();
@@ -500,8 +503,8 @@ TEST(ControlBar, PaintsFrameCaptionAndCloseButtonThroughTheTheme)
     rcCaption.DeflateRect(2, 0);
     EXPECT_EQ(CRect(pCaption->m_rc), rcCaption);
     EXPECT_STREQ((LPCTSTR)theme.m_pPM->m_strLastCaption, _T("Meldungen"));
-    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::__RESIZABLE));
-    EXPECT_FALSE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::__SIDE_GRIPPER));
+    EXPECT_TRUE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::RESIZABLE));
+    EXPECT_FALSE(theme.m_pPM->m_lastCaption.Has(CExtPaintManager::BarCaptionPaintData_t::SIDE_GRIPPER));
     // The text ends one pixel before the close button.
     CExtBarNcAreaButton* pClose = bar.GetNcAreaButton(0);
     ASSERT_TRUE(pClose != NULL);
@@ -510,8 +513,8 @@ TEST(ControlBar, PaintsFrameCaptionAndCloseButtonThroughTheTheme)
     EXPECT_EQ(theme.m_pPM->Count("PaintNcAreaButton"), 1);
     EXPECT_EQ(theme.m_pPM->Last("PaintNcAreaButton")->m_pHelper, pClose);
     EXPECT_EQ(theme.m_pPM->m_nLastButtonGlyph, 1);
-    EXPECT_TRUE((theme.m_pPM->m_nLastButtonFlags & CExtPaintManager::NcAreaButtonPaintData_t::__ENABLED) != 0);
-    EXPECT_TRUE((theme.m_pPM->m_nLastButtonFlags & CExtPaintManager::NcAreaButtonPaintData_t::__BAR_RESIZABLE) != 0);
+    EXPECT_TRUE((theme.m_pPM->m_nLastButtonFlags & CExtPaintManager::NcAreaButtonPaintData_t::ENABLED) != 0);
+    EXPECT_TRUE((theme.m_pPM->m_nLastButtonFlags & CExtPaintManager::NcAreaButtonPaintData_t::BAR_RESIZABLE) != 0);
     // The client background goes through the theme too.
     theme.m_pPM->Clear();
     bar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -557,7 +560,7 @@ TEST(ControlBar, CaptionButtonsLayoutAndHitTests)
     EXPECT_TRUE(pClose->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonClose)));
     EXPECT_TRUE(pMenu->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonMenu)));
     EXPECT_TRUE(pClose->OnQueryVisibility());
-    EXPECT_FALSE(pMenu->OnQueryVisibility());   // only floating fixed-mode bars show it
+    EXPECT_FALSE(pMenu->OnQueryVisibility()); // only floating fixed-mode bars show it
     CRect rcCap = bar.GetNcGripperRect();
     int h = rcCap.Height() - 7;
     EXPECT_EQ(pClose->GetRect(), CRect(rcCap.right - 3 - h, rcCap.top + 4, rcCap.right - 3, rcCap.bottom - 3));
@@ -639,7 +642,7 @@ TEST(ControlBar, FocusChangesAskTheFrame)
     EXPECT_FALSE(bar.IsFocusChangeAllowed(bar.m_hWnd));
     f.frame.m_nFocusAnswer = 1;
     int nQueries = f.frame.m_nFocusQueries;
-    EXPECT_FALSE(fixed.IsFocusChangeAllowed(fixed.m_hWnd));   // fixed-mode bars never take the focus
+    EXPECT_FALSE(fixed.IsFocusChangeAllowed(fixed.m_hWnd)); // fixed-mode bars never take the focus
     EXPECT_EQ(f.frame.m_nFocusQueries, nQueries);
 }
 
@@ -648,7 +651,11 @@ TEST(ControlBar, HelpHitTestAnswers)
     FrameFixture f;
     CSplitterBar bar;
     ASSERT_TRUE(f.AddBar(bar, 3062, _T("Hilfe")));
-    struct { int nAnswer; LRESULT lExpected; } cases[] = {{25, 0x10019}, {-3, 0}, {-2, -1}};
+    struct
+    {
+        int nAnswer;
+        LRESULT lExpected;
+    } cases[] = {{25, 0x10019}, {-3, 0}, {-2, -1}};
     for (const auto& c : cases) {
         bar.m_nHelpAnswer = c.nAnswer;
         EXPECT_EQ(bar.SendMessage(WM_HELPHITTEST, 0, 0), c.lExpected) << c.nAnswer;
@@ -711,7 +718,7 @@ void RunRowResize(const RowResizeCase& c)
     CRect rcA = WndRect(a), rcB = WndRect(b);
     CRect rcSplit = a.GetNcNextSplitterRect();
     ASSERT_FALSE(rcSplit.IsRectEmpty());
-    EXPECT_TRUE(b.GetNcNextSplitterRect().IsRectEmpty());   // the last bar of the row has none
+    EXPECT_TRUE(b.GetNcNextSplitterRect().IsRectEmpty()); // the last bar of the row has none
     CPoint pt = rcSplit.CenterPoint() + rcA.TopLeft();
     ASSERT_EQ(a.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTRIGHT);
     ::SetCursorPos(pt.x, pt.y);
@@ -758,7 +765,7 @@ class CNotifyFrame : public CTestFrame
 public:
     int m_nNcQueries = 0, m_nNcPaints = 0;
     bool m_bHandleNc = true;
-    std::vector<std::pair<int, bool>> m_tracked;   // kind, erase
+    std::vector<std::pair<int, bool>> m_tracked; // kind, erase
     std::vector<UINT> m_statusIds;
     int m_nMenuEvents = 0;
     SHORT m_nLastMenuType = -1;
@@ -802,10 +809,10 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CNotifyFrame, CTestFrame)
-    ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgCustomNcAreaQuery, OnNcQuery)
-    ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgDrawTrackedArea, OnTracked)
-    ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgConstructPopupMenu, OnMenuEvent)
-    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgCustomNcAreaQuery, OnNcQuery)
+ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgDrawTrackedArea, OnTracked)
+ON_REGISTERED_MESSAGE(CExtControlBar::g_nMsgConstructPopupMenu, OnMenuEvent)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
 struct NotifyFixture
@@ -935,7 +942,7 @@ TEST(ControlBar, PressAndReleaseOnTheCaptionFocusesTheFirstChildWithoutDragging)
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
     EXPECT_NE(::GetCapture(), bar.m_hWnd);
     for (UINT nID : f.frame.m_statusIds)
-        EXPECT_NE(nID, (UINT)IDS_EXT_BAR_DRAG_STATUS);   // no drag, no drag status
+        EXPECT_NE(nID, (UINT)IDS_EXT_BAR_DRAG_STATUS); // no drag, no drag status
 }
 
 namespace {
@@ -1057,8 +1064,8 @@ TEST(ControlBar, LayoutEventsAreKeptUntilTheirFinalCall)
     ASSERT_TRUE(f.AddBar(b, 3091));
     a.NotifyLayoutEvent(&a, 3, true, false);
     EXPECT_EQ(a.GetLayoutEventInProgress(), 3);
-    EXPECT_EQ(b.GetLayoutEventInProgress(), 3);   // every bar of the frame hears it
-    a.NotifyLayoutEvent(&a, 2, true, false);      // one at a time
+    EXPECT_EQ(b.GetLayoutEventInProgress(), 3); // every bar of the frame hears it
+    a.NotifyLayoutEvent(&a, 2, true, false);    // one at a time
     EXPECT_EQ(b.GetLayoutEventInProgress(), 3);
     a.NotifyLayoutEvent(&a, 2, false, true);
     EXPECT_EQ(b.GetLayoutEventInProgress(), 3);

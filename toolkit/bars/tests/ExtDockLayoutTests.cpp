@@ -43,14 +43,26 @@ TEST(DockLayout, FitRowClosesGapsThenShrinksFromTheEnd)
         bool bFull;
     } cases[] = {
         // Only the gap in front of the last bar closes.
-        {"gaps", Items({{0, 100, 100}, {110, 210, 100}, {220, 320, 100}}), 310, true,
-         {{0, 100}, {110, 210}, {210, 310}}, false},
+        {"gaps",
+         Items({{0, 100, 100}, {110, 210, 100}, {220, 320, 100}}),
+         310,
+         true,
+         {{0, 100}, {110, 210}, {210, 310}},
+         false},
         // The last bar gives up 20, the middle one 30.
-        {"shrink", Items({{0, 100, 100}, {100, 230, 100}, {230, 350, 100}}), 300, true,
-         {{0, 100}, {100, 200}, {200, 300}}, true},
+        {"shrink",
+         Items({{0, 100, 100}, {100, 230, 100}, {230, 350, 100}}),
+         300,
+         true,
+         {{0, 100}, {100, 200}, {200, 300}},
+         true},
         // Even the minimum lengths do not fit: nothing changes.
-        {"too long", Items({{0, 100, 100}, {100, 200, 100}, {200, 300, 90}}), 280, false,
-         {{0, 100}, {100, 200}, {200, 300}}, false},
+        {"too long",
+         Items({{0, 100, 100}, {100, 200, 100}, {200, 300, 90}}),
+         280,
+         false,
+         {{0, 100}, {100, 200}, {200, 300}},
+         false},
         {"fits already", Items({{0, 50, 10}, {60, 100, 10}}), 200, true, {{0, 50}, {60, 100}}, false},
     };
     for (auto& c : cases) {
@@ -74,14 +86,24 @@ TEST(DockLayout, RowLayoutKeepsGapsFitsAndWraps)
         std::vector<int> lines;
     } cases[] = {
         // The user's gap in front of the second bar stays.
-        {"gap kept", Items({{0, 0, 20}, {150, 150, 20}}), {100, 100}, {false, false}, 400, {{0, 100}, {150, 250}},
+        {"gap kept",
+         Items({{0, 0, 20}, {150, 150, 20}}),
+         {100, 100},
+         {false, false},
+         400,
+         {{0, 100}, {150, 250}},
          {0, 0}},
         // Too long: the second bar is shrunk to fit.
         {"fit", Items({{0, 0, 50}, {0, 0, 50}}), {100, 130}, {false, false}, 200, {{0, 100}, {100, 200}}, {0, 0}},
         // Even minimum lengths do not fit: the row wraps at the second bar.
         {"wrap", Items({{0, 0, 100}, {0, 0, 100}}), {100, 130}, {false, false}, 150, {{0, 100}, {0, 130}}, {0, 1}},
         // A resizable bar is only cut at the end, never below its minimum.
-        {"resizable cut", Items({{0, 0, 20}, {0, 0, 80}}), {100, 100}, {false, true}, 150, {{0, 100}, {100, 180}},
+        {"resizable cut",
+         Items({{0, 0, 20}, {0, 0, 80}}),
+         {100, 100},
+         {false, true},
+         150,
+         {{0, 100}, {100, 180}},
          {0, 0}},
     };
     for (auto& c : cases) {
@@ -125,21 +147,21 @@ TEST(DockLayout, EdgeStripsAreTriedTopBottomLeftRight)
         DWORD dwAllowed;
         int nSide;
     } cases[] = {
-        {{300, 89}, CBRS_ALIGN_ANY, __SIDE_TOP},      // 11 outside
-        {{300, 88}, CBRS_ALIGN_ANY, __SIDE_TOP},      // 12 outside
-        {{300, 87}, CBRS_ALIGN_ANY, __SIDE_NONE},     // 13 outside: out
-        {{300, 103}, CBRS_ALIGN_ANY, __SIDE_TOP},     // 3 inside
-        {{300, 104}, CBRS_ALIGN_ANY, __SIDE_NONE},    // 4 inside: out
-        {{300, 398}, CBRS_ALIGN_ANY, __SIDE_BOTTOM},
-        {{95, 250}, CBRS_ALIGN_ANY, __SIDE_LEFT},
-        {{505, 250}, CBRS_ALIGN_ANY, __SIDE_RIGHT},
-        {{101, 101}, CBRS_ALIGN_ANY, __SIDE_TOP},     // the corner goes to the first side tried
-        {{101, 101}, CBRS_ALIGN_LEFT, __SIDE_LEFT},   // unless that side is not allowed
-        {{300, 95}, CBRS_ALIGN_BOTTOM, __SIDE_NONE},
+        {{300, 89}, CBRS_ALIGN_ANY, SIDE_TOP},   // 11 outside
+        {{300, 88}, CBRS_ALIGN_ANY, SIDE_TOP},   // 12 outside
+        {{300, 87}, CBRS_ALIGN_ANY, SIDE_NONE},  // 13 outside: out
+        {{300, 103}, CBRS_ALIGN_ANY, SIDE_TOP},  // 3 inside
+        {{300, 104}, CBRS_ALIGN_ANY, SIDE_NONE}, // 4 inside: out
+        {{300, 398}, CBRS_ALIGN_ANY, SIDE_BOTTOM},
+        {{95, 250}, CBRS_ALIGN_ANY, SIDE_LEFT},
+        {{505, 250}, CBRS_ALIGN_ANY, SIDE_RIGHT},
+        {{101, 101}, CBRS_ALIGN_ANY, SIDE_TOP},   // the corner goes to the first side tried
+        {{101, 101}, CBRS_ALIGN_LEFT, SIDE_LEFT}, // unless that side is not allowed
+        {{300, 95}, CBRS_ALIGN_BOTTOM, SIDE_NONE},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HitEdgeStrip(P, c.pt, 12, 4, c.dwAllowed), c.nSide) << c.pt.x << "," << c.pt.y;
-    RECT rcBand = EdgeBand(P, __SIDE_RIGHT, 30);
+    RECT rcBand = EdgeBand(P, SIDE_RIGHT, 30);
     EXPECT_EQ(rcBand.left, 470);
     EXPECT_EQ(rcBand.right, 500);
 }
@@ -164,17 +186,17 @@ TEST(DockLayout, FloatingFramesAreKeptOnTheScreen)
     };
     for (const auto& c : cases) {
         RECT r = KeepRectOnScreen(c.rc, W);
-        EXPECT_TRUE(::EqualRect(&r, &c.expected)) << c.name << ": " << r.left << "," << r.top << "," << r.right
-                                                  << "," << r.bottom;
+        EXPECT_TRUE(::EqualRect(&r, &c.expected))
+            << c.name << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
     struct CaptionCase
     {
         RECT rc;
         int nTop;
     } captions[] = {
-        {{100, -300, 300, -100}, 0},    // wholly above: to the top
-        {{100, 695, 300, 900}, 680},    // caption below the bottom: just inside
-        {{100, 650, 300, 900}, 650},    // caption visible: unchanged
+        {{100, -300, 300, -100}, 0}, // wholly above: to the top
+        {{100, 695, 300, 900}, 680}, // caption below the bottom: just inside
+        {{100, 650, 300, 900}, 650}, // caption visible: unchanged
     };
     for (const auto& c : captions)
         EXPECT_EQ(KeepCaptionOnScreen(c.rc, W, 20).top, c.nTop);

@@ -89,7 +89,7 @@ TEST(Dock, BarsDockOnEachSideInCircles)
     ASSERT_TRUE(second.DockControlBarIntoRow(AFX_IDW_DOCKBAR_LEFT, 4, &f.frame, true));
     f.Layout();
     EXPECT_EQ(second.m_pDockBar, left.m_pDockBar);
-    EXPECT_EQ(WndRect(second).left, rcL.right);   // the next row lies further inside
+    EXPECT_EQ(WndRect(second).left, rcL.right); // the next row lies further inside
     CExtDockBar* pLeftDock = static_cast<CExtDockBar*>(left.m_pDockBar);
     EXPECT_EQ(pLeftDock->FindBar(&left), 1);
     EXPECT_TRUE(pLeftDock->m_arrBars[2] == NULL);
@@ -181,7 +181,7 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
     EXPECT_FALSE(b.IsFloating());
     EXPECT_EQ(WndRect(*pDyn), rcA);
-    EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);   // stacks the two in a column
+    EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT); // stacks the two in a column
     CRect rcA2 = WndRect(a), rcB2 = WndRect(b);
     CRect rcDynClient;
     pDyn->GetClientRect(&rcDynClient);
@@ -221,7 +221,7 @@ TEST(Dock, DockingBesideABarByItsSide)
     f.Layout();
     CExtDynControlBar* pDyn = a.GetParentDynControlBar();
     ASSERT_TRUE(pDyn != NULL);
-    EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);   // side by side in one row
+    EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP); // side by side in one row
     CRect rcA2 = WndRect(a), rcB2 = WndRect(b);
     EXPECT_EQ(rcA2.left, rcA.left);
     EXPECT_EQ(rcA2.right, rcB2.left);
@@ -433,7 +433,7 @@ TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
     EXPECT_EQ(pTop->FindBar(&one), 1);
     EXPECT_EQ(pTop->FindBar(&two), 2);
     EXPECT_EQ(WndRect(two).top, WndRect(one).top);
-    EXPECT_EQ(WndRect(two).left, rcOne.right + 20);   // the user's gap stays
+    EXPECT_EQ(WndRect(two).left, rcOne.right + 20); // the user's gap stays
     CRect rcTop = WndRect(*pTop);
     EXPECT_EQ(rcTop.Height(), 28);
     // Dragging the second bar over the left side's zone docks it there.

@@ -81,7 +81,7 @@ TEST(StatusBar, RemovingAPaneDropsItsDataAndKeepsTheOthers)
     f.status.SetPaneDrawTextFlags(1, 37);
     f.status.SetPaneTipText(1, _T("Knotenzahl"));
     f.status.SetPaneTextColor(2, true, RGB(200, 0, 0));
-    EXPECT_EQ(f.status.GetPaneDrawTextFlags(0), 36u);   // the bar's default
+    EXPECT_EQ(f.status.GetPaneDrawTextFlags(0), 36u); // the bar's default
     EXPECT_EQ(f.status.GetPaneKind(0), 1);
     EXPECT_EQ(f.status.GetPaneKind(1), 2);
     ASSERT_TRUE(f.status.RemovePane(4102));
@@ -118,7 +118,7 @@ TEST(StatusBar, IconsCopiedWhilePanesAreRebuiltAreFreed)
     for (size_t i = 0; i + 1 < copies.size(); ++i)
         EXPECT_FALSE(IsLiveIcon(copies[i])) << i;
     EXPECT_TRUE(IsLiveIcon(copies.back()));
-    EXPECT_TRUE(IsLiveIcon(hOriginal));   // the program's own icon stays its own
+    EXPECT_TRUE(IsLiveIcon(hOriginal)); // the program's own icon stays its own
     ::DestroyIcon(hOriginal);
 }
 
@@ -173,8 +173,18 @@ public:
         v.push_back((BYTE)w);
         v.push_back((BYTE)(w >> 8));
     }
-    void Pt(LONG x, LONG y) { U32((DWORD)x); U32((DWORD)y); }
-    void Rc(const RECT& r) { U32((DWORD)r.left); U32((DWORD)r.top); U32((DWORD)r.right); U32((DWORD)r.bottom); }
+    void Pt(LONG x, LONG y)
+    {
+        U32((DWORD)x);
+        U32((DWORD)y);
+    }
+    void Rc(const RECT& r)
+    {
+        U32((DWORD)r.left);
+        U32((DWORD)r.top);
+        U32((DWORD)r.right);
+        U32((DWORD)r.bottom);
+    }
     void Str(const char* s)
     {
         v.push_back((BYTE)strlen(s));
@@ -246,7 +256,7 @@ TEST(DockState, StreamBytesOfOneDockedBar)
     std::vector<BYTE> v = SaveState(f.frame);
 
     Bytes b;
-    b.U32(3);                                   // fixed and resizable bars
+    b.U32(3); // fixed and resizable bars
     for (int i = 0; i < 4; ++i)
         b.U32(0);
     b.Str("Lumbra (v. 1.4.2.0) control bar state");
@@ -265,34 +275,34 @@ TEST(DockState, StreamBytesOfOneDockedBar)
     const DWORD outer[4][2] = {{0xE81B, 1}, {0xE81E, 1}, {0xE81C, 0}, {0xE81D, 0}};
     for (const auto& o : outer) {
         b.U32(o[0]);
-        b.U32(1);                               // visible
-        b.U32(0);                               // not floating
-        b.U32(o[1]);                            // horizontal
+        b.U32(1);    // visible
+        b.U32(0);    // not floating
+        b.U32(o[1]); // horizontal
         b.Pt(-1, -1);
-        b.U32(32767);                           // MRU width
-        b.U32(0);                               // no docking data
-        b.U16(0);                               // no bars
+        b.U32(32767); // MRU width
+        b.U32(0);     // no docking data
+        b.U16(0);     // no bars
     }
-    b.U32(0);                                   // no outer items
-    b.U32(1);                                   // one bar record
+    b.U32(0); // no outer items
+    b.U32(1); // one bar record
     b.U32(4201);
-    b.U32(0xE81C);                              // left
-    b.U32(1);                                   // circle 1
+    b.U32(0xE81C); // left
+    b.U32(1);      // circle 1
     b.U32(32767);
     b.U32(bar.m_dwStyle);
-    b.U32(0x11);                                // simple bar, visible
+    b.U32(0x11); // simple bar, visible
     b.U32(0x2000);
     b.Pt(111, 222);
     b.Pt(5, 6);
     b.Rc(CRect(1, 2, 3, 4));
-    b.Rc(CRect(0, 0, 200, 200));                // no floating frame
+    b.Rc(CRect(0, 0, 200, 200)); // no floating frame
     b.U32(WS_CHILD);
-    b.U32(0);                                   // saved extent
-    b.Rc(CRect(0, 0, 150, rcClient.Height()));  // in the dock bar
+    b.U32(0);                                  // saved extent
+    b.Rc(CRect(0, 0, 150, rcClient.Height())); // in the dock bar
     b.Pt(400, 90);
     b.Pt(150, rcClient.Height());
     b.Pt(210, 160);
-    b.U32(0);                                   // no children
+    b.U32(0); // no children
     ASSERT_EQ(v.size(), b.v.size());
     for (size_t i = 0; i < v.size(); ++i)
         ASSERT_EQ(v[i], b.v[i]) << "byte " << i;
@@ -393,8 +403,8 @@ TEST(DockState, DamagedOrForeignStreamsChangeNothing)
     g_CmdManager->SetupProfile(_T("DockStateTest"), f.frame.m_hWnd);
     CString strPath = BuildStateRegistryPath(_T("ControlBar"), _T("DockStateTest"), _T("VelkTests"), _T("Nirgends"));
     RegistryDeleteEntry(HKEY_CURRENT_USER, strPath);
-    EXPECT_FALSE(CExtControlBar::LoadBarStateFromRegistry(&f.frame, _T("VelkTests"), _T("Nirgends"),
-                                                          _T("DockStateTest")));
+    EXPECT_FALSE(
+        CExtControlBar::LoadBarStateFromRegistry(&f.frame, _T("VelkTests"), _T("Nirgends"), _T("DockStateTest")));
     EXPECT_TRUE(b.IsDockedAtTop());
     g_CmdManager->RemoveProfile(_T("DockStateTest"), true);
 }
@@ -416,7 +426,8 @@ TEST(DockState, RegistryRoundTripAndFloatingPositionOffTheScreen)
     b.DockControlBarAtSide(AFX_IDW_DOCKBAR_TOP, false);
     f.Layout();
     ASSERT_FALSE(b.IsFloating());
-    ASSERT_TRUE(CExtControlBar::LoadBarStateFromRegistry(&f.frame, _T("VelkTests"), _T("Docking"), _T("DockStateTest")));
+    ASSERT_TRUE(
+        CExtControlBar::LoadBarStateFromRegistry(&f.frame, _T("VelkTests"), _T("Docking"), _T("DockStateTest")));
     f.Layout();
     Pump();
     ASSERT_TRUE(b.IsFloating());

@@ -23,8 +23,8 @@ struct PushFixture
     CExtButton btn;
     explicit PushFixture(DWORD dwStyle = BS_PUSHBUTTON, LPCTSTR lpszText = _T("&Start"))
     {
-        EXPECT_TRUE(btn.Create(lpszText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | dwStyle, CRect(20, 20, 140, 50),
-                               &parent, kId));
+        EXPECT_TRUE(
+            btn.Create(lpszText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | dwStyle, CRect(20, 20, 140, 50), &parent, kId));
         afxtest::PumpFor(30);
     }
     ButtonRecorder& rec() { return *theme.pPM; }
@@ -53,8 +53,7 @@ TEST(ExtButton, SubclassingMakesOwnerDrawAndKeepsTheType)
         {BS_AUTOCHECKBOX, DLGC_BUTTON},
         {BS_RADIOBUTTON, DLGC_BUTTON},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         PushFixture f(c.style);
         EXPECT_EQ(f.btn.GetStyle() & 0x0F, (DWORD)BS_OWNERDRAW) << c.style;
         EXPECT_EQ(f.btn.GetButtonStyleCode(), (int)c.style);
@@ -71,21 +70,20 @@ TEST(ExtButton, DefaultLookStaysWhenTheDialogMovesTheDefault)
     EXPECT_TRUE(f.btn.IsDefaultButton(false));
     // The dialog manager takes the default away with BM_SETSTYLE.
     f.btn.SendMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    EXPECT_EQ(f.btn.GetStyle() & 0x0F, (DWORD)BS_OWNERDRAW);   // still owner-drawn
+    EXPECT_EQ(f.btn.GetStyle() & 0x0F, (DWORD)BS_OWNERDRAW); // still owner-drawn
     EXPECT_EQ(f.btn.GetButtonStyleCode(), BS_PUSHBUTTON);
     EXPECT_EQ((UINT)f.btn.SendMessage(WM_GETDLGCODE), (UINT)(DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON));
     EXPECT_FALSE(f.btn.IsDefaultButton(false));
     EXPECT_TRUE(f.btn.IsDefaultButton(true));
     const ButtonRecorder::Push& p = f.PaintNow();
     EXPECT_TRUE(p.defaultButton);
-    EXPECT_EQ(p.fontWeight, FW_BOLD);   // bold copy of the button's font
+    EXPECT_EQ(p.fontWeight, FW_BOLD); // bold copy of the button's font
 }
 
 TEST(ExtButton, CheckStateIsEmulated)
 {
     PushFixture f(BS_AUTOCHECKBOX | BS_PUSHLIKE, _T("Toggle"));
-    for (int n : {1, 2, 0})
-    {
+    for (int n : {1, 2, 0}) {
         f.btn.SendMessage(BM_SETCHECK, (WPARAM)n);
         EXPECT_EQ((int)f.btn.SendMessage(BM_GETCHECK), n);
         EXPECT_EQ(f.btn.GetCheckState(), n);
@@ -115,17 +113,17 @@ TEST(ExtButton, MousePressMoveOutAndBackAndRelease)
     PushFixture f;
     CExtButton& b = f.btn;
     MoveTo(b, 30, 10);
-    EXPECT_NE(b.GetStateFlags() & CExtButton::__ESF_HOVER, 0);
-    EXPECT_EQ(::GetCapture(), b.m_hWnd);   // hover keeps the capture to see the pointer leave
+    EXPECT_NE(b.GetStateFlags() & CExtButton::ESF_HOVER, 0);
+    EXPECT_EQ(::GetCapture(), b.m_hWnd); // hover keeps the capture to see the pointer leave
     EXPECT_TRUE(f.PaintNow().hover);
     b.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
-    EXPECT_EQ(b.GetStateFlags() & 0x1C, 0x1C);   // hover, pressed, press in progress
-    EXPECT_EQ(b.GetPressHitCode(), (int)CExtButton::__HIT_MAIN);
+    EXPECT_EQ(b.GetStateFlags() & 0x1C, 0x1C); // hover, pressed, press in progress
+    EXPECT_EQ(b.GetPressHitCode(), (int)CExtButton::HIT_MAIN);
     EXPECT_TRUE(f.PaintNow().pushed);
     // Out: neither hover nor pressed, the press goes on.
     MoveAway(b);
     EXPECT_EQ(b.GetStateFlags() & 0x0C, 0);
-    EXPECT_NE(b.GetStateFlags() & CExtButton::__ESF_MOUSE_PRESS, 0);
+    EXPECT_NE(b.GetStateFlags() & CExtButton::ESF_MOUSE_PRESS, 0);
     EXPECT_FALSE(f.PaintNow().pushed);
     // Back in with the button still held (the state of the left button is read).
     SetKeyDown(VK_LBUTTON, true);
@@ -134,7 +132,7 @@ TEST(ExtButton, MousePressMoveOutAndBackAndRelease)
     b.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 12));
     SetKeyDown(VK_LBUTTON, false);
     EXPECT_EQ(f.parent.Count(kId), 1);
-    EXPECT_EQ(b.GetStateFlags() & CExtButton::__ESF_TRACKING_MASK, 0);
+    EXPECT_EQ(b.GetStateFlags() & CExtButton::ESF_TRACKING_MASK, 0);
     EXPECT_NE(::GetCapture(), b.m_hWnd);
 }
 
@@ -151,14 +149,14 @@ TEST(ExtButton, ReleaseOutsideOrCancelModeGivesNoClick)
     MoveTo(b, 30, 10);
     b.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
     b.SendMessage(WM_CANCELMODE);
-    EXPECT_EQ(b.GetStateFlags() & CExtButton::__ESF_TRACKING_MASK, 0);
+    EXPECT_EQ(b.GetStateFlags() & CExtButton::ESF_TRACKING_MASK, 0);
     b.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
     EXPECT_EQ(f.parent.Count(kId), 0);
 
     // Losing the capture to another window ends the press as well.
     b.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
     ::SetCapture(f.parent.m_hWnd);
-    EXPECT_EQ(b.GetStateFlags() & CExtButton::__ESF_TRACKING_MASK, 0);
+    EXPECT_EQ(b.GetStateFlags() & CExtButton::ESF_TRACKING_MASK, 0);
     ::ReleaseCapture();
     b.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
     EXPECT_EQ(f.parent.Count(kId), 0);
@@ -171,21 +169,21 @@ TEST(ExtButton, KeyboardSpaceAndEnter)
     CExtButton& b = f.btn;
     b.SetFocus();
     Key(b, WM_KEYDOWN, VK_SPACE);
-    EXPECT_EQ(b.GetStateFlags() & 0x38, 0x38);   // pressed, press in progress, Space press
+    EXPECT_EQ(b.GetStateFlags() & 0x38, 0x38); // pressed, press in progress, Space press
     EXPECT_EQ(f.parent.Count(kId), 0);
     const ButtonRecorder::Push& p = f.PaintNow();
     EXPECT_TRUE(p.pushed);
     EXPECT_TRUE(p.focused);
     // Mouse messages are ignored during a Space press.
     MoveAway(b);
-    EXPECT_NE(b.GetStateFlags() & CExtButton::__ESF_SPACE_PRESS, 0);
-    Key(b, WM_KEYDOWN, VK_RETURN);   // Enter clicks at once
+    EXPECT_NE(b.GetStateFlags() & CExtButton::ESF_SPACE_PRESS, 0);
+    Key(b, WM_KEYDOWN, VK_RETURN); // Enter clicks at once
     EXPECT_EQ(f.parent.Count(kId), 1);
     Key(b, WM_KEYUP, VK_RETURN);
     EXPECT_EQ(f.parent.Count(kId), 1);
-    Key(b, WM_KEYUP, VK_SPACE);      // Space up clicks again
+    Key(b, WM_KEYUP, VK_SPACE); // Space up clicks again
     EXPECT_EQ(f.parent.Count(kId), 2);
-    EXPECT_EQ(b.GetStateFlags() & CExtButton::__ESF_TRACKING_MASK, 0);
+    EXPECT_EQ(b.GetStateFlags() & CExtButton::ESF_TRACKING_MASK, 0);
     // Disabled: the keys are eaten, nothing happens.
     b.EnableWindow(FALSE);
     Key(b, WM_KEYDOWN, VK_RETURN);
@@ -215,7 +213,7 @@ TEST(ExtButton, SetStateAndDoubleClickFlag)
     EXPECT_EQ(f.btn.GetMoreFlags() & 0x02, 0);
     f.btn.SendMessage(BM_SETSTATE, TRUE);
     f.btn.SetFocus();
-    f.parent.SetFocus();   // losing the focus clears it
+    f.parent.SetFocus(); // losing the focus clears it
     EXPECT_EQ(f.btn.GetMoreFlags() & 0x02, 0);
 }
 
@@ -225,16 +223,16 @@ TEST(ExtButton, SplitHitTestAndDropDownPart)
     CExtButton& b = f.btn;
     RECT rc;
     b.GetClientRect(&rc);
-    EXPECT_EQ(b.HitTest(CPoint(rc.right - 1, 5)), (int)CExtButton::__HIT_MAIN);   // no split: all main
+    EXPECT_EQ(b.HitTest(CPoint(rc.right - 1, 5)), (int)CExtButton::HIT_MAIN); // no split: all main
     b.SetSplitDropDown(true);
-    const int w = 5 + 6;   // the small down arrow plus 6
-    EXPECT_EQ(b.HitTest(CPoint(rc.right - w - 1, 5)), (int)CExtButton::__HIT_MAIN);
-    EXPECT_EQ(b.HitTest(CPoint(rc.right - w, 5)), (int)CExtButton::__HIT_DROPDOWN);
-    EXPECT_EQ(b.HitTest(CPoint(rc.right, 5)), (int)CExtButton::__HIT_NOWHERE);
+    const int w = 5 + 6; // the small down arrow plus 6
+    EXPECT_EQ(b.HitTest(CPoint(rc.right - w - 1, 5)), (int)CExtButton::HIT_MAIN);
+    EXPECT_EQ(b.HitTest(CPoint(rc.right - w, 5)), (int)CExtButton::HIT_DROPDOWN);
+    EXPECT_EQ(b.HitTest(CPoint(rc.right, 5)), (int)CExtButton::HIT_NOWHERE);
     // Split without menu: both parts click.
     MoveTo(b, rc.right - 3, 10);
     b.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right - 3, 10));
-    EXPECT_EQ(b.GetPressHitCode(), (int)CExtButton::__HIT_DROPDOWN);
+    EXPECT_EQ(b.GetPressHitCode(), (int)CExtButton::HIT_DROPDOWN);
     const ButtonRecorder::Push& p = f.PaintNow();
     EXPECT_TRUE(p.splitDropDown);
     EXPECT_TRUE(p.dropDownPushed);
@@ -293,7 +291,7 @@ TEST(ExtButton, ForwardsMenuMessagesToTheParent)
 TEST(ExtButton, TooltipOwnControlWrapsOnlyWithLineBreak)
 {
     PushFixture f;
-    f.btn.m_nTipShape = 0;   // the button's own tooltip control
+    f.btn.m_nTipShape = 0; // the button's own tooltip control
     f.btn.SetTooltipText(_T("Startet die Messung"), true);
     CToolTipCtrl& tip = f.btn.GetToolTipCtrl();
     ASSERT_NE(tip.GetSafeHwnd(), (HWND)NULL);
@@ -334,7 +332,7 @@ TEST(ExtButton, PaintRecordCarriesStateStyleAndColours)
     EXPECT_EQ(p.text, "Text");
     EXPECT_EQ(p.textAlign, 2 | 16);
     EXPECT_TRUE(p.multiLine);
-    EXPECT_EQ(p.iconAlign, 8);   // automatic: text present
+    EXPECT_EQ(p.iconAlign, 8); // automatic: text present
     EXPECT_EQ(p.faceMargins.left, 3);
     EXPECT_EQ(p.focusMode, 0);
     EXPECT_TRUE(p.drawBorder);
@@ -363,7 +361,7 @@ TEST(ExtButton, IconOnlyButtonAndSetIcon)
     EXPECT_EQ(b.m_nFocusMode, 1);
     CString str;
     b.GetButtonText(str);
-    EXPECT_STREQ((LPCTSTR)str, _T("Hidden"));   // no icon yet: the text shows
+    EXPECT_STREQ((LPCTSTR)str, _T("Hidden")); // no icon yet: the text shows
     HICON hIcon = (HICON)::CopyImage(::LoadIcon(NULL, IDI_INFORMATION), IMAGE_ICON, 16, 16, 0);
     ASSERT_NE(hIcon, (HICON)NULL);
     b.SetIcon(hIcon);
@@ -427,16 +425,16 @@ TEST(ExtButton, MnemonicKeyTests)
     EXPECT_FALSE(b.IsMnemonicKey('W', true));
     EXPECT_TRUE(b.IsMnemonicKey('W', false));
     b.ShowWindow(SW_SHOW);
-    f.parent.EnableWindow(FALSE);   // a disabled parent blocks it
+    f.parent.EnableWindow(FALSE); // a disabled parent blocks it
     EXPECT_FALSE(b.IsMnemonicKey('W', true));
     f.parent.EnableWindow(TRUE);
-    b.m_nMnemonicFlags &= ~CExtButton::__EMF_ACTIVE;
+    b.m_nMnemonicFlags &= ~CExtButton::EMF_ACTIVE;
     EXPECT_FALSE(b.IsMnemonicKey('W', false));
-    b.m_nMnemonicFlags |= CExtButton::__EMF_ACTIVE;
+    b.m_nMnemonicFlags |= CExtButton::EMF_ACTIVE;
     // Key up of the mnemonic clicks the button.
     Key(b, WM_SYSKEYUP, 'W');
     EXPECT_EQ(f.parent.Count(kId), 1);
-    EXPECT_EQ(b.GetStateFlags() & CExtButton::__ESF_PRESSED, 0);
+    EXPECT_EQ(b.GetStateFlags() & CExtButton::ESF_PRESSED, 0);
 }
 
 TEST(ExtButton, MnemonicHeldWhileSubclassingIsSwallowedOnce)
@@ -455,10 +453,10 @@ TEST(ExtButton, MnemonicHeldWhileSubclassingIsSwallowedOnce)
     in.ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(1, &in, sizeof(in));
     afxtest::PumpFor(20);
-    EXPECT_NE(btn.m_nMnemonicFlags & CExtButton::__EMF_HELD_AT_SUBCLASS, 0);
+    EXPECT_NE(btn.m_nMnemonicFlags & CExtButton::EMF_HELD_AT_SUBCLASS, 0);
     Key(btn, WM_KEYUP, 'L');
     EXPECT_EQ(parent.Count(kId), 0);
-    EXPECT_EQ(btn.m_nMnemonicFlags & CExtButton::__EMF_HELD_AT_SUBCLASS, 0);
+    EXPECT_EQ(btn.m_nMnemonicFlags & CExtButton::EMF_HELD_AT_SUBCLASS, 0);
     Key(btn, WM_KEYUP, 'L');
     EXPECT_EQ(parent.Count(kId), 1);
     btn.DestroyWindow();
@@ -472,7 +470,7 @@ TEST(ExtButton, SelectionModeAdoptsTheChosenCommand)
     EXPECT_TRUE(b.GetMenuSelectionMode());
     b.SetAdoptSelectedCommand(true);
     EXPECT_TRUE(b.GetAdoptSelectedCommand());
-    EXPECT_NE(b.GetStateFlags() & CExtButton::__ESF_SELECTION_MODE, 0);
+    EXPECT_NE(b.GetStateFlags() & CExtButton::ESF_SELECTION_MODE, 0);
 }
 
 namespace {
@@ -501,8 +499,7 @@ TEST(ExtButton, ChosenCommandBecomesTheButtonsCommand)
     RecorderScope theme;
     CommandParent parent;
     ExposedButton btn;
-    ASSERT_TRUE(btn.Create(_T("Auswahl"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 120, 40), &parent,
-                           kId));
+    ASSERT_TRUE(btn.Create(_T("Auswahl"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 120, 40), &parent, kId));
     CString strProfile;
     strProfile.Format(_T("ButtonTests%lu"), ::GetCurrentProcessId());
     ASSERT_TRUE(g_CmdManager->SetupProfile(strProfile, parent.m_hWnd));
@@ -557,8 +554,8 @@ TEST(ExtButton, StateChangesAreAnimatedWhenTheThemeAsks)
     lbltest::ThemeScope<AnimatingRecorder> theme;
     CommandParent parent;
     CExtButton btn;
-    ASSERT_TRUE(btn.Create(_T("Animiert"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 140, 50), &parent,
-                           kId));
+    ASSERT_TRUE(
+        btn.Create(_T("Animiert"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 140, 50), &parent, kId));
     afxtest::PumpFor(30);
     EXPECT_EQ(btn.GetClientTimerId(&btn), 0u);
     MoveTo(btn, 30, 10);
@@ -583,8 +580,8 @@ TEST(ExtButtonPainter, PushButtonDisabledDropsFocusAndHover)
     CExtPaintManager pm;
     PrintTarget t(100, 30);
     CDC* pDC = CDC::FromHandle(t.hDC);
-    CExtPaintManager::PushButtonPaintData_t d(NULL, true, CRect(0, 0, 100, 30), _T("Text"), NULL, false, true,
-                                              false, true, false, true, true, false, 9, NULL, true);
+    CExtPaintManager::PushButtonPaintData_t d(NULL, true, CRect(0, 0, 100, 30), _T("Text"), NULL, false, true, false,
+                                              true, false, true, true, false, 9, NULL, true);
     pm.PaintPushButton(*pDC, d);
     EXPECT_FALSE(d.focused);
     EXPECT_FALSE(d.hover);
@@ -593,8 +590,8 @@ TEST(ExtButtonPainter, PushButtonDisabledDropsFocusAndHover)
     // centred in the last 11 pixels in colour 1009 (disabled).
     const COLORREF clrArrow = pm.GetColor(1009);
     int nArrow = t.Count(clrArrow, CRect(89, 12, 99, 18));
-    EXPECT_GE(nArrow, 9);   // the 5 x 3 glyph
-    EXPECT_EQ(t.At(80, 15), pm.GetColor(1000));   // the face runs under the drop-down part
+    EXPECT_GE(nArrow, 9);                       // the 5 x 3 glyph
+    EXPECT_EQ(t.At(80, 15), pm.GetColor(1000)); // the face runs under the drop-down part
 }
 
 TEST(ExtButtonPainter, CheckBoxPlacesTheBoxByAlignment)
@@ -609,20 +606,19 @@ TEST(ExtButtonPainter, CheckBoxPlacesTheBoxByAlignment)
         RECT box;
     };
     const Case cases[] = {
-        {0 | 8, false, {0, 13, 13, 26}},     // centred: (40 - 13) / 2
-        {0 | 4, false, {0, 1, 13, 14}},      // top: one pixel down
-        {0 | 16, false, {0, 25, 13, 38}},    // bottom: 2 pixels above the bottom
-        {2 | 8, true, {107, 13, 120, 26}},   // box at the right edge
+        {0 | 8, false, {0, 13, 13, 26}},   // centred: (40 - 13) / 2
+        {0 | 4, false, {0, 1, 13, 14}},    // top: one pixel down
+        {0 | 16, false, {0, 25, 13, 38}},  // bottom: 2 pixels above the bottom
+        {2 | 8, true, {107, 13, 120, 26}}, // box at the right edge
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CExtPaintManager::CheckRadioPaintData_t d(NULL, 9, c.right, false, CRect(0, 0, 120, 40), _T("Wahl"), true,
                                                   false, false, true, c.align);
         pm.PaintCheckButton(*pDC, d);
-        EXPECT_TRUE(::EqualRect(&d.boxRect, &c.box)) << c.align << ": " << d.boxRect.left << "," << d.boxRect.top
-                                                     << "," << d.boxRect.right << "," << d.boxRect.bottom;
-        EXPECT_FALSE(d.hover);     // disabled: no hover
-        EXPECT_FALSE(d.focused);   // and no focus
+        EXPECT_TRUE(::EqualRect(&d.boxRect, &c.box)) << c.align << ": " << d.boxRect.left << "," << d.boxRect.top << ","
+                                                     << d.boxRect.right << "," << d.boxRect.bottom;
+        EXPECT_FALSE(d.hover);   // disabled: no hover
+        EXPECT_FALSE(d.focused); // and no focus
     }
 }
 
@@ -637,11 +633,13 @@ void RealClick(HWND h)
     ::SetForegroundWindow(::GetAncestor(h, GA_ROOT));
     ::SetCursorPos(pt.x, pt.y);
     // The display moves the pointer asynchronously: click once it is there.
-    afxtest::PumpUntil([pt, h] {
-        POINT ptNow = {};
-        return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == h
-               && ::GetForegroundWindow() == ::GetAncestor(h, GA_ROOT);
-    }, 1000);
+    afxtest::PumpUntil(
+        [pt, h] {
+            POINT ptNow = {};
+            return ::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y && ::WindowFromPoint(pt) == h
+                   && ::GetForegroundWindow() == ::GetAncestor(h, GA_ROOT);
+        },
+        1000);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -659,15 +657,15 @@ TEST(ExtButton, RealMouseClickNotifiesOnce)
     CExtButton push;
     CExtCheckBox check;
     ASSERT_TRUE(push.Create(_T("Ja"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 120, 50), &parent, 11));
-    ASSERT_TRUE(check.Create(_T("Nicht mehr fragen"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
-                             CRect(20, 70, 200, 90), &parent, 12));
+    ASSERT_TRUE(check.Create(_T("Nicht mehr fragen"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(20, 70, 200, 90),
+                             &parent, 12));
     parent.Activate();
     RealClick(push.m_hWnd);
     EXPECT_EQ(parent.Count(11), 1);
     RealClick(check.m_hWnd);
     EXPECT_EQ(parent.Count(12), 1);
     EXPECT_EQ(check.GetCheckState(), 1);
-    afxtest::PumpFor((int)::GetDoubleClickTime() + 200);   // no double click
+    afxtest::PumpFor((int)::GetDoubleClickTime() + 200); // no double click
     RealClick(check.m_hWnd);
     EXPECT_EQ(parent.Count(12), 2);
     EXPECT_EQ(check.GetCheckState(), 0);

@@ -22,8 +22,8 @@ public:
     {
         std::string text;
         RECT rect, faceMargins;
-        bool hover, pushed, checked, enabled, flat, focused, defaultButton, dropDown, splitDropDown,
-            dropDownPushed, multiLine, transparentBackground, drawBorder;
+        bool hover, pushed, checked, enabled, flat, focused, defaultButton, dropDown, splitDropDown, dropDownPushed,
+            multiLine, transparentBackground, drawBorder;
         int textAlign, iconAlign, focusMode;
         LONG fontWeight;
         bool hasIcon;
@@ -181,8 +181,7 @@ inline void Key(CWnd& wnd, UINT message, UINT vk)
     msg.message = message;
     msg.wParam = vk;
     msg.lParam = message == WM_KEYUP || message == WM_SYSKEYUP ? (LPARAM)0xC0000001 : 1;
-    if (!wnd.PreTranslateMessage(&msg))
-    {
+    if (!wnd.PreTranslateMessage(&msg)) {
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }

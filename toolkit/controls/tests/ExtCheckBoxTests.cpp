@@ -90,8 +90,7 @@ TEST(ExtCheckBox, ClickRulePerStyle)
 {
     DemoFixture f;
     // Auto 3-state cycles 0 -> 1 -> 2 -> 0, each click notifies.
-    for (int expected : {1, 2, 0})
-    {
+    for (int expected : {1, 2, 0}) {
         f.dlg.m_auto3.SendMessage(BM_CLICK);
         EXPECT_EQ(f.dlg.m_auto3.GetCheckState(), expected);
     }
@@ -129,25 +128,31 @@ TEST(ExtCheckBox, VisualStateCodeTable)
     struct Case
     {
         int check;
-        BYTE flags;     // state flag bits 2-5
+        BYTE flags; // state flag bits 2-5
         bool enabled;
         int code;
     };
-    const BYTE H = CExtButton::__ESF_HOVER, P = CExtButton::__ESF_MOUSE_PRESS, S = CExtButton::__ESF_SPACE_PRESS;
+    const BYTE H = CExtButton::ESF_HOVER, P = CExtButton::ESF_MOUSE_PRESS, S = CExtButton::ESF_SPACE_PRESS;
     const Case cases[] = {
-        {0, 0, true, 0},      {1, 0, true, 1},          {2, 0, true, 2},
-        {1, H, true, 7},      {1, (BYTE)(H | P), true, 4}, {0, P, true, 6},
-        {0, (BYTE)(P | S), true, 3}, {2, S, true, 5},   {1, H, false, 10},
-        {2, 0, false, 11},    {5, H, true, 0},
+        {0, 0, true, 0},
+        {1, 0, true, 1},
+        {2, 0, true, 2},
+        {1, H, true, 7},
+        {1, (BYTE)(H | P), true, 4},
+        {0, P, true, 6},
+        {0, (BYTE)(P | S), true, 3},
+        {2, S, true, 5},
+        {1, H, false, 10},
+        {2, 0, false, 11},
+        {5, H, true, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         b.m_nCheck = c.check;
-        b.m_nStateFlags = (BYTE)((b.m_nStateFlags & ~CExtButton::__ESF_TRACKING_MASK) | c.flags);
+        b.m_nStateFlags = (BYTE)((b.m_nStateFlags & ~CExtButton::ESF_TRACKING_MASK) | c.flags);
         b.EnableWindow(c.enabled ? TRUE : FALSE);
         EXPECT_EQ(b.GetVisualStateCode(), c.code) << c.check << " " << (int)c.flags << " " << c.enabled;
     }
-    b.m_nStateFlags &= ~CExtButton::__ESF_TRACKING_MASK;
+    b.m_nStateFlags &= ~CExtButton::ESF_TRACKING_MASK;
     b.EnableWindow(TRUE);
     b.m_nCheck = 0;
 }
@@ -162,8 +167,8 @@ TEST(ExtCheckBox, PaintsThroughTheCheckAndRadioPainters)
     EXPECT_EQ(p->boxState, 2);
     EXPECT_EQ(p->text, "Drei &Stufen");
     EXPECT_EQ(p->textAlign, 0 | 8);
-    EXPECT_EQ(p->textMargins.left, 1);   // the check box's padding
-    EXPECT_TRUE(p->pushed);              // checked counts as pushed-or-checked
+    EXPECT_EQ(p->textMargins.left, 1); // the check box's padding
+    EXPECT_TRUE(p->pushed);            // checked counts as pushed-or-checked
     EXPECT_EQ(p->source, (CObject*)&f.dlg.m_auto3);
     EXPECT_EQ(f.rec().Count("PaintPushButton"), 0);
 
@@ -294,8 +299,8 @@ TEST(ExtCheckBox, SpaceSentStraightToTheWindowTogglesOnce)
     DemoFixture f;
     CExtCheckBox& b = f.dlg.m_autoCheck;
     b.SendMessage(WM_KEYDOWN, VK_SPACE, 0x00390001);
-    EXPECT_NE(b.GetStateFlags() & CExtButton::__ESF_SPACE_PRESS, 0);
-    EXPECT_EQ(b.GetVisualStateCode(), 3);   // pressed look of the unchecked box
+    EXPECT_NE(b.GetStateFlags() & CExtButton::ESF_SPACE_PRESS, 0);
+    EXPECT_EQ(b.GetVisualStateCode(), 3); // pressed look of the unchecked box
     b.SendMessage(WM_KEYUP, VK_SPACE, 0xC0390001);
     afxtest::PumpFor(20);
     EXPECT_EQ(b.GetCheckState(), 1);

@@ -16,17 +16,15 @@ namespace {
 
 // Pumps like the program's message loop: each message is offered to the
 // windows' PreTranslateMessage first.
-template <class Done> bool PumpPre(Done done, DWORD timeoutMs = 3000)
+template <class Done>
+bool PumpPre(Done done, DWORD timeoutMs = 3000)
 {
     ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    for (;;)
-    {
+    for (;;) {
         MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
             HWND hTop = msg.hwnd != NULL ? ::GetAncestor(msg.hwnd, GA_ROOT) : NULL;
-            if (hTop == NULL || !CWnd::WalkPreTranslateTree(hTop, &msg))
-            {
+            if (hTop == NULL || !CWnd::WalkPreTranslateTree(hTop, &msg)) {
                 ::TranslateMessage(&msg);
                 ::DispatchMessage(&msg);
             }
@@ -121,7 +119,7 @@ TEST(ExtComboBox, TypedTextIsCompletedFromTheList)
     TypeKey('A');
     TypeKey('B');
     EXPECT_TRUE(PumpPre([&] { return host.Text() == "Abcde"; }));
-    EXPECT_EQ(host.EditSel(), std::make_pair(2, 5));   // the completed tail is selected
+    EXPECT_EQ(host.EditSel(), std::make_pair(2, 5)); // the completed tail is selected
     // Backspace removes the selected tail and completes nothing.
     TypeKey(VK_BACK);
     Settle();
@@ -129,7 +127,7 @@ TEST(ExtComboBox, TypedTextIsCompletedFromTheList)
     // Case-sensitive completion picks the item that matches exactly.
     host.combo.SetWindowText("");
     host.combo.SetAutoCompleteCaseSensitive(true);
-    TypeKey('A');   // typed lower-case: no Shift
+    TypeKey('A'); // typed lower-case: no Shift
     TypeKey('B');
     EXPECT_TRUE(PumpPre([&] { return host.Text() == "abx"; }));
     EXPECT_EQ(host.EditSel(), std::make_pair(2, 3));
@@ -144,8 +142,8 @@ TEST(ExtComboBox, TypedTextIsCompletedFromTheList)
 TEST(ExtComboBox, AutoCompleteListFiltersBehindPrefixesAndCommitsWithEnter)
 {
     ComboHost host;
-    ASSERT_TRUE(host.Open(CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                          {"http://www.ondrafix.de", "ftp://ondrafix.com", "www.example.org", "ondra", "Otto", "wwwstats"}));
+    ASSERT_TRUE(host.Open(CBS_DROPDOWN | CBS_AUTOHSCROLL, {"http://www.ondrafix.de", "ftp://ondrafix.com",
+                                                           "www.example.org", "ondra", "Otto", "wwwstats"}));
     host.combo.SetAutoComplete(false);
     host.combo.SetAutoCompleteList(true);
     host.combo.GetEditCtrl()->SetFocus();
@@ -156,8 +154,7 @@ TEST(ExtComboBox, AutoCompleteListFiltersBehindPrefixesAndCommitsWithEnter)
     CExtComboBoxFilterPopupListBox* pList = host.combo.m_pAutoCompleteList;
     ASSERT_TRUE(pList != NULL);
     std::vector<std::string> shown;
-    for (int i = 0; i < pList->GetCount(); i++)
-    {
+    for (int i = 0; i < pList->GetCount(); i++) {
         CString s;
         pList->GetText(i, s);
         shown.push_back((LPCTSTR)s);
@@ -205,20 +202,20 @@ TEST(ExtComboBox, ClosedComboKeysSkipDisabledItems)
     host.combo.EnableItem(2, false);
     host.combo.SetFocus();
     Settle();
-    TypeKey(VK_DOWN);   // no current item: the first selectable one
+    TypeKey(VK_DOWN); // no current item: the first selectable one
     EXPECT_EQ(host.combo.GetCurSel(), 1);
     EXPECT_EQ(host.Count(CBN_SELENDOK), 1);
     EXPECT_EQ(host.Count(CBN_SELCHANGE), 1);
-    TypeKey(VK_DOWN);   // over the disabled "drei"
+    TypeKey(VK_DOWN); // over the disabled "drei"
     EXPECT_EQ(host.combo.GetCurSel(), 3);
     host.cmds.clear();
-    TypeKey(VK_DOWN);   // nothing below: nothing sent
+    TypeKey(VK_DOWN); // nothing below: nothing sent
     EXPECT_EQ(host.combo.GetCurSel(), 3);
     EXPECT_TRUE(host.cmds.empty());
-    TypeKey(VK_HOME);   // the first item is disabled
+    TypeKey(VK_HOME); // the first item is disabled
     EXPECT_EQ(host.combo.GetCurSel(), 1);
     host.cmds.clear();
-    TypeKey(VK_UP);     // all above are disabled: nothing changes, nothing is sent
+    TypeKey(VK_UP); // all above are disabled: nothing changes, nothing is sent
     EXPECT_EQ(host.combo.GetCurSel(), 1);
     EXPECT_TRUE(host.cmds.empty());
     // Programmatic selection notifies only with that option.
@@ -227,7 +224,7 @@ TEST(ExtComboBox, ClosedComboKeysSkipDisabledItems)
     host.combo.SetNotifyProgrammatic(true);
     host.combo.SetCurSel(1);
     EXPECT_EQ(host.Count(CBN_SELENDOK), 1);
-    host.combo.SetCurSel(1);   // the same index: nothing
+    host.combo.SetCurSel(1); // the same index: nothing
     EXPECT_EQ(host.Count(CBN_SELENDOK), 1);
 }
 
@@ -283,5 +280,5 @@ TEST(ExtComboBox, ItemRecordsFollowTheList)
     host.combo.SetNotifyProgrammatic(true);
     host.combo.ResetContent();
     EXPECT_EQ(host.combo.m_arrItems.GetSize(), 0);
-    EXPECT_EQ(host.Count(CBN_SELCHANGE), 1);   // sent even with nothing selected
+    EXPECT_EQ(host.Count(CBN_SELCHANGE), 1); // sent even with nothing selected
 }

@@ -38,8 +38,8 @@ TEST(ExtGroupBox, CaptionGapAndFramePlacement)
     ThemeScope<CExtPaintManager> theme;
     Host host;
     CExtGroupBox box;
-    ASSERT_TRUE(box.Create(_T("Messung"), WS_CHILD | WS_VISIBLE | BS_GROUPBOX | BS_CENTER, CRect(10, 10, 310, 150),
-                           &host, 1));
+    ASSERT_TRUE(
+        box.Create(_T("Messung"), WS_CHILD | WS_VISIBLE | BS_GROUPBOX | BS_CENTER, CRect(10, 10, 310, 150), &host, 1));
     box.SetFont(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
     PrintTarget t(300, 140);
     t.Print(box.m_hWnd);
@@ -56,7 +56,7 @@ TEST(ExtGroupBox, CaptionGapAndFramePlacement)
     EXPECT_EQ(box.GetLastFrameRect().top, 6);
     // Caption bar style: the caption is drawn inside the header strip, no gap.
     box.SetWindowText(_T("Kopf"));
-    box.m_nFrameStyle = CExtGroupBox::__FS_CAPTION_BAR;
+    box.m_nFrameStyle = CExtGroupBox::FS_CAPTION_BAR;
     box.m_clrFrameNormal = RGB(0, 0, 200);
     t.Print(box.m_hWnd);
     EXPECT_EQ(t.At(150, 2), RGB(0, 0, 200));
@@ -68,15 +68,15 @@ TEST(ExtSliderWnd, ThemeDrawsTicksAndInTheThemedLookChannelAndThumb)
     ThemeScope<CExtPaintManagerRecorder> theme;
     Host host;
     CExtSliderWnd slider;
-    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, CRect(10, 10, 210, 50),
-                              &host, 2));
+    ASSERT_TRUE(
+        slider.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, CRect(10, 10, 210, 50), &host, 2));
     slider.SetRange(0, 10, TRUE);
     theme.pPM->Clear();
     slider.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_GT(theme.pPM->Count("PaintSliderTicks"), 0);
     EXPECT_EQ(theme.pPM->Count("PaintSliderThumb"), 0);
     EXPECT_EQ(theme.pPM->Count("PaintSliderChannel"), 0);
-    slider.m_nLook = CExtSliderWnd::__ELS_THEMED;
+    slider.m_nLook = CExtSliderWnd::ELS_THEMED;
     theme.pPM->Clear();
     slider.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_GT(theme.pPM->Count("PaintSliderThumb"), 0);
@@ -93,8 +93,8 @@ TEST(ExtSliderWnd, RealKeysMoveTheValue)
     ThemeScope<CExtPaintManager> theme;
     Host host;
     CExtSliderWnd slider;
-    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, CRect(10, 10, 210, 50),
-                              &host, 2));
+    ASSERT_TRUE(
+        slider.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS, CRect(10, 10, 210, 50), &host, 2));
     slider.SetRange(0, 20, TRUE);
     slider.SetPageSize(5);
     slider.SetPos(3);
@@ -126,8 +126,7 @@ TEST(ExtProgressWnd, BarGeometryForValues)
         int lower, upper, pos;
         LONG right;
     } cases[] = {{0, 100, 0, 2}, {0, 100, 50, 102}, {0, 100, 100, 202}, {10, 20, 15, 102}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         progress.SetRange32(c.lower, c.upper);
         progress.SetPos(c.pos);
         RECT rc = progress.CalcBarRect(rcInner);
@@ -137,7 +136,7 @@ TEST(ExtProgressWnd, BarGeometryForValues)
             EXPECT_EQ(rc.right, c.right) << c.pos;
     }
     // Endless mode: a third of the length that reaches the right edge at the upper bound.
-    progress.m_nOptions |= CExtProgressWnd::__EPO_ENDLESS;
+    progress.m_nOptions |= CExtProgressWnd::EPO_ENDLESS;
     progress.SetRange32(0, 100);
     progress.SetPos(100);
     RECT rc = progress.CalcBarRect(rcInner);
@@ -193,10 +192,10 @@ TEST(ExtControlsScreenshot, EveryControl)
     list.InsertColumn(0, T(_T("Knoten"), _T("Node")), LVCFMT_LEFT, 120);
     list.InsertColumn(1, T(_T("Baudrate"), _T("Baud rate")), LVCFMT_LEFT, 120);
     list.InsertColumn(2, T(_T("Zustand"), _T("State")), LVCFMT_LEFT, 140);
-    const TCHAR* rows[][3] = {{_T("12"), _T("500 kBit/s"), _T("Operational")}, {_T("3"), _T("250 kBit/s"), _T("Pre-Op")},
+    const TCHAR* rows[][3] = {{_T("12"), _T("500 kBit/s"), _T("Operational")},
+                              {_T("3"), _T("250 kBit/s"), _T("Pre-Op")},
                               {_T("7"), _T("125 kBit/s"), _T("Stopped")}};
-    for (int i = 0; i < 3; i++)
-    {
+    for (int i = 0; i < 3; i++) {
         list.InsertItem(i, rows[i][0]);
         list.SetItemText(i, 1, rows[i][1]);
         list.SetItemText(i, 2, rows[i][2]);
@@ -207,7 +206,8 @@ TEST(ExtControlsScreenshot, EveryControl)
     list.SortItems(order);
     list.GetHeaderCtrl().SetSortOrder(order);
     CExtComboBox combo;
-    combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS | WS_VSCROLL, CRect(120, 228, 330, 400), &host, 13);
+    combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS | WS_VSCROLL, CRect(120, 228, 330, 400), &host,
+                 13);
     combo.SetFont(CFont::FromHandle(hFont));
     for (LPCTSTR s : {_T("CANopen"), _T("DeviceNet"), _T("J1939")})
         combo.AddString(s);
@@ -220,7 +220,7 @@ TEST(ExtControlsScreenshot, EveryControl)
         p->SetFont(CFont::FromHandle(hFont));
     CExtSliderWnd slider;
     slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ | TBS_AUTOTICKS, CRect(120, 264, 480, 300), &host, 14);
-    slider.m_nLook = CExtSliderWnd::__ELS_THEMED;
+    slider.m_nLook = CExtSliderWnd::ELS_THEMED;
     slider.SetRange(0, 10, TRUE);
     slider.SetPos(6);
     CExtProgressWnd progress, progressSmooth;

@@ -48,9 +48,9 @@ struct EditFixture
         // Test programs run side by side on one display: each process has its own spot on the screen.
         DWORD nSpot = ::GetCurrentProcessId() / 4;
         parent.wnd.SetWindowPos(NULL, 20 + (int)(nSpot % 4) * 310, 20 + (int)(nSpot / 4 % 3) * 210, 300, 200,
-            SWP_NOZORDER | SWP_SHOWWINDOW);
+                                SWP_NOZORDER | SWP_SHOWWINDOW);
         EXPECT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE | dwStyle,
-            CRect(10, 10, 10 + cx, 10 + cy), &parent.wnd, 1450));
+                                  CRect(10, 10, 10 + cx, 10 + cy), &parent.wnd, 1450));
     }
     ~EditFixture()
     {
@@ -106,8 +106,7 @@ void SendKey(HWND h, UINT vk)
 
 bool OpenClipboardRetry(HWND hWnd)
 {
-    for (int i = 0; i < 100; i++)
-    {
+    for (int i = 0; i < 100; i++) {
         if (::OpenClipboard(hWnd))
             return true;
         ::Sleep(20);
@@ -133,8 +132,7 @@ std::string ClipboardText()
     if (!OpenClipboardRetry(NULL))
         return s;
     HANDLE h = ::GetClipboardData(CF_TEXT);
-    if (h != NULL)
-    {
+    if (h != NULL) {
         s = (const char*)::GlobalLock(h);
         ::GlobalUnlock(h);
     }
@@ -179,21 +177,19 @@ TEST(ExtEdit, ColoursAnswerTheReflectedCtlColor)
         COLORREF clrText, clrBk;
         COLORREF expectText, expectBk;
     } cases[] = {
-        { "normal", false, false, (COLORREF)-1, (COLORREF)-1, theme.pPM->GetColor(COLOR_WINDOWTEXT),
-            theme.pPM->GetColor(COLOR_WINDOW) },
-        { "read-only", true, false, (COLORREF)-1, (COLORREF)-1, theme.pPM->GetColor(COLOR_WINDOWTEXT),
-            theme.pPM->GetColor(1000) },
-        { "disabled", false, true, (COLORREF)-1, (COLORREF)-1, theme.pPM->GetColor(1017), theme.pPM->GetColor(1000) },
-        { "custom", true, false, RGB(1, 2, 3), RGB(200, 210, 220), RGB(1, 2, 3), RGB(200, 210, 220) },
+        {"normal", false, false, (COLORREF)-1, (COLORREF)-1, theme.pPM->GetColor(COLOR_WINDOWTEXT),
+         theme.pPM->GetColor(COLOR_WINDOW)},
+        {"read-only", true, false, (COLORREF)-1, (COLORREF)-1, theme.pPM->GetColor(COLOR_WINDOWTEXT),
+         theme.pPM->GetColor(1000)},
+        {"disabled", false, true, (COLORREF)-1, (COLORREF)-1, theme.pPM->GetColor(1017), theme.pPM->GetColor(1000)},
+        {"custom", true, false, RGB(1, 2, 3), RGB(200, 210, 220), RGB(1, 2, 3), RGB(200, 210, 220)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         f.edit.SetReadOnly(c.bReadOnly);
         f.edit.EnableWindow(!c.bDisabled);
         f.edit.SetTextColor(c.clrText);
         f.edit.SetBkColor(c.clrBk);
-        for (UINT nMessage : { (UINT)WM_CTLCOLOREDIT, (UINT)WM_CTLCOLORSTATIC })
-        {
+        for (UINT nMessage : {(UINT)WM_CTLCOLOREDIT, (UINT)WM_CTLCOLORSTATIC}) {
             HBRUSH hBrush = query(nMessage);
             ASSERT_TRUE(hBrush != NULL) << c.name;
             EXPECT_EQ(hBrush, (HBRUSH)f.edit.m_brushBackground.GetSafeHandle()) << c.name;
@@ -223,15 +219,14 @@ TEST(ExtEdit, FrameStatesThroughTheTheme)
         bool bFocus, bDisabled, bReadOnly, bHover;
         BYTE nFlags;
     } cases[] = {
-        { "normal", false, false, false, false, F | EN },
-        { "hover", false, false, false, true, F | EN | HOVER },
-        { "focus", true, false, false, false, F | EN | FOC },
-        { "read-only", false, false, true, false, F | EN | RO },
-        { "read-only focused", true, false, true, false, F | EN | FOC | RO },
-        { "disabled", false, true, false, false, F },
+        {"normal", false, false, false, false, F | EN},
+        {"hover", false, false, false, true, F | EN | HOVER},
+        {"focus", true, false, false, false, F | EN | FOC},
+        {"read-only", false, false, true, false, F | EN | RO},
+        {"read-only focused", true, false, true, false, F | EN | FOC | RO},
+        {"disabled", false, true, false, false, F},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         f.edit.EnableWindow(!c.bDisabled);
         f.edit.SetReadOnly(c.bReadOnly);
         ::SetFocus(c.bFocus ? f.edit.m_hWnd : f.parent.wnd.m_hWnd);
@@ -283,15 +278,14 @@ TEST(ExtEdit, HoverFollowsTheMouse)
     f.edit.GetWindowRect(&rc);
     // The pointer is shared with other programs on the display: each move is tried a few times.
     auto moveUntil = [&](POINT pt, bool bHover) {
-        for (int i = 0; i < 5; i++)
-        {
+        for (int i = 0; i < 5; i++) {
             MoveMouse(pt.x, pt.y);
             if (afxtest::PumpUntil([&] { return f.edit.IsHover() == bHover; }, 1000))
                 return true;
         }
         return false;
     };
-    POINT ptOutside = { rc.left + 20, rc.bottom + 80 }, ptInside = rc.CenterPoint();
+    POINT ptOutside = {rc.left + 20, rc.bottom + 80}, ptInside = rc.CenterPoint();
     EXPECT_TRUE(moveUntil(ptOutside, false));
     EXPECT_TRUE(moveUntil(ptInside, true));
     ASSERT_FALSE(theme.pPM->m_flags.empty());
@@ -308,8 +302,8 @@ TEST(ExtEdit, BuddyUpDownSharesTheFrame)
     CRect rcBefore;
     f.edit.GetWindowRect(&rcBefore);
     HWND hUpDown = ::CreateWindowEx(0, UPDOWN_CLASS, NULL,
-        WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, 0, 16, 24, f.parent.wnd.m_hWnd,
-        (HMENU)1452, ::GetModuleHandle(NULL), NULL);
+                                    WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, 0, 16,
+                                    24, f.parent.wnd.m_hWnd, (HMENU)1452, ::GetModuleHandle(NULL), NULL);
     ASSERT_TRUE(hUpDown != NULL);
     ASSERT_EQ(::GetWindow(f.edit.m_hWnd, GW_HWNDNEXT), hUpDown);
     CRect rcEdit, rcUpDown;
@@ -339,10 +333,9 @@ TEST(ExtEdit, ReadOnlyClipboardKeys)
         const char* name;
         bool bCtrl, bShift;
         UINT vk;
-    } cutKeys[] = { { "Ctrl+X", true, false, 0x58 }, { "Shift+Delete", false, true, VK_DELETE } };
+    } cutKeys[] = {{"Ctrl+X", true, false, 0x58}, {"Shift+Delete", false, true, VK_DELETE}};
     // In a read-only edit the cut keys copy.
-    for (const Case& c : cutKeys)
-    {
+    for (const Case& c : cutKeys) {
         PutClipboardText("leer");
         f.edit.SetSel(0, -1);
         SetModifiers(c.bCtrl, c.bShift);
@@ -352,9 +345,8 @@ TEST(ExtEdit, ReadOnlyClipboardKeys)
         EXPECT_EQ(ClipboardText(), unique) << c.name;
     }
     // The paste keys and typing do nothing.
-    Case pasteKeys[] = { { "Ctrl+V", true, false, 0x56 }, { "Shift+Insert", false, true, VK_INSERT } };
-    for (const Case& c : pasteKeys)
-    {
+    Case pasteKeys[] = {{"Ctrl+V", true, false, 0x56}, {"Shift+Insert", false, true, VK_INSERT}};
+    for (const Case& c : pasteKeys) {
         PutClipboardText("eingefügt");
         f.edit.SetSel(0, -1);
         SetModifiers(c.bCtrl, c.bShift);
@@ -367,9 +359,8 @@ TEST(ExtEdit, ReadOnlyClipboardKeys)
     f.edit.SendMessage(WM_CHAR, 'q', 1);
     EXPECT_EQ(EditText(f.edit.m_hWnd), unique);
     // The copy keys copy.
-    Case copyKeys[] = { { "Ctrl+C", true, false, 0x43 }, { "Ctrl+Insert", true, false, VK_INSERT } };
-    for (const Case& c : copyKeys)
-    {
+    Case copyKeys[] = {{"Ctrl+C", true, false, 0x43}, {"Ctrl+Insert", true, false, VK_INSERT}};
+    for (const Case& c : copyKeys) {
         PutClipboardText("leer");
         f.edit.SetSel(0, 4);
         SetModifiers(c.bCtrl, c.bShift);
@@ -409,24 +400,24 @@ TEST(ExtEdit, AltCodeCollectionByMessages)
     EditFixture f(ES_AUTOHSCROLL);
     // Without Alt held, digits after an Alt press stop the collection and reach the edit.
     f.edit.SendMessage(WM_SYSKEYDOWN, VK_MENU, 0x20000001);
-    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::__EEF_COLLECTING, CExtEditBase::__EEF_COLLECTING);
+    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::EEF_COLLECTING, CExtEditBase::EEF_COLLECTING);
     EXPECT_EQ(CExtEditBase::g_hWndAltCodeEdit, f.edit.m_hWnd);
     f.edit.SendMessage(WM_KEYDOWN, VK_NUMPAD2, 1);
-    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::__EEF_COLLECTING, 0);
+    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::EEF_COLLECTING, 0);
     EXPECT_EQ(CExtEditBase::g_hWndAltCodeEdit, (HWND)NULL);
     // Another key stops too; messages like EM_SETSEL stop before they run.
     f.edit.SendMessage(WM_SYSKEYDOWN, VK_MENU, 0x20000001);
     f.edit.SetSel(0, 0);
-    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::__EEF_COLLECTING, 0);
+    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::EEF_COLLECTING, 0);
     // A read-only edit does not collect.
     f.edit.SetReadOnly(TRUE);
     f.edit.SendMessage(WM_SYSKEYDOWN, VK_MENU, 0x20000001);
-    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::__EEF_COLLECTING, 0);
+    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::EEF_COLLECTING, 0);
     // With the option off, Alt is the platform's.
     f.edit.SetReadOnly(FALSE);
-    f.edit.m_nEditFlags &= ~CExtEditBase::__EEF_ALT_CODES;
+    f.edit.m_nEditFlags &= ~CExtEditBase::EEF_ALT_CODES;
     f.edit.SendMessage(WM_SYSKEYDOWN, VK_MENU, 0x20000001);
-    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::__EEF_COLLECTING, 0);
+    EXPECT_EQ(f.edit.m_nEditFlags & CExtEditBase::EEF_COLLECTING, 0);
 }
 
 TEST(ExtEdit, AltNumericPadEntersTheCharacter)
@@ -441,8 +432,7 @@ TEST(ExtEdit, AltNumericPadEntersTheCharacter)
     };
     // The Alt key is held (in the thread's key state) from its key-down to its key-up message.
     auto run = [&](std::initializer_list<Key> keys) {
-        for (const Key& k : keys)
-        {
+        for (const Key& k : keys) {
             if (k.vk == VK_MENU)
                 SetAlt(k.nMessage == WM_SYSKEYDOWN || k.nMessage == WM_KEYDOWN);
             f.edit.SendMessage(k.nMessage, k.vk, k.lParam);
@@ -450,32 +440,41 @@ TEST(ExtEdit, AltNumericPadEntersTheCharacter)
         SetAlt(false);
     };
     // Alt, 2, 2, 8 on the numeric pad, Alt released: the character of code 228 in the ANSI code page ("ä").
-    run({ { WM_SYSKEYDOWN, VK_MENU, 0x20380001 }, { WM_SYSKEYDOWN, VK_NUMPAD2, 0x20500001 },
-        { WM_SYSKEYUP, VK_NUMPAD2, 0xE0500001 }, { WM_SYSKEYDOWN, VK_NUMPAD2, 0x20500001 },
-        { WM_SYSKEYUP, VK_NUMPAD2, 0xE0500001 }, { WM_SYSKEYDOWN, VK_NUMPAD8, 0x20480001 },
-        { WM_SYSKEYUP, VK_NUMPAD8, 0xE0480001 } });
+    run({{WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+         {WM_SYSKEYDOWN, VK_NUMPAD2, 0x20500001},
+         {WM_SYSKEYUP, VK_NUMPAD2, 0xE0500001},
+         {WM_SYSKEYDOWN, VK_NUMPAD2, 0x20500001},
+         {WM_SYSKEYUP, VK_NUMPAD2, 0xE0500001},
+         {WM_SYSKEYDOWN, VK_NUMPAD8, 0x20480001},
+         {WM_SYSKEYUP, VK_NUMPAD8, 0xE0480001}});
     EXPECT_EQ(f.edit.m_nAltCode, 228);
     EXPECT_EQ(CExtEditBase::g_hWndAltCodeEdit, f.edit.m_hWnd);
-    run({ { WM_KEYUP, VK_MENU, 0xC0380001 } });
+    run({{WM_KEYUP, VK_MENU, 0xC0380001}});
     EXPECT_EQ(EditText(f.edit.m_hWnd), "\xE4");
     EXPECT_EQ(CExtEditBase::g_hWndAltCodeEdit, (HWND)NULL);
     EXPECT_EQ(f.edit.m_nAltCode, 0);
     // The pad keys without NumLock count as digits (Down 2, Left 4, Page Down 3: 243 "ó"); extended keys
     // (the separate arrow block) do not.
     ::SetWindowText(f.edit.m_hWnd, "");
-    run({ { WM_SYSKEYDOWN, VK_MENU, 0x20380001 }, { WM_SYSKEYDOWN, VK_DOWN, 0x20500001 },
-        { WM_SYSKEYDOWN, VK_RIGHT, 0x214D0001 }, { WM_SYSKEYDOWN, VK_LEFT, 0x204B0001 },
-        { WM_SYSKEYDOWN, VK_NEXT, 0x20510001 }, { WM_KEYUP, VK_MENU, 0xC0380001 } });
+    run({{WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+         {WM_SYSKEYDOWN, VK_DOWN, 0x20500001},
+         {WM_SYSKEYDOWN, VK_RIGHT, 0x214D0001},
+         {WM_SYSKEYDOWN, VK_LEFT, 0x204B0001},
+         {WM_SYSKEYDOWN, VK_NEXT, 0x20510001},
+         {WM_KEYUP, VK_MENU, 0xC0380001}});
     EXPECT_EQ(EditText(f.edit.m_hWnd), "\xF3");
     // Key-ups and extended keys add no digit: 6, 5 gives 65 ("A").
     ::SetWindowText(f.edit.m_hWnd, "");
-    run({ { WM_SYSKEYDOWN, VK_MENU, 0x20380001 }, { WM_SYSKEYUP, VK_NUMPAD6, 0xE04D0001 },
-        { WM_SYSKEYDOWN, VK_NUMPAD6, 0x204D0001 }, { WM_SYSKEYDOWN, VK_NUMPAD5, 0x204C0001 },
-        { WM_SYSKEYDOWN, VK_NUMPAD9, 0x21490001 }, { WM_KEYUP, VK_MENU, 0xC0380001 } });
+    run({{WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+         {WM_SYSKEYUP, VK_NUMPAD6, 0xE04D0001},
+         {WM_SYSKEYDOWN, VK_NUMPAD6, 0x204D0001},
+         {WM_SYSKEYDOWN, VK_NUMPAD5, 0x204C0001},
+         {WM_SYSKEYDOWN, VK_NUMPAD9, 0x21490001},
+         {WM_KEYUP, VK_MENU, 0xC0380001}});
     EXPECT_EQ(EditText(f.edit.m_hWnd), "A");
     // Alt pressed and released without digits inserts nothing.
     ::SetWindowText(f.edit.m_hWnd, "");
-    run({ { WM_SYSKEYDOWN, VK_MENU, 0x20380001 }, { WM_KEYUP, VK_MENU, 0xC0380001 } });
+    run({{WM_SYSKEYDOWN, VK_MENU, 0x20380001}, {WM_KEYUP, VK_MENU, 0xC0380001}});
     EXPECT_EQ(EditText(f.edit.m_hWnd), "");
 }
 
@@ -518,7 +517,7 @@ TEST(ExtEdit, EditCommandStates)
     EXPECT_TRUE(f.edit.OnCmdMsg(UNDO, (int)CN_COMMAND, NULL, NULL));
     EXPECT_EQ(EditText(f.edit.m_hWnd), "Text");
     // Without the option, the commands are not the edit's.
-    f.edit.m_nEditFlags &= ~CExtEditBase::__EEF_COMMANDS;
+    f.edit.m_nEditFlags &= ~CExtEditBase::EEF_COMMANDS;
     CEnableProbe probe;
     EXPECT_FALSE(f.edit.OnCmdMsg(COPY, (int)CN_UPDATE_COMMAND_UI, &probe, NULL));
     EXPECT_EQ(probe.m_nEnabled, -1);
@@ -548,8 +547,7 @@ TEST(ExtEdit, CueTextOnlyWhileEmptyAndUnfocused)
     EXPECT_GT(cuePixels(), 20);
     // Focused: no cue. Other programs on the shared display may take the focus away: tried a few times.
     int nFocused = -1;
-    for (int i = 0; i < 10 && nFocused != 0; i++)
-    {
+    for (int i = 0; i < 10 && nFocused != 0; i++) {
         ::SetForegroundWindow(f.parent.wnd.m_hWnd);
         ::SetFocus(f.edit.m_hWnd);
         if (::GetFocus() == f.edit.m_hWnd)
@@ -676,8 +674,7 @@ TEST(ExtEdit, ContextMenuOfTheToolkit)
         if (pMenu == NULL)
             return;
         nFocusInMenu = focus.m_n;
-        for (int i = 0; i < pMenu->ItemGetCount(); i++)
-        {
+        for (int i = 0; i < pMenu->ItemGetCount(); i++) {
             ids.push_back(pMenu->ItemGetCmdID(i));
             texts.push_back((LPCTSTR)pMenu->ItemGetText(i));
         }
@@ -686,8 +683,7 @@ TEST(ExtEdit, ContextMenuOfTheToolkit)
     UINT_PTR nTimer = ::SetTimer(NULL, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { s_fnInspect(); });
     // A point outside the edit (keyboard menu key): the menu opens at the centre. Other programs on the shared
     // display may take the activation away and close the menu at once: then it is opened again.
-    for (int nTry = 0; nTry < 10 && ids.empty(); nTry++)
-    {
+    for (int nTry = 0; nTry < 10 && ids.empty(); nTry++) {
         ::SetForegroundWindow(f.parent.wnd.m_hWnd);
         ::SetFocus(f.parent.wnd.m_hWnd);
         afxtest::PumpFor(20);
@@ -695,7 +691,7 @@ TEST(ExtEdit, ContextMenuOfTheToolkit)
         f.edit.SendMessage(WM_CONTEXTMENU, (WPARAM)f.edit.m_hWnd, MAKELPARAM(-1, -1));
     }
     ::KillTimer(NULL, nTimer);
-    const std::vector<UINT> expectIds = { 0xE12B, 0, 0xE123, 0xE122, 0xE125, 0xE120, 0, 0xE12A };
+    const std::vector<UINT> expectIds = {0xE12B, 0, 0xE123, 0xE122, 0xE125, 0xE120, 0, 0xE12A};
     EXPECT_EQ(ids, expectIds);
     ASSERT_EQ(texts.size(), expectIds.size());
     EXPECT_EQ(texts[0], "&Undo");

@@ -44,7 +44,7 @@ public:
 HWND CreateStatic(HWND hParent, LPCTSTR text, DWORD dwStyle, int cx = 120, int cy = 30)
 {
     return ::CreateWindowEx(0, _T("STATIC"), text, WS_CHILD | WS_VISIBLE | dwStyle, 0, 0, cx, cy, hParent,
-        (HMENU)(INT_PTR)1401, ::GetModuleHandle(NULL), NULL);
+                            (HMENU)(INT_PTR)1401, ::GetModuleHandle(NULL), NULL);
 }
 
 std::string WindowText(HWND h)
@@ -102,7 +102,7 @@ TEST(ExtLabel, NonTextTypesLeaveTheTextToThePlatform)
     ASSERT_TRUE(label.SubclassWindow(h));
     EXPECT_EQ(WindowText(h), "rahmen");
     // No copy is kept: a text changed behind the label's back is read from the window.
-    ::DefWindowProc(h, WM_SETTEXT, 0, (LPARAM)_T("neu"));
+    ::DefWindowProc(h, WM_SETTEXT, 0, (LPARAM) _T("neu"));
     EXPECT_EQ(WindowText(h), "neu");
     label.UnsubclassWindow();
     ::DestroyWindow(h);
@@ -117,21 +117,20 @@ TEST(ExtLabel, DrawTextFlagsFollowTheStaticStyle)
         LPCTSTR text;
         UINT nFlags;
     } cases[] = {
-        { SS_LEFT, _T("a"), DT_LEFT | DT_WORDBREAK },
-        { SS_CENTER, _T("a"), DT_CENTER | DT_WORDBREAK },
-        { SS_RIGHT, _T("a\tb"), DT_RIGHT | DT_EXPANDTABS | DT_WORDBREAK },
-        { SS_SIMPLE, _T("a"), DT_LEFT | DT_SINGLELINE },
-        { SS_LEFT | SS_CENTERIMAGE, _T("a"), DT_LEFT | DT_SINGLELINE | DT_VCENTER },
-        { SS_LEFT | SS_ENDELLIPSIS, _T("a"), DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS },
-        { SS_LEFT | SS_PATHELLIPSIS, _T("a"), DT_LEFT | DT_SINGLELINE | DT_PATH_ELLIPSIS },
-        { SS_CENTER | SS_WORDELLIPSIS, _T("a"), DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS },
-        { SS_LEFTNOWORDWRAP, _T("a"), DT_LEFT },
-        { SS_LEFT | SS_NOPREFIX, _T("&a"), DT_LEFT | DT_WORDBREAK | DT_NOPREFIX },
-        { SS_SIMPLE | SS_NOPREFIX, _T("a"), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX },
+        {SS_LEFT, _T("a"), DT_LEFT | DT_WORDBREAK},
+        {SS_CENTER, _T("a"), DT_CENTER | DT_WORDBREAK},
+        {SS_RIGHT, _T("a\tb"), DT_RIGHT | DT_EXPANDTABS | DT_WORDBREAK},
+        {SS_SIMPLE, _T("a"), DT_LEFT | DT_SINGLELINE},
+        {SS_LEFT | SS_CENTERIMAGE, _T("a"), DT_LEFT | DT_SINGLELINE | DT_VCENTER},
+        {SS_LEFT | SS_ENDELLIPSIS, _T("a"), DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS},
+        {SS_LEFT | SS_PATHELLIPSIS, _T("a"), DT_LEFT | DT_SINGLELINE | DT_PATH_ELLIPSIS},
+        {SS_CENTER | SS_WORDELLIPSIS, _T("a"), DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS},
+        {SS_LEFTNOWORDWRAP, _T("a"), DT_LEFT},
+        {SS_LEFT | SS_NOPREFIX, _T("&a"), DT_LEFT | DT_WORDBREAK | DT_NOPREFIX},
+        {SS_SIMPLE | SS_NOPREFIX, _T("a"), DT_LEFT | DT_SINGLELINE | DT_NOPREFIX},
     };
     afxtest::ParentWnd parent;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         HWND h = CreateStatic(parent.wnd.m_hWnd, c.text, c.dwStyle);
         CProbeLabel label;
         ASSERT_TRUE(label.SubclassWindow(h));
@@ -198,15 +197,14 @@ TEST(ExtLabel, FontAttributes)
         LONG nExpectWeight;
         bool bItalic, bUnderline, bStrike;
     } cases[] = {
-        { 400, CExtLabel::__FONT_BOLD, 700, false, false, false },
-        { 800, CExtLabel::__FONT_BOLD, 800, false, false, false },
-        { 700, CExtLabel::__FONT_BOLD, 700, false, false, false },
-        { 400, 0, 400, false, false, false },
-        { 400, CExtLabel::__FONT_ITALIC | CExtLabel::__FONT_STRIKEOUT, 400, true, false, true },
-        { 300, CExtLabel::__FONT_UNDERLINE | CExtLabel::__FONT_BOLD, 700, false, true, false },
+        {400, CExtLabel::FONT_BOLD, 700, false, false, false},
+        {800, CExtLabel::FONT_BOLD, 800, false, false, false},
+        {700, CExtLabel::FONT_BOLD, 700, false, false, false},
+        {400, 0, 400, false, false, false},
+        {400, CExtLabel::FONT_ITALIC | CExtLabel::FONT_STRIKEOUT, 400, true, false, true},
+        {300, CExtLabel::FONT_UNDERLINE | CExtLabel::FONT_BOLD, 700, false, true, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         LOGFONT lf = {};
         lf.lfWeight = c.nWeight;
         lf.lfItalic = TRUE; // cleared when the flag is not set
@@ -249,29 +247,46 @@ TEST(ExtLabel, ImageModes)
         std::vector<std::pair<POINT, COLORREF>> samples;
     } cases[] = {
         // Natural size at the top-left.
-        { "natural", 0, SS_LEFT, 25, 25, 10, 10,
-            { { { 2, 2 }, kRed }, { { 7, 7 }, kBlue }, { { 12, 2 }, kWhite }, { { 2, 12 }, kWhite } } },
+        {"natural",
+         0,
+         SS_LEFT,
+         25,
+         25,
+         10,
+         10,
+         {{{2, 2}, kRed}, {{7, 7}, kBlue}, {{12, 2}, kWhite}, {{2, 12}, kWhite}}},
         // SS_CENTER moves it to the horizontal centre (x 7 to 16), SS_CENTERIMAGE to the vertical centre.
-        { "centred", 0, SS_CENTER | SS_CENTERIMAGE, 25, 25, 10, 10,
-            { { { 5, 12 }, kWhite }, { { 8, 12 }, kRed }, { { 13, 12 }, kBlue }, { { 18, 12 }, kWhite },
-                { { 8, 4 }, kWhite }, { { 8, 20 }, kWhite } } },
-        { "right", 0, SS_RIGHT, 25, 25, 10, 10, { { { 14, 2 }, kWhite }, { { 16, 2 }, kRed }, { { 24, 2 }, kBlue } } },
+        {"centred",
+         0,
+         SS_CENTER | SS_CENTERIMAGE,
+         25,
+         25,
+         10,
+         10,
+         {{{5, 12}, kWhite},
+          {{8, 12}, kRed},
+          {{13, 12}, kBlue},
+          {{18, 12}, kWhite},
+          {{8, 4}, kWhite},
+          {{8, 20}, kWhite}}},
+        {"right", 0, SS_RIGHT, 25, 25, 10, 10, {{{14, 2}, kWhite}, {{16, 2}, kRed}, {{24, 2}, kBlue}}},
         // Tile: three copies each way, the third cut to 5 pixels (red only).
-        { "tile", 1, SS_LEFT, 25, 25, 10, 10,
-            { { { 2, 2 }, kRed }, { { 7, 2 }, kBlue }, { { 12, 2 }, kRed }, { { 17, 12 }, kBlue },
-                { { 22, 22 }, kRed }, { { 24, 24 }, kRed } } },
+        {"tile",
+         1,
+         SS_LEFT,
+         25,
+         25,
+         10,
+         10,
+         {{{2, 2}, kRed}, {{7, 2}, kBlue}, {{12, 2}, kRed}, {{17, 12}, kBlue}, {{22, 22}, kRed}, {{24, 24}, kRed}}},
         // Stretch: the image covers the label.
-        { "stretch", 2, SS_LEFT, 25, 25, 10, 10,
-            { { { 1, 1 }, kRed }, { { 9, 23 }, kRed }, { { 16, 1 }, kBlue }, { { 24, 24 }, kBlue } } },
+        {"stretch", 2, SS_LEFT, 25, 25, 10, 10, {{{1, 1}, kRed}, {{9, 23}, kRed}, {{16, 1}, kBlue}, {{24, 24}, kBlue}}},
         // Fit: the 20 x 10 image keeps its size in a 20 x 40 label; the rest is background.
-        { "fit", 3, SS_LEFT, 20, 40, 20, 10,
-            { { { 2, 2 }, kRed }, { { 17, 7 }, kBlue }, { { 5, 20 }, kWhite }, { { 15, 35 }, kWhite } } },
+        {"fit", 3, SS_LEFT, 20, 40, 20, 10, {{{2, 2}, kRed}, {{17, 7}, kBlue}, {{5, 20}, kWhite}, {{15, 35}, kWhite}}},
         // Fill: scaled by 4 to 80 x 40 and centred: the middle of the image shows, cut alike on both sides.
-        { "fill", 4, SS_LEFT, 20, 40, 20, 10,
-            { { { 1, 5 }, kRed }, { { 8, 35 }, kRed }, { { 11, 5 }, kBlue }, { { 18, 35 }, kBlue } } },
+        {"fill", 4, SS_LEFT, 20, 40, 20, 10, {{{1, 5}, kRed}, {{8, 35}, kRed}, {{11, 5}, kBlue}, {{18, 35}, kBlue}}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         HWND h = CreateStatic(parent.wnd.m_hWnd, _T(""), c.dwStyle, c.cxLabel, c.cyLabel);
         CExtLabel label;
         ASSERT_TRUE(label.SubclassWindow(h));
@@ -328,7 +343,7 @@ TEST(ExtLabel, IconDrawnCentredWithCenterImage)
         d = 0xFFFF0000;
     HBITMAP hColor = ::CreateBitmap(16, 16, 1, 32, color);
     HBITMAP hMask = ::CreateBitmap(16, 16, 1, 1, andMask);
-    ICONINFO ii = { TRUE, 0, 0, hMask, hColor };
+    ICONINFO ii = {TRUE, 0, 0, hMask, hColor};
     HICON hIcon = ::CreateIconIndirect(&ii);
     ::SendMessage(h, STM_SETICON, (WPARAM)hIcon, 0);
     ::SetWindowPos(h, NULL, 0, 0, 64, 64, SWP_NOZORDER | SWP_NOMOVE);
@@ -391,7 +406,7 @@ TEST(ExtLabel, PrintDrawsTheChildrenAtTheirPlace)
     afxtest::ParentWnd parent;
     HWND h = CreateStatic(parent.wnd.m_hWnd, _T(""), SS_LEFT, 60, 40);
     HWND hChild = ::CreateWindowEx(0, _T("STATIC"), _T(""), WS_CHILD | WS_VISIBLE | SS_LEFT, 30, 20, 10, 10, h, NULL,
-        ::GetModuleHandle(NULL), NULL);
+                                   ::GetModuleHandle(NULL), NULL);
     CExtLabel label, child;
     ASSERT_TRUE(label.SubclassWindow(h));
     ASSERT_TRUE(child.SubclassWindow(hChild));
@@ -399,8 +414,7 @@ TEST(ExtLabel, PrintDrawsTheChildrenAtTheirPlace)
     child.SetBkColor(kBlue);
     // Only visible children are printed: the parent is shown.
     parent.wnd.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    for (UINT nMessage : { (UINT)WM_PRINT, (UINT)WM_PRINTCLIENT })
-    {
+    for (UINT nMessage : {(UINT)WM_PRINT, (UINT)WM_PRINTCLIENT}) {
         PrintTarget t(60, 40);
         EXPECT_EQ(::SendMessage(h, nMessage, (WPARAM)t.hDC, PRF_CLIENT | PRF_CHILDREN), 1);
         EXPECT_EQ(t.At(10, 10), kWhite);

@@ -49,15 +49,14 @@ TEST(ExtListCtrlDataSortOrder, UpdateMergesAndInverts)
         bool invert;
         SortOrder expected;
     } cases[] = {
-        {Order({}), Order({{2, false}}), true, Order({{2, false}})},                  // empty: copy
-        {Order({{0, true}}), Order({{1, true}}), true, Order({{0, true}, {1, true}})},   // appended
+        {Order({}), Order({{2, false}}), true, Order({{2, false}})},                   // empty: copy
+        {Order({{0, true}}), Order({{1, true}}), true, Order({{0, true}, {1, true}})}, // appended
         {Order({{0, true}}), Order({{0, true}}), true, Order({{0, false}})},           // same: inverted
         {Order({{0, true}}), Order({{0, true}}), false, Order({{0, true}})},           // same: kept
         {Order({{0, false}}), Order({{0, true}}), true, Order({{0, true}})},           // other direction: inverted
         {Order({{0, false}}), Order({{0, true}}), false, Order({{0, true}})},          // takes the other's
     };
-    for (Case& c : cases)
-    {
+    for (Case& c : cases) {
         c.own.Update(c.other, c.invert);
         EXPECT_TRUE(c.own == c.expected);
     }
@@ -72,8 +71,8 @@ TEST(ExtListCtrlDataSortOrder, UpdateMergesAndInverts)
 TEST(ExtListCtrlDataSortOrder, ArchiveBytes)
 {
     SortOrder o = Order({{2, true}, {-1, false}});
-    const std::vector<BYTE> golden = {0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,
-                                      0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    const std::vector<BYTE> golden = {0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,
+                                      0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
     EXPECT_EQ(Store(o), golden);
     // Loading replaces the old entries; only bit 0 of the direction counts.
     BYTE bytes[] = {0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0xFE};
@@ -105,10 +104,9 @@ public:
         list.InsertColumn(0, _T("Name"), LVCFMT_LEFT, 100);
         list.InsertColumn(1, _T("Gruppe"), LVCFMT_LEFT, 100);
         list.InsertColumn(2, _T("Wert"), LVCFMT_LEFT, 100);
-        const char* rows[][3] = {{"delta", "b", "4"}, {"alpha", "a", "2"}, {"charlie", "b", "1"},
-                                 {"bravo", "a", "3"}, {"echo", "a", "5"}};
-        for (int i = 0; i < 5; i++)
-        {
+        const char* rows[][3] = {
+            {"delta", "b", "4"}, {"alpha", "a", "2"}, {"charlie", "b", "1"}, {"bravo", "a", "3"}, {"echo", "a", "5"}};
+        for (int i = 0; i < 5; i++) {
             list.InsertItem(i, rows[i][0]);
             list.SetItemText(i, 1, rows[i][1]);
             list.SetItemText(i, 2, rows[i][2]);
@@ -182,8 +180,7 @@ TEST(ExtListCtrl, HeaderClicksSortAscendingDescendingAndBySeveralColumns)
     realinput::Click(host.HeaderPoint(1, 30));
     EXPECT_EQ(host.Column(1), "a a a b b ");
     EXPECT_TRUE(header.SortOrder() == Order({{1, true}}));
-    for (int i = 0; i < host.list.GetItemCount(); i++)
-    {
+    for (int i = 0; i < host.list.GetItemCount(); i++) {
         CString name = host.list.GetItemText(i, 0);
         int nData = (int)host.list.GetItemData(i);
         const char* names[] = {"delta", "alpha", "charlie", "bravo", "echo"};
@@ -217,10 +214,12 @@ TEST(ExtListCtrl, HeaderItemTipShowsInTheToolkitTipWindowUnlessAMenuTracks)
     EXPECT_EQ(g_PopupMenuSite.GetTipWnd()->GetShape(), header.m_nAdvancedTipStyle);
     // An item without a tip text hides it.
     realinput::MoveTo(host.HeaderPoint(0, 30));
-    EXPECT_TRUE(afxtest::PumpUntil([] {
-        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
-        return pTip->GetSafeHwnd() == NULL || !pTip->IsWindowVisible();
-    }, 5000));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [] {
+            CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+            return pTip->GetSafeHwnd() == NULL || !pTip->IsWindowVisible();
+        },
+        5000));
     // While a popup menu tracks the header does not hover.
     CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
     ASSERT_TRUE(pMenu->CreatePopupMenu(host.m_hWnd));
@@ -241,7 +240,7 @@ TEST(ExtListCtrl, SelectionMovesWithItsRow)
 {
     ListHost host;
     ASSERT_TRUE(host.Open());
-    host.list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);   // "delta"
+    host.list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); // "delta"
     ASSERT_TRUE(host.list.SortItems(Order({{0, true}})));
     EXPECT_EQ(host.list.GetItemState(3, LVIS_SELECTED), (UINT)LVIS_SELECTED);
     EXPECT_STREQ((LPCTSTR)host.list.GetItemText(3, 0), "delta");
@@ -262,11 +261,11 @@ TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
     realinput::MoveTo(pt);
     afxtest::PumpUntil([] { return false; }, 60);
     realinput::Button(MOUSEEVENTF_LEFTDOWN);
-    EXPECT_NE(header.GetTrackFlags() & CExtHeaderCtrl::__TRACK_ON_DIVIDER, 0);
+    EXPECT_NE(header.GetTrackFlags() & CExtHeaderCtrl::TRACK_ON_DIVIDER, 0);
     realinput::DragTo(POINT{pt.x + 30, pt.y});
     EXPECT_EQ(host.list.GetColumnWidth(0), 130);
     realinput::DragTo(POINT{pt.x + 90, pt.y});
-    EXPECT_EQ(host.list.GetColumnWidth(0), 150);   // the maximum
+    EXPECT_EQ(host.list.GetColumnWidth(0), 150); // the maximum
     realinput::Button(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(header.GetPressedItem(), -1);
     EXPECT_EQ(host.list.GetColumnWidth(0), 150);
@@ -334,13 +333,10 @@ TEST(ExtListCtrl, ColumnStateRoundTripAndPartsMustMatch)
     // Stored with every part, loaded with widths only: refused.
     f.SeekToBegin();
     bool bThrown = false;
-    try
-    {
+    try {
         CArchive ar(&f, CArchive::load);
         other.list.SerializeColumnState(ar, true, false, false, false);
-    }
-    catch (CUserException* e)
-    {
+    } catch (CUserException* e) {
         e->Delete();
         bThrown = true;
     }
@@ -361,7 +357,7 @@ TEST(ExtListCtrl, DraggingAHeaderItemReordersTheColumns)
     ASSERT_TRUE(host.Open());
     CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
     POINT pt = host.HeaderPoint(0, 40);
-    POINT ptTarget = host.HeaderPoint(2, 80);   // nearer the right edge of the last column: after it
+    POINT ptTarget = host.HeaderPoint(2, 80); // nearer the right edge of the last column: after it
     realinput::MoveTo(pt);
     afxtest::PumpUntil([] { return false; }, 60);
     // The drag runs a loop of its own: the pointer is moved and released from another thread.
@@ -373,8 +369,7 @@ TEST(ExtListCtrl, DraggingAHeaderItemReordersTheColumns)
         in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         ::SendInput(1, &in, sizeof(in));
         ::Sleep(100);
-        for (int i = 1; i <= 8; i++)
-        {
+        for (int i = 1; i <= 8; i++) {
             realinput::MoveAbsolute(POINT{pt.x + (ptTarget.x - pt.x) * i / 8, pt.y});
             ::Sleep(60);
         }

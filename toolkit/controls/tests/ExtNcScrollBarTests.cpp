@@ -50,7 +50,7 @@ CRect ScreenRect(CWnd* p)
 template <class T>
 CExtScrollBar* BarOf(CExtNCSB<T>& ctl, bool bHorz)
 {
-    CWnd* p = ctl.NcsbGetContainer(bHorz ? NC::__ENCSB_HORZ : NC::__ENCSB_VERT);
+    CWnd* p = ctl.NcsbGetContainer(bHorz ? NC::ENCSB_HORZ : NC::ENCSB_VERT);
     return p != NULL ? static_cast<NC*>(p)->m_pWndScrollBar : NULL;
 }
 
@@ -58,8 +58,7 @@ struct EditFixtureNc
 {
     CNoteParent parent;
     CExtNCSB<CEdit> edit;
-    explicit EditFixtureNc(DWORD dwScroll = WS_HSCROLL | WS_VSCROLL, bool bWrapper = false)
-        : edit(false, bWrapper)
+    explicit EditFixtureNc(DWORD dwScroll = WS_HSCROLL | WS_VSCROLL, bool bWrapper = false) : edit(false, bWrapper)
     {
         EXPECT_TRUE(parent.CreateParent(50, 50, 360, 260));
         EXPECT_TRUE(edit.Create(EDIT_STYLE | dwScroll, CRect(10, 10, 250, 190), &parent, 1210));
@@ -82,17 +81,16 @@ TEST(ExtNcScrollBar, ContainersLieOverTheNonClientBars)
 {
     ThemeScope<CExtPaintManager> theme;
     EditFixtureNc f;
-    CWnd* pH = f.edit.NcsbGetContainer(NC::__ENCSB_HORZ);
-    CWnd* pV = f.edit.NcsbGetContainer(NC::__ENCSB_VERT);
-    CWnd* pC = f.edit.NcsbGetContainer(NC::__ENCSB_CORNER);
+    CWnd* pH = f.edit.NcsbGetContainer(NC::ENCSB_HORZ);
+    CWnd* pV = f.edit.NcsbGetContainer(NC::ENCSB_VERT);
+    CWnd* pC = f.edit.NcsbGetContainer(NC::ENCSB_CORNER);
     ASSERT_TRUE(pH != NULL && pV != NULL && pC != NULL);
-    EXPECT_TRUE(f.edit.NcsbGetContainer(NC::__ENCSB_WRAPPER) == NULL);
+    EXPECT_TRUE(f.edit.NcsbGetContainer(NC::ENCSB_WRAPPER) == NULL);
     const int cxV = ::GetSystemMetrics(SM_CXVSCROLL), cyH = ::GetSystemMetrics(SM_CYHSCROLL);
     CRect rcClient = ScreenClientRect(f.edit.m_hWnd);
     EXPECT_TRUE(ScreenRect(pV) == CRect(rcClient.right, rcClient.top, rcClient.right + cxV, rcClient.bottom));
     EXPECT_TRUE(ScreenRect(pH) == CRect(rcClient.left, rcClient.bottom, rcClient.right, rcClient.bottom + cyH));
-    EXPECT_TRUE(ScreenRect(pC)
-                == CRect(rcClient.right, rcClient.bottom, rcClient.right + cxV, rcClient.bottom + cyH));
+    EXPECT_TRUE(ScreenRect(pC) == CRect(rcClient.right, rcClient.bottom, rcClient.right + cxV, rcClient.bottom + cyH));
     // Inside the control's border.
     CRect rcWnd = ScreenRect(&f.edit);
     const int nBorder = rcClient.left - rcWnd.left;
@@ -120,8 +118,8 @@ TEST(ExtNcScrollBar, ContainersLieOverTheNonClientBars)
         CExtScrollBar* pBar = BarOf(f.edit, bHorz);
         ASSERT_TRUE(pBar != NULL && pBar->m_hWnd != NULL);
         EXPECT_EQ(pBar->IsHorz(), bHorz);
-        EXPECT_EQ(pBar->m_nBehaviourOptions & CExtScrollBar::__ESBB_NOTIFY_STEPS, 0);
-        EXPECT_NE(pBar->m_nMenuOptions & CExtScrollBar::__ESBM_NOTIFY_ALL, 0);
+        EXPECT_EQ(pBar->m_nBehaviourOptions & CExtScrollBar::ESBB_NOTIFY_STEPS, 0);
+        EXPECT_NE(pBar->m_nMenuOptions & CExtScrollBar::ESBM_NOTIFY_ALL, 0);
         EXPECT_TRUE(ScreenRect(pBar) == ScreenRect(bHorz ? pH : pV));
     }
     // The control keeps its styles and gets the clipping styles.
@@ -137,10 +135,10 @@ TEST(ExtNcScrollBar, TheMouseHitsTheThemedBars)
     CExtScrollBar* pH = BarOf(f.edit, true);
     ASSERT_TRUE(pV != NULL && pH != NULL);
     CRect rcV = ScreenRect(pV), rcH = ScreenRect(pH);
-    CRect rcC = ScreenRect(f.edit.NcsbGetContainer(NC::__ENCSB_CORNER));
+    CRect rcC = ScreenRect(f.edit.NcsbGetContainer(NC::ENCSB_CORNER));
     EXPECT_EQ(::WindowFromPoint(rcV.CenterPoint()), pV->m_hWnd);
     EXPECT_EQ(::WindowFromPoint(rcH.CenterPoint()), pH->m_hWnd);
-    EXPECT_EQ(::WindowFromPoint(rcC.CenterPoint()), f.edit.NcsbGetContainer(NC::__ENCSB_CORNER)->m_hWnd);
+    EXPECT_EQ(::WindowFromPoint(rcC.CenterPoint()), f.edit.NcsbGetContainer(NC::ENCSB_CORNER)->m_hWnd);
     // Underneath lie the control's own bars.
     CPoint pt = rcV.CenterPoint();
     EXPECT_EQ(f.edit.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), HTVSCROLL);
@@ -183,7 +181,7 @@ TEST(ExtNcScrollBar, BarsFollowTheControlsScrollState)
     f.edit.EnableWindow(FALSE);
     afxtest::PumpFor(20);
     EXPECT_FALSE(pV->IsWindowEnabled());
-    EXPECT_FALSE(f.edit.NcsbGetContainer(NC::__ENCSB_VERT)->IsWindowEnabled());
+    EXPECT_FALSE(f.edit.NcsbGetContainer(NC::ENCSB_VERT)->IsWindowEnabled());
 }
 
 TEST(ExtNcScrollBar, TheBarsScrollTheControl)
@@ -254,13 +252,13 @@ TEST(ExtNcScrollBar, ListBoxScrollsThroughItsBar)
     }
     parent.UpdateWindow();
     afxtest::PumpFor(30);
-    EXPECT_NE(list.m_nNcsbOptions & CExtNCSB<CListBox>::__ENCSB_OPT_WHEEL_REDRAW, 0);
+    EXPECT_NE(list.m_nNcsbOptions & CExtNCSB<CListBox>::ENCSB_OPT_WHEEL_REDRAW, 0);
     CExtScrollBar* pV = BarOf(list, false);
     ASSERT_TRUE(pV != NULL);
-    EXPECT_TRUE(list.NcsbGetContainer(NC::__ENCSB_VERT)->IsWindowVisible());
+    EXPECT_TRUE(list.NcsbGetContainer(NC::ENCSB_VERT)->IsWindowVisible());
     // Only a vertical bar: the horizontal and corner containers stay hidden.
-    EXPECT_FALSE(list.NcsbGetContainer(NC::__ENCSB_HORZ)->IsWindowVisible());
-    EXPECT_FALSE(list.NcsbGetContainer(NC::__ENCSB_CORNER)->IsWindowVisible());
+    EXPECT_FALSE(list.NcsbGetContainer(NC::ENCSB_HORZ)->IsWindowVisible());
+    EXPECT_FALSE(list.NcsbGetContainer(NC::ENCSB_CORNER)->IsWindowVisible());
     pV->SetScrollPosition(20, false, true, true);
     afxtest::PumpFor(20);
     EXPECT_EQ(list.SendMessage(LB_GETTOPINDEX), 20);
@@ -274,7 +272,7 @@ TEST(ExtNcScrollBar, WithoutScrollStylesTheContainersStayHidden)
 {
     ThemeScope<CExtPaintManager> theme;
     EditFixtureNc f(0);
-    for (int nKind : {NC::__ENCSB_HORZ, NC::__ENCSB_VERT, NC::__ENCSB_CORNER}) {
+    for (int nKind : {NC::ENCSB_HORZ, NC::ENCSB_VERT, NC::ENCSB_CORNER}) {
         CWnd* p = f.edit.NcsbGetContainer(nKind);
         ASSERT_TRUE(p != NULL) << nKind;
         EXPECT_FALSE(p->IsWindowVisible()) << nKind;
@@ -283,12 +281,12 @@ TEST(ExtNcScrollBar, WithoutScrollStylesTheContainersStayHidden)
     f.edit.ModifyStyle(0, WS_VSCROLL, SWP_FRAMECHANGED);
     f.edit.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     afxtest::PumpFor(20);
-    EXPECT_TRUE(f.edit.NcsbGetContainer(NC::__ENCSB_VERT)->IsWindowVisible());
-    EXPECT_FALSE(f.edit.NcsbGetContainer(NC::__ENCSB_CORNER)->IsWindowVisible());
+    EXPECT_TRUE(f.edit.NcsbGetContainer(NC::ENCSB_VERT)->IsWindowVisible());
+    EXPECT_FALSE(f.edit.NcsbGetContainer(NC::ENCSB_CORNER)->IsWindowVisible());
     // Hiding the control hides its bars.
     f.edit.ShowWindow(SW_HIDE);
     afxtest::PumpFor(20);
-    EXPECT_FALSE(f.edit.NcsbGetContainer(NC::__ENCSB_VERT)->IsWindowVisible());
+    EXPECT_FALSE(f.edit.NcsbGetContainer(NC::ENCSB_VERT)->IsWindowVisible());
 }
 
 TEST(ExtNcScrollBar, WithTheOptionOffNothingChanges)
@@ -298,7 +296,7 @@ TEST(ExtNcScrollBar, WithTheOptionOffNothingChanges)
     g_PaintManager.m_nNcScrollBarFlags = 0;
     {
         EditFixtureNc f;
-        for (int nKind = 0; nKind < NC::__ENCSB_KIND_COUNT; ++nKind)
+        for (int nKind = 0; nKind < NC::ENCSB_KIND_COUNT; ++nKind)
             EXPECT_TRUE(f.edit.NcsbGetContainer(nKind) == NULL);
         EXPECT_EQ(::FindWindowEx(f.parent.m_hWnd, NULL, _T("Lumbra-NCSB_ScrollContainer"), NULL), (HWND)NULL);
     }
@@ -311,9 +309,9 @@ TEST(ExtNcScrollBar, DestroyingTheControlRemovesTheContainers)
     HWND hWndH, hWndV, hWndC, hWndBar;
     {
         EditFixtureNc f;
-        hWndH = f.edit.m_hWndNcsbContainers[NC::__ENCSB_HORZ];
-        hWndV = f.edit.m_hWndNcsbContainers[NC::__ENCSB_VERT];
-        hWndC = f.edit.m_hWndNcsbContainers[NC::__ENCSB_CORNER];
+        hWndH = f.edit.m_hWndNcsbContainers[NC::ENCSB_HORZ];
+        hWndV = f.edit.m_hWndNcsbContainers[NC::ENCSB_VERT];
+        hWndC = f.edit.m_hWndNcsbContainers[NC::ENCSB_CORNER];
         hWndBar = BarOf(f.edit, false)->m_hWnd;
         ASSERT_TRUE(::IsWindow(hWndH) && ::IsWindow(hWndV) && ::IsWindow(hWndC));
         f.edit.DestroyWindow();
@@ -321,11 +319,11 @@ TEST(ExtNcScrollBar, DestroyingTheControlRemovesTheContainers)
         EXPECT_FALSE(::IsWindow(hWndV));
         EXPECT_FALSE(::IsWindow(hWndC));
         EXPECT_FALSE(::IsWindow(hWndBar));
-        EXPECT_TRUE(f.edit.NcsbGetContainer(NC::__ENCSB_VERT) == NULL);
+        EXPECT_TRUE(f.edit.NcsbGetContainer(NC::ENCSB_VERT) == NULL);
     }
     // With a wrapper: it takes the control's place and id, and goes shortly after.
     EditFixtureNc f(WS_VSCROLL, true);
-    CWnd* pWrapper = f.edit.NcsbGetContainer(NC::__ENCSB_WRAPPER);
+    CWnd* pWrapper = f.edit.NcsbGetContainer(NC::ENCSB_WRAPPER);
     ASSERT_TRUE(pWrapper != NULL);
     HWND hWndWrapper = pWrapper->m_hWnd;
     EXPECT_EQ(::GetParent(f.edit.m_hWnd), hWndWrapper);
@@ -333,7 +331,7 @@ TEST(ExtNcScrollBar, DestroyingTheControlRemovesTheContainers)
     EXPECT_EQ(::GetDlgCtrlID(hWndWrapper), 1210);
     EXPECT_TRUE(ChildRc(f.parent, *pWrapper) == CRect(10, 10, 250, 190));
     EXPECT_TRUE(ChildRc(*pWrapper, f.edit) == CRect(0, 0, 240, 180));
-    EXPECT_EQ(::GetParent(f.edit.m_hWndNcsbContainers[NC::__ENCSB_VERT]), hWndWrapper);
+    EXPECT_EQ(::GetParent(f.edit.m_hWndNcsbContainers[NC::ENCSB_VERT]), hWndWrapper);
     // Focus given to the wrapper goes on to the control.
     ::SetFocus(hWndWrapper);
     EXPECT_EQ(::GetFocus(), f.edit.m_hWnd);
@@ -351,8 +349,7 @@ TEST(ExtNcScrollBar, BordersOfTheTemplate)
     CExtNCSB<CEdit> edit;
     edit.m_nNcsbBorderLeft = edit.m_nNcsbBorderTop = edit.m_nNcsbBorderRight = edit.m_nNcsbBorderBottom = 3;
     edit.m_clrNcsbBorder = RGB(200, 0, 0);
-    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, CRect(10, 10, 210, 160), &parent,
-                            1212));
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, CRect(10, 10, 210, 160), &parent, 1212));
     edit.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     edit.SetWindowText(ManyLines(40));
     parent.UpdateWindow();
@@ -362,7 +359,7 @@ TEST(ExtNcScrollBar, BordersOfTheTemplate)
     edit.GetClientRect(&rcClient);
     EXPECT_EQ(rcClient.Width(), 200 - 6 - cxV);
     EXPECT_EQ(rcClient.Height(), 150 - 6);
-    CRect rcV = ScreenRect(edit.NcsbGetContainer(NC::__ENCSB_VERT));
+    CRect rcV = ScreenRect(edit.NcsbGetContainer(NC::ENCSB_VERT));
     CRect rcWnd = ScreenRect(&edit);
     EXPECT_TRUE(rcV == CRect(rcWnd.right - 3 - cxV, rcWnd.top + 3, rcWnd.right - 3, rcWnd.bottom - 3));
     // The ring is painted in the border colour.
@@ -383,7 +380,7 @@ TEST(ExtNcScrollBar, ToolkitEditWithThemedBars)
     CExtNCSB<CExtEdit> edit(true, false);
     ASSERT_TRUE(edit.Create(EDIT_STYLE | WS_VSCROLL | ES_READONLY, CRect(10, 10, 210, 160), &parent, 1213));
     // No layout at creation: the containers come with the first paint.
-    EXPECT_TRUE(edit.NcsbGetContainer(NC::__ENCSB_VERT) == NULL);
+    EXPECT_TRUE(edit.NcsbGetContainer(NC::ENCSB_VERT) == NULL);
     edit.SetWindowText(ManyLines(40));
     parent.UpdateWindow();
     afxtest::PumpFor(30);
@@ -444,7 +441,7 @@ TEST(ExtNcScrollBar, LeftScrollBarLiesAtTheLeft)
     EXPECT_TRUE(edit.NcsbIsLeftScrollBar());
     CRect rcClient = ScreenClientRect(edit.m_hWnd);
     const int cxV = ::GetSystemMetrics(SM_CXVSCROLL);
-    CWnd* pV = edit.NcsbGetContainer(NC::__ENCSB_VERT);
+    CWnd* pV = edit.NcsbGetContainer(NC::ENCSB_VERT);
     ASSERT_TRUE(pV != NULL);
     EXPECT_TRUE(ScreenRect(pV) == CRect(rcClient.left - cxV, rcClient.top, rcClient.left, rcClient.bottom));
     EXPECT_TRUE(pV->IsWindowVisible());
@@ -461,11 +458,11 @@ TEST(ExtNcScrollBar, PopupListGetsTopMostContainersAndQuietBars)
                               WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
                               CRect(100, 300, 260, 420), &owner, 0));
     for (int i = 0; i < 50; ++i)
-        list.SendMessage(LB_ADDSTRING, 0, (LPARAM)_T("500 kBit/s"));
+        list.SendMessage(LB_ADDSTRING, 0, (LPARAM) _T("500 kBit/s"));
     list.ShowWindow(SW_SHOWNOACTIVATE);
     list.UpdateWindow();
     afxtest::PumpFor(30);
-    CWnd* pV = list.NcsbGetContainer(NC::__ENCSB_VERT);
+    CWnd* pV = list.NcsbGetContainer(NC::ENCSB_VERT);
     ASSERT_TRUE(pV != NULL);
     // Containers are popups owned by the list, in screen coordinates, above it.
     EXPECT_NE(pV->GetStyle() & WS_POPUP, 0u);
@@ -478,8 +475,8 @@ TEST(ExtNcScrollBar, PopupListGetsTopMostContainersAndQuietBars)
     // The bar takes input through the thread hooks and never activates.
     CExtScrollBar* pBar = BarOf(list, false);
     ASSERT_TRUE(pBar != NULL);
-    EXPECT_NE(pBar->m_nBehaviourOptions & CExtScrollBar::__ESBB_HOOK_SPY, 0);
-    EXPECT_NE(pBar->m_nBehaviourOptions & CExtScrollBar::__ESBB_NO_ACTIVATE, 0);
+    EXPECT_NE(pBar->m_nBehaviourOptions & CExtScrollBar::ESBB_HOOK_SPY, 0);
+    EXPECT_NE(pBar->m_nBehaviourOptions & CExtScrollBar::ESBB_NO_ACTIVATE, 0);
     EXPECT_EQ(pBar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
               MA_NOACTIVATE);
     EXPECT_TRUE(CExtHookSpy::IsRegistered(pBar));
@@ -509,7 +506,7 @@ TEST(ExtNcScrollBar, SubclassingAnExistingControlLaysOutAtOnce)
     ::SetWindowText(hWnd, ManyLines(40));
     CExtNCSB<CEdit> edit;
     ASSERT_TRUE(edit.SubclassWindow(hWnd));
-    CWnd* pV = edit.NcsbGetContainer(NC::__ENCSB_VERT);
+    CWnd* pV = edit.NcsbGetContainer(NC::ENCSB_VERT);
     ASSERT_TRUE(pV != NULL);
     EXPECT_TRUE(pV->IsWindowVisible());
     EXPECT_TRUE((edit.GetStyle() & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN)) == (WS_CLIPSIBLINGS | WS_CLIPCHILDREN));

@@ -26,10 +26,10 @@ public:
     std::vector<Note> m_notes;
     bool CreateParent(int x, int y, int cx, int cy)
     {
-        LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW),
-                                                (HBRUSH)(COLOR_BTNFACE + 1));
-        return CreateEx(WS_EX_TOPMOST, lpszClass, _T("Scroll bar test"), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                        x, y, cx, cy, NULL, NULL) != FALSE;
+        LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+        return CreateEx(WS_EX_TOPMOST, lpszClass, _T("Scroll bar test"), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y,
+                        cx, cy, NULL, NULL)
+               != FALSE;
     }
     std::vector<UINT> Codes() const
     {

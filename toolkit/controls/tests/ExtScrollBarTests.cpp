@@ -66,15 +66,16 @@ void ReleaseAt(Script& script, DWORD nMs, HWND hWnd, POINT pt)
 TEST(ExtScrollBar, BarKindFromStyleOrField)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
-    struct Case { DWORD dwStyle; int nField; int nKind; };
+    struct Case
+    {
+        DWORD dwStyle;
+        int nField;
+        int nKind;
+    };
     const Case cases[] = {
-        {SBS_HORZ, 4, 1},
-        {SBS_HORZ | SBS_TOPALIGN, 4, 0},
-        {SBS_HORZ | SBS_BOTTOMALIGN, 4, 1},
-        {SBS_VERT, 4, 3},
-        {SBS_VERT | SBS_LEFTALIGN, 4, 2},
-        {SBS_VERT | SBS_RIGHTALIGN, 4, 3},
-        {SBS_VERT, 0, 0},   // the field wins over the style
+        {SBS_HORZ, 4, 1}, {SBS_HORZ | SBS_TOPALIGN, 4, 0},  {SBS_HORZ | SBS_BOTTOMALIGN, 4, 1},
+        {SBS_VERT, 4, 3}, {SBS_VERT | SBS_LEFTALIGN, 4, 2}, {SBS_VERT | SBS_RIGHTALIGN, 4, 3},
+        {SBS_VERT, 0, 0}, // the field wins over the style
         {SBS_HORZ, 2, 2},
     };
     for (const Case& c : cases) {
@@ -94,11 +95,11 @@ TEST(ExtScrollBar, PaintDataLaysOutTheParts)
         const char* name;
         int nHeight, nMin, nMax, nPage, nPos;
         bool bEnabled;
-        int t1, b1;          // first arrow top, bottom
-        int t2, b2;          // second arrow
-        int tt, bt;          // thumb (0, 0: none)
-        int tpb, bpb;        // page area before (0, 0: none)
-        int tpa, bpa;        // page area after
+        int t1, b1;   // first arrow top, bottom
+        int t2, b2;   // second arrow
+        int tt, bt;   // thumb (0, 0: none)
+        int tpb, bpb; // page area before (0, 0: none)
+        int tpa, bpa; // page area after
     };
     const Case cases[] = {
         // thumb MulDiv(166, 10, 99) = 17 long; denominator 90
@@ -148,9 +149,13 @@ TEST(ExtScrollBar, HitTestOrder)
     f.SetInfo(0, 99, 10, 45);
     SBD d(&f.bar);
     EXPECT_TRUE(d.IsHorz());
-    struct Case { int x; int nArea; };
-    const Case cases[] = {{0, 1}, {16, 1}, {17, 4}, {91, 4}, {92, 3}, {108, 3}, {109, 5}, {182, 5}, {183, 2},
-                          {199, 2}, {200, -1}, {-1, -1}};
+    struct Case
+    {
+        int x;
+        int nArea;
+    };
+    const Case cases[] = {{0, 1},   {16, 1},  {17, 4},  {91, 4},  {92, 3},   {108, 3},
+                          {109, 5}, {182, 5}, {183, 2}, {199, 2}, {200, -1}, {-1, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(d.HitTest(CPoint(c.x, 8)), c.nArea) << c.x;
     EXPECT_EQ(d.UpdateHitTest(CPoint(100, 8)), 3);
@@ -178,11 +183,11 @@ TEST(ExtScrollBar, ScrollInfoRoundTripsAndTheTrackedPosition)
     EXPECT_EQ(f.bar.GetScrollPosition(false), 77);
     EXPECT_EQ(f.bar.GetScrollPosition(true), 77);
     // While tracking, the tracked position is the reported track position.
-    f.bar.m_nState |= CExtScrollBar::__ESBS_TRACK_POS;
+    f.bar.m_nState |= CExtScrollBar::ESBS_TRACK_POS;
     f.bar.m_nTrackedPos = 123;
     EXPECT_EQ(f.bar.GetScrollPosition(true), 123);
     EXPECT_EQ(f.bar.GetScrollPosition(false), 77);
-    f.bar.m_nState &= ~CExtScrollBar::__ESBS_TRACK_POS;
+    f.bar.m_nState &= ~CExtScrollBar::ESBS_TRACK_POS;
     EXPECT_EQ(f.bar.GetScrollPosition(true), 77);
 
     // Set position: notified only for the thumb or with every change reported.
@@ -190,16 +195,16 @@ TEST(ExtScrollBar, ScrollInfoRoundTripsAndTheTrackedPosition)
     f.bar.SetScrollPosition(90, false, true, true);
     EXPECT_EQ(f.Pos(), 90);
     EXPECT_TRUE(f.parent.m_notes.empty());
-    f.bar.m_nCurrentArea = SBD::__ESBA_THUMB;
+    f.bar.m_nCurrentArea = SBD::ESBA_THUMB;
     f.bar.SetScrollPosition(95, true, true, true);
     ASSERT_EQ(f.parent.m_notes.size(), 1u);
     EXPECT_EQ(f.parent.m_notes[0].nMsg, (UINT)WM_VSCROLL);
     EXPECT_EQ(f.parent.m_notes[0].nCode, (UINT)SB_THUMBTRACK);
     EXPECT_EQ(f.parent.m_notes[0].nPos, 95);
     EXPECT_EQ(f.parent.m_notes[0].hWndFrom, f.bar.m_hWnd);
-    EXPECT_EQ(f.Pos(), 90);   // a track position leaves the position
+    EXPECT_EQ(f.Pos(), 90); // a track position leaves the position
     f.bar.m_nCurrentArea = -1;
-    f.bar.m_nMenuOptions |= CExtScrollBar::__ESBM_NOTIFY_ALL;
+    f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_NOTIFY_ALL;
     f.bar.SetScrollPosition(100, false, true, true);
     ASSERT_EQ(f.parent.m_notes.size(), 2u);
     EXPECT_EQ(f.parent.m_notes[1].nCode, (UINT)SB_THUMBPOSITION);
@@ -210,7 +215,15 @@ TEST(ExtScrollBar, ScrollInfoRoundTripsAndTheTrackedPosition)
 TEST(ExtScrollBar, ArrowClickStepsOnce)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
-    struct Case { DWORD dwStyle; CRect rc; POINT pt; UINT nMsg; UINT nCode; int nPos; };
+    struct Case
+    {
+        DWORD dwStyle;
+        CRect rc;
+        POINT pt;
+        UINT nMsg;
+        UINT nCode;
+        int nPos;
+    };
     const Case cases[] = {
         {SBS_VERT, CRect(10, 10, 27, 210), {8, 192}, WM_VSCROLL, SB_LINEDOWN, 51},
         {SBS_VERT, CRect(10, 10, 27, 210), {8, 8}, WM_VSCROLL, SB_LINEUP, 49},
@@ -229,7 +242,7 @@ TEST(ExtScrollBar, ArrowClickStepsOnce)
         EXPECT_EQ(f.parent.m_notes[1].nCode, (UINT)SB_ENDSCROLL);
         EXPECT_EQ(f.Pos(), c.nPos);
         EXPECT_EQ(::GetCapture(), (HWND)NULL);
-        EXPECT_EQ(f.bar.m_nState & (CExtScrollBar::__ESBS_PRESSED | CExtScrollBar::__ESBS_TRACK_POS), 0);
+        EXPECT_EQ(f.bar.m_nState & (CExtScrollBar::ESBS_PRESSED | CExtScrollBar::ESBS_TRACK_POS), 0);
         EXPECT_EQ(f.bar.m_nTrackedPos, -1);
     }
 }
@@ -244,7 +257,7 @@ TEST(ExtScrollBar, HeldArrowRepeatsAndLeavingPausesIt)
         ReleaseAt(s, 900, f.bar.m_hWnd, CPoint(8, 192));
         ASSERT_TRUE(f.Track(CPoint(8, 192), s));
         int n = f.parent.CountCode(SB_LINEDOWN);
-        EXPECT_GE(n, 2);   // the first at once, more after the delay
+        EXPECT_GE(n, 2); // the first at once, more after the delay
         EXPECT_EQ(f.Pos(), 50 + n);
         EXPECT_EQ(f.parent.Codes().back(), (UINT)SB_ENDSCROLL);
     }
@@ -256,7 +269,7 @@ TEST(ExtScrollBar, HeldArrowRepeatsAndLeavingPausesIt)
         // Out of the arrow long before the repeat starts.
         s.At(80, [=] { PostMouse(hWnd, WM_MOUSEMOVE, CPoint(60, 192), MK_LBUTTON); });
         bool bOutside = false;
-        s.At(700, [&] { bOutside = (f.bar.m_nState & CExtScrollBar::__ESBS_OUTSIDE) != 0; });
+        s.At(700, [&] { bOutside = (f.bar.m_nState & CExtScrollBar::ESBS_OUTSIDE) != 0; });
         ReleaseAt(s, 900, hWnd, CPoint(60, 192));
         ASSERT_TRUE(f.Track(CPoint(8, 192), s));
         EXPECT_EQ(f.parent.CountCode(SB_LINEDOWN), 1);
@@ -284,7 +297,13 @@ TEST(ExtScrollBar, PageAreaRepeatsUntilTheThumbReachesTheCursor)
 TEST(ExtScrollBar, ThumbDragTracksClampsAndEnds)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
-    struct Case { DWORD dwStyle; CRect rc; UINT nMsg; bool bHorz; };
+    struct Case
+    {
+        DWORD dwStyle;
+        CRect rc;
+        UINT nMsg;
+        bool bHorz;
+    };
     const Case cases[] = {
         {SBS_VERT, CRect(10, 10, 27, 210), WM_VSCROLL, false},
         {SBS_HORZ, CRect(10, 10, 210, 27), WM_HSCROLL, true},
@@ -296,8 +315,8 @@ TEST(ExtScrollBar, ThumbDragTracksClampsAndEnds)
         auto P = [&](int nAlong) { return c.bHorz ? CPoint(nAlong, 8) : CPoint(8, nAlong); };
         Script s;
         // Free track 166 - 17 = 149 pixels for 91 positions.
-        s.At(40, [=] { PostMouse(hWnd, WM_MOUSEMOVE, P(55), MK_LBUTTON); });        // +30: MulDiv(91, 30, 149) = 18
-        s.At(120, [=] { PostMouse(hWnd, WM_MOUSEMOVE, P(400), MK_LBUTTON); });       // far beyond: 91
+        s.At(40, [=] { PostMouse(hWnd, WM_MOUSEMOVE, P(55), MK_LBUTTON); });   // +30: MulDiv(91, 30, 149) = 18
+        s.At(120, [=] { PostMouse(hWnd, WM_MOUSEMOVE, P(400), MK_LBUTTON); }); // far beyond: 91
         ReleaseAt(s, 200, hWnd, P(400));
         ASSERT_TRUE(f.Track(P(25), s));
         std::vector<UINT> codes = f.parent.Codes();
@@ -329,7 +348,7 @@ TEST(ExtScrollBar, ThumbDraggedFromTheMiddleClampsAtBothEnds)
     Script s;
     s.At(40, [=] { PostMouse(hWnd, WM_MOUSEMOVE, CPoint(8, 500), MK_LBUTTON); });
     s.At(120, [=] { PostMouse(hWnd, WM_MOUSEMOVE, CPoint(8, -300), MK_LBUTTON); });
-    s.At(200, [=] { PostMouse(hWnd, WM_MOUSEMOVE, CPoint(8, 80), MK_LBUTTON); });   // -20: MulDiv(91, 20, 149) = 12
+    s.At(200, [=] { PostMouse(hWnd, WM_MOUSEMOVE, CPoint(8, 80), MK_LBUTTON); }); // -20: MulDiv(91, 20, 149) = 12
     ReleaseAt(s, 280, hWnd, CPoint(8, 80));
     ASSERT_TRUE(f.Track(CPoint(8, 100), s));
     std::vector<UINT> codes = f.parent.Codes();
@@ -384,13 +403,13 @@ TEST(ExtScrollBar, DisabledBarDoesNotTrack)
     SetLeftButtonState(false);
     EXPECT_TRUE(f.parent.m_notes.empty());
     EXPECT_EQ(f.Pos(), 50);
-    EXPECT_EQ(f.bar.m_nState & CExtScrollBar::__ESBS_PRESSED, 0);
+    EXPECT_EQ(f.bar.m_nState & CExtScrollBar::ESBS_PRESSED, 0);
     // The theme is told the bar is disabled: no area, not pressed.
     theme.pPM->Clear();
     f.bar.Invalidate();
     f.bar.UpdateWindow();
     ASSERT_EQ(theme.pPM->Count("PaintScrollBar"), 1);
-    EXPECT_EQ(theme.pPM->m_nLastScrollBarDataFlags & (SBD::__ENABLED | SBD::__PRESSED), 0);
+    EXPECT_EQ(theme.pPM->m_nLastScrollBarDataFlags & (SBD::ENABLED | SBD::PRESSED), 0);
     EXPECT_EQ(theme.pPM->m_nLastScrollBarArea, -1);
 }
 
@@ -398,10 +417,14 @@ TEST(ExtScrollBar, HoverAndPressedPartsReachTheTheme)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
     BarFixture f;
-    f.SetInfo(0, 99, 10, 45);   // thumb 92..109
+    f.SetInfo(0, 99, 10, 45); // thumb 92..109
     CExtPaintManagerRecorder* rec = theme.pPM;
     HWND hWnd = f.bar.m_hWnd;
-    struct Case { POINT pt; int nArea; };
+    struct Case
+    {
+        POINT pt;
+        int nArea;
+    };
     const Case cases[] = {{{8, 100}, 3}, {{8, 5}, 1}, {{8, 195}, 2}, {{8, 50}, 4}, {{8, 150}, 5}};
     for (const Case& c : cases) {
         rec->Clear();
@@ -409,20 +432,20 @@ TEST(ExtScrollBar, HoverAndPressedPartsReachTheTheme)
         afxtest::PumpFor(20);
         f.bar.UpdateWindow();
         EXPECT_EQ(f.bar.m_nCurrentArea, c.nArea);
-        EXPECT_TRUE((f.bar.m_nState & CExtScrollBar::__ESBS_HOVER) != 0);
-        EXPECT_EQ(::GetCapture(), hWnd);   // the bar watches for the mouse leaving
+        EXPECT_TRUE((f.bar.m_nState & CExtScrollBar::ESBS_HOVER) != 0);
+        EXPECT_EQ(::GetCapture(), hWnd); // the bar watches for the mouse leaving
         ASSERT_GE(rec->Count("PaintScrollBar"), 1) << c.nArea;
         EXPECT_EQ(rec->Last("PaintScrollBar")->m_pHelper, &f.bar);
         EXPECT_TRUE(::EqualRect(&rec->Last("PaintScrollBar")->m_rc, CRect(0, 0, 17, 200)));
         EXPECT_EQ(rec->m_nLastScrollBarArea, c.nArea);
-        EXPECT_EQ(rec->m_nLastScrollBarDataFlags & (SBD::__ENABLED | SBD::__PRESSED), SBD::__ENABLED);
+        EXPECT_EQ(rec->m_nLastScrollBarDataFlags & (SBD::ENABLED | SBD::PRESSED), SBD::ENABLED);
     }
     // Leaving the bar: no area, capture given back.
     PostMouse(hWnd, WM_MOUSEMOVE, CPoint(100, 100), 0);
     afxtest::PumpFor(20);
     f.bar.UpdateWindow();
     EXPECT_EQ(f.bar.m_nCurrentArea, -1);
-    EXPECT_EQ(f.bar.m_nState & CExtScrollBar::__ESBS_HOVER, 0);
+    EXPECT_EQ(f.bar.m_nState & CExtScrollBar::ESBS_HOVER, 0);
     EXPECT_NE(::GetCapture(), hWnd);
     EXPECT_EQ(rec->m_nLastScrollBarArea, -1);
 
@@ -438,7 +461,7 @@ TEST(ExtScrollBar, HoverAndPressedPartsReachTheTheme)
     ReleaseAt(s, 120, hWnd, CPoint(8, 100));
     ASSERT_TRUE(f.Track(CPoint(8, 100), s));
     EXPECT_EQ(nArea, 3);
-    EXPECT_EQ(nFlags & (SBD::__ENABLED | SBD::__PRESSED), SBD::__ENABLED | SBD::__PRESSED);
+    EXPECT_EQ(nFlags & (SBD::ENABLED | SBD::PRESSED), SBD::ENABLED | SBD::PRESSED);
     // A press on an arrow that the cursor then leaves is drawn not pressed.
     f.parent.m_notes.clear();
     Script s2;
@@ -451,18 +474,23 @@ TEST(ExtScrollBar, HoverAndPressedPartsReachTheTheme)
     ReleaseAt(s2, 700, hWnd, CPoint(8, 100));
     ASSERT_TRUE(f.Track(CPoint(8, 195), s2));
     EXPECT_EQ(nArea, 2);
-    EXPECT_EQ(nFlags & SBD::__PRESSED, 0);
+    EXPECT_EQ(nFlags & SBD::PRESSED, 0);
 }
 
 TEST(ExtScrollBar, ContextMenuCommands)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
-    struct Case { UINT nCmd; int nPos; int nExpected; };
+    struct Case
+    {
+        UINT nCmd;
+        int nPos;
+        int nExpected;
+    };
     // Range 0..100, page 10: the highest position is 91. "Scroll Here" at
     // y 100 of a 200-pixel bar with 17-pixel arrows: MulDiv(100, 83, 166) = 50.
     const Case cases[] = {
-        {256, 10, 50}, {257, 50, 0}, {258, 50, 91}, {259, 50, 40}, {260, 50, 60}, {259, 5, 0},
-        {260, 85, 91}, {261, 50, 47}, {262, 50, 53}, {262, 91, 91},
+        {256, 10, 50}, {257, 50, 0},  {258, 50, 91}, {259, 50, 40}, {260, 50, 60},
+        {259, 5, 0},   {260, 85, 91}, {261, 50, 47}, {262, 50, 53}, {262, 91, 91},
     };
     for (const Case& c : cases) {
         BarFixture f;
@@ -473,7 +501,7 @@ TEST(ExtScrollBar, ContextMenuCommands)
         // Off: nothing.
         f.bar.SendMessage(WM_COMMAND, c.nCmd, 0);
         EXPECT_EQ(f.Pos(), c.nPos);
-        f.bar.m_nMenuOptions |= CExtScrollBar::__ESBM_CONTEXT_MENU;
+        f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_CONTEXT_MENU;
         f.bar.SendMessage(WM_COMMAND, c.nCmd, 0);
         EXPECT_EQ(f.Pos(), c.nExpected) << c.nCmd;
         if (c.nExpected != c.nPos) {
@@ -489,7 +517,7 @@ TEST(ExtScrollBar, ContextMenuCommands)
     f.SetInfo(0, 100, 10, 10);
     f.bar.m_nHorzBarHeight = 17;
     f.bar.m_nRClickY = 20;
-    f.bar.m_nMenuOptions |= CExtScrollBar::__ESBM_CONTEXT_MENU;
+    f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_CONTEXT_MENU;
     f.bar.SendMessage(WM_COMMAND, 256, 0);
     EXPECT_EQ(f.Pos(), 10);
     // A disabled bar ignores the commands.
@@ -504,7 +532,7 @@ TEST(ExtScrollBar, PrintDrawsTheClassicBar)
     if (g_PaintManager.m_UxTheme.IsControlsThemingActive(true))
         GTEST_SKIP() << "visual styles are on";
     BarFixture f;
-    f.SetInfo(0, 99, 10, 45);   // thumb 92..109, page areas 17..92 and 109..183
+    f.SetInfo(0, 99, 10, 45); // thumb 92..109, page areas 17..92 and 109..183
     PrintTarget t(17, 200);
     t.Print(f.bar.m_hWnd, WM_PRINT, PRF_CLIENT);
     // Page areas: the half tone of face and highlight colours.
@@ -523,7 +551,7 @@ TEST(ExtScrollBar, PrintDrawsTheClassicBar)
     // Nothing printed outside the bar's client area is left unpainted.
     EXPECT_EQ(t.Count(RGB(1, 2, 3), CRect(0, 0, 17, 200)), 0);
     // Without the themed mode the platform draws, still into the DC.
-    f.bar.m_nLookOptions &= ~CExtScrollBar::__ESBL_THEMED;
+    f.bar.m_nLookOptions &= ~CExtScrollBar::ESBL_THEMED;
     PrintTarget t2(17, 200);
     t2.Print(f.bar.m_hWnd, WM_PRINTCLIENT, PRF_CLIENT);
     EXPECT_LT(t2.Count(RGB(1, 2, 3), CRect(0, 0, 17, 200)), 17 * 200);
@@ -532,15 +560,21 @@ TEST(ExtScrollBar, PrintDrawsTheClassicBar)
 TEST(ExtScrollBar, FrameLayoutTakesItsStrip)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
-    struct Case { DWORD dwStyle; BYTE nPair; CRect rcBar; CRect rcLeft; };
+    struct Case
+    {
+        DWORD dwStyle;
+        BYTE nPair;
+        CRect rcBar;
+        CRect rcLeft;
+    };
     const Case cases[] = {
         {SBS_HORZ, 0, CRect(0, 183, 300, 200), CRect(0, 0, 300, 183)},
         {SBS_HORZ | SBS_TOPALIGN, 0, CRect(0, 0, 300, 17), CRect(0, 17, 300, 200)},
         {SBS_VERT, 0, CRect(283, 0, 300, 200), CRect(0, 0, 283, 200)},
         {SBS_VERT | SBS_LEFTALIGN, 0, CRect(0, 0, 17, 200), CRect(17, 0, 300, 200)},
         // paired with a vertical bar at the end: the corner stays free
-        {SBS_HORZ, CExtScrollBar::__ESBL_SIBLING_AT_END, CRect(0, 183, 283, 200), CRect(0, 0, 300, 183)},
-        {SBS_VERT, CExtScrollBar::__ESBL_SIBLING_AT_START, CRect(283, 17, 300, 200), CRect(0, 0, 283, 200)},
+        {SBS_HORZ, CExtScrollBar::ESBL_SIBLING_AT_END, CRect(0, 183, 283, 200), CRect(0, 0, 300, 183)},
+        {SBS_VERT, CExtScrollBar::ESBL_SIBLING_AT_START, CRect(283, 17, 300, 200), CRect(0, 0, 283, 200)},
     };
     for (const Case& c : cases) {
         BarFixture f(c.dwStyle, CRect(0, 0, 50, 17));
@@ -572,7 +606,7 @@ TEST(ExtScrollBar, FrameLayoutTakesItsStrip)
     EXPECT_TRUE(ChildRc(f.parent, second) == CRect(270, 183, 300, 200));
     EXPECT_TRUE(ChildRc(f.parent, f.bar) == CRect(40, 183, 270, 200));
     // Asked to hide the second window.
-    f.bar.m_nBehaviourOptions |= CExtScrollBar::__ESBB_HIDE_SECOND;
+    f.bar.m_nBehaviourOptions |= CExtScrollBar::ESBB_HIDE_SECOND;
     layout.rect = CRect(0, 0, 300, 200);
     layout.hDWP = ::BeginDeferWindowPos(2);
     f.bar.SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
@@ -585,7 +619,7 @@ TEST(ExtScrollBar, FrameLayoutTakesItsStrip)
     f.bar.SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
     EXPECT_TRUE(CRect(layout.rect) == CRect(0, 0, 300, 200));
     f.bar.ShowWindow(SW_SHOW);
-    f.bar.m_nLookOptions &= ~CExtScrollBar::__ESBL_FRAME_LAYOUT;
+    f.bar.m_nLookOptions &= ~CExtScrollBar::ESBL_FRAME_LAYOUT;
     f.bar.SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
     EXPECT_TRUE(CRect(layout.rect) == CRect(0, 0, 300, 200));
 }
@@ -600,18 +634,18 @@ TEST(ExtScrollBar, PairingWithTheNextSibling)
     ASSERT_TRUE(v.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(283, 0, 300, 183), &parent, 1205));
     ASSERT_EQ(::GetWindow(h.m_hWnd, GW_HWNDNEXT), v.m_hWnd);
     h.SyncSiblingBarCorner(&v);
-    EXPECT_EQ(h.m_nLookOptions & 0x30, CExtScrollBar::__ESBL_SIBLING_AT_END);
-    v.m_nBarKind = CExtScrollBar::__ESBK_VERT_LEFT;
+    EXPECT_EQ(h.m_nLookOptions & 0x30, CExtScrollBar::ESBL_SIBLING_AT_END);
+    v.m_nBarKind = CExtScrollBar::ESBK_VERT_LEFT;
     h.SyncSiblingBarCorner(&v);
-    EXPECT_EQ(h.m_nLookOptions & 0x30, CExtScrollBar::__ESBL_SIBLING_AT_START);
+    EXPECT_EQ(h.m_nLookOptions & 0x30, CExtScrollBar::ESBL_SIBLING_AT_START);
     // Not the next window in Z order: nothing changes.
     v.SyncSiblingBarCorner(&h);
-    EXPECT_EQ(h.m_nLookOptions & 0x30, CExtScrollBar::__ESBL_SIBLING_AT_START);
+    EXPECT_EQ(h.m_nLookOptions & 0x30, CExtScrollBar::ESBL_SIBLING_AT_START);
     // Pairing forbidden, or a hidden partner: both lose their bits.
-    h.m_nLookOptions |= CExtScrollBar::__ESBL_NO_PAIRING;
+    h.m_nLookOptions |= CExtScrollBar::ESBL_NO_PAIRING;
     h.SyncSiblingBarCorner(&v);
     EXPECT_EQ(h.m_nLookOptions & 0x30, 0);
-    h.m_nLookOptions &= ~CExtScrollBar::__ESBL_NO_PAIRING;
+    h.m_nLookOptions &= ~CExtScrollBar::ESBL_NO_PAIRING;
     v.ShowWindow(SW_HIDE);
     h.SyncSiblingBarCorner(&v);
     EXPECT_EQ(h.m_nLookOptions & 0x30, 0);
@@ -628,9 +662,9 @@ TEST(ExtScrollBar, CancelModeEndsHoverAndCapture)
     // Another window takes the capture.
     ::SetCapture(f.parent.m_hWnd);
     afxtest::PumpFor(10);
-    EXPECT_EQ(f.bar.m_nState & CExtScrollBar::__ESBS_HOVER, 0);
+    EXPECT_EQ(f.bar.m_nState & CExtScrollBar::ESBS_HOVER, 0);
     EXPECT_EQ(f.bar.m_nCurrentArea, -1);
-    EXPECT_EQ(f.bar.m_nBehaviourOptions & CExtScrollBar::__ESBB_CAPTURED, 0);
+    EXPECT_EQ(f.bar.m_nBehaviourOptions & CExtScrollBar::ESBB_CAPTURED, 0);
     ::ReleaseCapture();
 }
 
@@ -638,7 +672,7 @@ TEST(ExtScrollBar, TipTextsAndPlaces)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;
     BarFixture f(SBS_HORZ, CRect(10, 10, 210, 27));
-    f.SetInfo(0, 99, 10, 45);   // thumb 92..109
+    f.SetInfo(0, 99, 10, 45); // thumb 92..109
     f.bar.m_strTipArrowFirst = _T("Left");
     f.bar.m_strTipArrowSecond = _T("Right");
     f.bar.m_strTipPageBefore = _T("Page left");
@@ -649,12 +683,20 @@ TEST(ExtScrollBar, TipTextsAndPlaces)
     // Off by default.
     EXPECT_FALSE(f.bar.GetTipTextAndRect(NULL, 1, false, rc, s));
     EXPECT_TRUE(f.bar.GetTipWindow() == NULL);
-    f.bar.m_nBehaviourOptions |= CExtScrollBar::__ESBB_TIPS;
+    f.bar.m_nBehaviourOptions |= CExtScrollBar::ESBB_TIPS;
     CPoint ptOrg(0, 0);
     f.bar.ClientToScreen(&ptOrg);
-    struct Case { int nArea; LPCTSTR lpszText; int l, r; };
-    const Case cases[] = {{1, _T("Left"), 0, 17}, {2, _T("Right"), 183, 200}, {3, _T("Position"), 92, 109},
-                          {4, _T("Page left"), 17, 92}, {5, _T("Page right"), 109, 183}};
+    struct Case
+    {
+        int nArea;
+        LPCTSTR lpszText;
+        int l, r;
+    };
+    const Case cases[] = {{1, _T("Left"), 0, 17},
+                          {2, _T("Right"), 183, 200},
+                          {3, _T("Position"), 92, 109},
+                          {4, _T("Page left"), 17, 92},
+                          {5, _T("Page right"), 109, 183}};
     for (const Case& c : cases) {
         ASSERT_TRUE(f.bar.GetTipTextAndRect(NULL, c.nArea, false, rc, s)) << c.nArea;
         EXPECT_STREQ((LPCTSTR)s, c.lpszText);
@@ -664,17 +706,17 @@ TEST(ExtScrollBar, TipTextsAndPlaces)
     EXPECT_FALSE(f.bar.GetTipTextAndRect(NULL, 6, false, rc, s));
     // Pressed: only with tips while pressed.
     EXPECT_FALSE(f.bar.GetTipTextAndRect(NULL, 3, true, rc, s));
-    f.bar.m_nBehaviourOptions |= CExtScrollBar::__ESBB_TIPS_PRESSED;
+    f.bar.m_nBehaviourOptions |= CExtScrollBar::ESBB_TIPS_PRESSED;
     EXPECT_TRUE(f.bar.GetTipTextAndRect(NULL, 3, true, rc, s));
     // The tip's shape: above the owner for a bar at the bottom, else at the cursor.
     CExtPopupMenuTipWnd tip;
-    f.bar.m_nBarKind = CExtScrollBar::__ESBK_HORZ_BOTTOM;
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_HORZ_BOTTOM;
     f.bar.ShowTip(&tip, CRect(100, 100, 120, 117), _T("Position"), false);
-    EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::__ETS_INV_RECTANGLE_NO_ICON);
+    EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_INV_RECTANGLE_NO_ICON);
     EXPECT_STREQ((LPCTSTR)tip.GetText(), _T("Position"));
-    f.bar.m_nBarKind = CExtScrollBar::__ESBK_AUTO;
+    f.bar.m_nBarKind = CExtScrollBar::ESBK_AUTO;
     f.bar.ShowTip(&tip, CRect(100, 100, 120, 117), _T("Right"), false);
-    EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::__ETS_RECTANGLE_NO_ICON);
+    EXPECT_EQ(tip.GetShape(), (int)CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     EXPECT_STREQ((LPCTSTR)tip.GetText(), _T("Right"));
     tip.Hide();
     if (tip.m_hWnd != NULL)
@@ -690,7 +732,7 @@ TEST(ExtScrollBar, RightClickOpensTheScrollMenu)
     f.bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 100));
     afxtest::PumpFor(20);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
-    f.bar.m_nMenuOptions |= CExtScrollBar::__ESBM_CONTEXT_MENU;
+    f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_CONTEXT_MENU;
     f.bar.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(8, 120));
     EXPECT_EQ(f.bar.m_nRClickX, 8);
     EXPECT_EQ(f.bar.m_nRClickY, 120);
@@ -758,7 +800,7 @@ TEST(ExtScrollBar, VisualStylesDrawThePartsWithTheirStates)
 {
     ThemeScope<CExtPaintManager> theme;
     BarFixture f;
-    f.SetInfo(0, 99, 10, 45);   // thumb 92..109
+    f.SetInfo(0, 99, 10, 45); // thumb 92..109
     FakeThemes fake(g_PaintManager.m_UxTheme);
     const bool bVista = g_PaintManager.IsWinVistaOrLater();
     struct Case
@@ -767,7 +809,7 @@ TEST(ExtScrollBar, VisualStylesDrawThePartsWithTheirStates)
         bool bEnabled;
         int nArea;
         bool bPressed;
-        std::vector<std::pair<int, int>> drawn;   // (part, state) in drawing order
+        std::vector<std::pair<int, int>> drawn; // (part, state) in drawing order
     };
     const int hov1 = bVista ? 17 : 1, hov2 = bVista ? 18 : 5;
     const Case cases[] = {
@@ -784,7 +826,7 @@ TEST(ExtScrollBar, VisualStylesDrawThePartsWithTheirStates)
         SCOPED_TRACE(c.name);
         f.bar.EnableWindow(c.bEnabled);
         f.bar.m_nCurrentArea = c.nArea;
-        f.bar.m_nState = c.bPressed ? CExtScrollBar::__ESBS_PRESSED : 0;
+        f.bar.m_nState = c.bPressed ? CExtScrollBar::ESBS_PRESSED : 0;
         g_drawn.clear();
         g_calls.clear();
         g_openedClasses.clear();
@@ -835,9 +877,9 @@ TEST(ExtScrollBar, HoverChangesAreAnimatedWhenTheThemeAsks)
     EXPECT_NE(f.bar.GetClientTimerId(&f.bar), 0u);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return f.bar.GetClientTimerId(&f.bar) == 0; }, 3000));
     // Without the themed mode nothing animates.
-    f.bar.m_nLookOptions &= ~CExtScrollBar::__ESBL_THEMED;
+    f.bar.m_nLookOptions &= ~CExtScrollBar::ESBL_THEMED;
     EXPECT_FALSE(f.bar.IsAnimationEnabled());
     EXPECT_FALSE(f.bar.AreAnimationsEnabled());
-    f.bar.m_nLookOptions |= CExtScrollBar::__ESBL_THEMED;
+    f.bar.m_nLookOptions |= CExtScrollBar::ESBL_THEMED;
     f.bar.SendMessage(WM_CANCELMODE);
 }

@@ -18,7 +18,8 @@ public:
     bool Make(CWnd* pParent, int cx, int cy, UINT nID = 500)
     {
         return CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW)), _T(""),
-                        WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, cx, cy), pParent, nID) != FALSE;
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, cx, cy), pParent, nID)
+               != FALSE;
     }
 
 protected:
@@ -97,11 +98,11 @@ TEST(ScrollContainer, CreationMakesBarsAndCorner)
 {
     CHost host(kCx, kCy);
     CExtScrollContainerWnd wnd;
-    EXPECT_EQ(wnd.m_nContainerOptions, CExtScrollContainerWnd::__ESCO_FOCUS_CONTENT);
+    EXPECT_EQ(wnd.m_nContainerOptions, CExtScrollContainerWnd::ESCO_FOCUS_CONTENT);
     EXPECT_EQ(wnd.m_nRedrawFlags, 901u);
     EXPECT_EQ(wnd.m_clrBackground, (COLORREF)-1);
     ASSERT_TRUE(wnd.CreateContainer(&host.wnd, CRect(0, 0, kCx, kCy), 42));
-    EXPECT_FALSE(wnd.CreateContainer(&host.wnd, CRect(0, 0, kCx, kCy), 43));   // the window exists
+    EXPECT_FALSE(wnd.CreateContainer(&host.wnd, CRect(0, 0, kCx, kCy), 43)); // the window exists
     EXPECT_EQ(wnd.GetStyle() & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), (DWORD)(WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
     EXPECT_EQ(wnd.GetStyle() & WS_BORDER, 0u);
     EXPECT_NE(wnd.GetExStyle() & WS_EX_CONTROLPARENT, 0u);
@@ -217,8 +218,8 @@ TEST(ScrollContainer, LayoutFollowsTheContainerSize)
         CSize size;
         bool bH, bV;
     } cases[] = {
-        {{700, 700}, false, false},    // larger than the content: stretched, no bar
-        {{520, 300}, false, true},     // only the height overflows, the width still fits beside the bar
+        {{700, 700}, false, false}, // larger than the content: stretched, no bar
+        {{520, 300}, false, true},  // only the height overflows, the width still fits beside the bar
         {{480, 700}, true, false},
         {{kCx, kCy}, true, true},
     };
@@ -279,7 +280,7 @@ TEST(ScrollContainer, RedrawFlagsDecideTheRedrawAfterScrolling)
     EXPECT_GT(wnd.m_nPaints, nPaints);
     // With 0 the content window moves, but nothing repaints the container now.
     wnd.m_nRedrawFlags = 0;
-    wnd.m_nDisplayOptions &= ~CExtScrollWnd::__ESWDF_INVALIDATE;
+    wnd.m_nDisplayOptions &= ~CExtScrollWnd::ESWDF_INVALIDATE;
     nPaints = wnd.m_nPaints;
     wnd.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), (LPARAM)wnd.m_wndScrollBarV.m_hWnd);
     EXPECT_EQ(ChildRect(wnd, content.m_hWnd).top, -2);
@@ -290,7 +291,7 @@ TEST(ScrollContainer, RedrawFlagsDecideTheRedrawAfterScrolling)
 TEST(ScrollContainer, FocusAndEnablingReachTheContent)
 {
     CSetup<> s;
-    ASSERT_TRUE(s.Make(CSize(500, 600), CExtScrollContainerWnd::__ESCO_ENABLE_CONTENT));
+    ASSERT_TRUE(s.Make(CSize(500, 600), CExtScrollContainerWnd::ESCO_ENABLE_CONTENT));
     auto& wnd = s.wnd;
     auto& content = s.content;
     ::SetForegroundWindow(s.host.wnd.m_hWnd);
@@ -303,7 +304,7 @@ TEST(ScrollContainer, FocusAndEnablingReachTheContent)
     EXPECT_TRUE(content.IsWindowEnabled());
     EXPECT_TRUE(wnd.IsBarEnabled(false));
     // Without the option the focus stays on the container.
-    wnd.m_nContainerOptions &= ~CExtScrollContainerWnd::__ESCO_FOCUS_CONTENT;
+    wnd.m_nContainerOptions &= ~CExtScrollContainerWnd::ESCO_FOCUS_CONTENT;
     s.host.wnd.SetFocus();
     wnd.SetFocus();
     EXPECT_EQ(::GetFocus(), wnd.m_hWnd);
@@ -314,10 +315,10 @@ TEST(ScrollContainer, SelfDeletingContainer)
 {
     CHost host(kCx, kCy);
     CExtScrollContainerWnd* pWnd = new CExtScrollContainerWnd;
-    pWnd->m_nContainerOptions |= CExtScrollContainerWnd::__ESCO_AUTO_DELETE;
+    pWnd->m_nContainerOptions |= CExtScrollContainerWnd::ESCO_AUTO_DELETE;
     ASSERT_TRUE(pWnd->CreateContainer(&host.wnd, CRect(0, 0, kCx, kCy), 42));
     HWND hWnd = pWnd->m_hWnd;
-    ::DestroyWindow(hWnd);      // deletes the object; a leak or a double free would show under the checks
+    ::DestroyWindow(hWnd); // deletes the object; a leak or a double free would show under the checks
     EXPECT_FALSE(::IsWindow(hWnd));
     EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), (CWnd*)NULL);
 }
@@ -335,7 +336,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CCommandContent, CBlockContent)
-    ON_COMMAND(7007, OnCmd7)
+ON_COMMAND(7007, OnCmd7)
 END_MESSAGE_MAP()
 
 } // namespace
@@ -353,8 +354,8 @@ TEST(ScrollContainer, ContentMayTakeKeysAndCommandsFirst)
     EXPECT_FALSE(wnd.PreTranslateMessage(&msg));
     EXPECT_FALSE(wnd.OnCmdMsg(7007, CN_COMMAND, NULL, NULL));
     EXPECT_EQ(content.m_nCommands, 0);
-    wnd.m_nContainerOptions |= CExtScrollContainerWnd::__ESCO_PRETRANSLATE_CONTENT
-                               | CExtScrollContainerWnd::__ESCO_ROUTE_CMD_CONTENT;
+    wnd.m_nContainerOptions |=
+        CExtScrollContainerWnd::ESCO_PRETRANSLATE_CONTENT | CExtScrollContainerWnd::ESCO_ROUTE_CMD_CONTENT;
     EXPECT_TRUE(wnd.PreTranslateMessage(&msg));
     EXPECT_TRUE(wnd.OnCmdMsg(7007, CN_COMMAND, NULL, NULL));
     EXPECT_EQ(content.m_nCommands, 1);
@@ -403,7 +404,7 @@ TEST(ScrollContainer, PressingTheBarArrowScrollsTheContent)
     afxtest::PumpPending();
     CRect rcBar;
     wnd.m_wndScrollBarV.GetWindowRect(&rcBar);
-    POINT pt = {rcBar.CenterPoint().x, rcBar.bottom - 3};     // on the down arrow
+    POINT pt = {rcBar.CenterPoint().x, rcBar.bottom - 3}; // on the down arrow
     if (::WindowFromPoint(pt) != wnd.m_wndScrollBarV.m_hWnd || !wnd.m_wndScrollBarV.IsThemed())
         GTEST_SKIP() << "the bar cannot be reached with the mouse on this display";
     ::SetCursorPos(pt.x, pt.y);

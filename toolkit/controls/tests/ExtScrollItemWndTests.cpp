@@ -25,11 +25,11 @@ COLORREF ItemColor(int nCol, int nRow)
 class CItemGrid : public CExtScrollItemWnd
 {
 public:
-    CSize m_sizeCount{5, 30};   // columns, rows
+    CSize m_sizeCount{5, 30}; // columns, rows
     CSize m_sizeItem{50, 20};
     bool m_bVeto = false;
     int m_nRangeCalls = 0;
-    bool m_bAtBegin = true, m_bAtEnd = false;   // of the virtual vertical content
+    bool m_bAtBegin = true, m_bAtEnd = false; // of the virtual vertical content
     std::vector<std::pair<int, int>> m_vPainted;
 
     CSize GetContentSize() override
@@ -40,9 +40,9 @@ public:
             LONG& v = bHorz ? size.cx : size.cy;
             const int nCount = bHorz ? m_sizeCount.cx : m_sizeCount.cy;
             switch (GetScrollMode(bHorz)) {
-            case __ESIM_PIXELS: v = nCount * (bHorz ? m_sizeItem.cx : m_sizeItem.cy); break;
-            case __ESIM_ITEMS: v = nCount; break;
-            default: break;
+                case ESIM_PIXELS: v = nCount * (bHorz ? m_sizeItem.cx : m_sizeItem.cy); break;
+                case ESIM_ITEMS: v = nCount; break;
+                default: break;
             }
         }
         return size;
@@ -50,15 +50,19 @@ public:
     CSize GetItemSize() override { return m_sizeItem; }
     int GetHorzItemExtent(int n, int* pBefore, int* pAfter) override
     {
-        if (pBefore) *pBefore = 0;
-        if (pAfter) *pAfter = 0;
+        if (pBefore)
+            *pBefore = 0;
+        if (pAfter)
+            *pAfter = 0;
         return n >= 0 && n < m_sizeCount.cx ? m_sizeItem.cx : 0;
     }
     int GetVertItemExtent(int n, int* pBefore, int* pAfter) override
     {
-        if (pBefore) *pBefore = 0;
-        if (pAfter) *pAfter = 0;
-        return (n >= 0 && n < m_sizeCount.cy) || GetScrollMode(false) == __ESIM_VIRTUAL ? m_sizeItem.cy : 0;
+        if (pBefore)
+            *pBefore = 0;
+        if (pAfter)
+            *pAfter = 0;
+        return (n >= 0 && n < m_sizeCount.cy) || GetScrollMode(false) == ESIM_VIRTUAL ? m_sizeItem.cy : 0;
     }
     bool PaintItem(CDC& dc, int nCol, int nRow, const RECT& rcItem, const RECT&, const RECT&, bool&, bool) override
     {
@@ -71,14 +75,8 @@ public:
         m_nRangeCalls++;
         return !m_bVeto;
     }
-    bool IsAtBeginning(bool bHorz) override
-    {
-        return GetScrollMode(bHorz) == __ESIM_VIRTUAL ? m_bAtBegin : true;
-    }
-    bool IsAtEnd(bool bHorz) override
-    {
-        return GetScrollMode(bHorz) == __ESIM_VIRTUAL ? m_bAtEnd : true;
-    }
+    bool IsAtBeginning(bool bHorz) override { return GetScrollMode(bHorz) == ESIM_VIRTUAL ? m_bAtBegin : true; }
+    bool IsAtEnd(bool bHorz) override { return GetScrollMode(bHorz) == ESIM_VIRTUAL ? m_bAtEnd : true; }
 
     bool Make(CWnd* pParent, DWORD dwItemStyle, int cx = 200, int cy = 150)
     {
@@ -101,29 +99,28 @@ TEST(ScrollItemWnd, WindowClassAndCreation)
 {
     CHost host(300, 200);
     CItemGrid wnd;
-    EXPECT_EQ(wnd.m_nCreateFlags, CExtScrollItemWnd::__ESICF_STYLE_FROM_WINDOW);
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_V_ITEMS));
+    EXPECT_EQ(wnd.m_nCreateFlags, CExtScrollItemWnd::ESICF_STYLE_FROM_WINDOW);
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_V_ITEMS));
     TCHAR szClass[64] = {};
     ::GetClassName(wnd.m_hWnd, szClass, 63);
     EXPECT_STREQ(szClass, "Lumbra-ScrollItemWindow");
     EXPECT_EQ(::GetClassLong(wnd.m_hWnd, GCL_STYLE) & 0x400B, 0x400Bu);
     EXPECT_EQ(wnd.GetStyle() & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), (DWORD)(WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
-    EXPECT_NE(wnd.m_nCreateFlags & CExtScrollItemWnd::__ESICF_CREATED, 0);
-    EXPECT_EQ(wnd.GetItemStyle(), (DWORD)CExtScrollItemWnd::__ESIS_V_ITEMS);
+    EXPECT_NE(wnd.m_nCreateFlags & CExtScrollItemWnd::ESICF_CREATED, 0);
+    EXPECT_EQ(wnd.GetItemStyle(), (DWORD)CExtScrollItemWnd::ESIS_V_ITEMS);
     wnd.DestroyWindow();
 
     // A window of the class that is subclassed gives its low style word as item style.
     HWND hWnd = ::CreateWindowEx(0, _T("Lumbra-ScrollItemWindow"), _T(""),
-                                 WS_CHILD | WS_VISIBLE | CExtScrollItemWnd::__ESIS_V_ITEMS
-                                     | CExtScrollItemWnd::__ESIS_H_NO_THUMB_TRACK,
+                                 WS_CHILD | WS_VISIBLE | CExtScrollItemWnd::ESIS_V_ITEMS
+                                     | CExtScrollItemWnd::ESIS_H_NO_THUMB_TRACK,
                                  0, 0, 200, 150, host.wnd.m_hWnd, NULL, ::GetModuleHandle(NULL), NULL);
     ASSERT_TRUE(hWnd != NULL);
     CItemGrid sub;
     ASSERT_TRUE(sub.SubclassWindow(hWnd));
-    EXPECT_EQ(sub.GetItemStyle(),
-              (DWORD)(CExtScrollItemWnd::__ESIS_V_ITEMS | CExtScrollItemWnd::__ESIS_H_NO_THUMB_TRACK));
+    EXPECT_EQ(sub.GetItemStyle(), (DWORD)(CExtScrollItemWnd::ESIS_V_ITEMS | CExtScrollItemWnd::ESIS_H_NO_THUMB_TRACK));
     EXPECT_EQ(sub.GetStyle() & 0xFFFF, 0u);
-    EXPECT_TRUE(sub.IsBarEnabled(false));      // InitialUpdate ran: 30 rows need the bar
+    EXPECT_TRUE(sub.IsBarEnabled(false)); // InitialUpdate ran: 30 rows need the bar
     sub.DestroyWindow();
 }
 
@@ -131,11 +128,11 @@ TEST(ScrollItemWnd, ItemModeBarsStepsAndVisibleRange)
 {
     CHost host(300, 200);
     CItemGrid wnd;
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_V_ITEMS));
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_V_ITEMS));
     const int nPerPage = ClientHeight(wnd) / 20;
     ASSERT_EQ(wnd.GetItemsPerPage().cy, nPerPage);
     EXPECT_TRUE(wnd.IsBarEnabled(false));
-    EXPECT_FALSE(wnd.IsBarEnabled(true));      // no horizontal scrolling in mode 0
+    EXPECT_FALSE(wnd.IsBarEnabled(true)); // no horizontal scrolling in mode 0
     SCROLLINFO si = BarInfo(wnd.m_hWnd, SB_VERT);
     EXPECT_EQ(si.nMin, 0);
     EXPECT_EQ(si.nMax, 29);
@@ -148,8 +145,8 @@ TEST(ScrollItemWnd, ItemModeBarsStepsAndVisibleRange)
     {
         UINT nCode;
         int nPos;
-    } steps[] = {{SB_LINEDOWN, 1}, {SB_PAGEDOWN, 1 + nPerPage}, {SB_PAGEUP, 1}, {SB_LINEUP, 0}, {SB_LINEUP, 0},
-                 {SB_BOTTOM, nLimit}, {SB_LINEDOWN, nLimit}, {SB_TOP, 0}};
+    } steps[] = {{SB_LINEDOWN, 1}, {SB_PAGEDOWN, 1 + nPerPage}, {SB_PAGEUP, 1},        {SB_LINEUP, 0},
+                 {SB_LINEUP, 0},   {SB_BOTTOM, nLimit},         {SB_LINEDOWN, nLimit}, {SB_TOP, 0}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.nCode);
         wnd.VScroll(s.nCode);
@@ -159,8 +156,8 @@ TEST(ScrollItemWnd, ItemModeBarsStepsAndVisibleRange)
         EXPECT_EQ(r.m_nLimitV, nLimit);
         // The partly visible row below counts while rows follow.
         EXPECT_EQ(r.m_nPageV, nPerPage + (s.nPos < nLimit ? 1 : 0));
-        EXPECT_EQ((r.m_dwFlags & CExtScrollItemWnd::__ESVR_V_BEGIN) != 0, s.nPos == 0);
-        EXPECT_EQ((r.m_dwFlags & CExtScrollItemWnd::__ESVR_V_END) != 0, s.nPos == nLimit);
+        EXPECT_EQ((r.m_dwFlags & CExtScrollItemWnd::ESVR_V_BEGIN) != 0, s.nPos == 0);
+        EXPECT_EQ((r.m_dwFlags & CExtScrollItemWnd::ESVR_V_END) != 0, s.nPos == nLimit);
         CRect rcRange = wnd.GetVisibleItemRange();
         EXPECT_EQ(rcRange.top, s.nPos);
         EXPECT_EQ(rcRange.bottom, std::min(s.nPos + nPerPage, 29));
@@ -180,7 +177,7 @@ TEST(ScrollItemWnd, AllItemsFittingDisableOrHideTheBar)
         SCOPED_TRACE(bKeep ? "kept" : "hidden");
         CItemGrid wnd;
         wnd.m_sizeCount = CSize(2, 4);
-        DWORD dwStyle = CExtScrollItemWnd::__ESIS_V_ITEMS | (bKeep ? (DWORD)CExtScrollItemWnd::__ESIS_V_KEEP_BAR : 0u);
+        DWORD dwStyle = CExtScrollItemWnd::ESIS_V_ITEMS | (bKeep ? (DWORD)CExtScrollItemWnd::ESIS_V_KEEP_BAR : 0u);
         ASSERT_TRUE(wnd.Make(&host.wnd, dwStyle));
         EXPECT_FALSE(wnd.IsBarEnabled(false));
         EXPECT_EQ((wnd.GetStyle() & WS_VSCROLL) != 0, bKeep);
@@ -188,11 +185,11 @@ TEST(ScrollItemWnd, AllItemsFittingDisableOrHideTheBar)
         EXPECT_EQ(wnd.GetScrollOffset().y, 0);
         // More rows bring the bar; the style change takes effect at once.
         wnd.m_sizeCount = CSize(2, 40);
-        DWORD dwOld = wnd.ModifyItemStyle(0, CExtScrollItemWnd::__ESIS_V_NO_THUMB_TRACK);
+        DWORD dwOld = wnd.ModifyItemStyle(0, CExtScrollItemWnd::ESIS_V_NO_THUMB_TRACK);
         EXPECT_EQ(dwOld, dwStyle);
         EXPECT_TRUE(wnd.IsBarEnabled(false));
         EXPECT_NE(wnd.GetStyle() & WS_VSCROLL, 0u);
-        EXPECT_EQ(wnd.ModifyItemStyle(0, 0), dwStyle | CExtScrollItemWnd::__ESIS_V_NO_THUMB_TRACK);
+        EXPECT_EQ(wnd.ModifyItemStyle(0, 0), dwStyle | CExtScrollItemWnd::ESIS_V_NO_THUMB_TRACK);
         wnd.DestroyWindow();
     }
 }
@@ -201,7 +198,7 @@ TEST(ScrollItemWnd, RefusedRangeChangeKeepsTheWindowStill)
 {
     CHost host(300, 200);
     CItemGrid wnd;
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_V_ITEMS));
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_V_ITEMS));
     wnd.VScroll(SB_LINEDOWN);
     ASSERT_EQ(wnd.GetScrollOffset().y, 1);
     wnd.m_bVeto = true;
@@ -223,20 +220,20 @@ TEST(ScrollItemWnd, VirtualModeShowsASyntheticPosition)
 {
     CHost host(300, 200);
     CItemGrid wnd;
-    wnd.m_nBehaviourOptions &= ~CExtScrollWnd::__ESWBF_SCROLL_INFO;   // thumb positions from the message
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_V_VIRTUAL));
+    wnd.m_nBehaviourOptions &= ~CExtScrollWnd::ESWBF_SCROLL_INFO; // thumb positions from the message
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_V_VIRTUAL));
     EXPECT_EQ(wnd.GetContentSize().cy, INT_MAX);
     EXPECT_TRUE(wnd.IsBarEnabled(false));
     const int nLimit = wnd.GetScrollLimit(SB_VERT);
     EXPECT_EQ(BarInfo(wnd.m_hWnd, SB_VERT).nMax, INT_MAX - 1);
     EXPECT_EQ(nLimit, INT_MAX - 1 - wnd.GetItemsPerPage().cy + 1);
-    EXPECT_EQ(::GetScrollPos(wnd.m_hWnd, SB_VERT), 0);                 // at the beginning
+    EXPECT_EQ(::GetScrollPos(wnd.m_hWnd, SB_VERT), 0); // at the beginning
     wnd.m_bAtBegin = false;
     wnd.UpdateBars();
-    EXPECT_EQ(::GetScrollPos(wnd.m_hWnd, SB_VERT), 0x3FFFFFFF);        // in the middle
+    EXPECT_EQ(::GetScrollPos(wnd.m_hWnd, SB_VERT), 0x3FFFFFFF); // in the middle
     wnd.m_bAtEnd = true;
     wnd.UpdateBars();
-    EXPECT_EQ(::GetScrollPos(wnd.m_hWnd, SB_VERT), std::min(0x7FFFFFFE, nLimit));   // at the end
+    EXPECT_EQ(::GetScrollPos(wnd.m_hWnd, SB_VERT), std::min(0x7FFFFFFE, nLimit)); // at the end
     // Both ends at once: nothing to scroll.
     wnd.m_bAtBegin = true;
     wnd.UpdateBars();
@@ -269,8 +266,8 @@ TEST(ScrollItemWnd, NoThumbTrackingStyleScrollsOnlyAtTheEnd)
     CHost host(300, 200);
     CItemGrid wnd;
     wnd.m_sizeCount = CSize(20, 3);
-    wnd.m_nBehaviourOptions &= ~CExtScrollWnd::__ESWBF_SCROLL_INFO;
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_H_ITEMS | CExtScrollItemWnd::__ESIS_H_NO_THUMB_TRACK));
+    wnd.m_nBehaviourOptions &= ~CExtScrollWnd::ESWBF_SCROLL_INFO;
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_H_ITEMS | CExtScrollItemWnd::ESIS_H_NO_THUMB_TRACK));
     ASSERT_TRUE(wnd.IsBarEnabled(true));
     EXPECT_FALSE(wnd.CanTrackThumb(true));
     EXPECT_TRUE(wnd.CanTrackThumb(false));
@@ -285,7 +282,7 @@ TEST(ScrollItemWnd, PixelModeStepsByThreePixels)
 {
     CHost host(300, 200);
     CItemGrid wnd;
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_V_PIXELS));
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_V_PIXELS));
     EXPECT_EQ(wnd.GetContentSize().cy, 600);
     EXPECT_EQ(wnd.GetLineStep(1).cy, 3);
     EXPECT_EQ(wnd.GetPageStep(1).cy, ClientHeight(wnd));
@@ -304,8 +301,8 @@ TEST(ScrollItemWnd, ItemsArePaintedFromTheScrolledPosition)
     for (bool bByColumns : {false, true}) {
         SCOPED_TRACE(bByColumns ? "by columns" : "by rows");
         CItemGrid wnd;
-        DWORD dwStyle = CExtScrollItemWnd::__ESIS_H_ITEMS | CExtScrollItemWnd::__ESIS_V_ITEMS
-                        | (bByColumns ? (DWORD)CExtScrollItemWnd::__ESIS_PAINT_BY_COLUMNS : 0u);
+        DWORD dwStyle = CExtScrollItemWnd::ESIS_H_ITEMS | CExtScrollItemWnd::ESIS_V_ITEMS
+                        | (bByColumns ? (DWORD)CExtScrollItemWnd::ESIS_PAINT_BY_COLUMNS : 0u);
         ASSERT_TRUE(wnd.Make(&host.wnd, dwStyle));
         ASSERT_TRUE(wnd.IsBarEnabled(true));
         ASSERT_TRUE(wnd.IsBarEnabled(false));
@@ -330,8 +327,8 @@ TEST(ScrollItemWnd, BackgroundOutsideTheItems)
 {
     CHost host(300, 200);
     CItemGrid wnd;
-    wnd.m_sizeCount = CSize(1, 2);      // one column of 50, two rows of 20
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_H_ITEMS | CExtScrollItemWnd::__ESIS_V_ITEMS));
+    wnd.m_sizeCount = CSize(1, 2); // one column of 50, two rows of 20
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_H_ITEMS | CExtScrollItemWnd::ESIS_V_ITEMS));
     EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 10, 10), ItemColor(0, 0));
     EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 120, 10), ::GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 10, 100), ::GetSysColor(COLOR_WINDOW));
@@ -353,7 +350,7 @@ public:
     }
     bool MakeWithBar(CWnd* pParent, DWORD dwItemStyle)
     {
-        m_bar.m_nLookOptions |= CExtScrollBar::__ESBL_THEMED;
+        m_bar.m_nLookOptions |= CExtScrollBar::ESBL_THEMED;
         if (!CreateItemWindow(pParent, CRect(0, 0, 200, 150), 100, dwItemStyle, WS_CHILD | WS_VISIBLE))
             return false;
         if (!m_bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this, 1))
@@ -370,11 +367,11 @@ TEST(ScrollItemWnd, ThemedBarControlTracksAndPagesFromItsTrackPosition)
 {
     CHost host(300, 200);
     CItemGridWithBar wnd;
-    ASSERT_TRUE(wnd.MakeWithBar(&host.wnd, CExtScrollItemWnd::__ESIS_V_ITEMS));
+    ASSERT_TRUE(wnd.MakeWithBar(&host.wnd, CExtScrollItemWnd::ESIS_V_ITEMS));
     ASSERT_TRUE(wnd.m_bar.IsThemed());
     EXPECT_TRUE(wnd.IsBarEnabled(false));
     EXPECT_TRUE(wnd.m_bar.IsWindowVisible());
-    EXPECT_EQ((wnd.GetStyle() & WS_VSCROLL), 0u);          // the own bar is not used
+    EXPECT_EQ((wnd.GetStyle() & WS_VSCROLL), 0u); // the own bar is not used
     // The bar lays itself out at the right edge; the items get the rest.
     CRect rcBar, rcContent;
     wnd.m_bar.GetWindowRect(&rcBar);
@@ -396,18 +393,18 @@ TEST(ScrollItemWnd, ThemedBarControlTracksAndPagesFromItsTrackPosition)
     EXPECT_EQ(wnd.m_bar.GetScrollPos(), 1);
     // While the bar holds the mouse, a page down starts from its tracked position.
     wnd.m_bar.m_nTrackedPos = 10;
-    wnd.m_bar.m_nState |= CExtScrollBar::__ESBS_TRACK_POS;
+    wnd.m_bar.m_nState |= CExtScrollBar::ESBS_TRACK_POS;
     wnd.m_bar.SetCapture();
     wnd.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), (LPARAM)wnd.m_bar.m_hWnd);
     ::ReleaseCapture();
-    wnd.m_bar.m_nState &= ~CExtScrollBar::__ESBS_TRACK_POS;
+    wnd.m_bar.m_nState &= ~CExtScrollBar::ESBS_TRACK_POS;
     EXPECT_EQ(wnd.GetScrollOffset().y, 10 + nPerPage);
     // Without the capture it starts from the position.
     wnd.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), (LPARAM)wnd.m_bar.m_hWnd);
     EXPECT_EQ(wnd.GetScrollOffset().y, std::min(10 + 2 * nPerPage, 30 - nPerPage));
     // In virtual mode the themed bar allows live thumb tracking.
     EXPECT_FALSE(wnd.CanTrackThumb(false) == false);
-    wnd.ModifyItemStyle(CExtScrollItemWnd::__ESIS_V_MASK, CExtScrollItemWnd::__ESIS_V_VIRTUAL);
+    wnd.ModifyItemStyle(CExtScrollItemWnd::ESIS_V_MASK, CExtScrollItemWnd::ESIS_V_VIRTUAL);
     EXPECT_TRUE(wnd.CanTrackThumb(false));
     wnd.DestroyWindow();
 }
@@ -434,11 +431,11 @@ TEST(ScrollItemWnd, SkippedRowsAndTheStopFlag)
 {
     CHost host(300, 200);
     CSkippingGrid wnd;
-    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::__ESIS_H_ITEMS | CExtScrollItemWnd::__ESIS_V_ITEMS));
+    ASSERT_TRUE(wnd.Make(&host.wnd, CExtScrollItemWnd::ESIS_H_ITEMS | CExtScrollItemWnd::ESIS_V_ITEMS));
     wnd.m_vPainted.clear();
     EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 5), ItemColor(0, 0));
-    const std::vector<std::pair<int, int>> vExpected = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 2}, {1, 2}, {2, 2},
-                                                        {3, 2}, {0, 4}, {1, 4}, {2, 4}};
+    const std::vector<std::pair<int, int>> vExpected = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 2}, {1, 2},
+                                                        {2, 2}, {3, 2}, {0, 4}, {1, 4}, {2, 4}};
     EXPECT_EQ(wnd.m_vPainted, vExpected);
     // A skipped row and the rows after the stop show the background.
     EXPECT_EQ(PrintedPixel(wnd.m_hWnd, 5, 25), ::GetSysColor(COLOR_WINDOW));

@@ -24,7 +24,7 @@ public:
     int m_nWheelLines = 3;
     bool m_bTrackThumb = true;
     bool m_bHideBars = true;
-    std::vector<int> m_vTrackY;   // vertical offsets seen after each scroll code
+    std::vector<int> m_vTrackY; // vertical offsets seen after each scroll code
 
     CSize GetContentSize() override { return m_sizeContent; }
     CSize GetLineStep(int) override { return m_sizeLine; }
@@ -66,8 +66,14 @@ public:
 
 const int kCx = 200, kCy = 150;
 
-int VBarWidth() { return ::GetSystemMetrics(SM_CXVSCROLL); }
-int HBarHeight() { return ::GetSystemMetrics(SM_CYHSCROLL); }
+int VBarWidth()
+{
+    return ::GetSystemMetrics(SM_CXVSCROLL);
+}
+int HBarHeight()
+{
+    return ::GetSystemMetrics(SM_CYHSCROLL);
+}
 
 } // namespace
 
@@ -86,8 +92,8 @@ TEST(ScrollWnd, DefaultsAndEmptyContent)
     delete pCreated;
 
     CHost host(kCx, kCy);
-    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, kCx, kCy),
-                             &host.wnd, 1));
+    ASSERT_TRUE(
+        wnd.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, kCx, kCy), &host.wnd, 1));
     wnd.UpdateBars();
     EXPECT_FALSE(wnd.IsBarEnabled(true));
     EXPECT_FALSE(wnd.IsBarEnabled(false));
@@ -109,14 +115,14 @@ TEST(ScrollWnd, BarsRangesAndPagesFollowTheContent)
     {
         CSize content;
         bool bH, bV;
-        int nPageH, nPageV;     // expected pages when the bar is on
+        int nPageH, nPageV; // expected pages when the bar is on
         int nLimitH, nLimitV;
     } cases[] = {
-        {{kCx, kCy}, false, false, 0, 0, 0, 0},                 // exactly as large: no bar
+        {{kCx, kCy}, false, false, 0, 0, 0, 0}, // exactly as large: no bar
         {{kCx - 50, kCy - 50}, false, false, 0, 0, 0, 0},
         {{kCx + 1, kCy}, true, true, kCx - vw, kCy - hh, kCx + 1 - (kCx - vw), kCy - (kCy - hh)},
         {{kCx, kCy + 1}, true, true, kCx - vw, kCy - hh, kCx - (kCx - vw), kCy + 1 - (kCy - hh)},
-        {{400, 60}, true, false, kCx, 0, 400 - kCx, 0},        // the bar's room still leaves the height
+        {{400, 60}, true, false, kCx, 0, 400 - kCx, 0}, // the bar's room still leaves the height
         {{60, 400}, false, true, 0, kCy, 0, 400 - kCy},
         {{400, 400}, true, true, kCx - vw, kCy - hh, 400 - (kCx - vw), 400 - (kCy - hh)},
     };
@@ -162,12 +168,13 @@ TEST(ScrollWnd, ScrollMessagesMoveByLinesPagesAndToTheEnds)
         UINT nPos;
         int nExpected;
     } steps[] = {
-        {true, SB_LINEDOWN, 0, 10},  {true, SB_PAGEDOWN, 0, 60},      {true, SB_PAGEUP, 0, 10},
-        {true, SB_LINEUP, 0, 0},     {true, SB_LINEUP, 0, 0},          // clamped at 0
-        {true, SB_BOTTOM, 0, nLimitV}, {true, SB_LINEDOWN, 0, nLimitV}, // clamped at the limit
+        {true, SB_LINEDOWN, 0, 10},       {true, SB_PAGEDOWN, 0, 60},
+        {true, SB_PAGEUP, 0, 10},         {true, SB_LINEUP, 0, 0},
+        {true, SB_LINEUP, 0, 0},                                           // clamped at 0
+        {true, SB_BOTTOM, 0, nLimitV},    {true, SB_LINEDOWN, 0, nLimitV}, // clamped at the limit
         {true, SB_ENDSCROLL, 0, nLimitV}, {true, SB_TOP, 0, 0},
-        {false, SB_LINEDOWN, 0, 10}, {false, SB_PAGEDOWN, 0, 60},     {false, SB_BOTTOM, 0, nLimitH},
-        {false, SB_TOP, 0, 0},
+        {false, SB_LINEDOWN, 0, 10},      {false, SB_PAGEDOWN, 0, 60},
+        {false, SB_BOTTOM, 0, nLimitH},   {false, SB_TOP, 0, 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << (s.bVert ? "V " : "H ") << s.nCode);
@@ -177,11 +184,10 @@ TEST(ScrollWnd, ScrollMessagesMoveByLinesPagesAndToTheEnds)
             wnd.HScroll(s.nCode, s.nPos);
         CPoint pt = wnd.GetScrollOffset();
         EXPECT_EQ(s.bVert ? pt.y : pt.x, s.nExpected);
-        EXPECT_EQ(s.bVert ? ::GetScrollPos(wnd.m_hWnd, SB_VERT) : ::GetScrollPos(wnd.m_hWnd, SB_HORZ),
-                  s.nExpected);
+        EXPECT_EQ(s.bVert ? ::GetScrollPos(wnd.m_hWnd, SB_VERT) : ::GetScrollPos(wnd.m_hWnd, SB_HORZ), s.nExpected);
     }
     // Without the scroll-information calls the thumb position comes from the message.
-    wnd.m_nBehaviourOptions &= ~CExtScrollWnd::__ESWBF_SCROLL_INFO;
+    wnd.m_nBehaviourOptions &= ~CExtScrollWnd::ESWBF_SCROLL_INFO;
     wnd.VScroll(SB_THUMBPOSITION, 77);
     EXPECT_EQ(wnd.GetScrollOffset().y, 77);
     wnd.m_bTrackThumb = false;
@@ -209,16 +215,16 @@ TEST(ScrollWnd, WheelScrollsLinesOrPagesAndObeysKeys)
         int nLines;
         short nDelta;
         UINT nKeys;
-        CPoint ptExpected;   // from (100, 100)
+        CPoint ptExpected; // from (100, 100)
     } cases[] = {
-        {3, -120, 0, {100, 130}},               // three lines of 10 down
+        {3, -120, 0, {100, 130}}, // three lines of 10 down
         {3, 120, 0, {100, 70}},
-        {1, 120, 0, {100, 90}},                 // one line up, not a page
-        {-1, -120, 0, {100, 150}},              // page scrolling: one page of 50
-        {20, -120, 0, {100, 150}},              // 200 pixels are cut to the page
-        {3, -120, MK_CONTROL, {100, 100}},      // Ctrl: nothing
-        {3, -120, MK_SHIFT, {130, 100}},        // Shift: horizontally
-        {3, 240, MK_SHIFT, {50, 100}},          // two notches back, cut to one page
+        {1, 120, 0, {100, 90}},            // one line up, not a page
+        {-1, -120, 0, {100, 150}},         // page scrolling: one page of 50
+        {20, -120, 0, {100, 150}},         // 200 pixels are cut to the page
+        {3, -120, MK_CONTROL, {100, 100}}, // Ctrl: nothing
+        {3, -120, MK_SHIFT, {130, 100}},   // Shift: horizontally
+        {3, 240, MK_SHIFT, {50, 100}},     // two notches back, cut to one page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nLines << " " << c.nDelta << " " << c.nKeys);
@@ -368,11 +374,11 @@ TEST(ScrollWnd, EnsurePointVisibleScrollsByTheExcess)
     CSize client = wnd.ClientSize();
     wnd.EnsurePointVisible(client.cx + 30, client.cy + 45);
     EXPECT_EQ(wnd.GetScrollOffset(), CPoint(30, 45));
-    wnd.EnsurePointVisible(10, 10);                // visible: nothing moves
+    wnd.EnsurePointVisible(10, 10); // visible: nothing moves
     EXPECT_EQ(wnd.GetScrollOffset(), CPoint(30, 45));
-    wnd.EnsurePointVisible(-20, -100);             // before the start: clamped at 0
+    wnd.EnsurePointVisible(-20, -100); // before the start: clamped at 0
     EXPECT_EQ(wnd.GetScrollOffset(), CPoint(10, 0));
-    wnd.EnsurePointVisible(client.cx + 5000, 0);   // far beyond: clamped at the limit
+    wnd.EnsurePointVisible(client.cx + 5000, 0); // far beyond: clamped at the limit
     EXPECT_EQ(wnd.GetScrollOffset().x, wnd.GetScrollLimit(SB_HORZ));
     wnd.DestroyWindow();
 }
@@ -399,7 +405,7 @@ TEST(ScrollWnd, ContentIsDrawnAtTheScrolledOffset)
     wnd.VScroll(SB_PAGEDOWN);
     EXPECT_EQ(ScreenPixel(wnd.m_hWnd, 5, 5, BlockColor(5, 55)), BlockColor(5, 55));
     // Pixels moved with ScrollWindow give the same picture.
-    wnd.m_nDisplayOptions |= CExtScrollWnd::__ESWDF_SCROLL_WINDOW;
+    wnd.m_nDisplayOptions |= CExtScrollWnd::ESWDF_SCROLL_WINDOW;
     wnd.VScroll(SB_LINEDOWN);
     afxtest::PumpPending();
     EXPECT_EQ(ScreenPixel(wnd.m_hWnd, 5, 5, BlockColor(5, 65)), BlockColor(5, 65));

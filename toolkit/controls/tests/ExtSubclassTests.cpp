@@ -56,28 +56,26 @@ TEST(ExtSubclass, ChildrenBecomeToolkitControlsByClass)
         UINT nID;
         CRuntimeClass* pClass; // null: stays a platform control
     } cases[] = {
-        { IDC_LE_LABEL, RUNTIME_CLASS(CExtLabel) },
-        { IDC_LE_ICON, RUNTIME_CLASS(CExtLabel) },
-        { IDC_LE_EDIT, RUNTIME_CLASS(CExtEdit) },
-        { IDC_LE_BOUND_EDIT, RUNTIME_CLASS(CExtEdit) },
-        { IDC_LE_SCROLLBAR, RUNTIME_CLASS(CExtScrollBar) },
-        { IDC_LE_PUSH, RUNTIME_CLASS(CExtButton) },
-        { IDC_LE_DEFPUSH, RUNTIME_CLASS(CExtButton) },
-        { IDC_LE_CHECK, RUNTIME_CLASS(CExtCheckBox) },
-        { IDC_LE_AUTOCHECK, RUNTIME_CLASS(CExtCheckBox) },
-        { IDC_LE_3STATE, RUNTIME_CLASS(CExtCheckBox) },
-        { IDC_LE_RADIO, RUNTIME_CLASS(CExtRadioButton) },
-        { IDC_LE_AUTORADIO, RUNTIME_CLASS(CExtRadioButton) },
-        { IDC_LE_GROUP_A, RUNTIME_CLASS(CExtGroupBox) },
-        { IDC_LE_COMBO, RUNTIME_CLASS(CExtComboBox) },
-        { IDC_LE_OWNERDRAW, NULL },
-        { IDC_LE_PUSHBOX, NULL },
+        {IDC_LE_LABEL, RUNTIME_CLASS(CExtLabel)},
+        {IDC_LE_ICON, RUNTIME_CLASS(CExtLabel)},
+        {IDC_LE_EDIT, RUNTIME_CLASS(CExtEdit)},
+        {IDC_LE_BOUND_EDIT, RUNTIME_CLASS(CExtEdit)},
+        {IDC_LE_SCROLLBAR, RUNTIME_CLASS(CExtScrollBar)},
+        {IDC_LE_PUSH, RUNTIME_CLASS(CExtButton)},
+        {IDC_LE_DEFPUSH, RUNTIME_CLASS(CExtButton)},
+        {IDC_LE_CHECK, RUNTIME_CLASS(CExtCheckBox)},
+        {IDC_LE_AUTOCHECK, RUNTIME_CLASS(CExtCheckBox)},
+        {IDC_LE_3STATE, RUNTIME_CLASS(CExtCheckBox)},
+        {IDC_LE_RADIO, RUNTIME_CLASS(CExtRadioButton)},
+        {IDC_LE_AUTORADIO, RUNTIME_CLASS(CExtRadioButton)},
+        {IDC_LE_GROUP_A, RUNTIME_CLASS(CExtGroupBox)},
+        {IDC_LE_COMBO, RUNTIME_CLASS(CExtComboBox)},
+        {IDC_LE_OWNERDRAW, NULL},
+        {IDC_LE_PUSHBOX, NULL},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CWnd* p = f.Object(c.nID);
-        if (c.pClass == NULL)
-        {
+        if (c.pClass == NULL) {
             EXPECT_TRUE(p == NULL) << c.nID;
             continue;
         }
@@ -173,16 +171,14 @@ TEST(ExtSubclass, Screenshot)
 TEST(ExtSubclass, ResizableDialogWithTheOptionSubclassesOnInit)
 {
     ThemeScope<CExtPaintManager> theme;
-    for (bool bOption : { true, false })
-    {
+    for (bool bOption : {true, false}) {
         CExtResizableDialog dlg;
         if (bOption)
-            dlg.m_nWsState |= CExtResizableDialog::__EWS_SUBCLASS;
+            dlg.m_nWsState |= CExtResizableDialog::EWS_SUBCLASS;
         ASSERT_TRUE(dlg.Create(IDD_LE_SUBCLASS, NULL));
         CWnd* pLabel = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_LE_LABEL));
         CWnd* pPush = CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_LE_PUSH));
-        if (bOption)
-        {
+        if (bOption) {
             ASSERT_TRUE(pLabel != NULL);
             EXPECT_TRUE(pLabel->IsKindOf(RUNTIME_CLASS(CExtLabel)));
             ASSERT_TRUE(pPush != NULL);
@@ -191,9 +187,7 @@ TEST(ExtSubclass, ResizableDialogWithTheOptionSubclassesOnInit)
             HWND hGrip = dlg.GetGripperHwnd();
             ASSERT_TRUE(hGrip != NULL);
             EXPECT_EQ(CWnd::FromHandlePermanent(hGrip), (CWnd*)&dlg.m_wndGripper);
-        }
-        else
-        {
+        } else {
             EXPECT_TRUE(pLabel == NULL);
             EXPECT_TRUE(pPush == NULL);
         }

@@ -11,10 +11,12 @@ namespace realinput {
 inline bool MoveTo(POINT ptScreen)
 {
     ::SetCursorPos(ptScreen.x, ptScreen.y);
-    return afxtest::PumpUntil([ptScreen] {
-        POINT pt = {};
-        return ::GetCursorPos(&pt) && pt.x == ptScreen.x && pt.y == ptScreen.y;
-    }, 2000);
+    return afxtest::PumpUntil(
+        [ptScreen] {
+            POINT pt = {};
+            return ::GetCursorPos(&pt) && pt.x == ptScreen.x && pt.y == ptScreen.y;
+        },
+        2000);
 }
 
 inline void Button(DWORD dwFlags)
@@ -31,8 +33,7 @@ inline void DragTo(POINT ptScreen)
 {
     POINT pt = {};
     ::GetCursorPos(&pt);
-    for (int i = 1; i <= 4; i++)
-    {
+    for (int i = 1; i <= 4; i++) {
         POINT step = {pt.x + (ptScreen.x - pt.x) * i / 4, pt.y + (ptScreen.y - pt.y) * i / 4};
         INPUT in = {};
         in.type = INPUT_MOUSE;
@@ -40,10 +41,12 @@ inline void DragTo(POINT ptScreen)
         in.mi.dx = (LONG)((step.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN));
         in.mi.dy = (LONG)((step.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN));
         ::SendInput(1, &in, sizeof(in));
-        afxtest::PumpUntil([step] {
-            POINT now = {};
-            return ::GetCursorPos(&now) && now.x == step.x && now.y == step.y;
-        }, 1000);
+        afxtest::PumpUntil(
+            [step] {
+                POINT now = {};
+                return ::GetCursorPos(&now) && now.x == step.x && now.y == step.y;
+            },
+            1000);
         afxtest::PumpUntil([] { return false; }, 30);
     }
 }

@@ -10,7 +10,11 @@ namespace {
 
 double Now()
 {
-    static LARGE_INTEGER f = [] { LARGE_INTEGER v; ::QueryPerformanceFrequency(&v); return v; }();
+    static LARGE_INTEGER f = [] {
+        LARGE_INTEGER v;
+        ::QueryPerformanceFrequency(&v);
+        return v;
+    }();
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
     return (double)t.QuadPart / (double)f.QuadPart;
@@ -18,7 +22,7 @@ double Now()
 
 void FillPattern(CExtBitmap& bmp, int n)
 {
-    bmp.CreateSolidColor(0, SIZE{ n, n }, 255);
+    bmp.CreateSolidColor(0, SIZE{n, n}, 255);
     BYTE* p = const_cast<BYTE*>(bmp.GetDibBits());
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x, p += 4) {

@@ -32,7 +32,8 @@ class TestClient : public CExtAnimationClient
 {
 public:
     TestClient(CExtAnimationSite* pSite, int nStepCount = 5, int nStepTime = 40)
-        : CExtAnimationClient(pSite, true, false, 0, nStepCount, nStepTime, NULL) {}
+        : CExtAnimationClient(pSite, true, false, 0, nStepCount, nStepTime, NULL)
+    {}
     const CExtAnimationParameters* m_pParams = NULL;
     const CExtAnimationParameters* GetAnimationParameters(int) override { return m_pParams; }
     int m_nCaptures = 0;
@@ -87,7 +88,11 @@ struct Surface
         ::DeleteObject(m_hBmp);
         ::DeleteDC(m_hDC);
     }
-    int Red(int x, int y) const { ::GdiFlush(); return (int)((m_pBits[y * m_cx + x] >> 16) & 0xFF); }
+    int Red(int x, int y) const
+    {
+        ::GdiFlush();
+        return (int)((m_pBits[y * m_cx + x] >> 16) & 0xFF);
+    }
 };
 
 } // namespace
@@ -108,7 +113,7 @@ TEST(AnimationSite, ClientsOfOneStepTimeShareATimer)
 
     site.StopClientAnimation(&a);
     EXPECT_EQ(site.GetClientTimerId(&a), 0u);
-    EXPECT_EQ(a.GetAnimationStep(), 5); // jumps to the final look
+    EXPECT_EQ(a.GetAnimationStep(), 5);  // jumps to the final look
     EXPECT_TRUE(site.m_stopped.empty()); // b still runs on 8700
     site.StopClientAnimation(&b);
     ASSERT_EQ(site.m_stopped.size(), 1u);
@@ -137,9 +142,12 @@ TEST(AnimationClient, StepBlendsTheNewLookOverTheOld)
     TestClient c(&site, 5, 40);
     RECT rc = {2, 2, 12, 12};
     SetFrames(c, RGB(0, 0, 0), RGB(255, 255, 255), rc);
-    struct Case { int nStep; int nRed; } cases[] = {{0, 51}, {1, 102}, {2, 153}, {4, 255}};
-    for (const Case& k : cases)
+    struct Case
     {
+        int nStep;
+        int nRed;
+    } cases[] = {{0, 51}, {1, 102}, {2, 153}, {4, 255}};
+    for (const Case& k : cases) {
         Surface s(16, 16, RGB(0, 0, 255));
         CDC dc;
         dc.Attach(s.m_hDC);
@@ -176,8 +184,7 @@ TEST(AnimationSite, TwelveClientsOnOneTickElevenRedrawn)
     TestSite site(hWnd);
     std::vector<std::unique_ptr<TestClient>> clients;
     RECT rc = {0, 0, 4, 4};
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         clients.emplace_back(new TestClient(&site, 5, 40));
         SetFrames(*clients.back(), RGB(0, 0, 0), RGB(255, 255, 255), rc);
         ASSERT_TRUE(site.StartClientAnimation(clients.back().get(), 0));
@@ -187,8 +194,7 @@ TEST(AnimationSite, TwelveClientsOnOneTickElevenRedrawn)
     // Clients are advanced from the last to the first: the first one is the twelfth.
     EXPECT_EQ(clients[0]->GetAnimationStep(), 5);
     EXPECT_EQ(site.GetClientTimerId(clients[0].get()), 0u);
-    for (int i = 1; i < 12; ++i)
-    {
+    for (int i = 1; i < 12; ++i) {
         EXPECT_EQ(clients[i]->GetAnimationStep(), 1) << i;
         EXPECT_EQ(site.GetClientTimerId(clients[i].get()), 8700u) << i;
     }
@@ -301,7 +307,10 @@ TEST(AnimationSite, ClientListOperations)
     EXPECT_EQ(site.GetClientAt(3), (CExtAnimationClient*)NULL);
     EXPECT_EQ(site.GetClientAt(-1), (CExtAnimationClient*)NULL);
     EXPECT_EQ(site.GetClientCount(true, false), 0);
-    struct Case { int nIndex, nCount, nRemoved; } cases[] = {{-1, 1, 0}, {0, 0, 0}, {3, 1, 0}, {1, 5, 2}, {0, -1, 1}};
+    struct Case
+    {
+        int nIndex, nCount, nRemoved;
+    } cases[] = {{-1, 1, 0}, {0, 0, 0}, {3, 1, 0}, {1, 5, 2}, {0, -1, 1}};
     for (const Case& k : cases)
         EXPECT_EQ(site.RemoveClients(k.nIndex, k.nCount, false), k.nRemoved) << k.nIndex << "," << k.nCount;
     EXPECT_EQ(site.GetClientCount(), 0);

@@ -19,7 +19,7 @@ struct Canvas
     int cx, cy;
     Canvas(int w, int h, COLORREF fill) : cx(w), cy(h)
     {
-        BITMAPINFOHEADER bih = { sizeof(bih), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+        BITMAPINFOHEADER bih = {sizeof(bih), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         hDC = ::CreateCompatibleDC(NULL);
         hBmp = ::CreateDIBSection(hDC, (BITMAPINFO*)&bih, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
         hOld = ::SelectObject(hDC, hBmp);
@@ -44,7 +44,7 @@ CExtBitmap Quad()
 {
     // top-left red, top-right green, bottom-left blue, bottom-right white
     CExtBitmap bmp;
-    bmp.CreateSolidColor(0, SIZE{ 2, 2 }, 255);
+    bmp.CreateSolidColor(0, SIZE{2, 2}, 255);
     bmp.SetPixelColor(0, 0, RGB(255, 0, 0));
     bmp.SetPixelColor(1, 0, RGB(0, 255, 0));
     bmp.SetPixelColor(0, 1, RGB(0, 0, 255));
@@ -74,11 +74,11 @@ TEST(ExtBitmapDraw, DrawKeepsOrientation)
 
 TEST(ExtBitmapDraw, AlphaBlendPlatformAndManual)
 {
-    for (bool bPlatform : { true, false }) {
+    for (bool bPlatform : {true, false}) {
         SCOPED_TRACE(bPlatform ? "platform" : "manual");
         CExtBitmap::stat_EnablePlatformAlphaBlend(bPlatform);
         CExtBitmap bmp;
-        bmp.CreateSolidColor(RGB(200, 100, 0), SIZE{ 2, 1 }, 255);
+        bmp.CreateSolidColor(RGB(200, 100, 0), SIZE{2, 1}, 255);
         bmp.SetPixelColor(1, 0, COLORREF(-1), 0);
         Canvas c(2, 1, RGB(0, 0, 200));
         EXPECT_EQ(0, bmp.AlphaBlend(c.hDC, 0, 0, 2, 1, 255));
@@ -95,7 +95,7 @@ TEST(ExtBitmapDraw, AlphaBlendPlatformAndManual)
     rgb.CreateEmpty(1, 1, 24);
     rgb.SetPixelColor(0, 0, RGB(9, 8, 7));
     Canvas c(1, 1, 0);
-    EXPECT_EQ(1, rgb.AlphaBlend(c.hDC, 0, 0, 1, 1, 128));  // drawn like Draw
+    EXPECT_EQ(1, rgb.AlphaBlend(c.hDC, 0, 0, 1, 1, 128)); // drawn like Draw
     EXPECT_EQ(RGB(9, 8, 7), c.At(0, 0));
 }
 
@@ -114,17 +114,17 @@ TEST(ExtBitmapDraw, HandlesRoundTrip)
     b.GetPixelColor(1, 1, &alpha);
     EXPECT_EQ(77, alpha);
     EXPECT_EQ(RGB(0, 255, 0), a.GetPixelColor(1, 0));
-    RECT part = { 1, 0, 2, 2 };
+    RECT part = {1, 0, 2, 2};
     ASSERT_TRUE(a.AssignFromHBITMAP(h, &part));
     EXPECT_EQ(1, a.GetSize().cx);
     EXPECT_EQ(RGB(255, 255, 255), a.GetPixelColor(0, 1));
-    RECT bad = { 1, 0, 3, 2 };
+    RECT bad = {1, 0, 3, 2};
     EXPECT_FALSE(a.AssignFromHBITMAP(h, &bad));
     ::DeleteObject(h);
     EXPECT_FALSE(a.AssignFromHBITMAP(NULL));
 
     Canvas c(4, 4, RGB(10, 20, 30));
-    RECT rc = { 1, 1, 3, 4 };
+    RECT rc = {1, 1, 3, 4};
     ASSERT_TRUE(a.CaptureFromDC(c.hDC, rc));
     EXPECT_EQ(2, a.GetSize().cx);
     EXPECT_EQ(3, a.GetSize().cy);
@@ -135,7 +135,7 @@ TEST(ExtBitmapDraw, HandlesRoundTrip)
 TEST(ExtBitmapDraw, IconsKeepAlpha)
 {
     CExtBitmap bmp;
-    bmp.CreateSolidColor(RGB(0, 128, 255), SIZE{ 16, 16 }, 200);
+    bmp.CreateSolidColor(RGB(0, 128, 255), SIZE{16, 16}, 200);
     bmp.SetPixelColor(0, 0, COLORREF(-1), 0);
     HICON hIcon = bmp.CreateHICON();
     ASSERT_NE(nullptr, hIcon);
@@ -157,7 +157,7 @@ TEST(ExtBitmapDraw, IconsKeepAlpha)
 TEST(ExtBitmapDraw, ClipboardOwnFormatAndDib)
 {
     CExtBitmap bmp;
-    bmp.CreateSolidColor(RGB(255, 0, 255), SIZE{ 3, 2 }, 255);
+    bmp.CreateSolidColor(RGB(255, 0, 255), SIZE{3, 2}, 255);
     bmp.SetPixelColor(2, 1, RGB(1, 2, 3), 40);
     bmp.SetFlags(2);
     EXPECT_STREQ(_T("Lumbra-ExtBitmap"), (LPCTSTR)bmp.GetClipboardFormatName());
@@ -188,7 +188,7 @@ TEST(ExtBitmapDraw, ClipboardOwnFormatAndDib)
     ::EmptyClipboard();
     HGLOBAL hBad = ::GlobalAlloc(GMEM_MOVEABLE, 10);
     BYTE* q = (BYTE*)::GlobalLock(hBad);
-    const BYTE junk[10] = { 0, 0, 0, 0, 'B', 'M', 1, 2, 3, 4 };
+    const BYTE junk[10] = {0, 0, 0, 0, 'B', 'M', 1, 2, 3, 4};
     memcpy(q, junk, 10);
     ::GlobalUnlock(hBad);
     ::SetClipboardData(nFmt, hBad);
@@ -202,21 +202,21 @@ TEST(ExtBitmapDraw, SkinPartsTiling)
     // source 6 x 1: columns 0 and 5 are the padding, 1..4 the centre (distinct colours)
     CExtBitmap bmp;
     bmp.CreateEmpty(6, 3, 24);
-    const COLORREF cols[6] = { RGB(9, 9, 9), RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0), RGB(8, 8, 8) };
+    const COLORREF cols[6] = {RGB(9, 9, 9), RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0), RGB(8, 8, 8)};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 6; ++x)
             bmp.SetPixelColor(x, y, cols[x]);
     Canvas c(12, 3, RGB(0, 0, 0));
-    RECT dst = { 0, 0, 12, 3 }, pad = { 1, 1, 1, 1 };
+    RECT dst = {0, 0, 12, 3}, pad = {1, 1, 1, 1};
     ASSERT_TRUE(bmp.DrawSkinPartsTiled(c.hDC, dst, pad, 3, true, false));
     // target centre 10 wide from a 4-wide tile: 4 + 4 + 2
-    const COLORREF expect[12] = { cols[0], cols[1], cols[2], cols[3], cols[4], cols[1], cols[2], cols[3], cols[4],
-                                  cols[1], cols[2], cols[5] };
+    const COLORREF expect[12] = {cols[0], cols[1], cols[2], cols[3], cols[4], cols[1],
+                                 cols[2], cols[3], cols[4], cols[1], cols[2], cols[5]};
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(expect[x], c.At(x, 1)) << x;
 
     Canvas d(6, 3, RGB(0, 0, 0));
-    RECT dst2 = { 0, 0, 6, 3 }, none = { 0, 0, 0, 0 };
+    RECT dst2 = {0, 0, 6, 3}, none = {0, 0, 0, 0};
     EXPECT_TRUE(bmp.DrawSkinParts(d.hDC, dst2, none, 0, 0, false, false));
     EXPECT_EQ(RGB(0, 0, 0), d.At(0, 0));
     EXPECT_TRUE(bmp.DrawSkinParts(d.hDC, dst2, none, 0, 0, true, false));
@@ -227,11 +227,11 @@ TEST(ExtBitmapDraw, SkinPartsTiling)
 TEST(ExtBitmapDraw, SkinFrameRegion)
 {
     CExtBitmap bmp;
-    bmp.CreateSolidColor(RGB(1, 1, 1), SIZE{ 8, 8 }, 255);
-    RECT dst = { 0, 0, 20, 20 }, corners = { 2, 2, 2, 2 };
+    bmp.CreateSolidColor(RGB(1, 1, 1), SIZE{8, 8}, 255);
+    RECT dst = {0, 0, 20, 20}, corners = {2, 2, 2, 2};
     EXPECT_EQ(nullptr, bmp.CreateWholeSkinFrameRgn(false, dst, corners, 0, 0));
-    bmp.SetPixelColor(0, 0, COLORREF(-1), 0);   // top-left corner pixel transparent
-    bmp.SetPixelColor(7, 7, COLORREF(-1), 0);   // bottom-right
+    bmp.SetPixelColor(0, 0, COLORREF(-1), 0); // top-left corner pixel transparent
+    bmp.SetPixelColor(7, 7, COLORREF(-1), 0); // bottom-right
     HRGN h = bmp.CreateWholeSkinFrameRgn(false, dst, corners, 0, 0);
     ASSERT_NE(nullptr, h);
     EXPECT_FALSE(::PtInRegion(h, 0, 0));
@@ -244,7 +244,7 @@ TEST(ExtBitmapDraw, SkinFrameRegion)
 TEST(ExtBitmapCacheTest, CachedOnceAndDroppedOnChange)
 {
     CExtBitmapCache bmp;
-    bmp.CreateSolidColor(RGB(100, 50, 25), SIZE{ 2, 2 }, 128);
+    bmp.CreateSolidColor(RGB(100, 50, 25), SIZE{2, 2}, 128);
     Canvas c(2, 2, 0);
     EXPECT_EQ(nullptr, bmp.GetCachedBitmap());
     EXPECT_EQ(0, bmp.AlphaBlend(c.hDC, 0, 0, 2, 2, 255));
@@ -263,7 +263,7 @@ TEST(ExtBitmapCacheTest, CachedOnceAndDroppedOnChange)
 TEST(ExtCmdIconTest, SerializeAndStates)
 {
     CExtCmdIcon icon;
-    icon.m_bmpNormal.CreateSolidColor(RGB(255, 0, 0), SIZE{ 4, 4 }, 255);
+    icon.m_bmpNormal.CreateSolidColor(RGB(255, 0, 0), SIZE{4, 4}, 255);
     std::vector<BYTE> v = StoreToBytes([&](CArchive& ar) { icon.Serialize(ar); });
     std::vector<BYTE> bmpOnly = StoreToBytes([&](CArchive& ar) { icon.m_bmpNormal.Serialize(ar); });
     EXPECT_EQ(4 + bmpOnly.size(), v.size());
@@ -285,8 +285,8 @@ TEST(ExtCmdIconTest, SerializeAndStates)
 
     // an explicit disabled image survives regeneration
     CExtCmdIcon own;
-    own.m_bmpNormal.CreateSolidColor(RGB(0, 0, 255), SIZE{ 2, 2 });
-    own.m_bmpDisabled.CreateSolidColor(RGB(1, 2, 3), SIZE{ 2, 2 });
+    own.m_bmpNormal.CreateSolidColor(RGB(0, 0, 255), SIZE{2, 2});
+    own.m_bmpDisabled.CreateSolidColor(RGB(1, 2, 3), SIZE{2, 2});
     own.m_dwFlags = 1;
     own.RegenerateStates(NULL);
     EXPECT_EQ(RGB(1, 2, 3), own.m_bmpDisabled.GetPixelColor(0, 0));
@@ -299,7 +299,7 @@ TEST(ExtCmdIconTest, SerializeAndStates)
 TEST(ExtCmdIconTest, PaintAndScale)
 {
     CExtCmdIcon icon;
-    icon.m_bmpNormal.CreateSolidColor(RGB(0, 200, 0), SIZE{ 4, 4 }, 255);
+    icon.m_bmpNormal.CreateSolidColor(RGB(0, 200, 0), SIZE{4, 4}, 255);
     Canvas c(4, 4, RGB(7, 7, 7));
     icon.Paint(NULL, c.hDC, 0, 0, -1, -1, 4);
     EXPECT_EQ(RGB(7, 7, 7), c.At(1, 1));
@@ -307,13 +307,13 @@ TEST(ExtCmdIconTest, PaintAndScale)
     EXPECT_EQ(RGB(0, 200, 0), c.At(1, 1));
 
     CExtCmdIcon target, empty;
-    target.m_bmpNormal.CreateSolidColor(RGB(1, 1, 1), SIZE{ 2, 2 });
-    EXPECT_FALSE(target.AssignScaled(empty, SIZE{ 8, 8 }));
+    target.m_bmpNormal.CreateSolidColor(RGB(1, 1, 1), SIZE{2, 2});
+    EXPECT_FALSE(target.AssignScaled(empty, SIZE{8, 8}));
     EXPECT_EQ(2, target.GetSize().cx);
-    EXPECT_TRUE(target.AssignScaled(icon, SIZE{ 8, 8 }));
+    EXPECT_TRUE(target.AssignScaled(icon, SIZE{8, 8}));
     EXPECT_EQ(8, target.GetSize().cx);
     EXPECT_EQ(RGB(0, 200, 0), target.m_bmpNormal.GetPixelColor(7, 7));
-    EXPECT_FALSE(target.Scale(SIZE{ 0, 3 }));
+    EXPECT_FALSE(target.Scale(SIZE{0, 3}));
 }
 
 TEST(ExtCmdIconTest, EmptyIconAndShadow)
@@ -330,11 +330,11 @@ TEST(ExtCmdIconTest, EmptyIconAndShadow)
     EXPECT_EQ(RGB(3, 3, 3), c.At(2, 1));
 
     CExtCmdIcon solid;
-    solid.m_bmpNormal.CreateSolidColor(RGB(200, 30, 30), SIZE{ 2, 2 }, 255);
+    solid.m_bmpNormal.CreateSolidColor(RGB(200, 30, 30), SIZE{2, 2}, 255);
     Canvas s(2, 2, RGB(0, 0, 0));
     solid.PaintShadow(NULL, s.hDC, RGB(0, 0, 255), 0, 0);
     COLORREF g = s.At(0, 0);
-    EXPECT_EQ(GetRValue(g), GetGValue(g));     // a flat grey silhouette
+    EXPECT_EQ(GetRValue(g), GetGValue(g)); // a flat grey silhouette
     EXPECT_EQ(GetGValue(g), GetBValue(g));
     EXPECT_NEAR(127, GetRValue(g), 2);
 }
@@ -347,14 +347,14 @@ TEST(ExtBitmapDraw, OldIconTakesAlphaFromMask)
     ::ReleaseDC(NULL, hScreen);
     HDC hMem = ::CreateCompatibleDC(NULL);
     HGDIOBJ hOld = ::SelectObject(hMem, hColor);
-    RECT rc = { 0, 0, 4, 4 };
+    RECT rc = {0, 0, 4, 4};
     HBRUSH hRed = ::CreateSolidBrush(RGB(255, 0, 0));
     ::FillRect(hMem, &rc, hRed);
     ::DeleteObject(hRed);
     ::SelectObject(hMem, hOld);
-    const WORD maskRows[4] = { 0xFFFF, 0x0000, 0x0000, 0x0000 };  // 1 = transparent
+    const WORD maskRows[4] = {0xFFFF, 0x0000, 0x0000, 0x0000}; // 1 = transparent
     HBITMAP hMask = ::CreateBitmap(4, 4, 1, 1, maskRows);
-    ICONINFO ii = { TRUE, 2, 2, hMask, hColor };
+    ICONINFO ii = {TRUE, 2, 2, hMask, hColor};
     HICON hIcon = ::CreateIconIndirect(&ii);
     ::DeleteDC(hMem);
     ::DeleteObject(hColor);
@@ -377,7 +377,7 @@ void TestPainter(int nKind, HDC hDC, int x, int y, COLORREF clr)
 {
     g_nMarkKind = nKind;
     g_clrMarkBk = ::GetPixel(hDC, 0, 0);
-    RECT rc = { x, y, x + 2, y + 2 };
+    RECT rc = {x, y, x + 2, y + 2};
     HBRUSH h = ::CreateSolidBrush(clr);
     ::FillRect(hDC, &rc, h);
     ::DeleteObject(h);
@@ -393,7 +393,7 @@ TEST(ExtCmdIconTest, MarkIcons)
     CExtCmdIcon::g_pfnPaintMark = TestPainter;
     ASSERT_TRUE(icon.CreateCheckMark(NULL, RGB(255, 0, 255), COLORREF(-1), 16, 16));
     EXPECT_EQ(0, g_nMarkKind);
-    EXPECT_EQ(RGB(128, 255, 128), g_clrMarkBk);   // magenta marks go on green
+    EXPECT_EQ(RGB(128, 255, 128), g_clrMarkBk); // magenta marks go on green
     BYTE a = 1;
     icon.m_bmpNormal.GetPixelColor(0, 0, &a);
     EXPECT_EQ(0, a);

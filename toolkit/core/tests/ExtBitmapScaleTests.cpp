@@ -12,7 +12,7 @@ template <class F>
 CExtBitmap Make(int cx, int cy, F f)
 {
     CExtBitmap bmp;
-    bmp.CreateSolidColor(0, SIZE{ cx, cy }, 0);
+    bmp.CreateSolidColor(0, SIZE{cx, cy}, 0);
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < cx; ++x) {
             std::array<BYTE, 4> p = f(x, y);
@@ -25,9 +25,9 @@ CExtBitmap Make(int cx, int cy, F f)
 
 TEST(ExtBitmapFilter, KindsNamesAndRadii)
 {
-    const char* names[] = { "Box", "Linear", "Bilinear", "Hermite", "Sinc", "Catmull-Rom", "B-Spline",
-                            "Blackman", "Lanczos", "Quadratic", "Gaussian", "Hamming", "Bicubic" };
-    const double radii[] = { 0.5, 1, 1, 1, 1, 2, 2, 0.5, 3, 1, 3, 0.5, 2 };
+    const char* names[] = {"Box",      "Linear",  "Bilinear",  "Hermite",  "Sinc",    "Catmull-Rom", "B-Spline",
+                           "Blackman", "Lanczos", "Quadratic", "Gaussian", "Hamming", "Bicubic"};
+    const double radii[] = {0.5, 1, 1, 1, 1, 2, 2, 0.5, 3, 1, 3, 0.5, 2};
     for (int k = 0; k < 13; ++k) {
         CExtBitmap::Filter f(k);
         EXPECT_STREQ(names[k], f.GetName());
@@ -56,11 +56,27 @@ TEST(ExtBitmapFilter, BicubicCoefficients)
 
 TEST(ExtBitmapFilter, KernelValues)
 {
-    struct Case { int kind; double x; double v; };
+    struct Case
+    {
+        int kind;
+        double x;
+        double v;
+    };
     const Case cases[] = {
-        { 0, 0.5, 1 }, { 0, 0.51, 0 }, { 1, -0.25, 0.75 }, { 2, 0.25, 0.75 }, { 3, 0.5, 0.5 },
-        { 4, 0, 1 }, { 4, 1, 0 }, { 5, 0, 1 }, { 5, 1, 0 }, { 6, 0, 4.0 / 6 }, { 8, 0, 1 },
-        { 9, 0, 0.75 }, { 10, 0, 1 / sqrt(2 * 3.141592653589793) }, { 11, 0, 1 },
+        {0, 0.5, 1},
+        {0, 0.51, 0},
+        {1, -0.25, 0.75},
+        {2, 0.25, 0.75},
+        {3, 0.5, 0.5},
+        {4, 0, 1},
+        {4, 1, 0},
+        {5, 0, 1},
+        {5, 1, 0},
+        {6, 0, 4.0 / 6},
+        {8, 0, 1},
+        {9, 0, 0.75},
+        {10, 0, 1 / sqrt(2 * 3.141592653589793)},
+        {11, 0, 1},
     };
     for (const Case& c : cases) {
         CExtBitmap::Filter f(c.kind);
@@ -76,7 +92,7 @@ TEST(ExtBitmapScale, Refusals)
     ASSERT_TRUE(pal.CreateEmpty(4, 4, 8));
     EXPECT_FALSE(pal.Scale(2, 2));
     CExtBitmap bmp;
-    ASSERT_TRUE(bmp.CreateSolidColor(RGB(1, 2, 3), SIZE{ 32, 32 }));
+    ASSERT_TRUE(bmp.CreateSolidColor(RGB(1, 2, 3), SIZE{32, 32}));
     const BYTE* before = bmp.GetDibBits();
     EXPECT_TRUE(bmp.Scale(32, 32));
     EXPECT_EQ(before, bmp.GetDibBits());
@@ -99,10 +115,10 @@ TEST(ExtBitmapScale, BoxEnlargesByCopying)
 
 TEST(ExtBitmapScale, ConstantStaysConstantWithEveryFilter)
 {
-    const SIZE targets[] = { { 5, 3 }, { 17, 23 }, { 11, 11 } };
+    const SIZE targets[] = {{5, 3}, {17, 23}, {11, 11}};
     for (int k = 0; k < 13; ++k)
         for (SIZE t : targets) {
-            CExtBitmap bmp = Make(11, 9, [](int, int) { return std::array<BYTE, 4>{ 40, 120, 200, 160 }; });
+            CExtBitmap bmp = Make(11, 9, [](int, int) { return std::array<BYTE, 4>{40, 120, 200, 160}; });
             CExtBitmap::Filter f(k);
             ASSERT_TRUE(bmp.Scale(t.cx, t.cy, f)) << k;
             for (int y = 0; y < t.cy; ++y)
@@ -117,9 +133,9 @@ TEST(ExtBitmapScale, ConstantStaysConstantWithEveryFilter)
 
 TEST(ExtBitmapScale, StepKeepsItsMean)
 {
-    const int kinds[] = { 0, 1, 2, 3, 5, 6, 8, 9, 10, 12 };
+    const int kinds[] = {0, 1, 2, 3, 5, 6, 8, 9, 10, 12};
     for (int k : kinds) {
-        for (int nTarget : { 4, 7, 32 }) {
+        for (int nTarget : {4, 7, 32}) {
             CExtBitmap bmp;
             ASSERT_TRUE(bmp.CreateEmpty(16, 1, 24));
             for (int x = 0; x < 16; ++x)
@@ -136,9 +152,7 @@ TEST(ExtBitmapScale, StepKeepsItsMean)
 
 TEST(ExtBitmapScale, OpaqueShrinkIsPlainAverage)
 {
-    CExtBitmap bmp = Make(4, 1, [](int x, int) {
-        return std::array<BYTE, 4>{ (BYTE)(x * 60), 0, 0, 255 };
-    });
+    CExtBitmap bmp = Make(4, 1, [](int x, int) { return std::array<BYTE, 4>{(BYTE)(x * 60), 0, 0, 255}; });
     ASSERT_TRUE(bmp.Scale(2, 1));
     BYTE rgba[4];
     bmp.GetPixel(0, 0, rgba);
@@ -151,17 +165,17 @@ TEST(ExtBitmapScale, OpaqueShrinkIsPlainAverage)
 TEST(ExtBitmapScale, AlphaIsNotAppliedToColours)
 {
     // a half-transparent red pixel among fully transparent ones keeps its colour
-    for (int k : { 0, 2, 5, 8, 12 }) {
+    for (int k : {0, 2, 5, 8, 12}) {
         CExtBitmap bmp = Make(8, 8, [](int x, int y) {
             bool bCenter = x >= 3 && x <= 4 && y >= 3 && y <= 4;
-            return bCenter ? std::array<BYTE, 4>{ 0, 0, 255, 128 } : std::array<BYTE, 4>{ 0, 255, 0, 0 };
+            return bCenter ? std::array<BYTE, 4>{0, 0, 255, 128} : std::array<BYTE, 4>{0, 255, 0, 0};
         });
         CExtBitmap::Filter f(k);
         ASSERT_TRUE(bmp.Scale(16, 16, f));
         BYTE rgba[4];
         ASSERT_TRUE(bmp.GetPixel(7, 7, rgba));
         EXPECT_EQ(255, rgba[2]) << f.GetName();
-        EXPECT_EQ(0, rgba[1]) << f.GetName();   // the transparent green does not bleed in
+        EXPECT_EQ(0, rgba[1]) << f.GetName(); // the transparent green does not bleed in
         if (k == 0 || k == 2) {
             EXPECT_NEAR(128, rgba[3], 2) << f.GetName();
         }
@@ -171,7 +185,7 @@ TEST(ExtBitmapScale, AlphaIsNotAppliedToColours)
 TEST(ExtBitmapScale, PremultipliedImageIsScaledStraight)
 {
     CExtBitmap bmp;
-    ASSERT_TRUE(bmp.CreateSolidColor(RGB(200, 100, 50), SIZE{ 4, 4 }, 100));
+    ASSERT_TRUE(bmp.CreateSolidColor(RGB(200, 100, 50), SIZE{4, 4}, 100));
     bmp.SetPreMultipliedFlag(true);
     bmp.PreMultiplyColors(true);
     ASSERT_TRUE(bmp.Scale(2, 2));
@@ -185,7 +199,7 @@ TEST(ExtBitmapScale, PremultipliedImageIsScaledStraight)
 
 TEST(ExtBitmapScale, SixteenBitChannelsAreSeparated)
 {
-    const DWORD masks[4] = { 0xF800, 0x07E0, 0x001F, 0 };
+    const DWORD masks[4] = {0xF800, 0x07E0, 0x001F, 0};
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.CreateEmpty(2, 1, 16, masks));
     bmp.SetPixelColor(0, 0, RGB(255, 0, 0));
@@ -195,7 +209,7 @@ TEST(ExtBitmapScale, SixteenBitChannelsAreSeparated)
     EXPECT_EQ(16, bmp.GetBPP());
     for (int x = 0; x < 5; ++x) {
         COLORREF c = bmp.GetPixelColor(x, 0);
-        EXPECT_EQ(0, GetBValue(c)) << x;              // a raw word blend would leak into blue
+        EXPECT_EQ(0, GetBValue(c)) << x; // a raw word blend would leak into blue
         EXPECT_GE(GetRValue(c) + GetGValue(c), 200) << x;
     }
 }
@@ -211,7 +225,7 @@ TEST(ExtColor, HlsFunctions)
     EXPECT_EQ(0.0, h);
     EXPECT_EQ(1.0, s);
     EXPECT_EQ(0.5, l);
-    for (COLORREF c : { RGB(12, 200, 99), RGB(255, 255, 255), RGB(1, 2, 3) })
+    for (COLORREF c : {RGB(12, 200, 99), RGB(255, 255, 255), RGB(1, 2, 3)})
         EXPECT_EQ(RGB(0, 0, 0), HLS_Adjust(c, 0, -1, -1));
     EXPECT_EQ(0x00808080u, BlendColorsPercent(RGB(255, 255, 255), RGB(0, 0, 0), 50));
     EXPECT_EQ(0x00808080u, BlendColorsPercent(RGB(255, 255, 255), RGB(0, 0, 0), 500));
@@ -222,7 +236,7 @@ TEST(ExtColor, HlsFunctions)
 TEST(ExtColor, GrayscaleAlphaAndMasks)
 {
     CExtBitmap bmp = Make(2, 1, [](int x, int) {
-        return x == 0 ? std::array<BYTE, 4>{ 0, 0, 255, 255 } : std::array<BYTE, 4>{ 255, 0, 0, 200 };
+        return x == 0 ? std::array<BYTE, 4>{0, 0, 255, 255} : std::array<BYTE, 4>{255, 0, 0, 200};
     });
     bmp.MakeGrayscale();
     EXPECT_EQ(RGB(76, 76, 76), bmp.GetPixelColor(0, 0));
@@ -232,7 +246,7 @@ TEST(ExtColor, GrayscaleAlphaAndMasks)
     EXPECT_TRUE(bmp.AdjustAlpha(-0.5));
     bmp.GetPixelColor(0, 0, &a);
     EXPECT_EQ(127, a);
-    RECT rc = { 0, 0, 5, 5 };
+    RECT rc = {0, 0, 5, 5};
     bmp.RecolorRectMask(&rc, 128);
     bmp.GetPixelColor(1, 0, &a);
     EXPECT_EQ(128, a);
@@ -246,9 +260,9 @@ TEST(ExtColor, GrayscaleAlphaAndMasks)
 
 TEST(ExtColor, RotateAndFlip)
 {
-    CExtBitmap src = Make(16, 8, [](int x, int y) { return std::array<BYTE, 4>{ (BYTE)x, (BYTE)y, 0, 255 }; });
+    CExtBitmap src = Make(16, 8, [](int x, int y) { return std::array<BYTE, 4>{(BYTE)x, (BYTE)y, 0, 255}; });
     CExtBitmap dst;
-    dst.CreateSolidColor(RGB(1, 1, 1), SIZE{ 1, 1 });
+    dst.CreateSolidColor(RGB(1, 1, 1), SIZE{1, 1});
     EXPECT_FALSE(dst.CreateRotated(src, 45, 1, 16, 8, true, true));
     EXPECT_FALSE(dst.IsEmpty());
     ASSERT_TRUE(dst.CreateRotated(src, 90, 1, 16, 8, true, true));
@@ -257,7 +271,7 @@ TEST(ExtColor, RotateAndFlip)
     EXPECT_EQ(src.GetPixelColor(0, 0), dst.GetPixelColor(7, 0));
     EXPECT_EQ(src.GetPixelColor(15, 7), dst.GetPixelColor(0, 15));
 
-    CExtBitmap row = Make(3, 1, [](int x, int) { return std::array<BYTE, 4>{ (BYTE)(x + 1), 0, 0, 255 }; });
+    CExtBitmap row = Make(3, 1, [](int x, int) { return std::array<BYTE, 4>{(BYTE)(x + 1), 0, 0, 255}; });
     ASSERT_TRUE(row.FlipHorizontal());
     EXPECT_EQ(RGB(0, 0, 3), row.GetPixelColor(0, 0));
     EXPECT_EQ(RGB(0, 0, 2), row.GetPixelColor(1, 0));
@@ -265,11 +279,11 @@ TEST(ExtColor, RotateAndFlip)
     EXPECT_FALSE(row.Flip(false, false));
 
     CExtBitmap part;
-    RECT rc = { 1, 0, 3, 1 };
+    RECT rc = {1, 0, 3, 1};
     ASSERT_TRUE(part.CopyFromRect(row, &rc));
     EXPECT_EQ(2, part.GetSize().cx);
     EXPECT_EQ(RGB(0, 0, 2), part.GetPixelColor(0, 0));
-    RECT bad = { 1, 0, 4, 1 };
+    RECT bad = {1, 0, 4, 1};
     EXPECT_FALSE(part.CopyFromRect(row, &bad));
     EXPECT_TRUE(part.IsEmpty());
 }
@@ -277,8 +291,9 @@ TEST(ExtColor, RotateAndFlip)
 TEST(ExtColor, ColourListAndUnusedBackground)
 {
     CExtBitmap bmp = Make(3, 1, [](int x, int) {
-        return x == 0 ? std::array<BYTE, 4>{ 255, 0, 255, 255 }
-             : x == 1 ? std::array<BYTE, 4>{ 0, 255, 0, 255 } : std::array<BYTE, 4>{ 192, 192, 192, 255 };
+        return x == 0   ? std::array<BYTE, 4>{255, 0, 255, 255}
+               : x == 1 ? std::array<BYTE, 4>{0, 255, 0, 255}
+                        : std::array<BYTE, 4>{192, 192, 192, 255};
     });
     CArray<COLORREF, COLORREF> arr;
     EXPECT_EQ(32, bmp.GetColorList(arr));
@@ -296,32 +311,32 @@ TEST(ExtColor, ColourListAndUnusedBackground)
 TEST(ExtColor, ColorizeAndAdjustWithKey)
 {
     CExtBitmap bmp = Make(3, 1, [](int x, int) {
-        return x == 0 ? std::array<BYTE, 4>{ 0, 0, 255, 255 }       // red (the key)
-             : x == 1 ? std::array<BYTE, 4>{ 100, 100, 100, 255 }   // grey
-                      : std::array<BYTE, 4>{ 5, 0, 250, 90 };       // near the key
+        return x == 0   ? std::array<BYTE, 4>{0, 0, 255, 255}     // red (the key)
+               : x == 1 ? std::array<BYTE, 4>{100, 100, 100, 255} // grey
+                        : std::array<BYTE, 4>{5, 0, 250, 90};     // near the key
     });
     CExtBitmap copy(bmp);
     ASSERT_TRUE(copy.AdjustHLS(RGB(250, 0, 0), RGB(10, 0, 5), 0, -1, 0));
-    EXPECT_EQ(RGB(255, 0, 0), copy.GetPixelColor(0, 0));     // inside the key range
+    EXPECT_EQ(RGB(255, 0, 0), copy.GetPixelColor(0, 0)); // inside the key range
     EXPECT_EQ(RGB(250, 0, 5), copy.GetPixelColor(2, 0));
-    EXPECT_EQ(RGB(0, 0, 0), copy.GetPixelColor(1, 0));       // darkened to black
+    EXPECT_EQ(RGB(0, 0, 0), copy.GetPixelColor(1, 0)); // darkened to black
     EXPECT_TRUE(copy.AdjustHLS(COLORREF(-1), 0, 0, 0, 0));
 
     ASSERT_TRUE(bmp.Colorize(RGB(255, 0, 0), RGB(0, 0, 255)));
     EXPECT_EQ(RGB(255, 0, 0), bmp.GetPixelColor(0, 0));
     COLORREF c = bmp.GetPixelColor(2, 0);
-    EXPECT_GT(GetBValue(c), GetRValue(c));                    // took the blue hue
+    EXPECT_GT(GetBValue(c), GetRValue(c)); // took the blue hue
     BYTE a;
     bmp.GetPixelColor(2, 0, &a);
     EXPECT_EQ(90, a);
-    RECT outside = { 5, 5, 9, 9 };
+    RECT outside = {5, 5, 9, 9};
     EXPECT_FALSE(bmp.Colorize(COLORREF(-1), RGB(0, 0, 255), &outside));
 }
 
 TEST(ExtColor, RotatedTiles)
 {
     // two 2 x 1 tiles side by side: (1,2) and (3,4)
-    CExtBitmap src = Make(4, 1, [](int x, int) { return std::array<BYTE, 4>{ (BYTE)(x + 1), 0, 0, 255 }; });
+    CExtBitmap src = Make(4, 1, [](int x, int) { return std::array<BYTE, 4>{(BYTE)(x + 1), 0, 0, 255}; });
     CExtBitmap dst;
     ASSERT_TRUE(dst.CreateRotated(src, 180, 2, 2, 1, true, false));
     EXPECT_EQ(2, dst.GetSize().cx);
@@ -344,7 +359,7 @@ TEST(ExtBitmapLimits, OversizedImagesAreRefused)
 {
     CExtBitmap bmp;
     EXPECT_FALSE(bmp.CreateEmpty(100000, 100000, 32));
-    EXPECT_FALSE(bmp.CreateSolidColor(0, SIZE{ 0, 4 }));
+    EXPECT_FALSE(bmp.CreateSolidColor(0, SIZE{0, 4}));
     bool bThrown = false;
     try {
         bmp.CreateEmpty(-1, 4, 32, NULL, 0, true);
@@ -353,7 +368,7 @@ TEST(ExtBitmapLimits, OversizedImagesAreRefused)
         e->Delete();
     }
     EXPECT_TRUE(bThrown);
-    ASSERT_TRUE(bmp.CreateSolidColor(0, SIZE{ 2, 2 }));
+    ASSERT_TRUE(bmp.CreateSolidColor(0, SIZE{2, 2}));
     EXPECT_FALSE(bmp.Scale(100000, 100000));
     EXPECT_EQ(2, bmp.GetSize().cx);
 }

@@ -23,14 +23,14 @@ std::vector<FixtureCase> Fixtures()
     COLORREF p0 = RGB(0x30, 0x20, 0x10), p1 = RGB(0xD0, 0xE0, 0xF0);
     COLORREF q0 = RGB(3, 2, 1), q1 = RGB(6, 5, 4), q2 = RGB(9, 8, 7);
     return {
-        { "bmp1_3x2.bmp", 3, 2, 1, { p0, p1, p1, p1, p0, p1 } },
-        { "bmp4_3x2.bmp", 3, 2, 4, { q0, q2, q1, q2, q1, q0 } },
-        { "bmp8_rle8_6x3.bmp", 6, 3, 8, { K, K, K, G, G, G, B, B, B, B, R, G, R, R, R, G, B, G } },
-        { "bmp4_rle4_5x2.bmp", 5, 2, 4, { B, K, R, G, G, R, G, R, G, R } },
-        { "bmp16_555_2x2.bmp", 2, 2, 16, { R, G, B, RGB(131, 131, 131) } },
-        { "bmp16_565_3x1.bmp", 3, 1, 16, { R, G, RGB(131, 129, 131) } },
-        { "bmp24_2x2.bmp", 2, 2, 24, { RGB(9, 8, 7), RGB(12, 11, 10), RGB(3, 2, 1), RGB(6, 5, 4) } },
-        { "bmp24_2x2_topdown.bmp", 2, 2, 24, { RGB(9, 8, 7), RGB(12, 11, 10), RGB(3, 2, 1), RGB(6, 5, 4) } },
+        {"bmp1_3x2.bmp", 3, 2, 1, {p0, p1, p1, p1, p0, p1}},
+        {"bmp4_3x2.bmp", 3, 2, 4, {q0, q2, q1, q2, q1, q0}},
+        {"bmp8_rle8_6x3.bmp", 6, 3, 8, {K, K, K, G, G, G, B, B, B, B, R, G, R, R, R, G, B, G}},
+        {"bmp4_rle4_5x2.bmp", 5, 2, 4, {B, K, R, G, G, R, G, R, G, R}},
+        {"bmp16_555_2x2.bmp", 2, 2, 16, {R, G, B, RGB(131, 131, 131)}},
+        {"bmp16_565_3x1.bmp", 3, 1, 16, {R, G, RGB(131, 129, 131)}},
+        {"bmp24_2x2.bmp", 2, 2, 24, {RGB(9, 8, 7), RGB(12, 11, 10), RGB(3, 2, 1), RGB(6, 5, 4)}},
+        {"bmp24_2x2_topdown.bmp", 2, 2, 24, {RGB(9, 8, 7), RGB(12, 11, 10), RGB(3, 2, 1), RGB(6, 5, 4)}},
     };
 }
 
@@ -72,7 +72,10 @@ TEST(ExtBitmapRead, ThirtyTwoBitKeepsAlphaAndResolution)
     EXPECT_EQ(0xFF000000u, bmp.GetAlphaMask());
     BYTE rgba[4];
     ASSERT_TRUE(bmp.GetPixel(0, 1, rgba));
-    EXPECT_EQ(10, rgba[0]); EXPECT_EQ(20, rgba[1]); EXPECT_EQ(30, rgba[2]); EXPECT_EQ(40, rgba[3]);
+    EXPECT_EQ(10, rgba[0]);
+    EXPECT_EQ(20, rgba[1]);
+    EXPECT_EQ(30, rgba[2]);
+    EXPECT_EQ(40, rgba[3]);
     ASSERT_TRUE(bmp.GetPixel(1, 0, rgba));
     EXPECT_EQ(0, rgba[3]);
     EXPECT_EQ(2835, bmp.GetDibInfoHeader()->biXPelsPerMeter);
@@ -97,7 +100,7 @@ TEST(ExtBitmapRead, UnknownCompressionOfPaletteImageIsRefused)
 {
     std::vector<BYTE> v = ReadTestFile("bmp8_rle8_6x3.bmp");
     ASSERT_FALSE(v.empty());
-    for (BYTE comp : { 3, 4, 5, 6, 11, 0xFF }) {
+    for (BYTE comp : {3, 4, 5, 6, 11, 0xFF}) {
         SCOPED_TRACE(comp);
         v[30] = comp; // compression field
         CExtBitmap bmp;
@@ -111,7 +114,7 @@ namespace {
 // An 8-bit RLE8 file of cx x cy with a two-colour palette (0 black, 1 red) and the given stream.
 std::vector<BYTE> Rle8File(LONG cx, LONG cy, const std::vector<BYTE>& rle, DWORD nColours = 2)
 {
-    std::vector<BYTE> v = { 'B', 'M' };
+    std::vector<BYTE> v = {'B', 'M'};
     PutLE(v, 14 + 40 + nColours * 4 + (DWORD)rle.size(), 4);
     PutLE(v, 0, 4);
     PutLE(v, 14 + 40 + nColours * 4, 4);
@@ -140,10 +143,10 @@ TEST(ExtBitmapRead, RleImageBeyondTheReachOfItsStreamIsRefused)
 {
     // The fuzz finding's shape: 7 x 6,881,283 pixels, a 256-colour palette and
     // 22 bytes of stream (a run, then end of line and end of bitmap).
-    std::vector<BYTE> finding = { 0x07, 0x01 };
+    std::vector<BYTE> finding = {0x07, 0x01};
     for (int i = 0; i < 9; ++i)
-        finding.insert(finding.end(), { 0x00, 0x00 });
-    finding.insert(finding.end(), { 0x00, 0x01 });
+        finding.insert(finding.end(), {0x00, 0x00});
+    finding.insert(finding.end(), {0x00, 0x01});
     ASSERT_EQ(22u, finding.size());
     std::vector<BYTE> v = Rle8File(7, 6881283, finding, 256);
     ASSERT_EQ(1100u, v.size());
@@ -153,9 +156,16 @@ TEST(ExtBitmapRead, RleImageBeyondTheReachOfItsStreamIsRefused)
 
     // 8 bytes: a delta of 0 columns and 255 rows, a run of one red pixel, end of bitmap.
     // They reach at most 128 * 8 columns and 64 * 8 + 1 rows.
-    const std::vector<BYTE> rle = { 0x00, 0x02, 0x00, 0xFF, 0x01, 0x01, 0x00, 0x01 };
-    struct { LONG cx, cy; bool bLoads; } cases[] = {
-        { 1, 513, true }, { 1, 514, false }, { 1024, 256, true }, { 1025, 256, false },
+    const std::vector<BYTE> rle = {0x00, 0x02, 0x00, 0xFF, 0x01, 0x01, 0x00, 0x01};
+    struct
+    {
+        LONG cx, cy;
+        bool bLoads;
+    } cases[] = {
+        {1, 513, true},
+        {1, 514, false},
+        {1024, 256, true},
+        {1025, 256, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cx << " x " << c.cy);
@@ -180,18 +190,24 @@ TEST(ExtBitmapRead, BadHeadersFailWithoutImage)
 {
     std::vector<BYTE> good = ReadTestFile("bmp24_2x2.bmp");
     ASSERT_EQ(70u, good.size());
-    struct Mutation { const char* what; size_t off; std::vector<BYTE> bytes; size_t truncate; };
+    struct Mutation
+    {
+        const char* what;
+        size_t off;
+        std::vector<BYTE> bytes;
+        size_t truncate;
+    };
     const Mutation cases[] = {
-        { "signature", 0, { 'X', 'M' }, 0 },
-        { "width 0", 18, { 0, 0, 0, 0 }, 0 },
-        { "width negative", 18, { 0xFF, 0xFF, 0xFF, 0xFF }, 0 },
-        { "height 0", 22, { 0, 0, 0, 0 }, 0 },
-        { "bit count 7", 28, { 7, 0 }, 0 },
-        { "huge image", 18, { 0xFF, 0xFF, 0, 0 }, 0 },
-        { "RLE8 on 24-bit", 30, { 1 }, 0 },
-        { "header size 12", 14, { 12 }, 0 },
-        { "truncated pixels", 0, {}, 60 },
-        { "truncated header", 0, {}, 30 },
+        {"signature", 0, {'X', 'M'}, 0},
+        {"width 0", 18, {0, 0, 0, 0}, 0},
+        {"width negative", 18, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"height 0", 22, {0, 0, 0, 0}, 0},
+        {"bit count 7", 28, {7, 0}, 0},
+        {"huge image", 18, {0xFF, 0xFF, 0, 0}, 0},
+        {"RLE8 on 24-bit", 30, {1}, 0},
+        {"header size 12", 14, {12}, 0},
+        {"truncated pixels", 0, {}, 60},
+        {"truncated header", 0, {}, 30},
     };
     for (const Mutation& m : cases) {
         SCOPED_TRACE(m.what);
@@ -235,10 +251,10 @@ TEST(ExtBitmapRead, FuzzLoopNeverReadsOutside)
         for (int k = 0; k < nMut; ++k) {
             size_t pos = rng() % v.size();
             switch (rng() % 4) {
-            case 0: v[pos] = (BYTE)rng(); break;
-            case 1: v[pos] ^= (BYTE)(1u << (rng() % 8)); break;
-            case 2: v.resize(std::max<size_t>(1, pos)); break;
-            default: v.insert(v.begin() + (ptrdiff_t)pos, (BYTE)rng()); break;
+                case 0: v[pos] = (BYTE)rng(); break;
+                case 1: v[pos] ^= (BYTE)(1u << (rng() % 8)); break;
+                case 2: v.resize(std::max<size_t>(1, pos)); break;
+                default: v.insert(v.begin() + (ptrdiff_t)pos, (BYTE)rng()); break;
             }
         }
         // copy into an exactly sized heap block so that a read past the end is caught
@@ -267,7 +283,7 @@ namespace {
 
 std::vector<BYTE> Header(DWORD sizeField, DWORD offBits, int cx, int cy, int bpp, DWORD comp, DWORD clr)
 {
-    std::vector<BYTE> v = { 0, 0, 0, 0, 'B', 'M' }; // empty flag 0, then the file header
+    std::vector<BYTE> v = {0, 0, 0, 0, 'B', 'M'}; // empty flag 0, then the file header
     PutLE(v, sizeField, 4);
     PutLE(v, 0, 4);
     PutLE(v, offBits, 4);
@@ -277,8 +293,8 @@ std::vector<BYTE> Header(DWORD sizeField, DWORD offBits, int cx, int cy, int bpp
     PutLE(v, 1, 2);
     PutLE(v, (DWORD)bpp, 2);
     PutLE(v, comp, 4);
-    PutLE(v, 0, 4);  // image size
-    PutLE(v, 0, 4);  // resolution
+    PutLE(v, 0, 4); // image size
+    PutLE(v, 0, 4); // resolution
     PutLE(v, 0, 4);
     PutLE(v, clr, 4);
     PutLE(v, clr, 4);
@@ -291,11 +307,11 @@ TEST(ExtBitmapWrite, EmptyBitmapIsOneWord)
 {
     CExtBitmap bmp;
     std::vector<BYTE> v = StoreToBytes([&](CArchive& ar) { bmp.Serialize(ar); });
-    EXPECT_EQ((std::vector<BYTE>{ 1, 0, 0, 0 }), v);
+    EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0}), v);
     CMemFile f(v.data(), (UINT)v.size());
     CArchive ar(&f, CArchive::load);
     CExtBitmap back;
-    back.CreateSolidColor(R, SIZE{ 2, 2 });
+    back.CreateSolidColor(R, SIZE{2, 2});
     back.Serialize(ar);
     EXPECT_TRUE(back.IsEmpty());
 }
@@ -304,26 +320,26 @@ TEST(ExtBitmapWrite, TwentyFourBitGolden)
 {
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.CreateEmpty(1, 2, 24));
-    BYTE a[4] = { 1, 2, 3, 0 }, b[4] = { 4, 5, 6, 0 };
+    BYTE a[4] = {1, 2, 3, 0}, b[4] = {4, 5, 6, 0};
     bmp.SetPixel(0, 0, a);
     bmp.SetPixel(0, 1, b);
     std::vector<BYTE> expect = Header(1 * 2 + 54, 54, 1, 2, 24, 0, 0);
-    for (BYTE x : { 4, 5, 6, 0, 1, 2, 3, 0 }) // bottom row first, rows padded to 4
+    for (BYTE x : {4, 5, 6, 0, 1, 2, 3, 0}) // bottom row first, rows padded to 4
         expect.push_back(x);
     EXPECT_EQ(expect, StoreToBytes([&](CArchive& ar) { bmp.Serialize(ar); }));
 }
 
 TEST(ExtBitmapWrite, SixteenBitWritesBitFields)
 {
-    const DWORD masks[4] = { 0xF800, 0x07E0, 0x001F, 0 };
+    const DWORD masks[4] = {0xF800, 0x07E0, 0x001F, 0};
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.CreateEmpty(2, 1, 16, masks));
-    BYTE red[4] = { 0, 0, 255, 0 };
+    BYTE red[4] = {0, 0, 255, 0};
     bmp.SetPixel(1, 0, red);
     std::vector<BYTE> expect = Header(2 + 54 + 12, 66, 2, 1, 16, 3, 0);
-    for (DWORD m : { 0xF800u, 0x07E0u, 0x001Fu })
+    for (DWORD m : {0xF800u, 0x07E0u, 0x001Fu})
         PutLE(expect, m, 4);
-    for (BYTE x : { 0x00, 0x00, 0x00, 0xF8 })
+    for (BYTE x : {0x00, 0x00, 0x00, 0xF8})
         expect.push_back(x);
     EXPECT_EQ(expect, StoreToBytes([&](CArchive& ar) { bmp.Serialize(ar); }));
 }
@@ -334,26 +350,30 @@ TEST(ExtBitmapWrite, EightBitIsRle8)
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.CreateEmpty(5, 2, 8));
     BYTE* bits = const_cast<BYTE*>(bmp.GetDibBits());
-    const BYTE bottom[5] = { 1, 2, 3, 4, 5 }, top[5] = { 9, 9, 9, 9, 9 };
+    const BYTE bottom[5] = {1, 2, 3, 4, 5}, top[5] = {9, 9, 9, 9, 9};
     memcpy(bits, bottom, 5);
     memcpy(bits + 8, top, 5);
     std::vector<BYTE> expect = Header(5 * 2 + 54, 54 + 1024, 5, 2, 8, 1, 256);
     expect.resize(expect.size() + 1024, 0);
-    for (BYTE x : { 0, 5, 1, 2, 3, 4, 5, 0, 0, 0,   // absolute run of 5 with its padding, end of row
-                    5, 9, 0, 0,                      // run of five 9s, end of row
-                    0, 1 })                          // end of image
+    for (BYTE x : {0, 5, 1, 2, 3, 4, 5, 0, 0, 0, // absolute run of 5 with its padding, end of row
+                   5, 9, 0, 0,                   // run of five 9s, end of row
+                   0, 1})                        // end of image
         expect.push_back(x);
     EXPECT_EQ(expect, StoreToBytes([&](CArchive& ar) { bmp.Serialize(ar); }));
 }
 
 TEST(ExtBitmapWrite, RleLiteralRules)
 {
-    struct Case { std::vector<BYTE> row; std::vector<BYTE> code; };
+    struct Case
+    {
+        std::vector<BYTE> row;
+        std::vector<BYTE> code;
+    };
     const Case cases[] = {
-        { { 7 }, { 1, 7, 0, 0 } },
-        { { 7, 8 }, { 1, 7, 1, 8, 0, 0 } },
-        { { 7, 7, 7 }, { 0, 3, 7, 7, 7, 0, 0, 0 } },          // run of 3 stays literal
-        { { 1, 2, 2, 2, 2, 3 }, { 1, 1, 4, 2, 1, 3, 0, 0 } },  // run of 4 breaks the literals
+        {{7}, {1, 7, 0, 0}},
+        {{7, 8}, {1, 7, 1, 8, 0, 0}},
+        {{7, 7, 7}, {0, 3, 7, 7, 7, 0, 0, 0}},          // run of 3 stays literal
+        {{1, 2, 2, 2, 2, 3}, {1, 1, 4, 2, 1, 3, 0, 0}}, // run of 4 breaks the literals
     };
     for (const Case& c : cases) {
         CExtBitmap bmp;
@@ -372,13 +392,13 @@ TEST(ExtBitmapWrite, RleLiteralRules)
     memset(const_cast<BYTE*>(bmp.GetDibBits()), 6, 300);
     std::vector<BYTE> v = StoreToBytes([&](CArchive& ar) { bmp.Serialize(ar); });
     std::vector<BYTE> tail(v.begin() + 4 + 54 + 1024, v.end());
-    EXPECT_EQ((std::vector<BYTE>{ 255, 6, 45, 6, 0, 0, 0, 1 }), tail);
+    EXPECT_EQ((std::vector<BYTE>{255, 6, 45, 6, 0, 0, 0, 1}), tail);
 }
 
 TEST(ExtBitmapWrite, RoundTripKeepsPixels)
 {
-    const char* files[] = { "bmp4_3x2.bmp", "bmp8_rle8_6x3.bmp", "bmp16_555_2x2.bmp", "bmp16_565_3x1.bmp",
-                            "bmp1_3x2.bmp", "bmp32_2x2.bmp" };
+    const char* files[] = {"bmp4_3x2.bmp",      "bmp8_rle8_6x3.bmp", "bmp16_555_2x2.bmp",
+                           "bmp16_565_3x1.bmp", "bmp1_3x2.bmp",      "bmp32_2x2.bmp"};
     for (const char* name : files) {
         SCOPED_TRACE(name);
         CExtBitmap a;
@@ -408,7 +428,7 @@ TEST(ExtBitmapWrite, RoundTripKeepsPixels)
 TEST(ExtBitmapWrite, PremultipliedImageIsStoredStraight)
 {
     CExtBitmap bmp;
-    ASSERT_TRUE(bmp.CreateSolidColor(RGB(200, 100, 50), SIZE{ 1, 1 }, 128));
+    ASSERT_TRUE(bmp.CreateSolidColor(RGB(200, 100, 50), SIZE{1, 1}, 128));
     bmp.SetPreMultipliedFlag(true);
     bmp.PreMultiplyColors(true);
     std::vector<BYTE> v = StoreToBytes([&](CArchive& ar) { bmp.Serialize(ar); });
@@ -417,7 +437,7 @@ TEST(ExtBitmapWrite, PremultipliedImageIsStoredStraight)
     BYTE rgba[4];
     bmp.GetPixel(0, 0, rgba);
     std::vector<BYTE> pix(v.end() - 4, v.end());
-    EXPECT_EQ((std::vector<BYTE>{ rgba[0], rgba[1], rgba[2], 128 }), pix);
+    EXPECT_EQ((std::vector<BYTE>{rgba[0], rgba[1], rgba[2], 128}), pix);
     EXPECT_NEAR(50, rgba[0], 2);
     EXPECT_NEAR(200, rgba[2], 2);
 }
@@ -429,7 +449,7 @@ TEST(ExtBitmapPixels, SixteenBitSetPixelRebuildsWord)
 {
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.CreateEmpty(1, 1, 16));
-    BYTE full[4] = { 255, 255, 255, 255 };
+    BYTE full[4] = {255, 255, 255, 255};
     bmp.SetPixel(0, 0, full);
     bmp.SetPixel(0, 0, full, false, false, true, false);
     EXPECT_EQ(RGB(0, 0, 255), bmp.GetPixelColor(0, 0));
@@ -440,7 +460,7 @@ TEST(ExtBitmapPixels, PremultipliedRead)
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.CreateEmpty(2, 1, 32));
     BYTE* p = const_cast<BYTE*>(bmp.GetDibBits());
-    const BYTE raw[8] = { 64, 10, 20, 128, 7, 8, 9, 0 };
+    const BYTE raw[8] = {64, 10, 20, 128, 7, 8, 9, 0};
     memcpy(p, raw, 8);
     bmp.SetPreMultipliedFlag(true);
     BYTE rgba[4];
@@ -456,7 +476,7 @@ TEST(ExtBitmapPixels, SetPixelColorRules)
 {
     CExtBitmap bmp;
     EXPECT_EQ(COLORREF(-1), bmp.GetPixelColor(0, 0));
-    ASSERT_TRUE(bmp.CreateSolidColor(RGB(1, 2, 3), SIZE{ 2, 2 }, 10));
+    ASSERT_TRUE(bmp.CreateSolidColor(RGB(1, 2, 3), SIZE{2, 2}, 10));
     EXPECT_FALSE(bmp.SetPixelColor(0, 0, COLORREF(-1), -1));
     EXPECT_TRUE(bmp.SetPixelColor(0, 0, COLORREF(-1), 400));
     BYTE a;
@@ -470,7 +490,7 @@ TEST(ExtBitmapPixels, SetPixelColorRules)
 
 TEST(ExtBitmapPixels, Make32WithoutAlphaMaskKeepsAlphaBytes)
 {
-    const DWORD masks[4] = { 0xFF0000, 0xFF00, 0xFF, 0 };
+    const DWORD masks[4] = {0xFF0000, 0xFF00, 0xFF, 0};
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.CreateEmpty(1, 1, 32, masks));
     EXPECT_TRUE(bmp.Make32());
@@ -483,7 +503,7 @@ TEST(ExtBitmapPixels, Make32WithoutAlphaMaskKeepsAlphaBytes)
 TEST(ExtBitmapPixels, PreMultiplyAndBack)
 {
     CExtBitmap bmp;
-    ASSERT_TRUE(bmp.CreateSolidColor(RGB(255, 128, 0), SIZE{ 1, 1 }, 128));
+    ASSERT_TRUE(bmp.CreateSolidColor(RGB(255, 128, 0), SIZE{1, 1}, 128));
     bmp.PreMultiplyColors(true);
     const BYTE* p = bmp.GetDibBits();
     EXPECT_EQ(0, p[0]);
@@ -519,14 +539,14 @@ TEST(ExtBitmapWrite, LongLiteralRowIsCutAt254)
         p[i] = (BYTE)(i & 1);
     std::vector<BYTE> v = StoreToBytes([&](CArchive& ar) { bmp.Serialize(ar); });
     std::vector<BYTE> tail(v.begin() + 4 + 54 + 1024, v.end());
-    std::vector<BYTE> expect = { 0, 254 };
+    std::vector<BYTE> expect = {0, 254};
     for (int i = 0; i < 254; ++i)
         expect.push_back((BYTE)(i & 1));
     expect.push_back(0);
     expect.push_back(46);
     for (int i = 254; i < 300; ++i)
         expect.push_back((BYTE)(i & 1));
-    for (BYTE b : { 0, 0, 0, 1 })
+    for (BYTE b : {0, 0, 0, 1})
         expect.push_back(b);
     EXPECT_EQ(expect, tail);
 }
@@ -535,7 +555,7 @@ TEST(ExtBitmapRead, Rle4AbsoluteRunFromLowNibble)
 {
     // 4 x 1, 16 colours (entry i is red i); one pixel A, then an absolute run
     // of 3 that starts at a low-nibble position: C (low of BC), D, 0
-    std::vector<BYTE> v = { 'B', 'M' };
+    std::vector<BYTE> v = {'B', 'M'};
     PutLE(v, 0, 4);
     PutLE(v, 0, 4);
     PutLE(v, 14 + 40 + 64, 4);
@@ -549,7 +569,7 @@ TEST(ExtBitmapRead, Rle4AbsoluteRunFromLowNibble)
         PutLE(v, 0, 4);
     for (int i = 0; i < 16; ++i)
         PutLE(v, (DWORD)i << 16, 4);
-    for (BYTE b : { 0x01, 0xA0, 0x00, 0x03, 0xBC, 0xD0, 0x00, 0x01 })
+    for (BYTE b : {0x01, 0xA0, 0x00, 0x03, 0xBC, 0xD0, 0x00, 0x01})
         v.push_back(b);
     CExtBitmap bmp;
     ASSERT_TRUE(bmp.LoadFromMemory(v.data(), (UINT)v.size(), true));

@@ -19,7 +19,7 @@ void UseTestResources()
 CExtCmdIcon* SolidIcon(COLORREF clr)
 {
     CExtCmdIcon* p = new CExtCmdIcon;
-    p->m_bmpNormal.CreateSolidColor(clr, SIZE{ 4, 4 });
+    p->m_bmpNormal.CreateSolidColor(clr, SIZE{4, 4});
     return p;
 }
 
@@ -52,13 +52,19 @@ TEST(ExtCmdItem, StateFlags)
 TEST(ExtCmdItem, ResourceStrings)
 {
     UseTestResources();
-    struct Case { UINT id; bool ok; const char* desc; const char* tip; };
+    struct Case
+    {
+        UINT id;
+        bool ok;
+        const char* desc;
+        const char* tip;
+    };
     const Case cases[] = {
-        { 1001, true, "Open a file", "Open" },
-        { 1002, true, "First line\nsecond line", "Tip" },
-        { 1003, true, "Just a description", "" },
-        { 4711, false, "", "" },
-        { 0, false, "", "" },
+        {1001, true, "Open a file", "Open"},
+        {1002, true, "First line\nsecond line", "Tip"},
+        {1003, true, "Just a description", ""},
+        {4711, false, "", ""},
+        {0, false, "", ""},
     };
     for (const Case& c : cases) {
         CExtCmdItem item(c.id);
@@ -72,7 +78,7 @@ TEST(ExtCmdItem, ResourceStrings)
 TEST(ExtCmdProfile, IconsAreRenumbered)
 {
     CExtCmdProfile prof(_T("p"));
-    for (UINT id : { 10u, 11u, 12u }) {
+    for (UINT id : {10u, 11u, 12u}) {
         ASSERT_TRUE(prof.SetupCmd(CExtCmdItem(id)));
         ASSERT_TRUE(prof.SetCmdIcon(id, SolidIcon(RGB(id, 0, 0)), true));
     }
@@ -114,7 +120,7 @@ TEST(ExtCmdProfile, AllocateSetupAndFlags)
     b.m_sAccelText = _T("Ctrl+X");
     prof.SetupCmd(b, false, &bAdded);
     EXPECT_FALSE(bAdded);
-    EXPECT_STREQ(_T("Bar"), (LPCTSTR)prof.GetCmd(5)->m_sToolbarText);   // not filled in
+    EXPECT_STREQ(_T("Bar"), (LPCTSTR)prof.GetCmd(5)->m_sToolbarText); // not filled in
     EXPECT_STREQ(_T("Ctrl+X"), (LPCTSTR)prof.GetCmd(5)->m_sAccelText);
     prof.SetupCmd(b, true);
     EXPECT_STREQ(_T("Other"), (LPCTSTR)prof.GetCmd(5)->m_sToolbarText);
@@ -126,7 +132,7 @@ TEST(ExtCmdProfile, AllocateSetupAndFlags)
     EXPECT_FALSE(prof.IsCmdRegistered(5));
     EXPECT_TRUE(prof.IsCmdRegistered(0xFFFE));
 
-    UINT basics[] = { 0xFFFE, 0xF060, 777, 0 };
+    UINT basics[] = {0xFFFE, 0xF060, 777, 0};
     prof.SetupCmd(CExtCmdItem(0xF060));
     EXPECT_FALSE(prof.SetBasicCommands(basics));
     EXPECT_TRUE(prof.GetCmd(0xFFFE)->IsBasic());
@@ -198,7 +204,7 @@ TEST(ExtCmdPersistence, LoadRules)
 {
     std::vector<BYTE> v(16, 0);
     PutLE(v, 50, 4);
-    for (DWORD x : { 10u, 7u, 11u, 8u, 999u, 5u, 0xF060u, 3u })
+    for (DWORD x : {10u, 7u, 11u, 8u, 999u, 5u, 0xF060u, 3u})
         PutLE(v, x, 4);
     PutLE(v, 0, 4);
     CExtCmdProfile prof;
@@ -213,8 +219,8 @@ TEST(ExtCmdPersistence, LoadRules)
     EXPECT_TRUE(prof.SerializeState(ar));
     EXPECT_EQ(50u, prof.m_nTotalTickCount);
     EXPECT_EQ(7u, prof.GetCmd(10)->m_nUsageTickCount);
-    EXPECT_EQ(0u, prof.GetCmd(11)->m_nUsageTickCount);  // became basic
-    EXPECT_EQ(4u, prof.GetCmd(12)->m_nUsageTickCount);  // not in the stream
+    EXPECT_EQ(0u, prof.GetCmd(11)->m_nUsageTickCount); // became basic
+    EXPECT_EQ(4u, prof.GetCmd(12)->m_nUsageTickCount); // not in the stream
     EXPECT_EQ(0u, prof.GetCmd(0xF060)->m_nUsageTickCount);
 
     // truncated: the last count is missing
@@ -229,7 +235,7 @@ TEST(ExtCmdPersistence, RegistryRoundTrip)
 {
     const TCHAR szCompany[] = _T("VELK-ToolkitCoreTests-Cmd");
     CExtCmdProfile prof(_T("Main?Frame"));
-    for (UINT id : { 100u, 101u, 102u })
+    for (UINT id : {100u, 101u, 102u})
         prof.SetupCmd(CExtCmdItem(id));
     for (int i = 0; i < 5; ++i)
         prof.GetCmd(101)->IncrementUsageCount();
@@ -245,7 +251,7 @@ TEST(ExtCmdPersistence, RegistryRoundTrip)
     EXPECT_EQ(24u + 2 * 8u, size);
 
     CExtCmdProfile back(_T("Main?Frame"));
-    for (UINT id : { 100u, 101u, 102u })
+    for (UINT id : {100u, 101u, 102u})
         back.SetupCmd(CExtCmdItem(id));
     ASSERT_TRUE(back.SaveLoadStateToRegistry(szCompany, _T("Prod"), false));
     EXPECT_EQ(6u, back.m_nTotalTickCount);
@@ -298,10 +304,10 @@ TEST(ExtCmdFill, FromToolBarResource)
     EXPECT_EQ(3, p1->GetSize().cy);
     BYTE a = 1;
     p1->m_bmpNormal.GetPixelColor(0, 0, &a);
-    EXPECT_EQ(0, a);                              // silver made transparent
+    EXPECT_EQ(0, a); // silver made transparent
     EXPECT_EQ(RGB(255, 0, 0), p1->m_bmpNormal.GetPixelColor(1, 0, &a));
     EXPECT_EQ(255, a);
-    EXPECT_EQ(RGB(0, 0, 255), p2->m_bmpNormal.GetPixelColor(0, 2));  // the button after the separator
+    EXPECT_EQ(RGB(0, 0, 255), p2->m_bmpNormal.GetPixelColor(0, 2)); // the button after the separator
     EXPECT_STREQ(_T("From menu"), (LPCTSTR)prof.GetCmd(1002)->m_sMenuText);
     EXPECT_FALSE(prof.UpdateFromToolBarResource(MAKEINTRESOURCE(401)));
 }
@@ -322,7 +328,7 @@ TEST(ExtCmdManager, ProfilesAndWindows)
     ASSERT_TRUE(mgr.SetupProfile(_T("frame"), hTop));
     EXPECT_STREQ(_T("frame"), mgr.GetProfileNameForWindow(hChild));
     ASSERT_TRUE(mgr.SetupProfile(_T("second")));
-    EXPECT_TRUE(mgr.AttachWindowToProfile(_T("second"), hTop));   // already bound: unchanged
+    EXPECT_TRUE(mgr.AttachWindowToProfile(_T("second"), hTop)); // already bound: unchanged
     EXPECT_STREQ(_T("frame"), mgr.GetProfileNameForWindow(hTop));
     EXPECT_FALSE(mgr.AttachWindowToProfile(_T("missing"), hOther));
     mgr.AttachWindowToProfile(_T("frame"), hOther);
@@ -421,9 +427,9 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CUpdateTarget, CCmdTarget)
-    ON_UPDATE_COMMAND_UI(500, OnUpdate500)
-    ON_UPDATE_COMMAND_UI(501, OnUpdate501)
-    ON_COMMAND(501, On501)
+ON_UPDATE_COMMAND_UI(500, OnUpdate500)
+ON_UPDATE_COMMAND_UI(501, OnUpdate501)
+ON_COMMAND(501, On501)
 END_MESSAGE_MAP()
 } // namespace
 
@@ -439,7 +445,7 @@ TEST(ExtCmdItem, UpdateRouting)
     EXPECT_TRUE(b.IsRadio());
     EXPECT_TRUE(b.IsEnabled());
     EXPECT_FALSE(c.DoUpdateCmdUI(&target));
-    EXPECT_FALSE(c.IsEnabled());            // no handler: disabled
+    EXPECT_FALSE(c.IsEnabled()); // no handler: disabled
     sys.SetEnabled(false);
     EXPECT_TRUE(sys.DoUpdateCmdUI(NULL));
     EXPECT_TRUE(sys.IsEnabled());

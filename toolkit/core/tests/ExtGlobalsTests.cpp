@@ -29,21 +29,25 @@ std::string GlyphRows(const GlyphPattern_t& g)
 
 TEST(ExtGlobals, RegisteredMessages)
 {
-    struct Case { int n; const char* name; };
+    struct Case
+    {
+        int n;
+        const char* name;
+    };
     const Case cases[] = {
-        { 1, "CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl" },
-        { 9, "CExtControlBar::g_nMsgCustomNcAreaQuery" },
-        { 24, "CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent" },
-        { 34, "CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection" },
-        { 39, "CExtHeaderCtrl::g_nMsgHeaderButtonClick" },
-        { 42, "CExtColorCtrl::g_nMsgColorChanged" },
-        { 43, "CExtPaintManager::CExtPaintManagerAutoPtr::m_nMsgPaintManagerChanged" },
+        {1, "CExtNcFrameImpl::g_nMsgFindExtNcFrameImpl"},
+        {9, "CExtControlBar::g_nMsgCustomNcAreaQuery"},
+        {24, "CExtPopupBaseWnd::g_nMsgTranslateMouseWheelEvent"},
+        {34, "CExtPopupMenuWnd::CInPlaceEditWnd::g_nMsgDeleteSelection"},
+        {39, "CExtHeaderCtrl::g_nMsgHeaderButtonClick"},
+        {42, "CExtColorCtrl::g_nMsgColorChanged"},
+        {43, "CExtPaintManager::CExtPaintManagerAutoPtr::m_nMsgPaintManagerChanged"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(c.name, ExtGetRegisteredMessageName(c.n));
         UINT n = ExtGetRegisteredMessage(c.n);
         EXPECT_GE(n, 0xC000u);
-        EXPECT_EQ(::RegisterWindowMessage(c.name), n);   // the name is the outside contract
+        EXPECT_EQ(::RegisterWindowMessage(c.name), n); // the name is the outside contract
     }
     for (int i = 1; i <= 43; ++i)
         EXPECT_NE(0u, ExtGetRegisteredMessage(i)) << i;
@@ -59,9 +63,9 @@ TEST(ExtGlobals, ColourTables)
     EXPECT_EQ(0x8B8368u, g_arrColorTable[37].m_clr);
     EXPECT_STREQ(_T("Pale green "), g_arrColorTable[35].m_lpszName);
     EXPECT_EQ(30325u, g_arrColorTable[15].m_nStringId);
-    const char* shortNames[16] = { "Black", "Grey - 50", "Dark red", "Dark yellow", "Green", "Indigo", "Dark blue",
-                                   "Dark Teal", "White", "Light grey", "Red", "Yellow", "Bright green", "Skyblue",
-                                   "Blue", "Rose" };
+    const char* shortNames[16] = {"Black",        "Grey - 50", "Dark red", "Dark yellow", "Green", "Indigo",
+                                  "Dark blue",    "Dark Teal", "White",    "Light grey",  "Red",   "Yellow",
+                                  "Bright green", "Skyblue",   "Blue",     "Rose"};
     for (int i = 0; i < 16; ++i)
         EXPECT_STREQ(shortNames[i], g_arrColorTableShort[i].m_lpszName) << i;
     EXPECT_EQ(0xE1E4FFu, g_arrColorTableShort[15].m_clr);
@@ -114,7 +118,7 @@ TEST(ExtResourceManager, LookupOffAndOn)
     EXPECT_STREQ(_T("Second string of block two"), (LPCTSTR)s);
     EXPECT_EQ(0x0409, lang);
     EXPECT_EQ(AfxGetResourceHandle(), hInst);
-    EXPECT_TRUE(rm.LoadResourceString(s, 16));     // defined block, empty slot
+    EXPECT_TRUE(rm.LoadResourceString(s, 16)); // defined block, empty slot
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_TRUE(rm.LoadResourceString(s, 33, &lang));
     EXPECT_STREQ(_T("Deutscher Text"), (LPCTSTR)s);
@@ -241,14 +245,16 @@ static std::string CellRows(const GlyphPattern_t& g)
 
 TEST(GlyphPattern, RotationTable)
 {
-    struct Case { int angle; int cx, cy; const char* rows; };
+    struct Case
+    {
+        int angle;
+        int cx, cy;
+        const char* rows;
+    };
     const Case cases[] = {
-        {0, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
-        {45, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
-        {90, 3, 5, "11,6,1/12,7,2/13,8,3/14,9,4/15,10,5"},
-        {180, 5, 3, "15,14,13,12,11/10,9,8,7,6/5,4,3,2,1"},
-        {270, 3, 5, "5,10,15/4,9,14/3,8,13/2,7,12/1,6,11"},
-        {360, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
+        {0, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},   {45, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
+        {90, 3, 5, "11,6,1/12,7,2/13,8,3/14,9,4/15,10,5"},  {180, 5, 3, "15,14,13,12,11/10,9,8,7,6/5,4,3,2,1"},
+        {270, 3, 5, "5,10,15/4,9,14/3,8,13/2,7,12/1,6,11"}, {360, 5, 3, "1,2,3,4,5/6,7,8,9,10/11,12,13,14,15"},
     };
     const GlyphPattern_t src(5, 3, 16, g_arrCells5x3);
     for (const Case& c : cases) {
@@ -284,7 +290,7 @@ TEST(GlyphPattern, CopyClearAndEmptyState)
     EXPECT_EQ(empty.GetColorCount(), 1);
     EXPECT_TRUE(empty.GetBits() == NULL);
     EXPECT_FALSE(empty.OwnsBits());
-    empty.Rotate(90);   // nothing to turn
+    empty.Rotate(90); // nothing to turn
     EXPECT_EQ(empty.GetWidth(), 0);
     EXPECT_EQ(empty.GetValue(0, 0), 0);
 
@@ -296,7 +302,7 @@ TEST(GlyphPattern, CopyClearAndEmptyState)
     EXPECT_NE(g.GetBits(), src.GetBits());
     EXPECT_EQ(CellRows(g), CellRows(src));
     EXPECT_EQ(g.GetValue(4, 2), 15);
-    EXPECT_EQ(g.GetValue(5, 0), 0);   // outside
+    EXPECT_EQ(g.GetValue(5, 0), 0); // outside
     EXPECT_EQ(g.GetValue(-1, 0), 0);
     // copying again replaces the owned cells; copying an empty pattern empties
     ASSERT_TRUE(g.CopyFrom(GlyphPattern_t(2, 1, 3, g_arrCells5x3)));
@@ -319,7 +325,7 @@ std::vector<std::pair<int, int>> g_visited;
 bool RecordingFilter(const GlyphPattern_t&, int x, int y, int nValue, LPARAM lParam)
 {
     g_visited.push_back({x, y});
-    return nValue != (int)lParam;   // keep only cells of the given value
+    return nValue != (int)lParam; // keep only cells of the given value
 }
 } // namespace
 
@@ -329,7 +335,7 @@ TEST(GlyphPattern, GenerateRegion)
     // ##.
     static const int cells[6] = {0, 1, 0, 2, 1, 0};
     const GlyphPattern_t g(3, 2, 3, cells);
-    HRGN hRgn = ::CreateRectRgn(0, 0, 50, 50);   // replaced, not added to
+    HRGN hRgn = ::CreateRectRgn(0, 0, 50, 50); // replaced, not added to
     ASSERT_TRUE(g.GenerateRegion(hRgn));
     ASSERT_TRUE(hRgn != NULL);
     const char* expect[2] = {".#.", "##."};

@@ -11,27 +11,24 @@ std::vector<std::string> g_log;
 
 LRESULT CALLBACK LoggingWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_USER + 1)
-    {
+    if (message == WM_USER + 1) {
         g_log.push_back("proc:" + std::to_string(wParam));
         return 77;
     }
-    if (message == WM_ERASEBKGND)
-    {
+    if (message == WM_ERASEBKGND) {
         g_log.push_back("proc:erase");
         return 1;
     }
     if (message == WM_NCDESTROY)
         g_log.push_back(::GetWindowLongPtr(hWnd, GWLP_WNDPROC) == (LONG_PTR)LoggingWndProc ? "proc:ncdestroy:restored"
-                                                                                          : "proc:ncdestroy:hooked");
+                                                                                           : "proc:ncdestroy:hooked");
     return ::DefWindowProc(hWnd, message, wParam, lParam);
 }
 
 HWND MakeWindow()
 {
     static bool bRegistered = false;
-    if (!bRegistered)
-    {
+    if (!bRegistered) {
         WNDCLASS wc = {};
         wc.lpfnWndProc = LoggingWndProc;
         wc.hInstance = ::GetModuleHandle(NULL);
@@ -40,7 +37,7 @@ HWND MakeWindow()
         bRegistered = true;
     }
     return ::CreateWindowEx(0, "VelkHookTestWnd", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, NULL, NULL,
-        ::GetModuleHandle(NULL), NULL);
+                            ::GetModuleHandle(NULL), NULL);
 }
 
 class LogSink : public CExtHookSink
@@ -58,12 +55,11 @@ public:
         if (m_pDeleted)
             *m_pDeleted = true;
     }
-    void ConsumeNcDestroy() { m_nHookSinkFlags |= __EHSEF_CONSUME_NCDESTROY; }
+    void ConsumeNcDestroy() { m_nHookSinkFlags |= EHSEF_CONSUME_NCDESTROY; }
     bool IsAutoDeleteSink() override { return m_bAutoDelete; }
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override
     {
-        if (message == WM_USER + 1)
-        {
+        if (message == WM_USER + 1) {
             g_log.push_back(m_name + ":" + std::to_string(wParam));
             if (m_wChangeTo != 0)
                 wParam = m_wChangeTo;
@@ -102,7 +98,7 @@ TEST(HookSink, OrderParametersAndDone)
     ASSERT_TRUE(b.SetupHookWndSink(h, false, true)); // head: sees messages first
     b.m_wChangeTo = 9;
     EXPECT_EQ(::SendMessage(h, WM_USER + 1, 3, 0), 77);
-    std::vector<std::string> expect = { "B:3", "A:9", "proc:9", "B:done:77", "A:done:77" };
+    std::vector<std::string> expect = {"B:3", "A:9", "proc:9", "B:done:77", "A:done:77"};
     EXPECT_EQ(g_log, expect);
 
     // A consumed erase skips the window procedure and the done pass.
@@ -111,7 +107,7 @@ TEST(HookSink, OrderParametersAndDone)
     HDC hdc = ::GetDC(h);
     EXPECT_EQ(::SendMessage(h, WM_ERASEBKGND, (WPARAM)hdc, 0), 5);
     ::ReleaseDC(h, hdc);
-    expect = { "B:erase", "A:erase" };
+    expect = {"B:erase", "A:erase"};
     EXPECT_EQ(g_log, expect);
     ::DestroyWindow(h);
 }
@@ -155,7 +151,7 @@ TEST(HookSink, DestroyNotifiesDeletesAndUnhooks)
     ASSERT_TRUE(pAuto->SetupHookWndSink(h));
     ASSERT_TRUE(b.SetupHookWndSink(h));
     ::DestroyWindow(h);
-    std::vector<std::string> expect = { "X:destroyed", "B:destroyed", "proc:ncdestroy:restored" };
+    std::vector<std::string> expect = {"X:destroyed", "B:destroyed", "proc:ncdestroy:restored"};
     EXPECT_EQ(g_log, expect);
     EXPECT_TRUE(bDeleted);
     EXPECT_EQ(CExtHookSink::GetHookedWindowCount(), nBefore);
@@ -185,7 +181,7 @@ TEST(HookSink, DeletedSinkLeavesChainWorking)
         b.SetupHookWndSink(h);
     }
     EXPECT_EQ(::SendMessage(h, WM_USER + 1, 1, 0), 77);
-    std::vector<std::string> expect = { "B:1", "proc:1", "B:done:77" };
+    std::vector<std::string> expect = {"B:1", "proc:1", "B:done:77"};
     EXPECT_EQ(g_log, expect);
     ::DestroyWindow(h);
 }
@@ -198,8 +194,7 @@ public:
     CExtHookSink* m_pOther = nullptr;
     bool OnHookWndMsg(LRESULT& r, HWND hWnd, UINT message, WPARAM& w, LPARAM& l) override
     {
-        if (message == WM_USER + 1)
-        {
+        if (message == WM_USER + 1) {
             m_pOther->SetupHookWndSink(hWnd, true);
             SetupHookWndSink(hWnd, true);
         }
@@ -219,7 +214,7 @@ TEST(HookSink, SinksRemovedDuringDispatchAreSkipped)
     s.SetupHookWndSink(h);
     b.SetupHookWndSink(h);
     EXPECT_EQ(::SendMessage(h, WM_USER + 1, 4, 0), 77);
-    std::vector<std::string> expect = { "proc:4" };
+    std::vector<std::string> expect = {"proc:4"};
     EXPECT_EQ(g_log, expect);
     EXPECT_EQ(::GetWindowLongPtr(h, GWLP_WNDPROC), (LONG_PTR)LoggingWndProc);
     ::DestroyWindow(h);
@@ -238,8 +233,7 @@ public:
     LogSpy(const char* name, std::vector<std::string>* pLog) : m_name(name), m_pLog(pLog) {}
     bool OnSpyFirstChance(MSG* p) override
     {
-        if (p->message == WM_USER + 2 && m_bUnregisterFirst)
-        {
+        if (p->message == WM_USER + 2 && m_bUnregisterFirst) {
             m_pLog->push_back(m_name + ":first");
             Unregister();
         }
@@ -295,15 +289,15 @@ TEST(HookSpy, SentMessagesReachSpiesInOrder)
     a.Register(0x100, true);
     b.Register(0x100, true); // later head registration is told first
     ::SendMessage(h, WM_USER + 2, 0, 0);
-    std::vector<std::string> expect = { "B:sent", "A:sent" };
+    std::vector<std::string> expect = {"B:sent", "A:sent"};
     EXPECT_EQ(log, expect);
 
     // A spy leaving inside its first chance gets no kind call.
     log.clear();
-    b.Register(CExtHookSpy::__EHSEF_PRE_FIRST | 0x100);
+    b.Register(CExtHookSpy::EHSEF_PRE_FIRST | 0x100);
     b.m_bUnregisterFirst = true;
     ::SendMessage(h, WM_USER + 2, 0, 0);
-    expect = { "B:first", "A:sent" };
+    expect = {"B:first", "A:sent"};
     EXPECT_EQ(log, expect);
     ::DestroyWindow(h);
 }
@@ -317,7 +311,7 @@ TEST(HookSpy, KeysAndRetrievedMessages)
     s.SpyKey('A', 1, 0x001E);
     s.SpyKey('A', 1, 0xC01E);
     s.SpyKey(VK_MENU, 1, 0xE038); // system key release
-    std::vector<std::string> expect = { "S:down:65", "S:up:65", "S:up:18" };
+    std::vector<std::string> expect = {"S:down:65", "S:up:65", "S:up:18"};
     EXPECT_EQ(log, expect);
 
     log.clear();
@@ -327,7 +321,7 @@ TEST(HookSpy, KeysAndRetrievedMessages)
     ASSERT_TRUE(::PeekMessage(&msg, h, WM_USER + 3, WM_USER + 3, PM_NOREMOVE));
     EXPECT_TRUE(log.empty()); // only peeked
     ASSERT_TRUE(::PeekMessage(&msg, h, WM_USER + 3, WM_USER + 3, PM_REMOVE));
-    expect = { "S:got" };
+    expect = {"S:got"};
     EXPECT_EQ(log, expect);
     ::DestroyWindow(h);
 }
@@ -340,21 +334,28 @@ TEST(HookSpy, HooksArePerThread)
     LogSpy mine("M", &log);
     mine.Register(0x100);
     HHOOK hMine = CExtHookSpy::GetThreadHook(0x100);
-    struct Ctx { std::vector<std::string> log; bool bOwnHook = false; } ctx;
-    HANDLE hThread = ::CreateThread(NULL, 0, [](LPVOID p) -> DWORD {
-        Ctx* c = (Ctx*)p;
-        LogSpy other("T", &c->log);
-        other.Register(0x100);
-        c->bOwnHook = CExtHookSpy::GetThreadHook(0x100) != NULL;
-        HWND h = MakeWindow();
-        ::SendMessage(h, WM_USER + 2, 0, 0);
-        ::DestroyWindow(h);
-        return 0;
-    }, &ctx, 0, NULL);
+    struct Ctx
+    {
+        std::vector<std::string> log;
+        bool bOwnHook = false;
+    } ctx;
+    HANDLE hThread = ::CreateThread(
+        NULL, 0,
+        [](LPVOID p) -> DWORD {
+            Ctx* c = (Ctx*)p;
+            LogSpy other("T", &c->log);
+            other.Register(0x100);
+            c->bOwnHook = CExtHookSpy::GetThreadHook(0x100) != NULL;
+            HWND h = MakeWindow();
+            ::SendMessage(h, WM_USER + 2, 0, 0);
+            ::DestroyWindow(h);
+            return 0;
+        },
+        &ctx, 0, NULL);
     ::WaitForSingleObject(hThread, 10000);
     ::CloseHandle(hThread);
     EXPECT_TRUE(ctx.bOwnHook);
-    std::vector<std::string> expect = { "T:sent" };
+    std::vector<std::string> expect = {"T:sent"};
     EXPECT_EQ(ctx.log, expect);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(CExtHookSpy::GetThreadHook(0x100), hMine);

@@ -35,7 +35,7 @@ TEST(ExtMemoryDC, InitialisationOfTheBufferPerFlag)
     struct Case
     {
         int flags;
-        COLORREF inside;   // untouched pixel of the rectangle after the copy-back
+        COLORREF inside; // untouched pixel of the rectangle after the copy-back
     };
     // 0x21 copies the target's pixels in (and wins over 0x02), 3 fills with the background colour.
     const Case cases[] = {
@@ -43,22 +43,21 @@ TEST(ExtMemoryDC, InitialisationOfTheBufferPerFlag)
         {0x23, kPaper},
         {0x03, kBack},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MdcTarget t(60, 40, kPaper);
         t.dc.SetBkColor(kBack);
         {
             CExtMemoryDC mdc(&t.dc, CRect(10, 5, 50, 35), c.flags);
             ASSERT_TRUE(mdc.IsBuffering());
             EXPECT_NE(mdc.GetSafeHdc(), t.dc.GetSafeHdc());
-            mdc.FillSolidRect(CRect(12, 7, 16, 11), kInk);   // drawn in the target's coordinates
+            mdc.FillSolidRect(CRect(12, 7, 16, 11), kInk); // drawn in the target's coordinates
             // Nothing reaches the target before the flush.
             EXPECT_EQ(t.dc.GetPixel(13, 8), kPaper) << c.flags;
         }
         EXPECT_EQ(t.dc.GetPixel(13, 8), kInk) << c.flags;
         EXPECT_EQ(t.dc.GetPixel(30, 20), c.inside) << c.flags;
         EXPECT_EQ(t.dc.GetPixel(49, 34), c.inside) << c.flags;
-        EXPECT_EQ(t.dc.GetPixel(5, 5), kPaper) << c.flags;    // outside the rectangle
+        EXPECT_EQ(t.dc.GetPixel(5, 5), kPaper) << c.flags; // outside the rectangle
         EXPECT_EQ(t.dc.GetPixel(50, 20), kPaper) << c.flags;
     }
 }
@@ -72,7 +71,7 @@ TEST(ExtMemoryDC, WithoutBufferFlagSharesTheTargetHandles)
         EXPECT_EQ(mdc.m_hDC, t.dc.m_hDC);
         EXPECT_EQ(mdc.m_hAttribDC, t.dc.m_hAttribDC);
         mdc.FillSolidRect(CRect(0, 0, 5, 5), kInk);
-        EXPECT_EQ(t.dc.GetPixel(2, 2), kInk);   // immediately on the target
+        EXPECT_EQ(t.dc.GetPixel(2, 2), kInk); // immediately on the target
     }
     // The shared DC was not deleted by the object.
     EXPECT_EQ(t.dc.GetPixel(2, 2), kInk);
@@ -91,7 +90,7 @@ TEST(ExtMemoryDC, PrintingTargetIsDrawnDirectlyUnlessForced)
         mdc.FillSolidRect(CRect(0, 0, 5, 5), kInk);
         EXPECT_EQ(t.dc.GetPixel(2, 2), kInk);
     }
-    EXPECT_EQ(t.dc.GetPixel(20, 20), kPaper);   // no fill was copied over the page
+    EXPECT_EQ(t.dc.GetPixel(20, 20), kPaper); // no fill was copied over the page
     {
         CExtMemoryDC mdc(&t.dc, CRect(0, 0, 40, 40), 0x103);
         EXPECT_TRUE(mdc.IsBuffering());
@@ -145,7 +144,7 @@ TEST(ExtMemoryDC, FlushWithoutCopyLeavesTargetUntouched)
 TEST(ExtMemoryDC, LogicalCoordinatesOfTheTargetCarryOver)
 {
     MdcTarget t(60, 60, kPaper);
-    t.dc.SetWindowOrg(-10, -20);   // logical (0,0) sits at device (10,20)
+    t.dc.SetWindowOrg(-10, -20); // logical (0,0) sits at device (10,20)
     {
         CExtMemoryDC mdc(&t.dc, CRect(0, 0, 20, 20), 0x21);
         EXPECT_EQ(mdc.GetRect(), CRect(0, 0, 20, 20));
@@ -169,7 +168,7 @@ TEST(ExtMemoryDC, BitmapKindPerFlag)
         mdc.FlushBuffer(false);
     }
     {
-        CExtMemoryDC mdc(&t.dc, CRect(0, 0, 16, 8), 0x89);   // top-down 32-bit DIB
+        CExtMemoryDC mdc(&t.dc, CRect(0, 0, 16, 8), 0x89); // top-down 32-bit DIB
         ASSERT_NE(mdc.GetDibBits(), nullptr);
         DIBSECTION ds = {};
         ASSERT_EQ(mdc.GetBufferBitmap().GetObject(sizeof(ds), &ds), (int)sizeof(ds));
@@ -191,7 +190,7 @@ TEST(ExtMemoryDC, EmptyObjectAndLateInitialisation)
 {
     CExtMemoryDC mdc;
     EXPECT_EQ(mdc.GetSafeHdc(), (HDC)NULL);
-    mdc.FlushBuffer(true);   // nothing attached: no effect
+    mdc.FlushBuffer(true); // nothing attached: no effect
     MdcTarget t(20, 20, kPaper);
     t.dc.SetBkColor(kBack);
     mdc.InitBuffer(&t.dc, CRect(0, 0, 10, 10), 0x03);

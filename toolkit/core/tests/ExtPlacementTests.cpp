@@ -26,8 +26,8 @@ public:
 
 HWND MakeFrame()
 {
-    return ::CreateWindowEx(0, "Static", "", WS_OVERLAPPEDWINDOW, 50, 60, 300, 200, NULL, NULL,
-        ::GetModuleHandle(NULL), NULL);
+    return ::CreateWindowEx(0, "Static", "", WS_OVERLAPPEDWINDOW, 50, 60, 300, 200, NULL, NULL, ::GetModuleHandle(NULL),
+                            NULL);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ TEST(WindowPlacement, SaveWritesSixNumbersAndMaximizedRoundTrips)
     HWND h = MakeFrame();
     WINDOWPLACEMENT wp;
     ASSERT_TRUE(GetWindowPlacementSafe(h, &wp));
-    wp.rcNormalPosition = { 30, 40, 330, 240 };
+    wp.rcNormalPosition = {30, 40, 330, 240};
     wp.showCmd = SW_SHOWMAXIMIZED;
     ASSERT_TRUE(SetWindowPlacementSafe(h, &wp));
     ASSERT_TRUE(SaveWindowPlacementToProfile(h, "Fenster", "Max"));
@@ -91,9 +91,9 @@ TEST(WindowPlacement, BadTextIsFailureAndChangesNothing)
     HWND h = MakeFrame();
     WINDOWPLACEMENT before;
     ASSERT_TRUE(GetWindowPlacementSafe(h, &before));
-    static const char* const bad[] = { "10,20,410,320,1", "10,20,410,320,1,0,7", "a,b,c,d,e,f", "1,2,3,4,99,0", "1;2;3;4;1;0" };
-    for (const char* text : bad)
-    {
+    static const char* const bad[] = {"10,20,410,320,1", "10,20,410,320,1,0,7", "a,b,c,d,e,f", "1,2,3,4,99,0",
+                                      "1;2;3;4;1;0"};
+    for (const char* text : bad) {
         app.WriteProfileString("Fenster", "Kaputt", text);
         EXPECT_FALSE(LoadWindowPlacementFromProfile(h, "Fenster", "Kaputt", false)) << text;
         WINDOWPLACEMENT after;
@@ -115,8 +115,8 @@ TEST(WindowPlacement, AncestorAndMdiClient)
     HWND hFrame = MakeFrame();
     CLIENTCREATESTRUCT ccs = {};
     ::CreateWindowEx(0, "Static", "", WS_CHILD, 0, 0, 10, 10, hFrame, NULL, ::GetModuleHandle(NULL), NULL);
-    HWND hMdi = ::CreateWindowEx(0, "MDICLIENT", "", WS_CHILD, 0, 0, 100, 100, hFrame, NULL,
-        ::GetModuleHandle(NULL), &ccs);
+    HWND hMdi =
+        ::CreateWindowEx(0, "MDICLIENT", "", WS_CHILD, 0, 0, 100, 100, hFrame, NULL, ::GetModuleHandle(NULL), &ccs);
     ASSERT_TRUE(hMdi);
     EXPECT_EQ(FindMdiClientWindow(hFrame), hMdi);
     HWND hInner = ::CreateWindowEx(0, "Static", "", WS_CHILD, 0, 0, 10, 10, hMdi, NULL, ::GetModuleHandle(NULL), NULL);

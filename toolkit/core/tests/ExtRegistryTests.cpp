@@ -64,7 +64,7 @@ public:
     }
     CString Text(LPCTSTR name)
     {
-        TCHAR buf[256] = { 0 };
+        TCHAR buf[256] = {0};
         DWORD size = sizeof(buf);
         ::RegGetValue(HKEY_CURRENT_USER, m_strPath, name, RRF_RT_REG_SZ, NULL, buf, &size);
         return buf;
@@ -91,13 +91,17 @@ public:
 
 TEST(ExtChecksum, Digests)
 {
-    struct Case { std::vector<BYTE> bytes; const char* digest; };
+    struct Case
+    {
+        std::vector<BYTE> bytes;
+        const char* digest;
+    };
     std::vector<BYTE> ff(32, 0xFF);
     const Case cases[] = {
-        { {}, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00" },
-        { { 0x61, 0x62, 0x63 }, "00 00 00 61 00 00 00 62 00 00 00 63 00 00 00 00" },
-        { { 1, 2, 3, 4, 5, 6, 7, 8 }, "00 00 00 15 00 00 00 26 00 00 00 37 00 00 00 48" },
-        { ff, "00 00 10 EF 00 00 10 EF 00 00 10 EF 00 00 10 EF" },
+        {{}, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {{0x61, 0x62, 0x63}, "00 00 00 61 00 00 00 62 00 00 00 63 00 00 00 00"},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, "00 00 00 15 00 00 00 26 00 00 00 37 00 00 00 48"},
+        {ff, "00 00 10 EF 00 00 10 EF 00 00 10 EF 00 00 10 EF"},
     };
     for (const Case& c : cases) {
         CExtIntegrityCheckSum sum;
@@ -128,8 +132,7 @@ TEST_F(RegistryArchiver, LayoutOf33Bytes)
     ASSERT_TRUE(Store(v));
     EXPECT_EQ(33u, Dword(NULL, _T("data_size")));
     EXPECT_EQ(std::vector<BYTE>(v.begin(), v.begin() + 16), Binary(_T("block_0x00000000"), _T("data_0x00000000")));
-    EXPECT_EQ(std::vector<BYTE>(v.begin() + 16, v.begin() + 32),
-              Binary(_T("block_0x00000000"), _T("data_0x00000001")));
+    EXPECT_EQ(std::vector<BYTE>(v.begin() + 16, v.begin() + 32), Binary(_T("block_0x00000000"), _T("data_0x00000001")));
     EXPECT_EQ(std::vector<BYTE>(1, v[32]), Binary(_T("block_0x00000000"), _T("data_0x00000002")));
     EXPECT_STREQ(_T("Lumbra registry archiver rev. 0"), (LPCTSTR)Text(_T("data_generator")));
     EXPECT_STREQ(_T("Lumbra v. 1.4.2.0"), (LPCTSTR)Text(_T("library_version")));
@@ -167,53 +170,62 @@ TEST_F(RegistryArchiver, EmptyStream)
     EXPECT_EQ(0u, Dword(NULL, _T("data_size")));
     EXPECT_FALSE(KeyExists(_T("block_0x00000000")));
     EXPECT_STREQ(_T("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"), (LPCTSTR)Text(_T("data_integrity")));
-    std::vector<BYTE> back = { 1 };
+    std::vector<BYTE> back = {1};
     EXPECT_TRUE(Load(back));
     EXPECT_TRUE(back.empty());
 }
 
 TEST_F(RegistryArchiver, DamagedDataFails)
 {
-    struct Damage { const char* what; void (*apply)(RegistryArchiver&); };
+    struct Damage
+    {
+        const char* what;
+        void (*apply)(RegistryArchiver&);
+    };
     const Damage damages[] = {
-        { "digit changed", [](RegistryArchiver& t) {
-              CString s = t.Text(_T("data_integrity"));
-              s.SetAt(0, s[0] == _T('0') ? _T('1') : _T('0'));
-              t.SetText(_T("data_integrity"), s);
-          } },
-        { "lower case", [](RegistryArchiver& t) {
-              CString s = t.Text(_T("data_integrity"));
-              s.MakeLower();
-              t.SetText(_T("data_integrity"), s);
-          } },
-        { "longer digest", [](RegistryArchiver& t) {
-              t.SetText(_T("data_integrity"), t.Text(_T("data_integrity")) + _T(" 00"));
-          } },
-        { "short line", [](RegistryArchiver& t) {
-              HKEY h = NULL;
-              ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), 0, KEY_SET_VALUE, &h);
-              BYTE b[4] = { 0, 0, 0, 0 };
-              ::RegSetValueEx(h, _T("data_0x00000001"), 0, REG_BINARY, b, 4);
-              ::RegCloseKey(h);
-          } },
-        { "long line", [](RegistryArchiver& t) {
-              HKEY h = NULL;
-              ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), 0, KEY_SET_VALUE, &h);
-              BYTE b[17] = {};
-              ::RegSetValueEx(h, _T("data_0x00000002"), 0, REG_BINARY, b, 17);
-              ::RegCloseKey(h);
-          } },
-        { "missing line", [](RegistryArchiver& t) {
-              RegistryDeleteEntry(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), _T("data_0x00000002"));
-          } },
-        { "size grown", [](RegistryArchiver& t) {
-              HKEY h = NULL;
-              ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath, 0, KEY_SET_VALUE, &h);
-              DWORD n = 1000000;
-              ::RegSetValueEx(h, _T("data_size"), 0, REG_DWORD, (const BYTE*)&n, 4);
-              ::RegCloseKey(h);
-          } },
-        { "size as text", [](RegistryArchiver& t) { t.SetText(_T("data_size"), _T("33")); } },
+        {"digit changed",
+         [](RegistryArchiver& t) {
+             CString s = t.Text(_T("data_integrity"));
+             s.SetAt(0, s[0] == _T('0') ? _T('1') : _T('0'));
+             t.SetText(_T("data_integrity"), s);
+         }},
+        {"lower case",
+         [](RegistryArchiver& t) {
+             CString s = t.Text(_T("data_integrity"));
+             s.MakeLower();
+             t.SetText(_T("data_integrity"), s);
+         }},
+        {"longer digest",
+         [](RegistryArchiver& t) { t.SetText(_T("data_integrity"), t.Text(_T("data_integrity")) + _T(" 00")); }},
+        {"short line",
+         [](RegistryArchiver& t) {
+             HKEY h = NULL;
+             ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), 0, KEY_SET_VALUE, &h);
+             BYTE b[4] = {0, 0, 0, 0};
+             ::RegSetValueEx(h, _T("data_0x00000001"), 0, REG_BINARY, b, 4);
+             ::RegCloseKey(h);
+         }},
+        {"long line",
+         [](RegistryArchiver& t) {
+             HKEY h = NULL;
+             ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), 0, KEY_SET_VALUE, &h);
+             BYTE b[17] = {};
+             ::RegSetValueEx(h, _T("data_0x00000002"), 0, REG_BINARY, b, 17);
+             ::RegCloseKey(h);
+         }},
+        {"missing line",
+         [](RegistryArchiver& t) {
+             RegistryDeleteEntry(HKEY_CURRENT_USER, t.m_strPath + _T("\\block_0x00000000"), _T("data_0x00000002"));
+         }},
+        {"size grown",
+         [](RegistryArchiver& t) {
+             HKEY h = NULL;
+             ::RegOpenKeyEx(HKEY_CURRENT_USER, t.m_strPath, 0, KEY_SET_VALUE, &h);
+             DWORD n = 1000000;
+             ::RegSetValueEx(h, _T("data_size"), 0, REG_DWORD, (const BYTE*)&n, 4);
+             ::RegCloseKey(h);
+         }},
+        {"size as text", [](RegistryArchiver& t) { t.SetText(_T("data_size"), _T("33")); }},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
@@ -256,7 +268,7 @@ TEST_F(RegistryArchiver, ReadHelpersCheckTypeAndSize)
     TCHAR buf[64];
     EXPECT_TRUE(RegistryReadText(h, NULL, _T("data_generator"), buf, sizeof(buf)));
     EXPECT_STREQ(_T("Lumbra registry archiver rev. 0"), buf);
-    EXPECT_FALSE(RegistryReadText(h, NULL, _T("data_generator"), buf, 10));  // too small
+    EXPECT_FALSE(RegistryReadText(h, NULL, _T("data_generator"), buf, 10));     // too small
     EXPECT_FALSE(RegistryReadText(h, NULL, _T("data_size"), buf, sizeof(buf))); // not text
     BYTE bin[16];
     EXPECT_TRUE(RegistryReadBinary(h, _T("block_0x00000000"), _T("data_0x00000000"), bin, 3));

@@ -100,7 +100,7 @@ TEST(ResourceManagerSync, ApplyingAStreamInstallsTheState)
     ASSERT_TRUE(pStream != NULL);
     b.ApplySynchronizeStream(pStream);
     pStream->Release();
-    EXPECT_NE(b.GetResourceManager(), pOld);   // a new manager was installed
+    EXPECT_NE(b.GetResourceManager(), pOld); // a new manager was installed
     EXPECT_TRUE(b->IsLanguageLookupEnabled());
     EXPECT_EQ(b->GetLanguage(), 0x040C);
     EXPECT_FALSE(b.IsSynchronizing());
@@ -112,7 +112,11 @@ TEST(ResourceManagerSync, BadStreamsChangeNothing)
     b->SetLanguage(0x0413);
     CExtResourceManager* pOld = b.GetResourceManager();
     const BYTE data[12] = {1, 0, 0, 0, 0x07, 0x04, 0, 0, 0, 0, 0, 0};
-    struct Case { const char* name; std::vector<BYTE> bytes; };
+    struct Case
+    {
+        const char* name;
+        std::vector<BYTE> bytes;
+    };
     std::vector<Case> cases;
     cases.push_back({"empty", {}});
     cases.push_back({"unknown class", ClassRef("CNoSuchResourceManager")});
@@ -142,7 +146,7 @@ TEST(ResourceManagerSync, PeersOfTheSameThread)
     // registering hands the peer the state at once
     EXPECT_TRUE(a.RegisterSink(&b));
     EXPECT_EQ(b->GetLanguage(), 0x0407);
-    EXPECT_TRUE(a.RegisterSink(&b, true, false));   // once only
+    EXPECT_TRUE(a.RegisterSink(&b, true, false)); // once only
     EXPECT_EQ(a.GetSinkCount(), 1);
     EXPECT_FALSE(a.RegisterSink(&a));
     EXPECT_FALSE(a.RegisterSink(NULL));

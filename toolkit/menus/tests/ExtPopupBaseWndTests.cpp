@@ -24,15 +24,16 @@ public:
     BYTE m_nPrintFlagsSeen = 0;
     bool m_bHosted = false;
     bool m_bCursorFixed = false;
-    int m_nForceKind = 99;   // 99: no change
+    int m_nForceKind = 99; // 99: no change
 
     using CExtPopupBaseWnd::ComposeWorkImage;
     using CExtPopupBaseWnd::OnAnimationTimer;
 
     bool CreatePopup(int x, int y, int cx, int cy, bool bVisible = true)
     {
-        return CreateEx(0, AfxRegisterWndClass(0), _T("popup"), WS_POPUP | (bVisible ? WS_VISIBLE : 0), x, y, cx,
-                        cy, NULL, NULL) != FALSE;
+        return CreateEx(0, AfxRegisterWndClass(0), _T("popup"), WS_POPUP | (bVisible ? WS_VISIBLE : 0), x, y, cx, cy,
+                        NULL, NULL)
+               != FALSE;
     }
     void PaintContent(CDC& dc, bool bBuffered) override
     {
@@ -61,16 +62,24 @@ public:
 };
 
 std::vector<int> g_vSounds;
-void RecordSound(int n) { g_vSounds.push_back(n); }
+void RecordSound(int n)
+{
+    g_vSounds.push_back(n);
+}
 
-bool CompositionOn() { return true; }
+bool CompositionOn()
+{
+    return true;
+}
 
 // Pixel buffers handed to the composition (rows bottom-up as in the DIB sections).
 struct Images
 {
     int cx, cy;
     std::vector<RGBQUAD> back, fin, work;
-    Images(int w, int h, RGBQUAD b, RGBQUAD f) : cx(w), cy(h), back(w * h, b), fin(w * h, f), work(w * h, RGBQUAD{0, 0, 0, 0}) {}
+    Images(int w, int h, RGBQUAD b, RGBQUAD f)
+        : cx(w), cy(h), back(w * h, b), fin(w * h, f), work(w * h, RGBQUAD{0, 0, 0, 0})
+    {}
     void Attach(CExtPopupBaseWnd& p)
     {
         p.m_pBitsBack = back.data();
@@ -81,7 +90,10 @@ struct Images
     bool IsFinal(int x, int y) const { return At(x, y).rgbGreen == fin[0].rgbGreen; }
 };
 
-void Detach(CExtPopupBaseWnd& p) { p.m_pBitsBack = p.m_pBitsFinal = p.m_pBitsWork = NULL; }
+void Detach(CExtPopupBaseWnd& p)
+{
+    p.m_pBitsBack = p.m_pBitsFinal = p.m_pBitsWork = NULL;
+}
 
 } // namespace
 
@@ -111,9 +123,14 @@ TEST(ExtPopupBaseWnd, ConstructionDefaults)
 
 TEST(ExtPopupBaseWnd, PrepareAnimationNormalisesTheKind)
 {
-    struct Case { int nKind; int nExpected; bool bFinished; } cases[] = {
-        {0, 0, true}, {-1, -1, false}, {-2, -2, false}, {4, 4, false}, {10, 10, false},
-        {11, 0, true}, {-3, 0, true}, {2, 2, false},
+    struct Case
+    {
+        int nKind;
+        int nExpected;
+        bool bFinished;
+    } cases[] = {
+        {0, 0, true},    {-1, -1, false}, {-2, -2, false}, {4, 4, false},
+        {10, 10, false}, {11, 0, true},   {-3, 0, true},   {2, 2, false},
     };
     CTestPopup p;
     for (const Case& k : cases) {
@@ -150,7 +167,7 @@ TEST(ExtPopupBaseWnd, TicksRunTheEffectToItsEnd)
     CExtPopupBaseWnd::g_pfnRequestSound = RecordSound;
     g_vSounds.clear();
 
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_FADE;
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_FADE;
     p.m_nAnimSound = 2;
     p.StartAnimation();
     EXPECT_FALSE(p.IsAnimationFinished());
@@ -177,7 +194,7 @@ TEST(ExtPopupBaseWnd, TicksRunTheEffectToItsEnd)
     // Kind -1 finishes at the first tick; in hosted mode no sound is played.
     g_vSounds.clear();
     p.m_bHosted = true;
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_CONTENT_DISPLAY;
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_CONTENT_DISPLAY;
     p.m_nAnimSound = 2;
     p.StartAnimation();
     EXPECT_FALSE(p.IsAnimationFinished());
@@ -188,7 +205,7 @@ TEST(ExtPopupBaseWnd, TicksRunTheEffectToItsEnd)
     EXPECT_EQ(p.m_nAnimSound, 0);
 
     // Driven by the window's own 30 ms timer.
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_BOXES;
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_BOXES;
     p.StartAnimation();
     EXPECT_TRUE(afxtest::PumpUntil([&] { return p.IsAnimationFinished(); }, 5000));
     EXPECT_EQ(p.m_nFinished, 3);
@@ -202,9 +219,12 @@ TEST(ExtPopupBaseWnd, FadeBlendsFinalOverBackground)
     CTestPopup p;
     Images img(8, 4, RGBQUAD{200, 0, 0, 0}, RGBQUAD{50, 200, 100, 0});
     img.Attach(p);
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_FADE;
-    struct Case { int P; BYTE b, g, r; } cases[] = {
-        {0, 200, 0, 0}, {40, (40 * 50 + 60 * 200) / 100, 80, 40}, {100, 50, 200, 100}};
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_FADE;
+    struct Case
+    {
+        int P;
+        BYTE b, g, r;
+    } cases[] = {{0, 200, 0, 0}, {40, (40 * 50 + 60 * 200) / 100, 80, 40}, {100, 50, 200, 100}};
     for (const Case& k : cases) {
         p.m_nAnimPercent = k.P;
         ASSERT_TRUE(p.ComposeWorkImage(img.cx, img.cy));
@@ -221,7 +241,7 @@ TEST(ExtPopupBaseWnd, BoxesCirclesAndHoles)
     Images img(64, 64, RGBQUAD{0, 0, 0, 0}, RGBQUAD{0, 255, 0, 0});
     img.Attach(p);
     // Boxes at 50 %: row 0 of a cell takes columns 0..15 of the cell, row 20 the whole row.
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_BOXES;
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_BOXES;
     p.m_nAnimPercent = 50;
     ASSERT_TRUE(p.ComposeWorkImage(64, 64));
     EXPECT_TRUE(img.IsFinal(15, 0));
@@ -238,7 +258,7 @@ TEST(ExtPopupBaseWnd, BoxesCirclesAndHoles)
             ASSERT_TRUE(img.IsFinal(x, y)) << x << "," << y;
 
     // Circles at 50 %: radius 8 around each cell centre (16, 16).
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_CIRCLES;
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_CIRCLES;
     p.m_nAnimPercentPrev = 30;
     p.m_nAnimPercent = 50;
     ASSERT_TRUE(p.ComposeWorkImage(64, 64));
@@ -247,7 +267,7 @@ TEST(ExtPopupBaseWnd, BoxesCirclesAndHoles)
     EXPECT_FALSE(img.IsFinal(16, 24));
     EXPECT_FALSE(img.IsFinal(0, 0));
     // Holes at 50 %: the same radius, the outside and the circle line take the final image.
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_HOLES;
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_HOLES;
     ASSERT_TRUE(p.ComposeWorkImage(64, 64));
     EXPECT_FALSE(img.IsFinal(16, 16));
     EXPECT_FALSE(img.IsFinal(48, 23));
@@ -264,7 +284,7 @@ TEST(ExtPopupBaseWnd, NoiseTakesFinalPixelsOnly)
     CTestPopup p;
     Images img(32, 32, RGBQUAD{9, 9, 9, 0}, RGBQUAD{0, 255, 0, 0});
     img.Attach(p);
-    p.m_nAnimKind = CExtPopupBaseWnd::__AT_NOISE;
+    p.m_nAnimKind = CExtPopupBaseWnd::AT_NOISE;
     p.m_nAnimPercentPrev = p.m_nAnimPercent = 20;
     EXPECT_FALSE(p.ComposeWorkImage(32, 32));
     p.m_nAnimPercentPrev = 20;
@@ -314,40 +334,41 @@ TEST(ExtPopupBaseWnd, FramesAtChosenSteps)
         p.PaintAnimationFrame(dc);
     };
     // Fade at 40 %.
-    Frame(CExtPopupBaseWnd::__AT_FADE, 40);
-    EXPECT_EQ(dc.GetPixel(20, 20), RGB((40 * 0 + 60 * 40) / 100, (40 * 160 + 60 * 60) / 100, (40 * 80 + 60 * 220) / 100));
+    Frame(CExtPopupBaseWnd::AT_FADE, 40);
+    EXPECT_EQ(dc.GetPixel(20, 20),
+              RGB((40 * 0 + 60 * 40) / 100, (40 * 160 + 60 * 60) / 100, (40 * 80 + 60 * 220) / 100));
     // Slide at 50 %: the final image moved up and left by half its size.
-    Frame(CExtPopupBaseWnd::__AT_SLIDE, 50);
+    Frame(CExtPopupBaseWnd::AT_SLIDE, 50);
     EXPECT_EQ(dc.GetPixel(5, 5), CLR_CONTENT);
     EXPECT_EQ(dc.GetPixel(25, 5), CLR_DESKTOP);
     EXPECT_EQ(dc.GetPixel(5, 25), CLR_DESKTOP);
     // Roll at 50 %: only vertically.
-    Frame(CExtPopupBaseWnd::__AT_ROLL, 50);
+    Frame(CExtPopupBaseWnd::AT_ROLL, 50);
     EXPECT_EQ(dc.GetPixel(35, 5), CLR_CONTENT);
     EXPECT_EQ(dc.GetPixel(35, 25), CLR_DESKTOP);
     // Stretch at 50 %: a quarter of the area at the top-left corner; vertical stretch the full width.
-    Frame(CExtPopupBaseWnd::__AT_STRETCH, 50);
+    Frame(CExtPopupBaseWnd::AT_STRETCH, 50);
     EXPECT_EQ(dc.GetPixel(10, 10), CLR_CONTENT);
     EXPECT_EQ(dc.GetPixel(30, 10), CLR_DESKTOP);
     EXPECT_EQ(dc.GetPixel(10, 30), CLR_DESKTOP);
-    Frame(CExtPopupBaseWnd::__AT_STRETCH_V, 50);
+    Frame(CExtPopupBaseWnd::AT_STRETCH_V, 50);
     EXPECT_EQ(dc.GetPixel(35, 10), CLR_CONTENT);
     EXPECT_EQ(dc.GetPixel(35, 30), CLR_DESKTOP);
     // Combined with its owner rectangle (at the top-left corner): the owner area is shown finished at once.
-    p.m_nPlaceFlags = CExtPopupBaseWnd::__PLACE_COMBINED;
+    p.m_nPlaceFlags = CExtPopupBaseWnd::PLACE_COMBINED;
     p.m_nCombineSide = 1;
     CRect rcWndNow;
     p.GetWindowRect(&rcWndNow);
     ::SetRect(&p.m_rcExclude, rcWndNow.left, rcWndNow.top, rcWndNow.left + 10, rcWndNow.top + 10);
-    Frame(CExtPopupBaseWnd::__AT_SLIDE, 20);
+    Frame(CExtPopupBaseWnd::AT_SLIDE, 20);
     EXPECT_EQ(dc.GetPixel(5, 5), CLR_OWNER);
     EXPECT_EQ(dc.GetPixel(15, 15), CLR_DESKTOP);
-    Frame(CExtPopupBaseWnd::__AT_BOXES, 0);
+    Frame(CExtPopupBaseWnd::AT_BOXES, 0);
     EXPECT_EQ(dc.GetPixel(5, 5), CLR_OWNER);
     p.m_nPlaceFlags = 0;
     p.m_nCombineSide = 0;
     // Kind -1 shows the finished content.
-    Frame(CExtPopupBaseWnd::__AT_CONTENT_DISPLAY, 0);
+    Frame(CExtPopupBaseWnd::AT_CONTENT_DISPLAY, 0);
     EXPECT_EQ(dc.GetPixel(30, 30), CLR_CONTENT);
     dc.SelectObject(pOld);
     p.DestroyWindow();
@@ -370,7 +391,7 @@ TEST(ExtPopupBaseWnd, MessageHandling)
     EXPECT_EQ(p.SendMessage(WM_PRINTCLIENT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT), 0);
     EXPECT_EQ(p.m_nPaints, nPaints + 1);
     EXPECT_TRUE(p.m_bLastBuffered);
-    EXPECT_EQ(p.m_nPrintFlagsSeen, CExtPopupBaseWnd::__PRINT_SERVING);
+    EXPECT_EQ(p.m_nPrintFlagsSeen, CExtPopupBaseWnd::PRINT_SERVING);
     EXPECT_EQ(p.m_nPrintFlags, 0);
     EXPECT_EQ(dc.GetPixel(10, 10), CLR_CONTENT);
     dc.SelectObject(pOld);

@@ -107,19 +107,23 @@ struct ColorFixture
         // The real pointer waits where no menu opens.
         POINT ptPark = {::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) / 2};
         ::SetCursorPos(ptPark.x, ptPark.y);
-        afxtest::PumpUntil([ptPark] {
-            POINT p = {};
-            return ::GetCursorPos(&p) && p.x == ptPark.x && p.y == ptPark.y;
-        }, 1500);
+        afxtest::PumpUntil(
+            [ptPark] {
+                POINT p = {};
+                return ::GetCursorPos(&p) && p.x == ptPark.x && p.y == ptPark.y;
+            },
+            1500);
         CRect rc;
         wnd.GetWindowRect(&rc);
         if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_WM_COMMAND | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
                                    rc.left + 20, rc.top - 10, NULL, NULL, NULL, &nResult))
             return false;
-        return afxtest::PumpUntil([this] {
-            return pMenu->GetSafeHwnd() != NULL && pMenu->IsWindowVisible() && pMenu->IsAnimationFinished()
-                   && g_PopupMenuSite.GetAnimatedMenu() == NULL;
-        }, 3000);
+        return afxtest::PumpUntil(
+            [this] {
+                return pMenu->GetSafeHwnd() != NULL && pMenu->IsWindowVisible() && pMenu->IsAnimationFinished()
+                       && g_PopupMenuSite.GetAnimatedMenu() == NULL;
+            },
+            3000);
     }
     void ClickCell(int nIndex)
     {
@@ -128,10 +132,12 @@ struct ColorFixture
         CPoint pt = rc.CenterPoint();
         ::SetCursorPos(pt.x, pt.y);
         HWND hMenu = pMenu->m_hWnd;
-        afxtest::PumpUntil([pt, hMenu] {
-            POINT p = {};
-            return ::GetCursorPos(&p) && p.x == pt.x && p.y == pt.y && ::WindowFromPoint(pt) == hMenu;
-        }, 1500);
+        afxtest::PumpUntil(
+            [pt, hMenu] {
+                POINT p = {};
+                return ::GetCursorPos(&p) && p.x == pt.x && p.y == pt.y && ::WindowFromPoint(pt) == hMenu;
+            },
+            1500);
         afxtest::PumpUntil([] { return false; }, 60);
         INPUT in[2] = {};
         in[0].type = in[1].type = INPUT_MOUSE;
@@ -170,8 +176,8 @@ TEST(ColorMenu, NavigationWrapsWithinRowsAndColumns)
         UINT nKey;
         int nTo;
     } cases[] = {
-        {-1, VK_RIGHT, 0}, {0, VK_LEFT, 7}, {7, VK_RIGHT, 0}, {3, VK_RIGHT, 4}, {0, VK_UP, 32},
-        {32, VK_DOWN, 0}, {9, VK_UP, 1}, {9, VK_DOWN, 17}, {39, VK_RIGHT, 32},
+        {-1, VK_RIGHT, 0}, {0, VK_LEFT, 7}, {7, VK_RIGHT, 0}, {3, VK_RIGHT, 4},   {0, VK_UP, 32},
+        {32, VK_DOWN, 0},  {9, VK_UP, 1},   {9, VK_DOWN, 17}, {39, VK_RIGHT, 32},
     };
     for (auto& c : cases)
         EXPECT_EQ(menu.HitNavigation(c.nFrom, c.nKey), c.nTo) << c.nFrom << " " << c.nKey;
@@ -179,7 +185,7 @@ TEST(ColorMenu, NavigationWrapsWithinRowsAndColumns)
     menu.RemoveAllColors();
     for (int i = 0; i < 10; ++i)
         menu.AddColor(new CExtPopupColorMenuWnd::COLORREF_TABLE_ENTRY(0, RGB(i, i, i), _T("x")));
-    EXPECT_EQ(menu.HitNavigation(5, VK_UP), 5);     // rows 0 and 1, column 5 empty in row 1: stays in row 0
+    EXPECT_EQ(menu.HitNavigation(5, VK_UP), 5); // rows 0 and 1, column 5 empty in row 1: stays in row 0
     EXPECT_EQ(menu.HitNavigation(1, VK_UP), 9);
     EXPECT_EQ(menu.HitNavigation(5, VK_DOWN), 5);
     EXPECT_EQ(menu.HitNavigation(9, VK_RIGHT), 8);
@@ -203,7 +209,8 @@ TEST(ColorMenu, BlackChosenWithTheRealPointerReachesTheCaller)
     ASSERT_TRUE(f.Track());
     EXPECT_EQ(f.pMenu->m_nInitialIndex, 16);
     f.ClickCell(0);
-    ASSERT_TRUE(afxtest::PumpUntil([&f] { return f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally) == 1; }));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&f] { return f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally) == 1; }));
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     COLORREF clr = RGB(9, 9, 9);
     EXPECT_TRUE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, RGB(7, 7, 7), clr));
@@ -214,7 +221,7 @@ TEST(ColorMenu, BlackChosenWithTheRealPointerReachesTheCaller)
             EXPECT_EQ(e.second, (WPARAM)RGB(0, 0, 0));
     // Hovering previewed black before the click.
     EXPECT_GE(f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChanged), 1);
-    EXPECT_EQ(f.wnd.m_nCommands, 0);   // a colour is no command
+    EXPECT_EQ(f.wnd.m_nCommands, 0); // a colour is no command
 }
 
 TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
@@ -223,8 +230,8 @@ TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
         ColorFixture f;
         ASSERT_TRUE(f.Track());
         EXPECT_EQ(f.pMenu->m_nCurrent, -1);
-        ASSERT_TRUE(SendKey(VK_RIGHT, [&f] { return f.pMenu->m_nCurrent == 0; }));   // first cell
-        ASSERT_TRUE(SendKey(VK_RIGHT, [&f] { return f.pMenu->m_nCurrent == 1; }));   // Brown
+        ASSERT_TRUE(SendKey(VK_RIGHT, [&f] { return f.pMenu->m_nCurrent == 0; })); // first cell
+        ASSERT_TRUE(SendKey(VK_RIGHT, [&f] { return f.pMenu->m_nCurrent == 1; })); // Brown
         ASSERT_TRUE(SendKey(VK_RETURN, MenuClosed));
         COLORREF clr = 0;
         EXPECT_TRUE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, 0, clr));
@@ -238,7 +245,7 @@ TEST(ColorMenu, KeyboardChoosesAndEscapeChoosesNothing)
         ASSERT_TRUE(SendKey(VK_ESCAPE, MenuClosed));
         COLORREF clr = RGB(9, 9, 9);
         EXPECT_FALSE(CExtPopupColorMenuWnd::ResultToColor(f.nResult, 0, clr));
-        EXPECT_EQ(f.clrResult, RGB(1, 2, 3));   // untouched
+        EXPECT_EQ(f.clrResult, RGB(1, 2, 3)); // untouched
         EXPECT_EQ(f.wnd.Count(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally), 0);
     }
 }
@@ -268,8 +275,8 @@ TEST(SoundPlayer, UnknownKindsPlayNothingAndMenuSoundsNeverBlock)
     // Without a configured system sound the request returns quietly. A request while the
     // sound of an earlier menu still plays is dropped, never waited for: ask until one starts.
     EXPECT_TRUE(afxtest::PumpUntil([nBefore] {
-        g_SoundPlayer->PlaySound(CExtSoundPlayer::__MENU_COMMAND);
+        g_SoundPlayer->PlaySound(CExtSoundPlayer::MENU_COMMAND);
         return CExtSoundPlayer::g_nStarted >= nBefore + 1;
     }));
-    g_SoundPlayer->PlaySound(CExtSoundPlayer::__MENU_POPUP);
+    g_SoundPlayer->PlaySound(CExtSoundPlayer::MENU_POPUP);
 }

@@ -93,13 +93,14 @@ public:
     int m_nClosed = 0;
     int m_nPrepareTop = 0, m_nPrepareLevel = 0;
     BYTE m_nPrepareAnswer = 0;
-    UINT m_nSwallowKey = 0;          // a key the receiver handles itself
-    UINT m_nDrawItemId = 0;          // the item the receiver draws itself
+    UINT m_nSwallowKey = 0; // a key the receiver handles itself
+    UINT m_nDrawItemId = 0; // the item the receiver draws itself
     int m_nDrawnByReceiver = 0;
     bool Create()
     {
         return CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
-                        _T("Receiver"), WS_OVERLAPPEDWINDOW, X0() + 40, 40, 300, 200, NULL, 0) != FALSE
+                        _T("Receiver"), WS_OVERLAPPEDWINDOW, X0() + 40, 40, 300, 200, NULL, 0)
+                   != FALSE
                && (ShowWindow(SW_SHOWNOACTIVATE), true);
     }
     UINT LastCommand(UINT nMessage = WM_COMMAND) const
@@ -109,42 +110,35 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_COMMAND || message == WM_SYSCOMMAND)
-        {
+        if (message == WM_COMMAND || message == WM_SYSCOMMAND) {
             m_log.Record(message, wParam);
             if (message == WM_COMMAND)
                 return 0;
         }
         if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
             ++m_nClosed;
-        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
             ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
             return 0;
         }
-        if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu) {
             ++m_nPrepareTop;
             ((CExtPopupMenuWnd::PrepareMenuData*)wParam)->m_nResult |= m_nPrepareAnswer;
             return 0;
         }
-        if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel) {
             ++m_nPrepareLevel;
             return 0;
         }
-        if (message == CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgTranslateKeyboardEvent) {
             auto* p = (CExtPopupMenuWnd::TranslateEventData*)wParam;
             if (p->m_nKeyOrMessage == m_nSwallowKey)
-                p->m_nFlags |= CExtPopupMenuWnd::TranslateEventData::__HANDLED;
+                p->m_nFlags |= CExtPopupMenuWnd::TranslateEventData::HANDLED;
             return 0;
         }
-        if (message == CExtPopupMenuWnd::g_nMsgPopupDrawItem)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgPopupDrawItem) {
             auto* p = (CExtPopupMenuWnd::DrawItemData*)lParam;
-            if (p->m_pItem != NULL && p->m_pItem->m_nCmdID == m_nDrawItemId)
-            {
+            if (p->m_pItem != NULL && p->m_pItem->m_nCmdID == m_nDrawItemId) {
                 ++m_nDrawnByReceiver;
                 return 1;
             }
@@ -163,9 +157,9 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CReceiverWnd, CWnd)
-    ON_UPDATE_COMMAND_UI(2221, CReceiverWnd::OnUpdateFirst)
-    ON_UPDATE_COMMAND_UI(2222, CReceiverWnd::OnUpdateSecond)
-    ON_UPDATE_COMMAND_UI(2223, CReceiverWnd::OnUpdateThird)
+ON_UPDATE_COMMAND_UI(2221, CReceiverWnd::OnUpdateFirst)
+ON_UPDATE_COMMAND_UI(2222, CReceiverWnd::OnUpdateSecond)
+ON_UPDATE_COMMAND_UI(2223, CReceiverWnd::OnUpdateThird)
 END_MESSAGE_MAP()
 
 class PopupMenu : public ::testing::Test
@@ -209,8 +203,7 @@ protected:
         return p;
     }
     // Tracks and waits until the menu has finished opening.
-    static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL,
-                      UINT* pResult = NULL)
+    static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
         BOOL b = p->TrackPopupMenu(dwFlags, x, y, prcExclude, NULL, NULL, pResult);
         afxtest::PumpFor(60);
@@ -266,7 +259,14 @@ TEST_F(PopupMenu, BuildsItemsFromMenuResource)
     CExtPopupMenuWnd* p = NewMenu(2200, true);
     // Two separators in a row give one record.
     ASSERT_EQ(8, p->ItemGetCount());
-    struct Case { UINT nId; const char* text; const char* accel; bool bEnabled, bChecked, bRadio, bDefault; TCHAR ch; };
+    struct Case
+    {
+        UINT nId;
+        const char* text;
+        const char* accel;
+        bool bEnabled, bChecked, bRadio, bDefault;
+        TCHAR ch;
+    };
     const Case cases[] = {
         {2201, "&Open...", "Ctrl+O", true, false, false, true, 'O'},
         {2202, "&Save", "Ctrl+S", false, false, false, false, 'S'},
@@ -277,8 +277,7 @@ TEST_F(PopupMenu, BuildsItemsFromMenuResource)
         {0, "", "", false, false, false, false, 0},
         {2205, "E&xit", "", true, false, false, false, 'X'},
     };
-    for (int i = 0; i < 8; i++)
-    {
+    for (int i = 0; i < 8; i++) {
         SCOPED_TRACE(i);
         const CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(i);
         EXPECT_EQ(cases[i].nId, p->ItemGetCmdID(i));
@@ -309,12 +308,9 @@ TEST_F(PopupMenu, BuildsItemsFromMenuResource)
     EXPECT_EQ(0u, p->ItemGetCmdID(99));
     EXPECT_STREQ("", (LPCTSTR)p->ItemGetText(-5));
     bool bThrown = false;
-    try
-    {
+    try {
         p->ItemGetInfo(8);
-    }
-    catch (CException* e)
-    {
+    } catch (CException* e) {
         bThrown = true;
         e->Delete();
     }
@@ -355,17 +351,15 @@ TEST_F(PopupMenu, LayoutFollowsTheTheme)
 {
     CExtPopupMenuWnd* p = NewMenu(2200, true);
     int nSeparatorsSeen = 0;
-    for (int i = 0; i < p->ItemGetCount(); i++)
-    {
+    for (int i = 0; i < p->ItemGetCount(); i++) {
         const CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(i);
-        if (mi.IsSeparator())
-        {
+        if (mi.IsSeparator()) {
             EXPECT_EQ(7, mi.m_nHeight);
             ++nSeparatorsSeen;
             continue;
         }
         EXPECT_EQ(22, mi.m_nHeight) << i;
-        EXPECT_EQ(24, mi.m_nLeftAreaWidth) << i;   // the square of the height plus 2
+        EXPECT_EQ(24, mi.m_nLeftAreaWidth) << i; // the square of the height plus 2
     }
     EXPECT_EQ(2, nSeparatorsSeen);
     // The default item is measured bold and 5 pixels wider: "&Open...Ctrl+O" in the bold font.
@@ -418,25 +412,20 @@ TEST_F(PopupMenu, TracksAndPaintsThroughTheTheme)
     m_pPM->Clear();
     ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     int nSelected = 0;
-    for (const auto& it : m_pPM->m_items)
-    {
-        bool bSel = (it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__SELECTED) != 0;
-        if (bSel)
-        {
+    for (const auto& it : m_pPM->m_items) {
+        bool bSel = (it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::SELECTED) != 0;
+        if (bSel) {
             ++nSelected;
             EXPECT_STREQ("&Open...", (LPCTSTR)it.m_sText);
         }
-        if (it.m_sText == _T("&Save"))
-        {
-            EXPECT_EQ(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__ENABLED);
+        if (it.m_sText == _T("&Save")) {
+            EXPECT_EQ(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::ENABLED);
         }
-        if (it.m_sText == _T("&Recent"))
-        {
-            EXPECT_NE(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__POPUP);
+        if (it.m_sText == _T("&Recent")) {
+            EXPECT_NE(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::POPUP);
         }
-        if (it.m_sText == _T("&Checked"))
-        {
-            EXPECT_NE(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::__CHECKED);
+        if (it.m_sText == _T("&Checked")) {
+            EXPECT_NE(0, it.m_nFlags & CExtPaintManager::MenuItemPaintData_t::CHECKED);
         }
     }
     EXPECT_EQ(1, nSelected);
@@ -452,8 +441,7 @@ TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
     ASSERT_TRUE(Track(p, 0, 100, 100));
     EXPECT_EQ(-1, p->GetCurIndex());
     const int downs[] = {0, 3, 4, 5, 7, 0};
-    for (int n : downs)
-    {
+    for (int n : downs) {
         Key(VK_DOWN);
         EXPECT_EQ(n, p->GetCurIndex());
     }
@@ -461,7 +449,7 @@ TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
     EXPECT_EQ(7, p->GetCurIndex());
     // A key repeating within 20 ms of the last one is dropped.
     ::Sleep(25);
-    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_SPACE, 1);   // does nothing, at once
+    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_SPACE, 1); // does nothing, at once
     CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_UP, 1);
     EXPECT_EQ(7, p->GetCurIndex());
     Key(VK_TAB);
@@ -512,21 +500,23 @@ TEST_F(PopupMenu, RightAndLeftOpenAndCloseSubMenusEscClosesOneLevel)
 
 TEST_F(PopupMenu, EnterAndMnemonicsChooseAndPostTheCommand)
 {
-    struct Case { std::vector<UINT> keys; UINT nExpected; };
+    struct Case
+    {
+        std::vector<UINT> keys;
+        UINT nExpected;
+    };
     const Case cases[] = {
         {{VK_DOWN, VK_RETURN}, 2201},
         {{'X'}, 2205},
         {{'C'}, 2203},
         {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 2211},
-        {{'R', 'B'}, 2211},   // R opens "Recent" (two items match R), B chooses Beta in it
+        {{'R', 'B'}, 2211}, // R opens "Recent" (two items match R), B chooses Beta in it
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         m_wnd.m_log.Clear();
         CExtPopupMenuWnd* p = NewMenu(2200, true);
         ASSERT_TRUE(Track(p, 0, 100, 100));
-        for (UINT vk : c.keys)
-        {
+        for (UINT vk : c.keys) {
             Key(vk);
             afxtest::PumpFor(30);
         }
@@ -546,9 +536,8 @@ TEST_F(PopupMenu, NoDeliveryFlagReturnsTheCommandFromTheMessageLoop)
     s_cLastKey = 0;
     UINT_PTR nTimer = ::SetTimer(NULL, 0, 60, [](HWND, UINT, UINT_PTR, DWORD) {
         const UINT keys[] = {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
-        if (s_nTick >= 4 || ++s_nCalls > 250)
-        {
-            CExtPopupMenuWnd::CancelMenuTracking();   // (a menu that never took the keys fails below)
+        if (s_nTick >= 4 || ++s_nCalls > 250) {
+            CExtPopupMenuWnd::CancelMenuTracking(); // (a menu that never took the keys fails below)
             return;
         }
         // Keys wait until the menu has finished opening and takes the input.
@@ -559,20 +548,19 @@ TEST_F(PopupMenu, NoDeliveryFlagReturnsTheCommandFromTheMessageLoop)
         const clock_t cNow = clock();
         if (s_nTick > 0 && (cNow - s_cLastKey) * 1000 / CLOCKS_PER_SEC < 30)
             return;
-        if (CExtPopupMenuWnd::IsMenuTracking())
-        {
+        if (CExtPopupMenuWnd::IsMenuTracking()) {
             s_cLastKey = cNow;
             CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, keys[s_nTick++], 1);
         }
     });
     UINT nResult = 12345;
-    BOOL b = p->TrackPopupMenu(CExtPopupMenuWnd::TPMX_DO_MESSAGE_LOOP | CExtPopupMenuWnd::TPMX_NO_WM_COMMAND, 100,
-                               100, NULL, NULL, NULL, &nResult);
+    BOOL b = p->TrackPopupMenu(CExtPopupMenuWnd::TPMX_DO_MESSAGE_LOOP | CExtPopupMenuWnd::TPMX_NO_WM_COMMAND, 100, 100,
+                               NULL, NULL, NULL, &nResult);
     ::KillTimer(NULL, nTimer);
     afxtest::PumpFor(30);
     EXPECT_TRUE(b);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
-    EXPECT_EQ(2203u, nResult);   // Open, Recent, Checked
+    EXPECT_EQ(2203u, nResult); // Open, Recent, Checked
     EXPECT_EQ(0u, m_wnd.LastCommand());
 }
 
@@ -664,7 +652,7 @@ TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
     ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
     Mouse(WM_MOUSEMOVE, ItemCenter(p, 3));
     EXPECT_EQ(3, p->GetCurIndex());
-    EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);   // not yet: the open delay runs
+    EXPECT_TRUE(pSub->GetSafeHwnd() == NULL); // not yet: the open delay runs
     afxtest::PumpFor(400);
     ASSERT_TRUE(pSub->GetSafeHwnd() != NULL);
     EXPECT_TRUE(pSub->IsWindowVisible());
@@ -696,7 +684,7 @@ TEST_F(PopupMenu, ClickOnDisabledItemKeepsTheMenuClickOutsideCancels)
     POINT ptOutside = {rc.right + 30, rc.bottom + 30};
     LRESULT l = Mouse(WM_LBUTTONDOWN, ptOutside);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
-    EXPECT_EQ(0, l);   // the press passes on to the window under the cursor
+    EXPECT_EQ(0, l); // the press passes on to the window under the cursor
     EXPECT_EQ(0u, m_wnd.LastCommand());
 }
 
@@ -755,8 +743,7 @@ TEST_F(PopupMenu, PlacementKeepsMenusInsideTheWorkArea)
         CExtPopupMenuWnd* p = new CStayOpenMenu;
         ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
         int nItems = (area.bottom - area.top) / 20 + 10;
-        for (int i = 0; i < nItems; i++)
-        {
+        for (int i = 0; i < nItems; i++) {
             CString s;
             s.Format(_T("Item %d"), i);
             ASSERT_TRUE(p->ItemInsertSpecific(2300 + i, -1, s));
@@ -801,7 +788,7 @@ TEST_F(PopupMenu, CombinedMenuTouchesItsButtonWithOneOutline)
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_BOTTOMALIGN | CExtPopupMenuWnd::TPMX_COMBINE_ANY, rcButton.left,
                       rcButton.bottom, &rcButton));
     EXPECT_TRUE(p->IsCombined());
-    EXPECT_EQ(1, p->m_nCombineSide);   // below the button
+    EXPECT_EQ(1, p->m_nCombineSide); // below the button
     CRect rc;
     p->GetWindowRect(&rc);
     EXPECT_EQ(rcButton.top, rc.top);
@@ -822,8 +809,7 @@ TEST_F(PopupMenu, PaletteItemsFlowInRowsEndingAtColumnBreaks)
 {
     CExtPopupMenuWnd* p = new CStayOpenMenu;
     ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
-    for (int i = 0; i < 8; i++)
-    {
+    for (int i = 0; i < 8; i++) {
         CString s;
         s.Format(_T("C%d"), i);
         ASSERT_TRUE(p->ItemInsertSpecific(2400 + i, -1, s));
@@ -859,8 +845,7 @@ TEST_F(PopupMenu, MdiWindowListShowsNineWindowsThenMoreWindows)
                                   m_wnd.m_hWnd, (HMENU)0xCAC, hInst, &ccs);
     ASSERT_TRUE(hClient != NULL);
     HWND hDoc2 = NULL;
-    for (int i = 0; i < 11; i++)
-    {
+    for (int i = 0; i < 11; i++) {
         CString sTitle;
         sTitle.Format(_T("Doc %d"), i);
         MDICREATESTRUCT mcs = {wc.lpszClassName, sTitle, hInst, 0, 0, 120, 80, WS_VISIBLE, 0};
@@ -876,18 +861,17 @@ TEST_F(PopupMenu, MdiWindowListShowsNineWindowsThenMoreWindows)
     ASSERT_TRUE(p->UpdateMdiWindowsMenu(NULL));
     ASSERT_EQ(13, p->ItemGetCount());
     EXPECT_EQ(0u, p->ItemGetCmdID(1));
-    for (int n = 1; n <= 9; n++)
-    {
+    for (int n = 1; n <= 9; n++) {
         CString sWant;
         sWant.Format(_T("&%d Doc %d"), n, n - 1);
         EXPECT_STREQ((LPCTSTR)sWant, (LPCTSTR)p->ItemGetText(1 + n));
         EXPECT_EQ(0xFF00u + n - 1, p->ItemGetCmdID(1 + n));
-        EXPECT_EQ(n == 3, p->ItemGetInfo(1 + n).IsRadio()) << n;   // the active window shows a dot
+        EXPECT_EQ(n == 3, p->ItemGetInfo(1 + n).IsRadio()) << n; // the active window shows a dot
         EXPECT_FALSE(p->ItemGetInfo(1 + n).IsChecked());
     }
     EXPECT_EQ(0u, p->ItemGetCmdID(11));
     EXPECT_EQ(0xFF09u, p->ItemGetCmdID(12));
-    EXPECT_STREQ("Weitere Fenster", (LPCTSTR)p->ItemGetText(12));   // the German strings are linked
+    EXPECT_STREQ("Weitere Fenster", (LPCTSTR)p->ItemGetText(12)); // the German strings are linked
     CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, 0xFF02);
     ASSERT_TRUE(pCmd != NULL);
     EXPECT_STREQ("Dokument \"Doc 2\"", (LPCTSTR)pCmd->m_sTipStatus);
@@ -899,7 +883,7 @@ TEST_F(PopupMenu, MdiWindowListShowsNineWindowsThenMoreWindows)
 TEST_F(PopupMenu, ReceiverPreparesTranslatesAndDrawsItems)
 {
     // A prepare answer with the cancel bit refuses the tracking.
-    m_wnd.m_nPrepareAnswer = CExtPopupMenuWnd::PrepareMenuData::__CANCEL;
+    m_wnd.m_nPrepareAnswer = CExtPopupMenuWnd::PrepareMenuData::CANCEL;
     CExtPopupMenuWnd* p = NewMenu(2200, true);
     EXPECT_FALSE(p->TrackPopupMenu(0, X0() + 100, 100));
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());

@@ -19,7 +19,7 @@ POINT g_ptCursor = {-1000, -1000};
 class CTestTip : public CExtPopupMenuTipWnd
 {
 public:
-    bool m_bAppSwitchSeen = false;   // let WM_ACTIVATEAPP through (sent by the test itself)
+    bool m_bAppSwitchSeen = false; // let WM_ACTIVATEAPP through (sent by the test itself)
     bool GetTipCursorPos(POINT& pt) override
     {
         pt = g_ptCursor;
@@ -41,8 +41,8 @@ struct Owner
     CWnd wnd;
     Owner()
     {
-        EXPECT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, NULL,
-                                 NULL));
+        EXPECT_TRUE(
+            wnd.CreateEx(0, AfxRegisterWndClass(0), _T("owner"), WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, NULL, NULL));
         // Let the display's focus events arrive now, not while a tip is shown.
         ::SetForegroundWindow(wnd.m_hWnd);
         afxtest::PumpFor(150);
@@ -66,7 +66,8 @@ SIZE TextSize(CExtPopupMenuTipWnd& tip, LPCTSTR lpsz)
 {
     CClientDC dc(NULL);
     CFont* pFont = g_PaintManager->GetTipFont(&tip);
-    HFONT hFont = pFont != NULL ? (HFONT)pFont->GetSafeHandle() : g_PaintManager->GetFont(CExtPaintManager::__FONT_NORMAL);
+    HFONT hFont =
+        pFont != NULL ? (HFONT)pFont->GetSafeHandle() : g_PaintManager->GetFont(CExtPaintManager::FONT_NORMAL);
     RECT rc = CExtPaintManager::CalcTextRect(dc, lpsz, hFont, DT_LEFT | DT_TOP);
     SIZE sz = {rc.right - rc.left, rc.bottom - rc.top};
     return sz;
@@ -96,7 +97,7 @@ TEST_F(TipWnd, DefaultsAndText)
         EXPECT_EQ((int)CExtPopupMenuTipWnd::g_listAllTips.GetCount(), nTips + 1);
         EXPECT_EQ(tip.m_nQuickShowDelay, 20);
         EXPECT_EQ(tip.m_nShowDelay, 500);
-        EXPECT_EQ(tip.m_nShape, CExtPopupMenuTipWnd::__ETS_BALLOON);
+        EXPECT_EQ(tip.m_nShape, CExtPopupMenuTipWnd::ETS_BALLOON);
         EXPECT_EQ(tip.m_nShadowSize, -1);
         EXPECT_EQ(tip.m_nRectMarginX, 3);
         EXPECT_EQ(tip.m_nRectMarginY, 2);
@@ -112,8 +113,10 @@ TEST_F(TipWnd, DefaultsAndText)
         EXPECT_FALSE(tip.m_icon.IsEmpty());
         EXPECT_EQ(tip.m_icon.GetSize().cx, 16);
 
-        tip.SetText(_T("  Schlie\xDF" "en \t"));
-        EXPECT_STREQ((LPCTSTR)tip.GetText(), "Schlie\xDF" "en");
+        tip.SetText(_T("  Schlie\xDF"
+                       "en \t"));
+        EXPECT_STREQ((LPCTSTR)tip.GetText(), "Schlie\xDF"
+                                             "en");
         tip.SetText(NULL);
         EXPECT_STREQ((LPCTSTR)tip.GetText(), "");
         tip.SetShape(5);
@@ -209,7 +212,7 @@ TEST_F(TipWnd, ShowDelays)
     CTestTip tip;
     tip.SetShape(4);
     tip.SetText(_T("Delay"));
-    tip.m_nTipFlags = CExtPopupMenuTipWnd::__TIP_KEEP_OUTSIDE;
+    tip.m_nTipFlags = CExtPopupMenuTipWnd::TIP_KEEP_OUTSIDE;
     tip.m_timeLastShow = 0;
     RECT rcA = {300, 300, 340, 320};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcA));
@@ -255,7 +258,7 @@ TEST_F(TipWnd, HidesWhenTheCursorLeavesOrTheApplicationIsLeft)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !tip.IsWindowVisible(); }, 1000));
     EXPECT_TRUE(::IsRectEmpty(&tip.m_rcExclude));
     // With the keep flag the tip stays.
-    tip.m_nTipFlags = CExtPopupMenuTipWnd::__TIP_KEEP_OUTSIDE;
+    tip.m_nTipFlags = CExtPopupMenuTipWnd::TIP_KEEP_OUTSIDE;
     ASSERT_TRUE(tip.Show(&owner.wnd, rc, true));
     afxtest::PumpFor(450);
     EXPECT_TRUE(tip.IsWindowVisible());
@@ -298,7 +301,8 @@ TEST_F(TipWnd, RectanglePlacement)
 {
     Owner owner;
     CTestTip tip;
-    tip.SetText(_T("Schlie\xDF" "en"));
+    tip.SetText(_T("Schlie\xDF"
+                   "en"));
     RECT rcMid = {300, 300, 340, 320};
     const RECT work = WorkAreaAt(rcMid);
     const int cxOwner = 40;
@@ -331,14 +335,14 @@ TEST_F(TipWnd, RectanglePlacement)
     RECT rcRight = {work.right - 30, 300, work.right - 10, 320};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcRight, true));
     r = WindowRect(tip);
-    EXPECT_NE(tip.m_nPlaceFlags2 & CExtPopupMenuTipWnd::__FLIP_H, 0);
+    EXPECT_NE(tip.m_nPlaceFlags2 & CExtPopupMenuTipWnd::FLIP_H, 0);
     EXPECT_EQ(r.left, std::max((int)work.left, (int)(work.right - 20 - 20 - r.Width())));
     EXPECT_LE(r.right, work.right);
     // At the bottom edge: above the owner.
     RECT rcBottom = {300, work.bottom - 20, 340, work.bottom - 2};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcBottom, true));
     r = WindowRect(tip);
-    EXPECT_NE(tip.m_nPlaceFlags2 & CExtPopupMenuTipWnd::__FLIP_V, 0);
+    EXPECT_NE(tip.m_nPlaceFlags2 & CExtPopupMenuTipWnd::FLIP_V, 0);
     EXPECT_EQ(r.bottom, work.bottom - 20 - 13);
     // Shape 6 at the top edge: below the owner.
     tip.SetShape(6);
@@ -391,12 +395,12 @@ TEST_F(TipWnd, BalloonPlacementAndFlips)
     CRgn rgn;
     rgn.CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(::GetWindowRgn(tip.m_hWnd, rgn), ERROR);
-    EXPECT_TRUE(rgn.PtInRegion(W - 13, H + 10));   // inside the pointer
-    EXPECT_FALSE(rgn.PtInRegion(2, H + 10));       // below the body, left of the pointer
+    EXPECT_TRUE(rgn.PtInRegion(W - 13, H + 10)); // inside the pointer
+    EXPECT_FALSE(rgn.PtInRegion(2, H + 10));     // below the body, left of the pointer
     // Near the left edge of the work area: the pointer is on the left.
     RECT rcLeft = {work.left + 2, 400, work.left + 40, 430};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcLeft, true));
-    EXPECT_EQ(tip.m_nPlaceFlags2, CExtPopupMenuTipWnd::__FLIP_H);
+    EXPECT_EQ(tip.m_nPlaceFlags2, CExtPopupMenuTipWnd::FLIP_H);
     r = WindowRect(tip);
     EXPECT_EQ(r.left + 12, work.left + 40 - 6);
     rgn.SetRectRgn(0, 0, 0, 0);
@@ -405,7 +409,7 @@ TEST_F(TipWnd, BalloonPlacementAndFlips)
     // Near the top: below the owner, pointing up.
     RECT rcTop = {400, work.top + 2, 460, work.top + 30};
     ASSERT_TRUE(tip.Show(&owner.wnd, rcTop, true));
-    EXPECT_EQ(tip.m_nPlaceFlags2, CExtPopupMenuTipWnd::__FLIP_V);
+    EXPECT_EQ(tip.m_nPlaceFlags2, CExtPopupMenuTipWnd::FLIP_V);
     r = WindowRect(tip);
     EXPECT_EQ(r.top + 10, work.top + 30 - 6);
     EXPECT_GT(r.bottom, work.top + 30);
@@ -453,7 +457,10 @@ TEST_F(TipWnd, Screenshot)
     CWnd ownerWnd;
     ASSERT_TRUE(ownerWnd.CreateEx(0, AfxRegisterWndClass(0, NULL, ::GetSysColorBrush(COLOR_BTNFACE)), _T("owner"),
                                   WS_POPUP | WS_VISIBLE, 200, 200, 240, 160, NULL, NULL));
-    struct Owner { CWnd& wnd; } owner{ownerWnd};
+    struct Owner
+    {
+        CWnd& wnd;
+    } owner{ownerWnd};
     ownerWnd.UpdateWindow();
     // Screen reads under Wine miss layered windows: the tips are shown as plain windows with painted shadows.
     const BYTE nSavedLayered = g_PaintManager.m_nLayeredFlags;
@@ -462,14 +469,15 @@ TEST_F(TipWnd, Screenshot)
     g_PaintManager.m_pfnUpdateLayeredWindow = NULL;
     CTestTip tip;
     tip.SetShape(3);
-    tip.m_nTipFlags = CExtPopupMenuTipWnd::__TIP_KEEP_OUTSIDE;
-    tip.SetText(_T("Fenster schlie\xDF" "en"));
+    tip.m_nTipFlags = CExtPopupMenuTipWnd::TIP_KEEP_OUTSIDE;
+    tip.SetText(_T("Fenster schlie\xDF"
+                   "en"));
     RECT rc = {250, 230, 290, 250};
     ASSERT_TRUE(tip.Show(&owner.wnd, rc, true));
     afxtest::PumpFor(300);
     CTestTip balloon;
     balloon.SetShape(1);
-    balloon.m_nTipFlags = CExtPopupMenuTipWnd::__TIP_KEEP_OUTSIDE;
+    balloon.m_nTipFlags = CExtPopupMenuTipWnd::TIP_KEEP_OUTSIDE;
     balloon.SetText(_T("Verbindung zum Ger\xE4t hergestellt"));
     RECT rcB = {330, 330, 380, 360};
     ASSERT_TRUE(balloon.Show(&owner.wnd, rcB, true));

@@ -32,7 +32,10 @@ struct Canvas
 };
 
 // The background channel 200 darkened to brightness b percent.
-int Dark(int b) { return 200 * b / 100; }
+int Dark(int b)
+{
+    return 200 * b / 100;
+}
 
 class CTintPM : public CExtPaintManager
 {
@@ -40,7 +43,7 @@ public:
     COLORREF GetShadowTintColor() override { return RGB(255, 0, 0); }
 };
 
-const RECT RC = {10, 10, 60, 50};   // w = 50, h = 40
+const RECT RC = {10, 10, 60, 50}; // w = 50, h = 40
 const RECT NONE = {0, 0, 0, 0};
 const int W = 50, H = 40, S = 4;
 
@@ -247,15 +250,18 @@ TEST(ExtShadowCtrl, WindowBelowTheTarget)
                                 120, 80, NULL, NULL));
     // A child window or a size of 0 is refused.
     CWnd child;
-    ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
-                               target.m_hWnd, NULL));
+    ASSERT_TRUE(
+        child.CreateEx(0, AfxRegisterWndClass(0), _T(""), WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, target.m_hWnd, NULL));
     {
         CExtShadowCtrl sh;
         EXPECT_FALSE(sh.Create(child.m_hWnd, 4));
         EXPECT_FALSE(sh.Create(NULL, 4));
         EXPECT_FALSE(sh.Create(target.m_hWnd, 0));
     }
-    struct Case { int nSize, nEffective; } cases[] = {{1, 1}, {4, 4}, {6, 6}, {9, 6}};
+    struct Case
+    {
+        int nSize, nEffective;
+    } cases[] = {{1, 1}, {4, 4}, {6, 6}, {9, 6}};
     for (const Case& k : cases) {
         CExtShadowCtrl sh;
         ASSERT_TRUE(sh.Create(target.m_hWnd, k.nSize)) << k.nSize;

@@ -8,7 +8,7 @@ namespace {
 class CFakeBar : public CWnd, public IExtPaintBar
 {
 public:
-    int kind = __PB_TOOL_BAR;
+    int kind = PB_TOOL_BAR;
     bool transparent = false;
     HWND dockSite = NULL, dockBar = NULL;
     bool floating = false, horz = true;
@@ -63,7 +63,7 @@ LRESULT CALLBACK BarReceiverProc(HWND h, UINT m, WPARAM w, LPARAM l)
         auto* req = (CExtPaintManager::InheritedBackgroundRequest*)w;
         RECT rc = {0, 0, 100, 100};
         req->m_pDC->FillSolidRect(&rc, RGB(0, 0, 200));
-        req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__PAINTED;
+        req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::PAINTED;
         return 0;
     }
     return ::DefWindowProc(h, m, w, l);
@@ -124,19 +124,19 @@ TEST(PaintBarBackgrounds, SourceOfTheBackgroundWalk)
     };
     const DWORD L = CBRS_ALIGN_LEFT, T = CBRS_ALIGN_TOP;
     const Case cases[] = {
-        {"docked at the top", IExtPaintBar::__PB_TOOL_BAR, true, true, false, true, 0, T, true, false, true},
-        {"docked at the left", IExtPaintBar::__PB_TOOL_BAR, true, true, false, false, 0, L, true, false, false},
-        {"floating", IExtPaintBar::__PB_TOOL_BAR, true, true, true, true, 0, T, true, true, false},
-        {"menu bar", IExtPaintBar::__PB_MENU_BAR, true, true, false, true, 0, T, false, false, false},
-        {"panel bar", IExtPaintBar::__PB_PANEL_BAR, true, true, false, true, 0, T, false, false, false},
-        {"frame not by the theme", IExtPaintBar::__PB_TOOL_BAR, true, true, false, true, 0x08, T, false, false, false},
-        {"plain control bar", IExtPaintBar::__PB_CONTROL_BAR, true, true, false, true, 0, T, false, false, false},
-        {"dock site, no dock bar", IExtPaintBar::__PB_TOOL_BAR, true, false, false, true, 0, T, false, false, false},
-        {"dock site, no dock bar, forced", IExtPaintBar::__PB_TOOL_BAR, true, false, false, true, 0x04, T, true, false,
+        {"docked at the top", IExtPaintBar::PB_TOOL_BAR, true, true, false, true, 0, T, true, false, true},
+        {"docked at the left", IExtPaintBar::PB_TOOL_BAR, true, true, false, false, 0, L, true, false, false},
+        {"floating", IExtPaintBar::PB_TOOL_BAR, true, true, true, true, 0, T, true, true, false},
+        {"menu bar", IExtPaintBar::PB_MENU_BAR, true, true, false, true, 0, T, false, false, false},
+        {"panel bar", IExtPaintBar::PB_PANEL_BAR, true, true, false, true, 0, T, false, false, false},
+        {"frame not by the theme", IExtPaintBar::PB_TOOL_BAR, true, true, false, true, 0x08, T, false, false, false},
+        {"plain control bar", IExtPaintBar::PB_CONTROL_BAR, true, true, false, true, 0, T, false, false, false},
+        {"dock site, no dock bar", IExtPaintBar::PB_TOOL_BAR, true, false, false, true, 0, T, false, false, false},
+        {"dock site, no dock bar, forced", IExtPaintBar::PB_TOOL_BAR, true, false, false, true, 0x04, T, true, false,
          true},
-        {"no dock site", IExtPaintBar::__PB_TOOL_BAR, false, false, false, true, 0, T, false, false, false},
-        {"no dock site, forced", IExtPaintBar::__PB_TOOL_BAR, false, false, false, true, 0x04, T, true, false, true},
-        {"no dock site, forced, left", IExtPaintBar::__PB_TOOL_BAR, false, false, false, true, 0x04, L, true, false,
+        {"no dock site", IExtPaintBar::PB_TOOL_BAR, false, false, false, true, 0, T, false, false, false},
+        {"no dock site, forced", IExtPaintBar::PB_TOOL_BAR, false, false, false, true, 0x04, T, true, false, true},
+        {"no dock site, forced, left", IExtPaintBar::PB_TOOL_BAR, false, false, false, true, 0x04, L, true, false,
          false},
     };
     for (const Case& c : cases) {
@@ -159,7 +159,7 @@ TEST(PaintBarBackgrounds, SourceOfTheBackgroundWalk)
         EXPECT_EQ(src.m_bVertical, c.expVertical) << c.name;
     }
     // the window itself is passed over, even when it is a tool bar
-    w.bar.kind = IExtPaintBar::__PB_TOOL_BAR;
+    w.bar.kind = IExtPaintBar::PB_TOOL_BAR;
     w.bar.dockSite = w.hTop;
     w.bar.dockBar = w.hDock;
     w.bar.options = 0;
@@ -201,14 +201,20 @@ TEST(PaintBarBackgrounds, NativeThemeDrawsTheRebarOfTheDockBar)
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_TRUE(RectIs(g_calls[0].rc, -25, -9, 175, 31));
     EXPECT_TRUE(RectIs(g_calls[0].clip, 0, 0, 40, 20));
-    EXPECT_EQ(c.Count(RGB(1, 2, 3)), 40 * 20);   // the fake drew nothing
+    EXPECT_EQ(c.Count(RGB(1, 2, 3)), 40 * 20); // the fake drew nothing
 
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    struct Fill { const char* name; bool floating; int kind; HRESULT hr; };
+    struct Fill
+    {
+        const char* name;
+        bool floating;
+        int kind;
+        HRESULT hr;
+    };
     const Fill fills[] = {
-        {"floating bar", true, IExtPaintBar::__PB_TOOL_BAR, S_OK},
-        {"no bar source", false, IExtPaintBar::__PB_MENU_BAR, S_OK},
-        {"rebar part fails", false, IExtPaintBar::__PB_TOOL_BAR, E_FAIL},
+        {"floating bar", true, IExtPaintBar::PB_TOOL_BAR, S_OK},
+        {"no bar source", false, IExtPaintBar::PB_MENU_BAR, S_OK},
+        {"rebar part fails", false, IExtPaintBar::PB_TOOL_BAR, E_FAIL},
     };
     for (const Fill& f : fills) {
         w.bar.floating = f.floating;
@@ -220,7 +226,7 @@ TEST(PaintBarBackgrounds, NativeThemeDrawsTheRebarOfTheDockBar)
     }
     g_hrDraw = S_OK;
     w.bar.floating = false;
-    w.bar.kind = IExtPaintBar::__PB_TOOL_BAR;
+    w.bar.kind = IExtPaintBar::PB_TOOL_BAR;
 
     // a parent that paints comes first
     pm->SetDockerBkgndEnabled(true);
@@ -262,7 +268,7 @@ TEST(PaintBarBackgrounds, RowPartsOfTheToolBarArePaintedByTheTheme)
     EXPECT_TRUE(RectIs(g_dockerCalls[0].second, -21, -5, 129, 10));
     EXPECT_EQ(g_dockerCalls[1].first, 1);
     EXPECT_TRUE(RectIs(g_dockerCalls[1].second, -21, 10, 129, 25));
-    EXPECT_TRUE(g_calls.empty());   // no rebar over parts
+    EXPECT_TRUE(g_calls.empty()); // no rebar over parts
 
     // a bar that needs no row background gives no parts
     w.bar.rowsAnswer = false;
@@ -270,7 +276,7 @@ TEST(PaintBarBackgrounds, RowPartsOfTheToolBarArePaintedByTheTheme)
     EXPECT_TRUE(parts.GetBar() == NULL);
     // no tool bar under a window: no parts
     w.bar.rowsAnswer = true;
-    w.bar.kind = IExtPaintBar::__PB_CONTROL_BAR;
+    w.bar.kind = IExtPaintBar::PB_CONTROL_BAR;
     EXPECT_FALSE(parts.Collect(w.hCtl));
 }
 
@@ -282,7 +288,7 @@ TEST(PaintBarBackgrounds, BarButtonsAskThroughTheirBar)
     g_bReceiverPaints = true;
     CTestCanvas c(20, 20);
     CFakeButton button;
-    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &button));   // a button without a bar
+    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &button)); // a button without a bar
     EXPECT_EQ(c.Count(RGB(1, 2, 3)), 400);
     button.bar = &w.bar;
     EXPECT_TRUE(pm->PaintDockerParentBkgnd(true, c.dc(), &button));
@@ -300,7 +306,13 @@ TEST(PaintBarBackgrounds, TransparentBarsTakeTheParentsBackground)
     g_bReceiverPaints = true;
     CTestCanvas c(20, 20);
     RECT rc = {0, 0, 20, 20};
-    struct Case { const char* name; CObject* helper; bool transparent; COLORREF expect; };
+    struct Case
+    {
+        const char* name;
+        CObject* helper;
+        bool transparent;
+        COLORREF expect;
+    };
     const COLORREF face = pm->GetColor(1000);
     const Case cases[] = {
         {"transparent bar", &w.bar, true, RGB(0, 0, 200)},

@@ -35,8 +35,8 @@ TEST(BarVisuals, FlatBorderLinesFollowTheStyleBits)
     struct Case
     {
         DWORD dwStyle;
-        POINT ptLine;     // a pixel on a line
-        POINT ptFree;     // a pixel left alone
+        POINT ptLine; // a pixel on a line
+        POINT ptFree; // a pixel left alone
     } cases[] = {
         {CBRS_BORDER_TOP, {5, 0}, {5, 9}},
         {CBRS_BORDER_BOTTOM, {5, 9}, {5, 0}},
@@ -103,9 +103,9 @@ TEST(BarVisuals, ToolBarGripperIsTwoRaisedBars)
     CExtPaintManager::BarCaptionPaintData_t data(NULL, CRect(0, 0, 40, 12), CRect(0, 0, 40, 12), false, false, false,
                                                  false, NULL, false);
     pm->PaintGripper(c.dc(), data);
-    EXPECT_EQ(c.At(1, 4), L);     // first bar, light top-left
-    EXPECT_EQ(c.At(39, 6), S);    // its shadow bottom-right
-    EXPECT_EQ(c.At(1, 7), L);     // second bar
+    EXPECT_EQ(c.At(1, 4), L);  // first bar, light top-left
+    EXPECT_EQ(c.At(39, 6), S); // its shadow bottom-right
+    EXPECT_EQ(c.At(1, 7), L);  // second bar
     EXPECT_EQ(c.At(20, 9), S);
     EXPECT_EQ(c.At(20, 3), RGB(1, 2, 3));
     EXPECT_EQ(c.At(20, 11), RGB(1, 2, 3));

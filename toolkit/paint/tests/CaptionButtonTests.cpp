@@ -7,7 +7,7 @@ TEST(PaintCaptionButtons, CloseButtonUsesTheSmallCrossAndARaisedFrame)
 {
     ScopedTheme<CExtPaintManager> pm;
     CTestCanvas c(24, 24);
-    RECT rc = {4, 4, 18, 18};   // even size: no odd-size adjustment
+    RECT rc = {4, 4, 18, 18}; // even size: no odd-size adjustment
     CExtPaintManager::NcAreaButtonPaintData_t data(NULL, rc, 1, false, false, true, false, false, false);
     pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
     EXPECT_EQ(data.glyph, 21);
@@ -49,7 +49,7 @@ TEST(PaintCaptionButtons, SysCommandGlyphsByCommandAndState)
     // A forced colour wins; an unknown command draws nothing.
     CTestCanvas e(15, 15);
     pm->PaintSysCmdGlyph(e.dc(), SC_MINIMIZE, rc, false, false, true, RGB(200, 0, 0));
-    EXPECT_EQ(e.Count(RGB(200, 0, 0)), 14);   // a bar 7 wide and 2 high
+    EXPECT_EQ(e.Count(RGB(200, 0, 0)), 14); // a bar 7 wide and 2 high
     CTestCanvas u(15, 15);
     pm->PaintSysCmdGlyph(u.dc(), SC_MOVE, rc, false, false, true);
     EXPECT_EQ(u.Count(RGB(1, 2, 3)), 15 * 15);

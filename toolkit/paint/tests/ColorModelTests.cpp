@@ -6,12 +6,11 @@ TEST(ColorModel, ClassicGroupMapsToSystemColours)
 {
     ScopedTheme<CExtPaintManager> pm;
     // index, system colour, from the classic table
-    static const int table[][2] = {
-        {1000, 15}, {1001, 15}, {1002, 15}, {1003, 22}, {1004, 22}, {1005, 22}, {1006, 20}, {1007, 20},
-        {1008, 20}, {1009, 16}, {1010, 16}, {1011, 16}, {1012, 21}, {1013, 21}, {1014, 21}, {1015, 8},
-        {1016, 8},  {1017, 17}, {1018, 8},  {1019, 14}, {1020, 17}, {1021, 5},  {1022, 5},  {1023, 8},
-        {1024, 8},  {1025, 14}, {1026, 14}, {1027, 15}, {1028, 13}, {1029, 15}, {1030, 13}, {1031, 5},
-        {1032, 16}, {1033, 16}};
+    static const int table[][2] = {{1000, 15}, {1001, 15}, {1002, 15}, {1003, 22}, {1004, 22}, {1005, 22}, {1006, 20},
+                                   {1007, 20}, {1008, 20}, {1009, 16}, {1010, 16}, {1011, 16}, {1012, 21}, {1013, 21},
+                                   {1014, 21}, {1015, 8},  {1016, 8},  {1017, 17}, {1018, 8},  {1019, 14}, {1020, 17},
+                                   {1021, 5},  {1022, 5},  {1023, 8},  {1024, 8},  {1025, 14}, {1026, 14}, {1027, 15},
+                                   {1028, 13}, {1029, 15}, {1030, 13}, {1031, 5},  {1032, 16}, {1033, 16}};
     for (const auto& e : table) {
         int n = -1;
         EXPECT_TRUE(pm->LookupTranslatedColor(e[0], n)) << e[0];
@@ -86,9 +85,9 @@ TEST(ColorModel, HelperBrushesAreTheListedMixes)
                    GetGValue(x) + MulDiv(GetGValue(y) - GetGValue(x), p, q),
                    GetBValue(x) + MulDiv(GetBValue(y) - GetBValue(x), p, q));
     };
-    const COLORREF expect[12] = {half(F, L),          half(F, L),          half(S, F),          half(S, F),
-                                 part(F, L, 3, 5),    part(F, L, 3, 5),    part(S, F, 2, 5),    part(S, F, 2, 5),
-                                 part(F, L, 4, 5),    part(F, L, 4, 5),    part(S, F, 1, 5),    part(S, F, 1, 5)};
+    const COLORREF expect[12] = {half(F, L),       half(F, L),       half(S, F),       half(S, F),
+                                 part(F, L, 3, 5), part(F, L, 3, 5), part(S, F, 2, 5), part(S, F, 2, 5),
+                                 part(F, L, 4, 5), part(F, L, 4, 5), part(S, F, 1, 5), part(S, F, 1, 5)};
     for (int i = 0; i < 12; ++i) {
         LOGBRUSH lb;
         ASSERT_TRUE(::GetObject(pm->GetHelperBrush(i), sizeof(lb), &lb)) << i;
@@ -155,13 +154,16 @@ TEST(ColorModel, ScaleByDpiFollowsTheOwnersValues)
 TEST(ColorModel, DpiValuesAndTheirMean)
 {
     const int sx = g_PaintManager.m_nDpiX, sy = g_PaintManager.m_nDpiY;
-    struct Case { int x, y, mean; int scaled0, scaled1, scaled2; };
+    struct Case
+    {
+        int x, y, mean;
+        int scaled0, scaled1, scaled2;
+    };
     const Case cases[] = {
-        {96, 96, 96, 15, 15, 15},
-        {120, 120, 120, 19, 19, 19},     // 15 * 120 / 96 = 18.75
-        {96, 120, 108, 15, 19, 17},      // mean 108: 15 * 108 / 96 = 16.875
-        {144, 96, 120, 23, 15, 19},      // 22.5 rounds up
-        {97, 96, 96, 15, 15, 15},        // mean truncated
+        {96, 96, 96, 15, 15, 15},   {120, 120, 120, 19, 19, 19}, // 15 * 120 / 96 = 18.75
+        {96, 120, 108, 15, 19, 17},                              // mean 108: 15 * 108 / 96 = 16.875
+        {144, 96, 120, 23, 15, 19},                              // 22.5 rounds up
+        {97, 96, 96, 15, 15, 15},                                // mean truncated
     };
     CExtPaintManager pm;
     for (const Case& c : cases) {
@@ -189,18 +191,18 @@ TEST(ColorModel, FontsAfterInit)
 {
     ScopedTheme<CExtPaintManager> pm;
     LOGFONT caption90, normal90, glyph, bold;
-    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::__FONT_CAPTION_90), sizeof(LOGFONT), &caption90));
-    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::__FONT_NORMAL_90), sizeof(LOGFONT), &normal90));
+    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::FONT_CAPTION_90), sizeof(LOGFONT), &caption90));
+    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::FONT_NORMAL_90), sizeof(LOGFONT), &normal90));
     EXPECT_STREQ(normal90.lfFaceName, caption90.lfFaceName);
     EXPECT_EQ(normal90.lfHeight, caption90.lfHeight);
     EXPECT_EQ(normal90.lfEscapement, 900);
-    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::__FONT_GLYPH), sizeof(LOGFONT), &glyph));
+    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::FONT_GLYPH), sizeof(LOGFONT), &glyph));
     EXPECT_STREQ(glyph.lfFaceName, "Marlett");
     EXPECT_EQ(glyph.lfCharSet, SYMBOL_CHARSET);
     EXPECT_EQ(glyph.lfHeight, ::GetSystemMetrics(SM_CYMENUCHECK) - 1);
-    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::__FONT_BOLD), sizeof(LOGFONT), &bold));
+    ASSERT_TRUE(::GetObject(pm->GetFont(CExtPaintManager::FONT_BOLD), sizeof(LOGFONT), &bold));
     EXPECT_EQ(bold.lfWeight, 900);
-    EXPECT_EQ(pm->GetNormalFont(), pm->GetFont(CExtPaintManager::__FONT_NORMAL));
-    for (int i = 0; i < CExtPaintManager::__FONT_COUNT; ++i)
+    EXPECT_EQ(pm->GetNormalFont(), pm->GetFont(CExtPaintManager::FONT_NORMAL));
+    for (int i = 0; i < CExtPaintManager::FONT_COUNT; ++i)
         EXPECT_TRUE(pm->GetFont(i) != NULL) << i;
 }

@@ -54,8 +54,8 @@ std::vector<std::string> Calls()
 
 CExtPaintManager::MenuItemPaintData_t Item(CObject* pSource, const RECT& rc, int nIconColumn)
 {
-    CExtPaintManager::MenuItemPaintData_t d(pSource, rc, rc, nIconColumn, _T("&Open"), _T("Ctrl+O"), NULL, false,
-                                            false, false, false, false, true, false, false, false, 0, NULL);
+    CExtPaintManager::MenuItemPaintData_t d(pSource, rc, rc, nIconColumn, _T("&Open"), _T("Ctrl+O"), NULL, false, false,
+                                            false, false, false, true, false, false, false, 0, NULL);
     return d;
 }
 } // namespace
@@ -66,7 +66,13 @@ TEST(NativeMenu, ThemedSystemCommandGlyphs)
     ScopedTheme<CExtPaintManagerNativeXP> pm;
     CTestCanvas c(20, 20);
     RECT rc = {2, 2, 18, 18};
-    struct Case { UINT cmd; bool enabled; bool result; int part, state; };
+    struct Case
+    {
+        UINT cmd;
+        bool enabled;
+        bool result;
+        int part, state;
+    };
     const Case cases[] = {
         {SC_MINIMIZE, true, true, 19, 1}, {SC_MAXIMIZE, true, true, 18, 1}, {SC_CLOSE, true, true, 17, 1},
         {SC_RESTORE, true, true, 20, 1},  {SC_CLOSE, false, true, 17, 2},   {SC_MOVE, true, false, 0, 0},
@@ -98,7 +104,12 @@ TEST(NativeMenu, SeparatorRows)
     ScopedTheme<CExtPaintManagerNativeXP> pm;
     CTestCanvas c(100, 30);
     RECT rc = {0, 10, 100, 19};
-    struct Case { bool rtl; int gutter; std::vector<std::string> calls; };
+    struct Case
+    {
+        bool rtl;
+        int gutter;
+        std::vector<std::string> calls;
+    };
     const Case cases[] = {
         {false, 20, {"13/1 (1,9,23,20)", "14/1 (23,10,99,19)", "15/0 (23,11,97,18)"}},
         {true, 20, {"13/1 (77,9,99,20)", "14/1 (1,10,77,19)", "15/0 (3,11,77,18)"}},
@@ -149,20 +160,39 @@ TEST(NativeMenu, ThemedItems)
     };
     typedef CExtPaintManager::MenuItemPaintData_t D;
     const Case cases[] = {
-        {"selected, checked", false, D::__SELECTED | D::__CHECKED, 0, 0,
-         {"13/1 (0,-1,24,23)", "14/2 (1,0,119,22)", "-14/2 (30,3,114,19)", "-14/2 (30,3,98,19)",
-          "12/2 (2,1,22,21)", "11/1 (4,3,20,19)"}},
-        {"plain, mirrored", true, 0, 0, 0,
+        {"selected, checked",
+         false,
+         D::SELECTED | D::CHECKED,
+         0,
+         0,
+         {"13/1 (0,-1,24,23)", "14/2 (1,0,119,22)", "-14/2 (30,3,114,19)", "-14/2 (30,3,98,19)", "12/2 (2,1,22,21)",
+          "11/1 (4,3,20,19)"}},
+        {"plain, mirrored",
+         true,
+         0,
+         0,
+         0,
          {"13/1 (96,-1,120,23)", "14/1 (1,0,119,22)", "-14/1 (6,3,90,19)", "-14/1 (22,3,90,19)"}},
-        {"disabled radio", false, D::__RADIO, D::__ENABLED, 0,
-         {"13/1 (0,-1,24,23)", "14/3 (1,0,119,22)", "-14/3 (30,3,114,19)", "-14/3 (30,3,98,19)",
-          "12/1 (2,1,22,21)", "11/4 (4,3,20,19)"}},
-        {"sub-menu", false, D::__POPUP, 0, 0,
+        {"disabled radio",
+         false,
+         D::RADIO,
+         D::ENABLED,
+         0,
+         {"13/1 (0,-1,24,23)", "14/3 (1,0,119,22)", "-14/3 (30,3,114,19)", "-14/3 (30,3,98,19)", "12/1 (2,1,22,21)",
+          "11/4 (4,3,20,19)"}},
+        {"sub-menu",
+         false,
+         D::POPUP,
+         0,
+         0,
          {"13/1 (0,-1,24,23)", "14/1 (1,0,103,22)", "-14/1 (30,3,114,19)", "-14/1 (30,3,98,19)",
           "16/1 (104,0,120,22)"}},
-        {"disabled sub-menu, mirrored", true, D::__POPUP, D::__ENABLED, 0,
-         {"13/1 (96,-1,120,23)", "14/3 (17,0,119,22)", "-14/3 (6,3,90,19)", "-14/3 (22,3,90,19)",
-          "16/2 (0,0,16,22)"}},
+        {"disabled sub-menu, mirrored",
+         true,
+         D::POPUP,
+         D::ENABLED,
+         0,
+         {"13/1 (96,-1,120,23)", "14/3 (17,0,119,22)", "-14/3 (6,3,90,19)", "-14/3 (22,3,90,19)", "16/2 (0,0,16,22)"}},
     };
     for (const Case& cs : cases) {
         w.menu.rtl = cs.rtl;
@@ -173,7 +203,7 @@ TEST(NativeMenu, ThemedItems)
         const int nClosed = g_nClose;
         EXPECT_TRUE(pm->PaintMenuItemThemed(w.hWnd, c.dc(), d)) << cs.name;
         EXPECT_EQ(Calls(), cs.calls) << cs.name;
-        EXPECT_EQ(g_nClose, nClosed + 1) << cs.name;   // the handle is closed at the end
+        EXPECT_EQ(g_nClose, nClosed + 1) << cs.name; // the handle is closed at the end
     }
     // the texts go to the theme's text call
     w.menu.rtl = false;
@@ -187,15 +217,15 @@ TEST(NativeMenu, ThemedItems)
 
     // the large sub-menu arrow glyph in the menu text colour, centred in the
     // 16 pixels at the trailing end
-    d.Flags |= D::__POPUP;
-    d.Flags2 = D::__LARGE_ARROW;
+    d.Flags |= D::POPUP;
+    d.Flags2 = D::LARGE_ARROW;
     g_calls.clear();
     ASSERT_TRUE(pm->PaintMenuItemThemed(w.hWnd, c.dc(), d));
     for (const FakeThemeCall& call : g_calls)
         EXPECT_NE(call.part, 16);
     const COLORREF clrText = ::GetSysColor(COLOR_MENUTEXT);
-    EXPECT_EQ(c.At(106 + 6, 3 + 3), clrText);    // glyph column 6, row 3
-    EXPECT_EQ(c.At(106 + 11, 3 + 8), clrText);   // the tip
+    EXPECT_EQ(c.At(106 + 6, 3 + 3), clrText);  // glyph column 6, row 3
+    EXPECT_EQ(c.At(106 + 11, 3 + 8), clrText); // the tip
     EXPECT_EQ(c.At(106 + 5, 3 + 8), RGB(1, 2, 3));
 
     // nothing painted: empty item, no window, no visual styles, failing item part
@@ -233,15 +263,20 @@ TEST(NativeMenu, CheckAreaLayout)
     const Case cases[] = {
         {"nothing to show", false, 24, 0, 0, 0, 0, {}},
         {"system close", false, 24, 0, 0, 0, SC_CLOSE, {"17/1 (4,3,20,19)"}},
-        {"disabled system minimize, mirrored", true, 24, 0, D::__ENABLED, 0, SC_MINIMIZE, {"19/2 (100,3,116,19)"}},
-        {"checked", false, 24, D::__CHECKED, 0, 0, 0, {"12/2 (2,1,22,21)", "11/1 (4,3,20,19)"}},
-        {"disabled checked", false, 24, D::__CHECKED, D::__ENABLED, 0, 0, {"12/1 (2,1,22,21)", "11/2 (4,3,20,19)"}},
-        {"radio", false, 24, D::__RADIO, 0, 0, 0, {"12/2 (2,1,22,21)", "11/3 (4,3,20,19)"}},
-        {"indeterminate", false, 24, D::__INDETERMINATE, 0, 0, 0, {"12/2 (2,1,22,21)"}},
-        {"check box layout", false, 40, 0, 0, D::__ICON_LAYOUT_A | D::__ICON_LAYOUT_B, 0, {"12/2 (1,1,21,21)"}},
-        {"check box layout, mirrored", true, 40, 0, 0, D::__ICON_LAYOUT_A | D::__ICON_LAYOUT_B, 0,
-         {"12/2 (99,1,119,21)"}},
-        {"second layout, checked", false, 40, D::__CHECKED, 0, D::__ICON_LAYOUT_A, 0,
+        {"disabled system minimize, mirrored", true, 24, 0, D::ENABLED, 0, SC_MINIMIZE, {"19/2 (100,3,116,19)"}},
+        {"checked", false, 24, D::CHECKED, 0, 0, 0, {"12/2 (2,1,22,21)", "11/1 (4,3,20,19)"}},
+        {"disabled checked", false, 24, D::CHECKED, D::ENABLED, 0, 0, {"12/1 (2,1,22,21)", "11/2 (4,3,20,19)"}},
+        {"radio", false, 24, D::RADIO, 0, 0, 0, {"12/2 (2,1,22,21)", "11/3 (4,3,20,19)"}},
+        {"indeterminate", false, 24, D::INDETERMINATE, 0, 0, 0, {"12/2 (2,1,22,21)"}},
+        {"check box layout", false, 40, 0, 0, D::ICON_LAYOUT_A | D::ICON_LAYOUT_B, 0, {"12/2 (1,1,21,21)"}},
+        {"check box layout, mirrored", true, 40, 0, 0, D::ICON_LAYOUT_A | D::ICON_LAYOUT_B, 0, {"12/2 (99,1,119,21)"}},
+        {"second layout, checked",
+         false,
+         40,
+         D::CHECKED,
+         0,
+         D::ICON_LAYOUT_A,
+         0,
          {"12/2 (18,1,38,21)", "11/1 (20,3,36,19)"}},
     };
     for (const Case& cs : cases) {
@@ -258,16 +293,16 @@ TEST(NativeMenu, CheckAreaLayout)
     }
     // the marks drawn by the toolkit
     D d = Item(&w.menu, rc, 24);
-    d.Flags |= D::__INDETERMINATE;
+    d.Flags |= D::INDETERMINATE;
     c.Fill(RGB(1, 2, 3));
     ASSERT_TRUE(pm->PaintMenuItemCheckArea(c.dc(), d));
-    EXPECT_EQ(c.At(8, 7), pm->GetColor(1018));    // box (4,3)-(20,19), mark of 7 centred
+    EXPECT_EQ(c.At(8, 7), pm->GetColor(1018)); // box (4,3)-(20,19), mark of 7 centred
     EXPECT_EQ(c.At(7, 7), RGB(1, 2, 3));
     d = Item(&w.menu, rc, 40);
-    d.Flags2 = D::__ICON_LAYOUT_A | D::__ICON_LAYOUT_B;
+    d.Flags2 = D::ICON_LAYOUT_A | D::ICON_LAYOUT_B;
     c.Fill(RGB(1, 2, 3));
     ASSERT_TRUE(pm->PaintMenuItemCheckArea(c.dc(), d));
-    EXPECT_EQ(c.At(7, 9), ::GetSysColor(COLOR_BTNTEXT));   // the tick's first column in the square
+    EXPECT_EQ(c.At(7, 9), ::GetSysColor(COLOR_BTNTEXT)); // the tick's first column in the square
     EXPECT_EQ(c.At(7, 8), RGB(1, 2, 3));
 
     // an icon: its own size at the box, a hot box when selected and not checked
@@ -276,7 +311,7 @@ TEST(NativeMenu, CheckAreaLayout)
     icon.AssignFromHICON(hIcon, false);
     d = Item(&w.menu, rc, 24);
     d.Icon = &icon;
-    d.Flags |= D::__SELECTED;
+    d.Flags |= D::SELECTED;
     g_calls.clear();
     c.Fill(RGB(1, 2, 3));
     ASSERT_TRUE(pm->PaintMenuItemCheckArea(c.dc(), d));
@@ -286,7 +321,7 @@ TEST(NativeMenu, CheckAreaLayout)
     EXPECT_EQ(c.At(20, 18), RGB(1, 2, 3));
     EXPECT_EQ(c.At(3, 3), RGB(1, 2, 3));
     // checked with an icon: the check background, no check part
-    d.Flags |= D::__CHECKED;
+    d.Flags |= D::CHECKED;
     g_calls.clear();
     ASSERT_TRUE(pm->PaintMenuItemCheckArea(c.dc(), d));
     EXPECT_EQ(Calls(), std::vector<std::string>{"12/2 (2,1,22,21)"});
@@ -298,7 +333,7 @@ TEST(NativeMenu, CheckAreaLayout)
     // the area opens the "MENU" class itself when another one is open
     ASSERT_TRUE(g_PaintManager.m_UxTheme.OpenThemeData(w.hWnd, L"BUTTON") != NULL);
     d = Item(&w.menu, rc, 24);
-    d.Flags |= D::__CHECKED;
+    d.Flags |= D::CHECKED;
     g_calls.clear();
     ASSERT_TRUE(pm->PaintMenuItemCheckArea(c.dc(), d));
     EXPECT_TRUE(g_openedClasses.back() == L"MENU");
@@ -320,9 +355,25 @@ TEST(NativeMenu, ThemedPaintersRestoreTheDc)
     const RECT rc = {0, 0, 120, 22};
     typedef CExtPaintManager::MenuItemPaintData_t D;
     std::vector<std::pair<const char*, std::function<void()>>> painters = {
-        {"item", [&] { D d = Item(&w.menu, rc, 24); d.Flags |= D::__POPUP | D::__CHECKED; pm->PaintMenuItemThemed(w.hWnd, c.dc(), d); }},
-        {"large arrow", [&] { D d = Item(&w.menu, rc, 24); d.Flags |= D::__POPUP; d.Flags2 = D::__LARGE_ARROW; pm->PaintMenuItemThemed(w.hWnd, c.dc(), d); }},
-        {"check area", [&] { D d = Item(&w.menu, rc, 24); d.Flags |= D::__INDETERMINATE; pm->PaintMenuItemCheckArea(c.dc(), d); }},
+        {"item",
+         [&] {
+             D d = Item(&w.menu, rc, 24);
+             d.Flags |= D::POPUP | D::CHECKED;
+             pm->PaintMenuItemThemed(w.hWnd, c.dc(), d);
+         }},
+        {"large arrow",
+         [&] {
+             D d = Item(&w.menu, rc, 24);
+             d.Flags |= D::POPUP;
+             d.Flags2 = D::LARGE_ARROW;
+             pm->PaintMenuItemThemed(w.hWnd, c.dc(), d);
+         }},
+        {"check area",
+         [&] {
+             D d = Item(&w.menu, rc, 24);
+             d.Flags |= D::INDETERMINATE;
+             pm->PaintMenuItemCheckArea(c.dc(), d);
+         }},
         {"separator", [&] { pm->PaintMenuItemSeparator(c.dc(), rc, 24, false, false, &w.menu); }},
         {"sys glyph", [&] { pm->PaintThemedSysCmdGlyph(c.dc(), SC_CLOSE, rc, false, false, true); }},
         {"docker fill", [&] { pm->PaintDockerBkgndOrFill(true, c.dc(), &w.menu); }},

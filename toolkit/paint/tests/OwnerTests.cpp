@@ -5,7 +5,7 @@
 namespace {
 int g_nNotAThemeConstructed = 0;
 int g_nCountingInits = 0;
-}
+} // namespace
 
 // A creatable class that is not a theme.
 class CNotATheme : public CObject
@@ -216,8 +216,7 @@ TEST(PaintOwner, ThemeSurvivesRestartThroughTheRegistry)
     EXPECT_FALSE(g_PaintManager.LoadState(company, "Other", "Other"));
     HKEY hKey = NULL;
     const std::string key = std::string("Software\\") + company;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Prof\\Lumbra\\Profiles\\Prof").c_str(), 0, KEY_READ,
-                              &hKey),
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Prof\\Lumbra\\Profiles\\Prof").c_str(), 0, KEY_READ, &hKey),
               ERROR_SUCCESS);
     ::RegCloseKey(hKey);
     ::RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
@@ -268,8 +267,8 @@ TEST(PaintOwner, SwitchingThemesRefreshesBridgedWindows)
     wc.lpszClassName = _T("VelkPaintBridgeTest");
     ::RegisterClass(&wc);
     WindowBridge bridge;
-    bridge.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
-                                 80, NULL, NULL, wc.hInstance, NULL);
+    bridge.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80,
+                                 NULL, NULL, wc.hInstance, NULL);
     ASSERT_TRUE(bridge.hWnd != NULL);
     ::ValidateRect(bridge.hWnd, NULL);
     bridge.InstallBridge();
@@ -335,12 +334,12 @@ TEST(PaintOwner, SwitchingThemesRefreshesEveryBridgedWindow)
     };
     WindowBridge top, child, hidden, noWindow;
     FollowingOther other;
-    top.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
-                              NULL, NULL, wc.hInstance, NULL);
-    child.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50,
-                                40, top.hWnd, NULL, wc.hInstance, NULL);
-    hidden.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_POPUP, 0, 0, 30, 30, NULL, NULL,
-                                 wc.hInstance, NULL);
+    top.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, NULL,
+                              NULL, wc.hInstance, NULL);
+    child.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 40,
+                                top.hWnd, NULL, wc.hInstance, NULL);
+    hidden.hWnd =
+        ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_POPUP, 0, 0, 30, 30, NULL, NULL, wc.hInstance, NULL);
     other.hWnd = ::CreateWindow(_T("VelkPaintBridgeTest"), _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, NULL, NULL,
                                 wc.hInstance, NULL);
     WindowBridge* bridges[] = {&top, &child, &hidden, &noWindow, &other};

@@ -113,11 +113,11 @@ struct DcState
     bool operator==(const DcState& o) const
     {
         return pen == o.pen && brush == o.brush && font == o.font && bitmap == o.bitmap && palette == o.palette
-            && text == o.text && bk == o.bk && bkMode == o.bkMode && rop2 == o.rop2 && mapMode == o.mapMode
-            && stretch == o.stretch && polyFill == o.polyFill && align == o.align && vpOrg.x == o.vpOrg.x
-            && vpOrg.y == o.vpOrg.y && wndOrg.x == o.wndOrg.x && wndOrg.y == o.wndOrg.y
-            && brushOrg.x == o.brushOrg.x && brushOrg.y == o.brushOrg.y && pos.x == o.pos.x && pos.y == o.pos.y
-            && clipKind == o.clipKind && ::EqualRect(&clip, &o.clip);
+               && text == o.text && bk == o.bk && bkMode == o.bkMode && rop2 == o.rop2 && mapMode == o.mapMode
+               && stretch == o.stretch && polyFill == o.polyFill && align == o.align && vpOrg.x == o.vpOrg.x
+               && vpOrg.y == o.vpOrg.y && wndOrg.x == o.wndOrg.x && wndOrg.y == o.wndOrg.y && brushOrg.x == o.brushOrg.x
+               && brushOrg.y == o.brushOrg.y && pos.x == o.pos.x && pos.y == o.pos.y && clipKind == o.clipKind
+               && ::EqualRect(&clip, &o.clip);
     }
 };
 
@@ -206,12 +206,18 @@ inline HRESULT WINAPI FakeDrawText(HTHEME, HDC, int nPart, int nState, LPCWSTR l
 {
     FakeThemeCall c{nPart, nState, pRect ? *pRect : RECT{0, 0, 0, 0}, RECT{0, 0, 0, 0},
                     nLength < 0 ? std::wstring(lpszText) : std::wstring(lpszText, nLength)};
-    c.part = -nPart;   // text calls are noted with a negative part
+    c.part = -nPart; // text calls are noted with a negative part
     g_calls.push_back(c);
     return g_hrDraw;
 }
-inline BOOL WINAPI FakeTrue() { return TRUE; }
-inline DWORD WINAPI FakeAppProps() { return STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS; }
+inline BOOL WINAPI FakeTrue()
+{
+    return TRUE;
+}
+inline DWORD WINAPI FakeAppProps()
+{
+    return STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS;
+}
 
 template <class F>
 FARPROC Proc(F f)
@@ -234,13 +240,13 @@ struct FakeThemes
         g_calls.clear();
         g_openedClasses.clear();
         g_hrDraw = S_OK;
-        ux.SetEntry(CExtUxTheme::__OpenThemeData, Proc(FakeOpen));
-        ux.SetEntry(CExtUxTheme::__CloseThemeData, Proc(FakeClose));
-        ux.SetEntry(CExtUxTheme::__DrawThemeBackground, Proc(FakeDraw));
-        ux.SetEntry(CExtUxTheme::__DrawThemeText, Proc(FakeDrawText));
+        ux.SetEntry(CExtUxTheme::ENTRY_OpenThemeData, Proc(FakeOpen));
+        ux.SetEntry(CExtUxTheme::ENTRY_CloseThemeData, Proc(FakeClose));
+        ux.SetEntry(CExtUxTheme::ENTRY_DrawThemeBackground, Proc(FakeDraw));
+        ux.SetEntry(CExtUxTheme::ENTRY_DrawThemeText, Proc(FakeDrawText));
         if (bActive) {
-            ux.SetEntry(CExtUxTheme::__IsThemeActive, Proc(FakeTrue));
-            ux.SetEntry(CExtUxTheme::__GetThemeAppProperties, Proc(FakeAppProps));
+            ux.SetEntry(CExtUxTheme::ENTRY_IsThemeActive, Proc(FakeTrue));
+            ux.SetEntry(CExtUxTheme::ENTRY_GetThemeAppProperties, Proc(FakeAppProps));
             ux.SetCommonControlsVersion(0x60000);
         }
     }

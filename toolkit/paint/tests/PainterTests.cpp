@@ -89,8 +89,8 @@ TEST(PaintPainters, GroupBoxLabelIsDrawnOnceAndReported)
     ScopedTheme<CExtPaintManager> pm;
     CTestCanvas c(80, 20, RGB(255, 255, 255));
     RECT rc = {0, 0, 80, 20};
-    EXPECT_TRUE(pm->PaintGroupBoxLabel(c.dc(), _T("Label"), RGB(255, 0, 0), NULL, DT_SINGLELINE | DT_LEFT, true, rc,
-                                       NULL));
+    EXPECT_TRUE(
+        pm->PaintGroupBoxLabel(c.dc(), _T("Label"), RGB(255, 0, 0), NULL, DT_SINGLELINE | DT_LEFT, true, rc, NULL));
     EXPECT_GT(c.Count(RGB(255, 0, 0)), 5);
     EXPECT_EQ(::GetBkMode(c.hdc()), OPAQUE);
     CTestCanvas c2(80, 20, RGB(255, 255, 255));
@@ -133,7 +133,7 @@ TEST(PaintPainters, ClassicStatusAndToolBarQueries)
 
 // A window that paints the background for children that ask for it.
 namespace {
-int g_nReceiverMode = 0;   // 0 does not answer, 1 paints, 2 stops
+int g_nReceiverMode = 0; // 0 does not answer, 1 paints, 2 stops
 LRESULT CALLBACK ReceiverProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == CExtPaintManager::g_nMsgPaintInheritedBackground && g_nReceiverMode != 0) {
@@ -141,9 +141,9 @@ LRESULT CALLBACK ReceiverProc(HWND h, UINT m, WPARAM w, LPARAM l)
         if (g_nReceiverMode == 1) {
             RECT rc = {0, 0, 10, 10};
             req->m_pDC->FillSolidRect(&rc, RGB(0, 200, 0));
-            req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__PAINTED;
+            req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::PAINTED;
         } else {
-            req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::__STOP;
+            req->m_nFlags |= CExtPaintManager::InheritedBackgroundRequest::STOP;
         }
         return 0;
     }
@@ -168,7 +168,7 @@ TEST(PaintPainters, InheritedBackgroundWalk)
     CTestCanvas c(10, 10);
     RECT rc = {0, 0, 10, 10};
     g_nReceiverMode = 1;
-    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &wnd));   // flag clear
+    EXPECT_FALSE(pm->PaintDockerParentBkgnd(true, c.dc(), &wnd)); // flag clear
     pm->SetDockerBkgndEnabled(true);
     EXPECT_TRUE(pm->PaintDockerParentBkgnd(true, c.dc(), &wnd));
     EXPECT_EQ(c.At(5, 5), RGB(0, 200, 0));
@@ -222,8 +222,7 @@ TEST(PaintPainters, PaintersRestoreTheDc)
         {"frame colour", [&](CExtPaintManager* p) { p->PaintGroupBoxFrame(c.dc(), rc, RGB(5, 5, 5)); }},
         {"label",
          [&](CExtPaintManager* p) {
-             p->PaintGroupBoxLabel(c.dc(), _T("Text"), (COLORREF)-1, p->GetNormalFont(), DT_SINGLELINE, true, rc,
-                                   NULL);
+             p->PaintGroupBoxLabel(c.dc(), _T("Text"), (COLORREF)-1, p->GetNormalFont(), DT_SINGLELINE, true, rc, NULL);
          }},
         {"control bkgnd", [&](CExtPaintManager* p) { p->PaintControlBkgnd(c.dc(), rc, NULL); }},
         {"if transparent", [&](CExtPaintManager* p) { p->PaintControlBkgndIfTransparent(c.dc(), rc, NULL); }},

@@ -50,7 +50,7 @@ TEST(PaintPrimitives, GradientWithTheSystemFillHasTheEndColours)
     EXPECT_GE(GetRValue(c.At(0, 0)), 250);
     EXPECT_GE(GetBValue(c.At(63, 0)), 250);
     CExtPaintManager::PaintGradientRect(c.dc(), rc, RGB(255, 0, 0), RGB(0, 0, 255), true);
-    EXPECT_GE(GetRValue(c.At(5, 3)), 190);   // A at the bottom
+    EXPECT_GE(GetRValue(c.At(5, 3)), 190); // A at the bottom
     EXPECT_GE(GetBValue(c.At(5, 0)), 250);
 }
 
@@ -59,8 +59,8 @@ TEST(PaintPrimitives, TwoStepGradientSplits)
     NoGradientFill nogf;
     CTestCanvas c(11, 1);
     RECT rc = {0, 0, 11, 1};
-    CExtPaintManager::PaintGradientRectTwoStep(c.dc(), rc, RGB(0, 0, 0), RGB(100, 0, 0), RGB(100, 200, 0), false, 5,
-                                               11, 256);
+    CExtPaintManager::PaintGradientRectTwoStep(c.dc(), rc, RGB(0, 0, 0), RGB(100, 0, 0), RGB(100, 200, 0), false, 5, 11,
+                                               256);
     EXPECT_EQ(c.At(0, 0), RGB(0, 0, 0));
     EXPECT_EQ(c.At(4, 0), RGB(80, 0, 0));
     EXPECT_EQ(c.At(5, 0), RGB(100, 0, 0));
@@ -90,13 +90,13 @@ TEST(PaintPrimitives, GlyphCentering)
     const COLORREF colors[4] = {0, RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
     {
         CTestCanvas c(10, 10);
-        RECT rc = {0, 0, 2, 10};   // one pixel narrower than the glyph
+        RECT rc = {0, 0, 2, 10}; // one pixel narrower than the glyph
         pm.PaintGlyphCentered(c.dc(), rc, g_glyphArrow, colors);
         EXPECT_EQ(c.Count(RGB(1, 2, 3)), 100);
     }
     {
         CTestCanvas c(10, 10);
-        RECT rc = {8, 9, 0, 0};   // reversed: normalised to (0,0)-(8,9)
+        RECT rc = {8, 9, 0, 0}; // reversed: normalised to (0,0)-(8,9)
         pm.PaintGlyphCentered(c.dc(), rc, g_glyphArrow, colors);
         // x = (8 - 3) / 2 = 2, y = (9 - 5) / 2 = 2
         EXPECT_EQ(c.At(2, 2), RGB(255, 0, 0));
@@ -110,7 +110,11 @@ TEST(PaintPrimitives, CheckMarkPixels)
     CTestCanvas c(12, 12, RGB(255, 255, 255));
     PaintCheckMark(c.dc(), 2, 1, RGB(0, 0, 0));
     const COLORREF K = RGB(0, 0, 0), S = RGB(255, 255, 255);
-    struct P { int x, y; COLORREF clr; };
+    struct P
+    {
+        int x, y;
+        COLORREF clr;
+    };
     std::vector<P> ink;
     for (int i = 0; i < 3; ++i) {
         ink.push_back({2 + i, 1 + i + 2, K});
@@ -131,7 +135,7 @@ TEST(PaintPrimitives, CheckMarkShadow)
     CTestCanvas c(12, 12, RGB(0, 0, 0));
     PaintCheckMark(c.dc(), 0, 0, RGB(255, 0, 0));
     EXPECT_EQ(c.At(0, 2), RGB(255, 0, 0));
-    EXPECT_EQ(c.At(0, 4), RGB(0, 255, 255));    // inverted colour under the stroke
+    EXPECT_EQ(c.At(0, 4), RGB(0, 255, 255)); // inverted colour under the stroke
     EXPECT_EQ(c.At(3, 5), RGB(0, 255, 255));
 }
 
@@ -277,13 +281,13 @@ TEST(PaintPrimitives, TextRectAtTheOrigin)
 TEST(PaintPrimitives, ExcludeChildAreasKeepsTransparentControls)
 {
     HWND hParent = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, NULL, NULL, NULL, NULL);
-    HWND hStatic = ::CreateWindow(_T("STATIC"), _T("x"), WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, hParent, NULL, NULL,
-                                  NULL);
+    HWND hStatic =
+        ::CreateWindow(_T("STATIC"), _T("x"), WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, hParent, NULL, NULL, NULL);
     HWND hEdit = ::CreateWindow(_T("EDIT"), _T(""), WS_CHILD | WS_VISIBLE, 100, 10, 50, 20, hParent, NULL, NULL, NULL);
     HWND hCheck = ::CreateWindow(_T("BUTTON"), _T("c"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 50, 50, 20,
                                  hParent, NULL, NULL, NULL);
-    HWND hGroup = ::CreateWindow(_T("BUTTON"), _T("g"), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 100, 50, 50, 20,
-                                 hParent, NULL, NULL, NULL);
+    HWND hGroup = ::CreateWindow(_T("BUTTON"), _T("g"), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 100, 50, 50, 20, hParent,
+                                 NULL, NULL, NULL);
     ASSERT_TRUE(hEdit != NULL && hStatic != NULL && hCheck != NULL && hGroup != NULL);
     CTestCanvas c(200, 100);
     CExtPaintManager::ExcludeChildAreas(c.hdc(), hParent, CExtPaintManager::IsTransparentChildControl, 0);
@@ -357,7 +361,7 @@ TEST(PaintPrimitives, RadioDotBounds)
             }
         }
     }
-    EXPECT_EQ(c.At(4, 5), clr);   // the dot's middle
+    EXPECT_EQ(c.At(4, 5), clr); // the dot's middle
     EXPECT_GT(c.Count(shadow), 0);
-    EXPECT_EQ(c.At(8, 9), RGB(255, 255, 255));   // round corners
+    EXPECT_EQ(c.At(8, 9), RGB(255, 255, 255)); // round corners
 }

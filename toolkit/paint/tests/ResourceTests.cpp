@@ -6,7 +6,11 @@
 
 TEST(PaintResources, ThemeDisplayNames)
 {
-    struct Case { UINT id; const char* text; };
+    struct Case
+    {
+        UINT id;
+        const char* text;
+    };
     const Case cases[] = {
         {29750, "Office 2000"},
         {29751, "Office XP / Visual Studio .NET"},

@@ -1,6 +1,5 @@
 #include "PaintTestUtil.h"
 
-
 TEST(UxThemeWrapper, BindsTheNamedEntries)
 {
     CExtUxTheme ux;
@@ -8,8 +7,8 @@ TEST(UxThemeWrapper, BindsTheNamedEntries)
     EXPECT_STREQ(CExtUxTheme::GetEntryName(0), "OpenThemeData");
     EXPECT_STREQ(CExtUxTheme::GetEntryName(49), "DrawThemeBackgroundEx");
     EXPECT_STREQ(CExtUxTheme::GetEntryName(45), "GetCurrentThemeName");
-    EXPECT_TRUE(ux.GetEntry(CExtUxTheme::__OpenThemeData) != NULL);
-    EXPECT_TRUE(ux.GetEntry(CExtUxTheme::__IsAppThemed) != NULL);
+    EXPECT_TRUE(ux.GetEntry(CExtUxTheme::ENTRY_OpenThemeData) != NULL);
+    EXPECT_TRUE(ux.GetEntry(CExtUxTheme::ENTRY_IsAppThemed) != NULL);
     EXPECT_STREQ(CExtDWM::GetEntryName(8), "DwmIsCompositionEnabled");
     EXPECT_STREQ(CExtDWM::GetEntryName(16), "DwmUpdateThumbnailProperties");
 }
@@ -79,9 +78,12 @@ TEST(UxThemeWrapper, NativeThemePartsWithVisualStyles)
     ScopedTheme<CExtPaintManagerNativeXP> pm;
     CTestCanvas c(40, 40);
     RECT rc = {0, 0, 30, 20};
-    struct { bool horz, before, after; int part; } parts[] = {
-        {true, true, true, 3}, {true, true, false, 5}, {true, false, true, 4}, {true, false, false, 4},
-        {false, true, true, 6}, {false, true, false, 7}, {false, false, true, 8}};
+    struct
+    {
+        bool horz, before, after;
+        int part;
+    } parts[] = {{true, true, true, 3},  {true, true, false, 5},  {true, false, true, 4}, {true, false, false, 4},
+                 {false, true, true, 6}, {false, true, false, 7}, {false, false, true, 8}};
     for (const auto& p : parts) {
         g_drawn.clear();
         EXPECT_TRUE(pm->PaintSliderThumb(c.dc(), rc, p.horz, p.before, p.after, true, false, false, false, NULL));
@@ -89,9 +91,15 @@ TEST(UxThemeWrapper, NativeThemePartsWithVisualStyles)
         EXPECT_EQ(g_drawn[0].first, p.part);
         EXPECT_EQ(g_drawn[0].second, 1);
     }
-    struct { bool enabled, pressed, hover, focused; int state; } states[] = {
-        {false, true, true, true, 5}, {true, true, true, true, 3}, {true, false, true, true, 2},
-        {true, false, false, true, 4}, {true, false, false, false, 1}};
+    struct
+    {
+        bool enabled, pressed, hover, focused;
+        int state;
+    } states[] = {{false, true, true, true, 5},
+                  {true, true, true, true, 3},
+                  {true, false, true, true, 2},
+                  {true, false, false, true, 4},
+                  {true, false, false, false, 1}};
     for (const auto& s : states) {
         g_drawn.clear();
         pm->PaintSliderThumb(c.dc(), rc, true, false, false, s.enabled, s.pressed, s.focused, s.hover, NULL);
@@ -105,10 +113,10 @@ TEST(UxThemeWrapper, NativeThemePartsWithVisualStyles)
     EXPECT_TRUE(pm->StatusBar_PaintSeparator(c.dc(), 0, rc, rc, NULL));
     EXPECT_TRUE(pm->PaintGroupBoxFrame(c.dc(), rc, (COLORREF)-1, NULL));
     ASSERT_EQ(g_drawn.size(), 4u);
-    EXPECT_EQ(g_drawn[0], std::make_pair(2, 1));   // vertical channel
-    EXPECT_EQ(g_drawn[1], std::make_pair(3, 0));   // status gripper
-    EXPECT_EQ(g_drawn[2], std::make_pair(0, 0));   // status background
-    EXPECT_EQ(g_drawn[3], std::make_pair(4, 1));   // group box, enabled
+    EXPECT_EQ(g_drawn[0], std::make_pair(2, 1)); // vertical channel
+    EXPECT_EQ(g_drawn[1], std::make_pair(3, 0)); // status gripper
+    EXPECT_EQ(g_drawn[2], std::make_pair(0, 0)); // status background
+    EXPECT_EQ(g_drawn[3], std::make_pair(4, 1)); // group box, enabled
     SIZE sz = {0, 0};
     EXPECT_TRUE(pm->ToolBar_GetContentExpandButtonSize(sz, SIZE{30, 22}, rc, true, NULL));
     EXPECT_EQ(sz.cx, 15);

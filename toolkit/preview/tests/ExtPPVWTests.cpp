@@ -37,8 +37,7 @@ CString TempFile(LPCTSTR lpszName)
 }
 
 class TestCache : public CExtPPVW_MetafileCache
-{
-};
+{};
 
 } // namespace
 
@@ -46,21 +45,21 @@ TEST(ExtPPVW_MetafileCache, MemoryPagesAreOwnedUntilCleared)
 {
     TestCache c;
     c.SetCacheOnDisk(false);
-    EXPECT_FALSE(c.SetPageMetafile(0, MakeMetafile(), NULL));   // not recording
+    EXPECT_FALSE(c.SetPageMetafile(0, MakeMetafile(), NULL)); // not recording
     ASSERT_TRUE(c.BeginRecording(2));
     EXPECT_FALSE(c.BeginRecording(2));
     HENHMETAFILE h = MakeMetafile();
     EXPECT_TRUE(c.SetPageMetafile(1, h, NULL));
     HENHMETAFILE h2 = MakeMetafile();
-    EXPECT_FALSE(c.SetPageMetafile(1, h2, NULL));   // the page is given already
+    EXPECT_FALSE(c.SetPageMetafile(1, h2, NULL)); // the page is given already
     ::DeleteEnhMetaFile(h2);
-    EXPECT_TRUE(c.GetPageMetafile(1) == NULL);      // nothing while recording
+    EXPECT_TRUE(c.GetPageMetafile(1) == NULL); // nothing while recording
     c.EndRecording(true);
     EXPECT_EQ(c.GetPageCount(), 2);
     EXPECT_EQ(c.GetPageMetafile(1), (HANDLE)h);
     EXPECT_TRUE(c.GetPageMetafile(0) == NULL);
     EXPECT_TRUE(c.ReleasePageMetafile(1));
-    c.SetCacheOnDisk(true);   // pages cached: no effect
+    c.SetCacheOnDisk(true); // pages cached: no effect
     EXPECT_FALSE(c.IsCacheOnDisk());
     c.ClearCache();
     EXPECT_EQ(c.GetPageCount(), 0);
@@ -73,14 +72,14 @@ TEST(ExtPPVW_MetafileCache, DiskPagesLoadOnceAndTheirFilesGoWithTheCache)
     CString strFile = TempFile(_T("velk-ppvw-page0.emf"));
     ASSERT_TRUE(c.BeginRecording(2));
     EXPECT_TRUE(c.SetPageMetafile(0, MakeMetafile(strFile), strFile));
-    EXPECT_FALSE(c.SetPageMetafile(1, MakeMetafile(), _T("")));   // no file name: not kept
+    EXPECT_FALSE(c.SetPageMetafile(1, MakeMetafile(), _T(""))); // no file name: not kept
     c.EndRecording(true);
     HANDLE a = c.GetPageMetafile(0), b = c.GetPageMetafile(0);
     ASSERT_TRUE(a != NULL);
     EXPECT_EQ(a, b);
     EXPECT_TRUE(c.GetPageMetafile(1) == NULL);
     EXPECT_TRUE(c.ReleasePageMetafile(0));
-    EXPECT_EQ(c.m_mapLoaded.GetCount(), 1);   // one user left
+    EXPECT_EQ(c.m_mapLoaded.GetCount(), 1); // one user left
     EXPECT_TRUE(c.ReleasePageMetafile(0));
     EXPECT_EQ(c.m_mapLoaded.GetCount(), 0);
     EXPECT_FALSE(c.ReleasePageMetafile(0));
@@ -98,12 +97,12 @@ TEST(ExtPPVW_HostWnd, ZoomLevelsFollowTheTable)
         pHost->ComputePageRect(0, 3, false);
         return pHost->m_pages[0].rcScreen.right - pHost->m_pages[0].rcScreen.left;
     };
-    SIZE smaller = {300, 280};   // the page fits: X >= Y
+    SIZE smaller = {300, 280}; // the page fits: X >= Y
     EXPECT_EQ(width(6, smaller), width(8, smaller));
     EXPECT_LT(width(7, smaller), width(6, smaller));
     EXPECT_EQ(width(13, smaller), width(14, smaller));
     SIZE larger = {100, 300};
-    EXPECT_EQ(width(9, larger), 200 + 3);   // ratio 1:1
+    EXPECT_EQ(width(9, larger), 200 + 3); // ratio 1:1
     EXPECT_LT(width(0, larger), width(1, larger));
     EXPECT_EQ(pHost->ComputeScaleRatio(SIZE{100, 100}, SIZE{200, 100}).cx, 100);
     EXPECT_EQ(pHost->ComputeScaleRatio(SIZE{100, 100}, SIZE{200, 100}).cy, 200);
@@ -201,8 +200,7 @@ CString PrintDir()
     if (n == 0 || n >= sizeof(sz))
         return CString();
     CString s(sz);
-    if (s.Left(1) == _T("/"))
-    {
+    if (s.Left(1) == _T("/")) {
         s.Replace('/', '\\');
         s = _T("Z:") + s;
     }
@@ -213,8 +211,7 @@ CString PrintDir()
 CString JobFile(const CString& strTitle)
 {
     CString strName(strTitle);
-    for (int i = 0; i < strName.GetLength(); i++)
-    {
+    for (int i = 0; i < strName.GetLength(); i++) {
         TCHAR c = strName[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
               || c == '-'))
@@ -250,9 +247,9 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     std::vector<UINT> ids;
     for (int i = 0; i < pBar->GetButtonsCount(); i++)
         ids.push_back(pBar->GetButtonID(i));
-    EXPECT_EQ(ids, (std::vector<UINT>{30549, 30550, 30551, 30552, 30553, 30554, 30555, 30556, 30557, 30558, 30559,
-                                      30560, 30561, 30562, 30563, 30564, 30565, 30566, 30567, 30572, 30568, 30570,
-                                      30571}));
+    EXPECT_EQ(ids,
+              (std::vector<UINT>{30549, 30550, 30551, 30552, 30553, 30554, 30555, 30556, 30557, 30558, 30559, 30560,
+                                 30561, 30562, 30563, 30564, 30565, 30566, 30567, 30572, 30568, 30570, 30571}));
     EXPECT_NE(pBar->GetButtonStyle(pBar->CommandToIndex(ID_EXT_PPVW_ZOOM_IN)) & TBBS_HIDDEN, 0u);
     EXPECT_TRUE(pBar->GetRightButton() == NULL);
     // The slider keeps its size in the row; the host starts below the bar's rows.
@@ -273,9 +270,9 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     EXPECT_FALSE(f.Enabled(ID_EXT_PPVW_PREV_PAGE));
     EXPECT_TRUE(f.Enabled(ID_EXT_PPVW_NEXT_PAGE));
     // Layouts for more pages than the document has are disabled.
-    EXPECT_TRUE(f.Enabled(ID_EXT_PPVW_LAYOUT_FIRST + 2));    // 3x1
-    EXPECT_FALSE(f.Enabled(ID_EXT_PPVW_LAYOUT_FIRST + 3));   // 4x1
-    EXPECT_FALSE(f.Enabled(ID_EXT_PPVW_LAYOUT_FIRST + 4));   // 2x2
+    EXPECT_TRUE(f.Enabled(ID_EXT_PPVW_LAYOUT_FIRST + 2));  // 3x1
+    EXPECT_FALSE(f.Enabled(ID_EXT_PPVW_LAYOUT_FIRST + 3)); // 4x1
+    EXPECT_FALSE(f.Enabled(ID_EXT_PPVW_LAYOUT_FIRST + 4)); // 2x2
     // Paging.
     f.Command(ID_EXT_PPVW_NEXT_PAGE);
     f.Command(ID_EXT_PPVW_NEXT_PAGE);
@@ -292,7 +289,12 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     POINT ptPage = {(rcPage.left + rcPage.right) / 2, rcPage.top + 20};
     pHost->ClientToScreen(&ptPage);
     ::SetCursorPos(ptPage.x, ptPage.y);
-    afxtest::PumpUntil([&] { POINT p; return ::GetCursorPos(&p) && p.x == ptPage.x && p.y == ptPage.y; }, 2000);
+    afxtest::PumpUntil(
+        [&] {
+            POINT p;
+            return ::GetCursorPos(&p) && p.x == ptPage.x && p.y == ptPage.y;
+        },
+        2000);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

@@ -55,9 +55,9 @@ public:
     bool m_bOpenEnabled = true;
     int m_nBoldCheck = 0;
     CExtMenuControlBar* m_pMenuBar = NULL;
-    CExtToolControlBar* m_pTearOffBar = NULL;   // answers the tear-off of a menu
+    CExtToolControlBar* m_pTearOffBar = NULL; // answers the tear-off of a menu
     std::vector<int> m_tearOffStages;
-    std::vector<WPARAM> m_prompts;   // WM_SETMESSAGESTRING
+    std::vector<WPARAM> m_prompts; // WM_SETMESSAGESTRING
 
     int Count(UINT nID) const
     {
@@ -74,15 +74,13 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_COMMAND && HIWORD(wParam) <= 1 && LOWORD(wParam) >= 22100 && LOWORD(wParam) < 22400)
-        {
+        if (message == WM_COMMAND && HIWORD(wParam) <= 1 && LOWORD(wParam) >= 22100 && LOWORD(wParam) < 22400) {
             m_commands.push_back(LOWORD(wParam));
             if (LOWORD(wParam) == ID_TB_BOLD)
                 m_nBoldCheck = m_nBoldCheck == 1 ? 0 : 1;
             return 0;
         }
-        if (message == CExtPopupMenuWnd::g_nMsgTearOff)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgTearOff) {
             auto* pTn = (CExtPopupMenuWnd::TEAROFFNOTIFICATON*)wParam;
             if (m_tearOffStages.empty() || m_tearOffStages.back() != pTn->m_nStage)
                 m_tearOffStages.push_back(pTn->m_nStage);
@@ -90,16 +88,15 @@ public:
                 pTn->m_hWndBar = m_pTearOffBar->m_hWnd;
             return 0;
         }
-        if (message == 0x0362)   // WM_SETMESSAGESTRING
+        if (message == 0x0362) // WM_SETMESSAGESTRING
             m_prompts.push_back(wParam);
-        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
             ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
             return 0;
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
-    void PostNcDestroy() override {}   // the tests own the object
+    void PostNcDestroy() override {} // the tests own the object
     void OnUpdateOpen(CCmdUI* p) { p->Enable(m_bOpenEnabled); }
     void OnUpdateBold(CCmdUI* p)
     {
@@ -111,35 +108,32 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
-    ON_UPDATE_COMMAND_UI(ID_TB_OPEN, CTestFrame::OnUpdateOpen)
-    ON_UPDATE_COMMAND_UI(ID_TB_BOLD, CTestFrame::OnUpdateBold)
-    ON_UPDATE_COMMAND_UI(ID_TB_NEW, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_TB_DROP, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_TB_HELP, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_TB_SAVE, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_FILE_EXIT, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_DROP_ONE, CTestFrame::OnUpdateAny)
-    ON_UPDATE_COMMAND_UI(ID_DROP_TWO, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_TB_OPEN, CTestFrame::OnUpdateOpen)
+ON_UPDATE_COMMAND_UI(ID_TB_BOLD, CTestFrame::OnUpdateBold)
+ON_UPDATE_COMMAND_UI(ID_TB_NEW, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_TB_DROP, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_TB_HELP, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_TB_SAVE, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_FILE_EXIT, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_DROP_ONE, CTestFrame::OnUpdateAny)
+ON_UPDATE_COMMAND_UI(ID_DROP_TWO, CTestFrame::OnUpdateAny)
 END_MESSAGE_MAP()
 
-const DWORD BAR_STYLE = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY
-                        | CBRS_SIZE_DYNAMIC;
+const DWORD BAR_STYLE =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 
 // Pumps like the application: the frame's pre-translation first.
 void PumpFrame(CWnd* pFrame, DWORD dwMs)
 {
     ULONGLONG end = ::GetTickCount64() + dwMs;
-    do
-    {
+    do {
         MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (pFrame != NULL && pFrame->GetSafeHwnd() != NULL
-                && CWnd::WalkPreTranslateTree(pFrame->m_hWnd, &msg))
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (pFrame != NULL && pFrame->GetSafeHwnd() != NULL && CWnd::WalkPreTranslateTree(pFrame->m_hWnd, &msg))
                 continue;
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
@@ -152,8 +146,7 @@ template <class Done>
 bool PumpFrameUntil(CWnd* pFrame, Done done, DWORD dwMs = 3000)
 {
     ULONGLONG end = ::GetTickCount64() + dwMs;
-    while (!done())
-    {
+    while (!done()) {
         if (::GetTickCount64() > end)
             return false;
         PumpFrame(pFrame, 10);
@@ -168,7 +161,7 @@ struct Fixture
     Fixture(int cx = 640, bool bMenu = false)
     {
         g_PaintManager.InstallPaintManager(new CExtPaintManager);
-        CExtPopupMenuWnd::g_bHideRarelyUsed = false;   // every item shows from the first opening
+        CExtPopupMenuWnd::g_bHideRarelyUsed = false; // every item shows from the first opening
         EXPECT_TRUE(frame.Create(NULL, _T("Leisten"), WS_OVERLAPPEDWINDOW, CRect(X0(), 40, X0() + cx, 360)));
         g_CmdManager->SetupProfile(PROFILE, frame.m_hWnd);
         if (bMenu)
@@ -201,7 +194,8 @@ struct Fixture
         frame.SetForegroundWindow();
         frame.SetFocus();
         UpdateUI();
-        PumpFrameUntil(&frame, [this] { return ::GetForegroundWindow() == frame.m_hWnd; }, 2000);
+        PumpFrameUntil(
+            &frame, [this] { return ::GetForegroundWindow() == frame.m_hWnd; }, 2000);
         PumpFrame(&frame, 50);
     }
     void UpdateUI()
@@ -219,11 +213,14 @@ struct Fixture
     void ClickAt(CPoint pt, HWND hExpected)
     {
         ::SetCursorPos(pt.x, pt.y);
-        PumpFrameUntil(&frame, [pt, hExpected] {
-            POINT p = {};
-            return ::GetCursorPos(&p) && p.x == pt.x && p.y == pt.y
-                   && (hExpected == NULL || ::WindowFromPoint(pt) == hExpected);
-        }, 1500);
+        PumpFrameUntil(
+            &frame,
+            [pt, hExpected] {
+                POINT p = {};
+                return ::GetCursorPos(&p) && p.x == pt.x && p.y == pt.y
+                       && (hExpected == NULL || ::WindowFromPoint(pt) == hExpected);
+            },
+            1500);
         PumpFrame(&frame, 30);
         INPUT in[2] = {};
         in[0].type = in[1].type = INPUT_MOUSE;
@@ -390,7 +387,7 @@ TEST(ToolBar, DropDownButtonOpensItsMenuAndTheChosenItemRuns)
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking);
     EXPECT_EQ(f.bar.GetMenuTrackingButton(), 4);
-    EXPECT_EQ(f.frame.Count(ID_TB_DROP), 0);   // a menu button delivers no command of its own
+    EXPECT_EQ(f.frame.Count(ID_TB_DROP), 0); // a menu button delivers no command of its own
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);
     CRect rc = ItemScreenRect(&f.frame, pMenu, 1);
@@ -496,10 +493,7 @@ struct MenuFixture : Fixture
         menuBar.EnableDocking(CBRS_ALIGN_ANY);
         frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
     }
-    ~MenuFixture()
-    {
-        frame.m_pMenuBar = NULL;
-    }
+    ~MenuFixture() { frame.m_pMenuBar = NULL; }
 };
 
 } // namespace
@@ -509,10 +503,9 @@ TEST(MenuBar, TakesTheFrameMenuAsOneButtonPerTopLevelItem)
     MenuFixture f;
     f.Show();
     EXPECT_TRUE(::GetMenu(f.frame.m_hWnd) == NULL);
-    ASSERT_EQ(f.menuBar.GetButtonsCount(), 4);   // no chevron in a menu bar
+    ASSERT_EQ(f.menuBar.GetButtonsCount(), 4); // no chevron in a menu bar
     EXPECT_TRUE(f.menuBar.GetRightButton() == NULL);
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(f.menuBar.GetButton(i)->IsAbleToTrackMenu()) << i;
         EXPECT_FALSE(f.menuBar.GetButton(i)->IsDropDownArrowShown()) << i;
     }
@@ -540,7 +533,7 @@ TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
     EXPECT_NE(f.menuBar.GetButtonStyle(1) & TBBS_PRESSED, 0u);
     f.Tap(VK_LEFT);
     f.Tap(VK_LEFT);
-    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 3);   // wraps to the last
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 3); // wraps to the last
     f.Tap(VK_ESCAPE);
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
     for (int i = 0; i < 4; ++i)
@@ -581,7 +574,7 @@ TEST(MenuBar, AltWithAMnemonicOpensTheMenuAndTheItemMnemonicRunsIt)
     f.Key(VK_MENU, true);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), 1);
-    EXPECT_FALSE(f.menuBar.IsFlatTracking());   // the release of Alt after the mnemonic does not start it
+    EXPECT_FALSE(f.menuBar.IsFlatTracking()); // the release of Alt after the mnemonic does not start it
     f.Tap(bDe ? 'A' : 'T');
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_EDIT_CUT) == 1; }));
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
@@ -664,7 +657,7 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
     f.frame.DockControlBar(&panel, AFX_IDW_DOCKBAR_TOP);
     // Without a hosted window only the margins count.
     SIZE sz;
-    panel.GetPanelSize(sz, CExtPanelControlBar::__PCB_DOCKED_H);
+    panel.GetPanelSize(sz, CExtPanelControlBar::PCB_DOCKED_H);
     EXPECT_EQ(sz.cx, 10);
     EXPECT_EQ(sz.cy, 10);
     CEdit edit;
@@ -672,7 +665,7 @@ TEST(PanelBar, SizesItselfToItsHostedWindowPlusMargins)
     f.Show();
     CRect rcHosted;
     edit.GetWindowRect(&rcHosted);
-    panel.GetPanelSize(sz, CExtPanelControlBar::__PCB_DOCKED_H);
+    panel.GetPanelSize(sz, CExtPanelControlBar::PCB_DOCKED_H);
     EXPECT_EQ(sz.cx, rcHosted.Width() + 10);
     EXPECT_EQ(sz.cy, rcHosted.Height() + 10);
     // Docked: 2 x 2 more and the gripper beside the panel.
@@ -746,7 +739,8 @@ TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerI
     f.bar.ClientToScreen(&rc);
     ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
-        return std::find(f.frame.m_prompts.begin(), f.frame.m_prompts.end(), (WPARAM)ID_TB_OPEN) != f.frame.m_prompts.end();
+        return std::find(f.frame.m_prompts.begin(), f.frame.m_prompts.end(), (WPARAM)ID_TB_OPEN)
+               != f.frame.m_prompts.end();
     }));
     // A real click runs nothing and leaves it neither pressed nor pushed.
     f.ClickAt(rc.CenterPoint(), f.bar.m_hWnd);
@@ -782,18 +776,15 @@ void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR nID, DWORD)
     if (g_nDragStep == 0 && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0)
         return;
     ++g_nDragStep;
-    if (g_nDragStep == 1)
-    {
+    if (g_nDragStep == 1) {
         ::SetCursorPos(g_ptDragTo.x - 40, g_ptDragTo.y - 20);
         return;
     }
-    if (g_nDragStep == 3)
-    {
+    if (g_nDragStep == 3) {
         ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
         return;
     }
-    if (g_nDragStep >= 6)
-    {
+    if (g_nDragStep >= 6) {
         ::KillTimer(NULL, nID);
         INPUT in = {};
         in.type = INPUT_MOUSE;
@@ -832,7 +823,7 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     g_ptDragTo = CPoint(rcFrame.left + 220, rcFrame.top + 220);
     g_nDragStep = 0;
     ::SetTimer(NULL, 0, 60, DragStepTimer);
-    f.ClickAt(rcTear.CenterPoint(), NULL);   // the press starts the drag; the timer moves and releases
+    f.ClickAt(rcTear.CenterPoint(), NULL); // the press starts the drag; the timer moves and releases
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_TRUE(tearBar.IsFloating());
     EXPECT_TRUE(tearBar.IsWindowVisible());
@@ -886,8 +877,7 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
     PumpFrame(&f.frame, 300);
     CRect rcAll(rcFrame);
     CWnd* pMini = bar2.GetParentFrame();
-    if (pMini != NULL && pMini != &f.frame)
-    {
+    if (pMini != NULL && pMini != &f.frame) {
         CRect rcMini;
         pMini->GetWindowRect(&rcMini);
         rcAll.UnionRect(&rcAll, &rcMini);

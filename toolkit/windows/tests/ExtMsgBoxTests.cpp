@@ -44,12 +44,12 @@ public:
     int m_nFocusId = 0;
 
     CTestBox(LPCTSTR text, UINT nStyle, UINT nStyleEx = 0, LPCTSTR id = NULL)
-        : CExtMsgBox(NULL, text, _T("Titel"), nStyle | __EXT_MB_NO_SOUND, 0, id, nStyleEx) {}
+        : CExtMsgBox(NULL, text, _T("Titel"), nStyle | EXT_MB_NO_SOUND, 0, id, nStyleEx)
+    {}
     BOOL OnInitDialog() override
     {
         BOOL b = CExtMsgBox::OnInitDialog();
-        for (int i = 0; i < GetButtonCount(); i++)
-        {
+        for (int i = 0; i < GetButtonCount(); i++) {
             char sz[64] = {};
             ::GetDlgItemText(m_hWnd, GetButton(i)->m_nID, sz, 63);
             m_captions.push_back(sz);
@@ -72,14 +72,12 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_APP + 5)
-        {
+        if (message == WM_APP + 5) {
             afxtest::PumpFor(100);
             m_fnShown(*this);
             return 0;
         }
-        if (message == WM_APP + 6 && m_fnApp6)
-        {
+        if (message == WM_APP + 6 && m_fnApp6) {
             m_fnApp6(*this);
             return 0;
         }
@@ -119,25 +117,23 @@ TEST(MsgBox, EveryButtonSetAndItsResults)
         int nDefault, nCancel;
     };
     const Case cases[] = {
-        { MB_OK, { "&OK" }, IDOK, IDOK },
-        { MB_OKCANCEL, { "&OK", "&Cancel" }, IDOK, IDCANCEL },
-        { MB_ABORTRETRYIGNORE, { "&Abort", "&Retry", "&Ignore" }, IDABORT, -1 },
-        { MB_YESNOCANCEL, { "&Yes", "&No", "&Cancel" }, IDYES, IDCANCEL },
-        { MB_YESNO, { "&Yes", "&No" }, IDYES, -1 },
-        { MB_RETRYCANCEL, { "&Retry", "&Cancel" }, IDRETRY, IDCANCEL },
-        { MB_CANCELTRYCONTINUE, { "&Cancel", "&Retry", "&Continue" }, IDCANCEL, IDCANCEL },
-        { 7, { "&Continue", "&Abort" }, IDCONTINUE, -1 },
-        { 8, { "&Skip", "Skip &all", "&Cancel" }, 16, IDCANCEL },
-        { 9, { "&Ignore", "Ignore &all", "&Cancel" }, IDIGNORE, IDCANCEL },
-        { MB_YESNO | __EXT_MB_YES_TO_ALL | __EXT_MB_NO_TO_ALL, { "&Yes", "Yes to &all", "&No", "No to a&ll" }, IDYES, -1 },
-        { MB_OKCANCEL | MB_HELP, { "&OK", "&Cancel", "&Help" }, IDOK, IDCANCEL },
-        { MB_YESNO | MB_DEFBUTTON2, { "&Yes", "&No" }, IDNO, -1 },
+        {MB_OK, {"&OK"}, IDOK, IDOK},
+        {MB_OKCANCEL, {"&OK", "&Cancel"}, IDOK, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, {"&Abort", "&Retry", "&Ignore"}, IDABORT, -1},
+        {MB_YESNOCANCEL, {"&Yes", "&No", "&Cancel"}, IDYES, IDCANCEL},
+        {MB_YESNO, {"&Yes", "&No"}, IDYES, -1},
+        {MB_RETRYCANCEL, {"&Retry", "&Cancel"}, IDRETRY, IDCANCEL},
+        {MB_CANCELTRYCONTINUE, {"&Cancel", "&Retry", "&Continue"}, IDCANCEL, IDCANCEL},
+        {7, {"&Continue", "&Abort"}, IDCONTINUE, -1},
+        {8, {"&Skip", "Skip &all", "&Cancel"}, 16, IDCANCEL},
+        {9, {"&Ignore", "Ignore &all", "&Cancel"}, IDIGNORE, IDCANCEL},
+        {MB_YESNO | EXT_MB_YES_TO_ALL | EXT_MB_NO_TO_ALL, {"&Yes", "Yes to &all", "&No", "No to a&ll"}, IDYES, -1},
+        {MB_OKCANCEL | MB_HELP, {"&OK", "&Cancel", "&Help"}, IDOK, IDCANCEL},
+        {MB_YESNO | MB_DEFBUTTON2, {"&Yes", "&No"}, IDNO, -1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         // Each button, clicked through a posted command, ends the box with its id.
-        for (size_t i = 0; i < c.captions.size(); i++)
-        {
+        for (size_t i = 0; i < c.captions.size(); i++) {
             CTestBox box(_T("Frage?"), c.nStyle);
             UINT nId = 0;
             box.m_fnAction = [&](CTestBox& b) {
@@ -175,8 +171,7 @@ TEST(MsgBox, KeyboardResults)
         EXPECT_EQ(box.DoModal(), IDNO);
     }
     // Escape: the cancel button; MB_OK closes with 1.
-    for (auto [nStyle, nExpect] : { std::pair<UINT, INT_PTR>{ MB_YESNOCANCEL, IDCANCEL }, { MB_OK, IDOK } })
-    {
+    for (auto [nStyle, nExpect] : {std::pair<UINT, INT_PTR>{MB_YESNOCANCEL, IDCANCEL}, {MB_OK, IDOK}}) {
         CTestBox box(_T("Text"), nStyle);
         box.m_fnAction = [](CTestBox&) { PostKey(::GetFocus(), VK_ESCAPE); };
         EXPECT_EQ(box.DoModal(), nExpect);
@@ -194,7 +189,7 @@ TEST(MsgBox, KeyboardResults)
     }
     // Return on a focused Copy button copies and leaves the box open.
     {
-        CTestBox box(_T("Kopiertext"), MB_OKCANCEL, __EXT_MB_EX_COPY_BUTTON);
+        CTestBox box(_T("Kopiertext"), MB_OKCANCEL, EXT_MB_EX_COPY_BUTTON);
         box.m_fnAction = [](CTestBox& b) {
             HWND hCopy = ::GetDlgItem(b.m_hWnd, ID_EXT_MBB_COPY);
             ::SetFocus(hCopy);
@@ -204,8 +199,7 @@ TEST(MsgBox, KeyboardResults)
         EXPECT_EQ(box.DoModal(), IDCANCEL);
         // The clipboard is shared with other programs on the display: wait for a turn.
         bool bOpen = false;
-        for (int i = 0; i < 100 && !bOpen; i++)
-        {
+        for (int i = 0; i < 100 && !bOpen; i++) {
             bOpen = ::OpenClipboard(NULL) != FALSE;
             if (!bOpen)
                 ::Sleep(20);
@@ -225,13 +219,13 @@ TEST(MsgBox, DefaultIconsAndCopyOrder)
     EXPECT_EQ(a.GetStyle() & MB_ICONMASK, (UINT)MB_ICONEXCLAMATION);
     CTestBox b(_T("x"), MB_ABORTRETRYIGNORE);
     EXPECT_EQ(b.GetStyle() & MB_ICONMASK, 0u);
-    CTestBox c(_T("x"), MB_OK, __EXT_MB_EX_NO_DEFAULT_ICON);
+    CTestBox c(_T("x"), MB_OK, EXT_MB_EX_NO_DEFAULT_ICON);
     EXPECT_EQ(c.GetStyle() & MB_ICONMASK, 0u);
     // Copy first and MB_DEFBUTTON2: the first table button is the default.
-    CTestBox d(_T("x"), MB_YESNO | MB_DEFBUTTON2, __EXT_MB_EX_COPY_BUTTON | __EXT_MB_EX_COPY_BUTTON_FIRST);
+    CTestBox d(_T("x"), MB_YESNO | MB_DEFBUTTON2, EXT_MB_EX_COPY_BUTTON | EXT_MB_EX_COPY_BUTTON_FIRST);
     d.m_fnAction = [](CTestBox& b) { b.PostMessage(WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0); };
     d.DoModal();
-    std::vector<std::string> expect = { "C&opy", "&Yes", "&No" };
+    std::vector<std::string> expect = {"C&opy", "&Yes", "&No"};
     EXPECT_EQ(d.m_captions, expect);
     EXPECT_EQ(d.GetDefaultButtonId(), IDYES);
     EXPECT_TRUE(d.m_bHasIcon);
@@ -241,7 +235,7 @@ TEST(MsgBox, RememberedAnswer)
 {
     CBoxTestApp app;
     {
-        CTestBox box(_T("Löschen?"), MB_YESNO | __EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("del"));
+        CTestBox box(_T("Löschen?"), MB_YESNO | EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("del"));
         // Sum of i * character over "Löschen?", with ö (0xF6) counted as -10.
         EXPECT_STREQ((LPCTSTR)box.GetProfileValueName(), "msgbox-del-helpid-0-chksum-2539");
         box.m_fnAction = [](CTestBox& b) { b.PostMessage(WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0); };
@@ -250,14 +244,17 @@ TEST(MsgBox, RememberedAnswer)
     EXPECT_EQ((int)app.GetProfileInt("ExtMsgBox", "msgbox-del-helpid-0-chksum-2539", -1), IDYES);
     {
         bool bShown = false;
-        CTestBox box(_T("Löschen?"), MB_YESNO | __EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("del"));
-        box.m_fnAction = [&](CTestBox& b) { bShown = true; b.PostMessage(WM_COMMAND, IDNO, 0); };
+        CTestBox box(_T("Löschen?"), MB_YESNO | EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("del"));
+        box.m_fnAction = [&](CTestBox& b) {
+            bShown = true;
+            b.PostMessage(WM_COMMAND, IDNO, 0);
+        };
         EXPECT_EQ(box.DoModal(), IDYES);
         EXPECT_FALSE(bShown);
     }
     {
         // Another text asks again; an unchecked box remembers nothing.
-        CTestBox box(_T("Löschen!"), MB_YESNO | __EXT_MB_DO_NOT_ASK_AGAIN, __EXT_MB_EX_CHECK_BOX_UNCHECKED);
+        CTestBox box(_T("Löschen!"), MB_YESNO | EXT_MB_DO_NOT_ASK_AGAIN, EXT_MB_EX_CHECK_BOX_UNCHECKED);
         EXPECT_EQ(box.GetProfileValueName().Left(28), CString("msgbox-not-unique-helpid-0-c"));
         box.m_fnAction = [](CTestBox& b) { b.PostMessage(WM_COMMAND, IDNO, 0); };
         EXPECT_EQ(box.DoModal(), IDNO);
@@ -297,13 +294,16 @@ TEST(MsgBox, TimeoutDisablingButtonsKeepsBoxOpen)
 
 TEST(MsgBox, CheckBoxCaptionsFromTheToolkitStrings)
 {
-    struct Case { UINT nStyle; const char* pszCaption; } cases[] = {
-        { __EXT_MB_DO_NOT_DISPLAY_AGAIN, "Don't display this &message again." },
-        { __EXT_MB_DO_NOT_ASK_AGAIN, "Don't ask this &question again." },
-        { __EXT_MB_DO_NOT_DISPLAY_AGAIN | __EXT_MB_DO_NOT_ASK_AGAIN, "Don't display this &message again." },
-    };
-    for (const Case& k : cases)
+    struct Case
     {
+        UINT nStyle;
+        const char* pszCaption;
+    } cases[] = {
+        {EXT_MB_DO_NOT_DISPLAY_AGAIN, "Don't display this &message again."},
+        {EXT_MB_DO_NOT_ASK_AGAIN, "Don't ask this &question again."},
+        {EXT_MB_DO_NOT_DISPLAY_AGAIN | EXT_MB_DO_NOT_ASK_AGAIN, "Don't display this &message again."},
+    };
+    for (const Case& k : cases) {
         CBoxTestApp app;
         std::string caption;
         CTestBox box(_T("Text"), MB_OK | k.nStyle);
@@ -320,7 +320,7 @@ TEST(MsgBox, CheckBoxCaptionsFromTheToolkitStrings)
 
 TEST(MsgBox, ChildWindowsAreToolkitControls)
 {
-    CTestBox box(_T("Messung speichern?"), MB_YESNOCANCEL | __EXT_MB_DO_NOT_ASK_AGAIN);
+    CTestBox box(_T("Messung speichern?"), MB_YESNOCANCEL | EXT_MB_DO_NOT_ASK_AGAIN);
     bool bChecked = false;
     box.m_fnAction = [&](CTestBox& b) {
         // Icon and text are labels; the icon label shows the system icon as its image.
@@ -341,8 +341,7 @@ TEST(MsgBox, ChildWindowsAreToolkitControls)
         ASSERT_TRUE(pCheck != NULL);
         EXPECT_TRUE(pCheck->IsKindOf(RUNTIME_CLASS(CExtCheckBox)));
         bChecked = ::SendMessage(b.GetCheckBoxHwnd(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-        for (int i = 0; i < b.GetButtonCount(); i++)
-        {
+        for (int i = 0; i < b.GetButtonCount(); i++) {
             CWnd* p = CWnd::FromHandlePermanent(::GetDlgItem(b.m_hWnd, b.GetButton(i)->m_nID));
             ASSERT_TRUE(p != NULL) << i;
             EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CExtButton))) << i;
@@ -357,7 +356,7 @@ TEST(MsgBox, ChildWindowsAreToolkitControls)
 TEST(MsgBox, ReadOnlyEditShowsTheText)
 {
     CTestBox box(_T("Zeile 1\nZeile 2\nZeile 3"), MB_OK,
-        __EXT_MB_EX_READ_ONLY_EDIT | __EXT_MB_EX_SCROLL_BAR | __EXT_MB_EX_NO_DEFAULT_ICON);
+                 EXT_MB_EX_READ_ONLY_EDIT | EXT_MB_EX_SCROLL_BAR | EXT_MB_EX_NO_DEFAULT_ICON);
     box.m_fnAction = [&](CTestBox& b) {
         CExtNCSB<CExtEdit>& edit = b.GetTextEdit();
         ASSERT_TRUE(edit.GetSafeHwnd() != NULL);
@@ -366,7 +365,8 @@ TEST(MsgBox, ReadOnlyEditShowsTheText)
         EXPECT_TRUE(b.GetTextLabel().GetSafeHwnd() == NULL);
         EXPECT_TRUE(b.GetIconLabel().GetSafeHwnd() == NULL);
         DWORD dwStyle = (DWORD)::GetWindowLong(edit.m_hWnd, GWL_STYLE);
-        EXPECT_EQ(dwStyle & (ES_READONLY | ES_MULTILINE | WS_VSCROLL), (DWORD)(ES_READONLY | ES_MULTILINE | WS_VSCROLL));
+        EXPECT_EQ(dwStyle & (ES_READONLY | ES_MULTILINE | WS_VSCROLL),
+                  (DWORD)(ES_READONLY | ES_MULTILINE | WS_VSCROLL));
         char sz[64] = {};
         ::GetWindowText(edit.m_hWnd, sz, 63);
         EXPECT_STREQ(sz, "Zeile 1\r\nZeile 2\r\nZeile 3");
@@ -386,7 +386,7 @@ TEST(MsgBox, MouseClicksOnTheToolkitControls)
 {
     // "Yes" clicked with the check box left checked: remembered and answered next time without showing.
     CBoxTestApp app;
-    CTestBox box(_T("Verbindung trennen?"), MB_YESNO | MB_TOPMOST | __EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("mouse"));
+    CTestBox box(_T("Verbindung trennen?"), MB_YESNO | MB_TOPMOST | EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("mouse"));
     box.m_fnShown = [&](CTestBox& b) {
         ::SetForegroundWindow(b.m_hWnd);
         ClickWindow(::GetDlgItem(b.m_hWnd, IDYES));
@@ -394,14 +394,16 @@ TEST(MsgBox, MouseClicksOnTheToolkitControls)
     EXPECT_EQ(box.DoModal(), IDYES);
     EXPECT_EQ((int)app.GetProfileInt("ExtMsgBox", (LPCTSTR)box.GetProfileValueName(), -1), IDYES);
     bool bShown = false;
-    CTestBox again(_T("Verbindung trennen?"), MB_YESNO | __EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("mouse"));
-    again.m_fnAction = [&](CTestBox& b) { bShown = true; b.PostMessage(WM_COMMAND, IDNO, 0); };
+    CTestBox again(_T("Verbindung trennen?"), MB_YESNO | EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("mouse"));
+    again.m_fnAction = [&](CTestBox& b) {
+        bShown = true;
+        b.PostMessage(WM_COMMAND, IDNO, 0);
+    };
     EXPECT_EQ(again.DoModal(), IDYES);
     EXPECT_FALSE(bShown);
     // Each button of a set ends the box with its id when clicked.
-    const UINT ids[] = { IDABORT, IDRETRY, IDIGNORE };
-    for (UINT nID : ids)
-    {
+    const UINT ids[] = {IDABORT, IDRETRY, IDIGNORE};
+    for (UINT nID : ids) {
         CTestBox b3(_T("Fehler beim Lesen."), MB_ABORTRETRYIGNORE | MB_TOPMOST);
         b3.m_fnShown = [&](CTestBox& b) {
             ::SetForegroundWindow(b.m_hWnd);
@@ -416,7 +418,7 @@ TEST(MsgBox, CheckBoxClickedOffByMouse)
     // The check box clicked off, then "No": the answer is not remembered.
     CBoxTestApp app;
     int nCheck = -1;
-    CTestBox box(_T("Verbindung trennen?"), MB_YESNO | MB_TOPMOST | __EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("mouse"));
+    CTestBox box(_T("Verbindung trennen?"), MB_YESNO | MB_TOPMOST | EXT_MB_DO_NOT_ASK_AGAIN, 0, _T("mouse"));
     box.m_fnShown = [&](CTestBox& b) {
         ::SetForegroundWindow(b.m_hWnd);
         ClickWindow(b.GetCheckBoxHwnd());
@@ -434,7 +436,7 @@ TEST(MsgBox, KeyboardOnTheToolkitControls)
 {
     CBoxTestApp app;
     // Space on the focused check box clears it; Escape then cancels and nothing is remembered.
-    CTestBox box(_T("Datei überschreiben?"), MB_YESNOCANCEL | __EXT_MB_DO_NOT_DISPLAY_AGAIN, 0, _T("keys"));
+    CTestBox box(_T("Datei überschreiben?"), MB_YESNOCANCEL | EXT_MB_DO_NOT_DISPLAY_AGAIN, 0, _T("keys"));
     int nCheck = -1;
     box.m_fnShown = [&](CTestBox& b) {
         HWND hCheck = b.GetCheckBoxHwnd();
@@ -451,7 +453,7 @@ TEST(MsgBox, KeyboardOnTheToolkitControls)
     EXPECT_EQ(nCheck, BST_UNCHECKED);
     EXPECT_EQ((int)app.GetProfileInt("ExtMsgBox", (LPCTSTR)box.GetProfileValueName(), -1), -1);
     // Tab moves from the default button to the next one; Return on it ends with its id, which is remembered.
-    CTestBox box2(_T("Datei überschreiben?"), MB_YESNOCANCEL | __EXT_MB_DO_NOT_DISPLAY_AGAIN, 0, _T("keys"));
+    CTestBox box2(_T("Datei überschreiben?"), MB_YESNOCANCEL | EXT_MB_DO_NOT_DISPLAY_AGAIN, 0, _T("keys"));
     box2.m_fnShown = [&](CTestBox& b) {
         HWND hYes = ::GetDlgItem(b.m_hWnd, IDYES);
         ::SetFocus(hYes);
@@ -471,15 +473,14 @@ TEST(MsgBox, ScreenshotWithLongReadOnlyTextAndCheckBox)
     if (path.empty())
         GTEST_SKIP() << "VELK_SHOT_DIR not set";
     CString sText;
-    for (int i = 1; i <= 14; i++)
-    {
+    for (int i = 1; i <= 14; i++) {
         CString s;
         s.Format(_T("Knoten %d: Firmware 2.%d.%d wurde nicht bestätigt (Zeitüberschreitung nach 500 ms).\n"), i, i,
-            i * 3);
+                 i * 3);
         sText += s;
     }
-    CTestBox box((LPCTSTR)sText, MB_OKCANCEL | MB_ICONHAND | __EXT_MB_DO_NOT_DISPLAY_AGAIN,
-        __EXT_MB_EX_READ_ONLY_EDIT | __EXT_MB_EX_SCROLL_BAR | __EXT_MB_EX_COPY_BUTTON);
+    CTestBox box((LPCTSTR)sText, MB_OKCANCEL | MB_ICONHAND | EXT_MB_DO_NOT_DISPLAY_AGAIN,
+                 EXT_MB_EX_READ_ONLY_EDIT | EXT_MB_EX_SCROLL_BAR | EXT_MB_EX_COPY_BUTTON);
     bool bSaved = false;
     box.m_fnShown = [&](CTestBox& b) {
         bSaved = SaveWindowShot(b.m_hWnd, path);

@@ -35,19 +35,18 @@ public:
     {
         SIZE sz = FrameSize(pFrame);
         int w = sz.cx, h = sz.cy;
-        switch (nHT)
-        {
-        case HTTOPLEFT: ::SetRect(&rc, 0, 0, B, B); break;
-        case HTTOPRIGHT: ::SetRect(&rc, w - B, 0, w, B); break;
-        case HTBOTTOMLEFT: ::SetRect(&rc, 0, h - B, B, h); break;
-        case HTBOTTOMRIGHT: ::SetRect(&rc, w - B, h - B, w, h); break;
-        case HTTOP: ::SetRect(&rc, B, 0, w - B, B); break;
-        case HTBOTTOM: ::SetRect(&rc, B, h - B, w - B, h); break;
-        case HTLEFT: ::SetRect(&rc, 0, B, B, h - B); break;
-        case HTRIGHT: ::SetRect(&rc, w - B, B, w, h - B); break;
-        case HTSYSMENU: ::SetRect(&rc, B + 2, B + 4, B + 18, B + 20); break;
-        case HTCAPTION: ::SetRect(&rc, B, B, w - B, B + CAP); break;
-        default: ::SetRectEmpty(&rc); break;
+        switch (nHT) {
+            case HTTOPLEFT: ::SetRect(&rc, 0, 0, B, B); break;
+            case HTTOPRIGHT: ::SetRect(&rc, w - B, 0, w, B); break;
+            case HTBOTTOMLEFT: ::SetRect(&rc, 0, h - B, B, h); break;
+            case HTBOTTOMRIGHT: ::SetRect(&rc, w - B, h - B, w, h); break;
+            case HTTOP: ::SetRect(&rc, B, 0, w - B, B); break;
+            case HTBOTTOM: ::SetRect(&rc, B, h - B, w - B, h); break;
+            case HTLEFT: ::SetRect(&rc, 0, B, B, h - B); break;
+            case HTRIGHT: ::SetRect(&rc, w - B, B, w, h - B); break;
+            case HTSYSMENU: ::SetRect(&rc, B + 2, B + 4, B + 18, B + 20); break;
+            case HTCAPTION: ::SetRect(&rc, B, B, w - B, B + CAP); break;
+            default: ::SetRectEmpty(&rc); break;
         }
         return rc;
     }
@@ -94,8 +93,9 @@ public:
     bool m_bShiftMoving = false;
     bool Create(DWORD dwStyle, const RECT& rc)
     {
-        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW)), _T("Skinned"),
-                        dwStyle, rc, NULL, 0) != FALSE;
+        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW)), _T("Skinned"), dwStyle, rc,
+                        NULL, 0)
+               != FALSE;
     }
     bool GetNcFrameCursorPos(POINT& pt) const override
     {
@@ -108,8 +108,7 @@ public:
             ++m_nEnter;
         else if (message == WM_EXITSIZEMOVE)
             ++m_nExit;
-        else if (message == WM_MOVING && m_bShiftMoving)
-        {
+        else if (message == WM_MOVING && m_bShiftMoving) {
             // A handler that changes the rectangle gets it applied.
             RECT* pRect = (RECT*)lParam;
             ::OffsetRect(pRect, 0, 7);
@@ -216,10 +215,22 @@ TEST_F(SkinnedFrame, ClientAreaHitTestsAndPainting)
     static_cast<CWnd&>(wnd).CalcWindowRect(&rcOutside);
     EXPECT_EQ(rcOutside, CRect(-B, -B - CAP, 100 + B, 50 + B));
 
-    struct Case { int x, y; LRESULT nHT; } cases[] = {
-        {150, 15, HTCAPTION}, {1, 100, HTLEFT}, {298, 100, HTRIGHT}, {150, 1, HTTOP}, {150, 198, HTBOTTOM},
-        {1, 1, HTTOPLEFT}, {298, 198, HTBOTTOMRIGHT}, {1, 198, HTBOTTOMLEFT}, {298, 1, HTTOPRIGHT},
-        {10, 15, HTSYSMENU}, {150, 100, HTCLIENT},
+    struct Case
+    {
+        int x, y;
+        LRESULT nHT;
+    } cases[] = {
+        {150, 15, HTCAPTION},
+        {1, 100, HTLEFT},
+        {298, 100, HTRIGHT},
+        {150, 1, HTTOP},
+        {150, 198, HTBOTTOM},
+        {1, 1, HTTOPLEFT},
+        {298, 198, HTBOTTOMRIGHT},
+        {1, 198, HTBOTTOMLEFT},
+        {298, 1, HTTOPRIGHT},
+        {10, 15, HTSYSMENU},
+        {150, 100, HTCLIENT},
         // Caption buttons answer the caption, so that the system never draws its own.
         {300 - B - 2 - BTN / 2, 15, HTCAPTION},
     };
@@ -373,10 +384,13 @@ TEST_F(SkinnedFrame, ButtonTextsFromTheSystemMenu)
     CTestFrameWnd wnd;
     ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 350, 250)));
     HMENU hMenu = ::GetSystemMenu(wnd.m_hWnd, FALSE);
-    ::ModifyMenu(hMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE, _T("&Schlie\xdf" "en\tAlt+F4"));
+    ::ModifyMenu(hMenu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_CLOSE,
+                 _T("&Schlie\xdf"
+                    "en\tAlt+F4"));
     ::ModifyMenu(hMenu, SC_RESTORE, MF_BYCOMMAND | MF_STRING, SC_RESTORE, _T(""));
     ::ModifyMenu(hMenu, SC_MINIMIZE, MF_BYCOMMAND | MF_STRING, SC_MINIMIZE, _T("\tMin"));
-    EXPECT_STREQ(wnd.GetCaptionButtonText(SC_CLOSE), "Schlie\xdf" "en");
+    EXPECT_STREQ(wnd.GetCaptionButtonText(SC_CLOSE), "Schlie\xdf"
+                                                     "en");
     // A tab in front is not cut; the ampersands go.
     EXPECT_STREQ(wnd.GetCaptionButtonText(SC_MINIMIZE), "\tMin");
     EXPECT_EQ(wnd.GetCaptionButtonText(0x1234), (LPCTSTR)NULL);
@@ -416,10 +430,10 @@ TEST_F(SkinnedFrame, DialogKeepsItsLimitsAndReanchorsOnMaximize)
 
 // Another program on the same display may take the activation, which ends a
 // drag at once (as it should): such an attempt is made again.
-template <class F> bool RunDrag(F fnAttempt)
+template <class F>
+bool RunDrag(F fnAttempt)
 {
-    for (int nTry = 0; nTry < 20; ++nTry)
-    {
+    for (int nTry = 0; nTry < 20; ++nTry) {
         if (fnAttempt())
             return true;
         ::Sleep(50);
@@ -441,8 +455,14 @@ TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
         POINT ptStart = ScreenPoint(h, 100, 15);
         std::vector<std::function<void()>> steps = {
             [&] { MoveCursorAndPost(h, CPoint(ptStart.x + 3, ptStart.y + 4)); },
-            [&] { wnd.GetWindowRect(&rcAfterSmall); MoveCursorAndPost(h, CPoint(ptStart.x + 40, ptStart.y + 30)); },
-            [&] { wnd.GetWindowRect(&rcAfterMove); ::PostMessage(h, WM_KEYDOWN, VK_ESCAPE, 1); },
+            [&] {
+                wnd.GetWindowRect(&rcAfterSmall);
+                MoveCursorAndPost(h, CPoint(ptStart.x + 40, ptStart.y + 30));
+            },
+            [&] {
+                wnd.GetWindowRect(&rcAfterMove);
+                ::PostMessage(h, WM_KEYDOWN, VK_ESCAPE, 1);
+            },
         };
         DragScript::Run(h, HTCAPTION, ptStart, steps);
         return DragScript::s_nNext == steps.size();
@@ -456,7 +476,7 @@ TEST_F(SkinnedFrame, OwnMoveLoopFollowsTheMouseAfterFivePixels)
     EXPECT_EQ(wnd.m_nEnter, 1);
     EXPECT_EQ(wnd.m_nExit, 1);
     EXPECT_NE(::GetCapture(), h);
-    EXPECT_EQ(wnd.GetNcFrameOptions() & CExtNcFrameImpl::__ENCF_IN_MOVE_LOOP, 0);
+    EXPECT_EQ(wnd.GetNcFrameOptions() & CExtNcFrameImpl::ENCF_IN_MOVE_LOOP, 0);
     EXPECT_EQ(::GetThreadPriority(::GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 
     // A WM_MOVING handler that changes the rectangle gets it applied.
@@ -486,7 +506,7 @@ TEST_F(SkinnedFrame, OwnSizeLoopKeepsTheTrackLimits)
     HWND h = dlg.m_hWnd;
     CRect rcStart;
     dlg.GetWindowRect(&rcStart);
-    dlg.m_nLimits |= CExtResizableDialog::__EWA_MAX_TRACK;
+    dlg.m_nLimits |= CExtResizableDialog::EWA_MAX_TRACK;
     dlg.m_sizeMaxTrack = CSize(rcStart.Width() + 50, rcStart.Height() + 30);
     CRect rcShrunk, rcGrown, rcHuge;
     ASSERT_TRUE(RunDrag([&] {
@@ -496,20 +516,30 @@ TEST_F(SkinnedFrame, OwnSizeLoopKeepsTheTrackLimits)
         POINT ptCorner = {rcStart.left + 1, rcStart.top + 1};
         std::vector<std::function<void()>> steps = {
             [&] { MoveCursorAndPost(h, CPoint(ptCorner.x + 60, ptCorner.y + 40)); },
-            [&] { dlg.GetWindowRect(&rcShrunk); MoveCursorAndPost(h, CPoint(ptCorner.x - 30, ptCorner.y - 20)); },
-            [&] { dlg.GetWindowRect(&rcGrown); MoveCursorAndPost(h, CPoint(ptCorner.x - 200, ptCorner.y - 200)); },
-            [&] { dlg.GetWindowRect(&rcHuge); ::PostMessage(h, WM_RBUTTONDOWN, 0, 0); },
+            [&] {
+                dlg.GetWindowRect(&rcShrunk);
+                MoveCursorAndPost(h, CPoint(ptCorner.x - 30, ptCorner.y - 20));
+            },
+            [&] {
+                dlg.GetWindowRect(&rcGrown);
+                MoveCursorAndPost(h, CPoint(ptCorner.x - 200, ptCorner.y - 200));
+            },
+            [&] {
+                dlg.GetWindowRect(&rcHuge);
+                ::PostMessage(h, WM_RBUTTONDOWN, 0, 0);
+            },
         };
         DragScript::Run(h, HTTOPLEFT, ptCorner, steps);
         return DragScript::s_nNext == steps.size();
     }));
     EXPECT_EQ(rcShrunk, rcStart); // never below the minimum
     EXPECT_EQ(rcGrown, CRect(rcStart.left - 30, rcStart.top - 20, rcStart.right, rcStart.bottom));
-    EXPECT_EQ(rcHuge, CRect(rcStart.left - 50, rcStart.top - 30, rcStart.right, rcStart.bottom)); // nor above the maximum
+    EXPECT_EQ(rcHuge,
+              CRect(rcStart.left - 50, rcStart.top - 30, rcStart.right, rcStart.bottom)); // nor above the maximum
     CRect rcEnd;
     dlg.GetWindowRect(&rcEnd);
     EXPECT_EQ(rcEnd, rcHuge);
-    EXPECT_EQ(dlg.GetNcFrameOptions() & CExtNcFrameImpl::__ENCF_IN_SIZE_LOOP, 0);
+    EXPECT_EQ(dlg.GetNcFrameOptions() & CExtNcFrameImpl::ENCF_IN_SIZE_LOOP, 0);
     dlg.DestroyWindow();
 }
 
@@ -519,8 +549,8 @@ TEST_F(SkinnedFrame, SizeLoopLaysOutTheViewBeforeEachStep)
     ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 400, 300)));
     HWND h = wnd.m_hWnd;
     CWnd view;
-    ASSERT_TRUE(view.CreateEx(0, _T("Static"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &wnd,
-                              AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(
+        view.CreateEx(0, _T("Static"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &wnd, AFX_IDW_PANE_FIRST));
     CRect rcView, rcClient;
     ASSERT_TRUE(RunDrag([&] {
         wnd.SetWindowPos(NULL, 100, 100, 300, 200, SWP_NOZORDER);
@@ -568,9 +598,11 @@ TEST_F(SkinnedFrame, NativeThemeLeavesTheSystemFrame)
 // system keeps its caption and frame, the skin only does its bookkeeping.
 TEST_F(SkinnedFrame, CompositionCaptionLeavesTheSystemFrame)
 {
-    struct Case { bool bComposed; } cases[] = {{false}, {true}};
-    for (const Case& k : cases)
+    struct Case
     {
+        bool bComposed;
+    } cases[] = {{false}, {true}};
+    for (const Case& k : cases) {
         SCOPED_TRACE(k.bComposed ? "composed" : "plain");
         CExtPmBridge::g_pfnIsCompositionEnabled = k.bComposed ? CompositionOn : CompositionOff;
         CTestFrameWnd wnd;
@@ -583,13 +615,11 @@ TEST_F(SkinnedFrame, CompositionCaptionLeavesTheSystemFrame)
         EXPECT_EQ((wnd.GetNcFrameOptions() & 0x0C) != 0, !k.bComposed);
         CRect rcClient;
         wnd.GetClientRect(&rcClient);
-        if (k.bComposed)
-        {
+        if (k.bComposed) {
             CRect rcFrame = rcClient;
             ::AdjustWindowRectEx(&rcFrame, wnd.GetStyle(), FALSE, wnd.GetExStyle());
             EXPECT_EQ(rcFrame.Size(), CSize(300, 200));
-        }
-        else
+        } else
             EXPECT_EQ(rcClient.Size(), CSize(300 - 2 * B, 200 - 2 * B - CAP));
         // The skin's region only without composition.
         HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
@@ -712,8 +742,7 @@ public:
     bool Create(HWND hWndClient, LPCTSTR lpszTitle, int x)
     {
         static ATOM s_atom = 0;
-        if (s_atom == 0)
-        {
+        if (s_atom == 0) {
             WNDCLASS wc = {};
             wc.lpfnWndProc = ::DefMDIChildProc;
             wc.hInstance = ::GetModuleHandle(NULL);
@@ -721,8 +750,8 @@ public:
             wc.lpszClassName = _T("VelkTestMdiChild");
             s_atom = ::RegisterClass(&wc);
         }
-        HWND hWnd = ::CreateMDIWindow(_T("VelkTestMdiChild"), lpszTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 10,
-                                      150, 100, hWndClient, ::GetModuleHandle(NULL), 0);
+        HWND hWnd = ::CreateMDIWindow(_T("VelkTestMdiChild"), lpszTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, 10, 150,
+                                      100, hWndClient, ::GetModuleHandle(NULL), 0);
         return hWnd != NULL && SubclassWindow(hWnd);
     }
     bool GetNcFrameCursorPos(POINT& pt) const override
@@ -780,14 +809,23 @@ TEST_F(SkinnedFrame, MdiChildrenGoThroughThePlacement)
     WINDOWPLACEMENT wp;
     memset(&wp, 0, sizeof(wp));
     wp.length = sizeof(wp);
-    struct Step { UINT nSC; UINT nShow; } steps[] = {
-        {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_RESTORE, SW_SHOWNORMAL}, {SC_MAXIMIZE, SW_SHOWMAXIMIZED},
-        {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_RESTORE, SW_SHOWMAXIMIZED}, {SC_RESTORE, SW_SHOWNORMAL},
-        // Minimized twice: restore still brings the window back (0: any state but minimized).
-        {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_MINIMIZE, SW_SHOWMINIMIZED}, {SC_RESTORE, 0},
-    };
-    for (const Step& s : steps)
+    struct Step
     {
+        UINT nSC;
+        UINT nShow;
+    } steps[] = {
+        {SC_MINIMIZE, SW_SHOWMINIMIZED},
+        {SC_RESTORE, SW_SHOWNORMAL},
+        {SC_MAXIMIZE, SW_SHOWMAXIMIZED},
+        {SC_MINIMIZE, SW_SHOWMINIMIZED},
+        {SC_RESTORE, SW_SHOWMAXIMIZED},
+        {SC_RESTORE, SW_SHOWNORMAL},
+        // Minimized twice: restore still brings the window back (0: any state but minimized).
+        {SC_MINIMIZE, SW_SHOWMINIMIZED},
+        {SC_MINIMIZE, SW_SHOWMINIMIZED},
+        {SC_RESTORE, 0},
+    };
+    for (const Step& s : steps) {
         a.SendMessage(WM_SYSCOMMAND, s.nSC, 0);
         ASSERT_TRUE(::GetWindowPlacement(a.m_hWnd, &wp));
         if (s.nShow == 0)

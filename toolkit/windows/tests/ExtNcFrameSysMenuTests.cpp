@@ -28,10 +28,8 @@ class CDisplayLock
 public:
     CDisplayLock()
     {
-        for (int i = 0; i < 400; i++)
-        {
-            if (::CreateDirectory(PATH, NULL))
-            {
+        for (int i = 0; i < 400; i++) {
+            if (::CreateDirectory(PATH, NULL)) {
                 m_bHeld = true;
                 return;
             }
@@ -44,6 +42,7 @@ public:
         if (m_bHeld)
             ::RemoveDirectory(PATH);
     }
+
 private:
     static constexpr LPCTSTR PATH = _T("Z:\\tmp\\velk_popup_menu_tests.lock");
     bool m_bHeld = false;
@@ -66,11 +65,9 @@ protected:
 class CSysMenuFrame : public CExtNCW<CWnd>
 {
 public:
-
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu)
-        {
+        if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
             ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
             return 0;
         }
@@ -78,8 +75,9 @@ public:
     }
     bool Create(DWORD dwStyle)
     {
-        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW)), _T("System menu"),
-                        dwStyle, CRect(X0() + 80, 80, X0() + 480, 380), NULL, 0) != FALSE;
+        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW)), _T("System menu"), dwStyle,
+                        CRect(X0() + 80, 80, X0() + 480, 380), NULL, 0)
+               != FALSE;
     }
 };
 
@@ -122,10 +120,10 @@ protected:
     // Another program on the shared display may take the activation away just
     // after a menu opened, which closes it (as it should): such an attempt is
     // made again.
-    template <class F> CExtPopupMenuWnd* Open(F fnOpen)
+    template <class F>
+    CExtPopupMenuWnd* Open(F fnOpen)
     {
-        for (int nAttempt = 0; nAttempt < 3; nAttempt++)
-        {
+        for (int nAttempt = 0; nAttempt < 3; nAttempt++) {
             fnOpen();
             afxtest::PumpFor(60);
             if (Menu() != NULL || !::IsWindow(Wnd()))
@@ -154,13 +152,16 @@ protected:
 
 TEST_F(NcFrameSysMenu, IconClickShowsTheSystemCommandsWithTheWindowsStates)
 {
-    struct Case { int nShow; bool bRestore, bMove, bSize, bMin, bMax, bClose; };
+    struct Case
+    {
+        int nShow;
+        bool bRestore, bMove, bSize, bMin, bMax, bClose;
+    };
     const Case cases[] = {
         {SW_SHOWNORMAL, false, true, true, true, true, true},
         {SW_SHOWMAXIMIZED, true, false, false, true, false, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.nShow);
         ::ShowWindow(Wnd(), c.nShow);
         afxtest::PumpFor(30);
@@ -199,7 +200,7 @@ TEST_F(NcFrameSysMenu, AltSpaceFocusesTheFirstItemAndEnterOnCloseClosesTheWindow
     int nClose = p->ItemFindByCmdID(SC_CLOSE);
     ASSERT_GE(nClose, 0);
     for (int i = 0; i < 4 && p->GetCurIndex() != nClose; i++)
-        Key(VK_UP);   // wraps from the top to the last items
+        Key(VK_UP); // wraps from the top to the last items
     ASSERT_EQ(nClose, p->GetCurIndex());
     Key(VK_RETURN);
     afxtest::PumpFor(50);
@@ -244,4 +245,3 @@ TEST_F(NcFrameSysMenu, DoubleClickOnTheIconClosesTheMenuAndTheWindow)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_FALSE(::IsWindow(Wnd()));
 }
-

@@ -39,8 +39,8 @@ public:
         return rc;
     }
     void NcFrame_Paint(CDC& dc, const CExtCmdIcon*, LPCTSTR, UINT, const RECT& rcFrame, const RECT&, const RECT&,
-                       const RECT&, const RECT&, const RECT&, const RECT&, const RECT&, bool, bool, bool, int, int,
-                       int, int, const CObject*, LPARAM) const override
+                       const RECT&, const RECT&, const RECT&, const RECT&, const RECT&, bool, bool, bool, int, int, int,
+                       int, const CObject*, LPARAM) const override
     {
         HBRUSH hBrush = ::CreateSolidBrush(RGB(0, 0, 200));
         ::FillRect(dc.GetSafeHdc(), &rcFrame, hBrush);
@@ -56,7 +56,8 @@ public:
     bool Create(const RECT& rc)
     {
         return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW)), _T("Frame"),
-                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, rc, NULL, 0) != FALSE;
+                        WS_OVERLAPPEDWINDOW | WS_VISIBLE, rc, NULL, 0)
+               != FALSE;
     }
     bool GetNcFrameCursorPos(POINT& pt) const override
     {
@@ -123,7 +124,7 @@ TEST_F(NcFrameTip, HoveringACaptionButtonShowsItsTip)
     HWND h = wnd.m_hWnd;
     CExtPopupMenuTipWnd* pTip = wnd.GetCaptionTipWnd();
     ASSERT_TRUE(pTip != NULL);
-    EXPECT_EQ(pTip->GetShape(), CExtPopupMenuTipWnd::__ETS_RECTANGLE_NO_ICON);
+    EXPECT_EQ(pTip->GetShape(), CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     EXPECT_EQ(pTip->GetShadowSize(), 0);
 
     // Hover the close button.
@@ -137,7 +138,8 @@ TEST_F(NcFrameTip, HoveringACaptionButtonShowsItsTip)
     IgnoreAppSwitches(pTip);
     EXPECT_STREQ((LPCTSTR)pTip->GetText(), "Close");
     EXPECT_EQ(::GetWindow(pTip->m_hWnd, GW_OWNER), h);
-    const CRect rcCloseScreen(ScreenPoint(h, rcCloseWnd.left, rcCloseWnd.top), ScreenPoint(h, rcCloseWnd.right, rcCloseWnd.bottom));
+    const CRect rcCloseScreen(ScreenPoint(h, rcCloseWnd.left, rcCloseWnd.top),
+                              ScreenPoint(h, rcCloseWnd.right, rcCloseWnd.bottom));
     EXPECT_EQ(CRect(pTip->m_rcExclude), rcCloseScreen);
     // Shown after the delay, below the cursor image, inside the work area.
     EXPECT_FALSE(pTip->IsWindowVisible());
@@ -182,7 +184,7 @@ TEST_F(NcFrameTip, HoveringACaptionButtonShowsItsTip)
     ASSERT_TRUE(pTip->GetSafeHwnd() != NULL);
     // The tip window all toolkit controls share is hidden too.
     CExtPopupMenuTipWnd* pShared = g_PopupMenuSite.GetTipWnd();
-    pShared->SetShape(CExtPopupMenuTipWnd::__ETS_RECTANGLE_NO_ICON);
+    pShared->SetShape(CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
     pShared->SetText(_T("shared"));
     ASSERT_TRUE(pShared->Show(&wnd, CRect(10, 10, 30, 30), true));
     EXPECT_TRUE(pShared->IsWindowVisible());

@@ -29,13 +29,16 @@ TEST(ResDlg, OldFacesTakeThePropertySheetFont)
     if (!CExtResDlg::GetPropertySheetFont(strSheet, nSheet))
         GTEST_SKIP() << "no property-sheet font in this system";
     ASSERT_EQ(nSheet, 8) << "tests assume an 8 pt sheet font";
-    struct Case { UINT nID; std::string face; } cases[] = {
-        { 740, (LPCTSTR)strSheet },  // MS Sans Serif 8 becomes the sheet face
-        { 750, "MS Sans Serif" },     // other size: kept
-        { 760, "Arial" },             // other face: kept
-    };
-    for (const Case& c : cases)
+    struct Case
     {
+        UINT nID;
+        std::string face;
+    } cases[] = {
+        {740, (LPCTSTR)strSheet}, // MS Sans Serif 8 becomes the sheet face
+        {750, "MS Sans Serif"},   // other size: kept
+        {760, "Arial"},           // other face: kept
+    };
+    for (const Case& c : cases) {
         CExtResDlg dlg;
         ASSERT_TRUE(dlg.Create(c.nID, NULL)) << c.nID;
         EXPECT_EQ(FontFace(dlg.m_hWnd), c.face) << c.nID;
@@ -55,7 +58,8 @@ TEST(ResDlg, TemplateCopyKeepsControls)
     ASSERT_TRUE(CExtResDlg::GetTemplateFont((LPCDLGTEMPLATE)pCopy, face, nSize));
     EXPECT_STREQ((LPCTSTR)face, "Tahoma Long Face Name");
     EXPECT_EQ(nSize, 8);
-    HWND h = ::CreateDialogIndirect(::GetModuleHandle(NULL), (LPCDLGTEMPLATE)pCopy, NULL, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+    HWND h = ::CreateDialogIndirect(::GetModuleHandle(NULL), (LPCDLGTEMPLATE)pCopy, NULL,
+                                    [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
     delete[] pCopy;
     ASSERT_TRUE(h != NULL);
     EXPECT_TRUE(::GetDlgItem(h, 741) != NULL);
@@ -131,11 +135,17 @@ TEST(ResDlg, RightToLeftTemplatesOnlyWhereAskedFor)
         bool UseRightToLeftLayout() const override { return true; }
     };
     int nOld = g_ResourceManager->SetRightToLeftMode(1);
-    struct Case { bool bRtlDialog; int nMode; bool bExpect; } cases[] = {
-        { true, 1, true }, { true, 0, false }, { false, 1, false },
-    };
-    for (const Case& c : cases)
+    struct Case
     {
+        bool bRtlDialog;
+        int nMode;
+        bool bExpect;
+    } cases[] = {
+        {true, 1, true},
+        {true, 0, false},
+        {false, 1, false},
+    };
+    for (const Case& c : cases) {
         g_ResourceManager->SetRightToLeftMode(c.nMode);
         CRtlDlg rtl;
         CExtResDlg plain;

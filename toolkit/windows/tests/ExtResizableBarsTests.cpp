@@ -8,8 +8,8 @@
 
 namespace {
 
-const UINT ID_TOOL_CHECK = 3101;     // has an update handler in the dialog
-const UINT ID_TOOL_ORPHAN = 3102;    // has none
+const UINT ID_TOOL_CHECK = 3101;  // has an update handler in the dialog
+const UINT ID_TOOL_ORPHAN = 3102; // has none
 
 // A bar with tool-button-like children that take their state from the
 // command target's update handlers, as tool bars do.
@@ -17,7 +17,7 @@ class CToolLikeBar : public CExtControlBar
 {
 public:
     int m_nUpdates = 0;
-    std::vector<std::pair<UINT, WPARAM>> m_keys;   // key messages offered to the bar
+    std::vector<std::pair<UINT, WPARAM>> m_keys; // key messages offered to the bar
     UINT m_nConsumeKey = 0;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override
     {
@@ -67,8 +67,8 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CBarDialog, CExtResizableDialog)
-    ON_COMMAND(ID_TOOL_CHECK, OnToolCheck)
-    ON_UPDATE_COMMAND_UI(ID_TOOL_CHECK, OnUpdateToolCheck)
+ON_COMMAND(ID_TOOL_CHECK, OnToolCheck)
+ON_UPDATE_COMMAND_UI(ID_TOOL_CHECK, OnUpdateToolCheck)
 END_MESSAGE_MAP()
 
 class CBarsTestApp : public CWinApp
@@ -102,8 +102,8 @@ struct DialogWithBar
     DialogWithBar()
     {
         EXPECT_TRUE(dlg.Create(700, NULL));
-        EXPECT_TRUE(bar.Create(_T("Werkzeuge"), &dlg, 3100,
-                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS));
+        EXPECT_TRUE(
+            bar.Create(_T("Werkzeuge"), &dlg, 3100, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS));
         bar.SetWindowPos(NULL, 5, 5, 200, 60, SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_TRUE(check.Create(_T("Prüfen"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(2, 2, 80, 20), &bar,
                                  ID_TOOL_CHECK));
@@ -184,7 +184,7 @@ TEST(ResizableDialogBars, UpdateDialogBarsCmdUIWithoutDisabling)
     EXPECT_TRUE(d.orphan.IsWindowEnabled());
     CExtControlBar::UpdateDialogBarsCmdUI(&d.dlg, TRUE);
     EXPECT_FALSE(d.orphan.IsWindowEnabled());
-    CExtControlBar::UpdateDialogBarsCmdUI(NULL, TRUE);   // nothing happens
+    CExtControlBar::UpdateDialogBarsCmdUI(NULL, TRUE); // nothing happens
 }
 
 TEST(ResizableDialogBars, KeysOfAnEmbeddedDialogGoToItsBarFirst)

@@ -100,7 +100,7 @@ protected:
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPaintingDialog, CExtResizableDialog)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST_F(ThemedBackground, OwnPaintHandlerDrawsOverTheBackground)
@@ -187,8 +187,8 @@ TEST_F(ThemedBackground, ColourMessages)
 {
     CExtResizableDialog dlg;
     ASSERT_TRUE(dlg.Create(700, NULL));
-    HWND hStatic = ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 5, 5, 40, 12, dlg.m_hWnd,
-                                    (HMENU)777, NULL, NULL);
+    HWND hStatic =
+        ::CreateWindowEx(0, "Static", "Text", WS_CHILD | WS_VISIBLE, 5, 5, 40, 12, dlg.m_hWnd, (HMENU)777, NULL, NULL);
     HDC hDC = ::GetDC(dlg.m_hWnd);
     EXPECT_EQ(BrushColor(dlg.SendMessage(WM_CTLCOLORDLG, (WPARAM)hDC, (LPARAM)dlg.m_hWnd)), CLR_FACE);
     ::SetBkMode(hDC, OPAQUE);
@@ -227,11 +227,15 @@ TEST_F(ThemedBackground, PrintingPaintsTheBackgroundAroundChildren)
     CRect rcEdit;
     ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, 701), &rcEdit);
     dlg.ScreenToClient(&rcEdit);
-    struct Case { LPARAM lFlags; bool bEditPrinted; } cases[] = {
-        { PRF_CLIENT, false }, { PRF_CLIENT | PRF_CHILDREN, true },
-    };
-    for (const Case& k : cases)
+    struct Case
     {
+        LPARAM lFlags;
+        bool bEditPrinted;
+    } cases[] = {
+        {PRF_CLIENT, false},
+        {PRF_CLIENT | PRF_CHILDREN, true},
+    };
+    for (const Case& k : cases) {
         Fill(hMem, rcClient, RGB(0, 0, 0));
         EXPECT_EQ(dlg.SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, k.lFlags), 1);
         EXPECT_EQ(::GetPixel(hMem, 3, 3), CLR_THEME);

@@ -34,8 +34,7 @@ public:
     {
         if (message == WM_COMMAND && LOWORD(wParam) == 790 && HIWORD(wParam) == BN_CLICKED)
             m_nClicks++;
-        if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
-        {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
             m_nOk++;
             return 0;
         }
@@ -54,8 +53,7 @@ BOOL Offer(CExtResizableDialog& dlg, UINT message, UINT vk, bool bAlt)
     msg.wParam = vk;
     msg.lParam = 1 | (bAlt ? (1 << 29) : 0) | ((message == WM_KEYUP || message == WM_SYSKEYUP) ? 0xC0000000 : 0);
     BOOL bTaken = dlg.PreTranslateMessage(&msg);
-    if (!bTaken)
-    {
+    if (!bTaken) {
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
@@ -96,8 +94,7 @@ TEST(ResizableDialogMnemonic, CtrlOrShiftHeldDoesNothing)
     CMnemonicDialog dlg;
     ASSERT_TRUE(dlg.Open());
     HWND hList = dlg.GetDlgItem(702)->m_hWnd;
-    for (UINT vkMod : {VK_CONTROL, VK_SHIFT})
-    {
+    for (UINT vkMod : {VK_CONTROL, VK_SHIFT}) {
         ::SetFocus(hList);
         SetKey(vkMod, true);
         Offer(dlg, WM_SYSKEYDOWN, 'W', true);
@@ -120,7 +117,7 @@ TEST(ResizableDialogMnemonic, EditThatWantsCharsKeepsThePlainKey)
     EXPECT_EQ(dlg.m_nClicks, 0);
     CString str;
     pEdit->GetWindowText(str);
-    EXPECT_STREQ((LPCTSTR)str, _T("w"));   // the edit got the character
+    EXPECT_STREQ((LPCTSTR)str, _T("w")); // the edit got the character
     // With Alt the button takes the key even from the edit.
     EXPECT_TRUE(Offer(dlg, WM_SYSKEYDOWN, 'W', true));
     EXPECT_TRUE(Offer(dlg, WM_SYSKEYUP, 'W', true));

@@ -93,7 +93,7 @@ TEST(ResizableScrollIntoView, FocusBelowTheVisibleAreaScrollsItIn)
     CRect rcVisible;
     f.container.GetContentRect(&rcVisible);
     CRect rc = f.RectInContainer(f.hEditMiddle);
-    EXPECT_EQ(rc.bottom + ::GetSystemMetrics(SM_CYHSCROLL) + 2, 200);   // just as far as needed
+    EXPECT_EQ(rc.bottom + ::GetSystemMetrics(SM_CYHSCROLL) + 2, 200); // just as far as needed
     EXPECT_EQ(::GetScrollPos(f.container.m_wndScrollBarV.m_hWnd, SB_CTL), f.container.GetScrollOffset().y);
 
     // Back up: the top control scrolls in from above.
@@ -143,8 +143,8 @@ TEST(ResizableScrollIntoView, DialogOutsideAContainerIsLeftAlone)
 {
     // The same dialog in a plain parent window: focus changes do not fail or move anything.
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), _T("Plain"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
-                              NULL, 0));
+    ASSERT_TRUE(
+        host.CreateEx(0, AfxRegisterWndClass(0), _T("Plain"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), NULL, 0));
     CExtResizableDialog dlg;
     ASSERT_TRUE(dlg.Create(710, &host));
     HWND hEdit = AddEdit(dlg.m_hWnd, 712, 10, 420);

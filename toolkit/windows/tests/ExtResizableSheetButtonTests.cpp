@@ -46,8 +46,7 @@ TEST(ResizableSheetButtons, PushButtonsBecomeToolkitButtons)
     ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return sheet.IsSheetSetUp(); }, 5000));
     const UINT ids[] = {IDOK, IDCANCEL, 0x3021 /* apply */};
-    for (UINT nId : ids)
-    {
+    for (UINT nId : ids) {
         CExtButton* pButton = SheetButton(sheet, nId);
         ASSERT_NE(pButton, nullptr) << nId;
         EXPECT_TRUE(pButton->IsKindOf(RUNTIME_CLASS(CExtButton)));
@@ -60,7 +59,7 @@ TEST(ResizableSheetButtons, PushButtonsBecomeToolkitButtons)
         EXPECT_EQ(pCall->m_pHelper, (CObject*)pButton);
     }
     EXPECT_TRUE(SheetButton(sheet, IDOK)->IsDefaultButton(true));
-    EXPECT_FALSE(SheetButton(sheet, 0x3021)->IsButtonEnabled());   // Apply starts disabled
+    EXPECT_FALSE(SheetButton(sheet, 0x3021)->IsButtonEnabled()); // Apply starts disabled
     p1.SetModified(TRUE);
     afxtest::PumpFor(50);
     EXPECT_TRUE(SheetButton(sheet, 0x3021)->IsButtonEnabled());

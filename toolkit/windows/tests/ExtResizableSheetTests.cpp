@@ -112,7 +112,8 @@ TEST(ResizableSheet, WizardHeaderBandAndTexts)
     CWizardSheet sheet;
     CExtResizablePropertyPage page1(720), page2(730);
     page1.m_strHeaderTitle = _T("Verkabelung");
-    page1.m_strHeaderSubTitle = _T("Die Knoten werden der Reihe nach gepr\xfc" "ft.");
+    page1.m_strHeaderSubTitle = _T("Die Knoten werden der Reihe nach gepr\xfc"
+                                   "ft.");
     sheet.AddPage(&page1);
     sheet.AddPage(&page2);
     sheet.m_psh.dwFlags |= PSH_WIZARD | PSH_WIZARD97 | PSH_HEADER;
@@ -145,8 +146,8 @@ TEST(ResizableSheet, WizardHeaderBandAndTexts)
     sheet.PaintWizardHeader(pDC, rcBand, tile);
     EXPECT_EQ(::GetPixel(hMem, 1, 1), RGB(255, 255, 200));
     EXPECT_EQ(::GetPixel(hMem, 319, 59), RGB(255, 255, 200)); // the last, cut tile too
-    EXPECT_GT(DarkPixels(hMem, CRect(23, 0, 320, 60)), 20); // the texts
-    EXPECT_EQ(DarkPixels(hMem, CRect(0, 0, 20, 60)), 0);     // left margin
+    EXPECT_GT(DarkPixels(hMem, CRect(23, 0, 320, 60)), 20);   // the texts
+    EXPECT_EQ(DarkPixels(hMem, CRect(0, 0, 20, 60)), 0);      // left margin
     // Without a subtitle neither line is drawn.
     page1.m_strHeaderSubTitle.Empty();
     sheet.PaintWizardHeader(pDC, rcBand, tile);

@@ -138,8 +138,7 @@ public:
 
 TEST(ResizableDialog, ModalRunAppliesDialogInitOnce)
 {
-    for (UINT nCmd : { (UINT)IDOK, (UINT)IDCANCEL })
-    {
+    for (UINT nCmd : {(UINT)IDOK, (UINT)IDCANCEL}) {
         CAutoEndDialog dlg(nCmd);
         EXPECT_EQ(dlg.DoModal(), (INT_PTR)nCmd);
         EXPECT_EQ(dlg.m_nComboCount, 2);
@@ -194,7 +193,7 @@ TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
     ::SetFocus(hList);
     ASSERT_EQ(::GetFocus(), hList);
     HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
-        ::GetModuleHandle(NULL), NULL);
+                                   ::GetModuleHandle(NULL), NULL);
     ::SetActiveWindow(hOther);
     ::SetFocus(hOther);
     afxtest::PumpPending();

@@ -23,8 +23,7 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_APP + 7)
-        {
+        if (message == WM_APP + 7) {
             afxtest::PumpFor(400);
             m_bSaved = SaveWindowShot(m_hWnd, m_path);
             EndDialog(IDCANCEL);
@@ -47,8 +46,8 @@ TEST(Screenshot, ResizableDialogAndMessageBox)
     dlg.AddAnchor(703, CSize(100, 0));
     dlg.AddAnchor(IDOK, CSize(100, 100));
     dlg.AddAnchor(IDCANCEL, CSize(100, 100));
-    ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 1: 500 kBit/s");
-    ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM)"CAN 2: 250 kBit/s");
+    ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM) "CAN 1: 500 kBit/s");
+    ::SendDlgItemMessage(dlg.m_hWnd, 702, LB_ADDSTRING, 0, (LPARAM) "CAN 2: 250 kBit/s");
     dlg.SetWindowPos(NULL, 20, 20, 520, 360, SWP_NOZORDER | SWP_SHOWWINDOW);
     afxtest::PumpFor(400);
     dlg.SetWindowPos(NULL, 0, 0, 540, 380, SWP_NOZORDER | SWP_NOMOVE);
@@ -57,7 +56,7 @@ TEST(Screenshot, ResizableDialogAndMessageBox)
     dlg.DestroyWindow();
 
     CShotBox box(_T("Die Messung läuft noch.\nSoll sie wirklich abgebrochen werden?"),
-        MB_YESNOCANCEL | __EXT_MB_DO_NOT_ASK_AGAIN | __EXT_MB_NO_SOUND);
+                 MB_YESNOCANCEL | EXT_MB_DO_NOT_ASK_AGAIN | EXT_MB_NO_SOUND);
     box.m_path = ShotPath("message-box.bmp");
     box.DoModal();
     EXPECT_TRUE(box.m_bSaved);

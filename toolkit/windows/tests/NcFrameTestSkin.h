@@ -36,13 +36,9 @@ public:
         return pFrame != NULL && static_cast<const CWnd*>(pFrame)->GetSafeHwnd() != NULL;
     }
     int NcFrame_GetCaptionHeight(bool, const CObject*, LPARAM) const override { return CAP; }
-    void NcFrame_GetFrameBorders(RECT& rc, bool, const CObject*, LPARAM) const override
-    {
-        ::SetRect(&rc, B, B, B, B);
-    }
-    void NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT& rcIcon, RECT& rcText, RECT& rcHelp,
-                            RECT& rcMin, RECT& rcMax, RECT& rcClose, const CObject* pFrame, const MINMAXINFO*,
-                            LPARAM) const override
+    void NcFrame_GetFrameBorders(RECT& rc, bool, const CObject*, LPARAM) const override { ::SetRect(&rc, B, B, B, B); }
+    void NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT& rcIcon, RECT& rcText, RECT& rcHelp, RECT& rcMin,
+                            RECT& rcMax, RECT& rcClose, const CObject* pFrame, const MINMAXINFO*, LPARAM) const override
     {
         SIZE sz = FrameSize(pFrame);
         int y = B + (CAP - BTN) / 2;

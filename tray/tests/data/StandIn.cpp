@@ -24,7 +24,7 @@ int main()
             if (io.GetDeviceInfo(info) == 0)
                 memcpy(&dwHandles, info + 4, 4);
             if (dwHandles == 1)
-                break;   // free: kept open
+                break; // free: kept open
             io.Close();
         }
         CUsbIo::FreeInterfaceList(list);

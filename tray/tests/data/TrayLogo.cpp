@@ -8,7 +8,7 @@ namespace {
 
 const int kWidth = 22;
 const int kHeight = 96;
-const int kCuttingHeight = 78;   // the fixed lower part; its first row is the one repeated
+const int kCuttingHeight = 78; // the fixed lower part; its first row is the one repeated
 
 int s_nLanguage = -1;
 Gdiplus::Bitmap* s_pBitmap = nullptr;
@@ -53,14 +53,20 @@ __declspec(dllexport) int SetLanguage(int nLanguage)
     s_nLanguage = nLanguage;
     return 1;
 }
-__declspec(dllexport) int TestGetLanguage() { return s_nLanguage; }
+__declspec(dllexport) int TestGetLanguage()
+{
+    return s_nLanguage;
+}
 __declspec(dllexport) Gdiplus::Bitmap* GetTrayBitmap()
 {
     if (s_pBitmap == nullptr)
         s_pBitmap = MakeBitmap();
     return s_pBitmap;
 }
-__declspec(dllexport) int GetTrayBitmapCuttingHeight() { return kCuttingHeight; }
+__declspec(dllexport) int GetTrayBitmapCuttingHeight()
+{
+    return kCuttingHeight;
+}
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD dwReason, LPVOID)

@@ -13,7 +13,11 @@ namespace {
 
 double Now()
 {
-    static LARGE_INTEGER f = [] { LARGE_INTEGER v; ::QueryPerformanceFrequency(&v); return v; }();
+    static LARGE_INTEGER f = [] {
+        LARGE_INTEGER v;
+        ::QueryPerformanceFrequency(&v);
+        return v;
+    }();
     LARGE_INTEGER t;
     ::QueryPerformanceCounter(&t);
     return (double)t.QuadPart / (double)f.QuadPart;

@@ -9,11 +9,10 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 const int TIMEOUT = 0x7FFFFFFE;
 const RECT RC_BALKEN = {0, 0, CBalkenGrafik::BREITE, CBalkenGrafik::HOEHE};
-}
+} // namespace
 
 TEST(BalkenGrafik, BarHeightFollowsTheQualityValue)
 {
@@ -93,7 +92,7 @@ TEST(BalkenGrafik, DraggingTheLimitStopsAt95And30)
     CBalkenGrafik grafik;
     grafik.SetDaten(&p.doc, RC_BALKEN, &parent.wnd, 1, 2, NULL);
     Zeichne(CBalkenGrafik::BREITE, CBalkenGrafik::HOEHE, [&](Graphics& g) { grafik.Draw(g); });
-    grafik.OnMouse(0, 400, 130);   // over the line at y 130
+    grafik.OnMouse(0, 400, 130); // over the line at y 130
     grafik.OnMouse(MK_LBUTTON, 400, 130);
     EXPECT_TRUE(grafik.IsGrenzwertDrag());
     grafik.OnMouse(MK_LBUTTON, 400, 2);
@@ -101,7 +100,7 @@ TEST(BalkenGrafik, DraggingTheLimitStopsAt95And30)
     grafik.OnMouse(MK_LBUTTON, 400, 229);
     EXPECT_EQ(p.Daten()->GetKritQualitaetswert(), 30);
     EXPECT_EQ(grafik.GetGrenzwertY(), 170.0f);
-    grafik.OnMouse(MK_LBUTTON, 2000, 100);   // leaving the graphic ends the drag
+    grafik.OnMouse(MK_LBUTTON, 2000, 100); // leaving the graphic ends the drag
     EXPECT_FALSE(grafik.IsGrenzwertDrag());
 }
 
@@ -115,25 +114,28 @@ TEST(BalkenGrafik, ClickOnALabelSelectsTheNode)
     EXPECT_EQ(p.Liste()->GetSelIndex(), 2);
 }
 
-namespace
-{
+namespace {
 bool NadelBei(Bitmap& bild, double dMillivolt)
 {
     // A point on the needle, 120 px from the centre along its angle.
     PointF pt = CVoltmeterGrafik::Punkt(CVoltmeterGrafik::Winkel(dMillivolt), 120);
     return IstDunkel(Pixel(bild, (int)(pt.X + 0.5), (int)(pt.Y + 0.5)));
 }
-}
+} // namespace
 
 TEST(VoltmeterGrafik, NeedlePointsAtTheNoiseMargin)
 {
     TestProjekt p(1);
     p.Liste()->SetSelIndex(0);
-    struct { int nWert; double dNadel; BOOL bUeber; } const faelle[] = {
+    struct
+    {
+        int nWert;
+        double dNadel;
+        BOOL bUeber;
+    } const faelle[] = {
         {1500, 1500, FALSE}, {2400, 2400, FALSE}, {3050, 3050, TRUE}, {3900, 3100, TRUE}, {4500, 0, FALSE},
     };
-    for (const auto& f : faelle)
-    {
+    for (const auto& f : faelle) {
         p.Knoten(0)->Objekt()->SetzeStoerabstand(f.nWert, f.nWert, f.nWert);
         CVoltmeterGrafik vm;
         vm.SetDaten(&p.doc, {0, 0, 381, 238}, NULL, 3);
@@ -193,7 +195,7 @@ TEST(VoltmeterGrafik, DraggingTheMarkerSetsTheCriticalMargin)
     const RECT& ziel = vm.GetGeometrie().aMarke[25].rcStreifen;
     Maus(WM_MOUSEMOVE, MK_LBUTTON, (ziel.left + ziel.right) / 2, 100);
     EXPECT_EQ(p.Daten()->GetKritStoerspannungsabstand(), 2500);
-    Maus(WM_MOUSEMOVE, MK_LBUTTON, 1, 100);   // further left than 0 V: only strip 10 reaches there
+    Maus(WM_MOUSEMOVE, MK_LBUTTON, 1, 100); // further left than 0 V: only strip 10 reaches there
     EXPECT_EQ(p.Daten()->GetKritStoerspannungsabstand(), 1000);
     Maus(WM_LBUTTONUP, 0, 1, 100);
     EXPECT_FALSE(vm.GetGeometrie().bMarkeDrag);
@@ -204,8 +206,7 @@ TEST(InfoGrafik, ValuesSitAtTheBottomRightOfAnyRectangle)
     TestProjekt p(1);
     p.Liste()->SetSelIndex(0);
     p.Knoten(0)->Objekt()->SetzeQualitaet(5, 87, 100);
-    for (SIZE sz : {SIZE{400, 120}, SIZE{700, 300}})
-    {
+    for (SIZE sz : {SIZE{400, 120}, SIZE{700, 300}}) {
         CInfoQualitaetsfaktorGrafik info;
         info.SetDaten(&p.doc, {0, 0, sz.cx, sz.cy}, 1, 2);
         EXPECT_STREQ(info.GetWertText(1), " 87 %");
@@ -234,8 +235,7 @@ TEST(InfoGrafik, ComparisonModeHasSixValuesAndNoTimes)
     p.Knoten(0)->Objekt()->SetzeQualitaet(60, 70, 80);
     CInfoQualitaetsfaktorGrafik info;
     info.SetDaten(&p.doc, {0, 0, 400, 120}, 1, 1);
-    for (int i = 0; i < 3; i++)
-    {
+    for (int i = 0; i < 3; i++) {
         EXPECT_FALSE(info.GetVergleichText(i).IsEmpty());
         EXPECT_FALSE(info.GetWertText(i).IsEmpty());
         EXPECT_TRUE(info.GetZeitText(i).IsEmpty());
@@ -253,7 +253,7 @@ TEST(FlankenGrafik, TraceZonesAndDraggedBorder)
     afxtest::ParentWnd parent;
     CFlankenGrafik fl;
     fl.SetDaten(&p.doc, {0, 0, 381, 132}, &parent.wnd, 3);
-    const _STRUCT_FLANKE& f = fl.GetFlanke(0);
+    const STRUCT_FLANKE& f = fl.GetFlanke(0);
     EXPECT_EQ(f.rcLinks.GetRight(), 87.0f);
     EXPECT_EQ(f.rcRechts.X, 115.0f);
     auto bild = Zeichne(381, 132, [&](Graphics& g) { fl.Draw(g); });
@@ -276,22 +276,20 @@ TEST(FlankenGrafik, TraceZonesAndDraggedBorder)
     Maus(WM_LBUTTONUP, 0, 101, 50);
 }
 
-namespace
-{
-BOOL TestStecker(int, _STRUCT_KABEL_STECKER& s)
+namespace {
+BOOL TestStecker(int, STRUCT_KABEL_STECKER& s)
 {
     static const char* const apszSignal[5] = {"CAN_H", "CAN_L", "CAN_SHLD", "CAN_V+", "CAN_V-"};
     static const char* const apszPin[5] = {"7", "2", "5", "9", "6"};
     s.nBild = 0;
-    for (int i = 0; i < 5; i++)
-    {
+    for (int i = 0; i < 5; i++) {
         s.astrSignal[i] = apszSignal[i];
         s.astrPin[i] = apszPin[i];
         s.afY[i] = 18.0f + 20 * i;
     }
     return TRUE;
 }
-}
+} // namespace
 
 TEST(KabelGrafik, OpenWireAndPassedTest)
 {

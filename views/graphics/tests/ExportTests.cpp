@@ -5,8 +5,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 std::string Ordner()
 {
     char sz[MAX_PATH];
@@ -20,11 +19,15 @@ bool Existiert(const CString& s)
 {
     return ::GetFileAttributesA(s) != INVALID_FILE_ATTRIBUTES;
 }
-}
+} // namespace
 
 TEST(GrafikExport, FileNamesFromFreeText)
 {
-    struct { const char* pszText; const char* pszName; } const faelle[] = {
+    struct
+    {
+        const char* pszText;
+        const char* pszName;
+    } const faelle[] = {
         {"Knoten 12", "Knoten 12"},
         {"..\\..\\Windows\\win.ini", ".._.._Windows_win.ini"},
         {"../x", ".._x"},
@@ -45,8 +48,7 @@ TEST(GrafikExport, FileNamesFromFreeText)
 TEST(GrafikExport, SavesPngBmpAndJpegThatReadBack)
 {
     std::string strOrdner = Ordner();
-    for (const char* pszExt : {".png", ".bmp", ".jpg"})
-    {
+    for (const char* pszExt : {".png", ".bmp", ".jpg"}) {
         CString strPfad = MakeGrafikPfad(strOrdner.c_str(), "..\\Bus:Last?<1>", pszExt);
         ASSERT_EQ(strPfad.Find(strOrdner.c_str()), 0);
         ASSERT_TRUE(SaveGrafikBild(strPfad, 40, 30, [](Graphics& g) {

@@ -7,8 +7,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 const COLORREF AN = RGB(255, 0, 0);
 const COLORREF AUS = RGB(0, 0, 255);
 
@@ -18,8 +17,7 @@ POINT Mitte(const CLCDPlus& lcd, int s, int x0, int y0)
     int n = 0;
     const PointF* p = lcd.GetSegment(s, &n);
     REAL x = 0, y = 0;
-    for (int i = 0; i < n; i++)
-    {
+    for (int i = 0; i < n; i++) {
         x += p[i].X;
         y += p[i].Y;
     }
@@ -34,8 +32,7 @@ int GelesenSegmente(int nZiffer, BOOL bPunkt)
         lcd.Draw(g, 10, 10, Color(255, 255, 0, 0), Color(255, 0, 0, 255), nZiffer, bPunkt);
     });
     int n = 0;
-    for (int s = 0; s < 7; s++)
-    {
+    for (int s = 0; s < 7; s++) {
         POINT pt = Mitte(lcd, s, 10, 10);
         COLORREF c = Pixel(*bild, pt.x, pt.y);
         EXPECT_TRUE(c == AN || c == AUS) << "segment " << s << " neither lit nor unlit";
@@ -49,16 +46,19 @@ int GelesenSegmente(int nZiffer, BOOL bPunkt)
         n |= 0x80;
     return n;
 }
-}
+} // namespace
 
 TEST(LCDPlus, DrawsTheSegmentsOfEachDigit)
 {
     // Segments 0 bottom, 1 lower right, 2 upper right, 3 top, 4 upper left, 5 lower left, 6 middle.
-    struct { int nZiffer; int nSegmente; } const faelle[] = {
-        {0, 0b0111111}, {1, 0b0000110}, {2, 0b1101101}, {3, 0b1001111}, {4, 0b1010110}, {5, 0b1011011},
-        {6, 0b1111011}, {7, 0b0001110}, {8, 0b1111111}, {9, 0b1011111},
-        {12, 0},           // above 9: blank
-        {-3, 0b1000000},   // below 0: minus sign
+    struct
+    {
+        int nZiffer;
+        int nSegmente;
+    } const faelle[] = {
+        {0, 0b0111111},  {1, 0b0000110}, {2, 0b1101101}, {3, 0b1001111}, {4, 0b1010110}, {5, 0b1011011},
+        {6, 0b1111011},  {7, 0b0001110}, {8, 0b1111111}, {9, 0b1011111}, {12, 0}, // above 9: blank
+        {-3, 0b1000000},                                                          // below 0: minus sign
     };
     for (const auto& f : faelle)
         EXPECT_EQ(GelesenSegmente(f.nZiffer, FALSE), f.nSegmente) << "digit " << f.nZiffer;
@@ -89,8 +89,7 @@ TEST(LCDPlus, ScalesWithTheSize)
     EXPECT_NEAR(lcd.GetPunkt().Width, 2.2f, 0.001);
 }
 
-namespace
-{
+namespace {
 struct FensterProbe
 {
     CWnd parent;
@@ -111,27 +110,30 @@ struct FensterProbe
         return c;
     }
 };
-}
+} // namespace
 
 TEST(StatusLED, ShowsTheColourOfItsState)
 {
     FensterProbe f(100, 60);
     CStatusLED led;
     ASSERT_TRUE(led.Create("", WS_CHILD | WS_VISIBLE, CRect(5, 5, 38, 38), &f.parent, 100));
-    struct { int nStatus; bool (*pfn)(COLORREF); const char* psz; } const faelle[] = {
+    struct
+    {
+        int nStatus;
+        bool (*pfn)(COLORREF);
+        const char* psz;
+    } const faelle[] = {
         {1, IstRot, "red"},
         {3, IstGruen, "green"},
     };
-    for (const auto& fall : faelle)
-    {
+    for (const auto& fall : faelle) {
         led.SetStatus(fall.nStatus);
         EXPECT_TRUE(fall.pfn(FensterProbe::Lies(led, 16, 20))) << fall.psz;
     }
     led.SetStatus(2);
     COLORREF c = FensterProbe::Lies(led, 16, 20);
     EXPECT_TRUE(GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) < 140) << "yellow";
-    for (int n : {0, 4, 7, -1})
-    {
+    for (int n : {0, 4, 7, -1}) {
         led.SetStatus(n);
         c = FensterProbe::Lies(led, 16, 20);
         EXPECT_LT(Abstand(RGB(GetRValue(c), GetRValue(c), GetRValue(c)), c), 12) << "grey for state " << n;
@@ -154,13 +156,16 @@ TEST(StatusLED, TheSameStateDoesNotRepaint)
 
 TEST(BuslastCtrl, BlocksPerLoad)
 {
-    struct { double v; int n; } const faelle[] = {{0, 0}, {1, 1}, {10, 1}, {11, 2}, {50, 5}, {91, 10}, {100, 10}};
+    struct
+    {
+        double v;
+        int n;
+    } const faelle[] = {{0, 0}, {1, 1}, {10, 1}, {11, 2}, {50, 5}, {91, 10}, {100, 10}};
     for (const auto& f : faelle)
         EXPECT_EQ(CBuslastCtrl::GetBloecke(f.v), f.n) << f.v;
 }
 
-namespace
-{
+namespace {
 void SpeichereFenster(CWnd& wnd, const char* pszName)
 {
     if (getenv("VELK_SHOT_DIR") == NULL)
@@ -169,14 +174,13 @@ void SpeichereFenster(CWnd& wnd, const char* pszName)
     wnd.GetClientRect(&rc);
     Bitmap bild(rc.Width(), rc.Height(), PixelFormat32bppARGB);
     for (int y = 0; y < rc.Height(); y++)
-        for (int x = 0; x < rc.Width(); x++)
-        {
+        for (int x = 0; x < rc.Width(); x++) {
             COLORREF c = FensterProbe::Lies(wnd, x, y);
             bild.SetPixel(x, y, Color(255, GetRValue(c), GetGValue(c), GetBValue(c)));
         }
     SpeichereBild(bild, pszName);
 }
-}
+} // namespace
 
 TEST(BuslastCtrl, LightsTheBlocksUpToTheLoad)
 {

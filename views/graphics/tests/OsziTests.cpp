@@ -9,8 +9,7 @@
 
 using namespace Gdiplus;
 
-namespace
-{
+namespace {
 // A capture whose display samples all lie at one level.
 struct TestFrame
 {
@@ -22,7 +21,7 @@ struct TestFrame
         for (size_t i = 84; i < block.size(); i++)
             block[i] = bPegel;
         daten.SetFromM2(*reinterpret_cast<const _STRUCT_M2_READDATA*>(block.data()));
-        daten.m_abAnzeige.Daten();   // decoded on first read, which sets the window positions
+        daten.m_abAnzeige.Daten(); // decoded on first read, which sets the window positions
         daten.m_wSampleAnzahl = CANDATEN_SAMPLES;
         daten.m_wFrameStartSample = 1000;
     }
@@ -36,13 +35,11 @@ public:
     std::vector<WORD> vorlauf;
     LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
     {
-        if (m == WM_USER_OSZIGRAFIK_INVALIDATE || m == WM_USER_ONLINETRIGGERGRAFIK_INVALIDATE)
-        {
+        if (m == WM_USER_OSZIGRAFIK_INVALIDATE || m == WM_USER_ONLINETRIGGERGRAFIK_INVALIDATE) {
             nInvalidate++;
             return 0;
         }
-        if (m == WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF)
-        {
+        if (m == WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF) {
             vorlauf.push_back(*(WORD*)w);
             return 1;
         }
@@ -57,7 +54,7 @@ void Maus(COsziGrafik& o, HWND h, UINT m, WPARAM w, int x, int y)
     MSG msg = MausMsg(h, m, w, x, y);
     o.OnMouseMessage(&msg);
 }
-}
+} // namespace
 
 TEST(OsziGrafik, TraceAndTriggerLine)
 {
@@ -87,8 +84,7 @@ TEST(OsziGrafik, TraceAndTriggerLine)
     auto phys = Zeichne(769, 143, [&](Graphics& g) { oszi.Draw(g); });
     // Yellow trace B (mirrored: y 9 + 200 * 112 / 256 = 96.5) on the black screen.
     int nGelb = 0;
-    for (int y = 95; y <= 98; y++)
-    {
+    for (int y = 95; y <= 98; y++) {
         COLORREF c = Pixel(*phys, 400, y);
         nGelb += GetRValue(c) > 150 && GetGValue(c) > 150 && GetBValue(c) < 100 ? 1 : 0;
     }
@@ -120,7 +116,7 @@ TEST(OsziGrafik, ZoomLimitsAndCentre)
         oszi.ZoomOut();
     EXPECT_EQ(oszi.GetZoom(), 1);
     EXPECT_EQ(oszi.GetScrollPos(), 0);
-    oszi.ZoomIn();   // 2: the window of 320 px starts at 160
+    oszi.ZoomIn(); // 2: the window of 320 px starts at 160
     EXPECT_EQ(oszi.GetScrollPos(), 160);
 }
 
@@ -197,8 +193,7 @@ TEST(OnlineTriggerGrafik, ChannelColoursAreOpaque)
 {
     const COLORREF erwartet[8] = {RGB(213, 0, 0),   RGB(213, 64, 0),  RGB(213, 0, 213), RGB(213, 213, 0),
                                   RGB(0, 106, 213), RGB(0, 213, 207), RGB(165, 213, 0), RGB(0, 213, 74)};
-    for (int i = 0; i < 8; i++)
-    {
+    for (int i = 0; i < 8; i++) {
         EXPECT_EQ(g_aOnlineTriggerKanalFarben[i].GetA(), 255);
         EXPECT_EQ(g_aOnlineTriggerKanalFarben[i].ToCOLORREF(), erwartet[i]);
     }
@@ -213,16 +208,14 @@ TEST(OnlineTriggerGrafik, SummaryMerge)
     } const faelle[] = {
         {{{10, 20}, {15, 30}}, {10, 20, 15, 30}},
         {{{10, 20, 40, 50}, {40, 60}}, {10, 20, 40, 60}},
-        {{{10, 20, 30}, {25, 28}}, {10, 20, 25, 28, 30}},   // the open interval ends the list
+        {{{10, 20, 30}, {25, 28}}, {10, 20, 25, 28, 30}}, // the open interval ends the list
         {{{}, {5, 6}}, {5, 6}},
     };
-    for (const Fall& f : faelle)
-    {
+    for (const Fall& f : faelle) {
         std::vector<CDWordArray> arr(f.listen.size());
         const CDWordArray* ap[8] = {};
         BOOL ab[8] = {};
-        for (size_t i = 0; i < f.listen.size(); i++)
-        {
+        for (size_t i = 0; i < f.listen.size(); i++) {
             for (DWORD d : f.listen[i])
                 arr[i].Add(d);
             ap[i] = &arr[i];
@@ -235,8 +228,7 @@ TEST(OnlineTriggerGrafik, SummaryMerge)
     }
 }
 
-namespace
-{
+namespace {
 struct OTProjekt : TestProjekt
 {
     OTProjekt(DWORD dwSlots) : TestProjekt(0)
@@ -251,13 +243,13 @@ struct OTProjekt : TestProjekt
         a->Startzeit.nSekunden = 1700000000;
         a->Startzeit.wMillisekunden = 0;
         a->Kanal[0].bSichtbar = a->Kanal[0].bEingeschaltet = a->Kanal[0].bGetriggert = 1;
-        for (DWORD d : {11u, 61u, 61u, 100u, 300u})   // two intervals touching, then one still open
+        for (DWORD d : {11u, 61u, 61u, 100u, 300u}) // two intervals touching, then one still open
             a->Kanal[0].daWechsel.Add(d);
         a->Kanal[0].strGrenzwert = "\x95";
         a->Kanal[0].strAktuell = "3";
     }
 };
-}
+} // namespace
 
 TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
 {
@@ -284,7 +276,7 @@ TEST(OnlineTriggerGrafik, BarsTicksAndPaging)
     EXPECT_EQ(k.aBalken[0].GetRight(), 139.0f);
     EXPECT_EQ(k.aBalken[1].GetRight(), 540.0f) << "open interval up to the data end";
     // 100 ms: labelled ticks every 100 slots.
-    const _STRUCT_ZEITMARKEN& major = ot.GetZeitmarken(2);
+    const STRUCT_ZEITMARKEN& major = ot.GetZeitmarken(2);
     ASSERT_GE(major.wAnzahl, 2);
     EXPECT_EQ(major.aMarke[1].x - major.aMarke[0].x, 100.0f);
     EXPECT_TRUE(major.aMarke[0].bText);
@@ -311,16 +303,14 @@ TEST(OnlineTriggerGrafik, ShortRecordingDisablesTheScrollBar)
     EXPECT_GT(GetRValue(c), 150);
     EXPECT_LT(GetGValue(c), 130);
     // Value column mode cycles with the right button.
-    for (int i = 0; i < 3; i++)
-    {
+    for (int i = 0; i < 3; i++) {
         MSG msg = MausMsg(owner.GetSafeHwnd(), WM_RBUTTONUP, 0, 570, 100);
         ot.OnMouseMessage(&msg);
     }
     EXPECT_EQ(ot.GetAnzeigeModus(), 0);
 }
 
-namespace
-{
+namespace {
 struct Tip
 {
     UINT nKind;
@@ -332,7 +322,7 @@ void MerkeTip(UINT nKind, BOOL bShow, LPCSTR pszText, int)
 {
     g_tips.push_back({nKind, bShow, pszText != NULL ? pszText : ""});
 }
-}
+} // namespace
 
 TEST(OsziGrafik, RightDragMeasuresOnlyInPhysMode)
 {
@@ -341,8 +331,7 @@ TEST(OsziGrafik, RightDragMeasuresOnlyInPhysMode)
     COsziGrafik oszi;
     oszi.SetParameter(&p.doc, 0, 0, 769, 143, &owner, COsziGrafik::ZUSTAND_MARKE, 642, NULL, NULL);
     g_ViewGraphicsHooks.pfnShowTrackingToolTip = MerkeTip;
-    for (int nModus : {COsziGrafik::MODUS_LOGISCH, COsziGrafik::MODUS_PHYSIKALISCH})
-    {
+    for (int nModus : {COsziGrafik::MODUS_LOGISCH, COsziGrafik::MODUS_PHYSIKALISCH}) {
         g_tips.clear();
         oszi.SetModus(nModus);
         HWND h = owner.GetSafeHwnd();
@@ -350,8 +339,7 @@ TEST(OsziGrafik, RightDragMeasuresOnlyInPhysMode)
         Maus(oszi, h, WM_MOUSEMOVE, MK_RBUTTON, 208, 54);
         bool bGezeigt = false;
         for (const Tip& t : g_tips)
-            if (t.nKind == 530 && t.bShow)
-            {
+            if (t.nKind == 530 && t.bShow) {
                 bGezeigt = true;
                 EXPECT_NE(t.strText.find("500 mV"), std::string::npos) << t.strText;
             }
