@@ -355,6 +355,10 @@ TEST_F(ModelTest, StatusChangeEventsFatalErrorAndForeignBlocks)
     tester.Plug();
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     ASSERT_TRUE(model->IsConnected());
+    // The tester's own status (state 0) must not overwrite the posted ones:
+    // a status poll between posting and checking does so on a loaded machine.
+    ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
+    afxtest::PumpPending();
 
     const BYTE values[] = {0, 5, 6, 7, 8, 11, 12, 2, 4};
     for (BYTE v : values) {

@@ -651,6 +651,14 @@ protected:
         PaneTest::TearDown();
     }
     static EMU_TESTER_CONFIG Segment(DWORD dwBitrate, std::vector<DWORD> ids) { return EmuSegment(dwBitrate, ids); }
+    // A scan whose first state is checked while it runs: the tester holds each
+    // state long enough that a loaded machine's first poll still finds it running.
+    static EMU_TESTER_CONFIG LangsamesSegment(DWORD dwBitrate, std::vector<DWORD> ids)
+    {
+        EMU_TESTER_CONFIG c = EmuSegment(dwBitrate, ids);
+        c.dwHoldMs = 1500;
+        return c;
+    }
 };
 
 // The frame's status poll while a scan dialog runs, and the step that acts
@@ -758,7 +766,7 @@ TEST_F(ScanDlgTest, NodeScanCancelledAtOnceLeavesTheProjectAsItWas)
 
 TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
 {
-    CEmuTester tester(Segment(250000, {0x100}));
+    CEmuTester tester(LangsamesSegment(250000, {0x100}));
     tester.Plug();
     ASSERT_EQ(0u, pModell->Initialize(hMain));
     BOOL bOKVorher = TRUE, bOKNachher = FALSE, bOKDefault = FALSE;
@@ -791,7 +799,7 @@ TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
 
 TEST_F(ScanDlgTest, BaudrateScanCancelledMidwayChangesNothing)
 {
-    CEmuTester tester(Segment(250000, {0x100}));
+    CEmuTester tester(LangsamesSegment(250000, {0x100}));
     tester.Plug();
     ASSERT_EQ(0u, pModell->Initialize(hMain));
     int nIndex = Daten()->GetBaudrateIndex();
