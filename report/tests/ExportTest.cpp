@@ -295,6 +295,7 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
     // A signal/noise measurement with data for nodes 0 and 2; node 1 has none.
     m_pDaten->GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{2, 2, "", "Verteiler", {1700000000, 0}});
     CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
+    pListe->CreateMessObjekte(2, 2);
     pListe->GetTeilnehmer(0)->SetName("Motor");
     M2(pListe->GetTeilnehmer(0)->GetMessObjektByID(2), 1800);
     M2(pListe->GetTeilnehmer(2)->GetMessObjektByID(2), 1200);

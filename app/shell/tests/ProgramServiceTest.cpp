@@ -458,7 +458,8 @@ TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
     HWND hNummer = ::GetDlgItem(hDlg, 1026);
     EXPECT_EQ("71304-00/XXXXX", WindowText(hNummer));
     EXPECT_FALSE(Enabled(hDlg, IDOK));
-    ::SendMessageA(hNummer, EM_SETSEL, 0, 0);
+    // The caret after the prefix, where the digits begin.
+    ::SendMessageA(hNummer, EM_SETSEL, 9, 9);
     for (char c : std::string("0004"))
         ::SendMessageA(hNummer, WM_CHAR, c, 0);
     EXPECT_EQ("71304-00/0004X", WindowText(hNummer));
