@@ -4,6 +4,7 @@
 // looked for on its page.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include <afxcmn.h>
 #include "base/StringEx.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
@@ -296,10 +297,17 @@ protected:
         m_pDoc->SetTitle(m_strTitel);
         m_pDoc->SetPathName("C:\\Projekte\\Anlage 7.velk", FALSE);
         m_pDoc->SetTitle(m_strTitel);
+        // The icons of the measurement kinds, as the program keeps them.
+        m_Icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 1);
+        for (UINT nIcon : {236u, 237u, 238u, 255u})
+            if (HICON h = (HICON)::LoadImageA(::GetModuleHandleA(NULL), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0))
+                m_Icons.Add(h);
+        CVELKDocDaten::SetMessartImageList(&m_Icons);
     }
 
     void TearDown() override
     {
+        CVELKDocDaten::SetMessartImageList(NULL);
         g_ModelHooks.pfnGetDocDaten = NULL;
         s_pDaten = nullptr;
         m_pDoc.reset();
@@ -391,6 +399,7 @@ protected:
     CString m_strKey;
     CString m_strTitel;
     std::unique_ptr<CWinApp> m_pApp;
+    CImageList m_Icons;
     CWnd m_Frame;
     std::unique_ptr<CTestDoc> m_pDoc;
     CVELKDocDaten* m_pDaten = nullptr;
