@@ -5,6 +5,9 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "report/CSVDatei.h"
+#include "widgets/FolderBrowser.h"
+
+#include <afxgdiscope.h>
 
 #include <gdiplus.h>
 #include <memory>
@@ -20,32 +23,59 @@ const UINT CSV_BOXEN[CSV_SCHALTER] = {1181, 1055, 1056, 1057, 1066, 1064, 1065, 
 const int GRAFIK_BREITE = 800;
 const int GRAFIK_HOEHE = 500;
 
-// The proposed name: the document's path without its extension, then
-// " - Messung (<location>)" and the graphic's title.
-CString Vorschlag(CVELKDoc* pDoc, int nMessungID, UINT nGrafik)
+// The document's file name without folder and extension (its title when it
+// has no path).
+CString DokumentName(CVELKDoc* pDoc)
 {
-    CString strPfad = pDoc->GetPathName();
-    CString strOrdner, strName;
-    const int nTrenner = strPfad.ReverseFind('\\');
-    if (nTrenner >= 0) {
-        strOrdner = strPfad.Left(nTrenner + 1);
-        strName = strPfad.Mid(nTrenner + 1);
-    } else {
-        strName = strPfad.IsEmpty() ? pDoc->GetTitle() : strPfad;
-    }
+    const CString strPfad = pDoc->GetPathName();
+    CString strName = strPfad.Mid(strPfad.ReverseFind('\\') + 1);
+    if (strName.IsEmpty())
+        strName = pDoc->GetTitle();
     const int nPunkt = strName.ReverseFind('.');
-    if (nPunkt > 0)
-        strName = strName.Left(nPunkt);
-    CString strMessung;
-    strMessung.Format(CStringEx(758), " - ",
-                      (LPCTSTR)pDoc->GetDocDaten()->GetMessungenListe()->GetMessort(static_cast<DWORD>(nMessungID)));
-    strName += strMessung;
+    return nPunkt > 0 ? strName.Left(nPunkt) : strName;
+}
+
+CString MessungsTeil(CVELKDoc* pDoc, int nMessungID)
+{
+    CString str;
+    str.Format(CStringEx(758), " - ",
+               (LPCTSTR)pDoc->GetDocDaten()->GetMessungenListe()->GetMessort(static_cast<DWORD>(nMessungID)));
+    return str;
+}
+
+// The proposed name: the document's path without its extension, then
+// " - Messung (<location>)", the node when one is chosen and the graphic's title.
+CString Vorschlag(CVELKDoc* pDoc, int nMessungID, int nTeilnehmer, UINT nGrafik)
+{
+    const CString strPfad = pDoc->GetPathName();
+    const CString strOrdner = strPfad.Left(strPfad.ReverseFind('\\') + 1);
+    CString strName = DokumentName(pDoc) + MessungsTeil(pDoc, nMessungID);
+    if (CTeilnehmer* pTeilnehmer = pDoc->GetDocDaten()->GetTeilnehmerListe()->GetTeilnehmer(nTeilnehmer)) {
+        CString strKnoten;
+        strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)pTeilnehmer->GetIDText(),
+                         (LPCTSTR)pTeilnehmer->GetDisplayName());
+        strName += strKnoten;
+    }
     if (nGrafik != 0)
         strName += " - " + CString(CStringEx(nGrafik));
-    // The location is free text: the name is cleaned so that it stays a
-    // file name in the document's folder.
+    // The location and the node's name are free text: the name is cleaned so
+    // that it stays a file name in the document's folder.
     return strOrdner + ExportDateiname(strName);
 }
+
+// The export type list as the folder browser offers it.
+class CFolderBrowserTypen : public IFolderBrowserTypes
+{
+public:
+    explicit CFolderBrowserTypen(CExportGrafikTypes* pTypen) : m_pTypen(pTypen) {}
+    int GetCount() const override { return m_pTypen->GetCount(); }
+    CString GetName(int nIndex) const override { return m_pTypen->GetAt(nIndex).strBeschreibung; }
+    int GetCurrentIndex() const override { return m_pTypen->GetCurrentIndex(); }
+    void SetCurrent(int nIndex) override { m_pTypen->SetCurrent(nIndex); }
+
+private:
+    CExportGrafikTypes* m_pTypen;
+};
 
 CLSID Encoder(const CString& strErweiterung)
 {
@@ -128,6 +158,36 @@ BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CStri
         bOK = ::MoveFileExA(strTemp, strDatei, MOVEFILE_REPLACE_EXISTING);
     if (!bOK)
         ::DeleteFileA(strTemp);
+    return bOK;
+}
+
+BOOL ExportiereOsziGrafikenAlleTeilnehmer(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner,
+                                          const CString& strErweiterung)
+{
+    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+        return FALSE;
+    CTeilnehmerListe* pListe = pDoc->GetDocDaten()->GetTeilnehmerListe();
+    // The name starts with the document's file name, not its whole path (which
+    // would name a folder inside the chosen one), and every failed file counts,
+    // not only the last one.
+    const CString strBasis = DokumentName(pDoc) + MessungsTeil(pDoc, nMessungID);
+    BOOL bOK = TRUE;
+    for (INT_PTR i = 0; i < pListe->GetSize(); i++) {
+        pListe->SetSelIndex(static_cast<int>(i));
+        CTeilnehmer* pTeilnehmer = pListe->GetTeilnehmer(i);
+        if (pTeilnehmer == NULL || !pTeilnehmer->IsAktiv() || !pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE))
+            continue;
+        CString strKnoten;
+        strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)pTeilnehmer->GetDisplayName(),
+                         (LPCTSTR)pTeilnehmer->GetIDText());
+        pDoc->SetAusgabeAuswahl(nMessungID, static_cast<int>(i));
+        const CString strDatei =
+            ExportPfad(strOrdner, strBasis + strKnoten + " - " + CString(CStringEx(742)), strErweiterung);
+        if (!ExportiereGrafikDatei(pDoc, 3, nMessungID, strDatei))
+            bOK = FALSE;
+    }
+    pListe->SetSelIndex(0);
+    pDoc->SetAusgabeAuswahl(nMessungID, -1);
     return bOK;
 }
 
@@ -220,7 +280,7 @@ void CPropertyPageExportCSV::ApplyToSheet(CTreePropSheetExport* pSheet)
     if (m_pDoc->GetDocDaten()->SetCSVExportEinstellungen(m_Einstellungen))
         m_pDoc->SetModifiedFlag(TRUE);
     pSheet->m_nExportArt = 1;
-    pSheet->m_strDateiname = Vorschlag(m_pDoc, m_nMessungID, 0);
+    pSheet->m_strDateiname = Vorschlag(m_pDoc, m_nMessungID, -1, 0);
 }
 
 BOOL CPropertyPageExportCSV::CopyToClipboard()
@@ -265,24 +325,78 @@ BOOL CPropertyPageExportCSV::CopyToClipboard()
 /////////////////////////////////////////////////////////////////////////////
 // Graphics page
 
+namespace {
+
+// The options of the graphics export: view 3 logical and physical signal,
+// view 4 online trigger, logical and physical signal.
+enum
+{
+    OPT3_LOGISCH,
+    OPT3_PHYSIKALISCH,
+    OPT4_ONLINETRIGGER,
+    OPT4_LOGISCH,
+    OPT4_PHYSIKALISCH
+};
+
+struct BEREICH
+{
+    UINT nText;
+    UINT nKurz;
+    int nOption;
+};
+
+// The area items of kind 3 and kind 4; nullptr/0 for the others.
+const BEREICH* Bereiche(int nArt, int& nAnzahl)
+{
+    static const BEREICH s_aOszi[] = {{579, 580, OPT3_LOGISCH}, {577, 578, OPT3_PHYSIKALISCH}};
+    static const BEREICH s_aOnline[] = {
+        {581, 582, OPT4_ONLINETRIGGER}, {579, 580, OPT4_LOGISCH}, {577, 578, OPT4_PHYSIKALISCH}};
+    nAnzahl = nArt == 3 ? 2 : nArt == 4 ? 3 : 0;
+    return nArt == 3 ? s_aOszi : nArt == 4 ? s_aOnline : nullptr;
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
 ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
+ON_CONTROL(CBN_SELCHANGE, 1070, OnTeilnehmerChanged)
+ON_CONTROL(CBN_SELCHANGE, 1071, OnBereichChanged)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CPropertyPageExportGrafik::CPropertyPageExportGrafik(CVELKDoc* pDoc)
-    : CTreeExtResizablePropertyPage(337), m_pDoc(pDoc), m_nArt(0), m_nMessungID(-1)
+    : CTreeExtResizablePropertyPage(337), m_pDoc(pDoc), m_nArt(0), m_nMessungID(-1), m_nTeilnehmer(-1)
 {
+    memset(&m_Optionen, 0, sizeof(m_Optionen));
     m_psp.dwFlags &= ~PSP_HASHELP;
+}
+
+void CPropertyPageExportGrafik::DoDataExchange(CDataExchange* pDX)
+{
+    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, 1069, m_comboMessung);
+    DDX_Control(pDX, 1070, m_comboTeilnehmer);
+    DDX_Control(pDX, 1071, m_comboBereich);
 }
 
 BOOL CPropertyPageExportGrafik::OnInitDialog()
 {
     CTreeExtResizablePropertyPage::OnInitDialog();
-    m_comboMessung.SubclassDlgItem(1069, this);
-    FuelleMessungen(m_pDoc, m_comboMessung, GetDlgItem(1307),
-                    static_cast<CTreePropSheetExport*>(GetParent())->m_nGespeicherteMessungID);
+    auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
+    CVELKDocDaten* pDaten = m_pDoc->GetDocDaten();
+    m_Optionen = pDaten->GetGrafikExportEinstellungen();
+    FuelleMessungen(m_pDoc, m_comboMessung, GetDlgItem(1307), pSheet->m_nGespeicherteMessungID);
+    pDaten->InitTeilnehmerAuswahl(&m_comboTeilnehmer);
+    pDaten->FillTeilnehmerAuswahl(&m_comboTeilnehmer, TRUE, CStringEx(590));
+    m_comboTeilnehmer.SetCurSel(0);
+    for (int i = 0; i < m_comboTeilnehmer.GetCount(); i++)
+        if (m_comboTeilnehmer.GetItemValue(i) == pSheet->m_nGespeicherterTeilnehmer)
+            m_comboTeilnehmer.SetCurSel(i);
+    m_comboBereich.SetItemHeight(-1, 15);
+    m_comboBereich.SetTextMode(1);
+    m_comboBereich.SetSeparator(" + ");
     OnMessungChanged();
+    OnTeilnehmerChanged();
     return TRUE;
 }
 
@@ -290,40 +404,101 @@ void CPropertyPageExportGrafik::OnMessungChanged()
 {
     const int nSel = m_comboMessung.GetCurSel();
     m_nMessungID = nSel >= 0 ? m_comboMessung.GetItemValue(nSel) : -1;
+    CVELKDocDaten* pDaten = m_pDoc->GetDocDaten();
+    if (m_hWnd != NULL) {
+        pDaten->UpdateMessungsartControls(&m_comboTeilnehmer, GetDlgItem(1295), static_cast<DWORD>(m_nMessungID));
+        OnTeilnehmerChanged();
+    }
     _STRUCT_MESSUNG_INTERN messung;
-    if (m_nMessungID != -1
-        && m_pDoc->GetDocDaten()->GetMessungenListe()->GetMessungByID(static_cast<DWORD>(m_nMessungID), messung)) {
+    if (m_nMessungID != -1 && pDaten->GetMessungenListe()->GetMessungByID(static_cast<DWORD>(m_nMessungID), messung)) {
         static const int anArt[4] = {0, 2, 3, 4};
         static const int anAnsicht[4] = {0, 1, 3, 4};
         if (messung.nArt >= 1 && messung.nArt <= 3) {
             m_nArt = anArt[messung.nArt];
-            m_pDoc->GetDocDaten()->GetMessungenListe()->SetAktuelleMessungID(anAnsicht[messung.nArt],
-                                                                             static_cast<DWORD>(m_nMessungID));
+            pDaten->GetMessungenListe()->SetAktuelleMessungID(anAnsicht[messung.nArt],
+                                                              static_cast<DWORD>(m_nMessungID));
         }
     }
+    m_pDoc->SetAusgabeAuswahl(m_nMessungID, m_nTeilnehmer);
     if (m_hWnd != NULL) {
-        if (CWnd* pVorschau = GetDlgItem(1297))
-            pVorschau->Invalidate();
+        FuelleBereich();
+        Invalidate();
         UpdateControls();
     }
 }
 
+void CPropertyPageExportGrafik::OnTeilnehmerChanged()
+{
+    const int nSel = m_comboTeilnehmer.GetCurSel();
+    m_nTeilnehmer = nSel >= 0 ? m_comboTeilnehmer.GetItemValue(nSel) : -1;
+    m_pDoc->GetDocDaten()->GetTeilnehmerListe()->SetSelIndex(m_nTeilnehmer);
+    m_pDoc->SetAusgabeAuswahl(m_nMessungID, m_nTeilnehmer);
+    Invalidate();
+    UpdateControls();
+}
+
+void CPropertyPageExportGrafik::FuelleBereich()
+{
+    m_comboBereich.ResetContent();
+    int nAnzahl = 0;
+    const BEREICH* pBereiche = Bereiche(m_nArt, nAnzahl);
+    for (int i = 0; i < nAnzahl; i++) {
+        const int n = m_comboBereich.AddString(CStringEx(pBereiche[i].nText));
+        m_comboBereich.SetItemCheckedText(n, CStringEx(pBereiche[i].nKurz));
+        m_comboBereich.SetItemData(n, m_Optionen.adw[pBereiche[i].nOption] != 0 ? 1 : 0);
+    }
+    m_comboBereich.SetCurSel(nAnzahl > 0 ? 0 : -1);
+}
+
+void CPropertyPageExportGrafik::OnBereichChanged()
+{
+    int nAnzahl = 0;
+    const BEREICH* pBereiche = Bereiche(m_nArt, nAnzahl);
+    for (int i = 0; i < nAnzahl && i < m_comboBereich.GetCount(); i++)
+        m_Optionen.adw[pBereiche[i].nOption] = m_comboBereich.GetItemData(i) == 1 ? 1 : 0;
+    // The views draw from the project's options, so the preview follows at once.
+    SpeichereOptionen();
+    Invalidate();
+    UpdateControls();
+}
+
+void CPropertyPageExportGrafik::SpeichereOptionen()
+{
+    if (m_pDoc->GetDocDaten()->SetGrafikExportEinstellungen(m_Optionen))
+        m_pDoc->SetModifiedFlag(TRUE);
+}
+
 void CPropertyPageExportGrafik::UpdateControls()
 {
-    BOOL bDaten = FALSE;
+    if (m_hWnd == NULL)
+        return;
+    BOOL bDaten = FALSE, bGewaehlt = FALSE;
+    const DWORD* adw = m_Optionen.adw;
     switch (m_nArt) {
-        case 2: bDaten = m_pDoc->CanExportQualitaetswert(TRUE); break;
-        case 3: bDaten = m_pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE); break;
-        case 4: bDaten = m_pDoc->CanExportOnlineTrigger(TRUE); break;
+        case 2:
+            bDaten = m_pDoc->CanExportQualitaetswert(TRUE);
+            bGewaehlt = TRUE;
+            break;
+        case 3:
+            bDaten = m_pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE);
+            bGewaehlt = adw[OPT3_LOGISCH] || adw[OPT3_PHYSIKALISCH];
+            break;
+        case 4:
+            bDaten = m_pDoc->CanExportOnlineTrigger(TRUE);
+            bGewaehlt = adw[OPT4_ONLINETRIGGER] || adw[OPT4_LOGISCH] || adw[OPT4_PHYSIKALISCH];
+            break;
         default: break;
     }
+    for (UINT nID : {1299u, 1071u})
+        if (CWnd* p = GetDlgItem(nID))
+            p->EnableWindow(bDaten && m_nArt != 2);
     auto* pSheet = static_cast<CTreePropSheetExport*>(GetParent());
     if (CWnd* pOK = pSheet->GetDlgItem(IDOK)) {
-        pOK->SetWindowText(CStringEx(571));
-        pOK->EnableWindow(bDaten);
+        pOK->SetWindowText(CStringEx(IsAlleTeilnehmer() ? 592 : 571));
+        pOK->EnableWindow(bDaten && bGewaehlt);
     }
     if (pSheet->m_btnKopieren.m_hWnd != NULL)
-        pSheet->m_btnKopieren.EnableWindow(bDaten);
+        pSheet->m_btnKopieren.EnableWindow(bDaten && bGewaehlt && !IsAlleTeilnehmer());
 }
 
 void CPropertyPageExportGrafik::OnPaint()
@@ -339,11 +514,20 @@ void CPropertyPageExportGrafik::OnPaint()
     CBrush rahmen(RGB(120, 120, 120));
     dcPaint.FrameRect(&rect, &rahmen);
     rect.DeflateRect(5, 5);
+    CString strHinweis;
     if (m_nMessungID == -1) {
-        dcPaint.SetTextColor(RGB(128, 128, 128));
-        dcPaint.DrawText(CStringEx(573), &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        strHinweis = CStringEx(573);
+    } else if (IsAlleTeilnehmer()) {
+        m_comboBereich.GetWindowTextOfChecks(strHinweis);
+        strHinweis += " " + CString(CStringEx(591));
     } else if (g_pfnExportGrafik != NULL) {
-        g_pfnExportGrafik(&dcPaint, m_nArt, rect, m_pDoc, m_nMessungID, m_pDoc->GetAusgabeTeilnehmer());
+        g_pfnExportGrafik(&dcPaint, m_nArt, rect, m_pDoc, m_nMessungID, m_nTeilnehmer);
+    }
+    if (!strHinweis.IsEmpty()) {
+        CScopedSelect schrift(dcPaint.GetSafeHdc(), GetFont() != NULL ? GetFont()->GetSafeHandle() : NULL);
+        dcPaint.SetTextColor(RGB(128, 128, 128));
+        dcPaint.SetBkMode(TRANSPARENT);
+        dcPaint.DrawText(strHinweis, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
@@ -359,13 +543,16 @@ BOOL CPropertyPageExportGrafik::OnSetActive()
 void CPropertyPageExportGrafik::ApplyToSheet(CTreePropSheetExport* pSheet)
 {
     static const UINT anTitel[5] = {0, 0, 734, 742, 749};
+    SpeichereOptionen();
     pSheet->m_nExportArt = m_nArt;
-    pSheet->m_strDateiname = Vorschlag(m_pDoc, m_nMessungID, (m_nArt >= 2 && m_nArt <= 4) ? anTitel[m_nArt] : 0);
-    pSheet->m_bProTeilnehmer = FALSE;
+    pSheet->m_strDateiname =
+        Vorschlag(m_pDoc, m_nMessungID, m_nTeilnehmer, (m_nArt >= 2 && m_nArt <= 4) ? anTitel[m_nArt] : 0);
+    pSheet->m_bProTeilnehmer = IsAlleTeilnehmer();
 }
 
 BOOL CPropertyPageExportGrafik::CopyToClipboard()
 {
+    SpeichereOptionen();
     CClientDC dc(this);
     HBITMAP hBitmap = MaleGrafik(m_pDoc, m_nArt, m_nMessungID, dc.m_hDC);
     if (hBitmap == NULL)
@@ -442,6 +629,17 @@ BOOL CTreePropSheetExport::OnInitDialog()
 
 BOOL CTreePropSheetExport::WaehleZiel(CString& strZiel)
 {
+    if (m_bProTeilnehmer) {
+        CFolderBrowserTypen typen(m_pTypen);
+        IFolderBrowserTypes* pAlt = CFolderBrowser::g_pExportTypes;
+        CFolderBrowser::g_pExportTypes = &typen;
+        CFolderBrowser browser(this);
+        const BOOL bGewaehlt = browser.Browse();
+        CFolderBrowser::g_pExportTypes = pAlt;
+        if (bGewaehlt)
+            strZiel = browser.m_strPath;
+        return bGewaehlt;
+    }
     CString strFilter, strErweiterung;
     int nIndex = 0;
     if (m_nExportArt == 1) {
@@ -467,6 +665,9 @@ BOOL CTreePropSheetExport::Exportiere(const CString& strZiel)
 {
     if (m_nExportArt == 1)
         return VELKExportCSV(m_pDoc, strZiel);
+    if (m_nExportArt == 3 && m_bProTeilnehmer)
+        return ExportiereOsziGrafikenAlleTeilnehmer(m_pDoc, m_SeiteGrafik.GetMessungID(), strZiel,
+                                                    m_pTypen->GetCurrent());
     return ExportiereGrafikDatei(m_pDoc, m_nExportArt, m_SeiteGrafik.GetMessungID(), strZiel);
 }
 
@@ -481,9 +682,11 @@ void CTreePropSheetExport::OnOK()
         return;
     if (!Exportiere(strZiel)) {
         static const UINT anMeldung[5] = {0, 186, 188, 190, 194};
+        const UINT nMeldung = m_nExportArt == 3 && m_bProTeilnehmer
+                                  ? 209
+                                  : anMeldung[m_nExportArt >= 1 && m_nExportArt <= 4 ? m_nExportArt : 1];
         CString strText;
-        strText.Format(CStringEx(anMeldung[m_nExportArt >= 1 && m_nExportArt <= 4 ? m_nExportArt : 1]),
-                       (LPCTSTR)m_pTypen->GetCurrent().Mid(1));
+        strText.Format(CStringEx(nMeldung), (LPCTSTR)m_pTypen->GetCurrent().Mid(1));
         MessageBox(strText, CStringEx(192), MB_ICONEXCLAMATION | MB_OK);
     }
     EndDialog(IDOK);

@@ -49,20 +49,32 @@ public:
     explicit CPropertyPageExportGrafik(CVELKDoc* pDoc);
     void ApplyToSheet(CTreePropSheetExport* pSheet);
     BOOL CopyToClipboard();
+    // TRUE when the oscilloscope graphic of every node is chosen.
+    BOOL IsAlleTeilnehmer() const { return m_nArt == 3 && m_nTeilnehmer == -1; }
     int GetArt() const { return m_nArt; }
     int GetMessungID() const { return m_nMessungID; }
+    int GetTeilnehmer() const { return m_nTeilnehmer; }
 
 protected:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnMessungChanged();
+    afx_msg void OnTeilnehmerChanged();
+    afx_msg void OnBereichChanged();
     afx_msg void OnPaint();
+    void FuelleBereich();
+    void SpeichereOptionen();
     void UpdateControls();
 
     CVELKDoc* m_pDoc;
+    _STRUCT_GRAFIKEXPORTEINSTELLUNGEN m_Optionen;
     int m_nArt;
     int m_nMessungID;
+    int m_nTeilnehmer;
     CSepComboBox m_comboMessung;
+    CSepComboBox m_comboTeilnehmer;
+    CCheckComboBox m_comboBereich;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -105,3 +117,8 @@ protected:
 // Writes the graphic of an export kind as an image file whose type follows
 // the extension (.bmp, .jpg, .png); TRUE when the file was written whole.
 BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CString& strDatei);
+// Writes the oscilloscope graphic of measurement nMessungID of every active
+// node with data into strOrdner, one file per node with extension
+// strErweiterung (".png"); TRUE when every file was written.
+BOOL ExportiereOsziGrafikenAlleTeilnehmer(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner,
+                                          const CString& strErweiterung);

@@ -1,5 +1,6 @@
 #include "report/Pruefprotokoll.h"
 
+#include "base/LogoDLL.h"
 #include "base/StringEx.h"
 #include "base/VersionInfo.h"
 #include "model/MessObjekt.h"
@@ -9,10 +10,13 @@
 #include "report/ReportResource.h"
 #include "service/VerdrahtungstestDaten.h"
 
+#include <afxcmn.h>
+#include <afxgdiscope.h>
 #include <gdiplus.h>
 
 void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
                          int nTeilnehmer) = NULL;
+void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
 
 namespace {
 
@@ -123,6 +127,8 @@ BOOL CPruefprotokoll::BeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     m_bDruckWeitereSeiten = TRUE;
     if (!m_bDruckObjekte)
         CreateRessourcen(pDC);
+    if (g_pfnRahmenLogoZeigen != NULL)
+        g_pfnRahmenLogoZeigen(FALSE);
 
     // The pages are counted here, once per job, so that the print loop and
     // the preview know the page range before they ask for the first page.
@@ -197,6 +203,8 @@ void CPruefprotokoll::FreeRessourcen()
 void CPruefprotokoll::EndPrinting(CDC*, CPrintInfo*)
 {
     FreeRessourcen();
+    if (g_pfnRahmenLogoZeigen != NULL)
+        g_pfnRahmenLogoZeigen(TRUE);
     if (m_pDoc != NULL)
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
 }
@@ -461,6 +469,25 @@ void CPruefprotokoll::DrawKopfFusszeile(CPrintInfo* pInfo)
         strTitel += " " + Text(703);
     DrawDruckText(strTitel, F11F, CRect(H.left, H.top, H.right, H.bottom - HmmToDevY(150) + HmmToDevY(100)),
                   DT_ZEILE | DT_BOTTOM | DT_LEFT);
+    if (m_bSichtbar)
+        if (Gdiplus::Image* pLogo = VELKLogoDLL().GetLogoBitmapPrintDoc()) {
+            const CRect rectLogo =
+                LogoRechteck(CRect(H.left, H.top, H.right, H.bottom - HmmToDevY(150)),
+                             static_cast<int>(pLogo->GetWidth()), static_cast<int>(pLogo->GetHeight()));
+            // The picture on white in a bitmap of its own size, then stretched.
+            Gdiplus::Bitmap bild(max(1, static_cast<int>(pLogo->GetWidth())),
+                                 max(1, static_cast<int>(pLogo->GetHeight())), PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics g(&bild);
+                g.Clear(Gdiplus::Color(255, 255, 255, 255));
+                g.DrawImage(pLogo, 0, 0, static_cast<INT>(bild.GetWidth()), static_cast<INT>(bild.GetHeight()));
+            }
+            HBITMAP hBitmap = NULL;
+            if (bild.GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) == Gdiplus::Ok && hBitmap != NULL) {
+                DrawBild(hBitmap, rectLogo);
+                ::DeleteObject(hBitmap);
+            }
+        }
 
     DrawLinie(F.left, F.top, F.right, F.top);
     const int nMitte = F.left + F.Width() / 2;
@@ -501,17 +528,54 @@ void CPruefprotokoll::DrawCanTypLogo()
     HBITMAP hBitmap = NULL;
     if (pLogo == NULL || pLogo->GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) != Gdiplus::Ok || hBitmap == NULL)
         return;
+    const int w = HmmToDevX(5309);
+    DrawBild(hBitmap,
+             CRect(m_rectInhalt.right - w, m_rectInhalt.top, m_rectInhalt.right, m_rectInhalt.top + HmmToDevY(2000)));
+    ::DeleteObject(hBitmap);
+}
+
+void CPruefprotokoll::DrawBild(HBITMAP hBitmap, const CRect& rect)
+{
     BITMAP bm = {};
     ::GetObject(hBitmap, sizeof(bm), &bm);
     CDC dcSpeicher;
     dcSpeicher.CreateCompatibleDC(NULL);
-    HGDIOBJ hAlt = ::SelectObject(dcSpeicher.m_hDC, hBitmap);
-    const int w = HmmToDevX(5309);
+    CScopedSelect auswahl(dcSpeicher.GetSafeHdc(), hBitmap);
     m_pDC->SetStretchBltMode(HALFTONE);
-    m_pDC->StretchBlt(m_rectInhalt.right - w, m_rectInhalt.top, w, HmmToDevY(2000), &dcSpeicher, 0, 0, bm.bmWidth,
-                      bm.bmHeight, SRCCOPY);
-    ::SelectObject(dcSpeicher.m_hDC, hAlt);
-    ::DeleteObject(hBitmap);
+    m_pDC->StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), &dcSpeicher, 0, 0, bm.bmWidth, bm.bmHeight,
+                      SRCCOPY);
+}
+
+void CPruefprotokoll::DrawMessartIcon(int nArt, const CRect& rect)
+{
+    CImageList* pBilder = CVELKDocDaten::GetMessartImageList();
+    if (!m_bSichtbar || pBilder == NULL || pBilder->GetSafeHandle() == NULL || nArt < 0
+        || nArt >= pBilder->GetImageCount())
+        return;
+    const int n = 16;
+    HDC hScreen = ::GetDC(NULL);
+    CScopedGdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(hScreen, n, n));
+    ::ReleaseDC(NULL, hScreen);
+    if (bitmap.Get() == NULL)
+        return;
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(NULL);
+        CScopedSelect auswahl(dc.GetSafeHdc(), bitmap.Get());
+        dc.FillSolidRect(0, 0, n, n, RGB(255, 255, 255));
+        pBilder->Draw(&dc, nArt, CPoint(0, 0), ILD_TRANSPARENT);
+    }
+    DrawBild(bitmap.Get(), rect);
+}
+
+CRect CPruefprotokoll::LogoRechteck(const CRect& rectKopf, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return CRect(rectKopf.right, rectKopf.top, rectKopf.right, rectKopf.top);
+    const float s = min(static_cast<float>(rectKopf.Width()) / w, static_cast<float>(rectKopf.Height()) / h);
+    const int nBreite = static_cast<int>(w * s + 0.5f);
+    const int nHoehe = static_cast<int>(s * h + 0.5f);
+    return CRect(rectKopf.right - nBreite, rectKopf.top, rectKopf.right, rectKopf.top + nHoehe);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -789,6 +853,8 @@ void CPruefprotokoll::DrawMessungenliste()
     for (int i = m_nDruckFortsetzung; i < nAnzahl; i++) {
         _STRUCT_MESSUNG_INTERN messung;
         if (pListe->GetMessungAt(i, messung)) {
+            DrawMessartIcon(messung.nArt,
+                            CRect(rTyp.left, rTyp.top, rTyp.left + HmmToDevX(300), rTyp.top + HmmToDevY(300)));
             DrawDruckText(messung.strKommentar.IsEmpty() ? messung.strMessort : messung.strKommentar, F9, rText,
                           DT_ZEILE | DT_VCENTER);
             DrawDruckText(FormatDatum(messung.Zeit), F9, rDatum, DT_ZEILE | DT_VCENTER | DT_CENTER);

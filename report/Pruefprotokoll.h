@@ -64,6 +64,11 @@ enum
 extern void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
                                 int nTeilnehmer);
 
+// Shows (TRUE) or hides (FALSE) the logo picture of the main frame, which is
+// hidden while a record is printed. Installed by the main frame when it has
+// a logo; NULL: there is no logo to hide.
+extern void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen);
+
 class CPruefprotokoll
 {
 public:
@@ -100,6 +105,9 @@ public:
     // The version line of the page margin from the product version text and
     // the tester's serial, firmware and FPGA words.
     static CString FormatVersionszeile(const CString& strProduktversion, WORD wSerie, WORD wFirmware, WORD wFPGA);
+    // Where a logo of w x h goes in the header rectangle: scaled to touch its
+    // height or width, aspect kept, at the top right.
+    static CRect LogoRechteck(const CRect& rectKopf, int w, int h);
 
 protected:
     enum
@@ -145,6 +153,10 @@ protected:
     void DrawKopfFusszeile(CPrintInfo* pInfo);
     void DrawVersionszeile();
     void DrawCanTypLogo();
+    // Stretches the picture into rect of the page (smoothed).
+    void DrawBild(HBITMAP hBitmap, const CRect& rect);
+    // The icon of a measurement kind from the program's image list.
+    void DrawMessartIcon(int nArt, const CRect& rect);
     void DrawAdressfeld();
     void DrawKontaktdaten();
     void DrawPruefungsergebnisseTitel();

@@ -5,6 +5,7 @@
 
 #include "base/StringEx.h"
 #include "device/VELKModell.h"
+#include "model/DocumentResource.h"
 
 namespace {
 
@@ -178,6 +179,14 @@ BOOL CChangeSerialNumberDlg::OnInitDialog()
     m_wndTyp.SubclassDlgItem(IDC_SN_TYP, this);
     m_wndBeschreibung.SubclassDlgItem(IDC_SN_BESCHREIBUNG, this);
     m_wndNummer.SubclassDlgItem(IDC_SN_NUMMER, this);
+    // The CAN-type logos beside their check boxes (metafiles of the program).
+    static const UINT s_anLogo[4][2] = {{1246, IDR_WMF_LOGO_CAN},
+                                        {1247, IDR_WMF_LOGO_CANOPEN},
+                                        {1248, IDR_WMF_LOGO_DEVICENET},
+                                        {1256, IDR_WMF_LOGO_J1939}};
+    for (int i = 0; i < 4; i++)
+        if (m_aLogo[i].SubclassDlgItem(s_anLogo[i][0], this))
+            m_aLogo[i].LoadImage(s_anLogo[i][1], "WMF", AfxGetResourceHandle());
     m_pAuswahl = std::make_unique<CSeriennummerAuswahl>(m_strSeriennummer);
     m_dwProduktTyp = AfxGetApp()->GetProfileInt(PROFIL_OPTIONEN, PROFIL_PRODUKTTYP, 0);
     m_wndTyp.SetItemHeight(-1, 17);

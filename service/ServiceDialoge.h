@@ -91,6 +91,7 @@ protected:
     CGroupLine m_aKopf[3];
     CComboBox m_wndTyp;
     CStaticPlus m_wndBeschreibung;
+    CStaticPlus m_aLogo[4];
     CEditMasked m_wndNummer;
     std::unique_ptr<CSeriennummerAuswahl> m_pAuswahl;
 };

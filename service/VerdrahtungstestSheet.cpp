@@ -7,6 +7,8 @@
 #include "model/VELKDocDaten.h"
 #include "ServiceMode.h"
 #include "VerdrahtungstestDebugDlg.h"
+#include "VerdrahtungstestGrafik.h"
+#include <afxgdiscope.h>
 
 namespace {
 
@@ -257,6 +259,7 @@ void CPropertyPageVerdrahtungstestResult::InvalidateGrafik()
 void CPropertyPageVerdrahtungstestResult::OnSysColorChange()
 {
     CThemedPropertyPage::OnSysColorChange();
+    m_Kabel.InitFarben();
     InvalidateGrafik();
 }
 
@@ -272,53 +275,24 @@ void CKabelBild::OnPaint()
         m_pSeite->ZeichneGrafik(&dc);
 }
 
-// The cable from the tester to the far end with its five lines as the chosen
-// connector names them; a broken, shorted or swapped line in red.
+// The cable graphic of the record with the chosen connector, drawn off screen.
 void CPropertyPageVerdrahtungstestResult::ZeichneGrafik(CDC* pDC)
 {
-    CRect rc = m_rcGrafik;
+    const CRect rc = m_rcGrafik;
     CBitmap bmp;
     CDC dcMem;
     dcMem.CreateCompatibleDC(pDC);
     bmp.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height());
-    CBitmap* pAlt = dcMem.SelectObject(&bmp);
-    CRect rcMem(0, 0, rc.Width(), rc.Height());
-    dcMem.FillSolidRect(&rcMem, ::GetSysColor(COLOR_WINDOW));
-    dcMem.Draw3dRect(&rcMem, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DHILIGHT));
-
-    int nSel = m_wndStecker.GetCurSel();
-    int nStecker = nSel != CB_ERR ? (int)m_wndStecker.GetItemData(nSel) : 0;
-    const _STRUCT_STECKER& stecker = g_aStecker[nStecker < 0 || nStecker >= STECKER_ANZAHL ? 0 : nStecker];
-    CFont* pAltFont = dcMem.SelectObject(GetFont());
-    dcMem.SetBkMode(TRANSPARENT);
-    int x0 = 90, x1 = rcMem.Width() - 90;
-    BOOL bFehlerAnzeigen = m_Daten.bDurchgefuehrt && m_Daten.bFehler;
-    for (int i = 0; i < LEITUNG_ANZAHL; i++) {
-        int y = 20 + i * (rcMem.Height() - 40) / (LEITUNG_ANZAHL > 1 ? LEITUNG_ANZAHL - 1 : 1);
-        BOOL bFehler = bFehlerAnzeigen
-                       && (m_Daten.adw7[VT_FEHLERLEITUNG_A] == (DWORD)i || m_Daten.adw7[VT_FEHLERLEITUNG_B] == (DWORD)i
-                           || m_Daten.adw7[VT_LEITUNGSBRUCH + i] == (DWORD)i);
-        BOOL bGemessen = i < 3 || m_Daten.adw3[VT_VERSORGUNG_GEMESSEN] != 0;
-        if (i == 2)
-            bGemessen = m_Daten.adw3[VT_SCHIRM_GEMESSEN] != 0 || !m_Daten.bDurchgefuehrt;
-        COLORREF clr = bFehler ? CLR_FEHLER
-                               : (m_Daten.bDurchgefuehrt && bGemessen ? RGB(0, 128, 0) : ::GetSysColor(COLOR_GRAYTEXT));
-        CPen pen(PS_SOLID, 3, clr);
-        CPen* pAltPen = dcMem.SelectObject(&pen);
-        dcMem.MoveTo(x0, y);
-        dcMem.LineTo(x1, y);
-        dcMem.SelectObject(pAltPen);
-        dcMem.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-        CString strLinks = stecker.aPins[i].strSignal;
-        CString strPin = stecker.aPins[i].strPin;
-        CRect rcText(4, y - 8, x0 - 6, y + 8);
-        dcMem.DrawText(strLinks, &rcText, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-        CRect rcPin(x1 + 6, y - 8, rcMem.Width() - 4, y + 8);
-        dcMem.DrawText(strPin, &rcPin, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    CScopedSelect auswahl(dcMem.GetSafeHdc(), bmp.GetSafeHandle());
+    dcMem.FillSolidRect(0, 0, rc.Width(), rc.Height(), ::GetSysColor(COLOR_WINDOW));
+    const int nSel = m_wndStecker.GetCurSel();
+    SetzeKabelGrafik(m_Kabel, GetSheet() != NULL ? GetSheet()->GetDoc() : NULL, m_Daten,
+                     CRect(0, 0, rc.Width(), rc.Height()), nSel != CB_ERR ? (int)m_wndStecker.GetItemData(nSel) : 0);
+    {
+        Gdiplus::Graphics g(dcMem.GetSafeHdc());
+        m_Kabel.Draw(g);
     }
-    dcMem.SelectObject(pAltFont);
     pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
-    dcMem.SelectObject(pAlt);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -9,6 +9,7 @@
 #include "widgets/StaticPlus.h"
 #include "widgets/ThemedDialog.h"
 #include "toolkit/controls/ExtProgressWnd.h"
+#include "views/graphics/KabelGrafik.h"
 
 #include "ServiceGeraet.h"
 #include "ServiceResource.h"
@@ -113,6 +114,7 @@ protected:
     CStaticCaption m_wndUeberschrift;
     CComboBox m_wndStecker;
     CKabelBild m_wndBild;
+    CKabelGrafik m_Kabel;
     CRect m_rcGrafik;
     _STRUCT_VERDRAHTUNGSTEST_DATEN m_Daten;
 };

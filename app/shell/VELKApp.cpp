@@ -17,6 +17,7 @@
 #include "device/VELKModell.h"
 #include "model/ModelHooks.h"
 #include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
 #include "resources/resource.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -200,6 +201,7 @@ BOOL CVELKApp::InitInstance()
     for (UINT nIcon : {236u, 237u, 238u, 255u})
         if (HICON hIcon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0))
             m_ImageList.Add(hIcon);
+    CVELKDocDaten::SetMessartImageList(&m_ImageList);
 
     char szModule[MAX_PATH] = "";
     ::GetModuleFileNameA(NULL, szModule, MAX_PATH - 1);
@@ -343,6 +345,7 @@ int CVELKApp::ExitInstance()
     g_ModelHooks.pfnGetAdditionalBaudrates = NULL;
     g_ModelHooks.pfnIsNurGueltigeTelegramme = NULL;
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = NULL;
+    CVELKDocDaten::SetMessartImageList(NULL);
     m_BaudratesDLL.Free();
     VELKSetLogoDLL(NULL);
     m_LogoDLL.Free();

@@ -8,6 +8,7 @@
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
+#include "platform/afx/testing/PrintQueue.h"
 #include "report/PruefprotokollDruck.h"
 
 #include <chrono>
@@ -36,35 +37,6 @@ public:
 double Sekunden(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-CString JobDatei(const CString& strTitel)
-{
-    char sz[MAX_PATH];
-    const DWORD n = ::GetEnvironmentVariableA("VELK_PRINT_DIR", sz, sizeof(sz));
-    if (n == 0 || n >= sizeof(sz))
-        return CString();
-    CString strOrdner(sz);
-    if (strOrdner.Left(1) == "/") {
-        strOrdner.Replace('/', '\\');
-        strOrdner = "Z:" + strOrdner;
-    }
-    CString strName(strTitel);
-    for (int i = 0; i < strName.GetLength(); i++)
-        if (!isalnum(static_cast<unsigned char>(strName[i])) && strName[i] != '.' && strName[i] != '_'
-            && strName[i] != '-')
-            strName.SetAt(i, '_');
-    return strOrdner + "\\" + strName + ".ps";
-}
-
-bool WarteAufJob(const CString& strDatei)
-{
-    for (int i = 0; i < 1200; i++) {
-        if (::GetFileAttributesA(strDatei) != INVALID_FILE_ATTRIBUTES)
-            return true;
-        ::Sleep(25);
-    }
-    return false;
 }
 
 // A project whose record with the node list and the quality table fills
@@ -97,7 +69,7 @@ int main()
     app.m_pMainWnd = &wnd;
     PRINTDLG pd = {};
     pd.lStructSize = sizeof(pd);
-    if (JobDatei("x").IsEmpty() || !app.GetPrinterDeviceDefaults(&pd)) {
+    if (afxtest::PrintDir().IsEmpty() || !app.GetPrinterDeviceDefaults(&pd)) {
         printf("no printer: run with the CUPS test queue (tools/cups-env, VELK_PRINT_DIR); nothing measured\n");
         return 0;
     }
@@ -130,18 +102,18 @@ int main()
     CString strTitel;
     strTitel.Format("VELK Bench Protokoll %lu", ::GetCurrentProcessId());
     pDoc->SetTitle(strTitel);
-    const CString strJob = JobDatei(strTitel);
+    const CString strJob = afxtest::PrintJobFile(strTitel);
     ::DeleteFileA(strJob);
     auto t0 = std::chrono::steady_clock::now();
     CPruefprotokollDruck druck(pDoc.get(), &wnd);
-    const BOOL bOK = druck.Drucken(FALSE) && WarteAufJob(strJob);
+    const BOOL bOK = druck.Drucken(FALSE) && afxtest::WaitForPrintJob(strJob);
     const double dProtokoll = Sekunden(t0);
     ::DeleteFileA(strJob);
 
     // The baseline: 20 blank pages, same printer, same way to the queue.
     CString strLeer;
     strLeer.Format("VELK Bench Leer %lu", ::GetCurrentProcessId());
-    const CString strLeerJob = JobDatei(strLeer);
+    const CString strLeerJob = afxtest::PrintJobFile(strLeer);
     ::DeleteFileA(strLeerJob);
     t0 = std::chrono::steady_clock::now();
     HDC hDC = app.CreatePrinterDC();
@@ -155,7 +127,7 @@ int main()
         ::EndDoc(hDC);
     if (hDC != NULL)
         ::DeleteDC(hDC);
-    bLeer = bLeer && WarteAufJob(strLeerJob);
+    bLeer = bLeer && afxtest::WaitForPrintJob(strLeerJob);
     const double dLeer = Sekunden(t0);
     ::DeleteFileA(strLeerJob);
 

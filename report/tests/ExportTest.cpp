@@ -16,6 +16,7 @@
 
 #include <gdiplus.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -87,18 +88,26 @@ public:
     CString strZiel;
     CString strVorschlag;
     int nSeite = 0;
+    // Runs on the standing sheet before OK is pressed.
+    std::function<void(CTestSheet&)> pruefe;
 
 protected:
     BOOL OnInitDialog() override
     {
         BOOL b = CTreePropSheetExport::OnInitDialog();
         SetActivePage(nSeite);
+        if (pruefe)
+            pruefe(*this);
         PostMessage(WM_COMMAND, IDOK);
         return b;
     }
     BOOL WaehleZiel(CString& str) override
     {
         strVorschlag = m_strDateiname;
+        if (m_bProTeilnehmer) {
+            str = strZiel = strOrdner;
+            return TRUE;
+        }
         const int n = m_strDateiname.ReverseFind('\\');
         str = strOrdner + "\\" + m_strDateiname.Mid(n + 1)
               + (m_nExportArt == 1 ? CString(".csv") : m_pTypen->GetCurrent());
@@ -248,4 +257,113 @@ TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
         ::DeleteFileA(strZiel);
     }
     EXPECT_EQ(0, Dateien());
+}
+
+namespace {
+
+// The text of the export's failure message, closed by the test once it shows.
+std::string s_strMeldung;
+void CALLBACK SchliesseMeldung(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM) -> BOOL {
+            char sz[512] = {};
+            ::GetWindowTextA(hWnd, sz, sizeof(sz));
+            if (CString(sz) != CString(CStringEx(192)) || ::GetDlgItem(hWnd, 0xFFFF) == NULL)
+                return TRUE;
+            ::GetDlgItemTextA(hWnd, 0xFFFF, sz, sizeof(sz));
+            s_strMeldung = sz;
+            ::PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+            return FALSE;
+        },
+        0);
+}
+
+void M2(CMessObjekt* pObjekt, int nMillivolt)
+{
+    std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA());
+    m2->Status = StatusAusQualitaetswert(80);
+    m2->Status.bStoerabstand = StatusAusStoerspannungsabstand(nMillivolt).bStoerabstand;
+    pObjekt->SetStoerabstandDaten(*m2);
+}
+
+} // namespace
+
+TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
+{
+    // A signal/noise measurement with data for nodes 0 and 2; node 1 has none.
+    m_pDaten->GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{2, 2, "", "Verteiler", {1700000000, 0}});
+    CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
+    pListe->CreateMessObjekte(2, 2);
+    pListe->GetTeilnehmer(0)->SetName("Motor");
+    M2(pListe->GetTeilnehmer(0)->GetMessObjektByID(2), 1800);
+    M2(pListe->GetTeilnehmer(2)->GetMessObjektByID(2), 1200);
+    m_pDaten->GetMessungenListe()->SetAktuelleMessungID(3, 2);
+    pListe->SetSelIndex(-1);
+    _STRUCT_GRAFIKEXPORTEINSTELLUNGEN optionen = {{1, 0, 1, 1, 1}};
+    m_pDaten->SetGrafikExportEinstellungen(optionen);
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    typen.SetCurrent(2);
+    CString strBereich;
+    auto pruefe = [&](CTestSheet& sheet) {
+        CWnd* pSeite = sheet.GetActivePage();
+        ASSERT_NE(pSeite, nullptr);
+        // "Alle Teilnehmer" is the first node item and stands selected.
+        CWnd* pKnoten = pSeite->GetDlgItem(1070);
+        ASSERT_NE(pKnoten, nullptr);
+        EXPECT_EQ(4, pKnoten->SendMessage(CB_GETCOUNT));
+        EXPECT_EQ(0, pKnoten->SendMessage(CB_GETCURSEL));
+        // The area combo: the two oscilloscope graphics, checked as the options say.
+        CComboBox* pBereich = static_cast<CComboBox*>(pSeite->GetDlgItem(1071));
+        ASSERT_NE(pBereich, nullptr);
+        ASSERT_EQ(2, pBereich->GetCount());
+        EXPECT_EQ(1u, pBereich->GetItemData(0));
+        EXPECT_EQ(0u, pBereich->GetItemData(1));
+        static_cast<CCheckComboBox*>(CWnd::FromHandlePermanent(pBereich->m_hWnd))->GetWindowTextOfChecks(strBereich);
+        char sz[100] = {};
+        sheet.GetDlgItem(IDOK)->GetWindowText(sz, sizeof(sz));
+        EXPECT_STREQ(CStringEx(592), sz);
+        EXPECT_TRUE(sheet.GetDlgItem(IDOK)->IsWindowEnabled());
+        EXPECT_FALSE(sheet.m_btnKopieren.IsWindowEnabled());
+    };
+    {
+        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        sheet.strOrdner = m_strOrdner;
+        sheet.nSeite = 1;
+        sheet.pruefe = pruefe;
+        EXPECT_EQ(IDOK, sheet.SetAusgabe(3));
+    }
+    EXPECT_STREQ(CStringEx(580), strBereich);
+    // One file per node with data, named after the document, the measurement and the node.
+    ASSERT_EQ(2, Dateien());
+    for (int i : {0, 2}) {
+        CTeilnehmer* p = pListe->GetTeilnehmer(i);
+        CString strName;
+        strName.Format(CStringEx(758), " - ", "Verteiler");
+        CString strKnoten;
+        strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)p->GetDisplayName(), (LPCTSTR)p->GetIDText());
+        const CString strDatei =
+            m_strOrdner + "\\Anlage 7" + strName + strKnoten + " - " + CString(CStringEx(742)) + ".png";
+        EXPECT_EQ("\x89PNG", LeseDatei((LPCTSTR)strDatei).substr(0, 4)) << (LPCTSTR)strDatei;
+    }
+    // A folder that cannot be written: message 209 with the type, and the sheet closes.
+    s_strMeldung.clear();
+    UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, SchliesseMeldung);
+    {
+        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        sheet.strOrdner = m_strOrdner + "\\fehlt";
+        sheet.nSeite = 1;
+        EXPECT_EQ(IDOK, sheet.SetAusgabe(3));
+    }
+    ::KillTimer(NULL, nTimer);
+    CString strMeldung;
+    strMeldung.Format(CStringEx(209), "png");
+    strMeldung.Replace("\n", "");
+    CString strGesehen(s_strMeldung.c_str());
+    strGesehen.Replace("\n", "");
+    strGesehen.Replace("\r", "");
+    EXPECT_STREQ(strMeldung, strGesehen);
+    // The views' selections are back.
+    EXPECT_EQ(2u, m_pDaten->GetMessungenListe()->GetAktuelleMessungID(3));
 }

@@ -4,17 +4,20 @@
 // looked for on its page.
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include <afxcmn.h>
 #include "base/StringEx.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
+#include "platform/afx/testing/PrintQueue.h"
 #include "platform/afx/testing/afxtest.h"
 #include "report/PruefprotokollDruck.h"
 #include "report/tests/ReportTestHelpers.h"
 #include "service/VerdrahtungstestDaten.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -73,6 +76,22 @@ TEST(Pruefprotokoll, PaperFromA4PortraitUpIsAccepted)
         EXPECT_EQ(f.bOK, CPruefprotokoll::IsPapierformatOK(f.nBreite, f.nHoehe)) << f.nBreite << " x " << f.nHoehe;
 }
 
+TEST(Pruefprotokoll, LogoTouchesTheHeaderHeightOrWidthAtTheTopRight)
+{
+    struct
+    {
+        int w, h;
+        CRect rect;
+    } const aFaelle[] = {
+        {200, 50, CRect(600, 10, 1000, 110)}, // small: scaled up to the height
+        {4000, 100, CRect(0, 10, 1000, 35)},  // wider than the header: down to its width
+        {10, 10, CRect(900, 10, 1000, 110)},  // square
+        {0, 10, CRect(1000, 10, 1000, 10)},   // no picture
+    };
+    for (const auto& f : aFaelle)
+        EXPECT_EQ(f.rect, CPruefprotokoll::LogoRechteck(CRect(0, 10, 1000, 110), f.w, f.h)) << f.w << " x " << f.h;
+}
+
 TEST(Pruefprotokoll, LengthsRoundToDeviceUnits)
 {
     CGeometrie g(600, 600);
@@ -110,39 +129,12 @@ _STRUCT_M3_READDATA M3(int nProzent)
     return m3;
 }
 
-CString PrintDir()
-{
-    char sz[MAX_PATH];
-    DWORD n = ::GetEnvironmentVariableA("VELK_PRINT_DIR", sz, sizeof(sz));
-    if (n == 0 || n >= sizeof(sz))
-        return CString();
-    CString s(sz);
-    if (s.Left(1) == "/") {
-        s.Replace('/', '\\');
-        s = "Z:" + s;
-    }
-    return s;
-}
-
-// The job file of the test printer: the title with all but letters, digits,
-// '.', '_' and '-' made '_'.
-CString JobFile(const CString& strTitle)
-{
-    CString strName(strTitle);
-    for (int i = 0; i < strName.GetLength(); i++) {
-        const char c = strName[i];
-        if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
-            strName.SetAt(i, '_');
-    }
-    return PrintDir() + "\\" + strName + ".ps";
-}
-
 bool HasPrinter()
 {
     CWinApp* pApp = AfxGetApp();
     PRINTDLG pd = {};
     pd.lStructSize = sizeof(pd);
-    return !PrintDir().IsEmpty() && pApp != NULL && pApp->GetPrinterDeviceDefaults(&pd);
+    return !afxtest::PrintDir().IsEmpty() && pApp != NULL && pApp->GetPrinterDeviceDefaults(&pd);
 }
 
 // The text of every page of a PostScript job, read by Ghostscript's text
@@ -305,10 +297,17 @@ protected:
         m_pDoc->SetTitle(m_strTitel);
         m_pDoc->SetPathName("C:\\Projekte\\Anlage 7.velk", FALSE);
         m_pDoc->SetTitle(m_strTitel);
+        // The icons of the measurement kinds, as the program keeps them.
+        m_Icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 1);
+        for (UINT nIcon : {236u, 237u, 238u, 255u})
+            if (HICON h = (HICON)::LoadImageA(::GetModuleHandleA(NULL), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0))
+                m_Icons.Add(h);
+        CVELKDocDaten::SetMessartImageList(&m_Icons);
     }
 
     void TearDown() override
     {
+        CVELKDocDaten::SetMessartImageList(NULL);
         g_ModelHooks.pfnGetDocDaten = NULL;
         s_pDaten = nullptr;
         m_pDoc.reset();
@@ -377,14 +376,14 @@ protected:
     // Prints the record and returns the texts of its pages.
     std::vector<std::string> Drucke(WORD* pwSeiten = nullptr)
     {
-        CString strJob = JobFile(m_strTitel);
+        CString strJob = afxtest::PrintJobFile(m_strTitel);
         ::DeleteFileA(strJob);
         CTestDruck druck(m_pDoc.get(), &m_Frame);
         EXPECT_TRUE(druck.Drucken(FALSE));
         EXPECT_TRUE(druck.fehler.empty());
         if (pwSeiten != nullptr)
             *pwSeiten = druck.GetProtokoll().GetSeitenzahl();
-        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetFileAttributesA(strJob) != INVALID_FILE_ATTRIBUTES; }, 30000));
+        EXPECT_TRUE(afxtest::WaitForPrintJob(strJob));
         std::string ps = LeseDatei((LPCTSTR)strJob);
         int nPS = 0;
         for (size_t pos = 0; (pos = ps.find("\n%%Page:", pos)) != std::string::npos; pos++)
@@ -400,6 +399,7 @@ protected:
     CString m_strKey;
     CString m_strTitel;
     std::unique_ptr<CWinApp> m_pApp;
+    CImageList m_Icons;
     CWnd m_Frame;
     std::unique_ptr<CTestDoc> m_pDoc;
     CVELKDocDaten* m_pDaten = nullptr;
@@ -425,8 +425,17 @@ TEST_F(PruefprotokollDruck, AllSectionsOffPrintsOnePageWithTheFrame)
     REQUIRE_PRINTER();
     BaueProjekt(3);
     Einstellungen({});
+    // The frame's logo is hidden from the start of the job to its end.
+    static std::vector<BOOL> s_logo;
+    s_logo.clear();
+    g_pfnRahmenLogoZeigen = [](BOOL bZeigen) { s_logo.push_back(bZeigen); };
     WORD wSeiten = 0;
     const std::vector<std::string> seiten = Drucke(&wSeiten);
+    g_pfnRahmenLogoZeigen = NULL;
+    // (The print loop may begin a job more than once before its pages.)
+    ASSERT_GE(s_logo.size(), 2u);
+    EXPECT_EQ(1, std::count(s_logo.begin(), s_logo.end(), TRUE));
+    EXPECT_EQ(TRUE, s_logo.back());
     EXPECT_EQ(1, wSeiten);
     ASSERT_EQ(1u, seiten.size());
     EXPECT_TRUE(Enthaelt(seiten[0], S(702))) << seiten[0];

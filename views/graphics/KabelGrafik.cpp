@@ -54,20 +54,15 @@ void CKabelGrafik::InitFarben()
     m_acrFarbe[3] = Farbe(BlendOnWindowBackground(RGB(207, 206, 203)));
 }
 
-void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc)
+void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc,
+                                            const STRUCT_KABEL_STECKER& stecker, LPCSTR pszWiderstand)
 {
     m_rcBereich = RectF(0, 0, (REAL)(rc.right - rc.left), (REAL)(rc.bottom - rc.top));
     static const UINT s_anKopf[5] = {IDS_GRAFIK_KABEL_STECKER, IDS_GRAFIK_KABEL_PIN, IDS_GRAFIK_KABEL_SIGNAL,
                                      IDS_GRAFIK_KABEL_FEHLER, IDS_GRAFIK_KABEL_BESCHREIBUNG};
     for (int i = 0; i < 5; i++)
         m_astrKopf[i] = GrafikString(s_anKopf[i]);
-    int nStecker = g_ViewGraphicsHooks.pfnGetSteckerIndex != NULL ? g_ViewGraphicsHooks.pfnGetSteckerIndex() : 0;
-    STRUCT_KABEL_STECKER stecker;
-    stecker.nBild = 0;
-    for (int i = 0; i < 5; i++)
-        stecker.afY[i] = m_Stecker.afY[i];
-    if (g_ViewGraphicsHooks.pfnGetStecker != NULL && g_ViewGraphicsHooks.pfnGetStecker(nStecker, stecker))
-        m_Stecker = stecker;
+    m_Stecker = stecker;
     m_Bild.Empty();
     if (m_Stecker.nBild != 0)
         m_Bild.Load(m_Stecker.nBild, "PNG");
@@ -103,11 +98,7 @@ void CKabelGrafik::SetVerdrahtungstestDaten(CVELKDoc*, const _STRUCT_VERDRAHTUNG
         m_strBeschreibung = s + strLeitungen + GrafikString(IDS_UNTERBRECHUNG2);
     }
     m_nFehlerKlasse = nKlasse;
-    DWORD dwWert = pDaten->adw5[0];
-    if (g_ViewGraphicsHooks.pfnFormatWiderstand != NULL)
-        m_strWiderstand = g_ViewGraphicsHooks.pfnFormatWiderstand(dwWert);
-    else
-        m_strWiderstand.Format("%lu mOhm", (unsigned long)dwWert);
+    m_strWiderstand = pszWiderstand != NULL ? pszWiderstand : "";
 }
 
 void CKabelGrafik::Draw(Graphics& g, BOOL bDrucken)

@@ -1,6 +1,7 @@
 // The wiring-test result as a small table: connector picture, the five
 // lines with pins and signals, the fault column and a description, or a
-// green check mark for a passed test.
+// green check mark for a passed test. The connector and the resistance text
+// come from the wiring test that owns the connector table.
 #pragma once
 
 #include <afxwin.h>
@@ -13,6 +14,15 @@
 class CVELKDoc;
 struct _STRUCT_VERDRAHTUNGSTEST_DATEN;
 
+// One connector as the cable graphic draws it: picture and the five lines.
+struct STRUCT_KABEL_STECKER
+{
+    UINT nBild;              // PNG resource id, 0 = none
+    CStringEx astrSignal[5]; // CAN_H, CAN_L, CAN_SHLD, CAN_V+, CAN_V-
+    CStringEx astrPin[5];
+    float afY[5]; // line positions in the body cell
+};
+
 class CKabelGrafik
 {
 public:
@@ -20,7 +30,10 @@ public:
     virtual ~CKabelGrafik();
 
     void InitFarben();
-    void SetVerdrahtungstestDaten(CVELKDoc* pDoc, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc);
+    // stecker: the chosen row of the connector table; pszWiderstand: the
+    // record's measured value as text with its unit.
+    void SetVerdrahtungstestDaten(CVELKDoc* pDoc, const _STRUCT_VERDRAHTUNGSTEST_DATEN* pDaten, RECT rc,
+                                  const STRUCT_KABEL_STECKER& stecker, LPCSTR pszWiderstand);
     void Draw(Gdiplus::Graphics& g, BOOL bDrucken = FALSE);
 
     const CStringEx& GetBeschreibung() const { return m_strBeschreibung; }

@@ -1,33 +1,10 @@
 // The test record and the export sheet in the running program.
 #include "ProgramHarness.h"
+#include "platform/afx/testing/PrintQueue.h"
 
 using namespace programtest;
 
 namespace {
-
-// The job files of the test printer (tools/cups-env), Windows paths.
-std::vector<std::string> PrintJobs()
-{
-    std::vector<std::string> jobs;
-    char sz[MAX_PATH];
-    DWORD n = ::GetEnvironmentVariableA("VELK_PRINT_DIR", sz, sizeof(sz));
-    if (n == 0 || n >= sizeof(sz))
-        return jobs;
-    std::string strDir(sz);
-    if (strDir[0] == '/') {
-        std::replace(strDir.begin(), strDir.end(), '/', '\\');
-        strDir = "Z:" + strDir;
-    }
-    WIN32_FIND_DATAA fd;
-    HANDLE h = ::FindFirstFileA((strDir + "\\*.ps").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return jobs;
-    do
-        jobs.push_back(strDir + "\\" + fd.cFileName);
-    while (::FindNextFileA(h, &fd));
-    ::FindClose(h);
-    return jobs;
-}
 
 // For a look by hand: VELK_REPORT_SHOT names a Unix folder for screenshots
 // (imagemagick's import on the test display).
@@ -87,12 +64,12 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
 
     // Printing without the dialog lands as one job with one page.
     if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
-        const std::vector<std::string> vorher = PrintJobs();
+        const std::vector<std::string> vorher = afxtest::PrintJobs();
         velk.Command(57608); // print direct
         std::string strJob;
         afxtest::PumpUntil(
             [&] {
-                for (const std::string& s : PrintJobs())
+                for (const std::string& s : afxtest::PrintJobs())
                     if (std::find(vorher.begin(), vorher.end(), s) == vorher.end())
                         return !(strJob = s).empty();
                 return false;

@@ -445,12 +445,36 @@ TEST_F(UpdateTest, UnpluggingDuringAnUpdateEndsItWithAMessageAndTheTesterStaysUs
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
-TEST_F(ServiceTest, SerialNumberOfAUserDefinedTypeIsWritten)
+TEST_F(ServiceTest, SerialNumberOfAMaskedAndOfAUserDefinedTypeIsWritten)
 {
+    // A product type with a mask: its prefix stands, the five digits wait as
+    // prompts (the tester's number is of another line), OK waits for all five.
     velk.Command(32815);
     HWND hDlg = WaitWindowWith(1253);
     ASSERT_NE(hDlg, nullptr);
     HWND hTyp = ::GetDlgItem(hDlg, 1253);
+    ::SendMessageA(hTyp, CB_SETCURSEL, 3, 0);
+    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
+    HWND hNummer = ::GetDlgItem(hDlg, 1026);
+    EXPECT_EQ("71304-00/XXXXX", WindowText(hNummer));
+    EXPECT_FALSE(Enabled(hDlg, IDOK));
+    // The caret after the prefix, where the digits begin.
+    ::SendMessageA(hNummer, EM_SETSEL, 9, 9);
+    for (char c : std::string("0004"))
+        ::SendMessageA(hNummer, WM_CHAR, c, 0);
+    EXPECT_EQ("71304-00/0004X", WindowText(hNummer));
+    EXPECT_FALSE(Enabled(hDlg, IDOK));
+    ::SendMessageA(hNummer, WM_CHAR, '2', 0);
+    EXPECT_EQ("71304-00/00042", WindowText(hNummer));
+    EXPECT_TRUE(Enabled(hDlg, IDOK));
+    SaveShot(hDlg, "serialnumber-masked");
+    Click(hDlg, IDCANCEL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
+
+    velk.Command(32815);
+    hDlg = WaitWindowWith(1253);
+    ASSERT_NE(hDlg, nullptr);
+    hTyp = ::GetDlgItem(hDlg, 1253);
     ::SendMessageA(hTyp, CB_SETCURSEL, 0, 0);
     ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(1253, CBN_SELCHANGE), (LPARAM)hTyp);
     ::SendMessageA(::GetDlgItem(hDlg, 1251), BM_SETCHECK, BST_CHECKED, 0);

@@ -4,6 +4,7 @@
 #include <afxdlgs.h>
 #include <gtest/gtest.h>
 
+#include "platform/afx/testing/PrintQueue.h"
 #include "platform/afx/testing/afxtest.h"
 
 #include <string>
@@ -71,34 +72,8 @@ public:
     }
 };
 
-// The folder the test printer writes to (Windows path), empty without one.
-CString PrintDir()
-{
-    char sz[MAX_PATH];
-    DWORD n = ::GetEnvironmentVariableA("VELK_PRINT_DIR", sz, sizeof(sz));
-    if (n == 0 || n >= sizeof(sz))
-        return CString();
-    CString s(sz);
-    if (s.Left(1) == _T("/")) {
-        s.Replace('/', '\\');
-        s = _T("Z:") + s;
-    }
-    return s;
-}
-
-// The job file the test printer writes for a document title (its name with
-// everything but letters, digits, '.', '_' and '-' made '_').
-CString JobFile(const CString& strTitle)
-{
-    CString strName(strTitle);
-    for (int i = 0; i < strName.GetLength(); i++) {
-        TCHAR c = strName[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
-              || c == '-'))
-            strName.SetAt(i, '_');
-    }
-    return PrintDir() + _T("\\") + strName + _T(".ps");
-}
+using afxtest::PrintDir;
+using afxtest::PrintJobFile;
 
 // Waits for the job file (written whole, then renamed into place) and reads it.
 bool ReadJob(const CString& strPath, std::string& content, DWORD timeoutMs = 30000)
@@ -201,7 +176,7 @@ TEST(PrintCups, PrintDirectRunsThePageLoopAndTheJobHoldsEveryPage)
         pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &frame, AFX_IDW_PANE_FIRST));
     doc.AddView(pView);
 
-    CString strJob = JobFile(strTitle);
+    CString strJob = PrintJobFile(strTitle);
     ::DeleteFile(strJob);
     pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
 
@@ -255,7 +230,7 @@ TEST(PrintCups, PageRangeAndStopPrintOnlyThosePages)
         ASSERT_TRUE(pView->DoPreparePrinting(&info));
         ASSERT_NE(info.m_pd.hDC, nullptr);
         CString strTitle = UniqueTitle(_T("range"));
-        CString strJob = JobFile(strTitle);
+        CString strJob = PrintJobFile(strTitle);
         ::DeleteFile(strJob);
         CDC dc;
         dc.Attach(info.m_pd.hDC);

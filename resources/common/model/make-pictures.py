@@ -183,6 +183,11 @@ avi('scan_250.avi', W, H, 8, radar)
 avi('scan_242.avi', W, H, 8, welle)
 
 
+# Advance widths of Arial bold in 1/1000 em for the letters of the logos.
+BREITEN = {'C': 722, 'A': 722, 'N': 722, 'D': 722, 'J': 556, 'o': 611, 'p': 611, 'e': 556, 'n': 611,
+           'v': 556, 'i': 278, 'c': 556, 't': 333, '1': 556, '9': 556, '3': 556}
+
+
 def wmf(name, text, farbe):
     # Placeable Windows metafile: a coloured rounded frame with the type's name.
     recs = b''
@@ -200,15 +205,21 @@ def wmf(name, text, farbe):
     rec(0x012D, 1)                           # SelectObject pen
     rec(0x061C, 80, 80, 270, 980, 20, 20)    # RoundRect
     face = b'Arial'.ljust(32, b'\x00')
-    lf = struct.pack('<hhhhhBBBBBBBB', -170, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0) + face
+    lf = struct.pack('<hhhhhBBBBBBBB', -150, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0) + face
     recs += struct.pack('<IH', 3 + len(lf) // 2, 0x02FB) + lf   # CreateFontIndirect
     rec(0x012D, 2)                           # SelectObject font
     rec(0x0209, 0xFFFF, 0x00FF)              # SetTextColor white
     rec(0x0102, 1)                           # SetBkMode transparent
     rec(0x012E, 6)                           # SetTextAlign TA_CENTER
+    # ExtTextOut with the advance of every letter given (Arial bold widths at
+    # this height): a player that scales the font on its own cannot spread
+    # the letters or run past the frame.
     t = text.encode('cp1252')
     tp = t + (b'\x00' if len(t) % 2 else b'')
-    recs += struct.pack('<IHh', 3 + 1 + len(tp) // 2 + 2, 0x0521, len(t)) + tp + struct.pack('<hh', 55, 500)
+    dx = [round(BREITEN[c] * 150 / 1000) for c in text]
+    assert sum(dx) < 860, text
+    words = struct.pack('<hhhH', 60, 500, len(t), 0) + tp + struct.pack('<%dh' % len(dx), *dx)
+    recs += struct.pack('<IH', 3 + len(words) // 2, 0x0A32) + words
     recs += struct.pack('<IH', 3, 0)         # end
     nWords = 9 + len(recs) // 2
     header = struct.pack('<HHHIHIH', 1, 9, 0x0300, nWords, 3, 3 + len(lf) // 2, 0)

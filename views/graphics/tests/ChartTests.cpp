@@ -277,8 +277,9 @@ TEST(FlankenGrafik, TraceZonesAndDraggedBorder)
 }
 
 namespace {
-BOOL TestStecker(int, STRUCT_KABEL_STECKER& s)
+STRUCT_KABEL_STECKER TestStecker()
 {
+    STRUCT_KABEL_STECKER s;
     static const char* const apszSignal[5] = {"CAN_H", "CAN_L", "CAN_SHLD", "CAN_V+", "CAN_V-"};
     static const char* const apszPin[5] = {"7", "2", "5", "9", "6"};
     s.nBild = 0;
@@ -287,13 +288,12 @@ BOOL TestStecker(int, STRUCT_KABEL_STECKER& s)
         s.astrPin[i] = apszPin[i];
         s.afY[i] = 18.0f + 20 * i;
     }
-    return TRUE;
+    return s;
 }
 } // namespace
 
 TEST(KabelGrafik, OpenWireAndPassedTest)
 {
-    g_ViewGraphicsHooks.pfnGetStecker = TestStecker;
     _STRUCT_VERDRAHTUNGSTEST_DATEN d = {};
     for (DWORD& dw : d.adw7)
         dw = 0xFFFFFFFF;
@@ -304,7 +304,7 @@ TEST(KabelGrafik, OpenWireAndPassedTest)
     d.adw7[2 + 0] = 0;
     d.adw7[2 + 2] = 2;
     CKabelGrafik kabel;
-    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145});
+    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145}, TestStecker(), "");
     CString s = kabel.GetBeschreibung();
     EXPECT_NE(s.Find("CAN_H, CAN_SHLD"), -1) << (LPCSTR)s;
     auto bild = Zeichne(500, 145, [&](Graphics& g) { kabel.Draw(g); });
@@ -314,12 +314,11 @@ TEST(KabelGrafik, OpenWireAndPassedTest)
     EXPECT_FALSE(IstRot(Pixel(*bild, 250, 26 + 38)));
     SpeichereBild(*bild, "Kabel");
     d.bFehler = 0;
-    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145});
+    kabel.SetVerdrahtungstestDaten(NULL, &d, {0, 0, 500, 145}, TestStecker(), "");
     auto gut = Zeichne(500, 145, [&](Graphics& g) { kabel.Draw(g); });
     int nGruen = 0;
     for (int y = 26; y < 141; y++)
         for (int x = 326; x < 495; x++)
             nGruen += IstGruen(Pixel(*gut, x, y)) ? 1 : 0;
     EXPECT_GT(nGruen, 30) << "check mark";
-    g_ViewGraphicsHooks.pfnGetStecker = NULL;
 }

@@ -1,0 +1,21 @@
+#include "VerdrahtungstestGrafik.h"
+
+STRUCT_KABEL_STECKER VerdrahtungstestKabelStecker(int nStecker)
+{
+    const _STRUCT_STECKER& zeile = g_aStecker[nStecker < 0 || nStecker >= STECKER_ANZAHL ? 0 : nStecker];
+    STRUCT_KABEL_STECKER stecker;
+    stecker.nBild = static_cast<UINT>(zeile.nBild);
+    for (int i = 0; i < LEITUNG_ANZAHL && i < 5; i++) {
+        stecker.astrSignal[i] = zeile.aPins[i].strSignal;
+        stecker.astrPin[i] = zeile.aPins[i].strPin;
+        stecker.afY[i] = zeile.aPins[i].fY;
+    }
+    return stecker;
+}
+
+void SetzeKabelGrafik(CKabelGrafik& grafik, CVELKDoc* pDoc, const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, RECT rc,
+                      int nStecker)
+{
+    grafik.SetVerdrahtungstestDaten(pDoc, &daten, rc, VerdrahtungstestKabelStecker(nStecker),
+                                    FormatWiderstand(daten.adw5[VT_MESSWERT], TRUE));
+}
