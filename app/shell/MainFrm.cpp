@@ -22,6 +22,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <afxdlgs.h>
+#include <afxgdiscope.h>
 #include <shellapi.h>
 
 #define MAINFRAME_STYLE 0x00CA8000
@@ -255,10 +256,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 int CMainFrame::StatusTextWidth(LPCSTR pszText)
 {
     CClientDC dc(&m_wndStatusBar);
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), g_PaintManager->GetNormalFont());
-    int cx = dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
-    ::SelectObject(dc.GetSafeHdc(), hOld);
-    return cx;
+    CScopedSelect selFont(dc.GetSafeHdc(), g_PaintManager->GetNormalFont());
+    return dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
 }
 
 BOOL CMainFrame::DestroyWindow()
