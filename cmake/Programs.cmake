@@ -31,5 +31,7 @@ foreach(lang de en)
   set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}" RESOURCE_LOCK input)
 endforeach()
 
-# Every script a README command starts exists (CI runs the commands themselves: tools/check-readme).
-add_test(NAME readme.commands COMMAND ${CMAKE_SOURCE_DIR}/tools/check-readme --names)
+# Every script a README command starts exists, and every target and program it names is one this
+# build knows (CI runs the commands that need no optimised build: .ci/run).
+add_test(NAME readme.commands COMMAND ${CMAKE_SOURCE_DIR}/tools/check-readme --dry)
+set_tests_properties(readme.commands PROPERTIES ENVIRONMENT "VELK_BUILD_DIR=${CMAKE_BINARY_DIR}")

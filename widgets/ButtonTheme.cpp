@@ -1,5 +1,7 @@
 #include "widgets/ButtonTheme.h"
 
+#include <afxgdiscope.h>
+
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/MemDC.h"
@@ -236,7 +238,8 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     CMemDC dcMem(pTarget);
     CDC* pDC = &dcMem;
     CWnd* pParent = GetParent();
-    CFont* pOldFont = pDC->SelectObject(pParent != NULL && pParent->GetFont() != NULL ? pParent->GetFont() : GetFont());
+    CFont* pFont = pParent != NULL && pParent->GetFont() != NULL ? pParent->GetFont() : GetFont();
+    CScopedSelect selFont(pDC->GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     pDC->SetBkMode(TRANSPARENT);
 
     CRect rc(lpDIS->rcItem);
@@ -327,7 +330,6 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         rcFocus.DeflateRect(3, 3);
         pDC->DrawFocusRect(&rcFocus);
     }
-    pDC->SelectObject(pOldFont);
 }
 
 /////////////////////////////////////////////////////////////////////////////

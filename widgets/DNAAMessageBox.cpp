@@ -1,5 +1,7 @@
 #include "widgets/DNAAMessageBox.h"
 
+#include <afxgdiscope.h>
+
 #include "base/StringEx.h"
 
 BEGIN_MESSAGE_MAP(CDNAAMessageBox, CWnd)
@@ -52,10 +54,11 @@ LRESULT CDNAAMessageBox::OnInitDialog(WPARAM, LPARAM)
 
     CFont* pFont = GetFont();
     CClientDC dc(this);
-    CFont* pOldFont = pFont != NULL ? dc.SelectObject(pFont) : NULL;
-    CSize sizeText = dc.GetTextExtent(strText);
-    if (pOldFont != NULL)
-        dc.SelectObject(pOldFont);
+    CSize sizeText;
+    {
+        CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
+        sizeText = dc.GetTextExtent(strText);
+    }
     int h = min((int)sizeText.cy, 13);
     int nExtra = h + 16;
     int nNeeded = sizeText.cx + 2 * ::GetSystemMetrics(SM_CXEDGE) + 33;

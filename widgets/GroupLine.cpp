@@ -1,5 +1,7 @@
 #include "widgets/GroupLine.h"
 
+#include <afxgdiscope.h>
+
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/WidgetTheme.h"
 
@@ -64,7 +66,8 @@ void CGroupLine::OnPaint()
     GetWindowText(strText);
     CRect rcClient;
     GetClientRect(&rcClient);
-    CFont* pOldFont = dc.SelectObject(GetFont());
+    CFont* pFont = GetFont();
+    CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     int nOldMode = dc.SetBkMode(TRANSPARENT);
 
     HTHEME hTheme = bThemed ? theme.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
@@ -81,20 +84,20 @@ void CGroupLine::OnPaint()
     for (int i = 0; i < l.nLines; i++) {
         if (bThemed) {
             CPen pen(PS_SOLID, 1, RGB(208, 208, 191));
-            CPen* pOld = dc.SelectObject(&pen);
+            CScopedSelect selPen(dc.GetSafeHdc(), pen.GetSafeHandle());
             dc.MoveTo(l.x1[i], l.nLineY);
             dc.LineTo(l.x2[i], l.nLineY);
-            dc.SelectObject(pOld);
         } else {
             CPen penLight(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
             CPen penDark(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
-            CPen* pOld = dc.SelectObject(&penLight);
-            dc.MoveTo(l.x1[i], l.nLineY);
-            dc.LineTo(l.x2[i], l.nLineY);
-            dc.SelectObject(&penDark);
+            {
+                CScopedSelect selPen(dc.GetSafeHdc(), penLight.GetSafeHandle());
+                dc.MoveTo(l.x1[i], l.nLineY);
+                dc.LineTo(l.x2[i], l.nLineY);
+            }
+            CScopedSelect selPen(dc.GetSafeHdc(), penDark.GetSafeHandle());
             dc.MoveTo(l.x1[i], l.nLineY - 1);
             dc.LineTo(l.x2[i], l.nLineY - 1);
-            dc.SelectObject(pOld);
         }
     }
 
@@ -108,7 +111,6 @@ void CGroupLine::OnPaint()
     if (hTheme != NULL)
         theme.CloseThemeData(hTheme);
     dc.SetBkMode(nOldMode);
-    dc.SelectObject(pOldFont);
 }
 
 /////////////////////////////////////////////////////////////////////////////

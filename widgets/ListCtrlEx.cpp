@@ -1,4 +1,6 @@
 #include "widgets/ListCtrlEx.h"
+
+#include <afxgdiscope.h>
 #include "widgets/WidgetTheme.h"
 
 #include <vssym32.h>
@@ -156,20 +158,21 @@ void CListCtrlEx::CreateCheckBoxImages()
         dc.CreateCompatibleDC(&dcScreen);
         CBitmap bmp;
         bmp.CreateCompatibleBitmap(&dcScreen, 16, 16);
-        CBitmap* pAlt = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, 16, 16, clrFenster);
-        CRect rc(0, 1, 16, 17);
-        BOOL bGemalt = FALSE;
-        HTHEME hTheme = bThema ? ux.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
-        if (hTheme != NULL) {
-            bGemalt =
-                ux.DrawThemeBackground(hTheme, dc.m_hDC, BP_CHECKBOX, i ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL, &rc)
-                == S_OK;
-            ux.CloseThemeData(hTheme);
+        {
+            CScopedSelect selBitmap(dc.GetSafeHdc(), bmp.GetSafeHandle());
+            dc.FillSolidRect(0, 0, 16, 16, clrFenster);
+            CRect rc(0, 1, 16, 17);
+            BOOL bGemalt = FALSE;
+            HTHEME hTheme = bThema ? ux.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
+            if (hTheme != NULL) {
+                bGemalt = ux.DrawThemeBackground(hTheme, dc.m_hDC, BP_CHECKBOX,
+                                                 i ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL, &rc)
+                          == S_OK;
+                ux.CloseThemeData(hTheme);
+            }
+            if (!bGemalt)
+                dc.DrawFrameControl(&rc, DFC_BUTTON, DFCS_BUTTONCHECK | (i ? DFCS_CHECKED : 0));
         }
-        if (!bGemalt)
-            dc.DrawFrameControl(&rc, DFC_BUTTON, DFCS_BUTTONCHECK | (i ? DFCS_CHECKED : 0));
-        dc.SelectObject(pAlt);
         m_CheckImages.Add(&bmp, clrFenster);
     }
     ::ReleaseDC(NULL, dcScreen.Detach());
@@ -880,11 +883,10 @@ void CListCtrlEx::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
             }
             if (m_bDragModus && nItem == m_nDropZiel) {
                 CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
-                CPen* pAlt = pDC->SelectObject(&pen);
+                CScopedSelect selPen(pDC->GetSafeHdc(), pen.GetSafeHandle());
                 int y = (m_nDropZiel - GetTopIndex()) * m_nZeilenHoehe + m_nHeaderHoehe;
                 pDC->MoveTo(2, y);
                 pDC->LineTo(m_nDropLinie, y);
-                pDC->SelectObject(pAlt);
             }
             pDC->SetBkMode(TRANSPARENT);
             if (GetColumnButton(pCD->iSubItem) != NULL && GetItemData(nItem) != DRAG_SENTINEL)
@@ -913,14 +915,15 @@ CImageList* CListCtrlEx::CreateDragImage(int nItem)
     dc.CreateCompatibleDC(&dcList);
     CBitmap bmp;
     bmp.CreateCompatibleBitmap(&dcList, cx, cy);
-    CBitmap* pAltBmp = dc.SelectObject(&bmp);
-    CFont* pAltFont = dc.SelectObject(GetFont());
-    dc.FillSolidRect(0, 0, cx, cy, clrFenster);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-    dc.TextOut(10, 0, GetItemText(nItem, m_nDragTextSpalte));
-    dc.SelectObject(pAltFont);
-    dc.SelectObject(pAltBmp);
+    {
+        CFont* pFont = GetFont();
+        CScopedSelect selBitmap(dc.GetSafeHdc(), bmp.GetSafeHandle());
+        CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
+        dc.FillSolidRect(0, 0, cx, cy, clrFenster);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+        dc.TextOut(10, 0, GetItemText(nItem, m_nDragTextSpalte));
+    }
     CImageList* pList = new CImageList;
     pList->Create(cx, cy, ILC_COLOR32 | ILC_MASK, 1, 1);
     pList->Add(&bmp, clrFenster);

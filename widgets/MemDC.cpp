@@ -1,5 +1,7 @@
 #include "widgets/MemDC.h"
 
+#include <afxgdiscope.h>
+
 CMemDC::CMemDC(CDC* pDC)
     : m_pOldFont(NULL), m_pOldBitmap(NULL), m_pDC(pDC), m_rect(0, 0, 0, 0), m_bMemDC(!pDC->IsPrinting())
 {
@@ -46,9 +48,10 @@ CMemoryDC::CMemoryDC(CDC* pDC, const CRect& rcDevice, const CRect& rcLogical, in
         dcKopie.CreateCompatibleDC(pWndDC);
         CBitmap bmpKopie;
         bmpKopie.CreateCompatibleBitmap(pWndDC, rcDevice.Width(), rcDevice.Height());
-        CBitmap* pAlt = dcKopie.SelectObject(&bmpKopie);
-        dcKopie.BitBlt(0, 0, rcDevice.Width(), rcDevice.Height(), pWndDC, rcLogical.left, rcLogical.top, SRCCOPY);
-        dcKopie.SelectObject(pAlt);
+        {
+            CScopedSelect selBitmap(dcKopie.GetSafeHdc(), bmpKopie.GetSafeHandle());
+            dcKopie.BitBlt(0, 0, rcDevice.Width(), rcDevice.Height(), pWndDC, rcLogical.left, rcLogical.top, SRCCOPY);
+        }
         brushHintergrund.CreatePatternBrush(&bmpKopie);
         pBackground->ReleaseDC(pWndDC);
     }

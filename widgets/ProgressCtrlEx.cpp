@@ -1,5 +1,7 @@
 #include "widgets/ProgressCtrlEx.h"
 
+#include <afxgdiscope.h>
+
 #include "widgets/WidgetMessages.h"
 #include "widgets/WidgetTheme.h"
 
@@ -29,7 +31,8 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
     CString strText;
     GetWindowText(strText);
     CWnd* pParent = GetParent();
-    CFont* pOldFont = pDC->SelectObject(pParent != NULL && pParent->GetFont() != NULL ? pParent->GetFont() : GetFont());
+    CFont* pFont = pParent != NULL && pParent->GetFont() != NULL ? pParent->GetFont() : GetFont();
+    CScopedSelect selFont(pDC->GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     const UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     CWidgetTheme& theme = WidgetsTheme();
     HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"PROGRESS");
@@ -44,7 +47,6 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
     }
     if (hTheme != NULL)
         theme.CloseThemeData(hTheme);
-    pDC->SelectObject(pOldFont);
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -1,4 +1,6 @@
 #include "widgets/PropPageFrame.h"
+
+#include <afxgdiscope.h>
 #include "widgets/WidgetTheme.h"
 
 CPropPageFrame::CPropPageFrame()
@@ -60,11 +62,10 @@ CRect CPropPageFrame::GetMessageRect()
 
 void CPropPageFrame::PaintMessage(CDC* pDC, CRect rect, LPCTSTR lpszMsg, DWORD dwFormat)
 {
-    CFont* pOldFont = pDC->SelectObject(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+    CScopedSelect selFont(pDC->GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
     int nOldMode = pDC->SetBkMode(TRANSPARENT);
     pDC->DrawText(lpszMsg, &rect, dwFormat);
     pDC->SetBkMode(nOldMode);
-    pDC->SelectObject(pOldFont);
 }
 
 CRect CPropPageFrame::GetCaptionRect()
@@ -182,10 +183,11 @@ void CPropPageFrameDefault::FillGradient(CDC* pDC, const CRect& rect, COLORREF c
     double db = w != 0 ? (double)(GetBValue(clrTo) - GetBValue(clrFrom)) / w : 0.0;
     for (int x = rect.left; x <= rect.right; x++) {
         CPen pen(PS_SOLID, 1, RGB((int)r, (int)g, (int)b));
-        CPen* pOld = pDC->SelectObject(&pen);
-        pDC->MoveTo(x, rect.top);
-        pDC->LineTo(x, rect.bottom);
-        pDC->SelectObject(pOld);
+        {
+            CScopedSelect selPen(pDC->GetSafeHdc(), pen.GetSafeHandle());
+            pDC->MoveTo(x, rect.top);
+            pDC->LineTo(x, rect.bottom);
+        }
         r += dr;
         g += dg;
         b += db;
@@ -214,11 +216,10 @@ void CPropPageFrameDefault::PaintCaptionBand(CDC* pDC, CRect rect, LPCTSTR lpszT
     rect.left += 2;
     COLORREF clrOldText = pDC->SetTextColor(::GetSysColor(COLOR_CAPTIONTEXT));
     int nOldMode = pDC->SetBkMode(TRANSPARENT);
-    CFont* pOldFont = pDC->SelectObject(CFont::FromHandle((HFONT)::GetStockObject(SYSTEM_FONT)));
+    CScopedSelect selFont(pDC->GetSafeHdc(), ::GetStockObject(SYSTEM_FONT));
     pDC->DrawText(lpszText, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     pDC->SetTextColor(clrOldText);
     pDC->SetBkMode(nOldMode);
-    pDC->SelectObject(pOldFont);
 }
 
 void CPropPageFrameDefault::PaintCaption(CDC* pDC, CRect rect, LPCTSTR lpszCaption, HICON hIcon)

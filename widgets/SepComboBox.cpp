@@ -1,5 +1,7 @@
 #include "widgets/SepComboBox.h"
 
+#include <afxgdiscope.h>
+
 #include <windowsx.h>
 #undef SubclassWindow
 
@@ -263,16 +265,16 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     }
 
     CFont fontFett;
-    CFont* pAltFont = NULL;
     if (pInfo != NULL && pInfo->bBold) {
         LOGFONT lf;
         CFont* pFont = pDC->GetCurrentFont();
         if (pFont != NULL && pFont->GetLogFont(&lf)) {
             lf.lfWeight = FW_BOLD;
             fontFett.CreateFontIndirect(&lf);
-            pAltFont = pDC->SelectObject(&fontFett);
         }
     }
+    // No bold font: nothing is selected.
+    CScopedSelect selFont(pDC->GetSafeHdc(), fontFett.GetSafeHandle());
 
     if (bComboAus)
         pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
@@ -287,7 +289,7 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         pDC->DrawText(strText, &rcText, DT_SINGLELINE | DT_VCENTER);
     else {
         CPen pen(PS_SOLID, 0, c_clrLinie);
-        CPen* pAltPen = pDC->SelectObject(&pen);
+        CScopedSelect selPen(pDC->GetSafeHdc(), pen.GetSafeHandle());
         int x0 = rcText.left, o = 0;
         for (int k = 0; k < nSpalten; k++) {
             int w = m_arrBreiten[k];
@@ -316,11 +318,8 @@ void CSepComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
                 pDC->LineTo(rcText.right, rcText.bottom - 1);
             }
         }
-        pDC->SelectObject(pAltPen);
     }
     pDC->SetBkMode(nModus);
-    if (pAltFont != NULL)
-        pDC->SelectObject(pAltFont);
     pDC->SetTextColor(clrTextAlt);
     pDC->SetBkColor(clrBkAlt);
 }

@@ -1,5 +1,7 @@
 #include "widgets/StaticPlus.h"
 
+#include <afxgdiscope.h>
+
 #include <shellapi.h>
 
 #include "toolkit/windows/ExtResizable.h"
@@ -210,7 +212,8 @@ void CStaticPlus::OnPaint()
         }
     }
 
-    CFont* pOldFont = dc.SelectObject(GetFont());
+    CFont* pFont = GetFont();
+    CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     UINT nFormat = GetDrawTextFormat();
     BOOL bEnabled = IsWindowEnabled();
     CWidgetTheme& theme = WidgetsTheme();
@@ -235,7 +238,6 @@ void CStaticPlus::OnPaint()
         }
         dc.SetBkMode(nOldMode);
     }
-    dc.SelectObject(pOldFont);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -416,9 +418,12 @@ void CHyperLink::AdjustWindowSize()
     GetClientRect(&rcClient);
     int nBorderX = rcWnd.Width() - rcClient.Width(), nBorderY = rcWnd.Height() - rcClient.Height();
     CDC* pDC = GetDC();
-    CFont* pOld = pDC->SelectObject(m_LinkFont.GetSafeHandle() != NULL ? &m_LinkFont : GetFont());
-    CSize sz = pDC->GetTextExtent(m_strText);
-    pDC->SelectObject(pOld);
+    CFont* pFont = m_LinkFont.GetSafeHandle() != NULL ? &m_LinkFont : GetFont();
+    CSize sz;
+    {
+        CScopedSelect selFont(pDC->GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
+        sz = pDC->GetTextExtent(m_strText);
+    }
     ReleaseDC(pDC);
     CRect rc(rcWnd.left, rcWnd.top, rcWnd.left + rcClient.Width(), rcWnd.top + rcClient.Height());
     DWORD dwStyle = GetStyle();

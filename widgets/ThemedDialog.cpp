@@ -1,5 +1,7 @@
 #include "widgets/ThemedDialog.h"
 
+#include <afxgdiscope.h>
+
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/PropPageFrame.h"
 #include "widgets/WidgetTheme.h"
@@ -83,10 +85,9 @@ void CThemedDialog::UpdateBackgroundBrush()
     CDC dcMem;
     CBitmap bmp;
     if (dcMem.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, rc.Width(), rc.Height())) {
-        CBitmap* pOld = dcMem.SelectObject(&bmp);
+        CScopedSelect selBitmap(dcMem.GetSafeHdc(), bmp.GetSafeHandle());
         m_wndTab.SendMessage(WM_PRINTCLIENT, (WPARAM)dcMem.GetSafeHdc(), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
         m_hBackgroundBrush = ::CreatePatternBrush((HBITMAP)bmp.GetSafeHandle());
-        dcMem.SelectObject(pOld);
     }
     m_wndTab.ReleaseDC(pDC);
 }
@@ -204,9 +205,10 @@ BOOL CThemedPropertyPage::OnEraseBkgnd(CDC* pDC)
     CDC dcMem;
     CBitmap bmp;
     if (dcMem.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, max(rc.Width(), 1), max(rc.Height(), 1))) {
-        CBitmap* pOld = dcMem.SelectObject(&bmp);
-        PaintBackground(&dcMem);
-        dcMem.SelectObject(pOld);
+        {
+            CScopedSelect selBitmap(dcMem.GetSafeHdc(), bmp.GetSafeHandle());
+            PaintBackground(&dcMem);
+        }
         m_hBackgroundBrush = ::CreatePatternBrush((HBITMAP)bmp.GetSafeHandle());
     }
     return TRUE;

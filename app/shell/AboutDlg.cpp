@@ -9,8 +9,8 @@
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_WM_TIMER()
-ON_COMMAND(1002, OnFirmwareUpdate)
-ON_COMMAND(1003, OnFpgaUpdate)
+ON_COMMAND(IDC_VELK_ABOUT_FIRMWARE_UPDATE, OnFirmwareUpdate)
+ON_COMMAND(IDC_VELK_ABOUT_FPGA_UPDATE, OnFpgaUpdate)
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_VELK_ABOUTBOX, pParent), m_nTimer(0)

@@ -6,8 +6,8 @@
 #include <afxwin.h>
 #include <afxdlgs.h>
 
+#include "app/shell/OptionsPage.h"
 #include "model/VELKDocDaten.h"
-#include "widgets/TreePropSheet.h"
 
 class CVELKDoc;
 
@@ -16,7 +16,7 @@ class CVELKDoc;
 #define IDS_VELK_DOCOPTIONS_TITEL 451
 #define IDS_VELK_DOCOPTIONS 452
 
-class CPropertyPageDocOptions1 : public CTreeExtResizablePropertyPage
+class CPropertyPageDocOptions1 : public COptionsPage
 {
 public:
     CPropertyPageDocOptions1();
@@ -25,13 +25,12 @@ public:
     _STRUCT_KUNDENDATEN m_Kundendaten;
 
 protected:
-    BOOL OnInitDialog() override;
+    void LoadValues() override;
+    BOOL StoreValues() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnApply() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CPropertyPageDocOptions2 : public CTreeExtResizablePropertyPage
+class CPropertyPageDocOptions2 : public COptionsPage
 {
 public:
     CPropertyPageDocOptions2();
@@ -40,17 +39,15 @@ public:
     CString m_strBemerkungen;
 
 protected:
-    BOOL OnInitDialog() override;
+    void LoadValues() override;
+    BOOL StoreValues() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnApply() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CTreePropSheetDocOptions : public CTreePropSheet
+class CTreePropSheetDocOptions : public COptionsSheet
 {
 public:
     CTreePropSheetDocOptions(CWnd* pParent, UINT nSelectPage);
-    ~CTreePropSheetDocOptions() override;
     BOOL OnInitDialog() override;
 
     CPropertyPageDocOptions1 m_Page1;

@@ -10,6 +10,7 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 
+#include <afxgdiscope.h>
 #include <cstring>
 
 CString LocalizeDecimalPoint(double dValue, int nDigits)
@@ -37,8 +38,93 @@ BOOL CVELKDialogBarDlg::OnInitDialog()
     SetDlgItemText(IDC_VELK_INFO_EF_TEXT, CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
     SetDlgItemText(IDC_VELK_INFO_SPANNUNG_TEXT, CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
     ::SendDlgItemMessageA(m_hWnd, IDC_VELK_INFO_BUSLAST, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    FitTextFields();
     OnBusInfoChanged(0, 0);
     return TRUE;
+}
+
+CRect CVELKDialogBarDlg::FieldRect(UINT nID)
+{
+    CRect rc(0, 0, 0, 0);
+    if (CWnd* pField = GetDlgItem(nID)) {
+        pField->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+    }
+    return rc;
+}
+
+void CVELKDialogBarDlg::ResizeField(UINT nID, UINT nBelowID, int cxDelta)
+{
+    const CRect rcField = FieldRect(nID);
+    if (cxDelta == 0 || rcField.IsRectNull())
+        return;
+    // The field (and the one below it) changes its width; every field right of
+    // it moves along, and so does the dialog's right edge.
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild != NULL; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        CRect rc;
+        pChild->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        const UINT nChildID = (UINT)pChild->GetDlgCtrlID();
+        if (nChildID == nID || (nBelowID != 0 && nChildID == nBelowID))
+            rc.right += cxDelta;
+        else if (rc.left >= rcField.right)
+            rc.OffsetRect(cxDelta, 0);
+        else
+            continue;
+        pChild->MoveWindow(&rc, FALSE);
+    }
+    CRect rcDlg;
+    GetWindowRect(&rcDlg);
+    SetWindowPos(NULL, 0, 0, rcDlg.Width() + cxDelta, rcDlg.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CVELKDialogBarDlg::FitTextField(UINT nID, UINT nBelowID, const CStringArray& astrTexts)
+{
+    CWnd* pField = GetDlgItem(nID);
+    if (pField == NULL)
+        return 0;
+    CClientDC dc(pField);
+    CFont* pFont = GetFont();
+    CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
+    int cxNeeded = 0;
+    for (INT_PTR i = 0; i < astrTexts.GetSize(); ++i) {
+        CString strRest = astrTexts[i];
+        strRest.Remove('\r');
+        while (!strRest.IsEmpty()) {
+            int n = strRest.Find('\n');
+            CString strLine = n < 0 ? strRest : strRest.Left(n);
+            strRest = n < 0 ? CString() : strRest.Mid(n + 1);
+            cxNeeded = max(cxNeeded, (int)dc.GetTextExtent(strLine).cx);
+        }
+    }
+    // A pixel of room on each side, as the static control's own line breaking needs.
+    const int cxMore = cxNeeded + 2 - FieldRect(nID).Width();
+    if (cxMore <= 0)
+        return 0;
+    ResizeField(nID, nBelowID, cxMore);
+    return cxMore;
+}
+
+void CVELKDialogBarDlg::FitTextFields()
+{
+    // The template's widths hold the texts in one line with the font it was
+    // laid out for; a wider dialog font (Wine's) would wrap the supply-voltage
+    // label and the bus-state texts, so their fields widen to the widest line.
+    CStringArray astrLabel;
+    astrLabel.Add(CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
+    int cxMore = FitTextField(IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG, astrLabel);
+    CStringArray astrState;
+    for (UINT nID : {IDS_VELK_BUS_PEGELWECHSEL, IDS_VELK_BUS_REZESSIV, IDS_VELK_BUS_DOMINANT})
+        astrState.Add(CStringEx(nID));
+    // The widest differential voltage a signed 16-bit millivolt value gives.
+    CString strUndefiniert;
+    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)(LocalizeDecimalPoint(-32.768, 2) + " V"));
+    astrState.Add(strUndefiniert);
+    cxMore += FitTextField(IDC_VELK_INFO_ZUSTAND, 0, astrState);
+    // The frame does not grow with the bar: the room comes from the bus-load
+    // bar, which keeps at least half its width.
+    const int cxBar = FieldRect(IDC_VELK_INFO_BUSLAST).Width();
+    ResizeField(IDC_VELK_INFO_BUSLAST, 0, -min(cxMore, cxBar / 2));
 }
 
 void CVELKDialogBarDlg::UpdateFromDocument()

@@ -31,6 +31,12 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     BOOL HitControl(UINT nID, CPoint point);
+    // Fits the text fields to their texts in one line (FitTextFields); a
+    // field's width change moves the fields right of it and the dialog's edge.
+    CRect FieldRect(UINT nID);
+    void ResizeField(UINT nID, UINT nBelowID, int cxDelta);
+    int FitTextField(UINT nID, UINT nBelowID, const CStringArray& astrTexts);
+    void FitTextFields();
 
     DECLARE_MESSAGE_MAP()
 };

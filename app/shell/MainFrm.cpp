@@ -7,6 +7,7 @@
 #include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
 #include "views/VELKViews.h"
+#include "views/ViewsResource.h"
 #include "app/shell/VELKApp.h"
 #include "app/shell/VELKAppHost.h"
 #include "device/VELKMessages.h"
@@ -21,6 +22,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <afxdlgs.h>
+#include <afxgdiscope.h>
 #include <shellapi.h>
 
 #define MAINFRAME_STYLE 0x00CA8000
@@ -119,12 +121,13 @@ ON_COMMAND(ID_FILE_PRINT_DIRECT, OnReportPrintDirect)
 ON_COMMAND(ID_VELK_EXPORT, OnReportExport)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
 ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
-ON_COMMAND(1021, OnTeilnehmerScan)
-ON_COMMAND(1020, OnBaudratenScan)
+ON_COMMAND(IDC_VIEW1_TEILNEHMERSCAN, OnTeilnehmerScan)
+ON_COMMAND(IDC_VIEW1_BAUDRATENSCAN, OnBaudratenScan)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
-    : m_pAboutDlg(NULL), m_nFlashTimer(0), m_nProgressTimer(0), m_pProgress(NULL), m_dwProgressStart(0)
+    : m_pAboutDlg(NULL), m_nFlashTimer(0), m_nProgressTimer(0), m_pProgress(NULL), m_dwProgressStart(0),
+      m_sizeLogo(0, 0)
 {
     for (auto& p : m_apViews)
         p = NULL;
@@ -178,10 +181,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // Every menu command shows alike.
     CExtPopupMenuWnd::g_bHideRarelyUsed = false;
 
-    // The frame's command profile carries the commands and images of the bars.
+    // The frame's command profile carries the commands and images of the bars:
+    // the small tool bar gives the menu commands their images.
     LPCTSTR pszProfile = AfxGetApp()->m_pszProfileName;
     if (!g_CmdManager->SetupProfile(pszProfile, m_hWnd))
         return -1;
+    for (UINT nToolBar : {IDR_VELK_MAINFRAME, IDR_VELK_TOOLBAR_GROSS})
+        g_CmdManager->UpdateFromToolBarId(pszProfile, nToolBar, NULL, NULL, true, true, RGB(192, 192, 192));
     g_CmdManager->UpdateFromMenu(pszProfile, ::GetMenu(m_hWnd));
 
     if (!m_wndMenuBar.Create(CStringEx(IDS_VELK_MENUBAR), this, ID_VELK_MENUBAR, BAR_STYLE))
@@ -224,6 +230,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     for (int i = 4; i < 7; ++i)
         m_wndStatusBar.SetPaneDrawTextFlags(i, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 
+    // The maker's logo is optional: without one the tool bar ends alone.
+    CreateLogo();
+
     // Menu and tool bar dock on any side, the info bar at the top or bottom;
     // a stored arrangement puts them back where the user left them.
     m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -247,10 +256,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 int CMainFrame::StatusTextWidth(LPCSTR pszText)
 {
     CClientDC dc(&m_wndStatusBar);
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), g_PaintManager->GetNormalFont());
-    int cx = dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
-    ::SelectObject(dc.GetSafeHdc(), hOld);
-    return cx;
+    CScopedSelect selFont(dc.GetSafeHdc(), g_PaintManager->GetNormalFont());
+    return dc.GetTextExtent(pszText, (int)strlen(pszText)).cx;
 }
 
 BOOL CMainFrame::DestroyWindow()
@@ -278,6 +285,8 @@ void CMainFrame::OnDestroy()
         KillTimer(m_nFlashTimer);
     if (m_nProgressTimer != 0)
         KillTimer(m_nProgressTimer);
+    if (m_wndLogo.GetSafeHwnd() != NULL)
+        m_wndLogo.DestroyWindow();
     m_nFlashTimer = m_nProgressTimer = 0;
     // The progress bar goes with the status bar's pane.
     m_pProgress = NULL;
@@ -317,6 +326,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::RecalcLayout(BOOL bNotify)
 {
+    PlaceLogo();
     CFrameWnd::RecalcLayout(bNotify);
 }
 

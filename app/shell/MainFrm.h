@@ -11,6 +11,7 @@
 #include "app/shell/ShellBars.h"
 #include "app/shell/ViewList.h"
 #include "toolkit/bars/ExtStatusControlBar.h"
+#include "widgets/StaticPlus.h"
 
 class CAboutDlg;
 class CVELKDoc;
@@ -122,6 +123,17 @@ protected:
     CExtStatusBarProgressCtrl* ProgressCtrl();
     int StatusTextWidth(LPCSTR pszText);
 
+public:
+    // The maker's logo right of the tool bar (MainFrmLogo.cpp): created when
+    // the branding library gives one, placed by every layout.
+    BOOL CreateLogo();
+    void PlaceLogo();
+    CStaticPlus& GetLogo() { return m_wndLogo; }
+    // Where the logo goes for a frame and tool-bar rectangle (frame client
+    // coordinates) and a logo size; empty when there is no room.
+    static CRect CalcLogoRect(const CRect& rcFrame, const CRect& rcToolBar, CSize sizeLogo);
+
+protected:
     CVELKMenuBar m_wndMenuBar;
     CVELKToolBar m_wndToolBar;
     CVELKDialogBar m_wndInfoBar;
@@ -135,6 +147,8 @@ protected:
     CExtStatusBarProgressCtrl* m_pProgress;
     DWORD m_dwProgressStart;
     HICON m_ahIcons[6];
+    CStaticPlus m_wndLogo;
+    CSize m_sizeLogo;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -67,7 +67,7 @@ BOOL CVELKAppHost::RunChangeSerialNumberDlg(CStringA& strSerial, BYTE* pCanTypes
 void CAboutDlg::EnableUpdateButtons()
 {
     BOOL bFrei = IsTesterFrei() && !m_bUpdateLaeuft;
-    for (UINT nID : {1002u, 1003u})
+    for (UINT nID : {IDC_VELK_ABOUT_FIRMWARE_UPDATE, IDC_VELK_ABOUT_FPGA_UPDATE})
         if (CWnd* p = GetDlgItem(nID))
             p->EnableWindow(bFrei);
 }

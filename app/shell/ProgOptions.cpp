@@ -9,13 +9,11 @@
 static const char s_szOptions[] = "Options";
 
 CPropertyPageProgOptions1::CPropertyPageProgOptions1()
-    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS1), m_bToolTips(0), m_bResetAnswers(0), m_bCanTypDlg(0),
-      m_bStoerabstand(0), m_bSpitzeSpitze(0), m_bTriggerout(0), m_bTelegramme(0), m_bNurGueltige(0)
-{
-    m_psp.dwFlags &= ~PSP_HASHELP;
-}
+    : COptionsPage(IDD_VELK_PROGOPTIONS1), m_bToolTips(0), m_bResetAnswers(0), m_bCanTypDlg(0), m_bStoerabstand(0),
+      m_bSpitzeSpitze(0), m_bTriggerout(0), m_bTelegramme(0), m_bNurGueltige(0)
+{}
 
-BOOL CPropertyPageProgOptions1::OnInitDialog()
+void CPropertyPageProgOptions1::LoadValues()
 {
     const _STRUCT_OPTIONS& o = VELKGetApp()->m_Options;
     m_bToolTips = o.nEnableToolTips;
@@ -25,28 +23,27 @@ BOOL CPropertyPageProgOptions1::OnInitDialog()
     m_bTriggerout = o.nTriggeroutInRunningMeasurement;
     m_bTelegramme = o.nShowTelegramTraffic;
     m_bNurGueltige = o.nMeasureValidTelegramsOnly;
-    BOOL bKeine = CMainFrame::EnumDoNotAskAgainAnswers() == 0;
-    m_bResetAnswers = bKeine;
-    CTreeExtResizablePropertyPage::OnInitDialog();
+    m_bResetAnswers = CMainFrame::EnumDoNotAskAgainAnswers() == 0;
+}
+
+void CPropertyPageProgOptions1::InitControls()
+{
     for (int i = 0; i < 4; ++i)
         m_aHeadings[i].SubclassDlgItem(1082 + i, this);
     m_btnResetAnswers.SubclassDlgItem(1043, this);
-    m_btnResetAnswers.EnableWindow(!bKeine);
-    SetModified(FALSE);
-    return TRUE;
+    // Nothing to reset: the box shows checked and stays off.
+    m_btnResetAnswers.EnableWindow(!m_bResetAnswers);
 }
 
-BOOL CPropertyPageProgOptions1::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CPropertyPageProgOptions1::IsUserChange(WPARAM wParam) const
 {
     // The start-up question's box is taken on OK without enabling Apply.
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != 1239)
-        SetModified();
-    return CTreeExtResizablePropertyPage::OnCommand(wParam, lParam);
+    return HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != 1239;
 }
 
 void CPropertyPageProgOptions1::DoDataExchange(CDataExchange* pDX)
 {
-    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
+    COptionsPage::DoDataExchange(pDX);
     DDX_Check(pDX, 1042, m_bToolTips);
     DDX_Check(pDX, 1043, m_bResetAnswers);
     DDX_Check(pDX, 1239, m_bCanTypDlg);
@@ -57,10 +54,8 @@ void CPropertyPageProgOptions1::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, 1050, m_bNurGueltige);
 }
 
-BOOL CPropertyPageProgOptions1::OnApply()
+BOOL CPropertyPageProgOptions1::StoreValues()
 {
-    if (!UpdateData(TRUE))
-        return FALSE;
     CVELKApp* pApp = VELKGetApp();
     _STRUCT_OPTIONS& o = pApp->m_Options;
     o.nEnableToolTips = m_bToolTips;
@@ -84,7 +79,7 @@ BOOL CPropertyPageProgOptions1::OnApply()
     if (CFrameWnd* pFrame = static_cast<CFrameWnd*>(pApp->m_pMainWnd))
         if (CDocument* pDoc = pFrame->GetActiveDocument())
             pDoc->UpdateAllViews(NULL);
-    return CTreeExtResizablePropertyPage::OnApply();
+    return TRUE;
 }
 
 static const char* const s_aszKontakt[7] = {"Contact_Company", "Contact_Name",  "Contact_Street", "Contact_Town",
@@ -97,54 +92,37 @@ static CString* KontaktFeld(_STRUCT_OPTIONS& o, int i)
     return felder[i];
 }
 
-CPropertyPageProgOptions2::CPropertyPageProgOptions2() : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS2)
-{
-    m_psp.dwFlags &= ~PSP_HASHELP;
-}
+CPropertyPageProgOptions2::CPropertyPageProgOptions2() : COptionsPage(IDD_VELK_PROGOPTIONS2)
+{}
 
-BOOL CPropertyPageProgOptions2::OnInitDialog()
+void CPropertyPageProgOptions2::LoadValues()
 {
     for (int i = 0; i < 7; ++i)
         m_astrKontakt[i] = *KontaktFeld(VELKGetApp()->m_Options, i);
-    BOOL bResult = CTreeExtResizablePropertyPage::OnInitDialog();
-    SetModified(FALSE);
-    return bResult;
-}
-
-BOOL CPropertyPageProgOptions2::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (HIWORD(wParam) == EN_CHANGE)
-        SetModified();
-    return CTreeExtResizablePropertyPage::OnCommand(wParam, lParam);
 }
 
 void CPropertyPageProgOptions2::DoDataExchange(CDataExchange* pDX)
 {
-    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
+    COptionsPage::DoDataExchange(pDX);
     for (int i = 0; i < 7; ++i)
         DDX_Text(pDX, 1044 + i, m_astrKontakt[i]);
     DDV_MaxChars(pDX, m_astrKontakt[6], 100);
 }
 
-BOOL CPropertyPageProgOptions2::OnApply()
+BOOL CPropertyPageProgOptions2::StoreValues()
 {
-    if (!UpdateData(TRUE))
-        return FALSE;
     CVELKApp* pApp = VELKGetApp();
     for (int i = 0; i < 7; ++i) {
         *KontaktFeld(pApp->m_Options, i) = m_astrKontakt[i];
         pApp->WriteProfileString(s_szOptions, s_aszKontakt[i], m_astrKontakt[i]);
     }
-    return CTreeExtResizablePropertyPage::OnApply();
+    return TRUE;
 }
 
-CPropertyPageProgOptions3::CPropertyPageProgOptions3()
-    : CTreeExtResizablePropertyPage(IDD_VELK_PROGOPTIONS3), m_bAuthentication(FALSE)
-{
-    m_psp.dwFlags &= ~PSP_HASHELP;
-}
+CPropertyPageProgOptions3::CPropertyPageProgOptions3() : COptionsPage(IDD_VELK_PROGOPTIONS3), m_bAuthentication(FALSE)
+{}
 
-BOOL CPropertyPageProgOptions3::OnInitDialog()
+void CPropertyPageProgOptions3::LoadValues()
 {
     const _STRUCT_OPTIONS& o = VELKGetApp()->m_Options;
     m_strServer = o.strSMTPServerHostname;
@@ -154,13 +132,13 @@ BOOL CPropertyPageProgOptions3::OnInitDialog()
     m_strSource = o.strAddressSource;
     m_strDestination = o.strAddressDestination;
     m_strSubject = o.strSubject;
-    CTreeExtResizablePropertyPage::OnInitDialog();
+}
+
+void CPropertyPageProgOptions3::InitControls()
+{
     for (int i = 0; i < 3; ++i)
         m_aHeadings[i].SubclassDlgItem(1208 + i, this);
     EnableLogin();
-    // Filling the edits is no change of the user's.
-    SetModified(FALSE);
-    return TRUE;
 }
 
 void CPropertyPageProgOptions3::EnableLogin()
@@ -171,12 +149,19 @@ void CPropertyPageProgOptions3::EnableLogin()
             pWnd->EnableWindow(bOn);
 }
 
+BOOL CPropertyPageProgOptions3::IsUserChange(WPARAM wParam) const
+{
+    // The test mail's log (1214) is the page's own output.
+    if (HIWORD(wParam) == BN_CLICKED)
+        return LOWORD(wParam) == 1205;
+    return HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) != 1214;
+}
+
 BOOL CPropertyPageProgOptions3::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == 1205 && HIWORD(wParam) == BN_CLICKED) {
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == 1205) {
         EnableLogin();
-        SetModified();
-    } else if (LOWORD(wParam) == 1203 && HIWORD(wParam) == BN_CLICKED) {
+    } else if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == 1203) {
         // The test mail uses and stores what the page shows.
         if (OnApply()) {
             CString strLog;
@@ -186,15 +171,13 @@ BOOL CPropertyPageProgOptions3::OnCommand(WPARAM wParam, LPARAM lParam)
             SetDlgItemText(1214, strLog);
         }
         return TRUE;
-    } else if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) != 1214) {
-        SetModified();
     }
-    return CTreeExtResizablePropertyPage::OnCommand(wParam, lParam);
+    return COptionsPage::OnCommand(wParam, lParam);
 }
 
 void CPropertyPageProgOptions3::DoDataExchange(CDataExchange* pDX)
 {
-    CTreeExtResizablePropertyPage::DoDataExchange(pDX);
+    COptionsPage::DoDataExchange(pDX);
     DDX_Text(pDX, 1199, m_strServer);
     DDX_Text(pDX, 1200, m_strDestination);
     DDX_Text(pDX, 1201, m_strSource);
@@ -204,10 +187,8 @@ void CPropertyPageProgOptions3::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, 1205, m_bAuthentication);
 }
 
-BOOL CPropertyPageProgOptions3::OnApply()
+BOOL CPropertyPageProgOptions3::StoreValues()
 {
-    if (!UpdateData(TRUE))
-        return FALSE;
     CVELKApp* pApp = VELKGetApp();
     _STRUCT_OPTIONS& o = pApp->m_Options;
     o.strSMTPServerHostname = m_strServer;
@@ -220,67 +201,19 @@ BOOL CPropertyPageProgOptions3::OnApply()
     // The password goes to the registry only in the cipher's storage form.
     pApp->WriteMailOptions();
     SetModified(FALSE);
-    return CTreeExtResizablePropertyPage::OnApply();
-}
-
-CString LoadOptionsText(UINT nID)
-{
-    CString str;
-    str.LoadString(nID);
-    return str;
-}
-
-void SetOptionsTreeImages(CTreePropSheet& sheet, UINT nDefaultIcon)
-{
-    CImageList images;
-    images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
-    HICON hIcon = (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nDefaultIcon), IMAGE_ICON, 16, 16, 0);
-    images.Add(hIcon);
-    images.Add(hIcon);
-    if (hIcon != NULL)
-        ::DestroyIcon(hIcon);
-    sheet.SetTreeDefaultImages(&images);
-    sheet.SetTreeViewMode(TRUE, TRUE, TRUE);
-}
-
-void SetOptionsEmptyPageText(CTreePropSheet& sheet, UINT nText)
-{
-    sheet.SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    CString strText;
-    strText.Format("\n%s", (LPCTSTR)LoadOptionsText(nText));
-    sheet.SetEmptyPageText(strText);
+    return TRUE;
 }
 
 CTreePropSheetProgOptions::CTreePropSheetProgOptions(CWnd* pParent, UINT nSelectPage)
-    : CTreePropSheet(LoadOptionsText(IDS_VELK_PROGOPTIONS), pParent, nSelectPage)
+    : COptionsSheet(LoadOptionsText(IDS_VELK_PROGOPTIONS), pParent, nSelectPage, 250, IDS_VELK_PROGOPTIONS)
 {
-    m_psh.dwFlags &= ~PSH_HASHELP;
-    AddPage(&m_Page1);
-    AddPage(&m_Page2);
-    AddPage(&m_Page3);
-    SetOptionsTreeImages(*this, 250);
-    SetPageIconById(&m_Page1, 254);
-    SetPageIconById(&m_Page2, 251);
-    SetPageIconById(&m_Page3, 299);
-}
-
-CTreePropSheetProgOptions::~CTreePropSheetProgOptions()
-{
-    m_Page3.DestroyWindow();
-    m_Page2.DestroyWindow();
-    m_Page1.DestroyWindow();
-}
-
-BOOL CTreePropSheetProgOptions::OnInitDialog()
-{
-    BOOL bResult = CTreePropSheet::OnInitDialog();
-    SetOptionsEmptyPageText(*this, IDS_VELK_PROGOPTIONS);
-    return bResult;
+    AddOptionsPage(&m_Page1, 254);
+    AddOptionsPage(&m_Page2, 251);
+    AddOptionsPage(&m_Page3, 299);
 }
 
 void VELKShowProgOptions(CWnd* pParent, UINT nSelectPage)
 {
     CTreePropSheetProgOptions sheet(pParent, nSelectPage);
-    sheet.SetTreeWidth(190);
-    sheet.DoModal();
+    sheet.ShowModal();
 }

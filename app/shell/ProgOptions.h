@@ -5,15 +5,15 @@
 #include <afxwin.h>
 #include <afxdlgs.h>
 
+#include "app/shell/OptionsPage.h"
 #include "widgets/GroupLine.h"
-#include "widgets/TreePropSheet.h"
 
 #define IDD_VELK_PROGOPTIONS1 199
 #define IDD_VELK_PROGOPTIONS2 201
 #define IDD_VELK_PROGOPTIONS3 262
 #define IDS_VELK_PROGOPTIONS 450
 
-class CPropertyPageProgOptions1 : public CTreeExtResizablePropertyPage
+class CPropertyPageProgOptions1 : public COptionsPage
 {
 public:
     CPropertyPageProgOptions1();
@@ -21,29 +21,29 @@ public:
         m_bNurGueltige;
 
 protected:
-    BOOL OnInitDialog() override;
+    void LoadValues() override;
+    void InitControls() override;
+    BOOL StoreValues() override;
+    BOOL IsUserChange(WPARAM wParam) const override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnApply() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     CGroupLine m_aHeadings[4];
     CButton m_btnResetAnswers;
 };
 
-class CPropertyPageProgOptions2 : public CTreeExtResizablePropertyPage
+class CPropertyPageProgOptions2 : public COptionsPage
 {
 public:
     CPropertyPageProgOptions2();
     CString m_astrKontakt[7];
 
 protected:
-    BOOL OnInitDialog() override;
+    void LoadValues() override;
+    BOOL StoreValues() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnApply() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CPropertyPageProgOptions3 : public CTreeExtResizablePropertyPage
+class CPropertyPageProgOptions3 : public COptionsPage
 {
 public:
     CPropertyPageProgOptions3();
@@ -51,29 +51,23 @@ public:
     BOOL m_bAuthentication;
 
 protected:
-    BOOL OnInitDialog() override;
+    void LoadValues() override;
+    void InitControls() override;
+    BOOL StoreValues() override;
+    BOOL IsUserChange(WPARAM wParam) const override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnApply() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void EnableLogin();
 
     CGroupLine m_aHeadings[3];
 };
 
-class CTreePropSheetProgOptions : public CTreePropSheet
+class CTreePropSheetProgOptions : public COptionsSheet
 {
 public:
     CTreePropSheetProgOptions(CWnd* pParent, UINT nSelectPage);
-    ~CTreePropSheetProgOptions() override;
-    BOOL OnInitDialog() override;
 
     CPropertyPageProgOptions1 m_Page1;
     CPropertyPageProgOptions2 m_Page2;
     CPropertyPageProgOptions3 m_Page3;
 };
-
-// Shared set-up of the options sheets: both tree images of the sheet from one
-// icon with the tree view mode, and the text for a node without page.
-CString LoadOptionsText(UINT nID);
-void SetOptionsTreeImages(CTreePropSheet& sheet, UINT nDefaultIcon);
-void SetOptionsEmptyPageText(CTreePropSheet& sheet, UINT nText);

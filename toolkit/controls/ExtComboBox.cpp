@@ -1,5 +1,7 @@
 #include "toolkit/controls/ExtComboBox.h"
 
+#include <afxgdiscope.h>
+
 #include <windowsx.h>
 #undef SubclassWindow
 
@@ -66,7 +68,7 @@ void PaintListItems(HWND hWndList, CDC& dc, const RECT& rcClient, int nCount, CE
 {
     dc.FillSolidRect(&rcClient, PM()->GetColor(COLOR_WINDOW, pHelper));
     HFONT hFont = pCB->GetComboFont();
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hFont != NULL ? hFont : PM()->GetNormalFont(pHelper));
+    CScopedSelect selFont(dc.GetSafeHdc(), hFont != NULL ? hFont : PM()->GetNormalFont(pHelper));
     const int nCur = (int)::SendMessage(hWndList, LB_GETCURSEL, 0, 0);
     for (int i = (int)::SendMessage(hWndList, LB_GETTOPINDEX, 0, 0); i < nCount; i++) {
         RECT rc;
@@ -85,7 +87,6 @@ void PaintListItems(HWND hWndList, CDC& dc, const RECT& rcClient, int nCount, CE
         dis.rcItem = rc;
         drawItem(dis);
     }
-    ::SelectObject(dc.GetSafeHdc(), hOld);
 }
 
 void FocusRect(CDC& dc, const RECT& rc)
@@ -468,7 +469,7 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT pDIS)
         int nOldMode = pDC->SetBkMode(TRANSPARENT);
         COLORREF clrOld = pDC->SetTextColor(pPM->GetColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT, this));
         HFONT hFont = GetComboFont();
-        HGDIOBJ hOld = ::SelectObject(pDC->GetSafeHdc(), hFont != NULL ? hFont : pPM->GetNormalFont(this));
+        CScopedSelect selFont(pDC->GetSafeHdc(), hFont != NULL ? hFont : pPM->GetNormalFont(this));
         RECT rc = pDIS->rcItem;
         rc.left += 2;
         rc.right -= 2;
@@ -476,7 +477,6 @@ void CExtComboBoxBase::DrawItem(LPDRAWITEMSTRUCT pDIS)
         if (strText.Find(_T('\t')) >= 0)
             nFlags |= DT_EXPANDTABS;
         pDC->DrawText(strText, &rc, nFlags);
-        ::SelectObject(pDC->GetSafeHdc(), hOld);
         pDC->SetTextColor(clrOld);
         pDC->SetBkMode(nOldMode);
     }
@@ -503,41 +503,43 @@ void CExtComboBoxBase::PaintListItem(CDC& dc, const RECT& rcItem, CSize sizeMarg
     rcText.top += sizeMargins.cy;
     rcText.bottom -= sizeMargins.cy;
     HFONT hFont = GetComboFont();
-    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hFont != NULL ? hFont : pPM->GetNormalFont(this));
-    int x = rcText.left;
-    const int nCells = pItem->GetCellCount();
-    for (int i = 0; i < nCells; i++) {
-        const LB_ITEM::CELL* pCell = pItem->GetCell(i);
-        const int w = GetColumnWidth(i);
-        if (w == 0 || pCell == NULL)
-            continue;
-        RECT rcCell = {x, rcText.top, (i < nCells - 1 && w > 0) ? x + w : rcText.right, rcText.bottom};
-        COLORREF clrBack =
-            ((nState & ODS_COMBOBOXEDIT) != 0 && GetBkColor() != (COLORREF)-1) ? GetBkColor() : pCell->m_clrBack;
-        if (clrBack != (COLORREF)-1 && !(bSelected && bActive)) {
-            RECT rcFill = {x, rcText.top, rcText.right, rcText.bottom};
-            FillRectColor(dc, rcFill, clrBack);
+    {
+        CScopedSelect selFont(dc.GetSafeHdc(), hFont != NULL ? hFont : pPM->GetNormalFont(this));
+        int x = rcText.left;
+        const int nCells = pItem->GetCellCount();
+        for (int i = 0; i < nCells; i++) {
+            const LB_ITEM::CELL* pCell = pItem->GetCell(i);
+            const int w = GetColumnWidth(i);
+            if (w == 0 || pCell == NULL)
+                continue;
+            RECT rcCell = {x, rcText.top, (i < nCells - 1 && w > 0) ? x + w : rcText.right, rcText.bottom};
+            COLORREF clrBack =
+                ((nState & ODS_COMBOBOXEDIT) != 0 && GetBkColor() != (COLORREF)-1) ? GetBkColor() : pCell->m_clrBack;
+            if (clrBack != (COLORREF)-1 && !(bSelected && bActive)) {
+                RECT rcFill = {x, rcText.top, rcText.right, rcText.bottom};
+                FillRectColor(dc, rcFill, clrBack);
+            }
+            if (!pCell->m_strText.IsEmpty()) {
+                COLORREF clr;
+                if (!bSelected && pCell->m_clrText != (COLORREF)-1)
+                    clr = pCell->m_clrText;
+                else if (GetTextColor() != (COLORREF)-1)
+                    clr = GetTextColor();
+                else
+                    clr = pPM->GetColor((bSelected && bActive) ? COLOR_HIGHLIGHTTEXT
+                                                               : (bActive ? COLOR_BTNTEXT : COLOR_GRAYTEXT),
+                                        this);
+                COLORREF clrOld = dc.SetTextColor(clr);
+                UINT nFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+                if (pCell->m_strText.Find(_T('\t')) >= 0)
+                    nFlags |= DT_EXPANDTABS;
+                dc.DrawText(pCell->m_strText, &rcCell, nFlags);
+                dc.SetTextColor(clrOld);
+            }
+            if (w > 0)
+                x += w;
         }
-        if (!pCell->m_strText.IsEmpty()) {
-            COLORREF clr;
-            if (!bSelected && pCell->m_clrText != (COLORREF)-1)
-                clr = pCell->m_clrText;
-            else if (GetTextColor() != (COLORREF)-1)
-                clr = GetTextColor();
-            else
-                clr = pPM->GetColor(
-                    (bSelected && bActive) ? COLOR_HIGHLIGHTTEXT : (bActive ? COLOR_BTNTEXT : COLOR_GRAYTEXT), this);
-            COLORREF clrOld = dc.SetTextColor(clr);
-            UINT nFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-            if (pCell->m_strText.Find(_T('\t')) >= 0)
-                nFlags |= DT_EXPANDTABS;
-            dc.DrawText(pCell->m_strText, &rcCell, nFlags);
-            dc.SetTextColor(clrOld);
-        }
-        if (w > 0)
-            x += w;
     }
-    ::SelectObject(dc.GetSafeHdc(), hOld);
     dc.SetBkMode(nOldMode);
     if (bSelected && bActive)
         FocusRect(dc, rcItem);

@@ -1,5 +1,7 @@
 #include "toolkit/controls/ExtGroupBox.h"
 
+#include <afxgdiscope.h>
+
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -77,11 +79,9 @@ void CExtGroupBox::PaintFrame(CDC* pDC, const RECT& rcFrame, bool bEnabled)
         }
         case FS_ROUNDED: {
             CPen pen(PS_SOLID, 1, clr);
-            CPen* pOldPen = pDC->SelectObject(&pen);
-            HGDIOBJ hOldBrush = ::SelectObject(pDC->GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
+            CScopedSelect selPen(pDC->GetSafeHdc(), pen.GetSafeHandle());
+            CScopedSelect selBrush(pDC->GetSafeHdc(), ::GetStockObject(NULL_BRUSH));
             pDC->RoundRect(&rc, CPoint(10, 10));
-            ::SelectObject(pDC->GetSafeHdc(), hOldBrush);
-            pDC->SelectObject(pOldPen);
             break;
         }
         case FS_FLAT: pDC->Draw3dRect(&rc, clr, clr); break;
@@ -111,14 +111,13 @@ void CExtGroupBox::PaintFrame(CDC* pDC, const RECT& rcFrame, bool bEnabled)
             if (clrText == (COLORREF)-1)
                 clrText = pPM->GetColor(5, this);
             COLORREF clrOld = pDC->SetTextColor(clrText);
-            CFont* pOldFont = pDC->SelectObject(&fontBold);
+            CScopedSelect selFont(pDC->GetSafeHdc(), fontBold.GetSafeHandle());
             RECT rcMeasure = CExtPaintManager::CalcTextRect(*pDC, strText, (HFONT)fontBold.GetSafeHandle(),
                                                             DT_SINGLELINE | DT_CALCRECT);
             RECT rcText = {5, (m_nCaptionBarHeight - (rcMeasure.bottom - rcMeasure.top)) / 2, rcFrame.right - 4,
                            rcFrame.bottom};
             pDC->DrawText(strText, &rcText, nFlags);
             m_rcLastCaption = rcText;
-            pDC->SelectObject(pOldFont);
             pDC->SetTextColor(clrOld);
             pDC->SetBkMode(nOldMode);
             break;

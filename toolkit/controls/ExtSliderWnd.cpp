@@ -1,5 +1,7 @@
 #include "toolkit/controls/ExtSliderWnd.h"
 
+#include <afxgdiscope.h>
+
 #include "toolkit/paint/ExtPaintManager.h"
 
 IMPLEMENT_DYNCREATE(CExtSliderWnd, CSliderCtrl)
@@ -57,9 +59,11 @@ HBRUSH CExtSliderWnd::GetBackgroundBrush(CDC& dc)
         CBitmap bmp;
         if (dcMem.CreateCompatibleDC(&dc)
             && bmp.CreateCompatibleBitmap(&dc, max(1, (int)rc.right), max(1, (int)rc.bottom))) {
-            CBitmap* pOld = dcMem.SelectObject(&bmp);
-            bool bPainted = pPM->PaintDockerBkgndOrFill(true, dcMem, this);
-            dcMem.SelectObject(pOld);
+            bool bPainted;
+            {
+                CScopedSelect selBitmap(dcMem.GetSafeHdc(), bmp.GetSafeHandle());
+                bPainted = pPM->PaintDockerBkgndOrFill(true, dcMem, this);
+            }
             if (bPainted) {
                 m_brushBackground.DeleteObject();
                 m_brushBackground.CreatePatternBrush(&bmp);

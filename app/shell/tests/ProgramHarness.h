@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include "platform/afx/testing/afxtest.h"
+#include <afxgdiscope.h>
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 
@@ -22,6 +23,57 @@ inline std::string Lang()
     char sz[8] = "";
     ::GetEnvironmentVariableA("VELK_LANG", sz, sizeof(sz));
     return strcmp(sz, "en") == 0 ? "en" : "de";
+}
+
+// A file in the Windows temporary folder.
+inline std::string TempPath(const char* pszName)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    return std::string(szTemp) + pszName;
+}
+
+// For a look by hand: with VELK_SHOT_DIR set, the window as it shows on the
+// screen (NULL: the whole screen) goes to <name>-<language>.bmp there.
+inline void SaveShot(HWND hWnd, const std::string& strName)
+{
+    char szDir[MAX_PATH] = "";
+    if (::GetEnvironmentVariableA("VELK_SHOT_DIR", szDir, sizeof(szDir)) == 0)
+        return;
+    if (hWnd == NULL)
+        hWnd = ::GetDesktopWindow();
+    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(300);
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* pBits = NULL;
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    {
+        CScopedSelect selBitmap(hMem, hBmp);
+        ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+    }
+    DWORD dwStride = ((DWORD)cx * 3 + 3) & ~3u;
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = fh.bfOffBits + dwStride * cy;
+    std::ofstream f(std::string(szDir) + "\\" + strName + "-" + Lang() + ".bmp", std::ios::binary);
+    f.write((const char*)&fh, sizeof(fh));
+    f.write((const char*)&bi.bmiHeader, sizeof(bi.bmiHeader));
+    if (pBits != NULL)
+        f.write((const char*)pBits, dwStride * cy);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hScreen);
 }
 
 inline std::string BuildDir()

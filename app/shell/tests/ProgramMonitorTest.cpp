@@ -40,13 +40,6 @@ std::vector<unsigned char> TransmitListFile()
     return b;
 }
 
-std::string TempPath(const char* pszName)
-{
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    return std::string(szTemp) + pszName;
-}
-
 struct MonitorTest : ProgramTest
 {
     CVelkProcess velk;

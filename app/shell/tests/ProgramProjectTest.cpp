@@ -38,9 +38,7 @@ std::vector<unsigned char> Speichere(CVelkProcess& velk, const std::string& strP
 
 TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
 {
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    std::string strPfad = std::string(szTemp) + "shelltest_scan.velk";
+    std::string strPfad = TempPath("shelltest_scan.velk");
     ::DeleteFileA(strPfad.c_str());
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
@@ -88,9 +86,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
 
 TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
 {
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    std::string strPfad = std::string(szTemp) + "shelltest_gross.velk";
+    std::string strPfad = TempPath("shelltest_gross.velk");
     {
         // A project of 20000 nodes, written as the document writes it.
         CVELKDocDatenCAN daten;

@@ -4,28 +4,6 @@
 
 using namespace programtest;
 
-namespace {
-
-// For a look by hand: VELK_REPORT_SHOT names a Unix folder for screenshots
-// (imagemagick's import on the test display).
-void ReportShot(const char* pszName)
-{
-    char szShot[MAX_PATH];
-    if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", szShot, MAX_PATH) == 0)
-        return;
-    afxtest::PumpUntil([] { return false; }, 1500);
-    std::string strCmd =
-        "/bin/sh -c \"import -window root " + std::string(szShot) + "/" + pszName + "-" + Lang() + ".png\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) {
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
-    }
-    afxtest::PumpUntil([] { return false; }, 3000);
-}
-
 TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
 {
     CVelkProcess velk;
@@ -42,7 +20,7 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     EXPECT_EQ(::SendMessageA(::GetDlgItem(hEinstellungen, 1065), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     // Customer data can be changed while the address field is on.
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1058)));
-    ReportShot("settings");
+    SaveShot(NULL, "settings");
     ::PostMessageA(hEinstellungen, WM_COMMAND, IDOK, 0);
     // The active view is the frame's pane 0xE900; the preview's container is
     // a child of it with the same id.
@@ -52,7 +30,7 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; }, 20000));
     EXPECT_TRUE(::IsWindowVisible(hContainer));
-    ReportShot("preview");
+    SaveShot(NULL, "preview");
     // A second preview command while one is open does nothing.
     velk.Command(32969);
     // Close button of the preview's tool bar: its command goes to the host.
@@ -97,7 +75,7 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     EXPECT_EQ(WindowText(hSheet), Lang() == "en" ? "Export measurement as..." : "Messung exportieren als...");
     EXPECT_EQ(WindowText(::GetDlgItem(hSheet, IDOK)), Lang() == "en" ? "Export CSV file" : "CSV-Datei exportieren");
     EXPECT_NE(::GetDlgItem(hSheet, 1296), nullptr);
-    ReportShot("export");
+    SaveShot(NULL, "export");
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
     EXPECT_TRUE(velk.CloseAndWait());

@@ -19,51 +19,6 @@ namespace {
 
 #endif
 
-std::string TempPfad(const char* pszName)
-{
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    return std::string(szTemp) + pszName;
-}
-
-// With VELK_SHOT_DIR set, the window as it shows on the screen goes to a BMP file there.
-void SaveShot(HWND hWnd, const std::string& strName)
-{
-    char szDir[MAX_PATH] = "";
-    if (::GetEnvironmentVariableA("VELK_SHOT_DIR", szDir, sizeof(szDir)) == 0 || hWnd == NULL)
-        return;
-    ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    afxtest::PumpFor(300);
-    RECT rc;
-    ::GetWindowRect(hWnd, &rc);
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* pBits = NULL;
-    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
-    ::SelectObject(hMem, hOld);
-    DWORD dwStride = ((DWORD)cx * 3 + 3) & ~3u;
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-    fh.bfSize = fh.bfOffBits + dwStride * cy;
-    std::ofstream f(std::string(szDir) + "\\" + strName + "-" + Lang() + ".bmp", std::ios::binary);
-    f.write((const char*)&fh, sizeof(fh));
-    f.write((const char*)&bi.bmiHeader, sizeof(bi.bmiHeader));
-    f.write((const char*)pBits, dwStride * cy);
-    ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(NULL, hScreen);
-}
-
 struct ServiceTest : SharedTesterTest
 {
     const std::string serial = "71301-00/12345";
@@ -125,7 +80,7 @@ struct ServiceTest : SharedTesterTest
     }
     std::string Info(const std::string& strSerial = "*")
     {
-        std::string strFile = TempPfad("velk_emu_info.txt");
+        std::string strFile = TempPath("velk_emu_info.txt");
         ::DeleteFileA(strFile.c_str());
         emu.Send("info " + strSerial + " " + strFile);
         afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000);
@@ -134,7 +89,7 @@ struct ServiceTest : SharedTesterTest
     }
     std::vector<unsigned char> Dump(DWORD dwAddress, DWORD dwLength)
     {
-        std::string strFile = TempPfad("velk_emu_dump.bin");
+        std::string strFile = TempPath("velk_emu_dump.bin");
         ::DeleteFileA(strFile.c_str());
         char szCmd[64];
         snprintf(szCmd, sizeof(szCmd), " %lX %lu ", (unsigned long)dwAddress, (unsigned long)dwLength);
@@ -380,7 +335,7 @@ TEST_F(UpdateTest, FirmwareUpdateLeavesTheImageInTheProgramArea)
     std::vector<unsigned char> image(3000);
     for (size_t i = 0; i < image.size(); i++)
         image[i] = (unsigned char)(i * 7 + 3);
-    std::string strPath = TempPfad("velk_update.h86");
+    std::string strPath = TempPath("velk_update.h86");
     WriteText(strPath, HexText(image));
     ASSERT_NO_FATAL_FAILURE(StartUpdate(1002, strPath));
     HWND hUpdate = WaitWindowWith(1028);
@@ -397,7 +352,7 @@ TEST_F(UpdateTest, CorruptHexFileIsRefusedBeforeAnythingIsWritten)
 {
     std::string text = HexText(std::vector<unsigned char>(100, 0x55));
     text[text.find(':', 10) + 12] ^= 1; // a data digit of the second record: its checksum fails
-    std::string strPath = TempPfad("velk_update_bad.h86");
+    std::string strPath = TempPath("velk_update_bad.h86");
     WriteText(strPath, text);
     ASSERT_NO_FATAL_FAILURE(StartUpdate(1002, strPath));
     std::string strBox = ErrorBox();
@@ -410,7 +365,7 @@ TEST_F(UpdateTest, CorruptHexFileIsRefusedBeforeAnythingIsWritten)
 
 TEST_F(UpdateTest, FpgaUpdateWritesTheImageAndRestartsTheController)
 {
-    std::string strPath = TempPfad("velk_update_fpga.hex");
+    std::string strPath = TempPath("velk_update_fpga.hex");
     WriteText(strPath, "0A0B0C");
     ASSERT_NO_FATAL_FAILURE(StartUpdate(1003, strPath));
     HWND hUpdate = WaitWindowWith(1028);
@@ -426,7 +381,7 @@ TEST_F(UpdateTest, FpgaUpdateWritesTheImageAndRestartsTheController)
 
 TEST_F(UpdateTest, UnpluggingDuringAnUpdateEndsItWithAMessageAndTheTesterStaysUsable)
 {
-    std::string strPath = TempPfad("velk_update_fpga_gross.hex");
+    std::string strPath = TempPath("velk_update_fpga_gross.hex");
     WriteText(strPath, std::string(2 * 200000, 'A'));
     ASSERT_NO_FATAL_FAILURE(StartUpdate(1003, strPath));
     HWND hUpdate = WaitWindowWith(1028);

@@ -50,9 +50,7 @@ TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
 
 TEST_F(ProgramTest, NewSaveAndOpenAProjectWithTheTestersVersions)
 {
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    std::string strPath = std::string(szTemp) + "shelltest_projekt.velk";
+    std::string strPath = TempPath("shelltest_projekt.velk");
     ::DeleteFileA(strPath.c_str());
     {
         CVelkProcess velk;
@@ -424,9 +422,7 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
 
 TEST_F(ProgramTest, DocumentOptionsAreStoredInTheProject)
 {
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    std::string strPath = std::string(szTemp) + "shelltest_eigenschaften.velk";
+    std::string strPath = TempPath("shelltest_eigenschaften.velk");
     ::DeleteFileA(strPath.c_str());
     std::string strPrefix = Lang() == "en" ? "Properties from '" : "Eigenschaften von '";
     {
@@ -488,9 +484,7 @@ TEST_F(ProgramTest, SplashScreenIsGoneAfterStartUp)
 
 TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
 {
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    std::string strDump = std::string(szTemp) + "VELK.dmp";
+    std::string strDump = TempPath("VELK.dmp");
     ::DeleteFileA(strDump.c_str());
     std::string strCmd = "\"" + BuildDir() + "\\app\\shell\\app_shell_crash.exe\"";
     STARTUPINFOA si = {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ExtLabelEditTestUtil.h"
+#include "platform/afx/testing/MessageRecorder.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/controls/ExtCheckBox.h"
 
@@ -117,17 +118,21 @@ public:
 
 typedef lbltest::ThemeScope<ButtonRecorder> RecorderScope;
 
+// How many WM_COMMAND notifications of the control id with the code were recorded.
+inline int CountCommands(const afxtest::MessageRecorder& rec, UINT id, UINT code = BN_CLICKED)
+{
+    int n = 0;
+    for (const afxtest::RecordedMessage& r : rec.Entries())
+        n += r.message == WM_COMMAND && LOWORD(r.wParam) == id && HIWORD(r.wParam) == code;
+    return n;
+}
+
 // A visible, active top-level window that keeps the commands its children send.
 class CommandParent : public CWnd
 {
 public:
-    struct Cmd
-    {
-        UINT id;
-        UINT code;
-        HWND hWnd;
-    };
-    std::vector<Cmd> cmds;
+    // The WM_COMMAND notifications of the children.
+    afxtest::MessageRecorder m_rec;
     CommandParent(int x = 60, int y = 60, int cx = 420, int cy = 300)
     {
         CreateEx(0, NULL, _T("buttons"), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, cx, cy, NULL, NULL);
@@ -144,17 +149,11 @@ public:
         ::SetActiveWindow(m_hWnd);
         afxtest::PumpFor(30);
     }
-    int Count(UINT id, UINT code = BN_CLICKED) const
-    {
-        int n = 0;
-        for (const Cmd& c : cmds)
-            n += c.id == id && c.code == code;
-        return n;
-    }
+    int Count(UINT id, UINT code = BN_CLICKED) const { return CountCommands(m_rec, id, code); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND)
-            cmds.push_back(Cmd{LOWORD(wParam), HIWORD(wParam), (HWND)lParam});
+            m_rec.Record(message, wParam, lParam);
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };

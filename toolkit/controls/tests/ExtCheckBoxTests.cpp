@@ -14,7 +14,8 @@ namespace {
 class DemoDialog : public CExtResizableDialog
 {
 public:
-    std::vector<CommandParent::Cmd> cmds;
+    // The WM_COMMAND notifications of the controls.
+    afxtest::MessageRecorder m_rec;
     CExtCheckBox m_autoCheck, m_auto3, m_check, m_disabledCheck, m_pushLike;
     CExtRadioButton m_radio[4], m_radioLike;
     CExtButton m_ok, m_cancel, m_menu, m_end, m_disabled;
@@ -46,17 +47,11 @@ public:
         if (m_hWnd != NULL)
             DestroyWindow();
     }
-    int Count(UINT id) const
-    {
-        int n = 0;
-        for (const CommandParent::Cmd& c : cmds)
-            n += c.id == id && c.code == BN_CLICKED;
-        return n;
-    }
+    int Count(UINT id) const { return CountCommands(m_rec, id); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND)
-            cmds.push_back(CommandParent::Cmd{LOWORD(wParam), HIWORD(wParam), (HWND)lParam});
+            m_rec.Record(message, wParam, lParam);
         return CExtResizableDialog::WindowProc(message, wParam, lParam);
     }
     void OnOK() override {}

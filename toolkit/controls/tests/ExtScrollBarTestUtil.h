@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "ExtLabelEditTestUtil.h"
+#include "platform/afx/testing/MessageRecorder.h"
 
 namespace sbtest {
 
-struct Note
+// An expected scroll notification: the code and the position the bar reports.
+inline afxtest::Expect Note(UINT nMsg, UINT nCode, int nPos, HWND hWndFrom)
 {
-    UINT nMsg;
-    UINT nCode;
-    int nPos;
-    HWND hWndFrom;
-};
+    return {nMsg, afxtest::Wp(MAKEWPARAM(nCode, (WORD)nPos)) | afxtest::Lp((LPARAM)hWndFrom)};
+}
 
 class CNoteParent : public CWnd
 {
 public:
-    std::vector<Note> m_notes;
+    // The WM_HSCROLL and WM_VSCROLL notifications received.
+    afxtest::MessageRecorder m_rec;
     bool CreateParent(int x, int y, int cx, int cy)
     {
         LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
@@ -34,22 +34,16 @@ public:
     std::vector<UINT> Codes() const
     {
         std::vector<UINT> v;
-        for (const Note& n : m_notes)
-            v.push_back(n.nCode);
+        for (const afxtest::RecordedMessage& r : m_rec.Entries())
+            v.push_back(LOWORD(r.wParam));
         return v;
     }
-    bool HasCode(UINT nCode) const
-    {
-        for (const Note& n : m_notes)
-            if (n.nCode == nCode)
-                return true;
-        return false;
-    }
+    bool HasCode(UINT nCode) const { return CountCode(nCode) != 0; }
     int CountCode(UINT nCode) const
     {
         int k = 0;
-        for (const Note& n : m_notes)
-            k += n.nCode == nCode;
+        for (const afxtest::RecordedMessage& r : m_rec.Entries())
+            k += LOWORD(r.wParam) == nCode;
         return k;
     }
     ~CNoteParent() override
@@ -62,7 +56,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_HSCROLL || message == WM_VSCROLL) {
-            m_notes.push_back({message, LOWORD(wParam), (int)HIWORD(wParam), (HWND)lParam});
+            m_rec.Record(message, wParam, lParam);
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);

@@ -191,24 +191,20 @@ TEST(ExtScrollBar, ScrollInfoRoundTripsAndTheTrackedPosition)
     EXPECT_EQ(f.bar.GetScrollPosition(true), 77);
 
     // Set position: notified only for the thumb or with every change reported.
-    f.parent.m_notes.clear();
+    const HWND hBar = f.bar.m_hWnd;
+    f.parent.m_rec.Clear();
     f.bar.SetScrollPosition(90, false, true, true);
     EXPECT_EQ(f.Pos(), 90);
-    EXPECT_TRUE(f.parent.m_notes.empty());
+    EXPECT_MESSAGES(f.parent.m_rec, {});
     f.bar.m_nCurrentArea = SBD::ESBA_THUMB;
     f.bar.SetScrollPosition(95, true, true, true);
-    ASSERT_EQ(f.parent.m_notes.size(), 1u);
-    EXPECT_EQ(f.parent.m_notes[0].nMsg, (UINT)WM_VSCROLL);
-    EXPECT_EQ(f.parent.m_notes[0].nCode, (UINT)SB_THUMBTRACK);
-    EXPECT_EQ(f.parent.m_notes[0].nPos, 95);
-    EXPECT_EQ(f.parent.m_notes[0].hWndFrom, f.bar.m_hWnd);
+    EXPECT_MESSAGES(f.parent.m_rec, {Note(WM_VSCROLL, SB_THUMBTRACK, 95, hBar)});
     EXPECT_EQ(f.Pos(), 90); // a track position leaves the position
     f.bar.m_nCurrentArea = -1;
     f.bar.m_nMenuOptions |= CExtScrollBar::ESBM_NOTIFY_ALL;
     f.bar.SetScrollPosition(100, false, true, true);
-    ASSERT_EQ(f.parent.m_notes.size(), 2u);
-    EXPECT_EQ(f.parent.m_notes[1].nCode, (UINT)SB_THUMBPOSITION);
-    EXPECT_EQ(f.parent.m_notes[1].nPos, 100);
+    EXPECT_MESSAGES(f.parent.m_rec,
+                    {Note(WM_VSCROLL, SB_THUMBTRACK, 95, hBar), Note(WM_VSCROLL, SB_THUMBPOSITION, 100, hBar)});
     EXPECT_EQ(f.Pos(), 100);
 }
 
@@ -236,10 +232,8 @@ TEST(ExtScrollBar, ArrowClickStepsOnce)
         Script s;
         ReleaseAt(s, 60, f.bar.m_hWnd, c.pt);
         ASSERT_TRUE(f.Track(c.pt, s));
-        ASSERT_EQ(f.parent.m_notes.size(), 2u);
-        EXPECT_EQ(f.parent.m_notes[0].nMsg, c.nMsg);
-        EXPECT_EQ(f.parent.m_notes[0].nCode, c.nCode);
-        EXPECT_EQ(f.parent.m_notes[1].nCode, (UINT)SB_ENDSCROLL);
+        EXPECT_MESSAGES(f.parent.m_rec,
+                        {Note(c.nMsg, c.nCode, 0, f.bar.m_hWnd), Note(c.nMsg, SB_ENDSCROLL, 0, f.bar.m_hWnd)});
         EXPECT_EQ(f.Pos(), c.nPos);
         EXPECT_EQ(::GetCapture(), (HWND)NULL);
         EXPECT_EQ(f.bar.m_nState & (CExtScrollBar::ESBS_PRESSED | CExtScrollBar::ESBS_TRACK_POS), 0);
@@ -319,16 +313,9 @@ TEST(ExtScrollBar, ThumbDragTracksClampsAndEnds)
         s.At(120, [=] { PostMouse(hWnd, WM_MOUSEMOVE, P(400), MK_LBUTTON); }); // far beyond: 91
         ReleaseAt(s, 200, hWnd, P(400));
         ASSERT_TRUE(f.Track(P(25), s));
-        std::vector<UINT> codes = f.parent.Codes();
-        ASSERT_EQ(codes.size(), 4u);
-        EXPECT_EQ(f.parent.m_notes[0].nMsg, c.nMsg);
-        EXPECT_EQ(codes[0], (UINT)SB_THUMBTRACK);
-        EXPECT_EQ(f.parent.m_notes[0].nPos, 18);
-        EXPECT_EQ(codes[1], (UINT)SB_THUMBTRACK);
-        EXPECT_EQ(f.parent.m_notes[1].nPos, 91);
-        EXPECT_EQ(codes[2], (UINT)SB_THUMBPOSITION);
-        EXPECT_EQ(f.parent.m_notes[2].nPos, 91);
-        EXPECT_EQ(codes[3], (UINT)SB_ENDSCROLL);
+        EXPECT_MESSAGES(f.parent.m_rec,
+                        {Note(c.nMsg, SB_THUMBTRACK, 18, hWnd), Note(c.nMsg, SB_THUMBTRACK, 91, hWnd),
+                         Note(c.nMsg, SB_THUMBPOSITION, 91, hWnd), Note(c.nMsg, SB_ENDSCROLL, 0, hWnd)});
         EXPECT_EQ(f.Pos(), 91);
         // Drawn at the end of the track.
         f.bar.Invalidate();
@@ -351,17 +338,10 @@ TEST(ExtScrollBar, ThumbDraggedFromTheMiddleClampsAtBothEnds)
     s.At(200, [=] { PostMouse(hWnd, WM_MOUSEMOVE, CPoint(8, 80), MK_LBUTTON); }); // -20: MulDiv(91, 20, 149) = 12
     ReleaseAt(s, 280, hWnd, CPoint(8, 80));
     ASSERT_TRUE(f.Track(CPoint(8, 100), s));
-    std::vector<UINT> codes = f.parent.Codes();
-    ASSERT_EQ(codes.size(), 5u);
-    EXPECT_EQ(codes[0], (UINT)SB_THUMBTRACK);
-    EXPECT_EQ(f.parent.m_notes[0].nPos, 91);
-    EXPECT_EQ(codes[1], (UINT)SB_THUMBTRACK);
-    EXPECT_EQ(f.parent.m_notes[1].nPos, 0);
-    EXPECT_EQ(codes[2], (UINT)SB_THUMBTRACK);
-    EXPECT_EQ(f.parent.m_notes[2].nPos, 33);
-    EXPECT_EQ(codes[3], (UINT)SB_THUMBPOSITION);
-    EXPECT_EQ(f.parent.m_notes[3].nPos, 33);
-    EXPECT_EQ(codes[4], (UINT)SB_ENDSCROLL);
+    EXPECT_MESSAGES(f.parent.m_rec,
+                    {Note(WM_VSCROLL, SB_THUMBTRACK, 91, hWnd), Note(WM_VSCROLL, SB_THUMBTRACK, 0, hWnd),
+                     Note(WM_VSCROLL, SB_THUMBTRACK, 33, hWnd), Note(WM_VSCROLL, SB_THUMBPOSITION, 33, hWnd),
+                     Note(WM_VSCROLL, SB_ENDSCROLL, 0, hWnd)});
     EXPECT_EQ(f.Pos(), 33);
 }
 
@@ -381,12 +361,9 @@ TEST(ExtScrollBar, RightButtonOrKeyEndsTheDragAtTheLastPosition)
                 ::PostMessage(hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
         });
         ASSERT_TRUE(f.Track(CPoint(8, 25), s));
-        std::vector<UINT> codes = f.parent.Codes();
-        ASSERT_EQ(codes.size(), 3u);
-        EXPECT_EQ(codes[0], (UINT)SB_THUMBTRACK);
-        EXPECT_EQ(codes[1], (UINT)SB_THUMBPOSITION);
-        EXPECT_EQ(f.parent.m_notes[1].nPos, 18);
-        EXPECT_EQ(codes[2], (UINT)SB_ENDSCROLL);
+        EXPECT_MESSAGES(f.parent.m_rec,
+                        {Note(WM_VSCROLL, SB_THUMBTRACK, 18, hWnd), Note(WM_VSCROLL, SB_THUMBPOSITION, 18, hWnd),
+                         Note(WM_VSCROLL, SB_ENDSCROLL, 0, hWnd)});
         EXPECT_EQ(f.Pos(), 18);
     }
 }
@@ -401,7 +378,7 @@ TEST(ExtScrollBar, DisabledBarDoesNotTrack)
     PostMouse(f.bar.m_hWnd, WM_LBUTTONDOWN, CPoint(8, 192), MK_LBUTTON);
     afxtest::PumpFor(30);
     SetLeftButtonState(false);
-    EXPECT_TRUE(f.parent.m_notes.empty());
+    EXPECT_MESSAGES(f.parent.m_rec, {});
     EXPECT_EQ(f.Pos(), 50);
     EXPECT_EQ(f.bar.m_nState & CExtScrollBar::ESBS_PRESSED, 0);
     // The theme is told the bar is disabled: no area, not pressed.
@@ -463,7 +440,7 @@ TEST(ExtScrollBar, HoverAndPressedPartsReachTheTheme)
     EXPECT_EQ(nArea, 3);
     EXPECT_EQ(nFlags & (SBD::ENABLED | SBD::PRESSED), SBD::ENABLED | SBD::PRESSED);
     // A press on an arrow that the cursor then leaves is drawn not pressed.
-    f.parent.m_notes.clear();
+    f.parent.m_rec.Clear();
     Script s2;
     s2.At(50, [=] { PostMouse(hWnd, WM_MOUSEMOVE, CPoint(8, 100), MK_LBUTTON); });
     s2.At(600, [&] {
@@ -505,11 +482,9 @@ TEST(ExtScrollBar, ContextMenuCommands)
         f.bar.SendMessage(WM_COMMAND, c.nCmd, 0);
         EXPECT_EQ(f.Pos(), c.nExpected) << c.nCmd;
         if (c.nExpected != c.nPos) {
-            ASSERT_EQ(f.parent.m_notes.size(), 1u) << c.nCmd;
-            EXPECT_EQ(f.parent.m_notes[0].nCode, (UINT)SB_THUMBPOSITION);
-            EXPECT_EQ(f.parent.m_notes[0].nPos, c.nExpected);
+            EXPECT_MESSAGES(f.parent.m_rec, {Note(WM_VSCROLL, SB_THUMBPOSITION, c.nExpected, f.bar.m_hWnd)}) << c.nCmd;
         } else {
-            EXPECT_TRUE(f.parent.m_notes.empty()) << c.nCmd;
+            EXPECT_MESSAGES(f.parent.m_rec, {}) << c.nCmd;
         }
     }
     // "Scroll Here" on a bar whose track is shorter than 2 pixels.
