@@ -266,6 +266,9 @@ public:
     virtual CWnd* GetCaptionButtonTipWnd();
     virtual void ShowCaptionButtonTip(CWnd* pTipWnd, const RECT& rcScreen, LPCTSTR lpszText);
     void HideCaptionButtonTip();
+    // Shows the tip of the caption button under the point (screen) in the
+    // toolkit's tip window; nothing without a tip window or a button there.
+    void ShowCaptionButtonTipAt(CPoint ptScreen);
     virtual bool IsRowFiller() const { return false; }
     virtual int GetMinimalWidth() const;
     virtual int GetMinimalHeight() const;
