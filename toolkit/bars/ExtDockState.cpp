@@ -95,7 +95,8 @@ struct OuterItem
     DWORD nBarID = AFX_IDW_DOCKBAR_FLOAT;
     POINT ptFloating = {0, 0};
     SIZE sizeHorz = {200, 200}, sizeVert = {200, 200}, sizeFloat = {200, 200};
-    DWORD dwFlags = 0; // bit 0 floating, bit 1 visible
+    CExtControlBar::DockRowPosition rowPos; // reset when the bar keeps none
+    DWORD dwFlags = 0;                      // bit 0 floating, bit 1 visible
 };
 
 struct BarRecord
@@ -389,6 +390,8 @@ public:
                 item.sizeVert = pExt->m_sizeVertDock;
                 item.sizeFloat = pExt->m_sizeFloating;
                 item.dwFlags = (e.bFloating ? 1 : 0) | (e.bVisible ? 2 : 0);
+                if (const CExtControlBar::DockRowPosition* pPos = pExt->GetDockRowPosition())
+                    item.rowPos = *pPos;
                 if (e.bFloating)
                     item.ptFloating = CPoint(e.ptPos);
                 m_items.push_back(item);
@@ -432,7 +435,15 @@ public:
                 WriteSize(ar, it.sizeHorz);
                 WriteSize(ar, it.sizeVert);
                 WriteSize(ar, it.sizeFloat);
-                ar << (DWORD)1; // no row-position record: empty marker
+                // The row-position record: an empty marker, then the fields of a
+                // record that is not empty.
+                const CExtControlBar::DockRowPosition& pos = it.rowPos;
+                ar << (DWORD)(pos.IsEmpty() ? 1 : 0);
+                if (!pos.IsEmpty()) {
+                    ar << (DWORD)pos.m_nOrder;
+                    WriteRect(ar, pos.m_rc);
+                    ar << (LONG)pos.m_nWidth << (LONG)pos.m_nHeight << pos.m_dwFlags;
+                }
             }
             if ((m_nOptions & 2) != 0)
                 BarRecord::SerializeList(ar, m_records);
@@ -506,13 +517,14 @@ public:
             DWORD dwEmpty = 1;
             ar >> dwEmpty;
             if (dwEmpty == 0) {
-                // A row-position record; bars of this library keep none.
-                DWORD dwOrder, dwFlags;
-                RECT rc;
-                LONG cx, cy;
+                DWORD dwOrder = 0;
+                LONG cx = 0, cy = 0;
                 ar >> dwOrder;
-                ReadRect(ar, rc);
-                ar >> cx >> cy >> dwFlags;
+                ReadRect(ar, it.rowPos.m_rc);
+                ar >> cx >> cy >> it.rowPos.m_dwFlags;
+                it.rowPos.m_nOrder = (int)dwOrder;
+                it.rowPos.m_nWidth = cx;
+                it.rowPos.m_nHeight = cy;
             }
             m_items.push_back(it);
         }
@@ -709,6 +721,8 @@ public:
             pBar->m_sizeHorzDock = it.sizeHorz;
             pBar->m_sizeVertDock = it.sizeVert;
             pBar->m_sizeFloating = it.sizeFloat;
+            CExtControlBar::DockRowPosition pos = it.rowPos;
+            pBar->ApplyDockRowPosition(&pos);
         }
         for (const BarEntry& e : m_entries) {
             CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pFrame->GetControlBar(e.nBarID));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <vector>
 
 using namespace DockTest;
@@ -536,6 +537,98 @@ TEST(DockState, NestedAndFloatingContainersComeBackWithTheirRows)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(WndRect(*bars[i]), rcBefore[i]) << nCut << " " << i;
     }
+}
+
+namespace {
+
+// A tool-bar-like bar: fixed, moved live, keeping a row position.
+class CRowBar : public CExtControlBar
+{
+public:
+    DockRowPosition m_pos;
+    CRowBar() { m_bFixedSize = 1; }
+    bool IsShowContentWhenDragging() const override { return true; }
+    CSize CalcDynamicLayout(int, DWORD nMode) override
+    {
+        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
+    }
+    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
+    DockRowPosition* GetDockRowPosition() override { return &m_pos; }
+    void ApplyDockRowPosition(DockRowPosition* p) override { m_pos = *p; }
+    void ResetDockRowPosition() override { m_pos.Reset(); }
+};
+
+bool Contains(const std::vector<BYTE>& v, const std::vector<BYTE>& part)
+{
+    return std::search(v.begin(), v.end(), part.begin(), part.end()) != v.end();
+}
+
+} // namespace
+
+TEST(DockState, RowPositionsOfFixedBarsAreKept)
+{
+    std::vector<BYTE> state;
+    {
+        CDockFixture f;
+        CRowBar one, two;
+        ASSERT_TRUE(f.CreateBar(one, 4261, _T("Eins")));
+        ASSERT_TRUE(f.CreateBar(two, 4262, _T("Zwei")));
+        CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+        pTop->DockControlBar(&one);
+        CRect rcTwo = WndRect(one);
+        rcTwo.OffsetRect(160, 0);
+        pTop->DockControlBar(&two, &rcTwo);
+        f.Layout();
+        // The layout numbered the records and remembered the places.
+        EXPECT_EQ(one.m_pos.m_nOrder, 3);
+        EXPECT_EQ(two.m_pos.m_nOrder, 4);
+        EXPECT_EQ(two.m_pos.m_rc.left, 160);
+        EXPECT_EQ(two.m_pos.m_nWidth, 120);
+        // Dragged along the row, the second bar gets priority 1 and remembers
+        // where it was put.
+        static_cast<CExtDockOuterBar*>(pTop)->DragBarInRow(&two, 40);
+        f.Layout();
+        EXPECT_EQ(two.m_pos.m_nOrder, 1);
+        EXPECT_EQ(one.m_pos.m_nOrder, 2);
+        EXPECT_EQ(two.m_pos.m_rc.left, 200);
+        EXPECT_EQ(WndRect(two).left - WndRect(*pTop).left, 200);
+        two.m_pos.m_dwFlags = 0x5;
+        state = SaveState(f.frame, true, false);
+        // The outer item of the second bar, its record not empty.
+        Bytes item;
+        item.U32(2); // visible, docked
+        item.U32(4262);
+        item.Pt(two.m_ptFloatingAt.x, two.m_ptFloatingAt.y);
+        item.Pt(two.m_sizeHorzDock.cx, two.m_sizeHorzDock.cy);
+        item.Pt(two.m_sizeVertDock.cx, two.m_sizeVertDock.cy);
+        item.Pt(two.m_sizeFloating.cx, two.m_sizeFloating.cy);
+        item.U32(0); // a record follows
+        item.U32(1); // priority 1
+        item.Rc(two.m_pos.m_rc);
+        item.U32(120);
+        item.U32((DWORD)two.m_pos.m_nHeight);
+        item.U32(0x5);
+        EXPECT_TRUE(Contains(state, item.v));
+    }
+    // Loaded into a frame whose bars have no records yet, they get them back.
+    CDockFixture f;
+    CRowBar one, two;
+    ASSERT_TRUE(f.CreateBar(one, 4261, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(two, 4262, _T("Zwei")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    pTop->DockControlBar(&two);
+    f.Layout();
+    ASSERT_TRUE(LoadState(f.frame, state, true, false));
+    EXPECT_EQ(two.m_pos.m_nOrder, 1);
+    EXPECT_EQ(two.m_pos.m_dwFlags, 0x5u);
+    EXPECT_EQ(two.m_pos.m_rc.left, 200);
+    EXPECT_EQ(one.m_pos.m_nOrder, 2);
+    // Truncated inside the record, nothing is applied.
+    two.m_pos.Reset();
+    std::vector<BYTE> cut(state.begin(), state.end() - 6);
+    EXPECT_FALSE(LoadState(f.frame, cut, true, false));
+    EXPECT_TRUE(two.m_pos.IsEmpty());
 }
 
 TEST(DockState, DamagedOrForeignStreamsChangeNothing)
