@@ -230,11 +230,15 @@ void CExtMiniDockFrameWnd::RecalcLayout(BOOL bNotify)
 
 void CExtMiniDockFrameWnd::RecalcCaptionArea()
 {
-    int fw, fh, ch;
-    GetNcMetrics(fw, fh, ch);
-    CRect rcWnd;
-    GetWindowRect(&rcWnd);
-    m_rcCaptionArea.SetRect(fw, fh, rcWnd.Width() - fw, fh + ch);
+    // The theme lays the caption out; a theme that does not leaves the strip
+    // inside the borders, as high as the caption.
+    if (!g_PaintManager->NcFrame_RecalcWindowRect(m_rcCaptionArea, this, (LPARAM)GetExtControlBar())) {
+        int fw, fh, ch;
+        GetNcMetrics(fw, fh, ch);
+        CRect rcWnd;
+        GetWindowRect(&rcWnd);
+        m_rcCaptionArea.SetRect(fw, fh, rcWnd.Width() - fw, fh + ch);
+    }
     m_rcCloseButton.SetRect(m_rcCaptionArea.right - ::GetSystemMetrics(SM_CXSMSIZE), m_rcCaptionArea.top + 2,
                             m_rcCaptionArea.right - 3, m_rcCaptionArea.bottom - 2);
 }
