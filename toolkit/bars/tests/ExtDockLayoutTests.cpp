@@ -9,16 +9,20 @@ using namespace ExtDockLayout;
 
 namespace {
 
+RowItem Item(int nStart, int nEnd, int nMin)
+{
+    RowItem it;
+    it.nStart = nStart;
+    it.nEnd = nEnd;
+    it.nMin = nMin;
+    return it;
+}
+
 std::vector<RowItem> Items(std::initializer_list<std::array<int, 3>> list)
 {
     std::vector<RowItem> v;
-    for (const auto& a : list) {
-        RowItem it;
-        it.nStart = a[0];
-        it.nEnd = a[1];
-        it.nMin = a[2];
-        v.push_back(it);
-    }
+    for (const auto& a : list)
+        v.push_back(Item(a[0], a[1], a[2]));
     return v;
 }
 
@@ -123,10 +127,7 @@ std::vector<RowItem> Recorded(std::initializer_list<std::array<int, 7>> list)
 {
     std::vector<RowItem> v;
     for (const auto& a : list) {
-        RowItem it;
-        it.nStart = a[0];
-        it.nEnd = a[1];
-        it.nMin = a[2];
+        RowItem it = Item(a[0], a[1], a[2]);
         it.bHasRecord = true;
         it.nOrder = a[3];
         it.nRemStart = a[4];
