@@ -173,7 +173,18 @@ public:
         BYTE m_nFlags; // bit 0: after construction
         CPoint m_ptScreen;
     };
-    struct DockRowPosition;
+    // A bar's place in its row of an outer dock bar, kept across layouts
+    // (and runs, through the dock state); tool bars keep one.
+    struct DockRowPosition
+    {
+        int m_nOrder = 0;         // priority in the row, 1 highest; 0 not assigned (empty)
+        RECT m_rc = {0, 0, 0, 0}; // remembered place, dock bar client coordinates
+        int m_nWidth = 0;         // remembered lengths to get back when there is room
+        int m_nHeight = 0;
+        DWORD m_dwFlags = 1;
+        bool IsEmpty() const { return m_nOrder == 0; }
+        void Reset() { *this = DockRowPosition(); }
+    };
 
     // One drag-tracking record (the current one and the candidate one).
     class InternalDraggingState_t
@@ -266,6 +277,9 @@ public:
     virtual CWnd* GetCaptionButtonTipWnd();
     virtual void ShowCaptionButtonTip(CWnd* pTipWnd, const RECT& rcScreen, LPCTSTR lpszText);
     void HideCaptionButtonTip();
+    // Shows the tip of the caption button under the point (screen) in the
+    // toolkit's tip window; nothing without a tip window or a button there.
+    void ShowCaptionButtonTipAt(CPoint ptScreen);
     virtual bool IsRowFiller() const { return false; }
     virtual int GetMinimalWidth() const;
     virtual int GetMinimalHeight() const;

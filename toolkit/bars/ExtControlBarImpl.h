@@ -52,4 +52,14 @@ CFrameWnd* SkipMiniFrame(CFrameWnd* pFrame);
 // resource module selected; lpszDefault when it is missing.
 CString LoadBarString(UINT nID, LPCTSTR lpszDefault);
 
+// Tracking loops of a bar (row resizing and recalcing, dragging): a message
+// that cancels the loop (row recalcing with bRecalc, else the others).
+bool IsCancelMessage(UINT nMsg, bool bRecalc);
+// Takes the peeked quit message off the queue and posts it again for the
+// outer loop.
+void RepostQuit(MSG& msg);
+// Peeks the next message of a tracking loop; when there is none, runs the
+// idle processing (if enabled), waits and returns false.
+bool PeekTrackingMessage(MSG& msg);
+
 } // namespace ExtBarImpl

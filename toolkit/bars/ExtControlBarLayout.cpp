@@ -8,6 +8,8 @@
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
+#include <afxgdiscope.h>
+
 using namespace ExtBarImpl;
 
 namespace {
@@ -1342,11 +1344,10 @@ void CExtControlBar::OnBarPrint(CDC* pDC, LPARAM lFlags)
         CDC dcMem;
         CBitmap bmp;
         if (dcMem.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, size.cx, size.cy)) {
-            CBitmap* pOld = dcMem.SelectObject(&bmp);
+            CScopedSelect select(dcMem.GetSafeHdc(), bmp.GetSafeHandle());
             DoEraseBkgnd(&dcMem);
             DoPaint(&dcMem);
             pDC->BitBlt(ptClientOffset.x, ptClientOffset.y, size.cx, size.cy, &dcMem, 0, 0, SRCCOPY);
-            dcMem.SelectObject(pOld);
         }
     }
     if ((lFlags & PRF_CHILDREN) != 0)

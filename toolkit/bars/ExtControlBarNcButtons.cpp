@@ -541,6 +541,29 @@ void CExtControlBar::ShowCaptionButtonTip(CWnd* pTipWnd, const RECT& rcScreen, L
     pTip->Show(this, rcScreen);
 }
 
+void CExtControlBar::ShowCaptionButtonTipAt(CPoint ptScreen)
+{
+    CWnd* pTip = GetCaptionButtonTipWnd();
+    CExtBarNcAreaButton* pBtn = NULL;
+    if (pTip == NULL || HitTestNcAreaButtons(ptScreen, &pBtn) == HTCLIENT || pBtn == NULL)
+        return;
+    // Button rectangles are relative to the floating frame of a floating bar.
+    CWnd* pRefWnd = IsFloating() && GetParentFrame() != NULL ? static_cast<CWnd*>(GetParentFrame()) : this;
+    CRect rcWnd;
+    pRefWnd->GetWindowRect(&rcWnd);
+    TOOLINFO ti = {};
+    ti.cbSize = 44;
+    ti.hinst = AfxGetInstanceHandle();
+    INT_PTR n = pBtn->OnToolHitTest(CPoint(ptScreen.x - rcWnd.left, ptScreen.y - rcWnd.top), &ti);
+    if (n > 0 && ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK && *ti.lpszText != 0) {
+        CRect rcBtn = pBtn->GetRect();
+        rcBtn.OffsetRect(rcWnd.TopLeft());
+        ShowCaptionButtonTip(pTip, rcBtn, ti.lpszText);
+    }
+    if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK)
+        free(ti.lpszText);
+}
+
 void CExtControlBar::HideCaptionButtonTip()
 {
     if (!g_bCaptionButtonHints || (m_dwStyle & CBRS_TOOLTIPS) == 0)

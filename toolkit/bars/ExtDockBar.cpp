@@ -4,6 +4,8 @@
 #include "toolkit/bars/ExtDockBar.h"
 
 #include <windowsx.h>
+#include <algorithm>
+#include <vector>
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtDockLayout.h"
 #include "toolkit/core/ExtMemoryDC.h"
@@ -1023,9 +1025,40 @@ void CExtDockBar::OptimizeCircles()
         RemoveEmptyCircles(GetDockSite());
 }
 
-void CExtDockBar::RenumberRowOrder(CControlBar*)
+void CExtDockBar::RenumberRowOrder(CControlBar* pBar)
 {
-    // Row-position records belong to tool bars; bars without one keep no order.
+    CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar);
+    CExtControlBar::DockRowPosition* pOwn = pExt != NULL ? pExt->GetDockRowPosition() : NULL;
+    CDockBar* pDockBar = pBar != NULL ? pBar->m_pDockBar : NULL;
+    if (pOwn == NULL || pDockBar == NULL)
+        return;
+    // The bar first; the others of its row keep their order after it.
+    INT_PTR n = pDockBar->FindBar(pBar);
+    if (n < 0)
+        return;
+    INT_PTR nFirst = n, nLast = n;
+    while (nFirst > 1 && pDockBar->m_arrBars[nFirst - 1] != NULL)
+        --nFirst;
+    while (nLast + 1 < pDockBar->m_arrBars.GetSize() && pDockBar->m_arrBars[nLast + 1] != NULL)
+        ++nLast;
+    std::vector<CExtControlBar::DockRowPosition*> others;
+    int nUnnumbered = (int)pDockBar->m_arrBars.GetSize() * 4;
+    for (INT_PTR i = nFirst; i <= nLast; ++i) {
+        CExtControlBar* p = DYNAMIC_DOWNCAST(CExtControlBar, EntryBar(pDockBar->m_arrBars, i));
+        CExtControlBar::DockRowPosition* pPos = p != NULL && p != pBar ? p->GetDockRowPosition() : NULL;
+        if (pPos == NULL)
+            continue;
+        pPos->m_nOrder = pPos->m_nOrder == 0 ? nUnnumbered++ : pPos->m_nOrder + 1;
+        others.push_back(pPos);
+    }
+    std::stable_sort(others.begin(), others.end(),
+                     [](const CExtControlBar::DockRowPosition* a, const CExtControlBar::DockRowPosition* b) {
+                         return a->m_nOrder < b->m_nOrder;
+                     });
+    pOwn->m_nOrder = 1;
+    int nNext = 2;
+    for (CExtControlBar::DockRowPosition* pPos : others)
+        pPos->m_nOrder = nNext++;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -1065,6 +1098,15 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
             it.nEnd = it.nStart + (bHorz ? rcOld.Width() : rcOld.Height());
             if (pExt != NULL)
                 it.nMin = bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
+            if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
+                it.bHasRecord = true;
+                it.nOrder = pPos->m_nOrder;
+                if (!::IsRectEmpty(&pPos->m_rc)) {
+                    it.nRemStart = bHorz ? pPos->m_rc.left : pPos->m_rc.top;
+                    it.nRemEnd = bHorz ? pPos->m_rc.right : pPos->m_rc.bottom;
+                }
+                it.nRemLength = bHorz ? pPos->m_nWidth : pPos->m_nHeight;
+            }
             items.push_back(it);
             wanted.push_back(bHorz ? size.cx : size.cy);
             resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
@@ -1072,6 +1114,21 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
         }
         bool bFull = false;
         std::vector<int> lines = ExtDockLayout::LayoutRowItems(items, wanted, resizable, nAvail, false, &bFull);
+        // The records keep what the layout gave them (numbers, places, lengths).
+        for (size_t i = 0; i < items.size(); ++i) {
+            CExtControlBar* pExt = AsExt(row[(INT_PTR)i]);
+            CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL;
+            if (pPos == NULL)
+                continue;
+            pPos->m_nOrder = items[i].nOrder;
+            if (::IsRectEmpty(&pPos->m_rc)) {
+                pExt->GetWindowRect(&pPos->m_rc);
+                ScreenToClient(&pPos->m_rc);
+            }
+            (bHorz ? pPos->m_rc.left : pPos->m_rc.top) = items[i].nRemStart;
+            (bHorz ? pPos->m_rc.right : pPos->m_rc.bottom) = items[i].nRemEnd;
+            (bHorz ? pPos->m_nWidth : pPos->m_nHeight) = items[i].nRemLength;
+        }
         int nLines = lines.empty() ? 0 : lines.back() + 1;
         std::vector<int> lineThick(nLines, 0);
         for (size_t i = 0; i < items.size(); ++i)
@@ -1178,6 +1235,13 @@ void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowF
         rc.OffsetRect(nStart - rc.left, 0);
     else
         rc.OffsetRect(0, nStart - rc.top);
+    // A bar that keeps a row position takes the highest priority in its row
+    // and remembers where the user put it.
+    CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar);
+    if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
+        RenumberRowOrder(pBar);
+        pPos->m_rc = rc;
+    }
     pBar->SetWindowPos(NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (CFrameWnd* pFrame = GetDockSite())
         pFrame->RecalcLayout();

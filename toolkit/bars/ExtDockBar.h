@@ -3,6 +3,8 @@
 // containers that dock bars inside each other, and the floating mini frame.
 #pragma once
 
+#include <afxcmn.h>
+
 #include "toolkit/bars/ExtControlBar.h"
 
 class CExtDockDynBar;
@@ -167,6 +169,8 @@ public:
     BOOL Create(CWnd* pParent, DWORD dwBarStyle) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder) override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     HWND GetBridgeWindow() const override { return m_hWnd; }
@@ -179,9 +183,13 @@ public:
     void RecalcCaptionArea();
     UINT NcHitTest(CPoint ptScreen);
     bool IsResizing() const { return m_nSizingEdge != 0; }
+    // Hover over the caption at the point (screen): the hosted bar's caption
+    // buttons (with their tip when bTips), else the frame's own close button.
+    void UpdateCaptionHover(CPoint ptScreen, bool bTips);
 
     bool m_bSelfMoving;
     bool m_bCaptionActive;
+    CToolTipCtrl m_wndCaptionTips;
     CRect m_rcCloseButton;
     bool m_bCloseButtonHot;
     CRect m_rcCaptionArea;
@@ -195,6 +203,9 @@ protected:
     void ResizingStep(CPoint ptScreen);
     void EndResizing();
     void KeepOnScreen();
+    // The hosted bar's frame comes to the top while the pointer is over it
+    // and another window covers it there.
+    void HoverActivationStep();
     static bool g_bClassRegistered;
 };
 

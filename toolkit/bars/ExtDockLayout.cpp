@@ -6,6 +6,95 @@
 
 namespace ExtDockLayout {
 
+std::vector<int> BuildRowOrder(std::vector<RowItem>& items, int nFirst, int nLast, bool bAssign,
+                               const std::vector<int>* pWanted)
+{
+    std::vector<int> order, rest;
+    if (nFirst < 0 || nLast >= (int)items.size())
+        return order;
+    if (bAssign) {
+        const int n = nLast - nFirst + 1;
+        int nNext = n + nFirst + 1;
+        auto used = [&](int nOrder) {
+            for (int i = nFirst; i <= nLast; ++i)
+                if (items[i].bHasRecord && items[i].nOrder == nOrder)
+                    return true;
+            return false;
+        };
+        for (int i = nFirst; i <= nLast; ++i) {
+            RowItem& it = items[i];
+            if (!it.bHasRecord)
+                continue;
+            if (it.nOrder == 0) {
+                while (used(nNext))
+                    ++nNext;
+                it.nOrder = nNext++;
+            }
+            if (!it.HasRemembered()) {
+                it.nRemStart = it.nStart;
+                it.nRemEnd = it.nEnd;
+            }
+            if (it.nRemLength == 0)
+                it.nRemLength = it.Length();
+            if (pWanted != NULL)
+                it.nRemLength = std::min(it.nRemLength, (*pWanted)[(size_t)i]);
+        }
+    }
+    for (int i = nFirst; i <= nLast; ++i) {
+        const RowItem& it = items[i];
+        if (!it.bHasRecord || (!bAssign && (it.nOrder == 0 || !it.HasRemembered()))) {
+            rest.push_back(i);
+            continue;
+        }
+        auto at = order.begin();
+        while (at != order.end() && items[*at].nOrder <= it.nOrder)
+            ++at;
+        order.insert(at, i);
+    }
+    order.insert(order.end(), rest.begin(), rest.end());
+    return order;
+}
+
+namespace {
+
+// A run squeezed into its row gives lengths back by priority: walking from
+// the second-to-last priority to the first, a bar below its remembered length
+// takes the difference from the bars after it in priority, the last first.
+// Answers whether anything changed.
+bool GiveBackByPriority(std::vector<RowItem>& run)
+{
+    std::vector<int> order = BuildRowOrder(run, 0, (int)run.size() - 1, false);
+    bool bChanged = false;
+    for (int k = (int)order.size() - 2; k >= 0; --k) {
+        RowItem& taker = run[(size_t)order[(size_t)k]];
+        if (!taker.bHasRecord || taker.nOrder == 0 || taker.Length() > taker.nRemLength)
+            continue;
+        int nWant = taker.nRemLength - taker.Length();
+        for (int g = (int)order.size() - 1; g > k && nWant > 0; --g) {
+            RowItem& giver = run[(size_t)order[(size_t)g]];
+            if (!giver.bHasRecord || giver.nOrder == 0)
+                continue;
+            int nGive = std::min(std::max(0, giver.Length() - giver.nMin), nWant);
+            giver.nEnd -= nGive;
+            taker.nEnd += nGive;
+            nWant -= nGive;
+            bChanged = bChanged || nGive > 0;
+        }
+    }
+    if (bChanged) {
+        int nPos = 0;
+        for (RowItem& it : run) {
+            int nLen = it.Length();
+            it.nStart = nPos;
+            it.nEnd = nPos + nLen;
+            nPos = it.nEnd;
+        }
+    }
+    return bChanged;
+}
+
+} // namespace
+
 bool FitRow(std::vector<RowItem>& items, int nFirst, int nLast, int nLength, bool* pbRowFull)
 {
     if (nFirst < 0 || nLast >= (int)items.size() || nFirst > nLast)
@@ -19,7 +108,7 @@ bool FitRow(std::vector<RowItem>& items, int nFirst, int nLast, int nLength, boo
     }
     nGaps += nLength - run[n - 1].nEnd;
     int nOverflow = nSum - nLength;
-    bool bFits = false;
+    bool bFits = false, bGaveBack = false;
     if (nGaps > 0) {
         // Close the gaps from the end.
         std::vector<RowItem> moved(run);
@@ -54,16 +143,69 @@ bool FitRow(std::vector<RowItem>& items, int nFirst, int nLast, int nLength, boo
         if (nLeft > 0 || shrunk[0].nStart < 0)
             return false;
         run = shrunk;
+        if (n > 1 && run[0].nStart == 0)
+            bGaveBack = GiveBackByPriority(run);
     }
     if (pbRowFull != NULL && !*pbRowFull && (nFirst == 0 || nLast == (int)items.size() - 1)) {
         bool bPacked = run[0].nStart == 0;
         for (int i = 1; i < n && bPacked; ++i)
             bPacked = run[i].nStart <= run[i - 1].nEnd;
-        if (bPacked && run[n - 1].nEnd >= nLength)
+        if (bGaveBack || (bPacked && run[n - 1].nEnd >= nLength))
             *pbRowFull = true;
     }
     std::copy(run.begin(), run.end(), items.begin() + nFirst);
     return true;
+}
+
+void SlideTowardsRemembered(std::vector<RowItem>& items, int nFirst, int nLast, int nIndex)
+{
+    RowItem& it = items[(size_t)nIndex];
+    int nLo = nIndex > nFirst ? items[(size_t)nIndex - 1].nEnd : 0;
+    int nTo = std::max(it.nRemStart, nLo);
+    if (nIndex < nLast)
+        nTo = std::min(nTo, items[(size_t)nIndex + 1].nStart - it.Length());
+    else
+        nTo = std::min(nTo, it.nStart); // the last one never moves to the right
+    nTo = std::max(nTo, nLo);
+    it.nEnd += nTo - it.nStart;
+    it.nStart = nTo;
+}
+
+namespace {
+
+// Moves item nIndex by nOffset, first pushing the items in front of it (in
+// the moving direction) when the gap before it is too small; keeps all in
+// [0, nLength]. Answers the amount moved.
+int ShiftRecordRange(std::vector<RowItem>& items, int nFirst, int nLast, int nIndex, int nOffset, int nLength)
+{
+    RowItem& it = items[(size_t)nIndex];
+    if (nOffset < 0) {
+        int nGap = it.nStart - (nIndex > nFirst ? items[(size_t)nIndex - 1].nEnd : 0);
+        int nMove = -nOffset;
+        if (nGap < nMove && nIndex > nFirst)
+            nGap += ShiftRecordRange(items, nFirst, nLast, nIndex - 1, -(nMove - nGap), nLength);
+        nMove = std::max(0, std::min(nMove, nGap));
+        it.nStart -= nMove;
+        it.nEnd -= nMove;
+        return nMove;
+    }
+    int nGap = (nIndex < nLast ? items[(size_t)nIndex + 1].nStart : nLength) - it.nEnd;
+    int nMove = nOffset;
+    if (nGap < nMove && nIndex < nLast)
+        nGap += ShiftRecordRange(items, nFirst, nLast, nIndex + 1, nMove - nGap, nLength);
+    nMove = std::max(0, std::min(nMove, nGap));
+    it.nStart += nMove;
+    it.nEnd += nMove;
+    return nMove;
+}
+
+} // namespace
+
+void PushTowardsRemembered(std::vector<RowItem>& items, int nFirst, int nLast, int nIndex, int nLength)
+{
+    const int nOffset = items[(size_t)nIndex].nRemStart - items[(size_t)nIndex].nStart;
+    if (nOffset != 0)
+        ShiftRecordRange(items, nFirst, nLast, nIndex, nOffset, nLength);
 }
 
 std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<int>& wanted,
@@ -72,6 +214,9 @@ std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<i
     std::vector<int> lines(items.size(), 0);
     if (pbRowFull != NULL)
         *pbRowFull = false;
+    if (!items.empty())
+        BuildRowOrder(items, 0, (int)items.size() - 1, true, &wanted);
+    bool bRestore = true;
     int nPos = 0, nRowStart = 0, nLine = 0;
     for (int i = 0; i < (int)items.size(); ++i) {
         const int nPresent = items[i].nStart;
@@ -86,8 +231,10 @@ std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<i
         } else if (FitRow(items, nRowStart, i, nLength, pbRowFull)) {
             nPos = items[i].nEnd;
         } else if (i == nRowStart) {
+            bRestore = false;
             nPos = items[i].nEnd; // alone on its line: it stays and is cut
         } else {
+            bRestore = false;
             ++nLine;
             if (pbRowFull != NULL)
                 *pbRowFull = true;
@@ -97,6 +244,21 @@ std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<i
             nRowStart = i;
         }
         lines[i] = nLine;
+    }
+    if (bRestore && !items.empty()) {
+        // Back towards the remembered places, lowest priority first.
+        const int nLast = (int)items.size() - 1;
+        std::vector<int> order = BuildRowOrder(items, 0, nLast, false);
+        auto away = [&](int i) {
+            const RowItem& it = items[(size_t)i];
+            return it.bHasRecord && it.nOrder != 0 && it.HasRemembered() && it.nRemStart != it.nStart;
+        };
+        for (auto k = order.rbegin(); k != order.rend(); ++k)
+            if (away(*k))
+                PushTowardsRemembered(items, 0, nLast, *k, nLength);
+        for (auto k = order.rbegin(); k != order.rend(); ++k)
+            if (away(*k))
+                SlideTowardsRemembered(items, 0, nLast, *k);
     }
     // Cut at the end, never below the minimum length.
     for (RowItem& it : items) {

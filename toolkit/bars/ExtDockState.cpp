@@ -95,7 +95,8 @@ struct OuterItem
     DWORD nBarID = AFX_IDW_DOCKBAR_FLOAT;
     POINT ptFloating = {0, 0};
     SIZE sizeHorz = {200, 200}, sizeVert = {200, 200}, sizeFloat = {200, 200};
-    DWORD dwFlags = 0; // bit 0 floating, bit 1 visible
+    CExtControlBar::DockRowPosition rowPos; // reset when the bar keeps none
+    DWORD dwFlags = 0;                      // bit 0 floating, bit 1 visible
 };
 
 struct BarRecord
@@ -126,6 +127,9 @@ struct BarRecord
     RECT rcBar = {0, 0, 200, 200};
     SIZE sizeHorz = {200, 200}, sizeVert = {200, 200}, sizeFloat = {200, 200};
     std::vector<std::unique_ptr<BarRecord>> children;
+    // Window of the bar the record was restored to (not stored); a window,
+    // as a container left with one bar dissolves and is deleted.
+    HWND hApplied = nullptr;
 
     void Serialize(CArchive& ar)
     {
@@ -386,6 +390,8 @@ public:
                 item.sizeVert = pExt->m_sizeVertDock;
                 item.sizeFloat = pExt->m_sizeFloating;
                 item.dwFlags = (e.bFloating ? 1 : 0) | (e.bVisible ? 2 : 0);
+                if (const CExtControlBar::DockRowPosition* pPos = pExt->GetDockRowPosition())
+                    item.rowPos = *pPos;
                 if (e.bFloating)
                     item.ptFloating = CPoint(e.ptPos);
                 m_items.push_back(item);
@@ -429,7 +435,15 @@ public:
                 WriteSize(ar, it.sizeHorz);
                 WriteSize(ar, it.sizeVert);
                 WriteSize(ar, it.sizeFloat);
-                ar << (DWORD)1; // no row-position record: empty marker
+                // The row-position record: an empty marker, then the fields of a
+                // record that is not empty.
+                const CExtControlBar::DockRowPosition& pos = it.rowPos;
+                ar << (DWORD)(pos.IsEmpty() ? 1 : 0);
+                if (!pos.IsEmpty()) {
+                    ar << (DWORD)pos.m_nOrder;
+                    WriteRect(ar, pos.m_rc);
+                    ar << (LONG)pos.m_nWidth << (LONG)pos.m_nHeight << pos.m_dwFlags;
+                }
             }
             if ((m_nOptions & 2) != 0)
                 BarRecord::SerializeList(ar, m_records);
@@ -503,13 +517,14 @@ public:
             DWORD dwEmpty = 1;
             ar >> dwEmpty;
             if (dwEmpty == 0) {
-                // A row-position record; bars of this library keep none.
-                DWORD dwOrder, dwFlags;
-                RECT rc;
-                LONG cx, cy;
+                DWORD dwOrder = 0;
+                LONG cx = 0, cy = 0;
                 ar >> dwOrder;
-                ReadRect(ar, rc);
-                ar >> cx >> cy >> dwFlags;
+                ReadRect(ar, it.rowPos.m_rc);
+                ar >> cx >> cy >> it.rowPos.m_dwFlags;
+                it.rowPos.m_nOrder = (int)dwOrder;
+                it.rowPos.m_nWidth = cx;
+                it.rowPos.m_nHeight = cy;
             }
             m_items.push_back(it);
         }
@@ -538,8 +553,11 @@ public:
             for (auto& r : m_records)
                 Collect(r.get(), all);
             for (BarRecord* r : all) {
+                // Containers are made anew; the old ones dissolve as their bars leave.
+                if ((r->dwFlags & BarRecord::KIND_MASK) == BarRecord::KIND_CONTAINER)
+                    continue;
                 CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
-                if (pBar == NULL || IsFixedBar(pBar))
+                if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
                     continue;
                 if (CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, pBar->m_pDockBar)) {
                     pDock->RemoveControlBarEx(pBar, -1, false);
@@ -550,7 +568,7 @@ public:
             BOOL bOldInLayout = m_pFrame->m_bInRecalcLayout;
             m_pFrame->m_bInRecalcLayout = TRUE;
             for (auto& r : m_records)
-                RestoreDocking(r.get());
+                RestoreDocking(r.get(), NULL);
             m_pFrame->m_bInRecalcLayout = bOldInLayout;
         }
         ApplyFixedBars();
@@ -570,48 +588,22 @@ public:
             Collect(c.get(), all);
     }
 
-    // Docks the bar of a record where the record says; answers the bar (null
-    // when the frame has no such bar).
-    CExtControlBar* RestoreDocking(BarRecord* r)
+    // Docks the bar of a record where the record says: a child record into
+    // its container's nested dock bar pInto, any other into the dock bar and
+    // circle it names, or floating. Answers the bar (null when the frame has
+    // no such bar).
+    CExtControlBar* RestoreDocking(BarRecord* r, CExtDockBar* pInto)
     {
-        CExtControlBar* pBar = NULL;
-        if ((r->dwFlags & BarRecord::KIND_MASK) == BarRecord::KIND_CONTAINER) {
-            // The container is built again from its bars: the first takes
-            // the container's place, the others dock beside it.
-            CExtControlBar* pFirst = NULL;
-            for (auto& c : r->children) {
-                if (pFirst == NULL) {
-                    c->nDockBarID = r->nDockBarID;
-                    c->nCircle = r->nCircle;
-                    c->rcBar = r->rcBar;
-                    c->dwFlags = (c->dwFlags & ~BarRecord::ROW_BREAK) | (r->dwFlags & BarRecord::ROW_BREAK);
-                    c->ptFloating = CPoint(r->rcFloatingFrame.left, r->rcFloatingFrame.top);
-                    pFirst = RestoreDocking(c.get());
-                    continue;
-                }
-                CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, c->nBarID));
-                if (pChild == NULL || IsFixedBar(pChild))
-                    continue;
-                c->RestoreMetrics(pChild);
-                UINT nSide = r->nBarID == AFX_IDW_DOCKBAR_TOP || r->nBarID == AFX_IDW_DOCKBAR_BOTTOM
-                                 ? (UINT)AFX_IDW_DOCKBAR_RIGHT
-                                 : (UINT)AFX_IDW_DOCKBAR_BOTTOM;
-                if ((c->dwFlags & BarRecord::ROW_BREAK) != 0)
-                    nSide = nSide == AFX_IDW_DOCKBAR_RIGHT ? AFX_IDW_DOCKBAR_BOTTOM : AFX_IDW_DOCKBAR_RIGHT;
-                if (pFirst != NULL) {
-                    m_pFrame->m_bInRecalcLayout = FALSE;
-                    pChild->DockControlBarBesideBar(50, pFirst, nSide, true);
-                    m_pFrame->m_bInRecalcLayout = TRUE;
-                }
-                pFirst = pChild;
-            }
-            return pFirst;
-        }
-        pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
-        if (pBar == NULL || IsFixedBar(pBar))
+        if ((r->dwFlags & BarRecord::KIND_MASK) == BarRecord::KIND_CONTAINER)
+            return RestoreContainer(r, pInto);
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
+        if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
             return NULL;
         r->RestoreMetrics(pBar);
-        if (r->nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
+        const bool bRowBreak = (r->dwFlags & BarRecord::ROW_BREAK) != 0;
+        if (pInto != NULL) {
+            DockIntoRow(pInto, pBar, bRowBreak, r->rcBar);
+        } else if (r->nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
             CRect rc(CPoint(r->ptFloating), CSize(r->sizeFloat));
             rc = OntoMonitor(rc);
             m_pFrame->m_bInRecalcLayout = FALSE;
@@ -621,21 +613,97 @@ public:
             CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(m_pFrame, r->nCircle, r->nDockBarID, true);
             if (pDock == NULL)
                 return NULL;
-            DockIntoRow(pDock, pBar, (r->dwFlags & BarRecord::ROW_BREAK) != 0, r->rcBar);
+            DockIntoRow(pDock, pBar, bRowBreak, r->rcBar);
         }
         m_pFrame->ShowControlBar(pBar, (r->dwFlags & BarRecord::VISIBLE) != 0, TRUE);
+        r->hApplied = pBar->m_hWnd;
         return pBar;
+    }
+
+    // A bar of the frame named by the record or by one nested in it.
+    bool NamesFrameBar(const BarRecord* r) const
+    {
+        if ((r->dwFlags & BarRecord::KIND_MASK) != BarRecord::KIND_CONTAINER) {
+            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
+            return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
+        }
+        for (const auto& c : r->children)
+            if (NamesFrameBar(c.get()))
+                return true;
+        return false;
+    }
+
+    // A dynamic container made again with the stored id, docked (or floating
+    // in a frame of its own) where it stood, holding its bars in the stored
+    // rows. A container none of whose bars exists is not made.
+    CExtControlBar* RestoreContainer(BarRecord* r, CExtDockBar* pInto)
+    {
+        if (!NamesFrameBar(r))
+            return NULL;
+        CExtDynControlBar* pDyn = new CExtDynControlBar;
+        pDyn->m_sizeHorzDock = r->sizeHorz;
+        pDyn->m_sizeVertDock = r->sizeVert;
+        pDyn->m_sizeFloating = r->sizeFloat;
+        if (!pDyn->Create(NULL, m_pFrame, r->nBarID, WS_CHILD | CBRS_BORDER_ANY | CBRS_TOOLTIPS)) {
+            delete pDyn;
+            return NULL;
+        }
+        pDyn->EnableDocking(CBRS_ALIGN_ANY);
+        pDyn->m_pDockSite = m_pFrame;
+        pDyn->SetOwner(m_pFrame);
+        const bool bRowBreak = (r->dwFlags & BarRecord::ROW_BREAK) != 0;
+        bool bPlaced = false;
+        if ((r->dwFlags & BarRecord::FLOATING_CONTAINER) != 0 && pInto == NULL) {
+            CExtMiniDockFrameWnd* pMini = NULL;
+            try {
+                pMini = pDyn->CreateFloatingFrame(CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
+            } catch (CException* e) {
+                e->Delete();
+            }
+            if (pMini != NULL) {
+                // Placed where it stood; the frame does not snap to the bars.
+                pMini->ModifyStyle(FWS_SNAPTOBARS, 0);
+                CRect rc = OntoMonitor(CRect(r->rcFloatingFrame));
+                pMini->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+                pDyn->m_nTrackFlags |= 0x20;
+                pMini->m_wndDockBar.DockControlBar(pDyn);
+                pDyn->m_nTrackFlags &= (BYTE)~0x20;
+                pMini->DelayRecalcLayout();
+                bPlaced = true;
+            }
+        } else if (pInto != NULL) {
+            DockIntoRow(pInto, pDyn, bRowBreak, r->rcBar);
+            bPlaced = true;
+        } else if (CExtDockBar* pDock = CExtDockBar::FindCircleDockBar(m_pFrame, r->nCircle, r->nDockBarID, true)) {
+            DockIntoRow(pDock, pDyn, bRowBreak, r->rcBar);
+            bPlaced = true;
+        }
+        if (!bPlaced || pDyn->m_pDockBarNested == NULL) {
+            pDyn->DestroyWindow();
+            return NULL;
+        }
+        for (auto& c : r->children)
+            RestoreDocking(c.get(), pDyn->m_pDockBarNested);
+        r->RestoreMetrics(pDyn);
+        m_pFrame->ShowControlBar(pDyn, (r->dwFlags & BarRecord::VISIBLE) != 0, TRUE);
+        r->hApplied = pDyn->m_hWnd;
+        return pDyn;
     }
 
     void RestoreFinal(BarRecord* r)
     {
-        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
-        if (pBar != NULL && !IsFixedBar(pBar)) {
+        CExtControlBar* pBar =
+            r->hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)) : NULL;
+        if (pBar != NULL) {
             r->RestoreMetrics(pBar);
             if (pBar->IsFloating())
                 if (CFrameWnd* pMini = static_cast<CFrameWnd*>(pBar->GetParentFrame()))
                     if (pMini != m_pFrame)
                         pMini->RecalcLayout();
+            if ((r->dwFlags & BarRecord::FLOATING_CONTAINER) != 0) {
+                pBar->RedrawNcArea();
+                pBar->RepositionChildWindow();
+            }
         }
         for (auto& c : r->children)
             RestoreFinal(c.get());
@@ -653,6 +721,8 @@ public:
             pBar->m_sizeHorzDock = it.sizeHorz;
             pBar->m_sizeVertDock = it.sizeVert;
             pBar->m_sizeFloating = it.sizeFloat;
+            CExtControlBar::DockRowPosition pos = it.rowPos;
+            pBar->ApplyDockRowPosition(&pos);
         }
         for (const BarEntry& e : m_entries) {
             CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pFrame->GetControlBar(e.nBarID));

@@ -17,7 +17,11 @@ using namespace ExtBarImpl;
 namespace {
 
 const UINT_PTR ID_TIMER_SIZE_TO_BAR = 1;
+const UINT_PTR ID_TIMER_CLOSE_HOVER = 2;
 const UINT_PTR ID_TIMER_ON_SCREEN = 5;
+const UINT CLOSE_HOVER_PERIOD = 20;
+const UINT HOVER_ACTIVATION_PERIOD = 100;
+const UINT_PTR ID_CAPTION_TOOL = 1;
 
 // Work area of the frame's monitor (the virtual screen with several monitors).
 CRect WorkAreaOf(HWND hWnd)
@@ -84,7 +88,82 @@ BOOL CExtMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle)
     ModifyStyleEx(0x20101 | 0x402000, WS_EX_TOOLWINDOW, SWP_FRAMECHANGED);
     SetTimer(ID_TIMER_SIZE_TO_BAR, 1, NULL);
     EnableToolTips(TRUE);
+    if (m_wndCaptionTips.Create(this))
+        m_wndCaptionTips.Activate(TRUE);
     return TRUE;
+}
+
+BOOL CExtMiniDockFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_wndCaptionTips.GetSafeHwnd() != NULL)
+        m_wndCaptionTips.RelayEvent(pMsg);
+    return CMiniDockFrameWnd::PreTranslateMessage(pMsg);
+}
+
+INT_PTR CExtMiniDockFrameWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
+{
+    if (pTI == NULL || m_wndCaptionTips.GetSafeHwnd() == NULL)
+        return -1;
+    CExtControlBar* pBar = GetExtControlBar();
+    if (pBar == NULL || (pBar->m_dwStyle & CBRS_TOOLTIPS) == 0)
+        return -1;
+    // The bar answers for its caption buttons; its text becomes the one tool
+    // of the caption tips, over the rectangle it filled in.
+    CPoint ptBar(point);
+    ClientToScreen(&ptBar);
+    pBar->ScreenToClient(&ptBar);
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    if (pBar->OnToolHitTest(ptBar, &ti) >= 0 && ti.lpszText != NULL) {
+        CToolTipCtrl& tips = const_cast<CToolTipCtrl&>(m_wndCaptionTips);
+        CWnd* pThis = const_cast<CExtMiniDockFrameWnd*>(this);
+        tips.DelTool(pThis, ID_CAPTION_TOOL);
+        tips.AddTool(pThis, ti.lpszText, &ti.rect, ID_CAPTION_TOOL);
+    }
+    if (ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK)
+        free(ti.lpszText);
+    return -1;
+}
+
+void CExtMiniDockFrameWnd::UpdateCaptionHover(CPoint ptScreen, bool bTips)
+{
+    if (CExtControlBar* pBar = GetExtControlBar()) {
+        pBar->HitTestNcAreaButtons(ptScreen);
+        if (bTips)
+            pBar->ShowCaptionButtonTipAt(ptScreen);
+        return;
+    }
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    bool bHot = m_rcCloseButton.PtInRect(CPoint(ptScreen.x - rcWnd.left, ptScreen.y - rcWnd.top)) != FALSE;
+    bool bChanged = bHot != m_bCloseButtonHot;
+    if (bChanged) {
+        m_bCloseButtonHot = bHot;
+        PostMessage(WM_NCPAINT);
+    }
+    // The timer watches the pointer while it is over the button (the frame
+    // sees no non-client move once the pointer has left it).
+    if (bHot || bChanged)
+        SetTimer(ID_TIMER_CLOSE_HOVER, CLOSE_HOVER_PERIOD, NULL);
+    else
+        KillTimer(ID_TIMER_CLOSE_HOVER);
+}
+
+void CExtMiniDockFrameWnd::HoverActivationStep()
+{
+    CPoint pt;
+    if (!::GetCursorPos(&pt) || !IsWindowEnabled() || !IsWindowVisible() || ::GetFocus() == NULL || IsMenuTracking())
+        return;
+    CRect rc;
+    GetWindowRect(&rc);
+    if (!rc.PtInRect(pt))
+        return;
+    HWND hAt = ::WindowFromPoint(pt);
+    if (hAt == m_hWnd || ::IsChild(m_hWnd, hAt))
+        return;
+    // The top of its own band: a topmost frame stays topmost.
+    const CWnd* pAfter = (GetExStyle() & WS_EX_TOPMOST) != 0 ? &CWnd::wndTopMost : &CWnd::wndTop;
+    SetWindowPos(pAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 CExtControlBar* CExtMiniDockFrameWnd::GetExtControlBar() const
@@ -151,11 +230,15 @@ void CExtMiniDockFrameWnd::RecalcLayout(BOOL bNotify)
 
 void CExtMiniDockFrameWnd::RecalcCaptionArea()
 {
-    int fw, fh, ch;
-    GetNcMetrics(fw, fh, ch);
-    CRect rcWnd;
-    GetWindowRect(&rcWnd);
-    m_rcCaptionArea.SetRect(fw, fh, rcWnd.Width() - fw, fh + ch);
+    // The theme lays the caption out; a theme that does not leaves the strip
+    // inside the borders, as high as the caption.
+    if (!g_PaintManager->NcFrame_RecalcWindowRect(m_rcCaptionArea, this, (LPARAM)GetExtControlBar())) {
+        int fw, fh, ch;
+        GetNcMetrics(fw, fh, ch);
+        CRect rcWnd;
+        GetWindowRect(&rcWnd);
+        m_rcCaptionArea.SetRect(fw, fh, rcWnd.Width() - fw, fh + ch);
+    }
     m_rcCloseButton.SetRect(m_rcCaptionArea.right - ::GetSystemMetrics(SM_CXSMSIZE), m_rcCaptionArea.top + 2,
                             m_rcCaptionArea.right - 3, m_rcCaptionArea.bottom - 2);
 }
@@ -416,6 +499,13 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         }
         case WM_NCHITTEST: return NcHitTest(ptMsg);
+        case WM_NCMOUSEMOVE: {
+            if (m_nSizingEdge != 0)
+                return 0;
+            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            UpdateCaptionHover(ptMsg, true);
+            return lResult;
+        }
         case WM_NCPAINT: {
             CWindowDC dcWnd(this);
             CRect rcWnd, rcClient;
@@ -627,12 +717,40 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                 if (CExtControlBar* pBar = GetExtControlBar()) {
                     pBar->InitNcAreaButtons();
                     pBar->RepositionNcAreaButtons();
+                    SetTimer(pBar->GetDlgCtrlID(), HOVER_ACTIVATION_PERIOD, NULL);
                 }
                 if (IsWindowVisible())
                     PostMessage(WM_NCPAINT);
                 return 0;
             }
+            if (wParam == ID_TIMER_CLOSE_HOVER) {
+                CPoint pt;
+                ::GetCursorPos(&pt);
+                UpdateCaptionHover(pt, false);
+                return 0;
+            }
+            if (CExtControlBar* pBar = GetExtControlBar())
+                if (wParam == (WPARAM)pBar->GetDlgCtrlID()) {
+                    HoverActivationStep();
+                    return 0;
+                }
             break;
+        case WM_SETTINGCHANGE:
+        case WM_THEMECHANGED: {
+            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            RecalcLayout(TRUE);
+            if (GetExtControlBar() != NULL)
+                RecalcCaptionArea();
+            SetTimer(ID_TIMER_SIZE_TO_BAR, 1, NULL);
+            return lResult;
+        }
+        case WM_SYSCOLORCHANGE:
+        case WM_DISPLAYCHANGE: {
+            LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            Invalidate();
+            return lResult;
+        }
         case WM_DESTROY: m_bCaptionActive = false; break;
         case WM_PRINT:
         case WM_PRINTCLIENT: {

@@ -9,6 +9,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtUxTheme.h"
 
+#include <afxgdiscope.h>
 #include <windowsx.h>
 
 IMPLEMENT_DYNAMIC(CExtStatusControlBar, CStatusBar)
@@ -543,21 +544,21 @@ void CExtStatusControlBar::DoPaint(CDC* pDC)
     int nSaved = dc.SaveDC();
     if (bGrip)
         dc.ExcludeClipRect(&rcGrip);
-    HFONT hFont = g_PaintManager->GetFont(CExtPaintManager::FONT_NORMAL);
-    if (hFont != NULL)
-        dc.SelectObject(CFont::FromHandle(hFont));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(m_clrText);
-    CRect rcPrev(0, 0, 0, 0);
-    for (int i = 0; i < m_nCount; ++i) {
-        CRect rc = GetPaneRect(i);
-        HICON hIcon = (m_nOptions & NO_ICONS) == 0 ? GetPaneIcon(i) : NULL;
-        PaintPaneBackground(dc, i, rc);
-        PaintPane(dc, i, rc, m_pPanes[i].nStyle, hIcon,
-                  m_pPanes[i].strText.IsEmpty() ? NULL : (LPCTSTR)m_pPanes[i].strText, GetPaneDrawTextFlags(i));
-        if (HasNoPaneBorders() && i > 0)
-            PaintPaneSeparator(dc, i, rcPrev, rc);
-        rcPrev = rc;
+    {
+        CScopedSelect selectFont(dc.GetSafeHdc(), g_PaintManager->GetFont(CExtPaintManager::FONT_NORMAL));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(m_clrText);
+        CRect rcPrev(0, 0, 0, 0);
+        for (int i = 0; i < m_nCount; ++i) {
+            CRect rc = GetPaneRect(i);
+            HICON hIcon = (m_nOptions & NO_ICONS) == 0 ? GetPaneIcon(i) : NULL;
+            PaintPaneBackground(dc, i, rc);
+            PaintPane(dc, i, rc, m_pPanes[i].nStyle, hIcon,
+                      m_pPanes[i].strText.IsEmpty() ? NULL : (LPCTSTR)m_pPanes[i].strText, GetPaneDrawTextFlags(i));
+            if (HasNoPaneBorders() && i > 0)
+                PaintPaneSeparator(dc, i, rcPrev, rc);
+            rcPrev = rc;
+        }
     }
     dc.RestoreDC(nSaved);
     if (bGrip)
@@ -587,6 +588,25 @@ INT_PTR CExtStatusControlBar::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
         pTI->lpszText = str.IsEmpty() ? LPSTR_TEXTCALLBACK : _tcsdup(str);
     }
     return (INT_PTR)GetItemID(nIndex);
+}
+
+CWnd* CExtStatusControlBar::GetPaneTipWnd() const
+{
+    return m_nTipStyle != 0 ? g_PopupMenuSite.GetTipWnd() : NULL;
+}
+
+void CExtStatusControlBar::ShowPaneTip(CWnd* pTipWnd, const RECT& rcScreen, LPCTSTR lpszText)
+{
+    CExtPopupMenuTipWnd* pTip = dynamic_cast<CExtPopupMenuTipWnd*>(pTipWnd);
+    if (pTip == NULL || lpszText == NULL || *lpszText == 0)
+        return;
+    // Moves within the pane keep the tip that shows already.
+    if (pTip->IsWindowVisible() && pTip->GetText() == lpszText && pTip->GetShape() == m_nTipStyle)
+        return;
+    pTip->Hide();
+    pTip->SetText(lpszText);
+    pTip->SetShape(m_nTipStyle);
+    pTip->Show(this, rcScreen);
 }
 
 void CExtStatusControlBar::PostNcDestroy()
@@ -661,6 +681,21 @@ LRESULT CExtStatusControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             ::GetCursorPos(&pt);
             CExtControlBar::TrackBarsPopupMenu(pFrame, this, 3, this, WM_CONTEXTMENU, pt, pFrame->m_hWnd);
             return 0;
+        }
+        case WM_MOUSEMOVE: {
+            CWnd* pTip = GetPaneTipWnd();
+            if (pTip == NULL || CExtPopupMenuWnd::IsMenuTracking())
+                break;
+            CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            ClientToScreen(&pt);
+            int nIndex = HitTestPane(pt);
+            CString strTip = nIndex >= 0 ? GetPaneTipText(nIndex) : CString();
+            if (!strTip.IsEmpty()) {
+                CRect rc = GetPaneRect(nIndex);
+                ClientToScreen(&rc);
+                ShowPaneTip(pTip, rc, strTip);
+            }
+            break;
         }
         case WM_CANCELMODE:
             CExtPopupMenuWnd::CancelMenuTracking();

@@ -78,6 +78,11 @@ public:
     HICON GetPaneIcon(int nIndex) const;
     void SetPaneIcon(int nIndex, HICON hIcon);
     virtual int HitTestPane(CPoint ptScreen) const;
+    // The toolkit's tip window for pane tips (null with tip style 0: the
+    // platform's tool tips serve then).
+    virtual CWnd* GetPaneTipWnd() const;
+    // Shows the pane's tip text over its rectangle (screen) in the tip window.
+    virtual void ShowPaneTip(CWnd* pTipWnd, const RECT& rcScreen, LPCTSTR lpszText);
     // The pane's control (null when none).
     HWND GetPaneControl(UINT nID) const;
     // Icons this bar copied while rebuilding panes and owns.

@@ -6,6 +6,9 @@
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtUxTheme.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 IExtPaintBar* BarOf(CObject* pObject)
@@ -29,6 +32,21 @@ void FrameRect3d(CDC& dc, const RECT& rc, COLORREF clrTopLeft, COLORREF clrBotto
     if (rc.right - rc.left <= 0 || rc.bottom - rc.top <= 0)
         return;
     dc.Draw3dRect(&rc, clrTopLeft, clrBottomRight);
+}
+
+// Frame rings drawn inward from rc, one pixel apart, each in its top-left and
+// bottom-right colours; answers the rectangle of the innermost ring.
+CRect FrameRings(CDC& dc, const RECT& rc, std::initializer_list<std::pair<COLORREF, COLORREF>> rings)
+{
+    CRect r(rc);
+    bool bFirst = true;
+    for (const auto& ring : rings) {
+        if (!bFirst)
+            r.DeflateRect(1, 1);
+        bFirst = false;
+        FrameRect3d(dc, r, ring.first, ring.second);
+    }
+    return r;
 }
 
 // A bar that has a dock site and whose frame and background its tool bar
@@ -119,24 +137,18 @@ void PaintFlatBorderLines(CExtPaintManager& pm, CDC& dc, CExtPaintManager::Contr
     COLORREF clr = pm.GetColor(1000, data.Bar, data.LParam);
     int nTopLR = (dwStyle & CBRS_BORDER_TOP) != 0 ? rc.top + B : rc.top;
     int nBottomLR = (dwStyle & CBRS_BORDER_BOTTOM) != 0 ? rc.bottom - B : rc.bottom;
+    // A 3D border adds a second run of lines one pixel further in; the right
+    // and bottom lines of the first run then stand one pixel inside.
     const int n3d = (dwStyle & CBRS_BORDER_3D) != 0 ? 1 : 0;
-    if ((dwStyle & CBRS_BORDER_LEFT) != 0)
-        dc.FillSolidRect(rc.left, nTopLR, 1, nBottomLR - nTopLR, clr);
-    if ((dwStyle & CBRS_BORDER_TOP) != 0)
-        dc.FillSolidRect(rc.left, rc.top, rc.Width(), 1, clr);
-    if ((dwStyle & CBRS_BORDER_RIGHT) != 0)
-        dc.FillSolidRect(rc.right - 1 - n3d, nTopLR, 1, nBottomLR - nTopLR, clr);
-    if ((dwStyle & CBRS_BORDER_BOTTOM) != 0)
-        dc.FillSolidRect(rc.left, rc.bottom - 1 - n3d, rc.Width(), 1, clr);
-    if (n3d != 0) {
+    for (int nRun = 0; nRun <= n3d; ++nRun) {
         if ((dwStyle & CBRS_BORDER_LEFT) != 0)
-            dc.FillSolidRect(rc.left + 1, nTopLR, 1, nBottomLR - nTopLR, clr);
+            dc.FillSolidRect(rc.left + nRun, nTopLR, 1, nBottomLR - nTopLR, clr);
         if ((dwStyle & CBRS_BORDER_TOP) != 0)
-            dc.FillSolidRect(rc.left, rc.top + 1, rc.Width(), 1, clr);
+            dc.FillSolidRect(rc.left, rc.top + nRun, rc.Width(), 1, clr);
         if ((dwStyle & CBRS_BORDER_RIGHT) != 0)
-            dc.FillSolidRect(rc.right - 1, nTopLR, 1, nBottomLR - nTopLR, clr);
+            dc.FillSolidRect(rc.right - 1 - n3d + nRun, nTopLR, 1, nBottomLR - nTopLR, clr);
         if ((dwStyle & CBRS_BORDER_BOTTOM) != 0)
-            dc.FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, clr);
+            dc.FillSolidRect(rc.left, rc.bottom - 1 - n3d + nRun, rc.Width(), 1, clr);
     }
 }
 
@@ -281,10 +293,7 @@ void CExtPaintManager::PaintDragRect(CDC& dc, const RECT& rc)
     if (!dc.RectVisible(&rc))
         return;
     COLORREF clr = GetColor(COLOR_BTNTEXT, NULL, 0);
-    CRect r(rc);
-    FrameRect3d(dc, r, clr, clr);
-    r.DeflateRect(1, 1);
-    FrameRect3d(dc, r, clr, clr);
+    FrameRings(dc, rc, {{clr, clr}, {clr, clr}});
 }
 
 void CExtPaintManager::PaintSeparator(CDC& dc, const RECT& rc, bool bHorz, bool bTransparentBk, CObject* pHelper,
@@ -363,10 +372,9 @@ void CExtPaintManager::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data)
     dc.ExcludeClipRect(&data.ClientRect);
     dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
     if (data.Has(D::FLOATING)) {
-        FrameRect3d(dc, rcWnd, GetColor(1000, data.Source, data.LParam), GetColor(1012, data.Source, data.LParam));
-        CRect rcIn(rcWnd);
-        rcIn.DeflateRect(1, 1);
-        FrameRect3d(dc, rcIn, GetColor(1006, data.Source, data.LParam), GetColor(1009, data.Source, data.LParam));
+        FrameRings(dc, rcWnd,
+                   {{GetColor(1000, data.Source, data.LParam), GetColor(1012, data.Source, data.LParam)},
+                    {GetColor(1006, data.Source, data.LParam), GetColor(1009, data.Source, data.LParam)}});
     } else if (!data.Has(D::RESIZABLE)) {
         FrameRect3d(dc, rcWnd, GetColor(1006, data.Source, data.LParam), GetColor(1009, data.Source, data.LParam));
     }
@@ -473,25 +481,17 @@ void CExtPaintManagerXP::PaintDockBarClientArea(CDC& dc, GripperPaintData_t& dat
     int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&data.ClientRect);
     const COLORREF clrShadow = GetColor(COLOR_3DSHADOW, data.Source, data.LParam);
+    dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
     if (data.Has(D::FLOATING)) {
-        dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
-        CRect r(rcWnd);
-        FrameRect3d(dc, r, clrShadow, clrShadow);
-        r.DeflateRect(1, 1);
-        FrameRect3d(dc, r, clrShadow, clrShadow);
-        r.DeflateRect(1, 1);
         COLORREF clrIn = GetColor(data.Has(D::RESIZABLE) ? 2009 : 2010, data.Source, data.LParam);
-        FrameRect3d(dc, r, clrIn, clrIn);
+        CRect r = FrameRings(dc, rcWnd, {{clrShadow, clrShadow}, {clrShadow, clrShadow}, {clrIn, clrIn}});
         dc.SetPixel(r.left, r.top, clrShadow);
         dc.SetPixel(r.right - 1, r.top, clrShadow);
         dc.SetPixel(r.left, r.bottom - 1, clrShadow);
         dc.SetPixel(r.right - 1, r.bottom - 1, clrShadow);
-    } else {
-        dc.FillSolidRect(&rcWnd, GetColor(1000, data.Source, data.LParam));
-        if (!data.Has(D::RESIZABLE)) {
-            COLORREF clr = GetColor(COLOR_3DFACE, data.Source, data.LParam);
-            FrameRect3d(dc, rcWnd, clr, clr);
-        }
+    } else if (!data.Has(D::RESIZABLE)) {
+        COLORREF clr = GetColor(COLOR_3DFACE, data.Source, data.LParam);
+        FrameRect3d(dc, rcWnd, clr, clr);
     }
     dc.RestoreDC(nSaved);
 }

@@ -179,10 +179,17 @@ bool CExtPaintManager::NcFrame_QueryFlag(const CObject*, UINT, LPARAM, LPARAM) c
 }
 bool CExtPaintManager::NcFrame_RecalcWindowRect(RECT& rc, const CObject* pFrame, LPARAM l1, LPARAM l2) const
 {
+    // The small caption strip of a window: inside its side borders, below its
+    // top border, as high as the small caption.
+    const CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, const_cast<CObject*>(pFrame));
+    if (pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return false;
     RECT rcFrame, rcHeight;
     int nCaption = 0;
     NcFrame_GetMetrics(rcFrame, rcHeight, nCaption, pFrame, l1, l2);
-    rc.bottom = rc.top + nCaption;
+    RECT rcWnd;
+    ::GetWindowRect(pWnd->GetSafeHwnd(), &rcWnd);
+    ::SetRect(&rc, rcFrame.left, rcFrame.top, rcWnd.right - rcWnd.left - rcFrame.left, rcFrame.top + nCaption);
     return true;
 }
 void CExtPaintManager::PaintBarNcSplitter(CDC&, const RECT&, bool, CObject*, LPARAM)

@@ -3,21 +3,26 @@
 
 #include <gtest/gtest.h>
 #include <afxext.h>
+#include <array>
 
 using namespace ExtDockLayout;
 
 namespace {
 
+RowItem Item(int nStart, int nEnd, int nMin)
+{
+    RowItem it;
+    it.nStart = nStart;
+    it.nEnd = nEnd;
+    it.nMin = nMin;
+    return it;
+}
+
 std::vector<RowItem> Items(std::initializer_list<std::array<int, 3>> list)
 {
     std::vector<RowItem> v;
-    for (const auto& a : list) {
-        RowItem it;
-        it.nStart = a[0];
-        it.nEnd = a[1];
-        it.nMin = a[2];
-        v.push_back(it);
-    }
+    for (const auto& a : list)
+        v.push_back(Item(a[0], a[1], a[2]));
     return v;
 }
 
@@ -111,6 +116,115 @@ TEST(DockLayout, RowLayoutKeepsGapsFitsAndWraps)
         std::vector<int> lines = LayoutRowItems(c.items, c.wanted, c.resizable, c.nLength, false, &bFull);
         EXPECT_EQ(Spans(c.items), c.spans) << c.name;
         EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+namespace {
+
+// Items that keep row-position records: {start, end, min, order, remembered
+// start, remembered end, remembered length}.
+std::vector<RowItem> Recorded(std::initializer_list<std::array<int, 7>> list)
+{
+    std::vector<RowItem> v;
+    for (const auto& a : list) {
+        RowItem it = Item(a[0], a[1], a[2]);
+        it.bHasRecord = true;
+        it.nOrder = a[3];
+        it.nRemStart = a[4];
+        it.nRemEnd = a[5];
+        it.nRemLength = a[6];
+        v.push_back(it);
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(DockLayout, RowOrderFollowsPrioritiesAndAssignsWhatIsMissing)
+{
+    // Two numbered bars, one without a number, one without a record.
+    std::vector<RowItem> v = Recorded({{0, 100, 20, 3, 0, 100, 100},
+                                       {100, 180, 20, 0, 0, 0, 0},
+                                       {180, 300, 20, 1, 180, 300, 150},
+                                       {300, 340, 20, 0, 0, 0, 0}});
+    v[3].bHasRecord = false;
+    EXPECT_EQ(BuildRowOrder(v, 0, 3, false), (std::vector<int>{2, 0, 1, 3}));
+    std::vector<int> wanted{100, 90, 120, 40};
+    EXPECT_EQ(BuildRowOrder(v, 0, 3, true, &wanted), (std::vector<int>{2, 0, 1, 3}));
+    // The bar without a number gets the first free one from count + 1 on;
+    // its present place and length are remembered, lengths never above wanted.
+    EXPECT_EQ(v[1].nOrder, 5);
+    EXPECT_EQ(std::make_pair(v[1].nRemStart, v[1].nRemEnd), std::make_pair(100, 180));
+    EXPECT_EQ(v[1].nRemLength, 80);
+    EXPECT_EQ(v[2].nRemLength, 120);
+    EXPECT_EQ(v[3].nOrder, 0);
+}
+
+TEST(DockLayout, ASqueezedRowGivesLengthBackByPriority)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RowItem> items;
+        int nLength;
+        std::vector<std::pair<int, int>> spans;
+    } cases[] = {
+        // Shrunk from the end, the last bar (priority 1) takes its 30 back
+        // from the bar of the lowest priority (the middle one).
+        {"lowest priority gives",
+         Recorded({{0, 100, 60, 2, 0, 100, 100}, {100, 200, 60, 3, 100, 200, 100}, {200, 330, 60, 1, 200, 330, 130}}),
+         300,
+         {{0, 100}, {100, 170}, {170, 300}}},
+        // Without records nothing is given back: the last bar gives up alone.
+        {"no records", Items({{0, 130, 60}, {130, 230, 60}, {230, 330, 60}}), 300, {{0, 130}, {130, 230}, {230, 300}}},
+        // Priority 1 at the end: it keeps its length, the first bars give.
+        {"last has priority",
+         Recorded({{0, 100, 60, 3, 0, 100, 100}, {100, 200, 60, 2, 100, 200, 100}, {200, 330, 60, 1, 200, 330, 130}}),
+         300,
+         {{0, 70}, {70, 170}, {170, 300}}},
+    };
+    for (auto& c : cases) {
+        bool bFull = false;
+        ASSERT_TRUE(FitRow(c.items, 0, (int)c.items.size() - 1, c.nLength, &bFull)) << c.name;
+        EXPECT_EQ(Spans(c.items), c.spans) << c.name;
+        EXPECT_TRUE(bFull) << c.name;
+    }
+}
+
+TEST(DockLayout, BarsMoveBackTowardsTheirRememberedPlaces)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RowItem> items;
+        std::vector<int> wanted;
+        int nLength;
+        std::vector<std::pair<int, int>> spans;
+    } cases[] = {
+        // A bar remembered further right slides there when the row has room.
+        {"slides right",
+         Recorded({{0, 100, 20, 1, 0, 100, 100}, {100, 200, 20, 2, 250, 350, 100}, {400, 480, 20, 3, 400, 480, 80}}),
+         {100, 100, 80},
+         600,
+         {{0, 100}, {250, 350}, {400, 480}}},
+        // The first bar remembered at 120 pushes the second one (remembered at
+        // 100) along, as it has the higher priority.
+        {"pushes",
+         Recorded({{0, 100, 20, 1, 120, 220, 100}, {100, 200, 20, 2, 100, 200, 100}}),
+         {100, 100},
+         600,
+         {{120, 220}, {220, 320}}},
+        // A row that had to wrap stays as laid out.
+        {"wrapped",
+         Recorded({{0, 100, 100, 1, 0, 100, 100}, {100, 230, 100, 2, 50, 180, 130}}),
+         {100, 130},
+         150,
+         {{0, 100}, {0, 130}}},
+    };
+    for (auto& c : cases) {
+        std::vector<bool> resizable(c.items.size(), false);
+        LayoutRowItems(c.items, c.wanted, resizable, c.nLength, false, NULL);
+        EXPECT_EQ(Spans(c.items), c.spans) << c.name;
     }
 }
 

@@ -5,9 +5,13 @@
 #include "toolkit/bars/tests/DockTestUtil.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtRegistry.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <vector>
 
 using namespace DockTest;
@@ -152,6 +156,46 @@ TEST(StatusBar, PaneControlsFollowTheirPanes)
     EXPECT_FALSE(::IsWindow(hEdit));
     pProgress->DestroyWindow();
     delete pProgress;
+}
+
+TEST(StatusBar, PaneTipShowsInTheToolkitTipUnderThePointer)
+{
+    StatusFixture f;
+    f.frame.ShowWindow(SW_SHOW);
+    f.frame.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    f.frame.SetForegroundWindow();
+    f.status.SetPaneInfo(1, 4102, SBPS_NORMAL, 120);
+    f.status.SetPaneTipText(1, _T("Knotenzahl"));
+    f.frame.RecalcLayout();
+    Pump();
+    g_PopupMenuSite.DestroyTipWnd();
+    CWnd* pTip = f.status.GetPaneTipWnd();
+    ASSERT_TRUE(pTip != NULL);
+    CExtPopupMenuTipWnd* pToolkitTip = static_cast<CExtPopupMenuTipWnd*>(pTip);
+    CRect rcPane = f.status.GetPaneRect(1);
+    f.status.ClientToScreen(&rcPane);
+    SendMouse(0, rcPane.CenterPoint());
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return pTip->IsWindowVisible() != FALSE; }, 3000));
+    EXPECT_STREQ((LPCTSTR)pToolkitTip->GetText(), _T("Knotenzahl"));
+    EXPECT_EQ(pToolkitTip->GetShape(), 4);
+    // The platform's tool tips stay out meanwhile.
+    EXPECT_EQ(f.status.OnToolHitTest(rcPane.CenterPoint() - WndRect(f.status).TopLeft(), NULL), -1);
+    // Pane 0 has no tip: leaving for it hides the shown one.
+    CRect rcPane0 = f.status.GetPaneRect(0);
+    f.status.ClientToScreen(&rcPane0);
+    SendMouse(0, rcPane0.CenterPoint());
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !pTip->IsWindowVisible(); }, 3000));
+    // Tip style 0: no toolkit tip; the platform's tool tips get the pane's text.
+    f.status.m_nTipStyle = 0;
+    EXPECT_TRUE(f.status.GetPaneTipWnd() == NULL);
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    CPoint ptClient = f.status.GetPaneRect(1).CenterPoint();
+    EXPECT_EQ(f.status.OnToolHitTest(ptClient, &ti), (INT_PTR)4102);
+    ASSERT_TRUE(ti.lpszText != NULL && ti.lpszText != LPSTR_TEXTCALLBACK);
+    EXPECT_STREQ(ti.lpszText, _T("Knotenzahl"));
+    free(ti.lpszText);
+    g_PopupMenuSite.DestroyTipWnd();
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -349,6 +393,250 @@ TEST(DockState, SavedArrangementComesBackInARebuiltFrame)
         EXPECT_EQ(now.rc, before[i].rc) << i;
     }
     EXPECT_EQ(c.m_sizeVertDock.cx, 133);
+}
+
+namespace {
+
+// The record of one simple bar as the stream holds it, from the bar's values.
+void BarRecordBytes(Bytes& b, CExtControlBar& bar, DWORD dwFlags, DWORD nDockBarID, DWORD nCircle)
+{
+    b.U32((DWORD)bar.GetDlgCtrlID());
+    b.U32(nDockBarID);
+    b.U32(nCircle);
+    b.U32((DWORD)bar.m_nMRUWidth);
+    b.U32(bar.m_dwStyle);
+    b.U32(dwFlags);
+    b.U32(bar.m_pDockContext->m_dwMRUFloatStyle);
+    b.Pt(bar.m_ptFloatingAt.x, bar.m_ptFloatingAt.y);
+    b.Pt(bar.m_pDockContext->m_ptMRUFloatPos.x, bar.m_pDockContext->m_ptMRUFloatPos.y);
+    b.Rc(bar.m_pDockContext->m_rectMRUDockPos);
+    b.Rc(CRect(0, 0, 200, 200)); // no floating frame of its own
+    b.U32(WS_CHILD);
+    b.U32((DWORD)bar.m_nHiddenExtent);
+    CRect rc = WndRect(bar);
+    bar.GetParent()->ScreenToClient(&rc);
+    b.Rc(rc);
+    b.Pt(bar.m_sizeHorzDock.cx, bar.m_sizeHorzDock.cy);
+    b.Pt(bar.m_sizeVertDock.cx, bar.m_sizeVertDock.cy);
+    b.Pt(bar.m_sizeFloating.cx, bar.m_sizeFloating.cy);
+}
+
+} // namespace
+
+TEST(DockState, StreamBytesOfAContainerWithTwoBars)
+{
+    CDockFixture f;
+    CExtControlBar a, b;
+    ASSERT_TRUE(f.AddBar(a, 4241, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(b, 4242, _T("Unten")));
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
+    f.Layout();
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    for (CExtControlBar* p : {static_cast<CExtControlBar*>(pDyn), &a, &b}) {
+        p->m_ptFloatingAt = CPoint(p->GetDlgCtrlID() % 1000, 7);
+        p->m_pDockContext->m_ptMRUFloatPos = CPoint(8, 9);
+        p->m_pDockContext->m_rectMRUDockPos = CRect(1, 2, 3, 4);
+        p->m_pDockContext->m_dwMRUFloatStyle = 0x2000;
+    }
+    std::vector<BYTE> v = SaveState(f.frame);
+
+    // The records at the end of the stream: one container with the two bars
+    // in one column (no row break between them).
+    Bytes e;
+    e.U32(1);
+    BarRecordBytes(e, *pDyn, 0x12, AFX_IDW_DOCKBAR_LEFT, 1); // container, visible
+    // The container's count of children sits where a simple bar's record ends.
+    e.U32(2);
+    BarRecordBytes(e, a, 0x91, AFX_IDW_DOCKBAR_LEFT, 0); // child, visible, simple
+    e.U32(0);
+    BarRecordBytes(e, b, 0x91, AFX_IDW_DOCKBAR_LEFT, 0);
+    e.U32(0);
+    ASSERT_GT(v.size(), e.v.size());
+    const size_t nAt = v.size() - e.v.size();
+    for (size_t i = 0; i < e.v.size(); ++i)
+        ASSERT_EQ(v[nAt + i], e.v[i]) << "record byte " << i;
+    // The container's id names the nested dock bar's side: a column.
+    EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
+}
+
+TEST(DockState, NestedAndFloatingContainersComeBackWithTheirRows)
+{
+    std::vector<BYTE> state;
+    CRect rcBefore[5], rcFloatingFrame;
+    {
+        CDockFixture f;
+        CExtControlBar a, b, c, d, e;
+        ASSERT_TRUE(f.AddBar(a, 4251, _T("A"), AFX_IDW_DOCKBAR_LEFT));
+        a.m_sizeVertDock = CSize(220, 300);
+        CExtControlBar* later[4] = {&b, &c, &d, &e};
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(f.CreateBar(*later[i], (UINT)(4252 + i), _T("X")));
+        b.FloatControlBar(400, 300);
+        c.FloatControlBar(420, 320);
+        d.m_sizeFloating = CSize(200, 160);
+        d.FloatControlBar(360, 200);
+        e.FloatControlBar(440, 340);
+        f.Layout();
+        // A above B in a column; B and C side by side in a container inside it.
+        ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
+        f.Layout();
+        ASSERT_TRUE(c.DockControlBarBesideBar(50, &b, AFX_IDW_DOCKBAR_RIGHT, true));
+        f.Layout();
+        // D and E share a floating frame.
+        ASSERT_TRUE(e.DockControlBarBesideBar(50, &d, AFX_IDW_DOCKBAR_BOTTOM, true));
+        f.Layout();
+        ASSERT_TRUE(b.GetParentDynControlBar() != NULL);
+        ASSERT_EQ(b.GetParentDynControlBar(), c.GetParentDynControlBar());
+        ASSERT_EQ(b.GetParentDynControlBar()->GetParentDynControlBar(), a.GetParentDynControlBar());
+        ASSERT_TRUE(d.GetParentDynControlBar() != NULL && d.GetParentDynControlBar()->IsFloating());
+        CExtControlBar* bars[5] = {&a, &b, &c, &d, &e};
+        for (int i = 0; i < 5; ++i)
+            rcBefore[i] = WndRect(*bars[i]);
+        rcFloatingFrame = WndRect(*d.GetParentDynControlBar()->GetParentFrame());
+        state = SaveState(f.frame);
+    }
+    // The rebuilt frame docks its defaults; the state builds the containers again.
+    CDockFixture f;
+    CExtControlBar a, b, c, d, e;
+    CExtControlBar* bars[5] = {&a, &b, &c, &d, &e};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(f.AddBar(*bars[i], (UINT)(4251 + i), _T("X"), AFX_IDW_DOCKBAR_TOP));
+    f.Layout();
+    ASSERT_TRUE(LoadState(f.frame, state));
+    f.Layout();
+    Pump();
+    CExtDynControlBar* pOuter = a.GetParentDynControlBar();
+    ASSERT_TRUE(pOuter != NULL);
+    EXPECT_EQ(pOuter->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_TRUE(pOuter->IsDockedAtLeft());
+    CExtDynControlBar* pInner = b.GetParentDynControlBar();
+    ASSERT_TRUE(pInner != NULL);
+    EXPECT_EQ(c.GetParentDynControlBar(), pInner);
+    EXPECT_EQ(pInner->GetParentDynControlBar(), pOuter);
+    EXPECT_EQ(pInner->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP); // a row
+    CExtDynControlBar* pFloating = d.GetParentDynControlBar();
+    ASSERT_TRUE(pFloating != NULL);
+    EXPECT_EQ(e.GetParentDynControlBar(), pFloating);
+    EXPECT_TRUE(pFloating->IsFloating());
+    EXPECT_EQ(WndRect(*pFloating->GetParentFrame()), rcFloatingFrame);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(WndRect(*bars[i]), rcBefore[i]) << i;
+    // Saved again, the frame gives the same stream.
+    std::vector<BYTE> again = SaveState(f.frame);
+    EXPECT_EQ(again.size(), state.size());
+    // Cut inside the records, the stream changes nothing.
+    for (size_t nCut : {state.size() - 4, state.size() - 100, state.size() - 300}) {
+        std::vector<BYTE> cut(state.begin(), state.begin() + nCut);
+        EXPECT_FALSE(LoadState(f.frame, cut)) << nCut;
+        f.Layout();
+        EXPECT_EQ(a.GetParentDynControlBar(), pOuter) << nCut;
+        EXPECT_EQ(b.GetParentDynControlBar(), pInner) << nCut;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(WndRect(*bars[i]), rcBefore[i]) << nCut << " " << i;
+    }
+}
+
+namespace {
+
+// A tool-bar-like bar: fixed, moved live, keeping a row position.
+class CRowBar : public CExtControlBar
+{
+public:
+    DockRowPosition m_pos;
+    CRowBar() { m_bFixedSize = 1; }
+    bool IsShowContentWhenDragging() const override { return true; }
+    CSize CalcDynamicLayout(int, DWORD nMode) override
+    {
+        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
+    }
+    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
+    DockRowPosition* GetDockRowPosition() override { return &m_pos; }
+    void ApplyDockRowPosition(DockRowPosition* p) override { m_pos = *p; }
+    void ResetDockRowPosition() override { m_pos.Reset(); }
+};
+
+// Two row bars in the top outer dock bar: the second nGap pixels after the
+// first one's start in the same row, or (nGap 0) in a row of its own.
+CExtDockBar* DockInTopRow(CDockFixture& f, CRowBar& one, CRowBar& two, int nGap)
+{
+    if (!f.CreateBar(one, 4261, _T("Eins")) || !f.CreateBar(two, 4262, _T("Zwei")))
+        return NULL;
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    if (nGap > 0) {
+        CRect rcTwo = WndRect(one);
+        rcTwo.OffsetRect(nGap, 0);
+        pTop->DockControlBar(&two, &rcTwo);
+    } else {
+        pTop->DockControlBar(&two);
+    }
+    f.Layout();
+    return pTop;
+}
+
+bool Contains(const std::vector<BYTE>& v, const std::vector<BYTE>& part)
+{
+    return std::search(v.begin(), v.end(), part.begin(), part.end()) != v.end();
+}
+
+} // namespace
+
+TEST(DockState, RowPositionsOfFixedBarsAreKept)
+{
+    std::vector<BYTE> state;
+    {
+        CDockFixture f;
+        CRowBar one, two;
+        CExtDockBar* pTop = DockInTopRow(f, one, two, 160);
+        ASSERT_TRUE(pTop != NULL);
+        // The layout numbered the records and remembered the places.
+        EXPECT_EQ(one.m_pos.m_nOrder, 3);
+        EXPECT_EQ(two.m_pos.m_nOrder, 4);
+        EXPECT_EQ(two.m_pos.m_rc.left, 160);
+        EXPECT_EQ(two.m_pos.m_nWidth, 120);
+        // Dragged along the row, the second bar gets priority 1 and remembers
+        // where it was put.
+        static_cast<CExtDockOuterBar*>(pTop)->DragBarInRow(&two, 40);
+        f.Layout();
+        EXPECT_EQ(two.m_pos.m_nOrder, 1);
+        EXPECT_EQ(one.m_pos.m_nOrder, 2);
+        EXPECT_EQ(two.m_pos.m_rc.left, 200);
+        EXPECT_EQ(WndRect(two).left - WndRect(*pTop).left, 200);
+        two.m_pos.m_dwFlags = 0x5;
+        state = SaveState(f.frame, true, false);
+        // The outer item of the second bar, its record not empty.
+        Bytes item;
+        item.U32(2); // visible, docked
+        item.U32(4262);
+        item.Pt(two.m_ptFloatingAt.x, two.m_ptFloatingAt.y);
+        item.Pt(two.m_sizeHorzDock.cx, two.m_sizeHorzDock.cy);
+        item.Pt(two.m_sizeVertDock.cx, two.m_sizeVertDock.cy);
+        item.Pt(two.m_sizeFloating.cx, two.m_sizeFloating.cy);
+        item.U32(0); // a record follows
+        item.U32(1); // priority 1
+        item.Rc(two.m_pos.m_rc);
+        item.U32(120);
+        item.U32((DWORD)two.m_pos.m_nHeight);
+        item.U32(0x5);
+        EXPECT_TRUE(Contains(state, item.v));
+    }
+    // Loaded into a frame whose bars have no records yet, they get them back.
+    CDockFixture f;
+    CRowBar one, two;
+    ASSERT_TRUE(DockInTopRow(f, one, two, 0) != NULL);
+    ASSERT_TRUE(LoadState(f.frame, state, true, false));
+    EXPECT_EQ(two.m_pos.m_nOrder, 1);
+    EXPECT_EQ(two.m_pos.m_dwFlags, 0x5u);
+    EXPECT_EQ(two.m_pos.m_rc.left, 200);
+    EXPECT_EQ(one.m_pos.m_nOrder, 2);
+    // Truncated inside the record, nothing is applied.
+    two.m_pos.Reset();
+    std::vector<BYTE> cut(state.begin(), state.end() - 6);
+    EXPECT_FALSE(LoadState(f.frame, cut, true, false));
+    EXPECT_TRUE(two.m_pos.IsEmpty());
 }
 
 TEST(DockState, DamagedOrForeignStreamsChangeNothing)

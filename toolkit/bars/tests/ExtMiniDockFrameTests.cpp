@@ -1,0 +1,167 @@
+// The floating frame under the real pointer: hover over its own close
+// button, the tip of a hosted bar's caption button, a covered frame coming to
+// the top under the pointer, and a frame that is only moved telling its
+// hosted window the new place.
+#include "toolkit/bars/ExtDockBar.h"
+#include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "platform/afx/testing/afxtest.h"
+
+#include <gtest/gtest.h>
+
+using namespace DockTest;
+
+namespace {
+
+// A bar of the platform, not of the toolkit.
+class CPlainBar : public CControlBar
+{
+public:
+    CSize CalcFixedLayout(BOOL, BOOL) override { return CSize(220, 90); }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+// A floating bar of the fixture, its frame shown on top.
+CExtMiniDockFrameWnd* FloatBar(CDockFixture& f, CExtControlBar& bar, UINT nID, LPCTSTR lpszTitle, CPoint pt)
+{
+    if (!f.CreateBar(bar, nID, lpszTitle))
+        return NULL;
+    bar.m_sizeFloating = CSize(180, 120);
+    bar.FloatControlBar(pt.x, pt.y);
+    f.Layout();
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, bar.GetParentFrame());
+    if (pMini != NULL)
+        pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    return pMini;
+}
+
+// Moves the real pointer and waits until the condition holds.
+template <class Done>
+bool PointAndWait(CPoint pt, Done done)
+{
+    SendMouse(0, pt);
+    return afxtest::PumpUntil(done, 3000);
+}
+
+} // namespace
+
+TEST(FloatingFrame, OwnCloseButtonIsHotWhileThePointerIsOverIt)
+{
+    CDockFixture f(true);
+    // A floating frame hosting a bar of the platform (no toolkit bar) has a
+    // close button of its own.
+    CPlainBar plain;
+    ASSERT_TRUE(plain.CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &f.frame, 4731));
+    plain.EnableDocking(CBRS_ALIGN_ANY);
+    f.frame.FloatControlBar(&plain, CPoint(200, 200));
+    f.Layout();
+    CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, plain.GetParentFrame());
+    ASSERT_TRUE(pMini != NULL);
+    pMini->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !pMini->m_rcCloseButton.IsRectEmpty(); }, 2000));
+    ASSERT_TRUE(pMini->GetExtControlBar() == NULL);
+    CPoint ptButton = WndRect(*pMini).TopLeft() + pMini->m_rcCloseButton.CenterPoint();
+    ASSERT_EQ(pMini->NcHitTest(ptButton), (UINT)HTCAPTION);
+    EXPECT_TRUE(PointAndWait(ptButton, [&] { return pMini->m_bCloseButtonHot; }));
+    // Leaving the frame altogether: only the frame's timer can see it go.
+    EXPECT_TRUE(
+        PointAndWait(CPoint(WndRect(*pMini).right + 80, ptButton.y), [&] { return !pMini->m_bCloseButtonHot; }));
+    // Back over the button, then over the caption beside it.
+    EXPECT_TRUE(PointAndWait(ptButton, [&] { return pMini->m_bCloseButtonHot; }));
+    CPoint ptCaption(WndRect(*pMini).left + 8, ptButton.y);
+    EXPECT_TRUE(PointAndWait(ptCaption, [&] { return !pMini->m_bCloseButtonHot; }));
+}
+
+TEST(FloatingFrame, HostedBarsCloseButtonShowsItsTipUnderThePointer)
+{
+    CDockFixture f(true);
+    CExtControlBar bar;
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4701, _T("Tipp"), CPoint(260, 220));
+    ASSERT_TRUE(pMini != NULL);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return bar.GetNcAreaButtonCount() > 0; }, 2000));
+    CExtBarNcAreaButton* pClose = bar.GetNcAreaButton(0);
+    ASSERT_TRUE(pClose->OnQueryVisibility());
+    CPoint pt = WndRect(*pMini).TopLeft() + pClose->GetRect().CenterPoint();
+    g_PopupMenuSite.DestroyTipWnd();
+    CWnd* pTip = bar.GetCaptionButtonTipWnd();
+    ASSERT_TRUE(pTip != NULL);
+    EXPECT_TRUE(PointAndWait(pt, [&] { return pTip->IsWindowVisible() != FALSE; }));
+    // The German test strings name the button.
+    EXPECT_STREQ((LPCTSTR) static_cast<CExtPopupMenuTipWnd*>(pTip)->GetText(), _T("Ausblenden"));
+    EXPECT_TRUE(pClose->IsHover());
+    // Away from the button the tip goes and the button is no longer hot.
+    EXPECT_TRUE(PointAndWait(CPoint(WndRect(*pMini).left + 20, WndRect(*pMini).bottom + 60),
+                             [&] { return !pTip->IsWindowVisible(); }));
+    g_PopupMenuSite.DestroyTipWnd();
+}
+
+TEST(FloatingFrame, ACoveredFrameComesToTheTopUnderThePointer)
+{
+    CDockFixture f(true);
+    CExtControlBar lower, upper;
+    CExtMiniDockFrameWnd* pLower = FloatBar(f, lower, 4711, _T("Unten"), CPoint(200, 200));
+    ASSERT_TRUE(pLower != NULL);
+    CExtMiniDockFrameWnd* pUpper = FloatBar(f, upper, 4712, _T("Oben"), CPoint(260, 240));
+    ASSERT_TRUE(pUpper != NULL);
+    // The upper frame covers the lower one's lower right part.
+    pUpper->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    f.frame.SetFocus();
+    Pump();
+    CRect rcLower = WndRect(*pLower), rcUpper = WndRect(*pUpper);
+    CPoint ptCovered((rcUpper.left + rcLower.right) / 2, (rcUpper.top + rcLower.bottom) / 2);
+    ASSERT_TRUE(rcLower.PtInRect(ptCovered) && rcUpper.PtInRect(ptCovered));
+    auto lowerOnTop = [&] {
+        HWND h = ::WindowFromPoint(ptCovered);
+        return h == pLower->m_hWnd || ::IsChild(pLower->m_hWnd, h);
+    };
+    ASSERT_FALSE(lowerOnTop());
+    // The pointer on a part of the lower frame that the upper one leaves free, then on the covered part.
+    SendMouse(0, CPoint(rcLower.left + 10, rcLower.top + 10));
+    Pump();
+    EXPECT_TRUE(PointAndWait(ptCovered, lowerOnTop));
+}
+
+TEST(FloatingFrame, MovingAFrameWithOneBarTellsItsNewRectangleFirst)
+{
+    CDockFixture f;
+    CExtControlBar bar;
+    CExtMiniDockFrameWnd* pMini = FloatBar(f, bar, 4721, _T("Allein"), CPoint(220, 200));
+    ASSERT_TRUE(pMini != NULL);
+    // Records the float-position message the frame gets before it moves.
+    static const UINT s_nMsg = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"));
+    struct Seen
+    {
+        HWND hWnd = NULL;
+        CRect rc{0, 0, 0, 0}, rcWhenSent{0, 0, 0, 0};
+        int nCount = 0;
+    };
+    static Seen s_seen;
+    s_seen = Seen();
+    static WNDPROC s_pfnOld = NULL;
+    struct Hook
+    {
+        static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+        {
+            if (nMsg == s_nMsg) {
+                ++s_seen.nCount;
+                s_seen.hWnd = (HWND)wParam;
+                s_seen.rc = *reinterpret_cast<const RECT*>(lParam);
+                ::GetWindowRect(hWnd, &s_seen.rcWhenSent);
+            }
+            return ::CallWindowProc(s_pfnOld, hWnd, nMsg, wParam, lParam);
+        }
+    };
+    CRect rcBefore = WndRect(*pMini);
+    s_pfnOld = (WNDPROC)::SetWindowLongPtr(pMini->m_hWnd, GWLP_WNDPROC, (LONG_PTR)&Hook::Proc);
+    bar.FloatControlBar(300, 260);
+    ::SetWindowLongPtr(pMini->m_hWnd, GWLP_WNDPROC, (LONG_PTR)s_pfnOld);
+    EXPECT_EQ(bar.GetParentFrame(), pMini); // moved, not made anew
+    EXPECT_EQ(s_seen.nCount, 1);
+    EXPECT_EQ(s_seen.hWnd, pMini->m_hWnd);
+    EXPECT_EQ(s_seen.rc, CRect(CPoint(300, 260), rcBefore.Size()));
+    EXPECT_EQ(s_seen.rcWhenSent, rcBefore);
+    EXPECT_EQ(WndRect(*pMini), CRect(CPoint(300, 260), rcBefore.Size()));
+    EXPECT_EQ(bar.m_ptFloatingAt, CPoint(300, 260));
+}
