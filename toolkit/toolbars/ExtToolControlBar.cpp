@@ -767,14 +767,7 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
     bool bBarsList = (pBar->m_nBarFlags & CExtToolControlBar::TBF_BARS_LIST) != 0;
     if (!bBarsList && m_arrHidden.GetSize() == 0)
         return (UINT)-1;
-    bool bWasTracking = CExtToolControlBar::g_bMenuTracking;
-    CExtToolControlBar::CancelAllMenuTracking();
-    CExtToolControlBar::g_bMenuTracking = bWasTracking;
-    if (pBar->IsFloating()) {
-        pBar->GetTopLevelParent()->SetActiveWindow();
-        if (CWnd* pFrame = pBar->GetParentFrame())
-            pFrame->BringWindowToTop();
-    }
+    PrepareMenuTracking();
     CExtPopupMenuWnd* pPopup = CreatePopupMenuObject();
     if (pPopup == NULL)
         return (UINT)-1;
@@ -799,14 +792,27 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
         }
         CFrameWnd* pFrame = pBar->GetDockSiteFrame();
         if (bBarsList && !pBar->IsStandalone() && pFrame != NULL) {
+            if (pPopup->ItemGetCount() > 0)
+                pPopup->ItemInsert(0);
             CString sText;
             if (!g_ResourceManager->LoadResourceString(sText, 30009))
                 sText = _T("&Show/hide panels");
             CExtControlBar::POPUP_MENU_EVENT_DATA ev13(13, pPopup, pBar, CPoint(-1, -1), 161, this);
-            // The bars list itself belongs to the docking layer; without it
-            // nothing is appended (an empty sub-menu would only mislead).
-            ev13.NotifyTarget(false);
+            if (!ev13.NotifyTarget(false) && pPopup->ItemInsertPopup(NULL, -1, sText)) {
+                // The bars list takes a row of its own, with no icon area, in the palette.
+                int nItem = pPopup->ItemGetCount() - 1;
+                pPopup->ItemSetColumnBreak(nItem, true);
+                pPopup->ItemSetNoLeftArea(nItem, true);
+                CExtPopupMenuWnd* pSub = pPopup->ItemGetPopup(nItem);
+                if (pSub == NULL || !CExtControlBar::BuildBarsPopupMenu(pFrame, pSub, 14, pBar, 161, this)
+                    || pSub->ItemGetCount() == 0)
+                    pPopup->ItemRemove(nItem);
+            }
             ev13.NotifyTarget(true);
+            // A separator left at the end (no bars list) goes again.
+            int nLast = pPopup->ItemGetCount() - 1;
+            if (nLast >= 0 && pPopup->ItemGetCmdID(nLast) == 0)
+                pPopup->ItemRemove(nLast);
         }
     }
     ev.NotifyTarget(true);
