@@ -153,8 +153,13 @@ void CExtPaintManager::PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, cons
     SIZE sz = {0, 0};
     GetMenuResizeGripSize(sz, pHelper, lParam);
     RECT rcCorner = {rcGrip.right - sz.cx, rcGrip.top, rcGrip.right, rcGrip.bottom};
-    if (!::IsRectEmpty(&rcCorner) && dc.RectVisible(&rcCorner))
-        PaintResizingGripper(dc, rcCorner, pHelper, lParam);
+    if (::IsRectEmpty(&rcCorner) || !dc.RectVisible(&rcCorner))
+        return;
+    // The gripper's lines would reach past so small a corner: kept inside it.
+    int nSaved = dc.SaveDC();
+    dc.IntersectClipRect(&rcCorner);
+    PaintResizingGripper(dc, rcCorner, pHelper, lParam);
+    dc.RestoreDC(nSaved);
 }
 
 void CExtPaintManager::PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data)

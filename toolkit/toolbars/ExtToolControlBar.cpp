@@ -748,7 +748,9 @@ void CExtBarContentExpandButton::OnClick(CPoint point, bool bDown)
     if (!bDown || m_pBar == NULL)
         return;
     CExtToolControlBar::g_bMenuExpandedMode = false;
-    if (CExtToolControlBar::g_pTrackingMenuButton == this) {
+    // A second press closes the chevron's menu while it is open (the pointer
+    // may still name the chevron after its menu closed otherwise).
+    if (CExtToolControlBar::g_pTrackingMenuButton == this && CExtPopupMenuWnd::IsMenuTracking()) {
         CExtPopupMenuWnd::CancelMenuTracking();
         CExtToolControlBar::g_pTrackingMenuButton = NULL;
         return;
@@ -798,11 +800,12 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
             if (!g_ResourceManager->LoadResourceString(sText, 30009))
                 sText = _T("&Show/hide panels");
             CExtControlBar::POPUP_MENU_EVENT_DATA ev13(13, pPopup, pBar, CPoint(-1, -1), 161, this);
-            if (!ev13.NotifyTarget(false) && pPopup->ItemInsertPopup(NULL, -1, sText)) {
+            if (!ev13.NotifyTarget(false) && pPopup->ItemInsert((UINT)-1, -1, sText)) {
                 // The bars list takes a row of its own, with no icon area, in the palette.
                 int nItem = pPopup->ItemGetCount() - 1;
                 pPopup->ItemSetColumnBreak(nItem, true);
                 pPopup->ItemSetNoLeftArea(nItem, true);
+                pPopup->ItemGetInfo(nItem).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_8;
                 CExtPopupMenuWnd* pSub = pPopup->ItemGetPopup(nItem);
                 if (pSub == NULL || !CExtControlBar::BuildBarsPopupMenu(pFrame, pSub, 14, pBar, 161, this)
                     || pSub->ItemGetCount() == 0)

@@ -1054,23 +1054,16 @@ TEST(PopupMenuFocusLock, LockedWhileAGuardRunsAndTheChainIsNotFinishing)
 
 namespace {
 
-// A palette of nine cells without texts.
+// A palette of nine cells without texts in three rows of three.
 CExtPopupMenuWnd* NewPalette(HWND hWndReceiver)
 {
     CExtPopupMenuWnd* p = new CStayOpenMenu;
     EXPECT_TRUE(p->CreatePopupMenu(hWndReceiver));
     for (int i = 0; i < 9; i++)
         EXPECT_TRUE(p->ItemInsertSpecific(2500 + i, -1, _T("")));
+    p->ItemSetColumnBreak(2, true);
+    p->ItemSetColumnBreak(5, true);
     return p;
-}
-
-// The open palette in three rows of three.
-void MakeRowsOfThree(CExtPopupMenuWnd* p)
-{
-    for (int i = 0; i < 9; i++)
-        p->ItemSetColumnBreak(i, i == 2 || i == 5);
-    p->SyncItems();
-    p->Invalidate();
 }
 
 // A press handed to the menu hook; the caller pumps.
@@ -1100,7 +1093,6 @@ TEST_F(PopupMenu, PaletteArrowsAndTabMoveBetweenCellsAndRows)
 {
     CExtPopupMenuWnd* p = NewPalette(m_wnd.m_hWnd);
     ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 100, 100));
-    MakeRowsOfThree(p);
     RECT rc0, rc3;
     p->GetItemRect(0, rc0);
     p->GetItemRect(3, rc3);
@@ -1163,7 +1155,6 @@ TEST_F(PopupMenu, ItemTipsShowInPalettesAndOnTheTearOffBarNotOnOrdinaryItems)
     CExtPopupMenuWnd* pPal = NewPalette(m_wnd.m_hWnd);
     pPal->ItemGetInfo(4).SetTipText(_T("Cell four"));
     ASSERT_TRUE(Track(pPal, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
-    MakeRowsOfThree(pPal);
     WaitUntilOpened();
     Mouse(WM_MOUSEMOVE, ItemCenter(pPal, 4));
     EXPECT_EQ(4, pPal->GetCurIndex());

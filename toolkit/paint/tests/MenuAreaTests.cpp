@@ -85,7 +85,7 @@ TEST(PaintMenuAreas, GripIsDrawnOnlyInTheStripCornerOfAResizableMenu)
                     ++nPainted;
                     EXPECT_TRUE(x >= 92 && x < 102 && y >= 50 && y < 60) << x << "," << y;
                 }
-        EXPECT_GT(nPainted, 0);
+        EXPECT_GT(nPainted, 10);
     }
     {
         CFlagsMenu menu; // downwards only: the strip is a tear-off strip across the width
@@ -152,6 +152,7 @@ TEST(PaintMenuAreas, InPlaceEditFieldOfTheClassicTheme)
         CExtPaintManager::MenuItemPaintData_t d(NULL, rcItem, rcItem, 20, _T("Value"), _T(""), NULL, false, k.selected,
                                                 false, false, false, k.enabled, false, false, false, 0, NULL);
         d.InPlaceRect = rcField;
+        d.InPlaceText = _T("42");
         pm->PaintMenuItemInPlaceArea(c.dc(), d);
         // The area is the field grown by 2 (3 at the bottom).
         EXPECT_EQ(bg, c.At(37, 10));
