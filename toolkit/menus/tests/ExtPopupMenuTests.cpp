@@ -1407,3 +1407,27 @@ TEST_F(PopupMenu, FooterButtonsAreSizedAndPaintedByTheirOwnerAndEndTheMenu)
     EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_FOOTER_BUTTON1, m_wnd.m_footerPresses[0]);
     EXPECT_EQ(0u, m_wnd.LastCommand());
 }
+
+TEST_F(PopupMenu, ScreenshotOfResizableMenuWithEditItemAndCaption)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    CString sValue = _T("250");
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    p->SetCaption(_T("Caption"));
+    ASSERT_TRUE(p->ItemInsertSpecific(2600, 0, _T("&Baud rate")));
+    CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(0);
+    mi.m_pInplaceValue = &sValue;
+    mi.m_nInplaceEditWidth = 50;
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, 60, 60));
+    Key(VK_DOWN);
+    afxtest::PumpFor(100);
+    CRect rc;
+    p->GetWindowRect(&rc);
+    rc.InflateRect(10, 10);
+    std::string path = std::string(pDir) + "/popup_menu_resizable.bmp";
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
