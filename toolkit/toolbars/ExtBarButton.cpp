@@ -923,6 +923,16 @@ UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboar
     return TrackMenuCommon(pPopup, dwFlags, bAutoChange);
 }
 
+int CExtBarButton::IndexIfMenuMayOpen() const
+{
+    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || IsDisabled())
+        return -1;
+    int nIndex = m_pBar->GetButtonIndex(this);
+    if (CExtToolControlBar::g_bMenuTracking && m_pBar->GetMenuTrackingButton() == nIndex)
+        return -1;
+    return nIndex;
+}
+
 bool CExtBarButton::PrepareMenuTracking()
 {
     bool bWasTracking = CExtToolControlBar::g_bMenuTracking;

@@ -116,10 +116,8 @@ CExtPopupColorMenuWnd* CExtBarColorButton::NewColorPopup(HWND hWndCreateFor)
 UINT CExtBarColorButton::TrackButtonMenu(int, int, bool bSelectAny, bool bKeyboard)
 {
     CExtToolControlBar* pBar = m_pBar;
-    if (pBar == NULL || pBar->GetSafeHwnd() == NULL || IsDisabled())
-        return (UINT)-1;
-    int nIndex = pBar->GetButtonIndex(this);
-    if (CExtToolControlBar::g_bMenuTracking && pBar->GetMenuTrackingButton() == nIndex)
+    int nIndex = IndexIfMenuMayOpen();
+    if (nIndex < 0)
         return (UINT)-1;
     PrepareMenuTracking();
     CWnd* pTarget = GetCmdTargetWnd();

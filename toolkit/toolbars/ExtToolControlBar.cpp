@@ -761,10 +761,8 @@ void CExtBarContentExpandButton::OnClick(CPoint point, bool bDown)
 UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool bKeyboard)
 {
     CExtToolControlBar* pBar = m_pBar;
-    if (pBar == NULL || pBar->GetSafeHwnd() == NULL || IsDisabled())
-        return (UINT)-1;
-    int nIndex = pBar->GetButtonIndex(this);
-    if (CExtToolControlBar::g_bMenuTracking && pBar->GetMenuTrackingButton() == nIndex)
+    int nIndex = IndexIfMenuMayOpen();
+    if (nIndex < 0)
         return (UINT)-1;
     bool bBarsList = (pBar->m_nBarFlags & CExtToolControlBar::TBF_BARS_LIST) != 0;
     if (!bBarsList && m_arrHidden.GetSize() == 0)

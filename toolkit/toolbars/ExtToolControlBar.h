@@ -199,6 +199,9 @@ protected:
     // Before a button opens its menu: the open menus of every bar close (the
     // tracking flag is kept and returned) and a floating bar's frame comes to the top.
     bool PrepareMenuTracking();
+    // The button's index when it may open its menu now (its bar lives, it is not
+    // disabled and its menu is not the open one); -1 otherwise.
+    int IndexIfMenuMayOpen() const;
 };
 
 /////////////////////////////////////////////////////////////////////////////
