@@ -298,8 +298,15 @@ BOOL CExtPopupColorMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT p
     // variables only: a colour value is no command.
     nFlags |= TPMX_NO_WM_COMMAND;
     m_nCurrent = m_nInitialIndex = FindColor(m_clrInitial);
-    if (!CExtPopupMenuWnd::TrackPopupMenu(nFlags, x, y, prcExclude, pCookie, pCbPaint, pResultCmdID, bCookieIsObject))
-        return FALSE;
+    // With the message-loop flag the menu is gone when this returns.
+    return CExtPopupMenuWnd::TrackPopupMenu(nFlags, x, y, prcExclude, pCookie, pCbPaint, pResultCmdID, bCookieIsObject);
+}
+
+// The buttons take their places once the window and its layout are made.
+bool CExtPopupColorMenuWnd::CreateMenuWindow(HWND hWndOwner)
+{
+    if (!CExtPopupMenuWnd::CreateMenuWindow(hWndOwner))
+        return false;
     CExtPaintManager* pPM = PmOfMenu(this);
     CWindowDC dc(NULL);
     RECT b = GetMenuBorders();
@@ -322,7 +329,7 @@ BOOL CExtPopupColorMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT p
         ::SetRect(&m_rcCustomButton, nLeft, y0, nRight, y0 + h);
     }
     Invalidate();
-    return TRUE;
+    return true;
 }
 
 void CExtPopupColorMenuWnd::NotifyColor(bool bFinal)

@@ -77,6 +77,7 @@ public:
     bool OnMouseClick(UINT message, int x, int y, bool* pPassOn) override;
     bool OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPassOn) override;
     bool IsSubMenuAllowed() override { return (m_dwTrackFlags & (TPMX_HELP_MODE | TPMX_HOSTED)) == 0; }
+    bool CreateMenuWindow(HWND hWndOwner) override;
     BOOL TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExclude = NULL, LPVOID pCookie = NULL,
                         PFN_PaintPopupOwnerArea pCbPaint = NULL, UINT* pResultCmdID = NULL,
                         bool bCookieIsObject = false) override;

@@ -261,12 +261,20 @@ void CExtPopupMenuWnd::RecalcServiceAreas()
     if ((dw & TPMX_FOOTER) != 0) {
         RECT strip = {content.left, content.bottom - b.bottom + 3, content.right - 7, content.bottom - 3};
         int x = strip.right;
+        auto width = [this](DWORD dwButton) {
+            FooterButtonData fb = {this, dwButton, NULL, 50, {0, 0, 0, 0}, 0, NULL, CString()};
+            SendFooterQuery(fb);
+            return fb.m_nWidth;
+        };
         if ((dw & TPMX_FOOTER_BUTTON2) != 0) {
-            ::SetRect(&m_rcFooterButton2, x - 50, strip.top, x, strip.bottom);
-            x -= 50 + 5;
+            int w = width(TPMX_FOOTER_BUTTON2);
+            ::SetRect(&m_rcFooterButton2, x - w, strip.top, x, strip.bottom);
+            x -= w + 5;
         }
-        if ((dw & TPMX_FOOTER_BUTTON1) != 0)
-            ::SetRect(&m_rcFooterButton1, x - 50, strip.top, x, strip.bottom);
+        if ((dw & TPMX_FOOTER_BUTTON1) != 0) {
+            int w = width(TPMX_FOOTER_BUTTON1);
+            ::SetRect(&m_rcFooterButton1, x - w, strip.top, x, strip.bottom);
+        }
     }
     int l = content.left + b.left + m_nLeftAreaExtra + 1, r = content.right - b.right - 1;
     if (IsScrolling()) {
@@ -781,9 +789,11 @@ void CExtPopupMenuWnd::RecalcPlacementStart()
 
 bool CExtPopupMenuWnd::CreateMenuWindow(HWND hWndOwner)
 {
+    DestroyInplaceEdits();
+    bool bEditItems = false;
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)
-        m_arrItems[i].m_pInplaceEdit = NULL;
-    if (IsPaletteMode())
+        bEditItems = bEditItems || m_arrItems[i].IsEditItem();
+    if (IsPaletteMode() || bEditItems)
         SyncItems();
     RECT rc = CalcWindowRect();
     if (::IsRectEmpty(&rc))
@@ -807,7 +817,27 @@ bool CExtPopupMenuWnd::CreateMenuWindow(HWND hWndOwner)
         SyncItems();
     RecalcServiceAreas();
     ClearItemCaches();
-    return true;
+    HWND hWnd = m_hWnd;
+    for (int i = 0; i < ItemGetCount() && ::IsWindow(hWnd); i++) {
+        MENUITEMDATA& mi = m_arrItems[i];
+        if (!mi.IsEditItem())
+            continue;
+        RECT rcItem;
+        GetItemRect(i, rcItem, true);
+        mi.CreateInplaceEdit(this, rcItem);
+    }
+    return ::IsWindow(hWnd) != FALSE;
+}
+
+void CExtPopupMenuWnd::DestroyInplaceEdits()
+{
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++) {
+        MENUITEMDATA& mi = m_arrItems[i];
+        if ((mi.m_nInplaceFlags & MENUITEMDATA::IF_OWN_EDIT) != 0)
+            delete mi.m_pInplaceEdit;
+        mi.m_nInplaceFlags &= ~MENUITEMDATA::IF_OWN_EDIT;
+        mi.m_pInplaceEdit = NULL;
+    }
 }
 
 void CExtPopupMenuWnd::ResetLayout()
@@ -869,4 +899,13 @@ void CExtPopupMenuWnd::ExpandHiddenItems()
     UpdateWindow();
     if (m_hWndCmdReceiver != NULL && ::IsWindow(m_hWndCmdReceiver))
         ::SendMessage(m_hWndCmdReceiver, g_nMsgNotifyMenuExpanded, 0, (LPARAM)this);
+}
+
+void CExtPopupMenuWnd::SendFooterQuery(FooterButtonData& data)
+{
+    HWND hWndReceiver = GetCmdReceiverHWND();
+    if (hWndReceiver != NULL && ::IsWindow(hWndReceiver))
+        ::SendMessage(hWndReceiver, g_nMsgRibbonFileMenuButtonQuery, (WPARAM)&data, 0);
+    if ((data.m_nFlags & FooterButtonData::ANSWERED) == 0 && m_hWndBarNotify != NULL && ::IsWindow(m_hWndBarNotify))
+        ::SendMessage(m_hWndBarNotify, g_nMsgRibbonFileMenuButtonQuery, (WPARAM)&data, 0);
 }

@@ -4,7 +4,10 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtSoundPlayer.h"
 #include "toolkit/paint/ExtPaintManager.h"
+
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,20 @@ UINT SysCmdPromptId(UINT nCmdID)
         if (e[0] == nCmdID)
             return e[1];
     return AFX_IDS_IDLEMESSAGE;
+}
+
+// A point (client coordinates) over the edit field of an edit item focuses that
+// item (without opening anything); true when it was over one.
+bool FocusEditItemUnder(CExtPopupMenuWnd* pMenu, int x, int y)
+{
+    POINT pt = {x, y};
+    pMenu->ClientToScreen(&pt);
+    int nEditItem = pMenu->FindInplaceEditItem(::WindowFromPoint(pt));
+    if (nEditItem < 0)
+        return false;
+    if (nEditItem != pMenu->GetCurIndex())
+        pMenu->ItemFocusSet(nEditItem, false, true);
+    return true;
 }
 
 // Leaves the event to the caller: sets *pPassOn and answers "not handled".
@@ -117,6 +134,12 @@ void CExtPopupMenuWnd::ItemDeselect(bool bRepaint, bool bHideTip, bool bDelayedC
             ::InvalidateRect(hWnd, &rc, FALSE);
         }
         mi.m_nDisplayFlags &= ~MENUITEMDATA::DF_FOCUSED;
+        if (mi.IsEditItem()) {
+            if (mi.IsInplaceEditVisible())
+                mi.m_pInplaceEdit->ShowWindow(SW_HIDE);
+            mi.m_nInplaceFlags &= ~MENUITEMDATA::IF_BUFFER;
+            mi.m_sInplaceBuffer.Empty();
+        }
         m_nCurIndex = -1;
         SendCoveringNotification(nIndex, 0, 0);
         if (hWnd != NULL && !::IsWindow(hWnd))
@@ -315,6 +338,8 @@ int CExtPopupMenuWnd::FindNavigationTarget(int nCode)
                 return i;
         return nR;
     }
+    if ((nCode == NAV_PALETTE_DOWN || nCode == NAV_PALETTE_UP) && m_arrItems[nCur].m_sText.IsEmpty())
+        return FindPaletteRowTarget(nCur, nCode == NAV_PALETTE_DOWN);
     switch (nCode) {
         case NAV_NEXT:
         case NAV_PALETTE_DOWN:
@@ -330,7 +355,6 @@ int CExtPopupMenuWnd::FindNavigationTarget(int nCode)
                     return i;
             return -1;
         case NAV_PREV:
-        case NAV_PALETTE_UP:
             if (nCount < 2)
                 return -1;
             for (int i = nCur - 1; i >= 0; i--)
@@ -340,8 +364,53 @@ int CExtPopupMenuWnd::FindNavigationTarget(int nCode)
                 if (selectable(i))
                     return i;
             return -1;
+        case NAV_PALETTE_UP: return FindNavigationTarget(NAV_PREV);
         default: return -1;
     }
+}
+
+// The cell of the next (or previous) palette row below (above) the focused
+// cell: the first selectable one not left of it, else the row's last
+// selectable one. Past the last (first) row the rows start over.
+int CExtPopupMenuWnd::FindPaletteRowTarget(int nCur, bool bDown)
+{
+    std::vector<std::vector<int>> rows(1);
+    int nCurRow = -1;
+    for (int i = 0; i < ItemGetCount(); i++) {
+        if (m_arrItems[i].IsSeparator()) {
+            if (!rows.back().empty())
+                rows.emplace_back();
+            continue;
+        }
+        if (i == nCur)
+            nCurRow = (int)rows.size() - 1;
+        rows.back().push_back(i);
+        if (ItemIsRowEnd(i))
+            rows.emplace_back();
+    }
+    if (rows.back().empty())
+        rows.pop_back();
+    int nRows = (int)rows.size();
+    if (nCurRow < 0 || nRows < 2)
+        return -1;
+    RECT rcCur;
+    GetItemRect(nCur, rcCur);
+    for (int nStep = 1; nStep < nRows; nStep++) {
+        const std::vector<int>& row = rows[(nCurRow + (bDown ? nStep : nRows - nStep)) % nRows];
+        int nLast = -1;
+        for (int i : row) {
+            if (!m_arrItems[i].IsDisplayed() || !m_arrItems[i].IsEnabled())
+                continue;
+            RECT rc;
+            GetItemRect(i, rc);
+            if (rc.left >= rcCur.left)
+                return i;
+            nLast = i;
+        }
+        if (nLast >= 0)
+            return nLast;
+    }
+    return -1;
 }
 
 bool CExtPopupMenuWnd::StartAutoScroll(int nHitCode)
@@ -369,6 +438,10 @@ void CExtPopupMenuWnd::ActOnItem(int nIndex, bool)
         return;
     MENUITEMDATA& mi = m_arrItems[nIndex];
     HWND hWnd = m_hWnd;
+    if (mi.IsEditItem() && !mi.IsPopup()) {
+        ShowInplaceEdit(nIndex);
+        return;
+    }
     if (mi.m_pCbClick != NULL && !mi.IsPopup()) {
         InvokeClickCallback(mi);
         return;
@@ -400,8 +473,45 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
         return pPassOn == NULL || !*pPassOn;
     bool bAlt = KeyDown(VK_MENU), bCtrl = KeyDown(VK_CONTROL), bShift = KeyDown(VK_SHIFT);
     HWND hWnd = m_hWnd;
-    if (nVK == VK_TAB && !bCtrl && !bAlt)
-        nVK = bShift ? VK_UP : VK_DOWN;
+    // Keys for an edit field that has the focus.
+    HWND hFocus = ::GetFocus();
+    int nEditItem = hFocus != NULL && ::IsChild(hWnd, hFocus) ? FindInplaceEditItem(hFocus) : -1;
+    if (nEditItem >= 0 && !(nVK == VK_RETURN && nEditItem == m_nCurIndex)) {
+        bool bWasPassOn = pPassOn != NULL && *pPassOn;
+        auto handled = [&]() { return !bWasPassOn; };
+        if (bAlt) {
+            PostMessage(WM_CANCELMODE);
+            return handled();
+        }
+        if (nVK == VK_ESCAPE) {
+            SetFocus();
+            return handled();
+        }
+        UINT nEditMsg = 0;
+        if ((bCtrl && (nVK == VK_INSERT || nVK == 'C')))
+            nEditMsg = WM_COPY;
+        else if ((bShift && nVK == VK_INSERT) || (bCtrl && nVK == 'V'))
+            nEditMsg = WM_PASTE;
+        else if ((bShift && nVK == VK_DELETE) || (bCtrl && nVK == 'X'))
+            nEditMsg = WM_CUT;
+        else if (nVK == VK_DELETE)
+            nEditMsg = CInPlaceEditWnd::g_nMsgDeleteSelection;
+        else if (bCtrl && nVK == 'A')
+            nEditMsg = CInPlaceEditWnd::g_nMsgSelectAll;
+        if (nEditMsg != 0) {
+            ::SendMessage(hFocus, nEditMsg, 0, 0);
+            return handled();
+        }
+        return PassOn(pPassOn);
+    }
+    bool bPalette = IsPaletteMode();
+    bool bCurValid = m_nCurIndex >= 0 && m_nCurIndex < ItemGetCount();
+    if (nVK == VK_TAB && !bCtrl && !bAlt) {
+        if (bPalette && bCurValid && m_arrItems[m_nCurIndex].IsNoLeftArea())
+            nVK = bShift ? VK_LEFT : VK_RIGHT;
+        else
+            nVK = bShift ? VK_UP : VK_DOWN;
+    }
     if (IsRightToLeft()) {
         if (nVK == VK_LEFT)
             nVK = VK_RIGHT;
@@ -436,11 +546,17 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 if (!::IsWindow(hWnd) || m_nCurIndex < 0)
                     return true;
             }
+            if (m_arrItems[m_nCurIndex].IsEditItem() && m_arrItems[m_nCurIndex].IsInplaceEditVisible())
+                return PassOn(pPassOn);
             ActOnItem(m_nCurIndex, true);
             return true;
         }
         case VK_RIGHT: {
             int n = m_nCurIndex;
+            if (bPalette && bCurValid && !m_arrItems[n].IsPopup()) {
+                moveTo(NAV_NEXT);
+                return true;
+            }
             if (n >= 0 && n < ItemGetCount() && m_arrItems[n].IsPopup()) {
                 if (m_arrItems[n].m_pPopup != NULL && m_arrItems[n].m_pPopup->GetSafeHwnd() != NULL)
                     return true;
@@ -454,6 +570,10 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
         }
         case VK_LEFT:
         case VK_ESCAPE:
+            if (nVK == VK_LEFT && bPalette && bCurValid) {
+                moveTo(NAV_PREV);
+                return true;
+            }
             if (m_pWndParentMenu != NULL) {
                 CExtPopupMenuWnd* pParent = m_pWndParentMenu;
                 int nParentIndex = pParent->m_nCurIndex;
@@ -471,14 +591,16 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupNext : g_nMsgPopupPrev, 0, (LPARAM)this);
             return true;
         case VK_MENU: EndSequence(0, NULL); return true;
-        case VK_UP: moveTo(NAV_PREV); return true;
+        case VK_UP:
+            moveTo(bPalette && (!bCurValid || m_arrItems[m_nCurIndex].m_sText.IsEmpty()) ? NAV_PALETTE_UP : NAV_PREV);
+            return true;
         case VK_DOWN:
             if (bCtrl) {
                 if (HasHiddenItems() && !IsExpanded())
                     ExpandHiddenItems();
                 return true;
             }
-            moveTo(NAV_NEXT);
+            moveTo(bPalette && (!bCurValid || m_arrItems[m_nCurIndex].m_sText.IsEmpty()) ? NAV_PALETTE_DOWN : NAV_NEXT);
             return true;
         case VK_PRIOR:
         case VK_NEXT:
@@ -569,6 +691,13 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
     HWND hWnd = m_hWnd;
     POINT pt = {x, y}, ptScreen;
     bool bInside = MouseOverSelf(pt, ptScreen);
+    if (FocusEditItemUnder(this, x, y))
+        return PassOn(pPassOn);
+    {
+        HWND hFocus = ::GetFocus();
+        if (hFocus != NULL && ::IsChild(hWnd, hFocus) && FindInplaceEditItem(hFocus) >= 0)
+            return true;
+    }
     if (!bInside) {
         if (m_pWndParentMenu != NULL) {
             if (ptScreen.x == m_ptCursorAtTrack.x && ptScreen.y == m_ptCursorAtTrack.y)
@@ -641,6 +770,8 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
         case IDX_TEAROFF:
             ItemDeselect(true, false, false);
             SetAsInputMenu();
+            ::SetCursor(::LoadCursor(NULL, IDC_SIZEALL));
+            ShowItemTip(IDX_TEAROFF);
             return true;
         case IDX_SCROLL_UP:
         case IDX_SCROLL_DOWN:
@@ -691,6 +822,10 @@ bool CExtPopupMenuWnd::OnMouseMove(UINT message, int x, int y, bool* pPassOn)
         m_nDelayedOpenIndex = nDelayed;
     }
     m_nLastMouseIndex = nHit;
+    if (!mi.IsPopup() || bOpenedNow)
+        ShowItemTip(nHit);
+    else
+        HideItemTip();
     return true;
 }
 
@@ -708,6 +843,18 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         return pPassOn == NULL || !*pPassOn;
     HWND hWnd = m_hWnd;
     bool bLeftUp = message == WM_LBUTTONUP || message == WM_NCLBUTTONUP;
+    if ((m_dwTrackFlags & TPMX_RESIZABLE) != 0) {
+        POINT ptAt = {x, y};
+        ClientToScreen(&ptAt);
+        UINT nHT = (UINT)SendMessage(WM_NCHITTEST, 0, MAKELPARAM(ptAt.x, ptAt.y));
+        if (nHT >= HTLEFT && nHT <= HTBOTTOMRIGHT) {
+            if (!bLeftUp)
+                PostMessage(WM_EXT_START_RESIZE, 0, MAKELPARAM(ptAt.x, ptAt.y));
+            return true;
+        }
+    }
+    if (FocusEditItemUnder(this, x, y))
+        return PassOn(pPassOn);
     POINT pt = {x, y}, ptScreen;
     bool bInside = MouseOverSelf(pt, ptScreen);
     if (!bInside) {
@@ -747,7 +894,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
                 case IDX_SCROLL_UP:
                 case IDX_SCROLL_DOWN: return true;
                 case IDX_FOOTER1:
-                case IDX_FOOTER2: return true;
+                case IDX_FOOTER2: InvokeFooterButton(nHit); return true;
                 case IDX_TEAROFF:
                     if (message == WM_LBUTTONDOWN)
                         PostMessage(WM_EXT_START_TEAROFF);
@@ -757,6 +904,8 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         }
         if (nHit == IDX_SCROLL_UP || nHit == IDX_SCROLL_DOWN)
             StartAutoScroll(nHit);
+        if (nHit == IDX_FOOTER1 || nHit == IDX_FOOTER2)
+            Invalidate(FALSE);
         return true;
     }
     if (!bLeftUp)
@@ -765,6 +914,13 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
     if (!mi.IsDisplayed() || mi.IsSeparator() || !mi.IsEnabled()) {
         ItemDeselect(true, true, false);
         SetAsInputMenu();
+        return true;
+    }
+    if (mi.IsEditItem() && !mi.IsPopup() && (m_dwTrackFlags & TPMX_HELP_MODE) == 0) {
+        SetAsInputMenu();
+        if (nHit != m_nCurIndex)
+            ItemFocusSet(nHit, false, true);
+        ShowInplaceEdit(nHit);
         return true;
     }
     if (mi.IsPopup()) {
@@ -906,4 +1062,22 @@ void CExtPopupMenuWnd::OnTimerEvent(UINT nID)
         }
         default: break;
     }
+}
+
+void CExtPopupMenuWnd::InvokeFooterButton(int nCode)
+{
+    HWND hWnd = m_hWnd;
+    FooterButtonInvocation inv = {nCode == IDX_FOOTER2 ? (DWORD)TPMX_FOOTER_BUTTON2 : (DWORD)TPMX_FOOTER_BUTTON1,
+                                  GetCmdReceiverHWND(), m_hWndBarNotify, 0};
+    if (inv.m_hWndCmdReceiver != NULL && ::IsWindow(inv.m_hWndCmdReceiver))
+        ::SendMessage(inv.m_hWndCmdReceiver, g_nMsgRibbonFileMenuButtonInvocation, (WPARAM)&inv, 0);
+    if ((inv.m_nFlags & 0x01) == 0 && inv.m_hWndBarNotify != NULL && ::IsWindow(inv.m_hWndBarNotify))
+        ::SendMessage(inv.m_hWndBarNotify, g_nMsgRibbonFileMenuButtonInvocation, (WPARAM)&inv, 0);
+    if (!::IsWindow(hWnd))
+        return;
+    m_nCurIndex = -1;
+    if (nCode == IDX_FOOTER2)
+        m_dwTrackFlags |= TPMX_CANCELLED;
+    ExtRequestMenuSound(CExtSoundPlayer::MENU_COMMAND);
+    EndSequence(0, NULL);
 }

@@ -2,6 +2,8 @@
 // items through the current theme, with the receiver's chances to draw.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
+#include <afxgdiscope.h>
+
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -59,7 +61,7 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     }
     CDC& dc = *pDC;
     HFONT hFont = pPM->GetFont(CExtPaintManager::FONT_NORMAL);
-    HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(dc.GetSafeHdc(), hFont) : NULL;
+    CScopedSelect selFont(dc.GetSafeHdc(), hFont);
     DrawBackgroundData bk = {&dc, a, 0, this};
     HWND hWndReceiver = GetCmdReceiverHWND();
     HWND hWnd = m_hWnd;
@@ -146,8 +148,36 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
         if (m_pCbPaintOwnerArea != NULL)
             m_pCbPaintOwnerArea(GetUserValue(), dc, *this, rcOwnerClient, m_nCombineSide);
     }
-    if (hOldFont != NULL)
-        ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    DWORD dwTrack = GetTrackFlags();
+    if ((dwTrack & TPMX_FOOTER) != 0) {
+        // The footer buttons are painted by their owner.
+        bool bLeftDown =
+            (::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
+        const struct
+        {
+            DWORD dwFlag;
+            int nCode;
+            const RECT& rc;
+        } buttons[] = {{TPMX_FOOTER_BUTTON2, IDX_FOOTER2, m_rcFooterButton2},
+                       {TPMX_FOOTER_BUTTON1, IDX_FOOTER1, m_rcFooterButton1}};
+        for (const auto& b : buttons) {
+            if ((dwTrack & b.dwFlag) == 0 || ::IsRectEmpty(&b.rc) || !::IsWindow(hWnd))
+                continue;
+            bool bHover = m_nCurIndex == b.nCode;
+            FooterButtonData fb = {
+                this,
+                b.dwFlag,
+                &dc,
+                b.rc.right - b.rc.left,
+                b.rc,
+                (BYTE)((bHover ? FooterButtonData::HOVER : 0) | (bHover && bLeftDown ? FooterButtonData::PRESSED : 0)),
+                NULL,
+                CString()};
+            SendFooterQuery(fb);
+        }
+        if (!::IsWindow(hWnd))
+            return;
+    }
     if (bBuffered)
         dcMem.FlushBuffer(true);
     if (s > 0 && IsPaintedShadow() && IsAnimationFinished()) {
@@ -164,25 +194,13 @@ void CExtPopupMenuWnd::PaintContent(CDC& dcTarget, bool bBuffered)
 
 void CExtPopupMenuWnd::PaintCaption(CDC& dc, const RECT& rcCaption)
 {
-    // The caption band: the theme's caption record is not available here, so
-    // the band is drawn in the base look (shadow colour, highlight text).
     SIZE sz = GetCaptionSize();
-    if (sz.cy <= 0 || ::IsRectEmpty(&rcCaption) || !dc.RectVisible(&rcCaption))
-        return;
     CExtPaintManager* pPM = PmOf(this);
-    RECT r = rcCaption;
-    r.left += 2;
-    r.top += 2;
-    r.right -= 2;
-    dc.FillSolidRect(&r, pPM != NULL ? pPM->GetColor(COLOR_3DSHADOW, this) : ::GetSysColor(COLOR_3DSHADOW));
-    ::InflateRect(&r, -8, 0);
-    int nOld = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOld =
-        dc.SetTextColor(pPM != NULL ? pPM->GetColor(COLOR_3DHILIGHT, this) : ::GetSysColor(COLOR_3DHILIGHT));
-    ::DrawText(dc.GetSafeHdc(), m_sCaption, m_sCaption.GetLength(), &r,
-               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP | (IsRightToLeft() ? DT_RIGHT : DT_LEFT));
-    dc.SetTextColor(clrOld);
-    dc.SetBkMode(nOld);
+    if (sz.cy <= 0 || pPM == NULL)
+        return;
+    CExtPaintManager::BarCaptionPaintData_t data(this, rcCaption, rcCaption, false, false, false, false, m_sCaption,
+                                                 IsRightToLeft());
+    pPM->PaintDockingCaptionText(dc, data);
 }
 
 // Offers the item to the command receiver to draw (when bOffer); bDrawn
@@ -322,6 +340,10 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
                                              (data.m_nFlags & DrawItemData::RARELY_NEXT) != 0, mi.m_nCmdID, hFont);
     if (!mi.m_sExtText.IsEmpty())
         pd.DescriptionText = mi.m_sExtText;
+    if (mi.IsEditItem()) {
+        pd.InPlaceRect = GetInplaceEditRect(mi, data.m_rcItem);
+        pd.InPlaceText = mi.GetInplaceText();
+    }
     if (CExtCmdManager::IsSystemCommandId(mi.m_nCmdID) && mi.m_nCmdID < 0xFF00)
         pd.SysCmdId = mi.m_nCmdID;
     else

@@ -6,3 +6,4 @@
 #define IDS_EXT_MENU_MDI_DOCUMENT 30006     // MDI window command: tip and status text (%s)
 #define IDS_EXT_MENU_MORE_WINDOWS 30007     // "More Windows" command text
 #define IDS_EXT_MENU_MORE_WINDOWS_TIP 30008 // "More Windows" tip and status text
+#define IDS_EXT_MENU_TEAROFF_TIP 30402      // tip of a menu's tear-off bar

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuResource.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -423,6 +424,15 @@ bool CExtPopupMenuWnd::IsRightToLeft()
 bool CExtPopupMenuWnd::PaintMenu_IsRightToLeft() const
 {
     return const_cast<CExtPopupMenuWnd*>(this)->IsRightToLeft();
+}
+
+DWORD CExtPopupMenuWnd::PaintMenu_GetTrackFlags(bool bChain) const
+{
+    DWORD dw = GetTrackFlags();
+    if (bChain)
+        for (const CExtPopupMenuWnd* p = m_pWndParentMenu; p != NULL; p = p->m_pWndParentMenu)
+            dw |= p->GetTrackFlags();
+    return dw;
 }
 
 bool CExtPopupMenuWnd::IsHostedMode()
@@ -948,6 +958,7 @@ BOOL CExtPopupMenuWnd::DestroyWindow()
 {
     if (m_hWnd == NULL)
         return FALSE;
+    DestroyInplaceEdits();
     return CExtPopupBaseWnd::DestroyWindow();
 }
 
@@ -973,7 +984,48 @@ bool CExtPopupMenuWnd::IsPointInWindow(int x, int y)
 }
 
 void CExtPopupMenuWnd::HideItemTip()
-{}
+{
+    CExtPopupMenuSite& site = g_PopupMenuSite;
+    if (site.m_pWndToolTip != NULL && site.m_pWndToolTip->GetSafeHwnd() != NULL
+        && site.m_pWndToolTip->IsWindowVisible())
+        site.HideTipWnd();
+}
+
+void CExtPopupMenuWnd::ShowItemTip(int nIndex)
+{
+    CExtPopupMenuSite& site = g_PopupMenuSite;
+    if (GetSafeHwnd() == NULL || !g_bItemTips || GetInputMenu() != this || (m_nMenuFlags & MF_COVERED) != 0)
+        return;
+    CString sText;
+    int nStyle;
+    if (nIndex == IDX_TEAROFF) {
+        nStyle = g_nTearOffTipStyle;
+        CString s;
+        sText = g_ResourceManager->LoadResourceString(s, IDS_EXT_MENU_TEAROFF_TIP) && !s.IsEmpty()
+                    ? s
+                    : CString(_T("Drag to make this menu float"));
+    } else if (nIndex >= 0 && nIndex < ItemGetCount()) {
+        nStyle = IsPaletteMode() ? g_nPaletteItemTipStyle : g_nItemTipStyle;
+        sText = m_arrItems[nIndex].GetTipText();
+    } else
+        return;
+    if (nStyle == CExtPopupMenuTipWnd::ETS_NONE || sText.IsEmpty()) {
+        HideItemTip();
+        return;
+    }
+    RECT rc;
+    GetItemRect(nIndex, rc);
+    ClientToScreen(&rc);
+    CExtPopupMenuTipWnd* pTip = site.GetTipWnd();
+    if (pTip == NULL)
+        return;
+    if (pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && pTip->GetText() == sText
+        && pTip->GetShape() == nStyle)
+        return;
+    pTip->SetShape(nStyle);
+    pTip->SetText(sText);
+    pTip->Show(this, rc);
+}
 
 void CExtPopupMenuWnd::ShowStatusPrompt(UINT nCmdID)
 {
@@ -990,6 +1042,17 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_EXT_START_TEAROFF: StartTearOff(); return 0;
+        case WM_EXT_START_RESIZE: ResizeLoop((short)LOWORD(lParam), (short)HIWORD(lParam)); return 0;
+        case WM_NCHITTEST: {
+            POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            if (UINT nHT = HitTestResizeStrip(pt))
+                return nHT;
+            break;
+        }
+        case WM_CAPTURECHANGED:
+            if ((HWND)lParam != m_hWnd)
+                m_nResizeFlags &= ~1;
+            break;
         case WM_MOUSEACTIVATE:
             for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)
                 if (p->GetSafeHwnd() != NULL)
@@ -1007,6 +1070,7 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_CANCELMODE: {
+            m_nResizeFlags &= ~1;
             if ((m_dwTrackFlags & TPMX_HOSTED) != 0)
                 return 0;
             m_dwTrackFlags |= TPMX_CANCELLED;

@@ -299,6 +299,7 @@ CExtPopupMenuWnd::CExtPopupMenuWnd()
 
 CExtPopupMenuWnd::~CExtPopupMenuWnd()
 {
+    DestroyInplaceEdits();
     POSITION pos = g_listPopupMenus.Find(this);
     if (pos != NULL)
         g_listPopupMenus.RemoveAt(pos);

@@ -30,7 +30,15 @@ public:
     typedef CExtPopupItemFocusTracker ItemFocusTracker_t;
     typedef bool (*PFN_BEFORE_COMMAND)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
     typedef void (*PFN_CLICK)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem);
-    typedef bool (*PFN_INPLACE)(CExtPopupMenuWnd* pPopup, MENUITEMDATA* pItem, LPARAM lCookie);
+    // Callbacks of an edit item's field: the validator accepts or refuses a change
+    // (current, proposed); the commit takes the text (null: it goes into the item's
+    // value); the message callback sees every message of the field first (true:
+    // handled, with *pResult).
+    typedef bool (*PFN_INPLACE_VALIDATE)(CInPlaceEditWnd* pEdit, LPARAM lCookie, const CString& sCurrent,
+                                         const CString& sProposed);
+    typedef void (*PFN_INPLACE_COMMIT)(CInPlaceEditWnd* pEdit, LPARAM lCookie, const CString& sText);
+    typedef bool (*PFN_INPLACE_MESSAGE)(LRESULT* pResult, UINT message, WPARAM wParam, LPARAM lParam,
+                                        CInPlaceEditWnd* pEdit, LPARAM lCookie);
 
     // Track flags (TrackPopupMenu).
     enum e_track_flags_t : DWORD
@@ -167,7 +175,9 @@ public:
         HWND m_hWndCmdReceiver;
         CInPlaceEditWnd* m_pInplaceEdit;
         CString* m_pInplaceValue;
-        PFN_INPLACE m_pCbInplaceValidate, m_pCbInplaceCommit, m_pCbInplaceKey;
+        PFN_INPLACE_VALIDATE m_pCbInplaceValidate;
+        PFN_INPLACE_COMMIT m_pCbInplaceCommit;
+        PFN_INPLACE_MESSAGE m_pCbInplaceKey;
         LPARAM m_lParamInplaceCookie;
         int m_nInplaceEditWidth;
         BYTE m_nInplaceFlags;
@@ -206,6 +216,45 @@ public:
         CExtCmdItem* GetCmdItem() const;
         CExtCmdIcon* GetIcon();
         void MeasureItem(CExtPaintManager* pPM);
+        // Makes the item's edit field (hidden) over the item; false when it cannot.
+        bool CreateInplaceEdit(CExtPopupMenuWnd* pMenu, const RECT& rcItem);
+        bool IsInplaceEditVisible() const;
+        // m_nInplaceFlags
+        enum : BYTE
+        {
+            IF_EDITABLE = 0x01,
+            IF_BUFFER = 0x02,
+            IF_OWN_EDIT = 0x04 // the menu made the edit object and deletes it
+        };
+    };
+
+    // The in-place edit field of an edit item: a child of the menu, hidden
+    // until the item is chosen; Enter commits, Esc returns to the menu.
+    class CInPlaceEditWnd : public CEdit
+    {
+    public:
+        CInPlaceEditWnd(CString* pValue, PFN_INPLACE_VALIDATE pCbValidate, PFN_INPLACE_COMMIT pCbCommit,
+                        PFN_INPLACE_MESSAGE pCbMessage, LPARAM lParamCookie);
+        ~CInPlaceEditWnd() override;
+        virtual bool Create(CExtPopupMenuWnd* pMenu, const RECT& rc, UINT nCmdID);
+        bool IsCommitted() const { return (m_nFlags & 0x01) != 0; }
+
+        static UINT g_nMsgDeleteSelection, g_nMsgSelectAll;
+
+        PFN_INPLACE_VALIDATE m_pCbValidate;
+        PFN_INPLACE_COMMIT m_pCbCommit;
+        PFN_INPLACE_MESSAGE m_pCbMessage;
+        LPARAM m_lParamCookie;
+        CString* m_pValue;
+        CString m_sTextAtStart;
+        BYTE m_nFlags;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+        // Runs the default handling of a key or character and undoes it when the validator refuses.
+        LRESULT ChangeValidated(UINT message, WPARAM wParam, LPARAM lParam);
+        bool Validate(const CString& sCurrent, const CString& sProposed);
+        CExtPopupMenuWnd* GetMenu() const;
     };
 
     // Command-UI object that updates items before a menu is shown.
@@ -318,6 +367,33 @@ public:
         WPARAM m_nValue1;
         LPARAM m_nValue2;
     };
+    // A footer button (track flags 0x400000, 0x800000) asked for its width (no DC)
+    // or painted by the receiver (with DC), through g_nMsgRibbonFileMenuButtonQuery.
+    struct FooterButtonData
+    {
+        enum : BYTE
+        {
+            HOVER = 0x01,
+            PRESSED = 0x02,
+            ANSWERED = 0x04
+        };
+        CExtPopupMenuWnd* m_pPopup;
+        DWORD m_dwButtonFlag;
+        CDC* m_pDC;
+        int m_nWidth;
+        RECT m_rcButton;
+        BYTE m_nFlags;
+        CExtCmdIcon* m_pIcon;
+        CString m_sText;
+    };
+    // Sent with g_nMsgRibbonFileMenuButtonInvocation when a footer button is pressed.
+    struct FooterButtonInvocation
+    {
+        DWORD m_dwButtonFlag;
+        HWND m_hWndCmdReceiver;
+        HWND m_hWndBarNotify;
+        BYTE m_nFlags; // 0x01 handled
+    };
     struct InstantiateRequest
     {
         CRuntimeClass* m_pClass;
@@ -369,6 +445,43 @@ public:
     {
         WM_EXT_START_TEAROFF = 0x0463
     };
+    // Posted by a press on the sizing strip of a resizable menu (lParam: the screen point).
+    enum : UINT
+    {
+        WM_EXT_START_RESIZE = 0x0462
+    };
+    // The modal resizing from the screen point (x, y) until a button is released.
+    virtual void ResizeLoop(int x, int y);
+    // After each resizing step, with the change of the menu's size.
+    virtual void OnResized(int dx, int dy)
+    {
+        (void)dx;
+        (void)dy;
+    }
+    RECT GetResizeStripRect();
+    // The edit field of an edit item inside its rectangle (client coordinates).
+    RECT GetInplaceEditRect(const MENUITEMDATA& mi, const RECT& rcItem);
+    // Positions the focused edit item's field over the item, shows and focuses it.
+    bool ShowInplaceEdit(int nIndex);
+    // The index of the edit item whose field is hWnd (or holds it), -1 otherwise.
+    int FindInplaceEditItem(HWND hWnd) const;
+    // Destroys the edit fields the menu made; forgets the others.
+    void DestroyInplaceEdits();
+    static UINT g_nMsgCreateInplaceEdit;
+    // Sent (wParam) with g_nMsgCreateInplaceEdit: the receiver may store its own edit window.
+    struct InplaceEditRequest
+    {
+        CInPlaceEditWnd** m_ppEdit;
+        CExtPopupMenuWnd* m_pPopup;
+        MENUITEMDATA* m_pItem;
+        CString* m_pValue;
+        PFN_INPLACE_VALIDATE m_pCbValidate;
+        PFN_INPLACE_COMMIT m_pCbCommit;
+        PFN_INPLACE_MESSAGE m_pCbMessage;
+        LPARAM m_lParamCookie;
+        RECT m_rcEdit;
+    };
+    UINT HitTestResizeStrip(POINT ptScreen);
     // Starts dragging the menu off at its tear-off bar; true when it was torn off.
     virtual bool StartTearOff();
     bool IntersectsMenuChain(const RECT& rcScreen, bool bWithParents);
@@ -513,6 +626,10 @@ public:
     virtual void CloseMenuLevel(bool bKeepWindow);
     virtual bool IsPointInWindow(int x, int y);
     virtual void SetAsInputMenu();
+    // Sends a footer-button record to the receiver, then, unless answered, to the bar notify window.
+    void SendFooterQuery(FooterButtonData& data);
+    // A press on a footer button: the receiver is told and the tracking ends.
+    void InvokeFooterButton(int nCode);
     virtual CExtPopupMenuWnd* GetInputMenu();
     virtual void ReleaseInputMenu();
     virtual CExtPopupMenuSite& GetSite();
@@ -538,10 +655,14 @@ public:
     virtual bool OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPassOn);
     virtual bool IsSubMenuAllowed() { return true; }
     virtual int FindNavigationTarget(int nCode);
+    int FindPaletteRowTarget(int nCur, bool bDown);
     void HideItemTip();
+    // Shows the tip of an item (or the tear-off bar's tip for IDX_TEAROFF) at its rectangle.
+    void ShowItemTip(int nIndex);
 
     // IExtPaintPopupMenu
     bool PaintMenu_IsRightToLeft() const override;
+    DWORD PaintMenu_GetTrackFlags(bool bChain) const override;
 
     // ---- statics ----
     static bool IsMenuTracking();

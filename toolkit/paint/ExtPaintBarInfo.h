@@ -26,6 +26,7 @@
 //   PaintButton_GetBar       the tool bar window that holds the button (null: none)
 // A popup menu window implements IExtPaintPopupMenu:
 //   PaintMenu_IsRightToLeft  the menu is laid out right to left
+//   PaintMenu_GetTrackFlags  its track flags (sizing strip, bottom band)
 #pragma once
 
 #include <afx.h>
@@ -77,6 +78,12 @@ class IExtPaintPopupMenu
 public:
     virtual ~IExtPaintPopupMenu() {}
     virtual bool PaintMenu_IsRightToLeft() const = 0;
+    // The menu's track flags; with bChain also those of its parent menus.
+    virtual DWORD PaintMenu_GetTrackFlags(bool bChain) const
+    {
+        (void)bChain;
+        return 0;
+    }
 };
 
 // The bar interface of an object or of the permanent window object of a

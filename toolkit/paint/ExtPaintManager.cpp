@@ -655,16 +655,6 @@ int CExtPaintManager::GetPopupMenuShadowSize() const
 {
     return 4;
 }
-RECT CExtPaintManager::GetPopupMenuBorders(RECT& rc, CObject*, LPARAM)
-{
-    ::SetRect(&rc, 2, 2, 2, 2);
-    return rc;
-}
-SIZE CExtPaintManager::GetMenuResizeGripSize(SIZE& size, CObject*, LPARAM)
-{
-    size.cx = size.cy = 0;
-    return size;
-}
 bool CExtPaintManager::IsMenuCombinedWithExcludeArea(CObject*)
 {
     return false;
@@ -743,10 +733,9 @@ void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelp
     dc.Draw3dRect(&rc, GetColor(1009, pHelper, lParam), GetColor(1009, pHelper, lParam));
 }
 // Caption buttons and window-command glyphs: ExtPaintCaptionButtons.cpp.
+// Menu borders, sizing strip, caption band and in-place fields: ExtPaintMenuAreas.cpp.
 // Push buttons, check boxes and radio buttons: ExtPaintButtons.cpp.
 void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM)
-{}
-void CExtPaintManager::PaintMenuItemInPlaceArea(CDC&, MenuItemPaintData_t&)
 {}
 void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
 {
@@ -778,14 +767,10 @@ void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
     }
 }
 // Combo box faces and header items: ExtPaintControls.cpp.
-void CExtPaintManager::PaintMenuResizeGripArea(CDC&, const RECT&, const RECT&, CObject*, LPARAM)
-{}
 SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&)
 {
     return SIZE{0, 0};
 }
-void CExtPaintManager::PaintDockingCaptionText(CDC&, BarCaptionPaintData_t&)
-{}
 void CExtPaintManager::OnPopupMenuPaint(CObject*, CDC&, int, LPARAM)
 {}
 void CExtPaintManager::PaintControlFrameEx(CDC&, ControlFrameExPaintData_t&)

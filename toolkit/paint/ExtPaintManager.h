@@ -425,6 +425,7 @@ public:
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
+    virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
     BYTE m_nXpStyleFlags;
     int m_nIdxClrMlaNormLeft, m_nIdxClrMlaNormRight, m_nIdxClrMlaNormMiddle;
     int m_nIdxClrMlaRarelyLeft, m_nIdxClrMlaRarelyRight, m_nIdxClrMlaRarelyMiddle;
@@ -477,6 +478,7 @@ public:
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
+    virtual void PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data) override;
     virtual bool PaintSliderChannel(CDC& dc, const RECT& rc, bool bHorz, bool bEnabled, CObject* pHelper,
                                     LPARAM lParam = 0) override;
     virtual bool PaintSliderThumb(CDC& dc, const RECT& rc, bool bHorz, bool bTicksBefore, bool bTicksAfter,

@@ -199,12 +199,36 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
     RECT box = {data.ItemRect.left, data.ItemRect.top, data.ItemRect.left + sz.cx, data.ItemRect.top + sz.cy};
     if (bRTL)
         ::OffsetRect(&box, data.ItemRect.right - box.right, 0);
-    int dx = (data.IconColumnWidth + box.left - box.right) / 2;
-    ::OffsetRect(&box, bRTL ? -dx : dx, ((data.ItemRect.bottom - data.ItemRect.top) - (box.bottom - box.top)) / 2);
+    int nItemHeight = data.ItemRect.bottom - data.ItemRect.top;
+    int dy = (nItemHeight - (box.bottom - box.top)) / 2;
+    bool bCheckBox = false;
+    if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A)) {
+        // The check mark centred in a wide icon column, maybe with a check box across the item's height.
+        int dx = (data.IconColumnWidth / 2 + box.left - box.right) / 2 + data.IconColumnWidth / 2 - 2;
+        ::OffsetRect(&box, bRTL ? -dx : dx, dy);
+        bCheckBox = data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B);
+    } else {
+        int dx = (data.IconColumnWidth + box.left - box.right) / 2;
+        ::OffsetRect(&box, bRTL ? -dx : dx, dy);
+    }
     RECT frame = box;
     ::InflateRect(&frame, 2, 2);
     bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
     bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
+    if (bCheckBox) {
+        RECT rcBox = {data.ItemRect.left + 1, data.ItemRect.top + 1, data.ItemRect.left + nItemHeight - 1,
+                      data.ItemRect.bottom - 1};
+        if (bRTL)
+            ::SetRect(&rcBox, data.ItemRect.right - nItemHeight - 1, data.ItemRect.top + 1, data.ItemRect.right - 1,
+                      data.ItemRect.bottom - 1);
+        if (GetHelperBrush(0) != NULL)
+            ::FillRect(dc.GetSafeHdc(), &rcBox, GetHelperBrush(0));
+        // The mark shows the checked state; an unchecked box stays empty.
+        if (bChecked)
+            PaintCheckMark(dc, rcBox.left + (rcBox.right - rcBox.left) / 2 - 3,
+                           rcBox.top + (rcBox.bottom - rcBox.top) / 2 - 3, GetColor(1018));
+        dc.Draw3dRect(&rcBox, GetColor(1009), GetColor(1006));
+    }
     if (data.Has(MenuItemPaintData_t::INDETERMINATE)) {
         if (GetHelperBrush(9) != NULL)
             ::FillRect(dc.GetSafeHdc(), &frame, GetHelperBrush(9));

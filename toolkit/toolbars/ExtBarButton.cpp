@@ -896,14 +896,7 @@ UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboar
         return (UINT)-1;
     if (IsSeparatedDropDown())
         m_nFlagsB |= FB_ON_DD;
-    bool bWasTracking = CExtToolControlBar::g_bMenuTracking;
-    CExtToolControlBar::CancelAllMenuTracking();
-    CExtToolControlBar::g_bMenuTracking = bWasTracking;
-    if (m_pBar->IsFloating()) {
-        m_pBar->GetTopLevelParent()->SetActiveWindow();
-        if (CWnd* pFrame = m_pBar->GetParentFrame())
-            pFrame->BringWindowToTop();
-    }
+    bool bWasTracking = PrepareMenuTracking();
     CExtPopupMenuWnd* pPopup = CreatePopupMenuObject();
     if (pPopup == NULL)
         return (UINT)-1;
@@ -928,6 +921,29 @@ UINT CExtBarButton::TrackButtonMenu(int x, int y, bool bSelectAny, bool bKeyboar
     bool bAutoChange = IsAutoChangeCmdID() && !CExtControlBar::IsFrameInHelpMode(m_pBar)
                        && DYNAMIC_DOWNCAST(CExtPopupMenuWnd, m_pBar->GetParent()) == NULL;
     return TrackMenuCommon(pPopup, dwFlags, bAutoChange);
+}
+
+int CExtBarButton::IndexIfMenuMayOpen() const
+{
+    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || IsDisabled())
+        return -1;
+    int nIndex = m_pBar->GetButtonIndex(this);
+    if (CExtToolControlBar::g_bMenuTracking && m_pBar->GetMenuTrackingButton() == nIndex)
+        return -1;
+    return nIndex;
+}
+
+bool CExtBarButton::PrepareMenuTracking()
+{
+    bool bWasTracking = CExtToolControlBar::g_bMenuTracking;
+    CExtToolControlBar::CancelAllMenuTracking();
+    CExtToolControlBar::g_bMenuTracking = bWasTracking;
+    if (m_pBar != NULL && m_pBar->IsFloating()) {
+        m_pBar->GetTopLevelParent()->SetActiveWindow();
+        if (CWnd* pFrame = m_pBar->GetParentFrame())
+            pFrame->BringWindowToTop();
+    }
+    return bWasTracking;
 }
 
 // Opens the popup under the button: posted commands normally, or, for an

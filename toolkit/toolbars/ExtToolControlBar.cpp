@@ -748,7 +748,9 @@ void CExtBarContentExpandButton::OnClick(CPoint point, bool bDown)
     if (!bDown || m_pBar == NULL)
         return;
     CExtToolControlBar::g_bMenuExpandedMode = false;
-    if (CExtToolControlBar::g_pTrackingMenuButton == this) {
+    // A second press closes the chevron's menu while it is open (the pointer
+    // may still name the chevron after its menu closed otherwise).
+    if (CExtToolControlBar::g_pTrackingMenuButton == this && CExtPopupMenuWnd::IsMenuTracking()) {
         CExtPopupMenuWnd::CancelMenuTracking();
         CExtToolControlBar::g_pTrackingMenuButton = NULL;
         return;
@@ -759,22 +761,13 @@ void CExtBarContentExpandButton::OnClick(CPoint point, bool bDown)
 UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool bKeyboard)
 {
     CExtToolControlBar* pBar = m_pBar;
-    if (pBar == NULL || pBar->GetSafeHwnd() == NULL || IsDisabled())
-        return (UINT)-1;
-    int nIndex = pBar->GetButtonIndex(this);
-    if (CExtToolControlBar::g_bMenuTracking && pBar->GetMenuTrackingButton() == nIndex)
+    int nIndex = IndexIfMenuMayOpen();
+    if (nIndex < 0)
         return (UINT)-1;
     bool bBarsList = (pBar->m_nBarFlags & CExtToolControlBar::TBF_BARS_LIST) != 0;
     if (!bBarsList && m_arrHidden.GetSize() == 0)
         return (UINT)-1;
-    bool bWasTracking = CExtToolControlBar::g_bMenuTracking;
-    CExtToolControlBar::CancelAllMenuTracking();
-    CExtToolControlBar::g_bMenuTracking = bWasTracking;
-    if (pBar->IsFloating()) {
-        pBar->GetTopLevelParent()->SetActiveWindow();
-        if (CWnd* pFrame = pBar->GetParentFrame())
-            pFrame->BringWindowToTop();
-    }
+    PrepareMenuTracking();
     CExtPopupMenuWnd* pPopup = CreatePopupMenuObject();
     if (pPopup == NULL)
         return (UINT)-1;
@@ -799,14 +792,28 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
         }
         CFrameWnd* pFrame = pBar->GetDockSiteFrame();
         if (bBarsList && !pBar->IsStandalone() && pFrame != NULL) {
+            if (pPopup->ItemGetCount() > 0)
+                pPopup->ItemInsert(0);
             CString sText;
             if (!g_ResourceManager->LoadResourceString(sText, 30009))
                 sText = _T("&Show/hide panels");
             CExtControlBar::POPUP_MENU_EVENT_DATA ev13(13, pPopup, pBar, CPoint(-1, -1), 161, this);
-            // The bars list itself belongs to the docking layer; without it
-            // nothing is appended (an empty sub-menu would only mislead).
-            ev13.NotifyTarget(false);
+            if (!ev13.NotifyTarget(false) && pPopup->ItemInsert((UINT)-1, -1, sText)) {
+                // The bars list takes a row of its own, with no icon area, in the palette.
+                int nItem = pPopup->ItemGetCount() - 1;
+                pPopup->ItemSetColumnBreak(nItem, true);
+                pPopup->ItemSetNoLeftArea(nItem, true);
+                pPopup->ItemGetInfo(nItem).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_8;
+                CExtPopupMenuWnd* pSub = pPopup->ItemGetPopup(nItem);
+                if (pSub == NULL || !CExtControlBar::BuildBarsPopupMenu(pFrame, pSub, 14, pBar, 161, this)
+                    || pSub->ItemGetCount() == 0)
+                    pPopup->ItemRemove(nItem);
+            }
             ev13.NotifyTarget(true);
+            // A separator left at the end (no bars list) goes again.
+            int nLast = pPopup->ItemGetCount() - 1;
+            if (nLast >= 0 && pPopup->ItemGetCmdID(nLast) == 0)
+                pPopup->ItemRemove(nLast);
         }
     }
     ev.NotifyTarget(true);

@@ -196,6 +196,12 @@ protected:
     // Size of the drop-down arrow glyph part along the bar.
     static int DropDownExtent(bool bVertical);
     UINT TrackMenuCommon(CExtPopupMenuWnd* pPopup, DWORD dwFlags, bool bAutoChange);
+    // Before a button opens its menu: the open menus of every bar close (the
+    // tracking flag is kept and returned) and a floating bar's frame comes to the top.
+    bool PrepareMenuTracking();
+    // The button's index when it may open its menu now (its bar lives, it is not
+    // disabled and its menu is not the open one); -1 otherwise.
+    int IndexIfMenuMayOpen() const;
 };
 
 /////////////////////////////////////////////////////////////////////////////

@@ -4,6 +4,8 @@
 // hook procedures, command-UI updates, painting, and a screenshot.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -96,6 +98,8 @@ public:
     UINT m_nSwallowKey = 0; // a key the receiver handles itself
     UINT m_nDrawItemId = 0; // the item the receiver draws itself
     int m_nDrawnByReceiver = 0;
+    std::vector<std::pair<DWORD, RECT>> m_footerPaints; // footer buttons painted here
+    std::vector<DWORD> m_footerPresses;
     bool Create()
     {
         return CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1)),
@@ -134,6 +138,23 @@ public:
             auto* p = (CExtPopupMenuWnd::TranslateEventData*)wParam;
             if (p->m_nKeyOrMessage == m_nSwallowKey)
                 p->m_nFlags |= CExtPopupMenuWnd::TranslateEventData::HANDLED;
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonQuery) {
+            auto* p = (CExtPopupMenuWnd::FooterButtonData*)wParam;
+            p->m_nFlags |= CExtPopupMenuWnd::FooterButtonData::ANSWERED;
+            if (p->m_pDC == NULL)
+                p->m_nWidth = p->m_dwButtonFlag == CExtPopupMenuWnd::TPMX_FOOTER_BUTTON2 ? 70 : 40;
+            else {
+                p->m_pDC->FillSolidRect(&p->m_rcButton, RGB(200, 0, 0));
+                m_footerPaints.emplace_back(p->m_dwButtonFlag, p->m_rcButton);
+            }
+            return 0;
+        }
+        if (message == CExtPopupMenuWnd::g_nMsgRibbonFileMenuButtonInvocation) {
+            auto* p = (CExtPopupMenuWnd::FooterButtonInvocation*)wParam;
+            p->m_nFlags |= 0x01;
+            m_footerPresses.push_back(p->m_dwButtonFlag);
             return 0;
         }
         if (message == CExtPopupMenuWnd::g_nMsgPopupDrawItem) {
@@ -1029,4 +1050,384 @@ TEST(PopupMenuFocusLock, LockedWhileAGuardRunsAndTheChainIsNotFinishing)
         EXPECT_FALSE(menu.IsFocusLocked());
     }
     EXPECT_FALSE(menu.IsFocusLocked());
+}
+
+namespace {
+
+// A palette of nine cells without texts in three rows of three.
+CExtPopupMenuWnd* NewPalette(HWND hWndReceiver)
+{
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    EXPECT_TRUE(p->CreatePopupMenu(hWndReceiver));
+    for (int i = 0; i < 9; i++)
+        EXPECT_TRUE(p->ItemInsertSpecific(2500 + i, -1, _T("")));
+    p->ItemSetColumnBreak(2, true);
+    p->ItemSetColumnBreak(5, true);
+    return p;
+}
+
+// A press handed to the menu hook; the caller pumps.
+void PressWithoutPumping(POINT ptScreen)
+{
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    MOUSEHOOKSTRUCT mhs;
+    memset(&mhs, 0, sizeof(mhs));
+    mhs.pt = ptScreen;
+    mhs.hwnd = ::WindowFromPoint(ptScreen);
+    CExtPopupMenuSite::MouseHookProc(HC_ACTION, WM_LBUTTONDOWN, (LPARAM)&mhs);
+}
+
+CExtPopupMenuTipWnd* Tip()
+{
+    return g_PopupMenuSite.m_pWndToolTip;
+}
+
+bool TipShows()
+{
+    return Tip() != NULL && Tip()->GetSafeHwnd() != NULL && Tip()->IsWindowVisible();
+}
+
+} // namespace
+
+TEST_F(PopupMenu, PaletteArrowsAndTabMoveBetweenCellsAndRows)
+{
+    CExtPopupMenuWnd* p = NewPalette(m_wnd.m_hWnd);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 100, 100));
+    RECT rc0, rc3;
+    p->GetItemRect(0, rc0);
+    p->GetItemRect(3, rc3);
+    ASSERT_EQ(rc0.left, rc3.left);
+    ASSERT_GT(rc3.top, rc0.top);
+    // Each key with the focused cell after it: Right and Left stay in the cell
+    // order, Down and Up go to the cell below and above (round at the ends),
+    // Tab moves like Right.
+    const struct
+    {
+        UINT vk;
+        int nCell;
+    } steps[] = {{VK_DOWN, 0}, {VK_RIGHT, 1}, {VK_DOWN, 4}, {VK_DOWN, 7}, {VK_DOWN, 1},  {VK_UP, 7},
+                 {VK_TAB, 8},  {VK_TAB, 0},   {VK_LEFT, 8}, {VK_UP, 5},   {VK_RIGHT, 6}, {VK_UP, 3}};
+    for (const auto& s : steps) {
+        Key(s.vk);
+        EXPECT_EQ(s.nCell, p->GetCurIndex()) << "key " << s.vk;
+    }
+    // A disabled cell is passed over: Down from 0 (column 0) lands on the first
+    // enabled cell of the next row that is not left of it.
+    p->ItemEnable(3, false);
+    Key(VK_UP);
+    EXPECT_EQ(0, p->GetCurIndex());
+    Key(VK_DOWN);
+    EXPECT_EQ(4, p->GetCurIndex());
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    Key(VK_RETURN);
+    afxtest::PumpUntil([&] { return m_wnd.LastCommand() != 0; }, 2000);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(2504u, m_wnd.LastCommand());
+}
+
+TEST_F(PopupMenu, ItemTipsShowInPalettesAndOnTheTearOffBarNotOnOrdinaryItems)
+{
+    // An ordinary menu shows no item tips.
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    p->ItemGetInfo(0).SetTipText(_T("Open a file"));
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_TEAROFF, X0() + 150, 150));
+    WaitUntilOpened();
+    Mouse(WM_MOUSEMOVE, ItemCenter(p, 0));
+    EXPECT_EQ(0, p->GetCurIndex());
+    EXPECT_FALSE(TipShows());
+    // Its tear-off bar tells what dragging it does.
+    RECT rcBar;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_TEAROFF, rcBar);
+    POINT ptBar = {(rcBar.left + rcBar.right) / 2, (rcBar.top + rcBar.bottom) / 2};
+    ::ClientToScreen(p->GetSafeHwnd(), &ptBar);
+    Mouse(WM_MOUSEMOVE, ptBar);
+    afxtest::PumpUntil([] { return TipShows(); }, 2000);
+    ASSERT_TRUE(TipShows());
+    EXPECT_STREQ(_T("Ziehen um dieses Menü zu entankern"), Tip()->GetText());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nTearOffTipStyle, Tip()->GetShape());
+    // Back on an item: the tip goes.
+    Mouse(WM_MOUSEMOVE, ItemCenter(p, 0));
+    EXPECT_FALSE(TipShows());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(30);
+
+    // A palette cell shows its tip.
+    CExtPopupMenuWnd* pPal = NewPalette(m_wnd.m_hWnd);
+    pPal->ItemGetInfo(4).SetTipText(_T("Cell four"));
+    ASSERT_TRUE(Track(pPal, CExtPopupMenuWnd::TPMX_PALETTE | CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
+    WaitUntilOpened();
+    Mouse(WM_MOUSEMOVE, ItemCenter(pPal, 4));
+    EXPECT_EQ(4, pPal->GetCurIndex());
+    afxtest::PumpUntil([] { return TipShows(); }, 2000);
+    ASSERT_TRUE(TipShows());
+    EXPECT_STREQ(_T("Cell four"), Tip()->GetText());
+    EXPECT_EQ(CExtPopupMenuWnd::g_nPaletteItemTipStyle, Tip()->GetShape());
+    // Closing the menu hides the tip.
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(30);
+    EXPECT_FALSE(TipShows());
+}
+
+namespace {
+
+// Notes every resizing step.
+class CResizeMenu : public CStayOpenMenu
+{
+public:
+    std::vector<std::pair<int, int>> m_steps;
+    void OnResized(int dx, int dy) override { m_steps.emplace_back(dx, dy); }
+};
+
+} // namespace
+
+TEST_F(PopupMenu, ResizableMenuGrowsAndShrinksFromItsGripButNeverBelowTheMinimum)
+{
+    CResizeMenu* p = new CResizeMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2200, true, true));
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, X0() + 150, 150));
+    HWND hWnd = p->GetSafeHwnd();
+    RECT rcStrip = p->GetResizeStripRect();
+    ASSERT_EQ(10, rcStrip.bottom - rcStrip.top);
+    // The grip is the strip's right end, 10 pixels wide; the rest of the strip does not size.
+    POINT ptGrip = {rcStrip.right - 3, rcStrip.bottom - 3}, ptStripLeft = {rcStrip.left + 3, rcStrip.top + 3};
+    ::ClientToScreen(hWnd, &ptGrip);
+    ::ClientToScreen(hWnd, &ptStripLeft);
+    EXPECT_EQ(HTBOTTOMRIGHT, ::SendMessage(hWnd, WM_NCHITTEST, 0, MAKELPARAM(ptGrip.x, ptGrip.y)));
+    EXPECT_NE(HTBOTTOMRIGHT, ::SendMessage(hWnd, WM_NCHITTEST, 0, MAKELPARAM(ptStripLeft.x, ptStripLeft.y)));
+    RECT rcArea0 = p->m_rcMenuArea;
+    CRect rcWnd0;
+    p->GetWindowRect(&rcWnd0);
+    // Press on the grip, drag by (40, 30), then far up and left, release.
+    Mouse(WM_MOUSEMOVE, ptGrip);
+    auto post = [&](UINT msg, POINT ptScreen) {
+        POINT pt = ptScreen;
+        ::ScreenToClient(hWnd, &pt);
+        ::PostMessage(hWnd, msg, 0, MAKELPARAM(pt.x, pt.y));
+    };
+    PressWithoutPumping(ptGrip);
+    post(WM_MOUSEMOVE, POINT{ptGrip.x + 40, ptGrip.y + 30});
+    post(WM_MOUSEMOVE, POINT{ptGrip.x - 1000, ptGrip.y - 1000});
+    post(WM_LBUTTONUP, POINT{ptGrip.x - 1000, ptGrip.y - 1000});
+    afxtest::PumpUntil([&] { return !p->IsResizing() && p->m_steps.size() >= 2; }, 3000);
+    ASSERT_TRUE(::IsWindow(hWnd));
+    EXPECT_FALSE(p->IsResizing());
+    int w0 = rcArea0.right - rcArea0.left, h0 = rcArea0.bottom - rcArea0.top;
+    ASSERT_EQ(2u, p->m_steps.size());
+    EXPECT_EQ(std::make_pair(40, 30), p->m_steps[0]);
+    EXPECT_EQ(std::make_pair(10 - (w0 + 40), 10 - (h0 + 30)), p->m_steps[1]);
+    EXPECT_EQ(10, p->m_rcMenuArea.right - p->m_rcMenuArea.left);
+    EXPECT_EQ(10, p->m_rcMenuArea.bottom - p->m_rcMenuArea.top);
+    CRect rcWnd1;
+    p->GetWindowRect(&rcWnd1);
+    EXPECT_EQ(rcWnd0.TopLeft(), rcWnd1.TopLeft());
+    EXPECT_EQ(rcWnd0.Width() - (w0 - 10), rcWnd1.Width());
+    EXPECT_EQ(CExtPopupMenuWnd::GetTrackedMenu(), p);
+    // The release ended the resizing, not the menu; a grown menu takes its items' width.
+    p->m_steps.clear();
+    rcStrip = p->GetResizeStripRect();
+    ptGrip = {rcStrip.right - 2, rcStrip.bottom - 2};
+    ::ClientToScreen(hWnd, &ptGrip);
+    Mouse(WM_MOUSEMOVE, ptGrip);
+    PressWithoutPumping(ptGrip);
+    post(WM_MOUSEMOVE, POINT{ptGrip.x + w0 + 20, ptGrip.y + h0});
+    post(WM_LBUTTONUP, POINT{ptGrip.x + w0 + 20, ptGrip.y + h0});
+    afxtest::PumpUntil([&] { return !p->IsResizing() && !p->m_steps.empty(); }, 3000);
+    EXPECT_EQ(w0 + 30, p->m_rcMenuArea.right - p->m_rcMenuArea.left);
+    EXPECT_EQ(h0 + 10, p->m_rcMenuArea.bottom - p->m_rcMenuArea.top);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+TEST_F(PopupMenu, MenuResizableDownwardsOnlyKeepsItsWidth)
+{
+    CResizeMenu* p = new CResizeMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, 2200, true, true));
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE | CExtPopupMenuWnd::TPMX_RESIZABLE_V, X0() + 150, 150));
+    HWND hWnd = p->GetSafeHwnd();
+    RECT rcStrip = p->GetResizeStripRect();
+    POINT ptStrip = {rcStrip.left + 5, rcStrip.top + 4};
+    ::ClientToScreen(hWnd, &ptStrip);
+    EXPECT_EQ(HTBOTTOM, ::SendMessage(hWnd, WM_NCHITTEST, 0, MAKELPARAM(ptStrip.x, ptStrip.y)));
+    RECT rcArea0 = p->m_rcMenuArea;
+    Mouse(WM_MOUSEMOVE, ptStrip);
+    POINT pt = {ptStrip.x + 50, ptStrip.y + 25};
+    ::ScreenToClient(hWnd, &pt);
+    PressWithoutPumping(ptStrip);
+    ::PostMessage(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    ::PostMessage(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    afxtest::PumpUntil([&] { return !p->IsResizing() && !p->m_steps.empty(); }, 3000);
+    ASSERT_EQ(1u, p->m_steps.size());
+    EXPECT_EQ(std::make_pair(0, 25), p->m_steps[0]);
+    EXPECT_EQ(rcArea0.right - rcArea0.left, p->m_rcMenuArea.right - p->m_rcMenuArea.left);
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+namespace {
+
+bool g_bRejectAll = false;
+
+// Digits only.
+bool DigitsOnly(CExtPopupMenuWnd::CInPlaceEditWnd*, LPARAM lCookie, const CString&, const CString& sProposed)
+{
+    EXPECT_EQ((LPARAM)55, lCookie);
+    if (g_bRejectAll)
+        return false;
+    for (int i = 0; i < sProposed.GetLength(); i++)
+        if (sProposed[i] < _T('0') || sProposed[i] > _T('9'))
+            return false;
+    return true;
+}
+
+CString EditText(CExtPopupMenuWnd* p, int nItem)
+{
+    CString s;
+    CExtPopupMenuWnd::CInPlaceEditWnd* pEdit = p->ItemGetInfo(nItem).m_pInplaceEdit;
+    if (pEdit != NULL && pEdit->GetSafeHwnd() != NULL)
+        pEdit->GetWindowText(s);
+    return s;
+}
+
+} // namespace
+
+TEST_F(PopupMenu, EditItemTakesValidatedTextCommitsWithEnterAndDropsItWithEscape)
+{
+    CString sValue = _T("12");
+    auto newMenu = [&]() {
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        EXPECT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        EXPECT_TRUE(p->ItemInsertSpecific(2600, -1, _T("&Value")));
+        EXPECT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+        CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(0);
+        mi.m_pInplaceValue = &sValue;
+        mi.m_nInplaceEditWidth = 60;
+        mi.m_pCbInplaceValidate = &DigitsOnly;
+        mi.m_lParamInplaceCookie = 55;
+        return p;
+    };
+    g_bRejectAll = false;
+    CExtPopupMenuWnd* p = newMenu();
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
+    CExtPopupMenuWnd::CInPlaceEditWnd* pEdit = p->ItemGetInfo(0).m_pInplaceEdit;
+    ASSERT_TRUE(pEdit != NULL && pEdit->GetSafeHwnd() != NULL);
+    EXPECT_FALSE(pEdit->IsWindowVisible());
+    // The field lies inside the item at its right end.
+    RECT rcItem, rcEdit;
+    p->GetItemRect(0, rcItem, true);
+    pEdit->GetWindowRect(&rcEdit);
+    p->ScreenToClient(&rcEdit);
+    EXPECT_EQ(rcItem.right - 1, rcEdit.right);
+    EXPECT_EQ(60, rcEdit.right - rcEdit.left);
+    // Enter on the focused item shows the field with the value, focused.
+    Key(VK_DOWN);
+    ASSERT_EQ(0, p->GetCurIndex());
+    Key(VK_RETURN);
+    ASSERT_TRUE(pEdit->IsWindowVisible());
+    EXPECT_EQ(pEdit->m_hWnd, ::GetFocus());
+    EXPECT_STREQ(_T("12"), EditText(p, 0));
+    // Typing at the end: a digit goes in, a letter is refused.
+    pEdit->SendMessage(EM_SETSEL, 2, 2);
+    pEdit->SendMessage(WM_CHAR, '3', 1);
+    pEdit->SendMessage(WM_CHAR, 'x', 1);
+    EXPECT_STREQ(_T("123"), EditText(p, 0));
+    // Delete through the menu's keys removes the character after the caret.
+    pEdit->SendMessage(EM_SETSEL, 0, 0);
+    Key(VK_DELETE);
+    EXPECT_STREQ(_T("23"), EditText(p, 0));
+    EXPECT_STREQ(_T("12"), sValue); // nothing committed yet
+    // Enter that the validator refuses keeps the menu open.
+    g_bRejectAll = true;
+    pEdit->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    afxtest::PumpFor(30);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_STREQ(_T("12"), sValue);
+    // Enter commits the text and closes the menu.
+    g_bRejectAll = false;
+    pEdit->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_STREQ(_T("23"), sValue);
+    EXPECT_EQ(0u, m_wnd.LastCommand()); // an edit item sends no command
+
+    // Esc leaves the field and drops what was typed.
+    p = newMenu();
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_NO_CMD_UI, X0() + 150, 150));
+    pEdit = p->ItemGetInfo(0).m_pInplaceEdit;
+    ASSERT_TRUE(pEdit != NULL);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    ASSERT_TRUE(pEdit->IsWindowVisible());
+    pEdit->SendMessage(EM_SETSEL, 2, 2);
+    pEdit->SendMessage(WM_CHAR, '9', 1);
+    EXPECT_STREQ(_T("239"), EditText(p, 0));
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(pEdit->IsWindowVisible());
+    EXPECT_STREQ(_T("23"), EditText(p, 0));
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking()); // Esc left the field, not the menu
+    EXPECT_STREQ(_T("23"), sValue);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST_F(PopupMenu, FooterButtonsAreSizedAndPaintedByTheirOwnerAndEndTheMenu)
+{
+    // The classic theme's borders make room for the footer.
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManager));
+    m_pPM = NULL;
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    const DWORD dw = CExtPopupMenuWnd::TPMX_FADE_OUT | CExtPopupMenuWnd::TPMX_FOOTER
+                     | CExtPopupMenuWnd::TPMX_FOOTER_BUTTON1 | CExtPopupMenuWnd::TPMX_FOOTER_BUTTON2;
+    ASSERT_TRUE(Track(p, dw, X0() + 150, 150));
+    // The bottom band is 30 pixels; the owner's widths place the buttons from the right.
+    RECT b = p->GetMenuBorders();
+    EXPECT_EQ(30, b.bottom);
+    RECT rc1, rc2;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_FOOTER1, rc1);
+    p->GetItemRect(CExtPopupMenuWnd::IDX_FOOTER2, rc2);
+    EXPECT_EQ(70, rc2.right - rc2.left);
+    EXPECT_EQ(40, rc1.right - rc1.left);
+    EXPECT_EQ(rc2.left - 5, rc1.right);
+    EXPECT_EQ(p->m_rcMenuArea.right - 7, rc2.right);
+    EXPECT_GE(rc1.top, p->m_rcMenuArea.bottom - 30);
+    // Painted by the owner, button 2 first.
+    afxtest::PumpUntil([&] { return m_wnd.m_footerPaints.size() >= 2; }, 2000);
+    ASSERT_GE(m_wnd.m_footerPaints.size(), 2u);
+    EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_FOOTER_BUTTON2, m_wnd.m_footerPaints[0].first);
+    EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_FOOTER_BUTTON1, m_wnd.m_footerPaints[1].first);
+    // A press on button 1 tells the owner and ends the menu.
+    POINT pt = {(rc1.left + rc1.right) / 2, (rc1.top + rc1.bottom) / 2};
+    ::ClientToScreen(p->GetSafeHwnd(), &pt);
+    WaitUntilOpened();
+    Mouse(WM_MOUSEMOVE, pt);
+    EXPECT_EQ(CExtPopupMenuWnd::IDX_FOOTER1, p->GetCurIndex());
+    Mouse(WM_LBUTTONDOWN, pt);
+    afxtest::PumpUntil([] { return !CExtPopupMenuWnd::IsMenuTracking(); }, 2000);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    ASSERT_EQ(1u, m_wnd.m_footerPresses.size());
+    EXPECT_EQ((DWORD)CExtPopupMenuWnd::TPMX_FOOTER_BUTTON1, m_wnd.m_footerPresses[0]);
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+}
+
+TEST_F(PopupMenu, ScreenshotOfResizableMenuWithEditItemAndCaption)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    CString sValue = _T("250");
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    p->SetCaption(_T("Caption"));
+    ASSERT_TRUE(p->ItemInsertSpecific(2600, 0, _T("&Baud rate")));
+    CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(0);
+    mi.m_pInplaceValue = &sValue;
+    mi.m_nInplaceEditWidth = 50;
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_RESIZABLE, 60, 60));
+    Key(VK_DOWN);
+    afxtest::PumpFor(100);
+    CRect rc;
+    p->GetWindowRect(&rc);
+    rc.InflateRect(10, 10);
+    std::string path = std::string(pDir) + "/popup_menu_resizable.bmp";
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
+    CExtPopupMenuWnd::CancelMenuTracking();
 }

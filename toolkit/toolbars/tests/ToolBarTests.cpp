@@ -3,11 +3,13 @@
 // pointer; the command-UI update; the chevron of a narrowed frame; the menu
 // bar driven by the real keyboard; screenshots for review.
 #include "toolkit/toolbars/ExtBarButtonLED.h"
+#include "toolkit/toolbars/ExtBarColorButton.h"
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 #include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -37,20 +39,25 @@ int X0()
 
 // A menu of the tests stays open when another program on the shared display
 // takes the activation.
-class CStayOpenMenu : public CExtPopupMenuWnd
+template <class TMenu>
+class CStayOpen : public TMenu
 {
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_ACTIVATEAPP)
             return 0;
-        return CExtPopupMenuWnd::WindowProc(message, wParam, lParam);
+        return TMenu::WindowProc(message, wParam, lParam);
     }
 };
+typedef CStayOpen<CExtPopupMenuWnd> CStayOpenMenu;
+typedef CStayOpen<CExtPopupColorMenuWnd> CStayOpenColorMenu;
 
 class CTestFrame : public CFrameWnd
 {
 public:
+    std::vector<std::pair<COLORREF, LPARAM>> m_colors; // final colour notifications
+    int m_nCustomColor = 0;
     std::vector<UINT> m_commands;
     bool m_bOpenEnabled = true;
     int m_nBoldCheck = 0;
@@ -91,7 +98,19 @@ public:
         if (message == 0x0362) // WM_SETMESSAGESTRING
             m_prompts.push_back(wParam);
         if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
-            ((CExtPopupMenuWnd::InstantiateRequest*)wParam)->m_pResult = new CStayOpenMenu;
+            auto* pReq = (CExtPopupMenuWnd::InstantiateRequest*)wParam;
+            if (pReq->m_pClass == RUNTIME_CLASS(CExtPopupColorMenuWnd))
+                pReq->m_pResult = new CStayOpenColorMenu;
+            else
+                pReq->m_pResult = new CStayOpenMenu;
+            return 0;
+        }
+        if (message == CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally) {
+            m_colors.emplace_back((COLORREF)wParam, lParam);
+            return 0;
+        }
+        if (message == CExtPopupColorMenuWnd::g_nMsgNotifyCustColor) {
+            ++m_nCustomColor;
             return 0;
         }
         return CFrameWnd::WindowProc(message, wParam, lParam);
@@ -442,6 +461,16 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
         if (!hidden[i]->IsSeparator())
             EXPECT_GE(pMenu->ItemFindByCmdID(hidden[i]->GetCmdID(false)), 0) << i;
     EXPECT_LT(pMenu->ItemFindByCmdID(ID_TB_NEW), 0);
+    // Below them, after a separator, the frame's bars to show or hide, this one checked.
+    int nBars = pMenu->ItemGetCount() - 1;
+    ASSERT_GE(nBars, 1);
+    EXPECT_EQ(pMenu->ItemGetCmdID(nBars - 1), 0u);
+    EXPECT_FALSE(pMenu->ItemGetText(nBars).IsEmpty());
+    CExtPopupMenuWnd* pBars = pMenu->ItemGetPopup(nBars);
+    ASSERT_TRUE(pBars != NULL);
+    int nStandard = pBars->ItemFindByCmdID(AFX_IDW_TOOLBAR);
+    ASSERT_GE(nStandard, 0);
+    EXPECT_TRUE(pBars->ItemGetInfo(nStandard).IsChecked());
     CRect rc = ItemScreenRect(&f.frame, pMenu, nHelp);
     f.ClickAt(rc.CenterPoint(), pMenu->m_hWnd);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_TB_HELP) == 1; }));
@@ -451,6 +480,15 @@ TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
     PumpFrame(&f.frame, 30);
     EXPECT_EQ(f.bar.GetRightButton()->GetHiddenButtons().GetSize(), 0);
     EXPECT_TRUE(f.bar.GetButton(6)->IsVisible());
+    // With nothing hidden the chevron's menu holds the bars list alone.
+    f.Click(f.bar, f.bar.GetButtonsCount() - 1);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL);
+    ASSERT_EQ(pMenu->ItemGetCount(), 1);
+    EXPECT_TRUE(pMenu->ItemGetPopup(0) != NULL);
+    f.Tap(VK_ESCAPE);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
 }
 
 TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
@@ -887,4 +925,93 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
     EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(), path));
     CExtPopupMenuWnd::CancelMenuTracking();
     ::DestroyMenu(hMenu);
+}
+
+namespace {
+
+// Keys typed by the real keyboard from a timer, so that they also reach a menu
+// that runs its own message loop: each tick types the next key once the
+// tracked menu has opened.
+struct TimedKeys
+{
+    static std::vector<WORD> s_keys;
+    static size_t s_next;
+    static int s_nReadyTicks;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+        if (pMenu == NULL || !pMenu->IsAnimationFinished()) {
+            s_nReadyTicks = 0;
+            return;
+        }
+        // One more tick once the menu is open: it takes keys from then on.
+        if (++s_nReadyTicks < 2)
+            return;
+        if (s_next >= s_keys.size()) {
+            ::KillTimer(NULL, id);
+            return;
+        }
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wVk = in[1].ki.wVk = s_keys[s_next++];
+        in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, in, sizeof(INPUT));
+    }
+    explicit TimedKeys(std::vector<WORD> keys)
+    {
+        s_keys = std::move(keys);
+        s_next = 0;
+        s_nReadyTicks = 0;
+        m_id = ::SetTimer(NULL, 0, 120, &Tick);
+    }
+    ~TimedKeys() { ::KillTimer(NULL, m_id); }
+    UINT_PTR m_id;
+};
+std::vector<WORD> TimedKeys::s_keys;
+size_t TimedKeys::s_next = 0;
+int TimedKeys::s_nReadyTicks = 0;
+
+} // namespace
+
+TEST(ColorButton, AColourChosenInItsPopupReachesTheTargetAndTheIcon)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    // The colour button takes the place of Bold; black is its colour at first.
+    auto* pColor = new CExtBarColorButton(&f.bar, ID_TB_BOLD, 0, RGB(255, 0, 0), RGB(0, 0, 0), 77);
+    ASSERT_TRUE(f.bar.RemoveButton(3));
+    ASSERT_TRUE(f.bar.InsertSpecButton(3, pColor));
+    pColor->UpdateIcon();
+    f.Show();
+    ASSERT_TRUE(pColor->GetIconPtr() != NULL);
+    EXPECT_FALSE(pColor->GetIconPtr()->IsEmpty());
+    // Two cells right of black is dark olive green; Enter chooses it.
+    {
+        TimedKeys keys({VK_RIGHT, VK_RIGHT, VK_RETURN});
+        f.Click(f.bar, 3);
+        PumpFrameUntil(&f.frame, [&f] { return !f.frame.m_colors.empty(); });
+    }
+    ASSERT_EQ(f.frame.m_colors.size(), 1u);
+    EXPECT_EQ(f.frame.m_colors[0].first, RGB(0, 64, 64));
+    EXPECT_EQ(f.frame.m_colors[0].second, (LPARAM)77);
+    EXPECT_EQ(pColor->GetColor(true), RGB(0, 64, 64));
+    EXPECT_TRUE(f.frame.m_commands.empty()); // no command besides the colour
+    // The popup opens on the button's colour: Up from the first row wraps to the last.
+    {
+        TimedKeys keys({VK_UP, VK_RETURN});
+        f.Click(f.bar, 3);
+        PumpFrameUntil(&f.frame, [&f] { return f.frame.m_colors.size() == 2; });
+    }
+    ASSERT_EQ(f.frame.m_colors.size(), 2u);
+    EXPECT_EQ(f.frame.m_colors[1].first, RGB(255, 255, 224));
+    // Esc chooses nothing; a disabled colour button opens nothing.
+    {
+        TimedKeys keys({VK_ESCAPE});
+        f.Click(f.bar, 3);
+        PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    }
+    EXPECT_EQ(f.frame.m_colors.size(), 2u);
+    pColor->ModifyStyle(TBBS_DISABLED);
+    EXPECT_EQ(pColor->TrackButtonMenu(0, 0, false, false), (UINT)-1);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }

@@ -1,0 +1,222 @@
+// The parts of a popup menu around its items: the sizing strip of a
+// resizable menu with its corner grip, the bottom band of a menu with
+// footer buttons, the caption band, and the in-place edit and combo fields
+// that menu items carry.
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <afxgdiscope.h>
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
+namespace {
+
+const DWORD TRACK_FOOTER_CHAIN = 0x00100000; // the chain carries a bottom band
+const DWORD TRACK_FOOTER = 0x00200000;       // this menu has the bottom band
+const DWORD TRACK_RESIZABLE = 0x04000000;
+const DWORD TRACK_RESIZABLE_V = 0x08000000;
+
+DWORD MenuTrackFlags(CObject* pSource, bool bChain)
+{
+    IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(pSource);
+    return pMenu != NULL ? pMenu->PaintMenu_GetTrackFlags(bChain) : 0;
+}
+
+// A menu with a bottom band: its chain tracked with the band flag and its own flags asking for it.
+bool HasBottomBand(CObject* pSource)
+{
+    return (MenuTrackFlags(pSource, true) & TRACK_FOOTER_CHAIN) != 0
+           && (MenuTrackFlags(pSource, false) & TRACK_FOOTER) != 0;
+}
+
+// The 5 by 3 drop-down arrow centred in rc.
+void PaintDownArrow(CDC& dc, const RECT& rc, COLORREF clr)
+{
+    int x = (rc.left + rc.right) / 2 - 2, y = (rc.top + rc.bottom) / 2 - 1;
+    for (int i = 0; i < 3; i++)
+        dc.FillSolidRect(x + i, y + i, 5 - 2 * i, 1, clr);
+}
+
+// The field's text inside its area (top inset differs per theme).
+void PaintInPlaceText(CExtPaintManager& pm, CDC& dc, const CExtPaintManager::MenuItemPaintData_t& data,
+                      const RECT& area, int nTopInset, COLORREF clr, bool bRTL)
+{
+    if (data.InPlaceText.IsEmpty())
+        return;
+    RECT rcText = {area.left + 5, area.top + nTopInset, area.right - 2, area.bottom - 2};
+    HFONT hFont = data.Font != NULL ? data.Font : pm.GetNormalFont(data.Source, data.LParam);
+    CScopedSelect selFont(dc.GetSafeHdc(), hFont);
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    COLORREF clrOld = dc.SetTextColor(clr);
+    ::DrawText(dc.GetSafeHdc(), data.InPlaceText, data.InPlaceText.GetLength(), &rcText,
+               DT_SINGLELINE | DT_NOPREFIX | (bRTL ? DT_RIGHT | DT_RTLREADING : 0));
+    dc.SetTextColor(clrOld);
+    dc.SetBkMode(nOldMode);
+}
+
+bool HasInPlaceArea(const CExtPaintManager::MenuItemPaintData_t& data)
+{
+    return !::IsRectEmpty(&data.ItemRect) && !::IsRectEmpty(&data.InPlaceRect);
+}
+
+void PaintInPlaceAreaClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuItemPaintData_t& data, bool bNative)
+{
+    typedef CExtPaintManager::MenuItemPaintData_t MenuItemPaintData_t;
+    typedef CExtPaintManager::ComboButtonPaintData_t ComboButtonPaintData_t;
+    if (!HasInPlaceArea(data))
+        return;
+    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
+    bool bCombo = data.Has(MenuItemPaintData_t::POPUP);
+    auto color = [&](int nIndex) {
+        return bNative ? ::GetSysColor(nIndex) : pm.GetColor(nIndex, data.Source, data.LParam);
+    };
+    int w = pm.GetDropDownButtonWidth(data.Source, data.LParam);
+    RECT area = {data.InPlaceRect.left - 2, data.InPlaceRect.top - 2, data.InPlaceRect.right + (bNative ? 1 : 2),
+                 data.InPlaceRect.bottom + (bNative ? 2 : 3)};
+    RECT rcFill = area;
+    if (bCombo)
+        rcFill.right += w;
+    dc.FillSolidRect(&rcFill, color(bEnabled ? COLOR_WINDOW : COLOR_3DFACE));
+    if (bCombo) {
+        area.right += w;
+        if (bEnabled) {
+            ComboButtonPaintData_t cb(data.Source, area, bSelected, bSelected && (data.SplitFlags & 1) != 0, true,
+                                      false);
+            cb.Options |= ComboButtonPaintData_t::NO_OUTER_FRAME;
+            pm.PaintComboBox(dc, cb);
+        } else {
+            RECT r = area;
+            ::InflateRect(&r, -2, -2);
+            dc.Draw3dRect(&r, color(COLOR_WINDOW), color(COLOR_WINDOW));
+            RECT rcArrow = {r.right - w, r.top, r.right, r.bottom};
+            PaintDownArrow(dc, rcArrow,
+                           bNative ? ::GetSysColor(COLOR_BTNTEXT) : pm.GetColor(1018, data.Source, data.LParam));
+        }
+        ::InflateRect(&area, -1, -1);
+        area.right -= w;
+    } else if (bEnabled && bNative) {
+        RECT r = area;
+        ::InflateRect(&r, -3, -3);
+        CExtPaintManager::ControlFramePaintData_t cf(data.Source, r, true, bSelected, true, false, false);
+        pm.PaintEditFrame(dc, cf);
+    } else if (bEnabled) {
+        COLORREF clrFace = color(COLOR_3DFACE);
+        dc.Draw3dRect(&area, clrFace, clrFace);
+        RECT r = area;
+        ::InflateRect(&r, -1, -1);
+        if (bSelected)
+            dc.Draw3dRect(&r, color(COLOR_3DSHADOW), color(COLOR_3DHILIGHT));
+        else
+            dc.Draw3dRect(&r, clrFace, clrFace);
+    } else {
+        RECT r = area;
+        ::InflateRect(&r, -2, -2);
+        dc.Draw3dRect(&r, color(COLOR_WINDOW), color(COLOR_WINDOW));
+    }
+    PaintInPlaceText(pm, dc, data, area, 2,
+                     pm.GetColor(bEnabled ? COLOR_WINDOWTEXT : COLOR_3DSHADOW, data.Source, data.LParam), bRTL);
+}
+
+} // namespace
+
+void CExtPaintManager::PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data)
+{
+    PaintInPlaceAreaClassic(*this, dc, data, false);
+}
+
+RECT CExtPaintManager::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM)
+{
+    ::SetRect(&rc, 2, 2, 2, HasBottomBand(pHelper) ? 30 : 2);
+    return rc;
+}
+
+SIZE CExtPaintManager::GetMenuResizeGripSize(SIZE& size, CObject* pHelper, LPARAM)
+{
+    size.cx = size.cy = 0;
+    DWORD dw = MenuTrackFlags(pHelper, false);
+    if ((dw & TRACK_RESIZABLE) == 0)
+        return size;
+    size.cy = 10;
+    size.cx = (dw & TRACK_RESIZABLE_V) != 0 ? 0 : 10;
+    return size;
+}
+
+void CExtPaintManager::PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT&, CObject* pHelper,
+                                               LPARAM lParam)
+{
+    DWORD dw = MenuTrackFlags(pHelper, false);
+    if (::IsRectEmpty(&rcGrip) || !dc.RectVisible(&rcGrip) || (dw & TRACK_RESIZABLE) == 0)
+        return;
+    if ((dw & TRACK_RESIZABLE_V) != 0) {
+        PaintMenuTearOffButton(dc, rcGrip, false, false, pHelper, lParam);
+        return;
+    }
+    SIZE sz = {0, 0};
+    GetMenuResizeGripSize(sz, pHelper, lParam);
+    RECT rcCorner = {rcGrip.right - sz.cx, rcGrip.top, rcGrip.right, rcGrip.bottom};
+    if (::IsRectEmpty(&rcCorner) || !dc.RectVisible(&rcCorner))
+        return;
+    // The gripper's lines would reach past so small a corner: kept inside it.
+    int nSaved = dc.SaveDC();
+    dc.IntersectClipRect(&rcCorner);
+    PaintResizingGripper(dc, rcCorner, pHelper, lParam);
+    dc.RestoreDC(nSaved);
+}
+
+void CExtPaintManager::PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data)
+{
+    RECT rc = data.CaptionRect;
+    if (::IsRectEmpty(&rc) || !dc.RectVisible(&rc))
+        return;
+    rc.left += 2;
+    rc.top += 2;
+    rc.right -= 2;
+    dc.FillSolidRect(&rc, GetColor(COLOR_3DSHADOW, data.Source, data.LParam));
+    ::InflateRect(&rc, -8, 0);
+    if (data.Text == NULL || data.Text[0] == _T('\0'))
+        return;
+    CScopedSelect selFont(dc.GetSafeHdc(), GetNormalFont(data.Source, data.LParam));
+    int nOldMode = dc.SetBkMode(TRANSPARENT);
+    COLORREF clrOld = dc.SetTextColor(GetColor(COLOR_3DHILIGHT, data.Source, data.LParam));
+    bool bRTL = data.Has2(BarCaptionPaintData_t::RTL) || ExtPaintIsRightToLeftMenu(data.Source);
+    ::DrawText(dc.GetSafeHdc(), data.Text, -1, &rc,
+               DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOCLIP | (bRTL ? DT_RIGHT : DT_LEFT));
+    dc.SetTextColor(clrOld);
+    dc.SetBkMode(nOldMode);
+}
+
+// The classic in-place field; the native look with visual styles takes the
+// system colours, a slightly smaller area and its own edit frame.
+
+void CExtPaintManagerXP::PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data)
+{
+    if (!HasInPlaceArea(data))
+        return;
+    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
+    int w = GetDropDownButtonWidth(data.Source, data.LParam);
+    RECT area = data.InPlaceRect;
+    ::InflateRect(&area, 1, 2);
+    COLORREF clrFill = ::GetSysColor(bEnabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    if (data.Has(MenuItemPaintData_t::POPUP)) {
+        area.right += w;
+        dc.FillSolidRect(&area, clrFill);
+        ComboButtonPaintData_t cb(data.Source, area, bSelected, (data.SplitFlags & 1) != 0, bEnabled, false);
+        PaintComboBox(dc, cb);
+        if (!bSelected) {
+            COLORREF clr = GetColor(bEnabled ? 2011 : 2012, data.Source, data.LParam);
+            dc.Draw3dRect(&area, clr, clr);
+        }
+        area.right -= w;
+    } else {
+        dc.FillSolidRect(&area, clrFill);
+        COLORREF clr = GetColor(bSelected ? 2004 : bEnabled ? 2011 : 2012, data.Source, data.LParam);
+        dc.Draw3dRect(&area, clr, clr);
+    }
+    PaintInPlaceText(*this, dc, data, area, 3,
+                     GetColor(bEnabled ? COLOR_WINDOWTEXT : COLOR_3DSHADOW, data.Source, data.LParam), bRTL);
+}
+
+void CExtPaintManagerNativeXP::PaintMenuItemInPlaceArea(CDC& dc, MenuItemPaintData_t& data)
+{
+    PaintInPlaceAreaClassic(*this, dc, data, IsThemed());
+}
