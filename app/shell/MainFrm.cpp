@@ -7,6 +7,7 @@
 #include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
 #include "views/VELKViews.h"
+#include "views/ViewsResource.h"
 #include "app/shell/VELKApp.h"
 #include "app/shell/VELKAppHost.h"
 #include "device/VELKMessages.h"
@@ -116,11 +117,13 @@ ON_COMMAND(ID_VELK_SEITENANSICHT_GROSS, OnReportPreview)
 ON_COMMAND(ID_VELK_DRUCKEN, OnReportPrint)
 ON_COMMAND(ID_VELK_DRUCKEN_GROSS, OnReportPrint)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, OnReportPrintDirect)
+ON_COMMAND(ID_FILE_PRINT, OnReportPrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnReportPreview)
 ON_COMMAND(ID_VELK_EXPORT, OnReportExport)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
 ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
-ON_COMMAND(1021, OnTeilnehmerScan)
-ON_COMMAND(1020, OnBaudratenScan)
+ON_COMMAND(IDC_VIEW1_TEILNEHMERSCAN, OnTeilnehmerScan)
+ON_COMMAND(IDC_VIEW1_BAUDRATENSCAN, OnBaudratenScan)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
