@@ -5,12 +5,15 @@
 
 #include <algorithm>
 
+#include <afxgdiscope.h>
+
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "report/ExportSheet.h"
 #include "report/Pruefprotokoll.h"
+#include "toolkit/core/ExtBitmap.h"
 
 using namespace Gdiplus;
 
@@ -83,25 +86,21 @@ void ZeichneInRechteck(CDC* pDC, const CRect& rect, const std::function<void(Gra
     const int w = rect.Width(), h = rect.Height();
     const float fMass = w > MAX_BILD_BREITE ? (float)MAX_BILD_BREITE / (float)w : 1.0f;
     const int bw = std::max(1, (int)(w * fMass + 0.5f)), bh = std::max(1, (int)(h * fMass + 0.5f));
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = bw;
-    bi.bmiHeader.biHeight = -bh;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* pBits = NULL;
-    HBITMAP hBild = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HBITMAP hBild = CExtBitmap::stat_CreateDIBSection32(NULL, bw, bh, NULL);
     if (hBild == NULL)
         return;
-    {
-        Bitmap bild(bw, bh, bw * 4, PixelFormat32bppRGB, static_cast<BYTE*>(pBits));
-        Graphics g(&bild);
-        g.Clear(Color(255, 255, 255, 255));
-        g.ScaleTransform(fMass, fMass);
-        fnDraw(g, (float)w, (float)h);
+    CDC dcBild;
+    if (dcBild.Attach(::CreateCompatibleDC(NULL))) {
+        CScopedSelect bild(dcBild.m_hDC, hBild);
+        {
+            Graphics g(dcBild.m_hDC);
+            g.Clear(Color(255, 255, 255, 255));
+            g.ScaleTransform(fMass, fMass);
+            fnDraw(g, (float)w, (float)h);
+        }
+        ::GdiFlush();
+        pDC->StretchBlt(rect.left, rect.top, w, h, &dcBild, 0, 0, bw, bh, SRCCOPY);
     }
-    ::GdiFlush();
-    ::StretchDIBits(pDC->m_hDC, rect.left, rect.top, w, h, 0, 0, bw, bh, pBits, &bi, DIB_RGB_COLORS, SRCCOPY);
     ::DeleteObject(hBild);
 }
 

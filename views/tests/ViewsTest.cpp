@@ -333,6 +333,7 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
     ASSERT_TRUE(g_pfnExportGrafik != NULL);
     Daten()->AddTeilnehmer(-1);
     Daten()->AddTeilnehmer(-1);
+    Daten()->SetAutomatischeBewertung(FALSE); // no red limit line
     _STRUCT_M3_READDATA timeout = {};
     timeout.wStatus = 1;
     CTeilnehmerListe* pListe = Daten()->GetTeilnehmerListe();
