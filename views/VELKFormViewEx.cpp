@@ -91,6 +91,8 @@ static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
 
 BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
 ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
+ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
+ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
 ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
 ON_COMMAND(ID_VIEWS_START_EINZEL_GROSS, OnCmdStartEinzel)
 ON_COMMAND(ID_VIEWS_START_DAUER, OnCmdStartDauer)
@@ -120,13 +122,15 @@ static BOOL GrafikMessungAktiv()
 }
 
 CVELKFormViewEx::CVELKFormViewEx(UINT nIDTemplate)
-    : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bUebernehmenAktiv(FALSE), m_nUebernehmenArt(0)
+    : CFormViewEx(nIDTemplate), m_nTemplateId(nIDTemplate), m_bInit(TRUE), m_bUebernehmenAktiv(FALSE),
+      m_nUebernehmenArt(0)
 {
     // The graphics ask the device model through the views.
     if (g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex == NULL)
         g_ViewGraphicsHooks.pfnGetMeasuredNodeIndex = GrafikMeasuredNode;
     if (g_ViewGraphicsHooks.pfnIsMessungAktiv == NULL)
         g_ViewGraphicsHooks.pfnIsMessungAktiv = GrafikMessungAktiv;
+    InstallViewGrafikHooks();
 }
 
 // The template's size and the view's own edge.
@@ -240,9 +244,40 @@ void CVELKFormViewEx::WaehleMessung(CSepComboBox& combo, int nAnsicht)
         DocGeaendert();
 }
 
+void CVELKFormViewEx::DoDataExchange(CDataExchange* pDX)
+{
+    CFormViewEx::DoDataExchange(pDX);
+    if (GetUebernehmenArt() == 0)
+        return;
+    DDX_Control(pDX, IDC_VIEW_MESSUNG, m_cbMessung);
+    DDX_Control(pDX, IDC_VIEW_UEBERNEHMEN, m_btnUebernehmen);
+}
+
+void CVELKFormViewEx::InitMessungAuswahl()
+{
+    m_bInit = FALSE;
+    if (CVELKDocDaten* pDaten = GetDocDaten())
+        pDaten->InitMessungenAuswahl(&m_cbMessung);
+    m_btnUebernehmen.SetIconResource(IDI_VIEWS_UEBERNEHMEN, CButtonTheme::ICON_LEFT);
+}
+
 void CVELKFormViewEx::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
+    if (bActivate && GetUebernehmenArt() != 0)
+        UpdateUebernehmenButton();
     CFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CVELKFormViewEx::OnUebernehmen()
+{
+    if (GetUebernehmenArt() != 0)
+        StandardmessungUebernehmen(GetUebernehmenArt());
+}
+
+void CVELKFormViewEx::OnMessungChange()
+{
+    if (GetUebernehmenArt() != 0)
+        WaehleMessung(m_cbMessung, GetAnsicht());
 }
 
 void CVELKFormViewEx::OnDraw(CDC* pDC)

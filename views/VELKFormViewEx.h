@@ -11,10 +11,11 @@
 #include <functional>
 
 #include "toolkit/preview/ExtPPVW.h"
+#include "widgets/ButtonTheme.h"
+#include "widgets/SepComboBox.h"
 
 class CVELKDoc;
 class CVELKDocDaten;
-class CSepComboBox;
 class CSpinButtonCtrl;
 
 // The printable mix-in of the toolkit over the platform form view (the
@@ -61,6 +62,11 @@ struct GRAFIK_FLAECHE
     ~GRAFIK_FLAECHE() { delete pCache; }
 };
 
+// Installs the test record's and the export sheet's graphics hooks
+// (g_pfnDruckGrafik, g_pfnExportGrafik): they draw through the views of the
+// document they are given. Called when the first view is made.
+void InstallViewGrafikHooks();
+
 class CVELKFormViewEx : public CFormViewEx
 {
     DECLARE_DYNAMIC(CVELKFormViewEx)
@@ -77,11 +83,22 @@ public:
     CSize GetFixedSize() const;
 
     CVELKDoc* GetVELKDoc() const;
+    // Brings the view's graphics back to the user's choice of measurement and
+    // node after a drawing for the test record or the export chose others.
+    void GrafikenAuffrischen()
+    {
+        if (GetSafeHwnd() != NULL)
+            OnUpdate(NULL, 0, NULL);
+    }
     CVELKDocDaten* GetDocDaten() const;
 
 protected:
     // The view index of the test record and the measurement list (0, 1, 3, 4; -1 none).
     virtual int GetAnsicht() const { return -1; }
+    // The kind of standard measurement the view takes over (1 all nodes, 2 one
+    // node, 3 online trigger); 0: the view has no measurement list and no
+    // take-over button.
+    virtual int GetUebernehmenArt() const { return 0; }
     // Whether a start command can run now (called only when nothing runs).
     virtual BOOL CanStart() { return FALSE; }
     virtual void OnStartEinzel() {}
@@ -117,14 +134,21 @@ protected:
     // Take-over button of the standard measurement (enabled exactly when it can
     // run); on the change to enabled the user is asked whether to take over now.
     void UpdateUebernehmenButton(CWnd& button, int nArt);
+    void UpdateUebernehmenButton() { UpdateUebernehmenButton(m_btnUebernehmen, GetUebernehmenArt()); }
     void StandardmessungUebernehmen(int nArt);
+    // First update of a view with a measurement list: the list prepared, the
+    // take-over button's icon.
+    void InitMessungAuswahl();
     // The measurement chosen in the list becomes the current one of the slot.
     void WaehleMessung(CSepComboBox& combo, int nAnsicht);
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnPrepareDC(CDC*, CPrintInfo* = NULL) override {}
     void OnDraw(CDC* pDC) override;
 
     afx_msg LRESULT OnUebernehmenFrage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUebernehmen();
+    afx_msg void OnMessungChange();
     afx_msg void OnCmdStartEinzel();
     afx_msg void OnCmdStartDauer();
     afx_msg void OnCmdStopp();
@@ -134,6 +158,11 @@ protected:
     afx_msg void OnUpdateAbbruch(CCmdUI* pCmdUI);
 
     UINT m_nTemplateId;
+    // The measurement list and the take-over button of views 2, 3 and 4.
+    CSepComboBox m_cbMessung;
+    CButtonTheme m_btnUebernehmen;
+    // TRUE until the first update has prepared the view.
+    BOOL m_bInit;
     BOOL m_bUebernehmenAktiv;
     int m_nUebernehmenArt;
 

@@ -37,7 +37,7 @@ ON_CONTROL(BN_CLICKED, IDC_VIEW1_BUSLAST, OnBuslast)
 ON_CONTROL(BN_CLICKED, IDC_VIEW1_ERRORFRAMES, OnErrorFrames)
 END_MESSAGE_MAP()
 
-CVELKView1::CVELKView1() : CVELKFormViewEx(IDD_VELK_VIEW1), m_pTeilnehmerDlg(NULL), m_pMessungenDlg(NULL), m_bInit(TRUE)
+CVELKView1::CVELKView1() : CVELKFormViewEx(IDD_VELK_VIEW1), m_pTeilnehmerDlg(NULL), m_pMessungenDlg(NULL)
 {}
 
 CVELKView1::~CVELKView1()

@@ -18,8 +18,6 @@ BEGIN_MESSAGE_MAP(CVELKView2, CVELKFormViewEx)
 ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, OnMessungBeginnt)
 ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
 ON_REGISTERED_MESSAGE(WM_USER_BALKENGRAFIK_INVALIDATE, OnBalkenInvalidate)
-ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
-ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG2, OnVergleichChange)
 ON_CONTROL(BN_CLICKED, IDC_VIEW2_VERGLEICH, OnVergleich)
 ON_WM_TIMER()
@@ -31,7 +29,7 @@ ON_WM_LBUTTONUP()
 ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
-CVELKView2::CVELKView2() : CVELKFormViewEx(IDD_VELK_VIEW2), m_nBlinkTimer(0), m_bBlink(FALSE), m_bInit(TRUE)
+CVELKView2::CVELKView2() : CVELKFormViewEx(IDD_VELK_VIEW2), m_nBlinkTimer(0), m_bBlink(FALSE)
 {}
 
 CVELKView2::~CVELKView2()
@@ -40,21 +38,16 @@ CVELKView2::~CVELKView2()
 void CVELKView2::DoDataExchange(CDataExchange* pDX)
 {
     CVELKFormViewEx::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_VIEW_MESSUNG, m_cbMessung);
     DDX_Control(pDX, IDC_VIEW_MESSUNG2, m_cbVergleich);
-    DDX_Control(pDX, IDC_VIEW_UEBERNEHMEN, m_btnUebernehmen);
     DDX_Control(pDX, IDC_VIEW2_VERGLEICH, m_chkVergleich);
     DDX_Control(pDX, IDC_VIEW2_SCROLL, m_sbBalken);
 }
 
 void CVELKView2::InitOnce()
 {
-    m_bInit = FALSE;
-    if (CVELKDocDaten* pDaten = GetDocDaten()) {
-        pDaten->InitMessungenAuswahl(&m_cbMessung);
+    InitMessungAuswahl();
+    if (CVELKDocDaten* pDaten = GetDocDaten())
         pDaten->InitMessungenAuswahl(&m_cbVergleich);
-    }
-    m_btnUebernehmen.SetIconResource(IDI_VIEWS_UEBERNEHMEN, CButtonTheme::ICON_LEFT);
     m_Balken.rc = PlatzhalterRect(IDC_VIEW2_BALKEN);
     m_Info.rc = PlatzhalterRect(IDC_VIEW2_INFO);
 }
@@ -93,7 +86,7 @@ void CVELKView2::OnInitialUpdate()
     CVELKFormViewEx::OnInitialUpdate();
     FillListen(TRUE);
     BindeGrafiken(0);
-    UpdateUebernehmenButton(m_btnUebernehmen, 1);
+    UpdateUebernehmenButton();
 }
 
 void CVELKView2::OnUpdate(CView*, LPARAM, CObject*)
@@ -103,16 +96,9 @@ void CVELKView2::OnUpdate(CView*, LPARAM, CObject*)
     CVELKDoc* pDoc = GetVELKDoc();
     FillListen(pDoc != NULL && pDoc->ClearUpdateFlags(this, 2));
     BindeGrafiken(-1);
-    UpdateUebernehmenButton(m_btnUebernehmen, 1);
+    UpdateUebernehmenButton();
     InvalidateBalken();
     InvalidateFlaeche(m_Info);
-}
-
-void CVELKView2::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
-{
-    if (bActivate)
-        UpdateUebernehmenButton(m_btnUebernehmen, 1);
-    CVELKFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
 BOOL CVELKView2::CanStart()
@@ -151,7 +137,7 @@ LRESULT CVELKView2::OnMessungBeginnt(WPARAM, LPARAM)
         KillTimer(m_nBlinkTimer);
     m_nBlinkTimer = SetTimer(BLINK_TIMER, 250, NULL);
     m_cbMessung.EnableWindow(FALSE);
-    UpdateUebernehmenButton(m_btnUebernehmen, 1);
+    UpdateUebernehmenButton();
     InvalidateBalken();
     return 0;
 }
@@ -165,7 +151,7 @@ LRESULT CVELKView2::OnMessungBeendet(WPARAM, LPARAM)
     m_BalkenGrafik.m_bBlinken = FALSE;
     m_cbMessung.EnableWindow(TRUE);
     InvalidateBalken();
-    UpdateUebernehmenButton(m_btnUebernehmen, 1);
+    UpdateUebernehmenButton();
     InvalidateBalken();
     return 0;
 }
@@ -193,16 +179,6 @@ void CVELKView2::OnDestroy()
         KillTimer(m_nBlinkTimer);
     m_nBlinkTimer = 0;
     CVELKFormViewEx::OnDestroy();
-}
-
-void CVELKView2::OnUebernehmen()
-{
-    StandardmessungUebernehmen(1);
-}
-
-void CVELKView2::OnMessungChange()
-{
-    WaehleMessung(m_cbMessung, 1);
 }
 
 void CVELKView2::OnVergleichChange()

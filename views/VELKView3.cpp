@@ -19,14 +19,12 @@ ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, OnMessungBeginnt)
 ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
 ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnOsziInvalidate)
 ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
-ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
-ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG2, OnTeilnehmerChange)
 ON_WM_ERASEBKGND()
 ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
-CVELKView3::CVELKView3() : CVELKFormViewEx(IDD_VELK_VIEW3), m_bInit(TRUE)
+CVELKView3::CVELKView3() : CVELKFormViewEx(IDD_VELK_VIEW3)
 {}
 
 CVELKView3::~CVELKView3()
@@ -35,9 +33,7 @@ CVELKView3::~CVELKView3()
 void CVELKView3::DoDataExchange(CDataExchange* pDX)
 {
     CVELKFormViewEx::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_VIEW_MESSUNG, m_cbMessung);
     DDX_Control(pDX, IDC_VIEW_MESSUNG2, m_cbTeilnehmer);
-    DDX_Control(pDX, IDC_VIEW_UEBERNEHMEN, m_btnUebernehmen);
 }
 
 BOOL CVELKView3::IsTriggerSymbolShown()
@@ -48,10 +44,7 @@ BOOL CVELKView3::IsTriggerSymbolShown()
 
 void CVELKView3::InitOnce()
 {
-    m_bInit = FALSE;
-    if (CVELKDocDaten* pDaten = GetDocDaten())
-        pDaten->InitMessungenAuswahl(&m_cbMessung);
-    m_btnUebernehmen.SetIconResource(IDI_VIEWS_UEBERNEHMEN, CButtonTheme::ICON_LEFT);
+    InitMessungAuswahl();
     m_Voltmeter.rc = PlatzhalterRect(IDC_VIEW3_VOLTMETER);
     m_Flanken.rc = PlatzhalterRect(IDC_VIEW3_FLANKEN);
     m_Info.rc = PlatzhalterRect(IDC_VIEW3_INFO);
@@ -133,7 +126,7 @@ void CVELKView3::OnInitialUpdate()
     pDaten->FillTeilnehmerAuswahl(&m_cbTeilnehmer, TRUE, CStringEx(IDS_VIEWS_AUTOMATISCH_ALLE));
     SelectNode();
     BindeGrafiken();
-    UpdateUebernehmenButton(m_btnUebernehmen, 2);
+    UpdateUebernehmenButton();
 }
 
 void CVELKView3::OnUpdate(CView*, LPARAM, CObject*)
@@ -151,15 +144,8 @@ void CVELKView3::OnUpdate(CView*, LPARAM, CObject*)
         pDaten->FillTeilnehmerAuswahl(&m_cbTeilnehmer, TRUE, CStringEx(IDS_VIEWS_AUTOMATISCH_ALLE));
     SelectNode();
     BindeGrafiken();
-    UpdateUebernehmenButton(m_btnUebernehmen, 2);
+    UpdateUebernehmenButton();
     InvalidateGrafiken();
-}
-
-void CVELKView3::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
-{
-    if (bActivate)
-        UpdateUebernehmenButton(m_btnUebernehmen, 2);
-    CVELKFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
 void CVELKView3::InvalidateGrafiken()
@@ -207,7 +193,7 @@ LRESULT CVELKView3::OnMessungBeginnt(WPARAM, LPARAM)
 {
     m_cbMessung.EnableWindow(FALSE);
     m_cbTeilnehmer.EnableWindow(FALSE);
-    UpdateUebernehmenButton(m_btnUebernehmen, 2);
+    UpdateUebernehmenButton();
     SelectNode();
     return 0;
 }
@@ -217,7 +203,7 @@ LRESULT CVELKView3::OnMessungBeendet(WPARAM, LPARAM)
     SelectNode();
     m_cbMessung.EnableWindow(TRUE);
     m_cbTeilnehmer.EnableWindow(TRUE);
-    UpdateUebernehmenButton(m_btnUebernehmen, 2);
+    UpdateUebernehmenButton();
     InvalidateGrafiken();
     return 0;
 }
@@ -239,16 +225,6 @@ LRESULT CVELKView3::OnSetVorlauf(WPARAM wParam, LPARAM)
     if (pTeilnehmer == NULL || !pTeilnehmer->IsAktiv())
         return 0;
     return pTeilnehmer->SetADCSamplesVorlauf(reinterpret_cast<WORD*>(wParam));
-}
-
-void CVELKView3::OnUebernehmen()
-{
-    StandardmessungUebernehmen(2);
-}
-
-void CVELKView3::OnMessungChange()
-{
-    WaehleMessung(m_cbMessung, 3);
 }
 
 void CVELKView3::OnTeilnehmerChange()

@@ -22,8 +22,6 @@ ON_REGISTERED_MESSAGE(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, OnMessungBeendet)
 ON_REGISTERED_MESSAGE(WM_USER_ONLINETRIGGERGRAFIK_INVALIDATE, OnGrafikInvalidate)
 ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_INVALIDATE, OnGrafikInvalidate)
 ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
-ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
-ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW4_AUFLOESUNG, OnAufloesungChange)
 ON_CONTROL_RANGE(BN_CLICKED, IDC_VIEW4_KANAL0, IDC_VIEW4_KANAL0 + 7, OnKanal)
 ON_CONTROL(BN_CLICKED, IDC_VIEW4_CANSTOPP, OnCanStopp)
@@ -35,7 +33,7 @@ ON_COMMAND_RANGE(ID_VIEW4_KANALMENU0, ID_VIEW4_KANAL_KEINE, OnKanalMenu)
 ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
-CVELKView4::CVELKView4() : CVELKFormViewEx(IDD_VELK_VIEW4), m_bInit(TRUE)
+CVELKView4::CVELKView4() : CVELKFormViewEx(IDD_VELK_VIEW4)
 {}
 
 CVELKView4::~CVELKView4()
@@ -44,8 +42,6 @@ CVELKView4::~CVELKView4()
 void CVELKView4::DoDataExchange(CDataExchange* pDX)
 {
     CVELKFormViewEx::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_VIEW_MESSUNG, m_cbMessung);
-    DDX_Control(pDX, IDC_VIEW_UEBERNEHMEN, m_btnUebernehmen);
     DDX_Control(pDX, IDC_VIEW4_AUFLOESUNG, m_cbAufloesung);
     for (int i = 0; i < 8; i++)
         DDX_Control(pDX, IDC_VIEW4_KANAL0 + i, m_aKanal[i]);
@@ -58,10 +54,7 @@ void CVELKView4::DoDataExchange(CDataExchange* pDX)
 
 void CVELKView4::InitOnce()
 {
-    m_bInit = FALSE;
-    if (CVELKDocDaten* pDaten = GetDocDaten())
-        pDaten->InitMessungenAuswahl(&m_cbMessung);
-    m_btnUebernehmen.SetIconResource(IDI_VIEWS_UEBERNEHMEN, CButtonTheme::ICON_LEFT);
+    InitMessungAuswahl();
     InitKritSpins(m_aSpin);
     m_Symbol.rc = PlatzhalterRect(IDC_VIEW4_SYMBOL);
     m_Grafik.rc = PlatzhalterRect(IDC_VIEW4_GRAFIK);
@@ -119,7 +112,7 @@ void CVELKView4::OnInitialUpdate()
     pDaten->FillMessungenAuswahlNachArt(&m_cbMessung, 3, TRUE);
     SelectByValue(m_cbMessung, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(4));
     BindeGrafiken();
-    UpdateUebernehmenButton(m_btnUebernehmen, 3);
+    UpdateUebernehmenButton();
 }
 
 void CVELKView4::OnUpdate(CView*, LPARAM, CObject*)
@@ -135,15 +128,8 @@ void CVELKView4::OnUpdate(CView*, LPARAM, CObject*)
         pDaten->FillMessungenAuswahlNachArt(&m_cbMessung, 3, TRUE);
     SelectByValue(m_cbMessung, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(4));
     BindeGrafiken();
-    UpdateUebernehmenButton(m_btnUebernehmen, 3);
+    UpdateUebernehmenButton();
     InvalidateGrafiken();
-}
-
-void CVELKView4::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
-{
-    if (bActivate)
-        UpdateUebernehmenButton(m_btnUebernehmen, 3);
-    CVELKFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
 void CVELKView4::InvalidateGrafiken()
@@ -193,7 +179,7 @@ void CVELKView4::EnableSettings(BOOL bEnable)
 LRESULT CVELKView4::OnMessungBeginnt(WPARAM, LPARAM)
 {
     EnableSettings(FALSE);
-    UpdateUebernehmenButton(m_btnUebernehmen, 3);
+    UpdateUebernehmenButton();
     InvalidateGrafiken();
     return 0;
 }
@@ -201,7 +187,7 @@ LRESULT CVELKView4::OnMessungBeginnt(WPARAM, LPARAM)
 LRESULT CVELKView4::OnMessungBeendet(WPARAM, LPARAM)
 {
     EnableSettings(TRUE);
-    UpdateUebernehmenButton(m_btnUebernehmen, 3);
+    UpdateUebernehmenButton();
     InvalidateGrafiken();
     return 0;
 }
@@ -218,16 +204,6 @@ LRESULT CVELKView4::OnSetVorlauf(WPARAM wParam, LPARAM)
     if (pDaten == NULL || wParam == 0)
         return 0;
     return pDaten->SetOnlineTriggerADCSamplesVorlauf(*reinterpret_cast<WORD*>(wParam));
-}
-
-void CVELKView4::OnUebernehmen()
-{
-    StandardmessungUebernehmen(3);
-}
-
-void CVELKView4::OnMessungChange()
-{
-    WaehleMessung(m_cbMessung, 4);
 }
 
 void CVELKView4::OnAufloesungChange()

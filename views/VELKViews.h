@@ -83,7 +83,6 @@ protected:
     CGroupLine m_aGruppe[4];
     CTeilnehmerListeDlg* m_pTeilnehmerDlg;
     CMessungenListeDlg* m_pMessungenDlg;
-    BOOL m_bInit;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -104,8 +103,15 @@ public:
     CBalkenGrafik& GetBalkenGrafik() { return m_BalkenGrafik; }
     CInfoQualitaetsfaktorGrafik& GetInfoGrafik() { return m_InfoGrafik; }
 
+    // The whole bar chart (all pages of 24 bars stacked) scaled into a target:
+    // its width and height there, and the drawing at the target's corner.
+    float GetBalkenGrafikBreite(float x, float y, float fBreite, float fHoehe);
+    float GetBalkenGrafikHoehe(float x, float y, float fBreite, float fHoehe);
+    void DrawBalkenGrafik(Gdiplus::Graphics& g, const Gdiplus::RectF& rcZiel);
+
 protected:
     int GetAnsicht() const override { return 1; }
+    int GetUebernehmenArt() const override { return 1; }
     BOOL CanStart() override;
     void OnStartEinzel() override;
     void OnStartDauer() override;
@@ -114,7 +120,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
 
     void InitOnce();
@@ -125,8 +130,6 @@ protected:
     afx_msg LRESULT OnMessungBeginnt(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBalkenInvalidate(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnUebernehmen();
-    afx_msg void OnMessungChange();
     afx_msg void OnVergleichChange();
     afx_msg void OnVergleich();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -137,9 +140,7 @@ protected:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnSysColorChange();
 
-    CSepComboBox m_cbMessung;
     CSepComboBox m_cbVergleich;
-    CButtonTheme m_btnUebernehmen;
     CButton m_chkVergleich;
     GRAFIK_FLAECHE m_Balken;
     GRAFIK_FLAECHE m_Info;
@@ -148,7 +149,6 @@ protected:
     UINT_PTR m_nBlinkTimer;
     BOOL m_bBlink;
     CScrollBar m_sbBalken;
-    BOOL m_bInit;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -169,8 +169,15 @@ public:
     CVoltmeterGrafik& GetVoltmeterGrafik() { return m_VoltmeterGrafik; }
     CFlankenGrafik& GetFlankenGrafik() { return m_FlankenGrafik; }
 
+    // One oscilloscope panel of the selected node and measurement (logical or
+    // physical signal, with or without the grey frame) at (x, y), scaled by
+    // fBreite / 640; the height is not used.
+    void DrawOsziGrafik(Gdiplus::Graphics& g, float x, float y, float fBreite, float fHoehe, BOOL bLogisch,
+                        BOOL bRahmen);
+
 protected:
     int GetAnsicht() const override { return 3; }
+    int GetUebernehmenArt() const override { return 2; }
     BOOL CanStart() override;
     void OnStartEinzel() override;
     void OnStartDauer() override;
@@ -179,7 +186,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -193,15 +199,11 @@ protected:
     afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnOsziInvalidate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetVorlauf(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnUebernehmen();
-    afx_msg void OnMessungChange();
     afx_msg void OnTeilnehmerChange();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSysColorChange();
 
-    CSepComboBox m_cbMessung;
     CSepComboBox m_cbTeilnehmer;
-    CButtonTheme m_btnUebernehmen;
     GRAFIK_FLAECHE m_Voltmeter;
     GRAFIK_FLAECHE m_Flanken;
     GRAFIK_FLAECHE m_Info;
@@ -210,7 +212,6 @@ protected:
     CFlankenGrafik m_FlankenGrafik;
     CInfoStoerabstandGrafik m_InfoGrafik;
     COsziGrafik m_OsziGrafik;
-    BOOL m_bInit;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -230,8 +231,17 @@ public:
     COnlineTriggerGrafik& GetOnlineTriggerGrafik() { return m_GrafikOT; }
     COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
 
+    // The online-trigger graphic of the selected recording at (x, y), scaled
+    // to fBreite (with the grey frame when bRahmen); the height is not used.
+    void DrawOnlineTriggerGrafik(Gdiplus::Graphics& g, float x, float y, float fBreite, float fHoehe, BOOL bRahmen);
+    // The oscilloscope panel of the frame captured at the trigger, as in the
+    // one-node view.
+    void DrawOsziGrafik(Gdiplus::Graphics& g, float x, float y, float fBreite, float fHoehe, BOOL bLogisch,
+                        BOOL bRahmen);
+
 protected:
     int GetAnsicht() const override { return 4; }
+    int GetUebernehmenArt() const override { return 3; }
     BOOL CanStart() override { return TRUE; }
     void OnStartEinzel() override;
     void OnStartDauer() override;
@@ -240,7 +250,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -255,8 +264,6 @@ protected:
     afx_msg LRESULT OnMessungBeendet(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGrafikInvalidate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetVorlauf(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnUebernehmen();
-    afx_msg void OnMessungChange();
     afx_msg void OnAufloesungChange();
     afx_msg void OnKanal(UINT nID);
     afx_msg void OnCanStopp();
@@ -267,8 +274,6 @@ protected:
     afx_msg void OnKanalMenu(UINT nID);
     afx_msg void OnSysColorChange();
 
-    CSepComboBox m_cbMessung;
-    CButtonTheme m_btnUebernehmen;
     CSepComboBox m_cbAufloesung;
     GRAFIK_FLAECHE m_Symbol;
     GRAFIK_FLAECHE m_Grafik;
@@ -282,7 +287,6 @@ protected:
     CButton m_chkEMail;
     CSpinButtonCtrl m_aSpin[4];
     CScrollBar m_sbGrafik;
-    BOOL m_bInit;
 
     DECLARE_MESSAGE_MAP()
 };

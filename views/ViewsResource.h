@@ -15,6 +15,9 @@
 #define IDI_VIEWS_BAUDRATENSCAN 295
 #define IDI_VIEWS_TEILNEHMERSCAN 294
 #define IDI_VIEWS_VERDRAHTUNG_FEHLER 313
+// The trigger symbol of the status bar: idle and flashing.
+#define IDI_VIEWS_TRIGGER_RUHE 162
+#define IDI_VIEWS_TRIGGER_BLITZ 164
 
 // Controls shared by the views.
 #define IDC_VIEW_MESSUNG 1069

@@ -10,6 +10,7 @@
 #include "app/shell/ShellResource.h"
 #include "app/shell/SingleDocTemplateEx.h"
 #include "views/VELKViews.h"
+#include "views/graphics/GraphicsHooks.h"
 #include "app/shell/VELKAppHost.h"
 #include "mail/NotificationMail.h"
 #include "device/VELKLogQueue.h"
@@ -51,6 +52,28 @@ static BOOL HookNurGueltigeTelegramme()
 static BOOL HookTriggeroutInLaufenderMessung()
 {
     return VELKGetApp()->m_Options.nTriggeroutInRunningMeasurement != 0;
+}
+
+// The graphics' hint tips and the display options they read.
+static void HookShowTrackingToolTip(UINT nKind, BOOL bShow, LPCSTR pszText, int nIcon)
+{
+    VELKGetApp()->ShowTrackingToolTip(nKind, bShow, pszText, nIcon);
+}
+
+static BOOL HookGrafikOption(LPCSTR pszName)
+{
+    const _STRUCT_OPTIONS& o = VELKGetApp()->m_Options;
+    const struct
+    {
+        LPCSTR pszName;
+        int nWert;
+    } aOptionen[] = {{"ShowTelegramTraffic", o.nShowTelegramTraffic},
+                     {"ShowDisturbanceFreeVoltageRange", o.nShowDisturbanceFreeVoltageRange},
+                     {"ShowPeakToPeakVoltage", o.nShowPeakToPeakVoltage}};
+    for (const auto& a : aOptionen)
+        if (lstrcmpA(a.pszName, pszName) == 0)
+            return a.nWert != 0;
+    return FALSE;
 }
 
 static const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* HookAdditionalBaudrates()
@@ -210,6 +233,8 @@ BOOL CVELKApp::InitInstance()
     g_ModelHooks.pfnGetAdditionalBaudrates = HookAdditionalBaudrates;
     g_ModelHooks.pfnIsNurGueltigeTelegramme = HookNurGueltigeTelegramme;
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = HookTriggeroutInLaufenderMessung;
+    g_ViewGraphicsHooks.pfnShowTrackingToolTip = HookShowTrackingToolTip;
+    g_ViewGraphicsHooks.pfnGetOption = HookGrafikOption;
 
     INITCOMMONCONTROLSEX icc = {8, 0xFF};
     ::InitCommonControlsEx(&icc);

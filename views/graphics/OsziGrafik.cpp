@@ -1,5 +1,8 @@
 #include "views/graphics/OsziGrafik.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "device/VELKMessages.h"
 #include "model/CANDaten.h"
 #include "model/VELKDoc.h"
@@ -393,12 +396,25 @@ void COsziGrafik::DrawMessrahmen(Graphics& g)
     g.FillRectangle(&b, m_anMessRahmen[0], m_anMessRahmen[1], m_anMessRahmen[2], m_anMessRahmen[3]);
 }
 
+// Width of the level labels: the widest of their texts in this language
+// ("recessive" is wider than "rezessiv"), at least the 46 pixels of the grid's margin.
+static REAL LabelBreite(Graphics& g, const CGrafikFont& font, std::initializer_list<const CString*> texte)
+{
+    REAL fBreite = 46.0f;
+    for (const CString* p : texte)
+        fBreite = std::max(fBreite, MeasureGrafikText(g, *p, font).Width + 2.0f);
+    return fBreite;
+}
+
 void COsziGrafik::DrawPhysikalisch(Graphics& g)
 {
     REAL x0 = m_bExport ? 0.0f : 41.0f, y0 = m_bExport ? 0.0f : 9.0f;
     Region alt;
     g.GetClip(&alt);
-    RectF rcOben(x0 + 1, y0 + 8, 46, 13), rcUnten(x0 + 1, y0 + 92, 46, 13);
+    CGrafikFont font(10);
+    const CString strDominant = GrafikString(IDS_GRAFIK_DOMINANT), strRezessiv = GrafikString(IDS_GRAFIK_REZESSIV);
+    const REAL fLabel = LabelBreite(g, font, {&strDominant, &strRezessiv});
+    RectF rcOben(x0 + 1, y0 + 8, fLabel, 13), rcUnten(x0 + 1, y0 + 92, fLabel, 13);
     g.ExcludeClip(rcOben);
     g.ExcludeClip(rcUnten);
     if (m_bExport)
@@ -412,12 +428,11 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
         g.DrawLine(&gitter, x0 + x, y0, x0 + x, y0 + 112);
     g.SetSmoothingMode(sm);
     g.SetClip(&alt);
-    CGrafikFont font(10);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 180, 180, 180));
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, rcOben, &label, StringAlignmentNear, StringAlignmentNear,
+    DrawGrafikText(g, strDominant, font, rcOben, &label, StringAlignmentNear, StringAlignmentNear,
                    StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, rcUnten, &label, StringAlignmentNear,
-                   StringAlignmentNear, StringFormatFlagsNoWrap);
+    DrawGrafikText(g, strRezessiv, font, rcUnten, &label, StringAlignmentNear, StringAlignmentNear,
+                   StringFormatFlagsNoWrap);
     if (m_nZustand == ZUSTAND_FRAME) {
         DrawMessrahmen(g);
         if (!m_bExport)
@@ -445,14 +460,19 @@ void COsziGrafik::DrawLogisch(Graphics& g)
     REAL x0 = m_bExport ? 0.0f : 41.0f, y0 = m_bExport ? 0.0f : 9.0f;
     CGrafikFont font(10);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 200, 200, 200));
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_REZESSIV), font, RectF(x0 + 2, y0 + 8, 46, 12), &label,
-                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH1), font, RectF(x0 + 2, y0 + 25, 46, 12), &label,
-                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_LOGISCH0), font, RectF(x0 + 2, y0 + 75, 46, 12), &label,
-                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
-    DrawGrafikText(g, GrafikString(IDS_GRAFIK_DOMINANT), font, RectF(x0 + 2, y0 + 92, 46, 12), &label,
-                   StringAlignmentNear, StringAlignmentNear, StringFormatFlagsNoWrap);
+    const struct
+    {
+        UINT nID;
+        REAL y;
+    } aLabels[4] = {
+        {IDS_GRAFIK_REZESSIV, 8}, {IDS_GRAFIK_LOGISCH1, 25}, {IDS_GRAFIK_LOGISCH0, 75}, {IDS_GRAFIK_DOMINANT, 92}};
+    CString astr[4];
+    for (int i = 0; i < 4; i++)
+        astr[i] = GrafikString(aLabels[i].nID);
+    const REAL fLabel = LabelBreite(g, font, {&astr[0], &astr[1], &astr[2], &astr[3]});
+    for (int i = 0; i < 4; i++)
+        DrawGrafikText(g, astr[i], font, RectF(x0 + 2, y0 + aLabels[i].y, fLabel, 12), &label, StringAlignmentNear,
+                       StringAlignmentNear, StringFormatFlagsNoWrap);
     for (int i = 0; i < OSZI_FELDER; i++)
         m_abFeldSichtbar[i] = m_aFeld[i].bValid;
     for (int i = 16; i < OSZI_FELDER; i++)

@@ -10,12 +10,17 @@
 
 #include "device/VELKModell.h"
 #include "model/DocumentEx.h"
+#include "model/MessObjekt.h"
+#include "model/MessungenListe.h"
 #include "model/MessungenListeDlg.h"
 #include "model/TeilnehmerListeDlg.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "model/VELKDocHost.h"
+#include "platform/afx/testing/DibCanvas.h"
+#include "report/ExportSheet.h"
+#include "report/Pruefprotokoll.h"
 #include "views/VELKViews.h"
 #include "views/ViewsResource.h"
 
@@ -316,4 +321,73 @@ TEST_F(ViewsTest, SegmentViewHostsBothPanesInItsTabs)
     EXPECT_TRUE(pMessungen->IsWindowVisible());
     pView1->DestroyWindow();
     EXPECT_EQ(Doc()->GetDialogCount(), 0);
+}
+
+// The test record and the export sheet draw the views' graphics through the
+// hooks the views install: a timed-out node shows its red "Timeout" bar in
+// its slot at any scale, the oscilloscope panel gets its grey frame, and the
+// views keep the user's measurement and node afterwards.
+TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
+{
+    ASSERT_TRUE(g_pfnDruckGrafik != NULL);
+    ASSERT_TRUE(g_pfnExportGrafik != NULL);
+    Daten()->AddTeilnehmer(-1);
+    Daten()->AddTeilnehmer(-1);
+    Daten()->SetAutomatischeBewertung(FALSE); // no red limit line
+    _STRUCT_M3_READDATA timeout = {};
+    timeout.wStatus = 1;
+    CTeilnehmerListe* pListe = Daten()->GetTeilnehmerListe();
+    AsQualitaetsfaktor(pListe->GetTeilnehmer(0)->GetMessObjekt(1))->SetQualitaetsfaktorDaten(timeout);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    pListe->SetSelIndex(1);
+    const DWORD dwMessung = Daten()->GetMessungenListe()->GetAktuelleMessungID(1);
+    const CRect rcBalken = static_cast<CVELKView2*>(apViews[1])->GetBalkenRect();
+    ASSERT_FALSE(rcBalken.IsRectEmpty());
+    auto rot = [](COLORREF c) {
+        return GetRValue(c) > 150 && GetRValue(c) > GetGValue(c) + 80 && GetRValue(c) > GetBValue(c) + 80;
+    };
+    // Slot 0 of the chart: x 60..78, the vertical text between y 100 and 215
+    // at full size; the record draws at the rectangle's corner.
+    struct Fall
+    {
+        int x0, y0, nTeiler;
+    };
+    for (const Fall& f : {Fall{0, 0, 1}, Fall{40, 30, 2}}) {
+        afxtest::DibCanvas bild(rcBalken.Width() + 80, rcBalken.Height() + 60, RGB(255, 255, 255));
+        const CRect rcZiel(f.x0, f.y0, f.x0 + rcBalken.Width() / f.nTeiler, f.y0 + rcBalken.Height() / f.nTeiler);
+        g_pfnDruckGrafik(CDC::FromHandle(bild.hDC), PP_GRAFIK_QUALITAETSWERT, rcZiel, Doc(), (int)dwMessung, -1);
+        const CRect rcSlot(f.x0 + 60 / f.nTeiler, f.y0 + 100 / f.nTeiler, f.x0 + 79 / f.nTeiler,
+                           f.y0 + 215 / f.nTeiler);
+        int nRot = 0, nRotDaneben = 0;
+        for (int y = 0; y < bild.cy; y++)
+            for (int x = 0; x < bild.cx; x++)
+                if (rot(bild.At(x, y)))
+                    ++(rcSlot.PtInRect(CPoint(x, y)) ? nRot : nRotDaneben);
+        EXPECT_GT(nRot, 5 / f.nTeiler) << f.nTeiler;
+        EXPECT_EQ(nRotDaneben, 0) << f.nTeiler;
+        EXPECT_EQ(bild.At(rcZiel.left - 1 + (f.x0 == 0 ? 1 : 0), rcZiel.bottom + 2), RGB(255, 255, 255));
+    }
+    // The export sheet's field: the chart centred, the red text inside it.
+    {
+        afxtest::DibCanvas bild(400, 200, RGB(255, 255, 255));
+        g_pfnExportGrafik(CDC::FromHandle(bild.hDC), 2, CRect(0, 0, 400, 200), Doc(), (int)dwMessung, -1);
+        int nRot = 0;
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 200; x++)
+                nRot += rot(bild.At(x, y)) ? 1 : 0;
+        EXPECT_GT(nRot, 2);
+    }
+    // One oscilloscope panel of node 0 with its frame in grey (120, 120, 120).
+    {
+        afxtest::DibCanvas bild(700, 140, RGB(255, 255, 255));
+        g_pfnDruckGrafik(CDC::FromHandle(bild.hDC), PP_GRAFIK_OSZI + 100, CRect(10, 10, 652, 124), Doc(),
+                         (int)Daten()->GetMessungenListe()->GetAktuelleMessungID(3), 0);
+        auto grau = [](COLORREF c) {
+            return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) < 200;
+        };
+        EXPECT_TRUE(grau(bild.At(10, 60)) || grau(bild.At(11, 60)));
+        EXPECT_EQ(bild.At(8, 60), RGB(255, 255, 255));
+    }
+    EXPECT_EQ(pListe->GetSelIndex(), 1);
+    EXPECT_EQ(Daten()->GetMessungenListe()->GetAktuelleMessungID(1), dwMessung);
 }

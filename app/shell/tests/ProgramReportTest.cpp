@@ -40,7 +40,9 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
 
-    // Printing without the dialog lands as one job with one page.
+    // Printing without the dialog from the one-node view (which passes the
+    // command on to the frame) lands as one job with one page.
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
     if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
         const std::vector<std::string> vorher = afxtest::PrintJobs();
         velk.Command(57608); // print direct

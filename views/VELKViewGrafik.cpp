@@ -1,0 +1,314 @@
+// The views' graphics for the test record and the export sheet: the bar
+// chart, the oscilloscope and the online-trigger graphic scaled into a
+// target, for a measurement and a node chosen only for the drawing.
+#include "views/VELKViews.h"
+
+#include <algorithm>
+
+#include <afxgdiscope.h>
+
+#include "model/MessungenListe.h"
+#include "model/Teilnehmer.h"
+#include "model/VELKDoc.h"
+#include "model/VELKDocDaten.h"
+#include "report/ExportSheet.h"
+#include "report/Pruefprotokoll.h"
+#include "toolkit/core/ExtBitmap.h"
+
+using namespace Gdiplus;
+
+namespace {
+
+// Native size of one oscilloscope panel; the drawings scale by width / 640.
+const float OSZI_BREITE = 640.0f;
+// A picture is rendered at most this wide and then stretched onto the target
+// (a printer's page is far wider in pixels than the graphic needs).
+const int MAX_BILD_BREITE = 2400;
+
+int Seiten(int nBalken)
+{
+    return (nBalken - 1) / BALKEN_PRO_SEITE + 1;
+}
+
+CView* FindeAnsicht(CVELKDoc* pDoc, CRuntimeClass* pKlasse)
+{
+    if (pDoc == NULL)
+        return NULL;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    while (pos != NULL) {
+        CView* pView = pDoc->GetNextView(pos);
+        if (pView != NULL && pView->IsKindOf(pKlasse))
+            return pView;
+    }
+    return NULL;
+}
+
+// Selects a measurement of a view index (and a node) for the drawing and puts
+// the user's choice back afterwards, so printing never changes what a view shows.
+class CAuswahlFuerGrafik
+{
+public:
+    CAuswahlFuerGrafik(CVELKFormViewEx* pView, CVELKDoc* pDoc, int nAnsicht, int nMessungID, int nTeilnehmer)
+        : m_pView(pView), m_pDaten(pDoc->GetDocDaten()), m_nAnsicht(nAnsicht)
+    {
+        CMessungenListe* pMessungen = m_pDaten->GetMessungenListe();
+        m_dwMessung = pMessungen->GetAktuelleMessungID(nAnsicht);
+        if (nMessungID >= 0)
+            pMessungen->SetAktuelleMessungID(nAnsicht, (DWORD)nMessungID);
+        m_nSel = m_pDaten->GetTeilnehmerListe()->GetSelIndex();
+        if (nTeilnehmer >= 0)
+            m_pDaten->GetTeilnehmerListe()->SetSelIndex(nTeilnehmer);
+    }
+    ~CAuswahlFuerGrafik()
+    {
+        m_pDaten->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht, m_dwMessung);
+        m_pDaten->GetTeilnehmerListe()->SetSelIndex(m_nSel);
+        m_pView->GrafikenAuffrischen();
+    }
+    CAuswahlFuerGrafik(const CAuswahlFuerGrafik&) = delete;
+    CAuswahlFuerGrafik& operator=(const CAuswahlFuerGrafik&) = delete;
+
+private:
+    CVELKFormViewEx* m_pView;
+    CVELKDocDaten* m_pDaten;
+    int m_nAnsicht;
+    DWORD m_dwMessung;
+    int m_nSel;
+};
+
+// Renders fnDraw (in the target's own units: w x h of rect) on white into a
+// bitmap and copies it into rect of pDC. Stretching a finished bitmap works on
+// every device context, printers included.
+void ZeichneInRechteck(CDC* pDC, const CRect& rect, const std::function<void(Graphics&, float, float)>& fnDraw)
+{
+    if (pDC == NULL || rect.IsRectEmpty())
+        return;
+    const int w = rect.Width(), h = rect.Height();
+    const float fMass = w > MAX_BILD_BREITE ? (float)MAX_BILD_BREITE / (float)w : 1.0f;
+    const int bw = std::max(1, (int)(w * fMass + 0.5f)), bh = std::max(1, (int)(h * fMass + 0.5f));
+    HBITMAP hBild = CExtBitmap::stat_CreateDIBSection32(NULL, bw, bh, NULL);
+    if (hBild == NULL)
+        return;
+    CDC dcBild;
+    if (dcBild.Attach(::CreateCompatibleDC(NULL))) {
+        CScopedSelect bild(dcBild.m_hDC, hBild);
+        {
+            Graphics g(dcBild.m_hDC);
+            g.Clear(Color(255, 255, 255, 255));
+            g.ScaleTransform(fMass, fMass);
+            fnDraw(g, (float)w, (float)h);
+        }
+        ::GdiFlush();
+        pDC->StretchBlt(rect.left, rect.top, w, h, &dcBild, 0, 0, bw, bh, SRCCOPY);
+    }
+    ::DeleteObject(hBild);
+}
+
+// Export kind 3 and 4 (oscilloscope, online trigger) in a field w x h, as the
+// export preview places them; the switches are the project's graphics-export
+// settings (view 3 logical, physical; view 4 online trigger, logical, physical).
+void ZeichneOszi(Graphics& g, CVELKView3* pView3, CVELKView4* pView4, float w, float h, BOOL bLog, BOOL bPhys)
+{
+    auto oszi = [&](float x, float y, float fBreite, BOOL bLogisch, BOOL bRahmen) {
+        if (pView3 != NULL)
+            pView3->DrawOsziGrafik(g, x, y, fBreite, h, bLogisch, bRahmen);
+        else
+            pView4->DrawOsziGrafik(g, x, y, fBreite, h, bLogisch, bRahmen);
+    };
+    if (bLog && bPhys) {
+        oszi(5, 30, w - 10, TRUE, TRUE);
+        oszi(5, 115, w - 10, FALSE, TRUE);
+    } else if (bLog)
+        oszi(5, 70, w - 10, TRUE, FALSE);
+    else if (bPhys)
+        oszi(5, 70, w - 10, FALSE, TRUE);
+}
+
+void ZeichneOnlineTrigger(Graphics& g, CVELKView4* pView, float w, float h, BOOL bLog, BOOL bPhys)
+{
+    if (bLog && bPhys) {
+        pView->DrawOnlineTriggerGrafik(g, 60, 5, w - 120, h, TRUE);
+        pView->DrawOsziGrafik(g, 60, 117, w - 120, h, TRUE, TRUE);
+        pView->DrawOsziGrafik(g, 60, 164, w - 120, h, FALSE, TRUE);
+    } else if (bLog || bPhys) {
+        pView->DrawOnlineTriggerGrafik(g, 35, 10, w - 70, h, TRUE);
+        pView->DrawOsziGrafik(g, 35, 148, w - 70, h, bLog, TRUE);
+    } else
+        pView->DrawOnlineTriggerGrafik(g, 5, 25, w - 10, h, FALSE);
+}
+
+// Bar chart centred in the field w x h with a margin of 5.
+void ZeichneBalken(Graphics& g, CVELKView2* pView, float w, float h)
+{
+    const float gw = pView->GetBalkenGrafikBreite(5, 5, w - 10, h - 10);
+    const float gh = pView->GetBalkenGrafikHoehe(5, 5, w - 10, h - 10);
+    const float x = (float)(int)((w - gw) / 2 + 0.5f), y = (float)(int)((h - gh) / 2 + 0.5f);
+    pView->DrawBalkenGrafik(g, RectF(x, y, w - 2 * x, h));
+}
+
+void ExportGrafikHook(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer)
+{
+    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+        return;
+    const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN e = pDoc->GetDocDaten()->GetGrafikExportEinstellungen();
+    if (nArt == 2) {
+        CVELKView2* pView = static_cast<CVELKView2*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView2)));
+        if (pView == NULL)
+            return;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 1, nMessungID, -1);
+        ZeichneInRechteck(pDC, rect, [&](Graphics& g, float w, float h) { ZeichneBalken(g, pView, w, h); });
+    } else if (nArt == 3 && nTeilnehmer >= 0) {
+        CVELKView3* pView = static_cast<CVELKView3*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView3)));
+        if (pView == NULL)
+            return;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 3, nMessungID, nTeilnehmer);
+        ZeichneInRechteck(pDC, rect, [&](Graphics& g, float w, float h) {
+            ZeichneOszi(g, pView, NULL, w, h, e.adw[0] != 0, e.adw[1] != 0);
+        });
+    } else if (nArt == 4) {
+        CVELKView4* pView = static_cast<CVELKView4*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView4)));
+        if (pView == NULL)
+            return;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 4, nMessungID, -1);
+        ZeichneInRechteck(pDC, rect, [&](Graphics& g, float w, float h) {
+            if (e.adw[2] != 0)
+                ZeichneOnlineTrigger(g, pView, w, h, e.adw[3] != 0, e.adw[4] != 0);
+            else
+                ZeichneOszi(g, NULL, pView, w, h, e.adw[3] != 0, e.adw[4] != 0);
+        });
+    }
+}
+
+// The record's graphics: the bar chart over the rest of the page, one
+// oscilloscope panel per node and signal, the online-trigger graphic.
+void DruckGrafikHook(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer)
+{
+    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+        return;
+    if (nGrafik == PP_GRAFIK_QUALITAETSWERT) {
+        CVELKView2* pView = static_cast<CVELKView2*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView2)));
+        if (pView == NULL)
+            return;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 1, nMessungID, -1);
+        ZeichneInRechteck(pDC, rect,
+                          [&](Graphics& g, float w, float h) { pView->DrawBalkenGrafik(g, RectF(0, 0, w, h)); });
+    } else if (nGrafik == PP_GRAFIK_OSZI || nGrafik == PP_GRAFIK_OSZI + 100) {
+        CVELKView3* pView = static_cast<CVELKView3*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView3)));
+        if (pView == NULL)
+            return;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 3, nMessungID, nTeilnehmer);
+        // The panel keeps its proportions: as wide as the rectangle allows.
+        const float fBreite = std::min((float)rect.Width(), rect.Height() * OSZI_BREITE / 113.0f);
+        ZeichneInRechteck(pDC, CRect(rect.TopLeft(), CSize((int)fBreite, rect.Height())),
+                          [&](Graphics& g, float w, float h) {
+                              pView->DrawOsziGrafik(g, 0, 0, w - 1, h, nGrafik == PP_GRAFIK_OSZI, TRUE);
+                          });
+    } else if (nGrafik == PP_GRAFIK_ONLINETRIGGER) {
+        CVELKView4* pView = static_cast<CVELKView4*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView4)));
+        if (pView == NULL)
+            return;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 4, nMessungID, -1);
+        ZeichneInRechteck(
+            pDC, rect, [&](Graphics& g, float w, float h) { pView->DrawOnlineTriggerGrafik(g, 0, 0, w - 1, h, TRUE); });
+    }
+}
+
+} // namespace
+
+// The test record and the export sheet draw the views' graphics through these.
+void InstallViewGrafikHooks()
+{
+    if (g_pfnDruckGrafik == NULL)
+        g_pfnDruckGrafik = DruckGrafikHook;
+    if (g_pfnExportGrafik == NULL)
+        g_pfnExportGrafik = ExportGrafikHook;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// All nodes
+
+// Scale of the whole chart in a target: the width fits, or the height of all
+// pages does, whichever is smaller.
+static float BalkenFaktor(const CRect& rc, int nSeiten, float fBreite, float fHoehe)
+{
+    const float W = (float)rc.Width(), H = (float)rc.Height();
+    return fHoehe / H / nSeiten > fBreite / W ? fBreite / W : fHoehe / H / nSeiten;
+}
+
+static CRect BalkenRechteck(const CRect& rc)
+{
+    return rc.IsRectEmpty() ? CRect(0, 0, CBalkenGrafik::BREITE, CBalkenGrafik::HOEHE) : rc;
+}
+
+float CVELKView2::GetBalkenGrafikBreite(float, float, float fBreite, float fHoehe)
+{
+    const CRect rc = BalkenRechteck(m_Balken.rc);
+    return rc.Width() * BalkenFaktor(rc, Seiten(m_BalkenGrafik.GetAnzahl()), fBreite, fHoehe);
+}
+
+float CVELKView2::GetBalkenGrafikHoehe(float, float, float fBreite, float fHoehe)
+{
+    const CRect rc = BalkenRechteck(m_Balken.rc);
+    const int nSeiten = Seiten(m_BalkenGrafik.GetAnzahl());
+    return rc.Height() * BalkenFaktor(rc, nSeiten, fBreite, fHoehe) * nSeiten;
+}
+
+void CVELKView2::DrawBalkenGrafik(Graphics& g, const RectF& rcZiel)
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc == NULL)
+        return;
+    const CRect rc = BalkenRechteck(m_Balken.rc);
+    const int nErster = m_BalkenGrafik.GetErsterBalken();
+    // Bound without the scroll bar while drawing other pages; the view's own
+    // binding (scroll bar included) comes back at the end.
+    m_BalkenGrafik.SetDaten(pDoc, rc, this, 1, 2, NULL, nErster);
+    const int nSeiten = Seiten(m_BalkenGrafik.GetAnzahl());
+    const float f = BalkenFaktor(rc, nSeiten, rcZiel.Width, rcZiel.Height);
+    const GraphicsState st = g.Save();
+    g.TranslateTransform(rcZiel.X, rcZiel.Y);
+    g.ScaleTransform(f, f);
+    for (int p = 0; p < nSeiten; p++) {
+        if (nSeiten > 1)
+            m_BalkenGrafik.SetDaten(pDoc, rc, this, 1, 2, NULL, p * BALKEN_PRO_SEITE);
+        m_BalkenGrafik.Draw(g);
+        g.TranslateTransform(0, (REAL)rc.Height());
+    }
+    g.Restore(st);
+    m_BalkenGrafik.SetDaten(pDoc, m_Balken.rc, this, 1, 2, &m_sbBalken, nErster);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// One node and online trigger
+
+static void DrawOsziPanel(COsziGrafik& oszi, Graphics& g, float x, float y, float fBreite, BOOL bLogisch, BOOL bRahmen)
+{
+    const GraphicsState st = g.Save();
+    g.TranslateTransform(x, y);
+    g.ScaleTransform(fBreite / OSZI_BREITE, fBreite / OSZI_BREITE);
+    oszi.Draw(g, TRUE, bLogisch, bRahmen);
+    g.Restore(st);
+}
+
+void CVELKView3::DrawOsziGrafik(Graphics& g, float x, float y, float fBreite, float, BOOL bLogisch, BOOL bRahmen)
+{
+    SetOsziParameter();
+    DrawOsziPanel(m_OsziGrafik, g, x, y, fBreite, bLogisch, bRahmen);
+}
+
+void CVELKView4::DrawOsziGrafik(Graphics& g, float x, float y, float fBreite, float, BOOL bLogisch, BOOL bRahmen)
+{
+    SetOsziParameter();
+    DrawOsziPanel(m_OsziGrafik, g, x, y, fBreite, bLogisch, bRahmen);
+}
+
+void CVELKView4::DrawOnlineTriggerGrafik(Graphics& g, float x, float y, float fBreite, float, BOOL bRahmen)
+{
+    BindeGrafiken();
+    const float W = m_Grafik.rc.IsRectEmpty() ? 640.0f : (float)m_Grafik.rc.Width();
+    const GraphicsState st = g.Save();
+    g.TranslateTransform(x, y);
+    g.ScaleTransform(fBreite / W, fBreite / W);
+    m_GrafikOT.Draw(g, TRUE, bRahmen);
+    g.Restore(st);
+}
