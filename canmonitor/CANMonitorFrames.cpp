@@ -15,12 +15,13 @@
 #include "device/VELKModell.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtPlacement.h"
+#include "toolkit/toolbars/ExtBarButtonLED.h"
 
 namespace {
 
 const DWORD kBarStyle =
     WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
-const UINT kIndicators[] = {ID_SEPARATOR, ID_SEPARATOR};
+const UINT kIndicators[] = {ID_SEPARATOR};
 
 struct LED_STATE
 {
@@ -61,6 +62,22 @@ void FreeBlock(void* pBlock)
 
 } // namespace
 
+void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner)
+{
+    CMenu menuFrame, popup;
+    if (!menuFrame.Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nMenuResource)))
+        || !popup.CreatePopupMenu())
+        return;
+    for (int i = 0; i < nCount; i++) {
+        CString strText;
+        if (menuFrame.GetMenuString(pCommands[i], strText, MF_BYCOMMAND) > 0)
+            popup.AppendMenu(MF_STRING | pFlags[i], pCommands[i], strText);
+    }
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, pOwner);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // CCANMonitorFrame
 
@@ -84,7 +101,7 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnCanCloseFrame)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
 END_MESSAGE_MAP()
 
-CCANMonitorFrame::CCANMonitorFrame() : m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL)
+CCANMonitorFrame::CCANMonitorFrame() : m_pLED(NULL), m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL)
 {
     memset(&m_wpDefault, 0, sizeof(m_wpDefault));
 }
@@ -101,11 +118,19 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
         || !m_wndToolBar.LoadToolBar(GetResourceId(), RGB(192, 192, 192)))
         return -1;
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
-        || !m_wndStatusBar.SetIndicators(kIndicators, 2))
+        || !m_wndStatusBar.SetIndicators(kIndicators, 1))
         return -1;
     m_wndStatusBar.SetNoPaneBorders(true);
     m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-    m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NOBORDERS, 24);
+    // The LED takes the place of its command's button.
+    int nLED = m_wndToolBar.CommandToIndex(GetLEDId());
+    if (nLED >= 0 && m_wndToolBar.RemoveButton(nLED, false)) {
+        m_pLED = new CExtBarButtonLED(&m_wndToolBar, GetLEDId(), 0, this);
+        if (!m_wndToolBar.InsertSpecButton(nLED, m_pLED, false)) {
+            delete m_pLED;
+            m_pLED = NULL;
+        }
+    }
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
@@ -163,10 +188,10 @@ void CCANMonitorFrame::SetLEDState(UINT nIcon)
     for (const LED_STATE& s : kLEDStates)
         if (s.nIcon == nIcon)
             m_strLEDText = CStringEx(s.nText);
-    if (m_wndStatusBar.GetSafeHwnd() != NULL) {
-        m_wndStatusBar.SendMessage(SB_SETICON, 1, (LPARAM)LoadSmallIcon(nIcon));
-        m_wndStatusBar.SetPaneTipText(1, m_strLEDText);
-        m_wndStatusBar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (m_pLED != NULL && m_wndToolBar.GetSafeHwnd() != NULL) {
+        m_pLED->SetIcon(LoadSmallIcon(nIcon));
+        m_pLED->SetToolTipText(m_strLEDText);
+        m_wndToolBar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
 }
 
@@ -363,6 +388,10 @@ UINT CCANMonitorTxFrameWnd::GetActivateMessage() const
 {
     return WM_USER_CANMONITOR_ACTIVATE_TX_WINDOW;
 }
+UINT CCANMonitorTxFrameWnd::GetLEDId() const
+{
+    return ID_CANTX_LED;
+}
 
 LRESULT CCANMonitorTxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
 {
@@ -444,6 +473,7 @@ ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_REGISTERED_MESSAGE(WM_USER_CANMESSAGE_RECEIVED, OnCANMessageReceived)
 ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnRxDestroyWnd)
+ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnRxCanCloseFrame)
 END_MESSAGE_MAP()
 
 CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd() : m_nStored(0), m_nTimer(0), m_bUpdatePending(FALSE)
@@ -460,6 +490,10 @@ UINT CCANMonitorRxFrameWnd::GetResetPositionId() const
 UINT CCANMonitorRxFrameWnd::GetActivateMessage() const
 {
     return WM_USER_CANMONITOR_ACTIVATE_RX_WINDOW;
+}
+UINT CCANMonitorRxFrameWnd::GetLEDId() const
+{
+    return ID_CANRX_LED;
 }
 
 int CCANMonitorRxFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
@@ -580,6 +614,18 @@ LRESULT CCANMonitorRxFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
     else
         SetStatusText(m_strStatus);
     return 0;
+}
+
+LRESULT CCANMonitorRxFrameWnd::OnRxCanCloseFrame(WPARAM wParam, LPARAM lParam)
+{
+    if (CCANMonitorRxView* pView = DYNAMIC_DOWNCAST(CCANMonitorRxView, GetActiveView()))
+        pView->EndModalWindows();
+    LRESULT lResult = OnCanCloseFrame(wParam, lParam);
+    // Granted: nothing more is stored, so no second question follows.
+    CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
+    if (lResult != 0 && pDoc != NULL)
+        pDoc->m_bReceivePaused = TRUE;
+    return lResult;
 }
 
 LRESULT CCANMonitorRxFrameWnd::OnRxDestroyWnd(WPARAM wParam, LPARAM lParam)

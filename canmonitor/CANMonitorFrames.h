@@ -1,5 +1,5 @@
-// Frame windows of the two CAN monitors: tool bar, status bar with the bus
-// LED pane, the tester and controller state, window placement, and the
+// Frame windows of the two CAN monitors: tool bar with the bus LED, status
+// bar, the tester and controller state, window placement, and the
 // application's show, may-close and destroy requests.
 #pragma once
 
@@ -8,7 +8,14 @@
 #include "toolkit/bars/ExtStatusControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
+class CExtBarButtonLED;
+
 class CCANMonitorDoc;
+
+// A popup menu at the cursor with the items of the given commands as the
+// frame's menu resource names them; pFlags (MF_CHECKED, MF_GRAYED) per item.
+// The chosen command goes to pOwner.
+void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner);
 
 class CCANMonitorFrame : public CFrameWnd
 {
@@ -34,6 +41,8 @@ public:
 
     CExtToolControlBar m_wndToolBar;
     CExtStatusControlBar m_wndStatusBar;
+    // The LED in the tool bar (owned by the bar); null until created.
+    CExtBarButtonLED* m_pLED;
 
 protected:
     // Tool-bar resource (also the template id), profile name, system-menu item
@@ -42,6 +51,7 @@ protected:
     virtual LPCTSTR GetProfileName() const = 0;
     virtual UINT GetResetPositionId() const = 0;
     virtual UINT GetActivateMessage() const = 0;
+    virtual UINT GetLEDId() const = 0;
     void SavePlacement();
     void MoveToDefault();
 
@@ -73,6 +83,7 @@ protected:
     LPCTSTR GetProfileName() const override { return "CCANMonitorTxFrameWnd"; }
     UINT GetResetPositionId() const override;
     UINT GetActivateMessage() const override;
+    UINT GetLEDId() const override;
 
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
@@ -100,6 +111,7 @@ protected:
     LPCTSTR GetProfileName() const override { return "CCANMonitorRxFrameWnd"; }
     UINT GetResetPositionId() const override;
     UINT GetActivateMessage() const override;
+    UINT GetLEDId() const override;
 
     CString m_strStatus;
     UINT_PTR m_nTimer;
@@ -110,5 +122,6 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRxDestroyWnd(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRxCanCloseFrame(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -1,18 +1,21 @@
 #include <afx.h>
 #include <afxwin.h>
 #include <afxdlgs.h>
+#include <afxgdiscope.h>
 
 #include "canmonitor/CANMonitorRxView.h"
 #include "canmonitor/CANControllerConfig.h"
 #include "canmonitor/CANMonitorFrames.h"
 #include "canmonitor/CANMonitorResource.h"
 #include "canmonitor/CANMonitorRxDocDaten.h"
+#include "canmonitor/CANMonitorRxDocOptions2.h"
 #include "canmonitor/CANMonitorThreads.h"
 #include "canmonitor/CANMonitorTxView.h"
 #include "canmonitor/CANMonitorUtil.h"
 #include "base/StringEx.h"
 #include "device/VELKModell.h"
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/paint/ExtPaintManager.h"
 
 namespace {
 
@@ -103,38 +106,6 @@ public:
     }
 };
 
-class CRxOptFilter : public CRxOptPage
-{
-public:
-    using CRxOptPage::CRxOptPage;
-    BOOL OnInitDialog() override
-    {
-        CPropertyPage::OnInitDialog();
-        const _STRUCT_CANCONTROLLER_CONFIG& c = m_pDoc->m_pDaten->m_Config;
-        CheckDlgButton(IDC_CANMON_OPT_FILTERACTIVE, m_pDoc->m_pDaten->m_bFilterActive);
-        CheckDlgButton(IDC_CANMON_OPT_FILTER1, c.bFilter1);
-        WriteHex(this, IDC_CANMON_OPT_MASK1, c.wMask1);
-        WriteHex(this, IDC_CANMON_OPT_VALUE1, c.wValue1);
-        return TRUE;
-    }
-    BOOL OnApply() override
-    {
-        CCANMonitorRxDocDaten* pDaten = m_pDoc->m_pDaten;
-        _STRUCT_CANCONTROLLER_CONFIG& c = pDaten->m_Config;
-        c.bFilter1 = IsDlgButtonChecked(IDC_CANMON_OPT_FILTER1) ? 1 : 0;
-        c.wMask1 = (WORD)(ReadHex(this, IDC_CANMON_OPT_MASK1) & 0x7FF);
-        c.wValue1 = (WORD)(ReadHex(this, IDC_CANMON_OPT_VALUE1) & 0x7FF);
-        c.bListMode = 0;
-        CANControllerBuildAcceptTable(c);
-        pDaten->m_bFilterActive = IsDlgButtonChecked(IDC_CANMON_OPT_FILTERACTIVE);
-        m_pDoc->SetModifiedFlag(TRUE);
-        _STRUCT_CANCONTROLLER_SETCONFIG block;
-        pDaten->MakeSetConfig(CANCONTROLLER_ORDER_FILTER, block);
-        CANMonitorPostControllerOrder(block);
-        return CPropertyPage::OnApply();
-    }
-};
-
 class CRxOptTrigger : public CRxOptPage
 {
 public:
@@ -177,9 +148,11 @@ public:
 
 BEGIN_MESSAGE_MAP(CCANMonitorRxFindDlg, CDialog)
 ON_CONTROL(CBN_SELCHANGE, IDC_CANMON_FIND_IN, OnSelChange)
+ON_CONTROL(BN_CLICKED, IDC_CANMON_FIND_HEX, OnFormat)
+ON_CONTROL(BN_CLICKED, IDC_CANMON_FIND_DEC, OnFormat)
 END_MESSAGE_MAP()
 
-CCANMonitorRxFindDlg::CCANMonitorRxFindDlg() : CDialog(IDD_CANMON_FIND)
+CCANMonitorRxFindDlg::CCANMonitorRxFindDlg() : CDialog(IDD_CANMON_FIND), m_pDoc(NULL)
 {
     memset(&m_Search, 0, sizeof(m_Search));
 }
@@ -201,14 +174,36 @@ void CCANMonitorRxFindDlg::GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const
 BOOL CCANMonitorRxFindDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    FillCombo();
+    ShowID();
+    ShowPattern();
+    CheckRadioButton(IDC_CANMON_FIND_STD, IDC_CANMON_FIND_EXT,
+                     m_Search.bExtended ? IDC_CANMON_FIND_EXT : IDC_CANMON_FIND_STD);
+    CheckRadioButton(IDC_CANMON_FIND_UP, IDC_CANMON_FIND_DOWN,
+                     m_Search.bUpwards ? IDC_CANMON_FIND_UP : IDC_CANMON_FIND_DOWN);
+    ShowKind();
+    return TRUE;
+}
+
+void CCANMonitorRxFindDlg::FillCombo()
+{
     CComboBox* pCombo = (CComboBox*)GetDlgItem(IDC_CANMON_FIND_IN);
+    pCombo->ResetContent();
     pCombo->AddString(CStringEx(m_Search.bIDHex ? IDS_CANMON_CANID_HEX : IDS_CANMON_CANID_DEZ));
     pCombo->AddString(CStringEx(m_Search.bDataHex ? IDS_CANMON_DATA_HEX : IDS_CANMON_DATA_DEZ));
     pCombo->SetCurSel(m_Search.nSearchIn == 2 ? 0 : 1);
+}
+
+void CCANMonitorRxFindDlg::ShowID()
+{
     CString str;
     str.Format(m_Search.bIDHex ? "%X" : "%u", m_Search.nID);
     SetDlgItemText(IDC_CANMON_FIND_ID, str);
-    CString strData;
+}
+
+void CCANMonitorRxFindDlg::ShowPattern()
+{
+    CString str, strData;
     int nShown = 0;
     for (int i = 0; i < 8; i++) {
         if (m_Search.abPattern[i] != CANRX_WILDCARD && nShown < m_Search.nFixedBytes) {
@@ -220,12 +215,6 @@ BOOL CCANMonitorRxFindDlg::OnInitDialog()
     }
     strData.TrimRight();
     SetDlgItemText(IDC_CANMON_FIND_DATA, strData);
-    CheckRadioButton(IDC_CANMON_FIND_STD, IDC_CANMON_FIND_EXT,
-                     m_Search.bExtended ? IDC_CANMON_FIND_EXT : IDC_CANMON_FIND_STD);
-    CheckRadioButton(IDC_CANMON_FIND_UP, IDC_CANMON_FIND_DOWN,
-                     m_Search.bUpwards ? IDC_CANMON_FIND_UP : IDC_CANMON_FIND_DOWN);
-    ShowKind();
-    return TRUE;
 }
 
 void CCANMonitorRxFindDlg::ShowKind()
@@ -235,8 +224,6 @@ void CCANMonitorRxFindDlg::ShowKind()
     GetDlgItem(IDC_CANMON_FIND_DATA)->ShowWindow(bID ? SW_HIDE : SW_SHOW);
     CheckRadioButton(IDC_CANMON_FIND_HEX, IDC_CANMON_FIND_DEC,
                      (bID ? m_Search.bIDHex : m_Search.bDataHex) ? IDC_CANMON_FIND_HEX : IDC_CANMON_FIND_DEC);
-    GetDlgItem(IDC_CANMON_FIND_HEX)->EnableWindow(FALSE);
-    GetDlgItem(IDC_CANMON_FIND_DEC)->EnableWindow(FALSE);
     GetDlgItem(IDC_CANMON_FIND_STD)->EnableWindow(bID);
     GetDlgItem(IDC_CANMON_FIND_EXT)->EnableWindow(bID);
 }
@@ -248,7 +235,44 @@ void CCANMonitorRxFindDlg::OnSelChange()
     ShowKind();
 }
 
-void CCANMonitorRxFindDlg::OnOK()
+// The format radios switch the list's display radix of the searched column;
+// the field shown is converted to it.
+void CCANMonitorRxFindDlg::OnFormat()
+{
+    const BOOL bHex = IsDlgButtonChecked(IDC_CANMON_FIND_HEX) == BST_CHECKED;
+    const BOOL bID = m_Search.nSearchIn == 2;
+    ReadFields();
+    CCANMonitorRxMessageListe* pStore = m_pDoc != NULL ? m_pDoc->m_pDaten->m_pListe : NULL;
+    BOOL bChanged;
+    if (bID) {
+        bChanged = m_Search.bIDHex != bHex;
+        m_Search.bIDHex = bHex;
+        if (pStore != NULL)
+            pStore->SetCANIDHex(bHex);
+        if (bChanged)
+            ShowID();
+    } else {
+        bChanged = m_Search.bDataHex != bHex;
+        m_Search.bDataHex = bHex;
+        if (pStore != NULL)
+            pStore->SetDataHex(bHex);
+        if (bChanged)
+            ShowPattern();
+    }
+    if (!bChanged)
+        return;
+    FillCombo();
+    if (m_pDoc == NULL)
+        return;
+    POSITION pos = m_pDoc->GetFirstViewPosition();
+    CView* pView = pos != NULL ? m_pDoc->GetNextView(pos) : NULL;
+    if (CWnd* pFrame = pView != NULL ? pView->GetParentFrame() : NULL)
+        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    m_pDoc->UpdateAllViews(NULL, 1);
+    m_pDoc->SetModifiedFlag(TRUE);
+}
+
+void CCANMonitorRxFindDlg::ReadFields()
 {
     CString str;
     GetDlgItemText(IDC_CANMON_FIND_ID, str);
@@ -272,6 +296,11 @@ void CCANMonitorRxFindDlg::OnOK()
             m_Search.nFixedBytes++;
         }
     }
+}
+
+void CCANMonitorRxFindDlg::OnOK()
+{
+    ReadFields();
     CDialog::OnOK();
 }
 
@@ -284,6 +313,7 @@ BEGIN_MESSAGE_MAP(CCANMonitorRxView, CView)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_CANRX_SCROLL, OnScroll)
 ON_COMMAND(ID_CANRX_OVERWRITE, OnOverwrite)
 ON_UPDATE_COMMAND_UI(ID_CANRX_SCROLL, OnUpdateScroll)
@@ -297,6 +327,7 @@ ON_UPDATE_COMMAND_UI(ID_CANRX_DATA_HEX, OnUpdateDataHex)
 ON_COMMAND_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnColumn)
 ON_UPDATE_COMMAND_UI_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnUpdateColumn)
 ON_COMMAND(ID_CANRX_RESET_COLUMNS, OnResetColumns)
+ON_COMMAND(ID_CANRX_AUTO_WIDTH, OnAutoWidth)
 ON_COMMAND(ID_CANRX_START, OnStart)
 ON_COMMAND(ID_CANRX_STOP, OnStop)
 ON_UPDATE_COMMAND_UI(ID_CANRX_START, OnUpdateStart)
@@ -409,6 +440,94 @@ void CCANMonitorRxView::BuildColumns()
     for (int i = 0; i < 5; i++)
         m_List.InsertColumn(i, CStringEx(nCaption[i]), i == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT, pWidth[i], i);
     m_List.SetColumnOrderArray(5, bOverwrite ? m_nColumnOrderOverwrite : m_nColumnOrderScroll);
+    SetHeaderTips();
+}
+
+void CCANMonitorRxView::SetHeaderTips()
+{
+    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
+    if (pHeader == NULL)
+        return;
+    if (m_HeaderTips.GetSafeHwnd() == NULL) {
+        if (!m_HeaderTips.Create(this, TTS_ALWAYSTIP))
+            return;
+        m_HeaderTips.SetMaxTipWidth(400);
+    }
+    // One tool per header item (id = column + 1), the header's mouse
+    // messages relayed by the tip control itself.
+    const BOOL bOverwrite = GetStore()->GetViewMode() == 1;
+    const UINT nTip[5] = {IDS_CANMON_TIP_NR, bOverwrite ? 0u : (UINT)IDS_CANMON_TIP_TIME, IDS_CANMON_TIP_ID,
+                          IDS_CANMON_TIP_DATA, IDS_CANMON_TIP_ASCII};
+    for (int i = 0; i < 5; i++) {
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.hwnd = pHeader->GetSafeHwnd();
+        ti.uId = (UINT_PTR)(i + 1);
+        m_HeaderTips.SendMessage(TTM_DELTOOLA, 0, (LPARAM)&ti);
+        CRect rc;
+        if (nTip[i] == 0 || i >= pHeader->GetItemCount() || !pHeader->GetItemRect(i, rc))
+            continue;
+        CString strTip = CStringEx(nTip[i]);
+        ti.uFlags = TTF_SUBCLASS;
+        ti.rect = rc;
+        ti.lpszText = (LPSTR)(LPCSTR)strTip;
+        m_HeaderTips.SendMessage(TTM_ADDTOOLA, 0, (LPARAM)&ti);
+    }
+}
+
+void CCANMonitorRxView::FitColumn(int nColumn)
+{
+    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
+    int nCaption = 0;
+    if (pHeader != NULL) {
+        char sz[128] = "";
+        HDITEMA item = {};
+        item.mask = HDI_TEXT;
+        item.pszText = sz;
+        item.cchTextMax = sizeof(sz);
+        pHeader->GetItem(nColumn, &item);
+        CClientDC dc(pHeader);
+        CScopedSelect font(dc.GetSafeHdc(), (HGDIOBJ)pHeader->SendMessage(WM_GETFONT));
+        nCaption = dc.GetTextExtent(sz).cx + 16;
+    }
+    m_List.SetColumnWidth(nColumn, LVSCW_AUTOSIZE);
+    const int nContent = m_List.GetColumnWidth(nColumn);
+    m_List.SetColumnWidth(nColumn, nContent > nCaption ? nContent : nCaption);
+}
+
+void CCANMonitorRxView::OnAutoWidth()
+{
+    const int* pWidth = GetStore()->GetViewMode() == 1 ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
+    for (int i = 1; i < 5; i++)
+        if (pWidth[i] > 0)
+            FitColumn(i);
+    SetHeaderTips();
+    m_List.Invalidate();
+}
+
+void CCANMonitorRxView::OnContextMenu(CWnd*, CPoint ptScreen)
+{
+    // Only over the header: the column items of the current mode, checked
+    // while their column is shown. The list itself has no menu.
+    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
+    if (pHeader == NULL)
+        return;
+    if (ptScreen.x == -1 && ptScreen.y == -1)
+        ::GetCursorPos(&ptScreen);
+    HDHITTESTINFO hit = {};
+    hit.pt = ptScreen;
+    pHeader->ScreenToClient(&hit.pt);
+    CRect rcHeader;
+    pHeader->GetClientRect(rcHeader);
+    if (!rcHeader.PtInRect(hit.pt) || pHeader->HitTest(&hit) < 0 || hit.iItem >= 5)
+        return;
+    const BOOL bOverwrite = GetStore()->GetViewMode() == 1;
+    const UINT nItems[5] = {ID_CANRX_COLUMN_NR, bOverwrite ? (UINT)ID_CANRX_COLUMN_COUNT : (UINT)ID_CANRX_COLUMN_TIME,
+                            ID_CANRX_COLUMN_ID, ID_CANRX_COLUMN_DATA, ID_CANRX_COLUMN_ASCII};
+    UINT nFlags[5];
+    for (int i = 0; i < 5; i++)
+        nFlags[i] = m_List.GetColumnWidth(i) > 0 ? MF_CHECKED : MF_UNCHECKED;
+    CANMonitorTrackMenu(IDR_CANMONITOR_RX, nItems, nFlags, 5, this);
 }
 
 void CCANMonitorRxView::UpdateItemCount()
@@ -503,30 +622,130 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             case NM_CLICK: m_Search.bFromSelection = 1; break;
         }
     }
+    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
+    if (pHdr != NULL && pHeader != NULL && pHdr->hwndFrom == pHeader->GetSafeHwnd() && pStore != NULL) {
+        switch (pHdr->code) {
+            case HDN_ITEMDBLCLICKA:
+            case HDN_ITEMDBLCLICKW:
+            case HDN_DIVIDERDBLCLICKA:
+            case HDN_DIVIDERDBLCLICKW: {
+                const int nItem = ((NMHEADERA*)lParam)->iItem;
+                if (nItem >= 0 && nItem < 5)
+                    FitColumn(nItem);
+                SetHeaderTips();
+                m_List.Invalidate();
+                *pResult = 0;
+                return TRUE;
+            }
+            case HDN_ENDTRACKA:
+            case HDN_ENDTRACKW: {
+                // A dragged divider keeps the new width in the current mode.
+                const NMHEADERA* pInfo = (const NMHEADERA*)lParam;
+                if (pInfo->iItem >= 0 && pInfo->iItem < 5 && pInfo->pitem != NULL && (pInfo->pitem->mask & HDI_WIDTH))
+                    (pStore->GetViewMode() == 1 ? m_nColumnWidthOverwrite : m_nColumnWidthScroll)[pInfo->iItem] =
+                        pInfo->pitem->cxy;
+                break;
+            }
+            case HDN_ITEMCHANGEDA:
+            case HDN_ITEMCHANGEDW: SetHeaderTips(); break;
+        }
+    }
     return CView::OnNotify(wParam, lParam, pResult);
 }
+
+namespace {
+
+// Paints one cell of a row the list has drawn: the text box on the window
+// colour, behind each changed character (bit k of nMask for the k-th
+// non-blank character, at the position the table gives) the highlight
+// colour, the text in black on top. FALSE: the text does not fit the cell and
+// the list's own drawing stays.
+BOOL FitsCell(HDC hDC, const CRect& rcCell, const CString& str)
+{
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(hDC, str, str.GetLength(), &size);
+    return size.cx < rcCell.Width();
+}
+
+void PaintChangedCell(HDC hDC, const CRect& rcCell, const CString& str, DWORD nMask, const int* pPos, int nPos)
+{
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(hDC, str, str.GetLength(), &size);
+    const int yTop = rcCell.top + (rcCell.Height() - size.cy) / 2;
+    CRect rcText(rcCell.left, yTop, rcCell.left + size.cx, yTop + size.cy);
+    ::SetBkColor(hDC, ::GetSysColor(COLOR_WINDOW));
+    CRect rcBack(rcText.left, rcText.top + 1, rcText.right, rcText.bottom - 1);
+    ::ExtTextOutA(hDC, 0, 0, ETO_OPAQUE, &rcBack, NULL, 0, NULL);
+    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
+    for (int k = 0; k < nPos && k < 32; ++k) {
+        if ((nMask & (1u << k)) == 0 || pPos[k] >= str.GetLength() || str[pPos[k]] == ' ')
+            continue;
+        SIZE before = {0, 0}, after = {0, 0};
+        ::GetTextExtentPoint32A(hDC, str, pPos[k], &before);
+        ::GetTextExtentPoint32A(hDC, str, pPos[k] + 1, &after);
+        CRect rcChar(rcText.left + before.cx, rcBack.top, rcText.left + after.cx, rcBack.bottom);
+        ::SetBkColor(hDC, clrHighlight);
+        ::ExtTextOutA(hDC, 0, 0, ETO_OPAQUE, &rcChar, NULL, 0, NULL);
+    }
+    const int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
+    const COLORREF clrOld = ::SetTextColor(hDC, RGB(0, 0, 0));
+    ::ExtTextOutA(hDC, rcText.left, rcText.top, ETO_CLIPPED, &rcCell, str, str.GetLength(), NULL);
+    ::SetTextColor(hDC, clrOld);
+    ::SetBkMode(hDC, nOldMode);
+}
+
+} // namespace
 
 void CCANMonitorRxView::OnCustomDraw(NMLVCUSTOMDRAW* pDraw, LRESULT* pResult)
 {
     *pResult = CDRF_DODEFAULT;
     CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore->GetViewMode() != 1)
+        return;
     if (pDraw->nmcd.dwDrawStage == CDDS_PREPAINT) {
-        *pResult = pStore->GetViewMode() == 1 ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        *pResult = CDRF_NOTIFYITEMDRAW;
         return;
     }
     if (pDraw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-        // Rows of the overwrite list whose data changed since they were first
-        // drawn show the data in red.
-        int nItem = (int)pDraw->nmcd.dwItemSpec;
-        CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_OVERWRITE row;
-        if (!pStore->GetOverwriteEntry(nItem, &row) || !IsHighlightRow(row))
-            return;
-        CString strData = pStore->GetCellText(nItem, 3);
-        CString strAscii = pStore->GetCellText(nItem, 4);
-        if (m_arrCustomDraw.Track(nItem, strData, strAscii)) {
-            _STRUCT_CUSTOM_DRAW* pRecord = m_arrCustomDraw.Find(nItem);
-            if (pRecord != NULL && (pRecord->nMaskData != 0 || pRecord->nMaskAscii != 0))
-                pDraw->clrText = RGB(255, 0, 0);
+        *pResult = CDRF_NOTIFYPOSTPAINT;
+        return;
+    }
+    if (pDraw->nmcd.dwDrawStage != CDDS_ITEMPOSTPAINT)
+        return;
+    // Rows of the overwrite list: the characters of the data and ASCII
+    // columns that changed since the row was first drawn are highlighted.
+    const int nItem = (int)pDraw->nmcd.dwItemSpec;
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_OVERWRITE row;
+    if (!pStore->GetOverwriteEntry(nItem, &row) || !IsHighlightRow(row))
+        return;
+    if (m_List.GetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED) == (LVIS_SELECTED | LVIS_FOCUSED))
+        return;
+    const CString strData = pStore->GetCellText(nItem, 3);
+    const CString strAscii = pStore->GetCellText(nItem, 4);
+    _STRUCT_CUSTOM_DRAW* pRecord = m_arrCustomDraw.Find(nItem);
+    if (pRecord == NULL) {
+        m_arrCustomDraw.Track(nItem, strData, strAscii);
+        return;
+    }
+    const HDC hDC = pDraw->nmcd.hdc;
+    CFont* pFont = m_List.GetFont();
+    CScopedSelect font(hDC, pFont != NULL ? pFont->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
+    for (int nColumn = 3; nColumn <= 4; ++nColumn) {
+        CRect rcCell;
+        if (!m_List.GetSubItemRect(nItem, nColumn, LVIR_LABEL, rcCell))
+            continue;
+        rcCell.DeflateRect(4, 0);
+        const CString& str = nColumn == 3 ? strData : strAscii;
+        if (!FitsCell(hDC, rcCell, str))
+            continue;
+        if (nColumn == 3) {
+            m_arrCustomDraw.UpdateData(*pRecord, str);
+            const BOOL bHex = pStore->IsDataHex();
+            PaintChangedCell(hDC, rcCell, str, pRecord->nMaskData,
+                             bHex ? g_aHighlightPosHexData : g_aHighlightPosDecData, bHex ? 16 : 24);
+        } else {
+            m_arrCustomDraw.UpdateAscii(*pRecord, str);
+            PaintChangedCell(hDC, rcCell, str, pRecord->nMaskAscii, g_aHighlightPosAscii, 8);
         }
     }
 }
@@ -581,13 +800,18 @@ void CCANMonitorRxView::OnUpdateOverwrite(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(GetStore()->GetViewMode() == 1);
 }
 
+void CCANMonitorRxView::Redisplay(BOOL bChanged)
+{
+    if (!bChanged)
+        return;
+    BuildColumns();
+    UpdateItemCount();
+    m_List.Invalidate();
+}
+
 void CCANMonitorRxView::OnRelative()
 {
-    if (GetStore()->SetTimeStampRelativ(!GetStore()->IsTimeStampRelativ())) {
-        BuildColumns();
-        UpdateItemCount();
-        m_List.Invalidate();
-    }
+    Redisplay(GetStore()->SetTimeStampRelativ(!GetStore()->IsTimeStampRelativ()));
 }
 
 void CCANMonitorRxView::OnUpdateRelative(CCmdUI* pCmdUI)
@@ -598,11 +822,7 @@ void CCANMonitorRxView::OnUpdateRelative(CCmdUI* pCmdUI)
 
 void CCANMonitorRxView::OnIDHex()
 {
-    if (GetStore()->SetCANIDHex(!GetStore()->IsCANIDHex())) {
-        BuildColumns();
-        UpdateItemCount();
-        m_List.Invalidate();
-    }
+    Redisplay(GetStore()->SetCANIDHex(!GetStore()->IsCANIDHex()));
 }
 
 void CCANMonitorRxView::OnUpdateIDHex(CCmdUI* pCmdUI)
@@ -613,11 +833,7 @@ void CCANMonitorRxView::OnUpdateIDHex(CCmdUI* pCmdUI)
 void CCANMonitorRxView::OnDataHex()
 {
     m_arrCustomDraw.RemoveAll();
-    if (GetStore()->SetDataHex(!GetStore()->IsDataHex())) {
-        BuildColumns();
-        UpdateItemCount();
-        m_List.Invalidate();
-    }
+    Redisplay(GetStore()->SetDataHex(!GetStore()->IsDataHex()));
 }
 
 void CCANMonitorRxView::OnUpdateDataHex(CCmdUI* pCmdUI)
@@ -771,11 +987,19 @@ void CCANMonitorRxView::OnSettings()
     OpenOptions(-1);
 }
 
+void CCANMonitorRxView::EndModalWindows()
+{
+    if (m_dlgFind.GetSafeHwnd() != NULL)
+        m_dlgFind.EndDialog(IDCANCEL);
+    if (m_pOptionsSheet != NULL && m_pOptionsSheet->GetSafeHwnd() != NULL)
+        m_pOptionsSheet->EndDialog(IDCANCEL);
+}
+
 void CCANMonitorRxView::OpenOptions(int nPage)
 {
     CCANMonitorRxDoc* pDoc = GetDocument();
     CRxOptGeneral general(IDD_CANMON_RXOPT_GENERAL, pDoc);
-    CRxOptFilter filter(IDD_CANMON_RXOPT_FILTER, pDoc);
+    CCANMonitorRxDocOptions2 filter(pDoc);
     CRxOptTrigger trigger(IDD_CANMON_RXOPT_TRIGGER, pDoc);
     CString strCaption;
     if (pDoc->GetDocTemplate() != NULL)
@@ -849,6 +1073,7 @@ void CCANMonitorRxView::OnFind()
             }
         }
     }
+    m_dlgFind.m_pDoc = GetDocument();
     if (m_dlgFind.DoModal(&m_Search) != IDOK)
         return;
     m_dlgFind.GetSearch(&m_Search);

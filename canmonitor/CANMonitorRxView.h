@@ -18,11 +18,20 @@ public:
     INT_PTR DoModal(const _STRUCT_CANRX_SEARCH* pSearch);
     void GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const;
 
+    // The document whose list display radix the format radios switch; null:
+    // the radios only change the dialog's own record.
+    CCANMonitorRxDoc* m_pDoc;
+
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void ShowKind();
+    void FillCombo();
+    void ShowID();
+    void ShowPattern();
+    void ReadFields();
     afx_msg void OnSelChange();
+    afx_msg void OnFormat();
 
     _STRUCT_CANRX_SEARCH m_Search;
     DECLARE_MESSAGE_MAP()
@@ -40,6 +49,8 @@ public:
     CListCtrl& GetListCtrl() { return m_List; }
     // The frame: the controller has started.
     void OnControllerStarted();
+    // Ends an open find dialog and options sheet as Cancel would.
+    void EndModalWindows();
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -51,6 +62,11 @@ public:
 protected:
     CCANMonitorRxMessageListe* GetStore() const;
     void BuildColumns();
+    // After a display switch that changed something: columns and rows anew.
+    void Redisplay(BOOL bChanged);
+    // The larger of the caption's and the content's width (not kept).
+    void FitColumn(int nColumn);
+    void SetHeaderTips();
     void UpdateItemCount();
     void SaveOrder();
     void Search();
@@ -71,10 +87,12 @@ protected:
     int m_nScrollTopRow;
     CCANRxChangeHighlight m_arrCustomDraw;
     CPropertySheet* m_pOptionsSheet;
+    CToolTipCtrl m_HeaderTips;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint ptScreen);
     afx_msg void OnScroll();
     afx_msg void OnOverwrite();
     afx_msg void OnUpdateScroll(CCmdUI* pCmdUI);
@@ -88,6 +106,7 @@ protected:
     afx_msg void OnColumn(UINT nID);
     afx_msg void OnUpdateColumn(CCmdUI* pCmdUI);
     afx_msg void OnResetColumns();
+    afx_msg void OnAutoWidth();
     afx_msg void OnStart();
     afx_msg void OnStop();
     afx_msg void OnUpdateStart(CCmdUI* pCmdUI);

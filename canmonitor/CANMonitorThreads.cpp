@@ -309,6 +309,33 @@ void CCANMonitorDoc::StoreLastPath(BOOL bReceive)
                                  *pLast);
 }
 
+namespace {
+
+// The data object is the document's whole file; a file that cannot be read
+// leaves the document without one (RecreateDaten makes a new one).
+template <class TDaten>
+void SerializeDaten(CArchive& ar, TDaten*& pDaten, BOOL& bOlderVersion)
+{
+    if (ar.IsStoring()) {
+        ar.WriteObject(pDaten);
+        return;
+    }
+    delete pDaten;
+    pDaten = NULL;
+    pDaten = static_cast<TDaten*>(ar.ReadObject(TDaten::GetThisClass()));
+    if (pDaten != NULL)
+        bOlderVersion = pDaten->IsOlderVersion();
+}
+
+template <class TDaten>
+void ResetDaten(TDaten* pDaten)
+{
+    if (pDaten != NULL)
+        pDaten->Reset();
+}
+
+} // namespace
+
 IMPLEMENT_DYNCREATE(CCANMonitorTxDoc, CCANMonitorDoc)
 
 BEGIN_MESSAGE_MAP(CCANMonitorTxDoc, CCANMonitorDoc)
@@ -327,28 +354,19 @@ CCANMonitorTxDoc::~CCANMonitorTxDoc()
 
 void CCANMonitorTxDoc::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteObject(m_pDaten);
-        return;
-    }
-    delete m_pDaten;
-    m_pDaten = NULL;
-    m_pDaten = static_cast<CCANMonitorTxDocDaten*>(ar.ReadObject(RUNTIME_CLASS(CCANMonitorTxDocDaten)));
-    if (m_pDaten != NULL)
-        m_bOlderVersion = m_pDaten->IsOlderVersion();
+    SerializeDaten(ar, m_pDaten, m_bOlderVersion);
 }
 
 void CCANMonitorTxDoc::DeleteContents()
 {
-    if (m_pDaten != NULL)
-        m_pDaten->Reset();
+    ResetDaten(m_pDaten);
     CDocument::DeleteContents();
 }
 
 void CCANMonitorTxDoc::RecreateDaten()
 {
     m_pDaten = new CCANMonitorTxDocDaten;
-    m_pDaten->Reset();
+    ResetDaten(m_pDaten);
 }
 
 IMPLEMENT_DYNCREATE(CCANMonitorRxDoc, CCANMonitorDoc)
@@ -369,26 +387,17 @@ CCANMonitorRxDoc::~CCANMonitorRxDoc()
 
 void CCANMonitorRxDoc::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar.WriteObject(m_pDaten);
-        return;
-    }
-    delete m_pDaten;
-    m_pDaten = NULL;
-    m_pDaten = static_cast<CCANMonitorRxDocDaten*>(ar.ReadObject(RUNTIME_CLASS(CCANMonitorRxDocDaten)));
-    if (m_pDaten != NULL)
-        m_bOlderVersion = m_pDaten->IsOlderVersion();
+    SerializeDaten(ar, m_pDaten, m_bOlderVersion);
 }
 
 void CCANMonitorRxDoc::DeleteContents()
 {
-    if (m_pDaten != NULL)
-        m_pDaten->Reset();
+    ResetDaten(m_pDaten);
     CDocument::DeleteContents();
 }
 
 void CCANMonitorRxDoc::RecreateDaten()
 {
     m_pDaten = new CCANMonitorRxDocDaten;
-    m_pDaten->Reset();
+    ResetDaten(m_pDaten);
 }

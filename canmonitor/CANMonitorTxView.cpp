@@ -84,6 +84,7 @@ BEGIN_MESSAGE_MAP(CCANMonitorTxView, CView)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_CANTX_NEW_MESSAGE, OnNewMessage)
 ON_COMMAND(ID_CANTX_DELETE_MESSAGE, OnDeleteMessage)
 ON_UPDATE_COMMAND_UI(ID_CANTX_DELETE_MESSAGE, OnUpdateDeleteMessage)
@@ -96,6 +97,7 @@ ON_COMMAND(ID_CANTX_DATA_HEX, OnDataHex)
 ON_UPDATE_COMMAND_UI(ID_CANTX_ID_HEX, OnUpdateCANIDHex)
 ON_UPDATE_COMMAND_UI(ID_CANTX_DATA_HEX, OnUpdateDataHex)
 ON_COMMAND(ID_CANTX_RESET_COLUMNS, OnResetColumns)
+ON_COMMAND(ID_CANTX_AUTO_WIDTH, OnAutoColumnWidth)
 ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
 ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
 ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
@@ -146,6 +148,7 @@ void CCANMonitorTxView::OnSize(UINT nType, int cx, int cy)
 void CCANMonitorTxView::OnDestroy()
 {
     OnStopController();
+    SaveColumns();
     LOGFONTA lf;
     if (m_Font.GetSafeHandle() != NULL && m_Font.GetLogFont(&lf))
         if (CWinApp* pApp = AfxGetApp())
@@ -182,8 +185,23 @@ void CCANMonitorTxView::SetupColumns()
         if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(i))
             p->SetMode(CEditReplace::MODE_DEZ, TRUE);
     m_pListCtrl->SetEditorFont(&m_Font);
+    LoadColumns();
     CCANMonitorTxDoc* pDoc = GetDocument();
     EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive);
+}
+
+void CCANMonitorTxView::LoadColumns()
+{
+    m_pListCtrl->LoadColumnState(CStringEx(102), CStringEx(57344), "CANMonitor", HKEY_CURRENT_USER, true, true, false,
+                                 false);
+}
+
+void CCANMonitorTxView::SaveColumns()
+{
+    if (m_pListCtrl->GetSafeHwnd() != NULL && m_pListCtrl->GetHeaderCtrl() != NULL
+        && m_pListCtrl->GetHeaderCtrl()->GetItemCount() == 11)
+        m_pListCtrl->SaveColumnState(CStringEx(102), CStringEx(57344), "CANMonitor", HKEY_CURRENT_USER, true, true,
+                                     false, false);
 }
 
 void CCANMonitorTxView::FillList()
@@ -408,24 +426,26 @@ void CCANMonitorTxView::OnUpdateStopController(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(GetDocument()->m_bConnected && !GetDocument()->m_bControllerActive);
 }
 
+void CCANMonitorTxView::Redisplay(BOOL bChanged)
+{
+    if (!bChanged)
+        return;
+    SaveColumns();
+    SetupColumns();
+    FillList();
+    RefreshRowImages();
+}
+
 void CCANMonitorTxView::OnCANIDHex()
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
-    if (pListe->SetIDHex(!pListe->IsIDHex())) {
-        SetupColumns();
-        FillList();
-        RefreshRowImages();
-    }
+    Redisplay(pListe->SetIDHex(!pListe->IsIDHex()));
 }
 
 void CCANMonitorTxView::OnDataHex()
 {
     CCANMonitorTxMessageListe* pListe = GetDocument()->m_pDaten->m_pListe;
-    if (pListe->SetDataHex(!pListe->IsDataHex())) {
-        SetupColumns();
-        FillList();
-        RefreshRowImages();
-    }
+    Redisplay(pListe->SetDataHex(!pListe->IsDataHex()));
 }
 
 void CCANMonitorTxView::OnUpdateCANIDHex(CCmdUI* pCmdUI)
@@ -440,9 +460,54 @@ void CCANMonitorTxView::OnUpdateDataHex(CCmdUI* pCmdUI)
 
 void CCANMonitorTxView::OnResetColumns()
 {
-    for (int i = 0; i < 11; i++)
+    int anOrder[11];
+    for (int i = 0; i < 11; i++) {
+        anOrder[i] = i;
         m_pListCtrl->SetColumnWidth(i, i == 4 ? 0 : kDefaultWidth[i]);
+    }
+    m_pListCtrl->SetColumnOrderArray(11, anOrder);
     m_pListCtrl->Invalidate();
+}
+
+void CCANMonitorTxView::OnAutoColumnWidth()
+{
+    for (int i = 1; i < 11; i++) {
+        if (m_pListCtrl->GetColumnWidth(i) <= 0)
+            continue;
+        m_pListCtrl->SetColumnWidth(i, kDefaultWidth[i]);
+        m_pListCtrl->AutoSizeColumn(i, true, true);
+    }
+    m_pListCtrl->Invalidate();
+}
+
+void CCANMonitorTxView::OnContextMenu(CWnd*, CPoint ptScreen)
+{
+    if (ptScreen.x == -1 && ptScreen.y == -1)
+        ::GetCursorPos(&ptScreen);
+    CWnd* pHeader = m_pListCtrl->GetHeaderCtrl();
+    CRect rcHeader;
+    if (pHeader != NULL) {
+        pHeader->GetWindowRect(rcHeader);
+        if (rcHeader.PtInRect(ptScreen)) {
+            // The column items, checked while their column is shown.
+            // The "Spalten" submenu in its order.
+            static const UINT kItems[10] = {33007, 33005, 33006, 33008, 33009, 33010, 33011, 33001, 33002, 33003};
+            UINT nFlags[10];
+            for (int i = 0; i < 10; i++)
+                nFlags[i] = m_pListCtrl->GetColumnWidth(ColumnOfCommand(kItems[i])) > 0 ? MF_CHECKED : MF_UNCHECKED;
+            CANMonitorTrackMenu(IDR_CANMONITOR_TX, kItems, nFlags, 10, this);
+            return;
+        }
+    }
+    // Over the list: the message menu; Delete only on a row.
+    CPoint pt = ptScreen;
+    m_pListCtrl->ScreenToClient(&pt);
+    const int nRow = m_pListCtrl->HitTest(pt);
+    if (nRow >= 0)
+        m_pListCtrl->SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const UINT kMessage[2] = {ID_CANTX_NEW_MESSAGE, ID_CANTX_DELETE_MESSAGE};
+    const UINT nFlags[2] = {MF_ENABLED, nRow >= 0 ? (UINT)MF_ENABLED : (UINT)MF_GRAYED};
+    CANMonitorTrackMenu(IDR_CANMONITOR_TX, kMessage, nFlags, 2, this);
 }
 
 void CCANMonitorTxView::OnColumn(UINT nID)

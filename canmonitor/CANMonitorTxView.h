@@ -43,6 +43,10 @@ public:
 
 protected:
     void SetupColumns();
+    // Column order and widths kept in the registry between sessions.
+    void LoadColumns();
+    void SaveColumns();
+    void Redisplay(BOOL bChanged);
     void FillList();
     WORD GetCyclicMask() const;
     BOOL OnBeginEdit(int nRow, int nCol);
@@ -69,6 +73,8 @@ protected:
     afx_msg void OnUpdateCANIDHex(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDataHex(CCmdUI* pCmdUI);
     afx_msg void OnResetColumns();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint ptScreen);
+    afx_msg void OnAutoColumnWidth();
     afx_msg void OnColumn(UINT nID);
     afx_msg void OnUpdateColumn(CCmdUI* pCmdUI);
     afx_msg LRESULT OnButtonClicked(WPARAM wParam, LPARAM lParam);

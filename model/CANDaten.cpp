@@ -290,48 +290,82 @@ void CCANDaten::DecodeIn(BYTE* pabKurven)
     BYTE* const pAnzeige = pabKurven + KURVE_ANZEIGE * CANDATEN_SAMPLES;
     BYTE* const pIdeal = pabKurven + KURVE_IDEAL * CANDATEN_SAMPLES;
     BYTE* const pAusgerichtet = pabKurven + KURVE_AUSGERICHTET * CANDATEN_SAMPLES;
-    const BYTE* const pSamples = m_abSamples.Daten();
 
-    // 1.
     m_bAlignFehler = FALSE;
     m_wFrameStartSample = m_wDLCStartSample = m_wFrameEndSample = m_wCRCEndSample = 0;
     FuelleSamples(pAnzeige, 0);
     FuelleSamples(pIdeal, PEGEL_REZESSIV);
     FuelleSamples(pAusgerichtet, PEGEL_REZESSIV);
 
-    // 2.
+    // Bus levels (A) and stuff-bit marks (B) one per byte.
     BYTE A[CANDATEN_BITS], B[CANDATEN_BITS];
     for (int i = 0; i < CANDATEN_BITS; i++) {
         A[i] = static_cast<BYTE>(Bit(m_abBits, i));
         B[i] = static_cast<BYTE>(Bit(m_abStuffBits, i));
     }
 
-    // 3. SOF
+    // Start of frame: the first dominant bit.
     int p0 = 0;
     while (p0 < CANDATEN_BITS && A[p0] != 0)
         p0++;
 
-    // 4. Flag after the frame
+    FindeErrorFlag(A, p0);
+    BYTE U[CANDATEN_BITS];
+    Entstopfe(A, B, p0, U);
+    memset(m_Segmente, 0, sizeof(m_Segmente));
+    if (p0 < CANDATEN_BITS)
+        DecodeFelder(U, B, p0);
+
+    // The shown samples: the ring from its first sample, the start offset before it.
+    const int e0 = m_wStartOffset;
+    const int nFirst = m_wRingErster & 0x3FFF;
+    const int nEnd = (m_wRingEnde & 0x3FFF) % CANDATEN_SAMPLES;
+    const int m = ((nEnd - nFirst) % CANDATEN_SAMPLES + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
+    const int u = (((nFirst - e0) % CANDATEN_SAMPLES) + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
+    const BYTE* const pSamples = m_abSamples.Daten();
+    memcpy(pAnzeige, pSamples + u, CANDATEN_SAMPLES - u);
+    memcpy(pAnzeige + (CANDATEN_SAMPLES - u), pSamples, u);
+    const int e = e0 - 2;
+
+    ZeichneIdeal(pIdeal, A, p0, e);
+    memcpy(pAusgerichtet, pIdeal, CANDATEN_SAMPLES);
+    RichteAus(pAusgerichtet, pAnzeige, e, m);
+
+    m_wFrameStartSample = static_cast<WORD>(e + 2);
+    m_wDLCStartSample = m_Segmente[SEGMENT_DLC].wStartSample;
+    m_wFrameEndSample = static_cast<WORD>(e + m);
+    m_wCRCEndSample = m_Segmente[SEGMENT_CRC].wEndSample != 0 ? m_Segmente[SEGMENT_CRC].wEndSample : m_wFrameEndSample;
+    m_wSampleAnzahl = CANDATEN_SAMPLES;
+}
+
+void CCANDaten::FindeErrorFlag(const BYTE* A, int p0)
+{
+    // Six equal bits at the flag position after the frame: active and
+    // overload flags are dominant, passive ones recessive.
     m_wErrorFlagStart = 0;
     m_wErrorFlagLaenge = 0;
-    if (m_bFlagArt & 0x07) {
-        const BYTE bPegel = (m_bFlagArt & 0x05) ? 0 : 1;
-        int n = 0;
-        for (int i = p0 + m_wFlagPosition; i < CANDATEN_BITS && n < 6 && A[i] == bPegel; i++)
-            n++;
-        if (n == 6) {
-            m_wErrorFlagStart = m_wFlagPosition;
-            m_wErrorFlagLaenge = 6;
-        }
+    if ((m_bFlagArt & 0x07) == 0)
+        return;
+    const BYTE bPegel = (m_bFlagArt & 0x05) ? 0 : 1;
+    int n = 0;
+    for (int i = p0 + m_wFlagPosition; i < CANDATEN_BITS && n < 6 && A[i] == bPegel; i++)
+        n++;
+    if (n == 6) {
+        m_wErrorFlagStart = m_wFlagPosition;
+        m_wErrorFlagLaenge = 6;
     }
-    const BOOL bFlag = m_wErrorFlagLaenge != 0;
+}
 
-    // 5. De-stuffing
+void CCANDaten::Entstopfe(const BYTE* A, const BYTE* B, int p0, BYTE* U)
+{
+    // U gets the bits without stuff bits (recessive beyond the end);
+    // m_abStuffAnzahl the stuff bits before each of them; every stuff bit
+    // before the error flag gets a mark.
+    const BOOL bFlag = m_wErrorFlagLaenge != 0;
     m_bStuffMarken = 0;
     memset(m_StuffMarken, 0, sizeof(m_StuffMarken));
     memset(m_abStuffAnzahl, 0, sizeof(m_abStuffAnzahl));
-    BYTE U[CANDATEN_BITS];
-    memset(U, 1, sizeof(U));
+    memset(U, 1, CANDATEN_BITS);
     int k = 0, s = 0;
     for (int i = p0; i < CANDATEN_BITS; i++) {
         if (B[i]) {
@@ -350,97 +384,95 @@ void CCANDaten::DecodeIn(BYTE* pabKurven)
             k++;
         }
     }
+}
 
-    // 6./7. Fields
-    memset(m_Segmente, 0, sizeof(m_Segmente));
-    if (p0 < CANDATEN_BITS) {
-        CString strText;
-        const BOOL bExtended = U[13] != 0;
-        DWORD dwID;
-        BOOL bRTR;
-        int nDLC, nDatenStart, nDLCStart;
-        if (!bExtended) {
-            dwID = Feld(U, 1, 11);
-            AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", FormatTeilnehmerID(CANTYP_CAN, 0, dwID));
-            bRTR = U[12];
-            if (bRTR)
-                AddSegment(SEGMENT_RTR, 12, 12, FARBE_RTR, "RTR", "");
-            nDLCStart = 15;
-            nDatenStart = 19;
-        } else {
-            dwID = (Feld(U, 1, 11) << 18) | Feld(U, 14, 31);
-            AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", "");
-            AddSegment(SEGMENT_IDX, 14, 31, FARBE_ID, "IDx", "");
-            bRTR = U[32];
-            if (bRTR)
-                AddSegment(SEGMENT_RTR, 32, 32, FARBE_RTR, "RTR", "");
-            nDLCStart = 35;
-            nDatenStart = 39;
-        }
-        nDLC = static_cast<int>(Feld(U, nDLCStart, nDLCStart + 3));
-        strText.Format("%X", nDLC);
-        AddSegment(SEGMENT_DLC, nDLCStart, nDLCStart + 3, FARBE_DLC, "DLC", strText);
-        const int n = bRTR ? 0 : (nDLC < 8 ? nDLC : 8);
-        for (int j = 0; j < n; j++) {
-            const int b = nDatenStart + 8 * j;
-            CString strLabel;
-            strLabel.Format("D%d", j);
-            strText.Format("%02X", static_cast<unsigned>(Feld(U, b, b + 7)));
-            AddSegment(SEGMENT_DATEN0 + j, b, b + 7, FARBE_DATEN, strLabel, strText);
-        }
-        const int P = nDatenStart + 8 * n;
-        strText.Format("%04X", static_cast<unsigned>(Feld(U, P, P + 14)));
-        AddSegment(SEGMENT_CRC, P, P + 14, FARBE_CRC, "CRC", strText);
-        if (U[P + 16] == 0)
-            AddSegment(SEGMENT_ACK, P + 16, P + 16, FARBE_ACK, "ACK", "");
-        else
-            AddSegment(SEGMENT_NACK, P + 16, P + 16, FARBE_NACK, "\nnACK", "");
-        const int nFrameEnde = P + 25;
-
-        // 8. Sender
-        if (m_nProtokoll == 4) {
-            AddSegment(SEGMENT_NODEID, 5, 11, FARBE_SENDER, CStringEx(496),
-                       FormatTeilnehmerID(CANTYP_CANOPEN, -1, dwID & 127));
-        } else if (m_nProtokoll == 20) {
-            // The source address exists in extended (29-bit) identifiers only.
-            if (bExtended)
-                AddSegment(SEGMENT_SOURCEADRESSE, 24, 31, FARBE_SENDER, CStringEx(553),
-                           FormatTeilnehmerID(CANTYP_J1939, 1, dwID & 0xFF));
-        } else if (m_nProtokoll == 3 || m_nProtokoll == 6 || m_nProtokoll == 21) {
-            const int d = m_nProtokoll;
-            AddSegment(SEGMENT_MACID, d, d + 5, FARBE_SENDER, CStringEx(497),
-                       FormatTeilnehmerID(CANTYP_DEVICENET, -1, Feld(U, d, d + 5)));
-        }
-
-        // 9. Raw frame end
-        int r = nFrameEnde;
-        for (int x = 0; x <= r && p0 + x < CANDATEN_BITS; x++)
-            if (B[p0 + x])
-                r++;
-
-        // 10. Flag segment
-        if (bFlag && m_wErrorFlagStart + 6 < m_wBitAnzahl) {
-            const int nStart = m_wErrorFlagStart, nEnde = m_wErrorFlagStart + m_wErrorFlagLaenge;
-            if (m_bFlagArt & 0x01)
-                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nActive Error Flag");
-            else if (m_bFlagArt & 0x02)
-                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_PASSIVFLAG, "\n\nPassive Error Flag");
-            else if ((m_bFlagArt & 0x04) && (nStart == r || nStart == r + 1))
-                AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nOver-\nload\nFlag");
-        }
+void CCANDaten::DecodeFelder(const BYTE* U, const BYTE* B, int p0)
+{
+    CString strText;
+    const BOOL bExtended = U[13] != 0;
+    DWORD dwID;
+    BOOL bRTR;
+    int nDatenStart, nDLCStart;
+    if (!bExtended) {
+        dwID = Feld(U, 1, 11);
+        AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", FormatTeilnehmerID(CANTYP_CAN, 0, dwID));
+        bRTR = U[12];
+        if (bRTR)
+            AddSegment(SEGMENT_RTR, 12, 12, FARBE_RTR, "RTR", "");
+        nDLCStart = 15;
+        nDatenStart = 19;
+    } else {
+        dwID = (Feld(U, 1, 11) << 18) | Feld(U, 14, 31);
+        AddSegment(SEGMENT_ID, 1, 11, FARBE_ID, "ID", "");
+        AddSegment(SEGMENT_IDX, 14, 31, FARBE_ID, "IDx", "");
+        bRTR = U[32];
+        if (bRTR)
+            AddSegment(SEGMENT_RTR, 32, 32, FARBE_RTR, "RTR", "");
+        nDLCStart = 35;
+        nDatenStart = 39;
     }
+    const int nDLC = static_cast<int>(Feld(U, nDLCStart, nDLCStart + 3));
+    strText.Format("%X", nDLC);
+    AddSegment(SEGMENT_DLC, nDLCStart, nDLCStart + 3, FARBE_DLC, "DLC", strText);
+    const int n = bRTR ? 0 : (nDLC < 8 ? nDLC : 8);
+    for (int j = 0; j < n; j++) {
+        const int b = nDatenStart + 8 * j;
+        CString strLabel;
+        strLabel.Format("D%d", j);
+        strText.Format("%02X", static_cast<unsigned>(Feld(U, b, b + 7)));
+        AddSegment(SEGMENT_DATEN0 + j, b, b + 7, FARBE_DATEN, strLabel, strText);
+    }
+    const int P = nDatenStart + 8 * n;
+    strText.Format("%04X", static_cast<unsigned>(Feld(U, P, P + 14)));
+    AddSegment(SEGMENT_CRC, P, P + 14, FARBE_CRC, "CRC", strText);
+    if (U[P + 16] == 0)
+        AddSegment(SEGMENT_ACK, P + 16, P + 16, FARBE_ACK, "ACK", "");
+    else
+        AddSegment(SEGMENT_NACK, P + 16, P + 16, FARBE_NACK, "\nnACK", "");
+    AddSender(U, dwID, bExtended);
 
-    // 11. Sample window
-    const int e0 = m_wStartOffset;
-    const int nFirst = m_wRingErster & 0x3FFF;
-    const int nEnd = (m_wRingEnde & 0x3FFF) % CANDATEN_SAMPLES;
-    const int m = ((nEnd - nFirst) % CANDATEN_SAMPLES + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
-    const int u = (((nFirst - e0) % CANDATEN_SAMPLES) + CANDATEN_SAMPLES) % CANDATEN_SAMPLES;
-    memcpy(pAnzeige, pSamples + u, CANDATEN_SAMPLES - u);
-    memcpy(pAnzeige + (CANDATEN_SAMPLES - u), pSamples, u);
-    const int e = e0 - 2;
+    // End of the frame in raw bits: the stuff bits up to it counted in.
+    int r = P + 25;
+    for (int x = 0; x <= r && p0 + x < CANDATEN_BITS; x++)
+        if (B[p0 + x])
+            r++;
+    AddFlagSegment(r);
+}
 
-    // 12. Ideal waveform, sample positions of marks and segments
+void CCANDaten::AddSender(const BYTE* U, DWORD dwID, BOOL bExtended)
+{
+    if (m_nProtokoll == 4) {
+        AddSegment(SEGMENT_NODEID, 5, 11, FARBE_SENDER, CStringEx(496),
+                   FormatTeilnehmerID(CANTYP_CANOPEN, -1, dwID & 127));
+    } else if (m_nProtokoll == 20) {
+        // The source address exists in extended (29-bit) identifiers only.
+        if (bExtended)
+            AddSegment(SEGMENT_SOURCEADRESSE, 24, 31, FARBE_SENDER, CStringEx(553),
+                       FormatTeilnehmerID(CANTYP_J1939, 1, dwID & 0xFF));
+    } else if (m_nProtokoll == 3 || m_nProtokoll == 6 || m_nProtokoll == 21) {
+        const int d = m_nProtokoll;
+        AddSegment(SEGMENT_MACID, d, d + 5, FARBE_SENDER, CStringEx(497),
+                   FormatTeilnehmerID(CANTYP_DEVICENET, -1, Feld(U, d, d + 5)));
+    }
+}
+
+void CCANDaten::AddFlagSegment(int nRawFrameEnde)
+{
+    if (m_wErrorFlagLaenge == 0 || m_wErrorFlagStart + 6 >= m_wBitAnzahl)
+        return;
+    const int nStart = m_wErrorFlagStart, nEnde = m_wErrorFlagStart + m_wErrorFlagLaenge;
+    if (m_bFlagArt & 0x01)
+        AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nActive Error Flag");
+    else if (m_bFlagArt & 0x02)
+        AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_PASSIVFLAG, "\n\nPassive Error Flag");
+    else if ((m_bFlagArt & 0x04) && (nStart == nRawFrameEnde || nStart == nRawFrameEnde + 1))
+        AddSegmentRaw(SEGMENT_FLAG, nStart, nEnde, FARBE_FLAG, "\n\nOver-\nload\nFlag");
+}
+
+void CCANDaten::ZeichneIdeal(BYTE* pIdeal, const BYTE* A, int p0, int e)
+{
+    // 64 samples per bit from sample e on; marks and segments get the
+    // sample of their first and last bit on the way.
     int v = 0;
     for (int t = 0; t < m_wBitAnzahl && p0 + t < CANDATEN_BITS; t++) {
         const int nPos = e + v;
@@ -469,76 +501,90 @@ void CCANDaten::DecodeIn(BYTE* pabKurven)
         if (e + v >= CANDATEN_SAMPLES)
             break;
     }
+}
 
-    // 13.
-    memcpy(pAusgerichtet, pIdeal, CANDATEN_SAMPLES);
+namespace {
 
-    // 14. Alignment at every edge
-    auto inRange = [](int x) { return x >= 0 && x < CANDATEN_SAMPLES; };
+bool InRange(int x)
+{
+    return x >= 0 && x < CANDATEN_SAMPLES;
+}
+
+// Shift (-31 to 31) of the ideal waveform around edge x0 that fits the
+// measured samples best: the middle of the shifts with the least absolute
+// difference over 64 samples; outside that range no shift is found.
+int BesteVerschiebung(const BYTE* pAusgerichtet, const BYTE* pAnzeige, int x0, BOOL& bFehler)
+{
+    long lMin = -1;
+    int sErster = 0, sLetzter = 0;
+    for (int sh = -32; sh <= 31; sh++) {
+        long lSumme = 0;
+        for (int n = 0; n < 64; n++) {
+            const int xa = x0 - 32 + n, xd = xa + sh;
+            if (InRange(xa) && InRange(xd))
+                lSumme += labs(static_cast<long>(pAusgerichtet[xa]) - pAnzeige[xd]);
+        }
+        if (lMin < 0 || lSumme < lMin) {
+            lMin = lSumme;
+            sErster = sLetzter = sh;
+        } else if (lSumme == lMin) {
+            sLetzter = sh;
+        }
+    }
+    const int nShift = (sErster + sLetzter) / 2;
+    if (nShift <= -32 || nShift >= 32) {
+        bFehler = TRUE;
+        return 0;
+    }
+    return nShift;
+}
+
+} // namespace
+
+void CCANDaten::RichteAus(BYTE* pAusgerichtet, const BYTE* pAnzeige, int e, int m)
+{
+    // At every edge of the m samples from e on, the rest of the waveform is
+    // moved by the shift that fits the measured samples best.
     BYTE bLetzter = PEGEL_REZESSIV;
     for (int i = 0; i < m;) {
         const int x0 = e + i;
-        if (!inRange(x0) || pAusgerichtet[x0] == bLetzter) {
+        if (!InRange(x0) || pAusgerichtet[x0] == bLetzter) {
             i++;
             continue;
         }
         bLetzter = pAusgerichtet[x0];
-        long lMin = -1;
-        int sErster = 0, sLetzter = 0;
-        for (int sh = -32; sh <= 31; sh++) {
-            long lSumme = 0;
-            for (int n = 0; n < 64; n++) {
-                const int xa = x0 - 32 + n, xd = xa + sh;
-                if (inRange(xa) && inRange(xd))
-                    lSumme += labs(static_cast<long>(pAusgerichtet[xa]) - pAnzeige[xd]);
-            }
-            if (lMin < 0 || lSumme < lMin) {
-                lMin = lSumme;
-                sErster = sLetzter = sh;
-            } else if (lSumme == lMin) {
-                sLetzter = sh;
-            }
-        }
-        int nShift = (sErster + sLetzter) / 2;
-        if (nShift <= -32 || nShift >= 32) {
-            nShift = 0;
-            m_bAlignFehler = TRUE;
-        }
+        const int nShift = BesteVerschiebung(pAusgerichtet, pAnzeige, x0, m_bAlignFehler);
         if (nShift < 0) {
             for (int x = x0 + nShift; x <= e + m + nShift - 1; x++)
-                if (inRange(x) && inRange(x - nShift))
+                if (InRange(x) && InRange(x - nShift))
                     pAusgerichtet[x] = pAusgerichtet[x - nShift];
         } else if (nShift > 0) {
             for (int x = e + m - 1; x >= x0 - nShift; x--)
-                if (inRange(x) && inRange(x - nShift))
+                if (InRange(x) && InRange(x - nShift))
                     pAusgerichtet[x] = pAusgerichtet[x - nShift];
         }
-        if (nShift != 0) {
-            const int nGrenze = x0 - 1;
-            for (int j = 0; j < m_bStuffMarken; j++) {
-                if (m_StuffMarken[j].wStartSample >= nGrenze)
-                    m_StuffMarken[j].wStartSample = static_cast<WORD>(m_StuffMarken[j].wStartSample + nShift);
-                if (m_StuffMarken[j].wEndSample >= nGrenze)
-                    m_StuffMarken[j].wEndSample = static_cast<WORD>(m_StuffMarken[j].wEndSample + nShift);
-            }
-            for (int j = 0; j < CANDATEN_SEGMENTE; j++) {
-                if (!m_Segmente[j].bValid)
-                    continue;
-                if (m_Segmente[j].wStartSample >= nGrenze)
-                    m_Segmente[j].wStartSample = static_cast<WORD>(m_Segmente[j].wStartSample + nShift);
-                if (m_Segmente[j].wEndSample >= nGrenze)
-                    m_Segmente[j].wEndSample = static_cast<WORD>(m_Segmente[j].wEndSample + nShift);
-            }
-        }
+        if (nShift != 0)
+            VerschiebeMarken(x0 - 1, nShift);
         i += 32 + 1;
     }
+}
 
-    // 15.
-    m_wFrameStartSample = static_cast<WORD>(e + 2);
-    m_wDLCStartSample = m_Segmente[SEGMENT_DLC].wStartSample;
-    m_wFrameEndSample = static_cast<WORD>(e + m);
-    m_wCRCEndSample = m_Segmente[SEGMENT_CRC].wEndSample != 0 ? m_Segmente[SEGMENT_CRC].wEndSample : m_wFrameEndSample;
-    m_wSampleAnzahl = CANDATEN_SAMPLES;
+void CCANDaten::VerschiebeMarken(int nGrenze, int nShift)
+{
+    auto verschiebe = [&](WORD& w) {
+        if (w >= nGrenze)
+            w = static_cast<WORD>(w + nShift);
+    };
+    for (int j = 0; j < m_bStuffMarken; j++) {
+        verschiebe(m_StuffMarken[j].wStartSample);
+        verschiebe(m_StuffMarken[j].wEndSample);
+    }
+    for (int j = 0; j < CANDATEN_SEGMENTE; j++) {
+        if (!m_Segmente[j].bValid)
+            continue;
+        verschiebe(m_Segmente[j].wStartSample);
+        verschiebe(m_Segmente[j].wEndSample);
+    }
 }
 
 void CCANDaten::Serialize(CArchive& ar)

@@ -162,6 +162,16 @@ private:
 
     // Decodes into pabKurven, the three arrays one after the other.
     void DecodeIn(BYTE* pabKurven);
+    // Steps of DecodeIn: A the bus levels, B the stuff-bit marks, U the bits
+    // without stuff bits, p0 the start of frame, e the sample of bit 0.
+    void FindeErrorFlag(const BYTE* A, int p0);
+    void Entstopfe(const BYTE* A, const BYTE* B, int p0, BYTE* U);
+    void DecodeFelder(const BYTE* U, const BYTE* B, int p0);
+    void AddSender(const BYTE* U, DWORD dwID, BOOL bExtended);
+    void AddFlagSegment(int nRawFrameEnde);
+    void ZeichneIdeal(BYTE* pIdeal, const BYTE* A, int p0, int e);
+    void RichteAus(BYTE* pAusgerichtet, const BYTE* pAnzeige, int e, int m);
+    void VerschiebeMarken(int nGrenze, int nShift);
     const BYTE* GetKurven() const;
     void ResetDecoded();
     void AddSegment(int nIndex, int nStart, int nEnde, COLORREF cr, LPCSTR pszLabel, LPCSTR pszText);

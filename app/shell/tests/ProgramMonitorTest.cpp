@@ -40,6 +40,14 @@ std::vector<unsigned char> TransmitListFile()
     return b;
 }
 
+// A check box of a page checked as a click would, with the page told.
+void CheckAsClicked(HWND hPage, int nID)
+{
+    HWND h = ::GetDlgItem(hPage, nID);
+    ::SendMessageA(h, BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)h);
+}
+
 struct MonitorTest : ProgramTest
 {
     CVelkProcess velk;
@@ -279,9 +287,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     ::DeleteFileA(strCsv.c_str());
 }
 
-// Disabled: in the merged program the acceptance filter set in the options sheet
-// lets the frames through (to be found).
-TEST_F(MonitorTest, DISABLED_TriggerFindAndAcceptanceFilter)
+TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
 {
     std::string strCmt = TempPath("monitor_test2.cmt");
     {
@@ -331,12 +337,26 @@ TEST_F(MonitorTest, DISABLED_TriggerFindAndAcceptanceFilter)
     Send(hRx, 32965); // trigger off
     Send(hRx, 32877);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 0; }));
-    ASSERT_TRUE(Settings(1, 1284, [](HWND hPage) {
-        ::SendMessageA(::GetDlgItem(hPage, 1284), BM_SETCHECK, BST_CHECKED, 0);
-        ::SendMessageA(::GetDlgItem(hPage, 1285), BM_SETCHECK, BST_CHECKED, 0);
-        ::SendMessageA(::GetDlgItem(hPage, 1286), WM_SETTEXT, 0, (LPARAM) "400");
-        ::SendMessageA(::GetDlgItem(hPage, 1287), WM_SETTEXT, 0, (LPARAM) "400");
+    ASSERT_TRUE(Settings(1, 1300, [](HWND hPage) {
+        CheckAsClicked(hPage, 1300);
+        CheckAsClicked(hPage, 1187);
+        ::SendMessageA(::GetDlgItem(hPage, 1189), WM_SETTEXT, 0, (LPARAM) "400");
+        ::SendMessageA(::GetDlgItem(hPage, 1190), WM_SETTEXT, 0, (LPARAM) "400");
     }));
+    // The page shows the filter again: bit 10 of mask filter 1 compared to 1,
+    // the others free; 0x400 to 0x7FF accepted, the rest filtered.
+    int nAccepted = -1, nFiltered = -1;
+    std::string strBit10, strBit0;
+    ASSERT_TRUE(Settings(1, 1300, [&](HWND hPage) {
+        nAccepted = (int)::SendMessageA(::GetDlgItem(hPage, 1194), LVM_GETITEMCOUNT, 0, 0);
+        nFiltered = (int)::SendMessageA(::GetDlgItem(hPage, 1196), LVM_GETITEMCOUNT, 0, 0);
+        strBit10 = WindowText(::GetDlgItem(hPage, 1020));
+        strBit0 = WindowText(::GetDlgItem(hPage, 1000));
+    }));
+    EXPECT_EQ(nAccepted, 1024);
+    EXPECT_EQ(nFiltered, 1024);
+    EXPECT_EQ(strBit10, "1");
+    EXPECT_EQ(strBit0, "X");
     // Resume the reception the trigger paused.
     Send(hRx, 32954);
     ClickSend(0);
