@@ -83,5 +83,3 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
-
-} // namespace
