@@ -385,7 +385,7 @@ bool CExtPaintManagerOffice2003::PaintDockerBkgndOrFill(bool bClient, CDC& dc, C
     const HWND hWnd = pWnd->GetSafeHwnd();
     DockerBkgndSource_t src;
     if (!FindDockerBkgndSource(hWnd, src))
-        return false;
+        return PaintDialogBkgnd(bClient, dc, rc, rc, lParam);
     CExtPaintBarBackgroundParts parts;
     if (parts.Collect(hWnd)) {
         if (bClient)
@@ -414,6 +414,107 @@ bool CExtPaintManagerOffice2003::PaintDockerBkgndOrFill(bool bClient, CDC& dc, C
         PaintGradientBkgnd(dc, rcBar.left, rcBar.top, rcBar.right, rcBar.bottom, src.m_bVertical, pWnd, lParam);
     }
     return true;
+}
+
+// The frame's client area in the client coordinates of one of its children.
+static bool FrameClientIn(HWND hWnd, RECT& rc)
+{
+    HWND hFrame = ::GetParent(hWnd);
+    while (hFrame != NULL && (::GetWindowLong(hFrame, GWL_STYLE) & WS_CHILD) != 0) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(hFrame);
+        if (pWnd != NULL && pWnd->IsFrameWnd())
+            break;
+        hFrame = ::GetParent(hFrame);
+    }
+    if (hFrame == NULL)
+        return false;
+    ::GetClientRect(hFrame, &rc);
+    ::MapWindowPoints(hFrame, hWnd, (POINT*)&rc, 2);
+    return rc.left < rc.right && rc.top < rc.bottom;
+}
+
+// The dock bars along the frame's edges show one continuous dialog background.
+void CExtPaintManagerOffice2003::PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    CRuntimeClass* pOuter = CRuntimeClass::FromName("CExtDockOuterBar");
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+    if (IsHighContrast() || pOuter == NULL || pWnd == NULL || !pWnd->IsKindOf(pOuter) || pWnd->GetSafeHwnd() == NULL
+        || GetDisplayBitsPerPixel() <= 8) {
+        CExtPaintManagerXP::PaintControlBkgnd(dc, rc, pHelper, lParam);
+        return;
+    }
+    RECT rcArea;
+    if (!FrameClientIn(pWnd->GetSafeHwnd(), rcArea) || !dc.RectVisible(&rcArea))
+        return;
+    if (!PaintDockerParentBkgnd(true, dc, pHelper, lParam))
+        PaintDialogBkgnd(true, dc, rcArea, rc, lParam);
+}
+
+// A tool bar shows the frame's background behind it and its own gradient face.
+void CExtPaintManagerOffice2003::PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper,
+                                                                LPARAM lParam)
+{
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+    IExtPaintBar* pBar = ExtPaintGetBar(pHelper);
+    const bool bToolBar = pBar != NULL && pBar->PaintBar_IsToolBar() && pWnd != NULL && pWnd->GetSafeHwnd() != NULL;
+    if (IsHighContrast() || !bToolBar || GetDisplayBitsPerPixel() <= 8) {
+        if (pWnd != NULL && !IsHighContrast() && IsDialogBkgndThemed(pHelper, lParam)
+            && PaintDockerBkgndOrFill(true, dc, pWnd, lParam))
+            return;
+        CExtPaintManagerXP::PaintControlBkgndIfTransparent(dc, rc, pHelper, lParam);
+        return;
+    }
+    const int nKind = pBar->PaintBar_GetKind();
+    const bool bForce = (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) != 0;
+    const bool bDocked = pBar->PaintBar_GetDockBar() != NULL && !pBar->PaintBar_IsFloating();
+    const bool bMenuOrPanel = nKind == IExtPaintBar::PB_MENU_BAR || nKind == IExtPaintBar::PB_PANEL_BAR;
+    if (!bMenuOrPanel && !bDocked && !bForce) {
+        CExtPaintManagerXP::PaintControlBkgndIfTransparent(dc, rc, pHelper, lParam);
+        return;
+    }
+    const HWND hWnd = pWnd->GetSafeHwnd();
+    RECT rcArea;
+    if (!FrameClientIn(hWnd, rcArea) || !dc.RectVisible(&rcArea))
+        return;
+    if (pBar->PaintBar_IsFloating() || !PaintDockerParentBkgnd(true, dc, pHelper, lParam))
+        PaintDialogBkgnd(true, dc, rcArea, rc, lParam);
+    if (bMenuOrPanel || (!bDocked && !bForce))
+        return;
+    RECT rcBar;
+    ::GetClientRect(hWnd, &rcBar);
+    const bool bVertBar = pBar->PaintBar_IsDockedVertically();
+    // Rounded corners; the corners at the gripper's edge stay square.
+    enum
+    {
+        CORNER = 3
+    };
+    HRGN hRgn = ::CreateRoundRectRgn(rcBar.left, rcBar.top, rcBar.right + 1, rcBar.bottom + 1, 2 * CORNER, 2 * CORNER);
+    if ((pBar->PaintBar_GetBarStyle() & CBRS_GRIPPER) != 0 && bDocked) {
+        RECT rcSquare = rcBar;
+        if (bVertBar)
+            rcSquare.bottom = rcSquare.top + CORNER + 2;
+        else
+            rcSquare.right = rcSquare.left + CORNER + 2;
+        HRGN hSquare = ::CreateRectRgnIndirect(&rcSquare);
+        ::CombineRgn(hRgn, hRgn, hSquare, RGN_OR);
+        ::DeleteObject(hSquare);
+    }
+    const int nSaved = dc.SaveDC();
+    ::ExtSelectClipRgn(dc.GetSafeHdc(), hRgn, RGN_AND);
+    ::DeleteObject(hRgn);
+    PaintGradientBkgnd(dc, rcBar.left, rcBar.top, rcBar.right, rcBar.bottom, !bVertBar, pHelper, lParam);
+    if (m_nIdxClrBarLine >= 0) {
+        RECT rcLine = rcBar;
+        if (bVertBar) {
+            rcLine.left = rcBar.right - 2;
+            rcLine.right = rcLine.left + 1;
+        } else {
+            rcLine.top = rcBar.bottom - 2;
+            rcLine.bottom = rcLine.top + 1;
+        }
+        dc.FillSolidRect(&rcLine, GetColor(m_nIdxClrBarLine, pHelper, lParam));
+    }
+    dc.RestoreDC(nSaved);
 }
 
 void CExtPaintManagerOffice2003::PaintDockerBkgnd(CDC& dc, CObject* pHelper, LPARAM, const RECT& rc)

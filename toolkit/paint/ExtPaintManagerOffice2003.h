@@ -22,6 +22,8 @@ public:
                                   LPARAM lParam = 0) override;
     virtual bool PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
     virtual void PaintDockerBkgnd(CDC& dc, CObject* pHelper, LPARAM lUnused, const RECT& rc) override;
+    virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     // Base and second colour of the system's colour scheme; either pointer
     // may be null. False when the theme does not use the system's colours.
     virtual bool GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const;
