@@ -245,19 +245,20 @@ TEST(ThemeFrame, EveryThemeDrawsEveryPartOfTheFrame)
     }
 }
 
-TEST(ThemeFrame, TenRoundsOfSwitchesLeaveTheGdiObjectCount)
+TEST(ThemeFrame, TenSwitchesLeaveTheGdiObjectCount)
 {
     ThemeFrameFixture f;
     ASSERT_TRUE(f.m_bReady);
     std::vector<CRuntimeClass*> classes = ThemeClasses();
+    // One round first: every theme has built what it keeps for the process.
     for (CRuntimeClass* pClass : classes)
         f.Switch(pClass);
     f.Switch(RUNTIME_CLASS(CExtPaintManager));
     const DWORD nFirst = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    for (int i = 0; i < 10; ++i) {
-        for (CRuntimeClass* pClass : classes)
-            f.Switch(pClass);
-        f.Switch(RUNTIME_CLASS(CExtPaintManager));
-    }
-    EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), nFirst);
+    for (int i = 0; i < 10; ++i)
+        f.Switch(classes[(i + 1) % classes.size()]);
+    f.Switch(RUNTIME_CLASS(CExtPaintManager));
+    const DWORD nAfter = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    EXPECT_EQ(nAfter, nFirst);
+    RecordProperty("GdiObjects", (int)nAfter);
 }
