@@ -52,6 +52,9 @@ ON_REGISTERED_MESSAGE(WM_USER_SHOWCANTYPNOTSUPPORTEDDLG, OnShowCanTypNotSupporte
 ON_REGISTERED_MESSAGE(WM_USER_OPENABOUTDLG, OnOpenAboutDlg)
 ON_REGISTERED_MESSAGE(WM_USER_CLOSEABOUTDL, OnCloseAboutDlg)
 ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_BEFORE_CHANGING, OnThemeSwitchBeforeChanging)
+ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_AFTER_CHANGING, OnThemeSwitchAfterChanging)
+ON_COMMAND(ID_VELK_THEMELIST, OnThemeList)
+ON_UPDATE_COMMAND_UI(ID_VELK_THEMELIST, OnUpdateThemeList)
 ON_COMMAND(ID_APP_ABOUT, OnAbout)
 ON_COMMAND(ID_VELK_INFO_GROSS, OnAbout)
 ON_COMMAND(ID_HELP, OnManual)
@@ -206,6 +209,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (!m_wndInfoBar.Create(CStringEx(IDS_VELK_INFOBAR), this, ID_VELK_INFOBAR, BAR_STYLE)
         || !m_wndInfoBar.CreateDialogChild())
         return -1;
+    if (!CreateThemeSwitcher())
+        return -1;
 
     if (!m_wndStatusBar.Create(this, STATUSBAR_STYLE, AFX_IDW_STATUS_BAR)
         || !m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT)))
@@ -267,6 +272,8 @@ BOOL CMainFrame::DestroyWindow()
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
     if (m_wndMenuBar.GetSafeHwnd() != NULL && m_wndMenuBar.TranslateFrameMessage(pMsg))
+        return TRUE;
+    if (PreTranslateThemeMessage(pMsg))
         return TRUE;
     return CFrameWnd::PreTranslateMessage(pMsg);
 }
