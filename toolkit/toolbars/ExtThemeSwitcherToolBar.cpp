@@ -11,9 +11,6 @@ IMPLEMENT_DYNCREATE(CExtThemeSwitcherToolControlBar, CExtToolControlBar)
 
 namespace {
 
-// Private message: the bar's window has its parents; hook the frame now.
-const UINT WM_SWITCHER_HOOK_FRAME = 1789;
-
 const UINT g_nIconSetIds[3] = {29740, 29741, 29742};
 
 // Theme of each item id (the themes' display-name ids), by class name so that
@@ -108,18 +105,14 @@ bool CExtThemeSwitcherToolButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
 // CExtThemeSwitcherToolControlBar
 
 CExtThemeSwitcherToolControlBar::CExtThemeSwitcherToolControlBar()
-    : m_nSwitcherFlags(0), m_nMenuMarkerID(MENU_MARKER_ID), m_nMenuIconSet(0), m_nButtonIconSet(1), m_nInitFlags(0),
-      m_hWndHooked(NULL)
+    : m_nSwitcherFlags(0), m_nMenuMarkerID(MENU_MARKER_ID), m_nMenuIconSet(0), m_nButtonIconSet(1), m_nInitFlags(0)
 {
-    m_hook.m_pBar = this;
     m_mapClasses.InitHashTable(17);
     m_strProfile.Format(_T("ThemeSwitcherToolControlBar-%p"), (void*)this);
 }
 
 CExtThemeSwitcherToolControlBar::~CExtThemeSwitcherToolControlBar()
-{
-    m_hook.RemoveAllWndHooks();
-}
+{}
 
 CExtBarButton* CExtThemeSwitcherToolControlBar::OnCreateBarCommandBtn(UINT nCmdID, UINT nStyle)
 {
@@ -131,13 +124,10 @@ void CExtThemeSwitcherToolControlBar::PreSubclassWindow()
     CExtToolControlBar::PreSubclassWindow();
     g_CmdManager->SetupProfile(m_strProfile, m_hWnd);
     m_nInitFlags &= ~1;
-    PostMessage(WM_SWITCHER_HOOK_FRAME);
 }
 
 void CExtThemeSwitcherToolControlBar::PostNcDestroy()
 {
-    m_hook.RemoveAllWndHooks();
-    m_hWndHooked = NULL;
     m_nInitFlags &= ~1;
     m_mapClasses.RemoveAll();
     m_mapItemIds.RemoveAll();
@@ -341,17 +331,6 @@ bool CExtThemeSwitcherToolControlBar::PrepareThemeMenu(CExtPopupMenuWnd* pPopup)
     return bChanged;
 }
 
-bool CExtThemeSwitcherToolControlBar::CFrameHook::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
-                                                               WPARAM& wParam, LPARAM& lParam)
-{
-    if (m_pBar != NULL && message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel && wParam != 0) {
-        CExtPopupMenuWnd::PrepareMenuData* pData = (CExtPopupMenuWnd::PrepareMenuData*)wParam;
-        if (m_pBar->PrepareThemeMenu(pData->m_pPopup))
-            pData->m_nResult |= CExtPopupMenuWnd::PrepareMenuData::ITEMS_CHANGED;
-    }
-    return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
-}
-
 BOOL CExtThemeSwitcherToolControlBar::PreTranslateMessage(MSG* pMsg)
 {
     if ((m_nInitFlags & 1) != 0 && GetSafeHwnd() != NULL && pMsg != NULL
@@ -391,20 +370,6 @@ LRESULT CExtThemeSwitcherToolControlBar::WindowProc(UINT message, WPARAM wParam,
                 }
             }
         }
-    } else if (message == WM_SWITCHER_HOOK_FRAME) {
-        HWND hWnd = m_hWnd;
-        while (hWnd != NULL && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) != 0)
-            hWnd = ::GetParent(hWnd);
-        // A floating bar sits in a mini frame: its owner is the real frame.
-        CWnd* pTop = hWnd != NULL ? CWnd::FromHandlePermanent(hWnd) : NULL;
-        if (pTop != NULL && pTop->IsKindOf(RUNTIME_CLASS(CMiniFrameWnd)))
-            hWnd = ::GetWindow(hWnd, GW_OWNER);
-        if (hWnd != NULL && hWnd != m_hWndHooked) {
-            m_hook.RemoveAllWndHooks();
-            m_hook.SetupHookWndSink(hWnd);
-            m_hWndHooked = hWnd;
-        }
-        return 0;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);
 }

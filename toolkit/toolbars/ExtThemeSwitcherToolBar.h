@@ -3,7 +3,6 @@
 // holds the placeholder command 29999 shows the same themes in its place.
 #pragma once
 
-#include "toolkit/core/ExtHook.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
 class CExtThemeSwitcherToolControlBar;
@@ -55,6 +54,8 @@ public:
     bool PrepareThemeMenu(CExtPopupMenuWnd* pPopup);
     const CString& GetProfileName() const { return m_strProfile; }
 
+    // Takes the frame's "prepare one menu level" message (the frame passes
+    // it on): a menu with the placeholder gets the theme items.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Bit 0: offer the three Office 2007 Release 3 themes.
@@ -66,14 +67,6 @@ protected:
     void PostNcDestroy() override;
     CExtBarButton* OnCreateBarCommandBtn(UINT nCmdID, UINT nStyle = 0) override;
 
-    // The hook on the top-level frame through which the bar sees its menus.
-    class CFrameHook : public CExtHookSink
-    {
-    public:
-        CExtThemeSwitcherToolControlBar* m_pBar = NULL;
-        bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
-    };
-    CFrameHook m_hook;
     UINT m_nMenuMarkerID;
     CString m_strProfile;
     CMap<UINT, UINT, CRuntimeClass*, CRuntimeClass*> m_mapClasses;
@@ -82,5 +75,4 @@ protected:
     CList<UINT, UINT> m_listOrder;
     int m_nMenuIconSet, m_nButtonIconSet;
     BYTE m_nInitFlags; // bit 0: initialised
-    HWND m_hWndHooked;
 };

@@ -12,9 +12,16 @@ namespace {
 
 const UINT NAME_OFFICE2000 = 29750, NAME_LUNA_BLUE = 29758, NAME_2010_BLUE = 29765, NAME_R3_BLUE = 29761;
 
+// A frame that lives on the stack (the platform's frame deletes itself).
+class CStackFrame : public CFrameWnd
+{
+protected:
+    void PostNcDestroy() override {}
+};
+
 struct SwitcherFixture
 {
-    CFrameWnd frame;
+    CStackFrame frame;
     CExtThemeSwitcherToolControlBar bar;
     SwitcherFixture()
     {
