@@ -1,4 +1,5 @@
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -8,6 +9,13 @@
 #include <afxext.h>
 
 CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
+
+// The skinned themes are created by class name (a stored theme, the theme
+// switcher): every program that links the owner keeps their classes.
+static const bool g_bSkinnedThemesLinked = [] {
+    int nCount = 0;
+    return ExtGetSkinnedThemeClasses(nCount) != NULL;
+}();
 
 // Painters of the small marks for the command icons (0 check, 1
 // indeterminate, 2 radio dot) and the window that relays system changes.

@@ -164,6 +164,14 @@ void CExtPmBridgeNC::OnPaintManagerChanged(CExtPaintManager* pPM)
     if (m_pNcFrameImpl == NULL)
         return;
     m_pNcFrameImpl->OnNcFramePaintManagerChanged(pPM, false);
+    HWND hWnd = GetBridgeWindow();
+    if (g_PaintManager.m_nInstallLock != 0) {
+        // Inside the theme's installation: rebuild once it has finished.
+        if (hWnd != NULL && ::IsWindow(hWnd))
+            ::PostMessage(hWnd, CExtNcFrameImpl::GetPaintManagerChangedMessage(), 0, 0);
+    } else {
+        ReapplyNcSkin();
+    }
     CExtPmBridge::OnPaintManagerChanged(pPM);
     m_pNcFrameImpl->OnNcFramePaintManagerChanged(pPM, true);
 }
