@@ -57,16 +57,33 @@ function(velk_link_static target)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
 endfunction()
 
+# Resource scripts include .rc2 files and pictures that ninja does not see:
+# every .rc of a target depends on all of them, so an edit rebuilds it.
+function(velk_rc_depends)
+  file(GLOB_RECURSE _inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc2 ${CMAKE_SOURCE_DIR}/resources/*.bmp
+    ${CMAKE_SOURCE_DIR}/resources/*.ico ${CMAKE_SOURCE_DIR}/resources/*.png ${CMAKE_SOURCE_DIR}/resources/*.wmf
+    ${CMAKE_SOURCE_DIR}/resources/*.cur ${CMAKE_SOURCE_DIR}/toolkit/*/res/*
+    ${CMAKE_SOURCE_DIR}/canmonitor/res/* ${CMAKE_SOURCE_DIR}/service/res/* ${CMAKE_SOURCE_DIR}/app/shell/res/*
+    ${CMAKE_SOURCE_DIR}/tray/res/*)
+  foreach(_f ${ARGN})
+    if(_f MATCHES "\\.rc$")
+      set_source_files_properties(${_f} PROPERTIES OBJECT_DEPENDS "${_inputs}")
+    endif()
+  endforeach()
+endfunction()
+
 # velk_test(<name> DEPS lib... [PCH header...] [GUI: drives focus, activation or the pointer, runs alone among
-#           GUI tests] [CLIPBOARD: runs alone among clipboard users])
+#           GUI tests] [CLIPBOARD: runs alone among clipboard users] [SHARDS n: the tests split into n
+#           entries <name>.<lang>.<i>, so a rerun or a time-out concerns one part])
 # tests/*.cpp and tests/*.rc of the current folder; a tests/main.cpp brings its own main.
 function(velk_test name)
-  cmake_parse_arguments(ARG "GUI;CLIPBOARD" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CLIPBOARD" "SHARDS" "DEPS;PCH" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.rc)
   if(NOT _src)
     return()
   endif()
   add_executable(${name} ${_src} ${VELK_MANIFEST_RC})
+  velk_rc_depends(${_src})
   velk_apply_common(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
@@ -79,21 +96,34 @@ function(velk_test name)
   endif()
   velk_link_static(${name})
   # Every test runs in a German and in an English Windows locale.
+  # The clipboard, the focus, the active window and the pointer are the X
+  # display's, shared by every test program on it.
+  set(_locks)
+  if(ARG_CLIPBOARD)
+    list(APPEND _locks clipboard)
+  endif()
+  if(ARG_GUI)
+    list(APPEND _locks input)
+  endif()
   foreach(lang de en)
-    add_test(NAME ${name}.${lang} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name}.${lang} PROPERTIES TIMEOUT 600
-      ENVIRONMENT "VELK_LANG=${lang};VELK_CAPTURE_OUTPUT=1;VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    # The clipboard, the focus, the active window and the pointer are the X
-    # display's, shared by every test program on it.
-    set(_locks)
-    if(ARG_CLIPBOARD)
-      list(APPEND _locks clipboard)
+    set(_env "VELK_LANG=${lang};VELK_CAPTURE_OUTPUT=1;VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    if(ARG_SHARDS)
+      math(EXPR _last "${ARG_SHARDS} - 1")
+      set(_tests)
+      foreach(i RANGE ${_last})
+        add_test(NAME ${name}.${lang}.${i} COMMAND ${name} --gtest_brief=1)
+        set_tests_properties(${name}.${lang}.${i} PROPERTIES
+          ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+        list(APPEND _tests ${name}.${lang}.${i})
+      endforeach()
+    else()
+      add_test(NAME ${name}.${lang} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name}.${lang} PROPERTIES ENVIRONMENT "${_env}")
+      set(_tests ${name}.${lang})
     endif()
-    if(ARG_GUI)
-      list(APPEND _locks input)
-    endif()
+    set_tests_properties(${_tests} PROPERTIES TIMEOUT 600)
     if(_locks)
-      set_tests_properties(${name}.${lang} PROPERTIES RESOURCE_LOCK "${_locks}")
+      set_tests_properties(${_tests} PROPERTIES RESOURCE_LOCK "${_locks}")
     endif()
   endforeach()
 endfunction()
@@ -102,6 +132,7 @@ endfunction()
 function(velk_program name)
   cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;RC;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_RC})
+  velk_rc_depends(${ARG_RC})
   velk_apply_common(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   if(ARG_WINDOWS)

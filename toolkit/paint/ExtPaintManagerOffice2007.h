@@ -5,10 +5,11 @@
 #pragma once
 
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/paint/ExtPaintManagerScrollBar.h"
 
 // The theme the skinned family builds on.
-typedef CExtPaintManagerXP CExtPaintManagerOffice2007Base;
+typedef CExtPaintManagerOffice2003 CExtPaintManagerOffice2007Base;
 
 class CExtPaintManagerOffice2007_Impl : public CExtPaintManagerOffice2007Base
 {

@@ -10,13 +10,6 @@
 
 CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
 
-// The skinned themes are created by class name (a stored theme, the theme
-// switcher): every program that links the owner keeps their classes.
-static const bool g_bSkinnedThemesLinked = [] {
-    int nCount = 0;
-    return ExtGetSkinnedThemeClasses(nCount) != NULL;
-}();
-
 // Painters of the small marks for the command icons (0 check, 1
 // indeterminate, 2 radio dot) and the window that relays system changes.
 static void PaintMarkHook(int nKind, HDC hDC, int x, int y, COLORREF clr)
