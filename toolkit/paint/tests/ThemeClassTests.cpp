@@ -24,10 +24,27 @@ struct ThemeName_t
     UINT m_nNameId;
 };
 const ThemeName_t g_arrThemeNames[] = {
-    {"CExtPaintManager", 29750},           {"CExtPaintManagerXP", 29751},
-    {"CExtPaintManagerOffice2003", 29752}, {"CExtPaintManagerOffice2003NoThemes", 29753},
-    {"CExtPaintManagerStudio2005", 29754}, {"CExtPaintManagerStudio2008", 29755},
+    {"CExtPaintManager", 29750},
+    {"CExtPaintManagerXP", 29751},
+    {"CExtPaintManagerOffice2003", 29752},
+    {"CExtPaintManagerOffice2003NoThemes", 29753},
+    {"CExtPaintManagerStudio2005", 29754},
+    {"CExtPaintManagerStudio2008", 29755},
     {"CExtPaintManagerNativeXP", 29756},
+    {"CExtPaintManagerOffice2007_R1", 29757},
+    {"CExtPaintManagerOffice2007_R2_LunaBlue", 29758},
+    {"CExtPaintManagerOffice2007_R2_Obsidian", 29759},
+    {"CExtPaintManagerOffice2007_R2_Silver", 29760},
+    {"CExtPaintManagerOffice2007_R3_LunaBlue", 29761},
+    {"CExtPaintManagerOffice2007_R3_Obsidian", 29762},
+    {"CExtPaintManagerOffice2007_R3_Silver", 29763},
+    {"CExtPaintManagerOffice2007_Blue", 29761}, // the later 2007 variants keep the third release's names
+    {"CExtPaintManagerOffice2007_Black", 29762},
+    {"CExtPaintManagerOffice2007_Silver", 29763},
+    {"CExtPaintManagerOffice2010_R1", 29764},
+    {"CExtPaintManagerOffice2010_R2_Blue", 29765},
+    {"CExtPaintManagerOffice2010_R2_Silver", 29766},
+    {"CExtPaintManagerOffice2010_R2_Black", 29767},
 };
 
 std::vector<CRuntimeClass*> ThemeClasses()
