@@ -54,6 +54,9 @@ ON_REGISTERED_MESSAGE(WM_USER_SHOWCANTYPNOTSUPPORTEDDLG, OnShowCanTypNotSupporte
 ON_REGISTERED_MESSAGE(WM_USER_OPENABOUTDLG, OnOpenAboutDlg)
 ON_REGISTERED_MESSAGE(WM_USER_CLOSEABOUTDL, OnCloseAboutDlg)
 ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_BEFORE_CHANGING, OnThemeSwitchBeforeChanging)
+ON_REGISTERED_MESSAGE(WM_USER_THEMESWITCH_AFTER_CHANGING, OnThemeSwitchAfterChanging)
+ON_COMMAND(ID_VELK_THEMELIST, OnThemeList)
+ON_UPDATE_COMMAND_UI(ID_VELK_THEMELIST, OnUpdateThemeList)
 ON_COMMAND(ID_APP_ABOUT, OnAbout)
 ON_COMMAND(ID_VELK_INFO_GROSS, OnAbout)
 ON_COMMAND(ID_HELP, OnManual)
@@ -214,6 +217,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     if (!m_wndInfoBar.Create(CStringEx(IDS_VELK_INFOBAR), this, ID_VELK_INFOBAR, BAR_STYLE)
         || !m_wndInfoBar.CreateDialogChild())
         return -1;
+    if (!CreateThemeSwitcher())
+        return -1;
 
     if (!m_wndStatusBar.Create(this, STATUSBAR_STYLE, AFX_IDW_STATUS_BAR)
         || !m_wndStatusBar.SetIndicators(s_aIndicators, sizeof(s_aIndicators) / sizeof(UINT)))
@@ -277,6 +282,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
     if (m_wndMenuBar.GetSafeHwnd() != NULL && m_wndMenuBar.TranslateFrameMessage(pMsg))
         return TRUE;
+    if (PreTranslateThemeMessage(pMsg))
+        return TRUE;
     return CFrameWnd::PreTranslateMessage(pMsg);
 }
 
@@ -323,6 +330,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND && g_pVELKModell != NULL
         && g_pVELKModell->IsMeasurementRunning() && VELKGetApp()->m_Options.nDenySuspend != 0)
         return BROADCAST_QUERY_DENY;
+    if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel && m_wndThemeSwitcher.GetSafeHwnd() != NULL) {
+        MSG msg = {m_hWnd, message, wParam, lParam, 0, {0, 0}};
+        m_wndThemeSwitcher.PreTranslateMessage(&msg); // fills the theme list's menu
+    }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -12,6 +12,9 @@
 #include "app/shell/ViewList.h"
 #include "toolkit/bars/ExtStatusControlBar.h"
 #include "widgets/StaticPlus.h"
+#include "toolkit/toolbars/ExtThemeSwitcherToolBar.h"
+
+#include <memory>
 
 class CAboutDlg;
 class CVELKDoc;
@@ -138,6 +141,22 @@ protected:
     CVELKToolBar m_wndToolBar;
     CVELKDialogBar m_wndInfoBar;
     CExtStatusControlBar m_wndStatusBar;
+
+    // Theme switcher (MainFrmThemes.cpp): the hidden switcher bar, the tool
+    // bar's theme button 29999 and the listener that follows theme changes.
+public:
+    CExtThemeSwitcherToolControlBar& GetThemeSwitcher() { return m_wndThemeSwitcher; }
+    CExtBarButton* FindCheckedThemeButton();
+
+protected:
+    bool CreateThemeSwitcher();
+    bool PreTranslateThemeMessage(MSG* pMsg);
+    void UpdateThemeListIcon();
+    afx_msg void OnThemeList();
+    afx_msg void OnUpdateThemeList(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnThemeSwitchAfterChanging(WPARAM wParam, LPARAM lParam);
+    CExtThemeSwitcherToolControlBar m_wndThemeSwitcher;
+    std::unique_ptr<CExtPmBridge> m_pThemeBridge;
     CAboutDlg* m_pAboutDlg;
     CVELKFormViewEx* m_apViews[VELK_VIEW_COUNT];
     UINT_PTR m_nFlashTimer;

@@ -11,6 +11,20 @@ IMPLEMENT_DYNCREATE(CExtEdit, CExtEditBase)
 
 HWND CExtEditBase::g_hWndAltCodeEdit = NULL;
 
+namespace {
+// The themes' edit frames ask the edit for its own background colour.
+void EditFrameColorsHook(CObject* pSource, COLORREF& clrBk, COLORREF&)
+{
+    CExtEditBase* pEdit = DYNAMIC_DOWNCAST(CExtEditBase, pSource);
+    if (pEdit != NULL)
+        clrBk = pEdit->GetBkColor();
+}
+struct InstallEditFrameHook
+{
+    InstallEditFrameHook() { CExtPaintManager::g_pfnGetEditFrameColors = EditFrameColorsHook; }
+} g_installEditFrameHook;
+} // namespace
+
 #ifndef EM_REDO
 #define EM_REDO (WM_USER + 84)
 #endif

@@ -129,27 +129,18 @@ UINT RadioFrameFlags(int nCode)
 /////////////////////////////////////////////////////////////////////////////
 // Push buttons
 
-void CExtPaintManager::PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed,
-                                 bool bEnabled, bool bHover, INT nIconAlignment, bool, RECT* prcIcon, RECT* prcText,
-                                 RECT* prcIconMargins, COLORREF clrCustomAccent)
+// Where an icon of the size goes in the area by the alignment code, and what
+// is left of the area for the text.
+void CExtPaintManager::LayoutIcon(bool bHorz, SIZE sz, const RECT& area, bool bPushed, int nAlign, const RECT* pMargins,
+                                  RECT& ic, RECT& rest)
 {
-    const RECT& area = rcIcon;
-    if (pIcon == NULL || pIcon->IsEmpty()) {
-        if (prcIcon != NULL)
-            ::SetRectEmpty(prcIcon);
-        if (prcText != NULL)
-            *prcText = area;
-        return;
-    }
-    SIZE sz = pIcon->GetSize();
     const int cx = sz.cx, cy = sz.cy;
     RECT m = {0, 0, 0, 0};
-    if (prcIconMargins != NULL)
-        m = *prcIconMargins;
-    RECT rest = area;
-    RECT ic;
-    int nH = nIconAlignment & 3;
-    int nV = nIconAlignment & 0x1C;
+    if (pMargins != NULL)
+        m = *pMargins;
+    rest = area;
+    int nH = nAlign & 3;
+    int nV = nAlign & 0x1C;
     if (bHorz) {
         ic = RECT{area.left, area.top, area.left + cx, area.top + cy};
         if (area.right - area.left < m.left + m.right + cx)
@@ -213,6 +204,22 @@ void CExtPaintManager::PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const 
         SIZE off = GetPushedOffset();
         ::OffsetRect(&ic, off.cx, off.cy);
     }
+}
+
+void CExtPaintManager::PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed,
+                                 bool bEnabled, bool bHover, INT nIconAlignment, bool, RECT* prcIcon, RECT* prcText,
+                                 RECT* prcIconMargins, COLORREF clrCustomAccent)
+{
+    const RECT& area = rcIcon;
+    if (pIcon == NULL || pIcon->IsEmpty()) {
+        if (prcIcon != NULL)
+            ::SetRectEmpty(prcIcon);
+        if (prcText != NULL)
+            *prcText = area;
+        return;
+    }
+    RECT ic, rest;
+    LayoutIcon(bHorz, pIcon->GetSize(), area, bPushed, nIconAlignment, prcIconMargins, ic, rest);
     if (bEnabled)
         pIcon->Paint(this, dc.GetSafeHdc(), ic.left, ic.top, -1, -1, bPushed ? 3 : (bHover ? 2 : 0), 255);
     else if (clrCustomAccent != (COLORREF)-1)
@@ -260,23 +267,9 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
     const COLORREF clrSunkenTL = GetColor(1010, data.source, data.sourceParam);
 
     // Face and drop-down geometry.
-    RECT rcFace = data.rect, rcContent = data.rect, rcDrop = {0, 0, 0, 0};
+    RECT rcFace = data.rect, rcContent, rcDrop;
+    CalcPushButtonParts(data, bRTL, rcContent, rcDrop);
     if (data.dropDown) {
-        const GlyphPattern_t& arrow = ExtGetMenuGlyph(data.horizontal ? 0 : 6);
-        if (data.horizontal) {
-            int w = arrow.GetWidth() + 6;
-            if (bRTL) {
-                rcContent.left = data.rect.left + w;
-                rcDrop = RECT{data.rect.left, data.rect.top, rcContent.left + 1, data.rect.bottom};
-            } else {
-                rcContent.right = data.rect.right - w;
-                rcDrop = RECT{rcContent.right - 1, data.rect.top, data.rect.right, data.rect.bottom};
-            }
-        } else {
-            int w = arrow.GetHeight() + 6;
-            rcContent.bottom = data.rect.bottom - w;
-            rcDrop = RECT{data.rect.left, rcContent.bottom - 1, data.rect.right, data.rect.bottom};
-        }
         if (data.splitDropDown)
             rcFace = rcContent;
         if (!bNoFill) {
@@ -331,6 +324,38 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
         PaintGlyphCentered(dc, rcArrow, ExtGetMenuGlyph(data.horizontal ? 0 : 6), colors);
     }
 
+    PaintPushButtonContent(dc, data, rcContent, clrFace);
+    dc.SetBkMode(nOldBkMode);
+    dc.SetBkColor(clrOldBk);
+    dc.SetTextColor(clrOldText);
+}
+
+void CExtPaintManager::CalcPushButtonParts(const PushButtonPaintData_t& data, bool bRTL, RECT& rcContent, RECT& rcDrop)
+{
+    rcContent = data.rect;
+    ::SetRectEmpty(&rcDrop);
+    if (!data.dropDown)
+        return;
+    const GlyphPattern_t& arrow = ExtGetMenuGlyph(data.horizontal ? 0 : 6);
+    if (data.horizontal) {
+        int w = arrow.GetWidth() + 6;
+        if (bRTL) {
+            rcContent.left = data.rect.left + w;
+            rcDrop = RECT{data.rect.left, data.rect.top, rcContent.left + 1, data.rect.bottom};
+        } else {
+            rcContent.right = data.rect.right - w;
+            rcDrop = RECT{rcContent.right - 1, data.rect.top, data.rect.right, data.rect.bottom};
+        }
+    } else {
+        int w = arrow.GetHeight() + 6;
+        rcContent.bottom = data.rect.bottom - w;
+        rcDrop = RECT{data.rect.left, rcContent.bottom - 1, data.rect.right, data.rect.bottom};
+    }
+}
+
+void CExtPaintManager::PaintPushButtonContent(CDC& dc, PushButtonPaintData_t& data, const RECT& rcContent,
+                                              COLORREF clrFace)
+{
     dc.SetBkColor(clrFace);
     RECT rcContentIn = rcContent;
     rcContentIn.left += data.faceMargins.left;
@@ -347,9 +372,6 @@ void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
         if (!IsEmptyRect(rcFocus))
             dc.DrawFocusRect(&rcFocus);
     }
-    dc.SetBkMode(nOldBkMode);
-    dc.SetBkColor(clrOldBk);
-    dc.SetTextColor(clrOldText);
 }
 
 void CExtPaintManager::PaintPushButtonMdiRight(CDC& dc, PushButtonPaintData_t& data)

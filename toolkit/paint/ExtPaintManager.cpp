@@ -728,43 +728,67 @@ COLORREF CExtPaintManager::GetControlTextColor(CDC*, bool, bool, bool, bool, COb
 
 void CExtPaintManager::PaintDockerBkgnd(CDC&, CObject*, LPARAM, const RECT&)
 {}
+// Top-left colour 1033, bottom-right 20.
 void CExtPaintManager::PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
 {
-    dc.Draw3dRect(&rc, GetColor(1009, pHelper, lParam), GetColor(1009, pHelper, lParam));
+    dc.Draw3dRect(&rc, GetColor(1033, pHelper, lParam), GetColor(COLOR_3DHILIGHT, pHelper, lParam));
 }
 // Caption buttons and window-command glyphs: ExtPaintCaptionButtons.cpp.
 // Menu borders, sizing strip, caption band and in-place fields: ExtPaintMenuAreas.cpp.
 // Push buttons, check boxes and radio buttons: ExtPaintButtons.cpp.
 void CExtPaintManager::EmptyPaintHook(CDC&, const RECT&, CObject*, LPARAM, LPARAM, LPARAM)
 {}
+void (*CExtPaintManager::g_pfnGetEditFrameColors)(CObject*, COLORREF&, COLORREF&) = NULL;
+
+void CExtPaintManager::GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent)
+{
+    clrBk = clrParent = (COLORREF)-1;
+    CRuntimeClass* pEdit = CRuntimeClass::FromName("CExtEdit");
+    if (data.Source != NULL && pEdit != NULL && data.Source->IsKindOf(pEdit)) {
+        if (g_pfnGetEditFrameColors != NULL)
+            g_pfnGetEditFrameColors(data.Source, clrBk, clrParent);
+        CWnd* pParent = ((CWnd*)data.Source)->GetSafeHwnd() != NULL ? ((CWnd*)data.Source)->GetParent() : NULL;
+        if (clrParent == (COLORREF)-1 && pParent != NULL && pParent->IsKindOf(RUNTIME_CLASS(CDialog)))
+            clrParent = ::GetSysColor(COLOR_BTNFACE);
+    }
+    if (clrBk == (COLORREF)-1)
+        clrBk = GetColor(COLOR_WINDOW, data.Source, data.LParam);
+}
+
+// Three rings: the background inside, a middle ring that shows hover and
+// focus, an outer ring in the parent's colour.
 void CExtPaintManager::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
 {
-    // A sunken two-line edge; a hot or focused enabled field shows a highlight line
-    // with the field colour inside it.
-    RECT rc = data.Rect;
+    const RECT& rc = data.Rect;
     if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
         return;
-    bool bEnabled = data.Has(ControlFramePaintData_t::ENABLED);
-    bool bHot = bEnabled && (data.Has(ControlFramePaintData_t::HOVER) || data.Has(ControlFramePaintData_t::FOCUSED));
-    if (bHot) {
-        COLORREF clrHot = GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam);
-        dc.Draw3dRect(&rc, clrHot, clrHot);
-    } else {
-        dc.Draw3dRect(&rc, GetColor(COLOR_3DSHADOW, data.Source, data.LParam),
-                      GetColor(COLOR_3DHILIGHT, data.Source, data.LParam));
+    COLORREF B, P;
+    GetEditFrameColors(data, B, P);
+    const bool bEnabled = data.Has(ControlFramePaintData_t::ENABLED);
+    const bool bHover = data.Has(ControlFramePaintData_t::HOVER);
+    const bool bFocused = data.Has(ControlFramePaintData_t::FOCUSED);
+    auto C = [&](int n) { return GetColor(n, data.Source, data.LParam); };
+    COLORREF M1 = C(1000), M2 = M1;
+    COLORREF O1 = P != (COLORREF)-1 ? P : C(1000), O2 = O1;
+    if (bEnabled && bHover && bFocused) {
+        M1 = C(COLOR_3DDKSHADOW);
+        M2 = C(COLOR_3DFACE);
+        O1 = C(COLOR_3DSHADOW);
+        O2 = C(COLOR_3DHILIGHT);
+    } else if (bEnabled && (bHover || bFocused)) {
+        M1 = C(COLOR_3DSHADOW);
+        M2 = C(COLOR_3DHILIGHT);
+    } else if (bEnabled) {
+        M1 = M2 = dc.GetNearestColor(AdjustColorHLS(C(COLOR_3DFACE), 0, -0.1, 0));
     }
-    ::InflateRect(&rc, -1, -1);
-    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
-        return;
-    if (bHot) {
-        COLORREF clrField = data.Has(ControlFramePaintData_t::READ_ONLY)
-                                ? GetColor(COLOR_3DFACE, data.Source, data.LParam)
-                                : GetColor(COLOR_WINDOW, data.Source, data.LParam);
-        dc.Draw3dRect(&rc, clrField, clrField);
-    } else {
-        dc.Draw3dRect(&rc, GetColor(COLOR_3DDKSHADOW, data.Source, data.LParam),
-                      GetColor(COLOR_3DFACE, data.Source, data.LParam));
-    }
+    RECT r = rc;
+    ::InflateRect(&r, -1, -1);
+    dc.Draw3dRect(&r, B, B);
+    if (!bHover && !bFocused)
+        r = rc;
+    dc.Draw3dRect(&r, M1, M2);
+    ::InflateRect(&r, 1, 1);
+    dc.Draw3dRect(&r, O1, O2);
 }
 // Combo box faces and header items: ExtPaintControls.cpp.
 SIZE CExtPaintManager::CalcCaptionTextSize(CaptionTextSizeData_t&)

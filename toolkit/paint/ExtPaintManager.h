@@ -358,6 +358,19 @@ public:
     // object is no combo box. Installed by the controls library (ExtComboBox.cpp); null: never custom.
     static COLORREF (*g_pfnGetComboBkColor)(CObject* pSource);
 
+    // The content and drop-down part of a push button (the common frame of
+    // every push button painter) and its icon, text and focus rectangle.
+    void LayoutIcon(bool bHorz, SIZE sz, const RECT& area, bool bPushed, int nAlign, const RECT* pMargins, RECT& ic,
+                    RECT& rest);
+    static void CalcPushButtonParts(const PushButtonPaintData_t& data, bool bRTL, RECT& rcContent, RECT& rcDrop);
+    void PaintPushButtonContent(CDC& dc, PushButtonPaintData_t& data, const RECT& rcContent, COLORREF clrFace);
+    // Custom colours of an edit frame's source: its own background and the
+    // background of its parent dialog (-1 each: none). Installed by the
+    // controls library (the toolkit's edit); null: no custom colours.
+    static void (*g_pfnGetEditFrameColors)(CObject* pSource, COLORREF& clrBk, COLORREF& clrParent);
+    // Background B and parent colour P of an edit frame (P -1: unknown).
+    void GetEditFrameColors(const ControlFramePaintData_t& data, COLORREF& clrBk, COLORREF& clrParent);
+
 protected:
     // Classic group of the translated colours.
     void InitClassicTranslatedColors();
@@ -442,6 +455,21 @@ public:
     virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
     virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
+    // Push buttons, icons, control and edit frames (ExtPaintManagerXPPainters.cpp).
+    virtual void PaintControlFrame(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const RECT& rcIcon, bool bPushed, bool bEnabled,
+                           bool bHover = false, INT nIconAlignment = 0, bool bRTL = false, RECT* prcIcon = NULL,
+                           RECT* prcText = NULL, RECT* prcIconMargins = NULL,
+                           COLORREF clrCustomAccent = (COLORREF)-1) override;
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
+    virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
+    virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+
+protected:
+    // The XP push button; bStudio2008: the Visual Studio 2008 differences.
+    void PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data, bool bStudio2008);
+    void GetXpButtonColors(const PushButtonPaintData_t& data, bool bStudio2008, CDC& dc, COLORREF& F, COLORREF& D,
+                           int& nGradA, int& nGradB);
 };
 
 // Native look: the system's visual styles where they are on, else classic.
@@ -504,6 +532,12 @@ public:
     virtual void PaintGripper(CDC& dc, BarCaptionPaintData_t& data) override;
     virtual void PaintDockBarClientArea(CDC& dc, GripperPaintData_t& data) override;
     virtual void PaintControlBarBorders(CDC& dc, ControlBarBordersPaintData_t& data) override;
+    // Visual-style push buttons, edit frames and progress bars (ExtPaintManagerNativeXPThemed.cpp).
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
+    virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
+    virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+    virtual bool PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
+                                  CObject* pHelper = NULL, LPARAM lParam = 0) override;
 
 protected:
     // The current visual-style state of the common controls, with the

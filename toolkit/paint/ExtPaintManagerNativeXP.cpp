@@ -98,16 +98,16 @@ void CExtPaintManagerXP::InitTranslatedColors()
     int nShadow = InstallColor(shadow);
     for (int k = 1003; k <= 1014; ++k)
         m_mapColorTranslate.SetAt(k, nShadow);
-    Sys(1015, COLOR_BTNTEXT);
+    Sys(1015, COLOR_WINDOWTEXT);
     Sys(1017, COLOR_GRAYTEXT);
-    Sys(1018, COLOR_BTNTEXT);
+    Sys(1018, COLOR_WINDOWTEXT);
     Put(1019, GetColor(1016));
     Sys(1020, COLOR_GRAYTEXT);
     int nC = InstallColor(c);
     m_mapColorTranslate.SetAt(1021, nC);
     m_mapColorTranslate.SetAt(1022, nC);
     for (int k = 1023; k <= 1026; ++k)
-        Sys(k, COLOR_BTNTEXT);
+        Sys(k, COLOR_WINDOWTEXT);
     Put(2000, d);
     m_mapColorTranslate.SetAt(2001, nC);
     Put(2002, u);

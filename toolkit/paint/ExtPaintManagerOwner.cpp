@@ -1,8 +1,10 @@
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtRegistry.h"
+#include "toolkit/paint/ExtPaintThemeList.h"
 
 #include <afxext.h>
 
@@ -477,6 +479,8 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::SerializeState(CArchive& ar, boo
             DWORD dw = 0;
             for (int i = 0; i < 5; ++i)
                 ar >> dw;
+            int nThemes = 0;
+            ExtPaintGetThemeClasses(nThemes); // every theme linked in, so that its stored name is found
             CRuntimeClass* pClass = ar.ReadClass(NULL);
             // Checked before anything is created: only paint managers.
             if (pClass == NULL || !pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManager))

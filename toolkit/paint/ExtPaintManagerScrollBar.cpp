@@ -191,6 +191,11 @@ void SBD::Paint(CDC& dc, CExtPaintManager& pm)
     if (m_rcBar.IsRectEmpty() || !dc.RectVisible(&m_rcBar))
         return;
     IExtPaintScrollBar* pBar = GetBar();
+    const SCROLLBARSKINDATA* pSkin = pm.GetScrollBarSkin(IsHorz(), m_pScrollBar, m_lParam, IsLight());
+    if (pSkin != NULL) {
+        PaintSkinned(dc, pm, *pSkin, 255);
+        return;
+    }
     if (pBar != NULL && pBar->PaintScrollBar_IsZoom()) {
         PaintZoom(dc, pm);
         return;

@@ -57,6 +57,7 @@ struct CExtPaintManager::PAINTSCROLLBARDATA
                        LPARAM lParam = 0);
     virtual ~PAINTSCROLLBARDATA() {}
     virtual void Paint(CDC& dc, CExtPaintManager& pm);
+    virtual void PaintSkinned(CDC& dc, CExtPaintManager& pm, const SCROLLBARSKINDATA& skin, BYTE nAlpha);
     virtual int HitTest(POINT pt) const;
     virtual int UpdateHitTest(POINT pt);
     virtual CRect GetAreaRect(int nArea) const;
@@ -78,3 +79,68 @@ protected:
 // The outline of an ellipse, each pixel blended between clrA (towards the
 // upper left) and clrB by its angle.
 void PaintGradientEllipse(CDC& dc, POINT ptCenter, int nRadiusX, int nRadiusY, COLORREF clrA, COLORREF clrB);
+
+// Bitmap skin of a scroll bar or zoom slider: nine parts in five states
+// (index part + 9 x state), each a nine-grid bitmap with margins and a colour.
+struct CExtPaintManager::SCROLLBARSKINDATA
+{
+    enum
+    {
+        PART_COUNT = 9,
+        STATE_COUNT = 5,
+        // parts
+        PART_TRACK = 0,
+        PART_BUTTON_FIRST = 1,
+        PART_BUTTON_SECOND = 2,
+        PART_THUMB = 3,
+        PART_PAGE_BEFORE = 4,
+        PART_PAGE_AFTER = 5,
+        PART_GLYPH_FIRST = 6,
+        PART_GLYPH_SECOND = 7,
+        PART_GRIPPER = 8,
+        // states
+        STATE_DISABLED = 0,
+        STATE_NORMAL = 1,
+        STATE_BAR_HOVER = 2,
+        STATE_HOT = 3,
+        STATE_PRESSED = 4
+    };
+    CExtBitmapCache m_arrPartBmp[PART_COUNT * STATE_COUNT];
+    RECT m_arrPartPadding[PART_COUNT * STATE_COUNT];
+    COLORREF m_arrPartColor[PART_COUNT * STATE_COUNT];
+    COLORREF m_arrTrackColors[4]; // enabled highlight, line; disabled highlight, line
+    CExtBitmapCache m_bmpBk;
+    RECT m_rcBkPadding;
+    RECT m_rcContentPadding;
+
+    SCROLLBARSKINDATA();
+    virtual ~SCROLLBARSKINDATA() {}
+    virtual void Empty();
+    // The bitmap of [state][part], falling back to lower states while empty.
+    virtual const CExtBitmap& GetPart(int nState, int nPart, RECT& rcPadding, COLORREF* pColor = NULL) const;
+    virtual bool LoadZoomSkin(UINT nIdA, UINT nIdB, UINT nIdC, COLORREF clr1, COLORREF clr2, COLORREF clr3,
+                              COLORREF clr4, UINT nDockSide, bool bResourceFlag);
+    virtual bool LoadZoomSkinThirds(UINT nIdA, UINT nIdB, UINT nIdC, COLORREF clr1, COLORREF clr2, COLORREF clr3,
+                                    COLORREF clr4, UINT nDockSide, bool bResourceFlag);
+    virtual bool LoadZoomSkinRows(UINT nIdA, UINT nIdB, UINT nIdC, COLORREF clr1, COLORREF clr2, COLORREF clr3,
+                                  COLORREF clr4, UINT nDockSide, bool bResourceFlag);
+    virtual bool LoadStripSkin(UINT nStripId, int nRowHeight, UINT nGripperId, const RECT& rcButtonPadding,
+                               COLORREF clr, COLORREF clrPressedPage, UINT nGlyphFirst, UINT nGlyphFirstDisabled,
+                               UINT nGlyphSecond, UINT nGlyphSecondDisabled, bool bHorz, UINT nBkId,
+                               UINT nPressedPageId, const RECT& rcBkPadding, const RECT& rcContentPadding);
+    virtual bool LoadStripSkinEx(UINT nStripId, int nRowHeight, UINT nGripperId, int nGripperRowHeight,
+                                 const RECT& rcButtonPadding, COLORREF clr, COLORREF clrPressedPage, UINT nGlyphFirst,
+                                 UINT nGlyphFirstDisabled, UINT nGlyphSecond, UINT nGlyphSecondDisabled, bool bHorz,
+                                 UINT nBkId, UINT nPressedPageId, const RECT& rcBkPadding,
+                                 const RECT& rcContentPadding);
+
+    CExtBitmapCache& Part(int nState, int nPart) { return m_arrPartBmp[nPart + PART_COUNT * nState]; }
+    RECT& Padding(int nState, int nPart) { return m_arrPartPadding[nPart + PART_COUNT * nState]; }
+
+private:
+    // nMode 0: three rows each; 1: thirds; 2: rows in the order 2, 0, 1.
+    bool LoadZoom(int nMode, UINT nIdA, UINT nIdB, UINT nIdC, const COLORREF* pColors, UINT nDockSide);
+    bool LoadStrip(bool bEx, UINT nStripId, int nRowHeight, UINT nGripperId, int nGripperRowHeight,
+                   const RECT& rcButtonPadding, COLORREF clr, COLORREF clrPressedPage, const UINT* pGlyphs, bool bHorz,
+                   UINT nBkId, UINT nPressedPageId, const RECT& rcBkPadding, const RECT& rcContentPadding);
+};

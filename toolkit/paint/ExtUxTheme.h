@@ -64,6 +64,7 @@ public:
         ENTRY_GetThemePartSize = 8,
         ENTRY_GetThemeColor = 17,
         ENTRY_GetThemeMetric = 18,
+        ENTRY_GetThemeInt = 21,
         ENTRY_IsThemeActive = 38,
         ENTRY_IsAppThemed = 39,
         ENTRY_GetThemeAppProperties = 43,

@@ -164,6 +164,14 @@ void CExtPmBridgeNC::OnPaintManagerChanged(CExtPaintManager* pPM)
     if (m_pNcFrameImpl == NULL)
         return;
     m_pNcFrameImpl->OnNcFramePaintManagerChanged(pPM, false);
+    HWND hWnd = GetBridgeWindow();
+    if (g_PaintManager.m_nInstallLock != 0) {
+        // Inside the theme's installation: rebuild once it has finished.
+        if (hWnd != NULL && ::IsWindow(hWnd))
+            ::PostMessage(hWnd, CExtNcFrameImpl::GetPaintManagerChangedMessage(), 0, 0);
+    } else {
+        ReapplyNcSkin();
+    }
     CExtPmBridge::OnPaintManagerChanged(pPM);
     m_pNcFrameImpl->OnNcFramePaintManagerChanged(pPM, true);
 }
@@ -1049,6 +1057,12 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
             default: return false;
         }
     }
+    // A locked frame keeps size and position changes from its window.
+    if (IsNcFrameLocked()
+        && (message == WM_SIZE || message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED)) {
+        lResult = 0;
+        return true;
+    }
     const bool bMdiChild = IsMdiChildWindow(hWnd);
     // Each group answers its own messages only; a false answer lets the window's
     // own procedure run.
@@ -1162,7 +1176,7 @@ bool CExtNcFrameImpl::NcFrameOnStateMessage(LRESULT& lResult, UINT message, WPAR
                 if (wp.showCmd == SW_SHOWNORMAL || wp.showCmd == SW_RESTORE)
                     ::SetWindowPos(hWnd, NULL, 0, 0, wp.rcNormalPosition.right - wp.rcNormalPosition.left,
                                    wp.rcNormalPosition.bottom - wp.rcNormalPosition.top,
-                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOOWNERZORDER);
                 else
                     SetNcFramePlacement(&wp);
                 OnNcFrameInitialHeightChanged(nDiff);
@@ -1504,6 +1518,15 @@ void CExtNcFrameImpl::NcFramePostWindowProc(LRESULT& lResult, UINT message, WPAR
                 ::PostMessage(::GetParent(hWnd), WM_MDIREFRESHMENU, 0, 0);
             } else
                 UpdateWindowRegion(NULL);
+            if (nSC != SC_CLOSE && !bMdiChild) {
+                // The command ran locked, its size messages were kept from the
+                // window: it lays its client area out now.
+                RECT rcClient;
+                ::GetClientRect(hWnd, &rcClient);
+                ::SendMessage(hWnd, WM_SIZE,
+                              ::IsZoomed(hWnd) ? SIZE_MAXIMIZED : (::IsIconic(hWnd) ? SIZE_MINIMIZED : SIZE_RESTORED),
+                              MAKELPARAM(rcClient.right - rcClient.left, rcClient.bottom - rcClient.top));
+            }
             if (::IsWindowVisible(hWnd)) {
                 if (nSC == SC_MAXIMIZE && bMdiChild) {
                     SendClientSize(::GetParent(hWnd), ::GetParent(hWnd));

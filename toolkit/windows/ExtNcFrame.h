@@ -55,6 +55,11 @@ public:
     ~CExtPmBridgeNC() override;
     HWND GetBridgeWindow() const override;
     void OnPaintManagerChanged(CExtPaintManager* pPM) override;
+    void OnThemeChanged(CExtPaintManager* pPM, HWND hWndSource, WPARAM wParam, LPARAM lParam) override;
+    void OnDisplayChange(CExtPaintManager* pPM, HWND hWndSource, int nBPP, int cx, int cy) override;
+    // Rebuilds the frame of the window for the current theme: skin region,
+    // borders and caption, or the platform's frame when the theme draws none.
+    virtual void ReapplyNcSkin();
     CExtNcFrameImpl* m_pNcFrameImpl;
 };
 
@@ -159,6 +164,7 @@ public:
     static LPCTSTR GetDefaultButtonText(UINT nSC);
 
 protected:
+    friend class CExtPmBridgeNC;
     // The frame's own modal loops (caption drag and border drag).
     virtual void RunMoveLoop(POINT ptStart);
     virtual void RunSizeLoop(UINT nHT, POINT ptStart);

@@ -623,20 +623,28 @@ TEST(ExtEdit, BaseThemeDrawsTheHotFrame)
     EditFixture f(ES_AUTOHSCROLL, 120, 24);
     CRect rcWnd;
     f.edit.GetWindowRect(&rcWnd);
-    COLORREF clrHot = theme.pPM->GetColor(COLOR_HIGHLIGHT);
-    auto frameCorner = [&]() {
+    // The frame's top edge: the outer line (y 0) and the line inside it (y 1).
+    auto frameLine = [&](int y) {
         PrintTarget t(rcWnd.Width(), rcWnd.Height());
         f.edit.SendMessage(WM_PRINT, (WPARAM)t.hDC, PRF_CLIENT | PRF_NONCLIENT);
-        return t.At(rcWnd.Width() / 2, 0);
+        return t.At(rcWnd.Width() / 2, y);
     };
     ::SetFocus(f.parent.wnd.m_hWnd);
+    // Idle: a flat line a tenth darker than the face colour, the field inside it.
     f.edit.m_nHoverFlags = 0;
-    EXPECT_EQ(frameCorner(), theme.pPM->GetColor(COLOR_3DSHADOW));
+    HDC hScreen = ::GetDC(NULL);
+    COLORREF clrIdle =
+        ::GetNearestColor(hScreen, CExtPaintManager::AdjustColorHLS(theme.pPM->GetColor(COLOR_3DFACE), 0, -0.1, 0));
+    ::ReleaseDC(NULL, hScreen);
+    EXPECT_EQ(frameLine(0), clrIdle);
+    // Hot: the sunken shadow line moves in by one, the outer ring takes the surroundings.
     f.edit.m_nHoverFlags = 1;
-    EXPECT_EQ(frameCorner(), clrHot);
+    EXPECT_EQ(frameLine(1), theme.pPM->GetColor(COLOR_3DSHADOW));
+    EXPECT_NE(frameLine(0), theme.pPM->GetColor(COLOR_3DSHADOW));
+    // Disabled: no hot or idle line, only the flat colour 1000.
     f.edit.m_nHoverFlags = 0;
     f.edit.EnableWindow(FALSE);
-    EXPECT_EQ(frameCorner(), theme.pPM->GetColor(COLOR_3DSHADOW));
+    EXPECT_EQ(frameLine(0), theme.pPM->GetColor(1000));
 }
 
 TEST(ExtEdit, ContextMenuOfTheToolkit)

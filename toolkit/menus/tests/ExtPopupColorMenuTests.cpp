@@ -6,6 +6,8 @@
 
 #include "toolkit/paint/ExtPaintManager.h"
 
+#include "toolkit/menus/ExtPopupMenuResource.h"
+
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
 
@@ -165,6 +167,21 @@ TEST(ColorMenu, FortyNamedColoursInFiveRowsOfEight)
     EXPECT_EQ(menu.FindColor(RGB(1, 2, 3)), -1);
     EXPECT_EQ(menu.GetColorName(40), CString());
     EXPECT_FALSE(menu.GetColorName(0).IsEmpty());
+}
+
+// The names come from the string table (the tests link the German one); the
+// grid order is not the order of the string numbers.
+TEST(ColorMenu, NamesComeFromTheStringTable)
+{
+    CExtPopupColorMenuWnd menu;
+    EXPECT_STREQ(menu.GetColorName(0), "Schwarz");
+    EXPECT_STREQ(menu.GetColorName(2), "Olivgr\xfcn");
+    EXPECT_STREQ(menu.GetColorName(15), "Grau - 50");
+    EXPECT_STREQ(menu.GetColorName(23), "Grau - 40");
+    EXPECT_STREQ(menu.GetColorName(39), "Wei\xdf");
+    CString s;
+    for (UINT nId = IDS_EXT_COLOR_NAME_FIRST; nId <= IDS_EXT_COLOR_NAME_LAST; ++nId)
+        EXPECT_TRUE(s.LoadString(nId) && !s.IsEmpty()) << nId;
 }
 
 TEST(ColorMenu, NavigationWrapsWithinRowsAndColumns)

@@ -90,6 +90,8 @@ class CTestFrameWnd : public CExtNCW<CWnd>
 {
 public:
     int m_nEnter = 0, m_nExit = 0;
+    int m_nSize = 0;
+    WPARAM m_nLastSizeType = 0;
     bool m_bShiftMoving = false;
     bool Create(DWORD dwStyle, const RECT& rc)
     {
@@ -104,6 +106,10 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (message == WM_SIZE) {
+            ++m_nSize;
+            m_nLastSizeType = wParam;
+        }
         if (message == WM_ENTERSIZEMOVE)
             ++m_nEnter;
         else if (message == WM_EXITSIZEMOVE)
@@ -377,6 +383,35 @@ TEST_F(SkinnedFrame, SystemCommandsAndDoubleClicks)
     HWND h = wnd.m_hWnd;
     wnd.SendMessage(WM_NCLBUTTONDBLCLK, HTSYSMENU, 0);
     EXPECT_FALSE(::IsWindow(h));
+}
+
+// While the frame is locked the window does not see its size and position
+// change; a locked maximize lays the window out once it is done.
+TEST_F(SkinnedFrame, LockedFrameKeepsSizeMessagesFromTheWindow)
+{
+    CTestFrameWnd wnd;
+    ASSERT_TRUE(wnd.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 350, 250)));
+    {
+        CExtNcFrameImpl::NcLock lock(wnd);
+        // (the window's own procedure never gets the position change, so
+        // it makes no WM_SIZE of it)
+        const int nSize = wnd.m_nSize;
+        wnd.SetWindowPos(NULL, 60, 60, 320, 220, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(wnd.m_nSize, nSize);
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        EXPECT_EQ(rc.Width(), 320); // the system still moves the window
+    }
+    const int nSize = wnd.m_nSize;
+    wnd.SetWindowPos(NULL, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    EXPECT_GT(wnd.m_nSize, nSize);
+    wnd.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(wnd.IsZoomed());
+    EXPECT_FALSE(wnd.IsNcFrameLocked());
+    EXPECT_EQ(wnd.m_nLastSizeType, (WPARAM)SIZE_MAXIMIZED);
+    wnd.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(wnd.m_nLastSizeType, (WPARAM)SIZE_RESTORED);
+    wnd.DestroyWindow();
 }
 
 TEST_F(SkinnedFrame, ButtonTextsFromTheSystemMenu)

@@ -1,0 +1,125 @@
+// The main frame's theme switcher: the hidden switcher bar, the theme button
+// at the end of the tool bar with its drop-down list of themes, and the
+// frame's reaction to a theme change.
+#include "app/shell/MainFrm.h"
+
+#include "app/shell/ShellResource.h"
+#include "app/shell/VELKApp.h"
+#include "app/shell/VELKAppHost.h"
+#include "device/VELKMessages.h"
+#include "device/VELKModell.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+namespace {
+
+const UINT ID_THEME_SWITCHER_BAR = 59397;
+const DWORD THEME_SWITCHER_STYLE = 0x4640283C; // the bars' style without WS_VISIBLE
+
+// Follows theme changes for the frame: docker backgrounds on, then the
+// frame's own update once the installation has finished.
+class CMainFrameThemeBridge : public CExtPmBridge
+{
+public:
+    explicit CMainFrameThemeBridge(CMainFrame* pFrame) : m_pFrame(pFrame) { InstallBridge(true); }
+    ~CMainFrameThemeBridge() override { UninstallBridge(); }
+    HWND GetBridgeWindow() const override { return m_pFrame->GetSafeHwnd(); }
+    void OnPaintManagerChanged(CExtPaintManager* pPM) override
+    {
+        CExtPmBridge::OnPaintManagerChanged(pPM);
+        if (pPM != NULL)
+            pPM->SetDockerBkgndEnabled(true);
+        if (m_pFrame->GetSafeHwnd() != NULL)
+            m_pFrame->PostMessage(WM_USER_THEMESWITCH_AFTER_CHANGING);
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+} // namespace
+
+bool CMainFrame::CreateThemeSwitcher()
+{
+    if (!m_wndThemeSwitcher.Create(NULL, this, ID_THEME_SWITCHER_BAR, THEME_SWITCHER_STYLE))
+        return false;
+    m_wndThemeSwitcher.ThemeSwitcherInit(0, 1);
+    // The tool bar ends with the theme button: its drop-down menu holds the
+    // switcher's placeholder, which the switcher replaces by the themes.
+    m_wndToolBar.InsertButton(-1, ID_SEPARATOR, false);
+    m_wndToolBar.InsertButton(-1, ID_VELK_THEMELIST, true);
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenu(hMenu, MF_STRING, m_wndThemeSwitcher.GetMenuMarkerID(), _T(""));
+    int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_THEMELIST);
+    if (nIndex >= 0)
+        m_wndToolBar.SetButtonMenu(nIndex, hMenu, true, true, true);
+    else
+        ::DestroyMenu(hMenu);
+    UpdateThemeListIcon();
+    m_pThemeBridge = std::make_unique<CMainFrameThemeBridge>(this);
+    return true;
+}
+
+CExtBarButton* CMainFrame::FindCheckedThemeButton()
+{
+    return m_wndThemeSwitcher.GetSafeHwnd() != NULL ? m_wndThemeSwitcher.FindCheckedThemeButton() : NULL;
+}
+
+void CMainFrame::UpdateThemeListIcon()
+{
+    CExtBarButton* pButton = FindCheckedThemeButton();
+    if (pButton == NULL)
+        return;
+    CExtCmdIcon* pIcon = g_CmdManager->GetCommandIcon(m_wndThemeSwitcher.GetProfileName(), pButton->GetCmdID(false));
+    LPCTSTR pszProfile = AfxGetApp()->m_pszProfileName;
+    if (pIcon == NULL || pIcon->IsEmpty())
+        return;
+    if (g_CmdManager->GetCommand(pszProfile, ID_VELK_THEMELIST) == NULL)
+        g_CmdManager->AllocateCommand(pszProfile, ID_VELK_THEMELIST);
+    g_CmdManager->SetCommandIconCopy(pszProfile, ID_VELK_THEMELIST, *pIcon);
+    int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_THEMELIST);
+    if (nIndex >= 0)
+        m_wndToolBar.InvalidateButton(nIndex);
+}
+
+bool CMainFrame::PreTranslateThemeMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_COMMAND && m_wndThemeSwitcher.GetSafeHwnd() != NULL
+        && m_wndThemeSwitcher.IsThemeCommand(LOWORD(pMsg->wParam)))
+        SendMessage(WM_USER_THEMESWITCH_BEFORE_CHANGING);
+    return m_wndThemeSwitcher.GetSafeHwnd() != NULL && m_wndThemeSwitcher.PreTranslateMessage(pMsg);
+}
+
+LRESULT CMainFrame::OnThemeSwitchAfterChanging(WPARAM, LPARAM)
+{
+    UpdateThemeListIcon();
+    SendMessage(WM_SYSCOLORCHANGE);
+    if (g_pVELKModell != NULL) {
+        CString strName = (LPCSTR)g_pVELKModell->GetDeviceNameText();
+        SendMessage(WM_USER_SHOWSTATUS, (WPARAM)(LPCSTR)strName, 0);
+    }
+    RecalcLayout(TRUE);
+    return 0;
+}
+
+void CMainFrame::OnThemeList()
+{
+    int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_THEMELIST);
+    if (nIndex >= 0)
+        m_wndToolBar.TrackButtonMenuAt(nIndex);
+}
+
+void CMainFrame::OnUpdateThemeList(CCmdUI* pCmdUI)
+{
+    CVELKAppHost* pHost = VELKGetApp()->GetHost();
+    bool bEnable = g_pVELKModell != NULL && !g_pVELKModell->IsMeasurementRunning()
+                   && (pHost == NULL || !pHost->IsDeviceSelectDlgVisible());
+    pCmdUI->Enable(bEnable);
+    for (int i = 0; i < m_wndThemeSwitcher.GetButtonsCount(); i++) {
+        CExtBarButton* pButton = m_wndThemeSwitcher.GetButton(i);
+        if (pButton == NULL || pButton->IsSeparator())
+            continue;
+        bool bOn = bEnable && m_wndThemeSwitcher.GetThemeClass(pButton->GetCmdID(false)) != NULL;
+        pButton->ModifyStyle(bOn ? 0 : TBBS_DISABLED, bOn ? TBBS_DISABLED : 0);
+    }
+}

@@ -1,0 +1,254 @@
+// The native look's visual-style painters of push buttons, edit frames and
+// progress bars; each falls back to the classic painter without visual styles.
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
+#include <vssym32.h>
+
+namespace {
+
+bool IsEmptyRc(const RECT& rc)
+{
+    return rc.left >= rc.right || rc.top >= rc.bottom;
+}
+
+HWND SourceHwnd(CObject* pSource)
+{
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pSource);
+    return pWnd != NULL ? pWnd->GetSafeHwnd() : NULL;
+}
+
+bool IsKindOfName(CObject* pObject, const char* lpszClass)
+{
+    CRuntimeClass* pClass = CRuntimeClass::FromName(lpszClass);
+    return pObject != NULL && pClass != NULL && pObject->IsKindOf(pClass);
+}
+
+// A bar button on a menu bar (a slider button asked with 7 excepted).
+bool IsMenuBarButton(CObject* pSource, LPARAM lParam)
+{
+    IExtPaintBarButton* pButton = ExtPaintGetBarButton(pSource);
+    if (pButton == NULL || (lParam == 7 && IsKindOfName(pSource, "CExtBarSliderButton")))
+        return false;
+    IExtPaintBar* pBar = ExtPaintGetBar(pButton->PaintButton_GetBar());
+    return pBar != NULL && pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR;
+}
+
+enum e_button_kind_t
+{
+    KIND_PUSH = 0,
+    KIND_TOOL = 1,
+    KIND_MENU_BAR = 2,
+    KIND_POPUP = 3
+};
+
+int ButtonKind(const CExtPaintManager::PushButtonPaintData_t& data)
+{
+    if (data.source == NULL)
+        return KIND_PUSH;
+    if (ExtPaintGetPopupMenu(data.source) != NULL)
+        return KIND_POPUP;
+    if (ExtPaintGetBarButton(data.source) == NULL
+        || (data.sourceParam == 7 && IsKindOfName(data.source, "CExtBarSliderButton")))
+        return KIND_PUSH;
+    return IsMenuBarButton(data.source, data.sourceParam) ? KIND_MENU_BAR : KIND_TOOL;
+}
+
+int ToolBarState(const CExtPaintManager::PushButtonPaintData_t& data)
+{
+    if (!data.enabled)
+        return TS_DISABLED;
+    if (data.pushed && !data.checked)
+        return TS_PRESSED;
+    if (data.hover)
+        return data.checked ? TS_HOTCHECKED : TS_HOT;
+    return data.checked ? TS_CHECKED : TS_NORMAL;
+}
+
+} // namespace
+
+void CExtPaintManagerNativeXP::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    if (!IsThemed()) {
+        CExtPaintManager::PaintPushButton(dc, data);
+        return;
+    }
+    if (IsEmptyRc(data.rect))
+        return;
+    const bool bRTL = data.IsRightToLeft();
+    if (!data.enabled) {
+        data.focused = false;
+        data.hover = false;
+        data.indeterminate = false;
+    }
+    if (data.indeterminate)
+        data.pushed = true;
+    const COLORREF clrOldText = dc.GetTextColor(), clrOldBk = dc.GetBkColor();
+    const int nOldBkMode = dc.SetBkMode(TRANSPARENT);
+    // The drop-down part without the overlap of the classic painters.
+    RECT rcContent, rcDrop;
+    CalcPushButtonParts(data, bRTL, rcContent, rcDrop);
+    if (data.dropDown) {
+        if (!data.horizontal)
+            rcDrop.top = rcContent.bottom;
+        else if (bRTL)
+            rcDrop.right = rcContent.left;
+        else
+            rcDrop.left = rcContent.right;
+    }
+    const HWND hWnd = SourceHwnd(data.source);
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    const int nKind = ButtonKind(data);
+    if (nKind == KIND_PUSH) {
+        if (ux.OpenThemeData(hWnd, L"BUTTON") != NULL) {
+            const int nState = !data.enabled                          ? PBS_DISABLED
+                               : (data.pushed || data.dropDownPushed) ? PBS_PRESSED
+                               : data.hover                           ? PBS_HOT
+                               : (data.focused || data.defaultButton) ? PBS_DEFAULTED
+                                                                      : PBS_NORMAL;
+            if (ux.DrawThemeBackground(dc.GetSafeHdc(), BP_PUSHBUTTON, nState, data.rect, &data.rect) != S_OK) {
+                PushButtonPaintData_t copy = data;
+                copy.dropDown = false;
+                copy.text = _T("");
+                copy.icon = NULL;
+                copy.sysCmdGlyph = 0;
+                copy.focused = false;
+                CExtPaintManager::PaintPushButton(dc, copy);
+            }
+            if (data.dropDown) {
+                RECT rcArrow = rcDrop;
+                if (data.horizontal)
+                    ::OffsetRect(&rcArrow, -1, 0);
+                else
+                    ::OffsetRect(&rcArrow, 0, -1);
+                if (!data.noDropDownArrow) {
+                    COLORREF colors[2] = {(COLORREF)-1, ::GetSysColor(data.enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT)};
+                    RECT rc = rcArrow;
+                    if (bRTL && ((rc.right - rc.left) & 1) != 0)
+                        rc.right++;
+                    PaintGlyphCentered(dc, rc, ExtGetMenuGlyph(data.horizontal ? 0 : 6), colors);
+                }
+                if (data.splitDropDown) {
+                    RECT rcSep = rcArrow;
+                    if (data.horizontal) {
+                        rcSep.right = rcSep.left + 2;
+                        ::InflateRect(&rcSep, 0, -4);
+                    } else {
+                        rcSep.bottom = rcSep.top + 2;
+                        ::InflateRect(&rcSep, -4, 0);
+                    }
+                    dc.Draw3dRect(&rcSep, ::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_WINDOW));
+                }
+            }
+            ux.CloseTheme(true);
+        }
+    } else if (nKind == KIND_TOOL || nKind == KIND_POPUP) {
+        if (ux.OpenThemeData(hWnd, L"TOOLBAR") != NULL) {
+            HDC hDC = dc.GetSafeHdc();
+            if (!data.dropDown) {
+                ux.DrawThemeBackground(hDC, TP_BUTTON, ToolBarState(data), data.rect, &data.rect);
+            } else if (!data.noDropDownArrow) {
+                if (data.splitDropDown) {
+                    int nMain = TS_NORMAL;
+                    if (!data.enabled)
+                        nMain = TS_DISABLED;
+                    else if (data.pushed && !data.checked)
+                        nMain = TS_PRESSED;
+                    else if (data.hover || data.dropDownPushed)
+                        nMain = data.checked ? TS_HOTCHECKED : TS_HOT;
+                    else
+                        nMain = data.checked ? TS_CHECKED : TS_NORMAL;
+                    ux.DrawThemeBackground(hDC, TP_SPLITBUTTON, nMain, rcContent, &rcContent);
+                    int nDrop = !data.enabled         ? TS_DISABLED
+                                : data.dropDownPushed ? TS_PRESSED
+                                : data.hover          ? (data.checked ? TS_HOTCHECKED : TS_HOT)
+                                                      : (data.checked ? TS_CHECKED : TS_NORMAL);
+                    ux.DrawThemeBackground(hDC, TP_SPLITBUTTONDROPDOWN, nDrop, rcDrop, &rcDrop);
+                } else {
+                    ux.DrawThemeBackground(hDC, TP_DROPDOWNBUTTON, ToolBarState(data), data.rect, &data.rect);
+                    ux.DrawThemeBackground(hDC, TP_SPLITBUTTONDROPDOWN, data.enabled ? TS_NORMAL : TS_DISABLED, rcDrop,
+                                           &rcDrop);
+                }
+            }
+            ux.CloseTheme(true);
+        }
+    } else if (data.enabled && (data.hover || data.pushed)) {
+        dc.FillSolidRect(&data.rect, ::GetSysColor(COLOR_HIGHLIGHT));
+    }
+    PaintPushButtonContent(dc, data, rcContent, ::GetSysColor(COLOR_BTNFACE));
+    dc.SetBkMode(nOldBkMode);
+    dc.SetBkColor(clrOldBk);
+    dc.SetTextColor(clrOldText);
+}
+
+void CExtPaintManagerNativeXP::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data)
+{
+    if (!IsThemed() || !data.enabled || !data.hover || data.textColorHover != (COLORREF)-1
+        || data.textColorNormal != (COLORREF)-1 || !IsMenuBarButton(data.source, data.sourceParam)) {
+        CExtPaintManager::PaintPushButtonText(dc, rcText, data);
+        return;
+    }
+    // A hovered menu bar button shows its text in the highlight text colour.
+    PushButtonPaintData_t copy = data;
+    copy.textColorHover = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+    CExtPaintManager::PaintPushButtonText(dc, rcText, copy);
+}
+
+void CExtPaintManagerNativeXP::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
+{
+    if (!IsThemed()) {
+        CExtPaintManager::PaintEditFrame(dc, data);
+        return;
+    }
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    if (ux.OpenThemeData(SourceHwnd(data.Source), L"EDIT") == NULL)
+        return;
+    const int nState = !data.Has(ControlFramePaintData_t::ENABLED)    ? ETS_DISABLED
+                       : data.Has(ControlFramePaintData_t::READ_ONLY) ? ETS_READONLY
+                       : data.Has(ControlFramePaintData_t::FOCUSED)   ? ETS_FOCUSED
+                       : data.Has(ControlFramePaintData_t::HOVER)     ? ETS_HOT
+                                                                      : ETS_NORMAL;
+    ux.DrawThemeBackground(dc.GetSafeHdc(), EP_EDITTEXT, nState, data.Rect, &data.Rect);
+    ux.CloseTheme(true);
+}
+
+bool CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
+                                                CObject*, LPARAM)
+{
+    if (!IsThemed())
+        return false;
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    if (ux.OpenThemeData(::GetDesktopWindow(), L"PROGRESS") == NULL)
+        return false;
+    HDC hDC = dc.GetSafeHdc();
+    if (ux.DrawThemeBackground(hDC, bHorz ? PP_BAR : PP_BARVERT, 1, rc, &rc) == S_OK) {
+        const int nRange = nMax - nMin;
+        const int nLength = bHorz ? rc.right - rc.left : rc.bottom - rc.top;
+        const int nFilled = nRange > 0 ? ::MulDiv(nLength, std::clamp(nPos - nMin, 0, nRange), nRange) : 0;
+        const int nChunkPart = bHorz ? PP_CHUNK : PP_CHUNKVERT;
+        typedef HRESULT(WINAPI * PFN_GetInt)(HTHEME, int, int, int, int*);
+        PFN_GetInt pfnInt = (PFN_GetInt)(void (*)())ux.GetEntry(CExtUxTheme::ENTRY_GetThemeInt);
+        int nChunk = 0, nSpace = 0;
+        if (pfnInt != NULL && pfnInt(ux.GetOpenHandle(), nChunkPart, 0, TMT_PROGRESSCHUNKSIZE, &nChunk) == S_OK)
+            pfnInt(ux.GetOpenHandle(), nChunkPart, 0, TMT_PROGRESSSPACESIZE, &nSpace);
+        RECT rcClip = rc;
+        ::InflateRect(&rcClip, -2, -2);
+        // Without a chunk size the filled part is one chunk.
+        const int nStep = nChunk > 0 ? nChunk : std::max(nFilled, 1);
+        for (int nAt = 0; nAt < nFilled; nAt += nStep + nSpace) {
+            RECT rcChunk = rc;
+            if (bHorz) {
+                rcChunk.left = rc.left + nAt;
+                rcChunk.right = rcChunk.left + nStep;
+            } else {
+                rcChunk.bottom = rc.bottom - nAt;
+                rcChunk.top = rcChunk.bottom - nStep;
+            }
+            if (ux.DrawThemeBackground(hDC, nChunkPart, 1, rcChunk, &rcClip) != S_OK)
+                break;
+        }
+    }
+    ux.CloseTheme(true);
+    return true;
+}

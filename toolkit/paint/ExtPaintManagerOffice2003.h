@@ -1,0 +1,87 @@
+// The Office 2003 look (with and without the system's theme colours) and the
+// Visual Studio 2005 and 2008 looks built on it.
+#pragma once
+
+#include "toolkit/paint/ExtPaintManager.h"
+
+class CExtPaintManagerOffice2003 : public CExtPaintManagerXP
+{
+    DECLARE_SERIAL(CExtPaintManagerOffice2003)
+public:
+    CExtPaintManagerOffice2003();
+    virtual ~CExtPaintManagerOffice2003();
+    virtual UINT GetThemeNameStringId() const override;
+    virtual bool IsUsingOsThemeColors() const override;
+    virtual COLORREF GetShadowTintColor() override;
+    virtual COLORREF GetScrollBarSkinColor() override;
+    virtual double GetScrollBarSkinLightness() override;
+    virtual void InitTranslatedColors() override;
+    virtual void GetToolBarButtonOffset(SIZE& size, bool bHorz) const override;
+    virtual bool IsDialogBkgndThemed(CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual bool PaintDialogBkgnd(bool bClient, CDC& dc, const RECT& rc, const RECT& rcExtra,
+                                  LPARAM lParam = 0) override;
+    virtual bool PaintDockerBkgndOrFill(bool bClient, CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
+    virtual void PaintDockerBkgnd(CDC& dc, CObject* pHelper, LPARAM lUnused, const RECT& rc) override;
+    virtual void PaintControlBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintControlBkgndIfTransparent(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    // Base and second colour of the system's colour scheme; either pointer
+    // may be null. False when the theme does not use the system's colours.
+    virtual bool GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const;
+    // Bar gradient; colours -1: the theme's.
+    virtual void PaintGradientBkgnd(CDC& dc, int nLeft, int nTop, int nRight, int nBottom, bool bVertical,
+                                    CObject* pHelper = NULL, LPARAM lParam = 0, COLORREF clr1 = (COLORREF)-1,
+                                    COLORREF clr2 = (COLORREF)-1);
+    virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+    // Colour index of the line along a bar's bottom or right edge (-1: none).
+    int m_nIdxClrBarLine;
+
+protected:
+    // The rule of IsUsingOsThemeColors shared with the Studio looks.
+    bool UsesOsColorsOffice2003() const;
+};
+
+class CExtPaintManagerOffice2003NoThemes : public CExtPaintManagerOffice2003
+{
+    DECLARE_SERIAL(CExtPaintManagerOffice2003NoThemes)
+public:
+    CExtPaintManagerOffice2003NoThemes();
+    virtual ~CExtPaintManagerOffice2003NoThemes();
+    virtual UINT GetThemeNameStringId() const override;
+    virtual bool IsUsingOsThemeColors() const override;
+    virtual COLORREF GetScrollBarSkinColor() override;
+    virtual double GetScrollBarSkinLightness() override;
+};
+
+class CExtPaintManagerStudio2005 : public CExtPaintManagerOffice2003
+{
+    DECLARE_SERIAL(CExtPaintManagerStudio2005)
+public:
+    CExtPaintManagerStudio2005();
+    virtual ~CExtPaintManagerStudio2005();
+    virtual UINT GetThemeNameStringId() const override;
+    virtual COLORREF GetShadowTintColor() override;
+    virtual COLORREF GetScrollBarSkinColor() override;
+    virtual double GetScrollBarSkinLightness() override;
+    virtual void InitTranslatedColors() override;
+    virtual bool GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const override;
+};
+
+class CExtPaintManagerStudio2008 : public CExtPaintManagerStudio2005
+{
+    DECLARE_SERIAL(CExtPaintManagerStudio2008)
+public:
+    CExtPaintManagerStudio2008();
+    virtual ~CExtPaintManagerStudio2008();
+    virtual UINT GetThemeNameStringId() const override;
+    virtual int GetOptionalMetric() const override;
+    virtual void InitTranslatedColors() override;
+    virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
+    enum
+    {
+        STUDIO2008_BITMAP_COUNT = 6
+    };
+    // Bitmaps 30616, 30617, 30619, 30618 and 30620 (loaded when the theme is
+    // built) and 30621 (loaded by every colour rebuild); empty when the
+    // program has no such resources.
+    CExtBitmap m_arrBitmaps[STUDIO2008_BITMAP_COUNT];
+};

@@ -1,0 +1,556 @@
+// The skinned themes' painters: the window frame with its caption buttons and
+// the controls drawn from skin bitmaps.
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
+
+#include <afxgdiscope.h>
+
+#include "toolkit/core/ExtCmdIcon.h"
+
+namespace {
+
+const COLORREF NONE = (COLORREF)-1;
+
+HWND FrameHandle(const CObject* pFrame)
+{
+    const CWnd* pWnd = dynamic_cast<const CWnd*>(pFrame);
+    return pWnd != NULL ? pWnd->GetSafeHwnd() : NULL;
+}
+
+// A live top-level window that is maximized.
+bool IsMaximizedTopLevel(HWND hWnd)
+{
+    return hWnd != NULL && ::IsWindow(hWnd) && (::GetWindowLong(hWnd, GWL_STYLE) & WS_CHILD) == 0 && ::IsZoomed(hWnd);
+}
+
+// A row of a vertical state strip: rows of equal height nRowHeight.
+RECT StripRow(const CExtBitmap& bmp, int nRow, int nRowHeight)
+{
+    SIZE size = bmp.GetSize();
+    RECT rc = {0, nRow * nRowHeight, size.cx, (nRow + 1) * nRowHeight};
+    if (rc.bottom > size.cy)
+        rc.bottom = size.cy;
+    return rc;
+}
+
+bool DrawStripRow(CDC& dc, const CExtBitmap& bmp, int nRow, int nRowHeight, const RECT& rcDst, const RECT& rcPadding,
+                  bool bSmooth = true)
+{
+    if (bmp.IsEmpty() || nRowHeight < 1)
+        return false;
+    RECT rcSrc = StripRow(bmp, nRow, nRowHeight);
+    if (rcSrc.bottom <= rcSrc.top)
+        return false;
+    return const_cast<CExtBitmap&>(bmp).AlphaBlendSkinParts(dc.GetSafeHdc(), rcDst, rcSrc, rcPadding, 2, true, bSmooth);
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// Frame
+
+bool CExtPaintManagerOffice2007_Impl::NcFrame_IsSkinned(const CObject* pFrame, LPARAM lParam) const
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::NcFrame_IsSkinned(pFrame, lParam);
+    HWND hWnd = FrameHandle(pFrame);
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return false;
+    // Missing frame artwork leaves the window its platform frame: a skinned
+    // frame without bitmaps would show neither border nor caption.
+    return !m_bmpFrame[0].IsEmpty() && !m_bmpFrame[1].IsEmpty();
+}
+
+int CExtPaintManagerOffice2007_Impl::NcFrame_GetCaptionHeight(bool bActive, const CObject* pFrame, LPARAM lParam) const
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::NcFrame_GetCaptionHeight(bActive, pFrame, lParam);
+    return ScaleByDpi(m_nCaptionHeight[bActive ? 0 : 1], 1);
+}
+
+void CExtPaintManagerOffice2007_Impl::NcFrame_GetFrameBorders(RECT& rcBorders, bool bActive, const CObject* pFrame,
+                                                              LPARAM lParam) const
+{
+    if (IsHighContrast()) {
+        CExtPaintManagerOffice2007Base::NcFrame_GetFrameBorders(rcBorders, bActive, pFrame, lParam);
+        return;
+    }
+    if (IsMaximizedTopLevel(FrameHandle(pFrame)))
+        ::SetRectEmpty(&rcBorders);
+    else
+        rcBorders = m_rcFramePadding[0];
+}
+
+HRGN CExtPaintManagerOffice2007_Impl::NcFrame_GenerateSkinFrameRegion(const RECT& rcWnd, const CObject* pFrame,
+                                                                      LPARAM lParam) const
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::NcFrame_GenerateSkinFrameRegion(rcWnd, pFrame, lParam);
+    if (IsMaximizedTopLevel(FrameHandle(pFrame)) || m_bmpFrame[0].IsEmpty())
+        return NULL;
+    RECT rcCorners = m_rcFramePadding[0];
+    rcCorners.top += m_nCaptionHeight[0];
+    return m_bmpFrame[0].CreateWholeSkinFrameRgn(false, rcWnd, rcCorners, 0, 0);
+}
+
+RECT CExtPaintManagerOffice2007_Impl::NcFrame_GetHtRect(RECT& rc, UINT nHT, bool bScreen, bool bResizeH, bool bResizeV,
+                                                        const CExtCmdIcon* pIcon, const CObject* pFrame,
+                                                        const MINMAXINFO* pMMI, LPARAM lParam) const
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::NcFrame_GetHtRect(rc, nHT, bScreen, bResizeH, bResizeV, pIcon, pFrame,
+                                                                 pMMI, lParam);
+    ::SetRectEmpty(&rc);
+    HWND hWnd = FrameHandle(pFrame);
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return rc;
+    RECT B;
+    NcFrame_GetFrameBorders(B, true, pFrame);
+    int T = B.top + NcFrame_GetCaptionHeight(true, pFrame);
+    RECT W;
+    ::GetWindowRect(hWnd, &W);
+    if (!bScreen)
+        ::OffsetRect(&W, -W.left, -W.top);
+    DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE);
+    bool H = bResizeH, V = bResizeV;
+    if ((dwStyle & WS_THICKFRAME) != 0 && !(H && V)) {
+        MINMAXINFO mmi;
+        if (pMMI != NULL) {
+            mmi = *pMMI;
+        } else {
+            memset(&mmi, 0, sizeof(mmi));
+            MonitorInfo_t mon;
+            GetMonitorAreasFromHwnd(mon, hWnd);
+            SIZE work = {mon.m_rcWorkArea.right - mon.m_rcWorkArea.left,
+                         mon.m_rcWorkArea.bottom - mon.m_rcWorkArea.top};
+            mmi.ptMaxSize = {work.cx, work.cy};
+            mmi.ptMaxTrackSize = mmi.ptMaxSize;
+            mmi.ptMaxPosition = {mon.m_rcWorkArea.left, mon.m_rcWorkArea.top};
+            mmi.ptMinTrackSize = {::GetSystemMetrics(SM_CXMINTRACK), ::GetSystemMetrics(SM_CYMINTRACK)};
+            if (::SendMessage(hWnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi) != 0)
+                mmi.ptMinTrackSize = mmi.ptMaxTrackSize; // no answer: no resizing learned
+        }
+        H = H || mmi.ptMinTrackSize.x < mmi.ptMaxTrackSize.x;
+        V = V || mmi.ptMinTrackSize.y < mmi.ptMaxTrackSize.y;
+    } else if ((dwStyle & WS_THICKFRAME) == 0) {
+        H = bResizeH, V = bResizeV;
+    }
+    bool Z = ::IsZoomed(hWnd) != FALSE;
+    int bl = (H && !Z) ? B.left : 0, br = (H && !Z) ? B.right : 0, bt = (V && !Z) ? B.top : 0;
+    switch (nHT) {
+        case HTCAPTION: ::SetRect(&rc, W.left + bl, W.top + bt, W.right - br, W.top + T); break;
+        case HTSYSMENU:
+            if ((dwStyle & WS_SYSMENU) != 0) {
+                int cx = 0;
+                if (pIcon != NULL && !pIcon->IsEmpty())
+                    cx = ScaleByDpi(pIcon->GetSize().cx + 2, 0);
+                ::SetRect(&rc, W.left + bl, W.top + bt, W.left + bl + cx, W.top + bt + T);
+                if ((::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0) {
+                    int w = W.right - W.left;
+                    int l = w - rc.right - 1, r = w - rc.left - 1;
+                    rc.left = l, rc.right = r;
+                }
+            }
+            break;
+        case HTLEFT:
+            if (!Z && H)
+                ::SetRect(&rc, W.left, W.top + (V ? B.top : 0), W.left + B.left, W.bottom - (V ? B.bottom : 0));
+            break;
+        case HTRIGHT:
+            if (!Z && H)
+                ::SetRect(&rc, W.right - B.right, W.top + (V ? B.top : 0), W.right, W.bottom - (V ? B.bottom : 0));
+            break;
+        case HTTOP:
+            if (!Z && V)
+                ::SetRect(&rc, W.left + (H ? B.left : 0), W.top, W.right - (H ? B.right : 0), W.top + B.top);
+            break;
+        case HTBOTTOM:
+            if (!Z && V)
+                ::SetRect(&rc, W.left + (H ? B.left : 0), W.bottom - B.bottom, W.right - (H ? B.right : 0), W.bottom);
+            break;
+        case HTTOPLEFT:
+            if (!Z && H && V)
+                ::SetRect(&rc, W.left, W.top, W.left + B.left, W.top + B.top);
+            break;
+        case HTTOPRIGHT:
+            if (!Z && H && V)
+                ::SetRect(&rc, W.right - B.right, W.top, W.right, W.top + B.top);
+            break;
+        case HTBOTTOMLEFT:
+            if (!Z && H && V)
+                ::SetRect(&rc, W.left, W.bottom - B.bottom, W.left + B.left, W.bottom);
+            break;
+        case HTBOTTOMRIGHT:
+            if (!Z && H && V)
+                ::SetRect(&rc, W.right - B.right, W.bottom - B.bottom, W.right, W.bottom);
+            break;
+        default: break;
+    }
+    if (Z && (nHT == HTCAPTION || nHT == HTSYSMENU) && !CExtPmBridge::IsCompositionEnabled()
+        && (dwStyle & WS_CHILD) == 0)
+        ::OffsetRect(&rc, 0, -m_rcFramePadding[0].top);
+    return rc;
+}
+
+void CExtPaintManagerOffice2007_Impl::NcFrame_CalcLayout(const CExtCmdIcon* pIcon, LPCTSTR lpszText, int nGap,
+                                                         RECT& rcIcon, RECT& rcText, RECT& rcHelp, RECT& rcMin,
+                                                         RECT& rcMax, RECT& rcClose, const CObject* pFrame,
+                                                         const MINMAXINFO* pMMI, LPARAM lParam) const
+{
+    if (IsHighContrast()) {
+        CExtPaintManagerOffice2007Base::NcFrame_CalcLayout(pIcon, lpszText, nGap, rcIcon, rcText, rcHelp, rcMin, rcMax,
+                                                           rcClose, pFrame, pMMI, lParam);
+        return;
+    }
+    for (RECT* p : {&rcIcon, &rcText, &rcHelp, &rcMin, &rcMax, &rcClose})
+        ::SetRectEmpty(p);
+    HWND hWnd = FrameHandle(pFrame);
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return;
+    RECT B;
+    NcFrame_GetFrameBorders(B, true, pFrame);
+    RECT Cap;
+    NcFrame_GetHtRect(Cap, HTCAPTION, false, true, true, pIcon, pFrame, pMMI);
+    bool Z = ::IsZoomed(hWnd) != FALSE;
+    DWORD dwStyle = (DWORD)::GetWindowLong(hWnd, GWL_STYLE), dwExStyle = (DWORD)::GetWindowLong(hWnd, GWL_EXSTYLE);
+    rcText = Cap;
+    if ((dwStyle & WS_SYSMENU) == 0) {
+        rcText.right -= 4;
+        rcText.left += 4 + (Z ? B.left + 4 : 0);
+        if (Z)
+            rcText.top += 3 + m_rcFramePadding[0].top;
+    } else {
+        int w = ScaleByDpi(m_nCaptionHeight[0] - 2, 0), h = ScaleByDpi(m_nCaptionHeight[0] - 3, 1);
+        int nRight = Z ? Cap.right - B.right : Cap.right - 1;
+        auto place = [&](RECT& rc) {
+            ::SetRect(&rc, nRight - w, Cap.top, nRight, Cap.top + h);
+            if (Z)
+                ::OffsetRect(&rc, -2, 5);
+            nRight = rc.left;
+        };
+        place(rcClose);
+        rcText.right = Cap.right - 4;
+        RECT* buttons[3] = {&rcMax, &rcMin, &rcHelp};
+        bool bHas[3] = {(dwStyle & WS_MAXIMIZEBOX) != 0, (dwStyle & WS_MINIMIZEBOX) != 0,
+                        (dwExStyle & WS_EX_CONTEXTHELP) != 0};
+        for (int i = 0; i < 3; i++) {
+            if (!bHas[i])
+                continue;
+            place(*buttons[i]);
+            rcText.right = buttons[i]->left - 4;
+        }
+        SIZE sizeIcon = pIcon != NULL && !pIcon->IsEmpty() ? pIcon->GetSize() : SIZE{0, 0};
+        if (sizeIcon.cx > 0 && sizeIcon.cy > 0) {
+            int cx = ScaleByDpi(sizeIcon.cx, 1), cy = ScaleByDpi(sizeIcon.cy, 1);
+            int x = Cap.left + (Z ? B.left : 0), y = Cap.top + ((Cap.bottom - Cap.top) - cy) / 2;
+            ::SetRect(&rcIcon, x, y, x + cx, y + cy);
+            if (Z)
+                ::OffsetRect(&rcIcon, 4, 3);
+            rcText.left = rcIcon.right + 4;
+        } else {
+            rcText.left += 4 + (Z ? B.left + 4 : 0);
+            if (Z)
+                rcText.top += 3;
+        }
+    }
+    if ((dwExStyle & WS_EX_LAYOUTRTL) != 0) {
+        RECT W;
+        ::GetWindowRect(hWnd, &W);
+        int nWidth = W.right - W.left;
+        for (RECT* p : {&rcIcon, &rcText, &rcHelp, &rcMin, &rcMax, &rcClose}) {
+            if (::IsRectEmpty(p))
+                continue;
+            int l = nWidth - p->right - 1, r = nWidth - p->left - 1;
+            p->left = l, p->right = r;
+        }
+    }
+}
+
+void CExtPaintManagerOffice2007_Impl::DrawGlyph(CDC& dc, const CExtBitmap& bmp, int nRow, const RECT& rc) const
+{
+    if (bmp.IsEmpty() || m_nGlyphHeight < 1)
+        return;
+    RECT rcSrc = {0, nRow * m_nGlyphHeight, m_nGlyphWidth, (nRow + 1) * m_nGlyphHeight};
+    SIZE size = bmp.GetSize();
+    if (rcSrc.bottom > size.cy || rcSrc.right > size.cx)
+        return;
+    RECT rcDst = rc;
+    if (g_PaintManager.m_nDpiX == 96 || g_PaintManager.m_nDpiX == 0) {
+        int x = rc.left + ((rc.right - rc.left) - m_nGlyphWidth) / 2,
+            y = rc.top + ((rc.bottom - rc.top) - m_nGlyphHeight) / 2;
+        ::SetRect(&rcDst, x, y, x + m_nGlyphWidth, y + m_nGlyphHeight);
+    }
+    const_cast<CExtBitmap&>(bmp).AlphaBlendRect(dc.GetSafeHdc(), rcDst, rcSrc);
+}
+
+void CExtPaintManagerOffice2007_Impl::NcFrame_Paint(CDC& dc, const CExtCmdIcon* pIcon, LPCTSTR lpszText,
+                                                    UINT nDrawTextFlags, const RECT& rcFrame, const RECT& rcClient,
+                                                    const RECT& rcIcon, const RECT& rcText, const RECT& rcHelp,
+                                                    const RECT& rcMin, const RECT& rcMax, const RECT& rcClose,
+                                                    bool bActive, bool bEnabled, bool bMaximized, int nStateHelp,
+                                                    int nStateMin, int nStateMax, int nStateClose,
+                                                    const CObject* pFrame, LPARAM lParam) const
+{
+    if (IsHighContrast()) {
+        CExtPaintManagerOffice2007Base::NcFrame_Paint(
+            dc, pIcon, lpszText, nDrawTextFlags, rcFrame, rcClient, rcIcon, rcText, rcHelp, rcMin, rcMax, rcClose,
+            bActive, bEnabled, bMaximized, nStateHelp, nStateMin, nStateMax, nStateClose, pFrame, lParam);
+        return;
+    }
+    int k = bActive ? 0 : 1;
+    const CExtBitmap& bmp = m_bmpFrame[k];
+    RECT rcPad = m_rcFramePadding[k];
+    int nCaption = m_nCaptionHeight[k], nCaptionScaled = ScaleByDpi(nCaption, 1);
+    int nOldMode = dc.SetStretchBltMode((g_PaintManager.m_nOsFlagsA & 0x20) != 0 ? HALFTONE : COLORONCOLOR);
+    RECT rcPaint = rcFrame, rcTitle = rcText;
+    HWND hWnd = FrameHandle(pFrame);
+    if (bMaximized && !CExtPmBridge::IsCompositionEnabled()) {
+        rcPaint.left -= rcPad.left, rcPaint.top -= rcPad.top, rcPaint.right += rcPad.right;
+        ::OffsetRect(&rcTitle, 0, rcPad.top);
+    }
+    if (!bmp.IsEmpty())
+        bmp.DrawSkinParts(dc.GetSafeHdc(), rcPaint, rcPad, nCaptionScaled, nCaption, true,
+                          (g_PaintManager.m_nOsFlagsA & 0x20) != 0);
+    if (pIcon != NULL && !pIcon->IsEmpty() && !::IsRectEmpty(&rcIcon) && dc.RectVisible(&rcIcon)) {
+        SIZE size = pIcon->GetSize();
+        int cx = rcIcon.right - rcIcon.left, cy = rcIcon.bottom - rcIcon.top;
+        const_cast<CExtCmdIcon*>(pIcon)->Paint(const_cast<CExtPaintManagerOffice2007_Impl*>(this), dc.GetSafeHdc(),
+                                               rcIcon.left, rcIcon.top, size.cx == cx ? -1 : cx,
+                                               size.cy == cy ? -1 : cy);
+    }
+    if (m_clrCaptionText[k] != NONE && lpszText != NULL && *lpszText != _T('\0')) {
+        UINT nFlags = nDrawTextFlags | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+        if (hWnd != NULL && (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0 && (nFlags & DT_CENTER) == 0)
+            nFlags = (nFlags ^ DT_RIGHT) | DT_RTLREADING;
+        CScopedSelect font(dc, const_cast<CExtPaintManagerOffice2007_Impl*>(this)->GetFont(FONT_CAPTION));
+        int nOldBk = dc.SetBkMode(TRANSPARENT);
+        COLORREF clrOld = dc.SetTextColor(m_clrCaptionText[k]);
+        RECT rcDraw = rcTitle;
+        dc.DrawText(lpszText, -1, &rcDraw, nFlags);
+        dc.SetTextColor(clrOld);
+        dc.SetBkMode(nOldBk);
+    }
+    struct Button
+    {
+        const RECT* rc;
+        int state;
+        int glyph;
+        bool close;
+    } buttons[4] = {{&rcHelp, nStateHelp, 0, false},
+                    {&rcMin, nStateMin, hWnd != NULL && ::IsIconic(hWnd) ? 3 : 4, false},
+                    {&rcMax, nStateMax, bMaximized ? 3 : 2, false},
+                    {&rcClose, nStateClose, 1, true}};
+    for (const Button& b : buttons) {
+        if (::IsRectEmpty(b.rc) || !dc.RectVisible(b.rc))
+            continue;
+        if (b.state == 2 || b.state == 3) {
+            int i = b.state == 2 ? 0 : 2;
+            const CExtBitmap* pBk = &m_bmpCaptionButtonBk[i];
+            if (b.close && !m_bmpCaptionButtonBk[i + 1].IsEmpty())
+                pBk = &m_bmpCaptionButtonBk[i + 1];
+            if (!pBk->IsEmpty())
+                const_cast<CExtBitmap*>(pBk)->AlphaBlendSkinParts(dc.GetSafeHdc(), *b.rc, m_rcCaptionButtonBkPadding, 2,
+                                                                  true, false);
+        }
+        int nRow = b.state == 0   ? m_nGlyphState[0]
+                   : b.state == 2 ? m_nGlyphState[3]
+                   : b.state == 3 ? m_nGlyphState[4]
+                                  : (bActive ? m_nGlyphState[1] : m_nGlyphState[2]);
+        DrawGlyph(dc, m_bmpGlyph[b.glyph], nRow, *b.rc);
+    }
+    dc.SetStretchBltMode(nOldMode);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Controls
+
+void CExtPaintManagerOffice2007_Impl::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
+{
+    CObject* pSource = data.source;
+    bool bBarButton = pSource != NULL && !pSource->IsKindOf(RUNTIME_CLASS(CWnd));
+    if (IsHighContrast() || GetDisplayBitsPerPixel() <= 8 || bBarButton || m_bmpPushButton[0].IsEmpty()) {
+        CExtPaintManagerOffice2007Base::PaintPushButton(dc, data);
+        return;
+    }
+    if (!data.enabled)
+        data.focused = data.hover = data.indeterminate = false;
+    if (data.textColorDisabled == NONE)
+        data.textColorDisabled = RGB(141, 141, 141);
+    int s = !data.enabled ? 4 : data.pushed ? 2 : data.hover ? 1 : data.defaultButton ? 3 : 0;
+    if (!data.transparentBackground || data.backgroundColor != NONE)
+        PaintControlBkgnd(dc, data.rect, data.source);
+    RECT rcMain = data.rect;
+    if (data.dropDown && data.splitDropDown && !m_bmpPushButton[2].IsEmpty()) {
+        RECT rcDrop = rcMain;
+        rcMain.right -= 11;
+        rcDrop.left = rcMain.right;
+        int sMain = s, sDrop = s;
+        if (s == 1 || s == 2) {
+            if (data.dropDownPushed)
+                sMain = 5;
+            else
+                sDrop = 5;
+        }
+        DrawStripRow(dc, m_bmpPushButton[4], sDrop, m_nPushButtonMetric[4], rcDrop, m_rcPushButtonPadding[2]);
+        DrawStripRow(dc, m_bmpPushButton[2], sMain, m_nPushButtonMetric[2], rcMain, m_rcPushButtonPadding[1]);
+    } else {
+        DrawStripRow(dc, m_bmpPushButton[0], s, m_nPushButtonMetric[0], data.rect, m_rcPushButtonPadding[0]);
+    }
+    // Icon, text and focus over the skin: the base painter's content steps
+    // on a transparent, borderless face.
+    PushButtonPaintData_t content = data;
+    content.transparentBackground = true;
+    content.backgroundColor = NONE;
+    content.flat = true;
+    content.drawBorder = false;
+    content.hover = content.pushed = false;
+    CExtPaintManagerOffice2007Base::PaintPushButton(dc, content);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintCheckButtonBox(CDC& dc, CheckRadioPaintData_t& data)
+{
+    if (IsHighContrast() || m_bmpCheckBox.IsEmpty()) {
+        CExtPaintManagerOffice2007Base::PaintCheckButtonBox(dc, data);
+        return;
+    }
+    static const int rows[12] = {0, 4, 8, 2, 6, 10, 1, 5, 9, 3, 7, 11};
+    int nRow = data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0;
+    RECT rcSrc = StripRow(m_bmpCheckBox, nRow, 13);
+    m_bmpCheckBox.AlphaBlendRect(dc.GetSafeHdc(), data.boxRect, rcSrc);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintRadioButtonBox(CDC& dc, CheckRadioPaintData_t& data)
+{
+    if (IsHighContrast() || m_bmpRadio.IsEmpty()) {
+        CExtPaintManagerOffice2007Base::PaintRadioButtonBox(dc, data);
+        return;
+    }
+    static const int rows[12] = {0, 4, 0, 2, 6, 0, 1, 5, 0, 3, 7, 0};
+    int nRow = data.boxState >= 0 && data.boxState < 12 ? rows[data.boxState] : 0;
+    RECT rcSrc = StripRow(m_bmpRadio, nRow, 13);
+    m_bmpRadio.AlphaBlendRect(dc.GetSafeHdc(), data.boxRect, rcSrc);
+}
+
+int CExtPaintManagerOffice2007_Impl::GetDropDownButtonWidth(CObject* pHelper, LPARAM lParam) const
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::GetDropDownButtonWidth(pHelper, lParam);
+    return ScaleByDpi(m_nComboButtonWidth, 0);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintComboBox(CDC& dc, ComboButtonPaintData_t& data)
+{
+    if (IsHighContrast() || m_bmpComboButton.IsEmpty()) {
+        CExtPaintManagerOffice2007Base::PaintComboBox(dc, data);
+        return;
+    }
+    RECT rc = data.Rect;
+    bool bEnabled = data.Has(ComboButtonPaintData_t::ENABLED);
+    int nState = !bEnabled                                  ? 3
+                 : data.Has(ComboButtonPaintData_t::PUSHED) ? 2
+                 : data.Has(ComboButtonPaintData_t::HOVER)  ? 1
+                                                            : 0;
+    COLORREF clrFrame = m_clrComboFrame[nState == 3 ? 3 : nState];
+    if (!data.HasOption(ComboButtonPaintData_t::NO_OUTER_FRAME) && clrFrame != NONE)
+        dc.Draw3dRect(&rc, clrFrame, clrFrame);
+    ::InflateRect(&rc, -1, -1);
+    RECT rcButton = rc;
+    int nWidth = GetDropDownButtonWidth(data.Source);
+    if (data.HasOption(ComboButtonPaintData_t::BUTTON_AT_LEFT))
+        rcButton.right = rcButton.left + nWidth;
+    else
+        rcButton.left = rcButton.right - nWidth;
+    DrawStripRow(dc, m_bmpComboButton, nState, m_nComboButtonHeight, rcButton, m_rcComboButtonPadding);
+}
+
+bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintBkgnd(CDC& dc, const RECT& rc, CObject* pStatusBar, LPARAM lParam)
+{
+    if (IsHighContrast() || m_bmpStatusMain.IsEmpty())
+        return CExtPaintManagerOffice2007Base::StatusBar_PaintBkgnd(dc, rc, pStatusBar, lParam);
+    RECT rcPad = m_rcStatusPadding;
+    SIZE size = m_bmpStatusMain.GetSize();
+    if (rcPad.left + rcPad.right >= size.cx)
+        rcPad.left = rcPad.right = 0;
+    return m_bmpStatusMain.DrawSkinParts(dc.GetSafeHdc(), rc, rcPad, 0, 0, true, false);
+}
+
+bool CExtPaintManagerOffice2007_Impl::StatusBar_PaintSeparator(CDC& dc, int nPane, const RECT& rcBefore,
+                                                               const RECT& rcAfter, CObject* pStatusBar, LPARAM lParam)
+{
+    if (IsHighContrast() || m_bmpStatusSeparator.IsEmpty())
+        return CExtPaintManagerOffice2007Base::StatusBar_PaintSeparator(dc, nPane, rcBefore, rcAfter, pStatusBar,
+                                                                        lParam);
+    SIZE size = m_bmpStatusSeparator.GetSize();
+    int x = rcBefore.right + ((rcAfter.left - rcBefore.right) - size.cx) / 2;
+    RECT rc = {x, rcBefore.top, x + size.cx, rcBefore.bottom};
+    return m_bmpStatusSeparator.DrawSkinParts(dc.GetSafeHdc(), rc, RECT{0, 0, 0, 0}, 0, 0, true, false);
+}
+
+bool CExtPaintManagerOffice2007_Impl::PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::PaintTipBkgnd(dc, rc, pHelper, lParam);
+    RECT rcFill = rc;
+    rcFill.left += m_rcTipMargins.left, rcFill.top += m_rcTipMargins.top;
+    rcFill.right -= m_rcTipMargins.right, rcFill.bottom -= m_rcTipMargins.bottom;
+    PaintGradientRect(dc, rcFill, m_clrTipGradient[1], m_clrTipGradient[0], true, 255);
+    if (!m_bmpTipFrame.IsEmpty())
+        m_bmpTipFrame.AlphaBlendSkinParts(dc.GetSafeHdc(), rc, m_rcTipFramePadding, 2, true, true);
+    return true;
+}
+
+COLORREF CExtPaintManagerOffice2007_Impl::GetTipTextColor(CObject* pTip, LPARAM lParam)
+{
+    return IsHighContrast() ? CExtPaintManagerOffice2007Base::GetTipTextColor(pTip, lParam) : m_clrTipText;
+}
+
+bool CExtPaintManagerOffice2007_Impl::PaintProgressBar(CDC& dc, const RECT& rcBar, int nPos, int nMin, int nMax,
+                                                       bool bHorz, CObject* pHelper, LPARAM lParam)
+{
+    const CExtBitmap& strip = m_bmpProgressBar[bHorz ? 0 : 1];
+    if (IsHighContrast() || strip.IsEmpty() || ::IsRectEmpty(&rcBar) || !dc.RectVisible(&rcBar))
+        return CExtPaintManagerOffice2007Base::PaintProgressBar(dc, rcBar, nPos, nMin, nMax, bHorz, pHelper, lParam);
+    RECT rc = rcBar;
+    const CExtBitmap& track = m_bmpProgressTrack[bHorz ? 0 : 1];
+    RECT rcTrackPad = {2, 2, 2, 2};
+    if (!track.IsEmpty()) {
+        const_cast<CExtBitmap&>(track).AlphaBlendSkinParts(dc.GetSafeHdc(), rc, rcTrackPad, 2, true, true);
+        ::InflateRect(&rc, -2, -2);
+    }
+    if (::IsRectEmpty(&rc))
+        return true;
+    RECT rcEmpty = bHorz ? RECT{92, 0, 182, 8} : RECT{0, 0, 8, 92};
+    RECT rcFull = bHorz ? RECT{0, 0, 92, 8} : RECT{0, 92, 8, 182};
+    RECT rcFullPad = bHorz ? RECT{1, 1, 10, 1} : RECT{1, 10, 1, 1};
+    const_cast<CExtBitmap&>(strip).AlphaBlendSkinParts(dc.GetSafeHdc(), rc, rcEmpty, RECT{0, 0, 0, 0}, 2, true, true);
+    int nRange = nMax - nMin, nValue = nPos - nMin;
+    if (nRange <= 0)
+        return true;
+    nValue = max(0, min(nValue, nRange));
+    RECT rcFill = rc;
+    if (bHorz)
+        rcFill.right = min(rc.right, rc.left + ::MulDiv(rc.right - rc.left, nValue, nRange) + rcFullPad.right);
+    else
+        rcFill.top = max(rc.top, rc.bottom - rcFullPad.top - ::MulDiv(rc.bottom - rc.top, nValue, nRange));
+    if (!::IsRectEmpty(&rcFill))
+        const_cast<CExtBitmap&>(strip).AlphaBlendSkinParts(dc.GetSafeHdc(), rcFill, rcFull, rcFullPad, 2, true, true);
+    return true;
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast() || m_bmpSizeGrip.IsEmpty()) {
+        CExtPaintManagerOffice2007Base::PaintResizingGripper(dc, rc, pHelper, lParam);
+        return;
+    }
+    SIZE size = m_bmpSizeGrip.GetSize();
+    m_bmpSizeGrip.AlphaBlend(dc.GetSafeHdc(), rc.right - size.cx - 1, rc.bottom - size.cy - 1, size.cx, size.cy);
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast() || m_clrHeaderGradient[0] == NONE) {
+        CExtPaintManagerOffice2007Base::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
+        return;
+    }
+    PaintGradientRect(dc, rc, m_clrHeaderGradient[1], m_clrHeaderGradient[0], true);
+}

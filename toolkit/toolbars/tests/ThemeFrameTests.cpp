@@ -1,0 +1,264 @@
+// A frame with a menu bar, a tool bar, a docked bar holding a panel of
+// controls and a status bar, switched through every theme: each theme draws
+// each part, the switches leave no GDI objects behind; screenshots for review.
+#include "toolkit/toolbars/ExtMenuControlBar.h"
+#include "toolkit/toolbars/ExtToolControlBar.h"
+
+#include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/bars/ExtStatusControlBar.h"
+#include "toolkit/controls/ExtButton.h"
+#include "toolkit/controls/ExtCheckBox.h"
+#include "toolkit/controls/ExtComboBox.h"
+#include "toolkit/controls/ExtEdit.h"
+#include "toolkit/controls/ExtProgressWnd.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintThemeList.h"
+
+#include <gtest/gtest.h>
+#include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
+#include "platform/afx/testing/DisplayRunLock.h"
+#include "ToolBarsTestRes.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const LPCTSTR PROFILE = _T("ThemeFrameTests");
+const DWORD BAR_STYLE =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+
+int X0()
+{
+    const char* p = getenv("VELK_LANG");
+    return (p != NULL && strcmp(p, "en") == 0) ? 430 : 10;
+}
+
+class CThemeFrame : public CFrameWnd
+{
+public:
+    CExtMenuControlBar* m_pMenuBar = NULL;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (m_pMenuBar != NULL && m_pMenuBar->TranslateFrameMessage(pMsg))
+            return TRUE;
+        return CFrameWnd::PreTranslateMessage(pMsg);
+    }
+    void PostNcDestroy() override {}
+    void OnUpdateAny(CCmdUI* p) { p->Enable(TRUE); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThemeFrame, CFrameWnd)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TB_NEW, ID_TB_SAVE, CThemeFrame::OnUpdateAny)
+END_MESSAGE_MAP()
+
+// The panel of controls inside the docked bar.
+class CControlPanel : public CWnd
+{
+public:
+    CExtButton m_button, m_default;
+    CExtCheckBox m_check;
+    CExtRadioButton m_radio;
+    CExtEdit m_edit;
+    CExtComboBox m_combo;
+    CExtProgressWnd m_progress;
+    bool CreatePanel(CWnd* pParent)
+    {
+        if (!CreateEx(0, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), ::GetSysColorBrush(COLOR_BTNFACE)),
+                      _T(""), WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 150, 190), pParent, 100))
+            return false;
+        const DWORD S = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        bool bOk = m_button.Create(_T("Messen"), S | BS_PUSHBUTTON, CRect(6, 8, 72, 32), this, 101)
+                   && m_default.Create(_T("OK"), S | BS_DEFPUSHBUTTON, CRect(76, 8, 142, 32), this, 102)
+                   && m_check.Create(_T("Kontrolle"), S | BS_AUTOCHECKBOX, CRect(6, 40, 142, 60), this, 103)
+                   && m_radio.Create(_T("Auswahl"), S | BS_AUTORADIOBUTTON, CRect(6, 64, 142, 84), this, 104)
+                   && m_edit.CreateEx(WS_EX_CLIENTEDGE, _T("EDIT"), _T("125 kBit/s"), S | ES_AUTOHSCROLL,
+                                      CRect(6, 92, 142, 114), this, 105)
+                   && m_combo.Create(S | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(6, 122, 142, 240), this, 106)
+                   && m_progress.Create(WS_CHILD | WS_VISIBLE, CRect(6, 156, 142, 172), this, 107);
+        if (!bOk)
+            return false;
+        SendMessageToDescendants(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), FALSE);
+        m_check.SetCheck(BST_CHECKED);
+        m_radio.SetCheck(BST_CHECKED);
+        m_combo.AddString(_T("CANopen"));
+        m_combo.SetCurSel(0);
+        m_progress.SetRange(0, 100);
+        m_progress.SetPos(60);
+        return true;
+    }
+};
+
+class CPanelBar : public CExtControlBar
+{
+public:
+    CControlPanel m_panel;
+};
+
+void PumpFrame(CWnd* pFrame, DWORD dwMs)
+{
+    ULONGLONG end = ::GetTickCount64() + dwMs;
+    do {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (pFrame != NULL && pFrame->GetSafeHwnd() != NULL && CWnd::WalkPreTranslateTree(pFrame->m_hWnd, &msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    } while (::GetTickCount64() < end);
+}
+
+struct ThemeFrameFixture
+{
+    CThemeFrame frame;
+    CExtMenuControlBar menuBar;
+    CExtToolControlBar toolBar;
+    CPanelBar panelBar;
+    CExtStatusControlBar statusBar;
+    bool m_bReady = false;
+    ThemeFrameFixture()
+    {
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+        if (!frame.Create(NULL, _T("Themen"), WS_OVERLAPPEDWINDOW, CRect(X0(), 40, X0() + 410, 420)))
+            return;
+        g_CmdManager->SetupProfile(PROFILE, frame.m_hWnd);
+        ::SetMenu(frame.m_hWnd, ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_MENU)));
+        frame.m_pMenuBar = &menuBar;
+        const UINT ids[] = {0, 0, 0};
+        if (!menuBar.Create(_T("Menu"), &frame, AFX_IDW_DIALOGBAR + 1, BAR_STYLE)
+            || !toolBar.Create(_T("Standard"), &frame, AFX_IDW_TOOLBAR, BAR_STYLE)
+            || !toolBar.LoadToolBar(IDR_TEST_TOOLBAR)
+            || !panelBar.Create(_T("Steuerelemente"), &frame, AFX_IDW_TOOLBAR + 3, BAR_STYLE)
+            || !panelBar.m_panel.CreatePanel(&panelBar)
+            || !statusBar.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | SBARS_SIZEGRIP, AFX_IDW_STATUS_BAR)
+            || !statusBar.SetIndicators(ids, 3))
+            return;
+        statusBar.SetPaneInfo(1, 0, SBPS_NORMAL, 60);
+        statusBar.SetPaneInfo(2, 0, SBPS_NORMAL, 60);
+        statusBar.SetPaneText(0, _T("Bereit"));
+        statusBar.SetPaneText(1, _T("CAN"));
+        statusBar.SetPaneText(2, _T("125 kBit/s"));
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        toolBar.EnableDocking(CBRS_ALIGN_ANY);
+        panelBar.EnableDocking(CBRS_ALIGN_ANY);
+        if (!CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true))
+            return;
+        frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+        frame.DockControlBar(&toolBar, AFX_IDW_DOCKBAR_TOP);
+        if (!panelBar.DockControlBarAtSide(AFX_IDW_DOCKBAR_LEFT, false, &frame, true))
+            return;
+        frame.ShowWindow(SW_SHOW);
+        frame.RecalcLayout();
+        frame.SetForegroundWindow();
+        PumpFrame(&frame, 100);
+        m_bReady = true;
+    }
+    ~ThemeFrameFixture()
+    {
+        frame.m_pMenuBar = NULL;
+        if (frame.m_hWnd != NULL)
+            frame.DestroyWindow();
+        PumpFrame(NULL, 20);
+        g_CmdManager->RemoveProfile(PROFILE, true);
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    }
+    // Installs the theme as the application does (docker backgrounds on) and
+    // lets the frame repaint.
+    void Switch(CRuntimeClass* pClass)
+    {
+        EXPECT_TRUE(g_PaintManager.InstallPaintManagerClass(pClass)) << pClass->m_lpszClassName;
+        g_PaintManager->SetDockerBkgndEnabled(true);
+        frame.RecalcLayout();
+        frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        frame.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        afxtest::PumpPending();
+    }
+};
+
+// Colours seen in a window's screen rectangle.
+size_t ColoursOf(CWnd& wnd)
+{
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    if (rc.IsRectEmpty())
+        return 0;
+    afxtest::DibCanvas c(rc.Width(), rc.Height());
+    HDC hScreen = ::GetDC(NULL);
+    ::BitBlt(c.hDC, 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
+    ::ReleaseDC(NULL, hScreen);
+    std::set<COLORREF> colours;
+    for (int y = 0; y < rc.Height(); ++y)
+        for (int x = 0; x < rc.Width(); ++x)
+            colours.insert(c.At(x, y));
+    return colours.size();
+}
+
+std::vector<CRuntimeClass*> ThemeClasses()
+{
+    int n = 0;
+    const CRuntimeClass* const* pp = ExtPaintGetThemeClasses(n);
+    std::vector<CRuntimeClass*> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(const_cast<CRuntimeClass*>(pp[i]));
+    return v;
+}
+
+} // namespace
+
+TEST(ThemeFrame, EveryThemeDrawsEveryPartOfTheFrame)
+{
+    ThemeFrameFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    CControlPanel& p = f.panelBar.m_panel;
+    struct
+    {
+        const char* m_lpszName;
+        CWnd* m_pWnd;
+    } parts[] = {{"menu bar", &f.menuBar},     {"tool bar", &f.toolBar},     {"docked bar", &f.panelBar},
+                 {"status bar", &f.statusBar}, {"button", &p.m_button},      {"default button", &p.m_default},
+                 {"check box", &p.m_check},    {"radio button", &p.m_radio}, {"edit", &p.m_edit},
+                 {"combo box", &p.m_combo},    {"progress", &p.m_progress}};
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    for (CRuntimeClass* pClass : ThemeClasses()) {
+        f.Switch(pClass);
+        EXPECT_EQ(g_PaintManager->GetRuntimeClass(), pClass);
+        for (const auto& part : parts) {
+            ASSERT_TRUE(part.m_pWnd->GetSafeHwnd() != NULL) << part.m_lpszName;
+            EXPECT_TRUE(part.m_pWnd->IsWindowVisible()) << pClass->m_lpszClassName << ": " << part.m_lpszName;
+            EXPECT_GE(ColoursOf(*part.m_pWnd), 2u) << pClass->m_lpszClassName << ": " << part.m_lpszName;
+        }
+        if (pDir != NULL && *pDir != 0) {
+            PumpFrame(&f.frame, 100); // the screen shows the finished paint
+            CRect rc;
+            f.frame.GetWindowRect(&rc);
+            std::string path = std::string(pDir) + "/theme_" + pClass->m_lpszClassName + "_"
+                               + (getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx") + ".bmp";
+            EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
+        }
+    }
+}
+
+TEST(ThemeFrame, TenSwitchesLeaveTheGdiObjectCount)
+{
+    ThemeFrameFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    std::vector<CRuntimeClass*> classes = ThemeClasses();
+    // One round first: every theme has built what it keeps for the process.
+    for (CRuntimeClass* pClass : classes)
+        f.Switch(pClass);
+    f.Switch(RUNTIME_CLASS(CExtPaintManager));
+    const DWORD nFirst = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int i = 0; i < 10; ++i)
+        f.Switch(classes[(i + 1) % classes.size()]);
+    f.Switch(RUNTIME_CLASS(CExtPaintManager));
+    const DWORD nAfter = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    EXPECT_EQ(nAfter, nFirst);
+    RecordProperty("GdiObjects", (int)nAfter);
+}

@@ -1,0 +1,90 @@
+// The theme switcher tool bar: one button per theme the program has, the
+// current theme checked, a choice installs the theme.
+#include "toolkit/toolbars/ExtThemeSwitcherToolBar.h"
+
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/paint/ExtPaintManager.h"
+
+#include <gtest/gtest.h>
+#include "platform/afx/testing/afxtest.h"
+
+namespace {
+
+const UINT NAME_OFFICE2000 = 29750, NAME_LUNA_BLUE = 29758, NAME_2010_BLUE = 29765, NAME_R3_BLUE = 29761;
+
+// A frame that lives on the stack (the platform's frame deletes itself).
+class CStackFrame : public CFrameWnd
+{
+protected:
+    void PostNcDestroy() override {}
+};
+
+struct SwitcherFixture
+{
+    CStackFrame frame;
+    CExtThemeSwitcherToolControlBar bar;
+    SwitcherFixture()
+    {
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+        EXPECT_TRUE(frame.Create(NULL, _T("Themen"), WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 300)));
+        EXPECT_TRUE(bar.Create(NULL, &frame, 59397, 0x4640283C));
+        afxtest::PumpPending();
+    }
+    ~SwitcherFixture()
+    {
+        if (frame.m_hWnd != NULL)
+            frame.DestroyWindow();
+        g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    }
+    int ButtonOf(UINT nNameId) { return (int)bar.SendMessage(TB_COMMANDTOINDEX, nNameId); }
+};
+
+TEST(ThemeSwitcher, OneButtonPerThemeWithoutTheThirdReleaseAndTheCurrentThemeChecked)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    // 15 themes, two separators (and the bar's chevron at the end).
+    int nButtons = 0, nSeparators = 0;
+    for (int i = 0; i < f.bar.GetButtonsCount(); i++) {
+        CExtBarButton* p = f.bar.GetButton(i);
+        if (p->IsSeparator())
+            nSeparators++;
+        else if (f.bar.GetThemeItemID(p->GetCmdID(false)) != 0)
+            nButtons++;
+    }
+    EXPECT_EQ(nButtons, 15);
+    EXPECT_EQ(nSeparators, 2);
+    EXPECT_EQ(f.ButtonOf(NAME_R3_BLUE), -1);
+    // 24-pixel icons on the buttons.
+    CExtBarButton* pLuna = f.bar.GetButton(f.ButtonOf(NAME_LUNA_BLUE));
+    ASSERT_NE(pLuna, (CExtBarButton*)NULL);
+    CExtCmdIcon* pIcon = g_CmdManager->GetCommandIcon(f.bar.GetProfileName(), pLuna->GetCmdID(false));
+    ASSERT_NE(pIcon, (CExtCmdIcon*)NULL);
+    EXPECT_EQ(pIcon->GetSize().cx, 24);
+    EXPECT_EQ(f.bar.FindCheckedThemeButton(), f.bar.GetButton(f.ButtonOf(NAME_OFFICE2000)));
+}
+
+TEST(ThemeSwitcher, ChoosingAThemeInstallsItOnceAndChecksItsButton)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    CExtBarButton* pLuna = f.bar.GetButton(f.ButtonOf(NAME_LUNA_BLUE));
+    ASSERT_NE(pLuna, (CExtBarButton*)NULL);
+    // The menu item's command (16-pixel set) reaches the bar like a button.
+    UINT nMenuCmd = f.bar.MapToMenuIconSet(pLuna->GetCmdID(false));
+    ASSERT_NE(nMenuCmd, 0u);
+    EXPECT_NE(nMenuCmd, pLuna->GetCmdID(false));
+    f.bar.SendMessage(WM_COMMAND, nMenuCmd);
+    CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+    EXPECT_EQ(pPM->GetThemeNameStringId(), NAME_LUNA_BLUE);
+    EXPECT_EQ(f.bar.FindCheckedThemeButton(), pLuna);
+    // The current theme again: nothing is installed.
+    EXPECT_FALSE(f.bar.OnThemeSelected(pLuna));
+    EXPECT_EQ(g_PaintManager.GetPaintManager(), pPM);
+    f.bar.SendMessage(WM_COMMAND, NAME_2010_BLUE);
+    EXPECT_EQ(g_PaintManager->GetThemeNameStringId(), NAME_2010_BLUE);
+    EXPECT_TRUE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_2010_BLUE) != 0);
+    EXPECT_FALSE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_LUNA_BLUE) != 0);
+}
+
+} // namespace
