@@ -82,12 +82,16 @@ void CMainFrame::UpdateThemeListIcon()
         m_wndToolBar.InvalidateButton(nIndex);
 }
 
+// Announces a theme command before it runs. The switcher bar's own
+// PreTranslateMessage is not called from here: a bar passes unhandled messages
+// on to its owner, this frame, which would call the bar again without end. The
+// menu preparation reaches the bar through WindowProc.
 bool CMainFrame::PreTranslateThemeMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_COMMAND && m_wndThemeSwitcher.GetSafeHwnd() != NULL
         && m_wndThemeSwitcher.IsThemeCommand(LOWORD(pMsg->wParam)))
         SendMessage(WM_USER_THEMESWITCH_BEFORE_CHANGING);
-    return m_wndThemeSwitcher.GetSafeHwnd() != NULL && m_wndThemeSwitcher.PreTranslateMessage(pMsg);
+    return false;
 }
 
 LRESULT CMainFrame::OnThemeSwitchAfterChanging(WPARAM, LPARAM)
