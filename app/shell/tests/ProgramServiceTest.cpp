@@ -98,6 +98,61 @@ struct ServiceTest : SharedTesterTest
         return ReadFile(strFile);
     }
     std::string Heading(const char* de, const char* en) { return Lang() == "en" ? en : de; }
+    static HWND CurrentPage(HWND hSheet)
+    {
+        DWORD_PTR hPage = 0;
+        ::SendMessageTimeoutA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_ABORTIFHUNG, 5000, &hPage);
+        return (HWND)hPage;
+    }
+    // The result page's connector picture as the screen shows it: 120 x 120
+    // pixels at (2, 21) of the graphic's rectangle (control 1228).
+    static std::vector<COLORREF> ConnectorPicture(HWND hPage)
+    {
+        RECT rc;
+        ::GetWindowRect(::GetDlgItem(hPage, 1228), &rc);
+        const int n = 120;
+        HDC hScreen = ::GetDC(NULL);
+        HDC hMem = ::CreateCompatibleDC(hScreen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = n;
+        bi.bmiHeader.biHeight = -n;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* pBits = NULL;
+        HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+        std::vector<COLORREF> pixels;
+        if (pBits != NULL) {
+            {
+                CScopedSelect selBitmap(hMem, hBmp);
+                ::BitBlt(hMem, 0, 0, n, n, hScreen, rc.left + 2, rc.top + 21, SRCCOPY);
+            }
+            const DWORD* p = (const DWORD*)pBits;
+            for (int i = 0; i < n * n; i++)
+                pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+        }
+        ::DeleteObject(hBmp);
+        ::DeleteDC(hMem);
+        ::ReleaseDC(NULL, hScreen);
+        return pixels;
+    }
+    // Pixels near a colour (a pin in the colour of its line).
+    static int CountNear(const std::vector<COLORREF>& pixels, COLORREF c)
+    {
+        int n = 0;
+        for (COLORREF p : pixels)
+            n += abs(GetRValue(p) - GetRValue(c)) <= 8 && abs(GetGValue(p) - GetGValue(c)) <= 8
+                 && abs(GetBValue(p) - GetBValue(c)) <= 8;
+        return n;
+    }
+    // Chooses a connector in the result page's combo box as a user does.
+    static void ChooseConnector(HWND hPage, int nItem)
+    {
+        HWND hCombo = ::GetDlgItem(hPage, 1229);
+        ::SendMessageTimeoutA(hCombo, CB_SETCURSEL, nItem, 0, SMTO_ABORTIFHUNG, 5000, NULL);
+        ::SendMessageTimeoutA(hPage, WM_COMMAND, MAKEWPARAM(1229, CBN_SELCHANGE), (LPARAM)hCombo, SMTO_ABORTIFHUNG,
+                              5000, NULL);
+    }
     // Ends the program without saving the changed project.
     bool CloseDiscarding()
     {
@@ -154,6 +209,30 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     EXPECT_EQ(strLaenge, PageText(hResults, 1234));
     EXPECT_EQ(Heading("Schließen", "Close"), WindowText(::GetDlgItem(hResults, IDCANCEL)));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hResults, ID_WIZFINISH)));
+
+    // Each of the six connectors shows its own picture, its CAN_H and CAN_L pins in their colours.
+    HWND hPage = CurrentPage(hResults);
+    HWND hCombo = ::GetDlgItem(hPage, 1229);
+    ASSERT_EQ(6, ComboCount(hCombo));
+    DWORD_PTR nVorher = 0;
+    ::SendMessageTimeoutA(hCombo, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &nVorher);
+    std::vector<std::vector<COLORREF>> bilder;
+    for (int i = 0; i < 6; i++) {
+        ChooseConnector(hPage, i);
+        std::vector<COLORREF> bild;
+        EXPECT_TRUE(afxtest::PumpUntil([&] {
+            bild = ConnectorPicture(hPage);
+            return CountNear(bild, RGB(235, 190, 40)) > 40 && CountNear(bild, RGB(60, 160, 70)) > 40
+                   && (bilder.empty() || bild != bilder.back());
+        })) << "connector "
+            << i;
+        bilder.push_back(bild);
+        SaveShot(hResults, "wizard-connector" + std::to_string(i));
+    }
+    for (int i = 0; i < 6; i++)
+        for (int k = i + 1; k < 6; k++)
+            EXPECT_NE(bilder[i], bilder[k]) << i << " " << k;
+    ChooseConnector(hPage, (int)nVorher);
     Click(hResults, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
     EXPECT_TRUE(CloseDiscarding());
