@@ -942,8 +942,8 @@ TEST_F(ScanDlgTest, NodeScanCancelledAtOnceLeavesTheProjectAsItWas)
 
 namespace dialoge {
 
-// What the thread sends to animation controls (the control itself does not
-// tell which frame it shows).
+// What the thread sends to animation controls: the control tells neither which
+// frame it shows nor (under Wine) whether it plays.
 std::vector<std::pair<UINT, LPARAM>> g_AnimationBefehle;
 
 LRESULT CALLBACK AnimationBefehle(int nCode, WPARAM wParam, LPARAM lParam)
@@ -962,7 +962,6 @@ TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
 {
     g_AnimationBefehle.clear();
     HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, AnimationBefehle, NULL, ::GetCurrentThreadId());
-    BOOL bSpieltNachher = TRUE;
     std::vector<std::pair<UINT, LPARAM>> befehle;
     CEmuTester tester(LangsamesSegment(250000, {0x100}));
     tester.Plug();
@@ -978,7 +977,6 @@ TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
         },
         [&](HWND h) {
             strText = Text(::GetDlgItem(h, IDC_SCAN_ERGEBNIS));
-            bSpieltNachher = dlg.GetAnimation().IsPlaying();
             befehle = g_AnimationBefehle;
             bOKNachher = ::GetFocus() == ::GetDlgItem(h, IDOK);
             bOKDefault = LOWORD(::SendMessage(h, DM_GETDEFID, 0, 0)) == IDOK
@@ -993,7 +991,6 @@ TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
     EXPECT_TRUE(bOKNachher);
     EXPECT_TRUE(bOKDefault);
     // The animation played from the start, then stood still on frame 5 with the result.
-    EXPECT_FALSE(bSpieltNachher);
     ASSERT_GE(befehle.size(), 3u);
     EXPECT_EQ(std::make_pair((UINT)ACM_PLAY, (LPARAM)MAKELPARAM(0, 0xFFFF)), befehle[0]);
     EXPECT_EQ((UINT)ACM_STOP, befehle[befehle.size() - 2].first);

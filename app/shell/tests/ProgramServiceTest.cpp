@@ -1,5 +1,6 @@
 // The wiring-test wizard, the updates, the serial number and the relay test in the running program.
 #include "ProgramHarness.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 using namespace programtest;
 
@@ -110,30 +111,14 @@ struct ServiceTest : SharedTesterTest
     {
         RECT rc;
         ::GetWindowRect(::GetDlgItem(hPage, 1228), &rc);
-        const int n = 120;
+        afxtest::DibCanvas canvas(120, 120);
         HDC hScreen = ::GetDC(NULL);
-        HDC hMem = ::CreateCompatibleDC(hScreen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = n;
-        bi.bmiHeader.biHeight = -n;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* pBits = NULL;
-        HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-        std::vector<COLORREF> pixels;
-        if (pBits != NULL) {
-            {
-                CScopedSelect selBitmap(hMem, hBmp);
-                ::BitBlt(hMem, 0, 0, n, n, hScreen, rc.left + 2, rc.top + 21, SRCCOPY);
-            }
-            const DWORD* p = (const DWORD*)pBits;
-            for (int i = 0; i < n * n; i++)
-                pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
-        }
-        ::DeleteObject(hBmp);
-        ::DeleteDC(hMem);
+        ::BitBlt(canvas.hDC, 0, 0, 120, 120, hScreen, rc.left + 2, rc.top + 21, SRCCOPY);
         ::ReleaseDC(NULL, hScreen);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 120; y++)
+            for (int x = 0; x < 120; x++)
+                pixels.push_back(canvas.At(x, y));
         return pixels;
     }
     // Pixels near a colour (a pin in the colour of its line).
