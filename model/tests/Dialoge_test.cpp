@@ -17,10 +17,12 @@
 #include "model/VELKDocDaten.h"
 #include "platform/afx/testing/afxtest.h"
 #include "platform/usbio/UsbEmu.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include <gtest/gtest.h>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,82 @@ void Taste(CListCtrlEx& liste, UINT vk)
 
 using namespace dialoge;
 
+namespace dialoge {
+
+// An item of a pane's context menu as the user sees it.
+struct MENUPUNKT
+{
+    UINT nID;
+    std::string strText; // before the tab
+    bool bKuerzel;       // a shortcut text after the tab
+    bool bAktiv;
+    bool bIcon;
+    bool operator==(const MENUPUNKT&) const = default;
+};
+
+void PrintTo(const MENUPUNKT& p, std::ostream* os)
+{
+    *os << "{" << p.nID << " \"" << p.strText << "\" " << p.bKuerzel << p.bAktiv << p.bIcon << "}";
+}
+
+// A right click on the list at the row (-1: below the rows) as the list
+// reports it: the items of the context menu that opens (none: empty). The
+// menu stays open.
+std::vector<MENUPUNKT> RechtsKlick(CWnd& pane, CListCtrlEx& liste, int nZeile)
+{
+    CRect rc;
+    CPoint pt;
+    if (nZeile >= 0) {
+        liste.SelectItem(nZeile, TRUE);
+        liste.GetItemRect(nZeile, &rc, LVIR_LABEL);
+        pt = rc.CenterPoint();
+    } else {
+        liste.GetClientRect(&rc);
+        pt = CPoint(rc.left + 20, rc.bottom - 5);
+    }
+    NMITEMACTIVATE nm = {};
+    nm.hdr.hwndFrom = liste.m_hWnd;
+    nm.hdr.idFrom = (UINT_PTR)liste.GetDlgCtrlID();
+    nm.hdr.code = NM_RCLICK;
+    nm.iItem = nZeile;
+    nm.ptAction = pt;
+    ::SendMessage(pane.m_hWnd, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+    std::vector<MENUPUNKT> punkte;
+    CExtPopupMenuWnd* pMenu = g_PopupMenuSite.GetTopMenu();
+    for (int i = 0; pMenu != NULL && i < pMenu->ItemGetCount(); i++) {
+        bool bTrenner = pMenu->ItemGetCmdID(i) == 0;
+        punkte.push_back({pMenu->ItemGetCmdID(i), (LPCTSTR)pMenu->ItemGetText(i), !pMenu->ItemGetAccelText(i).IsEmpty(),
+                          !bTrenner && pMenu->ItemIsEnabled(i), !bTrenner && !pMenu->ItemGetIcon(i).IsEmpty()});
+    }
+    return punkte;
+}
+
+// Chooses an item of the open menu with the keyboard, as the menu's keyboard
+// hook gets the keys once the menu has opened, and handles the posted command
+// until it has done what it does.
+void Waehle(int nPos, const std::function<bool()>& erledigt)
+{
+    for (int i = 0; i < 1000; i++) {
+        CExtPopupMenuWnd* pInput = g_PopupMenuSite.GetInputMenu();
+        if (g_PopupMenuSite.GetAnimatedMenu() == NULL && (pInput == NULL || pInput->IsAnimationFinished()))
+            break;
+        afxtest::PumpFor(10);
+    }
+    CExtPopupMenuWnd* pMenu = g_PopupMenuSite.GetTopMenu();
+    ASSERT_NE(nullptr, pMenu);
+    pMenu->ItemFocusSet(nPos, false, true);
+    CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, VK_RETURN, 1);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return g_PopupMenuSite.IsEmpty() && erledigt(); }));
+}
+
+bool Deutsch()
+{
+    const char* psz = getenv("VELK_LANG");
+    return psz == NULL || strcmp(psz, "en") != 0;
+}
+
+} // namespace dialoge
+
 /////////////////////////////////////////////////////////////////////////////
 // Node list pane
 
@@ -244,6 +322,55 @@ TEST_F(PaneTest, NodeListAddsRenamesAndDeletesNodes)
     Taste(liste, VK_DELETE);
     ::SendMessage(Item(pane, IDC_TEILNEHMERLISTE_HOCH), BM_CLICK, 0, 0);
     EXPECT_EQ(0, Teilnehmer()->GetSize());
+}
+
+TEST_F(PaneTest, NodeListContextMenuOffersTheCommandsOfTheClickedPlace)
+{
+    CTeilnehmerListeDlg pane(&parent);
+    ASSERT_TRUE(Erzeuge(pane, &parent, pDoc));
+    CListCtrlEx& liste = pane.GetListe();
+    // Without a tester the node scan is offered but disabled.
+    const std::vector<MENUPUNKT> aussen = {{1021, "Teilnehmerscan", false, false, true},
+                                           {1063, "Teilnehmer einf\xFCgen", true, true, true},
+                                           {1150, "Alle Teilnehmer l\xF6schen", false, true, true}};
+    const std::vector<MENUPUNKT> aufZeile = {
+        aussen[0],
+        aussen[1],
+        {1064, "Teilnehmer l\xF6schen", true, true, true},
+        aussen[2],
+        {1065, "Umbenennen", true, true, true},
+        {1069, "ID-Typ \xE4ndern", true, true, true},
+        {1068, "ID \xE4ndern", true, true, true},
+    };
+    auto ohneTexte = [](std::vector<MENUPUNKT> v) {
+        for (MENUPUNKT& p : v)
+            p.strText.clear();
+        return v;
+    };
+    auto pruefe = [&](const std::vector<MENUPUNKT>& ist, const std::vector<MENUPUNKT>& soll) {
+        if (Deutsch())
+            EXPECT_EQ(soll, ist);
+        else
+            EXPECT_EQ(ohneTexte(soll), ohneTexte(ist));
+    };
+
+    // Below the rows of an empty list: insert.
+    pruefe(RechtsKlick(pane, liste, -1), aussen);
+    Waehle(1, [&] { return Teilnehmer()->GetSize() == 1; });
+    liste.HideEditors(TRUE);
+    ASSERT_EQ(1, Teilnehmer()->GetSize());
+    EXPECT_TRUE(pDoc->IsModified());
+    // On the row: rename opens the name's editor, delete removes the node.
+    pruefe(RechtsKlick(pane, liste, 0), aufZeile);
+    Waehle(4, [&] { return liste.GetColumnEdit(0) != nullptr && liste.GetColumnEdit(0)->IsWindowVisible(); });
+    CEdit* pEdit = liste.GetColumnEdit(0);
+    ASSERT_NE(pEdit, nullptr);
+    EXPECT_TRUE(pEdit->IsWindowVisible());
+    liste.HideEditors(TRUE);
+    RechtsKlick(pane, liste, 0);
+    Waehle(2, [&] { return Teilnehmer()->GetSize() == 0; });
+    EXPECT_EQ(0, Teilnehmer()->GetSize());
+    EXPECT_EQ(0, liste.GetItemCount());
 }
 
 TEST_F(PaneTest, NodeListMovesNodesAndSortsByHeader)
@@ -420,6 +547,41 @@ TEST_F(PaneTest, MeasurementListWithOnlyTheStandardMeasurement)
     CEdit* pEdit = liste.GetColumnEdit(1);
     EXPECT_TRUE(pEdit == NULL || !pEdit->IsWindowVisible());
     EXPECT_FALSE(pDoc->IsModified());
+}
+
+TEST_F(PaneTest, MeasurementListContextMenuOnlyOnStoredMeasurements)
+{
+    DWORD dw1 = Messung(Daten(), 1, "Halle B", "erste");
+    CMessungenListeDlg pane(&parent);
+    ASSERT_TRUE(Erzeuge(pane, &parent, pDoc));
+    CListCtrlEx& liste = pane.GetListe();
+    ASSERT_EQ(2, liste.GetItemCount());
+    // Not on the standard measurement, not below the rows.
+    EXPECT_TRUE(RechtsKlick(pane, liste, 0).empty());
+    EXPECT_TRUE(RechtsKlick(pane, liste, -1).empty());
+    std::vector<MENUPUNKT> soll = {{1328, "Messung anzeigen", true, true, false},
+                                   {0, "", false, false, false},
+                                   {1064, "Messung l\xF6schen", true, true, true},
+                                   {1065, "Messort umbenennen", true, true, true}};
+    std::vector<MENUPUNKT> ist = RechtsKlick(pane, liste, 1);
+    if (!Deutsch())
+        for (auto* v : {&soll, &ist})
+            for (MENUPUNKT& p : *v)
+                p.strText.clear();
+    EXPECT_EQ(soll, ist);
+    // Show switches to the measurement's view; rename opens the location's editor.
+    g_Ansichten.clear();
+    CMessungenListeDlg::g_pfnSwitchView = [](UINT n) { g_Ansichten.push_back(n); };
+    Waehle(0, [] { return !g_Ansichten.empty(); });
+    EXPECT_EQ(std::vector<UINT>{149}, g_Ansichten);
+    EXPECT_EQ(dw1, Messungen()->GetAktuelleMessungID(1));
+    CMessungenListeDlg::g_pfnSwitchView = NULL;
+    RechtsKlick(pane, liste, 1);
+    Waehle(3, [&] { return liste.GetColumnEdit(1) != nullptr && liste.GetColumnEdit(1)->IsWindowVisible(); });
+    CEdit* pEdit = liste.GetColumnEdit(1);
+    ASSERT_NE(pEdit, nullptr);
+    EXPECT_TRUE(pEdit->IsWindowVisible());
+    liste.HideEditors(TRUE);
 }
 
 TEST_F(PaneTest, MeasurementListSortsRenamesShowsAndDeletes)
@@ -740,22 +902,36 @@ TEST_F(ScanDlgTest, NodeScanRunsToTheEndAndAddsTheSegmentsNodes)
     tester.Unplug();
 }
 
+// Cancel clicked as soon as the scan has started: the click is queued before
+// the first tick of the scan timer can be (timer messages come last), so no
+// report is ever read, however slowly the test runs.
+class CSofortAbgebrochenerScanDlg : public CTeilnehmerScanDlg
+{
+public:
+    using CTeilnehmerScanDlg::CTeilnehmerScanDlg;
+    std::string m_strStatus;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        BOOL bResult = CTeilnehmerScanDlg::OnInitDialog();
+        m_strStatus = Text(::GetDlgItem(m_hWnd, IDC_SCAN_STATUS));
+        PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)::GetDlgItem(m_hWnd, IDCANCEL));
+        return bResult;
+    }
+};
+
 TEST_F(ScanDlgTest, NodeScanCancelledAtOnceLeavesTheProjectAsItWas)
 {
     CEmuTester tester(Segment(250000, {0x100}));
     tester.Plug();
     ASSERT_EQ(0u, pModell->Initialize(hMain));
-    std::string strStatus;
-    CTeilnehmerScanDlg dlg(&parent, NULL, pDoc);
-    MitScan([](HWND) { return true; },
-            [&](HWND h) {
-                strStatus = Text(::GetDlgItem(h, IDC_SCAN_STATUS));
-                Klick(h, IDCANCEL);
-            },
-            [&]() { dlg.DoModal(); });
-    EXPECT_EQ("Scanne...", strStatus);
+    CSofortAbgebrochenerScanDlg dlg(&parent, NULL, pDoc);
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ("Scanne...", dlg.m_strStatus);
     EXPECT_EQ(0, Teilnehmer()->GetSize());
     EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_EQ(0x14, tester.GetFrames().back()[6]);
     EXPECT_EQ(0, tester.GetState());
     // Without a tester the dialog ends at once.
     tester.Unplug();
@@ -764,8 +940,29 @@ TEST_F(ScanDlgTest, NodeScanCancelledAtOnceLeavesTheProjectAsItWas)
     EXPECT_EQ(IDCANCEL, ohne.DoModal());
 }
 
+namespace dialoge {
+
+// What the thread sends to animation controls: the control tells neither which
+// frame it shows nor (under Wine) whether it plays.
+std::vector<std::pair<UINT, LPARAM>> g_AnimationBefehle;
+
+LRESULT CALLBACK AnimationBefehle(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* p = (const CWPSTRUCT*)lParam;
+    char sz[32] = "";
+    if (nCode == HC_ACTION && (p->message == ACM_PLAY || p->message == ACM_STOP)
+        && ::GetClassNameA(p->hwnd, sz, sizeof(sz)) && strcmp(sz, ANIMATE_CLASSA) == 0)
+        g_AnimationBefehle.push_back({p->message, p->message == ACM_PLAY ? p->lParam : 0});
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+} // namespace dialoge
+
 TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
 {
+    g_AnimationBefehle.clear();
+    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, AnimationBefehle, NULL, ::GetCurrentThreadId());
+    std::vector<std::pair<UINT, LPARAM>> befehle;
     CEmuTester tester(LangsamesSegment(250000, {0x100}));
     tester.Plug();
     ASSERT_EQ(0u, pModell->Initialize(hMain));
@@ -780,6 +977,7 @@ TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
         },
         [&](HWND h) {
             strText = Text(::GetDlgItem(h, IDC_SCAN_ERGEBNIS));
+            befehle = g_AnimationBefehle;
             bOKNachher = ::GetFocus() == ::GetDlgItem(h, IDOK);
             bOKDefault = LOWORD(::SendMessage(h, DM_GETDEFID, 0, 0)) == IDOK
                          && (::SendDlgItemMessage(h, IDOK, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
@@ -788,9 +986,15 @@ TEST_F(ScanDlgTest, BaudrateScanFindsTheRateAndMakesOKTheDefault)
             ::PostMessage(h, WM_COMMAND, IDOK, 0);
         },
         [&]() { EXPECT_EQ(IDOK, dlg.DoModal()); });
+    ::UnhookWindowsHookEx(hHook);
     EXPECT_FALSE(bOKVorher);
     EXPECT_TRUE(bOKNachher);
     EXPECT_TRUE(bOKDefault);
+    // The animation played from the start, then stood still on frame 5 with the result.
+    ASSERT_GE(befehle.size(), 3u);
+    EXPECT_EQ(std::make_pair((UINT)ACM_PLAY, (LPARAM)MAKELPARAM(0, 0xFFFF)), befehle[0]);
+    EXPECT_EQ((UINT)ACM_STOP, befehle[befehle.size() - 2].first);
+    EXPECT_EQ(std::make_pair((UINT)ACM_PLAY, (LPARAM)MAKELPARAM(5, 5)), befehle.back());
     EXPECT_EQ(250000, dlg.GetBaudrate());
     EXPECT_NE(std::string::npos, strText.find("250"));
     EXPECT_EQ(0x10, tester.GetFrames().back()[6]);

@@ -332,6 +332,17 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
     ASSERT_TRUE(m_Server.UnplugTester("71301-00/1002"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !tray.m_Calls.empty() && tray.Shown().size() == 2; }));
     EXPECT_EQ(tray.Shown(), (Icons{{1, Serial("71301-00/1001")}, {2, Serial("71301-00/1003")}}));
+    // The second icon's menu names the tester now at that place.
+    HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
+    std::string strSerial;
+    CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
+        MENUEXITEM* pItem = CMenuEx::GetItemRecord(hPopup, 1);
+        strSerial = pItem != nullptr ? (LPCSTR)pItem->strText : "";
+        PostKey(hMenuWnd, VK_ESCAPE);
+    });
+    ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 2, WM_LBUTTONDOWN);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(strSerial, Serial("71301-00/1003"));
 
     // Ending removes every icon and ends the message loop.
     ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
@@ -499,6 +510,77 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareThatThenHoldsTheTester)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6001"); }));
     ::CloseHandle(hQuit);
     ::SetEnvironmentVariableA("VELK_TRAY_STANDIN_HOLD", NULL);
+}
+
+namespace {
+
+// A visible top-level window whose caption begins with the text.
+HWND FindWindowBeginning(const std::string& strText)
+{
+    struct FIND
+    {
+        const std::string& strText;
+        HWND hFound;
+    } find = {strText, NULL};
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* p = (FIND*)lParam;
+            char sz[256] = "";
+            if (::IsWindowVisible(hWnd) && ::GetWindowTextA(hWnd, sz, sizeof(sz)) > 0
+                && std::string(sz).rfind(p->strText, 0) == 0) {
+                p->hFound = hWnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&find);
+    return find.hFound;
+}
+
+} // namespace
+
+// The operating software itself, registered for ".velk" as its setup does:
+// started from the menu it opens the tester, which the tray then shows in use.
+TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/6101"), 1);
+    const char* pszLang = getenv("VELK_LANG");
+    const std::string lang = pszLang != nullptr && strcmp(pszLang, "en") == 0 ? "en" : "de";
+    const std::string title = lang == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
+    // No CAN-type question at its start.
+    HKEY hKey;
+    std::string options = "Software\\Ondrafix\\" + title + "\\Options";
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, options.c_str(), 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL),
+              ERROR_SUCCESS);
+    DWORD dwNein = 0;
+    ::RegSetValueExA(hKey, "ShowCANTypeSelectDlg", 0, REG_DWORD, (const BYTE*)&dwNein, sizeof(dwNein));
+    ::RegCloseKey(hKey);
+    std::string type = Unique("VELK.TrayProgram");
+    CClassesValue ext(".velk", type);
+    CClassesValue command(type + "\\shell\\open\\command",
+                          "\"" + ExeFolder() + "\\..\\bin\\" + lang + "\\VELK.exe\" \"%1\"");
+
+    CRecordingTray& tray = StartTray();
+    CWindowDriver driver("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'b', 0); });
+    ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(driver.Acted());
+    HWND hMain = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hMain = FindWindowBeginning(title)) != NULL; }, 60000));
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hMain, &dwProcess);
+    HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwProcess);
+    ASSERT_NE(hProcess, (HANDLE)NULL);
+    EXPECT_TRUE(
+        afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6101") + " (in Verwendung)"; }, 30000));
+
+    // Ended, it gives the tester free again.
+    ::PostMessageA(hMain, WM_CLOSE, 0, 0);
+    bool bEnded = afxtest::PumpUntil([&] { return ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0; }, 30000);
+    EXPECT_TRUE(bEnded);
+    if (!bEnded)
+        ::TerminateProcess(hProcess, 1);
+    ::CloseHandle(hProcess);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6101"); }));
 }
 
 TEST(TrayOpenCommand, OnlyAnUnambiguousProgramPathIsStarted)
@@ -792,6 +874,9 @@ TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
     // At least: two added, both taken away, one added again, taken away at the end.
     ASSERT_GE(tray.m_ShellResults.size(), 6u);
     EXPECT_TRUE(tray.Shown().empty());
+    std::string calls;
+    for (size_t i = 0; i < tray.m_Calls.size(); i++)
+        calls += std::to_string(tray.m_Calls[i].dwMessage) + ":" + std::to_string(tray.m_Calls[i].uID) + " ";
     for (size_t i = 0; i < tray.m_ShellResults.size(); i++)
-        EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " (" << tray.m_Calls[i].dwMessage << ")";
+        EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " of " << calls;
 }

@@ -1,5 +1,6 @@
 // The wiring-test wizard, the updates, the serial number and the relay test in the running program.
 #include "ProgramHarness.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 using namespace programtest;
 
@@ -98,6 +99,45 @@ struct ServiceTest : SharedTesterTest
         return ReadFile(strFile);
     }
     std::string Heading(const char* de, const char* en) { return Lang() == "en" ? en : de; }
+    static HWND CurrentPage(HWND hSheet)
+    {
+        DWORD_PTR hPage = 0;
+        ::SendMessageTimeoutA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_ABORTIFHUNG, 5000, &hPage);
+        return (HWND)hPage;
+    }
+    // The result page's connector picture as the screen shows it: 120 x 120
+    // pixels at (2, 21) of the graphic's rectangle (control 1228).
+    static std::vector<COLORREF> ConnectorPicture(HWND hPage)
+    {
+        RECT rc;
+        ::GetWindowRect(::GetDlgItem(hPage, 1228), &rc);
+        afxtest::DibCanvas canvas(120, 120);
+        HDC hScreen = ::GetDC(NULL);
+        ::BitBlt(canvas.hDC, 0, 0, 120, 120, hScreen, rc.left + 2, rc.top + 21, SRCCOPY);
+        ::ReleaseDC(NULL, hScreen);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 120; y++)
+            for (int x = 0; x < 120; x++)
+                pixels.push_back(canvas.At(x, y));
+        return pixels;
+    }
+    // Pixels near a colour (a pin in the colour of its line).
+    static int CountNear(const std::vector<COLORREF>& pixels, COLORREF c)
+    {
+        int n = 0;
+        for (COLORREF p : pixels)
+            n += abs(GetRValue(p) - GetRValue(c)) <= 8 && abs(GetGValue(p) - GetGValue(c)) <= 8
+                 && abs(GetBValue(p) - GetBValue(c)) <= 8;
+        return n;
+    }
+    // Chooses a connector in the result page's combo box as a user does.
+    static void ChooseConnector(HWND hPage, int nItem)
+    {
+        HWND hCombo = ::GetDlgItem(hPage, 1229);
+        ::SendMessageTimeoutA(hCombo, CB_SETCURSEL, nItem, 0, SMTO_ABORTIFHUNG, 5000, NULL);
+        ::SendMessageTimeoutA(hPage, WM_COMMAND, MAKEWPARAM(1229, CBN_SELCHANGE), (LPARAM)hCombo, SMTO_ABORTIFHUNG,
+                              5000, NULL);
+    }
     // Ends the program without saving the changed project.
     bool CloseDiscarding()
     {
@@ -154,6 +194,30 @@ TEST_F(ServiceTest, WiringTestOfAnIntactCableIsWalkedToTheEndAndStored)
     EXPECT_EQ(strLaenge, PageText(hResults, 1234));
     EXPECT_EQ(Heading("Schließen", "Close"), WindowText(::GetDlgItem(hResults, IDCANCEL)));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hResults, ID_WIZFINISH)));
+
+    // Each of the six connectors shows its own picture, its CAN_H and CAN_L pins in their colours.
+    HWND hPage = CurrentPage(hResults);
+    HWND hCombo = ::GetDlgItem(hPage, 1229);
+    ASSERT_EQ(6, ComboCount(hCombo));
+    DWORD_PTR nVorher = 0;
+    ::SendMessageTimeoutA(hCombo, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &nVorher);
+    std::vector<std::vector<COLORREF>> bilder;
+    for (int i = 0; i < 6; i++) {
+        ChooseConnector(hPage, i);
+        std::vector<COLORREF> bild;
+        EXPECT_TRUE(afxtest::PumpUntil([&] {
+            bild = ConnectorPicture(hPage);
+            return CountNear(bild, RGB(235, 190, 40)) > 40 && CountNear(bild, RGB(60, 160, 70)) > 40
+                   && (bilder.empty() || bild != bilder.back());
+        })) << "connector "
+            << i;
+        bilder.push_back(bild);
+        SaveShot(hResults, "wizard-connector" + std::to_string(i));
+    }
+    for (int i = 0; i < 6; i++)
+        for (int k = i + 1; k < 6; k++)
+            EXPECT_NE(bilder[i], bilder[k]) << i << " " << k;
+    ChooseConnector(hPage, (int)nVorher);
     Click(hResults, IDCANCEL);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hResults); }));
     EXPECT_TRUE(CloseDiscarding());
