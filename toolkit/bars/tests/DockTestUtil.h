@@ -48,6 +48,29 @@ public:
     void PostNcDestroy() override {}
 };
 
+// A bar of fixed size (120 x 28 along a side), moved live like a tool bar.
+class CFixedBar : public CExtControlBar
+{
+public:
+    CFixedBar() { m_bFixedSize = 1; }
+    bool IsShowContentWhenDragging() const override { return true; }
+    CSize CalcDynamicLayout(int, DWORD nMode) override
+    {
+        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
+    }
+    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
+};
+
+// A tool-bar-like bar that also keeps a row position.
+class CRowBar : public CFixedBar
+{
+public:
+    DockRowPosition m_pos;
+    DockRowPosition* GetDockRowPosition() override { return &m_pos; }
+    void ApplyDockRowPosition(DockRowPosition* p) override { m_pos = *p; }
+    void ResetDockRowPosition() override { m_pos.Reset(); }
+};
+
 const DWORD DOCK_BAR_STYLE = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS;
 
 struct CDockFixture
