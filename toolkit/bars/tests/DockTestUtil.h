@@ -120,6 +120,26 @@ struct CDockFixture
     }
 };
 
+// Two fixed bars (ids nID and nID + 1) in the top outer dock bar: the second
+// nGap pixels after the first one's start in the same row, or (nGap 0) in a
+// row of its own.
+inline CExtDockBar* DockInTopRow(CDockFixture& f, CFixedBar& one, CFixedBar& two, UINT nID, int nGap)
+{
+    if (!f.CreateBar(one, nID, _T("Eins")) || !f.CreateBar(two, nID + 1, _T("Zwei")))
+        return NULL;
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    if (nGap > 0) {
+        CRect rcTwo = WndRect(one);
+        rcTwo.OffsetRect(nGap, 0);
+        pTop->DockControlBar(&two, &rcTwo);
+    } else {
+        pTop->DockControlBar(&two);
+    }
+    f.Layout();
+    return pTop;
+}
+
 inline void SendMouse(DWORD dwFlags, CPoint ptScreen)
 {
     INPUT in = {};

@@ -399,11 +399,6 @@ TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
 /////////////////////////////////////////////////////////////////////////////
 // Fixed bars (tool bars) in the outer dock bars
 
-namespace {
-
-// A bar of fixed size that is moved live, as tool bars are.
-} // namespace
-
 TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
 {
     CDockFixture f(true);
@@ -445,15 +440,9 @@ TEST(Dock, AFixedBarKeepsItsPlaceWhileItFloatsAndComesBackThere)
 {
     CDockFixture f(true);
     CFixedBar one, two, three;
-    ASSERT_TRUE(f.CreateBar(one, 4511, _T("Eins")));
-    ASSERT_TRUE(f.CreateBar(two, 4512, _T("Zwei")));
+    CExtDockBar* pTop = DockInTopRow(f, one, two, 4511, 120);
+    ASSERT_TRUE(pTop != NULL);
     ASSERT_TRUE(f.CreateBar(three, 4513, _T("Drei")));
-    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
-    pTop->DockControlBar(&one);
-    f.Layout();
-    CRect rcTwo = WndRect(one);
-    rcTwo.OffsetRect(rcTwo.Width(), 0);
-    pTop->DockControlBar(&two, &rcTwo);
     pTop->DockControlBar(&three);
     f.Layout();
     // { null, one, two, null, three, null }
@@ -516,15 +505,8 @@ TEST(Dock, AToolBarDraggedPastItsNeighbourTakesItsPlaceAndPriority)
 {
     CDockFixture f(true);
     CRowBar one, two;
-    ASSERT_TRUE(f.CreateBar(one, 4521, _T("Eins")));
-    ASSERT_TRUE(f.CreateBar(two, 4522, _T("Zwei")));
-    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
-    pTop->DockControlBar(&one);
-    f.Layout();
-    CRect rcTwo = WndRect(one);
-    rcTwo.OffsetRect(rcTwo.Width(), 0);
-    pTop->DockControlBar(&two, &rcTwo);
-    f.Layout();
+    CExtDockBar* pTop = DockInTopRow(f, one, two, 4521, 120);
+    ASSERT_TRUE(pTop != NULL);
     ASSERT_EQ(pTop->FindBar(&two), 2);
     const CRect rcOne = WndRect(one);
     ASSERT_EQ(WndRect(two).left, rcOne.right);

@@ -541,25 +541,6 @@ TEST(DockState, NestedAndFloatingContainersComeBackWithTheirRows)
 
 namespace {
 
-// Two row bars in the top outer dock bar: the second nGap pixels after the
-// first one's start in the same row, or (nGap 0) in a row of its own.
-CExtDockBar* DockInTopRow(CDockFixture& f, CRowBar& one, CRowBar& two, int nGap)
-{
-    if (!f.CreateBar(one, 4261, _T("Eins")) || !f.CreateBar(two, 4262, _T("Zwei")))
-        return NULL;
-    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
-    pTop->DockControlBar(&one);
-    if (nGap > 0) {
-        CRect rcTwo = WndRect(one);
-        rcTwo.OffsetRect(nGap, 0);
-        pTop->DockControlBar(&two, &rcTwo);
-    } else {
-        pTop->DockControlBar(&two);
-    }
-    f.Layout();
-    return pTop;
-}
-
 bool Contains(const std::vector<BYTE>& v, const std::vector<BYTE>& part)
 {
     return std::search(v.begin(), v.end(), part.begin(), part.end()) != v.end();
@@ -573,7 +554,7 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     {
         CDockFixture f;
         CRowBar one, two;
-        CExtDockBar* pTop = DockInTopRow(f, one, two, 160);
+        CExtDockBar* pTop = DockInTopRow(f, one, two, 4261, 160);
         ASSERT_TRUE(pTop != NULL);
         // The layout numbered the records and remembered the places.
         EXPECT_EQ(one.m_pos.m_nOrder, 3);
@@ -609,7 +590,7 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     // Loaded into a frame whose bars have no records yet, they get them back.
     CDockFixture f;
     CRowBar one, two;
-    ASSERT_TRUE(DockInTopRow(f, one, two, 0) != NULL);
+    ASSERT_TRUE(DockInTopRow(f, one, two, 4261, 0) != NULL);
     ASSERT_TRUE(LoadState(f.frame, state, true, false));
     EXPECT_EQ(two.m_pos.m_nOrder, 4);
     EXPECT_EQ(two.m_pos.m_dwFlags, 0x5u);
