@@ -22,7 +22,7 @@ CControlBar* EntryBar(const CPtrArray& a, INT_PTR i)
     if (i < 0 || i >= a.GetSize())
         return NULL;
     void* p = a[i];
-    return (UINT_PTR)p > 0xFFFF ? static_cast<CControlBar*>(p) : NULL;
+    return p != NULL && !CDockBar::IsPlaceHolder(p) ? static_cast<CControlBar*>(p) : NULL;
 }
 
 // Removes one of two nulls in a row at nIndex - 1 and nIndex.
@@ -169,11 +169,6 @@ int CExtDockBar::CountDockedBars(bool bVisibleOnly) const
             ++n;
     }
     return n;
-}
-
-CControlBar* CExtDockBar::GetDockedBar(INT_PTR nIndex) const
-{
-    return EntryBar(m_arrBars, nIndex);
 }
 
 bool CExtDockBar::LockLayout(bool bLock)
@@ -415,15 +410,16 @@ void CExtDockBar::LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOpt
 {
     if (pOld == NULL || pOld == this)
         return;
+    const int nPlaceHolder = m_bFloating && !pOld->m_bFloating ? 1 : 0;
     if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOld)) {
-        pOldExt->RemoveControlBarEx(pBar, -1, true);
-        if (!bNoOptimize && !m_bLayoutFrozen)
+        pOldExt->RemoveControlBarEx(pBar, -1, nPlaceHolder, true);
+        if (!bNoOptimize && !m_bLayoutFrozen && !pOld->m_bFloating)
             pOldExt->OnDynamicLayoutOptimize();
         return;
     }
     // The platform's floating dock bar: the floating frame goes when it is
     // left empty, and is hidden when only hidden bars stay.
-    pOld->RemoveControlBar(pBar);
+    pOld->RemoveControlBar(pBar, -1, nPlaceHolder);
     if (pOld->m_bFloating) {
         CWnd* pMini = pOld->GetParent();
         if (pMini != NULL && pMini->m_hWnd != NULL) {
@@ -452,7 +448,22 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
     CDockBar* pOld = pBar->m_pDockBar;
     pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
     INT_PTR nIndex = -1;
-    if (lpRect != NULL) {
+    // A bar docked back without a place of its own choosing (no rectangle,
+    // or the one it left) takes the place this dock bar kept for it.
+    const int nPlace = FindPlaceHolder(pBar);
+    const bool bBackToPlace =
+        nPlace > 0
+        && (lpRect == NULL || (pBar->m_pDockContext != NULL && pBar->m_pDockContext->m_rectMRUDockPos == *lpRect));
+    if (bBackToPlace) {
+        m_arrBars[nPlace] = pBar;
+        nIndex = nPlace;
+        if (lpRect != NULL) {
+            CRect rc(*lpRect);
+            ScreenToClient(&rc);
+            pBar->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(),
+                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        }
+    } else if (lpRect != NULL) {
         CRect rc(*lpRect);
         ScreenToClient(&rc);
         const bool bHorz = IsHorzDockBar();
@@ -531,6 +542,9 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
     }
     pBar->m_pDockBar = this;
     CFrameWnd* pFrame = GetDockSite();
+    // Docked on a side, the bar needs no kept place anywhere else.
+    if (!m_bFloating)
+        RemovePlaceHolder(pBar, true);
     if (pBar->m_pDockSite == NULL)
         pBar->m_pDockSite = pFrame;
     // Commands of the bar go to the frame it docks into.
@@ -561,23 +575,34 @@ void CExtDockBar::IsolateRowFiller(CControlBar* pBar)
         m_arrBars.InsertAt(n + 1, (void*)NULL);
 }
 
-BOOL CExtDockBar::RemoveControlBar(CControlBar* pBar)
+BOOL CExtDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder)
 {
-    return RemoveControlBarEx(pBar, -1, false);
+    return RemoveControlBarEx(pBar, nPosExclude, nAddPlaceHolder, false);
 }
 
-BOOL CExtDockBar::RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, bool bDelayRecalc)
+BOOL CExtDockBar::RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, int nPlaceHolder, bool bDelayRecalc)
 {
-    INT_PTR nIndex = -1;
-    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
-        if (m_arrBars[i] == pBar && i != nIgnoreIndex) {
-            nIndex = i;
-            break;
-        }
+    const INT_PTR nIndex = FindBar(pBar, nIgnoreIndex);
     if (nIndex < 0)
         return FALSE;
-    m_arrBars.RemoveAt(nIndex);
-    CollapseDoubleNull(m_arrBars, nIndex);
+    // Resizable toolkit bars go back by their own records, never to a kept place.
+    CExtControlBar* pExt = AsExt(pBar);
+    if (nPlaceHolder > 0 && pExt != NULL && !pExt->IsFixedDockStyle())
+        nPlaceHolder = 0;
+    void* pPlace = nPlaceHolder > 0 ? PlaceHolderOf(pBar) : NULL;
+    if (pPlace != NULL) {
+        m_arrBars[nIndex] = pPlace;
+        // One place per bar: an id already kept elsewhere is not kept twice.
+        if (FindBar(static_cast<CControlBar*>(pPlace), (int)nIndex) >= 0) {
+            m_arrBars.RemoveAt(nIndex);
+            CollapseDoubleNull(m_arrBars, nIndex);
+        }
+    } else {
+        m_arrBars.RemoveAt(nIndex);
+        CollapseDoubleNull(m_arrBars, nIndex);
+        if (nPlaceHolder == 0)
+            RemovePlaceHolder(pBar, true);
+    }
     if (pBar->m_pDockBar == this)
         pBar->m_pDockBar = NULL;
     if (bDelayRecalc) {
@@ -585,6 +610,57 @@ BOOL CExtDockBar::RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, bool b
             pFrame->DelayRecalcLayout();
     }
     return TRUE;
+}
+
+int CExtDockBar::FindPlaceHolder(CControlBar* pBar) const
+{
+    void* pPlace = PlaceHolderOf(pBar);
+    return pPlace != NULL ? FindBar(static_cast<CControlBar*>(pPlace)) : -1;
+}
+
+bool CExtDockBar::RemovePlaceHolder(CControlBar* pBarOrID, bool bSearchAll, bool* pbFound)
+{
+    void* pPlace = IsPlaceHolder(pBarOrID) ? (void*)pBarOrID : PlaceHolderOf(pBarOrID);
+    if (pPlace == NULL)
+        return false;
+    const int n = FindBar(static_cast<CControlBar*>(pPlace));
+    if (n > 0) {
+        m_arrBars.RemoveAt(n);
+        CollapseDoubleNull(m_arrBars, n);
+        if (pbFound != NULL)
+            *pbFound = true;
+        return true;
+    }
+    if (bSearchAll) {
+        bool bFound = false;
+        RemoveFramePlaceHolder(GetDockSite(), static_cast<CControlBar*>(pPlace), &bFound);
+        if (pbFound != NULL)
+            *pbFound = bFound;
+        return bFound;
+    }
+    return false;
+}
+
+void CExtDockBar::RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound)
+{
+    if (pbFound != NULL)
+        *pbFound = false;
+    if (pFrame == NULL || pBarOrID == NULL)
+        return;
+    // The frame's dock bars and the nested dock bars of its containers (which
+    // leave the frame's list while they are dissolved).
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+        CControlBar* p = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
+        if (pDock == NULL)
+            if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
+                pDock = pDyn->m_pDockBarNested;
+        if (pDock != NULL && pDock->RemovePlaceHolder(pBarOrID, false)) {
+            if (pbFound != NULL)
+                *pbFound = true;
+            return;
+        }
+    }
 }
 
 void CExtDockBar::DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore)
@@ -1084,51 +1160,12 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
         std::vector<int> wanted;
         std::vector<bool> resizable;
         std::vector<int> thick;
-        for (INT_PTR i = 0; i < row.GetSize(); ++i) {
-            CControlBar* p = row[i];
-            CExtControlBar* pExt = AsExt(p);
-            CSize size = p->CalcDynamicLayout(-1, LayoutModeFor(p, bHorz, false));
-            if (pExt != NULL && pExt->IsRowFiller() && pExt->IsFixedDockStyle())
-                (bHorz ? size.cx : size.cy) = nAvail;
-            CRect rcOld;
-            p->GetWindowRect(&rcOld);
-            ScreenToClient(&rcOld);
-            ExtDockLayout::RowItem it;
-            it.nStart = bHorz ? rcOld.left : rcOld.top;
-            it.nEnd = it.nStart + (bHorz ? rcOld.Width() : rcOld.Height());
-            if (pExt != NULL)
-                it.nMin = bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
-            if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
-                it.bHasRecord = true;
-                it.nOrder = pPos->m_nOrder;
-                if (!::IsRectEmpty(&pPos->m_rc)) {
-                    it.nRemStart = bHorz ? pPos->m_rc.left : pPos->m_rc.top;
-                    it.nRemEnd = bHorz ? pPos->m_rc.right : pPos->m_rc.bottom;
-                }
-                it.nRemLength = bHorz ? pPos->m_nWidth : pPos->m_nHeight;
-            }
-            items.push_back(it);
-            wanted.push_back(bHorz ? size.cx : size.cy);
-            resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
-            thick.push_back(bHorz ? size.cy : size.cx);
-        }
+        MakeRowItems(row, bHorz, nAvail, items, wanted, resizable, thick);
         bool bFull = false;
         std::vector<int> lines = ExtDockLayout::LayoutRowItems(items, wanted, resizable, nAvail, false, &bFull);
         // The records keep what the layout gave them (numbers, places, lengths).
-        for (size_t i = 0; i < items.size(); ++i) {
-            CExtControlBar* pExt = AsExt(row[(INT_PTR)i]);
-            CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL;
-            if (pPos == NULL)
-                continue;
-            pPos->m_nOrder = items[i].nOrder;
-            if (::IsRectEmpty(&pPos->m_rc)) {
-                pExt->GetWindowRect(&pPos->m_rc);
-                ScreenToClient(&pPos->m_rc);
-            }
-            (bHorz ? pPos->m_rc.left : pPos->m_rc.top) = items[i].nRemStart;
-            (bHorz ? pPos->m_rc.right : pPos->m_rc.bottom) = items[i].nRemEnd;
-            (bHorz ? pPos->m_nWidth : pPos->m_nHeight) = items[i].nRemLength;
-        }
+        for (size_t i = 0; i < items.size(); ++i)
+            StoreRowRecord(row[(INT_PTR)i], items[i], bHorz);
         int nLines = lines.empty() ? 0 : lines.back() + 1;
         std::vector<int> lineThick(nLines, 0);
         for (size_t i = 0; i < items.size(); ++i)
@@ -1193,56 +1230,127 @@ CSize CExtDockOuterBar::CalcFixedLayout(BOOL bStretch, BOOL bHorzIn)
     return size;
 }
 
+void CExtDockOuterBar::MakeRowItems(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail,
+                                    std::vector<ExtDockLayout::RowItem>& items, std::vector<int>& wanted,
+                                    std::vector<bool>& resizable, std::vector<int>& thick) const
+{
+    for (INT_PTR i = 0; i < row.GetSize(); ++i) {
+        CControlBar* p = row[i];
+        CExtControlBar* pExt = AsExt(p);
+        CSize size = p->CalcDynamicLayout(-1, LayoutModeFor(p, bHorz, false));
+        if (pExt != NULL && pExt->IsRowFiller() && pExt->IsFixedDockStyle())
+            (bHorz ? size.cx : size.cy) = nAvail;
+        CRect rcOld;
+        p->GetWindowRect(&rcOld);
+        ScreenToClient(&rcOld);
+        ExtDockLayout::RowItem it;
+        it.nStart = bHorz ? rcOld.left : rcOld.top;
+        it.nEnd = it.nStart + (bHorz ? rcOld.Width() : rcOld.Height());
+        if (pExt != NULL)
+            it.nMin = bHorz ? pExt->GetMinimalSize().cx : pExt->GetMinimalSize().cy;
+        if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
+            it.bHasRecord = true;
+            it.nOrder = pPos->m_nOrder;
+            if (!::IsRectEmpty(&pPos->m_rc)) {
+                it.nRemStart = bHorz ? pPos->m_rc.left : pPos->m_rc.top;
+                it.nRemEnd = bHorz ? pPos->m_rc.right : pPos->m_rc.bottom;
+            }
+            it.nRemLength = bHorz ? pPos->m_nWidth : pPos->m_nHeight;
+        }
+        items.push_back(it);
+        wanted.push_back(bHorz ? size.cx : size.cy);
+        resizable.push_back(pExt != NULL && !pExt->IsFixedMode());
+        thick.push_back(bHorz ? size.cy : size.cx);
+    }
+}
+
+void CExtDockOuterBar::StoreRowRecord(CControlBar* pBar, const ExtDockLayout::RowItem& it, bool bHorz) const
+{
+    CExtControlBar* pExt = AsExt(pBar);
+    CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL;
+    if (pPos == NULL)
+        return;
+    pPos->m_nOrder = it.nOrder;
+    if (::IsRectEmpty(&pPos->m_rc)) {
+        pExt->GetWindowRect(&pPos->m_rc);
+        ScreenToClient(&pPos->m_rc);
+    }
+    (bHorz ? pPos->m_rc.left : pPos->m_rc.top) = it.nRemStart;
+    (bHorz ? pPos->m_rc.right : pPos->m_rc.bottom) = it.nRemEnd;
+    (bHorz ? pPos->m_nWidth : pPos->m_nHeight) = it.nRemLength;
+}
+
 void CExtDockOuterBar::DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull)
 {
     if (pbRowFull != NULL)
         *pbRowFull = false;
-    if (nOffset == 0 || pBar == NULL)
+    const int nAt = pBar != NULL ? FindBar(pBar) : -1;
+    if (nOffset == 0 || nAt <= 0)
         return;
     const bool bHorz = IsHorzDockBar();
-    CRect rc;
-    pBar->GetWindowRect(&rc);
-    ScreenToClient(&rc);
+    // The bar's row: its visible bars between the row breaks around it.
+    INT_PTR nFirst = nAt, nEnd = nAt;
+    while (nFirst > 1 && m_arrBars[nFirst - 1] != NULL)
+        --nFirst;
+    while (nEnd < m_arrBars.GetSize() && m_arrBars[nEnd] != NULL)
+        ++nEnd;
+    CArray<CControlBar*, CControlBar*> row;
+    CArray<INT_PTR, INT_PTR> rowIndex;
+    int nBar = -1;
+    for (INT_PTR i = nFirst; i < nEnd; ++i) {
+        CControlBar* p = EntryBar(m_arrBars, i);
+        if (p == NULL || p->m_hWnd == NULL || (p != pBar && !p->IsVisible()))
+            continue;
+        if (p == pBar)
+            nBar = (int)row.GetSize();
+        row.Add(p);
+        rowIndex.Add(i);
+    }
+    if (nBar < 0)
+        return;
     CRect rcClient;
     GetClientRect(&rcClient);
-    const int nLength = bHorz ? rcClient.Width() : rcClient.Height();
-    int nStart = (bHorz ? rc.left : rc.top) + nOffset;
-    int nLen = bHorz ? rc.Width() : rc.Height();
-    nStart = max(0, min(nStart, nLength - nLen));
-    // Passing a neighbour exchanges the two bars in the row.
-    int n = FindBar(pBar);
-    if (n > 0) {
-        CControlBar* pPrev = EntryBar(m_arrBars, n - 1);
-        CControlBar* pNext = EntryBar(m_arrBars, n + 1);
-        CRect rcN;
-        if (nOffset < 0 && pPrev != NULL) {
-            pPrev->GetWindowRect(&rcN);
-            ScreenToClient(&rcN);
-            if (nStart <= (bHorz ? rcN.left : rcN.top) + 1) {
-                m_arrBars[n] = pPrev;
-                m_arrBars[n - 1] = pBar;
-            }
-        } else if (nOffset > 0 && pNext != NULL) {
-            pNext->GetWindowRect(&rcN);
-            ScreenToClient(&rcN);
-            if (nStart + nLen >= (bHorz ? rcN.right : rcN.bottom) - 1) {
-                m_arrBars[n] = pNext;
-                m_arrBars[n + 1] = pBar;
-            }
-        }
+    const int nAvail = bHorz ? rcClient.Width() : rcClient.Height();
+    std::vector<ExtDockLayout::RowItem> items;
+    std::vector<int> wanted, thick;
+    std::vector<bool> resizable;
+    MakeRowItems(row, bHorz, nAvail, items, wanted, resizable, thick);
+    const ExtDockLayout::RowDrag drag = ExtDockLayout::DragItemInRow(items, wanted, resizable, nBar, nOffset, nAvail);
+    if (drag.nKind == ExtDockLayout::ROW_DRAG_NONE)
+        return;
+    // Nothing more while the dock bar answers a layout query.
+    if (m_pLayoutQuery != NULL)
+        return;
+    if (drag.nSwapWith >= 0) {
+        INT_PTR a = rowIndex[nBar], b = rowIndex[drag.nSwapWith];
+        m_arrBars[a] = row[drag.nSwapWith];
+        m_arrBars[b] = pBar;
+        nBar = drag.nSwapWith;
     }
-    if (bHorz)
-        rc.OffsetRect(nStart - rc.left, 0);
-    else
-        rc.OffsetRect(0, nStart - rc.top);
-    // A bar that keeps a row position takes the highest priority in its row
-    // and remembers where the user put it.
-    CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar);
-    if (CExtControlBar::DockRowPosition* pPos = pExt != NULL ? pExt->GetDockRowPosition() : NULL) {
-        RenumberRowOrder(pBar);
-        pPos->m_rc = rc;
+    const ExtDockLayout::RowItem& it = items[(size_t)nBar];
+    if (it.bHasRecord) {
+        if (drag.bFirstPriority)
+            RenumberRowOrder(pBar);
+        ExtDockLayout::RowItem rec(it);
+        CExtControlBar::DockRowPosition* pPos = AsExt(pBar)->GetDockRowPosition();
+        rec.nOrder = pPos->m_nOrder;
+        StoreRowRecord(pBar, rec, bHorz);
+    } else {
+        // No record: the bar itself moves; the layout keeps it there.
+        CRect rc;
+        pBar->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        if (bHorz)
+            rc.OffsetRect(it.nStart - rc.left, 0);
+        else
+            rc.OffsetRect(0, it.nStart - rc.top);
+        pBar->SetWindowPos(NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    pBar->SetWindowPos(NULL, rc.left, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (pbRowFull != NULL && drag.nKind != ExtDockLayout::ROW_DRAG_PLACE && it.bHasRecord && row.GetSize() > 1)
+        *pbRowFull = drag.bRowFull;
     if (CFrameWnd* pFrame = GetDockSite())
         pFrame->RecalcLayout();
+    for (INT_PTR i = 0; i < row.GetSize(); ++i)
+        if (row[i]->IsVisible())
+            row[i]->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }

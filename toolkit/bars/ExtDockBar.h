@@ -5,7 +5,9 @@
 
 #include <afxcmn.h>
 
+#include <vector>
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/bars/ExtDockLayout.h"
 
 class CExtDockDynBar;
 
@@ -37,8 +39,14 @@ public:
     // A null rectangle (screen) appends the bar in a new last row.
     void DockControlBar(CControlBar* pBar, LPCRECT lpRect = NULL) override;
     void DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetPos, bool bNoOptimize);
-    BOOL RemoveControlBar(CControlBar* pBar) override;
-    BOOL RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, bool bDelayRecalc);
+    BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0) override;
+    // nPlaceHolder: 1 leaves the bar's id in its place (bars of fixed dock
+    // style and the platform's bars only), 0 also drops every other place
+    // the frame keeps for it, -1 takes out the entry only.
+    BOOL RemoveControlBarEx(CControlBar* pBar, int nIgnoreIndex, int nPlaceHolder, bool bDelayRecalc);
+    // pBarOrID: a bar or a control id cast to a pointer.
+    bool RemovePlaceHolder(CControlBar* pBarOrID, bool bSearchAll, bool* pbFound = NULL);
+    static void RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound = NULL);
     void DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore);
     void DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow);
     bool MoveBarIntoRow(CControlBar* pBar, CArray<CControlBar*, CControlBar*>& arrRow, int nOffset);
@@ -68,7 +76,6 @@ public:
     static UINT IDOfSide(int nSide);
     // Docked bars (entries above 0xFFFF).
     int CountDockedBars(bool bVisibleOnly) const;
-    CControlBar* GetDockedBar(INT_PTR nIndex) const;
 
     bool m_bLayoutFrozen;
     UINT m_nCircleNo;
@@ -81,8 +88,11 @@ protected:
     LRESULT OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout);
     CSize LayoutAvailableSize() const;
     void OnDockContextMenu(CPoint ptScreen);
-    // Takes the bar out of its former dock bar (not this one).
+    // Takes the bar out of its former dock bar (not this one); a bar going
+    // from a side into a floating dock bar leaves its place there.
     void LeaveOldDockBar(CControlBar* pBar, CDockBar* pOld, bool bNoOptimize);
+    // Where this dock bar keeps the bar's place (an index above 0), else -1.
+    int FindPlaceHolder(CControlBar* pBar) const;
     void IsolateRowFiller(CControlBar* pBar);
     static bool g_bClassRegistered;
     AFX_SIZEPARENTPARAMS* m_pLayoutQuery; // the layout being answered (null outside)
@@ -97,8 +107,16 @@ class CExtDockOuterBar : public CExtDockBar
 public:
     CExtDockOuterBar() : CExtDockBar(0) {}
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    // Moves a bar along its row by nOffset; pbRowFull reports a full row.
+    // Moves a bar along its row by nOffset (see ExtDockLayout::DragItemInRow);
+    // pbRowFull reports a full row when the drag changed a length or moved the bar.
     void DragBarInRow(CControlBar* pBar, int nOffset, bool* pbRowFull = NULL);
+
+protected:
+    // Records of a row's bars for the row layout, and back into a bar's record.
+    void MakeRowItems(const CArray<CControlBar*, CControlBar*>& row, bool bHorz, int nAvail,
+                      std::vector<ExtDockLayout::RowItem>& items, std::vector<int>& wanted,
+                      std::vector<bool>& resizable, std::vector<int>& thick) const;
+    void StoreRowRecord(CControlBar* pBar, const ExtDockLayout::RowItem& it, bool bHorz) const;
 };
 
 /////////////////////////////////////////////////////////////////////////////

@@ -202,15 +202,22 @@ void CExtDockDynBar::OnDynamicLayoutOptimize()
         return;
     INT_PTR nSingle = -1;
     int nDocked = 0;
-    for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i)
+    bool bPlaceBefore = false, bPlaceAfter = false;
+    for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
         if (GetDockedBar(i) != NULL) {
             ++nDocked;
             nSingle = i;
+        } else if (IsPlaceHolder(m_arrBars[i])) {
+            (nDocked == 0 ? bPlaceBefore : bPlaceAfter) = true;
         }
-    if (nDocked > 1) {
+    }
+    // A second bar, or a place kept after the only one: the container stays.
+    if (nDocked > 1 || (nDocked == 1 && bPlaceAfter)) {
         CExtDockBar::OnDynamicLayoutOptimize();
         return;
     }
+    if (nDocked == 1 && bPlaceBefore)
+        return;
     CExtDynControlBar* pDyn = GetContainer();
     if (pDyn == NULL || pDyn->m_hWnd == NULL)
         return;
@@ -224,12 +231,8 @@ void CExtDockDynBar::OnDynamicLayoutOptimize()
         pDyn->m_pDockBar = NULL;
         if (pFrame != NULL)
             pFrame->RemoveControlBar(this);
-        if (pOuter != NULL) {
-            if (CExtDockBar* pOuterExt = DYNAMIC_DOWNCAST(CExtDockBar, pOuter))
-                pOuterExt->RemoveControlBarEx(pDyn, -1, false);
-            else
-                pOuter->RemoveControlBar(pDyn);
-        }
+        if (pOuter != NULL)
+            pOuter->RemoveControlBar(pDyn);
         if (pDyn->m_hWnd != NULL)
             pDyn->DestroyWindow();
         if (!bInMini && pFrame != NULL)

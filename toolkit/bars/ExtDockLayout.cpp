@@ -270,6 +270,96 @@ std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<i
     return lines;
 }
 
+RowDrag DragItemInRow(std::vector<RowItem>& items, const std::vector<int>& wanted, const std::vector<bool>& resizable,
+                      int nBar, int nOffset, int nLength)
+{
+    RowDrag r;
+    if (nOffset == 0 || nBar < 0 || nBar >= (int)items.size())
+        return r;
+    RowItem& it = items[(size_t)nBar];
+    if (!it.bHasRecord) {
+        it.nStart += nOffset;
+        it.nEnd += nOffset;
+        r.nKind = ROW_DRAG_MOVE;
+        return r;
+    }
+    if (!it.HasRemembered()) {
+        it.nRemStart = it.nStart;
+        it.nRemEnd = it.nEnd;
+    }
+    int nShift = nOffset;
+    if (it.nRemEnd + nShift > nLength)
+        nShift = nLength - it.nRemEnd;
+    if (it.nRemStart + nShift < 0)
+        nShift = -it.nRemStart;
+    it.nRemStart += nShift;
+    it.nRemEnd += nShift;
+    // The row as the layout would make it now.
+    std::vector<RowItem> laid(items);
+    bool bFull = false;
+    std::vector<int> lines = LayoutRowItems(laid, wanted, resizable, nLength, false, &bFull);
+    const bool bOneLine = lines.empty() || lines.back() == 0;
+    r.nKind = ROW_DRAG_MOVE;
+    if (items.size() < 2)
+        return r;
+    const RowItem& me = laid[(size_t)nBar];
+    const int nLast = (int)items.size() - 1;
+    bool bFirstOfFullRow = false;
+    if (bFull && bOneLine) {
+        if (nBar == 0) {
+            bFirstOfFullRow = true;
+        } else {
+            const int nLen = me.Length();
+            int nRem = me.nRemLength;
+            if (nOffset < 0 && nLen < wanted[(size_t)nBar])
+                nRem = std::min(wanted[(size_t)nBar], nLen - nOffset);
+            else if (nOffset > 0)
+                nRem = std::max(it.nMin, nLen - nOffset);
+            if (nRem != me.nRemLength) {
+                it.nRemLength = nRem;
+                r.nKind = ROW_DRAG_LENGTH;
+                r.bFirstPriority = it.nOrder != 1;
+                r.bRowFull = true;
+                return r;
+            }
+        }
+    } else if (!bFull && bOneLine) {
+        bool bGap = false;
+        if (nOffset > 0) {
+            for (int k = nBar; k <= nLast && !bGap; ++k)
+                bGap = (k < nLast ? laid[(size_t)k + 1].nStart : nLength) > laid[(size_t)k].nEnd;
+        } else {
+            bGap = me.nStart > (nBar > 0 ? laid[(size_t)nBar - 1].nEnd : 0);
+        }
+        if (bGap)
+            return r;
+    }
+    // Placement.
+    r.nKind = ROW_DRAG_PLACE;
+    r.bFirstPriority = !bFirstOfFullRow;
+    it.nRemStart = me.nStart;
+    it.nRemEnd = me.nEnd;
+    if (nOffset < 0 && nBar > 0) {
+        const RowItem& prev = laid[(size_t)nBar - 1];
+        if (me.nStart + nOffset <= prev.nStart + 1 || (prev.HasRemembered() && prev.nRemStart >= me.nStart))
+            r.nSwapWith = nBar - 1;
+    } else if (nOffset > 0 && nBar < nLast) {
+        const RowItem& next = laid[(size_t)nBar + 1];
+        if (me.nEnd + nOffset >= next.nEnd - 1 || (next.HasRemembered() && next.nRemStart < next.nStart - me.Length()))
+            r.nSwapWith = nBar + 1;
+    }
+    if (r.nSwapWith >= 0) {
+        // Past its neighbour, the bar remembers the neighbour's place: kept at
+        // its own former place it would push the neighbour back in front of it.
+        const RowItem& other = laid[(size_t)r.nSwapWith];
+        const int nLen = me.Length();
+        it.nRemStart = r.nSwapWith < nBar ? other.nStart : other.nEnd - nLen;
+        it.nRemEnd = it.nRemStart + nLen;
+        std::swap(items[(size_t)nBar], items[(size_t)r.nSwapWith]);
+    }
+    return r;
+}
+
 void DistributeLengths(std::vector<int>& lengths, const std::vector<int>& mins, int nTarget,
                        std::vector<bool>* pProtected)
 {

@@ -59,6 +59,34 @@ void PushTowardsRemembered(std::vector<RowItem>& items, int nFirst, int nLast, i
 std::vector<int> LayoutRowItems(std::vector<RowItem>& items, const std::vector<int>& wanted,
                                 const std::vector<bool>& resizable, int nLength, bool bFloating, bool* pbRowFull);
 
+// What dragging item nBar of a row by nOffset along it does (DragItemInRow).
+enum e_row_drag_t
+{
+    ROW_DRAG_NONE = 0,
+    ROW_DRAG_LENGTH = 1, // a full row: the bar's remembered length changed
+    ROW_DRAG_MOVE = 2,   // the bar moves into free space (or keeps no record)
+    ROW_DRAG_PLACE = 3   // the bar is placed: it takes priority, may pass a neighbour
+};
+struct RowDrag
+{
+    int nKind = ROW_DRAG_NONE;
+    bool bFirstPriority = false; // the bar takes priority 1 in its row
+    int nSwapWith = -1;          // the neighbour it passed (the two exchange places)
+    bool bRowFull = false;       // the row is full (a length change or a move)
+};
+// The bar's remembered place moves by nOffset (kept in [0, nLength]); a bar
+// without a record moves itself. The row is laid out as a query: in a full
+// row on one line dragging a bar other than the first towards the start
+// lengthens it (up to its wanted length), towards the end shortens it (not
+// below its minimum); in a row that is not full the bar moves when there is
+// a gap after it (towards the end) or right before it (towards the start).
+// Otherwise the bar is placed: it remembers its laid-out place, takes
+// priority 1 (not the first bar of a full one-line row) and exchanges
+// places with the neighbour in the drag direction once it has passed it.
+// items holds the records; nSwapWith is already exchanged in items.
+RowDrag DragItemInRow(std::vector<RowItem>& items, const std::vector<int>& wanted, const std::vector<bool>& resizable,
+                      int nBar, int nOffset, int nLength);
+
 // Spreads nTarget - sum(lengths) over the lengths one pixel at a time in
 // sweeps in order; shrinking raises a length below its minimum to it, and
 // passes over lengths at their minimum. Protected entries (shown by their

@@ -85,9 +85,8 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
             pOld->m_bAutoDelete = FALSE;
             if (pOldDock != NULL) {
                 for (INT_PTR i = 0; i < pOldDock->m_arrBars.GetSize(); ++i)
-                    if (auto* p = static_cast<CControlBar*>(pOldDock->m_arrBars[i]))
-                        if ((UINT_PTR)p > 0xFFFF)
-                            p->m_pDockBar = NULL;
+                    if (CControlBar* p = pOldDock->GetDockedBar(i))
+                        p->m_pDockBar = NULL;
                 pOldDock->m_arrBars.RemoveAll();
             }
             CExtDockOuterBar* pNew = new CExtDockOuterBar;
@@ -100,7 +99,7 @@ bool CExtControlBar::FrameEnableDocking(CFrameWnd* pFrame, DWORD dwDockStyle, bo
             }
             for (INT_PTR i = 0; i < arrBars.GetSize(); ++i) {
                 auto* p = static_cast<CControlBar*>(arrBars[i]);
-                if ((UINT_PTR)p > 0xFFFF && p->m_hWnd != NULL)
+                if (p != NULL && !CDockBar::IsPlaceHolder(p) && p->m_hWnd != NULL)
                     pNew->DockControlBar(p);
             }
             pOld->DestroyWindow();
@@ -464,8 +463,27 @@ bool CExtControlBar::InternalDraggingState_t::DockFixedBarIntoZone(int x, int y,
                 }
             }
             if (CExtDockOuterBar* pOuter = DYNAMIC_DOWNCAST(CExtDockOuterBar, pDockBar)) {
+                // A record never dragged yet (flags bit 0), or one remembering
+                // a place as large as the whole dock bar, starts anew with
+                // the bar first in its row.
+                DockRowPosition* pPos = pBar->IsFixedDockStyle() ? pBar->GetDockRowPosition() : NULL;
+                if (pPos != NULL && !pPos->IsEmpty() && !pBar->IsRowFiller()) {
+                    CRect rcDockClient;
+                    pDockBar->GetClientRect(&rcDockClient);
+                    const CRect rcRem(pPos->m_rc);
+                    if ((pPos->m_dwFlags & 1) != 0
+                        || (bHorz
+                            && (rcRem.Width() >= rcDockClient.Width() || rcRem.Height() >= rcDockClient.Height()))) {
+                        pBar->ResetDockRowPosition();
+                        pPos->m_dwFlags &= ~(DWORD)1;
+                    }
+                }
+                if (pPos != NULL && pPos->IsEmpty())
+                    CExtDockBar::RenumberRowOrder(pBar);
+                const bool bOldLock = pDockBar->LockLayout(false);
                 bool bRowFull = false;
                 pOuter->DragBarInRow(pBar, nOffset, &bRowFull);
+                pDockBar->LockLayout(bOldLock);
                 if (bRowFull)
                     g_nSplitterCursorKind = bHorz ? 1 : 2;
             }
@@ -677,12 +695,8 @@ bool CExtControlBar::DockBesideBar(CExtControlBar* pBarNew, UINT nSide, int nPer
     // The new bar leaves its former place.
     CDockBar* pOldOfNew = pBarNew->m_pDockBar;
     CWnd* pOldMini = pBarNew->IsFloating() ? pBarNew->GetParentFrame() : NULL;
-    if (pOldOfNew != NULL) {
-        if (CExtDockBar* pOldExt = DYNAMIC_DOWNCAST(CExtDockBar, pOldOfNew))
-            pOldExt->RemoveControlBarEx(pBarNew, -1, false);
-        else
-            pOldOfNew->RemoveControlBar(pBarNew);
-    }
+    if (pOldOfNew != NULL)
+        pOldOfNew->RemoveControlBar(pBarNew);
     CExtDockDynBar* pNested = pDyn->m_pDockBarNested;
     CControlBar* pFirst = (nSideIdx == SIDE_TOP || nSideIdx == SIDE_LEFT) ? (CControlBar*)pBarNew : this;
     CControlBar* pSecond = pFirst == this ? (CControlBar*)pBarNew : this;

@@ -350,7 +350,7 @@ public:
                         bPendingBreak = !e.ids.empty();
                         continue;
                     }
-                    if ((UINT_PTR)q <= 0xFFFF || !IsFixedBar(static_cast<CControlBar*>(q)))
+                    if (CDockBar::IsPlaceHolder(q) || !IsFixedBar(static_cast<CControlBar*>(q)))
                         continue;
                     if (bPendingBreak)
                         e.ids.push_back(0);
@@ -560,7 +560,7 @@ public:
                 if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
                     continue;
                 if (CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, pBar->m_pDockBar)) {
-                    pDock->RemoveControlBarEx(pBar, -1, false);
+                    pDock->RemoveControlBar(pBar);
                     ::SetParent(pBar->m_hWnd, m_pFrame->m_hWnd);
                     pDock->OnDynamicLayoutOptimize();
                 }

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtDockLayout.h"
+#include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtPlacement.h"
 #include "toolkit/core/ExtResourceManager.h"
@@ -180,11 +181,8 @@ CExtControlBar* CExtMiniDockFrameWnd::GetSingleVisibleBar() const
     CExtControlBar* pFound = NULL;
     int nCount = 0;
     for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
-        void* p = m_wndDockBar.m_arrBars[i];
-        if ((UINT_PTR)p <= 0xFFFF)
-            continue;
-        CControlBar* pBar = static_cast<CControlBar*>(p);
-        if (!pBar->IsVisible())
+        CControlBar* pBar = m_wndDockBar.GetDockedBar(i);
+        if (pBar == NULL || !pBar->IsVisible())
             continue;
         if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, pBar)) {
             CArray<CExtControlBar*, CExtControlBar*> arr;
@@ -560,8 +558,7 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
                     if (pBar == NULL || (pBar->IsFixedMode() && !pBar->IsShowContentWhenDragging())) {
                         CControlBar* pFirst = pBar;
                         for (INT_PTR i = 0; pFirst == NULL && i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-                            if ((UINT_PTR)m_wndDockBar.m_arrBars[i] > 0xFFFF)
-                                pFirst = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
+                            pFirst = m_wndDockBar.GetDockedBar(i);
                         if (pFirst != NULL && pFirst->m_pDockContext != NULL)
                             pFirst->m_pDockContext->StartDrag(ptMsg);
                     } else {
@@ -738,6 +735,15 @@ LRESULT CExtMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         case WM_SETTINGCHANGE:
         case WM_THEMECHANGED: {
             LRESULT lResult = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
+            // The theme and the commands react first (each only when this
+            // frame is the notification source of its frame).
+            if (message == WM_SETTINGCHANGE) {
+                g_PaintManager.OnSettingChange(m_hWnd, wParam, lParam);
+                g_CmdManager.OnSettingChange(GetBridgePaintManager(), m_hWnd, (UINT)wParam, (LPCTSTR)lParam);
+            } else {
+                g_PaintManager.OnThemeChanged(m_hWnd, wParam, lParam);
+                g_CmdManager.OnThemeChanged(GetBridgePaintManager(), m_hWnd, wParam, lParam);
+            }
             SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             RecalcLayout(TRUE);
             if (GetExtControlBar() != NULL)

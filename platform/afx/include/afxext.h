@@ -174,6 +174,9 @@ protected:
 // A side of the frame that holds docked bars in rows. m_arrBars starts with
 // nullptr and every row is its bars followed by nullptr:
 // { nullptr, A, B, nullptr, C, nullptr } is two rows, A and B, then C.
+// An entry up to 0xFFFF is a placeholder: the control id of a bar that was
+// docked there and floats now, so that it can come back to the same place.
+// Use GetDockedBar to read entries as bars.
 class CDockBar : public CControlBar
 {
     DECLARE_DYNAMIC(CDockBar)
@@ -185,8 +188,14 @@ public:
     // lpRect (screen): the row it falls into, else a new last row.
     virtual void DockControlBar(CControlBar* pBar, LPCRECT lpRect = NULL);
     void DockControlBarInLastRow(CControlBar* pBar); // beside the last bar
-    virtual BOOL RemoveControlBar(CControlBar* pBar);
-    int FindBar(CControlBar* pBar) const;
+    // nAddPlaceHolder: leave the bar's control id in its place.
+    virtual BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0);
+    int FindBar(CControlBar* pBar, int nPosExclude = -1) const;
+    // The bar of an entry; null for a row end, a placeholder or an index
+    // outside the array.
+    CControlBar* GetDockedBar(INT_PTR nIndex) const;
+    static bool IsPlaceHolder(const void* pEntry) { return pEntry != nullptr && (UINT_PTR)pEntry <= 0xFFFF; }
+    static void* PlaceHolderOf(CControlBar* pBar);
     int GetDockedCount() const;
     int GetDockedVisibleCount() const;
 

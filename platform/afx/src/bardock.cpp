@@ -18,7 +18,7 @@ CDockBar::~CDockBar()
 {
     // The bars stay with their owners; they only lose their side.
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
-        if (auto* pBar = static_cast<CControlBar*>(m_arrBars[i]))
+        if (CControlBar* pBar = GetDockedBar(i))
             pBar->m_pDockBar = nullptr;
     }
     DestroyWindow();
@@ -33,20 +33,35 @@ BOOL CDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
                           (HMENU)(UINT_PTR)nID, nullptr);
 }
 
-int CDockBar::FindBar(CControlBar* pBar) const
+int CDockBar::FindBar(CControlBar* pBar, int nPosExclude) const
 {
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
-        if (m_arrBars[i] == pBar)
+        if (m_arrBars[i] == pBar && i != nPosExclude)
             return (int)i;
     }
     return -1;
+}
+
+CControlBar* CDockBar::GetDockedBar(INT_PTR nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_arrBars.GetSize())
+        return nullptr;
+    void* p = m_arrBars[nIndex];
+    return p == nullptr || IsPlaceHolder(p) ? nullptr : static_cast<CControlBar*>(p);
+}
+
+void* CDockBar::PlaceHolderOf(CControlBar* pBar)
+{
+    // A bar without a usable id (0 or above the placeholder range) keeps no place.
+    UINT nID = pBar != nullptr && pBar->m_hWnd != nullptr ? (UINT)::GetDlgCtrlID(pBar->m_hWnd) : 0;
+    return nID != 0 && nID <= 0xFFFF ? (void*)(UINT_PTR)nID : nullptr;
 }
 
 int CDockBar::GetDockedCount() const
 {
     int n = 0;
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
-        n += m_arrBars[i] != nullptr;
+        n += GetDockedBar(i) != nullptr;
     return n;
 }
 
@@ -54,7 +69,7 @@ int CDockBar::GetDockedVisibleCount() const
 {
     int n = 0;
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
-        auto* pBar = static_cast<CControlBar*>(m_arrBars[i]);
+        CControlBar* pBar = GetDockedBar(i);
         n += pBar != nullptr && pBar->IsVisible();
     }
     return n;
@@ -63,8 +78,23 @@ int CDockBar::GetDockedVisibleCount() const
 void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
 {
     CDockBar* pOldDockBar = pBar->m_pDockBar;
+    // A bar going from a side into a floating frame keeps its place there.
     if (pOldDockBar != nullptr)
-        pOldDockBar->RemoveControlBar(pBar);
+        pOldDockBar->RemoveControlBar(pBar, -1, m_bFloating && !pOldDockBar->m_bFloating ? 1 : 0);
+    // Docked without a place of its own choosing, it comes back to the place
+    // it left; otherwise that place is given up.
+    void* pPlace = PlaceHolderOf(pBar);
+    int nPlace = pPlace != nullptr ? FindBar(static_cast<CControlBar*>(pPlace)) : -1;
+    if (nPlace > 0) {
+        if (lpRect == nullptr) {
+            m_arrBars[nPlace] = pBar;
+            AttachBar(pBar, pOldDockBar);
+            return;
+        }
+        m_arrBars.RemoveAt(nPlace);
+        if (m_arrBars[nPlace - 1] == nullptr && nPlace < m_arrBars.GetSize() && m_arrBars[nPlace] == nullptr)
+            m_arrBars.RemoveAt(nPlace);
+    }
 
     // Where in the rows: the row the rectangle's leading edge falls into.
     INT_PTR nInsert = -1;
@@ -72,11 +102,13 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
         BOOL bHorz = IsHorz();
         INT_PTR iRowStart = 1;
         for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
-            auto* p = static_cast<CControlBar*>(m_arrBars[i]);
-            if (p == nullptr) {
+            CControlBar* p = GetDockedBar(i);
+            if (m_arrBars[i] == nullptr) {
                 iRowStart = i + 1;
                 continue;
             }
+            if (p == nullptr)
+                continue;
             RECT rc;
             p->GetWindowRect(&rc);
             BOOL bInRow = bHorz ? (lpRect->top >= rc.top && lpRect->top < rc.bottom)
@@ -86,8 +118,11 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
             // In this row: before the first bar that starts after it.
             nInsert = i;
             for (INT_PTR j = iRowStart; m_arrBars[j] != nullptr; ++j) {
+                CControlBar* q = GetDockedBar(j);
+                if (q == nullptr)
+                    continue;
                 RECT rcj;
-                static_cast<CControlBar*>(m_arrBars[j])->GetWindowRect(&rcj);
+                q->GetWindowRect(&rcj);
                 nInsert = j + 1;
                 if ((bHorz ? lpRect->left < rcj.left : lpRect->top < rcj.top)) {
                     nInsert = j;
@@ -110,7 +145,7 @@ void CDockBar::DockControlBarInLastRow(CControlBar* pBar)
 {
     CDockBar* pOldDockBar = pBar->m_pDockBar;
     if (pOldDockBar != nullptr)
-        pOldDockBar->RemoveControlBar(pBar);
+        pOldDockBar->RemoveControlBar(pBar, -1, m_bFloating && !pOldDockBar->m_bFloating ? 1 : 0);
     if (m_arrBars.GetSize() <= 1) {
         m_arrBars.Add(pBar);
         m_arrBars.Add(nullptr);
@@ -146,15 +181,20 @@ void CDockBar::AttachBar(CControlBar* pBar, CDockBar* pOldDockBar)
     }
 }
 
-BOOL CDockBar::RemoveControlBar(CControlBar* pBar)
+BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder)
 {
-    int nPos = FindBar(pBar);
+    int nPos = FindBar(pBar, nPosExclude);
     if (nPos < 0)
         return FALSE;
-    m_arrBars.RemoveAt(nPos);
-    // A row left empty goes too.
-    if (m_arrBars[nPos - 1] == nullptr && nPos < m_arrBars.GetSize() && m_arrBars[nPos] == nullptr)
+    void* pPlace = nAddPlaceHolder > 0 ? PlaceHolderOf(pBar) : nullptr;
+    if (pPlace != nullptr && FindBar(static_cast<CControlBar*>(pPlace)) < 0) {
+        m_arrBars[nPos] = pPlace;
+    } else {
         m_arrBars.RemoveAt(nPos);
+        // A row left empty goes too.
+        if (m_arrBars[nPos - 1] == nullptr && nPos < m_arrBars.GetSize() && m_arrBars[nPos] == nullptr)
+            m_arrBars.RemoveAt(nPos);
+    }
     pBar->m_pDockBar = nullptr;
     return TRUE;
 }
@@ -174,8 +214,8 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     CSize sizeTotal(0, 0);
     int nRowLength = 0, nRowThickness = 0;
     for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
-        auto* pBar = static_cast<CControlBar*>(m_arrBars[i]);
-        if (pBar == nullptr) {
+        CControlBar* pBar = GetDockedBar(i);
+        if (m_arrBars[i] == nullptr) {
             if (bHorz) {
                 sizeTotal.cy += nRowThickness;
                 sizeTotal.cx = max((int)sizeTotal.cx, nRowLength);
@@ -186,7 +226,7 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
             nRowLength = nRowThickness = 0;
             continue;
         }
-        if (!pBar->IsVisible())
+        if (pBar == nullptr || !pBar->IsVisible())
             continue;
         CSize size = BarSize(pBar);
         nRowLength += bHorz ? size.cx : size.cy;
@@ -207,12 +247,14 @@ void CDockBar::LayoutBars(CSize sizeDock, AFX_SIZEPARENTPARAMS* lpLayout)
     int nOffset = 0; // across the rows
     int nPos = 0, nRowThickness = 0;
     for (INT_PTR i = 1; i < m_arrBars.GetSize(); ++i) {
-        auto* pBar = static_cast<CControlBar*>(m_arrBars[i]);
-        if (pBar == nullptr) {
+        CControlBar* pBar = GetDockedBar(i);
+        if (m_arrBars[i] == nullptr) {
             nOffset += nRowThickness;
             nPos = nRowThickness = 0;
             continue;
         }
+        if (pBar == nullptr)
+            continue;
         // A delayed show or hide is carried out with the frame's layout.
         DWORD dwStyle = pBar->RecalcDelayShow(lpLayout);
         if (!(dwStyle & WS_VISIBLE))
@@ -382,7 +424,7 @@ void CMiniDockFrameWnd::OnSizing(UINT nSide, LPRECT lpRect)
     // (LM_COMMIT: its most recent width) and the frame takes that size.
     CControlBar* pBar = nullptr;
     for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize() && pBar == nullptr; ++i) {
-        auto* p = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
+        CControlBar* p = m_wndDockBar.GetDockedBar(i);
         if (p != nullptr && p->IsVisible())
             pBar = p;
     }
@@ -421,7 +463,7 @@ void CMiniDockFrameWnd::OnClose()
 {
     // The bars are hidden, not destroyed; the frame with them.
     for (INT_PTR i = 0; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
-        if (auto* pBar = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]))
+        if (CControlBar* pBar = m_wndDockBar.GetDockedBar(i))
             pBar->ShowWindow(SW_HIDE);
     }
     ShowWindow(SW_HIDE);

@@ -110,7 +110,11 @@ void CFrameWnd::GetDockState(CDockState& state) const
         if (pInfo->m_bDockBar) {
             auto* pDock = static_cast<CDockBar*>(pBar);
             for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i) {
-                auto* p = static_cast<CControlBar*>(pDock->m_arrBars[i]);
+                // Places kept for floating bars are not saved: the bar is
+                // saved as floating.
+                if (CDockBar::IsPlaceHolder(pDock->m_arrBars[i]))
+                    continue;
+                CControlBar* p = pDock->GetDockedBar(i);
                 pInfo->m_arrBarID.Add(p != nullptr ? (DWORD)p->GetDlgCtrlID() : 0);
             }
         }

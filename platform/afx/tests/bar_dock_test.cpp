@@ -308,3 +308,69 @@ TEST(BarDock, DraggingDocksOnASideOrFloats)
     EXPECT_EQ(rcMini.left, mid.x - 5);
     frame.DestroyWindow();
 }
+
+TEST(BarDock, AFloatingBarKeepsItsPlaceInTheRowItLeft)
+{
+    CDockFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, _T("Platz"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    CFixedBar a(100, 20), b(60, 22), c(80, 18);
+    const UINT idA = AFX_IDW_CONTROLBAR_FIRST + 70;
+    UINT nID = idA;
+    for (CFixedBar* p : {&a, &b, &c}) {
+        ASSERT_TRUE(p->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), &frame, nID++));
+        p->EnableDocking(CBRS_ALIGN_ANY);
+    }
+    auto* pTop = static_cast<CDockBar*>(frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    ASSERT_NE(pTop, nullptr);
+    frame.DockControlBar(&a);
+    pTop->DockControlBarInLastRow(&b);
+    frame.DockControlBar(&c);
+    frame.RecalcLayout();
+    // { null, a, b, null, c, null }: a floats and leaves its id in its place.
+    frame.FloatControlBar(&a, CPoint(300, 200));
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6);
+    EXPECT_EQ(pTop->m_arrBars[1], (void*)(UINT_PTR)idA);
+    EXPECT_TRUE(CDockBar::IsPlaceHolder(pTop->m_arrBars[1]));
+    EXPECT_EQ(pTop->GetDockedBar(1), nullptr);
+    EXPECT_EQ(pTop->GetDockedBar(2), &b);
+    EXPECT_EQ(pTop->GetDockedCount(), 2);
+    EXPECT_EQ(pTop->GetDockedVisibleCount(), 2);
+    // The kept place takes no room: b moves to the start of the row.
+    frame.RecalcLayout();
+    EXPECT_EQ(ChildRect(*pTop, b).left, 0);
+    ExpectRect(ChildRect(frame, *pTop), 0, 0, ChildRect(frame, *pTop).right, 22 + 18);
+    // Saved, the kept place is no bar.
+    CDockState state;
+    frame.GetDockState(state);
+    bool bTopSeen = false;
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
+        auto* pInfo = static_cast<CControlBarInfo*>(state.m_arrBarInfo[i]);
+        if (pInfo->m_nBarID != AFX_IDW_DOCKBAR_TOP)
+            continue;
+        bTopSeen = true;
+        ASSERT_EQ(pInfo->m_arrBarID.GetSize(), 4);
+        EXPECT_EQ(pInfo->m_arrBarID[0], (DWORD)idA + 1);
+        EXPECT_EQ(pInfo->m_arrBarID[1], 0u);
+        EXPECT_EQ(pInfo->m_arrBarID[2], (DWORD)idA + 2);
+    }
+    EXPECT_TRUE(bTopSeen);
+    // Docked back without a place of its own: where it was.
+    frame.DockControlBar(&a, AFX_IDW_DOCKBAR_TOP);
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6);
+    EXPECT_EQ(pTop->m_arrBars[1], &a);
+    EXPECT_EQ(pTop->m_arrBars[2], &b);
+    frame.RecalcLayout();
+    EXPECT_EQ(ChildRect(*pTop, b).left, 100);
+    // Floated again and docked at a chosen place: the kept place goes.
+    frame.FloatControlBar(&a, CPoint(300, 200));
+    RECT rc;
+    c.GetWindowRect(&rc);
+    ::OffsetRect(&rc, 200, 0);
+    frame.DockControlBar(&a, AFX_IDW_DOCKBAR_TOP, &rc);
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6);
+    EXPECT_EQ(pTop->m_arrBars[1], &b);
+    EXPECT_EQ(pTop->m_arrBars[3], &c);
+    EXPECT_EQ(pTop->m_arrBars[4], &a);
+    frame.DestroyWindow();
+}

@@ -48,6 +48,29 @@ public:
     void PostNcDestroy() override {}
 };
 
+// A bar of fixed size (120 x 28 along a side), moved live like a tool bar.
+class CFixedBar : public CExtControlBar
+{
+public:
+    CFixedBar() { m_bFixedSize = 1; }
+    bool IsShowContentWhenDragging() const override { return true; }
+    CSize CalcDynamicLayout(int, DWORD nMode) override
+    {
+        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
+    }
+    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
+};
+
+// A tool-bar-like bar that also keeps a row position.
+class CRowBar : public CFixedBar
+{
+public:
+    DockRowPosition m_pos;
+    DockRowPosition* GetDockRowPosition() override { return &m_pos; }
+    void ApplyDockRowPosition(DockRowPosition* p) override { m_pos = *p; }
+    void ResetDockRowPosition() override { m_pos.Reset(); }
+};
+
 const DWORD DOCK_BAR_STYLE = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS;
 
 struct CDockFixture
@@ -96,6 +119,26 @@ struct CDockFixture
         return rc;
     }
 };
+
+// Two fixed bars (ids nID and nID + 1) in the top outer dock bar: the second
+// nGap pixels after the first one's start in the same row, or (nGap 0) in a
+// row of its own.
+inline CExtDockBar* DockInTopRow(CDockFixture& f, CFixedBar& one, CFixedBar& two, UINT nID, int nGap)
+{
+    if (!f.CreateBar(one, nID, _T("Eins")) || !f.CreateBar(two, nID + 1, _T("Zwei")))
+        return NULL;
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&one);
+    if (nGap > 0) {
+        CRect rcTwo = WndRect(one);
+        rcTwo.OffsetRect(nGap, 0);
+        pTop->DockControlBar(&two, &rcTwo);
+    } else {
+        pTop->DockControlBar(&two);
+    }
+    f.Layout();
+    return pTop;
+}
 
 inline void SendMouse(DWORD dwFlags, CPoint ptScreen)
 {

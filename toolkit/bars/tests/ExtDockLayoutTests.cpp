@@ -228,6 +228,172 @@ TEST(DockLayout, BarsMoveBackTowardsTheirRememberedPlaces)
     }
 }
 
+TEST(DockLayout, DraggingAlongARowMovesResizesOrPlacesTheBar)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RowItem> items;
+        std::vector<int> wanted;
+        int nLength;
+        int nBar, nOffset;
+        int nKind;
+        bool bFirstPriority;
+        int nSwapWith;
+        bool bRowFull;
+        std::array<int, 3> rem; // the dragged bar's remembered start, end, length
+    } cases[] = {
+        // Room after the bar: it moves, its remembered place with it.
+        {"gap after",
+         Recorded({{0, 100, 50, 2, 0, 100, 100}, {100, 200, 50, 1, 100, 200, 100}}),
+         {100, 100},
+         400,
+         1,
+         50,
+         ROW_DRAG_MOVE,
+         false,
+         -1,
+         false,
+         {150, 250, 100}},
+        // Room right in front of the bar when dragged towards the start.
+        {"gap before",
+         Recorded({{0, 100, 50, 1, 0, 100, 100}, {150, 250, 50, 2, 150, 250, 100}}),
+         {100, 100},
+         400,
+         1,
+         -30,
+         ROW_DRAG_MOVE,
+         false,
+         -1,
+         false,
+         {120, 220, 100}},
+        // No room in front: the bar is placed where the layout keeps it and
+        // takes priority 1, not yet past its neighbour.
+        {"placed",
+         Recorded({{0, 100, 50, 1, 0, 100, 100}, {100, 200, 50, 2, 100, 200, 100}}),
+         {100, 100},
+         400,
+         1,
+         -30,
+         ROW_DRAG_PLACE,
+         true,
+         -1,
+         false,
+         {100, 200, 100}},
+        // Past the start of the left neighbour: the two exchange places and
+        // the bar remembers the neighbour's place.
+        {"passes left",
+         Recorded({{0, 100, 50, 1, 0, 100, 100}, {100, 200, 50, 2, 100, 200, 100}}),
+         {100, 100},
+         400,
+         1,
+         -100,
+         ROW_DRAG_PLACE,
+         true,
+         0,
+         false,
+         {0, 100, 100}},
+        // A row filled exactly has no gap after the bar: it passes the right
+        // neighbour once its end reaches the neighbour's end.
+        {"passes right",
+         Recorded({{0, 100, 50, 2, 0, 100, 100}, {100, 200, 50, 1, 100, 200, 100}}),
+         {100, 100},
+         200,
+         0,
+         100,
+         ROW_DRAG_PLACE,
+         true,
+         1,
+         false,
+         {100, 200, 100}},
+        // A full row on one line: dragging towards the end shortens the bar
+        // (not below its minimum) ...
+        {"full, shorter",
+         Recorded({{0, 100, 100, 1, 0, 100, 100}, {100, 200, 60, 2, 100, 200, 130}, {200, 300, 100, 3, 200, 300, 120}}),
+         {100, 130, 120},
+         300,
+         1,
+         25,
+         ROW_DRAG_LENGTH,
+         true,
+         -1,
+         true,
+         {125, 225, 75}},
+        // ... towards the start lengthens it, up to its wanted length ...
+        {"full, longer",
+         Recorded({{0, 100, 100, 1, 0, 100, 100}, {100, 200, 60, 2, 100, 200, 100}, {200, 300, 100, 3, 200, 300, 120}}),
+         {100, 130, 120},
+         300,
+         1,
+         -50,
+         ROW_DRAG_LENGTH,
+         true,
+         -1,
+         true,
+         {50, 150, 130}},
+        // ... and the first bar of such a row is placed without a priority change.
+        {"full, first bar",
+         Recorded(
+             {{0, 100, 100, 2, 0, 100, 100}, {100, 200, 100, 1, 100, 200, 130}, {200, 300, 100, 3, 200, 300, 120}}),
+         {100, 130, 120},
+         300,
+         0,
+         10,
+         ROW_DRAG_PLACE,
+         false,
+         -1,
+         false,
+         {0, 100, 100}},
+        // A row that wraps is always placed; the wrapped bar, now starting
+        // before its neighbour, passes it.
+        {"wrapped",
+         Recorded({{0, 150, 150, 1, 0, 150, 150}, {150, 300, 150, 2, 150, 300, 150}}),
+         {150, 150},
+         200,
+         1,
+         -20,
+         ROW_DRAG_PLACE,
+         true,
+         0,
+         false,
+         {0, 150, 150}},
+        // A bar without a record simply moves.
+        {"no record",
+         Items({{0, 100, 50}, {100, 200, 50}}),
+         {100, 100},
+         400,
+         1,
+         40,
+         ROW_DRAG_MOVE,
+         false,
+         -1,
+         false,
+         {0, 0, 0}},
+        {"no offset", Items({{0, 100, 50}}), {100}, 400, 0, 0, ROW_DRAG_NONE, false, -1, false, {0, 0, 0}},
+    };
+    for (auto& c : cases) {
+        std::vector<bool> resizable(c.items.size(), false);
+        std::vector<RowItem> before(c.items);
+        RowDrag r = DragItemInRow(c.items, c.wanted, resizable, c.nBar, c.nOffset, c.nLength);
+        EXPECT_EQ(r.nKind, c.nKind) << c.name;
+        EXPECT_EQ(r.bFirstPriority, c.bFirstPriority) << c.name;
+        EXPECT_EQ(r.nSwapWith, c.nSwapWith) << c.name;
+        EXPECT_EQ(r.bRowFull, c.bRowFull) << c.name;
+        const RowItem& me = c.items[(size_t)(r.nSwapWith >= 0 ? r.nSwapWith : c.nBar)];
+        if (me.bHasRecord) {
+            EXPECT_EQ((std::array<int, 3>{me.nRemStart, me.nRemEnd, me.nRemLength}), c.rem) << c.name;
+        } else if (c.nOffset != 0) {
+            EXPECT_EQ(me.nStart, before[(size_t)c.nBar].nStart + c.nOffset) << c.name;
+        }
+        // Only the dragged bar's record changes.
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            if ((int)i != c.nBar && (int)i != r.nSwapWith) {
+                EXPECT_EQ(c.items[i].nRemLength, before[i].nRemLength) << c.name;
+            }
+        }
+    }
+}
+
 TEST(DockLayout, NestedRowLengthsAreSpreadOnePixelAtATime)
 {
     struct Case

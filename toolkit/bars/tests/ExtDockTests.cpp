@@ -399,23 +399,6 @@ TEST(Dock, BarsMenuListsTheFrameBarsWithSeparatorsBetweenKinds)
 /////////////////////////////////////////////////////////////////////////////
 // Fixed bars (tool bars) in the outer dock bars
 
-namespace {
-
-// A bar of fixed size that is moved live, as tool bars are.
-class CFixedBar : public CExtControlBar
-{
-public:
-    CFixedBar() { m_bFixedSize = 1; }
-    bool IsShowContentWhenDragging() const override { return true; }
-    CSize CalcDynamicLayout(int, DWORD nMode) override
-    {
-        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
-    }
-    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
-};
-
-} // namespace
-
 TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
 {
     CDockFixture f(true);
@@ -451,6 +434,96 @@ TEST(Dock, FixedBarsShareAnOuterRowAndMoveBetweenSides)
     state.CalcFixedDropTarget(rcFrame.right + 100, rcFrame.top + 50, false);
     f.Layout();
     EXPECT_TRUE(two.IsFloating());
+}
+
+TEST(Dock, AFixedBarKeepsItsPlaceWhileItFloatsAndComesBackThere)
+{
+    CDockFixture f(true);
+    CFixedBar one, two, three;
+    CExtDockBar* pTop = DockInTopRow(f, one, two, 4511, 120);
+    ASSERT_TRUE(pTop != NULL);
+    ASSERT_TRUE(f.CreateBar(three, 4513, _T("Drei")));
+    pTop->DockControlBar(&three);
+    f.Layout();
+    // { null, one, two, null, three, null }
+    ASSERT_EQ(pTop->FindBar(&two), 2);
+    const CRect rcDocked = WndRect(two);
+    void* const pPlace = (void*)(UINT_PTR)4512;
+
+    // Floated by a double click's toggle: its id stays in its place, which
+    // takes no room and is never taken for a bar.
+    two.ToggleDocking();
+    f.Layout();
+    ASSERT_TRUE(two.IsFloating());
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6);
+    EXPECT_EQ(pTop->m_arrBars[2], pPlace);
+    EXPECT_EQ(pTop->CountDockedBars(false), 2);
+    EXPECT_EQ(pTop->GetDockedCount(), 2);
+    EXPECT_EQ(pTop->GetDockedVisibleCount(), 2);
+    EXPECT_EQ(WndRect(*pTop).Height(), 2 * 28);
+    CArray<CControlBar*, CControlBar*> arrRow;
+    one.CollectRowBars(arrRow);
+    ASSERT_EQ(arrRow.GetSize(), 1);
+    EXPECT_EQ(arrRow[0], &one);
+    // Toggled back: the same place in the same row.
+    two.ToggleDocking();
+    f.Layout();
+    ASSERT_FALSE(two.IsFloating());
+    EXPECT_EQ(pTop->m_arrBars[2], &two);
+    EXPECT_EQ(pTop->m_arrBars.GetSize(), 6);
+    EXPECT_EQ(WndRect(two), rcDocked);
+
+    // A bar leaves one place only: an id kept already is not kept twice.
+    pTop->m_arrBars.InsertAt(pTop->m_arrBars.GetSize() - 1, (void*)NULL);
+    pTop->m_arrBars.InsertAt(pTop->m_arrBars.GetSize() - 1, (void*)(UINT_PTR)4511); // a row of its own
+    one.ToggleDocking();
+    ASSERT_TRUE(one.IsFloating());
+    int nPlaces = 0;
+    for (INT_PTR i = 0; i < pTop->m_arrBars.GetSize(); ++i)
+        nPlaces += pTop->m_arrBars[i] == (void*)(UINT_PTR)4511;
+    EXPECT_EQ(nPlaces, 1);
+    EXPECT_EQ(pTop->m_arrBars[1], &two); // one's row goes on with two
+    // Docked on another side, the bar needs no kept place any more.
+    CExtDockBar* pLeft = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    pLeft->DockControlBar(&one);
+    f.Layout();
+    EXPECT_TRUE(one.IsDockedAtLeft());
+    EXPECT_EQ(pTop->FindBar(reinterpret_cast<CControlBar*>((UINT_PTR)4511)), -1);
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5); // { null, two, null, three, null }
+    EXPECT_EQ(pTop->m_arrBars[3], &three);
+
+    // A resizable bar goes back by its own records and keeps no place.
+    CExtControlBar sizable;
+    ASSERT_TRUE(f.AddBar(sizable, 4514, _T("Groß"), AFX_IDW_DOCKBAR_BOTTOM));
+    sizable.FloatControlBar(300, 300);
+    bool bFound = true;
+    CExtDockBar::RemoveFramePlaceHolder(&f.frame, &sizable, &bFound);
+    EXPECT_FALSE(bFound);
+}
+
+TEST(Dock, AToolBarDraggedPastItsNeighbourTakesItsPlaceAndPriority)
+{
+    CDockFixture f(true);
+    CRowBar one, two;
+    CExtDockBar* pTop = DockInTopRow(f, one, two, 4521, 120);
+    ASSERT_TRUE(pTop != NULL);
+    ASSERT_EQ(pTop->FindBar(&two), 2);
+    const CRect rcOne = WndRect(one);
+    ASSERT_EQ(WndRect(two).left, rcOne.right);
+    // By its gripper, to the left past the start of the first bar.
+    CRect rcGrip = two.GetNcGripperRect();
+    CPoint ptFrom = WndRect(two).TopLeft() + rcGrip.CenterPoint();
+    CPoint ptTo(ptFrom.x - rcOne.Width() - 10, ptFrom.y);
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
+    f.Layout();
+    EXPECT_EQ(pTop->FindBar(&two), 1);
+    EXPECT_EQ(pTop->FindBar(&one), 2);
+    EXPECT_EQ(two.m_pos.m_nOrder, 1);
+    EXPECT_EQ(one.m_pos.m_nOrder, 2);
+    EXPECT_EQ(WndRect(two).left, rcOne.left);
+    EXPECT_EQ(WndRect(one).left, rcOne.left + WndRect(two).Width());
+    EXPECT_EQ(WndRect(one).top, rcOne.top);
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
 }
 
 TEST(Dock, DraggingAFloatingFrameByItsCaptionDocksTheBarBack)

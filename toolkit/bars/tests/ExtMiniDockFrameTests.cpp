@@ -1,9 +1,12 @@
 // The floating frame under the real pointer: hover over its own close
 // button, the tip of a hosted bar's caption button, a covered frame coming to
 // the top under the pointer, and a frame that is only moved telling its
-// hosted window the new place.
+// hosted window the new place; setting changes it passes on.
 #include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/bars/tests/DockTestUtil.h"
+#include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/core/ExtPmBridge.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "platform/afx/testing/afxtest.h"
@@ -164,4 +167,77 @@ TEST(FloatingFrame, MovingAFrameWithOneBarTellsItsNewRectangleFirst)
     EXPECT_EQ(s_seen.rcWhenSent, rcBefore);
     EXPECT_EQ(WndRect(*pMini), CRect(CPoint(300, 260), rcBefore.Size()));
     EXPECT_EQ(bar.m_ptFloatingAt, CPoint(300, 260));
+}
+
+namespace {
+
+// Counts the setting and theme changes the theme owner passes on.
+struct CSettingsBridge : public CExtPmBridge
+{
+    int nSettings = 0, nThemes = 0;
+    HWND hSource = NULL;
+    CSettingsBridge() { InstallBridge(); }
+    ~CSettingsBridge() override { UninstallBridge(); }
+    void OnSettingChange(CExtPaintManager*, HWND hWndSource, WPARAM, LPARAM) override
+    {
+        ++nSettings;
+        hSource = hWndSource;
+    }
+    void OnThemeChanged(CExtPaintManager*, HWND hWndSource, WPARAM, LPARAM) override
+    {
+        ++nThemes;
+        hSource = hWndSource;
+    }
+};
+
+// A command icon that counts the setting changes the command manager passes on.
+struct CSettingsIcon : public CExtCmdIcon
+{
+    static int& Count()
+    {
+        static int n = 0;
+        return n;
+    }
+    void OnSettingChange(CExtPaintManager*, WPARAM, LPARAM) override { ++Count(); }
+};
+
+} // namespace
+
+TEST(FloatingFrame, SettingChangesReachTheThemeAndTheCommandsThroughTheRelayingFrame)
+{
+    // A frame without status bar and outer dock bars: its floating frame relays.
+    CDockFrame frame;
+    ASSERT_TRUE(frame.CreateFrame());
+    LPCTSTR lpszProfile = _T("FloatingFrameSettings");
+    ASSERT_TRUE(g_CmdManager->SetupProfile(lpszProfile, frame.m_hWnd));
+    ASSERT_TRUE(g_CmdManager->AllocateCommand(lpszProfile, 4731) != NULL);
+    CSettingsIcon* pIcon = new CSettingsIcon;
+    pIcon->AssignFromHICON(::LoadIcon(NULL, IDI_APPLICATION), false);
+    ASSERT_TRUE(g_CmdManager->SetCommandIcon(lpszProfile, 4731, pIcon, true));
+    CSettingsIcon::Count() = 0;
+    CExtMiniDockFrameWnd* pMini = new CExtMiniDockFrameWnd;
+    ASSERT_TRUE(pMini->Create(&frame, CBRS_ALIGN_TOP));
+    {
+        CSettingsBridge bridge;
+        pMini->SendMessage(WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, (LPARAM) _T("WindowMetrics"));
+        EXPECT_EQ(bridge.nSettings, 1);
+        EXPECT_EQ(bridge.hSource, pMini->m_hWnd);
+        EXPECT_EQ(CSettingsIcon::Count(), 1);
+        pMini->SendMessage(WM_THEMECHANGED, 0, 0);
+        EXPECT_EQ(bridge.nThemes, 1);
+    }
+    g_CmdManager->RemoveProfile(lpszProfile, true);
+    frame.DestroyWindow();
+
+    // In a frame with the toolkit's dock bars the first outer dock bar relays:
+    // the floating frame's change reaches nobody (once per frame).
+    CDockFixture f;
+    CExtControlBar bar;
+    CExtMiniDockFrameWnd* pFloating = FloatBar(f, bar, 4732, _T("Schwimmend"), CPoint(220, 200));
+    ASSERT_TRUE(pFloating != NULL);
+    CSettingsBridge bridge;
+    pFloating->SendMessage(WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, (LPARAM) _T("WindowMetrics"));
+    pFloating->SendMessage(WM_THEMECHANGED, 0, 0);
+    EXPECT_EQ(bridge.nSettings, 0);
+    EXPECT_EQ(bridge.nThemes, 0);
 }

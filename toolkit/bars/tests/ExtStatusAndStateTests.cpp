@@ -541,42 +541,6 @@ TEST(DockState, NestedAndFloatingContainersComeBackWithTheirRows)
 
 namespace {
 
-// A tool-bar-like bar: fixed, moved live, keeping a row position.
-class CRowBar : public CExtControlBar
-{
-public:
-    DockRowPosition m_pos;
-    CRowBar() { m_bFixedSize = 1; }
-    bool IsShowContentWhenDragging() const override { return true; }
-    CSize CalcDynamicLayout(int, DWORD nMode) override
-    {
-        return (nMode & LM_VERTDOCK) != 0 ? CSize(28, 120) : CSize(120, 28);
-    }
-    CSize CalcFixedLayout(BOOL, BOOL bHorz) override { return bHorz ? CSize(120, 28) : CSize(28, 120); }
-    DockRowPosition* GetDockRowPosition() override { return &m_pos; }
-    void ApplyDockRowPosition(DockRowPosition* p) override { m_pos = *p; }
-    void ResetDockRowPosition() override { m_pos.Reset(); }
-};
-
-// Two row bars in the top outer dock bar: the second nGap pixels after the
-// first one's start in the same row, or (nGap 0) in a row of its own.
-CExtDockBar* DockInTopRow(CDockFixture& f, CRowBar& one, CRowBar& two, int nGap)
-{
-    if (!f.CreateBar(one, 4261, _T("Eins")) || !f.CreateBar(two, 4262, _T("Zwei")))
-        return NULL;
-    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
-    pTop->DockControlBar(&one);
-    if (nGap > 0) {
-        CRect rcTwo = WndRect(one);
-        rcTwo.OffsetRect(nGap, 0);
-        pTop->DockControlBar(&two, &rcTwo);
-    } else {
-        pTop->DockControlBar(&two);
-    }
-    f.Layout();
-    return pTop;
-}
-
 bool Contains(const std::vector<BYTE>& v, const std::vector<BYTE>& part)
 {
     return std::search(v.begin(), v.end(), part.begin(), part.end()) != v.end();
@@ -590,19 +554,19 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     {
         CDockFixture f;
         CRowBar one, two;
-        CExtDockBar* pTop = DockInTopRow(f, one, two, 160);
+        CExtDockBar* pTop = DockInTopRow(f, one, two, 4261, 160);
         ASSERT_TRUE(pTop != NULL);
         // The layout numbered the records and remembered the places.
         EXPECT_EQ(one.m_pos.m_nOrder, 3);
         EXPECT_EQ(two.m_pos.m_nOrder, 4);
         EXPECT_EQ(two.m_pos.m_rc.left, 160);
         EXPECT_EQ(two.m_pos.m_nWidth, 120);
-        // Dragged along the row, the second bar gets priority 1 and remembers
-        // where it was put.
+        // Dragged along the row into free room, the second bar moves there
+        // and remembers where it was put; the priorities stay.
         static_cast<CExtDockOuterBar*>(pTop)->DragBarInRow(&two, 40);
         f.Layout();
-        EXPECT_EQ(two.m_pos.m_nOrder, 1);
-        EXPECT_EQ(one.m_pos.m_nOrder, 2);
+        EXPECT_EQ(two.m_pos.m_nOrder, 4);
+        EXPECT_EQ(one.m_pos.m_nOrder, 3);
         EXPECT_EQ(two.m_pos.m_rc.left, 200);
         EXPECT_EQ(WndRect(two).left - WndRect(*pTop).left, 200);
         two.m_pos.m_dwFlags = 0x5;
@@ -616,7 +580,7 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
         item.Pt(two.m_sizeVertDock.cx, two.m_sizeVertDock.cy);
         item.Pt(two.m_sizeFloating.cx, two.m_sizeFloating.cy);
         item.U32(0); // a record follows
-        item.U32(1); // priority 1
+        item.U32(4); // priority 4
         item.Rc(two.m_pos.m_rc);
         item.U32(120);
         item.U32((DWORD)two.m_pos.m_nHeight);
@@ -626,12 +590,12 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     // Loaded into a frame whose bars have no records yet, they get them back.
     CDockFixture f;
     CRowBar one, two;
-    ASSERT_TRUE(DockInTopRow(f, one, two, 0) != NULL);
+    ASSERT_TRUE(DockInTopRow(f, one, two, 4261, 0) != NULL);
     ASSERT_TRUE(LoadState(f.frame, state, true, false));
-    EXPECT_EQ(two.m_pos.m_nOrder, 1);
+    EXPECT_EQ(two.m_pos.m_nOrder, 4);
     EXPECT_EQ(two.m_pos.m_dwFlags, 0x5u);
     EXPECT_EQ(two.m_pos.m_rc.left, 200);
-    EXPECT_EQ(one.m_pos.m_nOrder, 2);
+    EXPECT_EQ(one.m_pos.m_nOrder, 3);
     // Truncated inside the record, nothing is applied.
     two.m_pos.Reset();
     std::vector<BYTE> cut(state.begin(), state.end() - 6);
