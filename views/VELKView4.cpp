@@ -12,6 +12,7 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "base/StringEx.h"
+#include "model/DialogHilfen.h"
 #include "views/ViewsResource.h"
 
 IMPLEMENT_DYNCREATE(CVELKView4, CVELKFormViewEx)
@@ -61,6 +62,9 @@ void CVELKView4::InitOnce()
     m_Oszi.rc = PlatzhalterRect(IDC_VIEW4_OSZI);
     const CRect& rc = m_Grafik.rc;
     m_rcKanaele.SetRect(rc.left + 40, rc.top + 31, rc.left + 540, rc.top + 235);
+    static const UINT aTips[][2] = {{IDC_VIEW4_CANSTOPP, IDS_VIEWS_TIP_CANSTOPP},
+                                    {IDC_VIEW4_EMAIL, IDS_VIEWS_TIP_EMAIL}};
+    SetzeToolTips(this, aTips, 2);
 }
 
 // The frame captured at the trigger of the online-trigger object in slot 4.
