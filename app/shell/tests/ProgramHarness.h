@@ -213,7 +213,8 @@ public:
     {
         ::SetEnvironmentVariableA("VELK_EMULATOR", strEmulator.c_str());
         ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", pszPipe);
-        std::string strCmd = "\"" + BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe\"";
+        std::string strCmd =
+            "\"" + (m_strExe.empty() ? BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe" : m_strExe) + "\"";
         if (!strArgs.empty())
             strCmd += " " + strArgs;
         STARTUPINFOA si = {};
@@ -228,6 +229,8 @@ public:
             },
             60000);
     }
+    // The program to start; empty: the build's VELK.exe of the language.
+    std::string m_strExe;
     // Called while the start waits for the main window.
     std::function<void()> m_WaehrendStart;
     HWND FindMain()
