@@ -18,6 +18,12 @@
 // The trigger symbol of the status bar: idle and flashing.
 #define IDI_VIEWS_TRIGGER_RUHE 162
 #define IDI_VIEWS_TRIGGER_BLITZ 164
+// The notice windows: picture, the program's icon, product name and the
+// text of a sent e-mail.
+#define IDB_VIEWS_HINWEIS 300
+#define IDI_VIEWS_PROGRAMM 101
+#define IDS_VIEWS_PRODUKTNAME 130
+#define IDS_VIEWS_EMAIL_VERSENDET 512
 
 // Controls shared by the views.
 #define IDC_VIEW_MESSUNG 1069
