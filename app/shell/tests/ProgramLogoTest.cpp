@@ -106,19 +106,8 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
         // The printed record carries the print logo; the frame's logo is back afterwards.
         if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
             ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
-            const std::vector<std::string> vorher = afxtest::PrintJobs();
-            velk.Command(57608); // print direct
-            std::string strJob;
-            afxtest::PumpUntil(
-                [&] {
-                    for (const std::string& s : afxtest::PrintJobs())
-                        if (std::find(vorher.begin(), vorher.end(), s) == vorher.end())
-                            return !(strJob = s).empty();
-                    return false;
-                },
-                30000);
+            const std::string strJob = PrintAndWaitForJob(velk, 57608); // print direct
             ASSERT_FALSE(strJob.empty()) << "no print job";
-            afxtest::PumpUntil([] { return false; }, 300);
             const int nSeite = MagentaAufSeite1(strJob);
             ::DeleteFileA(strJob.c_str());
             // (-1: no Ghostscript to render the page.)
