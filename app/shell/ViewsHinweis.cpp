@@ -10,6 +10,14 @@
 
 namespace {
 
+// GDI+ under Wine draws a CR as a box: line breaks go to the window as LF.
+CString Zeilen(LPCTSTR pszText)
+{
+    CString str(pszText != NULL ? pszText : "");
+    str.Replace("\r\n", "\n");
+    return str;
+}
+
 class CSplashHinweis : public CViewHinweisFenster
 {
 public:
@@ -22,7 +30,7 @@ public:
     void SetText(int nItem, LPCTSTR pszText, BOOL bRedraw) override
     {
         if (IsOffen())
-            m_Splash.SetText(nItem, pszText, bRedraw);
+            m_Splash.SetText(nItem, Zeilen(pszText), bRedraw);
     }
     void Schliessen() override { m_Splash.Hide(); }
 
@@ -45,7 +53,7 @@ CViewHinweisFenster* HinweisZeigen(const VIEW_HINWEIS& h)
         const VIEW_HINWEIS_TEXT& t = h.pTexte[i];
         Gdiplus::Font font(L"Tahoma", t.fPixel, t.bFett ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
                            Gdiplus::UnitPixel);
-        splash.AddText(&font, t.rc, t.color, t.strText, 1);
+        splash.AddText(&font, t.rc, t.color, Zeilen(t.strText), 1);
     }
     splash.Show();
     return pHinweis.release();

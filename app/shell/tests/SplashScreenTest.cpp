@@ -116,8 +116,10 @@ TEST(SplashScreenTest, ViewsNoticeWindowIsASplashOverTheParent)
         EXPECT_EQ(rc.Size(), CSize(367, 206));
         EXPECT_EQ(rc.left, 100 + (600 - 367) / 2);
         EXPECT_EQ(rc.top, 80 + (500 - 206) / 2);
-        pFenster->SetText(1, "Teilnehmer 1 von 2", TRUE);
-        EXPECT_EQ(static_cast<CSplashScreen*>(CWnd::FromHandlePermanent(hSplash))->GetText(1), "Teilnehmer 1 von 2");
+        // (Line breaks reach the window as LF: GDI+ under Wine draws a CR as a box.)
+        pFenster->SetText(1, "Teilnehmer 1 von 2\r\nKnoten 7", TRUE);
+        EXPECT_EQ(static_cast<CSplashScreen*>(CWnd::FromHandlePermanent(hSplash))->GetText(1),
+                  "Teilnehmer 1 von 2\nKnoten 7");
         if (f.nZeit != 0)
             EXPECT_TRUE(afxtest::PumpUntil([&] { return !pFenster->IsOffen(); }, 5000));
         else
