@@ -24,13 +24,6 @@ CString ProfilText(LPCTSTR pszEintrag)
     return pApp != NULL ? pApp->GetProfileString(PROFIL_OPTIONEN, pszEintrag, "") : CString();
 }
 
-int GewaehlterStecker()
-{
-    CWinApp* pApp = AfxGetApp();
-    const int n = pApp != NULL ? static_cast<int>(pApp->GetProfileInt(PROFIL_OPTIONEN, "SelectedConnector", 0)) : 0;
-    return (n >= 0 && n < STECKER_ANZAHL) ? n : 0;
-}
-
 // Signal name of a line of the connector; "-" for a line number out of range
 // (a damaged record).
 CString Signal(int nStecker, DWORD dwLeitung)
@@ -49,6 +42,13 @@ CString ZahlOderStrich(UINT n, BOOL bKeinWert)
 }
 
 } // namespace
+
+int VerdrahtungstestGewaehlterStecker()
+{
+    CWinApp* pApp = AfxGetApp();
+    const int n = pApp != NULL ? static_cast<int>(pApp->GetProfileInt(PROFIL_OPTIONEN, "SelectedConnector", 0)) : 0;
+    return (n >= 0 && n < STECKER_ANZAHL) ? n : 0;
+}
 
 CString CSVVerdrahtungstestErgebnis(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, int nStecker)
 {
@@ -316,7 +316,7 @@ void CCSVDatei::WriteVerdrahtungstest()
 {
     const _STRUCT_VERDRAHTUNGSTEST_DATEN daten = m_pDoc->GetDocDaten()->GetVerdrahtungstestDaten();
     WriteTitel(IDS_CSV_VERDRAHTUNGSTEST);
-    WriteZeile(IDS_CSV_ERGEBNIS, CSVVerdrahtungstestErgebnis(daten, GewaehlterStecker()));
+    WriteZeile(IDS_CSV_ERGEBNIS, CSVVerdrahtungstestErgebnis(daten, VerdrahtungstestGewaehlterStecker()));
     if (!daten.bFehler) {
         WriteString("\r\n");
         WriteZeile(IDS_CSV_TERMINIERUNG_ANFANG, FormatWiderstand(daten.adw5[VT_TERMINIERUNG_ANFANG], FALSE));

@@ -7,8 +7,10 @@
 #include "model/MessungenListe.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
+#include "report/CSVDatei.h"
 #include "report/ReportResource.h"
 #include "service/VerdrahtungstestDaten.h"
+#include "service/VerdrahtungstestGrafik.h"
 
 #include <afxcmn.h>
 #include <afxgdiscope.h>
@@ -17,6 +19,10 @@
 void (*g_pfnDruckGrafik)(CDC* pDC, int nGrafik, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
                          int nTeilnehmer) = NULL;
 void (*g_pfnRahmenLogoZeigen)(BOOL bZeigen) = NULL;
+
+// Design size of the cable graphic: its cells' width, header and body height.
+static const int KABEL_BREITE = 497;
+static const int KABEL_HOEHE = 26 + 115;
 
 namespace {
 
@@ -733,6 +739,8 @@ void CPruefprotokoll::DrawVerdrahtungstest()
     const int nBreiteA = HmmToDevX(4000);
     const int nBreiteB = PageXFromRight(0) - PageX(400) - nBreiteA - HmmToDevX(12000);
     const int anBreite[5] = {nBreiteA, nBreiteB, HmmToDevX(2000), HmmToDevX(2750), HmmToDevX(7250)};
+    // The graphic first: its picture is opaque and leaves the header row empty.
+    DrawKabelGrafik(daten, CRect(PageX(400), y1 - HmmToDevY(200), PageXFromRight(0), y1 + HmmToDevY(4500)));
     const UINT anText[5] = {517, 518, 519, 521, 520};
     int x = PageX(400);
     for (int i = 0; i < 5; i++) {
@@ -741,10 +749,6 @@ void CPruefprotokoll::DrawVerdrahtungstest()
     }
     DrawLinie(PageX(400), y1 + HmmToDevY(600), PageXFromRight(0), y1 + HmmToDevY(600));
     m_nPosY += HmmToDevY(4500);
-    // The cable graphic belongs to the wiring test's graphics; the program
-    // draws it through the hook when it has one.
-    DrawGrafik(PP_VERDRAHTUNGSTEST, CRect(PageX(400), y1 + HmmToDevY(800), PageXFromRight(0), m_nPosY - HmmToDevY(200)),
-               -1);
     const BOOL bWerte = !daten.bFehler;
     struct
     {
@@ -776,6 +780,35 @@ void CPruefprotokoll::DrawVerdrahtungstest()
         m_nPosY += h;
     }
     m_nPosY += HmmToDevY(800);
+}
+
+// The cable graphic of the wiring test at rect's top left, scaled by one
+// factor from its design width to rect's width and cut at rect's bottom,
+// where the section's rows begin.
+void CPruefprotokoll::DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CRect& rect)
+{
+    if (!m_bSichtbar || rect.IsRectEmpty())
+        return;
+    const float f = static_cast<float>(rect.Width()) / KABEL_BREITE;
+    const int nHoehe = min(rect.Height(), static_cast<int>(KABEL_HOEHE * f + 0.5f));
+    // Drawn in a bitmap of three times the design size, then stretched.
+    const float fBild = 3.0f;
+    Gdiplus::Bitmap bild(static_cast<INT>(KABEL_BREITE * fBild), max(1, static_cast<INT>(nHoehe / f * fBild)),
+                         PixelFormat32bppARGB);
+    {
+        CKabelGrafik kabel;
+        SetzeKabelGrafik(kabel, m_pDoc, daten, CRect(0, 0, KABEL_BREITE, KABEL_HOEHE),
+                         VerdrahtungstestGewaehlterStecker());
+        Gdiplus::Graphics g(&bild);
+        g.Clear(Gdiplus::Color(255, 255, 255, 255));
+        g.ScaleTransform(fBild, fBild);
+        kabel.Draw(g, TRUE);
+    }
+    HBITMAP hBitmap = NULL;
+    if (bild.GetHBITMAP(Gdiplus::Color(255, 255, 255), &hBitmap) == Gdiplus::Ok && hBitmap != NULL) {
+        DrawBild(hBitmap, CRect(rect.left, rect.top, rect.right, rect.top + nHoehe));
+        ::DeleteObject(hBitmap);
+    }
 }
 
 /////////////////////////////////////////////////////////////////////////////

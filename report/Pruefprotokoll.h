@@ -8,6 +8,7 @@
 #include "model/VELKDocDaten.h"
 
 class CVELKDoc;
+struct _STRUCT_VERDRAHTUNGSTEST_DATEN;
 
 // Sections of the record in the composer's order (the state in which a
 // section is due); PP_ENDE ends the record.
@@ -164,6 +165,7 @@ protected:
     void DrawOnlineueberwachungen();
     void DrawAutomatischeBewertung();
     void DrawVerdrahtungstest();
+    void DrawKabelGrafik(const _STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CRect& rect);
     void DrawTeilnehmerliste();
     void DrawMessungenliste();
     void DrawQualitaetswertTabelle();

@@ -15,6 +15,7 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "service/VerdrahtungstestSheet.h"
+#include "model/DialogHilfen.h"
 #include "views/ViewsResource.h"
 
 IMPLEMENT_DYNCREATE(CVELKView1, CVELKFormViewEx)
@@ -116,6 +117,22 @@ void CVELKView1::InitOnce()
     m_btnVerdrahtungstest.SetIconResource(IDI_VIEWS_VERDRAHTUNGSTEST, CButtonTheme::ICON_LEFT);
     m_btnBaudratenScan.SetIconResource(IDI_VIEWS_BAUDRATENSCAN, CButtonTheme::ICON_LEFT);
     m_btnTeilnehmerScan.SetIconResource(IDI_VIEWS_TEILNEHMERSCAN, CButtonTheme::ICON_LEFT);
+    static const UINT aTips[][2] = {
+        {IDC_VIEW1_BEZEICHNUNG, IDS_VIEWS_TIP_BEZEICHNUNG},
+        {IDC_VIEW1_BAUDRATE, IDS_VIEWS_TIP_BAUDRATE},
+        {IDC_VIEW1_TIMEOUT, IDS_VIEWS_TIP_TIMEOUT},
+        {IDC_VIEW1_VERDRAHTUNGSTEST, IDS_VIEWS_TIP_VERDRAHTUNGSTEST},
+        {IDC_VIEW1_BAUDRATENSCAN, IDS_VIEWS_TIP_BAUDRATENSCAN},
+        {IDC_VIEW1_TEILNEHMERSCAN, IDS_VIEWS_TIP_TEILNEHMERSCAN},
+        {IDC_VIEW1_BUSLAST, IDS_VIEWS_TIP_BUSLAST},
+        {IDC_VIEW1_ERRORFRAMES, IDS_VIEWS_TIP_ERRORFRAMES},
+        {IDC_VIEW1_AUTOBEWERTUNG, IDS_VIEWS_TIP_AUTOBEWERTUNG},
+        {IDC_VIEW1_KRIT_SPIN1, IDS_VIEWS_TIP_KRIT_QUALITAET},
+        {IDC_VIEW1_KRIT_SPIN1 + 1, IDS_VIEWS_TIP_KRIT_STOERABSTAND},
+        {IDC_VIEW1_KRIT_SPIN1 + 2, IDS_VIEWS_TIP_KRIT_STEIGEND},
+        {IDC_VIEW1_KRIT_SPIN1 + 3, IDS_VIEWS_TIP_KRIT_FALLEND},
+    };
+    SetzeToolTips(this, aTips, (int)(sizeof(aTips) / sizeof(aTips[0])));
 }
 
 void CVELKView1::OnInitialUpdate()

@@ -22,9 +22,13 @@ ON_REGISTERED_MESSAGE(WM_USER_OSZIGRAFIK_SETADCSAMPLESVORLAUF, OnSetVorlauf)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG2, OnTeilnehmerChange)
 ON_WM_ERASEBKGND()
 ON_WM_SYSCOLORCHANGE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CVELKView3::CVELKView3() : CVELKFormViewEx(IDD_VELK_VIEW3)
+#define IDT_VIEW3_FORTSCHRITT 256
+
+CVELKView3::CVELKView3() : CVELKFormViewEx(IDD_VELK_VIEW3), m_nFortschrittTimer(0)
 {}
 
 CVELKView3::~CVELKView3()
@@ -195,11 +199,70 @@ LRESULT CVELKView3::OnMessungBeginnt(WPARAM, LPARAM)
     m_cbTeilnehmer.EnableWindow(FALSE);
     UpdateUebernehmenButton();
     SelectNode();
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDaten == NULL || pDaten->GetTeilnehmerListe()->GetSelIndex() >= 0)
+        return 0;
+    // All nodes in turn: the progress window over the main window.
+    m_nFortschrittTimer = SetTimer(IDT_VIEW3_FORTSCHRITT, 250, NULL);
+    const Gdiplus::Color schwarz(255, 0, 0, 0), blau(255, 38, 116, 232);
+    const UINT nArt = g_pVELKModell != NULL && g_pVELKModell->GetRunMode() == 1 ? IDS_VIEWS_EINMAL_ALLE
+                                                                                : IDS_VIEWS_KONTINUIERLICH_ALLE;
+    const VIEW_HINWEIS_TEXT aTexte[3] = {
+        {24, TRUE, Gdiplus::RectF(80, 45, 250, 30), schwarz, CStringEx(IDS_VIEWS_PRODUKTNAME)},
+        {14, TRUE, Gdiplus::RectF(18, 106, 320, 20), blau, CStringEx(nArt)},
+        {12, FALSE, Gdiplus::RectF(18, 138, 320, 30), schwarz, CString()},
+    };
+    m_Fortschritt.Zeigen(GetParent(), 0, 0x17, 150, aTexte, 3);
+    if (CWnd* pHaupt = AfxGetMainWnd())
+        pHaupt->SetForegroundWindow();
+    FortschrittSchritt();
     return 0;
+}
+
+// The progress text: the node being measured among the listed ones.
+void CVELKView3::FortschrittSchritt()
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDaten == NULL || !m_Fortschritt.IsOffen())
+        return;
+    CTeilnehmerListe* pListe = pDaten->GetTeilnehmerListe();
+    const int n = g_pVELKModell != NULL ? g_pVELKModell->GetMeasuredNodeIndex() : -1;
+    CString strText;
+    if (const CTeilnehmer* pTeilnehmer = pListe->GetTeilnehmer(pListe->FindAktivenTeilnehmer(n))) {
+        CStringEx strName(pTeilnehmer->GetDisplayName());
+        strName.FitToWidth(this, 165);
+        strText.Format(CStringEx(IDS_VIEWS_TEILNEHMER_VON), n + 1, m_cbTeilnehmer.GetCount() - 1);
+        strText += "\r\n" + CString(strName) + ", " + pTeilnehmer->GetIDTypText() + ", " + pTeilnehmer->GetIDText();
+    }
+    const UINT nArt = g_pVELKModell != NULL && g_pVELKModell->GetRunMode() == 1 ? IDS_VIEWS_EINMAL_ALLE
+                                                                                : IDS_VIEWS_KONTINUIERLICH_ALLE;
+    m_Fortschritt.SetText(1, CStringEx(nArt), FALSE);
+    m_Fortschritt.SetText(2, strText, TRUE);
+}
+
+void CVELKView3::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IDT_VIEW3_FORTSCHRITT)
+        FortschrittSchritt();
+    else
+        CVELKFormViewEx::OnTimer(nIDEvent);
+}
+
+void CVELKView3::OnDestroy()
+{
+    m_Fortschritt.Schliessen();
+    if (m_nFortschrittTimer != 0)
+        KillTimer(m_nFortschrittTimer);
+    m_nFortschrittTimer = 0;
+    CVELKFormViewEx::OnDestroy();
 }
 
 LRESULT CVELKView3::OnMessungBeendet(WPARAM, LPARAM)
 {
+    m_Fortschritt.Schliessen();
+    if (m_nFortschrittTimer != 0)
+        KillTimer(m_nFortschrittTimer);
+    m_nFortschrittTimer = 0;
     SelectNode();
     m_cbMessung.EnableWindow(TRUE);
     m_cbTeilnehmer.EnableWindow(TRUE);

@@ -12,6 +12,7 @@
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
 #include "base/StringEx.h"
+#include "model/DialogHilfen.h"
 #include "views/ViewsResource.h"
 
 IMPLEMENT_DYNCREATE(CVELKView4, CVELKFormViewEx)
@@ -61,6 +62,9 @@ void CVELKView4::InitOnce()
     m_Oszi.rc = PlatzhalterRect(IDC_VIEW4_OSZI);
     const CRect& rc = m_Grafik.rc;
     m_rcKanaele.SetRect(rc.left + 40, rc.top + 31, rc.left + 540, rc.top + 235);
+    static const UINT aTips[][2] = {{IDC_VIEW4_CANSTOPP, IDS_VIEWS_TIP_CANSTOPP},
+                                    {IDC_VIEW4_EMAIL, IDS_VIEWS_TIP_EMAIL}};
+    SetzeToolTips(this, aTips, 2);
 }
 
 // The frame captured at the trigger of the online-trigger object in slot 4.
@@ -184,11 +188,23 @@ LRESULT CVELKView4::OnMessungBeginnt(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CVELKView4::OnMessungBeendet(WPARAM, LPARAM)
+LRESULT CVELKView4::OnMessungBeendet(WPARAM wParam, LPARAM)
 {
     EnableSettings(TRUE);
     UpdateUebernehmenButton();
     InvalidateGrafiken();
+    // Ended after a trigger event with the mail switched on: the picture goes
+    // out by mail and a note says to whom (closed after 3 s or by a click).
+    CString strEmpfaenger;
+    if (wParam != 0 && g_pfnViewScreenshotMail != NULL && g_pfnViewScreenshotMail(strEmpfaenger)) {
+        CString strText;
+        strText.Format(CStringEx(IDS_VIEWS_EMAIL_VERSENDET), (LPCTSTR)strEmpfaenger);
+        const VIEW_HINWEIS_TEXT aTexte[2] = {
+            {24, TRUE, Gdiplus::RectF(80, 45, 250, 30), Gdiplus::Color(255, 0, 0, 0), CStringEx(IDS_VIEWS_PRODUKTNAME)},
+            {14, TRUE, Gdiplus::RectF(18, 108, 320, 50), Gdiplus::Color(255, 38, 116, 232), strText},
+        };
+        m_EMailHinweis.Zeigen(GetParent(), 3000, 0x37, 300, aTexte, 2);
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <afxcmn.h>
 
 #include "views/VELKFormViewEx.h"
+#include "views/ViewsHinweis.h"
 #include "views/graphics/BalkenGrafik.h"
 #include "views/graphics/FlankenGrafik.h"
 #include "views/graphics/InfoGrafik.h"
@@ -202,6 +203,9 @@ protected:
     afx_msg void OnTeilnehmerChange();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSysColorChange();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    void FortschrittSchritt();
 
     CSepComboBox m_cbTeilnehmer;
     GRAFIK_FLAECHE m_Voltmeter;
@@ -212,6 +216,9 @@ protected:
     CFlankenGrafik m_FlankenGrafik;
     CInfoStoerabstandGrafik m_InfoGrafik;
     COsziGrafik m_OsziGrafik;
+    // The progress window while all nodes are measured in turn, and its timer.
+    CViewHinweis m_Fortschritt;
+    UINT_PTR m_nFortschrittTimer;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -285,6 +292,8 @@ protected:
     CButton m_aKanal[8];
     CButton m_chkCanStopp;
     CButton m_chkEMail;
+    // The note of an e-mail sent after a trigger event.
+    CViewHinweis m_EMailHinweis;
     CSpinButtonCtrl m_aSpin[4];
     CScrollBar m_sbGrafik;
 

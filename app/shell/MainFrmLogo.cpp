@@ -2,11 +2,33 @@
 #include "app/shell/MainFrm.h"
 
 #include "base/LogoDLL.h"
+#include "report/Pruefprotokoll.h"
 
 #define LOGO_ID 0xFFFF
 #define LOGO_STYLE 0x404
 #define LOGO_CX 149
 #define LOGO_CY 32
+
+namespace {
+
+// TRUE while a test record prints: the logo stays hidden until it ends, also
+// when the frame lays itself out meanwhile.
+BOOL s_bLogoVerborgen = FALSE;
+
+// The test record hides the logo while it prints (installed by CreateLogo).
+void RahmenLogoZeigen(BOOL bZeigen)
+{
+    s_bLogoVerborgen = !bZeigen;
+    CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    if (pFrame == NULL || pFrame->GetLogo().GetSafeHwnd() == NULL)
+        return;
+    if (bZeigen)
+        pFrame->PlaceLogo();
+    else
+        pFrame->GetLogo().ShowWindow(SW_HIDE);
+}
+
+} // namespace
 
 BOOL CMainFrame::CreateLogo()
 {
@@ -21,6 +43,7 @@ BOOL CMainFrame::CreateLogo()
     m_wndLogo.SetImage(pImage);
     m_wndLogo.ShowWindow(SW_SHOW);
     m_sizeLogo = CSize((int)pImage->GetWidth(), (int)pImage->GetHeight());
+    g_pfnRahmenLogoZeigen = RahmenLogoZeigen;
     return TRUE;
 }
 
@@ -56,7 +79,7 @@ void CMainFrame::PlaceLogo()
         ScreenToClient(&rcToolBar);
         rcLogo = CalcLogoRect(rcFrame, rcToolBar, m_sizeLogo);
     }
-    if (rcLogo.IsRectEmpty()) {
+    if (rcLogo.IsRectEmpty() || s_bLogoVerborgen) {
         m_wndLogo.ShowWindow(SW_HIDE);
         return;
     }

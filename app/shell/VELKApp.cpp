@@ -12,6 +12,7 @@
 #include "views/VELKViews.h"
 #include "views/graphics/GraphicsHooks.h"
 #include "app/shell/VELKAppHost.h"
+#include "app/shell/ViewsHinweis.h"
 #include "mail/NotificationMail.h"
 #include "device/VELKLogQueue.h"
 #include "device/VELKMessages.h"
@@ -235,6 +236,7 @@ BOOL CVELKApp::InitInstance()
     g_ModelHooks.pfnIsTriggeroutInLaufenderMessung = HookTriggeroutInLaufenderMessung;
     g_ViewGraphicsHooks.pfnShowTrackingToolTip = HookShowTrackingToolTip;
     g_ViewGraphicsHooks.pfnGetOption = HookGrafikOption;
+    InstallViewHinweisHooks();
 
     INITCOMMONCONTROLSEX icc = {8, 0xFF};
     ::InitCommonControlsEx(&icc);

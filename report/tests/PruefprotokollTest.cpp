@@ -137,15 +137,16 @@ bool HasPrinter()
     return !afxtest::PrintDir().IsEmpty() && pApp != NULL && pApp->GetPrinterDeviceDefaults(&pd);
 }
 
-// The text of every page of a PostScript job, read by Ghostscript's text
-// device (a Unix program, started by Wine like any other).
-std::vector<std::string> SeitenTexte(const CString& strPS)
+// Every page of a PostScript job as a file of Ghostscript's device (options
+// pszGeraet, files ending in the three letters pszEndung): Ghostscript is a
+// Unix program, started by Wine like any other.
+std::vector<std::string> GhostscriptSeiten(const CString& strPS, LPCSTR pszGeraet, LPCSTR pszEndung)
 {
     std::vector<std::string> seiten;
     char szTemp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, szTemp);
     CString strMuster;
-    strMuster.Format("%svelk_pp_%lu_%%d.txt", szTemp, ::GetCurrentProcessId());
+    strMuster.Format("%svelk_pp_%lu_%%d.%s", szTemp, ::GetCurrentProcessId(), pszEndung);
     char szUnixPS[MAX_PATH * 2] = {}, szUnixOut[MAX_PATH * 2] = {};
     auto unix = [](const CString& str, char* pszOut) {
         // Z:\ is the Unix root in the test prefixes.
@@ -177,9 +178,9 @@ std::vector<std::string> SeitenTexte(const CString& strPS)
     strFertig.Format("%svelk_pp_%lu.fertig", szTemp, ::GetCurrentProcessId());
     ::DeleteFileA(strFertig);
     CString strCmd;
-    strCmd.Format("/bin/sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile='%s' '%s'; "
+    strCmd.Format("/bin/sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER %s -sOutputFile='%s' '%s'; "
                   "touch '%s.fertig'\"",
-                  szUnixOut, szUnixPS, (LPCTSTR)CString(szUnixOut).Left(lstrlenA(szUnixOut) - 7));
+                  pszGeraet, szUnixOut, szUnixPS, (LPCTSTR)CString(szUnixOut).Left(lstrlenA(szUnixOut) - 7));
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -199,6 +200,47 @@ std::vector<std::string> SeitenTexte(const CString& strPS)
         ::DeleteFileA(strSeite);
     }
     return seiten;
+}
+
+std::vector<std::string> SeitenTexte(const CString& strPS)
+{
+    return GhostscriptSeiten(strPS, "-sDEVICE=txtwrite", "txt");
+}
+
+// A page as Ghostscript's raw PPM of 100 dpi: width, height and RGB bytes.
+struct SeitenBild
+{
+    int cx = 0, cy = 0;
+    std::string rgb;
+    COLORREF At(int x, int y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * cx + x) * 3;
+        return RGB((BYTE)rgb[i], (BYTE)rgb[i + 1], (BYTE)rgb[i + 2]);
+    }
+};
+
+std::vector<SeitenBild> SeitenBilder(const CString& strPS)
+{
+    std::vector<SeitenBild> bilder;
+    for (const std::string& ppm : GhostscriptSeiten(strPS, "-sDEVICE=ppmraw -r100", "ppm")) {
+        // "P6", width, height, maximum, each after blanks or comment lines.
+        size_t pos = 2;
+        int anWert[3] = {};
+        for (int& n : anWert) {
+            while (pos < ppm.size() && (isspace((BYTE)ppm[pos]) || ppm[pos] == '#'))
+                pos = ppm[pos] == '#' ? ppm.find('\n', pos) : pos + 1;
+            n = atoi(ppm.c_str() + pos);
+            while (pos < ppm.size() && isdigit((BYTE)ppm[pos]))
+                pos++;
+        }
+        SeitenBild bild;
+        bild.cx = anWert[0];
+        bild.cy = anWert[1];
+        bild.rgb = ppm.substr(pos + 1);
+        if (ppm.compare(0, 2, "P6") == 0 && bild.rgb.size() >= static_cast<size_t>(bild.cx) * bild.cy * 3)
+            bilder.push_back(bild);
+    }
+    return bilder;
 }
 
 bool HasGhostscript()
@@ -373,8 +415,8 @@ protected:
         m_pDaten->SetDruckEinstellungen(e);
     }
 
-    // Prints the record and returns the texts of its pages.
-    std::vector<std::string> Drucke(WORD* pwSeiten = nullptr)
+    // Prints the record and returns the texts of its pages (and their images).
+    std::vector<std::string> Drucke(WORD* pwSeiten = nullptr, std::vector<SeitenBild>* pBilder = nullptr)
     {
         CString strJob = afxtest::PrintJobFile(m_strTitel);
         ::DeleteFileA(strJob);
@@ -390,6 +432,8 @@ protected:
             nPS++;
         std::vector<std::string> seiten = SeitenTexte(strJob);
         EXPECT_EQ(static_cast<size_t>(nPS), seiten.size());
+        if (pBilder != nullptr)
+            *pBilder = SeitenBilder(strJob);
         // VELK_REPORT_SHOT keeps the jobs for a look at the pages by hand.
         if (::GetEnvironmentVariableA("VELK_REPORT_SHOT", NULL, 0) == 0)
             ::DeleteFileA(strJob);
@@ -519,6 +563,49 @@ TEST_F(PruefprotokollDruck, ManyNodesRunOverPagesAndEverySectionIsOnItsPage)
     EXPECT_EQ(static_cast<int>(n), nAnhang);
     EXPECT_TRUE(Enthaelt(seiten[n - 1], S(702) + " " + S(703)));
     EXPECT_FALSE(Enthaelt(seiten[0], S(703)));
+}
+
+TEST_F(PruefprotokollDruck, WiringTestSectionPrintsTheCableGraphicOfItsResult)
+{
+    REQUIRE_PRINTER();
+    BaueProjekt(1);
+    Einstellungen({DRUCK_VERDRAHTUNGSTEST});
+    auto gruen = [](COLORREF c) { return GetGValue(c) > GetRValue(c) + 60 && GetGValue(c) > GetBValue(c) + 60; };
+    auto rot = [](COLORREF c) { return GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60; };
+    struct Fall
+    {
+        BOOL bFehler;
+        const char* pszName;
+    };
+    int anRot[2] = {};
+    for (const Fall& f : {Fall{FALSE, "passed"}, Fall{TRUE, "short circuit CAN_H - CAN_L"}}) {
+        _STRUCT_VERDRAHTUNGSTEST_DATEN vt = m_pDaten->GetVerdrahtungstestDaten();
+        vt.bFehler = f.bFehler;
+        vt.adw3[VT_FEHLERKLASSE] = f.bFehler ? 1 : 0;
+        vt.adw7[VT_FEHLERLEITUNG_A] = 0;
+        vt.adw7[VT_FEHLERLEITUNG_B] = 1;
+        m_pDaten->SetVerdrahtungstestDaten(vt);
+        std::vector<SeitenBild> bilder;
+        const std::vector<std::string> seiten = Drucke(nullptr, &bilder);
+        ASSERT_EQ(1u, seiten.size()) << f.pszName;
+        ASSERT_EQ(1u, bilder.size()) << f.pszName;
+        EXPECT_TRUE(Enthaelt(seiten[0], S(788))) << f.pszName;
+        const SeitenBild& b = bilder[0];
+        // A4 at 100 dpi: 827 x 1169. The graphic's green check mark of a passed
+        // test; the red of a fault, only on the faulty record.
+        EXPECT_GE(b.cx, 800);
+        int nGruen = 0;
+        for (int y = 0; y < b.cy; y++)
+            for (int x = 0; x < b.cx; x++) {
+                nGruen += gruen(b.At(x, y)) ? 1 : 0;
+                anRot[f.bFehler ? 1 : 0] += rot(b.At(x, y)) ? 1 : 0;
+            }
+        if (f.bFehler)
+            EXPECT_EQ(0, nGruen);
+        else
+            EXPECT_GE(nGruen, 4);
+    }
+    EXPECT_GE(anRot[1], anRot[0] + 4);
 }
 
 TEST_F(PruefprotokollDruck, OnlineTriggerRecordingPrintsItsChannels)

@@ -7,8 +7,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/StringEx.h"
+#include "device/VELKMessages.h"
 #include "device/VELKModell.h"
+#include "model/DialogHilfen.h"
 #include "model/DocumentEx.h"
 #include "model/MessObjekt.h"
 #include "model/MessungenListe.h"
@@ -390,4 +395,177 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
     }
     EXPECT_EQ(pListe->GetSelIndex(), 1);
     EXPECT_EQ(Daten()->GetMessungenListe()->GetAktuelleMessungID(1), dwMessung);
+}
+
+namespace {
+
+// Control id and string id of every tool tip registered through the panes' hook.
+std::vector<std::pair<UINT, UINT>> g_aTips;
+
+// (The panes in view 1's tabs register their own.)
+void MerkeToolTip(CWnd* pWnd, UINT nTextID)
+{
+    if (DYNAMIC_DOWNCAST(CVELKFormViewEx, pWnd->GetParent()) != NULL)
+        g_aTips.emplace_back((UINT)pWnd->GetDlgCtrlID(), nTextID);
+}
+
+} // namespace
+
+TEST_F(ViewsTest, SegmentAndOnlineTriggerViewsRegisterTheirControlsToolTips)
+{
+    void (*pfnAlt)(CWnd*, UINT) = g_pfnPaneToolTip;
+    g_pfnPaneToolTip = MerkeToolTip;
+    g_aTips.clear();
+    CCreateContext context;
+    context.m_pCurrentDoc = Doc();
+    // Fresh views: the tool tips are registered once, at a view's first update.
+    CVELKFormViewEx* apNeu[2] = {new CVELKView1, new CVELKView4};
+    const UINT aIds[2] = {IDD_VELK_VIEW1, IDD_VELK_VIEW4};
+    for (int i = 0; i < 2; i++) {
+        ASSERT_TRUE(apNeu[i]->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), aIds[i] + 100, &context));
+        apNeu[i]->OnInitialUpdate();
+    }
+    g_pfnPaneToolTip = pfnAlt;
+    const std::vector<std::pair<UINT, UINT>> aErwartet = {
+        {IDC_VIEW1_BEZEICHNUNG, 605},      {IDC_VIEW1_BAUDRATE, 608},       {IDC_VIEW1_TIMEOUT, 630},
+        {IDC_VIEW1_VERDRAHTUNGSTEST, 631}, {IDC_VIEW1_BAUDRATENSCAN, 606},  {IDC_VIEW1_TEILNEHMERSCAN, 607},
+        {IDC_VIEW1_BUSLAST, 637},          {IDC_VIEW1_ERRORFRAMES, 614},    {IDC_VIEW1_AUTOBEWERTUNG, 615},
+        {IDC_VIEW1_KRIT_SPIN1, 623},       {IDC_VIEW1_KRIT_SPIN1 + 1, 616}, {IDC_VIEW1_KRIT_SPIN1 + 2, 622},
+        {IDC_VIEW1_KRIT_SPIN1 + 3, 629},   {IDC_VIEW4_CANSTOPP, 611},       {IDC_VIEW4_EMAIL, 632},
+    };
+    EXPECT_EQ(g_aTips, aErwartet);
+    // Every text is in the build's string table.
+    for (const auto& tip : g_aTips) {
+        CString s;
+        EXPECT_TRUE(s.LoadString(tip.second) && s.GetLength() > 10) << tip.second;
+    }
+    for (CVELKFormViewEx* p : apNeu)
+        p->DestroyWindow();
+}
+
+namespace {
+
+// A notice window as the views hand it to the application: what was asked.
+struct GezeigterHinweis
+{
+    VIEW_HINWEIS hinweis = {};
+    std::vector<VIEW_HINWEIS_TEXT> texte;
+    bool bOffen = true;
+};
+std::vector<std::shared_ptr<GezeigterHinweis>> g_aHinweise;
+
+class CTestHinweis : public CViewHinweisFenster
+{
+public:
+    explicit CTestHinweis(std::shared_ptr<GezeigterHinweis> p) : m_p(std::move(p)) {}
+    ~CTestHinweis() override { m_p->bOffen = false; }
+    BOOL IsOffen() const override { return m_p->bOffen; }
+    void SetText(int nItem, LPCTSTR pszText, BOOL) override { m_p->texte.at((size_t)nItem).strText = pszText; }
+    void Schliessen() override { m_p->bOffen = false; }
+
+private:
+    std::shared_ptr<GezeigterHinweis> m_p;
+};
+
+CViewHinweisFenster* MerkeHinweis(const VIEW_HINWEIS& h)
+{
+    auto p = std::make_shared<GezeigterHinweis>();
+    p->hinweis = h;
+    p->texte.assign(h.pTexte, h.pTexte + h.nTexte);
+    g_aHinweise.push_back(p);
+    return new CTestHinweis(p);
+}
+
+BOOL g_bMailGesendet = FALSE;
+
+BOOL TestMail(CString& strEmpfaenger)
+{
+    strEmpfaenger = "pruefer@example.com";
+    return g_bMailGesendet;
+}
+
+} // namespace
+
+TEST_F(ViewsTest, AllNodesInTurnShowTheProgressWindowUntilTheMeasurementEnds)
+{
+    g_pfnViewHinweisZeigen = MerkeHinweis;
+    g_aHinweise.clear();
+    Daten()->AddTeilnehmer(-1);
+    Daten()->AddTeilnehmer(-1);
+    Daten()->GetTeilnehmerListe()->GetTeilnehmer(0)->SetName("Schrank 1");
+    Doc()->UpdateAllViewsEx(NULL, 1, NULL, FALSE);
+    Aktiviere(2);
+    // One node chosen: no window.
+    Daten()->GetTeilnehmerListe()->SetSelIndex(1);
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
+    EXPECT_TRUE(g_aHinweise.empty());
+    // All nodes in turn: the window with product, kind and progress texts.
+    Daten()->GetTeilnehmerListe()->SetSelIndex(-1);
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEGINNT, 0, 0);
+    ASSERT_EQ(g_aHinweise.size(), 1u);
+    const GezeigterHinweis& h = *g_aHinweise[0];
+    EXPECT_EQ(h.hinweis.dwFlags, 0x17u);
+    EXPECT_EQ(h.hinweis.nAnzeigeZeit, 0u);
+    EXPECT_EQ(h.hinweis.nFadeIn, 150u);
+    EXPECT_EQ(h.hinweis.nFadeOut, 150u);
+    EXPECT_EQ(h.hinweis.nSchritt, 25u);
+    EXPECT_EQ(h.hinweis.pParent, Frame());
+    ASSERT_NE(h.hinweis.pBild, nullptr);
+    EXPECT_EQ(h.hinweis.pBild->GetWidth(), 367u);
+    EXPECT_EQ(h.hinweis.pBild->GetHeight(), 206u);
+    ASSERT_EQ(h.texte.size(), 3u);
+    EXPECT_EQ(h.texte[0].rc.X, 80);
+    EXPECT_EQ(h.texte[1].color.GetValue(), Gdiplus::Color(255, 38, 116, 232).GetValue());
+    EXPECT_STREQ(h.texte[0].strText, CString(CStringEx(IDS_VIEWS_PRODUKTNAME)));
+    EXPECT_FALSE(h.texte[0].strText.IsEmpty());
+    const CString strKind1 = h.texte[1].strText;
+    EXPECT_TRUE(strKind1 == CString(CStringEx(IDS_VIEWS_EINMAL_ALLE))
+                || strKind1 == CString(CStringEx(IDS_VIEWS_KONTINUIERLICH_ALLE)));
+    // The progress text at once: no node measured yet, no text.
+    EXPECT_TRUE(h.texte[2].strText.IsEmpty());
+    // Each timer step: the node being measured, the first active one of two.
+    pModell->SetMeasuredNodeIndex(0);
+    apViews[2]->SendMessage(WM_TIMER, 256, 0);
+    pModell->SetMeasuredNodeIndex(-1);
+    CString strVon;
+    strVon.Format(CStringEx(IDS_VIEWS_TEILNEHMER_VON), 1, 2);
+    EXPECT_EQ(h.texte[2].strText.Find(strVon + "\r\nSchrank 1, "), 0) << (LPCSTR)h.texte[2].strText;
+    EXPECT_TRUE(h.bOffen);
+    apViews[2]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, 0, 0);
+    EXPECT_FALSE(h.bOffen);
+    g_pfnViewHinweisZeigen = NULL;
+}
+
+TEST_F(ViewsTest, TriggerEndWithASentMailShowsWhomItWentTo)
+{
+    g_pfnViewHinweisZeigen = MerkeHinweis;
+    g_pfnViewScreenshotMail = TestMail;
+    g_aHinweise.clear();
+    Aktiviere(3);
+    struct Fall
+    {
+        WPARAM wNachTrigger;
+        BOOL bGesendet;
+        size_t nFenster;
+    };
+    for (const Fall& f : {Fall{0, TRUE, 0}, Fall{1, FALSE, 0}, Fall{1, TRUE, 1}, Fall{1, TRUE, 2}}) {
+        g_bMailGesendet = f.bGesendet;
+        apViews[3]->SendMessage(WM_USER_TOACTIVEVIEW_MESSUNGBEENDET, f.wNachTrigger, 0);
+        EXPECT_EQ(g_aHinweise.size(), f.nFenster) << f.wNachTrigger << f.bGesendet;
+    }
+    ASSERT_EQ(g_aHinweise.size(), 2u);
+    // A new note replaces the open one.
+    EXPECT_FALSE(g_aHinweise[0]->bOffen);
+    const GezeigterHinweis& h = *g_aHinweise[1];
+    EXPECT_TRUE(h.bOffen);
+    EXPECT_EQ(h.hinweis.dwFlags, 0x37u);
+    EXPECT_EQ(h.hinweis.nAnzeigeZeit, 3000u);
+    ASSERT_EQ(h.texte.size(), 2u);
+    CString strText;
+    strText.Format(CStringEx(IDS_VIEWS_EMAIL_VERSENDET), "pruefer@example.com");
+    EXPECT_STREQ(h.texte[1].strText, strText);
+    EXPECT_NE(strText.Find("\r\n\r\npruefer@example.com"), -1);
+    g_pfnViewHinweisZeigen = NULL;
+    g_pfnViewScreenshotMail = NULL;
 }

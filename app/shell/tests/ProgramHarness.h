@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/PrintQueue.h"
 #include <afxgdiscope.h>
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
@@ -213,7 +214,8 @@ public:
     {
         ::SetEnvironmentVariableA("VELK_EMULATOR", strEmulator.c_str());
         ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", pszPipe);
-        std::string strCmd = "\"" + BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe\"";
+        std::string strCmd =
+            "\"" + (m_strExe.empty() ? BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe" : m_strExe) + "\"";
         if (!strArgs.empty())
             strCmd += " " + strArgs;
         STARTUPINFOA si = {};
@@ -228,6 +230,8 @@ public:
             },
             60000);
     }
+    // The program to start; empty: the build's VELK.exe of the language.
+    std::string m_strExe;
     // Called while the start waits for the main window.
     std::function<void()> m_WaehrendStart;
     HWND FindMain()
@@ -436,6 +440,27 @@ inline void ClickInView(CVelkProcess& velk, int nId)
 {
     HWND hView = ViewWnd(velk);
     ::PostMessageA(hView, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hView, nId));
+}
+
+// Sends the print command nCommand and waits for the job it makes in the test
+// printer's folder; empty when none came.
+inline std::string PrintAndWaitForJob(CVelkProcess& velk, UINT nCommand)
+{
+    const std::vector<std::string> vorher = afxtest::PrintJobs();
+    velk.Command(nCommand);
+    std::string strJob;
+    afxtest::PumpUntil(
+        [&] {
+            for (const std::string& s : afxtest::PrintJobs())
+                if (std::find(vorher.begin(), vorher.end(), s) == vorher.end())
+                    return !(strJob = s).empty();
+            return false;
+        },
+        30000);
+    // (The printer may still be writing it.)
+    if (!strJob.empty())
+        afxtest::PumpUntil([] { return false; }, 300);
+    return strJob;
 }
 
 // Switches to the view of menu command nCommand (32799..32802) and waits for it.

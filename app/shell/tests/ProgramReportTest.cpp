@@ -44,20 +44,9 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     // command on to the frame) lands as one job with one page.
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
     if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
-        const std::vector<std::string> vorher = afxtest::PrintJobs();
-        velk.Command(57608); // print direct
-        std::string strJob;
-        afxtest::PumpUntil(
-            [&] {
-                for (const std::string& s : afxtest::PrintJobs())
-                    if (std::find(vorher.begin(), vorher.end(), s) == vorher.end())
-                        return !(strJob = s).empty();
-                return false;
-            },
-            30000);
+        const std::string strJob = PrintAndWaitForJob(velk, 57608); // print direct
         EXPECT_FALSE(strJob.empty()) << "no print job";
         if (!strJob.empty()) {
-            afxtest::PumpUntil([] { return false; }, 300);
             std::vector<unsigned char> ps = ReadFile(strJob);
             std::string str(ps.begin(), ps.end());
             EXPECT_NE(str.find("%%Page: 1"), std::string::npos);

@@ -93,6 +93,26 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
             << f.nView;
         HWND hControl = ::GetDlgItem(ViewWnd(velk), f.nControl);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowEnabled(hControl); })) << f.nView;
+        // One node view with no node chosen: all nodes in turn, with the
+        // progress window centred over the main window.
+        HWND hFortschritt = NULL;
+        if (f.nView == 32801) {
+            EXPECT_TRUE(afxtest::PumpUntil(
+                [&] {
+                    char sz[64] = "";
+                    for (HWND h : velk.Visible())
+                        if (::GetClassNameA(h, sz, sizeof(sz)) > 0 && strcmp(sz, "SplashScreenClass") == 0)
+                            hFortschritt = h;
+                    return hFortschritt != NULL;
+                },
+                10000));
+            CRect rc, rcMain;
+            ::GetWindowRect(hFortschritt, &rc);
+            ::GetWindowRect(velk.m_hMain, &rcMain);
+            EXPECT_EQ(rc.Size(), CSize(367, 206));
+            EXPECT_LE(abs(rc.CenterPoint().x - rcMain.CenterPoint().x), 1);
+            SaveShot(NULL, "progress");
+        }
         emu.Send("unplug 71301-00/12345");
         // A take-over question may come for the values measured before the
         // end: "no"; the bars show the state once it is gone.
@@ -105,6 +125,8 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
             << f.nView;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hControl) != FALSE; }, 10000)) << f.nView;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000)) << f.nView;
+        if (hFortschritt != NULL)
+            EXPECT_FALSE(::IsWindow(hFortschritt));
         EXPECT_TRUE(CloseWithoutSaving(velk)) << f.nView;
         EXPECT_EQ(velk.ExitCode(), 0u) << f.nView;
     }

@@ -3,7 +3,10 @@
 #include <afxwin.h>
 #include "platform/afx/testing/afxtest.h"
 #include "app/shell/SplashScreen.h"
+#include "app/shell/ViewsHinweis.h"
+#include "views/ViewsHinweis.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -73,6 +76,58 @@ TEST(SplashScreenTest, ClickClosesItAndTextsFollowTheStartUp)
     ::PostMessageA(hSplash, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSplash); }));
     EXPECT_EQ(splash.GetTextCount(), 0);
+}
+
+// The views' notice window is a splash window centred on its parent that
+// closes itself after its display time.
+TEST(SplashScreenTest, ViewsNoticeWindowIsASplashOverTheParent)
+{
+    GdiPlus gdiplus;
+    InstallViewHinweisHooks();
+    ASSERT_NE(g_pfnViewHinweisZeigen, nullptr);
+    ASSERT_NE(g_pfnViewScreenshotMail, nullptr);
+    Gdiplus::Bitmap picture(367, 206, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&picture);
+        g.Clear(Gdiplus::Color(255, 250, 250, 250));
+    }
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                CRect(100, 80, 700, 580), NULL, 0));
+    const VIEW_HINWEIS_TEXT texte[2] = {
+        {24, TRUE, Gdiplus::RectF(80, 45, 250, 30), Gdiplus::Color(255, 0, 0, 0), "Ondrafix"},
+        {12, FALSE, Gdiplus::RectF(18, 138, 320, 30), Gdiplus::Color(255, 0, 0, 0), ""},
+    };
+    struct Fall
+    {
+        UINT nZeit;
+        DWORD dwFlags;
+    };
+    for (const Fall& f : {Fall{0, 0x17}, Fall{300, 0x37}}) {
+        const VIEW_HINWEIS h = {&parent, f.nZeit, f.dwFlags, 50, 50, 25, &picture, NULL, texte, 2};
+        std::unique_ptr<CViewHinweisFenster> pFenster(g_pfnViewHinweisZeigen(h));
+        ASSERT_NE(pFenster, nullptr);
+        ASSERT_TRUE(pFenster->IsOffen());
+        HWND hSplash = ::FindWindowA("SplashScreenClass", NULL);
+        ASSERT_NE(hSplash, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(hSplash));
+        CRect rc;
+        ::GetWindowRect(hSplash, &rc);
+        EXPECT_EQ(rc.Size(), CSize(367, 206));
+        EXPECT_EQ(rc.left, 100 + (600 - 367) / 2);
+        EXPECT_EQ(rc.top, 80 + (500 - 206) / 2);
+        // (Line breaks reach the window as LF: GDI+ under Wine draws a CR as a box.)
+        pFenster->SetText(1, "Teilnehmer 1 von 2\r\nKnoten 7", TRUE);
+        EXPECT_EQ(static_cast<CSplashScreen*>(CWnd::FromHandlePermanent(hSplash))->GetText(1),
+                  "Teilnehmer 1 von 2\nKnoten 7");
+        if (f.nZeit != 0)
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return !pFenster->IsOffen(); }, 5000));
+        else
+            pFenster->Schliessen();
+        EXPECT_FALSE(pFenster->IsOffen());
+        EXPECT_FALSE(::IsWindow(hSplash));
+    }
+    parent.DestroyWindow();
 }
 
 } // namespace

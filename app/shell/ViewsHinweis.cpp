@@ -1,0 +1,77 @@
+// The views' notice windows are the application's splash window; their
+// trigger mail is the application's screenshot mail.
+#include "app/shell/ViewsHinweis.h"
+
+#include "app/shell/SplashScreen.h"
+#include "app/shell/VELKApp.h"
+#include "views/ViewsHinweis.h"
+
+#include <memory>
+
+namespace {
+
+// GDI+ under Wine draws a CR as a box: line breaks go to the window as LF.
+CString Zeilen(LPCTSTR pszText)
+{
+    CString str(pszText != NULL ? pszText : "");
+    str.Replace("\r\n", "\n");
+    return str;
+}
+
+class CSplashHinweis : public CViewHinweisFenster
+{
+public:
+    ~CSplashHinweis() override
+    {
+        if (m_Splash.GetSafeHwnd() != NULL)
+            m_Splash.DestroyWindow();
+    }
+    BOOL IsOffen() const override { return m_Splash.GetSafeHwnd() != NULL; }
+    void SetText(int nItem, LPCTSTR pszText, BOOL bRedraw) override
+    {
+        if (IsOffen())
+            m_Splash.SetText(nItem, Zeilen(pszText), bRedraw);
+    }
+    void Schliessen() override { m_Splash.Hide(); }
+
+    CSplashScreen m_Splash;
+};
+
+CViewHinweisFenster* HinweisZeigen(const VIEW_HINWEIS& h)
+{
+    if (h.pBild == NULL)
+        return NULL;
+    std::unique_ptr<CSplashHinweis> pHinweis(new CSplashHinweis);
+    CSplashScreen& splash = pHinweis->m_Splash;
+    splash.SetFadeTimes(h.nFadeIn, h.nFadeOut, h.nSchritt);
+    if (!splash.Create(h.pParent, h.nAnzeigeZeit, h.dwFlags))
+        return NULL;
+    splash.SetBitmap(h.pBild);
+    if (h.hIcon != NULL)
+        splash.SetIcon(h.hIcon);
+    for (int i = 0; i < h.nTexte; i++) {
+        const VIEW_HINWEIS_TEXT& t = h.pTexte[i];
+        Gdiplus::Font font(L"Tahoma", t.fPixel, t.bFett ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
+                           Gdiplus::UnitPixel);
+        splash.AddText(&font, t.rc, t.color, Zeilen(t.strText), 1);
+    }
+    splash.Show();
+    return pHinweis.release();
+}
+
+BOOL ScreenshotMail(CString& strEmpfaenger)
+{
+    CVELKApp* pApp = VELKGetApp();
+    if (pApp == NULL)
+        return FALSE;
+    strEmpfaenger = pApp->m_Options.strAddressDestination;
+    return pApp->SendScreenshotMail();
+}
+
+} // namespace
+
+void InstallViewHinweisHooks()
+{
+    g_pfnViewHinweisZeigen = HinweisZeigen;
+    g_pfnViewScreenshotMail = ScreenshotMail;
+}

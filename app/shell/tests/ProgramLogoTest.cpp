@@ -1,0 +1,124 @@
+// The branding library beside the program: the frame shows its logo, the
+// printed test record carries its print logo. The test library goes next to
+// a copy of VELK.exe of this test's own, never next to the build's program.
+#include "ProgramHarness.h"
+#include "platform/afx/testing/PrintQueue.h"
+
+using namespace programtest;
+
+namespace {
+
+bool Magenta(COLORREF c)
+{
+    return GetRValue(c) > 150 && GetGValue(c) < 80 && GetBValue(c) > 110 && GetBValue(c) < 210;
+}
+
+// Magenta pixels of page 1 of a PostScript job, rendered by Ghostscript (a
+// Unix program started by Wine) at 30 dpi; -1 when it could not be rendered.
+int MagentaAufSeite1(const std::string& strJob)
+{
+    const std::string strBild = TempPath("velk_logo_seite.ppm");
+    ::DeleteFileA(strBild.c_str());
+    auto unix = [](const std::string& s) {
+        typedef char*(CDECL * PFN)(LPCWSTR);
+        PFN pfn = (PFN)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+        std::wstring w(s.begin(), s.end());
+        char* psz = pfn != NULL ? pfn(w.c_str()) : NULL;
+        std::string r = psz != NULL ? psz : "";
+        if (psz != NULL)
+            ::HeapFree(::GetProcessHeap(), 0, psz);
+        return r;
+    };
+    const std::string strUnixBild = unix(strBild), strUnixJob = unix(strJob);
+    if (strUnixBild.empty() || strUnixJob.empty())
+        return -1;
+    std::string strCmd = "/bin/sh -c \"/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r30 -dFirstPage=1 "
+                         "-dLastPage=1 -sOutputFile='"
+                         + strUnixBild + ".tmp' '" + strUnixJob + "'; mv '" + strUnixBild + ".tmp' '" + strUnixBild
+                         + "'\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return -1;
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    if (!afxtest::PumpUntil([&] { return ::GetFileAttributesA(strBild.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000))
+        return -1;
+    const std::vector<unsigned char> ppm = ReadFile(strBild);
+    ::DeleteFileA(strBild.c_str());
+    // "P6", width, height, maximum, each after blanks or comment lines.
+    size_t pos = 2;
+    int an[3] = {};
+    for (int& n : an) {
+        while (pos < ppm.size() && (isspace(ppm[pos]) || ppm[pos] == '#')) {
+            if (ppm[pos] == '#')
+                while (pos < ppm.size() && ppm[pos] != '\n')
+                    pos++;
+            pos++;
+        }
+        for (; pos < ppm.size() && isdigit(ppm[pos]); pos++)
+            n = n * 10 + (ppm[pos] - '0');
+    }
+    pos++;
+    if (ppm.size() < pos + (size_t)an[0] * an[1] * 3)
+        return -1;
+    int nMagenta = 0;
+    for (size_t i = pos; i + 2 < ppm.size(); i += 3)
+        nMagenta += Magenta(RGB(ppm[i], ppm[i + 1], ppm[i + 2])) ? 1 : 0;
+    return nMagenta;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
+{
+    // The test's own copy of the program with the test branding library.
+    const std::string strOrdner = TempPath("velk_logo_programm");
+    ::CreateDirectoryA(strOrdner.c_str(), NULL);
+    const std::string strExe = strOrdner + "\\VELK.exe", strDLL = strOrdner + "\\VELKLogo.dll";
+    ASSERT_TRUE(::CopyFileA((BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe").c_str(), strExe.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileA((BuildDir() + "\\app\\shell\\VELKLogo.dll").c_str(), strDLL.c_str(), FALSE));
+    {
+        CVelkProcess velk;
+        velk.m_strExe = strExe;
+        ASSERT_TRUE(velk.Start("71301-00/12345"));
+        // The logo control (0xFFFF) right of the tool bar shows the picture.
+        HWND hLogo = CVelkProcess::FindChild(velk.m_hMain, 0xFFFF);
+        ASSERT_NE(hLogo, nullptr);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hLogo) != FALSE; }, 5000));
+        RECT rc = {};
+        ::GetWindowRect(hLogo, &rc);
+        EXPECT_GT(rc.right - rc.left, 20);
+        int nMagenta = 0;
+        afxtest::PumpUntil(
+            [&] {
+                HDC hScreen = ::GetDC(NULL);
+                nMagenta = 0;
+                for (int x = rc.left; x < rc.right; x += 4)
+                    nMagenta += Magenta(::GetPixel(hScreen, x, rc.top + (rc.bottom - rc.top) / 5)) ? 1 : 0;
+                ::ReleaseDC(NULL, hScreen);
+                return nMagenta > (rc.right - rc.left) / 8;
+            },
+            5000);
+        EXPECT_GT(nMagenta, (rc.right - rc.left) / 8);
+        SaveShot(NULL, "logo");
+        // The printed record carries the print logo; the frame's logo is back afterwards.
+        if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
+            ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+            const std::string strJob = PrintAndWaitForJob(velk, 57608); // print direct
+            ASSERT_FALSE(strJob.empty()) << "no print job";
+            const int nSeite = MagentaAufSeite1(strJob);
+            ::DeleteFileA(strJob.c_str());
+            // (-1: no Ghostscript to render the page.)
+            if (::GetFileAttributesA("Z:\\usr\\bin\\gs") != INVALID_FILE_ATTRIBUTES)
+                EXPECT_GT(nSeite, 10);
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hLogo) != FALSE; }, 10000));
+        }
+        EXPECT_TRUE(velk.CloseAndWait());
+        EXPECT_EQ(velk.ExitCode(), 0u);
+    }
+    ::DeleteFileA(strDLL.c_str());
+    ::DeleteFileA(strExe.c_str());
+    ::RemoveDirectoryA(strOrdner.c_str());
+}
