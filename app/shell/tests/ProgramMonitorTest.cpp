@@ -218,17 +218,20 @@ struct MonitorTest : ProgramTest
         }
         return strFace;
     }
-    // Answers the monitor's question whether to save its changes.
+    // Answers the monitor's question whether to save its changes. The
+    // condition is asked more than once a round: once answered, the box that
+    // is gone counts as found.
     bool AnswerSaveQuestion(int nAnswer, DWORD dwMs = 5000)
     {
+        bool bAnswered = false;
         return afxtest::PumpUntil(
             [&] {
                 for (HWND h : velk.Visible())
-                    if (::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
+                    if (!bAnswered && ::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
                         ::PostMessageA(h, WM_COMMAND, nAnswer, 0);
-                        return true;
+                        bAnswered = true;
                     }
-                return false;
+                return bAnswered;
             },
             dwMs);
     }
@@ -287,12 +290,8 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }, 10000));
     // The menu command again closes the monitor; its changed list is not saved.
     velk.Command(32855);
-    EXPECT_TRUE(afxtest::PumpUntil(
-        [&] {
-            AnswerSaveQuestion(IDNO, 100);
-            return FindFrame(TxTitle()) == NULL;
-        },
-        20000));
+    EXPECT_TRUE(AnswerSaveQuestion(IDNO, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(TxTitle()) == NULL; }, 20000));
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
     EXPECT_EQ(StoredFontFace("CANMonitorRxFont"), strRxFace);
