@@ -361,6 +361,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
         ++nCyclic;
     EXPECT_EQ(nCyclic, 5u) << strCsvText;
     EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
     ::DeleteFileA(strCmt.c_str());
     ::DeleteFileA(strCmr.c_str());
     ::DeleteFileA(strCsv.c_str());
