@@ -344,23 +344,14 @@ BOOL CCANMonitorRxDocOptions3::OnApply()
         bChanged = TRUE;
         if (m_Trigger.bEnable)
             m_pDoc->m_pDaten->m_bTriggerApplied = 1;
-        POSITION pos = m_pDoc->GetFirstViewPosition();
-        CView* pView = pos != NULL ? m_pDoc->GetNextView(pos) : NULL;
-        if (CCANMonitorRxFrameWnd* pFrame =
-                pView != NULL ? DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, pView->GetParentFrame()) : NULL)
+        if (CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, m_pDoc->GetFrame()))
             pFrame->ClearTriggerStatus();
         pStore->RearmTrigger(TRUE);
     }
     bChanged |= pStore->SetCANIDHex(m_bCANIDHex);
     bChanged |= pStore->SetDataHex(m_bDataHex);
-    if (bChanged) {
-        POSITION pos = m_pDoc->GetFirstViewPosition();
-        CView* pView = pos != NULL ? m_pDoc->GetNextView(pos) : NULL;
-        if (CWnd* pFrame = pView != NULL ? pView->GetParentFrame() : NULL)
-            pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-        m_pDoc->UpdateAllViews(NULL, 1);
-        m_pDoc->SetModifiedFlag(TRUE);
-    }
+    if (bChanged)
+        m_pDoc->OnDisplayFormatChanged();
     return CTreeExtResizablePropertyPage::OnApply();
 }
 

@@ -172,14 +172,8 @@ void CCANMonitorRxFindDlg::OnFormat()
     if (!bChanged)
         return;
     FillCombo();
-    if (m_pDoc == NULL)
-        return;
-    POSITION pos = m_pDoc->GetFirstViewPosition();
-    CView* pView = pos != NULL ? m_pDoc->GetNextView(pos) : NULL;
-    if (CWnd* pFrame = pView != NULL ? pView->GetParentFrame() : NULL)
-        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-    m_pDoc->UpdateAllViews(NULL, 1);
-    m_pDoc->SetModifiedFlag(TRUE);
+    if (m_pDoc != NULL)
+        m_pDoc->OnDisplayFormatChanged();
 }
 
 void CCANMonitorRxFindDlg::ReadFields()

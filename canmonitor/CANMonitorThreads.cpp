@@ -418,6 +418,21 @@ void CCANMonitorRxDoc::DeleteContents()
     CDocument::DeleteContents();
 }
 
+CWnd* CCANMonitorRxDoc::GetFrame()
+{
+    POSITION pos = GetFirstViewPosition();
+    CView* pView = pos != NULL ? GetNextView(pos) : NULL;
+    return pView != NULL ? pView->GetParentFrame() : NULL;
+}
+
+void CCANMonitorRxDoc::OnDisplayFormatChanged()
+{
+    if (CWnd* pFrame = GetFrame())
+        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    UpdateAllViews(NULL, 1);
+    SetModifiedFlag(TRUE);
+}
+
 void CCANMonitorRxDoc::RecreateDaten()
 {
     m_pDaten = new CCANMonitorRxDocDaten;

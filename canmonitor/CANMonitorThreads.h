@@ -163,6 +163,12 @@ public:
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
 
+    // The frame of the document's view (NULL without a view).
+    CWnd* GetFrame();
+    // After a change of the display formats: the frame's command states, the
+    // views' columns (hint 1) and the modified flag.
+    void OnDisplayFormatChanged();
+
     BOOL& m_bReceivePaused = m_bStatus3;
     CCANMonitorRxDocDaten* m_pDaten;
 
