@@ -148,7 +148,10 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
 
 BOOL CCANMonitorFrame::DestroyWindow()
 {
-    g_CmdManager->DetachWindow(m_hWnd, true);
+    // The monitor's commands go with its window, also when the main frame
+    // has detached the window already: they were made on this thread and
+    // are not left to the end of the process.
+    g_CmdManager->RemoveProfile(GetProfileName(), true);
     return CFrameWnd::DestroyWindow();
 }
 

@@ -47,14 +47,14 @@ void WriteHex3(CWnd* pPage, int nID, DWORD n)
 } // namespace
 
 CCANMonitorRxDocOptions2::CCANMonitorRxDocOptions2(CCANMonitorRxDoc* pDoc)
-    : CPropertyPage(IDD_CANMON_RXOPT_FILTER), m_bFilterActive(FALSE), m_pDoc(pDoc), m_bFilling(TRUE)
+    : CTreeExtResizablePropertyPage(IDD_CANMON_RXOPT_FILTER), m_bFilterActive(FALSE), m_pDoc(pDoc), m_bFilling(TRUE)
 {
     memset(&m_Config, 0, sizeof(m_Config));
 }
 
 BOOL CCANMonitorRxDocOptions2::OnInitDialog()
 {
-    CPropertyPage::OnInitDialog();
+    CTreeExtResizablePropertyPage::OnInitDialog();
     for (int f = 0; f < 2; ++f)
         for (int b = 0; b <= 10; ++b) {
             const int nID = BitButtonId(f, b);
@@ -247,7 +247,7 @@ BOOL CCANMonitorRxDocOptions2::OnCommand(WPARAM wParam, LPARAM lParam)
             case IDC_CANMON_FLT_FILTEROUT: MoveSelected(m_listAccepted, m_arrAccepted, 0); return TRUE;
         }
     }
-    return CPropertyPage::OnCommand(wParam, lParam);
+    return CTreeExtResizablePropertyPage::OnCommand(wParam, lParam);
 }
 
 BOOL CCANMonitorRxDocOptions2::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -273,7 +273,7 @@ BOOL CCANMonitorRxDocOptions2::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* p
                 UpdateControls();
         }
     }
-    return CPropertyPage::OnNotify(wParam, lParam, pResult);
+    return CTreeExtResizablePropertyPage::OnNotify(wParam, lParam, pResult);
 }
 
 BOOL CCANMonitorRxDocOptions2::OnApply()
@@ -291,5 +291,5 @@ BOOL CCANMonitorRxDocOptions2::OnApply()
         if (CWnd* pFrame = pView != NULL ? pView->GetParentFrame() : NULL)
             pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     }
-    return CPropertyPage::OnApply();
+    return CTreeExtResizablePropertyPage::OnApply();
 }

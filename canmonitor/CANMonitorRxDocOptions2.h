@@ -7,12 +7,13 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 #include "canmonitor/CANControllerConfig.h"
+#include "widgets/TreePropSheet.h"
 
 #include <vector>
 
 class CCANMonitorRxDoc;
 
-class CCANMonitorRxDocOptions2 : public CPropertyPage
+class CCANMonitorRxDocOptions2 : public CTreeExtResizablePropertyPage
 {
 public:
     explicit CCANMonitorRxDocOptions2(CCANMonitorRxDoc* pDoc);

@@ -8,7 +8,7 @@
 #include "canmonitor/CANMonitorFrames.h"
 #include "canmonitor/CANMonitorResource.h"
 #include "canmonitor/CANMonitorRxDocDaten.h"
-#include "canmonitor/CANMonitorRxDocOptions2.h"
+#include "canmonitor/CANMonitorRxDocOptions.h"
 #include "canmonitor/CANMonitorThreads.h"
 #include "canmonitor/CANMonitorTxView.h"
 #include "canmonitor/CANMonitorUtil.h"
@@ -50,96 +50,6 @@ void WriteBinary(LPCTSTR pszEntry, const void* p, UINT nSize)
     if (CWinApp* pApp = AfxGetApp())
         pApp->WriteProfileBinary(kSection, pszEntry, (LPBYTE)p, nSize);
 }
-
-DWORD ReadHex(CWnd* pDlg, int nID)
-{
-    CString str;
-    pDlg->GetDlgItemText(nID, str);
-    return strtoul(str, NULL, 16);
-}
-
-void WriteHex(CWnd* pDlg, int nID, DWORD n)
-{
-    CString str;
-    str.Format("%X", n);
-    pDlg->SetDlgItemText(nID, str);
-}
-
-/////////////////////////////////////////////////////////////////////////////
-// Options sheet: general, acceptance-filter and trigger page
-
-class CRxOptPage : public CPropertyPage
-{
-public:
-    CRxOptPage(UINT nID, CCANMonitorRxDoc* pDoc) : CPropertyPage(nID), m_pDoc(pDoc) {}
-
-protected:
-    CCANMonitorRxMessageListe* Store() const { return m_pDoc->m_pDaten->m_pListe; }
-    CCANMonitorRxDoc* m_pDoc;
-};
-
-class CRxOptGeneral : public CRxOptPage
-{
-public:
-    using CRxOptPage::CRxOptPage;
-    BOOL OnInitDialog() override
-    {
-        CPropertyPage::OnInitDialog();
-        CheckRadioButton(IDC_CANMON_OPT_SCROLL, IDC_CANMON_OPT_OVERWRITE,
-                         Store()->GetViewMode() == 1 ? IDC_CANMON_OPT_OVERWRITE : IDC_CANMON_OPT_SCROLL);
-        CheckDlgButton(IDC_CANMON_OPT_RELATIVE, Store()->IsTimeStampRelativ());
-        SetDlgItemInt(IDC_CANMON_OPT_MAXCOUNT, Store()->GetMaxCount(), FALSE);
-        return TRUE;
-    }
-    BOOL OnApply() override
-    {
-        BOOL b = Store()->SetViewMode(IsDlgButtonChecked(IDC_CANMON_OPT_OVERWRITE) ? 1 : 0);
-        b |= Store()->SetTimeStampRelativ(IsDlgButtonChecked(IDC_CANMON_OPT_RELATIVE));
-        UINT n = GetDlgItemInt(IDC_CANMON_OPT_MAXCOUNT, NULL, FALSE);
-        if (n >= 1 && n <= CANRX_MAXCOUNT_LIMIT)
-            b |= Store()->SetMaxCount(n);
-        if (b) {
-            m_pDoc->SetModifiedFlag(TRUE);
-            m_pDoc->UpdateAllViews(NULL, 1);
-        }
-        return CPropertyPage::OnApply();
-    }
-};
-
-class CRxOptTrigger : public CRxOptPage
-{
-public:
-    using CRxOptPage::CRxOptPage;
-    BOOL OnInitDialog() override
-    {
-        CPropertyPage::OnInitDialog();
-        CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
-        Store()->GetTrigger(&t);
-        CheckDlgButton(IDC_CANMON_OPT_TRIGGERACTIVE, t.bEnable);
-        WriteHex(this, IDC_CANMON_OPT_TRIGGERID, t.nID);
-        SetDlgItemInt(IDC_CANMON_OPT_POSTCOUNT, t.nPostCount, FALSE);
-        CheckDlgButton(IDC_CANMON_OPT_STOPCONTROLLER, t.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER);
-        return TRUE;
-    }
-    BOOL OnApply() override
-    {
-        CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
-        Store()->GetTrigger(&t);
-        t.bEnable = IsDlgButtonChecked(IDC_CANMON_OPT_TRIGGERACTIVE);
-        t.nMode = CANRX_TRIGGER_ID;
-        t.bExtended = FALSE;
-        t.nID = ReadHex(this, IDC_CANMON_OPT_TRIGGERID) & 0x7FF;
-        t.nPostCount = GetDlgItemInt(IDC_CANMON_OPT_POSTCOUNT, NULL, FALSE);
-        t.nAction = IsDlgButtonChecked(IDC_CANMON_OPT_STOPCONTROLLER) ? CANRX_TRIGGERACTION_STOPCONTROLLER
-                                                                      : CANRX_TRIGGERACTION_STOPRECEIVE;
-        if (Store()->SetTrigger(&t)) {
-            Store()->RearmTrigger(TRUE);
-            m_pDoc->SetModifiedFlag(TRUE);
-            m_pDoc->UpdateAllViews(NULL, 1);
-        }
-        return CPropertyPage::OnApply();
-    }
-};
 
 } // namespace
 
@@ -262,14 +172,8 @@ void CCANMonitorRxFindDlg::OnFormat()
     if (!bChanged)
         return;
     FillCombo();
-    if (m_pDoc == NULL)
-        return;
-    POSITION pos = m_pDoc->GetFirstViewPosition();
-    CView* pView = pos != NULL ? m_pDoc->GetNextView(pos) : NULL;
-    if (CWnd* pFrame = pView != NULL ? pView->GetParentFrame() : NULL)
-        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-    m_pDoc->UpdateAllViews(NULL, 1);
-    m_pDoc->SetModifiedFlag(TRUE);
+    if (m_pDoc != NULL)
+        m_pDoc->OnDisplayFormatChanged();
 }
 
 void CCANMonitorRxFindDlg::ReadFields()
@@ -328,6 +232,7 @@ ON_COMMAND_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnColumn)
 ON_UPDATE_COMMAND_UI_RANGE(ID_CANRX_COLUMN_NR, ID_CANRX_COLUMN_COUNT, OnUpdateColumn)
 ON_COMMAND(ID_CANRX_RESET_COLUMNS, OnResetColumns)
 ON_COMMAND(ID_CANRX_AUTO_WIDTH, OnAutoWidth)
+ON_COMMAND(ID_CANRX_FONT, OnFont)
 ON_COMMAND(ID_CANRX_START, OnStart)
 ON_COMMAND(ID_CANRX_STOP, OnStop)
 ON_UPDATE_COMMAND_UI(ID_CANRX_START, OnUpdateStart)
@@ -995,21 +900,19 @@ void CCANMonitorRxView::EndModalWindows()
         m_pOptionsSheet->EndDialog(IDCANCEL);
 }
 
+void CCANMonitorRxView::OnFont()
+{
+    if (canmon::ChooseListFont(this, m_font))
+        m_List.SetFont(&m_font, TRUE);
+}
+
 void CCANMonitorRxView::OpenOptions(int nPage)
 {
-    CCANMonitorRxDoc* pDoc = GetDocument();
-    CRxOptGeneral general(IDD_CANMON_RXOPT_GENERAL, pDoc);
-    CCANMonitorRxDocOptions2 filter(pDoc);
-    CRxOptTrigger trigger(IDD_CANMON_RXOPT_TRIGGER, pDoc);
-    CString strCaption;
-    if (pDoc->GetDocTemplate() != NULL)
-        pDoc->GetDocTemplate()->GetDocString(strCaption, CDocTemplate::windowTitle);
-    CPropertySheet sheet(strCaption, this, nPage < 0 ? 0 : nPage);
-    sheet.AddPage(&general);
-    sheet.AddPage(&filter);
-    sheet.AddPage(&trigger);
-    m_pOptionsSheet = &sheet;
-    sheet.DoModal();
+    CCANMonitorRxDocOptions* pSheet = new CCANMonitorRxDocOptions(this, GetDocument(), nPage);
+    m_pOptionsSheet = pSheet;
+    pSheet->SetTreeWidth(150);
+    pSheet->DoModal();
+    delete pSheet;
     m_pOptionsSheet = NULL;
 }
 

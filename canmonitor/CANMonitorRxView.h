@@ -107,6 +107,7 @@ protected:
     afx_msg void OnUpdateColumn(CCmdUI* pCmdUI);
     afx_msg void OnResetColumns();
     afx_msg void OnAutoWidth();
+    afx_msg void OnFont();
     afx_msg void OnStart();
     afx_msg void OnStop();
     afx_msg void OnUpdateStart(CCmdUI* pCmdUI);

@@ -74,8 +74,21 @@ BOOL CWinThreadEx::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 
 IMPLEMENT_DYNAMIC(CCANMonitorThread, CWinThreadEx)
 
+volatile HWND CCANMonitorThread::s_ahFrame[2] = {NULL, NULL};
+
 CCANMonitorThread::CCANMonitorThread() : m_hWndFrame(NULL)
 {}
+
+BOOL CCANMonitorThread::IsReceive() const
+{
+    return GetKind().nTemplateId == IDR_CANMONITOR_RX;
+}
+
+BOOL CCANMonitorThread::PostToMonitorFrame(BOOL bReceive, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND hWnd = s_ahFrame[bReceive ? 1 : 0];
+    return hWnd != NULL && ::PostMessageA(hWnd, message, wParam, lParam);
+}
 
 BOOL CCANMonitorThread::InitInstance()
 {
@@ -113,6 +126,7 @@ BOOL CCANMonitorThread::InitInstance()
         return FALSE;
     m_pMainWnd = pFrame;
     m_hWndFrame = pFrame->GetSafeHwnd();
+    s_ahFrame[IsReceive() ? 1 : 0] = m_hWndFrame;
     m_bAutoDelete = FALSE;
     pFrame->DragAcceptFiles(TRUE);
 
@@ -128,6 +142,7 @@ BOOL CCANMonitorThread::InitInstance()
 
 int CCANMonitorThread::ExitInstance()
 {
+    s_ahFrame[IsReceive() ? 1 : 0] = NULL;
     m_hWndFrame = NULL;
     return CWinThreadEx::ExitInstance();
 }
@@ -185,7 +200,14 @@ BOOL CCANMonitorThread::Close()
     LRESULT lResult = SendToFrame(WM_USER_CANMONITOR_DESTROY_WND, 0, 0);
     if (lResult == 0 && hWnd != NULL && ::IsWindow(hWnd))
         return FALSE;
-    ::WaitForSingleObject(m_hThread, INFINITE);
+    // While it ends, the monitor thread may still send to windows of this
+    // thread (activation of the next window, bars, boxes): those are answered
+    // while waiting, or both threads would wait for each other for ever.
+    HANDLE hThread = m_hThread;
+    while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     delete this;
     return TRUE;
 }
@@ -394,6 +416,21 @@ void CCANMonitorRxDoc::DeleteContents()
 {
     ResetDaten(m_pDaten);
     CDocument::DeleteContents();
+}
+
+CWnd* CCANMonitorRxDoc::GetFrame()
+{
+    POSITION pos = GetFirstViewPosition();
+    CView* pView = pos != NULL ? GetNextView(pos) : NULL;
+    return pView != NULL ? pView->GetParentFrame() : NULL;
+}
+
+void CCANMonitorRxDoc::OnDisplayFormatChanged()
+{
+    if (CWnd* pFrame = GetFrame())
+        pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    UpdateAllViews(NULL, 1);
+    SetModifiedFlag(TRUE);
 }
 
 void CCANMonitorRxDoc::RecreateDaten()

@@ -58,6 +58,10 @@ public:
 
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT PostToFrame(UINT message, WPARAM wParam, LPARAM lParam);
+    // Any thread: posts to the frame of the running receive (or transmit)
+    // monitor; FALSE when there is none. Reads only the frame's handle, never
+    // the thread object, which the application thread deletes at the close.
+    static BOOL PostToMonitorFrame(BOOL bReceive, UINT message, WPARAM wParam, LPARAM lParam);
     // Application thread: destroys the frame and waits for the thread's end;
     // FALSE when the user kept the window (save question cancelled).
     BOOL Close();
@@ -69,6 +73,9 @@ public:
 
 protected:
     virtual const CANMONITOR_THREAD_KIND& GetKind() const = 0;
+    BOOL IsReceive() const;
+
+    static volatile HWND s_ahFrame[2];
 };
 
 class CCANMonitorTx : public CCANMonitorThread
@@ -155,6 +162,12 @@ public:
 
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
+
+    // The frame of the document's view (NULL without a view).
+    CWnd* GetFrame();
+    // After a change of the display formats: the frame's command states, the
+    // views' columns (hint 1) and the modified flag.
+    void OnDisplayFormatChanged();
 
     BOOL& m_bReceivePaused = m_bStatus3;
     CCANMonitorRxDocDaten* m_pDaten;

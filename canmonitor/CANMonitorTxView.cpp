@@ -98,6 +98,7 @@ ON_UPDATE_COMMAND_UI(ID_CANTX_ID_HEX, OnUpdateCANIDHex)
 ON_UPDATE_COMMAND_UI(ID_CANTX_DATA_HEX, OnUpdateDataHex)
 ON_COMMAND(ID_CANTX_RESET_COLUMNS, OnResetColumns)
 ON_COMMAND(ID_CANTX_AUTO_WIDTH, OnAutoColumnWidth)
+ON_COMMAND(ID_CANTX_FONT, OnFont)
 ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
 ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
 ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
@@ -467,6 +468,14 @@ void CCANMonitorTxView::OnResetColumns()
     }
     m_pListCtrl->SetColumnOrderArray(11, anOrder);
     m_pListCtrl->Invalidate();
+}
+
+void CCANMonitorTxView::OnFont()
+{
+    if (!canmon::ChooseListFont(this, m_Font))
+        return;
+    m_pListCtrl->SetFont(&m_Font);
+    m_pListCtrl->SetEditorFont(&m_Font);
 }
 
 void CCANMonitorTxView::OnAutoColumnWidth()

@@ -75,6 +75,7 @@ protected:
     afx_msg void OnResetColumns();
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint ptScreen);
     afx_msg void OnAutoColumnWidth();
+    afx_msg void OnFont();
     afx_msg void OnColumn(UINT nID);
     afx_msg void OnUpdateColumn(CCmdUI* pCmdUI);
     afx_msg LRESULT OnButtonClicked(WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 #include "canmonitor/CANMonitorUtil.h"
 #include "model/MessObjekt.h"
 #include <afxwin.h>
+#include <commdlg.h>
 
 namespace canmon {
 
@@ -59,4 +60,24 @@ void canmon::ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf)
     if (pApp != NULL && pApp->GetProfileBinary("CANMonitor", lpszEntry, &pData, &nBytes) && nBytes == sizeof(lf))
         memcpy(&lf, pData, sizeof(lf));
     delete[] pData;
+}
+
+BOOL canmon::ChooseListFont(CWnd* pOwner, CFont& font)
+{
+    LOGFONTA lf = {};
+    if (font.GetSafeHandle() != NULL)
+        font.GetLogFont(&lf);
+    CHOOSEFONTA cf = {};
+    cf.lStructSize = sizeof(cf);
+    cf.hwndOwner = pOwner != NULL ? pOwner->GetSafeHwnd() : NULL;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_TTONLY | CF_INITTOLOGFONTSTRUCT;
+    if (!::ChooseFontA(&cf))
+        return FALSE;
+    CFont fontNew;
+    if (!fontNew.CreateFontIndirect(&lf))
+        return FALSE;
+    font.DeleteObject();
+    font.Attach(fontNew.Detach());
+    return TRUE;
 }

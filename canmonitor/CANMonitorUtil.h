@@ -8,6 +8,9 @@
 #include "records/MessTypes.h"
 #include <type_traits>
 
+class CFont;
+class CWnd;
+
 namespace canmon {
 
 // Highest identifier of an identifier type: 0x7FF standard, 0x1FFFFFFF extended, else 0.
@@ -47,6 +50,9 @@ void ReadOwnedList(CArchive& ar, T*& pListe)
 // The list font of a monitor view: the logical font stored under the profile
 // value (section "CANMonitor"), else Courier New of height -13.
 void ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf);
+// The font dialog (screen fonts, TrueType only) started with the font; on OK
+// the font is replaced by the chosen one. FALSE leaves it unchanged.
+BOOL ChooseListFont(CWnd* pOwner, CFont& font);
 
 // Profile values of the application (defaults when there is no application object).
 int ReadProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);

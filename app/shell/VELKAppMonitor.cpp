@@ -72,16 +72,16 @@ void CVELKApp::OnThreadActivateRx(WPARAM wParam, LPARAM lParam)
     OnActivateRxWindow(wParam, lParam);
 }
 
+// Also called by the tester's reader thread: the thread objects are not
+// touched, as the application thread may be deleting one at that moment.
 LRESULT CVELKApp::PostToTxMonitorFrame(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    CWinThread* pThread = m_pTxMonitor;
-    return pThread != NULL ? AsMonitor(pThread)->PostToFrame(msg, wParam, lParam) : 0;
+    return m_pTxMonitor != NULL ? CCANMonitorThread::PostToMonitorFrame(FALSE, msg, wParam, lParam) : 0;
 }
 
 LRESULT CVELKApp::PostToRxMonitorFrame(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    CWinThread* pThread = m_pRxMonitor;
-    return pThread != NULL ? AsMonitor(pThread)->PostToFrame(msg, wParam, lParam) : 0;
+    return m_pRxMonitor != NULL ? CCANMonitorThread::PostToMonitorFrame(TRUE, msg, wParam, lParam) : 0;
 }
 
 BOOL CVELKApp::CanCloseTxMonitor()

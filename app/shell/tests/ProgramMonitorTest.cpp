@@ -48,6 +48,32 @@ void CheckAsClicked(HWND hPage, int nID)
     ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)h);
 }
 
+// The face name of a monitor list font in the profile ("" when none is stored).
+std::string StoredFontFace(const char* pszName)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\CANMonitor";
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return "";
+    LOGFONTA lf = {};
+    DWORD cb = sizeof(lf);
+    LONG r = ::RegQueryValueExA(hKey, pszName, NULL, NULL, (BYTE*)&lf, &cb);
+    ::RegCloseKey(hKey);
+    return r == ERROR_SUCCESS && cb == sizeof(lf) ? lf.lfFaceName : "";
+}
+
+// Back to the lists' default font.
+void DeleteStoredFonts()
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\CANMonitor";
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS)
+        return;
+    ::RegDeleteValueA(hKey, "CANMonitorRxFont");
+    ::RegDeleteValueA(hKey, "CANMonitorTxFont");
+    ::RegCloseKey(hKey);
+}
+
 struct MonitorTest : ProgramTest
 {
     CVelkProcess velk;
@@ -128,40 +154,84 @@ struct MonitorTest : ProgramTest
         Send(hRx, nCommand);
         return ConfirmFileDialog(velk, strPath);
     }
-    // The receive options sheet on its page with the control; the fill
-    // function sets the page's controls, then OK.
+    // The receive options sheet, opened by the command, on its page with the
+    // control; the fill function sets the page's controls, then OK.
     template <class F>
-    bool Settings(int nPage, int nControl, F fill)
+    bool Settings(UINT nCommand, int nPage, int nControl, F fill)
     {
-        Send(hRx, 32902);
+        Send(hRx, nCommand);
         HWND hSheet = WaitForDialogWith(IDOK);
         if (hSheet == NULL)
             return false;
-        HWND hTab = PropSheet_GetTabControl(hSheet);
-        ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
         HWND hPage = NULL;
-        afxtest::PumpUntil([&] {
-            hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-            return hPage != NULL && ::GetDlgItem(hPage, nControl) != NULL;
-        });
-        (void)hTab;
-        if (hPage == NULL)
+        if (nCommand == 32902)
+            hPage = SelectPage(hSheet, nPage);
+        else
+            afxtest::PumpUntil([&] {
+                hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+                return hPage != NULL && ::GetDlgItem(hPage, nControl) != NULL;
+            });
+        if (hPage == NULL || ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) != nPage)
             return false;
-        fill(hPage);
+        fill(hSheet, hPage);
+        afxtest::PumpFor(ShotHoldTime());
         ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
         return afxtest::PumpUntil([&] { return !::IsWindow(hSheet); });
     }
-    // Answers the monitor's question whether to save its changes.
+    template <class F>
+    bool Settings(int nPage, int nControl, F fill)
+    {
+        return Settings(32902, nPage, nControl, [&](HWND, HWND hPage) { fill(hPage); });
+    }
+    // The font dialog of a monitor view: cancelled once, then the first face
+    // other than the list's Courier New chosen; the chosen face.
+    std::string ChooseFont(HWND hFrame, UINT nCommand)
+    {
+        const int kFaceCombo = 1136;
+        std::string strFace;
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            Send(hFrame, nCommand);
+            HWND hDlg = WaitForDialogWith(kFaceCombo);
+            if (hDlg == NULL)
+                return "<no font dialog>";
+            if (nRound == 0) {
+                ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+                afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+                continue;
+            }
+            HWND hCombo = ::GetDlgItem(hDlg, kFaceCombo);
+            int nCount = (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0);
+            for (int i = 0; i < nCount && strFace.empty(); ++i) {
+                // The dialog's lists hold wide texts.
+                wchar_t wsz[LF_FACESIZE * 2] = L"";
+                ::SendMessageW(hCombo, CB_GETLBTEXT, i, (LPARAM)wsz);
+                char sz[LF_FACESIZE * 2] = "";
+                ::WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
+                if (std::string(sz) != "Courier New" && sz[0] != '@') {
+                    strFace = sz;
+                    ::SendMessageA(hCombo, CB_SETCURSEL, i, 0);
+                    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(kFaceCombo, CBN_SELCHANGE), (LPARAM)hCombo);
+                }
+            }
+            ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+            afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+        }
+        return strFace;
+    }
+    // Answers the monitor's question whether to save its changes. The
+    // condition is asked more than once a round: once answered, the box that
+    // is gone counts as found.
     bool AnswerSaveQuestion(int nAnswer, DWORD dwMs = 5000)
     {
+        bool bAnswered = false;
         return afxtest::PumpUntil(
             [&] {
                 for (HWND h : velk.Visible())
-                    if (::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
+                    if (!bAnswered && ::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
                         ::PostMessageA(h, WM_COMMAND, nAnswer, 0);
-                        return true;
+                        bAnswered = true;
                     }
-                return false;
+                return bAnswered;
             },
             dwMs);
     }
@@ -182,25 +252,35 @@ struct MonitorTest : ProgramTest
     }
     // With VELK_MONITOR_SHOTS set the test waits a while, so that a picture
     // of the screen can be taken from outside.
-    void HoldForScreenshot()
+    static int ShotHoldTime()
     {
         char sz[64] = "";
-        if (::GetEnvironmentVariableA("VELK_MONITOR_SHOTS", sz, sizeof(sz)) == 0)
+        return ::GetEnvironmentVariableA("VELK_MONITOR_SHOTS", sz, sizeof(sz)) != 0 ? atoi(sz) : 0;
+    }
+    void HoldForScreenshot()
+    {
+        if (ShotHoldTime() == 0)
             return;
         ::SetWindowPos(hTx, HWND_TOP, 0, 0, 1000, 330, SWP_NOACTIVATE);
         ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, SWP_NOACTIVATE);
-        afxtest::PumpFor(atoi(sz));
+        afxtest::PumpFor(ShotHoldTime());
     }
 };
 
 TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
 {
+    DeleteStoredFonts();
     ASSERT_TRUE(velk.Start("71301-00/12345"));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     velk.Command(32855);
     velk.Command(32856);
     ASSERT_TRUE(WaitForFrames());
+    // The font dialogs of both views; the chosen fonts are kept in the profile.
+    std::string strRxFace = ChooseFont(hRx, 32992);
+    std::string strTxFace = ChooseFont(hTx, 32991);
+    EXPECT_FALSE(strRxFace.empty());
+    EXPECT_FALSE(strTxFace.empty());
     Send(hTx, 32911);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 1; }));
     ASSERT_TRUE(StartController());
@@ -210,14 +290,13 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }, 10000));
     // The menu command again closes the monitor; its changed list is not saved.
     velk.Command(32855);
-    EXPECT_TRUE(afxtest::PumpUntil(
-        [&] {
-            AnswerSaveQuestion(IDNO, 100);
-            return FindFrame(TxTitle()) == NULL;
-        },
-        20000));
+    EXPECT_TRUE(AnswerSaveQuestion(IDNO, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(TxTitle()) == NULL; }, 20000));
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
+    EXPECT_EQ(StoredFontFace("CANMonitorRxFont"), strRxFace);
+    EXPECT_EQ(StoredFontFace("CANMonitorTxFont"), strTxFace);
+    DeleteStoredFonts();
 }
 
 TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
@@ -282,6 +361,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
         ++nCyclic;
     EXPECT_EQ(nCyclic, 5u) << strCsvText;
     EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
     ::DeleteFileA(strCmt.c_str());
     ::DeleteFileA(strCmr.c_str());
     ::DeleteFileA(strCsv.c_str());
@@ -302,12 +382,16 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
 
     // Trigger on 0x456 with two frames after it: the cyclic entry (five
-    // frames) stops the reception after its third frame.
-    ASSERT_TRUE(Settings(2, 1288, [](HWND hPage) {
-        ::SendMessageA(::GetDlgItem(hPage, 1288), BM_SETCHECK, BST_CHECKED, 0);
-        ::SendMessageA(::GetDlgItem(hPage, 1289), WM_SETTEXT, 0, (LPARAM) "456");
-        ::SendMessageA(::GetDlgItem(hPage, 1290), WM_SETTEXT, 0, (LPARAM) "2");
+    // frames) stops the reception after its third frame. The trigger
+    // command opens the options on the trigger page, under the common node.
+    int nTreeItems = 0;
+    ASSERT_TRUE(Settings(32965, 2, 1268, [&](HWND hSheet, HWND hPage) {
+        nTreeItems = TreeItems(hSheet);
+        CheckAsClicked(hPage, 1268);
+        ::SendMessageA(::GetDlgItem(hPage, 1271), WM_SETTEXT, 0, (LPARAM) "456");
+        ::SendMessageA(::GetDlgItem(hPage, 1279), WM_SETTEXT, 0, (LPARAM) "2");
     }));
+    EXPECT_EQ(nTreeItems, 4);
     ASSERT_TRUE(StartController());
     ClickSend(0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
