@@ -5,6 +5,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/windows/ExtMsgBox.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
 
 bool CExtPPVW_Printable::g_bUserAbort = false;
@@ -529,8 +530,11 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
                                {ID_EXT_PPVW_ZOOM_LABEL, ID_EXT_PPVW_ZOOM_IN}};
     for (const UINT* l : labels) {
         int nPos = pBar->CommandToIndex(l[1]);
-        if (nPos < 0 || !pBar->InsertButton(nPos, l[0], false))
+        CExtBarLabelButton* pLabel = new CExtBarLabelButton(pBar, l[0]);
+        if (nPos < 0 || !pBar->InsertSpecButton(nPos, pLabel, false)) {
+            delete pLabel;
             continue;
+        }
         CString s;
         s.LoadString(l[0]);
         pBar->SetButtonText(l[0], s);
@@ -600,6 +604,18 @@ LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* p, CWnd*, UINT message, WPARAM, L
 {
     bHandled = false;
     switch (message) {
+        case WM_SIZE:
+            // The preview covers the parent's whole client area; the view's own handling follows.
+            if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL) {
+                CWnd* pParent = p->m_pWndContainer->GetParent();
+                if (pParent != NULL) {
+                    CRect rc;
+                    pParent->GetClientRect(&rc);
+                    p->m_pWndContainer->MoveWindow(&rc, TRUE);
+                }
+                p->UpdatePageScrollBar();
+            }
+            return 0;
         case WM_SETFOCUS:
             if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL) {
                 p->m_pWndContainer->SetFocus();
