@@ -542,7 +542,7 @@ BOOL CExtPPVW_HostWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
     const bool bOurs =
         (nID >= ID_EXT_PPVW_PREV_PAGE && nID <= ID_EXT_PPVW_PRINT_PREVIEW) || (nID >= 0xE300 && nID <= 0xE306);
     if (bOurs && nID != ID_EXT_PPVW_OPTIONS && nID != ID_EXT_PPVW_QUICK_PRINT && nID != ID_EXT_PPVW_PRINT_PREVIEW) {
-        if (nCode == CN_UPDATE_COMMAND_UI) {
+        if (nCode == (int)CN_UPDATE_COMMAND_UI) {
             CCmdUI* pUI = (CCmdUI*)pExtra;
             bool bEnabled = true, bChecked = false;
             QueryCommandState(nID, bEnabled, bChecked);

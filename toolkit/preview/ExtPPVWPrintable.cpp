@@ -481,12 +481,12 @@ void CExtPPVW_Printable::UpdatePageScrollBar()
         || m_pWndHost->m_pPrintInfo == NULL)
         return;
     CPrintInfo* P = m_pWndHost->m_pPrintInfo;
-    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL};
+    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
     si.nMin = (int)P->GetMinPage();
     si.nMax = max(si.nMin, (int)P->GetMaxPage() - m_pWndHost->m_nPagesPerScreen + 1);
     si.nPage = 1;
     si.nPos = m_pWndHost->m_nCurrentPage;
-    SCROLLINFO siNow = {sizeof(siNow), SIF_ALL};
+    SCROLLINFO siNow = {sizeof(siNow), SIF_ALL, 0, 0, 0, 0, 0};
     if (::GetScrollInfo(m_pWndHost->m_hWnd, SB_VERT, &siNow) && siNow.nMin == si.nMin && siNow.nMax == si.nMax
         && siNow.nPage == si.nPage && siNow.nPos == si.nPos)
         return;
@@ -563,7 +563,7 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
         return false;
     }
     bHandled = true;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
+    if (nCode == (int)CN_UPDATE_COMMAND_UI) {
         CCmdUI* pUI = (CCmdUI*)pExtra;
         bool bCan = p->CanPreview();
         if (pUI != NULL) {

@@ -295,7 +295,7 @@ TEST(ExtComboBox, DroppedListScrollsWithAThemedBarAndTheFaceGoesThroughTheAnimat
     }));
     CExtScrollBar* pBar = pList->NcsbGetBar(false);
     ASSERT_TRUE(pBar != NULL);
-    SCROLLINFO si = {sizeof(si), SIF_ALL};
+    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(pBar->GetScrollInfo(&si, SIF_ALL));
     EXPECT_EQ(si.nMax, 99);
     // Scrolling the list moves the themed bar's thumb.

@@ -390,9 +390,11 @@ TEST(ExtPPVW, ToolBarRowsWrapToTheContainerAndTheHostScrollsWithThemedBars)
     std::string shot = ShotPath("print-preview-narrow.bmp");
     if (!shot.empty())
         SaveWindowShot(f.frame.m_hWnd, shot);
-    for (int i = 0; i < pBar->GetButtonsCount(); i++)
-        if (pBar->GetButton(i)->IsVisible())
+    for (int i = 0; i < pBar->GetButtonsCount(); i++) {
+        if (pBar->GetButton(i)->IsVisible()) {
             EXPECT_LT(pBar->GetButton(i)->Rect().left, rcContainer.Width() - 6) << "button " << i;
+        }
+    }
     // The labels only show their text: no hover, no press, never disabled, not exported to a menu.
     for (UINT nID : {30550u, 30552u, 30560u, 30565u}) {
         int n = pBar->CommandToIndex(nID);
