@@ -222,6 +222,23 @@ CString JobFile(const CString& strTitle)
     return PrintDir() + _T("\\") + strName + _T(".ps");
 }
 
+// Puts the pointer on the first shown page once it is laid out: near its top, or at its centre.
+void PointAtFirstPage(CExtPPVW_HostWnd* pHost, bool bCentre)
+{
+    pHost->UpdateWindow();
+    afxtest::PumpUntil([&] { return pHost->m_pages[0].sizeScale.cx != 0; }, 2000);
+    RECT rcPage = pHost->m_pages[0].rcScreen;
+    POINT ptPage = {(rcPage.left + rcPage.right) / 2, bCentre ? (rcPage.top + rcPage.bottom) / 2 : rcPage.top + 20};
+    pHost->ClientToScreen(&ptPage);
+    ::SetCursorPos(ptPage.x, ptPage.y);
+    afxtest::PumpUntil(
+        [&] {
+            POINT p;
+            return ::GetCursorPos(&p) && p.x == ptPage.x && p.y == ptPage.y;
+        },
+        2000);
+}
+
 bool HasPrinter()
 {
     CPrintDialog probe(FALSE);
@@ -284,19 +301,8 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     f.Command(ID_EXT_PPVW_PREV_PAGE);
     EXPECT_EQ(pHost->m_nCurrentPage, 2);
     // A real click on the page zooms in, a click beside it does nothing.
-    pHost->UpdateWindow();
-    afxtest::PumpUntil([&] { return pHost->m_pages[0].sizeScale.cx != 0; }, 2000);
     const int nLevel = pHost->m_nZoomLevel;
-    RECT rcPage = pHost->m_pages[0].rcScreen;
-    POINT ptPage = {(rcPage.left + rcPage.right) / 2, rcPage.top + 20};
-    pHost->ClientToScreen(&ptPage);
-    ::SetCursorPos(ptPage.x, ptPage.y);
-    afxtest::PumpUntil(
-        [&] {
-            POINT p;
-            return ::GetCursorPos(&p) && p.x == ptPage.x && p.y == ptPage.y;
-        },
-        2000);
+    PointAtFirstPage(pHost, false);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -433,18 +439,7 @@ TEST(ExtPPVW, ToolBarRowsWrapToTheContainerAndTheHostScrollsWithThemedBars)
     pHost->SendMessage(WM_SETCURSOR, (WPARAM)pHost->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(::GetCursor(), pHost->m_hCursorZoomWrap);
     pHost->SetLayoutAndZoom(pHost->m_nLayout, 3, 2);
-    pHost->UpdateWindow();
-    afxtest::PumpUntil([&] { return pHost->m_pages[0].sizeScale.cx != 0; }, 2000);
-    RECT rcPage = pHost->m_pages[0].rcScreen;
-    POINT ptPage = {(rcPage.left + rcPage.right) / 2, (rcPage.top + rcPage.bottom) / 2};
-    pHost->ClientToScreen(&ptPage);
-    ::SetCursorPos(ptPage.x, ptPage.y);
-    afxtest::PumpUntil(
-        [&] {
-            POINT p;
-            return ::GetCursorPos(&p) && p.x == ptPage.x && p.y == ptPage.y;
-        },
-        2000);
+    PointAtFirstPage(pHost, true);
     pHost->SendMessage(WM_SETCURSOR, (WPARAM)pHost->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_EQ(::GetCursor(), pHost->m_hCursorZoom);
 }
