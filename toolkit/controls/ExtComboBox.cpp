@@ -1618,6 +1618,11 @@ void CExtComboBox::CaptureFaceForAnimation(CDC& dc, const RECT& rcClient)
     }
     bmpFrom = bmpTo;
     bmpTo = bmpEnd;
+    if (GetAnimationStepCount(0) <= 0) {
+        // No steps (the default parameters): the new look holds at once, no timer runs.
+        bmpFrom = bmpEnd;
+        return;
+    }
     SetAnimationRect(&rcClient);
     SetAnimationStep(0);
     StartClientAnimation(this, 0);
