@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -167,16 +168,14 @@ LRESULT CExtComboEditCtrlHook::WindowProc(UINT message, WPARAM wParam, LPARAM lP
 // ---- combo box base ----
 
 CExtComboBoxBase::CExtComboBoxBase()
-    : CExtHookSpy(0), m_nOptions(ECBO_AUTO_COMPLETE | ECBO_EDIT_CONTEXT_MENU | ECBO_COMPLETE_NEXT),
-      m_hWndPopupList(NULL), m_pPopupList(NULL), m_clrBackground((COLORREF)-1), m_clrBrush((COLORREF)-1),
-      m_clrText((COLORREF)-1), m_pAutoCompleteList(NULL), m_nAutoCompleteWidth(-1), m_nAutoCompleteHeight(-1)
-{
-    InstallBridge(true);
-}
+    : CExtHookSpy(0), CExtAnimationSingleton(true, 0, 5, 40, NULL),
+      m_nOptions(ECBO_AUTO_COMPLETE | ECBO_EDIT_CONTEXT_MENU | ECBO_COMPLETE_NEXT), m_hWndPopupList(NULL),
+      m_pPopupList(NULL), m_clrBackground((COLORREF)-1), m_clrBrush((COLORREF)-1), m_clrText((COLORREF)-1),
+      m_pAutoCompleteList(NULL), m_nAutoCompleteWidth(-1), m_nAutoCompleteHeight(-1)
+{}
 
 CExtComboBoxBase::~CExtComboBoxBase()
 {
-    UninstallBridge();
     Unregister();
     RemoveAllRecords();
     if (m_pPopupList != NULL && m_pPopupList->m_hWnd != NULL
@@ -354,6 +353,7 @@ void CExtComboBoxBase::SetToolTipText(LPCTSTR lpszText, bool bActivate)
 
 void CExtComboBoxBase::OnPaintManagerChanged(CExtPaintManager* pPM)
 {
+    CExtAnimationSingleton::OnPaintManagerChanged(pPM);
     if (m_hWnd == NULL || !::IsWindow(m_hWnd))
         return;
     if (pPM == GetBridgePaintManager()) {
@@ -365,7 +365,15 @@ void CExtComboBoxBase::OnPaintManagerChanged(CExtPaintManager* pPM)
 
 CExtComboBoxPopupListBox* CExtComboBoxBase::CreatePopupListBox()
 {
-    return new CExtComboBoxPopupListBox;
+    // The list's scroll bar in the theme. Its windows are made when the list
+    // first shows, not when it is attached (many combos never drop down).
+    CExtNCSB<CExtComboBoxPopupListBox>* pList = new CExtNCSB<CExtComboBoxPopupListBox>(true, false);
+    if (m_hWnd != NULL && (GetStyle() & 3) == CBS_SIMPLE) {
+        // The list of a simple combo: its non-client area is computed and painted here.
+        pList->m_nNcsbBorderLeft = pList->m_nNcsbBorderTop = 0;
+        pList->m_nNcsbBorderRight = pList->m_nNcsbBorderBottom = 0;
+    }
+    return pList;
 }
 
 CExtComboBoxPopupListBox* CExtComboBoxBase::GetPopupListBox(HWND hWndList)
@@ -895,7 +903,8 @@ CExtComboBoxFilterPopupListBox* CExtComboBoxBase::GetAutoCompletePopup()
         return m_pAutoCompleteList;
     delete m_pAutoCompleteList;
     m_pAutoCompleteList = NULL;
-    CExtComboBoxFilterPopupListBox* pList = new CExtComboBoxFilterPopupListBox(this);
+    CExtNCSB<CExtComboBoxFilterPopupListBox>* pList = new CExtNCSB<CExtComboBoxFilterPopupListBox>(false, false);
+    pList->m_pCB = this;
     pList->m_hWndCB = m_hWnd;
     if (!pList->CreateEx(WS_EX_TOPMOST | WS_EX_WINDOWEDGE | WS_EX_NOACTIVATE, _T("LISTBOX"), _T(""),
                          WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS
@@ -1434,7 +1443,7 @@ bool CExtComboBoxPopupListBox::OnKeyDown(UINT nKey)
         case VK_NEXT: {
             if (nCount <= 0)
                 return true;
-            SCROLLINFO si = {sizeof(si), SIF_ALL};
+            SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
             if (!::GetScrollInfo(m_hWnd, SB_VERT, &si))
                 return true;
             int nTop, nSel;
@@ -1590,7 +1599,35 @@ CExtComboBox::CExtComboBox() : m_nStateFlags(0), m_nLastPaintedState(0)
 {}
 
 CExtComboBox::~CExtComboBox()
-{}
+{
+    CExtAnimationSite::RemoveClient(this, false);
+}
+
+void CExtComboBox::CaptureFaceForAnimation(CDC& dc, const RECT& rcClient)
+{
+    CExtBitmap bmpEnd;
+    if (!bmpEnd.CaptureFromDC(dc.GetSafeHdc(), rcClient))
+        return; // no picture, no animation
+    bmpEnd.Make32();
+    CExtBitmap& bmpFrom = GetAnimationFrame(false);
+    CExtBitmap& bmpTo = GetAnimationFrame(true);
+    if (bmpTo.IsEmpty()) {
+        // Nothing to animate from yet.
+        bmpFrom = bmpEnd;
+        bmpTo = bmpEnd;
+        return;
+    }
+    bmpFrom = bmpTo;
+    bmpTo = bmpEnd;
+    if (GetAnimationStepCount(0) <= 0) {
+        // No steps (the default parameters): the new look holds at once, no timer runs.
+        bmpFrom = bmpEnd;
+        return;
+    }
+    SetAnimationRect(&rcClient);
+    SetAnimationStep(0);
+    StartClientAnimation(this, 0);
+}
 
 bool CExtComboBox::IsCursorInside() const
 {
@@ -1610,6 +1647,8 @@ bool CExtComboBox::IsFocusInside() const
 void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
 {
     if (m_hWnd == NULL)
+        return;
+    if (pDC != NULL && PaintAnimationStep(pDC))
         return;
     CExtPaintManager* pPM = PM();
     CDC* pDCPaint = pDC;
@@ -1655,6 +1694,8 @@ void CExtComboBox::PaintComboFace(bool bDropped, bool bHover, CDC* pDC)
         pPM->PaintComboBox(*pDCPaint, data);
         const int nState = ((m_nStateFlags & 0x01) != 0 ? 1 : 0) | (IsCursorInside() ? 2 : 0)
                            | (IsFocusInside() ? 4 : 0) | (bDropped ? 8 : 0);
+        if (nState != m_nLastPaintedState)
+            CaptureFaceForAnimation(*pDCPaint, rcClient);
         m_nLastPaintedState = nState;
     } else {
         CExtComboBoxPopupListBox* pList = m_pPopupList;
@@ -1764,6 +1805,8 @@ LRESULT CExtComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 OnTimerStep();
                 return 0;
             }
+            if (OnAnimationTimer((UINT)wParam))
+                return 0;
             break;
         case WM_LBUTTONDOWN: m_nStateFlags |= 0x01; break;
         case WM_LBUTTONUP:

@@ -9,6 +9,7 @@
 #include <afxtempl.h>
 
 #include "toolkit/controls/ExtEdit.h"
+#include "toolkit/core/ExtAnimation.h"
 #include "toolkit/core/ExtHook.h"
 #include "toolkit/core/ExtPmBridge.h"
 
@@ -76,7 +77,7 @@ protected:
     void RemoveAllRecords();
 };
 
-class CExtComboBoxBase : public CComboBox, public CExtHookSpy, public CExtPmBridge
+class CExtComboBoxBase : public CComboBox, public CExtHookSpy, public CExtAnimationSingleton
 {
     DECLARE_DYNCREATE(CExtComboBoxBase)
 public:
@@ -163,7 +164,7 @@ public:
     }
     int FindSelectable(int nFrom, int nStep) const;
 
-    virtual void PaintComboFace(bool bDropped, bool bHover, CDC* pDC) {}
+    virtual void PaintComboFace(bool, bool, CDC*) {}
     virtual CExtComboBoxPopupListBox* CreatePopupListBox();
     virtual CExtComboBoxPopupListBox* GetPopupListBox(HWND hWndList = NULL);
     virtual bool InitializeCombo();
@@ -202,6 +203,7 @@ public:
     void DeleteItem(LPDELETEITEMSTRUCT) override {}
     bool OnSpySecondChance(MSG* pMsg) override;
     void OnPaintManagerChanged(CExtPaintManager* pPM) override;
+    HWND GetAnimationSiteWindow() const override { return GetSafeHwnd(); }
 
 protected:
     void SetOption(BYTE nOption, bool bOn)
@@ -226,6 +228,8 @@ public:
     CExtComboBox();
     ~CExtComboBox() override;
     void PaintComboFace(bool bDropped, bool bHover, CDC* pDC) override;
+    // The toolkit's default parameters, whatever the theme.
+    const CExtAnimationParameters* GetAnimationParameters(int) override { return &g_DefAnimationParameters; }
     int GetLastPaintedState() const { return m_nLastPaintedState; }
     bool IsHotLookShown() const { return (m_nStateFlags & 0x02) != 0; }
 
@@ -235,6 +239,9 @@ protected:
     bool IsCursorInside() const;
     bool IsFocusInside() const;
     void OnTimerStep();
+    // Captures the face just painted as the animation's end picture and
+    // starts the animation from the previous one.
+    void CaptureFaceForAnimation(CDC& dc, const RECT& rcClient);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };

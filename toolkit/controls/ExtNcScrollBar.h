@@ -524,8 +524,10 @@ protected:
         }
         if (NcsbIsInputMessage(message) && NcsbRelayout(true) && this->GetSafeHwnd() != NULL)
             this->Invalidate();
+        const HWND hWndSelf = this->m_hWnd;
         LRESULT lResult = T::WindowProc(message, wParam, lParam);
-        if (NcsbIsDestroying() || this->GetSafeHwnd() == NULL)
+        // A view deletes itself with its window: nothing of it may be touched then.
+        if (!::IsWindow(hWndSelf) || CWnd::FromHandlePermanent(hWndSelf) != this || NcsbIsDestroying())
             return lResult;
         switch (message) {
             case WM_PAINT: NcsbSyncBars(); break;

@@ -7,6 +7,7 @@
 #include <afxwin.h>
 #include <afxtempl.h>
 
+#include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/core/ExtPmBridge.h"
 #include "toolkit/windows/ExtResizable.h"
 #include "toolkit/preview/ExtPPVWResource.h"
@@ -73,12 +74,12 @@ public:
     virtual bool UpdateProgress(int nPass, int nPhase, int nPage, int nPageCount, LPARAM l5, int nPos, int nRange,
                                 LPARAM l8, LPARAM l9);
     virtual bool OnProgress(int, int, int, int, LPARAM, int, int, LPARAM, LPARAM, double) { return true; }
-    virtual void OnPpvBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void OnPpvBeginPrinting(CDC*, CPrintInfo*) {}
     virtual void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo);
-    virtual void OnPpvEndPrinting(CDC* pDC, CPrintInfo* pInfo) { ClearCache(); }
-    virtual void OnPpvBeginPreview(bool bPreview) {}
+    virtual void OnPpvEndPrinting(CDC*, CPrintInfo*) { ClearCache(); }
+    virtual void OnPpvBeginPreview(bool) {}
     virtual void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost);
-    virtual void OnPpvPrepareDC(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void OnPpvPrepareDC(CDC*, CPrintInfo*) {}
     virtual CWnd* GetPreviewParent() = 0;
     virtual CWnd* GetMainWindow();
     virtual void GetDocumentTitle(CString& strTitle);
@@ -101,7 +102,7 @@ protected:
     bool m_bLastJobCompleted;
 };
 
-class CExtPPVW_HostWnd : public CScrollView, public CExtPmBridge
+class CExtPPVW_HostWnd : public CExtNCSB<CScrollView>, public CExtPmBridge
 {
     DECLARE_DYNCREATE(CExtPPVW_HostWnd)
 public:

@@ -429,7 +429,7 @@ BOOL CExtPPVW_HostWnd::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
     BOOL bResult = CScrollView::OnScrollBy(sizeScroll, FALSE);
     if (bDoScroll) {
         CPoint ptNew = pt + sizeScroll;
-        SCROLLINFO si = {sizeof(si), SIF_ALL};
+        SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
         if (GetScrollInfo(SB_HORZ, &si))
             ptNew.x = max(si.nMin, min((int)ptNew.x, si.nMax - (int)si.nPage + 1));
         if (GetScrollInfo(SB_VERT, &si))
@@ -542,7 +542,7 @@ BOOL CExtPPVW_HostWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
     const bool bOurs =
         (nID >= ID_EXT_PPVW_PREV_PAGE && nID <= ID_EXT_PPVW_PRINT_PREVIEW) || (nID >= 0xE300 && nID <= 0xE306);
     if (bOurs && nID != ID_EXT_PPVW_OPTIONS && nID != ID_EXT_PPVW_QUICK_PRINT && nID != ID_EXT_PPVW_PRINT_PREVIEW) {
-        if (nCode == CN_UPDATE_COMMAND_UI) {
+        if (nCode == (int)CN_UPDATE_COMMAND_UI) {
             CCmdUI* pUI = (CCmdUI*)pExtra;
             bool bEnabled = true, bChecked = false;
             QueryCommandState(nID, bEnabled, bChecked);
@@ -574,9 +574,28 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             CPaintDC dcPaint(this);
             RECT rc;
             GetClientRect(&rc);
-            CExtMemoryDC dc(&dcPaint, &rc);
-            PaintHost(dc, m_pPrintable != NULL);
+            {
+                CExtMemoryDC dc(&dcPaint, &rc);
+                PaintHost(dc, m_pPrintable != NULL);
+            }
+            m_nNcsbLife |= ENCSB_LIFE_PAINTED;
+            NcsbSyncBars();
             return 0;
+        }
+        case WM_CREATE: {
+            LRESULT lResult = CExtNCSB<CScrollView>::WindowProc(message, wParam, lParam);
+            if (lResult == -1)
+                return lResult;
+            // Themed scroll bars, light unless the background is a dialog's.
+            NcsbCreateContainers();
+            for (bool bHorz : {true, false})
+                if (CExtScrollBar* pBar = NcsbGetBar(bHorz)) {
+                    if ((m_nHostOptions & HOST_DIALOG_BKGND) != 0)
+                        pBar->m_nLookOptions &= ~CExtScrollBar::ESBL_LIGHT;
+                    else
+                        pBar->m_nLookOptions |= CExtScrollBar::ESBL_LIGHT;
+                }
+            return lResult;
         }
         case WM_PRINT:
         case WM_PRINTCLIENT: {
@@ -638,7 +657,7 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (m_nViewMode != 3)
                 for (PREVIEWPAGE& p : m_pages)
                     p.sizeScale.cx = 0;
-            LRESULT lResult = CScrollView::WindowProc(message, wParam, lParam);
+            LRESULT lResult = CExtNCSB<CScrollView>::WindowProc(message, wParam, lParam);
             for (int i = 0; i < m_nPagesShown && i < 8; i++)
                 if (m_pages[i].sizeScale.cx == 0 && m_dcPrinter.GetSafeHdc() != NULL)
                     ComputePageFitRatio(i);
@@ -663,7 +682,7 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         default: break;
     }
-    return CScrollView::WindowProc(message, wParam, lParam);
+    return CExtNCSB<CScrollView>::WindowProc(message, wParam, lParam);
 }
 
 // ---- container ----
@@ -688,23 +707,15 @@ void CExtPPVW_ContainerWnd::RecalcLayout()
 {
     if (m_hWnd == NULL)
         return;
-    RECT rc;
-    GetClientRect(&rc);
-    int nTop = 0;
     // The tool bar takes the height of its rows at the top, the host the rest.
+    RepositionBars(0, 0xFFFF, 0xE900);
     CExtPPVW_ToolBar* pBar = m_pWndHost != NULL ? DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, m_pWndHost->m_pToolBar) : NULL;
     if (pBar != NULL && pBar->GetSafeHwnd() != NULL && pBar->IsWindowVisible()) {
-        nTop = pBar->CalcHeightForWidth(rc.right);
-        pBar->SetWindowPos(NULL, 0, 0, rc.right, nTop, SWP_NOZORDER | SWP_NOACTIVATE);
-        // Sizing the bar resizes its children: the rows are laid out once more at their own sizes.
-        nTop = pBar->CalcHeightForWidth(rc.right);
-        pBar->SetWindowPos(NULL, 0, 0, rc.right, nTop, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
-        pBar->CalcHeightForWidth(rc.right);
+        // The buttons in the rows of the bar's final size.
+        pBar->RecalcPositions();
         pBar->RepositionCtrls();
         pBar->Invalidate();
     }
-    if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL)
-        m_pWndHost->SetWindowPos(NULL, 0, nTop, rc.right, max(0L, rc.bottom - nTop), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CExtPPVW_ContainerWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

@@ -5,6 +5,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/windows/ExtMsgBox.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
 
 bool CExtPPVW_Printable::g_bUserAbort = false;
@@ -480,12 +481,12 @@ void CExtPPVW_Printable::UpdatePageScrollBar()
         || m_pWndHost->m_pPrintInfo == NULL)
         return;
     CPrintInfo* P = m_pWndHost->m_pPrintInfo;
-    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL};
+    SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
     si.nMin = (int)P->GetMinPage();
     si.nMax = max(si.nMin, (int)P->GetMaxPage() - m_pWndHost->m_nPagesPerScreen + 1);
     si.nPage = 1;
     si.nPos = m_pWndHost->m_nCurrentPage;
-    SCROLLINFO siNow = {sizeof(siNow), SIF_ALL};
+    SCROLLINFO siNow = {sizeof(siNow), SIF_ALL, 0, 0, 0, 0, 0};
     if (::GetScrollInfo(m_pWndHost->m_hWnd, SB_VERT, &siNow) && siNow.nMin == si.nMin && siNow.nMax == si.nMax
         && siNow.nPage == si.nPage && siNow.nPos == si.nPos)
         return;
@@ -529,8 +530,11 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
                                {ID_EXT_PPVW_ZOOM_LABEL, ID_EXT_PPVW_ZOOM_IN}};
     for (const UINT* l : labels) {
         int nPos = pBar->CommandToIndex(l[1]);
-        if (nPos < 0 || !pBar->InsertButton(nPos, l[0], false))
+        CExtBarLabelButton* pLabel = new CExtBarLabelButton(pBar, l[0]);
+        if (nPos < 0 || !pBar->InsertSpecButton(nPos, pLabel, false)) {
+            delete pLabel;
             continue;
+        }
         CString s;
         s.LoadString(l[0]);
         pBar->SetButtonText(l[0], s);
@@ -559,7 +563,7 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
         return false;
     }
     bHandled = true;
-    if (nCode == CN_UPDATE_COMMAND_UI) {
+    if (nCode == (int)CN_UPDATE_COMMAND_UI) {
         CCmdUI* pUI = (CCmdUI*)pExtra;
         bool bCan = p->CanPreview();
         if (pUI != NULL) {
@@ -600,6 +604,18 @@ LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* p, CWnd*, UINT message, WPARAM, L
 {
     bHandled = false;
     switch (message) {
+        case WM_SIZE:
+            // The preview covers the parent's whole client area; the view's own handling follows.
+            if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL) {
+                CWnd* pParent = p->m_pWndContainer->GetParent();
+                if (pParent != NULL) {
+                    CRect rc;
+                    pParent->GetClientRect(&rc);
+                    p->m_pWndContainer->MoveWindow(&rc, TRUE);
+                }
+                p->UpdatePageScrollBar();
+            }
+            return 0;
         case WM_SETFOCUS:
             if (p->m_pWndContainer != NULL && p->m_pWndContainer->m_hWnd != NULL) {
                 p->m_pWndContainer->SetFocus();

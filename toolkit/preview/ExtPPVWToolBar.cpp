@@ -25,23 +25,30 @@ void CExtPPVW_ToolBar::SetButtonText(UINT nCmdID, LPCTSTR lpszText)
         RequestFrameLayout();
 }
 
-int CExtPPVW_ToolBar::CalcHeightForWidth(int nWidth)
+CSize CExtPPVW_ToolBar::CalcLayout(DWORD nMode, int nLength)
 {
-    if (GetSafeHwnd() == NULL)
-        return 0;
-    if (m_wndZoomBar.GetSafeHwnd() != NULL) {
-        // The slider keeps its own size whatever the row gives it.
-        CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
-        m_wndZoomBar.SetWindowPos(NULL, 0, 0, pPM->ScaleByDpi(123, 0), pPM->ScaleByDpi(24, 1),
-                                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Not docked: the rows are wrapped at the container's width (less 6
+    // pixels) in the alternative layout, one nested pass at most.
+    return CExtToolControlBar::CalcLayout(nMode & ~(LM_HORZDOCK | LM_VERTDOCK), nLength);
+}
+
+void CExtPPVW_ToolBar::RecalcPositions()
+{
+    CExtToolControlBar::RecalcPositions();
+    // The alternative layout starts 2 pixels down; 1 pixel in the themes of
+    // the name strings 29750 and 29751.
+    CExtPaintManager* pPM = GetBridgePaintManager();
+    UINT nTheme = pPM != NULL ? pPM->GetThemeNameStringId() : 0;
+    if (nTheme != 29750 && nTheme != 29751)
+        return;
+    for (int i = 0; i < GetButtonsCount(); ++i) {
+        CExtBarButton* p = GetButton(i);
+        if (p == NULL || !p->IsVisible())
+            continue;
+        CRect rc = p->Rect();
+        rc.OffsetRect(0, -1);
+        p->SetRect(rc);
     }
-    CSize sz = CalcSize(false);
-    if (nWidth > 0 && sz.cx + 6 > nWidth) {
-        WrapToolBar(max(1, nWidth - 6));
-        sz = CalcSize(false);
-    }
-    RecalcPositions();
-    return sz.cy + 4;
 }
 
 bool CExtPPVW_ToolBar::InsertZoomSlider()
@@ -88,7 +95,7 @@ LRESULT CExtPPVW_ToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_HSCROLL:
         case WM_VSCROLL:
             if (m_pWndHost != NULL && m_pWndHost->m_hWnd != NULL && (HWND)lParam == m_wndZoomBar.GetSafeHwnd()) {
-                SCROLLINFO si = {sizeof(si), SIF_ALL};
+                SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
                 int nLevel = 0;
                 if (m_wndZoomBar.GetScrollInfo(&si, SIF_ALL))
                     nLevel = LOWORD(wParam) == SB_THUMBTRACK ? si.nTrackPos : si.nPos;

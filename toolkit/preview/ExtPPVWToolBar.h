@@ -22,8 +22,9 @@ public:
     void SetButtonText(UINT nCmdID, LPCTSTR lpszText);
     CExtBarContentExpandButton* OnCreateBarRightBtn() override { return NULL; }
     bool IsAltLayoutMode() const override { return true; }
-    // The height of the bar's rows for a width (buttons wrapped at it).
-    int CalcHeightForWidth(int nWidth);
+    // The bar is asked as a docked bar but wraps at the length it is given.
+    CSize CalcLayout(DWORD nMode, int nLength = -1) override;
+    void RecalcPositions() override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -37,6 +37,19 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     HWND hHost = NULL;
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return (hHost = CVelkProcess::FindChild(hContainer, 0xE900)) != NULL; }, 10000));
+    // The tool bar along the top, the host below it with the toolkit's scroll bars.
+    HWND hBar = NULL;
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return (hBar = CVelkProcess::FindChild(hContainer, 0xE805)) != NULL; }, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            RECT rcBar, rcHost;
+            ::GetWindowRect(hBar, &rcBar);
+            ::GetWindowRect(hHost, &rcHost);
+            return rcHost.top == rcBar.bottom && rcBar.bottom > rcBar.top;
+        },
+        10000));
+    EXPECT_NE(::FindWindowExA(hContainer, NULL, "Lumbra-NCSB_ScrollContainer", NULL), nullptr);
     ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
 

@@ -10,6 +10,7 @@
 
 #include "RealInput.h"
 #include "toolkit/controls/ExtComboBox.h"
+#include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 namespace {
@@ -258,6 +259,50 @@ TEST(ExtComboBox, DroppedListIsChosenWithThePointerButNotItsDisabledItems)
     EXPECT_TRUE(PumpPre([&] { return host.combo.GetDroppedState() == FALSE; }));
     EXPECT_EQ(host.combo.GetCurSel(), 2);
     EXPECT_GE(host.Count(CBN_SELCHANGE), 1);
+    ::SetCursorPos(2, 2);
+}
+
+TEST(ExtComboBox, DroppedListScrollsWithAThemedBarAndTheFaceGoesThroughTheAnimationSite)
+{
+    ComboHost host;
+    ASSERT_TRUE(host.Open(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, {}));
+    for (int i = 0; i < 100; i++) {
+        CString s;
+        s.Format(_T("Knoten %d"), i);
+        host.combo.AddString(s);
+    }
+    host.combo.SetCurSel(0);
+    host.combo.UpdateWindow();
+    // The face goes through the animation site with the toolkit's default
+    // parameters: no steps, the new look at once.
+    EXPECT_EQ(host.combo.GetAnimationStepCount(0), 0);
+    const int nStateBefore = host.combo.GetLastPaintedState();
+    RECT rc;
+    host.combo.GetWindowRect(&rc);
+    realinput::Click(POINT{rc.right - 6, (rc.top + rc.bottom) / 2});
+    ASSERT_TRUE(PumpPre([&] { return host.combo.GetDroppedState() != FALSE; }));
+    ASSERT_TRUE(PumpPre([&] { return host.combo.m_pPopupList != NULL; }));
+    EXPECT_TRUE(PumpPre([&] { return host.combo.GetLastPaintedState() != nStateBefore; }));
+    EXPECT_FALSE(host.combo.GetAnimationFrame(true).IsEmpty());
+    EXPECT_FALSE(host.combo.GetAnimationFrame(false).IsEmpty());
+    EXPECT_FALSE(host.combo.IsAnimationInProgress(0));
+    // The dropped list's scroll bar is the toolkit's, over the list's own.
+    auto* pList = dynamic_cast<CExtNCSB<CExtComboBoxPopupListBox>*>(host.combo.m_pPopupList);
+    ASSERT_TRUE(pList != NULL);
+    EXPECT_TRUE(PumpPre([&] {
+        CExtScrollBar* pBar = pList->NcsbGetBar(false);
+        return pBar != NULL && pBar->IsWindowVisible();
+    }));
+    CExtScrollBar* pBar = pList->NcsbGetBar(false);
+    ASSERT_TRUE(pBar != NULL);
+    SCROLLINFO si = {sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(pBar->GetScrollInfo(&si, SIF_ALL));
+    EXPECT_EQ(si.nMax, 99);
+    // Scrolling the list moves the themed bar's thumb.
+    ::SendMessage(pList->m_hWnd, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_TRUE(PumpPre([&] { return pBar->GetScrollPos() > 0; }));
+    TypeKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpPre([&] { return host.combo.GetDroppedState() == FALSE; }));
     ::SetCursorPos(2, 2);
 }
 

@@ -259,7 +259,19 @@ TEST(ExtListCtrl, DraggingADividerResizesWithinTheLimits)
     header.GetItemExtendedData(0).m_nExtentMax = 150;
     POINT pt = host.HeaderPoint(0, -1);
     realinput::MoveTo(pt);
-    afxtest::PumpUntil([] { return false; }, 60);
+    // On the divider the toolkit's own cursor shows, its hot spot in the bar.
+    HCURSOR hDivider = ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(30262));
+    ASSERT_TRUE(hDivider != NULL);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetCursor() == hDivider; }, 1000));
+    ICONINFO ii = {};
+    ASSERT_TRUE(::GetIconInfo(hDivider, &ii));
+    EXPECT_EQ(ii.xHotspot, 12u);
+    EXPECT_EQ(ii.yHotspot, 7u);
+    ::DeleteObject(ii.hbmMask);
+    if (ii.hbmColor != NULL)
+        ::DeleteObject(ii.hbmColor);
+    for (UINT nId : {30263u, 30290u})
+        EXPECT_TRUE(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nId)) != NULL) << nId;
     realinput::Button(MOUSEEVENTF_LEFTDOWN);
     EXPECT_NE(header.GetTrackFlags() & CExtHeaderCtrl::TRACK_ON_DIVIDER, 0);
     realinput::DragTo(POINT{pt.x + 30, pt.y});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <afxdlgs.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/afx/testing/afxtest.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/preview/ExtPPVW.h"
+#include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
 
 namespace {
@@ -220,6 +222,23 @@ CString JobFile(const CString& strTitle)
     return PrintDir() + _T("\\") + strName + _T(".ps");
 }
 
+// Puts the pointer on the first shown page once it is laid out: near its top, or at its centre.
+void PointAtFirstPage(CExtPPVW_HostWnd* pHost, bool bCentre)
+{
+    pHost->UpdateWindow();
+    afxtest::PumpUntil([&] { return pHost->m_pages[0].sizeScale.cx != 0; }, 2000);
+    RECT rcPage = pHost->m_pages[0].rcScreen;
+    POINT ptPage = {(rcPage.left + rcPage.right) / 2, bCentre ? (rcPage.top + rcPage.bottom) / 2 : rcPage.top + 20};
+    pHost->ClientToScreen(&ptPage);
+    ::SetCursorPos(ptPage.x, ptPage.y);
+    afxtest::PumpUntil(
+        [&] {
+            POINT p;
+            return ::GetCursorPos(&p) && p.x == ptPage.x && p.y == ptPage.y;
+        },
+        2000);
+}
+
 bool HasPrinter()
 {
     CPrintDialog probe(FALSE);
@@ -282,19 +301,8 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     f.Command(ID_EXT_PPVW_PREV_PAGE);
     EXPECT_EQ(pHost->m_nCurrentPage, 2);
     // A real click on the page zooms in, a click beside it does nothing.
-    pHost->UpdateWindow();
-    afxtest::PumpUntil([&] { return pHost->m_pages[0].sizeScale.cx != 0; }, 2000);
     const int nLevel = pHost->m_nZoomLevel;
-    RECT rcPage = pHost->m_pages[0].rcScreen;
-    POINT ptPage = {(rcPage.left + rcPage.right) / 2, rcPage.top + 20};
-    pHost->ClientToScreen(&ptPage);
-    ::SetCursorPos(ptPage.x, ptPage.y);
-    afxtest::PumpUntil(
-        [&] {
-            POINT p;
-            return ::GetCursorPos(&p) && p.x == ptPage.x && p.y == ptPage.y;
-        },
-        2000);
+    PointAtFirstPage(pHost, false);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
     in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -335,6 +343,105 @@ TEST(ExtPPVW, ThreePagesPreviewedPagedZoomedAndPrintedThroughCups)
     for (size_t pos = 0; (pos = ps.find("\n%%Page:", pos)) != std::string::npos; pos++)
         nPages++;
     EXPECT_EQ(nPages, 3);
+}
+
+TEST(ExtPPVW, ToolBarRowsWrapToTheContainerAndTheHostScrollsWithThemedBars)
+{
+    lbltest::ThemeScope<CExtPaintManagerXP> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    auto sizeFrame = [&](int cx) { f.frame.SetWindowPos(NULL, 0, 0, cx, 600, SWP_NOMOVE | SWP_NOZORDER); };
+    sizeFrame(1260);
+    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+    CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
+    ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, pHost->m_pToolBar);
+    ASSERT_TRUE(pBar != NULL && pBar->GetSafeHwnd() != NULL);
+    auto rowsOf = [&] {
+        std::vector<int> tops;
+        for (int i = 0; i < pBar->GetButtonsCount(); i++) {
+            CExtBarButton* p = pBar->GetButton(i);
+            if ((p->GetStyle() & TBBS_HIDDEN) != 0)
+                continue;
+            EXPECT_TRUE(p->IsVisible()) << "button " << i << " hidden for lack of room";
+            if (std::find(tops.begin(), tops.end(), p->Rect().top) == tops.end())
+                tops.push_back(p->Rect().top);
+        }
+        return tops.size();
+    };
+    auto hostBelowBar = [&] {
+        CRect rcBar, rcHost;
+        pBar->GetWindowRect(&rcBar);
+        pHost->GetWindowRect(&rcHost);
+        return rcHost.top == rcBar.bottom;
+    };
+    // Wide: one row.
+    EXPECT_EQ(rowsOf(), 1u);
+    EXPECT_TRUE(hostBelowBar());
+    CRect rcWide;
+    pBar->GetWindowRect(&rcWide);
+    // Narrow: the buttons wrap into further rows, none disappears, the host moves down.
+    sizeFrame(340);
+    afxtest::PumpUntil([&] { return rowsOf() > 2; }, 2000);
+    CRect rcContainer;
+    f.view.m_pWndContainer->GetClientRect(&rcContainer);
+    EXPECT_GT(rowsOf(), 2u);
+    CRect rcNarrow;
+    pBar->GetWindowRect(&rcNarrow);
+    EXPECT_GT(rcNarrow.Height(), rcWide.Height() * 2);
+    EXPECT_EQ(rcNarrow.Width(), rcContainer.Width());
+    EXPECT_TRUE(hostBelowBar());
+    std::string shot = ShotPath("print-preview-narrow.bmp");
+    if (!shot.empty())
+        SaveWindowShot(f.frame.m_hWnd, shot);
+    for (int i = 0; i < pBar->GetButtonsCount(); i++) {
+        if (pBar->GetButton(i)->IsVisible()) {
+            EXPECT_LT(pBar->GetButton(i)->Rect().left, rcContainer.Width() - 6) << "button " << i;
+        }
+    }
+    // The labels only show their text: no hover, no press, never disabled, not exported to a menu.
+    for (UINT nID : {30550u, 30552u, 30560u, 30565u}) {
+        int n = pBar->CommandToIndex(nID);
+        ASSERT_GE(n, 0) << nID;
+        CExtBarButton* p = pBar->GetButton(n);
+        EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CExtBarLabelButton))) << nID;
+        p->SetHover(true);
+        EXPECT_FALSE(p->IsHover());
+        pBar->SetButtonStyle(n, p->GetStyle() | TBBS_DISABLED | TBBS_CHECKED);
+        EXPECT_FALSE(p->IsPressed());
+        p->OnUpdateCmdUI(pHost, true, n);
+        EXPECT_EQ(p->GetStyle() & TBBS_DISABLED, 0u) << nID;
+        EXPECT_TRUE(p->PutToPopupMenu(NULL));
+        EXPECT_TRUE(p->GetIconPtr() == NULL);
+    }
+    // The host scrolls with the toolkit's bars, not light over a dialog background.
+    sizeFrame(760);
+    f.Command(ID_EXT_PPVW_MAGNIFY);
+    pHost->SetLayoutAndZoom(pHost->m_nLayout, 3, 14);
+    pHost->UpdateWindow();
+    CExtScrollBar* pVert = NULL;
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            pVert = pHost->NcsbGetBar(false);
+            return pVert != NULL && pVert->IsWindowVisible();
+        },
+        2000));
+    ASSERT_TRUE(pVert != NULL);
+    EXPECT_EQ(pVert->m_nLookOptions & CExtScrollBar::ESBL_LIGHT, 0);
+    pHost->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return pVert->GetScrollPos() > 0; }, 2000));
+    EXPECT_EQ(pVert->GetScrollPos(), pHost->GetScrollPos(SB_VERT));
+    // Over a page the zoom cursor, at the last level the wrapping one.
+    ASSERT_TRUE(pHost->m_hCursorZoom != NULL && pHost->m_hCursorZoomWrap != NULL);
+    EXPECT_NE(pHost->m_hCursorZoom, pHost->m_hCursorZoomWrap);
+    pHost->SendMessage(WM_SETCURSOR, (WPARAM)pHost->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), pHost->m_hCursorZoomWrap);
+    pHost->SetLayoutAndZoom(pHost->m_nLayout, 3, 2);
+    PointAtFirstPage(pHost, true);
+    pHost->SendMessage(WM_SETCURSOR, (WPARAM)pHost->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), pHost->m_hCursorZoom);
 }
 
 TEST(ExtPPVW, APrinterFailingMidJobAbortsAndReports)
