@@ -35,6 +35,18 @@ CExtPaintManager::PushButtonPaintData_t::PushButtonPaintData_t(
         drawTextFlags |= DT_VCENTER;
 }
 
+bool CExtPaintManager::PushButtonPaintData_t::PrepareStates()
+{
+    if (::IsRectEmpty(&rect))
+        return false;
+    if (!enabled) {
+        focused = false;
+        hover = false;
+        indeterminate = false;
+    }
+    return true;
+}
+
 bool CExtPaintManager::PushButtonPaintData_t::IsRightToLeft() const
 {
     if (rightToLeft)
@@ -234,14 +246,9 @@ void CExtPaintManager::PaintIcon(CDC& dc, bool bHorz, CExtCmdIcon* pIcon, const 
 
 void CExtPaintManager::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
 {
-    if (IsEmptyRect(data.rect))
+    if (!data.PrepareStates())
         return;
     const bool bRTL = data.IsRightToLeft();
-    if (!data.enabled) {
-        data.focused = false;
-        data.hover = false;
-        data.indeterminate = false;
-    }
     if (data.splitDropDown && (data.pushed || data.dropDownPushed))
         data.hover = false;
     COLORREF clrOldText = dc.GetTextColor(), clrOldBk = dc.GetBkColor();

@@ -4,6 +4,8 @@
 
 #include "toolkit/core/ExtGlobals.h"
 
+#include <vssym32.h>
+
 namespace {
 
 // The 9 x 9 two-colour caption glyphs by index: per row three hex digits of a
@@ -128,4 +130,106 @@ void CExtPaintManager::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CO
         r.DeflateRect(1, 1);
     }
     dc.Draw3dRect(&r, clrLight, clrShadow);
+}
+
+// ---- XP look (also Office 2003 and the Studio looks) ----
+
+void CExtPaintManagerXP::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
+                                          bool bEnabled, COLORREF clrForce)
+{
+    if (clrForce != (COLORREF)-1) {
+        CExtPaintManager::PaintSysCmdGlyph(dc, nSysCmdID, rcItem, bHover, bPushed, bEnabled, clrForce);
+        return;
+    }
+    if (!bEnabled) {
+        CExtPaintManager::PaintSysCmdGlyph(dc, nSysCmdID, rcItem, bHover, bPushed, bEnabled, GetColor(1020));
+        return;
+    }
+    RECT r = rcItem;
+    if ((m_nXpStyleFlags & 1) != 0 && bHover && !bPushed) {
+        // The hover shadow: the glyph in the shadow colour, then the glyph
+        // itself up and left of it.
+        CExtPaintManager::PaintSysCmdGlyph(dc, nSysCmdID, r, false, false, true, GetColor(16));
+        ::OffsetRect(&r, -2, -2);
+    }
+    CExtPaintManager::PaintSysCmdGlyph(dc, nSysCmdID, r, bHover, bPushed, true, GetColor(bHover ? 1019 : 1018));
+}
+
+void CExtPaintManagerXP::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CObject*, NcAreaButtonPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.rect))
+        return;
+    (void)rc;
+    const bool bEnabled = data.Has(NcAreaButtonPaintData_t::ENABLED);
+    const bool bPushed = data.Has(NcAreaButtonPaintData_t::PUSHED);
+    const bool bHover = data.Has(NcAreaButtonPaintData_t::HOVER);
+    const bool bResizable = data.Has(NcAreaButtonPaintData_t::BAR_RESIZABLE);
+    const bool bActive = data.Has(NcAreaButtonPaintData_t::BAR_ACTIVE);
+    COLORREF clrGlyph = 0;
+    if (!bEnabled)
+        clrGlyph = GetColor(16);
+    else if (!bHover && !bPushed)
+        clrGlyph = GetColor(bResizable && !bActive ? 21 : 14);
+    CRect r(data.rect);
+    r.NormalizeRect();
+    if ((bEnabled && bHover) || bPushed) {
+        dc.FillSolidRect(&r, GetColor(bPushed ? 2003 : 1001));
+        CRect rFrame = r;
+        rFrame.InflateRect(1, 1);
+        const COLORREF clrFrame = GetColor(bActive ? 2003 : 2004);
+        dc.Draw3dRect(&rFrame, clrFrame, clrFrame);
+    }
+    if ((r.Width() & 1) != 0)
+        r.left += 1;
+    if ((r.Height() & 1) != 0)
+        r.top += 1;
+    if (data.glyph == 1 && bResizable && !data.Has(NcAreaButtonPaintData_t::BAR_FLOATING))
+        data.glyph = 16;
+    if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph)) {
+        COLORREF colors[2] = {(COLORREF)-1, clrGlyph};
+        PaintGlyphCentered(dc, r, *pGlyph, colors);
+    }
+}
+
+// ---- Native look ----
+
+void CExtPaintManagerNativeXP::PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                                 NcAreaButtonPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.rect))
+        return;
+    if (!IsThemed()) {
+        CExtPaintManager::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+        return;
+    }
+    const bool bEnabled = data.Has(NcAreaButtonPaintData_t::ENABLED);
+    const bool bIsPushed = data.Has(NcAreaButtonPaintData_t::PUSHED);
+    const bool bIsHover = data.Has(NcAreaButtonPaintData_t::HOVER);
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, data.source);
+    const HWND hWnd = pWnd != NULL ? pWnd->GetSafeHwnd() : NULL;
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    if (data.glyph == 1) {
+        // The close button is the visual style's small close button in every state.
+        if (ux.OpenThemeData(hWnd, L"WINDOW") != NULL) {
+            const int nState = !bEnabled ? 4 : bIsPushed ? 3 : bIsHover ? 2 : 1;
+            ux.DrawThemeBackground(dc.GetSafeHdc(), WP_SMALLCLOSEBUTTON, nState, data.rect, &data.rect);
+            ux.CloseTheme(true);
+        }
+        return;
+    }
+    CRect r(data.rect);
+    r.NormalizeRect();
+    if (bEnabled && (bIsHover || bIsPushed) && ux.OpenThemeData(hWnd, L"TOOLBAR") != NULL) {
+        ux.DrawThemeBackground(dc.GetSafeHdc(), TP_BUTTON, bIsPushed ? TS_PRESSED : TS_HOT, r, &r);
+        ux.CloseTheme(true);
+    }
+    const COLORREF clrGlyph = ::GetSysColor(!bEnabled                 ? COLOR_GRAYTEXT
+                                            : (bIsHover || bIsPushed) ? COLOR_BTNTEXT
+                                                                      : COLOR_HIGHLIGHTTEXT);
+    if (bIsPushed)
+        r.OffsetRect(1, 1);
+    if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph)) {
+        COLORREF colors[2] = {(COLORREF)-1, clrGlyph};
+        PaintGlyphCentered(dc, r, *pGlyph, colors);
+    }
 }

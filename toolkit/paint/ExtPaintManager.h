@@ -421,8 +421,7 @@ public:
     BYTE m_nScrollBarFlags;
 };
 
-// Office XP look. Only its colour scheme is built here; its painters come
-// with the other Office themes.
+// Office XP look: its colour scheme and its own painters.
 class CExtPaintManagerXP : public CExtPaintManager
 {
     DECLARE_SERIAL(CExtPaintManagerXP)
@@ -464,6 +463,11 @@ public:
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+    // Caption buttons and window-command glyphs (ExtPaintCaptionButtons.cpp).
+    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                   NcAreaButtonPaintData_t& data) override;
+    virtual void PaintSysCmdGlyph(CDC& dc, UINT nHelperSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
+                                  bool bEnabled, COLORREF clrForceGlyphColor = (COLORREF)-1) override;
 
 protected:
     // The XP push button; bStudio2008: the Visual Studio 2008 differences.
@@ -538,6 +542,9 @@ public:
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
     virtual bool PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
                                   CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    // Caption buttons of control bars (ExtPaintCaptionButtons.cpp).
+    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                   NcAreaButtonPaintData_t& data) override;
 
 protected:
     // The current visual-style state of the common controls, with the
@@ -835,6 +842,9 @@ struct CExtPaintManager::PushButtonPaintData_t
                           bool bFocused, bool bDefaultButton, int nTextAlign, HFONT hFont = NULL,
                           bool bDropDown = false, UINT nSysCmdGlyph = 0, bool bTransparentBackground = false);
     bool IsRightToLeft() const;
+    // Drops the states a disabled button does not show; false when the
+    // rectangle is empty and nothing is to be drawn.
+    bool PrepareStates();
 };
 
 // A check box or radio button (PaintCheckButton, PaintRadioButton).

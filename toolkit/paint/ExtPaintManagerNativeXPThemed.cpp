@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsEmptyRc(const RECT& rc)
-{
-    return rc.left >= rc.right || rc.top >= rc.bottom;
-}
-
 HWND SourceHwnd(CObject* pSource)
 {
     CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pSource);
@@ -74,14 +69,9 @@ void CExtPaintManagerNativeXP::PaintPushButton(CDC& dc, PushButtonPaintData_t& d
         CExtPaintManager::PaintPushButton(dc, data);
         return;
     }
-    if (IsEmptyRc(data.rect))
+    if (!data.PrepareStates())
         return;
     const bool bRTL = data.IsRightToLeft();
-    if (!data.enabled) {
-        data.focused = false;
-        data.hover = false;
-        data.indeterminate = false;
-    }
     if (data.indeterminate)
         data.pushed = true;
     const COLORREF clrOldText = dc.GetTextColor(), clrOldBk = dc.GetBkColor();

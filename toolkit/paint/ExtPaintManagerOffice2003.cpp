@@ -237,24 +237,7 @@ void CExtPaintManagerOffice2003::InitTranslatedColors()
         Put(3024, Hls(A, -0.07, -0.31, 0));
         Put(3025, Hls(A, -0.07, -0.31, 0));
         Put(3026, Hls(A, 0.02, 0.4, 0));
-        Put(3027, Hls(B, 0.1, -0.55, 0));
-        Put(3028, Hls(B, 0.02, -0.23, -0.25));
-        Put(3029, Hls(B, 0.05, -0.6, 0));
-        Put(3030, Hls(B, 0, 0.45, 0));
-        Put(3031, B);
-        Same(3032, 3030);
-        Same(3033, 3031);
-        Same(3034, 3027);
-        Put(3035, Hls(B, 0, 0.55, 0.2));
-        Put(3036, Hls(B, 0, -0.13, -0.15));
-        Put(3037, GetColor(3015));
-        Put(3038, GetColor(3017));
-        m_nIdxClrBtnHoverLeft = 3021;
-        m_nIdxClrBtnHoverRight = 3022;
-        m_nIdxClrBtnPressedLeft = 3023;
-        m_nIdxClrBtnPressedRight = 3024;
-        m_nIdxClrBtnHovPresLeft = 3025;
-        m_nIdxClrBtnHovPresRight = 3026;
+        InstallOsButtonColors(B);
         m_nIdxClrBarLine = 3042;
         InstallColor(B, COLOR_BTNFACE);
         InstallColor(Hls(B, 0, 0.45, 0.1), COLOR_3DLIGHT);
@@ -319,6 +302,34 @@ void CExtPaintManagerOffice2003::InitTranslatedColors()
     Put(1029, BlendColorsPercent(C(15), C(5), 70));
     Same(1028, 1029);
     Same(1030, 1027);
+}
+
+void CExtPaintManagerOffice2003::InstallOsButtonColors(COLORREF B)
+{
+    auto Put = [this](int nKey, COLORREF clr) { m_mapColorTranslate.SetAt(nKey, InstallColor(clr)); };
+    auto Same = [this](int nKey, int nOther) {
+        int n = COLOR_BTNFACE;
+        m_mapColorTranslate.Lookup(nOther, n);
+        m_mapColorTranslate.SetAt(nKey, n);
+    };
+    Put(3027, Hls(B, 0.1, -0.55, 0));
+    Put(3028, Hls(B, 0.02, -0.23, -0.25));
+    Put(3029, Hls(B, 0.05, -0.6, 0));
+    Put(3030, Hls(B, 0, 0.45, 0));
+    Put(3031, B);
+    Same(3032, 3030);
+    Same(3033, 3031);
+    Same(3034, 3027);
+    Put(3035, Hls(B, 0, 0.55, 0.2));
+    Put(3036, Hls(B, 0, -0.13, -0.15));
+    Put(3037, GetColor(3015));
+    Put(3038, GetColor(3017));
+    m_nIdxClrBtnHoverLeft = 3021;
+    m_nIdxClrBtnHoverRight = 3022;
+    m_nIdxClrBtnPressedLeft = 3023;
+    m_nIdxClrBtnPressedRight = 3024;
+    m_nIdxClrBtnHovPresLeft = 3025;
+    m_nIdxClrBtnHovPresRight = 3026;
 }
 
 void CExtPaintManagerOffice2003::GetToolBarButtonOffset(SIZE& size, bool bHorz) const
@@ -703,25 +714,7 @@ void CExtPaintManagerStudio2005::InitTranslatedColors()
         m_mapColorTranslate.SetAt(3022, nV);
         for (int n = 3023; n <= 3026; ++n)
             m_mapColorTranslate.SetAt(n, nW);
-        // 3027 to 3038 as the Office 2003 scheme computes them from B.
-        Put(3027, Hls(B, 0.1, -0.55, 0));
-        Put(3028, Hls(B, 0.02, -0.23, -0.25));
-        Put(3029, Hls(B, 0.05, -0.6, 0));
-        Put(3030, Hls(B, 0, 0.45, 0));
-        Put(3031, B);
-        Same(3032, 3030);
-        Same(3033, 3031);
-        Same(3034, 3027);
-        Put(3035, Hls(B, 0, 0.55, 0.2));
-        Put(3036, Hls(B, 0, -0.13, -0.15));
-        Put(3037, C(3015));
-        Put(3038, C(3017));
-        m_nIdxClrBtnHoverLeft = 3021;
-        m_nIdxClrBtnHoverRight = 3022;
-        m_nIdxClrBtnPressedLeft = 3023;
-        m_nIdxClrBtnPressedRight = 3024;
-        m_nIdxClrBtnHovPresLeft = 3025;
-        m_nIdxClrBtnHovPresRight = 3026;
+        InstallOsButtonColors(B);
         m_nIdxClrBarLine = 3005;
         InstallColor(B, COLOR_BTNFACE);
         InstallColor(Hls(B, 0, 0.1, 0), COLOR_3DLIGHT);

@@ -38,6 +38,9 @@ public:
 protected:
     // The rule of IsUsingOsThemeColors shared with the Studio looks.
     bool UsesOsColorsOffice2003() const;
+    // Colours 3027 to 3038 and the button gradient indexes (3021 to 3026)
+    // from the system scheme's base colour; shared with the Studio looks.
+    void InstallOsButtonColors(COLORREF clrBase);
 };
 
 class CExtPaintManagerOffice2003NoThemes : public CExtPaintManagerOffice2003

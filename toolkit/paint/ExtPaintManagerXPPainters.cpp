@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsEmptyRc(const RECT& rc)
-{
-    return rc.left >= rc.right || rc.top >= rc.bottom;
-}
-
 void FrameOne(CDC& dc, const RECT& rc, COLORREF clr)
 {
     dc.Draw3dRect(&rc, clr, clr);
@@ -125,14 +120,9 @@ void CExtPaintManagerXP::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
 
 void CExtPaintManagerXP::PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data, bool bStudio2008)
 {
-    if (IsEmptyRc(data.rect))
+    if (!data.PrepareStates())
         return;
     const bool bRTL = data.IsRightToLeft();
-    if (!data.enabled) {
-        data.focused = false;
-        data.hover = false;
-        data.indeterminate = false;
-    }
     const COLORREF clrOldText = dc.GetTextColor(), clrOldBk = dc.GetBkColor();
     const int nOldBkMode = dc.SetBkMode(TRANSPARENT);
     COLORREF F, D;

@@ -56,3 +56,54 @@ TEST(PaintCaptionButtons, SysCommandGlyphsByCommandAndState)
     EXPECT_TRUE(ExtGetCaptionGlyph(2) == NULL);
     EXPECT_EQ(ExtGetCaptionGlyph(16)->GetWidth(), 9);
 }
+
+// The XP look: the glyph and its colour by the bar's state.
+TEST(PaintCaptionButtons, XpCloseButtonFollowsTheBarState)
+{
+    ScopedTheme<CExtPaintManagerXP> pm;
+    struct Case
+    {
+        bool bResizable, bActive, bFloating;
+        int nGlyph, nColor;
+    } cases[] = {
+        {true, false, false, 16, 21}, // docked resizable, inactive: thin cross
+        {true, true, false, 16, 14},  // docked resizable, active
+        {true, false, true, 1, 21},   // floating keeps the full cross
+        {false, false, false, 1, 14}, // fixed bar
+    };
+    RECT rc = {4, 4, 18, 18};
+    for (const Case& k : cases) {
+        CTestCanvas c(24, 24);
+        CExtPaintManager::NcAreaButtonPaintData_t data(NULL, rc, 1, false, false, true, k.bResizable, k.bActive,
+                                                       k.bFloating);
+        pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+        EXPECT_EQ(data.glyph, k.nGlyph) << k.bResizable << k.bActive << k.bFloating;
+        const int nCells = k.nGlyph == 16 ? 13 : 27; // cells of the thin and the full cross
+        EXPECT_EQ(c.Count(pm->GetColor(k.nColor)), nCells) << k.bResizable << k.bActive << k.bFloating;
+    }
+    // Hovered: the face in colour 1001 inside a frame one pixel outside, a black glyph.
+    CTestCanvas h(24, 24);
+    CExtPaintManager::NcAreaButtonPaintData_t hover(NULL, rc, 1, true, false, true, false, true, false);
+    pm->PaintNcAreaButton(h.dc(), rc, false, false, NULL, hover);
+    EXPECT_EQ(h.At(5, 5), pm->GetColor(1001));
+    EXPECT_EQ(h.At(3, 3), pm->GetColor(2003));
+    EXPECT_EQ(h.Count(RGB(0, 0, 0)), 27);
+}
+
+TEST(PaintCaptionButtons, XpSysCommandGlyphHasAHoverShadowAndItsOwnDisabledColour)
+{
+    ScopedTheme<CExtPaintManagerXP> pm;
+    RECT rc = {0, 0, 15, 15};
+    CTestCanvas n(15, 15);
+    pm->PaintSysCmdGlyph(n.dc(), SC_MINIMIZE, rc, false, false, true);
+    EXPECT_EQ(n.Count(pm->GetColor(1018)), 14);
+    // Hovered: the shadow where the glyph would be, the glyph two pixels up and left.
+    CTestCanvas h(15, 15);
+    pm->PaintSysCmdGlyph(h.dc(), SC_MINIMIZE, rc, true, false, true);
+    EXPECT_EQ(h.Count(pm->GetColor(1019)), 14);
+    EXPECT_EQ(h.Count(pm->GetColor(16)), 14);
+    // Disabled: one copy in colour 1020.
+    CTestCanvas d(15, 15);
+    pm->PaintSysCmdGlyph(d.dc(), SC_MINIMIZE, rc, false, false, false);
+    EXPECT_EQ(d.Count(pm->GetColor(1020)), 14);
+}
