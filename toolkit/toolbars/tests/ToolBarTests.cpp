@@ -8,6 +8,7 @@
 #include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -19,6 +20,7 @@
 #include "ToolBarsTestRes.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -1014,4 +1016,286 @@ TEST(ColorButton, AColourChosenInItsPopupReachesTheTargetAndTheIcon)
     pColor->ModifyStyle(TBBS_DISABLED);
     EXPECT_EQ(pColor->TrackButtonMenu(0, 0, false, false), (UINT)-1);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST(ColorButton, PictureKindsKeepMagentaSeeThroughAndPaintTheColourBarUnderIt)
+{
+    struct Case
+    {
+        int nKind;
+        CPoint ptInk; // a pixel of the picture itself
+    };
+    const Case cases[] = {{CExtBarColorButton::ICON_TEXT_BITMAP, CPoint(7, 1)},
+                          {CExtBarColorButton::ICON_FILL_BITMAP, CPoint(7, 0)}};
+    const COLORREF K = RGB(0x12, 0x9A, 0xC3);
+    for (const Case& c : cases) {
+        CExtBarColorButton btn(NULL, ID_TB_BOLD, 0, RGB(255, 0, 0), K, 0, true, true, NULL, NULL, c.nKind);
+        CExtCmdIcon icon;
+        btn.OnGenerateIcon(icon);
+        ASSERT_FALSE(icon.IsEmpty()) << c.nKind;
+        const CExtBitmap& bmp = icon.m_bmpNormal;
+        EXPECT_EQ(bmp.GetSize().cx, 16);
+        EXPECT_EQ(bmp.GetSize().cy, 16);
+        BYTE a = 0;
+        // The bar: x 1..14, y 12..15 in the colour, fully opaque; its frame see-through.
+        for (int y = 12; y <= 15; ++y)
+            for (int x = 0; x <= 15; ++x) {
+                COLORREF clr = bmp.GetPixelColor(x, y, &a);
+                if (x >= 1 && x <= 14) {
+                    EXPECT_EQ(clr, K) << c.nKind << " " << x << "," << y;
+                    EXPECT_EQ(a, 255) << c.nKind << " " << x << "," << y;
+                } else
+                    EXPECT_EQ(a, 0) << c.nKind << " " << x << "," << y;
+            }
+        // Magenta around the picture is see-through, the picture opaque.
+        bmp.GetPixelColor(0, 0, &a);
+        EXPECT_EQ(a, 0) << c.nKind;
+        bmp.GetPixelColor(15, 11, &a);
+        EXPECT_EQ(a, 0) << c.nKind;
+        COLORREF clrInk = bmp.GetPixelColor(c.ptInk.x, c.ptInk.y, &a);
+        EXPECT_EQ(a, 255) << c.nKind;
+        EXPECT_NE(clrInk, RGB(255, 0, 255)) << c.nKind;
+        // No choice: an empty 16 x 16 picture.
+        btn.SetColor((COLORREF)-1, true);
+        btn.OnGenerateIcon(icon);
+        EXPECT_EQ(icon.m_bmpNormal.GetSize().cx, 16);
+        icon.m_bmpNormal.GetPixelColor(7, 13, &a);
+        EXPECT_EQ(a, 0) << c.nKind;
+    }
+}
+
+TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
+{
+    Fixture f;
+    CExtToolControlBar bar2;
+    // The toolkit's floating frames carry the caption buttons.
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&bar2, CPoint(rcFrame.left + 80, rcFrame.bottom - 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(bar2.IsFloating());
+    CExtBarNcAreaButton* pOptions = NULL;
+    for (int i = 0; i < bar2.GetNcAreaButtonCount(); ++i)
+        if (bar2.GetNcAreaButton(i)->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonMenu)))
+            pOptions = bar2.GetNcAreaButton(i);
+    ASSERT_TRUE(pOptions != NULL);
+    CWnd* pMini = bar2.GetParentFrame();
+    ASSERT_TRUE(pMini != NULL);
+    pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    // The caption and its buttons are laid out as the floating frame paints.
+    bool bVisible = PumpFrameUntil(&f.frame, [pOptions] { return pOptions->OnQueryVisibility(); });
+    ASSERT_TRUE(DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pMini) != NULL);
+    ASSERT_TRUE(bVisible);
+    CRect rcMini;
+    pMini->GetWindowRect(&rcMini);
+    CPoint pt = pOptions->GetRect().CenterPoint() + rcMini.TopLeft();
+    f.ClickAt(pt, pMini->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL);
+    ASSERT_GE(pMenu->ItemGetCount(), 1);
+    int nLast = pMenu->ItemGetCount() - 1;
+    // The bars list under the text of the string resource, in either language.
+    CString sText = pMenu->ItemGetText(nLast);
+    EXPECT_TRUE(sText == _T("&Show or Hide Panels") || sText == _T("Leisten anzeigen oder ausblenden "))
+        << (LPCTSTR)sText;
+    CExtPopupMenuWnd* pBars = pMenu->ItemGetPopup(nLast);
+    ASSERT_TRUE(pBars != NULL);
+    // The docked bar is listed, checked as shown.
+    int nFirst = pBars->ItemFindByCmdID(AFX_IDW_TOOLBAR);
+    ASSERT_GE(nFirst, 0);
+    EXPECT_TRUE(pBars->ItemGetInfo(nFirst).IsChecked());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The slider button
+
+#include "toolkit/toolbars/ExtBarSliderButton.h"
+
+TEST(SliderButton, PartsFollowRangePositionPageAndArrows)
+{
+    typedef CExtBarSliderButton S;
+    struct Case
+    {
+        UINT nTotal, nPos, nPage;
+        int nArrow;
+        CRect rcThumb, rcBack, rcForward, rcArrowBack, rcArrowForward;
+    };
+    const CRect E(0, 0, 0, 0);
+    // The button spans x 0..80, y 0..20; the track is its last 50 pixels (x 30..80).
+    const Case cases[] = {
+        // No page, no arrows: a 6-pixel thumb over the whole track.
+        {100, 0, 0, 0, CRect(30, 0, 36, 20), E, CRect(36, 0, 80, 20), E, E},
+        {100, 50, 0, 0, CRect(52, 0, 58, 20), CRect(30, 0, 52, 20), CRect(58, 0, 80, 20), E, E},
+        // At the end of the range: no page-forward area.
+        {100, 100, 0, 0, CRect(74, 0, 80, 20), CRect(30, 0, 74, 20), E, E, E},
+        // Page 10 of 110 with 10-pixel arrows: range 100, channel 40..70, thumb at least 6.
+        {110, 0, 10, 10, CRect(40, 0, 46, 20), E, CRect(46, 0, 70, 20), CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+        {110, 100, 10, 10, CRect(64, 0, 70, 20), CRect(40, 0, 64, 20), E, CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+        // A page of half the total gives a thumb of half the channel.
+        {100, 0, 50, 10, CRect(40, 0, 55, 20), E, CRect(55, 0, 70, 20), CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+        // A channel shorter than 6 pixels shows neither thumb nor page areas.
+        {110, 50, 10, 23, E, E, E, CRect(30, 0, 53, 20), CRect(57, 0, 80, 20)},
+        // A page covering the total: nothing to scroll.
+        {10, 0, 10, 10, E, E, E, CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+    };
+    for (size_t i = 0; i < _countof(cases); ++i) {
+        const Case& c = cases[i];
+        S btn(NULL, ID_TB_HELP, 0, c.nTotal, c.nPos, c.nPage, c.nArrow, c.nArrow, 50, 50);
+        btn.SetRect(CRect(0, 0, 80, 20));
+        EXPECT_EQ(btn.GetPartRect(S::PART_CONTENT), CRect(0, 0, 30, 20)) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_TRACK), CRect(30, 0, 80, 20)) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_THUMB), c.rcThumb) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_PAGE_BACK), c.rcBack) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_PAGE_FORWARD), c.rcForward) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_ARROW_BACK), c.rcArrowBack) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_ARROW_FORWARD), c.rcArrowForward) << i;
+    }
+    // Setters answer the old value; a total below the position pulls the position down.
+    S btn(NULL, ID_TB_HELP, 0, 100, 80, 0, 0, 0, 50, 50);
+    btn.SetRect(CRect(0, 0, 80, 20));
+    EXPECT_EQ(btn.SetScrollTotalRange(40), 100u);
+    EXPECT_EQ(btn.GetScrollPos(), 40u);
+    EXPECT_EQ(btn.GetPartRect(S::PART_THUMB), CRect(74, 0, 80, 20));
+    EXPECT_EQ(btn.SetScrollPos(0), 40u);
+    EXPECT_EQ(btn.GetPartRect(S::PART_THUMB), CRect(30, 0, 36, 20));
+    EXPECT_EQ(btn.GetScrollRange(), 40u);
+    EXPECT_EQ(btn.SetScrollPageSize(50), 0u);
+    EXPECT_EQ(btn.GetScrollRange(), 0u);
+}
+
+namespace {
+
+// Steps run one per tick of a thread timer while a button's own press loop
+// holds the thread; each step answers true when it is done.
+struct TimedSteps
+{
+    static std::vector<std::function<bool()>> s_steps;
+    static size_t s_next;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_next < s_steps.size() && s_steps[s_next]())
+            ++s_next;
+    }
+    explicit TimedSteps(std::vector<std::function<bool()>> steps)
+    {
+        s_steps = std::move(steps);
+        s_next = 0;
+        m_id = ::SetTimer(NULL, 0, 30, &Tick);
+    }
+    ~TimedSteps() { ::KillTimer(NULL, m_id); }
+    bool Done() const { return s_next >= s_steps.size(); }
+    UINT_PTR m_id;
+};
+std::vector<std::function<bool()>> TimedSteps::s_steps;
+size_t TimedSteps::s_next = 0;
+
+void MouseButton(bool bDown)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(INPUT));
+}
+
+} // namespace
+
+TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointer)
+{
+    typedef CExtBarSliderButton S;
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    // The slider takes the place of Help: 110 in pages of 10, 12-pixel arrows, an 80-pixel track.
+    auto* pSlider = new S(&f.bar, ID_TB_HELP, 0, 110, 0, 10, 12, 12, 80, 80);
+    ASSERT_TRUE(f.bar.RemoveButton(6));
+    ASSERT_TRUE(f.bar.InsertSpecButton(6, pSlider));
+    f.Show();
+    ASSERT_EQ(pSlider->GetScrollRange(), 100u);
+    CRect rcFwd = pSlider->GetPartRect(S::PART_ARROW_FORWARD);
+    ASSERT_FALSE(rcFwd.IsRectEmpty());
+    f.bar.ClientToScreen(&rcFwd);
+    CRect rcContent = pSlider->GetPartRect(S::PART_CONTENT);
+    f.bar.ClientToScreen(&rcContent);
+    UINT nPaused = 0;
+    {
+        int nTicks = 0;
+        TimedSteps steps({
+            [&] { // held on the arrow: it repeats
+                if (pSlider->GetScrollPos() < 3)
+                    return false;
+                ::SetCursorPos(rcContent.CenterPoint().x, rcContent.CenterPoint().y);
+                return true;
+            },
+            [&] { // outside the arrow the repeat pauses
+                if (pSlider->GetHotPart() != -1)
+                    return false;
+                nPaused = pSlider->GetScrollPos();
+                return true;
+            },
+            [&] { return ++nTicks >= 5; },
+            [&] { // and goes on when the pointer comes back
+                EXPECT_EQ(pSlider->GetScrollPos(), nPaused);
+                ::SetCursorPos(rcFwd.CenterPoint().x, rcFwd.CenterPoint().y);
+                return true;
+            },
+            [&] {
+                if (pSlider->GetScrollPos() <= nPaused)
+                    return false;
+                MouseButton(false);
+                return true;
+            },
+        });
+        ::SetCursorPos(rcFwd.CenterPoint().x, rcFwd.CenterPoint().y);
+        PumpFrameUntil(
+            &f.frame, [&] { return ::WindowFromPoint(rcFwd.CenterPoint()) == f.bar.m_hWnd; }, 1500);
+        PumpFrame(&f.frame, 30);
+        MouseButton(true);
+        EXPECT_TRUE(PumpFrameUntil(
+            &f.frame, [&] { return steps.Done(); }, 5000));
+        PumpFrame(&f.frame, 60);
+    }
+    EXPECT_GE(nPaused, 3u);
+    EXPECT_GT(pSlider->GetScrollPos(), nPaused);
+    EXPECT_LE(pSlider->GetScrollPos(), 100u);
+    EXPECT_EQ(pSlider->GetHotPart(), -1);
+    // The thumb dragged by half the free channel moves the position by half the range.
+    pSlider->SetScrollPos(0);
+    CRect rcThumb = pSlider->GetPartRect(S::PART_THUMB);
+    int nFree = pSlider->GetPartRect(S::PART_CHANNEL).Width() - rcThumb.Width();
+    ASSERT_GT(nFree, 10);
+    f.bar.ClientToScreen(&rcThumb);
+    CPoint ptFrom = rcThumb.CenterPoint(), ptTo = ptFrom + CPoint(nFree / 2, 0);
+    {
+        TimedSteps steps({
+            [&] {
+                if (pSlider->GetHotPart() != S::PART_THUMB)
+                    return false;
+                ::SetCursorPos(ptTo.x, ptTo.y);
+                return true;
+            },
+            [&] {
+                if (pSlider->GetScrollPos() == 0)
+                    return false;
+                MouseButton(false);
+                return true;
+            },
+        });
+        ::SetCursorPos(ptFrom.x, ptFrom.y);
+        PumpFrameUntil(
+            &f.frame, [&] { return ::WindowFromPoint(ptFrom) == f.bar.m_hWnd; }, 1500);
+        PumpFrame(&f.frame, 30);
+        MouseButton(true);
+        EXPECT_TRUE(PumpFrameUntil(
+            &f.frame, [&] { return steps.Done(); }, 5000));
+        PumpFrame(&f.frame, 60);
+    }
+    EXPECT_EQ(pSlider->GetScrollPos(), (UINT)::MulDiv(100, nFree / 2, nFree));
+    // Moving the value runs no command.
+    EXPECT_EQ(f.frame.Count(ID_TB_HELP), 0);
 }
