@@ -6,20 +6,13 @@
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/toolbars/ExtBarButtonPaint.h"
 
 #include <afxgdiscope.h>
 
 IMPLEMENT_DYNCREATE(CExtBarSliderButton, CExtBarButton)
 
 namespace {
-
-CExtPaintManager* PmOf(CExtToolControlBar* pBar)
-{
-    CExtPaintManager* pPM = pBar != NULL ? pBar->GetBridgePaintManager() : NULL;
-    if (pPM == NULL && CExtPmBridge::g_pfnGetPaintManager != NULL)
-        pPM = CExtPmBridge::g_pfnGetPaintManager();
-    return pPM;
-}
 
 // Along-the-bar length of a rectangle.
 int Along(const CRect& rc, bool bHorz)
@@ -218,36 +211,21 @@ void CExtBarSliderButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildr
         return;
     if (bParentChain)
         PaintParentChain(dc);
-    CExtPaintManager* pPM = PmOf(m_pBar);
+    CExtPaintManager* pPM = ExtBarPaintManager(m_pBar);
     if (pPM == NULL || m_rc.IsRectEmpty())
         return;
     bool bHorz = IsHorizontalAppearance();
     const CRect& rcContent = m_arrPartRects[PART_CONTENT];
     if (!rcContent.IsRectEmpty()) {
         CString sText = GetText();
-        CExtCmdIcon* pIcon = GetIconPtr();
         CExtCmdIcon iconLarge;
-        if (pIcon != NULL && IsLargeIcon() && !pIcon->IsEmpty()) {
-            CSize sz = pIcon->GetSize();
-            iconLarge = *pIcon;
-            iconLarge.Scale(CSize(sz.cx * 2, sz.cy * 2));
-            pIcon = &iconLarge;
-        }
+        CExtCmdIcon* pIcon = ExtBarPaintIcon(*this, GetIconPtr(), iconLarge);
         CFont* pFont = m_pBar != NULL ? m_pBar->GetBarFont(!bHorz) : NULL;
         CExtPaintManager::PushButtonPaintData_t data(
             this, bHorz, rcContent, sText, pIcon, true, false, false, false, !IsDisabled(), true, false, false, 0,
             pFont != NULL ? (HFONT)pFont->GetSafeHandle() : NULL, false, 0, true);
         data.noDropDownArrow = true;
-        data.iconAlign = m_nIconAlignment >= 0 ? m_nIconAlignment : (sText.IsEmpty() ? 9 : 8);
-        data.textAlign = m_nTextAlignment >= 0 ? m_nTextAlignment : 9;
-        CRect rcIM = m_rcIconMargins, rcTM = m_rcTextMargins;
-        if (rcIM.left < 0 || rcIM.top < 0 || rcIM.right < 0 || rcIM.bottom < 0)
-            rcIM.SetRect(2, 2, 2, 2);
-        if (rcTM.left < 0 || rcTM.top < 0 || rcTM.right < 0 || rcTM.bottom < 0)
-            rcTM.SetRect(2, 2, 2, 2);
-        data.iconMargins = rcIM;
-        data.textMargins = rcTM;
-        data.drawTextFlags = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+        ExtBarPaintLayout(*this, data, sText.IsEmpty());
         data.checked = (GetStyle() & TBBS_CHECKED) != 0;
         pPM->PaintPushButton(dc, data);
     }
@@ -266,7 +244,7 @@ void CExtBarSliderButton::PaintPart(CDC& dc, int nPart, bool bHorz)
     CRect rc = m_arrPartRects[nPart];
     if (rc.IsRectEmpty() || !dc.RectVisible(&rc))
         return;
-    CExtPaintManager* pPM = PmOf(m_pBar);
+    CExtPaintManager* pPM = ExtBarPaintManager(m_pBar);
     if (pPM == NULL)
         return;
     bool bActive = !IsDisabled() && m_nScrollPageSize < m_nScrollTotalRange && m_nScrollTotalRange != 0;
@@ -324,10 +302,13 @@ void CExtBarSliderButton::PaintPart(CDC& dc, int nPart, bool bHorz)
             break;
         }
         case PART_THUMB: {
+            // A raised face under the theme's button, so that a flat theme still shows the thumb.
+            ::FillRect(dc.GetSafeHdc(), &rc, pPM->GetBrush(COLOR_3DFACE));
             CExtPaintManager::PushButtonPaintData_t data(this, bHorz, rc, _T(""), NULL, false, bHot,
                                                          nPart == m_nHotPart, false, bActive, true, false, false, 0);
             data.noDropDownArrow = true;
             pPM->PaintPushButton(dc, data);
+            dc.Draw3dRect(&rc, pPM->GetColor(COLOR_3DHILIGHT, this), pPM->GetColor(COLOR_3DDKSHADOW, this));
             break;
         }
         default: break;

@@ -4,6 +4,7 @@
 // bar driven by the real keyboard; screenshots for review.
 #include "toolkit/toolbars/ExtBarButtonLED.h"
 #include "toolkit/toolbars/ExtBarColorButton.h"
+#include "toolkit/toolbars/ExtBarSliderButton.h"
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 #include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
@@ -903,6 +904,19 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
     f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true);
     CExtToolControlBar bar2;
     ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
+    // The floating bar: text and fill colour buttons and a slider.
+    ASSERT_TRUE(bar2.RemoveButton(0, false));
+    auto* pText = new CExtBarColorButton(&bar2, ID_TB_SAVE, 0, 0, RGB(220, 0, 0), 0, true, true, NULL, NULL,
+                                         CExtBarColorButton::ICON_TEXT_BITMAP);
+    ASSERT_TRUE(bar2.InsertSpecButton(0, pText, false));
+    pText->UpdateIcon();
+    ASSERT_TRUE(bar2.RemoveButton(1, false));
+    auto* pFill = new CExtBarColorButton(&bar2, ID_EDIT_CUT, 0, 0, RGB(255, 230, 0), 0, true, true, NULL, NULL,
+                                         CExtBarColorButton::ICON_FILL_BITMAP);
+    ASSERT_TRUE(bar2.InsertSpecButton(1, pFill, false));
+    pFill->UpdateIcon();
+    ASSERT_TRUE(bar2.RemoveButton(2, false));
+    ASSERT_TRUE(bar2.InsertSpecButton(2, new CExtBarSliderButton(&bar2, ID_EDIT_UNDO, 0, 110, 40, 10, 12, 12, 80, 80)));
     f.Show();
     CRect rcFrame;
     f.frame.GetWindowRect(&rcFrame);
@@ -1115,8 +1129,6 @@ TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
 
 /////////////////////////////////////////////////////////////////////////////
 // The slider button
-
-#include "toolkit/toolbars/ExtBarSliderButton.h"
 
 TEST(SliderButton, PartsFollowRangePositionPageAndArrows)
 {
