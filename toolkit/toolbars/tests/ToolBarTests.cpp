@@ -3,6 +3,7 @@
 // pointer; the command-UI update; the chevron of a narrowed frame; the menu
 // bar driven by the real keyboard; screenshots for review.
 #include "toolkit/toolbars/ExtBarButtonLED.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
 #include "toolkit/toolbars/ExtBarColorButton.h"
 #include "toolkit/toolbars/ExtBarSliderButton.h"
 #include "toolkit/toolbars/ExtMenuControlBar.h"
@@ -1310,4 +1311,147 @@ TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointe
     EXPECT_EQ(pSlider->GetScrollPos(), (UINT)::MulDiv(100, nFree / 2, nFree));
     // Moving the value runs no command.
     EXPECT_EQ(f.frame.Count(ID_TB_HELP), 0);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The MDI document and window buttons
+
+namespace {
+
+LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProc(hWnd, message, wParam, lParam);
+}
+
+// A frame whose client area is an MDI client, with the menu bar in MDI mode.
+struct MdiFixture : Fixture
+{
+    CExtMenuControlBar menuBar;
+    HWND hClient = NULL;
+    MdiFixture() : Fixture(560, true)
+    {
+        frame.m_pMenuBar = &menuBar;
+        CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+        hClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, _T("MDICLIENT"), NULL, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                                   0, 100, 100, frame.m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST,
+                                   ::GetModuleHandle(NULL), &ccs);
+        EXPECT_TRUE(hClient != NULL);
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = MdiChildProc;
+        wc.hInstance = ::GetModuleHandle(NULL);
+        wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.hIcon = ::LoadIcon(NULL, IDI_INFORMATION);
+        wc.lpszClassName = _T("VelkTestMdiChild");
+        ::RegisterClass(&wc);
+        menuBar.m_nOptions1 |= CExtMenuControlBar::MO1_MDI;
+        EXPECT_TRUE(menuBar.Create(_T("Menu"), &frame, AFX_IDW_DIALOGBAR + 1, BAR_STYLE));
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+    }
+    ~MdiFixture() { frame.m_pMenuBar = NULL; }
+    HWND NewChild()
+    {
+        MDICREATESTRUCT mcs = {};
+        mcs.szClass = _T("VelkTestMdiChild");
+        mcs.szTitle = _T("Dokument");
+        mcs.hOwner = ::GetModuleHandle(NULL);
+        mcs.x = mcs.y = 10;
+        mcs.cx = 200;
+        mcs.cy = 120;
+        mcs.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        return (HWND)::SendMessage(hClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+    }
+    bool HasDocButton() const
+    {
+        CExtBarButton* p = menuBar.GetButton(0);
+        return p != NULL && p->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton))
+               && !p->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton));
+    }
+    CExtBarMdiRightButton* WindowButton() const
+    {
+        for (int i = menuBar.GetButtonsCount() - 1; i >= 0; --i)
+            if (CExtBarMdiRightButton* p = DYNAMIC_DOWNCAST(CExtBarMdiRightButton, menuBar.GetButton(i)))
+                return p;
+        return NULL;
+    }
+    // The real pointer clicks the window button's caption button of a system command.
+    void ClickCaptionButton(UINT nSysCmd)
+    {
+        CExtBarMdiRightButton* p = WindowButton();
+        ASSERT_TRUE(p != NULL);
+        CExtMenuControlBar::MDI_BUTTONS_LAYOUT layout;
+        ASSERT_TRUE(p->GetLayout(layout, true));
+        CRect rc = nSysCmd == SC_CLOSE ? layout.m_rcClose : layout.m_rcRestore;
+        menuBar.ClientToScreen(&rc);
+        ClickAt(rc.CenterPoint(), menuBar.m_hWnd);
+    }
+};
+
+} // namespace
+
+TEST(MdiButtons, AMaximisedChildBringsTheDocumentAndWindowButtonsWhichRestoreAndCloseIt)
+{
+    MdiFixture f;
+    f.Show();
+    int nTopLevel = f.menuBar.GetButtonsCount();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    PumpFrame(&f.frame, 50);
+    EXPECT_FALSE(f.HasDocButton());
+    EXPECT_TRUE(f.WindowButton() == NULL);
+    // Maximised: the document button first, the window button last before the chevron.
+    ::SendMessage(f.hClient, WM_MDIMAXIMIZE, (WPARAM)hChild, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.HasDocButton() && f.WindowButton() != NULL; }));
+    EXPECT_EQ(f.menuBar.GetButtonsCount(), nTopLevel + 2);
+    CExtBarMdiRightButton* pRight = f.WindowButton();
+    int nRight = f.menuBar.GetButtonsCount() - 1;
+    while (f.menuBar.GetButton(nRight) != pRight)
+        --nRight;
+    EXPECT_TRUE(nRight == f.menuBar.GetButtonsCount() - 1 || f.menuBar.IsChevronAt(nRight + 1));
+    // Minimise, restore and close, left to right, in a button 2 + 3 x (w + 2) wide.
+    CExtMenuControlBar::MDI_BUTTONS_LAYOUT layout;
+    ASSERT_TRUE(pRight->GetLayout(layout, true));
+    EXPECT_EQ(pRight->Rect().Width(), 2 + 3 * (layout.m_cxButton + 2));
+    EXPECT_LT(layout.m_rcMinimize.left, layout.m_rcRestore.left);
+    EXPECT_LT(layout.m_rcRestore.left, layout.m_rcClose.left);
+    EXPECT_TRUE(layout.m_rcMaximize.IsRectEmpty());
+    EXPECT_TRUE(layout.m_rcHelp.IsRectEmpty());
+    EXPECT_EQ(pRight->OnToolHitTest(layout.m_rcClose.CenterPoint(), NULL), 61190);
+    EXPECT_EQ(pRight->OnToolHitTest(layout.m_rcMinimize.CenterPoint(), NULL), 61186);
+    // The document button shows the child's icon and stands for it.
+    CExtBarMdiDocButton* pDoc = (CExtBarMdiDocButton*)f.menuBar.GetButton(0);
+    EXPECT_TRUE(pDoc->GetIconPtr() != NULL);
+    EXPECT_EQ(pDoc->GetCmdTargetWnd()->GetSafeHwnd(), hChild);
+    if (const char* pDir = getenv("VELK_SHOT_DIR")) {
+        CRect rcFrame;
+        f.frame.GetWindowRect(&rcFrame);
+        std::string path =
+            std::string(pDir) + "/mdi_buttons_" + (getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx") + ".bmp";
+        EXPECT_TRUE(afxtest::SaveScreenBmp(rcFrame, rcFrame.Width(), rcFrame.Height(), path));
+    }
+    // A click on the document button opens the child's system menu.
+    CRect rcDoc = pDoc->Rect();
+    f.menuBar.ClientToScreen(&rcDoc);
+    f.ClickAt(rcDoc.CenterPoint(), f.menuBar.m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    CExtPopupMenuWnd* pSysMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pSysMenu != NULL);
+    EXPECT_GE(pSysMenu->ItemFindByCmdID(SC_CLOSE), 0);
+    EXPECT_EQ(pSysMenu->GetCmdReceiverHWND(), hChild);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CExtToolControlBar::CancelAllMenuTracking();
+    PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    // Restore: both buttons go.
+    f.ClickCaptionButton(SC_RESTORE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.HasDocButton() && f.WindowButton() == NULL; }));
+    EXPECT_FALSE(::IsZoomed(hChild));
+    EXPECT_TRUE(::IsWindow(hChild));
+    EXPECT_EQ(f.menuBar.GetButtonsCount(), nTopLevel);
+    // Maximised again, the close button closes the child.
+    ::SendMessage(f.hClient, WM_MDIMAXIMIZE, (WPARAM)hChild, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.HasDocButton() && f.WindowButton() != NULL; }));
+    f.ClickCaptionButton(SC_CLOSE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return !::IsWindow(hChild); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.HasDocButton() && f.WindowButton() == NULL; }));
 }
