@@ -327,7 +327,7 @@ bool CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
     CExtControlBar::POPUP_MENU_EVENT_DATA data(10, pPopup, pBar, CPoint(-1, -1), WM_NCLBUTTONDOWN, this);
     if (!data.NotifyTarget(false)) {
         CExtPopupMenuWnd* pSub = NULL;
-        if (pPopup->ItemInsertPopup(NULL, -1, LoadBarString(IDS_EXT_BARS_SHOW_HIDE, _T("&Show/hide panels")))) {
+        if (pPopup->ItemInsert((UINT)-1, -1, LoadBarString(IDS_EXT_BARS_SHOW_HIDE, _T("&Show/hide panels")))) {
             pSub = pPopup->ItemGetPopup(pPopup->ItemGetCount() - 1);
             if (pSub != NULL)
                 CExtControlBar::BuildBarsPopupMenu(pFrame, pSub, 11, pBar, WM_NCLBUTTONDOWN, this);

@@ -74,6 +74,24 @@ CExtPopupMenuSite::~CExtPopupMenuSite()
     m_mapClosingMenus.RemoveAll();
 }
 
+void CExtPopupMenuSite::PurgeClosingMenus()
+{
+    CArray<CExtPopupMenuWnd*, CExtPopupMenuWnd*> arrDone;
+    POSITION pos = m_mapClosingMenus.GetStartPosition();
+    while (pos != NULL) {
+        CExtPopupMenuWnd* pMenu = NULL;
+        bool b = false;
+        m_mapClosingMenus.GetNextAssoc(pos, pMenu, b);
+        if (pMenu != NULL && pMenu->GetSafeHwnd() == NULL)
+            arrDone.Add(pMenu);
+    }
+    for (INT_PTR i = 0; i < arrDone.GetSize(); ++i) {
+        m_mapClosingMenus.RemoveKey(arrDone[i]);
+        if (arrDone[i] != m_pTopMenu)
+            delete arrDone[i];
+    }
+}
+
 void CExtPopupMenuSite::SetInstance(CExtPopupMenuWnd* pMenu)
 {
     if (m_pTopMenu != NULL && m_pTopMenu != pMenu)
@@ -142,6 +160,10 @@ void CExtPopupMenuSite::Done()
     m_pResultCmdID = NULL;
     SetupHooks(false);
     CExtPopupMenuWnd* pTop = m_pTopMenu;
+    // Only a chain whose fade has begun outlives the tracking: any other one
+    // (cancelled from outside) would stay on the screen, so it closes at once.
+    if (pTop != NULL && (pTop->m_nFadeFlags & 1) == 0)
+        pTop->m_dwTrackFlags |= CExtPopupMenuWnd::TPMX_CANCELLED;
     if (pTop != NULL && !pTop->IsFadeOutAllowed()) {
         HWND hWndReceiver = pTop->m_hWndCmdReceiver;
         pTop->BuildItems(NULL, true);
@@ -456,11 +478,56 @@ bool CExtPopupMenuWnd::IsFadeMode() const
     return (m_dwTrackFlags & TPMX_FADE_OUT) != 0;
 }
 
-// The close fade needs the layered fade steps, which this build leaves out:
-// menus close at once.
 bool CExtPopupMenuWnd::IsFadeOutAllowed()
 {
+    if (IsFocusLocked() || !g_PaintManager.IsWin2000OrLater() || g_PaintManager.m_pfnSetLayeredWindowAttributes == NULL
+        || m_nFadeSteps <= 0 || m_nFadePeriod <= 0)
+        return false;
+    // The top menu of the chain decides: cancelled chains never fade.
+    for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu) {
+        if ((p->m_dwTrackFlags & TPMX_CANCELLED) != 0)
+            return false;
+        if (p->m_pWndParentMenu == NULL && (p->m_dwTrackFlags & TPMX_FADE_OUT) != 0)
+            return true;
+    }
     return false;
+}
+
+// The fade's first tick makes the chain layered, see-through for the mouse and
+// disabled; each tick lowers its alpha; the last one destroys the windows.
+void CExtPopupMenuWnd::OnFadeOutStep()
+{
+    typedef BOOL(WINAPI * PFN_SLWA)(HWND, COLORREF, BYTE, DWORD);
+    PFN_SLWA pfn =
+        reinterpret_cast<PFN_SLWA>(reinterpret_cast<void (*)()>(g_PaintManager.m_pfnSetLayeredWindowAttributes));
+    int nAlpha = max(0, ::MulDiv(m_nFadeSteps - m_nFadeStep - 1, 255, m_nFadeSteps));
+    for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu) {
+        if (p->GetSafeHwnd() == NULL || !p->IsWindowVisible())
+            continue;
+        if (m_nFadeStep == 0) {
+            p->m_nFadeFlags |= 1;
+            if ((p->GetExStyle() & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) != (WS_EX_LAYERED | WS_EX_TRANSPARENT))
+                p->ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+            p->EnableWindow(FALSE);
+        }
+        if (pfn != NULL) {
+            pfn(p->m_hWnd, 0, (BYTE)nAlpha, LWA_ALPHA);
+            if (p->m_wndShadow.GetSafeHwnd() != NULL)
+                pfn(p->m_wndShadow.GetSafeHwnd(), 0, (BYTE)nAlpha, LWA_ALPHA);
+        }
+        p->UpdateWindow();
+    }
+    if (++m_nFadeStep < m_nFadeSteps)
+        return;
+    KillTimer(ID_TIMER_FADE_OUT);
+    // The objects stay in the site's closing list until the next tracking
+    // frees them: this one is still running its timer message.
+    for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu) {
+        if (p->m_wndShadow.GetSafeHwnd() != NULL)
+            p->m_wndShadow.DestroyWindow();
+        if (p->GetSafeHwnd() != NULL)
+            p->CExtPopupBaseWnd::DestroyWindow();
+    }
 }
 
 bool CExtPopupMenuWnd::IsPaintedShadow()
@@ -480,6 +547,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
                                       PFN_PaintPopupOwnerArea pCbPaint, UINT* pResultCmdID, bool bCookieIsObject)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
+    site.PurgeClosingMenus();
     if (!site.IsEmpty() && site.GetTopMenu() != this) {
         site.GetTopMenu()->m_dwTrackFlags |= TPMX_CANCELLED;
         nFlags |= TPMX_FORCE_NO_ANIMATION;
@@ -912,7 +980,9 @@ void CExtPopupMenuWnd::EndSequence(UINT nCmdID, HWND hWndDeliver)
         }
     }
     if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) {
-        if (!bFade && site.GetTopMenu() != NULL)
+        if (bFade)
+            DestroyWindow();
+        else if (site.GetTopMenu() != NULL)
             site.Done();
     } else if (!bFade && site.GetTopMenu() != NULL && site.GetTopMenu()->GetSafeHwnd() == NULL)
         site.Done();
@@ -959,7 +1029,40 @@ BOOL CExtPopupMenuWnd::DestroyWindow()
     if (m_hWnd == NULL)
         return FALSE;
     DestroyInplaceEdits();
-    return CExtPopupBaseWnd::DestroyWindow();
+    if ((m_nFadeFlags & 1) != 0)
+        return TRUE; // the running fade destroys the window at its end
+    if (!IsFadeOutAllowed()) {
+        if (m_wndShadow.GetSafeHwnd() != NULL)
+            m_wndShadow.DestroyWindow();
+        return CExtPopupBaseWnd::DestroyWindow();
+    }
+    CExtPopupMenuSite& site = g_PopupMenuSite;
+    if (m_pWndParentMenu == NULL) {
+        site.SetInputMenu(NULL);
+        if (m_hWndCmdReceiver != NULL && ::IsWindow(m_hWndCmdReceiver))
+            ::SendMessage(m_hWndCmdReceiver, g_nMsgNotifyMenuClosed, 0, (LPARAM)this);
+        if (m_hWndBarNotify != NULL && ::IsWindow(m_hWndBarNotify))
+            ::SendMessage(m_hWndBarNotify, g_nMsgNotifyMenuClosed, 0, (LPARAM)this);
+        ShowStatusPrompt(AFX_IDS_IDLEMESSAGE);
+    }
+    NotifyBarsBeforeTracking();
+    if (m_hWnd == NULL)
+        return TRUE;
+    int nCur = m_nCurIndex;
+    CExtPopupMenuWnd* pSub = nCur >= 0 && nCur < m_arrItems.GetSize() ? m_arrItems[nCur].m_pPopup : NULL;
+    if (pSub != NULL && pSub->GetSafeHwnd() != NULL)
+        return TRUE;
+    CExtPopupMenuWnd* pTop = this;
+    while (pTop->m_pWndParentMenu != NULL)
+        pTop = pTop->m_pWndParentMenu;
+    for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)
+        p->m_nFadeFlags |= 1;
+    if (!site.IsClosing() && site.GetTopMenu() == pTop)
+        site.Done();
+    site.AddClosingMenu(pTop);
+    m_nFadeStep = 0;
+    SetTimer(ID_TIMER_FADE_OUT, m_nFadePeriod, NULL);
+    return TRUE;
 }
 
 void CExtPopupMenuWnd::PostNcDestroy()
@@ -1066,6 +1169,7 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 case ID_TIMER_SCROLL:
                 case ID_TIMER_EXPAND_HOVER:
                 case ID_TIMER_AUTO_EXPAND: OnTimerEvent((UINT)wParam); return 0;
+                case ID_TIMER_FADE_OUT: OnFadeOutStep(); return 0;
                 default: break;
             }
             break;

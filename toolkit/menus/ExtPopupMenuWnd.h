@@ -746,6 +746,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
     void OnTimerEvent(UINT nID);
+    void OnFadeOutStep();
     // Sends a translate notification; true when the receiver handled the event (*pPassOn set from it).
     bool TranslateEvent(UINT nMsg, UINT nKeyOrMessage, WPARAM w, LPARAM l, bool* pPassOn);
     void SendCoveringNotification(int nIndex, int nKind, BYTE nFlags);
@@ -790,6 +791,13 @@ public:
     bool IsTopOrFree(CExtPopupMenuWnd* pMenu) const;
     void AddClosingMenu(CExtPopupMenuWnd* pMenu) { m_mapClosingMenus.SetAt(pMenu, true); }
     void RemoveClosingMenu(CExtPopupMenuWnd* pMenu) { m_mapClosingMenus.RemoveKey(pMenu); }
+    bool IsClosingMenu(CExtPopupMenuWnd* pMenu) const
+    {
+        bool b = false;
+        return m_mapClosingMenus.Lookup(pMenu, b) != FALSE;
+    }
+    // Frees the closing menus whose fade has ended.
+    void PurgeClosingMenus();
     CExtPopupMenuTipWnd* GetTipWnd();
     // Hides the shared tip window when it exists; destroys and deletes it.
     void HideTipWnd();

@@ -6,17 +6,47 @@
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/toolbars/ExtBarButtonPaint.h"
 
 IMPLEMENT_DYNCREATE(CExtBarButton, CObject)
 
-namespace {
-
-CExtPaintManager* PmOfBar(CExtToolControlBar* pBar)
+CExtPaintManager* ExtBarPaintManager(CExtToolControlBar* pBar)
 {
     CExtPaintManager* pPM = pBar != NULL ? pBar->GetBridgePaintManager() : NULL;
     if (pPM == NULL && CExtPmBridge::g_pfnGetPaintManager != NULL)
         pPM = CExtPmBridge::g_pfnGetPaintManager();
     return pPM;
+}
+
+CExtCmdIcon* ExtBarPaintIcon(const CExtBarButton& btn, CExtCmdIcon* pIcon, CExtCmdIcon& iconLarge)
+{
+    if (pIcon == NULL || !btn.IsLargeIcon() || pIcon->IsEmpty())
+        return pIcon;
+    CSize sz = pIcon->GetSize();
+    iconLarge = *pIcon;
+    iconLarge.Scale(CSize(sz.cx * 2, sz.cy * 2));
+    return &iconLarge;
+}
+
+void ExtBarPaintLayout(const CExtBarButton& btn, CExtPaintManager::PushButtonPaintData_t& data, bool bTextEmpty)
+{
+    data.iconAlign = btn.m_nIconAlignment >= 0 ? btn.m_nIconAlignment : (bTextEmpty ? 9 : 8);
+    data.textAlign = btn.m_nTextAlignment >= 0 ? btn.m_nTextAlignment : 9;
+    CRect rcIM = btn.m_rcIconMargins, rcTM = btn.m_rcTextMargins;
+    if (rcIM.left < 0 || rcIM.top < 0 || rcIM.right < 0 || rcIM.bottom < 0)
+        rcIM.SetRect(2, 2, 2, 2);
+    if (rcTM.left < 0 || rcTM.top < 0 || rcTM.right < 0 || rcTM.bottom < 0)
+        rcTM.SetRect(2, 2, 2, 2);
+    data.iconMargins = rcIM;
+    data.textMargins = rcTM;
+    data.drawTextFlags = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+}
+
+namespace {
+
+CExtPaintManager* PmOfBar(CExtToolControlBar* pBar)
+{
+    return ExtBarPaintManager(pBar);
 }
 
 bool AnyPopupTracking()
@@ -524,14 +554,8 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
     if (AnyPopupTracking() || CExtToolControlBar::g_bMenuTracking)
         bHover = false;
     CString sText = GetText();
-    CExtCmdIcon* pIcon = GetIconPtr();
     CExtCmdIcon iconLarge;
-    if (pIcon != NULL && IsLargeIcon() && !pIcon->IsEmpty()) {
-        CSize sz = pIcon->GetSize();
-        iconLarge = *pIcon;
-        iconLarge.Scale(CSize(sz.cx * 2, sz.cy * 2));
-        pIcon = &iconLarge;
-    }
+    CExtCmdIcon* pIcon = ExtBarPaintIcon(*this, GetIconPtr(), iconLarge);
     bool bDropDown = IsDropDownArrowShown(false);
     bool bHorz = IsHorizontalAppearance();
     CFont* pFont = m_pBar != NULL ? m_pBar->GetBarFont(!bHorz) : NULL;
@@ -540,17 +564,7 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
                                                  pFont != NULL ? (HFONT)pFont->GetSafeHandle() : NULL, bDropDown, 0,
                                                  !bEnabled || (!bHover && !bPushed));
     data.faceMargins = RECT{1, 1, 1, 1};
-    int nIconAlign = m_nIconAlignment >= 0 ? m_nIconAlignment : (sText.IsEmpty() ? 9 : 8);
-    data.iconAlign = nIconAlign;
-    data.textAlign = m_nTextAlignment >= 0 ? m_nTextAlignment : 9;
-    CRect rcIM = m_rcIconMargins, rcTM = m_rcTextMargins;
-    if (rcIM.left < 0 || rcIM.top < 0 || rcIM.right < 0 || rcIM.bottom < 0)
-        rcIM.SetRect(2, 2, 2, 2);
-    if (rcTM.left < 0 || rcTM.top < 0 || rcTM.right < 0 || rcTM.bottom < 0)
-        rcTM.SetRect(2, 2, 2, 2);
-    data.iconMargins = rcIM;
-    data.textMargins = rcTM;
-    data.drawTextFlags = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+    ExtBarPaintLayout(*this, data, sText.IsEmpty());
     if (m_nMaxTextWidth >= 0)
         data.multiLine = true;
     data.checked = (GetStyle() & TBBS_CHECKED) != 0;

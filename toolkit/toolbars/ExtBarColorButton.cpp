@@ -1,4 +1,5 @@
 #include "toolkit/toolbars/ExtBarColorButton.h"
+#include "toolkit/toolbars/ExtToolBarResource.h"
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
@@ -80,6 +81,22 @@ void CExtBarColorButton::OnGenerateIcon(CExtCmdIcon& icon)
             CScopedGdiObject<HFONT> font(::CreateFontIndirect(&lf));
             hIcon = CExtPaintManager::CreateColorLetterIcon(clr, font.Get());
             break;
+        }
+        case ICON_TEXT_BITMAP:
+        case ICON_FILL_BITMAP: {
+            // The picture with its magenta see-through, the colour in a bar under it.
+            CExtBitmap& bmp = icon.m_bmpNormal;
+            UINT nID = m_nIconKind == ICON_TEXT_BITMAP ? IDB_EXT_COLOR_BUTTON_TEXT : IDB_EXT_COLOR_BUTTON_FILL;
+            if (!bmp.LoadBitmapResource(MAKEINTRESOURCE(nID), RT_BITMAP, NULL, true) || !bmp.Make32()) {
+                icon.Empty();
+                return;
+            }
+            bmp.MakeColorTransparent(RGB(255, 0, 255));
+            for (int y = 12; y <= 15; ++y)
+                for (int x = 1; x <= 14; ++x)
+                    bmp.SetPixelColor(x, y, clr, 255);
+            icon.OnContentChanged();
+            return;
         }
         default: hIcon = CExtPaintManager::CreateColorIcon(clr); break;
     }

@@ -19,12 +19,15 @@ public:
         CBF_DEFAULT_BUTTON = 0x01,
         CBF_CUSTOM_BUTTON = 0x02
     };
-    // Icon kinds: the plain colour; 1 the colour in a frame; 2 a letter in the colour.
+    // Icon kinds: the plain colour; 1 the colour in a frame; 2 a letter in the
+    // colour; 3 and 4 a text or a fill picture over a bar in the colour.
     enum : int
     {
         ICON_PLAIN = 0,
         ICON_FRAME = 1,
-        ICON_LETTER = 2
+        ICON_LETTER = 2,
+        ICON_TEXT_BITMAP = 3,
+        ICON_FILL_BITMAP = 4
     };
 
     explicit CExtBarColorButton(CExtToolControlBar* pBar = NULL, UINT nCmdID = 0, UINT nStyle = 0,

@@ -106,6 +106,12 @@ int CExtMenuControlBar::OnCreateBar(LPCREATESTRUCT)
         return 0;
     if (hTop != pFrame->m_hWnd)
         SetupHookWndSink(pFrame->m_hWnd);
+    // An MDI frame (the bar was told so before its creation): the client is
+    // hooked now, or once more a moment later when it is not there yet.
+    if (!IsMdiMode())
+        return 0;
+    if (!HookMdiClient(FindMdiClient()))
+        SetTimer(ID_TIMER_MDI_CLIENT, 10, NULL);
     return 0;
 }
 
@@ -180,6 +186,11 @@ bool CExtMenuControlBar::UpdateMenuBar(bool bRecalcLayout)
         m_pRightBtn = OnCreateBarRightBtn();
         if (m_pRightBtn != NULL)
             m_arrButtons.Add(m_pRightBtn);
+    }
+    if (IsMdiMode()) {
+        if (!IsOleInPlaceActive() && SyncMdiButtons(false))
+            bRecalcLayout = true;
+        SyncActiveMdiChildHook();
     }
     if (bRecalcLayout && GetSafeHwnd() != NULL) {
         if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrame()))
@@ -268,7 +279,10 @@ LRESULT CExtMenuControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
             switch (wParam) {
                 case ID_TIMER_SYNC:
                     KillTimer(ID_TIMER_SYNC);
-                    m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
+                    if ((m_nOptions1 & MO1_PENDING_SYNC) != 0) {
+                        m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
+                        SyncActiveMdiChildHook();
+                    }
                     return 0;
                 case ID_TIMER_REBUILD:
                     KillTimer(ID_TIMER_REBUILD);
@@ -277,7 +291,10 @@ LRESULT CExtMenuControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
                         UpdateMenuBar(true);
                     }
                     return 0;
-                case ID_TIMER_MDI_CLIENT: KillTimer(ID_TIMER_MDI_CLIENT); return 0;
+                case ID_TIMER_MDI_CLIENT:
+                    KillTimer(ID_TIMER_MDI_CLIENT);
+                    HookMdiClient(FindMdiClient());
+                    return 0;
                 case ID_TIMER_REMOVE_MENU:
                     KillTimer(ID_TIMER_REMOVE_MENU);
                     RemoveFrameMenu();
@@ -565,6 +582,9 @@ bool CExtMenuControlBar::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message,
 {
     if (GetSafeHwnd() == NULL || GetDraggingBar() != NULL)
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    int nMdi = OnHookMdiMsg(lResult, hWnd, message, wParam, lParam);
+    if (nMdi >= 0)
+        return nMdi != 0;
     if (message == WM_SIZE || message == WM_ACTIVATEAPP || message == WM_SYSCOMMAND
         || (message == WM_COMMAND && HIWORD(wParam) <= 1)) {
         m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;

@@ -7,10 +7,38 @@
 #include "toolkit/core/ExtHook.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
+class CExtBarMdiRightButton;
+
 class CExtMenuControlBar : public CExtToolControlBar, public CExtHookSink
 {
     DECLARE_DYNCREATE(CExtMenuControlBar)
 public:
+    // Where the caption buttons of a maximised MDI child's window button go.
+    struct MDI_BUTTONS_LAYOUT
+    {
+        enum : BYTE
+        {
+            LF_VALID = 0x01,
+            LF_CLOSE = 0x02,
+            LF_MAXIMIZE_BOX = 0x04,
+            LF_MINIMIZE_BOX = 0x08,
+            LF_HELP = 0x10
+        };
+        CWnd* m_pWndMdiChild;
+        CExtMenuControlBar* m_pBar;
+        int m_cxButton, m_cyButton;
+        int m_cxTotal, m_cyTotal;
+        BYTE m_nLayoutFlags;
+        CRect m_rcClose, m_rcMaximize, m_rcRestore, m_rcMinimize, m_rcHelp;
+
+        MDI_BUTTONS_LAYOUT();
+        // Places the caption buttons in rc, one after another along the bar.
+        void LayoutRects(const RECT& rc, bool bHorz);
+        // The system command of the caption button under pt (help, restore,
+        // minimise, maximise, close in that order), else 0.
+        UINT HitTest(CPoint pt) const;
+    };
+
     // options 1
     enum : BYTE
     {
@@ -69,6 +97,14 @@ public:
     virtual void RemoveFrameMenu();
     virtual bool IsFramePassThrough() const { return (m_nOptions2 & MO2_PASS_THROUGH) != 0; }
     virtual bool IsMdiChildButtonsEnabled() const { return true; }
+    virtual DWORD CalcMdiButtonsLayout(MDI_BUTTONS_LAYOUT& layout, CExtBarMdiRightButton* pButton, bool bHorz);
+    virtual HWND GetActiveMdiChildHwnd(BOOL* pbMaximized);
+    virtual bool SyncMdiButtons(bool bRecalcLayout);
+    virtual bool SyncActiveMdiChildHook();
+    virtual bool HookMdiClient(HWND hWndMdiClient);
+    virtual void ScheduleMdiChildSync();
+    // The MDI client of the frame: its first child of the class "MDIClient".
+    HWND FindMdiClient() const;
 
     // ---- tool bar and control bar operations ----
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -81,6 +117,7 @@ public:
     CSize GetDefaultButtonSize() const override;
     bool TrackButtonMenuAt(int nIndex, bool bSelectAny = false, bool bPost = false, bool bKeyboard = false) override;
     bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
+    void RecalcPositions() override;
 
     // Something else happened while Alt was held, so its release must not
     // start keyboard tracking. One per thread: the CAN monitor windows run
@@ -111,4 +148,7 @@ protected:
     int OnCreateBar(LPCREATESTRUCT lpcs);
     void CloseDroppedCombo();
     void ReleaseBarCaptures();
+    // Messages of the hooked MDI client and of the watched active child:
+    // 1 consumed, 0 passed on, -1 not one of those windows.
+    int OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam);
 };

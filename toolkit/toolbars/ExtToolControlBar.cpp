@@ -1,6 +1,7 @@
 // The tool bar object: button array, resource loading, command-UI update,
 // painting, the chevron and the tracking state that every bar shares.
 #include "toolkit/toolbars/ExtToolControlBar.h"
+#include "toolkit/toolbars/ExtBarButtonPaint.h"
 
 #include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/core/ExtCmdManager.h"
@@ -48,10 +49,7 @@ struct CInstallMenuHooks
 
 CExtPaintManager* PmOfBar(CExtToolControlBar* pBar)
 {
-    CExtPaintManager* pPM = pBar->GetBridgePaintManager();
-    if (pPM == NULL && CExtPmBridge::g_pfnGetPaintManager != NULL)
-        pPM = CExtPmBridge::g_pfnGetPaintManager();
-    return pPM;
+    return ExtBarPaintManager(pBar);
 }
 
 } // namespace

@@ -1431,3 +1431,54 @@ TEST_F(PopupMenu, ScreenshotOfResizableMenuWithEditItemAndCaption)
     EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
     CExtPopupMenuWnd::CancelMenuTracking();
 }
+
+TEST_F(PopupMenu, FadeModeMenuFadesOutAfterItsCommandACancelledOneClosesAtOnce)
+{
+    // Chosen: the command goes at once, the tracking ends, the window fades out.
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_FADE_OUT, X0() + 100, 100));
+    HWND hWnd = p->GetSafeHwnd();
+    ASSERT_TRUE(hWnd != NULL);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    std::vector<int> alphas;
+    afxtest::PumpUntil(
+        [&] {
+            if (!::IsWindow(hWnd))
+                return true;
+            BYTE nAlpha = 0;
+            DWORD dwFlags = 0;
+            if ((::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_LAYERED) != 0
+                && ::GetLayeredWindowAttributes(hWnd, NULL, &nAlpha, &dwFlags) && (dwFlags & LWA_ALPHA) != 0
+                && (alphas.empty() || alphas.back() != nAlpha))
+                alphas.push_back(nAlpha);
+            return false;
+        },
+        3000);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    afxtest::PumpFor(30);
+    EXPECT_EQ(2201u, m_wnd.LastCommand());
+    // Seen on its way out: fading, see-through at the end, never brighter again.
+    ASSERT_GE(alphas.size(), 2u);
+    EXPECT_LT(alphas.front(), 255);
+    for (size_t i = 1; i < alphas.size(); ++i)
+        EXPECT_LT(alphas[i], alphas[i - 1]) << i;
+    // Cancelled: gone at once, no fade.
+    m_wnd.m_log.Clear();
+    p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, CExtPopupMenuWnd::TPMX_FADE_OUT, X0() + 100, 100));
+    hWnd = p->GetSafeHwnd();
+    CExtPopupMenuWnd::CancelMenuTracking();
+    bool bFaded = false; // the fade's first step makes the window see-through for the mouse
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            if (!::IsWindow(hWnd))
+                return true;
+            bFaded = bFaded || (::GetWindowLong(hWnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0;
+            return false;
+        },
+        2000));
+    EXPECT_FALSE(bFaded);
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+}

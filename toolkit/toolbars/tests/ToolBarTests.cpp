@@ -3,11 +3,14 @@
 // pointer; the command-UI update; the chevron of a narrowed frame; the menu
 // bar driven by the real keyboard; screenshots for review.
 #include "toolkit/toolbars/ExtBarButtonLED.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
 #include "toolkit/toolbars/ExtBarColorButton.h"
+#include "toolkit/toolbars/ExtBarSliderButton.h"
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 #include "toolkit/toolbars/ExtPanelControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
 
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
@@ -19,6 +22,7 @@
 #include "ToolBarsTestRes.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -901,6 +905,19 @@ TEST(ToolBarShot, FrameWithMenuBarToolBarsAndAnOpenMenu)
     f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true);
     CExtToolControlBar bar2;
     ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
+    // The floating bar: text and fill colour buttons and a slider.
+    ASSERT_TRUE(bar2.RemoveButton(0, false));
+    auto* pText = new CExtBarColorButton(&bar2, ID_TB_SAVE, 0, 0, RGB(220, 0, 0), 0, true, true, NULL, NULL,
+                                         CExtBarColorButton::ICON_TEXT_BITMAP);
+    ASSERT_TRUE(bar2.InsertSpecButton(0, pText, false));
+    pText->UpdateIcon();
+    ASSERT_TRUE(bar2.RemoveButton(1, false));
+    auto* pFill = new CExtBarColorButton(&bar2, ID_EDIT_CUT, 0, 0, RGB(255, 230, 0), 0, true, true, NULL, NULL,
+                                         CExtBarColorButton::ICON_FILL_BITMAP);
+    ASSERT_TRUE(bar2.InsertSpecButton(1, pFill, false));
+    pFill->UpdateIcon();
+    ASSERT_TRUE(bar2.RemoveButton(2, false));
+    ASSERT_TRUE(bar2.InsertSpecButton(2, new CExtBarSliderButton(&bar2, ID_EDIT_UNDO, 0, 110, 40, 10, 12, 12, 80, 80)));
     f.Show();
     CRect rcFrame;
     f.frame.GetWindowRect(&rcFrame);
@@ -1014,4 +1031,427 @@ TEST(ColorButton, AColourChosenInItsPopupReachesTheTargetAndTheIcon)
     pColor->ModifyStyle(TBBS_DISABLED);
     EXPECT_EQ(pColor->TrackButtonMenu(0, 0, false, false), (UINT)-1);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST(ColorButton, PictureKindsKeepMagentaSeeThroughAndPaintTheColourBarUnderIt)
+{
+    struct Case
+    {
+        int nKind;
+        CPoint ptInk; // a pixel of the picture itself
+    };
+    const Case cases[] = {{CExtBarColorButton::ICON_TEXT_BITMAP, CPoint(7, 1)},
+                          {CExtBarColorButton::ICON_FILL_BITMAP, CPoint(7, 0)}};
+    const COLORREF K = RGB(0x12, 0x9A, 0xC3);
+    for (const Case& c : cases) {
+        CExtBarColorButton btn(NULL, ID_TB_BOLD, 0, RGB(255, 0, 0), K, 0, true, true, NULL, NULL, c.nKind);
+        CExtCmdIcon icon;
+        btn.OnGenerateIcon(icon);
+        ASSERT_FALSE(icon.IsEmpty()) << c.nKind;
+        const CExtBitmap& bmp = icon.m_bmpNormal;
+        EXPECT_EQ(bmp.GetSize().cx, 16);
+        EXPECT_EQ(bmp.GetSize().cy, 16);
+        BYTE a = 0;
+        // The bar: x 1..14, y 12..15 in the colour, fully opaque; its frame see-through.
+        for (int y = 12; y <= 15; ++y)
+            for (int x = 0; x <= 15; ++x) {
+                COLORREF clr = bmp.GetPixelColor(x, y, &a);
+                if (x >= 1 && x <= 14) {
+                    EXPECT_EQ(clr, K) << c.nKind << " " << x << "," << y;
+                    EXPECT_EQ(a, 255) << c.nKind << " " << x << "," << y;
+                } else
+                    EXPECT_EQ(a, 0) << c.nKind << " " << x << "," << y;
+            }
+        // Magenta around the picture is see-through, the picture opaque.
+        bmp.GetPixelColor(0, 0, &a);
+        EXPECT_EQ(a, 0) << c.nKind;
+        bmp.GetPixelColor(15, 11, &a);
+        EXPECT_EQ(a, 0) << c.nKind;
+        COLORREF clrInk = bmp.GetPixelColor(c.ptInk.x, c.ptInk.y, &a);
+        EXPECT_EQ(a, 255) << c.nKind;
+        EXPECT_NE(clrInk, RGB(255, 0, 255)) << c.nKind;
+        // No choice: an empty 16 x 16 picture.
+        btn.SetColor((COLORREF)-1, true);
+        btn.OnGenerateIcon(icon);
+        EXPECT_EQ(icon.m_bmpNormal.GetSize().cx, 16);
+        icon.m_bmpNormal.GetPixelColor(7, 13, &a);
+        EXPECT_EQ(a, 0) << c.nKind;
+    }
+}
+
+TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
+{
+    Fixture f;
+    CExtToolControlBar bar2;
+    // The toolkit's floating frames carry the caption buttons.
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
+    f.Show();
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&bar2, CPoint(rcFrame.left + 80, rcFrame.bottom - 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(bar2.IsFloating());
+    CExtBarNcAreaButton* pOptions = NULL;
+    for (int i = 0; i < bar2.GetNcAreaButtonCount(); ++i)
+        if (bar2.GetNcAreaButton(i)->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonMenu)))
+            pOptions = bar2.GetNcAreaButton(i);
+    ASSERT_TRUE(pOptions != NULL);
+    CWnd* pMini = bar2.GetParentFrame();
+    ASSERT_TRUE(pMini != NULL);
+    pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    // The caption and its buttons are laid out as the floating frame paints.
+    bool bVisible = PumpFrameUntil(&f.frame, [pOptions] { return pOptions->OnQueryVisibility(); });
+    ASSERT_TRUE(DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pMini) != NULL);
+    ASSERT_TRUE(bVisible);
+    CRect rcMini;
+    pMini->GetWindowRect(&rcMini);
+    CPoint pt = pOptions->GetRect().CenterPoint() + rcMini.TopLeft();
+    f.ClickAt(pt, pMini->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL);
+    ASSERT_GE(pMenu->ItemGetCount(), 1);
+    int nLast = pMenu->ItemGetCount() - 1;
+    // The bars list under the text of the string resource, in either language.
+    CString sText = pMenu->ItemGetText(nLast);
+    EXPECT_TRUE(sText == _T("&Show or Hide Panels") || sText == _T("Leisten anzeigen oder ausblenden "))
+        << (LPCTSTR)sText;
+    CExtPopupMenuWnd* pBars = pMenu->ItemGetPopup(nLast);
+    ASSERT_TRUE(pBars != NULL);
+    // The docked bar is listed, checked as shown.
+    int nFirst = pBars->ItemFindByCmdID(AFX_IDW_TOOLBAR);
+    ASSERT_GE(nFirst, 0);
+    EXPECT_TRUE(pBars->ItemGetInfo(nFirst).IsChecked());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The slider button
+
+TEST(SliderButton, PartsFollowRangePositionPageAndArrows)
+{
+    typedef CExtBarSliderButton S;
+    struct Case
+    {
+        UINT nTotal, nPos, nPage;
+        int nArrow;
+        CRect rcThumb, rcBack, rcForward, rcArrowBack, rcArrowForward;
+    };
+    const CRect E(0, 0, 0, 0);
+    // The button spans x 0..80, y 0..20; the track is its last 50 pixels (x 30..80).
+    const Case cases[] = {
+        // No page, no arrows: a 6-pixel thumb over the whole track.
+        {100, 0, 0, 0, CRect(30, 0, 36, 20), E, CRect(36, 0, 80, 20), E, E},
+        {100, 50, 0, 0, CRect(52, 0, 58, 20), CRect(30, 0, 52, 20), CRect(58, 0, 80, 20), E, E},
+        // At the end of the range: no page-forward area.
+        {100, 100, 0, 0, CRect(74, 0, 80, 20), CRect(30, 0, 74, 20), E, E, E},
+        // Page 10 of 110 with 10-pixel arrows: range 100, channel 40..70, thumb at least 6.
+        {110, 0, 10, 10, CRect(40, 0, 46, 20), E, CRect(46, 0, 70, 20), CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+        {110, 100, 10, 10, CRect(64, 0, 70, 20), CRect(40, 0, 64, 20), E, CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+        // A page of half the total gives a thumb of half the channel.
+        {100, 0, 50, 10, CRect(40, 0, 55, 20), E, CRect(55, 0, 70, 20), CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+        // A channel shorter than 6 pixels shows neither thumb nor page areas.
+        {110, 50, 10, 23, E, E, E, CRect(30, 0, 53, 20), CRect(57, 0, 80, 20)},
+        // A page covering the total: nothing to scroll.
+        {10, 0, 10, 10, E, E, E, CRect(30, 0, 40, 20), CRect(70, 0, 80, 20)},
+    };
+    for (size_t i = 0; i < _countof(cases); ++i) {
+        const Case& c = cases[i];
+        S btn(NULL, ID_TB_HELP, 0, c.nTotal, c.nPos, c.nPage, c.nArrow, c.nArrow, 50, 50);
+        btn.SetRect(CRect(0, 0, 80, 20));
+        EXPECT_EQ(btn.GetPartRect(S::PART_CONTENT), CRect(0, 0, 30, 20)) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_TRACK), CRect(30, 0, 80, 20)) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_THUMB), c.rcThumb) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_PAGE_BACK), c.rcBack) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_PAGE_FORWARD), c.rcForward) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_ARROW_BACK), c.rcArrowBack) << i;
+        EXPECT_EQ(btn.GetPartRect(S::PART_ARROW_FORWARD), c.rcArrowForward) << i;
+    }
+    // Setters answer the old value; a total below the position pulls the position down.
+    S btn(NULL, ID_TB_HELP, 0, 100, 80, 0, 0, 0, 50, 50);
+    btn.SetRect(CRect(0, 0, 80, 20));
+    EXPECT_EQ(btn.SetScrollTotalRange(40), 100u);
+    EXPECT_EQ(btn.GetScrollPos(), 40u);
+    EXPECT_EQ(btn.GetPartRect(S::PART_THUMB), CRect(74, 0, 80, 20));
+    EXPECT_EQ(btn.SetScrollPos(0), 40u);
+    EXPECT_EQ(btn.GetPartRect(S::PART_THUMB), CRect(30, 0, 36, 20));
+    EXPECT_EQ(btn.GetScrollRange(), 40u);
+    EXPECT_EQ(btn.SetScrollPageSize(50), 0u);
+    EXPECT_EQ(btn.GetScrollRange(), 0u);
+}
+
+namespace {
+
+// Steps run one per tick of a thread timer while a button's own press loop
+// holds the thread; each step answers true when it is done.
+struct TimedSteps
+{
+    static std::vector<std::function<bool()>> s_steps;
+    static size_t s_next;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_next < s_steps.size() && s_steps[s_next]())
+            ++s_next;
+    }
+    explicit TimedSteps(std::vector<std::function<bool()>> steps)
+    {
+        s_steps = std::move(steps);
+        s_next = 0;
+        m_id = ::SetTimer(NULL, 0, 30, &Tick);
+    }
+    ~TimedSteps() { ::KillTimer(NULL, m_id); }
+    bool Done() const { return s_next >= s_steps.size(); }
+    UINT_PTR m_id;
+};
+std::vector<std::function<bool()>> TimedSteps::s_steps;
+size_t TimedSteps::s_next = 0;
+
+void MouseButton(bool bDown)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(INPUT));
+}
+
+} // namespace
+
+TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointer)
+{
+    typedef CExtBarSliderButton S;
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    // The slider takes the place of Help: 110 in pages of 10, 12-pixel arrows, an 80-pixel track.
+    auto* pSlider = new S(&f.bar, ID_TB_HELP, 0, 110, 0, 10, 12, 12, 80, 80);
+    ASSERT_TRUE(f.bar.RemoveButton(6));
+    ASSERT_TRUE(f.bar.InsertSpecButton(6, pSlider));
+    f.Show();
+    ASSERT_EQ(pSlider->GetScrollRange(), 100u);
+    CRect rcFwd = pSlider->GetPartRect(S::PART_ARROW_FORWARD);
+    ASSERT_FALSE(rcFwd.IsRectEmpty());
+    f.bar.ClientToScreen(&rcFwd);
+    CRect rcContent = pSlider->GetPartRect(S::PART_CONTENT);
+    f.bar.ClientToScreen(&rcContent);
+    UINT nPaused = 0;
+    {
+        int nTicks = 0;
+        TimedSteps steps({
+            [&] { // held on the arrow: it repeats
+                if (pSlider->GetScrollPos() < 3)
+                    return false;
+                ::SetCursorPos(rcContent.CenterPoint().x, rcContent.CenterPoint().y);
+                return true;
+            },
+            [&] { // outside the arrow the repeat pauses
+                if (pSlider->GetHotPart() != -1)
+                    return false;
+                nPaused = pSlider->GetScrollPos();
+                return true;
+            },
+            [&] { return ++nTicks >= 5; },
+            [&] { // and goes on when the pointer comes back
+                EXPECT_EQ(pSlider->GetScrollPos(), nPaused);
+                ::SetCursorPos(rcFwd.CenterPoint().x, rcFwd.CenterPoint().y);
+                return true;
+            },
+            [&] {
+                if (pSlider->GetScrollPos() <= nPaused)
+                    return false;
+                MouseButton(false);
+                return true;
+            },
+        });
+        ::SetCursorPos(rcFwd.CenterPoint().x, rcFwd.CenterPoint().y);
+        PumpFrameUntil(
+            &f.frame, [&] { return ::WindowFromPoint(rcFwd.CenterPoint()) == f.bar.m_hWnd; }, 1500);
+        PumpFrame(&f.frame, 30);
+        MouseButton(true);
+        EXPECT_TRUE(PumpFrameUntil(
+            &f.frame, [&] { return steps.Done(); }, 5000));
+        PumpFrame(&f.frame, 60);
+    }
+    EXPECT_GE(nPaused, 3u);
+    EXPECT_GT(pSlider->GetScrollPos(), nPaused);
+    EXPECT_LE(pSlider->GetScrollPos(), 100u);
+    EXPECT_EQ(pSlider->GetHotPart(), -1);
+    // The thumb dragged by half the free channel moves the position by half the range.
+    pSlider->SetScrollPos(0);
+    CRect rcThumb = pSlider->GetPartRect(S::PART_THUMB);
+    int nFree = pSlider->GetPartRect(S::PART_CHANNEL).Width() - rcThumb.Width();
+    ASSERT_GT(nFree, 10);
+    f.bar.ClientToScreen(&rcThumb);
+    CPoint ptFrom = rcThumb.CenterPoint(), ptTo = ptFrom + CPoint(nFree / 2, 0);
+    {
+        TimedSteps steps({
+            [&] {
+                if (pSlider->GetHotPart() != S::PART_THUMB)
+                    return false;
+                ::SetCursorPos(ptTo.x, ptTo.y);
+                return true;
+            },
+            [&] {
+                if (pSlider->GetScrollPos() == 0)
+                    return false;
+                MouseButton(false);
+                return true;
+            },
+        });
+        ::SetCursorPos(ptFrom.x, ptFrom.y);
+        PumpFrameUntil(
+            &f.frame, [&] { return ::WindowFromPoint(ptFrom) == f.bar.m_hWnd; }, 1500);
+        PumpFrame(&f.frame, 30);
+        MouseButton(true);
+        EXPECT_TRUE(PumpFrameUntil(
+            &f.frame, [&] { return steps.Done(); }, 5000));
+        PumpFrame(&f.frame, 60);
+    }
+    EXPECT_EQ(pSlider->GetScrollPos(), (UINT)::MulDiv(100, nFree / 2, nFree));
+    // Moving the value runs no command.
+    EXPECT_EQ(f.frame.Count(ID_TB_HELP), 0);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The MDI document and window buttons
+
+namespace {
+
+LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProc(hWnd, message, wParam, lParam);
+}
+
+// A frame whose client area is an MDI client, with the menu bar in MDI mode.
+struct MdiFixture : Fixture
+{
+    CExtMenuControlBar menuBar;
+    HWND hClient = NULL;
+    MdiFixture() : Fixture(560, true)
+    {
+        frame.m_pMenuBar = &menuBar;
+        CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+        hClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, _T("MDICLIENT"), NULL, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                                   0, 100, 100, frame.m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST,
+                                   ::GetModuleHandle(NULL), &ccs);
+        EXPECT_TRUE(hClient != NULL);
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = MdiChildProc;
+        wc.hInstance = ::GetModuleHandle(NULL);
+        wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.hIcon = ::LoadIcon(NULL, IDI_INFORMATION);
+        wc.lpszClassName = _T("VelkTestMdiChild");
+        ::RegisterClass(&wc);
+        menuBar.m_nOptions1 |= CExtMenuControlBar::MO1_MDI;
+        EXPECT_TRUE(menuBar.Create(_T("Menu"), &frame, AFX_IDW_DIALOGBAR + 1, BAR_STYLE));
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+    }
+    ~MdiFixture() { frame.m_pMenuBar = NULL; }
+    HWND NewChild()
+    {
+        MDICREATESTRUCT mcs = {};
+        mcs.szClass = _T("VelkTestMdiChild");
+        mcs.szTitle = _T("Dokument");
+        mcs.hOwner = ::GetModuleHandle(NULL);
+        mcs.x = mcs.y = 10;
+        mcs.cx = 200;
+        mcs.cy = 120;
+        mcs.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        return (HWND)::SendMessage(hClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+    }
+    bool HasDocButton() const
+    {
+        CExtBarButton* p = menuBar.GetButton(0);
+        return p != NULL && p->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton))
+               && !p->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton));
+    }
+    CExtBarMdiRightButton* WindowButton() const
+    {
+        for (int i = menuBar.GetButtonsCount() - 1; i >= 0; --i)
+            if (CExtBarMdiRightButton* p = DYNAMIC_DOWNCAST(CExtBarMdiRightButton, menuBar.GetButton(i)))
+                return p;
+        return NULL;
+    }
+    // The real pointer clicks the window button's caption button of a system command.
+    void ClickCaptionButton(UINT nSysCmd)
+    {
+        CExtBarMdiRightButton* p = WindowButton();
+        ASSERT_TRUE(p != NULL);
+        CExtMenuControlBar::MDI_BUTTONS_LAYOUT layout;
+        ASSERT_TRUE(p->GetLayout(layout, true));
+        CRect rc = nSysCmd == SC_CLOSE ? layout.m_rcClose : layout.m_rcRestore;
+        menuBar.ClientToScreen(&rc);
+        ClickAt(rc.CenterPoint(), menuBar.m_hWnd);
+    }
+};
+
+} // namespace
+
+TEST(MdiButtons, AMaximisedChildBringsTheDocumentAndWindowButtonsWhichRestoreAndCloseIt)
+{
+    MdiFixture f;
+    f.Show();
+    int nTopLevel = f.menuBar.GetButtonsCount();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    PumpFrame(&f.frame, 50);
+    EXPECT_FALSE(f.HasDocButton());
+    EXPECT_TRUE(f.WindowButton() == NULL);
+    // Maximised: the document button first, the window button last before the chevron.
+    ::SendMessage(f.hClient, WM_MDIMAXIMIZE, (WPARAM)hChild, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.HasDocButton() && f.WindowButton() != NULL; }));
+    EXPECT_EQ(f.menuBar.GetButtonsCount(), nTopLevel + 2);
+    CExtBarMdiRightButton* pRight = f.WindowButton();
+    int nRight = f.menuBar.GetButtonsCount() - 1;
+    while (f.menuBar.GetButton(nRight) != pRight)
+        --nRight;
+    EXPECT_TRUE(nRight == f.menuBar.GetButtonsCount() - 1 || f.menuBar.IsChevronAt(nRight + 1));
+    // Minimise, restore and close, left to right, in a button 2 + 3 x (w + 2) wide.
+    CExtMenuControlBar::MDI_BUTTONS_LAYOUT layout;
+    ASSERT_TRUE(pRight->GetLayout(layout, true));
+    EXPECT_EQ(pRight->Rect().Width(), 2 + 3 * (layout.m_cxButton + 2));
+    EXPECT_LT(layout.m_rcMinimize.left, layout.m_rcRestore.left);
+    EXPECT_LT(layout.m_rcRestore.left, layout.m_rcClose.left);
+    EXPECT_TRUE(layout.m_rcMaximize.IsRectEmpty());
+    EXPECT_TRUE(layout.m_rcHelp.IsRectEmpty());
+    EXPECT_EQ(pRight->OnToolHitTest(layout.m_rcClose.CenterPoint(), NULL), 61190);
+    EXPECT_EQ(pRight->OnToolHitTest(layout.m_rcMinimize.CenterPoint(), NULL), 61186);
+    // The document button shows the child's icon and stands for it.
+    CExtBarMdiDocButton* pDoc = (CExtBarMdiDocButton*)f.menuBar.GetButton(0);
+    EXPECT_TRUE(pDoc->GetIconPtr() != NULL);
+    EXPECT_EQ(pDoc->GetCmdTargetWnd()->GetSafeHwnd(), hChild);
+    if (const char* pDir = getenv("VELK_SHOT_DIR")) {
+        CRect rcFrame;
+        f.frame.GetWindowRect(&rcFrame);
+        std::string path =
+            std::string(pDir) + "/mdi_buttons_" + (getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx") + ".bmp";
+        EXPECT_TRUE(afxtest::SaveScreenBmp(rcFrame, rcFrame.Width(), rcFrame.Height(), path));
+    }
+    // A click on the document button opens the child's system menu.
+    CRect rcDoc = pDoc->Rect();
+    f.menuBar.ClientToScreen(&rcDoc);
+    f.ClickAt(rcDoc.CenterPoint(), f.menuBar.m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    CExtPopupMenuWnd* pSysMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pSysMenu != NULL);
+    EXPECT_GE(pSysMenu->ItemFindByCmdID(SC_CLOSE), 0);
+    EXPECT_EQ(pSysMenu->GetCmdReceiverHWND(), hChild);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CExtToolControlBar::CancelAllMenuTracking();
+    PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    // Restore: both buttons go.
+    f.ClickCaptionButton(SC_RESTORE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.HasDocButton() && f.WindowButton() == NULL; }));
+    EXPECT_FALSE(::IsZoomed(hChild));
+    EXPECT_TRUE(::IsWindow(hChild));
+    EXPECT_EQ(f.menuBar.GetButtonsCount(), nTopLevel);
+    // Maximised again, the close button closes the child.
+    ::SendMessage(f.hClient, WM_MDIMAXIMIZE, (WPARAM)hChild, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.HasDocButton() && f.WindowButton() != NULL; }));
+    f.ClickCaptionButton(SC_CLOSE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return !::IsWindow(hChild); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.HasDocButton() && f.WindowButton() == NULL; }));
 }

@@ -1,0 +1,288 @@
+// The menu bar in an MDI frame: the MDI client and the active child hooked,
+// and the document and window buttons while the active child is maximised.
+#include "toolkit/toolbars/ExtMenuControlBar.h"
+
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
+
+HWND CExtMenuControlBar::FindMdiClient() const
+{
+    if (GetSafeHwnd() == NULL || IsFrameless())
+        return NULL;
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    for (HWND h = ::GetWindow(pFrame->m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        TCHAR szClass[512] = {0};
+        ::GetClassName(h, szClass, 511);
+        if (lstrcmpi(szClass, _T("mdiclient")) == 0)
+            return h;
+    }
+    return NULL;
+}
+
+bool CExtMenuControlBar::HookMdiClient(HWND hWndMdiClient)
+{
+    if (hWndMdiClient == NULL || !SetupHookWndSink(hWndMdiClient))
+        return false;
+    ::SetWindowPos(hWndMdiClient, NULL, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOCOPYBITS
+                       | SWP_NOOWNERZORDER);
+    SyncActiveMdiChildHook();
+    return true;
+}
+
+HWND CExtMenuControlBar::GetActiveMdiChildHwnd(BOOL* pbMaximized)
+{
+    if (pbMaximized != NULL)
+        *pbMaximized = FALSE;
+    HWND hClient = IsMdiMode() ? FindMdiClient() : NULL;
+    if (hClient == NULL)
+        return NULL;
+    BOOL bMax = FALSE;
+    HWND hChild = (HWND)::SendMessage(hClient, WM_MDIGETACTIVE, 0, (LPARAM)&bMax);
+    if (hChild == NULL || !::IsWindow(hChild) || (::GetWindowLong(hChild, GWL_STYLE) & WS_VISIBLE) == 0)
+        return NULL;
+    if (pbMaximized != NULL)
+        *pbMaximized = bMax;
+    return hChild;
+}
+
+bool CExtMenuControlBar::SyncActiveMdiChildHook()
+{
+    if (IsFrameless() || GetDraggingBar() != NULL)
+        return true;
+    HWND hChild = GetActiveMdiChildHwnd(NULL);
+    if (hChild == m_hWndWatched)
+        return true;
+    if (m_hWndWatched != NULL && ::IsWindow(m_hWndWatched))
+        SetupHookWndSink(m_hWndWatched, true);
+    m_hWndWatched = hChild;
+    if (hChild != NULL)
+        SetupHookWndSink(hChild);
+    RecalcParentFrameLayout();
+    return true;
+}
+
+void CExtMenuControlBar::ScheduleMdiChildSync()
+{
+    if ((m_nOptions1 & (MO1_PENDING_SYNC | MO1_PENDING_REBUILD)) != 0 || GetSafeHwnd() == NULL)
+        return;
+    m_nOptions1 |= MO1_PENDING_SYNC;
+    PostMessage(WM_TIMER, ID_TIMER_SYNC);
+}
+
+DWORD CExtMenuControlBar::CalcMdiButtonsLayout(MDI_BUTTONS_LAYOUT& layout, CExtBarMdiRightButton* pButton, bool bHorz)
+{
+    CWnd* pChild = pButton != NULL ? pButton->GetCmdTargetWnd() : NULL;
+    if (pChild == NULL)
+        return 0;
+    layout.m_pWndMdiChild = pChild;
+    layout.m_pBar = this;
+    BYTE& f = layout.m_nLayoutFlags;
+    HMENU hSysMenu = ::GetSystemMenu(pChild->m_hWnd, FALSE);
+    UINT nClose = hSysMenu != NULL ? ::GetMenuState(hSysMenu, SC_CLOSE, MF_BYCOMMAND) : (UINT)-1;
+    if (nClose != (UINT)-1 && (nClose & (MF_GRAYED | MF_DISABLED)) == 0)
+        f |= MDI_BUTTONS_LAYOUT::LF_CLOSE;
+    DWORD dwStyle = pChild->GetStyle();
+    if ((dwStyle & WS_MAXIMIZEBOX) != 0)
+        f |= MDI_BUTTONS_LAYOUT::LF_MAXIMIZE_BOX;
+    if ((dwStyle & WS_MINIMIZEBOX) != 0)
+        f |= MDI_BUTTONS_LAYOUT::LF_MINIMIZE_BOX;
+    if ((dwStyle & WS_MAXIMIZEBOX) != 0 && (pChild->GetExStyle() & WS_EX_CONTEXTHELP) != 0)
+        f |= MDI_BUTTONS_LAYOUT::LF_HELP;
+    int n = 0;
+    if ((f & MDI_BUTTONS_LAYOUT::LF_MINIMIZE_BOX) != 0)
+        n += 2;
+    else if ((f & MDI_BUTTONS_LAYOUT::LF_MAXIMIZE_BOX) != 0)
+        n += 1;
+    n += (f & MDI_BUTTONS_LAYOUT::LF_HELP) != 0 ? 1 : 0;
+    n += (f & MDI_BUTTONS_LAYOUT::LF_CLOSE) != 0 ? 1 : 0;
+    if (bHorz) {
+        layout.m_cxTotal = 2 + n * (layout.m_cxButton + 2);
+        layout.m_cyTotal = layout.m_cyButton + 2;
+    } else {
+        layout.m_cxTotal = layout.m_cxButton + 2;
+        layout.m_cyTotal = 2 + n * (layout.m_cyButton + 2);
+    }
+    f |= MDI_BUTTONS_LAYOUT::LF_VALID;
+    return f;
+}
+
+bool CExtMenuControlBar::SyncMdiButtons(bool bRecalcLayout)
+{
+    if (!IsMdiChildButtonsEnabled()) {
+        if (bRecalcLayout)
+            RecalcParentFrameLayout();
+        return true;
+    }
+    if (GetDraggingBar() != NULL)
+        return false;
+    BOOL bMax = FALSE;
+    HWND hChild = GetActiveMdiChildHwnd(&bMax);
+    int n = GetButtonsCount();
+    if (n == 0 && hChild == NULL)
+        return false;
+    CExtBarMdiDocButton* pDoc = n > 0 ? DYNAMIC_DOWNCAST(CExtBarMdiDocButton, GetButton(0)) : NULL;
+    if (pDoc != NULL && pDoc->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))
+        pDoc = NULL;
+    int nRight = n - 1;
+    CExtBarMdiRightButton* pRight = n > 0 ? DYNAMIC_DOWNCAST(CExtBarMdiRightButton, GetButton(n - 1)) : NULL;
+    if (pRight == NULL && n >= 2) {
+        nRight = (m_nOptions1 & MO1_NO_CHEVRON) == 0 ? n - 2 : n - 1;
+        pRight = DYNAMIC_DOWNCAST(CExtBarMdiRightButton, GetButton(nRight));
+    }
+    bool bChanged = false;
+    if (hChild != NULL && bMax) {
+        LPCTSTR lpszProfile = g_CmdManager->GetProfileNameForWindow(m_hWnd);
+        if (m_nMdiButtonsCmdID == 0) {
+            CExtCmdItem* pCmd = lpszProfile != NULL ? g_CmdManager->AllocateCommand(lpszProfile, 0) : NULL;
+            if (pCmd == NULL)
+                return false;
+            pCmd->m_dwStateFlags |= CExtCmdItem::STATE_BASICCMDPROP;
+            m_nMdiButtonsCmdID = pCmd->m_nCmdId;
+        }
+        if (pRight == NULL) {
+            pRight = new CExtBarMdiRightButton(this, m_nMdiButtonsCmdID);
+            // After the last button, before the chevron when there is one.
+            int nPos = GetRightButton() != NULL && n > 0 && GetButton(n - 1) == GetRightButton() ? n - 1 : n;
+            if (!InsertSpecButton(nPos, pRight, false))
+                return false;
+            bChanged = true;
+        }
+        HMENU hSysMenu = ::GetSystemMenu(hChild, FALSE);
+        if (pDoc == NULL && hSysMenu != NULL && ::IsMenu(hSysMenu)) {
+            pDoc = new CExtBarMdiDocButton(this, m_nMdiButtonsCmdID);
+            pDoc->m_nMdiDocFlags =
+                (BYTE)((m_nOptions2 & MO2_SEPARATE_DOC) != 0 ? CExtBarMdiDocButton::MDF_SEPARATE : 0);
+            pDoc->SetMenu(hSysMenu, false, false);
+            if (!InsertSpecButton(0, pDoc, false))
+                return false;
+            bChanged = true;
+        }
+    } else {
+        if (pRight != NULL) {
+            for (int i = 0; i < GetButtonsCount(); ++i)
+                if (GetButton(i) == pRight) {
+                    RemoveButton(i, false);
+                    break;
+                }
+            pRight = NULL;
+            bChanged = true;
+        }
+        if (pDoc != NULL) {
+            RemoveButton(0, false);
+            pDoc = NULL;
+            bChanged = true;
+        }
+    }
+    if (pDoc != NULL)
+        pDoc->SetMdiChild(hChild);
+    if (pRight != NULL)
+        pRight->SetMdiChild(hChild);
+    if (!bRecalcLayout)
+        return bChanged;
+    RecalcParentFrameLayout();
+    return false;
+}
+
+void CExtMenuControlBar::RecalcPositions()
+{
+    CExtToolControlBar::RecalcPositions();
+    int n = GetButtonsCount();
+    if (n < 2 || (IsFloating() && GetSafeDockBar() != NULL))
+        return;
+    int nRight = n - 1;
+    CExtBarButton* pRight = GetButton(nRight);
+    if (pRight == NULL || !pRight->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton))) {
+        nRight = n - 2;
+        pRight = GetButton(nRight);
+        if (pRight == NULL || !pRight->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton)))
+            return;
+    }
+    if (!pRight->IsVisible())
+        return;
+    bool bHorz = !IsDockedVertically();
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    CExtBarButton* pNext = nRight + 1 < n ? GetButton(nRight + 1) : NULL;
+    bool bChevron = pNext != NULL && pNext == GetRightButton() && pNext->IsVisible();
+    int nEnd = bHorz ? rcClient.right : rcClient.bottom;
+    if (bChevron)
+        nEnd = bHorz ? pNext->Rect().left : pNext->Rect().top;
+    CRect rc = pRight->Rect();
+    int nShift = nEnd - 1 - (bHorz ? rc.right : rc.bottom);
+    if (nShift <= 0)
+        return;
+    rc.OffsetRect(bHorz ? nShift : 0, bHorz ? 0 : nShift);
+    if (bChevron) {
+        // The chevron stays last: it takes the window button's start.
+        CRect rcChevron = pNext->Rect();
+        CRect rcNew = rcChevron;
+        int nChevronLen = bHorz ? rcChevron.Width() : rcChevron.Height();
+        int nStart = bHorz ? rc.left : rc.top;
+        int nOldEnd = bHorz ? rcChevron.right : rcChevron.bottom;
+        if (bHorz) {
+            rcNew.left = nStart;
+            rcNew.right = nStart + nChevronLen;
+            rc.OffsetRect(nOldEnd - rc.right, 0);
+        } else {
+            rcNew.top = nStart;
+            rcNew.bottom = nStart + nChevronLen;
+            rc.OffsetRect(0, nOldEnd - rc.bottom);
+        }
+        pNext->SetRect(rcNew);
+    }
+    pRight->SetRect(rc);
+}
+
+int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
+{
+    if (!IsMdiMode() || IsFrameless())
+        return -1;
+    if (hWnd == m_hWndWatched) {
+        if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed) {
+            m_nStateFlags &= (BYTE)~MS_SYSMENU_SHOWN;
+            lResult = 0;
+            return 1;
+        }
+        if (message == WM_PARENTNOTIFY && CExtPopupMenuWnd::IsMenuTracking()) {
+            lResult = 0;
+            return 1;
+        }
+        if (message == WM_SIZE || message == WM_WINDOWPOSCHANGED) {
+            // The buttons follow the child's maximised state.
+            WINDOWPLACEMENT wp = {};
+            wp.length = sizeof(wp);
+            bool bMax = ::GetWindowPlacement(hWnd, &wp) && wp.showCmd == SW_SHOWMAXIMIZED;
+            CExtBarButton* pFirst = GetButton(0);
+            bool bDoc = pFirst != NULL && pFirst->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton));
+            if (bMax != bDoc && IsMdiChildButtonsEnabled())
+                ScheduleMenuBarRebuild();
+        }
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
+    }
+    if (hWnd != FindMdiClient())
+        return -1;
+    switch (message) {
+        case WM_PARENTNOTIFY:
+            if (CExtPopupMenuWnd::IsMenuTracking()) {
+                lResult = 0;
+                return 1;
+            }
+            break;
+        case WM_MDIREFRESHMENU:
+            SyncActiveMdiChildHook();
+            m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
+            break;
+        case WM_MDINEXT:
+        case WM_MDIACTIVATE:
+        case WM_MDIDESTROY:
+        case WM_MDIRESTORE:
+        case WM_MDIMAXIMIZE:
+            ScheduleMdiChildSync();
+            ScheduleMenuBarRebuild();
+            break;
+        default: break;
+    }
+    return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
+}
