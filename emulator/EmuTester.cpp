@@ -703,6 +703,19 @@ void CEmuTester::GetDeviceTime(DWORD& dwSeconds, WORD& wMilliseconds)
     wMilliseconds = (WORD)(ms % 1000);
 }
 
+template <class Block, class Fill>
+void CEmuTester::ReadResultBlock(std::vector<BYTE>& r, BYTE running, BYTE result, Fill fill)
+{
+    r.assign(sizeof(Block), 0);
+    DWORD sec;
+    WORD ms;
+    GetDeviceTime(sec, ms);
+    const EMU_NODE* pNode = m_State == result ? GetMessNode() : NULL;
+    fill(pNode, sec, ms, *(Block*)r.data());
+    if (pNode != NULL)
+        MessResultRead(running, result);
+}
+
 BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector<BYTE>& r)
 {
     UpdateState();
@@ -789,34 +802,20 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
             StartMessung(p, true);
             SetState(5, Ergebniszustand(6));
             return TRUE;
-        case 0x18: {
-            // no result (yet): the time-out block
-            r.assign(sizeof(_STRUCT_M2_READDATA), 0);
-            DWORD sec;
-            WORD ms;
-            GetDeviceTime(sec, ms);
-            const EMU_NODE* pNode = m_State == 6 ? GetMessNode() : NULL;
-            EmuFillM2(pNode, m_nMessCanTyp, m_wMessKonfiguration, m_wMessVorlauf, sec, ms,
-                      *(_STRUCT_M2_READDATA*)r.data());
-            if (pNode != NULL)
-                MessResultRead(5, 6);
+        case 0x18:
+            ReadResultBlock<_STRUCT_M2_READDATA>(r, 5, 6, [&](const EMU_NODE* pNode, DWORD sec, WORD ms, auto& block) {
+                EmuFillM2(pNode, m_nMessCanTyp, m_wMessKonfiguration, m_wMessVorlauf, sec, ms, block);
+            });
             return TRUE;
-        }
         case 0x19:
             StartMessung(p, false);
             SetState(7, Ergebniszustand(8));
             return TRUE;
-        case 0x1B: {
-            r.assign(sizeof(_STRUCT_M3_READDATA), 0);
-            DWORD sec;
-            WORD ms;
-            GetDeviceTime(sec, ms);
-            const EMU_NODE* pNode = m_State == 8 ? GetMessNode() : NULL;
-            EmuFillM3(pNode, sec, ms, *(_STRUCT_M3_READDATA*)r.data());
-            if (pNode != NULL)
-                MessResultRead(7, 8);
+        case 0x1B:
+            ReadResultBlock<_STRUCT_M3_READDATA>(r, 7, 8, [](const EMU_NODE* pNode, DWORD sec, WORD ms, auto& block) {
+                EmuFillM3(pNode, sec, ms, block);
+            });
             return TRUE;
-        }
         case 0x1C: // pulse measurement: 22 timing bytes, start level, reflection level
             m_M4Levels[0] = p[22];
             m_M4Levels[1] = p[23];

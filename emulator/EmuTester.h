@@ -149,6 +149,11 @@ private:
     // A result of the measured node was read: measuring goes on (state
     // running, then result), with the next node in turn when cycling.
     void MessResultRead(BYTE running, BYTE result);
+    // Reply r to a result read (M2, M3): the node's block of type Block, filled by
+    // fill(node, seconds, milliseconds, block), once the state is result (then
+    // measuring goes on from running), else the time-out block (node NULL).
+    template <class Block, class Fill>
+    void ReadResultBlock(std::vector<BYTE>& r, BYTE running, BYTE result, Fill fill);
     bool IsM5Trigger();
     void GetDeviceTime(DWORD& dwSeconds, WORD& wMilliseconds);
     static DWORD WINAPI StreamThread(void* p);

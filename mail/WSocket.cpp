@@ -33,7 +33,7 @@ void ThrowWSocketException(int nError)
     throw new CWSocketException(nError);
 }
 
-CWSocket::CWSocket() : m_hSocket(INVALID_SOCKET)
+CWSocket::CWSocket() : m_hSocket(INVALID_SOCKET), m_pStream(NULL), m_bStreamOpen(FALSE)
 {}
 
 CWSocket::~CWSocket()
@@ -44,6 +44,10 @@ CWSocket::~CWSocket()
 void CWSocket::Create()
 {
     Close(); // a socket still open is not leaked
+    if (m_pStream != NULL) {
+        m_bStreamOpen = TRUE;
+        return;
+    }
     m_hSocket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_hSocket == INVALID_SOCKET)
         ThrowWSocketException();
@@ -51,6 +55,10 @@ void CWSocket::Create()
 
 void CWSocket::Close()
 {
+    if (m_bStreamOpen) {
+        m_bStreamOpen = FALSE;
+        m_pStream->Close();
+    }
     if (m_hSocket != INVALID_SOCKET) {
         ::closesocket(m_hSocket);
         m_hSocket = INVALID_SOCKET;
@@ -72,6 +80,8 @@ in_addr CWSocket::Resolve(LPCTSTR lpszHost, int nErrorWhenUnknown)
 
 void CWSocket::Bind(UINT nSocketPort, LPCTSTR lpszSocketAddress)
 {
+    if (m_bStreamOpen)
+        return;
     sockaddr_in sa;
     memset(&sa, 0, sizeof(sa));
     sa.sin_family = AF_INET;
@@ -86,6 +96,10 @@ void CWSocket::Bind(UINT nSocketPort, LPCTSTR lpszSocketAddress)
 
 void CWSocket::Connect(LPCTSTR lpszHostAddress, UINT nHostPort)
 {
+    if (m_bStreamOpen) {
+        m_pStream->Connect(lpszHostAddress, nHostPort);
+        return;
+    }
     sockaddr_in sa;
     memset(&sa, 0, sizeof(sa));
     sa.sin_family = AF_INET;
@@ -97,6 +111,8 @@ void CWSocket::Connect(LPCTSTR lpszHostAddress, UINT nHostPort)
 
 int CWSocket::Send(const void* pBuffer, int nBuf)
 {
+    if (m_bStreamOpen)
+        return m_pStream->Send(pBuffer, nBuf);
     int nSent = ::send(m_hSocket, static_cast<const char*>(pBuffer), nBuf, 0);
     if (nSent == SOCKET_ERROR)
         ThrowWSocketException();
@@ -105,6 +121,8 @@ int CWSocket::Send(const void* pBuffer, int nBuf)
 
 int CWSocket::Receive(void* pBuffer, int nBuf)
 {
+    if (m_bStreamOpen)
+        return m_pStream->Receive(pBuffer, nBuf);
     int nReceived = ::recv(m_hSocket, static_cast<char*>(pBuffer), nBuf, 0);
     if (nReceived == SOCKET_ERROR)
         ThrowWSocketException();
@@ -113,6 +131,8 @@ int CWSocket::Receive(void* pBuffer, int nBuf)
 
 BOOL CWSocket::WaitReadable(DWORD dwTimeout)
 {
+    if (m_bStreamOpen)
+        return m_pStream->WaitReadable(dwTimeout);
     fd_set fds;
     FD_ZERO(&fds);
     FD_SET(m_hSocket, &fds);
@@ -127,6 +147,8 @@ BOOL CWSocket::WaitReadable(DWORD dwTimeout)
 
 void CWSocket::SetSendTimeout(DWORD dwTimeout)
 {
+    if (m_bStreamOpen)
+        return;
     if (::setsockopt(m_hSocket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout))
         == SOCKET_ERROR)
         ThrowWSocketException();

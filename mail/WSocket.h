@@ -19,15 +19,32 @@ public:
 // An error of 0 is replaced by the current WinSock error.
 [[noreturn]] void ThrowWSocketException(int nError = 0);
 
+// A byte stream in place of WinSock under a CWSocket: the fuzz drivers run the mail client against an
+// in-process server through one. Its errors are CWSocketExceptions.
+class CWSocketStream
+{
+public:
+    virtual ~CWSocketStream() {}
+    virtual void Connect(LPCTSTR lpszHostAddress, UINT nHostPort) = 0;
+    virtual int Send(const void* pBuffer, int nBuf) = 0;
+    // 0: the other side has closed its sending side.
+    virtual int Receive(void* pBuffer, int nBuf) = 0;
+    virtual BOOL WaitReadable(DWORD dwTimeout) = 0;
+    virtual void Close() = 0;
+};
+
 class CWSocket
 {
 public:
     CWSocket();
     virtual ~CWSocket();
 
+    // The stream the socket talks through from the next Create on (not owned; NULL: WinSock).
+    void SetStream(CWSocketStream* pStream) { m_pStream = pStream; }
+
     void Create();
     void Close();
-    BOOL IsCreated() const { return m_hSocket != INVALID_SOCKET; }
+    BOOL IsCreated() const { return m_hSocket != INVALID_SOCKET || m_bStreamOpen; }
     operator SOCKET() const { return m_hSocket; }
 
     void Bind(UINT nSocketPort, LPCTSTR lpszSocketAddress = NULL);
@@ -59,6 +76,8 @@ protected:
                      LPCTSTR lpszPassword, DWORD dwTimeout, LPCTSTR lpszUserAgent);
 
     SOCKET m_hSocket;
+    CWSocketStream* m_pStream;
+    BOOL m_bStreamOpen;
 
 private:
     CWSocket(const CWSocket&) = delete;

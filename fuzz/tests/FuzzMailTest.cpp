@@ -1,6 +1,6 @@
-// SMTP and proxy replies through the mail client: a server on 127.0.0.1 answers every connection
-// with the input (proxy reply, greeting and the replies of the dialogue in one stream), closes its
-// sending side and reads what the client sends until the client hangs up.
+// SMTP and proxy replies through the mail client: a server in the process (under the client's socket,
+// no WinSock) answers every connection with the input (proxy reply, greeting and the replies of the
+// dialogue in one stream), then closes its sending side.
 #include "FuzzHarness.h"
 
 #include <winsock2.h>
@@ -9,115 +9,93 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 // Separates the replies of the input.
 const char SEP = '\x1E';
 
-class ReplyServer
+// The server in the process, under the client's socket: on each connection it sends the first reply
+// of the input, then the next after each piece the client sends (after a 354 the piece is the whole
+// message up to its end mark); after the last reply, or when the client waits for a reply while the
+// server waits for the client, it closes its sending side.
+class ReplyStream : public CWSocketStream
 {
 public:
-    ReplyServer()
+    void SetReplies(const std::string& s) { m_sReplies = s; }
+
+    void Connect(LPCTSTR, UINT) override
     {
-        m_hListen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa = {};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_hListen, (sockaddr*)&sa, sizeof sa);
-        int n = sizeof sa;
-        getsockname(m_hListen, (sockaddr*)&sa, &n);
-        m_nPort = ntohs(sa.sin_port);
-        listen(m_hListen, 4);
-        m_thread = std::thread([this] { Run(); });
+        m_nPos = 0;
+        m_sPending.clear();
+        m_sGot.clear();
+        m_bClosed = false;
+        NextUnit();
     }
-    ~ReplyServer()
+    int Send(const void* pBuffer, int nBuf) override
     {
-        // a closed socket does not end a waiting accept everywhere: a last connection ends the loop
-        m_bStop = true;
-        SOCKET h = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa = {};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sa.sin_port = htons((u_short)m_nPort);
-        connect(h, (sockaddr*)&sa, sizeof sa);
-        m_thread.join();
-        closesocket(h);
-        closesocket(m_hListen);
+        if (nBuf <= 0 || m_bClosed)
+            return nBuf; // the server reads and drops what comes after its last reply
+        m_sGot.append(static_cast<const char*>(pBuffer), (size_t)nBuf);
+        if (m_sUnit.rfind("354", 0) == 0
+            && (m_sGot.size() < 5 || m_sGot.compare(m_sGot.size() - 5, 5, "\r\n.\r\n") != 0))
+            return nBuf;
+        m_sGot.clear();
+        NextUnit();
+        return nBuf;
     }
-    int Port() const { return m_nPort; }
-    void SetReplies(const std::string& s)
+    int Receive(void* pBuffer, int nBuf) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_sReplies = s;
+        if (m_sPending.empty()) {
+            m_bClosed = true; // a receive with nothing sent waits for the server's time-out
+            return 0;
+        }
+        const size_t n = std::min(m_sPending.size(), (size_t)std::max(nBuf, 0));
+        memcpy(pBuffer, m_sPending.data(), n);
+        m_sPending.erase(0, n);
+        return (int)n;
     }
+    BOOL WaitReadable(DWORD) override
+    {
+        m_bClosed = m_bClosed || m_sPending.empty(); // nothing to send: the server's receive times out
+        return TRUE;
+    }
+    void Close() override {}
 
 private:
-    void Run()
+    void NextUnit()
     {
-        for (;;) {
-            SOCKET h = accept(m_hListen, nullptr, nullptr);
-            if (h == INVALID_SOCKET)
-                return;
-            if (m_bStop) {
-                closesocket(h);
-                return;
-            }
-            std::string s;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                s = m_sReplies;
-            }
-            DWORD dwTimeout = 200; // a client waiting for the rest of a reply sends nothing
-            setsockopt(h, SOL_SOCKET, SO_RCVTIMEO, (const char*)&dwTimeout, sizeof dwTimeout);
-            // one reply, then the next after each piece the client sends
-            char buf[4096];
-            size_t pos = 0;
-            for (;;) {
-                size_t end = s.find(SEP, pos);
-                const std::string unit = s.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-                if (!unit.empty())
-                    send(h, unit.data(), (int)unit.size(), 0);
-                if (end == std::string::npos)
-                    break;
-                // after 354 the whole message, up to its end mark, is one piece
-                std::string got;
-                int n = 0;
-                do {
-                    n = recv(h, buf, sizeof buf, 0);
-                    if (n > 0)
-                        got.append(buf, (size_t)n);
-                } while (n > 0 && unit.rfind("354", 0) == 0
-                         && (got.size() < 5 || got.compare(got.size() - 5, 5, "\r\n.\r\n") != 0));
-                if (n <= 0)
-                    break;
-                pos = end + 1;
-            }
-            shutdown(h, SD_SEND);
-            while (recv(h, buf, sizeof buf, 0) > 0) {
-            }
-            closesocket(h);
+        if (m_nPos == std::string::npos) {
+            m_bClosed = true;
+            return;
         }
+        const size_t end = m_sReplies.find(SEP, m_nPos);
+        m_sUnit = m_sReplies.substr(m_nPos, end == std::string::npos ? std::string::npos : end - m_nPos);
+        m_sPending += m_sUnit;
+        m_nPos = end == std::string::npos ? std::string::npos : end + 1;
+        if (m_nPos == std::string::npos)
+            m_bClosed = true; // after the last reply the server shuts its sending side
     }
 
-    SOCKET m_hListen;
-    std::atomic<bool> m_bStop{false};
-    int m_nPort = 0;
-    std::mutex m_mutex;
-    std::string m_sReplies;
-    std::thread m_thread;
+    std::string m_sReplies, m_sUnit, m_sPending, m_sGot;
+    size_t m_nPos = 0;
+    bool m_bClosed = false;
+};
+
+// The mail client on the in-process stream.
+class StreamConnection : public CZANSMTPConnection
+{
+public:
+    explicit StreamConnection(CWSocketStream& stream) { m_Socket.SetStream(&stream); }
 };
 
 // Input: proxy type and login method in the first byte, then the server's bytes.
 TEST(Fuzz, Mail)
 {
-    WSADATA wsa;
-    ASSERT_EQ(0, WSAStartup(MAKEWORD(2, 2), &wsa));
     {
-        ReplyServer server;
+        ReplyStream server;
         auto units = [](std::initializer_list<std::string> list) {
             std::string s;
             for (const std::string& u : list)
@@ -154,20 +132,20 @@ TEST(Fuzz, Mail)
             const int nProxy = (BYTE)input[0] & 3;
             const int nLogin = ((BYTE)input[0] >> 2) & 3;
             server.SetReplies(input.substr(1));
-            CZANSMTPConnection c;
+            StreamConnection c(server);
             c.SetTimeout(500);
             c.SetHeloHostname("client.example");
             if (nProxy != 0) {
                 c.SetProxyType(nProxy);
                 c.SetProxyServer("127.0.0.1");
-                c.SetProxyPort(server.Port());
+                c.SetProxyPort(1080);
                 if ((BYTE)input[0] & 0x10) {
                     c.SetProxyUserName("proxyuser");
                     c.SetProxyPassword("proxypass");
                 }
             }
             try {
-                c.Connect("127.0.0.1", nLogin, "tim", "secret", server.Port());
+                c.Connect("127.0.0.1", nLogin, "tim", "secret", 25);
                 CZANSMTPMessage message;
                 message.m_From = CZANSMTPAddress("Sender <from@example.com>");
                 message.AddRecipient(CZANSMTPAddress("to@example.com"));
@@ -184,7 +162,6 @@ TEST(Fuzz, Mail)
         };
         fuzz::Run(d);
     }
-    WSACleanup();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "toolkit/core/ExtAnimation.h"
+#include <afxgdiscope.h>
 #include "toolkit/core/ExtPlacement.h"
 
 #include <afxwin.h>
@@ -262,15 +263,16 @@ bool CExtAnimationClient::StartWindowAnimationDC(HWND hWnd, const RECT* pRect, b
     HDC hMem = ::CreateCompatibleDC(hDC);
     HBITMAP hBmp = (hMem != NULL && cx > 0 && cy > 0) ? ::CreateCompatibleBitmap(hDC, cx, cy) : NULL;
     if (hBmp != NULL) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-        ::BitBlt(hMem, 0, 0, cx, cy, hDC, rc.left, rc.top, SRCCOPY);
-        ::SetViewportOrgEx(hMem, -rc.left, -rc.top, NULL);
-        CDC dcMem;
-        dcMem.Attach(hMem);
-        PaintForAnimationCapture(&dcMem, &rc, bStartTimer, nType);
-        bResult = StartAnimation(&dcMem, &rc, bStartTimer, nType);
-        dcMem.Detach();
-        ::SelectObject(hMem, hOld);
+        {
+            CScopedSelect sel(hMem, hBmp);
+            ::BitBlt(hMem, 0, 0, cx, cy, hDC, rc.left, rc.top, SRCCOPY);
+            ::SetViewportOrgEx(hMem, -rc.left, -rc.top, NULL);
+            CDC dcMem;
+            dcMem.Attach(hMem);
+            PaintForAnimationCapture(&dcMem, &rc, bStartTimer, nType);
+            bResult = StartAnimation(&dcMem, &rc, bStartTimer, nType);
+            dcMem.Detach();
+        }
         ::DeleteObject(hBmp);
     }
     if (hMem != NULL)

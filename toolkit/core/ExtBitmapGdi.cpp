@@ -1,6 +1,7 @@
 // CExtBitmap and GDI: bitmap and icon handles, clipboard, drawing, alpha
 // blending, nine-part skins and skin regions; CExtBitmapCache.
 #include "toolkit/core/ExtBitmap.h"
+#include <afxgdiscope.h>
 
 #include <commctrl.h>
 
@@ -214,9 +215,10 @@ bool CExtBitmap::CaptureFromDC(HDC hDC, const RECT& rc, bool bThrow)
     HDC hMem = hSection ? ::CreateCompatibleDC(hDC) : NULL;
     bool bOk = false;
     if (hMem != NULL) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hSection);
-        ::BitBlt(hMem, 0, 0, cx, cy, hDC, rc.left, rc.top, SRCCOPY);
-        ::SelectObject(hMem, hOld);
+        {
+            CScopedSelect sel(hMem, hSection);
+            ::BitBlt(hMem, 0, 0, cx, cy, hDC, rc.left, rc.top, SRCCOPY);
+        }
         bOk = AssignFromHBITMAP(hSection, NULL, false, false);
     }
     if (hMem)
@@ -254,9 +256,10 @@ HBITMAP CExtBitmap::CreateHBITMAP(HDC hDC, bool bDDB) const
         ::DeleteObject(h);
         return NULL;
     }
-    HGDIOBJ hOld = ::SelectObject(hMem, h);
-    Draw(hMem, 0, 0, sz.cx, sz.cy, SRCCOPY);
-    ::SelectObject(hMem, hOld);
+    {
+        CScopedSelect sel(hMem, h);
+        Draw(hMem, 0, 0, sz.cx, sz.cy, SRCCOPY);
+    }
     ::DeleteDC(hMem);
     return h;
 }
@@ -288,16 +291,17 @@ HBITMAP CExtBitmap::CreateHBITMAPOnColor(HDC hDC, void** ppBits, COLORREF clrBac
         ::DeleteObject(h);
         return NULL;
     }
-    HGDIOBJ hOld = ::SelectObject(hMem, h);
-    if (clrBackground != COLORREF(-1)) {
-        RECT rc = {0, 0, sz.cx, sz.cy};
-        COLORREF clrOld = ::SetBkColor(hMem, clrBackground);
-        ::ExtTextOut(hMem, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
-        ::SetBkColor(hMem, clrOld);
+    {
+        CScopedSelect sel(hMem, h);
+        if (clrBackground != COLORREF(-1)) {
+            RECT rc = {0, 0, sz.cx, sz.cy};
+            COLORREF clrOld = ::SetBkColor(hMem, clrBackground);
+            ::ExtTextOut(hMem, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
+            ::SetBkColor(hMem, clrOld);
+        }
+        CExtBitmap copy(*this);
+        copy.AlphaBlend(hMem, 0, 0, sz.cx, sz.cy, 0, 0, sz.cx, sz.cy, 255);
     }
-    CExtBitmap copy(*this);
-    copy.AlphaBlend(hMem, 0, 0, sz.cx, sz.cy, 0, 0, sz.cx, sz.cy, 255);
-    ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
     ::GdiFlush();
     if (ppBits != NULL)
@@ -378,10 +382,10 @@ HICON CExtBitmap::CreateHICON(bool bMapSysColors, COLORREF clrTransparent) const
     HBITMAP hCopy = stat_CreateDIBSection32(hScreen, sz.cx, sz.cy, &pBits);
     if (hCopy != NULL) {
         HDC hSrc = ::CreateCompatibleDC(hScreen), hDst = ::CreateCompatibleDC(hScreen);
-        HGDIOBJ o1 = ::SelectObject(hSrc, hSection), o2 = ::SelectObject(hDst, hCopy);
-        ::BitBlt(hDst, 0, 0, sz.cx, sz.cy, hSrc, 0, 0, SRCCOPY);
-        ::SelectObject(hSrc, o1);
-        ::SelectObject(hDst, o2);
+        {
+            CScopedSelect selSrc(hSrc, hSection), selDst(hDst, hCopy);
+            ::BitBlt(hDst, 0, 0, sz.cx, sz.cy, hSrc, 0, 0, SRCCOPY);
+        }
         ::DeleteDC(hSrc);
         ::DeleteDC(hDst);
         ::GdiFlush();
@@ -689,10 +693,11 @@ int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int 
         HDC hMem = hSection ? ::CreateCompatibleDC(hDC) : NULL;
         bool bOk = false;
         if (hMem != NULL) {
-            HGDIOBJ hOld = ::SelectObject(hMem, hSection);
-            BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
-            bOk = pfn(hDC, x, y, cx, cy, hMem, xSrc, ySrc, cxSrc, cySrc, bf) != FALSE;
-            ::SelectObject(hMem, hOld);
+            {
+                CScopedSelect sel(hMem, hSection);
+                BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
+                bOk = pfn(hDC, x, y, cx, cy, hMem, xSrc, ySrc, cxSrc, cySrc, bf) != FALSE;
+            }
             ::DeleteDC(hMem);
         }
         if (hSection)
@@ -709,7 +714,7 @@ int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int 
     HBITMAP hbSrc = stat_CreateDIBSection32(hDC, cx, cy, &pSrcBits);
     int nRet = -1;
     if (hDst && hSrc && hbDst && hbSrc && pDstBits && pSrcBits) {
-        HGDIOBJ o1 = ::SelectObject(hDst, hbDst), o2 = ::SelectObject(hSrc, hbSrc);
+        CScopedSelect selDst(hDst, hbDst), selSrc(hSrc, hbSrc);
         int m0 = ::SetStretchBltMode(hDC, COLORONCOLOR), m1 = ::SetStretchBltMode(hDst, COLORONCOLOR),
             m2 = ::SetStretchBltMode(hSrc, COLORONCOLOR);
         ::StretchBlt(hDst, 0, 0, cx, cy, hDC, x, y, cx, cy, SRCCOPY);
@@ -739,8 +744,6 @@ int CExtBitmap::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc, int 
         ::SetStretchBltMode(hDC, m0);
         ::SetStretchBltMode(hDst, m1);
         ::SetStretchBltMode(hSrc, m2);
-        ::SelectObject(hDst, o1);
-        ::SelectObject(hSrc, o2);
         nRet = 0;
     }
     if (hbDst)
@@ -1115,10 +1118,12 @@ int CExtBitmapCache::AlphaBlend(HDC hDC, int x, int y, int cx, int cy, int xSrc,
         HDC hMem = ::CreateCompatibleDC(hScreen);
         ::ReleaseDC(NULL, hScreen);
         if (hMem != NULL) {
-            HGDIOBJ hOld = ::SelectObject(hMem, m_hBitmapCache);
-            BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
-            BOOL b = pfn(hDC, x, y, cx, cy, hMem, xSrc, ySrc, cxSrc, cySrc, bf);
-            ::SelectObject(hMem, hOld);
+            BOOL b;
+            {
+                CScopedSelect sel(hMem, m_hBitmapCache);
+                BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
+                b = pfn(hDC, x, y, cx, cy, hMem, xSrc, ySrc, cxSrc, cySrc, bf);
+            }
             ::DeleteDC(hMem);
             if (b)
                 return 0;

@@ -1,5 +1,6 @@
 // CExtCmdIcon and CExtImageList.
 #include "toolkit/core/ExtCmdIcon.h"
+#include <afxgdiscope.h>
 
 CExtCmdIcon::PFN_BuildDisabledImage CExtCmdIcon::g_pfnBuildDisabledImage = NULL;
 CExtCmdIcon::PFN_PaintMark CExtCmdIcon::g_pfnPaintMark = NULL;
@@ -276,13 +277,14 @@ bool CExtCmdIcon::CreateMarkIcon(int nKind, CExtPaintManager* pPM, COLORREF clrM
         ::DeleteDC(hMem);
         return false;
     }
-    HGDIOBJ hOld = ::SelectObject(hMem, hSection);
-    RECT rc = {0, 0, cx, cy};
-    ::SetBkColor(hMem, clr);
-    ::ExtTextOut(hMem, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
-    if (nKind >= 0)
-        g_pfnPaintMark(nKind, hMem, cx / 2 - 3, cy / 2 - 3, clrMark);
-    ::SelectObject(hMem, hOld);
+    {
+        CScopedSelect sel(hMem, hSection);
+        RECT rc = {0, 0, cx, cy};
+        ::SetBkColor(hMem, clr);
+        ::ExtTextOut(hMem, 0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
+        if (nKind >= 0)
+            g_pfnPaintMark(nKind, hMem, cx / 2 - 3, cy / 2 - 3, clrMark);
+    }
     ::DeleteDC(hMem);
     AssignFromHBITMAP(hSection, clr, NULL, false);
     return true;

@@ -7,6 +7,7 @@
 
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/core/ExtMemoryDC.h"
+#include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/menus/ExtSoundPlayer.h"
 
@@ -241,30 +242,32 @@ bool CExtPopupBaseWnd::PrepareAnimationImages(CDC& dc, int cx, int cy)
         FreeAnimationImages();
         return false;
     }
-    CBitmap* pOld = dcMem.SelectObject(&m_bmpBack);
-    bool bBackDone = false;
-    if (m_bmpDesktop.GetSafeHandle() != NULL && g_PaintManager.IsWinVistaOrLater()
-        && CExtPmBridge::IsCompositionEnabled()) {
-        CDC dcDesk;
-        if (dcDesk.CreateCompatibleDC(&dc)) {
-            CBitmap* pOldDesk = dcDesk.SelectObject(&m_bmpDesktop);
-            dcMem.BitBlt(0, 0, cx, cy, &dcDesk, 0, 0, SRCCOPY);
-            dcDesk.SelectObject(pOldDesk);
-            bBackDone = true;
+    {
+        CScopedSelect back(dcMem, m_bmpBack.GetSafeHandle());
+        bool bBackDone = false;
+        if (m_bmpDesktop.GetSafeHandle() != NULL && g_PaintManager.IsWinVistaOrLater()
+            && CExtPmBridge::IsCompositionEnabled()) {
+            CDC dcDesk;
+            if (dcDesk.CreateCompatibleDC(&dc)) {
+                CScopedSelect desk(dcDesk, m_bmpDesktop.GetSafeHandle());
+                dcMem.BitBlt(0, 0, cx, cy, &dcDesk, 0, 0, SRCCOPY);
+                bBackDone = true;
+            }
         }
+        if (!bBackDone) {
+            POINT pt = {0, 0};
+            ::ClientToScreen(m_hWnd, &pt);
+            HDC hScreen = ::GetDC(NULL);
+            ::BitBlt(dcMem.GetSafeHdc(), 0, 0, cx, cy, hScreen, pt.x, pt.y, SRCCOPY);
+            ::ReleaseDC(NULL, hScreen);
+        }
+        ::GdiFlush();
     }
-    if (!bBackDone) {
-        POINT pt = {0, 0};
-        ::ClientToScreen(m_hWnd, &pt);
-        HDC hScreen = ::GetDC(NULL);
-        ::BitBlt(dcMem.GetSafeHdc(), 0, 0, cx, cy, hScreen, pt.x, pt.y, SRCCOPY);
-        ::ReleaseDC(NULL, hScreen);
-    }
-    ::GdiFlush();
     ::memcpy(m_pBitsFinal, m_pBitsBack, sizeof(RGBQUAD) * (size_t)cx * (size_t)cy);
-    dcMem.SelectObject(&m_bmpFinal);
-    PaintContent(dcMem, false);
-    dcMem.SelectObject(pOld);
+    {
+        CScopedSelect selFinal(dcMem, m_bmpFinal.GetSafeHandle());
+        PaintContent(dcMem, false);
+    }
     ::GdiFlush();
     return true;
 }
@@ -391,8 +394,8 @@ void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
             ::SelectPalette(dc.GetSafeHdc(), hOldPalette, FALSE);
         return;
     }
-    CBitmap* pOldFinal = dcFinal.SelectObject(&m_bmpFinal);
-    CBitmap* pOldWork = dcWork.SelectObject(&m_bmpWork);
+    CScopedSelect selFinal(dcFinal, m_bmpFinal.GetSafeHandle());
+    CScopedSelect selWork(dcWork, m_bmpWork.GetSafeHandle());
     const int P = m_nAnimPercent;
     const bool bCombined = IsCombined();
     const int nShadow = GetShadowSize();
@@ -425,9 +428,8 @@ void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
             // The frame is composed over the background, so uncovered parts show what lies under the popup.
             CDC dcBack;
             if (dcBack.CreateCompatibleDC(&dc)) {
-                CBitmap* pOldBack = dcBack.SelectObject(&m_bmpBack);
+                CScopedSelect back(dcBack, m_bmpBack.GetSafeHandle());
                 dcWork.BitBlt(0, 0, W, H, &dcBack, 0, 0, SRCCOPY);
-                dcBack.SelectObject(pOldBack);
             }
             const int nSavedWork = dcWork.SaveDC();
             if (m_nCombineSide == 2 || m_nCombineSide == 3) {
@@ -480,8 +482,6 @@ void CExtPopupBaseWnd::PaintAnimationFrame(CDC& dc)
         default: dc.BitBlt(0, 0, W, H, &dcFinal, 0, 0, SRCCOPY); break;
     }
     dc.RestoreDC(nSaved);
-    dcWork.SelectObject(pOldWork);
-    dcFinal.SelectObject(pOldFinal);
     if (hOldPalette != NULL)
         ::SelectPalette(dc.GetSafeHdc(), hOldPalette, FALSE);
 }

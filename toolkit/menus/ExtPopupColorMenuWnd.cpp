@@ -1,6 +1,7 @@
 // The colour popup menu: the 40 named colours in a grid, the default and
 // custom buttons, preview and final notifications, keyboard navigation.
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
+#include <afxgdiscope.h>
 
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
@@ -177,10 +178,11 @@ int CExtPopupColorMenuWnd::ButtonHeight(CDC& dc, const CString& sText, int* pWid
     CString s = sText;
     s.Remove(_T('&'));
     HFONT hFont = pPM != NULL ? pPM->GetFont(CExtPaintManager::FONT_NORMAL) : NULL;
-    HGDIOBJ hOld = hFont != NULL ? dc.SelectObject(hFont) : NULL;
-    CSize sz = dc.GetTextExtent(s);
-    if (hOld != NULL)
-        dc.SelectObject(hOld);
+    CSize sz;
+    {
+        CScopedSelect font(dc, hFont);
+        sz = dc.GetTextExtent(s);
+    }
     int nScale6 = pPM != NULL ? pPM->ScaleByDpi(BUTTON_GAP) : BUTTON_GAP;
     int nScale22 = pPM != NULL ? pPM->ScaleByDpi(22) : 22;
     if (pWidth != NULL)

@@ -2,6 +2,7 @@
 // rectangles, hit testing, scrolling, expanding, window creation and the
 // placement of the window next to its owner rectangle on the monitor.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -22,8 +23,8 @@ int Sc(CExtPaintManager* pPM, int n, int nAxis)
 
 SIZE MeasureText(HFONT hFont, const CString& s, UINT nFlags)
 {
-    HDC hDC = ::GetDC(NULL);
-    HGDIOBJ hOld = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
+    CScopedWindowDC hDC(NULL, ::GetDC(NULL));
+    CScopedSelect font(hDC, hFont);
     RECT rc = {0, 0, 0, 0};
     if (!s.IsEmpty())
         ::DrawText(hDC, s, s.GetLength(), &rc, nFlags | DT_CALCRECT);
@@ -32,9 +33,6 @@ SIZE MeasureText(HFONT hFont, const CString& s, UINT nFlags)
         ::GetTextMetrics(hDC, &tm);
         rc.bottom = tm.tmHeight;
     }
-    if (hOld != NULL)
-        ::SelectObject(hDC, hOld);
-    ::ReleaseDC(NULL, hDC);
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 

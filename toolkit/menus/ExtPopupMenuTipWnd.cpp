@@ -1,6 +1,7 @@
 // The toolkit's tool-tip window.
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/core/ExtPlacement.h"
+#include <afxgdiscope.h>
 
 #include <algorithm>
 #include <vector>
@@ -569,11 +570,12 @@ void CExtPopupMenuTipWnd::SaveShadowBackground()
         m_shadow.Destroy();
         return;
     }
-    CBitmap* pOld = dcMem.SelectObject(&m_shadow.m_bmpBackRight);
-    dcMem.BitBlt(0, 0, s, h + s, &dcScreen, rc.left + w, rc.top, SRCCOPY);
-    dcMem.SelectObject(&m_shadow.m_bmpBackBottom);
+    {
+        CScopedSelect right(dcMem, m_shadow.m_bmpBackRight.GetSafeHandle());
+        dcMem.BitBlt(0, 0, s, h + s, &dcScreen, rc.left + w, rc.top, SRCCOPY);
+    }
+    CScopedSelect bottom(dcMem, m_shadow.m_bmpBackBottom.GetSafeHandle());
     dcMem.BitBlt(0, 0, w + s, s, &dcScreen, rc.left, rc.top + h, SRCCOPY);
-    dcMem.SelectObject(pOld);
 }
 
 LRESULT CExtPopupMenuTipWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -632,7 +634,7 @@ void CExtPopupMenuTipWnd::PaintContent(CDC& dcTarget, bool bBuffered)
                        bBuffered ? (CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS) : 0);
     CDC& dc = bBuffered ? (CDC&)dcMem : dcTarget;
     HFONT hFont = GetTipFontHandle();
-    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), hFont);
+    CScopedSelect font(dc.GetSafeHdc(), hFont);
     const int nOldBkMode = dc.SetBkMode(TRANSPARENT);
     COLORREF clrText = pPM->GetTipTextColor(this);
     if (clrText == (COLORREF)-1)
@@ -688,5 +690,4 @@ void CExtPopupMenuTipWnd::PaintContent(CDC& dcTarget, bool bBuffered)
     }
     dc.SetTextColor(clrOldText);
     dc.SetBkMode(nOldBkMode);
-    ::SelectObject(dc.GetSafeHdc(), hOldFont);
 }

@@ -1,5 +1,6 @@
 // Drop shadows of popup windows.
 #include "toolkit/menus/ExtPopupShadow.h"
+#include <afxgdiscope.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,9 +46,8 @@ bool CopyFromDC(CBitmap& bmp, CDC& dc, int x, int y, int cx, int cy)
         bmp.DeleteObject();
         return false;
     }
-    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    CScopedSelect sel(dcMem, bmp.GetSafeHandle());
     dcMem.BitBlt(0, 0, cx, cy, &dc, x, y, SRCCOPY);
-    dcMem.SelectObject(pOld);
     return true;
 }
 
@@ -60,9 +60,8 @@ void DrawBitmap(CDC& dcDst, int x, int y, CBitmap& bmp)
     CDC dcMem;
     if (!dcMem.CreateCompatibleDC(&dcDst))
         return;
-    CBitmap* pOld = dcMem.SelectObject(&bmp);
+    CScopedSelect sel(dcMem, bmp.GetSafeHandle());
     dcDst.BitBlt(x, y, bm.bmWidth, bm.bmHeight, &dcMem, 0, 0, SRCCOPY);
-    dcMem.SelectObject(pOld);
 }
 
 } // namespace
@@ -143,11 +142,10 @@ void CExtWndShadow::DrawLiveWindow(CDC& dcWork, CWnd* pWndLive, const RECT* pRcL
     }
     CDC dcMem;
     if (dcMem.CreateCompatibleDC(&dcWork)) {
-        HGDIOBJ hOld = ::SelectObject(dcMem.GetSafeHdc(), hBmp);
+        CScopedSelect sel(dcMem, hBmp);
         const int x = pRcLive->left - (ptOrg.x + m_rcWnd.left);
         const int y = pRcLive->top - (ptOrg.y + m_rcWnd.top);
         dcWork.BitBlt(x, y, pRcLive->right - pRcLive->left, pRcLive->bottom - pRcLive->top, &dcMem, 0, 0, SRCCOPY);
-        ::SelectObject(dcMem.GetSafeHdc(), hOld);
     }
     ::DeleteObject(hBmp);
 }
@@ -197,12 +195,10 @@ bool CExtWndShadow::Paint(CExtPaintManager* pPM, CDC& dc, const RECT& rcWnd, con
         CBitmap bmp;
         if (cx <= 0 || cy <= 0 || !dcMem.CreateCompatibleDC(&dc) || !bmp.CreateCompatibleBitmap(&dc, cx, cy))
             return false;
-        CBitmap* pOld = dcMem.SelectObject(&bmp);
+        CScopedSelect sel(dcMem, bmp.GetSafeHandle());
         dcMem.BitBlt(0, 0, cx, cy, &dc, 0, 0, SRCCOPY);
-        const bool bResult = Paint(pPM, dcMem, rcWnd, rcJoinSelf, rcJoinOther, nSize, nBrightnessMin, nBrightnessMax,
-                                   true, bTint, false, pWndPopup, NULL, NULL);
-        dcMem.SelectObject(pOld);
-        return bResult;
+        return Paint(pPM, dcMem, rcWnd, rcJoinSelf, rcJoinOther, nSize, nBrightnessMin, nBrightnessMax, true, bTint,
+                     false, pWndPopup, NULL, NULL);
     }
     if (m_rgnClip.GetSafeHandle() != NULL)
         dc.SelectClipRgn(&m_rgnClip);
@@ -225,18 +221,14 @@ bool CExtWndShadow::PaintRamp(CExtPaintManager* pPM, CDC& dc, CWnd* pWndLive, co
     const int cx = w + s, cy = h + s;
     void* pv = NULL;
     // Top-down rows: row y of the image is row y of the area.
-    HBITMAP hDib = CExtBitmap::stat_CreateDIBSection32(dc.GetSafeHdc(), cx, -cy, &pv);
-    if (hDib == NULL || pv == NULL) {
-        if (hDib != NULL)
-            ::DeleteObject(hDib);
+    // Declared before the DC and the selection, so the section is deleted after both.
+    CScopedGdiObject<HBITMAP> dib(CExtBitmap::stat_CreateDIBSection32(dc.GetSafeHdc(), cx, -cy, &pv));
+    if (dib == NULL || pv == NULL)
         return false;
-    }
     CDC dcWork;
-    if (!dcWork.CreateCompatibleDC(&dc)) {
-        ::DeleteObject(hDib);
+    if (!dcWork.CreateCompatibleDC(&dc))
         return false;
-    }
-    HGDIOBJ hOld = ::SelectObject(dcWork.GetSafeHdc(), hDib);
+    CScopedSelect selDib(dcWork, dib);
     dcWork.BitBlt(0, 0, cx, cy, &dc, m_rcWnd.left, m_rcWnd.top, SRCCOPY);
     DrawBitmap(dcWork, w, 0, m_bmpBackRight);
     DrawBitmap(dcWork, 0, h, m_bmpBackBottom);
@@ -342,8 +334,6 @@ bool CExtWndShadow::PaintRamp(CExtPaintManager* pPM, CDC& dc, CWnd* pWndLive, co
     dc.ExcludeClipRect(&m_rcWnd);
     dc.BitBlt(m_rcWnd.left, m_rcWnd.top, cx, cy, &dcWork, 0, 0, SRCCOPY);
     dc.RestoreDC(nSaved);
-    ::SelectObject(dcWork.GetSafeHdc(), hOld);
-    ::DeleteObject(hDib);
     if ((m_nShadowFlags & CACHE) != 0)
         SaveCache(dc);
     return true;
@@ -361,7 +351,7 @@ bool CExtWndShadow::PaintDither(CDC& dc, CWnd* pWndLive, const RECT* pRcLive)
     if (!bmpPattern.CreateBitmap(8, 8, 1, 1, arrPattern) || !brush.CreatePatternBrush(&bmpPattern)
         || !dcWork.CreateCompatibleDC(&dc) || !bmpWork.CreateCompatibleBitmap(&dc, cx, cy))
         return false;
-    CBitmap* pOld = dcWork.SelectObject(&bmpWork);
+    CScopedSelect selWork(dcWork, bmpWork.GetSafeHandle());
     dcWork.BitBlt(0, 0, cx, cy, &dc, m_rcWnd.left, m_rcWnd.top, SRCCOPY);
     DrawBitmap(dcWork, w, 0, m_bmpBackRight);
     DrawBitmap(dcWork, 0, h, m_bmpBackBottom);
@@ -369,15 +359,15 @@ bool CExtWndShadow::PaintDither(CDC& dc, CWnd* pWndLive, const RECT* pRcLive)
     const int e = std::min(s, 4);
     dcWork.SetTextColor(RGB(0, 0, 0));
     dcWork.SetBkColor(RGB(255, 255, 255));
-    CBrush* pOldBrush = dcWork.SelectObject(&brush);
-    dcWork.PatBlt(e, h, w, e, 0xA000C9);
-    dcWork.PatBlt(w, e, e, h - e, 0xA000C9);
-    dcWork.SelectObject(pOldBrush);
+    {
+        CScopedSelect selBrush(dcWork, brush.GetSafeHandle());
+        dcWork.PatBlt(e, h, w, e, 0xA000C9);
+        dcWork.PatBlt(w, e, e, h - e, 0xA000C9);
+    }
     const int nSaved = dc.SaveDC();
     dc.ExcludeClipRect(&m_rcWnd);
     dc.BitBlt(m_rcWnd.left, m_rcWnd.top, cx, cy, &dcWork, 0, 0, SRCCOPY);
     dc.RestoreDC(nSaved);
-    dcWork.SelectObject(pOld);
     if ((m_nShadowFlags & CACHE) != 0)
         SaveCache(dc);
     return true;
@@ -485,12 +475,13 @@ bool CExtShadowCtrl::RenderLayer(const RECT& rcWnd)
         return false;
     }
     ::memset(pv, 0, (size_t)W * (size_t)H * 4);
-    HDC hDC = ::CreateCompatibleDC(NULL);
+    CScopedCreatedDC hDC(::CreateCompatibleDC(NULL));
     if (hDC == NULL) {
         ::DeleteObject(hDib);
         return false;
     }
-    HGDIOBJ hOld = ::SelectObject(hDC, hDib);
+    // The layer takes the section below; the selection and the DC end after that, on return.
+    CScopedSelect selDib(hDC, hDib);
     RECT rcMargins = m_rcNineMargins;
     auto AdjustMargins = [](RECT& rcM, int cx, int cy) {
         if (rcM.left + rcM.right >= cx)
@@ -526,8 +517,6 @@ bool CExtShadowCtrl::RenderLayer(const RECT& rcWnd)
         bmp.AlphaBlendSkinParts(hDC, rcDst, rcMargins, 2, true, false, 255);
     }
     ::GdiFlush();
-    ::SelectObject(hDC, hOld);
-    ::DeleteDC(hDC);
     m_bmpLayer.Attach(hDib);
     return true;
 }
@@ -592,10 +581,11 @@ bool CExtShadowCtrl::UpdateLayer(HBITMAP hBitmap, BYTE nAlpha)
     HDC hMem = ::CreateCompatibleDC(hScreen);
     bool bOk = false;
     if (hMem != NULL) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-        BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
-        bOk = pfn(m_hWnd, hScreen, &ptDst, &size, hMem, &ptSrc, 0, &bf, ULW_ALPHA) != FALSE;
-        ::SelectObject(hMem, hOld);
+        {
+            CScopedSelect sel(hMem, hBitmap);
+            BLENDFUNCTION bf = {AC_SRC_OVER, 0, nAlpha, AC_SRC_ALPHA};
+            bOk = pfn(m_hWnd, hScreen, &ptDst, &size, hMem, &ptSrc, 0, &bf, ULW_ALPHA) != FALSE;
+        }
         ::DeleteDC(hMem);
     }
     ::ReleaseDC(NULL, hScreen);

@@ -1,6 +1,7 @@
 // Backgrounds, size grip, slider, group box and status bar painters of the
 // classic look.
 #include "toolkit/paint/ExtPaintManager.h"
+#include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <vssym32.h>
@@ -290,9 +291,10 @@ void CExtPaintManager::PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pH
         return;
     HDC hDC = dc.GetSafeHdc();
     CDcStateKeeper keep(hDC);
-    HPEN hLight = ::CreatePen(PS_SOLID, 1, GetColor(COLOR_WINDOW, pHelper, lParam));
-    HPEN hDark = ::CreatePen(PS_SOLID, 1, GetColor(COLOR_3DSHADOW, pHelper, lParam));
-    HGDIOBJ hOld = ::SelectObject(hDC, hDark);
+    CScopedGdiObject<HPEN> hLight(::CreatePen(PS_SOLID, 1, GetColor(COLOR_WINDOW, pHelper, lParam)));
+    CScopedGdiObject<HPEN> hDark(::CreatePen(PS_SOLID, 1, GetColor(COLOR_3DSHADOW, pHelper, lParam)));
+    // The loop switches between the two pens; the scope gives the DC's own pen back.
+    CScopedSelect pen(hDC, hDark);
     // Lines run from the bottom edge to the right edge; each group starts 4
     // pixels further left on the bottom and ends 4 pixels higher on the right.
     const int r = rc.right, b = rc.bottom;
@@ -309,9 +311,6 @@ void CExtPaintManager::PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pH
         xs -= 4;
         ys -= 4;
     }
-    ::SelectObject(hDC, hOld);
-    ::DeleteObject(hLight);
-    ::DeleteObject(hDark);
 }
 
 bool CExtPaintManager::PaintSliderChannel(CDC& dc, const RECT& rc, bool, bool, CObject* pHelper, LPARAM lParam)
@@ -367,13 +366,9 @@ bool CExtPaintManager::PaintGroupBoxFrame(CDC& dc, const RECT& rc, COLORREF clr,
             return true;
         }
         CDcStateKeeper keep(hDC);
-        HPEN hPen = ::CreatePen(PS_SOLID, 1, clr);
-        HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
-        HGDIOBJ hOldBrush = ::SelectObject(hDC, ::GetStockObject(NULL_BRUSH));
+        CScopedGdiObject<HPEN> pen(::CreatePen(PS_SOLID, 1, clr));
+        CScopedSelect selPen(hDC, pen), selBrush(hDC, ::GetStockObject(NULL_BRUSH));
         ::RoundRect(hDC, rc.left, rc.top, rc.right, rc.bottom, 10, 10);
-        ::SelectObject(hDC, hOldBrush);
-        ::SelectObject(hDC, hOldPen);
-        ::DeleteObject(hPen);
         return true;
     }
     if (clr == (COLORREF)-1)
@@ -394,7 +389,7 @@ bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF cl
     if (lpszText == NULL || *lpszText == 0)
         return false;
     HDC hDC = dc.GetSafeHdc();
-    HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
+    CScopedSelect font(hDC, hFont);
     int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
     CExtUxTheme& ux = g_PaintManager.m_UxTheme;
     bool bThemed = ux.IsControlsThemingActive(true);
@@ -421,7 +416,5 @@ bool CExtPaintManager::PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF cl
         bDone = true;
     }
     ::SetBkMode(hDC, nOldMode);
-    if (hOldFont != NULL)
-        ::SelectObject(hDC, hOldFont);
     return bDone;
 }

@@ -1,5 +1,6 @@
 // Combo box faces and header control items of the base, XP and native themes.
 #include "toolkit/paint/ExtPaintManager.h"
+#include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
 
@@ -65,10 +66,11 @@ void PaintHeaderText(CExtPaintManager* pPM, CExtPaintManager::HeaderItemPaintDat
         return;
     COLORREF clrOld = dc.SetTextColor(pPM->GetColor(1015, data.Source, data.LParam));
     int nOldMode = dc.SetBkMode(TRANSPARENT);
-    HGDIOBJ hOldFont = ::SelectObject(dc.GetSafeHdc(), pPM->GetNormalFont(data.Source, data.LParam));
-    RECT rc = data.TextRect;
-    ::DrawText(dc.GetSafeHdc(), data.Text, -1, &rc, data.DrawTextFlags);
-    ::SelectObject(dc.GetSafeHdc(), hOldFont);
+    {
+        CScopedSelect font(dc.GetSafeHdc(), pPM->GetNormalFont(data.Source, data.LParam));
+        RECT rc = data.TextRect;
+        ::DrawText(dc.GetSafeHdc(), data.Text, -1, &rc, data.DrawTextFlags);
+    }
     dc.SetBkMode(nOldMode);
     dc.SetTextColor(clrOld);
 }

@@ -3,6 +3,7 @@
 // the drag outline, the insertion mark, the content-expand button and the
 // small bar metrics.
 #include "toolkit/paint/ExtPaintManager.h"
+#include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtUxTheme.h"
 
@@ -85,7 +86,7 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
     HFONT hFont = pm.GetFont(nFont);
     if (hFont == NULL)
         hFont = pm.GetFont(CExtPaintManager::FONT_NORMAL);
-    CFont* pOldFont = hFont != NULL ? dc.SelectObject(CFont::FromHandle(hFont)) : NULL;
+    CScopedSelect font(dc, hFont);
     COLORREF clrOld = dc.SetTextColor(clrText);
     int nOldMode = dc.SetBkMode(TRANSPARENT);
     CString strText(data.Text);
@@ -122,8 +123,6 @@ void DrawCaptionText(CExtPaintManager& pm, CDC& dc, CExtPaintManager::BarCaption
     }
     dc.SetBkMode(nOldMode);
     dc.SetTextColor(clrOld);
-    if (pOldFont != NULL)
-        dc.SelectObject(pOldFont);
 }
 
 // Flat border lines of a dock bar (kind 0) or control bar (kind 1).

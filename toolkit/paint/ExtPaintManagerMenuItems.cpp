@@ -2,6 +2,7 @@
 // separators, the menu border, the joined owner border, the expand item,
 // the scroll arrow buttons and the tear-off strip.
 #include "toolkit/paint/ExtPaintManager.h"
+#include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include "toolkit/core/ExtCmdIcon.h"
@@ -94,91 +95,88 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     ::InflateRect(&rcText, -3, -3);
     ::InflateRect(&rcText, -3, 0);
     HFONT hFont = data.Font != NULL ? data.Font : GetFont(FONT_NORMAL);
-    HGDIOBJ hOldFont = hFont != NULL ? dc.SelectObject(CFont::FromHandle(hFont))->GetSafeHandle() : NULL;
-    int nOldMode = dc.SetBkMode(TRANSPARENT);
-    COLORREF clrOldText = dc.SetTextColor(clrText);
-    if (data.CustomTextColor != (COLORREF)-1)
-        clrText = data.CustomTextColor;
-    bool bUseState = !bRTL && data.CustomTextColor == (COLORREF)-1;
-    CString sText = data.Text;
-    RECT rcMeasure = {0, 0, 0, 0};
-    ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcMeasure, DT_SINGLELINE | DT_CALCRECT);
-    int hText = rcMeasure.bottom - rcMeasure.top;
-    RECT rcLine = rcText;
-    if (*data.DescriptionText != 0)
-        rcLine.bottom = rcLine.top + hText;
-    else {
-        rcLine.top += ((rcText.bottom - rcText.top) - hText) / 2;
-        rcLine.bottom = rcLine.top + hText;
-    }
-    if (bUseState)
-        DrawMenuText(dc, sText, rcLine, bEnabled, m_DSS_DISABLED_style, clrText);
-    else {
-        if (bRTL && !bEnabled) {
-            RECT r1 = rcLine;
-            ::OffsetRect(&r1, 1, 1);
-            dc.SetTextColor(data.CustomTextColor != (COLORREF)-1 ? data.CustomTextColor : GetColor(COLOR_3DHILIGHT));
-            ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &r1, DT_SINGLELINE | DT_RIGHT | DT_RTLREADING);
-            clrText = GetColor(1020);
-        }
-        dc.SetTextColor(clrText);
-        ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcLine,
-                   DT_SINGLELINE | (bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT));
-    }
-    if (*data.DescriptionText != 0) {
-        RECT rcDesc = rcText;
-        rcDesc.top = rcLine.bottom;
-        HFONT hNormal = GetFont(FONT_NORMAL);
-        HGDIOBJ hPrev = hNormal != NULL ? ::SelectObject(dc.GetSafeHdc(), hNormal) : NULL;
-        dc.SetTextColor(bEnabled ? clrText : GetColor(COLOR_3DSHADOW));
-        ::DrawText(dc.GetSafeHdc(), data.DescriptionText, -1, &rcDesc, DT_LEFT | DT_WORDBREAK);
-        if (hPrev != NULL)
-            ::SelectObject(dc.GetSafeHdc(), hPrev);
-    }
-    if (*data.AccelText != 0) {
-        RECT rcA = {0, 0, 0, 0};
-        ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &rcA, DT_SINGLELINE | DT_CALCRECT);
-        int w = rcA.right - rcA.left, h = rcA.bottom - rcA.top;
-        RECT r;
-        r.top = rcText.top + ((rcText.bottom - rcText.top) - h) / 2;
-        r.bottom = r.top + h;
-        if (bRTL) {
-            r.left = rcText.left + 16;
-            r.right = r.left + w;
-        } else {
-            r.right = rcText.right - 16;
-            r.left = r.right - w;
+    {
+        CScopedSelect font(dc, hFont);
+        int nOldMode = dc.SetBkMode(TRANSPARENT);
+        COLORREF clrOldText = dc.SetTextColor(clrText);
+        if (data.CustomTextColor != (COLORREF)-1)
+            clrText = data.CustomTextColor;
+        bool bUseState = !bRTL && data.CustomTextColor == (COLORREF)-1;
+        CString sText = data.Text;
+        RECT rcMeasure = {0, 0, 0, 0};
+        ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcMeasure, DT_SINGLELINE | DT_CALCRECT);
+        int hText = rcMeasure.bottom - rcMeasure.top;
+        RECT rcLine = rcText;
+        if (*data.DescriptionText != 0)
+            rcLine.bottom = rcLine.top + hText;
+        else {
+            rcLine.top += ((rcText.bottom - rcText.top) - hText) / 2;
+            rcLine.bottom = rcLine.top + hText;
         }
         if (bUseState)
-            DrawMenuText(dc, data.AccelText, r, bEnabled, m_DSS_DISABLED_style, clrText);
+            DrawMenuText(dc, sText, rcLine, bEnabled, m_DSS_DISABLED_style, clrText);
         else {
+            if (bRTL && !bEnabled) {
+                RECT r1 = rcLine;
+                ::OffsetRect(&r1, 1, 1);
+                dc.SetTextColor(data.CustomTextColor != (COLORREF)-1 ? data.CustomTextColor
+                                                                     : GetColor(COLOR_3DHILIGHT));
+                ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &r1, DT_SINGLELINE | DT_RIGHT | DT_RTLREADING);
+                clrText = GetColor(1020);
+            }
             dc.SetTextColor(clrText);
-            ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &r, DT_SINGLELINE);
+            ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcLine,
+                       DT_SINGLELINE | (bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT));
         }
+        if (*data.DescriptionText != 0) {
+            RECT rcDesc = rcText;
+            rcDesc.top = rcLine.bottom;
+            HFONT hNormal = GetFont(FONT_NORMAL);
+            CScopedSelect fontDesc(dc, hNormal);
+            dc.SetTextColor(bEnabled ? clrText : GetColor(COLOR_3DSHADOW));
+            ::DrawText(dc.GetSafeHdc(), data.DescriptionText, -1, &rcDesc, DT_LEFT | DT_WORDBREAK);
+        }
+        if (*data.AccelText != 0) {
+            RECT rcA = {0, 0, 0, 0};
+            ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &rcA, DT_SINGLELINE | DT_CALCRECT);
+            int w = rcA.right - rcA.left, h = rcA.bottom - rcA.top;
+            RECT r;
+            r.top = rcText.top + ((rcText.bottom - rcText.top) - h) / 2;
+            r.bottom = r.top + h;
+            if (bRTL) {
+                r.left = rcText.left + 16;
+                r.right = r.left + w;
+            } else {
+                r.right = rcText.right - 16;
+                r.left = r.right - w;
+            }
+            if (bUseState)
+                DrawMenuText(dc, data.AccelText, r, bEnabled, m_DSS_DISABLED_style, clrText);
+            else {
+                dc.SetTextColor(clrText);
+                ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &r, DT_SINGLELINE);
+            }
+        }
+        if (data.Has(MenuItemPaintData_t::POPUP)) {
+            RECT rcBox = data.ItemRect;
+            ::InflateRect(&rcBox, -3, -3);
+            if (bRTL)
+                rcBox.right = rcBox.left + 16;
+            else
+                rcBox.left = rcBox.right - 16;
+            HFONT hGlyph = GetFont(FONT_GLYPH);
+            CScopedSelect fontGlyph(dc, hGlyph);
+            RECT r = rcBox;
+            if (bRTL)
+                r.right -= 2;
+            else
+                r.left += 2;
+            dc.SetTextColor(bEnabled ? clrText : GetColor(1020));
+            ::DrawText(dc.GetSafeHdc(), bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+        dc.SetTextColor(clrOldText);
+        dc.SetBkMode(nOldMode);
     }
-    if (data.Has(MenuItemPaintData_t::POPUP)) {
-        RECT rcBox = data.ItemRect;
-        ::InflateRect(&rcBox, -3, -3);
-        if (bRTL)
-            rcBox.right = rcBox.left + 16;
-        else
-            rcBox.left = rcBox.right - 16;
-        HFONT hGlyph = GetFont(FONT_GLYPH);
-        HGDIOBJ hPrev = hGlyph != NULL ? ::SelectObject(dc.GetSafeHdc(), hGlyph) : NULL;
-        RECT r = rcBox;
-        if (bRTL)
-            r.right -= 2;
-        else
-            r.left += 2;
-        dc.SetTextColor(bEnabled ? clrText : GetColor(1020));
-        ::DrawText(dc.GetSafeHdc(), bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        if (hPrev != NULL)
-            ::SelectObject(dc.GetSafeHdc(), hPrev);
-    }
-    dc.SetTextColor(clrOldText);
-    dc.SetBkMode(nOldMode);
-    if (hOldFont != NULL)
-        ::SelectObject(dc.GetSafeHdc(), hOldFont);
     PaintMenuItemIcon(dc, data);
     PaintMenuItemInPlaceArea(dc, data);
     return true;
@@ -372,7 +370,7 @@ void CExtPaintManager::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPr
     if (bHover || bPressed)
         dc.Draw3dRect(&r, GetColor(1009, pHelper, lParam), GetColor(1006, pHelper, lParam));
     HFONT hGlyph = GetFont(FONT_GLYPH);
-    HGDIOBJ hPrev = hGlyph != NULL ? ::SelectObject(dc.GetSafeHdc(), hGlyph) : NULL;
+    CScopedSelect font(dc, hGlyph);
     int nOldMode = dc.SetBkMode(TRANSPARENT);
     COLORREF clrOld = dc.SetTextColor(GetColor(1018, pHelper, lParam));
     if (bHover || bPressed)
@@ -380,8 +378,6 @@ void CExtPaintManager::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPr
     ::DrawText(dc.GetSafeHdc(), bSecondArrow ? _T("t") : _T("u"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     dc.SetTextColor(clrOld);
     dc.SetBkMode(nOldMode);
-    if (hPrev != NULL)
-        ::SelectObject(dc.GetSafeHdc(), hPrev);
 }
 
 void CExtPaintManager::PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool, bool, CObject* pHelper, LPARAM lParam)

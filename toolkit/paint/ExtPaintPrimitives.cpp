@@ -1,5 +1,6 @@
 // Theme-independent drawing and window helpers.
 #include "toolkit/paint/ExtPaintManager.h"
+#include <afxgdiscope.h>
 
 #include "toolkit/core/ExtBitmap.h"
 
@@ -128,18 +129,14 @@ static void PaintDot(CDC& dc, int x, int y, COLORREF clr, bool bEllipse)
     const COLORREF arrClr[2] = {clrShadow, clr};
     const int arrOff[2] = {1, 0};
     for (int k = 0; k < 2; ++k) {
-        HPEN hPen = ::CreatePen(PS_SOLID, 1, arrClr[k]);
-        HBRUSH hBrush = ::CreateSolidBrush(arrClr[k]);
-        HGDIOBJ hOldPen = ::SelectObject(hDC, hPen), hOldBrush = ::SelectObject(hDC, hBrush);
+        CScopedGdiObject<HPEN> pen(::CreatePen(PS_SOLID, 1, arrClr[k]));
+        CScopedGdiObject<HBRUSH> brush(::CreateSolidBrush(arrClr[k]));
+        CScopedSelect selPen(hDC, pen), selBrush(hDC, brush);
         int l = x + arrOff[k], t = y + arrOff[k];
         if (bEllipse)
             ::Ellipse(hDC, l, t, l + 6, t + 6);
         else
             ::Rectangle(hDC, l, t, l + 6, t + 6);
-        ::SelectObject(hDC, hOldPen);
-        ::SelectObject(hDC, hOldBrush);
-        ::DeleteObject(hPen);
-        ::DeleteObject(hBrush);
     }
 }
 
@@ -244,22 +241,21 @@ HICON CExtPaintManager::CreateColorTextIcon(COLORREF clr, HFONT hFont, TCHAR ch)
             ::DeleteObject(hBmp);
         return NULL;
     }
-    HGDIOBJ hOldBmp = ::SelectObject(hDC, hBmp);
-    RECT rcAll = {0, 0, 16, 16};
-    ::FillRect(hDC, &rcAll, (HBRUSH)::GetStockObject(BLACK_BRUSH));
-    HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
-    ::SetBkMode(hDC, TRANSPARENT);
-    ::SetTextColor(hDC, RGB(255, 255, 255));
-    RECT rcText = {0, 0, 16, 12};
-    TCHAR sz[2] = {ch, 0};
-    ::DrawText(hDC, sz, 1, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     bool arrDrawn[16][16];
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            arrDrawn[y][x] = y < 12 && ::GetPixel(hDC, x, y) != RGB(0, 0, 0);
-    if (hOldFont != NULL)
-        ::SelectObject(hDC, hOldFont);
-    ::SelectObject(hDC, hOldBmp);
+    {
+        CScopedSelect selBmp(hDC, hBmp);
+        RECT rcAll = {0, 0, 16, 16};
+        ::FillRect(hDC, &rcAll, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+        CScopedSelect selFont(hDC, hFont);
+        ::SetBkMode(hDC, TRANSPARENT);
+        ::SetTextColor(hDC, RGB(255, 255, 255));
+        RECT rcText = {0, 0, 16, 12};
+        TCHAR sz[2] = {ch, 0};
+        ::DrawText(hDC, sz, 1, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                arrDrawn[y][x] = y < 12 && ::GetPixel(hDC, x, y) != RGB(0, 0, 0);
+    }
     ::DeleteObject(hBmp);
     ::DeleteDC(hDC);
     return MakeIcon16([&](int x, int y) -> COLORREF {
@@ -289,19 +285,20 @@ HBITMAP CExtPaintManager::CreateDitherBitmap(COLORREF clr1, COLORREF clr2, UINT 
             ::DeleteDC(hDC);
         return NULL;
     }
-    HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
-    for (UINT y = 0; y < 16; ++y)
-        for (UINT x = 0; x < 16; ++x) {
-            COLORREF clr;
-            if ((c & x) != 0 || (d & y) != 0)
-                clr = clr3;
-            else if (((b & y) != 0) ? ((a & x) != 0) : ((a & x) == 0))
-                clr = clr1;
-            else
-                clr = clr2;
-            ::SetPixel(hDC, (int)x, (int)y, clr);
-        }
-    ::SelectObject(hDC, hOld);
+    {
+        CScopedSelect sel(hDC, hBmp);
+        for (UINT y = 0; y < 16; ++y)
+            for (UINT x = 0; x < 16; ++x) {
+                COLORREF clr;
+                if ((c & x) != 0 || (d & y) != 0)
+                    clr = clr3;
+                else if (((b & y) != 0) ? ((a & x) != 0) : ((a & x) == 0))
+                    clr = clr1;
+                else
+                    clr = clr2;
+                ::SetPixel(hDC, (int)x, (int)y, clr);
+            }
+    }
     ::DeleteDC(hDC);
     return hBmp;
 }
@@ -417,9 +414,8 @@ HBITMAP CExtPaintManager::CaptureScreenRect(const RECT& rc, void** ppBits)
     HDC hDC = ::CreateCompatibleDC(hScreen);
     HBITMAP hBmp = hDC != NULL ? CExtBitmap::stat_CreateDIBSection32(hScreen, cx, cy, ppBits) : NULL;
     if (hBmp != NULL) {
-        HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
+        CScopedSelect sel(hDC, hBmp);
         ::BitBlt(hDC, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
-        ::SelectObject(hDC, hOld);
     }
     if (hDC != NULL)
         ::DeleteDC(hDC);
@@ -445,12 +441,13 @@ HBITMAP CExtPaintManager::PrintWindowToBitmap(HWND hWnd, UINT nMessage, LPARAM l
         ::DeleteDC(hDC);
         return NULL;
     }
-    HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
-    if (hSrcDC != NULL && pSrcRect != NULL && !::IsRectEmpty(pSrcRect))
-        ::BitBlt(hDC, 0, 0, pSrcRect->right - pSrcRect->left, pSrcRect->bottom - pSrcRect->top, hSrcDC, pSrcRect->left,
-                 pSrcRect->top, SRCCOPY);
-    ::SendMessage(hWnd, nMessage, (WPARAM)hDC, lFlags);
-    ::SelectObject(hDC, hOld);
+    {
+        CScopedSelect sel(hDC, hBmp);
+        if (hSrcDC != NULL && pSrcRect != NULL && !::IsRectEmpty(pSrcRect))
+            ::BitBlt(hDC, 0, 0, pSrcRect->right - pSrcRect->left, pSrcRect->bottom - pSrcRect->top, hSrcDC,
+                     pSrcRect->left, pSrcRect->top, SRCCOPY);
+        ::SendMessage(hWnd, nMessage, (WPARAM)hDC, lFlags);
+    }
     ::DeleteDC(hDC);
     return hBmp;
 }
@@ -520,13 +517,13 @@ RECT CExtPaintManager::CalcTextRect(CDC& dc, LPCTSTR lpszText, HFONT hFont, UINT
     if (lpszText == NULL)
         return rc;
     HDC hDC = dc.GetSafeHdc();
-    HGDIOBJ hOld = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
-    nFlags |= DT_CALCRECT;
-    if (_tcschr(lpszText, _T('\t')) != NULL)
-        nFlags |= DT_EXPANDTABS;
-    ::DrawText(hDC, lpszText, -1, &rc, nFlags);
-    if (hOld != NULL)
-        ::SelectObject(hDC, hOld);
+    {
+        CScopedSelect font(hDC, hFont);
+        nFlags |= DT_CALCRECT;
+        if (_tcschr(lpszText, _T('\t')) != NULL)
+            nFlags |= DT_EXPANDTABS;
+        ::DrawText(hDC, lpszText, -1, &rc, nFlags);
+    }
     ::OffsetRect(&rc, -rc.left, -rc.top);
     return rc;
 }

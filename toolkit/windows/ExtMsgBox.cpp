@@ -1,4 +1,5 @@
 #include "toolkit/windows/ExtMsgBox.h"
+#include <afxgdiscope.h>
 
 #include "toolkit/controls/ExtSubclass.h"
 #include "toolkit/windows/ExtMsgBoxResource.h"
@@ -199,12 +200,10 @@ void CExtMsgBox::CreateIconControl()
 
 static CSize MeasureText(HWND hWnd, LPCTSTR lpszText, int nSquare, UINT nFormat)
 {
-    HDC hDC = ::GetDC(NULL);
-    HGDIOBJ hOld = ::SelectObject(hDC, (HFONT)::SendMessage(hWnd, WM_GETFONT, 0, 0));
+    CScopedWindowDC hDC(NULL, ::GetDC(NULL));
+    CScopedSelect font(hDC, (HFONT)::SendMessage(hWnd, WM_GETFONT, 0, 0));
     RECT rc = {0, 0, nSquare, nSquare};
     ::DrawText(hDC, lpszText, -1, &rc, nFormat | DT_CALCRECT);
-    ::SelectObject(hDC, hOld);
-    ::ReleaseDC(NULL, hDC);
     return CSize(rc.right - rc.left, rc.bottom - rc.top);
 }
 

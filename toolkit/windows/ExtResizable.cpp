@@ -1,4 +1,5 @@
 #include "toolkit/windows/ExtResizable.h"
+#include <afxgdiscope.h>
 #include "toolkit/core/ExtPlacement.h"
 #include "toolkit/controls/ExtButton.h"
 #include "toolkit/bars/ExtControlBar.h"
@@ -79,10 +80,11 @@ LRESULT CExtWSGripper::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             HDC hMem = ::CreateCompatibleDC(hDC);
             HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rc.Width(), rc.Height()) : NULL;
             if (hBmp != NULL) {
-                HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-                PaintGripper(CDC::FromHandle(hMem));
-                ::BitBlt(hDC, 0, 0, rc.Width(), rc.Height(), hMem, 0, 0, SRCCOPY);
-                ::SelectObject(hMem, hOld);
+                {
+                    CScopedSelect sel(hMem, hBmp);
+                    PaintGripper(CDC::FromHandle(hMem));
+                    ::BitBlt(hDC, 0, 0, rc.Width(), rc.Height(), hMem, 0, 0, SRCCOPY);
+                }
                 ::DeleteObject(hBmp);
             } else {
                 PaintGripper(CDC::FromHandle(hDC));

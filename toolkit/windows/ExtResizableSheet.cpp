@@ -1,4 +1,5 @@
 #include "toolkit/windows/ExtResizableSheet.h"
+#include <afxgdiscope.h>
 
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -379,22 +380,30 @@ void CExtResizablePropertySheet::PaintWizardHeader(CDC* pDC, const RECT& rcHeade
     int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
     COLORREF clrOld =
         ::SetTextColor(hDC, pPM != NULL ? pPM->GetColor(COLOR_BTNTEXT, this) : ::GetSysColor(COLOR_BTNTEXT));
-    HGDIOBJ hOldFont = ::SelectObject(hDC, hTitle);
     TEXTMETRIC tm;
-    ::GetTextMetrics(hDC, &tm);
-    int nTitleHeight = tm.tmHeight;
-    ::SelectObject(hDC, hSub);
-    ::GetTextMetrics(hDC, &tm);
-    int nSubHeight = tm.tmHeight;
+    int nTitleHeight, nSubHeight;
+    {
+        CScopedSelect font(hDC, hTitle);
+        ::GetTextMetrics(hDC, &tm);
+        nTitleHeight = tm.tmHeight;
+    }
+    {
+        CScopedSelect font(hDC, hSub);
+        ::GetTextMetrics(hDC, &tm);
+        nSubHeight = tm.tmHeight;
+    }
     int nBand = rcHeader.bottom - rcHeader.top;
     RECT rcTitle = {rcHeader.left + 23, rcHeader.top, rcHeader.right, rcHeader.top + nTitleHeight};
     ::OffsetRect(&rcTitle, 0, (nBand - nSubHeight - nTitleHeight - 4) / 2);
     RECT rcSub = {rcTitle.left + 22, rcTitle.bottom + 4, rcHeader.right, rcTitle.bottom + 4 + nSubHeight};
-    ::SelectObject(hDC, hTitle);
-    ::DrawText(hDC, strTitle, -1, &rcTitle, DT_SINGLELINE | DT_END_ELLIPSIS);
-    ::SelectObject(hDC, hSub);
-    ::DrawText(hDC, strSubTitle, -1, &rcSub, DT_SINGLELINE | DT_END_ELLIPSIS);
-    ::SelectObject(hDC, hOldFont);
+    {
+        CScopedSelect font(hDC, hTitle);
+        ::DrawText(hDC, strTitle, -1, &rcTitle, DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
+    {
+        CScopedSelect font(hDC, hSub);
+        ::DrawText(hDC, strSubTitle, -1, &rcSub, DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
     ::SetTextColor(hDC, clrOld);
     ::SetBkMode(hDC, nOldMode);
 }

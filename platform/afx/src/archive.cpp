@@ -6,17 +6,17 @@
 #include <vector>
 
 // Tables of one archive: pointer -> index when storing; index -> class or
-// object when loading (index 0 is NULL); stored schema per class read.
+// object when loading (index 0 is NULL), a class with its stored schema.
 struct AFX_ARCHIVE_MAPS
 {
     struct Entry
     {
         void* p;
         bool bClass;
+        UINT nSchema; // classes only
     };
     std::unordered_map<const void*, DWORD> storeMap;
     std::vector<Entry> loadArray;
-    std::unordered_map<const CRuntimeClass*, UINT> schemas;
 };
 
 namespace {
@@ -196,6 +196,13 @@ void CArchive::PutBytes(const void* p, UINT n)
 
 void CArchive::GetBytes(void* p, UINT n)
 {
+    // The common case first: a loading archive with the bytes in its buffer (a
+    // closed or aborted one has an empty buffer and fails below).
+    if (IsLoading() && (UINT)(m_lpBufMax - m_lpBufCur) >= n) {
+        memcpy(p, m_lpBufCur, n);
+        m_lpBufCur += n;
+        return;
+    }
     EnsureLoading();
     if ((UINT)(m_lpBufMax - m_lpBufCur) < n) {
         if (n > (UINT)m_nBufSize) {
@@ -626,7 +633,7 @@ void CArchive::InitMaps()
     if (IsStoring())
         m_pMaps->storeMap[nullptr] = wNullTag;
     else
-        m_pMaps->loadArray.push_back({nullptr, false});
+        m_pMaps->loadArray.push_back({nullptr, false, 0});
     m_nMapCount = 1;
 }
 
@@ -647,7 +654,7 @@ void CArchive::MapObject(const CObject* pOb)
     if (IsStoring())
         m_pMaps->storeMap[pOb] = m_nMapCount++;
     else {
-        m_pMaps->loadArray.push_back({(void*)pOb, false});
+        m_pMaps->loadArray.push_back({(void*)pOb, false, 0});
         ++m_nMapCount;
     }
 }
@@ -734,15 +741,15 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != nSchema && !(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
             AfxThrowArchiveException(CArchiveException::badSchema, m_strFileName);
         CheckCount();
-        m_pMaps->loadArray.push_back({pClassRef, true});
+        m_pMaps->loadArray.push_back({pClassRef, true, nSchema});
         ++m_nMapCount;
-        m_pMaps->schemas[pClassRef] = nSchema;
     } else {
         DWORD nClassIndex = obTag & ~dwBigClassTag;
         if (nClassIndex == 0 || nClassIndex >= m_pMaps->loadArray.size() || !m_pMaps->loadArray[nClassIndex].bClass)
             AfxThrowArchiveException(CArchiveException::badIndex, m_strFileName);
-        pClassRef = (CRuntimeClass*)m_pMaps->loadArray[nClassIndex].p;
-        nSchema = m_pMaps->schemas[pClassRef];
+        const AFX_ARCHIVE_MAPS::Entry& entry = m_pMaps->loadArray[nClassIndex];
+        pClassRef = (CRuntimeClass*)entry.p;
+        nSchema = entry.nSchema;
     }
 
     if (pClassRefRequested != nullptr && !pClassRef->IsDerivedFrom(pClassRefRequested))
@@ -785,7 +792,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     if (pOb == nullptr)
         AfxThrowMemoryException();
     CheckCount();
-    m_pMaps->loadArray.push_back({pOb, false});
+    m_pMaps->loadArray.push_back({pOb, false, 0});
     ++m_nMapCount;
 
     UINT nSchemaSave = m_nObjectSchema;

@@ -4,30 +4,11 @@
 import math
 import os
 import struct
+import sys
 
 HIER = os.path.dirname(os.path.abspath(__file__))
-
-
-def ico(name, zeichne):
-    # 16 x 16, 32 bits with alpha
-    px = [[(0, 0, 0, 0)] * 16 for _ in range(16)]
-    zeichne(px)
-    rows = b''
-    for y in range(15, -1, -1):
-        for x in range(16):
-            r, g, b, a = px[y][x]
-            rows += bytes((b, g, r, a))
-    mask = b'\x00\x00\x00\x00' * 16
-    bih = struct.pack('<IiiHHIIiiII', 40, 16, 32, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
-    data = bih + rows + mask
-    head = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 16, 16, 0, 0, 1, 32, len(data), 22)
-    open(os.path.join(HIER, name), 'wb').write(head + data)
-
-
-def rect(px, x0, y0, x1, y1, c):
-    for y in range(y0, y1 + 1):
-        for x in range(x0, x1 + 1):
-            px[y][x] = c
+sys.path.insert(0, os.path.dirname(HIER))
+from icon16 import ico, rect  # noqa: E402
 
 
 def pfeil(px, hoch, c):
@@ -86,14 +67,14 @@ def scan(px):
     rect(px, 7, 3, 8, 8, GRUEN)
 
 
-ico('icon_215.ico', lambda p: pfeil(p, False, BLAU))
-ico('icon_219.ico', lambda p: pfeil(p, True, BLAU))
-ico('icon_225.ico', ident)
-ico('icon_227.ico', idtyp)
-ico('icon_231.ico', kreuz)
-ico('icon_233.ico', plus)
-ico('icon_235.ico', stift)
-ico('icon_294.ico', scan)
+ico(HIER, 'icon_215.ico', lambda p: pfeil(p, False, BLAU))
+ico(HIER, 'icon_219.ico', lambda p: pfeil(p, True, BLAU))
+ico(HIER, 'icon_225.ico', ident)
+ico(HIER, 'icon_227.ico', idtyp)
+ico(HIER, 'icon_231.ico', kreuz)
+ico(HIER, 'icon_233.ico', plus)
+ico(HIER, 'icon_235.ico', stift)
+ico(HIER, 'icon_294.ico', scan)
 
 
 def bmp24(name, w, h, farbe):

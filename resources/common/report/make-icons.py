@@ -3,9 +3,12 @@
 # 236 standard measurement, 237 quality level, 238 signal/noise margin,
 # 255 online trigger.
 import os
-import struct
+import sys
 
 HIER = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HIER))
+from icon16 import ico, rect  # noqa: E402
+
 WEISS = (255, 255, 255, 255)
 GRAU = (90, 90, 90, 255)
 HELLGRAU = (200, 200, 200, 255)
@@ -15,68 +18,24 @@ GELB = (230, 180, 30, 255)
 ROT = (200, 40, 40, 255)
 
 
-def ico(name, zeichne):
-    px = [[(0, 0, 0, 0)] * 16 for _ in range(16)]
-    zeichne(px)
-    rows = b''
-    for y in range(15, -1, -1):
-        for x in range(16):
-            r, g, b, a = px[y][x]
-            rows += bytes((b, g, r, a))
-    mask = b'\x00\x00\x00\x00' * 16
-    bih = struct.pack('<IiiHHIIiiII', 40, 16, 32, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
-    data = bih + rows + mask
-    head = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 16, 16, 0, 0, 1, 32, len(data), 22)
-    open(os.path.join(HIER, name), 'wb').write(head + data)
+def framed(*rects):
+    # a white sheet with a grey frame, then the rectangles (x0, y0, x1, y1, colour) in order
+    def draw(px):
+        rect(px, 1, 1, 14, 14, GRAU)
+        rect(px, 2, 2, 13, 13, WEISS)
+        for x0, y0, x1, y1, c in rects:
+            rect(px, x0, y0, x1, y1, c)
+    return draw
 
 
-def rect(px, x0, y0, x1, y1, c):
-    for y in range(y0, y1 + 1):
-        for x in range(x0, x1 + 1):
-            px[y][x] = c
-
-
-def rahmen(px):
-    rect(px, 1, 1, 14, 14, GRAU)
-    rect(px, 2, 2, 13, 13, WEISS)
-
-
-def standard(px):
-    rahmen(px)
-    for y in (4, 7, 10):
-        rect(px, 4, y, 11, y, HELLGRAU)
-
-
-def qualitaet(px):
-    rahmen(px)
-    rect(px, 3, 8, 4, 12, GRUEN)
-    rect(px, 6, 5, 7, 12, GRUEN)
-    rect(px, 9, 9, 10, 12, GELB)
-    rect(px, 12, 4, 12, 12, GRUEN)
-
-
-def stoerabstand(px):
-    rahmen(px)
-    # a square wave with its band
-    rect(px, 3, 10, 5, 10, BLAU)
-    rect(px, 5, 4, 5, 10, BLAU)
-    rect(px, 5, 4, 9, 4, BLAU)
-    rect(px, 9, 4, 9, 10, BLAU)
-    rect(px, 9, 10, 12, 10, BLAU)
-    rect(px, 3, 7, 12, 7, HELLGRAU)
-
-
-def onlinetrigger(px):
-    rahmen(px)
-    rect(px, 3, 10, 12, 10, GRAU)
-    # the trigger mark: a red arrow down to the line
-    rect(px, 7, 3, 8, 7, ROT)
-    rect(px, 5, 7, 10, 7, ROT)
-    rect(px, 6, 8, 9, 8, ROT)
-    rect(px, 7, 9, 8, 9, ROT)
-
-
-ico('messart_236.ico', standard)
-ico('messart_237.ico', qualitaet)
-ico('messart_238.ico', stoerabstand)
-ico('messart_255.ico', onlinetrigger)
+# standard: three text lines
+ico(HIER, 'messart_236.ico', framed(*[(4, y, 11, y, HELLGRAU) for y in (4, 7, 10)]))
+# quality level: four bars
+ico(HIER, 'messart_237.ico', framed((3, 8, 4, 12, GRUEN), (6, 5, 7, 12, GRUEN), (9, 9, 10, 12, GELB),
+                                    (12, 4, 12, 12, GRUEN)))
+# signal/noise margin: a square wave with its band
+ico(HIER, 'messart_238.ico', framed((3, 10, 5, 10, BLAU), (5, 4, 5, 10, BLAU), (5, 4, 9, 4, BLAU),
+                                    (9, 4, 9, 10, BLAU), (9, 10, 12, 10, BLAU), (3, 7, 12, 7, HELLGRAU)))
+# online trigger: the line and a red arrow down to it
+ico(HIER, 'messart_255.ico', framed((3, 10, 12, 10, GRAU), (7, 3, 8, 7, ROT), (5, 7, 10, 7, ROT), (6, 8, 9, 8, ROT),
+                                    (7, 9, 8, 9, ROT)))

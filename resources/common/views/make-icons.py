@@ -2,9 +2,12 @@
 # Writes the 16 x 16 icons of the measurement views (buttons and the trigger
 # symbol of the status bar): shapes sampled 4 x 4 per pixel for smooth edges.
 import os
-import struct
+import sys
 
 HIER = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HIER))
+from icon16 import write_icon  # noqa: E402
+
 N = 4  # samples per pixel and axis
 
 
@@ -37,12 +40,7 @@ def schreibe(name, ebenen):
             if a:
                 r, g, b = r / a, g / a, b / a
             rows += bytes((int(b), int(g), int(r), int(255 * a / k + 0.5)))
-    mask = b'\x00\x00\x00\x00' * 16
-    bih = struct.pack('<IiiHHIIiiII', 40, 16, 32, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
-    data = bih + rows + mask
-    head = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 16, 16, 0, 0, 1, 32, len(data), 22)
-    with open(os.path.join(HIER, name), 'wb') as f:
-        f.write(head + data)
+    write_icon(os.path.join(HIER, name), rows)
 
 
 def kreis(cx, cy, r):

@@ -1,6 +1,7 @@
 // CExtBitmap with GDI: drawing, alpha blending, handles, icons, clipboard,
 // nine-part skins and regions; CExtBitmapCache and CExtCmdIcon.
 #include "toolkit/core/ExtBitmap.h"
+#include <afxgdiscope.h>
 #include "toolkit/core/ExtCmdIcon.h"
 #include "TestUtil.h"
 
@@ -346,12 +347,13 @@ TEST(ExtBitmapDraw, OldIconTakesAlphaFromMask)
     HBITMAP hColor = ::CreateCompatibleBitmap(hScreen, 4, 4);
     ::ReleaseDC(NULL, hScreen);
     HDC hMem = ::CreateCompatibleDC(NULL);
-    HGDIOBJ hOld = ::SelectObject(hMem, hColor);
-    RECT rc = {0, 0, 4, 4};
-    HBRUSH hRed = ::CreateSolidBrush(RGB(255, 0, 0));
-    ::FillRect(hMem, &rc, hRed);
-    ::DeleteObject(hRed);
-    ::SelectObject(hMem, hOld);
+    {
+        CScopedSelect sel(hMem, hColor);
+        RECT rc = {0, 0, 4, 4};
+        HBRUSH hRed = ::CreateSolidBrush(RGB(255, 0, 0));
+        ::FillRect(hMem, &rc, hRed);
+        ::DeleteObject(hRed);
+    }
     const WORD maskRows[4] = {0xFFFF, 0x0000, 0x0000, 0x0000}; // 1 = transparent
     HBITMAP hMask = ::CreateBitmap(4, 4, 1, 1, maskRows);
     ICONINFO ii = {TRUE, 2, 2, hMask, hColor};

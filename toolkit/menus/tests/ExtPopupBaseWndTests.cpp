@@ -1,6 +1,7 @@
 // The popup base window: construction, animation kinds and ticks, the pixel
 // composition of the effects, message handling and the shadow window.
 #include "toolkit/menus/ExtPopupBaseWnd.h"
+#include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <gtest/gtest.h>
@@ -317,7 +318,7 @@ TEST(ExtPopupBaseWnd, FramesAtChosenSteps)
     CBitmap bmp;
     ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
     ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, W, H));
-    CBitmap* pOld = dc.SelectObject(&bmp);
+    CScopedSelect sel(dc, bmp.GetSafeHandle());
     auto Frame = [&](int nKind, int P) {
         p.m_nAnimKind = nKind;
         p.PrepareAnimation();
@@ -325,9 +326,10 @@ TEST(ExtPopupBaseWnd, FramesAtChosenSteps)
         p.m_bmpDesktop.CreateCompatibleBitmap(&dcScreen, W, H);
         CDC dcDesk;
         dcDesk.CreateCompatibleDC(&dcScreen);
-        CBitmap* pOldDesk = dcDesk.SelectObject(&p.m_bmpDesktop);
-        dcDesk.FillSolidRect(0, 0, W, H, CLR_DESKTOP);
-        dcDesk.SelectObject(pOldDesk);
+        {
+            CScopedSelect desk(dcDesk, p.m_bmpDesktop.GetSafeHandle());
+            dcDesk.FillSolidRect(0, 0, W, H, CLR_DESKTOP);
+        }
         dc.FillSolidRect(0, 0, W, H, RGB(255, 255, 255));
         p.m_nAnimPercentPrev = 0;
         p.m_nAnimPercent = P;
@@ -370,7 +372,6 @@ TEST(ExtPopupBaseWnd, FramesAtChosenSteps)
     // Kind -1 shows the finished content.
     Frame(CExtPopupBaseWnd::AT_CONTENT_DISPLAY, 0);
     EXPECT_EQ(dc.GetPixel(30, 30), CLR_CONTENT);
-    dc.SelectObject(pOld);
     p.DestroyWindow();
     CExtPmBridge::g_pfnIsCompositionEnabled = savedComposition;
 }
@@ -386,7 +387,7 @@ TEST(ExtPopupBaseWnd, MessageHandling)
     CBitmap bmp;
     ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
     ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, 50, 30));
-    CBitmap* pOld = dc.SelectObject(&bmp);
+    CScopedSelect sel(dc, bmp.GetSafeHandle());
     const int nPaints = p.m_nPaints;
     EXPECT_EQ(p.SendMessage(WM_PRINTCLIENT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT), 0);
     EXPECT_EQ(p.m_nPaints, nPaints + 1);
@@ -394,7 +395,6 @@ TEST(ExtPopupBaseWnd, MessageHandling)
     EXPECT_EQ(p.m_nPrintFlagsSeen, CExtPopupBaseWnd::PRINT_SERVING);
     EXPECT_EQ(p.m_nPrintFlags, 0);
     EXPECT_EQ(dc.GetPixel(10, 10), CLR_CONTENT);
-    dc.SelectObject(pOld);
 
     EXPECT_EQ(p.SendMessage(WM_ERASEBKGND, (WPARAM)dcScreen.GetSafeHdc()), 1);
     HFONT hFont = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);

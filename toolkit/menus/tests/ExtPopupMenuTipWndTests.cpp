@@ -2,6 +2,7 @@
 // owner rectangle and the cursor and at the work-area edges, the show delays
 // and the hiding rules, painting, and one screenshot for review.
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include <afxgdiscope.h>
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -431,7 +432,7 @@ TEST_F(TipWnd, PaintsTextOnTheInfoBackground)
     CBitmap bmp;
     ASSERT_TRUE(dc.CreateCompatibleDC(&dcScreen));
     ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dcScreen, rcClient.Width(), rcClient.Height()));
-    CBitmap* pOld = dc.SelectObject(&bmp);
+    CScopedSelect sel(dc, bmp.GetSafeHandle());
     tip.SendMessage(WM_PRINTCLIENT, (WPARAM)dc.GetSafeHdc(), PRF_CLIENT);
     const COLORREF clrBk = ::GetSysColor(COLOR_INFOBK);
     const COLORREF clrFrame = g_PaintManager->GetColor(COLOR_3DDKSHADOW);
@@ -445,7 +446,6 @@ TEST_F(TipWnd, PaintsTextOnTheInfoBackground)
         for (int x = 0; x < rcClient.Width(); ++x)
             nText += dc.GetPixel(x, y) == clrText;
     EXPECT_GT(nText, 10);
-    dc.SelectObject(pOld);
 }
 
 TEST_F(TipWnd, Screenshot)

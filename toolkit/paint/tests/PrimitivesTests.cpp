@@ -1,4 +1,5 @@
 #include "PaintTestUtil.h"
+#include <afxgdiscope.h>
 
 namespace {
 // Runs without the system gradient fill (band drawing).
@@ -168,24 +169,26 @@ TEST(PaintPrimitives, DitherBitmapPatterns)
     HBITMAP h = CExtPaintManager::CreateDitherBitmap(P, Q, 1, 1, 0, 0, (COLORREF)-1);
     ASSERT_TRUE(h != NULL);
     HDC hDC = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(hDC, h);
-    EXPECT_EQ(::GetPixel(hDC, 0, 0), P);
-    EXPECT_EQ(::GetPixel(hDC, 1, 0), Q);
-    EXPECT_EQ(::GetPixel(hDC, 0, 1), Q);
-    EXPECT_EQ(::GetPixel(hDC, 1, 1), P);
-    ::SelectObject(hDC, old);
+    {
+        CScopedSelect sel(hDC, h);
+        EXPECT_EQ(::GetPixel(hDC, 0, 0), P);
+        EXPECT_EQ(::GetPixel(hDC, 1, 0), Q);
+        EXPECT_EQ(::GetPixel(hDC, 0, 1), Q);
+        EXPECT_EQ(::GetPixel(hDC, 1, 1), P);
+    }
     ::DeleteObject(h);
     // colour 3 where column or row are odd: colour 1 only on even/even
     h = CExtPaintManager::CreateDitherBitmap(P, Q, 1, 1, 1, 1, Q);
-    old = ::SelectObject(hDC, h);
-    int nP = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            nP += ::GetPixel(hDC, x, y) == P;
-    EXPECT_EQ(nP, 64);
-    EXPECT_EQ(::GetPixel(hDC, 2, 2), P);
-    EXPECT_EQ(::GetPixel(hDC, 3, 2), Q);
-    ::SelectObject(hDC, old);
+    {
+        CScopedSelect sel(hDC, h);
+        int nP = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                nP += ::GetPixel(hDC, x, y) == P;
+        EXPECT_EQ(nP, 64);
+        EXPECT_EQ(::GetPixel(hDC, 2, 2), P);
+        EXPECT_EQ(::GetPixel(hDC, 3, 2), Q);
+    }
     ::DeleteObject(h);
     ::DeleteDC(hDC);
 }
@@ -196,12 +199,15 @@ static bool IconOpaqueAt(HICON hIcon, int x, int y, COLORREF* pClr)
     if (!::GetIconInfo(hIcon, &ii))
         return false;
     HDC hDC = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(hDC, ii.hbmMask);
-    bool bOpaque = ::GetPixel(hDC, x, y) == RGB(0, 0, 0);
-    ::SelectObject(hDC, ii.hbmColor);
-    if (pClr != NULL)
+    bool bOpaque;
+    {
+        CScopedSelect sel(hDC, ii.hbmMask);
+        bOpaque = ::GetPixel(hDC, x, y) == RGB(0, 0, 0);
+    }
+    if (pClr != NULL) {
+        CScopedSelect sel(hDC, ii.hbmColor);
         *pClr = ::GetPixel(hDC, x, y);
-    ::SelectObject(hDC, old);
+    }
     ::DeleteDC(hDC);
     ::DeleteObject(ii.hbmMask);
     ::DeleteObject(ii.hbmColor);

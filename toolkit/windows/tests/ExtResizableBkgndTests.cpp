@@ -1,6 +1,7 @@
 // Themed background of the window-state layer: dialog surface, colour
 // messages, printing and the size gripper, under a test theme.
 #include "toolkit/windows/ExtResizable.h"
+#include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintManager.h"
 #include "platform/afx/testing/afxtest.h"
 
@@ -162,10 +163,11 @@ TEST_F(ThemedBackground, DialogSurfaceChildrenAndGripper)
     int nGrip = m_pPM->m_nGrip;
     HDC hMem = ::CreateCompatibleDC(NULL);
     HBITMAP hBmp = ::CreateCompatibleBitmap(::GetDC(NULL), 20, 20);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    ::SendMessage(hGrip, WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
-    EXPECT_EQ(m_pPM->m_nGrip, nGrip);
-    ::SelectObject(hMem, hOld);
+    {
+        CScopedSelect sel(hMem, hBmp);
+        ::SendMessage(hGrip, WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
+        EXPECT_EQ(m_pPM->m_nGrip, nGrip);
+    }
     ::DeleteObject(hBmp);
     ::DeleteDC(hMem);
     dlg.DestroyWindow();
@@ -223,27 +225,28 @@ TEST_F(ThemedBackground, PrintingPaintsTheBackgroundAroundChildren)
     HDC hMem = ::CreateCompatibleDC(hScreen);
     HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcClient.Width(), rcClient.Height());
     ::ReleaseDC(NULL, hScreen);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    CRect rcEdit;
-    ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, 701), &rcEdit);
-    dlg.ScreenToClient(&rcEdit);
-    struct Case
     {
-        LPARAM lFlags;
-        bool bEditPrinted;
-    } cases[] = {
-        {PRF_CLIENT, false},
-        {PRF_CLIENT | PRF_CHILDREN, true},
-    };
-    for (const Case& k : cases) {
-        Fill(hMem, rcClient, RGB(0, 0, 0));
-        EXPECT_EQ(dlg.SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, k.lFlags), 1);
-        EXPECT_EQ(::GetPixel(hMem, 3, 3), CLR_THEME);
-        COLORREF clrEdit = ::GetPixel(hMem, rcEdit.CenterPoint().x, rcEdit.CenterPoint().y);
-        EXPECT_NE(clrEdit, CLR_THEME) << k.lFlags;
-        EXPECT_EQ(clrEdit != RGB(0, 0, 0), k.bEditPrinted) << k.lFlags;
+        CScopedSelect sel(hMem, hBmp);
+        CRect rcEdit;
+        ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, 701), &rcEdit);
+        dlg.ScreenToClient(&rcEdit);
+        struct Case
+        {
+            LPARAM lFlags;
+            bool bEditPrinted;
+        } cases[] = {
+            {PRF_CLIENT, false},
+            {PRF_CLIENT | PRF_CHILDREN, true},
+        };
+        for (const Case& k : cases) {
+            Fill(hMem, rcClient, RGB(0, 0, 0));
+            EXPECT_EQ(dlg.SendMessage(WM_PRINTCLIENT, (WPARAM)hMem, k.lFlags), 1);
+            EXPECT_EQ(::GetPixel(hMem, 3, 3), CLR_THEME);
+            COLORREF clrEdit = ::GetPixel(hMem, rcEdit.CenterPoint().x, rcEdit.CenterPoint().y);
+            EXPECT_NE(clrEdit, CLR_THEME) << k.lFlags;
+            EXPECT_EQ(clrEdit != RGB(0, 0, 0), k.bEditPrinted) << k.lFlags;
+        }
     }
-    ::SelectObject(hMem, hOld);
     ::DeleteObject(hBmp);
     ::DeleteDC(hMem);
     dlg.DestroyWindow();

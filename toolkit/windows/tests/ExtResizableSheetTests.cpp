@@ -1,5 +1,6 @@
 // Resizable property sheet: page fitting, resizing and page switching.
 #include "toolkit/windows/ExtResizableSheet.h"
+#include <afxgdiscope.h>
 #include "platform/afx/testing/afxtest.h"
 
 #include <algorithm>
@@ -134,10 +135,10 @@ TEST(ResizableSheet, WizardHeaderBandAndTexts)
     // Drawn into a surface: the tiled bitmap, then title and subtitle of the active page.
     CRect rcBand(0, 0, 320, 60);
     HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, rcBand.Width(), rcBand.Height());
+    CScopedCreatedDC hMem(::CreateCompatibleDC(hScreen));
+    CScopedGdiObject<HBITMAP> hBmp(::CreateCompatibleBitmap(hScreen, rcBand.Width(), rcBand.Height()));
     ::ReleaseDC(NULL, hScreen);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+    CScopedSelect sel(hMem, hBmp);
     CExtBitmap tile;
     SIZE szTile = {7, 5};
     ASSERT_TRUE(tile.CreateSolidColor(RGB(255, 255, 200), szTile));
@@ -152,9 +153,6 @@ TEST(ResizableSheet, WizardHeaderBandAndTexts)
     page1.m_strHeaderSubTitle.Empty();
     sheet.PaintWizardHeader(pDC, rcBand, tile);
     EXPECT_EQ(DarkPixels(hMem, rcBand), 0);
-    ::SelectObject(hMem, hOld);
-    ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
     sheet.DestroyWindow();
 }
 
