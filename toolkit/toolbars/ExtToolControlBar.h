@@ -284,6 +284,11 @@ public:
 
     // ---- control bar operations ----
     bool IsFixedMode() const override { return true; }
+    // The tool bar's place in its dock row, kept by the outer dock bar's
+    // layout and saved with the dock state.
+    DockRowPosition* GetDockRowPosition() override { return &m_rowPosition; }
+    void ApplyDockRowPosition(DockRowPosition* pPos) override { m_rowPosition = *pPos; }
+    void ResetDockRowPosition() override { m_rowPosition.Reset(); }
     void RecalcParentFrameLayout() override;
     void SetCursorForPoint(CPoint ptClient) override;
     int HelpHitTest(CPoint point) override;
@@ -405,6 +410,8 @@ public:
     bool m_bHoverHandled;
 
 protected:
+    DockRowPosition m_rowPosition;
+
     void OnBarLButtonDownTb(UINT nFlags, CPoint point);
     void OnBarLButtonUpTb(UINT nFlags, CPoint point);
     void OnBarLButtonDblClkTb(UINT nFlags, CPoint point);

@@ -1128,6 +1128,39 @@ TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
 }
 
+// Docked in a row of the toolkit's outer dock bar, tool bars keep the place
+// the row layout gives them: numbered by priority, the place remembered.
+TEST(ToolBar, DockedToolBarsKeepTheirPlaceInTheirRow)
+{
+    Fixture f;
+    CExtToolControlBar bar2;
+    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
+    f.Show();
+    CExtControlBar::DockRowPosition* p1 = f.bar.GetDockRowPosition();
+    CExtControlBar::DockRowPosition* p2 = bar2.GetDockRowPosition();
+    ASSERT_TRUE(p1 != NULL && p2 != NULL);
+    EXPECT_FALSE(p1->IsEmpty());
+    EXPECT_FALSE(p2->IsEmpty());
+    // Each remembers where the layout put it in its dock bar.
+    for (CExtToolControlBar* pBar : {&f.bar, &bar2}) {
+        CRect rcDock, rcBar;
+        pBar->GetParent()->GetWindowRect(&rcDock);
+        pBar->GetWindowRect(&rcBar);
+        EXPECT_EQ(pBar->GetDockRowPosition()->m_rc.left, rcBar.left - rcDock.left);
+        EXPECT_EQ(pBar->GetDockRowPosition()->m_rc.top, rcBar.top - rcDock.top);
+    }
+    // A record handed back is kept as it is; a reset empties it.
+    CExtControlBar::DockRowPosition pos = *p2;
+    pos.m_dwFlags = 0x5;
+    bar2.ApplyDockRowPosition(&pos);
+    EXPECT_EQ(bar2.GetDockRowPosition()->m_dwFlags, 0x5u);
+    bar2.ResetDockRowPosition();
+    EXPECT_TRUE(bar2.GetDockRowPosition()->IsEmpty());
+    EXPECT_EQ(bar2.GetDockRowPosition()->m_dwFlags, 1u);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // The slider button
 
