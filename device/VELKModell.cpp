@@ -234,11 +234,14 @@ LRESULT CVELKModell::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
         return TRUE;
     }
     if (message == WM_VELK_DEFERRED_DEVICECHANGE) {
-        if (m_nWaitDepth > 0 || m_DeferredChanges.empty())
-            return 0;
-        std::pair<WPARAM, std::vector<BYTE>> change = m_DeferredChanges.front();
-        m_DeferredChanges.erase(m_DeferredChanges.begin());
-        return CUSBBasic::WindowProc(hWnd, WM_DEVICECHANGE, change.first, (LPARAM)change.second.data());
+        // A nested message loop may bring this while a wait is still on: the
+        // changes then stay queued, and the end of the wait posts again.
+        while (m_nWaitDepth == 0 && !m_DeferredChanges.empty()) {
+            std::pair<WPARAM, std::vector<BYTE>> change = std::move(m_DeferredChanges.front());
+            m_DeferredChanges.erase(m_DeferredChanges.begin());
+            CUSBBasic::WindowProc(hWnd, WM_DEVICECHANGE, change.first, (LPARAM)change.second.data());
+        }
+        return 0;
     }
     if (message == WM_TIMER) {
         if (wParam == VELK_STATUS_TIMER)
@@ -632,6 +635,8 @@ void CVELKModell::WaitForThreadEnd(HANDLE hThread)
         ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     m_nWaitDepth--;
+    if (m_nWaitDepth == 0 && !m_DeferredChanges.empty())
+        ::PostMessageA(GetSafeHwnd(), WM_VELK_DEFERRED_DEVICECHANGE, 0, 0);
 }
 
 void CVELKModell::DeferDeviceChange(WPARAM wParam, LPARAM lParam)
