@@ -76,8 +76,13 @@ IMPLEMENT_DYNAMIC(CCANMonitorThread, CWinThreadEx)
 
 volatile HWND CCANMonitorThread::s_ahFrame[2] = {NULL, NULL};
 
+// The application owns the object from the start and deletes it in Close,
+// also when the thread failed to start (an auto-deleted object would leave
+// the application a dangling pointer).
 CCANMonitorThread::CCANMonitorThread() : m_hWndFrame(NULL)
-{}
+{
+    m_bAutoDelete = FALSE;
+}
 
 BOOL CCANMonitorThread::IsReceive() const
 {
@@ -196,6 +201,15 @@ LRESULT CCANMonitorThread::PostToFrame(UINT message, WPARAM wParam, LPARAM lPara
 
 BOOL CCANMonitorThread::Close()
 {
+    // A thread still starting has no frame to ask yet: wait until it has one
+    // or has ended, else the wait below would never end.
+    HANDLE hThread = m_hThread;
+    while (m_hWndFrame == NULL && ::WaitForSingleObject(hThread, 0) == WAIT_TIMEOUT) {
+        if (::MsgWaitForMultipleObjects(1, &hThread, FALSE, 20, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
     HWND hWnd = m_hWndFrame;
     LRESULT lResult = SendToFrame(WM_USER_CANMONITOR_DESTROY_WND, 0, 0);
     if (lResult == 0 && hWnd != NULL && ::IsWindow(hWnd))
@@ -203,7 +217,6 @@ BOOL CCANMonitorThread::Close()
     // While it ends, the monitor thread may still send to windows of this
     // thread (activation of the next window, bars, boxes): those are answered
     // while waiting, or both threads would wait for each other for ever.
-    HANDLE hThread = m_hThread;
     while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
         MSG msg;
         ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
