@@ -84,6 +84,9 @@ TEST(Fuzz, Reply)
             return fuzz::REFUSED;
         const Lesebefehl& b = Befehle()[(BYTE)input[0] % Befehle().size()];
         tester.ClearFaults();
+        // the emulator records every host frame: a log of a whole campaign would grow past any
+        // one input's memory limit when its vector is reallocated
+        tester.ClearLog();
         if (input.size() > 1 && (BYTE)input[1] % 8 < 4)
             tester.InjectFault(fehler[(BYTE)input[1] % 4], 1, b.code);
         const std::string payload = input.size() > 2 ? input.substr(2) : std::string();

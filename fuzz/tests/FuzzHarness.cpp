@@ -275,7 +275,17 @@ Result Run(const Driver& driver)
     g_pszName = driver.pszName;
 
     Result r;
-    const unsigned long nIterations = EnvNumber("VELK_FUZZ_ITERATIONS", driver.nDefaultIterations);
+    // VELK_FUZZ_REPLAY names a kept input: it alone is run (once, or as often as asked).
+    std::string replay;
+    const char* pszReplay = getenv("VELK_FUZZ_REPLAY");
+    if (pszReplay != nullptr && *pszReplay != '\0') {
+        std::ifstream in(pszReplay, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        replay = text.str();
+    }
+    const bool bReplay = pszReplay != nullptr && *pszReplay != '\0';
+    const unsigned long nIterations = EnvNumber("VELK_FUZZ_ITERATIONS", bReplay ? 1 : driver.nDefaultIterations);
     Rng rng(EnvNumber("VELK_FUZZ_SEED", 20261213));
     const std::string before = driver.snapshot ? driver.snapshot() : std::string();
     LARGE_INTEGER f, t0, t1;
@@ -284,7 +294,9 @@ Result Run(const Driver& driver)
     for (unsigned long i = 0; i < nIterations; i++) {
         // every input is a mutation of a seed; one in sixteen is the seed itself
         const std::string& seed = driver.seeds[rng.Below(driver.seeds.size())];
-        const std::string input = (i % 16) == 0 ? seed : Mutate(seed, driver.seeds, rng, driver.tokens);
+        const std::string input = bReplay         ? replay
+                                  : (i % 16) == 0 ? seed
+                                                  : Mutate(seed, driver.seeds, rng, driver.tokens);
         g_pCurrent = &input;
         const size_t nBase = g_nLive;
         g_nPeak = nBase;
