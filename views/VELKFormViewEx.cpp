@@ -367,9 +367,11 @@ void CVELKFormViewEx::OnUpdateAbbruch(CCmdUI* pCmdUI)
 void CVELKFormViewEx::OnParentNotify(UINT message, LPARAM lParam)
 {
     CFormViewEx::OnParentNotify(message, lParam);
-    if (HIWORD(message) != AFX_IDW_PANE_FIRST)
-        return;
+    // Only the preview's own window: the creation of the host inside it is
+    // passed on to the view as well.
     const HWND hVorschau = (HWND)lParam;
+    if (HIWORD(message) != AFX_IDW_PANE_FIRST || ::GetParent(hVorschau) != m_hWnd)
+        return;
     if (LOWORD(message) == WM_CREATE) {
         for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
             if (h == hVorschau || (::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)

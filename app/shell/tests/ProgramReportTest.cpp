@@ -29,8 +29,25 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     HWND hContainer = NULL;
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; }, 20000));
-    EXPECT_TRUE(::IsWindowVisible(hContainer));
+    // (It is found as soon as it exists, before it is shown.)
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hContainer) != FALSE; }, 10000));
     SaveShot(NULL, "preview");
+    // The view's controls stay under the preview: where the segment name's
+    // edit is, the screen shows what the preview shows beside it.
+    HWND hName = ::GetDlgItem(hView, 1046);
+    ASSERT_NE(hName, nullptr);
+    RECT rcName;
+    ::GetWindowRect(hName, &rcName);
+    const POINT ptName = {(rcName.left + rcName.right) / 2, (rcName.top + rcName.bottom) / 2};
+    auto bildpunkt = [](int x, int y) {
+        HDC hScreen = ::GetDC(NULL);
+        const COLORREF c = ::GetPixel(hScreen, x, y);
+        ::ReleaseDC(NULL, hScreen);
+        return c;
+    };
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return bildpunkt(ptName.x, ptName.y) == bildpunkt(rcName.left - 6, ptName.y); }, 5000));
+    EXPECT_NE(::WindowFromPoint(ptName), hName);
     // A second preview command while one is open does nothing.
     velk.Command(32969);
     // Close button of the preview's tool bar: its command goes to the host.
