@@ -8,6 +8,31 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // The segment view's value fields have their tips: the pointer resting on
+    // the current bus load shows its text.
+    {
+        RECT rcFeld;
+        ASSERT_TRUE(::GetWindowRect(::GetDlgItem(ViewWnd(velk), 1155), &rcFeld));
+        ASSERT_TRUE(BringToFront(velk));
+        const POINT pt = {(rcFeld.left + rcFeld.right) / 2, (rcFeld.top + rcFeld.bottom) / 2};
+        ::SetCursorPos(pt.x - 2, pt.y);
+        afxtest::PumpFor(100);
+        ::SetCursorPos(pt.x, pt.y);
+        std::string strTip;
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible()) {
+                    char szKlasse[64] = "";
+                    ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+                    if (strcmp(szKlasse, "tooltips_class32") == 0 && !(strTip = WindowText(h)).empty())
+                        return true;
+                }
+                return false;
+            },
+            5000));
+        EXPECT_EQ(strTip, Lang() == "en" ? "Shows the current bus load." : "Zeigt die aktuelle Busauslastung an.");
+        ::SetCursorPos(0, 0);
+    }
     // Print preview (File menu): the settings dialog first, then the preview
     // container covers the view.
     HWND hEinstellungen = OpenSheet(velk, 32969);
