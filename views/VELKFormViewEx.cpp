@@ -30,6 +30,24 @@ IMPLEMENT_DYNAMIC(CExtFormViewPPVW, CFormView)
 IMPLEMENT_DYNAMIC(CFormViewEx, CExtFormViewPPVW)
 IMPLEMENT_DYNAMIC(CVELKFormViewEx, CFormViewEx)
 
+CToolTipCtrl* (*g_pfnViewToolTip)() = NULL;
+
+void SetzeFeldToolTips(CWnd* pView, const UINT (*pPaare)[2], int nPaare)
+{
+    CToolTipCtrl* pTip = g_pfnViewToolTip != NULL ? g_pfnViewToolTip() : NULL;
+    if (pTip == NULL || pTip->GetSafeHwnd() == NULL)
+        return;
+    for (int i = 0; i < nPaare; i++) {
+        CWnd* pFeld = pView->GetDlgItem((int)pPaare[i][0]);
+        if (pFeld == NULL)
+            continue;
+        CRect rc;
+        pFeld->GetWindowRect(&rc);
+        pView->ScreenToClient(&rc);
+        pTip->AddTool(pView, CStringEx(pPaare[i][1]), &rc, pPaare[i][0]);
+    }
+}
+
 CExtFormViewPPVW::CExtFormViewPPVW(UINT nIDTemplate) : CFormView(nIDTemplate)
 {}
 
@@ -90,6 +108,7 @@ void CFormViewEx::ShowView(int nCmdShow)
 static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
 
 BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
+ON_WM_PARENTNOTIFY()
 ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
 ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
@@ -339,6 +358,33 @@ void CVELKFormViewEx::OnUpdateAbbruch(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected()
                    && g_pVELKModell->GetEnableFlag(3));
+}
+
+// The test record's print preview is a child of the active view with the
+// pane id, placed over all of it; controls without WS_CLIPSIBLINGS would
+// still paint over it (a focused edit when it loses the focus), so they are
+// hidden while it is there.
+void CVELKFormViewEx::OnParentNotify(UINT message, LPARAM lParam)
+{
+    CFormViewEx::OnParentNotify(message, lParam);
+    // Only the preview's own window: the creation of the host inside it is
+    // passed on to the view as well.
+    const HWND hVorschau = (HWND)lParam;
+    if (HIWORD(message) != AFX_IDW_PANE_FIRST || ::GetParent(hVorschau) != m_hWnd)
+        return;
+    if (LOWORD(message) == WM_CREATE) {
+        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            if (h == hVorschau || (::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
+                continue;
+            ::ShowWindow(h, SW_HIDE);
+            m_aUnterVorschau.push_back(h);
+        }
+    } else if (LOWORD(message) == WM_DESTROY) {
+        for (HWND h : m_aUnterVorschau)
+            if (::IsWindow(h) && ::GetParent(h) == m_hWnd)
+                ::ShowWindow(h, SW_SHOWNA);
+        m_aUnterVorschau.clear();
+    }
 }
 
 BOOL CVELKFormViewEx::HasAktiveTeilnehmer() const

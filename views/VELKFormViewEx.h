@@ -9,6 +9,9 @@
 #include <gdiplus.h>
 
 #include <functional>
+#include <vector>
+
+class CToolTipCtrl;
 
 #include "toolkit/preview/ExtPPVW.h"
 #include "widgets/ButtonTheme.h"
@@ -66,6 +69,16 @@ struct GRAFIK_FLAECHE
 // (g_pfnDruckGrafik, g_pfnExportGrafik): they draw through the views of the
 // document they are given. Called when the first view is made.
 void InstallViewGrafikHooks();
+
+// The application's general tool-tip control, for the tools a view registers
+// over a field's rectangle of its own window. Installed by the application at
+// start-up (app/shell/ViewsHinweis.cpp); NULL, or a NULL result: the views
+// register no such tools.
+extern CToolTipCtrl* (*g_pfnViewToolTip)();
+
+// Tools of the view window over the rectangles of its labels and value fields
+// (pairs of control id and string id; the control id is the tool id).
+void SetzeFeldToolTips(CWnd* pView, const UINT (*pPaare)[2], int nPaare);
 
 class CVELKFormViewEx : public CFormViewEx
 {
@@ -156,6 +169,7 @@ protected:
     afx_msg void OnUpdateStart(CCmdUI* pCmdUI);
     afx_msg void OnUpdateStopp(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAbbruch(CCmdUI* pCmdUI);
+    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
 
     UINT m_nTemplateId;
     // The measurement list and the take-over button of views 2, 3 and 4.
@@ -165,6 +179,8 @@ protected:
     BOOL m_bInit;
     BOOL m_bUebernehmenAktiv;
     int m_nUebernehmenArt;
+    // The controls hidden while the test record's print preview covers the view.
+    std::vector<HWND> m_aUnterVorschau;
 
     DECLARE_MESSAGE_MAP()
 };

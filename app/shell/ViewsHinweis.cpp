@@ -4,6 +4,7 @@
 
 #include "app/shell/SplashScreen.h"
 #include "app/shell/VELKApp.h"
+#include "views/VELKFormViewEx.h"
 #include "views/ViewsHinweis.h"
 
 #include <memory>
@@ -68,10 +69,17 @@ BOOL ScreenshotMail(CString& strEmpfaenger)
     return pApp->SendScreenshotMail();
 }
 
+CToolTipCtrl* ViewToolTip()
+{
+    CVELKApp* pApp = VELKGetApp();
+    return pApp != NULL ? &pApp->m_ToolTip : NULL;
+}
+
 } // namespace
 
 void InstallViewHinweisHooks()
 {
     g_pfnViewHinweisZeigen = HinweisZeigen;
     g_pfnViewScreenshotMail = ScreenshotMail;
+    g_pfnViewToolTip = ViewToolTip;
 }

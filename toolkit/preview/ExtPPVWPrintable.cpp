@@ -600,7 +600,8 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
     return true;
 }
 
-LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* p, CWnd*, UINT message, WPARAM, LPARAM, bool& bHandled)
+LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* p, CWnd* pView, UINT message, WPARAM wParam, LPARAM lParam,
+                           bool& bHandled)
 {
     bHandled = false;
     switch (message) {
@@ -621,6 +622,23 @@ LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* p, CWnd*, UINT message, WPARAM, L
                 p->m_pWndContainer->SetFocus();
                 bHandled = true;
             }
+            return 0;
+        case WM_SETCURSOR:
+            // Only over the view itself: a child's request passed up by the
+            // default handling keeps the child's own cursor (an edit's I-beam).
+            if ((HWND)wParam != pView->GetSafeHwnd())
+                return 0;
+            ::SetCursor(::LoadCursor(NULL, IDC_ARROW));
+            bHandled = true;
+            return TRUE;
+        case WM_NCCALCSIZE:
+            // No non-client area while the preview has taken the scroll bars away.
+            bHandled = p->m_pWndHost != NULL && p->m_pWndHost->GetSafeHwnd() != NULL && p->m_dwRemovedStyles != 0;
+            return 0;
+        case WM_IDLEUPDATECMDUI:
+            bHandled = true;
+            if (p->m_pWndHost != NULL && p->m_pWndHost->GetSafeHwnd() != NULL)
+                return p->m_pWndHost->SendMessage(WM_IDLEUPDATECMDUI, wParam, lParam);
             return 0;
         case WM_CONTEXTMENU: bHandled = p->IsPreviewOpen(); return 0;
         default: return 0;

@@ -445,6 +445,91 @@ TEST_F(ViewsTest, SegmentAndOnlineTriggerViewsRegisterTheirControlsToolTips)
 
 namespace {
 
+CToolTipCtrl g_FeldTip;
+
+CToolTipCtrl* FeldToolTip()
+{
+    return &g_FeldTip;
+}
+
+} // namespace
+
+TEST_F(ViewsTest, SegmentViewsLabelsAndValueFieldsHaveToolTipsOverTheirRectangles)
+{
+    ASSERT_TRUE(g_FeldTip.Create(Frame(), TTS_ALWAYSTIP));
+    CToolTipCtrl* (*pfnAlt)() = g_pfnViewToolTip;
+    g_pfnViewToolTip = FeldToolTip;
+    CCreateContext context;
+    context.m_pCurrentDoc = Doc();
+    CVELKFormViewEx* pView = new CVELKView1;
+    ASSERT_TRUE(pView->Create(NULL, NULL, WS_CHILD, CRect(0, 0, 0, 0), Frame(), IDD_VELK_VIEW1 + 100, &context));
+    pView->OnInitialUpdate();
+    g_pfnViewToolTip = pfnAlt;
+    // Field, its tip and the German text of the tip.
+    const struct
+    {
+        int nFeld;
+        UINT nText;
+        const char* pszDe;
+    } aFelder[] = {
+        {1148, 605, "Bezeichnung f\xfcr das zu messende Segment (optional)"},
+        {1149, 608, "Baudrate des zu messenden Segments"},
+        {1150, 630, "Timeout des zu messenden Segments."},
+        {1154, 638, "Zeigt die minimale Busauslastung an."},
+        {1155, 639, "Zeigt die aktuelle Busauslastung an."},
+        {1156, 640, "Zeigt die maximale Busauslastung an."},
+        {1157, 645, "Zeigt die minimale Anzahl von Aktiv-Error Frames pro Sekunde an."},
+        {1158, 647, "Zeigt die aktuelle Anzahl von Aktiv-Error Frames pro Sekunde an."},
+        {1159, 649, "Zeigt die maximale Anzahl von Aktiv-Error Frames pro Sekunde an."},
+        {1165, 643, "Zeigt die Gesamtzahl aller Aktiv-Error Frames an."},
+        {1160, 646, "Zeigt die minimale Anzahl von Passiv-Error Frames pro Sekunde an."},
+        {1166, 648, "Zeigt die aktuelle Anzahl von Passiv-Error Frames pro Sekunde an."},
+        {1167, 650, "Zeigt die maximale Anzahl von Passiv-Error Frames pro Sekunde an."},
+        {1161, 644, "Zeigt die Gesamtzahl aller Passiv-Error Frames an."},
+        {1134, 623, "Gibt den unteren (noch zul\xe4ssigen) Grenzwert f\xfcr den Qualit\xe4tswert\nan."},
+        {1135, 616, "Gibt den unteren (noch zul\xe4ssigen) Grenzwert f\xfcr den St\xf6rspannungs-\nabstand an."},
+        {1136, 622, "Gibt den oberen (noch zul\xe4ssigen) Grenzwert f\xfcr steigende Flanken an."},
+        {1137, 629, "Gibt den oberen (noch zul\xe4ssigen) Grenzwert f\xfcr fallende Flanken an."},
+        {1138, 623, NULL},
+        {1139, 616, NULL},
+        {1140, 622, NULL},
+        {1141, 629, NULL},
+    };
+    EXPECT_EQ(g_FeldTip.GetToolCount(), (int)(sizeof(aFelder) / sizeof(aFelder[0])));
+    char szLang[8] = "";
+    ::GetEnvironmentVariableA("VELK_LANG", szLang, sizeof(szLang));
+    const bool bDeutsch = strcmp(szLang, "en") != 0;
+    for (const auto& f : aFelder) {
+        CWnd* pFeld = pView->GetDlgItem(f.nFeld);
+        ASSERT_NE(pFeld, nullptr) << f.nFeld;
+        CRect rc;
+        pFeld->GetWindowRect(&rc);
+        pView->ScreenToClient(&rc);
+        // The tool under the field's middle is the field's, over its rectangle.
+        TOOLINFO ti = {};
+        ti.cbSize = sizeof(ti);
+        ASSERT_TRUE(g_FeldTip.HitTest(pView, rc.CenterPoint(), &ti)) << f.nFeld;
+        EXPECT_EQ(ti.uId, (UINT_PTR)f.nFeld);
+        EXPECT_EQ(CRect(ti.rect), rc) << f.nFeld;
+        CString strTip;
+        g_FeldTip.GetText(strTip, pView, f.nFeld);
+        EXPECT_EQ(strTip, CStringEx(f.nText)) << f.nFeld;
+        if (bDeutsch && f.pszDe != NULL)
+            EXPECT_STREQ((LPCTSTR)strTip, f.pszDe);
+    }
+    // The name edit keeps its own tool: no view tool over it.
+    CRect rcEdit;
+    pView->GetDlgItem(IDC_VIEW1_BEZEICHNUNG)->GetWindowRect(&rcEdit);
+    pView->ScreenToClient(&rcEdit);
+    TOOLINFO ti = {};
+    ti.cbSize = sizeof(ti);
+    EXPECT_FALSE(g_FeldTip.HitTest(pView, rcEdit.CenterPoint(), &ti));
+    pView->DestroyWindow();
+    g_FeldTip.DestroyWindow();
+}
+
+namespace {
+
 // A notice window as the views hand it to the application: what was asked.
 struct GezeigterHinweis
 {

@@ -8,6 +8,31 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // The segment view's value fields have their tips: the pointer resting on
+    // the current bus load shows its text.
+    {
+        RECT rcFeld;
+        ASSERT_TRUE(::GetWindowRect(::GetDlgItem(ViewWnd(velk), 1155), &rcFeld));
+        ASSERT_TRUE(BringToFront(velk));
+        const POINT pt = {(rcFeld.left + rcFeld.right) / 2, (rcFeld.top + rcFeld.bottom) / 2};
+        ::SetCursorPos(pt.x - 2, pt.y);
+        afxtest::PumpFor(100);
+        ::SetCursorPos(pt.x, pt.y);
+        std::string strTip;
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible()) {
+                    char szKlasse[64] = "";
+                    ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+                    if (strcmp(szKlasse, "tooltips_class32") == 0 && !(strTip = WindowText(h)).empty())
+                        return true;
+                }
+                return false;
+            },
+            5000));
+        EXPECT_EQ(strTip, Lang() == "en" ? "Shows the current bus load." : "Zeigt die aktuelle Busauslastung an.");
+        ::SetCursorPos(0, 0);
+    }
     // Print preview (File menu): the settings dialog first, then the preview
     // container covers the view.
     HWND hEinstellungen = OpenSheet(velk, 32969);
@@ -29,8 +54,25 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     HWND hContainer = NULL;
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; }, 20000));
-    EXPECT_TRUE(::IsWindowVisible(hContainer));
+    // (It is found as soon as it exists, before it is shown.)
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hContainer) != FALSE; }, 10000));
     SaveShot(NULL, "preview");
+    // The view's controls stay under the preview: where the segment name's
+    // edit is, the screen shows what the preview shows beside it.
+    HWND hName = ::GetDlgItem(hView, 1046);
+    ASSERT_NE(hName, nullptr);
+    RECT rcName;
+    ::GetWindowRect(hName, &rcName);
+    const POINT ptName = {(rcName.left + rcName.right) / 2, (rcName.top + rcName.bottom) / 2};
+    auto bildpunkt = [](int x, int y) {
+        HDC hScreen = ::GetDC(NULL);
+        const COLORREF c = ::GetPixel(hScreen, x, y);
+        ::ReleaseDC(NULL, hScreen);
+        return c;
+    };
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return bildpunkt(ptName.x, ptName.y) == bildpunkt(rcName.left - 6, ptName.y); }, 5000));
+    EXPECT_NE(::WindowFromPoint(ptName), hName);
     // A second preview command while one is open does nothing.
     velk.Command(32969);
     // Close button of the preview's tool bar: its command goes to the host.

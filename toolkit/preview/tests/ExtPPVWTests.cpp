@@ -444,6 +444,60 @@ TEST(ExtPPVW, ToolBarRowsWrapToTheContainerAndTheHostScrollsWithThemedBars)
     EXPECT_EQ(::GetCursor(), pHost->m_hCursorZoom);
 }
 
+TEST(ExtPPVW, TheViewShowsAnArrowLosesItsFrameToThePreviewAndPassesIdleUpdatesToTheHost)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    const HCURSOR hArrow = ::LoadCursor(NULL, IDC_ARROW), hWait = ::LoadCursor(NULL, IDC_WAIT);
+    // Over the view itself the arrow; a child of the view keeps its own cursor.
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 30), &f.view, 1));
+    ::SetCursor(hWait);
+    EXPECT_TRUE(f.view.SendMessage(WM_SETCURSOR, (WPARAM)f.view.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(::GetCursor(), hArrow);
+    ::SetCursor(hWait);
+    EXPECT_TRUE(f.view.SendMessage(WM_SETCURSOR, (WPARAM)f.view.m_hWnd, MAKELPARAM(HTBOTTOMRIGHT, WM_MOUSEMOVE)));
+    EXPECT_EQ(::GetCursor(), hArrow);
+    ::SetCursor(hWait);
+    edit.SendMessage(WM_SETCURSOR, (WPARAM)edit.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(NULL, IDC_IBEAM));
+    // The view has a border; while the preview has taken the frame's scroll bars it has no frame at all.
+    f.view.ModifyStyle(0, WS_BORDER, SWP_FRAMECHANGED);
+    f.frame.ModifyStyle(0, WS_VSCROLL | WS_HSCROLL, SWP_FRAMECHANGED);
+    auto ohneRahmen = [&] {
+        f.view.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        CRect rcWnd, rcClient;
+        f.view.GetWindowRect(&rcWnd);
+        f.view.GetClientRect(&rcClient);
+        return rcWnd.Size() == rcClient.Size();
+    };
+    EXPECT_FALSE(ohneRahmen());
+    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+    CExtPPVW_HostWnd* pHost = f.view.m_pWndHost;
+    ASSERT_TRUE(pHost != NULL && pHost->m_hWnd != NULL);
+    EXPECT_EQ(f.view.m_dwRemovedStyles, (DWORD)(WS_VSCROLL | WS_HSCROLL));
+    EXPECT_TRUE(ohneRahmen());
+    // An idle update of the view brings the host's tool bar up to date: on the first page "previous" is disabled.
+    CExtPPVW_ToolBar* pBar = DYNAMIC_DOWNCAST(CExtPPVW_ToolBar, pHost->m_pToolBar);
+    ASSERT_TRUE(pBar != NULL && pBar->GetSafeHwnd() != NULL);
+    afxtest::PumpUntil([] { return false; }, 200);
+    const int nPrev = pBar->CommandToIndex(ID_EXT_PPVW_PREV_PAGE);
+    ASSERT_GE(nPrev, 0);
+    EXPECT_NE(pBar->GetButtonStyle(nPrev) & TBBS_DISABLED, 0u);
+    pBar->SetButtonStyle(nPrev, pBar->GetButtonStyle(nPrev) & ~TBBS_DISABLED);
+    f.view.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_NE(pBar->GetButtonStyle(nPrev) & TBBS_DISABLED, 0u);
+    // Closed: the frame's bars and the view's border come back; an idle update reaches nothing.
+    pHost->ClosePreview();
+    EXPECT_TRUE(f.view.m_pWndHost == NULL);
+    EXPECT_EQ(f.frame.GetStyle() & (WS_VSCROLL | WS_HSCROLL), (DWORD)(WS_VSCROLL | WS_HSCROLL));
+    EXPECT_FALSE(ohneRahmen());
+    EXPECT_EQ(f.view.SendMessage(WM_IDLEUPDATECMDUI, TRUE), 0);
+}
+
 TEST(ExtPPVW, APrinterFailingMidJobAbortsAndReports)
 {
     lbltest::ThemeScope<CExtPaintManager> theme;
