@@ -356,10 +356,12 @@ LRESULT CCANMonitorFrame::OnCanCloseFrame(WPARAM, LPARAM)
     return bCan;
 }
 
-LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM, LPARAM)
+// wParam nonzero: the frame goes without the save question (the program is
+// ending and the thread must end with it).
+LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM wParam, LPARAM)
 {
     CWinThreadEx* pThread = DYNAMIC_DOWNCAST(CWinThreadEx, AfxGetThread());
-    if (pThread != NULL && pThread->m_pDocManager != NULL && !pThread->m_pDocManager->SaveAllModified())
+    if (wParam == 0 && pThread != NULL && pThread->m_pDocManager != NULL && !pThread->m_pDocManager->SaveAllModified())
         return 0;
     SavePlacement();
     m_wndToolBar.DestroyWindow();
@@ -633,6 +635,9 @@ LRESULT CCANMonitorRxFrameWnd::OnRxCanCloseFrame(WPARAM wParam, LPARAM lParam)
 
 LRESULT CCANMonitorRxFrameWnd::OnRxDestroyWnd(WPARAM wParam, LPARAM lParam)
 {
+    if (wParam != 0)
+        if (CCANMonitorRxView* pView = DYNAMIC_DOWNCAST(CCANMonitorRxView, GetActiveView()))
+            pView->EndModalWindows();
     if (m_nTimer != 0)
         KillTimer(m_nTimer);
     m_nTimer = 0;

@@ -367,26 +367,9 @@ CCANMonitorRxDocOptions::CCANMonitorRxDocOptions(CWnd* pParent, CCANMonitorRxDoc
     AddPage(&m_Page2);
     AddPage(&m_Page3);
     SetTreeViewMode(TRUE, TRUE, TRUE);
-    CImageList images;
-    images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
-    HICON hIcon =
-        (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_CANMON_OPTIONS_NODE), IMAGE_ICON, 16, 16, 0);
-    images.Add(hIcon);
-    images.Add(hIcon);
-    if (hIcon != NULL)
-        ::DestroyIcon(hIcon);
-    SetTreeDefaultImages(&images);
+    SetTreeDefaultIconById(IDI_CANMON_OPTIONS_NODE);
+    SetEmptyPageNote(CStringEx(IDS_CANMON_OPTIONS_DOCUMENT));
     SetPageIconById(&m_Page1, IDI_CANMON_OPTIONS_GENERAL);
     SetPageIconById(&m_Page2, IDI_CANMON_OPTIONS_FILTER);
     SetPageIconById(&m_Page3, IDI_CANMON_TRIGGER);
-}
-
-BOOL CCANMonitorRxDocOptions::OnInitDialog()
-{
-    BOOL bResult = CTreePropSheet::OnInitDialog();
-    SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    CString strText;
-    strText.Format("\n%s", (LPCTSTR)CStringEx(IDS_CANMON_OPTIONS_DOCUMENT));
-    SetEmptyPageText(strText);
-    return bResult;
 }

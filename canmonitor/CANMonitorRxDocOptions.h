@@ -81,8 +81,6 @@ public:
     // nSelectPage: -1 the tree's root, 1 the filter page, 2 the trigger page.
     CCANMonitorRxDocOptions(CWnd* pParent, CCANMonitorRxDoc* pDoc, int nSelectPage);
 
-    BOOL OnInitDialog() override;
-
     CCANMonitorRxDocOptions1 m_Page1;
     CCANMonitorRxDocOptions2 m_Page2;
     CCANMonitorRxDocOptions3 m_Page3;

@@ -199,7 +199,7 @@ LRESULT CCANMonitorThread::PostToFrame(UINT message, WPARAM wParam, LPARAM lPara
     return ::PostMessageA(hWnd, message, wParam, lParam);
 }
 
-BOOL CCANMonitorThread::Close()
+BOOL CCANMonitorThread::Close(BOOL bAskToSave)
 {
     // A thread still starting has no frame to ask yet: wait until it has one
     // or has ended, else the wait below would never end.
@@ -211,7 +211,7 @@ BOOL CCANMonitorThread::Close()
         }
     }
     HWND hWnd = m_hWndFrame;
-    LRESULT lResult = SendToFrame(WM_USER_CANMONITOR_DESTROY_WND, 0, 0);
+    LRESULT lResult = SendToFrame(WM_USER_CANMONITOR_DESTROY_WND, bAskToSave ? 0 : 1, 0);
     if (lResult == 0 && hWnd != NULL && ::IsWindow(hWnd))
         return FALSE;
     // While it ends, the monitor thread may still send to windows of this

@@ -63,8 +63,9 @@ public:
     // the thread object, which the application thread deletes at the close.
     static BOOL PostToMonitorFrame(BOOL bReceive, UINT message, WPARAM wParam, LPARAM lParam);
     // Application thread: destroys the frame and waits for the thread's end;
-    // FALSE when the user kept the window (save question cancelled).
-    BOOL Close();
+    // FALSE when the user kept the window (save question cancelled). Without
+    // bAskToSave the frame goes without a question and the result is TRUE.
+    BOOL Close(BOOL bAskToSave = TRUE);
 
     // The first document of the thread's template, or null.
     CDocument* GetDocument();

@@ -37,10 +37,15 @@ public:
     static BOOL SetPageIconById(CPropertyPage* pPage, UINT nIconId);
     // Exactly two images: inner nodes without page, pages without an icon of their own.
     BOOL SetTreeDefaultImages(CImageList* pImages);
+    // Both default images from one 16x16 icon of the resource handle.
+    BOOL SetTreeDefaultIconById(UINT nIconId);
     // Text shown for a node without page; one "%s" takes the node's text.
     void SetEmptyPageText(LPCTSTR lpszText);
     // DrawText flags of that text; only once the page frame exists (after OnInitDialog).
     DWORD SetEmptyPageTextFormat(DWORD dwFormat);
+    // The options sheets' look of it: the note centred, one line down, in
+    // several lines where it has them. Also before the window exists.
+    void SetEmptyPageNote(LPCTSTR lpszNote);
 
     BOOL IsTreeViewMode() const { return m_bTreeViewMode; }
     int GetTreeWidth() const { return m_nPageTreeWidth; }
@@ -101,6 +106,7 @@ protected:
     CImageList m_Images;
     CImageList m_DefaultImages;
     CString m_strEmptyPageMessage;
+    DWORD m_dwEmptyPageFormat; // 0: the frame's own
     int m_nPageTreeWidth;
     int m_nSelectPage;
     int m_nCaptionHeight;

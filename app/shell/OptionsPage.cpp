@@ -50,35 +50,18 @@ CString LoadOptionsText(UINT nID)
 
 COptionsSheet::COptionsSheet(LPCTSTR pszCaption, CWnd* pParent, UINT nSelectPage, UINT nDefaultIcon,
                              UINT nEmptyPageText)
-    : CTreePropSheet(pszCaption, pParent, nSelectPage), m_nEmptyPageText(nEmptyPageText)
+    : CTreePropSheet(pszCaption, pParent, nSelectPage)
 {
     m_psh.dwFlags &= ~PSH_HASHELP;
-    // Both tree images come from one icon.
-    CImageList images;
-    images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
-    HICON hIcon = (HICON)::LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nDefaultIcon), IMAGE_ICON, 16, 16, 0);
-    images.Add(hIcon);
-    images.Add(hIcon);
-    if (hIcon != NULL)
-        ::DestroyIcon(hIcon);
-    SetTreeDefaultImages(&images);
+    SetTreeDefaultIconById(nDefaultIcon);
     SetTreeViewMode(TRUE, TRUE, TRUE);
+    SetEmptyPageNote(LoadOptionsText(nEmptyPageText));
 }
 
 void COptionsSheet::AddOptionsPage(COptionsPage* pPage, UINT nIcon)
 {
     AddPage(pPage);
     SetPageIconById(pPage, nIcon);
-}
-
-BOOL COptionsSheet::OnInitDialog()
-{
-    BOOL bResult = CTreePropSheet::OnInitDialog();
-    SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    CString strText;
-    strText.Format("\n%s", (LPCTSTR)LoadOptionsText(m_nEmptyPageText));
-    SetEmptyPageText(strText);
-    return bResult;
 }
 
 INT_PTR COptionsSheet::ShowModal()

@@ -36,14 +36,11 @@ class COptionsSheet : public CTreePropSheet
 {
 public:
     COptionsSheet(LPCTSTR pszCaption, CWnd* pParent, UINT nSelectPage, UINT nDefaultIcon, UINT nEmptyPageText);
-    BOOL OnInitDialog() override;
     // Shows the sheet modal with the tree width of the options.
     INT_PTR ShowModal();
 
 protected:
     void AddOptionsPage(COptionsPage* pPage, UINT nIcon);
-
-    UINT m_nEmptyPageText;
 };
 
 CString LoadOptionsText(UINT nID);

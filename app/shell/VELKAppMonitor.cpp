@@ -111,8 +111,13 @@ void CVELKApp::CloseMonitors()
     int nTx = m_Options.nTxWindowActive, nRx = m_Options.nRxWindowActive;
     OnActivateTxWindow(0, 0);
     OnActivateRxWindow(0, 0);
-    m_pTxMonitor = NULL;
-    m_pRxMonitor = NULL;
+    // A monitor the user kept (save question cancelled) ends all the same:
+    // no thread may outlive the application and the toolkit's managers.
+    for (CWinThread** ppThread : {&m_pTxMonitor, &m_pRxMonitor}) {
+        if (*ppThread != NULL)
+            AsMonitor(*ppThread)->Close(FALSE);
+        *ppThread = NULL;
+    }
     m_Options.nTxWindowActive = nTx;
     m_Options.nRxWindowActive = nRx;
 }

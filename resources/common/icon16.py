@@ -1,5 +1,7 @@
 # The 16 x 16 icon files of the resource scripts: 32 bits with alpha, one image,
-# an all-zero AND mask. Imported by the make-*.py scripts in the folders below.
+# an all-zero AND mask; and the shapes that the scripts drawing with smooth
+# edges sample. Imported by the make-*.py scripts in the folders below (and by
+# service/res/make-connectors.py).
 import os
 import struct
 
@@ -30,3 +32,36 @@ def rect(px, x0, y0, x1, y1, c):
     for y in range(y0, y1 + 1):
         for x in range(x0, x1 + 1):
             px[y][x] = c
+
+
+# Smooth edges: each pixel is sampled SAMPLES x SAMPLES times.
+SAMPLES = 4
+
+
+def samples(px, py):
+    # The sample points of pixel (px, py), row by row.
+    for sy in range(SAMPLES):
+        for sx in range(SAMPLES):
+            yield px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES
+
+
+def in_polygon(x, y, pts):
+    inside = False
+    for i in range(len(pts)):
+        (x1, y1), (x2, y2) = pts[i], pts[i - 1]
+        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+            inside = not inside
+    return inside
+
+
+# Shapes as tests of a point (x, y).
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, d):
+    return lambda x, y: (r - d) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def polygon(*pts):
+    return lambda x, y: in_polygon(x, y, pts)

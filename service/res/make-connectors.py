@@ -6,11 +6,14 @@
 import math
 import os
 import struct
+import sys
 import zlib
 
 HIER = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HIER, '..', '..', 'resources', 'common'))
+from icon16 import SAMPLES, circle, polygon, ring, samples  # noqa: E402
+
 GROESSE = 120
-N = 4  # samples per pixel and axis
 
 # Lines of the cable: CAN_H, CAN_L, CAN_SHLD, CAN_V+, CAN_V-.
 LEITUNG = [(235, 190, 40), (60, 160, 70), (150, 150, 150), (210, 50, 45), (45, 95, 200)]
@@ -54,9 +57,9 @@ class Bild:
         x0, y0, x1, y1 = box
         for py in range(max(0, int(y0)), min(GROESSE, int(math.ceil(y1)) + 1)):
             for px in range(max(0, int(x0)), min(GROESSE, int(math.ceil(x1)) + 1)):
-                n = sum(1 for sy in range(N) for sx in range(N) if test(px + (sx + 0.5) / N, py + (sy + 0.5) / N))
+                n = sum(1 for x, y in samples(px, py) if test(x, y))
                 if n:
-                    self.ueber(px, py, farbe, deckung * n / (N * N))
+                    self.ueber(px, py, farbe, deckung * n / (SAMPLES * SAMPLES))
 
     def ueber(self, px, py, farbe, a):
         r, g, b, alt = self.px[py][px]
@@ -66,11 +69,10 @@ class Bild:
             self.px[py][px] = (mische(farbe[0], r), mische(farbe[1], g), mische(farbe[2], b), neu)
 
     def kreis(self, cx, cy, r, farbe):
-        self.fuelle(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, (cx - r, cy - r, cx + r, cy + r), farbe)
+        self.fuelle(circle(cx, cy, r), (cx - r, cy - r, cx + r, cy + r), farbe)
 
     def ring(self, cx, cy, r, d, farbe):
-        self.fuelle(lambda x, y: (r - d) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r,
-                    (cx - r, cy - r, cx + r, cy + r), farbe)
+        self.fuelle(ring(cx, cy, r, d), (cx - r, cy - r, cx + r, cy + r), farbe)
 
     def rechteck(self, x0, y0, x1, y1, farbe, rund=0.0):
         def innen(x, y):
@@ -82,15 +84,8 @@ class Bild:
         self.fuelle(innen, (x0, y0, x1, y1), farbe)
 
     def vieleck(self, pts, farbe):
-        def innen(x, y):
-            drin = False
-            for i in range(len(pts)):
-                (xa, ya), (xb, yb) = pts[i], pts[i - 1]
-                if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
-                    drin = not drin
-            return drin
         xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-        self.fuelle(innen, (min(xs), min(ys), max(xs), max(ys)), farbe)
+        self.fuelle(polygon(*pts), (min(xs), min(ys), max(xs), max(ys)), farbe)
 
     def text(self, cx, cy, s, farbe, mass=1):
         # Centred on (cx, cy); one glyph pixel is mass x mass pixels.

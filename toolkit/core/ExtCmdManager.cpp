@@ -1012,17 +1012,22 @@ CExtCmdManager::CExtCmdManager()
     m_profiles.SetAt(_T("default"), new CExtCmdProfile(_T("default")));
 }
 
+// The profiles go under the lock: another thread still at work on one (a
+// monitor frame closing late) finishes first, and finds none afterwards.
 CExtCmdManager::~CExtCmdManager()
 {
-    POSITION pos = m_profiles.GetStartPosition();
-    while (pos != NULL) {
-        CString name;
-        void* p;
-        m_profiles.GetNextAssoc(pos, name, p);
-        delete (CExtCmdProfile*)p;
+    {
+        CLock lock(*this);
+        POSITION pos = m_profiles.GetStartPosition();
+        while (pos != NULL) {
+            CString name;
+            void* p;
+            m_profiles.GetNextAssoc(pos, name, p);
+            delete (CExtCmdProfile*)p;
+        }
+        m_profiles.RemoveAll();
+        m_windows.RemoveAll();
     }
-    m_profiles.RemoveAll();
-    m_windows.RemoveAll();
     ::DeleteCriticalSection(&m_cs);
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtGlobals.h"
+#include <afxgdiscope.h>
 
 #include <vssym32.h>
 
@@ -464,7 +465,8 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
                 hFont = hTemp;
         }
     }
-    HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(dc.GetSafeHdc(), hFont) : NULL;
+    CScopedGdiObject<HFONT> tempFont(hTemp);
+    CScopedSelect font(dc.GetSafeHdc(), hFont);
     const int nH = data.textAlign & 3, nV = data.textAlign & 0x1C;
     const bool bEmboss = !(data.flatDisabledText || data.enabled || data.textColorDisabled != (COLORREF)-1);
     if (data.horizontal) {
@@ -544,12 +546,10 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
             if (nMnemonic >= 0) {
                 int y1 = rc.top + GetTextWidth(dc, strText.Left(nMnemonic), hMeasure);
                 int y2 = rc.top + GetTextWidth(dc, strText.Left(nMnemonic + 1), hMeasure);
-                HPEN hPen = ::CreatePen(PS_SOLID, 0, clrPass);
-                HGDIOBJ hOldPen = ::SelectObject(dc.GetSafeHdc(), hPen);
+                CScopedGdiObject<HPEN> hPen(::CreatePen(PS_SOLID, 0, clrPass));
+                CScopedSelect pen(dc.GetSafeHdc(), hPen);
                 ::MoveToEx(dc.GetSafeHdc(), rc.left + dx, y1 + dy, NULL);
                 ::LineTo(dc.GetSafeHdc(), rc.left + dx, y2 + dy);
-                ::SelectObject(dc.GetSafeHdc(), hOldPen);
-                ::DeleteObject(hPen);
             }
             RECT r = rc;
             ::OffsetRect(&r, (rc.right - rc.left) + 1 + dx, dy);
@@ -562,10 +562,6 @@ void CExtPaintManager::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPain
             drawPass(GetColor(COLOR_3DSHADOW, data.source, data.sourceParam), 0, 0);
         }
     }
-    if (hOldFont != NULL)
-        ::SelectObject(dc.GetSafeHdc(), hOldFont);
-    if (hTemp != NULL)
-        ::DeleteObject(hTemp);
     dc.SetTextColor(clrOld);
     dc.SetBkMode(nOldBkMode);
 }
@@ -659,7 +655,7 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
         }
         COLORREF clrOld = dc.SetTextColor(clr);
         HFONT hFont = data.font != NULL ? data.font : GetNormalFont(data.source, data.sourceParam);
-        HGDIOBJ hOldFont = hFont != NULL ? ::SelectObject(dc.GetSafeHdc(), hFont) : NULL;
+        CScopedSelect font(dc.GetSafeHdc(), hFont);
         RECT rcText = {0, 0, 0, 0};
         if (data.multiLine) {
             rcText.right = rcArea.right - rcArea.left;
@@ -684,8 +680,6 @@ void CExtPaintManager::PaintCheckOrRadioButtonText(CDC& dc, CheckRadioPaintData_
         }
         nFormat |= data.multiLine ? DT_WORDBREAK : DT_SINGLELINE;
         dc.DrawText(data.text, -1, &rcText, nFormat);
-        if (hOldFont != NULL)
-            ::SelectObject(dc.GetSafeHdc(), hOldFont);
         dc.SetTextColor(clrOld);
         if (data.focused) {
             RECT rcFocus = rcText;

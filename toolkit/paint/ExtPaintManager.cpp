@@ -5,6 +5,8 @@
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintResource.h"
 
+#include <afxgdiscope.h>
+
 IMPLEMENT_SERIAL(CExtPaintManager, CObject, VERSIONABLE_SCHEMA | 1)
 
 UINT CExtPaintManager::g_nMsgPaintInheritedBackground =
@@ -634,16 +636,13 @@ void CExtPaintManager::GetControlBarMargins(RECT& rc, CObject*, LPARAM) const
 int CExtPaintManager::GetCaptionFontSize(bool bBold)
 {
     HFONT hFont = m_arrFonts[bBold ? FONT_BOLD : FONT_NORMAL];
-    HDC hDC = ::CreateCompatibleDC(NULL);
+    CScopedCreatedDC hDC(::CreateCompatibleDC(NULL));
     if (hDC == NULL)
         return 2;
-    HGDIOBJ hOld = hFont != NULL ? ::SelectObject(hDC, hFont) : NULL;
+    CScopedSelect font(hDC, hFont);
     TEXTMETRIC tm;
     memset(&tm, 0, sizeof(tm));
     ::GetTextMetrics(hDC, &tm);
-    if (hOld != NULL)
-        ::SelectObject(hDC, hOld);
-    ::DeleteDC(hDC);
     return tm.tmHeight + 2;
 }
 

@@ -200,7 +200,7 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
     RECT rcText = TrailingRest(data.ItemRect, data.IconColumnWidth, bRTL);
     ::InflateRect(&rcText, -6, -3);
     HFONT hFont = data.Font != NULL ? data.Font : GetNormalFont(data.Source, data.LParam);
-    if (hFont != NULL)
+    if (hFont != NULL) // the DC keeper gives the DC's own font back with the rest
         ::SelectObject(hDC, hFont);
     ::SetBkMode(hDC, TRANSPARENT);
     const DWORD dwAlign = bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT;

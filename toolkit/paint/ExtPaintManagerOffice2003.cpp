@@ -810,32 +810,21 @@ void CExtPaintManagerStudio2008::InitTranslatedColors()
         Put(3019, Hls(c16, 0, -0.1, 0));
         Put(3020, Hls(c17, 0, -0.1, 0));
     };
-    switch (nLevel) {
-        case 0:
-            Put(5000, GetColor(16));
-            Put(5001, GetColor(5));
-            break;
-        case 1:
-            Bands(RGB(241, 241, 241), RGB(241, 241, 241), RGB(241, 241, 241));
-            Put(5000, RGB(197, 194, 184));
-            Put(5001, RGB(255, 255, 255));
-            break;
-        case 2:
-            Bands(RGB(247, 246, 239), RGB(242, 240, 229), RGB(233, 230, 214));
-            Put(5000, RGB(197, 194, 184));
-            Put(5001, RGB(255, 255, 255));
-            break;
-        case 3:
-            Bands(RGB(232, 233, 242), RGB(216, 216, 227), RGB(193, 193, 211));
-            Put(5000, RGB(110, 109, 143));
-            Put(5001, RGB(255, 255, 255));
-            break;
-        case 4:
-            Bands(RGB(247, 246, 248), RGB(241, 240, 242), RGB(241, 240, 242));
-            Put(5000, RGB(193, 193, 196));
-            Put(5001, RGB(255, 255, 255));
-            break;
-        default:
+    if (nLevel == 0) {
+        Put(5000, GetColor(16));
+        Put(5001, GetColor(5));
+    } else {
+        // Per level 1 to 4 and then any other: the bands 3015 to 3017, 5000, 5001.
+        static const COLORREF kLevelColors[5][5] = {
+            {RGB(241, 241, 241), RGB(241, 241, 241), RGB(241, 241, 241), RGB(197, 194, 184), RGB(255, 255, 255)},
+            {RGB(247, 246, 239), RGB(242, 240, 229), RGB(233, 230, 214), RGB(197, 194, 184), RGB(255, 255, 255)},
+            {RGB(232, 233, 242), RGB(216, 216, 227), RGB(193, 193, 211), RGB(110, 109, 143), RGB(255, 255, 255)},
+            {RGB(247, 246, 248), RGB(241, 240, 242), RGB(241, 240, 242), RGB(193, 193, 196), RGB(255, 255, 255)},
+            {RGB(243, 245, 248), RGB(233, 236, 250), RGB(213, 217, 231), RGB(170, 171, 190), RGB(252, 252, 252)},
+        };
+        const bool bKnownLevel = nLevel >= 1 && nLevel <= 4;
+        const COLORREF* c = kLevelColors[bKnownLevel ? nLevel - 1 : 4];
+        if (!bKnownLevel) {
             Put(3004, RGB(195, 202, 218));
             Put(3005, RGB(233, 236, 250));
             Put(3000, RGB(244, 247, 252));
@@ -844,10 +833,10 @@ void CExtPaintManagerStudio2008::InitTranslatedColors()
             Put(3040, RGB(223, 227, 241));
             Put(3041, RGB(196, 203, 219));
             Put(3042, RGB(181, 190, 206));
-            Bands(RGB(243, 245, 248), RGB(233, 236, 250), RGB(213, 217, 231));
-            Put(5000, RGB(170, 171, 190));
-            Put(5001, RGB(252, 252, 252));
-            break;
+        }
+        Bands(c[0], c[1], c[2]);
+        Put(5000, c[3]);
+        Put(5001, c[4]);
     }
     if (nLevel != 0 || g_PaintManager.IsWinVistaOrLater())
         Sys(1019, COLOR_WINDOWTEXT);

@@ -1,5 +1,6 @@
 #include "toolkit/paint/ExtPaintManagerScrollBar.h"
 
+#include <afxgdiscope.h>
 #include <math.h>
 
 typedef CExtPaintManager::PAINTSCROLLBARDATA SBD;
@@ -428,11 +429,11 @@ void SBD::PaintZoom(CDC& dc, CExtPaintManager& pm)
             brSolid.CreateSolidBrush(pm.GetColor(COLOR_BTNFACE, m_pScrollBar, m_lParam));
             hBrush = (HBRUSH)brSolid.GetSafeHandle();
         }
-        HGDIOBJ hOldBrush = ::SelectObject(dc.GetSafeHdc(), hBrush);
-        HGDIOBJ hOldPen = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(NULL_PEN));
-        ::Ellipse(dc.GetSafeHdc(), rcSq.left, rcSq.top, rcSq.right + 1, rcSq.bottom + 1);
-        ::SelectObject(dc.GetSafeHdc(), hOldPen);
-        ::SelectObject(dc.GetSafeHdc(), hOldBrush);
+        {
+            CScopedSelect brush(dc.GetSafeHdc(), hBrush);
+            CScopedSelect pen(dc.GetSafeHdc(), ::GetStockObject(NULL_PEN));
+            ::Ellipse(dc.GetSafeHdc(), rcSq.left, rcSq.top, rcSq.right + 1, rcSq.bottom + 1);
+        }
         int r = nSide / 2;
         POINT c = {rcSq.left + r, rcSq.top + r};
         COLORREF c20 = pm.GetColor(COLOR_BTNHIGHLIGHT, m_pScrollBar, m_lParam);

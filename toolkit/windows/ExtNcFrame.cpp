@@ -5,6 +5,7 @@
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 
+#include <afxgdiscope.h>
 #include <stdlib.h>
 
 namespace {
@@ -358,26 +359,21 @@ void CExtNcFrameImpl::PaintExtensionOnGlass()
     int cy = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
     if (cx <= 0 || cy <= 0)
         return;
-    HDC hDC = ::GetWindowDC(hWnd);
+    CScopedWindowDC hDC(hWnd, ::GetWindowDC(hWnd));
     if (hDC == NULL)
         return;
-    HDC hMem = ::CreateCompatibleDC(hDC);
-    HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, cx, cy) : NULL;
-    if (hBmp != NULL) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-        RECT rcFill = {0, 0, cx, cy};
-        ::FillRect(hMem, &rcFill, (HBRUSH)::GetStockObject(BLACK_BRUSH));
-        ::SetViewportOrgEx(hMem, ::GetSystemMetrics(SM_CXFRAME),
-                           ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - nCaption, NULL);
-        ::SendMessage(m_pExtension->NcExt_GetWindow(), WM_PRINTCLIENT, (WPARAM)hMem, PRF_CLIENT);
-        ::SetViewportOrgEx(hMem, 0, 0, NULL);
-        ::BitBlt(hDC, 0, 0, cx, cy, hMem, 0, 0, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBmp);
-    }
-    if (hMem != NULL)
-        ::DeleteDC(hMem);
-    ::ReleaseDC(hWnd, hDC);
+    CScopedCreatedDC hMem(::CreateCompatibleDC(hDC));
+    CScopedGdiObject<HBITMAP> hBmp(hMem != NULL ? ::CreateCompatibleBitmap(hDC, cx, cy) : NULL);
+    if (hBmp == NULL)
+        return;
+    CScopedSelect bmp(hMem, hBmp);
+    RECT rcFill = {0, 0, cx, cy};
+    ::FillRect(hMem, &rcFill, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+    ::SetViewportOrgEx(hMem, ::GetSystemMetrics(SM_CXFRAME),
+                       ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) - nCaption, NULL);
+    ::SendMessage(m_pExtension->NcExt_GetWindow(), WM_PRINTCLIENT, (WPARAM)(HDC)hMem, PRF_CLIENT);
+    ::SetViewportOrgEx(hMem, 0, 0, NULL);
+    ::BitBlt(hDC, 0, 0, cx, cy, hMem, 0, 0, SRCCOPY);
 }
 
 void CExtNcFrameImpl::ResetExtensionHighlight()
@@ -1596,10 +1592,10 @@ void CExtNcFrameImpl::PaintNcFrame(CDC* pDC, bool bNoClientExclusion)
     CWnd* pWnd = GetNcFrameWindow();
     pWnd->GetWindowText(strText);
     // Off-screen: the frame appears in one piece.
-    HDC hMem = ::CreateCompatibleDC(hDC);
-    HBITMAP hBmp = hMem != NULL ? ::CreateCompatibleBitmap(hDC, rcWnd.right, rcWnd.bottom) : NULL;
+    CScopedCreatedDC hMem(::CreateCompatibleDC(hDC));
+    CScopedGdiObject<HBITMAP> hBmp(hMem != NULL ? ::CreateCompatibleBitmap(hDC, rcWnd.right, rcWnd.bottom) : NULL);
     if (hBmp != NULL) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+        CScopedSelect bmp(hMem, hBmp);
         CDC dcMem;
         dcMem.Attach(hMem);
         bool bExtIcon = m_pExtension != NULL && m_pExtension->NcExt_PaintsIcon();
@@ -1611,11 +1607,7 @@ void CExtNcFrameImpl::PaintNcFrame(CDC* pDC, bool bNoClientExclusion)
             m_pExtension->NcExt_Paint(dcMem, rcWnd, m_rcIcon, m_rcText);
         dcMem.Detach();
         ::BitBlt(hDC, 0, 0, rcWnd.right, rcWnd.bottom, hMem, 0, 0, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBmp);
     }
-    if (hMem != NULL)
-        ::DeleteDC(hMem);
     ::RestoreDC(hDC, nSaved);
 }
 

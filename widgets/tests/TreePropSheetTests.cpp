@@ -201,6 +201,7 @@ TEST(TreePropSheet, SettersBeforeTheWindowAndDefaultImages)
     EXPECT_TRUE(sheet.SetTreeDefaultImages(&bilder));
     bilder.Add(hIcon);
     EXPECT_FALSE(sheet.SetTreeDefaultImages(&bilder)); // three
+    EXPECT_FALSE(sheet.SetTreeDefaultIconById(4711));  // no such icon
     EXPECT_STREQ(sheet.FormatEmptyPageMessage(_T("Knoten %s (100%%) %d %s"), _T("Setup")),
                  _T("Knoten Setup (100%) %d %s"));
 }
@@ -251,6 +252,22 @@ TEST_F(SheetFixture, TreeFromPagePathsBesideTheFrame)
     EXPECT_FALSE(sheet.SetTreeViewMode(FALSE));
     EXPECT_EQ(sheet.SetEmptyPageTextFormat(DT_CENTER | DT_VCENTER | DT_NOPREFIX),
               (DWORD)(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
+}
+
+// The note set before the window exists is centred, one line down, once
+// the frame is there.
+TEST_F(SheetFixture, EmptyPageNoteSetBeforeTheWindow)
+{
+    CTestSheet sheet(_T("Optionen"));
+    sheet.SetEmptyPageNote(_T("Seite w\xE4hlen"));
+    EXPECT_STREQ(sheet.GetEmptyPageText(), _T("\nSeite w\xE4hlen"));
+    sheet.AddPage(&allgemein);
+    ASSERT_TRUE(sheet.Create(NULL, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME));
+    afxtest::PumpUntil([&] { return sheet.IsSheetSetUp() && sheet.GetFrameControl() != NULL; });
+    ASSERT_TRUE(sheet.GetFrameControl() != NULL);
+    EXPECT_EQ(sheet.GetFrameControl()->GetMessageFormat(), (DWORD)(DT_CENTER | DT_VCENTER | DT_NOPREFIX));
+    EXPECT_STREQ(sheet.GetEmptyPageText(), _T("\nSeite w\xE4hlen"));
+    sheet.DestroyWindow();
 }
 
 TEST_F(SheetFixture, CtrlTabWalksTheTreeInPreOrderAndWraps)

@@ -6,18 +6,7 @@ import sys
 
 HIER = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HIER))
-from icon16 import write_icon  # noqa: E402
-
-N = 4  # samples per pixel and axis
-
-
-def im_polygon(x, y, pts):
-    inside = False
-    for i in range(len(pts)):
-        (x1, y1), (x2, y2) = pts[i], pts[i - 1]
-        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
-            inside = not inside
-    return inside
+from icon16 import SAMPLES, circle, polygon, ring, samples, write_icon  # noqa: E402
 
 
 def schreibe(name, ebenen):
@@ -26,33 +15,19 @@ def schreibe(name, ebenen):
     for py in range(15, -1, -1):
         for px in range(16):
             r = g = b = a = 0.0
-            for sy in range(N):
-                for sx in range(N):
-                    x, y = px + (sx + 0.5) / N, py + (sy + 0.5) / N
-                    for farbe, test in reversed(ebenen):
-                        if test(x, y):
-                            r += farbe[0]
-                            g += farbe[1]
-                            b += farbe[2]
-                            a += 1
-                            break
-            k = N * N
+            for x, y in samples(px, py):
+                for farbe, test in reversed(ebenen):
+                    if test(x, y):
+                        r += farbe[0]
+                        g += farbe[1]
+                        b += farbe[2]
+                        a += 1
+                        break
+            k = SAMPLES * SAMPLES
             if a:
                 r, g, b = r / a, g / a, b / a
             rows += bytes((int(b), int(g), int(r), int(255 * a / k + 0.5)))
     write_icon(os.path.join(HIER, name), rows)
-
-
-def kreis(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def ring(cx, cy, r, d):
-    return lambda x, y: (r - d) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def poly(*pts):
-    return lambda x, y: im_polygon(x, y, pts)
 
 
 def rechteck(x0, y0, x1, y1):
@@ -69,20 +44,20 @@ BLAU = (40, 95, 190)
 KUPFER = (190, 110, 40)
 
 # The trigger symbol: a lightning bolt in a ring; 162 idle (grey), 164 the flash (yellow on red).
-BLITZ = poly((9.5, 2), (4.5, 9), (7.8, 9), (6.5, 14), (11.5, 7), (8.2, 7))
-schreibe('icon_162.ico', [(WEISS, kreis(8, 8, 7.5)), (GRAU, ring(8, 8, 7.5, 1.2)), (GRAU, BLITZ)])
-schreibe('icon_164.ico', [(ROT, kreis(8, 8, 7.5)), (DUNKEL, ring(8, 8, 7.5, 1)), (GELB, BLITZ)])
+BLITZ = polygon((9.5, 2), (4.5, 9), (7.8, 9), (6.5, 14), (11.5, 7), (8.2, 7))
+schreibe('icon_162.ico', [(WEISS, circle(8, 8, 7.5)), (GRAU, ring(8, 8, 7.5, 1.2)), (GRAU, BLITZ)])
+schreibe('icon_164.ico', [(ROT, circle(8, 8, 7.5)), (DUNKEL, ring(8, 8, 7.5, 1)), (GELB, BLITZ)])
 # 234 wiring test: a plug with two copper pins on a cable.
 schreibe('icon_234.ico', [(DUNKEL, rechteck(1, 7, 6, 9)), (BLAU, rechteck(5, 4, 11, 12)),
                           (KUPFER, rechteck(11, 5.5, 15, 6.8)), (KUPFER, rechteck(11, 9.2, 15, 10.5))])
 # 258 take over: a green check mark on a white sheet.
 schreibe('icon_258.ico', [(GRAU, rechteck(2, 1, 12, 15)), (WEISS, rechteck(3, 2, 11, 14)),
-                          (GRUEN, poly((4, 8), (6.5, 10.5), (13.5, 3), (15, 4.5), (6.5, 13.5), (2.5, 9.5)))])
+                          (GRUEN, polygon((4, 8), (6.5, 10.5), (13.5, 3), (15, 4.5), (6.5, 13.5), (2.5, 9.5)))])
 # 295 baud-rate scan: a square wave under a magnifier.
 WELLE = [rechteck(0.5, 11, 3.5, 12), rechteck(2.5, 5, 3.5, 12), rechteck(2.5, 5, 7, 6), rechteck(6, 5, 7, 12),
          rechteck(6, 11, 10, 12)]
-schreibe('icon_295.ico', [(BLAU, w) for w in WELLE] + [(DUNKEL, poly((11, 10), (12.2, 8.8), (15.6, 12.6), (14.4, 13.8))),
+schreibe('icon_295.ico', [(BLAU, w) for w in WELLE] + [(DUNKEL, polygon((11, 10), (12.2, 8.8), (15.6, 12.6), (14.4, 13.8))),
                                                       (DUNKEL, ring(9.5, 6.5, 4.5, 1.3))])
 # 313 stop: a red octagon with a white bar.
-ACHT = poly((5.2, 1), (10.8, 1), (15, 5.2), (15, 10.8), (10.8, 15), (5.2, 15), (1, 10.8), (1, 5.2))
+ACHT = polygon((5.2, 1), (10.8, 1), (15, 5.2), (15, 10.8), (10.8, 15), (5.2, 15), (1, 10.8), (1, 5.2))
 schreibe('icon_313.ico', [(ROT, ACHT), (WEISS, rechteck(4, 7, 12, 9))])

@@ -409,6 +409,62 @@ TEST(ExtCmdManager, ThreeThreadsAtOnce)
     EXPECT_EQ(1200, p->GetCmdCount());
 }
 
+namespace {
+// Sees the manager's lock and lets a test put a profile of its own in.
+class CLockSeenManager : public CExtCmdManager
+{
+public:
+    CRITICAL_SECTION* GetLock() { return &m_cs; }
+    void AddProfile(LPCTSTR lpszName, CExtCmdProfile* pProfile) { m_profiles.SetAt(lpszName, pProfile); }
+};
+
+// Whether another thread finds the lock taken right now.
+bool IsLockTakenForOthers(CRITICAL_SECTION* pcs)
+{
+    bool bTaken = false;
+    std::thread probe([&] {
+        bTaken = !::TryEnterCriticalSection(pcs);
+        if (!bTaken)
+            ::LeaveCriticalSection(pcs);
+    });
+    probe.join();
+    return bTaken;
+}
+
+// Notes, as it is deleted, whether the manager's lock is taken.
+class CLockProbeProfile : public CExtCmdProfile
+{
+public:
+    CLockProbeProfile(CRITICAL_SECTION* pcs, int* pnDeleted, int* pnLocked)
+        : CExtCmdProfile(_T("probe")), m_pcs(pcs), m_pnDeleted(pnDeleted), m_pnLocked(pnLocked)
+    {}
+    ~CLockProbeProfile() override
+    {
+        ++*m_pnDeleted;
+        if (IsLockTakenForOthers(m_pcs))
+            ++*m_pnLocked;
+    }
+
+private:
+    CRITICAL_SECTION* m_pcs;
+    int* m_pnDeleted;
+    int* m_pnLocked;
+};
+} // namespace
+
+// A monitor thread may still work on a profile when the program's manager
+// goes at exit: the profiles are deleted under the manager's lock.
+TEST(ExtCmdManager, ProfilesAreDeletedUnderTheLock)
+{
+    int nDeleted = 0, nLocked = 0;
+    CLockSeenManager* pMgr = new CLockSeenManager;
+    pMgr->AddProfile(_T("probe"), new CLockProbeProfile(pMgr->GetLock(), &nDeleted, &nLocked));
+    EXPECT_FALSE(IsLockTakenForOthers(pMgr->GetLock()));
+    delete pMgr;
+    EXPECT_EQ(1, nDeleted);
+    EXPECT_EQ(1, nLocked);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Command update routing
 

@@ -3,6 +3,7 @@
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtCmdManager.h"
 
+#include <afxgdiscope.h>
 #include <functional>
 
 TEST(PaintPainters, SizeGripLines)
@@ -199,11 +200,10 @@ TEST(PaintPainters, PaintersRestoreTheDc)
     native.InitTranslatedColors();
     CTestCanvas c(64, 64);
     HDC h = c.hdc();
-    HPEN hPen = ::CreatePen(PS_DOT, 1, RGB(1, 1, 1));
-    HBRUSH hBrush = ::CreateSolidBrush(RGB(2, 2, 2));
-    ::SelectObject(h, hPen);
-    ::SelectObject(h, hBrush);
-    ::SelectObject(h, ::GetStockObject(ANSI_FIXED_FONT));
+    // Objects other than the DC's own, so that a painter that keeps one is seen.
+    CScopedGdiObject<HPEN> hPen(::CreatePen(PS_DOT, 1, RGB(1, 1, 1)));
+    CScopedGdiObject<HBRUSH> hBrush(::CreateSolidBrush(RGB(2, 2, 2)));
+    CScopedSelect pen(h, hPen), brush(h, hBrush), font(h, ::GetStockObject(ANSI_FIXED_FONT));
     ::SetTextColor(h, RGB(3, 3, 3));
     ::SetBkColor(h, RGB(4, 4, 4));
     ::SetBkMode(h, OPAQUE);
@@ -249,10 +249,6 @@ TEST(PaintPainters, PaintersRestoreTheDc)
             EXPECT_TRUE(before == DcState::Of(h)) << e.first;
         }
     }
-    ::SelectObject(h, ::GetStockObject(BLACK_PEN));
-    ::SelectObject(h, ::GetStockObject(WHITE_BRUSH));
-    ::DeleteObject(hPen);
-    ::DeleteObject(hBrush);
 }
 
 // Whole painters against images made once under the pinned Wine prefix

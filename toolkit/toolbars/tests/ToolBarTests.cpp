@@ -1079,26 +1079,37 @@ TEST(ColorButton, PictureKindsKeepMagentaSeeThroughAndPaintTheColourBarUnderIt)
     }
 }
 
+// Two tool bars in the toolkit's own dock bars (floating frames with the
+// caption buttons), docked at the top and shown.
+struct ToolkitDockFixture : Fixture
+{
+    CExtToolControlBar bar2;
+    bool m_bReady;
+    ToolkitDockFixture()
+    {
+        m_bReady = CExtControlBar::FrameEnableDocking(&frame, CBRS_ALIGN_ANY, true)
+                   && AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR)
+                   && AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2);
+        if (m_bReady)
+            Show();
+    }
+};
+
 TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
 {
-    Fixture f;
-    CExtToolControlBar bar2;
-    // The toolkit's floating frames carry the caption buttons.
-    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
-    f.Show();
+    ToolkitDockFixture f;
+    ASSERT_TRUE(f.m_bReady);
     CRect rcFrame;
     f.frame.GetWindowRect(&rcFrame);
-    f.frame.FloatControlBar(&bar2, CPoint(rcFrame.left + 80, rcFrame.bottom - 120));
+    f.frame.FloatControlBar(&f.bar2, CPoint(rcFrame.left + 80, rcFrame.bottom - 120));
     PumpFrame(&f.frame, 50);
-    ASSERT_TRUE(bar2.IsFloating());
+    ASSERT_TRUE(f.bar2.IsFloating());
     CExtBarNcAreaButton* pOptions = NULL;
-    for (int i = 0; i < bar2.GetNcAreaButtonCount(); ++i)
-        if (bar2.GetNcAreaButton(i)->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonMenu)))
-            pOptions = bar2.GetNcAreaButton(i);
+    for (int i = 0; i < f.bar2.GetNcAreaButtonCount(); ++i)
+        if (f.bar2.GetNcAreaButton(i)->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonMenu)))
+            pOptions = f.bar2.GetNcAreaButton(i);
     ASSERT_TRUE(pOptions != NULL);
-    CWnd* pMini = bar2.GetParentFrame();
+    CWnd* pMini = f.bar2.GetParentFrame();
     ASSERT_TRUE(pMini != NULL);
     pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     // The caption and its buttons are laid out as the floating frame paints.
@@ -1132,19 +1143,15 @@ TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
 // the row layout gives them: numbered by priority, the place remembered.
 TEST(ToolBar, DockedToolBarsKeepTheirPlaceInTheirRow)
 {
-    Fixture f;
-    CExtToolControlBar bar2;
-    ASSERT_TRUE(CExtControlBar::FrameEnableDocking(&f.frame, CBRS_ALIGN_ANY, true));
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    ASSERT_TRUE(f.AddToolBar(bar2, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR2));
-    f.Show();
+    ToolkitDockFixture f;
+    ASSERT_TRUE(f.m_bReady);
     CExtControlBar::DockRowPosition* p1 = f.bar.GetDockRowPosition();
-    CExtControlBar::DockRowPosition* p2 = bar2.GetDockRowPosition();
+    CExtControlBar::DockRowPosition* p2 = f.bar2.GetDockRowPosition();
     ASSERT_TRUE(p1 != NULL && p2 != NULL);
     EXPECT_FALSE(p1->IsEmpty());
     EXPECT_FALSE(p2->IsEmpty());
     // Each remembers where the layout put it in its dock bar.
-    for (CExtToolControlBar* pBar : {&f.bar, &bar2}) {
+    for (CExtToolControlBar* pBar : {&f.bar, &f.bar2}) {
         CRect rcDock, rcBar;
         pBar->GetParent()->GetWindowRect(&rcDock);
         pBar->GetWindowRect(&rcBar);
@@ -1154,11 +1161,11 @@ TEST(ToolBar, DockedToolBarsKeepTheirPlaceInTheirRow)
     // A record handed back is kept as it is; a reset empties it.
     CExtControlBar::DockRowPosition pos = *p2;
     pos.m_dwFlags = 0x5;
-    bar2.ApplyDockRowPosition(&pos);
-    EXPECT_EQ(bar2.GetDockRowPosition()->m_dwFlags, 0x5u);
-    bar2.ResetDockRowPosition();
-    EXPECT_TRUE(bar2.GetDockRowPosition()->IsEmpty());
-    EXPECT_EQ(bar2.GetDockRowPosition()->m_dwFlags, 1u);
+    f.bar2.ApplyDockRowPosition(&pos);
+    EXPECT_EQ(f.bar2.GetDockRowPosition()->m_dwFlags, 0x5u);
+    f.bar2.ResetDockRowPosition();
+    EXPECT_TRUE(f.bar2.GetDockRowPosition()->IsEmpty());
+    EXPECT_EQ(f.bar2.GetDockRowPosition()->m_dwFlags, 1u);
 }
 
 /////////////////////////////////////////////////////////////////////////////
