@@ -207,6 +207,71 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_EQ(WndRect(a), rcA);
 }
 
+TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
+{
+    CDockFixture f;
+    CExtControlBar a;
+    CFixedBar b;
+    ASSERT_TRUE(f.AddBar(a, 4033, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
+    a.m_sizeVertDock = CSize(160, 300);
+    f.Layout();
+    ASSERT_TRUE(f.CreateBar(b, 4034, _T("Unten")));
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
+    f.Layout();
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    ASSERT_EQ(b.GetParentDynControlBar(), pDyn);
+    CExtDockBar* pNested = pDyn->m_pDockBarNested;
+    const int nPlace = pNested->FindBar(&b);
+    ASSERT_GT(nPlace, pNested->FindBar(&a));
+    const CRect rcB = WndRect(b);
+    const HWND hDyn = pDyn->m_hWnd;
+    void* const pKept = (void*)(UINT_PTR)4034;
+
+    // Floated by the double click's toggle: the container keeps its place and
+    // stays (its other bar fills it meanwhile).
+    b.ToggleDocking();
+    f.Layout();
+    ASSERT_TRUE(b.IsFloating());
+    ASSERT_TRUE(::IsWindow(hDyn));
+    EXPECT_EQ(a.GetParentDynControlBar(), pDyn);
+    EXPECT_EQ(pNested->m_arrBars[nPlace], pKept);
+    CRect rcDynClient;
+    pDyn->GetClientRect(&rcDynClient);
+    EXPECT_EQ(WndRect(a).Height(), rcDynClient.Height());
+    // Toggled back: into its place in the container, where it was.
+    b.ToggleDocking();
+    f.Layout();
+    ASSERT_FALSE(b.IsFloating());
+    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+    EXPECT_EQ(pNested->m_arrBars[nPlace], &b);
+    // (the rows share the container's height again, one pixel at a time)
+    const CRect rcBack = WndRect(b);
+    EXPECT_EQ(rcBack.left, rcB.left);
+    EXPECT_EQ(rcBack.right, rcB.right);
+    EXPECT_EQ(rcBack.bottom, rcB.bottom);
+    EXPECT_LE(abs(rcBack.top - rcB.top), 1);
+    EXPECT_EQ(WndRect(a).bottom, rcBack.top);
+
+    // Floated again and docked on another side: the kept place goes, and the
+    // container left with one bar gives it its place.
+    b.ToggleDocking();
+    f.Layout();
+    ASSERT_TRUE(b.IsFloating());
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&b);
+    f.Layout();
+    EXPECT_TRUE(b.IsDockedAtTop());
+    bool bFound = true;
+    CExtDockBar::RemoveFramePlaceHolder(&f.frame, &b, &bFound);
+    EXPECT_FALSE(bFound);
+    EXPECT_FALSE(::IsWindow(hDyn));
+    EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
+    EXPECT_TRUE(a.IsDockedAtLeft());
+}
+
 TEST(Dock, DockingBesideABarByItsSide)
 {
     CDockFixture f;
@@ -523,6 +588,65 @@ TEST(Dock, AToolBarDraggedPastItsNeighbourTakesItsPlaceAndPriority)
     EXPECT_EQ(WndRect(two).left, rcOne.left);
     EXPECT_EQ(WndRect(one).left, rcOne.left + WndRect(two).Width());
     EXPECT_EQ(WndRect(one).top, rcOne.top);
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+}
+
+namespace {
+
+// A bar that takes a whole row of its dock bar, as a menu bar does.
+class CFillerBar : public CFixedBar
+{
+public:
+    bool IsRowFiller() const override { return true; }
+};
+
+} // namespace
+
+TEST(Dock, AToolBarAloneInItsRowJoinsTheRowAboveOrSwapsWithAFullOne)
+{
+    CDockFixture f(true);
+    CRowBar one, two;
+    CExtDockBar* pTop = DockInTopRow(f, one, two, 4531, 0);
+    ASSERT_TRUE(pTop != NULL);
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5); // { null, one, null, two, null }
+    const CRect rcOne = WndRect(one);
+    ASSERT_EQ(WndRect(two).top, rcOne.bottom);
+    // By its gripper, up into the row above and to the right of the first
+    // bar: that row has room, so the bar joins it after the first bar.
+    CPoint ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
+    CPoint ptTo(ptFrom.x + rcOne.Width() + 60, rcOne.CenterPoint().y);
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 4); // { null, one, two, null }
+    EXPECT_EQ(pTop->m_arrBars[1], &one);
+    EXPECT_EQ(pTop->m_arrBars[2], &two);
+    EXPECT_EQ(WndRect(two).top, rcOne.top);
+    EXPECT_GE(WndRect(two).left, rcOne.right);
+    EXPECT_EQ(WndRect(*pTop).Height(), 28);
+    EXPECT_EQ(two.m_pos.m_nOrder, 1);
+
+    // A bar taking a whole row is blocked from joining another row: once
+    // the pointer is in the row above, the two rows exchange places.
+    CFillerBar filler;
+    ASSERT_TRUE(f.CreateBar(filler, 4533, _T("Voll")));
+    pTop->DockControlBar(&filler);
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6); // { null, one, two, null, filler, null }
+    ASSERT_EQ(pTop->m_arrBars[4], &filler);
+    const CRect rcFiller = WndRect(filler);
+    ASSERT_EQ(rcFiller.top, rcOne.bottom);
+    ASSERT_GE(rcFiller.Width(), WndRect(*pTop).Width() - 1);
+    ptFrom = rcFiller.TopLeft() + filler.GetNcGripperRect().CenterPoint();
+    ptTo = CPoint(ptFrom.x + 30, rcOne.CenterPoint().y);
+    ASSERT_TRUE(DragWithPointer(filler, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6);
+    EXPECT_EQ(pTop->m_arrBars[1], &filler);
+    EXPECT_EQ(pTop->m_arrBars[3], &one);
+    EXPECT_EQ(pTop->m_arrBars[4], &two);
+    EXPECT_EQ(WndRect(filler).top, rcOne.top);
+    EXPECT_EQ(WndRect(one).top, rcOne.top + rcFiller.Height());
+    EXPECT_EQ(WndRect(two).top, WndRect(one).top);
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
 }
 
