@@ -209,67 +209,72 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
 
 TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
 {
-    CDockFixture f;
-    CExtControlBar a;
-    CFixedBar b;
-    ASSERT_TRUE(f.AddBar(a, 4033, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
-    a.m_sizeVertDock = CSize(160, 300);
-    f.Layout();
-    ASSERT_TRUE(f.CreateBar(b, 4034, _T("Unten")));
-    b.FloatControlBar(400, 300);
-    f.Layout();
-    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
-    f.Layout();
-    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
-    ASSERT_TRUE(pDyn != NULL);
-    ASSERT_EQ(b.GetParentDynControlBar(), pDyn);
-    CExtDockBar* pNested = pDyn->m_pDockBarNested;
-    const int nPlace = pNested->FindBar(&b);
-    ASSERT_GT(nPlace, pNested->FindBar(&a));
-    const CRect rcB = WndRect(b);
-    const HWND hDyn = pDyn->m_hWnd;
-    void* const pKept = (void*)(UINT_PTR)4034;
+    // The fixed bar below the other one, then above it.
+    for (UINT nSide : {AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_TOP}) {
+        SCOPED_TRACE(nSide == AFX_IDW_DOCKBAR_BOTTOM ? "below" : "above");
+        const bool bBelow = nSide == AFX_IDW_DOCKBAR_BOTTOM;
+        CDockFixture f;
+        CExtControlBar a;
+        CFixedBar b;
+        ASSERT_TRUE(f.AddBar(a, 4033, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
+        a.m_sizeVertDock = CSize(160, 300);
+        f.Layout();
+        ASSERT_TRUE(f.CreateBar(b, 4034, _T("Unten")));
+        b.FloatControlBar(400, 300);
+        f.Layout();
+        ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, nSide, true));
+        f.Layout();
+        CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+        ASSERT_TRUE(pDyn != NULL);
+        ASSERT_EQ(b.GetParentDynControlBar(), pDyn);
+        CExtDockBar* pNested = pDyn->m_pDockBarNested;
+        const int nPlace = pNested->FindBar(&b);
+        ASSERT_EQ(nPlace > pNested->FindBar(&a), bBelow);
+        const CRect rcB = WndRect(b);
+        const HWND hDyn = pDyn->m_hWnd;
+        void* const pKept = (void*)(UINT_PTR)4034;
 
-    // Floated by the double click's toggle: the container keeps its place and
-    // stays (its other bar fills it meanwhile).
-    b.ToggleDocking();
-    f.Layout();
-    ASSERT_TRUE(b.IsFloating());
-    ASSERT_TRUE(::IsWindow(hDyn));
-    EXPECT_EQ(a.GetParentDynControlBar(), pDyn);
-    EXPECT_EQ(pNested->m_arrBars[nPlace], pKept);
-    CRect rcDynClient;
-    pDyn->GetClientRect(&rcDynClient);
-    EXPECT_EQ(WndRect(a).Height(), rcDynClient.Height());
-    // Toggled back: into its place in the container, where it was.
-    b.ToggleDocking();
-    f.Layout();
-    ASSERT_FALSE(b.IsFloating());
-    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
-    EXPECT_EQ(pNested->m_arrBars[nPlace], &b);
-    // (the rows share the container's height again, one pixel at a time)
-    const CRect rcBack = WndRect(b);
-    EXPECT_EQ(rcBack.left, rcB.left);
-    EXPECT_EQ(rcBack.right, rcB.right);
-    EXPECT_EQ(rcBack.bottom, rcB.bottom);
-    EXPECT_LE(abs(rcBack.top - rcB.top), 1);
-    EXPECT_EQ(WndRect(a).bottom, rcBack.top);
+        // Floated by the double click's toggle: the container keeps its place
+        // (after or before its other bar) and stays; the other bar fills it.
+        b.ToggleDocking();
+        f.Layout();
+        ASSERT_TRUE(b.IsFloating());
+        ASSERT_TRUE(::IsWindow(hDyn));
+        EXPECT_EQ(a.GetParentDynControlBar(), pDyn);
+        EXPECT_EQ(pNested->m_arrBars[nPlace], pKept);
+        CRect rcDynClient;
+        pDyn->GetClientRect(&rcDynClient);
+        EXPECT_EQ(WndRect(a).Height(), rcDynClient.Height());
+        // Toggled back: into its place in the container, where it was.
+        b.ToggleDocking();
+        f.Layout();
+        ASSERT_FALSE(b.IsFloating());
+        EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+        EXPECT_EQ(pNested->m_arrBars[nPlace], &b);
+        // (the rows share the container's height again, one pixel at a time)
+        const CRect rcBack = WndRect(b);
+        EXPECT_EQ(rcBack.left, rcB.left);
+        EXPECT_EQ(rcBack.right, rcB.right);
+        EXPECT_EQ(bBelow ? rcBack.bottom : rcBack.top, bBelow ? rcB.bottom : rcB.top);
+        EXPECT_LE(abs(bBelow ? rcBack.top - rcB.top : rcBack.bottom - rcB.bottom), 1);
+        EXPECT_EQ(bBelow ? WndRect(a).bottom : WndRect(a).top, bBelow ? rcBack.top : rcBack.bottom);
 
-    // Floated again and docked on another side: the kept place goes, and the
-    // container left with one bar gives it its place.
-    b.ToggleDocking();
-    f.Layout();
-    ASSERT_TRUE(b.IsFloating());
-    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
-    pTop->DockControlBar(&b);
-    f.Layout();
-    EXPECT_TRUE(b.IsDockedAtTop());
-    bool bFound = true;
-    CExtDockBar::RemoveFramePlaceHolder(&f.frame, &b, &bFound);
-    EXPECT_FALSE(bFound);
-    EXPECT_FALSE(::IsWindow(hDyn));
-    EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
-    EXPECT_TRUE(a.IsDockedAtLeft());
+        // Floated again and docked on another side: the kept place goes, and the
+        // container left with one bar gives it its place.
+        b.ToggleDocking();
+        f.Layout();
+        ASSERT_TRUE(b.IsFloating());
+        CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+        pTop->DockControlBar(&b);
+        f.Layout();
+        EXPECT_TRUE(b.IsDockedAtTop());
+        bool bFound = true;
+        CExtDockBar::RemoveFramePlaceHolder(&f.frame, &b, &bFound);
+        EXPECT_FALSE(bFound);
+        EXPECT_FALSE(::IsWindow(hDyn));
+        EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
+        EXPECT_TRUE(a.IsDockedAtLeft());
+    }
 }
 
 TEST(Dock, DockingBesideABarByItsSide)
