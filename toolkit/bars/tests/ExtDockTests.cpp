@@ -166,19 +166,10 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
 {
     CDockFixture f;
     CExtControlBar a, b;
-    ASSERT_TRUE(f.AddBar(a, 4031, _T("Oberer"), AFX_IDW_DOCKBAR_LEFT));
-    a.m_sizeVertDock = CSize(160, 300);
-    f.Layout();
-    ASSERT_TRUE(f.CreateBar(b, 4032, _T("Unterer")));
-    b.FloatControlBar(400, 300);
-    f.Layout();
-    CRect rcA = WndRect(a);
+    CRect rcA;
     // B docks into the lower half of A's place.
-    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
-    f.Layout();
-    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4031, AFX_IDW_DOCKBAR_BOTTOM, &rcA);
     ASSERT_TRUE(pDyn != NULL);
-    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
     EXPECT_FALSE(b.IsFloating());
     EXPECT_EQ(WndRect(*pDyn), rcA);
     EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT); // stacks the two in a column
@@ -216,17 +207,8 @@ TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
         CDockFixture f;
         CExtControlBar a;
         CFixedBar b;
-        ASSERT_TRUE(f.AddBar(a, 4033, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
-        a.m_sizeVertDock = CSize(160, 300);
-        f.Layout();
-        ASSERT_TRUE(f.CreateBar(b, 4034, _T("Unten")));
-        b.FloatControlBar(400, 300);
-        f.Layout();
-        ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, nSide, true));
-        f.Layout();
-        CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+        CExtDynControlBar* pDyn = NestBeside(f, a, b, 4033, nSide);
         ASSERT_TRUE(pDyn != NULL);
-        ASSERT_EQ(b.GetParentDynControlBar(), pDyn);
         CExtDockBar* pNested = pDyn->m_pDockBarNested;
         const int nPlace = pNested->FindBar(&b);
         ASSERT_EQ(nPlace > pNested->FindBar(&a), bBelow);
@@ -409,7 +391,7 @@ TEST(Dock, ScreenshotOfAFrameWithBarsAndAStatusBar)
     status.SetPaneText(2, _T("00:42"));
     ASSERT_TRUE(status.AddPane(4101, 1));
     status.SetPaneWidth(1, 160);
-    status.SetPaneWidth(3, 60);
+    status.SetPaneWidth(3, 72); // "3 Knoten" whole
     CWnd progress;
     ASSERT_TRUE(progress.CreateEx(0, PROGRESS_CLASS, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &status, 1));
     progress.SendMessage(PBM_SETPOS, 60, 0);
@@ -607,19 +589,26 @@ public:
 
 } // namespace
 
-TEST(Dock, AToolBarAloneInItsRowJoinsTheRowAboveOrSwapsWithAFullOne)
+TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFullOne)
 {
     CDockFixture f(true);
     CRowBar one, two;
-    CExtDockBar* pTop = DockInTopRow(f, one, two, 4531, 0);
+    CExtDockBar* pTop = DockInTopRow(f, one, two, 4531, 120);
     ASSERT_TRUE(pTop != NULL);
-    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5); // { null, one, null, two, null }
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 4); // { null, one, two, null }
     const CRect rcOne = WndRect(one);
-    ASSERT_EQ(WndRect(two).top, rcOne.bottom);
-    // By its gripper, up into the row above and to the right of the first
-    // bar: that row has room, so the bar joins it after the first bar.
+    // By its gripper, down out of the row it shares: a row of its own after it.
     CPoint ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
-    CPoint ptTo(ptFrom.x + rcOne.Width() + 60, rcOne.CenterPoint().y);
+    CPoint ptTo(ptFrom.x, rcOne.bottom + 10);
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5); // { null, one, null, two, null }
+    EXPECT_EQ(pTop->m_arrBars[3], &two);
+    ASSERT_EQ(WndRect(two).top, rcOne.bottom);
+    // Up into the row above and to the right of the first bar: that row has
+    // room, so the bar joins it after the first bar.
+    ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
+    ptTo = CPoint(ptFrom.x + rcOne.Width() + 60, rcOne.CenterPoint().y);
     ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
     f.Layout();
     ASSERT_EQ(pTop->m_arrBars.GetSize(), 4); // { null, one, two, null }
