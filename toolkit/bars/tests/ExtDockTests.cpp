@@ -391,7 +391,8 @@ TEST(Dock, ScreenshotOfAFrameWithBarsAndAStatusBar)
     status.SetPaneText(2, _T("00:42"));
     ASSERT_TRUE(status.AddPane(4101, 1));
     status.SetPaneWidth(1, 160);
-    status.SetPaneWidth(3, 72); // "3 Knoten" whole
+    status.SetPaneWidth(2, 72); // "3 Knoten" whole
+    status.SetPaneWidth(3, 60);
     CWnd progress;
     ASSERT_TRUE(progress.CreateEx(0, PROGRESS_CLASS, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &status, 1));
     progress.SendMessage(PBM_SETPOS, 60, 0);
