@@ -4,6 +4,7 @@
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtControlBarResource.h"
+#include "toolkit/bars/ExtDockBar.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtGlobals.h"
 #include "toolkit/core/ExtPlacement.h"
@@ -661,8 +662,12 @@ void CExtControlBar::RedrawNcArea()
 
 int CExtControlBar::RecalcDockRowPosition()
 {
-    // Row positions belong to the outer dock bars of the dock layer.
-    return 0;
+    // A bar keeping a row position takes priority in its row of an outer
+    // dock bar (moved there by the user).
+    if (GetDockRowPosition() == NULL || DYNAMIC_DOWNCAST(CExtDockOuterBar, m_pDockBar) == NULL)
+        return 0;
+    CExtDockBar::RenumberRowOrder(this);
+    return 1;
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -17,6 +17,7 @@ class CExtPaintManager;
 class CExtPopupMenuWnd;
 class CExtMiniDockFrameWnd;
 class CExtDynControlBar;
+class CExtDockBar;
 class CExtControlBar;
 
 /////////////////////////////////////////////////////////////////////////////
@@ -205,6 +206,7 @@ public:
         void CalcDropTarget(int x, int y, bool bForceFloat);
         void CalcFixedDropTarget(int x, int y, bool bForceFloat);
         bool DockFixedBarIntoZone(int x, int y, CDockBar* pDockBar);
+        void MoveFixedBarAlongRow(CExtDockBar* pDockBar, int nOffset);
 
         BYTE m_nFlags;     // bit 0: empty; bit 1: foreign target
         int m_nDropType;   // 13: no change

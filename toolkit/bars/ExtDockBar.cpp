@@ -451,9 +451,19 @@ void CExtDockBar::DockControlBarEx(CControlBar* pBar, LPCRECT lpRect, bool bSetP
     // A bar docked back without a place of its own choosing (no rectangle,
     // or the one it left) takes the place this dock bar kept for it.
     const int nPlace = FindPlaceHolder(pBar);
-    const bool bBackToPlace =
-        nPlace > 0
-        && (lpRect == NULL || (pBar->m_pDockContext != NULL && pBar->m_pDockContext->m_rectMRUDockPos == *lpRect));
+    const bool bBack =
+        lpRect == NULL || (pBar->m_pDockContext != NULL && pBar->m_pDockContext->m_rectMRUDockPos == *lpRect);
+    if (bBack && nPlace <= 0 && !m_bFloating) {
+        // The place may be kept in a container's nested dock bar, which shares
+        // its side's id: the bar goes back there.
+        CExtDockBar* pKeeper = FindFramePlaceHolder(GetDockSite(), pBar);
+        if (pKeeper != NULL && pKeeper != this && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar))
+            && pKeeper->GetDlgCtrlID() == GetDlgCtrlID()) {
+            pKeeper->DockControlBarEx(pBar, lpRect, bSetPos, bNoOptimize);
+            return;
+        }
+    }
+    const bool bBackToPlace = nPlace > 0 && bBack;
     if (bBackToPlace) {
         m_arrBars[nPlace] = pBar;
         nIndex = nPlace;
@@ -641,12 +651,13 @@ bool CExtDockBar::RemovePlaceHolder(CControlBar* pBarOrID, bool bSearchAll, bool
     return false;
 }
 
-void CExtDockBar::RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound)
+CExtDockBar* CExtDockBar::FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID)
 {
-    if (pbFound != NULL)
-        *pbFound = false;
     if (pFrame == NULL || pBarOrID == NULL)
-        return;
+        return NULL;
+    void* pPlace = IsPlaceHolder(pBarOrID) ? (void*)pBarOrID : PlaceHolderOf(pBarOrID);
+    if (pPlace == NULL)
+        return NULL;
     // The frame's dock bars and the nested dock bars of its containers (which
     // leave the frame's list while they are dissolved).
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
@@ -655,12 +666,24 @@ void CExtDockBar::RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrI
         if (pDock == NULL)
             if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
                 pDock = pDyn->m_pDockBarNested;
-        if (pDock != NULL && pDock->RemovePlaceHolder(pBarOrID, false)) {
-            if (pbFound != NULL)
-                *pbFound = true;
-            return;
-        }
+        if (pDock != NULL && pDock->m_hWnd != NULL && pDock->FindBar(static_cast<CControlBar*>(pPlace)) > 0)
+            return pDock;
     }
+    return NULL;
+}
+
+void CExtDockBar::RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound)
+{
+    if (pbFound != NULL)
+        *pbFound = false;
+    CExtDockBar* pDock = FindFramePlaceHolder(pFrame, pBarOrID);
+    if (pDock == NULL || !pDock->RemovePlaceHolder(pBarOrID, false))
+        return;
+    if (pbFound != NULL)
+        *pbFound = true;
+    // A container that kept only that place beside its one bar dissolves now.
+    if (pDock->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
+        pDock->OnDynamicLayoutOptimize();
 }
 
 void CExtDockBar::DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore)

@@ -47,6 +47,9 @@ public:
     // pBarOrID: a bar or a control id cast to a pointer.
     bool RemovePlaceHolder(CControlBar* pBarOrID, bool bSearchAll, bool* pbFound = NULL);
     static void RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound = NULL);
+    // The dock bar of the frame (or the nested dock bar of one of its
+    // containers) keeping a place for the bar; NULL when none does.
+    static CExtDockBar* FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID);
     void DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore);
     void DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow);
     bool MoveBarIntoRow(CControlBar* pBar, CArray<CControlBar*, CControlBar*>& arrRow, int nOffset);

@@ -501,4 +501,53 @@ RECT KeepCaptionOnScreen(RECT rc, const RECT& rcWork, int nCaptionHeight)
     return rc;
 }
 
+int RowCrossPosition(int nCross, int nRowStart, int nRowEnd, bool bFarSide)
+{
+    const int nLow = nRowStart - 1 + (bFarSide ? 0 : 2);
+    const int nHigh = nRowEnd + 1 - (bFarSide ? 2 : 0);
+    if (nCross > nLow && nCross < nHigh)
+        return ROW_CROSS_IN;
+    return nCross > nLow ? ROW_CROSS_AFTER : ROW_CROSS_BEFORE;
+}
+
+bool IsRowChangeBlocked(bool bOwnRowFull, bool bNextRowFull, const std::vector<int>& nextLengths, int nOwnMin,
+                        int nDockLength)
+{
+    if (bOwnRowFull)
+        return true;
+    if (!bNextRowFull)
+        return false;
+    int nSum = nOwnMin;
+    for (int n : nextLengths)
+        nSum += n;
+    return nSum >= nDockLength;
+}
+
+RECT RowSwapRect(const RECT& rcNextRow, const RECT& rcOwnRow, const RECT& rcDockBar, bool bHorz, bool bBefore)
+{
+    RECT rc = rcNextRow;
+    const int nOwnFar = bHorz ? rcOwnRow.bottom : rcOwnRow.right;
+    const int nNextFar = bHorz ? rcNextRow.bottom : rcNextRow.right;
+    const int nShift = bBefore ? nOwnFar - nNextFar : nNextFar - nOwnFar;
+    if (bHorz) {
+        rc.left = rcDockBar.left;
+        rc.right = rcDockBar.right;
+        ::OffsetRect(&rc, 0, nShift);
+    } else {
+        rc.top = rcDockBar.top;
+        rc.bottom = rcDockBar.bottom;
+        ::OffsetRect(&rc, nShift, 0);
+    }
+    return rc;
+}
+
+int LoneBarRowMove(bool bHasNextRow, bool bBlocked, bool bInSwapRect)
+{
+    if (!bHasNextRow)
+        return LONE_ALONG;
+    if (!bBlocked)
+        return bInSwapRect ? LONE_JOIN_ELSE_ALONG : LONE_JOIN_ELSE_SWAP;
+    return bInSwapRect ? LONE_ALONG : LONE_SWAP;
+}
+
 } // namespace ExtDockLayout

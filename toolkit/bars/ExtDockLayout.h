@@ -87,6 +87,38 @@ struct RowDrag
 RowDrag DragItemInRow(std::vector<RowItem>& items, const std::vector<int>& wanted, const std::vector<bool>& resizable,
                       int nBar, int nOffset, int nLength);
 
+// A fixed bar dragged across its own dock bar. Where the pointer lies
+// across the bar's row [nRowStart, nRowEnd): in it, before it or after it.
+// The row counts one pixel larger each way and its first two pixels (its
+// last two in a right or bottom dock bar, bFarSide) count outside.
+enum e_row_cross_t
+{
+    ROW_CROSS_BEFORE = -1,
+    ROW_CROSS_IN = 0,
+    ROW_CROSS_AFTER = 1
+};
+int RowCrossPosition(int nCross, int nRowStart, int nRowEnd, bool bFarSide);
+// A bar alone in its row may not join the neighbouring row when its own row
+// is full, or when the neighbouring row is full and the lengths of its bars
+// plus the bar's minimal length reach the dock bar's length.
+bool IsRowChangeBlocked(bool bOwnRowFull, bool bNextRowFull, const std::vector<int>& nextLengths, int nOwnMin,
+                        int nDockLength);
+// The rectangle in which the pointer keeps a lone bar in its own row rather
+// than exchange it with the neighbouring row: the neighbouring row stretched
+// over the dock bar's whole length, moved across by the difference of the two
+// rows' far edges (bottom, or right in a vertical dock bar); bBefore: the
+// neighbouring row lies before the bar's row.
+RECT RowSwapRect(const RECT& rcNextRow, const RECT& rcOwnRow, const RECT& rcDockBar, bool bHorz, bool bBefore);
+// What a lone bar dragged out of its row does.
+enum e_lone_row_t
+{
+    LONE_ALONG = 0,       // moves along its own row
+    LONE_JOIN_ELSE_ALONG, // tries to join the neighbouring row, else moves along
+    LONE_JOIN_ELSE_SWAP,  // tries to join it, else the two rows exchange places
+    LONE_SWAP             // the two rows exchange places
+};
+int LoneBarRowMove(bool bHasNextRow, bool bBlocked, bool bInSwapRect);
+
 // Spreads nTarget - sum(lengths) over the lengths one pixel at a time in
 // sweeps in order; shrinking raises a length below its minimum to it, and
 // passes over lengths at their minimum. Protected entries (shown by their

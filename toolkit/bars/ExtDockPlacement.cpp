@@ -8,6 +8,8 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
+#include <vector>
+
 using namespace ExtBarImpl;
 using namespace ExtDockLayout;
 
@@ -432,6 +434,37 @@ void CExtControlBar::InternalDraggingState_t::CalcFixedDropTarget(int x, int y, 
     MoveFloatingBarTo(x, y);
 }
 
+void CExtControlBar::InternalDraggingState_t::MoveFixedBarAlongRow(CExtDockBar* pDockBar, int nOffset)
+{
+    CExtControlBar* pBar = m_pBarDragged;
+    const bool bHorz = pDockBar->IsHorzDockBar();
+    if (CExtDockOuterBar* pOuter = DYNAMIC_DOWNCAST(CExtDockOuterBar, pDockBar)) {
+        // A record never dragged yet (flags bit 0), or one remembering
+        // a place as large as the whole dock bar, starts anew with
+        // the bar first in its row.
+        DockRowPosition* pPos = pBar->IsFixedDockStyle() ? pBar->GetDockRowPosition() : NULL;
+        if (pPos != NULL && !pPos->IsEmpty() && !pBar->IsRowFiller()) {
+            CRect rcDockClient;
+            pDockBar->GetClientRect(&rcDockClient);
+            const CRect rcRem(pPos->m_rc);
+            if ((pPos->m_dwFlags & 1) != 0
+                || (bHorz && (rcRem.Width() >= rcDockClient.Width() || rcRem.Height() >= rcDockClient.Height()))) {
+                pBar->ResetDockRowPosition();
+                pPos->m_dwFlags &= ~(DWORD)1;
+            }
+        }
+        if (pPos != NULL && pPos->IsEmpty())
+            CExtDockBar::RenumberRowOrder(pBar);
+        const bool bOldLock = pDockBar->LockLayout(false);
+        bool bRowFull = false;
+        pOuter->DragBarInRow(pBar, nOffset, &bRowFull);
+        pDockBar->LockLayout(bOldLock);
+        if (bRowFull)
+            g_nSplitterCursorKind = bHorz ? 1 : 2;
+    }
+    CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+}
+
 bool CExtControlBar::InternalDraggingState_t::DockFixedBarIntoZone(int x, int y, CDockBar* pDockBarIn)
 {
     CExtDockBar* pDockBar = DYNAMIC_DOWNCAST(CExtDockBar, pDockBarIn);
@@ -446,60 +479,85 @@ bool CExtControlBar::InternalDraggingState_t::DockFixedBarIntoZone(int x, int y,
         CRect R;
         bool bFull = false;
         pBar->CollectRowBars(arrRow, &R, NULL, NULL, &bFull);
-        int nCross = bHorz ? y : x;
-        bool bInRow = nCross > (bHorz ? R.top : R.left) && nCross < (bHorz ? R.bottom : R.right);
+        const int nSide = CExtDockBar::SideOfID((UINT)pDockBar->GetDlgCtrlID());
+        const bool bFarSide = nSide == ExtDockLayout::SIDE_RIGHT || nSide == ExtDockLayout::SIDE_BOTTOM;
+        const int nCross = bHorz ? y : x;
+        const int nWhere =
+            ExtDockLayout::RowCrossPosition(nCross, bHorz ? R.top : R.left, bHorz ? R.bottom : R.right, bFarSide);
         CRect rcBar;
         pBar->GetWindowRect(&rcBar);
-        if (bInRow || arrRow.GetSize() <= 1) {
-            int nOffset = bHorz ? (x - ptGrab.x) - rcBar.left : (y - ptGrab.y) - rcBar.top;
-            if (!bInRow && arrRow.GetSize() <= 1) {
-                bool bAfter = nCross > (bHorz ? R.top : R.left);
-                CArray<CControlBar*, CControlBar*> arrNext;
-                CRect rcNext;
-                pBar->CollectNextRowBars(bAfter, arrNext, &rcNext);
-                if (arrNext.GetSize() > 0 && pDockBar->MoveBarIntoRow(pBar, arrNext, nOffset)) {
-                    RecalcDockBarIfChanged(pBar->GetDockSiteFrame(), pDockBar);
-                    return true;
-                }
-            }
-            if (CExtDockOuterBar* pOuter = DYNAMIC_DOWNCAST(CExtDockOuterBar, pDockBar)) {
-                // A record never dragged yet (flags bit 0), or one remembering
-                // a place as large as the whole dock bar, starts anew with
-                // the bar first in its row.
-                DockRowPosition* pPos = pBar->IsFixedDockStyle() ? pBar->GetDockRowPosition() : NULL;
-                if (pPos != NULL && !pPos->IsEmpty() && !pBar->IsRowFiller()) {
-                    CRect rcDockClient;
-                    pDockBar->GetClientRect(&rcDockClient);
-                    const CRect rcRem(pPos->m_rc);
-                    if ((pPos->m_dwFlags & 1) != 0
-                        || (bHorz
-                            && (rcRem.Width() >= rcDockClient.Width() || rcRem.Height() >= rcDockClient.Height()))) {
-                        pBar->ResetDockRowPosition();
-                        pPos->m_dwFlags &= ~(DWORD)1;
-                    }
-                }
-                if (pPos != NULL && pPos->IsEmpty())
-                    CExtDockBar::RenumberRowOrder(pBar);
-                const bool bOldLock = pDockBar->LockLayout(false);
-                bool bRowFull = false;
-                pOuter->DragBarInRow(pBar, nOffset, &bRowFull);
-                pDockBar->LockLayout(bOldLock);
-                if (bRowFull)
-                    g_nSplitterCursorKind = bHorz ? 1 : 2;
-            }
-            CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+        const int nOffset = bHorz ? (x - ptGrab.x) - rcBar.left : (y - ptGrab.y) - rcBar.top;
+        if (nWhere == ExtDockLayout::ROW_CROSS_IN) {
+            MoveFixedBarAlongRow(pDockBar, nOffset);
             return true;
         }
-        bool bBefore = nCross <= (bHorz ? R.top : R.left);
-        pBar->ResetDockRowPosition();
-        pDockBar->DockControlBarInNewRow(pBar, pBar, bBefore);
-        RecalcDockBarIfChanged(pBar->GetDockSiteFrame(), pDockBar);
+        const bool bBefore = nWhere == ExtDockLayout::ROW_CROSS_BEFORE;
+        if (arrRow.GetSize() > 1) {
+            pBar->ResetDockRowPosition();
+            pDockBar->DockControlBarInNewRow(pBar, pBar, bBefore);
+            pBar->RecalcDockRowPosition();
+            pBar->RecalcDockRowPosition();
+            RecalcDockBarIfChanged(pBar->GetDockSiteFrame(), pDockBar);
+            return true;
+        }
+        // Alone in its row: join the neighbouring row when it has room, else
+        // exchange the two rows once the pointer has left the swap rectangle.
+        CArray<CControlBar*, CControlBar*> arrNext;
+        CRect rcNext;
+        bool bNextFull = false;
+        pBar->CollectNextRowBars(!bBefore, arrNext, &rcNext, NULL, NULL, &bNextFull);
+        CRect rcDockClient, rcDockWnd;
+        pDockBar->GetClientRect(&rcDockClient);
+        pDockBar->GetWindowRect(&rcDockWnd);
+        std::vector<int> nextLengths;
+        for (INT_PTR i = 0; i < arrNext.GetSize(); ++i) {
+            CRect rc;
+            arrNext[i]->GetWindowRect(&rc);
+            int nLength = bHorz ? rc.Width() : rc.Height();
+            CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, arrNext[i]);
+            if (pExt != NULL && pExt->IsFixedMode() && !pExt->IsRowFiller()) {
+                CRect rcClient;
+                pExt->GetClientRect(&rcClient);
+                const CSize sizeMin = pExt->GetMinimalSize();
+                nLength =
+                    bHorz ? sizeMin.cx + rc.Width() - rcClient.Width() : sizeMin.cy + rc.Height() - rcClient.Height();
+            }
+            nextLengths.push_back(nLength);
+        }
+        const CSize sizeOwnMin = pBar->GetMinimalSize();
+        const bool bBlocked =
+            ExtDockLayout::IsRowChangeBlocked(bFull, bNextFull, nextLengths, bHorz ? sizeOwnMin.cx : sizeOwnMin.cy,
+                                              bHorz ? rcDockClient.Width() : rcDockClient.Height());
+        CRect rcOwnRow;
+        for (INT_PTR i = 0; i < arrRow.GetSize(); ++i) {
+            CRect rc;
+            arrRow[i]->GetWindowRect(&rc);
+            rcOwnRow.UnionRect(&rcOwnRow, &rc);
+        }
+        const CRect S(ExtDockLayout::RowSwapRect(rcNext, rcOwnRow, rcDockWnd, bHorz, bBefore));
+        const int nMove =
+            ExtDockLayout::LoneBarRowMove(arrNext.GetSize() > 0, bBlocked, S.PtInRect(CPoint(x, y)) != FALSE);
+        if ((nMove == ExtDockLayout::LONE_JOIN_ELSE_ALONG || nMove == ExtDockLayout::LONE_JOIN_ELSE_SWAP)
+            && pDockBar->MoveBarIntoRow(pBar, arrNext, nOffset)) {
+            pBar->RecalcDockRowPosition();
+            RecalcDockBarIfChanged(pBar->GetDockSiteFrame(), pDockBar);
+            return true;
+        }
+        if (nMove == ExtDockLayout::LONE_JOIN_ELSE_SWAP || nMove == ExtDockLayout::LONE_SWAP) {
+            if (nMove == ExtDockLayout::LONE_JOIN_ELSE_SWAP)
+                pBar->RecalcDockRowPosition();
+            pBar->SwapInRow(arrNext[0], pBar);
+            RecalcDockBarIfChanged(pBar->GetDockSiteFrame(), pDockBar);
+            return true;
+        }
+        MoveFixedBarAlongRow(pDockBar, nOffset);
         return true;
     }
     CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
     pBar->ResetDockRowPosition();
     CRect rc(CPoint(CPoint(x, y) - ptGrab), size);
     pDockBar->DockControlBarEx(pBar, &rc, true, false);
+    pBar->RecalcDockRowPosition();
     if (CFrameWnd* pFrame = pBar->GetDockSiteFrame())
         pFrame->RecalcLayout();
     return true;

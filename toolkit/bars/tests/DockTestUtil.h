@@ -140,6 +140,29 @@ inline CExtDockBar* DockInTopRow(CDockFixture& f, CFixedBar& one, CFixedBar& two
     return pTop;
 }
 
+// Bar a docked at the left (160 x 300), bar b floated and then docked beside
+// it on nSide: the container holding both (NULL when none was made). prcA
+// gets a's place before b came.
+inline CExtDynControlBar* NestBeside(CDockFixture& f, CExtControlBar& a, CExtControlBar& b, UINT nID, UINT nSide,
+                                     CRect* prcA = NULL)
+{
+    if (!f.AddBar(a, nID, _T("Oben"), AFX_IDW_DOCKBAR_LEFT))
+        return NULL;
+    a.m_sizeVertDock = CSize(160, 300);
+    f.Layout();
+    if (!f.CreateBar(b, nID + 1, _T("Unten")))
+        return NULL;
+    b.FloatControlBar(400, 300);
+    f.Layout();
+    if (prcA != NULL)
+        *prcA = WndRect(a);
+    if (!b.DockControlBarBesideBar(50, &a, nSide, true))
+        return NULL;
+    f.Layout();
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    return pDyn != NULL && b.GetParentDynControlBar() == pDyn ? pDyn : NULL;
+}
+
 inline void SendMouse(DWORD dwFlags, CPoint ptScreen)
 {
     INPUT in = {};

@@ -481,3 +481,77 @@ TEST(DockLayout, FloatingFramesAreKeptOnTheScreen)
     for (const auto& c : captions)
         EXPECT_EQ(KeepCaptionOnScreen(c.rc, W, 20).top, c.nTop);
 }
+
+TEST(DockLayout, ALoneBarDraggedOutOfItsRowJoinsSwapsOrStays)
+{
+    // Across a row lying at [100, 128): one pixel more each way, the first
+    // two (in a right or bottom dock bar the last two) counting outside.
+    struct CrossCase
+    {
+        int nCross;
+        bool bFarSide;
+        int nWhere;
+    } crosses[] = {
+        {101, false, ROW_CROSS_BEFORE}, {102, false, ROW_CROSS_IN},    {128, false, ROW_CROSS_IN},
+        {129, false, ROW_CROSS_AFTER},  {60, false, ROW_CROSS_BEFORE}, {99, true, ROW_CROSS_BEFORE},
+        {100, true, ROW_CROSS_IN},      {126, true, ROW_CROSS_IN},     {127, true, ROW_CROSS_AFTER},
+    };
+    for (const auto& c : crosses)
+        EXPECT_EQ(RowCrossPosition(c.nCross, 100, 128, c.bFarSide), c.nWhere) << c.nCross << (c.bFarSide ? " far" : "");
+
+    // Blocked: own row full, or the neighbouring row full without room for
+    // the bar's minimal length (dock bar 400 long).
+    struct BlockCase
+    {
+        const char* name;
+        bool bOwnFull, bNextFull;
+        std::vector<int> next;
+        int nOwnMin;
+        bool bBlocked;
+    } blocks[] = {
+        {"room", false, false, {120, 120}, 100, false},
+        {"own row full", true, false, {120}, 100, true},
+        {"next full, room left", false, true, {150, 149}, 100, false},
+        {"next full, exactly full", false, true, {150, 150}, 100, true},
+        {"next not full, no room counted", false, false, {300, 100}, 100, false},
+    };
+    for (const auto& c : blocks)
+        EXPECT_EQ(IsRowChangeBlocked(c.bOwnFull, c.bNextFull, c.next, c.nOwnMin, 400), c.bBlocked) << c.name;
+
+    // The swap rectangle: the neighbouring row over the whole dock bar, moved
+    // across by the difference of the far edges.
+    const RECT rcDock = {10, 50, 610, 134};
+    struct SwapCase
+    {
+        const char* name;
+        RECT next, own;
+        bool bHorz, bBefore;
+        RECT expected;
+    } swaps[] = {
+        {"row above, equal rows", {10, 50, 200, 78}, {10, 78, 130, 106}, true, true, {10, 78, 610, 106}},
+        {"row above, own row higher", {10, 50, 200, 78}, {10, 78, 130, 112}, true, true, {10, 84, 610, 112}},
+        {"row below", {10, 106, 300, 134}, {10, 78, 130, 106}, true, false, {10, 134, 610, 162}},
+        {"column left", {0, 60, 28, 200}, {28, 60, 56, 180}, false, true, {28, 50, 56, 134}},
+        {"column right", {56, 60, 90, 200}, {28, 60, 56, 180}, false, false, {90, 50, 124, 134}},
+    };
+    for (const auto& c : swaps) {
+        RECT r = RowSwapRect(c.next, c.own, rcDock, c.bHorz, c.bBefore);
+        EXPECT_TRUE(::EqualRect(&r, &c.expected))
+            << c.name << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+
+    struct MoveCase
+    {
+        bool bHasNext, bBlocked, bInSwap;
+        int nMove;
+    } moves[] = {
+        {false, false, false, LONE_ALONG},
+        {false, true, true, LONE_ALONG},
+        {true, false, false, LONE_JOIN_ELSE_SWAP},
+        {true, false, true, LONE_JOIN_ELSE_ALONG},
+        {true, true, false, LONE_SWAP},
+        {true, true, true, LONE_ALONG},
+    };
+    for (const auto& c : moves)
+        EXPECT_EQ(LoneBarRowMove(c.bHasNext, c.bBlocked, c.bInSwap), c.nMove) << c.bHasNext << c.bBlocked << c.bInSwap;
+}

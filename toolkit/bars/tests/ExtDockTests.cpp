@@ -166,19 +166,10 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
 {
     CDockFixture f;
     CExtControlBar a, b;
-    ASSERT_TRUE(f.AddBar(a, 4031, _T("Oberer"), AFX_IDW_DOCKBAR_LEFT));
-    a.m_sizeVertDock = CSize(160, 300);
-    f.Layout();
-    ASSERT_TRUE(f.CreateBar(b, 4032, _T("Unterer")));
-    b.FloatControlBar(400, 300);
-    f.Layout();
-    CRect rcA = WndRect(a);
+    CRect rcA;
     // B docks into the lower half of A's place.
-    ASSERT_TRUE(b.DockControlBarBesideBar(50, &a, AFX_IDW_DOCKBAR_BOTTOM, true));
-    f.Layout();
-    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    CExtDynControlBar* pDyn = NestBeside(f, a, b, 4031, AFX_IDW_DOCKBAR_BOTTOM, &rcA);
     ASSERT_TRUE(pDyn != NULL);
-    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
     EXPECT_FALSE(b.IsFloating());
     EXPECT_EQ(WndRect(*pDyn), rcA);
     EXPECT_EQ(pDyn->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT); // stacks the two in a column
@@ -205,6 +196,67 @@ TEST(Dock, TwoBarsNestInAContainerAndItDissolves)
     EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
     EXPECT_TRUE(a.IsDockedAtLeft());
     EXPECT_EQ(WndRect(a), rcA);
+}
+
+TEST(Dock, AFixedBarLeavingAContainerKeepsItsPlaceThere)
+{
+    // The fixed bar below the other one, then above it.
+    for (UINT nSide : {AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_TOP}) {
+        SCOPED_TRACE(nSide == AFX_IDW_DOCKBAR_BOTTOM ? "below" : "above");
+        const bool bBelow = nSide == AFX_IDW_DOCKBAR_BOTTOM;
+        CDockFixture f;
+        CExtControlBar a;
+        CFixedBar b;
+        CExtDynControlBar* pDyn = NestBeside(f, a, b, 4033, nSide);
+        ASSERT_TRUE(pDyn != NULL);
+        CExtDockBar* pNested = pDyn->m_pDockBarNested;
+        const int nPlace = pNested->FindBar(&b);
+        ASSERT_EQ(nPlace > pNested->FindBar(&a), bBelow);
+        const CRect rcB = WndRect(b);
+        const HWND hDyn = pDyn->m_hWnd;
+        void* const pKept = (void*)(UINT_PTR)4034;
+
+        // Floated by the double click's toggle: the container keeps its place
+        // (after or before its other bar) and stays; the other bar fills it.
+        b.ToggleDocking();
+        f.Layout();
+        ASSERT_TRUE(b.IsFloating());
+        ASSERT_TRUE(::IsWindow(hDyn));
+        EXPECT_EQ(a.GetParentDynControlBar(), pDyn);
+        EXPECT_EQ(pNested->m_arrBars[nPlace], pKept);
+        CRect rcDynClient;
+        pDyn->GetClientRect(&rcDynClient);
+        EXPECT_EQ(WndRect(a).Height(), rcDynClient.Height());
+        // Toggled back: into its place in the container, where it was.
+        b.ToggleDocking();
+        f.Layout();
+        ASSERT_FALSE(b.IsFloating());
+        EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+        EXPECT_EQ(pNested->m_arrBars[nPlace], &b);
+        // (the rows share the container's height again, one pixel at a time)
+        const CRect rcBack = WndRect(b);
+        EXPECT_EQ(rcBack.left, rcB.left);
+        EXPECT_EQ(rcBack.right, rcB.right);
+        EXPECT_EQ(bBelow ? rcBack.bottom : rcBack.top, bBelow ? rcB.bottom : rcB.top);
+        EXPECT_LE(abs(bBelow ? rcBack.top - rcB.top : rcBack.bottom - rcB.bottom), 1);
+        EXPECT_EQ(bBelow ? WndRect(a).bottom : WndRect(a).top, bBelow ? rcBack.top : rcBack.bottom);
+
+        // Floated again and docked on another side: the kept place goes, and the
+        // container left with one bar gives it its place.
+        b.ToggleDocking();
+        f.Layout();
+        ASSERT_TRUE(b.IsFloating());
+        CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+        pTop->DockControlBar(&b);
+        f.Layout();
+        EXPECT_TRUE(b.IsDockedAtTop());
+        bool bFound = true;
+        CExtDockBar::RemoveFramePlaceHolder(&f.frame, &b, &bFound);
+        EXPECT_FALSE(bFound);
+        EXPECT_FALSE(::IsWindow(hDyn));
+        EXPECT_TRUE(a.GetParentDynControlBar() == NULL);
+        EXPECT_TRUE(a.IsDockedAtLeft());
+    }
 }
 
 TEST(Dock, DockingBesideABarByItsSide)
@@ -339,6 +391,7 @@ TEST(Dock, ScreenshotOfAFrameWithBarsAndAStatusBar)
     status.SetPaneText(2, _T("00:42"));
     ASSERT_TRUE(status.AddPane(4101, 1));
     status.SetPaneWidth(1, 160);
+    status.SetPaneWidth(2, 72); // "3 Knoten" whole
     status.SetPaneWidth(3, 60);
     CWnd progress;
     ASSERT_TRUE(progress.CreateEx(0, PROGRESS_CLASS, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &status, 1));
@@ -523,6 +576,72 @@ TEST(Dock, AToolBarDraggedPastItsNeighbourTakesItsPlaceAndPriority)
     EXPECT_EQ(WndRect(two).left, rcOne.left);
     EXPECT_EQ(WndRect(one).left, rcOne.left + WndRect(two).Width());
     EXPECT_EQ(WndRect(one).top, rcOne.top);
+    EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
+}
+
+namespace {
+
+// A bar that takes a whole row of its dock bar, as a menu bar does.
+class CFillerBar : public CFixedBar
+{
+public:
+    bool IsRowFiller() const override { return true; }
+};
+
+} // namespace
+
+TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFullOne)
+{
+    CDockFixture f(true);
+    CRowBar one, two;
+    CExtDockBar* pTop = DockInTopRow(f, one, two, 4531, 120);
+    ASSERT_TRUE(pTop != NULL);
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 4); // { null, one, two, null }
+    const CRect rcOne = WndRect(one);
+    // By its gripper, down out of the row it shares: a row of its own after it.
+    CPoint ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
+    CPoint ptTo(ptFrom.x, rcOne.bottom + 10);
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 5); // { null, one, null, two, null }
+    EXPECT_EQ(pTop->m_arrBars[3], &two);
+    ASSERT_EQ(WndRect(two).top, rcOne.bottom);
+    // Up into the row above and to the right of the first bar: that row has
+    // room, so the bar joins it after the first bar.
+    ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
+    ptTo = CPoint(ptFrom.x + rcOne.Width() + 60, rcOne.CenterPoint().y);
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 4); // { null, one, two, null }
+    EXPECT_EQ(pTop->m_arrBars[1], &one);
+    EXPECT_EQ(pTop->m_arrBars[2], &two);
+    EXPECT_EQ(WndRect(two).top, rcOne.top);
+    EXPECT_GE(WndRect(two).left, rcOne.right);
+    EXPECT_EQ(WndRect(*pTop).Height(), 28);
+    EXPECT_EQ(two.m_pos.m_nOrder, 1);
+
+    // A bar taking a whole row is blocked from joining another row: once
+    // the pointer is in the row above, the two rows exchange places.
+    CFillerBar filler;
+    ASSERT_TRUE(f.CreateBar(filler, 4533, _T("Voll")));
+    pTop->DockControlBar(&filler);
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6); // { null, one, two, null, filler, null }
+    ASSERT_EQ(pTop->m_arrBars[4], &filler);
+    const CRect rcFiller = WndRect(filler);
+    ASSERT_EQ(rcFiller.top, rcOne.bottom);
+    ASSERT_GE(rcFiller.Width(), WndRect(*pTop).Width() - 1);
+    ptFrom = rcFiller.TopLeft() + filler.GetNcGripperRect().CenterPoint();
+    ptTo = CPoint(ptFrom.x + 30, rcOne.CenterPoint().y);
+    ASSERT_TRUE(DragWithPointer(filler, ptFrom, ptTo, false));
+    f.Layout();
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 6);
+    EXPECT_EQ(pTop->m_arrBars[1], &filler);
+    EXPECT_EQ(pTop->m_arrBars[3], &one);
+    EXPECT_EQ(pTop->m_arrBars[4], &two);
+    EXPECT_EQ(WndRect(filler).top, rcOne.top);
+    EXPECT_EQ(WndRect(one).top, rcOne.top + rcFiller.Height());
+    EXPECT_EQ(WndRect(two).top, WndRect(one).top);
     EXPECT_TRUE(CExtControlBar::GetDraggingBar() == NULL);
 }
 
