@@ -134,6 +134,10 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
         return;
     const BYTE* p = (const BYTE*)pBuf->Buffer();
     DWORD n = std::min(pBuf->BytesTransferred, pBuf->Size());
+    // Record starts and lengths first, so that the records of the transfer
+    // go out in one block with one message: a message per record would cost
+    // more than the bus delivers at its full rate.
+    DWORD nRecords = 0;
     DWORD pos = 0;
     while (pos < n) {
         // A record is taken only when the transfer holds all of it.
@@ -142,21 +146,48 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
             break;
         }
         DWORD len = (DWORD)VELKCanRecordLength(p[pos + 6]);
-        DWORD start = pos;
-        pos += len;
-        if (pos > n) {
+        if (pos + len > n) {
             ::InterlockedIncrement(&m_nTruncated);
             break;
         }
-        if (m_Target.pPool == NULL)
-            continue;
+        pos += len;
+        nRecords++;
+    }
+    if (nRecords == 0 || m_Target.pPool == NULL)
+        return;
+    if (nRecords > 1) {
+        BYTE* pBlock = (BYTE*)m_Target.pPool->Get(nRecords * VELK_CANRECORD_SIZE);
+        if (pBlock != NULL) {
+            CopyRecords(p, nRecords, pBlock);
+            if (!m_Target.Post((WPARAM)pBlock, (LPARAM)nRecords))
+                m_Target.pPool->Free(pBlock);
+            return;
+        }
+    }
+    // One record, or no room for all of them: a block per record, so that a
+    // nearly full pool still takes what fits.
+    pos = 0;
+    for (DWORD i = 0; i < nRecords; i++) {
+        DWORD len = (DWORD)VELKCanRecordLength(p[pos + 6]);
         BYTE* pBlock = (BYTE*)m_Target.pPool->Get(VELK_CANRECORD_SIZE);
-        if (pBlock == NULL)
-            continue;
-        memcpy(pBlock, p + start, len);
-        memset(pBlock + len, 0, VELK_CANRECORD_SIZE - len);
-        if (!m_Target.Post((WPARAM)pBlock))
-            m_Target.pPool->Free(pBlock);
+        if (pBlock != NULL) {
+            CopyRecords(p + pos, 1, pBlock);
+            if (!m_Target.Post((WPARAM)pBlock))
+                m_Target.pPool->Free(pBlock);
+        }
+        pos += len;
+    }
+}
+
+// Copies whole records, each into 19 bytes padded with zeros.
+void CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut)
+{
+    for (DWORD i = 0; i < nRecords; i++) {
+        DWORD len = (DWORD)VELKCanRecordLength(p[6]);
+        memcpy(pOut, p, len);
+        memset(pOut + len, 0, VELK_CANRECORD_SIZE - len);
+        p += len;
+        pOut += VELK_CANRECORD_SIZE;
     }
 }
 
