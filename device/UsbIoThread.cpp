@@ -155,32 +155,29 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
     }
     if (nRecords == 0 || m_Target.pPool == NULL)
         return;
-    if (nRecords > 1) {
-        BYTE* pBlock = (BYTE*)m_Target.pPool->Get(nRecords * VELK_CANRECORD_SIZE);
-        if (pBlock != NULL) {
-            CopyRecords(p, nRecords, pBlock);
-            if (!m_Target.Post((WPARAM)pBlock, (LPARAM)nRecords))
-                m_Target.pPool->Free(pBlock);
-            return;
+    // The records in order, as many together as the pool lets out: a block
+    // refused is tried again with half the records, down to one record; a
+    // record that finds no block at all is dropped, and so are those after it.
+    const BYTE* pNext = p;
+    DWORD nLeft = nRecords;
+    DWORD nTry = nRecords;
+    while (nLeft > 0) {
+        nTry = std::min(nTry, nLeft);
+        BYTE* pBlock = (BYTE*)m_Target.pPool->Get(nTry * VELK_CANRECORD_SIZE);
+        if (pBlock == NULL) {
+            if (nTry == 1)
+                break;
+            nTry /= 2;
+            continue;
         }
-    }
-    // One record, or no room for all of them: a block per record, so that a
-    // nearly full pool still takes what fits.
-    pos = 0;
-    for (DWORD i = 0; i < nRecords; i++) {
-        DWORD len = (DWORD)VELKCanRecordLength(p[pos + 6]);
-        BYTE* pBlock = (BYTE*)m_Target.pPool->Get(VELK_CANRECORD_SIZE);
-        if (pBlock != NULL) {
-            CopyRecords(p + pos, 1, pBlock);
-            if (!m_Target.Post((WPARAM)pBlock))
-                m_Target.pPool->Free(pBlock);
-        }
-        pos += len;
+        pNext = CopyRecords(pNext, nTry, pBlock);
+        if (!m_Target.Post((WPARAM)pBlock, nTry > 1 ? (LPARAM)nTry : 0))
+            m_Target.pPool->Free(pBlock);
+        nLeft -= nTry;
     }
 }
 
-// Copies whole records, each into 19 bytes padded with zeros.
-void CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut)
+const BYTE* CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut)
 {
     for (DWORD i = 0; i < nRecords; i++) {
         DWORD len = (DWORD)VELKCanRecordLength(p[6]);
@@ -189,6 +186,7 @@ void CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOu
         p += len;
         pOut += VELK_CANRECORD_SIZE;
     }
+    return p;
 }
 
 void CVELKReaderDebug::HandleBuffer(CUsbIoBuffer* pBuf)

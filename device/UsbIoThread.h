@@ -98,7 +98,9 @@ public:
     LONG GetTruncatedCount() const { return m_nTruncated; }
 
 private:
-    static void CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut);
+    // Copies whole records, each into 19 bytes padded with zeros; returns the
+    // start of the record after them.
+    static const BYTE* CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut);
 
     VELK_READER_TARGET m_Target;
     volatile LONG m_nTruncated = 0;
