@@ -290,15 +290,6 @@ DWORD CEmuTester::GetStreamedCount()
     return (DWORD)::InterlockedCompareExchange(&m_nStreamed, 0, 0);
 }
 
-double CEmuTester::GetStreamThreadSeconds()
-{
-    FILETIME c, e, k, u;
-    if (m_hStream == NULL || !::GetThreadTimes(m_hStream, &c, &e, &k, &u))
-        return 0;
-    auto s = [](const FILETIME& f) { return ((ULONGLONG)f.dwHighDateTime << 32 | f.dwLowDateTime) / 1e7; };
-    return s(k) + s(u);
-}
-
 DWORD WINAPI CEmuTester::StreamThread(void* p)
 {
     CEmuTester* pThis = (CEmuTester*)p;

@@ -93,8 +93,6 @@ public:
     void StartCanStream(DWORD dwRate, DWORD dwCount);
     void StopCanStream();
     DWORD GetStreamedCount();
-    // Processor time (seconds) of the stream's thread so far; 0 without a stream.
-    double GetStreamThreadSeconds();
     // The record number i of the stream pattern.
     static int MakePatternRecord(DWORD i, BYTE* pOut);
     // The CAN controller of the monitors: runs after a start order; frames

@@ -181,8 +181,6 @@ int main(int argc, char** argv)
     }
     const double s = ((pFrame->m_nStored == (LONG)nTotal ? ::GetTickCount64() : tLast) - t0) / 1000.0;
     const double cpu = ProcessSeconds() - cpu0;
-    // The emulated tester's stream thread stands for the device: not the program's time.
-    const double cpuTester = tester.GetStreamThreadSeconds();
     const DWORD nStored = (DWORD)pFrame->m_nStored;
     const LONG nUpdates = pFrame->m_nViewUpdates - nUpdates0;
     const LONG nRefused = g_pVELKModell->Pool().GetRefusedCount() - nRefused0;
@@ -195,8 +193,8 @@ int main(int argc, char** argv)
            (unsigned long)(nTotal - nStored));
     printf("sustained rate:          %10.0f frames/s (%.2f x 21,277)\n", rate, rate / kRate);
     printf("bare cross-thread posts: %10.0f messages/s (receive path at %.1f %% of it)\n", bare, 100.0 * rate / bare);
-    printf("processor time:          %10.3f s per second of traffic (%.3f s with the emulated tester)\n",
-           (cpu - cpuTester) / s, cpu / s);
+    printf("processor time:          %10.3f s per second of traffic (the emulated tester's thread included)\n",
+           cpu / s);
     printf("view updates:            %10.1f per second\n", nUpdates / s);
     printf("pool refusals:           %10ld\n", (long)nRefused);
     // The stored log would ask to be saved: the process ends here. The lost
