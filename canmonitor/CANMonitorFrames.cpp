@@ -481,7 +481,7 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnRxDestroyWnd)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnRxCanCloseFrame)
 END_MESSAGE_MAP()
 
-CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd() : m_nStored(0), m_nTimer(0), m_bUpdatePending(FALSE)
+CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd() : m_nStored(0), m_nViewUpdates(0), m_nTimer(0), m_bUpdatePending(FALSE)
 {}
 
 UINT CCANMonitorRxFrameWnd::GetResourceId() const
@@ -518,46 +518,52 @@ void CCANMonitorRxFrameWnd::ClearTriggerStatus()
     m_strStatus.Empty();
 }
 
-LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM)
+LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM lParam)
 {
     CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
     const BYTE* pRecord = (const BYTE*)wParam;
     if (pDoc != NULL && pRecord != NULL && pDoc->m_pDaten != NULL && !pDoc->m_bReceivePaused) {
-        CCANMonitorRxMessageListe* pListe = pDoc->m_pDaten->m_pListe;
-        if (pRecord[6] & CANRX_FRAMEINFO_OVERRUN) {
-            static const BYTE zero[CANRX_RECORD_MAXSIZE] = {};
-            pListe->AddMessage(zero, NULL);
-        }
-        BOOL bStop = FALSE;
-        pListe->AddMessage(pRecord, &bStop);
-        ::InterlockedIncrement(&m_nStored);
+        const DWORD nRecords = VELKCanRecordCount(lParam);
+        for (DWORD i = 0; i < nRecords && !pDoc->m_bReceivePaused; i++, pRecord += VELK_CANRECORD_SIZE)
+            AddRecord(pDoc, pRecord);
         pDoc->SetModifiedFlag(TRUE);
-        m_bUpdatePending = TRUE;
-        CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER trigger;
-        pListe->GetTrigger(&trigger);
-        if (trigger.bEnable) {
-            if (pListe->GetTriggerIndex() != -1) {
-                SetStatusIcon(IDI_CANMON_TRIGGER);
-                if (trigger.nPostCount != 0) {
-                    CString strFormat = CStringEx(IDS_CANMON_POSTTRIGGER);
-                    m_strStatus.Format(strFormat, (int)trigger.nPostCount - pListe->GetPostTriggerCount() - 1,
-                                       (int)trigger.nPostCount);
-                    SetStatusText(m_strStatus);
-                }
-            }
-            if (bStop) {
-                m_bUpdatePending = FALSE;
-                pDoc->UpdateAllViews(NULL, 2);
-                pDoc->m_bReceivePaused = TRUE;
-                m_strStatus =
-                    CStringEx(trigger.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER ? IDS_CANMON_CONTROLLER_STOPPED
-                                                                                    : IDS_CANMON_STOPPED);
-                SetStatusText(m_strStatus);
-            }
-        }
     }
     FreeBlock((void*)wParam);
     return 0;
+}
+
+void CCANMonitorRxFrameWnd::AddRecord(CCANMonitorRxDoc* pDoc, const BYTE* pRecord)
+{
+    CCANMonitorRxMessageListe* pListe = pDoc->m_pDaten->m_pListe;
+    if (pRecord[6] & CANRX_FRAMEINFO_OVERRUN) {
+        static const BYTE zero[CANRX_RECORD_MAXSIZE] = {};
+        pListe->AddMessage(zero, NULL);
+    }
+    BOOL bStop = FALSE;
+    pListe->AddMessage(pRecord, &bStop);
+    ::InterlockedIncrement(&m_nStored);
+    m_bUpdatePending = TRUE;
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER trigger;
+    pListe->GetTrigger(&trigger);
+    if (!trigger.bEnable)
+        return;
+    if (pListe->GetTriggerIndex() != -1) {
+        SetStatusIcon(IDI_CANMON_TRIGGER);
+        if (trigger.nPostCount != 0) {
+            CString strFormat = CStringEx(IDS_CANMON_POSTTRIGGER);
+            m_strStatus.Format(strFormat, (int)trigger.nPostCount - pListe->GetPostTriggerCount() - 1,
+                               (int)trigger.nPostCount);
+            SetStatusText(m_strStatus);
+        }
+    }
+    if (bStop) {
+        m_bUpdatePending = FALSE;
+        pDoc->UpdateAllViews(NULL, 2);
+        pDoc->m_bReceivePaused = TRUE;
+        m_strStatus = CStringEx(trigger.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER ? IDS_CANMON_CONTROLLER_STOPPED
+                                                                                      : IDS_CANMON_STOPPED);
+        SetStatusText(m_strStatus);
+    }
 }
 
 void CCANMonitorRxFrameWnd::OnTimer(UINT_PTR nIDEvent)
@@ -568,8 +574,10 @@ void CCANMonitorRxFrameWnd::OnTimer(UINT_PTR nIDEvent)
     }
     if (m_bUpdatePending) {
         m_bUpdatePending = FALSE;
-        if (CDocument* pDoc = GetActiveDocument())
+        if (CDocument* pDoc = GetActiveDocument()) {
             pDoc->UpdateAllViews(NULL, 0);
+            ::InterlockedIncrement(&m_nViewUpdates);
+        }
     }
 }
 

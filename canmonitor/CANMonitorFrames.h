@@ -11,6 +11,7 @@
 class CExtBarButtonLED;
 
 class CCANMonitorDoc;
+class CCANMonitorRxDoc;
 
 // A popup menu at the cursor with the items of the given commands as the
 // frame's menu resource names them; pFlags (MF_CHECKED, MF_GRAYED) per item.
@@ -99,12 +100,14 @@ class CCANMonitorRxFrameWnd : public CCANMonitorFrame
 public:
     CCANMonitorRxFrameWnd();
     void ClearTriggerStatus();
-    // One received record (pool block in wParam); the thread calls it without
-    // dispatching the message.
+    // Received records (a pool block of VELKCanRecordCount(lParam) records in
+    // wParam); the thread calls it without dispatching the message.
     afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);
 
-    // Frames stored and lost since the start of the thread (benchmark, tests).
+    // Frames stored since the start of the thread, and the view updates of
+    // the timer that had new frames to show (benchmark, tests).
     volatile LONG m_nStored;
+    volatile LONG m_nViewUpdates;
 
 protected:
     UINT GetResourceId() const override;
@@ -112,6 +115,8 @@ protected:
     UINT GetResetPositionId() const override;
     UINT GetActivateMessage() const override;
     UINT GetLEDId() const override;
+
+    void AddRecord(CCANMonitorRxDoc* pDoc, const BYTE* pRecord);
 
     CString m_strStatus;
     UINT_PTR m_nTimer;

@@ -135,17 +135,63 @@ BOOL CCANMonitorRxDocOptions3::OnInitDialog()
 
 void CCANMonitorRxDocOptions3::SetupIDEdit()
 {
-    if (m_bCANIDHex)
-        m_editID.SetMode(CEditReplace::MODE_HEX, TRUE);
-    else if (!m_Trigger.bExtended)
-        m_editID.SetMode(CEditReplace::MODE_DEZ, TRUE);
+    SetupIDEdit(m_editID, m_bCANIDHex, m_Trigger.bExtended, m_Trigger.nID);
+}
+
+void CCANMonitorRxDocOptions3::SetupIDEdit(CEditReplace& edit, BOOL bHex, BOOL bExtended, DWORD nID)
+{
+    if (bHex)
+        edit.SetMode(CEditReplace::MODE_HEX, TRUE);
+    else if (!bExtended)
+        edit.SetMode(CEditReplace::MODE_DEZ, TRUE);
     else
-        m_editID.SetFormat("0123456789", CEditReplace::MODE_DEZ, 3, TRUE, ' ', '0', FALSE);
-    const DWORD nMax = m_Trigger.bExtended ? kMaxExtendedID : kMaxStandardID;
-    m_editID.SetLimitText(canmon::GetDigitCount(nMax, m_bCANIDHex ? 16 : 10));
-    m_editID.SetMin(0);
-    m_editID.SetMax(nMax);
-    m_editID.SetValue(m_Trigger.nID, FALSE);
+        edit.SetFormat("0123456789", CEditReplace::MODE_DEZ, 3, TRUE, ' ', '0', FALSE);
+    const DWORD nMax = bExtended ? kMaxExtendedID : kMaxStandardID;
+    edit.SetLimitText(canmon::GetDigitCount(nMax, bHex ? 16 : 10));
+    edit.SetMin(0);
+    edit.SetMax(nMax);
+    edit.SetValue(nID, FALSE);
+}
+
+CString CCANMonitorRxDocOptions3::FormatPattern(const BYTE* pPattern, int nPatternBytes, BOOL bHex)
+{
+    CString strText, str;
+    int nGiven = nPatternBytes;
+    for (int i = 0; i < kPatternEditGroups; ++i) {
+        if (pPattern[i] != CANRX_WILDCARD && nGiven > 0) {
+            str.Format(bHex ? "%02X " : "%03d ", pPattern[i]);
+            --nGiven;
+        } else
+            str = bHex ? "XX " : "XXX ";
+        strText += str;
+    }
+    return strText.Left(strText.GetLength() - 1);
+}
+
+BOOL CCANMonitorRxDocOptions3::ParsePattern(const CString& strText, BOOL bHex, BYTE* pPattern, BYTE& nPatternBytes)
+{
+    const int nDigits = bHex ? 2 : 3;
+    BOOL bValid = TRUE;
+    nPatternBytes = 0;
+    for (int i = 0; i < kPatternEditGroups; ++i) {
+        CString strGroup = strText.Mid(i * (nDigits + 1), nDigits);
+        int nX = 0;
+        for (int c = 0; c < strGroup.GetLength(); ++c)
+            if (strGroup[c] == 'X')
+                ++nX;
+        if (nX > 0) {
+            pPattern[i] = CANRX_WILDCARD;
+            if (nX != nDigits)
+                bValid = FALSE;
+            continue;
+        }
+        // A decimal group above 255 keeps its value modulo 256.
+        unsigned int n = 0;
+        sscanf(strGroup, bHex ? "%X" : "%u", &n);
+        pPattern[i] = (BYTE)n;
+        ++nPatternBytes;
+    }
+    return bValid;
 }
 
 void CCANMonitorRxDocOptions3::ShowPattern()
@@ -154,19 +200,9 @@ void CCANMonitorRxDocOptions3::ShowPattern()
     // half-written pattern; the callers read it once it is complete.
     BOOL bFilling = m_bFilling;
     m_bFilling = TRUE;
-    CString strText, str;
-    int nGiven = m_Trigger.nPatternBytes;
-    for (int i = 0; i < kPatternEditGroups; ++i) {
-        if (m_Trigger.abPattern[i] != CANRX_WILDCARD && nGiven > 0) {
-            str.Format(m_bDataHex ? "%02X " : "%03d ", m_Trigger.abPattern[i]);
-            --nGiven;
-        } else
-            str = m_bDataHex ? "XX " : "XXX ";
-        strText += str;
-    }
     m_editPattern.SetPromptChar('X');
     m_editPattern.SetMask(m_bDataHex ? "HH HH HH HH HH HH HH HH" : "### ### ### ### ### ### ### ###");
-    m_editPattern.SetInputText(strText.Left(strText.GetLength() - 1), 0, TRUE);
+    m_editPattern.SetInputText(FormatPattern(m_Trigger.abPattern, m_Trigger.nPatternBytes, m_bDataHex), 0, TRUE);
     m_editPattern.SetPromptChar('x');
     m_bFilling = bFilling;
 }
@@ -241,27 +277,7 @@ void CCANMonitorRxDocOptions3::OnChangePattern()
         return;
     CString strText;
     m_editPattern.GetWindowText(strText);
-    const int nDigits = m_bDataHex ? 2 : 3;
-    BOOL bValid = TRUE;
-    m_Trigger.nPatternBytes = 0;
-    for (int i = 0; i < kPatternEditGroups; ++i) {
-        CString strGroup = strText.Mid(i * (nDigits + 1), nDigits);
-        int nX = 0;
-        for (int c = 0; c < strGroup.GetLength(); ++c)
-            if (strGroup[c] == 'X')
-                ++nX;
-        if (nX > 0) {
-            m_Trigger.abPattern[i] = CANRX_WILDCARD;
-            if (nX != nDigits)
-                bValid = FALSE;
-            continue;
-        }
-        // A decimal group above 255 keeps its value modulo 256.
-        unsigned int n = 0;
-        sscanf(strGroup, m_bDataHex ? "%X" : "%d", &n);
-        m_Trigger.abPattern[i] = (BYTE)n;
-        ++m_Trigger.nPatternBytes;
-    }
+    const BOOL bValid = ParsePattern(strText, m_bDataHex, m_Trigger.abPattern, m_Trigger.nPatternBytes);
     if (CWnd* pOK = GetParent() != NULL ? GetParent()->GetDlgItem(IDOK) : NULL)
         pOK->EnableWindow(bValid);
     SetModified(bValid);

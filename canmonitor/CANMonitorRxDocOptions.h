@@ -43,6 +43,15 @@ public:
     BOOL OnSetActive() override;
     BOOL OnApply() override;
 
+    // The pattern edit's text: eight groups "%02X"/"XX" or "%03d"/"XXX"
+    // separated by blanks, the first nPatternBytes non-wildcard bytes given.
+    static CString FormatPattern(const BYTE* pPattern, int nPatternBytes, BOOL bHex);
+    // Reads the eight groups back: a group with an 'X' is a wildcard, the
+    // others are counted in nPatternBytes. FALSE when a group mixes 'X' and digits.
+    static BOOL ParsePattern(const CString& strText, BOOL bHex, BYTE* pPattern, BYTE& nPatternBytes);
+    // The identifier edit for a format and identifier type, showing nID.
+    static void SetupIDEdit(CEditReplace& edit, BOOL bHex, BOOL bExtended, DWORD nID);
+
 protected:
     afx_msg void OnEnableClicked();
     afx_msg void OnTriggerInChange();

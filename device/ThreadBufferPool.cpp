@@ -76,6 +76,8 @@ void* CThreadBufferPool::Get(DWORD dwSize)
         }
     }
     ::LeaveCriticalSection(&m_cs);
+    if (p == NULL)
+        ::InterlockedIncrement(&m_nRefused);
     return p;
 }
 

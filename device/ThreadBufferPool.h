@@ -27,6 +27,8 @@ public:
     DWORD GetLimit();
     DWORD GetBytesOut();
     int GetBlocksOut();
+    // Requests refused because of the budget or memory since the pool was made.
+    LONG GetRefusedCount() const { return m_nRefused; }
 
 private:
     // Open-addressing table of the blocks out, keyed by address, so that
@@ -41,6 +43,7 @@ private:
     _STRUCT_THREADBUFFER* m_pSlots;
     int m_nSlots; // power of two
     int m_nUsed;
+    volatile LONG m_nRefused = 0;
     CRITICAL_SECTION m_cs;
 
     CThreadBufferPool(const CThreadBufferPool&) = delete;

@@ -134,6 +134,10 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
         return;
     const BYTE* p = (const BYTE*)pBuf->Buffer();
     DWORD n = std::min(pBuf->BytesTransferred, pBuf->Size());
+    // Record starts and lengths first, so that the records of the transfer
+    // go out in one block with one message: a message per record would cost
+    // more than the bus delivers at its full rate.
+    DWORD nRecords = 0;
     DWORD pos = 0;
     while (pos < n) {
         // A record is taken only when the transfer holds all of it.
@@ -142,22 +146,47 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
             break;
         }
         DWORD len = (DWORD)VELKCanRecordLength(p[pos + 6]);
-        DWORD start = pos;
-        pos += len;
-        if (pos > n) {
+        if (pos + len > n) {
             ::InterlockedIncrement(&m_nTruncated);
             break;
         }
-        if (m_Target.pPool == NULL)
-            continue;
-        BYTE* pBlock = (BYTE*)m_Target.pPool->Get(VELK_CANRECORD_SIZE);
-        if (pBlock == NULL)
-            continue;
-        memcpy(pBlock, p + start, len);
-        memset(pBlock + len, 0, VELK_CANRECORD_SIZE - len);
-        if (!m_Target.Post((WPARAM)pBlock))
-            m_Target.pPool->Free(pBlock);
+        pos += len;
+        nRecords++;
     }
+    if (nRecords == 0 || m_Target.pPool == NULL)
+        return;
+    // The records in order, as many together as the pool lets out: a block
+    // refused is tried again with half the records, down to one record; a
+    // record that finds no block at all is dropped, and so are those after it.
+    const BYTE* pNext = p;
+    DWORD nLeft = nRecords;
+    DWORD nTry = nRecords;
+    while (nLeft > 0) {
+        nTry = std::min(nTry, nLeft);
+        BYTE* pBlock = (BYTE*)m_Target.pPool->Get(nTry * VELK_CANRECORD_SIZE);
+        if (pBlock == NULL) {
+            if (nTry == 1)
+                break;
+            nTry /= 2;
+            continue;
+        }
+        pNext = CopyRecords(pNext, nTry, pBlock);
+        if (!m_Target.Post((WPARAM)pBlock, nTry > 1 ? (LPARAM)nTry : 0))
+            m_Target.pPool->Free(pBlock);
+        nLeft -= nTry;
+    }
+}
+
+const BYTE* CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut)
+{
+    for (DWORD i = 0; i < nRecords; i++) {
+        DWORD len = (DWORD)VELKCanRecordLength(p[6]);
+        memcpy(pOut, p, len);
+        memset(pOut + len, 0, VELK_CANRECORD_SIZE - len);
+        p += len;
+        pOut += VELK_CANRECORD_SIZE;
+    }
+    return p;
 }
 
 void CVELKReaderDebug::HandleBuffer(CUsbIoBuffer* pBuf)

@@ -62,15 +62,23 @@ struct VELK_READER_TARGET
     VELKPOSTPROC pfnPost = NULL;
     void* pContext = NULL;
 
-    BOOL Post(WPARAM wParam) const
+    BOOL Post(WPARAM wParam, LPARAM lParam = 0) const
     {
         if (pfnPost != NULL)
-            return pfnPost(nMessage, wParam, 0, pContext);
-        return hWnd != NULL && ::PostMessage(hWnd, nMessage, wParam, 0);
+            return pfnPost(nMessage, wParam, lParam, pContext);
+        return hWnd != NULL && ::PostMessage(hWnd, nMessage, wParam, lParam);
     }
 };
 
 #define VELK_CANRECORD_SIZE 19
+
+// The CAN-frame reader posts the records of one transfer together: wParam is a
+// pool block of VELKCanRecordCount(lParam) records of 19 bytes each, in stream
+// order (lParam 0: one record). The receiver returns the block once.
+inline DWORD VELKCanRecordCount(LPARAM lParam)
+{
+    return lParam > 0 ? (DWORD)lParam : 1;
+}
 
 // Length of the device CAN record that starts with these 7 bytes.
 inline int VELKCanRecordLength(BYTE info)
@@ -90,6 +98,10 @@ public:
     LONG GetTruncatedCount() const { return m_nTruncated; }
 
 private:
+    // Copies whole records, each into 19 bytes padded with zeros; returns the
+    // start of the record after them.
+    static const BYTE* CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut);
+
     VELK_READER_TARGET m_Target;
     volatile LONG m_nTruncated = 0;
 };

@@ -37,17 +37,22 @@ public:
     HWND hMain = NULL;
 };
 
+// Runs this thread's messages for dwMs, waiting for them without polling as
+// the program's main thread does.
 void Pump(DWORD dwMs)
 {
     const ULONGLONG end = ::GetTickCount64() + dwMs;
-    do {
+    for (;;) {
         MSG msg;
         while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
-        ::Sleep(1);
-    } while (::GetTickCount64() < end);
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= end)
+            return;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, (DWORD)(end - now), QS_ALLINPUT);
+    }
 }
 
 double ProcessSeconds()
@@ -156,6 +161,8 @@ int main(int argc, char** argv)
     printf("receive monitor open\n");
 
     const double cpu0 = ProcessSeconds();
+    const LONG nUpdates0 = pFrame->m_nViewUpdates;
+    const LONG nRefused0 = g_pVELKModell->Pool().GetRefusedCount();
     const ULONGLONG t0 = ::GetTickCount64();
     tester.StartCanStream(kRate, nTotal);
     // The main thread runs the model's window (status poll) meanwhile.
@@ -163,7 +170,7 @@ int main(int argc, char** argv)
     LONG nLast = 0;
     ULONGLONG tLast = t0;
     while ((DWORD)pFrame->m_nStored < nTotal) {
-        Pump(5);
+        Pump(20);
         const LONG n = pFrame->m_nStored;
         if (n != nLast) {
             nLast = n;
@@ -175,6 +182,8 @@ int main(int argc, char** argv)
     const double s = ((pFrame->m_nStored == (LONG)nTotal ? ::GetTickCount64() : tLast) - t0) / 1000.0;
     const double cpu = ProcessSeconds() - cpu0;
     const DWORD nStored = (DWORD)pFrame->m_nStored;
+    const LONG nUpdates = pFrame->m_nViewUpdates - nUpdates0;
+    const LONG nRefused = g_pVELKModell->Pool().GetRefusedCount() - nRefused0;
     tester.StopCanStream();
     const double rate = nStored / s;
     printf("stream ended: %lu stored, %lu streamed\n", (unsigned long)nStored,
@@ -184,7 +193,10 @@ int main(int argc, char** argv)
            (unsigned long)(nTotal - nStored));
     printf("sustained rate:          %10.0f frames/s (%.2f x 21,277)\n", rate, rate / kRate);
     printf("bare cross-thread posts: %10.0f messages/s (receive path at %.1f %% of it)\n", bare, 100.0 * rate / bare);
-    printf("processor time:          %10.3f s per second of traffic\n", cpu / s);
+    printf("processor time:          %10.3f s per second of traffic (the emulated tester's thread included)\n",
+           cpu / s);
+    printf("view updates:            %10.1f per second\n", nUpdates / s);
+    printf("pool refusals:           %10ld\n", (long)nRefused);
     // The stored log would ask to be saved: the process ends here. The lost
     // frames are reported above, not by the exit code.
     ::ExitProcess(0);

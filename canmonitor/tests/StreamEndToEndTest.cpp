@@ -174,7 +174,7 @@ public:
 
     // Set on the window's thread; read after it ended.
     bool m_bPaused = false;
-    LONG m_nStopAt = -1;     // block number whose record completed the trigger
+    LONG m_nStopAt = -1;     // number of the record that completed the trigger
     int m_nMaxBlocksOut = 0; // most pool blocks out seen by the window
     DWORD m_dwThreadId = 0;
     std::set<DWORD> m_Threads; // threads the blocks were handled on
@@ -198,7 +198,6 @@ private:
                 m_nStopAt = GetCount();
             }
         }
-        m_pPool->Free((void*)pRecord);
         InterlockedIncrement(&m_nCount);
     }
 
@@ -224,7 +223,11 @@ private:
     {
         CRxWindow* pThis = (CRxWindow*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
         if (pThis != nullptr && nMsg == pThis->m_nMessage) {
-            pThis->OnRecord((const BYTE*)wParam);
+            // A block of one or more records, returned once.
+            const BYTE* p = (const BYTE*)wParam;
+            for (DWORD i = 0; i < VELKCanRecordCount(lParam); i++)
+                pThis->OnRecord(p + VELK_CANRECORD_SIZE * i);
+            pThis->m_pPool->Free((void*)wParam);
             return 0;
         }
         switch (nMsg) {

@@ -1,4 +1,6 @@
 #include "Receiver.h"
+#include "device/UsbIoThread.h"
+#include <gtest/gtest.h>
 
 CReceiver::CReceiver(CThreadBufferPool* pPool, bool bKeep) : m_pPool(pPool), m_bKeep(bKeep)
 {
@@ -66,17 +68,21 @@ LRESULT CALLBACK CReceiver::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     CReceiver* pThis = (CReceiver*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
     switch (msg) {
         case WM_TEST_CANMESSAGE: {
+            // A block of one or more records, as the CAN-frame reader posts them.
             const BYTE* p = (const BYTE*)wParam;
-            LONG n = InterlockedCompareExchange(&pThis->m_nCount, 0, 0);
-            if (pThis->m_pfnCheck != NULL && !pThis->m_pfnCheck((DWORD)n, p))
-                InterlockedIncrement(&pThis->m_nMismatches);
-            if (pThis->m_bKeep) {
-                EnterCriticalSection(&pThis->m_cs);
-                pThis->m_Records.push_back(std::vector<BYTE>(p, p + 19));
-                LeaveCriticalSection(&pThis->m_cs);
+            EXPECT_EQ(pThis->m_pPool->GetBlockSize((void*)wParam), VELK_CANRECORD_SIZE * VELKCanRecordCount(lParam));
+            for (DWORD i = 0; i < VELKCanRecordCount(lParam); i++, p += VELK_CANRECORD_SIZE) {
+                LONG n = InterlockedCompareExchange(&pThis->m_nCount, 0, 0);
+                if (pThis->m_pfnCheck != NULL && !pThis->m_pfnCheck((DWORD)n, p))
+                    InterlockedIncrement(&pThis->m_nMismatches);
+                if (pThis->m_bKeep) {
+                    EnterCriticalSection(&pThis->m_cs);
+                    pThis->m_Records.push_back(std::vector<BYTE>(p, p + VELK_CANRECORD_SIZE));
+                    LeaveCriticalSection(&pThis->m_cs);
+                }
+                InterlockedIncrement(&pThis->m_nCount);
             }
             pThis->m_pPool->Free((void*)wParam);
-            InterlockedIncrement(&pThis->m_nCount);
             return 0;
         }
         case WM_TEST_DEBUGTEXT:

@@ -28,16 +28,21 @@ struct Posted
     std::vector<std::vector<BYTE>> blocks;
     CThreadBufferPool* pPool;
     bool fail = false;
+    int nPosts = 0;
 };
 
+// Splits each posted block into its records; counts the posts.
 BOOL CollectPost(UINT nMessage, WPARAM wParam, LPARAM lParam, void* pContext)
 {
     Posted* p = (Posted*)pContext;
     EXPECT_EQ(WM_TEST_CANMESSAGE, nMessage);
-    EXPECT_EQ(0, lParam);
     if (p->fail)
         return FALSE;
-    p->blocks.push_back(std::vector<BYTE>((BYTE*)wParam, (BYTE*)wParam + 19));
+    const DWORD n = VELKCanRecordCount(lParam);
+    EXPECT_EQ(p->pPool->GetBlockSize((void*)wParam), 19 * n);
+    for (DWORD i = 0; i < n; i++)
+        p->blocks.push_back(std::vector<BYTE>((BYTE*)wParam + 19 * i, (BYTE*)wParam + 19 * (i + 1)));
+    p->nPosts++;
     p->pPool->Free((void*)wParam);
     return TRUE;
 }
@@ -91,9 +96,10 @@ std::vector<BYTE> Concat(std::initializer_list<std::vector<BYTE>> parts)
     return v;
 }
 
-TEST_F(CanHandlerTest, ThreeRecordsGiveThreePostsInOrder)
+TEST_F(CanHandlerTest, ThreeRecordsGoOutInOrderInOnePost)
 {
     Handle(Concat({kStd8, kExtRemote, kExt8}));
+    EXPECT_EQ(1, posted.nPosts);
     ASSERT_EQ(3u, posted.blocks.size());
     EXPECT_EQ(Padded(kStd8), posted.blocks[0]);
     EXPECT_EQ(Padded(kExtRemote), posted.blocks[1]);
@@ -147,8 +153,34 @@ TEST_F(CanHandlerTest, FullPoolDropsRecords)
     Handle(Concat({kStd8, kExt8}));
     EXPECT_TRUE(posted.blocks.empty());
     pool.Free(held);
+    // Room for one record at a time: each record goes out in a block of its own.
     Handle(Concat({kStd8, kExt8}));
-    EXPECT_EQ(2u, posted.blocks.size());
+    ASSERT_EQ(2u, posted.blocks.size());
+    EXPECT_EQ(2, posted.nPosts);
+    EXPECT_EQ(Padded(kStd8), posted.blocks[0]);
+    EXPECT_EQ(kExt8, posted.blocks[1]);
+    // Room for one of two: the first is taken, the second dropped.
+    posted.blocks.clear();
+    pool.SetLimit(19 * 1);
+    struct Holder
+    {
+        static BOOL Post(UINT, WPARAM wParam, LPARAM, void* pContext)
+        {
+            // keeps the block: the pool stays full for the next record
+            ((Posted*)pContext)->blocks.push_back(std::vector<BYTE>((BYTE*)wParam, (BYTE*)wParam + 19));
+            return TRUE;
+        }
+    };
+    VELK_READER_TARGET t;
+    t.pPool = &pool;
+    t.nMessage = WM_TEST_CANMESSAGE;
+    t.pfnPost = Holder::Post;
+    t.pContext = &posted;
+    reader.SetTarget(t);
+    Handle(Concat({kExtRemote, kStd8}));
+    ASSERT_EQ(1u, posted.blocks.size());
+    EXPECT_EQ(Padded(kExtRemote), posted.blocks[0]);
+    EXPECT_EQ(19u, pool.GetBytesOut());
 }
 
 // Readers on the emulated tester.
