@@ -182,11 +182,8 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     return true;
 }
 
-void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
+RECT CExtPaintManager::CalcMenuItemIconBox(const MenuItemPaintData_t& data, bool bRTL)
 {
-    if (::IsRectEmpty(&data.ItemRect))
-        return;
-    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
     CExtCmdIcon* pIcon = data.GetIcon();
     SIZE sz = {16, 16};
     if (pIcon != NULL) {
@@ -197,18 +194,28 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
     RECT box = {data.ItemRect.left, data.ItemRect.top, data.ItemRect.left + sz.cx, data.ItemRect.top + sz.cy};
     if (bRTL)
         ::OffsetRect(&box, data.ItemRect.right - box.right, 0);
-    int nItemHeight = data.ItemRect.bottom - data.ItemRect.top;
-    int dy = (nItemHeight - (box.bottom - box.top)) / 2;
-    bool bCheckBox = false;
+    int dy = (data.ItemRect.bottom - data.ItemRect.top - (box.bottom - box.top)) / 2;
     if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A)) {
-        // The check mark centred in a wide icon column, maybe with a check box across the item's height.
+        // The check mark centred in a wide icon column.
         int dx = (data.IconColumnWidth / 2 + box.left - box.right) / 2 + data.IconColumnWidth / 2 - 2;
         ::OffsetRect(&box, bRTL ? -dx : dx, dy);
-        bCheckBox = data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B);
     } else {
         int dx = (data.IconColumnWidth + box.left - box.right) / 2;
         ::OffsetRect(&box, bRTL ? -dx : dx, dy);
     }
+    return box;
+}
+
+void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.ItemRect))
+        return;
+    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    CExtCmdIcon* pIcon = data.GetIcon();
+    RECT box = CalcMenuItemIconBox(data, bRTL);
+    int nItemHeight = data.ItemRect.bottom - data.ItemRect.top;
+    // Maybe with a check box across the item's height.
+    bool bCheckBox = data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A) && data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B);
     RECT frame = box;
     ::InflateRect(&frame, 2, 2);
     bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
