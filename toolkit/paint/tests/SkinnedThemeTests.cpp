@@ -409,6 +409,41 @@ TEST(SkinnedThemes, EditFramesTakeTheSkinsFrameColour)
     }
 }
 
+TEST(SkinnedThemes, CheckBoxesShowTheirStateRowOfTheSkinStrip)
+{
+    Restore restore;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        // Checked and hot: state 7, the strip's row 5.
+        CExtBitmap strip = pPM->m_bmpCheckBox;
+        auto box = [](CExtPaintManager& pm, CDC& dc) {
+            CExtPaintManager::CheckRadioPaintData_t d(NULL, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true, false,
+                                                      true, false, 0);
+            d.boxRect = RECT{20, 20, 33, 33};
+            pm.PaintCheckButtonBox(dc, d);
+        };
+        CTestCanvas skin(40, 40), base(40, 40);
+        box(*Install(t.pClass), skin.dc());
+        Install(g_pBaseClass);
+        box(*g_PaintManager.GetPaintManager(), base.dc());
+        int nOpaque = 0, nSkin = 0, nBase = 0;
+        for (int y = 0; y < 13; y++)
+            for (int x = 0; x < 13; x++) {
+                BYTE nAlpha = 0;
+                COLORREF clr = strip.GetPixelColor(x, 5 * 13 + y, &nAlpha);
+                if (nAlpha != 255)
+                    continue;
+                nOpaque++;
+                nSkin += Near(skin.At(20 + x, 20 + y), clr);
+                nBase += Near(base.At(20 + x, 20 + y), clr);
+            }
+        EXPECT_GT(nOpaque, 13 * 13 / 2);
+        EXPECT_EQ(nSkin, nOpaque);
+        EXPECT_LT(nBase, nOpaque / 2);
+    }
+}
+
 TEST(SkinnedThemes, TenSwitchesBetweenThemesLeakNoGdiObjects)
 {
     Restore restore;
@@ -421,6 +456,43 @@ TEST(SkinnedThemes, TenSwitchesBetweenThemesLeakNoGdiObjects)
     Install(g_themes[sizeof(g_themes) / sizeof(g_themes[0]) - 1].pClass);
     DWORD nAfter = count();
     EXPECT_LE(nAfter, nBefore + 2);
+}
+
+TEST(SkinnedThemes, PaintingTheSkinnedMenusAndBackgroundsLeaksNoGdiObjects)
+{
+    Restore restore;
+    auto count = [] { return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS); };
+    CSkinMenu menu;
+    menu.chain = SKINNED_CHAIN;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Leck"), WS_POPUP, CRect(0, 0, 240, 120), NULL, 0));
+    auto paintAll = [&] {
+        CTestCanvas c(240, 120);
+        CExtPaintManager& pm = *g_PaintManager.GetPaintManager();
+        CExtPaintManager::MenuItemPaintData_t item = MenuItem(&menu, true, true, true);
+        pm.PaintMenuItemFull(c.dc(), item);
+        pm.PaintMenuItemSeparator(c.dc(), RECT{10, 40, 210, 48}, 24, false, false, &menu);
+        pm.PaintPopupMenuBorder(c.dc(), RECT{0, 0, 240, 120}, &menu);
+        CExtPaintManager::BarCaptionPaintData_t cap(&menu, RECT{0, 50, 200, 74}, RECT{0, 50, 200, 74}, false, false,
+                                                    false, false, _T("Titel"), false);
+        pm.PaintDockingCaptionText(c.dc(), cap);
+        pm.PaintDialogBkgnd(true, c.dc(), RECT{0, 0, 240, 120}, RECT{0, 0, 240, 120});
+        pm.PaintDialogClientBkgnd(c.dc(), &wnd);
+        CExtPaintManager::ControlFramePaintData_t edit(&wnd, RECT{10, 80, 110, 102}, true, true, true, true, false);
+        pm.PaintEditFrame(c.dc(), edit);
+    };
+    for (const ThemeCase& t : g_themes) {
+        Install(t.pClass);
+        paintAll(); // first use of every cache
+    }
+    DWORD nBefore = count();
+    for (int n = 0; n < 2; n++)
+        for (const ThemeCase& t : g_themes) {
+            Install(t.pClass);
+            paintAll();
+        }
+    EXPECT_LE(count(), nBefore + 2);
+    wnd.DestroyWindow();
 }
 
 } // namespace
