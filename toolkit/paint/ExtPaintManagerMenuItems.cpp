@@ -4,6 +4,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 
 #include "toolkit/core/ExtCmdIcon.h"
 
@@ -182,6 +183,17 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     return true;
 }
 
+void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr)
+{
+    int x = (rcBox.left + rcBox.right) / 2 - 3, y = (rcBox.top + rcBox.bottom) / 2 - 3;
+    if (bRadio)
+        PaintRadioDot(dc, x, y, clr);
+    else if (bIndeterminate)
+        PaintIndeterminateMark(dc, x, y, clr);
+    else
+        PaintCheckMark(dc, x, y, clr);
+}
+
 RECT CExtPaintManager::CalcMenuItemIconBox(const MenuItemPaintData_t& data, bool bRTL)
 {
     CExtCmdIcon* pIcon = data.GetIcon();
@@ -247,16 +259,8 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
             dc.Draw3dRect(&frame, GetColor(1006), GetColor(1009));
     }
     if (bChecked || bRadio) {
-        if (pIcon == NULL) {
-            int x = (box.left + box.right) / 2 - 3, y = (box.top + box.bottom) / 2 - 3;
-            COLORREF clr = GetColor(1018);
-            if (bRadio)
-                PaintRadioDot(dc, x, y, clr);
-            else if (data.Has(MenuItemPaintData_t::INDETERMINATE))
-                PaintIndeterminateMark(dc, x, y, clr);
-            else
-                PaintCheckMark(dc, x, y, clr);
-        }
+        if (pIcon == NULL)
+            PaintMenuItemMark(dc, box, bRadio, data.Has(MenuItemPaintData_t::INDETERMINATE), GetColor(1018));
         dc.Draw3dRect(&frame, GetColor(1009), GetColor(1006));
     }
 }

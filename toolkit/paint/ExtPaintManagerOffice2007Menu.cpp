@@ -7,6 +7,7 @@
 
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 
 namespace {
 
@@ -179,14 +180,8 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuItemIcon(CDC& dc, MenuItemPaintDa
         pIcon->Paint(this, dc.GetSafeHdc(), box.left, box.top, -1, -1, bEnabled ? 0 : 1, 255);
         return;
     }
-    int x = (box.left + box.right) / 2 - 3, y = (box.top + box.bottom) / 2 - 3;
-    COLORREF clr = GetColor(bEnabled ? 1018 : 1020, data.Source, data.LParam);
-    if (bRadio)
-        PaintRadioDot(dc, x, y, clr);
-    else if (data.Has(MenuItemPaintData_t::INDETERMINATE))
-        PaintIndeterminateMark(dc, x, y, clr);
-    else
-        PaintCheckMark(dc, x, y, clr);
+    PaintMenuItemMark(dc, box, bRadio, data.Has(MenuItemPaintData_t::INDETERMINATE),
+                      GetColor(bEnabled ? 1018 : 1020, data.Source, data.LParam));
 }
 
 bool CExtPaintManagerOffice2007_Impl::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)

@@ -45,7 +45,26 @@ COLORREF SkinCheckColor(int n)
     return RGB(20 * n + 10, 200 - 12 * n, 37 + 5 * n);
 }
 
-// The check box painted into a memory bitmap over a known background.
+// The pixels of what paint draws into a memory bitmap of cx x cy over clrBk.
+std::vector<COLORREF> PaintIntoMemory(int cx, int cy, COLORREF clrBk, const std::function<void(CDC&)>& paint)
+{
+    CClientDC dcScreen(NULL);
+    CDC dc;
+    dc.CreateCompatibleDC(&dcScreen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dcScreen, cx, cy);
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, cx, cy, clrBk);
+    paint(dc);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+            px.push_back(dc.GetPixel(x, y));
+    dc.SelectObject(pOld);
+    return px;
+}
+
+// The check box painted over a known background.
 struct CheckShot
 {
     std::vector<COLORREF> px;
@@ -53,20 +72,7 @@ struct CheckShot
 };
 CheckShot PaintCheck(CSkinCheckBox& check)
 {
-    CClientDC dcScreen(NULL);
-    CDC dc;
-    dc.CreateCompatibleDC(&dcScreen);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&dcScreen, 150, 20);
-    CBitmap* pOld = dc.SelectObject(&bmp);
-    dc.FillSolidRect(0, 0, 150, 20, RGB(1, 2, 3));
-    check.PaintButton(dc, false, false);
-    CheckShot shot;
-    for (int y = 0; y < 20; y++)
-        for (int x = 0; x < 150; x++)
-            shot.px.push_back(dc.GetPixel(x, y));
-    dc.SelectObject(pOld);
-    return shot;
+    return CheckShot{PaintIntoMemory(150, 20, RGB(1, 2, 3), [&](CDC& dc) { check.PaintButton(dc, false, false); })};
 }
 
 } // namespace
@@ -365,21 +371,8 @@ TEST(ProgressCtrlEx, TextInWhiteOverTheBar)
     bar.SetPos(50);
     auto weisse = [&](LPCTSTR lpszText) {
         bar.SetWindowText(lpszText);
-        CClientDC dcBar(&bar);
-        CDC dc;
-        dc.CreateCompatibleDC(&dcBar);
-        CBitmap bmp;
-        bmp.CreateCompatibleBitmap(&dcBar, 200, 20);
-        CBitmap* pOld = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, 200, 20, RGB(0, 0, 128));
-        bar.PaintText(&dc);
-        int n = 0;
-        for (int y = 0; y < 20; y++)
-            for (int x = 0; x < 200; x++)
-                if (dc.GetPixel(x, y) == RGB(255, 255, 255))
-                    n++;
-        dc.SelectObject(pOld);
-        return n;
+        std::vector<COLORREF> px = PaintIntoMemory(200, 20, RGB(0, 0, 128), [&](CDC& dc) { bar.PaintText(&dc); });
+        return (int)std::count(px.begin(), px.end(), RGB(255, 255, 255));
     };
     EXPECT_EQ(weisse(_T("")), 0);
     int n = weisse(_T("50 %"));
