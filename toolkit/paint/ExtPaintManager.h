@@ -364,6 +364,8 @@ public:
                     RECT& rest);
     static void CalcPushButtonParts(const PushButtonPaintData_t& data, bool bRTL, RECT& rcContent, RECT& rcDrop);
     void PaintPushButtonContent(CDC& dc, PushButtonPaintData_t& data, const RECT& rcContent, COLORREF clrFace);
+    // Where a menu item's icon (or check mark) goes in its icon column.
+    static RECT CalcMenuItemIconBox(const MenuItemPaintData_t& data, bool bRTL);
     // Custom colours of an edit frame's source: its own background and the
     // background of its parent dialog (-1 each: none). Installed by the
     // controls library (the toolkit's edit); null: no custom colours.

@@ -4,6 +4,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 
 #include "toolkit/core/ExtCmdIcon.h"
 
@@ -182,11 +183,19 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     return true;
 }
 
-void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
+void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr)
 {
-    if (::IsRectEmpty(&data.ItemRect))
-        return;
-    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    int x = (rcBox.left + rcBox.right) / 2 - 3, y = (rcBox.top + rcBox.bottom) / 2 - 3;
+    if (bRadio)
+        PaintRadioDot(dc, x, y, clr);
+    else if (bIndeterminate)
+        PaintIndeterminateMark(dc, x, y, clr);
+    else
+        PaintCheckMark(dc, x, y, clr);
+}
+
+RECT CExtPaintManager::CalcMenuItemIconBox(const MenuItemPaintData_t& data, bool bRTL)
+{
     CExtCmdIcon* pIcon = data.GetIcon();
     SIZE sz = {16, 16};
     if (pIcon != NULL) {
@@ -197,18 +206,28 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
     RECT box = {data.ItemRect.left, data.ItemRect.top, data.ItemRect.left + sz.cx, data.ItemRect.top + sz.cy};
     if (bRTL)
         ::OffsetRect(&box, data.ItemRect.right - box.right, 0);
-    int nItemHeight = data.ItemRect.bottom - data.ItemRect.top;
-    int dy = (nItemHeight - (box.bottom - box.top)) / 2;
-    bool bCheckBox = false;
+    int dy = (data.ItemRect.bottom - data.ItemRect.top - (box.bottom - box.top)) / 2;
     if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A)) {
-        // The check mark centred in a wide icon column, maybe with a check box across the item's height.
+        // The check mark centred in a wide icon column.
         int dx = (data.IconColumnWidth / 2 + box.left - box.right) / 2 + data.IconColumnWidth / 2 - 2;
         ::OffsetRect(&box, bRTL ? -dx : dx, dy);
-        bCheckBox = data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B);
     } else {
         int dx = (data.IconColumnWidth + box.left - box.right) / 2;
         ::OffsetRect(&box, bRTL ? -dx : dx, dy);
     }
+    return box;
+}
+
+void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.ItemRect))
+        return;
+    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    CExtCmdIcon* pIcon = data.GetIcon();
+    RECT box = CalcMenuItemIconBox(data, bRTL);
+    int nItemHeight = data.ItemRect.bottom - data.ItemRect.top;
+    // Maybe with a check box across the item's height.
+    bool bCheckBox = data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A) && data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B);
     RECT frame = box;
     ::InflateRect(&frame, 2, 2);
     bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
@@ -240,16 +259,8 @@ void CExtPaintManager::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
             dc.Draw3dRect(&frame, GetColor(1006), GetColor(1009));
     }
     if (bChecked || bRadio) {
-        if (pIcon == NULL) {
-            int x = (box.left + box.right) / 2 - 3, y = (box.top + box.bottom) / 2 - 3;
-            COLORREF clr = GetColor(1018);
-            if (bRadio)
-                PaintRadioDot(dc, x, y, clr);
-            else if (data.Has(MenuItemPaintData_t::INDETERMINATE))
-                PaintIndeterminateMark(dc, x, y, clr);
-            else
-                PaintCheckMark(dc, x, y, clr);
-        }
+        if (pIcon == NULL)
+            PaintMenuItemMark(dc, box, bRadio, data.Has(MenuItemPaintData_t::INDETERMINATE), GetColor(1018));
         dc.Draw3dRect(&frame, GetColor(1009), GetColor(1006));
     }
 }

@@ -913,11 +913,6 @@ UINT CExtPaintManagerOffice2007_R3_Silver::GetThemeNameStringId() const
 CExtPaintManagerOffice2010_Impl::CExtPaintManagerOffice2010_Impl()
 {}
 
-bool CExtPaintManagerOffice2010_Impl::PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam)
-{
-    return CExtPaintManagerOffice2007_Impl::PaintDialogClientBkgnd(dc, pWnd, lParam);
-}
-
 CExtPaintManagerOffice2010_R1::CExtPaintManagerOffice2010_R1()
 {
     LoadSkinSet(Make2010(0));

@@ -62,6 +62,29 @@ public:
                                   CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+
+    // Backgrounds of dialogs and client areas.
+    virtual bool PaintDialogBkgnd(bool bClient, CDC& dc, const RECT& rc, const RECT& rcExtra,
+                                  LPARAM lParam = 0) override;
+    virtual bool PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam = 0) override;
+
+    // Popup menus (ExtPaintManagerOffice2007Menu.cpp).
+    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth, bool bRarelyUsed,
+                                        bool bBkgndPainted, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override;
+    // The item's skinned background (false: not skinned, the caller
+    // highlights); the check frame of kind 0 (check box square) or 1 (icon
+    // box) (false: the caller draws its own frame); the two gutter lines at
+    // the icon column's trailing edge.
+    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
+    virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind);
+    virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
+                                         const RECT& rcRest);
 
     // Loads a skin bitmap resource and prepares it: 'K' key colour transparent,
     // 'P' premultiplied, 'F' marked premultiplied (stored so), 'G' grey; false
@@ -138,6 +161,8 @@ protected:
     void LoadSkinSet(const SkinSet& set);
     bool Load(CExtBitmap& bmp, UINT nId, LPCSTR lpszPrep = "", COLORREF clrKey = RGB(255, 0, 255));
     bool IsSkinUsable() const { return !IsHighContrast(); }
+    // A popup menu tracked (itself or through a parent menu) with the skin flag.
+    static bool IsSkinTrackedMenu(CObject* pSource);
     void DrawGlyph(CDC& dc, const CExtBitmap& bmp, int nRow, const RECT& rc) const;
     int m_nMissingSkins;
     // Colour table of the variant: pairs of (index, colour); index 0 ends it.

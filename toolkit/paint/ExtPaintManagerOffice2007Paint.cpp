@@ -5,6 +5,7 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 
 namespace {
 
@@ -553,4 +554,113 @@ void CExtPaintManagerOffice2007_Impl::PaintHeaderItemBkgnd(CDC& dc, const RECT& 
         return;
     }
     PaintGradientRect(dc, rc, m_clrHeaderGradient[1], m_clrHeaderGradient[0], true);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Edit frames and backgrounds
+
+void CExtPaintManagerOffice2007_Impl::PaintEditFrame(CDC& dc, ControlFramePaintData_t& data)
+{
+    if (IsHighContrast()) {
+        CExtPaintManagerXP::PaintEditFrame(dc, data);
+        return;
+    }
+    // In-place fields of plain popup menus keep the base family's frame.
+    IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(data.Source);
+    if (pMenu != NULL && (pMenu->PaintMenu_GetTrackFlags(false) & 0x00100000) == 0) {
+        CExtPaintManagerOffice2007Base::PaintEditFrame(dc, data);
+        return;
+    }
+    RECT rc = data.Rect;
+    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
+        return;
+    bool bEnabled = data.Has(ControlFramePaintData_t::ENABLED);
+    COLORREF B, P;
+    GetEditFrameColors(data, B, P);
+    // Without a colour of its own a disabled edit shows the button face.
+    if (!bEnabled && B == GetColor(COLOR_WINDOW, data.Source, data.LParam))
+        B = GetColor(COLOR_3DFACE, data.Source, data.LParam);
+    COLORREF F = GetColor(COLOR_WINDOW, data.Source, data.LParam);
+    if (bEnabled && m_clrComboFrame[1] != NONE) {
+        F = m_clrComboFrame[1];
+        if (data.Has(ControlFramePaintData_t::HOVER) && data.Has(ControlFramePaintData_t::FOCUSED))
+            P = F;
+    }
+    if (P != NONE)
+        dc.Draw3dRect(&rc, P, P);
+    RECT r = rc;
+    ::InflateRect(&r, -1, -1);
+    dc.Draw3dRect(&r, F, F);
+    RECT rcInner = r;
+    ::InflateRect(&rcInner, -1, -1);
+    if (!::IsRectEmpty(&rcInner))
+        dc.Draw3dRect(&rcInner, B, B);
+    CWnd* pWnd = dynamic_cast<CWnd*>(data.Source);
+    if (P == NONE && pWnd != NULL && pWnd->GetSafeHwnd() != NULL) {
+        // The outer ring shows the background behind the control.
+        int nSaved = dc.SaveDC();
+        dc.ExcludeClipRect(&r);
+        PaintDockerBkgndOrFill(true, dc, pWnd);
+        dc.RestoreDC(nSaved);
+    }
+}
+
+bool CExtPaintManagerOffice2007_Impl::PaintDialogBkgnd(bool bClient, CDC& dc, const RECT& rc, const RECT& rcExtra,
+                                                       LPARAM lParam)
+{
+    // The dialog face is the middle of the active frame below its caption.
+    if (IsHighContrast() || (m_nDialogBkFlags & 1) == 0 || m_bmpFrame[0].IsEmpty() || ::IsRectEmpty(&rc))
+        return CExtPaintManagerOffice2007Base::PaintDialogBkgnd(bClient, dc, rc, rcExtra, lParam);
+    SIZE size = m_bmpFrame[0].GetSize();
+    const RECT& pad = m_rcFramePadding[0];
+    RECT rcSrc = {pad.left, pad.top + m_nCaptionHeight[0], size.cx - pad.right, size.cy - pad.bottom};
+    if (rcSrc.right <= rcSrc.left || rcSrc.bottom <= rcSrc.top)
+        return CExtPaintManagerOffice2007Base::PaintDialogBkgnd(bClient, dc, rc, rcExtra, lParam);
+    int nOldMode = dc.SetStretchBltMode((g_PaintManager.m_nOsFlagsA & 0x20) != 0 ? HALFTONE : COLORONCOLOR);
+    bool bDrawn = m_bmpFrame[0].AlphaBlendRect(dc.GetSafeHdc(), rc, rcSrc) >= 0;
+    dc.SetStretchBltMode(nOldMode);
+    return bDrawn || CExtPaintManagerOffice2007Base::PaintDialogBkgnd(bClient, dc, rc, rcExtra, lParam);
+}
+
+bool CExtPaintManagerOffice2007_Impl::PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam)
+{
+    if (IsHighContrast() || pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return CExtPaintManagerOffice2007Base::PaintDialogClientBkgnd(dc, pWnd, lParam);
+    RECT rc;
+    pWnd->GetClientRect(&rc);
+    const COLORREF* c = m_clrClientBk;
+    if (!m_bmpClientHeader.IsEmpty() && c[0] != NONE && c[1] != NONE && c[2] != NONE) {
+        HDC hDC = dc.GetSafeHdc();
+        SIZE size = m_bmpClientHeader.GetSize();
+        if ((m_nClientBkFlags & 1) != 0) {
+            // The header keeps its size but for its last 8 columns, which stretch over the rest of the width.
+            RECT rcHeader = {rc.left, rc.top, rc.right, rc.top + size.cy};
+            RECT pad = {size.cx > 8 ? size.cx - 8 : 0, 0, 0, 0};
+            m_bmpClientHeader.AlphaBlendSkinParts(hDC, rcHeader, pad, 2, true, false);
+            RECT rcBelow = {rc.left, rcHeader.bottom, rc.right, rc.bottom};
+            if (!::IsRectEmpty(&rcBelow) && dc.RectVisible(&rcBelow))
+                PaintGradientRectTwoStep(dc, rcBelow, c[0], c[1], c[2], true, 2, 3, 256);
+        } else {
+            PaintGradientRectTwoStep(dc, rc, c[0], c[1], c[2], true, 2, 3, 256);
+            m_bmpClientHeader.AlphaBlendToRect(hDC, rc);
+        }
+        return true;
+    }
+    if (m_clrClientBkSolid != NONE) {
+        dc.FillSolidRect(&rc, m_clrClientBkSolid);
+        return true;
+    }
+    return CExtPaintManagerOffice2007Base::PaintDialogClientBkgnd(dc, pWnd, lParam);
+}
+
+bool CExtPaintManagerOffice2010_Impl::PaintDialogClientBkgnd(CDC& dc, CWnd* pWnd, LPARAM lParam)
+{
+    if (IsHighContrast() || m_bmpClientHeader.IsEmpty() || pWnd == NULL || pWnd->GetSafeHwnd() == NULL)
+        return CExtPaintManagerOffice2007Base::PaintDialogClientBkgnd(dc, pWnd, lParam);
+    RECT rc;
+    pWnd->GetClientRect(&rc);
+    int nOldMode = dc.SetStretchBltMode((g_PaintManager.m_nOsFlagsA & 0x20) != 0 ? HALFTONE : COLORONCOLOR);
+    m_bmpClientHeader.DrawToRect(dc.GetSafeHdc(), rc, SRCCOPY);
+    dc.SetStretchBltMode(nOldMode);
+    return true;
 }

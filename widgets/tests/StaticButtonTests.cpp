@@ -1,5 +1,6 @@
 // Static with picture and hyperlink, group line, themed button, progress
 // text, debug edit, menu item strings and the folder browser.
+#include "WidgetTestRes.h"
 #include "WidgetTestUtil.h"
 #include "widgets/ButtonTheme.h"
 #include "widgets/FolderBrowser.h"
@@ -7,6 +8,9 @@
 #include "widgets/ProgressCtrlEx.h"
 #include "widgets/StaticPlus.h"
 #include "widgets/WidgetTheme.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
+
+#include <algorithm>
 
 #include <functional>
 #include <shlobj.h>
@@ -35,7 +39,87 @@ INT_PTR OeffneZumTest(LPCTSTR lpszURL, int)
     return 42;
 }
 
+// The colour of image n of the test's check box skin (data/skin-check.bmp).
+COLORREF SkinCheckColor(int n)
+{
+    return RGB(20 * n + 10, 200 - 12 * n, 37 + 5 * n);
+}
+
+// The pixels of what paint draws into a memory bitmap of cx x cy over clrBk.
+std::vector<COLORREF> PaintIntoMemory(int cx, int cy, COLORREF clrBk, const std::function<void(CDC&)>& paint)
+{
+    CClientDC dcScreen(NULL);
+    CDC dc;
+    dc.CreateCompatibleDC(&dcScreen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dcScreen, cx, cy);
+    CBitmap* pOld = dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, cx, cy, clrBk);
+    paint(dc);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+            px.push_back(dc.GetPixel(x, y));
+    dc.SelectObject(pOld);
+    return px;
+}
+
+// The check box painted over a known background.
+struct CheckShot
+{
+    std::vector<COLORREF> px;
+    int Count(COLORREF clr) const { return (int)std::count(px.begin(), px.end(), clr); }
+};
+CheckShot PaintCheck(CSkinCheckBox& check)
+{
+    return CheckShot{PaintIntoMemory(150, 20, RGB(1, 2, 3), [&](CDC& dc) { check.PaintButton(dc, false, false); })};
+}
+
 } // namespace
+
+TEST(SkinCheckBox, PaintsTheSkinImageOfItsStateInEveryTheme)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen());
+    CSkinCheckBox check;
+    ASSERT_TRUE(check.Create(_T("Start"), WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, CRect(0, 0, 150, 20), &parent, 501));
+    // Without a skin the theme's own box: none of the skin's colours.
+    CheckShot plain = PaintCheck(check);
+    for (int n = 0; n < 12; n++)
+        EXPECT_EQ(plain.Count(SkinCheckColor(n)), 0) << n;
+    check.SetSkinBitmap(IDB_SKIN_CHECK);
+    struct Case
+    {
+        CRuntimeClass* pTheme;
+        int nCheck;
+        bool bEnabled;
+        int nImage; // check state, plus 9 when disabled
+    };
+    const Case cases[] = {
+        {RUNTIME_CLASS(CExtPaintManager), BST_UNCHECKED, true, 0},
+        {RUNTIME_CLASS(CExtPaintManager), BST_CHECKED, true, 1},
+        {RUNTIME_CLASS(CExtPaintManager), BST_INDETERMINATE, true, 2},
+        {RUNTIME_CLASS(CExtPaintManager), BST_CHECKED, false, 10},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), BST_CHECKED, true, 1},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), BST_UNCHECKED, false, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pTheme->m_lpszClassName << " image " << c.nImage);
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(c.pTheme));
+        check.SetCheck(c.nCheck);
+        check.EnableWindow(c.bEnabled);
+        CheckShot shot = PaintCheck(check);
+        // The whole image but its transparent corner, and no other image.
+        EXPECT_EQ(shot.Count(SkinCheckColor(c.nImage)), 13 * 13 - 1);
+        for (int n = 0; n < 12; n++) {
+            if (n != c.nImage) {
+                EXPECT_EQ(shot.Count(SkinCheckColor(n)), 0) << n;
+            }
+        }
+        EXPECT_EQ(shot.Count(RGB(255, 0, 255)), 0);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
 
 TEST(StringExPopMenu, ItemAndShortcutTexts)
 {
@@ -287,21 +371,8 @@ TEST(ProgressCtrlEx, TextInWhiteOverTheBar)
     bar.SetPos(50);
     auto weisse = [&](LPCTSTR lpszText) {
         bar.SetWindowText(lpszText);
-        CClientDC dcBar(&bar);
-        CDC dc;
-        dc.CreateCompatibleDC(&dcBar);
-        CBitmap bmp;
-        bmp.CreateCompatibleBitmap(&dcBar, 200, 20);
-        CBitmap* pOld = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, 200, 20, RGB(0, 0, 128));
-        bar.PaintText(&dc);
-        int n = 0;
-        for (int y = 0; y < 20; y++)
-            for (int x = 0; x < 200; x++)
-                if (dc.GetPixel(x, y) == RGB(255, 255, 255))
-                    n++;
-        dc.SelectObject(pOld);
-        return n;
+        std::vector<COLORREF> px = PaintIntoMemory(200, 20, RGB(0, 0, 128), [&](CDC& dc) { bar.PaintText(&dc); });
+        return (int)std::count(px.begin(), px.end(), RGB(255, 255, 255));
     };
     EXPECT_EQ(weisse(_T("")), 0);
     int n = weisse(_T("50 %"));

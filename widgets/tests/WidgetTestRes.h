@@ -17,3 +17,5 @@
 #define IDD_THEMED_PAGE 940
 #define IDC_PAGE_CAPTION 941
 #define IDC_PAGE_TEXT 942
+// Twelve 13 x 13 check box images, image n filled with SkinCheckColor(n), its top-left pixel magenta.
+#define IDB_SKIN_CHECK 950

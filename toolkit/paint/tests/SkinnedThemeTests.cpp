@@ -5,6 +5,7 @@
 
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintManagerScrollBar.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include <algorithm>
 
@@ -177,6 +178,272 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
     }
 }
 
+// A popup menu as the themes see it: its own track flags and those of its chain.
+class CSkinMenu : public CObject, public IExtPaintPopupMenu
+{
+public:
+    DWORD own = 0, chain = 0;
+    bool PaintMenu_IsRightToLeft() const override { return false; }
+    DWORD PaintMenu_GetTrackFlags(bool bChain) const override { return bChain ? own | chain : own; }
+};
+
+const DWORD SKINNED_CHAIN = 0x00100000;
+
+// A pixel of a skin bitmap as it shows when blended opaquely.
+COLORREF SkinPixel(const CExtBitmap& bmp, int x, int y)
+{
+    BYTE nAlpha = 0;
+    COLORREF clr = bmp.GetPixelColor(x, y, &nAlpha);
+    EXPECT_EQ(nAlpha, 255) << "probe on a transparent skin pixel " << x << "," << y;
+    return clr;
+}
+
+bool Near(COLORREF a, COLORREF b, int nTolerance = 3)
+{
+    return abs(GetRValue(a) - GetRValue(b)) <= nTolerance && abs(GetGValue(a) - GetGValue(b)) <= nTolerance
+           && abs(GetBValue(a) - GetBValue(b)) <= nTolerance;
+}
+
+// What one piece looks like in a theme, painted on a fresh canvas.
+template <class F>
+COLORREF ProbeIn(CRuntimeClass* pClass, int x, int y, F paint)
+{
+    EXPECT_TRUE(g_PaintManager.InstallPaintManagerClass(pClass));
+    CTestCanvas c(240, 120, RGB(1, 2, 3));
+    paint(*g_PaintManager.GetPaintManager(), c.dc());
+    return c.At(x, y);
+}
+
+// The 2007 variant that shows the skin for this piece, the 2010 one, and what
+// each must be compared with.
+struct SkinCase
+{
+    CRuntimeClass* pClass;
+    bool b2010;
+};
+const SkinCase g_skinCases[] = {
+    {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false},
+    {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), true},
+};
+CRuntimeClass* const g_pBaseClass = RUNTIME_CLASS(CExtPaintManagerOffice2003);
+
+CExtPaintManager::MenuItemPaintData_t MenuItem(CObject* pMenu, bool bSelected, bool bChecked, bool bPopup)
+{
+    // Item 200 x 22 at (10, 10) with a 24 pixel icon column.
+    RECT rc = {10, 10, 210, 32};
+    return CExtPaintManager::MenuItemPaintData_t(pMenu, rc, rc, 24, _T("Datei"), _T("Strg+N"), NULL, bPopup, bSelected,
+                                                 bChecked, false, false, true, false, false, false, 0, NULL);
+}
+
+TEST(SkinnedThemes, MenuItemsShowTheSkinGutterAndCheckFrame)
+{
+    Restore restore;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CSkinMenu menu;
+        // Office 2007 skins only menus tracked for it; Office 2010 every menu.
+        menu.chain = t.b2010 ? 0 : SKINNED_CHAIN;
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_NE(pPM, (CExtPaintManagerOffice2007_Impl*)NULL);
+        // Selected item: the middle of the small main part's highlight row.
+        const CExtBitmap& bmpMain = pPM->m_bmpMenuItem[2];
+        COLORREF clrSkin = SkinPixel(bmpMain, bmpMain.GetSize().cx / 2, 22 + 11);
+        auto selected = [&](CExtPaintManager& pm, CDC& dc) {
+            CExtPaintManager::MenuItemPaintData_t d = MenuItem(&menu, true, false, false);
+            pm.PaintMenuItemFull(dc, d);
+        };
+        // (between the text and the accelerator text)
+        COLORREF clrItem = ProbeIn(t.pClass, 110, 21, selected);
+        EXPECT_TRUE(Near(clrItem, clrSkin)) << std::hex << clrItem << " " << clrSkin;
+        EXPECT_NE(clrItem, ProbeIn(g_pBaseClass, 110, 21, selected));
+        // Gutter lines at the icon column's trailing edge of an unselected item.
+        pPM = Install(t.pClass);
+        COLORREF clrGutter[2] = {pPM->m_clrMenuGutter[0], pPM->m_clrMenuGutter[1]};
+        auto plain = [&](CExtPaintManager& pm, CDC& dc) {
+            CExtPaintManager::MenuItemPaintData_t d = MenuItem(&menu, false, false, false);
+            pm.PaintMenuItemFull(dc, d);
+        };
+        EXPECT_EQ(ProbeIn(t.pClass, 10 + 23, 12, plain), clrGutter[0]);
+        EXPECT_EQ(ProbeIn(t.pClass, 10 + 24, 12, plain), clrGutter[1]);
+        EXPECT_NE(ProbeIn(g_pBaseClass, 10 + 23, 12, plain), clrGutter[0]);
+        // A checked item of a skin-tracked menu stands on the large check frame.
+        CSkinMenu tracked;
+        tracked.chain = SKINNED_CHAIN;
+        pPM = Install(t.pClass);
+        RECT rcBox = CExtPaintManager::CalcMenuItemIconBox(MenuItem(&tracked, false, true, false), false);
+        const CExtBitmap& bmpFrame = pPM->m_bmpMenuCheckFrame[1];
+        SIZE szFrame = pPM->m_sizeMenuCheckFrame[1];
+        int xFrame = (rcBox.left + rcBox.right - szFrame.cx) / 2, yFrame = (rcBox.top + rcBox.bottom - szFrame.cy) / 2;
+        // The frame's left edge half way down.
+        COLORREF clrFrame = SkinPixel(bmpFrame, 0, 8);
+        auto checked = [&](CExtPaintManager& pm, CDC& dc) {
+            CExtPaintManager::MenuItemPaintData_t d = MenuItem(&tracked, false, true, false);
+            pm.PaintMenuItemFull(dc, d);
+        };
+        EXPECT_TRUE(Near(ProbeIn(t.pClass, xFrame, yFrame + 8, checked), clrFrame));
+        EXPECT_FALSE(Near(ProbeIn(g_pBaseClass, xFrame, yFrame + 8, checked), clrFrame));
+    }
+}
+
+TEST(SkinnedThemes, SkinTrackedMenusHaveTheSkinnedBorderAndCaptionBand)
+{
+    Restore restore;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CSkinMenu menu, plainMenu;
+        menu.chain = SKINNED_CHAIN;
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        RECT rcBorders = {0, 0, 0, 0};
+        pPM->GetPopupMenuBorders(rcBorders, &menu);
+        EXPECT_TRUE(::EqualRect(&rcBorders, &pPM->m_rcMenuBorders));
+        // The border's left edge half way down: the skin's left edge column.
+        COLORREF clrEdge = SkinPixel(pPM->m_bmpMenuBorder, 0, pPM->m_bmpMenuBorder.GetSize().cy / 2);
+        auto border = [](CObject* pMenu) {
+            return [pMenu](CExtPaintManager& pm, CDC& dc) { pm.PaintPopupMenuBorder(dc, RECT{0, 0, 200, 100}, pMenu); };
+        };
+        EXPECT_TRUE(Near(ProbeIn(t.pClass, 0, 50, border(&menu)), clrEdge));
+        EXPECT_FALSE(Near(ProbeIn(t.pClass, 0, 50, border(&plainMenu)), clrEdge)); // not tracked for the skin
+        EXPECT_FALSE(Near(ProbeIn(g_pBaseClass, 0, 50, border(&menu)), clrEdge));
+        // Caption band: the band bitmap's middle column, text in the skin's colour.
+        pPM = Install(t.pClass);
+        const CExtBitmap& bmpBand = pPM->m_bmpMenuCaption;
+        COLORREF clrBand = SkinPixel(bmpBand, bmpBand.GetSize().cx / 2, bmpBand.GetSize().cy / 2);
+        COLORREF clrCaptionText = pPM->m_clrMenuCaptionText;
+        int cyBand = bmpBand.GetSize().cy, yBand = cyBand / 2;
+        auto band = [&](CExtPaintManager& pm, CDC& dc) {
+            CExtPaintManager::BarCaptionPaintData_t d(&menu, RECT{0, 0, 200, cyBand}, RECT{0, 0, 200, cyBand}, false,
+                                                      false, false, false, _T("WWWWWWWW"), false);
+            pm.PaintDockingCaptionText(dc, d);
+        };
+        COLORREF clrProbe = ProbeIn(t.pClass, 190, yBand, band);
+        EXPECT_TRUE(Near(clrProbe, clrBand)) << std::hex << clrProbe << " " << clrBand;
+        EXPECT_FALSE(Near(ProbeIn(g_pBaseClass, 190, yBand, band), clrBand));
+        pPM = Install(t.pClass);
+        CTestCanvas c(240, 40, RGB(1, 2, 3));
+        band(*pPM, c.dc());
+        EXPECT_GT(c.Count(clrCaptionText), 10); // the text in the band's own colour
+    }
+}
+
+TEST(SkinnedThemes, DialogAndClientBackgroundsComeFromTheSkin)
+{
+    Restore restore;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Hintergrund"), WS_POPUP, CRect(0, 0, 240, 400), NULL, 0));
+    // Dialog faces: the frame's middle in the variants that take it (2007 R1, every 2010).
+    const CRuntimeClass* dialogThemes[] = {RUNTIME_CLASS(CExtPaintManagerOffice2007_R1),
+                                           RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue)};
+    for (const CRuntimeClass* pClass : dialogThemes) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(const_cast<CRuntimeClass*>(pClass));
+        ASSERT_TRUE((pPM->m_nDialogBkFlags & 1) != 0);
+        const CExtBitmap& bmpFrame = pPM->m_bmpFrame[0];
+        int yMiddle = pPM->m_rcFramePadding[0].top + pPM->m_nCaptionHeight[0] + 2;
+        COLORREF clrFace = SkinPixel(bmpFrame, bmpFrame.GetSize().cx / 2, yMiddle);
+        CTestCanvas c(240, 120, RGB(1, 2, 3));
+        EXPECT_TRUE(pPM->PaintDialogBkgnd(true, c.dc(), RECT{0, 0, 240, 120}, RECT{0, 0, 240, 120}));
+        // A stretched face: the probe row's colour is the frame's at the matching source row.
+        bool bFound = false;
+        for (int y = 0; y < 120 && !bFound; y++)
+            bFound = Near(c.At(120, y), clrFace, 6);
+        EXPECT_TRUE(bFound) << std::hex << clrFace;
+        Install(g_pBaseClass);
+        CTestCanvas base(240, 120, RGB(1, 2, 3));
+        g_PaintManager->PaintDialogBkgnd(true, base.dc(), RECT{0, 0, 240, 120}, RECT{0, 0, 240, 120});
+        EXPECT_NE(base.Pixels(), c.Pixels());
+    }
+    // Client areas: 2007 the header at the top above the three-colour gradient, 2010 the stretched picture.
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        const CExtBitmap& bmpHeader = pPM->m_bmpClientHeader;
+        ASSERT_FALSE(bmpHeader.IsEmpty());
+        CTestCanvas c(240, 400, RGB(1, 2, 3));
+        EXPECT_TRUE(pPM->PaintDialogClientBkgnd(c.dc(), &wnd));
+        if (!t.b2010) {
+            EXPECT_TRUE(Near(c.At(5, 5), SkinPixel(bmpHeader, 5, 5)));
+            EXPECT_TRUE(Near(c.At(120, 399), pPM->m_clrClientBk[2], 8)) << std::hex << c.At(120, 399);
+            EXPECT_TRUE(Near(c.At(120, bmpHeader.GetSize().cy), pPM->m_clrClientBk[0], 8));
+        } else {
+            EXPECT_EQ(c.Count(RGB(1, 2, 3)), 0);
+            SIZE sz = bmpHeader.GetSize();
+            EXPECT_TRUE(Near(c.At(120, 200), SkinPixel(bmpHeader, sz.cx / 2, sz.cy / 2), 12));
+        }
+        Install(g_pBaseClass);
+        CTestCanvas base(240, 400, RGB(1, 2, 3));
+        g_PaintManager->PaintDialogClientBkgnd(base.dc(), &wnd);
+        EXPECT_NE(base.At(120, 200), c.At(120, 200));
+    }
+    wnd.DestroyWindow();
+}
+
+TEST(SkinnedThemes, EditFramesTakeTheSkinsFrameColour)
+{
+    Restore restore;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        COLORREF clrFrame = pPM->m_clrComboFrame[1];
+        struct State
+        {
+            bool bHover, bEnabled, bFocused;
+        };
+        const State states[] = {{false, true, false}, {true, true, true}};
+        for (const State& s : states) {
+            auto edit = [&](CExtPaintManager& pm, CDC& dc) {
+                CExtPaintManager::ControlFramePaintData_t d(NULL, RECT{10, 10, 110, 32}, true, s.bHover, s.bEnabled,
+                                                            s.bFocused, false);
+                pm.PaintEditFrame(dc, d);
+            };
+            EXPECT_EQ(ProbeIn(t.pClass, 60, 11, edit), clrFrame);
+            EXPECT_NE(ProbeIn(g_pBaseClass, 60, 11, edit), clrFrame);
+            // Hovered and focused the outer ring takes the frame colour too.
+            EXPECT_EQ(ProbeIn(t.pClass, 60, 10, edit) == clrFrame, s.bHover);
+        }
+        // Disabled: no skin colour, the window colour.
+        auto disabled = [&](CExtPaintManager& pm, CDC& dc) {
+            CExtPaintManager::ControlFramePaintData_t d(NULL, RECT{10, 10, 110, 32}, true, false, false, false, false);
+            pm.PaintEditFrame(dc, d);
+        };
+        EXPECT_EQ(ProbeIn(t.pClass, 60, 11, disabled), ::GetSysColor(COLOR_WINDOW));
+    }
+}
+
+TEST(SkinnedThemes, CheckBoxesShowTheirStateRowOfTheSkinStrip)
+{
+    Restore restore;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        // Checked and hot: state 7, the strip's row 5.
+        CExtBitmap strip = pPM->m_bmpCheckBox;
+        auto box = [](CExtPaintManager& pm, CDC& dc) {
+            CExtPaintManager::CheckRadioPaintData_t d(NULL, 7, false, false, RECT{0, 0, 13, 13}, _T(""), true, false,
+                                                      true, false, 0);
+            d.boxRect = RECT{20, 20, 33, 33};
+            pm.PaintCheckButtonBox(dc, d);
+        };
+        CTestCanvas skin(40, 40), base(40, 40);
+        box(*Install(t.pClass), skin.dc());
+        Install(g_pBaseClass);
+        box(*g_PaintManager.GetPaintManager(), base.dc());
+        int nOpaque = 0, nSkin = 0, nBase = 0;
+        for (int y = 0; y < 13; y++)
+            for (int x = 0; x < 13; x++) {
+                BYTE nAlpha = 0;
+                COLORREF clr = strip.GetPixelColor(x, 5 * 13 + y, &nAlpha);
+                if (nAlpha != 255)
+                    continue;
+                nOpaque++;
+                nSkin += Near(skin.At(20 + x, 20 + y), clr);
+                nBase += Near(base.At(20 + x, 20 + y), clr);
+            }
+        EXPECT_GT(nOpaque, 13 * 13 / 2);
+        EXPECT_EQ(nSkin, nOpaque);
+        EXPECT_LT(nBase, nOpaque / 2);
+    }
+}
+
 TEST(SkinnedThemes, TenSwitchesBetweenThemesLeakNoGdiObjects)
 {
     Restore restore;
@@ -189,6 +456,43 @@ TEST(SkinnedThemes, TenSwitchesBetweenThemesLeakNoGdiObjects)
     Install(g_themes[sizeof(g_themes) / sizeof(g_themes[0]) - 1].pClass);
     DWORD nAfter = count();
     EXPECT_LE(nAfter, nBefore + 2);
+}
+
+TEST(SkinnedThemes, PaintingTheSkinnedMenusAndBackgroundsLeaksNoGdiObjects)
+{
+    Restore restore;
+    auto count = [] { return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS); };
+    CSkinMenu menu;
+    menu.chain = SKINNED_CHAIN;
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Leck"), WS_POPUP, CRect(0, 0, 240, 120), NULL, 0));
+    auto paintAll = [&] {
+        CTestCanvas c(240, 120);
+        CExtPaintManager& pm = *g_PaintManager.GetPaintManager();
+        CExtPaintManager::MenuItemPaintData_t item = MenuItem(&menu, true, true, true);
+        pm.PaintMenuItemFull(c.dc(), item);
+        pm.PaintMenuItemSeparator(c.dc(), RECT{10, 40, 210, 48}, 24, false, false, &menu);
+        pm.PaintPopupMenuBorder(c.dc(), RECT{0, 0, 240, 120}, &menu);
+        CExtPaintManager::BarCaptionPaintData_t cap(&menu, RECT{0, 50, 200, 74}, RECT{0, 50, 200, 74}, false, false,
+                                                    false, false, _T("Titel"), false);
+        pm.PaintDockingCaptionText(c.dc(), cap);
+        pm.PaintDialogBkgnd(true, c.dc(), RECT{0, 0, 240, 120}, RECT{0, 0, 240, 120});
+        pm.PaintDialogClientBkgnd(c.dc(), &wnd);
+        CExtPaintManager::ControlFramePaintData_t edit(&wnd, RECT{10, 80, 110, 102}, true, true, true, true, false);
+        pm.PaintEditFrame(c.dc(), edit);
+    };
+    for (const ThemeCase& t : g_themes) {
+        Install(t.pClass);
+        paintAll(); // first use of every cache
+    }
+    DWORD nBefore = count();
+    for (int n = 0; n < 2; n++)
+        for (const ThemeCase& t : g_themes) {
+            Install(t.pClass);
+            paintAll();
+        }
+    EXPECT_LE(count(), nBefore + 2);
+    wnd.DestroyWindow();
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+// The marks of checked menu items, shared by the menu item painters of the themes.
+#pragma once
+
+#include "toolkit/paint/ExtPaintManager.h"
+
+// The radio dot, indeterminate mark or check mark of a menu item, centred in its icon box.
+void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr);
