@@ -515,6 +515,11 @@ bool CExtMenuControlBar::TrackFrameSystemMenu(const POINT* pPoint, bool bSelectF
         pWnd = pWnd->GetParent();
     if (pWnd == NULL)
         return false;
+    return TrackOwnSystemMenu(pWnd, pPoint, bSelectFirst);
+}
+
+bool CExtMenuControlBar::TrackOwnSystemMenu(CWnd* pWnd, const POINT* pPoint, bool bSelectFirst)
+{
     g_bMenuTracking = true;
     SetMenuTrackingButton(-1);
     bool b = TrackSystemMenu(pWnd, pPoint, bSelectFirst, NULL, (UINT)-1, false);

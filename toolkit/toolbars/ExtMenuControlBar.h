@@ -151,6 +151,9 @@ protected:
     bool Navigate(UINT nKey, bool bKeyUp, bool bAltContext);
     // Alt+Space (the frame's) and Alt+minus (the MDI child's) system menus.
     bool TranslateSystemMenuKey(UINT message, UINT nKey);
+    // A window's system menu opened by the bar itself (no button stays pressed);
+    // the system-menu state follows the result.
+    bool TrackOwnSystemMenu(CWnd* pWnd, const POINT* pPoint, bool bSelectFirst);
     // The first button is the maximised MDI child's document button.
     bool HasMdiDocButton();
     // Messages of the watched MDI child (before the other child rules).

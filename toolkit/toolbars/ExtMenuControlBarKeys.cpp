@@ -251,11 +251,7 @@ bool CExtMenuControlBar::TrackMdiChildSystemMenu(const POINT* pPoint, bool bSele
     CWnd* pChild = hChild != NULL ? CWnd::FromHandlePermanent(hChild) : NULL;
     if (pChild == NULL)
         return false;
-    g_bMenuTracking = true;
-    SetMenuTrackingButton(-1);
-    bool b = TrackSystemMenu(pChild, pPoint, bSelectFirst, NULL, (UINT)-1, false);
-    m_nStateFlags = (BYTE)(b ? (m_nStateFlags | MS_SYSMENU_SHOWN) : (m_nStateFlags & ~MS_SYSMENU_SHOWN));
-    return b;
+    return TrackOwnSystemMenu(pChild, pPoint, bSelectFirst);
 }
 
 bool CExtMenuControlBar::HasMdiDocButton()
