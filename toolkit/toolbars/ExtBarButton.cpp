@@ -62,11 +62,13 @@ CExtBarButton::CExtBarButton(CExtToolControlBar* pBar, UINT nCmdID, UINT nStyle)
       m_nTextAlignment(-1), m_rcIconMargins(-1, -1, -1, -1), m_rcTextMargins(-1, -1, -1, -1), m_nMaxTextWidth(-1),
       m_pCtrl(NULL), m_hMenu(NULL)
 {
+    SetAnimationSite(pBar);
     SetCmdID(nCmdID, false, false);
 }
 
 CExtBarButton::~CExtBarButton()
 {
+    SetAnimationSite(NULL);
     if ((m_nFlagsB & FB_DESTROY_MENU) != 0 && m_hMenu != NULL && ::IsMenu(m_hMenu))
         ::DestroyMenu(m_hMenu);
     m_hMenu = NULL;
@@ -106,6 +108,7 @@ void CExtBarButton::RepositionCtrl()
 void CExtBarButton::SetBar(CExtToolControlBar* pBar)
 {
     m_pBar = pBar;
+    SetAnimationSite(pBar);
     for (int i = 0; i < ChildButtonGetCount(); ++i)
         m_arrChildren[i]->SetBar(pBar);
 }
@@ -206,15 +209,32 @@ CWnd* CExtBarButton::CtrlDetach()
 
 void CExtBarButton::SetStyle(UINT nStyle)
 {
-    bool bPushedBefore = (m_nStyle & TBBS_PRESSED) != 0 || IsPressed();
+    UINT nOld = m_nStyle;
+    bool bPushedBefore = (nOld & TBBS_PRESSED) != 0 || IsPressed();
+    m_nStyle = nStyle;
+    bool bPushedAfter = (nStyle & TBBS_PRESSED) != 0 || IsPressed();
+    m_nStyle = nOld;
+    // A press fades only from a look the hover fade has captured.
+    int nEvent = bPushedAfter ? 2 : 3;
+    bool bFade = false;
+    if (bPushedBefore != bPushedAfter) {
+        if (CExtAnimationSite* pSite = AnimationSiteFor(nEvent)) {
+            pSite->StopClientAnimation(this);
+            if (!AreAnimationFramesEmpty()) {
+                SetAnimationRect(&m_rc);
+                bFade = StartWindowAnimation(false, nEvent);
+            }
+        }
+    }
     m_nStyle = nStyle;
     if ((nStyle & TBBS_PRESSED) == 0 && !IsHover())
         m_nFlagsB &= (BYTE)~FB_ON_DD;
-    (void)bPushedBefore;
     OnStyleChanged();
     if ((nStyle & TBBS_SEPARATOR) != 0)
         m_nCmdID = m_nEffectiveCmdID = 0;
     RepositionCtrl();
+    if (bFade)
+        StartWindowAnimation(true, nEvent);
 }
 
 void CExtBarButton::ModifyStyle(UINT nAdd, UINT nRemove)
@@ -264,9 +284,61 @@ void CExtBarButton::SetHover(bool bOn)
 {
     if (bOn == IsHover())
         return;
+    // A change during a running fade takes effect without a fade of its own.
+    int nEvent = bOn ? 0 : 1;
+    bool bFade = false;
+    if (!IsAnimationInProgress(GetAnimationType())) {
+        if (CExtAnimationSite* pSite = AnimationSiteFor(nEvent)) {
+            pSite->StopClientAnimation(this);
+            ClearAnimationFrames();
+            SetAnimationRect(&m_rc);
+            bFade = StartWindowAnimation(false, nEvent);
+        }
+    }
     m_nFlagsA = (BYTE)(bOn ? (m_nFlagsA | FA_HOVER) : (m_nFlagsA & ~FA_HOVER));
     OnStyleChanged();
+    if (bFade)
+        StartWindowAnimation(true, nEvent);
     RepositionCtrl();
+}
+
+CExtAnimationSite* CExtBarButton::AnimationSiteFor(int nEvent)
+{
+    if (m_pBar == NULL || m_pBar->GetSafeHwnd() == NULL || !m_pBar->IsWindowVisible() || !IsVisible()
+        || (GetStyle() & TBBS_HIDDEN) != 0 || m_rc.IsRectEmpty() || !IsAnimationEnabled()
+        || !m_pBar->AreAnimationsEnabled())
+        return NULL;
+    if (GetAnimationSite() == NULL)
+        SetAnimationSite(m_pBar);
+    if (GetAnimationStepCount(nEvent) <= 0)
+        return NULL;
+    return GetAnimationSite();
+}
+
+const CExtAnimationParameters* CExtBarButton::GetAnimationParameters(int nType)
+{
+    // Without a theme nothing paints, so nothing fades either.
+    CExtPaintManager* pPM = PmOfBar(m_pBar);
+    return pPM != NULL ? pPM->GetAnimationParameters(nType, this, this, 0) : &g_DefAnimationParameters;
+}
+
+bool CExtBarButton::StartAnimation(CDC* pDC, const RECT* pRect, bool bStartTimer, int nType)
+{
+    if (pDC != NULL && pDC->GetSafeHdc() != NULL && m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL) {
+        m_pBar->PaintBarBackground(*pDC);
+        PaintCompound(*pDC, true, false, false);
+    }
+    return CExtAnimationClient::StartAnimation(pDC, pRect, bStartTimer, nType);
+}
+
+bool CExtBarButton::PaintAnimationStep(CDC* pDC)
+{
+    if (GetAnimationSite() == NULL && m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
+        SetAnimationSite(m_pBar);
+    if (!CExtAnimationClient::PaintAnimationStep(pDC))
+        return false;
+    PaintChildren(*pDC, false);
+    return true;
 }
 
 CExtCmdItem* CExtBarButton::GetCmdItem() const
@@ -300,6 +372,10 @@ void CExtBarButton::SetLayoutRect(CDC&, const RECT& rc)
 
 void CExtBarButton::SetRect(const RECT& rc)
 {
+    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
+        SetAnimationSite(m_pBar);
+    ClearAnimationFrames();
+    SetAnimationRect(&rc);
     m_rc = rc;
     if (m_pCtrl != NULL)
         RepositionCtrl();
@@ -535,7 +611,7 @@ COLORREF CExtBarButton::GetPaintColor(CDC& dc)
 
 void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool)
 {
-    if (!IsVisibleInDC(dc))
+    if (!IsVisibleInDC(dc) || PaintAnimationStep(&dc))
         return;
     if (bParentChain)
         PaintParentChain(dc);

@@ -7,6 +7,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/toolbars/ExtBarButtonPaint.h"
+#include "toolkit/toolbars/ExtToolBarResource.h"
 
 IMPLEMENT_DYNCREATE(CExtBarMdiDocButton, CExtBarButton)
 IMPLEMENT_DYNCREATE(CExtBarMdiRightButton, CExtBarMdiDocButton)
@@ -15,7 +16,7 @@ namespace {
 
 // Tip texts of the caption buttons.
 const UINT IDS_MDI_HELP = 57669, IDS_MDI_RESTORE = 61202, IDS_MDI_MINIMIZE = 61186, IDS_MDI_MAXIMIZE = 61187,
-           IDS_MDI_CLOSE = 61190, IDS_MDI_ACTIVE_DOCUMENT = 30003;
+           IDS_MDI_CLOSE = 61190;
 
 UINT TipOfCommand(UINT nSysCmd)
 {
@@ -232,7 +233,7 @@ bool CExtBarMdiDocButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
     if (pPopup == NULL || hSysMenu == NULL || m_pBar == NULL)
         return false;
     CString sText;
-    if (!g_ResourceManager->LoadResourceString(sText, IDS_MDI_ACTIVE_DOCUMENT))
+    if (!g_ResourceManager->LoadResourceString(sText, IDS_EXT_MDI_ACTIVE_DOCUMENT))
         sText = _T("Active document");
     if (!pPopup->ItemInsert((UINT)-1, -1, sText, GetIconSafe()))
         return false;
@@ -288,7 +289,7 @@ CSize CExtBarMdiRightButton::CalculateLayout(CDC&, CSize sizePreCalc, bool bHorz
 
 void CExtBarMdiRightButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool)
 {
-    if (!IsVisibleInDC(dc))
+    if (!IsVisibleInDC(dc) || PaintAnimationStep(&dc))
         return;
     if (bParentChain)
         PaintParentChain(dc);

@@ -109,6 +109,9 @@ void CExtBarSliderButton::SetRect(const RECT& rc)
 
 void CExtBarSliderButton::RecalcGeometry()
 {
+    if (m_pBar != NULL && m_pBar->GetSafeHwnd() != NULL)
+        SetAnimationSite(m_pBar);
+    ClearAnimationFrames();
     bool bHorz = IsGeometryHorz();
     int T = bHorz ? m_nTrackExtentHorz : m_nTrackExtentVert;
     int A = bHorz ? m_nArrowExtentHorz : m_nArrowExtentVert;
@@ -207,7 +210,7 @@ CSize CExtBarSliderButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHor
 
 void CExtBarSliderButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bool)
 {
-    if (!IsVisibleInDC(dc))
+    if (!IsVisibleInDC(dc) || PaintAnimationStep(&dc))
         return;
     if (bParentChain)
         PaintParentChain(dc);

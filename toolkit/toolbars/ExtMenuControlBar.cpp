@@ -471,16 +471,20 @@ void CExtMenuControlBar::MoveBetweenMenus(bool bNext)
     int o = g_bMenuTracking ? m_nMenuTrackingIndex : -1;
     CFrameWnd* pFrame = GetDockSiteFrame();
     bool bPreview = pFrame != NULL && IsFrameInPrintPreview(pFrame);
+    bool bChild = !bPreview && IsMdiMode() && IsMdiChildButtonsEnabled() && GetActiveMdiChildHwnd(NULL) != NULL;
+    int nLast = GetNextNavigableButton(0, false, true);
+    int nFirst = GetNextNavigableButton(GetButtonsCount() - 1, true, true);
     if (o < 0 && !bPreview) {
+        // The frame's system menu is open: Right goes on to the child's.
         if ((m_nStateFlags & MS_SYSMENU_SHOWN) != 0) {
-            int n = GetNextNavigableButton(bNext ? GetButtonsCount() - 1 : 0, bNext, true);
+            if (bNext && bChild && (TrackMdiChildSystemMenu(NULL, true) || (m_nOptions2 & MO2_CHILD_SYSMENU) != 0))
+                return;
+            int n = bNext ? nFirst : nLast;
             if (n >= 0)
                 TrackButtonMenuAt(n, true, false, true);
         }
         return;
     }
-    int nLast = GetNextNavigableButton(0, false, true);
-    int nFirst = GetNextNavigableButton(GetButtonsCount() - 1, true, true);
     if (!IsFrameless() && bNext && o == nLast) {
         if (TrackFrameSystemMenu(NULL, true))
             return;
@@ -489,6 +493,8 @@ void CExtMenuControlBar::MoveBetweenMenus(bool bNext)
         return;
     }
     if (!IsFrameless() && !bNext && o == nFirst) {
+        if (bChild && TrackMdiChildSystemMenu(NULL, true))
+            return;
         if (TrackFrameSystemMenu(NULL, true))
             return;
         if ((m_nOptions1 & MO1_FRAME_SYSMENU) == 0 && !bPreview)
@@ -509,6 +515,11 @@ bool CExtMenuControlBar::TrackFrameSystemMenu(const POINT* pPoint, bool bSelectF
         pWnd = pWnd->GetParent();
     if (pWnd == NULL)
         return false;
+    return TrackOwnSystemMenu(pWnd, pPoint, bSelectFirst);
+}
+
+bool CExtMenuControlBar::TrackOwnSystemMenu(CWnd* pWnd, const POINT* pPoint, bool bSelectFirst)
+{
     g_bMenuTracking = true;
     SetMenuTrackingButton(-1);
     bool b = TrackSystemMenu(pWnd, pPoint, bSelectFirst, NULL, (UINT)-1, false);

@@ -63,7 +63,8 @@ public:
     enum : BYTE
     {
         MS_FLAT_TRACKING = 0x01,
-        MS_SYSMENU_SHOWN = 0x02
+        MS_SYSMENU_SHOWN = 0x02,
+        MS_ALT_KEY_EATEN = 0x04 // a key pressed with Alt was consumed: so is the release of Alt
     };
     enum : UINT
     {
@@ -94,6 +95,9 @@ public:
     virtual bool LoadMenuResource(UINT nMenuID);
     virtual bool TranslateFrameMessage(MSG* pMsg);
     virtual bool TrackFrameSystemMenu(const POINT* pPoint, bool bSelectFirst);
+    // The active MDI child's system menu (through the document button when
+    // the child is maximised).
+    virtual bool TrackMdiChildSystemMenu(const POINT* pPoint, bool bSelectFirst);
     virtual void RemoveFrameMenu();
     virtual bool IsFramePassThrough() const { return (m_nOptions2 & MO2_PASS_THROUGH) != 0; }
     virtual bool IsMdiChildButtonsEnabled() const { return true; }
@@ -145,6 +149,15 @@ protected:
     bool TranslateKey(MSG* pMsg);
     bool TrackMnemonic(TCHAR ch, bool bAltContext);
     bool Navigate(UINT nKey, bool bKeyUp, bool bAltContext);
+    // Alt+Space (the frame's) and Alt+minus (the MDI child's) system menus.
+    bool TranslateSystemMenuKey(UINT message, UINT nKey);
+    // A window's system menu opened by the bar itself (no button stays pressed);
+    // the system-menu state follows the result.
+    bool TrackOwnSystemMenu(CWnd* pWnd, const POINT* pPoint, bool bSelectFirst);
+    // The first button is the maximised MDI child's document button.
+    bool HasMdiDocButton();
+    // Messages of the watched MDI child (before the other child rules).
+    int OnHookMdiChildMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam);
     int OnCreateBar(LPCREATESTRUCT lpcs);
     void CloseDroppedCombo();
     void ReleaseBarCaptures();

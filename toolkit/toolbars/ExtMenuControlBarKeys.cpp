@@ -1,10 +1,11 @@
 // Menu bar keyboard: Alt alone enters keyboard tracking, mnemonics open
 // menus, the arrows, Tab, Enter and Esc move and act in keyboard tracking,
-// Alt+Space opens the system menu; Alt with the numeric pad types a
-// character and is left alone.
+// Alt+Space opens the system menu, Alt+minus the MDI child's; Alt with the
+// numeric pad types a character and is left alone.
 #include "toolkit/toolbars/ExtMenuControlBar.h"
 
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
 
 namespace {
 
@@ -66,8 +67,23 @@ bool CExtMenuControlBar::TranslateFrameMessage(MSG* pMsg)
         g_bAltUsedWithKey = true;
         return false;
     }
-    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP)
-        return TranslateKey(pMsg);
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP) {
+        bool bDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+        bool bAltKey = pMsg->wParam == VK_MENU;
+        if (bAltKey && bDown)
+            m_nStateFlags &= (BYTE)~MS_ALT_KEY_EATEN;
+        bool bEaten = (m_nStateFlags & MS_ALT_KEY_EATEN) != 0;
+        bool bResult = TranslateKey(pMsg);
+        if (bAltKey && !bDown) {
+            // Wine's default handling would take the release for a lone Alt
+            // (it never saw the key we consumed) and enter its own menu mode.
+            m_nStateFlags &= (BYTE)~MS_ALT_KEY_EATEN;
+            return bResult || bEaten;
+        }
+        if (bResult && bDown && !bAltKey && (pMsg->lParam & 0x20000000) != 0)
+            m_nStateFlags |= MS_ALT_KEY_EATEN;
+        return bResult;
+    }
     if (message == WM_COMMAND && HIWORD(pMsg->wParam) == 0)
         g_bAltUsedWithKey = (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
     if (message == WM_CONTEXTMENU && (g_bMenuTracking || IsFlatTracking()))
@@ -106,18 +122,9 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
 
     if (nKey != VK_MENU || bCtrl || bShift) {
         // System-menu keys.
-        if (!IsFrameless() && bAlt && nKey == VK_SPACE) {
-            if (bKeyUp)
-                return true;
-            HWND hActive = ::GetActiveWindow();
-            if (hActive == NULL)
-                return true;
-            if (pFrame != NULL && hActive != pFrame->m_hWnd && (::GetWindowLong(hActive, GWL_STYLE) & WS_POPUP) != 0)
-                return true;
-            g_bMenuExpandedMode = false;
-            StopFlatTracking(true);
-            return TrackFrameSystemMenu(NULL, true);
-        }
+        if (!IsFrameless() && bAlt
+            && (nKey == VK_SPACE || (IsMdiMode() && (nKey == VK_SUBTRACT || nKey == VK_OEM_MINUS))))
+            return TranslateSystemMenuKey(message, nKey);
         if (bPreview || bCombo)
             return false;
         if (!bAlt) {
@@ -202,6 +209,56 @@ bool CExtMenuControlBar::TranslateKey(MSG* pMsg)
         return false;
     TrackButtonMenuAt(n, false, false, false);
     return true;
+}
+
+bool CExtMenuControlBar::TranslateSystemMenuKey(UINT message, UINT nKey)
+{
+    if (message == WM_KEYUP || message == WM_SYSKEYUP)
+        return true;
+    HWND hActive = ::GetActiveWindow();
+    if (hActive == NULL)
+        return true;
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame != NULL && hActive != pFrame->m_hWnd && (::GetWindowLong(hActive, GWL_STYLE) & WS_POPUP) != 0)
+        return true; // a dialog is active
+    g_bMenuExpandedMode = false;
+    StopFlatTracking(true);
+    if (nKey == VK_SPACE)
+        return TrackFrameSystemMenu(NULL, true);
+    if (message != WM_SYSKEYDOWN)
+        return true;
+    if (GetActiveMdiChildHwnd(NULL) == NULL) {
+        g_bAltUsedWithKey = true;
+        return true;
+    }
+    if (HasMdiDocButton()) {
+        CancelFocusMode();
+        CExtToolControlBar::TrackButtonMenuAt(0, false, false, false);
+        return true;
+    }
+    return TrackMdiChildSystemMenu(NULL, true);
+}
+
+bool CExtMenuControlBar::TrackMdiChildSystemMenu(const POINT* pPoint, bool bSelectFirst)
+{
+    if ((m_nOptions2 & MO2_CHILD_SYSMENU) == 0 || !IsMdiMode())
+        return false;
+    if (HasMdiDocButton()) {
+        CancelFocusMode();
+        return TrackButtonMenuAt(0, false, false, false);
+    }
+    HWND hChild = GetActiveMdiChildHwnd(NULL);
+    CWnd* pChild = hChild != NULL ? CWnd::FromHandlePermanent(hChild) : NULL;
+    if (pChild == NULL)
+        return false;
+    return TrackOwnSystemMenu(pChild, pPoint, bSelectFirst);
+}
+
+bool CExtMenuControlBar::HasMdiDocButton()
+{
+    CExtBarButton* p = GetButton(0);
+    return p != NULL && p->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton))
+           && !p->IsKindOf(RUNTIME_CLASS(CExtBarMdiRightButton));
 }
 
 bool CExtMenuControlBar::TrackMnemonic(TCHAR ch, bool bAltContext)

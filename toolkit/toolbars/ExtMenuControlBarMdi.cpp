@@ -6,6 +6,8 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 
+#include <windowsx.h>
+
 HWND CExtMenuControlBar::FindMdiClient() const
 {
     if (GetSafeHwnd() == NULL || IsFrameless())
@@ -240,6 +242,9 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
     if (!IsMdiMode() || IsFrameless())
         return -1;
     if (hWnd == m_hWndWatched) {
+        int nChild = OnHookMdiChildMsg(lResult, hWnd, message, wParam, lParam);
+        if (nChild >= 0)
+            return nChild;
         if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed) {
             m_nStateFlags &= (BYTE)~MS_SYSMENU_SHOWN;
             lResult = 0;
@@ -270,10 +275,35 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
                 return 1;
             }
             break;
+        case WM_MDISETMENU: {
+            // The document's menu replaces the frame's on the bar; the caller
+            // gets the previous one back.
+            lResult = (LRESULT)m_DocumentMenu.Detach();
+            if (wParam != 0)
+                m_DocumentMenu.Attach((HMENU)wParam);
+            CFrameWnd* pFrame = GetDockSiteFrame();
+            if (IsOleInPlaceActive()) {
+                ::SetMenu(pFrame->m_hWnd, (HMENU)wParam);
+            } else {
+                if (::GetMenu(pFrame->m_hWnd) != NULL)
+                    ::SetMenu(pFrame->m_hWnd, NULL);
+                ScheduleMenuBarRebuild();
+            }
+            DefaultWithParams(0, 0);
+            SyncActiveMdiChildHook();
+            m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
+            return 1;
+        }
         case WM_MDIREFRESHMENU:
             SyncActiveMdiChildHook();
             m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
             break;
+        case WM_MDICREATE:
+            // A new child becomes the active one without a WM_MDIACTIVATE to
+            // the client: it is watched once it exists.
+            lResult = CExtHookSink::Default();
+            SyncActiveMdiChildHook();
+            return 1;
         case WM_MDINEXT:
         case WM_MDIACTIVATE:
         case WM_MDIDESTROY:
@@ -285,4 +315,62 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
         default: break;
     }
     return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
+}
+
+int CExtMenuControlBar::OnHookMdiChildMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
+{
+    const auto pass = [&] { return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0; };
+    const auto consumed = [&] {
+        lResult = 0;
+        return 1;
+    };
+    if (message == WM_ACTIVATEAPP || message == WM_SYSCOMMAND || (message == WM_COMMAND && HIWORD(wParam) <= 1)) {
+        m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
+        ReleaseBarCaptures();
+        StopFlatTracking(true);
+        if (g_bMenuTracking)
+            CancelAllMenuTracking();
+        if (CExtPopupMenuWnd::IsMenuTracking())
+            CExtPopupMenuWnd::CancelMenuTracking();
+        RemoveFrameMenu();
+        return pass();
+    }
+    if (message == CExtPopupMenuWnd::g_nMsgPopupNext || message == CExtPopupMenuWnd::g_nMsgPopupPrev) {
+        // From the child's system menu: Right to the first menu, Left to the frame's system menu.
+        int o = g_bMenuTracking ? m_nMenuTrackingIndex : -1;
+        if (message == CExtPopupMenuWnd::g_nMsgPopupNext) {
+            if (o < 0 && (m_nStateFlags & MS_SYSMENU_SHOWN) == 0)
+                return consumed();
+            int n = GetNextNavigableButton(o, true, true);
+            if (n != o)
+                TrackButtonMenuAt(n, true, false, true);
+            return consumed();
+        }
+        if (TrackFrameSystemMenu(NULL, true))
+            return consumed();
+        if ((m_nOptions1 & MO1_FRAME_SYSMENU) != 0)
+            return pass();
+        int n = GetNextNavigableButton(o, false, true);
+        if (n != o)
+            TrackButtonMenuAt(n, true, false, true);
+        return consumed();
+    }
+    bool bIconic = ::IsIconic(hWnd) != FALSE;
+    if ((message == WM_NCLBUTTONDOWN || message == WM_NCRBUTTONDOWN) && wParam == HTSYSMENU)
+        return (m_nOptions2 & MO2_CHILD_SYSMENU) == 0 ? pass() : consumed();
+    if (message == WM_NCLBUTTONUP && bIconic && wParam == HTCAPTION)
+        return consumed();
+    // The toolkit's system menu of the child: at the cursor for the right
+    // button, at the child's corner for the left.
+    bool bRight = message == WM_NCRBUTTONDOWN || message == WM_NCRBUTTONUP;
+    bool bOpen = (message == WM_NCLBUTTONUP && wParam == HTSYSMENU)
+                 || (message == WM_NCRBUTTONDOWN && wParam == HTCAPTION)
+                 || (message == WM_NCRBUTTONUP && (wParam == HTSYSMENU || (wParam == HTCAPTION && !bIconic)));
+    if (!bOpen)
+        return -1;
+    g_bMenuExpandedMode = false;
+    CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (TrackMdiChildSystemMenu(bRight ? &pt : NULL, false))
+        return consumed();
+    return pass();
 }

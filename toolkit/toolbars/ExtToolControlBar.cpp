@@ -625,19 +625,13 @@ void CExtToolControlBar::DoPaint(CDC* pDC)
     GetClientRect(&rcClient);
     CExtPaintManager::ExcludeChildAreas(pDC->GetSafeHdc(), m_hWnd);
     CExtMemoryDC dc(pDC, &rcClient, CExtMemoryDC::MDCOPT_DEFAULT);
-    DoEraseBkgnd(&dc);
+    PaintBarBackground(dc);
     CExtPaintManager* pPM = PmOfBar(this);
     if (pPM == NULL)
         return;
     bool bHorzBar = IsHorizontalBar() || IsPanelMode();
-    dc.SetTextColor(pPM->GetColor(1015, this));
-    dc.SetBkMode(TRANSPARENT);
     CFont* pFont = GetBarFont(!bHorzBar);
     CFont* pOldFont = pFont != NULL ? dc.SelectObject(pFont) : NULL;
-    CArray<RECT, RECT> arrParts;
-    PaintBar_CollectRowParts(arrParts);
-    for (int i = 0; i < arrParts.GetSize(); ++i)
-        pPM->PaintDockerBkgnd(dc, this, i, arrParts[i]);
     for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];
         if (!p->IsVisible() || !IsEligible(i) || !dc.RectVisible(&p->m_rc))
@@ -650,6 +644,20 @@ void CExtToolControlBar::DoPaint(CDC* pDC)
     if (pOldFont != NULL)
         dc.SelectObject(pOldFont);
     pPM->OnPaintPassDone(this);
+}
+
+void CExtToolControlBar::PaintBarBackground(CDC& dc)
+{
+    DoEraseBkgnd(&dc);
+    CExtPaintManager* pPM = PmOfBar(this);
+    if (pPM == NULL)
+        return;
+    dc.SetTextColor(pPM->GetColor(1015, this));
+    dc.SetBkMode(TRANSPARENT);
+    CArray<RECT, RECT> arrParts;
+    PaintBar_CollectRowParts(arrParts);
+    for (int i = 0; i < arrParts.GetSize(); ++i)
+        pPM->PaintDockerBkgnd(dc, this, i, arrParts[i]);
 }
 
 bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr)
@@ -691,6 +699,7 @@ CExtBarContentExpandButton::CExtBarContentExpandButton(CExtToolControlBar* pBar)
 {
     m_nCmdID = m_nEffectiveCmdID = CMD_ID;
     m_nStyle &= ~(UINT)TBBS_SEPARATOR;
+    EnableAnimation(false);
 }
 
 CExtBarContentExpandButton::~CExtBarContentExpandButton()

@@ -34,7 +34,8 @@ class CExtCmdIcon;
 /////////////////////////////////////////////////////////////////////////////
 // One item of a tool bar (not a window)
 
-class CExtBarButton : public CObject, public IExtPaintBarButton
+// Hover and press changes fade through the bar's animation site.
+class CExtBarButton : public CObject, public CExtAnimationClient, public IExtPaintBarButton
 {
     DECLARE_DYNCREATE(CExtBarButton)
 public:
@@ -166,6 +167,12 @@ public:
     // IExtPaintBarButton
     CWnd* PaintButton_GetBar() const override;
 
+    // CExtAnimationClient: the theme's parameters for the button; the capture
+    // paints the bar's background and the button; a step paints the children too.
+    const CExtAnimationParameters* GetAnimationParameters(int nType) override;
+    bool StartAnimation(CDC* pDC, const RECT* pRect, bool bStartTimer, int nType) override;
+    bool PaintAnimationStep(CDC* pDC) override;
+
     // The command item of the effective id in the bar's profile, or null.
     CExtCmdItem* GetCmdItem() const;
     // GetIconPtr, or a shared empty icon.
@@ -202,6 +209,9 @@ protected:
     // The button's index when it may open its menu now (its bar lives, it is not
     // disabled and its menu is not the open one); -1 otherwise.
     int IndexIfMenuMayOpen() const;
+    // The bar's site when the button is on a live bar whose theme animates the
+    // event; else null.
+    CExtAnimationSite* AnimationSiteFor(int nEvent);
 };
 
 /////////////////////////////////////////////////////////////////////////////
@@ -280,6 +290,8 @@ public:
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void DoPaint(CDC* pDC) override;
+    // The bar's client background with its row parts, as under the buttons.
+    virtual void PaintBarBackground(CDC& dc);
     DWORD RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout) override;
 
     // ---- control bar operations ----

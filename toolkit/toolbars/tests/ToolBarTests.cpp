@@ -804,6 +804,125 @@ TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerI
 }
 
 /////////////////////////////////////////////////////////////////////////////
+// Hover and press fades
+
+namespace {
+
+// A theme whose bar buttons fade in three steps; everything else does not fade.
+class CFadingButtonsTheme : public CExtPaintManager
+{
+public:
+    const CExtAnimationParameters* GetAnimationParameters(int, CObject* pHelper, const void*, LPARAM) const override
+    {
+        static const CExtAnimationParameters s_params(3, 30);
+        if (pHelper != NULL && pHelper->IsKindOf(RUNTIME_CLASS(CExtBarButton)))
+            return &s_params;
+        return &g_DefAnimationParameters;
+    }
+};
+
+// A button that notes each fade step it paints: (event, step).
+class CStepNotingButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    std::vector<std::pair<int, int>> m_steps;
+    bool PaintAnimationStep(CDC* pDC) override
+    {
+        if (!CExtBarButton::PaintAnimationStep(pDC))
+            return false;
+        m_steps.emplace_back(GetAnimationType(), GetAnimationStep());
+        return true;
+    }
+    // The steps painted for one event, in order.
+    std::vector<int> StepsOf(int nEvent) const
+    {
+        std::vector<int> v;
+        for (const auto& e : m_steps)
+            if (e.first == nEvent)
+                v.push_back(e.second);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(BarButtonFade, HoverAndPressFadeThroughTheBarsTimerOnlyWhereTheThemeGivesSteps)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.bar.RemoveButton(0, false));
+    auto* p = new CStepNotingButton(&f.bar, ID_TB_NEW, 0);
+    ASSERT_TRUE(f.bar.InsertSpecButton(0, p));
+    ASSERT_GE(f.bar.FindClient(p), 0); // the bar's animation site holds the button
+    f.Show();
+    CRect rc = p->Rect();
+    ASSERT_FALSE(rc.IsRectEmpty());
+    f.bar.ClientToScreen(&rc);
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    const CPoint ptAway(rcFrame.CenterPoint().x, rcFrame.bottom - 20);
+    const auto settled = [&] {
+        return f.bar.GetClientTimerId(p) == 0 && !p->IsAnimationInProgress(p->GetAnimationType());
+    };
+
+    // The plain theme gives no steps: the hover shows at once, no timer, nothing captured.
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return p->IsHover(); }));
+    PumpFrame(&f.frame, 60);
+    EXPECT_EQ(f.bar.GetClientTimerId(p), 0u);
+    EXPECT_TRUE(p->AreAnimationFramesEmpty());
+    EXPECT_TRUE(p->m_steps.empty());
+    ::SetCursorPos(ptAway.x, ptAway.y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return !p->IsHover(); }));
+    EXPECT_TRUE(p->m_steps.empty());
+
+    // A theme with steps: entering fades (event 0) through the bar's timer to the end.
+    g_PaintManager.InstallPaintManager(new CFadingButtonsTheme);
+    PumpFrame(&f.frame, 30);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return p->IsHover(); }));
+    EXPECT_NE(f.bar.GetClientTimerId(p), 0u);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, settled));
+    PumpFrame(&f.frame, 30);
+    std::vector<int> v = p->StepsOf(0);
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+    EXPECT_GT(v.back(), 0); // steps after the first came from the timer
+    EXPECT_LT(v.back(), 3);
+    EXPECT_EQ(p->GetAnimationStep(), 3);
+    EXPECT_FALSE(p->AreAnimationFramesEmpty());
+
+    // A press fades from the hovered look (event 2), the release back (event 3).
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &in, sizeof(in));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return (p->GetStyle() & TBBS_PRESSED) != 0; }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return settled() && !p->StepsOf(2).empty(); }));
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_TB_NEW) == 1; }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return settled() && !p->StepsOf(3).empty(); }));
+    EXPECT_EQ(p->GetStyle() & TBBS_PRESSED, 0u);
+
+    // Leaving fades too (event 1); then no timer is left.
+    ::SetCursorPos(ptAway.x, ptAway.y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return !p->IsHover(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return settled() && !p->StepsOf(1).empty(); }));
+    for (int nEvent = 0; nEvent < 4; ++nEvent) {
+        v = p->StepsOf(nEvent);
+        EXPECT_TRUE(std::is_sorted(v.begin(), v.end())) << nEvent;
+    }
+    EXPECT_EQ(f.bar.GetClientTimerId(p), 0u);
+    // A new layout drops the captured looks.
+    f.frame.RecalcLayout();
+    CRect rcNow = p->Rect();
+    p->SetRect(rcNow);
+    EXPECT_TRUE(p->AreAnimationFramesEmpty());
+}
+
+/////////////////////////////////////////////////////////////////////////////
 // Tear-off
 
 namespace {
@@ -1494,4 +1613,177 @@ TEST(MdiButtons, AMaximisedChildBringsTheDocumentAndWindowButtonsWhichRestoreAnd
     f.ClickCaptionButton(SC_CLOSE);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return !::IsWindow(hChild); }));
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.HasDocButton() && f.WindowButton() == NULL; }));
+}
+
+namespace {
+
+// The open toolkit menu's command receiver once a menu shows, else null.
+HWND TrackedMenuReceiver()
+{
+    CExtPopupMenuWnd* p = CExtPopupMenuWnd::IsMenuTracking() ? CExtPopupMenuWnd::GetTrackedMenu() : NULL;
+    return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible() ? p->GetCmdReceiverHWND() : NULL;
+}
+
+} // namespace
+
+TEST(MdiButtons, AltMinusTheArrowsAndTheCaptionReachTheChildsSystemMenu)
+{
+    MdiFixture f;
+    f.Show();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    CWnd wndChild; // the application's child windows are its own objects
+    ASSERT_TRUE(wndChild.SubclassWindow(hChild));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.GetActiveMdiChildHwnd(NULL) == hChild; }));
+    const HWND hFrame = f.frame.m_hWnd;
+
+    // Alt+minus: the child's system menu with its first item chosen.
+    f.Key(VK_MENU, false);
+    f.Tap(VK_OEM_MINUS);
+    f.Key(VK_MENU, true);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hChild; }));
+    EXPECT_GE(CExtPopupMenuWnd::GetTrackedMenu()->ItemFindByCmdID(SC_CLOSE), 0);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+    // Right: the first top-level menu; Left again: the child's; Left: the frame's; Right: the child's.
+    f.Tap(VK_RIGHT);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.GetMenuTrackingButton() == 0; }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() != NULL; }));
+    EXPECT_NE(TrackedMenuReceiver(), hChild);
+    f.Tap(VK_LEFT);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hChild; }));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), -1);
+    f.Tap(VK_LEFT);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hFrame; }));
+    f.Tap(VK_RIGHT);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hChild; }));
+    f.Tap(VK_ESCAPE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_TRUE(f.frame.m_commands.empty());
+    EXPECT_TRUE(::IsWindow(hChild));
+
+    // A right click on the child's caption opens the toolkit's menu there.
+    CRect rcChild;
+    ::GetWindowRect(hChild, &rcChild);
+    CPoint ptCaption(rcChild.CenterPoint().x,
+                     rcChild.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2);
+    ASSERT_EQ(::SendMessage(hChild, WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)), HTCAPTION);
+    ::SetCursorPos(ptCaption.x, ptCaption.y);
+    PumpFrameUntil(
+        &f.frame, [&] { return ::WindowFromPoint(ptCaption) == hChild; }, 1500);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hChild; }));
+    CRect rcMenu;
+    CExtPopupMenuWnd::GetTrackedMenu()->GetWindowRect(&rcMenu);
+    EXPECT_LE(std::abs(rcMenu.left - ptCaption.x), 8) << "at the cursor";
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CExtToolControlBar::CancelAllMenuTracking();
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+
+    // Maximised, Alt+minus opens the document button's menu: the same system menu.
+    ::SendMessage(f.hClient, WM_MDIMAXIMIZE, (WPARAM)hChild, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.HasDocButton(); }));
+    f.Key(VK_MENU, false);
+    f.Tap(VK_OEM_MINUS);
+    f.Key(VK_MENU, true);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hChild; }));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), 0);
+    f.Tap(VK_ESCAPE);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)hChild, 0);
+    wndChild.m_hWnd = NULL;
+}
+
+TEST(MdiButtons, WithoutAChildAltMinusIsEatenAndOpensNothing)
+{
+    MdiFixture f;
+    f.Show();
+    f.Key(VK_MENU, false);
+    f.Tap(VK_OEM_MINUS);
+    f.Key(VK_MENU, true);
+    PumpFrame(&f.frame, 60);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    // The Alt release after the key starts neither the bar's keyboard tracking
+    // nor the system's own menu mode (which would hold the test in its loop).
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+}
+
+TEST(MdiButtons, TheDocumentMenuSetThroughTheClientReplacesTheFramesMenuOnTheBar)
+{
+    MdiFixture f;
+    f.Show();
+    const int nFrameItems = f.menuBar.GetButtonsCount();
+    HMENU hDoc = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(hDoc != NULL);
+    const int nDocItems = ::GetMenuItemCount(hDoc);
+    ASSERT_NE(nDocItems, nFrameItems);
+    EXPECT_EQ(::SendMessage(f.hClient, WM_MDISETMENU, (WPARAM)hDoc, 0), 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.GetButtonsCount() == nDocItems; }));
+    EXPECT_EQ(f.menuBar.GetMenu()->GetSafeHmenu(), hDoc);
+    EXPECT_TRUE(::GetMenu(f.frame.m_hWnd) == NULL);
+    // Its top-level item opens from the bar and its command reaches the frame.
+    f.Click(f.menuBar, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL);
+    int nItem = pMenu->ItemFindByCmdID(ID_DROP_TWO);
+    ASSERT_GE(nItem, 0);
+    CRect rcItem = ItemScreenRect(&f.frame, pMenu, nItem);
+    ASSERT_FALSE(rcItem.IsRectEmpty());
+    f.ClickAt(rcItem.CenterPoint(), pMenu->m_hWnd);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.frame.Count(ID_DROP_TWO) == 1; }));
+    // Taken back, the caller gets it again and the frame's menu returns.
+    EXPECT_EQ((HMENU)::SendMessage(f.hClient, WM_MDISETMENU, 0, 0), hDoc);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.GetButtonsCount() == nFrameItems; }));
+    EXPECT_NE(f.menuBar.GetMenu()->GetSafeHmenu(), hDoc);
+    ::DestroyMenu(hDoc);
+}
+
+TEST(MdiButtons, ChevronEntriesOfTheDocumentAndWindowButtons)
+{
+    MdiFixture f;
+    f.Show();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    ::SendMessage(f.hClient, WM_MDIMAXIMIZE, (WPARAM)hChild, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.HasDocButton() && f.WindowButton() != NULL; }));
+    auto* pPopup = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pPopup->CreatePopupMenu(f.frame.m_hWnd));
+    // The document button: "Active document" with the child's system menu, then a separator.
+    ASSERT_TRUE(f.menuBar.GetButton(0)->PutToPopupMenu(pPopup));
+    ASSERT_EQ(pPopup->ItemGetCount(), 2);
+    const char* pLang = getenv("VELK_LANG");
+    bool bDe = pLang != NULL && strcmp(pLang, "de") == 0;
+    EXPECT_EQ(pPopup->ItemGetText(0), bDe ? CString(_T("Aktives Dokument")) : CString(_T("Active document")));
+    CExtPopupMenuWnd* pSub = pPopup->ItemGetPopup(0);
+    ASSERT_TRUE(pSub != NULL);
+    int nClose = pSub->ItemFindByCmdID(SC_CLOSE);
+    ASSERT_GE(nClose, 0);
+    EXPECT_EQ(pSub->ItemGetInfo(nClose).m_hWndCmdReceiver, hChild);
+    EXPECT_EQ(pPopup->ItemGetCmdID(1), 0u);
+    // The window button adds minimise, restore, maximise and close for the child.
+    ASSERT_TRUE(f.WindowButton()->PutToPopupMenu(pPopup));
+    const UINT expected[] = {SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_CLOSE};
+    ASSERT_EQ(pPopup->ItemGetCount(), 2 + 4); // no second separator after the first
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pPopup->ItemGetCmdID(2 + i), expected[i]) << i;
+        EXPECT_EQ(pPopup->ItemGetInfo(2 + i).m_hWndCmdReceiver, hChild) << i;
+    }
+    pPopup->DestroyWindow();
+    delete pPopup;
+    // A child whose close is greyed: no close entry, and the document button's double click does nothing.
+    ::EnableMenuItem(::GetSystemMenu(hChild, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    pPopup = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pPopup->CreatePopupMenu(f.frame.m_hWnd));
+    ASSERT_TRUE(f.WindowButton()->PutToPopupMenu(pPopup));
+    EXPECT_LT(pPopup->ItemFindByCmdID(SC_CLOSE), 0);
+    EXPECT_GE(pPopup->ItemFindByCmdID(SC_RESTORE), 0);
+    pPopup->DestroyWindow();
+    delete pPopup;
+    EXPECT_TRUE(f.menuBar.GetButton(0)->OnDblClick(CPoint(5, 5)));
+    PumpFrame(&f.frame, 60);
+    EXPECT_TRUE(::IsWindow(hChild));
 }
