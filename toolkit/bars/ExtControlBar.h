@@ -22,7 +22,7 @@ class CExtControlBar;
 /////////////////////////////////////////////////////////////////////////////
 // Caption buttons
 
-class CExtBarNcAreaButton : public CObject
+class CExtBarNcAreaButton : public CObject, public IExtPaintNcButton
 {
     DECLARE_DYNCREATE(CExtBarNcAreaButton)
 public:
@@ -64,6 +64,7 @@ public:
     void ClearTracking() { m_nStateFlags &= (BYTE) ~(HOVER | PRESSED); }
     bool IsBarFixedMode() const;
     bool IsBarFloating() const;
+    bool PaintNcButton_IsBarFixedMode() const override { return IsBarFixedMode(); }
 
     CExtControlBar* m_pBar;
     CRect m_rc;

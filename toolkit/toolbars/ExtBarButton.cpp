@@ -890,6 +890,11 @@ CWnd* CExtBarButton::PaintButton_GetBar() const
     return m_pBar;
 }
 
+bool CExtBarButton::PaintButton_HasNoFrame() const
+{
+    return IsKindOf(RUNTIME_CLASS(CExtBarColorButton));
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Button menus
 

@@ -165,6 +165,8 @@ public:
 
     // IExtPaintBarButton
     CWnd* PaintButton_GetBar() const override;
+    RECT PaintButton_GetRect() const override { return m_rc; }
+    bool PaintButton_HasNoFrame() const override;
 
     // The command item of the effective id in the bar's profile, or null.
     CExtCmdItem* GetCmdItem() const;
