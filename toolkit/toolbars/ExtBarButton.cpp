@@ -1,6 +1,7 @@
 // Bar buttons: style, size, painting through the theme, hover and clicks,
 // drop-down menus and command delivery.
 #include "toolkit/toolbars/ExtToolControlBar.h"
+#include "toolkit/toolbars/ExtBarColorButton.h"
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtGlobals.h"
