@@ -334,7 +334,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         MSG msg = {m_hWnd, message, wParam, lParam, 0, {0, 0}};
         m_wndThemeSwitcher.PreTranslateMessage(&msg); // fills the theme list's menu
     }
-    return CFrameWnd::WindowProc(message, wParam, lParam);
+    return CExtNCW<CFrameWnd>::WindowProc(message, wParam, lParam);
 }
 
 void CMainFrame::RecalcLayout(BOOL bNotify)

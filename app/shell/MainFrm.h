@@ -1,6 +1,7 @@
 // The program's main window: a fixed-size frame that shows one of five views
 // and fits itself to it, with menu bar, tool bar, info bar and status bar;
-// the hub of the registered messages and the program-wide commands.
+// the hub of the registered messages and the program-wide commands. Under a
+// theme that skins frames its border and caption are the theme's.
 #pragma once
 
 #include <afxwin.h>
@@ -13,6 +14,7 @@
 #include "toolkit/bars/ExtStatusControlBar.h"
 #include "widgets/StaticPlus.h"
 #include "toolkit/toolbars/ExtThemeSwitcherToolBar.h"
+#include "toolkit/windows/ExtNcFrame.h"
 
 #include <memory>
 
@@ -21,7 +23,7 @@ class CVELKDoc;
 class CPruefprotokollDruck;
 class CVELKFormViewEx;
 
-class CMainFrame : public CFrameWnd
+class CMainFrame : public CExtNCW<CFrameWnd>
 {
     DECLARE_DYNCREATE(CMainFrame)
 

@@ -102,7 +102,8 @@ LRESULT CMainFrame::OnThemeSwitchAfterChanging(WPARAM, LPARAM)
         CString strName = (LPCSTR)g_pVELKModell->GetDeviceNameText();
         SendMessage(WM_USER_SHOWSTATUS, (WPARAM)(LPCSTR)strName, 0);
     }
-    RecalcLayout(TRUE);
+    // The new theme's frame may be thicker or thinner: the view keeps its size.
+    FitToView();
     return 0;
 }
 

@@ -23,7 +23,7 @@ class CExtControlBar;
 /////////////////////////////////////////////////////////////////////////////
 // Caption buttons
 
-class CExtBarNcAreaButton : public CObject
+class CExtBarNcAreaButton : public CObject, public IExtPaintNcButton
 {
     DECLARE_DYNCREATE(CExtBarNcAreaButton)
 public:
@@ -65,6 +65,7 @@ public:
     void ClearTracking() { m_nStateFlags &= (BYTE) ~(HOVER | PRESSED); }
     bool IsBarFixedMode() const;
     bool IsBarFloating() const;
+    bool PaintNcButton_IsBarFixedMode() const override { return IsBarFixedMode(); }
 
     CExtControlBar* m_pBar;
     CRect m_rc;

@@ -72,6 +72,16 @@ bool ExtPaintIsRightToLeftMenu(CObject* pObject)
     return pMenu != NULL && pMenu->PaintMenu_IsRightToLeft();
 }
 
+bool ExtPaintIsMenuBarButton(CObject* pSource, LPARAM lParam)
+{
+    IExtPaintBarButton* pButton = ExtPaintGetBarButton(pSource);
+    CRuntimeClass* pSlider = CRuntimeClass::FromName("CExtBarSliderButton");
+    if (pButton == NULL || (lParam == 7 && pSlider != NULL && pSource->IsKindOf(pSlider)))
+        return false;
+    IExtPaintBar* pBar = ExtPaintGetBar(pButton->PaintButton_GetBar());
+    return pBar != NULL && pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR;
+}
+
 bool CExtPaintBarBackgroundParts::Collect(HWND hWnd)
 {
     m_hWndBar = NULL;

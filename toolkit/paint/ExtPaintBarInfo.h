@@ -24,6 +24,10 @@
 //                            IsToolBarRowBkgndNeeded says no)
 // A bar button implements IExtPaintBarButton:
 //   PaintButton_GetBar       the tool bar window that holds the button (null: none)
+//   PaintButton_GetRect      its rectangle in the bar's client coordinates
+//   PaintButton_HasNoFrame   no frame around its tool-bar gradient
+// A caption button of a control bar implements IExtPaintNcButton:
+//   PaintNcButton_IsBarFixedMode  the button's bar is in fixed mode
 // A popup menu window implements IExtPaintPopupMenu:
 //   PaintMenu_IsRightToLeft  the menu is laid out right to left
 //   PaintMenu_GetTrackFlags  its track flags (sizing strip, bottom band)
@@ -71,6 +75,17 @@ class IExtPaintBarButton
 public:
     virtual ~IExtPaintBarButton() {}
     virtual CWnd* PaintButton_GetBar() const = 0;
+    // The button's rectangle in its bar's client coordinates.
+    virtual RECT PaintButton_GetRect() const { return RECT{0, 0, 0, 0}; }
+    // The button takes no frame around its gradient (colour buttons).
+    virtual bool PaintButton_HasNoFrame() const { return false; }
+};
+
+class IExtPaintNcButton
+{
+public:
+    virtual ~IExtPaintNcButton() {}
+    virtual bool PaintNcButton_IsBarFixedMode() const = 0;
 };
 
 class IExtPaintPopupMenu
@@ -94,6 +109,8 @@ IExtPaintBarButton* ExtPaintGetBarButton(CObject* pObject);
 IExtPaintPopupMenu* ExtPaintGetPopupMenu(CObject* pObject);
 // Right to left when the object is a popup menu laid out so.
 bool ExtPaintIsRightToLeftMenu(CObject* pObject);
+// A bar button on a menu bar (a slider button asked with parameter 7 excepted).
+bool ExtPaintIsMenuBarButton(CObject* pSource, LPARAM lParam);
 
 // The background parts of the tool bar under a window: the walk goes from the
 // window up to the nearest tool bar, whose row parts are kept in its client

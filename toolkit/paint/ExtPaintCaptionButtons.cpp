@@ -1,6 +1,9 @@
-// The base theme's caption buttons of control bars and the glyphs of window
+// The themes' caption buttons of control bars and the glyphs of window
 // commands, drawn from the 9 x 9 two-colour caption glyph table.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 
 #include "toolkit/core/ExtGlobals.h"
 
@@ -155,40 +158,94 @@ void CExtPaintManagerXP::PaintSysCmdGlyph(CDC& dc, UINT nSysCmdID, const RECT& r
     CExtPaintManager::PaintSysCmdGlyph(dc, nSysCmdID, r, bHover, bPushed, true, GetColor(bHover ? 1019 : 1018));
 }
 
-void CExtPaintManagerXP::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CObject*, NcAreaButtonPaintData_t& data)
+namespace {
+
+// The flat caption button of the XP and Office looks: the hover or pressed
+// face with its frame, then the glyph in the given colour.
+void PaintFlatNcAreaButton(CExtPaintManager& pm, CDC& dc, CExtPaintManager::NcAreaButtonPaintData_t& data,
+                           COLORREF clrGlyph)
 {
-    if (::IsRectEmpty(&data.rect))
-        return;
-    (void)rc;
-    const bool bEnabled = data.Has(NcAreaButtonPaintData_t::ENABLED);
-    const bool bPushed = data.Has(NcAreaButtonPaintData_t::PUSHED);
-    const bool bHover = data.Has(NcAreaButtonPaintData_t::HOVER);
-    const bool bResizable = data.Has(NcAreaButtonPaintData_t::BAR_RESIZABLE);
-    const bool bActive = data.Has(NcAreaButtonPaintData_t::BAR_ACTIVE);
-    COLORREF clrGlyph = 0;
-    if (!bEnabled)
-        clrGlyph = GetColor(16);
-    else if (!bHover && !bPushed)
-        clrGlyph = GetColor(bResizable && !bActive ? 21 : 14);
+    using Data = CExtPaintManager::NcAreaButtonPaintData_t;
+    const bool bPushed = data.Has(Data::PUSHED);
     CRect r(data.rect);
     r.NormalizeRect();
-    if ((bEnabled && bHover) || bPushed) {
-        dc.FillSolidRect(&r, GetColor(bPushed ? 2003 : 1001));
+    if ((data.Has(Data::ENABLED) && data.Has(Data::HOVER)) || bPushed) {
+        dc.FillSolidRect(&r, pm.GetColor(bPushed ? 2003 : 1001));
         CRect rFrame = r;
         rFrame.InflateRect(1, 1);
-        const COLORREF clrFrame = GetColor(bActive ? 2003 : 2004);
+        const COLORREF clrFrame = pm.GetColor(data.Has(Data::BAR_ACTIVE) ? 2003 : 2004);
         dc.Draw3dRect(&rFrame, clrFrame, clrFrame);
     }
     if ((r.Width() & 1) != 0)
         r.left += 1;
     if ((r.Height() & 1) != 0)
         r.top += 1;
-    if (data.glyph == 1 && bResizable && !data.Has(NcAreaButtonPaintData_t::BAR_FLOATING))
+    if (data.glyph == 1 && data.Has(Data::BAR_RESIZABLE) && !data.Has(Data::BAR_FLOATING))
         data.glyph = 16;
     if (const GlyphPattern_t* pGlyph = ExtGetCaptionGlyph(data.glyph)) {
         COLORREF colors[2] = {(COLORREF)-1, clrGlyph};
-        PaintGlyphCentered(dc, r, *pGlyph, colors);
+        pm.PaintGlyphCentered(dc, r, *pGlyph, colors);
     }
+}
+
+} // namespace
+
+void CExtPaintManagerXP::PaintNcAreaButton(CDC& dc, const RECT& rc, bool, bool, CObject*, NcAreaButtonPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.rect))
+        return;
+    (void)rc;
+    const bool bResizable = data.Has(NcAreaButtonPaintData_t::BAR_RESIZABLE);
+    const bool bActive = data.Has(NcAreaButtonPaintData_t::BAR_ACTIVE);
+    COLORREF clrGlyph = 0;
+    if (!data.Has(NcAreaButtonPaintData_t::ENABLED))
+        clrGlyph = GetColor(16);
+    else if (!data.Has(NcAreaButtonPaintData_t::HOVER) && !data.Has(NcAreaButtonPaintData_t::PUSHED))
+        clrGlyph = GetColor(bResizable && !bActive ? 21 : 14);
+    PaintFlatNcAreaButton(*this, dc, data, clrGlyph);
+}
+
+// ---- Studio looks ----
+
+// A resizable floating bar gets the classic raised buttons, except the
+// options button of a bar in fixed mode; everything else the XP look.
+void CExtPaintManagerStudio2005::PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                                   NcAreaButtonPaintData_t& data)
+{
+    if (!IsHighContrast() && data.Has(NcAreaButtonPaintData_t::BAR_RESIZABLE)
+        && data.Has(NcAreaButtonPaintData_t::BAR_FLOATING)) {
+        IExtPaintNcButton* pButton = data.source != NULL ? dynamic_cast<IExtPaintNcButton*>(data.source) : NULL;
+        CRuntimeClass* pMenuClass = CRuntimeClass::FromName("CExtBarNcAreaButtonMenu");
+        bool bFixedMenu = pButton != NULL && pMenuClass != NULL && data.source->IsKindOf(pMenuClass)
+                          && pButton->PaintNcButton_IsBarFixedMode();
+        if (!bFixedMenu) {
+            CExtPaintManager::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+            return;
+        }
+    }
+    CExtPaintManagerXP::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+}
+
+// ---- Office 2007 and 2010 looks ----
+
+// The XP shape with the theme's glyph colours: pairs of disabled, pressed,
+// hover and idle, the first of each pair for a bar in fixed mode.
+void CExtPaintManagerOffice2007_Impl::PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed,
+                                                        CObject* pHelper, NcAreaButtonPaintData_t& data)
+{
+    IExtPaintNcButton* pButton = data.source != NULL ? dynamic_cast<IExtPaintNcButton*>(data.source) : NULL;
+    if (IsHighContrast() || pButton == NULL) {
+        CExtPaintManagerXP::PaintNcAreaButton(dc, rc, bHover, bPushed, pHelper, data);
+        return;
+    }
+    if (::IsRectEmpty(&data.rect))
+        return;
+    const int nPair = !data.Has(NcAreaButtonPaintData_t::ENABLED) ? 0
+                      : data.Has(NcAreaButtonPaintData_t::PUSHED) ? 1
+                      : !data.Has(NcAreaButtonPaintData_t::HOVER) ? 3
+                                                                  : 2;
+    const COLORREF clrGlyph = m_clrBarButtonGlyph[nPair * 2 + (pButton->PaintNcButton_IsBarFixedMode() ? 0 : 1)];
+    PaintFlatNcAreaButton(*this, dc, data, clrGlyph);
 }
 
 // ---- Native look ----

@@ -476,6 +476,8 @@ protected:
     void PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data, bool bStudio2008);
     void GetXpButtonColors(const PushButtonPaintData_t& data, bool bStudio2008, CDC& dc, COLORREF& F, COLORREF& D,
                            int& nGradA, int& nGradB);
+    // Studio 2008's face of a hovered or pressed menu bar button.
+    void PaintStudioMenuBarFace(CDC& dc, const PushButtonPaintData_t& data, const RECT& rcFace, COLORREF F, COLORREF B);
 };
 
 // Native look: the system's visual styles where they are on, else classic.

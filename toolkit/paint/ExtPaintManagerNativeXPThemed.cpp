@@ -20,16 +20,6 @@ bool IsKindOfName(CObject* pObject, const char* lpszClass)
     return pObject != NULL && pClass != NULL && pObject->IsKindOf(pClass);
 }
 
-// A bar button on a menu bar (a slider button asked with 7 excepted).
-bool IsMenuBarButton(CObject* pSource, LPARAM lParam)
-{
-    IExtPaintBarButton* pButton = ExtPaintGetBarButton(pSource);
-    if (pButton == NULL || (lParam == 7 && IsKindOfName(pSource, "CExtBarSliderButton")))
-        return false;
-    IExtPaintBar* pBar = ExtPaintGetBar(pButton->PaintButton_GetBar());
-    return pBar != NULL && pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR;
-}
-
 enum e_button_kind_t
 {
     KIND_PUSH = 0,
@@ -47,7 +37,7 @@ int ButtonKind(const CExtPaintManager::PushButtonPaintData_t& data)
     if (ExtPaintGetBarButton(data.source) == NULL
         || (data.sourceParam == 7 && IsKindOfName(data.source, "CExtBarSliderButton")))
         return KIND_PUSH;
-    return IsMenuBarButton(data.source, data.sourceParam) ? KIND_MENU_BAR : KIND_TOOL;
+    return ExtPaintIsMenuBarButton(data.source, data.sourceParam) ? KIND_MENU_BAR : KIND_TOOL;
 }
 
 int ToolBarState(const CExtPaintManager::PushButtonPaintData_t& data)
@@ -175,7 +165,7 @@ void CExtPaintManagerNativeXP::PaintPushButton(CDC& dc, PushButtonPaintData_t& d
 void CExtPaintManagerNativeXP::PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data)
 {
     if (!IsThemed() || !data.enabled || !data.hover || data.textColorHover != (COLORREF)-1
-        || data.textColorNormal != (COLORREF)-1 || !IsMenuBarButton(data.source, data.sourceParam)) {
+        || data.textColorNormal != (COLORREF)-1 || !ExtPaintIsMenuBarButton(data.source, data.sourceParam)) {
         CExtPaintManager::PaintPushButtonText(dc, rcText, data);
         return;
     }

@@ -535,6 +535,48 @@ void CExtPaintManagerOffice2003::PaintDockerBkgnd(CDC& dc, CObject* pHelper, LPA
     PaintGradientBkgnd(dc, rc.left, rc.top, rc.right, rc.bottom, true, pHelper);
 }
 
+// The background of a tool bar button (the DC's origin at the bar's client
+// area): the tool bar gradient, 3043 at the top and 3044 at the bottom.
+void CExtPaintManagerOffice2003::PaintToolBarBkgndGradient(CDC& dc, CObject* pBarPart, LPARAM lParam)
+{
+    IExtPaintBarButton* pButton = ExtPaintGetBarButton(pBarPart);
+    if (pButton == NULL || IsHighContrast() || GetDisplayBitsPerPixel() < 9)
+        return;
+    IExtPaintBar* pBar = ExtPaintGetBar(pButton->PaintButton_GetBar());
+    if (pBar == NULL)
+        return;
+    auto C = [&](int n) { return GetColor(n, pBarPart, lParam); };
+    const RECT rcButton = pButton->PaintButton_GetRect();
+    const bool bVertical = pBar->PaintBar_IsDockedVertically();
+    RECT R = rcButton;
+    ::InflateRect(&R, -1, -1);
+    R.bottom = R.top + max(21L, bVertical ? rcButton.right - rcButton.left : rcButton.bottom - rcButton.top);
+    if (bVertical) {
+        PaintGradientRect(dc, R, C(3044), C(3043), true, 256);
+        if (R.bottom < rcButton.bottom) {
+            const RECT rcRest = {rcButton.left, R.bottom, rcButton.right, rcButton.bottom};
+            dc.FillSolidRect(&rcRest, C(3044));
+        }
+        if (!pButton->PaintButton_HasNoFrame()) {
+            const COLORREF clrFrame = C(2008);
+            dc.Draw3dRect(&rcButton, clrFrame, clrFrame);
+        }
+        return;
+    }
+    if (pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR) {
+        const RECT rcFill = {rcButton.left + 1, rcButton.top + 1, rcButton.right - 1, rcButton.bottom};
+        dc.FillSolidRect(&rcFill, C(2001));
+        const HDC hDC = dc.GetSafeHdc();
+        ::ExcludeClipRect(hDC, R.left, rcButton.bottom - 1, R.right, R.bottom);
+        PaintGradientRect(dc, R, C(3044), C(3043), true, 256);
+        ::SelectClipRgn(hDC, NULL);
+        return;
+    }
+    RECT rcFace = rcButton;
+    ::InflateRect(&rcFace, -1, -1);
+    PaintGradientRect(dc, rcFace, C(3044), C(3043), true, 256);
+}
+
 void CExtPaintManagerOffice2003::PaintGradientBkgnd(CDC& dc, int nLeft, int nTop, int nRight, int nBottom,
                                                     bool bVertical, CObject* pHelper, LPARAM lParam, COLORREF clr1,
                                                     COLORREF clr2)
@@ -763,14 +805,26 @@ void CExtPaintManagerStudio2005::InitTranslatedColors()
 namespace {
 const UINT g_arrStudio2008BitmapIds[CExtPaintManagerStudio2008::STUDIO2008_BITMAP_COUNT] = {30616, 30617, 30619,
                                                                                             30618, 30620, 30621};
+
+// One selection bitmap, magenta made transparent; empty when the resource is missing.
+bool LoadStudio2008Bitmap(CExtBitmap& bmp, UINT nId, COLORREF clrRecolor = (COLORREF)-1)
+{
+    bmp.Empty();
+    if (!bmp.LoadBitmapResource(MAKEINTRESOURCE(nId), RT_BITMAP, NULL, false) || !bmp.Make32()) {
+        bmp.Empty();
+        return false;
+    }
+    if (clrRecolor != (COLORREF)-1)
+        bmp.Colorize(RGB(255, 0, 255), clrRecolor);
+    bmp.MakeColorTransparent(RGB(255, 0, 255));
+    return true;
 }
+} // namespace
 
 CExtPaintManagerStudio2008::CExtPaintManagerStudio2008()
 {
-    for (int i = 0; i < STUDIO2008_BITMAP_COUNT - 1; ++i) {
-        if (m_arrBitmaps[i].LoadBitmapResource(MAKEINTRESOURCE(g_arrStudio2008BitmapIds[i]), RT_BITMAP, NULL, false))
-            m_arrBitmaps[i].Make32();
-    }
+    for (int i = 0; i < STUDIO2008_BITMAP_COUNT - 1; ++i)
+        LoadStudio2008Bitmap(m_arrBitmaps[i], g_arrStudio2008BitmapIds[i]);
 }
 CExtPaintManagerStudio2008::~CExtPaintManagerStudio2008()
 {
@@ -789,10 +843,12 @@ int CExtPaintManagerStudio2008::GetOptionalMetric() const
 void CExtPaintManagerStudio2008::InitTranslatedColors()
 {
     CExtPaintManagerStudio2005::InitTranslatedColors();
-    CExtBitmap& bmpLast = m_arrBitmaps[STUDIO2008_BITMAP_COUNT - 1];
-    bmpLast.Empty();
-    bmpLast.LoadBitmapResource(MAKEINTRESOURCE(g_arrStudio2008BitmapIds[STUDIO2008_BITMAP_COUNT - 1]), RT_BITMAP, NULL,
-                               false);
+    // The last bitmap serves the classic look: it takes the highlight's hue there.
+    const bool bHighlight =
+        GetDisplayBitsPerPixel() > 8 && GetOsVisualStyleLevel() == 0 && !g_PaintManager.IsWinVistaOrLater();
+    LoadStudio2008Bitmap(m_arrBitmaps[STUDIO2008_BITMAP_COUNT - 1],
+                         g_arrStudio2008BitmapIds[STUDIO2008_BITMAP_COUNT - 1],
+                         bHighlight ? ::GetSysColor(COLOR_HIGHLIGHT) : (COLORREF)-1);
     auto Sys = [this](int nKey, int nSys) { m_mapColorTranslate.SetAt(nKey, nSys); };
     auto Put = [this](int nKey, COLORREF clr) { m_mapColorTranslate.SetAt(nKey, InstallColor(clr)); };
     if (GetDisplayBitsPerPixel() <= 8) {

@@ -32,6 +32,7 @@ public:
                                     CObject* pHelper = NULL, LPARAM lParam = 0, COLORREF clr1 = (COLORREF)-1,
                                     COLORREF clr2 = (COLORREF)-1);
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
+    virtual void PaintToolBarBkgndGradient(CDC& dc, CObject* pBarPart, LPARAM lParam = 0) override;
     // Colour index of the line along a bar's bottom or right edge (-1: none).
     int m_nIdxClrBarLine;
 
@@ -67,6 +68,8 @@ public:
     virtual double GetScrollBarSkinLightness() override;
     virtual void InitTranslatedColors() override;
     virtual bool GetOsThemeBaseColor(COLORREF* pBase, COLORREF* pSecond) const override;
+    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                   NcAreaButtonPaintData_t& data) override;
 };
 
 class CExtPaintManagerStudio2008 : public CExtPaintManagerStudio2005

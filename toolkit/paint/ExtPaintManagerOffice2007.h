@@ -26,6 +26,8 @@ public:
     virtual double GetScrollBarSkinLightness() override;
     virtual const SCROLLBARSKINDATA* GetScrollBarSkin(bool bHorz, CObject* pBar, LPARAM lParam, bool bLight) override;
     virtual bool GetRibbonBitmapMetrics(int nWhat, SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
+                                   NcAreaButtonPaintData_t& data) override;
 
     // The skinned frame.
     virtual bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM lParam = 0) const override;

@@ -3,6 +3,9 @@
 // Office 2003 edit frame over the docker background.
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
+
+#include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
 
@@ -146,7 +149,13 @@ void CExtPaintManagerXP::PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data,
             FrameOne(dc, rcDrop, B);
     }
 
-    if (!(data.transparentBackground && !data.indeterminate && data.backgroundColor == (COLORREF)-1)) {
+    // Studio 2008 draws menu bar buttons as a rounded white-edged face, the
+    // pressed one with a light gradient inside, and no further border.
+    const bool bStudioMenuBar = bStudio2008 && ExtPaintIsMenuBarButton(data.source, data.sourceParam);
+    if (bStudioMenuBar) {
+        if (!data.transparentBackground && (data.hover || data.pushed))
+            PaintStudioMenuBarFace(dc, data, rcFace, F, B);
+    } else if (!(data.transparentBackground && !data.indeterminate && data.backgroundColor == (COLORREF)-1)) {
         const bool bGradient = nGradA >= 0 && nGradB >= 0 && (!bStudio2008 || GetDisplayBitsPerPixel() > 8);
         if (bGradient) {
             COLORREF c1 = C(data.horizontal ? nGradB : nGradA), c2 = C(data.horizontal ? nGradA : nGradB);
@@ -159,7 +168,9 @@ void CExtPaintManagerXP::PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data,
             dc.FillSolidRect(&rcFace, F);
         }
     }
-    if (data.pushed || data.indeterminate || data.dropDownPushed) {
+    if (bStudioMenuBar) {
+        // The rounded face is its own border.
+    } else if (data.pushed || data.indeterminate || data.dropDownPushed) {
         if (!data.flat || data.drawBorder)
             FrameOne(dc, rcFace, B);
     } else if (data.flat) {
@@ -194,6 +205,36 @@ void CExtPaintManagerXP::PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data,
 void CExtPaintManagerStudio2008::PaintPushButton(CDC& dc, PushButtonPaintData_t& data)
 {
     PaintXpPushButton(dc, data, true);
+}
+
+void CExtPaintManagerXP::PaintStudioMenuBarFace(CDC& dc, const PushButtonPaintData_t& data, const RECT& rcFace,
+                                                COLORREF F, COLORREF B)
+{
+    auto C = [&](int n) { return GetColor(n, data.source, data.sourceParam); };
+    const HDC hDC = dc.GetSafeHdc();
+    HPEN hPenWhite = ::CreatePen(PS_SOLID, 1, RGB(255, 255, 255)), hPenB = ::CreatePen(PS_SOLID, 1, B);
+    HBRUSH hBrushWhite = ::CreateSolidBrush(RGB(255, 255, 255)), hBrushF = ::CreateSolidBrush(F);
+    RECT r = rcFace;
+    {
+        CScopedSelect pen(hDC, hPenWhite), brush(hDC, hBrushWhite);
+        ::RoundRect(hDC, r.left, r.top, r.right, r.bottom, 2, 2);
+    }
+    ::InflateRect(&r, -1, -1);
+    {
+        CScopedSelect pen(hDC, hPenB), brush(hDC, hBrushF);
+        ::RoundRect(hDC, r.left, r.top, r.right, r.bottom, 2, 2);
+    }
+    ::DeleteObject(hPenWhite);
+    ::DeleteObject(hPenB);
+    ::DeleteObject(hBrushWhite);
+    ::DeleteObject(hBrushF);
+    if (!data.pushed)
+        return;
+    ::InflateRect(&r, -1, -1);
+    if (GetDisplayBitsPerPixel() <= 8)
+        dc.FillSolidRect(&r, ::GetSysColor(COLOR_WINDOW));
+    else
+        PaintGradientRect(dc, r, C(3044), C(3043), true, 256); // 3043 at the top
 }
 
 // One colour per ring: background, middle (hover and focus), outer (parent).

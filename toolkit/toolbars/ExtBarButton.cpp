@@ -1,6 +1,7 @@
 // Bar buttons: style, size, painting through the theme, hover and clicks,
 // drop-down menus and command delivery.
 #include "toolkit/toolbars/ExtToolControlBar.h"
+#include "toolkit/toolbars/ExtBarColorButton.h"
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtGlobals.h"
@@ -964,6 +965,11 @@ bool CExtBarButton::IsNavigable() const
 CWnd* CExtBarButton::PaintButton_GetBar() const
 {
     return m_pBar;
+}
+
+bool CExtBarButton::PaintButton_HasNoFrame() const
+{
+    return IsKindOf(RUNTIME_CLASS(CExtBarColorButton));
 }
 
 /////////////////////////////////////////////////////////////////////////////

@@ -166,6 +166,8 @@ public:
 
     // IExtPaintBarButton
     CWnd* PaintButton_GetBar() const override;
+    RECT PaintButton_GetRect() const override { return m_rc; }
+    bool PaintButton_HasNoFrame() const override;
 
     // CExtAnimationClient: the theme's parameters for the button; the capture
     // paints the bar's background and the button; a step paints the children too.

@@ -125,8 +125,9 @@ TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
         EXPECT_FALSE(IsCurrentTheme(velk, NAME_2010_BLACK));
         clrSkinned = CaptionPixel(velk);
         SaveShot(velk, "theme-luna-blue");
-        // The main frame keeps the platform's caption (it has no skinned frame
-        // yet): only the restored theme's caption is compared below.
+        // The test prefix reports desktop composition (Windows 10), under which
+        // the skinned frame keeps the platform's caption: only the restored
+        // theme's caption is compared below.
         ASSERT_TRUE(velk.CloseAndWait());
     }
     {

@@ -3,6 +3,7 @@
 #include "PaintTestUtil.h"
 
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 
 namespace {
 class CFakeBar : public CWnd, public IExtPaintBar
@@ -40,7 +41,11 @@ class CFakeButton : public CObject, public IExtPaintBarButton
 {
 public:
     CWnd* bar = NULL;
+    RECT rect = {0, 0, 0, 0};
+    bool noFrame = false;
     CWnd* PaintButton_GetBar() const override { return bar; }
+    RECT PaintButton_GetRect() const override { return rect; }
+    bool PaintButton_HasNoFrame() const override { return noFrame; }
 };
 
 // A theme with visual styles that notes its docker-background calls.
@@ -332,4 +337,86 @@ TEST(PaintBarBackgrounds, TransparentBarsTakeTheParentsBackground)
     c.Fill(RGB(1, 2, 3));
     pm->PaintControlBkgndIfTransparent(c.dc(), rc, &w.bar);
     EXPECT_EQ(c.At(10, 10), face);
+}
+
+// Studio 2008: a hovered menu bar button is a white-edged rounded face with
+// the border colour inside, a pressed one has the light gradient within; an
+// idle one and the same button on a tool bar keep the XP look.
+TEST(PaintBarBackgrounds, Studio2008MenuBarButtonsHaveARoundedFace)
+{
+    BarLayout w;
+    ScopedTheme<CExtPaintManagerStudio2008> pm;
+    CFakeButton button;
+    button.bar = &w.bar;
+    const RECT rc = {0, 0, 40, 20};
+    auto Paint = [&](CTestCanvas& c, bool bHover, bool bPushed) {
+        CExtPaintManager::PushButtonPaintData_t d(&button, true, rc, _T(""), NULL, true, bHover, bPushed, false, true,
+                                                  true, false, false, 9);
+        pm->PaintPushButton(c.dc(), d);
+    };
+    const COLORREF white = RGB(255, 255, 255), border = pm->GetColor(2004);
+    w.bar.kind = IExtPaintBar::PB_MENU_BAR;
+    CTestCanvas hover(40, 20);
+    Paint(hover, true, false);
+    EXPECT_EQ(hover.At(0, 10), white); // outer rounded edge
+    EXPECT_EQ(hover.At(1, 10), border);
+    EXPECT_EQ(hover.At(20, 10), pm->GetColor(1001)); // the hover face
+    CTestCanvas pushed(40, 20);
+    Paint(pushed, true, true);
+    EXPECT_EQ(pushed.At(1, 10), border);
+    // The gradient: 3043 at the top, 3044 at the bottom.
+    EXPECT_EQ(pushed.At(20, 2), pm->GetColor(3043));
+    CTestCanvas idle(40, 20);
+    Paint(idle, false, false);
+    EXPECT_EQ(idle.Count(white), 0);
+    // On a tool bar the XP hover look: a square border in colour 2004.
+    w.bar.kind = IExtPaintBar::PB_TOOL_BAR;
+    CTestCanvas tool(40, 20);
+    Paint(tool, true, false);
+    EXPECT_EQ(tool.At(0, 0), border);
+}
+
+// Office 2003: the tool bar gradient behind a button, by how its bar docks.
+TEST(PaintBarBackgrounds, Office2003ToolBarGradientBehindAButton)
+{
+    BarLayout w;
+    ScopedTheme<CExtPaintManagerOffice2003> pm;
+    CFakeButton button;
+    button.bar = &w.bar;
+    const COLORREF top = pm->GetColor(3043), bottom = pm->GetColor(3044), frame = pm->GetColor(2008);
+    // Docked at the top: the gradient inside the button less one pixel.
+    button.rect = {2, 2, 26, 24};
+    CTestCanvas horz(30, 30);
+    pm->PaintToolBarBkgndGradient(horz.dc(), &button);
+    EXPECT_EQ(horz.At(2, 2), RGB(1, 2, 3));
+    EXPECT_EQ(horz.At(10, 3), top);
+    EXPECT_EQ(horz.At(25, 10), RGB(1, 2, 3));
+    EXPECT_EQ(horz.At(10, 24), RGB(1, 2, 3));
+    // Docked at the left: the gradient 21 pixels high, the rest in 3044, a frame in 2008.
+    w.bar.horz = false;
+    button.rect = {2, 2, 24, 32};
+    CTestCanvas vert(30, 40);
+    pm->PaintToolBarBkgndGradient(vert.dc(), &button);
+    EXPECT_EQ(vert.At(2, 2), frame);
+    EXPECT_EQ(vert.At(23, 31), frame);
+    EXPECT_EQ(vert.At(10, 3), top);
+    EXPECT_EQ(vert.At(10, 28), bottom);
+    // A colour button has no frame.
+    button.noFrame = true;
+    CTestCanvas color(30, 40);
+    pm->PaintToolBarBkgndGradient(color.dc(), &button);
+    EXPECT_EQ(color.At(2, 2), RGB(1, 2, 3));
+    // A menu bar: the button's face in 2001 at its sides, the gradient inside.
+    w.bar.horz = true;
+    w.bar.kind = IExtPaintBar::PB_MENU_BAR;
+    button.rect = {2, 2, 26, 24};
+    CTestCanvas menu(30, 30);
+    pm->PaintToolBarBkgndGradient(menu.dc(), &button);
+    EXPECT_EQ(menu.At(3, 23), pm->GetColor(2001));
+    EXPECT_EQ(menu.At(10, 3), top);
+    // Classic themes draw nothing.
+    ScopedTheme<CExtPaintManagerXP> xp;
+    CTestCanvas none(30, 30);
+    xp->PaintToolBarBkgndGradient(none.dc(), &button);
+    EXPECT_EQ(none.Count(RGB(1, 2, 3)), 900);
 }

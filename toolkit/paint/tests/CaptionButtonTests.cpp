@@ -1,7 +1,10 @@
-// The base theme's caption buttons and window-command glyphs, read back pixel by pixel.
+// The themes' caption buttons and window-command glyphs, read back pixel by pixel.
 #include "PaintTestUtil.h"
 
 #include "toolkit/core/ExtGlobals.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 TEST(PaintCaptionButtons, CloseButtonUsesTheSmallCrossAndARaisedFrame)
 {
@@ -106,4 +109,88 @@ TEST(PaintCaptionButtons, XpSysCommandGlyphHasAHoverShadowAndItsOwnDisabledColou
     CTestCanvas d(15, 15);
     pm->PaintSysCmdGlyph(d.dc(), SC_MINIMIZE, rc, false, false, false);
     EXPECT_EQ(d.Count(pm->GetColor(1020)), 14);
+}
+
+// A caption button as the themes see it: its bar's fixed mode.
+class CFakeNcButton : public CObject, public IExtPaintNcButton
+{
+public:
+    explicit CFakeNcButton(bool bFixed = false) : m_bFixed(bFixed) {}
+    bool PaintNcButton_IsBarFixedMode() const override { return m_bFixed; }
+    bool m_bFixed;
+};
+
+// The options button of a bar; the Studio looks tell it by its class name.
+class CExtBarNcAreaButtonMenu : public CFakeNcButton
+{
+    DECLARE_DYNAMIC(CExtBarNcAreaButtonMenu)
+public:
+    using CFakeNcButton::CFakeNcButton;
+};
+IMPLEMENT_DYNAMIC(CExtBarNcAreaButtonMenu, CObject)
+
+// The Office looks: the XP shape with the theme's glyph colour pairs.
+TEST(PaintCaptionButtons, OfficeButtonGlyphColoursByStateAndFixedMode)
+{
+    ScopedTheme<CExtPaintManagerOffice2007_R2_LunaBlue> pm;
+    struct Case
+    {
+        bool bFixed, bEnabled, bHover, bPushed;
+        COLORREF clr;
+    } cases[] = {
+        {true, true, false, false, RGB(255, 255, 255)}, // idle, fixed bar
+        {false, true, false, false, RGB(0, 0, 0)},      // idle, resizable bar
+        {true, false, false, false, 0xA0A0A0},          // disabled
+        {false, true, true, false, RGB(0, 0, 0)},       // hovered
+        {true, true, false, true, RGB(0, 0, 0)},        // pressed
+    };
+    RECT rc = {4, 4, 18, 18};
+    for (const Case& k : cases) {
+        CFakeNcButton button(k.bFixed);
+        CTestCanvas c(24, 24);
+        CExtPaintManager::NcAreaButtonPaintData_t data(&button, rc, 3, k.bHover, k.bPushed, k.bEnabled, !k.bFixed,
+                                                       false, false);
+        pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+        EXPECT_EQ(c.Count(k.clr), 16) << k.bFixed << k.bEnabled << k.bHover << k.bPushed; // the options arrow
+        EXPECT_EQ(c.At(5, 5), k.bHover || k.bPushed ? pm->GetColor(k.bPushed ? 2003 : 1001) : RGB(1, 2, 3));
+    }
+    // The close button of a docked resizable bar takes the thin cross.
+    CFakeNcButton button(false);
+    CTestCanvas c(24, 24);
+    CExtPaintManager::NcAreaButtonPaintData_t data(&button, rc, 1, false, false, true, true, false, false);
+    pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+    EXPECT_EQ(data.glyph, 16);
+    // Without a caption button as its source the XP painter answers.
+    CTestCanvas x(24, 24);
+    CExtPaintManager::NcAreaButtonPaintData_t other(NULL, rc, 3, false, false, true, false, false, false);
+    pm->PaintNcAreaButton(x.dc(), rc, false, false, NULL, other);
+    EXPECT_EQ(x.Count(pm->GetColor(14)), 16);
+}
+
+// The Studio looks: classic raised buttons on a resizable floating bar (not
+// the options button of a fixed bar), the XP look everywhere else.
+TEST(PaintCaptionButtons, StudioButtonsAreRaisedOnlyOnResizableFloatingBars)
+{
+    ScopedTheme<CExtPaintManagerStudio2008> pm;
+    const COLORREF L = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    CFakeNcButton close(false);
+    CExtBarNcAreaButtonMenu menuFixed(true), menuResizable(false);
+    struct Case
+    {
+        CObject* pSource;
+        bool bResizable, bFloating, bRaised;
+    } cases[] = {
+        {&close, true, true, true},      {&close, true, false, false},       {&close, false, true, false},
+        {&menuFixed, true, true, false}, {&menuResizable, true, true, true},
+    };
+    RECT rc = {4, 4, 18, 18};
+    for (const Case& k : cases) {
+        CTestCanvas c(24, 24);
+        CExtPaintManager::NcAreaButtonPaintData_t data(k.pSource, rc, 3, false, false, true, k.bResizable, false,
+                                                       k.bFloating);
+        pm->PaintNcAreaButton(c.dc(), rc, false, false, NULL, data);
+        // The raised frame's highlight one pixel outside the left top corner.
+        EXPECT_EQ(c.At(3, 3) == L, k.bRaised)
+            << k.pSource->GetRuntimeClass()->m_lpszClassName << k.bResizable << k.bFloating;
+    }
 }

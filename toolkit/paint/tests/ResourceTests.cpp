@@ -3,6 +3,7 @@
 
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintResource.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 
 TEST(PaintResources, ThemeDisplayNames)
 {
@@ -75,4 +76,28 @@ TEST(PaintResources, BitmapsLoadedWithTheTheme)
     EXPECT_EQ(pm.m_bmpArrowUp.GetPixelColor(3, 6), D);
     EXPECT_EQ(pm.m_bmpArrowUp.GetPixelColor(6, 3), D);
     EXPECT_EQ(pm.m_bmpArrowUp.GetPixelColor(3, 2), K);
+}
+
+// Studio 2008's six selection boxes, in the order the theme keeps them
+// (30616, 30617, 30619, 30618, 30620, 30621): magenta corners see-through,
+// the border and the face opaque.
+TEST(PaintResources, Studio2008SelectionBitmaps)
+{
+    ScopedTheme<CExtPaintManagerStudio2008> pm;
+    const COLORREF borders[6] = {RGB(49, 106, 197), RGB(147, 160, 112), RGB(117, 116, 152),
+                                 RGB(51, 94, 168),  RGB(112, 192, 231), RGB(96, 96, 96)};
+    for (int i = 0; i < CExtPaintManagerStudio2008::STUDIO2008_BITMAP_COUNT; ++i) {
+        const CExtBitmap& bmp = pm->m_arrBitmaps[i];
+        ASSERT_FALSE(bmp.IsEmpty()) << i;
+        EXPECT_EQ(bmp.GetSize().cx, 22);
+        EXPECT_EQ(bmp.GetSize().cy, 22);
+        BYTE nAlpha = 255;
+        bmp.GetPixelColor(0, 0, &nAlpha);
+        EXPECT_EQ(nAlpha, 0) << i;
+        bmp.GetPixelColor(11, 11, &nAlpha);
+        EXPECT_EQ(nAlpha, 255) << i;
+        // The last one may take the highlight's hue in the classic look.
+        if (i < 5)
+            EXPECT_EQ(bmp.GetPixelColor(11, 0, &nAlpha), borders[i]) << i;
+    }
 }

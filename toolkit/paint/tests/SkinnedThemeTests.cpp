@@ -496,3 +496,28 @@ TEST(SkinnedThemes, PaintingTheSkinnedMenusAndBackgroundsLeaksNoGdiObjects)
 }
 
 } // namespace
+
+// The skinned caption of two variants (no title, no icon; the close button
+// hovered, maximize pressed), made once under the pinned Wine prefix.
+TEST(SkinnedThemes, CaptionGoldenImages)
+{
+    struct Variant
+    {
+        const char* pszFile;
+        CExtPaintManager* (*pfnMake)();
+    } variants[] = {
+        {"caption_2007_luna_blue.bin", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2007_R2_LunaBlue; }},
+        {"caption_2010_black.bin", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2010_R2_Black; }},
+    };
+    for (const Variant& v : variants) {
+        CExtPaintManager* pPM = v.pfnMake();
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        CTestCanvas c(160, 40, RGB(255, 255, 255));
+        const RECT rcFrame = {0, 0, 160, 40}, rcClient = {3, 30, 157, 38}, rcNone = {0, 0, 0, 0};
+        const RECT rcMin = {84, 4, 108, 27}, rcMax = {108, 4, 132, 27}, rcClose = {132, 4, 156, 27};
+        pPM->NcFrame_Paint(c.dc(), NULL, _T(""), DT_SINGLELINE | DT_VCENTER, rcFrame, rcClient, rcNone, rcNone, rcNone,
+                           rcMin, rcMax, rcClose, true, true, false, 0, 1, 3, 2, NULL);
+        ExpectGolden(c, v.pszFile);
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}

@@ -1,0 +1,170 @@
+// A frame window with the skinned non-client frame follows theme changes:
+// the Office themes give it their borders, region and caption pixels, any
+// other theme gives the system's frame back, and the frame's layout follows.
+#include "toolkit/windows/ExtNcFrame.h"
+#include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
+#include "platform/afx/testing/afxtest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// Reads a skinned theme's active frame bitmap and metrics.
+struct CFrameSkinAccess : CExtPaintManagerOffice2007_Impl
+{
+    static const CExtBitmap& Bitmap(const CExtPaintManagerOffice2007_Impl& pm)
+    {
+        return (pm.*(&CFrameSkinAccess::m_bmpFrame))[0];
+    }
+    static RECT Padding(const CExtPaintManagerOffice2007_Impl& pm)
+    {
+        return (pm.*(&CFrameSkinAccess::m_rcFramePadding))[0];
+    }
+    static int Caption(const CExtPaintManagerOffice2007_Impl& pm)
+    {
+        return (pm.*(&CFrameSkinAccess::m_nCaptionHeight))[0];
+    }
+};
+
+// A frame window with one child covering its client area, as a view does.
+class CReapplyFrame : public CExtNCW<CFrameWnd>
+{
+public:
+    CWnd m_wndView;
+    bool CreateFrame()
+    {
+        if (!Create(NULL, _T("Reapply"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 60, 460, 320)))
+            return false;
+        if (!m_wndView.Create(_T("Static"), _T(""), WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this,
+                              AFX_IDW_PANE_FIRST))
+            return false;
+        RecalcLayout();
+        return true;
+    }
+};
+
+bool Near(COLORREF a, COLORREF b, int nTolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= nTolerance && std::abs(GetGValue(a) - GetGValue(b)) <= nTolerance
+           && std::abs(GetBValue(a) - GetBValue(b)) <= nTolerance;
+}
+
+COLORREF WindowPixel(HWND hWnd, int x, int y)
+{
+    HDC hDC = ::GetWindowDC(hWnd);
+    COLORREF clr = ::GetPixel(hDC, x, y);
+    ::ReleaseDC(hWnd, hDC);
+    return clr;
+}
+
+class FrameReapply : public ::testing::Test
+{
+protected:
+    bool (*m_pfnSavedComposition)() = NULL;
+    static bool CompositionOff() { return false; }
+    void SetUp() override
+    {
+        m_pfnSavedComposition = CExtPmBridge::g_pfnIsCompositionEnabled;
+        CExtPmBridge::g_pfnIsCompositionEnabled = CompositionOff;
+        g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+    }
+    void TearDown() override
+    {
+        g_PaintManager.InstallPaintManager(new CExtPaintManagerXP);
+        CExtPmBridge::g_pfnIsCompositionEnabled = m_pfnSavedComposition;
+    }
+    // Non-client margins of the window: left, top, right, bottom.
+    static CRect Margins(CWnd& wnd)
+    {
+        CRect rcWnd, rcClient;
+        wnd.GetWindowRect(&rcWnd);
+        wnd.GetClientRect(&rcClient);
+        wnd.ClientToScreen(&rcClient);
+        return CRect(rcClient.left - rcWnd.left, rcClient.top - rcWnd.top, rcWnd.right - rcClient.right,
+                     rcWnd.bottom - rcClient.bottom);
+    }
+    static bool ViewFillsClient(CReapplyFrame& frame)
+    {
+        CRect rcClient, rcView;
+        frame.GetClientRect(&rcClient);
+        frame.m_wndView.GetWindowRect(&rcView);
+        frame.ScreenToClient(&rcView);
+        return rcView == rcClient;
+    }
+};
+
+} // namespace
+
+// A theme change goes through the registered message the frame posts itself
+// while the install runs; the frame is rebuilt when it arrives.
+TEST_F(FrameReapply, ThemeSwitchSkinsAndUnskinsTheFrame)
+{
+    CReapplyFrame* pFrame = new CReapplyFrame; // deletes itself when destroyed
+    ASSERT_TRUE(pFrame->CreateFrame());
+    HWND hWnd = pFrame->GetSafeHwnd();
+    ASSERT_FALSE(pFrame->IsNcFrameSkinned());
+    CRect rcSystem(0, 0, 100, 100);
+    ::AdjustWindowRectEx(&rcSystem, pFrame->GetStyle(), FALSE, pFrame->GetExStyle());
+    const CRect marginsSystem(-rcSystem.left, -rcSystem.top, rcSystem.right - 100, rcSystem.bottom - 100);
+    EXPECT_EQ(Margins(*pFrame), marginsSystem);
+    CRect rcBefore;
+    pFrame->GetWindowRect(&rcBefore);
+
+    struct Step
+    {
+        std::function<CExtPaintManager*()> fnMake;
+        bool bSkinned;
+    };
+    const Step steps[] = {
+        {[] { return new CExtPaintManagerOffice2007_R2_LunaBlue; }, true},
+        {[] { return new CExtPaintManagerOffice2010_R2_Black; }, true},
+        {[] { return new CExtPaintManagerXP; }, false},
+    };
+    COLORREF clrLast = CLR_INVALID;
+    for (const Step& step : steps) {
+        CExtPaintManager* pPM = step.fnMake();
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        SCOPED_TRACE(pPM->GetRuntimeClass()->m_lpszClassName);
+        auto* pSkin = dynamic_cast<CExtPaintManagerOffice2007_Impl*>(pPM);
+        ASSERT_EQ(pSkin != NULL, step.bSkinned);
+        RECT pad = {0, 0, 0, 0};
+        int nCaption = 0;
+        CRect marginsWanted = marginsSystem;
+        if (pSkin != NULL) {
+            pad = CFrameSkinAccess::Padding(*pSkin);
+            nCaption = CFrameSkinAccess::Caption(*pSkin);
+            marginsWanted.SetRect(pad.left, pad.top + nCaption, pad.right, pad.bottom);
+        }
+        afxtest::PumpUntil([&] { return Margins(*pFrame) == marginsWanted; }, 5000);
+        EXPECT_EQ(Margins(*pFrame), marginsWanted);
+        afxtest::PumpFor(50);
+        EXPECT_EQ(pFrame->IsNcFrameSkinned(), step.bSkinned);
+        // The window keeps its place and size; its client area and view follow the frame.
+        CRect rcAfter;
+        pFrame->GetWindowRect(&rcAfter);
+        EXPECT_EQ(rcAfter, rcBefore);
+        EXPECT_TRUE(ViewFillsClient(*pFrame));
+        HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+        int nRgn = ::GetWindowRgn(hWnd, hRgn);
+        ::DeleteObject(hRgn);
+        if (pSkin == NULL) {
+            EXPECT_EQ(nRgn, ERROR); // no region of a skin is left
+            continue;
+        }
+        EXPECT_NE(nRgn, ERROR);
+        // A caption pixel away from the title and the buttons is the skin's.
+        int y = pad.top + nCaption / 2;
+        ::RedrawWindow(hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        COLORREF clrScreen = WindowPixel(hWnd, rcAfter.Width() * 2 / 3, y);
+        const CExtBitmap& bmp = CFrameSkinAccess::Bitmap(*pSkin);
+        COLORREF clrSkin = bmp.GetPixelColor(bmp.GetSize().cx / 2, y);
+        EXPECT_TRUE(Near(clrScreen, clrSkin, 24)) << std::hex << clrScreen << " " << clrSkin;
+        EXPECT_NE(clrScreen, clrLast);
+        clrLast = clrScreen;
+    }
+    pFrame->DestroyWindow();
+}
