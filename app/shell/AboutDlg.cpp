@@ -1,6 +1,7 @@
 // The about box.
 #include "app/shell/AboutDlg.h"
 
+#include "base/LogoDLL.h"
 #include "base/StringEx.h"
 #include "base/VersionInfo.h"
 #include "app/shell/ShellResource.h"
@@ -25,10 +26,33 @@ BOOL CAboutDlg::OnInitDialog()
         SetDlgItemText(IDC_VELK_ABOUT_FIRMA, pVersion->m_strCompanyName);
         if (!pVersion->m_strProductVersion.IsEmpty())
             SetDlgItemText(IDC_VELK_ABOUT_VERSION, CStringEx(IDS_VELK_VERSION) + " " + pVersion->m_strProductVersion);
+        SetDlgItemText(IDC_VELK_ABOUT_SPECIALBUILD, pVersion->m_strSpecialBuild);
     }
+    InitHersteller();
     Refresh();
     m_nTimer = SetTimer(1, 1000, NULL);
     return TRUE;
+}
+
+// The maker's texts, links and logo from the branding library; empty texts
+// and no logo without it.
+void CAboutDlg::InitHersteller()
+{
+    const CLogoDLL& logo = VELKLogoDLL();
+    const CString strInternet = logo.GetInternetAdresse(), strEMail = logo.GetEMailAdresse();
+    SetDlgItemText(IDC_VELK_ABOUT_HERSTELLER, logo.GetHerstellerText());
+    // The window texts first: the controls take them over when subclassed.
+    SetDlgItemText(IDC_VELK_ABOUT_ANSCHRIFT, logo.GetFirmenAnschrift());
+    SetDlgItemText(IDC_VELK_ABOUT_INTERNET, strInternet);
+    SetDlgItemText(IDC_VELK_ABOUT_EMAIL, strEMail);
+    m_Logo.SubclassDlgItem(IDC_VELK_ABOUT_LOGO, this);
+    m_Anschrift.SubclassDlgItem(IDC_VELK_ABOUT_ANSCHRIFT, this);
+    m_Internet.SubclassDlgItem(IDC_VELK_ABOUT_INTERNET, this);
+    m_EMail.SubclassDlgItem(IDC_VELK_ABOUT_EMAIL, this);
+    m_Logo.SetScaleToFit(TRUE);
+    m_Logo.SetImage(logo.GetLogoBitmapAboutDlg());
+    m_Internet.SetURL(strInternet);
+    m_EMail.SetURL(strEMail.IsEmpty() ? CString() : "mailto:" + strEMail);
 }
 
 void CAboutDlg::SetIfChanged(UINT nID, const CString& strText)

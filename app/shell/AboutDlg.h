@@ -5,6 +5,8 @@
 #include <afxwin.h>
 #include <afxdialog.h>
 
+#include "widgets/StaticPlus.h"
+
 class CAboutDlg : public CDialog
 {
 public:
@@ -25,8 +27,12 @@ protected:
     void RunUpdate(BOOL bFpga);
     BOOL m_bUpdateLaeuft = FALSE;
     void SetIfChanged(UINT nID, const CString& strText);
+    void InitHersteller();
 
     UINT_PTR m_nTimer;
+    // The branding library's logo, maker address and links.
+    CStaticPlus m_Logo, m_Anschrift;
+    CHyperLink m_Internet, m_EMail;
 
     DECLARE_MESSAGE_MAP()
 };

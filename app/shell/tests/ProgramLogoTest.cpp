@@ -1,5 +1,6 @@
 // The branding library beside the program: the frame shows its logo, the
-// printed test record carries its print logo. The test library goes next to
+// about box its maker texts and links, the printed test record carries its
+// print logo. The test library goes next to
 // a copy of VELK.exe of this test's own, never next to the build's program.
 #include "ProgramHarness.h"
 #include "platform/afx/testing/PrintQueue.h"
@@ -103,6 +104,23 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
             5000);
         EXPECT_GT(nMagenta, (rc.right - rc.left) / 8);
         SaveShot(NULL, "logo");
+        // The about box shows the maker's texts and links of the library, the
+        // maker text in the language the program told the library.
+        velk.Command(57664);
+        HWND hAbout = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            return (hAbout = velk.FindWindowTitled(Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                                                  : "Programm-, Hersteller- und Geräteinformationen"))
+                   != NULL;
+        }));
+        EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1010)),
+                  Lang() == "en" ? "Test Maker Logo Ltd." : "Testhersteller Logo GmbH");
+        EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1007)), "Musterweg 1\r\n12345 Beispielstadt");
+        EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1012)), "https://logo.example.com/");
+        EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1011)), "service@logo.example.com");
+        SaveShot(hAbout, "logo_about");
+        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
         // The printed record carries the print logo; the frame's logo is back afterwards.
         if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
             ASSERT_TRUE(SwitchTo(velk, 32801, 1072));

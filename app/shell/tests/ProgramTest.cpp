@@ -124,7 +124,10 @@ TEST_F(SharedTesterTest, TesterReplugAfterUnplugWhileMeasuringOpensItAgain)
     emu.Send("unplug 71301-00/12345");
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
     emu.Send("plug 71301-00/12345");
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // A recording that got values before the unplug (how many it gets depends
+    // on the machine's speed) ends with the take-over question: "no". While
+    // the box is open the tool bar is not updated, so it is answered first.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 20000));
     EXPECT_EQ(velk.OtherWindows(), 0);
     EXPECT_TRUE(velk.CloseAndWait());
 }

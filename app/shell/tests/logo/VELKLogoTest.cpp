@@ -1,11 +1,14 @@
 // A branding library for the program tests only: the pictures, the splash
-// status style, the language and the default CAN type. Every picture is a
-// plain magenta field with a white band, easy to find on screen and paper.
-// The maker texts and the CAN-type list (objects of the program's own string
-// and array types) are left out: the program then uses their fallbacks.
-#include <windows.h>
+// status style, the language, the maker texts and the CAN types. Every
+// picture is a plain magenta field with a white band, easy to find on screen
+// and paper. The texts and the type list are the program's own string and
+// array types: the library is built with the program's compiler, runtime and
+// framework, as a maker's library must be.
+#include <afx.h>
 #include <objidl.h>
 #include <gdiplus.h>
+
+#include "base/LogoDLL.h"
 
 namespace {
 
@@ -72,5 +75,38 @@ extern "C" __declspec(dllexport) int SetLanguage(int nSprache)
 
 extern "C" __declspec(dllexport) int GetDefaultCanTyp()
 {
-    return 1;
+    return CANTYP_CAN;
+}
+
+// Returned by value through the caller's storage; the language the program
+// told picks the text.
+extern "C" __declspec(dllexport) CString GetHerstellerText()
+{
+    return s_nSprache == 0 ? CString("Testhersteller Logo GmbH") : CString("Test Maker Logo Ltd.");
+}
+
+extern "C" __declspec(dllexport) CString GetFirmenAnschrift()
+{
+    return CString("Musterweg 1\r\n12345 Beispielstadt");
+}
+
+extern "C" __declspec(dllexport) CString GetInternetAdresse()
+{
+    return CString("https://logo.example.com/");
+}
+
+extern "C" __declspec(dllexport) CString GetEMailAdresse()
+{
+    return CString("service@logo.example.com");
+}
+
+// The plain CAN type and CANopen; the library keeps the list.
+extern "C" __declspec(dllexport) const CDynamicArray<CLogoDLL::_ENUM_CANTYP>* GetAvailableCanTyps()
+{
+    static CDynamicArray<CLogoDLL::_ENUM_CANTYP> s_Typen;
+    if (s_Typen.GetSize() == 0) {
+        s_Typen.Add(CANTYP_CAN);
+        s_Typen.Add(CANTYP_CANOPEN);
+    }
+    return &s_Typen;
 }
