@@ -115,7 +115,7 @@ struct Gesammelt
     bool bText = false;
 };
 
-BOOL Sammle(UINT, WPARAM wParam, LPARAM, void* pContext)
+BOOL Sammle(UINT, WPARAM wParam, LPARAM lParam, void* pContext)
 {
     Gesammelt* p = (Gesammelt*)pContext;
     p->nBloecke++;
@@ -123,7 +123,7 @@ BOOL Sammle(UINT, WPARAM wParam, LPARAM, void* pContext)
     if (p->bText)
         EXPECT_EQ('\0', ((const char*)wParam)[dwGroesse - 1]);
     else
-        EXPECT_EQ((DWORD)VELK_CANRECORD_SIZE, dwGroesse);
+        EXPECT_EQ((DWORD)VELK_CANRECORD_SIZE * VELKCanRecordCount(lParam), dwGroesse);
     p->pPool->Free((void*)wParam);
     return TRUE;
 }
