@@ -3,6 +3,7 @@
 // without a lost frame, (b) the bare cross-thread PostMessage rate of this
 // machine and (c) the rate of the reader and pool alone, each also as a
 // ratio to the 21,277 frames/s of a fully loaded 1 Mbit/s bus.
+#include "platform/afx/testing/BenchClock.h"
 #include "device/VELKDeviceLink.h"
 #include "emulator/EmuTester.h"
 #include "platform/usbio/UsbEmu.h"
@@ -15,18 +16,6 @@ namespace {
 const double kBusMax = 21277.0;
 const UINT WM_BENCH_RECORD = WM_APP + 1;
 const UINT WM_BENCH_BARE = WM_APP + 2;
-
-double Now()
-{
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
 
 // The receiving window: checks each record against the stream pattern and
 // returns the block to the pool.
@@ -102,15 +91,15 @@ struct Receiver
     LONG Drain(LONG nExpected)
     {
         LONG last = -1;
-        double tLast = Now();
+        double tLast = BenchNow();
         for (;;) {
             LONG n = InterlockedCompareExchange(&nCount, 0, 0);
             if (n >= nExpected)
                 return n;
             if (n != last) {
                 last = n;
-                tLast = Now();
-            } else if (Now() - tLast > 0.5) {
+                tLast = BenchNow();
+            } else if (BenchNow() - tLast > 0.5) {
                 return n;
             }
             Sleep(1);
@@ -185,10 +174,10 @@ DWORD WINAPI BarePostThread(void* pv)
 {
     BarePost* p = (BarePost*)pv;
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-    double t0 = Now();
+    double t0 = BenchNow();
     DWORD sent = 0;
     while (sent < p->dwCount) {
-        DWORD due = std::min(p->dwCount, (DWORD)((Now() - t0) * p->dwRate));
+        DWORD due = std::min(p->dwCount, (DWORD)((BenchNow() - t0) * p->dwRate));
         if (due <= sent) {
             Sleep(1);
             continue;
@@ -237,11 +226,11 @@ double ReaderAloneRate(Link& l, DWORD nRecords)
     t.pContext = &l.link.Pool();
     l.link.CANReader().SetTarget(t);
     g_nAlone = 0;
-    double t0 = Now();
+    double t0 = BenchNow();
     l.link.StartCANMessageThread();
     while (InterlockedCompareExchange(&g_nAlone, 0, 0) < (LONG)nRecords)
         Sleep(1);
-    double dt = Now() - t0;
+    double dt = BenchNow() - t0;
     l.link.StopCANMessageThread();
     return nRecords / dt;
 }

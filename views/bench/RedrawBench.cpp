@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include "platform/afx/testing/BenchClock.h"
 #include "device/VELKModell.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
@@ -13,18 +14,6 @@
 #include "views/ViewsResource.h"
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER f = [] {
-        LARGE_INTEGER v;
-        ::QueryPerformanceFrequency(&v);
-        return v;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)f.QuadPart;
-}
 
 class CBenchFrame : public CFrameWnd
 {
@@ -65,13 +54,13 @@ BOOL CBenchApp::InitInstance()
     pView->UpdateWindow();
 
     const int nRunden = 200;
-    double t0 = Now();
+    double t0 = BenchNow();
     for (int i = 0; i < nRunden; i++) {
         pView->SendMessage(WM_USER_BALKENGRAFIK_INVALIDATE, 0, 0);
         pView->Invalidate(FALSE);
         pView->UpdateWindow();
     }
-    double tView = (Now() - t0) / nRunden;
+    double tView = (BenchNow() - t0) / nRunden;
 
     CRect rc;
     pView->GetClientRect(&rc);
@@ -82,12 +71,12 @@ BOOL CBenchApp::InitInstance()
     bmp.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
     CBitmap* pOld = dcMem.SelectObject(&bmp);
     dcMem.BitBlt(0, 0, rc.Width(), rc.Height(), &dc, 0, 0, SRCCOPY);
-    t0 = Now();
+    t0 = BenchNow();
     for (int i = 0; i < nRunden; i++) {
         dc.BitBlt(0, 0, rc.Width(), rc.Height(), &dcMem, 0, 0, SRCCOPY);
         ::GdiFlush();
     }
-    double tBlt = (Now() - t0) / nRunden;
+    double tBlt = (BenchNow() - t0) / nRunden;
     dcMem.SelectObject(pOld);
 
     printf("all-nodes view, 128 nodes, %d x %d: redraw %.3f ms, BitBlt %.3f ms, ratio %.1f\n", rc.Width(), rc.Height(),

@@ -1,5 +1,6 @@
 // Scaling benchmark: a 4096 x 4096 32-bit image to 1024 x 1024 and back with
 // every filter, beside GDI+'s high-quality bicubic DrawImage of the same image.
+#include "platform/afx/testing/BenchClock.h"
 #include "toolkit/core/ExtBitmap.h"
 
 #include <objidl.h>
@@ -7,18 +8,6 @@
 #include <stdio.h>
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER f = [] {
-        LARGE_INTEGER v;
-        ::QueryPerformanceFrequency(&v);
-        return v;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)f.QuadPart;
-}
 
 void FillPattern(CExtBitmap& bmp, int n)
 {
@@ -38,14 +27,14 @@ double GdiplusScale(CExtBitmap& src, int cx, int cy)
     SIZE sz = src.GetSize();
     Gdiplus::Bitmap in(sz.cx, sz.cy, sz.cx * 4, PixelFormat32bppARGB, const_cast<BYTE*>(src.GetDibBits()));
     Gdiplus::Bitmap out(cx, cy, PixelFormat32bppARGB);
-    double t0 = Now();
+    double t0 = BenchNow();
     {
         Gdiplus::Graphics g(&out);
         g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
         g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
         g.DrawImage(&in, Gdiplus::Rect(0, 0, cx, cy));
     }
-    return Now() - t0;
+    return BenchNow() - t0;
 }
 
 // FNV-1a of the pixels: the same figure for the same result.
@@ -74,13 +63,13 @@ int main()
     for (int k = 0; k <= 12; ++k) {
         CExtBitmap::Filter f(k);
         CExtBitmap work(source);
-        double t0 = Now();
+        double t0 = BenchNow();
         bool b1 = work.Scale(nSmall, nSmall, f);
-        double t1 = Now();
+        double t1 = BenchNow();
         const unsigned uDown = b1 ? Pruefsumme(work) : 0;
-        double t1b = Now();
+        double t1b = BenchNow();
         bool b2 = work.Scale(nBig, nBig, f);
-        double t2 = Now();
+        double t2 = BenchNow();
         if (!b1 || !b2) {
             printf("%-12s failed\n", f.GetName());
             continue;

@@ -1,5 +1,6 @@
 // Theme benchmark: constructing the skinned themes with their bitmaps and
 // switching the installed theme, beside constructing the base theme.
+#include "platform/afx/testing/BenchClock.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
@@ -10,25 +11,13 @@
 
 namespace {
 
-double Now()
-{
-    static LARGE_INTEGER f = [] {
-        LARGE_INTEGER v;
-        ::QueryPerformanceFrequency(&v);
-        return v;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)f.QuadPart;
-}
-
 // Milliseconds per run of fn, over n runs.
 double PerRun(int n, const std::function<void()>& fn)
 {
-    double t0 = Now();
+    double t0 = BenchNow();
     for (int i = 0; i < n; ++i)
         fn();
-    return (Now() - t0) * 1000.0 / n;
+    return (BenchNow() - t0) * 1000.0 / n;
 }
 
 } // namespace

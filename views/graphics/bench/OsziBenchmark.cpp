@@ -1,6 +1,7 @@
 // Oscilloscope redraw benchmark: the graphic with a full capture (10240
 // samples, zoom 1, "log." and "phys.") drawn into a window-sized bitmap and
 // copied to the window, beside a plain BitBlt of the same size in the same run.
+#include "platform/afx/testing/BenchClock.h"
 #include "model/CANDaten.h"
 #include "records/MessTypes.h"
 #include "views/graphics/OsziGrafik.h"
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER f = [] {
-        LARGE_INTEGER v;
-        ::QueryPerformanceFrequency(&v);
-        return v;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)f.QuadPart;
-}
 
 // A frame of alternating levels with slow edges, every sample valid.
 void FillCapture(CCANDaten& daten)
@@ -61,16 +50,16 @@ int main()
     HGDIOBJ hAlt = ::SelectObject(hMem, hBmp);
 
     // Baseline: the copy of the cached picture alone.
-    double t0 = Now();
+    double t0 = BenchNow();
     for (int i = 0; i < nRunden; i++)
         ::BitBlt(hDC, 0, 0, cx, cy, hMem, 0, 0, SRCCOPY);
     ::GdiFlush();
-    double dBlt = (Now() - t0) / nRunden;
+    double dBlt = (BenchNow() - t0) / nRunden;
 
     double adGrafik[2];
     for (int nModus = 0; nModus < 2; nModus++) {
         oszi.SetModus(nModus);
-        t0 = Now();
+        t0 = BenchNow();
         for (int i = 0; i < nRunden; i++) {
             {
                 Gdiplus::Graphics g(hMem);
@@ -79,7 +68,7 @@ int main()
             ::BitBlt(hDC, 0, 0, cx, cy, hMem, 0, 0, SRCCOPY);
         }
         ::GdiFlush();
-        adGrafik[nModus] = (Now() - t0) / nRunden;
+        adGrafik[nModus] = (BenchNow() - t0) / nRunden;
     }
 
     ::SelectObject(hMem, hAlt);
