@@ -166,11 +166,12 @@ void CVELKDocDaten::ResetDefaults()
     m_Verdrahtung.adw3[0] = 0;
     m_Verdrahtung.adw3[1] = 0;
     m_Verdrahtung.adw3[2] = 1;
-    for (DWORD& dw : m_Verdrahtung.adw7)
-        dw = 0xFFFFFFFF;
+    // The record is packed: its members are assigned directly, never through a reference.
+    for (int i = 0; i < 7; i++)
+        m_Verdrahtung.adw7[i] = 0xFFFFFFFF;
     m_Verdrahtung.w = 0xFFFF;
-    for (DWORD& dw : m_Verdrahtung.adw5)
-        dw = 0xFFFFFFFF;
+    for (int i = 0; i < 5; i++)
+        m_Verdrahtung.adw5[i] = 0xFFFFFFFF;
     m_Verdrahtung.d = DBL_MAX;
 }
 
@@ -845,20 +846,35 @@ void CVELKDocDaten::Serialize(CArchive& ar)
     ar >> m_bCANControllerStoppen >> m_bEMail;
     if (s >= 2) {
         ar >> m_bVersorgung;
+        // The record is packed: each value is read into a local and then assigned.
         _STRUCT_VERDRAHTUNGSTEST_DATEN& v = m_Verdrahtung;
-        ar >> v.bDurchgefuehrt >> v.bFehler >> v.adw3[0] >> v.adw3[2];
+        DWORD dw[11];
+        for (DWORD& x : dw)
+            ar >> x;
+        v.bDurchgefuehrt = dw[0];
+        v.bFehler = dw[1];
+        v.adw3[0] = dw[2];
+        v.adw3[2] = dw[3];
         for (int i = 0; i < 7; i++)
-            ar >> v.adw7[i];
-        ar >> v.w;
-        for (int i = 0; i < 5; i++)
-            ar >> v.adw5[i];
-        ar >> v.d;
+            v.adw7[i] = dw[4 + i];
+        WORD w;
+        ar >> w;
+        v.w = w;
+        for (int i = 0; i < 5; i++) {
+            ar >> dw[0];
+            v.adw5[i] = dw[0];
+        }
+        double dbl;
+        ar >> dbl;
+        v.d = dbl;
     } else {
         SetArchivKonvertiert(ar);
     }
     if (s >= 3) {
         ar >> m_bSchirm;
-        ar >> m_Verdrahtung.adw3[1];
+        DWORD dw3;
+        ar >> dw3;
+        m_Verdrahtung.adw3[1] = dw3;
         ar >> d[3] >> c[4] >> d[5] >> c[6];
         for (int i = 0; i < 5; i++)
             ar >> m_Grafik.adw[i];
