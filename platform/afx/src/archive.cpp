@@ -792,6 +792,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     if (pOb == nullptr)
         AfxThrowMemoryException();
     CheckCount();
+    const size_t nSlot = m_pMaps->loadArray.size();
     m_pMaps->loadArray.push_back({pOb, false, 0});
     ++m_nMapCount;
 
@@ -801,6 +802,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         pOb->Serialize(*this);
     } catch (...) {
         m_nObjectSchema = nSchemaSave;
+        // Nobody outside gets the half-read object: it is freed (with what it already owns)
+        // instead of being lost, and later references to its tag read as NULL.
+        m_pMaps->loadArray[nSlot].p = nullptr;
+        delete pOb;
         throw;
     }
     m_nObjectSchema = nSchemaSave;

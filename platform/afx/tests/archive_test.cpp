@@ -134,6 +134,31 @@ public:
 };
 IMPLEMENT_DYNCREATE(CArTestDynamic, CObject)
 
+// Owns its child; counts the living instances.
+class CArTestOwner : public CObject
+{
+    DECLARE_SERIAL(CArTestOwner)
+public:
+    static int s_nLiving;
+    CArTestOwner() { ++s_nLiving; }
+    ~CArTestOwner() override
+    {
+        delete m_pChild;
+        --s_nLiving;
+    }
+    LONG m_value = 0;
+    CArTestOwner* m_pChild = nullptr;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_value << m_pChild;
+        else
+            ar >> m_pChild >> m_value;
+    }
+};
+IMPLEMENT_SERIAL(CArTestOwner, CObject, 1)
+int CArTestOwner::s_nLiving = 0;
+
 /////////////////////////////////////////////////////////////////////////////
 // Object graph
 
@@ -205,6 +230,35 @@ TEST(ArchiveObjects, EveryTruncationOfTheGraphIsEndOfFile)
         CObject* pOb = nullptr;
         EXPECT_EQ(ArchiveCause([&] { Load(cut, [&](CArchive& ar) { ar >> pOb; }); }), CArchiveException::endOfFile)
             << "cut at " << n;
+    }
+}
+
+// A load that fails leaves no half-read object behind: the outer object and
+// the child it already holds are freed with it, at every cut.
+TEST(ArchiveObjects, HalfReadObjectsAreFreedWhenTheLoadFails)
+{
+    const Bytes whole = Concat({
+        {0xFF, 0xFF, 0x01, 0x00, 0x0C, 0x00},
+        Text("CArTestOwner"),
+        {0x01, 0x80},             // child: class reference 0x8000 | 1
+        {0x00, 0x00},             // child's child = NULL
+        {0x22, 0x00, 0x00, 0x00}, // child's value
+        {0x11, 0x00, 0x00, 0x00}, // outer value
+    });
+    CObject* pOb = nullptr;
+    Load(whole, [&](CArchive& ar) { ar >> pOb; });
+    ASSERT_NE(pOb, nullptr);
+    EXPECT_EQ(CArTestOwner::s_nLiving, 2);
+    EXPECT_EQ(static_cast<CArTestOwner*>(pOb)->m_pChild->m_value, 0x22);
+    delete pOb;
+    ASSERT_EQ(CArTestOwner::s_nLiving, 0);
+    for (size_t n = 0; n < whole.size(); ++n) {
+        Bytes cut(whole.begin(), whole.begin() + n);
+        pOb = nullptr;
+        EXPECT_EQ(ArchiveCause([&] { Load(cut, [&](CArchive& ar) { ar >> pOb; }); }), CArchiveException::endOfFile)
+            << "cut at " << n;
+        EXPECT_EQ(pOb, nullptr);
+        EXPECT_EQ(CArTestOwner::s_nLiving, 0) << "cut at " << n;
     }
 }
 
