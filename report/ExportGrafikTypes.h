@@ -1,5 +1,4 @@
-// Image file types of the graphics export with the type chosen last, and the
-// file names the export proposes from free texts.
+// Image file types of the graphics export with the type chosen last.
 #pragma once
 
 #include <afx.h>
@@ -35,12 +34,3 @@ protected:
     CString m_strFilter;
     BOOL m_bProfil;
 };
-
-// A file name made from free text: every character a file name cannot hold
-// (control characters, < > : " / \ | ? *) becomes '_', trailing dots and
-// blanks go, and a device name (CON, NUL, COM1, ...) gets a leading '_'; an
-// empty result is "_". The name never names another folder.
-CString ExportDateiname(const CString& strText);
-// The full path of an export into a folder: the folder (as chosen), the
-// cleaned name and the extension with its dot.
-CString ExportPfad(const CString& strOrdner, const CString& strName, const CString& strErweiterung);

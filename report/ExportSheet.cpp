@@ -5,27 +5,19 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "report/CSVDatei.h"
+#include "views/graphics/GrafikExport.h"
 #include "widgets/FolderBrowser.h"
 
 #include <afxgdiscope.h>
 
-#include <gdiplus.h>
-#include <memory>
+void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
+                            int nTeilnehmer) = NULL;
+BOOL (*g_pfnExportGrafik)
+(CVELKDoc* pDoc, int nArt, int nMessungID, int nTeilnehmer, const CString& strDatei, CDC* pDC, CRect* pRect) = NULL;
+BOOL (*g_pfnExportOsziGrafikenAlleTeilnehmer)
+(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner, const CString& strErweiterung) = NULL;
 
-void (*g_pfnExportGrafik)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
-                          int nTeilnehmer) = NULL;
-
-namespace {
-
-// The check boxes of the CSV page in the order of the settings block.
-const UINT CSV_BOXEN[CSV_SCHALTER] = {1181, 1055, 1056, 1057, 1066, 1064, 1065, 1060, 1073, 1074, 1075, 1180};
-// Size of an exported graphic when no view reports one.
-const int GRAFIK_BREITE = 800;
-const int GRAFIK_HOEHE = 500;
-
-// The document's file name without folder and extension (its title when it
-// has no path).
-CString DokumentName(CVELKDoc* pDoc)
+CString ExportDokumentName(CVELKDoc* pDoc)
 {
     const CString strPfad = pDoc->GetPathName();
     CString strName = strPfad.Mid(strPfad.ReverseFind('\\') + 1);
@@ -35,7 +27,7 @@ CString DokumentName(CVELKDoc* pDoc)
     return nPunkt > 0 ? strName.Left(nPunkt) : strName;
 }
 
-CString MessungsTeil(CVELKDoc* pDoc, int nMessungID)
+CString ExportMessungsTeil(CVELKDoc* pDoc, int nMessungID)
 {
     CString str;
     str.Format(CStringEx(758), " - ",
@@ -43,13 +35,18 @@ CString MessungsTeil(CVELKDoc* pDoc, int nMessungID)
     return str;
 }
 
+namespace {
+
+// The check boxes of the CSV page in the order of the settings block.
+const UINT CSV_BOXEN[CSV_SCHALTER] = {1181, 1055, 1056, 1057, 1066, 1064, 1065, 1060, 1073, 1074, 1075, 1180};
+
 // The proposed name: the document's path without its extension, then
 // " - Messung (<location>)", the node when one is chosen and the graphic's title.
 CString Vorschlag(CVELKDoc* pDoc, int nMessungID, int nTeilnehmer, UINT nGrafik)
 {
     const CString strPfad = pDoc->GetPathName();
     const CString strOrdner = strPfad.Left(strPfad.ReverseFind('\\') + 1);
-    CString strName = DokumentName(pDoc) + MessungsTeil(pDoc, nMessungID);
+    CString strName = ExportDokumentName(pDoc) + ExportMessungsTeil(pDoc, nMessungID);
     if (CTeilnehmer* pTeilnehmer = pDoc->GetDocDaten()->GetTeilnehmerListe()->GetTeilnehmer(nTeilnehmer)) {
         CString strKnoten;
         strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)pTeilnehmer->GetIDText(),
@@ -60,7 +57,7 @@ CString Vorschlag(CVELKDoc* pDoc, int nMessungID, int nTeilnehmer, UINT nGrafik)
         strName += " - " + CString(CStringEx(nGrafik));
     // The location and the node's name are free text: the name is cleaned so
     // that it stays a file name in the document's folder.
-    return strOrdner + ExportDateiname(strName);
+    return strOrdner + MakeGrafikDateiname(strName);
 }
 
 // The export type list as the folder browser offers it.
@@ -77,48 +74,6 @@ private:
     CExportGrafikTypes* m_pTypen;
 };
 
-CLSID Encoder(const CString& strErweiterung)
-{
-    const char* pszMime = "image/bmp";
-    CString str(strErweiterung);
-    str.MakeLower();
-    if (str == ".jpg" || str == ".jpeg")
-        pszMime = "image/jpeg";
-    else if (str == ".png")
-        pszMime = "image/png";
-    UINT nAnzahl = 0, nGroesse = 0;
-    Gdiplus::GetImageEncodersSize(&nAnzahl, &nGroesse);
-    CLSID clsid = {};
-    if (nGroesse == 0)
-        return clsid;
-    std::unique_ptr<BYTE[]> puffer(new BYTE[nGroesse]);
-    auto* pInfo = reinterpret_cast<Gdiplus::ImageCodecInfo*>(puffer.get());
-    Gdiplus::GetImageEncoders(nAnzahl, nGroesse, pInfo);
-    WCHAR szMime[32] = {};
-    ::MultiByteToWideChar(CP_ACP, 0, pszMime, -1, szMime, 32);
-    for (UINT i = 0; i < nAnzahl; i++)
-        if (lstrcmpW(szMime, pInfo[i].MimeType) == 0)
-            clsid = pInfo[i].Clsid;
-    return clsid;
-}
-
-// The graphic in a bitmap of the export size; NULL without memory.
-HBITMAP MaleGrafik(CVELKDoc* pDoc, int nArt, int nMessungID, HDC hVorlage)
-{
-    CDC dc;
-    dc.CreateCompatibleDC(CDC::FromHandle(hVorlage));
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hVorlage, GRAFIK_BREITE, GRAFIK_HOEHE);
-    if (hBitmap == NULL)
-        return NULL;
-    HGDIOBJ hAlt = ::SelectObject(dc.m_hDC, hBitmap);
-    const CRect rect(0, 0, GRAFIK_BREITE, GRAFIK_HOEHE);
-    dc.FillSolidRect(&rect, RGB(255, 255, 255));
-    if (g_pfnExportGrafik != NULL)
-        g_pfnExportGrafik(&dc, nArt, rect, pDoc, nMessungID, pDoc->GetAusgabeTeilnehmer());
-    ::SelectObject(dc.m_hDC, hAlt);
-    return hBitmap;
-}
-
 // The stored measurements in the combo, the one the sheet started from selected.
 void FuelleMessungen(CVELKDoc* pDoc, CSepComboBox& combo, CWnd* pLabel, int nAuswahl)
 {
@@ -132,64 +87,6 @@ void FuelleMessungen(CVELKDoc* pDoc, CSepComboBox& combo, CWnd* pLabel, int nAus
 }
 
 } // namespace
-
-BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CString& strDatei)
-{
-    const int nPunkt = strDatei.ReverseFind('.');
-    const CLSID clsid = Encoder(nPunkt >= 0 ? strDatei.Mid(nPunkt) : CString(".bmp"));
-    if (clsid == CLSID() || pDoc == NULL)
-        return FALSE;
-    HDC hScreen = ::GetDC(NULL);
-    HBITMAP hBitmap = MaleGrafik(pDoc, nArt, nMessungID, hScreen);
-    ::ReleaseDC(NULL, hScreen);
-    if (hBitmap == NULL)
-        return FALSE;
-    // Written beside the target and moved into place only when complete.
-    const CString strTemp = strDatei + ".tmp";
-    BOOL bOK;
-    {
-        Gdiplus::Bitmap bild(hBitmap, NULL);
-        WCHAR szPfad[MAX_PATH * 2] = {};
-        ::MultiByteToWideChar(CP_ACP, 0, strTemp, -1, szPfad, MAX_PATH * 2);
-        bOK = bild.Save(szPfad, &clsid, NULL) == Gdiplus::Ok;
-    }
-    ::DeleteObject(hBitmap);
-    if (bOK)
-        bOK = ::MoveFileExA(strTemp, strDatei, MOVEFILE_REPLACE_EXISTING);
-    if (!bOK)
-        ::DeleteFileA(strTemp);
-    return bOK;
-}
-
-BOOL ExportiereOsziGrafikenAlleTeilnehmer(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner,
-                                          const CString& strErweiterung)
-{
-    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
-        return FALSE;
-    CTeilnehmerListe* pListe = pDoc->GetDocDaten()->GetTeilnehmerListe();
-    // The name starts with the document's file name, not its whole path (which
-    // would name a folder inside the chosen one), and every failed file counts,
-    // not only the last one.
-    const CString strBasis = DokumentName(pDoc) + MessungsTeil(pDoc, nMessungID);
-    BOOL bOK = TRUE;
-    for (INT_PTR i = 0; i < pListe->GetSize(); i++) {
-        pListe->SetSelIndex(static_cast<int>(i));
-        CTeilnehmer* pTeilnehmer = pListe->GetTeilnehmer(i);
-        if (pTeilnehmer == NULL || !pTeilnehmer->IsAktiv() || !pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE))
-            continue;
-        CString strKnoten;
-        strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)pTeilnehmer->GetDisplayName(),
-                         (LPCTSTR)pTeilnehmer->GetIDText());
-        pDoc->SetAusgabeAuswahl(nMessungID, static_cast<int>(i));
-        const CString strDatei =
-            ExportPfad(strOrdner, strBasis + strKnoten + " - " + CString(CStringEx(742)), strErweiterung);
-        if (!ExportiereGrafikDatei(pDoc, 3, nMessungID, strDatei))
-            bOK = FALSE;
-    }
-    pListe->SetSelIndex(0);
-    pDoc->SetAusgabeAuswahl(nMessungID, -1);
-    return bOK;
-}
 
 /////////////////////////////////////////////////////////////////////////////
 // CSV page
@@ -520,8 +417,8 @@ void CPropertyPageExportGrafik::OnPaint()
     } else if (IsAlleTeilnehmer()) {
         m_comboBereich.GetWindowTextOfChecks(strHinweis);
         strHinweis += " " + CString(CStringEx(591));
-    } else if (g_pfnExportGrafik != NULL) {
-        g_pfnExportGrafik(&dcPaint, m_nArt, rect, m_pDoc, m_nMessungID, m_nTeilnehmer);
+    } else if (g_pfnExportVorschau != NULL) {
+        g_pfnExportVorschau(&dcPaint, m_nArt, rect, m_pDoc, m_nMessungID, m_nTeilnehmer);
     }
     if (!strHinweis.IsEmpty()) {
         CScopedSelect schrift(dcPaint.GetSafeHdc(), GetFont() != NULL ? GetFont()->GetSafeHandle() : NULL);
@@ -553,16 +450,32 @@ void CPropertyPageExportGrafik::ApplyToSheet(CTreePropSheetExport* pSheet)
 BOOL CPropertyPageExportGrafik::CopyToClipboard()
 {
     SpeichereOptionen();
+    if (g_pfnExportGrafik == NULL)
+        return FALSE;
+    // The view gives the graphic's size, then draws it into a bitmap of that size.
+    CRect rect(0, 0, 0, 0);
+    g_pfnExportGrafik(m_pDoc, m_nArt, m_nMessungID, m_nTeilnehmer, CString(), NULL, &rect);
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return FALSE;
     CClientDC dc(this);
-    HBITMAP hBitmap = MaleGrafik(m_pDoc, m_nArt, m_nMessungID, dc.m_hDC);
+    CDC dcBild;
+    if (!dcBild.CreateCompatibleDC(&dc))
+        return FALSE;
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(dc.m_hDC, rect.Width(), rect.Height());
     if (hBitmap == NULL)
         return FALSE;
+    {
+        CScopedSelect bild(dcBild.m_hDC, hBitmap);
+        g_pfnExportGrafik(m_pDoc, m_nArt, m_nMessungID, m_nTeilnehmer, CString(), &dcBild, NULL);
+    }
     if (!OpenClipboard()) {
         ::DeleteObject(hBitmap);
         return FALSE;
     }
     ::EmptyClipboard();
-    ::SetClipboardData(CF_BITMAP, hBitmap);
+    // The clipboard owns the bitmap once it took it.
+    if (::SetClipboardData(CF_BITMAP, hBitmap) == NULL)
+        ::DeleteObject(hBitmap);
     ::CloseClipboard();
     return TRUE;
 }
@@ -666,9 +579,12 @@ BOOL CTreePropSheetExport::Exportiere(const CString& strZiel)
     if (m_nExportArt == 1)
         return VELKExportCSV(m_pDoc, strZiel);
     if (m_nExportArt == 3 && m_bProTeilnehmer)
-        return ExportiereOsziGrafikenAlleTeilnehmer(m_pDoc, m_SeiteGrafik.GetMessungID(), strZiel,
-                                                    m_pTypen->GetCurrent());
-    return ExportiereGrafikDatei(m_pDoc, m_nExportArt, m_SeiteGrafik.GetMessungID(), strZiel);
+        return g_pfnExportOsziGrafikenAlleTeilnehmer != NULL
+               && g_pfnExportOsziGrafikenAlleTeilnehmer(m_pDoc, m_SeiteGrafik.GetMessungID(), strZiel,
+                                                        m_pTypen->GetCurrent());
+    return g_pfnExportGrafik != NULL
+           && g_pfnExportGrafik(m_pDoc, m_nExportArt, m_SeiteGrafik.GetMessungID(), m_SeiteGrafik.GetTeilnehmer(),
+                                strZiel, NULL, NULL);
 }
 
 void CTreePropSheetExport::OnOK()

@@ -14,11 +14,34 @@ class CTreePropSheetExport;
 
 #define IDC_EXPORT_KOPIEREN 1296
 
-// Draws the graphic of export kind nArt (2 quality, 3 oscilloscope, 4 online
-// trigger) of measurement nMessungID into rect of pDC. Installed by the
-// program, which owns the views; NULL leaves the picture white.
-extern void (*g_pfnExportGrafik)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
-                                 int nTeilnehmer);
+// The measurement views' graphics for the export sheet, kind nArt 2 (quality,
+// all-nodes view), 3 (oscilloscope, one-node view) or 4 (online trigger), of
+// measurement nMessungID and node nTeilnehmer (-1: the view's own). The views
+// sit above this library: they install these hooks when the first view is
+// made (InstallViewGrafikHooks); the selections of the views are the same
+// afterwards.
+//
+// Draws the graphic scaled into rect of pDC as the preview places it. NULL:
+// the preview stays white.
+extern void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
+                                   int nTeilnehmer);
+// The view's ExportGrafik: with pRect only the graphic's size goes there;
+// with pDC the graphic is drawn into it; otherwise it is saved as the image
+// file strDatei (type by the extension). TRUE when the file was written.
+// NULL: nothing is drawn or written and the result is FALSE.
+extern BOOL (*g_pfnExportGrafik)(CVELKDoc* pDoc, int nArt, int nMessungID, int nTeilnehmer, const CString& strDatei,
+                                 CDC* pDC, CRect* pRect);
+// The one-node view's ExportOsziGrafikenAlleTeilnehmer: one oscilloscope file
+// per node with data into strOrdner, with extension strErweiterung (".png");
+// TRUE when every file was written. NULL: nothing is written, FALSE.
+extern BOOL (*g_pfnExportOsziGrafikenAlleTeilnehmer)(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner,
+                                                     const CString& strErweiterung);
+
+// The parts of an export's file name: the document's file name without folder
+// and extension (its title when it has no path), and " - Messung (<location>)"
+// of a measurement.
+CString ExportDokumentName(CVELKDoc* pDoc);
+CString ExportMessungsTeil(CVELKDoc* pDoc, int nMessungID);
 
 class CPropertyPageExportCSV : public CTreeExtResizablePropertyPage
 {
@@ -113,12 +136,3 @@ protected:
     CVELKDoc* m_pDoc;
     DECLARE_MESSAGE_MAP()
 };
-
-// Writes the graphic of an export kind as an image file whose type follows
-// the extension (.bmp, .jpg, .png); TRUE when the file was written whole.
-BOOL ExportiereGrafikDatei(CVELKDoc* pDoc, int nArt, int nMessungID, const CString& strDatei);
-// Writes the oscilloscope graphic of measurement nMessungID of every active
-// node with data into strOrdner, one file per node with extension
-// strErweiterung (".png"); TRUE when every file was written.
-BOOL ExportiereOsziGrafikenAlleTeilnehmer(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner,
-                                          const CString& strErweiterung);

@@ -66,8 +66,9 @@ struct GRAFIK_FLAECHE
 };
 
 // Installs the test record's and the export sheet's graphics hooks
-// (g_pfnDruckGrafik, g_pfnExportGrafik): they draw through the views of the
-// document they are given. Called when the first view is made.
+// (g_pfnDruckGrafik, g_pfnExportVorschau, g_pfnExportGrafik,
+// g_pfnExportOsziGrafikenAlleTeilnehmer): they draw and save through the
+// views of the document they are given. Called when the first view is made.
 void InstallViewGrafikHooks();
 
 // The application's general tool-tip control, for the tools a view registers

@@ -13,7 +13,9 @@
 #include "model/VELKDocDaten.h"
 #include "report/ExportSheet.h"
 #include "report/Pruefprotokoll.h"
+#include "base/StringEx.h"
 #include "toolkit/core/ExtBitmap.h"
+#include "views/graphics/GrafikExport.h"
 
 using namespace Gdiplus;
 
@@ -146,7 +148,7 @@ void ZeichneBalken(Graphics& g, CVELKView2* pView, float w, float h)
     pView->DrawBalkenGrafik(g, RectF(x, y, w - 2 * x, h));
 }
 
-void ExportGrafikHook(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer)
+void ExportVorschauHook(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer)
 {
     if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
         return;
@@ -177,6 +179,66 @@ void ExportGrafikHook(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int
                 ZeichneOszi(g, NULL, pView, w, h, e.adw[3] != 0, e.adw[4] != 0);
         });
     }
+}
+
+BOOL ExportGrafikHook(CVELKDoc* pDoc, int nArt, int nMessungID, int nTeilnehmer, const CString& strDatei, CDC* pDC,
+                      CRect* pRect)
+{
+    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+        return FALSE;
+    if (nArt == 2) {
+        CVELKView2* pView = static_cast<CVELKView2*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView2)));
+        if (pView == NULL)
+            return FALSE;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 1, nMessungID, -1);
+        return pView->ExportGrafik(strDatei, pDC, pRect);
+    }
+    if (nArt == 3) {
+        CVELKView3* pView = static_cast<CVELKView3*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView3)));
+        if (pView == NULL)
+            return FALSE;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 3, nMessungID, nTeilnehmer);
+        return pView->ExportGrafik(strDatei, pDC, pRect);
+    }
+    if (nArt == 4) {
+        CVELKView4* pView = static_cast<CVELKView4*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView4)));
+        if (pView == NULL)
+            return FALSE;
+        CAuswahlFuerGrafik auswahl(pView, pDoc, 4, nMessungID, -1);
+        return pView->ExportGrafik(strDatei, pDC, pRect);
+    }
+    return FALSE;
+}
+
+BOOL ExportOsziGrafikenAlleTeilnehmerHook(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner,
+                                          const CString& strErweiterung)
+{
+    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+        return FALSE;
+    CVELKView3* pView = static_cast<CVELKView3*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView3)));
+    if (pView == NULL)
+        return FALSE;
+    CAuswahlFuerGrafik auswahl(pView, pDoc, 3, nMessungID, -1);
+    return pView->ExportOsziGrafikenAlleTeilnehmer(strOrdner, strErweiterung);
+}
+
+// The three uses of a view's ExportGrafik: the size into pRect, the drawing
+// on white into pDC, or an image file of that size.
+BOOL ExportiereBild(const CString& strDatei, CDC* pDC, CRect* pRect, int cx, int cy,
+                    const std::function<void(Graphics&)>& fnDraw)
+{
+    if (pRect != NULL) {
+        pRect->SetRect(0, 0, cx, cy);
+        return FALSE;
+    }
+    if (pDC != NULL) {
+        Graphics g(pDC->m_hDC);
+        SolidBrush weiss(Color(255, 255, 255, 255));
+        g.FillRectangle(&weiss, 0, 0, cx, cy);
+        fnDraw(g);
+        return FALSE;
+    }
+    return SaveGrafikBild(strDatei, cx, cy, fnDraw, TRUE);
 }
 
 // The record's graphics: the bar chart over the rest of the page, one
@@ -220,8 +282,12 @@ void InstallViewGrafikHooks()
 {
     if (g_pfnDruckGrafik == NULL)
         g_pfnDruckGrafik = DruckGrafikHook;
+    if (g_pfnExportVorschau == NULL)
+        g_pfnExportVorschau = ExportVorschauHook;
     if (g_pfnExportGrafik == NULL)
         g_pfnExportGrafik = ExportGrafikHook;
+    if (g_pfnExportOsziGrafikenAlleTeilnehmer == NULL)
+        g_pfnExportOsziGrafikenAlleTeilnehmer = ExportOsziGrafikenAlleTeilnehmerHook;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -311,4 +377,107 @@ void CVELKView4::DrawOnlineTriggerGrafik(Graphics& g, float x, float y, float fB
     g.ScaleTransform(fBreite / W, fBreite / W);
     m_GrafikOT.Draw(g, TRUE, bRahmen);
     g.Restore(st);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Graphics export
+
+BOOL CVELKView2::ExportGrafik(const CString& strDatei, CDC* pDC, CRect* pRect)
+{
+    BindeGrafiken(-1);
+    const CRect rc = BalkenRechteck(m_Balken.rc);
+    const int nSeiten = Seiten(m_BalkenGrafik.GetAnzahl());
+    // At full size: the pages of the chart one below the other.
+    return ExportiereBild(strDatei, pDC, pRect, rc.Width(), rc.Height() * nSeiten, [&](Graphics& g) {
+        DrawBalkenGrafik(g, RectF(0, 0, (REAL)rc.Width(), (REAL)(rc.Height() * nSeiten)));
+    });
+}
+
+BOOL CVELKView3::ExportGrafik(const CString& strDatei, CDC* pDC, CRect* pRect)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDaten == NULL)
+        return FALSE;
+    const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN e = pDaten->GetGrafikExportEinstellungen();
+    const BOOL bLog = e.adw[0] != 0, bPhys = e.adw[1] != 0;
+    SetOsziParameter();
+    if (bLog && bPhys)
+        return ExportiereBild(strDatei, pDC, pRect, 641, 235, [&](Graphics& g) {
+            DrawOsziPanel(m_OsziGrafik, g, 0, 0, OSZI_BREITE, TRUE, TRUE);
+            DrawOsziPanel(m_OsziGrafik, g, 0, 122, OSZI_BREITE, FALSE, TRUE);
+        });
+    return ExportiereBild(strDatei, pDC, pRect, 641, 113,
+                          [&](Graphics& g) { DrawOsziPanel(m_OsziGrafik, g, 0, 0, OSZI_BREITE, bLog, bPhys); });
+}
+
+BOOL CVELKView3::ExportOsziGrafikenAlleTeilnehmer(const CString& strOrdner, const CString& strErweiterung)
+{
+    CVELKDoc* pDoc = GetVELKDoc();
+    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+        return FALSE;
+    CVELKDocDaten* pDaten = pDoc->GetDocDaten();
+    CTeilnehmerListe* pListe = pDaten->GetTeilnehmerListe();
+    // The names start with the document's file name, not its whole path (which
+    // would name a folder inside the chosen one), and every failed file counts,
+    // not only the last one.
+    const CString strBasis =
+        ExportDokumentName(pDoc) + ExportMessungsTeil(pDoc, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(3));
+    BOOL bOK = TRUE;
+    for (INT_PTR i = 0; i < pListe->GetSize(); i++) {
+        pListe->SetSelIndex((int)i);
+        CTeilnehmer* pTeilnehmer = pListe->GetTeilnehmer(i);
+        if (pTeilnehmer == NULL || !pTeilnehmer->IsAktiv() || !pDoc->HasStoerabstandDatenEinTeilnehmer(TRUE))
+            continue;
+        CString strKnoten;
+        strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)pTeilnehmer->GetDisplayName(),
+                         (LPCTSTR)pTeilnehmer->GetIDText());
+        const CString strDatei =
+            MakeGrafikPfad(strOrdner, strBasis + strKnoten + " - " + CString(CStringEx(742)), strErweiterung);
+        if (!ExportGrafik(strDatei, NULL, NULL))
+            bOK = FALSE;
+    }
+    pListe->SetSelIndex(0);
+    return bOK;
+}
+
+BOOL CVELKView4::ExportGrafik(const CString& strDatei, CDC* pDC, CRect* pRect)
+{
+    CVELKDocDaten* pDaten = GetDocDaten();
+    if (pDaten == NULL)
+        return FALSE;
+    const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN e = pDaten->GetGrafikExportEinstellungen();
+    const BOOL bOT = e.adw[2] != 0, bLog = e.adw[3] != 0, bPhys = e.adw[4] != 0;
+    BindeGrafiken();
+    const int W = m_Grafik.rc.IsRectEmpty() ? (int)OSZI_BREITE : m_Grafik.rc.Width();
+    const int H = m_Grafik.rc.IsRectEmpty() ? COnlineTriggerGrafik::HOEHE : m_Grafik.rc.Height();
+    const float f = W / OSZI_BREITE;
+    if (bOT) {
+        const int nPanels = (bLog ? 1 : 0) + (bPhys ? 1 : 0);
+        if (nPanels == 0)
+            return ExportiereBild(strDatei, pDC, pRect, W, H,
+                                  [&](Graphics& g) { DrawOnlineTriggerGrafik(g, 0, 0, (float)W, (float)H, FALSE); });
+        // The panels below the online-trigger graphic, scaled to its width.
+        return ExportiereBild(strDatei, pDC, pRect, W + 1, H + (nPanels == 2 ? 231 : 116), [&](Graphics& g) {
+            DrawOnlineTriggerGrafik(g, 0, 0, (float)W, (float)H, TRUE);
+            float y = (float)(H + 10);
+            if (bLog) {
+                DrawOsziPanel(m_OsziGrafik, g, 0, y, (float)W, TRUE, TRUE);
+                y += f * 122;
+            }
+            if (bPhys)
+                DrawOsziPanel(m_OsziGrafik, g, 0, y, (float)W, FALSE, TRUE);
+        });
+    }
+    if (bLog && bPhys)
+        return ExportiereBild(strDatei, pDC, pRect, 641, 235, [&](Graphics& g) {
+            DrawOsziPanel(m_OsziGrafik, g, 0, 0, OSZI_BREITE, TRUE, TRUE);
+            DrawOsziPanel(m_OsziGrafik, g, 0, 122, OSZI_BREITE, FALSE, TRUE);
+        });
+    if (bLog || bPhys)
+        return ExportiereBild(strDatei, pDC, pRect, 641, 113,
+                              [&](Graphics& g) { DrawOsziPanel(m_OsziGrafik, g, 0, 0, OSZI_BREITE, bLog, !bLog); });
+    // Nothing chosen: nothing to write.
+    if (pRect != NULL)
+        pRect->SetRectEmpty();
+    return FALSE;
 }

@@ -109,6 +109,11 @@ public:
     float GetBalkenGrafikBreite(float x, float y, float fBreite, float fHoehe);
     float GetBalkenGrafikHoehe(float x, float y, float fBreite, float fHoehe);
     void DrawBalkenGrafik(Gdiplus::Graphics& g, const Gdiplus::RectF& rcZiel);
+    // The whole bar chart at full size: with pRect only its size goes there
+    // (result FALSE); with pDC it is drawn into it (result FALSE); otherwise
+    // it is saved as the image file strDatei (.bmp, .jpg or .png; a PNG keeps
+    // the transparent background). TRUE when the file was written.
+    BOOL ExportGrafik(const CString& strDatei, CDC* pDC, CRect* pRect);
 
 protected:
     int GetAnsicht() const override { return 1; }
@@ -175,6 +180,14 @@ public:
     // fBreite / 640; the height is not used.
     void DrawOsziGrafik(Gdiplus::Graphics& g, float x, float y, float fBreite, float fHoehe, BOOL bLogisch,
                         BOOL bRahmen);
+    // The oscilloscope panels the project's graphics-export settings choose
+    // (641 x 235 for both, 641 x 113 for one), as CVELKView2::ExportGrafik.
+    BOOL ExportGrafik(const CString& strDatei, CDC* pDC, CRect* pRect);
+    // One oscilloscope file per active node with data of the current
+    // measurement, in strOrdner, named after the document, the measurement
+    // and the node, with extension strErweiterung (".png"). Node 0 is
+    // selected afterwards; TRUE when every file was written.
+    BOOL ExportOsziGrafikenAlleTeilnehmer(const CString& strOrdner, const CString& strErweiterung);
 
 protected:
     int GetAnsicht() const override { return 3; }
@@ -245,6 +258,9 @@ public:
     // one-node view.
     void DrawOsziGrafik(Gdiplus::Graphics& g, float x, float y, float fBreite, float fHoehe, BOOL bLogisch,
                         BOOL bRahmen);
+    // The online-trigger graphic and the oscilloscope panels the project's
+    // graphics-export settings choose, as CVELKView2::ExportGrafik.
+    BOOL ExportGrafik(const CString& strDatei, CDC* pDC, CRect* pRect);
 
 protected:
     int GetAnsicht() const override { return 4; }

@@ -13,6 +13,7 @@
 #include "report/ExportSheet.h"
 #include "report/ReportResource.h"
 #include "report/tests/ReportTestHelpers.h"
+#include "views/graphics/GrafikExport.h"
 
 #include <gdiplus.h>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace reporttest;
 
@@ -44,9 +46,9 @@ TEST(ExportDateiname, CharactersAFileCannotHoldAreReplaced)
         {"Prüfung äöü", "Prüfung äöü"},
     };
     for (const auto& f : aFaelle)
-        EXPECT_STREQ(f.pszName, ExportDateiname(f.pszText)) << f.pszText;
-    EXPECT_STREQ("C:\\Export\\a_b.png", ExportPfad("C:\\Export", "a/b", ".png"));
-    EXPECT_STREQ("C:\\Export\\.._x.csv", ExportPfad("C:\\Export\\", "..\\x", ".csv"));
+        EXPECT_STREQ(f.pszName, MakeGrafikDateiname(f.pszText)) << f.pszText;
+    EXPECT_STREQ("C:\\Export\\a_b.png", MakeGrafikPfad("C:\\Export", "a/b", ".png"));
+    EXPECT_STREQ("C:\\Export\\.._x.csv", MakeGrafikPfad("C:\\Export\\", "..\\x", ".csv"));
 }
 
 TEST(ExportGrafikTypes, FilterPairsBecomeTypesWithTheirExtensions)
@@ -116,11 +118,43 @@ protected:
     }
 };
 
+// The views' exports as the sheet calls them: each call is recorded; a
+// single graphic is written as a white picture of 800 x 500, the graphics of
+// all nodes succeed when the folder exists.
+struct AUFRUF
+{
+    int nArt;
+    int nMessungID;
+    CString strZiel;
+    CString strErweiterung;
+};
+std::vector<AUFRUF> s_aAufrufe;
+const int BILD_BREITE = 800;
+const int BILD_HOEHE = 500;
+
+BOOL ExportGrafikStub(CVELKDoc*, int nArt, int nMessungID, int, const CString& strDatei, CDC* pDC, CRect* pRect)
+{
+    if (pRect != NULL || pDC != NULL)
+        return FALSE;
+    s_aAufrufe.push_back({nArt, nMessungID, strDatei, CString()});
+    return SaveGrafikBild(strDatei, BILD_BREITE, BILD_HOEHE, [](Gdiplus::Graphics&) {});
+}
+
+BOOL ExportAlleStub(CVELKDoc*, int nMessungID, const CString& strOrdner, const CString& strErweiterung)
+{
+    s_aAufrufe.push_back({3, nMessungID, strOrdner, strErweiterung});
+    const DWORD dw = ::GetFileAttributesA(strOrdner);
+    return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 class ExportSheet : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        s_aAufrufe.clear();
+        g_pfnExportGrafik = ExportGrafikStub;
+        g_pfnExportOsziGrafikenAlleTeilnehmer = ExportAlleStub;
         SetzeSprache();
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&m_ulGdiplus, &input, NULL);
@@ -150,6 +184,8 @@ protected:
     }
     void TearDown() override
     {
+        g_pfnExportGrafik = NULL;
+        g_pfnExportOsziGrafikenAlleTeilnehmer = NULL;
         g_ModelHooks.pfnGetDocDaten = NULL;
         s_pDaten = nullptr;
         m_pDoc.reset();
@@ -246,13 +282,17 @@ TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
         const std::string str = LeseDatei((LPCTSTR)strZiel);
         ASSERT_GT(str.size(), t.strKopf.size()) << (LPCTSTR)strZiel;
         EXPECT_EQ(t.strKopf, str.substr(0, t.strKopf.size())) << (LPCTSTR)strZiel;
-        // The picture reads back at the export size.
+        // The all-nodes view wrote the picture of the sheet's measurement.
+        ASSERT_EQ(1u, s_aAufrufe.size());
+        EXPECT_EQ(2, s_aAufrufe[0].nArt);
+        EXPECT_EQ(1, s_aAufrufe[0].nMessungID);
+        s_aAufrufe.clear();
         WCHAR szPfad[MAX_PATH * 2] = {};
         ::MultiByteToWideChar(CP_ACP, 0, strZiel, -1, szPfad, MAX_PATH * 2);
         {
             Gdiplus::Bitmap bild(szPfad);
-            EXPECT_EQ(800u, bild.GetWidth());
-            EXPECT_EQ(500u, bild.GetHeight());
+            EXPECT_EQ((UINT)BILD_BREITE, bild.GetWidth());
+            EXPECT_EQ((UINT)BILD_HOEHE, bild.GetHeight());
         }
         ::DeleteFileA(strZiel);
     }
@@ -335,18 +375,12 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
         EXPECT_EQ(IDOK, sheet.SetAusgabe(3));
     }
     EXPECT_STREQ(CStringEx(580), strBereich);
-    // One file per node with data, named after the document, the measurement and the node.
-    ASSERT_EQ(2, Dateien());
-    for (int i : {0, 2}) {
-        CTeilnehmer* p = pListe->GetTeilnehmer(i);
-        CString strName;
-        strName.Format(CStringEx(758), " - ", "Verteiler");
-        CString strKnoten;
-        strKnoten.Format(CStringEx(759), " - ", (LPCTSTR)p->GetDisplayName(), (LPCTSTR)p->GetIDText());
-        const CString strDatei =
-            m_strOrdner + "\\Anlage 7" + strName + strKnoten + " - " + CString(CStringEx(742)) + ".png";
-        EXPECT_EQ("\x89PNG", LeseDatei((LPCTSTR)strDatei).substr(0, 4)) << (LPCTSTR)strDatei;
-    }
+    // The one-node view writes one file per node into the chosen folder, of the
+    // chosen type (its names are the views' tests' part).
+    ASSERT_EQ(1u, s_aAufrufe.size());
+    EXPECT_EQ(2, s_aAufrufe[0].nMessungID);
+    EXPECT_STREQ(m_strOrdner, s_aAufrufe[0].strZiel);
+    EXPECT_STREQ(".png", s_aAufrufe[0].strErweiterung);
     // A folder that cannot be written: message 209 with the type, and the sheet closes.
     s_strMeldung.clear();
     UINT_PTR nTimer = ::SetTimer(NULL, 0, 50, SchliesseMeldung);

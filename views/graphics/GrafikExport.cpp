@@ -84,7 +84,8 @@ BOOL GetGrafikEncoder(const CString& strPfad, CLSID* pClsid)
     return FALSE;
 }
 
-BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<void(Gdiplus::Graphics&)>& pfnDraw)
+BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<void(Gdiplus::Graphics&)>& pfnDraw,
+                    BOOL bPngDurchsichtig)
 {
     CLSID clsid;
     if (cx <= 0 || cy <= 0 || !GetGrafikEncoder(strPfad, &clsid))
@@ -94,7 +95,8 @@ BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<
         return FALSE;
     {
         Gdiplus::Graphics g(&bild);
-        g.Clear(Gdiplus::Color(255, 255, 255, 255));
+        if (!bPngDurchsichtig || MimeTyp(strPfad) != "image/png")
+            g.Clear(Gdiplus::Color(255, 255, 255, 255));
         pfnDraw(g);
     }
     // Written beside the target first, so a failing encoder leaves no half-written file.

@@ -17,7 +17,9 @@ CString MakeGrafikPfad(const CString& strOrdner, const CString& strName, const C
 // Encoder CLSID for "image/" + bmp/jpeg/png, chosen by the path's extension;
 // FALSE for any other extension.
 BOOL GetGrafikEncoder(const CString& strPfad, CLSID* pClsid);
-// Draws (cx x cy, white background) with pfnDraw into a bitmap and saves it
-// to strPfad, written to a temporary file beside it first, so a failure
-// leaves no half-written file. FALSE on failure.
-BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<void(Gdiplus::Graphics&)>& pfnDraw);
+// Draws (cx x cy, white background) with pfnDraw into a 32-bit ARGB bitmap
+// and saves it to strPfad, written to a temporary file beside it first, so a
+// failure leaves no half-written file. With bPngDurchsichtig a PNG keeps the
+// transparent background. FALSE on failure.
+BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<void(Gdiplus::Graphics&)>& pfnDraw,
+                    BOOL bPngDurchsichtig = FALSE);

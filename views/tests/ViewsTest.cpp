@@ -5,6 +5,7 @@
 #include <afxcmn.h>
 #include "platform/afx/testing/afxtest.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -335,7 +336,7 @@ TEST_F(ViewsTest, SegmentViewHostsBothPanesInItsTabs)
 TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
 {
     ASSERT_TRUE(g_pfnDruckGrafik != NULL);
-    ASSERT_TRUE(g_pfnExportGrafik != NULL);
+    ASSERT_TRUE(g_pfnExportVorschau != NULL);
     Daten()->AddTeilnehmer(-1);
     Daten()->AddTeilnehmer(-1);
     Daten()->SetAutomatischeBewertung(FALSE); // no red limit line
@@ -375,7 +376,7 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
     // The export sheet's field: the chart centred, the red text inside it.
     {
         afxtest::DibCanvas bild(400, 200, RGB(255, 255, 255));
-        g_pfnExportGrafik(CDC::FromHandle(bild.hDC), 2, CRect(0, 0, 400, 200), Doc(), (int)dwMessung, -1);
+        g_pfnExportVorschau(CDC::FromHandle(bild.hDC), 2, CRect(0, 0, 400, 200), Doc(), (int)dwMessung, -1);
         int nRot = 0;
         for (int y = 0; y < 200; y++)
             for (int x = 0; x < 200; x++)
@@ -653,4 +654,210 @@ TEST_F(ViewsTest, TriggerEndWithASentMailShowsWhomItWentTo)
     EXPECT_NE(strText.Find("\r\n\r\npruefer@example.com"), -1);
     g_pfnViewHinweisZeigen = NULL;
     g_pfnViewScreenshotMail = NULL;
+}
+
+namespace {
+
+// A folder of its own for the exported files, emptied and removed at the end.
+class CExportOrdner
+{
+public:
+    CExportOrdner()
+    {
+        char sz[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, sz);
+        strPfad.Format("%svelk_views_export_%lu", sz, ::GetCurrentProcessId());
+        ::CreateDirectoryA(strPfad, NULL);
+    }
+    ~CExportOrdner()
+    {
+        for (const CString& str : Dateien())
+            ::DeleteFileA(strPfad + "\\" + str);
+        ::RemoveDirectoryA(strPfad);
+    }
+    std::vector<CString> Dateien() const
+    {
+        std::vector<CString> a;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = ::FindFirstFileA(strPfad + "\\*", &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return a;
+        do
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                a.push_back(fd.cFileName);
+        while (::FindNextFileA(h, &fd));
+        ::FindClose(h);
+        return a;
+    }
+    CString strPfad;
+};
+
+// The first bytes of a file and the size of the picture it holds (0 x 0 when
+// it is none).
+std::string Kopf(const CString& strDatei, size_t n)
+{
+    std::string str(n, '\0');
+    FILE* p = fopen(strDatei, "rb");
+    if (p == NULL)
+        return std::string();
+    str.resize(fread(&str[0], 1, n, p));
+    fclose(p);
+    return str;
+}
+
+CSize BildGroesse(const CString& strDatei)
+{
+    WCHAR sz[MAX_PATH * 2] = {};
+    ::MultiByteToWideChar(CP_ACP, 0, strDatei, -1, sz, MAX_PATH * 2);
+    Gdiplus::Bitmap bild(sz);
+    if (bild.GetLastStatus() != Gdiplus::Ok)
+        return CSize(0, 0);
+    return CSize((int)bild.GetWidth(), (int)bild.GetHeight());
+}
+
+void M2(CMessObjekt* pObjekt, int nMillivolt)
+{
+    std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA());
+    m2->Status = StatusAusQualitaetswert(80);
+    m2->Status.bStoerabstand = StatusAusStoerspannungsabstand(nMillivolt).bStoerabstand;
+    pObjekt->SetStoerabstandDaten(*m2);
+}
+
+} // namespace
+
+// Each view saves its graphic as BMP, JPEG or PNG at the size it reports: the
+// bar chart with all its pages (25 nodes: two pages), the oscilloscope panels
+// and the online-trigger graphic as the project's graphics-export settings
+// choose them.
+TEST_F(ViewsTest, ViewsSaveTheirGraphicsAsImagesOfTheSizeTheyReport)
+{
+    CExportOrdner ordner;
+    for (int i = 0; i < 25; i++)
+        Daten()->AddTeilnehmer(-1);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    auto* pView2 = static_cast<CVELKView2*>(apViews[1]);
+    auto* pView3 = static_cast<CVELKView3*>(apViews[2]);
+    auto* pView4 = static_cast<CVELKView4*>(apViews[3]);
+    const CRect rcBalken = pView2->GetBalkenRect();
+    ASSERT_FALSE(rcBalken.IsRectEmpty());
+    CRect rc;
+    EXPECT_FALSE(pView2->ExportGrafik("", NULL, &rc));
+    EXPECT_EQ(rc, CRect(0, 0, rcBalken.Width(), 2 * rcBalken.Height()));
+    struct
+    {
+        const char* pszErweiterung;
+        std::string strKopf;
+    } const aTypen[] = {{".bmp", "BM"}, {".jpg", "\xFF\xD8\xFF"}, {".png", "\x89PNG"}};
+    for (const auto& t : aTypen) {
+        const CString strDatei = ordner.strPfad + "\\balken" + t.pszErweiterung;
+        ASSERT_TRUE(pView2->ExportGrafik(strDatei, NULL, NULL)) << t.pszErweiterung;
+        EXPECT_EQ(Kopf(strDatei, t.strKopf.size()), t.strKopf);
+        EXPECT_EQ(BildGroesse(strDatei), rc.Size()) << t.pszErweiterung;
+    }
+    // A type without an encoder writes nothing.
+    EXPECT_FALSE(pView2->ExportGrafik(ordner.strPfad + "\\balken.gif2", NULL, NULL));
+    EXPECT_EQ(ordner.Dateien().size(), 3u);
+
+    // Settings: log. and phys. panel of the one-node view, online trigger,
+    // log. and phys. panel of the online-trigger view.
+    struct Fall
+    {
+        _STRUCT_GRAFIKEXPORTEINSTELLUNGEN e;
+        CVELKFormViewEx* pView;
+        CSize groesse;
+    };
+    auto groesse4 = [&](const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& e) {
+        Daten()->SetGrafikExportEinstellungen(e);
+        CRect r;
+        pView4->ExportGrafik("", NULL, &r);
+        return r.Size();
+    };
+    const CSize ot = groesse4({{0, 0, 1, 0, 0}});
+    ASSERT_GT(ot.cx, 100);
+    ASSERT_GT(ot.cy, 50);
+    const Fall aFaelle[] = {
+        {{{1, 1, 0, 0, 0}}, pView3, CSize(641, 235)},
+        {{{1, 0, 0, 0, 0}}, pView3, CSize(641, 113)},
+        {{{0, 1, 0, 0, 0}}, pView3, CSize(641, 113)},
+        {{{0, 0, 0, 1, 1}}, pView4, CSize(641, 235)},
+        {{{0, 0, 0, 0, 1}}, pView4, CSize(641, 113)},
+        {{{0, 0, 1, 1, 0}}, pView4, CSize(ot.cx + 1, ot.cy + 116)},
+        {{{0, 0, 1, 1, 1}}, pView4, CSize(ot.cx + 1, ot.cy + 231)},
+    };
+    int n = 0;
+    for (const Fall& f : aFaelle) {
+        Daten()->SetGrafikExportEinstellungen(f.e);
+        CString strDatei;
+        strDatei.Format("%s\\grafik%d.png", (LPCTSTR)ordner.strPfad, n++);
+        CRect r;
+        if (f.pView == pView3) {
+            pView3->ExportGrafik("", NULL, &r);
+            ASSERT_TRUE(pView3->ExportGrafik(strDatei, NULL, NULL)) << n;
+        } else {
+            pView4->ExportGrafik("", NULL, &r);
+            ASSERT_TRUE(pView4->ExportGrafik(strDatei, NULL, NULL)) << n;
+        }
+        EXPECT_EQ(r.Size(), f.groesse) << n;
+        EXPECT_EQ(BildGroesse(strDatei), f.groesse) << n;
+    }
+    // The export sheet reaches them through its hook: the size, then the
+    // drawing into a device context, which writes no file.
+    ASSERT_TRUE(g_pfnExportGrafik != NULL);
+    const DWORD dwMessung = Daten()->GetMessungenListe()->GetAktuelleMessungID(1);
+    CRect rcHook;
+    EXPECT_FALSE(g_pfnExportGrafik(Doc(), 2, (int)dwMessung, -1, "", NULL, &rcHook));
+    EXPECT_EQ(rcHook, rc);
+    afxtest::DibCanvas bild(rc.Width(), rc.Height(), RGB(0, 0, 0));
+    g_pfnExportGrafik(Doc(), 2, (int)dwMessung, -1, "", CDC::FromHandle(bild.hDC), NULL);
+    int nSchwarz = 0;
+    for (int y = 0; y < bild.cy; y += 4)
+        for (int x = 0; x < bild.cx; x += 4)
+            nSchwarz += bild.At(x, y) == RGB(0, 0, 0) ? 1 : 0;
+    EXPECT_LT(nSchwarz, (bild.cx / 4) * (bild.cy / 4) / 2);
+    EXPECT_EQ(ordner.Dateien().size(), 3u + n);
+}
+
+// All nodes' oscilloscope graphics: one file per active node with data, named
+// after the document's file, the measurement's location and the node, all of
+// it free text cleaned so that every file lands in the chosen folder.
+TEST_F(ViewsTest, OneNodeViewWritesAFilePerNodeWithDataIntoTheChosenFolder)
+{
+    CExportOrdner ordner;
+    Doc()->SetPathName("C:\\Projekte\\Anlage 7.velk", FALSE);
+    Daten()->GetMessungenListe()->AddMessung(
+        _STRUCT_MESSUNG_INTERN{7, 2, "", "Halle 3/4: \"Nord\" <A|B>?*", {1700000000, 0}});
+    CTeilnehmerListe* pListe = Daten()->GetTeilnehmerListe();
+    for (int i = 0; i < 3; i++) {
+        const DWORD dwID = 0x100 + i;
+        Daten()->AddTeilnehmer(-1, &dwID);
+    }
+    pListe->CreateMessObjekte(7, 2);
+    pListe->GetTeilnehmer(0)->SetName("..\\..\\Motor");
+    M2(pListe->GetTeilnehmer(0)->GetMessObjektByID(7), 1800);
+    M2(pListe->GetTeilnehmer(2)->GetMessObjektByID(7), 1200);
+    Daten()->SetGrafikExportEinstellungen({{1, 1, 0, 0, 0}});
+    pListe->SetSelIndex(1);
+    const DWORD dwMessung = Daten()->GetMessungenListe()->GetAktuelleMessungID(3);
+    ASSERT_TRUE(g_pfnExportOsziGrafikenAlleTeilnehmer != NULL);
+    ASSERT_TRUE(g_pfnExportOsziGrafikenAlleTeilnehmer(Doc(), 7, ordner.strPfad, ".png"));
+    std::vector<CString> aDateien = ordner.Dateien();
+    ASSERT_EQ(aDateien.size(), 2u);
+    CString strMessung;
+    strMessung.Format(CStringEx(758), " - ", "Halle 3_4_ _Nord_ _A_B___");
+    for (int i : {0, 2}) {
+        CString strKnoten;
+        strKnoten.Format(CStringEx(759), " - ",
+                         i == 0 ? ".._.._Motor" : (LPCTSTR)pListe->GetTeilnehmer(i)->GetDisplayName(),
+                         (LPCTSTR)pListe->GetTeilnehmer(i)->GetIDText());
+        const CString strDatei = "Anlage 7" + strMessung + strKnoten + " - " + CString(CStringEx(742)) + ".png";
+        EXPECT_TRUE(std::find(aDateien.begin(), aDateien.end(), strDatei) != aDateien.end()) << (LPCTSTR)strDatei;
+        EXPECT_EQ(Kopf(ordner.strPfad + "\\" + strDatei, 4), "\x89PNG");
+        EXPECT_EQ(BildGroesse(ordner.strPfad + "\\" + strDatei), CSize(641, 235));
+    }
+    // The user's node and measurement are back.
+    EXPECT_EQ(pListe->GetSelIndex(), 1);
+    EXPECT_EQ(Daten()->GetMessungenListe()->GetAktuelleMessungID(3), dwMessung);
+    // A folder that does not exist: failure, and nothing is written anywhere.
+    EXPECT_FALSE(g_pfnExportOsziGrafikenAlleTeilnehmer(Doc(), 7, ordner.strPfad + "\\fehlt", ".png"));
+    EXPECT_EQ(ordner.Dateien().size(), 2u);
 }
