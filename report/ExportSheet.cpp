@@ -12,10 +12,8 @@
 
 void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
                             int nTeilnehmer) = NULL;
-BOOL (*g_pfnExportGrafik)
-(CVELKDoc* pDoc, int nArt, int nMessungID, int nTeilnehmer, const CString& strDatei, CDC* pDC, CRect* pRect) = NULL;
-BOOL (*g_pfnExportOsziGrafikenAlleTeilnehmer)
-(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner, const CString& strErweiterung) = NULL;
+BOOL (*g_pfnExportGrafik)(CVELKDoc*, int, int, int, const CString&, CDC*, CRect*) = NULL;
+BOOL (*g_pfnExportOsziGrafikenAlleTeilnehmer)(CVELKDoc*, int, const CString&, const CString&) = NULL;
 
 CString ExportDokumentName(CVELKDoc* pDoc)
 {
