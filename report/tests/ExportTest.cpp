@@ -127,22 +127,35 @@ struct AUFRUF
     int nMessungID;
     CString strZiel;
     CString strErweiterung;
+    // How a view's export was asked: "Rect" (size), "DC" (drawing), "" (file).
+    const char* pszWeg;
 };
 std::vector<AUFRUF> s_aAufrufe;
 const int BILD_BREITE = 800;
 const int BILD_HOEHE = 500;
 
+// For the clipboard: a graphic of 120 x 80 whose left half is red.
+const int KOPIE_BREITE = 120;
+const int KOPIE_HOEHE = 80;
+
 BOOL ExportGrafikStub(CVELKDoc*, int nArt, int nMessungID, int, const CString& strDatei, CDC* pDC, CRect* pRect)
 {
-    if (pRect != NULL || pDC != NULL)
+    s_aAufrufe.push_back({nArt, nMessungID, strDatei, CString(), pRect != NULL ? "Rect" : pDC != NULL ? "DC" : ""});
+    if (pRect != NULL) {
+        pRect->SetRect(0, 0, KOPIE_BREITE, KOPIE_HOEHE);
         return FALSE;
-    s_aAufrufe.push_back({nArt, nMessungID, strDatei, CString()});
+    }
+    if (pDC != NULL) {
+        pDC->FillSolidRect(0, 0, KOPIE_BREITE, KOPIE_HOEHE, RGB(255, 255, 255));
+        pDC->FillSolidRect(0, 0, KOPIE_BREITE / 2, KOPIE_HOEHE, RGB(255, 0, 0));
+        return FALSE;
+    }
     return SaveGrafikBild(strDatei, BILD_BREITE, BILD_HOEHE, [](Gdiplus::Graphics&) {});
 }
 
 BOOL ExportAlleStub(CVELKDoc*, int nMessungID, const CString& strOrdner, const CString& strErweiterung)
 {
-    s_aAufrufe.push_back({3, nMessungID, strOrdner, strErweiterung});
+    s_aAufrufe.push_back({3, nMessungID, strOrdner, strErweiterung, ""});
     const DWORD dw = ::GetFileAttributesA(strOrdner);
     return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -284,6 +297,7 @@ TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
         EXPECT_EQ(t.strKopf, str.substr(0, t.strKopf.size())) << (LPCTSTR)strZiel;
         // The all-nodes view wrote the picture of the sheet's measurement.
         ASSERT_EQ(1u, s_aAufrufe.size());
+        EXPECT_STREQ("", s_aAufrufe[0].pszWeg);
         EXPECT_EQ(2, s_aAufrufe[0].nArt);
         EXPECT_EQ(1, s_aAufrufe[0].nMessungID);
         s_aAufrufe.clear();
@@ -400,4 +414,43 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
     EXPECT_STREQ(strMeldung, strGesehen);
     // The views' selections are back.
     EXPECT_EQ(2u, m_pDaten->GetMessungenListe()->GetAktuelleMessungID(3));
+}
+
+// The copy button of the graphics page asks the view for its graphic's size,
+// lets it draw into a bitmap of that size and puts the bitmap on the clipboard.
+TEST_F(ExportSheet, GraphicsPageCopiesTheViewsGraphicAtItsSize)
+{
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    {
+        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        sheet.strOrdner = m_strOrdner;
+        sheet.nSeite = 1;
+        // Pressed once the sheet stands, before its OK.
+        sheet.pruefe = [](CTestSheet& s) { s.PostMessage(WM_COMMAND, IDC_EXPORT_KOPIEREN); };
+        EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+    }
+    ASSERT_GE(s_aAufrufe.size(), 2u);
+    EXPECT_STREQ("Rect", s_aAufrufe[0].pszWeg);
+    EXPECT_STREQ("DC", s_aAufrufe[1].pszWeg);
+    EXPECT_EQ(2, s_aAufrufe[1].nArt);
+    EXPECT_EQ(1, s_aAufrufe[1].nMessungID);
+    ASSERT_TRUE(::OpenClipboard(NULL));
+    HBITMAP hBild = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+    BITMAP bm = {};
+    COLORREF links = CLR_INVALID, rechts = CLR_INVALID;
+    if (hBild != NULL && ::GetObject(hBild, sizeof(bm), &bm) != 0) {
+        HDC hDC = ::CreateCompatibleDC(NULL);
+        HGDIOBJ hAlt = ::SelectObject(hDC, hBild);
+        links = ::GetPixel(hDC, 5, 40);
+        rechts = ::GetPixel(hDC, KOPIE_BREITE - 5, 40);
+        ::SelectObject(hDC, hAlt);
+        ::DeleteDC(hDC);
+    }
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    ASSERT_NE(hBild, nullptr);
+    EXPECT_EQ(KOPIE_BREITE, bm.bmWidth);
+    EXPECT_EQ(KOPIE_HOEHE, bm.bmHeight);
+    EXPECT_EQ(RGB(255, 0, 0), links);
+    EXPECT_EQ(RGB(255, 255, 255), rechts);
 }
