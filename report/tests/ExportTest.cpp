@@ -334,14 +334,6 @@ void CALLBACK SchliesseMeldung(HWND, UINT, UINT_PTR, DWORD)
         0);
 }
 
-void M2(CMessObjekt* pObjekt, int nMillivolt)
-{
-    std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA());
-    m2->Status = StatusAusQualitaetswert(80);
-    m2->Status.bStoerabstand = StatusAusStoerspannungsabstand(nMillivolt).bStoerabstand;
-    pObjekt->SetStoerabstandDaten(*m2);
-}
-
 } // namespace
 
 TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
@@ -351,8 +343,8 @@ TEST_F(ExportSheet, OscilloscopeGraphicsOfAllNodesGoIntoTheChosenFolder)
     CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
     pListe->CreateMessObjekte(2, 2);
     pListe->GetTeilnehmer(0)->SetName("Motor");
-    M2(pListe->GetTeilnehmer(0)->GetMessObjektByID(2), 1800);
-    M2(pListe->GetTeilnehmer(2)->GetMessObjektByID(2), 1200);
+    SetzeStoerabstand(pListe->GetTeilnehmer(0)->GetMessObjektByID(2), 1800);
+    SetzeStoerabstand(pListe->GetTeilnehmer(2)->GetMessObjektByID(2), 1200);
     m_pDaten->GetMessungenListe()->SetAktuelleMessungID(3, 2);
     pListe->SetSelIndex(-1);
     _STRUCT_GRAFIKEXPORTEINSTELLUNGEN optionen = {{1, 0, 1, 1, 1}};

@@ -1,12 +1,15 @@
-// What the report tests share: the language of the run, its string DLL, the
-// document with test data and reading files whole.
+// What the report tests (and the views' export tests) share: the language of
+// the run, its string DLL, the document with test data, signal/noise data and
+// reading files whole.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <afxwin.h>
+#include "model/MessObjekt.h"
 #include "model/VELKDoc.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -31,6 +34,15 @@ inline void SetzeSprache()
     }
     ASSERT_NE(s_h, nullptr);
     AfxSetResourceHandle(s_h);
+}
+
+// A signal/noise measurement of quality 80 % and the given noise margin.
+inline void SetzeStoerabstand(CMessObjekt* pObjekt, int nMillivolt)
+{
+    std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA());
+    m2->Status = StatusAusQualitaetswert(80);
+    m2->Status.bStoerabstand = StatusAusStoerspannungsabstand(nMillivolt).bStoerabstand;
+    pObjekt->SetStoerabstandDaten(*m2);
 }
 
 inline std::string LeseDatei(const std::string& strPfad)

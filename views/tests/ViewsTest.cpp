@@ -27,6 +27,7 @@
 #include "platform/afx/testing/DibCanvas.h"
 #include "report/ExportSheet.h"
 #include "report/Pruefprotokoll.h"
+#include "report/tests/ReportTestHelpers.h"
 #include "views/VELKViews.h"
 #include "views/ViewsResource.h"
 
@@ -692,19 +693,7 @@ public:
     CString strPfad;
 };
 
-// The first bytes of a file and the size of the picture it holds (0 x 0 when
-// it is none).
-std::string Kopf(const CString& strDatei, size_t n)
-{
-    std::string str(n, '\0');
-    FILE* p = fopen(strDatei, "rb");
-    if (p == NULL)
-        return std::string();
-    str.resize(fread(&str[0], 1, n, p));
-    fclose(p);
-    return str;
-}
-
+// The size of the picture a file holds (0 x 0 when it is none).
 CSize BildGroesse(const CString& strDatei)
 {
     WCHAR sz[MAX_PATH * 2] = {};
@@ -713,14 +702,6 @@ CSize BildGroesse(const CString& strDatei)
     if (bild.GetLastStatus() != Gdiplus::Ok)
         return CSize(0, 0);
     return CSize((int)bild.GetWidth(), (int)bild.GetHeight());
-}
-
-void M2(CMessObjekt* pObjekt, int nMillivolt)
-{
-    std::unique_ptr<_STRUCT_M2_READDATA> m2(new _STRUCT_M2_READDATA());
-    m2->Status = StatusAusQualitaetswert(80);
-    m2->Status.bStoerabstand = StatusAusStoerspannungsabstand(nMillivolt).bStoerabstand;
-    pObjekt->SetStoerabstandDaten(*m2);
 }
 
 } // namespace
@@ -751,7 +732,7 @@ TEST_F(ViewsTest, ViewsSaveTheirGraphicsAsImagesOfTheSizeTheyReport)
     for (const auto& t : aTypen) {
         const CString strDatei = ordner.strPfad + "\\balken" + t.pszErweiterung;
         ASSERT_TRUE(pView2->ExportGrafik(strDatei, NULL, NULL)) << t.pszErweiterung;
-        EXPECT_EQ(Kopf(strDatei, t.strKopf.size()), t.strKopf);
+        EXPECT_EQ(reporttest::LeseDatei((LPCTSTR)strDatei).substr(0, t.strKopf.size()), t.strKopf);
         EXPECT_EQ(BildGroesse(strDatei), rc.Size()) << t.pszErweiterung;
     }
     // A type without an encoder writes nothing.
@@ -833,8 +814,8 @@ TEST_F(ViewsTest, OneNodeViewWritesAFilePerNodeWithDataIntoTheChosenFolder)
     }
     pListe->CreateMessObjekte(7, 2);
     pListe->GetTeilnehmer(0)->SetName("..\\..\\Motor");
-    M2(pListe->GetTeilnehmer(0)->GetMessObjektByID(7), 1800);
-    M2(pListe->GetTeilnehmer(2)->GetMessObjektByID(7), 1200);
+    reporttest::SetzeStoerabstand(pListe->GetTeilnehmer(0)->GetMessObjektByID(7), 1800);
+    reporttest::SetzeStoerabstand(pListe->GetTeilnehmer(2)->GetMessObjektByID(7), 1200);
     Daten()->SetGrafikExportEinstellungen({{1, 1, 0, 0, 0}});
     pListe->SetSelIndex(1);
     const DWORD dwMessung = Daten()->GetMessungenListe()->GetAktuelleMessungID(3);
@@ -851,7 +832,7 @@ TEST_F(ViewsTest, OneNodeViewWritesAFilePerNodeWithDataIntoTheChosenFolder)
                          (LPCTSTR)pListe->GetTeilnehmer(i)->GetIDText());
         const CString strDatei = "Anlage 7" + strMessung + strKnoten + " - " + CString(CStringEx(742)) + ".png";
         EXPECT_TRUE(std::find(aDateien.begin(), aDateien.end(), strDatei) != aDateien.end()) << (LPCTSTR)strDatei;
-        EXPECT_EQ(Kopf(ordner.strPfad + "\\" + strDatei, 4), "\x89PNG");
+        EXPECT_EQ(reporttest::LeseDatei((LPCTSTR)(ordner.strPfad + "\\" + strDatei)).substr(0, 4), "\x89PNG");
         EXPECT_EQ(BildGroesse(ordner.strPfad + "\\" + strDatei), CSize(641, 235));
     }
     // The user's node and measurement are back.
