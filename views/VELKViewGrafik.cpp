@@ -184,30 +184,21 @@ void ExportVorschauHook(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, i
 BOOL ExportGrafikHook(CVELKDoc* pDoc, int nArt, int nMessungID, int nTeilnehmer, const CString& strDatei, CDC* pDC,
                       CRect* pRect)
 {
-    if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
+    // By kind 2, 3, 4: the view and its index in the measurement list.
+    CRuntimeClass* const apKlassen[3] = {RUNTIME_CLASS(CVELKView2), RUNTIME_CLASS(CVELKView3),
+                                         RUNTIME_CLASS(CVELKView4)};
+    static const int anAnsicht[3] = {1, 3, 4};
+    if (pDoc == NULL || pDoc->GetDocDaten() == NULL || nArt < 2 || nArt > 4)
         return FALSE;
-    if (nArt == 2) {
-        CVELKView2* pView = static_cast<CVELKView2*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView2)));
-        if (pView == NULL)
-            return FALSE;
-        CAuswahlFuerGrafik auswahl(pView, pDoc, 1, nMessungID, -1);
-        return pView->ExportGrafik(strDatei, pDC, pRect);
-    }
-    if (nArt == 3) {
-        CVELKView3* pView = static_cast<CVELKView3*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView3)));
-        if (pView == NULL)
-            return FALSE;
-        CAuswahlFuerGrafik auswahl(pView, pDoc, 3, nMessungID, nTeilnehmer);
-        return pView->ExportGrafik(strDatei, pDC, pRect);
-    }
-    if (nArt == 4) {
-        CVELKView4* pView = static_cast<CVELKView4*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView4)));
-        if (pView == NULL)
-            return FALSE;
-        CAuswahlFuerGrafik auswahl(pView, pDoc, 4, nMessungID, -1);
-        return pView->ExportGrafik(strDatei, pDC, pRect);
-    }
-    return FALSE;
+    auto* pView = static_cast<CVELKFormViewEx*>(FindeAnsicht(pDoc, apKlassen[nArt - 2]));
+    if (pView == NULL)
+        return FALSE;
+    CAuswahlFuerGrafik auswahl(pView, pDoc, anAnsicht[nArt - 2], nMessungID, nArt == 3 ? nTeilnehmer : -1);
+    if (nArt == 2)
+        return static_cast<CVELKView2*>(pView)->ExportGrafik(strDatei, pDC, pRect);
+    if (nArt == 3)
+        return static_cast<CVELKView3*>(pView)->ExportGrafik(strDatei, pDC, pRect);
+    return static_cast<CVELKView4*>(pView)->ExportGrafik(strDatei, pDC, pRect);
 }
 
 BOOL ExportOsziGrafikenAlleTeilnehmerHook(CVELKDoc* pDoc, int nMessungID, const CString& strOrdner,
