@@ -80,6 +80,25 @@ public:
     // Docked bars (entries above 0xFFFF).
     int CountDockedBars(bool bVisibleOnly) const;
 
+    // The space (client coordinates) the rows are laid out in when no frame
+    // layout runs; empty: the parent's client area.
+    CRect m_rcLayout;
+    // For its lifetime the dock bar lays out in its own window size with the
+    // given lock; both are restored afterwards.
+    class OwnLayoutScope
+    {
+    public:
+        OwnLayoutScope(CExtDockBar* pDockBar, bool bLock);
+        ~OwnLayoutScope();
+        OwnLayoutScope(const OwnLayoutScope&) = delete;
+        OwnLayoutScope& operator=(const OwnLayoutScope&) = delete;
+
+    private:
+        CExtDockBar* m_pDockBar;
+        CRect m_rcOld;
+        bool m_bOldLock;
+    };
+
     bool m_bLayoutFrozen;
     UINT m_nCircleNo;
     CExtDockBar* m_pDockBarOuter;

@@ -693,3 +693,167 @@ TEST(DockState, RegistryRoundTripAndFloatingPositionOffTheScreen)
                         BuildStateRegistryPath(_T("ControlBar"), _T("DockStateTest"), _T("VelkTests"), _T("Docking")));
     g_CmdManager->RemoveProfile(_T("DockStateTest"), true);
 }
+
+namespace {
+
+void* KeptPlace(UINT nID)
+{
+    return (void*)(UINT_PTR)nID;
+}
+
+// Where the dock bars of the frame (and the nested ones of its containers)
+// keep a place for the bar nID: how many places there are.
+int CountKeptPlaces(CFrameWnd& frame, UINT nID)
+{
+    int n = 0;
+    for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos != NULL;) {
+        CControlBar* p = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
+        CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
+        if (pDock == NULL)
+            if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
+                pDock = pDyn->m_pDockBarNested;
+        if (pDock != NULL && pDock->m_hWnd != NULL)
+            for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i)
+                n += pDock->m_arrBars[i] == KeptPlace(nID);
+    }
+    return n;
+}
+
+// A resizable bar docked at the left with a fixed bar below it in a
+// container, and a fixed bar at the top; both fixed bars floated by the
+// toggle, so that the container and the top dock bar keep their places.
+struct KeptPlacesFrame
+{
+    CDockFixture f;
+    CExtControlBar a;
+    CFixedBar b, tool;
+    CExtDynControlBar* pDyn = NULL;
+    CExtDockBar* pTop = NULL;
+    bool Build(UINT nID)
+    {
+        pDyn = NestBeside(f, a, b, nID, AFX_IDW_DOCKBAR_BOTTOM);
+        if (pDyn == NULL || !f.CreateBar(tool, nID + 2, _T("Werkzeug")))
+            return false;
+        pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+        pTop->DockControlBar(&tool);
+        f.Layout();
+        b.ToggleDocking();
+        tool.ToggleDocking();
+        f.Layout();
+        return b.IsFloating() && tool.IsFloating() && pDyn->m_pDockBarNested->m_arrBars[2] == KeptPlace(nID + 1)
+               && pTop->m_arrBars[1] == KeptPlace(nID + 2);
+    }
+};
+
+} // namespace
+
+TEST(DockState, StreamBytesOfKeptPlaces)
+{
+    KeptPlacesFrame k;
+    ASSERT_TRUE(k.Build(4271));
+    for (CExtControlBar* p : {static_cast<CExtControlBar*>(k.pDyn), &k.a, static_cast<CExtControlBar*>(&k.b)}) {
+        p->m_ptFloatingAt = CPoint(p->GetDlgCtrlID() % 1000, 7);
+        p->m_pDockContext->m_ptMRUFloatPos = CPoint(8, 9);
+        p->m_pDockContext->m_rectMRUDockPos = CRect(1, 2, 3, 4);
+        p->m_pDockContext->m_dwMRUFloatStyle = 0x2000;
+    }
+    std::vector<BYTE> v = SaveState(k.f.frame);
+
+    // The top dock bar's entry names the floating tool bar in its one row.
+    Bytes top;
+    top.U32(0xE81B);
+    top.U32(1); // visible
+    top.U32(0); // not floating
+    top.U32(1); // horizontal
+    top.Pt(-1, -1);
+    top.U32(32767);
+    top.U32(0);
+    top.U16(1); // one id: the kept place
+    top.U32(4273);
+    EXPECT_TRUE(Contains(v, top.v));
+
+    // The records: the container holds the docked bar and, after it, the
+    // record of the floating bar whose place it keeps (its dock bar the
+    // floating frame's).
+    Bytes e;
+    e.U32(1);
+    BarRecordBytes(e, *k.pDyn, 0x12, AFX_IDW_DOCKBAR_LEFT, 1);
+    e.U32(2);
+    BarRecordBytes(e, k.a, 0x91, AFX_IDW_DOCKBAR_LEFT, 0);
+    e.U32(0);
+    BarRecordBytes(e, k.b, 0x91, AFX_IDW_DOCKBAR_FLOAT, 0);
+    e.U32(0);
+    ASSERT_GT(v.size(), e.v.size());
+    const size_t nAt = v.size() - e.v.size();
+    for (size_t i = 0; i < e.v.size(); ++i)
+        ASSERT_EQ(v[nAt + i], e.v[i]) << "record byte " << i;
+}
+
+TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
+{
+    std::vector<BYTE> state;
+    CRect rcB, rcTool;
+    {
+        KeptPlacesFrame k;
+        ASSERT_TRUE(k.Build(4281));
+        state = SaveState(k.f.frame);
+        // Where toggling puts them back in the saved frame.
+        k.b.ToggleDocking();
+        k.tool.ToggleDocking();
+        k.f.Layout();
+        ASSERT_EQ(k.b.GetParentDynControlBar(), k.pDyn);
+        rcB = WndRect(k.b);
+        rcTool = WndRect(k.tool);
+    }
+    // The rebuilt frame docks its defaults: all three at the top.
+    CDockFixture f;
+    CExtControlBar a;
+    CFixedBar b, tool;
+    ASSERT_TRUE(f.AddBar(a, 4281, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(b, 4282, _T("Unten")));
+    ASSERT_TRUE(f.CreateBar(tool, 4283, _T("Werkzeug")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&b);
+    pTop->DockControlBar(&tool);
+    f.Layout();
+    ASSERT_TRUE(LoadState(f.frame, state));
+    f.Layout();
+    // Both float, each with its one kept place: after the docked bar in the
+    // container, first in the top row.
+    ASSERT_TRUE(b.IsFloating());
+    ASSERT_TRUE(tool.IsFloating());
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    EXPECT_EQ(pDyn->m_pDockBarNested->FindBar(&a), 1);
+    EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], KeptPlace(4282));
+    EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283));
+    EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1);
+    EXPECT_EQ(CountKeptPlaces(f.frame, 4283), 1);
+
+    // A cut or damaged stream changes nothing, kept places included.
+    for (size_t nCut : {state.size() - 4, state.size() / 2}) {
+        std::vector<BYTE> cut(state.begin(), state.begin() + nCut);
+        EXPECT_FALSE(LoadState(f.frame, cut)) << nCut;
+        f.Layout();
+        EXPECT_EQ(a.GetParentDynControlBar(), pDyn) << nCut;
+        EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], KeptPlace(4282)) << nCut;
+        EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283)) << nCut;
+        EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1) << nCut;
+        EXPECT_TRUE(b.IsFloating() && tool.IsFloating()) << nCut;
+    }
+
+    // Toggled, each docks into its kept place where it stood.
+    b.ToggleDocking();
+    tool.ToggleDocking();
+    f.Layout();
+    ASSERT_FALSE(b.IsFloating());
+    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+    EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], &b);
+    EXPECT_EQ(WndRect(b).top, WndRect(a).bottom);
+    EXPECT_EQ(WndRect(b).left, rcB.left);
+    EXPECT_EQ(WndRect(b).bottom, rcB.bottom);
+    ASSERT_FALSE(tool.IsFloating());
+    EXPECT_EQ(pTop->m_arrBars[1], &tool);
+    EXPECT_EQ(WndRect(tool), rcTool);
+    EXPECT_EQ(CountKeptPlaces(f.frame, 4282) + CountKeptPlaces(f.frame, 4283), 0);
+}
