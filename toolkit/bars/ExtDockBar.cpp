@@ -675,6 +675,17 @@ CExtDockBar* CExtDockBar::FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* p
     void* pPlace = IsPlaceHolder(pBarOrID) ? (void*)pBarOrID : PlaceHolderOf(pBarOrID);
     if (pPlace == NULL)
         return NULL;
+    for (CExtDockBar* pDock : FrameDockBars(pFrame))
+        if (pDock->FindBar(static_cast<CControlBar*>(pPlace)) > 0)
+            return pDock;
+    return NULL;
+}
+
+std::vector<CExtDockBar*> CExtDockBar::FrameDockBars(CFrameWnd* pFrame)
+{
+    std::vector<CExtDockBar*> v;
+    if (pFrame == NULL)
+        return v;
     // The frame's dock bars and the nested dock bars of its containers (which
     // leave the frame's list while they are dissolved).
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
@@ -683,10 +694,10 @@ CExtDockBar* CExtDockBar::FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* p
         if (pDock == NULL)
             if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
                 pDock = pDyn->m_pDockBarNested;
-        if (pDock != NULL && pDock->m_hWnd != NULL && pDock->FindBar(static_cast<CControlBar*>(pPlace)) > 0)
-            return pDock;
+        if (pDock != NULL && pDock->m_hWnd != NULL && std::find(v.begin(), v.end(), pDock) == v.end())
+            v.push_back(pDock);
     }
-    return NULL;
+    return v;
 }
 
 void CExtDockBar::RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound)

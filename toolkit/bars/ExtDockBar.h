@@ -50,6 +50,8 @@ public:
     // The dock bar of the frame (or the nested dock bar of one of its
     // containers) keeping a place for the bar; NULL when none does.
     static CExtDockBar* FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID);
+    // The frame's dock bars and the nested dock bars of its containers.
+    static std::vector<CExtDockBar*> FrameDockBars(CFrameWnd* pFrame);
     void DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore);
     void DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow);
     bool MoveBarIntoRow(CControlBar* pBar, CArray<CControlBar*, CControlBar*>& arrRow, int nOffset);

@@ -9,7 +9,6 @@
 #include "toolkit/core/ExtRegistry.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -850,27 +849,12 @@ public:
                 pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
                 continue;
             }
-            for (CExtDockBar* pDock : FrameDockBars())
-                if (pDock != pKeeper)
-                    while (pDock->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false))
-                        ;
+            for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(m_pFrame)) {
+                bool bMore = pDock != pKeeper;
+                while (bMore)
+                    bMore = pDock->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
+            }
         }
-    }
-
-    // The frame's dock bars and the nested dock bars of its containers.
-    std::vector<CExtDockBar*> FrameDockBars() const
-    {
-        std::vector<CExtDockBar*> v;
-        for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
-            CControlBar* p = static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos));
-            CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
-            if (pDock == NULL)
-                if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
-                    pDock = pDyn->m_pDockBarNested;
-            if (pDock != NULL && pDock->m_hWnd != NULL && std::find(v.begin(), v.end(), pDock) == v.end())
-                v.push_back(pDock);
-        }
-        return v;
     }
 
     CFrameWnd* m_pFrame;

@@ -493,7 +493,7 @@ TEST(Dock, AFixedBarKeepsItsPlaceWhileItFloatsAndComesBackThere)
 {
     CDockFixture f(true);
     CFixedBar one, two, three;
-    CExtDockBar* pTop = DockInTopRow(f, one, two, 4511, 120);
+    CExtDockBar* pTop = DockInRow(f, one, two, 4511, 120);
     ASSERT_TRUE(pTop != NULL);
     ASSERT_TRUE(f.CreateBar(three, 4513, _T("Drei")));
     pTop->DockControlBar(&three);
@@ -558,7 +558,7 @@ TEST(Dock, AToolBarDraggedPastItsNeighbourTakesItsPlaceAndPriority)
 {
     CDockFixture f(true);
     CRowBar one, two;
-    CExtDockBar* pTop = DockInTopRow(f, one, two, 4521, 120);
+    CExtDockBar* pTop = DockInRow(f, one, two, 4521, 120);
     ASSERT_TRUE(pTop != NULL);
     ASSERT_EQ(pTop->FindBar(&two), 2);
     const CRect rcOne = WndRect(one);
@@ -594,7 +594,7 @@ TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFull
 {
     CDockFixture f(true);
     CRowBar one, two;
-    CExtDockBar* pTop = DockInTopRow(f, one, two, 4531, 120);
+    CExtDockBar* pTop = DockInRow(f, one, two, 4531, 120);
     ASSERT_TRUE(pTop != NULL);
     ASSERT_EQ(pTop->m_arrBars.GetSize(), 4); // { null, one, two, null }
     const CRect rcOne = WndRect(one);
@@ -773,15 +773,8 @@ TEST(Dock, AToolBarMovedAlongItsRowIsLaidOutInItsDockBarsOwnSize)
     static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->DockControlBar(&topBar);
     CRowBar one;
     CLayoutProbeBar two;
-    ASSERT_TRUE(f.CreateBar(one, 4542, _T("Eins")));
-    ASSERT_TRUE(f.CreateBar(two, 4543, _T("Zwei")));
-    CExtDockBar* pLeft = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_LEFT));
-    pLeft->DockControlBar(&one);
-    f.Layout();
-    CRect rcTwo = WndRect(one);
-    rcTwo.OffsetRect(0, 140);
-    pLeft->DockControlBar(&two, &rcTwo);
-    f.Layout();
+    CExtDockBar* pLeft = DockInRow(f, one, two, 4542, 140, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_TRUE(pLeft != NULL);
     ASSERT_TRUE(pLeft->m_arrBars.GetSize() == 4 && pLeft->FindBar(&two) == 2); // one column
     const CRect rcLeft = WndRect(*pLeft);
     ASSERT_LT(rcLeft.Height(), f.ClientScreen().Height());

@@ -554,7 +554,7 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     {
         CDockFixture f;
         CRowBar one, two;
-        CExtDockBar* pTop = DockInTopRow(f, one, two, 4261, 160);
+        CExtDockBar* pTop = DockInRow(f, one, two, 4261, 160);
         ASSERT_TRUE(pTop != NULL);
         // The layout numbered the records and remembered the places.
         EXPECT_EQ(one.m_pos.m_nOrder, 3);
@@ -590,7 +590,7 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     // Loaded into a frame whose bars have no records yet, they get them back.
     CDockFixture f;
     CRowBar one, two;
-    ASSERT_TRUE(DockInTopRow(f, one, two, 4261, 0) != NULL);
+    ASSERT_TRUE(DockInRow(f, one, two, 4261, 0) != NULL);
     ASSERT_TRUE(LoadState(f.frame, state, true, false));
     EXPECT_EQ(two.m_pos.m_nOrder, 4);
     EXPECT_EQ(two.m_pos.m_dwFlags, 0x5u);
@@ -706,16 +706,9 @@ void* KeptPlace(UINT nID)
 int CountKeptPlaces(CFrameWnd& frame, UINT nID)
 {
     int n = 0;
-    for (POSITION pos = frame.m_listControlBars.GetHeadPosition(); pos != NULL;) {
-        CControlBar* p = static_cast<CControlBar*>(frame.m_listControlBars.GetNext(pos));
-        CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
-        if (pDock == NULL)
-            if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
-                pDock = pDyn->m_pDockBarNested;
-        if (pDock != NULL && pDock->m_hWnd != NULL)
-            for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i)
-                n += pDock->m_arrBars[i] == KeptPlace(nID);
-    }
+    for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(&frame))
+        for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i)
+            n += pDock->m_arrBars[i] == KeptPlace(nID);
     return n;
 }
 
