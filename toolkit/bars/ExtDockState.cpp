@@ -787,6 +787,10 @@ public:
                     pBar->GetWindowRect(&rc);
                     if (pBar->m_pDockBar != NULL)
                         pBar->m_pDockBar->ScreenToClient(&rc);
+                    // A bar of this dock bar leaves its place first, so that the
+                    // stored rows (kept places among them) are built in their order.
+                    if (pBar->m_pDockBar == pDock)
+                        pDock->RemoveControlBarEx(pBar, -1, -1, false);
                     DockIntoRow(pDock, pBar, bBreak, rc);
                     bBreak = false;
                 }

@@ -713,28 +713,28 @@ int CountKeptPlaces(CFrameWnd& frame, UINT nID)
 }
 
 // A resizable bar docked at the left with a fixed bar below it in a
-// container, and a fixed bar at the top; both fixed bars floated by the
-// toggle, so that the container and the top dock bar keep their places.
+// container, and two fixed bars in the top row; the fixed bar in the
+// container and the first one at the top floated by the toggle, so that the
+// container and the top row keep their places.
 struct KeptPlacesFrame
 {
     CDockFixture f;
     CExtControlBar a;
-    CFixedBar b, tool;
+    CFixedBar b, tool, next;
     CExtDynControlBar* pDyn = NULL;
     CExtDockBar* pTop = NULL;
     bool Build(UINT nID)
     {
         pDyn = NestBeside(f, a, b, nID, AFX_IDW_DOCKBAR_BOTTOM);
-        if (pDyn == NULL || !f.CreateBar(tool, nID + 2, _T("Werkzeug")))
+        if (pDyn == NULL)
             return false;
-        pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
-        pTop->DockControlBar(&tool);
-        f.Layout();
+        pTop = DockInRow(f, tool, next, nID + 2, 140);
         b.ToggleDocking();
         tool.ToggleDocking();
         f.Layout();
-        return b.IsFloating() && tool.IsFloating() && pDyn->m_pDockBarNested->m_arrBars[2] == KeptPlace(nID + 1)
-               && pTop->m_arrBars[1] == KeptPlace(nID + 2);
+        return pTop != NULL && b.IsFloating() && tool.IsFloating()
+               && pDyn->m_pDockBarNested->m_arrBars[2] == KeptPlace(nID + 1) && pTop->m_arrBars[1] == KeptPlace(nID + 2)
+               && pTop->m_arrBars[2] == &next;
     }
 };
 
@@ -752,7 +752,8 @@ TEST(DockState, StreamBytesOfKeptPlaces)
     }
     std::vector<BYTE> v = SaveState(k.f.frame);
 
-    // The top dock bar's entry names the floating tool bar in its one row.
+    // The top dock bar's entry names the floating tool bar and the docked
+    // one in its one row.
     Bytes top;
     top.U32(0xE81B);
     top.U32(1); // visible
@@ -761,8 +762,9 @@ TEST(DockState, StreamBytesOfKeptPlaces)
     top.Pt(-1, -1);
     top.U32(32767);
     top.U32(0);
-    top.U16(1); // one id: the kept place
+    top.U16(2); // the kept place, then the docked bar
     top.U32(4273);
+    top.U32(4274);
     EXPECT_TRUE(Contains(v, top.v));
 
     // The records: the container holds the docked bar and, after it, the
@@ -798,28 +800,33 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
         rcB = WndRect(k.b);
         rcTool = WndRect(k.tool);
     }
-    // The rebuilt frame docks its defaults: all three at the top.
+    // The rebuilt frame docks its defaults: the fixed bars in rows of their
+    // own at the top, the last one first.
     CDockFixture f;
     CExtControlBar a;
-    CFixedBar b, tool;
+    CFixedBar b, tool, next;
     ASSERT_TRUE(f.AddBar(a, 4281, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
     ASSERT_TRUE(f.CreateBar(b, 4282, _T("Unten")));
-    ASSERT_TRUE(f.CreateBar(tool, 4283, _T("Werkzeug")));
+    ASSERT_TRUE(f.CreateBar(tool, 4283, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(next, 4284, _T("Zwei")));
     CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&next);
     pTop->DockControlBar(&b);
     pTop->DockControlBar(&tool);
     f.Layout();
     ASSERT_TRUE(LoadState(f.frame, state));
     f.Layout();
     // Both float, each with its one kept place: after the docked bar in the
-    // container, first in the top row.
+    // container, first in the top row, before the other tool bar.
     ASSERT_TRUE(b.IsFloating());
     ASSERT_TRUE(tool.IsFloating());
     CExtDynControlBar* pDyn = a.GetParentDynControlBar();
     ASSERT_TRUE(pDyn != NULL);
     EXPECT_EQ(pDyn->m_pDockBarNested->FindBar(&a), 1);
     EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], KeptPlace(4282));
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 4);
     EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283));
+    EXPECT_EQ(pTop->m_arrBars[2], &next);
     EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1);
     EXPECT_EQ(CountKeptPlaces(f.frame, 4283), 1);
 
@@ -847,6 +854,7 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
     EXPECT_EQ(WndRect(b).bottom, rcB.bottom);
     ASSERT_FALSE(tool.IsFloating());
     EXPECT_EQ(pTop->m_arrBars[1], &tool);
+    EXPECT_EQ(pTop->m_arrBars[2], &next);
     EXPECT_EQ(WndRect(tool), rcTool);
     EXPECT_EQ(CountKeptPlaces(f.frame, 4282) + CountKeptPlaces(f.frame, 4283), 0);
 }
