@@ -850,7 +850,10 @@ public:
             void* pPlace = (void*)(UINT_PTR)k.second;
             CControlBar* pBar = KeptPlaceBar(m_pFrame, pPlace);
             if (pBar == NULL || !pBar->IsFloating()) {
-                pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
+                // A container left with one bar and no place gives it its place.
+                if (pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false)
+                    && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
+                    pKeeper->OnDynamicLayoutOptimize();
                 continue;
             }
             for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(m_pFrame)) {
