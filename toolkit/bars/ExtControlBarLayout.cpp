@@ -442,6 +442,9 @@ int CExtControlBar::GetDockBarAvailableLength(CDockBar* pDockBar, bool bHorz)
         return 0;
     CRect rc;
     pDockBar->GetClientRect(&rc);
+    CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
+    if (pExtDock != NULL && !pExtDock->m_rcLayout.IsRectEmpty())
+        rc = pExtDock->m_rcLayout;
     // A dock bar that has not been laid out yet has no length to share.
     if (rc.IsRectEmpty() && !pDockBar->IsWindowVisible())
         return 0;

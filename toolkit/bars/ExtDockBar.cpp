@@ -93,8 +93,8 @@ IMPLEMENT_DYNCREATE(CExtDockBar, CDockBar)
 bool CExtDockBar::g_bClassRegistered = false;
 
 CExtDockBar::CExtDockBar(UINT nCircleNo)
-    : m_bLayoutFrozen(false), m_nCircleNo(nCircleNo), m_pDockBarOuter(NULL), m_pDockBarInner(NULL),
-      m_rcPrevEdge(0, 0, 0, 0), m_bUpdatingContainer(false), m_pLayoutQuery(NULL)
+    : m_rcLayout(0, 0, 0, 0), m_bLayoutFrozen(false), m_nCircleNo(nCircleNo), m_pDockBarOuter(NULL),
+      m_pDockBarInner(NULL), m_rcPrevEdge(0, 0, 0, 0), m_bUpdatingContainer(false), m_pLayoutQuery(NULL)
 {
     InstallBridge();
     if (!g_bClassRegistered)
@@ -176,6 +176,20 @@ bool CExtDockBar::LockLayout(bool bLock)
     bool bOld = m_bLayoutFrozen;
     m_bLayoutFrozen = bLock;
     return bOld;
+}
+
+CExtDockBar::OwnLayoutScope::OwnLayoutScope(CExtDockBar* pDockBar, bool bLock)
+    : m_pDockBar(pDockBar), m_rcOld(pDockBar->m_rcLayout), m_bOldLock(pDockBar->LockLayout(bLock))
+{
+    CRect rc;
+    pDockBar->GetWindowRect(&rc);
+    pDockBar->m_rcLayout = CRect(CPoint(0, 0), rc.Size());
+}
+
+CExtDockBar::OwnLayoutScope::~OwnLayoutScope()
+{
+    m_pDockBar->m_rcLayout = m_rcOld;
+    m_pDockBar->LockLayout(m_bOldLock);
 }
 
 bool CExtDockBar::IsCompletelyEmpty() const
@@ -277,9 +291,12 @@ LRESULT CExtDockBar::OnDockSizeParent(AFX_SIZEPARENTPARAMS* lpLayout)
 
 CSize CExtDockBar::LayoutAvailableSize() const
 {
-    // The space left by the frame layout being answered, else the parent's client area.
+    // The space left by the frame layout being answered, else the layout
+    // rectangle, else the parent's client area.
     if (m_pLayoutQuery != NULL)
         return CRect(m_pLayoutQuery->rect).Size();
+    if (!m_rcLayout.IsRectEmpty())
+        return m_rcLayout.Size();
     CRect rc(0, 0, 0, 0);
     if (CWnd* pParent = GetParent())
         pParent->GetClientRect(&rc);
@@ -658,6 +675,17 @@ CExtDockBar* CExtDockBar::FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* p
     void* pPlace = IsPlaceHolder(pBarOrID) ? (void*)pBarOrID : PlaceHolderOf(pBarOrID);
     if (pPlace == NULL)
         return NULL;
+    for (CExtDockBar* pDock : FrameDockBars(pFrame))
+        if (pDock->FindBar(static_cast<CControlBar*>(pPlace)) > 0)
+            return pDock;
+    return NULL;
+}
+
+std::vector<CExtDockBar*> CExtDockBar::FrameDockBars(CFrameWnd* pFrame)
+{
+    std::vector<CExtDockBar*> v;
+    if (pFrame == NULL)
+        return v;
     // The frame's dock bars and the nested dock bars of its containers (which
     // leave the frame's list while they are dissolved).
     for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
@@ -666,10 +694,10 @@ CExtDockBar* CExtDockBar::FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* p
         if (pDock == NULL)
             if (CExtDynControlBar* pDyn = DYNAMIC_DOWNCAST(CExtDynControlBar, p))
                 pDock = pDyn->m_pDockBarNested;
-        if (pDock != NULL && pDock->m_hWnd != NULL && pDock->FindBar(static_cast<CControlBar*>(pPlace)) > 0)
-            return pDock;
+        if (pDock != NULL && pDock->m_hWnd != NULL && std::find(v.begin(), v.end(), pDock) == v.end())
+            v.push_back(pDock);
     }
-    return NULL;
+    return v;
 }
 
 void CExtDockBar::RemoveFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID, bool* pbFound)

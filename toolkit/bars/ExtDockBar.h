@@ -50,6 +50,8 @@ public:
     // The dock bar of the frame (or the nested dock bar of one of its
     // containers) keeping a place for the bar; NULL when none does.
     static CExtDockBar* FindFramePlaceHolder(CFrameWnd* pFrame, CControlBar* pBarOrID);
+    // The frame's dock bars and the nested dock bars of its containers.
+    static std::vector<CExtDockBar*> FrameDockBars(CFrameWnd* pFrame);
     void DockControlBarInNewRow(CControlBar* pTarget, CControlBar* pBar, bool bBefore);
     void DockControlBarOwnRow(CControlBar* pBar, bool bFirstRow);
     bool MoveBarIntoRow(CControlBar* pBar, CArray<CControlBar*, CControlBar*>& arrRow, int nOffset);
@@ -79,6 +81,25 @@ public:
     static UINT IDOfSide(int nSide);
     // Docked bars (entries above 0xFFFF).
     int CountDockedBars(bool bVisibleOnly) const;
+
+    // The space (client coordinates) the rows are laid out in when no frame
+    // layout runs; empty: the parent's client area.
+    CRect m_rcLayout;
+    // For its lifetime the dock bar lays out in its own window size with the
+    // given lock; both are restored afterwards.
+    class OwnLayoutScope
+    {
+    public:
+        OwnLayoutScope(CExtDockBar* pDockBar, bool bLock);
+        ~OwnLayoutScope();
+        OwnLayoutScope(const OwnLayoutScope&) = delete;
+        OwnLayoutScope& operator=(const OwnLayoutScope&) = delete;
+
+    private:
+        CExtDockBar* m_pDockBar;
+        CRect m_rcOld;
+        bool m_bOldLock;
+    };
 
     bool m_bLayoutFrozen;
     UINT m_nCircleNo;

@@ -439,6 +439,8 @@ void CExtControlBar::InternalDraggingState_t::MoveFixedBarAlongRow(CExtDockBar* 
     CExtControlBar* pBar = m_pBarDragged;
     const bool bHorz = pDockBar->IsHorzDockBar();
     if (CExtDockOuterBar* pOuter = DYNAMIC_DOWNCAST(CExtDockOuterBar, pDockBar)) {
+        // The row is laid out in the dock bar's own size, unlocked.
+        CExtDockBar::OwnLayoutScope scope(pDockBar, false);
         // A record never dragged yet (flags bit 0), or one remembering
         // a place as large as the whole dock bar, starts anew with
         // the bar first in its row.
@@ -455,10 +457,8 @@ void CExtControlBar::InternalDraggingState_t::MoveFixedBarAlongRow(CExtDockBar* 
         }
         if (pPos != NULL && pPos->IsEmpty())
             CExtDockBar::RenumberRowOrder(pBar);
-        const bool bOldLock = pDockBar->LockLayout(false);
         bool bRowFull = false;
         pOuter->DragBarInRow(pBar, nOffset, &bRowFull);
-        pDockBar->LockLayout(bOldLock);
         if (bRowFull)
             g_nSplitterCursorKind = bHorz ? 1 : 2;
     }

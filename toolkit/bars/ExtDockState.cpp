@@ -10,6 +10,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace ExtBarImpl;
@@ -65,6 +66,28 @@ CControlBar* FindFrameBar(CFrameWnd* pFrame, UINT nID)
             return p;
     }
     return NULL;
+}
+
+// The fixed bar of the frame whose place a dock bar keeps under its id.
+CControlBar* KeptPlaceBar(CFrameWnd* pFrame, const void* pEntry)
+{
+    if (pFrame == NULL || !CDockBar::IsPlaceHolder(pEntry))
+        return NULL;
+    CControlBar* p = FindFrameBar(pFrame, (UINT)(UINT_PTR)pEntry);
+    return p != NULL && IsFixedBar(p) ? p : NULL;
+}
+
+// Keeps a place for the bar nID at the end of the dock bar, in a new row
+// with bRowBreak, else in the last row.
+void AppendKeptPlace(CExtDockBar* pDockBar, UINT nID, bool bRowBreak)
+{
+    CPtrArray& a = pDockBar->m_arrBars;
+    if (a.GetSize() == 0 || a[a.GetSize() - 1] != NULL)
+        a.Add(NULL);
+    INT_PTR n = a.GetSize() - 1;
+    if (bRowBreak && n > 0 && a[n - 1] != NULL)
+        a.InsertAt(n++, (void*)NULL);
+    a.InsertAt(n, (void*)(UINT_PTR)nID);
 }
 
 // A rectangle wholly off every monitor comes onto the nearest work area.
@@ -182,6 +205,10 @@ struct BarRecord
     BarRecord& operator=(BarRecord&& other) = default;
     BarRecord() = default;
 
+    // A child record of a bar that floats (its dock bar is a floating
+    // frame's) stands for the place its container keeps for it.
+    bool IsKeptPlace() const { return (dwFlags & CHILD) != 0 && nDockBarID == AFX_IDW_DOCKBAR_FLOAT; }
+
     void CaptureFromBar(CExtControlBar* pBar)
     {
         nBarID = (DWORD)pBar->GetDlgCtrlID();
@@ -217,13 +244,17 @@ struct BarRecord
         if (pDyn->m_pDockBarNested != NULL) {
             bool bBreak = false;
             const CPtrArray& a = pDyn->m_pDockBarNested->m_arrBars;
+            CFrameWnd* pSite = pDyn->m_pDockBarNested->GetDockSite();
             for (INT_PTR i = 1; i < a.GetSize(); ++i) {
                 if (a[i] == NULL) {
                     bBreak = true;
                     continue;
                 }
-                CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pDyn->m_pDockBarNested->GetDockedBar(i));
-                if (pChild == NULL)
+                // A place kept for a floating bar is the record of that bar.
+                CControlBar* pEntry =
+                    CDockBar::IsPlaceHolder(a[i]) ? KeptPlaceBar(pSite, a[i]) : pDyn->m_pDockBarNested->GetDockedBar(i);
+                CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pEntry);
+                if (pChild == NULL || (CDockBar::IsPlaceHolder(a[i]) && !pChild->IsFloating()))
                     continue;
                 auto rec = std::make_unique<BarRecord>();
                 rec->CaptureFromBar(pChild);
@@ -350,12 +381,15 @@ public:
                         bPendingBreak = !e.ids.empty();
                         continue;
                     }
-                    if (CDockBar::IsPlaceHolder(q) || !IsFixedBar(static_cast<CControlBar*>(q)))
+                    // A place kept for a floating bar is written as that bar's id.
+                    CControlBar* pEntry =
+                        CDockBar::IsPlaceHolder(q) ? KeptPlaceBar(m_pFrame, q) : static_cast<CControlBar*>(q);
+                    if (pEntry == NULL || !IsFixedBar(pEntry) || (CDockBar::IsPlaceHolder(q) && !pEntry->IsFloating()))
                         continue;
                     if (bPendingBreak)
                         e.ids.push_back(0);
                     bPendingBreak = false;
-                    e.ids.push_back((DWORD) static_cast<CControlBar*>(q)->GetDlgCtrlID());
+                    e.ids.push_back((DWORD)pEntry->GetDlgCtrlID());
                 }
                 m_entries.push_back(e);
                 continue;
@@ -572,6 +606,7 @@ public:
             m_pFrame->m_bInRecalcLayout = bOldInLayout;
         }
         ApplyFixedBars();
+        SettleKeptPlaces();
         CExtDockBar::RemoveEmptyCircles(m_pFrame);
         m_pFrame->RecalcLayout();
         if ((m_nOptions & 2) != 0)
@@ -623,6 +658,8 @@ public:
     // A bar of the frame named by the record or by one nested in it.
     bool NamesFrameBar(const BarRecord* r) const
     {
+        if (r->IsKeptPlace())
+            return false;
         if ((r->dwFlags & BarRecord::KIND_MASK) != BarRecord::KIND_CONTAINER) {
             CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
             return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
@@ -682,8 +719,12 @@ public:
             pDyn->DestroyWindow();
             return NULL;
         }
-        for (auto& c : r->children)
-            RestoreDocking(c.get(), pDyn->m_pDockBarNested);
+        for (auto& c : r->children) {
+            if (c->IsKeptPlace())
+                KeepPlace(pDyn->m_pDockBarNested, c->nBarID, (c->dwFlags & BarRecord::ROW_BREAK) != 0);
+            else
+                RestoreDocking(c.get(), pDyn->m_pDockBarNested);
+        }
         r->RestoreMetrics(pDyn);
         m_pFrame->ShowControlBar(pDyn, (r->dwFlags & BarRecord::VISIBLE) != 0, TRUE);
         r->hApplied = pDyn->m_hWnd;
@@ -736,10 +777,20 @@ public:
                     CControlBar* pBar = FindFrameBar(m_pFrame, id);
                     if (pBar == NULL || !IsFixedBar(pBar))
                         continue;
+                    // The id of a bar that floats keeps its place in the row.
+                    if (FloatsByEntry(id)) {
+                        KeepPlace(pDock, id, bBreak);
+                        bBreak = false;
+                        continue;
+                    }
                     CRect rc;
                     pBar->GetWindowRect(&rc);
                     if (pBar->m_pDockBar != NULL)
                         pBar->m_pDockBar->ScreenToClient(&rc);
+                    // A bar of this dock bar leaves its place first, so that the
+                    // stored rows (kept places among them) are built in their order.
+                    if (pBar->m_pDockBar == pDock)
+                        pDock->RemoveControlBarEx(pBar, -1, -1, false);
                     DockIntoRow(pDock, pBar, bBreak, rc);
                     bBreak = false;
                 }
@@ -760,6 +811,56 @@ public:
                     m_pFrame->FloatControlBar(pBar, rc.TopLeft(), e.bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
             }
             m_pFrame->ShowControlBar(pBar, e.bVisible != 0, TRUE);
+            // Where it docks the next time it is toggled.
+            if (e.bDocking != 0 && pBar->m_pDockContext != NULL) {
+                pBar->m_pDockContext->m_uMRUDockID = e.nMRUDockID;
+                pBar->m_pDockContext->m_rectMRUDockPos = e.rcMRUDockPos;
+                pBar->m_pDockContext->m_dwMRUFloatStyle = e.dwMRUFloatStyle;
+                pBar->m_pDockContext->m_ptMRUFloatPos = e.ptMRUFloatPos;
+            }
+        }
+    }
+
+    // The bar's own entry says it floats.
+    bool FloatsByEntry(DWORD nBarID) const
+    {
+        for (const BarEntry& e : m_entries)
+            if (e.nBarID == nBarID && e.bFloating != 0)
+                return true;
+        return false;
+    }
+
+    void KeepPlace(CExtDockBar* pDockBar, UINT nBarID, bool bRowBreak)
+    {
+        if (KeptPlaceBar(m_pFrame, (void*)(UINT_PTR)nBarID) == NULL)
+            return;
+        AppendKeptPlace(pDockBar, nBarID, bRowBreak);
+        m_kept.push_back(std::make_pair(pDockBar->m_hWnd, nBarID));
+    }
+
+    // Once every bar has its place: a kept place stays only for a bar that
+    // floats, and is then its only one (floating a bar while the state was
+    // applied may have left another).
+    void SettleKeptPlaces()
+    {
+        for (const auto& k : m_kept) {
+            CExtDockBar* pKeeper = DYNAMIC_DOWNCAST(CExtDockBar, CWnd::FromHandlePermanent(k.first));
+            if (pKeeper == NULL)
+                continue;
+            void* pPlace = (void*)(UINT_PTR)k.second;
+            CControlBar* pBar = KeptPlaceBar(m_pFrame, pPlace);
+            if (pBar == NULL || !pBar->IsFloating()) {
+                // A container left with one bar and no place gives it its place.
+                if (pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false)
+                    && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
+                    pKeeper->OnDynamicLayoutOptimize();
+                continue;
+            }
+            for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(m_pFrame)) {
+                bool bMore = pDock != pKeeper;
+                while (bMore)
+                    bMore = pDock->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
+            }
         }
     }
 
@@ -769,6 +870,7 @@ public:
     std::vector<BarEntry> m_entries;
     std::vector<OuterItem> m_items;
     std::vector<std::unique_ptr<BarRecord>> m_records;
+    std::vector<std::pair<HWND, UINT>> m_kept; // places kept while the state is applied
 };
 
 // The placement of the frame's top-level window with the minimized and

@@ -120,24 +120,28 @@ struct CDockFixture
     }
 };
 
-// Two fixed bars (ids nID and nID + 1) in the top outer dock bar: the second
-// nGap pixels after the first one's start in the same row, or (nGap 0) in a
-// row of its own.
-inline CExtDockBar* DockInTopRow(CDockFixture& f, CFixedBar& one, CFixedBar& two, UINT nID, int nGap)
+// Two fixed bars (ids nID and nID + 1) in the outer dock bar of a side (top
+// unless given): the second nGap pixels after the first one's start in the
+// same row, or (nGap 0) in a row of its own.
+inline CExtDockBar* DockInRow(CDockFixture& f, CFixedBar& one, CFixedBar& two, UINT nID, int nGap,
+                              UINT nSide = AFX_IDW_DOCKBAR_TOP)
 {
     if (!f.CreateBar(one, nID, _T("Eins")) || !f.CreateBar(two, nID + 1, _T("Zwei")))
         return NULL;
-    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
-    pTop->DockControlBar(&one);
+    CExtDockBar* pDock = static_cast<CExtDockBar*>(f.frame.GetControlBar(nSide));
+    pDock->DockControlBar(&one);
     if (nGap > 0) {
         CRect rcTwo = WndRect(one);
-        rcTwo.OffsetRect(nGap, 0);
-        pTop->DockControlBar(&two, &rcTwo);
+        if (pDock->IsHorzDockBar())
+            rcTwo.OffsetRect(nGap, 0);
+        else
+            rcTwo.OffsetRect(0, nGap);
+        pDock->DockControlBar(&two, &rcTwo);
     } else {
-        pTop->DockControlBar(&two);
+        pDock->DockControlBar(&two);
     }
     f.Layout();
-    return pTop;
+    return pDock;
 }
 
 // Bar a docked at the left (160 x 300), bar b floated and then docked beside

@@ -493,7 +493,7 @@ TEST(Dock, AFixedBarKeepsItsPlaceWhileItFloatsAndComesBackThere)
 {
     CDockFixture f(true);
     CFixedBar one, two, three;
-    CExtDockBar* pTop = DockInTopRow(f, one, two, 4511, 120);
+    CExtDockBar* pTop = DockInRow(f, one, two, 4511, 120);
     ASSERT_TRUE(pTop != NULL);
     ASSERT_TRUE(f.CreateBar(three, 4513, _T("Drei")));
     pTop->DockControlBar(&three);
@@ -558,7 +558,7 @@ TEST(Dock, AToolBarDraggedPastItsNeighbourTakesItsPlaceAndPriority)
 {
     CDockFixture f(true);
     CRowBar one, two;
-    CExtDockBar* pTop = DockInTopRow(f, one, two, 4521, 120);
+    CExtDockBar* pTop = DockInRow(f, one, two, 4521, 120);
     ASSERT_TRUE(pTop != NULL);
     ASSERT_EQ(pTop->FindBar(&two), 2);
     const CRect rcOne = WndRect(one);
@@ -594,7 +594,7 @@ TEST(Dock, AToolBarLeavingItsRowGetsARowOfItsOwnJoinsTheRowAboveOrSwapsWithAFull
 {
     CDockFixture f(true);
     CRowBar one, two;
-    CExtDockBar* pTop = DockInTopRow(f, one, two, 4531, 120);
+    CExtDockBar* pTop = DockInRow(f, one, two, 4531, 120);
     ASSERT_TRUE(pTop != NULL);
     ASSERT_EQ(pTop->m_arrBars.GetSize(), 4); // { null, one, two, null }
     const CRect rcOne = WndRect(one);
@@ -740,4 +740,60 @@ TEST(Dock, AFixedBarKeepsItsChildWindowsSizeAndItsRowStaysLow)
     EXPECT_EQ(WndRect(panel).Height(), 38);
     // Two rows: the fixed bar's and the panel's, nothing more.
     EXPECT_EQ(WndRect(*pTop).Height(), 28 + 38);
+}
+
+namespace {
+
+// A tool-bar-like bar that notes the layout rectangle and lock of its dock bar
+// whenever a row layout asks for its size during a drag.
+class CLayoutProbeBar : public CRowBar
+{
+public:
+    std::vector<CRect> m_seen;
+    std::vector<bool> m_seenLock;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override
+    {
+        CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pDockBar);
+        if (pDock != NULL && CExtControlBar::GetDraggingBar() == this) {
+            m_seen.push_back(pDock->m_rcLayout);
+            m_seenLock.push_back(pDock->IsLayoutFrozen());
+        }
+        return CRowBar::CalcDynamicLayout(nLength, nMode);
+    }
+};
+
+} // namespace
+
+TEST(Dock, AToolBarMovedAlongItsRowIsLaidOutInItsDockBarsOwnSize)
+{
+    CDockFixture f(true);
+    // A bar at the top makes the left dock bar lower than the frame's client area.
+    CFixedBar topBar;
+    ASSERT_TRUE(f.CreateBar(topBar, 4541, _T("Oben")));
+    static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->DockControlBar(&topBar);
+    CRowBar one;
+    CLayoutProbeBar two;
+    CExtDockBar* pLeft = DockInRow(f, one, two, 4542, 140, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_TRUE(pLeft != NULL);
+    ASSERT_TRUE(pLeft->m_arrBars.GetSize() == 4 && pLeft->FindBar(&two) == 2); // one column
+    const CRect rcLeft = WndRect(*pLeft);
+    ASSERT_LT(rcLeft.Height(), f.ClientScreen().Height());
+    ASSERT_TRUE(pLeft->m_rcLayout.IsRectEmpty());
+    // By its gripper, 50 pixels down along the column.
+    CPoint ptFrom = WndRect(two).TopLeft() + two.GetNcGripperRect().CenterPoint();
+    const int nTopBefore = WndRect(two).top;
+    ASSERT_TRUE(DragWithPointer(two, ptFrom, ptFrom + CPoint(0, 50), false));
+    f.Layout();
+    EXPECT_EQ(pLeft->FindBar(&two), 2);
+    EXPECT_EQ(WndRect(two).top, nTopBefore + 50);
+    EXPECT_EQ(WndRect(two).left, rcLeft.left);
+    // While it moved, the row was laid out in the dock bar's own window size
+    // at the origin, unlocked; both went back afterwards.
+    ASSERT_FALSE(two.m_seen.empty());
+    for (size_t i = 0; i < two.m_seen.size(); ++i) {
+        EXPECT_EQ(two.m_seen[i], CRect(CPoint(0, 0), rcLeft.Size())) << i;
+        EXPECT_FALSE(two.m_seenLock[i]) << i;
+    }
+    EXPECT_TRUE(pLeft->m_rcLayout.IsRectEmpty());
+    EXPECT_FALSE(pLeft->IsLayoutFrozen());
 }

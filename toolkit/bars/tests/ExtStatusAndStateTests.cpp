@@ -554,7 +554,7 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     {
         CDockFixture f;
         CRowBar one, two;
-        CExtDockBar* pTop = DockInTopRow(f, one, two, 4261, 160);
+        CExtDockBar* pTop = DockInRow(f, one, two, 4261, 160);
         ASSERT_TRUE(pTop != NULL);
         // The layout numbered the records and remembered the places.
         EXPECT_EQ(one.m_pos.m_nOrder, 3);
@@ -590,7 +590,7 @@ TEST(DockState, RowPositionsOfFixedBarsAreKept)
     // Loaded into a frame whose bars have no records yet, they get them back.
     CDockFixture f;
     CRowBar one, two;
-    ASSERT_TRUE(DockInTopRow(f, one, two, 4261, 0) != NULL);
+    ASSERT_TRUE(DockInRow(f, one, two, 4261, 0) != NULL);
     ASSERT_TRUE(LoadState(f.frame, state, true, false));
     EXPECT_EQ(two.m_pos.m_nOrder, 4);
     EXPECT_EQ(two.m_pos.m_dwFlags, 0x5u);
@@ -692,4 +692,169 @@ TEST(DockState, RegistryRoundTripAndFloatingPositionOffTheScreen)
     RegistryDeleteEntry(HKEY_CURRENT_USER,
                         BuildStateRegistryPath(_T("ControlBar"), _T("DockStateTest"), _T("VelkTests"), _T("Docking")));
     g_CmdManager->RemoveProfile(_T("DockStateTest"), true);
+}
+
+namespace {
+
+void* KeptPlace(UINT nID)
+{
+    return (void*)(UINT_PTR)nID;
+}
+
+// Where the dock bars of the frame (and the nested ones of its containers)
+// keep a place for the bar nID: how many places there are.
+int CountKeptPlaces(CFrameWnd& frame, UINT nID)
+{
+    int n = 0;
+    for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(&frame))
+        for (INT_PTR i = 1; i < pDock->m_arrBars.GetSize(); ++i)
+            n += pDock->m_arrBars[i] == KeptPlace(nID);
+    return n;
+}
+
+// A resizable bar docked at the left with a fixed bar below it in a
+// container, and two fixed bars in the top row; the fixed bar in the
+// container and the first one at the top floated by the toggle, so that the
+// container and the top row keep their places.
+struct KeptPlacesFrame
+{
+    CDockFixture f;
+    CExtControlBar a;
+    CFixedBar b, tool, next;
+    CExtDynControlBar* pDyn = NULL;
+    CExtDockBar* pTop = NULL;
+    bool Build(UINT nID)
+    {
+        pDyn = NestBeside(f, a, b, nID, AFX_IDW_DOCKBAR_BOTTOM);
+        if (pDyn == NULL)
+            return false;
+        pTop = DockInRow(f, tool, next, nID + 2, 140);
+        b.ToggleDocking();
+        tool.ToggleDocking();
+        f.Layout();
+        return pTop != NULL && b.IsFloating() && tool.IsFloating()
+               && pDyn->m_pDockBarNested->m_arrBars[2] == KeptPlace(nID + 1) && pTop->m_arrBars[1] == KeptPlace(nID + 2)
+               && pTop->m_arrBars[2] == &next;
+    }
+};
+
+} // namespace
+
+TEST(DockState, StreamBytesOfKeptPlaces)
+{
+    KeptPlacesFrame k;
+    ASSERT_TRUE(k.Build(4271));
+    for (CExtControlBar* p : {static_cast<CExtControlBar*>(k.pDyn), &k.a, static_cast<CExtControlBar*>(&k.b)}) {
+        p->m_ptFloatingAt = CPoint(p->GetDlgCtrlID() % 1000, 7);
+        p->m_pDockContext->m_ptMRUFloatPos = CPoint(8, 9);
+        p->m_pDockContext->m_rectMRUDockPos = CRect(1, 2, 3, 4);
+        p->m_pDockContext->m_dwMRUFloatStyle = 0x2000;
+    }
+    std::vector<BYTE> v = SaveState(k.f.frame);
+
+    // The top dock bar's entry names the floating tool bar and the docked
+    // one in its one row.
+    Bytes top;
+    top.U32(0xE81B);
+    top.U32(1); // visible
+    top.U32(0); // not floating
+    top.U32(1); // horizontal
+    top.Pt(-1, -1);
+    top.U32(32767);
+    top.U32(0);
+    top.U16(2); // the kept place, then the docked bar
+    top.U32(4273);
+    top.U32(4274);
+    EXPECT_TRUE(Contains(v, top.v));
+
+    // The records: the container holds the docked bar and, after it, the
+    // record of the floating bar whose place it keeps (its dock bar the
+    // floating frame's).
+    Bytes e;
+    e.U32(1);
+    BarRecordBytes(e, *k.pDyn, 0x12, AFX_IDW_DOCKBAR_LEFT, 1);
+    e.U32(2);
+    BarRecordBytes(e, k.a, 0x91, AFX_IDW_DOCKBAR_LEFT, 0);
+    e.U32(0);
+    BarRecordBytes(e, k.b, 0x91, AFX_IDW_DOCKBAR_FLOAT, 0);
+    e.U32(0);
+    ASSERT_GT(v.size(), e.v.size());
+    const size_t nAt = v.size() - e.v.size();
+    for (size_t i = 0; i < e.v.size(); ++i)
+        ASSERT_EQ(v[nAt + i], e.v[i]) << "record byte " << i;
+}
+
+TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
+{
+    std::vector<BYTE> state;
+    CRect rcB, rcTool;
+    {
+        KeptPlacesFrame k;
+        ASSERT_TRUE(k.Build(4281));
+        state = SaveState(k.f.frame);
+        // Where toggling puts them back in the saved frame.
+        k.b.ToggleDocking();
+        k.tool.ToggleDocking();
+        k.f.Layout();
+        ASSERT_EQ(k.b.GetParentDynControlBar(), k.pDyn);
+        rcB = WndRect(k.b);
+        rcTool = WndRect(k.tool);
+    }
+    // The rebuilt frame docks its defaults: the fixed bars in rows of their
+    // own at the top, the last one first.
+    CDockFixture f;
+    CExtControlBar a;
+    CFixedBar b, tool, next;
+    ASSERT_TRUE(f.AddBar(a, 4281, _T("Oben"), AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_TRUE(f.CreateBar(b, 4282, _T("Unten")));
+    ASSERT_TRUE(f.CreateBar(tool, 4283, _T("Eins")));
+    ASSERT_TRUE(f.CreateBar(next, 4284, _T("Zwei")));
+    CExtDockBar* pTop = static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP));
+    pTop->DockControlBar(&next);
+    pTop->DockControlBar(&b);
+    pTop->DockControlBar(&tool);
+    f.Layout();
+    ASSERT_TRUE(LoadState(f.frame, state));
+    f.Layout();
+    // Both float, each with its one kept place: after the docked bar in the
+    // container, first in the top row, before the other tool bar.
+    ASSERT_TRUE(b.IsFloating());
+    ASSERT_TRUE(tool.IsFloating());
+    CExtDynControlBar* pDyn = a.GetParentDynControlBar();
+    ASSERT_TRUE(pDyn != NULL);
+    EXPECT_EQ(pDyn->m_pDockBarNested->FindBar(&a), 1);
+    EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], KeptPlace(4282));
+    ASSERT_EQ(pTop->m_arrBars.GetSize(), 4);
+    EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283));
+    EXPECT_EQ(pTop->m_arrBars[2], &next);
+    EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1);
+    EXPECT_EQ(CountKeptPlaces(f.frame, 4283), 1);
+
+    // A cut or damaged stream changes nothing, kept places included.
+    for (size_t nCut : {state.size() - 4, state.size() / 2}) {
+        std::vector<BYTE> cut(state.begin(), state.begin() + nCut);
+        EXPECT_FALSE(LoadState(f.frame, cut)) << nCut;
+        f.Layout();
+        EXPECT_EQ(a.GetParentDynControlBar(), pDyn) << nCut;
+        EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], KeptPlace(4282)) << nCut;
+        EXPECT_EQ(pTop->m_arrBars[1], KeptPlace(4283)) << nCut;
+        EXPECT_EQ(CountKeptPlaces(f.frame, 4282), 1) << nCut;
+        EXPECT_TRUE(b.IsFloating() && tool.IsFloating()) << nCut;
+    }
+
+    // Toggled, each docks into its kept place where it stood.
+    b.ToggleDocking();
+    tool.ToggleDocking();
+    f.Layout();
+    ASSERT_FALSE(b.IsFloating());
+    EXPECT_EQ(b.GetParentDynControlBar(), pDyn);
+    EXPECT_EQ(pDyn->m_pDockBarNested->m_arrBars[2], &b);
+    EXPECT_EQ(WndRect(b).top, WndRect(a).bottom);
+    EXPECT_EQ(WndRect(b).left, rcB.left);
+    EXPECT_EQ(WndRect(b).bottom, rcB.bottom);
+    ASSERT_FALSE(tool.IsFloating());
+    EXPECT_EQ(pTop->m_arrBars[1], &tool);
+    EXPECT_EQ(pTop->m_arrBars[2], &next);
+    EXPECT_EQ(WndRect(tool), rcTool);
+    EXPECT_EQ(CountKeptPlaces(f.frame, 4282) + CountKeptPlaces(f.frame, 4283), 0);
 }
