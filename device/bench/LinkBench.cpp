@@ -32,12 +32,17 @@ struct Receiver
     {
         Receiver* p = (Receiver*)GetWindowLongPtrA(h, GWLP_USERDATA);
         if (msg == WM_BENCH_RECORD) {
-            BYTE expected[19] = {};
-            CEmuTester::MakePatternRecord((DWORD)p->nCount, expected);
-            if (memcmp(expected, (const void*)wParam, 19) != 0)
-                InterlockedIncrement(&p->nBad);
+            // One post carries a transfer's records as one block.
+            const BYTE* pRecord = (const BYTE*)wParam;
+            DWORD n = VELKCanRecordCount(lParam);
+            for (DWORD i = 0; i < n; i++, pRecord += VELK_CANRECORD_SIZE) {
+                BYTE expected[19] = {};
+                CEmuTester::MakePatternRecord((DWORD)p->nCount, expected);
+                if (memcmp(expected, pRecord, 19) != 0)
+                    InterlockedIncrement(&p->nBad);
+                InterlockedIncrement(&p->nCount);
+            }
             p->pPool->Free((void*)wParam);
-            InterlockedIncrement(&p->nCount);
             return 0;
         }
         if (msg == WM_BENCH_BARE) {
@@ -109,10 +114,10 @@ struct Receiver
 
 volatile LONG g_nAlone = 0;
 
-BOOL FreeAtOnce(UINT, WPARAM wParam, LPARAM, void* pContext)
+BOOL FreeAtOnce(UINT, WPARAM wParam, LPARAM lParam, void* pContext)
 {
     ((CThreadBufferPool*)pContext)->Free((void*)wParam);
-    InterlockedIncrement(&g_nAlone);
+    InterlockedExchangeAdd(&g_nAlone, (LONG)VELKCanRecordCount(lParam));
     return TRUE;
 }
 
