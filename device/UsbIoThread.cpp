@@ -128,6 +128,19 @@ void CUsbIoReader::InterruptWorker()
     AbortTransfers();
 }
 
+CVELKReaderCANMessage::CVELKReaderCANMessage()
+{
+    ::InitializeCriticalSection(&m_csWaiting);
+}
+
+CVELKReaderCANMessage::~CVELKReaderCANMessage()
+{
+    // Blocks still waiting when the receiver never came for them.
+    if (m_Target.pPool != NULL)
+        ResetWaiting();
+    ::DeleteCriticalSection(&m_csWaiting);
+}
+
 void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
 {
     if (pBuf->Status != 0 || pBuf->BytesTransferred == 0)
@@ -171,10 +184,57 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
             continue;
         }
         pNext = CopyRecords(pNext, nTry, pBlock);
-        if (!m_Target.Post((WPARAM)pBlock, nTry > 1 ? (LPARAM)nTry : 0))
-            m_Target.pPool->Free(pBlock);
+        Deliver(pBlock, nTry);
         nLeft -= nTry;
     }
+}
+
+void CVELKReaderCANMessage::Deliver(BYTE* pBlock, DWORD nRecords)
+{
+    if (m_Target.bOneInFlight) {
+        ::EnterCriticalSection(&m_csWaiting);
+        const BOOL bWait = m_bInFlight;
+        if (bWait)
+            m_Waiting.emplace_back(pBlock, nRecords);
+        else
+            m_bInFlight = TRUE;
+        ::LeaveCriticalSection(&m_csWaiting);
+        if (bWait)
+            return;
+    }
+    if (m_Target.Post((WPARAM)pBlock, nRecords > 1 ? (LPARAM)nRecords : 0)) {
+        ::InterlockedIncrement(&m_nPosted);
+        return;
+    }
+    m_Target.pPool->Free(pBlock);
+    if (m_Target.bOneInFlight) {
+        // Nothing can have come to wait meanwhile: only this thread adds.
+        ::EnterCriticalSection(&m_csWaiting);
+        m_bInFlight = FALSE;
+        ::LeaveCriticalSection(&m_csWaiting);
+    }
+}
+
+void* CVELKReaderCANMessage::TakeWaiting(DWORD* pnRecords)
+{
+    BYTE* pBlock = NULL;
+    ::EnterCriticalSection(&m_csWaiting);
+    if (m_Waiting.empty()) {
+        m_bInFlight = FALSE;
+    } else {
+        pBlock = m_Waiting.front().first;
+        *pnRecords = m_Waiting.front().second;
+        m_Waiting.pop_front();
+    }
+    ::LeaveCriticalSection(&m_csWaiting);
+    return pBlock;
+}
+
+void CVELKReaderCANMessage::ResetWaiting()
+{
+    DWORD nRecords = 0;
+    while (void* pBlock = TakeWaiting(&nRecords))
+        m_Target.pPool->Free(pBlock);
 }
 
 const BYTE* CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut)

@@ -4,6 +4,8 @@
 #include "UsbIo.h"
 #include "ThreadBufferPool.h"
 
+#include <deque>
+
 // A worker thread bound to one pipe with its own transfer buffers.
 class CUsbIoThread : public CUsbIoPipe
 {
@@ -61,6 +63,12 @@ struct VELK_READER_TARGET
     HWND hWnd = NULL;
     VELKPOSTPROC pfnPost = NULL;
     void* pContext = NULL;
+    // TRUE: one message in flight at most. Blocks that come while the receiver
+    // has not yet taken the one posted last wait at the reader; the receiver
+    // takes them with CVELKReaderCANMessage::TakeWaiting after the posted one,
+    // and the reader posts again once nothing was left waiting. So the message
+    // rate follows the receiver, not the transfers. FALSE: a message per block.
+    BOOL bOneInFlight = FALSE;
 
     BOOL Post(WPARAM wParam, LPARAM lParam = 0) const
     {
@@ -91,19 +99,40 @@ inline int VELKCanRecordLength(BYTE info)
 class CVELKReaderCANMessage : public CUsbIoReader
 {
 public:
+    CVELKReaderCANMessage();
+    ~CVELKReaderCANMessage() override;
+
     void SetTarget(const VELK_READER_TARGET& target) { m_Target = target; }
     void HandleBuffer(CUsbIoBuffer* pBuf) override;
     void HandleBufferError(CUsbIoBuffer* /*pBuf*/) override {}
     // Records cut off at the end of a transfer (dropped).
     LONG GetTruncatedCount() const { return m_nTruncated; }
 
+    // The receiver's side of a target with bOneInFlight, called after it has
+    // handled a posted block: the next block that waits behind it (with its
+    // record count), or NULL when none waits; the next block is then posted.
+    void* TakeWaiting(DWORD* pnRecords);
+    // For a receiver that has gone with a message still on its way: the
+    // waiting blocks go back to the pool and the next block is posted again.
+    void ResetWaiting();
+    // Messages posted since the reader was made (benchmark, tests).
+    LONG GetPostedCount() const { return m_nPosted; }
+
 private:
     // Copies whole records, each into 19 bytes padded with zeros; returns the
     // start of the record after them.
     static const BYTE* CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut);
 
+    // Posts the block or, while one is in flight, lets it wait; a block that
+    // cannot go goes back to the pool.
+    void Deliver(BYTE* pBlock, DWORD nRecords);
+
     VELK_READER_TARGET m_Target;
     volatile LONG m_nTruncated = 0;
+    volatile LONG m_nPosted = 0;
+    CRITICAL_SECTION m_csWaiting;
+    BOOL m_bInFlight = FALSE;
+    std::deque<std::pair<BYTE*, DWORD>> m_Waiting;
 };
 
 // Debug text streamed on 0x85, one NUL-terminated pool block per transfer.

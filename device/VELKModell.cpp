@@ -166,6 +166,8 @@ BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
         t.hWnd = NULL;
         t.pfnPost = PostCanRecord;
         t.pContext = this;
+        // The receive frame takes the waiting blocks (CANReader().TakeWaiting).
+        t.bOneInFlight = TRUE;
         m_Link.CANReader().SetTarget(t);
         m_Link.StartCANMessageThread();
         m_Link.StartDebugThread();
