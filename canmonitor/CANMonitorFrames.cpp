@@ -522,20 +522,25 @@ void CCANMonitorRxFrameWnd::ClearTriggerStatus()
 LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM lParam)
 {
     StoreBlock((BYTE*)wParam, VELKCanRecordCount(lParam));
-    // The blocks that came while this one was on its way: the reader posts
-    // again only once none is left waiting.
-    if (g_pVELKModell != NULL) {
-        CVELKReaderCANMessage& reader = g_pVELKModell->Link().CANReader();
-        DWORD nRecords = 0;
-        while (BYTE* pBlock = (BYTE*)reader.TakeWaiting(&nRecords))
-            StoreBlock(pBlock, nRecords);
-    }
+    // The blocks that came after this one: the reader posts again only once
+    // none is left waiting.
+    StoreWaiting(TRUE);
     // Under a steady stream the queue seldom runs empty, and only then does
     // the timer come: the view is also brought up to date from here, at the
     // timer's pace.
     if (m_bUpdatePending && ::GetTickCount64() - m_tLastViewUpdate >= kViewUpdateMs)
         UpdateView();
     return 0;
+}
+
+void CCANMonitorRxFrameWnd::StoreWaiting(BOOL bAfterMessage)
+{
+    if (g_pVELKModell == NULL)
+        return;
+    CVELKReaderCANMessage& reader = g_pVELKModell->Link().CANReader();
+    DWORD nRecords = 0;
+    while (BYTE* pBlock = (BYTE*)reader.TakeWaiting(&nRecords, bAfterMessage))
+        StoreBlock(pBlock, nRecords);
 }
 
 void CCANMonitorRxFrameWnd::StoreBlock(BYTE* pBlock, DWORD nRecords)
@@ -600,6 +605,8 @@ void CCANMonitorRxFrameWnd::OnTimer(UINT_PTR nIDEvent)
         CCANMonitorFrame::OnTimer(nIDEvent);
         return;
     }
+    // Blocks the reader held back when the stream paused.
+    StoreWaiting(FALSE);
     if (m_bUpdatePending)
         UpdateView();
 }

@@ -118,6 +118,8 @@ protected:
 
     // Stores the records of a pool block and returns the block.
     void StoreBlock(BYTE* pBlock, DWORD nRecords);
+    // Stores the blocks waiting at the reader (see TakeWaiting).
+    void StoreWaiting(BOOL bAfterMessage);
     void AddRecord(CCANMonitorRxDoc* pDoc, const BYTE* pRecord);
     void UpdateView();
 

@@ -176,6 +176,7 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
     DWORD nTry = nRecords;
     while (nLeft > 0) {
         nTry = std::min(nTry, nLeft);
+        WaitForRoom(nTry * VELK_CANRECORD_SIZE);
         BYTE* pBlock = (BYTE*)m_Target.pPool->Get(nTry * VELK_CANRECORD_SIZE);
         if (pBlock == NULL) {
             if (nTry == 1)
@@ -189,37 +190,56 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
     }
 }
 
+void CVELKReaderCANMessage::WaitForRoom(DWORD dwSize)
+{
+    // The reads queued behind this one hold the stream meanwhile.
+    CThreadBufferPool& pool = *m_Target.pPool;
+    for (DWORD i = 0; i < m_Target.dwWaitForRoomMs && !::InterlockedCompareExchange(&m_bTerminate, 0, 0); i++) {
+        const DWORD dwLimit = pool.GetLimit();
+        const DWORD dwOut = pool.GetBytesOut();
+        if (dwSize > dwLimit || dwOut <= dwLimit - dwSize)
+            return;
+        ::Sleep(1);
+    }
+}
+
 void CVELKReaderCANMessage::Deliver(BYTE* pBlock, DWORD nRecords)
 {
     if (m_Target.bOneInFlight) {
+        // The block joins the waiting ones; the oldest of them goes out, and
+        // the receiver takes the rest behind it, so the order stays.
+        const ULONGLONG tNow = ::GetTickCount64();
         ::EnterCriticalSection(&m_csWaiting);
-        const BOOL bWait = m_bInFlight;
-        if (bWait)
-            m_Waiting.emplace_back(pBlock, nRecords);
-        else
+        m_Waiting.emplace_back(pBlock, nRecords);
+        const BOOL bPost = !m_bInFlight && tNow - m_tLastPost >= VELK_CANPOST_INTERVAL;
+        if (bPost) {
+            pBlock = m_Waiting.front().first;
+            nRecords = m_Waiting.front().second;
+            m_Waiting.pop_front();
             m_bInFlight = TRUE;
+            m_tLastPost = tNow;
+        }
         ::LeaveCriticalSection(&m_csWaiting);
-        if (bWait)
+        if (!bPost)
             return;
     }
     if (m_Target.Post((WPARAM)pBlock, nRecords > 1 ? (LPARAM)nRecords : 0)) {
         ::InterlockedIncrement(&m_nPosted);
         return;
     }
+    // No receiver: the block goes back to the pool, and so do those waiting.
     m_Target.pPool->Free(pBlock);
-    if (m_Target.bOneInFlight) {
-        // Nothing can have come to wait meanwhile: only this thread adds.
-        ::EnterCriticalSection(&m_csWaiting);
-        m_bInFlight = FALSE;
-        ::LeaveCriticalSection(&m_csWaiting);
-    }
+    if (m_Target.bOneInFlight)
+        ResetWaiting();
 }
 
-void* CVELKReaderCANMessage::TakeWaiting(DWORD* pnRecords)
+void* CVELKReaderCANMessage::TakeWaiting(DWORD* pnRecords, BOOL bAfterMessage)
 {
     BYTE* pBlock = NULL;
     ::EnterCriticalSection(&m_csWaiting);
-    if (m_Waiting.empty()) {
+    if (!bAfterMessage && m_bInFlight) {
+        // The message on its way takes them, after its own block.
+    } else if (m_Waiting.empty()) {
         m_bInFlight = FALSE;
     } else {
         pBlock = m_Waiting.front().first;
@@ -233,7 +253,7 @@ void* CVELKReaderCANMessage::TakeWaiting(DWORD* pnRecords)
 void CVELKReaderCANMessage::ResetWaiting()
 {
     DWORD nRecords = 0;
-    while (void* pBlock = TakeWaiting(&nRecords))
+    while (void* pBlock = TakeWaiting(&nRecords, TRUE))
         m_Target.pPool->Free(pBlock);
 }
 

@@ -63,12 +63,16 @@ struct VELK_READER_TARGET
     HWND hWnd = NULL;
     VELKPOSTPROC pfnPost = NULL;
     void* pContext = NULL;
-    // TRUE: one message in flight at most. Blocks that come while the receiver
-    // has not yet taken the one posted last wait at the reader; the receiver
-    // takes them with CVELKReaderCANMessage::TakeWaiting after the posted one,
-    // and the reader posts again once nothing was left waiting. So the message
-    // rate follows the receiver, not the transfers. FALSE: a message per block.
+    // TRUE: one message in flight at most, and at most one per
+    // VELK_CANPOST_INTERVAL ms. Blocks that come meanwhile wait at the reader;
+    // the receiver takes them with CVELKReaderCANMessage::TakeWaiting after the
+    // posted block, and from its timer those left over when the stream pauses.
+    // So the message rate no longer follows the transfers. FALSE: a message
+    // per block.
     BOOL bOneInFlight = FALSE;
+    // How long a block may wait for room in the pool (receiver behind) before
+    // its records are dropped, in ms (about: counted in 1 ms sleeps).
+    DWORD dwWaitForRoomMs = 0;
 
     BOOL Post(WPARAM wParam, LPARAM lParam = 0) const
     {
@@ -79,6 +83,7 @@ struct VELK_READER_TARGET
 };
 
 #define VELK_CANRECORD_SIZE 19
+#define VELK_CANPOST_INTERVAL 25
 
 // The CAN-frame reader posts the records of one transfer together: wParam is a
 // pool block of VELKCanRecordCount(lParam) records of 19 bytes each, in stream
@@ -108,10 +113,12 @@ public:
     // Records cut off at the end of a transfer (dropped).
     LONG GetTruncatedCount() const { return m_nTruncated; }
 
-    // The receiver's side of a target with bOneInFlight, called after it has
-    // handled a posted block: the next block that waits behind it (with its
-    // record count), or NULL when none waits; the next block is then posted.
-    void* TakeWaiting(DWORD* pnRecords);
+    // The receiver's side of a target with bOneInFlight: the next block that
+    // waits (with its record count), oldest first, or NULL. bAfterMessage: the
+    // receiver has just handled a posted block; once none is left the next
+    // block is posted again. Else (the receiver's timer) NULL while a message
+    // is on its way: it takes them.
+    void* TakeWaiting(DWORD* pnRecords, BOOL bAfterMessage);
     // For a receiver that has gone with a message still on its way: the
     // waiting blocks go back to the pool and the next block is posted again.
     void ResetWaiting();
@@ -123,6 +130,7 @@ private:
     // start of the record after them.
     static const BYTE* CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut);
 
+    void WaitForRoom(DWORD dwSize);
     // Posts the block or, while one is in flight, lets it wait; a block that
     // cannot go goes back to the pool.
     void Deliver(BYTE* pBlock, DWORD nRecords);
@@ -132,6 +140,7 @@ private:
     volatile LONG m_nPosted = 0;
     CRITICAL_SECTION m_csWaiting;
     BOOL m_bInFlight = FALSE;
+    ULONGLONG m_tLastPost = 0;
     std::deque<std::pair<BYTE*, DWORD>> m_Waiting;
 };
 
