@@ -92,6 +92,10 @@ void CUsbIoReader::RunWorker()
             if (::InterlockedCompareExchange(&m_bTerminate, 0, 0))
                 break;
             CUsbIoBuffer* pBuf = m_pFirstPending;
+            // Under a steady stream a short nap lets several transfers
+            // complete, which are then taken without a wait each.
+            if (m_dwBatchDelayMs != 0 && !HasOverlappedIoCompleted(&pBuf->Overlapped))
+                ::Sleep(m_dwBatchDelayMs);
             DWORD dwStatus = WaitTransfer(pBuf, INFINITE);
             if (dwStatus != 0) {
                 if (dwStatus != USBIO_ERR_POWER_DOWN)

@@ -50,6 +50,13 @@ class CUsbIoReader : public CUsbIoThread
 public:
     void RunWorker() override;
     void InterruptWorker() override;
+    // Before it waits for a transfer that has not completed, the reader first
+    // sleeps this long (0: never), so that a stream's transfers are taken a
+    // few at a time: fewer wake-ups for at most this much delay.
+    void SetBatchDelay(DWORD dwMs) { m_dwBatchDelayMs = dwMs; }
+
+private:
+    DWORD m_dwBatchDelayMs = 0;
 };
 
 // Where a reader delivers its pool blocks: a posting function (for example the

@@ -174,7 +174,8 @@ int main(int argc, char** argv)
 
     CVELKReaderCANMessage& reader = g_pVELKModell->Link().CANReader();
     HANDLE hReader = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, reader.GetThreadId());
-    const double path0 = ThreadSeconds(hReader) + ThreadSeconds(g_pRx->m_hThread);
+    const double reader0 = ThreadSeconds(hReader);
+    const double monitor0 = ThreadSeconds(g_pRx->m_hThread);
     const LONG nPosted0 = reader.GetPostedCount();
     const double cpu0 = ProcessSeconds();
     const LONG nUpdates0 = pFrame->m_nViewUpdates;
@@ -197,7 +198,8 @@ int main(int argc, char** argv)
     }
     const double s = ((pFrame->m_nStored == (LONG)nTotal ? ::GetTickCount64() : tLast) - t0) / 1000.0;
     const double cpu = ProcessSeconds() - cpu0;
-    const double path = ThreadSeconds(hReader) + ThreadSeconds(g_pRx->m_hThread) - path0;
+    const double readerCpu = ThreadSeconds(hReader) - reader0;
+    const double monitorCpu = ThreadSeconds(g_pRx->m_hThread) - monitor0;
     const LONG nPosted = reader.GetPostedCount() - nPosted0;
     const DWORD nStored = (DWORD)pFrame->m_nStored;
     const LONG nUpdates = pFrame->m_nViewUpdates - nUpdates0;
@@ -213,7 +215,8 @@ int main(int argc, char** argv)
     printf("bare cross-thread posts: %10.0f messages/s (receive path at %.1f %% of it)\n", bare, 100.0 * rate / bare);
     printf("processor time:          %10.3f s per second of traffic (the emulated tester's thread included)\n",
            cpu / s);
-    printf("  of it the receive path:%10.3f s per second (reader thread and receive monitor thread)\n", path / s);
+    printf("  of it the receive path:%10.3f s per second (reader thread %.3f, receive monitor thread %.3f)\n",
+           (readerCpu + monitorCpu) / s, readerCpu / s, monitorCpu / s);
     printf("messages posted:         %10.1f per second (%.1f frames each)\n", nPosted / s,
            nPosted > 0 ? (double)nStored / nPosted : 0.0);
     printf("view updates:            %10.1f per second\n", nUpdates / s);
