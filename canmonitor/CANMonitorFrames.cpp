@@ -481,7 +481,8 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnRxDestroyWnd)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnRxCanCloseFrame)
 END_MESSAGE_MAP()
 
-CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd() : m_nStored(0), m_nViewUpdates(0), m_nTimer(0), m_bUpdatePending(FALSE)
+CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd()
+    : m_nStored(0), m_nViewUpdates(0), m_nTimer(0), m_bUpdatePending(FALSE), m_tLastViewUpdate(0)
 {}
 
 UINT CCANMonitorRxFrameWnd::GetResourceId() const
@@ -507,7 +508,7 @@ int CCANMonitorRxFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     if (CExtCmdItem* pCmd = g_CmdManager->GetCommand(GetProfileName(), ID_CANRX_PAUSE))
         pCmd->m_sMenuText = pCmd->m_sTipTool = CStringEx(IDS_CANMON_STOP_RECEIVING);
-    m_nTimer = SetTimer(256, 100, NULL);
+    m_nTimer = SetTimer(256, kViewUpdateMs, NULL);
     return 0;
 }
 
@@ -520,16 +521,48 @@ void CCANMonitorRxFrameWnd::ClearTriggerStatus()
 
 LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM lParam)
 {
+    StoreBlock((BYTE*)wParam, VELKCanRecordCount(lParam));
+    // The blocks that came after this one: the reader posts again only once
+    // none is left waiting.
+    StoreWaiting(TRUE);
+    // Under a steady stream the queue seldom runs empty, and only then does
+    // the timer come: the view is also brought up to date from here, at the
+    // timer's pace.
+    if (m_bUpdatePending && ::GetTickCount64() - m_tLastViewUpdate >= kViewUpdateMs)
+        UpdateView();
+    return 0;
+}
+
+void CCANMonitorRxFrameWnd::StoreWaiting(BOOL bAfterMessage)
+{
+    if (g_pVELKModell == NULL)
+        return;
+    CVELKReaderCANMessage& reader = g_pVELKModell->Link().CANReader();
+    DWORD nRecords = 0;
+    while (BYTE* pBlock = (BYTE*)reader.TakeWaiting(&nRecords, bAfterMessage))
+        StoreBlock(pBlock, nRecords);
+}
+
+void CCANMonitorRxFrameWnd::StoreBlock(BYTE* pBlock, DWORD nRecords)
+{
     CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
-    const BYTE* pRecord = (const BYTE*)wParam;
+    const BYTE* pRecord = pBlock;
     if (pDoc != NULL && pRecord != NULL && pDoc->m_pDaten != NULL && !pDoc->m_bReceivePaused) {
-        const DWORD nRecords = VELKCanRecordCount(lParam);
         for (DWORD i = 0; i < nRecords && !pDoc->m_bReceivePaused; i++, pRecord += VELK_CANRECORD_SIZE)
             AddRecord(pDoc, pRecord);
         pDoc->SetModifiedFlag(TRUE);
     }
-    FreeBlock((void*)wParam);
-    return 0;
+    FreeBlock(pBlock);
+}
+
+void CCANMonitorRxFrameWnd::UpdateView()
+{
+    m_bUpdatePending = FALSE;
+    m_tLastViewUpdate = ::GetTickCount64();
+    if (CDocument* pDoc = GetActiveDocument()) {
+        pDoc->UpdateAllViews(NULL, 0);
+        ::InterlockedIncrement(&m_nViewUpdates);
+    }
 }
 
 void CCANMonitorRxFrameWnd::AddRecord(CCANMonitorRxDoc* pDoc, const BYTE* pRecord)
@@ -572,13 +605,10 @@ void CCANMonitorRxFrameWnd::OnTimer(UINT_PTR nIDEvent)
         CCANMonitorFrame::OnTimer(nIDEvent);
         return;
     }
-    if (m_bUpdatePending) {
-        m_bUpdatePending = FALSE;
-        if (CDocument* pDoc = GetActiveDocument()) {
-            pDoc->UpdateAllViews(NULL, 0);
-            ::InterlockedIncrement(&m_nViewUpdates);
-        }
-    }
+    // Blocks the reader held back when the stream paused.
+    StoreWaiting(FALSE);
+    if (m_bUpdatePending)
+        UpdateView();
 }
 
 LRESULT CCANMonitorRxFrameWnd::OnStatusChanged(WPARAM, LPARAM)

@@ -116,11 +116,19 @@ protected:
     UINT GetActivateMessage() const override;
     UINT GetLEDId() const override;
 
+    // Stores the records of a pool block and returns the block.
+    void StoreBlock(BYTE* pBlock, DWORD nRecords);
+    // Stores the blocks waiting at the reader (see TakeWaiting).
+    void StoreWaiting(BOOL bAfterMessage);
     void AddRecord(CCANMonitorRxDoc* pDoc, const BYTE* pRecord);
+    void UpdateView();
+
+    static const UINT kViewUpdateMs = 100;
 
     CString m_strStatus;
     UINT_PTR m_nTimer;
     BOOL m_bUpdatePending;
+    ULONGLONG m_tLastViewUpdate;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -11,6 +11,7 @@
 #include "canmonitor/CANMonitorTxView.h"
 #include "base/StringEx.h"
 #include "device/VELKMessages.h"
+#include "device/VELKModell.h"
 
 CString* (*g_pfnCANMonitorLastPath)(BOOL bReceive) = NULL;
 
@@ -130,6 +131,7 @@ BOOL CCANMonitorThread::InitInstance()
     if (pFrame == NULL)
         return FALSE;
     m_pMainWnd = pFrame;
+    ForgetRecordsInFlight();
     m_hWndFrame = pFrame->GetSafeHwnd();
     s_ahFrame[IsReceive() ? 1 : 0] = m_hWndFrame;
     m_bAutoDelete = FALSE;
@@ -149,7 +151,16 @@ int CCANMonitorThread::ExitInstance()
 {
     s_ahFrame[IsReceive() ? 1 : 0] = NULL;
     m_hWndFrame = NULL;
+    ForgetRecordsInFlight();
     return CWinThreadEx::ExitInstance();
+}
+
+void CCANMonitorThread::ForgetRecordsInFlight()
+{
+    // Records posted to a receive frame that is gone (or not yet there) are
+    // never taken: the reader is told so, or it would keep them waiting.
+    if (IsReceive() && g_pVELKModell != NULL)
+        g_pVELKModell->Link().CANReader().ResetWaiting();
 }
 
 BOOL CCANMonitorThread::PreTranslateMessage(MSG* pMsg)

@@ -75,6 +75,7 @@ public:
 protected:
     virtual const CANMONITOR_THREAD_KIND& GetKind() const = 0;
     BOOL IsReceive() const;
+    void ForgetRecordsInFlight();
 
     static volatile HWND s_ahFrame[2];
 };

@@ -476,7 +476,10 @@ DWORD CUsbIoPipe::WaitTransfer(CUsbIoBuffer* pBuf, DWORD dwTimeout)
 {
     if (pBuf->Status != ERROR_IO_PENDING)
         return pBuf->Status;
-    DWORD dwWait = ::WaitForSingleObject(pBuf->Overlapped.hEvent, dwTimeout);
+    // A transfer already done needs no wait.
+    DWORD dwWait = HasOverlappedIoCompleted(&pBuf->Overlapped)
+                       ? WAIT_OBJECT_0
+                       : ::WaitForSingleObject(pBuf->Overlapped.hEvent, dwTimeout);
     if (dwWait == WAIT_TIMEOUT)
         return USBIO_ERR_TIMEOUT;
     DWORD n = 0;

@@ -92,6 +92,10 @@ void CUsbIoReader::RunWorker()
             if (::InterlockedCompareExchange(&m_bTerminate, 0, 0))
                 break;
             CUsbIoBuffer* pBuf = m_pFirstPending;
+            // Under a steady stream a short nap lets several transfers
+            // complete, which are then taken without a wait each.
+            if (m_dwBatchDelayMs != 0 && !HasOverlappedIoCompleted(&pBuf->Overlapped))
+                ::Sleep(m_dwBatchDelayMs);
             DWORD dwStatus = WaitTransfer(pBuf, INFINITE);
             if (dwStatus != 0) {
                 if (dwStatus != USBIO_ERR_POWER_DOWN)
@@ -126,6 +130,19 @@ void CUsbIoReader::RunWorker()
 void CUsbIoReader::InterruptWorker()
 {
     AbortTransfers();
+}
+
+CVELKReaderCANMessage::CVELKReaderCANMessage()
+{
+    ::InitializeCriticalSection(&m_csWaiting);
+}
+
+CVELKReaderCANMessage::~CVELKReaderCANMessage()
+{
+    // Blocks still waiting when the receiver never came for them.
+    if (m_Target.pPool != NULL)
+        ResetWaiting();
+    ::DeleteCriticalSection(&m_csWaiting);
 }
 
 void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
@@ -163,6 +180,7 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
     DWORD nTry = nRecords;
     while (nLeft > 0) {
         nTry = std::min(nTry, nLeft);
+        WaitForRoom(nTry * VELK_CANRECORD_SIZE);
         BYTE* pBlock = (BYTE*)m_Target.pPool->Get(nTry * VELK_CANRECORD_SIZE);
         if (pBlock == NULL) {
             if (nTry == 1)
@@ -171,10 +189,76 @@ void CVELKReaderCANMessage::HandleBuffer(CUsbIoBuffer* pBuf)
             continue;
         }
         pNext = CopyRecords(pNext, nTry, pBlock);
-        if (!m_Target.Post((WPARAM)pBlock, nTry > 1 ? (LPARAM)nTry : 0))
-            m_Target.pPool->Free(pBlock);
+        Deliver(pBlock, nTry);
         nLeft -= nTry;
     }
+}
+
+void CVELKReaderCANMessage::WaitForRoom(DWORD dwSize)
+{
+    // The reads queued behind this one hold the stream meanwhile.
+    CThreadBufferPool& pool = *m_Target.pPool;
+    for (DWORD i = 0; i < m_Target.dwWaitForRoomMs && !::InterlockedCompareExchange(&m_bTerminate, 0, 0); i++) {
+        const DWORD dwLimit = pool.GetLimit();
+        const DWORD dwOut = pool.GetBytesOut();
+        if (dwSize > dwLimit || dwOut <= dwLimit - dwSize)
+            return;
+        ::Sleep(1);
+    }
+}
+
+void CVELKReaderCANMessage::Deliver(BYTE* pBlock, DWORD nRecords)
+{
+    if (m_Target.bOneInFlight) {
+        // The block joins the waiting ones; the oldest of them goes out, and
+        // the receiver takes the rest behind it, so the order stays.
+        const ULONGLONG tNow = ::GetTickCount64();
+        ::EnterCriticalSection(&m_csWaiting);
+        m_Waiting.emplace_back(pBlock, nRecords);
+        const BOOL bPost = !m_bInFlight && tNow - m_tLastPost >= VELK_CANPOST_INTERVAL;
+        if (bPost) {
+            pBlock = m_Waiting.front().first;
+            nRecords = m_Waiting.front().second;
+            m_Waiting.pop_front();
+            m_bInFlight = TRUE;
+            m_tLastPost = tNow;
+        }
+        ::LeaveCriticalSection(&m_csWaiting);
+        if (!bPost)
+            return;
+    }
+    if (m_Target.Post((WPARAM)pBlock, nRecords > 1 ? (LPARAM)nRecords : 0)) {
+        ::InterlockedIncrement(&m_nPosted);
+        return;
+    }
+    // No receiver: the block goes back to the pool, and so do those waiting.
+    m_Target.pPool->Free(pBlock);
+    if (m_Target.bOneInFlight)
+        ResetWaiting();
+}
+
+void* CVELKReaderCANMessage::TakeWaiting(DWORD* pnRecords, BOOL bAfterMessage)
+{
+    BYTE* pBlock = NULL;
+    ::EnterCriticalSection(&m_csWaiting);
+    if (!bAfterMessage && m_bInFlight) {
+        // The message on its way takes them, after its own block.
+    } else if (m_Waiting.empty()) {
+        m_bInFlight = FALSE;
+    } else {
+        pBlock = m_Waiting.front().first;
+        *pnRecords = m_Waiting.front().second;
+        m_Waiting.pop_front();
+    }
+    ::LeaveCriticalSection(&m_csWaiting);
+    return pBlock;
+}
+
+void CVELKReaderCANMessage::ResetWaiting()
+{
+    DWORD nRecords = 0;
+    while (void* pBlock = TakeWaiting(&nRecords, TRUE))
+        m_Target.pPool->Free(pBlock);
 }
 
 const BYTE* CVELKReaderCANMessage::CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut)

@@ -4,6 +4,8 @@
 #include "UsbIo.h"
 #include "ThreadBufferPool.h"
 
+#include <deque>
+
 // A worker thread bound to one pipe with its own transfer buffers.
 class CUsbIoThread : public CUsbIoPipe
 {
@@ -48,6 +50,13 @@ class CUsbIoReader : public CUsbIoThread
 public:
     void RunWorker() override;
     void InterruptWorker() override;
+    // Before it waits for a transfer that has not completed, the reader first
+    // sleeps this long (0: never), so that a stream's transfers are taken a
+    // few at a time: fewer wake-ups for at most this much delay.
+    void SetBatchDelay(DWORD dwMs) { m_dwBatchDelayMs = dwMs; }
+
+private:
+    DWORD m_dwBatchDelayMs = 0;
 };
 
 // Where a reader delivers its pool blocks: a posting function (for example the
@@ -61,6 +70,16 @@ struct VELK_READER_TARGET
     HWND hWnd = NULL;
     VELKPOSTPROC pfnPost = NULL;
     void* pContext = NULL;
+    // TRUE: one message in flight at most, and at most one per
+    // VELK_CANPOST_INTERVAL ms. Blocks that come meanwhile wait at the reader;
+    // the receiver takes them with CVELKReaderCANMessage::TakeWaiting after the
+    // posted block, and from its timer those left over when the stream pauses.
+    // So the message rate no longer follows the transfers. FALSE: a message
+    // per block.
+    BOOL bOneInFlight = FALSE;
+    // How long a block may wait for room in the pool (receiver behind) before
+    // its records are dropped, in ms (about: counted in 1 ms sleeps).
+    DWORD dwWaitForRoomMs = 0;
 
     BOOL Post(WPARAM wParam, LPARAM lParam = 0) const
     {
@@ -71,6 +90,7 @@ struct VELK_READER_TARGET
 };
 
 #define VELK_CANRECORD_SIZE 19
+#define VELK_CANPOST_INTERVAL 25
 
 // The CAN-frame reader posts the records of one transfer together: wParam is a
 // pool block of VELKCanRecordCount(lParam) records of 19 bytes each, in stream
@@ -91,19 +111,44 @@ inline int VELKCanRecordLength(BYTE info)
 class CVELKReaderCANMessage : public CUsbIoReader
 {
 public:
+    CVELKReaderCANMessage();
+    ~CVELKReaderCANMessage() override;
+
     void SetTarget(const VELK_READER_TARGET& target) { m_Target = target; }
     void HandleBuffer(CUsbIoBuffer* pBuf) override;
     void HandleBufferError(CUsbIoBuffer* /*pBuf*/) override {}
     // Records cut off at the end of a transfer (dropped).
     LONG GetTruncatedCount() const { return m_nTruncated; }
 
+    // The receiver's side of a target with bOneInFlight: the next block that
+    // waits (with its record count), oldest first, or NULL. bAfterMessage: the
+    // receiver has just handled a posted block; once none is left the next
+    // block is posted again. Else (the receiver's timer) NULL while a message
+    // is on its way: it takes them.
+    void* TakeWaiting(DWORD* pnRecords, BOOL bAfterMessage);
+    // For a receiver that has gone with a message still on its way: the
+    // waiting blocks go back to the pool and the next block is posted again.
+    void ResetWaiting();
+    // Messages posted since the reader was made (benchmark, tests).
+    LONG GetPostedCount() const { return m_nPosted; }
+
 private:
     // Copies whole records, each into 19 bytes padded with zeros; returns the
     // start of the record after them.
     static const BYTE* CopyRecords(const BYTE* p, DWORD nRecords, BYTE* pOut);
 
+    void WaitForRoom(DWORD dwSize);
+    // Posts the block or, while one is in flight, lets it wait; a block that
+    // cannot go goes back to the pool.
+    void Deliver(BYTE* pBlock, DWORD nRecords);
+
     VELK_READER_TARGET m_Target;
     volatile LONG m_nTruncated = 0;
+    volatile LONG m_nPosted = 0;
+    CRITICAL_SECTION m_csWaiting;
+    BOOL m_bInFlight = FALSE;
+    ULONGLONG m_tLastPost = 0;
+    std::deque<std::pair<BYTE*, DWORD>> m_Waiting;
 };
 
 // Debug text streamed on 0x85, one NUL-terminated pool block per transfer.

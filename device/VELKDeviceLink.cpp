@@ -77,6 +77,7 @@ void CVELKDeviceLink::ClosePipes()
 
 void CVELKDeviceLink::StartCANMessageThread()
 {
+    m_CANReader.SetBatchDelay(VELK_CAN_BATCH_DELAY);
     StartReader(*this, m_CANReader, "CANMessageThread", VELK_CAN_BUFFER_SIZE, VELK_CAN_BUFFER_COUNT);
 }
 

@@ -166,6 +166,11 @@ BOOL CVELKModell::OpenDevice(const USB_DEVICE_INFO& info)
         t.hWnd = NULL;
         t.pfnPost = PostCanRecord;
         t.pContext = this;
+        // The receive frame takes the waiting blocks (CANReader().TakeWaiting).
+        t.bOneInFlight = TRUE;
+        // A receive frame that falls behind for a moment (a repaint, a busy
+        // machine) loses nothing: the tester's data waits in the reads.
+        t.dwWaitForRoomMs = 1000;
         m_Link.CANReader().SetTarget(t);
         m_Link.StartCANMessageThread();
         m_Link.StartDebugThread();

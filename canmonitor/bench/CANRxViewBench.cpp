@@ -1,10 +1,12 @@
 // The open receive monitor under a stream of the emulated tester: the tester
 // streams records at the rate of a 1 Mbit/s bus (21,277 frames/s), the device
 // model's reader posts them through the application's route to the receive
-// frame on its own UI thread, which stores them and updates its view from its
-// timer. Reported: frames lost, the sustained rate, the processor time per
-// second of traffic, and beside them the bare rate of posted messages between
-// two threads (a counting window, the same in-flight limit as the reader).
+// frame on its own UI thread, which stores them and updates its view every
+// 100 ms. Reported: frames lost, the sustained rate, the processor time per
+// second of traffic (the whole process, and apart the receive path: the
+// reader thread and the monitor's thread), and beside them the bare rate of
+// posted messages between two threads (a counting window, at most 2000 posts
+// ahead of it, for 3 s).
 // Usage: canmonitor_view_bench [seconds]   (default 5)
 #include <afx.h>
 #include <afxwin.h>
@@ -100,7 +102,16 @@ DWORD WINAPI CounterThread(void* p)
     return 0;
 }
 
-double BareRate(DWORD nCount)
+double ThreadSeconds(HANDLE hThread)
+{
+    FILETIME c, e, k, u;
+    if (hThread == NULL || !::GetThreadTimes(hThread, &c, &e, &k, &u))
+        return 0;
+    auto s = [](const FILETIME& f) { return ((ULONGLONG)f.dwHighDateTime << 32 | f.dwLowDateTime) / 1e7; };
+    return s(k) + s(u);
+}
+
+double BareRate(DWORD dwMs)
 {
     COUNTER c = {NULL, ::CreateEventA(NULL, TRUE, FALSE, NULL)};
     DWORD dwId = 0;
@@ -108,10 +119,11 @@ double BareRate(DWORD nCount)
     ::WaitForSingleObject(c.hReady, INFINITE);
     g_nCounted = 0;
     const ULONGLONG t0 = ::GetTickCount64();
-    for (DWORD i = 0; i < nCount; i++) {
-        while ((LONG)i - g_nCounted >= 2000)
+    DWORD nCount = 0;
+    for (; ::GetTickCount64() - t0 < dwMs; nCount++) {
+        while ((LONG)nCount - g_nCounted >= 2000)
             ::Sleep(0);
-        ::PostMessageA(c.hWnd, WM_APP, i, 0);
+        ::PostMessageA(c.hWnd, WM_APP, nCount, 0);
     }
     while (g_nCounted < (LONG)nCount)
         ::Sleep(0);
@@ -131,7 +143,7 @@ int main(int argc, char** argv)
     const int nSeconds = argc > 1 ? atoi(argv[1]) : 5;
     const DWORD nTotal = kRate * (DWORD)(nSeconds > 0 ? nSeconds : 5);
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
-    const double bare = BareRate(nTotal);
+    const double bare = BareRate(3000);
 
     UsbIoSetBackend(CUsbEmuBus::Get());
     CBenchHost host;
@@ -160,6 +172,11 @@ int main(int argc, char** argv)
     Pump(500);
     printf("receive monitor open\n");
 
+    CVELKReaderCANMessage& reader = g_pVELKModell->Link().CANReader();
+    HANDLE hReader = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, reader.GetThreadId());
+    const double reader0 = ThreadSeconds(hReader);
+    const double monitor0 = ThreadSeconds(g_pRx->m_hThread);
+    const LONG nPosted0 = reader.GetPostedCount();
     const double cpu0 = ProcessSeconds();
     const LONG nUpdates0 = pFrame->m_nViewUpdates;
     const LONG nRefused0 = g_pVELKModell->Pool().GetRefusedCount();
@@ -181,6 +198,9 @@ int main(int argc, char** argv)
     }
     const double s = ((pFrame->m_nStored == (LONG)nTotal ? ::GetTickCount64() : tLast) - t0) / 1000.0;
     const double cpu = ProcessSeconds() - cpu0;
+    const double readerCpu = ThreadSeconds(hReader) - reader0;
+    const double monitorCpu = ThreadSeconds(g_pRx->m_hThread) - monitor0;
+    const LONG nPosted = reader.GetPostedCount() - nPosted0;
     const DWORD nStored = (DWORD)pFrame->m_nStored;
     const LONG nUpdates = pFrame->m_nViewUpdates - nUpdates0;
     const LONG nRefused = g_pVELKModell->Pool().GetRefusedCount() - nRefused0;
@@ -195,6 +215,10 @@ int main(int argc, char** argv)
     printf("bare cross-thread posts: %10.0f messages/s (receive path at %.1f %% of it)\n", bare, 100.0 * rate / bare);
     printf("processor time:          %10.3f s per second of traffic (the emulated tester's thread included)\n",
            cpu / s);
+    printf("  of it the receive path:%10.3f s per second (reader thread %.3f, receive monitor thread %.3f)\n",
+           (readerCpu + monitorCpu) / s, readerCpu / s, monitorCpu / s);
+    printf("messages posted:         %10.1f per second (%.1f frames each)\n", nPosted / s,
+           nPosted > 0 ? (double)nStored / nPosted : 0.0);
     printf("view updates:            %10.1f per second\n", nUpdates / s);
     printf("pool refusals:           %10ld\n", (long)nRefused);
     // The stored log would ask to be saved: the process ends here. The lost

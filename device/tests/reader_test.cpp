@@ -29,6 +29,7 @@ struct Posted
     CThreadBufferPool* pPool;
     bool fail = false;
     int nPosts = 0;
+    void* pHeld = NULL;
 };
 
 // Splits each posted block into its records; counts the posts.
@@ -181,6 +182,146 @@ TEST_F(CanHandlerTest, FullPoolDropsRecords)
     ASSERT_EQ(1u, posted.blocks.size());
     EXPECT_EQ(Padded(kExtRemote), posted.blocks[0]);
     EXPECT_EQ(19u, pool.GetBytesOut());
+}
+
+// A receiver that keeps the posted blocks until it handles them.
+struct InFlight
+{
+    std::vector<std::pair<BYTE*, DWORD>> posts;
+    bool fail = false;
+    int nAttempts = 0;
+
+    static BOOL Post(UINT, WPARAM wParam, LPARAM lParam, void* pContext)
+    {
+        InFlight* p = (InFlight*)pContext;
+        p->nAttempts++;
+        if (p->fail)
+            return FALSE;
+        p->posts.emplace_back((BYTE*)wParam, VELKCanRecordCount(lParam));
+        return TRUE;
+    }
+};
+
+class OneInFlightTest : public CanHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        CanHandlerTest::SetUp();
+        VELK_READER_TARGET t;
+        t.pPool = &pool;
+        t.nMessage = WM_TEST_CANMESSAGE;
+        t.pfnPost = InFlight::Post;
+        t.pContext = &inFlight;
+        t.bOneInFlight = TRUE;
+        reader.SetTarget(t);
+    }
+
+    void Store(BYTE* pBlock, DWORD n)
+    {
+        for (DWORD i = 0; i < n; i++)
+            stored.push_back(std::vector<BYTE>(pBlock + 19 * i, pBlock + 19 * (i + 1)));
+        pool.Free(pBlock);
+    }
+
+    // As the receive frame: each posted block, then the blocks waiting behind it.
+    void HandlePosts()
+    {
+        for (size_t k = 0; k < inFlight.posts.size(); k++) {
+            Store(inFlight.posts[k].first, inFlight.posts[k].second);
+            DWORD n = 0;
+            while (BYTE* p = (BYTE*)reader.TakeWaiting(&n, TRUE))
+                Store(p, n);
+        }
+        inFlight.posts.clear();
+    }
+
+    // As the receive frame's timer.
+    void TakeLeftOver()
+    {
+        DWORD n = 0;
+        while (BYTE* p = (BYTE*)reader.TakeWaiting(&n, FALSE))
+            Store(p, n);
+    }
+
+    InFlight inFlight;
+    std::vector<std::vector<BYTE>> stored;
+};
+
+TEST_F(OneInFlightTest, BlocksBehindThePostedOneWaitAndArriveInOrder)
+{
+    Handle(kStd8);
+    ASSERT_EQ(1u, inFlight.posts.size());
+    Handle(kExtRemote);
+    Handle(Concat({kExt8, kStd8}));
+    EXPECT_EQ(1u, inFlight.posts.size());
+    // The timer leaves them to the message on its way.
+    TakeLeftOver();
+    EXPECT_TRUE(stored.empty());
+    HandlePosts();
+    // Later blocks are posted or held back for the timer, by the time since
+    // the last post: either way each arrives once, in order.
+    Handle(kExtRemote);
+    HandlePosts();
+    TakeLeftOver();
+    const std::vector<std::vector<BYTE>> expected = {Padded(kStd8), Padded(kExtRemote), kExt8, Padded(kStd8),
+                                                     Padded(kExtRemote)};
+    EXPECT_EQ(expected, stored);
+    EXPECT_EQ(0u, pool.GetBytesOut());
+}
+
+TEST_F(OneInFlightTest, GoneReceiverLeavesNothingWaiting)
+{
+    Handle(kStd8);
+    Handle(kExt8);
+    Handle(kExtRemote);
+    ASSERT_EQ(1u, inFlight.posts.size());
+    // The posted block is lost with its window; the waiting ones go back.
+    reader.ResetWaiting();
+    EXPECT_EQ(19u, pool.GetBytesOut());
+    pool.Free(inFlight.posts[0].first);
+    inFlight.posts.clear();
+    // Without a receiver the first post that fails returns every block.
+    inFlight.fail = true;
+    inFlight.nAttempts = 0;
+    while (inFlight.nAttempts == 0) {
+        Handle(Concat({kStd8, kExt8}));
+        Sleep(1);
+    }
+    EXPECT_EQ(0u, pool.GetBytesOut());
+    TakeLeftOver();
+    EXPECT_TRUE(stored.empty());
+}
+
+TEST_F(CanHandlerTest, FullPoolWaitsForRoomWhenAsked)
+{
+    pool.SetLimit(19);
+    void* held = pool.Get(19);
+    VELK_READER_TARGET t;
+    t.pPool = &pool;
+    t.nMessage = WM_TEST_CANMESSAGE;
+    t.pfnPost = CollectPost;
+    t.pContext = &posted;
+    t.dwWaitForRoomMs = 60000;
+    reader.SetTarget(t);
+    // The receiver returns its block a little later, from its own thread.
+    struct Late
+    {
+        static DWORD WINAPI Free(void* p)
+        {
+            Sleep(50);
+            ((Posted*)p)->pPool->Free(((Posted*)p)->pHeld);
+            return 0;
+        }
+    };
+    posted.pHeld = held;
+    HANDLE h = CreateThread(NULL, 0, Late::Free, &posted, 0, NULL);
+    Handle(kStd8);
+    WaitForSingleObject(h, INFINITE);
+    CloseHandle(h);
+    ASSERT_EQ(1u, posted.blocks.size());
+    EXPECT_EQ(Padded(kStd8), posted.blocks[0]);
+    EXPECT_EQ(0, pool.GetRefusedCount());
 }
 
 // Readers on the emulated tester.
