@@ -1711,6 +1711,42 @@ TEST(MdiButtons, WithoutAChildAltMinusIsEatenAndOpensNothing)
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
 }
 
+TEST(MdiButtons, ARightClickOnTheClientOffersTheFramesBars)
+{
+    MdiFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    ASSERT_TRUE(f.bar.IsWindowVisible());
+    CRect rcClient;
+    ::GetWindowRect(f.hClient, &rcClient);
+    const CPoint pt(rcClient.right - 30, rcClient.bottom - 30);
+    ::SetCursorPos(pt.x, pt.y);
+    PumpFrameUntil(
+        &f.frame, [&] { return ::WindowFromPoint(pt) == f.hClient; }, 1500);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] {
+        CExtPopupMenuWnd* p = CExtPopupMenuWnd::IsMenuTracking() ? CExtPopupMenuWnd::GetTrackedMenu() : NULL;
+        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible();
+    }));
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    CRect rcMenu;
+    pMenu->GetWindowRect(&rcMenu);
+    EXPECT_LE(std::abs(rcMenu.left - pt.x), 8) << "at the cursor";
+    // The tool bar is listed, checked while it shows; choosing it hides the bar.
+    int nItem = pMenu->ItemFindByCmdID(AFX_IDW_TOOLBAR);
+    ASSERT_GE(nItem, 0);
+    EXPECT_TRUE(pMenu->ItemGetInfo(nItem).IsChecked());
+    CRect rcItem = ItemScreenRect(&f.frame, pMenu, nItem);
+    ASSERT_FALSE(rcItem.IsRectEmpty());
+    f.ClickAt(rcItem.CenterPoint(), pMenu->m_hWnd);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.bar.IsWindowVisible(); }));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
 TEST(MdiButtons, TheDocumentMenuSetThroughTheClientReplacesTheFramesMenuOnTheBar)
 {
     MdiFixture f;
