@@ -1747,6 +1747,46 @@ TEST(MdiButtons, ARightClickOnTheClientOffersTheFramesBars)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
 }
 
+TEST(MdiButtons, TheWatchedChildMovingEndsTheBarsKeyboardTrackingMenuAndPress)
+{
+    MdiFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.m_hWndWatched == hChild; }));
+    // Alt alone: the bar highlights its first item; the child moving ends that.
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    ::SetWindowPos(hChild, NULL, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+    // An open menu closes as well.
+    f.Click(f.menuBar, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_EQ(f.menuBar.GetMenuTrackingButton(), 0);
+    ::SetWindowPos(hChild, NULL, 0, 0, 260, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), -1);
+    // A tool-bar button held down loses the press: its release runs nothing.
+    CRect rc = f.bar.GetButton(0)->Rect();
+    f.bar.ClientToScreen(&rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    PumpFrameUntil(
+        &f.frame, [&] { return ::WindowFromPoint(rc.CenterPoint()) == f.bar.m_hWnd; }, 1500);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &in, sizeof(in));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return ::GetCapture() == f.bar.m_hWnd; }));
+    ::SetWindowPos(hChild, NULL, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_NE(::GetCapture(), f.bar.m_hWnd);
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+    PumpFrame(&f.frame, 100);
+    EXPECT_TRUE(f.frame.m_commands.empty());
+    ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)hChild, 0);
+}
+
 TEST(MdiButtons, TheDocumentMenuSetThroughTheClientReplacesTheFramesMenuOnTheBar)
 {
     MdiFixture f;
