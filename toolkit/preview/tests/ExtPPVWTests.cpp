@@ -18,6 +18,7 @@
 #include "toolkit/preview/ExtPPVW.h"
 #include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
+#include "../../toolbars/tests/FadingButtonsTheme.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
@@ -532,23 +533,6 @@ TEST(ExtPPVW, APrinterFailingMidJobAbortsAndReports)
     EXPECT_FALSE(FileExists(strJob));
 }
 
-namespace {
-
-// A theme whose bar buttons fade in three steps.
-class CFadingButtonsTheme : public CExtPaintManager
-{
-public:
-    const CExtAnimationParameters* GetAnimationParameters(int, CObject* pHelper, const void*, LPARAM) const override
-    {
-        static const CExtAnimationParameters s_params(3, 30);
-        if (pHelper != NULL && pHelper->IsKindOf(RUNTIME_CLASS(CExtBarButton)))
-            return &s_params;
-        return &g_DefAnimationParameters;
-    }
-};
-
-} // namespace
-
 TEST(ExtBarLabelButton, NeverFadesWhereItsNeighbourDoes)
 {
     lbltest::ThemeScope<CFadingButtonsTheme> theme;
@@ -735,6 +719,11 @@ TEST(ExtPPVW, AnMdiChildInPreviewHasItsInputEatenButIsStillPaintedSizedAndDestro
 
     ASSERT_TRUE(f.view.OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, NULL, NULL));
     ASSERT_TRUE(f.view.m_pWndContainer != NULL && f.view.m_pWndContainer->GetParent() == &f.child);
+    std::string shot = ShotPath("print-preview-mdi-child.bmp");
+    if (!shot.empty()) {
+        f.frame.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        SaveWindowShot(f.frame.m_hWnd, shot);
+    }
     for (const auto& m : eaten) {
         LRESULT l = -1;
         EXPECT_FALSE(f.Reaches(m.message, m.wParam, m.lParam, &l)) << m.name << " in preview";

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/DisplayRunLock.h"
+#include "FadingButtonsTheme.h"
 #include "ToolBarsTestRes.h"
 
 #include <algorithm>
@@ -807,19 +808,6 @@ TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerI
 // Hover and press fades
 
 namespace {
-
-// A theme whose bar buttons fade in three steps; everything else does not fade.
-class CFadingButtonsTheme : public CExtPaintManager
-{
-public:
-    const CExtAnimationParameters* GetAnimationParameters(int, CObject* pHelper, const void*, LPARAM) const override
-    {
-        static const CExtAnimationParameters s_params(3, 30);
-        if (pHelper != NULL && pHelper->IsKindOf(RUNTIME_CLASS(CExtBarButton)))
-            return &s_params;
-        return &g_DefAnimationParameters;
-    }
-};
 
 // A button that notes each fade step it paints: (event, step).
 class CStepNotingButton : public CExtBarButton
