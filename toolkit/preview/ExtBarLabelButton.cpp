@@ -4,7 +4,9 @@ IMPLEMENT_DYNCREATE(CExtBarLabelButton, CExtBarButton)
 
 CExtBarLabelButton::CExtBarLabelButton(CExtToolControlBar* pBar, UINT nCmdID, UINT nStyle)
     : CExtBarButton(pBar, nCmdID, nStyle)
-{}
+{
+    EnableAnimation(false);
+}
 
 CExtBarLabelButton::~CExtBarLabelButton()
 {}

@@ -672,6 +672,18 @@ LRESULT CExtPPVW_HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                     pBar->OnUpdateCmdUI((CFrameWnd*)this, FALSE);
             return 0;
         case WM_DESTROY:
+            // The window goes with the preview's frame while the preview is
+            // open: the printable forgets the host and the container, which
+            // delete themselves, instead of keeping pointers to them.
+            if (m_pPrintable != NULL && m_pPrintable->m_pWndHost == this) {
+                m_pPrintable->m_pWndHost = NULL;
+                m_pPrintable->m_nPpvOptions &= ~CExtPPVW_Printable::PPV_OPEN;
+                if (CExtPPVW_ContainerWnd* pContainer = m_pPrintable->m_pWndContainer) {
+                    m_pPrintable->m_pWndContainer = NULL;
+                    pContainer->m_pWndHost = NULL;
+                    pContainer->m_nContainerFlags &= ~1;
+                }
+            }
             if (m_pToolBar != NULL) {
                 CWnd* pBar = m_pToolBar;
                 m_pToolBar = NULL;

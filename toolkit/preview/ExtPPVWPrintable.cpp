@@ -7,6 +7,7 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
+#include "toolkit/toolbars/ExtMenuControlBar.h"
 
 bool CExtPPVW_Printable::g_bUserAbort = false;
 
@@ -20,6 +21,17 @@ BOOL CALLBACK PpvAbortProc(HDC, int)
             return FALSE;
     }
     return CExtPPVW_Printable::g_bUserAbort ? FALSE : TRUE;
+}
+
+// The menu bar's question: a preview container of this thread, open, is a child of the window.
+bool IsPreviewShownIn(HWND hWnd)
+{
+    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        auto* pContainer = DYNAMIC_DOWNCAST(CExtPPVW_ContainerWnd, CWnd::FromHandlePermanent(h));
+        if (pContainer != NULL && pContainer->m_pWndHost != NULL && (pContainer->m_nContainerFlags & 1) != 0)
+            return true;
+    }
+    return false;
 }
 
 CString LoadText(UINT nId)
@@ -67,6 +79,7 @@ CExtPPVW_Printable::CExtPPVW_Printable()
     m_strPpvCommandProfileName.Format(_T("CExtPPVW_Printable::m_strPpvCommandProfileName = %p"), (void*)this);
     ::SetRect(&m_rcPageMargins, 1000, 1000, 1000, 1000);
     g_CmdManager->SetupProfile(m_strPpvCommandProfileName);
+    CExtMenuControlBar::g_pfnIsPreviewShownIn = IsPreviewShownIn;
 }
 
 CExtPPVW_Printable::~CExtPPVW_Printable()

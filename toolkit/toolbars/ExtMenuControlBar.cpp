@@ -13,6 +13,7 @@ IMPLEMENT_DYNCREATE(CExtMenuControlBar, CExtToolControlBar)
 thread_local bool CExtMenuControlBar::g_bAltUsedWithKey = false;
 UINT CExtMenuControlBar::g_nMsgPrepareSystemMenu =
     ::RegisterWindowMessage(_T("CExtMenuControlBar::g_nMsgPrepareSystemMenu"));
+CExtMenuControlBar::PFN_IsPreviewShownIn CExtMenuControlBar::g_pfnIsPreviewShownIn = NULL;
 
 CExtMenuControlBar::CExtMenuControlBar()
     : CExtHookSink(true), m_nMdiButtonsCmdID(0), m_hWndWatched(NULL), m_nStateFlags(0), m_nFlatTrackingIndex(-1),

@@ -128,6 +128,11 @@ public:
     // their own UI threads with their own menu bars.
     static thread_local bool g_bAltUsedWithKey;
     static UINT g_nMsgPrepareSystemMenu;
+    // Whether a window shows a print preview over its client area. Installed
+    // by the print preview (toolkit/preview) when a printable view is made;
+    // NULL: no window of the program can show one.
+    typedef bool (*PFN_IsPreviewShownIn)(HWND hWnd);
+    static PFN_IsPreviewShownIn g_pfnIsPreviewShownIn;
 
     UINT m_nMdiButtonsCmdID;
     HWND m_hWndWatched;
@@ -158,6 +163,8 @@ protected:
     bool HasMdiDocButton();
     // Messages of the watched MDI child (before the other child rules).
     int OnHookMdiChildMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam);
+    // The watched MDI child is in print preview: the frame is, or the child shows one itself.
+    bool IsMdiChildInPrintPreview(HWND hChild) const;
     int OnCreateBar(LPCREATESTRUCT lpcs);
     void CloseDroppedCombo();
     void ReleaseBarCaptures();

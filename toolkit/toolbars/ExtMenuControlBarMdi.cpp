@@ -8,6 +8,62 @@
 
 #include <windowsx.h>
 
+namespace {
+
+// The child's messages that go on while it is in print preview: those its
+// own rules name before the preview, and those a window needs to be painted,
+// measured, activated and destroyed. Eating these too would leave the child
+// asking to be painted forever and its window never destroyed.
+bool PassesInPrintPreview(UINT message, WPARAM wParam)
+{
+    switch (message) {
+        case WM_COMMAND: return HIWORD(wParam) <= 1;
+        case WM_PARENTNOTIFY:
+        case WM_SIZE:
+        case WM_WINDOWPOSCHANGED:
+        case WM_ACTIVATEAPP:
+        case WM_SYSCOMMAND:
+        // Painted:
+        case WM_PAINT:
+        case WM_NCPAINT:
+        case WM_ERASEBKGND:
+        case WM_SYNCPAINT:
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+        case WM_SETREDRAW:
+        // Measured and placed:
+        case WM_NCCALCSIZE:
+        case WM_NCHITTEST:
+        case WM_WINDOWPOSCHANGING:
+        case WM_GETMINMAXINFO:
+        case WM_MOVE:
+        case WM_SHOWWINDOW:
+        case WM_STYLECHANGING:
+        case WM_STYLECHANGED:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_SETTEXT:
+        case WM_GETICON:
+        case WM_SETICON:
+        // Activated:
+        case WM_NCACTIVATE:
+        case WM_ACTIVATE:
+        case WM_MOUSEACTIVATE:
+        case WM_CHILDACTIVATE:
+        case WM_MDIACTIVATE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        // Created and destroyed:
+        case WM_NCCREATE:
+        case WM_CREATE:
+        case WM_DESTROY:
+        case WM_NCDESTROY: return true;
+        default: return false;
+    }
+}
+
+} // namespace
+
 HWND CExtMenuControlBar::FindMdiClient() const
 {
     if (GetSafeHwnd() == NULL || IsFrameless())
@@ -242,6 +298,12 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
     if (!IsMdiMode() || IsFrameless())
         return -1;
     if (hWnd == m_hWndWatched) {
+        if (!PassesInPrintPreview(message, wParam) && IsMdiChildInPrintPreview(hWnd)) {
+            if (message == CExtPopupMenuWnd::g_nMsgNotifyMenuClosed)
+                m_nStateFlags &= (BYTE)~MS_SYSMENU_SHOWN; // eaten, but the menu is gone
+            lResult = 0;
+            return 1;
+        }
         int nChild = OnHookMdiChildMsg(lResult, hWnd, message, wParam, lParam);
         if (nChild >= 0)
             return nChild;
@@ -294,6 +356,15 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
             return 1;
         }
+        case WM_CONTEXTMENU: {
+            // The frame's bars to show or hide, at the cursor.
+            CWnd* pOwner = GetOwner();
+            CPoint pt;
+            if (pOwner != NULL && ::GetCursorPos(&pt))
+                TrackBarsPopupMenu(GetDockSiteFrame(), pOwner, 6, this, WM_CONTEXTMENU, pt, pOwner->m_hWnd);
+            lResult = 0;
+            return 1;
+        }
         case WM_MDIREFRESHMENU:
             SyncActiveMdiChildHook();
             m_nOptions1 &= (BYTE)~MO1_PENDING_SYNC;
@@ -317,6 +388,13 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
     return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
 }
 
+bool CExtMenuControlBar::IsMdiChildInPrintPreview(HWND hChild) const
+{
+    if (IsFrameInPrintPreview(GetDockSiteFrame()))
+        return true;
+    return g_pfnIsPreviewShownIn != NULL && hChild != NULL && g_pfnIsPreviewShownIn(hChild);
+}
+
 int CExtMenuControlBar::OnHookMdiChildMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam)
 {
     const auto pass = [&] { return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0; };
@@ -324,6 +402,25 @@ int CExtMenuControlBar::OnHookMdiChildMsg(LRESULT& lResult, HWND hWnd, UINT mess
         lResult = 0;
         return 1;
     };
+    if (message == WM_SIZE || message == WM_WINDOWPOSCHANGED) {
+        // The child moves or changes size: menus and bar captures end, except
+        // for a bar whose row is being resized (that is what sizes the child).
+        m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
+        HWND hCapture = ::GetCapture();
+        CExtControlBar* pCapture =
+            hCapture != NULL ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(hCapture)) : NULL;
+        if (hCapture != NULL && (hCapture == m_hWnd || pCapture != NULL)
+            && (pCapture == NULL || (!pCapture->IsRowResizing() && !pCapture->IsRowRecalcing())))
+            ::ReleaseCapture();
+        StopFlatTracking(true);
+        if (g_bMenuTracking)
+            CancelAllMenuTracking();
+        if (CExtPopupMenuWnd::IsMenuTracking())
+            CExtPopupMenuWnd::CancelMenuTracking();
+        if (message == WM_WINDOWPOSCHANGED && (((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED) != 0)
+            RemoveFrameMenu();
+        return -1; // the buttons follow the child's maximised state (the caller)
+    }
     if (message == WM_ACTIVATEAPP || message == WM_SYSCOMMAND || (message == WM_COMMAND && HIWORD(wParam) <= 1)) {
         m_nOptions2 &= (BYTE)~MO2_ALT_NUMPAD;
         ReleaseBarCaptures();

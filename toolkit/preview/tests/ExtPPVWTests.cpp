@@ -1,7 +1,9 @@
 // The print preview: the page metafile cache, the page host's zoom table,
 // a three-page document shown in the preview (paged, laid out, zoomed by real
 // clicks), printed through the prefix's CUPS test printer with three pages in
-// the PostScript, and a printer that fails in the middle of a job.
+// the PostScript, a printer that fails in the middle of a job, the label
+// button that never fades, and an MDI child whose messages the menu bar eats
+// while it shows a preview.
 #include <gtest/gtest.h>
 
 #include <afxdlgs.h>
@@ -16,6 +18,11 @@
 #include "toolkit/preview/ExtPPVW.h"
 #include "toolkit/preview/ExtBarLabelButton.h"
 #include "toolkit/preview/ExtPPVWToolBar.h"
+#include "../../toolbars/tests/FadingButtonsTheme.h"
+#include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/toolbars/ExtBarMdiButtons.h"
+#include "toolkit/toolbars/ExtMenuControlBar.h"
 
 namespace {
 
@@ -113,6 +120,13 @@ TEST(ExtPPVW_HostWnd, ZoomLevelsFollowTheTable)
 
 namespace {
 
+// A frame the test owns: its window going does not delete it.
+class COwnedFrame : public CFrameWnd
+{
+protected:
+    void PostNcDestroy() override {}
+};
+
 class PreviewApp : public CWinApp
 {
 public:
@@ -161,7 +175,7 @@ public:
 struct PreviewFixture
 {
     PreviewApp app;
-    CFrameWnd frame;
+    COwnedFrame frame;
     ThreePageView view;
     CString title;
     bool Open()
@@ -517,4 +531,266 @@ TEST(ExtPPVW, APrinterFailingMidJobAbortsAndReports)
     // Nothing reaches the printer as a finished job.
     afxtest::PumpUntil([&] { return FileExists(strJob); }, 4000);
     EXPECT_FALSE(FileExists(strJob));
+}
+
+TEST(ExtBarLabelButton, NeverFadesWhereItsNeighbourDoes)
+{
+    lbltest::ThemeScope<CFadingButtonsTheme> theme;
+    COwnedFrame frame;
+    ASSERT_TRUE(frame.Create(NULL, _T("Beschriftung"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 500, 240)));
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    CExtToolControlBar bar;
+    ASSERT_TRUE(bar.Create(_T("Leiste"), &frame, AFX_IDW_TOOLBAR, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    auto* pButton = new CExtBarButton(&bar, 4711, 0);
+    auto* pLabel = new CExtBarLabelButton(&bar, 4712, 0);
+    EXPECT_TRUE(pButton->IsAnimationEnabled());
+    EXPECT_FALSE(pLabel->IsAnimationEnabled());
+    ASSERT_TRUE(bar.InsertSpecButton(0, pButton, false));
+    ASSERT_TRUE(bar.InsertSpecButton(1, pLabel, false));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame.DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    frame.RecalcLayout();
+    frame.UpdateWindow();
+    ASSERT_FALSE(pButton->Rect().IsRectEmpty());
+    ASSERT_FALSE(pLabel->Rect().IsRectEmpty());
+    // The neighbour fades through the bar's timer; the label starts no fade and captures nothing.
+    EXPECT_TRUE(pButton->StartWindowAnimation(true, 0));
+    EXPECT_NE(bar.GetClientTimerId(pButton), 0u);
+    EXPECT_FALSE(pLabel->StartWindowAnimation(true, 0));
+    EXPECT_EQ(bar.GetClientTimerId(pLabel), 0u);
+    EXPECT_TRUE(pLabel->AreAnimationFramesEmpty());
+    EXPECT_FALSE(pLabel->IsAnimationInProgress(0));
+    // A press set through the bar does not fade it either.
+    bar.SetButtonStyle(1, pLabel->GetStyle() | TBBS_PRESSED);
+    EXPECT_EQ(bar.GetClientTimerId(pLabel), 0u);
+    afxtest::PumpUntil([&] { return bar.GetClientTimerId(pButton) == 0; }, 2000);
+    EXPECT_EQ(bar.GetClientTimerId(pButton), 0u);
+    EXPECT_EQ(bar.GetClientTimerId(pLabel), 0u);
+    EXPECT_TRUE(pLabel->AreAnimationFramesEmpty());
+    frame.DestroyWindow();
+}
+
+namespace {
+
+LRESULT CALLBACK PreviewMdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::DefMDIChildProc(hWnd, message, wParam, lParam);
+}
+
+// An MDI child frame that notes every message reaching it past the menu bar's hook.
+class CNotingMdiChild : public CFrameWnd
+{
+public:
+    std::vector<UINT> m_seen;
+    bool m_bGone = false;
+    bool Saw(UINT message) const { return std::find(m_seen.begin(), m_seen.end(), message) != m_seen.end(); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_seen.push_back(message);
+        if (message == WM_CREATE) // an MDI child's creation data is no creation context
+            return CWnd::DefWindowProc(message, wParam, lParam);
+        if (message == WM_CLOSE) // noted only; the test closes the child itself
+            return 0;
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override { m_bGone = true; }
+};
+
+// A frame with an MDI client and the menu bar in MDI mode; one child frame shows the three-page view.
+struct MdiPreviewFixture
+{
+    PreviewApp app;
+    COwnedFrame frame;
+    CExtMenuControlBar menuBar;
+    CNotingMdiChild child;
+    ThreePageView view;
+    HWND hClient = NULL;
+    HWND hChild = NULL;
+    const UINT nMsgPrivate = ::RegisterWindowMessage(_T("VELK MdiPreview private"));
+
+    bool Open()
+    {
+        if (!frame.Create(NULL, _T("VELK MDI-Vorschau"), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 800, 640)))
+            return false;
+        app.m_pMainWnd = &frame;
+        g_CmdManager->SetupProfile(_T("MdiPreviewTests"), frame.m_hWnd);
+        CMenu menu, popup;
+        popup.CreatePopupMenu();
+        popup.AppendMenu(MF_STRING, ID_FILE_PRINT_PREVIEW, _T("&Seitenansicht"));
+        menu.CreateMenu();
+        menu.AppendMenu(MF_POPUP, (UINT_PTR)popup.Detach(), _T("&Datei"));
+        ::SetMenu(frame.m_hWnd, menu.Detach());
+        frame.EnableDocking(CBRS_ALIGN_ANY);
+        CLIENTCREATESTRUCT ccs = {NULL, 0xFF00};
+        hClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, _T("MDICLIENT"), NULL, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                                   0, 100, 100, frame.m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST,
+                                   ::GetModuleHandle(NULL), &ccs);
+        if (hClient == NULL)
+            return false;
+        menuBar.m_nOptions1 |= CExtMenuControlBar::MO1_MDI;
+        if (!menuBar.Create(_T("Menu"), &frame, AFX_IDW_DIALOGBAR + 1, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+            return false;
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        frame.DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+        frame.RecalcLayout();
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = PreviewMdiChildProc;
+        wc.hInstance = ::GetModuleHandle(NULL);
+        wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.lpszClassName = _T("VelkPreviewMdiChild");
+        ::RegisterClass(&wc);
+        // The child frame's object is attached at creation, as the application's frames are.
+        MDICREATESTRUCT mcs = {};
+        mcs.szClass = wc.lpszClassName;
+        mcs.szTitle = _T("Dokument");
+        mcs.hOwner = wc.hInstance;
+        mcs.x = mcs.y = 20;
+        mcs.cx = 480;
+        mcs.cy = 380;
+        mcs.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        AfxHookWindowCreate(&child);
+        hChild = (HWND)::SendMessage(hClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+        AfxUnhookWindowCreate();
+        if (hChild == NULL || child.m_hWnd != hChild)
+            return false;
+        if (!view.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &child, AFX_IDW_PANE_FIRST))
+            return false;
+        child.RecalcLayout();
+        ::SetForegroundWindow(frame.m_hWnd);
+        return true;
+    }
+    ~MdiPreviewFixture()
+    {
+        CExtPopupMenuWnd::CancelMenuTracking();
+        CExtToolControlBar::CancelAllMenuTracking();
+        if (view.m_pWndHost != NULL && view.m_pWndHost->m_hWnd != NULL)
+            view.m_pWndHost->ClosePreview();
+        if (child.m_hWnd != NULL)
+            ::SendMessage(hClient, WM_MDIDESTROY, (WPARAM)child.m_hWnd, 0);
+        app.m_pMainWnd = NULL;
+        if (frame.m_hWnd != NULL)
+            frame.DestroyWindow();
+        g_CmdManager->RemoveProfile(_T("MdiPreviewTests"), true);
+    }
+    // Sends a message to the child: whether it reached the child past the hook, and its result.
+    bool Reaches(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult = NULL)
+    {
+        child.m_seen.clear();
+        LRESULT l = ::SendMessage(hChild, message, wParam, lParam);
+        if (pResult != NULL)
+            *pResult = l;
+        return child.Saw(message);
+    }
+};
+
+struct ChildMessage
+{
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+} // namespace
+
+TEST(ExtPPVW, AnMdiChildInPreviewHasItsInputEatenButIsStillPaintedSizedAndDestroyed)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    MdiPreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return f.menuBar.m_hWndWatched == f.hChild; }, 3000));
+    // Messages the hook eats while the child shows a preview; each reaches the child otherwise.
+    const ChildMessage eaten[] = {
+        {"WM_CLOSE", WM_CLOSE, 0, 0},
+        {"WM_KEYDOWN", WM_KEYDOWN, VK_F6, 0},
+        {"WM_CHAR", WM_CHAR, 'a', 0},
+        {"WM_CONTEXTMENU", WM_CONTEXTMENU, 0, MAKELPARAM(100, 100)},
+        {"WM_SETCURSOR", WM_SETCURSOR, 0, MAKELPARAM(HTCAPTION, WM_MOUSEMOVE)},
+        {"WM_COMMAND from a control", WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), 0},
+        {"private message", f.nMsgPrivate, 0, 0},
+    };
+    for (const auto& m : eaten)
+        EXPECT_TRUE(f.Reaches(m.message, m.wParam, m.lParam)) << m.name << " without preview";
+
+    ASSERT_TRUE(f.view.OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, NULL, NULL));
+    ASSERT_TRUE(f.view.m_pWndContainer != NULL && f.view.m_pWndContainer->GetParent() == &f.child);
+    std::string shot = ShotPath("print-preview-mdi-child.bmp");
+    if (!shot.empty()) {
+        f.frame.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        SaveWindowShot(f.frame.m_hWnd, shot);
+    }
+    for (const auto& m : eaten) {
+        LRESULT l = -1;
+        EXPECT_FALSE(f.Reaches(m.message, m.wParam, m.lParam, &l)) << m.name << " in preview";
+        EXPECT_EQ(l, 0) << m.name;
+    }
+    EXPECT_TRUE(::IsWindow(f.hChild));
+    // A menu command and the system commands still go on: the child maximises, the bar shows its buttons.
+    EXPECT_TRUE(f.Reaches(WM_COMMAND, MAKEWPARAM(0x7F00, 0), 0));
+    EXPECT_TRUE(f.Reaches(WM_SYSCOMMAND, SC_MAXIMIZE, 0));
+    EXPECT_TRUE(::IsZoomed(f.hChild));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            return f.menuBar.GetButton(0) != NULL
+                   && f.menuBar.GetButton(0)->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton));
+        },
+        3000));
+    f.Reaches(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(::IsZoomed(f.hChild));
+    // Painted: the update region is used up, not left to ask again.
+    ::InvalidateRect(f.hChild, NULL, TRUE);
+    ::RedrawWindow(f.hChild, NULL, NULL, RDW_FRAME | RDW_INVALIDATE);
+    f.child.m_seen.clear();
+    ::UpdateWindow(f.hChild);
+    EXPECT_TRUE(f.child.Saw(WM_PAINT));
+    EXPECT_TRUE(f.child.Saw(WM_NCPAINT));
+    EXPECT_FALSE(::GetUpdateRect(f.hChild, NULL, FALSE));
+    // Sized, moved and renamed.
+    f.child.m_seen.clear();
+    ::SetWindowPos(f.hChild, NULL, 30, 30, 420, 330, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (UINT m : {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_MOVE, WM_SIZE, WM_WINDOWPOSCHANGED})
+        EXPECT_TRUE(f.child.Saw(m)) << std::hex << m;
+    ::SetWindowText(f.hChild, _T("Umbenannt"));
+    TCHAR sz[32] = {0};
+    ::GetWindowText(f.hChild, sz, 32);
+    EXPECT_STREQ(sz, _T("Umbenannt"));
+    // A right click on the child's caption opens no system menu.
+    CRect rcChild;
+    ::GetWindowRect(f.hChild, &rcChild);
+    CPoint ptCaption(rcChild.CenterPoint().x,
+                     rcChild.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2);
+    ASSERT_EQ(::SendMessage(f.hChild, WM_NCHITTEST, 0, MAKELPARAM(ptCaption.x, ptCaption.y)), HTCAPTION);
+    ::SetCursorPos(ptCaption.x, ptCaption.y);
+    afxtest::PumpUntil([&] { return ::WindowFromPoint(ptCaption) == f.hChild; }, 1500);
+    f.child.m_seen.clear();
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    afxtest::PumpUntil([] { return CExtPopupMenuWnd::IsMenuTracking(); }, 600);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_FALSE(f.child.Saw(WM_NCRBUTTONDOWN));
+    EXPECT_FALSE(f.child.Saw(WM_NCRBUTTONUP));
+
+    // Closed: everything reaches the child again.
+    f.view.m_pWndHost->ClosePreview();
+    for (const auto& m : eaten)
+        EXPECT_TRUE(f.Reaches(m.message, m.wParam, m.lParam)) << m.name << " after the preview";
+
+    // Destroyed in preview: the child goes, the view forgets its preview windows, the bar its child.
+    ASSERT_TRUE(f.view.OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, NULL, NULL));
+    ASSERT_TRUE(f.view.m_pWndHost != NULL);
+    ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)f.hChild, 0);
+    EXPECT_TRUE(f.child.m_bGone);
+    EXPECT_FALSE(::IsWindow(f.hChild));
+    EXPECT_TRUE(f.view.m_pWndHost == NULL);
+    EXPECT_TRUE(f.view.m_pWndContainer == NULL);
+    EXPECT_FALSE(f.view.IsPreviewOpen());
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return f.menuBar.m_hWndWatched != f.hChild; }, 3000));
 }

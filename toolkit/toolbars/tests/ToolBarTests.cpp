@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/DisplayRunLock.h"
+#include "FadingButtonsTheme.h"
 #include "ToolBarsTestRes.h"
 
 #include <algorithm>
@@ -807,19 +808,6 @@ TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerI
 // Hover and press fades
 
 namespace {
-
-// A theme whose bar buttons fade in three steps; everything else does not fade.
-class CFadingButtonsTheme : public CExtPaintManager
-{
-public:
-    const CExtAnimationParameters* GetAnimationParameters(int, CObject* pHelper, const void*, LPARAM) const override
-    {
-        static const CExtAnimationParameters s_params(3, 30);
-        if (pHelper != NULL && pHelper->IsKindOf(RUNTIME_CLASS(CExtBarButton)))
-            return &s_params;
-        return &g_DefAnimationParameters;
-    }
-};
 
 // A button that notes each fade step it paints: (event, step).
 class CStepNotingButton : public CExtBarButton
@@ -1709,6 +1697,82 @@ TEST(MdiButtons, WithoutAChildAltMinusIsEatenAndOpensNothing)
     // The Alt release after the key starts neither the bar's keyboard tracking
     // nor the system's own menu mode (which would hold the test in its loop).
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
+}
+
+TEST(MdiButtons, ARightClickOnTheClientOffersTheFramesBars)
+{
+    MdiFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    ASSERT_TRUE(f.bar.IsWindowVisible());
+    CRect rcClient;
+    ::GetWindowRect(f.hClient, &rcClient);
+    const CPoint pt(rcClient.right - 30, rcClient.bottom - 30);
+    ::SetCursorPos(pt.x, pt.y);
+    PumpFrameUntil(
+        &f.frame, [&] { return ::WindowFromPoint(pt) == f.hClient; }, 1500);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] {
+        CExtPopupMenuWnd* p = CExtPopupMenuWnd::IsMenuTracking() ? CExtPopupMenuWnd::GetTrackedMenu() : NULL;
+        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible();
+    }));
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    CRect rcMenu;
+    pMenu->GetWindowRect(&rcMenu);
+    EXPECT_LE(std::abs(rcMenu.left - pt.x), 8) << "at the cursor";
+    // The tool bar is listed, checked while it shows; choosing it hides the bar.
+    int nItem = pMenu->ItemFindByCmdID(AFX_IDW_TOOLBAR);
+    ASSERT_GE(nItem, 0);
+    EXPECT_TRUE(pMenu->ItemGetInfo(nItem).IsChecked());
+    CRect rcItem = ItemScreenRect(&f.frame, pMenu, nItem);
+    ASSERT_FALSE(rcItem.IsRectEmpty());
+    f.ClickAt(rcItem.CenterPoint(), pMenu->m_hWnd);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.bar.IsWindowVisible(); }));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+TEST(MdiButtons, TheWatchedChildMovingEndsTheBarsKeyboardTrackingMenuAndPress)
+{
+    MdiFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    HWND hChild = f.NewChild();
+    ASSERT_TRUE(hChild != NULL);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return f.menuBar.m_hWndWatched == hChild; }));
+    // Alt alone: the bar highlights its first item; the child moving ends that.
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    ::SetWindowPos(hChild, NULL, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+    // An open menu closes as well.
+    f.Click(f.menuBar, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_EQ(f.menuBar.GetMenuTrackingButton(), 0);
+    ::SetWindowPos(hChild, NULL, 0, 0, 260, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), -1);
+    // A tool-bar button held down loses the press: its release runs nothing.
+    CRect rc = f.bar.GetButton(0)->Rect();
+    f.bar.ClientToScreen(&rc);
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    PumpFrameUntil(
+        &f.frame, [&] { return ::WindowFromPoint(rc.CenterPoint()) == f.bar.m_hWnd; }, 1500);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &in, sizeof(in));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return ::GetCapture() == f.bar.m_hWnd; }));
+    ::SetWindowPos(hChild, NULL, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_NE(::GetCapture(), f.bar.m_hWnd);
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+    PumpFrame(&f.frame, 100);
+    EXPECT_TRUE(f.frame.m_commands.empty());
+    ::SendMessage(f.hClient, WM_MDIDESTROY, (WPARAM)hChild, 0);
 }
 
 TEST(MdiButtons, TheDocumentMenuSetThroughTheClientReplacesTheFramesMenuOnTheBar)
