@@ -148,19 +148,7 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
                                                                  : "Aktualisiert die Firmware des Mikroprozessors.")
                                                : (Lang() == "en" ? "Updates the configuration of the FPGA."
                                                                  : "Aktualisiert die Konfiguration des FPGAs.");
-            std::string strTip;
-            EXPECT_TRUE(afxtest::PumpUntil(
-                [&] {
-                    for (HWND h : velk.Visible()) {
-                        char szKlasse[64] = "";
-                        ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
-                        if (strcmp(szKlasse, "tooltips_class32") == 0 && (strTip = WindowText(h)) == strWant)
-                            return true;
-                    }
-                    return false;
-                },
-                5000))
-                << i << ": " << strTip;
+            EXPECT_EQ(WaitForTip(velk, strWant), strWant) << i;
         }
         SaveShot(hAbout, "logo_about");
         ::SetCursorPos(0, 0);
@@ -195,24 +183,13 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
                     return (hBox = h) != NULL;
             return false;
         }));
-        std::string strBox;
-        ::EnumChildWindows(
-            hBox,
-            [](HWND h, LPARAM l) -> BOOL {
-                char cls[32] = "";
-                ::GetClassNameA(h, cls, sizeof(cls));
-                if (_stricmp(cls, "Static") == 0)
-                    *reinterpret_cast<std::string*>(l) += WindowText(h);
-                return TRUE;
-            },
-            (LPARAM)&strBox);
-        EXPECT_EQ(strBox, Lang() == "en"
-                              ? "The CAN type selected in the document is not\r\nsupported by the connected "
-                                "Ondrafix.\r\n\r\nPlease select one of the following CAN types:\r\n"
-                                "\"CAN, CANopen, DeviceNet, J1939\""
-                              : "Der im Dokument ausgew\xe4hlte CAN-Typ wird vom\r\nangeschlossenen Ondrafix "
-                                "nicht unterst\xfctzt.\r\n\r\nBitte stellen Sie einen von folgenden "
-                                "CAN-Typen ein:\r\n\"CAN, CANopen, DeviceNet, J1939\"");
+        EXPECT_EQ(StaticTexts(hBox),
+                  Lang() == "en" ? "The CAN type selected in the document is not\r\nsupported by the connected "
+                                   "Ondrafix.\r\n\r\nPlease select one of the following CAN types:\r\n"
+                                   "\"CAN, CANopen, DeviceNet, J1939\""
+                                 : "Der im Dokument ausgew\xe4hlte CAN-Typ wird vom\r\nangeschlossenen Ondrafix "
+                                   "nicht unterst\xfctzt.\r\n\r\nBitte stellen Sie einen von folgenden "
+                                   "CAN-Typen ein:\r\n\"CAN, CANopen, DeviceNet, J1939\"");
         ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
         // The printed record carries the print logo; the frame's logo is back afterwards.
