@@ -136,9 +136,10 @@ void CVELKDocDaten::FillTeilnehmerListCtrl(CListCtrlEx* pList)
         pList->SetCheck(i, pTeilnehmer->IsAktiv() ? 1 : 0);
         if (nName != -1)
             pList->SetItemText(i, nName, pTeilnehmer->GetDisplayName());
+        // The shared identifier editor is configured for the last row only.
         if (nID != -1)
-            pList->SetColumnReplaceRange(i, nID, pTeilnehmer->GetID(), pTeilnehmer->GetMinID(),
-                                         pTeilnehmer->GetMaxID());
+            pList->SetColumnReplaceRange(i, nID, pTeilnehmer->GetID(), pTeilnehmer->GetMinID(), pTeilnehmer->GetMaxID(),
+                                         i == nAnzahl - 1);
         if (nTyp != -1)
             pList->SetItemText(i, nTyp, pTeilnehmer->GetIDTypText());
         if (pTeilnehmer->IsNeu() && nNeu < 0)

@@ -179,7 +179,7 @@ DWORD CEditReplace::WertVon(const CString& strPlain, BOOL bAuffuellen) const
     }
 }
 
-BOOL CEditReplace::Normalisieren(CString& str) const
+BOOL CEditReplace::Normalisieren(CString& str, const Grenzen& g) const
 {
     BOOL bVerworfen = FALSE;
     CString strNeu;
@@ -190,7 +190,7 @@ BOOL CEditReplace::Normalisieren(CString& str) const
             bVerworfen = TRUE;
     }
     str = strNeu;
-    int nLimit = Limit();
+    int nLimit = g.nLimit;
     if (m_nMode != MODE_TEXT) {
         int nRadix = GetRadix();
         auto grenze = [&](DWORD dw) {
@@ -200,10 +200,10 @@ BOOL CEditReplace::Normalisieren(CString& str) const
                 strGrenze.Insert(0, '0');
             str = strGrenze;
         };
-        if (Lese(str, nRadix) > m_dwMax)
-            grenze(m_dwMax);
-        if (Lese(str, nRadix) <= m_dwMin)
-            grenze(m_dwMin);
+        if (Lese(str, nRadix) > g.dwMax)
+            grenze(g.dwMax);
+        if (Lese(str, nRadix) <= g.dwMin)
+            grenze(g.dwMin);
     }
     if (str.GetLength() > nLimit) {
         str = str.Left(nLimit);
@@ -212,11 +212,11 @@ BOOL CEditReplace::Normalisieren(CString& str) const
     return bVerworfen;
 }
 
-void CEditReplace::Gruppieren(CString& str, int& s, int& e, BOOL bEinfuegen) const
+void CEditReplace::Gruppieren(CString& str, int& s, int& e, BOOL bEinfuegen, const Grenzen& g) const
 {
     int n = m_nGruppe;
     if (bEinfuegen) {
-        if (Normalisieren(str)) {
+        if (Normalisieren(str, g)) {
             s = 0;
             e = 1;
         }
@@ -276,11 +276,11 @@ void CEditReplace::Zeige(CString str, int s, int e, BOOL bUnterdruecken)
     SetSel(s, e);
 }
 
-void CEditReplace::SetValue(DWORD dwValue, BOOL bNotify)
+CString CEditReplace::WertText(DWORD dwValue, const Grenzen& g) const
 {
     CString str = FormatWert(dwValue);
     if (!m_bVariabel) {
-        int n = Limit();
+        int n = g.nLimit;
         int nMax = m_nMode == MODE_HEX ? 8 : m_nMode == MODE_DEZ ? 10 : m_nMode == MODE_BIN ? 32 : n;
         n = min(n, nMax);
         while (str.GetLength() < n)
@@ -288,11 +288,17 @@ void CEditReplace::SetValue(DWORD dwValue, BOOL bNotify)
         str = str.Right(n);
     }
     int s = 0, e = 1;
-    Gruppieren(str, s, e, TRUE);
+    Gruppieren(str, s, e, TRUE, g);
+    return str;
+}
+
+void CEditReplace::SetValue(DWORD dwValue, BOOL bNotify)
+{
+    CString str = WertText(dwValue, FensterGrenzen());
     if (m_hWnd == NULL)
         return;
     SetzeFensterText(str, !bNotify);
-    SetSel(s, e);
+    SetSel(0, 1); // (no separator stands first)
 }
 
 DWORD CEditReplace::GetValue() const
@@ -334,12 +340,24 @@ void CEditReplace::GetText(CString& strText, BOOL bMitTrenner) const
         return;
     }
     GetWindowText(strText);
+    Lesart(strText, bMitTrenner);
+}
+
+void CEditReplace::Lesart(CString& strText, BOOL bMitTrenner) const
+{
     if (!bMitTrenner && m_nGruppe > 0)
         strText.Remove(m_cTrenner);
     if (m_nMode == MODE_DEZ) {
         while (strText.GetLength() > 1 && strText[0] == '0')
             strText.Delete(0, 1);
     }
+}
+
+CString CEditReplace::FormatText(DWORD dwValue, DWORD dwMin, DWORD dwMax, int nLimit, BOOL bMitTrenner) const
+{
+    CString str = WertText(dwValue, {nLimit > 0 ? nLimit : 0x7FFFFFFE, dwMin, dwMax});
+    Lesart(str, bMitTrenner);
+    return str;
 }
 
 void CEditReplace::OnSetFocus(CWnd* pOldWnd)

@@ -34,6 +34,10 @@ public:
     DWORD GetMax() const { return m_dwMax; }
     void SetText(LPCTSTR pszText, BOOL bNotify);
     void GetText(CString& strText, BOOL bMitTrenner) const;
+    // The text GetText gives once the limit, range and value are set
+    // (SetLimitText, SetMin, SetMax, SetValue), without a window: a list fills
+    // its cells with it and configures its editor once.
+    CString FormatText(DWORD dwValue, DWORD dwMin, DWORD dwMax, int nLimit, BOOL bMitTrenner) const;
     int GetRadix() const;
     int GetMode() const { return m_nMode; }
 
@@ -47,11 +51,26 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Width limit and value range a text is fitted to.
+    struct Grenzen
+    {
+        int nLimit;
+        DWORD dwMin, dwMax;
+    };
     int Limit() const;
+    Grenzen FensterGrenzen() const { return {Limit(), m_dwMin, m_dwMax}; }
     CString FormatWert(DWORD dwValue) const;
     DWORD WertVon(const CString& strPlain, BOOL bAuffuellen) const;
-    BOOL Normalisieren(CString& str) const;
-    void Gruppieren(CString& str, int& s, int& e, BOOL bEinfuegen) const;
+    BOOL Normalisieren(CString& str, const Grenzen& g) const;
+    void Gruppieren(CString& str, int& s, int& e, BOOL bEinfuegen, const Grenzen& g) const;
+    void Gruppieren(CString& str, int& s, int& e, BOOL bEinfuegen) const
+    {
+        Gruppieren(str, s, e, bEinfuegen, FensterGrenzen());
+    }
+    // The grouped text SetValue shows, fitted to the limit and range.
+    CString WertText(DWORD dwValue, const Grenzen& g) const;
+    // GetText's reading of a shown text.
+    void Lesart(CString& strText, BOOL bMitTrenner) const;
     // The shown text without separators and the selection in its positions.
     void LesePlain(CString& str, int& s, int& e) const;
     // Fits a narrow selection, groups and shows the text.

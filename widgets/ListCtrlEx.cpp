@@ -292,19 +292,20 @@ void CListCtrlEx::SchreibeZelle(int nItem, int nCol, LPCTSTR pszText)
     SetItemText(nItem, nCol, pszText);
 }
 
-BOOL CListCtrlEx::SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax)
+BOOL CListCtrlEx::SetColumnReplaceRange(int nItem, int nCol, DWORD dwValue, DWORD dwMin, DWORD dwMax, BOOL bEditor)
 {
     CEditReplace* pEdit = GetColumnReplaceEdit(nCol);
     if (pEdit == NULL)
         return FALSE;
     int nRadix = pEdit->GetRadix();
-    pEdit->SetLimitText(GetDigitCount(dwMax, nRadix < 2 ? 10 : nRadix));
-    pEdit->SetMin(dwMin);
-    pEdit->SetMax(dwMax);
-    pEdit->SetValue(dwValue, FALSE);
-    CString str;
-    pEdit->GetText(str, TRUE);
-    SchreibeZelle(nItem, nCol, str);
+    int nLimit = GetDigitCount(dwMax, nRadix < 2 ? 10 : nRadix);
+    if (bEditor) {
+        pEdit->SetLimitText(nLimit);
+        pEdit->SetMin(dwMin);
+        pEdit->SetMax(dwMax);
+        pEdit->SetValue(dwValue, FALSE);
+    }
+    SchreibeZelle(nItem, nCol, pEdit->FormatText(dwValue, dwMin, dwMax, nLimit, TRUE));
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_WM_TIMER()
+ON_WM_DESTROY()
 ON_COMMAND(IDC_VELK_ABOUT_FIRMWARE_UPDATE, OnFirmwareUpdate)
 ON_COMMAND(IDC_VELK_ABOUT_FPGA_UPDATE, OnFpgaUpdate)
 END_MESSAGE_MAP()
@@ -29,9 +30,29 @@ BOOL CAboutDlg::OnInitDialog()
         SetDlgItemText(IDC_VELK_ABOUT_SPECIALBUILD, pVersion->m_strSpecialBuild);
     }
     InitHersteller();
+    m_FirmwareMarke.SubclassDlgItem(IDC_VELK_ABOUT_FIRMWARE_MARK, this);
+    m_FpgaMarke.SubclassDlgItem(IDC_VELK_ABOUT_FPGA_MARK, this);
+    for (CStaticPlus* p : {&m_FirmwareMarke, &m_FpgaMarke}) {
+        p->SetScaleToFit(TRUE);
+        p->LoadImage(IDB_VELK_UPDATE_MARK, "PNG", AfxGetResourceHandle());
+    }
     Refresh();
+    if (CVELKApp* pApp = VELKGetApp(); pApp != NULL && pApp->m_ToolTip.GetSafeHwnd() != NULL) {
+        pApp->m_ToolTip.AddTool(GetDlgItem(IDC_VELK_ABOUT_FIRMWARE_UPDATE), CStringEx(IDS_VELK_TIP_FIRMWARE_UPDATE));
+        pApp->m_ToolTip.AddTool(GetDlgItem(IDC_VELK_ABOUT_FPGA_UPDATE), CStringEx(IDS_VELK_TIP_FPGA_UPDATE));
+    }
     m_nTimer = SetTimer(1, 1000, NULL);
     return TRUE;
+}
+
+void CAboutDlg::OnDestroy()
+{
+    // The application's tip control outlives the box: its tools go with it.
+    if (CVELKApp* pApp = VELKGetApp(); pApp != NULL && pApp->m_ToolTip.GetSafeHwnd() != NULL) {
+        pApp->m_ToolTip.DelTool(GetDlgItem(IDC_VELK_ABOUT_FIRMWARE_UPDATE));
+        pApp->m_ToolTip.DelTool(GetDlgItem(IDC_VELK_ABOUT_FPGA_UPDATE));
+    }
+    CDialog::OnDestroy();
 }
 
 // The maker's texts, links and logo from the branding library; empty texts

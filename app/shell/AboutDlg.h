@@ -29,9 +29,13 @@ protected:
     void SetIfChanged(UINT nID, const CString& strText);
     void InitHersteller();
 
+    afx_msg void OnDestroy();
+
     UINT_PTR m_nTimer;
     // The branding library's logo, maker address and links.
     CStaticPlus m_Logo, m_Anschrift;
+    // The marks behind the update buttons: shown while the tester needs that update.
+    CStaticPlus m_FirmwareMarke, m_FpgaMarke;
     CHyperLink m_Internet, m_EMail;
 
     DECLARE_MESSAGE_MAP()

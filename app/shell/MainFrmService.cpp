@@ -70,6 +70,11 @@ void CAboutDlg::EnableUpdateButtons()
     for (UINT nID : {IDC_VELK_ABOUT_FIRMWARE_UPDATE, IDC_VELK_ABOUT_FPGA_UPDATE})
         if (CWnd* p = GetDlgItem(nID))
             p->EnableWindow(bFrei);
+    // The marks show what the tester needs, whatever the buttons' state.
+    if (m_FirmwareMarke.GetSafeHwnd() != NULL)
+        m_FirmwareMarke.EnableWindow(g_pVELKModell != NULL && g_pVELKModell->HasErrorFlags(0x1000));
+    if (m_FpgaMarke.GetSafeHwnd() != NULL)
+        m_FpgaMarke.EnableWindow(g_pVELKModell != NULL && g_pVELKModell->HasErrorFlags(0x2000));
 }
 
 void CAboutDlg::RunUpdate(BOOL bFpga)

@@ -205,6 +205,71 @@ TEST_F(ReplaceFixture, MinimumAndMaximumMoveTheValue)
     EXPECT_STREQ(Text(edit), "127");
 }
 
+// The window-free text a list fills its cells with is the text the editor
+// window shows after the same limit, range and value.
+TEST_F(ReplaceFixture, FormatTextWithoutWindowIsTheWindowsText)
+{
+    enum
+    {
+        HEX,
+        DEZ,
+        BIN,
+        DEZ3,
+        BINV
+    };
+    const struct
+    {
+        int nArt;
+        DWORD dwWert, dwMin, dwMax;
+        int nLimit;
+        const char* pszErwartet; // with separators
+    } faelle[] = {
+        {HEX, 0x123, 0, 0x7FF, 3, "1 23"},
+        {HEX, 0x12, 0, 0x7FF, 3, "0 12"},
+        {HEX, 0x1234567, 0, 0x1FFFFFFF, 8, "01 23 45 67"},
+        {HEX, 0x900, 0, 0x7FF, 3, "7 FF"}, // above the maximum
+        {HEX, 0, 1, 0x7FF, 3, "0 01"},     // at or below the minimum
+        {HEX, 0xFFFFFFFF, 0, 0xFFFFFFFF, 8, "FF FF FF FF"},
+        {HEX, 0xABCDE, 0, 0xFFFFFFFF, 3, "C DE"}, // wider than the limit
+        {DEZ, 5, 1, 127, 3, "5"},
+        {DEZ, 0, 1, 127, 3, "1"},
+        {DEZ, 200, 1, 127, 3, "127"},
+        {DEZ, 4000000000u, 0, 0xFFFFFFFF, 10, "40 00000000"},
+        {DEZ, 253, 0, 253, 3, "253"},
+        {DEZ3, 1234567, 0, 9999999, 7, "1 234 567"},
+        {DEZ3, 12, 0, 9999, 4, " 012"},
+        {BIN, 5, 0, 255, 8, "00000101"},
+        {BIN, 0x1FF, 0, 0x3FF, 10, "01 11111111"},
+        {BINV, 5, 0, 255, 8, "101"},
+        {BINV, 0, 0, 255, 8, ""},
+    };
+    for (const auto& f : faelle) {
+        CEditReplace fensterlos;
+        for (CEditReplace* p : {&edit, &fensterlos}) {
+            switch (f.nArt) {
+                case HEX: p->SetMode(CEditReplace::MODE_HEX, FALSE); break;
+                case DEZ: p->SetMode(CEditReplace::MODE_DEZ, FALSE); break;
+                case BIN: p->SetMode(CEditReplace::MODE_BIN, FALSE); break;
+                case DEZ3: p->SetFormat("0123456789", CEditReplace::MODE_DEZ, 3, TRUE, ' ', '0', FALSE); break;
+                case BINV: p->SetMode(CEditReplace::MODE_BIN, TRUE); break;
+            }
+        }
+        edit.SetLimitText(f.nLimit);
+        edit.SetMin(f.dwMin);
+        edit.SetMax(f.dwMax);
+        edit.SetValue(f.dwWert, FALSE);
+        for (BOOL bMitTrenner : {TRUE, FALSE}) {
+            CString strFenster;
+            edit.GetText(strFenster, bMitTrenner);
+            EXPECT_STREQ(fensterlos.FormatText(f.dwWert, f.dwMin, f.dwMax, f.nLimit, bMitTrenner), strFenster)
+                << f.nArt << " " << f.dwWert << " " << bMitTrenner;
+        }
+        EXPECT_STREQ(fensterlos.FormatText(f.dwWert, f.dwMin, f.dwMax, f.nLimit, TRUE), f.pszErwartet)
+            << f.nArt << " " << f.dwWert;
+        EXPECT_EQ(fensterlos.GetSafeHwnd(), (HWND)NULL);
+    }
+}
+
 TEST_F(ReplaceFixture, FocusHighlightsTheFirstCharacter)
 {
     edit.SetLimitText(4);

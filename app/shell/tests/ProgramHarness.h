@@ -532,6 +532,43 @@ inline bool CloseWithoutSaving(CVelkProcess& velk)
         30000);
 }
 
+// The texts of a box's static children, one after the other.
+inline std::string StaticTexts(HWND hBox)
+{
+    std::string s;
+    ::EnumChildWindows(
+        hBox,
+        [](HWND h, LPARAM l) -> BOOL {
+            char cls[32] = "";
+            ::GetClassNameA(h, cls, sizeof(cls));
+            if (_stricmp(cls, "Static") == 0)
+                *reinterpret_cast<std::string*>(l) += WindowText(h);
+            return TRUE;
+        },
+        (LPARAM)&s);
+    return s;
+}
+
+// Waits until a tip of the program shows a text that fits (any text when
+// strWant is empty) and gives the text last seen.
+inline std::string WaitForTip(CVelkProcess& velk, const std::string& strWant = "", DWORD dwMs = 5000)
+{
+    std::string strTip;
+    afxtest::PumpUntil(
+        [&] {
+            for (HWND h : velk.Visible()) {
+                char szKlasse[64] = "";
+                ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+                if (strcmp(szKlasse, "tooltips_class32") == 0 && !(strTip = WindowText(h)).empty()
+                    && (strWant.empty() || strTip == strWant))
+                    return true;
+            }
+            return false;
+        },
+        dwMs);
+    return strTip;
+}
+
 inline int ComboCount(HWND hCombo)
 {
     DWORD_PTR r = 0;

@@ -118,9 +118,80 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
         EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1007)), "Musterweg 1\r\n12345 Beispielstadt");
         EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1012)), "https://logo.example.com/");
         EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1011)), "service@logo.example.com");
+        // The update marks lie behind the update buttons and stay off: the
+        // tester's firmware and FPGA are current.
+        for (int i = 0; i < 2; i++) {
+            HWND hMarke = ::GetDlgItem(hAbout, 1000 + i), hKnopf = ::GetDlgItem(hAbout, 1002 + i);
+            ASSERT_NE(hMarke, nullptr);
+            RECT rcMarke, rcKnopf, rcSchnitt;
+            ::GetWindowRect(hMarke, &rcMarke);
+            ::GetWindowRect(hKnopf, &rcKnopf);
+            ::UnionRect(&rcSchnitt, &rcMarke, &rcKnopf);
+            EXPECT_TRUE(::EqualRect(&rcSchnitt, &rcMarke)) << i;
+            EXPECT_GT(rcMarke.right - rcMarke.left, rcKnopf.right - rcKnopf.left) << i;
+            bool bDahinter = false;
+            for (HWND h = ::GetWindow(hKnopf, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                bDahinter = bDahinter || h == hMarke;
+            EXPECT_TRUE(bDahinter) << i;
+            EXPECT_FALSE(::IsWindowEnabled(hMarke)) << i;
+        }
+        // The update buttons have their tips (the tester is free: they are on).
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(hAbout, 1003)) != FALSE; }, 10000));
+        for (int i = 0; i < 2; i++) {
+            RECT rcKnopf;
+            ::GetWindowRect(::GetDlgItem(hAbout, 1002 + i), &rcKnopf);
+            const POINT pt = {(rcKnopf.left + rcKnopf.right) / 2, (rcKnopf.top + rcKnopf.bottom) / 2};
+            ::SetCursorPos(pt.x - 2, pt.y);
+            afxtest::PumpFor(100);
+            ::SetCursorPos(pt.x, pt.y);
+            const std::string strWant = i == 0 ? (Lang() == "en" ? "Updates the firmware of the microprocessor."
+                                                                 : "Aktualisiert die Firmware des Mikroprozessors.")
+                                               : (Lang() == "en" ? "Updates the configuration of the FPGA."
+                                                                 : "Aktualisiert die Konfiguration des FPGAs.");
+            EXPECT_EQ(WaitForTip(velk, strWant), strWant) << i;
+        }
         SaveShot(hAbout, "logo_about");
+        ::SetCursorPos(0, 0);
         ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
+        // File New offers the CAN types the library allows (CAN and CANopen,
+        // both supported by the tester), the project's type chosen.
+        velk.Command(57600);
+        HWND hNeu = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (::GetDlgItem(h, 1243) != NULL)
+                    return (hNeu = h) != NULL;
+            return false;
+        }));
+        EXPECT_NE(::GetDlgItem(hNeu, 1244), nullptr);
+        for (int nID : {1245, 1246, 1247})
+            EXPECT_EQ(::GetDlgItem(hNeu, nID), nullptr) << nID;
+        EXPECT_EQ(::SendMessageA(::GetDlgItem(hNeu, 1243), BM_GETCHECK, 0, 0), BST_CHECKED);
+        SaveShot(hNeu, "logo_cantypes");
+        ::PostMessageA(hNeu, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hNeu); }));
+        // A project type the tester lacks: the box names the types the tester
+        // supports, on one line.
+        ::PostMessageA(
+            velk.m_hMain,
+            ::RegisterWindowMessageA("WM_USER_SHOWCANTYPNOTSUPPORTEDDLG-{BE507954-05F7-47de-A9F1-570FA620320D}"), 0, 0);
+        HWND hBox = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && WindowText(h) == AppTitle())
+                    return (hBox = h) != NULL;
+            return false;
+        }));
+        EXPECT_EQ(StaticTexts(hBox),
+                  Lang() == "en" ? "The CAN type selected in the document is not\r\nsupported by the connected "
+                                   "Ondrafix.\r\n\r\nPlease select one of the following CAN types:\r\n"
+                                   "\"CAN, CANopen, DeviceNet, J1939\""
+                                 : "Der im Dokument ausgew\xe4hlte CAN-Typ wird vom\r\nangeschlossenen Ondrafix "
+                                   "nicht unterst\xfctzt.\r\n\r\nBitte stellen Sie einen von folgenden "
+                                   "CAN-Typen ein:\r\n\"CAN, CANopen, DeviceNet, J1939\"");
+        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
         // The printed record carries the print logo; the frame's logo is back afterwards.
         if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
             ASSERT_TRUE(SwitchTo(velk, 32801, 1072));

@@ -18,19 +18,8 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
         ::SetCursorPos(pt.x - 2, pt.y);
         afxtest::PumpFor(100);
         ::SetCursorPos(pt.x, pt.y);
-        std::string strTip;
-        EXPECT_TRUE(afxtest::PumpUntil(
-            [&] {
-                for (HWND h : velk.Visible()) {
-                    char szKlasse[64] = "";
-                    ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
-                    if (strcmp(szKlasse, "tooltips_class32") == 0 && !(strTip = WindowText(h)).empty())
-                        return true;
-                }
-                return false;
-            },
-            5000));
-        EXPECT_EQ(strTip, Lang() == "en" ? "Shows the current bus load." : "Zeigt die aktuelle Busauslastung an.");
+        EXPECT_EQ(WaitForTip(velk),
+                  Lang() == "en" ? "Shows the current bus load." : "Zeigt die aktuelle Busauslastung an.");
         ::SetCursorPos(0, 0);
     }
     // Print preview (File menu): the settings dialog first, then the preview

@@ -368,17 +368,7 @@ struct UpdateTest : ServiceTest
             dwMs);
         if (hBox == NULL)
             return "<no box>";
-        std::string s;
-        ::EnumChildWindows(
-            hBox,
-            [](HWND h, LPARAM l) -> BOOL {
-                char cls[32] = "";
-                ::GetClassNameA(h, cls, sizeof(cls));
-                if (_stricmp(cls, "Static") == 0)
-                    *reinterpret_cast<std::string*>(l) += WindowText(h);
-                return TRUE;
-            },
-            (LPARAM)&s);
+        std::string s = StaticTexts(hBox);
         SaveShot(hBox, "update-error");
         ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
         return s;

@@ -119,15 +119,17 @@ TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
         }();
         // Start from the platform's frame (the test prefix has visual styles off).
         ASSERT_TRUE(ChooseTheme(velk, NAME_NATIVE));
+        const COLORREF clrPlattform = CaptionPixel(velk);
         ASSERT_TRUE(ChooseTheme(velk, NAME_2010_BLACK));
         SaveShot(velk, "theme-2010-black");
+        // The test prefix reports desktop composition (Windows 10), under which
+        // a skinned frame keeps the platform's caption.
+        EXPECT_EQ(CaptionPixel(velk), clrPlattform);
         ASSERT_TRUE(ChooseTheme(velk, NAME_LUNA_BLUE));
         EXPECT_FALSE(IsCurrentTheme(velk, NAME_2010_BLACK));
         clrSkinned = CaptionPixel(velk);
+        EXPECT_EQ(clrSkinned, clrPlattform);
         SaveShot(velk, "theme-luna-blue");
-        // The test prefix reports desktop composition (Windows 10), under which
-        // the skinned frame keeps the platform's caption: only the restored
-        // theme's caption is compared below.
         ASSERT_TRUE(velk.CloseAndWait());
     }
     {
