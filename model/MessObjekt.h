@@ -4,6 +4,7 @@
 
 #include <afx.h>
 #include <afxcoll.h>
+#include <afxpool.h>
 #include "base/StringEx.h"
 #include "model/CANDaten.h"
 #include "records/MessTypes.h"
@@ -58,6 +59,9 @@ void ArchivLesen(CArchive& ar, void* pBuffer, UINT nBytes);
 class CMessObjekt : public CObject
 {
     DECLARE_SERIAL(CMessObjekt)
+    // A project holds a measurement object per node and measurement: many
+    // small objects, read and freed together.
+    DECLARE_POOL_ALLOC()
 
 public:
     explicit CMessObjekt(DWORD dwID = 0);

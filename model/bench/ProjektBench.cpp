@@ -10,7 +10,8 @@
 #include "model/ModelHooks.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
-#include <chrono>
+#include "platform/afx/testing/BenchClock.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,9 +28,9 @@ CVELKDocDaten* GetDaten()
     return s_pDaten;
 }
 
-double Sekunden(std::chrono::steady_clock::time_point t0)
+double Sekunden(double t0)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return BenchNow() - t0;
 }
 
 void Fuelle(CVELKDocDaten& d)
@@ -74,7 +75,7 @@ void Fuelle(CVELKDocDaten& d)
 // shows the progress, as when the document saves.
 double Speichern(CVELKDocDaten* pDaten, const CString& strDatei, BOOL bFenster)
 {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = BenchNow();
     std::unique_ptr<CLoadSaveDlg> pDlg;
     if (bFenster) {
         pDlg.reset(new CLoadSaveDlg("Sichere Datei, bitte warten...", NULL));
@@ -91,10 +92,11 @@ double Speichern(CVELKDocDaten* pDaten, const CString& strDatei, BOOL bFenster)
     return Sekunden(t0);
 }
 
-// Seconds to load the file (the project read is freed afterwards, outside the time).
-double Laden(const CString& strDatei, BOOL bFenster)
+// Seconds to load the file (the project read is freed afterwards, outside the
+// time); false in bGeladen when nothing was read.
+double Laden(const CString& strDatei, BOOL bFenster, bool& bGeladen)
 {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = BenchNow();
     std::unique_ptr<CLoadSaveDlg> pDlg;
     if (bFenster) {
         pDlg.reset(new CLoadSaveDlg("Lade Datei, bitte warten...", NULL));
@@ -110,6 +112,7 @@ double Laden(const CString& strDatei, BOOL bFenster)
     g_pLoadSaveDlg = NULL;
     pDlg.reset();
     const double d = Sekunden(t0);
+    bGeladen = bGeladen && pGeladen != nullptr;
     pGeladen.reset();
     return d;
 }
@@ -118,8 +121,10 @@ double Laden(const CString& strDatei, BOOL bFenster)
 
 int main(int argc, char** argv)
 {
-    // The node count of the second project (65535 without an argument).
+    // The node count of the second project (65535 without an argument), then
+    // the rounds of the large project's save, load and copy (5 without one).
     const int nViele = argc > 1 ? atoi(argv[1]) : 65535;
+    const int nRunden = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     g_ModelHooks.pfnGetDocDaten = GetDaten;
     char szTemp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, szTemp);
@@ -130,52 +135,45 @@ int main(int argc, char** argv)
     s_pDaten = pDaten.get();
     Fuelle(*pDaten);
 
-    auto t0 = std::chrono::steady_clock::now();
-    {
-        CFile file(strDatei, CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store, c_nArchivPuffer);
-        ar << static_cast<CObject*>(pDaten.get());
-        ar.Close();
-    }
-    const double dSpeichern = Sekunden(t0);
-
-    // The document deletes its project data before it reads a file (and
-    // holds none while it reads, so nodes read build no measurement objects
-    // from a current project): so does the benchmark.
-    s_pDaten = NULL;
-    pDaten.reset();
-    t0 = std::chrono::steady_clock::now();
-    std::unique_ptr<CObject> pGeladen;
-    {
-        CFile file(strDatei, CFile::modeRead);
-        CArchive ar(&file, CArchive::load, c_nArchivPuffer);
-        pGeladen.reset(ar.ReadObject(RUNTIME_CLASS(CVELKDocDaten)));
-        ar.Close();
-    }
-    const double dLaden = Sekunden(t0);
-    const bool bGeladen = pGeladen != nullptr;
-
-    t0 = std::chrono::steady_clock::now();
+    // Each round saves, loads and copies the same bytes; the best time of
+    // each counts, so a busy machine in one round does not decide the ratio
+    // (after the first save the file is in the cache for the load and the copy).
+    double dSpeichern = 1e9, dLaden = 1e9, dKopie = 1e9;
     ULONGLONG ullBytes = 0;
-    {
-        CFile quelle(strDatei, CFile::modeRead);
-        CFile ziel(strKopie, CFile::modeCreate | CFile::modeWrite);
-        std::vector<BYTE> puffer(4096);
-        UINT n;
-        while ((n = quelle.Read(puffer.data(), static_cast<UINT>(puffer.size()))) > 0) {
-            ziel.Write(puffer.data(), n);
-            ullBytes += n;
-        }
-    }
-    const double dKopie = Sekunden(t0);
+    bool bGeladen = true;
+    for (int r = 0; r < nRunden; r++) {
+        s_pDaten = pDaten.get();
+        dSpeichern = std::min(dSpeichern, Speichern(pDaten.get(), strDatei, FALSE));
 
-    printf("project: 128 nodes, 1000 stored measurements, %llu bytes\n", ullBytes);
+        // The document holds no project data while it reads a file (so nodes
+        // read build no measurement objects from a current project): so does
+        // the benchmark.
+        s_pDaten = NULL;
+        dLaden = std::min(dLaden, Laden(strDatei, FALSE, bGeladen));
+
+        const double t1 = BenchNow();
+        ullBytes = 0;
+        {
+            CFile quelle(strDatei, CFile::modeRead);
+            CFile ziel(strKopie, CFile::modeCreate | CFile::modeWrite);
+            std::vector<BYTE> puffer(4096);
+            UINT n;
+            while ((n = quelle.Read(puffer.data(), static_cast<UINT>(puffer.size()))) > 0) {
+                ziel.Write(puffer.data(), n);
+                ullBytes += n;
+            }
+        }
+        dKopie = std::min(dKopie, Sekunden(t1));
+    }
+
+    printf("project: 128 nodes, 1000 stored measurements, %llu bytes (best of %d rounds)\n", ullBytes, nRunden);
     printf("save  %8.3f s  (%.1fx the copy)\n", dSpeichern, dSpeichern / dKopie);
     printf("load  %8.3f s  (%.1fx the copy)\n", dLaden, dLaden / dKopie);
     printf("copy  %8.3f s  (CFile, 4 KiB blocks)\n", dKopie);
 
     // Many nodes: one progress step per node. One project in memory at a time.
-    pGeladen.reset();
+    s_pDaten = NULL;
+    pDaten.reset();
     std::unique_ptr<CVELKDocDatenCAN> pViele(new CVELKDocDatenCAN);
     s_pDaten = pViele.get();
     for (int i = 0; i < nViele; i++)
@@ -184,8 +182,8 @@ int main(int argc, char** argv)
     const double dSpeichernMit = Speichern(pViele.get(), strDatei, TRUE);
     pViele.reset();
     s_pDaten = NULL;
-    const double dLadenOhne = Laden(strDatei, FALSE);
-    const double dLadenMit = Laden(strDatei, TRUE);
+    const double dLadenOhne = Laden(strDatei, FALSE, bGeladen);
+    const double dLadenMit = Laden(strDatei, TRUE, bGeladen);
     printf("%d nodes: save %.3f s with the load/save window, %.3f s without (%.1fx)\n", nViele, dSpeichernMit,
            dSpeichernOhne, dSpeichernMit / dSpeichernOhne);
     printf("%d nodes: open %.3f s with the load/save window, %.3f s without (%.1fx)\n", nViele, dLadenMit, dLadenOhne,

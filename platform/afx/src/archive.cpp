@@ -1,9 +1,153 @@
 // CArchive: buffered object stream in MFC's byte format.
 #include <afx.h>
 #include <exception>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+namespace {
+
+// The largest store table of an archive that has ended, kept for the next:
+// saving a large project again then maps no fresh pages (which costs more
+// than filling the table). Small tables are not kept.
+const size_t nMinSpareBytes = 64 * 1024;
+SRWLOCK g_spareLock = SRWLOCK_INIT;
+void* g_pSpare = nullptr;
+size_t g_nSpareBytes = 0;
+
+// The kept table when it has at least nMinBytes (its size in nBytes), or NULL.
+void* TakeSpare(size_t nMinBytes, size_t& nBytes)
+{
+    void* p = nullptr;
+    AcquireSRWLockExclusive(&g_spareLock);
+    if (g_pSpare != nullptr && g_nSpareBytes >= nMinBytes) {
+        p = g_pSpare;
+        nBytes = g_nSpareBytes;
+        g_pSpare = nullptr;
+        g_nSpareBytes = 0;
+    }
+    ReleaseSRWLockExclusive(&g_spareLock);
+    return p;
+}
+
+// Keeps p or the table kept already, the larger; frees the other.
+void KeepSpare(void* p, size_t nBytes)
+{
+    if (nBytes < nMinSpareBytes) {
+        ::operator delete(p);
+        return;
+    }
+    AcquireSRWLockExclusive(&g_spareLock);
+    if (nBytes > g_nSpareBytes) {
+        std::swap(p, g_pSpare);
+        std::swap(nBytes, g_nSpareBytes);
+    }
+    ReleaseSRWLockExclusive(&g_spareLock);
+    ::operator delete(p);
+}
+
+// Pointer -> index of the classes and objects stored, NULL's index 0 not
+// kept: open addressing in a power-of-two table at most half full, so a
+// project of many objects costs no allocation per object.
+class CStoreMap
+{
+public:
+    CStoreMap() = default;
+    CStoreMap(const CStoreMap&) = delete;
+    void operator=(const CStoreMap&) = delete;
+    ~CStoreMap()
+    {
+        if (m_pSlots != nullptr)
+            KeepSpare(m_pSlots, m_nSize * sizeof(Slot));
+    }
+
+    // The index of p, or FALSE when p was not stored.
+    BOOL Lookup(const void* p, DWORD& nIndex) const
+    {
+        if (m_pSlots == nullptr)
+            return FALSE;
+        for (size_t i = Hash(p);; i = (i + 1) & m_nMask) {
+            const Slot& slot = m_pSlots[i];
+            if (slot.p == p) {
+                nIndex = slot.nIndex;
+                return TRUE;
+            }
+            if (slot.p == nullptr)
+                return FALSE;
+        }
+    }
+
+    // Enters p (not NULL) or gives it a new index.
+    void Set(const void* p, DWORD nIndex)
+    {
+        if ((m_nCount + 1) * 2 > m_nSize)
+            Grow();
+        if (Put(p, nIndex))
+            ++m_nCount;
+    }
+
+private:
+    struct Slot
+    {
+        const void* p;
+        DWORD nIndex;
+    };
+
+    size_t Hash(const void* p) const
+    {
+        // Fibonacci hashing: objects lie a fixed distance apart, so the low
+        // bits alone would cluster.
+        return (size_t)(((UINT_PTR)p * 0x9E3779B97F4A7C15ull) >> m_nShift) & m_nMask;
+    }
+
+    // TRUE when p is new.
+    BOOL Put(const void* p, DWORD nIndex)
+    {
+        size_t i = Hash(p);
+        while (m_pSlots[i].p != nullptr && m_pSlots[i].p != p)
+            i = (i + 1) & m_nMask;
+        const BOOL bNeu = m_pSlots[i].p == nullptr;
+        m_pSlots[i] = {p, nIndex};
+        return bNeu;
+    }
+
+    void Grow()
+    {
+        Slot* pOld = m_pSlots;
+        const size_t nOld = m_nSize;
+        size_t nSize = nOld == 0 ? 256 : nOld * 2;
+        size_t nBytes = 0;
+        Slot* pNew = nSize * sizeof(Slot) >= nMinSpareBytes ? (Slot*)TakeSpare(nSize * sizeof(Slot), nBytes) : nullptr;
+        if (pNew != nullptr) {
+            // All of the kept table (its sizes are powers of two).
+            while (nSize * 2 * sizeof(Slot) <= nBytes)
+                nSize *= 2;
+        } else {
+            nBytes = nSize * sizeof(Slot);
+            pNew = (Slot*)::operator new(nBytes);
+        }
+        memset(pNew, 0, nSize * sizeof(Slot));
+        m_pSlots = pNew;
+        m_nSize = nSize;
+        m_nMask = nSize - 1;
+        m_nShift = 64;
+        for (size_t n = nSize; n > 1; n >>= 1)
+            --m_nShift;
+        for (size_t i = 0; i < nOld; i++)
+            if (pOld[i].p != nullptr)
+                Put(pOld[i].p, pOld[i].nIndex);
+        if (pOld != nullptr)
+            KeepSpare(pOld, nOld * sizeof(Slot));
+    }
+
+    Slot* m_pSlots = nullptr;
+    size_t m_nSize = 0;
+    size_t m_nCount = 0;
+    size_t m_nMask = 0;
+    int m_nShift = 64;
+};
+
+} // namespace
 
 // Tables of one archive: pointer -> index when storing; index -> class or
 // object when loading (index 0 is NULL), a class with its stored schema.
@@ -15,7 +159,7 @@ struct AFX_ARCHIVE_MAPS
         bool bClass;
         UINT nSchema; // classes only
     };
-    std::unordered_map<const void*, DWORD> storeMap;
+    CStoreMap storeMap;
     std::vector<Entry> loadArray;
 };
 
@@ -630,9 +774,8 @@ void CArchive::InitMaps()
     if (m_pMaps != nullptr)
         return;
     m_pMaps = new AFX_ARCHIVE_MAPS;
-    if (IsStoring())
-        m_pMaps->storeMap[nullptr] = wNullTag;
-    else
+    // NULL has index 0 (the store map answers it without an entry).
+    if (IsLoading())
         m_pMaps->loadArray.push_back({nullptr, false, 0});
     m_nMapCount = 1;
 }
@@ -651,9 +794,9 @@ void CArchive::MapObject(const CObject* pOb)
     if (pOb == nullptr)
         return;
     CheckCount();
-    if (IsStoring())
-        m_pMaps->storeMap[pOb] = m_nMapCount++;
-    else {
+    if (IsStoring()) {
+        m_pMaps->storeMap.Set(pOb, m_nMapCount++);
+    } else {
         m_pMaps->loadArray.push_back({(void*)pOb, false, 0});
         ++m_nMapCount;
     }
@@ -669,9 +812,8 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef)
     }
     InitMaps();
 
-    auto it = m_pMaps->storeMap.find(pClassRef);
-    if (it != m_pMaps->storeMap.end()) {
-        DWORD nClassIndex = it->second;
+    DWORD nClassIndex;
+    if (m_pMaps->storeMap.Lookup(pClassRef, nClassIndex)) {
         if (nClassIndex < wBigObjectTag)
             *this << (WORD)(wClassTag | nClassIndex);
         else
@@ -682,7 +824,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef)
     *this << (WORD)wNewClassTag;
     pClassRef->Store(*this);
     CheckCount();
-    m_pMaps->storeMap[pClassRef] = m_nMapCount++;
+    m_pMaps->storeMap.Set(pClassRef, m_nMapCount++);
 }
 
 void CArchive::WriteObject(const CObject* pOb)
@@ -695,9 +837,8 @@ void CArchive::WriteObject(const CObject* pOb)
         return;
     }
 
-    auto it = m_pMaps->storeMap.find(pOb);
-    if (it != m_pMaps->storeMap.end()) {
-        DWORD nObIndex = it->second;
+    DWORD nObIndex;
+    if (m_pMaps->storeMap.Lookup(pOb, nObIndex)) {
         if (nObIndex < wBigObjectTag)
             *this << (WORD)nObIndex;
         else
@@ -707,7 +848,7 @@ void CArchive::WriteObject(const CObject* pOb)
 
     WriteClass(pOb->GetRuntimeClass());
     CheckCount();
-    m_pMaps->storeMap[pOb] = m_nMapCount++;
+    m_pMaps->storeMap.Set(pOb, m_nMapCount++);
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 

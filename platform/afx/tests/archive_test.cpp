@@ -394,6 +394,33 @@ TEST(ArchiveObjects, MappedObjectIsWrittenAsReference)
     EXPECT_EQ(p, &leaf);
 }
 
+TEST(ArchiveObjects, ReferencesOfLargeGraphsNameTheirObjectsArchiveAfterArchive)
+{
+    // The same objects in archive after archive (a later one may reuse the
+    // table memory of an earlier one): each stores a prefix of the leaves,
+    // then refers to them backwards; leaf i has index i + 2 (1 is its class).
+    std::vector<CArTestLeaf> leaves(40000);
+    for (int nCount : {40000, 20000, 300, 40000}) {
+        Bytes bytes = Store([&](CArchive& ar) {
+            for (int i = 0; i < nCount; ++i)
+                ar << &leaves[i];
+            for (int i = nCount - 1; i >= 0; --i)
+                ar << &leaves[i];
+        });
+        Bytes refs;
+        for (int i = nCount - 1; i >= 0; --i) {
+            const DWORD nIndex = (DWORD)i + 2;
+            if (nIndex < 0x7FFF)
+                refs.insert(refs.end(), {(BYTE)nIndex, (BYTE)(nIndex >> 8)});
+            else
+                refs.insert(refs.end(), {0xFF, 0x7F, (BYTE)nIndex, (BYTE)(nIndex >> 8), (BYTE)(nIndex >> 16), 0x00});
+        }
+        // The first leaf with its class record, the others with the class reference.
+        ASSERT_EQ(bytes.size(), 6 + 11 + (size_t)(nCount - 1) * 2 + refs.size()) << nCount;
+        EXPECT_EQ(Bytes(bytes.end() - refs.size(), bytes.end()), refs) << nCount;
+    }
+}
+
 TEST(ArchiveObjects, NonSerialisableObjectCannotBeStored)
 {
     CArTestDynamic dyn;
