@@ -24,15 +24,6 @@ DWORD OwnTrackFlags(CObject* pSource)
     return pMenu != NULL ? pMenu->PaintMenu_GetTrackFlags(false) : 0;
 }
 
-void FillSolid(CDC& dc, const RECT& rc, COLORREF clr)
-{
-    if (clr == NONE || ::IsRectEmpty(&rc))
-        return;
-    COLORREF clrOld = dc.SetBkColor(clr);
-    dc.ExtTextOut(0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
-    dc.SetBkColor(clrOld);
-}
-
 } // namespace
 
 bool CExtPaintManagerOffice2007_Impl::IsSkinTrackedMenu(CObject* pSource)
@@ -200,7 +191,7 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuItemSeparator(CDC& dc, const RECT
     if (!bBkgndPainted)
         PaintMenuRowBackground(dc, rcIcon, rcRest, bRarelyUsed, pHelper, lParam);
     else
-        FillSolid(dc, rcRest, GetColor(2001, pHelper, lParam));
+        FillMenuSolid(dc, rcRest, GetColor(2001, pHelper, lParam));
     MenuItemPaintData_t data;
     data.Source = pHelper;
     data.LParam = lParam;
@@ -214,7 +205,7 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuItemSeparator(CDC& dc, const RECT
         rcLine.left += 3;
     rcLine.top = rc.top + (rc.bottom - rc.top) / 2 - 1;
     rcLine.bottom = rcLine.top + 1;
-    FillSolid(dc, rcLine, GetColor(2002, pHelper, lParam));
+    FillMenuSolid(dc, rcLine, GetColor(2002, pHelper, lParam));
 }
 
 RECT CExtPaintManagerOffice2007_Impl::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM lParam)

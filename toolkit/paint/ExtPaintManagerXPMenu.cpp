@@ -7,13 +7,16 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 
 namespace {
 
 const COLORREF NONE = (COLORREF)-1;
 const int ARROW_PART = 16; // the sub-menu arrow box at the item's trailing end
 
-void FillSolid(CDC& dc, const RECT& rc, COLORREF clr)
+} // namespace
+
+void FillMenuSolid(CDC& dc, const RECT& rc, COLORREF clr)
 {
     if (clr == NONE || ::IsRectEmpty(&rc))
         return;
@@ -21,8 +24,6 @@ void FillSolid(CDC& dc, const RECT& rc, COLORREF clr)
     dc.ExtTextOut(0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
     dc.SetBkColor(clrOld);
 }
-
-} // namespace
 
 void CExtPaintManagerXP::SplitMenuRow(const RECT& rcRow, int nIconColumnWidth, bool bRTL, RECT& rcIcon, RECT& rcRest)
 {
@@ -36,7 +37,7 @@ void CExtPaintManagerXP::SplitMenuRow(const RECT& rcRow, int nIconColumnWidth, b
 void CExtPaintManagerXP::PaintMenuRowBackground(CDC& dc, const RECT& rcIcon, const RECT& rcRest, bool bRarely,
                                                 CObject* pSource, LPARAM lParam)
 {
-    FillSolid(dc, rcIcon, GetColor(bRarely ? 2006 : 1000, pSource, lParam));
+    FillMenuSolid(dc, rcIcon, GetColor(bRarely ? 2006 : 1000, pSource, lParam));
     // The gradient only where the theme defines all three colours of the column.
     const int nFirst = bRarely ? 3018 : 3015;
     int n = 0;
@@ -46,7 +47,7 @@ void CExtPaintManagerXP::PaintMenuRowBackground(CDC& dc, const RECT& rcIcon, con
     if (bGradient)
         PaintGradientRectTwoStep(dc, rcIcon, GetColor(nFirst, pSource, lParam), GetColor(nFirst + 1, pSource, lParam),
                                  GetColor(nFirst + 2, pSource, lParam), false, 1, 2, 256);
-    FillSolid(dc, rcRest, GetColor(2001, pSource, lParam));
+    FillMenuSolid(dc, rcRest, GetColor(2001, pSource, lParam));
 }
 
 bool CExtPaintManagerXP::PaintMenuItemSkin(CDC&, MenuItemPaintData_t&, const RECT&)
@@ -75,8 +76,8 @@ void CExtPaintManagerXP::PaintMenuGutterLines(CDC& dc, const MenuItemPaintData_t
     bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
     // The first line inside the column's trailing edge, the second just past it.
     int x1 = bRTL ? rcIconColumn.left : rcIconColumn.right - 1, x2 = bRTL ? rcIconColumn.left - 1 : rcIconColumn.right;
-    FillSolid(dc, RECT{x1, rcIconColumn.top, x1 + 1, rcIconColumn.bottom}, clrInner);
-    FillSolid(dc, RECT{x2, rcIconColumn.top, x2 + 1, rcIconColumn.bottom}, clrOuter);
+    FillMenuSolid(dc, RECT{x1, rcIconColumn.top, x1 + 1, rcIconColumn.bottom}, clrInner);
+    FillMenuSolid(dc, RECT{x2, rcIconColumn.top, x2 + 1, rcIconColumn.bottom}, clrOuter);
 }
 
 bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
@@ -95,7 +96,7 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     bool bSkinned = PaintMenuItemSkin(dc, data, data.ItemRect);
     bool bHighlighted = bSkinned || (bSelected && PaintMenuItemSelection(dc, data, data.ItemRect));
     if (!bHighlighted && bSelected) {
-        FillSolid(dc, data.ItemRect, GetColor(1001, data.Source, data.LParam));
+        FillMenuSolid(dc, data.ItemRect, GetColor(1001, data.Source, data.LParam));
         COLORREF clrFrame = GetColor(2004, data.Source, data.LParam);
         dc.Draw3dRect(&data.ItemRect, clrFrame, clrFrame);
     }
@@ -155,9 +156,9 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
                     ::SetRect(&rcPart, data.ItemRect.left + 1, data.ItemRect.top + 1, rcBox.right + 1,
                               data.ItemRect.bottom - 1);
                 if (bSubTracked && !bHighlighted)
-                    FillSolid(dc, rcPart, GetColor(2003, data.Source, data.LParam));
+                    FillMenuSolid(dc, rcPart, GetColor(2003, data.Source, data.LParam));
                 int x = bRTL ? rcBox.right : rcBox.left;
-                FillSolid(dc, RECT{x, rcPart.top, x + 1, rcPart.bottom}, GetColor(2004, data.Source, data.LParam));
+                FillMenuSolid(dc, RECT{x, rcPart.top, x + 1, rcPart.bottom}, GetColor(2004, data.Source, data.LParam));
             } else if (bSplit) {
                 int x = bRTL ? rcBox.right : rcBox.left;
                 PaintSeparator(dc, RECT{x - 1, rcBox.top, x + 1, rcBox.bottom}, false, true, data.Source, data.LParam);
