@@ -470,8 +470,32 @@ public:
                                    NcAreaButtonPaintData_t& data) override;
     virtual void PaintSysCmdGlyph(CDC& dc, UINT nHelperSysCmdID, const RECT& rcItem, bool bHover, bool bPushed,
                                   bool bEnabled, COLORREF clrForceGlyphColor = (COLORREF)-1) override;
+    // Popup menu items (ExtPaintManagerXPMenu.cpp). The hooks answer true when
+    // they painted: the item's skinned background (false: not skinned), the
+    // selected item's background (false: the caller highlights), the check
+    // frame of kind 0 (check box square) or 1 (icon box) (false: the caller
+    // draws its own frame); the gutter lines at the icon column's trailing edge.
+    virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide, CObject* pHelper,
+                                       LPARAM lParam = 0) override;
+    virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
+    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
+    virtual bool PaintMenuItemSelection(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
+    virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind);
+    virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
+                                         const RECT& rcRest);
 
 protected:
+    // The icon column at the row's leading edge and the rest of the row.
+    static void SplitMenuRow(const RECT& rcRow, int nIconColumnWidth, bool bRTL, RECT& rcIcon, RECT& rcRest);
+    // The icon column (gradient of the theme's colour triple at more than 8
+    // bits per pixel, when it has one) and the rest of the row.
+    void PaintMenuRowBackground(CDC& dc, const RECT& rcIcon, const RECT& rcRest, bool bRarely, CObject* pSource,
+                                LPARAM lParam);
+    // Two 1-pixel lines along the icon column's trailing edge (-1: no line).
+    void PaintMenuGutterLines(CDC& dc, const MenuItemPaintData_t& data, const RECT& rcIconColumn, COLORREF clrInner,
+                              COLORREF clrOuter);
     // The XP push button; bStudio2008: the Visual Studio 2008 differences.
     void PaintXpPushButton(CDC& dc, PushButtonPaintData_t& data, bool bStudio2008);
     void GetXpButtonColors(const PushButtonPaintData_t& data, bool bStudio2008, CDC& dc, COLORREF& F, COLORREF& D,

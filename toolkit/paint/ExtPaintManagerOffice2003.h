@@ -82,6 +82,13 @@ public:
     virtual int GetOptionalMetric() const override;
     virtual void InitTranslatedColors() override;
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
+    // The selection box of a selected popup menu item, from the bitmap of the
+    // system's look; the gutter lines in colours 5000 and 5001.
+    virtual bool PaintMenuItemSelection(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem) override;
+    virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
+                                         const RECT& rcRest) override;
+    // The selection bitmap the system's look picks (it may be empty).
+    CExtBitmap* GetMenuSelectionBitmap();
     enum
     {
         STUDIO2008_BITMAP_COUNT = 6

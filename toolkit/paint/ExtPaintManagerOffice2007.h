@@ -79,14 +79,14 @@ public:
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data) override;
-    // The item's skinned background (false: not skinned, the caller
-    // highlights); the check frame of kind 0 (check box square) or 1 (icon
-    // box) (false: the caller draws its own frame); the two gutter lines at
-    // the icon column's trailing edge.
-    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
-    virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind);
+    virtual SIZE GetMenuResizeGripSize(SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT& rcBand, CObject* pHelper,
+                                         LPARAM lParam = 0) override;
+    // The two-part item skin, the check frame skins, the skin's gutter colours.
+    virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem) override;
+    virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind) override;
     virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
-                                         const RECT& rcRest);
+                                         const RECT& rcRest) override;
 
     // Loads a skin bitmap resource and prepares it: 'K' key colour transparent,
     // 'P' premultiplied, 'F' marked premultiplied (stored so), 'G' grey; false
@@ -165,6 +165,9 @@ protected:
     bool IsSkinUsable() const { return !IsHighContrast(); }
     // A popup menu tracked (itself or through a parent menu) with the skin flag.
     static bool IsSkinTrackedMenu(CObject* pSource);
+    // The resize strip (or its downwards-only form) or the corner grip of a
+    // resizable popup menu; the size grip where that bitmap is empty.
+    const CExtBitmap& GetMenuResizeBitmap(bool bVerticalOnly, bool bGrip) const;
     void DrawGlyph(CDC& dc, const CExtBitmap& bmp, int nRow, const RECT& rc) const;
     int m_nMissingSkins;
     // Colour table of the variant: pairs of (index, colour); index 0 ends it.

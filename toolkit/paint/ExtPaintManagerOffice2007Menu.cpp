@@ -14,46 +14,14 @@ namespace {
 const COLORREF NONE = (COLORREF)-1;
 const DWORD TRACK_SKINNED = 0x00100000; // the menu chain asks for the skinned look
 const DWORD TRACK_BAND = 0x00200000;    // this menu has the bottom band
-const int ARROW_PART = 16;              // the sub-menu arrow part at the item's trailing end
+const DWORD TRACK_RESIZABLE = 0x04000000;
+const DWORD TRACK_RESIZABLE_V = 0x08000000; // resizable downwards only
+const int ARROW_PART = 16;                  // the sub-menu arrow part at the item's trailing end
 
 DWORD OwnTrackFlags(CObject* pSource)
 {
     IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(pSource);
     return pMenu != NULL ? pMenu->PaintMenu_GetTrackFlags(false) : 0;
-}
-
-void FillSolid(CDC& dc, const RECT& rc, COLORREF clr)
-{
-    if (clr == NONE || ::IsRectEmpty(&rc))
-        return;
-    COLORREF clrOld = dc.SetBkColor(clr);
-    dc.ExtTextOut(0, 0, ETO_OPAQUE, &rc, NULL, 0, NULL);
-    dc.SetBkColor(clrOld);
-}
-
-// The icon column at the row's leading edge and the rest of the row.
-void SplitRow(const RECT& rcRow, int nIconColumnWidth, bool bRTL, RECT& rcIcon, RECT& rcRest)
-{
-    rcIcon = rcRest = rcRow;
-    if (bRTL)
-        rcIcon.left = rcRest.right = rcRow.right - nIconColumnWidth;
-    else
-        rcIcon.right = rcRest.left = rcRow.left + nIconColumnWidth;
-}
-
-// The icon column (gradient of the colour triple at more than 8 bits per
-// pixel) and the rest of the row in the window tint.
-void PaintRowBackground(CExtPaintManager& pm, CDC& dc, const RECT& rcIcon, const RECT& rcRest, bool bRarely,
-                        CObject* pSource, LPARAM lParam)
-{
-    FillSolid(dc, rcIcon, pm.GetColor(bRarely ? 2006 : 1000, pSource, lParam));
-    int nFirst = bRarely ? 3018 : 3015;
-    COLORREF a = pm.GetColor(nFirst, pSource, lParam), b = pm.GetColor(nFirst + 1, pSource, lParam),
-             c = pm.GetColor(nFirst + 2, pSource, lParam);
-    if (CExtPaintManager::GetDisplayBitsPerPixel() > 8 && a != NONE && b != NONE && c != NONE
-        && !::IsRectEmpty(&rcIcon))
-        CExtPaintManager::PaintGradientRectTwoStep(dc, rcIcon, a, b, c, false, 1, 2, 256);
-    FillSolid(dc, rcRest, pm.GetColor(2001, pSource, lParam));
 }
 
 } // namespace
@@ -67,13 +35,7 @@ bool CExtPaintManagerOffice2007_Impl::IsSkinTrackedMenu(CObject* pSource)
 void CExtPaintManagerOffice2007_Impl::PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data,
                                                               const RECT& rcIconColumn, const RECT&)
 {
-    if (IsHighContrast() || data.Has2(MenuItemPaintData_t::BKGND_PAINTED) || ::IsRectEmpty(&rcIconColumn))
-        return;
-    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
-    // The first line inside the column's trailing edge, the second just past it.
-    int x1 = bRTL ? rcIconColumn.left : rcIconColumn.right - 1, x2 = bRTL ? rcIconColumn.left - 1 : rcIconColumn.right;
-    FillSolid(dc, RECT{x1, rcIconColumn.top, x1 + 1, rcIconColumn.bottom}, m_clrMenuGutter[0]);
-    FillSolid(dc, RECT{x2, rcIconColumn.top, x2 + 1, rcIconColumn.bottom}, m_clrMenuGutter[1]);
+    PaintMenuGutterLines(dc, data, rcIconColumn, m_clrMenuGutter[0], m_clrMenuGutter[1]);
 }
 
 bool CExtPaintManagerOffice2007_Impl::PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem)
@@ -162,9 +124,30 @@ bool CExtPaintManagerOffice2007_Impl::PaintMenuItemCheckFrame(CDC& dc, MenuItemP
 void CExtPaintManagerOffice2007_Impl::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
 {
     bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
-    // The check box layout across the item's height keeps the plain look.
-    if (IsHighContrast() || ::IsRectEmpty(&data.ItemRect) || !(bChecked || bRadio)
-        || data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B) || !IsSkinTrackedMenu(data.Source)) {
+    bool bSkinned = !IsHighContrast() && !::IsRectEmpty(&data.ItemRect) && IsSkinTrackedMenu(data.Source);
+    const BYTE nCheckBox = MenuItemPaintData_t::ICON_LAYOUT_A | MenuItemPaintData_t::ICON_LAYOUT_B;
+    if (bSkinned && (data.Flags2 & nCheckBox) == nCheckBox) {
+        // The check box across the item's height takes the small check frame.
+        int h = data.ItemRect.bottom - data.ItemRect.top;
+        RECT rcBox = {data.ItemRect.left + 1, data.ItemRect.top + 1, data.ItemRect.left + h - 1,
+                      data.ItemRect.bottom - 1};
+        if (ExtPaintIsRightToLeftMenu(data.Source))
+            ::SetRect(&rcBox, data.ItemRect.right - h - 1, data.ItemRect.top + 1, data.ItemRect.right - 1,
+                      data.ItemRect.bottom - 1);
+        if (PaintMenuItemCheckFrame(dc, data, rcBox, 0)) {
+            // As in the plain look the mark shows the checked state only.
+            if (bChecked)
+                PaintCheckMark(
+                    dc, rcBox.left + (rcBox.right - rcBox.left) / 2 - 3, rcBox.top + (rcBox.bottom - rcBox.top) / 2 - 3,
+                    GetColor(data.Has(MenuItemPaintData_t::ENABLED) ? 1018 : 1020, data.Source, data.LParam));
+            // The rest of the icon column without the plain box.
+            data.Flags2 &= ~MenuItemPaintData_t::ICON_LAYOUT_B;
+            PaintMenuItemIcon(dc, data);
+            data.Flags2 |= MenuItemPaintData_t::ICON_LAYOUT_B;
+            return;
+        }
+    }
+    if (!bSkinned || !(bChecked || bRadio) || data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B)) {
         CExtPaintManagerOffice2007Base::PaintMenuItemIcon(dc, data);
         return;
     }
@@ -186,86 +169,11 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuItemIcon(CDC& dc, MenuItemPaintDa
 
 bool CExtPaintManagerOffice2007_Impl::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
 {
-    if (IsHighContrast())
-        return CExtPaintManagerOffice2007Base::PaintMenuItemFull(dc, data);
-    if (::IsRectEmpty(&data.ItemRect))
-        return false;
-    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
-    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
-    if (bEnabled && data.CustomTextColor == NONE && m_clrMenuText != NONE && IsSkinTrackedMenu(data.Source))
+    // The skin's menu text colour in menus tracked with the skinned look.
+    if (!IsHighContrast() && data.Has(MenuItemPaintData_t::ENABLED) && data.CustomTextColor == NONE
+        && m_clrMenuText != NONE && IsSkinTrackedMenu(data.Source))
         data.CustomTextColor = m_clrMenuText;
-    RECT rcIcon, rcRest;
-    SplitRow(data.RowRect, data.IconColumnWidth, bRTL, rcIcon, rcRest);
-    if (!data.Has2(MenuItemPaintData_t::BKGND_PAINTED))
-        PaintRowBackground(*this, dc, rcIcon, rcRest, data.Has(MenuItemPaintData_t::RARELY_USED), data.Source,
-                           data.LParam);
-    PaintMenuItemGutterLine(dc, data, rcIcon, rcRest);
-    bool bSkinned = PaintMenuItemSkin(dc, data, data.ItemRect);
-    if (!bSkinned && bSelected) {
-        FillSolid(dc, data.ItemRect, GetColor(1001, data.Source, data.LParam));
-        COLORREF clrFrame = GetColor(2004, data.Source, data.LParam);
-        dc.Draw3dRect(&data.ItemRect, clrFrame, clrFrame);
-    }
-    COLORREF clrText = GetColor(bEnabled ? (bSelected ? 1019 : 1018) : 1020, data.Source, data.LParam);
-    if (data.CustomTextColor != NONE)
-        clrText = data.CustomTextColor;
-    // Text: the row less the icon column, inset and moved away from the column.
-    RECT rcText = rcRest;
-    ::InflateRect(&rcText, -3, -1);
-    if (bRTL)
-        rcText.right -= 5;
-    else
-        rcText.left += 5;
-    UINT nAlign = DT_SINGLELINE | (bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT);
-    HFONT hFont = data.Font != NULL ? data.Font : GetFont(FONT_NORMAL);
-    {
-        CScopedSelect font(dc, hFont);
-        int nOldMode = dc.SetBkMode(TRANSPARENT);
-        COLORREF clrOldText = dc.SetTextColor(clrText);
-        HDC hDC = dc.GetSafeHdc();
-        if (*data.DescriptionText != 0) {
-            RECT rcMeasure = {0, 0, 0, 0};
-            ::DrawText(hDC, data.Text, -1, &rcMeasure, DT_SINGLELINE | DT_CALCRECT);
-            RECT rcLine = rcText;
-            rcLine.bottom = rcLine.top + (rcMeasure.bottom - rcMeasure.top);
-            ::DrawText(hDC, data.Text, -1, &rcLine, nAlign);
-            RECT rcDesc = rcText;
-            rcDesc.top = rcLine.bottom;
-            CScopedSelect fontDesc(dc, GetFont(FONT_NORMAL));
-            ::DrawText(hDC, data.DescriptionText, -1, &rcDesc, (bRTL ? DT_RIGHT : DT_LEFT) | DT_WORDBREAK);
-        } else {
-            RECT rcLine = rcText;
-            ::DrawText(hDC, data.Text, -1, &rcLine, nAlign | DT_VCENTER);
-        }
-        if (*data.AccelText != 0) {
-            RECT rcAccel = rcText;
-            if (bRTL)
-                rcAccel.left += 21;
-            else
-                rcAccel.right -= 21;
-            ::DrawText(hDC, data.AccelText, -1, &rcAccel,
-                       DT_SINGLELINE | DT_VCENTER | (bRTL ? DT_LEFT | DT_RTLREADING : DT_RIGHT));
-        }
-        // The skin brings its own arrow glyph.
-        if (data.Has(MenuItemPaintData_t::POPUP) && !bSkinned) {
-            RECT rcBox = data.ItemRect;
-            ::InflateRect(&rcBox, -3, -3);
-            if (bRTL) {
-                rcBox.right = rcBox.left + ARROW_PART - 2;
-            } else {
-                rcBox.left = rcBox.right - ARROW_PART + 2;
-            }
-            CScopedSelect fontGlyph(dc, GetFont(FONT_GLYPH));
-            if (data.Has2(MenuItemPaintData_t::SPLIT) && bSelected)
-                dc.SetTextColor(GetColor(1019, data.Source, data.LParam));
-            ::DrawText(hDC, bRTL ? _T("3") : _T("4"), 1, &rcBox, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        }
-        dc.SetTextColor(clrOldText);
-        dc.SetBkMode(nOldMode);
-    }
-    PaintMenuItemIcon(dc, data);
-    PaintMenuItemInPlaceArea(dc, data);
-    return true;
+    return CExtPaintManagerOffice2007Base::PaintMenuItemFull(dc, data);
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintMenuItemSeparator(CDC& dc, const RECT& rc, int nIconAreaWidth,
@@ -279,11 +187,11 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuItemSeparator(CDC& dc, const RECT
     }
     bool bRTL = ExtPaintIsRightToLeftMenu(pHelper);
     RECT rcIcon, rcRest;
-    SplitRow(rc, nIconAreaWidth, bRTL, rcIcon, rcRest);
+    SplitMenuRow(rc, nIconAreaWidth, bRTL, rcIcon, rcRest);
     if (!bBkgndPainted)
-        PaintRowBackground(*this, dc, rcIcon, rcRest, bRarelyUsed, pHelper, lParam);
+        PaintMenuRowBackground(dc, rcIcon, rcRest, bRarelyUsed, pHelper, lParam);
     else
-        FillSolid(dc, rcRest, GetColor(2001, pHelper, lParam));
+        FillMenuSolid(dc, rcRest, GetColor(2001, pHelper, lParam));
     MenuItemPaintData_t data;
     data.Source = pHelper;
     data.LParam = lParam;
@@ -297,7 +205,7 @@ void CExtPaintManagerOffice2007_Impl::PaintMenuItemSeparator(CDC& dc, const RECT
         rcLine.left += 3;
     rcLine.top = rc.top + (rc.bottom - rc.top) / 2 - 1;
     rcLine.bottom = rcLine.top + 1;
-    FillSolid(dc, rcLine, GetColor(2002, pHelper, lParam));
+    FillMenuSolid(dc, rcLine, GetColor(2002, pHelper, lParam));
 }
 
 RECT CExtPaintManagerOffice2007_Impl::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM lParam)
@@ -316,6 +224,60 @@ void CExtPaintManagerOffice2007_Impl::PaintPopupMenuBorder(CDC& dc, const RECT& 
         || !bmp.AlphaBlendSkinParts(dc.GetSafeHdc(), rc, bBand ? m_rcMenuBorderBandPadding : m_rcMenuBorderPadding, 2,
                                     false, true))
         CExtPaintManagerOffice2007Base::PaintPopupMenuBorder(dc, rc, pHelper, lParam);
+}
+
+// The strip bitmap of a resizable menu (downwards only: the tear-off form)
+// and its corner grip; the size grip stands in for an empty one.
+const CExtBitmap& CExtPaintManagerOffice2007_Impl::GetMenuResizeBitmap(bool bVerticalOnly, bool bGrip) const
+{
+    const CExtBitmap& bmp = m_bmpMenuResize[bGrip ? 2 : (bVerticalOnly ? 1 : 0)];
+    return bmp.IsEmpty() ? m_bmpSizeGrip : bmp;
+}
+
+SIZE CExtPaintManagerOffice2007_Impl::GetMenuResizeGripSize(SIZE& size, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::GetMenuResizeGripSize(size, pHelper, lParam);
+    size.cx = size.cy = 0;
+    DWORD dw = OwnTrackFlags(pHelper);
+    if ((dw & TRACK_RESIZABLE) == 0)
+        return size;
+    bool bVerticalOnly = (dw & TRACK_RESIZABLE_V) != 0;
+    size.cy = GetMenuResizeBitmap(bVerticalOnly, false).GetSize().cy;
+    if (!bVerticalOnly)
+        size.cx = GetMenuResizeBitmap(false, true).GetSize().cx;
+    return size;
+}
+
+void CExtPaintManagerOffice2007_Impl::PaintMenuResizeGripArea(CDC& dc, const RECT& rcGrip, const RECT& rcBand,
+                                                              CObject* pHelper, LPARAM lParam)
+{
+    DWORD dw = OwnTrackFlags(pHelper);
+    bool bVerticalOnly = (dw & TRACK_RESIZABLE_V) != 0;
+    CExtBitmap& bmpStrip = m_bmpMenuResize[bVerticalOnly ? 1 : 0];
+    if (IsHighContrast() || bmpStrip.IsEmpty()) {
+        CExtPaintManagerOffice2007Base::PaintMenuResizeGripArea(dc, rcGrip, rcBand, pHelper, lParam);
+        return;
+    }
+    if (::IsRectEmpty(&rcGrip) || !dc.RectVisible(&rcGrip) || (dw & TRACK_RESIZABLE) == 0)
+        return;
+    HDC hDC = dc.GetSafeHdc();
+    bmpStrip.AlphaBlendSkinParts(hDC, rcGrip, m_rcMenuResizePadding[bVerticalOnly ? 1 : 0], 2, true, true);
+    CExtBitmap& bmpMark = m_bmpMenuResize[bVerticalOnly ? 3 : 2];
+    if (bmpMark.IsEmpty())
+        return;
+    SIZE sz = bmpMark.GetSize();
+    RECT rc;
+    if (bVerticalOnly) {
+        int x = rcGrip.left + (rcGrip.right - rcGrip.left - sz.cx) / 2;
+        int y = rcGrip.top + (rcGrip.bottom - rcGrip.top - sz.cy) / 2;
+        ::SetRect(&rc, x, y, x + sz.cx, y + sz.cy);
+    } else {
+        ::SetRect(&rc, rcGrip.right - sz.cx, rcGrip.bottom - sz.cy, rcGrip.right, rcGrip.bottom);
+        if (!dc.RectVisible(&rc))
+            return;
+    }
+    bmpMark.AlphaBlend(hDC, rc.left, rc.top, sz.cx, sz.cy);
 }
 
 void CExtPaintManagerOffice2007_Impl::PaintDockingCaptionText(CDC& dc, BarCaptionPaintData_t& data)

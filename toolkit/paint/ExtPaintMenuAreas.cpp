@@ -129,6 +129,41 @@ RECT CExtPaintManager::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM)
     return rc;
 }
 
+RECT CExtPaintManagerXP::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM)
+{
+    ::SetRect(&rc, 1, 1, 1, HasBottomBand(pHelper) ? 29 : 1);
+    return rc;
+}
+
+void CExtPaintManagerXP::PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (::IsRectEmpty(&rc))
+        return;
+    COLORREF clr = GetColor(2008, pHelper, lParam);
+    dc.Draw3dRect(&rc, clr, clr);
+}
+
+void CExtPaintManagerXP::PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
+                                               CObject* pHelper, LPARAM lParam)
+{
+    if (::IsRectEmpty(&rcArea))
+        return;
+    dc.FillSolidRect(&rcArea, GetColor(2000, pHelper, lParam));
+    // The frame's line on the joined side runs on the menu's own border row.
+    RECT o = rcArea, q = rcMenu;
+    switch (nSide) {
+        case 1: o.bottom += 1; break;
+        case 2: o.top -= 1; break;
+        case 3: o.left -= 1; break;
+        default: o.right += 1; break;
+    }
+    ::InflateRect(&q, -1, -1);
+    dc.ExcludeClipRect(&q);
+    COLORREF clr = GetColor(2008, pHelper, lParam);
+    dc.Draw3dRect(&o, clr, clr);
+    dc.SelectClipRgn(NULL);
+}
+
 SIZE CExtPaintManager::GetMenuResizeGripSize(SIZE& size, CObject* pHelper, LPARAM)
 {
     size.cx = size.cy = 0;

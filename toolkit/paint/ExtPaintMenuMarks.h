@@ -1,7 +1,10 @@
-// The marks of checked menu items, shared by the menu item painters of the themes.
+// The marks of checked menu items and a plain fill, shared by the menu item painters of the themes.
 #pragma once
 
 #include "toolkit/paint/ExtPaintManager.h"
 
 // The radio dot, indeterminate mark or check mark of a menu item, centred in its icon box.
 void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr);
+
+// Fills rc with one colour; nothing for an empty rectangle or colour -1.
+void FillMenuSolid(CDC& dc, const RECT& rc, COLORREF clr);

@@ -969,7 +969,7 @@ CWnd* CExtBarButton::PaintButton_GetBar() const
 
 bool CExtBarButton::PaintButton_HasNoFrame() const
 {
-    return IsKindOf(RUNTIME_CLASS(CExtBarColorButton));
+    return IsKindOf(RUNTIME_CLASS(CExtBarColorButton)) || GetNoFrameFlag();
 }
 
 /////////////////////////////////////////////////////////////////////////////

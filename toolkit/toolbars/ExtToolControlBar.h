@@ -78,6 +78,9 @@ public:
     virtual void SetCmdID(UINT nCmdID, bool bEffectiveOnly = false, bool bRedraw = false);
     virtual bool IsSeparatedDropDown() const { return (m_nFlagsB & FB_SEPARATED_DD) != 0; }
     virtual void SetSeparatedDropDown(bool bOn = true);
+    // Bit 2 of flags B (the separated drop-down part): the Office 2003 tool
+    // bar gradient then draws no frame around the button.
+    bool GetNoFrameFlag() const { return (m_nFlagsB & FB_SEPARATED_DD) != 0; }
     virtual bool IsAutoChangeCmdID() const { return (m_nFlagsB & FB_AUTO_CHANGE) != 0; }
     virtual void SetAutoChangeCmdID(bool bOn = true);
     virtual bool IsNoRotateVerticalLayout() const;

@@ -8,6 +8,7 @@
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
@@ -1015,6 +1016,54 @@ TEST_F(PopupMenu, SecondTrackClosesTheFirstChain)
 
 // An open menu with its sub-menu in the base theme, saved for review when
 // VELK_SHOT_DIR names a folder.
+// Studio 2008 draws the selected item of a real menu from the selection
+// bitmap of the system's look: its border along the item's top row, its face
+// below; the unselected item below shows none of it.
+TEST_F(PopupMenu, Studio2008DrawsTheSelectedItemFromItsSelectionBitmap)
+{
+    CExtPaintManagerStudio2008* pPM = new CExtPaintManagerStudio2008;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    CExtBitmap* pBmp = pPM->GetMenuSelectionBitmap();
+    ASSERT_FALSE(pBmp->IsEmpty());
+    const int xMid = pBmp->GetSize().cx / 2;
+    const COLORREF clrBorder = pBmp->GetPixelColor(xMid, 0), clrFace = pBmp->GetPixelColor(xMid, 2);
+    ASSERT_NE(clrBorder, clrFace);
+    CExtPopupMenuWnd* p = NewMenu(2200, true);
+    ASSERT_TRUE(Track(p, 0, 120, 120));
+    Key(VK_DOWN);
+    WaitUntilOpened();
+    ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    afxtest::PumpFor(20);
+    RECT rcItem, rcNext;
+    p->GetItemRect(0, rcItem, true);
+    p->GetItemRect(1, rcNext, true);
+    // A column right of the text and left of the accelerator text, from above
+    // the selected item to the end of the next one.
+    POINT pt = {(rcItem.left + rcItem.right) / 2 + 10, rcItem.top - 3};
+    ::ClientToScreen(p->GetSafeHwnd(), &pt);
+    const int nRows = rcNext.bottom - rcItem.top + 3;
+    std::vector<COLORREF> column(nRows);
+    HDC hScreen = ::GetDC(NULL);
+    for (int i = 0; i < nRows; i++)
+        column[i] = ::GetPixel(hScreen, pt.x, pt.y + i);
+    ::ReleaseDC(NULL, hScreen);
+    // The box's top row and the face two rows below it, inside the selected item.
+    int nTop = -1;
+    for (int i = 0; i < nRows && nTop < 0; i++)
+        if (column[i] == clrBorder)
+            nTop = i;
+    ASSERT_GE(nTop, 0) << "no selection border";
+    EXPECT_LE(nTop, 4);
+    EXPECT_EQ(column[nTop + 2], clrFace) << std::hex << column[nTop + 2];
+    // The unselected item below shows neither border nor face inside.
+    int nNextTop = rcNext.top - rcItem.top + 3;
+    for (int i = nNextTop + 2; i < nRows - 2; i++) {
+        EXPECT_NE(column[i], clrBorder) << i;
+        EXPECT_NE(column[i], clrFace) << i;
+    }
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
+
 TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
 {
     const char* pDir = getenv("VELK_SHOT_DIR");

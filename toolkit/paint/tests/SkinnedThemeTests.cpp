@@ -285,6 +285,127 @@ TEST(SkinnedThemes, MenuItemsShowTheSkinGutterAndCheckFrame)
     }
 }
 
+// The check box laid across the item's height stands on the small check
+// frame in a skin-tracked menu; other menus keep the plain box.
+TEST(SkinnedThemes, CheckBoxAcrossTheItemTakesTheSmallCheckFrame)
+{
+    Restore restore;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CSkinMenu tracked, plainMenu;
+        tracked.chain = SKINNED_CHAIN;
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        // The square (11, 11, 31, 31) of the 22 pixel item; the 16 x 16 frame centred in it.
+        const int xFrame = 11 + (20 - 16) / 2, yFrame = 11 + (20 - 16) / 2;
+        ASSERT_EQ(pPM->m_sizeMenuCheckFrame[0].cx, 16);
+        COLORREF clrFrame = SkinPixel(pPM->m_bmpMenuCheckFrame[0], 0, 8);
+        auto item = [](CObject* pMenu) {
+            return [pMenu](CExtPaintManager& pm, CDC& dc) {
+                CExtPaintManager::MenuItemPaintData_t d = MenuItem(pMenu, false, true, false);
+                d.Flags2 |= CExtPaintManager::MenuItemPaintData_t::ICON_LAYOUT_A
+                            | CExtPaintManager::MenuItemPaintData_t::ICON_LAYOUT_B;
+                pm.PaintMenuItemFull(dc, d);
+            };
+        };
+        EXPECT_TRUE(Near(ProbeIn(t.pClass, xFrame, yFrame + 8, item(&tracked)), clrFrame));
+        EXPECT_FALSE(Near(ProbeIn(t.pClass, xFrame, yFrame + 8, item(&plainMenu)), clrFrame));
+        EXPECT_FALSE(Near(ProbeIn(g_pBaseClass, xFrame, yFrame + 8, item(&tracked)), clrFrame));
+    }
+}
+
+// A menu that is not tracked for the skin has the XP family's border: one
+// pixel on every side, one frame in colour 2008.
+TEST(SkinnedThemes, MenusNotTrackedForTheSkinHaveTheOnePixelBorder)
+{
+    Restore restore;
+    CRuntimeClass* const classes[] = {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue),
+                                      RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue),
+                                      RUNTIME_CLASS(CExtPaintManagerXP), g_pBaseClass};
+    for (CRuntimeClass* pClass : classes) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CSkinMenu menu;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(pClass));
+        CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+        RECT rcBorders = {0, 0, 0, 0};
+        pPM->GetPopupMenuBorders(rcBorders, &menu);
+        const RECT rcOne = {1, 1, 1, 1};
+        EXPECT_TRUE(::EqualRect(&rcBorders, &rcOne));
+        // With the bottom band (chain and own flags) the bottom border makes room for it.
+        CSkinMenu band;
+        band.own = 0x00200000;
+        band.chain = SKINNED_CHAIN;
+        if (!pClass->IsDerivedFrom(RUNTIME_CLASS(CExtPaintManagerOffice2007_Impl))) {
+            pPM->GetPopupMenuBorders(rcBorders, &band);
+            const RECT rcBand = {1, 1, 1, 29};
+            EXPECT_TRUE(::EqualRect(&rcBorders, &rcBand));
+        }
+        COLORREF clrFrame = pPM->GetColor(2008, &menu);
+        CTestCanvas c(200, 100, RGB(1, 2, 3));
+        pPM->PaintPopupMenuBorder(c.dc(), RECT{0, 0, 200, 100}, &menu);
+        EXPECT_EQ(c.At(0, 50), clrFrame);
+        EXPECT_EQ(c.At(199, 50), clrFrame);
+        EXPECT_EQ(c.At(100, 99), clrFrame);
+        EXPECT_EQ(c.At(1, 50), RGB(1, 2, 3));
+    }
+}
+
+// A resizable menu's strip and corner grip come from the skin: the grip at
+// the strip's bottom-right corner, the downwards-only strip with its dots
+// centred; 2007 R1 has no such artwork and takes the size grip's size.
+TEST(SkinnedThemes, ResizableMenusShowTheSkinsStripAndGrip)
+{
+    Restore restore;
+    const DWORD RESIZABLE = 0x04000000, RESIZABLE_V = 0x08000000;
+    for (const SkinCase& t : g_skinCases) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        CSkinMenu both, downwards, none;
+        both.own = RESIZABLE;
+        downwards.own = RESIZABLE | RESIZABLE_V;
+        SIZE size = {0, 0};
+        pPM->GetMenuResizeGripSize(size, &none);
+        EXPECT_EQ(size.cx, 0);
+        EXPECT_EQ(size.cy, 0);
+        pPM->GetMenuResizeGripSize(size, &both);
+        EXPECT_EQ(size.cx, pPM->m_bmpMenuResize[2].GetSize().cx);
+        EXPECT_EQ(size.cy, pPM->m_bmpMenuResize[0].GetSize().cy);
+        EXPECT_GT(size.cx, 0);
+        pPM->GetMenuResizeGripSize(size, &downwards);
+        EXPECT_EQ(size.cx, 0);
+        EXPECT_EQ(size.cy, pPM->m_bmpMenuResize[1].GetSize().cy);
+        // The grip's bottom-right opaque pixel lands on the strip's corner.
+        const CExtBitmap& bmpGrip = pPM->m_bmpMenuResize[2];
+        SIZE szGrip = bmpGrip.GetSize();
+        int cyStrip = pPM->m_bmpMenuResize[0].GetSize().cy;
+        int gx = -1, gy = -1;
+        for (int y = szGrip.cy - 1; y >= 0 && gx < 0; --y)
+            for (int x = szGrip.cx - 1; x >= 0 && gx < 0; --x) {
+                BYTE a = 0;
+                bmpGrip.GetPixelColor(x, y, &a);
+                if (a == 255)
+                    gx = x, gy = y;
+            }
+        ASSERT_GE(gx, 0);
+        COLORREF clrGrip = SkinPixel(bmpGrip, gx, gy);
+        COLORREF clrStrip = SkinPixel(pPM->m_bmpMenuResize[0], 4, cyStrip / 2);
+        auto strip = [&](CExtPaintManager& pm, CDC& dc) {
+            pm.PaintMenuResizeGripArea(dc, RECT{0, 0, 200, cyStrip}, RECT{0, 0, 0, 0}, &both);
+        };
+        EXPECT_TRUE(Near(ProbeIn(t.pClass, 200 - szGrip.cx + gx, cyStrip - szGrip.cy + gy, strip), clrGrip));
+        EXPECT_TRUE(Near(ProbeIn(t.pClass, 50, cyStrip / 2, strip), clrStrip));
+        EXPECT_FALSE(Near(ProbeIn(g_pBaseClass, 50, cyStrip / 2, strip), clrStrip));
+    }
+    // No resize artwork: the size grip's size and the plain corner grip.
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R1));
+    ASSERT_TRUE(pPM->m_bmpMenuResize[0].IsEmpty());
+    CSkinMenu both;
+    both.own = RESIZABLE;
+    SIZE size = {0, 0};
+    pPM->GetMenuResizeGripSize(size, &both);
+    EXPECT_EQ(size.cx, pPM->m_bmpSizeGrip.GetSize().cx);
+    EXPECT_EQ(size.cy, pPM->m_bmpSizeGrip.GetSize().cy);
+}
+
 TEST(SkinnedThemes, SkinTrackedMenusHaveTheSkinnedBorderAndCaptionBand)
 {
     Restore restore;

@@ -13,6 +13,8 @@
 #include "toolkit/controls/ExtProgressWnd.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintThemeList.h"
 
 #include <gtest/gtest.h>
@@ -261,4 +263,101 @@ TEST(ThemeFrame, TenSwitchesLeaveTheGdiObjectCount)
     const DWORD nAfter = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
     EXPECT_EQ(nAfter, nFirst);
     RecordProperty("GdiObjects", (int)nAfter);
+}
+
+// The Office 2003 tool bar gradient frames every button but colour buttons
+// and buttons with a separated drop-down part (the no-frame flag).
+TEST(ThemeFrame, ButtonsWithASeparatedDropDownAskForNoGradientFrame)
+{
+    CExtBarButton plain(NULL, ID_TB_NEW, 0), split(NULL, ID_TB_OPEN, 0);
+    split.SetSeparatedDropDown(true);
+    EXPECT_FALSE(plain.GetNoFrameFlag());
+    EXPECT_FALSE(plain.PaintButton_HasNoFrame());
+    EXPECT_TRUE(split.GetNoFrameFlag());
+    EXPECT_TRUE(split.PaintButton_HasNoFrame());
+    split.SetSeparatedDropDown(false);
+    EXPECT_FALSE(split.PaintButton_HasNoFrame());
+}
+
+namespace {
+
+// A golden image as runs of equal pixels: width, height, then (count, pixel)
+// pairs, all 32-bit. VELK_UPDATE_GOLDEN=1 writes it anew.
+void ExpectFrameGolden(const afxtest::DibCanvas& c, const std::string& name)
+{
+    const char* pDir = getenv("VELK_TEST_DATA");
+    ASSERT_TRUE(pDir != NULL);
+    std::string path = std::string(pDir) + "/" + name;
+    ::GdiFlush();
+    std::vector<DWORD> px(c.pBits, c.pBits + c.cx * c.cy);
+    for (DWORD& d : px)
+        d &= 0xFFFFFF;
+    const char* pUpdate = getenv("VELK_UPDATE_GOLDEN");
+    if (pUpdate != NULL && strcmp(pUpdate, "1") == 0) {
+        std::vector<DWORD> out = {(DWORD)c.cx, (DWORD)c.cy};
+        for (size_t i = 0; i < px.size();) {
+            size_t j = i;
+            while (j < px.size() && px[j] == px[i])
+                ++j;
+            out.push_back((DWORD)(j - i));
+            out.push_back(px[i]);
+            i = j;
+        }
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f != NULL) << path;
+        fwrite(out.data(), sizeof(DWORD), out.size(), f);
+        fclose(f);
+        return;
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f != NULL) << "missing golden image " << path;
+    std::vector<DWORD> in;
+    DWORD v = 0;
+    while (fread(&v, sizeof(v), 1, f) == 1)
+        in.push_back(v);
+    fclose(f);
+    ASSERT_GE(in.size(), 2u);
+    ASSERT_EQ(in[0], (DWORD)c.cx) << name;
+    ASSERT_EQ(in[1], (DWORD)c.cy) << name;
+    std::vector<DWORD> ref;
+    for (size_t i = 2; i + 1 < in.size() && ref.size() <= px.size(); i += 2)
+        ref.insert(ref.end(), in[i], in[i + 1]);
+    ASSERT_EQ(ref.size(), px.size()) << name;
+    size_t nDiffer = 0, nFirst = 0;
+    for (size_t i = 0; i < px.size(); ++i)
+        if (px[i] != ref[i] && nDiffer++ == 0)
+            nFirst = i;
+    EXPECT_EQ(nDiffer, 0u) << name << " differs first at x=" << nFirst % c.cx << " y=" << nFirst / c.cx;
+}
+
+} // namespace
+
+// The frame in three themes as the screen shows it, per language (the menu
+// texts differ), made under the pinned Wine prefix.
+TEST(ThemeFrame, GoldenImages)
+{
+    ThemeFrameFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    const char* pLang = getenv("VELK_LANG");
+    const std::string lang = pLang != NULL ? pLang : "xx";
+    struct
+    {
+        const char* m_lpszFile;
+        CRuntimeClass* m_pClass;
+    } goldens[] = {
+        {"frame_studio2008", RUNTIME_CLASS(CExtPaintManagerStudio2008)},
+        {"frame_2007_luna_blue", RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)},
+        {"frame_2010_black", RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black)},
+    };
+    for (const auto& g : goldens) {
+        f.Switch(g.m_pClass);
+        PumpFrame(&f.frame, 100); // the screen shows the finished paint
+        CRect rc;
+        f.frame.GetWindowRect(&rc);
+        afxtest::DibCanvas c(rc.Width(), rc.Height());
+        HDC hScreen = ::GetDC(NULL);
+        ::BitBlt(c.hDC, 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
+        ::ReleaseDC(NULL, hScreen);
+        ExpectFrameGolden(c, std::string(g.m_lpszFile) + "_" + lang + ".bin");
+    }
 }
