@@ -441,7 +441,12 @@ void CCANMonitorRxView::UpdateItemCount()
     if (pStore == NULL)
         return;
     int n = pStore->GetItemCount();
-    m_List.SetItemCountEx(n, LVSICF_NOSCROLL);
+    // A full list under a stream keeps its count: redrawing its rows is all
+    // that is needed, without the list's scroll and header layout.
+    if (n == m_List.GetItemCount())
+        m_List.Invalidate();
+    else
+        m_List.SetItemCountEx(n, LVSICF_NOSCROLL);
     if (pStore->GetViewMode() == 0 && n > 0) {
         SCROLLINFO si = {sizeof(si), SIF_ALL};
         m_List.GetScrollInfo(SB_VERT, &si);
