@@ -470,8 +470,24 @@ void CExtControlBar::RecalcDockBarIfChanged(CFrameWnd* pFrame, CDockBar* pDockBa
     bool bHorz = (pDockBar->GetBarStyle() & CBRS_ORIENT_HORZ) != 0;
     CRect rc;
     pDockBar->GetWindowRect(&rc);
-    CSize size = pDockBar->CalcFixedLayout(FALSE, bHorz);
-    if ((bHorz ? size.cy : size.cx) != (bHorz ? rc.Height() : rc.Width()) && pFrame != NULL)
+    const int nAcross = bHorz ? rc.Height() : rc.Width();
+    bool bRecalcFrame = true;
+    CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, pDockBar);
+    if (pExtDock != NULL) {
+        // Measure in the dock bar's own size with the rows locked; when the
+        // extent across stays, lay the rows out in place of a frame layout.
+        CExtDockBar::OwnLayoutScope locked(pExtDock, true);
+        CSize size = pDockBar->CalcFixedLayout(FALSE, bHorz);
+        if ((bHorz ? size.cy : size.cx) == nAcross) {
+            CExtDockBar::OwnLayoutScope unlocked(pExtDock, false);
+            pDockBar->CalcFixedLayout(FALSE, bHorz);
+            bRecalcFrame = false;
+        }
+    } else {
+        CSize size = pDockBar->CalcFixedLayout(FALSE, bHorz);
+        bRecalcFrame = (bHorz ? size.cy : size.cx) != nAcross;
+    }
+    if (bRecalcFrame && pFrame != NULL)
         pFrame->RecalcLayout();
     CExtPaintManager::PumpPaintMessages(NULL, true, true, true);
 }

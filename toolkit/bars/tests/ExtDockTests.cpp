@@ -762,6 +762,25 @@ public:
     }
 };
 
+// Records the dock bar's layout rectangle and lock whenever the bar is asked
+// for its size while m_bRecord is set.
+class CRecalcProbeBar : public CRowBar
+{
+public:
+    bool m_bRecord = false;
+    std::vector<CRect> m_seen;
+    std::vector<bool> m_seenLock;
+    CSize CalcDynamicLayout(int nLength, DWORD nMode) override
+    {
+        CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pDockBar);
+        if (pDock != NULL && m_bRecord) {
+            m_seen.push_back(pDock->m_rcLayout);
+            m_seenLock.push_back(pDock->IsLayoutFrozen());
+        }
+        return CRowBar::CalcDynamicLayout(nLength, nMode);
+    }
+};
+
 } // namespace
 
 TEST(Dock, AToolBarMovedAlongItsRowIsLaidOutInItsDockBarsOwnSize)
@@ -796,4 +815,33 @@ TEST(Dock, AToolBarMovedAlongItsRowIsLaidOutInItsDockBarsOwnSize)
     }
     EXPECT_TRUE(pLeft->m_rcLayout.IsRectEmpty());
     EXPECT_FALSE(pLeft->IsLayoutFrozen());
+}
+
+// Refreshing a dock bar whose extent across stays measures its rows locked in
+// its own window size, then lays them out unlocked in that size instead of
+// laying out the frame; its own rectangle and lock come back afterwards.
+TEST(Dock, RefreshingADockBarMeasuresLockedThenLaysItsRowsOutInItsOwnSize)
+{
+    CDockFixture f(true);
+    CFixedBar topBar;
+    ASSERT_TRUE(f.CreateBar(topBar, 4546, _T("Oben")));
+    static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->DockControlBar(&topBar);
+    CRowBar one;
+    CRecalcProbeBar two;
+    CExtDockBar* pLeft = DockInRow(f, one, two, 4547, 140, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_TRUE(pLeft != NULL);
+    f.Layout();
+    const CRect rcLeft = WndRect(*pLeft);
+    ASSERT_LT(rcLeft.Height(), f.ClientScreen().Height());
+    two.m_bRecord = true;
+    CExtControlBar::RecalcDockBarIfChanged(&f.frame, pLeft);
+    two.m_bRecord = false;
+    ASSERT_GE(two.m_seen.size(), 2u);
+    EXPECT_TRUE(two.m_seenLock.front());
+    EXPECT_FALSE(two.m_seenLock.back());
+    for (size_t i = 0; i < two.m_seen.size(); ++i)
+        EXPECT_EQ(two.m_seen[i], CRect(CPoint(0, 0), rcLeft.Size())) << i;
+    EXPECT_TRUE(pLeft->m_rcLayout.IsRectEmpty());
+    EXPECT_FALSE(pLeft->IsLayoutFrozen());
+    EXPECT_EQ(WndRect(*pLeft), rcLeft);
 }
