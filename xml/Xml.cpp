@@ -1,6 +1,7 @@
 // XML document model: nodes, attributes, elements, header, escaping and decoding of the stored form.
 #include "xml/Xml.h"
 #include "xml/src/XmlDecoded.h"
+#include "xml/src/XmlPool.h"
 
 #include <cstring>
 #include <cstdio>
@@ -269,6 +270,16 @@ CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, CXmlRange text)
     SetStored(text.p ? text.p : "", text.p ? text.n : 0);
 }
 
+void* CXmlNode::operator new(size_t n)
+{
+    return XmlDetail::PoolAlloc(n);
+}
+
+void CXmlNode::operator delete(void* p)
+{
+    XmlDetail::PoolFree(p);
+}
+
 CXmlNode::~CXmlNode()
 {
     if (!IsOwnStorage(m_pszText))
@@ -353,6 +364,16 @@ CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pVa
         m_pszName = DupN(pName, nNameLen);
         m_pszValue = DupN(pValue, nValueLen);
     }
+}
+
+void* CXmlAttribute::operator new(size_t n)
+{
+    return XmlDetail::PoolAlloc(n);
+}
+
+void CXmlAttribute::operator delete(void* p)
+{
+    XmlDetail::PoolFree(p);
 }
 
 CXmlAttribute::~CXmlAttribute()
@@ -486,6 +507,16 @@ CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag)
         AddAttribute(new CXmlAttribute(p, (size_t)(pEq - p), pQ1 + 1, (size_t)(pQ2 - pQ1 - 1)));
         p = pQ2 + 1;
     }
+}
+
+void* CXmlElement::operator new(size_t n)
+{
+    return XmlDetail::PoolAlloc(n);
+}
+
+void CXmlElement::operator delete(void* p)
+{
+    XmlDetail::PoolFree(p);
 }
 
 CXmlElement::~CXmlElement()

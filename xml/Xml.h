@@ -165,8 +165,8 @@ public:
         p->SetStored(pText, nLen);
         return p;
     }
-    static void* operator new(size_t n) { return ::operator new(n); }
-    static void operator delete(void* p) { ::operator delete(p); }
+    static void* operator new(size_t n);
+    static void operator delete(void* p);
 
     CXmlElement* GetParent() const { return m_pParent; }
     void SetParent(CXmlElement* p) { m_pParent = p; }
@@ -223,6 +223,8 @@ public:
     ~CXmlAttribute();
     CXmlAttribute(const CXmlAttribute&) = delete;
     CXmlAttribute& operator=(const CXmlAttribute&) = delete;
+    static void* operator new(size_t n);
+    static void operator delete(void* p);
 
     void SetName(const char* pszName, XMLBYTE bRaw);
     void SetValue(const char* pszValue, XMLBYTE bRaw);
@@ -280,6 +282,8 @@ public:
     ~CXmlElement();
     CXmlElement(const CXmlElement&) = delete;
     CXmlElement& operator=(const CXmlElement&) = delete;
+    static void* operator new(size_t n);
+    static void operator delete(void* p);
 
     int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
     const char* GetRawName() const { return m_pszName; }

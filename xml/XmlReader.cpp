@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,13 @@ inline bool StartsWith(const char* p, const char* pszPrefix)
     return true;
 }
 
+// Where the scan of a start tag ends: the start tag's "<" and the position after its end tag.
+struct CXmlSpan
+{
+    char* pStart;
+    char* pEnd;
+};
+
 } // namespace
 
 // Loading state shared by the levels of one parse.
@@ -59,7 +67,14 @@ struct CXmlLoader
     CXmlHeader* pHeader;
     bool bElementMet;
 
-    CXmlElement* ParseLevel(CXmlElement* pParent, char* pszText, int nDepth);
+    // ends of the tags met by the last full scan, and the first one not yet passed
+    std::vector<CXmlSpan> aSpans;
+    size_t nSpan = 0;
+
+    // pLimit: the terminator that ends the level's text (its end tag), nullptr at the top
+    CXmlElement* ParseLevel(CXmlElement* pParent, char* pszText, int nDepth, char* pLimit);
+    // XmlFindElementEnd, using the ends an earlier scan found where they still hold
+    char* FindEnd(char* pStart, const char* pLimit);
 
     void SetStatus(int n)
     {
@@ -128,11 +143,17 @@ char* XmlReadFile(const void* pName, CXmlTransform* pTransform, bool bWide)
     return pBuf;
 }
 
-char* XmlFindElementEnd(char* pStart)
+namespace {
+
+// The scan of XmlFindElementEnd. With pSpans, each tag the scan meets that opens a level or closes
+// itself is recorded with the end its own scan would find (nullptr while unknown), in text order.
+char* FindElementEnd(char* pStart, std::vector<CXmlSpan>* pSpans)
 {
     if (!pStart)
         return nullptr;
     int nDepth = 0;
+    // indices into pSpans of the levels open; as many as nDepth
+    std::vector<size_t> aOpen;
     char* p = pStart;
     for (;;) {
         char* pLt = FindChar(p, '<');
@@ -142,6 +163,10 @@ char* XmlFindElementEnd(char* pStart)
             char* pGt = FindChar(pLt, '>');
             if (!pGt)
                 return nullptr;
+            if (pSpans && !aOpen.empty()) {
+                (*pSpans)[aOpen.back()].pEnd = pGt + 1;
+                aOpen.pop_back();
+            }
             if (nDepth <= 1)
                 return pGt + 1;
             nDepth--;
@@ -175,15 +200,45 @@ char* XmlFindElementEnd(char* pStart)
                 return nullptr;
         }
         if (!bCData && (cEnd == '/' || bComment)) {
+            if (pSpans)
+                pSpans->push_back(CXmlSpan{pLt, q + 1});
             if (nDepth == 0)
                 return q + 1;
         } else if (bCData) {
+            if (pSpans)
+                pSpans->push_back(CXmlSpan{pLt, q + 1});
             if (nDepth == 0)
                 return q + 1;
-        } else
+        } else {
             nDepth++;
+            if (pSpans) {
+                aOpen.push_back(pSpans->size());
+                pSpans->push_back(CXmlSpan{pLt, nullptr});
+            }
+        }
         p = q + 1;
     }
+}
+
+} // namespace
+
+char* XmlFindElementEnd(char* pStart)
+{
+    return FindElementEnd(pStart, nullptr);
+}
+
+char* CXmlLoader::FindEnd(char* pStart, const char* pLimit)
+{
+    // A scan from a tag that an earlier scan met ends where that scan saw it end: it meets the same
+    // tags. That holds while no terminator was put before that end since (the levels' end tags).
+    while (nSpan < aSpans.size() && aSpans[nSpan].pStart < pStart)
+        nSpan++;
+    if (nSpan < aSpans.size() && aSpans[nSpan].pStart == pStart && aSpans[nSpan].pEnd
+        && (!pLimit || aSpans[nSpan].pEnd <= pLimit))
+        return aSpans[nSpan].pEnd;
+    aSpans.clear();
+    nSpan = 0;
+    return FindElementEnd(pStart, &aSpans);
 }
 
 void XmlAddText(CXmlElement* pParent, const char* pszText, int nPosition)
@@ -201,7 +256,7 @@ void XmlAddText(CXmlElement* pParent, const char* pszText, int nPosition)
     pParent->AddContent(CXmlNode::CreateWithText<CXmlContent>(pParent, nPosition, b, (size_t)(e - b)), nPosition);
 }
 
-CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDepth)
+CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDepth, char* pLimit)
 {
     CXmlElement* pResult = nullptr;
     bool bResultAttached = false;
@@ -255,7 +310,7 @@ CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDe
             char* pEnd = nullptr;
             bool bEmpty = (pGt[-1] == '/');
             if (!bEmpty) {
-                pEnd = XmlFindElementEnd(pLt);
+                pEnd = FindEnd(pLt, pLimit);
                 if (!pEnd) {
                     SetStatus(XML_STATUS_NO_END);
                     break;
@@ -300,7 +355,7 @@ CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDe
                 pResult = pNew;
                 bResultAttached = false;
                 *pEndTag = 0;
-                ParseLevel(pNew, pGt + 1, nDepth + 1);
+                ParseLevel(pNew, pGt + 1, nDepth + 1, pEndTag);
                 *pEndTag = '<';
                 p = pEndTag;
                 continue;
@@ -319,7 +374,7 @@ CXmlElement* XmlParse(CXmlHeader* pHeader, CXmlElement* pParent, char* pszText, 
     if (!pszText)
         return nullptr;
     CXmlLoader loader{pDoc, pHeader, false};
-    return loader.ParseLevel(pParent, pszText, pParent ? pParent->GetDepth() + 1 : 0);
+    return loader.ParseLevel(pParent, pszText, pParent ? pParent->GetDepth() + 1 : 0, nullptr);
 }
 
 void CXmlLoader::Load(CXmlDocument* pDoc, const void* pSource, int nKind, CXmlTransform* pTransform)
@@ -359,7 +414,7 @@ void CXmlLoader::Load(CXmlDocument* pDoc, const void* pSource, int nKind, CXmlTr
     char* pLt = strchr(pBody, '<');
     if (pLt) {
         CXmlLoader loader{pDoc, pDoc->m_pHeader, false};
-        pDoc->m_pRoot = loader.ParseLevel(nullptr, pLt, 0);
+        pDoc->m_pRoot = loader.ParseLevel(nullptr, pLt, 0, nullptr);
     } else {
         pDoc->FreeSourceName();
         pDoc->m_nStatus = XML_STATUS_REPAIRED;

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "XmlTestUtil.h"
 
@@ -355,5 +357,37 @@ TEST(XmlNodes, SettersTakeTheirOwnText)
         c->SetText(longText.c_str(), 1);
         EXPECT_EQ(longText, c->GetRawText());
         delete c;
+    }
+}
+
+// Nodes come from a block pool: blocks given back are handed out again, and once all are back the
+// pool starts over. Texts of every size must stay intact through frees and reuse around them.
+TEST(XmlPool, BlocksReusedWithoutOverlap)
+{
+    for (int nRound = 0; nRound < 3; nRound++) {
+        CXmlElement* pRoot = new CXmlElement(nullptr, "<root>");
+        std::vector<std::string> aTexts;
+        for (size_t n = 0; n < 700; n += 7) {
+            std::string s(n, (char)('a' + n % 26));
+            aTexts.push_back(s);
+            pRoot->AddContent(CXmlNode::CreateWithText<CXmlContent>(pRoot, 0, s.data(), s.size()), 0);
+            pRoot->AddAttribute(new CXmlAttribute(s.c_str(), "v", 1));
+            EXPECT_EQ(0u, (uintptr_t)pRoot->GetContents()[pRoot->GetContentCount() - 1] % 16);
+        }
+        // free every other child element while adding new ones into the gaps
+        for (int i = 0; i < 40; i++)
+            pRoot->AddChild(new CXmlElement(pRoot, ("<c" + std::to_string(i) + " a=\"1\">").c_str()));
+        for (int i = 0; i < 40; i += 2) {
+            delete pRoot->GetChildren()[i];
+            pRoot->GetChildren()[i] = new CXmlElement(pRoot, ("<d" + std::to_string(i) + ">").c_str());
+        }
+        for (size_t i = 0; i < aTexts.size(); i++) {
+            EXPECT_EQ(aTexts[i], pRoot->GetContents()[i]->GetRawText());
+            EXPECT_EQ(aTexts[i], pRoot->GetAttributes()[i]->GetRawName());
+        }
+        for (int i = 0; i < 40; i++)
+            EXPECT_EQ((i % 2 ? "c" : "d") + std::to_string(i), pRoot->GetChildren()[i]->GetRawName());
+        EXPECT_STREQ("1", pRoot->GetChildren()[1]->GetAttributes()[0]->GetRawValue());
+        delete pRoot;
     }
 }
