@@ -4,6 +4,7 @@
 
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/toolbars/ExtBarMdiButtons.h"
 
 #include <windowsx.h>
@@ -316,14 +317,14 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             lResult = 0;
             return 1;
         }
-        if (message == WM_SIZE || message == WM_WINDOWPOSCHANGED) {
+        if (message == WM_WINDOWPOSCHANGED && (((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED) != 0) {
             // The buttons follow the child's maximised state.
             WINDOWPLACEMENT wp = {};
             wp.length = sizeof(wp);
             bool bMax = ::GetWindowPlacement(hWnd, &wp) && wp.showCmd == SW_SHOWMAXIMIZED;
             CExtBarButton* pFirst = GetButton(0);
             bool bDoc = pFirst != NULL && pFirst->IsKindOf(RUNTIME_CLASS(CExtBarMdiDocButton));
-            if (bMax != bDoc && IsMdiChildButtonsEnabled())
+            if (!bMax || (!bDoc && IsMdiChildButtonsEnabled()))
                 ScheduleMenuBarRebuild();
         }
         return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam) ? 1 : 0;
@@ -375,8 +376,23 @@ int CExtMenuControlBar::OnHookMdiMsg(LRESULT& lResult, HWND hWnd, UINT message, 
             lResult = CExtHookSink::Default();
             SyncActiveMdiChildHook();
             return 1;
-        case WM_MDINEXT:
         case WM_MDIACTIVATE:
+            ScheduleMdiChildSync();
+            ScheduleMenuBarRebuild();
+            if (g_PaintManager.IsWinXPOrLater()) {
+                // The client switches first; a maximised child then gets
+                // its frame recalculated.
+                lResult = CExtHookSink::Default();
+                BOOL bMax = FALSE;
+                ::SendMessage(hWnd, WM_MDIGETACTIVE, 0, (LPARAM)&bMax);
+                if (bMax && ::IsWindow((HWND)wParam))
+                    ::SetWindowPos((HWND)wParam, NULL, 0, 0, 0, 0,
+                                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED
+                                       | SWP_NOOWNERZORDER);
+                return 1;
+            }
+            break;
+        case WM_MDINEXT:
         case WM_MDIDESTROY:
         case WM_MDIRESTORE:
         case WM_MDIMAXIMIZE:

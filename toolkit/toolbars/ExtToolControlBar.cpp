@@ -59,7 +59,8 @@ CExtPaintManager* PmOfBar(CExtToolControlBar* pBar)
 
 CExtToolControlBar::CExtToolControlBar()
     : m_pRightBtn(NULL), m_nBarFlags(TBF_BARS_LIST), m_ptLastHover(-32767, -32767), m_nLayoutFlags(0),
-      m_nMenuTrackingIndex(-1), m_nPressedIndex(-1), m_nHoverIndex(-1), m_nCtrlLock(0), m_bHoverHandled(false)
+      m_nMenuTrackingIndex(-1), m_nPressedIndex(-1), m_nHoverIndex(-1), m_nCtrlLock(0), m_bHoverHandled(false),
+      m_bHoverUpdating(false)
 {
     m_cxLeftBorder = 1;
     m_cxRightBorder = 1;

@@ -336,12 +336,16 @@ public:
     virtual COLORREF OnQueryButtonPaintColor(CDC&, const CExtBarButton*) { return (COLORREF)-1; }
     virtual bool TrackButtonMenuAt(int nIndex, bool bSelectAny = false, bool bPost = false, bool bKeyboard = false);
     virtual int NavigateButtons(int nKey, int nIndex);
+    virtual bool IsNavigationKeyAllowed(int, int) const { return true; }
     virtual bool CollectNavigableButtons(CArray<CExtBarButton*, CExtBarButton*>& arr);
+    virtual bool IsButtonNavigableByKey(const CExtBarButton*, int) const { return false; }
     virtual CExtBarButton* GetButton(int nIndex) const;
     virtual void InvalidateButton(int nIndex);
     virtual void UpdateButtonCmdUI(int nIndex);
     virtual void NormalizeHoverPoint(CPoint& pt);
     virtual bool UpdateHover(int x, int y, bool bUpdateNow);
+    // CExtAnimationSite: a finished fade refreshes the hover from the pointer.
+    void OnAnimationTimerStopped(UINT nTimerId) override;
     virtual bool OnQueryRtlLayout() const { return false; }
     virtual bool OnQueryRtlButtonOrder() const { return false; }
     virtual void RecalcPositions();
@@ -425,6 +429,9 @@ public:
     int m_nHoverIndex;
     int m_nCtrlLock;
     bool m_bHoverHandled;
+    // Set while the hover is being changed: stopping a fade from there must
+    // not start another hover update.
+    bool m_bHoverUpdating;
 
 protected:
     DockRowPosition m_rowPosition;

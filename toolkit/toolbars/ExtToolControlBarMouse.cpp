@@ -147,10 +147,48 @@ void CExtToolControlBar::InvalidateButton(int nIndex)
     InvalidateRect(&rc);
 }
 
+namespace {
+
+// Marks the bar's hover as being changed for the lifetime of the object. A
+// notification on the way may destroy the bar: the flag is only restored on
+// a bar whose window still exists.
+class CHoverUpdateScope
+{
+public:
+    CHoverUpdateScope(CWnd* pBar, bool& bFlag) : m_pBar(pBar), m_hWnd(pBar->m_hWnd), m_bFlag(bFlag), m_bOld(bFlag)
+    {
+        m_bFlag = true;
+    }
+    ~CHoverUpdateScope()
+    {
+        if (::IsWindow(m_hWnd) && CWnd::FromHandlePermanent(m_hWnd) == m_pBar)
+            m_bFlag = m_bOld;
+    }
+
+private:
+    CWnd* m_pBar;
+    HWND m_hWnd;
+    bool& m_bFlag;
+    bool m_bOld;
+};
+
+} // namespace
+
+void CExtToolControlBar::OnAnimationTimerStopped(UINT nTimerId)
+{
+    CExtControlBar::OnAnimationTimerStopped(nTimerId);
+    // Changing a button's hover stops its running fade first, which lands
+    // here: only a fade that ends on its own refreshes the hover.
+    if (m_bHoverUpdating || GetSafeHwnd() == NULL)
+        return;
+    UpdateHover(-1, -1, false);
+}
+
 bool CExtToolControlBar::UpdateHover(int x, int y, bool bUpdateNow)
 {
     if (GetSafeHwnd() == NULL)
         return false;
+    CHoverUpdateScope scope(this, m_bHoverUpdating);
     CPoint pt(x, y);
     NormalizeHoverPoint(pt);
     int nNewHover = -1;
@@ -273,6 +311,7 @@ bool CExtToolControlBar::HandleMouseMove(UINT nFlags, CPoint point)
 
 void CExtToolControlBar::OnHoverTimer()
 {
+    CHoverUpdateScope scope(this, m_bHoverUpdating);
     CExtBarButton* pHover = GetButton(m_nHoverIndex);
     for (int i = 0; i < GetButtonsCount(); ++i) {
         CExtBarButton* p = m_arrButtons[i];

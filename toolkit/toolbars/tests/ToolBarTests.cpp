@@ -910,6 +910,92 @@ TEST(BarButtonFade, HoverAndPressFadeThroughTheBarsTimerOnlyWhereTheThemeGivesSt
     EXPECT_TRUE(p->AreAnimationFramesEmpty());
 }
 
+namespace {
+
+// Notes every hover update with its nesting depth and the fade timer state.
+class CHoverNotingBar : public CExtToolControlBar
+{
+public:
+    struct Call
+    {
+        CPoint pt;
+        int nDepth;
+        bool bFadeRunning;
+    };
+    std::vector<Call> m_calls;
+    CExtBarButton* m_pWatched = NULL;
+    int m_nDepth = 0;
+    int m_nMaxDepth = 0;
+    bool UpdateHover(int x, int y, bool bUpdateNow) override
+    {
+        ++m_nDepth;
+        m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
+        m_calls.push_back({CPoint(x, y), m_nDepth, m_pWatched != NULL && GetClientTimerId(m_pWatched) != 0});
+        bool b = CExtToolControlBar::UpdateHover(x, y, bUpdateNow);
+        --m_nDepth;
+        return b;
+    }
+    // Updates from the pointer's current position made while no fade ran.
+    int RefreshesAfterFade() const
+    {
+        return (int)std::count_if(m_calls.begin(), m_calls.end(),
+                                  [](const Call& c) { return c.pt == CPoint(-1, -1) && !c.bFadeRunning; });
+    }
+};
+
+} // namespace
+
+TEST(BarButtonFade, AFadeThatEndsRefreshesTheHoverButStoppingOneForAHoverChangeDoesNotRecurse)
+{
+    Fixture f;
+    CHoverNotingBar bar;
+    ASSERT_TRUE(f.AddToolBar(bar, AFX_IDW_TOOLBAR + 1, IDR_TEST_TOOLBAR));
+    g_PaintManager.InstallPaintManager(new CFadingButtonsTheme);
+    f.Show();
+    int nIndex = bar.CommandToIndex(ID_TB_NEW);
+    CExtBarButton* p = bar.GetButton(nIndex);
+    ASSERT_NE(p, nullptr);
+    bar.m_pWatched = p;
+    CRect rc = p->Rect();
+    bar.ClientToScreen(&rc);
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    const CPoint ptAway(rcFrame.CenterPoint().x, rcFrame.bottom - 20);
+    const auto settled = [&] {
+        return bar.GetClientTimerId(p) == 0 && !p->IsAnimationInProgress(p->GetAnimationType());
+    };
+
+    // The pointer enters: the fade runs on the bar's timer; when it ends by
+    // itself the bar asks for the hover at the pointer again.
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return p->IsHover(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return bar.RefreshesAfterFade() > 0; }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, settled));
+    EXPECT_TRUE(p->IsHover());
+    EXPECT_EQ(bar.GetHoverButton(), nIndex);
+    EXPECT_EQ(bar.m_nMaxDepth, 1);
+
+    // A hover change that meets a fade whose steps are done but whose timer
+    // still runs stops that fade itself: no hover update nests in it.
+    ::SetCursorPos(ptAway.x, ptAway.y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return !p->IsHover(); }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, settled));
+    ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return p->IsHover() && bar.GetClientTimerId(p) != 0; }));
+    p->SetAnimationStep(p->GetAnimationStepCount(p->GetAnimationType()));
+    ASSERT_FALSE(p->IsAnimationInProgress(p->GetAnimationType()));
+    bar.m_calls.clear();
+    CPoint ptBarAway(32767, 32767);
+    bar.UpdateHover(ptBarAway.x, ptBarAway.y, false);
+    EXPECT_FALSE(p->IsHover());
+    EXPECT_EQ(bar.m_nMaxDepth, 1);
+    ASSERT_FALSE(bar.m_calls.empty());
+    EXPECT_EQ(bar.m_calls.front().pt, ptBarAway);
+    ::SetCursorPos(ptAway.x, ptAway.y);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, settled));
+    EXPECT_EQ(bar.m_nMaxDepth, 1);
+}
+
 /////////////////////////////////////////////////////////////////////////////
 // Tear-off
 
@@ -1465,9 +1551,34 @@ TEST(SliderButton, HeldArrowRepeatsPausesOutsideAndADraggedThumbFollowsThePointe
 
 namespace {
 
+// What the MDI children were told: activations and frame changes, in order.
+struct MdiChildEvent
+{
+    HWND hWnd;
+    UINT message;
+    bool bActivated;    // WM_MDIACTIVATE: this child becomes the active one
+    bool bFrameChanged; // WM_WINDOWPOSCHANGED with SWP_FRAMECHANGED
+};
+std::vector<MdiChildEvent> g_mdiChildEvents;
+
 LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_MDIACTIVATE)
+        g_mdiChildEvents.push_back({hWnd, message, (HWND)lParam == hWnd, false});
+    else if (message == WM_WINDOWPOSCHANGED)
+        g_mdiChildEvents.push_back({hWnd, message, false, (((WINDOWPOS*)lParam)->flags & SWP_FRAMECHANGED) != 0});
     return ::DefMDIChildProc(hWnd, message, wParam, lParam);
+}
+
+// The MDI client's own procedure, below every hook: notes when the client
+// itself has finished an activation.
+WNDPROC g_pfnMdiClientProc = NULL;
+LRESULT CALLBACK MdiClientProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lr = ::CallWindowProc(g_pfnMdiClientProc, hWnd, message, wParam, lParam);
+    if (message == WM_MDIACTIVATE)
+        g_mdiChildEvents.push_back({hWnd, message, false, false});
+    return lr;
 }
 
 // A frame whose client area is an MDI client, with the menu bar in MDI mode.
@@ -1483,6 +1594,7 @@ struct MdiFixture : Fixture
                                    0, 100, 100, frame.m_hWnd, (HMENU)(UINT_PTR)AFX_IDW_PANE_FIRST,
                                    ::GetModuleHandle(NULL), &ccs);
         EXPECT_TRUE(hClient != NULL);
+        g_pfnMdiClientProc = (WNDPROC)::SetWindowLongPtr(hClient, GWLP_WNDPROC, (LONG_PTR)MdiClientProc);
         WNDCLASS wc = {};
         wc.lpfnWndProc = MdiChildProc;
         wc.hInstance = ::GetModuleHandle(NULL);
@@ -1601,6 +1713,49 @@ TEST(MdiButtons, AMaximisedChildBringsTheDocumentAndWindowButtonsWhichRestoreAnd
     f.ClickCaptionButton(SC_CLOSE);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return !::IsWindow(hChild); }));
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.HasDocButton() && f.WindowButton() == NULL; }));
+}
+
+TEST(MdiButtons, ActivatingAMaximisedChildRefreshesItsFrameAndOnlyFrameChangesRebuildTheBar)
+{
+    MdiFixture f;
+    f.Show();
+    HWND hFirst = f.NewChild();
+    HWND hSecond = f.NewChild();
+    ASSERT_TRUE(hFirst != NULL && hSecond != NULL);
+    ::SendMessage(f.hClient, WM_MDIMAXIMIZE, (WPARAM)hSecond, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.HasDocButton() && f.WindowButton() != NULL; }));
+
+    // The client activates the first child maximised; once the client is
+    // done, that child's frame is recalculated, and the buttons stand for it.
+    g_mdiChildEvents.clear();
+    ::SendMessage(f.hClient, WM_MDIACTIVATE, (WPARAM)hFirst, 0);
+    EXPECT_EQ((HWND)::SendMessage(f.hClient, WM_MDIGETACTIVE, 0, 0), hFirst);
+    EXPECT_TRUE(::IsZoomed(hFirst));
+    EXPECT_TRUE(std::any_of(g_mdiChildEvents.begin(), g_mdiChildEvents.end(),
+                            [&](const MdiChildEvent& e) { return e.hWnd == hFirst && e.bActivated; }));
+    auto itClientDone = std::find_if(g_mdiChildEvents.begin(), g_mdiChildEvents.end(),
+                                     [&](const MdiChildEvent& e) { return e.hWnd == f.hClient; });
+    ASSERT_TRUE(itClientDone != g_mdiChildEvents.end());
+    EXPECT_TRUE(std::any_of(itClientDone, g_mdiChildEvents.end(),
+                            [&](const MdiChildEvent& e) { return e.hWnd == hFirst && e.bFrameChanged; }));
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] {
+        return f.HasDocButton() && f.menuBar.GetButton(0)->GetCmdTargetWnd()->GetSafeHwnd() == hFirst;
+    }));
+    EXPECT_TRUE(f.WindowButton() != NULL);
+
+    // Restored, the watched child's moves leave the bar alone; a frame change rebuilds it.
+    ::SendMessage(f.hClient, WM_MDIRESTORE, (WPARAM)hFirst, 0);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return !f.HasDocButton() && f.WindowButton() == NULL; }));
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return (f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD) == 0; }));
+    ::SetWindowPos(hFirst, NULL, 20, 20, 180, 110, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD, 0);
+    ::SetWindowPos(hFirst, NULL, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    EXPECT_NE(f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD, 0);
+    ASSERT_TRUE(PumpFrameUntil(
+        &f.frame, [&f] { return (f.menuBar.m_nOptions1 & CExtMenuControlBar::MO1_PENDING_REBUILD) == 0; }));
+    EXPECT_FALSE(f.HasDocButton());
 }
 
 namespace {
