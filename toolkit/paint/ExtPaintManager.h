@@ -485,8 +485,12 @@ public:
     virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind);
     virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
                                          const RECT& rcRest);
+    virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
 
 protected:
+    // A check face: the hover-and-pushed gradient when selected, else the
+    // pushed one, top to bottom; clrSolid where the theme has no such pair.
+    void FillMenuCheckFace(CDC& dc, const RECT& rc, bool bSelected, COLORREF clrSolid, CObject* pSource, LPARAM lParam);
     // The icon column at the row's leading edge and the rest of the row.
     static void SplitMenuRow(const RECT& rcRow, int nIconColumnWidth, bool bRTL, RECT& rcIcon, RECT& rcRest);
     // The icon column (gradient of the theme's colour triple at more than 8

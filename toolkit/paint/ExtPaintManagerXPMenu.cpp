@@ -180,6 +180,82 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     return true;
 }
 
+// The box of a check box across the item's height, at the leading edge.
+static RECT MenuCheckBoxRect(const CExtPaintManager::MenuItemPaintData_t& data, bool bRTL)
+{
+    int h = data.ItemRect.bottom - data.ItemRect.top;
+    if (bRTL)
+        return RECT{data.ItemRect.right - h - 1, data.ItemRect.top + 1, data.ItemRect.right - 1,
+                    data.ItemRect.bottom - 1};
+    return RECT{data.ItemRect.left + 1, data.ItemRect.top + 1, data.ItemRect.left + h - 1, data.ItemRect.bottom - 1};
+}
+
+void CExtPaintManagerXP::FillMenuCheckFace(CDC& dc, const RECT& rc, bool bSelected, COLORREF clrSolid, CObject* pSource,
+                                           LPARAM lParam)
+{
+    int nTop = bSelected ? m_nIdxClrBtnHovPresLeft : m_nIdxClrBtnPressedLeft;
+    int nBottom = bSelected ? m_nIdxClrBtnHovPresRight : m_nIdxClrBtnPressedRight;
+    if (nTop < 0 || nBottom < 0) {
+        FillMenuSolid(dc, rc, clrSolid);
+        return;
+    }
+    // A vertical gradient ends at the top with its second colour.
+    PaintGradientRect(dc, rc, GetColor(nBottom, pSource, lParam), GetColor(nTop, pSource, lParam), true, 256);
+}
+
+void CExtPaintManagerXP::PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data)
+{
+    if (::IsRectEmpty(&data.ItemRect))
+        return;
+    bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
+    bool bChecked = data.Has(MenuItemPaintData_t::CHECKED), bRadio = data.Has(MenuItemPaintData_t::RADIO);
+    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED), bSelected = data.Has(MenuItemPaintData_t::SELECTED);
+    bool bIndeterminate = data.Has(MenuItemPaintData_t::INDETERMINATE);
+    CExtCmdIcon* pIcon = data.GetIcon();
+    RECT box = CalcMenuItemIconBox(data, bRTL);
+    // Centred in the column this family stands one pixel nearer the leading edge.
+    if (!data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A))
+        ::OffsetRect(&box, bRTL ? 1 : -1, 0);
+    RECT frame = box;
+    ::InflateRect(&frame, 2, 2);
+    COLORREF F = GetColor(bSelected ? 2003 : 1001, data.Source, data.LParam);
+    COLORREF clrFrame = GetColor(bSelected ? 2005 : 2004, data.Source, data.LParam);
+    COLORREF clrMark = GetColor(1018, data.Source, data.LParam);
+    IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(data.Source);
+    bool bSkinMenu = pMenu != NULL && (pMenu->PaintMenu_GetTrackFlags(false) & 0x00100000) != 0;
+    if (data.Has2(MenuItemPaintData_t::ICON_LAYOUT_A) && data.Has2(MenuItemPaintData_t::ICON_LAYOUT_B)) {
+        RECT rcBox = MenuCheckBoxRect(data, bRTL);
+        bool bSkinned = bSkinMenu && PaintMenuItemCheckFrame(dc, data, rcBox, 0);
+        if (!bSkinned)
+            FillMenuCheckFace(dc, rcBox, bSelected, F, data.Source, data.LParam);
+        // The mark shows the checked state; an unchecked box stays empty.
+        if (bChecked)
+            PaintCheckMark(dc, rcBox.left + (rcBox.right - rcBox.left) / 2 - 3,
+                           rcBox.top + (rcBox.bottom - rcBox.top) / 2 - 3, clrMark);
+        if (!bSkinned)
+            dc.Draw3dRect(&rcBox, clrFrame, clrFrame);
+    }
+    bool bSkinnedFrame = (bChecked || bRadio) && bSkinMenu && PaintMenuItemCheckFrame(dc, data, frame, 1);
+    if ((bChecked || bRadio) && !bSkinnedFrame) {
+        if (!bSelected && bIndeterminate)
+            FillMenuSolid(dc, frame, dc.GetNearestColor(AdjustColorHLS(F, 0, 0.85, 0.5)));
+        else
+            FillMenuCheckFace(dc, frame, bSelected, F, data.Source, data.LParam);
+    }
+    if (pIcon == NULL)
+        PaintSysCmdGlyph(dc, data.SysCmdId, box, bSelected, false, bEnabled);
+    else
+        PaintIcon(dc, true, pIcon, box, bChecked || bRadio, bEnabled, bSelected, 4, false, NULL, NULL, NULL,
+                  data.CustomBkColor);
+    if (bChecked || bRadio) {
+        if (pIcon == NULL)
+            PaintMenuItemMark(dc, box, bRadio, bIndeterminate, clrMark);
+        // A skinned check frame brings its own edge.
+        if (!bSkinnedFrame)
+            dc.Draw3dRect(&frame, clrFrame, clrFrame);
+    }
+}
+
 // ---- Visual Studio 2008 ----
 
 CExtBitmap* CExtPaintManagerStudio2008::GetMenuSelectionBitmap()

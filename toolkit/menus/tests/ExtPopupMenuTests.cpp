@@ -1064,6 +1064,56 @@ TEST_F(PopupMenu, Studio2008DrawsTheSelectedItemFromItsSelectionBitmap)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// The XP family draws the icon column of a checked item of a real menu as a
+// box framed in the highlight border colour around the check mark: filled
+// plain in XP, with the pressed gradient from its first colour at the top in
+// Office 2003.
+TEST_F(PopupMenu, XpFamilyFramesTheCheckedItemsIconBox)
+{
+    for (bool bOffice2003 : {false, true}) {
+        CExtPaintManager* pPM =
+            bOffice2003 ? (CExtPaintManager*)new CExtPaintManagerOffice2003 : (CExtPaintManager*)new CExtPaintManagerXP;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        ASSERT_TRUE(Track(p, 0, 120, 120));
+        WaitUntilOpened();
+        int nIndex = p->ItemFindByCmdID(2203);
+        ASSERT_GE(nIndex, 0);
+        RECT rcItem;
+        p->GetItemRect(nIndex, rcItem, true);
+        POINT pt = {0, (rcItem.top + rcItem.bottom) / 2};
+        ::ClientToScreen(p->GetSafeHwnd(), &pt);
+        HDC hScreen = ::GetDC(NULL);
+        auto at = [&](int dx, int dy) { return ::GetPixel(hScreen, pt.x + dx, pt.y + dy); };
+        const COLORREF clrFrame = pPM->GetColor(2004), clrMark = pPM->GetColor(1018);
+        int xFrame = -1;
+        for (int x = 1; x < 40 && xFrame < 0; x++)
+            if (at(x, 0) == clrFrame)
+                xFrame = x;
+        int yTop = 0, yBottom = 0;
+        while (yTop > -20 && at(xFrame + 2, yTop) != clrFrame)
+            --yTop;
+        while (yBottom < 20 && at(xFrame + 2, yBottom) != clrFrame)
+            ++yBottom;
+        int nMark = 0;
+        for (int y = yTop + 1; y < yBottom; y++)
+            for (int x = xFrame + 1; x < xFrame + 20; x++)
+                nMark += at(x, y) == clrMark ? 1 : 0;
+        const COLORREF clrUpper = at(xFrame + 1, yTop + 1), clrLower = at(xFrame + 1, yBottom - 1);
+        ::ReleaseDC(NULL, hScreen);
+        EXPECT_GE(xFrame, 1) << bOffice2003;
+        EXPECT_GE(yBottom - yTop, 16) << bOffice2003;
+        EXPECT_LE(yBottom - yTop, 22) << bOffice2003;
+        EXPECT_GT(nMark, 3) << bOffice2003;
+        // The pressed pair's first colour at the top (the plain fill in XP).
+        EXPECT_EQ(pPM->GetColor(bOffice2003 ? 3023 : 1001), clrUpper) << std::hex << clrUpper;
+        if (!bOffice2003)
+            EXPECT_EQ(pPM->GetColor(1001), clrLower) << std::hex << clrLower;
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
 TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
 {
     const char* pDir = getenv("VELK_SHOT_DIR");
