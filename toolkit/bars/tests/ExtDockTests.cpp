@@ -745,26 +745,8 @@ TEST(Dock, AFixedBarKeepsItsChildWindowsSizeAndItsRowStaysLow)
 namespace {
 
 // A tool-bar-like bar that notes the layout rectangle and lock of its dock bar
-// whenever a row layout asks for its size during a drag.
+// whenever a row layout asks for its size during a drag, or while m_bRecord is set.
 class CLayoutProbeBar : public CRowBar
-{
-public:
-    std::vector<CRect> m_seen;
-    std::vector<bool> m_seenLock;
-    CSize CalcDynamicLayout(int nLength, DWORD nMode) override
-    {
-        CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pDockBar);
-        if (pDock != NULL && CExtControlBar::GetDraggingBar() == this) {
-            m_seen.push_back(pDock->m_rcLayout);
-            m_seenLock.push_back(pDock->IsLayoutFrozen());
-        }
-        return CRowBar::CalcDynamicLayout(nLength, nMode);
-    }
-};
-
-// Records the dock bar's layout rectangle and lock whenever the bar is asked
-// for its size while m_bRecord is set.
-class CRecalcProbeBar : public CRowBar
 {
 public:
     bool m_bRecord = false;
@@ -773,7 +755,7 @@ public:
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override
     {
         CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pDockBar);
-        if (pDock != NULL && m_bRecord) {
+        if (pDock != NULL && (m_bRecord || CExtControlBar::GetDraggingBar() == this)) {
             m_seen.push_back(pDock->m_rcLayout);
             m_seenLock.push_back(pDock->IsLayoutFrozen());
         }
@@ -827,7 +809,7 @@ TEST(Dock, RefreshingADockBarMeasuresLockedThenLaysItsRowsOutInItsOwnSize)
     ASSERT_TRUE(f.CreateBar(topBar, 4546, _T("Oben")));
     static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->DockControlBar(&topBar);
     CRowBar one;
-    CRecalcProbeBar two;
+    CLayoutProbeBar two;
     CExtDockBar* pLeft = DockInRow(f, one, two, 4547, 140, AFX_IDW_DOCKBAR_LEFT);
     ASSERT_TRUE(pLeft != NULL);
     f.Layout();
