@@ -18,6 +18,11 @@ class CCANMonitorRxDoc;
 // The chosen command goes to pOwner.
 void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner);
 
+// The application's foreground flag, passed when a frame restores its stored
+// placement (the application sets it; FALSE: the restored frame does not
+// take the foreground).
+extern BOOL g_bCANMonitorForeground;
+
 class CCANMonitorFrame : public CFrameWnd
 {
     DECLARE_DYNAMIC(CCANMonitorFrame)

@@ -59,5 +59,3 @@ protected:
     CVELKDialogBarDlg m_Dlg;
 };
 
-// "%.*f" of a value with the user's decimal separator.
-CString LocalizeDecimalPoint(double dValue, int nDigits);

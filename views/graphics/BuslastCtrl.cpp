@@ -115,7 +115,7 @@ void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHinte
     if (bText) {
         CString s;
         s.Format("%.0f %%", v);
-        s = LocalizeGrafikDecimalPoint(s);
+        s = LocalizeDecimalPoint(s);
         CRect rcText = rc;
         rcText.DeflateRect(4, 2);
         CFont* pFont = GetFont();

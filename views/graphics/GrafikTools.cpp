@@ -93,25 +93,6 @@ Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha)
     return Gdiplus::Color(bAlpha, GetRValue(clr), GetGValue(clr), GetBValue(clr));
 }
 
-int RoundToStep(double x, UINT nDigits, UINT nSteps)
-{
-    double dFaktor = std::pow(10.0, (double)nDigits);
-    double dSchritt = nSteps != 0 ? dFaktor / nSteps : 1.0;
-    double d = x * dFaktor / dSchritt;
-    d = d < 0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5);
-    return (int)(d * dSchritt);
-}
-
-CString LocalizeGrafikDecimalPoint(const CString& str)
-{
-    char sz[8] = {};
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sz, sizeof(sz)) <= 0 || sz[0] == 0)
-        return str;
-    CString s = str;
-    s.Replace(".", sz);
-    return s;
-}
-
 CString GrafikString(UINT nID)
 {
     CString s;

@@ -4,6 +4,7 @@
 #include <afx.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include "base/NumberText.h"
 
 class CGdiPlusBitmapResource;
 class CVELKDoc;
@@ -25,10 +26,6 @@ Gdiplus::Rect LadeBildAufButtonFace(CGdiPlusBitmapResource& bild, UINT nID, int 
 // The node selected in the project's node list when it is active, else NULL.
 CTeilnehmer* GetAusgewaehlterTeilnehmer(CVELKDoc* pDoc);
 Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha = 255);
-// x * 10^digits rounded half away from zero to a multiple of 10^digits / steps.
-int RoundToStep(double x, UINT nDigits, UINT nSteps);
-// The number's decimal point as the user's locale writes it.
-CString LocalizeGrafikDecimalPoint(const CString& str);
 // A loaded string of the program module.
 CString GrafikString(UINT nID);
 
