@@ -9,7 +9,7 @@
 #include "model/VELKDocDaten.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/GdiPlusBitmap.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 COLORREF GetThemeColor(int nIndex)
 {
@@ -35,7 +35,7 @@ Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta)
 
 COLORREF BlendOnWindowBackground(COLORREF clr)
 {
-    COLORREF crHinten = WidgetsTheme().IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE);
+    COLORREF crHinten = g_UxTheme.IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE);
     return RGB(GetRValue(clr) * 176 / 255 + GetRValue(crHinten) * 79 / 255,
                GetGValue(clr) * 176 / 255 + GetGValue(crHinten) * 79 / 255,
                GetBValue(clr) * 176 / 255 + GetBValue(crHinten) * 79 / 255);
