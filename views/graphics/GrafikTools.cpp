@@ -18,27 +18,31 @@ COLORREF GetThemeColor(int nIndex)
     return g_PaintManager->GetColor(nIndex);
 }
 
-COLORREF ChangeColorLuminance(COLORREF clr, int nDelta)
+COLORREF ChangeColorLuminance(COLORREF clr, short nDelta)
 {
-    nDelta = std::clamp(nDelta, -240, 240);
+    nDelta = std::clamp<short>(nDelta, -240, 240);
     WORD wHue = 0, wLum = 0, wSat = 0;
     ::ColorRGBToHLS(clr & 0xFFFFFF, &wHue, &wLum, &wSat);
     int nLum = std::clamp((int)wLum + nDelta, 0, 240);
     return ::ColorHLSToRGB(wHue, (WORD)nLum, wSat);
 }
 
-Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta)
+Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, short nDelta)
 {
     COLORREF c = ChangeColorLuminance(RGB(clr.GetR(), clr.GetG(), clr.GetB()), nDelta);
     return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+COLORREF BlendColor(COLORREF clr, COLORREF crBackground)
+{
+    return RGB(GetRValue(clr) * 176 / 255 + GetRValue(crBackground) * 79 / 255,
+               GetGValue(clr) * 176 / 255 + GetGValue(crBackground) * 79 / 255,
+               GetBValue(clr) * 176 / 255 + GetBValue(crBackground) * 79 / 255);
+}
+
 COLORREF BlendOnWindowBackground(COLORREF clr)
 {
-    COLORREF crHinten = g_UxTheme.IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE);
-    return RGB(GetRValue(clr) * 176 / 255 + GetRValue(crHinten) * 79 / 255,
-               GetGValue(clr) * 176 / 255 + GetGValue(crHinten) * 79 / 255,
-               GetBValue(clr) * 176 / 255 + GetBValue(crHinten) * 79 / 255);
+    return BlendColor(clr, g_UxTheme.IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE));
 }
 
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)

@@ -13,10 +13,13 @@ class CTeilnehmer;
 // Colour nIndex of the toolkit's current paint manager (1000 = the theme's
 // background); the button face without one.
 COLORREF GetThemeColor(int nIndex = 1000);
-// Lightness changed by nDelta (-100..100, percent points of HLS lightness).
-COLORREF ChangeColorLuminance(COLORREF clr, int nDelta);
-Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta);
-// clr laid over the window colour at the alpha of the shadow blend.
+// HLS luminance (0..240) raised or lowered by nDelta (clamped to -240..240);
+// the GDI+ colour comes back opaque.
+COLORREF ChangeColorLuminance(COLORREF clr, short nDelta);
+Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, short nDelta);
+// Each channel clr * 176 / 255 + background * 79 / 255.
+COLORREF BlendColor(COLORREF clr, COLORREF crBackground);
+// BlendColor onto white with visual styles, else onto the button face.
 COLORREF BlendOnWindowBackground(COLORREF clr);
 // Lays the image's transparent pixels on the current button face colour.
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild);
