@@ -19,8 +19,8 @@ class CCANMonitorRxDoc;
 void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner);
 
 // The application's foreground flag, passed when a frame restores its stored
-// placement (the application sets it; FALSE: the restored frame does not
-// take the foreground).
+// placement: TRUE brings the restored frame to the foreground. FALSE unless
+// the application sets it.
 extern BOOL g_bCANMonitorForeground;
 
 class CCANMonitorFrame : public CFrameWnd

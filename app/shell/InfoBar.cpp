@@ -109,7 +109,8 @@ void CVELKDialogBarDlg::FitTextFields()
         astrState.Add(CStringEx(nID));
     // The widest differential voltage a signed 16-bit millivolt value gives.
     CString strUndefiniert;
-    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)LocalizeDecimalPoint(CStringEx(TRUE, "%.2f V", -32.768)));
+    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT),
+                          (LPCSTR)LocalizeDecimalPoint(CStringEx(TRUE, "%.2f V", -32.768)));
     astrState.Add(strUndefiniert);
     cxMore += FitTextField(IDC_VELK_INFO_ZUSTAND, 0, astrState);
     // The frame does not grow with the bar: the room comes from the bus-load

@@ -58,4 +58,3 @@ public:
 protected:
     CVELKDialogBarDlg m_Dlg;
 };
-

@@ -16,17 +16,21 @@ TEST(NumberText, RoundToStepRoundsHalfAwayFromZeroToMultiplesOfTheStep)
         UINT nDigits, nSteps;
         int nExpected;
     } cases[] = {
-        {1.234, 2, 4, 125},     // quarters: 123.4 -> 125
-        {-1.234, 2, 4, -125},   // symmetric below zero
-        {1.2, 2, 4, 125},       // 4.8 quarters
-        {1.1, 2, 4, 100},       // 4.4 quarters
-        {1.125, 1, 10, 11},     // tenths
-        {0.5, 0, 1, 1},         // half goes away from zero
+        // quarters of a hundredth: 123.4 -> 125, symmetric below zero
+        {1.234, 2, 4, 125},
+        {-1.234, 2, 4, -125},
+        {1.2, 2, 4, 125},
+        {1.1, 2, 4, 100},
+        // tenths; a half goes away from zero
+        {1.125, 1, 10, 11},
+        {0.5, 0, 1, 1},
         {-0.5, 0, 1, -1},
-        {2.4749, 3, 200, 2475}, // steps of 5 thousandths
+        // steps of 5 thousandths
+        {2.4749, 3, 200, 2475},
         {2.4724, 3, 200, 2470},
         {0.0, 2, 20, 0},
-        {3.3333, 2, 3, 330},    // f = (int)33.3 = 33: ten steps
+        // f = (int)33.3 = 33: ten steps
+        {3.3333, 2, 3, 330},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundToStep(c.x, c.nDigits, c.nSteps), c.nExpected) << c.x << " " << c.nDigits << " " << c.nSteps;
