@@ -59,4 +59,3 @@ void BewerteGruppe(_STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CArray<_STRUCT_V
 
 CString FormatLeitungslaenge(double dMeter, BOOL bEinheit);
 CString FormatWiderstand(DWORD dwMilliohm, BOOL bEinheit);
-

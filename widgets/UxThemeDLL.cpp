@@ -44,7 +44,7 @@ HRESULT CUxThemeDLL::CloseThemeData(HTHEME hTheme) const
 }
 
 HRESULT CUxThemeDLL::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pRect,
-                                          const RECT* pClip) const
+                                         const RECT* pClip) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeBackground");
@@ -65,7 +65,7 @@ void Wide(LPCSTR pszText, CArray<WCHAR, WCHAR>& buf)
 } // namespace
 
 HRESULT CUxThemeDLL::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                                    const RECT* pRect) const
+                                   const RECT* pRect) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeText");
@@ -91,7 +91,7 @@ HRESULT CUxThemeDLL::EnableThemeDialogTexture(HWND hWnd, DWORD dwFlags) const
 }
 
 HRESULT CUxThemeDLL::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
-                                                    RECT* pContent) const
+                                                   RECT* pContent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeBackgroundContentRect");
@@ -99,7 +99,7 @@ HRESULT CUxThemeDLL::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int n
 }
 
 HRESULT CUxThemeDLL::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                                         const RECT* pBounds, RECT* pExtent) const
+                                        const RECT* pBounds, RECT* pExtent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeTextExtent");
