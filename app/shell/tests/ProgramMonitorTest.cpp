@@ -304,6 +304,9 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     velk.Command(32855);
     velk.Command(32856);
     ASSERT_TRUE(WaitForFrames());
+    // Nothing stored: the frame opens at its default place.
+    CRect rcDefault;
+    ::GetWindowRect(hTx, &rcDefault);
     // The font dialogs of both views; the chosen fonts are kept in the profile.
     std::string strRxFace = ChooseFont(hRx, 32992);
     std::string strTxFace = ChooseFont(hTx, 32991);
@@ -331,6 +334,10 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     CRect rcAgain;
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetWindowRect(hTx, &rcAgain) && rcAgain == rcPlaced; }));
     EXPECT_EQ(rcAgain, rcPlaced);
+    // The system menu's "reset window position" takes it back to the default size.
+    ::PostMessageA(hTx, WM_SYSCOMMAND, 32956, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetWindowRect(hTx, &rcAgain) && rcAgain != rcPlaced; }));
+    EXPECT_EQ(rcAgain.Size(), rcDefault.Size());
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
     EXPECT_EQ(StoredFontFace("CANMonitorRxFont"), strRxFace);
