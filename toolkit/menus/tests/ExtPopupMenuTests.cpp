@@ -1114,6 +1114,75 @@ TEST_F(PopupMenu, XpFamilyFramesTheCheckedItemsIconBox)
     }
 }
 
+// The expand item of a real menu with hidden commands: in XP it continues the
+// icon column of the menu's last item under the double chevron; in Office
+// 2003 it carries the shaded badge (the first column's blends read back) with
+// the chevron over it. With VELK_SHOT_DIR set, screenshots of both.
+TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsBadge)
+{
+    for (bool bOffice2003 : {false, true}) {
+        CExtPaintManager* pPM =
+            bOffice2003 ? (CExtPaintManager*)new CExtPaintManagerOffice2003 : (CExtPaintManager*)new CExtPaintManagerXP;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        m_wnd.m_bEnableSecond = true;
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        WaitUntilOpened();
+        ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        afxtest::PumpFor(20);
+        ASSERT_TRUE(p->HasHiddenItems());
+        RECT rc;
+        p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
+        ASSERT_FALSE(::IsRectEmpty(&rc));
+        const int nIconColumn = p->ItemGetInfo(p->ItemGetCount() - 1).m_nLeftAreaWidth;
+        ASSERT_GT(nIconColumn, 4);
+        POINT org = {0, 0};
+        ::ClientToScreen(p->GetSafeHwnd(), &org);
+        HDC hScreen = ::GetDC(NULL);
+        auto at = [&](int x, int y) { return ::GetPixel(hScreen, org.x + x, org.y + y); };
+        if (bOffice2003) {
+            RECT r = rc;
+            r.right -= (r.right - r.left) % 2;
+            int x0 = r.left + (r.right - r.left - 16) / 2, y0 = r.top + (r.bottom - r.top - 16) / 2;
+            const COLORREF d = pPM->GetColor(3038), l = pPM->GetColor(3037);
+            auto blend = [&](int h) {
+                return RGB(GetRValue(d) - h * (GetRValue(d) - GetRValue(l)) / 255,
+                           GetGValue(d) - h * (GetGValue(d) - GetGValue(l)) / 255,
+                           GetBValue(d) - h * (GetBValue(d) - GetBValue(l)) / 255);
+            };
+            EXPECT_EQ(blend(234), at(x0, y0 + 5)) << std::hex << at(x0, y0 + 5);
+            EXPECT_EQ(blend(180), at(x0, y0 + 8)) << std::hex << at(x0, y0 + 8);
+            EXPECT_NE(blend(234), at(x0, y0 + 4));
+        } else {
+            const int y = rc.top + 1;
+            EXPECT_EQ(pPM->GetColor(1000), at(rc.left + 1, y));
+            EXPECT_EQ(pPM->GetColor(1000), at(rc.left + nIconColumn - 1, y));
+            EXPECT_EQ(pPM->GetColor(2001), at(rc.left + nIconColumn, y));
+            EXPECT_EQ(pPM->GetColor(2001), at(rc.right - 2, y));
+        }
+        // The top row of the upper chevron.
+        const int cx = (rc.left + rc.right - (bOffice2003 ? (rc.right - rc.left) % 2 : 0)) / 2;
+        const int cy = (rc.top + rc.bottom) / 2 - 3;
+        for (int dx = -3; dx <= 3; dx++)
+            EXPECT_EQ(pPM->GetColor(1018), at(cx + dx, cy)) << bOffice2003 << " " << dx;
+        ::ReleaseDC(NULL, hScreen);
+        const char* pDir = getenv("VELK_SHOT_DIR");
+        if (pDir != NULL && *pDir != 0) {
+            CRect rcMenu;
+            p->GetWindowRect(&rcMenu);
+            rcMenu.InflateRect(10, 10);
+            const char* pLang = getenv("VELK_LANG");
+            std::string path = std::string(pDir) + "/expand_item_" + (bOffice2003 ? "office2003" : "xp") + "_"
+                               + (pLang != NULL ? pLang : "") + ".bmp";
+            EXPECT_TRUE(afxtest::SaveScreenBmp(rcMenu, rcMenu.Width(), rcMenu.Height(), path));
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
 TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
 {
     const char* pDir = getenv("VELK_SHOT_DIR");
