@@ -224,6 +224,18 @@ protected:
         EXPECT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, nId, true, bNoRef));
         return p;
     }
+    // A menu of plain items "Item 0", "Item 1", ... (commands from 2300).
+    CExtPopupMenuWnd* NewItemsMenu(int nItems)
+    {
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        EXPECT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        for (int i = 0; i < nItems; i++) {
+            CString s;
+            s.Format(_T("Item %d"), i);
+            EXPECT_TRUE(p->ItemInsertSpecific(2300 + i, -1, s));
+        }
+        return p;
+    }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
@@ -242,6 +254,27 @@ protected:
     {
         for (int i = 0; i < 1000 && !IsOpened(); i++)
             afxtest::PumpFor(10);
+    }
+    // Once the menu has opened, paints it at once.
+    static void PaintNow(CExtPopupMenuWnd* p)
+    {
+        WaitUntilOpened();
+        ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        afxtest::PumpFor(20);
+    }
+    // With VELK_SHOT_DIR set, a screenshot of the menu (name_<language>.bmp there).
+    static void SaveShot(CExtPopupMenuWnd* p, const char* pName)
+    {
+        const char* pDir = getenv("VELK_SHOT_DIR");
+        if (pDir == NULL || *pDir == 0)
+            return;
+        CRect rc;
+        p->GetWindowRect(&rc);
+        rc.InflateRect(10, 10);
+        rc.IntersectRect(&rc, CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+        const char* pLang = getenv("VELK_LANG");
+        std::string path = std::string(pDir) + "/" + pName + "_" + (pLang != NULL ? pLang : "") + ".bmp";
+        EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
     }
     static void Key(UINT vk)
     {
@@ -762,14 +795,8 @@ TEST_F(PopupMenu, PlacementKeepsMenusInsideTheWorkArea)
     }
     // A menu taller than the work area is cut at its bottom and scrolls.
     {
-        CExtPopupMenuWnd* p = new CStayOpenMenu;
-        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
         int nItems = (area.bottom - area.top) / 20 + 10;
-        for (int i = 0; i < nItems; i++) {
-            CString s;
-            s.Format(_T("Item %d"), i);
-            ASSERT_TRUE(p->ItemInsertSpecific(2300 + i, -1, s));
-        }
+        CExtPopupMenuWnd* p = NewItemsMenu(nItems);
         ASSERT_TRUE(Track(p, 0, 50, area.top + 10));
         CRect rc;
         p->GetWindowRect(&rc);
@@ -1129,9 +1156,7 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
         const UINT basics[] = {2221, 2222, 0};
         ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
         ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
-        WaitUntilOpened();
-        ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
-        afxtest::PumpFor(20);
+        PaintNow(p);
         ASSERT_TRUE(p->HasHiddenItems());
         RECT rc;
         p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
@@ -1168,19 +1193,50 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
         for (int dx = -3; dx <= 3; dx++)
             EXPECT_EQ(pPM->GetColor(1018), at(cx + dx, cy)) << bOffice2003 << " " << dx;
         ::ReleaseDC(NULL, hScreen);
-        const char* pDir = getenv("VELK_SHOT_DIR");
-        if (pDir != NULL && *pDir != 0) {
-            CRect rcMenu;
-            p->GetWindowRect(&rcMenu);
-            rcMenu.InflateRect(10, 10);
-            const char* pLang = getenv("VELK_LANG");
-            std::string path = std::string(pDir) + "/expand_item_" + (bOffice2003 ? "office2003" : "xp") + "_"
-                               + (pLang != NULL ? pLang : "") + ".bmp";
-            EXPECT_TRUE(afxtest::SaveScreenBmp(rcMenu, rcMenu.Width(), rcMenu.Height(), path));
-        }
+        SaveShot(p, bOffice2003 ? "expand_item_office2003" : "expand_item_xp");
         CExtPopupMenuWnd::CancelMenuTracking();
         afxtest::PumpFor(20);
     }
+}
+
+// The scroll arrow buttons of a real menu taller than the screen in XP: the
+// down button shows its arrow on a plain face, and the pointer resting on it
+// frames it in the highlight border colour.
+TEST_F(PopupMenu, XpScrollArrowButtonIsFramedWhileThePointerRestsOnIt)
+{
+    CExtPaintManager* pPM = new CExtPaintManagerXP;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    MonitorInfo_t mon;
+    CExtPaintManager::GetMonitorAreasFromPoint(mon, POINT{10, 10});
+    const RECT area = mon.m_rcWorkArea;
+    CExtPopupMenuWnd* p = NewItemsMenu((area.bottom - area.top) / 20 + 60);
+    ASSERT_TRUE(Track(p, 0, X0() + 50, area.top + 10));
+    PaintNow(p);
+    ASSERT_TRUE(p->IsScrolling());
+    RECT rc;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_SCROLL_DOWN, rc, false);
+    ASSERT_FALSE(::IsRectEmpty(&rc));
+    POINT org = {0, 0};
+    ::ClientToScreen(p->GetSafeHwnd(), &org);
+    HDC hScreen = ::GetDC(NULL);
+    auto at = [&](int x, int y) { return ::GetPixel(hScreen, org.x + x, org.y + y); };
+    const COLORREF clrFrame = pPM->GetColor(2004), clrFace = at(rc.left, rc.top);
+    EXPECT_NE(clrFrame, clrFace);
+    int nArrow = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            nArrow += at(x, y) != clrFace ? 1 : 0;
+    EXPECT_GE(nArrow, 6);
+    EXPECT_LE(nArrow, 80);
+    POINT pt = {org.x + (rc.left + rc.right) / 2, org.y + (rc.top + rc.bottom) / 2};
+    Mouse(WM_MOUSEMOVE, pt);
+    for (int i = 0; i < 200 && at(rc.left, rc.top) != clrFrame; i++)
+        afxtest::PumpFor(10);
+    EXPECT_EQ(clrFrame, at(rc.left, rc.top));
+    EXPECT_EQ(clrFrame, at(rc.right - 1, rc.bottom - 1));
+    ::ReleaseDC(NULL, hScreen);
+    SaveShot(p, "scroll_arrows_xp");
+    CExtPopupMenuWnd::CancelMenuTracking();
 }
 
 TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)

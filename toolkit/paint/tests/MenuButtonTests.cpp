@@ -12,31 +12,6 @@
 
 namespace {
 
-// A menu as the themes see it, as an object or over a live window.
-class CFakeMenu : public CWnd, public IExtPaintPopupMenu
-{
-public:
-    int lastIconColumn = 0;
-    bool PaintMenu_IsRightToLeft() const override { return false; }
-    int PaintMenu_GetLastItemIconColumnWidth() const override { return lastIconColumn; }
-};
-
-struct MenuWindow
-{
-    HWND hWnd;
-    CFakeMenu menu;
-    MenuWindow()
-    {
-        hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 150, 100, NULL, NULL, NULL, NULL);
-        menu.Attach(hWnd);
-    }
-    ~MenuWindow()
-    {
-        menu.Detach();
-        ::DestroyWindow(hWnd);
-    }
-};
-
 const COLORREF ITEM_FILL = RGB(10, 200, 30), BUTTON_FILL = RGB(200, 10, 30), HOOK_FILL = RGB(30, 10, 200);
 
 // A theme of the XP family that notes the hooks and painters the menu
@@ -156,7 +131,7 @@ TEST(MenuButtons, ExpandItemOffersTheHooksBeforeTheButtonFace)
          "skin(selected icon 20), selection(selected icon 20), button '' pushed border flat"},
     };
     for (const Case& cs : cases) {
-        CFakeMenu menu;
+        CFakeMenuWnd menu;
         menu.lastIconColumn = cs.lastIconColumn;
         CTestCanvas c(120, 24);
         RECT rc = {10, 2, 110, 22};
@@ -391,7 +366,7 @@ TEST(MenuButtons, Office2003TearOffDots)
 // strip when a part fails.
 TEST(MenuButtons, NativeExpandItemAndTearOffThroughTheirThemeClasses)
 {
-    MenuWindow w;
+    FakeMenuWindow w;
     FakeThemes fake(g_PaintManager.m_UxTheme);
     ScopedTheme<CExtPaintManagerNativeXP> pm;
     RECT rc = {0, 0, 80, 20};
