@@ -203,6 +203,10 @@ void CExtPaintManagerOffice2003::PaintMenuExpandItem(CDC& dc, const RECT& rc, bo
 void CExtPaintManagerOffice2003::PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed,
                                                         CObject* pHelper, LPARAM lParam)
 {
+    if (IsHighContrast()) {
+        CExtPaintManagerXP::PaintMenuTearOffButton(dc, rc, bHover, bPressed, pHelper, lParam);
+        return;
+    }
     if (::IsRectEmpty(&rc))
         return;
     bool bHot = bHover || bPressed;
