@@ -132,7 +132,7 @@ void CExtPaintManagerXP::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool b
         MenuItemPaintData_t data = EmptyMenuItem(pHelper, lParam, rc, 0, true);
         bHooked = PaintMenuItemSkin(dc, data, rc) || PaintMenuItemSelection(dc, data, rc);
     }
-    // Over a highlight a hook painted only the arrow is drawn.
+    // Over the highlight a hook painted only the arrow is drawn.
     PushButtonPaintData_t button = ScrollArrowButton(pHelper, lParam, rc, bSecondArrow, bHover && !bHooked,
                                                      bHot && !bHooked, !bHooked, bHooked, GetFont(FONT_GLYPH));
     PaintPushButton(dc, button);
