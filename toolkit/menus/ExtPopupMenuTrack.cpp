@@ -457,6 +457,14 @@ DWORD CExtPopupMenuWnd::PaintMenu_GetTrackFlags(bool bChain) const
     return dw;
 }
 
+int CExtPopupMenuWnd::PaintMenu_GetLastItemIconColumnWidth() const
+{
+    INT_PTR n = m_arrItems.GetSize();
+    if (n == 0 || m_arrItems[n - 1].IsNoLeftArea())
+        return 0;
+    return m_arrItems[n - 1].m_nLeftAreaWidth;
+}
+
 bool CExtPopupMenuWnd::IsHostedMode()
 {
     for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)

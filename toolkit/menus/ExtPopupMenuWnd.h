@@ -663,6 +663,7 @@ public:
     // IExtPaintPopupMenu
     bool PaintMenu_IsRightToLeft() const override;
     DWORD PaintMenu_GetTrackFlags(bool bChain) const override;
+    int PaintMenu_GetLastItemIconColumnWidth() const override;
 
     // ---- statics ----
     static bool IsMenuTracking();

@@ -31,6 +31,8 @@
 // A popup menu window implements IExtPaintPopupMenu:
 //   PaintMenu_IsRightToLeft  the menu is laid out right to left
 //   PaintMenu_GetTrackFlags  its track flags (sizing strip, bottom band)
+//   PaintMenu_GetLastItemIconColumnWidth
+//                            the icon-column width of its last item
 #pragma once
 
 #include <afx.h>
@@ -99,6 +101,9 @@ public:
         (void)bChain;
         return 0;
     }
+    // The icon-column width of the menu's last item (0: none, or the item
+    // takes no icon column); the expand item lines up with it.
+    virtual int PaintMenu_GetLastItemIconColumnWidth() const { return 0; }
 };
 
 // The bar interface of an object or of the permanent window object of a
