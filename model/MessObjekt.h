@@ -4,7 +4,7 @@
 
 #include <afx.h>
 #include <afxcoll.h>
-#include <afxpool.h>
+#include "platform/pool/BlockPool.h"
 #include "base/StringEx.h"
 #include "model/CANDaten.h"
 #include "records/MessTypes.h"

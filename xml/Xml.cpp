@@ -1,13 +1,18 @@
 // XML document model: nodes, attributes, elements, header, escaping and decoding of the stored form.
 #include "xml/Xml.h"
 #include "xml/src/XmlDecoded.h"
-#include "xml/src/XmlPool.h"
+#include "platform/pool/BlockPool.h"
 
 #include <cstring>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+// Nodes, attributes and elements of the trees: hundreds of thousands per document, where one heap
+// call each would dominate loading.
+CBlockPool s_pool;
+const size_t NODE_HEAD = 16; // keeps the nodes aligned to 16
 
 char* DupN(const char* psz, size_t n)
 {
@@ -270,14 +275,20 @@ CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, CXmlRange text)
     SetStored(text.p ? text.p : "", text.p ? text.n : 0);
 }
 
+// A text node's text may share its block, so nodes vary in size: a head before each holds it.
 void* CXmlNode::operator new(size_t n)
 {
-    return XmlDetail::PoolAlloc(n);
+    char* p = (char*)s_pool.Alloc(n + NODE_HEAD);
+    *(size_t*)p = n + NODE_HEAD;
+    return p + NODE_HEAD;
 }
 
 void CXmlNode::operator delete(void* p)
 {
-    XmlDetail::PoolFree(p);
+    if (!p)
+        return;
+    char* pBlock = (char*)p - NODE_HEAD;
+    s_pool.Free(pBlock, *(size_t*)pBlock);
 }
 
 CXmlNode::~CXmlNode()
@@ -368,12 +379,12 @@ CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pVa
 
 void* CXmlAttribute::operator new(size_t n)
 {
-    return XmlDetail::PoolAlloc(n);
+    return s_pool.Alloc(n);
 }
 
-void CXmlAttribute::operator delete(void* p)
+void CXmlAttribute::operator delete(void* p, size_t n)
 {
-    XmlDetail::PoolFree(p);
+    s_pool.Free(p, n);
 }
 
 CXmlAttribute::~CXmlAttribute()
@@ -511,12 +522,12 @@ CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag)
 
 void* CXmlElement::operator new(size_t n)
 {
-    return XmlDetail::PoolAlloc(n);
+    return s_pool.Alloc(n);
 }
 
-void CXmlElement::operator delete(void* p)
+void CXmlElement::operator delete(void* p, size_t n)
 {
-    XmlDetail::PoolFree(p);
+    s_pool.Free(p, n);
 }
 
 CXmlElement::~CXmlElement()

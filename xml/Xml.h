@@ -224,7 +224,7 @@ public:
     CXmlAttribute(const CXmlAttribute&) = delete;
     CXmlAttribute& operator=(const CXmlAttribute&) = delete;
     static void* operator new(size_t n);
-    static void operator delete(void* p);
+    static void operator delete(void* p, size_t n);
 
     void SetName(const char* pszName, XMLBYTE bRaw);
     void SetValue(const char* pszValue, XMLBYTE bRaw);
@@ -283,7 +283,7 @@ public:
     CXmlElement(const CXmlElement&) = delete;
     CXmlElement& operator=(const CXmlElement&) = delete;
     static void* operator new(size_t n);
-    static void operator delete(void* p);
+    static void operator delete(void* p, size_t n);
 
     int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
     const char* GetRawName() const { return m_pszName; }
