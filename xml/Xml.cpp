@@ -264,15 +264,25 @@ int XmlCompareElementsByName(const void* p1, const void* p2)
 // --- nodes ------------------------------------------------------------------------------------
 
 CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, const char* pszText)
-    : m_pParent(pParent), m_pszText(nullptr), m_nPosition(nPosition), m_pTail(nullptr), m_nTail(0)
+    : m_pParent(pParent), m_pszText(nullptr), m_pTail(nullptr), m_nPosition(nPosition), m_nTail(0)
 {
     SetStored(pszText);
 }
 
 CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, CXmlRange text)
-    : m_pParent(pParent), m_pszText(nullptr), m_nPosition(nPosition), m_pTail(nullptr), m_nTail(0)
+    : m_pParent(pParent), m_pszText(nullptr), m_pTail(nullptr), m_nPosition(nPosition), m_nTail(0)
 {
     SetStored(text.p ? text.p : "", text.p ? text.n : 0);
+}
+
+void* XmlAllocSlots(size_t nBytes)
+{
+    return s_pool.Alloc(nBytes);
+}
+
+void XmlFreeSlots(void* p, size_t nBytes)
+{
+    s_pool.Free(p, nBytes);
 }
 
 // A text node's text may share its block, so nodes vary in size: a head before each holds it.
@@ -432,7 +442,7 @@ int CXmlAttribute::GetValue(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const
 
 // --- header -----------------------------------------------------------------------------------
 
-CXmlHeader::CXmlHeader(const char* pszDeclaration) : m_pszDeclaration(Dup(pszDeclaration)), m_aComments(5, 10)
+CXmlHeader::CXmlHeader(const char* pszDeclaration) : m_pszDeclaration(Dup(pszDeclaration))
 {}
 
 CXmlHeader::~CXmlHeader()
@@ -481,9 +491,7 @@ bool CXmlHeader::IsIntact() const
 
 // --- elements ---------------------------------------------------------------------------------
 
-CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag)
-    : m_pszName(nullptr), m_pParent(pParent), m_aChildren(20, 20), m_aAttributes(20, 20), m_aComments(10, 10),
-      m_aContents(4, 4), m_aCDatas(10, 10)
+CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag) : m_pszName(nullptr), m_pParent(pParent)
 {
     const char* p = pszTag ? pszTag : "";
     // name: up to a blank, "/", tab, ">", double quote or the end; any "<" is left out

@@ -180,6 +180,32 @@ TEST(XmlElement, ArraysGrowByTheirSteps)
     EXPECT_EQ(15, h.GetCommentCapacity());
 }
 
+// The storage behind an array moves as it fills (one entry in the object, then slots of 4, 8, ...):
+// every entry stays in place through each move, through Clear and through refilling.
+TEST(XmlElement, ArrayEntriesSurviveEveryStorageStep)
+{
+    for (int n : {0, 1, 2, 3, 4, 5, 8, 9, 17, 64, 65, 200}) {
+        CXmlElement r(nullptr, "r");
+        for (int nRound = 0; nRound < 2; nRound++) {
+            for (int i = 0; i < n; i++) {
+                EXPECT_EQ(i + 1, r.AddAttribute(new CXmlAttribute(("a" + std::to_string(i)).c_str(), "v", 1)));
+                r.AddContent(new CXmlContent(nullptr, i, "t", 0), i);
+            }
+            ASSERT_EQ(n, r.GetAttributeCount());
+            ASSERT_EQ(n, r.GetContentCount());
+            for (int i = 0; i < n; i++) {
+                EXPECT_EQ("a" + std::to_string(i), r.GetAttributes()[i]->GetRawName()) << n;
+                EXPECT_EQ(i, r.GetContents()[i]->GetPosition()) << n;
+                EXPECT_EQ(&r, r.GetContents()[i]->GetParent()) << n;
+            }
+            r.RemoveAllAttributes();
+            r.RemoveAllContents();
+            EXPECT_EQ(0, r.GetAttributeCount());
+            EXPECT_EQ(0, r.GetContentCount());
+        }
+    }
+}
+
 TEST(XmlElement, TagTextGivesNameAndAttributes)
 {
     struct
