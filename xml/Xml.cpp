@@ -362,20 +362,24 @@ int CXmlContent::GetText(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const
 // --- attributes -------------------------------------------------------------------------------
 
 CXmlAttribute::CXmlAttribute(const char* pszName, const char* pszValue, XMLBYTE bRaw)
-    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr)
+    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr), m_nInline(sizeof m_szInline)
 {
     SetName(pszName, bRaw);
     SetValue(pszValue, bRaw);
 }
 
 CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen)
-    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr)
+    : CXmlAttribute(pName, nNameLen, pValue, nValueLen, sizeof m_szInline)
+{}
+
+CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen, unsigned nInline)
+    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr), m_nInline(nInline)
 {
     while (nNameLen && pName[nNameLen - 1] == ' ')
         nNameLen--;
-    if (nNameLen + nValueLen + 2 <= sizeof m_szInline) {
-        m_pszName = m_szInline;
-        m_pszValue = m_szInline + nNameLen + 1;
+    if (nNameLen + nValueLen + 2 <= m_nInline) {
+        m_pszName = Inline();
+        m_pszValue = m_pszName + nNameLen + 1;
         memcpy(m_pszName, pName, nNameLen);
         m_pszName[nNameLen] = 0;
         if (nValueLen)
@@ -387,14 +391,37 @@ CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pVa
     }
 }
 
+CXmlAttribute* CXmlAttribute::Create(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen)
+{
+    // the reader's attributes take a block of their size (the inline area holds at least the object's own)
+    const size_t nText = nNameLen + nValueLen + 2;
+    const size_t nInline = nText > sizeof m_szInline && nText <= POOL_MAX_BLOCK ? nText : sizeof m_szInline;
+    void* pMem = operator new(sizeof(CXmlAttribute) - sizeof m_szInline + nInline);
+    return ::new (pMem) CXmlAttribute(pName, nNameLen, pValue, nValueLen, (unsigned)nInline);
+}
+
 void* CXmlAttribute::operator new(size_t n)
 {
     return s_pool.Alloc(n);
 }
 
+void CXmlAttribute::operator delete(CXmlAttribute* p, std::destroying_delete_t)
+{
+    const size_t n = sizeof(CXmlAttribute) - sizeof m_szInline + p->m_nInline;
+    p->~CXmlAttribute();
+    s_pool.Free(p, n);
+}
+
+// Only for a constructor that fails in a new-expression.
 void CXmlAttribute::operator delete(void* p, size_t n)
 {
     s_pool.Free(p, n);
+}
+
+bool CXmlAttribute::IsInline(const char* p) const
+{
+    const char* pInline = (const char*)this + offsetof(CXmlAttribute, m_szInline);
+    return p >= pInline && p < pInline + m_nInline;
 }
 
 CXmlAttribute::~CXmlAttribute()
@@ -405,12 +432,16 @@ CXmlAttribute::~CXmlAttribute()
 
 void CXmlAttribute::FreeName()
 {
-    FreeText(m_pszName, m_szInline);
+    if (m_pszName && !IsInline(m_pszName))
+        delete[] m_pszName;
+    m_pszName = nullptr;
 }
 
 void CXmlAttribute::FreeValue()
 {
-    FreeText(m_pszValue, m_szInline);
+    if (m_pszValue && !IsInline(m_pszValue))
+        delete[] m_pszValue;
+    m_pszValue = nullptr;
 }
 
 void CXmlAttribute::SetName(const char* pszName, XMLBYTE bRaw)
@@ -523,7 +554,7 @@ CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag) : m_pszName(n
         const char* pQ2 = strchr(pQ1 + 1, '"');
         if (!pQ2)
             break;
-        AddAttribute(new CXmlAttribute(p, (size_t)(pEq - p), pQ1 + 1, (size_t)(pQ2 - pQ1 - 1)));
+        AddAttribute(CXmlAttribute::Create(p, (size_t)(pEq - p), pQ1 + 1, (size_t)(pQ2 - pQ1 - 1)));
         p = pQ2 + 1;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <new>
 
 typedef unsigned char XMLBYTE;
 
@@ -238,6 +239,8 @@ public:
     CXmlAttribute(const CXmlAttribute&) = delete;
     CXmlAttribute& operator=(const CXmlAttribute&) = delete;
     static void* operator new(size_t n);
+    // Gives the block back with the size it was made with (see Create).
+    static void operator delete(CXmlAttribute* p, std::destroying_delete_t);
     static void operator delete(void* p, size_t n);
 
     void SetName(const char* pszName, XMLBYTE bRaw);
@@ -252,12 +255,19 @@ public:
     const char* GetRawValue() const { return m_pszValue; }
 
 private:
+    friend class CXmlElement;
+    // As the constructor from byte ranges, in a block whose inline text area fits name and value.
+    static CXmlAttribute* Create(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen);
+    CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen, unsigned nInline);
+    char* Inline() { return (char*)this + offsetof(CXmlAttribute, m_szInline); }
+    bool IsInline(const char* p) const;
     void FreeName();
     void FreeValue();
-    char* m_pszName; // short name and value share m_szInline, else heap copies
+    char* m_pszName; // short name and value share the inline text area, else heap copies
     char* m_pszValue;
     CXmlElement* m_pOwner;
-    char m_szInline[40];
+    unsigned m_nInline; // bytes of the inline text area: m_szInline and the rest of the block after it
+    char m_szInline[4]; // the object's own part of it
 };
 
 class CXmlHeader

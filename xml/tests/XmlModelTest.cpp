@@ -417,3 +417,38 @@ TEST(XmlPool, BlocksReusedWithoutOverlap)
         delete pRoot;
     }
 }
+
+// Attributes read from a tag take a block of their own size: names and values of every length stay
+// intact while elements are freed and made again in the gaps, and after a name or value is replaced.
+TEST(XmlPool, AttributesOfTheirOwnSizeReusedWithoutOverlap)
+{
+    const size_t aLen[] = {0, 1, 3, 9, 14, 20, 40, 100, 250, 600};
+    auto tag = [](size_t nName, size_t nValue, int i) {
+        return "<e" + std::to_string(i) + " n" + std::string(nName, (char)('a' + i % 26)) + "=\""
+               + std::string(nValue, 'v') + "\" z=\"" + std::to_string(i) + "\">";
+    };
+    auto check = [&](const CXmlElement* e, size_t nName, size_t nValue, int i) {
+        ASSERT_EQ(2, e->GetAttributeCount()) << i;
+        EXPECT_EQ("n" + std::string(nName, (char)('a' + i % 26)), e->GetAttributes()[0]->GetRawName()) << i;
+        EXPECT_EQ(std::string(nValue, 'v'), e->GetAttributes()[0]->GetRawValue()) << i;
+        EXPECT_EQ(std::to_string(i), e->GetAttributes()[1]->GetRawValue()) << i;
+    };
+    std::vector<CXmlElement*> v;
+    int i = 0;
+    for (size_t nName : aLen)
+        for (size_t nValue : aLen)
+            v.push_back(new CXmlElement(nullptr, tag(nName, nValue, i++).c_str()));
+    // replace names and values of some, free every other element and fill the gaps again
+    for (size_t k = 0; k < v.size(); k += 3) {
+        v[k]->GetAttributes()[1]->SetValue(std::string(70, 'w').c_str(), 1);
+        v[k]->GetAttributes()[1]->SetValue(std::to_string(k).c_str(), 1);
+    }
+    for (size_t k = 0; k < v.size(); k += 2) {
+        delete v[k];
+        v[k] = new CXmlElement(nullptr, tag(aLen[(k / 10) % 10], aLen[k % 10], (int)k).c_str());
+    }
+    for (size_t k = 0; k < v.size(); k++) {
+        check(v[k], aLen[k / 10], aLen[k % 10], (int)k);
+        delete v[k];
+    }
+}
