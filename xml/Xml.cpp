@@ -12,7 +12,6 @@ namespace {
 // Nodes, attributes and elements of the trees: hundreds of thousands per document, where one heap
 // call each would dominate loading.
 CBlockPool s_pool;
-const size_t NODE_HEAD = 16; // keeps the nodes aligned to 16
 
 char* DupN(const char* psz, size_t n)
 {
@@ -285,20 +284,27 @@ void XmlFreeSlots(void* p, size_t nBytes)
     s_pool.Free(p, nBytes);
 }
 
-// A text node's text may share its block, so nodes vary in size: a head before each holds it.
+static_assert(sizeof(CXmlComment) == sizeof(CXmlNode) && sizeof(CXmlCData) == sizeof(CXmlNode)
+                  && sizeof(CXmlContent) == sizeof(CXmlNode),
+              "a node's block size follows from the node");
+
 void* CXmlNode::operator new(size_t n)
 {
-    char* p = (char*)s_pool.Alloc(n + NODE_HEAD);
-    *(size_t*)p = n + NODE_HEAD;
-    return p + NODE_HEAD;
+    return s_pool.Alloc(n);
 }
 
-void CXmlNode::operator delete(void* p)
+void CXmlNode::operator delete(CXmlNode* p, std::destroying_delete_t)
 {
     if (!p)
         return;
-    char* pBlock = (char*)p - NODE_HEAD;
-    s_pool.Free(pBlock, *(size_t*)pBlock);
+    const size_t n = sizeof(CXmlNode) + p->m_nTail;
+    p->~CXmlNode();
+    s_pool.Free(p, n);
+}
+
+void CXmlNode::operator delete(void* p, size_t n)
+{
+    s_pool.Free(p, n);
 }
 
 CXmlNode::~CXmlNode()
@@ -407,12 +413,13 @@ void* CXmlAttribute::operator new(size_t n)
 
 void CXmlAttribute::operator delete(CXmlAttribute* p, std::destroying_delete_t)
 {
+    if (!p)
+        return;
     const size_t n = sizeof(CXmlAttribute) - sizeof m_szInline + p->m_nInline;
     p->~CXmlAttribute();
     s_pool.Free(p, n);
 }
 
-// Only for a constructor that fails in a new-expression.
 void CXmlAttribute::operator delete(void* p, size_t n)
 {
     s_pool.Free(p, n);

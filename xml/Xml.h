@@ -172,6 +172,7 @@ public:
     template <class T>
     static T* CreateWithText(CXmlElement* pParent, int nPosition, const char* pText, size_t nLen)
     {
+        static_assert(sizeof(T) == sizeof(CXmlNode), "a node's block size follows from the node");
         const size_t nTail = (nLen < sizeof m_szInline || nLen >= 0xFFFFFFFFu) ? 0 : nLen + 1;
         void* pMem = CXmlNode::operator new(sizeof(T) + nTail);
         T* p = ::new (pMem) T(pParent, nPosition, CXmlRange{nullptr, 0});
@@ -181,7 +182,11 @@ public:
         return p;
     }
     static void* operator new(size_t n);
-    static void operator delete(void* p);
+    // Gives the block back with the size it was made with: the node's and its text's. Classes derived
+    // from CXmlNode add no members, so that this size follows from the node itself.
+    static void operator delete(CXmlNode* p, std::destroying_delete_t);
+    // Only for a constructor that fails in a new-expression.
+    static void operator delete(void* p, size_t n);
 
     CXmlElement* GetParent() const { return m_pParent; }
     void SetParent(CXmlElement* p) { m_pParent = p; }
@@ -241,6 +246,7 @@ public:
     static void* operator new(size_t n);
     // Gives the block back with the size it was made with (see Create).
     static void operator delete(CXmlAttribute* p, std::destroying_delete_t);
+    // Only for a constructor that fails in a new-expression.
     static void operator delete(void* p, size_t n);
 
     void SetName(const char* pszName, XMLBYTE bRaw);
