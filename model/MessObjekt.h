@@ -4,8 +4,8 @@
 
 #include <afx.h>
 #include <afxcoll.h>
-#include <afxpool.h>
 #include "base/NumberText.h"
+#include "platform/pool/BlockPool.h"
 #include "base/StringEx.h"
 #include "model/CANDaten.h"
 #include "records/MessTypes.h"

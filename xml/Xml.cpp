@@ -1,13 +1,17 @@
 // XML document model: nodes, attributes, elements, header, escaping and decoding of the stored form.
 #include "xml/Xml.h"
 #include "xml/src/XmlDecoded.h"
-#include "xml/src/XmlPool.h"
+#include "platform/pool/BlockPool.h"
 
 #include <cstring>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+// Nodes, attributes and elements of the trees: hundreds of thousands per document, where one heap
+// call each would dominate loading.
+CBlockPool s_pool;
 
 char* DupN(const char* psz, size_t n)
 {
@@ -259,25 +263,48 @@ int XmlCompareElementsByName(const void* p1, const void* p2)
 // --- nodes ------------------------------------------------------------------------------------
 
 CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, const char* pszText)
-    : m_pParent(pParent), m_pszText(nullptr), m_nPosition(nPosition), m_pTail(nullptr), m_nTail(0)
+    : m_pParent(pParent), m_pszText(nullptr), m_pTail(nullptr), m_nPosition(nPosition), m_nTail(0)
 {
     SetStored(pszText);
 }
 
 CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, CXmlRange text)
-    : m_pParent(pParent), m_pszText(nullptr), m_nPosition(nPosition), m_pTail(nullptr), m_nTail(0)
+    : m_pParent(pParent), m_pszText(nullptr), m_pTail(nullptr), m_nPosition(nPosition), m_nTail(0)
 {
     SetStored(text.p ? text.p : "", text.p ? text.n : 0);
 }
 
-void* CXmlNode::operator new(size_t n)
+void* XmlAllocSlots(size_t nBytes)
 {
-    return XmlDetail::PoolAlloc(n);
+    return s_pool.Alloc(nBytes);
 }
 
-void CXmlNode::operator delete(void* p)
+void XmlFreeSlots(void* p, size_t nBytes)
 {
-    XmlDetail::PoolFree(p);
+    s_pool.Free(p, nBytes);
+}
+
+static_assert(sizeof(CXmlComment) == sizeof(CXmlNode) && sizeof(CXmlCData) == sizeof(CXmlNode)
+                  && sizeof(CXmlContent) == sizeof(CXmlNode),
+              "a node's block size follows from the node");
+
+void* CXmlNode::operator new(size_t n)
+{
+    return s_pool.Alloc(n);
+}
+
+void CXmlNode::operator delete(CXmlNode* p, std::destroying_delete_t)
+{
+    if (!p)
+        return;
+    const size_t n = sizeof(CXmlNode) + p->m_nTail;
+    p->~CXmlNode();
+    s_pool.Free(p, n);
+}
+
+void CXmlNode::operator delete(void* p, size_t n)
+{
+    s_pool.Free(p, n);
 }
 
 CXmlNode::~CXmlNode()
@@ -341,20 +368,24 @@ int CXmlContent::GetText(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const
 // --- attributes -------------------------------------------------------------------------------
 
 CXmlAttribute::CXmlAttribute(const char* pszName, const char* pszValue, XMLBYTE bRaw)
-    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr)
+    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr), m_nInline(sizeof m_szInline)
 {
     SetName(pszName, bRaw);
     SetValue(pszValue, bRaw);
 }
 
 CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen)
-    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr)
+    : CXmlAttribute(pName, nNameLen, pValue, nValueLen, sizeof m_szInline)
+{}
+
+CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen, unsigned nInline)
+    : m_pszName(nullptr), m_pszValue(nullptr), m_pOwner(nullptr), m_nInline(nInline)
 {
     while (nNameLen && pName[nNameLen - 1] == ' ')
         nNameLen--;
-    if (nNameLen + nValueLen + 2 <= sizeof m_szInline) {
-        m_pszName = m_szInline;
-        m_pszValue = m_szInline + nNameLen + 1;
+    if (nNameLen + nValueLen + 2 <= m_nInline) {
+        m_pszName = Inline();
+        m_pszValue = m_pszName + nNameLen + 1;
         memcpy(m_pszName, pName, nNameLen);
         m_pszName[nNameLen] = 0;
         if (nValueLen)
@@ -366,14 +397,38 @@ CXmlAttribute::CXmlAttribute(const char* pName, size_t nNameLen, const char* pVa
     }
 }
 
-void* CXmlAttribute::operator new(size_t n)
+CXmlAttribute* CXmlAttribute::Create(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen)
 {
-    return XmlDetail::PoolAlloc(n);
+    // the reader's attributes take a block of their size (the inline area holds at least the object's own)
+    const size_t nText = nNameLen + nValueLen + 2;
+    const size_t nInline = nText > sizeof m_szInline && nText <= POOL_MAX_BLOCK ? nText : sizeof m_szInline;
+    void* pMem = operator new(sizeof(CXmlAttribute) - sizeof m_szInline + nInline);
+    return ::new (pMem) CXmlAttribute(pName, nNameLen, pValue, nValueLen, (unsigned)nInline);
 }
 
-void CXmlAttribute::operator delete(void* p)
+void* CXmlAttribute::operator new(size_t n)
 {
-    XmlDetail::PoolFree(p);
+    return s_pool.Alloc(n);
+}
+
+void CXmlAttribute::operator delete(CXmlAttribute* p, std::destroying_delete_t)
+{
+    if (!p)
+        return;
+    const size_t n = sizeof(CXmlAttribute) - sizeof m_szInline + p->m_nInline;
+    p->~CXmlAttribute();
+    s_pool.Free(p, n);
+}
+
+void CXmlAttribute::operator delete(void* p, size_t n)
+{
+    s_pool.Free(p, n);
+}
+
+bool CXmlAttribute::IsInline(const char* p) const
+{
+    const char* pInline = (const char*)this + offsetof(CXmlAttribute, m_szInline);
+    return p >= pInline && p < pInline + m_nInline;
 }
 
 CXmlAttribute::~CXmlAttribute()
@@ -384,12 +439,16 @@ CXmlAttribute::~CXmlAttribute()
 
 void CXmlAttribute::FreeName()
 {
-    FreeText(m_pszName, m_szInline);
+    if (m_pszName && !IsInline(m_pszName))
+        delete[] m_pszName;
+    m_pszName = nullptr;
 }
 
 void CXmlAttribute::FreeValue()
 {
-    FreeText(m_pszValue, m_szInline);
+    if (m_pszValue && !IsInline(m_pszValue))
+        delete[] m_pszValue;
+    m_pszValue = nullptr;
 }
 
 void CXmlAttribute::SetName(const char* pszName, XMLBYTE bRaw)
@@ -421,7 +480,7 @@ int CXmlAttribute::GetValue(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const
 
 // --- header -----------------------------------------------------------------------------------
 
-CXmlHeader::CXmlHeader(const char* pszDeclaration) : m_pszDeclaration(Dup(pszDeclaration)), m_aComments(5, 10)
+CXmlHeader::CXmlHeader(const char* pszDeclaration) : m_pszDeclaration(Dup(pszDeclaration))
 {}
 
 CXmlHeader::~CXmlHeader()
@@ -470,9 +529,7 @@ bool CXmlHeader::IsIntact() const
 
 // --- elements ---------------------------------------------------------------------------------
 
-CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag)
-    : m_pszName(nullptr), m_pParent(pParent), m_aChildren(20, 20), m_aAttributes(20, 20), m_aComments(10, 10),
-      m_aContents(4, 4), m_aCDatas(10, 10)
+CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag) : m_pszName(nullptr), m_pParent(pParent)
 {
     const char* p = pszTag ? pszTag : "";
     // name: up to a blank, "/", tab, ">", double quote or the end; any "<" is left out
@@ -504,19 +561,19 @@ CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag)
         const char* pQ2 = strchr(pQ1 + 1, '"');
         if (!pQ2)
             break;
-        AddAttribute(new CXmlAttribute(p, (size_t)(pEq - p), pQ1 + 1, (size_t)(pQ2 - pQ1 - 1)));
+        AddAttribute(CXmlAttribute::Create(p, (size_t)(pEq - p), pQ1 + 1, (size_t)(pQ2 - pQ1 - 1)));
         p = pQ2 + 1;
     }
 }
 
 void* CXmlElement::operator new(size_t n)
 {
-    return XmlDetail::PoolAlloc(n);
+    return s_pool.Alloc(n);
 }
 
-void CXmlElement::operator delete(void* p)
+void CXmlElement::operator delete(void* p, size_t n)
 {
-    XmlDetail::PoolFree(p);
+    s_pool.Free(p, n);
 }
 
 CXmlElement::~CXmlElement()

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <new>
 
 typedef unsigned char XMLBYTE;
 
@@ -42,92 +43,105 @@ public:
                        int nReserved2) = 0;
 };
 
-// Growable array of owned pointers with a fixed growth step.
-template <class T>
+// Slot storage of the arrays below, from the tree's block pool; nBytes is the same for both calls.
+void* XmlAllocSlots(size_t nBytes);
+void XmlFreeSlots(void* p, size_t nBytes);
+
+// Growable array of owned pointers with a nominal capacity: INITIAL, grown by STEP while the array is
+// small and by half once it holds 16 steps. The storage behind it follows the count alone: a single
+// entry lives in the array object, more in slots of 4, 8, 16, ... entries, so that the many small
+// arrays of a tree take no more than they hold.
+template <class T, int INITIAL, int STEP>
 class CXmlArray
 {
 public:
-    // The first few entries live in the array object itself; heap storage of the full capacity is taken
-    // when more are added. Either way the array reports its nominal capacity.
-    CXmlArray(int nInitial, int nStep)
-        : m_pData(m_aInline), m_nCount(0), m_nCapacity(nInitial), m_nStep(nStep), m_aInline()
-    {}
-    ~CXmlArray()
-    {
-        if (m_pData != m_aInline)
-            delete[] m_pData;
-    }
+    CXmlArray() : m_pOne(nullptr), m_nCount(0), m_nCapacity(INITIAL) {}
+    ~CXmlArray() { FreeSlots(); }
     CXmlArray(const CXmlArray&) = delete;
     CXmlArray& operator=(const CXmlArray&) = delete;
 
     int GetCount() const { return m_nCount; }
     int GetCapacity() const { return m_nCapacity; }
-    T** GetData() const { return const_cast<T**>(m_pData); }
-    T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? m_pData[i] : nullptr; }
+    T** GetData() const { return m_nCount > 1 ? m_ppSlots : const_cast<T**>(&m_pOne); }
+    T* GetAt(int i) const { return (i >= 0 && i < m_nCount) ? GetData()[i] : nullptr; }
     void SetAt(int i, T* p)
     {
         if (i >= 0 && i < m_nCount)
-            m_pData[i] = p;
+            GetData()[i] = p;
     }
-    // Makes room for n more entries: grows once when needed, by the step while the array is small and
-    // by half its capacity once it holds 16 steps, so that long sibling lists are not copied over and over.
+    // Makes room for n more entries in the nominal capacity: grows once when needed, by the step while
+    // the array is small and by half its capacity once it holds 16 steps, so that long sibling lists
+    // are not copied over and over.
     void Reserve(int n)
     {
-        const bool bInline = (m_pData == m_aInline);
-        if (m_nCapacity - m_nCount >= n) {
-            if (bInline && m_nCount + n > INLINE)
-                Move(m_nCapacity);
+        if (m_nCapacity - m_nCount >= n)
             return;
-        }
-        int nGrow = m_nCapacity >= 16 * m_nStep ? m_nCapacity / 2 : m_nStep;
+        int nGrow = m_nCapacity >= 16 * STEP ? m_nCapacity / 2 : STEP;
         int nNew = m_nCapacity + nGrow;
         if (nNew - m_nCount < n)
             nNew = m_nCount + n;
-        Move(nNew);
         m_nCapacity = nNew;
     }
     int Add(T* p)
     {
         Reserve(1);
-        m_pData[m_nCount++] = p;
-        return m_nCount;
+        if (m_nCount == 0)
+            m_pOne = p;
+        else {
+            if (SlotsFor(m_nCount + 1) != SlotsFor(m_nCount)) {
+                T** pNew = (T**)XmlAllocSlots(SlotsFor(m_nCount + 1) * sizeof(T*));
+                T** pOld = GetData();
+                for (int i = 0; i < m_nCount; i++)
+                    pNew[i] = pOld[i];
+                FreeSlots();
+                m_ppSlots = pNew;
+            }
+            m_ppSlots[m_nCount] = p;
+        }
+        return ++m_nCount;
     }
     // Removes all entries without destroying them.
     void Clear()
     {
-        for (int i = 0; i < m_nCount; i++)
-            m_pData[i] = nullptr;
+        FreeSlots();
+        m_pOne = nullptr;
         m_nCount = 0;
     }
     // Destroys every entry from the last to the first.
     void DeleteAll()
     {
+        T** pData = GetData();
         for (int i = m_nCount - 1; i >= 0; i--) {
-            delete m_pData[i];
-            m_pData[i] = nullptr;
+            delete pData[i];
+            pData[i] = nullptr;
         }
-        m_nCount = 0;
+        Clear();
     }
 
 private:
-    enum
+    // Slots the storage of n entries has: none up to one entry (it lives in the object), else the
+    // next power of two from 4.
+    static size_t SlotsFor(int n)
     {
-        INLINE = 4
-    };
-    void Move(int nNew)
-    {
-        T** pNew = new T*[nNew < INLINE ? INLINE : nNew]();
-        for (int i = 0; i < m_nCount; i++)
-            pNew[i] = m_pData[i];
-        if (m_pData != m_aInline)
-            delete[] m_pData;
-        m_pData = pNew;
+        if (n <= 1)
+            return 0;
+        size_t nSlots = 4;
+        while (nSlots < (size_t)n)
+            nSlots *= 2;
+        return nSlots;
     }
-    T** m_pData;
+    void FreeSlots()
+    {
+        if (m_nCount > 1)
+            XmlFreeSlots(m_ppSlots, SlotsFor(m_nCount) * sizeof(T*));
+    }
+    union
+    {
+        T* m_pOne;     // the entry while there is at most one
+        T** m_ppSlots; // the slots while there are more
+    };
     int m_nCount;
     int m_nCapacity;
-    int m_nStep;
-    T* m_aInline[INLINE];
 };
 
 // Escapes pszText into pOut (at most nOutSize bytes with the terminator); returns the escaped length.
@@ -154,19 +168,25 @@ public:
     CXmlNode(const CXmlNode&) = delete;
     CXmlNode& operator=(const CXmlNode&) = delete;
 
-    // A node of class T whose text shares one heap block with the node.
+    // A node of class T whose text shares one pool block with the node (short texts fit the node).
     template <class T>
     static T* CreateWithText(CXmlElement* pParent, int nPosition, const char* pText, size_t nLen)
     {
-        void* pMem = CXmlNode::operator new(sizeof(T) + nLen + 1);
+        static_assert(sizeof(T) == sizeof(CXmlNode), "a node's block size follows from the node");
+        const size_t nTail = (nLen < sizeof m_szInline || nLen >= 0xFFFFFFFFu) ? 0 : nLen + 1;
+        void* pMem = CXmlNode::operator new(sizeof(T) + nTail);
         T* p = ::new (pMem) T(pParent, nPosition, CXmlRange{nullptr, 0});
-        p->m_pTail = (char*)pMem + sizeof(T);
-        p->m_nTail = nLen + 1;
+        p->m_pTail = nTail ? (char*)pMem + sizeof(T) : nullptr;
+        p->m_nTail = (unsigned)nTail;
         p->SetStored(pText, nLen);
         return p;
     }
     static void* operator new(size_t n);
-    static void operator delete(void* p);
+    // Gives the block back with the size it was made with: the node's and its text's. Classes derived
+    // from CXmlNode add no members, so that this size follows from the node itself.
+    static void operator delete(CXmlNode* p, std::destroying_delete_t);
+    // Only for a constructor that fails in a new-expression.
+    static void operator delete(void* p, size_t n);
 
     CXmlElement* GetParent() const { return m_pParent; }
     void SetParent(CXmlElement* p) { m_pParent = p; }
@@ -177,13 +197,13 @@ public:
 protected:
     void SetStored(const char* pszText);
     void SetStored(const char* pText, size_t nLen);
-    CXmlElement* m_pParent;
     bool IsOwnStorage(const char* p) const;
+    CXmlElement* m_pParent;
     char* m_pszText; // m_szInline for short texts, the block's tail, else a heap copy
-    int m_nPosition;
     char* m_pTail;
-    size_t m_nTail;
-    char m_szInline[20];
+    int m_nPosition;
+    unsigned m_nTail;
+    char m_szInline[16];
 };
 
 class CXmlComment : public CXmlNode
@@ -224,7 +244,10 @@ public:
     CXmlAttribute(const CXmlAttribute&) = delete;
     CXmlAttribute& operator=(const CXmlAttribute&) = delete;
     static void* operator new(size_t n);
-    static void operator delete(void* p);
+    // Gives the block back with the size it was made with (see Create).
+    static void operator delete(CXmlAttribute* p, std::destroying_delete_t);
+    // Only for a constructor that fails in a new-expression.
+    static void operator delete(void* p, size_t n);
 
     void SetName(const char* pszName, XMLBYTE bRaw);
     void SetValue(const char* pszValue, XMLBYTE bRaw);
@@ -238,12 +261,19 @@ public:
     const char* GetRawValue() const { return m_pszValue; }
 
 private:
+    friend class CXmlElement;
+    // As the constructor from byte ranges, in a block whose inline text area fits name and value.
+    static CXmlAttribute* Create(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen);
+    CXmlAttribute(const char* pName, size_t nNameLen, const char* pValue, size_t nValueLen, unsigned nInline);
+    char* Inline() { return (char*)this + offsetof(CXmlAttribute, m_szInline); }
+    bool IsInline(const char* p) const;
     void FreeName();
     void FreeValue();
-    char* m_pszName; // short name and value share m_szInline, else heap copies
+    char* m_pszName; // short name and value share the inline text area, else heap copies
     char* m_pszValue;
     CXmlElement* m_pOwner;
-    char m_szInline[40];
+    unsigned m_nInline; // bytes of the inline text area: m_szInline and the rest of the block after it
+    char m_szInline[4]; // the object's own part of it
 };
 
 class CXmlHeader
@@ -271,7 +301,7 @@ private:
     friend struct CXmlLoader;
     void SetDeclarationText(const char* psz, size_t nLen);
     char* m_pszDeclaration;
-    CXmlArray<CXmlComment> m_aComments;
+    CXmlArray<CXmlComment, 5, 10> m_aComments;
 };
 
 class CXmlElement
@@ -283,7 +313,7 @@ public:
     CXmlElement(const CXmlElement&) = delete;
     CXmlElement& operator=(const CXmlElement&) = delete;
     static void* operator new(size_t n);
-    static void operator delete(void* p);
+    static void operator delete(void* p, size_t n);
 
     int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
     const char* GetRawName() const { return m_pszName; }
@@ -339,11 +369,11 @@ public:
 private:
     char* m_pszName; // m_szName for short names, else a heap copy
     CXmlElement* m_pParent;
-    CXmlArray<CXmlElement> m_aChildren;
-    CXmlArray<CXmlAttribute> m_aAttributes;
-    CXmlArray<CXmlComment> m_aComments;
-    CXmlArray<CXmlContent> m_aContents;
-    CXmlArray<CXmlCData> m_aCDatas;
+    CXmlArray<CXmlElement, 20, 20> m_aChildren;
+    CXmlArray<CXmlAttribute, 20, 20> m_aAttributes;
+    CXmlArray<CXmlComment, 10, 10> m_aComments;
+    CXmlArray<CXmlContent, 4, 4> m_aContents;
+    CXmlArray<CXmlCData, 10, 10> m_aCDatas;
     char m_szName[16];
 };
 

@@ -4,6 +4,9 @@
 #include "xml/Xml.h"
 
 #include <windows.h>
+// GetProcessMemoryInfo from kernel32
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,15 @@
 #endif
 
 namespace {
+
+// Memory the process has touched (its working set).
+double PrivateMB()
+{
+    PROCESS_MEMORY_COUNTERS_EX m = {};
+    m.cb = sizeof m;
+    GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&m, sizeof m);
+    return (double)m.WorkingSetSize / 1e6;
+}
 
 double Now()
 {
@@ -120,12 +132,16 @@ int main(int argc, char** argv)
     fclose(f);
     printf("document: %.1f MB\n", mb);
 
-    double bestMem = 1e30, bestFile = 1e30;
+    // The first load of the process also maps the tree's memory afresh; later ones reuse the pool's.
+    double bestMem = 1e30, bestFile = 1e30, firstMem = 0, treeMB = 0;
     Count own;
     for (int r = 0; r < nRuns; r++) {
+        const double before = r == 0 ? PrivateMB() : 0;
         double t0 = Now();
         CXmlDocument* d = new CXmlDocument(doc.c_str(), XML_LOAD_MEMORY, nullptr, 0);
         double t1 = Now();
+        if (r == 0)
+            treeMB = PrivateMB() - before;
         if (d->GetLoadStatus() != 0 || !d->GetRoot()) {
             fprintf(stderr, "own reader: status %d\n", d->GetLoadStatus());
             return 1;
@@ -137,12 +153,16 @@ int main(int argc, char** argv)
         CXmlDocument* e = new CXmlDocument(path.c_str(), XML_LOAD_FILE, nullptr, 0);
         double t3 = Now();
         delete e;
+        if (r == 0)
+            firstMem = t1 - t0;
         bestMem = std::min(bestMem, t1 - t0);
         bestFile = std::min(bestFile, t3 - t2);
     }
     printf("own reader (memory): %8.1f MB/s  (%lld elements, %lld attributes, %lld texts)\n", mb / bestMem,
            own.elements, own.attributes, own.contents);
     printf("own reader (file):   %8.1f MB/s\n", mb / bestFile);
+    printf("tree: %.1f MB, %.2f times the document\n", treeMB, treeMB / mb);
+    printf("own reader (first):  %8.1f MB/s  (memory, first load of the process)\n", mb / firstMem);
 
 #ifdef VELK_BENCH_EXPAT
     double bestExpat = 1e30, bestExpatFile = 1e30;
@@ -172,8 +192,8 @@ int main(int argc, char** argv)
     printf("expat %d.%d.%d (memory): %7.1f MB/s  (%lld elements, %lld attributes)\n", v.major, v.minor, v.micro,
            mb / bestExpat, ex.elements, ex.attributes);
     printf("expat %d.%d.%d (file):   %7.1f MB/s\n", v.major, v.minor, v.micro, mb / bestExpatFile);
-    printf("ratio own/expat, memory: %5.2f   file: %5.2f   (goal >= 0.50)\n", bestExpat / bestMem,
-           bestExpatFile / bestFile);
+    printf("ratio own/expat, memory: %5.2f   file: %5.2f   first load: %5.2f   (goal >= 0.50)\n", bestExpat / bestMem,
+           bestExpatFile / bestFile, bestExpat / firstMem);
 #else
     printf("baseline: not built (configure with VELK_BENCH_EXPAT_DIR, see bench/run-xml-bench)\n");
 #endif

@@ -180,6 +180,32 @@ TEST(XmlElement, ArraysGrowByTheirSteps)
     EXPECT_EQ(15, h.GetCommentCapacity());
 }
 
+// The storage behind an array moves as it fills (one entry in the object, then slots of 4, 8, ...):
+// every entry stays in place through each move, through Clear and through refilling.
+TEST(XmlElement, ArrayEntriesSurviveEveryStorageStep)
+{
+    for (int n : {0, 1, 2, 3, 4, 5, 8, 9, 17, 64, 65, 200}) {
+        CXmlElement r(nullptr, "r");
+        for (int nRound = 0; nRound < 2; nRound++) {
+            for (int i = 0; i < n; i++) {
+                EXPECT_EQ(i + 1, r.AddAttribute(new CXmlAttribute(("a" + std::to_string(i)).c_str(), "v", 1)));
+                r.AddContent(new CXmlContent(nullptr, i, "t", 0), i);
+            }
+            ASSERT_EQ(n, r.GetAttributeCount());
+            ASSERT_EQ(n, r.GetContentCount());
+            for (int i = 0; i < n; i++) {
+                EXPECT_EQ("a" + std::to_string(i), r.GetAttributes()[i]->GetRawName()) << n;
+                EXPECT_EQ(i, r.GetContents()[i]->GetPosition()) << n;
+                EXPECT_EQ(&r, r.GetContents()[i]->GetParent()) << n;
+            }
+            r.RemoveAllAttributes();
+            r.RemoveAllContents();
+            EXPECT_EQ(0, r.GetAttributeCount());
+            EXPECT_EQ(0, r.GetContentCount());
+        }
+    }
+}
+
 TEST(XmlElement, TagTextGivesNameAndAttributes)
 {
     struct
@@ -389,5 +415,40 @@ TEST(XmlPool, BlocksReusedWithoutOverlap)
             EXPECT_EQ((i % 2 ? "c" : "d") + std::to_string(i), pRoot->GetChildren()[i]->GetRawName());
         EXPECT_STREQ("1", pRoot->GetChildren()[1]->GetAttributes()[0]->GetRawValue());
         delete pRoot;
+    }
+}
+
+// Attributes read from a tag take a block of their own size: names and values of every length stay
+// intact while elements are freed and made again in the gaps, and after a name or value is replaced.
+TEST(XmlPool, AttributesOfTheirOwnSizeReusedWithoutOverlap)
+{
+    const size_t aLen[] = {0, 1, 3, 9, 14, 20, 40, 100, 250, 600};
+    auto tag = [](size_t nName, size_t nValue, int i) {
+        return "<e" + std::to_string(i) + " n" + std::string(nName, (char)('a' + i % 26)) + "=\""
+               + std::string(nValue, 'v') + "\" z=\"" + std::to_string(i) + "\">";
+    };
+    auto check = [&](const CXmlElement* e, size_t nName, size_t nValue, int i) {
+        ASSERT_EQ(2, e->GetAttributeCount()) << i;
+        EXPECT_EQ("n" + std::string(nName, (char)('a' + i % 26)), e->GetAttributes()[0]->GetRawName()) << i;
+        EXPECT_EQ(std::string(nValue, 'v'), e->GetAttributes()[0]->GetRawValue()) << i;
+        EXPECT_EQ(std::to_string(i), e->GetAttributes()[1]->GetRawValue()) << i;
+    };
+    std::vector<CXmlElement*> v;
+    int i = 0;
+    for (size_t nName : aLen)
+        for (size_t nValue : aLen)
+            v.push_back(new CXmlElement(nullptr, tag(nName, nValue, i++).c_str()));
+    // replace names and values of some, free every other element and fill the gaps again
+    for (size_t k = 0; k < v.size(); k += 3) {
+        v[k]->GetAttributes()[1]->SetValue(std::string(70, 'w').c_str(), 1);
+        v[k]->GetAttributes()[1]->SetValue(std::to_string(k).c_str(), 1);
+    }
+    for (size_t k = 0; k < v.size(); k += 2) {
+        delete v[k];
+        v[k] = new CXmlElement(nullptr, tag(aLen[(k / 10) % 10], aLen[k % 10], (int)k).c_str());
+    }
+    for (size_t k = 0; k < v.size(); k++) {
+        check(v[k], aLen[k / 10], aLen[k % 10], (int)k);
+        delete v[k];
     }
 }
