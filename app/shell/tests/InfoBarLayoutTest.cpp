@@ -38,6 +38,21 @@ CRect ChildRect(CWnd& dlg, UINT nID)
     return rc;
 }
 
+// A tool's whole text (the ANSI message gives at most 80 characters).
+CString ToolText(CToolTipCtrl& tip, CWnd* pWnd, UINT nID)
+{
+    WCHAR szText[1024] = L"";
+    TTTOOLINFOW ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = pWnd->GetSafeHwnd();
+    ti.uId = nID;
+    ti.lpszText = szText;
+    ::SendMessageW(tip.GetSafeHwnd(), TTM_GETTEXTW, 1024, (LPARAM)&ti);
+    char szAnsi[1024] = "";
+    ::WideCharToMultiByte(CP_ACP, 0, szText, -1, szAnsi, sizeof(szAnsi), NULL, NULL);
+    return CString(szAnsi);
+}
+
 } // namespace
 
 TEST(InfoBar, LabelAndBusStateTextsFitInOneLineWithinTheTemplatesWidth)
@@ -114,9 +129,7 @@ TEST(InfoBar, EveryFieldRegistersItsTipOnTheToolTip)
         TOOLINFO ti;
         ASSERT_TRUE(tip.GetToolInfo(ti, &dlg, c.nID));
         EXPECT_EQ(CRect(ti.rect), ChildRect(dlg, c.nID));
-        CString strText;
-        tip.GetText(strText, &dlg, c.nID);
-        EXPECT_EQ(strText, c.pszText);
+        EXPECT_STREQ(ToolText(tip, &dlg, c.nID), c.pszText);
         // A point inside the field finds its tool.
         TOOLINFO hit;
         ASSERT_TRUE(tip.HitTest(&dlg, CRect(ti.rect).CenterPoint(), &hit));
@@ -128,11 +141,12 @@ TEST(InfoBar, EveryFieldRegistersItsTipOnTheToolTip)
     CRect rcBar;
     pBar->GetClientRect(&rcBar);
     EXPECT_EQ(CRect(ti.rect), rcBar);
-    CString strText;
-    tip.GetText(strText, pBar, IDC_VELK_INFO_BUSLAST);
-    EXPECT_EQ(strText, "Zeigt die aktuelle Busauslastung an.");
-    EXPECT_EQ(dlg.m_strLedTip, "Busstatus-LED:\r\n\r\n");
-    EXPECT_EQ(dlg.m_strErrorFrameTip, strErrorFrames);
+    EXPECT_STREQ(ToolText(tip, pBar, IDC_VELK_INFO_BUSLAST), "Zeigt die aktuelle Busauslastung an.");
+    // Both switches show their pictures (off until a document says otherwise).
+    EXPECT_FALSE(dlg.m_wndBuslastSchalter.GetImageRect().IsRectEmpty());
+    EXPECT_FALSE(dlg.m_wndErrorFrameSchalter.GetImageRect().IsRectEmpty());
+    EXPECT_STREQ(dlg.m_strLedTip, "Busstatus-LED:\r\n\r\n");
+    EXPECT_STREQ(dlg.m_strErrorFrameTip, strErrorFrames);
     // The tools go with the dialog.
     dlg.DestroyWindow();
     EXPECT_EQ(tip.GetToolCount(), 0);
