@@ -12,43 +12,39 @@
 
 namespace {
 
-const char HEAD_TEST[] = "<html>\r\n"
-                         "  <head>\r\n"
-                         "    <title>Ondrafix - Testmail</title>\r\n"
-                         "    <style type=\"text/css\">\r\n"
-                         "      <!--\r\n"
-                         "        td { font-size:10pt;\r\n"
-                         "             font-family:Verdana,Arial;}\r\n"
-                         "      //-->\r\n"
-                         "    </style>\r\n"
-                         "  </head>\r\n"
-                         "  <body>\r\n"
-                         "    <h[1]><font size=\"6\"><b>Ondrafix - Testmail</b></font></h[1]><br>\r\n"
-                         "    <br>\r\n";
-
-std::string TriggerMail(const char* pszDatum, const char* pszZeit, const char* pszLaufzeit)
+// The head both bodies share, with the title and heading.
+std::string Kopf(const char* pszTitel)
 {
     return std::string("<html>\r\n"
                        "  <head>\r\n"
-                       "    <title>Ondrafix - Online Trigger</title>\r\n"
-                       "    <style type=\"text/css\">\r\n"
-                       "      <!--\r\n"
-                       "        td { font-size:10pt;\r\n"
-                       "             font-family:Verdana,Arial;}\r\n"
-                       "      //-->\r\n"
-                       "    </style>\r\n"
-                       "  </head>\r\n"
-                       "  <body>\r\n"
-                       "    <h[1]><font size=\"6\"><b>Ondrafix - Online Trigger</b></font></h[1]><br>\r\n"
-                       "    <br>\r\n"
-                       "    <table>\r\n"
-                       "      <tr><td></td><td><b>Projektdatei:</td><td>Anlage 7.velk</td></tr>\r\n"
-                       "      <tr><td></td><td><b>Bezeichnung:</td><td>Halle \xFC 7</td></tr>\r\n"
-                       "      <tr><td></td><td><b>Baudrate:</td><td>250 kBit/s</td></tr>\r\n"
-                       "      <tr></tr>\r\n"
-                       "      <tr></tr>\r\n"
-                       "      <tr></tr>\r\n"
-                       "      <tr><td></td><td><b>Triggerdatum:</td><td>")
+                       "    <title>")
+           + pszTitel
+           + "</title>\r\n"
+             "    <style type=\"text/css\">\r\n"
+             "      <!--\r\n"
+             "        td { font-size:10pt;\r\n"
+             "             font-family:Verdana,Arial;}\r\n"
+             "      //-->\r\n"
+             "    </style>\r\n"
+             "  </head>\r\n"
+             "  <body>\r\n"
+             "    <h[1]><font size=\"6\"><b>"
+           + pszTitel
+           + "</b></font></h[1]><br>\r\n"
+             "    <br>\r\n";
+}
+
+std::string TriggerMail(const char* pszDatum, const char* pszZeit, const char* pszLaufzeit)
+{
+    return Kopf("Ondrafix - Online Trigger")
+           + ("    <table>\r\n"
+              "      <tr><td></td><td><b>Projektdatei:</td><td>Anlage 7.velk</td></tr>\r\n"
+              "      <tr><td></td><td><b>Bezeichnung:</td><td>Halle \xFC 7</td></tr>\r\n"
+              "      <tr><td></td><td><b>Baudrate:</td><td>250 kBit/s</td></tr>\r\n"
+              "      <tr></tr>\r\n"
+              "      <tr></tr>\r\n"
+              "      <tr></tr>\r\n"
+              "      <tr><td></td><td><b>Triggerdatum:</td><td>")
            + pszDatum
            + "</td></tr>\r\n"
              "      <tr><td></td><td><b>Triggerzeit:</td><td>"
@@ -77,7 +73,7 @@ TEST(DocMail, TestAndTriggerMailBodiesOfASmallProject)
     pDaten->SetSegmentname("Halle \xFC 7");
     pDaten->SetBaudrateIndex(6);
 
-    EXPECT_EQ(std::string(doc.GetTestMailHtml()), std::string(HEAD_TEST)
+    EXPECT_EQ(std::string(doc.GetTestMailHtml()), Kopf("Ondrafix - Testmail")
                                                       + "    <div align=\"left\"><img src=\"cid:IMAGE_1\"/></div>\r\n"
                                                         "  </body>\r\n"
                                                         "</html>\r\n");

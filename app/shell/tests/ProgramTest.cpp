@@ -102,27 +102,9 @@ TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
     auto gruen = [&] {
         RECT rc;
         ::GetWindowRect(hSchalter, &rc);
-        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-        HDC hScreen = ::GetDC(NULL);
-        HDC hMem = ::CreateCompatibleDC(hScreen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = cx;
-        bi.bmiHeader.biHeight = -cy;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* pBits = NULL;
-        HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-        HGDIOBJ hAlt = ::SelectObject(hMem, hBmp);
-        ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
         int n = 0;
-        const BYTE* p = static_cast<const BYTE*>(pBits);
-        for (int i = 0; i < cx * cy; i++)
-            n += p[4 * i + 1] > p[4 * i + 2] + 60 ? 1 : 0;
-        ::SelectObject(hMem, hAlt);
-        ::DeleteObject(hBmp);
-        ::DeleteDC(hMem);
-        ::ReleaseDC(NULL, hScreen);
+        for (DWORD dw : ScreenPixels(rc))
+            n += ((dw >> 8) & 0xFF) > ((dw >> 16) & 0xFF) + 60 ? 1 : 0; // green well above red
         return n > 20;
     };
     auto checked = [&] { return ::SendMessageA(hCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; };
