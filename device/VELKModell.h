@@ -118,6 +118,8 @@ public:
     HANDLE GetStopEvent(VELK_MESSTHREAD k) const { return m_hStopEvents[k]; }
     HANDLE GetResultTakenEvent() const { return m_hResultTaken; }
     BOOL GetEnableFlag(int i) const { return m_bEnable[i]; }
+    // Enable flags of start single, start continuous, stop and abort.
+    void SetEnable(BOOL a, BOOL b, BOOL c, BOOL d);
     LPCSTR GetImportFileName() const { return m_szImportFile; }
 
     BOOL PostToMainWnd(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -162,7 +164,6 @@ public:
 private:
     void UpdateBusInfo();
     void CheckVersions(WORD wFirmware, WORD wFpga);
-    void SetEnable(BOOL a, BOOL b, BOOL c, BOOL d);
     void StartMeasurement(VELK_MESSTHREAD kind, int nKind, int nView, int nRunMode, BOOL bStopFlag);
     void Stop();
     void Abort(VELK_MESSTHREAD kind, BOOL bResetNode);

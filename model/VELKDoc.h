@@ -83,6 +83,11 @@ public:
     BOOL CanExportQualitaetswert(BOOL bAktuelleAnsicht) const { return HasQualitaetswertDaten(bAktuelleAnsicht); }
     BOOL CanExportOnlineTrigger(BOOL bAktuelleAnsicht) const { return HasOnlineTriggerDaten(bAktuelleAnsicht); }
 
+    // HTML bodies of the test mail and of the online trigger's notification
+    // (both show the inline picture "cid:IMAGE_1").
+    CString GetTestMailHtml() const;
+    CString GetTriggerMailHtml() const;
+
     // Printing of the test record: the document's part.
     _STRUCT_DRUCKLAYOUT& GetDruckLayout() { return m_DruckLayout; }
     void EndPrinting(CDC* pDC, CPrintInfo* pInfo);

@@ -190,6 +190,8 @@ public:
     Gdiplus::Bitmap* GetCanTypLogo() const { return m_CanTypLogo.Get(m_nCanTypLogo); }
     UINT GetCanTypLogoID() const { return m_nCanTypLogo; }
     CString GetSegmentname() const { return m_strSegmentname; }
+    // The segment designation of the test record and the CSV export: the segment name.
+    CString GetBezeichnung() const { return m_strSegmentname; }
     BOOL IsAutomatischeBewertung() const { return m_bAutomatischeBewertung; }
     int GetKritQualitaetswert() const { return m_nKritQualitaet; }
     int GetKritStoerspannungsabstand() const { return m_nKritStoerabstand; }
@@ -210,8 +212,8 @@ public:
     _STRUCT_GRAFIKEXPORTEINSTELLUNGEN GetGrafikExportEinstellungen() const { return m_Grafik; }
     _STRUCT_VERDRAHTUNGSTEST_DATEN GetVerdrahtungstestDaten() const { return m_Verdrahtung; }
     BOOL IsVergleichMitMessung() const { return m_bVergleich; }
-    BOOL IsVersorgungsleitungenMessen() const { return m_bVersorgung; }
-    BOOL IsSchirmleitungMessen() const { return m_bSchirm; }
+    BOOL GetVersorgungsleitungenMessen() const { return m_bVersorgung; }
+    BOOL GetSchirmleitungMessen() const { return m_bSchirm; }
     BOOL IsBusauslastungAktiv() const { return m_bBusauslastungAktiv; }
     BOOL IsErrorFrameZaehlerAktiv() const { return m_bErrorFrameAktiv; }
     const BYTE* GetBusauslastungWerte() const { return m_abBusauslastung; }

@@ -258,7 +258,7 @@ void CCSVDatei::WriteSegment()
     const CVELKDocDaten* pDaten = m_pDoc->GetDocDaten();
     WriteTitel(IDS_CSV_SEGMENT);
     WriteZeile(IDS_CSV_CANTYP, pDaten->GetCanTypName());
-    WriteZeile(IDS_CSV_BEZEICHNUNG, pDaten->GetSegmentname());
+    WriteZeile(IDS_CSV_BEZEICHNUNG, pDaten->GetBezeichnung());
     WriteFormat("%s:;%u\r\n", (LPCTSTR)CStringEx(IDS_CSV_BAUDRATE),
                 static_cast<UINT>(pDaten->GetBaudrate(pDaten->GetBaudrateIndex())) / 1000u);
     WriteEnde();

@@ -661,7 +661,7 @@ void CPruefprotokoll::DrawSegmentuebersicht()
     }
     strBaudrate.Trim();
     const UINT anLabel[3] = {713, 714, 715};
-    const CString astrWert[3] = {m_pDaten->GetCanTypName(), m_pDaten->GetSegmentname(), strBaudrate};
+    const CString astrWert[3] = {m_pDaten->GetCanTypName(), m_pDaten->GetBezeichnung(), strBaudrate};
     for (int i = 0; i < 3; i++) {
         DrawZeile(400, 5000, Text(anLabel[i]), PageX(5500), astrWert[i]);
         m_nPosY += HmmToDevY(400);

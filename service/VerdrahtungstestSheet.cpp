@@ -112,8 +112,8 @@ BOOL CPropertyPageVerdrahtungstest1::OnSetActive()
 {
     if (CPropertySheetVerdrahtungstest* pSheet = GetSheet()) {
         if (CVELKDocDaten* pDaten = DatenVon(pSheet->GetDoc())) {
-            CheckDlgButton(IDC_VT_VERSORGUNG, pDaten->IsVersorgungsleitungenMessen() ? BST_CHECKED : BST_UNCHECKED);
-            CheckDlgButton(IDC_VT_SCHIRM, pDaten->IsSchirmleitungMessen() ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(IDC_VT_VERSORGUNG, pDaten->GetVersorgungsleitungenMessen() ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(IDC_VT_SCHIRM, pDaten->GetSchirmleitungMessen() ? BST_CHECKED : BST_UNCHECKED);
         }
     }
     return CPropertyPageVerdrahtungstest::OnSetActive();
@@ -366,8 +366,8 @@ BOOL CPropertySheetVerdrahtungstest::WizardFinish()
 void CPropertySheetVerdrahtungstest::GetOptionen(BOOL& bVersorgung, BOOL& bSchirm)
 {
     CVELKDocDaten* pDaten = DatenVon(m_pDoc);
-    bVersorgung = pDaten != NULL && pDaten->IsVersorgungsleitungenMessen();
-    bSchirm = pDaten != NULL && pDaten->IsSchirmleitungMessen();
+    bVersorgung = pDaten != NULL && pDaten->GetVersorgungsleitungenMessen();
+    bSchirm = pDaten != NULL && pDaten->GetSchirmleitungMessen();
 }
 
 void CPropertySheetVerdrahtungstest::StarteTimer()

@@ -110,7 +110,7 @@ static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
 BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
 ON_WM_PARENTNOTIFY()
 ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
-ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnUebernehmen)
+ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnStandardmessungUebernehmen)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
 ON_COMMAND(ID_VIEWS_START_EINZEL, OnCmdStartEinzel)
 ON_COMMAND(ID_VIEWS_START_EINZEL_GROSS, OnCmdStartEinzel)
@@ -287,7 +287,7 @@ void CVELKFormViewEx::OnActivateView(BOOL bActivate, CView* pActivateView, CView
     CFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
-void CVELKFormViewEx::OnUebernehmen()
+void CVELKFormViewEx::OnStandardmessungUebernehmen()
 {
     if (GetUebernehmenArt() != 0)
         StandardmessungUebernehmen(GetUebernehmenArt());

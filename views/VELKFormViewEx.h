@@ -90,7 +90,7 @@ protected:
 
 public:
     // TRUE when the main frame shows the trigger symbol for this view.
-    virtual BOOL IsTriggerSymbolShown() { return FALSE; }
+    virtual BOOL HatTriggerSymbol() { return FALSE; }
 
     UINT GetTemplateId() const { return m_nTemplateId; }
     // The frame fits itself to this size (the template's window size).
@@ -161,7 +161,7 @@ protected:
     void OnDraw(CDC* pDC) override;
 
     afx_msg LRESULT OnUebernehmenFrage(WPARAM wParam, LPARAM lParam);
-    afx_msg void OnUebernehmen();
+    afx_msg void OnStandardmessungUebernehmen();
     afx_msg void OnMessungChange();
     afx_msg void OnCmdStartEinzel();
     afx_msg void OnCmdStartDauer();

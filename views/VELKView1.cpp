@@ -438,6 +438,8 @@ void CVELKView1::OnBuslast()
         return;
     pDaten->SetBusauslastungAktiv(m_chkBuslast.GetCheck() == BST_CHECKED);
     UpdateBuslast();
+    if (g_pfnViewMonitorButtons != NULL)
+        g_pfnViewMonitorButtons();
 }
 
 void CVELKView1::OnErrorFrames()
@@ -447,6 +449,8 @@ void CVELKView1::OnErrorFrames()
         return;
     pDaten->SetErrorFrameZaehlerAktiv(m_chkErrorFrames.GetCheck() == BST_CHECKED);
     UpdateErrorFrames();
+    if (g_pfnViewMonitorButtons != NULL)
+        g_pfnViewMonitorButtons();
 }
 
 void CVELKView1::OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)

@@ -53,7 +53,7 @@ void CVELKView4::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_VIEW4_SCROLL, m_sbGrafik);
 }
 
-void CVELKView4::InitOnce()
+void CVELKView4::InitControlsOnce()
 {
     InitMessungAuswahl();
     InitKritSpins(m_aSpin);
@@ -116,13 +116,14 @@ void CVELKView4::OnInitialUpdate()
     pDaten->FillMessungenAuswahlNachArt(&m_cbMessung, 3, TRUE);
     SelectByValue(m_cbMessung, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(4));
     BindeGrafiken();
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
 }
 
 void CVELKView4::OnUpdate(CView*, LPARAM, CObject*)
 {
     if (m_bInit)
-        InitOnce();
+        InitControlsOnce();
     CVELKDoc* pDoc = GetVELKDoc();
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDoc == NULL || pDaten == NULL)
@@ -132,8 +133,15 @@ void CVELKView4::OnUpdate(CView*, LPARAM, CObject*)
         pDaten->FillMessungenAuswahlNachArt(&m_cbMessung, 3, TRUE);
     SelectByValue(m_cbMessung, (int)pDaten->GetMessungenListe()->GetAktuelleMessungID(4));
     BindeGrafiken();
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     InvalidateGrafiken();
+}
+
+void CVELKView4::UpdateMessungCommands()
+{
+    if (g_pVELKModell != NULL && !g_pVELKModell->IsMeasurementRunning() && IsAktiveAnsicht())
+        g_pVELKModell->SetEnable(TRUE, TRUE, FALSE, FALSE);
 }
 
 void CVELKView4::InvalidateGrafiken()
@@ -183,6 +191,7 @@ void CVELKView4::EnableSettings(BOOL bEnable)
 LRESULT CVELKView4::OnMessungBeginnt(WPARAM, LPARAM)
 {
     EnableSettings(FALSE);
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     InvalidateGrafiken();
     return 0;
@@ -191,6 +200,7 @@ LRESULT CVELKView4::OnMessungBeginnt(WPARAM, LPARAM)
 LRESULT CVELKView4::OnMessungBeendet(WPARAM wParam, LPARAM)
 {
     EnableSettings(TRUE);
+    UpdateMessungCommands();
     UpdateUebernehmenButton();
     InvalidateGrafiken();
     // Ended after a trigger event with the mail switched on: the picture goes

@@ -170,7 +170,7 @@ public:
     CVELKView3();
     ~CVELKView3() override;
 
-    BOOL IsTriggerSymbolShown() override;
+    BOOL HatTriggerSymbol() override;
     COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
     CVoltmeterGrafik& GetVoltmeterGrafik() { return m_VoltmeterGrafik; }
     CFlankenGrafik& GetFlankenGrafik() { return m_FlankenGrafik; }
@@ -247,7 +247,7 @@ public:
     CVELKView4();
     ~CVELKView4() override;
 
-    BOOL IsTriggerSymbolShown() override { return TRUE; }
+    BOOL HatTriggerSymbol() override { return TRUE; }
     COnlineTriggerGrafik& GetOnlineTriggerGrafik() { return m_GrafikOT; }
     COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
 
@@ -276,7 +276,10 @@ protected:
     void OnDraw(CDC* pDC) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    void InitOnce();
+    void InitControlsOnce();
+    // The model's measurement commands while nothing runs and this view is
+    // the active one: both starts on, stop and abort off.
+    void UpdateMessungCommands();
     void BindeGrafiken();
     void SetOsziParameter();
     void UpdateSettings();

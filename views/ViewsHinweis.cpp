@@ -6,6 +6,7 @@
 
 CViewHinweisFenster* (*g_pfnViewHinweisZeigen)(const VIEW_HINWEIS& hinweis) = NULL;
 BOOL (*g_pfnViewScreenshotMail)(CString& strEmpfaenger) = NULL;
+void (*g_pfnViewMonitorButtons)() = NULL;
 
 CViewHinweis::CViewHinweis() : m_pFenster(NULL), m_pBild(NULL), m_hIcon(NULL)
 {}

@@ -57,6 +57,12 @@ extern CViewHinweisFenster* (*g_pfnViewHinweisZeigen)(const VIEW_HINWEIS& hinwei
 // mail is sent (FALSE).
 extern BOOL (*g_pfnViewScreenshotMail)(CString& strEmpfaenger);
 
+// Lets the info bar's two monitoring switches follow the project's bus-load
+// and error-frame recording flags after view 1 changed them
+// (CVELKDialogBarDlg::UpdateMonitorButtons). Installed by the application at
+// start-up; NULL: nothing follows.
+extern void (*g_pfnViewMonitorButtons)();
+
 // A view's notice window with the views' picture (PNG 300) and the
 // program's icon (101 at 48 x 48), both loaded at the first show.
 class CViewHinweis

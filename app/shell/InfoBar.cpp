@@ -10,26 +10,111 @@
 #include "device/VELKModell.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "views/ViewsResource.h"
 
 #include <afxgdiscope.h>
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CDialog)
 ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
+ON_WM_DESTROY()
+ON_WM_LBUTTONUP()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-CVELKDialogBarDlg::CVELKDialogBarDlg() : m_nLed(0)
+namespace {
+
+// The fields with a tool of their own on the tool tip (the bus-load bar's
+// tool belongs to the bar, the others to the dialog).
+const UINT s_aToolFields[] = {IDC_VELK_INFO_CANTYP,        IDC_VELK_INFO_BUSLAST_SCHALTER, IDC_VELK_INFO_BUSLAST,
+                              IDC_VELK_INFO_EF_SCHALTER,   IDC_VELK_INFO_ERRORFRAMES,      IDC_VELK_INFO_EF_TEXT,
+                              IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG,         IDC_VELK_INFO_LED};
+
+} // namespace
+
+CVELKDialogBarDlg::CVELKDialogBarDlg()
+    : m_nLed(0), m_pToolTip(NULL), m_bBusauslastungAktiv(FALSE), m_bErrorFrameZaehlerAktiv(FALSE)
 {}
+
+CString CVELKDialogBarDlg::FormatErrorFrameTip(LPCTSTR lpszTotalA, LPCTSTR lpszTotalP, LPCTSTR lpszSecA,
+                                               LPCTSTR lpszSecP)
+{
+    CString str;
+    str.Format(CStringEx(IDS_VELK_TIP_ERRORFRAMES), lpszTotalA, lpszTotalP, lpszSecA, lpszSecP);
+    return str;
+}
+
+void CVELKDialogBarDlg::AddTools()
+{
+    m_strLedTip = CStringEx(IDS_VELK_TIP_LED);
+    m_strErrorFrameTip = FormatErrorFrameTip("-", "-", "-", "-");
+    if (m_pToolTip == NULL && VELKGetApp() != NULL)
+        m_pToolTip = &VELKGetApp()->m_ToolTip;
+    if (m_pToolTip == NULL || m_pToolTip->GetSafeHwnd() == NULL)
+        return;
+    for (UINT nID : s_aToolFields) {
+        CWnd* pField = GetDlgItem(nID);
+        if (pField == NULL)
+            continue;
+        CString strText;
+        switch (nID) {
+            case IDC_VELK_INFO_CANTYP: strText = CStringEx(IDS_VELK_TIP_CANTYP); break;
+            case IDC_VELK_INFO_BUSLAST_SCHALTER: strText = CStringEx(IDS_VELK_TIP_BUSLAST_AUFZEICHNUNG); break;
+            case IDC_VELK_INFO_EF_SCHALTER: strText = CStringEx(IDS_VIEWS_TIP_ERRORFRAMES); break;
+            case IDC_VELK_INFO_BUSLAST: strText = CStringEx(IDS_VIEWS_TIP_BUSLAST_AKT); break;
+            case IDC_VELK_INFO_ERRORFRAMES:
+            case IDC_VELK_INFO_EF_TEXT: strText = m_strErrorFrameTip; break;
+            case IDC_VELK_INFO_SPANNUNG_TEXT:
+            case IDC_VELK_INFO_SPANNUNG: strText = CStringEx(IDS_VELK_TIP_SPANNUNG); break;
+            default: strText = m_strLedTip; break;
+        }
+        if (nID == IDC_VELK_INFO_BUSLAST) {
+            // The bar takes the pointer's messages itself.
+            m_pToolTip->AddTool(pField, strText, NULL, nID);
+            continue;
+        }
+        CRect rc;
+        pField->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        m_pToolTip->AddTool(this, strText, &rc, nID);
+    }
+}
+
+void CVELKDialogBarDlg::UpdateTool(UINT nID, LPCTSTR lpszText)
+{
+    if (m_pToolTip != NULL && m_pToolTip->GetSafeHwnd() != NULL)
+        m_pToolTip->UpdateTipText(lpszText, this, nID);
+}
+
+void CVELKDialogBarDlg::OnDestroy()
+{
+    // The tip control outlives the bar: its tools go with the dialog.
+    if (m_pToolTip != NULL && m_pToolTip->GetSafeHwnd() != NULL) {
+        for (UINT nID : s_aToolFields) {
+            CWnd* pField = GetDlgItem(nID);
+            if (pField != NULL)
+                m_pToolTip->DelTool(nID == IDC_VELK_INFO_BUSLAST ? pField : this, nID);
+        }
+    }
+    m_pToolTip = NULL;
+    CDialog::OnDestroy();
+}
 
 BOOL CVELKDialogBarDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_wndBuslastSchalter.SubclassDlgItem(IDC_VELK_INFO_BUSLAST_SCHALTER, this);
+    m_wndErrorFrameSchalter.SubclassDlgItem(IDC_VELK_INFO_EF_SCHALTER, this);
+    m_wndBuslastSchalter.LoadDisabledImage(IDB_VELK_BUSLAST_AUS, "PNG");
+    m_wndErrorFrameSchalter.LoadDisabledImage(IDB_VELK_ERRORFRAMES_AUS, "PNG");
+    ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
+    ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN, IDB_VELK_ERRORFRAMES_AUS);
     SetDlgItemText(IDC_VELK_INFO_EF_TEXT, CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
     SetDlgItemText(IDC_VELK_INFO_SPANNUNG_TEXT, CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
     ::SendDlgItemMessageA(m_hWnd, IDC_VELK_INFO_BUSLAST, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     FitTextFields();
+    AddTools();
     OnBusInfoChanged(0, 0);
     return TRUE;
 }
@@ -100,10 +185,14 @@ void CVELKDialogBarDlg::FitTextFields()
 {
     // The template's widths hold the texts in one line with the font it was
     // laid out for; a wider dialog font (Wine's) would wrap the supply-voltage
-    // label and the bus-state texts, so their fields widen to the widest line.
+    // and error-frame labels and the bus-state texts, so their fields widen to
+    // the widest line.
     CStringArray astrLabel;
     astrLabel.Add(CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
     int cxMore = FitTextField(IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG, astrLabel);
+    CStringArray astrErrorFrames;
+    astrErrorFrames.Add(CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
+    cxMore += FitTextField(IDC_VELK_INFO_EF_TEXT, 0, astrErrorFrames);
     CStringArray astrState;
     for (UINT nID : {IDS_VELK_BUS_PEGELWECHSEL, IDS_VELK_BUS_REZESSIV, IDS_VELK_BUS_DOMINANT})
         astrState.Add(CStringEx(nID));
@@ -125,11 +214,40 @@ void CVELKDialogBarDlg::UpdateFromDocument()
     CString strTyp;
     if (pDoc != NULL && pDoc->GetDocDaten() != NULL) {
         static const UINT names[5] = {0, 535, 536, 537, 538};
-        int nTyp = pDoc->GetDocDaten()->GetCanTyp();
+        CVELKDocDaten* pDaten = pDoc->GetDocDaten();
+        int nTyp = pDaten->GetCanTyp();
         if (nTyp >= 1 && nTyp <= 4)
             strTyp = CStringEx(names[nTyp]);
+        m_bErrorFrameZaehlerAktiv = pDaten->IsErrorFrameZaehlerAktiv();
+        m_bBusauslastungAktiv = pDaten->IsBusauslastungAktiv();
+        ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN,
+                   IDB_VELK_ERRORFRAMES_AUS);
+        ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
     }
     SetDlgItemText(IDC_VELK_INFO_CANTYP, strTyp);
+}
+
+void CVELKDialogBarDlg::ShowSwitch(CStaticPlus& wndSchalter, BOOL bEin, UINT nIDEin, UINT nIDAus)
+{
+    if (wndSchalter.GetSafeHwnd() != NULL)
+        wndSchalter.LoadImage(bEin ? nIDEin : nIDAus, "PNG");
+}
+
+void CVELKDialogBarDlg::UpdateMonitorButtons()
+{
+    CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
+    CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
+    if (pDaten == NULL)
+        return;
+    if (pDaten->IsErrorFrameZaehlerAktiv() != m_bErrorFrameZaehlerAktiv) {
+        m_bErrorFrameZaehlerAktiv = pDaten->IsErrorFrameZaehlerAktiv();
+        ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN,
+                   IDB_VELK_ERRORFRAMES_AUS);
+    }
+    if (pDaten->IsBusauslastungAktiv() != m_bBusauslastungAktiv) {
+        m_bBusauslastungAktiv = pDaten->IsBusauslastungAktiv();
+        ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
+    }
 }
 
 LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
@@ -169,7 +287,7 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
         default: break;
     }
     m_nLed = nLed;
-    m_strLedTip = strState;
+    const CString strLedTip = CStringEx(IDS_VELK_TIP_LED) + strState;
     SetDlgItemText(IDC_VELK_INFO_ZUSTAND, strState);
     static const char* const s_aszLed[5] = {"", "\x95", "\x95", "\x95", "\x95"};
     SetDlgItemText(IDC_VELK_INFO_LED, s_aszLed[nLed]);
@@ -199,7 +317,7 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
             strField.Format("%s\r\n%s", (LPCSTR)strSecA, (LPCSTR)strSecP);
     }
     SetDlgItemText(IDC_VELK_INFO_ERRORFRAMES, strField);
-    m_strErrorFrameTip = strTotalA + " " + strTotalP + " " + strSecA + " " + strSecP;
+    const CString strErrorFrameTip = FormatErrorFrameTip(strTotalA, strTotalP, strSecA, strSecP);
 
     CString strSupply;
     if (nState != 0)
@@ -207,6 +325,16 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
     SetDlgItemText(IDC_VELK_INFO_SPANNUNG, strSupply);
     GetDlgItem(IDC_VELK_INFO_SPANNUNG)->EnableWindow(nState != 0);
     GetDlgItem(IDC_VELK_INFO_SPANNUNG_TEXT)->EnableWindow(nState != 0);
+
+    if (strLedTip != m_strLedTip) {
+        m_strLedTip = strLedTip;
+        UpdateTool(IDC_VELK_INFO_LED, m_strLedTip);
+    }
+    if (strErrorFrameTip != m_strErrorFrameTip) {
+        m_strErrorFrameTip = strErrorFrameTip;
+        UpdateTool(IDC_VELK_INFO_EF_TEXT, m_strErrorFrameTip);
+        UpdateTool(IDC_VELK_INFO_ERRORFRAMES, m_strErrorFrameTip);
+    }
 
     CWnd* pBar = GetDlgItem(IDC_VELK_INFO_BUSLAST);
     if ((int)pBar->SendMessage(PBM_GETPOS, 0, 0) != bLoad)
@@ -224,6 +352,32 @@ BOOL CVELKDialogBarDlg::HitControl(UINT nID, CPoint point)
     pWnd->GetWindowRect(&rc);
     ScreenToClient(&rc);
     return rc.PtInRect(point);
+}
+
+void CVELKDialogBarDlg::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
+    CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
+    if (pDaten != NULL) {
+        BOOL bGeaendert = FALSE;
+        if (HitControl(IDC_VELK_INFO_BUSLAST_SCHALTER, point)) {
+            m_bBusauslastungAktiv = !m_bBusauslastungAktiv;
+            pDaten->SetBusauslastungAktiv(m_bBusauslastungAktiv);
+            ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
+            bGeaendert = TRUE;
+        } else if (HitControl(IDC_VELK_INFO_EF_SCHALTER, point)) {
+            m_bErrorFrameZaehlerAktiv = !m_bErrorFrameZaehlerAktiv;
+            pDaten->SetErrorFrameZaehlerAktiv(m_bErrorFrameZaehlerAktiv);
+            ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN,
+                       IDB_VELK_ERRORFRAMES_AUS);
+            bGeaendert = TRUE;
+        }
+        if (bGeaendert) {
+            pDoc->UpdateAllViewsEx(NULL, 0, NULL, TRUE);
+            pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
+        }
+    }
+    CDialog::OnLButtonUp(nFlags, point);
 }
 
 void CVELKDialogBarDlg::OnLButtonDblClk(UINT nFlags, CPoint point)

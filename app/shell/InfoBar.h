@@ -9,6 +9,7 @@
 #include <afxcmn.h>
 
 #include "toolkit/toolbars/ExtPanelControlBar.h"
+#include "widgets/StaticPlus.h"
 
 class CVELKDialogBarDlg : public CDialog
 {
@@ -18,16 +19,29 @@ public:
     // The refresh from the model's bus information.
     afx_msg LRESULT OnBusInfoChanged(WPARAM wParam, LPARAM lParam);
     void UpdateFromDocument();
+    // The switches follow the document's flags where they changed.
+    void UpdateMonitorButtons();
 
-    // The texts shown (read by tests).
+    // The texts last given to the tool tip (read by tests).
     CString m_strLedTip;
     CString m_strErrorFrameTip;
     int m_nLed;
+    // The tool tip the fields register with: the application's general tip
+    // when NULL at creation.
+    CToolTipCtrl* m_pToolTip;
+    // The switches of bus-load recording and error-frame counting with the
+    // document's flags as last shown.
+    CStaticPlus m_wndBuslastSchalter;
+    CStaticPlus m_wndErrorFrameSchalter;
+    BOOL m_bBusauslastungAktiv;
+    BOOL m_bErrorFrameZaehlerAktiv;
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
+    afx_msg void OnDestroy();
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     BOOL HitControl(UINT nID, CPoint point);
@@ -37,6 +51,12 @@ protected:
     void ResizeField(UINT nID, UINT nBelowID, int cxDelta);
     int FitTextField(UINT nID, UINT nBelowID, const CStringArray& astrTexts);
     void FitTextFields();
+    // One tool per field on the tool tip (the bus-load bar's belongs to the
+    // bar itself); UpdateTool gives a field's tool a new text.
+    void AddTools();
+    void UpdateTool(UINT nID, LPCTSTR lpszText);
+    void ShowSwitch(CStaticPlus& wndSchalter, BOOL bEin, UINT nIDEin, UINT nIDAus);
+    static CString FormatErrorFrameTip(LPCTSTR lpszTotalA, LPCTSTR lpszTotalP, LPCTSTR lpszSecA, LPCTSTR lpszSecP);
 
     DECLARE_MESSAGE_MAP()
 };

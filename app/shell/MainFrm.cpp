@@ -123,7 +123,7 @@ ON_COMMAND(ID_VELK_DRUCKEN_GROSS, OnReportPrint)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, OnReportPrintDirect)
 ON_COMMAND(ID_FILE_PRINT, OnReportPrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnReportPreview)
-ON_COMMAND(ID_VELK_EXPORT, OnReportExport)
+ON_COMMAND(ID_VELK_EXPORT, OnExport)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
 ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
 ON_COMMAND(IDC_VIEW1_TEILNEHMERSCAN, OnTeilnehmerScan)
@@ -446,7 +446,7 @@ void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
 {
     CView* pView = GetActiveView();
     BOOL bShow = pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx))
-                 && static_cast<CVELKFormViewEx*>(pView)->IsTriggerSymbolShown();
+                 && static_cast<CVELKFormViewEx*>(pView)->HatTriggerSymbol();
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
     if (nIndex >= 0)
         m_wndStatusBar.SetPaneIcon(nIndex, bShow ? m_ahIcons[bFlash ? 4 : 5] : NULL);

@@ -118,7 +118,7 @@ protected:
     afx_msg void OnReportPreview();
     afx_msg void OnReportPrint();
     afx_msg void OnReportPrintDirect();
-    afx_msg void OnReportExport();
+    afx_msg void OnExport();
     afx_msg void OnUpdateReport(CCmdUI* pCmdUI);
     CVELKDoc* GetReportDoc();
     CPruefprotokollDruck* NewReportDruck(BOOL bDialog);

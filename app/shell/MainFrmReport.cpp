@@ -109,7 +109,7 @@ void CMainFrame::ReportBeenden()
     s_pGrafikTypen.reset();
 }
 
-void CMainFrame::OnReportExport()
+void CMainFrame::OnExport()
 {
     CVELKDoc* pDoc = GetReportDoc();
     if (pDoc == NULL)

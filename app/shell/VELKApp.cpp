@@ -515,9 +515,7 @@ BOOL CVELKApp::SaveWindowAsJpeg(CWnd* pWnd, LPCSTR pszPath)
     return bResult;
 }
 
-namespace {
-
-ZANMailSettings MailSettings(const _STRUCT_OPTIONS& o)
+ZANMailSettings CVELKApp::MailSettings(const _STRUCT_OPTIONS& o)
 {
     ZANMailSettings settings;
     settings.sServer = o.strSMTPServerHostname;
@@ -527,8 +525,11 @@ ZANMailSettings MailSettings(const _STRUCT_OPTIONS& o)
     settings.bUseAuthentication = o.nUseAuthentication != 0;
     settings.sUsername = o.strUsername;
     settings.sPassword = o.strPassword;
+    settings.sXMailer = CStringEx(IDS_VELK_MAIL_XMAILER);
     return settings;
 }
+
+namespace {
 
 BOOL WriteActiveView(LPCTSTR lpszPath, void*)
 {
@@ -545,12 +546,18 @@ BOOL WriteSplashPicture(LPCTSTR lpszPath, void*)
 
 } // namespace
 
-// A notification mail with one picture that pfnWrite makes.
-static BOOL SendPictureMail(CVELKApp* pApp, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWrite, CString& strLog)
+// A notification mail with one picture that pfnWrite makes; the body comes
+// from the main window's document.
+static BOOL SendPictureMail(CVELKApp* pApp, BOOL bTrigger, LPCTSTR lpszImageTitle, ZANWRITEIMAGEPROC pfnWrite,
+                            CString& strLog)
 {
-    CString strTitle = CStringEx(IDS_VELK_MAIL_BETREFF);
-    BOOL bResult = SendImageMail(MailSettings(pApp->m_Options), BuildTestMailHtml(strTitle), lpszImageTitle, pfnWrite,
-                                 NULL, strLog);
+    CFrameWnd* pFrame = static_cast<CFrameWnd*>(pApp->m_pMainWnd);
+    CVELKDoc* pDoc = pFrame != NULL ? DYNAMIC_DOWNCAST(CVELKDoc, pFrame->GetActiveDocument()) : NULL;
+    if (pDoc == NULL)
+        return FALSE;
+    const CString strHtml = bTrigger ? pDoc->GetTriggerMailHtml() : pDoc->GetTestMailHtml();
+    BOOL bResult =
+        SendImageMail(CVELKApp::MailSettings(pApp->m_Options), strHtml, lpszImageTitle, pfnWrite, NULL, strLog);
     if (!bResult && !strLog.IsEmpty())
         pApp->PrintOut1("%s\r\n", (LPCSTR)strLog);
     return bResult;
@@ -559,7 +566,7 @@ static BOOL SendPictureMail(CVELKApp* pApp, LPCTSTR lpszImageTitle, ZANWRITEIMAG
 BOOL CVELKApp::SendScreenshotMail()
 {
     CString strLog;
-    return SendPictureMail(this, "Screenshot.jpg", WriteActiveView, strLog);
+    return SendPictureMail(this, TRUE, "Screenshot.jpg", WriteActiveView, strLog);
 }
 
 BOOL CVELKApp::SendTestMail(CString& strLog)
@@ -567,5 +574,5 @@ BOOL CVELKApp::SendTestMail(CString& strLog)
     strLog.Empty();
     if (VELKLogoDLL().GetSplashScreenBitmap() == NULL)
         return FALSE;
-    return SendPictureMail(this, "SplashScreen.jpg", WriteSplashPicture, strLog);
+    return SendPictureMail(this, FALSE, "SplashScreen.jpg", WriteSplashPicture, strLog);
 }

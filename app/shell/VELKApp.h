@@ -13,6 +13,7 @@ class CMiniDump;
 class CVersionInfo;
 class COutputWin;
 class CVELKAppHost;
+struct ZANMailSettings;
 class CVELKLogQueue;
 
 // The options record: filled from the registry at start, read and written
@@ -98,6 +99,9 @@ public:
     // into a message box; the temporary picture is deleted in any case.
     BOOL SendScreenshotMail();
     BOOL SendTestMail(CString& strLog);
+    // The mail settings of the options record (server, addresses, subject,
+    // login) with the program's X-Mailer.
+    static ZANMailSettings MailSettings(const _STRUCT_OPTIONS& o);
 
     static int GetComCtl32Version();
     static BOOL IsBalloonTipsEnabled();

@@ -2,6 +2,8 @@
 // trigger mail is the application's screenshot mail.
 #include "app/shell/ViewsHinweis.h"
 
+#include "app/shell/InfoBar.h"
+#include "app/shell/MainFrm.h"
 #include "app/shell/SplashScreen.h"
 #include "app/shell/VELKApp.h"
 #include "views/VELKFormViewEx.h"
@@ -69,6 +71,13 @@ BOOL ScreenshotMail(CString& strEmpfaenger)
     return pApp->SendScreenshotMail();
 }
 
+void MonitorButtons()
+{
+    CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    if (pFrame != NULL && pFrame->GetInfoBar().GetDlg().GetSafeHwnd() != NULL)
+        pFrame->GetInfoBar().GetDlg().UpdateMonitorButtons();
+}
+
 CToolTipCtrl* ViewToolTip()
 {
     CVELKApp* pApp = VELKGetApp();
@@ -81,5 +90,6 @@ void InstallViewHinweisHooks()
 {
     g_pfnViewHinweisZeigen = HinweisZeigen;
     g_pfnViewScreenshotMail = ScreenshotMail;
+    g_pfnViewMonitorButtons = MonitorButtons;
     g_pfnViewToolTip = ViewToolTip;
 }

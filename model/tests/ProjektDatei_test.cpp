@@ -73,7 +73,7 @@ TEST_F(ProjektDatei, CanProjectLoadsItsValues)
     EXPECT_EQ(p->GetOnlineTriggerAufloesung(), 1000);
     EXPECT_FALSE(p->GetOnlineTriggerKanal(2));
     EXPECT_TRUE(p->IsEMailBeiTrigger());
-    EXPECT_TRUE(p->IsVersorgungsleitungenMessen());
+    EXPECT_TRUE(p->GetVersorgungsleitungenMessen());
     EXPECT_EQ(p->GetVerdrahtungstestDaten().adw7[6], 70u);
     EXPECT_EQ(p->GetVerdrahtungstestDaten().d, 25.5);
     EXPECT_EQ(p->GetGrafikExportEinstellungen().adw[4], 0u);
@@ -146,25 +146,25 @@ TEST_F(ProjektDatei, OlderSchemasAreConverted)
         EXPECT_TRUE(p->IsEMailBeiTrigger());
         const _STRUCT_VERDRAHTUNGSTEST_DATEN v = p->GetVerdrahtungstestDaten();
         if (nSchema >= 2) {
-            EXPECT_TRUE(p->IsVersorgungsleitungenMessen());
+            EXPECT_TRUE(p->GetVersorgungsleitungenMessen());
             EXPECT_EQ(v.bDurchgefuehrt, 1u);
             EXPECT_EQ(v.adw3[0], 7u);
             EXPECT_EQ(v.adw3[2], 8u);
             EXPECT_EQ(v.w, 9);
         } else {
-            EXPECT_FALSE(p->IsVersorgungsleitungenMessen());
+            EXPECT_FALSE(p->GetVersorgungsleitungenMessen());
             EXPECT_EQ(v.bDurchgefuehrt, 0u);
             EXPECT_EQ(v.adw3[2], 1u);
             EXPECT_EQ(v.w, 0xFFFF);
         }
         if (nSchema >= 3) {
-            EXPECT_FALSE(p->IsSchirmleitungMessen());
+            EXPECT_FALSE(p->GetSchirmleitungMessen());
             EXPECT_EQ(v.adw3[1], 5u);
             EXPECT_EQ(p->GetGrafikExportEinstellungen().adw[0], 0u);
             EXPECT_EQ(p->GetErrorFrameWerte().awZaehler[0], 1);
             EXPECT_EQ(g_nKonvertiert, 0);
         } else {
-            EXPECT_TRUE(p->IsSchirmleitungMessen());
+            EXPECT_TRUE(p->GetSchirmleitungMessen());
             EXPECT_EQ(p->GetGrafikExportEinstellungen().adw[0], 1u);
             EXPECT_EQ(p->GetGrafikExportEinstellungen().adw[4], 0u);
             EXPECT_EQ(p->GetErrorFrameWerte().awZaehler[0], 0xFFFF);

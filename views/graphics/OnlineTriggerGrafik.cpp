@@ -28,8 +28,10 @@ Color Heller(const Color& c, int n)
     return ChangeColorLuminance(c, n);
 }
 
+} // namespace
+
 // Path gradient over the six points of a band: colour at the corners, lighter at the band and the centre.
-PathGradientBrush* BandBrush(const RectF& rc, const Color& c, REAL fProzent)
+PathGradientBrush* COnlineTriggerGrafik::CreateBandBrush(const RectF& rc, const Color& c, REAL fProzent)
 {
     REAL yb = rc.Y + rc.Height * fProzent / 100;
     PointF apt[6] = {{rc.X, rc.Y},           {rc.GetRight(), rc.Y},
@@ -43,7 +45,6 @@ PathGradientBrush* BandBrush(const RectF& rc, const Color& c, REAL fProzent)
     p->SetCenterColor(hell);
     return p;
 }
-} // namespace
 
 COnlineTriggerGrafik::COnlineTriggerGrafik()
     : m_nCursorX(0), m_nAnzeigeModus(0), m_rcModus(570, 7, 16, 16), m_pDoc(NULL), m_pOwner(NULL), m_rc(0, 0, 0, 0),
@@ -293,11 +294,17 @@ void COnlineTriggerGrafik::SetZeitachse()
         m_aMarken[i].wAnzahl = 0;
     if (anSchritt[0] == 0)
         return;
-    LONGLONG llStart = (LONGLONG)m_Start.nSekunden * 1000 + m_Start.wMillisekunden;
-    LONGLONG llHaupt = (LONGLONG)anSchritt[2] * m_wAufloesung;
-    m_llUrsprung = llStart - (llStart % llHaupt) - m_wAufloesung;
+    BerechneZeitursprung(anSchritt[2]);
     for (int i = 0; i < 3; i++)
         BerechneZeitmarken(i, anSchritt[i]);
+}
+
+void COnlineTriggerGrafik::BerechneZeitursprung(int nHauptSchritt)
+{
+    // A slot before the last major tick at or before the start.
+    LONGLONG llStart = (LONGLONG)m_Start.nSekunden * 1000 + m_Start.wMillisekunden;
+    LONGLONG llHaupt = (LONGLONG)nHauptSchritt * m_wAufloesung;
+    m_llUrsprung = llStart - (llStart % llHaupt) - m_wAufloesung;
 }
 
 void COnlineTriggerGrafik::BerechneZeitmarken(int nListe, int nSchritt)
@@ -431,12 +438,12 @@ void COnlineTriggerGrafik::DrawKanal(Graphics& g, const _STRUCT_KANALANZEIGE& k,
 {
     if (k.bSichtbar && k.rcStreifen.Width > 0) {
         if (bBand) {
-            PathGradientBrush* pH = BandBrush(k.rcStreifen, Color(k.crHintergrund), 80);
+            PathGradientBrush* pH = CreateBandBrush(k.rcStreifen, Color(k.crHintergrund), 80);
             g.FillRectangle(pH, k.rcStreifen);
             delete pH;
             if (k.wBalken > 0) {
                 RectF rcAlle(40, k.rcStreifen.Y, 501, k.rcStreifen.Height);
-                PathGradientBrush* pB = BandBrush(rcAlle, Color(k.crBalken), 20);
+                PathGradientBrush* pB = CreateBandBrush(rcAlle, Color(k.crBalken), 20);
                 g.FillRectangles(pB, k.aBalken, k.wBalken);
                 delete pB;
             }

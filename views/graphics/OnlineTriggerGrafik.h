@@ -88,7 +88,15 @@ public:
 private:
     void FillKanal(int nKanal, const void* pKanal, float y, float h, double dProPixel, int nOffset);
     void SetZeitachse();
+    // The time of the slot before the first tick (m_llUrsprung, ms) from the
+    // start and the major tick step (slots).
+    void BerechneZeitursprung(int nHauptSchritt);
     void BerechneZeitmarken(int nListe, int nSchritt);
+    // A band brush: a path gradient over the six points of the rectangle's
+    // corners and its sides at fProzent of its height, the colour at the
+    // corners, 40 lighter at the band and the centre. The caller deletes it.
+    static Gdiplus::PathGradientBrush* CreateBandBrush(const Gdiplus::RectF& rc, const Gdiplus::Color& c,
+                                                       Gdiplus::REAL fProzent);
     void UpdateScrollbar();
     void UpdateAnzeigeTooltip();
     void DrawHintergrund(Gdiplus::Graphics& g);

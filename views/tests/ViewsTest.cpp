@@ -273,14 +273,34 @@ TEST_F(ViewsTest, OneNodeViewShowsTheTriggerSymbolOnlyWithANodeChosen)
     pTeilnehmer->SetCurSel(0);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), -1);
-    EXPECT_FALSE(apViews[2]->IsTriggerSymbolShown());
+    EXPECT_FALSE(apViews[2]->HatTriggerSymbol());
     pTeilnehmer->SetCurSel(2);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), 1);
-    EXPECT_TRUE(apViews[2]->IsTriggerSymbolShown());
-    EXPECT_TRUE(apViews[3]->IsTriggerSymbolShown());
-    EXPECT_FALSE(apViews[1]->IsTriggerSymbolShown());
-    EXPECT_FALSE(apViews[0]->IsTriggerSymbolShown());
+    EXPECT_TRUE(apViews[2]->HatTriggerSymbol());
+    EXPECT_TRUE(apViews[3]->HatTriggerSymbol());
+    EXPECT_FALSE(apViews[1]->HatTriggerSymbol());
+    EXPECT_FALSE(apViews[0]->HatTriggerSymbol());
+}
+
+// The online-trigger view sets the model's measurement commands on an update
+// while nothing runs, and only as the active view.
+TEST_F(ViewsTest, OnlineTriggerViewEnablesTheStartsOnlyAsTheActiveIdleView)
+{
+    auto flags = [] {
+        std::string s;
+        for (int i = 0; i < 4; i++)
+            s += g_pVELKModell->GetEnableFlag(i) ? '1' : '0';
+        return s;
+    };
+    Aktiviere(0);
+    g_pVELKModell->SetEnable(FALSE, FALSE, TRUE, TRUE);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(flags(), "0011");
+    Aktiviere(3);
+    g_pVELKModell->SetEnable(FALSE, FALSE, TRUE, TRUE);
+    Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+    EXPECT_EQ(flags(), "1100");
 }
 
 TEST_F(ViewsTest, OnlineTriggerSettingsGoToTheProjectAndComeBackOnShow)

@@ -77,6 +77,30 @@ inline void SaveShot(HWND hWnd, const std::string& strName)
     ::ReleaseDC(NULL, hScreen);
 }
 
+// The screen's pixels in a rectangle, row by row from the top (0x00RRGGBB).
+inline std::vector<DWORD> ScreenPixels(const RECT& rc)
+{
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    std::vector<DWORD> pixels((size_t)cx * cy);
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pBits = NULL;
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    if (hBmp != NULL) {
+        {
+            CScopedSelect selBitmap(hMem, hBmp);
+            ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+        }
+        memcpy(pixels.data(), pBits, pixels.size() * sizeof(DWORD));
+        ::DeleteObject(hBmp);
+    }
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hScreen);
+    return pixels;
+}
+
 inline std::string BuildDir()
 {
     char szPath[MAX_PATH];

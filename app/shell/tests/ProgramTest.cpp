@@ -45,6 +45,81 @@ TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(velk.ToolBar()) && height() < nMit; }));
     velk.Command(32986);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(velk.ToolBar()) && height() == nMit; }));
+
+    // The info bar's tips, with the pointer resting on the field: the LED
+    // tells the bus state, the error-frame field the four counts.
+    ASSERT_TRUE(BringToFront(velk));
+    HWND hInfo = CVelkProcess::FindChild(velk.m_hMain, 32987);
+    ASSERT_NE(hInfo, nullptr);
+    auto restOn = [&](int nID) {
+        RECT rc;
+        ::GetWindowRect(CVelkProcess::FindChild(hInfo, nID), &rc);
+        const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ::SetCursorPos(pt.x - 2, pt.y);
+        afxtest::PumpFor(100);
+        ::SetCursorPos(pt.x, pt.y);
+    };
+    const bool bEn = Lang() == "en";
+    restOn(1024);
+    std::string strTip;
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            strTip = WaitForTip(velk, "", 500);
+            return strTip
+                   == (bEn ? "Bus status LED:\r\n\r\n" : "Busstatus-LED:\r\n\r\n")
+                          + WindowText(CVelkProcess::FindChild(hInfo, 1030));
+        },
+        10000))
+        << strTip;
+    SaveShot(NULL, "infobar_tip_led");
+    ::SetCursorPos(0, 0);
+    afxtest::PumpUntil([&] { return WaitForTip(velk, "", 0).empty(); }, 5000);
+    restOn(1031);
+    const std::string strHead = bEn ? "Error frames in total\r\n  -   Active error frames:   "
+                                    : "Fehlertelegramme gesamt\r\n  -   Aktiv-Error Frames:   ";
+    const std::string strTail = bEn ? "\r\n\r\nRight click: switch the display\r\nDouble click: reset all values"
+                                    : "\r\n\r\nRechtsklick: Anzeige umschalten\r\nDoppelklick: Reset aller Werte";
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            strTip = WaitForTip(velk, "", 500);
+            return strTip.rfind(strHead, 0) == 0 && strTip.size() > strTail.size()
+                   && strTip.compare(strTip.size() - strTail.size(), strTail.size(), strTail) == 0
+                   && strTip.find(bEn ? "Error frames per second" : "Fehlertelegramme pro Sekunde")
+                          != std::string::npos;
+        },
+        10000))
+        << strTip;
+    SaveShot(NULL, "infobar_tip_errorframes");
+    ::SetCursorPos(0, 0);
+
+    // The bus-load switch and view 1's check box follow each other: a click
+    // on the switch changes the project's flag, the check box changes the
+    // switch's picture (green while on, grey while off).
+    HWND hSchalter = CVelkProcess::FindChild(hInfo, 1168);
+    HWND hCheck = ::GetDlgItem(ViewWnd(velk), 1152);
+    ASSERT_NE(hSchalter, nullptr);
+    ASSERT_NE(hCheck, nullptr);
+    auto gruen = [&] {
+        RECT rc;
+        ::GetWindowRect(hSchalter, &rc);
+        int n = 0;
+        for (DWORD dw : ScreenPixels(rc))
+            n += ((dw >> 8) & 0xFF) > ((dw >> 16) & 0xFF) + 60 ? 1 : 0; // green well above red
+        return n > 20;
+    };
+    auto checked = [&] { return ::SendMessageA(hCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+    const bool bVorher = checked();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return gruen() == bVorher; }, 5000));
+    RECT rcSchalter;
+    ::GetClientRect(hSchalter, &rcSchalter);
+    ClickAt(hSchalter, rcSchalter);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return checked() != bVorher && gruen() != bVorher; }, 5000));
+    SaveShot(hInfo, "infobar_switch");
+    ::SetCursorPos(0, 0);
+    // View 1's check box switched back (its command reads the box's state).
+    ::SendMessageA(hCheck, BM_SETCHECK, bVorher ? BST_CHECKED : BST_UNCHECKED, 0);
+    ClickInView(velk, 1152);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return gruen() == bVorher; }, 5000));
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
