@@ -10,7 +10,10 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "widgets/ListCtrlEx.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,35 +86,40 @@ bool MoveTo(POINT pt)
     });
 }
 
-void Input(DWORD dwMouse, WORD vk = 0, bool bUp = false)
+void Key(WORD vk, bool bUp)
 {
     INPUT in = {};
-    if (vk != 0) {
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = vk;
-        in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    } else {
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = dwMouse;
-    }
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
     ::SendInput(1, &in, sizeof(in));
     PumpFor(40);
 }
 
+// A press and its release in one go: the list tracks a pressed button in a
+// loop of its own, which would wait for a release sent afterwards.
+void Click(POINT pt, DWORD dwDown = MOUSEEVENTF_LEFTDOWN, DWORD dwUp = MOUSEEVENTF_LEFTUP)
+{
+    MoveTo(pt);
+    PumpFor(40);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = dwDown;
+    in[1].mi.dwFlags = dwUp;
+    ::SendInput(2, in, sizeof(INPUT));
+    PumpFor(80);
+}
+
 void Type(WORD vk)
 {
-    Input(0, vk, false);
-    Input(0, vk, true);
+    Key(vk, false);
+    Key(vk, true);
 }
 
 void DoubleClick(POINT pt)
 {
-    MoveTo(pt);
-    PumpFor(40);
-    for (int i = 0; i < 2; i++) {
-        Input(MOUSEEVENTF_LEFTDOWN);
-        Input(MOUSEEVENTF_LEFTUP);
-    }
+    Click(pt);
+    Click(pt);
 }
 
 CString WindowText(CWnd* pWnd)
@@ -316,4 +324,114 @@ TEST_F(TxView, HoveredHeaderShowsItsTipAndTheDataColumnTakesUpperCaseHexDigits)
     EXPECT_EQ(e.abData[2], 0x0F);
     EXPECT_STREQ(List().GetItemText(0, 7), "AB CD 0F               ");
     EXPECT_TRUE(pDoc->IsModified());
+}
+
+namespace {
+
+struct MenuItem
+{
+    UINT nID;
+    bool bChecked;
+    bool bGrayed;
+    bool operator==(const MenuItem& o) const { return nID == o.nID && bChecked == o.bChecked && bGrayed == o.bGrayed; }
+};
+
+// The popup menu window of this process on screen, if any.
+HWND VisibleMenu()
+{
+    for (HWND h = ::FindWindowExA(NULL, NULL, "#32768", NULL); h != NULL;
+         h = ::FindWindowExA(NULL, h, "#32768", NULL)) {
+        DWORD dwProcess = 0;
+        if (::IsWindowVisible(h) && ::GetWindowThreadProcessId(h, &dwProcess) && dwProcess == ::GetCurrentProcessId())
+            return h;
+    }
+    return NULL;
+}
+
+// A right click at the point (real input); the popup menu it opens is read
+// from another thread while it tracks, then closed with Escape.
+std::vector<MenuItem> RightClickMenu(POINT pt)
+{
+    std::vector<MenuItem> items;
+    std::atomic<bool> bDone(false);
+    std::thread reader([&] {
+        HWND hMenu = NULL;
+        for (int i = 0; i < 300 && (hMenu = VisibleMenu()) == NULL; i++)
+            ::Sleep(10);
+        if (hMenu != NULL) {
+            HMENU hm = (HMENU)::SendMessage(hMenu, MN_GETHMENU, 0, 0);
+            for (int i = 0; hm != NULL && i < ::GetMenuItemCount(hm); i++) {
+                UINT nState = ::GetMenuState(hm, i, MF_BYPOSITION);
+                items.push_back({::GetMenuItemID(hm, i), (nState & MF_CHECKED) != 0, (nState & MF_GRAYED) != 0});
+            }
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_KEYBOARD;
+            in[0].ki.wVk = in[1].ki.wVk = VK_ESCAPE;
+            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            ::SendInput(2, in, sizeof(INPUT));
+        }
+        bDone = true;
+    });
+    Click(pt, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    Pump([&] { return bDone.load(); }, 8000);
+    reader.join();
+    Pump([] { return VisibleMenu() == NULL; }, 3000);
+    return items;
+}
+
+} // namespace
+
+TEST_F(TxView, KeysRightClicksAndAHeaderDividerAsTheUserGivesThem)
+{
+    Open(TRUE);
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
+    PumpFor(100);
+    auto cell = [&](int nRow, int nCol) {
+        CRect rc;
+        List().GetSubItemRect(nRow, nCol, LVIR_LABEL, rc);
+        POINT pt = {rc.left + 10, rc.CenterPoint().y};
+        List().ClientToScreen(&pt);
+        return pt;
+    };
+
+    // Over the header: the "Spalten" items, checked while their column shows
+    // (column 4 starts hidden); over the list: New, and Delete on a row only.
+    const std::vector<MenuItem> columns = {
+        {33007, true, false}, {33005, true, false}, {33006, true, false}, {33008, false, false}, {33009, true, false},
+        {33010, true, false}, {33011, true, false}, {33001, true, false}, {33002, true, false},  {33003, true, false}};
+    EXPECT_EQ(RightClickMenu(HeaderPoint(3)), columns);
+    EXPECT_EQ(RightClickMenu(cell(1, 5)), (std::vector<MenuItem>{{32911, false, false}, {32912, false, false}}));
+    POINT ptBelow = cell(1, 5);
+    ptBelow.y += 80;
+    EXPECT_EQ(RightClickMenu(ptBelow), (std::vector<MenuItem>{{32911, false, false}, {32912, false, true}}));
+
+    // Insert appends an entry, Delete removes the selected one.
+    List().SetFocus();
+    Type(VK_INSERT);
+    EXPECT_TRUE(Pump([&] { return Liste()->GetCount() == 3 && List().GetItemCount() == 3; }));
+    Click(cell(0, 5));
+    ASSERT_TRUE(Pump([&] { return List().GetSelectedItem() == 0; }));
+    Type(VK_DELETE);
+    ASSERT_TRUE(Pump([&] { return Liste()->GetCount() == 2 && List().GetItemCount() == 2; }));
+    _STRUCT_CANTX_ENTRY e;
+    ASSERT_TRUE(Liste()->GetEntry(0, e));
+    EXPECT_EQ(e.nID, 0x1ABCDEFu);
+
+    // Pressing a header divider ends an open edit and keeps its text.
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    DoubleClick(cell(0, 1));
+    CEdit* pEdit = List().GetColumnEdit(1);
+    ASSERT_TRUE(Pump([&] { return pEdit->IsWindowVisible() && ::GetFocus() == pEdit->m_hWnd; }));
+    Type('Q');
+    Type('7');
+    CRect rc;
+    List().QueryHeaderCtrl().GetItemRect(1, rc);
+    POINT ptDivider = {rc.right - 1, rc.CenterPoint().y};
+    List().QueryHeaderCtrl().ClientToScreen(&ptDivider);
+    Click(ptDivider);
+    EXPECT_TRUE(Pump([&] { return !pEdit->IsWindowVisible(); }, 2000));
+    ASSERT_TRUE(Liste()->GetEntry(0, e));
+    EXPECT_STREQ(e.strDescription, "q7");
+    EXPECT_STREQ(List().GetItemText(0, 1), "q7");
 }
