@@ -55,21 +55,7 @@ const char* Tip(int nCol)
 template <class Done>
 bool Pump(Done done, DWORD dwMs = 5000)
 {
-    ULONGLONG end = ::GetTickCount64() + dwMs;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (!CWnd::WalkPreTranslateTree(NULL, &msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        if (done())
-            return true;
-        if (::GetTickCount64() > end)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT | QS_SENDMESSAGE);
-    }
+    return afxtest::PumpUntilTranslated(done, dwMs);
 }
 
 void PumpFor(DWORD dwMs)
@@ -86,16 +72,6 @@ bool MoveTo(POINT pt)
     });
 }
 
-void Key(WORD vk, bool bUp)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &in, sizeof(in));
-    PumpFor(40);
-}
-
 // A press and its release in one go: the list tracks a pressed button in a
 // loop of its own, which would wait for a release sent afterwards.
 void Click(POINT pt, DWORD dwDown = MOUSEEVENTF_LEFTDOWN, DWORD dwUp = MOUSEEVENTF_LEFTUP)
@@ -110,10 +86,20 @@ void Click(POINT pt, DWORD dwDown = MOUSEEVENTF_LEFTDOWN, DWORD dwUp = MOUSEEVEN
     PumpFor(80);
 }
 
+// A key pressed and released; callable from any thread.
+void SendKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+
 void Type(WORD vk)
 {
-    Key(vk, false);
-    Key(vk, true);
+    SendKey(vk);
+    PumpFor(60);
 }
 
 void DoubleClick(POINT pt)
@@ -364,14 +350,12 @@ std::vector<MenuItem> RightClickMenu(POINT pt)
                 UINT nState = ::GetMenuState(hm, i, MF_BYPOSITION);
                 items.push_back({::GetMenuItemID(hm, i), (nState & MF_CHECKED) != 0, (nState & MF_GRAYED) != 0});
             }
-            INPUT in[2] = {};
-            in[0].type = in[1].type = INPUT_KEYBOARD;
-            in[0].ki.wVk = in[1].ki.wVk = VK_ESCAPE;
-            in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-            ::SendInput(2, in, sizeof(INPUT));
+            SendKey(VK_ESCAPE);
         }
         bDone = true;
     });
+    // The click before is no first click of a double click.
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
     Click(pt, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     Pump([&] { return bDone.load(); }, 8000);
     reader.join();
@@ -401,8 +385,9 @@ TEST_F(TxView, KeysRightClicksAndAHeaderDividerAsTheUserGivesThem)
         {33007, true, false}, {33005, true, false}, {33006, true, false}, {33008, false, false}, {33009, true, false},
         {33010, true, false}, {33011, true, false}, {33001, true, false}, {33002, true, false},  {33003, true, false}};
     EXPECT_EQ(RightClickMenu(HeaderPoint(3)), columns);
-    EXPECT_EQ(RightClickMenu(cell(1, 5)), (std::vector<MenuItem>{{32911, false, false}, {32912, false, false}}));
-    POINT ptBelow = cell(1, 5);
+    // (away from the header item's tip, which may still show below it)
+    EXPECT_EQ(RightClickMenu(cell(1, 8)), (std::vector<MenuItem>{{32911, false, false}, {32912, false, false}}));
+    POINT ptBelow = cell(1, 8);
     ptBelow.y += 80;
     EXPECT_EQ(RightClickMenu(ptBelow), (std::vector<MenuItem>{{32911, false, false}, {32912, false, true}}));
 
