@@ -1,7 +1,10 @@
-// The transmit view in a frame of its own: the header items' tips, the number
-// editor of the identifier column and the masked editor of the data column in
-// both radixes, and real input on the header and in the data column.
+// The monitor views in frames of their own. Transmit: the header items' tips,
+// the number editor of the identifier column and the masked editor of the data
+// column in both radixes, real input on the header, the rows and the cells.
+// Receive: clicks while frames arrive.
 #include "CANMonitorTestUtil.h"
+#include "canmonitor/CANMonitorRxDocDaten.h"
+#include "canmonitor/CANMonitorRxView.h"
 #include "canmonitor/CANMonitorThreads.h"
 #include "canmonitor/CANMonitorTxMessageListe.h"
 #include "canmonitor/CANMonitorTxView.h"
@@ -419,4 +422,56 @@ TEST_F(TxView, KeysRightClicksAndAHeaderDividerAsTheUserGivesThem)
     ASSERT_TRUE(Liste()->GetEntry(0, e));
     EXPECT_STREQ(e.strDescription, "q7");
     EXPECT_STREQ(List().GetItemText(0, 1), "q7");
+}
+
+TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    for (int i = 0; i < 5; i++)
+        pDoc->m_pDaten->m_pListe->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(),
+                                             nullptr);
+    CFrameWnd* pFrame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+    context.m_pCurrentDoc = pDoc;
+    ASSERT_TRUE(pFrame->Create(NULL, "rx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 800, 330), NULL, NULL, 0, &context));
+    auto* pView = static_cast<CCANMonitorRxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+    ASSERT_NE(pView, nullptr);
+    pFrame->InitialUpdateFrame(pDoc, TRUE);
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; });
+    CListCtrl& list = pView->GetListCtrl();
+    ASSERT_TRUE(Pump([&] { return list.GetItemCount() == 5; }));
+    auto row = [&](int nRow) {
+        CRect rc;
+        list.GetSubItemRect(nRow, 2, LVIR_LABEL, rc);
+        POINT pt = {rc.CenterPoint().x, rc.CenterPoint().y};
+        list.ClientToScreen(&pt);
+        return pt;
+    };
+    auto selected = [&] { return list.GetNextItem(-1, LVNI_SELECTED); };
+
+    pDoc->m_bControllerActive = TRUE;
+    pView->m_Search.bFromSelection = 0;
+    Click(row(1));
+    PumpFor(100);
+    EXPECT_EQ(selected(), -1);
+    EXPECT_EQ(pView->m_Search.bFromSelection, 0);
+    // Paused: a click selects and the search starts from the selection again.
+    pDoc->m_bReceivePaused = TRUE;
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    Click(row(1));
+    EXPECT_TRUE(Pump([&] { return selected() == 1; }));
+    EXPECT_EQ(pView->m_Search.bFromSelection, 1);
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    Click(row(3), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    PumpFor(100);
+    EXPECT_EQ(selected(), 1);
+
+    pDoc->m_bControllerActive = FALSE;
+    pFrame->DestroyWindow();
+    delete pDoc;
+    PumpFor(20);
 }
