@@ -505,6 +505,23 @@ void CCANMonitorRxView::OnInitialUpdate()
         m_List.EnsureVisible(n - 1, FALSE);
 }
 
+BOOL CCANMonitorRxView::PreTranslateMessage(MSG* pMsg)
+{
+    // While frames arrive the rows move under the pointer: a click selects
+    // nothing then; a right click never selects.
+    if (pMsg->hwnd == m_List.GetSafeHwnd()) {
+        if (pMsg->message == WM_RBUTTONDOWN)
+            return TRUE;
+        if (pMsg->message == WM_LBUTTONDOWN) {
+            CCANMonitorRxDoc* pDoc = GetDocument();
+            if (pDoc != NULL && pDoc->m_bControllerActive && !pDoc->m_bReceivePaused)
+                return TRUE;
+            m_Search.bFromSelection = 1;
+        }
+    }
+    return CView::PreTranslateMessage(pMsg);
+}
+
 void CCANMonitorRxView::OnControllerStarted()
 {
     if (m_dlgFind.GetSafeHwnd() != NULL)

@@ -49,14 +49,20 @@ struct COLUMN
     UINT nHeading;
     int nFormat;
     int nEditor;
+    UINT nTip; // the header item's tip
 };
 const COLUMN kColumns[11] = {
-    {460, LVCFMT_CENTER, CListCtrlEx::EDITOR_BUTTON},  {466, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
-    {461, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},   {462, LVCFMT_RIGHT, CListCtrlEx::EDITOR_REPLACE},
-    {463, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},      {465, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},
-    {595, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},   {464, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT},
-    {498, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO},   {503, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
-    {599, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE},
+    {460, LVCFMT_CENTER, CListCtrlEx::EDITOR_BUTTON, IDS_CANMON_TIP_SEND},
+    {466, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT, IDS_CANMON_TIP_DESCRIPTION},
+    {461, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO, IDS_CANMON_TIP_IDTYPE},
+    {462, LVCFMT_RIGHT, CListCtrlEx::EDITOR_REPLACE, IDS_CANMON_TIP_ID},
+    {463, LVCFMT_LEFT, CListCtrlEx::EDITOR_EDIT, IDS_CANMON_TIP_IDNAME},
+    {465, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO, IDS_CANMON_TIP_RTR},
+    {595, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO, IDS_CANMON_TIP_DLC},
+    {464, LVCFMT_LEFT, CListCtrlEx::EDITOR_MASKED, IDS_CANMON_TIP_DATA},
+    {498, LVCFMT_CENTER, CListCtrlEx::EDITOR_COMBO, IDS_CANMON_TIP_CYCLE},
+    {503, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE, IDS_CANMON_TIP_CYCLETIME},
+    {599, LVCFMT_CENTER, CListCtrlEx::EDITOR_REPLACE, IDS_CANMON_TIP_COUNT},
 };
 
 // Column shown or hidden by the commands 33001 to 33011 (0: no column).
@@ -84,7 +90,6 @@ BEGIN_MESSAGE_MAP(CCANMonitorTxView, CView)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
-ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_CANTX_NEW_MESSAGE, OnNewMessage)
 ON_COMMAND(ID_CANTX_DELETE_MESSAGE, OnDeleteMessage)
 ON_UPDATE_COMMAND_UI(ID_CANTX_DELETE_MESSAGE, OnUpdateDeleteMessage)
@@ -103,6 +108,8 @@ ON_COMMAND_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnColumn)
 ON_UPDATE_COMMAND_UI_RANGE(ID_CANTX_COLUMN_CYCLE, ID_CANTX_COLUMN_DATA, OnUpdateColumn)
 ON_REGISTERED_MESSAGE(WM_LVN_CLISTCTRLEX_BUTTONCLICKED, OnButtonClicked)
 ON_REGISTERED_MESSAGE(WM_CLISTCTRLEX_MOVEITEM, OnMoveItem)
+ON_NOTIFY(NM_RCLICK, IDC_CANMON_TXLIST, OnRClick)
+ON_NOTIFY(LVN_KEYDOWN, IDC_CANMON_TXLIST, OnKeyDown)
 END_MESSAGE_MAP()
 
 CCANMonitorTxView::CCANMonitorTxView() : m_pListCtrl(new CListCtrlEx), m_bColumnsPending(TRUE)
@@ -136,6 +143,13 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
     m_pListCtrl->SetExtendedStyle(0x10030);
     m_pListCtrl->SetDragEnabled(TRUE);
     m_pListCtrl->SetDragTextColumn(1);
+    // Header clicks do not sort; a divider double-click fits the column to
+    // its cells and its heading; the header shows its items' tips.
+    m_pListCtrl->m_bSortEnabled = false;
+    m_pListCtrl->m_bSortEnabledMultiple = false;
+    m_pListCtrl->m_bColumnAutoSizingByData = true;
+    m_pListCtrl->m_bColumnAutoSizingByHeader = true;
+    m_pListCtrl->QueryHeaderCtrl().m_bShowTipsOverHeader = true;
     return 0;
 }
 
@@ -180,15 +194,28 @@ void CCANMonitorTxView::SetupColumns()
         m_pListCtrl->InsertColumn(i, CStringEx(nHeading), kColumns[i].nFormat, i == 4 ? 0 : kDefaultWidth[i], i,
                                   kColumns[i].nEditor);
     }
-    if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3))
-        p->SetMode(pListe->IsIDHex() ? CEditReplace::MODE_HEX : CEditReplace::MODE_DEZ, TRUE);
-    for (int i : {9, 10})
-        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(i))
-            p->SetMode(CEditReplace::MODE_DEZ, TRUE);
     m_pListCtrl->SetEditorFont(&m_Font);
     LoadColumns();
     CCANMonitorTxDoc* pDoc = GetDocument();
     EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive);
+    if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3)) {
+        if (pListe->IsIDHex())
+            p->SetMode(CEditReplace::MODE_HEX, FALSE);
+        else
+            p->SetFormat("0123456789", CEditReplace::MODE_DEZ, 3, TRUE, ' ', '0', FALSE);
+    }
+    if (CEditMasked* p = m_pListCtrl->GetColumnMaskedEdit(7)) {
+        p->ModifyStyle(0, ES_UPPERCASE);
+        p->SetPromptChar('_', FALSE);
+        p->SetInsertMode(FALSE);
+        p->SetMask(pListe->IsDataHex() ? "HH HH HH HH HH HH HH HH" : "### ### ### ### ### ### ### ###");
+    }
+    for (int i : {9, 10})
+        if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(i))
+            p->SetMode(CEditReplace::MODE_DEZ, TRUE);
+    CExtHeaderCtrl& header = m_pListCtrl->QueryHeaderCtrl();
+    for (int i = 0; i < 11 && i < header.GetItemCount(); i++)
+        header.GetItemExtendedData(i).m_strTipTextItem = CStringEx(kColumns[i].nTip);
 }
 
 void CCANMonitorTxView::LoadColumns()
@@ -233,7 +260,10 @@ void CCANMonitorTxView::FillList()
         m_pListCtrl->SetItemText(i, 4, e.strIDName);
         m_pListCtrl->SetItemText(i, 5, rtr[e.bRTR ? 1 : 0]);
         m_pListCtrl->SetItemText(i, 6, dlc[e.nDLC <= 8 ? e.nDLC : 8]);
-        m_pListCtrl->SetItemText(i, 7, e.bRTR ? CString() : pListe->FormatData(e));
+        if (e.bRTR)
+            m_pListCtrl->SetItemText(i, 7, "");
+        else
+            m_pListCtrl->SetMaskedEditText(i, 7, pListe->FormatData(e));
         m_pListCtrl->SetItemText(i, 8, mode[e.nMode == 1 ? 1 : 0]);
         if (e.nMode == 1) {
             m_pListCtrl->SetColumnReplaceRange(i, 9, e.nCycleTime, 10, 60000);
@@ -389,6 +419,12 @@ void CCANMonitorTxView::OnDeleteMessage()
 
 void CCANMonitorTxView::OnUpdateDeleteMessage(CCmdUI* pCmdUI)
 {
+    // A selection left behind in an inactive monitor is not deleted by a command.
+    if (::GetActiveWindow() == NULL) {
+        int nRow = m_pListCtrl->GetSelectedItem();
+        if (nRow >= 0)
+            m_pListCtrl->SetItemState(nRow, 0, LVIS_SELECTED);
+    }
     pCmdUI->Enable(m_pListCtrl->GetSelectedItem() >= 0);
 }
 
@@ -489,34 +525,46 @@ void CCANMonitorTxView::OnAutoColumnWidth()
     m_pListCtrl->Invalidate();
 }
 
-void CCANMonitorTxView::OnContextMenu(CWnd*, CPoint ptScreen)
+BOOL CCANMonitorTxView::PreTranslateMessage(MSG* pMsg)
 {
-    if (ptScreen.x == -1 && ptScreen.y == -1)
-        ::GetCursorPos(&ptScreen);
-    CWnd* pHeader = m_pListCtrl->GetHeaderCtrl();
-    CRect rcHeader;
-    if (pHeader != NULL) {
-        pHeader->GetWindowRect(rcHeader);
-        if (rcHeader.PtInRect(ptScreen)) {
-            // The column items, checked while their column is shown.
-            // The "Spalten" submenu in its order.
+    CExtHeaderCtrl& header = m_pListCtrl->QueryHeaderCtrl();
+    if (header.GetSafeHwnd() != NULL && pMsg->hwnd == header.GetSafeHwnd()
+        && (pMsg->message == WM_RBUTTONUP || pMsg->message == WM_LBUTTONDOWN)) {
+        HDHITTESTINFO hit = {};
+        hit.pt.x = (short)LOWORD(pMsg->lParam);
+        hit.pt.y = (short)HIWORD(pMsg->lParam);
+        header.SendMessage(HDM_HITTEST, 0, (LPARAM)&hit);
+        if (pMsg->message == WM_RBUTTONUP && hit.iItem >= 0 && hit.iItem < 11) {
+            // The "Spalten" submenu in its order, checked while the column is shown.
             static const UINT kItems[10] = {33007, 33005, 33006, 33008, 33009, 33010, 33011, 33001, 33002, 33003};
             UINT nFlags[10];
             for (int i = 0; i < 10; i++)
                 nFlags[i] = m_pListCtrl->GetColumnWidth(ColumnOfCommand(kItems[i])) > 0 ? MF_CHECKED : MF_UNCHECKED;
             CANMonitorTrackMenu(IDR_CANMONITOR_TX, kItems, nFlags, 10, this);
-            return;
-        }
+        } else if (pMsg->message == WM_LBUTTONDOWN && (hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) != 0)
+            m_pListCtrl->HideEditors(FALSE);
     }
-    // Over the list: the message menu; Delete only on a row.
-    CPoint pt = ptScreen;
-    m_pListCtrl->ScreenToClient(&pt);
-    const int nRow = m_pListCtrl->HitTest(pt);
-    if (nRow >= 0)
-        m_pListCtrl->SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return CView::PreTranslateMessage(pMsg);
+}
+
+void CCANMonitorTxView::OnRClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    // The message menu; Delete only when the click hit a row.
+    const NMITEMACTIVATE* pItem = (const NMITEMACTIVATE*)pNMHDR;
     const UINT kMessage[2] = {ID_CANTX_NEW_MESSAGE, ID_CANTX_DELETE_MESSAGE};
-    const UINT nFlags[2] = {MF_ENABLED, nRow >= 0 ? (UINT)MF_ENABLED : (UINT)MF_GRAYED};
+    const UINT nFlags[2] = {MF_ENABLED, pItem->iItem >= 0 ? (UINT)MF_ENABLED : (UINT)MF_GRAYED};
     CANMonitorTrackMenu(IDR_CANMONITOR_TX, kMessage, nFlags, 2, this);
+    *pResult = 0;
+}
+
+void CCANMonitorTxView::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    switch (((const NMLVKEYDOWN*)pNMHDR)->wVKey) {
+        case VK_INSERT: OnNewMessage(); break;
+        case VK_DELETE: OnDeleteMessage(); break;
+        default: break;
+    }
+    *pResult = 0;
 }
 
 void CCANMonitorTxView::OnColumn(UINT nID)

@@ -40,6 +40,7 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC*) override {}
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     void SetupColumns();
@@ -73,7 +74,8 @@ protected:
     afx_msg void OnUpdateCANIDHex(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDataHex(CCmdUI* pCmdUI);
     afx_msg void OnResetColumns();
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint ptScreen);
+    afx_msg void OnRClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAutoColumnWidth();
     afx_msg void OnFont();
     afx_msg void OnColumn(UINT nID);

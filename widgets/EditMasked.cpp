@@ -487,7 +487,13 @@ LRESULT CEditMasked::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             char c = (char)wParam;
             if ((BYTE)c < 0x20 && c != VK_BACK)
                 break;
-            OnCharMaske(c);
+            // The case styles apply to the typed character, as in a plain edit.
+            char sz[2] = {c, 0};
+            if (GetStyle() & ES_UPPERCASE)
+                ::CharUpperBuffA(sz, 1);
+            else if (GetStyle() & ES_LOWERCASE)
+                ::CharLowerBuffA(sz, 1);
+            OnCharMaske(sz[0]);
             return 0;
         }
         case WM_KEYDOWN:

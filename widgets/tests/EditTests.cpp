@@ -480,6 +480,34 @@ TEST_F(MaskedFixture, DeleteKeyAndUpperCaseLetters)
     EXPECT_STREQ(s, "AB");
 }
 
+TEST_F(MaskedFixture, CaseStylesApplyToTypedCharacters)
+{
+    const struct
+    {
+        DWORD dwStyle;
+        const char* pszTyped;
+        const char* pszInput; // as the input positions hold it
+        const char* pszShown;
+    } cases[] = {
+        {ES_UPPERCASE, "a1F", "A1F_", "A1 F_"},
+        {ES_LOWERCASE, "A1f", "a1f_", "a1 f_"},
+        {0, "aB", "aB__", "aB __"},
+    };
+    for (const auto& c : cases) {
+        CEditMasked hex("HH HH");
+        hex.SetPromptChar('_', FALSE);
+        hex.SetInsertMode(FALSE);
+        ASSERT_TRUE(hex.Create(WS_CHILD | WS_VISIBLE | c.dwStyle, CRect(0, 40, 100, 60), &parent, 506));
+        hex.SetFocus();
+        hex.SetSel(0, 0);
+        for (const char* p = c.pszTyped; *p != 0; p++)
+            hex.SendMessage(WM_CHAR, (BYTE)*p, 1);
+        EXPECT_STREQ(hex.GetInputText(), c.pszInput) << c.pszTyped;
+        EXPECT_STREQ(Text(hex), c.pszShown) << c.pszTyped;
+        hex.DestroyWindow();
+    }
+}
+
 TEST_F(MaskedFixture, PasteTakesTheInputCharacters)
 {
     ASSERT_TRUE(::OpenClipboard(parent.m_hWnd));

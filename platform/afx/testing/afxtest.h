@@ -79,6 +79,30 @@ bool PumpUntil(Done done, DWORD timeoutMs = 10000, HWND hWnd = nullptr)
     return true;
 }
 
+// Pumps as a thread's message loop does: each message first passes the
+// PreTranslateMessage of its window and of that window's parents (accelerators,
+// keys an owner takes before its child). False at the time-out.
+template <class Done>
+bool PumpUntilTranslated(Done done, DWORD timeoutMs = 10000)
+{
+    ULONGLONG end = ::GetTickCount64() + timeoutMs;
+    for (;;) {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+            HWND hTop = msg.hwnd != NULL ? ::GetAncestor(msg.hwnd, GA_ROOT) : NULL;
+            if (hTop == NULL || !CWnd::WalkPreTranslateTree(hTop, &msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            }
+        }
+        if (done())
+            return true;
+        if (::GetTickCount64() > end)
+            return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT | QS_SENDMESSAGE);
+    }
+}
+
 // Pumps this thread's messages while dwMs pass: for timers and delays the test
 // lets run out (a tip's show delay, an animation's steps), never to wait for an
 // outcome that a condition can name (PumpUntil).

@@ -20,22 +20,7 @@ namespace {
 template <class Done>
 bool PumpPre(Done done, DWORD timeoutMs = 3000)
 {
-    ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-            HWND hTop = msg.hwnd != NULL ? ::GetAncestor(msg.hwnd, GA_ROOT) : NULL;
-            if (hTop == NULL || !CWnd::WalkPreTranslateTree(hTop, &msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-        }
-        if (done())
-            return true;
-        if (::GetTickCount64() > end)
-            return false;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
-    }
+    return afxtest::PumpUntilTranslated(done, timeoutMs);
 }
 
 void Settle(DWORD ms = 80)

@@ -1,0 +1,477 @@
+// The monitor views in frames of their own. Transmit: the header items' tips,
+// the number editor of the identifier column and the masked editor of the data
+// column in both radixes, real input on the header, the rows and the cells.
+// Receive: clicks while frames arrive.
+#include "CANMonitorTestUtil.h"
+#include "canmonitor/CANMonitorRxDocDaten.h"
+#include "canmonitor/CANMonitorRxView.h"
+#include "canmonitor/CANMonitorThreads.h"
+#include "canmonitor/CANMonitorTxMessageListe.h"
+#include "canmonitor/CANMonitorTxView.h"
+#include "platform/afx/testing/afxtest.h"
+#include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "widgets/ListCtrlEx.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The header tips of columns 0 to 10 as the two builds show them.
+const char* const kTipsDe[11] = {
+    "Senden der Nachricht",
+    "Benutzerdefinierte Nachrichtenbeschreibung",
+    "Auswahl des ID-Typs\nstandard: 11-Bit-Identifier\nextended: 29-Bit-Identifier",
+    "Nachrichten-Identifier",
+    "Benutzerdefinierter Identifier-Name",
+    "1: Nachricht als Remote-Frame senden",
+    "Anzahl Datenbytes der Nachricht",
+    "Datenbytes der Nachricht",
+    "einfach: einmaliges Senden der Nachricht\nmehrfach: wiederholtes Senden der Nachricht",
+    "Zykluszeit f\xFCr wiederholtes Senden in ms",
+    "Anzahl Nachrichten f\xFCr wiederholtes Senden.\n0: andauerndes Senden",
+};
+const char* const kTipsEn[11] = {
+    "Transmit message",
+    "User-defined message description",
+    "Selection of the ID type\nstandard: 11 identifier bits\nextended: 29 identifier bits",
+    "Message identifier",
+    "User-defined name of the identifier",
+    "1: Send message as remote frame",
+    "Number of bytes of data",
+    "Data bytes of the message",
+    "one-time: sends the message ones\nrepeated: sends the message repeatedly",
+    "Cycle time for repeated transmission in ms",
+    "Number of messages for repeated transmission\n0: Send message continuously",
+};
+
+const char* Tip(int nCol)
+{
+    return cmtest::IsGerman() ? kTipsDe[nCol] : kTipsEn[nCol];
+}
+
+// Pumps as the monitor thread does: each message passes the windows'
+// PreTranslateMessage first.
+template <class Done>
+bool Pump(Done done, DWORD dwMs = 5000)
+{
+    return afxtest::PumpUntilTranslated(done, dwMs);
+}
+
+void PumpFor(DWORD dwMs)
+{
+    Pump([] { return false; }, dwMs);
+}
+
+bool MoveTo(POINT pt)
+{
+    ::SetCursorPos(pt.x, pt.y);
+    return Pump([pt] {
+        POINT now = {};
+        return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
+    });
+}
+
+// A press and its release in one go: the list tracks a pressed button in a
+// loop of its own, which would wait for a release sent afterwards.
+void Click(POINT pt, DWORD dwDown = MOUSEEVENTF_LEFTDOWN, DWORD dwUp = MOUSEEVENTF_LEFTUP)
+{
+    MoveTo(pt);
+    PumpFor(40);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = dwDown;
+    in[1].mi.dwFlags = dwUp;
+    ::SendInput(2, in, sizeof(INPUT));
+    PumpFor(80);
+}
+
+// A key pressed and released; callable from any thread.
+void SendKey(WORD vk)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+
+void Type(WORD vk)
+{
+    SendKey(vk);
+    PumpFor(60);
+}
+
+void DoubleClick(POINT pt)
+{
+    Click(pt);
+    Click(pt);
+}
+
+CString WindowText(CWnd* pWnd)
+{
+    CString s;
+    pWnd->GetWindowText(s);
+    return s;
+}
+
+// A transmit document with two entries shown in a frame of its own.
+class TxView : public ::testing::Test
+{
+protected:
+    CCANMonitorTxDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CCANMonitorTxView* pView = nullptr;
+
+    void Open(BOOL bVisible)
+    {
+        cmtest::UseLanguageStrings();
+        pDoc = new CCANMonitorTxDoc;
+        pDoc->m_bAutoDelete = FALSE;
+        CCANMonitorTxMessageListe* pListe = Liste();
+        _STRUCT_CANTX_ENTRY e;
+        CANTxInitEntry(e, pListe->GetNextEntryID());
+        e.nID = 0x123;
+        e.nDLC = 3;
+        e.abData[0] = 0x01;
+        e.abData[1] = 0x02;
+        e.abData[2] = 0x0A;
+        pListe->InsertEntry(0, e);
+        CANTxInitEntry(e, pListe->GetNextEntryID());
+        e.nIDType = 1;
+        e.nID = 0x1ABCDEF;
+        e.nDLC = 8;
+        for (int i = 0; i < 8; i++)
+            e.abData[i] = (BYTE)(0xF8 + i);
+        pListe->InsertEntry(1, e);
+        pFrame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorTxView);
+        context.m_pCurrentDoc = pDoc;
+        ASSERT_TRUE(pFrame->Create(NULL, "tx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 1100, 330), NULL, NULL, 0, &context));
+        pView = static_cast<CCANMonitorTxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        ASSERT_NE(pView, nullptr);
+        pFrame->InitialUpdateFrame(pDoc, bVisible);
+        if (!bVisible)
+            pFrame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+        ASSERT_EQ(List().GetItemCount(), 2);
+    }
+    void TearDown() override
+    {
+        if (pFrame != nullptr)
+            pFrame->DestroyWindow();
+        delete pDoc;
+        PumpFor(20);
+    }
+    CListCtrlEx& List() { return pView->GetListCtrl(); }
+    CCANMonitorTxMessageListe* Liste() { return pDoc->m_pDaten->m_pListe; }
+    // The text a numeric editor shows for a value within a field width.
+    static CString Shown(CEditReplace* p, int nLimit, DWORD dwValue)
+    {
+        p->SetLimitText(nLimit);
+        p->SetMin(0);
+        p->SetMax(0xFFFFFFFF);
+        p->SetValue(dwValue, FALSE);
+        return WindowText(p);
+    }
+    POINT HeaderPoint(int nCol)
+    {
+        CRect rc;
+        List().QueryHeaderCtrl().GetItemRect(nCol, rc);
+        POINT pt = {rc.left + rc.Width() / 2, rc.CenterPoint().y};
+        List().QueryHeaderCtrl().ClientToScreen(&pt);
+        return pt;
+    }
+};
+
+} // namespace
+
+TEST_F(TxView, HeaderTipsAndEditorFormatsInBothRadixes)
+{
+    Open(FALSE);
+    CExtHeaderCtrl& header = List().QueryHeaderCtrl();
+    const struct
+    {
+        BOOL bIDHex, bDataHex;
+        const char* pszID0; // cells of the identifier column (decimal: the editor's
+                            // text without leading zeros)
+        const char* pszID1;
+        const char* pszIDField; // the editor with width 10 and value 1234567 (0x12D687)
+        const char* pszData0;   // cells of the data column
+        const char* pszData1;
+        const char* pszEmptyData; // the masked editor without input
+        BOOL bLettersTaken;
+    } cases[] = {
+        {TRUE, TRUE, "1 23", "01 AB CD EF", "00 12 D6 87", "01 02 0A               ", "F8 F9 FA FB FC FD FE FF",
+         "__ __ __ __ __ __ __ __", TRUE},
+        {FALSE, FALSE, " 291", "28 036 591", "0 001 234 567", "001 002 010                    ",
+         "248 249 250 251 252 253 254 255", "___ ___ ___ ___ ___ ___ ___ ___", FALSE},
+        {TRUE, FALSE, "1 23", "01 AB CD EF", "00 12 D6 87", "001 002 010                    ",
+         "248 249 250 251 252 253 254 255", "___ ___ ___ ___ ___ ___ ___ ___", FALSE},
+        {FALSE, TRUE, " 291", "28 036 591", "0 001 234 567", "01 02 0A               ", "F8 F9 FA FB FC FD FE FF",
+         "__ __ __ __ __ __ __ __", TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszID0) + " / " + c.pszData0);
+        // The commands switch the radixes (and build the columns again).
+        if (Liste()->IsIDHex() != c.bIDHex)
+            pView->SendMessage(WM_COMMAND, 32961);
+        if (Liste()->IsDataHex() != c.bDataHex)
+            pView->SendMessage(WM_COMMAND, 32962);
+        ASSERT_EQ(Liste()->IsIDHex(), c.bIDHex);
+        ASSERT_EQ(Liste()->IsDataHex(), c.bDataHex);
+        ASSERT_EQ(header.GetItemCount(), 11);
+        for (int i = 0; i < 11; i++)
+            EXPECT_STREQ(header.GetItemExtendedData(i).m_strTipTextItem, Tip(i)) << "column " << i;
+
+        EXPECT_STREQ(List().GetItemText(0, 3), c.pszID0);
+        EXPECT_STREQ(List().GetItemText(1, 3), c.pszID1);
+        EXPECT_STREQ(List().GetItemText(0, 7), c.pszData0);
+        EXPECT_STREQ(List().GetItemText(1, 7), c.pszData1);
+
+        // Identifier editor: radix, groups, separator, fill and fixed width.
+        CEditReplace* pID = List().GetColumnReplaceEdit(3);
+        ASSERT_NE(pID, nullptr);
+        EXPECT_EQ(pID->GetRadix(), c.bIDHex ? 16 : 10);
+        EXPECT_STREQ(Shown(pID, 10, 1234567), c.pszIDField);
+        pID->SetText("12a4", FALSE); // letters are no decimal digits
+        EXPECT_STREQ(WindowText(pID), c.bIDHex ? "12 A4" : "124");
+        // Cycle time and count stay decimal with a variable width.
+        for (int nCol : {9, 10}) {
+            CEditReplace* p = List().GetColumnReplaceEdit(nCol);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->GetRadix(), 10);
+            EXPECT_STREQ(Shown(p, 5, 42), "42");
+        }
+
+        // Data editor: mask, prompt, overwrite mode and upper case.
+        CEditMasked* pData = List().GetColumnMaskedEdit(7);
+        ASSERT_NE(pData, nullptr);
+        EXPECT_EQ(pData->GetPromptChar(), '_');
+        EXPECT_FALSE(pData->GetInsertMode());
+        EXPECT_NE(pData->GetStyle() & ES_UPPERCASE, 0u);
+        pData->SetInputText("", 0, TRUE);
+        EXPECT_STREQ(WindowText(pData), c.pszEmptyData);
+        EXPECT_EQ(pData->SetInputText("ab", 0, FALSE), c.bLettersTaken);
+    }
+    // Sorting by header clicks is off, fitting on a divider double-click sizes
+    // to cells and heading, and the header shows tips.
+    EXPECT_FALSE(List().m_bSortEnabled);
+    EXPECT_FALSE(List().m_bSortEnabledMultiple);
+    EXPECT_TRUE(List().m_bColumnAutoSizingByData);
+    EXPECT_TRUE(List().m_bColumnAutoSizingByHeader);
+    EXPECT_TRUE(header.m_bShowTipsOverHeader);
+}
+
+TEST_F(TxView, HoveredHeaderShowsItsTipAndTheDataColumnTakesUpperCaseHexDigits)
+{
+    Open(TRUE);
+    ASSERT_TRUE(Liste()->IsDataHex());
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
+    PumpFor(100);
+
+    auto tipShows = [](const char* pszText) {
+        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+        return pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() && pTip->GetText() == pszText;
+    };
+    for (int nCol : {3, 7, 10}) {
+        ASSERT_TRUE(MoveTo(HeaderPoint(nCol)));
+        EXPECT_TRUE(Pump([&] { return tipShows(Tip(nCol)); })) << "column " << nCol;
+    }
+    if (const char* pszShot = getenv("VELK_TXVIEW_SHOT"))
+        afxtest::SaveScreenBmp(CRect(0, 0, 1200, 400), 1200, 400, pszShot);
+
+    // A double-click on the data cell opens the masked editor on its bytes.
+    CRect rc;
+    List().GetSubItemRect(0, 7, LVIR_LABEL, rc);
+    POINT pt = {rc.left + 30, rc.CenterPoint().y};
+    List().ClientToScreen(&pt);
+    DoubleClick(pt);
+    CEditMasked* pData = List().GetColumnMaskedEdit(7);
+    ASSERT_TRUE(Pump([&] { return pData->IsWindowVisible() && ::GetFocus() == pData->m_hWnd; }));
+    EXPECT_STREQ(WindowText(pData), "01 02 0A __ __ __ __ __");
+    // Overwriting from the first digit: lower-case letters become upper case,
+    // the blank between the bytes is skipped, a non-hex letter is refused.
+    for (WORD vk : {'A', 'B', 'C', 'G', 'D'})
+        Type(vk);
+    EXPECT_TRUE(Pump([&] { return WindowText(pData) == "AB CD 0A __ __ __ __ __"; }, 2000)) << WindowText(pData);
+    Type('0');
+    Type('F');
+    EXPECT_TRUE(Pump([&] { return WindowText(pData) == "AB CD 0F __ __ __ __ __"; }, 2000)) << WindowText(pData);
+    // Return ends the edit: the entry takes the bytes, the cell shows them.
+    Type(VK_RETURN);
+    ASSERT_TRUE(Pump([&] { return !pData->IsWindowVisible(); }));
+    _STRUCT_CANTX_ENTRY e;
+    ASSERT_TRUE(Liste()->GetEntry(0, e));
+    EXPECT_EQ(e.nDLC, 3);
+    EXPECT_EQ(e.abData[0], 0xAB);
+    EXPECT_EQ(e.abData[1], 0xCD);
+    EXPECT_EQ(e.abData[2], 0x0F);
+    EXPECT_STREQ(List().GetItemText(0, 7), "AB CD 0F               ");
+    EXPECT_TRUE(pDoc->IsModified());
+}
+
+namespace {
+
+struct MenuItem
+{
+    UINT nID;
+    bool bChecked;
+    bool bGrayed;
+    bool operator==(const MenuItem& o) const { return nID == o.nID && bChecked == o.bChecked && bGrayed == o.bGrayed; }
+};
+
+// The popup menu window of this process on screen, if any.
+HWND VisibleMenu()
+{
+    for (HWND h = ::FindWindowExA(NULL, NULL, "#32768", NULL); h != NULL;
+         h = ::FindWindowExA(NULL, h, "#32768", NULL)) {
+        DWORD dwProcess = 0;
+        if (::IsWindowVisible(h) && ::GetWindowThreadProcessId(h, &dwProcess) && dwProcess == ::GetCurrentProcessId())
+            return h;
+    }
+    return NULL;
+}
+
+// A right click at the point (real input); the popup menu it opens is read
+// from another thread while it tracks, then closed with Escape.
+std::vector<MenuItem> RightClickMenu(POINT pt)
+{
+    std::vector<MenuItem> items;
+    std::atomic<bool> bDone(false);
+    std::thread reader([&] {
+        HWND hMenu = NULL;
+        for (int i = 0; i < 300 && (hMenu = VisibleMenu()) == NULL; i++)
+            ::Sleep(10);
+        if (hMenu != NULL) {
+            HMENU hm = (HMENU)::SendMessage(hMenu, MN_GETHMENU, 0, 0);
+            for (int i = 0; hm != NULL && i < ::GetMenuItemCount(hm); i++) {
+                UINT nState = ::GetMenuState(hm, i, MF_BYPOSITION);
+                items.push_back({::GetMenuItemID(hm, i), (nState & MF_CHECKED) != 0, (nState & MF_GRAYED) != 0});
+            }
+            SendKey(VK_ESCAPE);
+        }
+        bDone = true;
+    });
+    // The click before is no first click of a double click.
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    Click(pt, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    Pump([&] { return bDone.load(); }, 8000);
+    reader.join();
+    Pump([] { return VisibleMenu() == NULL; }, 3000);
+    return items;
+}
+
+} // namespace
+
+TEST_F(TxView, KeysRightClicksAndAHeaderDividerAsTheUserGivesThem)
+{
+    Open(TRUE);
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
+    PumpFor(100);
+    auto cell = [&](int nRow, int nCol) {
+        CRect rc;
+        List().GetSubItemRect(nRow, nCol, LVIR_LABEL, rc);
+        POINT pt = {rc.left + 10, rc.CenterPoint().y};
+        List().ClientToScreen(&pt);
+        return pt;
+    };
+
+    // Over the header: the "Spalten" items, checked while their column shows
+    // (column 4 starts hidden); over the list: New, and Delete on a row only.
+    const std::vector<MenuItem> columns = {
+        {33007, true, false}, {33005, true, false}, {33006, true, false}, {33008, false, false}, {33009, true, false},
+        {33010, true, false}, {33011, true, false}, {33001, true, false}, {33002, true, false},  {33003, true, false}};
+    EXPECT_EQ(RightClickMenu(HeaderPoint(3)), columns);
+    // (away from the header item's tip, which may still show below it)
+    EXPECT_EQ(RightClickMenu(cell(1, 8)), (std::vector<MenuItem>{{32911, false, false}, {32912, false, false}}));
+    POINT ptBelow = cell(1, 8);
+    ptBelow.y += 80;
+    EXPECT_EQ(RightClickMenu(ptBelow), (std::vector<MenuItem>{{32911, false, false}, {32912, false, true}}));
+
+    // Insert appends an entry, Delete removes the selected one.
+    List().SetFocus();
+    Type(VK_INSERT);
+    EXPECT_TRUE(Pump([&] { return Liste()->GetCount() == 3 && List().GetItemCount() == 3; }));
+    Click(cell(0, 5));
+    ASSERT_TRUE(Pump([&] { return List().GetSelectedItem() == 0; }));
+    Type(VK_DELETE);
+    ASSERT_TRUE(Pump([&] { return Liste()->GetCount() == 2 && List().GetItemCount() == 2; }));
+    _STRUCT_CANTX_ENTRY e;
+    ASSERT_TRUE(Liste()->GetEntry(0, e));
+    EXPECT_EQ(e.nID, 0x1ABCDEFu);
+
+    // Pressing a header divider ends an open edit and keeps its text.
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    DoubleClick(cell(0, 1));
+    CEdit* pEdit = List().GetColumnEdit(1);
+    ASSERT_TRUE(Pump([&] { return pEdit->IsWindowVisible() && ::GetFocus() == pEdit->m_hWnd; }));
+    Type('Q');
+    Type('7');
+    CRect rc;
+    List().QueryHeaderCtrl().GetItemRect(1, rc);
+    POINT ptDivider = {rc.right - 1, rc.CenterPoint().y};
+    List().QueryHeaderCtrl().ClientToScreen(&ptDivider);
+    Click(ptDivider);
+    EXPECT_TRUE(Pump([&] { return !pEdit->IsWindowVisible(); }, 2000));
+    ASSERT_TRUE(Liste()->GetEntry(0, e));
+    EXPECT_STREQ(e.strDescription, "q7");
+    EXPECT_STREQ(List().GetItemText(0, 1), "q7");
+}
+
+TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    for (int i = 0; i < 5; i++)
+        pDoc->m_pDaten->m_pListe->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(),
+                                             nullptr);
+    CFrameWnd* pFrame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+    context.m_pCurrentDoc = pDoc;
+    ASSERT_TRUE(pFrame->Create(NULL, "rx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 800, 330), NULL, NULL, 0, &context));
+    auto* pView = static_cast<CCANMonitorRxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+    ASSERT_NE(pView, nullptr);
+    pFrame->InitialUpdateFrame(pDoc, TRUE);
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; });
+    CListCtrl& list = pView->GetListCtrl();
+    ASSERT_TRUE(Pump([&] { return list.GetItemCount() == 5; }));
+    auto row = [&](int nRow) {
+        CRect rc;
+        list.GetSubItemRect(nRow, 2, LVIR_LABEL, rc);
+        POINT pt = {rc.CenterPoint().x, rc.CenterPoint().y};
+        list.ClientToScreen(&pt);
+        return pt;
+    };
+    auto selected = [&] { return list.GetNextItem(-1, LVNI_SELECTED); };
+
+    pDoc->m_bControllerActive = TRUE;
+    pView->m_Search.bFromSelection = 0;
+    Click(row(1));
+    PumpFor(100);
+    EXPECT_EQ(selected(), -1);
+    EXPECT_EQ(pView->m_Search.bFromSelection, 0);
+    // Paused: a click selects and the search starts from the selection again.
+    pDoc->m_bReceivePaused = TRUE;
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    Click(row(1));
+    EXPECT_TRUE(Pump([&] { return selected() == 1; }));
+    EXPECT_EQ(pView->m_Search.bFromSelection, 1);
+    PumpFor((DWORD)::GetDoubleClickTime() + 100);
+    Click(row(3), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    PumpFor(100);
+    EXPECT_EQ(selected(), 1);
+
+    pDoc->m_bControllerActive = FALSE;
+    pFrame->DestroyWindow();
+    delete pDoc;
+    PumpFor(20);
+}
