@@ -6,5 +6,8 @@
 // The radio dot, indeterminate mark or check mark of a menu item, centred in its icon box.
 void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr);
 
+// The large sub-menu arrow (with a leading bar for a split item) centred in its box.
+void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr);
+
 // Fills rc with one colour; nothing for an empty rectangle or colour -1.
 void FillMenuSolid(CDC& dc, const RECT& rc, COLORREF clr);
