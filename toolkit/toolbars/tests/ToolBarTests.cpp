@@ -2026,7 +2026,7 @@ CExtPopupMenuWnd* ShownMenu(CWnd* pFrame)
 {
     PumpFrameUntil(pFrame, [] {
         CExtPopupMenuWnd* p = CExtPopupMenuWnd::GetTrackedMenu();
-        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible() && p->IsAnimationFinished();
+        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible();
     });
     return CExtPopupMenuWnd::GetTrackedMenu();
 }
@@ -2079,7 +2079,7 @@ TEST(JoinedMenu, ButtonMenusJoinTheirButtonTheChevronsOnlyInXp)
             EXPECT_EQ(pMenu->m_nCombineSide, 1); // below the button
             EXPECT_TRUE(pMenu->PaintMenu_IsDefaultCombinedAreaPainter());
         }
-        CExtPopupMenuWnd::CancelMenuTracking();
+        f.Tap(VK_ESCAPE);
         ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
         f.Click(f.bar, f.bar.GetButtonsCount() - 1);
         pMenu = ShownMenu(&f.frame);
@@ -2105,7 +2105,9 @@ TEST(JoinedMenu, Office2003BorderOfButtonAndChevronMenus)
     HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
     ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
     // A text button without an icon, with the same menu.
-    CExtCmdItem* pCmd = g_CmdManager->AllocateCommand(PROFILE, ID_DROP_ONE);
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, ID_DROP_ONE);
+    if (pCmd == NULL)
+        pCmd = g_CmdManager->AllocateCommand(PROFILE, ID_DROP_ONE);
     ASSERT_TRUE(pCmd != NULL);
     pCmd->m_sToolbarText = _T("Mehr");
     const int nText = f.bar.GetButtonsCount() - 1; // before the chevron
