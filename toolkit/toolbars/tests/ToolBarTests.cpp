@@ -2021,6 +2021,13 @@ public:
     bool IsUsingOsThemeColors() const override { return true; }
 };
 
+// Leaves the pointer off the frames of the tests that follow (a pointer
+// left over a button would show it hovered in their images).
+struct ParkPointerAfter
+{
+    ~ParkPointerAfter() { ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
+};
+
 // Waits until the tracked menu shows; null when none does.
 CExtPopupMenuWnd* ShownMenu(CWnd* pFrame)
 {
@@ -2051,6 +2058,7 @@ void SaveShot(CWnd* pFrame, const char* pszName)
 // the XP and Office 2003 looks; the chevron's menu only in XP.
 TEST(JoinedMenu, ButtonMenusJoinTheirButtonTheChevronsOnlyInXp)
 {
+    ParkPointerAfter park;
     Fixture f;
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
@@ -2100,6 +2108,7 @@ TEST(JoinedMenu, ButtonMenusJoinTheirButtonTheChevronsOnlyInXp)
 // with the chevron tracked only the patches continuing its rounded tail.
 TEST(JoinedMenu, Office2003BorderOfButtonAndChevronMenus)
 {
+    ParkPointerAfter park;
     Fixture f;
     ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
     HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
