@@ -10,11 +10,11 @@
 #include "canmonitor/CANMonitorThreads.h"
 #include "canmonitor/CANMonitorTxMessageListe.h"
 #include "canmonitor/CANMonitorTxView.h"
+#include "base/RegistryHelper.h"
 #include "base/StringEx.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
 #include "toolkit/core/ExtCmdManager.h"
-#include "toolkit/core/ExtPlacement.h"
 #include "toolkit/toolbars/ExtBarButtonLED.h"
 
 namespace {
@@ -47,6 +47,7 @@ HICON LoadSmallIcon(UINT nId)
     return (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nId), IMAGE_ICON, 16, 16, LR_SHARED);
 }
 
+// The format holds two backslash characters: the name is its own section.
 CString PlacementSection(LPCTSTR pszClass)
 {
     CString str;
@@ -61,6 +62,8 @@ void FreeBlock(void* pBlock)
 }
 
 } // namespace
+
+BOOL g_bCANMonitorForeground = FALSE;
 
 void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner)
 {
@@ -268,7 +271,8 @@ void CCANMonitorFrame::ActivateFrame(int nCmdShow)
     m_bFirstActivation = FALSE;
     m_wpDefault.length = sizeof(m_wpDefault);
     GetWindowPlacement(&m_wpDefault);
-    if (!LoadWindowPlacementFromProfile(m_hWnd, PlacementSection(GetProfileName()), "Placement"))
+    if (!CRegistryHelper::LoadWindowPlacement(this, PlacementSection(GetProfileName()), CRegistryHelper::kAll,
+                                              g_bCANMonitorForeground))
         ShowWindow(SW_SHOW);
     if (::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONULL) == NULL)
         MoveToDefault();
@@ -276,13 +280,18 @@ void CCANMonitorFrame::ActivateFrame(int nCmdShow)
 
 void CCANMonitorFrame::MoveToDefault()
 {
+    // Behind the application's main window (this thread's main window is
+    // the frame itself).
+    CWinApp* pApp = AfxGetApp();
+    HWND hMain = pApp != NULL && pApp->m_pMainWnd != NULL ? pApp->m_pMainWnd->GetSafeHwnd() : NULL;
+    UINT nFlags = SWP_NOACTIVATE | (hMain == NULL || hMain == m_hWnd ? SWP_NOZORDER : 0);
     const RECT& rc = m_wpDefault.rcNormalPosition;
-    SetWindowPos(NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOACTIVATE | SWP_NOZORDER);
+    ::SetWindowPos(m_hWnd, hMain, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nFlags);
 }
 
 void CCANMonitorFrame::SavePlacement()
 {
-    SaveWindowPlacementToProfile(m_hWnd, PlacementSection(GetProfileName()), "Placement");
+    CRegistryHelper::SaveWindowPlacement(this, PlacementSection(GetProfileName()));
 }
 
 void CCANMonitorFrame::OnSysCommand(UINT nID, LPARAM lParam)

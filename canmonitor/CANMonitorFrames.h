@@ -18,6 +18,11 @@ class CCANMonitorRxDoc;
 // The chosen command goes to pOwner.
 void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner);
 
+// The application's foreground flag, passed when a frame restores its stored
+// placement: TRUE brings the restored frame to the foreground. FALSE unless
+// the application sets it.
+extern BOOL g_bCANMonitorForeground;
+
 class CCANMonitorFrame : public CFrameWnd
 {
     DECLARE_DYNAMIC(CCANMonitorFrame)

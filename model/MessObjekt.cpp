@@ -74,19 +74,7 @@ _STRUCT_MESSSTATUS StatusAusFlanke(int nFlanke)
 
 static char DezimalTrenner()
 {
-    char sz[8] = {};
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sz, sizeof(sz)) > 1 && sz[0] != '\0')
-        return sz[0];
-    return ',';
-}
-
-CString LocalizeDecimalPoint(const CString& str)
-{
-    CString strResult(str);
-    char sz[8] = {};
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sz, sizeof(sz)) > 1 && sz[0] != '\0' && sz[0] != '.')
-        strResult.Replace(".", sz);
-    return strResult;
+    return LocalizeDecimalPoint(".")[0];
 }
 
 CString FormatProzent(int nWert, BOOL bEinheit)

@@ -5,6 +5,7 @@
 #include <afx.h>
 #include <afxcoll.h>
 #include <afxpool.h>
+#include "base/NumberText.h"
 #include "base/StringEx.h"
 #include "model/CANDaten.h"
 #include "records/MessTypes.h"
@@ -23,7 +24,6 @@ _STRUCT_MESSSTATUS StatusAusFlanke(int nFlanke);
 /////////////////////////////////////////////////////////////////////////////
 // Text formatters and time functions
 
-CString LocalizeDecimalPoint(const CString& str);
 CString FormatProzent(int nWert, BOOL bEinheit);
 CString FormatSpannung(int nMillivolt, BOOL bEinheit);
 CString FormatBitzeit64(int nWert, BOOL bEinheit);

@@ -19,19 +19,19 @@ STRUCT_P0_TEXTE CRelaistest::FormatiereP0(const BYTE* p, const BOOL abRelais[REL
     memcpy(&dwMilliohm, p, 4);
     memcpy(aw, p + 4, 6);
     STRUCT_P0_TEXTE t;
-    t.strSpannung1117.Format("%.2f V", ServiceRoundToStep(aw[2] / 1000.0, 2, 20) / 100.0);
-    t.strSpannung1113.Format("%.3f V", ServiceRoundToStep(aw[0] / 1000.0, 3, 200) / 1000.0);
-    t.strSpannung1114.Format("%.3f V", ServiceRoundToStep(aw[1] / 1000.0, 3, 200) / 1000.0);
+    t.strSpannung1117.Format("%.2f V", RoundToStep(aw[2] / 1000.0, 2, 20) / 100.0);
+    t.strSpannung1113.Format("%.3f V", RoundToStep(aw[0] / 1000.0, 3, 200) / 1000.0);
+    t.strSpannung1114.Format("%.3f V", RoundToStep(aw[1] / 1000.0, 3, 200) / 1000.0);
     if (abRelais[RELAIS_1000_OHM]) {
         if (dwMilliohm == 0xFFFFFFFF)
             t.strWiderstand1116 = ">1000 Ohm";
         else
-            t.strWiderstand1116.Format("%.0f Ohm", (double)ServiceRoundToStep(dwMilliohm / 1000.0, 0, 1));
+            t.strWiderstand1116.Format("%.0f Ohm", (double)RoundToStep(dwMilliohm / 1000.0, 0, 1));
     } else if (abRelais[RELAIS_100_OHM]) {
         if (dwMilliohm == 0xFFFFFFFF)
             t.strWiderstand1116 = ">100.0 Ohm";
         else
-            t.strWiderstand1116.Format("%.1f Ohm", ServiceRoundToStep(dwMilliohm / 1000.0, 1, 10) / 10.0);
+            t.strWiderstand1116.Format("%.1f Ohm", RoundToStep(dwMilliohm / 1000.0, 1, 10) / 10.0);
     }
     t.strSpannung1113 = LocalizeDecimalPoint(t.strSpannung1113);
     t.strSpannung1114 = LocalizeDecimalPoint(t.strSpannung1114);

@@ -210,17 +210,6 @@ void BewerteGruppe(_STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CArray<_STRUCT_V
     }
 }
 
-int ServiceRoundToStep(double x, UINT nDigits, UINT nSteps)
-{
-    double p = pow(10.0, (double)nDigits);
-    int f = nSteps == 0 ? 1 : (int)(p / nSteps);
-    if (f < 1)
-        f = 1;
-    double q = x * p / f;
-    double r = q < 0 ? -floor(-q + 0.5) : floor(q + 0.5);
-    return (int)r * f;
-}
-
 CString FormatLeitungslaenge(double dMeter, BOOL bEinheit)
 {
     if (dMeter == DBL_MAX)
@@ -244,9 +233,9 @@ CString FormatWiderstand(DWORD dwMilliohm, BOOL bEinheit)
         return CString("-");
     CString str;
     if (dwMilliohm < 100000)
-        str.Format("%.1f", ServiceRoundToStep(dwMilliohm / 1000.0, 1, 10) / 10.0);
+        str.Format("%.1f", RoundToStep(dwMilliohm / 1000.0, 1, 10) / 10.0);
     else
-        str.Format("%u", (unsigned)ServiceRoundToStep(dwMilliohm / 1000.0, 0, 1));
+        str.Format("%u", (unsigned)RoundToStep(dwMilliohm / 1000.0, 0, 1));
     if (bEinheit)
         str += " Ohm";
     return LocalizeDecimalPoint(str);

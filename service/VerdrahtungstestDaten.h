@@ -59,6 +59,3 @@ void BewerteGruppe(_STRUCT_VERDRAHTUNGSTEST_DATEN& daten, const CArray<_STRUCT_V
 
 CString FormatLeitungslaenge(double dMeter, BOOL bEinheit);
 CString FormatWiderstand(DWORD dwMilliohm, BOOL bEinheit);
-
-// x * 10^digits rounded half away from zero to a multiple of 10^digits / steps.
-int ServiceRoundToStep(double x, UINT nDigits, UINT nSteps);

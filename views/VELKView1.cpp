@@ -16,6 +16,7 @@
 #include "model/VELKDocDaten.h"
 #include "service/VerdrahtungstestSheet.h"
 #include "model/DialogHilfen.h"
+#include "widgets/UxThemeDLL.h"
 #include "views/ViewsResource.h"
 
 IMPLEMENT_DYNCREATE(CVELKView1, CVELKFormViewEx)
@@ -65,22 +66,6 @@ void CVELKView1::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, aGruppen[i], m_aGruppe[i]);
 }
 
-// The themed tab background behind a pane (visual styles looked up at each
-// call; without them nothing happens).
-static void EnableTabTexture(HWND hWnd)
-{
-    HMODULE hTheme = ::GetModuleHandleA("UxTheme.dll");
-    if (hTheme == NULL)
-        hTheme = ::LoadLibraryA("UxTheme.dll");
-    typedef HRESULT(WINAPI * PFN)(HWND, DWORD);
-    PFN pfn =
-        hTheme != NULL
-            ? reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(::GetProcAddress(hTheme, "EnableThemeDialogTexture")))
-            : NULL;
-    if (pfn != NULL)
-        pfn(hWnd, 6); // enable, tab background
-}
-
 void CVELKView1::InitOnce()
 {
     m_bInit = FALSE;
@@ -107,7 +92,7 @@ void CVELKView1::InitOnce()
             continue;
         if (pDoc != NULL)
             pDoc->AddDialog(pPane);
-        EnableTabTexture(pPane->m_hWnd);
+        g_UxTheme.EnableThemeDialogTexture(pPane->m_hWnd, ETDT_ENABLETAB);
         pPane->MoveWindow(&rc);
     }
     if (m_pTeilnehmerDlg != NULL)

@@ -5,7 +5,7 @@
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/MemDC.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 BEGIN_MESSAGE_MAP(CButtonTheme, CButton)
 ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
@@ -24,7 +24,7 @@ CButtonTheme::CButtonTheme()
 CButtonTheme::~CButtonTheme()
 {
     if (m_hTheme != NULL)
-        WidgetsTheme().CloseThemeData(m_hTheme);
+        g_UxTheme.CloseThemeData(m_hTheme);
     if (m_hIcon != NULL)
         ::DestroyIcon(m_hIcon);
 }
@@ -49,7 +49,7 @@ void CButtonTheme::SetIconResource(UINT nIconId, int nAlign)
 
 BOOL CButtonTheme::IsThemeUsable() const
 {
-    return m_hTheme != NULL && m_bThemeAllowed && WidgetsTheme().IsVisualStyles();
+    return m_hTheme != NULL && m_bThemeAllowed && g_UxTheme.IsVisualStyles();
 }
 
 void CButtonTheme::PreSubclassWindow()
@@ -178,7 +178,7 @@ LRESULT CButtonTheme::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case WM_THEMECHANGED:
             if (IsThemeUsable()) {
-                WidgetsTheme().CloseThemeData(m_hTheme);
+                g_UxTheme.CloseThemeData(m_hTheme);
                 m_hTheme = NULL;
                 m_bThemePending = TRUE;
             }
@@ -225,7 +225,7 @@ void CButtonTheme::ComputeLayout(const CRect& rcItem, BOOL bHasText, CSize sizeI
 
 void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     if (m_bThemePending) {
         m_bThemePending = FALSE;
         if (theme.IsVisualStyles()) {

@@ -3,7 +3,7 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/paint/ExtPaintManager.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 BEGIN_MESSAGE_MAP(CGroupLine, CStatic)
 ON_WM_PAINT()
@@ -56,7 +56,7 @@ CGroupLine::Layout CGroupLine::ComputeLayout(const CRect& rcClient, CSize sizeTe
 void CGroupLine::OnPaint()
 {
     CPaintDC dc(this);
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     // The look is that of the first paint.
     if (m_nResolvedLook == 0)
         m_nResolvedLook = theme.IsVisualStyles() ? LOOK_THEMED : LOOK_CLASSIC;

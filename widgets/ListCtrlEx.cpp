@@ -1,7 +1,7 @@
 #include "widgets/ListCtrlEx.h"
 
 #include <afxgdiscope.h>
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 #include <vssym32.h>
 #include <windowsx.h>
@@ -151,7 +151,7 @@ void CListCtrlEx::CreateCheckBoxImages()
     COLORREF clrFenster = ::GetSysColor(COLOR_WINDOW);
     CDC dcScreen;
     dcScreen.Attach(::GetDC(NULL));
-    CWidgetTheme& ux = WidgetsTheme();
+    CUxThemeDLL& ux = g_UxTheme;
     BOOL bThema = ux.IsVisualStyles();
     for (int i = 0; i < 2; i++) {
         CDC dc;
@@ -827,7 +827,7 @@ void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
     rcText.DeflateRect(3, 3);
     UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     BOOL bGemalt = FALSE;
-    CWidgetTheme& ux = WidgetsTheme();
+    CUxThemeDLL& ux = g_UxTheme;
     HTHEME hTheme = ux.IsVisualStyles() ? ux.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
     if (hTheme != NULL) {
         int nState = !bAktiv ? PBS_DISABLED : bGedrueckt ? PBS_PRESSED : PBS_NORMAL;

@@ -3,7 +3,7 @@
 #include <afxgdiscope.h>
 
 #include "widgets/WidgetMessages.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 IMPLEMENT_DYNAMIC(CProgressCtrlEx, CExtProgressWnd)
 
@@ -34,7 +34,7 @@ void CProgressCtrlEx::PaintText(CDC* pDC)
     CFont* pFont = pParent != NULL && pParent->GetFont() != NULL ? pParent->GetFont() : GetFont();
     CScopedSelect selFont(pDC->GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     const UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"PROGRESS");
     if (hTheme != NULL && theme.IsVisualStyles())
         theme.DrawThemeText(hTheme, pDC->GetSafeHdc(), PP_CHUNK, 0, strText, nFormat, &rc);

@@ -1,7 +1,7 @@
 #include "widgets/PropPageFrame.h"
 
 #include <afxgdiscope.h>
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 CPropPageFrame::CPropPageFrame()
     : m_ptPaintOffset(0, 0), m_bShowCaption(FALSE), m_nCaptionHeight(0), m_hCaptionIcon(NULL),
@@ -137,7 +137,7 @@ void CPropPageFrameDefault::SetCaptionContent(LPCTSTR lpszCaption, HICON hIcon)
 
 bool CPropPageFrameDefault::GetThemedPaneRect(CRect& rcContent)
 {
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     if (GetSafeHwnd() == NULL || !theme.IsThemeActive())
         return false;
     HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"Tab");
@@ -198,7 +198,7 @@ void CPropPageFrameDefault::PaintCaptionBand(CDC* pDC, CRect rect, LPCTSTR lpszT
                                              CImageList* pImages)
 {
     COLORREF clrTo = ::GetSysColor(COLOR_BTNFACE);
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     if (theme.IsThemeActive()) {
         HTHEME hTheme = theme.OpenThemeData(hWndTheme, L"Tab");
         if (hTheme != NULL) {
@@ -236,7 +236,7 @@ void CPropPageFrameDefault::OnPaint()
 
 BOOL CPropPageFrameDefault::OnEraseBkgnd(CDC* pDC)
 {
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     if (!theme.IsThemeActive())
         return CWnd::OnEraseBkgnd(pDC);
     HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"Tab");

@@ -6,7 +6,7 @@
 
 #include "toolkit/windows/ExtResizable.h"
 #include "toolkit/paint/ExtPaintManager.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 IMPLEMENT_DYNCREATE(CStaticPlus, CStatic)
 IMPLEMENT_DYNAMIC(CHyperLink, CStaticPlus)
@@ -216,7 +216,7 @@ void CStaticPlus::OnPaint()
     CScopedSelect selFont(dc.GetSafeHdc(), pFont != NULL ? pFont->GetSafeHandle() : NULL);
     UINT nFormat = GetDrawTextFormat();
     BOOL bEnabled = IsWindowEnabled();
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     HTHEME hTheme = theme.IsVisualStyles() ? theme.OpenThemeData(m_hWnd, L"BUTTON") : NULL;
     if (hTheme != NULL) {
         theme.DrawThemeText(hTheme, dc.GetSafeHdc(), BP_PUSHBUTTON, bEnabled ? PBS_NORMAL : PBS_DISABLED, m_strText,

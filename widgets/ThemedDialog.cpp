@@ -4,7 +4,7 @@
 
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/PropPageFrame.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CThemedDialog::UpdateBackgroundBrush()
     }
     if (m_wndTab.GetSafeHwnd() == NULL)
         return;
-    if (!WidgetsTheme().IsVisualStyles()) {
+    if (!g_UxTheme.IsVisualStyles()) {
         m_wndTab.ShowWindow(SW_HIDE);
         return;
     }
@@ -94,7 +94,7 @@ void CThemedDialog::UpdateBackgroundBrush()
 
 HBRUSH CThemedDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    if (nCtlColor == CTLCOLOR_STATIC && WidgetsTheme().IsVisualStyles() && m_wndTab.GetSafeHwnd() != NULL) {
+    if (nCtlColor == CTLCOLOR_STATIC && g_UxTheme.IsVisualStyles() && m_wndTab.GetSafeHwnd() != NULL) {
         pDC->SetBkMode(TRANSPARENT);
         CRect rc = ControlRectIn(pWnd->GetSafeHwnd(), m_wndTab.GetSafeHwnd());
         pDC->SetBrushOrg(-rc.left, -rc.top);
@@ -107,7 +107,7 @@ LRESULT CThemedDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The window-state layer would answer statics with the toolkit's brush;
     // on the tab texture they get the dialog's own.
-    if (message == WM_CTLCOLORSTATIC && m_hBackgroundBrush != NULL && WidgetsTheme().IsVisualStyles())
+    if (message == WM_CTLCOLORSTATIC && m_hBackgroundBrush != NULL && g_UxTheme.IsVisualStyles())
         return (LRESULT)OnCtlColor(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam), CTLCOLOR_STATIC);
     return CExtNCW<CExtResizableDialog>::WindowProc(message, wParam, lParam);
 }
@@ -162,7 +162,7 @@ void CThemedPropertyPage::PaintBackground(CDC* pDC)
 {
     CRect rc;
     GetClientRect(&rc);
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     if (theme.IsVisualStyles()) {
         HTHEME hTheme = theme.OpenThemeData(m_hWnd, L"Tab");
         if (hTheme != NULL) {

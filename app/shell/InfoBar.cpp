@@ -1,6 +1,7 @@
 // The info bar.
 #include "app/shell/InfoBar.h"
 
+#include "base/NumberText.h"
 #include "base/StringEx.h"
 #include "app/shell/ShellBars.h"
 #include "app/shell/ShellResource.h"
@@ -12,16 +13,6 @@
 
 #include <afxgdiscope.h>
 #include <cstring>
-
-CString LocalizeDecimalPoint(double dValue, int nDigits)
-{
-    CString s;
-    s.Format("%.*f", nDigits, dValue);
-    char szSep[8] = ".";
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szSep, sizeof(szSep)) > 0 && szSep[0] != '.')
-        s.Replace(".", szSep);
-    return s;
-}
 
 BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CDialog)
 ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
@@ -118,7 +109,8 @@ void CVELKDialogBarDlg::FitTextFields()
         astrState.Add(CStringEx(nID));
     // The widest differential voltage a signed 16-bit millivolt value gives.
     CString strUndefiniert;
-    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)(LocalizeDecimalPoint(-32.768, 2) + " V"));
+    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT),
+                          (LPCSTR)LocalizeDecimalPoint(CStringEx(TRUE, "%.2f V", -32.768)));
     astrState.Add(strUndefiniert);
     cxMore += FitTextField(IDC_VELK_INFO_ZUSTAND, 0, astrState);
     // The frame does not grow with the bar: the room comes from the bus-load
@@ -172,7 +164,7 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
         case 4:
             nLed = 4;
             strState.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT),
-                            (LPCSTR)(LocalizeDecimalPoint(nDiff / 1000.0, 2) + " V"));
+                            (LPCSTR)LocalizeDecimalPoint(CStringEx(TRUE, "%.2f V", nDiff / 1000.0)));
             break;
         default: break;
     }
@@ -211,7 +203,7 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
 
     CString strSupply;
     if (nState != 0)
-        strSupply = LocalizeDecimalPoint(wSupply / 1000.0, 1) + " V";
+        strSupply = LocalizeDecimalPoint(CStringEx(TRUE, "%.1f V", wSupply / 1000.0));
     SetDlgItemText(IDC_VELK_INFO_SPANNUNG, strSupply);
     GetDlgItem(IDC_VELK_INFO_SPANNUNG)->EnableWindow(nState != 0);
     GetDlgItem(IDC_VELK_INFO_SPANNUNG_TEXT)->EnableWindow(nState != 0);

@@ -58,6 +58,3 @@ public:
 protected:
     CVELKDialogBarDlg m_Dlg;
 };
-
-// "%.*f" of a value with the user's decimal separator.
-CString LocalizeDecimalPoint(double dValue, int nDigits);

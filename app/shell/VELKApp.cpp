@@ -10,6 +10,7 @@
 #include "app/shell/ShellResource.h"
 #include "app/shell/SingleDocTemplateEx.h"
 #include "views/VELKViews.h"
+#include "views/graphics/GrafikExport.h"
 #include "views/graphics/GraphicsHooks.h"
 #include "app/shell/VELKAppHost.h"
 #include "app/shell/ViewsHinweis.h"
@@ -468,18 +469,8 @@ BOOL CVELKApp::SaveImageAsJpeg(Gdiplus::Image* pImage, LPCSTR pszPath)
 {
     if (pImage == NULL || pszPath == NULL)
         return FALSE;
-    UINT nCount = 0, nSize = 0;
-    Gdiplus::GetImageEncodersSize(&nCount, &nSize);
-    if (nSize == 0)
-        return FALSE;
-    std::vector<BYTE> buffer(nSize);
-    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(nCount, nSize, pCodecs);
-    const CLSID* pClsid = NULL;
-    for (UINT i = 0; i < nCount; ++i)
-        if (wcscmp(pCodecs[i].MimeType, L"image/jpeg") == 0)
-            pClsid = &pCodecs[i].Clsid;
-    if (pClsid == NULL)
+    CLSID clsid;
+    if (GetEncoderClsid(L"image/jpeg", &clsid) < 0)
         return FALSE;
     // Transparent parts become white.
     Gdiplus::Bitmap flat(pImage->GetWidth(), pImage->GetHeight(), PixelFormat32bppARGB);
@@ -498,7 +489,7 @@ BOOL CVELKApp::SaveImageAsJpeg(Gdiplus::Image* pImage, LPCSTR pszPath)
     WCHAR wszPath[MAX_PATH];
     if (::MultiByteToWideChar(CP_ACP, 0, pszPath, -1, wszPath, MAX_PATH) == 0)
         return FALSE;
-    return flat.Save(wszPath, pClsid, &params) == Gdiplus::Ok;
+    return flat.Save(wszPath, &clsid, &params) == Gdiplus::Ok;
 }
 
 BOOL CVELKApp::SaveWindowAsJpeg(CWnd* pWnd, LPCSTR pszPath)

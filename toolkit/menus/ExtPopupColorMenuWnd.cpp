@@ -4,6 +4,7 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtResourceManager.h"
+#include "toolkit/menus/ExtPopupMenuResource.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtSoundPlayer.h"
 #include "toolkit/paint/ExtPaintManager.h"
@@ -104,8 +105,8 @@ CExtPopupColorMenuWnd::CExtPopupColorMenuWnd()
       m_nInitialIndex(-1), m_nColumns(8), m_sizeCell{16, 16}, m_sizeCellSpacing{2, 2},
       m_nColorOptions(CMO_DEFAULT_BUTTON | CMO_CUSTOM_BUTTON), m_bNotifying(false)
 {
-    m_sBtnTextDefault = LoadOr(30011, _T("Default Color"));
-    m_sBtnTextCustom = LoadOr(30010, _T("Custom Color ..."));
+    m_sBtnTextDefault = LoadOr(IDS_EXT_COLOR_BTN_DEFAULT, _T("Default Color"));
+    m_sBtnTextCustom = LoadOr(IDS_EXT_COLOR_BTN_CUSTOM, _T("Custom Color ..."));
     for (const BuiltInColor_t& c : g_arrBuiltIn)
         m_arrColors.Add(new COLORREF_TABLE_ENTRY(c.m_nId, RGB(c.r, c.g, c.b), c.m_lpszName));
 }

@@ -477,6 +477,14 @@ bool CExtPopupMenuWnd::PaintMenu_IsDefaultCombinedAreaPainter() const
            && (m_pCbPaintOwnerArea == DefaultPaintOwnerArea || m_pCbPaintOwnerArea == g_pfnBarOwnerAreaPainter);
 }
 
+int CExtPopupMenuWnd::PaintMenu_GetLastItemIconColumnWidth() const
+{
+    INT_PTR n = m_arrItems.GetSize();
+    if (n == 0 || m_arrItems[n - 1].IsNoLeftArea())
+        return 0;
+    return m_arrItems[n - 1].m_nLeftAreaWidth;
+}
+
 bool CExtPopupMenuWnd::IsHostedMode()
 {
     for (CExtPopupMenuWnd* p = this; p != NULL; p = p->m_pWndParentMenu)

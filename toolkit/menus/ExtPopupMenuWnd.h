@@ -669,6 +669,7 @@ public:
     // The tool bar's painter of its tracked button inside a joined area
     // (installed by CExtToolControlBar; null: no tool bars in the program).
     static PFN_PaintPopupOwnerArea g_pfnBarOwnerAreaPainter;
+    int PaintMenu_GetLastItemIconColumnWidth() const override;
 
     // ---- statics ----
     static bool IsMenuTracking();

@@ -38,6 +38,8 @@
 //                            joined-area painter (a tool bar); null when none
 //   PaintMenu_IsDefaultCombinedAreaPainter  the joined area is painted by the
 //                            toolkit's own owner-area painter
+//   PaintMenu_GetLastItemIconColumnWidth
+//                            the icon-column width of its last item
 #pragma once
 
 #include <afx.h>
@@ -116,6 +118,9 @@ public:
     }
     virtual CObject* PaintMenu_GetCombinedAreaOwner() const { return NULL; }
     virtual bool PaintMenu_IsDefaultCombinedAreaPainter() const { return false; }
+    // The icon-column width of the menu's last item (0: none, or the item
+    // takes no icon column); the expand item lines up with it.
+    virtual int PaintMenu_GetLastItemIconColumnWidth() const { return 0; }
 };
 
 // The bar interface of an object or of the permanent window object of a

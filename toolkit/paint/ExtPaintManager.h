@@ -488,8 +488,24 @@ public:
     virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
                                          const RECT& rcRest);
     virtual void PaintMenuItemIcon(CDC& dc, MenuItemPaintData_t& data) override;
+    // The expand item, the scroll arrow buttons and the tear-off strip of a
+    // popup menu (ExtPaintManagerMenuButtons.cpp).
+    virtual void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* pHelper,
+                                     LPARAM lParam = 0) override;
+    virtual void PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow, const RECT& rc,
+                                            CObject* pHelper, LPARAM lParam = 0) override;
+    virtual void PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed, CObject* pHelper,
+                                        LPARAM lParam = 0) override;
 
 protected:
+    // The expand item's background; bSelectEmpty: the empty item it paints
+    // when not pressed is marked selected. Answers the rectangle the glyph
+    // is centred in.
+    RECT PaintXpMenuExpandFace(CDC& dc, const RECT& rc, bool bPressed, bool bSelectEmpty, CObject* pHelper,
+                               LPARAM lParam);
+    // The fill and the frame of the tear-off strip; answers the grip area
+    // of the given width (deflated vertically by 2 with the frame, else 1).
+    RECT PaintXpMenuTearOffFace(CDC& dc, const RECT& rc, bool bHot, int nGripWidth, CObject* pHelper, LPARAM lParam);
     // A check face: the hover-and-pushed gradient when selected, else the
     // pushed one, top to bottom; clrSolid where the theme has no such pair.
     void FillMenuCheckFace(CDC& dc, const RECT& rc, bool bSelected, COLORREF clrSolid, CObject* pSource, LPARAM lParam);
@@ -563,6 +579,12 @@ public:
     // The popup menu's frame from the "MENU" class (ExtPaintMenuAreas.cpp).
     virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
+    // The expand item with the "TOOLBAR" class, the tear-off strip with the
+    // "REBAR" class (ExtPaintManagerMenuButtons.cpp).
+    virtual void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* pHelper,
+                                     LPARAM lParam = 0) override;
+    virtual void PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed, CObject* pHelper,
+                                        LPARAM lParam = 0) override;
     // Bar visuals (ExtPaintDocking.cpp).
     virtual void AdjustControlBarClientRect(CObject* pBar, RECT& rc) override;
     virtual int PaintToolBarExpandButton(CDC& dc, const RECT& rc, bool bHorz, bool bNoHiddenButtons, bool bEnabled,

@@ -376,12 +376,7 @@ void CExtPaintManager::PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPresse
                                  false, false, 0, NULL);
         PaintMenuItemFull(dc, data);
     }
-    // Double chevron pointing down.
-    COLORREF clr = GetColor(1018, pHelper, lParam);
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2 - 3;
-    for (int k = 0; k < 2; k++)
-        for (int i = 0; i < 3; i++)
-            HLine(dc, cx - 3 + i, cx + 4 - i, cy + k * 4 + i, clr);
+    PaintMenuExpandGlyph(dc, r, GetColor(1018, pHelper, lParam));
 }
 
 void CExtPaintManager::PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow,

@@ -37,6 +37,12 @@ public:
     virtual bool IsExpandMenuCombinable() override;
     virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
                                        CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    // The expand item with its shaded badge and the dotted tear-off strip
+    // (ExtPaintManagerMenuButtons.cpp).
+    virtual void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* pHelper,
+                                     LPARAM lParam = 0) override;
+    virtual void PaintMenuTearOffButton(CDC& dc, const RECT& rc, bool bHover, bool bPressed, CObject* pHelper,
+                                        LPARAM lParam = 0) override;
     // Colour index of the line along a bar's bottom or right edge (-1: none).
     int m_nIdxClrBarLine;
 

@@ -87,6 +87,9 @@ public:
     virtual bool PaintMenuItemCheckFrame(CDC& dc, MenuItemPaintData_t& data, const RECT& rc, int nKind) override;
     virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
                                          const RECT& rcRest) override;
+    // The scroll arrow buttons (ExtPaintManagerMenuButtons.cpp).
+    virtual void PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow, const RECT& rc,
+                                            CObject* pHelper, LPARAM lParam = 0) override;
 
     // Loads a skin bitmap resource and prepares it: 'K' key colour transparent,
     // 'P' premultiplied, 'F' marked premultiplied (stored so), 'G' grey; false

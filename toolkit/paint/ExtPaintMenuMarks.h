@@ -8,6 +8,8 @@ void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndetermin
 
 // The large sub-menu arrow (with a leading bar for a split item) centred in its box.
 void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr);
+// The expand item's double chevron pointing down, centred in rcBox.
+void PaintMenuExpandGlyph(CDC& dc, const RECT& rcBox, COLORREF clr);
 
 // Fills rc with one colour; nothing for an empty rectangle or colour -1.
 void FillMenuSolid(CDC& dc, const RECT& rc, COLORREF clr);

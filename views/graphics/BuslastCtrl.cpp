@@ -2,7 +2,7 @@
 
 #include "views/graphics/GrafikTools.h"
 #include "widgets/MemDC.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 BEGIN_MESSAGE_MAP(CBuslastCtrl, CProgressCtrl)
 ON_WM_ERASEBKGND()
@@ -47,19 +47,19 @@ void CBuslastCtrl::OnPaint()
 {
     CPaintDC dcPaint(this);
     CMemDC dc(&dcPaint);
-    HTHEME hTheme = WidgetsTheme().OpenThemeData(GetSafeHwnd(), L"PROGRESS");
+    HTHEME hTheme = g_UxTheme.OpenThemeData(GetSafeHwnd(), L"PROGRESS");
     CRect rc;
     GetClientRect(&rc);
     Zeichne(&dc, hTheme, rc, TRUE, TRUE, FALSE, 100);
     Zeichne(&dc, hTheme, rc, FALSE, FALSE, IsWindowEnabled(), m_dBuslast);
     if (hTheme != NULL)
-        WidgetsTheme().CloseThemeData(hTheme);
+        g_UxTheme.CloseThemeData(hTheme);
 }
 
 void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHintergrund, BOOL bGrau, BOOL bText,
                            double v)
 {
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     HTHEME h = (HTHEME)hTheme;
     BOOL bThemed = h != NULL && theme.IsVisualStyles();
     HDC hDC = pDC->GetSafeHdc();
@@ -115,7 +115,7 @@ void CBuslastCtrl::Zeichne(CDC* pDC, HANDLE hTheme, const CRect& rc, BOOL bHinte
     if (bText) {
         CString s;
         s.Format("%.0f %%", v);
-        s = LocalizeGrafikDecimalPoint(s);
+        s = LocalizeDecimalPoint(s);
         CRect rcText = rc;
         rcText.DeflateRect(4, 2);
         CFont* pFont = GetFont();

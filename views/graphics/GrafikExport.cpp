@@ -1,5 +1,7 @@
 #include "views/graphics/GrafikExport.h"
 
+#include <cwchar>
+#include <new>
 #include <vector>
 
 CString MakeGrafikDateiname(const CString& strText)
@@ -44,44 +46,50 @@ CString MakeGrafikPfad(const CString& strOrdner, const CString& strName, const C
     return s + MakeGrafikDateiname(strName) + strExt;
 }
 
-static CString MimeTyp(const CString& strPfad)
+static LPCWSTR MimeTyp(const CString& strPfad)
 {
     int n = strPfad.ReverseFind('.');
     int nTrenner = std::max(strPfad.ReverseFind('\\'), strPfad.ReverseFind('/'));
     if (n < 0 || n < nTrenner)
-        return CString();
+        return NULL;
     CString strExt = strPfad.Mid(n + 1);
     strExt.MakeLower();
     if (strExt == "png")
-        return "image/png";
+        return L"image/png";
     if (strExt == "bmp")
-        return "image/bmp";
+        return L"image/bmp";
     if (strExt == "jpg" || strExt == "jpeg")
-        return "image/jpeg";
-    return CString();
+        return L"image/jpeg";
+    return NULL;
+}
+
+int GetEncoderClsid(LPCWSTR pszMimeType, CLSID* pClsid)
+{
+    UINT nAnzahl = 0, nGroesse = 0;
+    if (Gdiplus::GetImageEncodersSize(&nAnzahl, &nGroesse) != Gdiplus::Ok || nAnzahl == 0 || nGroesse == 0)
+        return -1;
+    std::vector<BYTE> puffer;
+    try {
+        puffer.resize(nGroesse);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    Gdiplus::ImageCodecInfo* pInfo = (Gdiplus::ImageCodecInfo*)puffer.data();
+    if (Gdiplus::GetImageEncoders(nAnzahl, nGroesse, pInfo) != Gdiplus::Ok)
+        return -1;
+    for (UINT i = 0; i < nAnzahl; i++) {
+        if (pInfo[i].MimeType != NULL && wcscmp(pInfo[i].MimeType, pszMimeType) == 0) {
+            *pClsid = pInfo[i].Clsid;
+            return (int)i;
+        }
+    }
+    return -1;
 }
 
 BOOL GetGrafikEncoder(const CString& strPfad, CLSID* pClsid)
 {
-    CString strMime = MimeTyp(strPfad);
-    if (strMime.IsEmpty())
-        return FALSE;
-    UINT nAnzahl = 0, nGroesse = 0;
-    if (Gdiplus::GetImageEncodersSize(&nAnzahl, &nGroesse) != Gdiplus::Ok || nGroesse == 0)
-        return FALSE;
-    std::vector<BYTE> puffer(nGroesse);
-    Gdiplus::ImageCodecInfo* pInfo = (Gdiplus::ImageCodecInfo*)puffer.data();
-    if (Gdiplus::GetImageEncoders(nAnzahl, nGroesse, pInfo) != Gdiplus::Ok)
-        return FALSE;
-    for (UINT i = 0; i < nAnzahl; i++) {
-        char sz[64] = {};
-        ::WideCharToMultiByte(CP_ACP, 0, pInfo[i].MimeType, -1, sz, sizeof(sz) - 1, NULL, NULL);
-        if (strMime == sz) {
-            *pClsid = pInfo[i].Clsid;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    LPCWSTR pszMime = MimeTyp(strPfad);
+    return pszMime != NULL && GetEncoderClsid(pszMime, pClsid) >= 0;
 }
 
 BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<void(Gdiplus::Graphics&)>& pfnDraw,
@@ -95,7 +103,7 @@ BOOL SaveGrafikBild(const CString& strPfad, int cx, int cy, const std::function<
         return FALSE;
     {
         Gdiplus::Graphics g(&bild);
-        if (!bPngDurchsichtig || MimeTyp(strPfad) != "image/png")
+        if (!bPngDurchsichtig || wcscmp(MimeTyp(strPfad), L"image/png") != 0)
             g.Clear(Gdiplus::Color(255, 255, 255, 255));
         pfnDraw(g);
     }

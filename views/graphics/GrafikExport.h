@@ -14,6 +14,9 @@
 CString MakeGrafikDateiname(const CString& strText);
 // strOrdner + sanitised name + extension (".png", ".bmp", ".jpg").
 CString MakeGrafikPfad(const CString& strOrdner, const CString& strName, const CString& strExt);
+// Index of the installed image encoder with the MIME type (its class
+// identifier copied out); -1 when there is none or the list cannot be read.
+int GetEncoderClsid(LPCWSTR pszMimeType, CLSID* pClsid);
 // Encoder CLSID for "image/" + bmp/jpeg/png, chosen by the path's extension;
 // FALSE for any other extension.
 BOOL GetGrafikEncoder(const CString& strPfad, CLSID* pClsid);

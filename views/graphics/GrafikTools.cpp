@@ -9,7 +9,7 @@
 #include "model/VELKDocDaten.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/GdiPlusBitmap.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 COLORREF GetThemeColor(int nIndex)
 {
@@ -18,27 +18,31 @@ COLORREF GetThemeColor(int nIndex)
     return g_PaintManager->GetColor(nIndex);
 }
 
-COLORREF ChangeColorLuminance(COLORREF clr, int nDelta)
+COLORREF ChangeColorLuminance(COLORREF clr, short nDelta)
 {
-    nDelta = std::clamp(nDelta, -240, 240);
+    nDelta = std::clamp<short>(nDelta, -240, 240);
     WORD wHue = 0, wLum = 0, wSat = 0;
     ::ColorRGBToHLS(clr & 0xFFFFFF, &wHue, &wLum, &wSat);
     int nLum = std::clamp((int)wLum + nDelta, 0, 240);
     return ::ColorHLSToRGB(wHue, (WORD)nLum, wSat);
 }
 
-Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta)
+Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, short nDelta)
 {
     COLORREF c = ChangeColorLuminance(RGB(clr.GetR(), clr.GetG(), clr.GetB()), nDelta);
     return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+COLORREF BlendColor(COLORREF clr, COLORREF crBackground)
+{
+    return RGB(GetRValue(clr) * 176 / 255 + GetRValue(crBackground) * 79 / 255,
+               GetGValue(clr) * 176 / 255 + GetGValue(crBackground) * 79 / 255,
+               GetBValue(clr) * 176 / 255 + GetBValue(crBackground) * 79 / 255);
+}
+
 COLORREF BlendOnWindowBackground(COLORREF clr)
 {
-    COLORREF crHinten = WidgetsTheme().IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE);
-    return RGB(GetRValue(clr) * 176 / 255 + GetRValue(crHinten) * 79 / 255,
-               GetGValue(clr) * 176 / 255 + GetGValue(crHinten) * 79 / 255,
-               GetBValue(clr) * 176 / 255 + GetBValue(crHinten) * 79 / 255);
+    return BlendColor(clr, g_UxTheme.IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE));
 }
 
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
@@ -91,25 +95,6 @@ CTeilnehmer* GetAusgewaehlterTeilnehmer(CVELKDoc* pDoc)
 Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha)
 {
     return Gdiplus::Color(bAlpha, GetRValue(clr), GetGValue(clr), GetBValue(clr));
-}
-
-int RoundToStep(double x, UINT nDigits, UINT nSteps)
-{
-    double dFaktor = std::pow(10.0, (double)nDigits);
-    double dSchritt = nSteps != 0 ? dFaktor / nSteps : 1.0;
-    double d = x * dFaktor / dSchritt;
-    d = d < 0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5);
-    return (int)(d * dSchritt);
-}
-
-CString LocalizeGrafikDecimalPoint(const CString& str)
-{
-    char sz[8] = {};
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sz, sizeof(sz)) <= 0 || sz[0] == 0)
-        return str;
-    CString s = str;
-    s.Replace(".", sz);
-    return s;
 }
 
 CString GrafikString(UINT nID)

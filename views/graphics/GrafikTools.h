@@ -4,6 +4,7 @@
 #include <afx.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include "base/NumberText.h"
 
 class CGdiPlusBitmapResource;
 class CVELKDoc;
@@ -12,10 +13,13 @@ class CTeilnehmer;
 // Colour nIndex of the toolkit's current paint manager (1000 = the theme's
 // background); the button face without one.
 COLORREF GetThemeColor(int nIndex = 1000);
-// Lightness changed by nDelta (-100..100, percent points of HLS lightness).
-COLORREF ChangeColorLuminance(COLORREF clr, int nDelta);
-Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, int nDelta);
-// clr laid over the window colour at the alpha of the shadow blend.
+// HLS luminance (0..240) raised or lowered by nDelta (clamped to -240..240);
+// the GDI+ colour comes back opaque.
+COLORREF ChangeColorLuminance(COLORREF clr, short nDelta);
+Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, short nDelta);
+// Each channel clr * 176 / 255 + background * 79 / 255.
+COLORREF BlendColor(COLORREF clr, COLORREF crBackground);
+// BlendColor onto white with visual styles, else onto the button face.
 COLORREF BlendOnWindowBackground(COLORREF clr);
 // Lays the image's transparent pixels on the current button face colour.
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild);
@@ -25,10 +29,6 @@ Gdiplus::Rect LadeBildAufButtonFace(CGdiPlusBitmapResource& bild, UINT nID, int 
 // The node selected in the project's node list when it is active, else NULL.
 CTeilnehmer* GetAusgewaehlterTeilnehmer(CVELKDoc* pDoc);
 Gdiplus::Color GdipColor(COLORREF clr, BYTE bAlpha = 255);
-// x * 10^digits rounded half away from zero to a multiple of 10^digits / steps.
-int RoundToStep(double x, UINT nDigits, UINT nSteps);
-// The number's decimal point as the user's locale writes it.
-CString LocalizeGrafikDecimalPoint(const CString& str);
 // A loaded string of the program module.
 CString GrafikString(UINT nID);
 

@@ -9,7 +9,7 @@
 #include "views/graphics/GrafikTools.h"
 #include "views/graphics/GraphicsHooks.h"
 #include "views/graphics/ViewGraphicsResource.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 using namespace Gdiplus;
 
@@ -403,7 +403,7 @@ void COnlineTriggerGrafik::DrawHintergrund(Graphics& g)
 {
     int W = m_rc.Width(), H = m_rc.Height();
     g.Clear(Color(255, 255, 255, 255));
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     HTHEME hTheme = NULL;
     if (theme.IsVisualStyles() && m_pOwner != NULL && m_pOwner->GetSafeHwnd() != NULL)
         hTheme = theme.OpenThemeData(m_pOwner->GetSafeHwnd(), L"SCROLLBAR");

@@ -259,7 +259,7 @@ CString COsziGrafik::GetSkalaText() const
     else
         s.Format("%.2f ns", q / 100.0);
     int nBlank = s.Find(' ');
-    return LocalizeGrafikDecimalPoint(OhneNullen(s.Left(nBlank)) + s.Mid(nBlank));
+    return LocalizeDecimalPoint(OhneNullen(s.Left(nBlank)) + s.Mid(nBlank));
 }
 
 CString COsziGrafik::GetMessText(int dx, int dy) const
@@ -279,7 +279,7 @@ CString COsziGrafik::GetMessText(int dx, int dy) const
         s.Format("%.3f \xB5s / %.1f m\r\n%.0f mV", t / 1000, dMeter, dSpannung);
     else
         s.Format("%.2f ns / %.1f m\r\n%.0f mV", t, dMeter, dSpannung);
-    return LocalizeGrafikDecimalPoint(s);
+    return LocalizeDecimalPoint(s);
 }
 
 void COsziGrafik::Draw(Graphics& g, BOOL bExport, BOOL bLogisch, BOOL bRahmen)

@@ -2,7 +2,7 @@
 
 #include "views/graphics/GrafikTools.h"
 #include "views/graphics/ViewGraphicsResource.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 CStaticTriggerGrafik::CStaticTriggerGrafik() : m_pView(NULL), m_rc(0, 0, 0, 0)
 {}
@@ -18,7 +18,7 @@ void CStaticTriggerGrafik::Draw(Gdiplus::Graphics& g)
     g.SetPageUnit(Gdiplus::UnitPixel);
     int W = m_rc.Width(), H = m_rc.Height();
     CString strTitel = GrafikString(IDS_GRAFIK_ONLINETRIGGER);
-    CWidgetTheme& theme = WidgetsTheme();
+    CUxThemeDLL& theme = g_UxTheme;
     HTHEME hTheme = NULL;
     if (theme.IsVisualStyles() && m_pView != NULL && m_pView->GetSafeHwnd() != NULL)
         hTheme = theme.OpenThemeData(m_pView->GetSafeHwnd(), L"EXPLORERBAR");

@@ -7,7 +7,7 @@
 #include "widgets/GroupLine.h"
 #include "widgets/ProgressCtrlEx.h"
 #include "widgets/StaticPlus.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace {
 
 bool WidgetsThemeActive()
 {
-    return WidgetsTheme().IsVisualStyles() != FALSE;
+    return g_UxTheme.IsVisualStyles() != FALSE;
 }
 
 void Taste(WORD vk)

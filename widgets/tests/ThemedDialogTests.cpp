@@ -3,7 +3,7 @@
 #include "WidgetTestRes.h"
 #include "WidgetTestUtil.h"
 #include "widgets/ThemedDialog.h"
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
 
 TEST(ThemedDialog, WithoutVisualStylesTheTabIsHiddenAndStaticsGetTheDefault)
 {
-    if (WidgetsTheme().IsVisualStyles())
+    if (g_UxTheme.IsVisualStyles())
         GTEST_SKIP() << "visual styles are active on this display";
     CTestThemedDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_THEMED, NULL));

@@ -5,6 +5,7 @@
 #include "platform/afx/testing/afxtest.h"
 #include "app/shell/InfoBar.h"
 #include "app/shell/ShellResource.h"
+#include "base/NumberText.h"
 #include "base/StringEx.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(InfoBar, LabelAndBusStateTextsFitInOneLineWithinTheTemplatesWidth)
     EXPECT_LE(ChildRect(dlg, IDC_VELK_INFO_LED).right, rcTemplate.Width());
 
     CString strUndefiniert;
-    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)(LocalizeDecimalPoint(-32.768, 2) + " V"));
+    strUndefiniert.Format(CStringEx(IDS_VELK_BUS_UNDEFINIERT), (LPCSTR)LocalizeDecimalPoint("-32.77 V"));
     struct Case
     {
         UINT nID;

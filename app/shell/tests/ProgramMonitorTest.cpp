@@ -62,6 +62,33 @@ std::string StoredFontFace(const char* pszName)
     return r == ERROR_SUCCESS && cb == sizeof(lf) ? lf.lfFaceName : "";
 }
 
+// The transmit monitor's stored placement, section "CANMonitor\\CCANMonitorTxFrameWnd"
+// (the name holds two backslashes); -1 for a missing value.
+const char* const kPlacementValues[] = {"X", "Y", "Width", "Height", "State"};
+std::string TxPlacementKey()
+{
+    return RegKey() + "\\CANMonitor\\\\CCANMonitorTxFrameWnd";
+}
+std::vector<long> StoredTxPlacement()
+{
+    std::vector<long> v;
+    HKEY hKey;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, TxPlacementKey().c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return v;
+    for (const char* pszName : kPlacementValues) {
+        DWORD dw = 0, dwType = 0, cb = sizeof(dw);
+        LONG r = ::RegQueryValueExA(hKey, pszName, NULL, &dwType, (BYTE*)&dw, &cb);
+        v.push_back(r == ERROR_SUCCESS && dwType == REG_DWORD ? (long)(LONG)dw : -1);
+    }
+    ::RegCloseKey(hKey);
+    return v;
+}
+void DeleteStoredPlacements()
+{
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, TxPlacementKey().c_str());
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor\\\\CCANMonitorRxFrameWnd").c_str());
+}
+
 // Back to the lists' default font.
 void DeleteStoredFonts()
 {
@@ -270,12 +297,16 @@ struct MonitorTest : ProgramTest
 TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
 {
     DeleteStoredFonts();
+    DeleteStoredPlacements();
     ASSERT_TRUE(velk.Start("71301-00/12345"));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     velk.Command(32855);
     velk.Command(32856);
     ASSERT_TRUE(WaitForFrames());
+    // Nothing stored: the frame opens at its default place.
+    CRect rcDefault;
+    ::GetWindowRect(hTx, &rcDefault);
     // The font dialogs of both views; the chosen fonts are kept in the profile.
     std::string strRxFace = ChooseFont(hRx, 32992);
     std::string strTxFace = ChooseFont(hTx, 32991);
@@ -288,15 +319,31 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
     ClickSend(0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }, 10000));
-    // The menu command again closes the monitor; its changed list is not saved.
+    // The menu command again closes the monitor; its changed list is not
+    // saved, its place is.
+    const CRect rcPlaced(123, 77, 733, 467);
+    ::SetWindowPos(hTx, NULL, rcPlaced.left, rcPlaced.top, rcPlaced.Width(), rcPlaced.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     velk.Command(32855);
     EXPECT_TRUE(AnswerSaveQuestion(IDNO, 10000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(TxTitle()) == NULL; }, 20000));
+    EXPECT_EQ(StoredTxPlacement(), (std::vector<long>{123, 77, 610, 390, SW_SHOWNORMAL}));
+    // Opened again, it comes back at that place.
+    velk.Command(32855);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 20000));
+    CRect rcAgain;
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetWindowRect(hTx, &rcAgain) && rcAgain == rcPlaced; }));
+    EXPECT_EQ(rcAgain, rcPlaced);
+    // The system menu's "reset window position" takes it back to the default size.
+    ::PostMessageA(hTx, WM_SYSCOMMAND, 32956, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetWindowRect(hTx, &rcAgain) && rcAgain != rcPlaced; }));
+    EXPECT_EQ(rcAgain.Size(), rcDefault.Size());
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
     EXPECT_EQ(StoredFontFace("CANMonitorRxFont"), strRxFace);
     EXPECT_EQ(StoredFontFace("CANMonitorTxFont"), strTxFace);
     DeleteStoredFonts();
+    DeleteStoredPlacements();
 }
 
 TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)

@@ -179,6 +179,8 @@ TEST(ColorMenu, NamesComeFromTheStringTable)
     EXPECT_STREQ(menu.GetColorName(15), "Grau - 50");
     EXPECT_STREQ(menu.GetColorName(23), "Grau - 40");
     EXPECT_STREQ(menu.GetColorName(39), "Wei\xdf");
+    EXPECT_STREQ(menu.m_sBtnTextDefault, "Standardfarbe");
+    EXPECT_STREQ(menu.m_sBtnTextCustom, "Benutzerdefinierte Farbe ...");
     CString s;
     for (UINT nId = IDS_EXT_COLOR_NAME_FIRST; nId <= IDS_EXT_COLOR_NAME_LAST; ++nId)
         EXPECT_TRUE(s.LoadString(nId) && !s.IsEmpty()) << nId;

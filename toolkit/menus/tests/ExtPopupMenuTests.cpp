@@ -224,6 +224,18 @@ protected:
         EXPECT_TRUE(p->LoadMenuResource(m_wnd.m_hWnd, nId, true, bNoRef));
         return p;
     }
+    // A menu of plain items "Item 0", "Item 1", ... (commands from 2300).
+    CExtPopupMenuWnd* NewItemsMenu(int nItems)
+    {
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        EXPECT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        for (int i = 0; i < nItems; i++) {
+            CString s;
+            s.Format(_T("Item %d"), i);
+            EXPECT_TRUE(p->ItemInsertSpecific(2300 + i, -1, s));
+        }
+        return p;
+    }
     // Tracks and waits until the menu has finished opening.
     static bool Track(CExtPopupMenuWnd* p, DWORD dwFlags, int x, int y, LPCRECT prcExclude = NULL, UINT* pResult = NULL)
     {
@@ -242,6 +254,27 @@ protected:
     {
         for (int i = 0; i < 1000 && !IsOpened(); i++)
             afxtest::PumpFor(10);
+    }
+    // Once the menu has opened, paints it at once.
+    static void PaintNow(CExtPopupMenuWnd* p)
+    {
+        WaitUntilOpened();
+        ::RedrawWindow(p->GetSafeHwnd(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        afxtest::PumpFor(20);
+    }
+    // With VELK_SHOT_DIR set, a screenshot of the menu (name_<language>.bmp there).
+    static void SaveShot(CExtPopupMenuWnd* p, const char* pName)
+    {
+        const char* pDir = getenv("VELK_SHOT_DIR");
+        if (pDir == NULL || *pDir == 0)
+            return;
+        CRect rc;
+        p->GetWindowRect(&rc);
+        rc.InflateRect(10, 10);
+        rc.IntersectRect(&rc, CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+        const char* pLang = getenv("VELK_LANG");
+        std::string path = std::string(pDir) + "/" + pName + "_" + (pLang != NULL ? pLang : "") + ".bmp";
+        EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
     }
     static void Key(UINT vk)
     {
@@ -762,14 +795,8 @@ TEST_F(PopupMenu, PlacementKeepsMenusInsideTheWorkArea)
     }
     // A menu taller than the work area is cut at its bottom and scrolls.
     {
-        CExtPopupMenuWnd* p = new CStayOpenMenu;
-        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
         int nItems = (area.bottom - area.top) / 20 + 10;
-        for (int i = 0; i < nItems; i++) {
-            CString s;
-            s.Format(_T("Item %d"), i);
-            ASSERT_TRUE(p->ItemInsertSpecific(2300 + i, -1, s));
-        }
+        CExtPopupMenuWnd* p = NewItemsMenu(nItems);
         ASSERT_TRUE(Track(p, 0, 50, area.top + 10));
         CRect rc;
         p->GetWindowRect(&rc);
@@ -1112,6 +1139,104 @@ TEST_F(PopupMenu, XpFamilyFramesTheCheckedItemsIconBox)
         CExtPopupMenuWnd::CancelMenuTracking();
         afxtest::PumpFor(20);
     }
+}
+
+// The expand item of a real menu with hidden commands: in XP it continues the
+// icon column of the menu's last item under the double chevron; in Office
+// 2003 it carries the shaded badge (the first column's blends read back) with
+// the chevron over it. With VELK_SHOT_DIR set, screenshots of both.
+TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsBadge)
+{
+    for (bool bOffice2003 : {false, true}) {
+        CExtPaintManager* pPM =
+            bOffice2003 ? (CExtPaintManager*)new CExtPaintManagerOffice2003 : (CExtPaintManager*)new CExtPaintManagerXP;
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        m_wnd.m_bEnableSecond = true;
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        PaintNow(p);
+        ASSERT_TRUE(p->HasHiddenItems());
+        RECT rc;
+        p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
+        ASSERT_FALSE(::IsRectEmpty(&rc));
+        const int nIconColumn = p->ItemGetInfo(p->ItemGetCount() - 1).m_nLeftAreaWidth;
+        ASSERT_GT(nIconColumn, 4);
+        POINT org = {0, 0};
+        ::ClientToScreen(p->GetSafeHwnd(), &org);
+        HDC hScreen = ::GetDC(NULL);
+        auto at = [&](int x, int y) { return ::GetPixel(hScreen, org.x + x, org.y + y); };
+        if (bOffice2003) {
+            RECT r = rc;
+            r.right -= (r.right - r.left) % 2;
+            int x0 = r.left + (r.right - r.left - 16) / 2, y0 = r.top + (r.bottom - r.top - 16) / 2;
+            const COLORREF d = pPM->GetColor(3038), l = pPM->GetColor(3037);
+            auto blend = [&](int h) {
+                return RGB(GetRValue(d) - h * (GetRValue(d) - GetRValue(l)) / 255,
+                           GetGValue(d) - h * (GetGValue(d) - GetGValue(l)) / 255,
+                           GetBValue(d) - h * (GetBValue(d) - GetBValue(l)) / 255);
+            };
+            EXPECT_EQ(blend(234), at(x0, y0 + 5)) << std::hex << at(x0, y0 + 5);
+            EXPECT_EQ(blend(180), at(x0, y0 + 8)) << std::hex << at(x0, y0 + 8);
+            EXPECT_NE(blend(234), at(x0, y0 + 4));
+        } else {
+            const int y = rc.top + 1;
+            EXPECT_EQ(pPM->GetColor(1000), at(rc.left + 1, y));
+            EXPECT_EQ(pPM->GetColor(1000), at(rc.left + nIconColumn - 1, y));
+            EXPECT_EQ(pPM->GetColor(2001), at(rc.left + nIconColumn, y));
+            EXPECT_EQ(pPM->GetColor(2001), at(rc.right - 2, y));
+        }
+        // The top row of the upper chevron.
+        const int cx = (rc.left + rc.right - (bOffice2003 ? (rc.right - rc.left) % 2 : 0)) / 2;
+        const int cy = (rc.top + rc.bottom) / 2 - 3;
+        for (int dx = -3; dx <= 3; dx++)
+            EXPECT_EQ(pPM->GetColor(1018), at(cx + dx, cy)) << bOffice2003 << " " << dx;
+        ::ReleaseDC(NULL, hScreen);
+        SaveShot(p, bOffice2003 ? "expand_item_office2003" : "expand_item_xp");
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
+// The scroll arrow buttons of a real menu taller than the screen in XP: the
+// down button shows its arrow on a plain face, and the pointer resting on it
+// frames it in the highlight border colour.
+TEST_F(PopupMenu, XpScrollArrowButtonIsFramedWhileThePointerRestsOnIt)
+{
+    CExtPaintManager* pPM = new CExtPaintManagerXP;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+    MonitorInfo_t mon;
+    CExtPaintManager::GetMonitorAreasFromPoint(mon, POINT{10, 10});
+    const RECT area = mon.m_rcWorkArea;
+    CExtPopupMenuWnd* p = NewItemsMenu((area.bottom - area.top) / 20 + 60);
+    ASSERT_TRUE(Track(p, 0, X0() + 50, area.top + 10));
+    PaintNow(p);
+    ASSERT_TRUE(p->IsScrolling());
+    RECT rc;
+    p->GetItemRect(CExtPopupMenuWnd::IDX_SCROLL_DOWN, rc, false);
+    ASSERT_FALSE(::IsRectEmpty(&rc));
+    POINT org = {0, 0};
+    ::ClientToScreen(p->GetSafeHwnd(), &org);
+    HDC hScreen = ::GetDC(NULL);
+    auto at = [&](int x, int y) { return ::GetPixel(hScreen, org.x + x, org.y + y); };
+    const COLORREF clrFrame = pPM->GetColor(2004), clrFace = at(rc.left, rc.top);
+    EXPECT_NE(clrFrame, clrFace);
+    int nArrow = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            nArrow += at(x, y) != clrFace ? 1 : 0;
+    EXPECT_GE(nArrow, 6);
+    EXPECT_LE(nArrow, 80);
+    POINT pt = {org.x + (rc.left + rc.right) / 2, org.y + (rc.top + rc.bottom) / 2};
+    Mouse(WM_MOUSEMOVE, pt);
+    for (int i = 0; i < 200 && at(rc.left, rc.top) != clrFrame; i++)
+        afxtest::PumpFor(10);
+    EXPECT_EQ(clrFrame, at(rc.left, rc.top));
+    EXPECT_EQ(clrFrame, at(rc.right - 1, rc.bottom - 1));
+    ::ReleaseDC(NULL, hScreen);
+    SaveShot(p, "scroll_arrows_xp");
+    CExtPopupMenuWnd::CancelMenuTracking();
 }
 
 TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)

@@ -8,28 +8,7 @@
 #include <functional>
 
 namespace {
-class CFakeMenu : public CWnd, public IExtPaintPopupMenu
-{
-public:
-    bool rtl = false;
-    bool PaintMenu_IsRightToLeft() const override { return rtl; }
-};
-
-struct MenuWindow
-{
-    HWND hWnd;
-    CFakeMenu menu;
-    MenuWindow()
-    {
-        hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 150, 100, NULL, NULL, NULL, NULL);
-        menu.Attach(hWnd);
-    }
-    ~MenuWindow()
-    {
-        menu.Detach();
-        ::DestroyWindow(hWnd);
-    }
-};
+typedef FakeMenuWindow MenuWindow;
 
 bool RectIs(const RECT& rc, int l, int t, int r, int b)
 {

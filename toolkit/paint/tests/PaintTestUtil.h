@@ -1,6 +1,7 @@
 // A 32-bit memory bitmap to paint into, DC state snapshots and golden images.
 #pragma once
 
+#include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <gtest/gtest.h>
@@ -257,5 +258,32 @@ struct FakeThemes
             ux.SetEntry(i, saved[i]);
         ux.SetCommonControlsVersion(savedVersion);
         g_hrDraw = S_OK;
+    }
+};
+
+// A popup menu as the themes see it over a live window: its layout direction
+// and the icon column of its last item as a test sets them.
+class CFakeMenuWnd : public CWnd, public IExtPaintPopupMenu
+{
+public:
+    bool rtl = false;
+    int lastIconColumn = 0;
+    bool PaintMenu_IsRightToLeft() const override { return rtl; }
+    int PaintMenu_GetLastItemIconColumnWidth() const override { return lastIconColumn; }
+};
+
+struct FakeMenuWindow
+{
+    HWND hWnd;
+    CFakeMenuWnd menu;
+    FakeMenuWindow()
+    {
+        hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 150, 100, NULL, NULL, NULL, NULL);
+        menu.Attach(hWnd);
+    }
+    ~FakeMenuWindow()
+    {
+        menu.Detach();
+        ::DestroyWindow(hWnd);
     }
 };

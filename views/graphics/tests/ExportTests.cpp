@@ -81,3 +81,24 @@ TEST(GrafikExport, RefusesUnknownTypesAndLeavesNothing)
     EXPECT_FALSE(Existiert(strFehlt + ".tmp"));
     ::RemoveDirectoryA(strOrdner.c_str());
 }
+
+TEST(GrafikExport, EncoderByMimeTypeAnswersItsIndexOrMinusOne)
+{
+    UINT nAnzahl = 0, nGroesse = 0;
+    ASSERT_EQ(GetImageEncodersSize(&nAnzahl, &nGroesse), Ok);
+    std::vector<BYTE> puffer(nGroesse);
+    ImageCodecInfo* pInfo = (ImageCodecInfo*)puffer.data();
+    ASSERT_EQ(GetImageEncoders(nAnzahl, nGroesse, pInfo), Ok);
+    for (LPCWSTR pszMime : {L"image/jpeg", L"image/png", L"image/bmp"}) {
+        CLSID clsid = {};
+        int n = GetEncoderClsid(pszMime, &clsid);
+        ASSERT_GE(n, 0);
+        ASSERT_LT(n, (int)nAnzahl);
+        EXPECT_STREQ(pInfo[n].MimeType, pszMime);
+        EXPECT_TRUE(IsEqualCLSID(clsid, pInfo[n].Clsid));
+    }
+    CLSID clsid = CLSID_NULL;
+    EXPECT_EQ(GetEncoderClsid(L"image/x-none", &clsid), -1);
+    EXPECT_EQ(GetEncoderClsid(L"", &clsid), -1);
+    EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_NULL));
+}

@@ -1,17 +1,17 @@
-// Visual styles for the widgets, bound at run time: without the library or
-// an entry point the calls answer with failure values (FALSE, a null theme,
-// E_FAIL).
+// The visual-styles library, bound at run time: each call looks its entry
+// point up; without the library or the entry point it answers with the
+// failure value (FALSE, a null theme, E_FAIL) and does nothing.
 #pragma once
 
 #include <afx.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
-class CWidgetTheme
+class CUxThemeDLL
 {
 public:
-    CWidgetTheme();
-    ~CWidgetTheme();
+    CUxThemeDLL();
+    ~CUxThemeDLL();
 
     BOOL IsAppThemed() const;
     BOOL IsThemeActive() const;
@@ -24,6 +24,7 @@ public:
     HRESULT DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
                           const RECT* pRect) const;
     HRESULT DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* pRect) const;
+    HRESULT EnableThemeDialogTexture(HWND hWnd, DWORD dwFlags) const;
     HRESULT GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
                                           RECT* pContent) const;
     HRESULT GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
@@ -32,9 +33,9 @@ public:
 private:
     FARPROC Entry(LPCSTR pszName) const;
     HMODULE m_hModule;
-    CWidgetTheme(const CWidgetTheme&) = delete;
-    void operator=(const CWidgetTheme&) = delete;
+    CUxThemeDLL(const CUxThemeDLL&) = delete;
+    void operator=(const CUxThemeDLL&) = delete;
 };
 
-// The one instance of the widgets.
-CWidgetTheme& WidgetsTheme();
+// The one instance: loads the library when the program starts, frees it at exit.
+extern CUxThemeDLL g_UxTheme;

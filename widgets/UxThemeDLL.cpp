@@ -1,50 +1,50 @@
-#include "widgets/WidgetTheme.h"
+#include "widgets/UxThemeDLL.h"
 #include <afxtempl.h>
 
-CWidgetTheme::CWidgetTheme() : m_hModule(::LoadLibraryA("UxTheme.dll"))
+CUxThemeDLL::CUxThemeDLL() : m_hModule(::LoadLibraryA("UxTheme.dll"))
 {}
 
-CWidgetTheme::~CWidgetTheme()
+CUxThemeDLL::~CUxThemeDLL()
 {
     if (m_hModule != NULL)
         ::FreeLibrary(m_hModule);
 }
 
-FARPROC CWidgetTheme::Entry(LPCSTR pszName) const
+FARPROC CUxThemeDLL::Entry(LPCSTR pszName) const
 {
     return m_hModule != NULL ? ::GetProcAddress(m_hModule, pszName) : NULL;
 }
 
-BOOL CWidgetTheme::IsAppThemed() const
+BOOL CUxThemeDLL::IsAppThemed() const
 {
     typedef BOOL(WINAPI * PFN)();
     PFN pfn = (PFN)(void (*)())Entry("IsAppThemed");
     return pfn != NULL ? pfn() : FALSE;
 }
 
-BOOL CWidgetTheme::IsThemeActive() const
+BOOL CUxThemeDLL::IsThemeActive() const
 {
     typedef BOOL(WINAPI * PFN)();
     PFN pfn = (PFN)(void (*)())Entry("IsThemeActive");
     return pfn != NULL ? pfn() : FALSE;
 }
 
-HTHEME CWidgetTheme::OpenThemeData(HWND hWnd, LPCWSTR pszClassList) const
+HTHEME CUxThemeDLL::OpenThemeData(HWND hWnd, LPCWSTR pszClassList) const
 {
     typedef HTHEME(WINAPI * PFN)(HWND, LPCWSTR);
     PFN pfn = (PFN)(void (*)())Entry("OpenThemeData");
     return pfn != NULL ? pfn(hWnd, pszClassList) : NULL;
 }
 
-HRESULT CWidgetTheme::CloseThemeData(HTHEME hTheme) const
+HRESULT CUxThemeDLL::CloseThemeData(HTHEME hTheme) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME);
     PFN pfn = (PFN)(void (*)())Entry("CloseThemeData");
     return pfn != NULL && hTheme != NULL ? pfn(hTheme) : E_FAIL;
 }
 
-HRESULT CWidgetTheme::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pRect,
-                                          const RECT* pClip) const
+HRESULT CUxThemeDLL::DrawThemeBackground(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pRect,
+                                         const RECT* pClip) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeBackground");
@@ -64,8 +64,8 @@ void Wide(LPCSTR pszText, CArray<WCHAR, WCHAR>& buf)
 
 } // namespace
 
-HRESULT CWidgetTheme::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                                    const RECT* pRect) const
+HRESULT CUxThemeDLL::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
+                                   const RECT* pRect) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeText");
@@ -76,23 +76,30 @@ HRESULT CWidgetTheme::DrawThemeText(HTHEME hTheme, HDC hDC, int nPart, int nStat
     return pfn(hTheme, hDC, nPart, nState, buf.GetData(), -1, dwFlags, 0, pRect);
 }
 
-HRESULT CWidgetTheme::DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* pRect) const
+HRESULT CUxThemeDLL::DrawThemeParentBackground(HWND hWnd, HDC hDC, const RECT* pRect) const
 {
     typedef HRESULT(WINAPI * PFN)(HWND, HDC, const RECT*);
     PFN pfn = (PFN)(void (*)())Entry("DrawThemeParentBackground");
     return pfn != NULL ? pfn(hWnd, hDC, pRect) : E_FAIL;
 }
 
-HRESULT CWidgetTheme::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
-                                                    RECT* pContent) const
+HRESULT CUxThemeDLL::EnableThemeDialogTexture(HWND hWnd, DWORD dwFlags) const
+{
+    typedef HRESULT(WINAPI * PFN)(HWND, DWORD);
+    PFN pfn = (PFN)(void (*)())Entry("EnableThemeDialogTexture");
+    return pfn != NULL ? pfn(hWnd, dwFlags) : E_FAIL;
+}
+
+HRESULT CUxThemeDLL::GetThemeBackgroundContentRect(HTHEME hTheme, HDC hDC, int nPart, int nState, const RECT* pBounds,
+                                                   RECT* pContent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeBackgroundContentRect");
     return pfn != NULL && hTheme != NULL ? pfn(hTheme, hDC, nPart, nState, pBounds, pContent) : E_FAIL;
 }
 
-HRESULT CWidgetTheme::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
-                                         const RECT* pBounds, RECT* pExtent) const
+HRESULT CUxThemeDLL::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int nState, LPCSTR pszText, DWORD dwFlags,
+                                        const RECT* pBounds, RECT* pExtent) const
 {
     typedef HRESULT(WINAPI * PFN)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*);
     PFN pfn = (PFN)(void (*)())Entry("GetThemeTextExtent");
@@ -103,8 +110,4 @@ HRESULT CWidgetTheme::GetThemeTextExtent(HTHEME hTheme, HDC hDC, int nPart, int 
     return pfn(hTheme, hDC, nPart, nState, buf.GetData(), -1, dwFlags, pBounds, pExtent);
 }
 
-CWidgetTheme& WidgetsTheme()
-{
-    static CWidgetTheme s_Theme;
-    return s_Theme;
-}
+CUxThemeDLL g_UxTheme;
