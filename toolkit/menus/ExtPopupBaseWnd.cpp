@@ -62,6 +62,11 @@ bool CExtPopupBaseWnd::HasDefaultOwnerAreaPainter()
     return false;
 }
 
+CObject* CExtPopupBaseWnd::GetCombinedAreaOwner() const
+{
+    return IsCombined() && (m_bHasUserValue & 0x02) != 0 ? (CObject*)m_lParamUser : NULL;
+}
+
 bool CExtPopupBaseWnd::IsHostedMode()
 {
     return false;

@@ -96,6 +96,9 @@ public:
 
     bool IsAnimationFinished() const { return (m_nAnimFlags & ANIM_FINISHED) != 0; }
     bool IsCombined() const { return (m_nPlaceFlags & PLACE_COMBINED) != 0; }
+    // The object handed to the joined-area painter of a joined popup (the
+    // tool bar a button menu was opened from); null when none.
+    CObject* GetCombinedAreaOwner() const;
     // The four animation images freed, pixel pointers cleared.
     void FreeAnimationImages();
 
@@ -116,7 +119,7 @@ public:
     BYTE m_nPlaceFlags;
     LPARAM m_lParamUser;
     PFN_PaintPopupOwnerArea m_pCbPaintOwnerArea;
-    BYTE m_bHasUserValue;
+    BYTE m_bHasUserValue; // 0x01 a user value is set, 0x02 it is an object
     int m_nAnimKind;
     int m_nAnimSound;
     RGBQUAD* m_pBitsBack;

@@ -457,6 +457,26 @@ DWORD CExtPopupMenuWnd::PaintMenu_GetTrackFlags(bool bChain) const
     return dw;
 }
 
+CObject* CExtPopupMenuWnd::PaintMenu_GetCombinedAreaOwner() const
+{
+    return GetCombinedAreaOwner();
+}
+
+PFN_PaintPopupOwnerArea CExtPopupMenuWnd::g_pfnBarOwnerAreaPainter = NULL;
+
+bool CExtPopupMenuWnd::HasDefaultOwnerAreaPainter()
+{
+    return m_pCbPaintOwnerArea == DefaultPaintOwnerArea;
+}
+
+// The toolkit's own painters of a joined area: the parent item's of a
+// sub-menu and the tracked button's of a tool bar.
+bool CExtPopupMenuWnd::PaintMenu_IsDefaultCombinedAreaPainter() const
+{
+    return m_pCbPaintOwnerArea != NULL
+           && (m_pCbPaintOwnerArea == DefaultPaintOwnerArea || m_pCbPaintOwnerArea == g_pfnBarOwnerAreaPainter);
+}
+
 int CExtPopupMenuWnd::PaintMenu_GetLastItemIconColumnWidth() const
 {
     INT_PTR n = m_arrItems.GetSize();
@@ -789,7 +809,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
     ResetState();
     m_dwTrackFlags = nFlags | (m_dwTrackFlags & 0x30000);
     m_lParamUser = (LPARAM)pCookie;
-    m_bHasUserValue = (BYTE)(pCookie != NULL || bCookieIsObject ? 1 : 0);
+    m_bHasUserValue = (BYTE)((pCookie != NULL || bCookieIsObject ? 0x01 : 0) | (bCookieIsObject ? 0x02 : 0));
     m_pCbPaintOwnerArea = pCbPaint;
     // Measured with the current theme.
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); i++)

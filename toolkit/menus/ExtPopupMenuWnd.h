@@ -663,6 +663,12 @@ public:
     // IExtPaintPopupMenu
     bool PaintMenu_IsRightToLeft() const override;
     DWORD PaintMenu_GetTrackFlags(bool bChain) const override;
+    CObject* PaintMenu_GetCombinedAreaOwner() const override;
+    bool PaintMenu_IsDefaultCombinedAreaPainter() const override;
+    bool HasDefaultOwnerAreaPainter() override;
+    // The tool bar's painter of its tracked button inside a joined area
+    // (installed by CExtToolControlBar; null: no tool bars in the program).
+    static PFN_PaintPopupOwnerArea g_pfnBarOwnerAreaPainter;
     int PaintMenu_GetLastItemIconColumnWidth() const override;
 
     // ---- statics ----

@@ -22,6 +22,9 @@
 //                            its right edge); false at once when the bar needs
 //                            no row background (the theme's
 //                            IsToolBarRowBkgndNeeded says no)
+//   PaintBar_GetTrackedButton what the button at the tool bar's tracked-button
+//                            index is (none, the content-expand button, a
+//                            button with an icon, another button)
 // A bar button implements IExtPaintBarButton:
 //   PaintButton_GetBar       the tool bar window that holds the button (null: none)
 //   PaintButton_GetRect      its rectangle in the bar's client coordinates
@@ -31,6 +34,10 @@
 // A popup menu window implements IExtPaintPopupMenu:
 //   PaintMenu_IsRightToLeft  the menu is laid out right to left
 //   PaintMenu_GetTrackFlags  its track flags (sizing strip, bottom band)
+//   PaintMenu_GetCombinedAreaOwner  the object the joined menu hands to its
+//                            joined-area painter (a tool bar); null when none
+//   PaintMenu_IsDefaultCombinedAreaPainter  the joined area is painted by the
+//                            toolkit's own owner-area painter
 //   PaintMenu_GetLastItemIconColumnWidth
 //                            the icon-column width of its last item
 #pragma once
@@ -67,6 +74,14 @@ public:
     virtual BYTE PaintBar_GetOptions() const = 0;
     virtual DWORD PaintBar_GetBarStyle() const = 0;
     virtual bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arrParts) = 0;
+    enum e_tracked_button_t
+    {
+        PB_TRACKED_NONE = 0,
+        PB_TRACKED_EXPAND = 1,
+        PB_TRACKED_ICON = 2,
+        PB_TRACKED_OTHER = 3
+    };
+    virtual int PaintBar_GetTrackedButton() const { return PB_TRACKED_NONE; }
 
     // Tool bars, menu bars and panel bars are tool bars.
     bool PaintBar_IsToolBar() const { return PaintBar_GetKind() != PB_CONTROL_BAR; }
@@ -101,6 +116,8 @@ public:
         (void)bChain;
         return 0;
     }
+    virtual CObject* PaintMenu_GetCombinedAreaOwner() const { return NULL; }
+    virtual bool PaintMenu_IsDefaultCombinedAreaPainter() const { return false; }
     // The icon-column width of the menu's last item (0: none, or the item
     // takes no icon column); the expand item lines up with it.
     virtual int PaintMenu_GetLastItemIconColumnWidth() const { return 0; }

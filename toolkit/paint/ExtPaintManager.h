@@ -479,6 +479,8 @@ public:
     virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide, CObject* pHelper,
                                        LPARAM lParam = 0) override;
+    virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL) override;
+    virtual bool IsExpandMenuCombinable() override;
     virtual bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override;
     virtual bool PaintMenuItemSkin(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
     virtual bool PaintMenuItemSelection(CDC& dc, MenuItemPaintData_t& data, const RECT& rcItem);
@@ -574,6 +576,9 @@ public:
     virtual bool PaintMenuItemCheckArea(CDC& dc, MenuItemPaintData_t& data);
     virtual bool PaintMenuSeparator(HWND hWnd, CDC& dc, const RECT& rc, int nGutterWidth, bool bRarelyUsed,
                                     CObject* pSource, LPARAM lParam = 0);
+    // The popup menu's frame from the "MENU" class (ExtPaintMenuAreas.cpp).
+    virtual RECT GetPopupMenuBorders(RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual void PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     // The expand item with the "TOOLBAR" class, the tear-off strip with the
     // "REBAR" class (ExtPaintManagerMenuButtons.cpp).
     virtual void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* pHelper,

@@ -165,15 +165,20 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
                 rcBox.right = rcBox.left + 16;
             else
                 rcBox.left = rcBox.right - 16;
-            HFONT hGlyph = GetFont(FONT_GLYPH);
-            CScopedSelect fontGlyph(dc, hGlyph);
-            RECT r = rcBox;
-            if (bRTL)
-                r.right -= 2;
-            else
-                r.left += 2;
-            dc.SetTextColor(bEnabled ? clrText : GetColor(1020));
-            ::DrawText(dc.GetSafeHdc(), bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            if (data.Has2(MenuItemPaintData_t::LARGE_ARROW)) {
+                PaintMenuLargeArrow(*this, dc, rcBox, data.Has2(MenuItemPaintData_t::SPLIT),
+                                    GetColor(bSelected ? 1019 : 1018, data.Source, data.LParam));
+            } else {
+                HFONT hGlyph = GetFont(FONT_GLYPH);
+                CScopedSelect fontGlyph(dc, hGlyph);
+                RECT r = rcBox;
+                if (bRTL)
+                    r.right -= 2;
+                else
+                    r.left += 2;
+                dc.SetTextColor(bEnabled ? clrText : GetColor(1020));
+                ::DrawText(dc.GetSafeHdc(), bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            }
         }
         dc.SetTextColor(clrOldText);
         dc.SetBkMode(nOldMode);
@@ -181,6 +186,12 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     PaintMenuItemIcon(dc, data);
     PaintMenuItemInPlaceArea(dc, data);
     return true;
+}
+
+void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr)
+{
+    const COLORREF colors[2] = {0, clr};
+    pm.PaintGlyphCentered(dc, rcBox, ExtGetMenuGlyph(bSplit ? 11 : 10), colors);
 }
 
 void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr)

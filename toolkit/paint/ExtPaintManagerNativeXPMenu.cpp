@@ -4,6 +4,7 @@
 
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintMenuMarks.h"
 
 namespace {
 // Parts of the "MENU" class.
@@ -229,10 +230,8 @@ bool CExtPaintManagerNativeXP::PaintMenuItemThemed(HWND hWnd, CDC& dc, MenuItemP
         else
             rcArrow.left = rcArrow.right - ARROW_AREA;
         if (data.Has2(MenuItemPaintData_t::LARGE_ARROW)) {
-            const GlyphPattern_t& glyph = ExtGetMenuGlyph(data.Has2(MenuItemPaintData_t::SPLIT) ? 11 : 10);
-            COLORREF clr = ::GetSysColor(COLOR_MENUTEXT);
-            COLORREF colors[4] = {0, clr, clr, clr};
-            PaintGlyphCentered(dc, rcArrow, glyph, colors);
+            PaintMenuLargeArrow(*this, dc, rcArrow, data.Has2(MenuItemPaintData_t::SPLIT),
+                                ::GetSysColor(COLOR_MENUTEXT));
         } else {
             ux.DrawThemeBackground(hDC, MP_POPUPSUBMENU, bEnabled ? 1 : 2, rcArrow, &rcArrow);
         }

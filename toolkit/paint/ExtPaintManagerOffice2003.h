@@ -33,6 +33,10 @@ public:
                                     COLORREF clr2 = (COLORREF)-1);
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
     virtual void PaintToolBarBkgndGradient(CDC& dc, CObject* pBarPart, LPARAM lParam = 0) override;
+    virtual void GetCornerRoundingSize(SIZE& size) const override;
+    virtual bool IsExpandMenuCombinable() override;
+    virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
+                                       CObject* pHelper = NULL, LPARAM lParam = 0) override;
     // The expand item with its shaded badge and the dotted tear-off strip
     // (ExtPaintManagerMenuButtons.cpp).
     virtual void PaintMenuExpandItem(CDC& dc, const RECT& rc, bool bPressed, bool bHover, CObject* pHelper,
@@ -86,6 +90,7 @@ public:
     virtual ~CExtPaintManagerStudio2008();
     virtual UINT GetThemeNameStringId() const override;
     virtual int GetOptionalMetric() const override;
+    virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL) override;
     virtual void InitTranslatedColors() override;
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     // The selection box of a selected popup menu item, from the bitmap of the

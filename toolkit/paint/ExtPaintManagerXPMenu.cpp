@@ -163,14 +163,18 @@ bool CExtPaintManagerXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
                 int x = bRTL ? rcBox.right : rcBox.left;
                 PaintSeparator(dc, RECT{x - 1, rcBox.top, x + 1, rcBox.bottom}, false, true, data.Source, data.LParam);
             }
-            RECT r = rcBox;
-            if (bRTL)
-                r.right -= 2;
-            else
-                r.left += 2;
-            CScopedSelect fontGlyph(dc, GetFont(FONT_GLYPH));
-            dc.SetTextColor(bSplit && bSelected ? GetColor(1019, data.Source, data.LParam) : clrText);
-            ::DrawText(hDC, bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            if (data.Has2(MenuItemPaintData_t::LARGE_ARROW)) {
+                PaintMenuLargeArrow(*this, dc, rcBox, bSplit, GetColor(1018, data.Source, data.LParam));
+            } else {
+                RECT r = rcBox;
+                if (bRTL)
+                    r.right -= 2;
+                else
+                    r.left += 2;
+                CScopedSelect fontGlyph(dc, GetFont(FONT_GLYPH));
+                dc.SetTextColor(bSplit && bSelected ? GetColor(1019, data.Source, data.LParam) : clrText);
+                ::DrawText(hDC, bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            }
         }
         dc.SetTextColor(clrOldText);
         dc.SetBkMode(nOldMode);

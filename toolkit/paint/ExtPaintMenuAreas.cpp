@@ -3,6 +3,7 @@
 // footer buttons, the caption band, and the in-place edit and combo fields
 // that menu items carry.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 
 #include <afxgdiscope.h>
 #include "toolkit/paint/ExtPaintBarInfo.h"
@@ -25,6 +26,25 @@ bool HasBottomBand(CObject* pSource)
 {
     return (MenuTrackFlags(pSource, true) & TRACK_FOOTER_CHAIN) != 0
            && (MenuTrackFlags(pSource, false) & TRACK_FOOTER) != 0;
+}
+
+// Parts of the "MENU" theme class.
+const int MP_POPUPBACKGROUND = 9;
+const int MP_POPUPBORDERS = 10;
+
+// The frame O of a joined area (grown by 1 on the joined side, so that its
+// line there runs on the menu's own border row) and the menu's inside Q.
+void FormJoinedFrame(const RECT& rcArea, const RECT& rcMenu, int nSide, RECT& o, RECT& q)
+{
+    o = rcArea;
+    q = rcMenu;
+    switch (nSide) {
+        case 1: o.bottom += 1; break;
+        case 2: o.top -= 1; break;
+        case 3: o.left -= 1; break;
+        default: o.right += 1; break;
+    }
+    ::InflateRect(&q, -1, -1);
 }
 
 // The 5 by 3 drop-down arrow centred in rc.
@@ -149,18 +169,129 @@ void CExtPaintManagerXP::PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, cons
     if (::IsRectEmpty(&rcArea))
         return;
     dc.FillSolidRect(&rcArea, GetColor(2000, pHelper, lParam));
-    // The frame's line on the joined side runs on the menu's own border row.
-    RECT o = rcArea, q = rcMenu;
-    switch (nSide) {
-        case 1: o.bottom += 1; break;
-        case 2: o.top -= 1; break;
-        case 3: o.left -= 1; break;
-        default: o.right += 1; break;
-    }
-    ::InflateRect(&q, -1, -1);
+    RECT o, q;
+    FormJoinedFrame(rcArea, rcMenu, nSide, o, q);
     dc.ExcludeClipRect(&q);
     COLORREF clr = GetColor(2008, pHelper, lParam);
     dc.Draw3dRect(&o, clr, clr);
+    dc.SelectClipRgn(NULL);
+}
+
+// Whether a menu is joined to the button that opened it (a chevron's too).
+bool CExtPaintManagerXP::IsMenuCombinedWithExcludeArea(CObject*)
+{
+    return true;
+}
+
+bool CExtPaintManagerXP::IsExpandMenuCombinable()
+{
+    return true;
+}
+
+bool CExtPaintManagerOffice2003::IsExpandMenuCombinable()
+{
+    return IsHighContrast();
+}
+
+bool CExtPaintManagerStudio2008::IsMenuCombinedWithExcludeArea(CObject*)
+{
+    return false;
+}
+
+RECT CExtPaintManagerNativeXP::GetPopupMenuBorders(RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (!IsThemed())
+        return CExtPaintManager::GetPopupMenuBorders(rc, pHelper, lParam);
+    ::SetRect(&rc, 1, 1, 1, HasBottomBand(pHelper) ? 29 : 1);
+    return rc;
+}
+
+// The popup background and border parts of the "MENU" class; a plain
+// frame in the shadow colour when the class or a part fails.
+void CExtPaintManagerNativeXP::PaintPopupMenuBorder(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (!IsThemed()) {
+        CExtPaintManager::PaintPopupMenuBorder(dc, rc, pHelper, lParam);
+        return;
+    }
+    if (::IsRectEmpty(&rc))
+        return;
+    CExtUxTheme& ux = g_PaintManager.m_UxTheme;
+    CWnd* pWnd = DYNAMIC_DOWNCAST(CWnd, pHelper);
+    bool bPainted = ux.OpenThemeData(pWnd != NULL ? pWnd->GetSafeHwnd() : NULL, L"MENU") != NULL;
+    bPainted = bPainted && ux.DrawThemeBackground(dc.GetSafeHdc(), MP_POPUPBACKGROUND, 0, rc, &rc) == S_OK;
+    bPainted = bPainted && ux.DrawThemeBackground(dc.GetSafeHdc(), MP_POPUPBORDERS, 0, rc, &rc) == S_OK;
+    ux.CloseTheme(false);
+    if (!bPainted) {
+        COLORREF clr = ::GetSysColor(COLOR_BTNSHADOW);
+        dc.Draw3dRect(&rc, clr, clr);
+    }
+}
+
+void CExtPaintManagerOffice2003::GetCornerRoundingSize(SIZE& size) const
+{
+    size.cx = size.cy = IsHighContrast() ? 0 : 4;
+}
+
+void CExtPaintManagerOffice2003::PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
+                                                       CObject* pHelper, LPARAM lParam)
+{
+    IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(pHelper);
+    if (IsHighContrast() || pMenu == NULL || GetDisplayBitsPerPixel() <= 8) {
+        CExtPaintManagerXP::PaintJoinedMenuBorder(dc, rcArea, rcMenu, nSide, pHelper, lParam);
+        return;
+    }
+    IExtPaintBar* pBar = ExtPaintGetBar(pMenu->PaintMenu_GetCombinedAreaOwner());
+    if (pBar != NULL && !pBar->PaintBar_IsToolBar())
+        pBar = NULL;
+    // A tool bar without the themed bar background (not docked, not forced) keeps the XP look.
+    if (pBar != NULL && (pBar->PaintBar_GetDockSite() == NULL || pBar->PaintBar_IsFloating())
+        && (pBar->PaintBar_GetOptions() & IExtPaintBar::PB_OPT_FORCE_ROW_BKGND) == 0) {
+        CExtPaintManagerXP::PaintJoinedMenuBorder(dc, rcArea, rcMenu, nSide, pHelper, lParam);
+        return;
+    }
+    if (::IsRectEmpty(&rcArea))
+        return;
+    const bool bMenuBar = pBar != NULL && pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR;
+    const int nTracked = pBar != NULL ? pBar->PaintBar_GetTrackedButton() : IExtPaintBar::PB_TRACKED_NONE;
+    if (!bMenuBar && nTracked == IExtPaintBar::PB_TRACKED_EXPAND) {
+        // The chevron's rounded tail continued beside the menu.
+        if (IsUsingOsThemeColors())
+            return;
+        SIZE c = {0, 0};
+        GetCornerRoundingSize(c);
+        const COLORREF clr = GetColor(3008, pHelper, lParam);
+        const RECT& a = rcArea;
+        switch (nSide) {
+            case 1: dc.FillSolidRect(a.right - c.cx - 2, a.bottom - c.cy - 1, c.cx + 2, c.cy, clr); break;
+            case 2:
+                dc.FillSolidRect(a.right - c.cx - 2, a.top + 1, c.cx + 2, c.cy, clr);
+                dc.FillSolidRect(a.right - c.cx, a.bottom - c.cy - 1, c.cx, c.cy, clr);
+                break;
+            case 3: dc.FillSolidRect(a.right - c.cx, a.bottom - c.cy - 1, c.cx, c.cy, clr); break;
+            default: dc.FillSolidRect(a.right - c.cx - 2, a.bottom - c.cy, c.cx + 1, c.cy, clr); break;
+        }
+        return;
+    }
+    RECT o, q;
+    FormJoinedFrame(rcArea, rcMenu, nSide, o, q);
+    const bool bPlain =
+        !(nTracked != IExtPaintBar::PB_TRACKED_NONE && (bMenuBar || nTracked == IExtPaintBar::PB_TRACKED_ICON))
+        && pMenu->PaintMenu_IsDefaultCombinedAreaPainter();
+    if (bPlain && nSide == 4) {
+        o.right -= 2;
+        q.right -= 2;
+    } else if (bPlain && nSide == 3) {
+        o.left += 1;
+        q.left += 1;
+    }
+    dc.ExcludeClipRect(&q);
+    dc.FillSolidRect(&o, GetColor(bPlain ? 2000 : 2001, pHelper, lParam));
+    // The plain look frames the area over the menu's inside too.
+    if (bPlain)
+        dc.SelectClipRgn(NULL);
+    const COLORREF clrFrame = GetColor(2008, pHelper, lParam);
+    dc.Draw3dRect(&o, clrFrame, clrFrame);
     dc.SelectClipRgn(NULL);
 }
 

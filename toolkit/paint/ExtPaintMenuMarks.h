@@ -6,6 +6,8 @@
 // The radio dot, indeterminate mark or check mark of a menu item, centred in its icon box.
 void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr);
 
+// The large sub-menu arrow (with a leading bar for a split item) centred in its box.
+void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr);
 // The expand item's double chevron pointing down, centred in rcBox.
 void PaintMenuExpandGlyph(CDC& dc, const RECT& rcBox, COLORREF clr);
 

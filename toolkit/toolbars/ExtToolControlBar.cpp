@@ -86,6 +86,21 @@ int CExtToolControlBar::PaintBar_GetKind() const
     return IsMenuBarMode() ? PB_MENU_BAR : PB_TOOL_BAR;
 }
 
+int CExtToolControlBar::PaintBar_GetTrackedButton() const
+{
+    CExtBarButton* p = GetButton(m_nMenuTrackingIndex);
+    if (p == NULL)
+        return PB_TRACKED_NONE;
+    if (p->IsKindOf(RUNTIME_CLASS(CExtBarContentExpandButton)))
+        return PB_TRACKED_EXPAND;
+    CExtCmdIcon* pIcon = p->GetIconPtr();
+    return pIcon != NULL && !pIcon->IsEmpty() ? PB_TRACKED_ICON : PB_TRACKED_OTHER;
+}
+
+// The popup menus know the tracked button's painter as one of the toolkit's own.
+static const bool g_bBarOwnerAreaPainterSet =
+    (CExtPopupMenuWnd::g_pfnBarOwnerAreaPainter = CExtToolControlBar::PaintTrackedButtonInMenu, true);
+
 bool CExtToolControlBar::QueryBarMetrics()
 {
     CExtPaintManager* pPM = PmOfBar(this);
@@ -726,6 +741,9 @@ UINT CExtBarContentExpandButton::GetTrackPopupFlags() const
     if (m_pBar != NULL && m_pBar->IsChevronMenuDetailed())
         n |= CExtPopupMenuWnd::TPMX_PALETTE;
     n &= ~(UINT)CExtPopupMenuWnd::TPMX_COMBINE_MASK;
+    CExtPaintManager* pPM = m_pBar != NULL ? PmOfBar(m_pBar) : NULL;
+    if (pPM != NULL && pPM->IsExpandMenuCombinable())
+        n |= CExtPopupMenuWnd::TPMX_COMBINE_DEFAULT;
     return n;
 }
 

@@ -313,6 +313,7 @@ public:
     int PaintBar_GetKind() const override;
     BYTE PaintBar_GetOptions() const override { return 0; }
     bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr) override;
+    int PaintBar_GetTrackedButton() const override;
 
     // ---- the tool bar's own interface ----
     virtual bool QueryBarMetrics();

@@ -639,6 +639,17 @@ TEST(ThemeClasses, VisualStylesChild)
     EXPECT_TRUE(pm->PaintProgressBar(c.dc(), rc, 30, 0, 100, true));
     // filled near the start, the track near the end
     EXPECT_NE(c.At(rc.left + 10, 17), c.At(rc.right - 10, 17));
+    // The popup menu frame: one pixel wide, drawn by the "MENU" class's parts
+    // or, where the system's class lacks them, as the button shadow frame.
+    RECT b = {0, 0, 0, 0};
+    pm->GetPopupMenuBorders(b, NULL);
+    EXPECT_EQ(b.left + b.top + b.right + b.bottom, 4);
+    CTestCanvas f(60, 40, BK);
+    const RECT rcMenu = {0, 0, 60, 40};
+    pm->PaintPopupMenuBorder(f.dc(), rcMenu, NULL);
+    EXPECT_NE(f.At(0, 0), BK);
+    EXPECT_NE(f.At(59, 39), BK);
+    EXPECT_TRUE(f.At(2, 2) != BK || f.At(0, 0) == ::GetSysColor(COLOR_BTNSHADOW));
     ux.SetCommonControlsVersion(dwSavedVersion);
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

@@ -15,9 +15,11 @@
 #include "toolkit/menus/ExtPopupColorMenuWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/DibCanvas.h"
 #include "platform/afx/testing/DisplayRunLock.h"
 #include "FadingButtonsTheme.h"
 #include "ToolBarsTestRes.h"
@@ -2005,4 +2007,220 @@ TEST(MdiButtons, ChevronEntriesOfTheDocumentAndWindowButtons)
     EXPECT_TRUE(f.menuBar.GetButton(0)->OnDblClick(CPoint(5, 5)));
     PumpFrame(&f.frame, 60);
     EXPECT_TRUE(::IsWindow(hChild));
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// Menus joined to the tool bar button that opened them
+
+namespace {
+
+// A theme of the Office 2003 family that takes its colours from the system's look.
+class COsColoursOffice2003 : public CExtPaintManagerOffice2003NoThemes
+{
+public:
+    bool IsUsingOsThemeColors() const override { return true; }
+};
+
+// Leaves the pointer off the frames of the tests that follow (a pointer
+// left over a button would show it hovered in their images).
+struct ParkPointerAfter
+{
+    ~ParkPointerAfter() { ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1); }
+};
+
+// Waits until the tracked menu shows; null when none does.
+CExtPopupMenuWnd* ShownMenu(CWnd* pFrame)
+{
+    PumpFrameUntil(pFrame, [] {
+        CExtPopupMenuWnd* p = CExtPopupMenuWnd::GetTrackedMenu();
+        return p != NULL && p->GetSafeHwnd() != NULL && p->IsWindowVisible();
+    });
+    return CExtPopupMenuWnd::GetTrackedMenu();
+}
+
+void SaveShot(CWnd* pFrame, const char* pszName)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        return;
+    PumpFrame(pFrame, 200);
+    CRect rc;
+    pFrame->GetWindowRect(&rc);
+    rc.bottom += 120;
+    std::string path =
+        std::string(pDir) + "/" + pszName + "_" + (getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx") + ".bmp";
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rc, rc.Width(), rc.Height(), path));
+}
+
+} // namespace
+
+// Clicked with the real pointer, a button's menu is joined to its button in
+// the XP and Office 2003 looks; the chevron's menu only in XP.
+TEST(JoinedMenu, ButtonMenusJoinTheirButtonTheChevronsOnlyInXp)
+{
+    ParkPointerAfter park;
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    struct Case
+    {
+        CRuntimeClass* pClass;
+        bool chevronJoined;
+    };
+    const Case cases[] = {{RUNTIME_CLASS(CExtPaintManager), false},
+                          {RUNTIME_CLASS(CExtPaintManagerXP), true},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes), false}};
+    for (const Case& cs : cases) {
+        CExtPaintManager* pm = (CExtPaintManager*)cs.pClass->CreateObject();
+        g_PaintManager.InstallPaintManager(pm);
+        if (pm->IsHighContrast())
+            continue; // every look joins the chevron's menu then
+        const bool bJoins = cs.pClass != RUNTIME_CLASS(CExtPaintManager);
+        f.Show();
+        f.Click(f.bar, 4);
+        CExtPopupMenuWnd* pMenu = ShownMenu(&f.frame);
+        ASSERT_TRUE(pMenu != NULL) << cs.pClass->m_lpszClassName;
+        EXPECT_EQ(pMenu->IsCombined(), bJoins) << cs.pClass->m_lpszClassName;
+        EXPECT_EQ(pMenu->GetCombinedAreaOwner(), bJoins ? (CObject*)&f.bar : NULL);
+        if (bJoins) {
+            EXPECT_EQ(pMenu->m_nCombineSide, 1); // below the button
+            EXPECT_TRUE(pMenu->PaintMenu_IsDefaultCombinedAreaPainter());
+        }
+        f.Tap(VK_ESCAPE);
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+        f.Click(f.bar, f.bar.GetButtonsCount() - 1);
+        pMenu = ShownMenu(&f.frame);
+        ASSERT_TRUE(pMenu != NULL) << cs.pClass->m_lpszClassName;
+        EXPECT_EQ(f.bar.GetMenuTrackingButton(), f.bar.GetButtonsCount() - 1);
+        EXPECT_EQ(pMenu->IsCombined(), cs.chevronJoined) << cs.pClass->m_lpszClassName;
+        if (cs.chevronJoined)
+            SaveShot(&f.frame, "joined_chevron_xp");
+        CExtPopupMenuWnd::CancelMenuTracking();
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    }
+    ::DestroyMenu(hMenu);
+}
+
+// The Office 2003 joined border, drawn for the menus of a real tool bar: a
+// button with an icon gets the menu-coloured area, a button without one the
+// plain bar-coloured area with its edges moved on the left and right sides;
+// with the chevron tracked only the patches continuing its rounded tail.
+TEST(JoinedMenu, Office2003BorderOfButtonAndChevronMenus)
+{
+    ParkPointerAfter park;
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    // A text button without an icon, with the same menu.
+    CExtCmdItem* pCmd = g_CmdManager->GetCommand(PROFILE, ID_DROP_ONE);
+    if (pCmd == NULL)
+        pCmd = g_CmdManager->AllocateCommand(PROFILE, ID_DROP_ONE);
+    ASSERT_TRUE(pCmd != NULL);
+    pCmd->m_sToolbarText = _T("Mehr");
+    const int nText = f.bar.GetButtonsCount() - 1; // before the chevron
+    ASSERT_TRUE(f.bar.InsertButton(nText, ID_DROP_ONE));
+    ASSERT_TRUE(f.bar.SetButtonMenu(nText, ::GetSubMenu(hMenu, 0), false, false, true));
+    auto* pm = new CExtPaintManagerOffice2003NoThemes;
+    g_PaintManager.InstallPaintManager(pm);
+    if (pm->IsHighContrast() || CExtPaintManager::GetDisplayBitsPerPixel() <= 8)
+        GTEST_SKIP() << "true-colour, not high-contrast display needed";
+    ASSERT_NE(pm->GetColor(2000), pm->GetColor(2001));
+    f.Show();
+    const COLORREF BK = RGB(1, 2, 3);
+    const RECT ALL = {0, 0, 160, 110};
+    const COLORREF FRAME = pm->GetColor(2008);
+    // Per joined side: the area, the menu, a frame pixel and the pixel just
+    // outside it (plain look, then the other look), and the area's middle.
+    struct Side
+    {
+        int side;
+        RECT a, m;
+        POINT edge[2], outside[2], middle;
+    };
+    const Side sides[] = {
+        {1, {20, 10, 50, 32}, {0, 32, 140, 100}, {{20, 20}, {20, 20}}, {{19, 20}, {19, 20}}, {35, 20}},
+        {4, {20, 10, 50, 32}, {50, 0, 140, 100}, {{48, 20}, {50, 20}}, {{49, 20}, {51, 20}}, {35, 20}},
+        {3, {40, 10, 70, 32}, {0, 0, 40, 100}, {{40, 20}, {39, 20}}, {{39, 20}, {38, 20}}, {55, 20}},
+    };
+    const struct
+    {
+        int nButton;
+        bool plain;
+        const char* shot;
+    } buttons[] = {{4, false, "joined_icon_button_2003"}, {nText, true, "joined_text_button_2003"}};
+    for (const auto& b : buttons) {
+        f.Click(f.bar, b.nButton);
+        CExtPopupMenuWnd* pMenu = ShownMenu(&f.frame);
+        ASSERT_TRUE(pMenu != NULL) << b.nButton;
+        ASSERT_TRUE(pMenu->IsCombined());
+        EXPECT_EQ(f.bar.GetMenuTrackingButton(), b.nButton);
+        SaveShot(&f.frame, b.shot);
+        for (const Side& s : sides) {
+            afxtest::DibCanvas c(160, 110, BK);
+            pm->PaintJoinedMenuBorder(*CDC::FromHandle(c.hDC), s.a, s.m, s.side, pMenu);
+            const int k = b.plain ? 0 : 1;
+            EXPECT_EQ(c.At(s.middle.x, s.middle.y), pm->GetColor(b.plain ? 2000 : 2001)) << b.plain << s.side;
+            EXPECT_EQ(c.At(s.edge[k].x, s.edge[k].y), FRAME) << b.plain << " side " << s.side;
+            EXPECT_EQ(c.At(s.outside[k].x, s.outside[k].y), BK) << b.plain << " side " << s.side;
+        }
+        // The joint: the frame's line runs on the menu's border row.
+        afxtest::DibCanvas c(160, 110, BK);
+        pm->PaintJoinedMenuBorder(*CDC::FromHandle(c.hDC), sides[0].a, sides[0].m, 1, pMenu);
+        EXPECT_EQ(c.At(35, 32), FRAME);
+        EXPECT_EQ(c.At(35, 33), BK);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    }
+
+    // The chevron's menu, joined to it here on purpose (this look does not
+    // join it by itself), with the chevron tracked as when it opens its menu.
+    const int nChevron = f.bar.GetButtonsCount() - 1;
+    CRect rcChevron = f.bar.GetButton(nChevron)->Rect();
+    f.bar.ClientToScreen(&rcChevron);
+    f.bar.SetMenuTrackingButton(nChevron);
+    CExtPopupMenuWnd* pMenu = new CStayOpenMenu;
+    ASSERT_TRUE(pMenu->CreatePopupMenu(f.frame.m_hWnd));
+    ASSERT_TRUE(pMenu->ItemInsertSpecific(ID_TB_HELP, -1, _T("Hilfe")));
+    ASSERT_TRUE(pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_BOTTOMALIGN | CExtPopupMenuWnd::TPMX_COMBINE_ANY,
+                                      rcChevron.left, rcChevron.bottom, &rcChevron, &f.bar,
+                                      CExtToolControlBar::PaintTrackedButtonInMenu, NULL, true));
+    ASSERT_EQ(ShownMenu(&f.frame), pMenu);
+    ASSERT_TRUE(pMenu->IsCombined());
+    SaveShot(&f.frame, "joined_chevron_2003");
+    // Patches of colour 3008 (corner size 4 by 4) and nothing else.
+    const COLORREF TAIL = pm->GetColor(3008);
+    const RECT a = {20, 10, 50, 32}, m = {0, 0, 140, 100};
+    struct Patches
+    {
+        int side;
+        std::vector<RECT> rects;
+    };
+    const Patches patches[] = {
+        {1, {{44, 27, 50, 31}}},
+        {2, {{44, 11, 50, 15}, {46, 27, 50, 31}}},
+        {3, {{46, 27, 50, 31}}},
+        {4, {{44, 28, 49, 32}}},
+    };
+    for (const Patches& p : patches) {
+        afxtest::DibCanvas c(160, 110, BK);
+        pm->PaintJoinedMenuBorder(*CDC::FromHandle(c.hDC), a, m, p.side, pMenu);
+        int nArea = 0;
+        for (const RECT& r : p.rects) {
+            nArea += (r.right - r.left) * (r.bottom - r.top);
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    ASSERT_EQ(c.At(x, y), TAIL) << "side " << p.side << " at " << x << "," << y;
+        }
+        EXPECT_EQ(c.Count(BK, ALL), 160 * 110 - nArea) << "side " << p.side;
+    }
+    // Taking its colours from the system's look, the theme draws nothing there.
+    COsColoursOffice2003 osColours;
+    afxtest::DibCanvas c(160, 110, BK);
+    osColours.PaintJoinedMenuBorder(*CDC::FromHandle(c.hDC), a, m, 1, pMenu);
+    EXPECT_EQ(c.Count(BK, ALL), 160 * 110);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    ::DestroyMenu(hMenu);
 }

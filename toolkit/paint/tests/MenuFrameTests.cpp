@@ -1,0 +1,178 @@
+// The large sub-menu arrow of menu items and the popup menu frame of the
+// native look, painted into memory bitmaps.
+#include "PaintTestUtil.h"
+
+#include "toolkit/paint/ExtPaintBarInfo.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+
+#include <string>
+
+namespace {
+
+// The 12 x 16 cells of the large arrow and of its variant with a leading bar.
+const char* const ARROW[16] = {"............", "............", "............", "......#.....",
+                               "......##....", "......###...", "......####..", "......#####.",
+                               "......######", "......#####.", "......####..", "......###...",
+                               "......##....", "......#.....", "............", "............"};
+const char* const ARROW_BAR[16] = {"#...........", "#...........", "#...........", "#.....#.....",
+                                   "#.....##....", "#.....###...", "#.....####..", "#.....#####.",
+                                   "#.....######", "#.....#####.", "#.....####..", "#.....###...",
+                                   "#.....##....", "#.....#.....", "#...........", "#..........."};
+
+// A menu as the frame painters see it: its own track flags and its chain's.
+class CBandMenu : public CObject, public IExtPaintPopupMenu
+{
+public:
+    DWORD own = 0, chain = 0;
+    bool PaintMenu_IsRightToLeft() const override { return false; }
+    DWORD PaintMenu_GetTrackFlags(bool bChain) const override { return bChain ? own | chain : own; }
+};
+
+const DWORD BAND_CHAIN = 0x00100000, BAND = 0x00200000;
+
+CExtPaintManager* Installed(CRuntimeClass* pClass)
+{
+    CExtPaintManager* pm = (CExtPaintManager*)pClass->CreateObject();
+    EXPECT_TRUE(g_PaintManager.InstallPaintManager(pm));
+    return pm;
+}
+
+// The cell's mismatches at (x, y): '#' in clr, '.' in anything else.
+std::string CellMismatches(const CTestCanvas& c, int x, int y, const char* const* rows, COLORREF clr)
+{
+    std::string s;
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 12; ++col)
+            if ((c.At(x + col, y + row) == clr) != (rows[row][col] == '#'))
+                s += "(" + std::to_string(col) + "," + std::to_string(row) + ")";
+    return s;
+}
+
+} // namespace
+
+// A popup item with Flags2 bit 2 shows the large arrow (with bit 3 the one
+// with the bar) centred in the 16-pixel box at the item's trailing end, in
+// the item's text colour (base and classic native: 1019 when selected) or
+// always in colour 1018 (XP family).
+TEST(MenuFrame, LargeArrowMatchesItsCellInTheItemColour)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme, false);
+    struct Theme
+    {
+        CRuntimeClass* pClass;
+        bool selectedColour; // 1019 when selected
+    };
+    const Theme themes[] = {{RUNTIME_CLASS(CExtPaintManager), true},
+                            {RUNTIME_CLASS(CExtPaintManagerNativeXP), true},
+                            {RUNTIME_CLASS(CExtPaintManagerXP), false},
+                            {RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes), false}};
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    for (const Theme& t : themes) {
+        CExtPaintManager* pm = Installed(t.pClass);
+        if (t.pClass == RUNTIME_CLASS(CExtPaintManagerNativeXP) && g_PaintManager.m_UxTheme.IsControlsThemingActive())
+            continue; // the classic native item needs the styles off
+        for (int n = 0; n < 4; ++n) {
+            const bool bSelected = (n & 1) != 0, bSplit = (n & 2) != 0;
+            CTestCanvas c(120, 22);
+            const RECT rc = {0, 0, 120, 22};
+            D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, bSelected, false, false, false, true, false, false,
+                false, 0, NULL);
+            d.Flags2 |= D::LARGE_ARROW | (bSplit ? D::SPLIT : 0);
+            EXPECT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+            const COLORREF clr = pm->GetColor(t.selectedColour && bSelected ? 1019 : 1018);
+            // The box (103 - 2, 3) .. (117, 19): the cell 2 pixels in from its leading edge.
+            EXPECT_EQ(CellMismatches(c, 103, 3, bSplit ? ARROW_BAR : ARROW, clr), "")
+                << t.pClass->m_lpszClassName << " selected " << bSelected << " split " << bSplit;
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// Border widths of a popup menu per theme, with and without the bottom band.
+TEST(MenuFrame, PopupMenuBordersPerThemeAndBand)
+{
+    struct Case
+    {
+        CRuntimeClass* pClass;
+        bool styles;
+        int side, bottom, bottomBand;
+    };
+    const Case cases[] = {
+        {RUNTIME_CLASS(CExtPaintManager), false, 2, 2, 30},
+        {RUNTIME_CLASS(CExtPaintManagerXP), false, 1, 1, 29},
+        {RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes), false, 1, 1, 29},
+        {RUNTIME_CLASS(CExtPaintManagerNativeXP), false, 2, 2, 30},
+        {RUNTIME_CLASS(CExtPaintManagerNativeXP), true, 1, 1, 29},
+    };
+    for (const Case& cs : cases) {
+        FakeThemes fake(g_PaintManager.m_UxTheme, cs.styles);
+        if (!cs.styles && g_PaintManager.m_UxTheme.IsControlsThemingActive())
+            continue;
+        CExtPaintManager* pm = Installed(cs.pClass);
+        const DWORD flags[][2] = {{0, 0}, {BAND, BAND_CHAIN}, {BAND, 0}, {0, BAND_CHAIN}};
+        for (const auto& f : flags) {
+            CBandMenu menu;
+            menu.own = f[0];
+            menu.chain = f[1];
+            RECT b = {-1, -1, -1, -1};
+            pm->GetPopupMenuBorders(b, &menu);
+            const bool bBand = f[0] == BAND && f[1] == BAND_CHAIN;
+            EXPECT_EQ(b.left, cs.side) << cs.pClass->m_lpszClassName << " styles " << cs.styles;
+            EXPECT_EQ(b.top, cs.side) << cs.pClass->m_lpszClassName;
+            EXPECT_EQ(b.right, cs.side) << cs.pClass->m_lpszClassName;
+            EXPECT_EQ(b.bottom, bBand ? cs.bottomBand : cs.bottom)
+                << cs.pClass->m_lpszClassName << " styles " << cs.styles << " flags " << std::hex << f[0] << " "
+                << f[1];
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// The native look's menu frame with visual styles: the "MENU" class's popup
+// background and border parts over the rectangle; when a part fails, one
+// frame in the button shadow colour; without styles the classic four frames.
+TEST(MenuFrame, NativePopupBorderFromTheMenuClassOrAShadowFrame)
+{
+    const COLORREF BK = RGB(1, 2, 3);
+    const RECT rc = {0, 0, 60, 40};
+    CBandMenu menu;
+    {
+        FakeThemes fake(g_PaintManager.m_UxTheme);
+        ScopedTheme<CExtPaintManagerNativeXP> pm;
+        CTestCanvas c(60, 40, BK);
+        g_calls.clear();
+        const int nClosed = g_nClose;
+        pm->PaintPopupMenuBorder(c.dc(), rc, &menu);
+        ASSERT_EQ(g_calls.size(), 2u);
+        EXPECT_EQ(g_calls[0].part, 9);
+        EXPECT_EQ(g_calls[1].part, 10);
+        for (const FakeThemeCall& call : g_calls) {
+            EXPECT_EQ(call.state, 0);
+            EXPECT_TRUE(::EqualRect(&call.rc, &rc));
+        }
+        EXPECT_TRUE(g_openedClasses.back() == L"MENU");
+        EXPECT_EQ(g_nClose, nClosed + 1);
+        EXPECT_EQ(c.Count(BK), 60 * 40); // the theme drew it all
+        // A failing part: the plain frame, one pixel wide.
+        g_hrDraw = E_FAIL;
+        pm->PaintPopupMenuBorder(c.dc(), rc, &menu);
+        const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+        EXPECT_EQ(c.At(0, 0), shadow);
+        EXPECT_EQ(c.At(59, 39), shadow);
+        EXPECT_EQ(c.At(30, 39), shadow);
+        EXPECT_EQ(c.At(1, 1), BK);
+        EXPECT_EQ(c.Count(shadow), 2 * 60 + 2 * 38);
+    }
+    FakeThemes fake(g_PaintManager.m_UxTheme, false);
+    if (g_PaintManager.m_UxTheme.IsControlsThemingActive())
+        return;
+    ScopedTheme<CExtPaintManagerNativeXP> pm;
+    CTestCanvas c(60, 40, BK);
+    pm->PaintPopupMenuBorder(c.dc(), rc, &menu);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(c.At(0, 0), pm->GetColor(1000));
+    EXPECT_EQ(c.At(59, 39), pm->GetColor(1012));
+    EXPECT_EQ(c.At(1, 1), pm->GetColor(1006));
+    EXPECT_EQ(c.At(58, 38), pm->GetColor(1009));
+    EXPECT_EQ(c.At(4, 4), BK);
+}
