@@ -23,6 +23,19 @@ def shade(c, f):
     return mix(c, (0, 0, 0), -f)
 
 
+
+def point_in_polygon(px, py, pts):
+    """Even-odd rule: whether the point lies inside the closed polygon."""
+    c = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        xi, yi = pts[i]
+        xj, yj = pts[j]
+        if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
+            c = not c
+        j = i
+    return c
+
 class Image:
     def __init__(self, w, h, fill=(0, 0, 0, 0)):
         self.w, self.h = w, h
@@ -97,18 +110,8 @@ class Image:
         xs = [p[0] for p in pts]
         ys = [p[1] for p in pts]
 
-        def inside(px, py):
-            c = False
-            j = len(pts) - 1
-            for i in range(len(pts)):
-                xi, yi = pts[i]
-                xj, yj = pts[j]
-                if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
-                    c = not c
-                j = i
-            return c
-
-        self.shape(inside, (min(xs), min(ys), max(xs), max(ys)), lambda x, y: rgb)
+        self.shape(lambda px, py: point_in_polygon(px, py, pts), (min(xs), min(ys), max(xs), max(ys)),
+                   lambda x, y: rgb)
 
     def line(self, xa, ya, xb, yb, rgb, width=1.0):
         dx, dy = xb - xa, yb - ya

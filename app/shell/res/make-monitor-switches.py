@@ -6,24 +6,16 @@
 # them; the PNGs are kept in the repository.
 import os
 import struct
+import sys
 import zlib
 
 HIER = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HIER, "..", "..", "..", "tools", "skins"))
+from skinlib import point_in_polygon  # noqa: E402
+
 GROESSE = 32
 SAMPLES = 4
 GRAU = (150, 150, 150)
-
-
-def in_polygon(x, y, punkte):
-    drin = False
-    j = len(punkte) - 1
-    for i in range(len(punkte)):
-        xi, yi = punkte[i]
-        xj, yj = punkte[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            drin = not drin
-        j = i
-    return drin
 
 
 def balken():
@@ -51,7 +43,7 @@ def bild(formen, farbe_oben, farbe_unten):
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
                     x, y = px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES
-                    if any(in_polygon(x, y, f) for f in formen):
+                    if any(point_in_polygon(x, y, f) for f in formen):
                         treffer += 1
             a = round(255 * treffer / (SAMPLES * SAMPLES))
             zeilen += bytes(farbe + (a,))
