@@ -52,31 +52,43 @@ void DrawMenuText(CDC& dc, LPCTSTR lpszText, const RECT& rc, bool bEnabled, DWOR
 
 bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
 {
+    return PaintMenuItemClassic(*this, dc, data, false);
+}
+
+bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuItemPaintData_t& data, bool bNative)
+{
+    typedef CExtPaintManager::MenuItemPaintData_t Data;
     if (::IsRectEmpty(&data.ItemRect))
         return false;
     bool bRTL = ExtPaintIsRightToLeftMenu(data.Source);
-    bool bEnabled = data.Has(MenuItemPaintData_t::ENABLED);
-    bool bSelected = data.Has(MenuItemPaintData_t::SELECTED);
-    bool bRarely = data.Has(MenuItemPaintData_t::RARELY_USED);
-    COLORREF clrBk = GetColor(1000, data.Source, data.LParam);
-    COLORREF clrText = GetColor(bEnabled ? 1018 : 1020, data.Source, data.LParam);
-    FillSolid(dc, data.RowRect, clrBk);
-    if (bSelected) {
-        clrBk = GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam);
-        clrText = GetColor(1019, data.Source, data.LParam);
-    }
-    if (bRarely) {
-        HBRUSH hBrush = GetHelperBrush(1);
-        if (hBrush != NULL)
-            ::FillRect(dc.GetSafeHdc(), &data.RowRect, hBrush);
-        if (!data.Has(MenuItemPaintData_t::RARELY_USED_PREV))
-            HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.top, GetColor(COLOR_3DSHADOW));
-        if (!data.Has2(MenuItemPaintData_t::RARELY_USED_NEXT))
-            HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.bottom - 1, GetColor(COLOR_3DHILIGHT));
+    bool bEnabled = data.Has(Data::ENABLED);
+    bool bSelected = data.Has(Data::SELECTED);
+    bool bRarely = data.Has(Data::RARELY_USED);
+    bool bSplit = data.Has2(Data::SPLIT), bSubTracked = (data.SplitFlags & 1) != 0;
+    COLORREF clrBk = pm.GetColor(1000, data.Source, data.LParam);
+    COLORREF clrText = pm.GetColor(bEnabled ? 1018 : 1020, data.Source, data.LParam);
+    if (bNative) {
+        // The menu window's own background shows; the platform's menu colours.
+        clrBk = ::GetSysColor(COLOR_HIGHLIGHT);
+        clrText = ::GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    } else {
+        FillSolid(dc, data.RowRect, clrBk);
+        if (bSelected) {
+            clrBk = pm.GetColor(COLOR_HIGHLIGHT, data.Source, data.LParam);
+            clrText = pm.GetColor(1019, data.Source, data.LParam);
+        }
+        if (bRarely) {
+            HBRUSH hBrush = pm.GetHelperBrush(1);
+            if (hBrush != NULL)
+                ::FillRect(dc.GetSafeHdc(), &data.RowRect, hBrush);
+            if (!data.Has(Data::RARELY_USED_PREV))
+                HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.top, pm.GetColor(COLOR_3DSHADOW));
+            if (!data.Has2(Data::RARELY_USED_NEXT))
+                HLine(dc, data.RowRect.left, data.RowRect.right, data.RowRect.bottom - 1, pm.GetColor(COLOR_3DHILIGHT));
+        }
     }
     RECT rcItem = data.ItemRect;
-    bool bIconCol =
-        data.GetIcon() != NULL || data.Has(MenuItemPaintData_t::CHECKED) || data.Has(MenuItemPaintData_t::RADIO);
+    bool bIconCol = data.GetIcon() != NULL || data.Has(Data::CHECKED) || data.Has(Data::RADIO);
     if (bIconCol) {
         if (bRTL)
             rcItem.right -= data.IconColumnWidth;
@@ -84,7 +96,22 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
             rcItem.left += data.IconColumnWidth;
     }
     rcItem.left += 1;
-    if (bSelected || !bRarely)
+    if (bNative) {
+        rcItem.right -= 1;
+        if (bSelected) {
+            // A split item whose command part is tracked leaves its arrow part unmarked.
+            RECT rcMark = rcItem;
+            if (bSplit && !bSubTracked) {
+                if (bRTL)
+                    rcMark.left += 16;
+                else
+                    rcMark.right -= 16;
+            }
+            FillSolid(dc, rcMark, clrBk);
+        }
+        if (::IsRectEmpty(&data.InPlaceRect))
+            ::InflateRect(&rcItem, 0, -1);
+    } else if (bSelected || !bRarely)
         FillSolid(dc, rcItem, clrBk);
     RECT rcText = rcItem;
     if (!bIconCol) {
@@ -95,14 +122,31 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
     }
     ::InflateRect(&rcText, -3, -3);
     ::InflateRect(&rcText, -3, 0);
-    HFONT hFont = data.Font != NULL ? data.Font : GetFont(FONT_NORMAL);
+    HFONT hFont = data.Font != NULL ? data.Font : pm.GetFont(CExtPaintManager::FONT_NORMAL);
     {
         CScopedSelect font(dc, hFont);
         int nOldMode = dc.SetBkMode(TRANSPARENT);
         COLORREF clrOldText = dc.SetTextColor(clrText);
         if (data.CustomTextColor != (COLORREF)-1)
             clrText = data.CustomTextColor;
-        bool bUseState = !bRTL && data.CustomTextColor == (COLORREF)-1;
+        // The native look draws left-to-right text by state whatever the colour.
+        bool bUseState = !bRTL && (bNative || data.CustomTextColor == (COLORREF)-1);
+        // Right to left, disabled text is embossed: a light copy one pixel off, then the text.
+        COLORREF clrEmbossLight =
+            bNative ? ::GetSysColor(COLOR_BTNHIGHLIGHT)
+                    : (data.CustomTextColor != (COLORREF)-1 ? data.CustomTextColor : pm.GetColor(COLOR_3DHILIGHT));
+        COLORREF clrEmbossText = bNative ? ::GetSysColor(COLOR_BTNSHADOW) : pm.GetColor(1020);
+        auto drawPlain = [&](LPCTSTR lpsz, RECT r, UINT nFormat) {
+            if (bRTL && !bEnabled) {
+                RECT r1 = r;
+                ::OffsetRect(&r1, 1, 1);
+                dc.SetTextColor(clrEmbossLight);
+                ::DrawText(dc.GetSafeHdc(), lpsz, -1, &r1, nFormat);
+                dc.SetTextColor(clrEmbossText);
+            } else
+                dc.SetTextColor(clrText);
+            ::DrawText(dc.GetSafeHdc(), lpsz, -1, &r, nFormat);
+        };
         CString sText = data.Text;
         RECT rcMeasure = {0, 0, 0, 0};
         ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcMeasure, DT_SINGLELINE | DT_CALCRECT);
@@ -115,26 +159,15 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
             rcLine.bottom = rcLine.top + hText;
         }
         if (bUseState)
-            DrawMenuText(dc, sText, rcLine, bEnabled, m_DSS_DISABLED_style, clrText);
-        else {
-            if (bRTL && !bEnabled) {
-                RECT r1 = rcLine;
-                ::OffsetRect(&r1, 1, 1);
-                dc.SetTextColor(data.CustomTextColor != (COLORREF)-1 ? data.CustomTextColor
-                                                                     : GetColor(COLOR_3DHILIGHT));
-                ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &r1, DT_SINGLELINE | DT_RIGHT | DT_RTLREADING);
-                clrText = GetColor(1020);
-            }
-            dc.SetTextColor(clrText);
-            ::DrawText(dc.GetSafeHdc(), sText, sText.GetLength(), &rcLine,
-                       DT_SINGLELINE | (bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT));
-        }
+            DrawMenuText(dc, sText, rcLine, bEnabled, pm.m_DSS_DISABLED_style, clrText);
+        else
+            drawPlain(sText, rcLine, DT_SINGLELINE | (bRTL ? (DT_RIGHT | DT_RTLREADING) : DT_LEFT));
         if (*data.DescriptionText != 0) {
             RECT rcDesc = rcText;
             rcDesc.top = rcLine.bottom;
-            HFONT hNormal = GetFont(FONT_NORMAL);
+            HFONT hNormal = pm.GetFont(CExtPaintManager::FONT_NORMAL);
             CScopedSelect fontDesc(dc, hNormal);
-            dc.SetTextColor(bEnabled ? clrText : GetColor(COLOR_3DSHADOW));
+            dc.SetTextColor(bEnabled ? clrText : pm.GetColor(COLOR_3DSHADOW));
             ::DrawText(dc.GetSafeHdc(), data.DescriptionText, -1, &rcDesc, DT_LEFT | DT_WORDBREAK);
         }
         if (*data.AccelText != 0) {
@@ -152,39 +185,70 @@ bool CExtPaintManager::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
                 r.left = r.right - w;
             }
             if (bUseState)
-                DrawMenuText(dc, data.AccelText, r, bEnabled, m_DSS_DISABLED_style, clrText);
-            else {
-                dc.SetTextColor(clrText);
-                ::DrawText(dc.GetSafeHdc(), data.AccelText, -1, &r, DT_SINGLELINE);
-            }
+                DrawMenuText(dc, data.AccelText, r, bEnabled, pm.m_DSS_DISABLED_style, clrText);
+            else
+                drawPlain(data.AccelText, r, DT_SINGLELINE | (bRTL ? DT_RTLREADING : 0));
         }
-        if (data.Has(MenuItemPaintData_t::POPUP)) {
+        if (data.Has(Data::POPUP)) {
             RECT rcBox = data.ItemRect;
             ::InflateRect(&rcBox, -3, -3);
             if (bRTL)
                 rcBox.right = rcBox.left + 16;
             else
                 rcBox.left = rcBox.right - 16;
-            if (data.Has2(MenuItemPaintData_t::LARGE_ARROW)) {
-                PaintMenuLargeArrow(*this, dc, rcBox, data.Has2(MenuItemPaintData_t::SPLIT),
-                                    GetColor(bSelected ? 1019 : 1018, data.Source, data.LParam));
+            COLORREF clrArrow = bEnabled ? clrText : pm.GetColor(1020);
+            if (bSplit && !data.Has2(Data::LARGE_ARROW)) {
+                if (bNative) {
+                    // The split line sits where the highlight of a tracked command part stops.
+                    int x = bRTL ? rcItem.left + 16 : rcItem.right - 16;
+                    if (!bSelected)
+                        pm.PaintSeparator(dc, RECT{x - 1, rcText.top, x + 1, rcText.bottom}, false, true, data.Source,
+                                          data.LParam);
+                    else
+                        clrArrow = ::GetSysColor(bSubTracked ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+                } else {
+                    int x = bRTL ? rcBox.right : rcBox.left;
+                    if (!bSelected)
+                        pm.PaintSeparator(dc, RECT{x - 1, rcText.top, x + 1, rcText.bottom}, false, true, data.Source,
+                                          data.LParam);
+                    else if (bSubTracked)
+                        clrArrow = pm.GetColor(1006, data.Source, data.LParam);
+                    else {
+                        // The command part is tracked: the arrow part is shown unmarked.
+                        clrArrow = pm.GetColor(1018, data.Source, data.LParam);
+                        RECT rcPart = data.ItemRect;
+                        if (bRTL)
+                            rcPart.right = x;
+                        else
+                            rcPart.left = x;
+                        HBRUSH hBrush = bRarely ? pm.GetHelperBrush(1) : NULL;
+                        if (hBrush != NULL)
+                            ::FillRect(dc.GetSafeHdc(), &rcPart, hBrush);
+                        else
+                            FillSolid(dc, rcPart, pm.GetColor(1000, data.Source, data.LParam));
+                    }
+                }
+            }
+            if (data.Has2(Data::LARGE_ARROW)) {
+                COLORREF clrLarge = bNative ? clrText : pm.GetColor(bSelected ? 1019 : 1018, data.Source, data.LParam);
+                PaintMenuLargeArrow(pm, dc, rcBox, bSplit, clrLarge);
             } else {
-                HFONT hGlyph = GetFont(FONT_GLYPH);
+                HFONT hGlyph = pm.GetFont(CExtPaintManager::FONT_GLYPH);
                 CScopedSelect fontGlyph(dc, hGlyph);
                 RECT r = rcBox;
                 if (bRTL)
                     r.right -= 2;
                 else
                     r.left += 2;
-                dc.SetTextColor(bEnabled ? clrText : GetColor(1020));
+                dc.SetTextColor(clrArrow);
                 ::DrawText(dc.GetSafeHdc(), bRTL ? _T("3") : _T("4"), 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             }
         }
         dc.SetTextColor(clrOldText);
         dc.SetBkMode(nOldMode);
     }
-    PaintMenuItemIcon(dc, data);
-    PaintMenuItemInPlaceArea(dc, data);
+    pm.PaintMenuItemIcon(dc, data);
+    pm.PaintMenuItemInPlaceArea(dc, data);
     return true;
 }
 

@@ -273,12 +273,15 @@ bool CExtPaintManagerNativeXP::PaintMenuSeparator(HWND hWnd, CDC& dc, const RECT
     return bOk;
 }
 
-// With visual styles the themed item first; the classic item otherwise.
+// With visual styles the themed item first, else the classic item in the native look;
+// without them the base item.
 bool CExtPaintManagerNativeXP::PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data)
 {
-    if (IsThemed() && PaintMenuItemThemed(SourceWindow(data.Source), dc, data))
+    if (!IsThemed())
+        return CExtPaintManager::PaintMenuItemFull(dc, data);
+    if (PaintMenuItemThemed(SourceWindow(data.Source), dc, data))
         return true;
-    return CExtPaintManager::PaintMenuItemFull(dc, data);
+    return PaintMenuItemClassic(*this, dc, data, true);
 }
 
 // With visual styles the themed separator first, else a line in the button

@@ -6,6 +6,10 @@
 // The radio dot, indeterminate mark or check mark of a menu item, centred in its icon box.
 void PaintMenuItemMark(CDC& dc, const RECT& rcBox, bool bRadio, bool bIndeterminate, COLORREF clr);
 
+// The base theme's item painter; bNative gives the native look's variant under visual
+// styles (no row fills, the platform's menu colours, text always drawn by state).
+bool PaintMenuItemClassic(CExtPaintManager& pm, CDC& dc, CExtPaintManager::MenuItemPaintData_t& data, bool bNative);
+
 // The large sub-menu arrow (with a leading bar for a split item) centred in its box.
 void PaintMenuLargeArrow(CExtPaintManager& pm, CDC& dc, const RECT& rcBox, bool bSplit, COLORREF clr);
 // The expand item's double chevron pointing down, centred in rcBox.

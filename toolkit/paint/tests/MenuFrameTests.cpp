@@ -176,3 +176,86 @@ TEST(MenuFrame, NativePopupBorderFromTheMenuClassOrAShadowFrame)
     EXPECT_EQ(c.At(58, 38), pm->GetColor(1009));
     EXPECT_EQ(c.At(4, 4), BK);
 }
+
+// A split item: the base theme marks the arrow part of a selected item only
+// when the sub-menu part is tracked (else it repaints it unmarked) and
+// separates it from the command part with a line when not selected.
+TEST(MenuFrame, BaseSplitItemMarksItsArrowPartOnlyWhenTheSubMenuIsTracked)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme, false);
+    CExtPaintManager* pm = Installed(RUNTIME_CLASS(CExtPaintManager));
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    const COLORREF clrFace = pm->GetColor(1000), clrMark = pm->GetColor(COLOR_HIGHLIGHT);
+    struct Case
+    {
+        bool selected, subTracked;
+        COLORREF command, arrowPart; // probes at x 50 and x 110, row 1
+    };
+    const Case cases[] = {
+        {true, true, clrMark, clrMark}, {true, false, clrMark, clrFace}, {false, false, clrFace, clrFace}};
+    for (const Case& cs : cases) {
+        CTestCanvas c(120, 22);
+        const RECT rc = {0, 0, 120, 22};
+        D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, cs.selected, false, false, false, true, false, false,
+            false, 0, NULL);
+        d.Flags2 |= D::SPLIT;
+        d.SplitFlags = cs.subTracked ? 1 : 0;
+        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        EXPECT_EQ(c.At(50, 1), cs.command) << cs.selected << cs.subTracked;
+        EXPECT_EQ(c.At(110, 1), cs.arrowPart) << cs.selected << cs.subTracked;
+        // The split line at the arrow box's leading edge (x 101) only when not selected.
+        bool bLine = false;
+        for (int x = 100; x <= 101; ++x)
+            for (int y = 6; y < 16; ++y)
+                bLine = bLine || c.At(x, y) != (x == 100 ? cs.command : cs.arrowPart);
+        EXPECT_EQ(bLine, !cs.selected) << cs.selected << cs.subTracked;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// The native look under visual styles, when the "MENU" class does not paint the
+// item: the classic item without row fills (the menu's own background shows),
+// a selection in the platform's highlight colour one pixel in from both ends,
+// stopping 16 pixels before the end for a split item whose command part is tracked.
+TEST(MenuFrame, NativeClassicItemUnderStylesLeavesTheRowToTheMenu)
+{
+    FakeThemes fake(g_PaintManager.m_UxTheme);
+    CExtPaintManager* pm = Installed(RUNTIME_CLASS(CExtPaintManagerNativeXP));
+    typedef CExtPaintManager::MenuItemPaintData_t D;
+    const COLORREF clrBack = RGB(1, 2, 3), clrMark = ::GetSysColor(COLOR_HIGHLIGHT);
+    struct Case
+    {
+        bool selected, rarely, split, subTracked;
+        COLORREF left, middle, arrowPart, right; // probes at x 0, 50, 110, 119 on row 0
+    };
+    const Case cases[] = {
+        {false, false, false, false, clrBack, clrBack, clrBack, clrBack},
+        {false, true, false, false, clrBack, clrBack, clrBack, clrBack},
+        {true, false, false, false, clrBack, clrMark, clrMark, clrBack},
+        {true, false, true, true, clrBack, clrMark, clrMark, clrBack},
+        {true, false, true, false, clrBack, clrMark, clrBack, clrBack},
+    };
+    for (const Case& cs : cases) {
+        CTestCanvas c(120, 22, clrBack);
+        const RECT rc = {0, 0, 120, 22};
+        D d(NULL, rc, rc, 20, _T("Recent"), _T(""), NULL, true, cs.selected, false, false, false, true, cs.rarely,
+            false, false, 0, NULL);
+        if (cs.split)
+            d.Flags2 |= D::SPLIT;
+        d.SplitFlags = cs.subTracked ? 1 : 0;
+        ASSERT_TRUE(pm->PaintMenuItemFull(c.dc(), d));
+        const int xs[4] = {0, 50, 110, 119};
+        const COLORREF want[4] = {cs.left, cs.middle, cs.arrowPart, cs.right};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.At(xs[i], 0), want[i]) << "x " << xs[i] << " selected " << cs.selected << " rarely "
+                                               << cs.rarely << " split " << cs.split << " sub " << cs.subTracked;
+        // The text in the platform's menu text colours.
+        const COLORREF clrText = ::GetSysColor(cs.selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        bool bText = false;
+        for (int y = 4; y < 18; ++y)
+            for (int x = 26; x < 70; ++x)
+                bText = bText || c.At(x, y) == clrText;
+        EXPECT_TRUE(bText) << "selected " << cs.selected;
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
