@@ -108,8 +108,7 @@ BOOL CVELKDialogBarDlg::OnInitDialog()
     m_wndErrorFrameSchalter.SubclassDlgItem(IDC_VELK_INFO_EF_SCHALTER, this);
     m_wndBuslastSchalter.LoadDisabledImage(IDB_VELK_BUSLAST_AUS, "PNG");
     m_wndErrorFrameSchalter.LoadDisabledImage(IDB_VELK_ERRORFRAMES_AUS, "PNG");
-    ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
-    ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN, IDB_VELK_ERRORFRAMES_AUS);
+    ShowSwitches();
     SetDlgItemText(IDC_VELK_INFO_EF_TEXT, CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
     SetDlgItemText(IDC_VELK_INFO_SPANNUNG_TEXT, CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
     ::SendDlgItemMessageA(m_hWnd, IDC_VELK_INFO_BUSLAST, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
@@ -218,19 +217,20 @@ void CVELKDialogBarDlg::UpdateFromDocument()
         int nTyp = pDaten->GetCanTyp();
         if (nTyp >= 1 && nTyp <= 4)
             strTyp = CStringEx(names[nTyp]);
-        m_bErrorFrameZaehlerAktiv = pDaten->IsErrorFrameZaehlerAktiv();
-        m_bBusauslastungAktiv = pDaten->IsBusauslastungAktiv();
-        ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN,
-                   IDB_VELK_ERRORFRAMES_AUS);
-        ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
     }
     SetDlgItemText(IDC_VELK_INFO_CANTYP, strTyp);
+    // The switches show the document's flags; their pictures are loaded again
+    // only when a flag changed (the dialog starts with both off).
+    UpdateMonitorButtons();
 }
 
-void CVELKDialogBarDlg::ShowSwitch(CStaticPlus& wndSchalter, BOOL bEin, UINT nIDEin, UINT nIDAus)
+void CVELKDialogBarDlg::ShowSwitches()
 {
-    if (wndSchalter.GetSafeHwnd() != NULL)
-        wndSchalter.LoadImage(bEin ? nIDEin : nIDAus, "PNG");
+    if (m_wndBuslastSchalter.GetSafeHwnd() != NULL)
+        m_wndBuslastSchalter.LoadImage(m_bBusauslastungAktiv ? IDB_VELK_BUSLAST_EIN : IDB_VELK_BUSLAST_AUS, "PNG");
+    if (m_wndErrorFrameSchalter.GetSafeHwnd() != NULL)
+        m_wndErrorFrameSchalter.LoadImage(
+            m_bErrorFrameZaehlerAktiv ? IDB_VELK_ERRORFRAMES_EIN : IDB_VELK_ERRORFRAMES_AUS, "PNG");
 }
 
 void CVELKDialogBarDlg::UpdateMonitorButtons()
@@ -239,15 +239,12 @@ void CVELKDialogBarDlg::UpdateMonitorButtons()
     CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
     if (pDaten == NULL)
         return;
-    if (pDaten->IsErrorFrameZaehlerAktiv() != m_bErrorFrameZaehlerAktiv) {
-        m_bErrorFrameZaehlerAktiv = pDaten->IsErrorFrameZaehlerAktiv();
-        ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN,
-                   IDB_VELK_ERRORFRAMES_AUS);
-    }
-    if (pDaten->IsBusauslastungAktiv() != m_bBusauslastungAktiv) {
-        m_bBusauslastungAktiv = pDaten->IsBusauslastungAktiv();
-        ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
-    }
+    if (pDaten->IsErrorFrameZaehlerAktiv() == m_bErrorFrameZaehlerAktiv
+        && pDaten->IsBusauslastungAktiv() == m_bBusauslastungAktiv)
+        return;
+    m_bErrorFrameZaehlerAktiv = pDaten->IsErrorFrameZaehlerAktiv();
+    m_bBusauslastungAktiv = pDaten->IsBusauslastungAktiv();
+    ShowSwitches();
 }
 
 LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
@@ -363,16 +360,14 @@ void CVELKDialogBarDlg::OnLButtonUp(UINT nFlags, CPoint point)
         if (HitControl(IDC_VELK_INFO_BUSLAST_SCHALTER, point)) {
             m_bBusauslastungAktiv = !m_bBusauslastungAktiv;
             pDaten->SetBusauslastungAktiv(m_bBusauslastungAktiv);
-            ShowSwitch(m_wndBuslastSchalter, m_bBusauslastungAktiv, IDB_VELK_BUSLAST_EIN, IDB_VELK_BUSLAST_AUS);
             bGeaendert = TRUE;
         } else if (HitControl(IDC_VELK_INFO_EF_SCHALTER, point)) {
             m_bErrorFrameZaehlerAktiv = !m_bErrorFrameZaehlerAktiv;
             pDaten->SetErrorFrameZaehlerAktiv(m_bErrorFrameZaehlerAktiv);
-            ShowSwitch(m_wndErrorFrameSchalter, m_bErrorFrameZaehlerAktiv, IDB_VELK_ERRORFRAMES_EIN,
-                       IDB_VELK_ERRORFRAMES_AUS);
             bGeaendert = TRUE;
         }
         if (bGeaendert) {
+            ShowSwitches();
             pDoc->UpdateAllViewsEx(NULL, 0, NULL, TRUE);
             pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
         }

@@ -55,7 +55,8 @@ protected:
     // bar itself); UpdateTool gives a field's tool a new text.
     void AddTools();
     void UpdateTool(UINT nID, LPCTSTR lpszText);
-    void ShowSwitch(CStaticPlus& wndSchalter, BOOL bEin, UINT nIDEin, UINT nIDAus);
+    // Both switches' pictures from the flags held here.
+    void ShowSwitches();
     static CString FormatErrorFrameTip(LPCTSTR lpszTotalA, LPCTSTR lpszTotalP, LPCTSTR lpszSecA, LPCTSTR lpszSecP);
 
     DECLARE_MESSAGE_MAP()

@@ -763,18 +763,26 @@ public:
     }
 };
 
+// A bar docked at the top (so the left dock bar is lower than the frame's
+// client area) and two bars in one column of the left dock bar; ids nId and
+// nId + 1. NULL when the docking failed.
+CExtDockBar* LeftColumnUnderATopBar(CDockFixture& f, CFixedBar& topBar, CRowBar& one, CLayoutProbeBar& two, UINT nId)
+{
+    if (!f.CreateBar(topBar, nId, _T("Oben")))
+        return NULL;
+    static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->DockControlBar(&topBar);
+    return DockInRow(f, one, two, nId + 1, 140, AFX_IDW_DOCKBAR_LEFT);
+}
+
 } // namespace
 
 TEST(Dock, AToolBarMovedAlongItsRowIsLaidOutInItsDockBarsOwnSize)
 {
     CDockFixture f(true);
-    // A bar at the top makes the left dock bar lower than the frame's client area.
     CFixedBar topBar;
-    ASSERT_TRUE(f.CreateBar(topBar, 4541, _T("Oben")));
-    static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->DockControlBar(&topBar);
     CRowBar one;
     CLayoutProbeBar two;
-    CExtDockBar* pLeft = DockInRow(f, one, two, 4542, 140, AFX_IDW_DOCKBAR_LEFT);
+    CExtDockBar* pLeft = LeftColumnUnderATopBar(f, topBar, one, two, 4541);
     ASSERT_TRUE(pLeft != NULL);
     ASSERT_TRUE(pLeft->m_arrBars.GetSize() == 4 && pLeft->FindBar(&two) == 2); // one column
     const CRect rcLeft = WndRect(*pLeft);
@@ -806,11 +814,9 @@ TEST(Dock, RefreshingADockBarMeasuresLockedThenLaysItsRowsOutInItsOwnSize)
 {
     CDockFixture f(true);
     CFixedBar topBar;
-    ASSERT_TRUE(f.CreateBar(topBar, 4546, _T("Oben")));
-    static_cast<CExtDockBar*>(f.frame.GetControlBar(AFX_IDW_DOCKBAR_TOP))->DockControlBar(&topBar);
     CRowBar one;
     CLayoutProbeBar two;
-    CExtDockBar* pLeft = DockInRow(f, one, two, 4547, 140, AFX_IDW_DOCKBAR_LEFT);
+    CExtDockBar* pLeft = LeftColumnUnderATopBar(f, topBar, one, two, 4546);
     ASSERT_TRUE(pLeft != NULL);
     f.Layout();
     const CRect rcLeft = WndRect(*pLeft);
