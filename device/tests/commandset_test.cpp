@@ -216,6 +216,39 @@ TEST_F(LinkTest, WrongReplyLengthIsRejectedAndNotCopied)
     EXPECT_EQ(0xEE, r[0]);
 }
 
+TEST_F(LinkTest, ReplyWithWrongFlagOrLengthIsRejectedAndNotTaken)
+{
+    // Well-framed replies to the debug-level read (code 0x0A, one byte
+    // expected); checksums summed by hand over code, flag and payload.
+    struct Case
+    {
+        const char* what;
+        std::vector<BYTE> reply;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"flag 0", Bytes({0x0D, 0x03, 0x01, 0x00, 0xFE, 0xFF, 0x0A, 0x00, 0x03}), false},       // 0x000A+0x0300+0x0003
+        {"flag 2", Bytes({0x0F, 0x05, 0x01, 0x00, 0xFE, 0xFF, 0x0A, 0x02, 0x03}), false},       // 0x020A+0x0302+0x0003
+        {"empty", Bytes({0x0B, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x0A, 0x01}), false},              // 0x010A+0x0001
+        {"two bytes", Bytes({0x14, 0x0A, 0x02, 0x00, 0xFD, 0xFF, 0x0A, 0x01, 0x03, 0x06}), false}, // +0x0603+0x0006
+        {"right", Bytes({0x0E, 0x04, 0x01, 0x00, 0xFE, 0xFF, 0x0A, 0x01, 0x03}), true},         // 0x010A+0x0301+0x0003
+    };
+    ASSERT_TRUE(link.VELKWriteDebugLevel(5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        tester.ClearLog();
+        CUsbEmuBus::Get()->QueueIn(&tester, 0x81, c.reply.data(), (DWORD)c.reply.size());
+        tester.InjectFault(EMU_FAULT_NO_REPLY, 1, VELK_CMD_READ_DEBUG_LEVEL);
+        EXPECT_EQ(c.ok, link.VELKReadDebugLevel() != FALSE);
+        // One exchange: the frame itself was sound, only its content is judged.
+        EXPECT_EQ(1u, tester.GetFrames().size());
+        EXPECT_EQ(c.ok ? "VELKReadDebugLevel ... OK\r\n" : "VELKReadDebugLevel ... Antwort fehlerhaft\r\n", log);
+        EXPECT_EQ(c.ok ? 3 : 5, link.GetDebugLevel());
+        EXPECT_EQ(0, CUsbEmuBus::Get()->GetQueuedIn(&tester, 0x81));
+    }
+}
+
 TEST_F(LinkTest, WriteMemoryCarriesAddressCountAndData)
 {
     const BYTE data[10] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9};

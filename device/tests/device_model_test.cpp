@@ -600,6 +600,84 @@ TEST_F(ModelTest, VersionCheckAndIndicator)
     }
 }
 
+// A start-up command that fails only logs: the tester stays open and the
+// later commands are still sent; a failed CAN-type read leaves every type
+// unsupported, a failed version read asks for both updates.
+TEST_F(ModelTest, FailedStartUpCommandsLeaveTheTesterOpen)
+{
+    struct
+    {
+        BYTE code;
+        int attempts;
+        bool typesKnown;
+        WORD versionFlags;
+    } cases[] = {
+        {0x0A, 5, true, 0},      {0x04, 5, true, 0}, {0x0D, 5, true, 0},
+        {0x0E, 1, false, 0},     {0x0C, 5, true, 0}, {0x07, 5, true, 0x3000},
+    };
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    for (auto& c : cases) {
+        SCOPED_TRACE((int)c.code);
+        CEmuTester tester(WithTraffic());
+        tester.InjectFault(EMU_FAULT_BAD_CHECKSUM, c.attempts, c.code);
+        afxtest::PumpPending();
+        g_Main.clear();
+        log.clear();
+        tester.Plug();
+        ASSERT_TRUE(model->IsConnected());
+        afxtest::PumpPending();
+        // The start-up commands without the status poll's.
+        std::vector<BYTE> codes, distinct;
+        for (auto& f : tester.GetFrames())
+            if (f[6] != 0x02)
+                codes.push_back(f[6]);
+        for (BYTE b : codes)
+            if (distinct.empty() || distinct.back() != b)
+                distinct.push_back(b);
+        EXPECT_EQ((std::vector<BYTE>{0x0A, 0x04, 0x0D, 0x0C, 0x0E, 0x07}), distinct);
+        EXPECT_EQ((size_t)(5 + c.attempts), codes.size());
+        EXPECT_NE(std::string::npos, log.find("Error code 0xE000100C: The request has been timed out.\r\n"));
+        for (int type = 1; type <= 4; type++)
+            EXPECT_EQ(c.typesKnown, model->IsCanTypSupported(type) != FALSE) << type;
+        EXPECT_EQ(c.versionFlags, model->GetErrorFlags() & 0x3000);
+        EXPECT_EQ(c.versionFlags != 0 ? 1 : 0, Count(WM_USER_OPENABOUTDLG));
+        EXPECT_EQ("Ondrafix  Serien-Nr.: 71301-00/12345", LastStatusText());
+        tester.Unplug();
+        EXPECT_FALSE(model->IsConnected());
+    }
+}
+
+// No pool block for a changed status: that tick posts nothing and the stored
+// status stays; a later tick with room posts the change.
+TEST_F(ModelTest, StatusChangeWaitsForAPoolBlock)
+{
+    CEmuTester tester(WithTraffic());
+    tester.Plug();
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    ASSERT_TRUE(model->IsConnected());
+    ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
+    model->OnStatusTimer();
+    afxtest::PumpPending();
+    const DWORD dwLimit = model->Pool().GetLimit();
+    tester.SetErrorBits(0x0001);
+    model->Pool().SetLimit(0);
+    g_Main.clear();
+    for (int i = 0; i < 3; i++)
+        model->OnStatusTimer();
+    afxtest::PumpPending();
+    EXPECT_EQ(0, Count(WM_USER_VELKSTATUSCHANGED));
+    EXPECT_FALSE(model->HasErrorFlags(0x0001));
+    EXPECT_EQ(0, model->Pool().GetBlocksOut());
+    model->Pool().SetLimit(dwLimit);
+    model->OnStatusTimer();
+    afxtest::PumpPending();
+    EXPECT_EQ(1, Count(WM_USER_VELKSTATUSCHANGED));
+    EXPECT_TRUE(model->HasErrorFlags(0x0001));
+    EXPECT_EQ(0, model->Pool().GetBlocksOut());
+    model.reset();
+    tester.Unplug();
+}
+
 // The CAN monitor's requests through the hidden window: send, cyclic add and
 // remove, configuration; the answers posted to the transmit frame and the pool.
 TEST_F(ModelTest, CanControllerRequestsReachTheTesterAndAnswerTheTransmitFrame)

@@ -348,6 +348,70 @@ TEST_F(ThreadTest, UnplugMidMeasurementEndsTheThreadAndLosesNoBlock)
     }
 }
 
+TEST_F(ThreadTest, UnplugDuringTheOtherMeasurementsKeepsWhatWasTaken)
+{
+    // One node waiting for a result that never comes, and a continuous online
+    // trigger after some logger blocks: pulling the tester ends the thread
+    // through its exit and keeps what the document already holds.
+    auto nodes = FuenfKnoten();
+    nodes[1].bKeinErgebnis = true;
+    NurQualitaet();
+    struct
+    {
+        VELK_MESSTHREAD kind;
+        const char* pszName;
+    } faelle[] = {{VELK_THREAD_EINTEILNEHMER, EIN}, {VELK_THREAD_LOGGER, LOGGER}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.pszName);
+        Oeffne(nodes, 200);
+        LeereLog();
+        s_Doc.clear();
+        s_View.clear();
+        const std::string p = std::string(f.pszName) + " ---> ";
+        if (f.kind == VELK_THREAD_EINTEILNEHMER) {
+            pModell->StartEinzelmessungEinTeilnehmer(3); // every active node in turn
+            ASSERT_TRUE(PumpUntil([&] {
+                auto z = Zeilen(f.pszName);
+                return Doc().size() == 1 && !z.empty() && z.back() == p + "STATE_WAIT_MEASUREMENT";
+            }));
+        } else {
+            pModell->StartDauermessungLogger(4);
+            ASSERT_TRUE(PumpUntil([&] { return Anzahl(Doc(), WM_USER_FROMMESSTHREAD_NEWM5AREADDATA) >= 2; }));
+        }
+        CMessObjektOnlinetrigger* o = AsOnlinetrigger(pDaten->GetTeilnehmerListe()->GetOnlineTriggerMessObjekt(4));
+        ASSERT_TRUE(o != NULL);
+        pTester->Unplug();
+        ASSERT_TRUE(PumpUntil([&] { return !pModell->IsConnected() && !Laeuft(f.kind); }));
+        Pumpe(50);
+        const size_t nGenommen = Doc().size();
+        const DWORD dwSlots = o->GetKanaele()->dwSlots;
+        auto zeilen = Zeilen(f.pszName);
+        ASSERT_GE(zeilen.size(), 2u);
+        EXPECT_EQ(p + "STATE_THREAD_EXIT", zeilen[zeilen.size() - 2]);
+        EXPECT_EQ(p + "Ende", zeilen.back());
+        EXPECT_EQ(1, Anzahl(View(), WM_USER_TOACTIVEVIEW_MESSUNGBEENDET));
+        EXPECT_EQ(0, pModell->Pool().GetBlocksOut());
+        EXPECT_EQ(0, pModell->GetRunMode());
+        if (f.kind == VELK_THREAD_EINTEILNEHMER) {
+            EXPECT_EQ(1u, nGenommen);
+            CMessObjektStoerabstand* s =
+                AsStoerabstand(pDaten->GetTeilnehmerListe()->GetTeilnehmer(0)->GetMessObjekt(3));
+            ASSERT_TRUE(s != NULL);
+            EXPECT_EQ(95, s->GetQualitaetswert());
+        } else {
+            EXPECT_GE(nGenommen, 2u);
+            EXPECT_TRUE(o->HasMessdaten());
+            EXPECT_GT(dwSlots, 0u);
+        }
+        // Nothing arrives later that could change what was kept.
+        Pumpe(300);
+        EXPECT_EQ(nGenommen, Doc().size());
+        EXPECT_EQ(dwSlots, o->GetKanaele()->dwSlots);
+        pTester.reset();
+        LeereLog();
+    }
+}
+
 TEST_F(ThreadTest, LoggerSingleRecordsUntilTheTriggerAndReadsTheCapture)
 {
     Oeffne(FuenfKnoten(), 300);
@@ -572,6 +636,103 @@ TEST_F(ThreadTest, AFailedPostReturnsTheBlockAndEndsTheThread)
         EXPECT_EQ(0, pModell->GetRunMode());
     }
     host.hDoc = hDoc;
+}
+
+TEST_F(ThreadTest, CommandAndPoolFailuresEndTheThreadThroughItsExit)
+{
+    // Each failure is logged after the state it happened in, the thread leaves
+    // through STATE_THREAD_EXIT (which sends the mode's stop command once more)
+    // and no block stays out.
+    struct FALL
+    {
+        VELK_MESSTHREAD kind;
+        const char* pszName;
+        const char* pszZustand; // the state line before the failure
+        const char* pszFehler;
+        BYTE faultCode;     // the command that fails (checksum faults); 0: the pool runs dry
+        int nFaults;        // the command's attempts
+        bool bKeinErgebnis; // the first node never gets its result
+        BYTE stopCode;
+        size_t nStops; // stop commands that reach the tester
+    };
+    const FALL faelle[] = {
+        {VELK_THREAD_ALLETEILNEHMER, ALLE, "STATE_READM3READDATA", "Error VELKReadM3", 0x1B, 5, false, 0x1A, 1},
+        {VELK_THREAD_ALLETEILNEHMER, ALLE, "STATE_STOP", "Error VELKStopM3", 0x1A, 5, false, 0x1A, 6},
+        {VELK_THREAD_ALLETEILNEHMER, ALLE, "STATE_TIMEOUT", "Error ThreadBufferPool.Get()", 0, 0, true, 0x1A, 1},
+        {VELK_THREAD_EINTEILNEHMER, EIN, "STATE_READM2READDATA", "Error VELKReadM2", 0x18, 2, false, 0x17, 1},
+        {VELK_THREAD_EINTEILNEHMER, EIN, "STATE_STOP", "Error VELKStopM2", 0x17, 5, false, 0x17, 6},
+        {VELK_THREAD_EINTEILNEHMER, EIN, "STATE_TIMEOUT", "Error ThreadBufferPool.Get()", 0, 0, true, 0x17, 1},
+        {VELK_THREAD_LOGGER, LOGGER, "STATE_READM5AREADDATA", "Error VELKReadM5A", 0x23, 5, false, 0x22, 1},
+        {VELK_THREAD_LOGGER, LOGGER, "STATE_READM5BREADDATA", "Error VELKReadM5B", 0x24, 5, false, 0x22, 1},
+        {VELK_THREAD_LOGGER, LOGGER, "STATE_READM5AREADDATA", "Error ThreadBufferPool.Get()", 0, 0, false, 0x22, 1},
+    };
+    pDaten->SetTimeout(1000);
+    NurQualitaet();
+    for (const FALL& f : faelle) {
+        SCOPED_TRACE(std::string(f.pszName) + " " + f.pszFehler);
+        auto nodes = FuenfKnoten();
+        nodes[0].bKeinErgebnis = f.bKeinErgebnis;
+        Oeffne(nodes, 200);
+        LeereLog();
+        s_Doc.clear();
+        s_View.clear();
+        const DWORD dwLimit = pModell->Pool().GetLimit();
+        if (f.faultCode != 0)
+            pTester->InjectFault(EMU_FAULT_BAD_CHECKSUM, f.nFaults, f.faultCode);
+        switch (f.kind) {
+            case VELK_THREAD_ALLETEILNEHMER: pModell->StartEinzelmessungAlleTeilnehmer(1); break;
+            case VELK_THREAD_EINTEILNEHMER: pModell->StartEinzelmessungEinTeilnehmer(3); break;
+            default: pModell->StartDauermessungLogger(4); break;
+        }
+        if (f.faultCode == 0) {
+            // The pool runs dry while the thread waits for the tester.
+            const std::string warten = std::string(f.pszName) + " ---> STATE_WAIT_MEASUREMENT\r\n";
+            ASSERT_TRUE(PumpUntil([&] { return Log().find(warten) != std::string::npos; }));
+            pModell->Pool().SetLimit(0);
+        } else if (f.faultCode == 0x24) {
+            pModell->StopMessungLogger(); // the next trigger brings the capture
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !Laeuft(f.kind); }));
+        pModell->Pool().SetLimit(dwLimit);
+        Pumpe(50);
+
+        const std::string p = std::string(f.pszName) + " ---> ";
+        auto zeilen = Zeilen(f.pszName);
+        ASSERT_GE(zeilen.size(), 4u);
+        EXPECT_EQ((std::vector<std::string>{p + f.pszZustand, p + f.pszFehler, p + "STATE_THREAD_EXIT", p + "Ende"}),
+                  std::vector<std::string>(zeilen.end() - 4, zeilen.end()));
+        EXPECT_EQ(f.nStops, Frames(f.stopCode).size());
+        // The failed read's block went back to the pool; nothing reached the
+        // document after the failure.
+        if (f.faultCode == 0x24)
+            EXPECT_EQ(0, Anzahl(Doc(), WM_USER_FROMMESSTHREAD_NEWM5BREADDATA));
+        else if (f.faultCode != 0 && f.faultCode != 0x1A && f.faultCode != 0x17)
+            EXPECT_TRUE(Doc().empty());
+        EXPECT_EQ(1, Anzahl(View(), WM_USER_TOACTIVEVIEW_MESSUNGBEENDET));
+        EXPECT_EQ(0, pModell->GetRunMode());
+        EXPECT_EQ(-1, pModell->GetMeasuredNodeIndex());
+        EXPECT_EQ(0, pModell->Pool().GetBlocksOut());
+        pTester->ClearFaults();
+        pTester.reset();
+        Pumpe(50);
+    }
+}
+
+TEST_F(ThreadTest, LoggerBlocksWithoutSamplesGoBackToThePool)
+{
+    Oeffne(FuenfKnoten(), 300);
+    NurQualitaet();
+    for (int i = 0; i < 200; i++)
+        pTester->OverrideReply(VELK_CMD_READ_M5A, Bytes(1018, 0)); // sample count 0
+    pModell->StartDauermessungLogger(4);
+    ASSERT_TRUE(PumpUntil([&] { return Frames(0x23).size() >= 3; }));
+    pModell->StopMessungLogger();
+    ASSERT_TRUE(PumpUntil([&] { return !Laeuft(VELK_THREAD_LOGGER); }));
+    Pumpe(50);
+    // Only the capture reached the document.
+    ASSERT_EQ(1u, Doc().size());
+    EXPECT_EQ(WM_USER_FROMMESSTHREAD_NEWM5BREADDATA, Doc()[0].nMsg);
+    EXPECT_EQ(0, pModell->Pool().GetBlocksOut());
 }
 
 TEST_F(ThreadTest, MeasuredProjectSavedAndReopenedShowsTheSameValues)

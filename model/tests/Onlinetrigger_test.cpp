@@ -190,3 +190,54 @@ TEST(Onlinetrigger, LongRecordingKeepsEveryTransition)
     EXPECT_EQ(o.GetFehlerdauer(0), 149999u);
     EXPECT_EQ(o.GetKanaele()->Kanal[1].daWechsel.GetSize(), 0);
 }
+
+TEST(Onlinetrigger, OlderSchemasAreConverted)
+{
+    const struct
+    {
+        const char* pszDatei;
+        int nSchema;
+    } faelle[] = {{"onlinetrigger_v3.txt", 3}, {"onlinetrigger_v2.txt", 2}};
+    SetzeDocDaten(NULL);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.pszDatei);
+        g_nKonvertiert = 0;
+        std::unique_ptr<CObject> pOb(Lade(LadeBytes(f.pszDatei), RUNTIME_CLASS(CMessObjektOnlinetrigger)));
+        CMessObjektOnlinetrigger* o = static_cast<CMessObjektOnlinetrigger*>(pOb.get());
+        ASSERT_NE(o, nullptr);
+        EXPECT_GT(g_nKonvertiert, 0);
+        EXPECT_EQ(o->GetID(), 2u);
+        EXPECT_TRUE(o->HasMessdaten());
+        EXPECT_EQ(o->GetKanaele()->Startzeit.wMillisekunden, 500);
+        EXPECT_EQ(o->GetStatus()->bFlankeFallend, 0x1C);
+        EXPECT_EQ(o->GetKanaele()->wAufloesung, 100);
+        EXPECT_EQ(o->GetKanaele()->dwSlots, 5u);
+        EXPECT_EQ(Liste(*o, 8), (std::vector<DWORD>{1, 3}));
+        EXPECT_EQ(Liste(*o, 9), f.nSchema >= 3 ? std::vector<DWORD>{2} : std::vector<DWORD>{});
+        const _STRUCT_TRIGGERKANAL& k0 = o->GetKanaele()->Kanal[0];
+        EXPECT_EQ(k0.bEingeschaltet, 1);
+        EXPECT_EQ(k0.bGetriggert, 1);
+        // Below schema 3 alarm and visible keep their initial values.
+        EXPECT_EQ(k0.bAlarm, f.nSchema >= 3 ? 1 : 0);
+        EXPECT_EQ(k0.bSichtbar, f.nSchema >= 3 ? 0 : 1);
+        EXPECT_EQ(k0.strGrenzwert, PUNKT);
+        EXPECT_EQ(k0.strAktuell, "A 0");
+        EXPECT_EQ(k0.strBest, "");
+        EXPECT_EQ(k0.strSchlechtest, "");
+        EXPECT_EQ(Liste(*o, 0), (std::vector<DWORD>{4}));
+        EXPECT_EQ(o->GetKanaele()->Kanal[4].strGrenzwert, " 60 %");
+        EXPECT_EQ(o->GetKanaele()->Kanal[4].strAktuell, " 61 %");
+        EXPECT_EQ(o->GetKanaele()->Kanal[5].bEingeschaltet, 0);
+        EXPECT_EQ(Liste(*o, 7), (std::vector<DWORD>{2, 5}));
+        EXPECT_FALSE(o->GetCANDaten().m_bValid);
+
+        // Stored again it is a schema-4 object that loads without the mark.
+        const std::vector<BYTE> neu = Speichere(o);
+        ASSERT_GT(neu.size(), 2u);
+        EXPECT_EQ(neu[2], 4);
+        g_nKonvertiert = 0;
+        std::unique_ptr<CObject> pNeu(Lade(neu, RUNTIME_CLASS(CMessObjektOnlinetrigger)));
+        EXPECT_EQ(g_nKonvertiert, 0);
+        EXPECT_EQ(Hex(Speichere(pNeu.get())), Hex(neu));
+    }
+}

@@ -220,6 +220,50 @@ TEST_F(ProjektDatei, NewerSchemaOfAnEmbeddedClassIsRefused)
     }
 }
 
+TEST_F(ProjektDatei, NewerSchemaOfAnyStoredClassIsRefusedNamingTheFile)
+{
+    // Every new-class record of the files (FF FF, WORD 4, WORD name length,
+    // the name) in turn carries schema 5.
+    const std::vector<std::string> erwartet = {
+        "CVELKDocDatenCAN",        "CVELKDocDatenCANopen",        "CVELKDocDatenDeviceNet",
+        "CVELKDocDatenJ1939",      "CMessungenListe",             "CTeilnehmerListe",
+        "CTeilnehmerCAN",          "CTeilnehmerCANopen",          "CTeilnehmerDeviceNet",
+        "CTeilnehmerJ1939",        "CTeilnehmerOnlineTriggerDummy", "CMessObjektAlle",
+        "CMessObjektQualitaetsfaktor", "CMessObjektStoerabstand", "CMessObjektOnlinetrigger",
+    };
+    std::vector<std::string> gesehen;
+    for (const char* pszDatei : {"can_v4.txt", "canopen_v4.txt", "devicenet_v4.txt", "j1939_v4.txt"}) {
+        const std::vector<BYTE> bytes = LadeBytes(pszDatei);
+        for (size_t i = 0; i + 7 < bytes.size(); i++) {
+            const size_t nLaenge = bytes[i + 4] | bytes[i + 5] << 8;
+            if (bytes[i] != 0xFF || bytes[i + 1] != 0xFF || bytes[i + 2] != 4 || bytes[i + 3] != 0
+                || bytes[i + 6] != 'C' || nLaenge < 8 || nLaenge > 40 || i + 6 + nLaenge > bytes.size())
+                continue;
+            const std::string strKlasse(bytes.begin() + i + 6, bytes.begin() + i + 6 + nLaenge);
+            if (std::find(erwartet.begin(), erwartet.end(), strKlasse) == erwartet.end())
+                continue;
+            SCOPED_TRACE(std::string(pszDatei) + " " + strKlasse);
+            gesehen.push_back(strKlasse);
+            std::vector<BYTE> neuer(bytes);
+            neuer[i + 2] = 5;
+            CString strPfad;
+            bool bFehler = false;
+            try {
+                delete LadeDatei(neuer, RUNTIME_CLASS(CVELKDocDaten), &strPfad);
+            } catch (CArchiveException* e) {
+                bFehler = e->m_cause == CArchiveException::badSchema;
+                EXPECT_EQ(e->m_strFileName.CompareNoCase(strPfad), 0) << (LPCTSTR)e->m_strFileName;
+                e->Delete();
+            } catch (CException* e) {
+                e->Delete();
+            }
+            EXPECT_TRUE(bFehler);
+        }
+    }
+    for (const std::string& strKlasse : erwartet)
+        EXPECT_NE(std::find(gesehen.begin(), gesehen.end(), strKlasse), gesehen.end()) << strKlasse;
+}
+
 TEST_F(ProjektDatei, EveryTruncationGivesAnArchiveError)
 {
     const std::vector<BYTE> bytes = LadeBytes("j1939_v4.txt");
