@@ -1001,3 +1001,30 @@ TEST_F(TrayTest, RealClicksOnTheTrayIconsOpenTheTestersMenuAtThePointer)
     }
     ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
 }
+
+// "Handbuch" from the menu looks for the manual in the program's own folder.
+TEST_F(TrayTest, ManualFromTheMenuIsLookedForInTheProgramFolder)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9501"), 1);
+    CRecordingTray& tray = StartTray();
+    std::string text;
+    CWindowDriver box("#32770", [&](HWND hBox) {
+        char sz[1024] = "";
+        HWND hChild = NULL;
+        while ((hChild = ::FindWindowExA(hBox, hChild, "Static", NULL)) != NULL) {
+            ::GetWindowTextA(hChild, sz, sizeof(sz));
+            if (strlen(sz) > text.size())
+                text = sz;
+        }
+        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    });
+    {
+        CWindowDriver menu("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'h', 0); });
+        ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
+        EXPECT_TRUE(menu.Acted());
+    }
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return box.Done(); }, 20000));
+    EXPECT_TRUE(box.Acted());
+    EXPECT_NE(text.find("die Datei \"VELK-Handbuch.pdf\" unter\n\"" + ExeFolder() + "\"\nbefindet"), std::string::npos)
+        << text;
+}
