@@ -200,7 +200,7 @@ CUsbIoBuffer::~CUsbIoBuffer()
 /////////////////////////////////////////////////////////////////////////////
 // CUsbIo
 
-CUsbIo::CUsbIo() : m_hDevice(NULL), m_pszDetailPath(NULL), m_wApiVersion(0)
+CUsbIo::CUsbIo() : m_hDevice(NULL), m_pszDetailPath(NULL), m_wApiVersion(0), m_dwDriverFlags(0)
 {
     memset(&m_Overlapped, 0, sizeof(m_Overlapped));
     ::InitializeCriticalSection(&m_cs);
@@ -250,7 +250,22 @@ DWORD CUsbIo::QueryInterfaceDetail(int nNumber, void* list, const GUID* pGuid)
     return 0;
 }
 
+// The main program checks the driver interface only when asked and then takes
+// minor versions above 0x30; the tray companion always checks and takes 0x30 too.
+const int kMinApiMinor = 0x31;
+const int kMinApiMinorTray = 0x30;
+
 DWORD CUsbIo::Open(int nNumber, void* list, const GUID* pGuid, BOOL bCheckApi)
+{
+    return OpenNumber(nNumber, list, pGuid, bCheckApi ? kMinApiMinor : -1);
+}
+
+DWORD CUsbIo::OpenDevice(int nNumber, void* list, const GUID* pGuid)
+{
+    return OpenNumber(nNumber, list, pGuid, kMinApiMinorTray);
+}
+
+DWORD CUsbIo::OpenNumber(int nNumber, void* list, const GUID* pGuid, int nMinApiMinor)
 {
     if (m_hDevice != NULL)
         return USBIO_ERR_DEVICE_ALREADY_OPENED;
@@ -258,14 +273,19 @@ DWORD CUsbIo::Open(int nNumber, void* list, const GUID* pGuid, BOOL bCheckApi)
         DWORD dwStatus = QueryInterfaceDetail(nNumber, list, pGuid);
         if (dwStatus != 0)
             return dwStatus;
-        return OpenPath(m_pszDetailPath, bCheckApi);
+        return OpenChecked(m_pszDetailPath, nMinApiMinor);
     }
     char szPath[64];
     snprintf(szPath, sizeof(szPath), "\\\\.\\USBIO_Device%d", nNumber);
-    return OpenPath(szPath, bCheckApi);
+    return OpenChecked(szPath, nMinApiMinor);
 }
 
 DWORD CUsbIo::OpenPath(LPCSTR pszPath, BOOL bCheckApi)
+{
+    return OpenChecked(pszPath, bCheckApi ? kMinApiMinor : -1);
+}
+
+DWORD CUsbIo::OpenChecked(LPCSTR pszPath, int nMinApiMinor)
 {
     if (m_hDevice != NULL)
         return USBIO_ERR_DEVICE_ALREADY_OPENED;
@@ -284,7 +304,10 @@ DWORD CUsbIo::OpenPath(LPCSTR pszPath, BOOL bCheckApi)
     DWORD dwStatus = GetDriverInfo(info);
     if (dwStatus == 0) {
         memcpy(&m_wApiVersion, info, 2);
-        if (bCheckApi && (HIBYTE(m_wApiVersion) != 2 || LOBYTE(m_wApiVersion) <= 0x30))
+        DWORD dwFlags;
+        memcpy(&dwFlags, info + 8, 4);
+        m_dwDriverFlags = dwFlags & 0x130;
+        if (nMinApiMinor >= 0 && (HIBYTE(m_wApiVersion) != 2 || LOBYTE(m_wApiVersion) < nMinApiMinor))
             dwStatus = USBIO_ERR_VERSION_MISMATCH;
     }
     if (dwStatus != 0)
@@ -341,6 +364,17 @@ DWORD CUsbIo::GetDescriptor(void* pBuffer, DWORD& dwSize, DWORD dwRecipient, BYT
     DWORD dwStatus = SendIoControl(IOCTL_USBIO_GET_DESCRIPTOR, req, sizeof(req), pBuffer, dwSize, &dwReturned);
     dwSize = dwStatus == 0 ? dwReturned : 0;
     return dwStatus;
+}
+
+DWORD CUsbIo::ReadDeviceDescriptor(BYTE* pDescriptor18)
+{
+    DWORD dwSize = 18;
+    return GetDescriptor(pDescriptor18, dwSize, USBIO_RECIPIENT_DEVICE, 1, 0, 0);
+}
+
+DWORD CUsbIo::ReadStringDescriptor(void* pBuffer, DWORD& dwCount, BYTE index, WORD language)
+{
+    return GetDescriptor(pBuffer, dwCount, USBIO_RECIPIENT_DEVICE, 3, index, language);
 }
 
 DWORD CUsbIo::SetConfiguration(DWORD dwMaxTransferSize)

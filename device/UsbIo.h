@@ -76,6 +76,22 @@ public:
     DWORD Open(int nNumber, void* list, const GUID* pGuid, BOOL bCheckApi = TRUE);
     DWORD OpenPath(LPCSTR pszPath, BOOL bCheckApi = TRUE);
     void Close();
+
+    // The same operations under the names the tray companion uses; its open
+    // always checks the driver interface (2, minor 0x30 and above).
+    static void* BuildDeviceList(const GUID* pGuid) { return BuildInterfaceList(pGuid); }
+    static void FreeDeviceList(void* list) { FreeInterfaceList(list); }
+    DWORD QueryDeviceDetails(int nNumber, void* list, const GUID* pGuid)
+    {
+        return QueryInterfaceDetail(nNumber, list, pGuid);
+    }
+    DWORD OpenDevice(int nNumber, void* list, const GUID* pGuid);
+    void CloseDevice() { Close(); }
+    // The 18-byte device descriptor.
+    DWORD ReadDeviceDescriptor(BYTE* pDescriptor18);
+    // A string descriptor; dwCount goes in as the output length and comes
+    // back as the bytes returned.
+    DWORD ReadStringDescriptor(void* pBuffer, DWORD& dwCount, BYTE index, WORD language);
     BOOL IsOpen() const { return m_hDevice != NULL; }
     HANDLE GetHandle() const { return m_hDevice; }
 
@@ -95,6 +111,8 @@ public:
     DWORD GetDeviceInfo(BYTE* pInfo16);
     DWORD GetDriverInfo(BYTE* pInfo12);
     WORD GetApiVersion() const { return m_wApiVersion; }
+    // Bits 4, 5 and 8 of the driver information's flag word, kept at the open.
+    DWORD GetDriverFlags() const { return m_dwDriverFlags; }
 
     // Error text of a driver or platform code: "Error code 0x%08X: %s".
     static LPCSTR GetErrorText(LPSTR pszBuffer, DWORD dwLength, DWORD dwCode);
@@ -107,8 +125,14 @@ protected:
     CRITICAL_SECTION m_cs;
     char* m_pszDetailPath;
     WORD m_wApiVersion;
+    DWORD m_dwDriverFlags;
 
 private:
+    // The path of interface nNumber of the list, or of "\\.\USBIO_Device%d" without a list.
+    DWORD OpenNumber(int nNumber, void* list, const GUID* pGuid, int nMinApiMinor);
+    // nMinApiMinor: lowest minor version of driver interface 2 taken; -1 takes any.
+    DWORD OpenChecked(LPCSTR pszPath, int nMinApiMinor);
+
     CUsbIo(const CUsbIo&) = delete;
     CUsbIo& operator=(const CUsbIo&) = delete;
 };

@@ -218,8 +218,8 @@ void CMenuEx::MeasureItem(HWND hWnd, LPMEASUREITEMSTRUCT lpMIS)
     if (pItem == NULL)
         return;
     NONCLIENTMETRICSA ncm = {};
-    ncm.cbSize = sizeof(ncm);
-    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    ncm.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth); // 340: the layout every system takes
+    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, ncm.cbSize, &ncm, 0);
     HFONT hFont = ::CreateFontIndirectA(&ncm.lfMenuFont);
     HDC hDC = ::GetDC(hWnd);
     HGDIOBJ hOldFont = ::SelectObject(hDC, hFont);
@@ -354,13 +354,13 @@ void CMenuEx::PaintSideStrip(CDC* pDC, int nMenuHeight)
     // (cutting height 0) it is the bitmap's last row, so that the strip never
     // repeats a row from outside the bitmap.
     int nRepeat = std::min(nUpper, h - 1);
-    // Upper part first, then the stretch, then the fixed lower part, so that
-    // in a popup lower than the bitmap the lower part still shows whole.
-    ::BitBlt(hDC, 0, 0, w, nUpper, hMem, 0, 0, SRCCOPY);
-    for (int i = 0; i < nMenuHeight - h; i++)
-        ::BitBlt(hDC, 0, nBottom - nCut - i, w, 1, hMem, 0, nRepeat, SRCCOPY);
+    // Lower part, stretch, upper part: in a popup lower than the bitmap the
+    // upper part covers the lower one.
     if (nCut > 0)
         ::BitBlt(hDC, 0, nBottom - nCut, w, nCut, hMem, 0, nUpper, SRCCOPY);
+    for (int i = 0; i < nMenuHeight - h; i++)
+        ::BitBlt(hDC, 0, nBottom - nCut - i, w, 1, hMem, 0, nRepeat, SRCCOPY);
+    ::BitBlt(hDC, 0, 0, w, nUpper, hMem, 0, 0, SRCCOPY);
     ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
 }
@@ -404,7 +404,7 @@ void CMenuEx::CreateRadioDotBitmap()
         int first = widths[r] == 4 ? t : t + 1;
         WORD word = 0xFFFF;
         for (int b = first; b < first + widths[r]; b++)
-            word &= (WORD) ~(0x8000 >> b);
+            word &= (WORD) ~(1u << b); // bit 15 is the leftmost pixel
         BYTE* p = bits + row * n * 2;
         p[0] = HIBYTE(word);
         p[1] = LOBYTE(word);

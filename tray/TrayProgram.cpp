@@ -67,18 +67,6 @@ BOOL IsHeldByOthers(CUsbIo& io)
     return dwHandles >= 2;
 }
 
-// Opens interface nSlot of the list; the tray program takes driver
-// interface 2 with any minor version from 0x30 on.
-DWORD OpenTester(CUsbIo& io, int nSlot, void* list)
-{
-    DWORD st = io.Open(nSlot, list, &USBIO_IID_VELK, FALSE);
-    if (st == 0 && (HIBYTE(io.GetApiVersion()) != 2 || LOBYTE(io.GetApiVersion()) < 0x30)) {
-        io.Close();
-        st = USBIO_ERR_VERSION_MISMATCH;
-    }
-    return st;
-}
-
 } // namespace
 
 BOOL TrayParseOpenCommand(LPCSTR pszCommand, CString& strProgram, CString& strCommandLine)
@@ -165,7 +153,7 @@ void CTrayProgram::Shutdown()
         m_bBackendNotify = FALSE;
     }
     if (m_hDeviceList != NULL)
-        CUsbIo::FreeInterfaceList(m_hDeviceList);
+        CUsbIo::FreeDeviceList(m_hDeviceList);
     m_hDeviceList = NULL;
 }
 
@@ -285,31 +273,32 @@ void CTrayProgram::ScanDevices()
 {
     ClearDeviceTable();
     if (m_hDeviceList != NULL)
-        CUsbIo::FreeInterfaceList(m_hDeviceList);
-    m_hDeviceList = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+        CUsbIo::FreeDeviceList(m_hDeviceList);
+    m_hDeviceList = CUsbIo::BuildDeviceList(&USBIO_IID_VELK);
     if (m_hDeviceList != NULL) {
         for (int k = 0; k < MAX_DEVICES; k++) {
-            CUsbIo probe;
-            if (probe.QueryInterfaceDetail(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
+            CUsbIo io;
+            if (io.QueryDeviceDetails(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
                 break; // no more interfaces
-            // A tester that cannot be opened gets no icon; the others still do.
-            ReadDevice(k, m_hDeviceList);
+            // A tester that cannot be opened (another driver interface, say)
+            // gets no icon, but does not hide the testers after it.
+            if (io.OpenDevice(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
+                continue;
+            ::Sleep(200);
+            ReadDevice(k, io);
+            io.CloseDevice();
         }
     }
     RemoveTrayIcons();
     AddTrayIcons();
 }
 
-BOOL CTrayProgram::ReadDevice(int k, void* list)
+BOOL CTrayProgram::ReadDevice(int k, CUsbIo& io)
 {
-    CUsbIo io;
-    if (OpenTester(io, k, list) != 0)
-        return FALSE;
     TRAYDEVICE& dev = m_Devices[k];
     dev.nIndex = k;
     BYTE desc[18] = {};
-    DWORD dwSize = sizeof(desc);
-    if (io.GetDescriptor(desc, dwSize, 0, 1, 0, 0) != 0 || dwSize < sizeof(desc) || MAKEWORD(desc[8], desc[9]) != 0x1209
+    if (io.ReadDeviceDescriptor(desc) != 0 || MAKEWORD(desc[8], desc[9]) != 0x1209
         || MAKEWORD(desc[10], desc[11]) != 0x0007) {
         ClearDeviceSlot((BYTE)k);
         return FALSE;
@@ -322,8 +311,8 @@ BOOL CTrayProgram::ReadDevice(int k, void* list)
     } strings[2] = {{desc[15], IDS_TRAY_NAME_PREFIX, dev.szName}, {desc[16], IDS_TRAY_SERIAL_PREFIX, dev.szSerial}};
     for (auto& s : strings) {
         WCHAR text[257] = {}; // 514 bytes: the header and up to 127 characters with room for the end
-        DWORD n = 256;
-        if (io.GetDescriptor(text, n, 0, 3, s.index, 0) != 0) {
+        DWORD dwCount = 256;
+        if (io.ReadStringDescriptor(text, dwCount, s.index, 0) != 0) {
             ClearDeviceSlot((BYTE)k);
             return FALSE;
         }
@@ -389,10 +378,10 @@ void CTrayProgram::RefreshDeviceStates()
         if (dev.nIndex == -1 || m_Icons[k].hWnd == NULL)
             continue;
         CUsbIo io;
-        if (OpenTester(io, k, m_hDeviceList) != 0)
+        if (io.OpenDevice(k, m_hDeviceList, &USBIO_IID_VELK) != 0)
             continue; // unplugged: its notification rebuilds the table
         BOOL bInUse = IsHeldByOthers(io);
-        io.Close();
+        io.CloseDevice();
         if (bInUse == dev.bInUse)
             continue;
         dev.bInUse = bInUse;

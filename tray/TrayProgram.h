@@ -8,6 +8,8 @@
 
 #include <shellapi.h>
 
+class CUsbIo;
+
 // One slot of the device table.
 struct TRAYDEVICE
 {
@@ -71,7 +73,8 @@ protected:
 
 private:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-    BOOL ReadDevice(int nSlot, void* list);
+    // Name, serial number and state of the open tester at slot nSlot.
+    BOOL ReadDevice(int nSlot, CUsbIo& io);
     HICON LoadStateIcon(BOOL bInUse);
     void FillTip(int nSlot);
 

@@ -76,6 +76,90 @@ TEST_F(EmuBusTest, DriverApiVersionCheck)
     }
 }
 
+// The tray companion's names: its open always checks the driver interface
+// and takes minor version 0x30 as well; the descriptors as the driver gives them.
+TEST_F(EmuBusTest, TrayOpenAndDescriptorReads)
+{
+    struct Case
+    {
+        WORD api;
+        DWORD result;
+    };
+    const Case cases[] = {{0x0230, 0}, {0x0231, 0}, {0x022F, 0xE000101C}, {0x0330, 0xE000101C}, {0x0130, 0xE000101C}};
+    for (const Case& c : cases) {
+        EMU_TESTER_CONFIG cfg;
+        cfg.wApiVersion = c.api;
+        CEmuTester t(cfg);
+        t.Plug();
+        void* list = CUsbIo::BuildDeviceList(&USBIO_IID_VELK);
+        ASSERT_NE(nullptr, list);
+        CUsbIo io;
+        EXPECT_EQ(c.result, io.OpenDevice(0, list, &USBIO_IID_VELK)) << std::hex << c.api;
+        EXPECT_EQ(c.result == 0 ? 1 : 0, CUsbEmuBus::Get()->GetOpenHandleCount(&t)) << std::hex << c.api;
+        io.CloseDevice();
+        EXPECT_FALSE(io.IsOpen());
+        EXPECT_EQ(0, CUsbEmuBus::Get()->GetOpenHandleCount(&t));
+        CUsbIo::FreeDeviceList(list);
+    }
+
+    EMU_TESTER_CONFIG cfg;
+    cfg.strSerial = "71301-00/77";
+    CEmuTester t(cfg);
+    t.Plug();
+    void* list = CUsbIo::BuildDeviceList(&USBIO_IID_VELK);
+    CUsbIo io;
+    EXPECT_EQ(0xE0001105u, io.QueryDeviceDetails(0, NULL, &USBIO_IID_VELK));
+    EXPECT_EQ(0xE0001105u, io.QueryDeviceDetails(0, list, NULL));
+    EXPECT_EQ(0xE0001104u, io.QueryDeviceDetails(1, list, &USBIO_IID_VELK));
+    ASSERT_EQ(0u, io.QueryDeviceDetails(0, list, &USBIO_IID_VELK));
+    EXPECT_NE(nullptr, strstr(io.GetDevicePath(), "velkemu"));
+    BYTE desc[18];
+    EXPECT_EQ(0xE0001102u, io.ReadDeviceDescriptor(desc)); // not open
+    ASSERT_EQ(0u, io.OpenDevice(0, list, &USBIO_IID_VELK));
+    EXPECT_EQ(0xE0001107u, io.OpenDevice(0, list, &USBIO_IID_VELK));
+    ASSERT_EQ(0u, io.ReadDeviceDescriptor(desc));
+    // bLength 18, type 1, vendor 0x1209, product 0x0007, string indexes 1, 2, 3
+    const BYTE head[] = {18, 1}, ids[] = {0x09, 0x12, 0x07, 0x00}, strings[] = {1, 2, 3};
+    EXPECT_EQ(0, memcmp(desc, head, 2));
+    EXPECT_EQ(0, memcmp(desc + 8, ids, 4));
+    EXPECT_EQ(0, memcmp(desc + 14, strings, 3));
+    // The serial number: 2 header bytes and 11 UTF-16 characters.
+    BYTE str[514] = {};
+    DWORD dwCount = 256;
+    ASSERT_EQ(0u, io.ReadStringDescriptor(str, dwCount, desc[16], 0));
+    EXPECT_EQ(24u, dwCount);
+    const BYTE serial[] = {24,  3, '7', 0, '1', 0, '3', 0, '0', 0, '1', 0,
+                           '-', 0, '0', 0, '0', 0, '/', 0, '7', 0, '7', 0};
+    EXPECT_EQ(0, memcmp(str, serial, sizeof(serial)));
+    dwCount = 256;
+    EXPECT_NE(0u, io.ReadStringDescriptor(str, dwCount, 9, 0)); // no such string
+    io.CloseDevice();
+    CUsbIo::FreeDeviceList(list);
+    CUsbIo::FreeDeviceList(NULL);
+}
+
+// Bits 4, 5 and 8 of the driver's flag word are kept with the open handle.
+TEST_F(EmuBusTest, OpenKeepsThreeDriverFlags)
+{
+    struct CFlagTester : CEmuTester
+    {
+        DWORD dwFlags = 0;
+        DWORD GetDriverFlags() override { return dwFlags; }
+    };
+    const DWORD cases[][2] = {{0, 0}, {0xFFFFFFFF, 0x130}, {0x10, 0x10}, {0x20, 0x20}, {0x100, 0x100}, {0xECF, 0}};
+    for (const auto& c : cases) {
+        CFlagTester t;
+        t.dwFlags = c[0];
+        t.Plug();
+        void* list = CUsbIo::BuildDeviceList(&USBIO_IID_VELK);
+        CUsbIo io;
+        EXPECT_EQ(0u, io.GetDriverFlags());
+        ASSERT_EQ(0u, io.OpenDevice(0, list, &USBIO_IID_VELK));
+        EXPECT_EQ(c[1], io.GetDriverFlags()) << std::hex << c[0];
+        CUsbIo::FreeDeviceList(list);
+    }
+}
+
 TEST_F(EmuBusTest, HandleCountCountsEveryOpenHandle)
 {
     CEmuTester t;

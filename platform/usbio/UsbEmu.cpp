@@ -522,10 +522,11 @@ BOOL CUsbEmuBus::IoControl(HANDLE h, DWORD dwCode, const void* pIn, DWORD dwInSi
                 return Finish(pOv, 0xE0001002, 0);
             memset(out, 0, USBIO_DRIVER_INFO_SIZE);
             WORD api = d.pDevice->GetApiVersion(), drv = 0x0100;
-            DWORD build = 1;
+            DWORD build = 1, flags = d.pDevice->GetDriverFlags();
             memcpy(out, &api, 2);
             memcpy(out + 2, &drv, 2);
             memcpy(out + 4, &build, 4);
+            memcpy(out + 8, &flags, 4);
             return Finish(pOv, 0, USBIO_DRIVER_INFO_SIZE);
         }
         case IOCTL_USBIO_BIND_PIPE: {

@@ -28,6 +28,8 @@ public:
     virtual WORD GetMaxPacketSize(BYTE endpoint) = 0;
     // Driver API version reported for this device (high byte major, low byte minor).
     virtual WORD GetApiVersion() = 0;
+    // Flag word of the driver information.
+    virtual DWORD GetDriverFlags() { return 0; }
     // One bulk OUT write on an endpoint (a zero-length packet has dwLen 0).
     // The result is the write's status.
     virtual DWORD BulkOut(BYTE endpoint, const BYTE* pData, DWORD dwLen) = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/DibCanvas.h"
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -128,7 +130,7 @@ TEST(MenuEx, SideStripRepeatsTheRowAboveTheFixedLowerPart)
     EXPECT_EQ(c.At(0, 150), RGB(1, 2, 3));
 }
 
-TEST(MenuEx, StripShowsTheWholeLowerPartAndNeverRowsOutsideTheBitmap)
+TEST(MenuEx, StripNeverShowsRowsOutsideTheBitmapAndItsUpperPartComesLast)
 {
     struct
     {
@@ -137,8 +139,10 @@ TEST(MenuEx, StripShowsTheWholeLowerPartAndNeverRowsOutsideTheBitmap)
     } cases[] = {
         // Without lower part the bitmap's last row is repeated.
         {50, 0, 80, [](int y) { return y < 50 ? y : 49; }},
-        // A popup lower than the bitmap: the lower part stays whole, the upper one is cut.
-        {100, 30, 60, [](int y) { return y < 29 ? y : y + 41; }},
+        // A popup lower than the bitmap: the upper part, drawn last, covers the lower one.
+        {100, 30, 60, [](int y) { return y; }},
+        // A short upper part: below it the lower part, its top rows cut off.
+        {100, 80, 60, [](int y) { return y < 20 ? y : y + 41; }},
     };
     for (const auto& t : cases) {
         CTestMenu menu;
@@ -218,21 +222,29 @@ TEST(MenuEx, CheckedBackgroundMixesFaceAndHighlight)
     EXPECT_EQ(GetBValue(c), GetBValue(f) + (GetBValue(h) - GetBValue(f)) / 2);
 }
 
-TEST(MenuEx, RadioDotIsAFiveRowDot)
+TEST(MenuEx, RadioDotIsAFiveRowDotAtItsPlace)
 {
     CMenuEx menu;
     ASSERT_TRUE(menu.LoadMenu(kTestMenu, NULL));
     DWORD dwCheck = ::GetMenuCheckMarkDimensions();
     int w = LOWORD(dwCheck), h = HIWORD(dwCheck);
+    ASSERT_LE(w, 16); // one word per row
     Canvas c(w, h, RGB(255, 255, 255));
     menu.DrawRadioDot(CDC::FromHandle(c.hDC), 0, 0);
-    std::vector<int> widths;
-    for (int y = 0; y < h; y++) {
-        int n = 0;
-        for (int x = 0; x < w; x++)
-            n += c.At(x, y) == RGB(0, 0, 0);
-        if (n > 0)
-            widths.push_back(n);
+    // The 4-pixel run covers bits t to t + 3 of the row's word, bit 15 the
+    // leftmost pixel: columns 12 - t to 15 - t.
+    int t = std::min((w - 4) / 2 + 16 - w, 12);
+    std::vector<std::string> rows, expected(h, std::string(w, '.'));
+    for (int r = 0; r < 5; r++) {
+        int nFirst = r == 0 || r == 4 ? 13 - t : 12 - t, nCount = r == 0 || r == 4 ? 2 : 4;
+        for (int x = nFirst; x < nFirst + nCount; x++)
+            expected[(h - 6) / 2 + r][x] = '#';
     }
-    EXPECT_EQ(widths, (std::vector<int>{2, 4, 4, 4, 2}));
+    for (int y = 0; y < h; y++) {
+        std::string row;
+        for (int x = 0; x < w; x++)
+            row += c.At(x, y) == RGB(0, 0, 0) ? '#' : '.';
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows, expected) << w << " x " << h;
 }

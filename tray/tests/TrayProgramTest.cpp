@@ -10,6 +10,7 @@
 #include "platform/usbio/UsbEmuRemote.h"
 
 #include <dbt.h>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -179,6 +180,8 @@ public:
         ::WaitForSingleObject(m_hThread, 20000);
         ::CloseHandle(m_hThread);
     }
+    // Whether the thread has ended, without waiting.
+    bool Done() const { return ::WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0; }
     // Whether it found the window and acted; waits until it has done.
     bool Acted() const
     {
@@ -879,4 +882,149 @@ TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
         calls += std::to_string(tray.m_Calls[i].dwMessage) + ":" + std::to_string(tray.m_Calls[i].uID) + " ";
     for (size_t i = 0; i < tray.m_ShellResults.size(); i++)
         EXPECT_TRUE(tray.m_ShellResults[i]) << "call " << i << " of " << calls;
+}
+
+namespace {
+
+// The real pointer moved through the display, from any thread; waits until it has arrived.
+void PointerTo(POINT pt)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.dx = (LONG)((pt.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN));
+    in.mi.dy = (LONG)((pt.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN));
+    ::SendInput(1, &in, sizeof(in));
+    for (int i = 0; i < 200; i++) {
+        POINT now;
+        if (::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y)
+            break;
+        ::Sleep(5);
+    }
+}
+
+void PointerButton(DWORD dwFlags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = dwFlags;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// The icon windows of the notification area on this display (Wine's
+// stand-alone tray: one child window per icon), from left to right.
+std::vector<HWND> TrayIconWindows()
+{
+    std::vector<HWND> icons;
+    HWND hTray = NULL;
+    while ((hTray = ::FindWindowExA(NULL, hTray, "__winex11_standalone_tray", NULL)) != NULL) {
+        if (!::IsWindowVisible(hTray))
+            continue;
+        HWND hIcon = NULL;
+        while ((hIcon = ::FindWindowExA(hTray, hIcon, "__winex11_tray_icon", NULL)) != NULL)
+            if (::IsWindowVisible(hIcon))
+                icons.push_back(hIcon);
+    }
+    std::sort(icons.begin(), icons.end(), [](HWND a, HWND b) {
+        RECT ra, rb;
+        ::GetWindowRect(a, &ra);
+        ::GetWindowRect(b, &rb);
+        return ra.left < rb.left;
+    });
+    return icons;
+}
+
+} // namespace
+
+// Real clicks with either button on the icons in the notification area: the
+// menu opens at the pointer with the clicked tester's name and serial number
+// first, and a click on those lines chooses nothing.
+TEST_F(TrayTest, RealClicksOnTheTrayIconsOpenTheTestersMenuAtThePointer)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9401;71301-00/9402"), 2);
+    CRecordingTray& tray = StartTray(true);
+    std::vector<HWND> icons;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (icons = TrayIconWindows()).size() == 2; }))
+        << "the notification area shows " << icons.size() << " icons";
+    HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
+
+    struct
+    {
+        int nIcon;
+        DWORD dwDown, dwUp;
+        const char* pszSerial;
+    } cases[] = {
+        {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, "71301-00/9401"},
+        {1, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, "71301-00/9402"},
+        {1, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, "71301-00/9402"},
+    };
+    for (const auto& c : cases) {
+        RECT rcIcon;
+        ::GetWindowRect(icons[c.nIcon], &rcIcon);
+        POINT pt = {(rcIcon.left + rcIcon.right) / 2, (rcIcon.top + rcIcon.bottom) / 2};
+        std::string strName, strSerial;
+        RECT rcMenu = {};
+        bool bOpenAfterClick = false;
+        CWindowDriver driver("#32768", [&](HWND hMenuWnd) {
+            ::GetWindowRect(hMenuWnd, &rcMenu);
+            MENUEXITEM* pName = CMenuEx::GetItemRecord(hPopup, 0);
+            MENUEXITEM* pSerial = CMenuEx::GetItemRecord(hPopup, 1);
+            strName = pName != nullptr ? (LPCSTR)pName->strText : "";
+            strSerial = pSerial != nullptr ? (LPCSTR)pSerial->strText : "";
+            // A click on the name line: nothing is chosen, the menu stays.
+            RECT rcItem;
+            ::GetMenuItemRect(NULL, hPopup, 0, &rcItem);
+            PointerTo({(rcItem.left + rcItem.right) / 2, (rcItem.top + rcItem.bottom) / 2});
+            PointerButton(MOUSEEVENTF_LEFTDOWN);
+            PointerButton(MOUSEEVENTF_LEFTUP);
+            ::Sleep(300);
+            bOpenAfterClick = ::IsWindowVisible(hMenuWnd) != FALSE;
+            PostKey(hMenuWnd, VK_ESCAPE);
+        });
+        PointerTo(pt);
+        size_t nCalls = tray.m_Calls.size();
+        PointerButton(c.dwDown);
+        PointerButton(c.dwUp);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return driver.Done(); }, 20000));
+        EXPECT_TRUE(driver.Acted()) << "no menu after a click on icon " << c.nIcon;
+        EXPECT_EQ(strName, "Name: Ondrafix");
+        EXPECT_EQ(strSerial, Serial(c.pszSerial));
+        // At the pointer: a corner of the menu lies there (the menu opens
+        // above and to the left where the screen ends).
+        EXPECT_TRUE(rcMenu.left == pt.x || rcMenu.right == pt.x) << rcMenu.left << "-" << rcMenu.right << " " << pt.x;
+        EXPECT_TRUE(rcMenu.top == pt.y || rcMenu.bottom == pt.y) << rcMenu.top << "-" << rcMenu.bottom << " " << pt.y;
+        // Nothing was chosen: the menu stayed until Escape; the icons stay as they were.
+        EXPECT_TRUE(bOpenAfterClick);
+        afxtest::PumpFor(100);
+        EXPECT_EQ(tray.m_Calls.size(), nCalls);
+        EXPECT_EQ(tray.Shown().size(), 2u);
+    }
+    ::SendMessageA(tray.GetWindow(), WM_CLOSE, 0, 0);
+}
+
+// "Handbuch" from the menu looks for the manual in the program's own folder.
+TEST_F(TrayTest, ManualFromTheMenuIsLookedForInTheProgramFolder)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/9501"), 1);
+    CRecordingTray& tray = StartTray();
+    std::string text;
+    CWindowDriver box("#32770", [&](HWND hBox) {
+        char sz[1024] = "";
+        HWND hChild = NULL;
+        while ((hChild = ::FindWindowExA(hBox, hChild, "Static", NULL)) != NULL) {
+            ::GetWindowTextA(hChild, sz, sizeof(sz));
+            if (strlen(sz) > text.size())
+                text = sz;
+        }
+        ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    });
+    {
+        CWindowDriver menu("#32768", [](HWND hMenuWnd) { ::PostMessageA(hMenuWnd, WM_CHAR, 'h', 0); });
+        ::SendMessageA(tray.GetWindow(), CTrayProgram::GetTrayMessage(), 1, WM_RBUTTONDOWN);
+        EXPECT_TRUE(menu.Acted());
+    }
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return box.Done(); }, 20000));
+    EXPECT_TRUE(box.Acted());
+    EXPECT_NE(text.find("die Datei \"VELK-Handbuch.pdf\" unter\n\"" + ExeFolder() + "\"\nbefindet"), std::string::npos)
+        << text;
 }
