@@ -212,6 +212,16 @@ void CExtBarNcAreaButton::NcDrawDefault(CDC& dc, int nGlyph)
     pPM->PaintNcAreaButton(dc, m_rc, bHover, bPushed, this, data);
 }
 
+// The options button's menu paints the button into its joined area.
+static bool PaintNcButtonIntoMenu(LPARAM lParam, CDC& dc, const CExtPopupBaseWnd& popup, const RECT& rcOwner, int)
+{
+    CExtBarNcAreaButton* pButton = (CExtBarNcAreaButton*)lParam;
+    if (pButton == NULL)
+        return false;
+    pButton->PaintIntoDC(dc, const_cast<CExtPopupBaseWnd*>(&popup), rcOwner);
+    return true;
+}
+
 void CExtBarNcAreaButton::PaintIntoDC(CDC& dc, CWnd* pWnd, const RECT& rc)
 {
     if (::IsRectEmpty(&rc) || m_rc.IsRectEmpty())
@@ -347,7 +357,8 @@ bool CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint point)
     rcBtn.InflateRect(1, 1);
     if (pBar->IsFocusChangeAllowed(pFrame->m_hWnd))
         pFrame->SetFocus();
-    BOOL bTracked = pPopup->TrackPopupMenu(0x824, rcBtn.CenterPoint().x, rcBtn.CenterPoint().y, &rcBtn);
+    BOOL bTracked = pPopup->TrackPopupMenu(0x824, rcBtn.CenterPoint().x, rcBtn.CenterPoint().y, &rcBtn, this,
+                                           PaintNcButtonIntoMenu, NULL, true);
     if (::IsWindow(hWnd))
         pBar->OnNcAreaButtonTrackFinished(this, point, pBar);
     return bTracked != FALSE;

@@ -330,6 +330,9 @@ public:
                                       COLORREF clr3);
     static COLORREF AdjustColorHLS(COLORREF clr, double dHue, double dLightness, double dSaturation);
     static int GetDisplayBitsPerPixel();
+    // For tests only: a value above 0 stands in for the display's colour depth
+    // (the shared test display cannot change its depth).
+    static int g_nTestBitsPerPixel;
     static void GetDesktopMonitorAreas(MonitorInfo_t& info);
     static void GetMonitorAreasFromPoint(MonitorInfo_t& info, POINT pt);
     static void GetMonitorAreasFromRect(MonitorInfo_t& info, const RECT& rc);

@@ -88,6 +88,7 @@ public:
     virtual void PaintMenuItemGutterLine(CDC& dc, MenuItemPaintData_t& data, const RECT& rcIconColumn,
                                          const RECT& rcRest) override;
     // The scroll arrow buttons (ExtPaintManagerMenuButtons.cpp).
+    virtual bool IsMenuCombinedWithExcludeArea(CObject* pHelper = NULL) override;
     virtual void PaintMenuScrollArrowButton(CDC& dc, bool bHover, bool bPressed, bool bSecondArrow, const RECT& rc,
                                             CObject* pHelper, LPARAM lParam = 0) override;
 

@@ -302,3 +302,22 @@ void CExtPaintManagerOffice2007_Impl::PaintDockingCaptionText(CDC& dc, BarCaptio
     dc.SetTextColor(clrOld);
     dc.SetBkMode(nOldMode);
 }
+
+// Menus join the button that opened them only when they come from the bars:
+// a tool bar, a bar's caption button, a bar button, a floating frame or a
+// popup menu (always in high contrast).
+bool CExtPaintManagerOffice2007_Impl::IsMenuCombinedWithExcludeArea(CObject* pHelper)
+{
+    if (IsHighContrast())
+        return true;
+    if (pHelper == NULL)
+        return false;
+    IExtPaintBar* pBar = ExtPaintGetBar(pHelper);
+    if (pBar != NULL && pBar->PaintBar_IsToolBar())
+        return true;
+    if (dynamic_cast<IExtPaintNcButton*>(pHelper) != NULL || ExtPaintGetBarButton(pHelper) != NULL
+        || ExtPaintGetPopupMenu(pHelper) != NULL)
+        return true;
+    CRuntimeClass* pMiniFrame = CRuntimeClass::FromName("CExtMiniDockFrameWnd");
+    return pMiniFrame != NULL && pHelper->IsKindOf(pMiniFrame);
+}

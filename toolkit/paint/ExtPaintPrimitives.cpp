@@ -310,8 +310,12 @@ COLORREF CExtPaintManager::AdjustColorHLS(COLORREF clr, double dHue, double dLig
     return HLS_Adjust(clr, dHue, dLightness, dSaturation);
 }
 
+int CExtPaintManager::g_nTestBitsPerPixel = 0;
+
 int CExtPaintManager::GetDisplayBitsPerPixel()
 {
+    if (g_nTestBitsPerPixel > 0)
+        return g_nTestBitsPerPixel;
     HDC hDC = ::GetDC(NULL);
     if (hDC == NULL)
         return 32;

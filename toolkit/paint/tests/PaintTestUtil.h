@@ -287,3 +287,46 @@ struct FakeMenuWindow
         ::DestroyWindow(hWnd);
     }
 };
+
+// A control bar and a bar button as the themes see them.
+class CFakeBar : public CWnd, public IExtPaintBar
+{
+public:
+    int kind = PB_TOOL_BAR;
+    bool transparent = false;
+    HWND dockSite = NULL, dockBar = NULL;
+    bool floating = false, horz = true;
+    BYTE options = 0;
+    DWORD style = CBRS_ALIGN_TOP;
+    bool rowsAnswer = false;
+    std::vector<RECT> rows;
+
+    int PaintBar_GetKind() const override { return kind; }
+    bool PaintBar_IsTransparent() const override { return transparent; }
+    HWND PaintBar_GetDockSite() const override { return dockSite; }
+    HWND PaintBar_GetDockBar() const override { return dockBar; }
+    bool PaintBar_IsFloating() const override { return floating; }
+    bool PaintBar_IsDockedHorizontally() const override { return !floating && dockBar != NULL && horz; }
+    bool PaintBar_IsDockedVertically() const override { return !floating && dockBar != NULL && !horz; }
+    BYTE PaintBar_GetOptions() const override { return options; }
+    DWORD PaintBar_GetBarStyle() const override { return style; }
+    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr) override
+    {
+        if (!rowsAnswer)
+            return false;
+        for (const RECT& r : rows)
+            arr.Add(r);
+        return true;
+    }
+};
+
+class CFakeButton : public CObject, public IExtPaintBarButton
+{
+public:
+    CWnd* bar = NULL;
+    RECT rect = {0, 0, 0, 0};
+    bool noFrame = false;
+    CWnd* PaintButton_GetBar() const override { return bar; }
+    RECT PaintButton_GetRect() const override { return rect; }
+    bool PaintButton_HasNoFrame() const override { return noFrame; }
+};

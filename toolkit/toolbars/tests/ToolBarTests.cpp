@@ -16,6 +16,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
@@ -1290,31 +1291,36 @@ struct ToolkitDockFixture : Fixture
     }
 };
 
-TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
+// Floats the second bar and clicks its caption's options button with the
+// real pointer; the button, or null when it cannot be reached.
+CExtBarNcAreaButton* ClickOptionsOfFloatingBar(ToolkitDockFixture& f)
 {
-    ToolkitDockFixture f;
-    ASSERT_TRUE(f.m_bReady);
     CRect rcFrame;
     f.frame.GetWindowRect(&rcFrame);
     f.frame.FloatControlBar(&f.bar2, CPoint(rcFrame.left + 80, rcFrame.bottom - 120));
     PumpFrame(&f.frame, 50);
-    ASSERT_TRUE(f.bar2.IsFloating());
     CExtBarNcAreaButton* pOptions = NULL;
     for (int i = 0; i < f.bar2.GetNcAreaButtonCount(); ++i)
         if (f.bar2.GetNcAreaButton(i)->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonMenu)))
             pOptions = f.bar2.GetNcAreaButton(i);
-    ASSERT_TRUE(pOptions != NULL);
     CWnd* pMini = f.bar2.GetParentFrame();
-    ASSERT_TRUE(pMini != NULL);
+    if (!f.bar2.IsFloating() || pOptions == NULL || DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pMini) == NULL)
+        return NULL;
     pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
     // The caption and its buttons are laid out as the floating frame paints.
-    bool bVisible = PumpFrameUntil(&f.frame, [pOptions] { return pOptions->OnQueryVisibility(); });
-    ASSERT_TRUE(DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pMini) != NULL);
-    ASSERT_TRUE(bVisible);
+    if (!PumpFrameUntil(&f.frame, [pOptions] { return pOptions->OnQueryVisibility(); }))
+        return NULL;
     CRect rcMini;
     pMini->GetWindowRect(&rcMini);
-    CPoint pt = pOptions->GetRect().CenterPoint() + rcMini.TopLeft();
-    f.ClickAt(pt, pMini->m_hWnd);
+    f.ClickAt(pOptions->GetRect().CenterPoint() + rcMini.TopLeft(), pMini->m_hWnd);
+    return pOptions;
+}
+
+TEST(ToolBar, TheOptionsButtonOfAFloatingBarListsTheFrameBars)
+{
+    ToolkitDockFixture f;
+    ASSERT_TRUE(f.m_bReady);
+    ASSERT_TRUE(ClickOptionsOfFloatingBar(f) != NULL);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
     CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
     ASSERT_TRUE(pMenu != NULL);
@@ -2055,7 +2061,7 @@ void SaveShot(CWnd* pFrame, const char* pszName)
 } // namespace
 
 // Clicked with the real pointer, a button's menu is joined to its button in
-// the XP and Office 2003 looks; the chevron's menu only in XP.
+// the XP, Office 2003 and Office 2007/2010 looks; the chevron's menu only in XP.
 TEST(JoinedMenu, ButtonMenusJoinTheirButtonTheChevronsOnlyInXp)
 {
     ParkPointerAfter park;
@@ -2070,7 +2076,9 @@ TEST(JoinedMenu, ButtonMenusJoinTheirButtonTheChevronsOnlyInXp)
     };
     const Case cases[] = {{RUNTIME_CLASS(CExtPaintManager), false},
                           {RUNTIME_CLASS(CExtPaintManagerXP), true},
-                          {RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes), false}};
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes), false},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), false},
+                          {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Black), false}};
     for (const Case& cs : cases) {
         CExtPaintManager* pm = (CExtPaintManager*)cs.pClass->CreateObject();
         g_PaintManager.InstallPaintManager(pm);
@@ -2223,4 +2231,61 @@ TEST(JoinedMenu, Office2003BorderOfButtonAndChevronMenus)
     CExtPopupMenuWnd::CancelMenuTracking();
     PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
     ::DestroyMenu(hMenu);
+}
+
+// The options menu of a floating bar's caption, opened with the real
+// pointer, is joined to its button, which paints itself into the joined area,
+// in every look that joins menus; in Office 2007/2010 because the menu comes
+// from a bar's caption button. The Office 2007 look draws the Office 2003
+// family's joined border: the area in the menu colour inside a frame.
+TEST(JoinedMenu, FloatingBarsOptionsMenuJoinsItsButton)
+{
+    ParkPointerAfter park;
+    const struct
+    {
+        CRuntimeClass* pClass;
+        bool joins;
+        const char* shot;
+    } cases[] = {{RUNTIME_CLASS(CExtPaintManager), false, NULL},
+                 {RUNTIME_CLASS(CExtPaintManagerXP), true, NULL},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2003NoThemes), true, "joined_options_2003"},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), true, "joined_options_2007"}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.pClass->m_lpszClassName);
+        ToolkitDockFixture f;
+        ASSERT_TRUE(f.m_bReady);
+        CExtPaintManager* pm = (CExtPaintManager*)cs.pClass->CreateObject();
+        g_PaintManager.InstallPaintManager(pm);
+        CExtBarNcAreaButton* pOptions = ClickOptionsOfFloatingBar(f);
+        ASSERT_TRUE(pOptions != NULL);
+        CExtPopupMenuWnd* pMenu = ShownMenu(&f.frame);
+        ASSERT_TRUE(pMenu != NULL);
+        ASSERT_EQ(pMenu->IsCombined(), cs.joins);
+        if (cs.joins) {
+            EXPECT_EQ(pMenu->GetCombinedAreaOwner(), (CObject*)pOptions);
+            EXPECT_FALSE(pMenu->PaintMenu_IsDefaultCombinedAreaPainter());
+            if (cs.shot != NULL)
+                SaveShot(&f.frame, cs.shot);
+            // The joined area on screen, inside its frame, in the area's fill.
+            const CRect rcArea = pMenu->m_rcExclude;
+            afxtest::DibCanvas screen(rcArea.Width(), rcArea.Height(), RGB(1, 2, 3));
+            HDC hScreen = ::GetDC(NULL);
+            ::BitBlt(screen.hDC, 0, 0, rcArea.Width(), rcArea.Height(), hScreen, rcArea.left, rcArea.top, SRCCOPY);
+            ::ReleaseDC(NULL, hScreen);
+            const COLORREF clrFill = screen.At(rcArea.Width() - 2, rcArea.Height() / 2);
+            if (!pm->IsHighContrast() && CExtPaintManager::GetDisplayBitsPerPixel() > 8
+                && pm->IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2003))) {
+                // Not the plain look: the menu's own painter shows the button.
+                EXPECT_EQ(clrFill, pm->GetColor(2001));
+                afxtest::DibCanvas c(60, 40, RGB(1, 2, 3));
+                const RECT a = {10, 5, 40, 25}, m = {0, 25, 60, 40};
+                pm->PaintJoinedMenuBorder(*CDC::FromHandle(c.hDC), a, m, 1, pMenu);
+                EXPECT_EQ(c.At(25, 15), pm->GetColor(2001));
+                EXPECT_EQ(c.At(10, 15), pm->GetColor(2008));
+            }
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
