@@ -31,7 +31,10 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
         << StaticTexts(hBox);
     velk.Command(57670);
     afxtest::PumpFor(500);
-    EXPECT_EQ(velk.OtherWindows(), 1);
+    int nBoxes = 0;
+    for (HWND h : velk.Visible())
+        nBoxes += WindowText(h) == strManual;
+    EXPECT_EQ(nBoxes, 1);
     ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
 

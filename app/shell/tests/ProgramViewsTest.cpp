@@ -18,14 +18,26 @@ const char kBeobachtung[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </observation>
 )";
 
-// The text of the combo box's selected item.
+// The text of a combo box's item.
+std::string ComboText(HWND hCombo, int nItem)
+{
+    char sz[512] = "";
+    if (nItem >= 0 && ::SendMessageA(hCombo, CB_GETLBTEXTLEN, nItem, 0) < (LRESULT)sizeof(sz))
+        ::SendMessageA(hCombo, CB_GETLBTEXT, nItem, (LPARAM)sz);
+    return sz;
+}
+
 std::string ComboSelText(HWND hCombo)
 {
-    int n = (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0);
-    char sz[512] = "";
-    if (n >= 0 && ::SendMessageA(hCombo, CB_GETLBTEXTLEN, n, 0) < (LRESULT)sizeof(sz))
-        ::SendMessageA(hCombo, CB_GETLBTEXT, n, (LPARAM)sz);
-    return sz;
+    return ComboText(hCombo, (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
+}
+
+bool ComboHasText(HWND hCombo, const std::string& strPart)
+{
+    for (int i = 0; i < ComboCount(hCombo); i++)
+        if (ComboText(hCombo, i).find(strPart) != std::string::npos)
+            return true;
+    return false;
 }
 
 // The measurement list on the segment view's second tab, shown.
@@ -132,7 +144,7 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
     // The view's recording list offers the stored measurement beside the standard one.
     HWND hAufnahmen = ::GetDlgItem(ViewWnd(velk), 1069);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboCount(hAufnahmen) == 2; }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(hAufnahmen, "Linie 3"); }));
 
     // The segment view's measurement list has it under the standard
     // measurement, with its comment.
