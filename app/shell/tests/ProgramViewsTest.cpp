@@ -18,12 +18,15 @@ const char kBeobachtung[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </observation>
 )";
 
-// The text of a combo box's item.
+// The text of a combo box's item (the owner-drawn boxes keep their texts
+// as wide strings: asked for wide, then turned into the program's code page).
 std::string ComboText(HWND hCombo, int nItem)
 {
+    WCHAR wsz[512] = L"";
+    if (nItem >= 0 && ::SendMessageW(hCombo, CB_GETLBTEXTLEN, nItem, 0) < 512)
+        ::SendMessageW(hCombo, CB_GETLBTEXT, nItem, (LPARAM)wsz);
     char sz[512] = "";
-    if (nItem >= 0 && ::SendMessageA(hCombo, CB_GETLBTEXTLEN, nItem, 0) < (LRESULT)sizeof(sz))
-        ::SendMessageA(hCombo, CB_GETLBTEXT, nItem, (LPARAM)sz);
+    ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
     return sz;
 }
 
@@ -144,7 +147,12 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
     // The view's recording list offers the stored measurement beside the standard one.
     HWND hAufnahmen = ::GetDlgItem(ViewWnd(velk), 1069);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(hAufnahmen, "Linie 3"); }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(hAufnahmen, "Linie 3"); })) << [&] {
+        std::string s = std::to_string(ComboCount(hAufnahmen)) + ":";
+        for (int i = 0; i < ComboCount(hAufnahmen); i++)
+            s += " [" + ComboText(hAufnahmen, i) + "]";
+        return s;
+    }();
 
     // The segment view's measurement list has it under the standard
     // measurement, with its comment.
@@ -166,9 +174,9 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     afxtest::PumpFor(200);
     PressKey(VK_RETURN);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; }));
-    hAufnahmen = ::GetDlgItem(ViewWnd(velk), 1069);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboSelText(hAufnahmen).find("Linie 3") != std::string::npos; }))
-        << ComboSelText(hAufnahmen);
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        return ComboSelText(::GetDlgItem(ViewWnd(velk), 1069)).find("Linie 3") != std::string::npos;
+    })) << ComboSelText(::GetDlgItem(ViewWnd(velk), 1069));
 
     // Deleting it from the list asks first; after "yes" the row is gone.
     hListe = ShowMeasurementList(velk);
