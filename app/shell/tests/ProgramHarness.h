@@ -609,8 +609,9 @@ inline void PressKey(WORD vk)
     ::SendInput(2, in, sizeof(INPUT));
 }
 
-// A real click at the centre of a window's client rectangle part.
-inline void ClickAt(HWND hWnd, const RECT& rcClient)
+// A real click (of the right button when bRight) at the centre of a
+// window's client rectangle part.
+inline void ClickAt(HWND hWnd, const RECT& rcClient, bool bRight = false)
 {
     POINT pt = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
     ::ClientToScreen(hWnd, &pt);
@@ -624,11 +625,72 @@ inline void ClickAt(HWND hWnd, const RECT& rcClient)
     afxtest::PumpFor(200);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    in[0].mi.dwFlags = bRight ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = bRight ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     ::SendInput(1, &in[0], sizeof(INPUT));
     afxtest::PumpFor(100);
     ::SendInput(1, &in[1], sizeof(INPUT));
+}
+
+// The rectangle a control of the program gives for an item (TB_GETRECT,
+// TCM_GETITEMRECT, LVM_GETITEMRECT with LVIR_BOUNDS), read like any control
+// of another process: through memory in that process. Empty on failure.
+inline RECT ItemRect(CVelkProcess& velk, HWND hCtrl, UINT nMsg, WPARAM nItem)
+{
+    RECT rc = {LVIR_BOUNDS, 0, 0, 0};
+    void* pRemote = ::VirtualAllocEx(velk.m_pi.hProcess, NULL, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    if (pRemote == NULL)
+        return RECT{};
+    DWORD_PTR r = 0;
+    if (!::WriteProcessMemory(velk.m_pi.hProcess, pRemote, &rc, sizeof(rc), NULL)
+        || !::SendMessageTimeoutA(hCtrl, nMsg, nItem, (LPARAM)pRemote, SMTO_ABORTIFHUNG, 5000, &r) || r == 0
+        || !::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &rc, sizeof(rc), NULL))
+        rc = RECT{};
+    ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
+    return rc;
+}
+
+// The text of a list view cell of the program.
+inline std::string ListText(CVelkProcess& velk, HWND hList, int nRow, int nColumn)
+{
+    struct Remote
+    {
+        LVITEMA item;
+        char sz[260];
+    };
+    auto* pRemote =
+        static_cast<Remote*>(::VirtualAllocEx(velk.m_pi.hProcess, NULL, sizeof(Remote), MEM_COMMIT, PAGE_READWRITE));
+    if (pRemote == NULL)
+        return "<no memory>";
+    Remote local = {};
+    local.item.mask = LVIF_TEXT;
+    local.item.iSubItem = nColumn;
+    local.item.pszText = pRemote->sz;
+    local.item.cchTextMax = sizeof(local.sz);
+    DWORD_PTR r = 0;
+    if (!::WriteProcessMemory(velk.m_pi.hProcess, pRemote, &local, sizeof(local), NULL)
+        || !::SendMessageTimeoutA(hList, LVM_GETITEMTEXTA, nRow, (LPARAM)&pRemote->item, SMTO_ABORTIFHUNG, 5000, &r)
+        || !::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &local, sizeof(local), NULL))
+        local.sz[0] = 0;
+    ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
+    return local.sz;
+}
+
+inline void WriteText(const std::string& strPath, const std::string& strText)
+{
+    std::ofstream f(strPath, std::ios::binary);
+    f << strText;
+}
+
+// Removes a stored answer of the do-not-ask-again boxes, so the box asks.
+inline void ForgetAnswer(const char* pszName)
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\DoNotAskAgainMessageBox";
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+        ::RegDeleteValueA(hKey, pszName);
+        ::RegCloseKey(hKey);
+    }
 }
 
 inline bool BringToFront(CVelkProcess& velk)

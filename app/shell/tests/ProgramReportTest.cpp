@@ -111,8 +111,32 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     EXPECT_EQ(WindowText(::GetDlgItem(hSheet, IDOK)), Lang() == "en" ? "Export CSV file" : "CSV-Datei exportieren");
     EXPECT_NE(::GetDlgItem(hSheet, 1296), nullptr);
     SaveShot(NULL, "export");
+
+    // The CSV page with the segment overview ticked; OK asks for the file and
+    // writes it: the measurement's lines, then the segment's.
+    HWND hPage = SelectPage(hSheet, 0);
+    ASSERT_NE(hPage, nullptr);
+    ::SendMessageA(::GetDlgItem(hPage, 1057), BM_SETCHECK, BST_CHECKED, 0);
+    const std::string strCsv = TempPath("velk-export.csv");
+    ::DeleteFileA(strCsv.c_str());
+    ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ConfirmFileDialog(velk, strCsv));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    const std::vector<unsigned char> csv = ReadFile(strCsv);
+    const std::string strText(csv.begin(), csv.end());
+    EXPECT_NE(strText.find(Lang() == "en" ? "Measuring point:;" : "Messort:;"), std::string::npos) << strText;
+    EXPECT_NE(strText.find(Lang() == "en" ? "\r\nCAN type:;CAN\r\n" : "\r\nCAN-Typ:;CAN\r\n"), std::string::npos)
+        << strText;
+    ::DeleteFileA(strCsv.c_str());
+
+    // The choice is kept in the project: opened again, the box is ticked.
+    hSheet = OpenSheet(velk, 32958);
+    ASSERT_NE(hSheet, nullptr);
+    hPage = SelectPage(hSheet, 0);
+    ASSERT_NE(hPage, nullptr);
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hPage, 1057), BM_GETCHECK, 0, 0), BST_CHECKED);
     ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
-    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }

@@ -291,12 +291,6 @@ std::string HexText(const std::vector<unsigned char>& data)
     return s + ":00000001FF\r\n";
 }
 
-void WriteText(const std::string& strPath, const std::string& strText)
-{
-    std::ofstream f(strPath, std::ios::binary);
-    f << strText;
-}
-
 // In service mode (marker file with the access code in the program's current
 // directory) the German build shows the wizard's debug window with the
 // measurement log; the English build never does.

@@ -18,6 +18,26 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     std::string strAbout = velk.AboutTesterText();
     EXPECT_NE(strAbout.find("71301-00/12345"), std::string::npos) << strAbout;
     EXPECT_NE(strAbout.find("02.14"), std::string::npos) << strAbout;
+
+    // F1 opens the manual beside the program; without one a box names the
+    // file and the folder. F1 again while the box is open adds no second box.
+    const std::string strManual = Lang() == "en" ? "VELK Manual" : "VELK-Handbuch";
+    ASSERT_TRUE(BringToFront(velk));
+    PressKey(VK_F1);
+    HWND hBox = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strManual)) != NULL; }));
+    EXPECT_NE(StaticTexts(hBox).find(Lang() == "en" ? "\"VELK-Manual.pdf\"" : "\"VELK-Handbuch.pdf\""),
+              std::string::npos)
+        << StaticTexts(hBox);
+    velk.Command(57670);
+    afxtest::PumpFor(500);
+    int nBoxes = 0;
+    for (HWND h : velk.Visible())
+        nBoxes += WindowText(h) == strManual;
+    EXPECT_EQ(nBoxes, 1);
+    ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hBox); }));
+
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
@@ -284,12 +304,7 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
     ASSERT_TRUE(BringToFront(velk));
     // The button's rectangle, read like any tool bar of another process:
     // through memory in that process.
-    RECT rc = {};
-    void* pRemote = ::VirtualAllocEx(velk.m_pi.hProcess, NULL, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
-    ASSERT_TRUE(pRemote != NULL);
-    EXPECT_TRUE(::SendMessageA(velk.ToolBar(), TB_GETRECT, 32979, (LPARAM)pRemote) != 0);
-    ASSERT_TRUE(::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &rc, sizeof(rc), NULL));
-    ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
+    RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 32979);
     ASSERT_GT(rc.right, rc.left);
     ClickAt(velk.ToolBar(), rc); // continuous measurement
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
@@ -375,6 +390,22 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     std::string strAbout = velk.AboutTesterText();
     EXPECT_NE(strAbout.find("71301-00/12346"), std::string::npos) << strAbout;
+
+    // Tools, Select Ondrafix shows the dialog again with the open tester's
+    // row selected; the first tester picked by mouse takes its place.
+    velk.Command(32808);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hDlg) != FALSE; }, 10000));
+    EXPECT_EQ(::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
+    EXPECT_NE(ListText(velk, hList, 0, 0).find("71301-00/12345"), std::string::npos);
+    ::SetForegroundWindow(hDlg);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
+    ClickAt(hList, ItemRect(velk, hList, LVM_GETITEMRECT, 0));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == 0; }));
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return velk.AboutTesterText().find("71301-00/12345") != std::string::npos; }, 20000));
     EXPECT_TRUE(velk.CloseAndWait());
 }
 

@@ -5,6 +5,63 @@ using namespace programtest;
 
 namespace {
 
+// An observation file of the bus monitor: twelve one-second slots.
+const char kBeobachtung[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<observation obsVersion="2" obsResolution="5" obsNumberOfSlots="12" obsStartDateTimeUTC="2024/03/05-14:07:09">
+<criticalvalues critQualityLevel="60" critDisturbanceFreeVoltageRange="500" critRisingEdge="10" critFallingEdge="12"/>
+<currentvalues curQualityLevel="85" curDisturbanceFreeVoltageRange="1200" curRisingEdge="4" curFallingEdge="5"/>
+<bestvalues bestQualityLevel="97" bestDisturbanceFreeVoltageRange="1850" bestRisingEdge="3" bestFallingEdge="3"/>
+<worstvalues worstQualityLevel="70" worstDisturbanceFreeVoltageRange="640" worstRisingEdge="9" worstFallingEdge="11"/>
+<slotvalues><channel1>000111000111</channel1><channel2>111111111111</channel2><channel3>000000000000</channel3>
+<channel4>010101010101</channel4><channel5>100000000001</channel5><channel6>001100110011</channel6>
+<channel7>000000000010</channel7><channel8>100000000000</channel8></slotvalues>
+</observation>
+)";
+
+// The text of a combo box's item (the owner-drawn boxes keep their texts
+// as wide strings: asked for wide, then turned into the program's code page).
+std::string ComboText(HWND hCombo, int nItem)
+{
+    WCHAR wsz[512] = L"";
+    if (nItem >= 0 && ::SendMessageW(hCombo, CB_GETLBTEXTLEN, nItem, 0) < 512)
+        ::SendMessageW(hCombo, CB_GETLBTEXT, nItem, (LPARAM)wsz);
+    char sz[512] = "";
+    ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
+    return sz;
+}
+
+std::string ComboSelText(HWND hCombo)
+{
+    return ComboText(hCombo, (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
+}
+
+bool ComboHasText(HWND hCombo, const std::string& strPart)
+{
+    for (int i = 0; i < ComboCount(hCombo); i++)
+        if (ComboText(hCombo, i).find(strPart) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The measurement list on the segment view's second tab, shown.
+HWND ShowMeasurementList(CVelkProcess& velk)
+{
+    if (!SwitchTo(velk, 32799, 1060) || !BringToFront(velk))
+        return NULL;
+    HWND hTab = ::GetDlgItem(ViewWnd(velk), 1060);
+    HWND hListe = CVelkProcess::FindChild(ViewWnd(velk), 1062);
+    if (hListe == NULL)
+        return NULL;
+    if (!::IsWindowVisible(hListe))
+        ClickAt(hTab, ItemRect(velk, hTab, TCM_GETITEMRECT, 1));
+    return afxtest::PumpUntil([&] { return ::IsWindowVisible(hListe) != FALSE; }) ? hListe : NULL;
+}
+
+int SelectedRow(HWND hList)
+{
+    return (int)::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
 TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
 {
     CVelkProcess velk;
@@ -63,7 +120,76 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hKanal) != FALSE; }));
     AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
-    EXPECT_TRUE(velk.CloseAndWait());
+
+    // File, Import, Lorvanta from the segment view: after the file dialog the
+    // online-trigger view runs the import. The imported recording has values,
+    // so the take-over question follows; "yes" opens the take-over dialog.
+    ForgetAnswer("StoreStandardMeasurement");
+    ForgetAnswer("DeleteMeasurement");
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1060));
+    const std::string strXml = TempPath("velk-lorvanta.xml");
+    WriteText(strXml, kBeobachtung);
+    velk.Command(32932);
+    ASSERT_TRUE(ConfirmFileDialog(velk, strXml));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; }));
+    ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDYES, 30000));
+    HWND hTake = NULL;
+    const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
+    // No online-trigger measurement is stored yet: only a new one can be made.
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hTake, 1119), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hTake, 1120)));
+    ::SendMessageA(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Linie 3");
+    HWND hKommentar = ::GetDlgItem(hTake, 1068);
+    ::SendMessageA(hKommentar, WM_SETTEXT, 0, (LPARAM) "Import");
+    ::SendMessageA(hTake, WM_COMMAND, MAKEWPARAM(1068, EN_CHANGE), (LPARAM)hKommentar);
+    ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
+    // The view's recording list offers the stored measurement beside the standard one.
+    HWND hAufnahmen = ::GetDlgItem(ViewWnd(velk), 1069);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(hAufnahmen, "Linie 3"); })) << [&] {
+        std::string s = std::to_string(ComboCount(hAufnahmen)) + ":";
+        for (int i = 0; i < ComboCount(hAufnahmen); i++)
+            s += " [" + ComboText(hAufnahmen, i) + "]";
+        return s;
+    }();
+
+    // The segment view's measurement list has it under the standard
+    // measurement, with its comment.
+    HWND hListe = ShowMeasurementList(velk);
+    ASSERT_NE(hListe, nullptr);
+    ASSERT_EQ(::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(ListText(velk, hListe, 1, 1), "Linie 3");
+    RECT rcZeile = ItemRect(velk, hListe, LVM_GETITEMRECT, 1);
+    ClickAt(hListe, rcZeile);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SelectedRow(hListe) == 1; }));
+    HWND hPane = ::GetParent(hListe);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hPane, 1068)) == "Import"; }));
+    // Its context menu on that row: "show measurement" brings the
+    // online-trigger view with the stored recording chosen.
+    ClickAt(hListe, rcZeile, true);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() > 0; }));
+    afxtest::PumpFor(300);
+    PressKey(VK_DOWN);
+    afxtest::PumpFor(200);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        return ComboSelText(::GetDlgItem(ViewWnd(velk), 1069)).find("Linie 3") != std::string::npos;
+    })) << ComboSelText(::GetDlgItem(ViewWnd(velk), 1069));
+
+    // Deleting it from the list asks first; after "yes" the row is gone.
+    hListe = ShowMeasurementList(velk);
+    ASSERT_NE(hListe, nullptr);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return SelectedRow(hListe) == 1; }));
+    hPane = ::GetParent(hListe);
+    ::PostMessageA(hPane, WM_COMMAND, MAKEWPARAM(1064, BN_CLICKED), (LPARAM)::GetDlgItem(hPane, 1064));
+    EXPECT_TRUE(
+        AnswerBox(velk, Lang() == "en" ? "Note: delete measurement" : "Hinweis: Messung löschen", IDYES, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) == 1; }));
+    ::DeleteFileA(strXml.c_str());
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
