@@ -42,6 +42,7 @@ public:
         CString m_sText;
         BYTE m_nFlags;
         RECT m_rc;
+        BYTE m_nFlags2;
     };
     std::vector<Item> m_items;
     int m_nSeparators = 0, m_nBorders = 0;
@@ -53,7 +54,7 @@ public:
     }
     bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
     {
-        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect});
+        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2});
         return CExtPaintManager::PaintMenuItemFull(dc, data);
     }
     void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int n, bool b1, bool b2, CObject* p, LPARAM l) override
@@ -488,6 +489,26 @@ TEST_F(PopupMenu, TracksAndPaintsThroughTheTheme)
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(0u, m_wnd.LastCommand());
     EXPECT_GE(m_wnd.m_nClosed, 1);
+}
+
+// An item with the two-line appearance bit is measured twice as high and
+// reaches the theme as a large item; the others as small ones.
+TEST_F(PopupMenu, TwoLineItemIsPaintedAsALargeItem)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    p->ItemGetInfo(1).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_8;
+    p->ItemGetInfo(1).MeasureItem(m_pPM);
+    p->SyncItems();
+    EXPECT_GT(p->ItemGetInfo(1).m_nHeight, p->ItemGetInfo(0).m_nHeight);
+    ASSERT_TRUE(Track(p, 0, 120, 120));
+    m_pPM->Clear();
+    PaintNow(p);
+    ASSERT_GE(m_pPM->m_items.size(), 3u);
+    for (const auto& it : m_pPM->m_items) {
+        bool bLarge = (it.m_nFlags2 & CExtPaintManager::MenuItemPaintData_t::LARGE_ITEM) != 0;
+        EXPECT_EQ(bLarge, it.m_sText == _T("Item 1")) << (LPCTSTR)it.m_sText;
+        EXPECT_EQ(it.m_nFlags2 & CExtPaintManager::MenuItemPaintData_t::LARGE_ARROW, 0) << (LPCTSTR)it.m_sText;
+    }
 }
 
 TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)

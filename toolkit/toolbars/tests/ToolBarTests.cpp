@@ -2224,3 +2224,44 @@ TEST(JoinedMenu, Office2003BorderOfButtonAndChevronMenus)
     PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
     ::DestroyMenu(hMenu);
 }
+
+/////////////////////////////////////////////////////////////////////////////
+// A button menu closed by code
+
+// The chevron's menu, a drop-down button's menu and a menu-bar menu, each
+// closed by CancelMenuTracking: the bars keep no tracked button, and a real
+// click on the same button opens its menu again.
+TEST(ButtonMenu, ClosedByCodeItsButtonOpensItAgainOnTheNextClick)
+{
+    ParkPointerAfter park;
+    MenuFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    f.Show();
+    struct Case
+    {
+        const char* name;
+        CExtToolControlBar* pBar;
+        int nButton;
+    };
+    const Case cases[] = {{"chevron", &f.bar, f.bar.GetButtonsCount() - 1},
+                          {"drop-down button", &f.bar, 4},
+                          {"menu bar", &f.menuBar, 1}};
+    for (const Case& cs : cases) {
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            f.Click(*cs.pBar, cs.nButton);
+            ASSERT_TRUE(ShownMenu(&f.frame) != NULL) << cs.name << " round " << nRound;
+            EXPECT_EQ(cs.pBar->GetMenuTrackingButton(), cs.nButton) << cs.name;
+            EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking) << cs.name;
+            CExtPopupMenuWnd::CancelMenuTracking();
+            ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); })) << cs.name;
+            PumpFrame(&f.frame, 30);
+            EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking) << cs.name;
+            EXPECT_EQ(cs.pBar->GetMenuTrackingButton(), -1) << cs.name;
+            EXPECT_EQ(cs.pBar->GetButtonStyle(cs.nButton) & TBBS_PRESSED, 0u) << cs.name;
+        }
+    }
+    EXPECT_TRUE(f.frame.m_commands.empty());
+    ::DestroyMenu(hMenu);
+}
