@@ -530,13 +530,46 @@ TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
     EXPECT_EQ(7, p->GetCurIndex());
     Key(VK_TAB);
     EXPECT_EQ(0, p->GetCurIndex());
-    // Page keys and Space do nothing.
-    Key(VK_NEXT);
-    Key(VK_SPACE);
-    EXPECT_EQ(0, p->GetCurIndex());
+    // Page keys and Space do nothing; Home and End match no mnemonic.
+    for (UINT vk : {VK_NEXT, VK_PRIOR, VK_SPACE, VK_HOME, VK_END}) {
+        Key(vk);
+        EXPECT_EQ(0, p->GetCurIndex()) << vk;
+    }
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     Key(VK_ESCAPE);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+// With the first of two items disabled, Down and Up keep the focus on the second.
+TEST_F(PopupMenu, TheOnlySelectableItemKeepsTheFocus)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    p->ItemEnable(0, false);
+    ASSERT_TRUE(Track(p, 0, 100, 100));
+    for (UINT vk : {VK_DOWN, VK_DOWN, VK_UP, VK_TAB}) {
+        Key(vk);
+        EXPECT_EQ(1, p->GetCurIndex()) << vk;
+    }
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+// Releasing a modifier key while the site still hooks the keyboard but no
+// menu takes input ends the tracking; other keys are only eaten.
+TEST_F(PopupMenu, ModifierReleasedWithoutAnInputMenuCancelsTheTracking)
+{
+    for (UINT vk : {(UINT)VK_MENU, (UINT)VK_CONTROL, (UINT)'A'}) {
+        CExtPopupMenuWnd* p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, 0, 100, 100));
+        WaitUntilOpened();
+        g_PopupMenuSite.SetInputMenu(NULL);
+        LRESULT l = CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, vk, (LPARAM)0xC0000001);
+        afxtest::PumpFor(20);
+        bool bModifier = vk != 'A';
+        EXPECT_EQ(CExtPopupMenuWnd::IsMenuTracking(), !bModifier) << vk;
+        if (!bModifier)
+            EXPECT_EQ(l, 1); // eaten
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
 }
 
 TEST_F(PopupMenu, RightAndLeftOpenAndCloseSubMenusEscClosesOneLevel)
@@ -587,6 +620,7 @@ TEST_F(PopupMenu, EnterAndMnemonicsChooseAndPostTheCommand)
         {{'C'}, 2203},
         {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 2211},
         {{'R', 'B'}, 2211}, // R opens "Recent" (two items match R), B chooses Beta in it
+        {{VK_DOWN, 'O'}, 2201}, // the mnemonic of the focused item alone chooses it
     };
     for (const Case& c : cases) {
         m_wnd.m_log.Clear();
@@ -743,6 +777,35 @@ TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
     afxtest::PumpFor(30);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(2211u, m_wnd.LastCommand());
+}
+
+// A menu opened while the left button is held: the release that ends that
+// press, at the same place, chooses nothing; a later click there does.
+TEST_F(PopupMenu, TheReleaseOfThePressThatOpenedTheMenuChoosesNothing)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    POINT pt = ItemCenter(p, 1);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(20);
+    ::SetCursorPos(pt.x, pt.y);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(40);
+    p = NewItemsMenu(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(40);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+    Mouse(WM_LBUTTONDOWN, pt);
+    Mouse(WM_LBUTTONUP, pt);
+    afxtest::PumpFor(30);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(2301u, m_wnd.LastCommand());
 }
 
 TEST_F(PopupMenu, ClickOnDisabledItemKeepsTheMenuClickOutsideCancels)
