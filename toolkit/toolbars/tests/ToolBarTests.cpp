@@ -590,6 +590,53 @@ TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
 }
 
+// In keyboard tracking Tab moves like Right (wrapping at the last button) and
+// Shift+Tab like Left; F10 is no menu key: left alone without keyboard
+// tracking, eaten without action with it; Alt held while typing a character
+// code on the numeric pad starts no keyboard tracking.
+TEST(MenuBar, TabMovesTheHighlightF10IsNoMenuKeyAndAltWithTheNumericPadTypes)
+{
+    MenuFixture f;
+    f.Show();
+    MSG f10 = {f.frame.m_hWnd, WM_KEYDOWN, VK_F10, 0, 0, {0, 0}};
+    EXPECT_FALSE(f.menuBar.TranslateFrameMessage(&f10));
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    ASSERT_EQ(f.menuBar.GetFlatTrackingIndex(), 0);
+    const struct
+    {
+        WORD vk;
+        bool bShift;
+        int nExpected;
+    } steps[] = {{VK_TAB, false, 1}, {VK_TAB, false, 2}, {VK_TAB, false, 3}, {VK_TAB, false, 0},
+                 {VK_TAB, true, 3},  {VK_TAB, true, 2}};
+    for (const auto& st : steps) {
+        if (st.bShift)
+            f.Key(VK_SHIFT, false);
+        f.Tap(st.vk);
+        if (st.bShift)
+            f.Key(VK_SHIFT, true);
+        EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), st.nExpected);
+    }
+    EXPECT_TRUE(f.menuBar.TranslateFrameMessage(&f10));
+    PumpFrame(&f.frame, 30);
+    EXPECT_TRUE(f.menuBar.IsFlatTracking());
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 2);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    f.Tap(VK_ESCAPE);
+    ASSERT_FALSE(f.menuBar.IsFlatTracking());
+    f.Key(VK_MENU, false);
+    for (WORD vk : {VK_NUMPAD0, VK_NUMPAD2, VK_NUMPAD2, VK_NUMPAD8})
+        f.Tap(vk);
+    f.Key(VK_MENU, true);
+    PumpFrame(&f.frame, 50);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(f.menuBar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
+    EXPECT_TRUE(f.frame.m_commands.empty());
+}
+
 TEST(MenuBar, DownOpensTheMenuRightMovesToTheNextEscapeCloses)
 {
     MenuFixture f;
