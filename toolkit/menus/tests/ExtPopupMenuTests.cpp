@@ -403,6 +403,31 @@ TEST_F(PopupMenu, SeparatorsAtTheEndsAreNotDisplayed)
     delete p;
 }
 
+// Built from a platform menu: two separators in a row give one record, and a
+// text item without a command id becomes a separator record.
+TEST_F(PopupMenu, RepeatedSeparatorsAndItemsWithoutIdBuildSeparators)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 2301, _T("&One"));
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 2302, _T("&Two"));
+    menu.AppendMenu(MF_STRING, 0, _T("No id"));
+    menu.AppendMenu(MF_STRING, 2303, _T("T&hree"));
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->UpdateFromMenu(m_wnd.m_hWnd, &menu, false, true, true));
+    const UINT expected[] = {2301, 0, 2302, 0, 2303};
+    ASSERT_EQ(5, p->ItemGetCount());
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(expected[i], p->ItemGetCmdID(i)) << i;
+        EXPECT_TRUE(p->ItemIsDisplayed(i)) << i;
+    }
+    EXPECT_TRUE(p->ItemGetText(3).IsEmpty());
+    delete p;
+}
+
 TEST_F(PopupMenu, LayoutFollowsTheTheme)
 {
     CExtPopupMenuWnd* p = NewMenu(2200, true);

@@ -1834,7 +1834,9 @@ TEST(MdiButtons, AltMinusTheArrowsAndTheCaptionReachTheChildsSystemMenu)
     f.Tap(VK_OEM_MINUS);
     f.Key(VK_MENU, true);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hChild; }));
-    EXPECT_GE(CExtPopupMenuWnd::GetTrackedMenu()->ItemFindByCmdID(SC_CLOSE), 0);
+    int nClose = CExtPopupMenuWnd::GetTrackedMenu()->ItemFindByCmdID(SC_CLOSE);
+    ASSERT_GE(nClose, 0);
+    EXPECT_STREQ(_T("Ctrl+F4"), (LPCTSTR)CExtPopupMenuWnd::GetTrackedMenu()->ItemGetAccelText(nClose));
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
     // Right: the first top-level menu; Left again: the child's; Left: the frame's; Right: the child's.
     f.Tap(VK_RIGHT);
