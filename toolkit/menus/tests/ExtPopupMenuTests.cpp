@@ -780,6 +780,28 @@ TEST_F(PopupMenu, RarelyUsedCommandsAreHiddenUntilExpanded)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// A sub-menu of rarely used commands only hides its popup item, unless that
+// item is a specific one or the menu shows every item.
+TEST_F(PopupMenu, PopupOfHiddenCommandsIsHiddenUnlessSpecificOrExpanded)
+{
+    for (bool bAll : {false, true}) {
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        ASSERT_TRUE(p->ItemInsert((UINT)-1, -1, _T("&Sub")));
+        const int nSub = p->ItemGetCount() - 1;
+        ASSERT_TRUE(p->ItemGetPopup(nSub)->ItemInsert(2223));
+        ASSERT_TRUE(p->ItemInsertSpecific((UINT)-1, -1, _T("&Own")));
+        const int nOwn = p->ItemGetCount() - 1;
+        ASSERT_TRUE(p->ItemGetPopup(nOwn)->ItemInsert(2223));
+        ASSERT_TRUE(Track(p, bAll ? 0x100 : 0, 100, 100));
+        EXPECT_EQ(bAll, p->ItemIsDisplayed(nSub));
+        EXPECT_TRUE(p->ItemIsDisplayed(nOwn));
+        EXPECT_EQ(!bAll, p->HasHiddenItems());
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
 TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
 {
     CExtPopupMenuWnd* p = NewMenu(2200, true);
