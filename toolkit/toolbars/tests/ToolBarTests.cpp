@@ -2300,7 +2300,11 @@ TEST(ButtonMenu, ClosedByCodeItsButtonOpensItAgainOnTheNextClick)
     for (const Case& cs : cases) {
         for (int nRound = 0; nRound < 2; ++nRound) {
             f.Click(*cs.pBar, cs.nButton);
-            ASSERT_TRUE(ShownMenu(&f.frame) != NULL) << cs.name << " round " << nRound;
+            if (ShownMenu(&f.frame) == NULL) {
+                ADD_FAILURE() << cs.name << " did not open in round " << nRound;
+                CExtToolControlBar::CancelAllMenuTracking();
+                break;
+            }
             EXPECT_EQ(cs.pBar->GetMenuTrackingButton(), cs.nButton) << cs.name;
             EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking) << cs.name;
             CExtPopupMenuWnd::CancelMenuTracking();
