@@ -338,6 +338,8 @@ void CExtPopupMenuWnd::PaintItem(DrawItemData& data, bool bNoIcon, bool bNoText,
                                              bEnabled, (data.m_nFlags & DrawItemData::RARELY) != 0,
                                              (data.m_nFlags & DrawItemData::RARELY_PREV) != 0,
                                              (data.m_nFlags & DrawItemData::RARELY_NEXT) != 0, mi.m_nCmdID, hFont);
+    if ((mi.m_nStateFlags & MENUITEMDATA::SF_APPEARANCE_8) != 0)
+        pd.Flags2 |= CExtPaintManager::MenuItemPaintData_t::LARGE_ITEM; // measured two lines high
     if (!mi.m_sExtText.IsEmpty())
         pd.DescriptionText = mi.m_sExtText;
     if (mi.IsEditItem()) {

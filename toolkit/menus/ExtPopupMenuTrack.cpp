@@ -361,8 +361,13 @@ CExtPopupMenuWnd* CExtPopupMenuWnd::GetTrackedMenu()
 
 void CExtPopupMenuWnd::CancelMenuTracking()
 {
-    if (!g_PopupMenuSite.IsEmpty() && !g_PopupMenuSite.IsClosing())
-        g_PopupMenuSite.Done();
+    if (g_PopupMenuSite.IsEmpty() || g_PopupMenuSite.IsClosing())
+        return;
+    g_PopupMenuSite.Done();
+    // The bar whose button opened the menu forgets it, as on every other way a
+    // menu ends: else its button stays tracked and ignores the next click.
+    if (IsBarMenuTracking())
+        NotifyBarsBeforeTracking();
 }
 
 void CExtPopupMenuWnd::PumpPendingMessages(bool bIdle)

@@ -42,6 +42,7 @@ public:
         CString m_sText;
         BYTE m_nFlags;
         RECT m_rc;
+        BYTE m_nFlags2;
     };
     std::vector<Item> m_items;
     int m_nSeparators = 0, m_nBorders = 0;
@@ -53,7 +54,7 @@ public:
     }
     bool PaintMenuItemFull(CDC& dc, MenuItemPaintData_t& data) override
     {
-        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect});
+        m_items.push_back(Item{data.Text, data.Flags, data.ItemRect, data.Flags2});
         return CExtPaintManager::PaintMenuItemFull(dc, data);
     }
     void PaintMenuItemSeparator(CDC& dc, const RECT& rc, int n, bool b1, bool b2, CObject* p, LPARAM l) override
@@ -402,6 +403,31 @@ TEST_F(PopupMenu, SeparatorsAtTheEndsAreNotDisplayed)
     delete p;
 }
 
+// Built from a platform menu: two separators in a row give one record, and a
+// text item without a command id becomes a separator record.
+TEST_F(PopupMenu, RepeatedSeparatorsAndItemsWithoutIdBuildSeparators)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 2301, _T("&One"));
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 2302, _T("&Two"));
+    menu.AppendMenu(MF_STRING, 0, _T("No id"));
+    menu.AppendMenu(MF_STRING, 2303, _T("T&hree"));
+    CExtPopupMenuWnd* p = new CStayOpenMenu;
+    ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+    ASSERT_TRUE(p->UpdateFromMenu(m_wnd.m_hWnd, &menu, false, true, true));
+    const UINT expected[] = {2301, 0, 2302, 0, 2303};
+    ASSERT_EQ(5, p->ItemGetCount());
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(expected[i], p->ItemGetCmdID(i)) << i;
+        EXPECT_TRUE(p->ItemIsDisplayed(i)) << i;
+    }
+    EXPECT_TRUE(p->ItemGetText(3).IsEmpty());
+    delete p;
+}
+
 TEST_F(PopupMenu, LayoutFollowsTheTheme)
 {
     CExtPopupMenuWnd* p = NewMenu(2200, true);
@@ -490,6 +516,26 @@ TEST_F(PopupMenu, TracksAndPaintsThroughTheTheme)
     EXPECT_GE(m_wnd.m_nClosed, 1);
 }
 
+// An item with the two-line appearance bit is measured twice as high and
+// reaches the theme as a large item; the others as small ones.
+TEST_F(PopupMenu, TwoLineItemIsPaintedAsALargeItem)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    p->ItemGetInfo(1).m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_APPEARANCE_8;
+    p->ItemGetInfo(1).MeasureItem(m_pPM);
+    p->SyncItems();
+    EXPECT_GT(p->ItemGetInfo(1).m_nHeight, p->ItemGetInfo(0).m_nHeight);
+    ASSERT_TRUE(Track(p, 0, 120, 120));
+    m_pPM->Clear();
+    PaintNow(p);
+    ASSERT_GE(m_pPM->m_items.size(), 3u);
+    for (const auto& it : m_pPM->m_items) {
+        bool bLarge = (it.m_nFlags2 & CExtPaintManager::MenuItemPaintData_t::LARGE_ITEM) != 0;
+        EXPECT_EQ(bLarge, it.m_sText == _T("Item 1")) << (LPCTSTR)it.m_sText;
+        EXPECT_EQ(it.m_nFlags2 & CExtPaintManager::MenuItemPaintData_t::LARGE_ARROW, 0) << (LPCTSTR)it.m_sText;
+    }
+}
+
 TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
 {
     CExtPopupMenuWnd* p = NewMenu(2200, true);
@@ -509,13 +555,46 @@ TEST_F(PopupMenu, ArrowKeysWrapAndSkipSeparatorsAndDisabledItems)
     EXPECT_EQ(7, p->GetCurIndex());
     Key(VK_TAB);
     EXPECT_EQ(0, p->GetCurIndex());
-    // Page keys and Space do nothing.
-    Key(VK_NEXT);
-    Key(VK_SPACE);
-    EXPECT_EQ(0, p->GetCurIndex());
+    // Page keys and Space do nothing; Home and End match no mnemonic.
+    for (UINT vk : {VK_NEXT, VK_PRIOR, VK_SPACE, VK_HOME, VK_END}) {
+        Key(vk);
+        EXPECT_EQ(0, p->GetCurIndex()) << vk;
+    }
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     Key(VK_ESCAPE);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+// With the first of two items disabled, Down and Up keep the focus on the second.
+TEST_F(PopupMenu, TheOnlySelectableItemKeepsTheFocus)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(2);
+    p->ItemEnable(0, false);
+    ASSERT_TRUE(Track(p, 0, 100, 100));
+    for (UINT vk : {VK_DOWN, VK_DOWN, VK_UP, VK_TAB}) {
+        Key(vk);
+        EXPECT_EQ(1, p->GetCurIndex()) << vk;
+    }
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+// Releasing a modifier key while the site still hooks the keyboard but no
+// menu takes input ends the tracking; other keys are only eaten.
+TEST_F(PopupMenu, ModifierReleasedWithoutAnInputMenuCancelsTheTracking)
+{
+    for (UINT vk : {(UINT)VK_MENU, (UINT)VK_CONTROL, (UINT)'A'}) {
+        CExtPopupMenuWnd* p = NewItemsMenu(2);
+        ASSERT_TRUE(Track(p, 0, 100, 100));
+        WaitUntilOpened();
+        g_PopupMenuSite.SetInputMenu(NULL);
+        LRESULT l = CExtPopupMenuSite::KeyboardHookProc(HC_ACTION, vk, (LPARAM)0xC0000001);
+        afxtest::PumpFor(20);
+        bool bModifier = vk != 'A';
+        EXPECT_EQ(CExtPopupMenuWnd::IsMenuTracking(), !bModifier) << vk;
+        if (!bModifier)
+            EXPECT_EQ(l, 1); // eaten
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
 }
 
 TEST_F(PopupMenu, RightAndLeftOpenAndCloseSubMenusEscClosesOneLevel)
@@ -566,6 +645,7 @@ TEST_F(PopupMenu, EnterAndMnemonicsChooseAndPostTheCommand)
         {{'C'}, 2203},
         {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 2211},
         {{'R', 'B'}, 2211}, // R opens "Recent" (two items match R), B chooses Beta in it
+        {{VK_DOWN, 'O'}, 2201}, // the mnemonic of the focused item alone chooses it
     };
     for (const Case& c : cases) {
         m_wnd.m_log.Clear();
@@ -700,6 +780,28 @@ TEST_F(PopupMenu, RarelyUsedCommandsAreHiddenUntilExpanded)
     CExtPopupMenuWnd::CancelMenuTracking();
 }
 
+// A sub-menu of rarely used commands only hides its popup item, unless that
+// item is a specific one or the menu shows every item.
+TEST_F(PopupMenu, PopupOfHiddenCommandsIsHiddenUnlessSpecificOrExpanded)
+{
+    for (bool bAll : {false, true}) {
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        ASSERT_TRUE(p->ItemInsert((UINT)-1, -1, _T("&Sub")));
+        const int nSub = p->ItemGetCount() - 1;
+        ASSERT_TRUE(p->ItemGetPopup(nSub)->ItemInsert(2223));
+        ASSERT_TRUE(p->ItemInsertSpecific((UINT)-1, -1, _T("&Own")));
+        const int nOwn = p->ItemGetCount() - 1;
+        ASSERT_TRUE(p->ItemGetPopup(nOwn)->ItemInsert(2223));
+        ASSERT_TRUE(Track(p, bAll ? 0x100 : 0, 100, 100));
+        EXPECT_EQ(bAll, p->ItemIsDisplayed(nSub));
+        EXPECT_TRUE(p->ItemIsDisplayed(nOwn));
+        EXPECT_EQ(!bAll, p->HasHiddenItems());
+        CExtPopupMenuWnd::CancelMenuTracking();
+    }
+}
+
 TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
 {
     CExtPopupMenuWnd* p = NewMenu(2200, true);
@@ -722,6 +824,35 @@ TEST_F(PopupMenu, MouseHoverOpensSubMenuAfterTheDelayAndClickChooses)
     afxtest::PumpFor(30);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
     EXPECT_EQ(2211u, m_wnd.LastCommand());
+}
+
+// A menu opened while the left button is held: the release that ends that
+// press, at the same place, chooses nothing; a later click there does.
+TEST_F(PopupMenu, TheReleaseOfThePressThatOpenedTheMenuChoosesNothing)
+{
+    CExtPopupMenuWnd* p = NewItemsMenu(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    POINT pt = ItemCenter(p, 1);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    afxtest::PumpFor(20);
+    ::SetCursorPos(pt.x, pt.y);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(40);
+    p = NewItemsMenu(3);
+    ASSERT_TRUE(Track(p, 0, X0() + 150, 150));
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpFor(40);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(0u, m_wnd.LastCommand());
+    Mouse(WM_LBUTTONDOWN, pt);
+    Mouse(WM_LBUTTONUP, pt);
+    afxtest::PumpFor(30);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(2301u, m_wnd.LastCommand());
 }
 
 TEST_F(PopupMenu, ClickOnDisabledItemKeepsTheMenuClickOutsideCancels)

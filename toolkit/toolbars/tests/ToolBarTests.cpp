@@ -591,6 +591,53 @@ TEST(MenuBar, AltAloneHighlightsArrowsWalkEscapeLeaves)
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
 }
 
+// In keyboard tracking Tab moves like Right (wrapping at the last button) and
+// Shift+Tab like Left; F10 is no menu key: left alone without keyboard
+// tracking, eaten without action with it; Alt held while typing a character
+// code on the numeric pad starts no keyboard tracking.
+TEST(MenuBar, TabMovesTheHighlightF10IsNoMenuKeyAndAltWithTheNumericPadTypes)
+{
+    MenuFixture f;
+    f.Show();
+    MSG f10 = {f.frame.m_hWnd, WM_KEYDOWN, VK_F10, 0, 0, {0, 0}};
+    EXPECT_FALSE(f.menuBar.TranslateFrameMessage(&f10));
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    ASSERT_EQ(f.menuBar.GetFlatTrackingIndex(), 0);
+    const struct
+    {
+        WORD vk;
+        bool bShift;
+        int nExpected;
+    } steps[] = {{VK_TAB, false, 1}, {VK_TAB, false, 2}, {VK_TAB, false, 3}, {VK_TAB, false, 0},
+                 {VK_TAB, true, 3},  {VK_TAB, true, 2}};
+    for (const auto& st : steps) {
+        if (st.bShift)
+            f.Key(VK_SHIFT, false);
+        f.Tap(st.vk);
+        if (st.bShift)
+            f.Key(VK_SHIFT, true);
+        EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), st.nExpected);
+    }
+    EXPECT_TRUE(f.menuBar.TranslateFrameMessage(&f10));
+    PumpFrame(&f.frame, 30);
+    EXPECT_TRUE(f.menuBar.IsFlatTracking());
+    EXPECT_EQ(f.menuBar.GetFlatTrackingIndex(), 2);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    f.Tap(VK_ESCAPE);
+    ASSERT_FALSE(f.menuBar.IsFlatTracking());
+    f.Key(VK_MENU, false);
+    for (WORD vk : {VK_NUMPAD0, VK_NUMPAD2, VK_NUMPAD2, VK_NUMPAD8})
+        f.Tap(vk);
+    f.Key(VK_MENU, true);
+    PumpFrame(&f.frame, 50);
+    EXPECT_FALSE(f.menuBar.IsFlatTracking());
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(f.menuBar.GetButtonStyle(i) & TBBS_PRESSED, 0u) << i;
+    EXPECT_TRUE(f.frame.m_commands.empty());
+}
+
 TEST(MenuBar, DownOpensTheMenuRightMovesToTheNextEscapeCloses)
 {
     MenuFixture f;
@@ -1793,7 +1840,9 @@ TEST(MdiButtons, AltMinusTheArrowsAndTheCaptionReachTheChildsSystemMenu)
     f.Tap(VK_OEM_MINUS);
     f.Key(VK_MENU, true);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&] { return TrackedMenuReceiver() == hChild; }));
-    EXPECT_GE(CExtPopupMenuWnd::GetTrackedMenu()->ItemFindByCmdID(SC_CLOSE), 0);
+    int nClose = CExtPopupMenuWnd::GetTrackedMenu()->ItemFindByCmdID(SC_CLOSE);
+    ASSERT_GE(nClose, 0);
+    EXPECT_STREQ(_T("Ctrl+F4"), (LPCTSTR)CExtPopupMenuWnd::GetTrackedMenu()->ItemGetAccelText(nClose));
     EXPECT_FALSE(f.menuBar.IsFlatTracking());
     // Right: the first top-level menu; Left again: the child's; Left: the frame's; Right: the child's.
     f.Tap(VK_RIGHT);
@@ -2288,4 +2337,49 @@ TEST(JoinedMenu, FloatingBarsOptionsMenuJoinsItsButton)
         ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// A button menu closed by code
+
+// The chevron's menu, a drop-down button's menu and a menu-bar menu, each
+// closed by CancelMenuTracking: the bars keep no tracked button, and a real
+// click on the same button opens its menu again.
+TEST(ButtonMenu, ClosedByCodeItsButtonOpensItAgainOnTheNextClick)
+{
+    ParkPointerAfter park;
+    MenuFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    f.Show();
+    struct Case
+    {
+        const char* name;
+        CExtToolControlBar* pBar;
+        int nButton;
+    };
+    const Case cases[] = {{"chevron", &f.bar, f.bar.GetButtonsCount() - 1},
+                          {"drop-down button", &f.bar, 4},
+                          {"menu bar", &f.menuBar, 1}};
+    for (const Case& cs : cases) {
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            f.Click(*cs.pBar, cs.nButton);
+            if (ShownMenu(&f.frame) == NULL) {
+                ADD_FAILURE() << cs.name << " did not open in round " << nRound;
+                CExtToolControlBar::CancelAllMenuTracking();
+                break;
+            }
+            EXPECT_EQ(cs.pBar->GetMenuTrackingButton(), cs.nButton) << cs.name;
+            EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking) << cs.name;
+            CExtPopupMenuWnd::CancelMenuTracking();
+            ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); })) << cs.name;
+            PumpFrame(&f.frame, 30);
+            EXPECT_FALSE(CExtToolControlBar::g_bMenuTracking) << cs.name;
+            EXPECT_EQ(cs.pBar->GetMenuTrackingButton(), -1) << cs.name;
+            EXPECT_EQ(cs.pBar->GetButtonStyle(cs.nButton) & TBBS_PRESSED, 0u) << cs.name;
+        }
+    }
+    EXPECT_TRUE(f.frame.m_commands.empty());
+    ::DestroyMenu(hMenu);
 }
