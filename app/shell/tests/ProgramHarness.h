@@ -609,8 +609,10 @@ inline void PressKey(WORD vk)
     ::SendInput(2, in, sizeof(INPUT));
 }
 
-// A real click at the centre of a window's client rectangle part.
-inline void ClickAt(HWND hWnd, const RECT& rcClient)
+// A real click at the centre of a window's client rectangle part (the left
+// button unless other button flags are given).
+inline void ClickAt(HWND hWnd, const RECT& rcClient, DWORD dwDown = MOUSEEVENTF_LEFTDOWN,
+                    DWORD dwUp = MOUSEEVENTF_LEFTUP)
 {
     POINT pt = {(rcClient.left + rcClient.right) / 2, (rcClient.top + rcClient.bottom) / 2};
     ::ClientToScreen(hWnd, &pt);
@@ -624,8 +626,8 @@ inline void ClickAt(HWND hWnd, const RECT& rcClient)
     afxtest::PumpFor(200);
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    in[0].mi.dwFlags = dwDown;
+    in[1].mi.dwFlags = dwUp;
     ::SendInput(1, &in[0], sizeof(INPUT));
     afxtest::PumpFor(100);
     ::SendInput(1, &in[1], sizeof(INPUT));
