@@ -15,7 +15,9 @@
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/toolbars/ExtBarButtonLED.h"
+#include "widgets/FolderBrowser.h"
 
 namespace {
 
@@ -65,20 +67,43 @@ void FreeBlock(void* pBlock)
 
 BOOL g_bCANMonitorForeground = FALSE;
 
-void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner)
+void CANMonitorTrackMenu(CWnd* pOwner, UINT nMenuResource, const CANMONITOR_MENU_ITEM* pItems, int nCount)
 {
-    CMenu menuFrame, popup;
-    if (!menuFrame.Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nMenuResource)))
-        || !popup.CreatePopupMenu())
-        return;
-    for (int i = 0; i < nCount; i++) {
-        CString strText;
-        if (menuFrame.GetMenuString(pCommands[i], strText, MF_BYCOMMAND) > 0)
-            popup.AppendMenu(MF_STRING | pFlags[i], pCommands[i], strText);
+    CWnd* pFrame = pOwner->GetParentFrame();
+    CMenu* pSource = pFrame != NULL ? pFrame->GetMenu() : NULL;
+    CMenu menuResource;
+    if (pSource == NULL) {
+        if (!menuResource.Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nMenuResource))))
+            return;
+        pSource = &menuResource;
     }
+    CExtPopupMenuWnd* pPopup = CExtPopupMenuWnd::InstantiatePopupMenu(pOwner->m_hWnd, RUNTIME_CLASS(CExtPopupMenuWnd));
+    if (pPopup == NULL)
+        return;
+    if (!pPopup->CreatePopupMenu(pOwner->m_hWnd)) {
+        delete pPopup;
+        return;
+    }
+    LPCTSTR pszProfile = g_CmdManager->GetProfileNameForWindow(pOwner->m_hWnd);
+    for (int i = 0; i < nCount; i++) {
+        const CANMONITOR_MENU_ITEM& item = pItems[i];
+        CString strMenu;
+        if (pSource->GetMenuString(item.nCmdID, strMenu, MF_BYCOMMAND) <= 0)
+            continue;
+        const CStringExPopMenu str(strMenu);
+        const CString strAccel = str.GetAccelText();
+        CExtCmdIcon* pIcon = pszProfile != NULL ? g_CmdManager->GetCommandIcon(pszProfile, item.nCmdID) : NULL;
+        if (!pPopup->ItemInsertSpecific(item.nCmdID, -1, str.GetItemText(),
+                                        strAccel.IsEmpty() ? NULL : (LPCTSTR)strAccel, pIcon, item.bChecked ? 1 : 0,
+                                        pOwner->m_hWnd))
+            continue;
+        pPopup->ItemEnable(pPopup->ItemGetCount() - 1, item.bEnabled != FALSE);
+    }
+    // The view decides the check marks and enabled states: no command-UI pass.
     CPoint pt;
     ::GetCursorPos(&pt);
-    popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, pOwner);
+    if (!pPopup->TrackPopupMenu(CExtPopupMenuWnd::TPMX_NO_CMD_UI | CExtPopupMenuWnd::TPMX_NO_HIDE_RARELY, pt.x, pt.y))
+        delete pPopup;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -526,6 +551,37 @@ void CCANMonitorRxFrameWnd::ClearTriggerStatus()
     SetStatusText(CStringEx(AFX_IDS_IDLEMESSAGE));
     SetStatusIcon(0);
     m_strStatus.Empty();
+}
+
+void CCANMonitorRxFrameWnd::ActivateFrame(int nCmdShow)
+{
+    const BOOL bFirst = m_bFirstActivation;
+    CCANMonitorFrame::ActivateFrame(nCmdShow);
+    if (!bFirst)
+        return;
+    // Column 1 is the time stamp in the scrolling list and the count in the
+    // overwrite list: the submenu keeps the item of the mode shown.
+    CCANMonitorRxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorRxDoc, GetActiveDocument());
+    CMenu* pColumns = GetColumnsMenu();
+    if (pDoc != NULL && pColumns != NULL) {
+        const BOOL bOverwrite = pDoc->m_pDaten->m_pListe->GetViewMode() == 1;
+        pColumns->DeleteMenu(bOverwrite ? ID_CANRX_COLUMN_TIME : ID_CANRX_COLUMN_COUNT, MF_BYCOMMAND);
+    }
+}
+
+CMenu* CCANMonitorRxFrameWnd::GetColumnsMenu()
+{
+    const int kViewMenu = 3;
+    const int kColumnsItem = 7;
+    CMenu* pMenu = GetMenu();
+    CMenu* pView = pMenu != NULL ? pMenu->GetSubMenu(kViewMenu) : NULL;
+    return pView != NULL ? pView->GetSubMenu(kColumnsItem) : NULL;
+}
+
+void CCANMonitorRxFrameWnd::ChangeColumnItem(UINT nFrom, UINT nTo, UINT nText)
+{
+    if (CMenu* pColumns = GetColumnsMenu())
+        pColumns->ModifyMenu(nFrom, MF_BYCOMMAND | MF_STRING, nTo, CStringEx(nText));
 }
 
 LRESULT CCANMonitorRxFrameWnd::OnCANMessageReceived(WPARAM wParam, LPARAM lParam)

@@ -13,10 +13,20 @@ class CExtBarButtonLED;
 class CCANMonitorDoc;
 class CCANMonitorRxDoc;
 
-// A popup menu at the cursor with the items of the given commands as the
-// frame's menu resource names them; pFlags (MF_CHECKED, MF_GRAYED) per item.
-// The chosen command goes to pOwner.
-void CANMonitorTrackMenu(UINT nMenuResource, const UINT* pCommands, const UINT* pFlags, int nCount, CWnd* pOwner);
+// One item of a monitor view's popup menu.
+struct CANMONITOR_MENU_ITEM
+{
+    UINT nCmdID;
+    BOOL bChecked;
+    BOOL bEnabled;
+};
+
+// A toolkit popup menu at the cursor, built item by item: each command with
+// its text and accelerator text as the menu of pOwner's frame names them (the
+// menu resource nMenuResource when the frame has no menu), its icon in the
+// frame's command profile, its check mark and enabled state. Commands the
+// menu does not hold are left out. The chosen command goes to pOwner.
+void CANMonitorTrackMenu(CWnd* pOwner, UINT nMenuResource, const CANMONITOR_MENU_ITEM* pItems, int nCount);
 
 // The application's foreground flag, passed when a frame restores its stored
 // placement: TRUE brings the restored frame to the foreground. FALSE unless
@@ -105,6 +115,11 @@ class CCANMonitorRxFrameWnd : public CCANMonitorFrame
 public:
     CCANMonitorRxFrameWnd();
     void ClearTriggerStatus();
+    void ActivateFrame(int nCmdShow = -1) override;
+    // The "Spalten" submenu of the frame's menu (Ansicht, its eighth item), or null.
+    CMenu* GetColumnsMenu();
+    // The view's mode switch: the column item nFrom becomes nTo with the text nText.
+    void ChangeColumnItem(UINT nFrom, UINT nTo, UINT nText);
     // Received records (a pool block of VELKCanRecordCount(lParam) records in
     // wParam); the thread calls it without dispatching the message.
     afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);

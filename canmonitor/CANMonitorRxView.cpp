@@ -429,10 +429,10 @@ void CCANMonitorRxView::OnContextMenu(CWnd*, CPoint ptScreen)
     const BOOL bOverwrite = GetStore()->GetViewMode() == 1;
     const UINT nItems[5] = {ID_CANRX_COLUMN_NR, bOverwrite ? (UINT)ID_CANRX_COLUMN_COUNT : (UINT)ID_CANRX_COLUMN_TIME,
                             ID_CANRX_COLUMN_ID, ID_CANRX_COLUMN_DATA, ID_CANRX_COLUMN_ASCII};
-    UINT nFlags[5];
+    CANMONITOR_MENU_ITEM items[5];
     for (int i = 0; i < 5; i++)
-        nFlags[i] = m_List.GetColumnWidth(i) > 0 ? MF_CHECKED : MF_UNCHECKED;
-    CANMonitorTrackMenu(IDR_CANMONITOR_RX, nItems, nFlags, 5, this);
+        items[i] = {nItems[i], m_List.GetColumnWidth(i) > 0, TRUE};
+    CANMonitorTrackMenu(this, IDR_CANMONITOR_RX, items, 5);
 }
 
 void CCANMonitorRxView::UpdateItemCount()
@@ -695,6 +695,8 @@ void CCANMonitorRxView::OnScroll()
     SaveOrder();
     if (!pStore->SetViewMode(0))
         return;
+    if (CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame()))
+        pFrame->ChangeColumnItem(ID_CANRX_COLUMN_COUNT, ID_CANRX_COLUMN_TIME, IDS_CANMON_COLUMN_TIME);
     BuildColumns();
     UpdateItemCount();
     int n = m_List.GetItemCount();
@@ -708,6 +710,8 @@ void CCANMonitorRxView::OnOverwrite()
     CCANMonitorRxMessageListe* pStore = GetStore();
     if (pStore->GetViewMode() == 1)
         return;
+    if (CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame()))
+        pFrame->ChangeColumnItem(ID_CANRX_COLUMN_TIME, ID_CANRX_COLUMN_COUNT, IDS_CANMON_COLUMN_COUNT);
     SaveOrder();
     SCROLLINFO si = {sizeof(si), SIF_ALL};
     m_List.GetScrollInfo(SB_VERT, &si);

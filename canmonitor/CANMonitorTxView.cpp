@@ -537,10 +537,10 @@ BOOL CCANMonitorTxView::PreTranslateMessage(MSG* pMsg)
         if (pMsg->message == WM_RBUTTONUP && hit.iItem >= 0 && hit.iItem < 11) {
             // The "Spalten" submenu in its order, checked while the column is shown.
             static const UINT kItems[10] = {33007, 33005, 33006, 33008, 33009, 33010, 33011, 33001, 33002, 33003};
-            UINT nFlags[10];
+            CANMONITOR_MENU_ITEM items[10];
             for (int i = 0; i < 10; i++)
-                nFlags[i] = m_pListCtrl->GetColumnWidth(ColumnOfCommand(kItems[i])) > 0 ? MF_CHECKED : MF_UNCHECKED;
-            CANMonitorTrackMenu(IDR_CANMONITOR_TX, kItems, nFlags, 10, this);
+                items[i] = {kItems[i], m_pListCtrl->GetColumnWidth(ColumnOfCommand(kItems[i])) > 0, TRUE};
+            CANMonitorTrackMenu(this, IDR_CANMONITOR_TX, items, 10);
         } else if (pMsg->message == WM_LBUTTONDOWN && (hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) != 0)
             m_pListCtrl->HideEditors(FALSE);
     }
@@ -551,9 +551,9 @@ void CCANMonitorTxView::OnRClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     // The message menu; Delete only when the click hit a row.
     const NMITEMACTIVATE* pItem = (const NMITEMACTIVATE*)pNMHDR;
-    const UINT kMessage[2] = {ID_CANTX_NEW_MESSAGE, ID_CANTX_DELETE_MESSAGE};
-    const UINT nFlags[2] = {MF_ENABLED, pItem->iItem >= 0 ? (UINT)MF_ENABLED : (UINT)MF_GRAYED};
-    CANMonitorTrackMenu(IDR_CANMONITOR_TX, kMessage, nFlags, 2, this);
+    const CANMONITOR_MENU_ITEM items[2] = {{ID_CANTX_NEW_MESSAGE, FALSE, TRUE},
+                                           {ID_CANTX_DELETE_MESSAGE, FALSE, pItem->iItem >= 0}};
+    CANMonitorTrackMenu(this, IDR_CANMONITOR_TX, items, 2);
     *pResult = 0;
 }
 

@@ -1,8 +1,11 @@
-// The monitor views in frames of their own. Transmit: the header items' tips,
+// The monitor views. Transmit, in its monitor frame: the header items' tips,
 // the number editor of the identifier column and the masked editor of the data
-// column in both radixes, real input on the header, the rows and the cells.
-// Receive: clicks while frames arrive.
+// column in both radixes, real input on the header, the rows and the cells,
+// the popup menus. Receive: clicks while frames arrive; in its monitor frame,
+// the column item of the view mode in the frame's menu and the header menu.
 #include "CANMonitorTestUtil.h"
+#include "canmonitor/CANMonitorFrames.h"
+#include "canmonitor/CANMonitorResource.h"
 #include "canmonitor/CANMonitorRxDocDaten.h"
 #include "canmonitor/CANMonitorRxView.h"
 #include "canmonitor/CANMonitorThreads.h"
@@ -13,9 +16,7 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "widgets/ListCtrlEx.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -118,7 +119,7 @@ CString WindowText(CWnd* pWnd)
     return s;
 }
 
-// A transmit document with two entries shown in a frame of its own.
+// A transmit document with two entries shown in the transmit monitor's frame.
 class TxView : public ::testing::Test
 {
 protected:
@@ -147,11 +148,12 @@ protected:
         for (int i = 0; i < 8; i++)
             e.abData[i] = (BYTE)(0xF8 + i);
         pListe->InsertEntry(1, e);
-        pFrame = new CFrameWnd;
+        pFrame = new CCANMonitorTxFrameWnd;
         CCreateContext context;
         context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorTxView);
         context.m_pCurrentDoc = pDoc;
-        ASSERT_TRUE(pFrame->Create(NULL, "tx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 1100, 330), NULL, NULL, 0, &context));
+        ASSERT_TRUE(pFrame->LoadFrame(IDR_CANMONITOR_TX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context));
+        pFrame->SetWindowPos(NULL, 40, 40, 1060, 380, SWP_NOZORDER | SWP_NOACTIVATE);
         pView = static_cast<CCANMonitorTxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
         ASSERT_NE(pView, nullptr);
         pFrame->InitialUpdateFrame(pDoc, bVisible);
@@ -325,44 +327,79 @@ struct MenuItem
     bool operator==(const MenuItem& o) const { return nID == o.nID && bChecked == o.bChecked && bGrayed == o.bGrayed; }
 };
 
-// The popup menu window of this process on screen, if any.
-HWND VisibleMenu()
+// The toolkit popup menu that tracks now and shows on screen, else null.
+CExtPopupMenuWnd* ShownMenu()
 {
-    for (HWND h = ::FindWindowExA(NULL, NULL, "#32768", NULL); h != NULL;
-         h = ::FindWindowExA(NULL, h, "#32768", NULL)) {
-        DWORD dwProcess = 0;
-        if (::IsWindowVisible(h) && ::GetWindowThreadProcessId(h, &dwProcess) && dwProcess == ::GetCurrentProcessId())
-            return h;
-    }
-    return NULL;
+    CExtPopupMenuWnd* p = g_PopupMenuSite.GetTopMenu();
+    return p != nullptr && p->GetSafeHwnd() != NULL && p->IsWindowVisible() ? p : nullptr;
 }
 
-// A right click at the point (real input); the popup menu it opens is read
-// from another thread while it tracks, then closed with Escape.
-std::vector<MenuItem> RightClickMenu(POINT pt)
+std::vector<MenuItem> ItemsOf(CExtPopupMenuWnd* p)
 {
     std::vector<MenuItem> items;
-    std::atomic<bool> bDone(false);
-    std::thread reader([&] {
-        HWND hMenu = NULL;
-        for (int i = 0; i < 300 && (hMenu = VisibleMenu()) == NULL; i++)
-            ::Sleep(10);
-        if (hMenu != NULL) {
-            HMENU hm = (HMENU)::SendMessage(hMenu, MN_GETHMENU, 0, 0);
-            for (int i = 0; hm != NULL && i < ::GetMenuItemCount(hm); i++) {
-                UINT nState = ::GetMenuState(hm, i, MF_BYPOSITION);
-                items.push_back({::GetMenuItemID(hm, i), (nState & MF_CHECKED) != 0, (nState & MF_GRAYED) != 0});
-            }
-            SendKey(VK_ESCAPE);
-        }
-        bDone = true;
-    });
+    for (int i = 0; i < p->ItemGetCount(); i++)
+        items.push_back({p->ItemGetCmdID(i), p->ItemGetInfo(i).IsChecked(), !p->ItemIsEnabled(i)});
+    return items;
+}
+
+// Each item's text, with its accelerator text after a tab when it has one.
+std::vector<std::string> TextsOf(CExtPopupMenuWnd* p)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < p->ItemGetCount(); i++) {
+        CString str = p->ItemGetText(i);
+        if (!p->ItemGetAccelText(i).IsEmpty())
+            str += "\t" + p->ItemGetAccelText(i);
+        texts.push_back((LPCTSTR)str);
+    }
+    return texts;
+}
+
+// The screen point in the middle of a menu item.
+POINT ItemPoint(CExtPopupMenuWnd* p, int nItem)
+{
+    RECT rc = {};
+    p->GetItemRect(nItem, rc);
+    POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    p->ClientToScreen(&pt);
+    return pt;
+}
+
+// Saves the screen while a menu shows, when VELK_CANMON_MENU_SHOT names a
+// file prefix (the picture goes to <prefix><name>.bmp).
+void ShotOfMenu(const char* pszName)
+{
+    if (const char* pszPrefix = getenv("VELK_CANMON_MENU_SHOT"))
+        afxtest::SaveScreenBmp(CRect(0, 0, 1200, 500), 1200, 500, std::string(pszPrefix) + pszName + ".bmp");
+}
+
+// A right click at the point (real input); the toolkit popup menu it opens
+// stays open (null when none opened).
+CExtPopupMenuWnd* RightClick(POINT pt)
+{
     // The click before is no first click of a double click.
     PumpFor((DWORD)::GetDoubleClickTime() + 100);
     Click(pt, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    Pump([&] { return bDone.load(); }, 8000);
-    reader.join();
-    Pump([] { return VisibleMenu() == NULL; }, 3000);
+    Pump([] { return ShownMenu() != nullptr; }, 3000);
+    // (the menu's opening animation ends before items are read and clicked)
+    PumpFor(150);
+    return ShownMenu();
+}
+
+void CloseMenu()
+{
+    Type(VK_ESCAPE);
+    EXPECT_TRUE(Pump([] { return !CExtPopupMenuWnd::IsMenuTracking() && ShownMenu() == nullptr; }, 3000));
+}
+
+// The items of the menu a right click at the point opens, closed with Escape.
+std::vector<MenuItem> RightClickMenu(POINT pt)
+{
+    std::vector<MenuItem> items;
+    if (CExtPopupMenuWnd* p = RightClick(pt)) {
+        items = ItemsOf(p);
+        CloseMenu();
+    }
     return items;
 }
 
@@ -422,6 +459,155 @@ TEST_F(TxView, KeysRightClicksAndAHeaderDividerAsTheUserGivesThem)
     ASSERT_TRUE(Liste()->GetEntry(0, e));
     EXPECT_STREQ(e.strDescription, "q7");
     EXPECT_STREQ(List().GetItemText(0, 1), "q7");
+}
+
+TEST_F(TxView, PopupMenusCarryTheFrameMenuTextsAndTheChosenCommandReachesTheView)
+{
+    Open(TRUE);
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
+    PumpFor(100);
+    ASSERT_EQ(List().GetColumnWidth(4), 0);
+
+    // Over the header: the "Spalten" items with the menu's texts; a click on
+    // "ID-Name" shows the hidden column.
+    CExtPopupMenuWnd* p = RightClick(HeaderPoint(2));
+    ASSERT_NE(p, nullptr);
+    const std::vector<std::string> columnsDe = {"Beschreibung", "ID-Typ", "CAN-ID", "ID-Name",    "RTR",
+                                                "DLC",          "Daten",  "Zyklus", "Zykluszeit", "Anzahl"};
+    const std::vector<std::string> columnsEn = {"Description", "ID Type", "CAN ID", "ID Name",    "RTR",
+                                                "DLC",         "Data",    "Cycle",  "Cycle Time", "Count"};
+    EXPECT_EQ(TextsOf(p), cmtest::IsGerman() ? columnsDe : columnsEn);
+    ShotOfMenu("tx_header");
+    Click(ItemPoint(p, 3));
+    EXPECT_TRUE(Pump([&] { return List().GetColumnWidth(4) > 0 && !CExtPopupMenuWnd::IsMenuTracking(); }));
+    // The same item now checked; chosen with the keyboard it hides the column again.
+    p = RightClick(HeaderPoint(2));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->ItemGetCount(), 10);
+    EXPECT_TRUE(p->ItemGetInfo(3).IsChecked());
+    for (int i = 0; i < 4; i++)
+        Type(VK_DOWN);
+    Type(VK_RETURN);
+    EXPECT_TRUE(Pump([&] { return List().GetColumnWidth(4) == 0 && !CExtPopupMenuWnd::IsMenuTracking(); }));
+
+    // Over a row: New and Delete with the accelerator texts; New chosen with
+    // the keyboard appends an entry, Delete clicked removes the row.
+    CRect rc;
+    List().GetSubItemRect(1, 8, LVIR_LABEL, rc);
+    POINT ptRow = {rc.left + 10, rc.CenterPoint().y};
+    List().ClientToScreen(&ptRow);
+    p = RightClick(ptRow);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(TextsOf(p), cmtest::IsGerman() ? (std::vector<std::string>{"&Neu\tEinfg", "&L\xF6schen\tEntf"})
+                                             : (std::vector<std::string>{"&New\tIns", "&Delete\tDel"}));
+    ShotOfMenu("tx_rows");
+    Type(VK_DOWN);
+    Type(VK_RETURN);
+    EXPECT_TRUE(Pump([&] { return Liste()->GetCount() == 3 && List().GetItemCount() == 3; }));
+    p = RightClick(ptRow);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(ItemsOf(p), (std::vector<MenuItem>{{32911, false, false}, {32912, false, false}}));
+    Click(ItemPoint(p, 1));
+    EXPECT_TRUE(Pump([&] { return Liste()->GetCount() == 2 && List().GetItemCount() == 2; }));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+namespace {
+
+// The items of the receive frame's "Spalten" submenu: id and text.
+std::vector<std::pair<UINT, std::string>> ColumnsMenuOf(CCANMonitorRxFrameWnd* pFrame)
+{
+    std::vector<std::pair<UINT, std::string>> items;
+    CMenu* pMenu = pFrame->GetColumnsMenu();
+    for (int i = 0; pMenu != nullptr && i < (int)pMenu->GetMenuItemCount(); i++) {
+        CString str;
+        pMenu->GetMenuString(i, str, MF_BYPOSITION);
+        items.push_back({pMenu->GetMenuItemID(i), (LPCTSTR)str});
+    }
+    return items;
+}
+
+// The five column items of a view mode as the frame's menu and the header menu show them.
+std::vector<std::pair<UINT, std::string>> ColumnItemsOfMode(int nMode)
+{
+    const bool de = cmtest::IsGerman();
+    return {{33022, de ? "Nr" : "No"},
+            nMode == 1 ? std::pair<UINT, std::string>{33027, de ? "Anzahl" : "Count"}
+                       : std::pair<UINT, std::string>{33023, de ? "Zeitstempel" : "Time Stamp"},
+            {33024, de ? "CAN-ID" : "CAN ID"},
+            {33025, de ? "Daten" : "Data"},
+            {33026, de ? "Daten (ASCII)" : "Data (ASCII)"}};
+}
+
+} // namespace
+
+TEST(RxFrame, TheColumnItemFollowsTheViewModeInTheFrameMenuAndTheHeaderMenu)
+{
+    cmtest::UseLanguageStrings();
+    // The frame takes the mode it is opened with, then the keys switch it.
+    for (int nStart : {0, 1}) {
+        SCOPED_TRACE(nStart);
+        CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+        pDoc->m_bAutoDelete = FALSE;
+        CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+        pStore->SetViewMode(nStart);
+        for (int i = 0; i < 3; i++)
+            pStore->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(), nullptr);
+        CCANMonitorRxFrameWnd* pFrame = new CCANMonitorRxFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+        context.m_pCurrentDoc = pDoc;
+        ASSERT_TRUE(pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context));
+        pFrame->SetWindowPos(NULL, 40, 40, 900, 380, SWP_NOZORDER | SWP_NOACTIVATE);
+        auto* pView = static_cast<CCANMonitorRxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        ASSERT_NE(pView, nullptr);
+        pFrame->InitialUpdateFrame(pDoc, TRUE);
+        ::SetForegroundWindow(pFrame->m_hWnd);
+        ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
+        CListCtrl& list = pView->GetListCtrl();
+        list.SetFocus();
+        PumpFor(100);
+        EXPECT_EQ(ColumnsMenuOf(pFrame), ColumnItemsOfMode(nStart));
+
+        for (int nMode : {1 - nStart, nStart}) {
+            SCOPED_TRACE(nMode);
+            Type(nMode == 1 ? VK_F12 : VK_F11);
+            ASSERT_TRUE(Pump([&] { return pStore->GetViewMode() == nMode; }));
+            EXPECT_EQ(ColumnsMenuOf(pFrame), ColumnItemsOfMode(nMode));
+
+            // The header menu: the same items, checked while their column shows.
+            CHeaderCtrl* pHeader = list.GetHeaderCtrl();
+            CRect rc;
+            pHeader->GetItemRect(2, rc);
+            POINT pt = rc.CenterPoint();
+            pHeader->ClientToScreen(&pt);
+            CExtPopupMenuWnd* p = RightClick(pt);
+            ASSERT_NE(p, nullptr);
+            std::vector<std::pair<UINT, std::string>> shown;
+            for (int i = 0; i < p->ItemGetCount(); i++)
+                shown.push_back({p->ItemGetCmdID(i), (LPCTSTR)p->ItemGetText(i)});
+            EXPECT_EQ(shown, ColumnItemsOfMode(nMode));
+            for (const MenuItem& item : ItemsOf(p))
+                EXPECT_TRUE(item.bChecked && !item.bGrayed) << item.nID;
+            ShotOfMenu(nMode == 1 ? "rx_header_overwrite" : "rx_header_scroll");
+            // Column 1 hidden through its item (keyboard), shown again (click).
+            Type(VK_DOWN);
+            Type(VK_DOWN);
+            Type(VK_RETURN);
+            EXPECT_TRUE(Pump([&] { return list.GetColumnWidth(1) == 0 && !CExtPopupMenuWnd::IsMenuTracking(); }));
+            p = RightClick(pt);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(p->ItemGetCount(), 5);
+            EXPECT_FALSE(p->ItemGetInfo(1).IsChecked());
+            Click(ItemPoint(p, 1));
+            EXPECT_TRUE(Pump([&] { return list.GetColumnWidth(1) > 0 && !CExtPopupMenuWnd::IsMenuTracking(); }));
+        }
+        pStore->SetViewMode(0);
+        pFrame->DestroyWindow();
+        delete pDoc;
+        PumpFor(20);
+    }
 }
 
 TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)

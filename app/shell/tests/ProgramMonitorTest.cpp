@@ -378,6 +378,43 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     Send(hRx, 32884);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }));
 
+    // The list header's menu, opened by a real right click: its second item
+    // (column 1), chosen with the keys, hides the column and shows it again.
+    ::SetWindowPos(hTx, NULL, 0, 0, 1000, 330, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, 0);
+    ::SetForegroundWindow(hRx);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hRx; }, 5000));
+    HWND hHeader = (HWND)::SendMessageA(RxList(), LVM_GETHEADER, 0, 0);
+    ASSERT_NE(hHeader, nullptr);
+    auto columnWidth = [&] { return (int)::SendMessageA(RxList(), LVM_GETCOLUMNWIDTH, 1, 0); };
+    ASSERT_GT(columnWidth(), 0);
+    for (bool bHidden : {true, false}) {
+        RECT rc = {};
+        ::GetClientRect(hHeader, &rc);
+        rc.right = 40; // on the header's first item
+        ClickAt(hHeader, rc, true);
+        // The menu opens with its corner at the pointer.
+        POINT ptCursor = {};
+        ::GetCursorPos(&ptCursor);
+        EXPECT_TRUE(afxtest::PumpUntil([&] {
+            for (HWND h : velk.Visible()) {
+                RECT rcMenu = {};
+                ::GetWindowRect(h, &rcMenu);
+                POINT pt = {ptCursor.x + 5, ptCursor.y + 5};
+                if (h != hRx && h != hTx && h != velk.m_hMain && ::PtInRect(&rcMenu, pt))
+                    return true;
+            }
+            return false;
+        }));
+        afxtest::PumpFor(150); // (its opening animation)
+        for (WORD vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+            PressKey(vk);
+            afxtest::PumpFor(100);
+        }
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return bHidden ? columnWidth() == 0 : columnWidth() > 0; }, 5000))
+            << columnWidth();
+    }
+
     // Saved, and opened again (which stops the controller): the six frames
     // are back.
     ASSERT_TRUE(FileDialog(32873, strCmr));
