@@ -150,6 +150,42 @@ inline std::string Titel(HWND hWnd)
     return sz;
 }
 
+// The system's text of an error code, for failure messages.
+inline std::string ErrorText(DWORD dwError)
+{
+    char sz[256] = "";
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, dwError, 0, sz, sizeof(sz),
+                     NULL);
+    std::string s = std::to_string(dwError) + " " + sz;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+inline std::string ExitCodeText(HANDLE hProcess)
+{
+    DWORD dw = 0;
+    ::GetExitCodeProcess(hProcess, &dw);
+    char sz[16];
+    snprintf(sz, sizeof(sz), "0x%lX", (unsigned long)dw);
+    return sz;
+}
+
+// Ends a started process (when it still runs) and waits until it is gone, so
+// that what it held (windows, pipes, the display) is free for the next start.
+inline void EndProcess(PROCESS_INFORMATION& pi, UINT uExitCode)
+{
+    if (pi.hProcess == NULL)
+        return;
+    if (::WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
+        ::TerminateProcess(pi.hProcess, uExitCode);
+        ::WaitForSingleObject(pi.hProcess, 30000);
+    }
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    pi = {};
+}
+
 struct EnumData
 {
     DWORD dwPid;
@@ -171,12 +207,12 @@ class CEmulatorProcess
 {
 public:
     ~CEmulatorProcess() { Stop(); }
-    bool Start(const std::string& strTesters)
+    ::testing::AssertionResult Start(const std::string& strTesters)
     {
         SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
         HANDLE hRead = NULL;
         if (!::CreatePipe(&hRead, &m_hWrite, &sa, 0))
-            return false;
+            return ::testing::AssertionFailure() << "no input pipe for the emulator: " << ErrorText(::GetLastError());
         ::SetHandleInformation(m_hWrite, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOA si = {};
         si.cb = sizeof(si);
@@ -186,12 +222,24 @@ public:
         si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
         std::string strCmd = "\"" + BuildDir() + "\\emulator\\velk_emulator.exe\" \"" + strTesters + "\" " + m_strPipe;
         BOOL ok = ::CreateProcessA(NULL, &strCmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &m_pi);
+        DWORD dwError = ::GetLastError();
         ::CloseHandle(hRead);
         if (!ok)
-            return false;
+            return ::testing::AssertionFailure() << "the emulator did not start: " << ErrorText(dwError);
         // The pipe exists once the server runs.
-        return afxtest::PumpUntil(
-            [&] { return ::WaitNamedPipeA(m_strPipe.c_str(), 0) || ::GetLastError() == ERROR_SEM_TIMEOUT; }, 20000);
+        bool bEnded = false;
+        if (afxtest::PumpUntil(
+                [&] {
+                    bEnded = ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0;
+                    return bEnded || ::WaitNamedPipeA(m_strPipe.c_str(), 0) || ::GetLastError() == ERROR_SEM_TIMEOUT;
+                },
+                20000)
+            && !bEnded)
+            return ::testing::AssertionSuccess();
+        if (bEnded)
+            return ::testing::AssertionFailure() << "the emulator ended with exit code " << ExitCodeText(m_pi.hProcess)
+                                                 << " before its pipe " << m_strPipe << " was there";
+        return ::testing::AssertionFailure() << "the emulator's pipe " << m_strPipe << " was not there in 20 s";
     }
     void Send(const std::string& strLine)
     {
@@ -206,13 +254,9 @@ public:
             ::CloseHandle(m_hWrite);
             m_hWrite = NULL;
         }
-        if (m_pi.hProcess != NULL) {
-            if (::WaitForSingleObject(m_pi.hProcess, 10000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_pi.hProcess, 1);
-            ::CloseHandle(m_pi.hProcess);
-            ::CloseHandle(m_pi.hThread);
-            m_pi = {};
-        }
+        if (m_pi.hProcess != NULL)
+            ::WaitForSingleObject(m_pi.hProcess, 10000);
+        EndProcess(m_pi, 1);
     }
     std::string m_strPipe = "\\\\.\\pipe\\velk-emulator-shelltest";
 
@@ -224,17 +268,10 @@ private:
 class CVelkProcess
 {
 public:
-    ~CVelkProcess()
-    {
-        if (m_pi.hProcess != NULL) {
-            if (::WaitForSingleObject(m_pi.hProcess, 0) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_pi.hProcess, 99);
-            ::CloseHandle(m_pi.hProcess);
-            ::CloseHandle(m_pi.hThread);
-        }
-    }
+    ~CVelkProcess() { EndProcess(m_pi, 99); }
     // Starts VELK with the emulator setting and waits for its main window.
-    bool Start(const std::string& strEmulator, const std::string& strArgs = "", const char* pszPipe = NULL)
+    ::testing::AssertionResult Start(const std::string& strEmulator, const std::string& strArgs = "",
+                                     const char* pszPipe = NULL)
     {
         ::SetEnvironmentVariableA("VELK_EMULATOR", strEmulator.c_str());
         ::SetEnvironmentVariableA("VELK_EMULATOR_PIPE", pszPipe);
@@ -244,15 +281,28 @@ public:
             strCmd += " " + strArgs;
         STARTUPINFOA si = {};
         si.cb = sizeof(si);
-        if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
-            return false;
-        return afxtest::PumpUntil(
-            [&] {
-                if (m_WaehrendStart)
-                    m_WaehrendStart();
-                return (m_hMain = FindMain()) != NULL;
-            },
-            60000);
+        const ULONGLONG t0 = ::GetTickCount64();
+        if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi)) {
+            DWORD dwError = ::GetLastError();
+            return ::testing::AssertionFailure()
+                   << strCmd << " did not start after " << ::GetTickCount64() - t0 << " ms: " << ErrorText(dwError);
+        }
+        bool bEnded = false;
+        if (afxtest::PumpUntil(
+                [&] {
+                    if (m_WaehrendStart)
+                        m_WaehrendStart();
+                    bEnded = ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0;
+                    return bEnded || (m_hMain = FindMain()) != NULL;
+                },
+                60000)
+            && !bEnded)
+            return ::testing::AssertionSuccess();
+        if (bEnded)
+            return ::testing::AssertionFailure() << strCmd << " ended with exit code " << ExitCodeText(m_pi.hProcess)
+                                                 << " " << ::GetTickCount64() - t0 << " ms after its start, before "
+                                                 << "its main window showed";
+        return ::testing::AssertionFailure() << "no main window of " << strCmd << " in 60 s";
     }
     // The program to start; empty: the build's VELK.exe of the language.
     std::string m_strExe;

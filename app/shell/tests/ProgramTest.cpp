@@ -500,7 +500,9 @@ TEST_F(ProgramTest, ProgramOptionsTreeSheetWalksItsPagesAndCancelDropsChanges)
     for (const auto& p : pages) {
         HWND hPage = SelectPage(hSheet, p.nPage);
         ASSERT_NE(hPage, nullptr) << p.nPage;
-        EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(hPage, p.nControl))) << p.nPage;
+        // The first page is current at once; the sheet shows it a little later.
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hPage, p.nControl)) != FALSE; }))
+            << p.nPage;
     }
     HWND hPage = SelectPage(hSheet, 0);
     // The start-up question's box does not enable Apply; the others do.
