@@ -123,6 +123,12 @@ void CExtBarNcAreaButton::DoReposition(CExtBarNcAreaButton* pPrevVisible)
             rc.top += 4;
             rc.right -= 2;
             rc.bottom -= 3;
+            // A low caption (the small caption metric of some systems) would
+            // leave the button smaller than its 9 x 9 glyph, which is then not
+            // drawn; the painters drop an odd row, so the button grows upwards
+            // to 10 pixels.
+            if (rc.Height() < 10)
+                rc.top = rc.bottom - 10;
             rc.left = rc.right - rc.Height();
             rc.OffsetRect(-1, 0);
             if (pPrevVisible != NULL)

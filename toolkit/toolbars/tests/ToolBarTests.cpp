@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -2326,6 +2327,12 @@ TEST(JoinedMenu, FloatingBarsOptionsMenuJoinsItsButton)
                 && pm->IsKindOf(RUNTIME_CLASS(CExtPaintManagerOffice2003))) {
                 // Not the plain look: the menu's own painter shows the button.
                 EXPECT_EQ(clrFill, pm->GetColor(2001));
+                // The button's triangle (16 cells) shows on the area's fill.
+                int nInk = 0;
+                for (int y = 1; y < rcArea.Height() - 1; ++y)
+                    for (int x = 1; x < rcArea.Width() - 1; ++x)
+                        nInk += screen.At(x, y) != clrFill ? 1 : 0;
+                EXPECT_EQ(nInk, 16);
                 afxtest::DibCanvas c(60, 40, RGB(1, 2, 3));
                 const RECT a = {10, 5, 40, 25}, m = {0, 25, 60, 40};
                 pm->PaintJoinedMenuBorder(*CDC::FromHandle(c.hDC), a, m, 1, pMenu);
@@ -2382,4 +2389,82 @@ TEST(ButtonMenu, ClosedByCodeItsButtonOpensItAgainOnTheNextClick)
     }
     EXPECT_TRUE(f.frame.m_commands.empty());
     ::DestroyMenu(hMenu);
+}
+
+// Every caption button of a floating tool bar and of a floating resizable bar
+// is at least as large as its glyph and shows the glyph on screen, in the
+// plain, XP, Office 2003 and Office 2007 looks.
+TEST(CaptionButtons, FloatingBarsCaptionButtonsShowTheirGlyphs)
+{
+    ParkPointerAfter park;
+    CRuntimeClass* const themes[] = {RUNTIME_CLASS(CExtPaintManager), RUNTIME_CLASS(CExtPaintManagerXP),
+                                     RUNTIME_CLASS(CExtPaintManagerOffice2003),
+                                     RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue)};
+    for (CRuntimeClass* pTheme : themes) {
+        SCOPED_TRACE(pTheme->m_lpszClassName);
+        ToolkitDockFixture f;
+        ASSERT_TRUE(f.m_bReady);
+        g_PaintManager.InstallPaintManager((CExtPaintManager*)pTheme->CreateObject());
+        CExtControlBar sizable;
+        ASSERT_TRUE(sizable.Create(_T("Fenster"), &f.frame, 4101,
+                                   WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC));
+        sizable.EnableDocking(CBRS_ALIGN_ANY);
+        sizable.m_sizeFloating = CSize(160, 90);
+        CRect rcFrame;
+        f.frame.GetWindowRect(&rcFrame);
+        f.frame.FloatControlBar(&f.bar2, CPoint(rcFrame.left + 40, rcFrame.bottom - 120));
+        sizable.FloatControlBar(rcFrame.left + 260, rcFrame.bottom - 120);
+        PumpFrame(&f.frame, 50);
+        CExtControlBar* const bars[] = {&f.bar2, &sizable};
+        for (CExtControlBar* pBar : bars) {
+            SCOPED_TRACE(pBar->IsFixedMode() ? "tool bar" : "resizable bar");
+            ASSERT_TRUE(pBar->IsFloating());
+            CExtMiniDockFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, pBar->GetParentFrame());
+            ASSERT_TRUE(pMini != NULL);
+            pMini->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+            ASSERT_TRUE(PumpFrameUntil(&f.frame, [pBar] { return pBar->GetNcAreaButton(0)->OnQueryVisibility(); }));
+            PumpFrame(&f.frame, 100);
+            CRect rcMini;
+            pMini->GetWindowRect(&rcMini);
+            int nVisible = 0;
+            for (int i = 0; i < pBar->GetNcAreaButtonCount(); ++i) {
+                CExtBarNcAreaButton* pButton = pBar->GetNcAreaButton(i);
+                if (!pButton->OnQueryVisibility())
+                    continue;
+                ++nVisible;
+                const bool bMenu = pButton->IsKindOf(RUNTIME_CLASS(CExtBarNcAreaButtonMenu));
+                SCOPED_TRACE(bMenu ? "options" : "close");
+                const CRect rc = pButton->GetRect();
+                EXPECT_GE(rc.Width(), 9);
+                EXPECT_GE(rc.Height(), 9);
+                ASSERT_TRUE(CRect(pMini->m_rcCaptionArea).PtInRect(rc.TopLeft()));
+                // The button's inside on screen: the face is its most common
+                // colour, the glyph the pixels of any other.
+                CRect rcIn(rc);
+                rcIn.DeflateRect(1, 1);
+                rcIn.OffsetRect(rcMini.TopLeft());
+                afxtest::DibCanvas screen(rcIn.Width(), rcIn.Height(), RGB(1, 2, 3));
+                HDC hScreen = ::GetDC(NULL);
+                ::BitBlt(screen.hDC, 0, 0, rcIn.Width(), rcIn.Height(), hScreen, rcIn.left, rcIn.top, SRCCOPY);
+                ::ReleaseDC(NULL, hScreen);
+                std::map<COLORREF, int> counts;
+                for (int y = 0; y < rcIn.Height(); ++y)
+                    for (int x = 0; x < rcIn.Width(); ++x)
+                        ++counts[screen.At(x, y)];
+                int nFace = 0;
+                for (const auto& c : counts)
+                    nFace = std::max(nFace, c.second);
+                const int nInk = rcIn.Width() * rcIn.Height() - nFace;
+                // The options triangle has 16 cells; a close cross at least 18
+                // inside the button's border.
+                if (bMenu)
+                    EXPECT_EQ(nInk, 16);
+                else
+                    EXPECT_GE(nInk, 18);
+            }
+            EXPECT_EQ(nVisible, pBar->IsFixedMode() ? 2 : 1);
+        }
+        SaveShot(&f.frame, (std::string("caption_buttons_") + pTheme->m_lpszClassName).c_str());
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
