@@ -450,6 +450,12 @@ TEST_F(TxView, KeysRightClicksAndAHeaderDividerAsTheUserGivesThem)
     ASSERT_TRUE(Pump([&] { return pEdit->IsWindowVisible() && ::GetFocus() == pEdit->m_hWnd; }));
     Type('Q');
     Type('7');
+    Type('8');
+    // Delete inside the editor deletes a character, not the entry.
+    Type(VK_LEFT);
+    Type(VK_DELETE);
+    EXPECT_TRUE(Pump([&] { return WindowText(pEdit) == "q7"; }, 2000)) << WindowText(pEdit);
+    EXPECT_EQ(Liste()->GetCount(), 2);
     CRect rc;
     List().QueryHeaderCtrl().GetItemRect(1, rc);
     POINT ptDivider = {rc.right - 1, rc.CenterPoint().y};
