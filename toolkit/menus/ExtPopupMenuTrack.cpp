@@ -361,7 +361,7 @@ CExtPopupMenuWnd* CExtPopupMenuWnd::GetTrackedMenu()
 
 void CExtPopupMenuWnd::CancelMenuTracking()
 {
-    if (g_PopupMenuSite.IsEmpty() || g_PopupMenuSite.IsClosing())
+    if (g_PopupMenuSite.IsEmpty() || g_PopupMenuSite.IsClosing() || g_pRunningTearOff != NULL)
         return;
     g_PopupMenuSite.Done();
     // The bar whose button opened the menu forgets it, as on every other way a

@@ -1055,6 +1055,7 @@ namespace {
 // Steps of the drag that run inside the tear-off's own loop.
 POINT g_ptDragTo;
 int g_nDragStep = 0;
+bool g_bTrackingAfterCancel = false;
 
 void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR nID, DWORD)
 {
@@ -1068,6 +1069,9 @@ void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR nID, DWORD)
     }
     if (g_nDragStep == 3) {
         ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
+        // A cancel by code while the drag runs leaves the menu to the drag.
+        CExtPopupMenuWnd::CancelMenuTracking();
+        g_bTrackingAfterCancel = CExtPopupMenuWnd::IsMenuTracking();
         return;
     }
     if (g_nDragStep >= 6) {
@@ -1108,9 +1112,12 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     pMenu->ClientToScreen(&rcTear);
     g_ptDragTo = CPoint(rcFrame.left + 220, rcFrame.top + 220);
     g_nDragStep = 0;
+    g_bTrackingAfterCancel = false;
     ::SetTimer(NULL, 0, 60, DragStepTimer);
     f.ClickAt(rcTear.CenterPoint(), NULL); // the press starts the drag; the timer moves and releases
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_GE(g_nDragStep, 3);
+    EXPECT_TRUE(g_bTrackingAfterCancel);
     EXPECT_TRUE(tearBar.IsFloating());
     EXPECT_TRUE(tearBar.IsWindowVisible());
     ASSERT_GE(f.frame.m_tearOffStages.size(), 3u);
