@@ -116,6 +116,8 @@ bool ParseExpat(const std::string& s, Count& c)
 
 int main(int argc, char** argv)
 {
+    // Lines show as they are printed, so a run that dies part way still shows how far it got.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     const size_t nMB = argc > 1 ? strtoul(argv[1], nullptr, 10) : 50;
     const int nRuns = argc > 2 ? atoi(argv[2]) : 3;
     const std::string doc = MakeDocument(nMB * 1000000);
