@@ -45,6 +45,12 @@ bool IsFrameInHelpMode(HWND hWnd)
            && CExtPopupMenuWnd::g_pfnIsFrameInHelpMode(CWnd::FromHandle(hWnd));
 }
 
+void ForgetTrackingMenuButton()
+{
+    if (CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton != NULL)
+        CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton();
+}
+
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
@@ -151,6 +157,15 @@ void CExtPopupMenuSite::DestroyTipWnd()
 
 void CExtPopupMenuSite::Done()
 {
+    // The bars forget a button whose menu ends with the cursor off it (its next
+    // click opens the menu again); a menu joined to its button keeps it.
+    bool bJoinedToBar = m_pTopMenu != NULL && m_pTopMenu->GetSafeHwnd() != NULL && m_pTopMenu->IsCombined()
+                        && m_pTopMenu->m_pCbPaintOwnerArea != NULL
+                        && m_pTopMenu->m_pCbPaintOwnerArea == CExtPopupMenuWnd::g_pfnBarOwnerAreaPainter;
+    POINT ptCursor = {};
+    if (!bJoinedToBar && CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton != NULL
+        && !(::GetCursorPos(&ptCursor) && CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton(ptCursor)))
+        ForgetTrackingMenuButton();
     DestroyTipWnd();
     if (IsClosing())
         return;
@@ -195,6 +210,10 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
     MOUSEHOOKSTRUCT* pMHS = (MOUSEHOOKSTRUCT*)lParam;
     UINT message = (UINT)wParam;
     POINT pt = pMHS->pt;
+    // A double click forgets the button whose menu is open, then counts as a press.
+    if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK
+        || message == WM_NCLBUTTONDBLCLK || message == WM_NCRBUTTONDBLCLK || message == WM_NCMBUTTONDBLCLK)
+        ForgetTrackingMenuButton();
     switch (message) {
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:
@@ -232,6 +251,11 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
             }
             POINT ptClient = pt;
             ::ScreenToClient(pInput->GetSafeHwnd(), &ptClient);
+            // A press on the tool-bar button whose menu is open only closes the
+            // menu: the button must not open it again.
+            bool bOnTrackingButton = CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton != NULL
+                                     && CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton(pt);
+            bool bDown = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
             bool bPassOn = false;
             HWND hWndInput = pInput->GetSafeHwnd();
             bool bHandled = pInput->OnMouseClick(message, ptClient.x, ptClient.y, &bPassOn);
@@ -240,9 +264,9 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
                     && ::IsWindow(hWndInput) && (pInput->m_dwTrackFlags & CExtPopupMenuWnd::TPMX_PASS_BUSY_CLICKS) != 0
                     && !bMenuWindow)
                     return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
-                return 1;
-            }
-            if (bPassOn)
+                if (!(bOnTrackingButton && message == WM_LBUTTONDOWN))
+                    return 1;
+            } else if (bPassOn)
                 return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
             if (site.IsEmpty() || !::IsWindow(hWndInput))
                 return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
@@ -260,7 +284,7 @@ LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPAR
                 pTop->MarkChainFinishing();
                 pTop->CloseMenuLevel(false);
             }
-            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
+            if (bDown && !bOnTrackingButton)
                 return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
             if (CExtPopupMenuWnd::g_bEatClicksOutside)
                 return 1;

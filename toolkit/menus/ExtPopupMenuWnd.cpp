@@ -44,6 +44,8 @@ void (*CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking)() = NULL;
 void (*CExtPopupMenuWnd::g_pfnShowCommandStatusText)(CWnd* pWnd, UINT nCmdID) = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsFrameInHelpMode)(CWnd* pWnd) = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsBarDragging)() = NULL;
+bool (*CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton)(POINT ptScreen) = NULL;
+void (*CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton)() = NULL;
 
 #define EXT_REG_MSG(name) ::RegisterWindowMessage(_T(name))
 UINT CExtPopupMenuWnd::g_nMsgPrepareMenu = EXT_REG_MSG("CExtPopupMenuWnd::g_nMsgPrepareMenu");

@@ -707,6 +707,12 @@ public:
     // Whether a control bar is being dragged. Installed by the control bar
     // (toolkit/bars); NULL: no control bars, none is dragged.
     static bool (*g_pfnIsBarDragging)();
+    // Whether the screen point lies on the tool-bar button whose menu is open
+    // (hit test of its bar); false when no button is remembered. Installed by
+    // the tool bars; NULL: no tool bars.
+    static bool (*g_pfnIsOnTrackingMenuButton)(POINT ptScreen);
+    // Forgets the tool-bar button whose menu is open. Installed by the tool bars.
+    static void (*g_pfnForgetTrackingMenuButton)();
 
     // Registered messages.
     static UINT g_nMsgPrepareMenu, g_nMsgPrepareOneMenuLevel, g_nMsgPrepareDesktopBk, g_nMsgPopupNext;

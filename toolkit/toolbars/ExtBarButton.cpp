@@ -1060,6 +1060,9 @@ UINT CExtBarButton::TrackMenuCommon(CExtPopupMenuWnd* pPopup, DWORD dwFlags, boo
         if (pPopup->TrackPopupMenu(dwFlags, pt.x, pt.y, &rc, pBar, CExtToolControlBar::PaintTrackedButtonInMenu, NULL,
                                    true)) {
             CExtToolControlBar::g_bMenuTracking = true;
+            // Ending the menu before may have forgotten this button (the
+            // pointer elsewhere, a menu switched by key).
+            CExtToolControlBar::g_pTrackingMenuButton = this;
             if (::IsWindow(hWndBar))
                 pBar->SetMenuTrackingButton(nIndex);
         } else {

@@ -37,6 +37,22 @@ void BeforePopupMenuTracking()
     CExtToolControlBar::CancelAllMenuTracking();
 }
 
+bool IsOnTrackingMenuButton(POINT ptScreen)
+{
+    CExtBarButton* pButton = CExtToolControlBar::g_pTrackingMenuButton;
+    CExtToolControlBar* pBar = pButton != NULL ? pButton->GetBar() : NULL;
+    if (pBar == NULL || pBar->GetSafeHwnd() == NULL || ::WindowFromPoint(ptScreen) != pBar->m_hWnd)
+        return false;
+    CPoint pt(ptScreen);
+    pBar->ScreenToClient(&pt);
+    return pBar->GetButton(pBar->HitTest(pt)) == pButton;
+}
+
+void ForgetTrackingMenuButton()
+{
+    CExtToolControlBar::g_pTrackingMenuButton = NULL;
+}
+
 // The popup menus read the bars' tracking state through these hooks.
 struct CInstallMenuHooks
 {
@@ -44,6 +60,8 @@ struct CInstallMenuHooks
     {
         CExtPopupMenuWnd::g_pbBarMenuTracking = &CExtToolControlBar::g_bMenuTracking;
         CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = BeforePopupMenuTracking;
+        CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton = IsOnTrackingMenuButton;
+        CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton = ForgetTrackingMenuButton;
     }
 } g_installMenuHooks;
 
@@ -861,6 +879,7 @@ UINT CExtBarContentExpandButton::TrackButtonMenu(int, int, bool bSelectAny, bool
     if (pPopup->TrackPopupMenu(dwFlags, rc.left, rc.bottom, &rc, pBar, CExtToolControlBar::PaintTrackedButtonInMenu,
                                NULL, true)) {
         CExtToolControlBar::g_bMenuTracking = true;
+        CExtToolControlBar::g_pTrackingMenuButton = this; // as for the other buttons
         pBar->SetMenuTrackingButton(nIndex);
     } else {
         CExtToolControlBar::g_pTrackingMenuButton = NULL;

@@ -2398,6 +2398,107 @@ TEST(ButtonMenu, ClosedByCodeItsButtonOpensItAgainOnTheNextClick)
     ::DestroyMenu(hMenu);
 }
 
+// A button's menu that ends with the pointer moved off the button, or by a
+// double click on the button, leaves the bar no remembered button: while
+// another popup menu tracks, the next real click on the button opens its menu
+// (a remembered button would take the click as closing its own menu).
+TEST(ButtonMenu, EndedOffItsButtonOrByDoubleClickItsButtonOpensItWhileAnotherMenuTracks)
+{
+    ParkPointerAfter park;
+    // The second press of the double click follows the opening of the menu,
+    // which may take long on a loaded machine.
+    struct DoubleClickTime
+    {
+        UINT nOld = ::GetDoubleClickTime();
+        DoubleClickTime() { ::SetDoubleClickTime(1500); }
+        ~DoubleClickTime() { ::SetDoubleClickTime(nOld); }
+    } dblClickTime;
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    f.Show();
+    CRect rcClient;
+    f.frame.GetClientRect(&rcClient);
+    f.frame.ClientToScreen(&rcClient);
+    // Off the button and off its menu (which hangs below the button).
+    const CPoint ptAway(rcClient.right - 30, rcClient.bottom - 30);
+    const struct Case
+    {
+        const char* name;
+        bool bDoubleClick;
+    } cases[] = {{"Escape with the pointer off the button", false}, {"double click on the button", true}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        f.Click(f.bar, 4);
+        ASSERT_TRUE(ShownMenu(&f.frame) != NULL);
+        ASSERT_EQ(f.bar.GetMenuTrackingButton(), 4);
+        if (cs.bDoubleClick) {
+            ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return g_PopupMenuSite.GetAnimatedMenu() == NULL; }));
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_MOUSE;
+            in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+            in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+            ::SendInput(2, in, sizeof(INPUT));
+        } else {
+            ::SetCursorPos(ptAway.x, ptAway.y);
+            PumpFrameUntil(&f.frame, [ptAway] {
+                POINT p = {};
+                return ::GetCursorPos(&p) && p.x == ptAway.x && p.y == ptAway.y;
+            });
+            PumpFrame(&f.frame, 30);
+            f.Tap(VK_ESCAPE);
+        }
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+        PumpFrame(&f.frame, 60);
+        EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+        EXPECT_EQ(f.bar.GetMenuTrackingButton(), -1);
+        // Another menu tracks when the button is clicked.
+        CExtPopupMenuWnd* pOther = new CExtPopupMenuWnd;
+        ASSERT_TRUE(pOther->CreatePopupMenu(f.frame.m_hWnd));
+        ASSERT_TRUE(pOther->LoadMenuResource(f.frame.m_hWnd, IDR_TEST_DROPMENU, true));
+        ASSERT_TRUE(pOther->TrackPopupMenu(CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION, ptAway.x - 120, ptAway.y - 60));
+        ASSERT_TRUE(ShownMenu(&f.frame) == pOther);
+        PumpFrame(&f.frame, ::GetDoubleClickTime() + 100); // the next press is a single click
+        f.Click(f.bar, 4);
+        EXPECT_TRUE(ShownMenu(&f.frame) != NULL);
+        EXPECT_EQ(f.bar.GetMenuTrackingButton(), 4);
+        EXPECT_TRUE(CExtToolControlBar::g_bMenuTracking);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+        PumpFrame(&f.frame, ::GetDoubleClickTime() + 100);
+    }
+    EXPECT_TRUE(f.frame.m_commands.empty());
+    ::DestroyMenu(hMenu);
+}
+
+// A menu-bar menu reached with the arrow keys, the pointer elsewhere, is the
+// open menu of its item: a real click on the item closes it for good.
+TEST(ButtonMenu, MenuReachedByArrowKeyClosesOnAClickOnItsItem)
+{
+    ParkPointerAfter park;
+    MenuFixture f;
+    f.Show();
+    CRect rcClient;
+    f.frame.GetClientRect(&rcClient);
+    f.frame.ClientToScreen(&rcClient);
+    ::SetCursorPos(rcClient.right - 30, rcClient.bottom - 30);
+    PumpFrame(&f.frame, 50);
+    f.Tap(VK_MENU);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.IsFlatTracking(); }));
+    f.Tap(VK_DOWN);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    f.Tap(VK_RIGHT);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] { return f.menuBar.GetMenuTrackingButton() == 1; }));
+    ASSERT_TRUE(ShownMenu(&f.frame) != NULL);
+    f.Click(f.menuBar, 1);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    PumpFrame(&f.frame, 200);
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_EQ(f.menuBar.GetMenuTrackingButton(), -1);
+    EXPECT_TRUE(f.frame.m_commands.empty());
+}
+
 // Every caption button of a floating tool bar and of a floating resizable bar
 // is at least as large as its glyph and shows the glyph on screen, in the
 // plain, XP, Office 2003 and Office 2007 looks.
