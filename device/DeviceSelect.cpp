@@ -43,6 +43,23 @@ BOOL CDeviceSelect::IsDeviceInUse(const GUID& guid, const USB_DEVICE_INFO& info)
     return bInUse;
 }
 
+// The tray program opens each tester every few seconds for a moment to read
+// whether it is in use (and for longer when it rescans after a plug): a tester
+// that only looks in use while being read must still be opened. Only a handle
+// that stays through several looks is taken as another program's.
+BOOL CDeviceSelect::IsDeviceHeld(const GUID& guid, const USB_DEVICE_INFO& info)
+{
+    const int nLooks = 10;
+    const DWORD dwGapMs = 100;
+    for (int n = 0; n < nLooks; n++) {
+        if (!IsDeviceInUse(guid, info))
+            return FALSE;
+        if (n + 1 < nLooks)
+            ::Sleep(dwGapMs);
+    }
+    return TRUE;
+}
+
 CStringA CDeviceSelect::GetRowText(int i)
 {
     USB_DEVICE_INFO info = m_Testers.GetAt(i);
@@ -60,7 +77,7 @@ int CDeviceSelect::Select(int nRow)
     if (nRow >= 0 && nRow < m_Testers.GetSize()) {
         USB_DEVICE_INFO info = m_Testers.GetAt(nRow);
         if (strcmp(info.szDevicePath, m_pModel->GetCurrentInfo().szDevicePath) != 0) {
-            if (IsDeviceInUse(m_pModel->GetGuid(), info)) {
+            if (IsDeviceHeld(m_pModel->GetGuid(), info)) {
                 m_nSelection = -1;
             } else {
                 m_pModel->OpenDevice(info);

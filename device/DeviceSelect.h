@@ -45,6 +45,9 @@ public:
     // TRUE when the tester is open in this or another program (the driver
     // counts more than the probe's own handle), or when it cannot be found.
     static BOOL IsDeviceInUse(const GUID& guid, const USB_DEVICE_INFO& info);
+    // TRUE when the tester stays in use through several looks (up to about a
+    // second): another program's brief look does not keep it from being opened.
+    static BOOL IsDeviceHeld(const GUID& guid, const USB_DEVICE_INFO& info);
 
 private:
     CVELKModell* m_pModel;

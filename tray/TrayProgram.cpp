@@ -123,7 +123,7 @@ void TrayComposeText(char* pszBuffer, int cchBuffer, LPCSTR pszPrefix, LPCWSTR p
 
 CTrayProgram::CTrayProgram()
     : m_hInstance(NULL), m_hWnd(NULL), m_hMutex(NULL), m_hDevNotify(NULL), m_bBackendNotify(FALSE), m_hDeviceList(NULL),
-      m_bInOpenManual(FALSE)
+      m_bInOpenManual(FALSE), m_bScanning(FALSE), m_bScanAgain(FALSE)
 {
     m_szTitle[0] = 0;
     m_szWindowClass[0] = 0;
@@ -269,7 +269,24 @@ void CTrayProgram::ClearDeviceSlot(BYTE nSlot)
     m_Devices[nSlot].nIndex = -1;
 }
 
+// A device notification can arrive while a scan waits for the shell (the
+// notification area is told by a sent message): the scan in progress runs
+// again when it is done, instead of rebuilding the table under itself.
 void CTrayProgram::ScanDevices()
+{
+    if (m_bScanning) {
+        m_bScanAgain = TRUE;
+        return;
+    }
+    m_bScanning = TRUE;
+    do {
+        m_bScanAgain = FALSE;
+        ScanOnce();
+    } while (m_bScanAgain);
+    m_bScanning = FALSE;
+}
+
+void CTrayProgram::ScanOnce()
 {
     ClearDeviceTable();
     if (m_hDeviceList != NULL)

@@ -73,6 +73,8 @@ protected:
 
 private:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // One pass of ScanDevices: the table read anew, the icons rebuilt.
+    void ScanOnce();
     // Name, serial number and state of the open tester at slot nSlot.
     BOOL ReadDevice(int nSlot, CUsbIo& io);
     HICON LoadStateIcon(BOOL bInUse);
@@ -91,6 +93,8 @@ private:
     CMenuEx m_Menu;
     CTrayLogoDLL m_LogoDLL;
     BOOL m_bInOpenManual;
+    BOOL m_bScanning;  // ScanDevices is running
+    BOOL m_bScanAgain; // a notification came meanwhile: scan once more
 };
 
 // The operating software's command from the ".velk" open command: cut

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -783,6 +784,29 @@ TEST_F(ModelTest, CanControllerRequestsReachTheTesterAndAnswerTheTransmitFrame)
     EXPECT_EQ(expected.size(), g_Tx.size());
     EXPECT_EQ(0, model->Pool().GetBlocksOut());
     EXPECT_EQ(0u, model->Pool().GetBytesOut());
+    model.reset();
+    tester.Unplug();
+}
+
+// Another program looks at the only tester just as the program starts (the
+// tray program reads its state so): the tester is opened all the same.
+TEST_F(ModelTest, TesterLookedAtForAMomentIsStillOpened)
+{
+    CEmuTester tester;
+    tester.Plug();
+    void* list = CUsbIo::BuildInterfaceList(&USBIO_IID_VELK);
+    ASSERT_TRUE(list != NULL);
+    CUsbIo look;
+    ASSERT_EQ(0u, look.Open(0, list, &USBIO_IID_VELK, TRUE));
+    CUsbIo::FreeInterfaceList(list);
+    std::thread lookEnds([&] {
+        ::Sleep(300);
+        look.Close();
+    });
+    ASSERT_EQ(0u, model->Initialize(host.hMain));
+    lookEnds.join();
+    EXPECT_TRUE(model->IsConnected());
+    EXPECT_EQ(0, host.nShown);
     model.reset();
     tester.Unplug();
 }

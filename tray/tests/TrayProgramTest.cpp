@@ -7,6 +7,7 @@
 #include "device/UsbIo.h"
 #include "emulator/EmuServer.h"
 #include "platform/afx/testing/afxtest.h"
+#include "platform/afx/testing/RealInput.h"
 #include "platform/usbio/UsbEmuRemote.h"
 
 #include <dbt.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -68,6 +70,8 @@ public:
     // With the shell: every call also goes to the notification area, and its answers are kept.
     bool m_bPassToShell = false;
     std::vector<BOOL> m_ShellResults;
+    // Runs inside each call, as the messages sent to the program while the shell is told.
+    std::function<void()> m_WhileNotifying;
 
     // The icons shown now: id -> tip.
     std::map<UINT, std::string> Shown() const
@@ -94,6 +98,8 @@ protected:
     BOOL NotifyIcon(DWORD dwMessage, NOTIFYICONDATAA* p) override
     {
         m_Calls.push_back({dwMessage, p->hWnd, p->uID, p->uFlags, p->uCallbackMessage, p->hIcon, p->szTip, p->cbSize});
+        if (m_WhileNotifying)
+            m_WhileNotifying();
         if (!m_bPassToShell)
             return TRUE;
         BOOL bResult = CTrayProgram::NotifyIcon(dwMessage, p);
@@ -427,6 +433,23 @@ TEST_F(TrayTest, TesterHeldByAnotherProgramIsShownInUse)
     other.Disconnect();
 }
 
+namespace {
+
+// A device notification with an interface record of that type and name, sent
+// as the system sends it.
+void SendDeviceChange(HWND hWnd, WPARAM event, DWORD dwType, const char* pszName)
+{
+    BYTE buf[sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) + 64] = {};
+    auto* p = (DEV_BROADCAST_DEVICEINTERFACE_A*)buf;
+    p->dbcc_size = (DWORD)(offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name) + strlen(pszName) + 1);
+    p->dbcc_devicetype = dwType;
+    p->dbcc_classguid = USBIO_IID_VELK;
+    strcpy(p->dbcc_name, pszName);
+    ::SendMessageA(hWnd, WM_DEVICECHANGE, event, (LPARAM)buf);
+}
+
+} // namespace
+
 TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
 {
     ASSERT_EQ(m_Server.PlugTesters("71301-00/4001"), 1);
@@ -446,16 +469,39 @@ TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
         {DBT_DEVICEQUERYREMOVE, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x", false},
     };
     for (const auto& c : cases) {
-        BYTE buf[sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) + 64] = {};
-        auto* p = (DEV_BROADCAST_DEVICEINTERFACE_A*)buf;
-        p->dbcc_size = (DWORD)(offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name) + strlen(c.pszName) + 1);
-        p->dbcc_devicetype = c.dwType;
-        p->dbcc_classguid = USBIO_IID_VELK;
-        strcpy(p->dbcc_name, c.pszName);
         tray.m_Calls.clear();
-        ::SendMessageA(tray.GetWindow(), WM_DEVICECHANGE, c.event, (LPARAM)buf);
+        SendDeviceChange(tray.GetWindow(), c.event, c.dwType, c.pszName);
         EXPECT_EQ(!tray.m_Calls.empty(), c.bScan) << c.pszName << " " << c.event;
     }
+}
+
+// A plug notification that comes while the icons are being added (the shell
+// is told by a sent message, and messages sent to the program come in
+// meanwhile): no icon is added twice; the scan runs again after the one in
+// progress and finds every tester.
+TEST_F(TrayTest, NotificationDuringAScanScansAgainAfterIt)
+{
+    ASSERT_EQ(m_Server.PlugTesters("71301-00/4101;71301-00/4102"), 2);
+    m_pTray.reset(new CRecordingTray);
+    CRecordingTray& tray = *m_pTray;
+    int nNested = 0;
+    tray.m_WhileNotifying = [&] {
+        if (tray.m_Calls.size() == 1 && tray.m_Calls[0].dwMessage == NIM_ADD && nNested++ == 0)
+            SendDeviceChange(tray.GetWindow(), DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE, "\\\\?\\usb#x");
+    };
+    ASSERT_TRUE(tray.Start(::GetModuleHandleA(NULL), SW_SHOWNORMAL));
+    EXPECT_EQ(nNested, 1);
+    std::set<UINT> shown;
+    std::string calls;
+    for (const ICONCALL& c : tray.m_Calls) {
+        calls += std::to_string(c.dwMessage) + ":" + std::to_string(c.uID) + " ";
+        if (c.dwMessage == NIM_ADD)
+            EXPECT_TRUE(shown.insert(c.uID).second) << "icon " << c.uID << " added twice: " << calls;
+        else if (c.dwMessage == NIM_DELETE)
+            shown.erase(c.uID);
+    }
+    std::map<UINT, std::string> want = {{1, Serial("71301-00/4101")}, {2, Serial("71301-00/4102")}};
+    EXPECT_EQ(tray.Shown(), want);
 }
 
 TEST_F(TrayTest, MenuNamesTheClickedTester)
@@ -574,7 +620,8 @@ TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
     HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwProcess);
     ASSERT_NE(hProcess, (HANDLE)NULL);
     EXPECT_TRUE(
-        afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6101") + " (in Verwendung)"; }, 30000));
+        afxtest::PumpUntil([&] { return tray.Shown().at(1) == Serial("71301-00/6101") + " (in Verwendung)"; }, 30000))
+        << "the tip shows \"" << tray.Shown().at(1) << "\"";
 
     // Ended, it gives the tester free again.
     ::PostMessageA(hMain, WM_CLOSE, 0, 0);
@@ -886,31 +933,6 @@ TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
 
 namespace {
 
-// The real pointer moved through the display, from any thread; waits until it has arrived.
-void PointerTo(POINT pt)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in.mi.dx = (LONG)((pt.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN));
-    in.mi.dy = (LONG)((pt.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN));
-    ::SendInput(1, &in, sizeof(in));
-    for (int i = 0; i < 200; i++) {
-        POINT now;
-        if (::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y)
-            break;
-        ::Sleep(5);
-    }
-}
-
-void PointerButton(DWORD dwFlags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = dwFlags;
-    ::SendInput(1, &in, sizeof(in));
-}
-
 // The icon windows of the notification area on this display (Wine's
 // stand-alone tray: one child window per icon), from left to right.
 std::vector<HWND> TrayIconWindows()
@@ -974,17 +996,17 @@ TEST_F(TrayTest, RealClicksOnTheTrayIconsOpenTheTestersMenuAtThePointer)
             // A click on the name line: nothing is chosen, the menu stays.
             RECT rcItem;
             ::GetMenuItemRect(NULL, hPopup, 0, &rcItem);
-            PointerTo({(rcItem.left + rcItem.right) / 2, (rcItem.top + rcItem.bottom) / 2});
-            PointerButton(MOUSEEVENTF_LEFTDOWN);
-            PointerButton(MOUSEEVENTF_LEFTUP);
+            realinput::MoveAbsolute({(rcItem.left + rcItem.right) / 2, (rcItem.top + rcItem.bottom) / 2});
+            realinput::SendButton(MOUSEEVENTF_LEFTDOWN);
+            realinput::SendButton(MOUSEEVENTF_LEFTUP);
             ::Sleep(300);
             bOpenAfterClick = ::IsWindowVisible(hMenuWnd) != FALSE;
             PostKey(hMenuWnd, VK_ESCAPE);
         });
-        PointerTo(pt);
+        realinput::MoveAbsolute(pt);
         size_t nCalls = tray.m_Calls.size();
-        PointerButton(c.dwDown);
-        PointerButton(c.dwUp);
+        realinput::SendButton(c.dwDown);
+        realinput::SendButton(c.dwUp);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return driver.Done(); }, 20000));
         EXPECT_TRUE(driver.Acted()) << "no menu after a click on icon " << c.nIcon;
         EXPECT_EQ(strName, "Name: Ondrafix");

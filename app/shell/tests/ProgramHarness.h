@@ -340,6 +340,19 @@ public:
                 n++;
         return n;
     }
+    // Those windows by class and caption, for failure messages ("none" without one).
+    std::string OtherWindowsText()
+    {
+        std::string s;
+        for (HWND h : Visible()) {
+            if (h == m_hMain)
+                continue;
+            char szClass[64] = "";
+            ::GetClassNameA(h, szClass, sizeof(szClass));
+            s += std::string(s.empty() ? "" : ", ") + szClass + " \"" + Titel(h) + "\"";
+        }
+        return s.empty() ? "none" : s;
+    }
     void Command(UINT nID) { ::PostMessageA(m_hMain, WM_COMMAND, nID, 0); }
     // The tool bar sits in a dock bar of the frame.
     HWND ToolBar() { return FindChild(m_hMain, 32986); }

@@ -205,7 +205,10 @@ TEST_F(SharedTesterTest, TesterUnplugWhileMeasuringEndsTheMeasurement)
                    && !velk.ButtonEnabled(32980);
         },
         20000));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000));
+    // A recording that got values ends with the take-over question, which may
+    // come after the buttons are off: "no". Nothing else may stay open.
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0; }, 20000))
+        << "still open: " << velk.OtherWindowsText();
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RealInput.h"
+#include "platform/afx/testing/RealInput.h"
 #include "toolkit/controls/ExtComboBox.h"
 #include "toolkit/controls/ExtNcScrollBar.h"
 #include "toolkit/paint/ExtPaintManager.h"

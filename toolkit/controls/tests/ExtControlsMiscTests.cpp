@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ExtLabelEditTestUtil.h"
-#include "RealInput.h"
+#include "platform/afx/testing/RealInput.h"
 #include "toolkit/controls/ExtGroupBox.h"
 #include "toolkit/controls/ExtProgressWnd.h"
 #include "toolkit/controls/ExtSliderWnd.h"

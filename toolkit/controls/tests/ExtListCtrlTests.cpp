@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "RealInput.h"
+#include "platform/afx/testing/RealInput.h"
 #include "toolkit/controls/ExtListCtrl.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"

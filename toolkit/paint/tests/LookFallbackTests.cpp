@@ -10,6 +10,7 @@
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -335,52 +336,65 @@ const Op g_skinOps[] = {
      }},
 };
 
+typedef std::span<const Op> OpTable;
+
+// Every operation of the tables on theme T is compared with its plain
+// fallback; a difference is reported with the operation and its first value.
 template <class T>
-void ExpectPlain(const Op* ops, size_t n)
+void ExpectPlain(std::initializer_list<OpTable> tables)
 {
     ScopedTheme<T> theme;
     LookMenuWindow w;
-    for (size_t i = 0; i < n; ++i) {
-        SCOPED_TRACE(ops[i].name);
-        std::vector<DWORD> own = ops[i].run(*theme.p, w.menu, false), plain = ops[i].run(*theme.p, w.menu, true);
-        ASSERT_EQ(own.size(), plain.size());
-        size_t nDiffer = 0, nFirst = 0;
-        for (size_t k = 0; k < own.size(); ++k)
-            if (own[k] != plain[k] && nDiffer++ == 0)
-                nFirst = k;
-        EXPECT_EQ(nDiffer, 0u) << "first difference at " << nFirst << ": " << std::hex << own[nFirst] << " instead of "
-                               << plain[nFirst];
+    for (OpTable table : tables) {
+        for (const Op& op : table) {
+            SCOPED_TRACE(op.name);
+            std::vector<DWORD> own = op.run(*theme.p, w.menu, false), plain = op.run(*theme.p, w.menu, true);
+            EXPECT_EQ(own.size(), plain.size());
+            if (own.size() != plain.size())
+                continue;
+            size_t nDiffer = 0, nFirst = 0;
+            for (size_t k = 0; k < own.size(); ++k)
+                if (own[k] != plain[k] && nDiffer++ == 0)
+                    nFirst = k;
+            EXPECT_EQ(nDiffer, 0u) << "first difference at " << nFirst << ": " << std::hex << own[nFirst]
+                                   << " instead of " << plain[nFirst];
+        }
     }
 }
 
-template <class T>
-void ExpectPlainInHighContrast()
+// The operation of that name in any of the tables.
+const Op* FindOp(const char* pszName)
 {
-    ExpectPlain<CHighContrast<T>>(g_menuOps, std::size(g_menuOps));
-    ExpectPlain<CHighContrast<T>>(g_contrastOps, std::size(g_contrastOps));
+    for (OpTable table : {OpTable(g_menuOps), OpTable(g_contrastOps), OpTable(g_skinOps)})
+        for (const Op& op : table)
+            if (strcmp(op.name, pszName) == 0)
+                return &op;
+    return NULL;
 }
 
 } // namespace
 
+// High contrast: the menu parts and the parts that fall back in high contrast
+// only; the Office 2007/2010 looks also their painters of controls and bars.
 TEST(LookFallback, Office2003DrawsTheXpLookInHighContrast)
 {
-    ExpectPlainInHighContrast<CExtPaintManagerOffice2003>();
-    ExpectPlainInHighContrast<CExtPaintManagerStudio2005>();
+    ExpectPlain<CHighContrast<CExtPaintManagerOffice2003>>({g_menuOps, g_contrastOps});
+    ExpectPlain<CHighContrast<CExtPaintManagerStudio2005>>({g_menuOps, g_contrastOps});
 }
 
 TEST(LookFallback, Office2007And2010DrawTheXpLookInHighContrast)
 {
-    ExpectPlainInHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue>();
-    ExpectPlain<CHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue>>(g_skinOps, std::size(g_skinOps));
-    ExpectPlainInHighContrast<CExtPaintManagerOffice2010_R2_Black>();
-    ExpectPlain<CHighContrast<CExtPaintManagerOffice2010_R2_Black>>(g_skinOps, std::size(g_skinOps));
+    ExpectPlain<CHighContrast<CExtPaintManagerOffice2007_R2_LunaBlue>>({g_menuOps, g_contrastOps, g_skinOps});
+    ExpectPlain<CHighContrast<CExtPaintManagerOffice2010_R2_Black>>({g_menuOps, g_contrastOps, g_skinOps});
 }
 
+// At 8 bits per pixel the menu parts but the corner rounding (the last row).
 TEST(LookFallback, Office2003FamilyMenuPartsAreXpAtEightBitsPerPixel)
 {
     ScopedBitsPerPixel bpp(8);
-    ExpectPlain<CExtPaintManagerOffice2003>(g_menuOps, std::size(g_menuOps) - 1);
-    ExpectPlain<CExtPaintManagerOffice2007_R2_LunaBlue>(g_menuOps, std::size(g_menuOps) - 1);
+    const OpTable menuParts = OpTable(g_menuOps).first(std::size(g_menuOps) - 1);
+    ExpectPlain<CExtPaintManagerOffice2003>({menuParts});
+    ExpectPlain<CExtPaintManagerOffice2007_R2_LunaBlue>({menuParts});
 }
 
 // The fallbacks are real: the same operations differ from the plain ones in
@@ -400,13 +414,7 @@ TEST(LookFallback, TheThemesOwnLookDiffersFromThePlainOne)
                                  "combo box"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        const Op* op = NULL;
-        for (const auto& table :
-             {std::make_pair(g_menuOps, std::size(g_menuOps)), std::make_pair(g_contrastOps, std::size(g_contrastOps)),
-              std::make_pair(g_skinOps, std::size(g_skinOps))})
-            for (size_t i = 0; i < table.second; ++i)
-                if (strcmp(table.first[i].name, name) == 0)
-                    op = &table.first[i];
+        const Op* op = FindOp(name);
         ASSERT_TRUE(op != NULL);
         EXPECT_NE(op->run(*theme.p, w.menu, false), op->run(*theme.p, w.menu, true));
     }

@@ -1,0 +1,110 @@
+// Real pointer and keyboard input for the tests of every library: the display
+// moves the pointer asynchronously, so each move waits until it has arrived.
+#pragma once
+
+#include <afxwin.h>
+
+#include "platform/afx/testing/afxtest.h"
+
+namespace realinput {
+
+// Whether the pointer stands at ptScreen; waits for it (pumping this thread's
+// messages) up to the time-out.
+inline bool PointerArrives(POINT ptScreen, DWORD dwTimeoutMs = 5000)
+{
+    return afxtest::PumpUntil(
+        [ptScreen] {
+            POINT pt = {};
+            return ::GetCursorPos(&pt) && pt.x == ptScreen.x && pt.y == ptScreen.y;
+        },
+        dwTimeoutMs);
+}
+
+// Puts the pointer there at once (a warp: no move reaches the windows on the way).
+inline bool MoveTo(POINT ptScreen)
+{
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    return PointerArrives(ptScreen);
+}
+
+// Moves the pointer as the mouse does, through the display's input, so that
+// the window under it sees the move; waits until it has arrived. From any
+// thread: one driving a modal loop of the thread under test pumps only its own
+// (empty) queue meanwhile.
+inline bool MoveAbsolute(POINT ptScreen)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.dx = (LONG)((ptScreen.x * 65536 + 65535) / ::GetSystemMetrics(SM_CXSCREEN));
+    in.mi.dy = (LONG)((ptScreen.y * 65536 + 65535) / ::GetSystemMetrics(SM_CYSCREEN));
+    ::SendInput(1, &in, sizeof(in));
+    return PointerArrives(ptScreen);
+}
+
+// A button event (MOUSEEVENTF_LEFTDOWN, ...), without waiting: for a thread
+// whose own messages must not run before the next event is sent.
+inline void SendButton(DWORD dwFlags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = dwFlags;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// A button event; this thread's messages are pumped a moment for its handling.
+inline void Button(DWORD dwFlags)
+{
+    SendButton(dwFlags);
+    afxtest::PumpUntil([] { return false; }, 60);
+}
+
+// Moves in small steps, so that the window under the pointer sees the moves.
+inline void DragTo(POINT ptScreen)
+{
+    POINT pt = {};
+    ::GetCursorPos(&pt);
+    for (int i = 1; i <= 4; i++) {
+        MoveAbsolute(POINT{pt.x + (ptScreen.x - pt.x) * i / 4, pt.y + (ptScreen.y - pt.y) * i / 4});
+        afxtest::PumpUntil([] { return false; }, 30);
+    }
+}
+
+inline void Click(POINT ptScreen)
+{
+    MoveTo(ptScreen);
+    afxtest::PumpUntil([] { return false; }, 40);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    Button(MOUSEEVENTF_LEFTUP);
+    afxtest::PumpUntil([] { return false; }, 80);
+}
+
+inline void Key(WORD vk, bool bUp)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    ::SendInput(1, &in, sizeof(in));
+    afxtest::PumpUntil([] { return false; }, 30);
+}
+
+inline void Type(WORD vk)
+{
+    Key(vk, false);
+    Key(vk, true);
+}
+
+inline void Front(HWND hWnd)
+{
+    ::SetForegroundWindow(hWnd);
+    afxtest::PumpUntil([hWnd] { return ::GetForegroundWindow() == hWnd; }, 2000);
+}
+
+// Waits out the double-click time, so that the next click is a single one.
+inline void NoDoubleClick()
+{
+    afxtest::PumpUntil([] { return false; }, (DWORD)::GetDoubleClickTime() + 100);
+}
+
+} // namespace realinput
