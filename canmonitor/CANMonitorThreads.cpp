@@ -9,6 +9,7 @@
 #include "canmonitor/CANMonitorRxView.h"
 #include "canmonitor/CANMonitorTxMessageListe.h"
 #include "canmonitor/CANMonitorTxView.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "base/StringEx.h"
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
@@ -152,6 +153,8 @@ int CCANMonitorThread::ExitInstance()
     s_ahFrame[IsReceive() ? 1 : 0] = NULL;
     m_hWndFrame = NULL;
     ForgetRecordsInFlight();
+    // The tip window of this thread's menu site goes with the thread.
+    g_PopupMenuSite.DestroyTipWnd();
     return CWinThreadEx::ExitInstance();
 }
 

@@ -112,7 +112,8 @@ using namespace ExtBarImpl;
 /////////////////////////////////////////////////////////////////////////////
 // Process-wide state
 
-CArray<CExtControlBar*, CExtControlBar*> CExtControlBar::g_arrLiveBars;
+thread_local CArray<CExtControlBar*, CExtControlBar*>& CExtControlBar::g_arrLiveBars =
+    *new CArray<CExtControlBar*, CExtControlBar*>;
 UINT CExtControlBar::g_nMsgQueryFocusChangingEnabled = ::RegisterWindowMessage(ExtGetRegisteredMessageName(3));
 UINT CExtControlBar::g_nMsgQueryRepositionCalcEffect = ::RegisterWindowMessage(ExtGetRegisteredMessageName(4));
 UINT CExtControlBar::g_nMsgQueryIcon = ::RegisterWindowMessage(ExtGetRegisteredMessageName(5));
@@ -120,7 +121,8 @@ UINT CExtControlBar::g_nMsgPutToPopupMenu = ::RegisterWindowMessage(ExtGetRegist
 UINT CExtControlBar::g_nMsgConstructPopupMenu = ::RegisterWindowMessage(ExtGetRegisteredMessageName(7));
 UINT CExtControlBar::g_nMsgDrawTrackedArea = ::RegisterWindowMessage(ExtGetRegisteredMessageName(8));
 UINT CExtControlBar::g_nMsgCustomNcAreaQuery = ::RegisterWindowMessage(ExtGetRegisteredMessageName(9));
-CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD> CExtControlBar::g_mapSerializingFrames(10);
+thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& CExtControlBar::g_mapSerializingFrames =
+    *new CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>(10);
 CExtControlBar::InternalDraggingState_t CExtControlBar::g_dragRecords[2];
 bool CExtControlBar::g_bBarsFrozen = false;
 bool CExtControlBar::g_bCaptionButtonHints = true;

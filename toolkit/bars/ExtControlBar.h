@@ -489,7 +489,10 @@ public:
     void DeleteNcAreaButtons();
 
     // ---- process-wide state ----
-    static CArray<CExtControlBar*, CExtControlBar*> g_arrLiveBars;
+    // The bars of this UI thread: a bar lives on the thread that made it (the
+    // CAN monitor frames make theirs on their own threads). Made on the
+    // thread's first use and never freed.
+    static thread_local CArray<CExtControlBar*, CExtControlBar*>& g_arrLiveBars;
     static UINT g_nMsgQueryFocusChangingEnabled;
     static UINT g_nMsgQueryRepositionCalcEffect;
     static UINT g_nMsgQueryIcon;
@@ -498,7 +501,7 @@ public:
     static UINT g_nMsgDrawTrackedArea;
     static UINT g_nMsgCustomNcAreaQuery;
     static InternalDraggingState_t g_dragRecords[2]; // [0] current, [1] candidate
-    static CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD> g_mapSerializingFrames;
+    static thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& g_mapSerializingFrames; // per thread, as above
     static bool g_bBarsFrozen;
     static bool g_bCaptionButtonHints;
     static bool g_bStatusTextForCommands;

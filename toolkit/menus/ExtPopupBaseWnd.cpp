@@ -579,7 +579,8 @@ LRESULT CExtPopupBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 // ---------------------------------------------------------------------------
 // CExtPopupItemFocusTracker
 
-CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int> CExtPopupItemFocusTracker::g_mapFocusLocks;
+thread_local CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>&
+    CExtPopupItemFocusTracker::g_mapFocusLocks = *new CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>;
 
 CExtPopupItemFocusTracker::CExtPopupItemFocusTracker(CExtPopupBaseWnd* pPopup) : m_pPopup(pPopup)
 {

@@ -181,7 +181,8 @@ public:
     static int GetLockCount(const CExtPopupBaseWnd* pPopup);
 
     CExtPopupBaseWnd* m_pPopup;
-    static CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int> g_mapFocusLocks;
+    // One map per UI thread (popups belong to the thread that made them).
+    static thread_local CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>& g_mapFocusLocks;
 
 private:
     CExtPopupItemFocusTracker(const CExtPopupItemFocusTracker&) = delete;

@@ -11,7 +11,8 @@
 #include "toolkit/paint/ExtPaintManager.h"
 
 bool CExtPopupMenuTipWnd::g_bTipsEnabled = true;
-CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*> CExtPopupMenuTipWnd::g_listAllTips;
+thread_local CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>& CExtPopupMenuTipWnd::g_listAllTips =
+    *new CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>;
 bool (*CExtPopupMenuTipWnd::g_pfnKeepTipWhilePressed)(HWND hWndCapture) = NULL;
 
 namespace {

@@ -94,8 +94,8 @@ public:
 
     // Switches every tip on or off.
     static bool g_bTipsEnabled;
-    // Every live tip window.
-    static CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*> g_listAllTips;
+    // Every live tip window of the thread (one list per UI thread, as the menu site).
+    static thread_local CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>& g_listAllTips;
     // Whether the window holding the mouse capture keeps the tip shown while a
     // mouse button is down. Installed by the toolkit's scroll bar (toolkit/controls),
     // whose tips may show while it is pressed; NULL: a pressed button hides the tip.

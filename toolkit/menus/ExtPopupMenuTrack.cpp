@@ -10,7 +10,7 @@
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
-CExtPopupMenuSite g_PopupMenuSite;
+thread_local CExtPopupMenuSite& g_PopupMenuSite = *new CExtPopupMenuSite;
 
 namespace {
 

@@ -11,7 +11,8 @@
 
 IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CWnd)
 
-CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*> g_listPopupMenus;
+thread_local CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>& g_listPopupMenus =
+    *new CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>;
 
 bool CExtPopupMenuWnd::g_bHideRarelyUsed = true;
 bool CExtPopupMenuWnd::g_bExpandOnHover = true;
@@ -102,9 +103,11 @@ CString LoadToolkitString(UINT nId, LPCTSTR lpszEnglish)
     return s;
 }
 
+// Callers may change the icon they get: one per UI thread (the CAN monitors
+// build menus on their own threads).
 CExtCmdIcon& EmptyIcon()
 {
-    static CExtCmdIcon s_icon;
+    static thread_local CExtCmdIcon& s_icon = *new CExtCmdIcon;
     s_icon.Empty();
     return s_icon;
 }

@@ -829,6 +829,10 @@ public:
     static LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 };
 
-extern CExtPopupMenuSite g_PopupMenuSite;
-// Every live popup menu object.
-extern CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*> g_listPopupMenus;
+// The site (with its tip window and hooks) and the menu list are one per UI
+// thread: windows belong to the thread that made them, and the CAN monitor
+// frames run UI threads of their own. Each is made on its thread's first use
+// and never freed, so that it outlives every window of the thread.
+extern thread_local CExtPopupMenuSite& g_PopupMenuSite;
+// Every live popup menu object of the thread.
+extern thread_local CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>& g_listPopupMenus;

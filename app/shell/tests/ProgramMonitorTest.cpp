@@ -312,8 +312,9 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     std::string strTxFace = ChooseFont(hTx, 32991);
     EXPECT_FALSE(strRxFace.empty());
     EXPECT_FALSE(strTxFace.empty());
+    // The monitor threads are slow under load: the waits are generous polls.
     Send(hTx, 32911);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 1; }));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 1; }, 30000)) << TxRows();
     ASSERT_TRUE(StartController());
     ClickSend(0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
@@ -327,7 +328,9 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     velk.Command(32855);
     EXPECT_TRUE(AnswerSaveQuestion(IDNO, 10000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(TxTitle()) == NULL; }, 20000));
-    EXPECT_EQ(StoredTxPlacement(), (std::vector<long>{123, 77, 610, 390, SW_SHOWNORMAL}));
+    const std::vector<long> placed = {123, 77, 610, 390, SW_SHOWNORMAL};
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return StoredTxPlacement() == placed; }, 20000));
+    EXPECT_EQ(StoredTxPlacement(), placed);
     // Opened again, it comes back at that place.
     velk.Command(32855);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 20000));

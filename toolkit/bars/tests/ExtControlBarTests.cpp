@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include "platform/afx/testing/DisplayRunLock.h"
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 #include "platform/afx/testing/afxtest.h"
@@ -228,6 +229,41 @@ TEST(ControlBar, LiveBarListFollowsConstructionAndDestruction)
     ASSERT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nBefore + 1);
     EXPECT_EQ(CExtControlBar::g_arrLiveBars[nBefore], pB);
     delete pB;
+    EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nBefore);
+}
+
+// A CAN monitor frame makes and destroys its bars on its own UI thread while
+// the main thread works with its own: each thread's list holds its bars only.
+TEST(ControlBar, LiveBarListBelongsToTheThread)
+{
+    const INT_PTR nBefore = CExtControlBar::g_arrLiveBars.GetSize();
+    CExtControlBar* pOtherBar = NULL;
+    INT_PTR nOther = -1, nOtherAfter = -1;
+    HANDLE hMade = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    HANDLE hRelease = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    std::thread other([&] {
+        pOtherBar = new CExtControlBar;
+        nOther = CExtControlBar::g_arrLiveBars.GetSize();
+        ::SetEvent(hMade);
+        ::WaitForSingleObject(hRelease, 10000);
+        delete pOtherBar;
+        nOtherAfter = CExtControlBar::g_arrLiveBars.GetSize();
+    });
+    EXPECT_EQ(::WaitForSingleObject(hMade, 10000), WAIT_OBJECT_0);
+    auto* pMine = new CExtControlBar;
+    INT_PTR nMine = CExtControlBar::g_arrLiveBars.GetSize();
+    bool bOtherListed = false;
+    for (INT_PTR i = 0; i < CExtControlBar::g_arrLiveBars.GetSize(); ++i)
+        bOtherListed = bOtherListed || CExtControlBar::g_arrLiveBars[i] == pOtherBar;
+    ::SetEvent(hRelease);
+    other.join();
+    delete pMine;
+    ::CloseHandle(hMade);
+    ::CloseHandle(hRelease);
+    EXPECT_EQ(nOther, 1);
+    EXPECT_EQ(nOtherAfter, 0);
+    EXPECT_EQ(nMine, nBefore + 1);
+    EXPECT_FALSE(bOtherListed);
     EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nBefore);
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -492,4 +493,60 @@ TEST_F(TipWnd, Screenshot)
     g_PaintManager.m_nLayeredFlags = nSavedLayered;
     g_PaintManager.m_pfnUpdateLayeredWindow = pfnSavedUpdate;
     ownerWnd.DestroyWindow();
+}
+
+// The CAN monitors run UI threads of their own. Each thread has its own menu
+// site, tip window and live menu and tip lists: a tip shown by one thread is
+// never moved, hidden or deleted by another, whose menu ends meanwhile.
+TEST_F(TipWnd, EachUiThreadHasItsOwnSiteTipAndLists)
+{
+    CExtPopupMenuTipWnd* pMine = g_PopupMenuSite.GetTipWnd();
+    ASSERT_NE(pMine, nullptr);
+    const INT_PTR nMenus = g_listPopupMenus.GetCount();
+    CExtPopupMenuTipWnd* pOther = NULL;
+    HWND hOtherTip = NULL;
+    DWORD dwOther = 0;
+    INT_PTR nOtherMenus = -1, nMenusWhileOther = -1;
+    POSITION posTipHere = NULL;
+    bool bOtherStillHas = false, bOtherWindowStays = false;
+    HANDLE hShown = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    HANDLE hDone = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    std::thread other([&] {
+        dwOther = ::GetCurrentThreadId();
+        pOther = g_PopupMenuSite.GetTipWnd();
+        CExtPopupMenuWnd* pMenu = new CExtPopupMenuWnd;
+        nOtherMenus = g_listPopupMenus.GetCount();
+        if (pOther != pMine) {
+            pOther->SetText(_T("Spalte"));
+            pOther->SetShape(CExtPopupMenuTipWnd::ETS_RECTANGLE_NO_ICON);
+            RECT rc = {10, 10, 60, 30};
+            pOther->Show(NULL, rc, true);
+            hOtherTip = pOther->GetSafeHwnd();
+        }
+        ::SetEvent(hShown);
+        afxtest::PumpUntil([&] { return ::WaitForSingleObject(hDone, 0) == WAIT_OBJECT_0; }, 10000);
+        bOtherStillHas = g_PopupMenuSite.GetTipWnd() == pOther;
+        bOtherWindowStays = hOtherTip != NULL && ::IsWindow(hOtherTip) && pOther->GetSafeHwnd() == hOtherTip;
+        delete pMenu;
+        g_PopupMenuSite.DestroyTipWnd();
+    });
+    EXPECT_EQ(::WaitForSingleObject(hShown, 10000), WAIT_OBJECT_0);
+    EXPECT_NE(pOther, pMine);
+    EXPECT_EQ(nOtherMenus, 1);
+    nMenusWhileOther = g_listPopupMenus.GetCount();
+    posTipHere = CExtPopupMenuTipWnd::g_listAllTips.Find(pOther);
+    EXPECT_NE(hOtherTip, nullptr);
+    EXPECT_EQ(::GetWindowThreadProcessId(hOtherTip, NULL), dwOther);
+    // A menu of this thread ends: its site closes this thread's tip only.
+    if (pOther != pMine)
+        g_PopupMenuSite.Done();
+    ::SetEvent(hDone);
+    other.join();
+    ::CloseHandle(hShown);
+    ::CloseHandle(hDone);
+    EXPECT_EQ(nMenusWhileOther, nMenus);
+    EXPECT_EQ(posTipHere, nullptr);
+    EXPECT_TRUE(bOtherStillHas);
+    EXPECT_TRUE(bOtherWindowStays);
+    EXPECT_EQ(g_PopupMenuSite.m_pWndToolTip, nullptr);
 }
