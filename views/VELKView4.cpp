@@ -314,7 +314,9 @@ void CVELKView4::OnRButtonDown(UINT nFlags, CPoint point)
         CPoint ptBildschirm = point;
         ClientToScreen(&ptBildschirm);
         CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
-        if (!pPopup->UpdateFromMenu(GetSafeHwnd(), &menu, true, true, false)
+        // The menu is the popup itself (not a bar holding it), and its items
+        // are the view's own, not the command manager's.
+        if (!pPopup->UpdateFromMenu(GetSafeHwnd(), &menu, false, true, true)
             || !pPopup->TrackPopupMenu(0, ptBildschirm.x, ptBildschirm.y))
             delete pPopup;
     }

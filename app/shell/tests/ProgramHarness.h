@@ -840,4 +840,107 @@ inline HWND OpenDocOptions(CVelkProcess& velk)
     return OpenSheet(velk, 32846);
 }
 
+// The text of a combo box's item (the owner-drawn boxes keep their texts
+// as wide strings: asked for wide, then turned into the program's code page).
+inline std::string ComboText(HWND hCombo, int nItem)
+{
+    WCHAR wsz[512] = L"";
+    if (nItem >= 0 && ::SendMessageW(hCombo, CB_GETLBTEXTLEN, nItem, 0) < 512)
+        ::SendMessageW(hCombo, CB_GETLBTEXT, nItem, (LPARAM)wsz);
+    char sz[512] = "";
+    ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
+    return sz;
+}
+
+inline std::string ComboSelText(HWND hCombo)
+{
+    return ComboText(hCombo, (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
+}
+
+// The first item whose text holds strPart, -1 when none does.
+inline int ComboFind(HWND hCombo, const std::string& strPart)
+{
+    for (int i = 0; i < ComboCount(hCombo); i++)
+        if (ComboText(hCombo, i).find(strPart) != std::string::npos)
+            return i;
+    return -1;
+}
+
+inline bool ComboHasText(HWND hCombo, const std::string& strPart)
+{
+    return ComboFind(hCombo, strPart) >= 0;
+}
+
+// An observation file of the bus monitor: twelve one-second slots.
+const char kBeobachtung[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<observation obsVersion="2" obsResolution="5" obsNumberOfSlots="12" obsStartDateTimeUTC="2024/03/05-14:07:09">
+<criticalvalues critQualityLevel="60" critDisturbanceFreeVoltageRange="500" critRisingEdge="10" critFallingEdge="12"/>
+<currentvalues curQualityLevel="85" curDisturbanceFreeVoltageRange="1200" curRisingEdge="4" curFallingEdge="5"/>
+<bestvalues bestQualityLevel="97" bestDisturbanceFreeVoltageRange="1850" bestRisingEdge="3" bestFallingEdge="3"/>
+<worstvalues worstQualityLevel="70" worstDisturbanceFreeVoltageRange="640" worstRisingEdge="9" worstFallingEdge="11"/>
+<slotvalues><channel1>000111000111</channel1><channel2>111111111111</channel2><channel3>000000000000</channel3>
+<channel4>010101010101</channel4><channel5>100000000001</channel5><channel6>001100110011</channel6>
+<channel7>000000000010</channel7><channel8>100000000000</channel8></slotvalues>
+</observation>
+)";
+
+// File, Import, Lorvanta with the observation file above: after the file
+// dialog the online-trigger view runs the import, whose recording has values,
+// so the take-over question follows; it is answered with nAnswer.
+inline bool ImportObservation(CVelkProcess& velk, const std::string& strXml, int nAnswer)
+{
+    ForgetAnswer("StoreStandardMeasurement");
+    WriteText(strXml, kBeobachtung);
+    velk.Command(32932);
+    return ConfirmFileDialog(velk, strXml)
+           && afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; })
+           && AnswerBox(velk, UebernehmenCaption(), nAnswer, 30000);
+}
+
+// The toolkit popup menu of the program that shows now (its shadows and tips
+// aside), NULL when none does.
+inline HWND ShownPopupMenu(CVelkProcess& velk)
+{
+    for (HWND h : velk.Visible()) {
+        char szKlasse[64] = "";
+        ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+        // (The menu's class is the framework's, registered on the fly.)
+        if (h != velk.m_hMain && strncmp(szKlasse, "Lumbra-", 7) != 0 && strcmp(szKlasse, "tooltips_class32") != 0
+            && strcmp(szKlasse, "#32770") != 0)
+            return h;
+    }
+    return NULL;
+}
+
+// Waits for the popup menu and gives its window rectangle once it stands
+// still (it may still be opening); empty when none came.
+inline RECT WaitForPopupMenu(CVelkProcess& velk)
+{
+    RECT rc = {}, rcBefore = {};
+    afxtest::PumpUntil(
+        [&] {
+            HWND h = ShownPopupMenu(velk);
+            rcBefore = rc;
+            if (h == NULL || !::GetWindowRect(h, &rc))
+                rc = RECT{};
+            afxtest::PumpFor(100);
+            return !::IsRectEmpty(&rc) && ::EqualRect(&rc, &rcBefore);
+        },
+        10000);
+    return rc;
+}
+
+// Chooses the popup menu's item that nDown presses of the arrow key reach
+// (the first press focuses the first enabled item) and waits until the menu
+// has gone.
+inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
+{
+    for (int i = 0; i < nDown; i++) {
+        PressKey(VK_DOWN);
+        afxtest::PumpFor(100);
+    }
+    PressKey(VK_RETURN);
+    return afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; });
+}
+
 } // namespace programtest

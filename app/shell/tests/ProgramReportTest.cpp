@@ -140,3 +140,221 @@ TEST_F(ProgramTest, FileMenuOpensTheExportSheet)
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
+
+namespace {
+
+// Width and height of an image file by its format (PNG, BMP or JPEG); the
+// format's name, or what was wrong with the file.
+struct BildInfo
+{
+    std::string strFormat;
+    int cx = 0, cy = 0;
+};
+
+BildInfo LiesBildInfo(const std::vector<unsigned char>& b)
+{
+    BildInfo info;
+    auto be16 = [&](size_t i) { return (int)(b[i] << 8 | b[i + 1]); };
+    auto le32 = [&](size_t i) { return (int)(b[i] | b[i + 1] << 8 | b[i + 2] << 16 | (unsigned)b[i + 3] << 24); };
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() > 24 && memcmp(b.data(), png, 8) == 0 && memcmp(&b[12], "IHDR", 4) == 0) {
+        info.strFormat = "png";
+        info.cx = be16(16) << 16 | be16(18);
+        info.cy = be16(20) << 16 | be16(22);
+    } else if (b.size() > 26 && b[0] == 'B' && b[1] == 'M' && (size_t)le32(2) == b.size()) {
+        info.strFormat = "bmp";
+        info.cx = le32(18);
+        info.cy = abs(le32(22));
+    } else if (b.size() > 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        // The frame header (SOF0 .. SOF3) gives height, then width.
+        for (size_t i = 2; i + 9 < b.size() && b[i] == 0xFF;) {
+            const unsigned char m = b[i + 1];
+            if (m >= 0xC0 && m <= 0xC3) {
+                info.strFormat = "jpg";
+                info.cy = be16(i + 5);
+                info.cx = be16(i + 7);
+                break;
+            }
+            i += 2 + be16(i + 2);
+        }
+    }
+    if (info.strFormat.empty())
+        info.strFormat = "<" + std::to_string(b.size()) + " bytes of no known image>";
+    return info;
+}
+
+// The export sheet of the online-trigger view on its graphics page with the
+// stored measurement strName chosen; the sheet, NULL when it did not come so.
+HWND OpenGraphicsPage(CVelkProcess& velk, const std::string& strName, HWND* phPage)
+{
+    HWND hSheet = OpenSheet(velk, 32958);
+    HWND hPage = hSheet != NULL ? SelectPage(hSheet, 1) : NULL;
+    if (hPage == NULL)
+        return NULL;
+    HWND hMessung = ::GetDlgItem(hPage, 1069);
+    const int nItem = ComboFind(hMessung, strName);
+    if (nItem < 0)
+        return NULL;
+    ::SendMessageA(hMessung, CB_SETCURSEL, nItem, 0);
+    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMessung);
+    *phPage = hPage;
+    return afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE; }) ? hSheet : NULL;
+}
+
+} // namespace
+
+// The export sheet's graphics page with a stored online-trigger measurement:
+// OK saves the graphic through the save dialog in the format of the file
+// name's extension, at the size of the online-trigger graphic with the
+// logical signal below it (the project's default choice); the copy button
+// puts the same picture on the clipboard.
+TEST_F(ProgramTest, GraphicsPageSavesTheOnlineTriggerGraphicAndCopiesItToTheClipboard)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    const std::string strXml = TempPath("velk-lorvanta-export.xml");
+    ASSERT_TRUE(ImportObservation(velk, strXml, IDYES));
+    ::DeleteFileA(strXml.c_str());
+    HWND hTake = NULL;
+    const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
+    ::SendMessageA(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 7");
+    ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(ViewWnd(velk), 1069), "Halle 7"); }));
+    RECT rcGrafik;
+    ASSERT_TRUE(::GetWindowRect(::GetDlgItem(ViewWnd(velk), 1147), &rcGrafik));
+    const int cx = rcGrafik.right - rcGrafik.left + 1, cy = rcGrafik.bottom - rcGrafik.top + 116;
+
+    for (const char* pszTyp : {"png", "bmp", "jpg"}) {
+        HWND hPage = NULL;
+        HWND hSheet = OpenGraphicsPage(velk, "Halle 7", &hPage);
+        ASSERT_NE(hSheet, nullptr) << pszTyp;
+        EXPECT_EQ(WindowText(::GetDlgItem(hSheet, IDOK)), Lang() == "en" ? "Export graphic" : "Grafik exportieren");
+        if (strcmp(pszTyp, "png") == 0)
+            SaveShot(hSheet, "export-graphics");
+        const std::string strBild = TempPath((std::string("velk-export.") + pszTyp).c_str());
+        ::DeleteFileA(strBild.c_str());
+        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(ConfirmFileDialog(velk, strBild)) << pszTyp;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); })) << pszTyp;
+        const BildInfo info = LiesBildInfo(ReadFile(strBild));
+        EXPECT_EQ(info.strFormat, pszTyp);
+        EXPECT_EQ(info.cx, cx) << pszTyp;
+        EXPECT_EQ(info.cy, cy) << pszTyp;
+        ::DeleteFileA(strBild.c_str());
+    }
+
+    // The copy button: the clipboard gets the picture, and the sheet stays.
+    HWND hPage = NULL;
+    HWND hSheet = OpenGraphicsPage(velk, "Halle 7", &hPage);
+    ASSERT_NE(hSheet, nullptr);
+    HWND hKopieren = ::GetDlgItem(hSheet, 1296);
+    EXPECT_EQ(WindowText(hKopieren),
+              Lang() == "en" ? "Copy graphic into clipboard" : "Grafik in Zwischenablage kopieren");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hKopieren) != FALSE; }));
+    ASSERT_TRUE(afxtest::PumpUntil([] { return ::OpenClipboard(NULL) != FALSE; }));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    ::PostMessageA(hSheet, WM_COMMAND, 1296, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([] { return ::IsClipboardFormatAvailable(CF_DIB) != FALSE; }));
+    ASSERT_TRUE(afxtest::PumpUntil([] { return ::OpenClipboard(NULL) != FALSE; }));
+    HANDLE hDib = ::GetClipboardData(CF_DIB);
+    const auto* pBih = hDib != NULL ? static_cast<const BITMAPINFOHEADER*>(::GlobalLock(hDib)) : nullptr;
+    ASSERT_NE(pBih, nullptr);
+    EXPECT_EQ(pBih->biWidth, cx);
+    EXPECT_EQ(abs(pBih->biHeight), cy);
+    // A drawing on white: white and other pixels.
+    int nWeiss = 0, nAndere = 0;
+    if (pBih->biBitCount == 32 && pBih->biCompression == BI_RGB) {
+        const auto* pPixel = reinterpret_cast<const DWORD*>(pBih + 1);
+        for (int i = 0; i < cx * abs(pBih->biHeight); i++)
+            ((pPixel[i] & 0xFFFFFF) == 0xFFFFFF ? nWeiss : nAndere)++;
+        EXPECT_GT(nWeiss, cx * cy / 2);
+        EXPECT_GT(nAndere, 100);
+    }
+    ::GlobalUnlock(hDib);
+    ::CloseClipboard();
+    EXPECT_TRUE(::IsWindowVisible(hSheet));
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// Print Setup (File menu, 32989): not while a measurement runs; then the
+// printer dialog opens, Cancel drops and OK keeps the orientation chosen in
+// it, and the test record prints on the printer chosen there.
+TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    // The print setup dialog: the one with the printer list and the orientation.
+    auto setup = [&] {
+        for (HWND h : velk.Visible())
+            if (h != velk.m_hMain && ::GetDlgItem(h, 0x470) != NULL && ::GetDlgItem(h, 0x421) != NULL)
+                return h;
+        return (HWND)NULL;
+    };
+    const std::string strAbout = Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                                : "Programm-, Hersteller- und Geräteinformationen";
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    // While measuring, the command is refused: the about box asked for after it
+    // comes alone.
+    velk.Command(32989);
+    velk.Command(57664);
+    HWND hAbout = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hAbout = velk.FindWindowTitled(strAbout)) != NULL; }));
+    EXPECT_EQ(setup(), nullptr);
+    ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
+    if (HWND h = setup())
+        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    velk.Command(32980);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
+    velk.Command(32981);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+
+    // The dialog needs a printer: the test printer of the private print
+    // queue, when there is one.
+    if (!afxtest::PrintDir().IsEmpty()) {
+        // Cancel, then landscape with OK, then portrait with OK: the dialog
+        // opens each time with the orientation chosen last, and the record
+        // prints on the portrait paper.
+        struct Schritt
+        {
+            int nAntwort;
+            int nAusrichtung; // radio button of the orientation, 0: untouched
+            int nVorher;      // the one checked when the dialog opens
+        };
+        const Schritt aSchritte[] = {{IDCANCEL, 0x421, 0x420}, {IDOK, 0x421, 0x420}, {IDOK, 0x420, 0x421}};
+        for (const Schritt& schritt : aSchritte) {
+            velk.Command(32989);
+            HWND hSetup = NULL;
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return (hSetup = setup()) != NULL; }, 20000)) << schritt.nAusrichtung;
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(hSetup, 0x470), "VELK-Print"); }));
+            EXPECT_EQ(::SendMessageA(::GetDlgItem(hSetup, schritt.nVorher), BM_GETCHECK, 0, 0), BST_CHECKED)
+                << schritt.nAusrichtung;
+            ::SendMessageA(::GetDlgItem(hSetup, schritt.nAusrichtung), BM_CLICK, 0, 0);
+            if (schritt.nAntwort == IDOK && schritt.nAusrichtung == 0x421)
+                SaveShot(hSetup, "print-setup");
+            ::PostMessageA(hSetup, WM_COMMAND, schritt.nAntwort, 0);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSetup); })) << schritt.nAusrichtung;
+        }
+        // Printed without the dialog from the one-node view (which passes the
+        // command on to the frame).
+        ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+        const std::string strJob = PrintAndWaitForJob(velk, 57608);
+        ASSERT_FALSE(strJob.empty()) << "no print job";
+        const std::vector<unsigned char> ps = ReadFile(strJob);
+        const std::string str(ps.begin(), ps.end());
+        EXPECT_NE(str.find("%%Page: 1"), std::string::npos);
+        ::DeleteFileA(strJob.c_str());
+    }
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}

@@ -42,6 +42,83 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The whole text of a pane of the program (an edit control).
+std::string PaneText(HWND hEdit)
+{
+    DWORD_PTR n = 0;
+    ::SendMessageTimeoutA(hEdit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &n);
+    std::string s(n + 1, '\0');
+    ::SendMessageTimeoutA(hEdit, WM_GETTEXT, n + 1, (LPARAM)&s[0], SMTO_ABORTIFHUNG, 5000, &n);
+    s.resize(n);
+    return s;
+}
+
+int PaneLines(HWND hEdit)
+{
+    return (int)::SendMessageA(hEdit, EM_GETLINECOUNT, 0, 0);
+}
+
+// Ctrl+Alt+O shows the debug output window (hidden from the start) along the
+// bottom of the work area; its left pane holds the program's log: the tester
+// it opened, the commands with their answers and the online-trigger thread's
+// states; both panes keep the same number of lines; the close box hides it.
+TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
+    EXPECT_EQ(velk.FindWindowTitled(strTitle), nullptr);
+    ASSERT_TRUE(BringToFront(velk));
+    INPUT in[6] = {};
+    const WORD vk[3] = {VK_CONTROL, VK_MENU, 'O'};
+    for (int i = 0; i < 3; i++) {
+        in[i].type = in[5 - i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = in[5 - i].ki.wVk = vk[i];
+        in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    ::SendInput(6, in, sizeof(INPUT));
+    HWND hDebug = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
+    EXPECT_EQ(WindowText(::GetDlgItem(hDebug, 1021)), Lang() == "en" ? "PC Program" : "PC-Programm");
+    EXPECT_EQ(WindowText(::GetDlgItem(hDebug, 1022)), "Ondrafix");
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hDebug, 1021), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hDebug, 1022), BM_GETCHECK, 0, 0), BST_CHECKED);
+    RECT rcArbeit, rc;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcArbeit, 0);
+    ::GetWindowRect(hDebug, &rc);
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.right, rcArbeit.right);
+    EXPECT_EQ(rc.bottom, rcArbeit.bottom);
+    HWND hLinks = ::GetDlgItem(hDebug, 1023), hRechts = ::GetDlgItem(hDebug, 1024);
+    std::string strLog = PaneText(hLinks);
+    EXPECT_NE(strLog.find("OnDeviceConnected : "), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("VELKReadVersion ... OK\r\n"), std::string::npos) << strLog;
+
+    // A recording of the online trigger, stopped at the next trigger: its
+    // thread's lines come as it runs.
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    velk.Command(32980);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 60000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        strLog = PaneText(hLinks);
+        return strLog.find("ThreadProc_Logger ---> Ende\r\n") != std::string::npos;
+    })) << strLog;
+    for (const char* pszZeile : {"\r\n\r\nThreadProc_Logger ---> STATE_START\r\n", "VELKStartM5 ... OK\r\n",
+                                 "ThreadProc_Logger---> STATE_STOP\r\n", "VELKStopM5 ... OK\r\n"})
+        EXPECT_NE(strLog.find(pszZeile), std::string::npos) << pszZeile << "\n" << strLog;
+    EXPECT_EQ(PaneLines(hLinks), PaneLines(hRechts));
+    SaveShot(hDebug, "debug-window");
+
+    ::PostMessageA(hDebug, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDebug); }));
+    EXPECT_TRUE(::IsWindow(hDebug));
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
 {
     CVelkProcess velk;

@@ -5,44 +5,6 @@ using namespace programtest;
 
 namespace {
 
-// An observation file of the bus monitor: twelve one-second slots.
-const char kBeobachtung[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<observation obsVersion="2" obsResolution="5" obsNumberOfSlots="12" obsStartDateTimeUTC="2024/03/05-14:07:09">
-<criticalvalues critQualityLevel="60" critDisturbanceFreeVoltageRange="500" critRisingEdge="10" critFallingEdge="12"/>
-<currentvalues curQualityLevel="85" curDisturbanceFreeVoltageRange="1200" curRisingEdge="4" curFallingEdge="5"/>
-<bestvalues bestQualityLevel="97" bestDisturbanceFreeVoltageRange="1850" bestRisingEdge="3" bestFallingEdge="3"/>
-<worstvalues worstQualityLevel="70" worstDisturbanceFreeVoltageRange="640" worstRisingEdge="9" worstFallingEdge="11"/>
-<slotvalues><channel1>000111000111</channel1><channel2>111111111111</channel2><channel3>000000000000</channel3>
-<channel4>010101010101</channel4><channel5>100000000001</channel5><channel6>001100110011</channel6>
-<channel7>000000000010</channel7><channel8>100000000000</channel8></slotvalues>
-</observation>
-)";
-
-// The text of a combo box's item (the owner-drawn boxes keep their texts
-// as wide strings: asked for wide, then turned into the program's code page).
-std::string ComboText(HWND hCombo, int nItem)
-{
-    WCHAR wsz[512] = L"";
-    if (nItem >= 0 && ::SendMessageW(hCombo, CB_GETLBTEXTLEN, nItem, 0) < 512)
-        ::SendMessageW(hCombo, CB_GETLBTEXT, nItem, (LPARAM)wsz);
-    char sz[512] = "";
-    ::WideCharToMultiByte(1252, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
-    return sz;
-}
-
-std::string ComboSelText(HWND hCombo)
-{
-    return ComboText(hCombo, (int)::SendMessageA(hCombo, CB_GETCURSEL, 0, 0));
-}
-
-bool ComboHasText(HWND hCombo, const std::string& strPart)
-{
-    for (int i = 0; i < ComboCount(hCombo); i++)
-        if (ComboText(hCombo, i).find(strPart) != std::string::npos)
-            return true;
-    return false;
-}
-
 // The measurement list on the segment view's second tab, shown.
 HWND ShowMeasurementList(CVelkProcess& velk)
 {
@@ -124,15 +86,10 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     // File, Import, Lorvanta from the segment view: after the file dialog the
     // online-trigger view runs the import. The imported recording has values,
     // so the take-over question follows; "yes" opens the take-over dialog.
-    ForgetAnswer("StoreStandardMeasurement");
     ForgetAnswer("DeleteMeasurement");
     ASSERT_TRUE(SwitchTo(velk, 32799, 1060));
     const std::string strXml = TempPath("velk-lorvanta.xml");
-    WriteText(strXml, kBeobachtung);
-    velk.Command(32932);
-    ASSERT_TRUE(ConfirmFileDialog(velk, strXml));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; }));
-    ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDYES, 30000));
+    ASSERT_TRUE(ImportObservation(velk, strXml, IDYES));
     HWND hTake = NULL;
     const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
@@ -188,6 +145,192 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
         AnswerBox(velk, Lang() == "en" ? "Note: delete measurement" : "Hinweis: Messung löschen", IDYES, 10000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) == 1; }));
     ::DeleteFileA(strXml.c_str());
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The segment view's node list pane.
+HWND NodeList(CVelkProcess& velk)
+{
+    return CVelkProcess::FindChild(ViewWnd(velk), 1061);
+}
+
+int Rows(HWND hList)
+{
+    return (int)::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0);
+}
+
+// A real right click on the node list, on row nRow or (-1) below the rows;
+// the rectangle of the popup menu it opens.
+RECT RightClickNodeList(CVelkProcess& velk, HWND hList, int nRow)
+{
+    RECT rc = {};
+    if (nRow >= 0) {
+        rc = ItemRect(velk, hList, LVM_GETITEMRECT, nRow);
+        rc.right = rc.left + 60; // on the name
+    } else {
+        ::GetClientRect(hList, &rc);
+        rc.top = rc.bottom - 20;
+    }
+    ClickAt(hList, rc, true);
+    return WaitForPopupMenu(velk);
+}
+
+// A shown edit among a window's children (a cell editor), else NULL.
+HWND ShownEdit(HWND hParent)
+{
+    HWND hFound = NULL;
+    ::EnumChildWindows(
+        hParent,
+        [](HWND h, LPARAM l) -> BOOL {
+            char szKlasse[32] = "";
+            ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
+            if (_stricmp(szKlasse, "Edit") != 0 || !::IsWindowVisible(h))
+                return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        },
+        (LPARAM)&hFound);
+    return hFound;
+}
+
+bool OpenNodeListMenu(CVelkProcess& velk, HWND hList, int nRow)
+{
+    const RECT rc = RightClickNodeList(velk, hList, nRow);
+    return !::IsRectEmpty(&rc);
+}
+
+// The node list's menu, opened by real right clicks: seven items on a row,
+// three beside the rows (all of one height), and its commands reach the pane.
+TEST_F(ProgramTest, NodeListMenuOnARowAndBesideTheRowsRunsItsCommands)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ScanNodes(velk));
+    ASSERT_TRUE(BringToFront(velk));
+    HWND hList = NodeList(velk);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_EQ(Rows(hList), 3);
+
+    const RECT rcZeile = RightClickNodeList(velk, hList, 1);
+    ASSERT_FALSE(::IsRectEmpty(&rcZeile));
+    SaveShot(NULL, "nodelist-menu-row");
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
+    const RECT rcLeer = RightClickNodeList(velk, hList, -1);
+    ASSERT_FALSE(::IsRectEmpty(&rcLeer));
+    SaveShot(NULL, "nodelist-menu-empty");
+    // Seven and three items: the difference is four item heights, the rest
+    // (borders) is the same in both.
+    const int nZeile = rcZeile.bottom - rcZeile.top, nLeer = rcLeer.bottom - rcLeer.top;
+    const int nItem = (nZeile - nLeer) / 4;
+    EXPECT_EQ((nZeile - nLeer) % 4, 0) << nZeile << " " << nLeer;
+    EXPECT_GE(nItem, 16) << nZeile << " " << nLeer;
+    EXPECT_LE(nItem, 40) << nZeile << " " << nLeer;
+    EXPECT_GT(nLeer - 3 * nItem, 0) << nZeile << " " << nLeer;
+    EXPECT_LT(nLeer - 3 * nItem, nItem) << nZeile << " " << nLeer;
+
+    // The tester is idle with traffic on the bus: the node scan comes first
+    // and is enabled; it opens the scan, which is ended at once.
+    ASSERT_TRUE(ChooseMenuItem(velk, 1));
+    const std::string strScan = Lang() == "en" ? "Station scan" : "Teilnehmerscan";
+    HWND hScan = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hScan = velk.FindWindowTitled(strScan)) != NULL; }));
+    ::PostMessageA(hScan, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hScan); }));
+    ASSERT_TRUE(BringToFront(velk));
+    ASSERT_EQ(Rows(hList), 3);
+
+    // Beside the rows: insert a node.
+    ASSERT_TRUE(OpenNodeListMenu(velk, hList, -1));
+    ASSERT_TRUE(ChooseMenuItem(velk, 2));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return Rows(hList) == 4; })) << Rows(hList);
+
+    // On a row: delete the clicked node.
+    const std::string strErster = ListText(velk, hList, 0, 0);
+    ASSERT_TRUE(OpenNodeListMenu(velk, hList, 0));
+    ASSERT_TRUE(ChooseMenuItem(velk, 3));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return Rows(hList) == 3; })) << Rows(hList);
+    EXPECT_NE(ListText(velk, hList, 0, 0), strErster);
+
+    // Rename: the name cell's editor opens with the name; Escape leaves it.
+    const std::string strName = ListText(velk, hList, 0, 0);
+    ASSERT_TRUE(OpenNodeListMenu(velk, hList, 0));
+    ASSERT_TRUE(ChooseMenuItem(velk, 5));
+    HWND hEdit = NULL;
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return (hEdit = ShownEdit(::GetParent(hList))) != NULL; }));
+    if (hEdit != NULL) {
+        EXPECT_EQ(WindowText(hEdit), strName);
+        SaveShot(NULL, "nodelist-rename");
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hEdit) || !::IsWindowVisible(hEdit); }));
+    }
+    EXPECT_EQ(ListText(velk, hList, 0, 0), strName);
+
+    // Delete all nodes.
+    ASSERT_TRUE(OpenNodeListMenu(velk, hList, 0));
+    ASSERT_TRUE(ChooseMenuItem(velk, 4));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return Rows(hList) == 0; })) << Rows(hList);
+
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// Saturated pixels (bars of the channels' colours) in a part of the screen.
+int ColouredPixels(const RECT& rc)
+{
+    int n = 0;
+    for (DWORD c : ScreenPixels(rc)) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        n += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+    }
+    return n;
+}
+
+// The online-trigger view's channel menu, opened by a real right click in the
+// channel area: "deselect all", "select all" and one channel hide and show
+// the bars of the imported recording.
+TEST_F(ProgramTest, OnlineTriggerChannelMenuHidesAndShowsTheChannels)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    const std::string strXml = TempPath("velk-lorvanta-kanal.xml");
+    ASSERT_TRUE(ImportObservation(velk, strXml, IDNO));
+    ::DeleteFileA(strXml.c_str());
+    ASSERT_TRUE(BringToFront(velk));
+    HWND hView = ViewWnd(velk);
+    RECT rcGrafik;
+    ASSERT_TRUE(::GetWindowRect(::GetDlgItem(hView, 1147), &rcGrafik));
+    // The channels' strips (x 40 .. 540, channel i at y 40 + 24.5 i, 14 high).
+    const RECT rcKanaele = {rcGrafik.left + 40, rcGrafik.top + 38, rcGrafik.left + 540, rcGrafik.top + 234};
+    const RECT rcKanal1 = {rcGrafik.left + 40, rcGrafik.top + 58, rcGrafik.left + 540, rcGrafik.top + 86};
+    int nAlle = 0, nKanal1 = 0;
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        return (nAlle = ColouredPixels(rcKanaele)) > 0 && (nKanal1 = ColouredPixels(rcKanal1)) > 0;
+    })) << nAlle
+        << " " << nKanal1;
+    // (Channel 1 is in error all the time: its bar is as long as the recording.)
+    auto menu = [&](int nDown) {
+        RECT rcClient = {rcGrafik.left + 280, rcGrafik.top + 120, rcGrafik.left + 300, rcGrafik.top + 140};
+        ::ScreenToClient(hView, (POINT*)&rcClient.left);
+        ::ScreenToClient(hView, (POINT*)&rcClient.right);
+        ClickAt(hView, rcClient, true);
+        const RECT rc = WaitForPopupMenu(velk);
+        if (nDown == 10)
+            SaveShot(NULL, "channel-menu");
+        return !::IsRectEmpty(&rc) && ChooseMenuItem(velk, nDown);
+    };
+    // Eight channels, a separator, "select all" and "deselect all".
+    ASSERT_TRUE(menu(10));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ColouredPixels(rcKanaele) == 0; })) << ColouredPixels(rcKanaele);
+    ASSERT_TRUE(menu(9));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ColouredPixels(rcKanaele) == nAlle; })) << ColouredPixels(rcKanaele);
+    ASSERT_TRUE(menu(2));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ColouredPixels(rcKanal1) == 0; })) << ColouredPixels(rcKanal1);
+    EXPECT_EQ(ColouredPixels(rcKanaele), nAlle - nKanal1);
+    ASSERT_TRUE(menu(2));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ColouredPixels(rcKanaele) == nAlle; })) << ColouredPixels(rcKanaele);
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
