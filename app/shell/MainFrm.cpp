@@ -306,8 +306,42 @@ void CMainFrame::OnDestroy()
     CFrameWnd::OnDestroy();
 }
 
+namespace {
+
+// The dialog or message box whose modal loop runs on the frame's thread, or
+// NULL: a dialog that disabled the frame (its owner) or a visible box of the
+// thread without owner (the print path's paper note leaves the frame enabled).
+HWND FindModalBox(HWND hFrame)
+{
+    if (!::IsWindowEnabled(hFrame))
+        return ::GetLastActivePopup(hFrame);
+    HWND hBox = NULL;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM l) -> BOOL {
+            char szClass[16] = "";
+            if (!::IsWindowVisible(h) || !::IsWindowEnabled(h) || ::GetClassNameA(h, szClass, sizeof(szClass)) == 0
+                || lstrcmpA(szClass, "#32770") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(l) = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hBox));
+    return hBox;
+}
+
+} // namespace
+
 void CMainFrame::OnClose()
 {
+    // A close that arrives inside a modal loop (a posted WM_CLOSE, the task
+    // bar's close) would destroy the frame and its document under the code
+    // that waits for the box: it is ignored and the box comes to the front.
+    if (HWND hBox = FindModalBox(m_hWnd)) {
+        if (hBox != m_hWnd)
+            ::SetForegroundWindow(hBox);
+        return;
+    }
     int nAnswer = IDYES;
     CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
     CMessungenListe* pListe =

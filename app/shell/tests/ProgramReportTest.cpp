@@ -358,3 +358,80 @@ TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
+
+// A close posted to the main window while a modal box of the program is up
+// (the task bar's close does the same) is handled inside the box's loop: it
+// must not take the frame and its document away under the code that waits
+// for the box. The program goes on after the box and ends normally later.
+TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
+{
+    if (afxtest::PrintDir().IsEmpty())
+        GTEST_SKIP() << "no test printer";
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    auto ended = [&] { return ::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0; };
+    // Posts the close while the box with the caption is up, then answers it.
+    auto closeUnderBox = [&](const std::string& strCaption, int nAnswer) {
+        HWND hBox = NULL;
+        if (!afxtest::PumpUntil([&] { return (hBox = velk.FindWindowTitled(strCaption)) != NULL; }, 30000))
+            return ::testing::AssertionFailure() << "no box \"" << strCaption << "\"";
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        // (The box's loop takes the close at once.)
+        if (afxtest::PumpUntil([&] { return ended() || !::IsWindow(velk.m_hMain); }, 3000))
+            return ::testing::AssertionFailure()
+                   << "the close under \"" << strCaption << "\" ended the frame, exit code "
+                   << ExitCodeText(velk.m_pi.hProcess);
+        ::PostMessageA(hBox, WM_COMMAND, nAnswer, 0);
+        if (!afxtest::PumpUntil([&] { return ended() || !::IsWindow(hBox); }))
+            return ::testing::AssertionFailure() << "\"" << strCaption << "\" stays";
+        if (afxtest::PumpUntil([&] { return ended() || !::IsWindow(velk.m_hMain); }, 2000))
+            return ::testing::AssertionFailure() << "the program ended after \"" << strCaption << "\", exit code "
+                                                 << ExitCodeText(velk.m_pi.hProcess);
+        return ::testing::AssertionSuccess();
+    };
+
+    // A measurement's question (a box the frame owns).
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    velk.Command(32980);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
+    velk.Command(32981);
+    EXPECT_TRUE(closeUnderBox(UebernehmenCaption(), IDNO));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+
+    // The record on landscape paper: the print setup dialog chooses it.
+    velk.Command(32989);
+    HWND hSetup = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, 0x470) != NULL && ::GetDlgItem(h, 0x421) != NULL)
+                    return (hSetup = h) != NULL;
+            return false;
+        },
+        20000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ComboHasText(::GetDlgItem(hSetup, 0x470), "VELK-Print"); }));
+    ::SendMessageA(::GetDlgItem(hSetup, 0x421), BM_CLICK, 0, 0);
+    ::PostMessageA(hSetup, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSetup); }));
+    // A direct print refuses the paper twice: when the job is prepared and
+    // when it starts (the print loop is then under the box, which has no owner).
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+    const std::vector<std::string> vorher = afxtest::PrintJobs();
+    const std::string strHinweis = Lang() == "en" ? "Note" : "Hinweis";
+    velk.Command(57608);
+    EXPECT_TRUE(closeUnderBox(strHinweis, IDOK));
+    EXPECT_TRUE(closeUnderBox(strHinweis, IDOK));
+
+    // Nothing was lost: the program still works and ends normally.
+    EXPECT_NE(velk.AboutTesterText().find("71301"), std::string::npos);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+    // The refused job still reaches the queue (without pages); it goes, so
+    // that later print tests see their own job under the same name.
+    afxtest::PumpUntil([&] { return afxtest::PrintJobs() != vorher; }, 10000);
+    for (const std::string& s : afxtest::PrintJobs())
+        if (std::find(vorher.begin(), vorher.end(), s) == vorher.end())
+            ::DeleteFileA(s.c_str());
+}
