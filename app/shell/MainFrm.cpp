@@ -309,8 +309,10 @@ void CMainFrame::OnDestroy()
 namespace {
 
 // The dialog or message box whose modal loop runs on the frame's thread, or
-// NULL: a dialog that disabled the frame (its owner) or a visible box of the
-// thread without owner (the print path's paper note leaves the frame enabled).
+// NULL: a dialog that disabled the frame (its owner) or a visible message box
+// of the thread (the print path's paper note has no owner and leaves the frame
+// enabled). The program's own modeless dialogs (the tester choice) are objects
+// of ours and do not count.
 HWND FindModalBox(HWND hFrame)
 {
     if (!::IsWindowEnabled(hFrame))
@@ -321,7 +323,7 @@ HWND FindModalBox(HWND hFrame)
         [](HWND h, LPARAM l) -> BOOL {
             char szClass[16] = "";
             if (!::IsWindowVisible(h) || !::IsWindowEnabled(h) || ::GetClassNameA(h, szClass, sizeof(szClass)) == 0
-                || lstrcmpA(szClass, "#32770") != 0)
+                || lstrcmpA(szClass, "#32770") != 0 || CWnd::FromHandlePermanent(h) != NULL)
                 return TRUE;
             *reinterpret_cast<HWND*>(l) = h;
             return FALSE;

@@ -69,15 +69,19 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
     EXPECT_EQ(velk.FindWindowTitled(strTitle), nullptr);
-    ASSERT_TRUE(BringToFront(velk));
-    INPUT in[6] = {};
-    const WORD vk[3] = {VK_CONTROL, VK_MENU, 'O'};
-    for (int i = 0; i < 3; i++) {
-        in[i].type = in[5 - i].type = INPUT_KEYBOARD;
-        in[i].ki.wVk = in[5 - i].ki.wVk = vk[i];
-        in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
-    }
-    ::SendInput(6, in, sizeof(INPUT));
+    auto pressCtrlAltO = [&] {
+        if (!BringToFront(velk))
+            return false;
+        INPUT in[6] = {};
+        const WORD vk[3] = {VK_CONTROL, VK_MENU, 'O'};
+        for (int i = 0; i < 3; i++) {
+            in[i].type = in[5 - i].type = INPUT_KEYBOARD;
+            in[i].ki.wVk = in[5 - i].ki.wVk = vk[i];
+            in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        return ::SendInput(6, in, sizeof(INPUT)) == 6;
+    };
+    ASSERT_TRUE(pressCtrlAltO());
     HWND hDebug = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
     EXPECT_EQ(WindowText(::GetDlgItem(hDebug, 1021)), Lang() == "en" ? "PC Program" : "PC-Programm");
@@ -115,6 +119,9 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDebug); }));
     EXPECT_TRUE(::IsWindow(hDebug));
     AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    // Shown again, it does not keep the program from closing.
+    ASSERT_TRUE(pressCtrlAltO());
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hDebug); }));
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
@@ -486,7 +493,11 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return velk.AboutTesterText().find("71301-00/12345") != std::string::npos; }, 20000));
+    // The dialog shown does not keep the program from closing.
+    velk.Command(32808);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hDlg) != FALSE; }, 10000));
     EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
 TEST_F(ProgramTest, ProgramOptionsAreStoredAndReadBack)
