@@ -390,6 +390,14 @@ public:
     // Closes the main window; TRUE when the process ended within the time.
     // A question about unsaved measurement data is answered with yes, a late
     // take-over question with no.
+    // The frame ignores a close while a box it owns is open (a late question
+    // of a measurement, say): the close is posted again once the frame is
+    // enabled. Closes that come while the program asks are ignored as well.
+    void RepostClose()
+    {
+        if (::IsWindow(m_hMain) && ::IsWindowEnabled(m_hMain))
+            ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
+    }
     bool CloseAndWait(DWORD dwMs = 30000)
     {
         ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);
@@ -397,6 +405,7 @@ public:
             [&] {
                 if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0)
                     return true;
+                RepostClose();
                 if (!NoTakeOverQuestion())
                     return false;
                 for (HWND h : Visible())
@@ -611,6 +620,7 @@ inline bool CloseWithoutSaving(CVelkProcess& velk)
         [&] {
             if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
                 return true;
+            velk.RepostClose();
             for (HWND h : velk.Visible())
                 if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
                     ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);

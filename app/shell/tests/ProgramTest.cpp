@@ -430,6 +430,7 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
         [&] {
             if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
                 return true;
+            velk.RepostClose();
             for (HWND h : velk.Visible())
                 if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
                     ::PostMessageA(h, WM_COMMAND, IDNO, 0);
