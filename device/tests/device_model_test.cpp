@@ -980,10 +980,8 @@ struct OutputThread
     UINT nNotify;
     HANDLE hReady;
     HANDLE hCommandDone;
-    volatile LONG* pbHolderDone;
     std::string text;
     std::string textBeforeCommand;
-    bool bHolderDoneFirst = false;
     bool bCommandOk = false;
 
     static DWORD WINAPI Proc(LPVOID p)
@@ -1002,13 +1000,35 @@ struct OutputThread
                 bSent = true;
                 t->textBeforeCommand = t->text;
                 t->bCommandOk = t->pModel->Link().VELKWriteDebugLevel(3) != FALSE;
-                t->bHolderDoneFirst = *t->pbHolderDone != 0;
                 ::SetEvent(t->hCommandDone);
             }
         }
         t->text += t->pQueue->Drain();
         ::DestroyWindow(hWnd);
         return 0;
+    }
+};
+
+// Passes every line on to the queue. The holder's second unanswered attempt
+// (logged while it holds the command lock) waits until the output thread has
+// begun its own command, so that thread surely asks for the lock meanwhile.
+struct OrderedLog
+{
+    CVELKLogQueue* pQueue;
+    DWORD dwHolderThread;
+    HANDLE hOutputAsking;
+    int nHolderNoReply = 0;
+    bool bOutputWasAsking = false;
+
+    static void Proc(LPCSTR pszText, void* p)
+    {
+        OrderedLog* l = (OrderedLog*)p;
+        bool bHolder = ::GetCurrentThreadId() == l->dwHolderThread;
+        if (!bHolder && strstr(pszText, "VELKWriteDebugLevel") != NULL)
+            ::SetEvent(l->hOutputAsking);
+        CVELKLogQueue::LogProc(pszText, l->pQueue);
+        if (bHolder && strstr(pszText, "Keine Anwort") != NULL && ++l->nHolderNoReply == 2)
+            l->bOutputWasAsking = ::WaitForSingleObject(l->hOutputAsking, 30000) == WAIT_OBJECT_0;
     }
 };
 
@@ -1025,26 +1045,28 @@ TEST_F(ModelTest, LoggingUnderTheCommandLockWhileTheOutputThreadWaitsForIt)
     ::KillTimer(model->GetSafeHwnd(), VELK_STATUS_TIMER);
 
     CVELKLogQueue queue;
-    volatile LONG bHolderDone = 0;
     OutputThread out;
     out.pQueue = &queue;
     out.pModel = model.get();
     out.nNotify = ::RegisterWindowMessageA("model-test-output");
     out.hReady = ::CreateEventA(NULL, TRUE, FALSE, NULL);
     out.hCommandDone = ::CreateEventA(NULL, TRUE, FALSE, NULL);
-    out.pbHolderDone = &bHolderDone;
     DWORD dwId = 0;
     HANDLE hThread = ::CreateThread(NULL, 0, OutputThread::Proc, &out, 0, &dwId);
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(out.hReady, 10000));
-    model->Link().SetLogProc(CVELKLogQueue::LogProc, &queue);
+    OrderedLog ordered;
+    ordered.pQueue = &queue;
+    ordered.dwHolderThread = ::GetCurrentThreadId();
+    ordered.hOutputAsking = ::CreateEventA(NULL, TRUE, FALSE, NULL);
+    model->Link().SetLogProc(OrderedLog::Proc, &ordered);
 
     {
         CWatchdog watchdog(60000);
         // Three unanswered attempts: the lock is held across them, a line logged after each.
         tester.InjectFault(EMU_FAULT_NO_REPLY, 3, VELK_CMD_READ_VERSION);
+        tester.ClearLog();
         _STRUCT_VERSION ver;
         EXPECT_TRUE(model->Link().VELKReadVersion(&ver));
-        ::InterlockedExchange(&bHolderDone, 1);
         EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(out.hCommandDone, INFINITE));
         ::PostThreadMessageA(dwId, WM_QUIT, 0, 0);
         ::WaitForSingleObject(hThread, INFINITE);
@@ -1053,11 +1075,18 @@ TEST_F(ModelTest, LoggingUnderTheCommandLockWhileTheOutputThreadWaitsForIt)
     ::CloseHandle(hThread);
     ::CloseHandle(out.hReady);
     ::CloseHandle(out.hCommandDone);
+    ::CloseHandle(ordered.hOutputAsking);
 
-    // The output thread asked for the lock after the first unanswered attempt,
-    // got it only when the holder was done, and the holder logged on meanwhile.
+    // The output thread began its command while the holder held the lock, yet the
+    // tester saw it only after the holder's last attempt: it waited for the lock.
+    EXPECT_TRUE(ordered.bOutputWasAsking);
     EXPECT_TRUE(out.bCommandOk);
-    EXPECT_TRUE(out.bHolderDoneFirst);
+    std::vector<BYTE> codes;
+    for (auto& f : tester.GetFrames())
+        codes.push_back(f.size() > 6 ? f[6] : 0);
+    EXPECT_EQ((std::vector<BYTE>{VELK_CMD_READ_VERSION, VELK_CMD_READ_VERSION, VELK_CMD_READ_VERSION,
+                                 VELK_CMD_READ_VERSION, VELK_CMD_WRITE_DEBUG_LEVEL}),
+              codes);
     EXPECT_EQ(3, tester.GetDebugLevel());
     EXPECT_EQ(std::string::npos, out.textBeforeCommand.find("OK\r\n", out.textBeforeCommand.find("VELKReadVersion")));
     size_t nAsked = out.text.find("VELKWriteDebugLevel(3) ... ");

@@ -10,6 +10,7 @@
 #include <afx.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 class CDisplayRunLock : public ::testing::Environment
@@ -17,11 +18,19 @@ class CDisplayRunLock : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // One lock per X display: programs on different displays do not meet.
+        char szPath[MAX_PATH];
+        char szDisplay[64] = "";
+        ::GetEnvironmentVariableA("DISPLAY", szDisplay, sizeof(szDisplay));
+        for (char* p = szDisplay; *p != 0; p++)
+            if (!isalnum((unsigned char)*p))
+                *p = '_';
+        snprintf(szPath, sizeof(szPath), "Z:\\tmp\\velk_display_input%s.lock", szDisplay);
         m_hFile =
-            ::CreateFileA(PATH, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            ::CreateFileA(szPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         if (m_hFile == INVALID_HANDLE_VALUE) {
-            printf("display lock %s not available (%lu): running unguarded\n", PATH, ::GetLastError());
+            printf("display lock %s not available (%lu): running unguarded\n", szPath, ::GetLastError());
             return;
         }
         // The other run may live in another Wine server, whose unlock would not
@@ -48,7 +57,6 @@ public:
     }
 
 private:
-    static constexpr const char* PATH = "Z:\\tmp\\velk_display_input.lock";
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
     bool m_bHeld = false;
 };
