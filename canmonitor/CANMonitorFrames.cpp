@@ -332,11 +332,13 @@ void CCANMonitorFrame::OnClose()
 {
     SavePlacement();
     HWND hWnd = m_hWnd;
+    // A closed frame has deleted itself: what the end needs is read first.
+    const UINT nActivate = GetActivateMessage();
     CFrameWnd::OnClose();
     // Only a closed window ends the monitor; after Cancel it stays open.
     if (!::IsWindow(hWnd))
         if (CWinApp* pApp = AfxGetApp())
-            ::PostThreadMessageA(pApp->m_nThreadID, GetActivateMessage(), 0, 0);
+            ::PostThreadMessageA(pApp->m_nThreadID, nActivate, 0, 0);
 }
 
 void CCANMonitorFrame::OnDropFiles(HDROP hDropInfo)

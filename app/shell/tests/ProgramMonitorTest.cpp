@@ -551,4 +551,43 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     ::DeleteFileA(strCmt.c_str());
 }
 
+// File > Exit of a monitor frame, chosen with the keyboard as a user does,
+// ends that monitor only: the program goes on, opens the monitor again and
+// later ends normally.
+TEST_F(MonitorTest, FileExitClosesTheMonitorAndTheProgramLivesOn)
+{
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    for (UINT nOpen : {32855u, 32856u}) {
+        const bool bTx = nOpen == 32855u;
+        SCOPED_TRACE(bTx ? "transmit" : "receive");
+        velk.Command(nOpen);
+        HWND hFrame = NULL;
+        const std::string strTitle = bTx ? TxTitle() : RxTitle();
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hFrame = FindFrame(strTitle)) != NULL; }, 30000));
+        ::SetForegroundWindow(hFrame);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000));
+        // Alt enters the menu bar, the mnemonic opens "File", the arrow up
+        // goes round to its last item, "Exit".
+        PressKey(VK_MENU);
+        afxtest::PumpFor(300);
+        PressKey(Lang() == "en" ? 'F' : 'D');
+        afxtest::PumpFor(500);
+        PressKey(VK_UP);
+        afxtest::PumpFor(300);
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
+        // The program lives on: its main frame answers, and the monitor
+        // opens again from it.
+        afxtest::PumpFor(1000);
+        ASSERT_EQ(::WaitForSingleObject(velk.m_pi.hProcess, 0), (DWORD)WAIT_TIMEOUT)
+            << "exit code " << ExitCodeText(velk.m_pi.hProcess);
+        DWORD_PTR r = 0;
+        EXPECT_NE(::SendMessageTimeoutA(velk.m_hMain, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &r), 0);
+        velk.Command(nOpen);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return FindFrame(strTitle) != NULL; }, 30000));
+    }
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 } // namespace
