@@ -24,11 +24,13 @@ set_target_properties(VELKTray PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 set(_titles_de "Ondrafix - Bediensoftware - .+ - Segment konfigurieren")
 set(_titles_en "Ondrafix - Application Software - .+ - Configure Segment")
 foreach(lang de en)
+  # The program shows its window on a display of its own (tools/test-run).
   add_test(NAME VELK_${lang}.starts
-    COMMAND ${CMAKE_SOURCE_DIR}/tools/check-program-window ${CMAKE_BINARY_DIR}/wine-run
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/test-run --own-display --name VELK_${lang}.starts --build ${CMAKE_BINARY_DIR}
+            --prefix-base ${VELK_WINEPREFIX_BASE} --
+            ${CMAKE_SOURCE_DIR}/tools/check-program-window ${CMAKE_BINARY_DIR}/wine-run
             $<TARGET_FILE:VELK_${lang}> "${_titles_${lang}}")
-  # The program shows its window on the shared display.
-  set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}" RESOURCE_LOCK input)
+  set_tests_properties(VELK_${lang}.starts PROPERTIES TIMEOUT 120 ENVIRONMENT "VELK_LANG=${lang}")
 endforeach()
 
 # Every script a README command starts exists, and every target and program it names is one this

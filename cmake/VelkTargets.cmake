@@ -8,6 +8,8 @@ set(VELK_COMMON_DEFINITIONS
 set(VELK_COMMON_OPTIONS -Wall -Wextra -Werror=conditionally-supported -finput-charset=UTF-8 -fexec-charset=CP1252)
 
 set(VELK_MANIFEST_RC ${CMAKE_SOURCE_DIR}/resources/common/manifest.rc)
+# Linked into every test program: tells tools/test-run that the program's own code ran.
+set(VELK_TEST_START_MARK ${CMAKE_CURRENT_LIST_DIR}/TestStartMark.cpp)
 
 function(velk_apply_common target)
   target_compile_definitions(${target} PRIVATE ${VELK_COMMON_DEFINITIONS})
@@ -72,17 +74,20 @@ function(velk_rc_depends)
   endforeach()
 endfunction()
 
-# velk_test(<name> DEPS lib... [PCH header...] [GUI: drives focus, activation or the pointer, runs alone among
-#           GUI tests] [CLIPBOARD: runs alone among clipboard users] [SHARDS n: the tests split into n
-#           entries <name>.<lang>.<i>, so a rerun or a time-out concerns one part])
+# velk_test(<name> DEPS lib... [PCH header...] [GUI: drives focus, activation or the pointer] [CLIPBOARD: uses
+#           the clipboard] [SHARDS n: the tests split into n entries <name>.<lang>.<i>, which run side by side])
 # tests/*.cpp and tests/*.rc of the current folder; a tests/main.cpp brings its own main.
+# ctest runs each entry through tools/test-run; GUI and CLIPBOARD entries get an X display and a
+# Wine prefix of their own there (the display and the prefix's wineserver hold the focus, the
+# activation, the pointer and the clipboard), so they run side by side like all others.
 function(velk_test name)
   cmake_parse_arguments(ARG "GUI;CLIPBOARD" "SHARDS" "DEPS;PCH" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.rc)
   if(NOT _src)
     return()
   endif()
-  add_executable(${name} ${_src} ${VELK_MANIFEST_RC})
+  add_executable(${name} ${_src} ${VELK_MANIFEST_RC} ${VELK_TEST_START_MARK})
+  set_source_files_properties(${VELK_TEST_START_MARK} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   velk_rc_depends(${_src})
   velk_apply_common(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -96,14 +101,10 @@ function(velk_test name)
   endif()
   velk_link_static(${name})
   # Every test runs in a German and in an English Windows locale.
-  # The clipboard, the focus, the active window and the pointer are the X
-  # display's, shared by every test program on it.
-  set(_locks)
-  if(ARG_CLIPBOARD)
-    list(APPEND _locks clipboard)
-  endif()
-  if(ARG_GUI)
-    list(APPEND _locks input)
+  set(_run ${CMAKE_SOURCE_DIR}/tools/test-run --start-mark --build ${CMAKE_BINARY_DIR}
+           --prefix-base ${VELK_WINEPREFIX_BASE})
+  if(ARG_GUI OR ARG_CLIPBOARD)
+    list(APPEND _run --own-display)
   endif()
   foreach(lang de en)
     set(_env "VELK_LANG=${lang};VELK_CAPTURE_OUTPUT=1;VELK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -111,20 +112,21 @@ function(velk_test name)
       math(EXPR _last "${ARG_SHARDS} - 1")
       set(_tests)
       foreach(i RANGE ${_last})
-        add_test(NAME ${name}.${lang}.${i} COMMAND ${name} --gtest_brief=1)
+        add_test(NAME ${name}.${lang}.${i}
+                 COMMAND ${_run} --name ${name}.${lang}.${i} -- ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>
+                         --gtest_brief=1)
         set_tests_properties(${name}.${lang}.${i} PROPERTIES
           ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
         list(APPEND _tests ${name}.${lang}.${i})
       endforeach()
     else()
-      add_test(NAME ${name}.${lang} COMMAND ${name} --gtest_brief=1)
+      add_test(NAME ${name}.${lang}
+               COMMAND ${_run} --name ${name}.${lang} -- ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>
+                       --gtest_brief=1)
       set_tests_properties(${name}.${lang} PROPERTIES ENVIRONMENT "${_env}")
       set(_tests ${name}.${lang})
     endif()
     set_tests_properties(${_tests} PROPERTIES TIMEOUT 600)
-    if(_locks)
-      set_tests_properties(${_tests} PROPERTIES RESOURCE_LOCK "${_locks}")
-    endif()
   endforeach()
 endfunction()
 

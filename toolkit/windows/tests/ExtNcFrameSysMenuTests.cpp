@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 using namespace NcSkinTest;
@@ -19,17 +21,23 @@ int X0()
     return (p != NULL && strcmp(p, "en") == 0) ? 460 : 0;
 }
 
-// The two language runs share one display and activation: the tests that
-// activate windows or follow the mouse run one at a time across both runs.
-// The lock is a directory (made atomically by the file system); a stale one
-// is taken over after 20 s.
+// Two runs on one display (both languages by hand) share its activation: the
+// tests that activate windows or follow the mouse run one at a time across
+// them. The lock is a directory per display (made atomically by the file
+// system); a stale one is taken over after 20 s.
 class CDisplayLock
 {
 public:
     CDisplayLock()
     {
+        char szDisplay[64] = "";
+        ::GetEnvironmentVariableA("DISPLAY", szDisplay, sizeof(szDisplay));
+        for (char* p = szDisplay; *p != 0; p++)
+            if (!isalnum((unsigned char)*p))
+                *p = '_';
+        m_strPath.Format(_T("Z:\\tmp\\velk_popup_menu_tests%s.lock"), szDisplay);
         for (int i = 0; i < 400; i++) {
-            if (::CreateDirectory(PATH, NULL)) {
+            if (::CreateDirectory(m_strPath, NULL)) {
                 m_bHeld = true;
                 return;
             }
@@ -40,11 +48,11 @@ public:
     ~CDisplayLock()
     {
         if (m_bHeld)
-            ::RemoveDirectory(PATH);
+            ::RemoveDirectory(m_strPath);
     }
 
 private:
-    static constexpr LPCTSTR PATH = _T("Z:\\tmp\\velk_popup_menu_tests.lock");
+    CString m_strPath;
     bool m_bHeld = false;
 };
 
