@@ -737,20 +737,18 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
                 WriteMemory(dwAddress, p + 6, wLen);
             return TRUE;
         }
-        case 0x06: { // memory copy: an empty acknowledgement once copied
+        case 0x06: { // memory copy: no reply, as for the reset; a copy out of range is not done
             EMU_COPY c;
             memcpy(&c.dwSource, p, 4);
             memcpy(&c.dwDestination, p + 4, 4);
             memcpy(&c.dwLength, p + 8, 4);
             c.flag = p[12];
-            if (c.dwLength > 0x100000) {
-                r.assign(1, 0); // refused: a reply of the wrong length
-                return TRUE;
-            }
             m_Copies.push_back(c);
-            std::vector<BYTE> v = ReadMemoryLocked(c.dwSource, c.dwLength);
-            WriteMemory(c.dwDestination, v.data(), c.dwLength);
-            return TRUE;
+            if (c.dwLength <= 0x100000) {
+                std::vector<BYTE> v = ReadMemoryLocked(c.dwSource, c.dwLength);
+                WriteMemory(c.dwDestination, v.data(), c.dwLength);
+            }
+            return FALSE;
         }
         case 0x02:
             r.resize(37);
