@@ -177,8 +177,9 @@ void CEmuTester::OverrideReply(BYTE code, const std::vector<BYTE>& payload)
 void CEmuTester::ClearFaults()
 {
     CBusLock lock(m_pBus);
-    m_Faults.clear();
-    m_Overrides.clear();
+    // the storage too: a fuzz driver counts what each input leaves allocated
+    decltype(m_Faults)().swap(m_Faults);
+    decltype(m_Overrides)().swap(m_Overrides);
 }
 
 std::vector<std::vector<BYTE>> CEmuTester::GetFrames()
@@ -196,8 +197,8 @@ std::vector<DWORD> CEmuTester::GetWriteLengths()
 void CEmuTester::ClearLog()
 {
     CBusLock lock(m_pBus);
-    m_Frames.clear();
-    m_Writes.clear();
+    decltype(m_Frames)().swap(m_Frames);
+    decltype(m_Writes)().swap(m_Writes);
     m_nBadFrames = 0;
 }
 

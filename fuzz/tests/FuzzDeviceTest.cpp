@@ -100,6 +100,10 @@ TEST(Fuzz, Reply)
             }
         return bOk ? fuzz::ACCEPTED : fuzz::REFUSED;
     };
+    d.flush = [&] {
+        tester.ClearFaults();
+        tester.ClearLog();
+    };
     fuzz::Run(d);
     EXPECT_EQ(0u, link.Pool().GetBytesOut());
     link.ClosePipes();

@@ -370,13 +370,29 @@ Result Run(const Driver& driver)
         g_nStart = 0;
         if (driver.flush)
             driver.flush();
-        const long long nLeft = HeapInUse() - nInUse;
+        long long nLeft = HeapInUse() - nInUse;
         r.nInputs++;
         if (::testing::Test::HasFailure()) {
             // a check of the driver failed on this input: keep it and stop
             Keep("failure", driver.pszName, input);
             g_pCurrent = nullptr;
             break;
+        }
+        if (nLeft > 0 && !bCrash) {
+            // Memory taken on a first use (a table filled once, a buffer of the driver grown to a
+            // new size) is taken once; a leak repeats: the same input again must leave nothing.
+            const long long nAgain = HeapInUse();
+            g_nStart = ::GetTickCount64();
+            try {
+                driver.load(input);
+            } catch (CException* e) {
+                e->Delete();
+            } catch (...) {
+            }
+            g_nStart = 0;
+            if (driver.flush)
+                driver.flush();
+            nLeft = HeapInUse() - nAgain;
         }
         if (nLeft > 0) {
             // what the input left allocated: a half-read object, a buffer of an error path

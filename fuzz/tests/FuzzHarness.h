@@ -52,8 +52,9 @@ struct Result
 
 // Runs the driver; prints one report line. Crashes (exceptions other than the framework's),
 // inputs over the memory limit, inputs that leave memory allocated (heap in use after the input and
-// the driver's flush above what it was before) and changed documents are counted and their inputs
-// kept in fuzz-<what>-<name>.bin in the current folder; a hang or a hardware fault ends the process after
+// the driver's flush above what it was before, again when the input is run a second time) and
+// changed documents are counted and their inputs kept in fuzz-<what>-<name>.bin in the current
+// folder; a hang or a hardware fault ends the process after
 // keeping its input.
 Result Run(const Driver& driver);
 

@@ -185,8 +185,7 @@ TEST(BlockPool, TotalsCountBlocksOutAndChunksHeld)
     {
         size_t nGrenze, nGroesse, nBlock, nChunksDanach;
     };
-    const Fall faelle[] = {
-        {POOL_MAX_SPARE, 40, 48, 1}, {0, 40, 48, 0}, {POOL_MAX_SPARE, 0, 16, 1}, {0, 512, 512, 0}};
+    const Fall faelle[] = {{POOL_MAX_SPARE, 40, 48, 1}, {0, 40, 48, 0}, {POOL_MAX_SPARE, 0, 16, 1}, {0, 512, 512, 0}};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.nGroesse);
         CBlockPool pool(f.nGrenze);
