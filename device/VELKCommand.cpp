@@ -255,9 +255,8 @@ BOOL CVELKCommandSet::VELKCopyMemory(DWORD dwSource, DWORD dwDestination, DWORD 
     memcpy(p + 4, &dwDestination, 4);
     memcpy(p + 8, &dwCount, 4);
     p[12] = flag;
-    // The tester acknowledges the copy once it is done; a copy that is not
-    // acknowledged has failed and must not pass for a finished update.
-    return Command("VELKCopyMemory", VELK_CMD_COPY_MEMORY, p, sizeof(p), NULL, 0, 5000, 1);
+    // The tester copies and restarts without answering: one write, whose status is the result.
+    return Command("VELKCopyMemory", VELK_CMD_COPY_MEMORY, p, sizeof(p), NULL, 0, 500, 1, CMD_NO_REPLY);
 }
 
 BOOL CVELKCommandSet::VELKReadVersion(_STRUCT_VERSION* pVersion)

@@ -177,8 +177,9 @@ void CEmuTester::OverrideReply(BYTE code, const std::vector<BYTE>& payload)
 void CEmuTester::ClearFaults()
 {
     CBusLock lock(m_pBus);
-    m_Faults.clear();
-    m_Overrides.clear();
+    // the storage too: a fuzz driver counts what each input leaves allocated
+    decltype(m_Faults)().swap(m_Faults);
+    decltype(m_Overrides)().swap(m_Overrides);
 }
 
 std::vector<std::vector<BYTE>> CEmuTester::GetFrames()
@@ -196,8 +197,8 @@ std::vector<DWORD> CEmuTester::GetWriteLengths()
 void CEmuTester::ClearLog()
 {
     CBusLock lock(m_pBus);
-    m_Frames.clear();
-    m_Writes.clear();
+    decltype(m_Frames)().swap(m_Frames);
+    decltype(m_Writes)().swap(m_Writes);
     m_nBadFrames = 0;
 }
 
@@ -737,20 +738,18 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
                 WriteMemory(dwAddress, p + 6, wLen);
             return TRUE;
         }
-        case 0x06: { // memory copy: an empty acknowledgement once copied
+        case 0x06: { // memory copy: no reply, as for the reset; a copy out of range is not done
             EMU_COPY c;
             memcpy(&c.dwSource, p, 4);
             memcpy(&c.dwDestination, p + 4, 4);
             memcpy(&c.dwLength, p + 8, 4);
             c.flag = p[12];
-            if (c.dwLength > 0x100000) {
-                r.assign(1, 0); // refused: a reply of the wrong length
-                return TRUE;
-            }
             m_Copies.push_back(c);
-            std::vector<BYTE> v = ReadMemoryLocked(c.dwSource, c.dwLength);
-            WriteMemory(c.dwDestination, v.data(), c.dwLength);
-            return TRUE;
+            if (c.dwLength <= 0x100000) {
+                std::vector<BYTE> v = ReadMemoryLocked(c.dwSource, c.dwLength);
+                WriteMemory(c.dwDestination, v.data(), c.dwLength);
+            }
+            return FALSE;
         }
         case 0x02:
             r.resize(37);

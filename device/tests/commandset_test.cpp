@@ -24,7 +24,7 @@ TEST_F(LinkTest, EveryCommandOfTheTable)
         {"VELKWriteDeviceTime", 0x04, 6, true, [](CVELKCommandSet& l) { return l.VELKWriteDeviceTime(1700000000, 0); }},
         {"VELKWriteMemory", 0x05, 1030, true,
          [](CVELKCommandSet& l) { return l.VELKWriteMemory(0x60000, g_in, 1024); }},
-        {"VELKCopyMemory", 0x06, 13, true,
+        {"VELKCopyMemory", 0x06, 13, false,
          [](CVELKCommandSet& l) { return l.VELKCopyMemory(0x60000, 0x40000, 100, 1); }},
         {"VELKReadVersion", 0x07, 0, true,
          [](CVELKCommandSet& l) {
@@ -258,6 +258,52 @@ TEST_F(LinkTest, WriteMemoryCarriesAddressCountAndData)
     EXPECT_EQ(Bytes({0x06, 0x04, 0xF9, 0xFB, 0x05, 0x01}), std::vector<BYTE>(f.begin() + 2, f.begin() + 8));
     EXPECT_EQ(Bytes({0x10, 0x00, 0x06, 0x00, 0x0A, 0x00, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9}),
               std::vector<BYTE>(f.begin() + 8, f.begin() + 24));
+}
+
+// The flash copy is one write and no read: the tester copies and restarts without answering, so
+// the write's status is the result; a reply already waiting on the reply pipe stays unread.
+TEST_F(LinkTest, CopyMemoryIsOneWriteWithoutReply)
+{
+    // source 0x60000, destination 0x40000, 100 bytes, flag 1; checksum over code, flag and payload:
+    // 0x0106+0x0001+0x0600+0x0006+0x0400+0x0004+0x6400+0x0064+0x0100+0x0001 = 0x7076
+    const std::vector<BYTE> golden = Bytes({0x76, 0x70, 0x0D, 0x00, 0xF2, 0xFF, 0x06, 0x01, 0x00, 0x00, 0x06,
+                                            0x00, 0x00, 0x00, 0x04, 0x00, 0x64, 0x00, 0x00, 0x00, 0x01});
+    // a debug-level reply of 3 (0x010A+0x0301+0x0003 = 0x040E)
+    const std::vector<BYTE> waiting = Bytes({0x0E, 0x04, 0x01, 0x00, 0xFE, 0xFF, 0x0A, 0x01, 0x03});
+    struct Case
+    {
+        const char* what;
+        bool bWriteFails;
+        BOOL bResult;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"written", false, TRUE, "VELKCopyMemory ... OK\r\n"},
+        {"write fails", true, FALSE, "VELKCopyMemory ... Error code 0xE0000005: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        tester.ClearLog();
+        tester.ClearFaults();
+        const size_t nWrites = tester.GetWriteLengths().size();
+        if (c.bWriteFails)
+            tester.InjectFault(EMU_FAULT_WRITE_FAILS, 5, VELK_CMD_COPY_MEMORY);
+        CUsbEmuBus::Get()->QueueIn(&tester, 0x81, waiting.data(), (DWORD)waiting.size());
+        EXPECT_EQ(c.bResult, link.VELKCopyMemory(0x60000, 0x40000, 100, 1));
+        EXPECT_EQ(c.log, log.substr(0, c.log.size()));
+        EXPECT_EQ(nWrites + 1, tester.GetWriteLengths().size()) << "one write, no retry";
+        EXPECT_EQ(1, CUsbEmuBus::Get()->GetQueuedIn(&tester, 0x81)) << "nothing read";
+        if (!c.bWriteFails) {
+            ASSERT_EQ(1u, tester.GetFrames().size());
+            EXPECT_EQ(golden, tester.GetFrames()[0]);
+            ASSERT_EQ(1u, tester.GetCopies().size());
+        }
+        // the waiting reply is the next command's
+        tester.InjectFault(EMU_FAULT_NO_REPLY, 1, VELK_CMD_READ_DEBUG_LEVEL);
+        ASSERT_TRUE(link.VELKReadDebugLevel());
+        EXPECT_EQ(3, link.GetDebugLevel());
+    }
 }
 
 TEST_F(LinkTest, GetCanTypesFailsAfterOneShortAttempt)

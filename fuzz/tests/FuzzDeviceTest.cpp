@@ -100,6 +100,13 @@ TEST(Fuzz, Reply)
             }
         return bOk ? fuzz::ACCEPTED : fuzz::REFUSED;
     };
+    d.flush = [&] {
+        tester.ClearFaults();
+        tester.ClearLog();
+        // a reply that the link did not read after a fault (the stale one, the one after a bad
+        // length) waits on the reply pipe; it is the emulated tester's, not the reader's
+        CUsbEmuBus::Get()->FlushIn(&tester, 0x81);
+    };
     fuzz::Run(d);
     EXPECT_EQ(0u, link.Pool().GetBytesOut());
     link.ClosePipes();

@@ -3,23 +3,43 @@
 #include <afx.h>
 #include <gtest/gtest.h>
 
+#include "platform/pool/BlockPool.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <new>
 #include <sstream>
 
-// Every allocation of the program is counted: live bytes and the highest level since the last mark.
+// Every allocation of the program is counted, whether through operator new or the C heap (the
+// test program is linked with malloc, calloc, realloc and free wrapped): live bytes and the highest
+// level since the last mark.
+extern "C" {
+void* __real_malloc(size_t n);
+void* __real_calloc(size_t n, size_t size);
+void* __real_realloc(void* p, size_t n);
+void __real_free(void* p);
+}
+
 namespace {
 
-std::atomic<size_t> g_nLive{0};
-std::atomic<size_t> g_nPeak{0};
+// Signed: the C library may hand out blocks it allocated itself, which are freed through the
+// wrapper without having been counted in.
+std::atomic<long long> g_nLive{0};
+std::atomic<long long> g_nPeak{0};
 // A single request above this is not served: it alone would break any input's limit.
 const size_t MAX_SINGLE = (size_t)1 << 30;
 std::atomic<bool> g_bHuge{false};
 
-const size_t HEADER = 16;
+void Count(long long n)
+{
+    const long long now = g_nLive += n;
+    long long peak = g_nPeak.load();
+    while (now > peak && !g_nPeak.compare_exchange_weak(peak, now)) {
+    }
+}
 
 void* Allocate(size_t n)
 {
@@ -27,27 +47,52 @@ void* Allocate(size_t n)
         g_bHuge = true;
         throw std::bad_alloc();
     }
-    void* p = malloc(n + HEADER);
+    void* p = malloc(n ? n : 1);
     if (p == nullptr)
         throw std::bad_alloc();
-    *(size_t*)p = n;
-    size_t now = g_nLive += n;
-    size_t peak = g_nPeak.load();
-    while (now > peak && !g_nPeak.compare_exchange_weak(peak, now)) {
-    }
-    return (char*)p + HEADER;
-}
-
-void Release(void* p)
-{
-    if (p == nullptr)
-        return;
-    char* q = (char*)p - HEADER;
-    g_nLive -= *(size_t*)q;
-    free(q);
+    return p;
 }
 
 } // namespace
+
+extern "C" {
+
+void* __wrap_malloc(size_t n)
+{
+    void* p = __real_malloc(n);
+    if (p != nullptr)
+        Count((long long)_msize(p));
+    return p;
+}
+
+void* __wrap_calloc(size_t n, size_t size)
+{
+    void* p = __real_calloc(n, size);
+    if (p != nullptr)
+        Count((long long)_msize(p));
+    return p;
+}
+
+void* __wrap_realloc(void* p, size_t n)
+{
+    const long long nOld = p != nullptr ? (long long)_msize(p) : 0;
+    void* q = __real_realloc(p, n);
+    if (q != nullptr)
+        Count((long long)_msize(q) - nOld);
+    else if (n == 0)
+        Count(-nOld); // freed
+    return q;
+}
+
+void __wrap_free(void* p)
+{
+    if (p == nullptr)
+        return;
+    g_nLive -= (long long)_msize(p);
+    __real_free(p);
+}
+
+} // extern "C"
 
 void* operator new(size_t n)
 {
@@ -71,32 +116,40 @@ void* operator new[](size_t n, const std::nothrow_t& t) noexcept
 }
 void operator delete(void* p) noexcept
 {
-    Release(p);
+    free(p);
 }
 void operator delete[](void* p) noexcept
 {
-    Release(p);
+    free(p);
 }
 void operator delete(void* p, size_t) noexcept
 {
-    Release(p);
+    free(p);
 }
 void operator delete[](void* p, size_t) noexcept
 {
-    Release(p);
+    free(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    Release(p);
+    free(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
-    Release(p);
+    free(p);
 }
 
 namespace fuzz {
 
 namespace {
+
+// The heap the program has in use: counted allocations, with the block pools' chunks replaced by
+// the pools' blocks that are out (a pool keeps chunks for the next file; those are no leak).
+long long HeapInUse()
+{
+    const CBlockPool::CTotals pools = CBlockPool::GetTotals();
+    return g_nLive.load() - (long long)pools.nChunkBytes + (long long)pools.nBlockBytes;
+}
 
 // The input under test, for the crash handler and the watchdog.
 const std::string* volatile g_pCurrent = nullptr;
@@ -288,6 +341,8 @@ Result Run(const Driver& driver)
     const unsigned long nIterations = EnvNumber("VELK_FUZZ_ITERATIONS", bReplay ? 1 : driver.nDefaultIterations);
     Rng rng(EnvNumber("VELK_FUZZ_SEED", 20261213));
     const std::string before = driver.snapshot ? driver.snapshot() : std::string();
+    if (driver.flush)
+        driver.flush();
     LARGE_INTEGER f, t0, t1;
     ::QueryPerformanceFrequency(&f);
     ::QueryPerformanceCounter(&t0);
@@ -298,7 +353,8 @@ Result Run(const Driver& driver)
                                   : (i % 16) == 0 ? seed
                                                   : Mutate(seed, driver.seeds, rng, driver.tokens);
         g_pCurrent = &input;
-        const size_t nBase = g_nLive;
+        const long long nInUse = HeapInUse();
+        const long long nBase = g_nLive;
         g_nPeak = nBase;
         g_bHuge = false;
         g_nStart = ::GetTickCount64();
@@ -312,6 +368,9 @@ Result Run(const Driver& driver)
             bCrash = true;
         }
         g_nStart = 0;
+        if (driver.flush)
+            driver.flush();
+        long long nLeft = HeapInUse() - nInUse;
         r.nInputs++;
         if (::testing::Test::HasFailure()) {
             // a check of the driver failed on this input: keep it and stop
@@ -319,7 +378,31 @@ Result Run(const Driver& driver)
             g_pCurrent = nullptr;
             break;
         }
-        const size_t nExtra = g_nPeak - nBase;
+        if (nLeft > 0 && !bCrash) {
+            // Memory taken on a first use (a table filled once, a buffer of the driver grown to a
+            // new size) is taken once; a leak repeats: the same input again must leave nothing.
+            const long long nAgain = HeapInUse();
+            g_nStart = ::GetTickCount64();
+            try {
+                driver.load(input);
+            } catch (CException* e) {
+                e->Delete();
+            } catch (...) {
+            }
+            g_nStart = 0;
+            if (driver.flush)
+                driver.flush();
+            nLeft = HeapInUse() - nAgain;
+        }
+        if (nLeft > 0) {
+            // what the input left allocated: a half-read object, a buffer of an error path
+            if (r.nLeaks++ == 0) {
+                fprintf(stderr, "%s: %lld bytes left allocated by input %lu\n", driver.pszName, nLeft, i);
+                Keep("leak", driver.pszName, input);
+            }
+            r.nLeakedBytes += (size_t)nLeft;
+        }
+        const size_t nExtra = (size_t)(g_nPeak - nBase);
         if (nExtra > r.nPeakExtra)
             r.nPeakExtra = nExtra;
         if (g_bHuge || nExtra > driver.nMemoryFixed + driver.nMemoryPerByte * input.size()) {
@@ -352,13 +435,14 @@ Result Run(const Driver& driver)
     ::QueryPerformanceCounter(&t1);
     r.dSeconds = (double)(t1.QuadPart - t0.QuadPart) / (double)f.QuadPart;
     printf("%s: %lu inputs, %.0f/s, crashes %lu, hangs %lu, refusals %lu, accepted %lu, over memory %lu, "
-           "changed document %lu, most memory of one input %u KiB\n",
+           "changed document %lu, leaks %lu (%u bytes), most memory of one input %u KiB\n",
            driver.pszName, r.nInputs, r.dSeconds > 0 ? r.nInputs / r.dSeconds : 0.0, r.nCrashes, r.nHangs, r.nRefused,
-           r.nAccepted, r.nOverMemory, r.nChanged, (unsigned)(r.nPeakExtra >> 10));
+           r.nAccepted, r.nOverMemory, r.nChanged, r.nLeaks, (unsigned)r.nLeakedBytes, (unsigned)(r.nPeakExtra >> 10));
     fflush(stdout);
     EXPECT_EQ(0u, r.nCrashes) << driver.pszName;
     EXPECT_EQ(0u, r.nOverMemory) << driver.pszName;
     EXPECT_EQ(0u, r.nChanged) << driver.pszName;
+    EXPECT_EQ(0u, r.nLeaks) << driver.pszName << ": inputs that left memory allocated";
     return r;
 }
 

@@ -1,6 +1,6 @@
 // The loop every fuzz driver runs: mutated seeds into the real loading code, with a count of the
-// memory each input takes, a watchdog for inputs that do not end and a handler that keeps the input
-// of a crash. Long runs: VELK_FUZZ_ITERATIONS and VELK_FUZZ_SEED (fuzz/run-fuzz-campaign).
+// memory each input takes and of what it leaves allocated, a watchdog for inputs that do not end
+// and a handler that keeps the input of a crash. Long runs: VELK_FUZZ_ITERATIONS and VELK_FUZZ_SEED (fuzz/run-fuzz-campaign).
 #pragma once
 
 #include <afx.h>
@@ -32,6 +32,10 @@ struct Driver
     std::function<Outcome(const std::string&)> load;
     // What the open document holds; compared before and after failed loads (may be empty).
     std::function<std::string()> snapshot;
+    // Empties what the driver itself keeps between inputs (logs, reply buffers, spare blocks), so
+    // that what an input leaves allocated is its leak alone (may be empty). Called before the first
+    // input and after each.
+    std::function<void()> flush;
     // Memory one input may take beyond what was in use before it: fixed part and per input byte.
     size_t nMemoryFixed = 8u << 20;
     size_t nMemoryPerByte = 64;
@@ -39,14 +43,18 @@ struct Driver
 
 struct Result
 {
-    unsigned long nInputs = 0, nAccepted = 0, nRefused = 0, nCrashes = 0, nHangs = 0, nOverMemory = 0, nChanged = 0;
+    unsigned long nInputs = 0, nAccepted = 0, nRefused = 0, nCrashes = 0, nHangs = 0, nOverMemory = 0, nChanged = 0,
+                  nLeaks = 0;
+    size_t nLeakedBytes = 0;
     size_t nPeakExtra = 0;
     double dSeconds = 0;
 };
 
 // Runs the driver; prints one report line. Crashes (exceptions other than the framework's),
-// inputs over the memory limit and changed documents are counted and their inputs kept in
-// fuzz-<what>-<name>.bin in the current folder; a hang or a hardware fault ends the process after
+// inputs over the memory limit, inputs that leave memory allocated (heap in use after the input and
+// the driver's flush above what it was before, again when the input is run a second time) and
+// changed documents are counted and their inputs kept in fuzz-<what>-<name>.bin in the current
+// folder; a hang or a hardware fault ends the process after
 // keeping its input.
 Result Run(const Driver& driver);
 

@@ -25,6 +25,12 @@ class ReplyStream : public CWSocketStream
 {
 public:
     void SetReplies(const std::string& s) { m_sReplies = s; }
+    // Gives back the strings of the last connection.
+    void Flush()
+    {
+        for (std::string* p : {&m_sReplies, &m_sUnit, &m_sPending, &m_sGot})
+            std::string().swap(*p);
+    }
 
     void Connect(LPCTSTR, UINT) override
     {
@@ -160,6 +166,7 @@ TEST(Fuzz, Mail)
             }
             return fuzz::ACCEPTED;
         };
+        d.flush = [&] { server.Flush(); };
         fuzz::Run(d);
     }
 }

@@ -14,7 +14,16 @@ size_t ClassOf(size_t nSize)
     return nSize == 0 ? 0 : (nSize - 1) / GRAIN;
 }
 
+// For GetTotals, over all pools.
+std::atomic<size_t> g_nBlockBytes{0};
+std::atomic<size_t> g_nChunkBytes{0};
+
 } // namespace
+
+CBlockPool::CTotals CBlockPool::GetTotals()
+{
+    return CTotals{g_nBlockBytes.load(), g_nChunkBytes.load()};
+}
 
 void CBlockPool::Lock() const
 {
@@ -71,8 +80,8 @@ void* CBlockPool::Alloc(size_t nSize)
             if (pChunk) {
                 m_pSpare = *(char**)pChunk;
                 m_nSpare--;
-            } else
-                pChunk = (char*)::operator new(CHUNK, std::nothrow);
+            } else if ((pChunk = (char*)::operator new(CHUNK, std::nothrow)) != nullptr)
+                g_nChunkBytes.fetch_add(CHUNK, std::memory_order_relaxed);
             if (pChunk) {
                 *(char**)pChunk = m_pChunks;
                 m_pChunks = pChunk;
@@ -86,8 +95,10 @@ void* CBlockPool::Alloc(size_t nSize)
             m_pCur += nBlock;
         }
     }
-    if (p)
+    if (p) {
         m_nLive++;
+        g_nBlockBytes.fetch_add(nBlock, std::memory_order_relaxed);
+    }
     Unlock();
     if (!p)
         throw std::bad_alloc();
@@ -103,6 +114,7 @@ void CBlockPool::Free(void* p, size_t nSize) noexcept
         return;
     }
     char* pSurplus = nullptr;
+    g_nBlockBytes.fetch_sub((ClassOf(nSize) + 1) * GRAIN, std::memory_order_relaxed);
     Lock();
     if (--m_nLive == 0)
         pSurplus = Recycle();
@@ -115,6 +127,7 @@ void CBlockPool::Free(void* p, size_t nSize) noexcept
     Unlock();
     while (pSurplus) {
         char* pNext = *(char**)pSurplus;
+        g_nChunkBytes.fetch_sub(CHUNK, std::memory_order_relaxed);
         ::operator delete(pSurplus);
         pSurplus = pNext;
     }

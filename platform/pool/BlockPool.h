@@ -31,6 +31,16 @@ public:
     // Bytes of the chunks kept for the next round.
     size_t GetSpareBytes() const;
 
+    // Totals of all pools of the process: bytes of the blocks handed out from chunks and not given
+    // back, and bytes of the chunks the pools hold (in use and spare), which came from the global
+    // operator new. A leak check takes the chunks off the heap in use and counts the blocks instead.
+    struct CTotals
+    {
+        size_t nBlockBytes;
+        size_t nChunkBytes;
+    };
+    static CTotals GetTotals();
+
 private:
     void Lock() const;
     void Unlock() const;

@@ -5,7 +5,6 @@
 #include "service/ServiceResource.h"
 
 #include <fstream>
-#include <functional>
 
 namespace {
 
@@ -267,39 +266,29 @@ TEST_F(Download, FailingBlockEndsWithoutCopy)
     EXPECT_EQ(0, Anzahl(0x06));
 }
 
-// The tester acknowledges the copy once it is done. A copy whose command
-// cannot be written, that is not answered or that the tester refuses is
-// reported, and the update does not go on to the restart.
+// The tester answers the copy command with nothing (it copies and restarts): what can fail is the
+// write of the command, which is written once and reported; a copy that is written goes on to the
+// restart without reading anything.
 TEST_F(Download, FailedCopyIsReportedAsFailure)
 {
-    const std::function<void()> fehler[] = {
-        [&] { tester.InjectFault(EMU_FAULT_WRITE_FAILS, 1, 0x06); },
-        [&] { tester.InjectFault(EMU_FAULT_NO_REPLY, 1, 0x06); },
-        [&] { tester.OverrideReply(0x06, {1}); },
-    };
-    int n = 0;
-    for (const auto& f : fehler) {
-        SCOPED_TRACE(n);
-        anzeige = Anzeige();
-        f();
-        CFirmwareUpdate u(&geraet, &anzeige,
-                          Pfad(("velk_fw3_" + std::to_string(n++) + ".h86").c_str(), Firmware()).c_str());
-        Laufe(u);
-        EXPECT_EQ((std::vector<UINT>{IDS_FW_FEHLER_UMKOPIEREN}), anzeige.fehler);
-        EXPECT_EQ((std::vector<UINT>{IDS_FW_KONVERTIEREN, IDS_FW_DOWNLOAD, IDS_FW_DOWNLOAD, IDS_FW_UMKOPIEREN}),
-                  anzeige.status);
-        EXPECT_EQ(0u, anzeige.nTimer);
-    }
+    tester.InjectFault(EMU_FAULT_WRITE_FAILS, 1, 0x06);
+    CFirmwareUpdate u(&geraet, &anzeige, Pfad("velk_fw3.h86", Firmware()).c_str());
+    Laufe(u);
+    EXPECT_EQ((std::vector<UINT>{IDS_FW_FEHLER_UMKOPIEREN}), anzeige.fehler);
+    EXPECT_EQ((std::vector<UINT>{IDS_FW_KONVERTIEREN, IDS_FW_DOWNLOAD, IDS_FW_DOWNLOAD, IDS_FW_UMKOPIEREN}),
+              anzeige.status);
+    EXPECT_TRUE(tester.GetCopies().empty());
+    EXPECT_EQ(0u, anzeige.nTimer);
+    EXPECT_EQ(0xFF, tester.ReadMemory(0x40000, 1)[0]);
     tester.ClearFaults();
 
-    // A copy that is taken is acknowledged, and the acknowledgement is read.
-    size_t nVorher = tester.GetCopies().size();
     anzeige = Anzeige();
     CFirmwareUpdate ok(&geraet, &anzeige, Pfad("velk_fw4.h86", Firmware()).c_str());
     Laufe(ok);
     EXPECT_TRUE(anzeige.fehler.empty());
-    EXPECT_EQ(nVorher + 1, tester.GetCopies().size());
+    EXPECT_EQ(1u, tester.GetCopies().size());
     EXPECT_EQ(0, CUsbEmuBus::Get()->GetQueuedIn(&tester, 0x81));
+    EXPECT_EQ(IDS_FW_NEUSTART, anzeige.status.back());
 }
 
 TEST_F(Download, FpgaImageAndReset)

@@ -177,4 +177,35 @@ TEST(BlockPool, AllBlocksBackKeepsChunksUpToTheLimit)
     }
 }
 
+// The process-wide totals that a leak check reads: a block counts with its size class while it is
+// out; a chunk counts while the pool holds it, as a spare too, and no longer once given back.
+TEST(BlockPool, TotalsCountBlocksOutAndChunksHeld)
+{
+    struct Fall
+    {
+        size_t nGrenze, nGroesse, nBlock, nChunksDanach;
+    };
+    const Fall faelle[] = {{POOL_MAX_SPARE, 40, 48, 1}, {0, 40, 48, 0}, {POOL_MAX_SPARE, 0, 16, 1}, {0, 512, 512, 0}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nGroesse);
+        CBlockPool pool(f.nGrenze);
+        const CBlockPool::CTotals vorher = CBlockPool::GetTotals();
+        void* p = pool.Alloc(f.nGroesse);
+        void* q = pool.Alloc(f.nGroesse);
+        CBlockPool::CTotals t = CBlockPool::GetTotals();
+        EXPECT_EQ(vorher.nBlockBytes + 2 * f.nBlock, t.nBlockBytes);
+        EXPECT_EQ(vorher.nChunkBytes + CBlockPool::CHUNK, t.nChunkBytes);
+        pool.Free(p, f.nGroesse);
+        t = CBlockPool::GetTotals();
+        EXPECT_EQ(vorher.nBlockBytes + f.nBlock, t.nBlockBytes) << "one block still out";
+        pool.Free(q, f.nGroesse);
+        t = CBlockPool::GetTotals();
+        EXPECT_EQ(vorher.nBlockBytes, t.nBlockBytes);
+        EXPECT_EQ(vorher.nChunkBytes + f.nChunksDanach * CBlockPool::CHUNK, t.nChunkBytes);
+        // a kept chunk serves the next round without counting twice
+        pool.Free(pool.Alloc(f.nGroesse), f.nGroesse);
+        EXPECT_EQ(vorher.nChunkBytes + f.nChunksDanach * CBlockPool::CHUNK, CBlockPool::GetTotals().nChunkBytes);
+    }
+}
+
 } // namespace
