@@ -263,13 +263,13 @@ int XmlCompareElementsByName(const void* p1, const void* p2)
 // --- nodes ------------------------------------------------------------------------------------
 
 CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, const char* pszText)
-    : m_pParent(pParent), m_pszText(nullptr), m_pTail(nullptr), m_nPosition(nPosition), m_nTail(0)
+    : m_pParent(pParent), m_pszText(nullptr), m_nPosition(nPosition), m_nTail(0)
 {
     SetStored(pszText);
 }
 
 CXmlNode::CXmlNode(CXmlElement* pParent, int nPosition, CXmlRange text)
-    : m_pParent(pParent), m_pszText(nullptr), m_pTail(nullptr), m_nPosition(nPosition), m_nTail(0)
+    : m_pParent(pParent), m_pszText(nullptr), m_nPosition(nPosition), m_nTail(0)
 {
     SetStored(text.p ? text.p : "", text.p ? text.n : 0);
 }
@@ -315,7 +315,7 @@ CXmlNode::~CXmlNode()
 
 bool CXmlNode::IsOwnStorage(const char* p) const
 {
-    return InBuffer(p, m_szInline) || (m_pTail && p >= m_pTail && p < m_pTail + m_nTail);
+    return m_nTail && p >= Tail() && p < Tail() + m_nTail;
 }
 
 void CXmlNode::SetStored(const char* pszText)
@@ -333,7 +333,7 @@ void CXmlNode::SetStored(const char* pText, size_t nLen)
     }
     if (!IsOwnStorage(m_pszText))
         delete[] m_pszText;
-    char* pOwn = nLen < sizeof m_szInline ? m_szInline : (nLen < m_nTail ? m_pTail : nullptr);
+    char* pOwn = nLen < m_nTail ? Tail() : nullptr;
     if (pOwn) {
         if (nLen)
             memcpy(pOwn, pText, nLen);
@@ -529,16 +529,43 @@ bool CXmlHeader::IsIntact() const
 
 // --- elements ---------------------------------------------------------------------------------
 
-CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag) : m_pszName(nullptr), m_pParent(pParent)
+CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag)
+    : CXmlElement(pParent, pszTag ? pszTag : "", pszTag ? pszTag + strlen(pszTag) : "")
+{}
+
+namespace {
+
+// The end of a tag's name: a blank, "/", tab, ">", double quote or the end. *pnLt: the "<" in it.
+const char* NameEnd(const char* p, const char* e, size_t* pnLt)
 {
-    const char* p = pszTag ? pszTag : "";
-    // name: up to a blank, "/", tab, ">", double quote or the end; any "<" is left out
-    const char* pName = p;
     size_t nLt = 0;
-    while (*p && *p != ' ' && *p != '/' && *p != '\t' && *p != '>' && *p != '"')
+    while (p < e && *p != ' ' && *p != '/' && *p != '\t' && *p != '>' && *p != '"')
         nLt += (*p++ == '<');
+    *pnLt = nLt;
+    return p;
+}
+
+} // namespace
+
+CXmlElement* CXmlElement::Create(CXmlElement* pParent, const char* pTag, const char* pTagEnd)
+{
+    size_t nLt;
+    const size_t nName = (size_t)(NameEnd(pTag, pTagEnd, &nLt) - pTag) - nLt;
+    const size_t nTail = nName >= sizeof m_szName && sizeof(CXmlElement) + nName < POOL_MAX_BLOCK ? nName + 1 : 0;
+    void* pMem = operator new(sizeof(CXmlElement) + nTail);
+    return ::new (pMem) CXmlElement(pParent, pTag, pTagEnd, nTail);
+}
+
+CXmlElement::CXmlElement(CXmlElement* pParent, const char* pTag, const char* pTagEnd, size_t nTail)
+    : m_pszName(nullptr), m_pParent(pParent), m_pRare(nullptr)
+{
+    const char* const e = pTagEnd;
+    // name: any "<" in it is left out
+    const char* pName = pTag;
+    size_t nLt;
+    const char* p = NameEnd(pTag, e, &nLt);
     const size_t nName = (size_t)(p - pName) - nLt;
-    m_pszName = nName < sizeof m_szName ? m_szName : new char[nName + 1];
+    m_pszName = nName < sizeof m_szName ? m_szName : (nName < nTail ? Tail() : new char[nName + 1]);
     {
         char* d = m_pszName;
         for (const char* q = pName; q < p; q++)
@@ -548,17 +575,17 @@ CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag) : m_pszName(n
     }
     // attributes: name up to "=", value between the next two double quotes
     for (;;) {
-        while (*p == ' ' || *p == '\t')
+        while (p < e && (*p == ' ' || *p == '\t'))
             p++;
-        if (!*p || *p == '>' || *p == '/')
+        if (p == e || *p == '>' || *p == '/')
             break;
-        const char* pEq = strchr(p, '=');
+        const char* pEq = (const char*)memchr(p, '=', (size_t)(e - p));
         if (!pEq)
             break;
-        const char* pQ1 = strchr(pEq + 1, '"');
+        const char* pQ1 = (const char*)memchr(pEq + 1, '"', (size_t)(e - pEq - 1));
         if (!pQ1)
             break;
-        const char* pQ2 = strchr(pQ1 + 1, '"');
+        const char* pQ2 = (const char*)memchr(pQ1 + 1, '"', (size_t)(e - pQ1 - 1));
         if (!pQ2)
             break;
         AddAttribute(CXmlAttribute::Create(p, (size_t)(pEq - p), pQ1 + 1, (size_t)(pQ2 - pQ1 - 1)));
@@ -569,6 +596,15 @@ CXmlElement::CXmlElement(CXmlElement* pParent, const char* pszTag) : m_pszName(n
 void* CXmlElement::operator new(size_t n)
 {
     return s_pool.Alloc(n);
+}
+
+void CXmlElement::operator delete(CXmlElement* p, std::destroying_delete_t)
+{
+    if (!p)
+        return;
+    const size_t n = sizeof(CXmlElement) + (p->m_pszName == p->Tail() ? strlen(p->m_pszName) + 1 : 0);
+    p->~CXmlElement();
+    s_pool.Free(p, n);
 }
 
 void CXmlElement::operator delete(void* p, size_t n)
@@ -583,7 +619,20 @@ CXmlElement::~CXmlElement()
     RemoveAllComments();
     RemoveAllContents();
     RemoveAllCDatas();
+    if (m_pRare) {
+        m_pRare->~CRare();
+        s_pool.Free(m_pRare, sizeof(CRare));
+    }
+    if (m_pszName == Tail())
+        m_pszName = nullptr;
     FreeText(m_pszName, m_szName);
+}
+
+CXmlElement::CRare& CXmlElement::Rare()
+{
+    if (!m_pRare)
+        m_pRare = ::new (s_pool.Alloc(sizeof(CRare))) CRare;
+    return *m_pRare;
 }
 
 int CXmlElement::GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const
@@ -639,7 +688,7 @@ int CXmlElement::AddComment(CXmlComment* pComment, int nPosition)
         pComment->SetParent(this);
         pComment->SetPosition(nPosition);
     }
-    return m_aComments.Add(pComment);
+    return Rare().aComments.Add(pComment);
 }
 
 int CXmlElement::AddContent(CXmlContent* pContent, int nPosition)
@@ -657,7 +706,7 @@ int CXmlElement::AddCData(CXmlCData* pCData, int nPosition)
         pCData->SetParent(this);
         pCData->SetPosition(nPosition);
     }
-    return m_aCDatas.Add(pCData);
+    return Rare().aCDatas.Add(pCData);
 }
 
 void CXmlElement::RemoveAllChildren()
@@ -721,18 +770,20 @@ size_t CXmlElement::GetMemorySize() const
         if (a)
             n += strlen(a->GetRawName()) + strlen(a->GetRawValue()) + 12;
     }
-    for (int i = 0; i < m_aComments.GetCount(); i++)
-        n += 12 + (m_aComments.GetData()[i] ? strlen(m_aComments.GetData()[i]->GetRawText()) : 0);
+    for (int i = 0; i < GetCommentCount(); i++)
+        n += 12 + (GetComments()[i] ? strlen(GetComments()[i]->GetRawText()) : 0);
     for (int i = 0; i < m_aContents.GetCount(); i++)
         n += 12 + (m_aContents.GetData()[i] ? strlen(m_aContents.GetData()[i]->GetRawText()) : 0);
-    for (int i = 0; i < m_aCDatas.GetCount(); i++)
-        n += 12 + (m_aCDatas.GetData()[i] ? strlen(m_aCDatas.GetData()[i]->GetRawText()) : 0);
+    for (int i = 0; i < GetCDataCount(); i++)
+        n += 12 + (GetCDatas()[i] ? strlen(GetCDatas()[i]->GetRawText()) : 0);
     for (int i = 0; i < m_aChildren.GetCount(); i++)
         if (m_aChildren.GetData()[i])
             n += m_aChildren.GetData()[i]->GetMemorySize();
+    // an array not yet made counts with its initial capacity
+    const int nRareCapacity = m_pRare ? m_pRare->aComments.GetCapacity() + m_pRare->aCDatas.GetCapacity() : 10 + 10;
     n += 4
-         * (size_t)(m_aChildren.GetCapacity() + m_aAttributes.GetCapacity() + m_aComments.GetCapacity()
-                    + m_aContents.GetCapacity() + m_aCDatas.GetCapacity());
+         * (size_t)(m_aChildren.GetCapacity() + m_aAttributes.GetCapacity() + nRareCapacity
+                    + m_aContents.GetCapacity());
     return n;
 }
 
@@ -741,10 +792,11 @@ bool CXmlElement::IsIntact(int nDepth) const
     if (nDepth > MAX_INTACT_DEPTH || !m_pszName)
         return false;
     auto arrayOk = [](const auto& a) { return a.GetCount() <= a.GetCapacity() && (a.GetCount() == 0 || a.GetData()); };
-    if (!arrayOk(m_aComments) || !arrayOk(m_aContents) || !arrayOk(m_aAttributes) || !arrayOk(m_aChildren))
+    if ((m_pRare && !arrayOk(m_pRare->aComments)) || !arrayOk(m_aContents) || !arrayOk(m_aAttributes)
+        || !arrayOk(m_aChildren))
         return false;
-    for (int i = 0; i < m_aComments.GetCount(); i++) {
-        const CXmlComment* p = m_aComments.GetData()[i];
+    for (int i = 0; i < GetCommentCount(); i++) {
+        const CXmlComment* p = GetComments()[i];
         if (!p || !p->GetText() || (p->GetParent() && p->GetParent() != this))
             return false;
     }

@@ -168,15 +168,14 @@ public:
     CXmlNode(const CXmlNode&) = delete;
     CXmlNode& operator=(const CXmlNode&) = delete;
 
-    // A node of class T whose text shares one pool block with the node (short texts fit the node).
+    // A node of class T whose text shares one pool block with the node (the block's tail after it).
     template <class T>
     static T* CreateWithText(CXmlElement* pParent, int nPosition, const char* pText, size_t nLen)
     {
         static_assert(sizeof(T) == sizeof(CXmlNode), "a node's block size follows from the node");
-        const size_t nTail = (nLen < sizeof m_szInline || nLen >= 0xFFFFFFFFu) ? 0 : nLen + 1;
+        const size_t nTail = nLen >= 0xFFFFFFFFu ? 0 : nLen + 1;
         void* pMem = CXmlNode::operator new(sizeof(T) + nTail);
         T* p = ::new (pMem) T(pParent, nPosition, CXmlRange{nullptr, 0});
-        p->m_pTail = nTail ? (char*)pMem + sizeof(T) : nullptr;
         p->m_nTail = (unsigned)nTail;
         p->SetStored(pText, nLen);
         return p;
@@ -198,12 +197,11 @@ protected:
     void SetStored(const char* pszText);
     void SetStored(const char* pText, size_t nLen);
     bool IsOwnStorage(const char* p) const;
+    char* Tail() const { return (char*)this + sizeof(CXmlNode); }
     CXmlElement* m_pParent;
-    char* m_pszText; // m_szInline for short texts, the block's tail, else a heap copy
-    char* m_pTail;
+    char* m_pszText; // the block's tail (m_nTail bytes after the node) when the text fits, else a heap copy
     int m_nPosition;
     unsigned m_nTail;
-    char m_szInline[16];
 };
 
 class CXmlComment : public CXmlNode
@@ -313,6 +311,10 @@ public:
     CXmlElement(const CXmlElement&) = delete;
     CXmlElement& operator=(const CXmlElement&) = delete;
     static void* operator new(size_t n);
+    // Gives the block back with the size it was made with: the element's and, for an element of the
+    // reader with a long name, the name's after it.
+    static void operator delete(CXmlElement* p, std::destroying_delete_t);
+    // Only for a constructor that fails in a new-expression.
     static void operator delete(void* p, size_t n);
 
     int GetName(char* pBuf, XMLBYTE bRaw, size_t nBufSize) const;
@@ -335,20 +337,28 @@ public:
     CXmlElement** GetChildren() const { return m_aChildren.GetData(); }
     int GetAttributeCount() const { return m_aAttributes.GetCount(); }
     CXmlAttribute** GetAttributes() const { return m_aAttributes.GetData(); }
-    int GetCommentCount() const { return m_aComments.GetCount(); }
-    CXmlComment** GetComments() const { return m_aComments.GetData(); }
+    int GetCommentCount() const { return m_pRare ? m_pRare->aComments.GetCount() : 0; }
+    CXmlComment** GetComments() const { return m_pRare ? m_pRare->aComments.GetData() : NoEntries<CXmlComment>(); }
     int GetContentCount() const { return m_aContents.GetCount(); }
     CXmlContent** GetContents() const { return m_aContents.GetData(); }
-    int GetCDataCount() const { return m_aCDatas.GetCount(); }
-    CXmlCData** GetCDatas() const { return m_aCDatas.GetData(); }
+    int GetCDataCount() const { return m_pRare ? m_pRare->aCDatas.GetCount() : 0; }
+    CXmlCData** GetCDatas() const { return m_pRare ? m_pRare->aCDatas.GetData() : NoEntries<CXmlCData>(); }
     int GetChildCapacity() const { return m_aChildren.GetCapacity(); }
     int GetContentCapacity() const { return m_aContents.GetCapacity(); }
 
     void RemoveAllAttributes() { m_aAttributes.DeleteAll(); }
     void RemoveAllChildren();
-    void RemoveAllComments() { m_aComments.DeleteAll(); }
+    void RemoveAllComments()
+    {
+        if (m_pRare)
+            m_pRare->aComments.DeleteAll();
+    }
     void RemoveAllContents() { m_aContents.DeleteAll(); }
-    void RemoveAllCDatas() { m_aCDatas.DeleteAll(); }
+    void RemoveAllCDatas()
+    {
+        if (m_pRare)
+            m_pRare->aCDatas.DeleteAll();
+    }
 
     // Children held in temporary files ("<index path>-<i>.xmltmp" in the current folder).
     int LoadChild(int i);
@@ -367,14 +377,34 @@ public:
     bool IsIntact(int nDepth) const;
 
 private:
-    char* m_pszName; // m_szName for short names, else a heap copy
+    friend struct CXmlLoader;
+    // As the public constructor, from the tag text [pTag, pTagEnd); a long name goes to the nTail
+    // bytes after the element when they hold it.
+    CXmlElement(CXmlElement* pParent, const char* pTag, const char* pTagEnd, size_t nTail = 0);
+    // An element of the reader: a long name shares the element's pool block.
+    static CXmlElement* Create(CXmlElement* pParent, const char* pTag, const char* pTagEnd);
+    char* Tail() const { return (char*)(this + 1); }
+    // The entries of an array that is not there: none, at a valid address.
+    template <class T>
+    static T** NoEntries()
+    {
+        static T* s_pNone = nullptr;
+        return &s_pNone;
+    }
+    // Comments and CDATA sections, which few elements have: made with the first of either.
+    struct CRare
+    {
+        CXmlArray<CXmlComment, 10, 10> aComments;
+        CXmlArray<CXmlCData, 10, 10> aCDatas;
+    };
+    CRare& Rare();
+    char* m_pszName; // m_szName for short names, the block's tail or else a heap copy
     CXmlElement* m_pParent;
     CXmlArray<CXmlElement, 20, 20> m_aChildren;
     CXmlArray<CXmlAttribute, 20, 20> m_aAttributes;
-    CXmlArray<CXmlComment, 10, 10> m_aComments;
     CXmlArray<CXmlContent, 4, 4> m_aContents;
-    CXmlArray<CXmlCData, 10, 10> m_aCDatas;
-    char m_szName[16];
+    CRare* m_pRare;
+    char m_szName[8];
 };
 
 // Caller's buffer for output kind 1: text is appended to the zero-terminated text already in it.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -35,11 +36,37 @@ __attribute__((no_sanitize_address)) const char* FindCharOrEnd(const char* p, ch
     return pBlock + __builtin_ctz(m);
 }
 
-// First c from p on; nullptr when the terminator comes first.
-inline char* FindChar(char* p, char c)
+// First c in [p, pEnd); nullptr when there is none. Reads whole aligned 16-byte blocks as above.
+__attribute__((no_sanitize_address)) char* FindChar(const char* p, const char* pEnd, char c)
 {
-    char* r = const_cast<char*>(FindCharOrEnd(p, c));
-    return *r ? r : nullptr;
+    if (p >= pEnd)
+        return nullptr;
+    const __m128i vc = _mm_set1_epi8(c);
+    const uintptr_t nMis = (uintptr_t)p & 15;
+    const char* pBlock = p - nMis;
+    unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128((const __m128i*)pBlock), vc));
+    m &= ~0u << nMis;
+    while (!m) {
+        pBlock += 16;
+        if (pBlock >= pEnd)
+            return nullptr;
+        m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128((const __m128i*)pBlock), vc));
+    }
+    const char* r = pBlock + __builtin_ctz(m);
+    return r < pEnd ? const_cast<char*>(r) : nullptr;
+}
+
+// First "]]>" that ends before pEnd; nullptr when there is none.
+char* FindCDataEnd(const char* p, const char* pEnd)
+{
+    while (char* q = FindChar(p, pEnd, ']')) {
+        if (pEnd - q < 3)
+            return nullptr;
+        if (q[1] == ']' && q[2] == '>')
+            return q;
+        p = q + 1;
+    }
+    return nullptr;
 }
 
 // The text at p begins with the zero-terminated pszPrefix.
@@ -51,16 +78,21 @@ inline bool StartsWith(const char* p, const char* pszPrefix)
     return true;
 }
 
-// Where the scan of a start tag ends: the start tag's "<" and the position after its end tag.
+// Where the scan of a start tag ends: the start tag's "<" and the position after its end tag, as
+// offsets from the start of the scan that met them (the end 0 while unknown).
 struct CXmlSpan
 {
-    char* pStart;
-    char* pEnd;
+    uint32_t nStart;
+    uint32_t nEnd;
 };
+
+// Scans longer than this record no spans.
+const size_t MAX_SPANS_TEXT = 0xFFFFFFF0u;
 
 } // namespace
 
-// Loading state shared by the levels of one parse.
+// Loading state shared by the levels of one parse. The text is only read, never written: a level's
+// text ends at a limit (its end tag's "<", or the terminator of the whole text), which no scan passes.
 struct CXmlLoader
 {
     CXmlDocument* pDoc;
@@ -68,10 +100,11 @@ struct CXmlLoader
     bool bElementMet;
 
     // ends of the tags met by the last full scan, and the first one not yet passed
-    std::vector<CXmlSpan> aSpans;
+    std::deque<CXmlSpan> aSpans{};
+    char* pSpansBase = nullptr; // the start of that scan
     size_t nSpan = 0;
 
-    // pLimit: the terminator that ends the level's text (its end tag), nullptr at the top
+    // pLimit: where the level's text ends (its end tag, or the end of the whole text at the top)
     CXmlElement* ParseLevel(CXmlElement* pParent, char* pszText, int nDepth, char* pLimit);
     // XmlFindElementEnd, using the ends an earlier scan found where they still hold
     char* FindEnd(char* pStart, const char* pLimit);
@@ -145,9 +178,10 @@ char* XmlReadFile(const void* pName, CXmlTransform* pTransform, bool bWide)
 
 namespace {
 
-// The scan of XmlFindElementEnd. With pSpans, each tag the scan meets that opens a level or closes
-// itself is recorded with the end its own scan would find (nullptr while unknown), in text order.
-char* FindElementEnd(char* pStart, std::vector<CXmlSpan>* pSpans)
+// The scan of XmlFindElementEnd over the text up to pLimit. With pSpans, each tag the scan meets that
+// opens a level or closes itself is recorded with the end its own scan would find (nullptr while
+// unknown), in text order.
+char* FindElementEnd(char* pStart, const char* pLimit, std::deque<CXmlSpan>* pSpans)
 {
     if (!pStart)
         return nullptr;
@@ -156,15 +190,15 @@ char* FindElementEnd(char* pStart, std::vector<CXmlSpan>* pSpans)
     std::vector<size_t> aOpen;
     char* p = pStart;
     for (;;) {
-        char* pLt = FindChar(p, '<');
+        char* pLt = FindChar(p, pLimit, '<');
         if (!pLt)
             return nullptr;
         if (pLt[1] == '/') {
-            char* pGt = FindChar(pLt, '>');
+            char* pGt = FindChar(pLt, pLimit, '>');
             if (!pGt)
                 return nullptr;
             if (pSpans && !aOpen.empty()) {
-                (*pSpans)[aOpen.back()].pEnd = pGt + 1;
+                (*pSpans)[aOpen.back()].nEnd = (uint32_t)(pGt + 1 - pStart);
                 aOpen.pop_back();
             }
             if (nDepth <= 1)
@@ -178,14 +212,14 @@ char* FindElementEnd(char* pStart, std::vector<CXmlSpan>* pSpans)
         char* q;
         char cEnd = 0;
         if (bCData) {
-            char* e = strstr(pLt, "]]>");
+            char* e = FindCDataEnd(pLt, pLimit);
             if (!e)
                 return nullptr;
             q = e + 2;
             cEnd = '>';
         } else {
             bool bQuote = false;
-            for (q = pLt + 1; *q; q++) {
+            for (q = pLt + 1; q < pLimit; q++) {
                 if (*q == '"')
                     bQuote = !bQuote;
                 else if (*q == '/' && !bQuote && !bComment) {
@@ -196,24 +230,24 @@ char* FindElementEnd(char* pStart, std::vector<CXmlSpan>* pSpans)
                     break;
                 }
             }
-            if (!*q)
+            if (q == pLimit)
                 return nullptr;
         }
         if (!bCData && (cEnd == '/' || bComment)) {
             if (pSpans)
-                pSpans->push_back(CXmlSpan{pLt, q + 1});
+                pSpans->push_back(CXmlSpan{(uint32_t)(pLt - pStart), (uint32_t)(q + 1 - pStart)});
             if (nDepth == 0)
                 return q + 1;
         } else if (bCData) {
             if (pSpans)
-                pSpans->push_back(CXmlSpan{pLt, q + 1});
+                pSpans->push_back(CXmlSpan{(uint32_t)(pLt - pStart), (uint32_t)(q + 1 - pStart)});
             if (nDepth == 0)
                 return q + 1;
         } else {
             nDepth++;
             if (pSpans) {
                 aOpen.push_back(pSpans->size());
-                pSpans->push_back(CXmlSpan{pLt, nullptr});
+                pSpans->push_back(CXmlSpan{(uint32_t)(pLt - pStart), 0});
             }
         }
         p = q + 1;
@@ -224,36 +258,46 @@ char* FindElementEnd(char* pStart, std::vector<CXmlSpan>* pSpans)
 
 char* XmlFindElementEnd(char* pStart)
 {
-    return FindElementEnd(pStart, nullptr);
+    return pStart ? FindElementEnd(pStart, pStart + strlen(pStart), nullptr) : nullptr;
 }
 
 char* CXmlLoader::FindEnd(char* pStart, const char* pLimit)
 {
     // A scan from a tag that an earlier scan met ends where that scan saw it end: it meets the same
     // tags. That holds while no terminator was put before that end since (the levels' end tags).
-    while (nSpan < aSpans.size() && aSpans[nSpan].pStart < pStart)
+    while (nSpan < aSpans.size() && pSpansBase + aSpans[nSpan].nStart < pStart)
         nSpan++;
-    if (nSpan < aSpans.size() && aSpans[nSpan].pStart == pStart && aSpans[nSpan].pEnd
-        && (!pLimit || aSpans[nSpan].pEnd <= pLimit))
-        return aSpans[nSpan].pEnd;
+    if (nSpan < aSpans.size() && pSpansBase + aSpans[nSpan].nStart == pStart && aSpans[nSpan].nEnd
+        && pSpansBase + aSpans[nSpan].nEnd <= pLimit)
+        return pSpansBase + aSpans[nSpan].nEnd;
     aSpans.clear();
     nSpan = 0;
-    return FindElementEnd(pStart, &aSpans);
+    pSpansBase = pStart;
+    return FindElementEnd(pStart, pLimit, (size_t)(pLimit - pStart) <= MAX_SPANS_TEXT ? &aSpans : nullptr);
 }
 
-void XmlAddText(CXmlElement* pParent, const char* pszText, int nPosition)
+namespace {
+
+// Adds the text [b, e), trimmed, to pParent.
+void AddText(CXmlElement* pParent, const char* b, const char* e, int nPosition)
 {
-    if (!pParent || !pszText || !*pszText)
+    if (!pParent)
         return;
-    const char* b = pszText;
-    while (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r')
+    while (b < e && (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r'))
         b++;
-    const char* e = b + strlen(b);
     while (e > b && (e[-1] == '\t' || e[-1] == '\r' || e[-1] == '\n' || e[-1] == ' '))
         e--;
     if (e == b)
         return;
     pParent->AddContent(CXmlNode::CreateWithText<CXmlContent>(pParent, nPosition, b, (size_t)(e - b)), nPosition);
+}
+
+} // namespace
+
+void XmlAddText(CXmlElement* pParent, const char* pszText, int nPosition)
+{
+    if (pszText)
+        AddText(pParent, pszText, pszText + strlen(pszText), nPosition);
 }
 
 CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDepth, char* pLimit)
@@ -265,23 +309,20 @@ CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDe
     auto position = [&]() { return pParent ? pParent->GetChildCount() : 0; };
 
     for (;;) {
-        char* pLt = FindChar(p, '<');
+        char* pLt = FindChar(p, pLimit, '<');
         if (!pLt) {
-            XmlAddText(pParent, p, position());
+            AddText(pParent, p, pLimit, position());
             break;
         }
-        if (pLt > p) {
-            *pLt = 0;
-            XmlAddText(pParent, p, position());
-            *pLt = '<';
-        }
+        if (pLt > p)
+            AddText(pParent, p, pLt, position());
 
         char* pGt;
         if (StartsWith(pLt, "<![CDATA")) {
-            char* e = strstr(pLt, "]]>");
+            char* e = FindCDataEnd(pLt, pLimit);
             pGt = e ? e + 2 : nullptr;
         } else
-            pGt = FindChar(pLt, '>');
+            pGt = FindChar(pLt, pLimit, '>');
         if (!pGt)
             break;
         const long long nTagLen = pGt - pLt + 1;
@@ -327,10 +368,7 @@ CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDe
                     bEmpty = true;
             }
             if (bEmpty) {
-                char c = *pGt;
-                *pGt = 0;
-                CXmlElement* pNew = new CXmlElement(pParent, pLt + 1);
-                *pGt = c;
+                CXmlElement* pNew = CXmlElement::Create(pParent, pLt + 1, pGt);
                 if (pParent) {
                     pParent->AddChild(pNew);
                     if (!pResult) {
@@ -346,17 +384,12 @@ CXmlElement* CXmlLoader::ParseLevel(CXmlElement* pParent, char* pszText, int nDe
                     SetStatus(XML_STATUS_NO_END);
                     break;
                 }
-                char c = pGt[1];
-                pGt[1] = 0;
-                CXmlElement* pNew = new CXmlElement(pParent, pLt);
-                pGt[1] = c;
+                CXmlElement* pNew = CXmlElement::Create(pParent, pLt, pGt + 1);
                 if (pResult && !bResultAttached)
                     delete pResult;
                 pResult = pNew;
                 bResultAttached = false;
-                *pEndTag = 0;
                 ParseLevel(pNew, pGt + 1, nDepth + 1, pEndTag);
-                *pEndTag = '<';
                 p = pEndTag;
                 continue;
             }
@@ -374,24 +407,20 @@ CXmlElement* XmlParse(CXmlHeader* pHeader, CXmlElement* pParent, char* pszText, 
     if (!pszText)
         return nullptr;
     CXmlLoader loader{pDoc, pHeader, false};
-    return loader.ParseLevel(pParent, pszText, pParent ? pParent->GetDepth() + 1 : 0, nullptr);
+    return loader.ParseLevel(pParent, pszText, pParent ? pParent->GetDepth() + 1 : 0, pszText + strlen(pszText));
 }
 
 void CXmlLoader::Load(CXmlDocument* pDoc, const void* pSource, int nKind, CXmlTransform* pTransform)
 {
+    // The parse only reads the text, so a text in memory is parsed where it stands.
     char* pText = nullptr;
+    char* pOwnText = nullptr;
     if (nKind == XML_LOAD_FILE || nKind == XML_LOAD_FILE_W) {
         bool bWide = (nKind == XML_LOAD_FILE_W);
         pDoc->SetSourceName(pSource, bWide);
-        pText = XmlReadFile(pSource, pTransform, bWide);
-    } else if (nKind == XML_LOAD_MEMORY && pSource && *(const char*)pSource) {
-        size_t n = (size_t)(FindCharOrEnd((const char*)pSource, 0) - (const char*)pSource);
-        pText = new (std::nothrow) char[n + 100];
-        if (pText) {
-            memcpy(pText, pSource, n);
-            memset(pText + n, 0, 100);
-        }
-    }
+        pText = pOwnText = XmlReadFile(pSource, pTransform, bWide);
+    } else if (nKind == XML_LOAD_MEMORY && pSource && *(const char*)pSource)
+        pText = const_cast<char*>((const char*)pSource);
     if (!pText) {
         pDoc->m_pRoot = new CXmlElement(nullptr, "root");
         return;
@@ -414,13 +443,13 @@ void CXmlLoader::Load(CXmlDocument* pDoc, const void* pSource, int nKind, CXmlTr
     char* pLt = strchr(pBody, '<');
     if (pLt) {
         CXmlLoader loader{pDoc, pDoc->m_pHeader, false};
-        pDoc->m_pRoot = loader.ParseLevel(nullptr, pLt, 0, nullptr);
+        pDoc->m_pRoot = loader.ParseLevel(nullptr, pLt, 0, const_cast<char*>(FindCharOrEnd(pLt, 0)));
     } else {
         pDoc->FreeSourceName();
         pDoc->m_nStatus = XML_STATUS_REPAIRED;
         pDoc->m_pRoot = new CXmlElement(nullptr, "root");
     }
-    delete[] pText;
+    delete[] pOwnText;
 }
 
 int CXmlDocument::Load(const void* pSource, int nKind, CXmlTransform* pTransform, int /*nReserved*/)

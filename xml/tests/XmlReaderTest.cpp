@@ -374,3 +374,56 @@ TEST(XmlReader, FindElementEnd)
     }
     EXPECT_EQ(nullptr, XmlFindElementEnd(nullptr));
 }
+
+// A text in memory is only read: the reader takes it from a read-only page whose last byte is the
+// terminator, so a write into the text or a read past its end stops the test.
+TEST(XmlReader, TextInMemoryIsOnlyReadUpToItsEnd)
+{
+    const std::string s = "<?xml version=\"1.0\"?><r a=\"1\" bb=\"22\"><!-- c --><x/><y>t &amp; u</y>"
+                          "<![CDATA[<z>]]><w k=\"v\">last</w></r>";
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    const size_t nPage = si.dwPageSize;
+    char* pRegion = (char*)VirtualAlloc(nullptr, 2 * nPage, MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_NE(nullptr, pRegion);
+    char* pPage = (char*)VirtualAlloc(pRegion, nPage, MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_NE(nullptr, pPage);
+    char* pText = pPage + nPage - (s.size() + 1);
+    memcpy(pText, s.c_str(), s.size() + 1);
+    DWORD nOld;
+    ASSERT_TRUE(VirtualProtect(pPage, nPage, PAGE_READONLY, &nOld));
+    {
+        CXmlDocument doc(pText, XML_LOAD_MEMORY, nullptr, 0);
+        ASSERT_EQ(0, doc.GetLoadStatus());
+        const CXmlElement* r = doc.GetRoot();
+        ASSERT_EQ(3, r->GetChildCount());
+        EXPECT_EQ("22", Value(r->GetAttributes()[1]));
+        EXPECT_EQ("t & u", Text(r->GetChildren()[1]->GetContents()[0]));
+        EXPECT_STREQ("<z>", r->GetCDatas()[0]->GetText());
+        EXPECT_EQ("last", Text(r->GetChildren()[2]->GetContents()[0]));
+    }
+    VirtualFree(pRegion, 0, MEM_RELEASE);
+}
+
+// Names of every length around the element's own name buffer (7 bytes) and the largest pool block
+// come back whole, and the tree is given back without fault; an element without comments or CDATA
+// sections shows none.
+TEST(XmlReader, NamesOfEveryLengthAndElementsWithoutComments)
+{
+    for (size_t n : {1, 7, 8, 9, 15, 16, 17, 429, 430, 431, 432, 600}) {
+        const std::string name(n, 'n');
+        const std::string s = "<?xml?><" + name + " a=\"1\"><" + name + "/>text</" + name + ">";
+        CXmlDocument doc(s.c_str(), XML_LOAD_MEMORY, nullptr, 0);
+        const CXmlElement* r = doc.GetRoot();
+        ASSERT_NE(nullptr, r) << n;
+        EXPECT_EQ(name, Name(r)) << n;
+        ASSERT_EQ(1, r->GetChildCount()) << n;
+        EXPECT_EQ(name, Name(r->GetChildren()[0])) << n;
+        EXPECT_EQ("text", Text(r->GetContents()[0])) << n;
+        EXPECT_EQ(0, r->GetCommentCount());
+        EXPECT_EQ(0, r->GetCDataCount());
+        EXPECT_NE(nullptr, r->GetComments());
+        EXPECT_NE(nullptr, r->GetCDatas());
+        EXPECT_TRUE(doc.IsValid());
+    }
+}
