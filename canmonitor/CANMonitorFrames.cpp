@@ -332,11 +332,13 @@ void CCANMonitorFrame::OnClose()
 {
     SavePlacement();
     HWND hWnd = m_hWnd;
+    // Taken before the close: a closed frame has deleted this object.
+    const UINT nActivateMsg = GetActivateMessage();
     CFrameWnd::OnClose();
     // Only a closed window ends the monitor; after Cancel it stays open.
     if (!::IsWindow(hWnd))
         if (CWinApp* pApp = AfxGetApp())
-            ::PostThreadMessageA(pApp->m_nThreadID, GetActivateMessage(), 0, 0);
+            ::PostThreadMessageA(pApp->m_nThreadID, nActivateMsg, 0, 0);
 }
 
 void CCANMonitorFrame::OnDropFiles(HDROP hDropInfo)
