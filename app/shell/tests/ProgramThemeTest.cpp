@@ -203,7 +203,7 @@ TEST_F(ProgramTest, ThemeListOpensFromTheThemeButtonAndFromTheViewMenu)
     ClickAt(velk.ToolBar(), rcClient);
     RECT rcList = WaitForThemeList(velk, rcButton);
     ASSERT_FALSE(::IsRectEmpty(&rcList));
-    SaveShot(NULL, "theme-list-button");
+    programtest::SaveShot(NULL, "theme-list-button");
     EXPECT_GE(rcList.bottom - rcList.top, 15 * 16);
     // The third theme of the list, by the keyboard.
     ASSERT_TRUE(ChooseMenuItem(velk, 3));
@@ -221,7 +221,7 @@ TEST_F(ProgramTest, ThemeListOpensFromTheThemeButtonAndFromTheViewMenu)
     PressKey(Lang() == "en" ? 'A' : 'D');
     rcList = WaitForThemeList(velk, ThemeButtonRect(velk));
     ASSERT_FALSE(::IsRectEmpty(&rcList));
-    SaveShot(NULL, "theme-list-menu");
+    programtest::SaveShot(NULL, "theme-list-menu");
     EXPECT_GE(rcList.bottom - rcList.top, 15 * 16);
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
