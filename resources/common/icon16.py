@@ -1,5 +1,5 @@
 # The 16 x 16 icon files of the resource scripts: 32 bits with alpha, one image,
-# an all-zero AND mask; and the shapes that the scripts drawing with smooth
+# an AND mask of the transparent pixels; and the shapes that the scripts drawing with smooth
 # edges sample. Imported by the make-*.py scripts in the folders below (and by
 # service/res/make-connectors.py).
 import os
@@ -7,8 +7,16 @@ import struct
 
 
 def write_icon(path, rows):
-    # rows: 16 x 16 pixels as bytes B, G, R, A, bottom row first
-    mask = b'\x00\x00\x00\x00' * 16
+    # rows: 16 x 16 pixels as bytes B, G, R, A, bottom row first. The AND mask
+    # marks the fully transparent pixels, so that what draws the icon through
+    # its mask (a greyed, disabled icon) sees its shape and not a square.
+    mask = b''
+    for y in range(16):
+        bits = 0
+        for x in range(16):
+            if rows[(y * 16 + x) * 4 + 3] == 0:
+                bits |= 0x8000 >> x
+        mask += struct.pack('>H', bits) + b'\x00\x00'
     bih = struct.pack('<IiiHHIIiiII', 40, 16, 32, 1, 32, 0, len(rows) + len(mask), 0, 0, 0, 0)
     data = bih + rows + mask
     head = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 16, 16, 0, 0, 1, 32, len(data), 22)

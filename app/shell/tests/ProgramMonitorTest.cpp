@@ -349,6 +349,38 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     DeleteStoredPlacements();
 }
 
+// A monitor closed by its close box is closed for the main frame too: the
+// next command opens it again at once.
+TEST_F(MonitorTest, MonitorClosedByItsCloseBoxOpensAgainWithOneCommand)
+{
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        velk.Command(32856);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hRx = FindFrame(RxTitle())) != NULL; }, 30000)) << nRound;
+        ::SetForegroundWindow(hRx);
+        afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hRx; }, 5000);
+        // A real click on the close box at the caption's right end.
+        RECT rc;
+        ::GetWindowRect(hRx, &rc);
+        const int nBorder = ::GetSystemMetrics(SM_CXSIZEFRAME) + ::GetSystemMetrics(SM_CXPADDEDBORDER);
+        POINT pt = {rc.right - nBorder - ::GetSystemMetrics(SM_CXSIZE) / 2,
+                    rc.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        ::SetCursorPos(pt.x, pt.y);
+        afxtest::PumpFor(200);
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(1, &in[0], sizeof(INPUT));
+        afxtest::PumpFor(100);
+        ::SendInput(1, &in[1], sizeof(INPUT));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(RxTitle()) == NULL; }, 20000)) << nRound;
+        afxtest::PumpFor(500);
+    }
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
 {
     std::string strCmt = TempPath("monitor_test.cmt");

@@ -401,4 +401,40 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
     }
 }
 
+// A disabled icon button draws its icon greyed in the icon's shape: inside the
+// icon's 16 x 16 cell the transparent parts show the button face, and the
+// shape itself is drawn.
+TEST_F(ProgramTest, DisabledIconButtonsShowTheirIconGreyedInItsShape)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1128));
+    ASSERT_TRUE(BringToFront(velk));
+    // Wiring test (no nodes yet) and the node list's Delete (nothing selected).
+    for (int nId : {1128, 1064}) {
+        HWND hButton = CVelkProcess::FindChild(velk.m_hMain, nId);
+        ASSERT_NE(hButton, nullptr) << nId;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hButton) && !::IsWindowEnabled(hButton); }))
+            << nId;
+        ::RedrawWindow(hButton, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        afxtest::PumpFor(300);
+        RECT rc;
+        ::GetWindowRect(hButton, &rc);
+        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+        const std::vector<DWORD> px = ScreenPixels(rc);
+        // The face inside the button's edge; the icon sits a quarter of its
+        // width from the left, centred vertically.
+        const DWORD dwFace = px[(size_t)(cy / 2) * cx + 3];
+        const int x0 = 16 / 4, y0 = (cy - 16) / 2;
+        int nFace = 0;
+        for (int y = y0; y < y0 + 16; y++)
+            for (int x = x0; x < x0 + 16; x++)
+                nFace += px[(size_t)y * cx + x] == dwFace;
+        SaveShot(hButton, "disabled-button-" + std::to_string(nId));
+        EXPECT_GE(nFace, 64) << nId << ": the icon's cell is filled";
+        EXPECT_LE(nFace, 256 - 16) << nId << ": no icon drawn";
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 } // namespace

@@ -263,6 +263,7 @@ TEST_F(DocAppTest, NewDocumentMakesFrameViewAndRoutesCommands)
     EXPECT_FALSE(isGrayed(ID_FILE_SAVE));     // the document's
     EXPECT_TRUE(isGrayed(ID_FILE_OPEN));      // not mapped by this application
     EXPECT_TRUE(isGrayed(ID_FILE_MRU_FILE1)); // no recent-file list
+    EXPECT_FALSE(isGrayed(ID_APP_EXIT));      // the application's own
 
     // Hints reach every view but the sender.
     int nUpdates = View()->m_nUpdates;
@@ -320,6 +321,22 @@ TEST_F(DocAppTest, SaveWritesTheArchiveAndOpenReadsItBack)
     EXPECT_EQ(app.OpenDocumentFile(path.c_str()), pDoc);
     EXPECT_EQ(pDoc->m_nValue, 5);
     ::DeleteFile(path.c_str());
+}
+
+TEST_F(DocAppTest, FileExitClosesTheMainFrameThroughItsClose)
+{
+    app.OnFileNew();
+    HWND hFrame = Frame()->m_hWnd;
+    Doc()->SetModifiedFlag();
+    // The close asks first: cancel keeps the frame.
+    app.answers = {IDCANCEL};
+    ::SendMessage(hFrame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_TRUE(::IsWindow(hFrame));
+    EXPECT_EQ(app.prompts.size(), 1u);
+    app.answers = {IDNO};
+    ::SendMessage(hFrame, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 TEST_F(DocAppTest, BadFilesAreReportedAndLoseNothing)
