@@ -92,16 +92,33 @@ public:
     }
     bool HasSymbols() const { return m_Symbols.size() == 2 && m_pImage != 0; }
 
+    // PrivateUsage where the system fills it in; Wine leaves it 0, there the
+    // committed private regions of the address space are added up.
     SIZE_T PrivateBytes()
     {
         PROCESS_MEMORY_COUNTERS_EX pmc = {};
         pmc.cb = sizeof(pmc);
-        return ::GetProcessMemoryInfo(m_hProcess, (PROCESS_MEMORY_COUNTERS*)&pmc, sizeof(pmc)) ? pmc.PrivateUsage : 0;
+        if (::GetProcessMemoryInfo(m_hProcess, (PROCESS_MEMORY_COUNTERS*)&pmc, sizeof(pmc)) && pmc.PrivateUsage != 0)
+            return pmc.PrivateUsage;
+        SIZE_T n = 0;
+        MEMORY_BASIC_INFORMATION mbi;
+        for (const char* p = NULL; ::VirtualQueryEx(m_hProcess, p, &mbi, sizeof(mbi)) == sizeof(mbi);
+             p = (const char*)mbi.BaseAddress + mbi.RegionSize) {
+            if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
+                n += mbi.RegionSize;
+            if (mbi.RegionSize == 0)
+                break;
+        }
+        return n;
     }
+    // GetProcessHandleCount where the system has it; where it answers 0
+    // (Wine), the process's entries in the system's handle list are counted.
     DWORD Handles()
     {
         DWORD n = 0;
-        return ::GetProcessHandleCount(m_hProcess, &n) ? n : 0;
+        if (::GetProcessHandleCount(m_hProcess, &n) && n != 0)
+            return n;
+        return CountSystemHandles();
     }
     // GetGuiResources where the system has it; Wine has none (it answers 0),
     // there the live entries of the process's GDI handle table are counted.
@@ -162,6 +179,39 @@ private:
             || !Read(pModel + nOffset, copy, sizeof(copy)))
             return NULL;
         return reinterpret_cast<const T*>(copy);
+    }
+
+    DWORD CountSystemHandles()
+    {
+        // SystemHandleInformation: a count, then entries of owner id, type,
+        // flags, handle, object and access.
+        struct ENTRY
+        {
+            ULONG nOwnerPid;
+            BYTE nType, nFlags;
+            USHORT nHandle;
+            void* pObject;
+            ULONG nAccess;
+        };
+        const ULONG kSystemHandleInformation = 16;
+        const NTSTATUS kLengthMismatch = (NTSTATUS)0xC0000004;
+        std::vector<unsigned char> buf(1 << 20);
+        NTSTATUS st;
+        ULONG n = 0;
+        while ((st = ::NtQuerySystemInformation((SYSTEM_INFORMATION_CLASS)kSystemHandleInformation, buf.data(),
+                                                (ULONG)buf.size(), &n))
+                   == kLengthMismatch
+               && buf.size() < (64u << 20))
+            buf.resize(std::max<size_t>(buf.size() * 2, n));
+        if (st != 0)
+            return 0;
+        const DWORD dwPid = ::GetProcessId(m_hProcess);
+        const ULONG nCount = *(const ULONG*)buf.data();
+        const ENTRY* p = (const ENTRY*)(buf.data() + sizeof(void*));
+        DWORD nOwn = 0;
+        for (ULONG i = 0; i < nCount && (const unsigned char*)(p + i + 1) <= buf.data() + buf.size(); i++)
+            nOwn += p[i].nOwnerPid == dwPid;
+        return nOwn;
     }
 
     // Wine's GDI handle table (PEB.GdiSharedHandleTable): 65536 entries of
