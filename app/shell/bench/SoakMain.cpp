@@ -38,6 +38,12 @@ namespace {
 const DWORD kBusRate = 21277; // frames/s of a 1 Mbit/s bus
 const char* const kSerial = "71301-00/12345";
 
+// A file of this run in the temporary folder.
+std::string OwnTempPath(const char* pszName, const char* pszExt)
+{
+    return TempPath(pszName) + "-" + std::to_string(::GetCurrentProcessId()) + pszExt;
+}
+
 double Seconds(ULONGLONG t0)
 {
     return (::GetTickCount64() - t0) / 1000.0;
@@ -48,7 +54,8 @@ double Seconds(ULONGLONG t0)
 
 struct CSoakEmulator : CEmulatorProcess
 {
-    CSoakEmulator() { m_strPipe = "\\\\.\\pipe\\velk-emulator-soak"; }
+    // A pipe of its own, so that soaks may run side by side.
+    CSoakEmulator() { m_strPipe = "\\\\.\\pipe\\velk-emulator-soak-" + std::to_string(::GetCurrentProcessId()); }
     void Stream(DWORD dwRate, DWORD dwCount)
     {
         Send("stream " + std::string(kSerial) + " " + std::to_string(dwRate) + " " + std::to_string(dwCount));
@@ -56,7 +63,7 @@ struct CSoakEmulator : CEmulatorProcess
     // Records of the last stream sent so far; -1 when the emulator does not answer.
     long long Streamed()
     {
-        const std::string strFile = TempPath("velk-soak-streamed.txt");
+        const std::string strFile = OwnTempPath("velk-soak-streamed", ".txt");
         ::DeleteFileA(strFile.c_str());
         Send("streamed " + std::string(kSerial) + " " + strFile);
         std::vector<unsigned char> b;
@@ -414,7 +421,7 @@ struct Totals
 
 bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, Totals& totals)
 {
-    const std::string strCmr = TempPath("velk-soak.cmr");
+    const std::string strCmr = OwnTempPath("velk-soak", ".cmr");
     ::DeleteFileA(strCmr.c_str());
     long long nLost = -1;
     // A transmit list on the command line opens both monitors with the list.
@@ -461,7 +468,7 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
 
 int ShortForm(CSoak& soak, int nCycles, DWORD nSeconds)
 {
-    const std::string strCmt = TempPath("velk-soak.cmt");
+    const std::string strCmt = OwnTempPath("velk-soak", ".cmt");
     {
         std::vector<unsigned char> b = TransmitListFile();
         std::ofstream f(strCmt, std::ios::binary);
