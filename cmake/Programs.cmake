@@ -12,6 +12,10 @@ endforeach()
 if(TARGET app_shell_tests)
   add_dependencies(app_shell_tests VELK_de VELK_en velk_emulator)
 endif()
+# So does the soak.
+if(TARGET app_shell_soak)
+  add_dependencies(app_shell_soak VELK_de VELK_en velk_emulator)
+endif()
 
 velk_program(VELKTray WINDOWS
   SOURCES ${CMAKE_SOURCE_DIR}/tray/main/VELKTray.cpp

@@ -9,6 +9,9 @@
 // <serial>" change the cable behind a tester, "dump <serial> <hex address>
 // <length> <file>" writes the tester's memory to a file, "info <serial>
 // <file>" its serial number, CAN types, relay word and controller resets.
+// For the soak: "stream <serial> <records/s> <count>" streams CAN records
+// (count 0: until "stream <serial> 0 0"), "streamed <serial> <file>" writes
+// the records of the last stream sent so far to a file.
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuWire.h"
 
@@ -42,6 +45,17 @@ bool TestCommand(CEmuServer& server, const char* line)
             for (BYTE x : pTester->GetCanTypes())
                 fprintf(f, "%02X", x);
             fprintf(f, "\nrelay=%04X\nresets=%d\n", pTester->GetRelayWord(), pTester->GetControllerResets());
+            fclose(f);
+        }
+    } else if (strcmp(cmd, "stream") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s", a, b) == 2) {
+        const DWORD dwRate = (DWORD)strtoul(a, NULL, 10);
+        if (dwRate == 0)
+            pTester->StopCanStream();
+        else
+            pTester->StartCanStream(dwRate, (DWORD)strtoul(b, NULL, 10));
+    } else if (strcmp(cmd, "streamed") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {
+        if (FILE* f = fopen(file, "wb")) {
+            fprintf(f, "%lu\n", (unsigned long)pTester->GetStreamedCount());
             fclose(f);
         }
     } else {

@@ -1,0 +1,606 @@
+// Soak of the optimised program, driven from outside as a user would, on a
+// tester of the emulator process (VELK.exe of the language in VELK_LANG).
+//
+// Short form: cycles of: start the program with a transmit list (both CAN
+// monitors open), start the controller, stream CAN records at the bus maximum
+// (21,277 frames/s) for a few seconds while the cyclic entry is sent, save the
+// receive log, close the program with the monitors open. Counts abnormal
+// exits (exit code not 0, the crash handler's box or dump, no end in time)
+// and prints the time per cycle.
+//
+// Long form: the receive monitor open under the stream for the given minutes;
+// prints frames lost, pool refusals, and the program's private bytes, handles
+// and GDI objects at start and at end. They are read from outside: the
+// process's counters through the system, the program's own counters (buffer
+// pool, receive frame) from its memory at the addresses of VELK.exe's symbol
+// table, with the layout of this build's headers.
+//
+//   app_shell_soak [cycles] [seconds of stream]   (default 3 cycles of 3 s)
+//   app_shell_soak long [minutes]                 (default 10)
+// Exit code 0 when every cycle ended normally and nothing was lost.
+#include "../tests/ProgramMonitor.h"
+
+#include "app/shell/VELKApp.h"
+#include "canmonitor/CANMonitorFrames.h"
+#include "device/VELKModell.h"
+
+#include <psapi.h>
+#include <winternl.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <map>
+
+using namespace programtest;
+
+namespace {
+
+const DWORD kBusRate = 21277; // frames/s of a 1 Mbit/s bus
+const char* const kSerial = "71301-00/12345";
+
+// A file of this run in the temporary folder.
+std::string OwnTempPath(const char* pszName, const char* pszExt)
+{
+    return TempPath(pszName) + "-" + std::to_string(::GetCurrentProcessId()) + pszExt;
+}
+
+double Seconds(ULONGLONG t0)
+{
+    return (::GetTickCount64() - t0) / 1000.0;
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// The emulator process with the stream commands
+
+struct CSoakEmulator : CEmulatorProcess
+{
+    // A pipe of its own, so that soaks may run side by side.
+    CSoakEmulator() { m_strPipe = "\\\\.\\pipe\\velk-emulator-soak-" + std::to_string(::GetCurrentProcessId()); }
+    void Stream(DWORD dwRate, DWORD dwCount)
+    {
+        Send("stream " + std::string(kSerial) + " " + std::to_string(dwRate) + " " + std::to_string(dwCount));
+    }
+    // Records of the last stream sent so far; -1 when the emulator does not answer.
+    long long Streamed()
+    {
+        const std::string strFile = OwnTempPath("velk-soak-streamed", ".txt");
+        ::DeleteFileA(strFile.c_str());
+        Send("streamed " + std::string(kSerial) + " " + strFile);
+        std::vector<unsigned char> b;
+        if (!afxtest::PumpUntil(
+                [&] {
+                    b = ReadFile(strFile);
+                    return !b.empty() && b.back() == '\n';
+                },
+                10000))
+            return -1;
+        return atoll(std::string(b.begin(), b.end()).c_str());
+    }
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// The program's process read from outside
+
+class CProcessProbe
+{
+public:
+    void Attach(HANDLE hProcess, const std::string& strExe)
+    {
+        m_hProcess = hProcess;
+        m_pImage = 0;
+        PROCESS_BASIC_INFORMATION pbi = {};
+        ULONG n = 0;
+        if (::NtQueryInformationProcess(hProcess, ProcessBasicInformation, &pbi, sizeof(pbi), &n) == 0) {
+            m_pPeb = (ULONG_PTR)pbi.PebBaseAddress;
+            Read(m_pPeb + 0x10, &m_pImage, sizeof(m_pImage)); // PEB.ImageBaseAddress
+        }
+        if (m_Symbols.empty())
+            m_Symbols = ReadSymbols(strExe, {"theApp", "g_pVELKModell"});
+    }
+    bool HasSymbols() const { return m_Symbols.size() == 2 && m_pImage != 0; }
+
+    // PrivateUsage where the system fills it in; Wine leaves it 0, there the
+    // committed private regions of the address space are added up.
+    SIZE_T PrivateBytes()
+    {
+        PROCESS_MEMORY_COUNTERS_EX pmc = {};
+        pmc.cb = sizeof(pmc);
+        if (::GetProcessMemoryInfo(m_hProcess, (PROCESS_MEMORY_COUNTERS*)&pmc, sizeof(pmc)) && pmc.PrivateUsage != 0)
+            return pmc.PrivateUsage;
+        SIZE_T n = 0;
+        MEMORY_BASIC_INFORMATION mbi;
+        for (const char* p = NULL; ::VirtualQueryEx(m_hProcess, p, &mbi, sizeof(mbi)) == sizeof(mbi);
+             p = (const char*)mbi.BaseAddress + mbi.RegionSize) {
+            if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
+                n += mbi.RegionSize;
+            if (mbi.RegionSize == 0)
+                break;
+        }
+        return n;
+    }
+    // GetProcessHandleCount where the system has it; where it answers 0
+    // (Wine), the process's entries in the system's handle list are counted.
+    DWORD Handles()
+    {
+        DWORD n = 0;
+        if (::GetProcessHandleCount(m_hProcess, &n) && n != 0)
+            return n;
+        return CountSystemHandles();
+    }
+    // GetGuiResources where the system has it; Wine has none (it answers 0),
+    // there the live entries of the process's GDI handle table are counted.
+    DWORD GdiObjects(bool* pbFromTable = NULL)
+    {
+        DWORD n = ::GetGuiResources(m_hProcess, GR_GDIOBJECTS);
+        if (pbFromTable != NULL)
+            *pbFromTable = n == 0;
+        return n != 0 ? n : CountGdiTable();
+    }
+
+    // The device model's buffer pool: requests refused; -1 unreadable.
+    long PoolRefusals()
+    {
+        const CThreadBufferPool* p = ReadModelPart<CThreadBufferPool>([](CVELKModell* m) { return &m->Pool(); });
+        return p != NULL ? p->GetRefusedCount() : -1;
+    }
+    // Records the CAN reader cut off at the end of a transfer; -1 unreadable.
+    long Truncated()
+    {
+        const CVELKReaderCANMessage* p =
+            ReadModelPart<CVELKReaderCANMessage>([](CVELKModell* m) { return &m->Link().CANReader(); });
+        return p != NULL ? p->GetTruncatedCount() : -1;
+    }
+    // Frames the receive monitor stored since its thread began; -1 unreadable.
+    long RxStored()
+    {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        ULONG_PTR pThread = 0, pFrame = 0;
+        LONG n = -1;
+        if (!HasSymbols() || !Read(Address("theApp") + offsetof(CVELKApp, m_pRxMonitor), &pThread, sizeof(pThread))
+            || pThread == 0 || !Read(pThread + offsetof(CWinThread, m_pMainWnd), &pFrame, sizeof(pFrame))
+            || pFrame == 0 || !Read(pFrame + offsetof(CCANMonitorRxFrameWnd, m_nStored), &n, sizeof(n)))
+            return -1;
+#pragma GCC diagnostic pop
+        return n;
+    }
+
+private:
+    bool Read(ULONG_PTR pAddress, void* pOut, size_t cb)
+    {
+        SIZE_T nRead = 0;
+        return ::ReadProcessMemory(m_hProcess, (LPCVOID)pAddress, pOut, cb, &nRead) && nRead == cb;
+    }
+    ULONG_PTR Address(const char* pszName) { return m_pImage + m_Symbols[pszName]; }
+
+    // A member object of the device model, copied out of the process; its
+    // offset is taken from this build's headers (the model is never made here).
+    template <class T, class F>
+    const T* ReadModelPart(F part)
+    {
+        alignas(CVELKModell) static char model[sizeof(CVELKModell)];
+        alignas(T) static char copy[sizeof(T)];
+        const size_t nOffset = (size_t)((const char*)part(reinterpret_cast<CVELKModell*>(model)) - model);
+        ULONG_PTR pModel = 0;
+        if (!HasSymbols() || !Read(Address("g_pVELKModell"), &pModel, sizeof(pModel)) || pModel == 0
+            || !Read(pModel + nOffset, copy, sizeof(copy)))
+            return NULL;
+        return reinterpret_cast<const T*>(copy);
+    }
+
+    DWORD CountSystemHandles()
+    {
+        // SystemHandleInformation: a count, then entries of owner id, type,
+        // flags, handle, object and access.
+        struct ENTRY
+        {
+            ULONG nOwnerPid;
+            BYTE nType, nFlags;
+            USHORT nHandle;
+            void* pObject;
+            ULONG nAccess;
+        };
+        const ULONG kSystemHandleInformation = 16;
+        const NTSTATUS kLengthMismatch = (NTSTATUS)0xC0000004;
+        std::vector<unsigned char> buf(1 << 20);
+        NTSTATUS st;
+        ULONG n = 0;
+        while ((st = ::NtQuerySystemInformation((SYSTEM_INFORMATION_CLASS)kSystemHandleInformation, buf.data(),
+                                                (ULONG)buf.size(), &n))
+                   == kLengthMismatch
+               && buf.size() < (64u << 20))
+            buf.resize(std::max<size_t>(buf.size() * 2, n));
+        if (st != 0)
+            return 0;
+        const DWORD dwPid = ::GetProcessId(m_hProcess);
+        const ULONG nCount = *(const ULONG*)buf.data();
+        const ENTRY* p = (const ENTRY*)(buf.data() + sizeof(void*));
+        DWORD nOwn = 0;
+        for (ULONG i = 0; i < nCount && (const unsigned char*)(p + i + 1) <= buf.data() + buf.size(); i++)
+            nOwn += p[i].nOwnerPid == dwPid;
+        return nOwn;
+    }
+
+    // Wine's GDI handle table (PEB.GdiSharedHandleTable): 65536 entries of
+    // 24 bytes; an entry in use has a type (byte 14) other than 0.
+    DWORD CountGdiTable()
+    {
+        ULONG_PTR pTable = 0;
+        if (m_pPeb == 0 || !Read(m_pPeb + 0xF8, &pTable, sizeof(pTable)) || pTable == 0)
+            return 0;
+        const size_t kEntries = 0x10000, kEntry = 24;
+        std::vector<unsigned char> table(kEntries * kEntry);
+        if (!Read(pTable, table.data(), table.size()))
+            return 0;
+        DWORD n = 0;
+        for (size_t i = 0; i < kEntries; i++)
+            n += table[i * kEntry + 14] != 0;
+        return n;
+    }
+
+    // Image-relative addresses of the named symbols in the file's COFF symbol table.
+    static std::map<std::string, ULONG_PTR> ReadSymbols(const std::string& strExe,
+                                                        const std::vector<std::string>& names)
+    {
+        std::map<std::string, ULONG_PTR> found;
+        const std::vector<unsigned char> f = ReadFile(strExe);
+        if (f.size() < sizeof(IMAGE_DOS_HEADER))
+            return found;
+        const auto* dos = (const IMAGE_DOS_HEADER*)f.data();
+        if ((size_t)dos->e_lfanew + sizeof(IMAGE_NT_HEADERS64) > f.size())
+            return found;
+        const auto* nt = (const IMAGE_NT_HEADERS64*)(f.data() + dos->e_lfanew);
+        const IMAGE_FILE_HEADER& fh = nt->FileHeader;
+        const auto* sections =
+            (const IMAGE_SECTION_HEADER*)((const unsigned char*)&nt->OptionalHeader + fh.SizeOfOptionalHeader);
+        const size_t nSymbols = fh.NumberOfSymbols;
+        const size_t nStrings = fh.PointerToSymbolTable + nSymbols * IMAGE_SIZEOF_SYMBOL;
+        if (fh.PointerToSymbolTable == 0 || nStrings > f.size())
+            return found;
+        for (size_t i = 0; i < nSymbols; i++) {
+            const auto* s = (const IMAGE_SYMBOL*)(f.data() + fh.PointerToSymbolTable + i * IMAGE_SIZEOF_SYMBOL);
+            std::string strName;
+            if (s->N.Name.Short != 0)
+                strName.assign((const char*)s->N.ShortName, strnlen((const char*)s->N.ShortName, 8));
+            else if (nStrings + s->N.Name.Long < f.size())
+                strName = (const char*)f.data() + nStrings + s->N.Name.Long;
+            if (s->SectionNumber > 0 && s->SectionNumber <= fh.NumberOfSections
+                && std::find(names.begin(), names.end(), strName) != names.end())
+                found[strName] = sections[s->SectionNumber - 1].VirtualAddress + s->Value;
+            i += s->NumberOfAuxSymbols;
+        }
+        return found;
+    }
+
+    HANDLE m_hProcess = NULL;
+    ULONG_PTR m_pPeb = 0;
+    ULONG_PTR m_pImage = 0;
+    std::map<std::string, ULONG_PTR> m_Symbols;
+};
+
+/////////////////////////////////////////////////////////////////////////////
+// One run of the program
+
+struct CSoak : MonitorWindows
+{
+    CSoakEmulator emu;
+    CProcessProbe probe;
+    std::string strFailed;  // the step that did not complete
+    std::string strCrashed; // what the crash handler showed or wrote
+    ULONGLONG tStart = 0;
+
+    std::string Exe() { return BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe"; }
+
+    bool Step(bool bDone, const std::string& strStep)
+    {
+        if (!bDone && strFailed.empty())
+            strFailed = strStep;
+        return bDone;
+    }
+
+    // The crash handler's question is answered with "save"; its box after
+    // the save is read and closed.
+    bool CrashBoxes()
+    {
+        for (HWND h : velk.Visible()) {
+            const std::string strTitle = Titel(h);
+            if (strTitle.rfind("Crash", 0) == 0) {
+                strCrashed += "the crash handler asked to save a dump; ";
+                ::PostMessageA(h, WM_COMMAND, IDOK, 0);
+            } else if (!strCrashed.empty() && ::GetDlgItem(h, IDOK) != NULL && ::GetDlgItem(h, IDNO) == NULL
+                       && ::GetDlgItem(h, 0xFFFF) != NULL) {
+                char sz[512] = "";
+                ::GetDlgItemTextA(h, 0xFFFF, sz, sizeof(sz));
+                strCrashed += std::string("it said: ") + sz + "; ";
+                ::PostMessageA(h, WM_COMMAND, IDOK, 0);
+            }
+        }
+        return !strCrashed.empty();
+    }
+
+    bool Start(const std::string& strArgs)
+    {
+        strFailed.clear();
+        strCrashed.clear();
+        ::DeleteFileA(DumpPath().c_str());
+        tStart = ::GetTickCount64();
+        hTx = hRx = NULL;
+        velk.m_WaehrendStart = [&] { CrashBoxes(); };
+        ::testing::AssertionResult r = velk.Start("pipe", strArgs, emu.m_strPipe.c_str());
+        velk.m_WaehrendStart = nullptr;
+        if (!r) {
+            strFailed = r.message();
+            return false;
+        }
+        probe.Attach(velk.m_pi.hProcess, Exe());
+        return Step(
+            afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 30000),
+            "the tester was not ready in 30 s");
+    }
+
+    // Closes the program and waits for its end; the exit code, or a text
+    // saying why the end is abnormal ("" for a normal end).
+    std::string Close(DWORD* pdwExit)
+    {
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        bool bEnded = afxtest::PumpUntil(
+            [&] {
+                if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                    return true;
+                if (CrashBoxes())
+                    return false;
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                        ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
+                return false;
+            },
+            60000);
+        std::string strWhy;
+        if (!bEnded) {
+            strWhy = "did not end within 60 s of its close (windows: " + velk.OtherWindowsText() + ")";
+            EndProcess(velk.m_pi, 99);
+            *pdwExit = 99;
+        } else {
+            *pdwExit = velk.ExitCode();
+            EndProcess(velk.m_pi, 99);
+        }
+        if (*pdwExit != 0 && strWhy.empty())
+            strWhy = "exit code " + Hex(*pdwExit);
+        const std::string strDump = DumpPath();
+        if (::GetFileAttributesA(strDump.c_str()) != INVALID_FILE_ATTRIBUTES)
+            strCrashed += "crash dump written: " + strDump + "; ";
+        if (!strCrashed.empty())
+            strWhy += (strWhy.empty() ? "" : ", ") + strCrashed;
+        return strWhy;
+    }
+
+    static std::string Hex(DWORD dw)
+    {
+        char sz[16];
+        snprintf(sz, sizeof(sz), "0x%lX", (unsigned long)dw);
+        return sz;
+    }
+    // The crash handler's dump: the temporary folder and the program's name.
+    static std::string DumpPath() { return TempPath("VELK.dmp"); }
+
+    // Waits until the emulator has streamed nCount frames; their number, -1
+    // without an answer.
+    long long WaitForStream(DWORD nCount)
+    {
+        long long nStreamed = 0;
+        afxtest::PumpUntil(
+            [&] { return CrashBoxes() || (nStreamed = emu.Streamed()) >= (long long)nCount || nStreamed < 0; },
+            nCount / kBusRate * 1000 + 60000);
+        return nStreamed;
+    }
+    // Waits until the receive monitor has stored nExpected frames since
+    // nStored0, or nothing more came for 3 s.
+    void WaitStored(long nStored0, long long nExpected)
+    {
+        long nLast = -2;
+        ULONGLONG tLast = ::GetTickCount64();
+        afxtest::PumpUntil(
+            [&] {
+                const long n = probe.RxStored();
+                if (n != nLast) {
+                    nLast = n;
+                    tLast = ::GetTickCount64();
+                }
+                return n < 0 || n - nStored0 >= nExpected || ::GetTickCount64() - tLast > 3000 || CrashBoxes();
+            },
+            120000);
+    }
+};
+
+struct Totals
+{
+    int nCycles = 0, nAbnormal = 0, nFailed = 0;
+    double dSeconds = 0, dMin = 1e9, dMax = 0;
+    long long nLost = 0;
+};
+
+bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, Totals& totals)
+{
+    const std::string strCmr = OwnTempPath("velk-soak", ".cmr");
+    ::DeleteFileA(strCmr.c_str());
+    long long nLost = -1;
+    // A transmit list on the command line opens both monitors with the list.
+    if (soak.Start("\"" + strCmt + "\"") && soak.Step(soak.WaitForFrames(), "the CAN monitors did not open")
+        && soak.Step(afxtest::PumpUntil([&] { return soak.TxRows() == 2; }, 20000), "the transmit list did not show")
+        && soak.Step(soak.StartController(), "the controller did not start")) {
+        const long nStored0 = soak.probe.RxStored();
+        // The cyclic entry (5 frames, 10 ms apart) goes out during the stream.
+        const DWORD nCount = kBusRate * nSeconds;
+        soak.emu.Stream(kBusRate, nCount);
+        soak.ClickSend(1);
+        const long long nStreamed = soak.WaitForStream(nCount);
+        soak.WaitStored(nStored0, nStreamed + 5);
+        const long nStored = soak.probe.RxStored();
+        if (nStreamed >= 0 && nStored0 >= 0 && nStored >= 0)
+            nLost = nStreamed + 5 - (nStored - nStored0);
+        soak.Step(soak.FileDialog(32873, strCmr)
+                      && afxtest::PumpUntil([&] { return !ReadFile(strCmr).empty(); }, 20000),
+                  "the receive log was not saved");
+    }
+    DWORD dwExit = 0;
+    const std::string strWhy = soak.velk.m_pi.hProcess != NULL ? soak.Close(&dwExit) : soak.strCrashed;
+    const double s = Seconds(soak.tStart);
+    totals.nCycles++;
+    totals.dSeconds += s;
+    totals.dMin = std::min(totals.dMin, s);
+    totals.dMax = std::max(totals.dMax, s);
+    if (nLost > 0)
+        totals.nLost += nLost;
+    printf("cycle %d (%s): %.1f s, exit code %s", nCycle, Lang().c_str(), s, CSoak::Hex(dwExit).c_str());
+    if (nLost >= 0)
+        printf(", frames lost %lld", nLost);
+    printf("\n");
+    if (!strWhy.empty()) {
+        totals.nAbnormal++;
+        printf("  ABNORMAL EXIT: %s\n", strWhy.c_str());
+    }
+    if (!soak.strFailed.empty()) {
+        totals.nFailed++;
+        printf("  step failed: %s\n", soak.strFailed.c_str());
+    }
+    return strWhy.empty() && soak.strFailed.empty();
+}
+
+int ShortForm(CSoak& soak, int nCycles, DWORD nSeconds)
+{
+    const std::string strCmt = OwnTempPath("velk-soak", ".cmt");
+    {
+        std::vector<unsigned char> b = TransmitListFile();
+        std::ofstream f(strCmt, std::ios::binary);
+        f.write((const char*)b.data(), (std::streamsize)b.size());
+    }
+    printf("soak (%s): %d cycles of start, both CAN monitors, %lu s of stream at %lu frames/s with the cyclic list "
+           "sent, log saved, close with the monitors open\n",
+           Lang().c_str(), nCycles, (unsigned long)nSeconds, (unsigned long)kBusRate);
+    Totals totals;
+    for (int i = 1; i <= nCycles; i++)
+        Cycle(soak, i, nSeconds, strCmt, totals);
+    ::DeleteFileA(strCmt.c_str());
+    printf("soak (%s): %d cycles, %d abnormal exits, %d cycles with a failed step, %lld frames lost; time per cycle "
+           "%.1f s (%.1f to %.1f)\n",
+           Lang().c_str(), totals.nCycles, totals.nAbnormal, totals.nFailed, totals.nLost,
+           totals.dSeconds / std::max(totals.nCycles, 1), totals.dMin, totals.dMax);
+    return totals.nAbnormal == 0 && totals.nFailed == 0 && totals.nLost == 0 ? 0 : 1;
+}
+
+struct Usage
+{
+    SIZE_T nPrivate;
+    DWORD nHandles, nGdi;
+};
+
+Usage Measure(CProcessProbe& probe)
+{
+    return {probe.PrivateBytes(), probe.Handles(), probe.GdiObjects()};
+}
+
+int LongForm(CSoak& soak, int nMinutes)
+{
+    printf("soak (%s), long form: %d minutes of stream at %lu frames/s into the open receive monitor\n",
+           Lang().c_str(), nMinutes, (unsigned long)kBusRate);
+    if (!soak.Start("")) {
+        printf("the program did not start: %s\n", soak.strFailed.c_str());
+        return 1;
+    }
+    soak.velk.Command(32856);
+    if (!soak.Step(afxtest::PumpUntil([&] { return (soak.hRx = soak.FindFrame(soak.RxTitle())) != NULL; }, 30000),
+                   "the receive monitor did not open")) {
+        DWORD dw = 0;
+        soak.Close(&dw);
+        printf("%s\n", soak.strFailed.c_str());
+        return 1;
+    }
+    // The controller runs; the stream comes whatever it sends.
+    soak.Send(soak.hRx, 32875);
+    afxtest::PumpFor(2000);
+    if (!soak.probe.HasSymbols())
+        printf("note: VELK.exe has no symbol table here: the program's own counters cannot be read\n");
+    bool bGdiTable = false;
+    soak.probe.GdiObjects(&bGdiTable);
+    const Usage start = Measure(soak.probe);
+    const long nRefused0 = soak.probe.PoolRefusals();
+    const long nTruncated0 = soak.probe.Truncated();
+    const long nStored0 = soak.probe.RxStored();
+    printf("at start: private bytes %zu, handles %lu, GDI objects %lu%s\n", (size_t)start.nPrivate,
+           (unsigned long)start.nHandles, (unsigned long)start.nGdi,
+           bGdiTable ? " (counted in the process's GDI handle table: Wine has no GetGuiResources)" : "");
+    const DWORD nTotal = kBusRate * 60 * (DWORD)nMinutes;
+    const ULONGLONG t0 = ::GetTickCount64();
+    soak.emu.Stream(kBusRate, nTotal);
+    // A line a minute.
+    long long nStreamed = 0;
+    for (int nMinute = 1; nStreamed < (long long)nTotal && nStreamed >= 0 && !soak.CrashBoxes(); nMinute++) {
+        afxtest::PumpUntil([&] { return soak.CrashBoxes() || ::GetTickCount64() - t0 >= nMinute * 60000ull; },
+                           120000);
+        nStreamed = soak.emu.Streamed();
+        const Usage now = Measure(soak.probe);
+        printf("  %.0f s: streamed %lld, stored %ld, pool refusals %ld, private bytes %zu, handles %lu, GDI "
+               "objects %lu\n",
+               Seconds(t0), nStreamed, soak.probe.RxStored() - nStored0, soak.probe.PoolRefusals() - nRefused0,
+               (size_t)now.nPrivate, (unsigned long)now.nHandles, (unsigned long)now.nGdi);
+        if (::WaitForSingleObject(soak.velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+            break;
+    }
+    // The rest that is on its way.
+    nStreamed = soak.WaitForStream(nTotal);
+    soak.WaitStored(nStored0, nStreamed);
+    const double s = Seconds(t0);
+    const long nStored = soak.probe.RxStored() - nStored0;
+    const long nRefused = soak.probe.PoolRefusals() - nRefused0;
+    const long nTruncated = soak.probe.Truncated() - nTruncated0;
+    const int nRows = soak.RxRows();
+    const Usage end = Measure(soak.probe);
+    DWORD dwExit = 0;
+    const std::string strWhy = soak.Close(&dwExit);
+    const long long nLost = nStreamed - nStored;
+    printf("stream of %.0f s: %lld frames streamed, %ld stored, %lld lost\n", s, nStreamed, nStored, nLost);
+    printf("pool refusals: %ld; records cut off at a transfer's end: %ld\n", nRefused, nTruncated);
+    printf("receive store at the end: %d rows (the store keeps the latest ones up to its maximum)\n", nRows);
+    auto line = [](const char* pszName, long long a, long long b) {
+        printf("%s: %lld at start, %lld at end (%+lld)\n", pszName, a, b, b - a);
+    };
+    line("private bytes", (long long)start.nPrivate, (long long)end.nPrivate);
+    line("handles", start.nHandles, end.nHandles);
+    line("GDI objects", start.nGdi, end.nGdi);
+    printf("close: exit code %s%s%s\n", CSoak::Hex(dwExit).c_str(), strWhy.empty() ? "" : ", ABNORMAL EXIT: ",
+           strWhy.c_str());
+    const bool bRead = nStreamed >= 0 && nStored0 >= 0 && nRefused0 >= 0;
+    return bRead && nLost == 0 && nRefused == 0 && strWhy.empty() && soak.strFailed.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setvbuf(stdout, NULL, _IONBF, 0);
+    const bool bLong = argc > 1 && strcmp(argv[1], "long") == 0;
+    // No CAN-type question at start, no monitor reopened from the last run.
+    SetOption("Options", "ShowCANTypeSelectDlg", 0);
+    SetOption("CANMonitor", "TxWindowActive", 0);
+    SetOption("CANMonitor", "RxWindowActive", 0);
+    CSoak soak;
+    // The emulator's own lines stay out of the report.
+    HANDLE hOut = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE hNul = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, hNul);
+    ::testing::AssertionResult r = soak.emu.Start(kSerial);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, hOut);
+    if (!r) {
+        printf("%s\n", r.message());
+        return 1;
+    }
+    int nResult;
+    if (bLong)
+        nResult = LongForm(soak, argc > 2 ? std::max(atoi(argv[2]), 1) : 10);
+    else
+        nResult = ShortForm(soak, argc > 1 ? std::max(atoi(argv[1]), 1) : 3,
+                            argc > 2 ? (DWORD)std::max(atoi(argv[2]), 1) : 3);
+    soak.emu.Stop();
+    ::CloseHandle(hNul);
+    return nResult;
+}

@@ -1,0 +1,234 @@
+// The CAN monitor frames of the running program, found and driven from
+// outside: shared by the program tests and the soak.
+#pragma once
+
+#include "ProgramHarness.h"
+
+namespace programtest {
+
+// Window ids of the monitor frames: the view, the tool bar and the status bar.
+const int kMonitorView = 0xE900;
+
+const int kRxList = 0xE901;
+
+// The transmit list file: two entries as the file format stores them
+// (entry id, ID name, description, mode, cycle time, count, ID type, ID, RTR,
+// DLC, eight data bytes).
+inline std::vector<unsigned char> TransmitListFile()
+{
+    std::vector<unsigned char> b = {0xFF, 0xFF, 0x03, 0x00, 0x15, 0x00};
+    const char* pszDaten = "CCANMonitorTxDocDaten";
+    b.insert(b.end(), pszDaten, pszDaten + 21);
+    b.insert(b.end(), 36, 0);
+    const unsigned char liste[] = {0xFF, 0xFF, 0x03, 0x00, 0x19, 0x00};
+    b.insert(b.end(), liste, liste + 6);
+    const char* pszListe = "CCANMonitorTxMessageListe";
+    b.insert(b.end(), pszListe, pszListe + 25);
+    const unsigned char entries[] = {
+        0x02, 0x00, 0x00, 0x00,
+        // entry 1: one-time, standard 0x123, DLC 3: 0A 1B FF
+        0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x1B, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,
+        // entry 2: repeated every 10 ms, 5 times, standard 0x456, DLC 2: 01 02
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x56, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        // reserved
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    b.insert(b.end(), entries, entries + sizeof(entries));
+    return b;
+}
+
+struct MonitorWindows
+{
+    CVelkProcess velk;
+    HWND hTx = NULL;
+    HWND hRx = NULL;
+
+    std::string TxTitle() { return Lang() == "en" ? "CAN Monitor Transmit" : "CAN-Monitor Senden"; }
+    std::string RxTitle() { return Lang() == "en" ? "CAN Monitor Receive" : "CAN-Monitor Empfangen"; }
+    HWND FindFrame(const std::string& strTitle)
+    {
+        for (HWND h : velk.Visible())
+            if (WindowText(h).find(strTitle) != std::string::npos && CVelkProcess::FindChild(h, kMonitorView) != NULL)
+                return h;
+        return NULL;
+    }
+    bool WaitForFrames()
+    {
+        return afxtest::PumpUntil(
+            [&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; }, 30000);
+    }
+    HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
+    int RxRows()
+    {
+        DWORD_PTR r = 0;
+        ::SendMessageTimeoutA(RxList(), LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r;
+    }
+    int TxRows()
+    {
+        DWORD_PTR r = 0;
+        HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
+        ::SendMessageTimeoutA(hList, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r;
+    }
+    void Send(HWND hFrame, UINT nID) { ::PostMessageA(hFrame, WM_COMMAND, nID, 0); }
+    // The send button of a transmit row, as the list reports its click.
+    void ClickSend(int nRow)
+    {
+        static const UINT nClicked =
+            ::RegisterWindowMessageA("LVN_CLISTCTRLEX_BUTTONCLICKED-{E003B45A-95DA-41c3-914E-92FD267739E4}");
+        ::PostMessageA(CVelkProcess::FindChild(hTx, kMonitorView), nClicked, nRow, 0);
+    }
+    // Starts the controller from the receive monitor. The emulated tester
+    // reports it running with its next status; from then on a frame sent by
+    // row nProbe comes back. The probe frames are cleared away again.
+    bool StartController(int nProbe = 0)
+    {
+        Send(hRx, 32875);
+        if (!afxtest::PumpUntil(
+                [&] {
+                    ClickSend(nProbe);
+                    afxtest::PumpFor(200);
+                    return RxRows() > 0;
+                },
+                20000))
+            return false;
+        afxtest::PumpFor(300);
+        Send(hRx, 32877);
+        return afxtest::PumpUntil([&] { return RxRows() == 0; });
+    }
+    // A dialog of the program (not a frame) that has the control.
+    HWND WaitForDialogWith(int nID, DWORD dwMs = 10000)
+    {
+        HWND hDlg = NULL;
+        afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, nID) != NULL)
+                        return (hDlg = h) != NULL;
+                return false;
+            },
+            dwMs);
+        return hDlg;
+    }
+    // The file dialog of the receive monitor: name filled in and confirmed.
+    bool FileDialog(UINT nCommand, const std::string& strPath)
+    {
+        Send(hRx, nCommand);
+        return ConfirmFileDialog(velk, strPath);
+    }
+    // The receive options sheet, opened by the command, on its page with the
+    // control; the fill function sets the page's controls, then OK.
+    template <class F>
+    bool Settings(UINT nCommand, int nPage, int nControl, F fill)
+    {
+        Send(hRx, nCommand);
+        HWND hSheet = WaitForDialogWith(IDOK);
+        if (hSheet == NULL)
+            return false;
+        HWND hPage = NULL;
+        if (nCommand == 32902)
+            hPage = SelectPage(hSheet, nPage);
+        else
+            afxtest::PumpUntil([&] {
+                hPage = (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+                return hPage != NULL && ::GetDlgItem(hPage, nControl) != NULL;
+            });
+        if (hPage == NULL || ::SendMessageA(hSheet, PSM_HWNDTOINDEX, (WPARAM)hPage, 0) != nPage)
+            return false;
+        fill(hSheet, hPage);
+        afxtest::PumpFor(ShotHoldTime());
+        ::PostMessageA(hSheet, WM_COMMAND, IDOK, 0);
+        return afxtest::PumpUntil([&] { return !::IsWindow(hSheet); });
+    }
+    template <class F>
+    bool Settings(int nPage, int nControl, F fill)
+    {
+        return Settings(32902, nPage, nControl, [&](HWND, HWND hPage) { fill(hPage); });
+    }
+    // The font dialog of a monitor view: cancelled once, then the first face
+    // other than the list's Courier New chosen; the chosen face.
+    std::string ChooseFont(HWND hFrame, UINT nCommand)
+    {
+        const int kFaceCombo = 1136;
+        std::string strFace;
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            Send(hFrame, nCommand);
+            HWND hDlg = WaitForDialogWith(kFaceCombo);
+            if (hDlg == NULL)
+                return "<no font dialog>";
+            if (nRound == 0) {
+                ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+                afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+                continue;
+            }
+            HWND hCombo = ::GetDlgItem(hDlg, kFaceCombo);
+            int nCount = (int)::SendMessageA(hCombo, CB_GETCOUNT, 0, 0);
+            for (int i = 0; i < nCount && strFace.empty(); ++i) {
+                // The dialog's lists hold wide texts.
+                wchar_t wsz[LF_FACESIZE * 2] = L"";
+                ::SendMessageW(hCombo, CB_GETLBTEXT, i, (LPARAM)wsz);
+                char sz[LF_FACESIZE * 2] = "";
+                ::WideCharToMultiByte(CP_ACP, 0, wsz, -1, sz, sizeof(sz), NULL, NULL);
+                if (std::string(sz) != "Courier New" && sz[0] != '@') {
+                    strFace = sz;
+                    ::SendMessageA(hCombo, CB_SETCURSEL, i, 0);
+                    ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(kFaceCombo, CBN_SELCHANGE), (LPARAM)hCombo);
+                }
+            }
+            ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+            afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+        }
+        return strFace;
+    }
+    // Answers the monitor's question whether to save its changes. The
+    // condition is asked more than once a round: once answered, the box that
+    // is gone counts as found.
+    bool AnswerSaveQuestion(int nAnswer, DWORD dwMs = 5000)
+    {
+        bool bAnswered = false;
+        return afxtest::PumpUntil(
+            [&] {
+                for (HWND h : velk.Visible())
+                    if (!bAnswered && ::GetDlgItem(h, IDNO) != NULL && ::GetDlgItem(h, IDCANCEL) != NULL) {
+                        ::PostMessageA(h, WM_COMMAND, nAnswer, 0);
+                        bAnswered = true;
+                    }
+                return bAnswered;
+            },
+            dwMs);
+    }
+    // Closes the program; save questions of the monitors are answered with No.
+    bool CloseWithoutSaving()
+    {
+        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
+        return afxtest::PumpUntil(
+            [&] {
+                if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
+                    return true;
+                for (HWND h : velk.Visible())
+                    if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                        ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
+                return false;
+            },
+            30000);
+    }
+    // With VELK_MONITOR_SHOTS set the test waits a while, so that a picture
+    // of the screen can be taken from outside.
+    static int ShotHoldTime()
+    {
+        char sz[64] = "";
+        return ::GetEnvironmentVariableA("VELK_MONITOR_SHOTS", sz, sizeof(sz)) != 0 ? atoi(sz) : 0;
+    }
+    void HoldForScreenshot()
+    {
+        if (ShotHoldTime() == 0)
+            return;
+        ::SetWindowPos(hTx, HWND_TOP, 0, 0, 1000, 330, SWP_NOACTIVATE);
+        ::SetWindowPos(hRx, HWND_TOP, 0, 340, 1000, 420, SWP_NOACTIVATE);
+        afxtest::PumpFor(ShotHoldTime());
+    }
+};
+
+} // namespace programtest
