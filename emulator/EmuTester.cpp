@@ -637,7 +637,7 @@ DWORD WINAPI CEmuTester::CyclicThread(void* pv)
             CYCLIC& c = pThis->m_Cyclic[i];
             if (!pThis->m_abCyclicUsed[i] || now < c.qwDue)
                 continue;
-            pThis->LoopBack(c.transmit.data());
+            pThis->LoopBack(c.transmit);
             c.qwDue = now + std::max<WORD>(c.wCycle, 1);
             if (c.wLeft != 0 && --c.wLeft == 0)
                 pThis->m_abCyclicUsed[i] = false;
@@ -889,7 +889,7 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
         case 0xF1: LoopBack(p); return TRUE;
         case 0xF3:
             for (int i = 0; i < 16; i++)
-                if (m_abCyclicUsed[i] && memcmp(m_Cyclic[i].transmit.data(), p, 4) == 0)
+                if (m_abCyclicUsed[i] && memcmp(m_Cyclic[i].transmit, p, 4) == 0)
                     m_abCyclicUsed[i] = false;
             return TRUE;
         case 0xF2: {
@@ -898,7 +898,7 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
             BYTE slot = (BYTE)(m_NextSlot++ % 16);
             r[4] = slot;
             CYCLIC& c = m_Cyclic[slot];
-            c.transmit.assign(p, p + 21);
+            memcpy(c.transmit, p, sizeof(c.transmit));
             memcpy(&c.wCycle, p + 4, 2);
             memcpy(&c.wLeft, p + 6, 2);
             c.qwDue = ::GetTickCount64();

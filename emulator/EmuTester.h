@@ -206,7 +206,7 @@ private:
     // CAN controller of the monitors.
     struct CYCLIC
     {
-        std::vector<BYTE> transmit; // 21-byte transmit record
+        BYTE transmit[21]; // transmit record
         WORD wCycle;
         WORD wLeft; // 0: continuous
         ULONGLONG qwDue;
