@@ -18,18 +18,6 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         UpdateHover(-1, -1, false);
         return 0;
     }
-    // A button menu's commands come to this bar; the frame and its bars (the
-    // theme switcher's list) prepare the menu. The menu bar's menus stay as
-    // they are.
-    if ((message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel)
-        && !IsMenuBarMode()) {
-        CWnd* pFrame = GetDockSiteFrame();
-        if (pFrame == NULL)
-            pFrame = GetCmdTarget();
-        return pFrame != NULL && pFrame != this && pFrame->GetSafeHwnd() != NULL
-                   ? pFrame->SendMessage(message, wParam, lParam)
-                   : 0;
-    }
     switch (message) {
         case WM_LBUTTONDOWN:
             if (IsBusy())

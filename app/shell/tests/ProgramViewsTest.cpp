@@ -393,10 +393,11 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
             20000))
             << f.nView;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hControl) != FALSE; }, 10000)) << f.nView;
-        EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000)) << f.nView;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000))
+            << f.nView << ": " << velk.OtherWindowsText();
         if (hFortschritt != NULL)
             EXPECT_FALSE(::IsWindow(hFortschritt));
-        EXPECT_TRUE(CloseWithoutSaving(velk)) << f.nView;
+        EXPECT_TRUE(CloseWithoutSaving(velk)) << f.nView << ": " << velk.OtherWindowsText();
         EXPECT_EQ(velk.ExitCode(), 0u) << f.nView;
     }
 }
