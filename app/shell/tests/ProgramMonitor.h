@@ -200,20 +200,7 @@ struct MonitorWindows
             dwMs);
     }
     // Closes the program; save questions of the monitors are answered with No.
-    bool CloseWithoutSaving()
-    {
-        ::PostMessageA(velk.m_hMain, WM_CLOSE, 0, 0);
-        return afxtest::PumpUntil(
-            [&] {
-                if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
-                    return true;
-                for (HWND h : velk.Visible())
-                    if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
-                        ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
-                return false;
-            },
-            30000);
-    }
+    bool CloseWithoutSaving() { return programtest::CloseWithoutSaving(velk); }
     // With VELK_MONITOR_SHOTS set the test waits a while, so that a picture
     // of the screen can be taken from outside.
     static int ShotHoldTime()
