@@ -586,13 +586,17 @@ inline std::string UebernehmenCaption()
 inline bool ScanNodes(CVelkProcess& velk)
 {
     if (!SwitchTo(velk, 32799, 1021)
-        || !afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000))
+        || !afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000)) {
+        ADD_FAILURE() << "node scan: the scan button never came enabled; open: " << velk.OtherWindowsText();
         return false;
+    }
     ClickInView(velk, 1021);
     std::string strTitle = Lang() == "en" ? "Station scan" : "Teilnehmerscan";
     HWND hScan = NULL;
-    if (!afxtest::PumpUntil([&] { return (hScan = velk.FindWindowTitled(strTitle)) != NULL; }))
+    if (!afxtest::PumpUntil([&] { return (hScan = velk.FindWindowTitled(strTitle)) != NULL; })) {
+        ADD_FAILURE() << "node scan: no scan dialog; open: " << velk.OtherWindowsText();
         return false;
+    }
     // The node list pane in the view's tab shows the nodes as they come.
     HWND hListe = NULL;
     ::EnumChildWindows(
@@ -607,6 +611,9 @@ inline bool ScanNodes(CVelkProcess& velk)
         },
         (LPARAM)&hListe);
     bool bAlle = afxtest::PumpUntil([&] { return ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) == 3; }, 30000);
+    if (!bAlle)
+        ADD_FAILURE() << "node scan: " << ::SendMessageA(hListe, LVM_GETITEMCOUNT, 0, 0) << " of 3 nodes; open: "
+                      << velk.OtherWindowsText();
     ::PostMessageA(hScan, WM_COMMAND, IDCANCEL, 0);
     return afxtest::PumpUntil([&] { return !::IsWindow(hScan); }) && bAlle;
 }
@@ -621,6 +628,9 @@ inline bool CloseWithoutSaving(CVelkProcess& velk)
             if (::WaitForSingleObject(velk.m_pi.hProcess, 0) == WAIT_OBJECT_0)
                 return true;
             velk.RepostClose();
+            // A late take-over question is no save either: "no".
+            if (!velk.NoTakeOverQuestion())
+                return false;
             for (HWND h : velk.Visible())
                 if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
                     ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);

@@ -393,7 +393,9 @@ TEST_F(ProgramTest, TesterUnplugInEachMeasuringViewEndsItsMeasurement)
             20000))
             << f.nView;
         EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hControl) != FALSE; }, 10000)) << f.nView;
-        EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.OtherWindows() == 0; }, 5000))
+        // The take-over question is posted once the view has handled the end,
+        // so it may come after the bars and the control show the end.
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.OtherWindows() == 0; }, 10000))
             << f.nView << ": " << velk.OtherWindowsText();
         if (hFortschritt != NULL)
             EXPECT_FALSE(::IsWindow(hFortschritt));

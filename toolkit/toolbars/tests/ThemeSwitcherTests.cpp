@@ -3,6 +3,7 @@
 #include "toolkit/toolbars/ExtThemeSwitcherToolBar.h"
 
 #include "toolkit/core/ExtCmdManager.h"
+#include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,36 @@ TEST(ThemeSwitcher, ChoosingAThemeInstallsItOnceAndChecksItsButton)
     EXPECT_EQ(g_PaintManager->GetThemeNameStringId(), NAME_2010_BLUE);
     EXPECT_TRUE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_2010_BLUE) != 0);
     EXPECT_FALSE(f.bar.SendMessage(TB_ISBUTTONCHECKED, NAME_LUNA_BLUE) != 0);
+}
+
+} // namespace
+
+namespace {
+
+// A menu built from a platform menu whose only item is the switcher's
+// placeholder (with an empty text, as the main frame's theme button has it)
+// shows the themes in its place once the switcher prepares it.
+TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
+{
+    SwitcherFixture f;
+    ASSERT_TRUE(f.bar.ThemeSwitcherInit(0, 1));
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenu(hMenu, MF_STRING, f.bar.GetMenuMarkerID(), _T(""));
+    CMenu menu;
+    menu.Attach(hMenu);
+    CExtPopupMenuWnd* pPopup = new CExtPopupMenuWnd;
+    ASSERT_TRUE(pPopup->UpdateFromMenu(f.frame.m_hWnd, &menu, false, true, false));
+    menu.Detach();
+    ::DestroyMenu(hMenu);
+    ASSERT_EQ(pPopup->ItemGetCount(), 1);
+    EXPECT_EQ(pPopup->ItemGetCmdID(0), f.bar.GetMenuMarkerID());
+    EXPECT_TRUE(f.bar.PrepareThemeMenu(pPopup));
+    int nThemes = 0;
+    for (int i = 0; i < pPopup->ItemGetCount(); i++)
+        if (f.bar.IsThemeCommand(pPopup->ItemGetCmdID(i)))
+            nThemes++;
+    EXPECT_EQ(nThemes, 15);
+    delete pPopup;
 }
 
 } // namespace
