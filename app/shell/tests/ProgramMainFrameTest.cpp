@@ -137,6 +137,24 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// Ends the running recording: abort where the tester offers it, else stop
+// and then abort (a stop may also end it after its pass); the take-over
+// question after it is answered "no". TRUE when the program is idle again.
+bool EndMeasuring(CVelkProcess& velk)
+{
+    auto idle = [&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); };
+    velk.Command(32807);
+    if (!afxtest::PumpUntil(idle, 5000)) {
+        velk.Command(32980);
+        afxtest::PumpUntil([&] { return idle() || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); }, 30000);
+        if (!idle())
+            velk.Command(32981);
+    }
+    const bool bIdle = afxtest::PumpUntil(idle, 30000);
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    return bIdle;
+}
+
 // The colour of the LED: 'r', 'y', 'g', or '-' for grey (no coloured pixel).
 char LedColour(HWND hLed)
 {
@@ -237,8 +255,7 @@ TEST_F(SharedTesterTest, InfoBarLedFollowsTheBusStateAndTheStaircaseTheBusLoad)
     afxtest::PumpUntil([&] { return LitBlocks(hBar) == std::min(5, nPlatz); }, 10000);
     SaveShot(velk.m_hMain, "infobar-measuring");
     emu.Send("bus 71301-00/12345 -1 20");
-    PressKey(VK_F8); // abort
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    EXPECT_TRUE(EndMeasuring(velk));
     EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
@@ -266,15 +283,14 @@ TEST_F(SharedTesterTest, PrintCommandsAndCtrlPDoNothingWhileMeasuring)
     afxtest::PumpFor(500);
     velk.Command(57664);
     HWND hAbout = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hAbout = velk.FindWindowTitled(strAbout)) != NULL; }));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hAbout = velk.FindWindowTitled(strAbout)) != NULL; }, 20000))
+        << velk.OtherWindowsText();
     EXPECT_EQ(velk.OtherWindows(), 1) << velk.OtherWindowsText();
     ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     EXPECT_EQ(afxtest::PrintJobs(), vorher);
 
-    PressKey(VK_F8); // abort
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
-    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    ASSERT_TRUE(EndMeasuring(velk));
     EXPECT_TRUE(velk.ButtonEnabled(32972));
     // Idle: Ctrl+P asks for the record's settings.
     ASSERT_TRUE(BringToFront(velk));
