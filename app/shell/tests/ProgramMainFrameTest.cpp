@@ -386,8 +386,11 @@ void DragFrame(HWND hFrame, int dx, int dy, bool bShift)
     const POINT pt = {(rc.left + rc.right) / 2, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
     ::SetCursorPos(pt.x, pt.y);
     afxtest::PumpFor(200);
-    if (bShift)
+    if (bShift) {
         Key(VK_SHIFT, false);
+        afxtest::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) < 0; }, 2000);
+        afxtest::PumpFor(200);
+    }
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     afxtest::PumpFor(200);
     MoveTo(pt, POINT{pt.x + dx, pt.y + dy});
