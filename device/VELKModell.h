@@ -121,6 +121,10 @@ public:
     // Enable flags of start single, start continuous, stop and abort.
     void SetEnable(BOOL a, BOOL b, BOOL c, BOOL d);
     LPCSTR GetImportFileName() const { return m_szImportFile; }
+    // Set while the segment view's configuration sheet (the wiring test) is
+    // open: the info bar then skips its refreshes.
+    void SetConfigSheet(BOOL bOpen) { m_bConfigSheet = bOpen; }
+    BOOL IsConfigSheet() const { return m_bConfigSheet; }
 
     BOOL PostToMainWnd(UINT msg, WPARAM wParam, LPARAM lParam);
     BOOL PostToActiveView(UINT msg, WPARAM wParam, LPARAM lParam);

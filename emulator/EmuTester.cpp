@@ -561,8 +561,9 @@ void CEmuTester::BuildStatus(BYTE* p)
     p[2] = m_State;
     p[3] = m_Trigger;
     BYTE* b = p + 4;
-    bool traffic = !m_Config.nodes.empty();
-    b[0] = traffic ? 3 : 2;
+    const int nState = m_Config.nBusState >= 0 ? m_Config.nBusState : !m_Config.nodes.empty() ? 3 : 2;
+    bool traffic = nState == 3;
+    b[0] = (BYTE)nState;
     short diff = traffic ? 1900 : 0;
     WORD supply = 12000;
     memcpy(b + 2, &diff, 2);
@@ -579,6 +580,13 @@ void CEmuTester::BuildStatus(BYTE* p)
             wSlots |= (WORD)(1u << i);
     p[34] = m_bCanActive ? 1 : 0;
     memcpy(p + 35, &wSlots, 2);
+}
+
+void CEmuTester::SetBus(int nState, BYTE bLoadPercent)
+{
+    CBusLock lock(m_pBus);
+    m_Config.nBusState = nState;
+    m_Config.bBusLoadPercent = bLoadPercent;
 }
 
 BOOL CEmuTester::IsCanControllerActive()

@@ -34,6 +34,9 @@ struct EMU_TESTER_CONFIG
     DWORD dwHoldMs = 600;     // how long a measurement state is held at least
     DWORD dwBitrate = 500000; // the simulated bus segment
     BYTE bBusLoadPercent = 20;
+    // The bus state byte of the status block (1 dominant, 2 recessive, 3
+    // traffic, 4 undefined); -1: traffic when the segment has nodes, else recessive.
+    int nBusState = -1;
     std::vector<EMU_NODE> nodes;
 };
 
@@ -99,6 +102,8 @@ public:
     // sent once or cyclically come back as received records when the
     // acceptance filter lets them through.
     BOOL IsCanControllerActive();
+    // The bus state byte (-1: from the nodes) and the bus load in percent.
+    void SetBus(int nState, BYTE bLoadPercent);
 
     // Wiring test, service functions and relay test: the cable behind the
     // tester, the memory written and copied, controller resets, relay word.

@@ -383,7 +383,11 @@ void CVELKView1::OnTabChange(NMHDR*, LRESULT* pResult)
 
 void CVELKView1::OnVerdrahtungstest()
 {
+    if (g_pVELKModell != NULL)
+        g_pVELKModell->SetConfigSheet(TRUE);
     RunVerdrahtungstest(GetVELKDoc(), this, TRUE);
+    if (g_pVELKModell != NULL)
+        g_pVELKModell->SetConfigSheet(FALSE);
 }
 
 void CVELKView1::OnErgebnisse()

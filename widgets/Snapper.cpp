@@ -7,6 +7,8 @@ const int NOSNAP = 0x40000000;
 
 } // namespace
 
+CSnapper* CSnapper::g_pAppSnapper = NULL;
+
 CSnapper::CSnapper(int nDistance)
     : m_nDistance(nDistance), m_bKeyboard(FALSE), m_pWnd(NULL), m_nStartX(0), m_nStartY(0), m_rcStart(0, 0, 0, 0),
       m_bChanged(FALSE)

@@ -26,6 +26,11 @@ public:
 
     virtual BOOL IsSnapEnabled();
 
+    // The program's one snapper, which its frames register with (the CAN
+    // monitor frames too). Set by the application object while it lives;
+    // NULL: no snapping.
+    static CSnapper* g_pAppSnapper;
+
 protected:
     void OnEnterSizeMove(CWnd* pWnd);
     void OnExitSizeMove();

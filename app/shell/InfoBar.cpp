@@ -3,6 +3,7 @@
 
 #include "base/NumberText.h"
 #include "base/StringEx.h"
+#include "app/shell/MainFrm.h"
 #include "app/shell/ShellBars.h"
 #include "app/shell/ShellResource.h"
 #include "app/shell/VELKApp.h"
@@ -10,6 +11,7 @@
 #include "device/VELKModell.h"
 #include "model/VELKDoc.h"
 #include "model/VELKDocDaten.h"
+#include "views/VELKViews.h"
 #include "views/ViewsResource.h"
 
 #include <afxgdiscope.h>
@@ -32,6 +34,29 @@ const UINT s_aToolFields[] = {IDC_VELK_INFO_CANTYP,        IDC_VELK_INFO_BUSLAST
                               IDC_VELK_INFO_SPANNUNG_TEXT, IDC_VELK_INFO_SPANNUNG,         IDC_VELK_INFO_LED};
 
 } // namespace
+
+BEGIN_MESSAGE_MAP(CInfoBuslastCtrl, CBuslastCtrl)
+ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+CInfoBuslastCtrl::CInfoBuslastCtrl() : m_dwLastDown(0), m_ptLastDown(0, 0)
+{}
+
+void CInfoBuslastCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    const DWORD dwNow = (DWORD)::GetMessageTime();
+    const BOOL bDouble = m_dwLastDown != 0 && dwNow - m_dwLastDown <= ::GetDoubleClickTime()
+                         && abs(point.x - m_ptLastDown.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2
+                         && abs(point.y - m_ptLastDown.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    m_dwLastDown = bDouble ? 0 : dwNow;
+    m_ptLastDown = point;
+    CBuslastCtrl::OnLButtonDown(nFlags, point);
+    if (bDouble && GetParent() != NULL) {
+        CPoint ptParent = point;
+        MapWindowPoints(GetParent(), &ptParent, 1);
+        GetParent()->SendMessage(WM_LBUTTONDBLCLK, nFlags, MAKELPARAM(ptParent.x, ptParent.y));
+    }
+}
 
 CVELKDialogBarDlg::CVELKDialogBarDlg()
     : m_nLed(0), m_pToolTip(NULL), m_bBusauslastungAktiv(FALSE), m_bErrorFrameZaehlerAktiv(FALSE)
@@ -104,6 +129,12 @@ void CVELKDialogBarDlg::OnDestroy()
 BOOL CVELKDialogBarDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_wndLED.SubclassDlgItem(IDC_VELK_INFO_LED, this);
+    m_wndCanTyp.SubclassDlgItem(IDC_VELK_INFO_CANTYP, this);
+    m_wndCanTyp.EnableThemedBackground();
+    m_wndBuslast.SubclassDlgItem(IDC_VELK_INFO_BUSLAST, this);
+    for (int i = 0; i < 4; ++i)
+        m_aSeparator[i].SubclassDlgItem(IDC_VELK_INFO_SEPARATOR1 + i, this);
     m_wndBuslastSchalter.SubclassDlgItem(IDC_VELK_INFO_BUSLAST_SCHALTER, this);
     m_wndErrorFrameSchalter.SubclassDlgItem(IDC_VELK_INFO_EF_SCHALTER, this);
     m_wndBuslastSchalter.LoadDisabledImage(IDB_VELK_BUSLAST_AUS, "PNG");
@@ -111,7 +142,6 @@ BOOL CVELKDialogBarDlg::OnInitDialog()
     ShowSwitches();
     SetDlgItemText(IDC_VELK_INFO_EF_TEXT, CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
     SetDlgItemText(IDC_VELK_INFO_SPANNUNG_TEXT, CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
-    ::SendDlgItemMessageA(m_hWnd, IDC_VELK_INFO_BUSLAST, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     FitTextFields();
     AddTools();
     OnBusInfoChanged(0, 0);
@@ -210,15 +240,13 @@ void CVELKDialogBarDlg::FitTextFields()
 void CVELKDialogBarDlg::UpdateFromDocument()
 {
     CVELKDoc* pDoc = g_pVELKModell != NULL ? g_pVELKModell->GetDocument() : NULL;
-    CString strTyp;
-    if (pDoc != NULL && pDoc->GetDocDaten() != NULL) {
-        static const UINT names[5] = {0, 535, 536, 537, 538};
-        CVELKDocDaten* pDaten = pDoc->GetDocDaten();
-        int nTyp = pDaten->GetCanTyp();
-        if (nTyp >= 1 && nTyp <= 4)
-            strTyp = CStringEx(names[nTyp]);
+    CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
+    if (pDaten != NULL && m_wndCanTyp.GetSafeHwnd() != NULL) {
+        m_wndCanTyp.SetImage(pDaten->GetCanTypLogo());
+        // The DeviceNet logo sits at the top, the others two pixels lower.
+        m_wndCanTyp.SetWindowPos(NULL, 0, pDaten->GetCanTyp() == CANTYP_DEVICENET ? 0 : 2, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    SetDlgItemText(IDC_VELK_INFO_CANTYP, strTyp);
     // The switches show the document's flags; their pictures are loaded again
     // only when a flag changed (the dialog starts with both off).
     UpdateMonitorButtons();
@@ -249,10 +277,12 @@ void CVELKDialogBarDlg::UpdateMonitorButtons()
 
 LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
 {
-    UpdateFromDocument();
+    // Nothing while the configuration sheet is open: the next bus information
+    // after it refreshes everything.
     CVELKModell* pModell = g_pVELKModell;
-    if (pModell == NULL)
+    if (pModell == NULL || pModell->IsConfigSheet())
         return 0;
+    UpdateFromDocument();
     int nState = 0;
     short nDiff = 0;
     WORD wSupply = 0;
@@ -286,8 +316,7 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
     m_nLed = nLed;
     const CString strLedTip = CStringEx(IDS_VELK_TIP_LED) + strState;
     SetDlgItemText(IDC_VELK_INFO_ZUSTAND, strState);
-    static const char* const s_aszLed[5] = {"", "\x95", "\x95", "\x95", "\x95"};
-    SetDlgItemText(IDC_VELK_INFO_LED, s_aszLed[nLed]);
+    m_wndLED.SetStatus(nLed);
     GetDlgItem(IDC_VELK_INFO_EF_TEXT)->EnableWindow(nState != 0);
     GetDlgItem(IDC_VELK_INFO_ERRORFRAMES)->EnableWindow(nState != 0);
 
@@ -333,10 +362,8 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
         UpdateTool(IDC_VELK_INFO_ERRORFRAMES, m_strErrorFrameTip);
     }
 
-    CWnd* pBar = GetDlgItem(IDC_VELK_INFO_BUSLAST);
-    if ((int)pBar->SendMessage(PBM_GETPOS, 0, 0) != bLoad)
-        pBar->SendMessage(PBM_SETPOS, bLoad, 0);
-    pBar->EnableWindow(bLoadValid);
+    m_wndBuslast.SetBuslast(bLoad);
+    m_wndBuslast.EnableWindow(bLoadValid);
     return 0;
 }
 
@@ -381,8 +408,12 @@ void CVELKDialogBarDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
     if (pModell != NULL) {
         CVELKDoc* pDoc = pModell->GetDocument();
         CVELKDocDaten* pDaten = pDoc != NULL ? pDoc->GetDocDaten() : NULL;
-        if (HitControl(IDC_VELK_INFO_BUSLAST, point) && pDaten != NULL) {
-            pDaten->ResetBusauslastungWerte(FALSE);
+        if (HitControl(IDC_VELK_INFO_BUSLAST, point)) {
+            if (pDaten != NULL)
+                pDaten->ResetBusauslastungWerte(FALSE);
+            auto* pFrame = dynamic_cast<CMainFrame*>(GetParentFrame());
+            if (CWnd* pView1 = pFrame != NULL ? pFrame->GetView(0) : NULL)
+                pView1->SendMessage(WM_INITIALUPDATE, 0, 0);
         } else if (HitControl(IDC_VELK_INFO_EF_TEXT, point) || HitControl(IDC_VELK_INFO_ERRORFRAMES, point)) {
             pModell->Link().VELKSetErrorFrameCounter(1, 1);
             if (pDaten != NULL)

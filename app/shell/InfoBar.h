@@ -9,7 +9,26 @@
 #include <afxcmn.h>
 
 #include "toolkit/toolbars/ExtPanelControlBar.h"
+#include "views/graphics/BuslastCtrl.h"
+#include "views/graphics/StatusLED.h"
+#include "widgets/GroupLine.h"
 #include "widgets/StaticPlus.h"
+
+// The bus-load bar of the info bar: the progress class knows no double
+// clicks, so the bar tells a second press within the double-click time and
+// rectangle apart and hands it to its parent as a double click there.
+class CInfoBuslastCtrl : public CBuslastCtrl
+{
+public:
+    CInfoBuslastCtrl();
+
+protected:
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+    DWORD m_dwLastDown;
+    CPoint m_ptLastDown;
+};
 
 class CVELKDialogBarDlg : public CDialog
 {
@@ -26,6 +45,10 @@ public:
     CString m_strLedTip;
     CString m_strErrorFrameTip;
     int m_nLed;
+    CStatusLED m_wndLED;
+    CStaticPlus m_wndCanTyp;
+    CInfoBuslastCtrl m_wndBuslast;
+    CNewSeparator m_aSeparator[4];
     // The tool tip the fields register with: the application's general tip
     // when NULL at creation.
     CToolTipCtrl* m_pToolTip;

@@ -20,6 +20,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "widgets/DNAAMessageBox.h"
 
 #include <afxdlgs.h>
 #include <afxgdiscope.h>
@@ -127,6 +128,9 @@ ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnReportPreview)
 ON_COMMAND(ID_VELK_EXPORT, OnExport)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_SEITENANSICHT, ID_VELK_DRUCKEN_GROSS, OnUpdateReport)
 ON_UPDATE_COMMAND_UI(ID_VELK_EXPORT, OnUpdateReport)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateReport)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, OnUpdateReport)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateReport)
 ON_COMMAND(IDC_VIEW1_TEILNEHMERSCAN, OnTeilnehmerScan)
 ON_COMMAND(IDC_VIEW1_BAUDRATENSCAN, OnBaudratenScan)
 END_MESSAGE_MAP()
@@ -258,6 +262,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 
     RecalcLayout(TRUE);
     FitToView();
+    if (CSnapper* pSnapper = CSnapper::g_pAppSnapper)
+        pSnapper->AddWindow(this);
     return 0;
 }
 
@@ -290,6 +296,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 
 void CMainFrame::OnDestroy()
 {
+    if (CSnapper* pSnapper = CSnapper::g_pAppSnapper)
+        pSnapper->RemoveWindow(this);
     ReportBeenden();
     if (m_nFlashTimer != 0)
         KillTimer(m_nFlashTimer);
@@ -351,8 +359,8 @@ void CMainFrame::OnClose()
     if (pListe != NULL
         && (pListe->HasStandardmessungDaten(1) || pListe->HasStandardmessungDaten(3)
             || pListe->HasStandardmessungDaten(4))) {
-        int nStored = AfxGetApp()->GetProfileInt("DoNotAskAgainMessageBox", "MessdatenVorhanden", -1);
-        nAnswer = nStored != -1 ? nStored : MessageBox(CStringEx(597), CStringEx(598), MB_YESNO | MB_ICONQUESTION);
+        nAnswer = DNAAMessageBox(this, CStringEx(597), CStringEx(598), MB_YESNO | MB_ICONQUESTION, "MessdatenVorhanden",
+                                 IDYES);
     }
     if (nAnswer != IDYES)
         return;
@@ -364,6 +372,9 @@ void CMainFrame::OnClose()
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (CSnapper* pSnapper = CSnapper::g_pAppSnapper)
+        if (pSnapper->ProcessMessage(this, message, wParam, lParam))
+            return TRUE;
     if (message == WM_POWERBROADCAST && wParam == PBT_APMQUERYSUSPEND && g_pVELKModell != NULL
         && g_pVELKModell->IsMeasurementRunning() && VELKGetApp()->m_Options.nDenySuspend != 0)
         return BROADCAST_QUERY_DENY;

@@ -3,6 +3,7 @@
 
 #include "app/shell/OptionsSheets.h"
 #include "app/shell/ShellResource.h"
+#include "device/VELKModell.h"
 #include "model/VELKDoc.h"
 #include "report/ExportSheet.h"
 #include "report/PruefProtokollEinstellungsDlg.h"
@@ -93,7 +94,8 @@ void CMainFrame::OnReportPrintDirect()
 
 void CMainFrame::OnUpdateReport(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetReportDoc() != NULL && !IsDruckAktiv());
+    const BOOL bMessung = g_pVELKModell != NULL && g_pVELKModell->IsMeasurementRunning();
+    pCmdUI->Enable(!bMessung && GetReportDoc() != NULL && !IsDruckAktiv());
 }
 
 CPruefprotokollDruck* CMainFrame::GetReportDruck()

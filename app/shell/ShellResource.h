@@ -151,6 +151,7 @@
 #define IDC_VELK_INFO_BUSLAST 1059
 #define IDC_VELK_INFO_BUSLAST_SCHALTER 1168
 #define IDC_VELK_INFO_EF_SCHALTER 1167
+#define IDC_VELK_INFO_SEPARATOR1 1085 // to 1088, left to right
 // Pictures of the info bar's switches (PNG): bus-load recording and
 // error-frame counting, on and off (off is also the disabled picture).
 #define IDB_VELK_BUSLAST_EIN 276

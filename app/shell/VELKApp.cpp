@@ -84,17 +84,21 @@ static const CDynamicArray<_STRUCT_BAUDRATE_ENTRY>* HookAdditionalBaudrates()
 }
 
 CVELKApp::CVELKApp()
-    : m_pMiniDump(NULL), m_pVersionInfo(NULL), m_bStarted(FALSE), m_pTxMonitor(NULL), m_pRxMonitor(NULL),
+    : m_pMiniDump(NULL), m_pVersionInfo(NULL), m_Snapper(10), m_bStarted(FALSE), m_pTxMonitor(NULL), m_pRxMonitor(NULL),
       m_pOutputWin(NULL), m_nToolInfoSize(44), m_pHost(NULL), m_pLogQueue(NULL)
 {
     g_pVELKModell = NULL;
+    CSnapper::g_pAppSnapper = &m_Snapper;
     for (BOOL& b : m_abHintShown)
         b = FALSE;
     m_Options.nTxWindowActive = m_Options.nRxWindowActive = 0;
 }
 
 CVELKApp::~CVELKApp()
-{}
+{
+    if (CSnapper::g_pAppSnapper == &m_Snapper)
+        CSnapper::g_pAppSnapper = NULL;
+}
 
 void CVELKApp::ReadOptions()
 {
@@ -449,20 +453,45 @@ void CVELKApp::ShowTrackingToolTip(UINT nKind, BOOL bShow, LPCSTR pszText, int n
 {
     static const UINT kinds[VELK_HINT_COUNT] = {455, 480, 487, 492, 493, 494, 495, 530};
     for (int i = 0; i < VELK_HINT_COUNT; ++i)
-        if (kinds[i] == nKind) {
+        if (kinds[i] == nKind)
             m_abHintShown[i] = bShow;
-            m_astrHintText[i] = pszText != NULL ? pszText : "";
-        }
-    if (m_HintToolTip.GetSafeHwnd() == NULL)
+    HWND hTip = m_HintToolTip.GetSafeHwnd();
+    if (hTip == NULL)
         return;
-    BOOL bAny = FALSE;
-    for (BOOL b : m_abHintShown)
-        bAny = bAny || b;
-    if (bShow)
+    const CString strText = pszText != NULL ? pszText : "";
+    if (bShow) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        CWnd* pMain = AfxGetMainWnd();
+        TTTOOLINFOA ti = {};
+        // The tool-info size names the layout of the loaded controls library;
+        // in a 64-bit build the structure is wider than the 32-bit 44 and 48.
+        ti.cbSize = m_nToolInfoSize >= 48 ? sizeof(TTTOOLINFOA) : TTTOOLINFOA_V2_SIZE;
+        ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+        ti.hwnd = pMain != NULL ? pMain->GetSafeHwnd() : NULL;
+        ti.uId = nKind;
+        // The query copies the tool's text into its own buffer.
+        TTTOOLINFOA tiKnown = ti;
+        char szKnown[1024] = "";
+        tiKnown.lpszText = szKnown;
+        ti.lpszText = const_cast<LPSTR>((LPCSTR)strText);
+        if (!::SendMessageA(hTip, TTM_GETTOOLINFOA, 0, (LPARAM)&tiKnown))
+            ::SendMessageA(hTip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
         m_HintToolTip.SetTitle(nIcon, CStringEx(nKind));
-    else if (!bAny)
-        m_HintToolTip.SetTitle(TTI_INFO, CStringEx(IDS_VELK_HINWEIS));
-    m_HintToolTip.Activate(bAny);
+        ::SendMessageA(hTip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+        ::SendMessageA(hTip, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x + 15, pt.y + 15));
+        for (int i = 0; i < VELK_HINT_COUNT; ++i)
+            if (m_abHintShown[i] && m_astrHintText[i] != strText) {
+                m_astrHintText[i] = strText;
+                ::SendMessageA(hTip, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
+            }
+        return;
+    }
+    for (BOOL b : m_abHintShown)
+        if (b)
+            return;
+    ::SendMessageA(hTip, TTM_TRACKACTIVATE, FALSE, 0);
+    m_HintToolTip.SetTitle(TTI_INFO, CStringEx(IDS_VELK_HINWEIS));
 }
 
 BOOL CVELKApp::SaveImageAsJpeg(Gdiplus::Image* pImage, LPCSTR pszPath)

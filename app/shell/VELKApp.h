@@ -8,6 +8,7 @@
 #include "base/DynamicDLL.h"
 #include "base/LogoDLL.h"
 #include "app/shell/SplashScreen.h"
+#include "widgets/Snapper.h"
 
 class CMiniDump;
 class CVersionInfo;
@@ -121,6 +122,8 @@ public:
     CAdditionalBaudratesDLL m_BaudratesDLL;
     CMiniDump* m_pMiniDump;
     CVersionInfo* m_pVersionInfo;
+    // Distance 10; published as CSnapper::g_pAppSnapper.
+    CSnapper m_Snapper;
     BOOL m_bStarted;
     _STRUCT_OPTIONS m_Options;
     CImageList m_ImageList;

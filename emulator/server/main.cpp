@@ -11,7 +11,9 @@
 // <file>" its serial number, CAN types, relay word and controller resets.
 // For the soak: "stream <serial> <records/s> <count>" streams CAN records
 // (count 0: until "stream <serial> 0 0"), "streamed <serial> <file>" writes
-// the records of the last stream sent so far to a file.
+// the records of the last stream sent so far to a file. "bus <serial> <state>
+// <percent>" sets the bus state byte of the status block (-1: from the nodes)
+// and the bus load.
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuWire.h"
 
@@ -53,6 +55,8 @@ bool TestCommand(CEmuServer& server, const char* line)
             pTester->StopCanStream();
         else
             pTester->StartCanStream(dwRate, (DWORD)strtoul(b, NULL, 10));
+    } else if (strcmp(cmd, "bus") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s", a, b) == 2) {
+        pTester->SetBus(atoi(a), (BYTE)atoi(b));
     } else if (strcmp(cmd, "streamed") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {
         if (FILE* f = fopen(file, "wb")) {
             fprintf(f, "%lu\n", (unsigned long)pTester->GetStreamedCount());

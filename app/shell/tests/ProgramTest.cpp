@@ -456,7 +456,7 @@ TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTime
             return false;
         },
         30000));
-    SetOption("DoNotAskAgainMessageBox", "MessdatenVorhanden", (DWORD)-1);
+    ForgetAnswer("MessdatenVorhanden");
 }
 
 TEST_F(ProgramTest, EndsCleanlyWhileMeasuring)
