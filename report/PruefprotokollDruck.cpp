@@ -81,10 +81,12 @@ BOOL CPruefprotokollDruck::Vorschau()
         if (m_pWndContainer != NULL)
             m_pWndContainer->RecalcLayout();
     }
-    // The preview is the frame's pane in place of the view (it lies above the
-    // view in the z-order, so the frame's layout gives it the pane's room).
-    if (m_pAnsicht != NULL && m_pAnsicht->GetSafeHwnd() != NULL) {
+    // The preview is the frame's pane in place of the view: the frame's
+    // layout gives the pane's room to the last child with the pane id in the
+    // z-order, so the container goes right behind the hidden view.
+    if (m_pAnsicht != NULL && m_pAnsicht->GetSafeHwnd() != NULL && m_pWndContainer != NULL) {
         m_pAnsicht->ShowWindow(SW_HIDE);
+        m_pWndContainer->SetWindowPos(m_pAnsicht, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, m_pParent))
             pFrame->RecalcLayout();
     }

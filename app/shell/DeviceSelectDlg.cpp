@@ -8,9 +8,14 @@
 #define DEVICESELECT_TIMER 256
 #define DEVICESELECT_INTERVAL 500
 
+// Puts the selection back on the list once the list has finished the change
+// that left no row selected.
+static const UINT WM_DEVICESELECT_NACHZIEHEN = WM_APP + 0x2D1;
+
 BEGIN_MESSAGE_MAP(CDeviceSelectDlg, CThemedDialog)
 ON_WM_TIMER()
 ON_WM_DESTROY()
+ON_MESSAGE(WM_DEVICESELECT_NACHZIEHEN, OnNachziehen)
 END_MESSAGE_MAP()
 
 CDeviceSelectDlg::CDeviceSelectDlg(CWnd* pParent)
@@ -106,11 +111,29 @@ LRESULT CDeviceSelectDlg::OnSelChange()
 {
     if (m_bFilling || g_pVELKModell == NULL)
         return 1;
+    // The list reports the old row losing its selection before the new row
+    // gets it: a row put back in between would undo the user's pick, so with
+    // no row selected the selection is shown again only after the change.
+    const int nRow = m_List.GetNextItem(-1, LVNI_SELECTED);
+    if (nRow < 0) {
+        PostMessage(WM_DEVICESELECT_NACHZIEHEN);
+        return 1;
+    }
     // Opens the picked tester unless it is in use or open already; the list
     // then shows the selection the logic keeps (none for a tester in use).
-    const int nSelection = g_pVELKModell->GetDeviceSelect().Select(m_List.GetNextItem(-1, LVNI_SELECTED));
+    const int nSelection = g_pVELKModell->GetDeviceSelect().Select(nRow);
     m_bFilling = TRUE;
     m_List.SelectItem(nSelection, FALSE);
     m_bFilling = FALSE;
     return 1;
+}
+
+LRESULT CDeviceSelectDlg::OnNachziehen(WPARAM, LPARAM)
+{
+    if (g_pVELKModell != NULL && m_List.GetSafeHwnd() != NULL && m_List.GetNextItem(-1, LVNI_SELECTED) < 0) {
+        m_bFilling = TRUE;
+        m_List.SelectItem(g_pVELKModell->GetDeviceSelect().GetSelection(), FALSE);
+        m_bFilling = FALSE;
+    }
+    return 0;
 }

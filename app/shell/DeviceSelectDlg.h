@@ -40,6 +40,7 @@ protected:
     afx_msg void OnDestroy();
     // The user picked a row (the list's selection-change notification).
     LRESULT OnSelChange();
+    afx_msg LRESULT OnNachziehen(WPARAM wParam, LPARAM lParam);
 
     UINT_PTR m_nTimer;
     BOOL m_bFilling;
