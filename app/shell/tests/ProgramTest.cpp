@@ -201,13 +201,7 @@ TEST_F(ProgramTest, DebugWindowPanesScrollTogetherUnderTheToolkitMenuBar)
         const POINT pt = {rcRechts.right - 2 - cx / 2, rcRechts.bottom - 2 - cy / 2};
         ::SetCursorPos(pt.x, pt.y);
         afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hRechts; }, 5000);
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_MOUSE;
-        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(1, &in[0], sizeof(INPUT));
-        afxtest::PumpFor(50);
-        ::SendInput(1, &in[1], sizeof(INPUT));
+        PressButtonHere();
     }
     EXPECT_TRUE(afxtest::PumpUntil(
         [&] { return ersteZeile(hRechts) > nVorher && ersteZeile(hLinks) == ersteZeile(hRechts); }, 5000))
@@ -594,10 +588,10 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
         ::GetClientRect(hList, &rcList);
         EXPECT_EQ(::SendMessageA(hList, LVM_GETCOLUMNWIDTH, 0, 0), rcList.right - 4);
     }
-    SaveShot(hDlg, "tester-selection");
     // The user picks the second row by keyboard.
     ::SetForegroundWindow(hDlg);
     afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
+    SaveShot(hDlg, "tester-selection");
     ::PostMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
     afxtest::PumpUntil([&] { return false; }, 300);
     for (WORD vk : {VK_HOME, VK_DOWN}) {
