@@ -1,6 +1,12 @@
 #include "report/PruefprotokollDruck.h"
 
 #include "model/VELKDoc.h"
+#include "toolkit/preview/ExtPPVWResource.h"
+#include "toolkit/preview/ExtPPVWToolBar.h"
+
+// Tool-bar commands the record's preview does not offer: page margins and the
+// layouts of six (3x2) and eight (4x2) pages.
+static const UINT s_anOhneKnopf[] = {ID_EXT_PPVW_MARGINS, ID_EXT_PPVW_LAYOUT_LAST - 1, ID_EXT_PPVW_LAYOUT_LAST};
 
 CPruefprotokollDruck::CPruefprotokollDruck(CVELKDoc* pDoc, CWnd* pParent)
     : CPruefprotokollDruck(pParent, new CPruefprotokoll(pDoc), pDoc)
@@ -66,7 +72,40 @@ BOOL CPruefprotokollDruck::Vorschau()
 {
     if (!OpenPrintPreview(true, false) || m_pWndHost == NULL)
         return FALSE;
+    if (CExtToolControlBar* pBar = DYNAMIC_DOWNCAST(CExtToolControlBar, m_pWndHost->m_pToolBar)) {
+        for (UINT nID : s_anOhneKnopf) {
+            const int n = pBar->CommandToIndex(nID);
+            if (n >= 0)
+                pBar->RemoveButton(n, false);
+        }
+        if (m_pWndContainer != NULL)
+            m_pWndContainer->RecalcLayout();
+    }
+    // The preview is the frame's pane in place of the view: the frame's
+    // layout gives the pane's room to the last child with the pane id in the
+    // z-order, so the container goes right behind the hidden view.
+    if (m_pAnsicht != NULL && m_pAnsicht->GetSafeHwnd() != NULL && m_pWndContainer != NULL) {
+        m_pAnsicht->ShowWindow(SW_HIDE);
+        m_pWndContainer->SetWindowPos(m_pAnsicht, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, m_pParent))
+            pFrame->RecalcLayout();
+    }
     const WORD wSeiten = m_pProtokoll->GetSeitenzahl();
     m_pWndHost->SetLayoutAndZoom(wSeiten <= 1 ? 0 : 1, 2, 7);
     return TRUE;
+}
+
+void CPruefprotokollDruck::ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2,
+                                             CExtPPVW_HostWnd* pHost)
+{
+    CExtPPVW_Printable::ClosePrintPreview(pPreviewDC, pInfo, l1, l2, pHost);
+    CView* pAnsicht = m_pAnsicht;
+    if (pAnsicht == NULL || !::IsWindow(pAnsicht->GetSafeHwnd()))
+        return;
+    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, m_pParent);
+    if (pFrame != NULL && ::IsWindow(pFrame->GetSafeHwnd())) {
+        pFrame->SetActiveView(pAnsicht);
+        pFrame->RecalcLayout();
+    }
+    pAnsicht->ShowWindow(SW_SHOW);
 }

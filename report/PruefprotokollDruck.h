@@ -16,8 +16,13 @@ public:
     // the job ran through all its pages.
     BOOL Drucken(BOOL bDialog);
     // Opens the preview over the parent: one page for a one-page record,
-    // otherwise two side by side.
+    // otherwise two side by side. The tool bar offers neither page margins
+    // nor the six- and eight-page layouts.
     BOOL Vorschau();
+    // The view the preview stands in for: hidden while the preview is open
+    // (the preview takes its place in the parent frame), shown and made the
+    // frame's active view again when it closes.
+    void SetVerdeckteAnsicht(CView* pView) { m_pAnsicht = pView; }
 
     CPruefprotokoll& GetProtokoll() { return *m_pProtokoll; }
 
@@ -27,6 +32,7 @@ public:
     void OnPpvPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPpvEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void GetDocumentTitle(CString& strTitle) override;
+    void ClosePrintPreview(CDC* pPreviewDC, CPrintInfo* pInfo, LPARAM l1, LPARAM l2, CExtPPVW_HostWnd* pHost) override;
 
 protected:
     // A test replaces the record to catch the paper message.
@@ -35,4 +41,5 @@ protected:
     CVELKDoc* m_pDoc;
     CWnd* m_pParent;
     CPruefprotokoll* m_pProtokoll;
+    CView* m_pAnsicht = NULL;
 };

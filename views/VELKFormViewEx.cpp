@@ -108,7 +108,6 @@ void CFormViewEx::ShowView(int nCmdShow)
 static const UINT WM_VIEWS_UEBERNEHMEN_FRAGE = WM_APP + 0x26B;
 
 BEGIN_MESSAGE_MAP(CVELKFormViewEx, CFormViewEx)
-ON_WM_PARENTNOTIFY()
 ON_MESSAGE(WM_VIEWS_UEBERNEHMEN_FRAGE, OnUebernehmenFrage)
 ON_CONTROL(BN_CLICKED, IDC_VIEW_UEBERNEHMEN, OnStandardmessungUebernehmen)
 ON_CONTROL(CBN_SELCHANGE, IDC_VIEW_MESSUNG, OnMessungChange)
@@ -358,33 +357,6 @@ void CVELKFormViewEx::OnUpdateAbbruch(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetAnsicht() > 0 && g_pVELKModell != NULL && g_pVELKModell->IsConnected()
                    && g_pVELKModell->GetEnableFlag(3));
-}
-
-// The test record's print preview is a child of the active view with the
-// pane id, placed over all of it; controls without WS_CLIPSIBLINGS would
-// still paint over it (a focused edit when it loses the focus), so they are
-// hidden while it is there.
-void CVELKFormViewEx::OnParentNotify(UINT message, LPARAM lParam)
-{
-    CFormViewEx::OnParentNotify(message, lParam);
-    // Only the preview's own window: the creation of the host inside it is
-    // passed on to the view as well.
-    const HWND hVorschau = (HWND)lParam;
-    if (HIWORD(message) != AFX_IDW_PANE_FIRST || ::GetParent(hVorschau) != m_hWnd)
-        return;
-    if (LOWORD(message) == WM_CREATE) {
-        for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
-            if (h == hVorschau || (::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) == 0)
-                continue;
-            ::ShowWindow(h, SW_HIDE);
-            m_aUnterVorschau.push_back(h);
-        }
-    } else if (LOWORD(message) == WM_DESTROY) {
-        for (HWND h : m_aUnterVorschau)
-            if (::IsWindow(h) && ::GetParent(h) == m_hWnd)
-                ::ShowWindow(h, SW_SHOWNA);
-        m_aUnterVorschau.clear();
-    }
 }
 
 BOOL CVELKFormViewEx::HasAktiveTeilnehmer() const

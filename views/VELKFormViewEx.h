@@ -90,7 +90,7 @@ protected:
 
 public:
     // TRUE when the main frame shows the trigger symbol for this view.
-    virtual BOOL HatTriggerSymbol() { return FALSE; }
+    virtual BOOL IsTriggerSymbolShown() { return FALSE; }
 
     UINT GetTemplateId() const { return m_nTemplateId; }
     // The frame fits itself to this size (the template's window size).
@@ -170,7 +170,6 @@ protected:
     afx_msg void OnUpdateStart(CCmdUI* pCmdUI);
     afx_msg void OnUpdateStopp(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAbbruch(CCmdUI* pCmdUI);
-    afx_msg void OnParentNotify(UINT message, LPARAM lParam);
 
     UINT m_nTemplateId;
     // The measurement list and the take-over button of views 2, 3 and 4.
@@ -180,8 +179,6 @@ protected:
     BOOL m_bInit;
     BOOL m_bUebernehmenAktiv;
     int m_nUebernehmenArt;
-    // The controls hidden while the test record's print preview covers the view.
-    std::vector<HWND> m_aUnterVorschau;
 
     DECLARE_MESSAGE_MAP()
 };

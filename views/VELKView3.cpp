@@ -40,7 +40,7 @@ void CVELKView3::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_VIEW_MESSUNG2, m_cbTeilnehmer);
 }
 
-BOOL CVELKView3::HatTriggerSymbol()
+BOOL CVELKView3::IsTriggerSymbolShown()
 {
     CVELKDocDaten* pDaten = GetDocDaten();
     return pDaten != NULL && pDaten->GetTeilnehmerListe()->GetSelIndex() >= 0;

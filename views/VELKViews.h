@@ -170,7 +170,7 @@ public:
     CVELKView3();
     ~CVELKView3() override;
 
-    BOOL HatTriggerSymbol() override;
+    BOOL IsTriggerSymbolShown() override;
     COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
     CVoltmeterGrafik& GetVoltmeterGrafik() { return m_VoltmeterGrafik; }
     CFlankenGrafik& GetFlankenGrafik() { return m_FlankenGrafik; }
@@ -247,7 +247,7 @@ public:
     CVELKView4();
     ~CVELKView4() override;
 
-    BOOL HatTriggerSymbol() override { return TRUE; }
+    BOOL IsTriggerSymbolShown() override { return TRUE; }
     COnlineTriggerGrafik& GetOnlineTriggerGrafik() { return m_GrafikOT; }
     COsziGrafik& GetOsziGrafik() { return m_OsziGrafik; }
 

@@ -8,13 +8,18 @@
 #define DEVICESELECT_TIMER 256
 #define DEVICESELECT_INTERVAL 500
 
-BEGIN_MESSAGE_MAP(CDeviceSelectDlg, CDialog)
+// Puts the selection back on the list once the list has finished the change
+// that left no row selected.
+static const UINT WM_DEVICESELECT_NACHZIEHEN = WM_APP + 0x2D1;
+
+BEGIN_MESSAGE_MAP(CDeviceSelectDlg, CThemedDialog)
 ON_WM_TIMER()
 ON_WM_DESTROY()
-ON_NOTIFY(LVN_ITEMCHANGED, IDC_VELK_SEL_LISTE, OnItemChanged)
+ON_MESSAGE(WM_DEVICESELECT_NACHZIEHEN, OnNachziehen)
 END_MESSAGE_MAP()
 
-CDeviceSelectDlg::CDeviceSelectDlg(CWnd* pParent) : m_nTimer(0), m_bFilling(FALSE)
+CDeviceSelectDlg::CDeviceSelectDlg(CWnd* pParent)
+    : CThemedDialog(IDC_VELK_SEL_RAHMEN, IDD_VELK_DEVICESELECT, pParent), m_nTimer(0), m_bFilling(FALSE)
 {
     Create(IDD_VELK_DEVICESELECT, pParent);
 }
@@ -22,10 +27,17 @@ CDeviceSelectDlg::CDeviceSelectDlg(CWnd* pParent) : m_nTimer(0), m_bFilling(FALS
 CDeviceSelectDlg::~CDeviceSelectDlg()
 {}
 
+void CDeviceSelectDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CThemedDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_VELK_SEL_LISTE, m_List);
+    DDX_Control(pDX, IDC_VELK_SEL_TEXT, m_Caption);
+    DDX_Control(pDX, IDOK, m_btnClose);
+}
+
 BOOL CDeviceSelectDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_List.SubclassDlgItem(IDC_VELK_SEL_LISTE, this);
+    CThemedDialog::OnInitDialog();
     CRect rc;
     m_List.GetClientRect(&rc);
     m_List.InsertColumn(0, "", LVCFMT_LEFT, rc.Width() - 4);
@@ -36,7 +48,7 @@ BOOL CDeviceSelectDlg::OnInitDialog()
 
 void CDeviceSelectDlg::OnDestroy()
 {
-    CDialog::OnDestroy();
+    CThemedDialog::OnDestroy();
     if (m_nTimer != 0)
         KillTimer(m_nTimer);
     m_nTimer = 0;
@@ -58,20 +70,8 @@ void CDeviceSelectDlg::FillList()
     }
     while (m_List.GetItemCount() > nCount)
         m_List.DeleteItem(m_List.GetItemCount() - 1);
-    SelectRow(select.GetSelection());
+    m_List.SelectItem(select.GetSelection(), FALSE);
     m_bFilling = FALSE;
-}
-
-void CDeviceSelectDlg::SelectRow(int nRow)
-{
-    BOOL bFilling = m_bFilling;
-    m_bFilling = TRUE;
-    for (int i = 0; i < m_List.GetItemCount(); ++i) {
-        UINT nState = i == nRow ? LVIS_SELECTED | LVIS_FOCUSED : 0;
-        if ((m_List.GetItemState(i, LVIS_SELECTED | LVIS_FOCUSED) & LVIS_SELECTED) != (nState & LVIS_SELECTED))
-            m_List.SetItemState(i, nState, LVIS_SELECTED | LVIS_FOCUSED);
-    }
-    m_bFilling = bFilling;
 }
 
 void CDeviceSelectDlg::ShowSelect()
@@ -94,18 +94,46 @@ void CDeviceSelectDlg::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == m_nTimer && IsWindowVisible())
         FillList(); // the in-use marks follow other programs
     else
-        CDialog::OnTimer(nIDEvent);
+        CThemedDialog::OnTimer(nIDEvent);
 }
 
-void CDeviceSelectDlg::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
+BOOL CDeviceSelectDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    *pResult = 0;
-    NMLISTVIEW* pNM = (NMLISTVIEW*)pNMHDR;
-    if (m_bFilling || g_pVELKModell == NULL || (pNM->uChanged & LVIF_STATE) == 0
-        || (pNM->uNewState & LVIS_SELECTED) == 0 || (pNM->uOldState & LVIS_SELECTED) != 0)
-        return;
+    const NMHDR* pHdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHdr != NULL && pHdr->code == WM_LVN_CLISTCTRLEX_SELCHANGE && pHdr->idFrom == IDC_VELK_SEL_LISTE) {
+        *pResult = OnSelChange();
+        return TRUE;
+    }
+    return CThemedDialog::OnNotify(wParam, lParam, pResult);
+}
+
+LRESULT CDeviceSelectDlg::OnSelChange()
+{
+    if (m_bFilling || g_pVELKModell == NULL)
+        return 1;
+    // The list reports the old row losing its selection before the new row
+    // gets it: a row put back in between would undo the user's pick, so with
+    // no row selected the selection is shown again only after the change.
+    const int nRow = m_List.GetNextItem(-1, LVNI_SELECTED);
+    if (nRow < 0) {
+        PostMessage(WM_DEVICESELECT_NACHZIEHEN);
+        return 1;
+    }
     // Opens the picked tester unless it is in use or open already; the list
     // then shows the selection the logic keeps (none for a tester in use).
-    int nSelection = g_pVELKModell->GetDeviceSelect().Select(pNM->iItem);
-    SelectRow(nSelection);
+    const int nSelection = g_pVELKModell->GetDeviceSelect().Select(nRow);
+    m_bFilling = TRUE;
+    m_List.SelectItem(nSelection, FALSE);
+    m_bFilling = FALSE;
+    return 1;
+}
+
+LRESULT CDeviceSelectDlg::OnNachziehen(WPARAM, LPARAM)
+{
+    if (g_pVELKModell != NULL && m_List.GetSafeHwnd() != NULL && m_List.GetNextItem(-1, LVNI_SELECTED) < 0) {
+        m_bFilling = TRUE;
+        m_List.SelectItem(g_pVELKModell->GetDeviceSelect().GetSelection(), FALSE);
+        m_bFilling = FALSE;
+    }
+    return 0;
 }

@@ -9,7 +9,12 @@
 #include <afxdialog.h>
 #include <afxcmn.h>
 
-class CDeviceSelectDlg : public CDialog
+#include "toolkit/controls/ExtButton.h"
+#include "widgets/ListCtrlEx.h"
+#include "widgets/StaticPlus.h"
+#include "widgets/ThemedDialog.h"
+
+class CDeviceSelectDlg : public CThemedDialog
 {
 public:
     explicit CDeviceSelectDlg(CWnd* pParent);
@@ -20,17 +25,22 @@ public:
     void ShowSelect();
     void FillList();
 
-    CListCtrl m_List;
+    CListCtrlEx m_List;
+    CStaticPlus m_Caption;
+    CExtButton m_btnClose;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnOK() override { ShowWindow(SW_HIDE); }
     void OnCancel() override { ShowWindow(SW_HIDE); }
-    void SelectRow(int nRow);
 
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
-    afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    // The user picked a row (the list's selection-change notification).
+    LRESULT OnSelChange();
+    afx_msg LRESULT OnNachziehen(WPARAM wParam, LPARAM lParam);
 
     UINT_PTR m_nTimer;
     BOOL m_bFilling;

@@ -458,6 +458,7 @@ void CMainFrame::SwitchView(UINT nTemplateId)
             pTarget = m_apViews[i];
     if (pTarget == NULL || pTarget == pOld || pOld == NULL)
         return;
+    ReportVorschauSchliessen();
     pOld->SetDlgCtrlID((int)GetActiveTemplateId());
     pTarget->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
     SetActiveView(pTarget);
@@ -494,7 +495,7 @@ void CMainFrame::ShowTriggerSymbol(BOOL bFlash)
 {
     CView* pView = GetActiveView();
     BOOL bShow = pView != NULL && pView->IsKindOf(RUNTIME_CLASS(CVELKFormViewEx))
-                 && static_cast<CVELKFormViewEx*>(pView)->HatTriggerSymbol();
+                 && static_cast<CVELKFormViewEx*>(pView)->IsTriggerSymbolShown();
     int nIndex = m_wndStatusBar.CommandToIndex(ID_VELK_PANE_TRIGGER);
     if (nIndex >= 0)
         m_wndStatusBar.SetPaneIcon(nIndex, bShow ? m_ahIcons[bFlash ? 4 : 5] : NULL);

@@ -124,6 +124,9 @@ protected:
     CPruefprotokollDruck* NewReportDruck(BOOL bDialog);
     int GetReportAnsicht();
     void ReportBeenden();
+    // Closes an open preview of the test record (it stands in the active
+    // view's place).
+    void ReportVorschauSchliessen();
 
     CExtStatusBarProgressCtrl* ProgressCtrl();
     int StatusTextWidth(LPCSTR pszText);

@@ -52,12 +52,18 @@ CVELKDoc* CMainFrame::GetReportDoc()
     return pDoc != NULL && pDoc->GetDocDaten() != NULL ? pDoc : NULL;
 }
 
+// The views' print and preview commands come here: the frame runs for the
+// active view what each view's own commands would (Shift, the settings
+// dialog with the view's index, then the record printed or previewed through
+// the toolkit's printing loop; the record's printable carries the views'
+// printing hooks: prepare, begin, print the page, end and drop the pages).
 // Prepares a new record: the settings dialog first (not with bDialog FALSE
 // or while Shift is held: then the stored settings print as they are).
 CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
 {
     CVELKDoc* pDoc = GetReportDoc();
-    if (pDoc == NULL || IsDruckAktiv())
+    // The fifth view prints nothing.
+    if (pDoc == NULL || IsDruckAktiv() || GetActiveTemplateId() == IDD_VELK_VIEW5)
         return NULL;
     const int nAnsicht = GetReportAnsicht();
     g_pfnOptionenZeigen = OptionenZeigen;
@@ -65,16 +71,21 @@ CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
     const BOOL bZeigen = bDialog && (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
     if (dlg.DoModalForDocument(pDoc, nAnsicht, bZeigen) != 1)
         return NULL;
-    CWnd* pParent = GetActiveView();
-    s_pDruck.reset(new CPruefprotokollDruck(pDoc, pParent != NULL ? pParent : this));
+    s_pDruck.reset(new CPruefprotokollDruck(pDoc, this));
     return s_pDruck.get();
 }
 
+// The preview takes the active view's place in the frame until it closes.
 void CMainFrame::OnReportPreview()
 {
     CPruefprotokollDruck* pDruck = NewReportDruck(TRUE);
-    if (pDruck != NULL)
-        pDruck->Vorschau();
+    if (pDruck == NULL)
+        return;
+    pDruck->SetVerdeckteAnsicht(GetActiveView());
+    if (!pDruck->Vorschau()) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        s_pDruck.reset();
+    }
 }
 
 void CMainFrame::OnReportPrint()
@@ -103,10 +114,15 @@ CPruefprotokollDruck* CMainFrame::GetReportDruck()
     return s_pDruck.get();
 }
 
-void CMainFrame::ReportBeenden()
+void CMainFrame::ReportVorschauSchliessen()
 {
     if (s_pDruck != NULL && s_pDruck->IsPreviewOpen())
         s_pDruck->m_pWndHost->ClosePreview();
+}
+
+void CMainFrame::ReportBeenden()
+{
+    ReportVorschauSchliessen();
     s_pDruck.reset();
     s_pGrafikTypen.reset();
 }

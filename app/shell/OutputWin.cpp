@@ -4,10 +4,14 @@
 #include "app/shell/ShellResource.h"
 #include "device/VELKLogQueue.h"
 #include "device/VELKMessages.h"
+#include "toolkit/core/ExtCmdManager.h"
 
 #include <string>
 
 #define OUTPUTWIN_LIMIT 0x80000
+#define OUTPUTWIN_MENUBAR 1320
+
+static const char s_szProfile[] = "Debugwindow";
 
 volatile LONG g_nVELKDebugLevelShown = -1;
 volatile LONG g_bVELKTesterConnectedShown = 0;
@@ -21,33 +25,48 @@ UINT COutputWin::GetQueueMessage()
 
 static const UINT s_nQueueMessage = COutputWin::GetQueueMessage();
 
-BEGIN_MESSAGE_MAP(COutputWinDlg, CDialog)
+BEGIN_MESSAGE_MAP(COutputWinDlg, CExtNCW<CExtResizableDialog>)
 ON_REGISTERED_MESSAGE(WM_USER_PRINT_OUT1, OnPrintOut1)
 ON_REGISTERED_MESSAGE(WM_USER_PRINT_OUT2, OnPrintOut2)
 ON_REGISTERED_MESSAGE(WM_USER_CLEAR_OUTPUT_WIN, OnClear)
 ON_REGISTERED_MESSAGE(WM_USER_SHOW_OUTPUT_WIN, OnShow)
 ON_REGISTERED_MESSAGE(WM_USER_DESTROY_OUTPUT_WIN, OnDestroyWin)
 ON_REGISTERED_MESSAGE(s_nQueueMessage, OnQueue)
+ON_REGISTERED_MESSAGE(WM_USER_SCROLLUPDATE, OnScrollUpdate)
 ON_WM_SIZE()
-ON_WM_INITMENUPOPUP()
+ON_UPDATE_COMMAND_UI_RANGE(ID_VELK_DEBUGLEVEL0, ID_VELK_DEBUGLEVEL5, OnUpdateDebugLevel)
 END_MESSAGE_MAP()
 
-COutputWinDlg::COutputWinDlg() : m_pQueueLeft(NULL), m_pQueueRight(NULL)
+COutputWinDlg::COutputWinDlg()
+    : CExtNCW<CExtResizableDialog>(IDD_VELK_OUTPUTWIN, (CWnd*)nullptr), m_pQueueLeft(NULL), m_pQueueRight(NULL)
 {}
 
 BOOL COutputWinDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CExtNCW<CExtResizableDialog>::OnInitDialog();
     m_Left.SubclassDlgItem(IDC_VELK_OUT_LINKS, this);
     m_Right.SubclassDlgItem(IDC_VELK_OUT_RECHTS, this);
     m_CheckPC.SubclassDlgItem(IDC_VELK_OUT_PC, this);
     m_CheckDevice.SubclassDlgItem(IDC_VELK_OUT_GERAET, this);
 
-    // The debug-level menu (a plain menu in place of the toolkit's menu bar).
-    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_VELK_OUTPUTWIN_MENU));
-    if (hMenu == NULL)
+    // The debug-level menu on the toolkit's menu bar, with a command profile
+    // of its own. The template only holds the bar's place: a bar made by
+    // Create runs the bar's own creation steps, a subclassed one would not.
+    g_CmdManager->SetupProfile(s_szProfile, m_hWnd);
+    g_CmdManager->AttachWindowToProfile(s_szProfile, m_hWnd);
+    g_CmdManager->UpdateFromMenuResource(s_szProfile, IDR_VELK_OUTPUTWIN_MENU);
+    CRect rcBar(0, 0, 0, 0);
+    if (CWnd* pPlatz = GetDlgItem(OUTPUTWIN_MENUBAR)) {
+        pPlatz->GetWindowRect(&rcBar);
+        ScreenToClient(&rcBar);
+        pPlatz->DestroyWindow();
+    }
+    if (!m_wndMenuBar.Create(NULL, this, OUTPUTWIN_MENUBAR,
+                             WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC)
+        || !m_wndMenuBar.LoadMenuResource(IDR_VELK_OUTPUTWIN_MENU))
         return TRUE;
-    ::SetMenu(m_hWnd, hMenu);
+    m_wndMenuBar.MoveWindow(&rcBar, FALSE);
+    ShowSizeGripper(false);
 
     m_Font.CreatePointFont(100, "Courier");
     m_Left.SetFont(&m_Font);
@@ -57,16 +76,25 @@ BOOL COutputWinDlg::OnInitDialog()
     m_CheckPC.SetCheck(BST_CHECKED);
     m_CheckDevice.SetCheck(BST_CHECKED);
 
-    // Bottom of the (nearest) monitor's work area, its full width, same height.
+    // Along the bottom of the work area, its full width, same height: with
+    // one monitor the desktop's, else that of the monitor nearest to the
+    // window moved right by a full-screen client's width.
     CRect rc;
     GetWindowRect(&rc);
-    MONITORINFO mi = {};
-    mi.cbSize = sizeof(mi);
-    HMONITOR hMon = ::MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST);
-    if (hMon != NULL && ::GetMonitorInfoA(hMon, &mi)) {
-        const RECT& wa = mi.rcWork;
-        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, wa.left, wa.bottom - rc.Height(), wa.right - wa.left, rc.Height(),
-                       SWP_NOACTIVATE);
+    if (::GetSystemMetrics(SM_CMONITORS) <= 1) {
+        CRect rcWork;
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+        MoveWindow(0, rcWork.bottom - rc.Height(), rcWork.right, rc.Height());
+        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else {
+        CRect rcVersetzt = rc;
+        rcVersetzt.OffsetRect(::GetSystemMetrics(SM_CXFULLSCREEN), 0);
+        MONITORINFO mi = {};
+        mi.cbSize = sizeof(mi);
+        HMONITOR hMon = ::MonitorFromRect(&rcVersetzt, MONITOR_DEFAULTTONEAREST);
+        if (hMon != NULL && ::GetMonitorInfoA(hMon, &mi))
+            ::SetWindowPos(m_hWnd, NULL, mi.rcWork.left, mi.rcWork.bottom - rc.Height(),
+                           mi.rcWork.right - mi.rcWork.left, rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Layout();
     if (m_pQueueLeft != NULL)
@@ -82,22 +110,30 @@ void COutputWinDlg::Layout()
 {
     if (m_CheckPC.GetSafeHwnd() == NULL || m_CheckDevice.GetSafeHwnd() == NULL || IsIconic())
         return;
+    int H = 0;
+    if (m_wndMenuBar.GetSafeHwnd() != NULL) {
+        RepositionBars(0, 0xFFFF, 0);
+        CRect rcBar;
+        m_wndMenuBar.GetWindowRect(&rcBar);
+        H = rcBar.Height();
+    }
     CRect rcClient;
     GetClientRect(&rcClient);
-    int W = rcClient.Width();
-    CRect rcCheck;
-    m_CheckPC.GetWindowRect(&rcCheck);
-    int hCheck = rcCheck.Height();
-    m_CheckPC.SetWindowPos(NULL, rcClient.left, rcClient.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_CheckDevice.SetWindowPos(NULL, rcClient.left + W / 2, rcClient.top, 0, 0,
-                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_Left.MoveWindow(rcClient.left, rcClient.top + hCheck, W / 2, rcClient.Height() - hCheck);
-    m_Right.MoveWindow(rcClient.right - W / 2, rcClient.top + hCheck, W / 2, rcClient.Height() - hCheck);
+    const int W = rcClient.Width();
+    CRect rcPC, rcDevice;
+    m_CheckPC.GetWindowRect(&rcPC);
+    m_CheckDevice.GetWindowRect(&rcDevice);
+    m_CheckPC.SetWindowPos(NULL, rcClient.left, H, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_CheckDevice.SetWindowPos(NULL, rcClient.left + W / 2, H, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int yLinks = rcClient.top + H + rcPC.Height();
+    const int yRechts = rcClient.top + H + rcDevice.Height();
+    m_Left.MoveWindow(rcClient.left, yLinks, W / 2, rcClient.bottom - yLinks);
+    m_Right.MoveWindow(rcClient.right - W / 2, yRechts, W / 2, rcClient.bottom - yRechts);
 }
 
 void COutputWinDlg::OnSize(UINT nType, int cx, int cy)
 {
-    CDialog::OnSize(nType, cx, cy);
+    CExtNCW<CExtResizableDialog>::OnSize(nType, cx, cy);
     if (nType != SIZE_MINIMIZED)
         Layout();
 }
@@ -116,7 +152,7 @@ void COutputWinDlg::AppendToPane(CEdit& pane, LPCSTR pszText)
 
 void COutputWinDlg::Print(BOOL bLeft, LPCSTR pszText)
 {
-    CButton& check = bLeft ? m_CheckPC : m_CheckDevice;
+    CButton& check = bLeft ? static_cast<CButton&>(m_CheckPC) : static_cast<CButton&>(m_CheckDevice);
     if (pszText == NULL || check.GetSafeHwnd() == NULL || check.GetCheck() != BST_CHECKED)
         return;
     CEdit& pane = bLeft ? m_Left : m_Right;
@@ -202,22 +238,33 @@ BOOL COutputWinDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         m_Right.EnableWindow(m_CheckDevice.GetCheck() == BST_CHECKED);
         return TRUE;
     }
-    return CDialog::OnCommand(wParam, lParam);
+    return CExtNCW<CExtResizableDialog>::OnCommand(wParam, lParam);
 }
 
-void COutputWinDlg::OnInitMenuPopup(CMenu* pMenu, UINT, BOOL bSysMenu)
+// The radio mark on the tester's level and the items enabled while a tester
+// is connected, as the main thread last published them (the model belongs to
+// the main thread).
+void COutputWinDlg::OnUpdateDebugLevel(CCmdUI* pCmdUI)
 {
-    if (bSysMenu || pMenu == NULL)
-        return;
-    // The marks follow the values the main thread published (the model
-    // belongs to the main thread).
-    for (UINT nID = ID_VELK_DEBUGLEVEL0; nID <= ID_VELK_DEBUGLEVEL5; ++nID) {
-        ::EnableMenuItem(pMenu->GetSafeHmenu(), nID,
-                         MF_BYCOMMAND | (g_bVELKTesterConnectedShown ? MF_ENABLED : MF_GRAYED));
-        ::CheckMenuItem(
-            pMenu->GetSafeHmenu(), nID,
-            MF_BYCOMMAND | ((LONG)(nID - ID_VELK_DEBUGLEVEL0) == g_nVELKDebugLevelShown ? MF_CHECKED : MF_UNCHECKED));
-    }
+    pCmdUI->Enable(g_bVELKTesterConnectedShown != 0);
+    pCmdUI->SetRadio((LONG)(pCmdUI->m_nID - ID_VELK_DEBUGLEVEL0) == g_nVELKDebugLevelShown);
+}
+
+// One pane scrolled: the other follows by as many lines. The step is taken
+// from the other pane's own position, not from a last reported one: appended
+// text scrolls both panes without a report, and the first report would have
+// no earlier position to compare with (both would lose the panes' pairing).
+LRESULT COutputWinDlg::OnScrollUpdate(WPARAM wParam, LPARAM lParam)
+{
+    CEdit* pOther = (CEditDebug*)wParam == &m_Left ? static_cast<CEdit*>(&m_Right)
+                    : (CEditDebug*)wParam == &m_Right ? static_cast<CEdit*>(&m_Left)
+                                                       : NULL;
+    if (pOther == NULL || pOther->GetSafeHwnd() == NULL)
+        return 0;
+    const int d = (int)lParam - pOther->GetScrollPos(SB_VERT);
+    if (d != 0)
+        pOther->LineScroll(d, 0);
+    return 0;
 }
 
 IMPLEMENT_DYNCREATE(COutputWin, CWinThread)

@@ -8,6 +8,12 @@
 #include <afxdialog.h>
 #include <afxctl.h>
 
+#include "toolkit/controls/ExtCheckBox.h"
+#include "toolkit/toolbars/ExtMenuControlBar.h"
+#include "toolkit/windows/ExtNcFrame.h"
+#include "toolkit/windows/ExtResizable.h"
+#include "widgets/ProgressCtrlEx.h"
+
 class CVELKLogQueue;
 
 // The tester's debug level and connection as the main thread last saw them
@@ -15,7 +21,7 @@ class CVELKLogQueue;
 extern volatile LONG g_nVELKDebugLevelShown;
 extern volatile LONG g_bVELKTesterConnectedShown;
 
-class COutputWinDlg : public CDialog
+class COutputWinDlg : public CExtNCW<CExtResizableDialog>
 {
 public:
     COutputWinDlg();
@@ -31,10 +37,11 @@ public:
     void Print(BOOL bLeft, LPCSTR pszText);
     static void AppendToPane(CEdit& pane, LPCSTR pszText);
 
-    CEdit m_Right;
-    CEdit m_Left;
-    CButton m_CheckDevice;
-    CButton m_CheckPC;
+    CEditDebug m_Right;
+    CEditDebug m_Left;
+    CExtCheckBox m_CheckDevice;
+    CExtCheckBox m_CheckPC;
+    CExtMenuControlBar m_wndMenuBar;
     CFont m_Font;
 
 protected:
@@ -49,8 +56,9 @@ protected:
     afx_msg LRESULT OnShow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyWin(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQueue(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnScrollUpdate(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnUpdateDebugLevel(CCmdUI* pCmdUI);
     void Layout();
 
     CVELKLogQueue* m_pQueueLeft;

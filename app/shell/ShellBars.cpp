@@ -65,19 +65,6 @@ LRESULT CVELKToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
         case WM_LBUTTONUP: VELKBarCheckDockChange(this, m_dwLastDockStyle); break;
-        case TB_COMMANDTOINDEX: return CommandToIndex((UINT)wParam);
-        case TB_BUTTONCOUNT: return GetButtonsCount();
-        case TB_ISBUTTONENABLED: {
-            CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
-            return pButton != NULL && !pButton->IsDisabled();
-        }
-        case TB_GETRECT: {
-            CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
-            if (pButton == NULL || !pButton->IsVisible() || lParam == 0)
-                return FALSE;
-            *(RECT*)lParam = pButton->Rect();
-            return TRUE;
-        }
         default: break;
     }
     return CExtToolControlBar::WindowProc(message, wParam, lParam);

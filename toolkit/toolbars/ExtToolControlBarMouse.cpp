@@ -19,6 +19,21 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     switch (message) {
+        // The platform tool bar's queries, answered from the bar's buttons
+        // (so that other programs, the tests among them, can read the bar).
+        case TB_COMMANDTOINDEX: return CommandToIndex((UINT)wParam);
+        case TB_BUTTONCOUNT: return GetButtonsCount();
+        case TB_ISBUTTONENABLED: {
+            CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
+            return pButton != NULL && !pButton->IsDisabled();
+        }
+        case TB_GETRECT: {
+            CExtBarButton* pButton = GetButton(CommandToIndex((UINT)wParam));
+            if (pButton == NULL || !pButton->IsVisible() || lParam == 0)
+                return FALSE;
+            *(RECT*)lParam = pButton->Rect();
+            return TRUE;
+        }
         case WM_LBUTTONDOWN:
             if (IsBusy())
                 break;

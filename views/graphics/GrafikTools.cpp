@@ -45,6 +45,25 @@ COLORREF BlendOnWindowBackground(COLORREF clr)
     return BlendColor(clr, g_UxTheme.IsVisualStyles() ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNFACE));
 }
 
+Gdiplus::Color ColorToGray(const Gdiplus::Color& clr)
+{
+    const BYTE g = (BYTE)(((int)clr.GetR() + clr.GetG() + clr.GetB()) / 3);
+    return Gdiplus::Color(clr.GetA(), g, g, g);
+}
+
+void AddRoundRectToPath(Gdiplus::GraphicsPath& path, Gdiplus::RectF rc, Gdiplus::REAL fCornerW,
+                        Gdiplus::REAL fCornerH)
+{
+    path.Reset();
+    const Gdiplus::REAL l = std::min(rc.X, rc.X + rc.Width), r = std::max(rc.X, rc.X + rc.Width);
+    const Gdiplus::REAL t = std::min(rc.Y, rc.Y + rc.Height), b = std::max(rc.Y, rc.Y + rc.Height);
+    path.AddArc(r - fCornerW, t, fCornerW, fCornerH, 270, 90);
+    path.AddArc(r - fCornerW, b - fCornerH, fCornerW, fCornerH, 0, 90);
+    path.AddArc(l, b - fCornerH, fCornerW, fCornerH, 90, 90);
+    path.AddArc(l, t, fCornerW, fCornerH, 180, 90);
+    path.AddLine(l + fCornerW / 2, t, r - fCornerW / 2, t);
+}
+
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
 {
     Gdiplus::Bitmap* p = bild.GetBitmap();

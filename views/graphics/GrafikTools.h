@@ -21,6 +21,13 @@ Gdiplus::Color ChangeColorLuminance(const Gdiplus::Color& clr, short nDelta);
 COLORREF BlendColor(COLORREF clr, COLORREF crBackground);
 // BlendColor onto white with visual styles, else onto the button face.
 COLORREF BlendOnWindowBackground(COLORREF clr);
+// Grey of the mean of red, green and blue; the alpha stays.
+Gdiplus::Color ColorToGray(const Gdiplus::Color& clr);
+// Empties the path, then adds a rounded rectangle: four quarter arcs of
+// fCornerW x fCornerH clockwise from the top right, and the top edge between
+// the upper arcs (the figure is left open).
+void AddRoundRectToPath(Gdiplus::GraphicsPath& path, Gdiplus::RectF rc, Gdiplus::REAL fCornerW,
+                        Gdiplus::REAL fCornerH);
 // Lays the image's transparent pixels on the current button face colour.
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild);
 // Loads PNG nID, lays it on the button face and answers its bounds (cx x cy

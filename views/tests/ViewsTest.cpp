@@ -273,14 +273,14 @@ TEST_F(ViewsTest, OneNodeViewShowsTheTriggerSymbolOnlyWithANodeChosen)
     pTeilnehmer->SetCurSel(0);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), -1);
-    EXPECT_FALSE(apViews[2]->HatTriggerSymbol());
+    EXPECT_FALSE(apViews[2]->IsTriggerSymbolShown());
     pTeilnehmer->SetCurSel(2);
     apViews[2]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VIEW_MESSUNG2, CBN_SELCHANGE), (LPARAM)pTeilnehmer->m_hWnd);
     EXPECT_EQ(Daten()->GetTeilnehmerListe()->GetSelIndex(), 1);
-    EXPECT_TRUE(apViews[2]->HatTriggerSymbol());
-    EXPECT_TRUE(apViews[3]->HatTriggerSymbol());
-    EXPECT_FALSE(apViews[1]->HatTriggerSymbol());
-    EXPECT_FALSE(apViews[0]->HatTriggerSymbol());
+    EXPECT_TRUE(apViews[2]->IsTriggerSymbolShown());
+    EXPECT_TRUE(apViews[3]->IsTriggerSymbolShown());
+    EXPECT_FALSE(apViews[1]->IsTriggerSymbolShown());
+    EXPECT_FALSE(apViews[0]->IsTriggerSymbolShown());
 }
 
 // The online-trigger view sets the model's measurement commands on an update

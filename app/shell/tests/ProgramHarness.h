@@ -692,6 +692,19 @@ inline void PressKey(WORD vk)
     ::SendInput(2, in, sizeof(INPUT));
 }
 
+// A real press and release of the left (right with bRight) button where the
+// pointer is.
+inline void PressButtonHere(bool bRight = false)
+{
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = bRight ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = bRight ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in[0], sizeof(INPUT));
+    afxtest::PumpFor(100);
+    ::SendInput(1, &in[1], sizeof(INPUT));
+}
+
 // A real click (of the right button when bRight) at the centre of a
 // window's client rectangle part.
 inline void ClickAt(HWND hWnd, const RECT& rcClient, bool bRight = false)
@@ -706,13 +719,7 @@ inline void ClickAt(HWND hWnd, const RECT& rcClient, bool bRight = false)
     afxtest::PumpFor(200);
     ::SetCursorPos(pt.x, pt.y);
     afxtest::PumpFor(200);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = bRight ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = bRight ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &in[0], sizeof(INPUT));
-    afxtest::PumpFor(100);
-    ::SendInput(1, &in[1], sizeof(INPUT));
+    PressButtonHere(bRight);
 }
 
 // The rectangle a control of the program gives for an item (TB_GETRECT,

@@ -23,7 +23,11 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
         ::SetCursorPos(0, 0);
     }
     // Print preview (File menu): the settings dialog first, then the preview
-    // container covers the view.
+    // container takes the view's place in the frame.
+    HWND hView = ViewWnd(velk);
+    ASSERT_NE(hView, nullptr);
+    RECT rcView;
+    ::GetWindowRect(hView, &rcView);
     HWND hEinstellungen = OpenSheet(velk, 32969);
     ASSERT_NE(hEinstellungen, nullptr);
     EXPECT_EQ(WindowText(hEinstellungen),
@@ -35,19 +39,29 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     // Customer data can be changed while the address field is on.
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hEinstellungen, 1058)));
     SaveShot(NULL, "settings");
+    // The preview's container: a pane (0xE900) of the frame beside the view.
+    auto vorschau = [&] {
+        for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && ::GetDlgItem(h, 0xE805) != NULL)
+                return h;
+        return (HWND)NULL;
+    };
     ::PostMessageA(hEinstellungen, WM_COMMAND, IDOK, 0);
-    // The active view is the frame's pane 0xE900; the preview's container is
-    // a child of it with the same id.
-    HWND hView = CVelkProcess::FindChild(velk.m_hMain, 0xE900);
-    ASSERT_NE(hView, nullptr);
     HWND hContainer = NULL;
-    ASSERT_TRUE(
-        afxtest::PumpUntil([&] { return (hContainer = CVelkProcess::FindChild(hView, 0xE900)) != NULL; }, 20000));
-    // (It is found as soon as it exists, before it is shown.)
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = vorschau()) != NULL; }, 20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hContainer) != FALSE; }, 10000));
+    // It stands where the view stood; the view is hidden meanwhile.
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            RECT rc;
+            ::GetWindowRect(hContainer, &rc);
+            return ::EqualRect(&rc, &rcView) != FALSE;
+        },
+        10000));
+    EXPECT_FALSE(::IsWindowVisible(hView));
     SaveShot(NULL, "preview");
-    // The view's controls stay under the preview: where the segment name's
-    // edit is, the screen shows what the preview shows beside it.
+    // Nothing of the view shows through: where the segment name's edit is,
+    // the screen shows what the preview shows beside it.
     HWND hName = ::GetDlgItem(hView, 1046);
     ASSERT_NE(hName, nullptr);
     RECT rcName;
@@ -81,8 +95,32 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
         },
         10000));
     EXPECT_NE(::FindWindowExA(hContainer, NULL, "Lumbra-NCSB_ScrollContainer", NULL), nullptr);
+    // The tool bar offers the layouts up to four pages and the zoom, but
+    // neither page margins nor the six- and eight-page layouts.
+    auto knopf = [&](UINT nID) {
+        DWORD_PTR r = (DWORD_PTR)-1;
+        ::SendMessageTimeoutA(hBar, TB_COMMANDTOINDEX, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r;
+    };
+    for (UINT nID : {30553u, 30554u, 30555u, 30556u, 30557u, 30566u, 30571u})
+        EXPECT_GE(knopf(nID), 0) << nID;
+    for (UINT nID : {30568u, 30558u, 30559u})
+        EXPECT_EQ(knopf(nID), -1) << nID;
     ::PostMessageA(hHost, WM_COMMAND, 30571, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hView) != FALSE; }, 5000));
+    EXPECT_EQ(ViewWnd(velk), hView);
+
+    // A view switch closes an open preview; the new view stands alone.
+    hEinstellungen = OpenSheet(velk, 32969);
+    ASSERT_NE(hEinstellungen, nullptr);
+    ::PostMessageA(hEinstellungen, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hContainer = vorschau()) != NULL; }, 20000));
+    velk.Command(32800);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hContainer); }, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1117) != NULL; }, 10000));
+    EXPECT_TRUE(::IsWindowVisible(ViewWnd(velk)));
+    EXPECT_FALSE(::IsWindowVisible(hView));
 
     // Printing without the dialog from the one-node view (which passes the
     // command on to the frame) lands as one job with one page.

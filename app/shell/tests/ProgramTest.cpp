@@ -126,6 +126,101 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The debug window's menu is the toolkit's menu bar (control 1320), not a
+// menu of the window; its two panes scroll together whichever of them the
+// wheel, the scroll bar or the keyboard scrolls.
+TEST_F(ProgramTest, DebugWindowPanesScrollTogetherUnderTheToolkitMenuBar)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
+    velk.Command(32797);
+    HWND hDebug = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
+    HWND hBar = ::GetDlgItem(hDebug, 1320);
+    ASSERT_NE(hBar, nullptr);
+    char szKlasse[64] = "";
+    ::GetClassNameA(hBar, szKlasse, sizeof(szKlasse));
+    EXPECT_STREQ(szKlasse, "Lumbra-ControlBar");
+    EXPECT_EQ(::GetMenu(hDebug), nullptr);
+    // The bar along the top, the check boxes below it, the panes below them.
+    HWND hLinks = ::GetDlgItem(hDebug, 1023), hRechts = ::GetDlgItem(hDebug, 1024);
+    RECT rcBar, rcCheck, rcLinks, rcRechts;
+    ::GetWindowRect(hBar, &rcBar);
+    ::GetWindowRect(::GetDlgItem(hDebug, 1021), &rcCheck);
+    ::GetWindowRect(hLinks, &rcLinks);
+    ::GetWindowRect(hRechts, &rcRechts);
+    EXPECT_GT(rcBar.bottom, rcBar.top);
+    EXPECT_EQ(rcCheck.top, rcBar.bottom);
+    EXPECT_EQ(rcLinks.top, rcCheck.bottom);
+    EXPECT_EQ(rcRechts.top, rcLinks.top);
+    ::SetForegroundWindow(hDebug);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDebug; }, 5000));
+    // A click on the bar's "Debug Level" opens the toolkit's popup menu.
+    ClickAt(hBar, RECT{0, 0, 30, rcBar.bottom - rcBar.top});
+    const RECT rcMenu = WaitForPopupMenu(velk);
+    EXPECT_FALSE(::IsRectEmpty(&rcMenu)) << velk.OtherWindowsText();
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
+
+    // Both panes with as many lines as the window shows several times.
+    std::string strText;
+    for (int i = 0; i < 300; i++)
+        strText += "Zeile " + std::to_string(i) + "\r\n";
+    for (HWND h : {hLinks, hRechts}) {
+        DWORD_PTR r = 0;
+        ASSERT_TRUE(::SendMessageTimeoutA(h, WM_SETTEXT, 0, (LPARAM)strText.c_str(), SMTO_ABORTIFHUNG, 5000, &r));
+    }
+    auto ersteZeile = [](HWND h) {
+        DWORD_PTR r = 0;
+        ::SendMessageTimeoutA(h, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+        return (int)r;
+    };
+    ASSERT_EQ(ersteZeile(hLinks), 0);
+    ASSERT_EQ(ersteZeile(hRechts), 0);
+
+    // The wheel over the left pane (the first scroll report of the window).
+    RECT rcClient;
+    ::GetClientRect(hLinks, &rcClient);
+    ClickAt(hLinks, rcClient);
+    {
+        INPUT in = {};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        in.mi.mouseData = (DWORD)-WHEEL_DELTA;
+        ::SendInput(1, &in, sizeof(INPUT));
+    }
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ersteZeile(hLinks) > 0 && ersteZeile(hRechts) == ersteZeile(hLinks); },
+                                   5000))
+        << ersteZeile(hLinks) << " / " << ersteZeile(hRechts);
+    int nVorher = ersteZeile(hRechts);
+
+    // The down arrow of the right pane's scroll bar.
+    {
+        const int cx = ::GetSystemMetrics(SM_CXVSCROLL), cy = ::GetSystemMetrics(SM_CYVSCROLL);
+        const POINT pt = {rcRechts.right - 2 - cx / 2, rcRechts.bottom - 2 - cy / 2};
+        ::SetCursorPos(pt.x, pt.y);
+        afxtest::PumpUntil([&] { return ::WindowFromPoint(pt) == hRechts; }, 5000);
+        PressButtonHere();
+    }
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return ersteZeile(hRechts) > nVorher && ersteZeile(hLinks) == ersteZeile(hRechts); }, 5000))
+        << nVorher << ": " << ersteZeile(hLinks) << " / " << ersteZeile(hRechts);
+    nVorher = ersteZeile(hLinks);
+
+    // Page down in the left pane.
+    ClickAt(hLinks, rcClient);
+    afxtest::PumpFor(200);
+    PressKey(VK_NEXT);
+    PressKey(VK_NEXT);
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return ersteZeile(hLinks) > nVorher && ersteZeile(hRechts) == ersteZeile(hLinks); }, 5000))
+        << nVorher << ": " << ersteZeile(hLinks) << " / " << ersteZeile(hRechts);
+    SaveShot(hDebug, "debug-window-scrolled");
+    EXPECT_TRUE(velk.CloseAndWait());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 TEST_F(ProgramTest, ViewSwitchAndBarToggleKeepTheFrameFitting)
 {
     CVelkProcess velk;
@@ -481,9 +576,22 @@ TEST_F(ProgramTest, SelectionDialogWithTwoTesters)
     HWND hList = ::GetDlgItem(hDlg, 1204);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
     EXPECT_FALSE(velk.ButtonEnabled(32978));
+    // One row per tester by serial number; the close button is the toolkit's
+    // (owner-drawn), the list's one column as wide as the list less 4 pixels.
+    const std::string strSerie = Lang() == "en" ? "Serial No.: " : "Serien-Nr.: ";
+    EXPECT_EQ(ListText(velk, hList, 0, 0), strSerie + "71301-00/12345");
+    EXPECT_EQ(ListText(velk, hList, 1, 0), strSerie + "71301-00/12346");
+    EXPECT_EQ(::GetWindowLongA(::GetDlgItem(hDlg, IDOK), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    EXPECT_EQ(WindowText(::GetDlgItem(hDlg, IDOK)), Lang() == "en" ? "Close" : "Schließen");
+    {
+        RECT rcList;
+        ::GetClientRect(hList, &rcList);
+        EXPECT_EQ(::SendMessageA(hList, LVM_GETCOLUMNWIDTH, 0, 0), rcList.right - 4);
+    }
     // The user picks the second row by keyboard.
     ::SetForegroundWindow(hDlg);
     afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 3000);
+    SaveShot(hDlg, "tester-selection");
     ::PostMessageA(hDlg, WM_NEXTDLGCTL, (WPARAM)hList, TRUE);
     afxtest::PumpUntil([&] { return false; }, 300);
     for (WORD vk : {VK_HOME, VK_DOWN}) {

@@ -1,0 +1,160 @@
+// The program's own texts in the resources of VELK.exe of each language:
+// strings, menu items and dialog texts, read from the built program.
+#include "ProgramHarness.h"
+
+using namespace programtest;
+
+namespace {
+
+// A text of one language, NULL where the other language's text is the one checked.
+struct TEXT_FALL
+{
+    enum Art
+    {
+        STRING,
+        MENU,   // nTeil: the command id in menu nId
+        DIALOG, // nTeil: the control id in template nId, 0 the caption
+        KLASSE  // nTeil: the control id in template nId; the text is its window class (any case)
+    } art;
+    UINT nId;
+    UINT nTeil;
+    const char* pszDe;
+    const char* pszEn;
+};
+
+const TEXT_FALL g_aTexte[] = {
+    {TEXT_FALL::STRING, 132, 0, "Menüleiste", "Menubar"},
+    {TEXT_FALL::STRING, 133, 0, "Symbolleiste", "Toolbar"},
+    {TEXT_FALL::STRING, 154, 0, "Kein Ondrafix vorhanden", "No Ondrafix found"},
+    {TEXT_FALL::STRING, 506, 0, "Ondrafix - E-Mail Benachrichtigung", "Ondrafix - E-mail notification"},
+    {TEXT_FALL::STRING, 159, 0, "Serien-Nr.: ", NULL},
+    {TEXT_FALL::STRING, 508, 0, "(In Verwendung)", NULL},
+    {TEXT_FALL::STRING, 57643, 0, "Macht den letzten Vorgang rückgängig.\nRückgängig", NULL},
+    {TEXT_FALL::STRING, 61705, 0, "Befehl fehlgeschlagen.", NULL},
+    {TEXT_FALL::STRING, 142, 0, "VELK-Handbuch.pdf", NULL},
+    {TEXT_FALL::STRING, 145, 0, "VELK-Handbuch", NULL},
+    {TEXT_FALL::STRING, 853, 0, "Lorvanta (*.xml)|*.xml|", "Lorvanta (*.xml)|*.xml|"},
+    {TEXT_FALL::STRING, 597, 0, "Es sind ungespeicherte Messdaten vorhanden.\n\nMöchten Sie das Programm trotzdem beenden?",
+     NULL},
+    {TEXT_FALL::STRING, 598, 0, "Hinweis: Ungespeicherte Messdaten", NULL},
+    {TEXT_FALL::MENU, 101, 32958, "E&xportieren...", NULL},
+    {TEXT_FALL::MENU, 101, 32969, "Sei&tenansicht...", NULL},
+    {TEXT_FALL::MENU, 101, 32971, "&Drucken...\tStrg+P", NULL},
+    {TEXT_FALL::MENU, 101, 32850, NULL, "Open Test Dialog...\tCtrl+Alt+P"},
+    {TEXT_FALL::DIALOG, 157, 0, "Angeschlossene Ondrafix", NULL},
+    {TEXT_FALL::DIALOG, 157, 1304, "Bitte wählen Sie einen Ondrafix aus:", NULL},
+    {TEXT_FALL::DIALOG, 157, 1, "Schließen", NULL},
+    {TEXT_FALL::DIALOG, 138, 0, "Ondrafix - Debugfenster", "Ondrafix - Debugging Window"},
+    {TEXT_FALL::DIALOG, 138, 1021, "PC-Programm", "PC Program"},
+    {TEXT_FALL::DIALOG, 138, 1022, "Ondrafix", "Ondrafix"},
+    {TEXT_FALL::KLASSE, 138, 1320, "Lumbra-ControlBar", "Lumbra-ControlBar"},
+    {TEXT_FALL::DIALOG, 130, 1128, "&Verdrahtungstest", "&Wiring Test"},
+    {TEXT_FALL::DIALOG, 130, 1130, "Ergebnisse an&zeigen", "S&how results"},
+    {TEXT_FALL::DIALOG, 155, 1000, "Ansicht 5", NULL},
+};
+
+std::string Ansi(const WCHAR* psz, size_t n)
+{
+    if (n == 0)
+        return std::string();
+    std::string s(n * 2, '\0');
+    int k = ::WideCharToMultiByte(1252, 0, psz, (int)n, &s[0], (int)s.size(), NULL, NULL);
+    s.resize(k > 0 ? k : 0);
+    return s;
+}
+
+// Reads a name-or-number field of a dialog template; the name as text ("#n"
+// for a number).
+const WORD* NameOderNummer(const WORD* p, std::string* pstr)
+{
+    if (*p == 0xFFFF) {
+        *pstr = "#" + std::to_string(p[1]);
+        return p + 2;
+    }
+    const WORD* pStart = p;
+    while (*p != 0)
+        ++p;
+    *pstr = Ansi(reinterpret_cast<const WCHAR*>(pStart), p - pStart);
+    return p + 1;
+}
+
+// Caption (nControl 0) or a control's text or class of an extended dialog template.
+std::string DialogText(HMODULE hMod, UINT nId, UINT nControl, bool bKlasse)
+{
+    HRSRC hRes = ::FindResourceA(hMod, MAKEINTRESOURCEA(nId), (LPCSTR)RT_DIALOG);
+    const BYTE* pBase = hRes != NULL ? (const BYTE*)::LockResource(::LoadResource(hMod, hRes)) : NULL;
+    if (pBase == NULL)
+        return "<no template>";
+    const WORD* p = reinterpret_cast<const WORD*>(pBase);
+    if (p[0] != 1 || p[1] != 0xFFFF)
+        return "<not an extended template>";
+    const DWORD dwStyle = *reinterpret_cast<const DWORD*>(pBase + 12);
+    const WORD nItems = *reinterpret_cast<const WORD*>(pBase + 16);
+    p = reinterpret_cast<const WORD*>(pBase + 26);
+    std::string strMenu, strKlasse, strTitel;
+    p = NameOderNummer(p, &strMenu);
+    p = NameOderNummer(p, &strKlasse);
+    p = NameOderNummer(p, &strTitel);
+    if (nControl == 0)
+        return strTitel;
+    if (dwStyle & (DS_SETFONT | DS_SHELLFONT)) {
+        std::string strFont;
+        p = NameOderNummer(p + 3, &strFont); // size, weight, italic and charset
+    }
+    for (WORD i = 0; i < nItems; i++) {
+        p = reinterpret_cast<const WORD*>(((reinterpret_cast<UINT_PTR>(p) + 3) & ~(UINT_PTR)3));
+        const DWORD dwId = *reinterpret_cast<const DWORD*>(p + 10);
+        std::string strText;
+        p = NameOderNummer(p + 12, &strKlasse);
+        p = NameOderNummer(p, &strText);
+        const WORD nExtra = *p++;
+        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + nExtra);
+        if (dwId == nControl)
+            return bKlasse ? strKlasse : strText;
+    }
+    return "<no control>";
+}
+
+std::string Text(HMODULE hMod, const TEXT_FALL& f)
+{
+    char sz[1024] = "";
+    switch (f.art) {
+        case TEXT_FALL::STRING:
+            return ::LoadStringA(hMod, f.nId, sz, sizeof(sz)) > 0 ? sz : "<no string>";
+        case TEXT_FALL::MENU: {
+            HMENU hMenu = ::LoadMenuA(hMod, MAKEINTRESOURCEA(f.nId));
+            if (hMenu == NULL)
+                return "<no menu>";
+            const int n = ::GetMenuStringA(hMenu, f.nTeil, sz, sizeof(sz), MF_BYCOMMAND);
+            ::DestroyMenu(hMenu);
+            return n > 0 ? sz : "<no item>";
+        }
+        case TEXT_FALL::DIALOG: return DialogText(hMod, f.nId, f.nTeil, false);
+        case TEXT_FALL::KLASSE: {
+            // The resource compiler keeps class names in capitals; windows
+            // take them in any case.
+            std::string s = DialogText(hMod, f.nId, f.nTeil, true);
+            return _stricmp(s.c_str(), f.pszDe) == 0 ? f.pszDe : s;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+TEST(ProgramTexts, ResourcesHoldTheProgramsOwnTexts)
+{
+    const std::string strExe = BuildDir() + "\\bin\\" + Lang() + "\\VELK.exe";
+    HMODULE hMod = ::LoadLibraryExA(strExe.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(hMod, nullptr) << strExe;
+    int nGeprueft = 0;
+    for (const TEXT_FALL& f : g_aTexte) {
+        const char* pszSoll = Lang() == "en" ? f.pszEn : f.pszDe;
+        if (pszSoll == NULL)
+            continue;
+        EXPECT_EQ(Text(hMod, f), pszSoll) << "resource " << f.nId << " / " << f.nTeil;
+        nGeprueft++;
+    }
+    EXPECT_GT(nGeprueft, 10);
+    ::FreeLibrary(hMod);
+}
