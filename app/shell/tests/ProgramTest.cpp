@@ -42,6 +42,58 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The about box opens with the focus on OK and nothing of the tester's
+// properties selected; every property's value starts at one column, however
+// wide the labels come out in the edit's font.
+TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(57664);
+    HWND hAbout = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        return (hAbout = velk.FindWindowTitled(Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                                              : "Programm-, Hersteller- und Geräteinformationen"))
+               != NULL;
+    }));
+    HWND hEdit = ::GetDlgItem(hAbout, 1004);
+    std::string strText;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return (strText = WindowText(hEdit)).find("71301") != std::string::npos; }, 5000));
+    afxtest::PumpFor(1500);
+    DWORD dwStart = 0, dwEnd = 0;
+    ::SendMessageA(hEdit, EM_GETSEL, (WPARAM)&dwStart, (LPARAM)&dwEnd);
+    EXPECT_EQ(dwStart, dwEnd) << "selected: " << dwStart << ".." << dwEnd;
+    GUITHREADINFO gti = {sizeof(gti)};
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(hAbout, NULL), &gti));
+    EXPECT_EQ(gti.hwndFocus, ::GetDlgItem(hAbout, IDOK));
+    // The x of the first character after each line's tabs.
+    std::vector<int> xWerte;
+    std::string strZeilen;
+    for (size_t nStart = 0; nStart < strText.size();) {
+        size_t nEnde = strText.find("\r\n", nStart);
+        if (nEnde == std::string::npos)
+            nEnde = strText.size();
+        size_t nTab = strText.find('\t', nStart);
+        if (nTab < nEnde) {
+            while (strText[nTab] == '\t')
+                nTab++;
+            const LRESULT pos = ::SendMessageA(hEdit, EM_POSFROMCHAR, nTab, 0);
+            xWerte.push_back((short)LOWORD(pos));
+            strZeilen += strText.substr(nStart, nEnde - nStart) + " @" + std::to_string(xWerte.back()) + "\n";
+        }
+        nStart = nEnde + 2;
+    }
+    ASSERT_EQ(xWerte.size(), 6u) << strText;
+    for (int x : xWerte)
+        EXPECT_EQ(x, xWerte[0]) << strZeilen;
+    SaveShot(hAbout, "about");
+    ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // The whole text of a pane of the program (an edit control).
 std::string PaneText(HWND hEdit)
 {
