@@ -88,7 +88,7 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
     ASSERT_EQ(xWerte.size(), 6u) << strText;
     for (int x : xWerte)
         EXPECT_EQ(x, xWerte[0]) << strZeilen;
-    SaveShot(hAbout, "about");
+    SaveShot(hAbout, "about-properties");
     ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
     EXPECT_TRUE(velk.CloseAndWait());
