@@ -94,6 +94,31 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// The main frame has no sizing border: the system menu's Size starts no
+// size loop (the size would grow and leave empty strips beside the view).
+TEST_F(ProgramTest, SystemMenuSizeLeavesTheFixedFrameAlone)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_EQ(::GetWindowLong(velk.m_hMain, GWL_STYLE) & WS_THICKFRAME, 0);
+    RECT rcVorher, rcNachher;
+    ::GetWindowRect(velk.m_hMain, &rcVorher);
+    ::PostMessageA(velk.m_hMain, WM_SYSCOMMAND, SC_SIZE, 0);
+    afxtest::PumpFor(1000);
+    GUITHREADINFO gti = {sizeof(gti)};
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti));
+    const bool bSizeLoop = (gti.flags & GUI_INMOVESIZE) != 0;
+    if (bSizeLoop) {
+        ASSERT_TRUE(BringToFront(velk));
+        PressKey(VK_ESCAPE);
+    }
+    EXPECT_FALSE(bSizeLoop);
+    ::GetWindowRect(velk.m_hMain, &rcNachher);
+    EXPECT_TRUE(::EqualRect(&rcVorher, &rcNachher));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // The whole text of a pane of the program (an edit control).
 std::string PaneText(HWND hEdit)
 {
