@@ -62,9 +62,8 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
     ASSERT_TRUE(afxtest::PumpUntil(
         [&] { return (strText = WindowText(hEdit)).find("71301") != std::string::npos; }, 5000));
     afxtest::PumpFor(1500);
-    DWORD dwStart = 0, dwEnd = 0;
-    ::SendMessageA(hEdit, EM_GETSEL, (WPARAM)&dwStart, (LPARAM)&dwEnd);
-    EXPECT_EQ(dwStart, dwEnd) << "selected: " << dwStart << ".." << dwEnd;
+    const LRESULT sel = ::SendMessageA(hEdit, EM_GETSEL, 0, 0);
+    EXPECT_EQ(LOWORD(sel), HIWORD(sel)) << "selected: " << LOWORD(sel) << ".." << HIWORD(sel);
     GUITHREADINFO gti = {sizeof(gti)};
     ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(hAbout, NULL), &gti));
     EXPECT_EQ(gti.hwndFocus, ::GetDlgItem(hAbout, IDOK));
