@@ -92,12 +92,11 @@ std::vector<int> TabStopsForLabels(CWnd* pEdit, const CString& strText)
     std::vector<int> stops;
     CClientDC dc(pEdit);
     CScopedSelect selFont(dc.GetSafeHdc(), (HFONT)pEdit->SendMessage(WM_GETFONT));
-    const CSize sizeAlphabet = dc.GetTextExtent(
-        _T("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const CSize sizeAlphabet = dc.GetTextExtent(CString("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int nAvg = (sizeAlphabet.cx / 26 + 1) / 2;
     if (nAvg <= 0)
         return stops;
-    const int nGap = dc.GetTextExtent(_T("  ")).cx;
+    const int nGap = dc.GetTextExtent(CString("  ")).cx;
     int nDoppelt = 0, nEinfach = 0;
     for (int nStart = 0; nStart < strText.GetLength();) {
         int nEnde = strText.Find('\n', nStart);
@@ -109,7 +108,7 @@ std::vector<int> TabStopsForLabels(CWnd* pEdit, const CString& strText)
         if (nTab < 0)
             continue;
         const int nBreite = dc.GetTextExtent(strZeile.Left(nTab)).cx + nGap;
-        int& nMax = strZeile.Mid(nTab, 2) == _T("\t\t") ? nDoppelt : nEinfach;
+        int& nMax = strZeile.Mid(nTab, 2) == "\t\t" ? nDoppelt : nEinfach;
         nMax = std::max(nMax, nBreite);
     }
     if (nEinfach == 0)
