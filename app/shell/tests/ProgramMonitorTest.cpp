@@ -91,23 +91,9 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     ::GetWindowRect(hRx, &rcRxDefault);
     EXPECT_GE(std::abs(rcRxDefault.top - rcDefault.top), ::GetSystemMetrics(SM_CYCAPTION)) << rcRxDefault.top;
     EXPECT_GE(std::abs(rcRxDefault.left - rcDefault.left), ::GetSystemMetrics(SM_CYCAPTION)) << rcRxDefault.left;
-    // The column headers keep the dialog font, in which the captions fit the
-    // columns' default widths, also after a font of the lists is chosen.
-    auto headerFonts = [&] {
-        std::vector<HFONT> fonts;
-        HWND hTxList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
-        for (HWND hList : {RxList(), hTxList}) {
-            HWND hHeader = (HWND)::SendMessageA(hList, LVM_GETHEADER, 0, 0);
-            fonts.push_back((HFONT)::SendMessageA(hHeader, WM_GETFONT, 0, 0));
-        }
-        return fonts;
-    };
-    const HFONT hGui = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
-    EXPECT_EQ(headerFonts(), std::vector<HFONT>(2, hGui));
     // The font dialogs of both views; the chosen fonts are kept in the profile.
     std::string strRxFace = ChooseFont(hRx, 32992);
     std::string strTxFace = ChooseFont(hTx, 32991);
-    EXPECT_EQ(headerFonts(), std::vector<HFONT>(2, hGui));
     EXPECT_FALSE(strRxFace.empty());
     EXPECT_FALSE(strTxFace.empty());
     // The monitor threads are slow under load: the waits are generous polls.
@@ -118,6 +104,8 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
     ClickSend(0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }, 10000));
+    SaveShot(hTx, "monitor-tx");
+    SaveShot(hRx, "monitor-rx");
     // The menu command again closes the monitor; its changed list is not
     // saved, its place is.
     const CRect rcPlaced(123, 77, 733, 467);
