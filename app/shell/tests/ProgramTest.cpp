@@ -49,7 +49,9 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // The tester is open: the segment view's node scan is enabled.
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     velk.Command(57664);
     HWND hAbout = NULL;
     ASSERT_TRUE(afxtest::PumpUntil([&] {
@@ -84,7 +86,9 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
         }
         nStart = nEnde + 2;
     }
-    ASSERT_EQ(xWerte.size(), 6u) << strText;
+    // Six labelled lines; a wrapped list of CAN types continues on lines
+    // that start with tabs too.
+    ASSERT_GE(xWerte.size(), 6u) << strText;
     for (int x : xWerte)
         EXPECT_EQ(x, xWerte[0]) << strZeilen;
     SaveShot(hAbout, "about-properties");
@@ -99,7 +103,9 @@ TEST_F(ProgramTest, SystemMenuSizeLeavesTheFixedFrameAlone)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    // The tester is open: the segment view's node scan is enabled.
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
     ASSERT_EQ(::GetWindowLong(velk.m_hMain, GWL_STYLE) & WS_THICKFRAME, 0);
     RECT rcVorher, rcNachher;
     ::GetWindowRect(velk.m_hMain, &rcVorher);
