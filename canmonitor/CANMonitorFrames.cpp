@@ -286,6 +286,25 @@ void CCANMonitorFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
     UpdateFrameTitleForDocument(strTitle);
 }
 
+BOOL CCANMonitorFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    // The platform's default place is the same for every new window under
+    // Wine: the two monitors would open exactly one on top of the other. Each
+    // gets its own step of a cascade, at the platform's default size.
+    if (cs.x == CW_USEDEFAULT) {
+        CRect rcWork;
+        ::SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+        const int nStep = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYSIZEFRAME);
+        cs.x = rcWork.left + nStep * GetCascadeStep();
+        cs.y = rcWork.top + nStep * GetCascadeStep();
+        cs.cx = rcWork.Width() * 3 / 4;
+        cs.cy = rcWork.Height() * 3 / 4;
+    }
+    return TRUE;
+}
+
 void CCANMonitorFrame::ActivateFrame(int nCmdShow)
 {
     if (!m_bFirstActivation) {

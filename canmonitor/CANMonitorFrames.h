@@ -41,6 +41,7 @@ public:
     CCANMonitorFrame();
 
     BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
@@ -68,6 +69,8 @@ protected:
     virtual UINT GetResetPositionId() const = 0;
     virtual UINT GetActivateMessage() const = 0;
     virtual UINT GetLEDId() const = 0;
+    // The frame's step in the cascade of the monitors' default places.
+    virtual int GetCascadeStep() const = 0;
     void SavePlacement();
     void MoveToDefault();
 
@@ -100,6 +103,7 @@ protected:
     UINT GetResetPositionId() const override;
     UINT GetActivateMessage() const override;
     UINT GetLEDId() const override;
+    int GetCascadeStep() const override { return 1; }
 
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
@@ -135,6 +139,7 @@ protected:
     UINT GetResetPositionId() const override;
     UINT GetActivateMessage() const override;
     UINT GetLEDId() const override;
+    int GetCascadeStep() const override { return 2; }
 
     // Stores the records of a pool block and returns the block.
     void StoreBlock(BYTE* pBlock, DWORD nRecords);

@@ -466,7 +466,7 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
         LOGFONTA lf;
         canmon::ReadListFont("CANMonitorRxFont", lf);
         m_font.CreateFontIndirect(&lf);
-        m_List.SetFont(&m_font);
+        canmon::SetListFont(m_List, m_font);
         m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
         m_imageList.Add(
             (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON, 16, 16, 0));
@@ -929,7 +929,7 @@ void CCANMonitorRxView::EndModalWindows()
 void CCANMonitorRxView::OnFont()
 {
     if (canmon::ChooseListFont(this, m_font))
-        m_List.SetFont(&m_font, TRUE);
+        canmon::SetListFont(m_List, m_font);
 }
 
 void CCANMonitorRxView::OpenOptions(int nPage)

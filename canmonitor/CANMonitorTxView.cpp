@@ -135,7 +135,7 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
     LOGFONTA lf;
     canmon::ReadListFont("CANMonitorTxFont", lf);
     m_Font.CreateFontIndirect(&lf);
-    m_pListCtrl->SetFont(&m_Font);
+    canmon::SetListFont(*m_pListCtrl, m_Font);
     m_ImageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 3, 1);
     for (UINT nIcon : {IDI_CANMON_TX_IDLE, IDI_CANMON_TX_RUNNING, IDI_CANMON_TX_PENDING})
         m_ImageList.Add((HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIcon), IMAGE_ICON, 16, 16, 0));
@@ -195,6 +195,7 @@ void CCANMonitorTxView::SetupColumns()
                                   kColumns[i].nEditor);
     }
     m_pListCtrl->SetEditorFont(&m_Font);
+    canmon::SetListFont(*m_pListCtrl, m_Font);
     LoadColumns();
     CCANMonitorTxDoc* pDoc = GetDocument();
     EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive);
@@ -510,8 +511,9 @@ void CCANMonitorTxView::OnFont()
 {
     if (!canmon::ChooseListFont(this, m_Font))
         return;
-    m_pListCtrl->SetFont(&m_Font);
+    // The editors' font goes to the list too: the list's own comes last, for its header.
     m_pListCtrl->SetEditorFont(&m_Font);
+    canmon::SetListFont(*m_pListCtrl, m_Font);
 }
 
 void CCANMonitorTxView::OnAutoColumnWidth()

@@ -2,6 +2,7 @@
 #include "canmonitor/CANMonitorUtil.h"
 #include "model/MessObjekt.h"
 #include <afxwin.h>
+#include <afxcmn.h>
 #include <commdlg.h>
 
 namespace canmon {
@@ -60,6 +61,13 @@ void canmon::ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf)
     if (pApp != NULL && pApp->GetProfileBinary("CANMonitor", lpszEntry, &pData, &nBytes) && nBytes == sizeof(lf))
         memcpy(&lf, pData, sizeof(lf));
     delete[] pData;
+}
+
+void canmon::SetListFont(CListCtrl& list, CFont& font, BOOL bRedraw)
+{
+    list.SetFont(&font, bRedraw);
+    if (CHeaderCtrl* pHeader = list.GetHeaderCtrl())
+        pHeader->SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), bRedraw);
 }
 
 BOOL canmon::ChooseListFont(CWnd* pOwner, CFont& font)

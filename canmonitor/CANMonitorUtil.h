@@ -10,6 +10,7 @@
 
 class CFont;
 class CWnd;
+class CListCtrl;
 
 namespace canmon {
 
@@ -53,6 +54,10 @@ void ReadListFont(LPCTSTR lpszEntry, LOGFONTA& lf);
 // The font dialog (screen fonts, TrueType only) started with the font; on OK
 // the font is replaced by the chosen one. FALSE leaves it unchanged.
 BOOL ChooseListFont(CWnd* pOwner, CFont& font);
+// Sets the font of a monitor list; its column header keeps the dialog font
+// (the list passes its font on to the header, and in the fixed-pitch list font
+// the captions would not fit the columns' default widths).
+void SetListFont(CListCtrl& list, CFont& font, BOOL bRedraw = TRUE);
 
 // Profile values of the application (defaults when there is no application object).
 int ReadProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);

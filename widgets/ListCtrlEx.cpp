@@ -826,6 +826,9 @@ void CListCtrlEx::ZeichneButton(CDC* pDC, int nItem, int nSubItem)
     CRect rcText = rc;
     rcText.DeflateRect(3, 3);
     UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    // The caption in the dialog font, as on a push button: the list's own
+    // font (a wide fixed-pitch one in the transmit monitor) fills the cell.
+    CScopedSelect selFont(pDC->GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
     BOOL bGemalt = FALSE;
     CUxThemeDLL& ux = g_UxTheme;
     HTHEME hTheme = ux.IsVisualStyles() ? ux.OpenThemeData(m_hWnd, L"BUTTON") : NULL;

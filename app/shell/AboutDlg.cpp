@@ -8,6 +8,10 @@
 #include "app/shell/VELKApp.h"
 #include "device/VELKModell.h"
 
+#include <afxgdiscope.h>
+#include <algorithm>
+#include <vector>
+
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_WM_TIMER()
 ON_WM_DESTROY()
@@ -42,7 +46,9 @@ BOOL CAboutDlg::OnInitDialog()
         pApp->m_ToolTip.AddTool(GetDlgItem(IDC_VELK_ABOUT_FPGA_UPDATE), CStringEx(IDS_VELK_TIP_FPGA_UPDATE));
     }
     m_nTimer = SetTimer(1, 1000, NULL);
-    return TRUE;
+    // The focus goes to OK: in the first edit it would select the whole text.
+    GotoDlgCtrl(GetDlgItem(IDOK));
+    return FALSE;
 }
 
 void CAboutDlg::OnDestroy()
@@ -76,6 +82,46 @@ void CAboutDlg::InitHersteller()
     m_EMail.SetURL(strEMail.IsEmpty() ? CString() : "mailto:" + strEMail);
 }
 
+namespace {
+
+// Tab stops (in the edit's quarter average character widths) that put the
+// value of every "label\t..." line at one column: the labels of lines with two
+// tabs end before the first stop, every other label before the second.
+std::vector<int> TabStopsForLabels(CWnd* pEdit, const CString& strText)
+{
+    std::vector<int> stops;
+    CClientDC dc(pEdit);
+    CScopedSelect selFont(dc.GetSafeHdc(), (HFONT)pEdit->SendMessage(WM_GETFONT));
+    const CSize sizeAlphabet = dc.GetTextExtent(CString("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int nAvg = (sizeAlphabet.cx / 26 + 1) / 2;
+    if (nAvg <= 0)
+        return stops;
+    const int nGap = dc.GetTextExtent(CString("  ")).cx;
+    int nDoppelt = 0, nEinfach = 0;
+    for (int nStart = 0; nStart < strText.GetLength();) {
+        int nEnde = strText.Find('\n', nStart);
+        if (nEnde < 0)
+            nEnde = strText.GetLength();
+        const CString strZeile = strText.Mid(nStart, nEnde - nStart);
+        nStart = nEnde + 1;
+        const int nTab = strZeile.Find('\t');
+        if (nTab < 0)
+            continue;
+        const int nBreite = dc.GetTextExtent(strZeile.Left(nTab)).cx + nGap;
+        int& nMax = strZeile.Mid(nTab, 2) == "\t\t" ? nDoppelt : nEinfach;
+        nMax = std::max(nMax, nBreite);
+    }
+    if (nEinfach == 0)
+        return stops;
+    const int nZweiter = std::max(nEinfach, nDoppelt + nGap);
+    if (nDoppelt > 0)
+        stops.push_back((nDoppelt * 4 + nAvg - 1) / nAvg);
+    stops.push_back((nZweiter * 4 + nAvg - 1) / nAvg);
+    return stops;
+}
+
+} // namespace
+
 void CAboutDlg::SetIfChanged(UINT nID, const CString& strText)
 {
     // Unchanged texts stay, so that the user's scroll position stays.
@@ -91,7 +137,18 @@ void CAboutDlg::Refresh()
     if (g_pVELKModell == NULL || m_bUpdateLaeuft)
         return;
     SetIfChanged(IDC_VELK_ABOUT_FEHLER, (LPCSTR)g_pVELKModell->GetDeviceErrorText());
-    SetIfChanged(IDC_VELK_ABOUT_EIGENSCHAFTEN, (LPCSTR)g_pVELKModell->GetDeviceInfoText());
+    const CString strEigenschaften = (LPCSTR)g_pVELKModell->GetDeviceInfoText();
+    // The labels are measured in the edit's own font: fixed tab stops put the
+    // values of long labels a column further on.
+    if (CWnd* pEdit = GetDlgItem(IDC_VELK_ABOUT_EIGENSCHAFTEN)) {
+        std::vector<int> stops = TabStopsForLabels(pEdit, strEigenschaften);
+        if (stops != m_nTabStops) {
+            m_nTabStops = stops;
+            pEdit->SendMessage(EM_SETTABSTOPS, stops.size(), stops.empty() ? 0 : (LPARAM)stops.data());
+            pEdit->Invalidate();
+        }
+    }
+    SetIfChanged(IDC_VELK_ABOUT_EIGENSCHAFTEN, strEigenschaften);
 }
 
 void CAboutDlg::OnTimer(UINT_PTR nIDEvent)

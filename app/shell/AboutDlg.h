@@ -7,6 +7,8 @@
 
 #include "widgets/StaticPlus.h"
 
+#include <vector>
+
 class CAboutDlg : public CDialog
 {
 public:
@@ -32,6 +34,8 @@ protected:
     afx_msg void OnDestroy();
 
     UINT_PTR m_nTimer;
+    // The tab stops set on the properties edit (none: the edit's default).
+    std::vector<int> m_nTabStops;
     // The branding library's logo, maker address and links.
     CStaticPlus m_Logo, m_Anschrift;
     // The marks behind the update buttons: shown while the tester needs that update.

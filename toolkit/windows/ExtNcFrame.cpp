@@ -1425,6 +1425,13 @@ bool CExtNcFrameImpl::NcFrameOnSysCommandMessage(LRESULT& lResult, UINT message,
                 return false;
             }
             CExtPopupMenuWnd::CancelMenuTracking();
+            // Wine sizes a window by SC_SIZE (the system menu's Size) whether
+            // or not it has a sizing border; a frame without one keeps its
+            // size, as under Windows.
+            if (nSC == SC_SIZE && (::GetWindowLong(hWnd, GWL_STYLE) & WS_THICKFRAME) == 0) {
+                lResult = 0;
+                return true;
+            }
             if (nSC == SC_SIZE || nSC == SC_MOVE || nSC == SC_KEYMENU)
                 return false;
             if (!IsSysCmdAvailable(nSC)) {

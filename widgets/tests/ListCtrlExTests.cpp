@@ -2,6 +2,7 @@
 // reordering, on a real list window under a recording parent.
 #include "WidgetTestUtil.h"
 #include "widgets/ListCtrlEx.h"
+#include "platform/afx/testing/DibCanvas.h"
 
 #include <algorithm>
 
@@ -421,6 +422,39 @@ TEST_F(ListFixture, CellButtons)
     EXPECT_FALSE(list.IsItemMarked(1));
     Klick(Zelle(2, 0));
     EXPECT_FALSE(list.IsItemMarked(2));
+}
+
+// A cell button writes its caption in the dialog font, as a push button does:
+// in a list with a tall font the caption keeps clear of the button's edges.
+TEST_F(ListFixture, CellButtonCaptionKeepsClearOfTheEdgesInATallListFont)
+{
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH, "Courier New"));
+    list.SetFont(&font);
+    ASSERT_EQ(list.InsertColumn(0, "Aktion", LVCFMT_CENTER, 90, -1, CListCtrlEx::EDITOR_BUTTON), 0);
+    list.InsertItem(0, "Senden");
+    CRect rcClient, rc;
+    list.GetClientRect(&rcClient);
+    list.GetSubItemRect(0, 0, LVIR_LABEL, rc);
+    ASSERT_GE(rc.Height(), 24);
+    afxtest::DibCanvas canvas(rcClient.Width(), rcClient.Height());
+    canvas.Print(list.m_hWnd);
+    // The caption's ink inside the button's frame.
+    const COLORREF clrText = ::GetSysColor(COLOR_BTNTEXT) & 0xFFFFFF;
+    CRect rcInk(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (int y = rc.top + 2; y < rc.bottom - 2; y++)
+        for (int x = rc.left + 2; x < rc.right - 2; x++)
+            if (canvas.At(x, y) == clrText) {
+                rcInk.left = std::min<LONG>(rcInk.left, x);
+                rcInk.top = std::min<LONG>(rcInk.top, y);
+                rcInk.right = std::max<LONG>(rcInk.right, x + 1);
+                rcInk.bottom = std::max<LONG>(rcInk.bottom, y + 1);
+            }
+    ASSERT_LT(rcInk.left, rcInk.right) << "no caption drawn";
+    EXPECT_GE(rcInk.top - rc.top, 5) << rcInk.top << " in " << rc.top << ".." << rc.bottom;
+    EXPECT_GE(rc.bottom - rcInk.bottom, 5) << rcInk.bottom << " in " << rc.top << ".." << rc.bottom;
+    EXPECT_GE(rcInk.left - rc.left, 5) << rcInk.left << " in " << rc.left << ".." << rc.right;
+    EXPECT_GE(rc.right - rcInk.right, 5) << rcInk.right << " in " << rc.left << ".." << rc.right;
 }
 
 namespace {

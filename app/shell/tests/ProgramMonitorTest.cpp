@@ -1,5 +1,6 @@
 // The CAN monitors in the running program.
 #include "ProgramMonitor.h"
+#include <cstdlib>
 
 using namespace programtest;
 
@@ -83,9 +84,13 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     velk.Command(32855);
     velk.Command(32856);
     ASSERT_TRUE(WaitForFrames());
-    // Nothing stored: the frame opens at its default place.
-    CRect rcDefault;
+    // Nothing stored: the frame opens at its default place. The two frames'
+    // default places differ, so that neither hides the other's caption.
+    CRect rcDefault, rcRxDefault;
     ::GetWindowRect(hTx, &rcDefault);
+    ::GetWindowRect(hRx, &rcRxDefault);
+    EXPECT_GE(std::abs(rcRxDefault.top - rcDefault.top), ::GetSystemMetrics(SM_CYCAPTION)) << rcRxDefault.top;
+    EXPECT_GE(std::abs(rcRxDefault.left - rcDefault.left), ::GetSystemMetrics(SM_CYCAPTION)) << rcRxDefault.left;
     // The font dialogs of both views; the chosen fonts are kept in the profile.
     std::string strRxFace = ChooseFont(hRx, 32992);
     std::string strTxFace = ChooseFont(hTx, 32991);
@@ -99,6 +104,8 @@ TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
     ClickSend(0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 2; }, 10000));
+    SaveShot(hTx, "monitor-tx");
+    SaveShot(hRx, "monitor-rx");
     // The menu command again closes the monitor; its changed list is not
     // saved, its place is.
     const CRect rcPlaced(123, 77, 733, 467);

@@ -42,6 +42,88 @@ TEST_F(ProgramTest, StartsWithTheEmulatedTesterAndShowsItInTheAboutBox)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The about box opens with the focus on OK and nothing of the tester's
+// properties selected; every property's value starts at one column, however
+// wide the labels come out in the edit's font.
+TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // The tester is open: the segment view's node scan is enabled.
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    velk.Command(57664);
+    HWND hAbout = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] {
+        return (hAbout = velk.FindWindowTitled(Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                                              : "Programm-, Hersteller- und Geräteinformationen"))
+               != NULL;
+    }));
+    HWND hEdit = ::GetDlgItem(hAbout, 1004);
+    std::string strText;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return (strText = WindowText(hEdit)).find("71301") != std::string::npos; }, 5000));
+    afxtest::PumpFor(1500);
+    const LRESULT sel = ::SendMessageA(hEdit, EM_GETSEL, 0, 0);
+    EXPECT_EQ(LOWORD(sel), HIWORD(sel)) << "selected: " << LOWORD(sel) << ".." << HIWORD(sel);
+    GUITHREADINFO gti = {sizeof(gti)};
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(hAbout, NULL), &gti));
+    EXPECT_EQ(gti.hwndFocus, ::GetDlgItem(hAbout, IDOK));
+    // The x of the first character after each line's tabs.
+    std::vector<int> xWerte;
+    std::string strZeilen;
+    for (size_t nStart = 0; nStart < strText.size();) {
+        size_t nEnde = strText.find("\r\n", nStart);
+        if (nEnde == std::string::npos)
+            nEnde = strText.size();
+        size_t nTab = strText.find('\t', nStart);
+        if (nTab < nEnde) {
+            while (strText[nTab] == '\t')
+                nTab++;
+            const LRESULT pos = ::SendMessageA(hEdit, EM_POSFROMCHAR, nTab, 0);
+            xWerte.push_back((short)LOWORD(pos));
+            strZeilen += strText.substr(nStart, nEnde - nStart) + " @" + std::to_string(xWerte.back()) + "\n";
+        }
+        nStart = nEnde + 2;
+    }
+    // Six labelled lines; a wrapped list of CAN types continues on lines
+    // that start with tabs too.
+    ASSERT_GE(xWerte.size(), 6u) << strText;
+    for (int x : xWerte)
+        EXPECT_EQ(x, xWerte[0]) << strZeilen;
+    SaveShot(hAbout, "about-properties");
+    ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// The main frame has no sizing border: the system menu's Size starts no
+// size loop (the size would grow and leave empty strips beside the view).
+TEST_F(ProgramTest, SystemMenuSizeLeavesTheFixedFrameAlone)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    // The tester is open: the segment view's node scan is enabled.
+    ASSERT_TRUE(
+        afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
+    ASSERT_EQ(::GetWindowLong(velk.m_hMain, GWL_STYLE) & WS_THICKFRAME, 0);
+    RECT rcVorher, rcNachher;
+    ::GetWindowRect(velk.m_hMain, &rcVorher);
+    ::PostMessageA(velk.m_hMain, WM_SYSCOMMAND, SC_SIZE, 0);
+    afxtest::PumpFor(1000);
+    GUITHREADINFO gti = {sizeof(gti)};
+    ASSERT_TRUE(::GetGUIThreadInfo(::GetWindowThreadProcessId(velk.m_hMain, NULL), &gti));
+    const bool bSizeLoop = (gti.flags & GUI_INMOVESIZE) != 0;
+    if (bSizeLoop) {
+        ASSERT_TRUE(BringToFront(velk));
+        PressKey(VK_ESCAPE);
+    }
+    EXPECT_FALSE(bSizeLoop);
+    ::GetWindowRect(velk.m_hMain, &rcNachher);
+    EXPECT_TRUE(::EqualRect(&rcVorher, &rcNachher));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 // The whole text of a pane of the program (an edit control).
 std::string PaneText(HWND hEdit)
 {

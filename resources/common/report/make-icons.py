@@ -39,3 +39,11 @@ ico(HIER, 'messart_238.ico', framed((3, 10, 5, 10, BLAU), (5, 4, 5, 10, BLAU), (
 # online trigger: the line and a red arrow down to it
 ico(HIER, 'messart_255.ico', framed((3, 10, 12, 10, GRAU), (7, 3, 8, 7, ROT), (5, 7, 10, 7, ROT), (6, 8, 9, 8, ROT),
                                     (7, 9, 8, 9, ROT)))
+
+# Pages of the export sheet: 340 CSV file (a table), 339 graphics (a picture).
+HIMMEL = (150, 200, 240, 255)
+SONNE = (250, 210, 40, 255)
+ico(HIER, 'export_340.ico', framed((2, 2, 13, 4, GRUEN), *[(2, y, 13, y, HELLGRAU) for y in (7, 10)],
+                                   (6, 5, 6, 13, HELLGRAU), (10, 5, 10, 13, HELLGRAU)))
+ico(HIER, 'export_339.ico', framed((2, 2, 13, 13, HIMMEL), (10, 4, 11, 5, SONNE), (2, 10, 13, 13, GRUEN),
+                                   (4, 9, 8, 9, GRUEN), (5, 8, 7, 8, GRUEN)))
