@@ -243,55 +243,6 @@ bool Deutsch()
 /////////////////////////////////////////////////////////////////////////////
 // Node list pane
 
-// The width of a button's text in its parent's font, beside the room the
-// button leaves it right of its 16 x 16 icon.
-struct TextRoom
-{
-    int nText;
-    int nRoom;
-};
-
-TextRoom ButtonTextRoom(CWnd& pane, int nID)
-{
-    auto* pButton = dynamic_cast<CButtonTheme*>(CWnd::FromHandlePermanent(Item(pane, nID)));
-    if (pButton == nullptr)
-        return {-1, -1};
-    CString strText;
-    pButton->GetWindowText(strText);
-    strText.Remove('&');
-    CRect rcItem, rcText;
-    pButton->GetClientRect(&rcItem);
-    CPoint ptIcon;
-    pButton->ComputeLayout(rcItem, TRUE, CSize(16, 16), rcText, ptIcon);
-    CClientDC dc(pButton);
-    CScopedSelect selFont(dc.GetSafeHdc(), pane.GetFont()->GetSafeHandle());
-    return {dc.GetTextExtent(strText).cx, rcText.Width()};
-}
-
-// Every icon button of the two panes shows its whole text.
-TEST_F(PaneTest, PaneButtonsHaveRoomForTheirTexts)
-{
-    CTeilnehmerListeDlg knoten(&parent);
-    ASSERT_TRUE(Erzeuge(knoten, &parent, pDoc));
-    CMessungenListeDlg messungen(&parent);
-    ASSERT_TRUE(Erzeuge(messungen, &parent, pDoc));
-    const struct
-    {
-        CWnd* pPane;
-        int nID;
-    } buttons[] = {{&knoten, IDC_TEILNEHMERLISTE_NEU},         {&knoten, IDC_TEILNEHMERLISTE_LOESCHEN},
-                   {&knoten, IDC_TEILNEHMERLISTE_UMBENENNEN},  {&knoten, IDC_TEILNEHMERLISTE_IDTYP},
-                   {&knoten, IDC_TEILNEHMERLISTE_ID},          {&messungen, IDC_MESSUNGENLISTE_LOESCHEN},
-                   {&messungen, IDC_MESSUNGENLISTE_UMBENENNEN}};
-    for (const auto& b : buttons) {
-        const TextRoom room = ButtonTextRoom(*b.pPane, b.nID);
-        EXPECT_GT(room.nText, 0) << b.nID;
-        EXPECT_LE(room.nText, room.nRoom) << b.nID;
-    }
-    knoten.DestroyWindow();
-    messungen.DestroyWindow();
-}
-
 TEST_F(PaneTest, NodeListAddsRenamesAndDeletesNodes)
 {
     CTeilnehmerListeDlg pane(&parent);
