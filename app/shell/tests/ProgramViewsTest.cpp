@@ -438,4 +438,83 @@ TEST_F(ProgramTest, DisabledIconButtonsShowTheirIconGreyedInItsShape)
     EXPECT_TRUE(velk.CloseAndWait());
 }
 
+// Screen pixels of rc (screen coordinates) that differ from the colour at ptHinten.
+int FremdePixel(const RECT& rc, POINT ptHinten)
+{
+    const RECT rcHinten = {ptHinten.x, ptHinten.y, ptHinten.x + 1, ptHinten.y + 1};
+    const DWORD dwHinten = ScreenPixels(rcHinten)[0];
+    int n = 0;
+    for (DWORD c : ScreenPixels(rc))
+        n += c != dwHinten;
+    return n;
+}
+
+// Screen rectangle of a control of the active view (hidden placeholders too).
+CRect ControlRect(CVelkProcess& velk, int nId)
+{
+    CRect rc;
+    ::GetWindowRect(::GetDlgItem(ViewWnd(velk), nId), &rc);
+    return rc;
+}
+
+// The graphics of the all-nodes and the one-node view while a measurement
+// repaints them and after it: where the bar chart and the value tables draw
+// nothing, the view's background shows, not a copy of the controls at the
+// view's top-left corner.
+TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ScanNodes(velk));
+    ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
+    ASSERT_TRUE(BringToFront(velk));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    // Above the chart's axes (the arrow at its left aside) and left of the
+    // table's header row nothing is drawn.
+    auto LeereStellen = [&](int nBalken, int nInfo) {
+        const CRect rcBalken = ControlRect(velk, nBalken), rcInfo = ControlRect(velk, nInfo);
+        int n = 0;
+        if (nBalken != 0)
+            n += FremdePixel(CRect(rcBalken.left + 70, rcBalken.top, rcBalken.right - 40, rcBalken.top + 15),
+                             CPoint(rcBalken.left + 70, rcBalken.top - 3));
+        n += FremdePixel(CRect(rcInfo.right - 381, rcInfo.bottom - 99, rcInfo.right - 290, rcInfo.bottom - 79),
+                         CPoint(rcInfo.right - 384, rcInfo.bottom - 90));
+        return n;
+    };
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    // The blinking bar repaints the chart every 250 ms.
+    afxtest::PumpFor(1500);
+    SaveShot(velk.m_hMain, "view2-measuring");
+    EXPECT_EQ(LeereStellen(1074, 1076), 0);
+    velk.Command(32981);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view2-after");
+    EXPECT_EQ(LeereStellen(1074, 1076), 0);
+
+    // One node: the second node measured once.
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
+    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(32978);
+    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view3-after");
+    EXPECT_EQ(LeereStellen(0, 1077), 0);
+
+    ASSERT_TRUE(SwitchTo(velk, 32802, 1170));
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view4");
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view1");
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 } // namespace
