@@ -4,7 +4,6 @@
 #include "views/VELKViews.h"
 
 #include <gdiplus.h>
-#include <afxgdiscope.h>
 
 #include "base/StringEx.h"
 #include "device/VELKMessages.h"
@@ -459,11 +458,7 @@ void CVELKView1::OnKritDelta(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
     AendereKrit((int)(nID - IDC_VIEW1_KRIT_SPIN1), pNMHDR, pResult);
 }
 
-// The small labels of the monitoring rows, reading upwards beside the fields:
-// each starts at its placeholder's bottom, its line lying in the placeholder's
-// right part (the placeholder turned by a quarter about its bottom-right
-// corner). A font turned by 90 degrees draws them: text under a turned GDI+
-// transform comes out with its letters in the wrong order under Wine.
+// The small labels of the monitoring rows, reading upwards beside the fields.
 void CVELKView1::OnDraw(CDC* pDC)
 {
     CVELKFormViewEx::OnDraw(pDC);
@@ -478,14 +473,10 @@ void CVELKView1::OnDraw(CDC* pDC)
         {1169, IDS_VIEWS_AKT}, {1170, IDS_VIEWS_MAX}, {1171, IDS_VIEWS_ABS}, {1172, IDS_VIEWS_MIN},
         {1173, IDS_VIEWS_AKT}, {1174, IDS_VIEWS_MAX}, {1175, IDS_VIEWS_ABS},
     };
-    CFont font;
-    if (!font.CreateFont(-11, 0, 900, 900, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Tahoma"))
-        return;
-    CScopedSelect selFont(pDC->GetSafeHdc(), font.GetSafeHandle());
-    const int nModus = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF crAlt = pDC->SetTextColor(RGB(0, 0, 0));
-    const UINT nAusrichtung = ::SetTextAlign(pDC->GetSafeHdc(), TA_LEFT | TA_TOP);
+    Gdiplus::Graphics g(pDC->GetSafeHdc());
+    Gdiplus::FontFamily family(L"Tahoma");
+    Gdiplus::Font font(&family, 11, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0, 0));
     for (const auto& label : aLabels) {
         CWnd* pWnd = GetDlgItem(label.nId);
         if (pWnd == NULL)
@@ -493,10 +484,13 @@ void CVELKView1::OnDraw(CDC* pDC)
         CRect rc;
         pWnd->GetWindowRect(&rc);
         ScreenToClient(&rc);
-        const CString strText = CStringEx(label.nText);
-        pDC->TextOut(rc.right - rc.Height(), rc.bottom, strText);
+        CString strAnsi = CStringEx(label.nText);
+        WCHAR szText[32] = L"";
+        ::MultiByteToWideChar(CP_ACP, 0, strAnsi, -1, szText, 32);
+        g.ResetTransform();
+        g.TranslateTransform((Gdiplus::REAL)rc.right, (Gdiplus::REAL)rc.bottom);
+        g.RotateTransform(270);
+        g.TranslateTransform(-(Gdiplus::REAL)rc.right, -(Gdiplus::REAL)rc.bottom);
+        g.DrawString(szText, -1, &font, Gdiplus::PointF((Gdiplus::REAL)rc.right, (Gdiplus::REAL)rc.top), &brush);
     }
-    ::SetTextAlign(pDC->GetSafeHdc(), nAusrichtung);
-    pDC->SetTextColor(crAlt);
-    pDC->SetBkMode(nModus);
 }
