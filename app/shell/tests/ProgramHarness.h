@@ -94,6 +94,10 @@ inline std::vector<DWORD> ScreenPixels(const RECT& rc)
             ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
         }
         memcpy(pixels.data(), pBits, pixels.size() * sizeof(DWORD));
+        // The screen's top byte holds what the last painter left there (GDI+
+        // leaves 0xFF): only the colour counts.
+        for (DWORD& c : pixels)
+            c &= 0xFFFFFF;
         ::DeleteObject(hBmp);
     }
     ::DeleteDC(hMem);

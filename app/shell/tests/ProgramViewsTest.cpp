@@ -1,6 +1,10 @@
 // The measurement views in the running program.
 #include "ProgramHarness.h"
 
+#include <gdiplus.h>
+
+#include "views/graphics/LCDPlus.h"
+
 using namespace programtest;
 
 namespace {
@@ -466,17 +470,20 @@ TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
     ASSERT_TRUE(ScanNodes(velk));
+    ASSERT_TRUE(BringToFront(velk));
+    SaveShot(velk.m_hMain, "view1-rest");
     ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
     ASSERT_TRUE(BringToFront(velk));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
-    // Above the chart's axes (the arrow at its left aside) and left of the
-    // table's header row nothing is drawn.
+    SaveShot(velk.m_hMain, "view2-rest");
+    // Above the chart's axes (the arrow and the axis title at its left aside)
+    // and left of the table's header row nothing is drawn.
     auto LeereStellen = [&](int nBalken, int nInfo) {
         const CRect rcBalken = ControlRect(velk, nBalken), rcInfo = ControlRect(velk, nInfo);
         int n = 0;
         if (nBalken != 0)
-            n += FremdePixel(CRect(rcBalken.left + 70, rcBalken.top, rcBalken.right - 40, rcBalken.top + 15),
-                             CPoint(rcBalken.left + 70, rcBalken.top - 3));
+            n += FremdePixel(CRect(rcBalken.left + 160, rcBalken.top, rcBalken.right - 40, rcBalken.top + 15),
+                             CPoint(rcBalken.left + 160, rcBalken.top - 3));
         n += FremdePixel(CRect(rcInfo.right - 381, rcInfo.bottom - 99, rcInfo.right - 290, rcInfo.bottom - 79),
                          CPoint(rcInfo.right - 384, rcInfo.bottom - 90));
         return n;
@@ -500,7 +507,11 @@ TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
     ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
     ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    SaveShot(velk.m_hMain, "view3-rest");
     velk.Command(32978);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
+    afxtest::PumpFor(300);
+    SaveShot(velk.m_hMain, "view3-measuring");
     EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     afxtest::PumpFor(500);
@@ -509,12 +520,127 @@ TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
 
     ASSERT_TRUE(SwitchTo(velk, 32802, 1170));
     afxtest::PumpFor(500);
-    SaveShot(velk.m_hMain, "view4");
+    SaveShot(velk.m_hMain, "view4-rest");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    afxtest::PumpFor(3000);
+    SaveShot(velk.m_hMain, "view4-measuring");
+    velk.Command(32980);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
+    velk.Command(32981);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view4-after");
     ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
     afxtest::PumpFor(500);
     SaveShot(velk.m_hMain, "view1");
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+namespace {
+
+int Helligkeit(DWORD c)
+{
+    return (30 * (int)((c >> 16) & 0xFF) + 59 * (int)((c >> 8) & 0xFF) + 11 * (int)(c & 0xFF)) / 100;
+}
+
+// Dark (text) pixels of a rectangle given relative to rcBezug's top-left corner.
+int DunklePixel(const CRect& rcBezug, const CRect& rc)
+{
+    int n = 0;
+    for (DWORD c : ScreenPixels(rc + rcBezug.TopLeft()))
+        n += Helligkeit(c) < 100;
+    return n;
+}
+
+} // namespace
+
+// The one-node view after a measurement: the digital readings of the
+// voltmeter sit on dark displays, their lit segments brighter than the unlit
+// ones and than the display; the value table's middle column is bold (a
+// heavier stroke than the same texts in the other columns), not thin letters
+// on wide spacing.
+TEST_F(ProgramTest, OneNodeViewShowsItsReadingsLitOnDarkDisplaysAndItsMiddleColumnBold)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ScanNodes(velk));
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+    ASSERT_TRUE(BringToFront(velk));
+    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
+    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    velk.Command(32978);
+    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ::RedrawWindow(velk.m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view3-readings");
+
+    // The large digit of the absolute value (below 4 V: at least one segment
+    // lit and one unlit) at (40, 186) of the voltmeter, 26 pixels high.
+    const CRect rcVolt = ControlRect(velk, 1072);
+    const CLCDPlus lcd(26);
+    std::vector<int> anSegment;
+    for (int s = 0; s < 7; s++) {
+        int n = 0;
+        const Gdiplus::PointF* apt = lcd.GetSegment(s, &n);
+        float x = 0, y = 0;
+        for (int i = 0; i < n; i++) {
+            x += apt[i].X;
+            y += apt[i].Y;
+        }
+        const CPoint pt = rcVolt.TopLeft() + CPoint((int)(40 + x / n + 0.5f), (int)(186 + y / n + 0.5f));
+        anSegment.push_back(Helligkeit(ScreenPixels(CRect(pt, CSize(1, 1)))[0]));
+    }
+    const int nAn = *std::max_element(anSegment.begin(), anSegment.end());
+    const int nAus = *std::min_element(anSegment.begin(), anSegment.end());
+    const int nGrund = Helligkeit(ScreenPixels(CRect(rcVolt.TopLeft() + CPoint(37, 199), CSize(1, 1)))[0]);
+    EXPECT_LT(nGrund, 60) << "display ground";
+    EXPECT_GT(nAn, nGrund + 80) << "lit segment on the display";
+    EXPECT_GT(nAn, nAus + 60) << "lit against unlit segment";
+
+    // One measurement: minimum, current and maximum are the same value at the
+    // same time, so the three columns hold the same texts.
+    const CRect rcInfo = ControlRect(velk, 1077);
+    const CRect rcTabelle(rcInfo.right - 381 - rcInfo.left, rcInfo.Height() - 99, rcInfo.Width(), rcInfo.Height());
+    for (int nZeile : {1, 2}) {
+        const int y = nZeile == 1 ? rcTabelle.top + 21 : rcTabelle.top + 59;
+        auto Zelle = [&](int c) { return CRect(rcTabelle.left + 96 * c, y, rcTabelle.left + 96 * c + 91, y + 38); };
+        const int nLinks = DunklePixel(rcInfo, Zelle(1)), nMitte = DunklePixel(rcInfo, Zelle(2));
+        const int nRechts = DunklePixel(rcInfo, Zelle(3));
+        EXPECT_GT(nLinks, 10) << nZeile;
+        EXPECT_EQ(nLinks, nRechts) << nZeile;
+        EXPECT_GT(nMitte * 100, nLinks * 130) << nZeile << ": middle " << nMitte << ", left " << nLinks;
+    }
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The online-trigger view's channel rows stand on the trigger panel: beside
+// each check box's text the panel's colour shows, as left of the box.
+TEST_F(ProgramTest, OnlineTriggerChannelRowsShowThePanelBehindThem)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    ::RedrawWindow(velk.m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view4-panel");
+    const CRect rcPanel = ControlRect(velk, 1148);
+    for (int nId = 1170; nId <= 1177; nId++) {
+        const CRect rcBox = ControlRect(velk, nId);
+        const int y = rcBox.CenterPoint().y;
+        const DWORD dwPanel = ScreenPixels(CRect(CPoint(rcPanel.left + 3, y), CSize(1, 1)))[0];
+        const DWORD dwZeile = ScreenPixels(CRect(CPoint(rcBox.right - 2, y), CSize(1, 1)))[0];
+        EXPECT_EQ(dwZeile, dwPanel) << nId;
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
 }
 
 } // namespace
