@@ -28,6 +28,25 @@ int SelectedRow(HWND hList)
     return (int)::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
+// The one-node view's node list: item nItem chosen as the user does; true
+// once a measurement can start.
+bool SelectNode(CVelkProcess& velk, int nItem)
+{
+    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
+    ::SendMessageA(hNode, CB_SETCURSEL, nItem, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
+}
+
+// One single measurement, the take-over question answered "no"; true once
+// the next one can start.
+bool MeasureOnce(CVelkProcess& velk)
+{
+    velk.Command(32978);
+    const bool bFrage = AnswerBox(velk, UebernehmenCaption(), IDNO, 60000);
+    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000) && bFrage;
+}
+
 TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
 {
     CVelkProcess velk;
@@ -57,12 +76,8 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
     HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
     ASSERT_EQ(ComboCount(hNode), 4);
-    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    velk.Command(32978);
-    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(SelectNode(velk, 2));
+    EXPECT_TRUE(MeasureOnce(velk));
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -503,10 +518,7 @@ TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
 
     // One node: the second node measured once.
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
-    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
-    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(SelectNode(velk, 2));
     SaveShot(velk.m_hMain, "view3-rest");
     velk.Command(32978);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
@@ -570,13 +582,8 @@ TEST_F(ProgramTest, OneNodeViewShowsItsReadingsLitOnDarkDisplaysAndItsMiddleColu
     ASSERT_TRUE(ScanNodes(velk));
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
     ASSERT_TRUE(BringToFront(velk));
-    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
-    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    velk.Command(32978);
-    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(SelectNode(velk, 2));
+    ASSERT_TRUE(MeasureOnce(velk));
     ::RedrawWindow(velk.m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     afxtest::PumpFor(500);
     SaveShot(velk.m_hMain, "view3-readings");
