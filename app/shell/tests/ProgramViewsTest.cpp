@@ -538,9 +538,13 @@ TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
     afxtest::PumpFor(3000);
     SaveShot(velk.m_hMain, "view4-measuring");
+    // Stop ends the recording after its pass (a short one may end at once);
+    // abort ends a longer one.
     velk.Command(32980);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
-    velk.Command(32981);
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] { return velk.ButtonEnabled(32978) || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); }, 20000));
+    if (!velk.ButtonEnabled(32978))
+        velk.Command(32981);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
     AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
     afxtest::PumpFor(500);
