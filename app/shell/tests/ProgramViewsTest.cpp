@@ -38,6 +38,21 @@ bool SelectNode(CVelkProcess& velk, int nItem)
     return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
 }
 
+// Ends a running online-trigger recording: Stop ends it after its pass and
+// offers Abort meanwhile, which ends it at once (a short pass may end before
+// Abort shows). True once the next one can start.
+bool StopRecording(CVelkProcess& velk)
+{
+    velk.Command(32980);
+    if (!afxtest::PumpUntil(
+            [&] { return velk.ButtonEnabled(32978) || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); },
+            20000))
+        return false;
+    if (!velk.ButtonEnabled(32978))
+        velk.Command(32981);
+    return afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000);
+}
+
 // One single measurement, the take-over question answered "no"; true once
 // the next one can start.
 bool MeasureOnce(CVelkProcess& velk)
@@ -94,11 +109,7 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     velk.Command(32979);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowEnabled(hKanal); }));
-    // Stop ends the recording after its pass; abort ends it at once.
-    velk.Command(32980);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
-    velk.Command(32981);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    EXPECT_TRUE(StopRecording(velk));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hKanal) != FALSE; }));
     AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
 
@@ -538,14 +549,7 @@ TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
     afxtest::PumpFor(3000);
     SaveShot(velk.m_hMain, "view4-measuring");
-    // Stop ends the recording after its pass (a short one may end at once);
-    // abort ends a longer one.
-    velk.Command(32980);
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] { return velk.ButtonEnabled(32978) || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); }, 20000));
-    if (!velk.ButtonEnabled(32978))
-        velk.Command(32981);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    ASSERT_TRUE(StopRecording(velk));
     AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
     afxtest::PumpFor(500);
     SaveShot(velk.m_hMain, "view4-after");
