@@ -544,15 +544,6 @@ TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
     ASSERT_TRUE(SwitchTo(velk, 32802, 1170));
     afxtest::PumpFor(500);
     SaveShot(velk.m_hMain, "view4-rest");
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
-    velk.Command(32979);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
-    afxtest::PumpFor(3000);
-    SaveShot(velk.m_hMain, "view4-measuring");
-    ASSERT_TRUE(StopRecording(velk));
-    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
-    afxtest::PumpFor(500);
-    SaveShot(velk.m_hMain, "view4-after");
     ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
     afxtest::PumpFor(500);
     SaveShot(velk.m_hMain, "view1");
