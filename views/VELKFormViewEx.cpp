@@ -3,6 +3,7 @@
 #include "views/VELKFormViewEx.h"
 
 #include <afxcmn.h>
+#include <afxgdiscope.h>
 
 #include "base/StringEx.h"
 #include "device/VELKModell.h"
@@ -383,7 +384,9 @@ void CVELKFormViewEx::ZeichneFlaeche(CDC* pDC, GRAFIK_FLAECHE& f, BOOL bHintergr
     pDC->GetClipBox(&rcClip);
     if (f.rc.IsRectEmpty() || !rcSchnitt.IntersectRect(&rcClip, &f.rc))
         return;
-    CMemoryDC dc(pDC, f.rc, CRect(0, 0, f.rc.Width(), f.rc.Height()), MM_ISOTROPIC, bHintergrund ? this : NULL);
+    // The background is the view's own screen content under the graphic (the
+    // logical rectangle names where it is taken from).
+    CMemoryDC dc(pDC, f.rc, f.rc, MM_ISOTROPIC, bHintergrund ? this : NULL);
     Gdiplus::Graphics g(dc.GetSafeHdc());
     for (int nVersuch = 0; nVersuch < 2; nVersuch++) {
         if (f.pCache == NULL) {
@@ -407,6 +410,35 @@ void CVELKFormViewEx::InvalidateFlaeche(GRAFIK_FLAECHE& f)
     f.pCache = NULL;
     if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty())
         InvalidateRect(&f.rc, FALSE);
+}
+
+void CVELKFormViewEx::ZeichneHintergrund(Gdiplus::Graphics& g, GRAFIK_FLAECHE& f)
+{
+    if (f.pHintergrund == NULL && GetSafeHwnd() != NULL && !f.rc.IsRectEmpty()) {
+        CDC* pWndDC = GetDC();
+        CDC dcKopie;
+        CBitmap bmpKopie;
+        if (dcKopie.CreateCompatibleDC(pWndDC) && bmpKopie.CreateCompatibleBitmap(pWndDC, f.rc.Width(), f.rc.Height())) {
+            {
+                CScopedSelect sel(dcKopie.GetSafeHdc(), bmpKopie.GetSafeHandle());
+                dcKopie.BitBlt(0, 0, f.rc.Width(), f.rc.Height(), pWndDC, f.rc.left, f.rc.top, SRCCOPY);
+            }
+            f.pHintergrund = Gdiplus::Bitmap::FromHBITMAP((HBITMAP)bmpKopie.GetSafeHandle(), NULL);
+        }
+        ReleaseDC(pWndDC);
+    }
+    if (f.pHintergrund != NULL)
+        g.DrawImage(f.pHintergrund, 0, 0, f.rc.Width(), f.rc.Height());
+}
+
+void CVELKFormViewEx::VergissHintergrund(GRAFIK_FLAECHE& f)
+{
+    delete f.pHintergrund;
+    f.pHintergrund = NULL;
+    delete f.pCache;
+    f.pCache = NULL;
+    if (GetSafeHwnd() != NULL && !f.rc.IsRectEmpty())
+        InvalidateRect(&f.rc, TRUE);
 }
 
 void CVELKFormViewEx::ZeigeKritWerte(int nIdWert0, CSpinButtonCtrl* aSpin)

@@ -62,7 +62,14 @@ struct GRAFIK_FLAECHE
 {
     CRect rc;
     Gdiplus::CachedBitmap* pCache = NULL;
-    ~GRAFIK_FLAECHE() { delete pCache; }
+    // What the screen showed under the rectangle before the graphic was first
+    // drawn (only for graphics that ask for it); dropped with the colours.
+    Gdiplus::Bitmap* pHintergrund = NULL;
+    ~GRAFIK_FLAECHE()
+    {
+        delete pCache;
+        delete pHintergrund;
+    }
 };
 
 // Installs the test record's and the export sheet's graphics hooks
@@ -143,6 +150,13 @@ protected:
                         const std::function<void(Gdiplus::Graphics&)>& fnDraw);
     // Drops the picture and invalidates the rectangle without erasing.
     void InvalidateFlaeche(GRAFIK_FLAECHE& f);
+    // Draws the screen content that was under the graphic's rectangle when it
+    // was first drawn, taken then; a graphic with transparent parts that change
+    // (blinking bars) thus never shows its own earlier picture through them.
+    void ZeichneHintergrund(Gdiplus::Graphics& g, GRAFIK_FLAECHE& f);
+    // Drops that snapshot; the rectangle is erased and drawn again, so the
+    // next one shows the background in the new colours.
+    void VergissHintergrund(GRAFIK_FLAECHE& f);
     // Selects the first item whose value is nWert (only when not selected yet).
     static void SelectByValue(CSepComboBox& combo, int nWert);
     // Take-over button of the standard measurement (enabled exactly when it can

@@ -197,7 +197,10 @@ void CVELKView2::OnDraw(CDC* pDC)
 {
     if (pDC->IsPrinting())
         return;
-    ZeichneFlaeche(pDC, m_Balken, TRUE, [this](Gdiplus::Graphics& g) { m_BalkenGrafik.Draw(g); });
+    ZeichneFlaeche(pDC, m_Balken, TRUE, [this](Gdiplus::Graphics& g) {
+        ZeichneHintergrund(g, m_Balken);
+        m_BalkenGrafik.Draw(g);
+    });
     ZeichneFlaeche(pDC, m_Info, TRUE, [this](Gdiplus::Graphics& g) { m_InfoGrafik.Draw(g); });
 }
 
@@ -229,7 +232,7 @@ void CVELKView2::OnSysColorChange()
 {
     CVELKFormViewEx::OnSysColorChange();
     m_BalkenGrafik.InitFarben();
-    InvalidateBalken();
+    VergissHintergrund(m_Balken);
     m_InfoGrafik.InitFarben();
     InvalidateFlaeche(m_Info);
 }

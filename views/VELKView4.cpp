@@ -3,6 +3,8 @@
 // and the frame captured at the trigger.
 #include "views/VELKViews.h"
 
+#include <afxgdiscope.h>
+
 #include "device/VELKMessages.h"
 #include "device/VELKModell.h"
 #include "model/MessObjekt.h"
@@ -32,6 +34,7 @@ ON_WM_HSCROLL()
 ON_WM_RBUTTONDOWN()
 ON_COMMAND_RANGE(ID_VIEW4_KANALMENU0, ID_VIEW4_KANAL_KEINE, OnKanalMenu)
 ON_WM_SYSCOLORCHANGE()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CVELKView4::CVELKView4() : CVELKFormViewEx(IDD_VELK_VIEW4)
@@ -346,9 +349,49 @@ void CVELKView4::OnKanalMenu(UINT nID)
 void CVELKView4::OnSysColorChange()
 {
     CVELKFormViewEx::OnSysColorChange();
+    m_brSymbol.DeleteObject();
     InvalidateFlaeche(m_Symbol);
     m_GrafikOT.UpdateColors();
     InvalidateFlaeche(m_Grafik);
     m_OsziGrafik.LoadBitmaps();
     InvalidateFlaeche(m_Oszi);
+}
+
+void CVELKView4::BaueSymbolPinsel()
+{
+    if (m_Symbol.rc.IsRectEmpty())
+        return;
+    CBitmap bild;
+    CClientDC dcView(this);
+    CDC dc;
+    if (!dc.CreateCompatibleDC(&dcView) || !bild.CreateCompatibleBitmap(&dcView, m_Symbol.rc.Width(), m_Symbol.rc.Height()))
+        return;
+    {
+        CScopedSelect sel(dc.GetSafeHdc(), bild.GetSafeHandle());
+        Gdiplus::Graphics g(dc.GetSafeHdc());
+        m_SymbolGrafik.Draw(g);
+    }
+    m_brSymbol.CreatePatternBrush(&bild);
+}
+
+// The channel check boxes stand on the trigger-symbol graphic: their
+// background is the graphic's picture under them.
+HBRUSH CVELKView4::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH hbr = CVELKFormViewEx::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (nCtlColor != CTLCOLOR_STATIC || pWnd == NULL)
+        return hbr;
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    CRect rcInnen;
+    if (!rcInnen.IntersectRect(&rc, &m_Symbol.rc) || rcInnen != rc)
+        return hbr;
+    if (m_brSymbol.GetSafeHandle() == NULL)
+        BaueSymbolPinsel();
+    if (m_brSymbol.GetSafeHandle() == NULL)
+        return hbr;
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetBrushOrg(m_Symbol.rc.left - rc.left, m_Symbol.rc.top - rc.top);
+    return (HBRUSH)m_brSymbol.GetSafeHandle();
 }

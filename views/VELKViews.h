@@ -299,6 +299,9 @@ protected:
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnKanalMenu(UINT nID);
     afx_msg void OnSysColorChange();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // The trigger-symbol graphic as a pattern for the controls over it.
+    void BaueSymbolPinsel();
 
     CSepComboBox m_cbAufloesung;
     GRAFIK_FLAECHE m_Symbol;
@@ -306,6 +309,7 @@ protected:
     GRAFIK_FLAECHE m_Oszi;
     CRect m_rcKanaele;
     CStaticTriggerGrafik m_SymbolGrafik;
+    CBrush m_brSymbol;
     COnlineTriggerGrafik m_GrafikOT;
     COsziGrafik m_OsziGrafik;
     CButton m_aKanal[8];

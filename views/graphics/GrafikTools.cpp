@@ -142,10 +142,128 @@ static std::wstring Breit(const CString& str)
     return w;
 }
 
+namespace {
+
+UINT GdiAusrichtung(Gdiplus::StringAlignment h)
+{
+    return h == Gdiplus::StringAlignmentCenter ? DT_CENTER : h == Gdiplus::StringAlignmentFar ? DT_RIGHT : DT_LEFT;
+}
+
+float Versatz(Gdiplus::StringAlignment a, float fPlatz)
+{
+    return a == Gdiplus::StringAlignmentCenter ? fPlatz / 2 : a == Gdiplus::StringAlignmentFar ? fPlatz : 0;
+}
+
+// Bold text through GDI: GDI+ under Wine draws a bold face with the regular
+// glyphs on the bold advances (thin, widely spaced letters). The text is drawn
+// black on white into a DIB, whose darkness becomes the alpha of the brush's
+// colour. Only for solid brushes on an unscaled pixel page; FALSE otherwise.
+// pRect: the layout rectangle (wrapping at words), else the text at pt.
+BOOL DrawFettGdi(Gdiplus::Graphics& g, const std::wstring& w, const Gdiplus::Font* pFont, const Gdiplus::RectF* pRect,
+                 const Gdiplus::PointF& pt, const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h,
+                 Gdiplus::StringAlignment v, int nFlags)
+{
+    if (pFont == NULL || (pFont->GetStyle() & Gdiplus::FontStyleBold) == 0 || pFont->GetUnit() != Gdiplus::UnitPixel
+        || pBrush == NULL || pBrush->GetType() != Gdiplus::BrushTypeSolidColor || g.GetPageUnit() != Gdiplus::UnitPixel
+        || (nFlags & Gdiplus::StringFormatFlagsDirectionVertical) != 0)
+        return FALSE;
+    Gdiplus::Matrix m;
+    g.GetTransform(&m);
+    Gdiplus::REAL a[6];
+    m.GetElements(a);
+    if (a[0] != 1 || a[1] != 0 || a[2] != 0 || a[3] != 1)
+        return FALSE;
+    Gdiplus::Color cr;
+    static_cast<const Gdiplus::SolidBrush*>(pBrush)->GetColor(&cr);
+    Gdiplus::FontFamily family;
+    WCHAR szFamilie[LF_FACESIZE] = L"";
+    if (pFont->GetFamily(&family) != Gdiplus::Ok || family.GetFamilyName(szFamilie) != Gdiplus::Ok)
+        return FALSE;
+    LOGFONTW lf = {};
+    lf.lfHeight = -(LONG)(pFont->GetSize() + 0.5f);
+    lf.lfWeight = FW_BOLD;
+    lf.lfItalic = (pFont->GetStyle() & Gdiplus::FontStyleItalic) != 0;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    wcsncpy(lf.lfFaceName, szFamilie, LF_FACESIZE - 1);
+    HFONT hFont = ::CreateFontIndirectW(&lf);
+    HDC hDC = ::CreateCompatibleDC(NULL);
+    if (hFont == NULL || hDC == NULL) {
+        if (hFont != NULL)
+            ::DeleteObject(hFont);
+        if (hDC != NULL)
+            ::DeleteDC(hDC);
+        return FALSE;
+    }
+    HGDIOBJ hAltFont = ::SelectObject(hDC, hFont);
+    UINT nFormat = DT_NOPREFIX | GdiAusrichtung(h);
+    if (pRect != NULL && (nFlags & Gdiplus::StringFormatFlagsNoWrap) == 0)
+        nFormat |= DT_WORDBREAK;
+    else
+        nFormat |= DT_SINGLELINE;
+    RECT rcText = {0, 0, pRect != NULL ? (LONG)(pRect->Width + 0.5f) : 0, 0};
+    ::DrawTextW(hDC, w.c_str(), (int)w.size(), &rcText, nFormat | DT_CALCRECT);
+    const int cxText = rcText.right, cyText = rcText.bottom;
+    int cx = cxText, cy = cyText;
+    float x = pt.X - Versatz(h, (float)cxText), y = pt.Y - Versatz(v, (float)cyText);
+    if (pRect != NULL) {
+        cx = (int)(pRect->Width + 0.5f);
+        cy = (int)(pRect->Height + 0.5f);
+        x = pRect->X;
+        y = pRect->Y;
+    }
+    BOOL bOk = FALSE;
+    if (cx > 0 && cy > 0) {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* pBits = NULL;
+        HBITMAP hBmp = ::CreateDIBSection(hDC, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+        if (hBmp != NULL && pBits != NULL) {
+            HGDIOBJ hAltBmp = ::SelectObject(hDC, hBmp);
+            RECT rcAlle = {0, 0, cx, cy};
+            ::FillRect(hDC, &rcAlle, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+            ::SetTextColor(hDC, RGB(0, 0, 0));
+            ::SetBkMode(hDC, TRANSPARENT);
+            RECT rcZiel = {0, 0, cx, cy};
+            if (pRect != NULL)
+                rcZiel.top = (LONG)Versatz(v, (float)(cy - cyText));
+            ::DrawTextW(hDC, w.c_str(), (int)w.size(), &rcZiel, nFormat);
+            ::GdiFlush();
+            Gdiplus::Bitmap bild(cx, cy, PixelFormat32bppARGB);
+            Gdiplus::Rect rcBild(0, 0, cx, cy);
+            Gdiplus::BitmapData daten;
+            if (bild.LockBits(&rcBild, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &daten) == Gdiplus::Ok) {
+                for (int j = 0; j < cy; j++) {
+                    const DWORD* q = (const DWORD*)pBits + (size_t)j * cx;
+                    DWORD* d = (DWORD*)((BYTE*)daten.Scan0 + j * daten.Stride);
+                    for (int i = 0; i < cx; i++) {
+                        const DWORD dwHell = std::max({q[i] & 0xFF, (q[i] >> 8) & 0xFF, (q[i] >> 16) & 0xFF});
+                        const DWORD dwAlpha = (255 - dwHell) * cr.GetA() / 255;
+                        d[i] = (dwAlpha << 24) | (cr.GetValue() & 0xFFFFFF);
+                    }
+                }
+                bild.UnlockBits(&daten);
+                bOk = g.DrawImage(&bild, x, y, (Gdiplus::REAL)cx, (Gdiplus::REAL)cy) == Gdiplus::Ok;
+            }
+            ::SelectObject(hDC, hAltBmp);
+        }
+        if (hBmp != NULL)
+            ::DeleteObject(hBmp);
+    } else
+        bOk = TRUE;
+    ::SelectObject(hDC, hAltFont);
+    ::DeleteObject(hFont);
+    ::DeleteDC(hDC);
+    return bOk;
+}
+
+} // namespace
+
 void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Font* pFont, const Gdiplus::RectF& rc,
                     const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h, Gdiplus::StringAlignment v, int nFlags)
 {
     if (str.IsEmpty())
+        return;
+    if (DrawFettGdi(g, Breit(str), pFont, &rc, Gdiplus::PointF(), pBrush, h, v, nFlags))
         return;
     Gdiplus::StringFormat fmt(nFlags);
     fmt.SetAlignment(h);
@@ -158,6 +276,8 @@ void DrawGrafikText(Gdiplus::Graphics& g, const CString& str, const Gdiplus::Fon
                     const Gdiplus::Brush* pBrush, Gdiplus::StringAlignment h, Gdiplus::StringAlignment v)
 {
     if (str.IsEmpty())
+        return;
+    if (DrawFettGdi(g, Breit(str), pFont, NULL, pt, pBrush, h, v, 0))
         return;
     Gdiplus::StringFormat fmt;
     fmt.SetAlignment(h);

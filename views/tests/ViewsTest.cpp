@@ -421,6 +421,88 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
 
 namespace {
 
+// The client area of a window as it shows on the screen.
+void KopiereFenster(HWND hWnd, afxtest::DibCanvas& bild)
+{
+    HDC hDC = ::GetDC(hWnd);
+    ::BitBlt(bild.hDC, 0, 0, bild.cx, bild.cy, hDC, 0, 0, SRCCOPY);
+    ::ReleaseDC(hWnd, hDC);
+    ::GdiFlush();
+}
+
+// Pixels of rc that differ from the view's background just above rc.
+int FremdePixel(const afxtest::DibCanvas& bild, const CRect& rc)
+{
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            n += bild.At(x, y) != bild.At(x, rc.top - 3);
+    return n;
+}
+
+} // namespace
+
+// The all-nodes view on the screen, repainted as the blinking bar of a
+// measurement repaints it: where the bar chart and the value table draw
+// nothing, the view's own background shows, never a copy of the controls at
+// the view's corner (nor of an earlier picture of the chart), and a bar gone
+// from the data is gone from the screen.
+TEST_F(ViewsTest, AllNodesViewRepaintsItsGraphicsOverItsOwnBackground)
+{
+    Daten()->AddTeilnehmer(-1);
+    Daten()->AddTeilnehmer(-1);
+    Daten()->SetAutomatischeBewertung(FALSE);
+    _STRUCT_M3_READDATA timeout = {};
+    timeout.wStatus = 1;
+    CTeilnehmerListe* pListe = Daten()->GetTeilnehmerListe();
+    AsQualitaetsfaktor(pListe->GetTeilnehmer(0)->GetMessObjekt(1))->SetQualitaetsfaktorDaten(timeout);
+    pListe->SetSelIndex(0);
+    CVELKView2* pView = static_cast<CVELKView2*>(apViews[1]);
+    const CSize size = pView->GetFixedSize();
+    Frame()->SetWindowPos(&CWnd::wndTop, 0, 0, size.cx + 40, size.cy + 80, SWP_SHOWWINDOW);
+    Aktiviere(1);
+    pView->SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+    pView->UpdateWindow();
+    const UINT nInvalidate = ::RegisterWindowMessageA(VELKMSGNAME_WM_USER_BALKENGRAFIK_INVALIDATE);
+    for (int i = 0; i < 4; i++) {
+        Doc()->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
+        pView->SendMessage(nInvalidate, 0, 0);
+        pView->UpdateWindow();
+    }
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    afxtest::DibCanvas bild(rcClient.Width(), rcClient.Height());
+    KopiereFenster(pView->m_hWnd, bild);
+    // The chart draws nothing above its axis arrow's height but the arrow
+    // itself; the table has no cell left of its header row.
+    const CRect rcBalken = pView->GetBalkenRect(), rcInfo = pView->GetInfoRect();
+    const CRect rcLeer(rcBalken.left + 70, rcBalken.top, rcBalken.right - 40, rcBalken.top + 15);
+    const CRect rcInfoLeer(rcInfo.right - 381, rcInfo.bottom - 99, rcInfo.right - 381 + 91, rcInfo.bottom - 79);
+    EXPECT_EQ(FremdePixel(bild, rcLeer), 0);
+    EXPECT_EQ(FremdePixel(bild, rcInfoLeer), 0);
+    auto rot = [](COLORREF c) {
+        return GetRValue(c) > 150 && GetRValue(c) > GetGValue(c) + 80 && GetRValue(c) > GetBValue(c) + 80;
+    };
+    // Slot 0: node 0's red time-out text; once the node is gone, so is the text.
+    const CRect rcSlot(rcBalken.left + 60, rcBalken.top + 100, rcBalken.left + 79, rcBalken.top + 215);
+    auto nRot = [&] {
+        int n = 0;
+        for (int y = rcSlot.top; y < rcSlot.bottom; y++)
+            for (int x = rcSlot.left; x < rcSlot.right; x++)
+                n += rot(bild.At(x, y)) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(nRot(), 5);
+    ASSERT_TRUE(Daten()->DeleteTeilnehmer(0));
+    Doc()->UpdateAllViewsEx(NULL, 1, NULL, FALSE);
+    pView->UpdateWindow();
+    KopiereFenster(pView->m_hWnd, bild);
+    EXPECT_EQ(nRot(), 0);
+    EXPECT_EQ(FremdePixel(bild, rcLeer), 0);
+}
+
+namespace {
+
 // Control id and string id of every tool tip registered through the panes' hook.
 std::vector<std::pair<UINT, UINT>> g_aTips;
 

@@ -94,6 +94,10 @@ inline std::vector<DWORD> ScreenPixels(const RECT& rc)
             ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
         }
         memcpy(pixels.data(), pBits, pixels.size() * sizeof(DWORD));
+        // The screen's top byte holds what the last painter left there (GDI+
+        // leaves 0xFF): only the colour counts.
+        for (DWORD& c : pixels)
+            c &= 0xFFFFFF;
         ::DeleteObject(hBmp);
     }
     ::DeleteDC(hMem);
@@ -959,12 +963,30 @@ inline RECT WaitForPopupMenu(CVelkProcess& velk)
 
 // Chooses the popup menu's item that nDown presses of the arrow key reach
 // (the first press focuses the first enabled item) and waits until the menu
-// has gone.
+// has gone. Each press waits for the highlight to move; the menu takes no key
+// while it still opens (animated), so the first press is repeated until it
+// shows.
 inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
 {
+    RECT rcMenu = {};
+    HWND hMenu = ShownPopupMenu(velk);
+    if (hMenu != NULL)
+        ::GetWindowRect(hMenu, &rcMenu);
+    auto Bild = [&] { return ::IsRectEmpty(&rcMenu) ? std::vector<DWORD>() : ScreenPixels(rcMenu); };
+    afxtest::PumpUntil(
+        [&] {
+            const std::vector<DWORD> vorher = Bild();
+            afxtest::PumpFor(300);
+            return Bild() == vorher;
+        },
+        5000);
     for (int i = 0; i < nDown; i++) {
-        PressKey(VK_DOWN);
-        afxtest::PumpFor(100);
+        const std::vector<DWORD> vorher = Bild();
+        bool bBewegt = false;
+        for (int nVersuch = 0; nVersuch < (i == 0 ? 5 : 1) && !bBewegt; nVersuch++) {
+            PressKey(VK_DOWN);
+            bBewegt = afxtest::PumpUntil([&] { return Bild() != vorher; }, 2000);
+        }
     }
     PressKey(VK_RETURN);
     return afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; });

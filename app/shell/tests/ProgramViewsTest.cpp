@@ -1,6 +1,10 @@
 // The measurement views in the running program.
 #include "ProgramHarness.h"
 
+#include <gdiplus.h>
+
+#include "views/graphics/LCDPlus.h"
+
 using namespace programtest;
 
 namespace {
@@ -22,6 +26,40 @@ HWND ShowMeasurementList(CVelkProcess& velk)
 int SelectedRow(HWND hList)
 {
     return (int)::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+}
+
+// The one-node view's node list: item nItem chosen as the user does; true
+// once a measurement can start.
+bool SelectNode(CVelkProcess& velk, int nItem)
+{
+    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
+    ::SendMessageA(hNode, CB_SETCURSEL, nItem, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
+}
+
+// Ends a running online-trigger recording: Stop ends it after its pass and
+// offers Abort meanwhile, which ends it at once (a short pass may end before
+// Abort shows). True once the next one can start.
+bool StopRecording(CVelkProcess& velk)
+{
+    velk.Command(32980);
+    if (!afxtest::PumpUntil(
+            [&] { return velk.ButtonEnabled(32978) || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); },
+            20000))
+        return false;
+    if (!velk.ButtonEnabled(32978))
+        velk.Command(32981);
+    return afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000);
+}
+
+// One single measurement, the take-over question answered "no"; true once
+// the next one can start.
+bool MeasureOnce(CVelkProcess& velk)
+{
+    velk.Command(32978);
+    const bool bFrage = AnswerBox(velk, UebernehmenCaption(), IDNO, 60000);
+    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000) && bFrage;
 }
 
 TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
@@ -53,12 +91,8 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
     HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
     ASSERT_EQ(ComboCount(hNode), 4);
-    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    velk.Command(32978);
-    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(SelectNode(velk, 2));
+    EXPECT_TRUE(MeasureOnce(velk));
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -75,11 +109,7 @@ TEST_F(ProgramTest, OnlineTriggerRecordingStartsAndStops)
     velk.Command(32979);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowEnabled(hKanal); }));
-    // Stop ends the recording after its pass; abort ends it at once.
-    velk.Command(32980);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32981) && velk.ButtonEnabled(32981); }, 20000));
-    velk.Command(32981);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    EXPECT_TRUE(StopRecording(velk));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(hKanal) != FALSE; }));
     AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
 
@@ -436,6 +466,187 @@ TEST_F(ProgramTest, DisabledIconButtonsShowTheirIconGreyedInItsShape)
         SaveShot(hButton, "disabled-button-" + std::to_string(nId));
         EXPECT_GE(nFace, 64) << nId << ": the icon's cell is filled";
         EXPECT_LE(nFace, 256 - 16) << nId << ": no icon drawn";
+    }
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// Screen pixels of rc (screen coordinates) that differ from the colour at ptHinten.
+int FremdePixel(const RECT& rc, POINT ptHinten)
+{
+    const RECT rcHinten = {ptHinten.x, ptHinten.y, ptHinten.x + 1, ptHinten.y + 1};
+    const DWORD dwHinten = ScreenPixels(rcHinten)[0];
+    int n = 0;
+    for (DWORD c : ScreenPixels(rc))
+        n += c != dwHinten;
+    return n;
+}
+
+// Screen rectangle of a control of the active view (hidden placeholders too).
+CRect ControlRect(CVelkProcess& velk, int nId)
+{
+    CRect rc;
+    ::GetWindowRect(::GetDlgItem(ViewWnd(velk), nId), &rc);
+    return rc;
+}
+
+// The graphics of the all-nodes and the one-node view while a measurement
+// repaints them and after it: where the bar chart and the value tables draw
+// nothing, the view's background shows, not a copy of the controls at the
+// view's top-left corner.
+TEST_F(ProgramTest, MeasuringViewsShowTheirOwnBackgroundBehindTheirGraphics)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ScanNodes(velk));
+    ASSERT_TRUE(BringToFront(velk));
+    SaveShot(velk.m_hMain, "view1-rest");
+    ASSERT_TRUE(SwitchTo(velk, 32800, 1149));
+    ASSERT_TRUE(BringToFront(velk));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000));
+    SaveShot(velk.m_hMain, "view2-rest");
+    // Above the chart's axes (the arrow and the axis title at its left aside)
+    // and left of the table's header row nothing is drawn.
+    auto LeereStellen = [&](int nBalken, int nInfo) {
+        const CRect rcBalken = ControlRect(velk, nBalken), rcInfo = ControlRect(velk, nInfo);
+        int n = 0;
+        if (nBalken != 0)
+            n += FremdePixel(CRect(rcBalken.left + 160, rcBalken.top, rcBalken.right - 40, rcBalken.top + 15),
+                             CPoint(rcBalken.left + 160, rcBalken.top - 3));
+        n += FremdePixel(CRect(rcInfo.right - 381, rcInfo.bottom - 99, rcInfo.right - 290, rcInfo.bottom - 79),
+                         CPoint(rcInfo.right - 384, rcInfo.bottom - 90));
+        return n;
+    };
+    velk.Command(32979);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
+    // The blinking bar repaints the chart every 250 ms.
+    afxtest::PumpFor(1500);
+    SaveShot(velk.m_hMain, "view2-measuring");
+    EXPECT_EQ(LeereStellen(1074, 1076), 0);
+    velk.Command(32981);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000));
+    AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view2-after");
+    EXPECT_EQ(LeereStellen(1074, 1076), 0);
+
+    // One node: the second node measured once.
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+    ASSERT_TRUE(SelectNode(velk, 2));
+    SaveShot(velk.m_hMain, "view3-rest");
+    velk.Command(32978);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000));
+    afxtest::PumpFor(300);
+    SaveShot(velk.m_hMain, "view3-measuring");
+    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view3-after");
+    EXPECT_EQ(LeereStellen(0, 1077), 0);
+
+    ASSERT_TRUE(SwitchTo(velk, 32802, 1170));
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view4-rest");
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1021));
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view1");
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+namespace {
+
+int Helligkeit(DWORD c)
+{
+    return (30 * (int)((c >> 16) & 0xFF) + 59 * (int)((c >> 8) & 0xFF) + 11 * (int)(c & 0xFF)) / 100;
+}
+
+// Dark (text) pixels of a rectangle given relative to rcBezug's top-left corner.
+int DunklePixel(const CRect& rcBezug, const CRect& rc)
+{
+    int n = 0;
+    for (DWORD c : ScreenPixels(rc + rcBezug.TopLeft()))
+        n += Helligkeit(c) < 100;
+    return n;
+}
+
+} // namespace
+
+// The one-node view after a measurement: the digital readings of the
+// voltmeter sit on dark displays, their lit segments brighter than the unlit
+// ones and than the display; the value table's middle column is bold (a
+// heavier stroke than the same texts in the other columns), not thin letters
+// on wide spacing.
+TEST_F(ProgramTest, OneNodeViewShowsItsReadingsLitOnDarkDisplaysAndItsMiddleColumnBold)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ScanNodes(velk));
+    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
+    ASSERT_TRUE(BringToFront(velk));
+    ASSERT_TRUE(SelectNode(velk, 2));
+    ASSERT_TRUE(MeasureOnce(velk));
+    ::RedrawWindow(velk.m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view3-readings");
+
+    // The large digit of the absolute value (below 4 V: at least one segment
+    // lit and one unlit) at (40, 186) of the voltmeter, 26 pixels high.
+    const CRect rcVolt = ControlRect(velk, 1072);
+    const CLCDPlus lcd(26);
+    std::vector<int> anSegment;
+    for (int s = 0; s < 7; s++) {
+        int n = 0;
+        const Gdiplus::PointF* apt = lcd.GetSegment(s, &n);
+        float x = 0, y = 0;
+        for (int i = 0; i < n; i++) {
+            x += apt[i].X;
+            y += apt[i].Y;
+        }
+        const CPoint pt = rcVolt.TopLeft() + CPoint((int)(40 + x / n + 0.5f), (int)(186 + y / n + 0.5f));
+        anSegment.push_back(Helligkeit(ScreenPixels(CRect(pt, CSize(1, 1)))[0]));
+    }
+    const int nAn = *std::max_element(anSegment.begin(), anSegment.end());
+    const int nAus = *std::min_element(anSegment.begin(), anSegment.end());
+    const int nGrund = Helligkeit(ScreenPixels(CRect(rcVolt.TopLeft() + CPoint(37, 199), CSize(1, 1)))[0]);
+    EXPECT_LT(nGrund, 60) << "display ground";
+    EXPECT_GT(nAn, nGrund + 80) << "lit segment on the display";
+    EXPECT_GT(nAn, nAus + 60) << "lit against unlit segment";
+
+    // One measurement: minimum, current and maximum are the same value at the
+    // same time, so the three columns hold the same texts.
+    const CRect rcInfo = ControlRect(velk, 1077);
+    const CRect rcTabelle(rcInfo.right - 381 - rcInfo.left, rcInfo.Height() - 99, rcInfo.Width(), rcInfo.Height());
+    for (int nZeile : {1, 2}) {
+        const int y = nZeile == 1 ? rcTabelle.top + 21 : rcTabelle.top + 59;
+        auto Zelle = [&](int c) { return CRect(rcTabelle.left + 96 * c, y, rcTabelle.left + 96 * c + 91, y + 38); };
+        const int nLinks = DunklePixel(rcInfo, Zelle(1)), nMitte = DunklePixel(rcInfo, Zelle(2));
+        const int nRechts = DunklePixel(rcInfo, Zelle(3));
+        EXPECT_GT(nLinks, 10) << nZeile;
+        EXPECT_EQ(nLinks, nRechts) << nZeile;
+        EXPECT_GT(nMitte * 100, nLinks * 130) << nZeile << ": middle " << nMitte << ", left " << nLinks;
+    }
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The online-trigger view's channel rows stand on the trigger panel: beside
+// each check box's text the panel's colour shows, as left of the box.
+TEST_F(ProgramTest, OnlineTriggerChannelRowsShowThePanelBehindThem)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetDlgItem(ViewWnd(velk), 1170) != NULL; }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    ::RedrawWindow(velk.m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    afxtest::PumpFor(500);
+    SaveShot(velk.m_hMain, "view4-panel");
+    const CRect rcPanel = ControlRect(velk, 1148);
+    for (int nId = 1170; nId <= 1177; nId++) {
+        const CRect rcBox = ControlRect(velk, nId);
+        const int y = rcBox.CenterPoint().y;
+        const DWORD dwPanel = ScreenPixels(CRect(CPoint(rcPanel.left + 3, y), CSize(1, 1)))[0];
+        const DWORD dwZeile = ScreenPixels(CRect(CPoint(rcBox.right - 2, y), CSize(1, 1)))[0];
+        EXPECT_EQ(dwZeile, dwPanel) << nId;
     }
     EXPECT_TRUE(velk.CloseAndWait());
 }

@@ -5,6 +5,7 @@
 #include "views/graphics/FlankenGrafik.h"
 #include "views/graphics/InfoGrafik.h"
 #include "views/graphics/KabelGrafik.h"
+#include "views/graphics/LCDPlus.h"
 #include "views/graphics/VoltmeterGrafik.h"
 
 using namespace Gdiplus;
@@ -173,6 +174,56 @@ TEST(VoltmeterGrafik, BandDigitsAndMarker)
     vm.SetDaten(&p.doc, {0, 0, 381, 238}, NULL, 3);
     EXPECT_EQ(vm.GetGeometrie().anAbsolut[0], -1);
     EXPECT_EQ(vm.GetGeometrie().anSchwankung[2], -1);
+}
+
+namespace {
+int Helligkeit(COLORREF c)
+{
+    return (30 * GetRValue(c) + 59 * GetGValue(c) + 11 * GetBValue(c)) / 100;
+}
+} // namespace
+
+// The readings sit on dark displays: in each colour set (normal, critical,
+// variation) a lit segment is the brightest, an unlit one dim but above the
+// display's dark ground beside the digit.
+TEST(VoltmeterGrafik, ReadingsShowLitSegmentsBrightOnADarkDisplay)
+{
+    TestProjekt p(1);
+    p.Liste()->SetSelIndex(0);
+    p.Daten()->SetAutomatischeBewertung(TRUE);
+    p.Daten()->SetKritStoerspannungsabstand(1600);
+    struct
+    {
+        int nMin, nAktuell, nMax;
+    } const faelle[] = {{1700, 1800, 1900}, {950, 1100, 1249}};
+    // The absolute value starts with "1" (segments 1 and 2 lit, 0 not), the
+    // variation with "0" (middle segment 6 not lit).
+    const CLCDPlus lcd(26);
+    auto Mitte = [&](int s, float x0, float y0) {
+        int n = 0;
+        const PointF* apt = lcd.GetSegment(s, &n);
+        float x = 0, y = 0;
+        for (int i = 0; i < n; i++) {
+            x += apt[i].X;
+            y += apt[i].Y;
+        }
+        return CPoint((int)(x0 + x / n + 0.5f), (int)(y0 + y / n + 0.5f));
+    };
+    for (const auto& f : faelle) {
+        p.Knoten(0)->Objekt()->SetzeStoerabstand(f.nMin, f.nAktuell, f.nMax);
+        CVoltmeterGrafik vm;
+        vm.SetDaten(&p.doc, {0, 0, 381, 238}, NULL, 3);
+        auto bild = Zeichne(381, 238, [&](Graphics& g) { vm.Draw(g); });
+        const CPoint ptAn = Mitte(1, 40, 186), ptAus = Mitte(0, 40, 186), ptGrund(37, 199);
+        const int nAn = Helligkeit(Pixel(*bild, ptAn.x, ptAn.y)), nAus = Helligkeit(Pixel(*bild, ptAus.x, ptAus.y));
+        const int nGrund = Helligkeit(Pixel(*bild, ptGrund.x, ptGrund.y));
+        EXPECT_GT(nAn, nAus + 60) << f.nAktuell;
+        EXPECT_GT(nAus, nGrund) << f.nAktuell;
+        const CPoint ptAusV = Mitte(6, 293, 186), ptGrundV(290, 199);
+        EXPECT_GT(Helligkeit(Pixel(*bild, ptAusV.x, ptAusV.y)), Helligkeit(Pixel(*bild, ptGrundV.x, ptGrundV.y)))
+            << f.nAktuell;
+        EXPECT_LT(Helligkeit(Pixel(*bild, ptGrundV.x, ptGrundV.y)), 60) << f.nAktuell;
+    }
 }
 
 TEST(VoltmeterGrafik, DraggingTheMarkerSetsTheCriticalMargin)
