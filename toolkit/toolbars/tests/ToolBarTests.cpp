@@ -74,6 +74,7 @@ public:
     CExtToolControlBar* m_pTearOffBar = NULL; // answers the tear-off of a menu
     std::vector<int> m_tearOffStages;
     std::vector<WPARAM> m_prompts; // WM_SETMESSAGESTRING
+    int m_nPreparedLevels = 0;     // g_nMsgPrepareOneMenuLevel that reached the frame
 
     int Count(UINT nID) const
     {
@@ -106,6 +107,8 @@ public:
         }
         if (message == 0x0362) // WM_SETMESSAGESTRING
             m_prompts.push_back(wParam);
+        if (message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel)
+            ++m_nPreparedLevels;
         if (message == CExtPopupMenuWnd::g_nMsgInstantiatePopupMenu) {
             auto* pReq = (CExtPopupMenuWnd::InstantiateRequest*)wParam;
             if (pReq->m_pClass == RUNTIME_CLASS(CExtPopupColorMenuWnd))
@@ -544,6 +547,29 @@ struct MenuFixture : Fixture
 };
 
 } // namespace
+
+// A button's menu and a menu bar's menu are prepared by the frame: the
+// per-level preparation reaches it (the theme list fills its placeholder so).
+TEST(MenuBar, ButtonAndMenuBarMenusAreOfferedToTheFrameToPrepare)
+{
+    MenuFixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    f.Show();
+    f.Click(f.bar, 4);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_GE(f.frame.m_nPreparedLevels, 1);
+    CExtPopupMenuWnd::CancelMenuTracking();
+    CExtToolControlBar::CancelAllMenuTracking();
+    PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); });
+    f.frame.m_nPreparedLevels = 0;
+    f.Tap(VK_MENU);
+    f.Tap(VK_DOWN);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_GE(f.frame.m_nPreparedLevels, 1);
+    ::DestroyMenu(hMenu);
+}
 
 TEST(MenuBar, TakesTheFrameMenuAsOneButtonPerTopLevelItem)
 {
