@@ -689,12 +689,13 @@ void CExtToolControlBar::PaintBarBackground(CDC& dc)
     dc.SetTextColor(pPM->GetColor(1015, this));
     dc.SetBkMode(TRANSPARENT);
     CArray<RECT, RECT> arrParts;
-    PaintBar_CollectRowParts(arrParts);
+    CArray<int, int> arrIndices;
+    PaintBar_CollectRowParts(arrParts, arrIndices);
     for (int i = 0; i < arrParts.GetSize(); ++i)
-        pPM->PaintDockerBkgnd(dc, this, i, arrParts[i]);
+        pPM->PaintDockerBkgnd(dc, this, arrIndices[i], arrParts[i]);
 }
 
-bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr)
+bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices)
 {
     CExtPaintManager* pPM = PmOfBar(this);
     if (pPM == NULL || !pPM->IsToolBarRowBkgndNeeded(this))
@@ -715,13 +716,17 @@ bool CExtToolControlBar::PaintBar_CollectRowParts(CArray<RECT, RECT>& arr)
             rcRow.bottom = max(rcRow.bottom, p->m_rc.bottom);
         }
         if (p->IsWrap(nKind) && bHorzStyle) {
-            if (!rcRow.IsRectEmpty())
+            if (!rcRow.IsRectEmpty()) {
                 arr.Add(rcRow);
+                arrIndices.Add(i);
+            }
             rcRow = CRect(rcClient.left, rcRow.bottom + 1, rcClient.right, rcRow.bottom + 1);
         }
     }
-    if (!rcRow.IsRectEmpty())
+    if (!rcRow.IsRectEmpty()) {
         arr.Add(rcRow);
+        arrIndices.Add(GetButtonsCount());
+    }
     return true;
 }
 
