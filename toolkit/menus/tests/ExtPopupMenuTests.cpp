@@ -1441,7 +1441,7 @@ TEST_F(PopupMenu, ScreenshotsOfTheMenuInTheLooks)
                  {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), "office2010"}};
     for (const auto& look : looks) {
         ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(look.pClass));
-        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        CExtPopupMenuWnd* p = NewMenu(2200, false);
         const UINT basics[] = {2201, 2203, 2205, 2210, 0};
         ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
         ASSERT_TRUE(Track(p, 0, X0() + 60, 60));
