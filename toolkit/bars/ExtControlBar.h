@@ -392,7 +392,7 @@ public:
     bool PaintBar_IsDockedVertically() const override { return IsDockedVertically(); }
     BYTE PaintBar_GetOptions() const override { return 0; }
     DWORD PaintBar_GetBarStyle() const override { return m_dwStyle; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>&) override { return false; }
+    bool PaintBar_CollectRowParts(CArray<RECT, RECT>&, CArray<int, int>&) override { return false; }
 
     // ---- animation site and bridge ----
     HWND GetAnimationSiteWindow() const override { return m_hWnd; }

@@ -9,13 +9,17 @@
 
 #include "toolkit/core/ExtAnimation.h"
 #include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
 class CExtPopupMenuWnd;
 class CExtPopupMenuTipWnd;
 class CExtPopupBaseWnd;
 
-class CExtButton : public CButton, public CExtMouseCaptureSink, public CExtAnimationSingleton
+class CExtButton : public CButton,
+                   public CExtMouseCaptureSink,
+                   public CExtAnimationSingleton,
+                   public IExtPaintControlText
 {
     DECLARE_DYNAMIC(CExtButton)
 public:
@@ -115,6 +119,14 @@ public:
     COLORREF GetTextColorNormal() const { return m_clrTextNormal; }
     COLORREF GetTextColorPressed() const { return m_clrTextPressed; }
     COLORREF GetTextColorHover() const { return m_clrTextHover; }
+    void PaintControl_GetTextColors(COLORREF& clrNormal, COLORREF& clrHover, COLORREF& clrPressed,
+                                    COLORREF& clrDisabled) const override
+    {
+        clrNormal = m_clrTextNormal;
+        clrHover = m_clrTextHover;
+        clrPressed = m_clrTextPressed;
+        clrDisabled = m_clrTextDisabled;
+    }
     void SetIcon(HICON hIconFirst, HICON hIconSecond = NULL, HICON hIconDisabled = NULL, HICON hIconPressed = NULL);
     void SetTooltipText(LPCTSTR lpszText, bool bActivate = true);
     void ActivateTooltip(bool bActivate = true);

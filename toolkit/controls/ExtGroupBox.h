@@ -5,8 +5,9 @@
 #include <afxwin.h>
 
 #include "toolkit/core/ExtPmBridge.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 
-class CExtGroupBox : public CButton, public CExtPmBridge
+class CExtGroupBox : public CButton, public CExtPmBridge, public IExtPaintControlText
 {
     DECLARE_DYNCREATE(CExtGroupBox)
 public:
@@ -43,6 +44,14 @@ public:
     virtual COLORREF GetTextColor(bool bEnabled) { return bEnabled ? m_clrTextNormal : m_clrTextDisabled; }
     virtual COLORREF GetFrameColor(bool bEnabled) { return bEnabled ? m_clrFrameNormal : m_clrFrameDisabled; }
     COLORREF GetBkColor() const { return m_clrBackground; }
+    void PaintControl_GetTextColors(COLORREF& clrNormal, COLORREF& clrHover, COLORREF& clrPressed,
+                                    COLORREF& clrDisabled) const override
+    {
+        CExtGroupBox* pThis = const_cast<CExtGroupBox*>(this);
+        clrNormal = pThis->GetTextColor(true);
+        clrDisabled = pThis->GetTextColor(false);
+        clrHover = clrPressed = (COLORREF)-1;
+    }
 
     // Where the last painting put the caption (client coordinates; empty without caption).
     const RECT& GetLastCaptionRect() const { return m_rcLastCaption; }

@@ -68,8 +68,13 @@ void CExtProgressWnd::PaintProgress(CDC& dc, const RECT& rcIn)
     if (!(pPM->IsDialogBkgndThemed(this) && pPM->PaintDockerBkgndOrFill(true, dc, this)))
         dc.FillSolidRect(&rc, dc.GetNearestColor(m_clrBackground != (COLORREF)-1 ? m_clrBackground
                                                                                  : pPM->GetColor(COLOR_3DFACE, this)));
-    if ((m_nOptions & EPO_THEME_FIRST) != 0 && pPM->PaintProgressBar(dc, rc, GetPos(), nLower, nUpper, bHorz, this))
-        return;
+    if ((m_nOptions & EPO_THEME_FIRST) != 0) {
+        CExtPaintManager::ProgressPaintData_t data(this, rc, GetPos() - nLower, nUpper - nLower, bHorz, bSmooth,
+                                                   (m_nOptions & EPO_BORDER) != 0, (m_nOptions & EPO_ENDLESS) != 0,
+                                                   m_nEndlessNum, m_nEndlessDen);
+        if (pPM->PaintProgressBar(dc, data))
+            return;
+    }
     if ((m_nOptions & EPO_BORDER) != 0) {
         COLORREF clrBorder = m_clrBorder != (COLORREF)-1 ? m_clrBorder : pPM->GetColor(COLOR_3DDKSHADOW, this);
         COLORREF clrBorder2 = m_clrBorderSecond != (COLORREF)-1 ? m_clrBorderSecond : clrBorder;

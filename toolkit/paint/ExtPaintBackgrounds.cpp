@@ -66,6 +66,11 @@ IExtPaintPopupMenu* ExtPaintGetPopupMenu(CObject* pObject)
     return pObject != NULL ? dynamic_cast<IExtPaintPopupMenu*>(pObject) : NULL;
 }
 
+IExtPaintControlText* ExtPaintGetControlText(CObject* pObject)
+{
+    return pObject != NULL ? dynamic_cast<IExtPaintControlText*>(pObject) : NULL;
+}
+
 bool ExtPaintIsRightToLeftMenu(CObject* pObject)
 {
     IExtPaintPopupMenu* pMenu = ExtPaintGetPopupMenu(pObject);
@@ -82,23 +87,46 @@ bool ExtPaintIsMenuBarButton(CObject* pSource, LPARAM lParam)
     return pBar != NULL && pBar->PaintBar_GetKind() == IExtPaintBar::PB_MENU_BAR;
 }
 
+void CExtPaintBarBackgroundParts::Reset()
+{
+    m_hWndBar = m_hWndFrame = m_hWnd = NULL;
+    m_arrParts.RemoveAll();
+    m_arrIndices.RemoveAll();
+}
+
 bool CExtPaintBarBackgroundParts::Collect(HWND hWnd)
 {
-    m_hWndBar = NULL;
-    m_arrParts.RemoveAll();
+    Reset();
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return false;
+    m_hWnd = hWnd;
     for (HWND h = hWnd; h != NULL && ::IsWindow(h); h = ::GetParent(h)) {
-        IExtPaintBar* pBar = ExtPaintGetBar(h);
-        if (pBar != NULL && pBar->PaintBar_IsToolBar()) {
-            if (!pBar->PaintBar_CollectRowParts(m_arrParts) || m_arrParts.GetSize() == 0) {
-                m_arrParts.RemoveAll();
-                return false;
-            }
-            m_hWndBar = h;
-            return true;
-        }
-        if ((::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
+        if (m_hWndFrame != NULL ? h == m_hWndFrame : (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) == 0)
             break;
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if (pWnd == NULL)
+            continue;
+        if (m_hWndFrame == NULL) {
+            // Only a floating frame's bars (the toolkit's floating frames
+            // are the platform's mini dock frames).
+            CWnd* pFrame = pWnd->GetParentFrame();
+            if (pFrame == NULL || !pFrame->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)))
+                break;
+            m_hWndFrame = pFrame->GetSafeHwnd();
+        }
+        IExtPaintBar* pBar = ExtPaintGetBar(pWnd);
+        if (pBar == NULL || !pBar->PaintBar_IsToolBar())
+            continue;
+        if (h == hWnd)
+            break;
+        if (!pBar->PaintBar_CollectRowParts(m_arrParts, m_arrIndices) || m_arrParts.GetSize() == 0)
+            break;
+        m_hWndBar = h;
+        return true;
     }
+    HWND hWndKept = m_hWnd;
+    Reset();
+    m_hWnd = hWndKept;
     return false;
 }
 
@@ -131,7 +159,7 @@ void CExtPaintBarBackgroundParts::Paint(CDC& dc)
     for (INT_PTR i = 0; i < m_arrParts.GetSize(); ++i) {
         const RECT& rc = m_arrParts[i];
         if (rc.left < rc.right && rc.top < rc.bottom && ::RectVisible(dc.GetSafeHdc(), &rc))
-            g_PaintManager->PaintDockerBkgnd(dc, pBar, (LPARAM)i, rc);
+            g_PaintManager->PaintDockerBkgnd(dc, pBar, (LPARAM)m_arrIndices[i], rc);
     }
 }
 

@@ -19,9 +19,11 @@
 //   PaintBar_GetBarStyle     the CBRS_ style of the bar
 //   PaintBar_CollectRowParts one rectangle per row of wrapped visible buttons
 //                            (client coordinates, from the client's left to
-//                            its right edge); false at once when the bar needs
-//                            no row background (the theme's
-//                            IsToolBarRowBkgndNeeded says no)
+//                            its right edge) with the index of the button at
+//                            which the row ends (the button count for the last
+//                            row); false at once when the bar needs no row
+//                            background (the theme's IsToolBarRowBkgndNeeded
+//                            says no)
 //   PaintBar_GetTrackedButton what the button at the tool bar's tracked-button
 //                            index is (none, the content-expand button, a
 //                            button with an icon, another button)
@@ -40,6 +42,12 @@
 //                            toolkit's own owner-area painter
 //   PaintMenu_GetLastItemIconColumnWidth
 //                            the icon-column width of its last item
+// A button (check and radio boxes too) or a group box implements
+// IExtPaintControlText:
+//   PaintControl_GetTextColors  the text colours the control was given for
+//                            the normal, hovered, pressed and disabled states
+//                            (-1: not set; a group box has no hover or
+//                            pressed colour)
 #pragma once
 
 #include <afx.h>
@@ -73,7 +81,7 @@ public:
     virtual bool PaintBar_IsDockedVertically() const = 0;
     virtual BYTE PaintBar_GetOptions() const = 0;
     virtual DWORD PaintBar_GetBarStyle() const = 0;
-    virtual bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arrParts) = 0;
+    virtual bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arrParts, CArray<int, int>& arrIndices) = 0;
     enum e_tracked_button_t
     {
         PB_TRACKED_NONE = 0,
@@ -123,35 +131,51 @@ public:
     virtual int PaintMenu_GetLastItemIconColumnWidth() const { return 0; }
 };
 
+class IExtPaintControlText
+{
+public:
+    virtual ~IExtPaintControlText() {}
+    virtual void PaintControl_GetTextColors(COLORREF& clrNormal, COLORREF& clrHover, COLORREF& clrPressed,
+                                            COLORREF& clrDisabled) const = 0;
+};
+
 // The bar interface of an object or of the permanent window object of a
 // handle; null when it has none.
 IExtPaintBar* ExtPaintGetBar(CObject* pObject);
 IExtPaintBar* ExtPaintGetBar(HWND hWnd);
 IExtPaintBarButton* ExtPaintGetBarButton(CObject* pObject);
 IExtPaintPopupMenu* ExtPaintGetPopupMenu(CObject* pObject);
+IExtPaintControlText* ExtPaintGetControlText(CObject* pObject);
 // Right to left when the object is a popup menu laid out so.
 bool ExtPaintIsRightToLeftMenu(CObject* pObject);
 // A bar button on a menu bar (a slider button asked with parameter 7 excepted).
 bool ExtPaintIsMenuBarButton(CObject* pSource, LPARAM lParam);
 
-// The background parts of the tool bar under a window: the walk goes from the
-// window up to the nearest tool bar, whose row parts are kept in its client
-// coordinates and can be moved into the coordinates of another window.
+// The background parts of the tool bar under a window hosted in a floating
+// frame: the walk goes from the window up to the nearest tool bar, whose row
+// parts are kept in its client coordinates and can be moved into the
+// coordinates of another window.
 class CExtPaintBarBackgroundParts
 {
 public:
-    CExtPaintBarBackgroundParts() : m_hWndBar(NULL) {}
-    // False when no tool bar lies under the window or the bar has no parts.
+    CExtPaintBarBackgroundParts() : m_hWndBar(NULL), m_hWndFrame(NULL), m_hWnd(NULL) {}
+    // False when no tool bar lies under the window inside a floating frame,
+    // when the window is the bar itself or when the bar has no parts.
     bool Collect(HWND hWnd);
+    void Reset();
     // Into the client or the window coordinates of hWnd.
     void ToClientCoords(HWND hWnd);
     void ToWindowCoords(HWND hWnd);
     // PaintDockerBkgnd of the current theme for each part visible in the DC.
     void Paint(CDC& dc);
     HWND GetBar() const { return m_hWndBar; }
+    HWND GetFrame() const { return m_hWndFrame; }
     const CArray<RECT, RECT>& GetParts() const { return m_arrParts; }
+    // For each part the index of the button at which its row ends.
+    const CArray<int, int>& GetPartIndices() const { return m_arrIndices; }
 
 private:
-    HWND m_hWndBar;
+    HWND m_hWndBar, m_hWndFrame, m_hWnd;
     CArray<RECT, RECT> m_arrParts;
+    CArray<int, int> m_arrIndices;
 };

@@ -146,9 +146,11 @@ int CExtPaintManager::NcFrame_GetCaptionHeight(bool, const CObject*, LPARAM) con
 {
     return 0;
 }
-void CExtPaintManager::NcFrame_GetFrameBorders(RECT& rc, bool, const CObject*, LPARAM) const
+int CExtPaintManager::NcFrame_GetFrameBorders(RECT& rc, RECT& rcWithCaption, const CObject*, LPARAM) const
 {
     ::SetRectEmpty(&rc);
+    ::SetRectEmpty(&rcWithCaption);
+    return 0;
 }
 void CExtPaintManager::NcFrame_Paint(CDC&, const CExtCmdIcon*, LPCTSTR, UINT, const RECT&, const RECT&, const RECT&,
                                      const RECT&, const RECT&, const RECT&, const RECT&, const RECT&, bool, bool, bool,
@@ -674,7 +676,7 @@ bool CExtPaintManager::InitScrollBarSkin(CExtScrollBarSkin*)
 {
     return false;
 }
-bool CExtPaintManager::GetRibbonBitmapMetrics(int, SIZE&, CObject*, LPARAM)
+bool CExtPaintManager::GetRibbonBitmapMetrics(int*, int*, int*, int*, int*, int*, CObject*, LPARAM)
 {
     return false;
 }
@@ -804,9 +806,24 @@ bool CExtPaintManager::PaintTipBkgnd(CDC&, const RECT&, CObject*, LPARAM)
 {
     return false;
 }
-bool CExtPaintManager::PaintProgressBar(CDC&, const RECT&, int, int, int, bool, CObject*, LPARAM)
+bool CExtPaintManager::PaintProgressBar(CDC&, ProgressPaintData_t&)
 {
     return false;
+}
+
+void CExtPaintManager::ProgressPaintData_t::CalcFill(int nLength, int& nOffset, int& nFill) const
+{
+    nOffset = nFill = 0;
+    if (Range <= 0 || nLength <= 0)
+        return;
+    const int nPos = Pos < 0 ? 0 : (Pos > Range ? Range : Pos);
+    if (!IsEndless()) {
+        nFill = ::MulDiv(nLength, nPos, Range);
+        return;
+    }
+    nFill = EndlessDen != 0 ? ::MulDiv(nLength, EndlessNum, EndlessDen) : nLength;
+    nFill = nFill < 0 ? 0 : (nFill > nLength ? nLength : nFill);
+    nOffset = ::MulDiv(nLength - nFill, nPos, Range);
 }
 bool CExtPaintManager::PaintSliderTicks(CDC&, const RECT&, bool, bool, CObject*, LPARAM)
 {

@@ -50,6 +50,7 @@ public:
     struct SCROLLBARSKINDATA;
     struct HeaderItemPaintData_t;
     struct CaptionTextSizeData_t;
+    struct ProgressPaintData_t;
     class CExtScrollBarSkin;
 
     // Record sent (by address, in WPARAM) with g_nMsgPaintInheritedBackground.
@@ -119,7 +120,10 @@ public:
     virtual bool NcFrame_IsSkinned(const CObject* pFrame, LPARAM lParam = 0) const;
     virtual HRGN NcFrame_GenerateSkinFrameRegion(const RECT& rcWnd, const CObject* pFrame, LPARAM lParam = 0) const;
     virtual int NcFrame_GetCaptionHeight(bool bActive, const CObject* pFrame, LPARAM lParam = 0) const;
-    virtual void NcFrame_GetFrameBorders(RECT& rcBorders, bool bActive, const CObject* pFrame, LPARAM lParam = 0) const;
+    // The frame's borders and the borders with the caption added at the top;
+    // the caption height it added.
+    virtual int NcFrame_GetFrameBorders(RECT& rcBorders, RECT& rcBordersWithCaption, const CObject* pFrame,
+                                        LPARAM lParam = 0) const;
     virtual void NcFrame_Paint(CDC& dc, const CExtCmdIcon* pIcon, LPCTSTR lpszText, UINT nDrawTextFlags,
                                const RECT& rcFrame, const RECT& rcClient, const RECT& rcIcon, const RECT& rcText,
                                const RECT& rcHelp, const RECT& rcMinimize, const RECT& rcMaximizeRestore,
@@ -285,15 +289,19 @@ public:
                                     LPARAM lParam = 0);
     virtual bool PaintGroupBoxLabel(CDC& dc, LPCTSTR lpszText, COLORREF clr, HFONT hFont, UINT nDrawTextFlags,
                                     bool bEnabled, const RECT& rc, CObject* pHelper);
-    virtual bool GetRibbonBitmapMetrics(int nWhat, SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0);
+    // Metrics of the zoom scroll bar's skin, each output optional: the second
+    // button's height + 2 and width + 2, its width and height, the thumb's
+    // width and height. False when none is asked for or one is not known.
+    virtual bool GetRibbonBitmapMetrics(int* pButtonHeightOuter, int* pButtonWidthOuter, int* pButtonWidth,
+                                        int* pButtonHeight, int* pThumbWidth, int* pThumbHeight,
+                                        CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintScrollBar(CDC& dc, PAINTSCROLLBARDATA& data);
     virtual const SCROLLBARSKINDATA* GetScrollBarSkin(bool bHorz, CObject* pBar, LPARAM lParam, bool bLight);
     virtual void ExcludeRegionCorners(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual CFont* GetTipFont(CObject* pTip, LPARAM lParam = 0);
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0);
-    virtual bool PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
-                                  CObject* pHelper = NULL, LPARAM lParam = 0);
+    virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data);
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void GetHeaderItemMargins(RECT& rc, int nCol, int nColCount, CObject* pHelper = NULL, LPARAM lParam = 0);
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data);
@@ -602,8 +610,7 @@ public:
     virtual void PaintPushButton(CDC& dc, PushButtonPaintData_t& data) override;
     virtual void PaintPushButtonText(CDC& dc, RECT& rcText, PushButtonPaintData_t& data) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;
-    virtual bool PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
-                                  CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
     // Caption buttons of control bars (ExtPaintCaptionButtons.cpp).
     virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
                                    NcAreaButtonPaintData_t& data) override;
@@ -692,6 +699,39 @@ public:
 };
 
 extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
+
+// A progress bar (PaintProgressBar): the filled fraction is position / range;
+// in endless (marquee) mode the fraction places a block of the length times
+// numerator / denominator instead.
+struct CExtPaintManager::ProgressPaintData_t
+{
+    enum e_flags_t
+    {
+        HORIZONTAL = 0x01,
+        SMOOTH = 0x02,
+        BORDER = 0x04 // the border and its track
+    };
+    int Pos; // relative to the lower bound
+    int Range;
+    RECT BarRect;
+    BYTE Flags;
+    CObject* Source;
+    LPARAM LParam;
+    BYTE Endless; // bit 0: endless mode
+    int EndlessNum, EndlessDen;
+    ProgressPaintData_t(CObject* pSource, const RECT& rc, int nPos, int nRange, bool bHorz, bool bSmooth, bool bBorder,
+                        bool bEndless = false, int nEndlessNum = 1, int nEndlessDen = 3)
+        : Pos(nPos), Range(nRange), BarRect(rc),
+          Flags((BYTE)((bHorz ? HORIZONTAL : 0) | (bSmooth ? SMOOTH : 0) | (bBorder ? BORDER : 0))), Source(pSource),
+          LParam(0), Endless(bEndless ? 1 : 0), EndlessNum(nEndlessNum), EndlessDen(nEndlessDen)
+    {}
+    bool Has(BYTE nFlag) const { return (Flags & nFlag) != 0; }
+    bool IsHorizontal() const { return Has(HORIZONTAL); }
+    bool IsEndless() const { return (Endless & 1) != 0; }
+    // The part of the length that position / range fills, or in endless
+    // mode the block's offset and length; a range of 0 or less fills nothing.
+    void CalcFill(int nLength, int& nOffset, int& nFill) const;
+};
 
 // A bar's window frame around its client area (PaintDockBarClientArea).
 struct CExtPaintManager::GripperPaintData_t

@@ -193,8 +193,7 @@ void CExtPaintManagerNativeXP::PaintEditFrame(CDC& dc, ControlFramePaintData_t& 
     ux.CloseTheme(true);
 }
 
-bool CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
-                                                CObject*, LPARAM)
+bool CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, ProgressPaintData_t& data)
 {
     if (!IsThemed())
         return false;
@@ -202,10 +201,16 @@ bool CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, const RECT& rc, int nPo
     if (ux.OpenThemeData(::GetDesktopWindow(), L"PROGRESS") == NULL)
         return false;
     HDC hDC = dc.GetSafeHdc();
+    const RECT& rc = data.BarRect;
+    const bool bHorz = data.IsHorizontal();
     if (ux.DrawThemeBackground(hDC, bHorz ? PP_BAR : PP_BARVERT, 1, rc, &rc) == S_OK) {
-        const int nRange = nMax - nMin;
-        const int nLength = bHorz ? rc.right - rc.left : rc.bottom - rc.top;
-        const int nFilled = nRange > 0 ? ::MulDiv(nLength, std::clamp(nPos - nMin, 0, nRange), nRange) : 0;
+        int nLength = bHorz ? rc.right - rc.left : rc.bottom - rc.top;
+        if (data.IsEndless()) {
+            const int nThick = std::max(1, (int)(bHorz ? rc.bottom - rc.top : rc.right - rc.left));
+            nLength -= nLength % nThick;
+        }
+        int nStart = 0, nFilled = 0;
+        data.CalcFill(nLength, nStart, nFilled);
         const int nChunkPart = bHorz ? PP_CHUNK : PP_CHUNKVERT;
         typedef HRESULT(WINAPI * PFN_GetInt)(HTHEME, int, int, int, int*);
         PFN_GetInt pfnInt = (PFN_GetInt)(void (*)())ux.GetEntry(CExtUxTheme::ENTRY_GetThemeInt);
@@ -216,7 +221,7 @@ bool CExtPaintManagerNativeXP::PaintProgressBar(CDC& dc, const RECT& rc, int nPo
         ::InflateRect(&rcClip, -2, -2);
         // Without a chunk size the filled part is one chunk.
         const int nStep = nChunk > 0 ? nChunk : std::max(nFilled, 1);
-        for (int nAt = 0; nAt < nFilled; nAt += nStep + nSpace) {
+        for (int nAt = nStart; nAt < nStart + nFilled; nAt += nStep + nSpace) {
             RECT rcChunk = rc;
             if (bHorz) {
                 rcChunk.left = rc.left + nAt;

@@ -35,6 +35,8 @@ public:
     virtual void PaintToolBarBkgndGradient(CDC& dc, CObject* pBarPart, LPARAM lParam = 0) override;
     virtual void GetCornerRoundingSize(SIZE& size) const override;
     virtual bool IsExpandMenuCombinable() override;
+    // The system's check-mark height, at least 18 outside high contrast.
+    virtual int GetMenuCheckSize() override;
     virtual void PaintJoinedMenuBorder(CDC& dc, const RECT& rcArea, const RECT& rcMenu, int nSide,
                                        CObject* pHelper = NULL, LPARAM lParam = 0) override;
     // The expand item with its shaded badge and the dotted tear-off strip

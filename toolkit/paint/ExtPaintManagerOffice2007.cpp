@@ -1,7 +1,10 @@
 // The skinned themes: classes, the skin sets of the variants and their colours.
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
+#include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintResource.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CExtPaintManagerOffice2007_Impl, CExtPaintManagerOffice2003)
 IMPLEMENT_SERIAL(CExtPaintManagerOffice2007_R1, CExtPaintManagerOffice2007_Impl, VERSIONABLE_SCHEMA | 1)
@@ -835,21 +838,34 @@ const CExtPaintManager::SCROLLBARSKINDATA* CExtPaintManagerOffice2007_Impl::GetS
     return m_pScrollBarSkin[4 + (bLight ? 0 : 2) + (bHorz ? 0 : 1)];
 }
 
-bool CExtPaintManagerOffice2007_Impl::GetRibbonBitmapMetrics(int nWhat, SIZE& size, CObject* pHelper, LPARAM lParam)
+bool CExtPaintManagerOffice2007_Impl::GetRibbonBitmapMetrics(int* pButtonHeightOuter, int* pButtonWidthOuter,
+                                                             int* pButtonWidth, int* pButtonHeight, int* pThumbWidth,
+                                                             int* pThumbHeight, CObject* pHelper, LPARAM lParam)
 {
     IExtPaintScrollBar* pSB = dynamic_cast<IExtPaintScrollBar*>(pHelper);
-    if (IsHighContrast() || pSB == NULL || !pSB->PaintScrollBar_IsZoom())
-        return CExtPaintManagerOffice2007Base::GetRibbonBitmapMetrics(nWhat, size, pHelper, lParam);
+    int* const outs[6] = {pButtonHeightOuter, pButtonWidthOuter, pButtonWidth, pButtonHeight, pThumbWidth, pThumbHeight};
+    if (IsHighContrast() || pSB == NULL || !pSB->PaintScrollBar_IsZoom()
+        || std::all_of(outs, outs + 6, [](int* p) { return p == NULL; }))
+        return CExtPaintManagerOffice2007Base::GetRibbonBitmapMetrics(pButtonHeightOuter, pButtonWidthOuter,
+                                                                      pButtonWidth, pButtonHeight, pThumbWidth,
+                                                                      pThumbHeight, pHelper, lParam);
+    // The top-side zoom record: the second button and the thumb, hovered.
     RECT rc;
-    const CExtBitmap& a = m_pScrollBarSkin[1]->GetPart(2, 2, rc);
-    const CExtBitmap& b = m_pScrollBarSkin[1]->GetPart(2, 3, rc);
-    SIZE sa = a.GetSize(), sb = b.GetSize();
-    switch (nWhat) {
-        case 0: size = {sa.cx + 2, sa.cy + 2}; break;
-        case 1: size = sa; break;
-        default: size = sb; break;
+    const SIZE a = m_pScrollBarSkin[1]->GetPart(2, 2, rc).GetSize();
+    const SIZE b = m_pScrollBarSkin[1]->GetPart(2, 3, rc).GetSize();
+    const struct
+    {
+        LONG value;
+        int extra;
+    } values[6] = {{a.cy, 2}, {a.cx, 2}, {a.cx, 0}, {a.cy, 0}, {b.cx, 0}, {b.cy, 0}};
+    for (int i = 0; i < 6; i++) {
+        if (outs[i] == NULL)
+            continue;
+        if (values[i].value < 1)
+            return false;
+        *outs[i] = (int)values[i].value + values[i].extra;
     }
-    return size.cx >= 1 && size.cy >= 1;
+    return true;
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -953,12 +969,31 @@ UINT CExtPaintManagerOffice2010_R2_Black::GetThemeNameStringId() const
     return IDS_EXT_PM_NAME_OFFICE2010_R2_BLACK;
 }
 
-// Dark schemes: light text on buttons, check boxes and group boxes unless the control chose its own.
-static COLORREF DarkControlTextColor(CExtPaintManager& pm, COLORREF clrEnabled, bool bEnabled, CObject* pControl,
-                                     COLORREF clrBase)
+// Dark schemes: light text on buttons, check boxes and group boxes unless the
+// control has a colour of its own for the state: pressed, else hovered, else
+// normal (a pressed button without a pressed colour takes the normal one).
+static COLORREF DarkControlTextColor(CExtPaintManager& pm, COLORREF clrEnabled, bool bEnabled, bool bHover,
+                                     bool bPushed, CObject* pControl, COLORREF clrBase)
 {
     if (pm.IsHighContrast() || pControl == NULL)
         return clrBase;
+    COLORREF clr = (COLORREF)-1;
+    if (IExtPaintControlText* p = ExtPaintGetControlText(pControl)) {
+        COLORREF clrNormal, clrHover, clrPressed, clrDisabled;
+        p->PaintControl_GetTextColors(clrNormal, clrHover, clrPressed, clrDisabled);
+        if (!bEnabled)
+            clr = clrDisabled;
+        else {
+            if (bPushed)
+                clr = clrPressed;
+            else if (bHover)
+                clr = clrHover;
+            if (clr == (COLORREF)-1)
+                clr = clrNormal;
+        }
+    }
+    if (clr != (COLORREF)-1)
+        return clr;
     return bEnabled ? clrEnabled : RGB(0x8D, 0x8D, 0x8D);
 }
 
@@ -968,7 +1003,7 @@ COLORREF CExtPaintManagerOffice2007_R2_Obsidian::GetControlTextColor(CDC* pDC, b
 {
     COLORREF clrBase = CExtPaintManagerOffice2007_Impl::GetControlTextColor(pDC, bEnabled, bFocused, bHover, bPushed,
                                                                             pControl, lParam);
-    return DarkControlTextColor(*this, 0xFFFFFF, bEnabled, pControl, clrBase);
+    return DarkControlTextColor(*this, 0xFFFFFF, bEnabled, bHover, bPushed, pControl, clrBase);
 }
 
 COLORREF CExtPaintManagerOffice2010_R2_Black::GetControlTextColor(CDC* pDC, bool bEnabled, bool bFocused, bool bHover,
@@ -976,5 +1011,5 @@ COLORREF CExtPaintManagerOffice2010_R2_Black::GetControlTextColor(CDC* pDC, bool
 {
     COLORREF clrBase = CExtPaintManagerOffice2010_Impl::GetControlTextColor(pDC, bEnabled, bFocused, bHover, bPushed,
                                                                             pControl, lParam);
-    return DarkControlTextColor(*this, 0xDCDCDC, bEnabled, pControl, clrBase);
+    return DarkControlTextColor(*this, 0xDCDCDC, bEnabled, bHover, bPushed, pControl, clrBase);
 }

@@ -25,7 +25,9 @@ public:
     virtual COLORREF GetScrollBarSkinColor() override;
     virtual double GetScrollBarSkinLightness() override;
     virtual const SCROLLBARSKINDATA* GetScrollBarSkin(bool bHorz, CObject* pBar, LPARAM lParam, bool bLight) override;
-    virtual bool GetRibbonBitmapMetrics(int nWhat, SIZE& size, CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual bool GetRibbonBitmapMetrics(int* pButtonHeightOuter, int* pButtonWidthOuter, int* pButtonWidth,
+                                        int* pButtonHeight, int* pThumbWidth, int* pThumbHeight,
+                                        CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintNcAreaButton(CDC& dc, const RECT& rc, bool bHover, bool bPushed, CObject* pHelper,
                                    NcAreaButtonPaintData_t& data) override;
 
@@ -34,8 +36,8 @@ public:
     virtual HRGN NcFrame_GenerateSkinFrameRegion(const RECT& rcWnd, const CObject* pFrame,
                                                  LPARAM lParam = 0) const override;
     virtual int NcFrame_GetCaptionHeight(bool bActive, const CObject* pFrame, LPARAM lParam = 0) const override;
-    virtual void NcFrame_GetFrameBorders(RECT& rcBorders, bool bActive, const CObject* pFrame,
-                                         LPARAM lParam = 0) const override;
+    virtual int NcFrame_GetFrameBorders(RECT& rcBorders, RECT& rcBordersWithCaption, const CObject* pFrame,
+                                        LPARAM lParam = 0) const override;
     virtual void NcFrame_Paint(CDC& dc, const CExtCmdIcon* pIcon, LPCTSTR lpszText, UINT nDrawTextFlags,
                                const RECT& rcFrame, const RECT& rcClient, const RECT& rcIcon, const RECT& rcText,
                                const RECT& rcHelp, const RECT& rcMinimize, const RECT& rcMaximizeRestore,
@@ -60,8 +62,7 @@ public:
                                           CObject* pStatusBar, LPARAM lParam = 0) override;
     virtual bool PaintTipBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual COLORREF GetTipTextColor(CObject* pTip, LPARAM lParam = 0) override;
-    virtual bool PaintProgressBar(CDC& dc, const RECT& rc, int nPos, int nMin, int nMax, bool bHorz,
-                                  CObject* pHelper = NULL, LPARAM lParam = 0) override;
+    virtual bool PaintProgressBar(CDC& dc, ProgressPaintData_t& data) override;
     virtual void PaintResizingGripper(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam = 0) override;
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintEditFrame(CDC& dc, ControlFramePaintData_t& data) override;

@@ -5,6 +5,7 @@
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtMemoryDC.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 namespace {
@@ -68,17 +69,20 @@ int CExtPaintManagerOffice2007_Impl::NcFrame_GetCaptionHeight(bool bActive, cons
     return ScaleByDpi(m_nCaptionHeight[bActive ? 0 : 1], 1);
 }
 
-void CExtPaintManagerOffice2007_Impl::NcFrame_GetFrameBorders(RECT& rcBorders, bool bActive, const CObject* pFrame,
-                                                              LPARAM lParam) const
+int CExtPaintManagerOffice2007_Impl::NcFrame_GetFrameBorders(RECT& rcBorders, RECT& rcBordersWithCaption,
+                                                             const CObject* pFrame, LPARAM lParam) const
 {
-    if (IsHighContrast()) {
-        CExtPaintManagerOffice2007Base::NcFrame_GetFrameBorders(rcBorders, bActive, pFrame, lParam);
-        return;
-    }
+    if (IsHighContrast())
+        return CExtPaintManagerOffice2007Base::NcFrame_GetFrameBorders(rcBorders, rcBordersWithCaption, pFrame,
+                                                                       lParam);
     if (IsMaximizedTopLevel(FrameHandle(pFrame)))
         ::SetRectEmpty(&rcBorders);
     else
         rcBorders = m_rcFramePadding[0];
+    rcBordersWithCaption = rcBorders;
+    const int nCaption = ScaleByDpi(m_nCaptionHeight[0], 1);
+    rcBordersWithCaption.top += nCaption;
+    return nCaption;
 }
 
 HRGN CExtPaintManagerOffice2007_Impl::NcFrame_GenerateSkinFrameRegion(const RECT& rcWnd, const CObject* pFrame,
@@ -104,9 +108,9 @@ RECT CExtPaintManagerOffice2007_Impl::NcFrame_GetHtRect(RECT& rc, UINT nHT, bool
     HWND hWnd = FrameHandle(pFrame);
     if (hWnd == NULL || !::IsWindow(hWnd))
         return rc;
-    RECT B;
-    NcFrame_GetFrameBorders(B, true, pFrame);
-    int T = B.top + NcFrame_GetCaptionHeight(true, pFrame);
+    RECT B, K;
+    NcFrame_GetFrameBorders(B, K, pFrame);
+    const int T = K.top;
     RECT W;
     ::GetWindowRect(hWnd, &W);
     if (!bScreen)
@@ -207,8 +211,8 @@ void CExtPaintManagerOffice2007_Impl::NcFrame_CalcLayout(const CExtCmdIcon* pIco
     HWND hWnd = FrameHandle(pFrame);
     if (hWnd == NULL || !::IsWindow(hWnd))
         return;
-    RECT B;
-    NcFrame_GetFrameBorders(B, true, pFrame);
+    RECT B, K;
+    NcFrame_GetFrameBorders(B, K, pFrame);
     RECT Cap;
     NcFrame_GetHtRect(Cap, HTCAPTION, false, true, true, pIcon, pFrame, pMMI);
     bool Z = ::IsZoomed(hWnd) != FALSE;
@@ -504,36 +508,47 @@ COLORREF CExtPaintManagerOffice2007_Impl::GetTipTextColor(CObject* pTip, LPARAM 
     return IsHighContrast() ? CExtPaintManagerOffice2007Base::GetTipTextColor(pTip, lParam) : m_clrTipText;
 }
 
-bool CExtPaintManagerOffice2007_Impl::PaintProgressBar(CDC& dc, const RECT& rcBar, int nPos, int nMin, int nMax,
-                                                       bool bHorz, CObject* pHelper, LPARAM lParam)
+bool CExtPaintManagerOffice2007_Impl::PaintProgressBar(CDC& dc, ProgressPaintData_t& data)
 {
-    const CExtBitmap& strip = m_bmpProgressBar[bHorz ? 0 : 1];
-    if (IsHighContrast() || strip.IsEmpty() || ::IsRectEmpty(&rcBar) || !dc.RectVisible(&rcBar))
-        return CExtPaintManagerOffice2007Base::PaintProgressBar(dc, rcBar, nPos, nMin, nMax, bHorz, pHelper, lParam);
-    RECT rc = rcBar;
-    const CExtBitmap& track = m_bmpProgressTrack[bHorz ? 0 : 1];
-    RECT rcTrackPad = {2, 2, 2, 2};
-    if (!track.IsEmpty()) {
-        const_cast<CExtBitmap&>(track).AlphaBlendSkinParts(dc.GetSafeHdc(), rc, rcTrackPad, 2, true, true);
-        ::InflateRect(&rc, -2, -2);
+    const bool bHorz = data.IsHorizontal();
+    CExtBitmap& strip = m_bmpProgressBar[bHorz ? 0 : 1];
+    if (IsHighContrast() || strip.IsEmpty() || ::IsRectEmpty(&data.BarRect) || !dc.RectVisible(&data.BarRect))
+        return CExtPaintManagerOffice2007Base::PaintProgressBar(dc, data);
+    RECT rc = data.BarRect;
+    if (data.Has(ProgressPaintData_t::BORDER)) {
+        const RECT rcTrackPad = {2, 2, 2, 2};
+        if (!m_bmpProgressTrack[bHorz ? 0 : 1].AlphaBlendSkinParts(dc.GetSafeHdc(), rc, rcTrackPad, 2, true, true))
+            return false;
+        rc.left += rcTrackPad.left, rc.top += rcTrackPad.top;
+        rc.right -= rcTrackPad.right, rc.bottom -= rcTrackPad.bottom;
     }
-    if (::IsRectEmpty(&rc))
+    if (::IsRectEmpty(&rc) || !dc.RectVisible(&rc))
         return true;
-    RECT rcEmpty = bHorz ? RECT{92, 0, 182, 8} : RECT{0, 0, 8, 92};
-    RECT rcFull = bHorz ? RECT{0, 0, 92, 8} : RECT{0, 92, 8, 182};
-    RECT rcFullPad = bHorz ? RECT{1, 1, 10, 1} : RECT{1, 10, 1, 1};
-    const_cast<CExtBitmap&>(strip).AlphaBlendSkinParts(dc.GetSafeHdc(), rc, rcEmpty, RECT{0, 0, 0, 0}, 2, true, true);
-    int nRange = nMax - nMin, nValue = nPos - nMin;
-    if (nRange <= 0)
-        return true;
-    nValue = max(0, min(nValue, nRange));
+    // The bar's end cap reaches past the filled part; the buffer keeps it inside.
+    CExtMemoryDC dcMem(&dc, &rc, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_BITS);
+    const RECT rcEmpty = bHorz ? RECT{92, 0, 182, 8} : RECT{0, 0, 8, 92};
+    const RECT rcFull = bHorz ? RECT{0, 0, 92, 8} : RECT{0, 92, 8, 182};
+    const RECT rcFullPad = bHorz ? RECT{1, 1, 10, 1} : RECT{1, 10, 1, 1};
+    if (!strip.AlphaBlendSkinParts(dcMem.GetSafeHdc(), rc, rcEmpty, RECT{0, 0, 0, 0}, 2, true, true))
+        return false;
+    const int nLength = bHorz ? rc.right - rc.left : rc.bottom - rc.top;
+    int nOffset = 0, nFill = 0;
+    data.CalcFill(nLength, nOffset, nFill);
     RECT rcFill = rc;
-    if (bHorz)
-        rcFill.right = min(rc.right, rc.left + ::MulDiv(rc.right - rc.left, nValue, nRange) + rcFullPad.right);
+    if (data.IsEndless()) {
+        if (bHorz) {
+            rcFill.left = rc.left + nOffset;
+            rcFill.right = rcFill.left + nFill;
+        } else {
+            rcFill.bottom = rc.bottom - nOffset;
+            rcFill.top = rcFill.bottom - nFill;
+        }
+    } else if (bHorz)
+        rcFill.right = rc.left + nFill + rcFullPad.right;
     else
-        rcFill.top = max(rc.top, rc.bottom - rcFullPad.top - ::MulDiv(rc.bottom - rc.top, nValue, nRange));
-    if (!::IsRectEmpty(&rcFill))
-        const_cast<CExtBitmap&>(strip).AlphaBlendSkinParts(dc.GetSafeHdc(), rcFill, rcFull, rcFullPad, 2, true, true);
+        rcFill.top = rc.bottom - rcFullPad.top - nFill;
+    if (!::IsRectEmpty(&rcFill) && dcMem.RectVisible(&rcFill))
+        strip.AlphaBlendSkinParts(dcMem.GetSafeHdc(), rcFill, rcFull, rcFullPad, 2, true, true);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
 
 #include <afxgdiscope.h>
+#include <algorithm>
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
 namespace {
@@ -191,6 +192,12 @@ bool CExtPaintManagerXP::IsExpandMenuCombinable()
 bool CExtPaintManagerOffice2003::IsExpandMenuCombinable()
 {
     return IsHighContrast();
+}
+
+int CExtPaintManagerOffice2003::GetMenuCheckSize()
+{
+    int n = CExtPaintManagerXP::GetMenuCheckSize();
+    return IsHighContrast() ? n : std::max(n, 18);
 }
 
 bool CExtPaintManagerStudio2008::IsMenuCombinedWithExcludeArea(CObject*)

@@ -312,7 +312,7 @@ public:
     bool OnMouseMoveStep(UINT nFlags, CPoint point) override;
     int PaintBar_GetKind() const override;
     BYTE PaintBar_GetOptions() const override { return 0; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr) override;
+    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices) override;
     int PaintBar_GetTrackedButton() const override;
 
     // ---- the tool bar's own interface ----

@@ -413,7 +413,8 @@ void CExtNcFrameImpl::GetBorders(RECT& rcBorders, RECT& rcWithCaption)
     ::SetRectEmpty(&rcBorders);
     CExtPaintManager* pPM = GetNcFramePaintManager();
     if (pPM != NULL)
-        pPM->NcFrame_GetFrameBorders(rcBorders, IsNcFrameActive(), GetNcFrameWindow());
+        pPM->NcFrame_GetFrameBorders(rcBorders, rcWithCaption, GetNcFrameWindow());
+    // The caption of the current activation state.
     rcWithCaption = rcBorders;
     if (pPM != NULL)
         rcWithCaption.top += pPM->NcFrame_GetCaptionHeight(IsNcFrameActive(), GetNcFrameWindow());

@@ -4,6 +4,7 @@
 
 #include "ExtButtonsRes.h"
 #include "ExtButtonsTestUtil.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/windows/ExtResizable.h"
 
 using namespace btntest;
@@ -300,4 +301,56 @@ TEST(ExtCheckBox, SpaceSentStraightToTheWindowTogglesOnce)
     afxtest::PumpFor(20);
     EXPECT_EQ(b.GetCheckState(), 1);
     EXPECT_EQ(f.dlg.Count(IDC_BTN_AUTOCHECK), 1);
+}
+
+// In the dark looks a check box's text takes the colours the box was given;
+// only a box without them gets the look's light text. Read back from the
+// screen: the box on a live window, repainted with each colour.
+TEST(ExtCheckBox, DarkLooksPaintTheTextInTheBoxsOwnColours)
+{
+    auto count = [](CWnd& wnd, COLORREF clr) {
+        CRect rc;
+        wnd.GetClientRect(&rc);
+        HDC hDC = ::GetDC(wnd.m_hWnd);
+        int n = 0;
+        for (int y = 0; y < rc.bottom; y++)
+            for (int x = 0; x < rc.right; x++)
+                n += ::GetPixel(hDC, x, y) == clr;
+        ::ReleaseDC(wnd.m_hWnd, hDC);
+        return n;
+    };
+    const COLORREF RED = RGB(255, 0, 0), BLUE = RGB(0, 0, 255);
+    auto check = [&](COLORREF clrDefault) {
+        CommandParent parent;
+        CExtCheckBox box;
+        ASSERT_TRUE(box.Create(_T("Mmmm Wwww"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 10, 160, 34),
+                               &parent, 5));
+        box.m_clrTextNormal = RED;
+        Repaint(box);
+        EXPECT_GT(count(box, RED), 10);
+        // (the box's own glyph may hold the light colour too)
+        const int nLightWithColour = count(box, clrDefault);
+        box.m_clrTextNormal = BLUE;
+        Repaint(box);
+        EXPECT_GT(count(box, BLUE), 10);
+        EXPECT_EQ(count(box, RED), 0);
+        box.m_clrTextNormal = (COLORREF)-1;
+        Repaint(box);
+        EXPECT_GT(count(box, clrDefault), nLightWithColour + 10);
+        EXPECT_EQ(count(box, BLUE), 0);
+        // Disabled: its disabled colour.
+        box.m_clrTextDisabled = RED;
+        box.EnableWindow(FALSE);
+        Repaint(box);
+        EXPECT_GT(count(box, RED), 10);
+    };
+    {
+        lbltest::ThemeScope<CExtPaintManagerOffice2007_R2_Obsidian> theme;
+        ASSERT_FALSE(theme.pPM->IsHighContrast());
+        check(RGB(255, 255, 255));
+    }
+    {
+        lbltest::ThemeScope<CExtPaintManagerOffice2010_R2_Black> theme;
+        check(RGB(0xDC, 0xDC, 0xDC));
+    }
 }

@@ -8,6 +8,7 @@
 #include "toolkit/controls/ExtGroupBox.h"
 #include "toolkit/controls/ExtProgressWnd.h"
 #include "toolkit/controls/ExtSliderWnd.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintManagerRecorder.h"
 
 using namespace lbltest;
@@ -164,6 +165,35 @@ TEST(ExtProgressWnd, BarGeometryForValues)
         nBar += t.At(x, 12) == RGB(0, 128, 0);
     EXPECT_GT(nBar, 100);
     EXPECT_LT(nBar, 200);
+}
+
+// In the skinned looks the theme paints the bar: in endless mode the
+// position places a block a third of the length long instead of filling.
+TEST(ExtProgressWnd, SkinnedLookPaintsTheEndlessBlock)
+{
+    ThemeScope<CExtPaintManagerOffice2007_R2_LunaBlue> theme;
+    ASSERT_FALSE(theme.pPM->IsHighContrast());
+    Host host;
+    CExtProgressWnd progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(10, 10, 310, 34), &host, 3));
+    progress.SetRange32(0, 100);
+    PrintTarget empty(300, 24), block(300, 24), full(300, 24);
+    progress.SetPos(0);
+    empty.Print(progress.m_hWnd); // only the bar's 10-pixel end at the start
+    progress.SetPos(100);
+    full.Print(progress.m_hWnd);
+    progress.m_nOptions |= CExtProgressWnd::EPO_ENDLESS;
+    block.Print(progress.m_hWnd);
+    // The block sits in the last third; before it the bar is empty.
+    for (int x : {60, 150})
+        EXPECT_EQ(block.At(x, 12), empty.At(x, 12)) << x;
+    EXPECT_NE(block.At(250, 12), empty.At(250, 12));
+    EXPECT_NE(full.At(150, 12), empty.At(150, 12));
+    // At position 0 the block starts at the beginning.
+    progress.SetPos(0);
+    block.Print(progress.m_hWnd);
+    EXPECT_NE(block.At(60, 12), empty.At(60, 12));
+    EXPECT_EQ(block.At(250, 12), empty.At(250, 12));
 }
 
 #include "toolkit/windows/tests/TestUtil.h"

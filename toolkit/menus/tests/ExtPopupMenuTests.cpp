@@ -9,6 +9,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 
 #include <gtest/gtest.h>
 #include "platform/afx/testing/afxtest.h"
@@ -1330,6 +1331,34 @@ TEST_F(PopupMenu, XpFamilyExpandItemContinuesTheIconColumnAndOffice2003ShowsItsB
     }
 }
 
+// The expand item of a real menu is as tall as the theme's check-mark box:
+// the system's metric in XP, at least 18 pixels in the Office looks.
+TEST_F(PopupMenu, ExpandItemIsAtLeast18PixelsTallInTheOfficeLooks)
+{
+    const int nSystem = ::GetSystemMetrics(SM_CYMENUCHECK);
+    ASSERT_LT(nSystem, 18);
+    CRuntimeClass* looks[] = {RUNTIME_CLASS(CExtPaintManagerXP), RUNTIME_CLASS(CExtPaintManagerOffice2003),
+                              RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue),
+                              RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue)};
+    for (CRuntimeClass* pClass : looks) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManager* pPM = (CExtPaintManager*)pClass->CreateObject();
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pPM));
+        m_wnd.m_bEnableSecond = true;
+        CExtPopupMenuWnd* p = NewMenu(2220, false);
+        const UINT basics[] = {2221, 2222, 0};
+        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        ASSERT_TRUE(p->HasHiddenItems());
+        RECT rc;
+        p->GetItemRect(CExtPopupMenuWnd::IDX_EXPAND, rc, false);
+        const bool bXp = pClass == RUNTIME_CLASS(CExtPaintManagerXP);
+        EXPECT_EQ(rc.bottom - rc.top, bXp || pPM->IsHighContrast() ? nSystem : 18);
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
 // The scroll arrow buttons of a real menu taller than the screen in XP: the
 // down button shows its arrow on a plain face, and the pointer resting on it
 // frames it in the highlight border colour.
@@ -1392,6 +1421,52 @@ TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
     std::string path = std::string(pDir) + "/popup_menu.bmp";
     EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(), path));
     CExtPopupMenuWnd::CancelMenuTracking();
+}
+
+// For review by eye (only with VELK_SHOT_DIR): a menu with checked items,
+// hidden commands behind the expand item and its sub-menu open, in the
+// native, Office 2003, Office 2007 and Office 2010 looks.
+TEST_F(PopupMenu, ScreenshotsOfTheMenuInTheLooks)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    const struct
+    {
+        CRuntimeClass* pClass;
+        const char* name;
+    } looks[] = {{RUNTIME_CLASS(CExtPaintManagerNativeXP), "nativexp"},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2003), "office2003"},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), "office2007"},
+                 {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), "office2010"}};
+    for (const auto& look : looks) {
+        ASSERT_TRUE(g_PaintManager.InstallPaintManagerClass(look.pClass));
+        CExtPopupMenuWnd* p = NewMenu(2200, false);
+        const UINT basics[] = {2201, 2203, 2205, 2210, 0};
+        ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
+        ASSERT_TRUE(Track(p, 0, X0() + 60, 60));
+        EXPECT_TRUE(p->HasHiddenItems());
+        Key('R');
+        afxtest::PumpFor(100);
+        CExtPopupMenuWnd* pSub = NULL;
+        for (int i = 0; i < p->ItemGetCount() && pSub == NULL; i++)
+            if (p->ItemGetPopup(i) != NULL && p->ItemGetPopup(i)->GetSafeHwnd() != NULL)
+                pSub = p->ItemGetPopup(i);
+        ASSERT_TRUE(pSub != NULL) << look.name;
+        WaitUntilOpened();
+        afxtest::PumpFor(100);
+        CRect rcTop, rcSub, rcAll;
+        p->GetWindowRect(&rcTop);
+        pSub->GetWindowRect(&rcSub);
+        rcAll.UnionRect(&rcTop, &rcSub);
+        rcAll.InflateRect(10, 10);
+        const char* pLang = getenv("VELK_LANG");
+        std::string path =
+            std::string(pDir) + "/menu_" + look.name + "_" + (pLang != NULL ? pLang : "") + ".bmp";
+        EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(), path));
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(50);
+    }
 }
 
 TEST(PopupMenuFocusLock, LockedWhileAGuardRunsAndTheChainIsNotFinishing)

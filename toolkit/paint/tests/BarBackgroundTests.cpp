@@ -67,6 +67,14 @@ struct BarLayout
     }
 };
 
+// The top window of a layout as a floating frame while it lives.
+struct FloatingFrame
+{
+    CMiniDockFrameWnd frame;
+    explicit FloatingFrame(HWND hWnd) { frame.Attach(hWnd); }
+    ~FloatingFrame() { frame.Detach(); }
+};
+
 bool RectIs(const RECT& rc, int l, int t, int r, int b)
 {
     return rc.left == l && rc.top == t && rc.right == r && rc.bottom == b;
@@ -208,12 +216,25 @@ TEST(PaintBarBackgrounds, RowPartsOfTheToolBarArePaintedByTheTheme)
     ScopedTheme<CRecordingNativeXP> pm;
     w.bar.rowsAnswer = true;
     w.bar.rows = {RECT{0, 0, 150, 15}, RECT{0, 15, 150, 30}, RECT{0, 40, 150, 50}};
-    // the bar's parts in bar client coordinates, then in the control's
+    w.bar.rowEnds = {2, 5, 9};
+    // Docked (the bar's frame is no floating frame): no parts.
     CExtPaintBarBackgroundParts parts;
+    EXPECT_FALSE(parts.Collect(w.hCtl));
+    EXPECT_TRUE(parts.GetBar() == NULL);
+    // Floating: the bar's parts in bar client coordinates, then in the control's.
+    FloatingFrame floating(w.hTop);
+    w.bar.floating = true;
     ASSERT_TRUE(parts.Collect(w.hCtl));
     EXPECT_EQ(parts.GetBar(), w.hBar);
+    EXPECT_EQ(parts.GetFrame(), w.hTop);
     ASSERT_EQ(parts.GetParts().GetSize(), 3);
     EXPECT_TRUE(RectIs(parts.GetParts()[1], 0, 15, 150, 30));
+    ASSERT_EQ(parts.GetPartIndices().GetSize(), 3);
+    EXPECT_EQ(parts.GetPartIndices()[0], 2);
+    EXPECT_EQ(parts.GetPartIndices()[2], 9);
+    // The bar itself asks for no parts of its own.
+    CExtPaintBarBackgroundParts own;
+    EXPECT_FALSE(own.Collect(w.hBar));
     parts.ToClientCoords(w.hCtl);
     EXPECT_TRUE(RectIs(parts.GetParts()[0], -21, -5, 129, 10));
     CExtPaintBarBackgroundParts parts2;
@@ -225,11 +246,12 @@ TEST(PaintBarBackgrounds, RowPartsOfTheToolBarArePaintedByTheTheme)
     g_dockerCalls.clear();
     g_calls.clear();
     EXPECT_TRUE(pm->PaintDockerBkgndOrFill(true, c.dc(), &w.ctl));
-    // the third row lies below the control: not painted
+    // the third row lies below the control: not painted; each row with the
+    // index of the button where it ends
     ASSERT_EQ(g_dockerCalls.size(), 2u);
-    EXPECT_EQ(g_dockerCalls[0].first, 0);
+    EXPECT_EQ(g_dockerCalls[0].first, 2);
     EXPECT_TRUE(RectIs(g_dockerCalls[0].second, -21, -5, 129, 10));
-    EXPECT_EQ(g_dockerCalls[1].first, 1);
+    EXPECT_EQ(g_dockerCalls[1].first, 5);
     EXPECT_TRUE(RectIs(g_dockerCalls[1].second, -21, 10, 129, 25));
     EXPECT_TRUE(g_calls.empty()); // no rebar over parts
 

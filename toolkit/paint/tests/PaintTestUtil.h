@@ -8,6 +8,19 @@
 #include <string>
 #include <vector>
 
+// A horizontal progress record with its border and track, position out of 100;
+// kept until the end of the full expression that uses it.
+inline CExtPaintManager::ProgressPaintData_t& Progress(const RECT& rc, int nPos,
+                                                      CExtPaintManager::ProgressPaintData_t&& data =
+                                                          CExtPaintManager::ProgressPaintData_t(NULL, RECT{}, 0, 0, true,
+                                                                                                false, true))
+{
+    data.BarRect = rc;
+    data.Pos = nPos;
+    data.Range = 100;
+    return data;
+}
+
 class CTestCanvas
 {
 public:
@@ -300,6 +313,7 @@ public:
     DWORD style = CBRS_ALIGN_TOP;
     bool rowsAnswer = false;
     std::vector<RECT> rows;
+    std::vector<int> rowEnds; // the button index at which each row ends
 
     int PaintBar_GetKind() const override { return kind; }
     bool PaintBar_IsTransparent() const override { return transparent; }
@@ -310,12 +324,14 @@ public:
     bool PaintBar_IsDockedVertically() const override { return !floating && dockBar != NULL && !horz; }
     BYTE PaintBar_GetOptions() const override { return options; }
     DWORD PaintBar_GetBarStyle() const override { return style; }
-    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr) override
+    bool PaintBar_CollectRowParts(CArray<RECT, RECT>& arr, CArray<int, int>& arrIndices) override
     {
         if (!rowsAnswer)
             return false;
-        for (const RECT& r : rows)
-            arr.Add(r);
+        for (size_t i = 0; i < rows.size(); i++) {
+            arr.Add(rows[i]);
+            arrIndices.Add(i < rowEnds.size() ? rowEnds[i] : (int)i);
+        }
         return true;
     }
 };

@@ -1,10 +1,14 @@
 #include "PaintTestUtil.h"
 
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
+
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtCmdManager.h"
 
 #include <afxgdiscope.h>
 #include <functional>
+#include <set>
 
 TEST(PaintPainters, SizeGripLines)
 {
@@ -305,4 +309,139 @@ TEST(PaintPainters, MarkHooksOfTheCommandIcons)
     EXPECT_EQ(c.Count(RGB(0, 0, 0)), 14);
     ASSERT_TRUE(CExtCmdManager::g_pfnIsNotificationSource != NULL);
     EXPECT_TRUE(CExtCmdManager::g_pfnIsNotificationSource(NULL));
+}
+
+namespace {
+COLORREF BrushColor(HBRUSH h)
+{
+    LOGBRUSH lb = {};
+    ::GetObject(h, sizeof(lb), &lb);
+    return lb.lbColor;
+}
+
+// Ink of a sort arrow: the pixels of its rectangle that are not the
+// canvas, row by row (first and last inked row widths) and their colours.
+struct ArrowInk
+{
+    int firstRowWidth = 0, lastRowWidth = 0, total = 0;
+    std::set<COLORREF> colors;
+};
+ArrowInk ReadArrow(const CTestCanvas& c, const RECT& rc, COLORREF clrCanvas)
+{
+    ArrowInk ink;
+    for (int y = rc.top; y < rc.bottom; y++) {
+        int n = 0;
+        for (int x = rc.left; x < rc.right; x++)
+            if (c.At(x, y) != clrCanvas) {
+                ++n;
+                ink.colors.insert(c.At(x, y));
+            }
+        if (n > 0) {
+            if (ink.total == 0)
+                ink.firstRowWidth = n;
+            ink.lastRowWidth = n;
+        }
+        ink.total += n;
+    }
+    return ink;
+}
+} // namespace
+
+// Header items per theme: the sort arrow (upward for ascending, downward
+// otherwise, none when unsorted, in the theme's colours) and the drop-down
+// part with the item face: the base look raises the face and sinks a pressed
+// part; the XP family fills a pressed part without a frame and keeps the
+// frame on the idle face.
+TEST(PaintPainters, HeaderItemSortArrowAndDropDownPartPerTheme)
+{
+    struct Look
+    {
+        const char* name;
+        CExtPaintManager* (*make)();
+        bool xp;
+    };
+    const Look looks[] = {
+        {"base", [] { return (CExtPaintManager*)new CExtPaintManager; }, false},
+        {"XP", [] { return (CExtPaintManager*)new CExtPaintManagerXP; }, true},
+        {"Office 2003", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2003; }, true},
+        {"Office 2007", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2007_R2_LunaBlue; }, true},
+        {"Office 2010", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2010_R2_Black; }, true},
+    };
+    const COLORREF CANVAS = RGB(1, 2, 3);
+    const RECT rcItem = {0, 0, 100, 24}, rcButton = {80, 0, 100, 24}, rcArrow = {60, 4, 75, 20},
+               rcText = {6, 2, 55, 22}, rcNone = {0, 0, 0, 0};
+    CExtCmdIcon none;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        CExtPaintManager* pm = look.make();
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pm));
+        ASSERT_FALSE(pm->IsHighContrast());
+        auto paint = [&](CTestCanvas& c, bool bSorted, bool bAscending, bool bHover, bool bPressed, bool bButton) {
+            CExtPaintManager::HeaderItemPaintData_t d(&c.dc(), rcItem, rcItem, rcNone, rcText, rcArrow, rcButton,
+                                                      rcNone, bSorted, bAscending, 0, 1, none, none, bHover, bPressed,
+                                                      bButton, NULL, NULL, DT_SINGLELINE);
+            pm->PaintHeaderItem(d);
+        };
+        const COLORREF c16 = pm->GetColor(16), c20 = pm->GetColor(20), c21 = pm->GetColor(21);
+        for (bool bAscending : {true, false}) {
+            CTestCanvas c(120, 24, CANVAS);
+            paint(c, true, bAscending, false, false, false);
+            ArrowInk ink = ReadArrow(c, rcArrow, CANVAS);
+            ASSERT_GT(ink.total, 6) << bAscending;
+            if (bAscending)
+                EXPECT_LT(ink.firstRowWidth, ink.lastRowWidth);
+            else
+                EXPECT_GT(ink.firstRowWidth, ink.lastRowWidth);
+            if (look.xp) {
+                EXPECT_EQ(ink.colors, std::set<COLORREF>{c16});
+                EXPECT_EQ(ink.total, 1 + 3 + 5 + 7);
+            } else {
+                EXPECT_TRUE(ink.colors.count(c16) == 1);
+                for (COLORREF clr : ink.colors)
+                    EXPECT_TRUE(clr == c16 || clr == c20 || clr == c21) << std::hex << clr;
+            }
+        }
+        {
+            CTestCanvas c(120, 24, CANVAS);
+            paint(c, false, true, false, false, false);
+            EXPECT_EQ(ReadArrow(c, rcArrow, CANVAS).total, 0);
+        }
+        // The drop-down part pressed.
+        {
+            CTestCanvas c(120, 24, CANVAS);
+            paint(c, true, true, false, true, true);
+            EXPECT_EQ(c.At(0, 0), c20);  // the face stays raised / framed
+            EXPECT_EQ(c.At(40, 12), CANVAS);
+            if (look.xp) {
+                const COLORREF clrFill = BrushColor(pm->GetHelperBrush(2));
+                EXPECT_EQ(c.At(80, 0), clrFill); // no frame on the pressed part
+                EXPECT_EQ(c.At(99, 23), clrFill);
+                EXPECT_EQ(c.At(90, 12), clrFill);
+            } else {
+                EXPECT_EQ(c.At(80, 0), c21); // sunken
+                EXPECT_EQ(c.At(99, 23), c20);
+                EXPECT_EQ(c.At(90, 12), BrushColor(pm->GetHelperBrush(2)));
+            }
+            EXPECT_EQ(ReadArrow(c, rcArrow, CANVAS).colors.count(c16), 1u);
+        }
+        // The face pressed and hovered; the drop-down part idle.
+        {
+            CTestCanvas c(120, 24, CANVAS);
+            paint(c, true, true, true, true, false);
+            const COLORREF clrFill = BrushColor(pm->GetHelperBrush(6));
+            if (look.xp) {
+                EXPECT_EQ(c.At(0, 0), clrFill);
+                EXPECT_EQ(c.At(79, 23), clrFill);
+                // The arrow turns light on the pressed face.
+                ArrowInk ink = ReadArrow(c, rcArrow, clrFill);
+                EXPECT_EQ(ink.colors, std::set<COLORREF>{c20});
+            } else {
+                EXPECT_EQ(c.At(0, 0), c21);
+                EXPECT_EQ(c.At(40, 12), clrFill);
+            }
+            EXPECT_EQ(c.At(80, 0), c20);
+            EXPECT_EQ(c.At(90, 12), CANVAS);
+        }
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

@@ -107,10 +107,10 @@ TEST(SkinnedThemes, AFrameWithoutArtworkStaysThePlatformsFrame)
         wnd.CreateEx(0, AfxRegisterWndClass(0), _T("Rahmen"), WS_OVERLAPPEDWINDOW, CRect(10, 10, 300, 200), NULL, 0));
     CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
     EXPECT_TRUE(pPM->NcFrame_IsSkinned(&wnd));
-    RECT rcBorders;
-    pPM->NcFrame_GetFrameBorders(rcBorders, true, &wnd);
-    EXPECT_EQ(rcBorders.left, 3);
-    EXPECT_EQ(rcBorders.top, 4);
+    RECT rcBorders, rcWithCaption;
+    EXPECT_EQ(pPM->NcFrame_GetFrameBorders(rcBorders, rcWithCaption, &wnd), 26);
+    EXPECT_TRUE(::EqualRect(&rcBorders, CRect(3, 4, 3, 2)));
+    EXPECT_TRUE(::EqualRect(&rcWithCaption, CRect(3, 30, 3, 2)));
     EXPECT_EQ(pPM->NcFrame_GetCaptionHeight(true, &wnd), 26);
     HRGN hRgn = pPM->NcFrame_GenerateSkinFrameRegion(RECT{0, 0, 290, 190}, &wnd);
     ASSERT_NE(hRgn, (HRGN)NULL);
@@ -119,6 +119,12 @@ TEST(SkinnedThemes, AFrameWithoutArtworkStaysThePlatformsFrame)
     ::DeleteObject(hRgn);
     CThemeWithoutFrame broken;
     EXPECT_FALSE(broken.NcFrame_IsSkinned(&wnd));
+    // A maximized top-level window: no borders, the caption stays.
+    wnd.ShowWindow(SW_MAXIMIZE);
+    ASSERT_TRUE(wnd.IsZoomed());
+    EXPECT_EQ(pPM->NcFrame_GetFrameBorders(rcBorders, rcWithCaption, &wnd), 26);
+    EXPECT_TRUE(::EqualRect(&rcBorders, CRect(0, 0, 0, 0)));
+    EXPECT_TRUE(::EqualRect(&rcWithCaption, CRect(0, 26, 0, 0)));
     wnd.DestroyWindow();
 }
 
@@ -158,7 +164,7 @@ TEST(SkinnedThemes, EverySkinnedPieceDraws)
         EXPECT_GT(CountDifferent(c, data.boxRect, clrBk), 100);
         // Progress bar, tip background, status bar, size grip.
         RECT rcProgress = {10, 170, 210, 184};
-        EXPECT_TRUE(pPM->PaintProgressBar(c.dc(), rcProgress, 50, 0, 100, true));
+        EXPECT_TRUE(pPM->PaintProgressBar(c.dc(), Progress(rcProgress, 50)));
         // (the rounded track leaves its four corner pixels)
         EXPECT_GE(CountDifferent(c, rcProgress, clrBk), 200 * 14 - 4);
         RECT rcTip = {220, 170, 300, 200};
@@ -641,4 +647,134 @@ TEST(SkinnedThemes, CaptionGoldenImages)
         ExpectGolden(c, v.pszFile);
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+namespace {
+// The columns (or rows, for a vertical bar) of a painted progress bar whose
+// middle pixel differs from the same bar painted with nothing filled.
+std::pair<int, int> FilledSpan(CExtPaintManager* pPM, CExtPaintManager::ProgressPaintData_t data)
+{
+    const bool bHorz = data.IsHorizontal();
+    const RECT& rc = data.BarRect;
+    const COLORREF clrBk = RGB(1, 2, 3);
+    CTestCanvas a(rc.right + 4, rc.bottom + 4, clrBk), b(rc.right + 4, rc.bottom + 4, clrBk);
+    EXPECT_TRUE(pPM->PaintProgressBar(a.dc(), data));
+    CExtPaintManager::ProgressPaintData_t empty = data;
+    empty.Endless = 1;
+    empty.EndlessNum = 0;
+    EXPECT_TRUE(pPM->PaintProgressBar(b.dc(), empty));
+    int nFirst = -1, nLast = -1;
+    const int nMid = bHorz ? (rc.top + rc.bottom) / 2 : (rc.left + rc.right) / 2;
+    const int nFrom = bHorz ? rc.left : rc.top, nTo = bHorz ? rc.right : rc.bottom;
+    for (int i = nFrom; i < nTo; i++) {
+        const int x = bHorz ? i : nMid, y = bHorz ? nMid : i;
+        if (a.At(x, y) != b.At(x, y)) {
+            if (nFirst < 0)
+                nFirst = i;
+            nLast = i;
+        }
+    }
+    return {nFirst, nLast};
+}
+} // namespace
+
+// The skinned progress bar: the filled part from the position (its end cap
+// 10 pixels long even at position 0), the block of the endless mode placed
+// by the position, the track only with the border flag, and a bar smaller
+// than the track's padding that gets only the track.
+TEST(SkinnedThemes, ProgressBarFillsBlocksAndTrack)
+{
+    Restore restore;
+    CExtPaintManagerOffice2007_Impl* pPM = Install(RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue));
+    ASSERT_NE(pPM, nullptr);
+    typedef CExtPaintManager::ProgressPaintData_t Data;
+    const RECT rcH = {4, 4, 204, 20}, rcV = {4, 4, 20, 204};
+    // Inside the track: 196 pixels long, from 6 to 202.
+    struct Case
+    {
+        const char* name;
+        Data data;
+        int first, last; // the filled span, -1: nothing
+    };
+    const Case cases[] = {
+        {"normal at 0", Data(NULL, rcH, 0, 100, true, false, true), 6, 15},
+        {"normal at half", Data(NULL, rcH, 50, 100, true, false, true), 6, 6 + 98 + 10 - 1},
+        {"endless at 0", Data(NULL, rcH, 0, 100, true, false, true, true, 1, 4), 6, 6 + 49 - 1},
+        {"endless at half", Data(NULL, rcH, 50, 100, true, false, true, true, 1, 4), 6 + 74, 6 + 74 + 49 - 1},
+        {"endless at end", Data(NULL, rcH, 100, 100, true, false, true, true, 1, 4), 202 - 49, 201},
+        {"endless without range", Data(NULL, rcH, 5, 0, true, false, true, true, 1, 4), -1, -1},
+        {"vertical endless at 0", Data(NULL, rcV, 0, 100, false, false, true, true, 1, 4), 202 - 49, 201},
+        {"no border at half", Data(NULL, rcH, 50, 100, true, false, false), 4, 4 + 100 + 10 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::pair<int, int> span = FilledSpan(pPM, c.data);
+        if (c.first < 0) {
+            EXPECT_EQ(span.first, -1);
+            continue;
+        }
+        // The skin's end caps may match the empty fill in a few columns.
+        EXPECT_GE(span.first, c.first);
+        EXPECT_LE(span.first, c.first + 4);
+        EXPECT_LE(span.second, c.last);
+        EXPECT_GE(span.second, c.last - 4);
+    }
+    // The track only with the border flag: its outer pixels.
+    const COLORREF clrBk = RGB(1, 2, 3);
+    CTestCanvas withTrack(220, 30, clrBk), without(220, 30, clrBk);
+    Data a(NULL, rcH, 50, 100, true, false, true), b(NULL, rcH, 50, 100, true, false, false);
+    ASSERT_TRUE(pPM->PaintProgressBar(withTrack.dc(), a));
+    ASSERT_TRUE(pPM->PaintProgressBar(without.dc(), b));
+    EXPECT_NE(withTrack.At(150, 5), without.At(150, 5));
+    // Smaller than the track's padding: the track, nothing inside.
+    CTestCanvas small(20, 20, clrBk);
+    Data tiny(NULL, RECT{2, 2, 6, 6}, 50, 100, true, false, true);
+    EXPECT_TRUE(pPM->PaintProgressBar(small.dc(), tiny));
+    // An empty rectangle leaves the bar to the control.
+    Data none(NULL, RECT{5, 5, 5, 20}, 50, 100, true, false, true);
+    EXPECT_FALSE(pPM->PaintProgressBar(small.dc(), none));
+}
+
+namespace {
+class CFakeScrollBar : public CObject, public IExtPaintScrollBar
+{
+public:
+    bool zoom = true;
+    HWND PaintScrollBar_GetWnd() const override { return NULL; }
+    int PaintScrollBar_GetKind() const override { return 0; }
+    void PaintScrollBar_GetExtents(bool, int& a, int& b) const override { a = b = 15; }
+    bool PaintScrollBar_IsZoom() const override { return zoom; }
+};
+} // namespace
+
+// The zoom scroll bar's metrics from the top-side zoom skin: the second
+// button (hovered) with and without its 2-pixel margin and the thumb; each
+// output only when asked for; nothing for other bars or when nothing is asked.
+TEST(SkinnedThemes, RibbonBitmapMetricsOfTheZoomScrollBar)
+{
+    Restore restore;
+    for (const ThemeCase& t : g_themes) {
+        SCOPED_TRACE(t.pClass->m_lpszClassName);
+        CExtPaintManagerOffice2007_Impl* pPM = Install(t.pClass);
+        ASSERT_NE(pPM, nullptr);
+        RECT rc;
+        const SIZE a = pPM->m_pScrollBarSkin[1]->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_BUTTON_SECOND, rc).GetSize();
+        const SIZE b = pPM->m_pScrollBarSkin[1]->GetPart(2, CExtPaintManager::SCROLLBARSKINDATA::PART_THUMB, rc).GetSize();
+        ASSERT_GT(a.cx, 0);
+        ASSERT_GT(b.cx, 0);
+        CFakeScrollBar bar;
+        int v[6] = {-7, -7, -7, -7, -7, -7};
+        ASSERT_TRUE(pPM->GetRibbonBitmapMetrics(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &bar));
+        const int expected[6] = {(int)a.cy + 2, (int)a.cx + 2, (int)a.cx, (int)a.cy, (int)b.cx, (int)b.cy};
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(v[i], expected[i]) << i;
+        int nThumbHeight = -7;
+        EXPECT_TRUE(pPM->GetRibbonBitmapMetrics(NULL, NULL, NULL, NULL, NULL, &nThumbHeight, &bar));
+        EXPECT_EQ(nThumbHeight, (int)b.cy);
+        EXPECT_FALSE(pPM->GetRibbonBitmapMetrics(NULL, NULL, NULL, NULL, NULL, NULL, &bar));
+        bar.zoom = false;
+        int n = -7;
+        EXPECT_FALSE(pPM->GetRibbonBitmapMetrics(&n, NULL, NULL, NULL, NULL, NULL, &bar));
+        EXPECT_EQ(n, -7);
+    }
 }

@@ -2,7 +2,9 @@
 // painters drawing every control, no GDI objects left behind by a switch;
 // the visual-style push button, edit and progress painters of the native look.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintBarInfo.h"
 #include "toolkit/paint/ExtPaintManagerOffice2003.h"
+#include "toolkit/paint/ExtPaintManagerOffice2007.h"
 #include "toolkit/paint/ExtPaintThemeList.h"
 
 #include "toolkit/core/ExtBitmap.h"
@@ -12,6 +14,7 @@
 #include <vsstyle.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,123 @@ TEST(ThemeClasses, FixedAnswersOfTheOfficeAndStudioThemes)
     EXPECT_EQ(o2003.m_nIdxClrMlaRarelyRight, 3020);
     EXPECT_EQ(o2003.m_nIdxClrMlaRarelyMiddle, 3019);
     EXPECT_EQ(o2003.m_nXpStyleFlags & 7, 4);
+}
+
+// The check-mark box of menu items (and the height of a menu's expand and
+// scroll buttons): the system's metric in the base, XP and native looks; at
+// least 18 in the Office and Studio looks unless high contrast makes them
+// fall back to XP.
+TEST(ThemeClasses, MenuCheckSizePerTheme)
+{
+    const int nSystem = ::GetSystemMetrics(SM_CYMENUCHECK);
+    ASSERT_LT(nSystem, 18) << "the display's own metric would hide the rule";
+    for (CRuntimeClass* pClass : ThemeClasses()) {
+        SCOPED_TRACE(pClass->m_lpszClassName);
+        CExtPaintManager* p = (CExtPaintManager*)pClass->CreateObject();
+        ASSERT_TRUE(p != NULL);
+        const bool bPlain = pClass == RUNTIME_CLASS(CExtPaintManager) || pClass == RUNTIME_CLASS(CExtPaintManagerXP)
+                            || pClass == RUNTIME_CLASS(CExtPaintManagerNativeXP);
+        EXPECT_EQ(p->GetMenuCheckSize(), bPlain || p->IsHighContrast() ? nSystem : 18);
+        delete p;
+    }
+}
+
+namespace {
+template <class T>
+class CHighContrastLook : public T
+{
+public:
+    bool IsHighContrast() const override { return true; }
+};
+} // namespace
+
+TEST(ThemeClasses, MenuCheckSizeInHighContrastIsTheSystemMetric)
+{
+    const int nSystem = ::GetSystemMetrics(SM_CYMENUCHECK);
+    CHighContrastLook<CExtPaintManagerOffice2003> o2003;
+    CHighContrastLook<CExtPaintManagerOffice2007_R2_Obsidian> o2007;
+    CHighContrastLook<CExtPaintManagerOffice2010_R2_Blue> o2010;
+    EXPECT_EQ(o2003.GetMenuCheckSize(), nSystem);
+    EXPECT_EQ(o2007.GetMenuCheckSize(), nSystem);
+    EXPECT_EQ(o2010.GetMenuCheckSize(), nSystem);
+}
+
+namespace {
+// A control with its own text colours, as a button or a group box has them.
+class CColouredControl : public CObject, public IExtPaintControlText
+{
+public:
+    COLORREF normal = (COLORREF)-1, hover = (COLORREF)-1, pressed = (COLORREF)-1, disabled = (COLORREF)-1;
+    void PaintControl_GetTextColors(COLORREF& n, COLORREF& h, COLORREF& p, COLORREF& d) const override
+    {
+        n = normal;
+        h = hover;
+        p = pressed;
+        d = disabled;
+    }
+};
+class CPlainObject : public CObject
+{};
+} // namespace
+
+// The control text of the dark looks: the control's own colour for its
+// state (pressed, else hovered, else normal; a missing pressed or hover
+// colour gives the normal one), else the look's light grey or white; a
+// plain object gets the look's colour, no control at all the caller's own.
+TEST(ThemeClasses, DarkLooksControlTextHonoursTheControlsOwnColours)
+{
+    const COLORREF N = RGB(1, 2, 3), H = RGB(4, 5, 6), P = RGB(7, 8, 9), D = RGB(10, 11, 12), NONE = (COLORREF)-1,
+                   GREY = RGB(0x8D, 0x8D, 0x8D);
+    struct Case
+    {
+        COLORREF normal, hover, pressed, disabled;
+        bool enabled, hover_, pushed;
+        COLORREF expected; // LIGHT: the look's own enabled colour
+    };
+    const COLORREF LIGHT = RGB(0xFE, 0xFE, 0xFE);
+    const Case cases[] = {
+        {N, H, P, D, true, false, false, N},
+        {N, H, P, D, true, true, false, H},
+        {N, H, P, D, true, true, true, P},
+        {N, H, NONE, D, true, false, true, N}, // pressed without its colour: the normal one, not the hover one
+        {N, NONE, P, D, true, true, false, N},
+        {NONE, H, NONE, D, true, false, true, LIGHT},
+        {NONE, NONE, NONE, NONE, true, false, false, LIGHT},
+        {N, H, P, D, false, true, true, D},
+        {N, H, P, NONE, false, false, false, GREY},
+    };
+    CExtPaintManagerOffice2007_R2_Obsidian obsidian;
+    CExtPaintManagerOffice2007_Black black2007;
+    CExtPaintManagerOffice2010_R2_Black black2010;
+    ASSERT_FALSE(obsidian.IsHighContrast());
+    struct Look
+    {
+        CExtPaintManager* pm;
+        COLORREF light;
+    };
+    for (const Look& look : {Look{&obsidian, RGB(255, 255, 255)}, Look{&black2007, RGB(255, 255, 255)},
+                             Look{&black2010, RGB(0xDC, 0xDC, 0xDC)}}) {
+        SCOPED_TRACE(look.pm->GetRuntimeClass()->m_lpszClassName);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            CColouredControl ctl;
+            ctl.normal = c.normal;
+            ctl.hover = c.hover;
+            ctl.pressed = c.pressed;
+            ctl.disabled = c.disabled;
+            COLORREF clr = look.pm->GetControlTextColor(NULL, c.enabled, false, c.hover_, c.pushed, &ctl, 0);
+            EXPECT_EQ(clr, c.expected == LIGHT ? look.light : c.expected) << "case " << i;
+        }
+        CPlainObject plain;
+        EXPECT_EQ(look.pm->GetControlTextColor(NULL, true, false, false, false, &plain, 0), look.light);
+        EXPECT_EQ(look.pm->GetControlTextColor(NULL, false, false, false, false, &plain, 0), GREY);
+        EXPECT_EQ(look.pm->GetControlTextColor(NULL, true, false, false, false, NULL, 0), NONE);
+    }
+    // The other Office 2007 looks leave the text to the caller.
+    CExtPaintManagerOffice2007_R2_LunaBlue luna;
+    CColouredControl ctl;
+    ctl.normal = N;
+    EXPECT_EQ(luna.GetControlTextColor(NULL, true, false, false, false, &ctl, 0), NONE);
 }
 
 // The XP scheme's text colours are the window text colour.
@@ -508,7 +628,7 @@ TEST(ThemeClasses, NativeLookDrawsVisualStyleParts)
     // a half-filled bar: the track, then one chunk (no chunk size) of half the length
     g_calls.clear();
     g_openedClasses.clear();
-    EXPECT_TRUE(pm->PaintProgressBar(c.dc(), rc, 50, 0, 100, true));
+    EXPECT_TRUE(pm->PaintProgressBar(c.dc(), Progress(rc, 50)));
     ASSERT_EQ(g_calls.size(), 2u);
     EXPECT_EQ(g_openedClasses.back(), L"PROGRESS");
     EXPECT_EQ(g_calls[0].part, PP_BAR);
@@ -524,7 +644,7 @@ TEST(ThemeClasses, NativeLookWithoutVisualStylesPaintsClassic)
         GTEST_SKIP() << "visual styles are on";
     CTestCanvas c(80, 30);
     RECT rc = {0, 0, 80, 30};
-    EXPECT_FALSE(pm->PaintProgressBar(c.dc(), rc, 50, 0, 100, true));
+    EXPECT_FALSE(pm->PaintProgressBar(c.dc(), Progress(rc, 50)));
     CExtPaintManager::PushButtonPaintData_t d(NULL, true, rc, _T(""), NULL, false, false, false, false, true, true,
                                               false, false, 9);
     pm->PaintPushButton(c.dc(), d);
@@ -636,7 +756,7 @@ TEST(ThemeClasses, VisualStylesChild)
         EXPECT_NE(a.Pixels(), b.Pixels());
     }
     CTestCanvas c(100, 34, BK);
-    EXPECT_TRUE(pm->PaintProgressBar(c.dc(), rc, 30, 0, 100, true));
+    EXPECT_TRUE(pm->PaintProgressBar(c.dc(), Progress(rc, 30)));
     // filled near the start, the track near the end
     EXPECT_NE(c.At(rc.left + 10, 17), c.At(rc.right - 10, 17));
     // The popup menu frame: one pixel wide, drawn by the "MENU" class's parts

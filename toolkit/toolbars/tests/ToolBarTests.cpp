@@ -403,6 +403,29 @@ TEST(ToolBar, ACommandDisabledByItsUpdateHandlerIsNotRunFromItsButton)
     EXPECT_EQ(f.frame.Count(ID_TB_OPEN), 1);
 }
 
+// The controls a tool bar hosts follow the command-UI handlers at the bar's
+// update: an edit whose id has a handler is enabled and disabled by it; a
+// push button without a handler is disabled, an edit without one is left.
+TEST(ToolBar, TheIdleUpdateReachesTheControlsTheBarHosts)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    CEdit edit, free;
+    CButton button;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 40, 18), &f.bar, ID_TB_OPEN));
+    ASSERT_TRUE(free.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 40, 18), &f.bar, 4321));
+    ASSERT_TRUE(button.Create(_T("x"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 40, 18), &f.bar, 4322));
+    f.Show();
+    f.frame.m_bOpenEnabled = false;
+    f.UpdateUI();
+    EXPECT_FALSE(edit.IsWindowEnabled());
+    EXPECT_TRUE(free.IsWindowEnabled());
+    EXPECT_FALSE(button.IsWindowEnabled());
+    f.frame.m_bOpenEnabled = true;
+    f.UpdateUI();
+    EXPECT_TRUE(edit.IsWindowEnabled());
+}
+
 TEST(ToolBar, DropDownButtonOpensItsMenuAndTheChosenItemRuns)
 {
     Fixture f;

@@ -36,7 +36,13 @@ public:
         return pFrame != NULL && static_cast<const CWnd*>(pFrame)->GetSafeHwnd() != NULL;
     }
     int NcFrame_GetCaptionHeight(bool, const CObject*, LPARAM) const override { return CAP; }
-    void NcFrame_GetFrameBorders(RECT& rc, bool, const CObject*, LPARAM) const override { ::SetRect(&rc, B, B, B, B); }
+    int NcFrame_GetFrameBorders(RECT& rc, RECT& rcWithCaption, const CObject*, LPARAM) const override
+    {
+        ::SetRect(&rc, B, B, B, B);
+        rcWithCaption = rc;
+        rcWithCaption.top += CAP;
+        return CAP;
+    }
     void NcFrame_CalcLayout(const CExtCmdIcon*, LPCTSTR, int, RECT& rcIcon, RECT& rcText, RECT& rcHelp, RECT& rcMin,
                             RECT& rcMax, RECT& rcClose, const CObject* pFrame, const MINMAXINFO*, LPARAM) const override
     {
