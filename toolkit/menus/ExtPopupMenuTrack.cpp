@@ -2,6 +2,7 @@
 // opening one menu level, the end of tracking with the command delivery,
 // closing levels, and the window messages of a menu.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/core/ExtThreadState.h"
 
 #include <time.h>
 
@@ -10,7 +11,7 @@
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
-thread_local CExtPopupMenuSite& g_PopupMenuSite = *new CExtPopupMenuSite;
+thread_local CExtPopupMenuSite& g_PopupMenuSite = ExtThreadObject(new CExtPopupMenuSite);
 
 namespace {
 
@@ -61,6 +62,11 @@ CExtPopupMenuSite::CExtPopupMenuSite()
       m_hMouseHook(NULL), m_hKeyboardHook(NULL), m_pResultCmdID(NULL)
 {
     m_mapClosingMenus.InitHashTable(17);
+    // The thread's menu and tip lists are made before the site, so that they
+    // are freed after it: its destructor deletes menus and the tip window.
+    (void)g_listPopupMenus.GetCount();
+    (void)CExtPopupMenuTipWnd::g_listAllTips.GetCount();
+    (void)CExtPopupItemFocusTracker::g_mapFocusLocks.GetCount();
 }
 
 CExtPopupMenuSite::~CExtPopupMenuSite()

@@ -833,6 +833,10 @@ public:
 // thread: windows belong to the thread that made them, and the CAN monitor
 // frames run UI threads of their own. Each is made on its thread's first use
 // and never freed, so that it outlives every window of the thread.
+// An empty icon of the calling UI thread, emptied on every call (callers may
+// change the icon they get).
+CExtCmdIcon& ExtEmptyCmdIcon();
+
 extern thread_local CExtPopupMenuSite& g_PopupMenuSite;
 // Every live popup menu object of the thread.
 extern thread_local CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>& g_listPopupMenus;
