@@ -491,7 +491,7 @@ public:
     // ---- process-wide state ----
     // The bars of this UI thread: a bar lives on the thread that made it (the
     // CAN monitor frames make theirs on their own threads). Made on the
-    // thread's first use and never freed.
+    // thread's first use, freed when a framework thread ends.
     static thread_local CArray<CExtControlBar*, CExtControlBar*>& g_arrLiveBars;
     static UINT g_nMsgQueryFocusChangingEnabled;
     static UINT g_nMsgQueryRepositionCalcEffect;

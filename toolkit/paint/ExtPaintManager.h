@@ -671,9 +671,18 @@ public:
     // another thread may still be painting with it.
     CRITICAL_SECTION m_csLock;
     CList<CExtPaintManager*, CExtPaintManager*> m_listRetired;
-    // A copy of the listener list, and whether a listener is still listed.
+    // A copy of the listener list. A listener is called only while it is still
+    // listed (BeginBridgeCall true), and it does not leave the list (its own
+    // thread unregistering it) while another thread is inside its call.
     void SnapshotBridges(CList<CExtPmBridge*, CExtPmBridge*>& list);
-    bool IsBridgeRegistered(CExtPmBridge* pBridge);
+    bool BeginBridgeCall(CExtPmBridge* pBridge);
+    void EndBridgeCall(CExtPmBridge* pBridge);
+    struct BridgeCall_t
+    {
+        CExtPmBridge* pBridge;
+        DWORD dwThread;
+    };
+    CArray<BridgeCall_t, const BridgeCall_t&> m_arrBridgeCalls;
     BYTE m_nWheelFlags;
     int m_nWheelLines;
     CString m_strOsVersion;

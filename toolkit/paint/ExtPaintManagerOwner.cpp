@@ -295,8 +295,10 @@ static void NotifyEach(CExtPaintManager::CExtPaintManagerAutoPtr& owner, F notif
     owner.SnapshotBridges(listBridges);
     for (POSITION pos = listBridges.GetHeadPosition(); pos != NULL;) {
         CExtPmBridge* pBridge = listBridges.GetNext(pos);
-        if (owner.IsBridgeRegistered(pBridge))
+        if (owner.BeginBridgeCall(pBridge)) {
             notify(pBridge);
+            owner.EndBridgeCall(pBridge);
+        }
     }
 }
 
@@ -405,10 +407,27 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBr
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* pBridge)
 {
-    CLock lock(m_csLock);
-    POSITION pos = m_listBridges.Find(pBridge);
-    if (pos != NULL)
-        m_listBridges.RemoveAt(pos);
+    const DWORD dwThread = ::GetCurrentThreadId();
+    for (;;) {
+        {
+            CLock lock(m_csLock);
+            bool bInOtherCall = false;
+            for (INT_PTR i = 0; i < m_arrBridgeCalls.GetSize() && !bInOtherCall; i++)
+                bInOtherCall = m_arrBridgeCalls[i].pBridge == pBridge && m_arrBridgeCalls[i].dwThread != dwThread;
+            if (!bInOtherCall) {
+                POSITION pos = m_listBridges.Find(pBridge);
+                if (pos != NULL)
+                    m_listBridges.RemoveAt(pos);
+                return;
+            }
+        }
+        // Another thread is inside this listener's call, which may send to
+        // this thread's windows: those are answered while waiting.
+        if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
+            MSG msg;
+            ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
 }
 
 int CExtPaintManager::CExtPaintManagerAutoPtr::GetBridgeCount()
@@ -425,10 +444,24 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::SnapshotBridges(CList<CExtPmBrid
 
 // A listener that an earlier one's notification (or another thread) has
 // removed meanwhile is not called.
-bool CExtPaintManager::CExtPaintManagerAutoPtr::IsBridgeRegistered(CExtPmBridge* pBridge)
+bool CExtPaintManager::CExtPaintManagerAutoPtr::BeginBridgeCall(CExtPmBridge* pBridge)
 {
     CLock lock(m_csLock);
-    return m_listBridges.Find(pBridge) != NULL;
+    if (m_listBridges.Find(pBridge) == NULL)
+        return false;
+    m_arrBridgeCalls.Add({pBridge, ::GetCurrentThreadId()});
+    return true;
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::EndBridgeCall(CExtPmBridge* pBridge)
+{
+    CLock lock(m_csLock);
+    const DWORD dwThread = ::GetCurrentThreadId();
+    for (INT_PTR i = m_arrBridgeCalls.GetSize() - 1; i >= 0; i--)
+        if (m_arrBridgeCalls[i].pBridge == pBridge && m_arrBridgeCalls[i].dwThread == dwThread) {
+            m_arrBridgeCalls.RemoveAt(i);
+            return;
+        }
 }
 
 int CExtPaintManager::CExtPaintManagerAutoPtr::GetWheelScrollLines()

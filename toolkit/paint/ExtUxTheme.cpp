@@ -104,7 +104,9 @@ LPCSTR CExtUxTheme::GetEntryName(int nIndex)
 namespace {
 typedef CMap<const CExtUxTheme*, const CExtUxTheme*, CExtUxTheme::OpenTheme_t*, CExtUxTheme::OpenTheme_t*>
     OpenThemeMap;
-// Owns its records; freed with the thread's other toolkit objects.
+// Owns its records; freed with the thread's other toolkit objects, when a
+// handle the thread kept open is closed too (a wrapper outlives the UI threads
+// that paint with it: the program's one is the theme owner's).
 struct OpenThemes : OpenThemeMap
 {
     ~OpenThemes()
@@ -113,6 +115,8 @@ struct OpenThemes : OpenThemeMap
             const CExtUxTheme* pOwner = NULL;
             CExtUxTheme::OpenTheme_t* pOpen = NULL;
             GetNextAssoc(pos, pOwner, pOpen);
+            if (pOpen->hTheme != NULL && pOpen->pfnClose != NULL)
+                pOpen->pfnClose(pOpen->hTheme);
             delete pOpen;
         }
     }
@@ -191,6 +195,7 @@ HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
         open.hTheme = hTheme;
         lstrcpynW(open.szClassList, szList, 261);
         open.hWnd = hWnd;
+        open.pfnClose = (HRESULT(WINAPI*)(HTHEME))(void (*)())m_arrEntries[ENTRY_CloseThemeData];
     }
     return hTheme;
 }

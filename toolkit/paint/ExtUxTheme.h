@@ -79,6 +79,8 @@ public:
     {
         HTHEME hTheme = NULL;
         HWND hWnd = NULL;
+        // Closes the handle when the thread ends with it open.
+        HRESULT(WINAPI* pfnClose)(HTHEME) = NULL;
         WCHAR szClassList[261] = {};
     };
 

@@ -48,6 +48,11 @@ bool IsOnTrackingMenuButton(POINT ptScreen)
     return pBar->GetButton(pBar->HitTest(pt)) == pButton;
 }
 
+bool IsBarMenuTracking()
+{
+    return CExtToolControlBar::g_bMenuTracking;
+}
+
 void ForgetTrackingMenuButton()
 {
     CExtToolControlBar::g_pTrackingMenuButton = NULL;
@@ -58,7 +63,7 @@ struct CInstallMenuHooks
 {
     CInstallMenuHooks()
     {
-        CExtPopupMenuWnd::g_pbBarMenuTracking = &CExtToolControlBar::g_bMenuTracking;
+        CExtPopupMenuWnd::g_pfnIsBarMenuTracking = IsBarMenuTracking;
         CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = BeforePopupMenuTracking;
         CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton = IsOnTrackingMenuButton;
         CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton = ForgetTrackingMenuButton;
