@@ -582,7 +582,7 @@ LRESULT CExtPopupBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 thread_local CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>&
     CExtPopupItemFocusTracker::g_mapFocusLocks =
-    ExtThreadObject(new CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>);
+        ExtThreadObject(new CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>);
 
 CExtPopupItemFocusTracker::CExtPopupItemFocusTracker(CExtPopupBaseWnd* pPopup) : m_pPopup(pPopup)
 {

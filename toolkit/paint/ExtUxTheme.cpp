@@ -102,8 +102,7 @@ LPCSTR CExtUxTheme::GetEntryName(int nIndex)
 }
 
 namespace {
-typedef CMap<const CExtUxTheme*, const CExtUxTheme*, CExtUxTheme::OpenTheme_t*, CExtUxTheme::OpenTheme_t*>
-    OpenThemeMap;
+typedef CMap<const CExtUxTheme*, const CExtUxTheme*, CExtUxTheme::OpenTheme_t*, CExtUxTheme::OpenTheme_t*> OpenThemeMap;
 // Owns its records; freed with the thread's other toolkit objects, when a
 // handle the thread kept open is closed too (a wrapper outlives the UI threads
 // that paint with it: the program's one is the theme owner's).

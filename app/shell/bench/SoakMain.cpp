@@ -357,6 +357,7 @@ struct CSoak : MonitorWindows
                     return true;
                 if (CrashBoxes())
                     return false;
+                velk.RepostClose();
                 for (HWND h : velk.Visible())
                     if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
                         ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
@@ -390,9 +391,8 @@ struct CSoak : MonitorWindows
             return;
         const std::string strKept =
             OwnTempPath(("VELK-" + Lang() + "-crash-" + std::to_string(++nDumps)).c_str(), ".dmp");
-        const std::string strFile = ::MoveFileExA(strDump.c_str(), strKept.c_str(), MOVEFILE_REPLACE_EXISTING)
-                                        ? strKept
-                                        : strDump;
+        const std::string strFile =
+            ::MoveFileExA(strDump.c_str(), strKept.c_str(), MOVEFILE_REPLACE_EXISTING) ? strKept : strDump;
         strCrashed += "crash dump written: " + strFile + " (" + DumpException(ReadFile(strFile)) + "); ";
     }
     // The exception stream of a minidump: code, address and thread.
@@ -464,6 +464,48 @@ struct Totals
     int nRounds = 0; // monitor rounds of the stress form
 };
 
+// The end of a cycle: the program closed (or its end seen) and the time
+// counted; then, after the cycle's line, what was abnormal.
+struct CycleEnd
+{
+    DWORD dwExit = 0;
+    std::string strWhy;
+    double dSeconds = 0;
+};
+CycleEnd EndCycle(CSoak& soak, Totals& totals)
+{
+    CycleEnd end;
+    end.strWhy = soak.velk.m_pi.hProcess != NULL ? soak.Close(&end.dwExit) : soak.strCrashed;
+    end.dSeconds = Seconds(soak.tStart);
+    totals.nCycles++;
+    totals.dSeconds += end.dSeconds;
+    totals.dMin = std::min(totals.dMin, end.dSeconds);
+    totals.dMax = std::max(totals.dMax, end.dSeconds);
+    return end;
+}
+bool ReportCycle(CSoak& soak, const CycleEnd& end, Totals& totals)
+{
+    if (!end.strWhy.empty()) {
+        totals.nAbnormal++;
+        printf("  ABNORMAL EXIT: %s\n", end.strWhy.c_str());
+    }
+    if (!soak.strFailed.empty()) {
+        totals.nFailed++;
+        printf("  step failed: %s\n", soak.strFailed.c_str());
+    }
+    return end.strWhy.empty() && soak.strFailed.empty();
+}
+
+// The transmit list the cycles start with, in a file of this run.
+std::string WriteTransmitList(const char* pszName)
+{
+    const std::string strCmt = OwnTempPath(pszName, ".cmt");
+    std::vector<unsigned char> b = TransmitListFile();
+    std::ofstream f(strCmt, std::ios::binary);
+    f.write((const char*)b.data(), (std::streamsize)b.size());
+    return strCmt;
+}
+
 bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, Totals& totals)
 {
     const std::string strCmr = OwnTempPath("velk-soak", ".cmr");
@@ -487,38 +529,19 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
                       && afxtest::PumpUntil([&] { return !ReadFile(strCmr).empty(); }, 20000),
                   "the receive log was not saved");
     }
-    DWORD dwExit = 0;
-    const std::string strWhy = soak.velk.m_pi.hProcess != NULL ? soak.Close(&dwExit) : soak.strCrashed;
-    const double s = Seconds(soak.tStart);
-    totals.nCycles++;
-    totals.dSeconds += s;
-    totals.dMin = std::min(totals.dMin, s);
-    totals.dMax = std::max(totals.dMax, s);
+    const CycleEnd end = EndCycle(soak, totals);
     if (nLost > 0)
         totals.nLost += nLost;
-    printf("cycle %d (%s): %.1f s, exit code %s", nCycle, Lang().c_str(), s, CSoak::Hex(dwExit).c_str());
+    printf("cycle %d (%s): %.1f s, exit code %s", nCycle, Lang().c_str(), end.dSeconds, CSoak::Hex(end.dwExit).c_str());
     if (nLost >= 0)
         printf(", frames lost %lld", nLost);
     printf("\n");
-    if (!strWhy.empty()) {
-        totals.nAbnormal++;
-        printf("  ABNORMAL EXIT: %s\n", strWhy.c_str());
-    }
-    if (!soak.strFailed.empty()) {
-        totals.nFailed++;
-        printf("  step failed: %s\n", soak.strFailed.c_str());
-    }
-    return strWhy.empty() && soak.strFailed.empty();
+    return ReportCycle(soak, end, totals);
 }
 
 int ShortForm(CSoak& soak, int nCycles, DWORD nSeconds)
 {
-    const std::string strCmt = OwnTempPath("velk-soak", ".cmt");
-    {
-        std::vector<unsigned char> b = TransmitListFile();
-        std::ofstream f(strCmt, std::ios::binary);
-        f.write((const char*)b.data(), (std::streamsize)b.size());
-    }
+    const std::string strCmt = WriteTransmitList("velk-soak");
     printf("soak (%s): %d cycles of start, both CAN monitors, %lu s of stream at %lu frames/s with the cyclic list "
            "sent, log saved, close with the monitors open\n",
            Lang().c_str(), nCycles, (unsigned long)nSeconds, (unsigned long)kBusRate);
@@ -673,35 +696,16 @@ bool StressCycle(CSoak& soak, int nCycle, int nRounds, const std::string& strCmt
             nDone++;
         }
     }
-    DWORD dwExit = 0;
-    const std::string strWhy = soak.velk.m_pi.hProcess != NULL ? soak.Close(&dwExit) : soak.strCrashed;
-    const double s = Seconds(soak.tStart);
-    totals.nCycles++;
-    totals.dSeconds += s;
-    totals.dMin = std::min(totals.dMin, s);
-    totals.dMax = std::max(totals.dMax, s);
+    const CycleEnd end = EndCycle(soak, totals);
     totals.nRounds += nDone;
-    printf("cycle %d (%s): %.1f s, %d monitor rounds, exit code %s\n", nCycle, Lang().c_str(), s, nDone,
-           CSoak::Hex(dwExit).c_str());
-    if (!strWhy.empty()) {
-        totals.nAbnormal++;
-        printf("  ABNORMAL EXIT: %s\n", strWhy.c_str());
-    }
-    if (!soak.strFailed.empty()) {
-        totals.nFailed++;
-        printf("  step failed: %s\n", soak.strFailed.c_str());
-    }
-    return strWhy.empty() && soak.strFailed.empty();
+    printf("cycle %d (%s): %.1f s, %d monitor rounds, exit code %s\n", nCycle, Lang().c_str(), end.dSeconds, nDone,
+           CSoak::Hex(end.dwExit).c_str());
+    return ReportCycle(soak, end, totals);
 }
 
 int StressForm(CSoak& soak, int nCycles, int nRounds)
 {
-    const std::string strCmt = OwnTempPath("velk-stress", ".cmt");
-    {
-        std::vector<unsigned char> b = TransmitListFile();
-        std::ofstream f(strCmt, std::ios::binary);
-        f.write((const char*)b.data(), (std::streamsize)b.size());
-    }
+    const std::string strCmt = WriteTransmitList("velk-stress");
     printf("stress (%s): %d cycles of start with both CAN monitors, %d rounds of closing and opening both under "
            "the stream, close of the program with the monitors open under the stream\n",
            Lang().c_str(), nCycles, nRounds);
@@ -740,7 +744,8 @@ int main(int argc, char** argv)
     }
     int nResult;
     if (bStress)
-        nResult = StressForm(soak, argc > 2 ? std::max(atoi(argv[2]), 1) : 20, argc > 3 ? std::max(atoi(argv[3]), 0) : 3);
+        nResult =
+            StressForm(soak, argc > 2 ? std::max(atoi(argv[2]), 1) : 20, argc > 3 ? std::max(atoi(argv[3]), 0) : 3);
     else if (bLong)
         nResult = LongForm(soak, argc > 2 ? std::max(atoi(argv[2]), 1) : 10);
     else

@@ -459,7 +459,7 @@ struct ThreadBridge : CExtPmBridge
 TEST(PaintOwner, ThemeSwitchesWhileAnotherThreadListensAndPaints)
 {
     const int nBridgesBefore = g_PaintManager.GetBridgeCount();
-    volatile LONG nDone = 0;
+    volatile LONG nDone = 0, nListening = 0;
     LONG nChanged = 0, nLate = 0;
     int nRounds = 0;
     COLORREF clrBad = 0;
@@ -470,6 +470,7 @@ TEST(PaintOwner, ThemeSwitchesWhileAnotherThreadListensAndPaints)
         keep.pnChanged = &nChanged;
         keep.pnLate = &nLate;
         keep.InstallBridge();
+        ::InterlockedExchange(&nListening, 1);
         while (::InterlockedCompareExchange(&nDone, 0, 0) == 0 || nRounds < 200) {
             ThreadBridge bridge;
             bridge.hWnd = hWnd;
@@ -495,6 +496,9 @@ TEST(PaintOwner, ThemeSwitchesWhileAnotherThreadListensAndPaints)
         keep.UninstallBridge();
         ::DestroyWindow(hWnd);
     });
+    // Every switch is one the other thread's listener hears.
+    while (::InterlockedCompareExchange(&nListening, 0, 0) == 0)
+        ::Sleep(1);
     for (int i = 0; i < 300; ++i) {
         if (i % 2 == 0)
             ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
