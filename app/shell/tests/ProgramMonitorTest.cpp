@@ -70,8 +70,47 @@ void DeleteStoredFonts()
     ::RegCloseKey(hKey);
 }
 
+// The receive list's column widths that the program keeps in the profile
+// (written as its receive view goes): deleted, the defaults apply again.
+void DeleteStoredColumnWidths()
+{
+    HKEY hKey;
+    std::string strKey = RegKey() + "\\CANMonitor";
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS)
+        return;
+    for (const char* pszMode : {"Scroll", "Overwrite"})
+        for (const char* pszColumn : {"Nr", "Time", "Count", "ID", "Data", "Ascii"})
+            ::RegDeleteValueA(hKey, (std::string("CANMonitorRxColumnWidth") + pszMode + pszColumn).c_str());
+    ::RegCloseKey(hKey);
+}
+
+// Every monitor test starts with the default column widths.
 struct MonitorTest : ProgramTest, MonitorWindows
 {
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        DeleteStoredColumnWidths();
+    }
+};
+
+// A test that hides a column takes its change back however it ends: the
+// program is ended first (else it would store the hidden column as it
+// closes), then the widths are deleted.
+class CStoredWidthsGuard
+{
+public:
+    explicit CStoredWidthsGuard(CVelkProcess& velk) : m_velk(velk) {}
+    ~CStoredWidthsGuard()
+    {
+        EndProcess(m_velk.m_pi, 99);
+        DeleteStoredColumnWidths();
+    }
+
+private:
+    CVelkProcess& m_velk;
+    CStoredWidthsGuard(const CStoredWidthsGuard&) = delete;
+    void operator=(const CStoredWidthsGuard&) = delete;
 };
 
 TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
@@ -179,6 +218,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
     }
     ::DeleteFileA(strCmr.c_str());
     ::DeleteFileA(strCsv.c_str());
+    CStoredWidthsGuard widths(velk);
     // A transmit list on the command line opens both monitors with the list.
     ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
     ASSERT_TRUE(WaitForFrames());
