@@ -18,6 +18,17 @@ LRESULT CExtToolControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         UpdateHover(-1, -1, false);
         return 0;
     }
+    // The menus of the bar's buttons (and of a menu bar) have the bar as their
+    // command receiver; their frame prepares them (the theme list fills its
+    // placeholder so), as it does the menus it opens itself.
+    if (message == CExtPopupMenuWnd::g_nMsgPrepareMenu || message == CExtPopupMenuWnd::g_nMsgPrepareOneMenuLevel) {
+        CWnd* pFrame = GetDockSiteFrame();
+        if (pFrame == NULL)
+            pFrame = GetParentFrame();
+        return pFrame != NULL && pFrame != this && pFrame->GetSafeHwnd() != NULL
+                   ? pFrame->SendMessage(message, wParam, lParam)
+                   : 0;
+    }
     switch (message) {
         // The platform tool bar's queries, answered from the bar's buttons
         // (so that other programs, the tests among them, can read the bar).

@@ -580,6 +580,22 @@ inline bool AnswerBox(CVelkProcess& velk, const std::string& strCaption, int nAn
     return afxtest::PumpUntil([&] { return !::IsWindow(hBox); });
 }
 
+// Ends a running online-trigger recording: Stop ends it after its pass and
+// offers Abort meanwhile, which ends it at once. A short pass may end before
+// Abort shows (the tool bar changes in idle time), so either end counts.
+// True once the recording has ended or Abort was given.
+inline bool EndRecording(CVelkProcess& velk)
+{
+    velk.Command(32980);
+    if (!afxtest::PumpUntil(
+            [&] { return velk.ButtonEnabled(32978) || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); },
+            20000))
+        return false;
+    if (!velk.ButtonEnabled(32978))
+        velk.Command(32981);
+    return true;
+}
+
 inline std::string UebernehmenCaption()
 {
     return Lang() == "en" ? "Note: take over standard measurement" : "Hinweis: Standardmessung übernehmen";

@@ -38,19 +38,12 @@ bool SelectNode(CVelkProcess& velk, int nItem)
     return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
 }
 
-// Ends a running online-trigger recording: Stop ends it after its pass and
-// offers Abort meanwhile, which ends it at once (a short pass may end before
-// Abort shows). True once the next one can start.
+// Ends a running recording (see EndRecording); true once the next one can
+// start.
 bool StopRecording(CVelkProcess& velk)
 {
-    velk.Command(32980);
-    if (!afxtest::PumpUntil(
-            [&] { return velk.ButtonEnabled(32978) || (velk.HasButton(32981) && velk.ButtonEnabled(32981)); },
-            20000))
-        return false;
-    if (!velk.ButtonEnabled(32978))
-        velk.Command(32981);
-    return afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000);
+    return EndRecording(velk)
+           && afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000);
 }
 
 // One single measurement, the take-over question answered "no"; true once
