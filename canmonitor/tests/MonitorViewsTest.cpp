@@ -667,3 +667,87 @@ TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
     delete pDoc;
     PumpFor(20);
 }
+
+namespace {
+
+const char* RxTip(UINT nID)
+{
+    const bool de = cmtest::IsGerman();
+    switch (nID) {
+        case 669: return de ? "Fortlaufende Nummerierung der Nachrichten" : "Consecutively numbering of messages";
+        case 670:
+            return de ? "Zeitstempel der Nachricht\nFormat: <Datum> <Stunde>:<Minute>:<Sekunde>,<Millisekunde>"
+                      : "Time stamp of the message\nFormat: <Date> <hour>:<minute>:<second>,<millisecond>";
+        case 661: return de ? "Nachrichten-Identifier" : "Message identifier";
+        default: return "";
+    }
+}
+
+} // namespace
+
+// The receive list's header is the toolkit header of the view: the pointer
+// resting on an item shows the item's tip; the count column of the
+// overwrite list has none.
+TEST(RxView, HoveredHeaderItemsShowTheirTipsInBothModes)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    for (int i = 0; i < 3; i++)
+        pStore->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(), nullptr);
+    CFrameWnd* pFrame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+    context.m_pCurrentDoc = pDoc;
+    ASSERT_TRUE(pFrame->Create(NULL, "rx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 900, 330), NULL, NULL, 0, &context));
+    auto* pView = static_cast<CCANMonitorRxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+    ASSERT_NE(pView, nullptr);
+    pFrame->InitialUpdateFrame(pDoc, TRUE);
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
+    CListCtrl& list = pView->GetListCtrl();
+    HWND hHeader = list.GetHeaderCtrl()->GetSafeHwnd();
+    EXPECT_NE(dynamic_cast<CExtHeaderCtrlCANMonitorRxView*>(CWnd::FromHandlePermanent(hHeader)), nullptr);
+    auto headerPoint = [&](int nItem) {
+        CRect rc;
+        Header_GetItemRect(hHeader, nItem, &rc);
+        POINT pt = rc.CenterPoint();
+        ::ClientToScreen(hHeader, &pt);
+        return pt;
+    };
+    auto tipShown = [] {
+        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+        return pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() ? std::string(pTip->GetText()) : std::string();
+    };
+    struct HOVER
+    {
+        int nMode, nItem;
+        UINT nTip; // 0: no tip
+    };
+    const HOVER hovers[] = {{0, 0, 669}, {0, 1, 670}, {0, 2, 661}, {1, 2, 661}, {1, 1, 0}};
+    for (const HOVER& h : hovers) {
+        SCOPED_TRACE(testing::Message() << "mode " << h.nMode << ", item " << h.nItem);
+        if (pStore->SetViewMode(h.nMode))
+            pDoc->UpdateAllViews(NULL, 1);
+        ASSERT_TRUE(MoveTo(headerPoint(h.nItem)));
+        if (h.nTip != 0)
+            EXPECT_TRUE(Pump([&] { return tipShown() == RxTip(h.nTip); })) << tipShown();
+        else {
+            PumpFor(300);
+            EXPECT_EQ(tipShown(), "");
+        }
+    }
+    // Away from the header the tip goes.
+    CRect rcList;
+    list.GetWindowRect(rcList);
+    ASSERT_TRUE(MoveTo(POINT{rcList.CenterPoint().x, rcList.bottom - 10}));
+    ASSERT_TRUE(MoveTo(headerPoint(0)));
+    ASSERT_TRUE(Pump([&] { return tipShown() == RxTip(669); }));
+    ASSERT_TRUE(MoveTo(POINT{rcList.CenterPoint().x, rcList.bottom - 10}));
+    EXPECT_TRUE(Pump([&] { return tipShown().empty(); }));
+    pStore->SetViewMode(0);
+    pFrame->DestroyWindow();
+    delete pDoc;
+    PumpFor(20);
+}

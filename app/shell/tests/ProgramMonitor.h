@@ -59,6 +59,82 @@ struct MonitorWindows
             [&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; }, 30000);
     }
     HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
+    // A bar of a monitor frame by its caption (menu bar and tool bar share
+    // their bar id).
+    static HWND Bar(HWND hFrame, bool bMenuBar)
+    {
+        const bool en = Lang() == "en";
+        const std::string strCaption = bMenuBar ? (en ? "Menubar" : "Menüleiste") : (en ? "Toolbar" : "Symbolleiste");
+        struct FIND
+        {
+            const std::string* pCaption;
+            HWND hFound;
+        } find = {&strCaption, NULL};
+        ::EnumChildWindows(
+            hFrame,
+            [](HWND h, LPARAM l) -> BOOL {
+                FIND* p = reinterpret_cast<FIND*>(l);
+                if (WindowText(h) != *p->pCaption)
+                    return TRUE;
+                p->hFound = h;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        return find.hFound;
+    }
+    static std::string StatusText(HWND hFrame) { return WindowText(CVelkProcess::FindChild(hFrame, AFX_IDW_STATUS_BAR)); }
+    // The toolkit popup menu of the program that shows now (no frame, no
+    // shadow, no tip, no dialog), NULL when none does.
+    HWND ShownMenu()
+    {
+        for (HWND h : velk.Visible()) {
+            char szClass[64] = "";
+            ::GetClassNameA(h, szClass, sizeof(szClass));
+            if (h != velk.m_hMain && h != hTx && h != hRx && strncmp(szClass, "Lumbra-", 7) != 0
+                && strcmp(szClass, "tooltips_class32") != 0 && strcmp(szClass, "#32770") != 0)
+                return h;
+        }
+        return NULL;
+    }
+    // The popup menu's rectangle once it stands still; empty when none came.
+    RECT WaitForMenu()
+    {
+        RECT rc = {}, rcBefore = {};
+        afxtest::PumpUntil(
+            [&] {
+                HWND h = ShownMenu();
+                rcBefore = rc;
+                if (h == NULL || !::GetWindowRect(h, &rc))
+                    rc = RECT{};
+                afxtest::PumpFor(100);
+                return !::IsRectEmpty(&rc) && ::EqualRect(&rc, &rcBefore);
+            },
+            10000);
+        return rc;
+    }
+    bool CloseMenu()
+    {
+        for (int i = 0; i < 3 && ShownMenu() != NULL; i++) {
+            PressKey(VK_ESCAPE);
+            afxtest::PumpFor(200);
+        }
+        return afxtest::PumpUntil([&] { return ShownMenu() == NULL; });
+    }
+    // A real click on the menu bar's first item ("Datei" / "File", behind the gripper).
+    void ClickFirstMenu(HWND hFrame)
+    {
+        HWND hBar = Bar(hFrame, true);
+        RECT rc = {};
+        ::GetClientRect(hBar, &rc);
+        rc.left = 20;
+        rc.right = 28;
+        ClickAt(hBar, rc);
+    }
+    bool Foreground(HWND hFrame)
+    {
+        ::SetForegroundWindow(hFrame);
+        return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
+    }
     int RxRows()
     {
         DWORD_PTR r = 0;
