@@ -59,6 +59,18 @@ struct MonitorWindows
             [&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; }, 30000);
     }
     HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
+    // The program started with the transmit list of TransmitListFile in the
+    // file strCmt: both monitors open, the list's two rows shown.
+    bool StartWithTransmitList(const std::string& strCmt)
+    {
+        {
+            std::vector<unsigned char> b = TransmitListFile();
+            std::ofstream f(strCmt, std::ios::binary);
+            f.write((const char*)b.data(), (std::streamsize)b.size());
+        }
+        return velk.Start("71301-00/12345", "\"" + strCmt + "\"") && WaitForFrames()
+               && afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000);
+    }
     // A bar of a monitor frame by its caption (menu bar and tool bar share
     // their bar id).
     static HWND Bar(HWND hFrame, bool bMenuBar)
@@ -83,35 +95,10 @@ struct MonitorWindows
         return find.hFound;
     }
     static std::string StatusText(HWND hFrame) { return WindowText(CVelkProcess::FindChild(hFrame, AFX_IDW_STATUS_BAR)); }
-    // The toolkit popup menu of the program that shows now (no frame, no
-    // shadow, no tip, no dialog), NULL when none does.
-    HWND ShownMenu()
-    {
-        for (HWND h : velk.Visible()) {
-            char szClass[64] = "";
-            ::GetClassNameA(h, szClass, sizeof(szClass));
-            if (h != velk.m_hMain && h != hTx && h != hRx && strncmp(szClass, "Lumbra-", 7) != 0
-                && strcmp(szClass, "tooltips_class32") != 0 && strcmp(szClass, "#32770") != 0)
-                return h;
-        }
-        return NULL;
-    }
-    // The popup menu's rectangle once it stands still; empty when none came.
-    RECT WaitForMenu()
-    {
-        RECT rc = {}, rcBefore = {};
-        afxtest::PumpUntil(
-            [&] {
-                HWND h = ShownMenu();
-                rcBefore = rc;
-                if (h == NULL || !::GetWindowRect(h, &rc))
-                    rc = RECT{};
-                afxtest::PumpFor(100);
-                return !::IsRectEmpty(&rc) && ::EqualRect(&rc, &rcBefore);
-            },
-            10000);
-        return rc;
-    }
+    // The toolkit popup menu that shows now, and its rectangle once it
+    // stands still (the monitor frames are no menus).
+    HWND ShownMenu() { return ShownPopupMenu(velk, {hTx, hRx}); }
+    RECT WaitForMenu() { return WaitForPopupMenu(velk, {hTx, hRx}); }
     bool CloseMenu()
     {
         for (int i = 0; i < 3 && ShownMenu() != NULL; i++) {

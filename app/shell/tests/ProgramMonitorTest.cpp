@@ -268,14 +268,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
 TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
 {
     std::string strCmt = TempPath("monitor_test2.cmt");
-    {
-        std::vector<unsigned char> b = TransmitListFile();
-        std::ofstream f(strCmt, std::ios::binary);
-        f.write((const char*)b.data(), (std::streamsize)b.size());
-    }
-    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
-    ASSERT_TRUE(WaitForFrames());
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
+    ASSERT_TRUE(StartWithTransmitList(strCmt));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
 
@@ -460,14 +453,7 @@ TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
 TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
 {
     std::string strCmt = TempPath("monitor_test3.cmt");
-    {
-        std::vector<unsigned char> b = TransmitListFile();
-        std::ofstream f(strCmt, std::ios::binary);
-        f.write((const char*)b.data(), (std::streamsize)b.size());
-    }
-    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
-    ASSERT_TRUE(WaitForFrames());
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
+    ASSERT_TRUE(StartWithTransmitList(strCmt));
     ASSERT_TRUE(StartController());
     // Rows: 0x456 five times (01 02), then 0x123 once (0A 1B FF).
     ClickSend(1);

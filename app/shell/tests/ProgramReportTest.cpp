@@ -599,15 +599,8 @@ TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
     ASSERT_TRUE(velk.Start("71301-00/12345"));
     ASSERT_TRUE(ScanNodes(velk));
     // The second node measured once and taken over as "Halle 9".
-    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
-    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
-    ASSERT_EQ(ComboCount(hNode), 4);
-    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     ForgetAnswer("StoreStandardMeasurement");
-    velk.Command(32978);
-    ASSERT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDYES, 60000));
+    ASSERT_TRUE(MeasureOneNode(velk, 2, IDYES));
     HWND hTake = NULL;
     const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));

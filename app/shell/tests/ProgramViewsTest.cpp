@@ -50,14 +50,7 @@ TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
 
     // One node: the prompt and the three nodes; the second node measured once.
-    ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
-    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
-    ASSERT_EQ(ComboCount(hNode), 4);
-    ::SendMessageA(hNode, CB_SETCURSEL, 2, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
-    velk.Command(32978);
-    EXPECT_TRUE(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000));
+    ASSERT_TRUE(MeasureOneNode(velk, 2, IDNO));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
