@@ -103,25 +103,26 @@ END_MESSAGE_MAP()
 /////////////////////////////////////////////////////////////////////////////
 // CExtHeaderCtrlCANMonitorRxView
 
-CExtHeaderCtrlCANMonitorRxView::CExtHeaderCtrlCANMonitorRxView() : m_nTipItem(-1) {}
+CExtHeaderCtrlCANMonitorRxView::CExtHeaderCtrlCANMonitorRxView() : m_nTipItem(-1), m_rcTip(0, 0, 0, 0) {}
 
 void CExtHeaderCtrlCANMonitorRxView::ShowTipAt(CPoint ptClient)
 {
     CRect rcClient;
     GetClientRect(rcClient);
     bool bOnButton = false, bOnDivider = false;
-    const int nItem = rcClient.PtInRect(ptClient) ? HitTestItem(ptClient, &bOnButton, &bOnDivider, true) : -1;
-    if (nItem == m_nTipItem)
+    int nItem = rcClient.PtInRect(ptClient) ? HitTestItem(ptClient, &bOnButton, &bOnDivider, true) : -1;
+    CRect rcItem(0, 0, 0, 0);
+    if (nItem >= GetItemCount() || (nItem >= 0 && !GetItemRect(nItem, rcItem)))
+        nItem = -1;
+    ClientToScreen(rcItem);
+    // The same item at the same place: its tip shows already. (The columns
+    // are built anew when the mode changes; an item of the same index is then
+    // another column.)
+    if (nItem == m_nTipItem && rcItem == m_rcTip)
         return;
     m_nTipItem = nItem;
-    if (nItem < 0 || nItem >= GetItemCount()) {
-        ShowItemTip(CRect(0, 0, 0, 0), NULL);
-        return;
-    }
-    CRect rcItem;
-    GetItemRect(nItem, rcItem);
-    ClientToScreen(rcItem);
-    ShowItemTip(rcItem, GetItemExtendedData(nItem).m_strTipTextItem);
+    m_rcTip = rcItem;
+    ShowItemTip(rcItem, nItem >= 0 ? (LPCTSTR)GetItemExtendedData(nItem).m_strTipTextItem : NULL);
 }
 
 LRESULT CExtHeaderCtrlCANMonitorRxView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -138,6 +139,7 @@ LRESULT CExtHeaderCtrlCANMonitorRxView::WindowProc(UINT message, WPARAM wParam, 
         case WM_RBUTTONDOWN:
             if (m_nTipItem >= 0) {
                 m_nTipItem = -1;
+                m_rcTip.SetRectEmpty();
                 ShowItemTip(CRect(0, 0, 0, 0), NULL);
             }
             break;

@@ -26,6 +26,7 @@ protected:
     void ShowTipAt(CPoint ptClient);
 
     int m_nTipItem; // the item whose tip shows, -1: none
+    CRect m_rcTip;  // its rectangle (screen)
 };
 
 class CCANMonitorRxView : public CView

@@ -462,7 +462,9 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }, 20000)) << RxRows();
     Send(hRx, 32876); // controller stopped: the search is offered
     afxtest::PumpFor(1500);
+    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
     ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+    SaveShot(NULL, "monitor-traffic");
     ASSERT_TRUE(Foreground(hRx));
     auto selected = [&] {
         DWORD_PTR n = (DWORD_PTR)-1;
