@@ -514,7 +514,10 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hFind, IDOK)));
     SaveShot(hFind, "monitor-find");
     clickControl(hFind, IDOK);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFind) && selected() == 5; })) << selected();
+    // (A late probe frame may stand before the others: the rows are told by their texts.)
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        return !::IsWindow(hFind) && selected() >= 0 && ListText(velk, RxList(), selected(), 3).rfind("0A 1B", 0) == 0;
+    })) << selected();
 
     // By identifier, decimal: the format radio clicked, then 1110 (0x456)
     // typed; the search goes on from row 5 round to row 0.
@@ -534,10 +537,14 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     typeKeys("1110");
     clickControl(hFind, 1261); // down
     clickControl(hFind, IDOK);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFind) && selected() == 0; })) << selected();
+    auto selectedID = [&] { return selected() >= 0 ? ListText(velk, RxList(), selected(), 2) : std::string(); };
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFind) && selectedID().find("1110") != std::string::npos; }))
+        << selected() << " " << selectedID();
     // Find Next (F3's command) goes on downwards to the next 0x456 row.
+    const int nFirst = selected();
     Send(hRx, 32938);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return selected() == 1; })) << selected();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return selected() > nFirst && selectedID().find("1110") != std::string::npos; }))
+        << selected() << " " << selectedID();
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
     ::DeleteFileA(strCmt.c_str());
