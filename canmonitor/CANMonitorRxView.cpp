@@ -421,7 +421,10 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
                 *pResult = 0;
                 return TRUE;
             }
-            case LVN_ODFINDITEMA: *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam); return TRUE;
+            // The list asks in its own character set whatever ours is; the
+            // search goes by the item parameter only, the same in both.
+            case LVN_ODFINDITEMA:
+            case LVN_ODFINDITEMW: *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam); return TRUE;
             case NM_CUSTOMDRAW: OnCustomDraw((NMLVCUSTOMDRAW*)lParam, pResult); return TRUE;
             case NM_CLICK: m_Search.bFromSelection = 1; break;
         }
@@ -903,11 +906,14 @@ void CCANMonitorRxView::OnFindPrevious()
 
 void CCANMonitorRxView::Search()
 {
-    int nStart = m_List.GetNextItem(-1, LVNI_SELECTED);
-    LVFINDINFOA info = {};
-    info.flags = LVFI_PARAM;
-    info.lParam = (LPARAM)&m_Search;
-    int nFound = (int)m_List.SendMessage(LVM_FINDITEMA, (WPARAM)nStart, (LPARAM)&info);
+    // The store starts after the selected row (before it upwards), as the
+    // list's owner-data search hands on its start; asked directly, it gets
+    // that start on every platform.
+    NMLVFINDITEMA info = {};
+    info.iStart = m_List.GetNextItem(-1, LVNI_SELECTED) + 1;
+    info.lvfi.flags = LVFI_PARAM;
+    info.lvfi.lParam = (LPARAM)&m_Search;
+    int nFound = GetStore()->FindItem(&info);
     if (nFound < 0) {
         ::MessageBoxA(GetSafeHwnd(),
                       CStringEx(m_Search.nSearchIn == 2 ? IDS_CANMON_ID_NOT_FOUND : IDS_CANMON_DATA_NOT_FOUND),
