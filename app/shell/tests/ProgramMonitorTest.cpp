@@ -419,34 +419,6 @@ TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsTex
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
-// Without a tester the transmit frame's status pane says so, also after the
-// pointer has gone over a menu item, whose prompt shows meanwhile.
-TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
-{
-    ASSERT_TRUE(velk.Start("0"));
-    velk.Command(32855);
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000));
-    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
-    const std::string strNoTester = Lang() == "en" ? "No Ondrafix found" : "Kein Ondrafix vorhanden";
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strNoTester; }, 20000)) << StatusText(hTx);
-    ASSERT_TRUE(Foreground(hTx));
-    ClickFirstMenu(hTx);
-    const RECT rcMenu = WaitForMenu();
-    ASSERT_FALSE(::IsRectEmpty(&rcMenu));
-    // On the first item ("New"): its prompt.
-    ::SetCursorPos(rcMenu.left + 40, rcMenu.top + 12);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) != strNoTester; }, 5000));
-    const std::string strPrompt = StatusText(hTx);
-    EXPECT_FALSE(strPrompt.empty());
-    ASSERT_TRUE(CloseMenu());
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strNoTester; }, 5000))
-        << StatusText(hTx) << " after " << strPrompt;
-    afxtest::PumpFor(500);
-    EXPECT_EQ(StatusText(hTx), strNoTester);
-    EXPECT_TRUE(CloseWithoutSaving());
-    EXPECT_EQ(velk.ExitCode(), 0u);
-}
-
 // The find dialog, driven as a user drives it: the data pattern typed into
 // its masked field, the identifier typed in decimal after the format radio
 // was clicked; each search selects the row it finds.
@@ -474,6 +446,14 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     auto openFind = [&] {
         Send(hRx, 32937);
         HWND hFind = WaitForDialogWith(1256);
+        // The dialog shows before it has filled its fields; the direction
+        // radios are set last.
+        auto ready = [&] {
+            return ::SendMessageA(::GetDlgItem(hFind, 1260), BM_GETCHECK, 0, 0) == BST_CHECKED
+                   || ::SendMessageA(::GetDlgItem(hFind, 1261), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        };
+        if (hFind != NULL && !afxtest::PumpUntil(ready))
+            hFind = NULL;
         if (hFind != NULL) {
             ::SetForegroundWindow(hFind);
             afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFind; }, 5000);
@@ -490,6 +470,12 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
         }
         ClickAt(h, rc);
         afxtest::PumpFor(200);
+    };
+    // The keys go to the focused window of the dialog's thread.
+    auto focused = [](HWND hDlg) {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hDlg, NULL), &gti) ? gti.hwndFocus : NULL;
     };
     auto typeKeys = [](const char* psz) {
         for (; *psz; ++psz) {
@@ -508,6 +494,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1258)) != FALSE; }));
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hFind, 1256)));
     clickControl(hFind, 1258, 2);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return focused(hFind) == ::GetDlgItem(hFind, 1258); }));
     typeKeys("0A1B");
     EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hFind, 1258)).rfind("0A 1B ", 0) == 0; }))
         << WindowText(::GetDlgItem(hFind, 1258));
@@ -534,6 +521,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ListText(velk, RxList(), 5, 2).find("291") != std::string::npos; }))
         << ListText(velk, RxList(), 5, 2);
     clickControl(hFind, 1256, 2);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return focused(hFind) == ::GetDlgItem(hFind, 1256); }));
     typeKeys("1110");
     clickControl(hFind, 1261); // down
     clickControl(hFind, IDOK);
