@@ -71,6 +71,13 @@ void DeleteStoredFonts()
 
 struct MonitorTest : ProgramTest, MonitorWindows
 {
+    // Each test starts from the monitors' defaults: an earlier test's radix,
+    // column widths and filters stay in the settings otherwise.
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
+        ProgramTest::SetUp();
+    }
 };
 
 TEST_F(MonitorTest, BothMonitorsOpenFromTheMainFrameAndAFrameSentArrives)
