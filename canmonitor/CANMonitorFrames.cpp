@@ -18,11 +18,14 @@
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/toolbars/ExtBarButtonLED.h"
 #include "widgets/FolderBrowser.h"
+#include "widgets/Snapper.h"
 
 namespace {
 
-const DWORD kBarStyle =
-    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+// Menu bar and tool bar share the bar id and the style.
+const UINT kBarId = AFX_IDW_TOOLBAR + 5;
+const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP | CBRS_GRIPPER
+                        | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC;
 const UINT kIndicators[] = {ID_SEPARATOR};
 
 struct LED_STATE
@@ -67,9 +70,14 @@ void FreeBlock(void* pBlock)
 
 BOOL g_bCANMonitorForeground = FALSE;
 
+CSnapper* CANMonitorGetSnapper()
+{
+    return CSnapper::g_pAppSnapper;
+}
+
 void CANMonitorTrackMenu(CWnd* pOwner, UINT nMenuResource, const CANMONITOR_MENU_ITEM* pItems, int nCount)
 {
-    CWnd* pFrame = pOwner->GetParentFrame();
+    CCANMonitorFrame* pFrame = DYNAMIC_DOWNCAST(CCANMonitorFrame, pOwner->GetParentFrame());
     CMenu* pSource = pFrame != NULL ? pFrame->GetMenu() : NULL;
     CMenu menuResource;
     if (pSource == NULL) {
@@ -129,7 +137,7 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnCanCloseFrame)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
 END_MESSAGE_MAP()
 
-CCANMonitorFrame::CCANMonitorFrame() : m_pLED(NULL), m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL)
+CCANMonitorFrame::CCANMonitorFrame() : m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL)
 {
     memset(&m_wpDefault, 0, sizeof(m_wpDefault));
 }
@@ -141,8 +149,10 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
     g_CmdManager->SetupProfile(GetProfileName(), m_hWnd);
     g_CmdManager->AttachWindowToProfile(GetProfileName(), m_hWnd);
     g_CmdManager->UpdateFromToolBarId(GetProfileName(), GetResourceId());
-    // The tool bar has a bar id of its own: the frame's menu is the menu bar.
-    if (!m_wndToolBar.Create(CStringEx(IDS_CANMON_TOOLBAR), this, AFX_IDW_TOOLBAR, kBarStyle)
+    // The menu bar takes over the frame's menu.
+    if (!m_wndMenuBar.Create(CStringEx(IDS_CANMON_MENUBAR), this, kBarId, kBarStyle))
+        return -1;
+    if (!m_wndToolBar.Create(CStringEx(IDS_CANMON_TOOLBAR), this, kBarId, kBarStyle)
         || !m_wndToolBar.LoadToolBar(GetResourceId(), RGB(192, 192, 192)))
         return -1;
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
@@ -153,14 +163,16 @@ int CCANMonitorFrame::OnCreate(LPCREATESTRUCT lpcs)
     // The LED takes the place of its command's button.
     int nLED = m_wndToolBar.CommandToIndex(GetLEDId());
     if (nLED >= 0 && m_wndToolBar.RemoveButton(nLED, false)) {
-        m_pLED = new CExtBarButtonLED(&m_wndToolBar, GetLEDId(), 0, this);
-        if (!m_wndToolBar.InsertSpecButton(nLED, m_pLED, false)) {
-            delete m_pLED;
-            m_pLED = NULL;
-        }
+        CExtBarButtonLED* pLED = new CExtBarButtonLED(&m_wndToolBar, GetLEDId(), 0, this);
+        if (m_wndToolBar.InsertSpecButton(nLED, pLED, false))
+            SetLED(pLED);
+        else
+            delete pLED;
     }
+    m_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndMenuBar);
     DockControlBar(&m_wndToolBar);
     SetStatusIcon(0);
     SetLEDState(IDI_CANMON_LED_NOTESTER);
@@ -180,7 +192,29 @@ BOOL CCANMonitorFrame::DestroyWindow()
     // has detached the window already: they were made on this thread and
     // are not left to the end of the process.
     g_CmdManager->RemoveProfile(GetProfileName(), true);
+    if (CSnapper* pSnapper = CANMonitorGetSnapper())
+        pSnapper->RemoveWindow(this);
     return CFrameWnd::DestroyWindow();
+}
+
+BOOL CCANMonitorFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_wndMenuBar.GetSafeHwnd() != NULL && m_wndMenuBar.TranslateFrameMessage(pMsg))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
+LRESULT CCANMonitorFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (CSnapper* pSnapper = CANMonitorGetSnapper())
+        if (pSnapper->ProcessMessage(this, message, wParam, lParam))
+            return TRUE;
+    return CExtNCW<CFrameWnd>::WindowProc(message, wParam, lParam);
+}
+
+CMenu* CCANMonitorFrame::GetMenu()
+{
+    return m_wndMenuBar.GetSafeHwnd() != NULL ? m_wndMenuBar.GetMenu() : NULL;
 }
 
 CCANMonitorDoc* CCANMonitorFrame::GetMonitorDoc()
@@ -194,6 +228,14 @@ void CCANMonitorFrame::SetStatusText(LPCTSTR lpszText)
         return;
     m_wndStatusBar.SetPaneText(0, lpszText);
     m_wndStatusBar.UpdateWindow();
+}
+
+LRESULT CCANMonitorFrame::ShowMessageString(WPARAM nID, LPCTSTR lpszText)
+{
+    const UINT nLast = m_nIDLastMessage;
+    SetStatusText(lpszText);
+    m_nIDLastMessage = m_nIDTracking = (UINT)nID;
+    return nLast;
 }
 
 CString CCANMonitorFrame::GetStatusText() const
@@ -219,9 +261,10 @@ void CCANMonitorFrame::SetLEDState(UINT nIcon)
     for (const LED_STATE& s : kLEDStates)
         if (s.nIcon == nIcon)
             m_strLEDText = CStringEx(s.nText);
-    if (m_pLED != NULL && m_wndToolBar.GetSafeHwnd() != NULL) {
-        m_pLED->SetIcon(LoadSmallIcon(nIcon));
-        m_pLED->SetToolTipText(m_strLEDText);
+    CExtBarButtonLED* pLED = GetLED();
+    if (pLED != NULL && m_wndToolBar.GetSafeHwnd() != NULL) {
+        pLED->SetIcon(LoadSmallIcon(nIcon));
+        pLED->SetToolTipText(m_strLEDText);
         m_wndToolBar.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
 }
@@ -320,6 +363,8 @@ void CCANMonitorFrame::ActivateFrame(int nCmdShow)
         ShowWindow(SW_SHOW);
     if (::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONULL) == NULL)
         MoveToDefault();
+    if (CSnapper* pSnapper = CANMonitorGetSnapper())
+        pSnapper->AddWindow(this);
 }
 
 void CCANMonitorFrame::MoveToDefault()
@@ -434,7 +479,10 @@ ON_REGISTERED_MESSAGE(WM_USER_VELKSTATUSCHANGED, OnStatusChanged)
 ON_REGISTERED_MESSAGE(WM_USER_VELKCANMONITORINFOCHANGED, OnCANMonitorInfoChanged)
 ON_REGISTERED_MESSAGE(WM_USER_CANCONTROLLER_SEND_CANMESSAGE_RETURN, OnSendCANMessageReturn)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, OnCyclicCANMessageReply)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
+
+CCANMonitorTxFrameWnd::CCANMonitorTxFrameWnd() : m_pLEDButton(NULL) {}
 
 UINT CCANMonitorTxFrameWnd::GetResourceId() const
 {
@@ -502,6 +550,24 @@ LRESULT CCANMonitorTxFrameWnd::OnCANMonitorInfoChanged(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CCANMonitorTxFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    CCANMonitorTxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorTxDoc, GetActiveDocument());
+    if (pDoc == NULL)
+        return CFrameWnd::OnSetMessageString(wParam, lParam);
+    if (wParam == ID_CANTX_LED)
+        return ShowMessageString(wParam, m_strLEDText);
+    if (wParam == AFX_IDS_IDLEMESSAGE)
+        return ShowMessageString(wParam, CStringEx(!pDoc->m_bConnected        ? IDS_CANMON_BUS_NO_TESTER
+                                                   : pDoc->m_bTransmitPending ? IDS_CANMON_TX_PENDING
+                                                                              : AFX_IDS_IDLEMESSAGE));
+    if (!pDoc->m_bTransmitPending || wParam == 0)
+        return CFrameWnd::OnSetMessageString(wParam, lParam);
+    CString strPrompt;
+    GetMessageString((UINT)wParam, strPrompt);
+    return ShowMessageString(wParam, strPrompt);
+}
+
 LRESULT CCANMonitorTxFrameWnd::OnSendCANMessageReturn(WPARAM wParam, LPARAM)
 {
     if (wParam == 0) {
@@ -537,7 +603,7 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnRxCanCloseFrame)
 END_MESSAGE_MAP()
 
 CCANMonitorRxFrameWnd::CCANMonitorRxFrameWnd()
-    : m_nStored(0), m_nViewUpdates(0), m_nTimer(0), m_bUpdatePending(FALSE), m_tLastViewUpdate(0)
+    : m_nStored(0), m_nViewUpdates(0), m_pLED(NULL), m_nTimer(0), m_bUpdatePending(FALSE), m_tLastViewUpdate(0)
 {}
 
 UINT CCANMonitorRxFrameWnd::GetResourceId() const
@@ -733,16 +799,15 @@ LRESULT CCANMonitorRxFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
         return CFrameWnd::OnSetMessageString(wParam, lParam);
     int t = pDoc->m_pDaten->m_pListe->GetTriggerIndex();
     if (wParam == ID_CANRX_LED)
-        SetStatusText(m_strLEDText);
-    else if (wParam == AFX_IDS_IDLEMESSAGE)
-        SetStatusText(!pDoc->m_bConnected ? CString(CStringEx(IDS_CANMON_BUS_NO_TESTER))
-                      : t == -1           ? CString(CStringEx(AFX_IDS_IDLEMESSAGE))
-                                          : m_strStatus);
-    else if (t == -1)
+        return ShowMessageString(wParam, m_strLEDText);
+    if (wParam == AFX_IDS_IDLEMESSAGE)
+        return ShowMessageString(wParam, !pDoc->m_bConnected ? CString(CStringEx(IDS_CANMON_BUS_NO_TESTER))
+                                         : t == -1           ? CString(CStringEx(AFX_IDS_IDLEMESSAGE))
+                                                             : m_strStatus);
+    // The trigger text stays while the menus are browsed.
+    if (t == -1)
         return CFrameWnd::OnSetMessageString(wParam, lParam);
-    else
-        SetStatusText(m_strStatus);
-    return 0;
+    return ShowMessageString(wParam, m_strStatus);
 }
 
 LRESULT CCANMonitorRxFrameWnd::OnRxCanCloseFrame(WPARAM wParam, LPARAM lParam)

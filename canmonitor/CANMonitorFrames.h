@@ -6,9 +6,12 @@
 #include <afxwin.h>
 #include <afxext.h>
 #include "toolkit/bars/ExtStatusControlBar.h"
+#include "toolkit/toolbars/ExtMenuControlBar.h"
 #include "toolkit/toolbars/ExtToolControlBar.h"
+#include "toolkit/windows/ExtNcFrame.h"
 
 class CExtBarButtonLED;
+class CSnapper;
 
 class CCANMonitorDoc;
 class CCANMonitorRxDoc;
@@ -33,7 +36,11 @@ void CANMonitorTrackMenu(CWnd* pOwner, UINT nMenuResource, const CANMONITOR_MENU
 // the application sets it.
 extern BOOL g_bCANMonitorForeground;
 
-class CCANMonitorFrame : public CFrameWnd
+// The application's window snapper, which the monitor frames register with
+// while they are open; NULL: the frames do not snap.
+CSnapper* CANMonitorGetSnapper();
+
+class CCANMonitorFrame : public CExtNCW<CFrameWnd>
 {
     DECLARE_DYNAMIC(CCANMonitorFrame)
 
@@ -42,6 +49,7 @@ public:
 
     BOOL DestroyWindow() override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void ActivateFrame(int nCmdShow = -1) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
@@ -51,17 +59,22 @@ public:
     UINT GetLEDState() const { return m_nLEDState; }
     CString GetStatusText() const;
     CCANMonitorDoc* GetMonitorDoc();
+    // The menu the menu bar shows, or null while the menu bar has no window.
+    CMenu* GetMenu();
     // Takes the model's connection and status byte into the document; TRUE
     // when the connection changed. nChanged gets the changed status bits.
     BOOL TakeModelStatus(BYTE& nChanged);
     void SelectLEDState();
 
+    CExtMenuControlBar m_wndMenuBar;
     CExtToolControlBar m_wndToolBar;
     CExtStatusControlBar m_wndStatusBar;
-    // The LED in the tool bar (owned by the bar); null until created.
-    CExtBarButtonLED* m_pLED;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The LED in the tool bar (owned by the bar); null until created.
+    virtual CExtBarButtonLED* GetLED() const = 0;
+    virtual void SetLED(CExtBarButtonLED* pLED) = 0;
     // Tool-bar resource (also the template id), profile name, system-menu item
     // and the thread message that ends this monitor.
     virtual UINT GetResourceId() const = 0;
@@ -73,6 +86,9 @@ protected:
     virtual int GetCascadeStep() const = 0;
     void SavePlacement();
     void MoveToDefault();
+    // A status prompt of the frame's own: the text in pane 0, the id
+    // remembered as the last and the tracked one; the id shown before.
+    LRESULT ShowMessageString(WPARAM nID, LPCTSTR lpszText);
 
     BOOL m_bFirstActivation;
     UINT m_nLEDState;
@@ -97,7 +113,15 @@ class CCANMonitorTxFrameWnd : public CCANMonitorFrame
 {
     DECLARE_DYNCREATE(CCANMonitorTxFrameWnd)
 
+public:
+    CCANMonitorTxFrameWnd();
+
+    // The LED in the tool bar (owned by the bar); null until created.
+    CExtBarButtonLED* m_pLEDButton;
+
 protected:
+    CExtBarButtonLED* GetLED() const override { return m_pLEDButton; }
+    void SetLED(CExtBarButtonLED* pLED) override { m_pLEDButton = pLED; }
     UINT GetResourceId() const override;
     LPCTSTR GetProfileName() const override { return "CCANMonitorTxFrameWnd"; }
     UINT GetResetPositionId() const override;
@@ -109,6 +133,7 @@ protected:
     afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSendCANMessageReturn(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCyclicCANMessageReply(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -120,7 +145,7 @@ public:
     CCANMonitorRxFrameWnd();
     void ClearTriggerStatus();
     void ActivateFrame(int nCmdShow = -1) override;
-    // The "Spalten" submenu of the frame's menu (Ansicht, its eighth item), or null.
+    // The "Spalten" submenu of the menu bar's menu (Ansicht, its eighth item), or null.
     CMenu* GetColumnsMenu();
     // The view's mode switch: the column item nFrom becomes nTo with the text nText.
     void ChangeColumnItem(UINT nFrom, UINT nTo, UINT nText);
@@ -132,8 +157,12 @@ public:
     // the timer that had new frames to show (benchmark, tests).
     volatile LONG m_nStored;
     volatile LONG m_nViewUpdates;
+    // The LED in the tool bar (owned by the bar); null until created.
+    CExtBarButtonLED* m_pLED;
 
 protected:
+    CExtBarButtonLED* GetLED() const override { return m_pLED; }
+    void SetLED(CExtBarButtonLED* pLED) override { m_pLED = pLED; }
     UINT GetResourceId() const override;
     LPCTSTR GetProfileName() const override { return "CCANMonitorRxFrameWnd"; }
     UINT GetResetPositionId() const override;

@@ -54,161 +54,6 @@ void WriteBinary(LPCTSTR pszEntry, const void* p, UINT nSize)
 } // namespace
 
 /////////////////////////////////////////////////////////////////////////////
-// CCANMonitorRxFindDlg
-
-BEGIN_MESSAGE_MAP(CCANMonitorRxFindDlg, CDialog)
-ON_CONTROL(CBN_SELCHANGE, IDC_CANMON_FIND_IN, OnSelChange)
-ON_CONTROL(BN_CLICKED, IDC_CANMON_FIND_HEX, OnFormat)
-ON_CONTROL(BN_CLICKED, IDC_CANMON_FIND_DEC, OnFormat)
-END_MESSAGE_MAP()
-
-CCANMonitorRxFindDlg::CCANMonitorRxFindDlg() : CDialog(IDD_CANMON_FIND), m_pDoc(NULL)
-{
-    memset(&m_Search, 0, sizeof(m_Search));
-}
-
-INT_PTR CCANMonitorRxFindDlg::DoModal(const _STRUCT_CANRX_SEARCH* pSearch)
-{
-    if (pSearch == NULL)
-        return IDABORT;
-    m_Search = *pSearch;
-    return CDialog::DoModal();
-}
-
-void CCANMonitorRxFindDlg::GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const
-{
-    if (pSearch != NULL)
-        *pSearch = m_Search;
-}
-
-BOOL CCANMonitorRxFindDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    FillCombo();
-    ShowID();
-    ShowPattern();
-    CheckRadioButton(IDC_CANMON_FIND_STD, IDC_CANMON_FIND_EXT,
-                     m_Search.bExtended ? IDC_CANMON_FIND_EXT : IDC_CANMON_FIND_STD);
-    CheckRadioButton(IDC_CANMON_FIND_UP, IDC_CANMON_FIND_DOWN,
-                     m_Search.bUpwards ? IDC_CANMON_FIND_UP : IDC_CANMON_FIND_DOWN);
-    ShowKind();
-    return TRUE;
-}
-
-void CCANMonitorRxFindDlg::FillCombo()
-{
-    CComboBox* pCombo = (CComboBox*)GetDlgItem(IDC_CANMON_FIND_IN);
-    pCombo->ResetContent();
-    pCombo->AddString(CStringEx(m_Search.bIDHex ? IDS_CANMON_CANID_HEX : IDS_CANMON_CANID_DEZ));
-    pCombo->AddString(CStringEx(m_Search.bDataHex ? IDS_CANMON_DATA_HEX : IDS_CANMON_DATA_DEZ));
-    pCombo->SetCurSel(m_Search.nSearchIn == 2 ? 0 : 1);
-}
-
-void CCANMonitorRxFindDlg::ShowID()
-{
-    CString str;
-    str.Format(m_Search.bIDHex ? "%X" : "%u", m_Search.nID);
-    SetDlgItemText(IDC_CANMON_FIND_ID, str);
-}
-
-void CCANMonitorRxFindDlg::ShowPattern()
-{
-    CString str, strData;
-    int nShown = 0;
-    for (int i = 0; i < 8; i++) {
-        if (m_Search.abPattern[i] != CANRX_WILDCARD && nShown < m_Search.nFixedBytes) {
-            str.Format(m_Search.bDataHex ? "%02X " : "%03d ", m_Search.abPattern[i]);
-            ++nShown;
-        } else
-            str = m_Search.bDataHex ? "XX " : "XXX ";
-        strData += str;
-    }
-    strData.TrimRight();
-    SetDlgItemText(IDC_CANMON_FIND_DATA, strData);
-}
-
-void CCANMonitorRxFindDlg::ShowKind()
-{
-    BOOL bID = m_Search.nSearchIn == 2;
-    GetDlgItem(IDC_CANMON_FIND_ID)->ShowWindow(bID ? SW_SHOW : SW_HIDE);
-    GetDlgItem(IDC_CANMON_FIND_DATA)->ShowWindow(bID ? SW_HIDE : SW_SHOW);
-    CheckRadioButton(IDC_CANMON_FIND_HEX, IDC_CANMON_FIND_DEC,
-                     (bID ? m_Search.bIDHex : m_Search.bDataHex) ? IDC_CANMON_FIND_HEX : IDC_CANMON_FIND_DEC);
-    GetDlgItem(IDC_CANMON_FIND_STD)->EnableWindow(bID);
-    GetDlgItem(IDC_CANMON_FIND_EXT)->EnableWindow(bID);
-}
-
-void CCANMonitorRxFindDlg::OnSelChange()
-{
-    CComboBox* pCombo = (CComboBox*)GetDlgItem(IDC_CANMON_FIND_IN);
-    m_Search.nSearchIn = pCombo->GetCurSel() == 1 ? 3 : 2;
-    ShowKind();
-}
-
-// The format radios switch the list's display radix of the searched column;
-// the field shown is converted to it.
-void CCANMonitorRxFindDlg::OnFormat()
-{
-    const BOOL bHex = IsDlgButtonChecked(IDC_CANMON_FIND_HEX) == BST_CHECKED;
-    const BOOL bID = m_Search.nSearchIn == 2;
-    ReadFields();
-    CCANMonitorRxMessageListe* pStore = m_pDoc != NULL ? m_pDoc->m_pDaten->m_pListe : NULL;
-    BOOL bChanged;
-    if (bID) {
-        bChanged = m_Search.bIDHex != bHex;
-        m_Search.bIDHex = bHex;
-        if (pStore != NULL)
-            pStore->SetCANIDHex(bHex);
-        if (bChanged)
-            ShowID();
-    } else {
-        bChanged = m_Search.bDataHex != bHex;
-        m_Search.bDataHex = bHex;
-        if (pStore != NULL)
-            pStore->SetDataHex(bHex);
-        if (bChanged)
-            ShowPattern();
-    }
-    if (!bChanged)
-        return;
-    FillCombo();
-    if (m_pDoc != NULL)
-        m_pDoc->OnDisplayFormatChanged();
-}
-
-void CCANMonitorRxFindDlg::ReadFields()
-{
-    CString str;
-    GetDlgItemText(IDC_CANMON_FIND_ID, str);
-    m_Search.nID = strtoul(str, NULL, m_Search.bIDHex ? 16 : 10);
-    m_Search.bExtended = IsDlgButtonChecked(IDC_CANMON_FIND_EXT);
-    m_Search.bUpwards = IsDlgButtonChecked(IDC_CANMON_FIND_UP);
-    GetDlgItemText(IDC_CANMON_FIND_DATA, str);
-    // Fields separated by blanks; a field with the letter X matches any byte.
-    m_Search.nFixedBytes = 0;
-    int nField = 0, nPos = 0;
-    for (; nField < 8; nField++) {
-        CString strField = str.Tokenize(" ", nPos);
-        if (strField.IsEmpty()) {
-            m_Search.abPattern[nField] = CANRX_WILDCARD;
-            continue;
-        }
-        if (strField.FindOneOf("xX") >= 0) {
-            m_Search.abPattern[nField] = CANRX_WILDCARD;
-        } else {
-            m_Search.abPattern[nField] = (BYTE)strtoul(strField, NULL, m_Search.bDataHex ? 16 : 10);
-            m_Search.nFixedBytes++;
-        }
-    }
-}
-
-void CCANMonitorRxFindDlg::OnOK()
-{
-    ReadFields();
-    CDialog::OnOK();
-}
-
-/////////////////////////////////////////////////////////////////////////////
 // CCANMonitorRxView
 
 IMPLEMENT_DYNCREATE(CCANMonitorRxView, CView)
@@ -254,6 +99,57 @@ ON_UPDATE_COMMAND_UI(ID_CANRX_FIND, OnUpdateFind)
 ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_NEXT, OnUpdateFind)
 ON_UPDATE_COMMAND_UI(ID_CANRX_FIND_PREVIOUS, OnUpdateFind)
 END_MESSAGE_MAP()
+
+/////////////////////////////////////////////////////////////////////////////
+// CExtHeaderCtrlCANMonitorRxView
+
+CExtHeaderCtrlCANMonitorRxView::CExtHeaderCtrlCANMonitorRxView() : m_nTipItem(-1), m_rcTip(0, 0, 0, 0) {}
+
+void CExtHeaderCtrlCANMonitorRxView::ShowTipAt(CPoint ptClient)
+{
+    CRect rcClient;
+    GetClientRect(rcClient);
+    bool bOnButton = false, bOnDivider = false;
+    int nItem = rcClient.PtInRect(ptClient) ? HitTestItem(ptClient, &bOnButton, &bOnDivider, true) : -1;
+    CRect rcItem(0, 0, 0, 0);
+    if (nItem >= GetItemCount() || (nItem >= 0 && !GetItemRect(nItem, rcItem)))
+        nItem = -1;
+    ClientToScreen(rcItem);
+    // The same item at the same place: its tip shows already. (The columns
+    // are built anew when the mode changes; an item of the same index is then
+    // another column.)
+    if (nItem == m_nTipItem && rcItem == m_rcTip)
+        return;
+    m_nTipItem = nItem;
+    m_rcTip = rcItem;
+    ShowItemTip(rcItem, nItem >= 0 ? (LPCTSTR)GetItemExtendedData(nItem).m_strTipTextItem : NULL);
+}
+
+LRESULT CExtHeaderCtrlCANMonitorRxView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_MOUSEMOVE: {
+            TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+            ::TrackMouseEvent(&tme);
+            ShowTipAt(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)));
+            break;
+        }
+        case WM_MOUSELEAVE:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            if (m_nTipItem >= 0) {
+                m_nTipItem = -1;
+                m_rcTip.SetRectEmpty();
+                ShowItemTip(CRect(0, 0, 0, 0), NULL);
+            }
+            break;
+    }
+    // The platform's header: none of the toolkit header's painting and tracking.
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+/////////////////////////////////////////////////////////////////////////////
+// CCANMonitorRxView
 
 CCANMonitorRxView::CCANMonitorRxView() : m_bFirstUpdate(TRUE), m_nScrollTopRow(-1), m_pOptionsSheet(NULL)
 {
@@ -350,34 +246,14 @@ void CCANMonitorRxView::BuildColumns()
 
 void CCANMonitorRxView::SetHeaderTips()
 {
-    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
-    if (pHeader == NULL)
+    if (m_wndHeader.GetSafeHwnd() == NULL || GetStore() == NULL)
         return;
-    if (m_HeaderTips.GetSafeHwnd() == NULL) {
-        if (!m_HeaderTips.Create(this, TTS_ALWAYSTIP))
-            return;
-        m_HeaderTips.SetMaxTipWidth(400);
-    }
-    // One tool per header item (id = column + 1), the header's mouse
-    // messages relayed by the tip control itself.
     const BOOL bOverwrite = GetStore()->GetViewMode() == 1;
     const UINT nTip[5] = {IDS_CANMON_TIP_NR, bOverwrite ? 0u : (UINT)IDS_CANMON_TIP_TIME, IDS_CANMON_TIP_ID,
                           IDS_CANMON_TIP_DATA, IDS_CANMON_TIP_ASCII};
-    for (int i = 0; i < 5; i++) {
-        TOOLINFOA ti = {};
-        ti.cbSize = sizeof(ti);
-        ti.hwnd = pHeader->GetSafeHwnd();
-        ti.uId = (UINT_PTR)(i + 1);
-        m_HeaderTips.SendMessage(TTM_DELTOOLA, 0, (LPARAM)&ti);
-        CRect rc;
-        if (nTip[i] == 0 || i >= pHeader->GetItemCount() || !pHeader->GetItemRect(i, rc))
-            continue;
-        CString strTip = CStringEx(nTip[i]);
-        ti.uFlags = TTF_SUBCLASS;
-        ti.rect = rc;
-        ti.lpszText = (LPSTR)(LPCSTR)strTip;
-        m_HeaderTips.SendMessage(TTM_ADDTOOLA, 0, (LPARAM)&ti);
-    }
+    const int nCount = m_wndHeader.GetItemCount();
+    for (int i = 0; i < 5 && i < nCount; i++)
+        m_wndHeader.GetItemExtendedData(i).m_strTipTextItem = nTip[i] != 0 ? CString(CStringEx(nTip[i])) : CString();
 }
 
 void CCANMonitorRxView::FitColumn(int nColumn)
@@ -406,7 +282,6 @@ void CCANMonitorRxView::OnAutoWidth()
     for (int i = 1; i < 5; i++)
         if (pWidth[i] > 0)
             FitColumn(i);
-    SetHeaderTips();
     m_List.Invalidate();
 }
 
@@ -471,6 +346,8 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
         m_imageList.Add(
             (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON, 16, 16, 0));
         m_List.SetImageList(&m_imageList, LVSIL_SMALL);
+        if (CHeaderCtrl* pHeader = m_List.GetHeaderCtrl())
+            m_wndHeader.SubclassWindow(pHeader->GetSafeHwnd());
         ProfileBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
         ProfileBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));
         BuildColumns();
@@ -544,7 +421,10 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
                 *pResult = 0;
                 return TRUE;
             }
-            case LVN_ODFINDITEMA: *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam); return TRUE;
+            // The list asks in its own character set whatever ours is; the
+            // search goes by the item parameter only, the same in both.
+            case LVN_ODFINDITEMA:
+            case LVN_ODFINDITEMW: *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam); return TRUE;
             case NM_CUSTOMDRAW: OnCustomDraw((NMLVCUSTOMDRAW*)lParam, pResult); return TRUE;
             case NM_CLICK: m_Search.bFromSelection = 1; break;
         }
@@ -559,7 +439,6 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
                 const int nItem = ((NMHEADERA*)lParam)->iItem;
                 if (nItem >= 0 && nItem < 5)
                     FitColumn(nItem);
-                SetHeaderTips();
                 m_List.Invalidate();
                 *pResult = 0;
                 return TRUE;
@@ -573,8 +452,6 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
                         pInfo->pitem->cxy;
                 break;
             }
-            case HDN_ITEMCHANGEDA:
-            case HDN_ITEMCHANGEDW: SetHeaderTips(); break;
         }
     }
     return CView::OnNotify(wParam, lParam, pResult);
@@ -1029,11 +906,14 @@ void CCANMonitorRxView::OnFindPrevious()
 
 void CCANMonitorRxView::Search()
 {
-    int nStart = m_List.GetNextItem(-1, LVNI_SELECTED);
-    LVFINDINFOA info = {};
-    info.flags = LVFI_PARAM;
-    info.lParam = (LPARAM)&m_Search;
-    int nFound = (int)m_List.SendMessage(LVM_FINDITEMA, (WPARAM)nStart, (LPARAM)&info);
+    // The store starts after the selected row (before it upwards), as the
+    // list's owner-data search hands on its start; asked directly, it gets
+    // that start on every platform.
+    NMLVFINDITEMA info = {};
+    info.iStart = m_List.GetNextItem(-1, LVNI_SELECTED) + 1;
+    info.lvfi.flags = LVFI_PARAM;
+    info.lvfi.lParam = (LPARAM)&m_Search;
+    int nFound = GetStore()->FindItem(&info);
     if (nFound < 0) {
         ::MessageBoxA(GetSafeHwnd(),
                       CStringEx(m_Search.nSearchIn == 2 ? IDS_CANMON_ID_NOT_FOUND : IDS_CANMON_DATA_NOT_FOUND),

@@ -7,34 +7,26 @@
 #include <afxcmn.h>
 #include <afxdlgs.h>
 #include "canmonitor/CANMonitorRxMessageListe.h"
+#include "canmonitor/CANMonitorRxFindDlg.h"
 #include "canmonitor/CANRxChangeHighlight.h"
+#include "toolkit/controls/ExtHeaderCtrl.h"
 
 class CCANMonitorRxDoc;
 
-class CCANMonitorRxFindDlg : public CDialog
+// The receive list's header: paints and behaves as the platform's header;
+// of the toolkit header it keeps the per-item tips, shown while the pointer
+// rests on an item.
+class CExtHeaderCtrlCANMonitorRxView : public CExtHeaderCtrl
 {
 public:
-    CCANMonitorRxFindDlg();
-    INT_PTR DoModal(const _STRUCT_CANRX_SEARCH* pSearch);
-    void GetSearch(_STRUCT_CANRX_SEARCH* pSearch) const;
-
-    // The document whose list display radix the format radios switch; null:
-    // the radios only change the dialog's own record.
-    CCANMonitorRxDoc* m_pDoc;
+    CExtHeaderCtrlCANMonitorRxView();
 
 protected:
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    void ShowKind();
-    void FillCombo();
-    void ShowID();
-    void ShowPattern();
-    void ReadFields();
-    afx_msg void OnSelChange();
-    afx_msg void OnFormat();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ShowTipAt(CPoint ptClient);
 
-    _STRUCT_CANRX_SEARCH m_Search;
-    DECLARE_MESSAGE_MAP()
+    int m_nTipItem; // the item whose tip shows, -1: none
+    CRect m_rcTip;  // its rectangle (screen)
 };
 
 class CCANMonitorRxView : public CView
@@ -88,7 +80,7 @@ protected:
     int m_nScrollTopRow;
     CCANRxChangeHighlight m_arrCustomDraw;
     CPropertySheet* m_pOptionsSheet;
-    CToolTipCtrl m_HeaderTips;
+    CExtHeaderCtrlCANMonitorRxView m_wndHeader;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -631,19 +631,27 @@ LRESULT CCANMonitorTxView::OnEndEdit(int nRow, int nCol, LPSTR pszText)
         case 9: bChanged = pEdit != NULL && pListe->SetCycleTime(nRow, (WORD)pEdit->GetValue()); break;
         case 10: bChanged = pEdit != NULL && pListe->SetCount(nRow, (WORD)pEdit->GetValue()); break;
         case 7: {
-            unsigned v[8] = {};
+            int v[8] = {};
             int n = 0;
-            if (pszText != NULL && *pszText != 0)
-                n = sscanf(pszText, pListe->IsDataHex() ? "%X%X%X%X%X%X%X%X" : "%u%u%u%u%u%u%u%u", &v[0], &v[1], &v[2],
-                           &v[3], &v[4], &v[5], &v[6], &v[7]);
+            if (pszText != NULL && *pszText != 0) {
+                if (pListe->IsDataHex()) {
+                    unsigned h[8] = {};
+                    n = sscanf(pszText, "%X%X%X%X%X%X%X%X", &h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &h[6], &h[7]);
+                    for (int i = 0; i < 8; i++)
+                        v[i] = h[i] > 255 ? 255 : (int)h[i];
+                } else
+                    n = sscanf(pszText, "%d%d%d%d%d%d%d%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+            }
             if (n < 0)
                 n = 0;
             _STRUCT_CANTX_ENTRY e;
             pListe->GetEntry(nRow, e);
             BYTE ab[8];
             memcpy(ab, e.abData, 8);
+            // The editor's mask takes digits only; a negative value from
+            // elsewhere becomes 0 rather than wrapping to a large byte.
             for (int i = 0; i < n; i++)
-                ab[i] = (BYTE)(v[i] > 255 ? 255 : v[i]);
+                ab[i] = (BYTE)(v[i] > 255 ? 255 : v[i] < 0 ? 0 : v[i]);
             bChanged = pListe->SetData(nRow, (BYTE)n, ab);
             break;
         }

@@ -5,13 +5,14 @@
 #include "model/Teilnehmer.h"
 #include "model/VELKDoc.h"
 #include "report/CSVDatei.h"
+#include "report/PruefProtokollEinstellungsDlg.h"
 #include "views/graphics/GrafikExport.h"
 #include "widgets/FolderBrowser.h"
 
 #include <afxgdiscope.h>
 
 void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
-                            int nTeilnehmer) = NULL;
+                            int nTeilnehmer, const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& optionen) = NULL;
 BOOL (*g_pfnExportGrafik)(CVELKDoc*, int, int, int, const CString&, CDC*, CRect*) = NULL;
 BOOL (*g_pfnExportOsziGrafikenAlleTeilnehmer)(CVELKDoc*, int, const CString&, const CString&) = NULL;
 
@@ -37,6 +38,9 @@ namespace {
 
 // The check boxes of the CSV page in the order of the settings block.
 const UINT CSV_BOXEN[CSV_SCHALTER] = {1181, 1055, 1056, 1057, 1066, 1064, 1065, 1060, 1073, 1074, 1075, 1180};
+// The address and tester check boxes with the buttons that change their data.
+const UINT kKundendaten[2] = {1055, 1058};
+const UINT kPrueferdaten[2] = {1056, 1059};
 
 // The proposed name: the document's path without its extension, then
 // " - Messung (<location>)", the node when one is chosen and the graphic's title.
@@ -91,6 +95,10 @@ void FuelleMessungen(CVELKDoc* pDoc, CSepComboBox& combo, CWnd* pLabel, int nAus
 
 BEGIN_MESSAGE_MAP(CPropertyPageExportCSV, CTreeExtResizablePropertyPage)
 ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
+ON_CONTROL(BN_CLICKED, 1058, OnKundendaten)
+ON_CONTROL(BN_CLICKED, 1059, OnPrueferdaten)
+ON_CONTROL(BN_CLICKED, 1055, OnSchalter)
+ON_CONTROL(BN_CLICKED, 1056, OnSchalter)
 END_MESSAGE_MAP()
 
 CPropertyPageExportCSV::CPropertyPageExportCSV(CVELKDoc* pDoc)
@@ -117,8 +125,29 @@ BOOL CPropertyPageExportCSV::OnInitDialog()
     CTreeExtResizablePropertyPage::OnInitDialog();
     FuelleMessungen(m_pDoc, m_comboMessung, GetDlgItem(1307),
                     static_cast<CTreePropSheetExport*>(GetParent())->m_nGespeicherteMessungID);
+    OnSchalter();
     OnMessungChanged();
     return TRUE;
+}
+
+// The buttons that change customer and tester data go with their check boxes.
+void CPropertyPageExportCSV::OnSchalter()
+{
+    for (const UINT* p : {kKundendaten, kPrueferdaten})
+        if (CWnd* pButton = GetDlgItem(p[1]))
+            pButton->EnableWindow(IsDlgButtonChecked(p[0]) == BST_CHECKED);
+}
+
+void CPropertyPageExportCSV::OnKundendaten()
+{
+    if (g_pfnOptionenZeigen != NULL)
+        g_pfnOptionenZeigen(this, FALSE, 0);
+}
+
+void CPropertyPageExportCSV::OnPrueferdaten()
+{
+    if (g_pfnOptionenZeigen != NULL)
+        g_pfnOptionenZeigen(this, TRUE, 1);
 }
 
 void CPropertyPageExportCSV::LiesEinstellungen()
@@ -256,7 +285,6 @@ BEGIN_MESSAGE_MAP(CPropertyPageExportGrafik, CTreeExtResizablePropertyPage)
 ON_CONTROL(CBN_SELCHANGE, 1069, OnMessungChanged)
 ON_CONTROL(CBN_SELCHANGE, 1070, OnTeilnehmerChanged)
 ON_CONTROL(CBN_SELCHANGE, 1071, OnBereichChanged)
-ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CPropertyPageExportGrafik::CPropertyPageExportGrafik(CVELKDoc* pDoc)
@@ -272,6 +300,7 @@ void CPropertyPageExportGrafik::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 1069, m_comboMessung);
     DDX_Control(pDX, 1070, m_comboTeilnehmer);
     DDX_Control(pDX, 1071, m_comboBereich);
+    DDX_Control(pDX, 1297, m_wndVorschau);
 }
 
 BOOL CPropertyPageExportGrafik::OnInitDialog()
@@ -317,7 +346,7 @@ void CPropertyPageExportGrafik::OnMessungChanged()
     m_pDoc->SetAusgabeAuswahl(m_nMessungID, m_nTeilnehmer);
     if (m_hWnd != NULL) {
         FuelleBereich();
-        Invalidate();
+        UpdateVorschau();
         UpdateControls();
     }
 }
@@ -328,7 +357,7 @@ void CPropertyPageExportGrafik::OnTeilnehmerChanged()
     m_nTeilnehmer = nSel >= 0 ? m_comboTeilnehmer.GetItemValue(nSel) : -1;
     m_pDoc->GetDocDaten()->GetTeilnehmerListe()->SetSelIndex(m_nTeilnehmer);
     m_pDoc->SetAusgabeAuswahl(m_nMessungID, m_nTeilnehmer);
-    Invalidate();
+    UpdateVorschau();
     UpdateControls();
 }
 
@@ -351,9 +380,8 @@ void CPropertyPageExportGrafik::OnBereichChanged()
     const BEREICH* pBereiche = Bereiche(m_nArt, nAnzahl);
     for (int i = 0; i < nAnzahl && i < m_comboBereich.GetCount(); i++)
         m_Optionen.adw[pBereiche[i].nOption] = m_comboBereich.GetItemData(i) == 1 ? 1 : 0;
-    // The views draw from the project's options, so the preview follows at once.
-    SpeichereOptionen();
-    Invalidate();
+    // The project gets the options only with OK or the copy button.
+    UpdateVorschau();
     UpdateControls();
 }
 
@@ -396,34 +424,13 @@ void CPropertyPageExportGrafik::UpdateControls()
         pSheet->m_btnKopieren.EnableWindow(bDaten && bGewaehlt && !IsAlleTeilnehmer());
 }
 
-void CPropertyPageExportGrafik::OnPaint()
+void CPropertyPageExportGrafik::UpdateVorschau()
 {
-    CPaintDC dcPaint(this);
-    CWnd* pVorschau = GetDlgItem(1297);
-    if (pVorschau == NULL)
+    if (m_wndVorschau.GetSafeHwnd() == NULL)
         return;
-    CRect rect;
-    pVorschau->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    dcPaint.FillSolidRect(&rect, RGB(255, 255, 255));
-    CBrush rahmen(RGB(120, 120, 120));
-    dcPaint.FrameRect(&rect, &rahmen);
-    rect.DeflateRect(5, 5);
-    CString strHinweis;
-    if (m_nMessungID == -1) {
-        strHinweis = CStringEx(573);
-    } else if (IsAlleTeilnehmer()) {
-        m_comboBereich.GetWindowTextOfChecks(strHinweis);
-        strHinweis += " " + CString(CStringEx(591));
-    } else if (g_pfnExportVorschau != NULL) {
-        g_pfnExportVorschau(&dcPaint, m_nArt, rect, m_pDoc, m_nMessungID, m_nTeilnehmer);
-    }
-    if (!strHinweis.IsEmpty()) {
-        CScopedSelect schrift(dcPaint.GetSafeHdc(), GetFont() != NULL ? GetFont()->GetSafeHandle() : NULL);
-        dcPaint.SetTextColor(RGB(128, 128, 128));
-        dcPaint.SetBkMode(TRANSPARENT);
-        dcPaint.DrawText(strHinweis, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
+    CString strBereich;
+    m_comboBereich.GetWindowTextOfChecks(strBereich);
+    m_wndVorschau.SetContent(m_pDoc, m_nMessungID, m_nTeilnehmer, m_nArt, m_Optionen, strBereich);
 }
 
 BOOL CPropertyPageExportGrafik::OnSetActive()

@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include "report/ExportGrafikTypes.h"
+#include "report/StaticExportGrafik.h"
 #include "model/VELKDocDaten.h"
 #include "toolkit/controls/ExtButton.h"
 #include "widgets/SepComboBox.h"
@@ -21,10 +22,11 @@ class CTreePropSheetExport;
 // made (InstallViewGrafikHooks); the selections of the views are the same
 // afterwards.
 //
-// Draws the graphic scaled into rect of pDC as the preview places it. NULL:
-// the preview stays white.
+// Draws the graphic scaled into rect of pDC as the preview places it, with
+// the options of the page (view 3 logical, physical; view 4 online trigger,
+// logical, physical). NULL: the preview stays white.
 extern void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
-                                   int nTeilnehmer);
+                                   int nTeilnehmer, const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& optionen);
 // The view's ExportGrafik: with pRect only the graphic's size goes there;
 // with pDC the graphic is drawn into it; otherwise it is saved as the image
 // file strDatei (type by the extension). TRUE when the file was written.
@@ -56,6 +58,9 @@ protected:
     BOOL OnSetActive() override;
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnMessungChanged();
+    afx_msg void OnSchalter();
+    afx_msg void OnKundendaten();
+    afx_msg void OnPrueferdaten();
     void LiesEinstellungen();
     void Verfuegbarkeit();
 
@@ -85,8 +90,8 @@ protected:
     afx_msg void OnMessungChanged();
     afx_msg void OnTeilnehmerChanged();
     afx_msg void OnBereichChanged();
-    afx_msg void OnPaint();
     void FuelleBereich();
+    void UpdateVorschau();
     void SpeichereOptionen();
     void UpdateControls();
 
@@ -98,6 +103,7 @@ protected:
     CSepComboBox m_comboMessung;
     CSepComboBox m_comboTeilnehmer;
     CCheckComboBox m_comboBereich;
+    CStaticExportGrafik m_wndVorschau;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -148,11 +148,11 @@ void ZeichneBalken(Graphics& g, CVELKView2* pView, float w, float h)
     pView->DrawBalkenGrafik(g, RectF(x, y, w - 2 * x, h));
 }
 
-void ExportVorschauHook(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer)
+void ExportVorschauHook(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer,
+                        const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& e)
 {
     if (pDoc == NULL || pDoc->GetDocDaten() == NULL)
         return;
-    const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN e = pDoc->GetDocDaten()->GetGrafikExportEinstellungen();
     if (nArt == 2) {
         CVELKView2* pView = static_cast<CVELKView2*>(FindeAnsicht(pDoc, RUNTIME_CLASS(CVELKView2)));
         if (pView == NULL)

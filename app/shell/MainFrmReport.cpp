@@ -27,6 +27,13 @@ void OptionenZeigen(CWnd* pParent, BOOL bProgramm, UINT nSeite)
         VELKShowDocOptions(pParent, nSeite);
 }
 
+// The record's settings dialog and the export's CSV page open the option
+// sheets through this hook, the export also before any record was printed.
+struct CReportHooks
+{
+    CReportHooks() { g_pfnOptionenZeigen = OptionenZeigen; }
+} s_ReportHooks;
+
 BOOL IsDruckAktiv()
 {
     return s_pDruck != NULL
@@ -66,7 +73,6 @@ CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
     if (pDoc == NULL || IsDruckAktiv() || GetActiveTemplateId() == IDD_VELK_VIEW5)
         return NULL;
     const int nAnsicht = GetReportAnsicht();
-    g_pfnOptionenZeigen = OptionenZeigen;
     CPruefProtokollEinstellungsDlg dlg(this);
     const BOOL bZeigen = bDialog && (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
     if (dlg.DoModalForDocument(pDoc, nAnsicht, bZeigen) != 1)

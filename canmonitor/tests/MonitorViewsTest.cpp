@@ -1,8 +1,11 @@
 // The monitor views. Transmit, in its monitor frame: the header items' tips,
 // the number editor of the identifier column and the masked editor of the data
 // column in both radixes, real input on the header, the rows and the cells,
-// the popup menus. Receive: clicks while frames arrive; in its monitor frame,
-// the column item of the view mode in the frame's menu and the header menu.
+// the popup menus, the frame's status prompts. Receive: clicks while frames
+// arrive, the header items' tips; in its monitor frame, the column item of the
+// view mode in the menu bar's menu and the header menu.
+#include <afxpriv.h>
+
 #include "CANMonitorTestUtil.h"
 #include "canmonitor/CANMonitorFrames.h"
 #include "canmonitor/CANMonitorResource.h"
@@ -190,6 +193,42 @@ protected:
 };
 
 } // namespace
+
+// The transmit frame's status prompts: the idle text says whether a tester
+// is there and whether a transmission pends, the LED shows its own text, and
+// a command's prompt stays visible while a transmission pends.
+TEST_F(TxView, StatusPromptsFollowTheTesterThePendingTransmissionAndTheLED)
+{
+    Open(TRUE);
+    auto* pTx = static_cast<CCANMonitorTxFrameWnd*>(pFrame);
+    const bool de = cmtest::IsGerman();
+    const CString strNoTester = de ? "Kein Ondrafix vorhanden" : "No Ondrafix found";
+    const CString strReady = de ? "Bereit" : "Ready";
+    const CString strInactive = de ? "CAN-Monitor inaktiv" : "CAN Monitor inactive";
+    const CString strNew = de ? "Neue Botschaft anfügen" : "Add a new message";
+    struct CASE
+    {
+        BOOL bConnected, bPending;
+        UINT nID;
+        CString strShown;
+    };
+    const CASE cases[] = {
+        {FALSE, FALSE, AFX_IDS_IDLEMESSAGE, strNoTester}, {TRUE, FALSE, AFX_IDS_IDLEMESSAGE, strReady},
+        {TRUE, TRUE, AFX_IDS_IDLEMESSAGE, "Transmit Pending"}, {TRUE, TRUE, ID_CANTX_LED, strInactive},
+        {FALSE, FALSE, ID_CANTX_LED, strInactive},         {TRUE, TRUE, 32911, strNew},
+        {FALSE, FALSE, AFX_IDS_IDLEMESSAGE, strNoTester},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nID << " connected " << c.bConnected << " pending " << c.bPending);
+        pTx->SetLEDState(IDI_CANMON_LED_INACTIVE);
+        pDoc->m_bConnected = c.bConnected;
+        pDoc->m_bTransmitPending = c.bPending;
+        pFrame->SendMessage(WM_SETMESSAGESTRING, c.nID, 0);
+        EXPECT_STREQ(pTx->GetStatusText(), c.strShown);
+    }
+    pDoc->m_bConnected = FALSE;
+    pDoc->m_bTransmitPending = FALSE;
+}
 
 TEST_F(TxView, HeaderTipsAndEditorFormatsInBothRadixes)
 {
@@ -616,24 +655,41 @@ TEST(RxFrame, TheColumnItemFollowsTheViewModeInTheFrameMenuAndTheHeaderMenu)
     }
 }
 
-TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
+namespace {
+
+// A receive document with nRows frames (identifiers 0x100 upwards) shown in
+// a plain frame of the given width, in the foreground; the view.
+CCANMonitorRxView* OpenRxView(CCANMonitorRxDoc*& pDoc, CFrameWnd*& pFrame, int nRows, int cx)
 {
-    cmtest::UseLanguageStrings();
-    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc = new CCANMonitorRxDoc;
     pDoc->m_bAutoDelete = FALSE;
-    for (int i = 0; i < 5; i++)
+    for (int i = 0; i < nRows; i++)
         pDoc->m_pDaten->m_pListe->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(),
                                              nullptr);
-    CFrameWnd* pFrame = new CFrameWnd;
+    pFrame = new CFrameWnd;
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
     context.m_pCurrentDoc = pDoc;
-    ASSERT_TRUE(pFrame->Create(NULL, "rx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 800, 330), NULL, NULL, 0, &context));
+    if (!pFrame->Create(NULL, "rx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 40 + cx, 330), NULL, NULL, 0, &context))
+        return nullptr;
     auto* pView = static_cast<CCANMonitorRxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
-    ASSERT_NE(pView, nullptr);
+    if (pView == nullptr)
+        return nullptr;
     pFrame->InitialUpdateFrame(pDoc, TRUE);
     ::SetForegroundWindow(pFrame->m_hWnd);
     Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; });
+    return pView;
+}
+
+} // namespace
+
+TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 5, 760);
+    ASSERT_NE(pView, nullptr);
     CListCtrl& list = pView->GetListCtrl();
     ASSERT_TRUE(Pump([&] { return list.GetItemCount() == 5; }));
     auto row = [&](int nRow) {
@@ -663,6 +719,81 @@ TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
     EXPECT_EQ(selected(), 1);
 
     pDoc->m_bControllerActive = FALSE;
+    pFrame->DestroyWindow();
+    delete pDoc;
+    PumpFor(20);
+}
+
+namespace {
+
+const char* RxTip(UINT nID)
+{
+    const bool de = cmtest::IsGerman();
+    switch (nID) {
+        case 669: return de ? "Fortlaufende Nummerierung der Nachrichten" : "Consecutively numbering of messages";
+        case 670:
+            return de ? "Zeitstempel der Nachricht\nFormat: <Datum> <Stunde>:<Minute>:<Sekunde>,<Millisekunde>"
+                      : "Time stamp of the message\nFormat: <Date> <hour>:<minute>:<second>,<millisecond>";
+        case 661: return de ? "Nachrichten-Identifier" : "Message identifier";
+        default: return "";
+    }
+}
+
+} // namespace
+
+// The receive list's header is the toolkit header of the view: the pointer
+// resting on an item shows the item's tip; the count column of the
+// overwrite list has none.
+TEST(RxView, HoveredHeaderItemsShowTheirTipsInBothModes)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 3, 860);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_EQ(::GetForegroundWindow(), pFrame->m_hWnd);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    CListCtrl& list = pView->GetListCtrl();
+    HWND hHeader = list.GetHeaderCtrl()->GetSafeHwnd();
+    EXPECT_NE(dynamic_cast<CExtHeaderCtrlCANMonitorRxView*>(CWnd::FromHandlePermanent(hHeader)), nullptr);
+    auto headerPoint = [&](int nItem) {
+        CRect rc;
+        Header_GetItemRect(hHeader, nItem, &rc);
+        POINT pt = rc.CenterPoint();
+        ::ClientToScreen(hHeader, &pt);
+        return pt;
+    };
+    auto tipShown = [] {
+        CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+        return pTip->GetSafeHwnd() != NULL && pTip->IsWindowVisible() ? std::string(pTip->GetText()) : std::string();
+    };
+    struct HOVER
+    {
+        int nMode, nItem;
+        UINT nTip; // 0: no tip
+    };
+    const HOVER hovers[] = {{0, 0, 669}, {0, 1, 670}, {0, 2, 661}, {1, 2, 661}, {1, 1, 0}};
+    for (const HOVER& h : hovers) {
+        SCOPED_TRACE(testing::Message() << "mode " << h.nMode << ", item " << h.nItem);
+        if (pStore->SetViewMode(h.nMode))
+            pDoc->UpdateAllViews(NULL, 1);
+        ASSERT_TRUE(MoveTo(headerPoint(h.nItem)));
+        if (h.nTip != 0)
+            EXPECT_TRUE(Pump([&] { return tipShown() == RxTip(h.nTip); })) << tipShown();
+        else {
+            PumpFor(300);
+            EXPECT_EQ(tipShown(), "");
+        }
+    }
+    // Away from the header the tip goes.
+    CRect rcList;
+    list.GetWindowRect(rcList);
+    ASSERT_TRUE(MoveTo(POINT{rcList.CenterPoint().x, rcList.bottom - 10}));
+    ASSERT_TRUE(MoveTo(headerPoint(0)));
+    ASSERT_TRUE(Pump([&] { return tipShown() == RxTip(669); }));
+    ASSERT_TRUE(MoveTo(POINT{rcList.CenterPoint().x, rcList.bottom - 10}));
+    EXPECT_TRUE(Pump([&] { return tipShown().empty(); }));
+    pStore->SetViewMode(0);
     pFrame->DestroyWindow();
     delete pDoc;
     PumpFor(20);

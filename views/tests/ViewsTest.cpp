@@ -397,7 +397,8 @@ TEST_F(ViewsTest, RecordAndExportDrawTheViewsGraphicsThroughTheHooks)
     // The export sheet's field: the chart centred, the red text inside it.
     {
         afxtest::DibCanvas bild(400, 200, RGB(255, 255, 255));
-        g_pfnExportVorschau(CDC::FromHandle(bild.hDC), 2, CRect(0, 0, 400, 200), Doc(), (int)dwMessung, -1);
+        g_pfnExportVorschau(CDC::FromHandle(bild.hDC), 2, CRect(0, 0, 400, 200), Doc(), (int)dwMessung, -1,
+                            Doc()->GetDocDaten()->GetGrafikExportEinstellungen());
         int nRot = 0;
         for (int y = 0; y < 200; y++)
             for (int x = 0; x < 200; x++)

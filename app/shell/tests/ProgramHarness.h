@@ -703,6 +703,24 @@ inline int ComboCount(HWND hCombo)
     return (int)r;
 }
 
+// One node measured once in the one-node view: node item nItem of its node
+// combo (item 0 is the prompt, then the scanned nodes); the take-over
+// question at the end is answered with nAnswer.
+inline bool MeasureOneNode(CVelkProcess& velk, int nItem, int nAnswer)
+{
+    if (!SwitchTo(velk, 32801, 1072))
+        return false;
+    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
+    if (ComboCount(hNode) != 4)
+        return false;
+    ::SendMessageA(hNode, CB_SETCURSEL, nItem, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    if (!afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000))
+        return false;
+    velk.Command(32978);
+    return AnswerBox(velk, UebernehmenCaption(), nAnswer, 60000);
+}
+
 inline void PressKey(WORD vk)
 {
     INPUT in[2] = {};
@@ -945,14 +963,16 @@ inline bool ImportObservation(CVelkProcess& velk, const std::string& strXml, int
 }
 
 // The toolkit popup menu of the program that shows now (its shadows and tips
-// aside), NULL when none does.
-inline HWND ShownPopupMenu(CVelkProcess& velk)
+// aside), NULL when none does; the program's other windows in others (its
+// monitor frames) do not count.
+inline HWND ShownPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> others = {})
 {
     for (HWND h : velk.Visible()) {
         char szKlasse[64] = "";
         ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
         // (The menu's class is the framework's, registered on the fly.)
-        if (h != velk.m_hMain && strncmp(szKlasse, "Lumbra-", 7) != 0 && strcmp(szKlasse, "tooltips_class32") != 0
+        if (h != velk.m_hMain && std::find(others.begin(), others.end(), h) == others.end()
+            && strncmp(szKlasse, "Lumbra-", 7) != 0 && strcmp(szKlasse, "tooltips_class32") != 0
             && strcmp(szKlasse, "#32770") != 0)
             return h;
     }
@@ -961,12 +981,12 @@ inline HWND ShownPopupMenu(CVelkProcess& velk)
 
 // Waits for the popup menu and gives its window rectangle once it stands
 // still (it may still be opening); empty when none came.
-inline RECT WaitForPopupMenu(CVelkProcess& velk)
+inline RECT WaitForPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> others = {})
 {
     RECT rc = {}, rcBefore = {};
     afxtest::PumpUntil(
         [&] {
-            HWND h = ShownPopupMenu(velk);
+            HWND h = ShownPopupMenu(velk, others);
             rcBefore = rc;
             if (h == NULL || !::GetWindowRect(h, &rc))
                 rc = RECT{};

@@ -59,6 +59,69 @@ struct MonitorWindows
             [&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; }, 30000);
     }
     HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
+    // The program started with the transmit list of TransmitListFile in the
+    // file strCmt: both monitors open, the list's two rows shown.
+    bool StartWithTransmitList(const std::string& strCmt)
+    {
+        {
+            std::vector<unsigned char> b = TransmitListFile();
+            std::ofstream f(strCmt, std::ios::binary);
+            f.write((const char*)b.data(), (std::streamsize)b.size());
+        }
+        return velk.Start("71301-00/12345", "\"" + strCmt + "\"") && WaitForFrames()
+               && afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000);
+    }
+    // A bar of a monitor frame by its caption (menu bar and tool bar share
+    // their bar id).
+    static HWND Bar(HWND hFrame, bool bMenuBar)
+    {
+        const bool en = Lang() == "en";
+        const std::string strCaption = bMenuBar ? (en ? "Menu Bar" : "Menüleiste") : (en ? "Toolbar" : "Symbolleiste");
+        struct FIND
+        {
+            const std::string* pCaption;
+            HWND hFound;
+        } find = {&strCaption, NULL};
+        ::EnumChildWindows(
+            hFrame,
+            [](HWND h, LPARAM l) -> BOOL {
+                FIND* p = reinterpret_cast<FIND*>(l);
+                if (WindowText(h) != *p->pCaption)
+                    return TRUE;
+                p->hFound = h;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        return find.hFound;
+    }
+    static std::string StatusText(HWND hFrame) { return WindowText(CVelkProcess::FindChild(hFrame, AFX_IDW_STATUS_BAR)); }
+    // The toolkit popup menu that shows now, and its rectangle once it
+    // stands still (the monitor frames are no menus).
+    HWND ShownMenu() { return ShownPopupMenu(velk, {hTx, hRx}); }
+    RECT WaitForMenu() { return WaitForPopupMenu(velk, {hTx, hRx}); }
+    bool CloseMenu()
+    {
+        for (int i = 0; i < 3 && ShownMenu() != NULL; i++) {
+            PressKey(VK_ESCAPE);
+            afxtest::PumpFor(200);
+        }
+        return afxtest::PumpUntil([&] { return ShownMenu() == NULL; });
+    }
+    // A real click on the menu bar's first item ("Datei" / "File", behind the gripper).
+    void ClickFirstMenu(HWND hFrame)
+    {
+        HWND hBar = Bar(hFrame, true);
+        RECT rc = {};
+        ::GetClientRect(hBar, &rc);
+        rc.left = 20;
+        rc.right = 28;
+        ClickAt(hBar, rc);
+    }
+    bool Foreground(HWND hFrame)
+    {
+        ::SetForegroundWindow(hFrame);
+        return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
+    }
     int RxRows()
     {
         DWORD_PTR r = 0;

@@ -84,13 +84,14 @@ void DeleteStoredColumnWidths()
     ::RegCloseKey(hKey);
 }
 
-// Every monitor test starts with the default column widths.
 struct MonitorTest : ProgramTest, MonitorWindows
 {
+    // Each test starts from the monitors' defaults: an earlier test's radix,
+    // column widths and filters stay in the settings otherwise.
     void SetUp() override
     {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
         ProgramTest::SetUp();
-        DeleteStoredColumnWidths();
     }
 };
 
@@ -315,14 +316,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
 TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
 {
     std::string strCmt = TempPath("monitor_test2.cmt");
-    {
-        std::vector<unsigned char> b = TransmitListFile();
-        std::ofstream f(strCmt, std::ios::binary);
-        f.write((const char*)b.data(), (std::streamsize)b.size());
-    }
-    ASSERT_TRUE(velk.Start("71301-00/12345", "\"" + strCmt + "\""));
-    ASSERT_TRUE(WaitForFrames());
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000));
+    ASSERT_TRUE(StartWithTransmitList(strCmt));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
 
@@ -404,6 +398,189 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
         },
         10000))
         << RxRows();
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+    ::DeleteFileA(strCmt.c_str());
+}
+
+// Each monitor frame carries the toolkit's menu bar in place of the
+// window's own menu: Alt and a click on its first item open the first menu
+// under the bar. The transmit frame's status pane shows the LED's text while
+// the pointer rests on the LED and the idle text again when it leaves.
+TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsText)
+{
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    velk.Command(32855);
+    velk.Command(32856);
+    ASSERT_TRUE(WaitForFrames());
+    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+    for (HWND hFrame : {hTx, hRx}) {
+        SCOPED_TRACE(hFrame == hTx ? "transmit" : "receive");
+        EXPECT_EQ(::GetMenu(hFrame), (HMENU)NULL);
+        HWND hBar = Bar(hFrame, true);
+        ASSERT_NE(hBar, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(hBar));
+        RECT rcBar = {};
+        ::GetWindowRect(hBar, &rcBar);
+        ASSERT_TRUE(Foreground(hFrame));
+        PressKey(VK_MENU);
+        afxtest::PumpFor(300);
+        PressKey(VK_DOWN);
+        RECT rcMenu = WaitForMenu();
+        ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+        EXPECT_GE(rcMenu.top, rcBar.top);
+        EXPECT_LE(rcMenu.top, rcBar.bottom + 4);
+        EXPECT_LE(rcMenu.left, rcBar.left + 30);
+        if (hFrame == hRx)
+            SaveShot(NULL, "monitor-menubar");
+        ASSERT_TRUE(CloseMenu());
+        afxtest::PumpFor(300);
+        ClickFirstMenu(hFrame);
+        rcMenu = WaitForMenu();
+        ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+        EXPECT_LE(rcMenu.top, rcBar.bottom + 4);
+        ASSERT_TRUE(CloseMenu());
+        afxtest::PumpFor(300);
+    }
+
+    // The LED of the transmit tool bar, found with the pointer as a user
+    // finds it: the status pane shows its text ("inactive": the tester is
+    // there, its controller stopped).
+    const std::string strReady = Lang() == "en" ? "Ready" : "Bereit";
+    const std::string strInactive = Lang() == "en" ? "CAN Monitor inactive" : "CAN-Monitor inaktiv";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strReady; }, 20000)) << StatusText(hTx);
+    ASSERT_TRUE(Foreground(hTx));
+    HWND hToolBar = Bar(hTx, false);
+    ASSERT_NE(hToolBar, nullptr);
+    RECT rcTools = {};
+    ::GetWindowRect(hToolBar, &rcTools);
+    bool bOnLED = false;
+    for (int x = rcTools.left + 4; x < rcTools.left + 300 && !bOnLED; x += 5) {
+        ::SetCursorPos(x, (rcTools.top + rcTools.bottom) / 2);
+        bOnLED = afxtest::PumpUntil([&] { return StatusText(hTx) == strInactive; }, 80);
+    }
+    EXPECT_TRUE(bOnLED) << StatusText(hTx);
+    ::SetCursorPos(rcTools.left + 450, rcTools.bottom + 120);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strReady; }, 5000)) << StatusText(hTx);
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The find dialog, driven as a user drives it: the data pattern typed into
+// its masked field, the identifier typed in decimal after the format radio
+// was clicked; each search selects the row it finds.
+TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
+{
+    std::string strCmt = TempPath("monitor_test3.cmt");
+    ASSERT_TRUE(StartWithTransmitList(strCmt));
+    ASSERT_TRUE(StartController());
+    // Rows: 0x456 five times (01 02), then 0x123 once (0A 1B FF).
+    ClickSend(1);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 5; }, 20000)) << RxRows();
+    ClickSend(0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }, 20000)) << RxRows();
+    Send(hRx, 32876); // controller stopped: the search is offered
+    afxtest::PumpFor(1500);
+    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+    SaveShot(NULL, "monitor-traffic");
+    ASSERT_TRUE(Foreground(hRx));
+    auto selected = [&] {
+        DWORD_PTR n = (DWORD_PTR)-1;
+        ::SendMessageTimeoutA(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, SMTO_ABORTIFHUNG, 5000, &n);
+        return (int)n;
+    };
+    auto openFind = [&] {
+        Send(hRx, 32937);
+        HWND hFind = WaitForDialogWith(1256);
+        // The dialog shows before it has filled its fields; the direction
+        // radios are set last.
+        auto ready = [&] {
+            return ::SendMessageA(::GetDlgItem(hFind, 1260), BM_GETCHECK, 0, 0) == BST_CHECKED
+                   || ::SendMessageA(::GetDlgItem(hFind, 1261), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        };
+        if (hFind != NULL && !afxtest::PumpUntil(ready))
+            hFind = NULL;
+        if (hFind != NULL) {
+            ::SetForegroundWindow(hFind);
+            afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFind; }, 5000);
+        }
+        return hFind;
+    };
+    auto clickControl = [&](HWND hDlg, int nID, int x = -1) {
+        HWND h = ::GetDlgItem(hDlg, nID);
+        RECT rc = {};
+        ::GetClientRect(h, &rc);
+        if (x >= 0) {
+            rc.left = x;
+            rc.right = x + 1;
+        }
+        ClickAt(h, rc);
+        afxtest::PumpFor(200);
+    };
+    // The keys go to the focused window of the dialog's thread.
+    auto focused = [](HWND hDlg) {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hDlg, NULL), &gti) ? gti.hwndFocus : NULL;
+    };
+    auto typeKeys = [](const char* psz) {
+        for (; *psz; ++psz) {
+            PressKey((WORD)*psz);
+            afxtest::PumpFor(40);
+        }
+    };
+
+    // By data: "Daten (hex)" in the combo, then 0A 1B typed from the first
+    // position; the other six fields stay wildcards.
+    HWND hFind = openFind();
+    ASSERT_NE(hFind, nullptr);
+    HWND hIn = ::GetDlgItem(hFind, 1257);
+    ::SendMessageA(hIn, CB_SETCURSEL, 1, 0);
+    ::SendMessageA(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1258)) != FALSE; }));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hFind, 1256)));
+    clickControl(hFind, 1258, 2);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return focused(hFind) == ::GetDlgItem(hFind, 1258); }));
+    typeKeys("0A1B");
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hFind, 1258)).rfind("0A 1B ", 0) == 0; }))
+        << WindowText(::GetDlgItem(hFind, 1258));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hFind, IDOK)));
+    SaveShot(hFind, "monitor-find");
+    clickControl(hFind, IDOK);
+    // (A late probe frame may stand before the others: the rows are told by their texts.)
+    EXPECT_TRUE(afxtest::PumpUntil([&] {
+        return !::IsWindow(hFind) && selected() >= 0 && ListText(velk, RxList(), selected(), 3).rfind("0A 1B", 0) == 0;
+    })) << selected();
+
+    // By identifier, decimal: the format radio clicked, then 1110 (0x456)
+    // typed; the search goes on from row 5 round to row 0.
+    hFind = openFind();
+    ASSERT_NE(hFind, nullptr);
+    hIn = ::GetDlgItem(hFind, 1257);
+    ::SendMessageA(hIn, CB_SETCURSEL, 0, 0);
+    ::SendMessageA(hFind, WM_COMMAND, MAKEWPARAM(1257, CBN_SELCHANGE), (LPARAM)hIn);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(::GetDlgItem(hFind, 1256)) != FALSE; }));
+    clickControl(hFind, 1272);
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hFind, 1272), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hFind, 1271), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // The list shows identifiers in decimal too.
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ListText(velk, RxList(), 5, 2).find("291") != std::string::npos; }))
+        << ListText(velk, RxList(), 5, 2);
+    clickControl(hFind, 1256, 2);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return focused(hFind) == ::GetDlgItem(hFind, 1256); }));
+    typeKeys("1110");
+    clickControl(hFind, 1261); // down
+    clickControl(hFind, IDOK);
+    auto selectedID = [&] { return selected() >= 0 ? ListText(velk, RxList(), selected(), 2) : std::string(); };
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFind) && selectedID().find("1110") != std::string::npos; }))
+        << selected() << " " << selectedID();
+    // Find Next (F3's command) goes on downwards to the next 0x456 row.
+    const int nFirst = selected();
+    Send(hRx, 32938);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return selected() > nFirst && selectedID().find("1110") != std::string::npos; }))
+        << selected() << " " << selectedID();
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
     ::DeleteFileA(strCmt.c_str());

@@ -471,3 +471,119 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
         if (std::find(vorher.begin(), vorher.end(), s) == vorher.end())
             ::DeleteFileA(s.c_str());
 }
+
+namespace {
+
+// The pixels of a window as the screen shows them: coloured ones, and grey
+// ones darker than the light background.
+struct PIXELS
+{
+    int nColoured = 0;
+    int nDarkGrey = 0;
+};
+
+PIXELS ScreenPixels(HWND hWnd)
+{
+    PIXELS px;
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = NULL;
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    if (hBmp != NULL && pBits != NULL) {
+        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
+        ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+        ::GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(pBits);
+        for (int i = 0; i < cx * cy; i++) {
+            const int r = GetRValue(p[i]), g = GetGValue(p[i]), b = GetBValue(p[i]);
+            const int nMax = std::max({r, g, b}), nMin = std::min({r, g, b});
+            if (nMax - nMin > 24)
+                ++px.nColoured;
+            else if (nMax < 200)
+                ++px.nDarkGrey;
+        }
+        ::SelectObject(hMem, hOld);
+    }
+    if (hBmp != NULL)
+        ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(NULL, hScreen);
+    return px;
+}
+
+} // namespace
+
+// The graphics page's preview of a stored signal/noise measurement of one
+// node: the grey hint "no measurement data" for a node the measurement has
+// no data of (OK disabled), the oscilloscope picture for the measured node.
+TEST_F(ProgramTest, GraphicsPreviewShowsTheHintWithoutDataAndThePictureWithData)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(ScanNodes(velk));
+    // The second node measured once and taken over as "Halle 9".
+    ForgetAnswer("StoreStandardMeasurement");
+    ASSERT_TRUE(MeasureOneNode(velk, 2, IDYES));
+    HWND hTake = NULL;
+    const std::string strTakeTitle = Lang() == "en" ? "Take over standard measurement" : "Standardmessung übernehmen";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTake = velk.FindWindowTitled(strTakeTitle)) != NULL; }));
+    ::SendMessageA(::GetDlgItem(hTake, 1122), WM_SETTEXT, 0, (LPARAM) "Halle 9");
+    ::PostMessageA(hTake, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hTake); }));
+
+    HWND hSheet = OpenSheet(velk, 32958);
+    ASSERT_NE(hSheet, nullptr);
+    HWND hPage = SelectPage(hSheet, 1);
+    ASSERT_NE(hPage, nullptr);
+    HWND hMessung = ::GetDlgItem(hPage, 1069);
+    const int nItem = ComboFind(hMessung, "Halle 9");
+    ASSERT_GE(nItem, 0);
+    ::SendMessageA(hMessung, CB_SETCURSEL, nItem, 0);
+    ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1069, CBN_SELCHANGE), (LPARAM)hMessung);
+    ::SetForegroundWindow(hSheet);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hSheet; }, 5000);
+    HWND hVorschau = ::GetDlgItem(hPage, 1297);
+    ASSERT_NE(hVorschau, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(hVorschau));
+    HWND hKnoten = ::GetDlgItem(hPage, 1070);
+    // Items: "all nodes", then the three nodes; the second node has the data.
+    struct CASE
+    {
+        int nItem;
+        bool bData;
+    };
+    for (const CASE& c : {CASE{1, false}, CASE{2, true}, CASE{3, false}}) {
+        SCOPED_TRACE(c.nItem);
+        ::SendMessageA(hKnoten, CB_SETCURSEL, c.nItem, 0);
+        ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hKnoten);
+        EXPECT_TRUE(
+            afxtest::PumpUntil([&] { return (::IsWindowEnabled(::GetDlgItem(hSheet, IDOK)) != FALSE) == c.bData; }));
+        afxtest::PumpFor(500);
+        ::RedrawWindow(hVorschau, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        afxtest::PumpFor(300);
+        const PIXELS px = ScreenPixels(hVorschau);
+        if (c.bData) {
+            EXPECT_GT(px.nColoured, 200);
+            SaveShot(hSheet, "export-graphics-data");
+        } else {
+            // Grey text on white: no colour, some dark grey.
+            EXPECT_LT(px.nColoured, 20);
+            EXPECT_GT(px.nDarkGrey, 30);
+            if (c.nItem == 1)
+                SaveShot(hSheet, "export-graphics-nodata");
+        }
+    }
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
