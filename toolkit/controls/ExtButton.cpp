@@ -860,7 +860,8 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return lResult;
         }
         case WM_MOUSEMOVE: {
-            if (CExtPopupMenuWnd::IsBarMenuTracking() && IsParentToolBar()) {
+            if (CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking
+                && IsParentToolBar()) {
                 TrackDropDownMenu(false);
                 return 0;
             }

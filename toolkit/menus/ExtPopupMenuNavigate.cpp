@@ -11,6 +11,11 @@
 
 namespace {
 
+bool IsBarMenuTracking()
+{
+    return CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking;
+}
+
 bool KeyDown(int vk)
 {
     return (::GetAsyncKeyState(vk) & 0x8000) != 0;
@@ -559,7 +564,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 ItemFocusSet(n, true, true, true, false);
                 return true;
             }
-            if (ItemGetCount() > 0 && CExtPopupMenuWnd::IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
+            if (ItemGetCount() > 0 && IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
                 ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupPrev : g_nMsgPopupNext, 0, (LPARAM)this);
             return true;
         }
@@ -582,7 +587,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 EndSequence(0, NULL);
                 return true;
             }
-            if (CExtPopupMenuWnd::IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
+            if (IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
                 ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupNext : g_nMsgPopupPrev, 0, (LPARAM)this);
             return true;
         case VK_MENU: EndSequence(0, NULL); return true;
@@ -876,7 +881,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         }
         bool bButtonAtOpen = (m_nOpenFlags & 1) != 0;
         m_nOpenFlags &= ~1;
-        if (!CExtPopupMenuWnd::IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bButtonAtOpen)
+        if (!IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bButtonAtOpen)
             return true;
         CloseMenuLevel(false);
         return true;

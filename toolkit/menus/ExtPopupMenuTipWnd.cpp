@@ -1,6 +1,5 @@
 // The toolkit's tool-tip window.
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
-#include "toolkit/core/ExtThreadState.h"
 #include "toolkit/core/ExtPlacement.h"
 #include <afxgdiscope.h>
 
@@ -13,7 +12,7 @@
 
 bool CExtPopupMenuTipWnd::g_bTipsEnabled = true;
 thread_local CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>& CExtPopupMenuTipWnd::g_listAllTips =
-    ExtThreadObject(new CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>);
+    *new CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>;
 bool (*CExtPopupMenuTipWnd::g_pfnKeepTipWhilePressed)(HWND hWndCapture) = NULL;
 
 namespace {

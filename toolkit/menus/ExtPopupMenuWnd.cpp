@@ -1,7 +1,6 @@
 // Popup menu object, its items and how a menu is built from a platform menu,
 // the recent-file list and the MDI window list; the command-UI update.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
-#include "toolkit/core/ExtThreadState.h"
 
 #include <afxpriv.h>
 
@@ -13,7 +12,7 @@
 IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CWnd)
 
 thread_local CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>& g_listPopupMenus =
-    ExtThreadObject(new CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>);
+    *new CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>;
 
 bool CExtPopupMenuWnd::g_bHideRarelyUsed = true;
 bool CExtPopupMenuWnd::g_bExpandOnHover = true;
@@ -41,7 +40,7 @@ int CExtPopupMenuWnd::g_nPaletteItemTipStyle = 4;
 int CExtPopupMenuWnd::g_nTearOffTipStyle = 6;
 int CExtPopupMenuWnd::g_nFadeOutSteps = 8;
 int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
-bool (*CExtPopupMenuWnd::g_pfnIsBarMenuTracking)() = NULL;
+bool* CExtPopupMenuWnd::g_pbBarMenuTracking = NULL;
 void (*CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking)() = NULL;
 void (*CExtPopupMenuWnd::g_pfnShowCommandStatusText)(CWnd* pWnd, UINT nCmdID) = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsFrameInHelpMode)(CWnd* pWnd) = NULL;
@@ -104,16 +103,16 @@ CString LoadToolkitString(UINT nId, LPCTSTR lpszEnglish)
     return s;
 }
 
-} // namespace
-
 // Callers may change the icon they get: one per UI thread (the CAN monitors
 // build menus on their own threads).
-CExtCmdIcon& ExtEmptyCmdIcon()
+CExtCmdIcon& EmptyIcon()
 {
-    static thread_local CExtCmdIcon& s_icon = ExtThreadObject(new CExtCmdIcon);
+    static thread_local CExtCmdIcon& s_icon = *new CExtCmdIcon;
     s_icon.Empty();
     return s_icon;
 }
+
+} // namespace
 
 /////////////////////////////////////////////////////////////////////////////
 // MENUITEMDATA
@@ -635,9 +634,9 @@ UINT CExtPopupMenuWnd::ItemGetCmdID(int nPos) const
 CExtCmdIcon& CExtPopupMenuWnd::ItemGetIcon(int nPos)
 {
     if (EXT_BAD_INDEX(nPos))
-        return ExtEmptyCmdIcon();
+        return EmptyIcon();
     CExtCmdIcon* p = m_arrItems[nPos].GetIcon();
-    return p != NULL ? *p : ExtEmptyCmdIcon();
+    return p != NULL ? *p : EmptyIcon();
 }
 
 CString CExtPopupMenuWnd::ItemGetText(int nPos) const

@@ -17,13 +17,11 @@ public:
     DWORD GetCommonControlsVersion() const { return m_dwComCtlVersion; }
     // Tests replace the version read at construction.
     void SetCommonControlsVersion(DWORD dwVersion) { m_dwComCtlVersion = dwVersion; }
-    // The calling thread's open handle and its window.
-    HTHEME GetOpenHandle() const { return Open().hTheme; }
-    HWND GetOpenWindow() const { return Open().hWnd; }
+    HTHEME GetOpenHandle() const { return m_hTheme; }
+    HWND GetOpenWindow() const { return m_hWndTheme; }
 
-    // One-entry cache per UI thread (the CAN monitor frames paint on threads
-    // of their own, each between its own open and close): the same class list
-    // and a still living window give the cached handle back.
+    // One-entry cache: the same class list and a still living window give the
+    // cached handle back.
     HTHEME OpenThemeData(HWND hWnd, LPCWSTR lpszClassList);
     HRESULT CloseThemeData(HTHEME hTheme);
     HRESULT CloseTheme(bool bKeep = false);
@@ -73,22 +71,13 @@ public:
         ENTRY_GetCurrentThemeName = 45
     };
 
-    // The handle a thread has open, with the window and class list it was
-    // opened for.
-    struct OpenTheme_t
-    {
-        HTHEME hTheme = NULL;
-        HWND hWnd = NULL;
-        // Closes the handle when the thread ends with it open.
-        HRESULT(WINAPI* pfnClose)(HTHEME) = NULL;
-        WCHAR szClassList[261] = {};
-    };
-
 private:
-    OpenTheme_t& Open() const;
+    HTHEME m_hTheme;
     HMODULE m_hModule;
     BYTE m_nFlags;
     DWORD m_dwComCtlVersion;
+    WCHAR m_szClassList[261];
+    HWND m_hWndTheme;
     FARPROC m_arrEntries[ENTRY_COUNT];
     CExtUxTheme(const CExtUxTheme&) = delete;
     void operator=(const CExtUxTheme&) = delete;

@@ -464,8 +464,9 @@ CExtCmdIcon* CExtBarButton::GetIconPtr() const
 
 CExtCmdIcon* CExtBarButton::GetIconSafe() const
 {
+    static CExtCmdIcon s_empty;
     CExtCmdIcon* p = GetIconPtr();
-    return p != NULL ? p : &ExtEmptyCmdIcon();
+    return p != NULL ? p : &s_empty;
 }
 
 CWnd* CExtBarButton::GetCmdTargetWnd() const
