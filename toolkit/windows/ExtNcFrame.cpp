@@ -1035,14 +1035,6 @@ bool CExtNcFrameImpl::NcFramePreWindowProc(LRESULT& lResult, UINT message, WPARA
     HWND hWnd = GetNcFrameWindowHandle();
     if (hWnd == NULL)
         return false;
-    // Wine sizes a window by SC_SIZE (the system menu's Size) whether or not
-    // it has a sizing border; a frame without one keeps its size, skinned or
-    // not, as under Windows.
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SIZE
-        && (::GetWindowLong(hWnd, GWL_STYLE) & WS_THICKFRAME) == 0) {
-        lResult = 0;
-        return true;
-    }
     bool bDwm = IsDwmCaptionInUse();
     if (bDwm) {
         // The system draws the composition caption: only these rows still act.

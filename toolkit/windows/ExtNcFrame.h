@@ -269,6 +269,12 @@ protected:
         LRESULT lResult = 0;
         if (PreFilterRegisteredMessage(lResult, message, wParam, lParam) || !::IsWindow(hWnd))
             return lResult;
+        // Wine sizes a window by SC_SIZE (the system menu's Size) whether or
+        // not it has a sizing border; a frame without one keeps its size,
+        // skinned or not, as under Windows.
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SIZE
+            && (::GetWindowLong(hWnd, GWL_STYLE) & WS_THICKFRAME) == 0)
+            return 0;
         if (!IsNcFrameSkinned())
             return T::WindowProc(message, wParam, lParam);
         if (NcFramePreWindowProc(lResult, message, wParam, lParam))

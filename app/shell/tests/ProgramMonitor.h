@@ -76,7 +76,7 @@ struct MonitorWindows
     static HWND Bar(HWND hFrame, bool bMenuBar)
     {
         const bool en = Lang() == "en";
-        const std::string strCaption = bMenuBar ? (en ? "Menu Bar" : "Menüleiste") : (en ? "Toolbar" : "Symbolleiste");
+        const std::string strCaption = bMenuBar ? (en ? "Menubar" : "Menüleiste") : (en ? "Toolbar" : "Symbolleiste");
         struct FIND
         {
             const std::string* pCaption;
