@@ -457,10 +457,15 @@ public:
     HWND m_hMain = NULL;
 };
 
+inline void ForgetAnswer(const char* pszName);
+
 struct ProgramTest : ::testing::Test
 {
     void SetUp() override
     {
+        // The close question about unsaved values asks again (a test that
+        // ticks its "do not ask again" would silence it for the next ones).
+        ForgetAnswer("MessdatenVorhanden");
         // No CAN-type question at start, unless a test asks for it.
         SetOption("Options", "ShowCANTypeSelectDlg", 0);
         // No monitor window reopens from the last run.
