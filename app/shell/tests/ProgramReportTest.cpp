@@ -487,36 +487,14 @@ PIXELS ScreenPixels(HWND hWnd)
     PIXELS px;
     RECT rc = {};
     ::GetWindowRect(hWnd, &rc);
-    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = -cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* pBits = NULL;
-    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    if (hBmp != NULL && pBits != NULL) {
-        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-        ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
-        ::GdiFlush();
-        const DWORD* p = static_cast<const DWORD*>(pBits);
-        for (int i = 0; i < cx * cy; i++) {
-            const int r = GetRValue(p[i]), g = GetGValue(p[i]), b = GetBValue(p[i]);
-            const int nMax = std::max({r, g, b}), nMin = std::min({r, g, b});
-            if (nMax - nMin > 24)
-                ++px.nColoured;
-            else if (nMax < 200)
-                ++px.nDarkGrey;
-        }
-        ::SelectObject(hMem, hOld);
+    for (DWORD c : programtest::ScreenPixels(rc)) {
+        const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+        const int nMax = std::max({r, g, b}), nMin = std::min({r, g, b});
+        if (nMax - nMin > 24)
+            ++px.nColoured;
+        else if (nMax < 200)
+            ++px.nDarkGrey;
     }
-    if (hBmp != NULL)
-        ::DeleteObject(hBmp);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(NULL, hScreen);
     return px;
 }
 
