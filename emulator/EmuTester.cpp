@@ -589,6 +589,12 @@ void CEmuTester::SetBus(int nState, BYTE bLoadPercent)
     m_Config.bBusLoadPercent = bLoadPercent;
 }
 
+void CEmuTester::HoldScan(bool bHold)
+{
+    CBusLock lock(m_pBus);
+    m_bScanHeld = bHold;
+}
+
 BOOL CEmuTester::IsCanControllerActive()
 {
     CBusLock lock(m_pBus);
@@ -800,7 +806,7 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
             return TRUE;
         case 0x15:
             r.assign(5, 0);
-            if (m_State == 4 && m_nNextNode < m_Config.nodes.size()) {
+            if (m_State == 4 && !m_bScanHeld && m_nNextNode < m_Config.nodes.size()) {
                 r[0] = 1;
                 PutDword(r, 1, m_Config.nodes[m_nNextNode++].dwRawId);
             }

@@ -104,6 +104,8 @@ public:
     BOOL IsCanControllerActive();
     // The bus state byte (-1: from the nodes) and the bus load in percent.
     void SetBus(int nState, BYTE bLoadPercent);
+    // While held, a node scan runs but reports no node (the scan waits).
+    void HoldScan(bool bHold);
 
     // Wiring test, service functions and relay test: the cable behind the
     // tester, the memory written and copied, controller resets, relay word.
@@ -182,6 +184,7 @@ private:
     BYTE m_CanTypes[16];
     BYTE m_SerialBlock[16];
     size_t m_nNextNode = 0;
+    bool m_bScanHeld = false;
     DWORD m_dwDeviceSeconds = 0;
     ULONGLONG m_qwDeviceTimeAt = 0; // tick count when the device time was written
     // Running measurement of one node (M2, M3): its index, -1 none; with

@@ -13,7 +13,8 @@
 // (count 0: until "stream <serial> 0 0"), "streamed <serial> <file>" writes
 // the records of the last stream sent so far to a file. "bus <serial> <state>
 // <percent>" sets the bus state byte of the status block (-1: from the nodes)
-// and the bus load.
+// and the bus load; "hold <serial> 1" holds a node scan's reports back until
+// "hold <serial> 0".
 #include "emulator/EmuServer.h"
 #include "platform/usbio/UsbEmuWire.h"
 
@@ -57,6 +58,8 @@ bool TestCommand(CEmuServer& server, const char* line)
             pTester->StartCanStream(dwRate, (DWORD)strtoul(b, NULL, 10));
     } else if (strcmp(cmd, "bus") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s", a, b) == 2) {
         pTester->SetBus(atoi(a), (BYTE)atoi(b));
+    } else if (strcmp(cmd, "hold") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s", a) == 1) {
+        pTester->HoldScan(atoi(a) != 0);
     } else if (strcmp(cmd, "streamed") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {
         if (FILE* f = fopen(file, "wb")) {
             fprintf(f, "%lu\n", (unsigned long)pTester->GetStreamedCount());

@@ -272,6 +272,29 @@ TEST_F(MeasureTest, ANodeNotOnTheSegmentGivesTimeOuts)
     EXPECT_EQ(MESSWERT_TIMEOUT, q.GetQualitaetswert());
 }
 
+// A held node scan runs (state 4) but reports no node; released, it reports
+// the segment's nodes in turn, then none.
+TEST_F(MeasureTest, HeldNodeScanReportsNothingUntilReleased)
+{
+    tester.HoldScan(true);
+    const std::vector<BYTE> start = Bytes({1, 0, 0, 0});
+    ASSERT_TRUE(link.VELKStartM1(start.data()));
+    ASSERT_TRUE(WaitFor(4));
+    BYTE r[5];
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(link.VELKReadM1(r));
+        EXPECT_EQ(Bytes({0, 0, 0, 0, 0}), std::vector<BYTE>(r, r + 5));
+    }
+    tester.HoldScan(false);
+    ASSERT_TRUE(link.VELKReadM1(r));
+    EXPECT_EQ(Bytes({1, 0x23, 0x01, 0, 0}), std::vector<BYTE>(r, r + 5));
+    ASSERT_TRUE(link.VELKReadM1(r));
+    EXPECT_EQ(Bytes({1, 0x45, 0x23, 0x01, 0x80}), std::vector<BYTE>(r, r + 5));
+    ASSERT_TRUE(link.VELKReadM1(r));
+    EXPECT_EQ(0, r[0]);
+    ASSERT_TRUE(link.VELKStopM1());
+}
+
 TEST_F(MeasureTest, OnlineTriggerLoggerAndCapture)
 {
     // CAN, configuration 0x80, pre-trigger 300, quality below 610 (60 %),

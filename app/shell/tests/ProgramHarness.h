@@ -206,6 +206,12 @@ inline BOOL CALLBACK CollectVisible(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+inline std::vector<unsigned char> ReadFile(const std::string& strPath)
+{
+    std::ifstream f(strPath, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
 // The emulator process that several programs share; plugs and unplugs on request.
 class CEmulatorProcess
 {
@@ -250,6 +256,18 @@ public:
         std::string s = strLine + "\n";
         DWORD n;
         ::WriteFile(m_hWrite, s.data(), (DWORD)s.size(), &n, NULL);
+    }
+    // Sends strLine and returns once the emulator has carried it out: it reads
+    // its lines in order, so a file that a later line writes shows it.
+    bool SendAndWait(const std::string& strLine)
+    {
+        const std::string strFile = TempPath("velk_emu_sync.txt");
+        ::DeleteFileA(strFile.c_str());
+        Send(strLine);
+        Send("info * " + strFile);
+        const bool bDone = afxtest::PumpUntil([&] { return ReadFile(strFile).size() > 10; }, 10000);
+        ::DeleteFileA(strFile.c_str());
+        return bDone;
     }
     void Stop()
     {
@@ -473,12 +491,6 @@ struct ProgramTest : ::testing::Test
         SetOption("CANMonitor", "RxWindowActive", 0);
     }
 };
-
-inline std::vector<unsigned char> ReadFile(const std::string& strPath)
-{
-    std::ifstream f(strPath, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 inline bool Contains(const std::vector<unsigned char>& data, const std::vector<unsigned char>& part)
 {

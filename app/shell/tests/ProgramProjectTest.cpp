@@ -40,14 +40,19 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
 {
     std::string strPfad = TempPath("shelltest_scan.velk");
     ::DeleteFileA(strPfad.c_str());
+    // Nodes a scan finds before it is cancelled stay in the project: the
+    // tester holds its reports back while the scans are cancelled.
+    CEmulatorProcess emu;
+    ASSERT_TRUE(emu.Start("71301-00/12345"));
+    ASSERT_TRUE(emu.SendAndWait("hold 71301-00/12345 1"));
     CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(velk.Start("pipe", "/View=4", emu.m_strPipe.c_str()));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     ASSERT_TRUE(SaveAsByDialog(velk, strPfad));
     std::vector<unsigned char> vorher = Speichere(velk, strPfad);
     ASSERT_GT(vorher.size(), 16u);
 
-    // Both scans cancelled at once: the project stays as it was.
+    // Both scans cancelled: the project stays as it was.
     for (UINT nScan : {1021u, 1020u}) {
         velk.Command(nScan);
         HWND hDlg = NULL;
@@ -56,6 +61,7 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
         ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     }
     EXPECT_EQ(Speichere(velk, strPfad), vorher);
+    ASSERT_TRUE(emu.SendAndWait("hold 71301-00/12345 0"));
 
     // The node scan to the end: the segment's three nodes.
     velk.Command(1021);
