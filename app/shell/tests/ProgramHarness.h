@@ -1036,9 +1036,11 @@ inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
     for (int i = 0; i < nDown; i++) {
         const std::vector<DWORD> vorher = Bild();
         bool bBewegt = false;
-        for (int nVersuch = 0; nVersuch < (i == 0 ? 5 : 1) && !bBewegt; nVersuch++) {
+        // A loaded machine can take seconds to repaint the menu: a press seen
+        // late is no lost press, and a second one would move one item too far.
+        for (int nVersuch = 0; nVersuch < (i == 0 ? 3 : 1) && !bBewegt; nVersuch++) {
             PressKey(VK_DOWN);
-            bBewegt = afxtest::PumpUntil([&] { return Bild() != vorher; }, 2000);
+            bBewegt = afxtest::PumpUntil([&] { return Bild() != vorher; }, 10000);
         }
     }
     PressKey(VK_RETURN);

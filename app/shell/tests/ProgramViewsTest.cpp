@@ -226,7 +226,7 @@ bool OpenNodeListMenu(CVelkProcess& velk, HWND hList, int nRow)
 
 // The node list's menu, opened by real right clicks: seven items on a row,
 // three beside the rows (all of one height), and its commands reach the pane.
-TEST_F(ProgramTest, DISABLED_NodeListMenuOnARowAndBesideTheRowsRunsItsCommands)
+TEST_F(ProgramTest, NodeListMenuOnARowAndBesideTheRowsRunsItsCommands)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345"));
@@ -314,7 +314,7 @@ int ColouredPixels(const RECT& rc)
 // The online-trigger view's channel menu, opened by a real right click in the
 // channel area: "deselect all", "select all" and one channel hide and show
 // the bars of the imported recording.
-TEST_F(ProgramTest, DISABLED_OnlineTriggerChannelMenuHidesAndShowsTheChannels)
+TEST_F(ProgramTest, OnlineTriggerChannelMenuHidesAndShowsTheChannels)
 {
     CVelkProcess velk;
     ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
