@@ -12,26 +12,45 @@
 #include <algorithm>
 #include <vector>
 
-BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+BEGIN_MESSAGE_MAP(CAboutDlg, CThemedDialog)
 ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_COMMAND(IDC_VELK_ABOUT_FIRMWARE_UPDATE, OnFirmwareUpdate)
 ON_COMMAND(IDC_VELK_ABOUT_FPGA_UPDATE, OnFpgaUpdate)
 END_MESSAGE_MAP()
 
-CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_VELK_ABOUTBOX, pParent), m_nTimer(0)
+CAboutDlg::CAboutDlg(CWnd* pParent) : CThemedDialog(IDC_VELK_ABOUT_RAHMEN, IDD_VELK_ABOUTBOX, pParent), m_nTimer(0)
 {}
+
+void CAboutDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CThemedDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_VELK_ABOUT_PRODUKT, m_Produkt);
+    DDX_Control(pDX, IDC_VELK_ABOUT_COPYRIGHT, m_Copyright);
+    DDX_Control(pDX, IDC_VELK_ABOUT_FIRMA, m_Firma);
+    DDX_Control(pDX, IDC_VELK_ABOUT_SPECIALBUILD, m_SpecialBuild);
+    DDX_Control(pDX, IDC_VELK_ABOUT_VERSION, m_Version);
+    DDX_Control(pDX, IDC_VELK_ABOUT_EIGENSCHAFTEN_TEXT, m_EigenschaftenText);
+    DDX_Control(pDX, IDC_VELK_ABOUT_FEHLER_TEXT, m_FehlerText);
+    DDX_Control(pDX, IDC_VELK_ABOUT_FIRMWARE_UPDATE, m_btnFirmware);
+    DDX_Control(pDX, IDC_VELK_ABOUT_FPGA_UPDATE, m_btnFpga);
+}
 
 BOOL CAboutDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CThemedDialog::OnInitDialog();
     if (CVersionInfo* pVersion = VELKGetApp()->m_pVersionInfo) {
-        SetDlgItemText(IDC_VELK_ABOUT_PRODUKT, pVersion->m_strProductName);
-        SetDlgItemText(IDC_VELK_ABOUT_COPYRIGHT, pVersion->m_strLegalCopyright);
-        SetDlgItemText(IDC_VELK_ABOUT_FIRMA, pVersion->m_strCompanyName);
+        // The window text too: it is what readers of the window get.
+        auto setze = [](CStaticPlus& text, const CString& str) {
+            text.SetWindowText(str);
+            text.SetText(str);
+        };
+        setze(m_Produkt, pVersion->m_strProductName);
+        setze(m_Copyright, pVersion->m_strLegalCopyright);
+        setze(m_Firma, pVersion->m_strCompanyName);
         if (!pVersion->m_strProductVersion.IsEmpty())
-            SetDlgItemText(IDC_VELK_ABOUT_VERSION, CStringEx(IDS_VELK_VERSION) + " " + pVersion->m_strProductVersion);
-        SetDlgItemText(IDC_VELK_ABOUT_SPECIALBUILD, pVersion->m_strSpecialBuild);
+            setze(m_Version, CStringEx(IDS_VELK_VERSION) + " " + pVersion->m_strProductVersion);
+        setze(m_SpecialBuild, pVersion->m_strSpecialBuild);
     }
     InitHersteller();
     m_FirmwareMarke.SubclassDlgItem(IDC_VELK_ABOUT_FIRMWARE_MARK, this);
@@ -58,7 +77,7 @@ void CAboutDlg::OnDestroy()
         pApp->m_ToolTip.DelTool(GetDlgItem(IDC_VELK_ABOUT_FIRMWARE_UPDATE));
         pApp->m_ToolTip.DelTool(GetDlgItem(IDC_VELK_ABOUT_FPGA_UPDATE));
     }
-    CDialog::OnDestroy();
+    CThemedDialog::OnDestroy();
 }
 
 // The maker's texts, links and logo from the branding library; empty texts
@@ -156,7 +175,7 @@ void CAboutDlg::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == m_nTimer)
         Refresh();
     else
-        CDialog::OnTimer(nIDEvent);
+        CThemedDialog::OnTimer(nIDEvent);
 }
 
 void CAboutDlg::OnOK()
@@ -164,7 +183,7 @@ void CAboutDlg::OnOK()
     if (m_nTimer != 0)
         KillTimer(m_nTimer);
     m_nTimer = 0;
-    CDialog::OnOK();
+    CThemedDialog::OnOK();
 }
 
 void CAboutDlg::OnCancel()
@@ -172,5 +191,5 @@ void CAboutDlg::OnCancel()
     if (m_nTimer != 0)
         KillTimer(m_nTimer);
     m_nTimer = 0;
-    CDialog::OnCancel();
+    CThemedDialog::OnCancel();
 }

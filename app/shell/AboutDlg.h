@@ -5,11 +5,13 @@
 #include <afxwin.h>
 #include <afxdialog.h>
 
+#include "toolkit/controls/ExtButton.h"
 #include "widgets/StaticPlus.h"
+#include "widgets/ThemedDialog.h"
 
 #include <vector>
 
-class CAboutDlg : public CDialog
+class CAboutDlg : public CThemedDialog
 {
 public:
     explicit CAboutDlg(CWnd* pParent = NULL);
@@ -18,6 +20,7 @@ public:
     void Refresh();
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
@@ -41,6 +44,10 @@ protected:
     // The marks behind the update buttons: shown while the tester needs that update.
     CStaticPlus m_FirmwareMarke, m_FpgaMarke;
     CHyperLink m_Internet, m_EMail;
+    // The program's version texts and the two labels over the edits.
+    CStaticPlus m_Produkt, m_Copyright, m_Firma, m_SpecialBuild, m_Version;
+    CStaticPlus m_EigenschaftenText, m_FehlerText;
+    CExtButton m_btnFirmware, m_btnFpga;
 
     DECLARE_MESSAGE_MAP()
 };

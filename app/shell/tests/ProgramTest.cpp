@@ -91,6 +91,14 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
     ASSERT_GE(xWerte.size(), 6u) << strText;
     for (int x : xWerte)
         EXPECT_EQ(x, xWerte[0]) << strZeilen;
+    // The themed dialog: its texts lie on the tab frame 1090 (hidden without
+    // visual styles), the update buttons are the toolkit's (owner drawn).
+    char szKlasse[64] = "";
+    ::GetClassNameA(::GetDlgItem(hAbout, 1090), szKlasse, sizeof(szKlasse));
+    EXPECT_STREQ(szKlasse, "SysTabControl32");
+    for (int nKnopf : {1002, 1003})
+        EXPECT_EQ(::GetWindowLongA(::GetDlgItem(hAbout, nKnopf), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW) << nKnopf;
+    EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1014)).rfind("Version ", 0), 0u) << WindowText(::GetDlgItem(hAbout, 1014));
     SaveShot(hAbout, "about-properties");
     ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
