@@ -615,18 +615,27 @@ TEST_F(ProgramTest, ToolBarButtonsAndMenuItemsShowTipAndStatusPrompt)
     }
     ::SetCursorPos(0, 0);
     afxtest::PumpFor(300);
-    // The measure menu by its keys; the first item highlighted.
+    // The measure menu by its keys opens with its first item highlighted.
     PressKey(VK_MENU);
     afxtest::PumpFor(200);
     PressKey('M');
     const RECT rcMenu = WaitForPopupMenu(velk);
     ASSERT_FALSE(::IsRectEmpty(&rcMenu));
-    PressKey(VK_DOWN);
     std::string strStatus;
     const std::string strWant = bEn ? "Start a single measurement." : "Startet eine Einzelmessung.";
     EXPECT_TRUE(afxtest::PumpUntil([&] { return (strStatus = WindowText(hStatus)) == strWant; }, 5000)) << strStatus;
+    // The pointer moved down the menu reaches the continuous measurement,
+    // whose prompt follows it.
+    const std::string strWantHover = bEn ? "Start a continuous measurement." : "Startet eine Dauermessung.";
+    bool bHover = false;
+    for (int y = rcMenu.top + 2; y < rcMenu.bottom && !bHover; y += 4) {
+        ::SetCursorPos(rcMenu.left + 40, y);
+        bHover = afxtest::PumpUntil([&] { return (strStatus = WindowText(hStatus)) == strWantHover; }, 150);
+    }
+    EXPECT_TRUE(bHover) << strStatus;
     SaveShot(NULL, "menu-prompt");
     PressKey(VK_ESCAPE);
+    afxtest::PumpFor(100);
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
     EXPECT_TRUE(velk.CloseAndWait());
