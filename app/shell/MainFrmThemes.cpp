@@ -51,8 +51,9 @@ bool CMainFrame::CreateThemeSwitcher()
     HMENU hMenu = ::CreatePopupMenu();
     ::AppendMenu(hMenu, MF_STRING, m_wndThemeSwitcher.GetMenuMarkerID(), _T(""));
     int nIndex = m_wndToolBar.CommandToIndex(ID_VELK_THEMELIST);
+    // The menu is the list itself, not a menu whose first item holds it.
     if (nIndex >= 0)
-        m_wndToolBar.SetButtonMenu(nIndex, hMenu, true, true, true);
+        m_wndToolBar.SetButtonMenu(nIndex, hMenu, false, true, true);
     else
         ::DestroyMenu(hMenu);
     UpdateThemeListIcon();

@@ -95,7 +95,10 @@ bool CExtThemeSwitcherToolButton::PutToPopupMenu(CExtPopupMenuWnd* pPopup)
     int nPos = pPopup->ItemGetCount() - 1;
     CExtPopupMenuWnd::MENUITEMDATA& mi = pPopup->ItemGetInfo(nPos);
     mi.Enable(!IsDisabled());
-    mi.m_nStateFlags |= CExtPopupMenuWnd::MENUITEMDATA::SF_RADIO;
+    // The current theme's check shows as a radio mark; the others stay unmarked.
+    if (mi.IsChecked())
+        mi.m_nStateFlags = (BYTE)((mi.m_nStateFlags & ~CExtPopupMenuWnd::MENUITEMDATA::SF_CHECKED)
+                                  | CExtPopupMenuWnd::MENUITEMDATA::SF_RADIO);
     if (pCmd != NULL && !pCmd->m_sTipTool.IsEmpty())
         mi.m_sTipText = pCmd->m_sTipTool;
     return true;

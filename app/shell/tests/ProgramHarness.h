@@ -1018,7 +1018,8 @@ inline RECT WaitForPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> oth
 // (the first press focuses the first enabled item) and waits until the menu
 // has gone. Each press waits for the highlight to move; the menu takes no key
 // while it still opens (animated), so the first press is repeated until it
-// shows.
+// shows. The menu drops a key that comes within 20 ms of the one it handled
+// last: every key waits a little longer than that after the last one's effect.
 inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
 {
     RECT rcMenu = {};
@@ -1039,10 +1040,12 @@ inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
         // A loaded machine can take seconds to repaint the menu: a press seen
         // late is no lost press, and a second one would move one item too far.
         for (int nVersuch = 0; nVersuch < (i == 0 ? 3 : 1) && !bBewegt; nVersuch++) {
+            afxtest::PumpFor(100);
             PressKey(VK_DOWN);
             bBewegt = afxtest::PumpUntil([&] { return Bild() != vorher; }, 10000);
         }
     }
+    afxtest::PumpFor(100);
     PressKey(VK_RETURN);
     return afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; });
 }

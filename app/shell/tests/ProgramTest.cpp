@@ -585,6 +585,70 @@ TEST_F(ProgramTest, FileExitInTheMenuEndsTheProgram)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// The pointer on a tool bar button shows its tip and its prompt in the status
+// bar; a menu item shows its prompt while it is highlighted.
+TEST_F(ProgramTest, ToolBarButtonsAndMenuItemsShowTipAndStatusPrompt)
+{
+    CVelkProcess velk;
+    // The trigger view: the measurement buttons are enabled there at once.
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=4"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    HWND hStatus = CVelkProcess::FindChild(velk.m_hMain, 59393);
+    const bool bEn = Lang() == "en";
+    const struct
+    {
+        UINT nButton;
+        const char *pszTip, *pszPrompt;
+    } buttons[] = {
+        {32966, bEn ? "New" : "Neu", bEn ? "Create a new document." : "Erstellt ein neues Dokument."},
+        {32978, bEn ? "Start Single Measurement" : "Start Einzelmessung",
+         bEn ? "Start a single measurement." : "Startet eine Einzelmessung."},
+        {32974, bEn ? "Measurement All Nodes" : "Messung Alle Teilnehmer",
+         bEn ? "Switch to the view Measurement All Nodes." : "Wechselt zur Ansicht Messung Alle Teilnehmer."},
+    };
+    for (const auto& b : buttons) {
+        RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, b.nButton);
+        ASSERT_GT(rc.right, rc.left) << b.nButton;
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ::ClientToScreen(velk.ToolBar(), &pt);
+        ::SetCursorPos(pt.x + 1, pt.y);
+        afxtest::PumpFor(100);
+        ::SetCursorPos(pt.x, pt.y);
+        EXPECT_EQ(WaitForTip(velk, b.pszTip), b.pszTip) << b.nButton;
+        std::string strStatus;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return (strStatus = WindowText(hStatus)) == b.pszPrompt; }, 5000))
+            << b.nButton << ": " << strStatus;
+        SaveShot(velk.m_hMain, "tip-" + std::to_string(b.nButton));
+    }
+    ::SetCursorPos(0, 0);
+    afxtest::PumpFor(300);
+    // The measure menu by its keys opens with its first item highlighted.
+    PressKey(VK_MENU);
+    afxtest::PumpFor(200);
+    PressKey('M');
+    const RECT rcMenu = WaitForPopupMenu(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+    std::string strStatus;
+    const std::string strWant = bEn ? "Start a single measurement." : "Startet eine Einzelmessung.";
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return (strStatus = WindowText(hStatus)) == strWant; }, 5000)) << strStatus;
+    // The pointer moved down the menu reaches the continuous measurement,
+    // whose prompt follows it.
+    const std::string strWantHover = bEn ? "Start a continuous measurement." : "Startet eine Dauermessung.";
+    bool bHover = false;
+    for (int y = rcMenu.top + 2; y < rcMenu.bottom && !bHover; y += 4) {
+        ::SetCursorPos(rcMenu.left + 40, y);
+        bHover = afxtest::PumpUntil([&] { return (strStatus = WindowText(hStatus)) == strWantHover; }, 150);
+    }
+    EXPECT_TRUE(bHover) << strStatus;
+    SaveShot(NULL, "menu-prompt");
+    PressKey(VK_ESCAPE);
+    afxtest::PumpFor(100);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
 TEST_F(ProgramTest, ToolBarButtonStartsTheMeasurementAndTheStatusBarShowsTheTimeOutBar)
 {
     // The recording leaves measured data: the question about it at the end is answered "yes" ahead.

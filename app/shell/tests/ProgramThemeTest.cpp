@@ -7,7 +7,7 @@ using namespace programtest;
 namespace {
 
 const int THEME_SWITCHER_ID = 59397;
-const UINT NAME_NATIVE = 29756, NAME_LUNA_BLUE = 29758, NAME_2010_BLACK = 29767;
+const UINT NAME_OFFICE_2003 = 29752, NAME_NATIVE = 29756, NAME_LUNA_BLUE = 29758, NAME_2010_BLACK = 29767;
 
 // The hidden switcher bar: a child of the frame or of a floating frame of the program.
 HWND Switcher(CVelkProcess& velk)
@@ -86,6 +86,29 @@ void SaveShot(CVelkProcess& velk, const char* pszName)
     ::ReleaseDC(NULL, hScreen);
 }
 
+// The name id of the theme shown checked, 0 when none is.
+UINT CurrentTheme(CVelkProcess& velk)
+{
+    for (UINT nName = 29750; nName <= 29767; nName++)
+        if (IsCurrentTheme(velk, nName))
+            return nName;
+    return 0;
+}
+
+// The theme button's rectangle in the tool bar's client area.
+RECT ThemeButtonRect(CVelkProcess& velk)
+{
+    return ItemRect(velk, velk.ToolBar(), TB_GETRECT, 29999);
+}
+
+// The tool bar's pixels on the screen.
+std::vector<DWORD> ToolBarPixels(CVelkProcess& velk)
+{
+    RECT rc;
+    ::GetWindowRect(velk.ToolBar(), &rc);
+    return ScreenPixels(rc);
+}
+
 // Removes the stored theme when the test ends, also after a failure, so that
 // the other program tests start with the default theme.
 struct StoredThemeReset
@@ -139,6 +162,63 @@ TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
         EXPECT_EQ(CaptionPixel(velk), clrSkinned);
         EXPECT_TRUE(velk.CloseAndWait());
     }
+}
+
+// The user reaches the themes with the pointer on the tool bar's theme button,
+// whose list drops down below it, and in the View menu, where the themes stand
+// in place of Appearance; a theme chosen in either becomes current and paints
+// the tool bar anew.
+TEST_F(ProgramTest, ThemeListDropsDownFromTheThemeButtonAndShowsInTheViewMenu)
+{
+    StoredThemeReset reset;
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL && velk.ButtonEnabled(29999); }, 20000));
+    ASSERT_TRUE(BringToFront(velk));
+    // The test prefix has visual styles off: the start-up installs the native theme.
+    ASSERT_EQ(CurrentTheme(velk), NAME_NATIVE);
+    const RECT rcButton = ThemeButtonRect(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcButton));
+    RECT rcButtonScreen = rcButton;
+    ::MapWindowPoints(velk.ToolBar(), NULL, (POINT*)&rcButtonScreen, 2);
+    const std::vector<DWORD> toolBarBefore = ToolBarPixels(velk);
+
+    // A click on the button: the list of the 15 themes right below it.
+    ClickAt(velk.ToolBar(), rcButton);
+    const RECT rcList = WaitForPopupMenu(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcList)) << "no list below the theme button";
+    programtest::SaveShot(NULL, "theme-list-button");
+    EXPECT_LE(abs(rcList.left - rcButtonScreen.left), 8);
+    EXPECT_LE(abs(rcList.top - rcButtonScreen.bottom), 8);
+    EXPECT_GE(rcList.bottom - rcList.top, 15 * 16);
+    // The third theme of the list, by the keyboard: Office 2003.
+    ASSERT_TRUE(ChooseMenuItem(velk, 3));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) == NAME_OFFICE_2003; }, 20000))
+        << CurrentTheme(velk);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ToolBarPixels(velk) != toolBarBefore; }, 5000));
+
+    // The View menu by its keys: the themes stand in place of Appearance and
+    // end the menu (twelve items become some thirty); the last, Office 2010
+    // Black, chosen with the pointer.
+    ASSERT_TRUE(BringToFront(velk));
+    afxtest::PumpFor(300);
+    PressKey(VK_MENU);
+    afxtest::PumpFor(200);
+    PressKey(Lang() == "en" ? 'V' : 'A');
+    const RECT rcView = WaitForPopupMenu(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcView));
+    programtest::SaveShot(NULL, "theme-list-menu");
+    EXPECT_GE(rcView.bottom - rcView.top, 25 * 16);
+    HWND hView = ShownPopupMenu(velk);
+    RECT rcClient;
+    ::GetClientRect(hView, &rcClient);
+    rcClient.top = rcClient.bottom - 16;
+    rcClient.right = rcClient.left + 60;
+    ClickAt(hView, rcClient);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) == NAME_2010_BLACK; }, 20000))
+        << CurrentTheme(velk);
+    EXPECT_TRUE(velk.CloseAndWait());
 }
 
 } // namespace

@@ -111,10 +111,20 @@ TEST(ThemeSwitcher, ThePlaceholderOfAPlatformMenuGivesWayToTheThemes)
     EXPECT_EQ(pPopup->ItemGetCmdID(0), f.bar.GetMenuMarkerID());
     EXPECT_TRUE(f.bar.PrepareThemeMenu(pPopup));
     int nThemes = 0;
-    for (int i = 0; i < pPopup->ItemGetCount(); i++)
-        if (f.bar.IsThemeCommand(pPopup->ItemGetCmdID(i)))
-            nThemes++;
+    UINT nMarked = 0;
+    for (int i = 0; i < pPopup->ItemGetCount(); i++) {
+        if (!f.bar.IsThemeCommand(pPopup->ItemGetCmdID(i)))
+            continue;
+        nThemes++;
+        // Only the current theme carries the radio mark.
+        if (pPopup->ItemGetInfo(i).IsRadio() || pPopup->ItemGetInfo(i).IsChecked()) {
+            EXPECT_EQ(nMarked, 0u) << i;
+            nMarked = f.bar.GetThemeItemID(pPopup->ItemGetCmdID(i));
+            EXPECT_TRUE(pPopup->ItemGetInfo(i).IsRadio()) << i;
+        }
+    }
     EXPECT_EQ(nThemes, 15);
+    EXPECT_EQ(nMarked, g_PaintManager->GetThemeNameStringId());
     delete pPopup;
 }
 

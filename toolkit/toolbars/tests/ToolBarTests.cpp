@@ -2625,3 +2625,46 @@ TEST(CaptionButtons, FloatingBarsCaptionButtonsShowTheirGlyphs)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
+
+// The chevron menu of a narrowed bar, before and with the pointer on its
+// first item, saved for review when VELK_SHOT_DIR names a folder.
+TEST(ToolBarShot, ChevronMenuOfANarrowedBar)
+{
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir == NULL || *pDir == 0)
+        GTEST_SKIP() << "VELK_SHOT_DIR not set";
+    Fixture f(420);
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    int nNeeded = f.bar.GetButton(1)->Rect().right + f.bar.GetRightButton()->Rect().Width() + 4;
+    CRect rcWnd, rcClient, rcBar, rcBarClient;
+    f.frame.GetWindowRect(&rcWnd);
+    f.frame.GetClientRect(&rcClient);
+    f.bar.GetWindowRect(&rcBar);
+    f.bar.GetClientRect(&rcBarClient);
+    f.frame.SetWindowPos(NULL, 0, 0, nNeeded + rcBar.Width() - rcBarClient.Width() + rcWnd.Width() - rcClient.Width(),
+                         rcWnd.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    f.frame.RecalcLayout();
+    PumpFrame(&f.frame, 50);
+    f.Click(f.bar, f.bar.GetButtonsCount() - 1);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    PumpFrame(&f.frame, 500);
+    CExtPopupMenuWnd* pMenu = CExtPopupMenuWnd::GetTrackedMenu();
+    ASSERT_TRUE(pMenu != NULL);
+    CRect rcMenu;
+    pMenu->GetWindowRect(&rcMenu);
+    CRect rcAll(rcWnd.left, rcWnd.top, std::max(rcMenu.right, rcWnd.right), std::max(rcMenu.bottom, rcWnd.bottom));
+    rcAll.InflateRect(0, 0, 12, 12);
+    const std::string strLang = getenv("VELK_LANG") ? getenv("VELK_LANG") : "xx";
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(),
+                                       std::string(pDir) + "/chevron_" + strLang + ".bmp"));
+    RECT rcItem;
+    pMenu->GetItemRect(0, rcItem);
+    CPoint pt((rcItem.left + rcItem.right) / 2, (rcItem.top + rcItem.bottom) / 2);
+    pMenu->ClientToScreen(&pt);
+    ::SetCursorPos(pt.x, pt.y);
+    PumpFrame(&f.frame, 500);
+    EXPECT_TRUE(afxtest::SaveScreenBmp(rcAll, rcAll.Width(), rcAll.Height(),
+                                       std::string(pDir) + "/chevron_hover_" + strLang + ".bmp"));
+    CExtPopupMenuWnd::CancelMenuTracking();
+}
