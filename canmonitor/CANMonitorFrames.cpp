@@ -582,8 +582,9 @@ LRESULT CCANMonitorTxFrameWnd::OnCyclicCANMessageReply(WPARAM wParam, LPARAM)
     CCANMonitorTxDoc* pDoc = DYNAMIC_DOWNCAST(CCANMonitorTxDoc, GetActiveDocument());
     if (pDoc != NULL && wParam != 0)
         pDoc->m_pDaten->m_pListe->SetDeviceSlot((const STRUCT_CANTX_CYCLIC_REPLY*)wParam);
+    // The buttons follow at the model's next info change: its slot mask may
+    // not hold the new slot yet, and a refresh now would clear it again.
     FreeBlock((void*)wParam);
-    OnCANMonitorInfoChanged(0, 0);
     return 0;
 }
 

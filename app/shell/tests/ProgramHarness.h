@@ -481,9 +481,11 @@ struct ProgramTest : ::testing::Test
 {
     void SetUp() override
     {
-        // The close question about unsaved values asks again (a test that
-        // ticks its "do not ask again" would silence it for the next ones).
-        ForgetAnswer("MessdatenVorhanden");
+        // Every test starts from the program's defaults: the test programs
+        // share Wine prefixes, so settings an earlier test left (a ticked "do
+        // not ask again", deselected trigger channels, bar and window state)
+        // would otherwise reach later tests, in this program or the next.
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, RegKey().c_str());
         // No CAN-type question at start, unless a test asks for it.
         SetOption("Options", "ShowCANTypeSelectDlg", 0);
         // No monitor window reopens from the last run.

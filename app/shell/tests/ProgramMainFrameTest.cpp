@@ -391,14 +391,32 @@ void DragFrame(HWND hFrame, int dx, int dy, bool bShift)
         afxtest::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) < 0; }, 2000);
         afxtest::PumpFor(200);
     }
+    // On a loaded machine the frame follows the pointer late: each step waits
+    // until the frame has moved and stands still.
+    auto standStill = [&] {
+        afxtest::PumpUntil(
+            [&] {
+                const RECT vorher = WindowRect(hFrame);
+                afxtest::PumpFor(300);
+                const RECT nachher = WindowRect(hFrame);
+                return ::EqualRect(&vorher, &nachher) != FALSE;
+            },
+            10000);
+    };
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     afxtest::PumpFor(200);
     MoveTo(pt, POINT{pt.x + dx, pt.y + dy});
-    afxtest::PumpFor(200);
+    afxtest::PumpUntil(
+        [&] {
+            const RECT r = WindowRect(hFrame);
+            return !::EqualRect(&r, &rc);
+        },
+        10000);
+    standStill();
     MouseButton(MOUSEEVENTF_LEFTUP);
     if (bShift)
         Key(VK_SHIFT, true);
-    afxtest::PumpFor(300);
+    standStill();
 }
 
 TEST_F(ProgramTest, FrameDraggedNearTheWorkAreasEdgeSnapsUnlessShiftIsHeld)
