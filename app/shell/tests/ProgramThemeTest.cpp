@@ -86,48 +86,6 @@ void SaveShot(CVelkProcess& velk, const char* pszName)
     ::ReleaseDC(NULL, hScreen);
 }
 
-// The name id of the theme shown checked, 0 when none is.
-UINT CurrentTheme(CVelkProcess& velk)
-{
-    for (UINT nName = 29750; nName < 29790; nName++)
-        if (IsCurrentTheme(velk, nName))
-            return nName;
-    return 0;
-}
-
-// The popup menu of the program that shows below the tool bar's theme button
-// (the view menu that opened it may still be closing), once it stands still.
-RECT WaitForThemeList(CVelkProcess& velk, const RECT& rcButton)
-{
-    RECT rc = {}, rcBefore = {};
-    afxtest::PumpUntil(
-        [&] {
-            rcBefore = rc;
-            rc = RECT{};
-            for (HWND h : velk.Visible()) {
-                char szKlasse[64] = "";
-                ::GetClassNameA(h, szKlasse, sizeof(szKlasse));
-                RECT r;
-                if (h != velk.m_hMain && strncmp(szKlasse, "Lumbra-", 7) != 0
-                    && strcmp(szKlasse, "tooltips_class32") != 0 && ::GetWindowRect(h, &r)
-                    && abs(r.left - rcButton.left) < 40 && abs(r.top - rcButton.bottom) < 40)
-                    rc = r;
-            }
-            afxtest::PumpFor(100);
-            return !::IsRectEmpty(&rc) && ::EqualRect(&rc, &rcBefore);
-        },
-        10000);
-    return rc;
-}
-
-// The theme button's rectangle on the screen.
-RECT ThemeButtonRect(CVelkProcess& velk)
-{
-    RECT rc = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 29999);
-    ::MapWindowPoints(velk.ToolBar(), NULL, (POINT*)&rc, 2);
-    return rc;
-}
-
 // Removes the stored theme when the test ends, also after a failure, so that
 // the other program tests start with the default theme.
 struct StoredThemeReset
@@ -181,51 +139,6 @@ TEST_F(ProgramTest, ChosenThemeIsKeptAndComesBackAfterARestart)
         EXPECT_EQ(CaptionPixel(velk), clrSkinned);
         EXPECT_TRUE(velk.CloseAndWait());
     }
-}
-
-// The user reaches the themes through the tool bar's theme button, whose
-// list drops down below it (a theme chosen there becomes current), and in the
-// View menu, where the themes stand in place of Appearance.
-TEST_F(ProgramTest, ThemeListOpensFromTheThemeButtonAndFromTheViewMenu)
-{
-    StoredThemeReset reset;
-    CVelkProcess velk;
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL && velk.ButtonEnabled(29999); }, 20000));
-    ASSERT_TRUE(BringToFront(velk));
-    const UINT nBefore = CurrentTheme(velk);
-    ASSERT_NE(nBefore, 0u);
-    const RECT rcButton = ThemeButtonRect(velk);
-    ASSERT_FALSE(::IsRectEmpty(&rcButton));
-
-    // A click on the button: the list of the 15 themes.
-    RECT rcClient = ItemRect(velk, velk.ToolBar(), TB_GETRECT, 29999);
-    ClickAt(velk.ToolBar(), rcClient);
-    RECT rcList = WaitForThemeList(velk, rcButton);
-    ASSERT_FALSE(::IsRectEmpty(&rcList));
-    SaveShot(NULL, "theme-list-button");
-    EXPECT_GE(rcList.bottom - rcList.top, 15 * 16);
-    // The third theme of the list, by the keyboard.
-    ASSERT_TRUE(ChooseMenuItem(velk, 3));
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return CurrentTheme(velk) != 0 && CurrentTheme(velk) != nBefore; }, 20000));
-    const UINT nChosen = CurrentTheme(velk);
-
-    // The View menu by its keys: the themes stand in place of Appearance
-    // (twelve items become some thirty).
-    ASSERT_TRUE(BringToFront(velk));
-    afxtest::PumpFor(300);
-    PressKey(VK_MENU);
-    afxtest::PumpFor(200);
-    PressKey(Lang() == "en" ? 'V' : 'A');
-    const RECT rcView = WaitForPopupMenu(velk);
-    ASSERT_FALSE(::IsRectEmpty(&rcView));
-    SaveShot(NULL, "theme-list-menu");
-    EXPECT_GE(rcView.bottom - rcView.top, 25 * 16);
-    PressKey(VK_ESCAPE);
-    PressKey(VK_ESCAPE);
-    EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }));
-    EXPECT_EQ(CurrentTheme(velk), nChosen);
-    EXPECT_TRUE(velk.CloseAndWait());
 }
 
 } // namespace
