@@ -124,7 +124,14 @@ UINT CExtControlBar::g_nMsgDrawTrackedArea = ::RegisterWindowMessage(ExtGetRegis
 UINT CExtControlBar::g_nMsgCustomNcAreaQuery = ::RegisterWindowMessage(ExtGetRegisteredMessageName(9));
 thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& CExtControlBar::g_mapSerializingFrames =
     ExtThreadObject(new CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>(10));
-thread_local CExtControlBar::InternalDraggingState_t CExtControlBar::g_dragRecords[2];
+namespace {
+struct DragRecords
+{
+    CExtControlBar::InternalDraggingState_t a[2];
+};
+} // namespace
+thread_local CExtControlBar::InternalDraggingState_t (&CExtControlBar::g_dragRecords)[2] =
+    ExtThreadObject(new DragRecords).a;
 bool CExtControlBar::g_bBarsFrozen = false;
 bool CExtControlBar::g_bCaptionButtonHints = true;
 bool CExtControlBar::g_bStatusTextForCommands = true;

@@ -501,8 +501,8 @@ public:
     static UINT g_nMsgDrawTrackedArea;
     static UINT g_nMsgCustomNcAreaQuery;
     // [0] current, [1] candidate; per UI thread: a drag runs in a modal loop of
-    // the thread whose bar it moves.
-    static thread_local InternalDraggingState_t g_dragRecords[2];
+    // the thread whose bar it moves. Made and freed as the bars above.
+    static thread_local InternalDraggingState_t (&g_dragRecords)[2];
     static thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& g_mapSerializingFrames; // per thread, as above
     static bool g_bBarsFrozen;
     static bool g_bCaptionButtonHints;

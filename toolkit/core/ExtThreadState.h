@@ -9,6 +9,9 @@
 // thread's objects stay to the end of the process, so that they outlive
 // every window of it. Used as
 //   thread_local CSomething& g_something = ExtThreadObject(new CSomething);
+// Never a thread_local object with a destructor: with the compiler's emulated
+// thread-local storage that destructor runs after the thread's storage is
+// gone, faults inside the thread's end, and the process then never ends.
 void ExtAdoptThreadObject(void* pObject, void (*pfnDelete)(void*));
 template <class T>
 T& ExtThreadObject(T* pObject)
