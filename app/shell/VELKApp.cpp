@@ -94,10 +94,14 @@ CVELKApp::CVELKApp()
     m_Options.nTxWindowActive = m_Options.nRxWindowActive = 0;
 }
 
+// The crash handler goes with the application object, not in ExitInstance:
+// a crash while the program ends (the threads and the toolkit's objects
+// going) leaves its dump too.
 CVELKApp::~CVELKApp()
 {
     if (CSnapper::g_pAppSnapper == &m_Snapper)
         CSnapper::g_pAppSnapper = NULL;
+    delete m_pMiniDump;
 }
 
 void CVELKApp::ReadOptions()
@@ -383,8 +387,6 @@ int CVELKApp::ExitInstance()
     m_LogoDLL.Free();
     delete m_pVersionInfo;
     m_pVersionInfo = NULL;
-    delete m_pMiniDump;
-    m_pMiniDump = NULL;
     return CWinApp::ExitInstance();
 }
 

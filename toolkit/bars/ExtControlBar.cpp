@@ -2,6 +2,7 @@
 // keyboard routing, idle updates, showing and hiding, caption flashing and
 // the frame and dialog operations over all bars.
 #include "toolkit/bars/ExtControlBar.h"
+#include "toolkit/core/ExtThreadState.h"
 #include "toolkit/bars/ExtControlBarImpl.h"
 #include "toolkit/bars/ExtControlBarResource.h"
 #include "toolkit/bars/ExtDockBar.h"
@@ -113,7 +114,7 @@ using namespace ExtBarImpl;
 // Process-wide state
 
 thread_local CArray<CExtControlBar*, CExtControlBar*>& CExtControlBar::g_arrLiveBars =
-    *new CArray<CExtControlBar*, CExtControlBar*>;
+    ExtThreadObject(new CArray<CExtControlBar*, CExtControlBar*>);
 UINT CExtControlBar::g_nMsgQueryFocusChangingEnabled = ::RegisterWindowMessage(ExtGetRegisteredMessageName(3));
 UINT CExtControlBar::g_nMsgQueryRepositionCalcEffect = ::RegisterWindowMessage(ExtGetRegisteredMessageName(4));
 UINT CExtControlBar::g_nMsgQueryIcon = ::RegisterWindowMessage(ExtGetRegisteredMessageName(5));
@@ -122,8 +123,15 @@ UINT CExtControlBar::g_nMsgConstructPopupMenu = ::RegisterWindowMessage(ExtGetRe
 UINT CExtControlBar::g_nMsgDrawTrackedArea = ::RegisterWindowMessage(ExtGetRegisteredMessageName(8));
 UINT CExtControlBar::g_nMsgCustomNcAreaQuery = ::RegisterWindowMessage(ExtGetRegisteredMessageName(9));
 thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& CExtControlBar::g_mapSerializingFrames =
-    *new CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>(10);
-CExtControlBar::InternalDraggingState_t CExtControlBar::g_dragRecords[2];
+    ExtThreadObject(new CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>(10));
+namespace {
+struct DragRecords
+{
+    CExtControlBar::InternalDraggingState_t a[2];
+};
+} // namespace
+thread_local CExtControlBar::InternalDraggingState_t (&CExtControlBar::g_dragRecords)[2] =
+    ExtThreadObject(new DragRecords).a;
 bool CExtControlBar::g_bBarsFrozen = false;
 bool CExtControlBar::g_bCaptionButtonHints = true;
 bool CExtControlBar::g_bStatusTextForCommands = true;

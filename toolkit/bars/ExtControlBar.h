@@ -491,7 +491,7 @@ public:
     // ---- process-wide state ----
     // The bars of this UI thread: a bar lives on the thread that made it (the
     // CAN monitor frames make theirs on their own threads). Made on the
-    // thread's first use and never freed.
+    // thread's first use, freed when a framework thread ends.
     static thread_local CArray<CExtControlBar*, CExtControlBar*>& g_arrLiveBars;
     static UINT g_nMsgQueryFocusChangingEnabled;
     static UINT g_nMsgQueryRepositionCalcEffect;
@@ -500,7 +500,9 @@ public:
     static UINT g_nMsgConstructPopupMenu;
     static UINT g_nMsgDrawTrackedArea;
     static UINT g_nMsgCustomNcAreaQuery;
-    static InternalDraggingState_t g_dragRecords[2]; // [0] current, [1] candidate
+    // [0] current, [1] candidate; per UI thread: a drag runs in a modal loop of
+    // the thread whose bar it moves. Made and freed as the bars above.
+    static thread_local InternalDraggingState_t (&g_dragRecords)[2];
     static thread_local CTypedPtrMap<CMapPtrToWord, CFrameWnd*, WORD>& g_mapSerializingFrames; // per thread, as above
     static bool g_bBarsFrozen;
     static bool g_bCaptionButtonHints;

@@ -860,8 +860,7 @@ LRESULT CExtButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return lResult;
         }
         case WM_MOUSEMOVE: {
-            if (CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking
-                && IsParentToolBar()) {
+            if (CExtPopupMenuWnd::IsBarMenuTracking() && IsParentToolBar()) {
                 TrackDropDownMenu(false);
                 return 0;
             }

@@ -416,7 +416,7 @@ bool CExtScrollWnd::IsWheelBlockedByMenus(UINT nFlags) const
     if ((nFlags & MK_CONTROL) != 0)
         return true;
     // A tool-bar button's menu is open.
-    return CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking;
+    return CExtPopupMenuWnd::IsBarMenuTracking();
 }
 
 bool CExtScrollWnd::HandleMouseWheel(UINT nFlags, short zDelta, CPoint)

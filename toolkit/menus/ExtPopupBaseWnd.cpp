@@ -1,5 +1,6 @@
 // Common base of the toolkit's popup windows and their open animation.
 #include "toolkit/menus/ExtPopupBaseWnd.h"
+#include "toolkit/core/ExtThreadState.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -580,7 +581,8 @@ LRESULT CExtPopupBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 // CExtPopupItemFocusTracker
 
 thread_local CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>&
-    CExtPopupItemFocusTracker::g_mapFocusLocks = *new CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>;
+    CExtPopupItemFocusTracker::g_mapFocusLocks =
+        ExtThreadObject(new CMap<const CExtPopupBaseWnd*, const CExtPopupBaseWnd*, int, int>);
 
 CExtPopupItemFocusTracker::CExtPopupItemFocusTracker(CExtPopupBaseWnd* pPopup) : m_pPopup(pPopup)
 {

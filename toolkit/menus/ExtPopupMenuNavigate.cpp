@@ -11,11 +11,6 @@
 
 namespace {
 
-bool IsBarMenuTracking()
-{
-    return CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking;
-}
-
 bool KeyDown(int vk)
 {
     return (::GetAsyncKeyState(vk) & 0x8000) != 0;
@@ -564,7 +559,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 ItemFocusSet(n, true, true, true, false);
                 return true;
             }
-            if (ItemGetCount() > 0 && IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
+            if (ItemGetCount() > 0 && CExtPopupMenuWnd::IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
                 ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupPrev : g_nMsgPopupNext, 0, (LPARAM)this);
             return true;
         }
@@ -587,7 +582,7 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
                 EndSequence(0, NULL);
                 return true;
             }
-            if (IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
+            if (CExtPopupMenuWnd::IsBarMenuTracking() && m_hWndCmdReceiver != NULL)
                 ::PostMessage(m_hWndCmdReceiver, IsRightToLeft() ? g_nMsgPopupNext : g_nMsgPopupPrev, 0, (LPARAM)this);
             return true;
         case VK_MENU: EndSequence(0, NULL); return true;
@@ -881,7 +876,7 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
         }
         bool bButtonAtOpen = (m_nOpenFlags & 1) != 0;
         m_nOpenFlags &= ~1;
-        if (!IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bButtonAtOpen)
+        if (!CExtPopupMenuWnd::IsBarMenuTracking() || ::WindowFromPoint(ptScreen) == NULL || bButtonAtOpen)
             return true;
         CloseMenuLevel(false);
         return true;

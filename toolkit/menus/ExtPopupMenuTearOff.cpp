@@ -101,7 +101,7 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
         if (::IsWindow(m_hWndMenu) && !::IsWindowVisible(m_hWndMenu)) {
             bTornOff = true;
             g_pRunningTearOff = NULL; // the drag is over: the menu may be cancelled
-            if (g_pfnBeforeBarMenuTracking != NULL && g_pbBarMenuTracking != NULL && *g_pbBarMenuTracking)
+            if (g_pfnBeforeBarMenuTracking != NULL && IsBarMenuTracking())
                 g_pfnBeforeBarMenuTracking();
             CancelMenuTracking();
         }

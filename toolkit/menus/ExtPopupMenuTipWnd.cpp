@@ -1,5 +1,6 @@
 // The toolkit's tool-tip window.
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
+#include "toolkit/core/ExtThreadState.h"
 #include "toolkit/core/ExtPlacement.h"
 #include <afxgdiscope.h>
 
@@ -12,7 +13,7 @@
 
 bool CExtPopupMenuTipWnd::g_bTipsEnabled = true;
 thread_local CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>& CExtPopupMenuTipWnd::g_listAllTips =
-    *new CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>;
+    ExtThreadObject(new CList<CExtPopupMenuTipWnd*, CExtPopupMenuTipWnd*>);
 bool (*CExtPopupMenuTipWnd::g_pfnKeepTipWhilePressed)(HWND hWndCapture) = NULL;
 
 namespace {

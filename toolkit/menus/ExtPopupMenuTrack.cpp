@@ -2,6 +2,7 @@
 // opening one menu level, the end of tracking with the command delivery,
 // closing levels, and the window messages of a menu.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/core/ExtThreadState.h"
 
 #include <time.h>
 
@@ -10,7 +11,7 @@
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
-thread_local CExtPopupMenuSite& g_PopupMenuSite = *new CExtPopupMenuSite;
+thread_local CExtPopupMenuSite& g_PopupMenuSite = ExtThreadObject(new CExtPopupMenuSite);
 
 namespace {
 
@@ -20,11 +21,6 @@ const clock_t KEY_THROTTLE_MS = 20;
 clock_t ClockMs()
 {
     return (clock_t)((clock() * 1000LL) / CLOCKS_PER_SEC);
-}
-
-bool IsBarMenuTracking()
-{
-    return CExtPopupMenuWnd::g_pbBarMenuTracking != NULL && *CExtPopupMenuWnd::g_pbBarMenuTracking;
 }
 
 void NotifyBarsBeforeTracking()
@@ -61,6 +57,11 @@ CExtPopupMenuSite::CExtPopupMenuSite()
       m_hMouseHook(NULL), m_hKeyboardHook(NULL), m_pResultCmdID(NULL)
 {
     m_mapClosingMenus.InitHashTable(17);
+    // The thread's menu and tip lists are made before the site, so that they
+    // are freed after it: its destructor deletes menus and the tip window.
+    (void)g_listPopupMenus.GetCount();
+    (void)CExtPopupMenuTipWnd::g_listAllTips.GetCount();
+    (void)CExtPopupItemFocusTracker::g_mapFocusLocks.GetCount();
 }
 
 CExtPopupMenuSite::~CExtPopupMenuSite()
@@ -349,7 +350,7 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
             return ::CallNextHookEx(site.m_hKeyboardHook, nCode, wParam, lParam);
         return 1;
     }
-    if (IsBarMenuTracking())
+    if (CExtPopupMenuWnd::IsBarMenuTracking())
         return 1;
     if (bKeyUp) {
         bool bAltContext = (lParam & 0x20000000) != 0;
@@ -390,7 +391,7 @@ void CExtPopupMenuWnd::CancelMenuTracking()
     g_PopupMenuSite.Done();
     // The bar whose button opened the menu forgets it, as on every other way a
     // menu ends: else its button stays tracked and ignores the next click.
-    if (IsBarMenuTracking())
+    if (CExtPopupMenuWnd::IsBarMenuTracking())
         NotifyBarsBeforeTracking();
 }
 
@@ -684,7 +685,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(DWORD nFlags, int x, int y, LPCRECT prcExc
         ::WaitMessage();
         PumpPendingMessages(g_bIdleWhileTracking);
     }
-    if (!IsBarMenuTracking() && bUseSite && site.GetTopMenu() == this)
+    if (!CExtPopupMenuWnd::IsBarMenuTracking() && bUseSite && site.GetTopMenu() == this)
         site.Done();
     return TRUE;
 }
@@ -894,7 +895,7 @@ BOOL CExtPopupMenuWnd::TrackPopupMenuImpl(DWORD nFlags, int x, int y, LPCRECT pr
         if (nFirst >= 0)
             ItemFocusSet(nFirst, false, false);
     }
-    bool bNoAnim = (nFlags & (TPMX_FORCE_NO_ANIMATION | TPMX_HOSTED)) != 0 || IsBarMenuTracking();
+    bool bNoAnim = (nFlags & (TPMX_FORCE_NO_ANIMATION | TPMX_HOSTED)) != 0 || CExtPopupMenuWnd::IsBarMenuTracking();
     m_nAnimKind = bNoAnim ? 0 : g_nDefaultAnimation;
     m_nAnimSound = 2;
     StartAnimation();
@@ -1076,7 +1077,7 @@ void CExtPopupMenuWnd::CloseMenuLevel(bool bKeepWindow)
         KillTimer(ID_TIMER_AUTO_EXPAND);
         bool bTop = IsTopMenu();
         DestroyWindow();
-        if (bTop && !bFade && IsBarMenuTracking())
+        if (bTop && !bFade && CExtPopupMenuWnd::IsBarMenuTracking())
             NotifyBarsBeforeTracking();
     }
 }

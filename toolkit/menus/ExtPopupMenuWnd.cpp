@@ -1,6 +1,7 @@
 // Popup menu object, its items and how a menu is built from a platform menu,
 // the recent-file list and the MDI window list; the command-UI update.
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/core/ExtThreadState.h"
 
 #include <afxpriv.h>
 
@@ -12,7 +13,7 @@
 IMPLEMENT_DYNCREATE(CExtPopupMenuWnd, CWnd)
 
 thread_local CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>& g_listPopupMenus =
-    *new CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>;
+    ExtThreadObject(new CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>);
 
 bool CExtPopupMenuWnd::g_bHideRarelyUsed = true;
 bool CExtPopupMenuWnd::g_bExpandOnHover = true;
@@ -40,7 +41,7 @@ int CExtPopupMenuWnd::g_nPaletteItemTipStyle = 4;
 int CExtPopupMenuWnd::g_nTearOffTipStyle = 6;
 int CExtPopupMenuWnd::g_nFadeOutSteps = 8;
 int CExtPopupMenuWnd::g_nFadeOutPeriod = 20;
-bool* CExtPopupMenuWnd::g_pbBarMenuTracking = NULL;
+bool (*CExtPopupMenuWnd::g_pfnIsBarMenuTracking)() = NULL;
 void (*CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking)() = NULL;
 void (*CExtPopupMenuWnd::g_pfnShowCommandStatusText)(CWnd* pWnd, UINT nCmdID) = NULL;
 bool (*CExtPopupMenuWnd::g_pfnIsFrameInHelpMode)(CWnd* pWnd) = NULL;
@@ -103,16 +104,16 @@ CString LoadToolkitString(UINT nId, LPCTSTR lpszEnglish)
     return s;
 }
 
+} // namespace
+
 // Callers may change the icon they get: one per UI thread (the CAN monitors
 // build menus on their own threads).
-CExtCmdIcon& EmptyIcon()
+CExtCmdIcon& ExtEmptyCmdIcon()
 {
-    static thread_local CExtCmdIcon& s_icon = *new CExtCmdIcon;
+    static thread_local CExtCmdIcon& s_icon = ExtThreadObject(new CExtCmdIcon);
     s_icon.Empty();
     return s_icon;
 }
-
-} // namespace
 
 /////////////////////////////////////////////////////////////////////////////
 // MENUITEMDATA
@@ -634,9 +635,9 @@ UINT CExtPopupMenuWnd::ItemGetCmdID(int nPos) const
 CExtCmdIcon& CExtPopupMenuWnd::ItemGetIcon(int nPos)
 {
     if (EXT_BAD_INDEX(nPos))
-        return EmptyIcon();
+        return ExtEmptyCmdIcon();
     CExtCmdIcon* p = m_arrItems[nPos].GetIcon();
-    return p != NULL ? *p : EmptyIcon();
+    return p != NULL ? *p : ExtEmptyCmdIcon();
 }
 
 CString CExtPopupMenuWnd::ItemGetText(int nPos) const

@@ -690,9 +690,11 @@ public:
     static int g_nTearOffTipStyle, g_nFadeOutSteps, g_nFadeOutPeriod;
 
     // Bar-layer state and services the menus use; the layers above plug them in.
-    // Whether a tool bar or the menu bar tracks its menus: set by the tool bars
-    // and the menu bar; NULL: no bar tracks menus.
-    static bool* g_pbBarMenuTracking;
+    // Whether a tool bar or the menu bar of the calling UI thread tracks its
+    // menus (the CAN monitor frames run threads of their own). Installed by the
+    // tool bars; NULL: no bar tracks menus.
+    static bool (*g_pfnIsBarMenuTracking)();
+    static bool IsBarMenuTracking() { return g_pfnIsBarMenuTracking != NULL && g_pfnIsBarMenuTracking(); }
     // Before a menu tracks: the bars' OnBeforePopupMenuTracking broadcast and
     // CancelAllMenuTracking. Installed by the tool bars and the menu bar; NULL:
     // no bar to tell.
@@ -829,10 +831,15 @@ public:
     static LRESULT CALLBACK KeyboardHookProc(int nCode, WPARAM wParam, LPARAM lParam);
 };
 
+// An empty icon of the calling UI thread, emptied on every call (callers may
+// change the icon they get).
+CExtCmdIcon& ExtEmptyCmdIcon();
+
 // The site (with its tip window and hooks) and the menu list are one per UI
 // thread: windows belong to the thread that made them, and the CAN monitor
 // frames run UI threads of their own. Each is made on its thread's first use
-// and never freed, so that it outlives every window of the thread.
+// and freed when a framework thread ends (the main thread's stay to the end
+// of the process), after every window of the thread.
 extern thread_local CExtPopupMenuSite& g_PopupMenuSite;
 // Every live popup menu object of the thread.
 extern thread_local CList<CExtPopupMenuWnd*, CExtPopupMenuWnd*>& g_listPopupMenus;

@@ -639,7 +639,7 @@ public:
     bool InstallPaintManagerClass(CRuntimeClass* pClass);
     void RegisterBridge(CExtPmBridge* pBridge, bool bAddTail = true);
     void UnregisterBridge(CExtPmBridge* pBridge);
-    int GetBridgeCount() const { return (int)m_listBridges.GetCount(); }
+    int GetBridgeCount();
     int GetWheelScrollLines();
     bool IsNotificationSourceWnd(HWND hWnd);
     void OnSysColorChange(HWND hWnd);
@@ -672,6 +672,24 @@ public:
 
     CExtPaintManager* m_pPaintManager;
     CList<CExtPmBridge*, CExtPmBridge*> m_listBridges;
+    // The one theme serves every UI thread (the CAN monitor frames run their
+    // own): the lock guards the theme pointer, its installation and the
+    // listener list. A replaced theme is kept until the owner goes, since
+    // another thread may still be painting with it.
+    CRITICAL_SECTION m_csLock;
+    CList<CExtPaintManager*, CExtPaintManager*> m_listRetired;
+    // A copy of the listener list. A listener is called only while it is still
+    // listed (BeginBridgeCall true), and it does not leave the list (its own
+    // thread unregistering it) while another thread is inside its call.
+    void SnapshotBridges(CList<CExtPmBridge*, CExtPmBridge*>& list);
+    bool BeginBridgeCall(CExtPmBridge* pBridge);
+    void EndBridgeCall(CExtPmBridge* pBridge);
+    struct BridgeCall_t
+    {
+        CExtPmBridge* pBridge;
+        DWORD dwThread;
+    };
+    CArray<BridgeCall_t, const BridgeCall_t&> m_arrBridgeCalls;
     BYTE m_nWheelFlags;
     int m_nWheelLines;
     CString m_strOsVersion;

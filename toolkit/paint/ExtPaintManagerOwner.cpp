@@ -73,6 +73,7 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
       m_pfnTransparentBlt(NULL), m_pfnTransparentDIBits(NULL), m_hUser32(NULL), m_pfnAnimateWindow(NULL),
       m_pfnSetLayeredWindowAttributes(NULL), m_pfnUpdateLayeredWindow(NULL), m_pfnPrintWindow(NULL), m_nLayeredFlags(0)
 {
+    ::InitializeCriticalSection(&m_csLock);
     m_nMsgPaintManagerChanged =
         ::RegisterWindowMessage(_T("CExtPaintManager::CExtPaintManagerAutoPtr::m_nMsgPaintManagerChanged"));
     if (CExtPaintManager::g_nMsgPaintInheritedBackground == 0)
@@ -132,6 +133,20 @@ CExtPaintManager::CExtPaintManagerAutoPtr::CExtPaintManagerAutoPtr()
         m_nLayeredFlags |= 1;
 }
 
+namespace {
+class CLock
+{
+public:
+    explicit CLock(CRITICAL_SECTION& cs) : m_cs(cs) { ::EnterCriticalSection(&m_cs); }
+    ~CLock() { ::LeaveCriticalSection(&m_cs); }
+
+private:
+    CRITICAL_SECTION& m_cs;
+    CLock(const CLock&) = delete;
+    void operator=(const CLock&) = delete;
+};
+} // namespace
+
 CExtPaintManager::CExtPaintManagerAutoPtr::~CExtPaintManagerAutoPtr()
 {
     m_listBridges.RemoveAll();
@@ -143,6 +158,9 @@ CExtPaintManager::CExtPaintManagerAutoPtr::~CExtPaintManagerAutoPtr()
     m_pfnGradientFill = NULL;
     delete m_pPaintManager;
     m_pPaintManager = NULL;
+    while (!m_listRetired.IsEmpty())
+        delete m_listRetired.RemoveHead();
+    ::DeleteCriticalSection(&m_csLock);
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::ReadDpi(HDC hDC)
@@ -269,46 +287,85 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::InitUserExApi()
     pfnClose(hTheme);
 }
 
+// Calls each listener that is still listed when its turn comes.
+template <class F>
+static void NotifyEach(CExtPaintManager::CExtPaintManagerAutoPtr& owner, F notify)
+{
+    CList<CExtPmBridge*, CExtPmBridge*> listBridges;
+    owner.SnapshotBridges(listBridges);
+    for (POSITION pos = listBridges.GetHeadPosition(); pos != NULL;) {
+        CExtPmBridge* pBridge = listBridges.GetNext(pos);
+        if (owner.BeginBridgeCall(pBridge)) {
+            notify(pBridge);
+            owner.EndBridgeCall(pBridge);
+        }
+    }
+}
+
 CExtPaintManager* CExtPaintManager::CExtPaintManagerAutoPtr::GetPaintManager()
 {
+    if (CExtPaintManager* pPM = m_pPaintManager)
+        return pPM;
+    CLock lock(m_csLock);
     if (m_pPaintManager == NULL)
         InstallPaintManager(NULL);
     return m_pPaintManager;
 }
 
+// Whether a window of another UI thread follows the theme (and so may be
+// painted with it at any time). Called under the lock.
+static bool OtherThreadListens(const CList<CExtPmBridge*, CExtPmBridge*>& listBridges)
+{
+    const DWORD dwThread = ::GetCurrentThreadId();
+    for (POSITION pos = listBridges.GetHeadPosition(); pos != NULL;) {
+        HWND hWnd = listBridges.GetNext(pos)->GetBridgeWindow();
+        if (hWnd != NULL && ::IsWindow(hWnd) && ::GetWindowThreadProcessId(hWnd, NULL) != dwThread)
+            return true;
+    }
+    return false;
+}
+
 bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintManager* pPaintManager)
 {
-    if (m_nInstallLock != 0)
-        return false;
-    if (m_pPaintManager != NULL) {
-        if (pPaintManager == m_pPaintManager)
-            return true;
-        delete m_pPaintManager;
-        m_pPaintManager = NULL;
-    }
-    if (pPaintManager != NULL) {
-        m_pPaintManager = pPaintManager;
-    } else {
-        try {
-            m_pPaintManager = new CExtPaintManagerXP;
-        } catch (CException* e) {
-            e->Delete();
-        } catch (...) {
-        }
-        if (m_pPaintManager == NULL)
+    CExtPaintManager* pPM = pPaintManager;
+    {
+        CLock lock(m_csLock);
+        if (m_nInstallLock != 0)
             return false;
+        if (m_pPaintManager != NULL && pPaintManager == m_pPaintManager)
+            return true;
+        // The replaced theme goes at once unless a window of another thread
+        // may be inside one of its painters; then it stays until the owner
+        // goes (or until a later change finds no such window).
+        if (m_pPaintManager != NULL)
+            m_listRetired.AddTail(m_pPaintManager);
+        m_pPaintManager = NULL;
+        if (!OtherThreadListens(m_listBridges))
+            while (!m_listRetired.IsEmpty())
+                delete m_listRetired.RemoveHead();
+        if (pPM == NULL) {
+            try {
+                pPM = new CExtPaintManagerXP;
+            } catch (CException* e) {
+                e->Delete();
+            } catch (...) {
+            }
+            if (pPM == NULL)
+                return false;
+        }
+        ++m_nInstallLock;
+        // Other threads see the new theme only once it is ready.
+        pPM->InitFonts();
+        pPM->InitTranslatedColors();
+        pPM->InitHelperBrushes();
+        m_pPaintManager = pPM;
     }
-    ++m_nInstallLock;
-    m_pPaintManager->InitFonts();
-    m_pPaintManager->InitTranslatedColors();
-    m_pPaintManager->InitHelperBrushes();
+    // The listeners are called without the lock: a listener of another
+    // thread's window may wait for that thread, which may wait for the lock.
     g_CmdManager.OnGlobalPaintManagerChanged();
-    POSITION pos = m_listBridges.GetHeadPosition();
-    while (pos != NULL) {
-        CExtPmBridge* pBridge = m_listBridges.GetNext(pos);
-        pBridge->OnPaintManagerChanged(m_pPaintManager);
-    }
+    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnPaintManagerChanged(pPM); });
     SynchronizeSinks(NULL);
+    CLock lock(m_csLock);
     --m_nInstallLock;
     return true;
 }
@@ -341,6 +398,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBr
 {
     if (pBridge == NULL)
         return;
+    CLock lock(m_csLock);
     if (bAddTail)
         m_listBridges.AddTail(pBridge);
     else
@@ -349,9 +407,61 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBr
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* pBridge)
 {
-    POSITION pos = m_listBridges.Find(pBridge);
-    if (pos != NULL)
-        m_listBridges.RemoveAt(pos);
+    const DWORD dwThread = ::GetCurrentThreadId();
+    for (;;) {
+        {
+            CLock lock(m_csLock);
+            bool bInOtherCall = false;
+            for (INT_PTR i = 0; i < m_arrBridgeCalls.GetSize() && !bInOtherCall; i++)
+                bInOtherCall = m_arrBridgeCalls[i].pBridge == pBridge && m_arrBridgeCalls[i].dwThread != dwThread;
+            if (!bInOtherCall) {
+                POSITION pos = m_listBridges.Find(pBridge);
+                if (pos != NULL)
+                    m_listBridges.RemoveAt(pos);
+                return;
+            }
+        }
+        // Another thread is inside this listener's call, which may send to
+        // this thread's windows: those are answered while waiting.
+        if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
+            MSG msg;
+            ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+}
+
+int CExtPaintManager::CExtPaintManagerAutoPtr::GetBridgeCount()
+{
+    CLock lock(m_csLock);
+    return (int)m_listBridges.GetCount();
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::SnapshotBridges(CList<CExtPmBridge*, CExtPmBridge*>& list)
+{
+    CLock lock(m_csLock);
+    list.AddTail(&m_listBridges);
+}
+
+// A listener that an earlier one's notification (or another thread) has
+// removed meanwhile is not called.
+bool CExtPaintManager::CExtPaintManagerAutoPtr::BeginBridgeCall(CExtPmBridge* pBridge)
+{
+    CLock lock(m_csLock);
+    if (m_listBridges.Find(pBridge) == NULL)
+        return false;
+    m_arrBridgeCalls.Add({pBridge, ::GetCurrentThreadId()});
+    return true;
+}
+
+void CExtPaintManager::CExtPaintManagerAutoPtr::EndBridgeCall(CExtPmBridge* pBridge)
+{
+    CLock lock(m_csLock);
+    const DWORD dwThread = ::GetCurrentThreadId();
+    for (INT_PTR i = m_arrBridgeCalls.GetSize() - 1; i >= 0; i--)
+        if (m_arrBridgeCalls[i].pBridge == pBridge && m_arrBridgeCalls[i].dwThread == dwThread) {
+            m_arrBridgeCalls.RemoveAt(i);
+            return;
+        }
 }
 
 int CExtPaintManager::CExtPaintManagerAutoPtr::GetWheelScrollLines()
@@ -418,9 +528,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSysColorChange(HWND hWnd)
         return;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSysColorChange();
-    POSITION pos = m_listBridges.GetHeadPosition();
-    while (pos != NULL)
-        m_listBridges.GetNext(pos)->OnSysColorChange(pPM, hWnd);
+    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnSysColorChange(pPM, hWnd); });
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARAM wParam, LPARAM lParam)
@@ -432,9 +540,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARA
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSettingChange(wParam, lParam);
-    POSITION pos = m_listBridges.GetHeadPosition();
-    while (pos != NULL)
-        m_listBridges.GetNext(pos)->OnSettingChange(pPM, hWnd, wParam, lParam);
+    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnSettingChange(pPM, hWnd, wParam, lParam); });
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int nBPP, int cx, int cy)
@@ -446,9 +552,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int n
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnDisplayChange(nBPP, cx, cy);
-    POSITION pos = m_listBridges.GetHeadPosition();
-    while (pos != NULL)
-        m_listBridges.GetNext(pos)->OnDisplayChange(pPM, hWnd, nBPP, cx, cy);
+    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnDisplayChange(pPM, hWnd, nBPP, cx, cy); });
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::OnThemeChanged(HWND hWnd, WPARAM wParam, LPARAM lParam)
@@ -458,9 +562,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnThemeChanged(HWND hWnd, WPARAM
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnThemeChanged(wParam, lParam);
-    POSITION pos = m_listBridges.GetHeadPosition();
-    while (pos != NULL)
-        m_listBridges.GetNext(pos)->OnThemeChanged(pPM, hWnd, wParam, lParam);
+    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnThemeChanged(pPM, hWnd, wParam, lParam); });
 }
 
 // Record: five zero words, the theme's class reference, the theme's own data.

@@ -3,6 +3,8 @@
 #include <shlwapi.h>
 #include <afxtempl.h>
 
+#include "toolkit/core/ExtThreadState.h"
+
 static const char* const g_arrUxEntries[CExtUxTheme::ENTRY_COUNT] = {"OpenThemeData",
                                                                      "OpenThemeDataEx",
                                                                      "CloseThemeData",
@@ -99,10 +101,38 @@ LPCSTR CExtUxTheme::GetEntryName(int nIndex)
     return (nIndex >= 0 && nIndex < ENTRY_COUNT) ? g_arrUxEntries[nIndex] : NULL;
 }
 
-CExtUxTheme::CExtUxTheme(LPCTSTR lpszLibrary)
-    : m_hTheme(NULL), m_hModule(NULL), m_nFlags(0), m_dwComCtlVersion(0), m_hWndTheme(NULL)
+namespace {
+typedef CMap<const CExtUxTheme*, const CExtUxTheme*, CExtUxTheme::OpenTheme_t*, CExtUxTheme::OpenTheme_t*> OpenThemeMap;
+// Owns its records; freed with the thread's other toolkit objects, when a
+// handle the thread kept open is closed too (a wrapper outlives the UI threads
+// that paint with it: the program's one is the theme owner's).
+struct OpenThemes : OpenThemeMap
 {
-    memset(m_szClassList, 0, sizeof(m_szClassList));
+    ~OpenThemes()
+    {
+        for (POSITION pos = GetStartPosition(); pos != NULL;) {
+            const CExtUxTheme* pOwner = NULL;
+            CExtUxTheme::OpenTheme_t* pOpen = NULL;
+            GetNextAssoc(pos, pOwner, pOpen);
+            if (pOpen->hTheme != NULL && pOpen->pfnClose != NULL)
+                pOpen->pfnClose(pOpen->hTheme);
+            delete pOpen;
+        }
+    }
+};
+thread_local OpenThemes& t_openThemes = ExtThreadObject(new OpenThemes);
+} // namespace
+
+CExtUxTheme::OpenTheme_t& CExtUxTheme::Open() const
+{
+    OpenTheme_t*& pOpen = t_openThemes[this];
+    if (pOpen == NULL)
+        pOpen = new OpenTheme_t;
+    return *pOpen;
+}
+
+CExtUxTheme::CExtUxTheme(LPCTSTR lpszLibrary) : m_hModule(NULL), m_nFlags(0), m_dwComCtlVersion(0)
+{
     memset(m_arrEntries, 0, sizeof(m_arrEntries));
     m_hModule = LoadOrTake(lpszLibrary != NULL ? lpszLibrary : _T("UxTheme.dll"), m_nFlags);
     if (m_hModule != NULL) {
@@ -127,6 +157,11 @@ CExtUxTheme::CExtUxTheme(LPCTSTR lpszLibrary)
 CExtUxTheme::~CExtUxTheme()
 {
     CloseTheme(false);
+    OpenTheme_t* pOpen = NULL;
+    if (t_openThemes.Lookup(this, pOpen)) {
+        t_openThemes.RemoveKey(this);
+        delete pOpen;
+    }
     if (m_hModule != NULL && (m_nFlags & 1) != 0)
         ::FreeLibrary(m_hModule);
 }
@@ -146,18 +181,20 @@ HTHEME CExtUxTheme::OpenThemeData(HWND hWnd, LPCWSTR lpszClassList)
         ::MultiByteToWideChar(CP_THREAD_ACP, 0, szClass, -1, szList, 261);
     }
     int nLen = lstrlenW(szList);
-    if (m_hTheme != NULL && hWnd == m_hWndTheme && ::IsWindow(m_hWndTheme) && nLen > 0
-        && _wcsnicmp(szList, m_szClassList, (size_t)nLen) == 0 && m_szClassList[nLen] == 0)
-        return m_hTheme;
+    OpenTheme_t& open = Open();
+    if (open.hTheme != NULL && hWnd == open.hWnd && ::IsWindow(open.hWnd) && nLen > 0
+        && _wcsnicmp(szList, open.szClassList, (size_t)nLen) == 0 && open.szClassList[nLen] == 0)
+        return open.hTheme;
     CloseTheme(false);
     HTHEME hTheme = pfn(hWnd, szList);
-    m_hTheme = NULL;
-    m_szClassList[0] = 0;
-    m_hWndTheme = NULL;
+    open.hTheme = NULL;
+    open.szClassList[0] = 0;
+    open.hWnd = NULL;
     if (hTheme != NULL) {
-        m_hTheme = hTheme;
-        lstrcpynW(m_szClassList, szList, 261);
-        m_hWndTheme = hWnd;
+        open.hTheme = hTheme;
+        lstrcpynW(open.szClassList, szList, 261);
+        open.hWnd = hWnd;
+        open.pfnClose = (HRESULT(WINAPI*)(HTHEME))(void (*)())m_arrEntries[ENTRY_CloseThemeData];
     }
     return hTheme;
 }
@@ -178,21 +215,23 @@ HRESULT CExtUxTheme::CloseThemeData(HTHEME hTheme)
 
 HRESULT CExtUxTheme::CloseTheme(bool bKeep)
 {
-    if (m_hTheme == NULL || bKeep)
+    OpenTheme_t& open = Open();
+    if (open.hTheme == NULL || bKeep)
         return 0;
-    HRESULT hr = CloseThemeData(m_hTheme);
-    m_hTheme = NULL;
-    m_szClassList[0] = 0;
-    m_hWndTheme = NULL;
+    HRESULT hr = CloseThemeData(open.hTheme);
+    open.hTheme = NULL;
+    open.szClassList[0] = 0;
+    open.hWnd = NULL;
     return hr;
 }
 
 HRESULT CExtUxTheme::DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT& rc, const RECT* pClip)
 {
     PFN_DrawThemeBackground pfn = (PFN_DrawThemeBackground)(void (*)())m_arrEntries[ENTRY_DrawThemeBackground];
-    if (pfn == NULL || m_hTheme == NULL)
+    HTHEME hTheme = GetOpenHandle();
+    if (pfn == NULL || hTheme == NULL)
         return 1;
-    return pfn(m_hTheme, hDC, nPart, nState, &rc, pClip);
+    return pfn(hTheme, hDC, nPart, nState, &rc, pClip);
 }
 
 HRESULT CExtUxTheme::DrawThemeBackground(HDC hDC, int nPart, int nState, const RECT* pRect, const RECT* pClip)
@@ -209,9 +248,10 @@ HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCWSTR lpszT
                                    DWORD dwFlags2, const RECT& rc)
 {
     PFN_DrawThemeText pfn = (PFN_DrawThemeText)(void (*)())m_arrEntries[ENTRY_DrawThemeText];
-    if (pfn == NULL || m_hTheme == NULL)
+    HTHEME hTheme = GetOpenHandle();
+    if (pfn == NULL || hTheme == NULL)
         return 1;
-    return pfn(m_hTheme, hDC, nPart, nState, lpszText, nLength, dwFlags, dwFlags2, &rc);
+    return pfn(hTheme, hDC, nPart, nState, lpszText, nLength, dwFlags, dwFlags2, &rc);
 }
 
 HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCSTR lpszText, int nLength, DWORD dwFlags,
@@ -230,25 +270,28 @@ HRESULT CExtUxTheme::DrawThemeText(HDC hDC, int nPart, int nState, LPCSTR lpszTe
 HRESULT CExtUxTheme::GetThemePartSize(HDC hDC, int nPart, int nState, const RECT* pRect, int eSize, SIZE* pSize)
 {
     PFN_GetThemePartSize pfn = (PFN_GetThemePartSize)(void (*)())m_arrEntries[ENTRY_GetThemePartSize];
-    if (pfn == NULL || m_hTheme == NULL)
+    HTHEME hTheme = GetOpenHandle();
+    if (pfn == NULL || hTheme == NULL)
         return 1;
-    return pfn(m_hTheme, hDC, nPart, nState, pRect, eSize, pSize);
+    return pfn(hTheme, hDC, nPart, nState, pRect, eSize, pSize);
 }
 
 HRESULT CExtUxTheme::GetThemeColor(int nPart, int nState, int nProp, COLORREF* pColor)
 {
     PFN_GetThemeColor pfn = (PFN_GetThemeColor)(void (*)())m_arrEntries[ENTRY_GetThemeColor];
-    if (pfn == NULL || m_hTheme == NULL)
+    HTHEME hTheme = GetOpenHandle();
+    if (pfn == NULL || hTheme == NULL)
         return 1;
-    return pfn(m_hTheme, nPart, nState, nProp, pColor);
+    return pfn(hTheme, nPart, nState, nProp, pColor);
 }
 
 HRESULT CExtUxTheme::GetThemeMetric(HDC hDC, int nPart, int nState, int nProp, int* pValue)
 {
     PFN_GetThemeMetric pfn = (PFN_GetThemeMetric)(void (*)())m_arrEntries[ENTRY_GetThemeMetric];
-    if (pfn == NULL || m_hTheme == NULL)
+    HTHEME hTheme = GetOpenHandle();
+    if (pfn == NULL || hTheme == NULL)
         return 1;
-    return pfn(m_hTheme, hDC, nPart, nState, nProp, pValue);
+    return pfn(hTheme, hDC, nPart, nState, nProp, pValue);
 }
 
 BOOL CExtUxTheme::IsThemeActive()

@@ -17,11 +17,13 @@ public:
     DWORD GetCommonControlsVersion() const { return m_dwComCtlVersion; }
     // Tests replace the version read at construction.
     void SetCommonControlsVersion(DWORD dwVersion) { m_dwComCtlVersion = dwVersion; }
-    HTHEME GetOpenHandle() const { return m_hTheme; }
-    HWND GetOpenWindow() const { return m_hWndTheme; }
+    // The calling thread's open handle and its window.
+    HTHEME GetOpenHandle() const { return Open().hTheme; }
+    HWND GetOpenWindow() const { return Open().hWnd; }
 
-    // One-entry cache: the same class list and a still living window give the
-    // cached handle back.
+    // One-entry cache per UI thread (the CAN monitor frames paint on threads
+    // of their own, each between its own open and close): the same class list
+    // and a still living window give the cached handle back.
     HTHEME OpenThemeData(HWND hWnd, LPCWSTR lpszClassList);
     HRESULT CloseThemeData(HTHEME hTheme);
     HRESULT CloseTheme(bool bKeep = false);
@@ -71,13 +73,22 @@ public:
         ENTRY_GetCurrentThemeName = 45
     };
 
+    // The handle a thread has open, with the window and class list it was
+    // opened for.
+    struct OpenTheme_t
+    {
+        HTHEME hTheme = NULL;
+        HWND hWnd = NULL;
+        // Closes the handle when the thread ends with it open.
+        HRESULT(WINAPI* pfnClose)(HTHEME) = NULL;
+        WCHAR szClassList[261] = {};
+    };
+
 private:
-    HTHEME m_hTheme;
+    OpenTheme_t& Open() const;
     HMODULE m_hModule;
     BYTE m_nFlags;
     DWORD m_dwComCtlVersion;
-    WCHAR m_szClassList[261];
-    HWND m_hWndTheme;
     FARPROC m_arrEntries[ENTRY_COUNT];
     CExtUxTheme(const CExtUxTheme&) = delete;
     void operator=(const CExtUxTheme&) = delete;

@@ -464,9 +464,8 @@ CExtCmdIcon* CExtBarButton::GetIconPtr() const
 
 CExtCmdIcon* CExtBarButton::GetIconSafe() const
 {
-    static CExtCmdIcon s_empty;
     CExtCmdIcon* p = GetIconPtr();
-    return p != NULL ? p : &s_empty;
+    return p != NULL ? p : &ExtEmptyCmdIcon();
 }
 
 CWnd* CExtBarButton::GetCmdTargetWnd() const

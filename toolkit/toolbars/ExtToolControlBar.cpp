@@ -15,9 +15,9 @@ IMPLEMENT_DYNCREATE(CExtBarContentExpandButton, CExtBarButton)
 bool CExtToolControlBar::g_bLargeIcons = false;
 bool CExtToolControlBar::g_bShowToolTips = true;
 bool CExtToolControlBar::g_bShowShortcutInTips = false;
-bool CExtToolControlBar::g_bMenuTracking = false;
-CExtBarButton* CExtToolControlBar::g_pTrackingMenuButton = NULL;
-bool CExtToolControlBar::g_bMenuExpandedMode = false;
+thread_local bool CExtToolControlBar::g_bMenuTracking = false;
+thread_local CExtBarButton* CExtToolControlBar::g_pTrackingMenuButton = NULL;
+thread_local bool CExtToolControlBar::g_bMenuExpandedMode = false;
 bool CExtToolControlBar::g_bHelpModeLoop = false;
 UINT CExtToolControlBar::g_nMsgTrackButtonMenu =
     ::RegisterWindowMessage(_T("CExtToolControlBar::g_nMsgTrackButtonMenu"));
@@ -48,6 +48,11 @@ bool IsOnTrackingMenuButton(POINT ptScreen)
     return pBar->GetButton(pBar->HitTest(pt)) == pButton;
 }
 
+bool IsBarMenuTracking()
+{
+    return CExtToolControlBar::g_bMenuTracking;
+}
+
 void ForgetTrackingMenuButton()
 {
     CExtToolControlBar::g_pTrackingMenuButton = NULL;
@@ -58,7 +63,7 @@ struct CInstallMenuHooks
 {
     CInstallMenuHooks()
     {
-        CExtPopupMenuWnd::g_pbBarMenuTracking = &CExtToolControlBar::g_bMenuTracking;
+        CExtPopupMenuWnd::g_pfnIsBarMenuTracking = IsBarMenuTracking;
         CExtPopupMenuWnd::g_pfnBeforeBarMenuTracking = BeforePopupMenuTracking;
         CExtPopupMenuWnd::g_pfnIsOnTrackingMenuButton = IsOnTrackingMenuButton;
         CExtPopupMenuWnd::g_pfnForgetTrackingMenuButton = ForgetTrackingMenuButton;

@@ -413,9 +413,11 @@ public:
                                          int nCombineSide);
 
     static bool g_bLargeIcons, g_bShowToolTips, g_bShowShortcutInTips;
-    static bool g_bMenuTracking;
-    static CExtBarButton* g_pTrackingMenuButton;
-    static bool g_bMenuExpandedMode;
+    // The menu tracking of the calling UI thread's bars (menus belong to the
+    // thread that opens them; the CAN monitor frames run threads of their own).
+    static thread_local bool g_bMenuTracking;
+    static thread_local CExtBarButton* g_pTrackingMenuButton;
+    static thread_local bool g_bMenuExpandedMode;
     static bool g_bHelpModeLoop;
     static UINT g_nMsgTrackButtonMenu;
     static UINT g_nMsgContinueTrackMenu;

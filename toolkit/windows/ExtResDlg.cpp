@@ -176,24 +176,29 @@ BYTE* CExtResDlg::CopyTemplateWithFont(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFac
 bool CExtResDlg::GetPropertySheetFont(CString& strFace, WORD& nSize, bool bWizard)
 {
     // Read once from the common-controls library; the first call decides.
-    static bool s_bKnown = false;
-    static CString s_strFace;
-    static WORD s_nSize = 0xFFFF;
-    if (!s_bKnown) {
-        s_bKnown = true;
+    // Sheets open on the CAN monitors' threads too: the first caller fills
+    // the record while the others wait, and nobody writes it afterwards.
+    struct SheetFont
+    {
+        CString strFace;
+        WORD nSize = 0xFFFF;
+    };
+    static const SheetFont s_font = [bWizard] {
+        SheetFont font;
         HMODULE hComCtl = ::GetModuleHandle(_T("COMCTL32.DLL"));
         HRSRC hRsrc =
             hComCtl != NULL ? ::FindResource(hComCtl, MAKEINTRESOURCE(bWizard ? 1020 : 1006), RT_DIALOG) : NULL;
         HGLOBAL hRes = hRsrc != NULL ? ::LoadResource(hComCtl, hRsrc) : NULL;
         LPCDLGTEMPLATE p = hRes != NULL ? (LPCDLGTEMPLATE)::LockResource(hRes) : NULL;
-        if (p == NULL || !GetTemplateFont(p, s_strFace, s_nSize)) {
-            s_strFace.Empty();
-            s_nSize = 0xFFFF;
+        if (p == NULL || !GetTemplateFont(p, font.strFace, font.nSize)) {
+            font.strFace.Empty();
+            font.nSize = 0xFFFF;
         }
-    }
-    strFace = s_strFace;
-    nSize = s_nSize;
-    return s_nSize != 0xFFFF;
+        return font;
+    }();
+    strFace = s_font.strFace;
+    nSize = s_font.nSize;
+    return s_font.nSize != 0xFFFF;
 }
 
 bool CExtResDlg::LoadDialogResource(LPCTSTR lpszName, LPCDLGTEMPLATE& pTemplate, HINSTANCE& hInst)

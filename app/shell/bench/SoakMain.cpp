@@ -15,8 +15,15 @@
 // pool, receive frame) from its memory at the addresses of VELK.exe's symbol
 // table, with the layout of this build's headers.
 //
+// Stress form: cycles of: start the program with a transmit list (both CAN
+// monitors open), then rounds of: stream, close both monitors by their menu
+// commands while the stream runs, open them again; at the end the program is
+// closed with the monitors open under the stream. Every exit code is checked;
+// a dump the crash handler wrote is kept per cycle and its exception read.
+//
 //   app_shell_soak [cycles] [seconds of stream]   (default 3 cycles of 3 s)
 //   app_shell_soak long [minutes]                 (default 10)
+//   app_shell_soak stress [cycles] [rounds]       (default 20 cycles of 3 rounds)
 // Exit code 0 when every cycle ended normally and nothing was lost.
 #include "../tests/ProgramMonitor.h"
 
@@ -24,6 +31,7 @@
 #include "canmonitor/CANMonitorFrames.h"
 #include "device/VELKModell.h"
 
+#include <dbghelp.h>
 #include <psapi.h>
 #include <winternl.h>
 
@@ -349,6 +357,7 @@ struct CSoak : MonitorWindows
                     return true;
                 if (CrashBoxes())
                     return false;
+                velk.RepostClose();
                 for (HWND h : velk.Visible())
                     if (h != velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
                         ::PostMessageA(h, WM_COMMAND, ::GetDlgItem(h, IDCANCEL) != NULL ? IDNO : IDYES, 0);
@@ -366,12 +375,47 @@ struct CSoak : MonitorWindows
         }
         if (*pdwExit != 0 && strWhy.empty())
             strWhy = "exit code " + Hex(*pdwExit);
-        const std::string strDump = DumpPath();
-        if (::GetFileAttributesA(strDump.c_str()) != INVALID_FILE_ATTRIBUTES)
-            strCrashed += "crash dump written: " + strDump + "; ";
+        KeepDump();
         if (!strCrashed.empty())
             strWhy += (strWhy.empty() ? "" : ", ") + strCrashed;
         return strWhy;
+    }
+
+    // A dump the crash handler wrote is moved aside (the handler overwrites
+    // its file on every crash) and its exception is named.
+    int nDumps = 0;
+    void KeepDump()
+    {
+        const std::string strDump = DumpPath();
+        if (::GetFileAttributesA(strDump.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return;
+        const std::string strKept =
+            OwnTempPath(("VELK-" + Lang() + "-crash-" + std::to_string(++nDumps)).c_str(), ".dmp");
+        const std::string strFile =
+            ::MoveFileExA(strDump.c_str(), strKept.c_str(), MOVEFILE_REPLACE_EXISTING) ? strKept : strDump;
+        strCrashed += "crash dump written: " + strFile + " (" + DumpException(ReadFile(strFile)) + "); ";
+    }
+    // The exception stream of a minidump: code, address and thread.
+    static std::string DumpException(const std::vector<unsigned char>& b)
+    {
+        if (b.size() < sizeof(MINIDUMP_HEADER) || memcmp(b.data(), "MDMP", 4) != 0)
+            return "not a minidump";
+        const auto* h = (const MINIDUMP_HEADER*)b.data();
+        for (ULONG32 i = 0; i < h->NumberOfStreams; i++) {
+            const size_t nAt = h->StreamDirectoryRva + i * sizeof(MINIDUMP_DIRECTORY);
+            if (nAt + sizeof(MINIDUMP_DIRECTORY) > b.size())
+                break;
+            const auto* d = (const MINIDUMP_DIRECTORY*)(b.data() + nAt);
+            if (d->StreamType != ExceptionStream || d->Location.Rva + sizeof(MINIDUMP_EXCEPTION_STREAM) > b.size())
+                continue;
+            const auto* e = (const MINIDUMP_EXCEPTION_STREAM*)(b.data() + d->Location.Rva);
+            char sz[128];
+            snprintf(sz, sizeof(sz), "exception 0x%lX at 0x%llX on thread %lu",
+                     (unsigned long)e->ExceptionRecord.ExceptionCode,
+                     (unsigned long long)e->ExceptionRecord.ExceptionAddress, (unsigned long)e->ThreadId);
+            return sz;
+        }
+        return "minidump without an exception";
     }
 
     static std::string Hex(DWORD dw)
@@ -417,7 +461,50 @@ struct Totals
     int nCycles = 0, nAbnormal = 0, nFailed = 0;
     double dSeconds = 0, dMin = 1e9, dMax = 0;
     long long nLost = 0;
+    int nRounds = 0; // monitor rounds of the stress form
 };
+
+// The end of a cycle: the program closed (or its end seen) and the time
+// counted; then, after the cycle's line, what was abnormal.
+struct CycleEnd
+{
+    DWORD dwExit = 0;
+    std::string strWhy;
+    double dSeconds = 0;
+};
+CycleEnd EndCycle(CSoak& soak, Totals& totals)
+{
+    CycleEnd end;
+    end.strWhy = soak.velk.m_pi.hProcess != NULL ? soak.Close(&end.dwExit) : soak.strCrashed;
+    end.dSeconds = Seconds(soak.tStart);
+    totals.nCycles++;
+    totals.dSeconds += end.dSeconds;
+    totals.dMin = std::min(totals.dMin, end.dSeconds);
+    totals.dMax = std::max(totals.dMax, end.dSeconds);
+    return end;
+}
+bool ReportCycle(CSoak& soak, const CycleEnd& end, Totals& totals)
+{
+    if (!end.strWhy.empty()) {
+        totals.nAbnormal++;
+        printf("  ABNORMAL EXIT: %s\n", end.strWhy.c_str());
+    }
+    if (!soak.strFailed.empty()) {
+        totals.nFailed++;
+        printf("  step failed: %s\n", soak.strFailed.c_str());
+    }
+    return end.strWhy.empty() && soak.strFailed.empty();
+}
+
+// The transmit list the cycles start with, in a file of this run.
+std::string WriteTransmitList(const char* pszName)
+{
+    const std::string strCmt = OwnTempPath(pszName, ".cmt");
+    std::vector<unsigned char> b = TransmitListFile();
+    std::ofstream f(strCmt, std::ios::binary);
+    f.write((const char*)b.data(), (std::streamsize)b.size());
+    return strCmt;
+}
 
 bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, Totals& totals)
 {
@@ -442,38 +529,19 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
                       && afxtest::PumpUntil([&] { return !ReadFile(strCmr).empty(); }, 20000),
                   "the receive log was not saved");
     }
-    DWORD dwExit = 0;
-    const std::string strWhy = soak.velk.m_pi.hProcess != NULL ? soak.Close(&dwExit) : soak.strCrashed;
-    const double s = Seconds(soak.tStart);
-    totals.nCycles++;
-    totals.dSeconds += s;
-    totals.dMin = std::min(totals.dMin, s);
-    totals.dMax = std::max(totals.dMax, s);
+    const CycleEnd end = EndCycle(soak, totals);
     if (nLost > 0)
         totals.nLost += nLost;
-    printf("cycle %d (%s): %.1f s, exit code %s", nCycle, Lang().c_str(), s, CSoak::Hex(dwExit).c_str());
+    printf("cycle %d (%s): %.1f s, exit code %s", nCycle, Lang().c_str(), end.dSeconds, CSoak::Hex(end.dwExit).c_str());
     if (nLost >= 0)
         printf(", frames lost %lld", nLost);
     printf("\n");
-    if (!strWhy.empty()) {
-        totals.nAbnormal++;
-        printf("  ABNORMAL EXIT: %s\n", strWhy.c_str());
-    }
-    if (!soak.strFailed.empty()) {
-        totals.nFailed++;
-        printf("  step failed: %s\n", soak.strFailed.c_str());
-    }
-    return strWhy.empty() && soak.strFailed.empty();
+    return ReportCycle(soak, end, totals);
 }
 
 int ShortForm(CSoak& soak, int nCycles, DWORD nSeconds)
 {
-    const std::string strCmt = OwnTempPath("velk-soak", ".cmt");
-    {
-        std::vector<unsigned char> b = TransmitListFile();
-        std::ofstream f(strCmt, std::ios::binary);
-        f.write((const char*)b.data(), (std::streamsize)b.size());
-    }
+    const std::string strCmt = WriteTransmitList("velk-soak");
     printf("soak (%s): %d cycles of start, both CAN monitors, %lu s of stream at %lu frames/s with the cyclic list "
            "sent, log saved, close with the monitors open\n",
            Lang().c_str(), nCycles, (unsigned long)nSeconds, (unsigned long)kBusRate);
@@ -573,12 +641,92 @@ int LongForm(CSoak& soak, int nMinutes)
     return bRead && nLost == 0 && nRefused == 0 && strWhy.empty() && soak.strFailed.empty() ? 0 : 1;
 }
 
+/////////////////////////////////////////////////////////////////////////////
+// Stress form
+
+// Whether the program has ended (a crash) or the crash handler shows; the
+// waits of a round stop on either.
+bool Ended(CSoak& soak)
+{
+    return ::WaitForSingleObject(soak.velk.m_pi.hProcess, 0) == WAIT_OBJECT_0 || soak.CrashBoxes();
+}
+
+// Both monitors closed by their menu commands (their save questions answered
+// "no"), then opened again by the same commands with the controller started.
+bool ReopenMonitors(CSoak& soak)
+{
+    soak.velk.Command(32855);
+    soak.velk.Command(32856);
+    if (!soak.Step(afxtest::PumpUntil(
+                       [&] {
+                           if (Ended(soak))
+                               return true;
+                           for (HWND h : soak.velk.Visible())
+                               if (h != soak.velk.m_hMain && ::GetDlgItem(h, IDNO) != NULL)
+                                   ::PostMessageA(h, WM_COMMAND, IDNO, 0);
+                           return soak.FindFrame(soak.TxTitle()) == NULL && soak.FindFrame(soak.RxTitle()) == NULL;
+                       },
+                       30000),
+                   "the CAN monitors did not close")
+        || Ended(soak))
+        return false;
+    soak.hTx = soak.hRx = NULL;
+    soak.velk.Command(32855);
+    soak.velk.Command(32856);
+    if (!soak.Step(soak.WaitForFrames(), "the CAN monitors did not open again") || Ended(soak))
+        return false;
+    soak.Send(soak.hRx, 32875);
+    return true;
+}
+
+bool StressCycle(CSoak& soak, int nCycle, int nRounds, const std::string& strCmt, Totals& totals)
+{
+    soak.velk.m_WaehrendStart = nullptr;
+    int nDone = 0;
+    if (soak.Start("\"" + strCmt + "\"") && soak.Step(soak.WaitForFrames(), "the CAN monitors did not open")
+        && soak.Step(soak.StartController(), "the controller did not start")) {
+        for (int r = 0; r <= nRounds && !Ended(soak); r++) {
+            // A second of stream; the monitors close (or the program ends)
+            // half-way through it.
+            soak.emu.Stream(kBusRate, kBusRate);
+            soak.ClickSend(1);
+            afxtest::PumpUntil([&] { return Ended(soak); }, 500);
+            if (r == nRounds || !ReopenMonitors(soak))
+                break;
+            nDone++;
+        }
+    }
+    const CycleEnd end = EndCycle(soak, totals);
+    totals.nRounds += nDone;
+    printf("cycle %d (%s): %.1f s, %d monitor rounds, exit code %s\n", nCycle, Lang().c_str(), end.dSeconds, nDone,
+           CSoak::Hex(end.dwExit).c_str());
+    return ReportCycle(soak, end, totals);
+}
+
+int StressForm(CSoak& soak, int nCycles, int nRounds)
+{
+    const std::string strCmt = WriteTransmitList("velk-stress");
+    printf("stress (%s): %d cycles of start with both CAN monitors, %d rounds of closing and opening both under "
+           "the stream, close of the program with the monitors open under the stream\n",
+           Lang().c_str(), nCycles, nRounds);
+    Totals totals;
+    for (int i = 1; i <= nCycles; i++)
+        StressCycle(soak, i, nRounds, strCmt, totals);
+    ::DeleteFileA(strCmt.c_str());
+    printf("stress (%s): %d cycles, %d monitor rounds, %d abnormal exits, %d crash dumps, %d cycles with a failed "
+           "step; time per cycle %.1f s (%.1f to %.1f)\n",
+           Lang().c_str(), totals.nCycles, totals.nRounds, totals.nAbnormal, soak.nDumps, totals.nFailed,
+           totals.dSeconds / std::max(totals.nCycles, 1), totals.dMin, totals.dMax);
+    return totals.nAbnormal == 0 && totals.nFailed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     setvbuf(stdout, NULL, _IONBF, 0);
     const bool bLong = argc > 1 && strcmp(argv[1], "long") == 0;
+    const bool bStress = argc > 1 && strcmp(argv[1], "stress") == 0;
     // No CAN-type question at start, no monitor reopened from the last run.
     SetOption("Options", "ShowCANTypeSelectDlg", 0);
     SetOption("CANMonitor", "TxWindowActive", 0);
@@ -595,7 +743,10 @@ int main(int argc, char** argv)
         return 1;
     }
     int nResult;
-    if (bLong)
+    if (bStress)
+        nResult =
+            StressForm(soak, argc > 2 ? std::max(atoi(argv[2]), 1) : 20, argc > 3 ? std::max(atoi(argv[3]), 0) : 3);
+    else if (bLong)
         nResult = LongForm(soak, argc > 2 ? std::max(atoi(argv[2]), 1) : 10);
     else
         nResult = ShortForm(soak, argc > 1 ? std::max(atoi(argv[1]), 1) : 3,

@@ -6,6 +6,13 @@
 
 #define AFX_ABBREV_FILENAME_LEN 30
 
+// Called on a thread the framework started as it ends (after its thread
+// object is done, before the framework's own state of the thread goes), so
+// that a library above frees what it keeps for that thread. Hooks are added
+// at program start and run in the order they were added.
+typedef void(AFXAPI* AFX_THREAD_END_HOOK)();
+BOOL AFXAPI AfxAddThreadEndHook(AFX_THREAD_END_HOOK pfnHook);
+
 // Shortens a full path to at most cchMax characters: "C:\...\dir\file.ext";
 // when not even the file name fits, the file name (bAtLeastName) or nothing.
 void AFXAPI AfxAbbreviateName(CString& strPath, int cchMax, BOOL bAtLeastName);

@@ -1,5 +1,6 @@
 // Per-thread state, threads and their message loop.
 #include <afxwin.h>
+#include <afxpriv.h>
 
 #include <process.h>
 
@@ -193,6 +194,21 @@ CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UI
     return StartThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
+namespace {
+// Added while the program starts (static initialisation), before a second
+// thread exists; read as threads end.
+AFX_THREAD_END_HOOK s_apfnThreadEnd[8];
+int s_nThreadEndHooks = 0;
+} // namespace
+
+BOOL AFXAPI AfxAddThreadEndHook(AFX_THREAD_END_HOOK pfnHook)
+{
+    if (pfnHook == nullptr || s_nThreadEndHooks == (int)(sizeof(s_apfnThreadEnd) / sizeof(s_apfnThreadEnd[0])))
+        return FALSE;
+    s_apfnThreadEnd[s_nThreadEndHooks++] = pfnHook;
+    return TRUE;
+}
+
 void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
@@ -202,6 +218,8 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
         if (bDelete)
             pThread->Delete();
     }
+    for (int i = 0; i < s_nThreadEndHooks; i++)
+        s_apfnThreadEnd[i]();
     AfxTermThread();
     _endthreadex(nExitCode);
     for (;;)

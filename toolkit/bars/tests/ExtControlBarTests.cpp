@@ -3,6 +3,7 @@
 // caption buttons and mouse resizing.
 #include "toolkit/bars/ExtControlBar.h"
 #include "toolkit/bars/ExtControlBarResource.h"
+#include "toolkit/core/ExtThreadState.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManagerRecorder.h"
@@ -265,6 +266,55 @@ TEST(ControlBar, LiveBarListBelongsToTheThread)
     EXPECT_EQ(nMine, nBefore + 1);
     EXPECT_FALSE(bOtherListed);
     EXPECT_EQ(CExtControlBar::g_arrLiveBars.GetSize(), nBefore);
+}
+
+namespace {
+// The thread whose end a test watches, and the access faults seen on it.
+volatile DWORD g_dwWatchedThread = 0;
+volatile LONG g_nWatchedFaults = 0;
+LONG CALLBACK CountWatchedFaults(EXCEPTION_POINTERS* pInfo)
+{
+    if (pInfo->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION
+        && ::GetCurrentThreadId() == g_dwWatchedThread)
+        ::InterlockedIncrement(&g_nWatchedFaults);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+} // namespace
+
+// A CAN monitor thread that made bars (and so its drag records) and a menu
+// ends: what the toolkit kept for it goes with it, without a fault on the way
+// out (such a fault, swallowed by the thread's end, left the program unable
+// to end at all).
+TEST(ControlBar, AnEndedUiThreadFreesItsBarStateWithoutAFault)
+{
+    const LONG nBefore = ExtLiveThreadObjects();
+    PVOID pHandler = ::AddVectoredExceptionHandler(1, CountWatchedFaults);
+    ASSERT_TRUE(pHandler != NULL);
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        LONG nWhileRunning = 0;
+        CWinThread* pThread = AfxBeginThread(
+            [](LPVOID p) -> UINT {
+                delete new CExtControlBar;
+                CExtControlBar::g_dragRecords[0].Reset(true);
+                CExtControlBar::g_mapSerializingFrames.SetAt(NULL, 1);
+                delete new CExtPopupMenuWnd;
+                ExtEmptyCmdIcon();
+                *static_cast<LONG*>(p) = ExtLiveThreadObjects();
+                return 0;
+            },
+            &nWhileRunning, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        ASSERT_NE(pThread, nullptr);
+        pThread->m_bAutoDelete = FALSE;
+        g_dwWatchedThread = pThread->m_nThreadID;
+        pThread->ResumeThread();
+        EXPECT_EQ(::WaitForSingleObject(pThread->m_hThread, 10000), WAIT_OBJECT_0);
+        delete pThread;
+        EXPECT_GE(nWhileRunning, nBefore + 5);
+        EXPECT_EQ(ExtLiveThreadObjects(), nBefore) << "round " << nRound;
+    }
+    ::RemoveVectoredExceptionHandler(pHandler);
+    g_dwWatchedThread = 0;
+    EXPECT_EQ(g_nWatchedFaults, 0);
 }
 
 TEST(ControlBar, RegisteredMessagesCarryTheirNames)

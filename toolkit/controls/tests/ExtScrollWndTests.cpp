@@ -238,14 +238,15 @@ TEST(ScrollWnd, WheelScrollsLinesOrPagesAndObeysKeys)
         EXPECT_EQ(wnd.GetScrollOffset(), c.ptExpected);
     }
     // Not while a tool-bar button's menu is open.
-    bool bBarMenu = true;
-    bool* pbOld = CExtPopupMenuWnd::g_pbBarMenuTracking;
-    CExtPopupMenuWnd::g_pbBarMenuTracking = &bBarMenu;
+    static bool s_bBarMenu;
+    s_bBarMenu = true;
+    bool (*pfnOld)() = CExtPopupMenuWnd::g_pfnIsBarMenuTracking;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = [] { return s_bBarMenu; };
     wnd.SetScrollOffset(100, 100);
     EXPECT_FALSE(wnd.HandleMouseWheel(0, -120, CPoint(0, 0)));
-    bBarMenu = false;
+    s_bBarMenu = false;
     EXPECT_TRUE(wnd.HandleMouseWheel(0, -120, CPoint(0, 0)));
-    CExtPopupMenuWnd::g_pbBarMenuTracking = pbOld;
+    CExtPopupMenuWnd::g_pfnIsBarMenuTracking = pfnOld;
     // Without an enabled bar the wheel is not used.
     wnd.SetContent(CSize(50, 50));
     EXPECT_FALSE(wnd.HandleMouseWheel(0, -120, CPoint(0, 0)));

@@ -3,6 +3,7 @@
 // and the hiding rules, painting, and one screenshot for review.
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include <afxgdiscope.h>
+#include "toolkit/core/ExtThreadState.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
@@ -549,4 +550,40 @@ TEST_F(TipWnd, EachUiThreadHasItsOwnSiteTipAndLists)
     EXPECT_TRUE(bOtherStillHas);
     EXPECT_TRUE(bOtherWindowStays);
     EXPECT_EQ(g_PopupMenuSite.m_pWndToolTip, nullptr);
+}
+
+// A CAN monitor thread's menu site, tip window, lists and empty icon go when
+// the thread ends; the main thread's stay.
+TEST_F(TipWnd, AnEndedUiThreadFreesItsSiteAndLists)
+{
+    CExtPopupMenuTipWnd* pMine = g_PopupMenuSite.GetTipWnd();
+    ASSERT_NE(pMine, nullptr);
+    const LONG nBefore = ExtLiveThreadObjects();
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        LONG nWhileRunning = 0;
+        CWinThread* pThread = AfxBeginThread(
+            [](LPVOID p) -> UINT {
+                // What a monitor thread makes when it shows a menu with a tip.
+                CExtPopupMenuTipWnd* pTip = g_PopupMenuSite.GetTipWnd();
+                delete new CExtPopupMenuWnd;
+                ExtEmptyCmdIcon();
+                if (pTip != NULL) {
+                    pTip->SetText(_T("Spalte"));
+                    RECT rc = {10, 10, 60, 30};
+                    pTip->Show(NULL, rc, true);
+                }
+                *static_cast<LONG*>(p) = ExtLiveThreadObjects();
+                g_PopupMenuSite.DestroyTipWnd();
+                return 0;
+            },
+            &nWhileRunning, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        ASSERT_NE(pThread, nullptr);
+        pThread->m_bAutoDelete = FALSE;
+        pThread->ResumeThread();
+        EXPECT_EQ(::WaitForSingleObject(pThread->m_hThread, 10000), WAIT_OBJECT_0);
+        delete pThread;
+        EXPECT_GE(nWhileRunning, nBefore + 4);
+        EXPECT_EQ(ExtLiveThreadObjects(), nBefore) << "round " << nRound;
+    }
+    EXPECT_EQ(g_PopupMenuSite.GetTipWnd(), pMine);
 }

@@ -2,6 +2,8 @@
 
 #include "toolkit/core/ExtRegistry.h"
 
+#include <thread>
+
 namespace {
 int g_nNotAThemeConstructed = 0;
 int g_nCountingInits = 0;
@@ -426,4 +428,89 @@ TEST(PaintOwner, RestartChild)
     std::string key = std::string("Software\\") + company;
     ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "Restored", REG_SZ, name, (DWORD)strlen(name) + 1),
               ERROR_SUCCESS);
+}
+
+namespace {
+// A theme listener of a window of another UI thread, as a CAN monitor's
+// windows have; it counts its calls, and the calls still running once its
+// thread has taken it off the list.
+struct ThreadBridge : CExtPmBridge
+{
+    HWND hWnd = NULL;
+    LONG* pnChanged = NULL;
+    LONG* pnLate = NULL;
+    volatile LONG nOff = 0;
+    HWND GetBridgeWindow() const override { return hWnd; }
+    void OnPaintManagerChanged(CExtPaintManager*) override
+    {
+        ::InterlockedIncrement(pnChanged);
+        ::Sleep(1);
+        if (::InterlockedCompareExchange(&nOff, 0, 0) != 0)
+            ::InterlockedIncrement(pnLate);
+    }
+};
+} // namespace
+
+// The main thread switches themes while another UI thread makes and drops
+// theme listeners and paints with the current theme: the listener list stays
+// whole, no listener is called after it went, and the theme the other thread
+// holds is not deleted under it; a listener taken off the list is no longer
+// inside a call of the switching thread.
+TEST(PaintOwner, ThemeSwitchesWhileAnotherThreadListensAndPaints)
+{
+    const int nBridgesBefore = g_PaintManager.GetBridgeCount();
+    volatile LONG nDone = 0, nListening = 0;
+    LONG nChanged = 0, nLate = 0;
+    int nRounds = 0;
+    COLORREF clrBad = 0;
+    std::thread other([&] {
+        HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+        ThreadBridge keep;
+        keep.hWnd = hWnd;
+        keep.pnChanged = &nChanged;
+        keep.pnLate = &nLate;
+        keep.InstallBridge();
+        ::InterlockedExchange(&nListening, 1);
+        while (::InterlockedCompareExchange(&nDone, 0, 0) == 0 || nRounds < 200) {
+            ThreadBridge bridge;
+            bridge.hWnd = hWnd;
+            bridge.pnChanged = &nChanged;
+            bridge.pnLate = &nLate;
+            bridge.InstallBridge(nRounds % 2 == 0);
+            CExtPaintManager* pPM = g_PaintManager.GetPaintManager();
+            HDC hDC = ::CreateCompatibleDC(NULL);
+            HGDIOBJ hOld = ::SelectObject(hDC, pPM->GetNormalFont());
+            SIZE size = {};
+            ::GetTextExtentPoint32A(hDC, "Botschaft", 9, &size);
+            ::SelectObject(hDC, hOld);
+            ::DeleteDC(hDC);
+            if (pPM->GetColor(COLOR_BTNTEXT) == CLR_INVALID || size.cx == 0)
+                clrBad = 1;
+            bridge.UninstallBridge();
+            ::InterlockedExchange(&bridge.nOff, 1);
+            MSG msg;
+            while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+                ::DispatchMessage(&msg);
+            ++nRounds;
+        }
+        keep.UninstallBridge();
+        ::DestroyWindow(hWnd);
+    });
+    // Every switch is one the other thread's listener hears.
+    while (::InterlockedCompareExchange(&nListening, 0, 0) == 0)
+        ::Sleep(1);
+    for (int i = 0; i < 300; ++i) {
+        if (i % 2 == 0)
+            ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+        else
+            ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManager));
+    }
+    ::InterlockedExchange(&nDone, 1);
+    other.join();
+    EXPECT_GE(nRounds, 200);
+    EXPECT_GE(nChanged, 300);
+    EXPECT_EQ(clrBad, 0u);
+    EXPECT_EQ(nLate, 0);
+    EXPECT_EQ(g_PaintManager.GetBridgeCount(), nBridgesBefore);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

@@ -1,5 +1,7 @@
 #include "PaintTestUtil.h"
 
+#include <thread>
+
 TEST(UxThemeWrapper, BindsTheNamedEntries)
 {
     CExtUxTheme ux;
@@ -146,4 +148,35 @@ TEST(UxThemeWrapper, NativeThemeFallsBackWithoutVisualStyles)
     EXPECT_FALSE(pm->ToolBar_GetContentExpandButtonSize(sz, SIZE{30, 22}, rc, true, NULL));
     EXPECT_EQ(pm->GetPushedOffset().cx, 1);
     EXPECT_EQ(pm->GetMenuFrameFillColor(), pm->GetColor(1000));
+}
+
+// A CAN monitor thread paints between its own open and close while the main
+// thread does the same: a handle one thread opens is never closed or replaced
+// by the other's.
+TEST(UxThemeWrapper, EachThreadHasItsOwnOpenHandle)
+{
+    CExtUxTheme ux;
+    FakeThemes fake(ux, false);
+    HWND hMine = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    HTHEME hOpen = ux.OpenThemeData(hMine, L"BUTTON");
+    ASSERT_TRUE(hOpen != NULL);
+    HTHEME hOther = NULL, hOtherAfter = NULL;
+    std::thread other([&] {
+        HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+        hOther = ux.OpenThemeData(hWnd, L"EDIT");
+        hOtherAfter = ux.GetOpenHandle();
+        ux.CloseTheme(false);
+        ::DestroyWindow(hWnd);
+    });
+    other.join();
+    EXPECT_NE(hOther, hOpen);
+    EXPECT_EQ(hOtherAfter, hOther);
+    // This thread's handle is still open and still the cached one.
+    EXPECT_EQ(g_nClose, 1);
+    EXPECT_EQ(ux.GetOpenHandle(), hOpen);
+    EXPECT_EQ(ux.OpenThemeData(hMine, L"BUTTON"), hOpen);
+    EXPECT_EQ(g_nOpen, 2);
+    EXPECT_EQ(ux.CloseTheme(false), S_OK);
+    EXPECT_EQ(g_nClose, 2);
+    ::DestroyWindow(hMine);
 }

@@ -454,6 +454,41 @@ TEST(ToolBar, DropDownButtonOpensItsMenuAndTheChosenItemRuns)
     ::DestroyMenu(hMenu);
 }
 
+// A bar menu open on one UI thread (the main frame's) is not one of another
+// UI thread (a CAN monitor frame's): that thread's menus see no bar tracking
+// and no tracked button, and its own tracking is not seen here.
+TEST(ToolBar, MenuTrackingIsThatOfTheBarsOwnUiThread)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
+    f.Show();
+    f.Click(f.bar, 4);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    ASSERT_TRUE(CExtPopupMenuWnd::IsBarMenuTracking());
+    bool bOtherSawTracking = true, bOtherSawItsOwn = false;
+    CExtBarButton* pOtherButton = f.bar.GetButton(4);
+    const bool bExpandedHere = CExtToolControlBar::g_bMenuExpandedMode;
+    std::thread other([&] {
+        bOtherSawTracking = CExtPopupMenuWnd::IsBarMenuTracking();
+        pOtherButton = CExtToolControlBar::g_pTrackingMenuButton;
+        CExtToolControlBar::g_bMenuTracking = true;
+        CExtToolControlBar::g_bMenuExpandedMode = !bExpandedHere;
+        bOtherSawItsOwn = CExtPopupMenuWnd::IsBarMenuTracking();
+    });
+    other.join();
+    EXPECT_FALSE(bOtherSawTracking);
+    EXPECT_EQ(pOtherButton, nullptr);
+    EXPECT_TRUE(bOtherSawItsOwn);
+    EXPECT_EQ(CExtToolControlBar::g_bMenuExpandedMode, bExpandedHere);
+    EXPECT_EQ(CExtToolControlBar::g_pTrackingMenuButton, f.bar.GetButton(4));
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtToolControlBar::g_bMenuTracking; }));
+    EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+    ::DestroyMenu(hMenu);
+}
+
 TEST(ToolBar, NarrowedFrameHidesButtonsBehindTheChevronWhoseMenuRunsThem)
 {
     Fixture f(420);
