@@ -148,6 +148,10 @@ void CVELKView1::InitOnce()
 void CVELKView1::OnInitialUpdate()
 {
     CVELKFormViewEx::OnInitialUpdate();
+    // Also without a tester, whose bus information would otherwise be the
+    // only thing that refreshes the info bar.
+    if (g_pfnViewInfoBarDocument != NULL)
+        g_pfnViewInfoBarDocument();
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten == NULL)
         return;

@@ -7,6 +7,7 @@
 CViewHinweisFenster* (*g_pfnViewHinweisZeigen)(const VIEW_HINWEIS& hinweis) = NULL;
 BOOL (*g_pfnViewScreenshotMail)(CString& strEmpfaenger) = NULL;
 void (*g_pfnViewMonitorButtons)() = NULL;
+void (*g_pfnViewInfoBarDocument)() = NULL;
 
 CViewHinweis::CViewHinweis() : m_pFenster(NULL), m_pBild(NULL), m_hIcon(NULL)
 {}

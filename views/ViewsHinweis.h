@@ -63,6 +63,11 @@ extern BOOL (*g_pfnViewScreenshotMail)(CString& strEmpfaenger);
 // start-up; NULL: nothing follows.
 extern void (*g_pfnViewMonitorButtons)();
 
+// Lets the info bar take over the document (CAN-type logo and monitoring
+// switches; CVELKDialogBarDlg::UpdateFromDocument) when view 1 takes a new
+// or opened project. Installed by the application at start-up; NULL: nothing.
+extern void (*g_pfnViewInfoBarDocument)();
+
 // A view's notice window with the views' picture (PNG 300) and the
 // program's icon (101 at 48 x 48), both loaded at the first show.
 class CViewHinweis

@@ -12,18 +12,35 @@ CSnapper* CSnapper::g_pAppSnapper = NULL;
 CSnapper::CSnapper(int nDistance)
     : m_nDistance(nDistance), m_bKeyboard(FALSE), m_pWnd(NULL), m_nStartX(0), m_nStartY(0), m_rcStart(0, 0, 0, 0),
       m_bChanged(FALSE)
-{}
+{
+    ::InitializeCriticalSection(&m_cs);
+}
 
 CSnapper::~CSnapper()
-{}
+{
+    ::DeleteCriticalSection(&m_cs);
+}
+
+namespace {
+
+struct CSnapLock
+{
+    explicit CSnapLock(CRITICAL_SECTION& cs) : m_cs(cs) { ::EnterCriticalSection(&m_cs); }
+    ~CSnapLock() { ::LeaveCriticalSection(&m_cs); }
+    CRITICAL_SECTION& m_cs;
+};
+
+} // namespace
 
 void CSnapper::AddWindow(CWnd* pWnd)
 {
+    CSnapLock lock(m_cs);
     m_arrWnd.Add(pWnd);
 }
 
 void CSnapper::RemoveWindow(CWnd* pWnd)
 {
+    CSnapLock lock(m_cs);
     for (int i = 0; i < m_arrWnd.GetSize(); i++)
         if (m_arrWnd[i] == pWnd) {
             m_arrWnd.RemoveAt(i);
@@ -38,6 +55,15 @@ BOOL CSnapper::IsSnapEnabled()
 
 BOOL CSnapper::ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    switch (message) {
+        case WM_SYSCOMMAND:
+        case WM_SIZING:
+        case WM_MOVING:
+        case WM_ENTERSIZEMOVE:
+        case WM_EXITSIZEMOVE: break;
+        default: return FALSE;
+    }
+    CSnapLock lock(m_cs);
     m_bChanged = FALSE;
     switch (message) {
         case WM_SYSCOMMAND:

@@ -21,7 +21,8 @@ public:
 
     // Called first by the window procedure of a registered window; TRUE when
     // the message's rectangle was changed by snapping (the window then
-    // returns TRUE without its own processing).
+    // returns TRUE without its own processing). The frames of several UI
+    // threads share one snapper: its calls are serialised.
     BOOL ProcessMessage(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     virtual BOOL IsSnapEnabled();
@@ -60,4 +61,5 @@ protected:
     CRect m_rcStart;
     BOOL m_bChanged;
     CArray<CWnd*, CWnd*> m_arrWnd;
+    CRITICAL_SECTION m_cs;
 };

@@ -78,6 +78,13 @@ void MonitorButtons()
         pFrame->GetInfoBar().GetDlg().UpdateMonitorButtons();
 }
 
+void InfoBarDocument()
+{
+    CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    if (pFrame != NULL && pFrame->GetInfoBar().GetDlg().GetSafeHwnd() != NULL)
+        pFrame->GetInfoBar().GetDlg().UpdateFromDocument();
+}
+
 CToolTipCtrl* ViewToolTip()
 {
     CVELKApp* pApp = VELKGetApp();
@@ -91,5 +98,6 @@ void InstallViewHinweisHooks()
     g_pfnViewHinweisZeigen = HinweisZeigen;
     g_pfnViewScreenshotMail = ScreenshotMail;
     g_pfnViewMonitorButtons = MonitorButtons;
+    g_pfnViewInfoBarDocument = InfoBarDocument;
     g_pfnViewToolTip = ViewToolTip;
 }
