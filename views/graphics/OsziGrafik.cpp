@@ -104,6 +104,8 @@ void COsziGrafik::LoadBitmaps()
 {
     for (int i = 0; i < 12; i++)
         m_aBild[i].Load(s_anBild[i], "PNG");
+    OpakesBildAlsRGB(m_aBild[0]);
+    OpakesBildAlsRGB(m_aBild[1]);
 }
 
 void COsziGrafik::SetModus(int nModus)
@@ -422,10 +424,17 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     SmoothingMode sm = g.GetSmoothingMode();
     g.SetSmoothingMode(SmoothingModeNone);
     Pen gitter(Color(255, 120, 120, 120), 1);
-    for (int y = 7; y <= 105; y += 14)
-        g.DrawLine(&gitter, x0, y0 + y, x0 + 640, y0 + y);
-    for (int x = 8; x <= 632; x += 8)
-        g.DrawLine(&gitter, x0 + x, y0, x0 + x, y0 + 112);
+    // One path of separate lines: each drawing call sets up the clip anew.
+    GraphicsPath linien;
+    for (int y = 7; y <= 105; y += 14) {
+        linien.StartFigure();
+        linien.AddLine(x0, y0 + y, x0 + 640, y0 + y);
+    }
+    for (int x = 8; x <= 632; x += 8) {
+        linien.StartFigure();
+        linien.AddLine(x0 + x, y0, x0 + x, y0 + 112);
+    }
+    g.DrawPath(&gitter, &linien);
     g.SetSmoothingMode(sm);
     g.SetClip(&alt);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 180, 180, 180));
