@@ -197,10 +197,7 @@ void CVELKView2::OnDraw(CDC* pDC)
 {
     if (pDC->IsPrinting())
         return;
-    ZeichneFlaeche(pDC, m_Balken, TRUE, [this](Gdiplus::Graphics& g) {
-        ZeichneHintergrund(g, m_Balken);
-        m_BalkenGrafik.Draw(g);
-    });
+    ZeichneFlaeche(pDC, m_Balken, TRUE, [this](Gdiplus::Graphics& g) { m_BalkenGrafik.Draw(g); }, TRUE);
     ZeichneFlaeche(pDC, m_Info, TRUE, [this](Gdiplus::Graphics& g) { m_InfoGrafik.Draw(g); });
 }
 

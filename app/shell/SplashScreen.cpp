@@ -12,7 +12,8 @@ END_MESSAGE_MAP()
 
 CSplashScreen::CSplashScreen()
     : m_pfnUpdateLayeredWindow(NULL), m_pParent(NULL), m_pImage(NULL), m_hIcon(NULL), m_nAlpha(255), m_dwFlags(0),
-      m_nDisplayTime(2000), m_size(0, 0), m_pos(0, 0), m_nTimer(0), m_nFadeIn(300), m_nFadeOut(300), m_nStep(25)
+      m_nDisplayTime(2000), m_size(0, 0), m_pos(0, 0), m_nTimer(0), m_nFadeIn(300), m_nFadeOut(300), m_nStep(25),
+      m_hBild(NULL)
 {
     if (HMODULE hUser = ::GetModuleHandleA("USER32.DLL"))
         m_pfnUpdateLayeredWindow = reinterpret_cast<PFN_UPDATELAYEREDWINDOW>(
@@ -24,6 +25,7 @@ CSplashScreen::~CSplashScreen()
     if (GetSafeHwnd() != NULL)
         DestroyWindow();
     DeleteTexts();
+    DeleteBild();
 }
 
 void CSplashScreen::SetFadeTimes(UINT nFadeIn, UINT nFadeOut, UINT nStep)
@@ -124,11 +126,9 @@ void CSplashScreen::SetIcon(HICON hIcon)
 
 void CSplashScreen::Redraw()
 {
+    DeleteBild();
     if (m_pfnUpdateLayeredWindow == NULL || m_pImage == NULL || GetSafeHwnd() == NULL)
         return;
-    CRect rcWnd;
-    GetWindowRect(&rcWnd);
-    POINT ptPos = {rcWnd.left, rcWnd.top};
     SIZE size = {(LONG)m_pImage->GetWidth(), (LONG)m_pImage->GetHeight()};
     if (size.cx <= 0 || size.cy <= 0)
         return;
@@ -151,18 +151,46 @@ void CSplashScreen::Redraw()
     HBITMAP hBitmap = NULL;
     if (bitmap.GetHBITMAP(Gdiplus::Color(0, 0, 0), &hBitmap) != Gdiplus::Ok || hBitmap == NULL)
         return;
+    if (m_hIcon != NULL) {
+        HDC hMem = ::CreateCompatibleDC(NULL);
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        ::DrawIconEx(hMem, 29, 35, m_hIcon, 48, 48, 0, NULL, DI_NORMAL);
+        ::SelectObject(hMem, hOld);
+        ::DeleteDC(hMem);
+    }
+    m_hBild = hBitmap;
+    Blend();
+}
+
+void CSplashScreen::Blend()
+{
+    // Without a picture of the present state it is drawn first.
+    if (m_hBild == NULL) {
+        Redraw();
+        return;
+    }
+    if (m_pfnUpdateLayeredWindow == NULL || m_pImage == NULL || GetSafeHwnd() == NULL)
+        return;
+    CRect rcWnd;
+    GetWindowRect(&rcWnd);
+    POINT ptPos = {rcWnd.left, rcWnd.top};
+    SIZE size = {(LONG)m_pImage->GetWidth(), (LONG)m_pImage->GetHeight()};
     HDC hScreen = ::GetDC(NULL);
     HDC hMem = ::CreateCompatibleDC(hScreen);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-    if (m_hIcon != NULL)
-        ::DrawIconEx(hMem, 29, 35, m_hIcon, 48, 48, 0, NULL, DI_NORMAL);
+    HGDIOBJ hOld = ::SelectObject(hMem, m_hBild);
     POINT ptSrc = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, m_nAlpha, AC_SRC_ALPHA};
     m_pfnUpdateLayeredWindow(m_hWnd, hScreen, &ptPos, &size, hMem, &ptSrc, 0, &blend, ULW_ALPHA);
     ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
-    ::DeleteObject(hBitmap);
     ::ReleaseDC(NULL, hScreen);
+}
+
+void CSplashScreen::DeleteBild()
+{
+    if (m_hBild != NULL)
+        ::DeleteObject(m_hBild);
+    m_hBild = NULL;
 }
 
 void CSplashScreen::FadeInSteps(UINT nFadeIn, UINT nStep, CDWordArray& steps)
@@ -189,15 +217,18 @@ void CSplashScreen::Show()
         FadeInSteps(m_nFadeIn, m_nStep, steps);
         for (INT_PTR i = 0; i + 1 < steps.GetSize(); ++i) {
             m_nAlpha = (BYTE)steps[i];
-            Redraw();
+            if (i == 0)
+                DeleteBild();
+            Blend();
             if (i == 0 && m_pImage != NULL)
                 ShowWindow(SW_SHOWNOACTIVATE);
             else
                 ::Sleep(m_nStep);
         }
         m_nAlpha = 255;
-    }
-    Redraw();
+        Blend();
+    } else
+        Redraw();
     // Without a picture nothing is drawn, and an undrawn layered window stays unseen.
     if (m_pImage != NULL)
         ShowWindow(SW_SHOWNOACTIVATE);
@@ -211,13 +242,14 @@ void CSplashScreen::Hide()
         return;
     if ((m_dwFlags & SPLASH_FADEOUT) && m_nStep != 0 && m_nFadeOut / m_nStep != 0) {
         int nDelta = 255 / (int)(m_nFadeOut / m_nStep);
+        DeleteBild();
         while (nDelta < m_nAlpha) {
             m_nAlpha = (BYTE)(m_nAlpha - nDelta);
-            Redraw();
+            Blend();
             ::Sleep(m_nStep);
         }
         m_nAlpha = 0;
-        Redraw();
+        Blend();
     }
     DeleteTexts();
     m_pImage = NULL;
@@ -251,6 +283,7 @@ void CSplashScreen::OnDestroy()
         m_nTimer = 0;
     }
     DeleteTexts();
+    DeleteBild();
     CWnd::OnDestroy();
 }
 

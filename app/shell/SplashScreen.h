@@ -46,6 +46,7 @@ public:
     void SetIcon(HICON hIcon);
     void Show();
     void Hide();
+    // Draws the picture with its texts and icon anew and shows it.
     void Redraw();
 
     BYTE GetAlpha() const { return m_nAlpha; }
@@ -59,6 +60,10 @@ public:
 
 protected:
     void DeleteTexts();
+    // Shows the picture of the last Redraw at the present alpha (the steps of
+    // a fade change nothing else); after DeleteBild, draws it anew first.
+    void Blend();
+    void DeleteBild();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -76,4 +81,5 @@ protected:
     CPoint m_pos;
     UINT_PTR m_nTimer;
     UINT m_nFadeIn, m_nFadeOut, m_nStep;
+    HBITMAP m_hBild;
 };

@@ -278,16 +278,16 @@ void CBalkenGrafik::DrawRahmen(Graphics& g)
 
 void CBalkenGrafik::DrawAlleBalken(Graphics& g)
 {
+    CGrafikFont font(11), fett(11, FontStyleBold);
     for (int k = 0; k < m_nBalken; k++) {
         if (m_bVergleich)
-            DrawBalken(g, m_aVergleich[k], k);
-        DrawBalken(g, m_aHaupt[k], k);
+            DrawBalken(g, m_aVergleich[k], k, font, fett);
+        DrawBalken(g, m_aHaupt[k], k, font, fett);
     }
 }
 
-void CBalkenGrafik::DrawBalken(Graphics& g, _STRUCT_BALKEN& b, int k)
+void CBalkenGrafik::DrawBalken(Graphics& g, _STRUCT_BALKEN& b, int k, const CGrafikFont& font, const CGrafikFont& fett)
 {
-    CGrafikFont font(11), fett(11, FontStyleBold);
     BOOL bCAN = IsCAN();
     RectF rcMass = MeasureGrafikText(g, b.strText, font);
     REAL e = bCAN ? rcMass.Width : rcMass.Height;

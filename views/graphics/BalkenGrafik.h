@@ -8,6 +8,7 @@
 #include "base/StringEx.h"
 
 class CVELKDoc;
+class CGrafikFont;
 
 #define BALKEN_PRO_SEITE 24
 
@@ -61,7 +62,7 @@ private:
     void UpdateScrollBar();
     void DrawRahmen(Gdiplus::Graphics& g);
     void DrawAlleBalken(Gdiplus::Graphics& g);
-    void DrawBalken(Gdiplus::Graphics& g, _STRUCT_BALKEN& b, int k);
+    void DrawBalken(Gdiplus::Graphics& g, _STRUCT_BALKEN& b, int k, const CGrafikFont& font, const CGrafikFont& fett);
     void DrawMessMarker(Gdiplus::Graphics& g);
     void DrawGrenzwertLinie(Gdiplus::Graphics& g);
     BOOL IsCAN() const;

@@ -94,6 +94,37 @@ void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild)
     bild.Adopt(pNeu);
 }
 
+void OpakesBildAlsRGB(CGdiPlusBitmapResource& bild)
+{
+    Gdiplus::Bitmap* p = bild.GetBitmap();
+    if (p == NULL || p->GetPixelFormat() == PixelFormat32bppRGB)
+        return;
+    int cx = (int)p->GetWidth(), cy = (int)p->GetHeight();
+    Gdiplus::Rect rc(0, 0, cx, cy);
+    Gdiplus::BitmapData quelle;
+    if (p->LockBits(&rc, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &quelle) != Gdiplus::Ok)
+        return;
+    BOOL bOpak = TRUE;
+    for (int y = 0; y < cy && bOpak; y++) {
+        const DWORD* s = (const DWORD*)((const BYTE*)quelle.Scan0 + y * quelle.Stride);
+        for (int x = 0; x < cx && bOpak; x++)
+            bOpak = (s[x] >> 24) == 0xFF;
+    }
+    Gdiplus::Bitmap* pNeu = bOpak ? new Gdiplus::Bitmap(cx, cy, PixelFormat32bppRGB) : NULL;
+    Gdiplus::BitmapData ziel;
+    if (pNeu != NULL && pNeu->LockBits(&rc, Gdiplus::ImageLockModeWrite, PixelFormat32bppRGB, &ziel) == Gdiplus::Ok) {
+        for (int y = 0; y < cy; y++)
+            memcpy((BYTE*)ziel.Scan0 + y * ziel.Stride, (const BYTE*)quelle.Scan0 + y * quelle.Stride, (size_t)cx * 4);
+        pNeu->UnlockBits(&ziel);
+    } else {
+        delete pNeu;
+        pNeu = NULL;
+    }
+    p->UnlockBits(&quelle);
+    if (pNeu != NULL)
+        bild.Adopt(pNeu);
+}
+
 Gdiplus::Rect LadeBildAufButtonFace(CGdiPlusBitmapResource& bild, UINT nID, int cx, int cy)
 {
     bild.Load(nID, "PNG");

@@ -30,6 +30,10 @@ void AddRoundRectToPath(Gdiplus::GraphicsPath& path, Gdiplus::RectF rc, Gdiplus:
                         Gdiplus::REAL fCornerH);
 // Lays the image's transparent pixels on the current button face colour.
 void FlattenImageOnButtonFace(CGdiPlusBitmapResource& bild);
+// An image without transparent pixels becomes a 32-bit RGB bitmap of the same
+// colours: GDI+ then copies it where it converted and blended it at every
+// drawing. Other images stay as they are.
+void OpakesBildAlsRGB(CGdiPlusBitmapResource& bild);
 // Loads PNG nID, lays it on the button face and answers its bounds (cx x cy
 // when it cannot be loaded).
 Gdiplus::Rect LadeBildAufButtonFace(CGdiPlusBitmapResource& bild, UINT nID, int cx, int cy);

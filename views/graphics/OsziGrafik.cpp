@@ -72,7 +72,8 @@ COsziGrafik::COsziGrafik()
       m_nMarkeX(0xFFFF), m_bMarkeHover(0), m_bMarkeDrag(0), m_nMarkeOffset(0), m_bMessen(0), m_ptMessStart(0, 0),
       m_nModus(MODUS_LOGISCH), m_nZustand(ZUSTAND_LEER), m_bOhneAnzeige(0), m_bFeldHover(0), m_wPunkte(0),
       m_bStuffbits(0), m_nZoomOut(0), m_nZoomIn(0), m_nLog(2), m_nPhys(0), m_bLogSel(1), m_bPhysSel(0), m_pOwner(NULL),
-      m_nCanTyp(1), m_nBaudrate(0), m_bExport(0), m_dLaufzeit(5.0), m_pDaten(NULL), m_pabPegel(NULL), m_bTooltip(FALSE)
+      m_nCanTyp(1), m_nBaudrate(0), m_bExport(0), m_dLaufzeit(5.0), m_pDaten(NULL), m_pabPegel(NULL), m_bTooltip(FALSE),
+      m_bBilder(FALSE)
 {
     m_anMessRahmen[0] = m_anMessRahmen[1] = m_anMessRahmen[2] = m_anMessRahmen[3] = 0;
     m_pA = new PointF[OSZI_SAMPLES];
@@ -91,7 +92,6 @@ COsziGrafik::COsziGrafik()
     m_rcLog.SetRect(690, 10, 707, 27);
     m_rcPhys.SetRect(690, 30, 707, 47);
     m_rcTrack.SetRect(41, 124, 681, 131);
-    LoadBitmaps();
 }
 
 COsziGrafik::~COsziGrafik()
@@ -104,6 +104,9 @@ void COsziGrafik::LoadBitmaps()
 {
     for (int i = 0; i < 12; i++)
         m_aBild[i].Load(s_anBild[i], "PNG");
+    OpakesBildAlsRGB(m_aBild[0]);
+    OpakesBildAlsRGB(m_aBild[1]);
+    m_bBilder = TRUE;
 }
 
 void COsziGrafik::SetModus(int nModus)
@@ -306,6 +309,8 @@ void COsziGrafik::Draw(Graphics& g, BOOL bExport, BOOL bLogisch, BOOL bRahmen)
             Punkte();
         return;
     }
+    if (!m_bBilder)
+        LoadBitmaps();
     g.SetSmoothingMode(SmoothingModeAntiAlias);
     Bitmap* pHinten = m_aBild[m_nModus == MODUS_PHYSIKALISCH ? 1 : 0].GetBitmap();
     int w = BREITE;
@@ -422,10 +427,17 @@ void COsziGrafik::DrawPhysikalisch(Graphics& g)
     SmoothingMode sm = g.GetSmoothingMode();
     g.SetSmoothingMode(SmoothingModeNone);
     Pen gitter(Color(255, 120, 120, 120), 1);
-    for (int y = 7; y <= 105; y += 14)
-        g.DrawLine(&gitter, x0, y0 + y, x0 + 640, y0 + y);
-    for (int x = 8; x <= 632; x += 8)
-        g.DrawLine(&gitter, x0 + x, y0, x0 + x, y0 + 112);
+    // One path of separate lines: each drawing call sets up the clip anew.
+    GraphicsPath linien;
+    for (int y = 7; y <= 105; y += 14) {
+        linien.StartFigure();
+        linien.AddLine(x0, y0 + y, x0 + 640, y0 + y);
+    }
+    for (int x = 8; x <= 632; x += 8) {
+        linien.StartFigure();
+        linien.AddLine(x0 + x, y0, x0 + x, y0 + 112);
+    }
+    g.DrawPath(&gitter, &linien);
     g.SetSmoothingMode(sm);
     g.SetClip(&alt);
     SolidBrush label(m_bExport ? Color(255, 0, 0, 0) : Color(255, 180, 180, 180));

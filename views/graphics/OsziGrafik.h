@@ -63,6 +63,8 @@ public:
     void OnMouseMessage(const MSG* pMsg);
     void ZoomIn();
     void ZoomOut();
+    // Loads the pictures (anew); the first full drawing loads them when
+    // nothing has (the views of the start that are not shown never need them).
     void LoadBitmaps();
 
     int GetZoom() const { return m_nZoom; }
@@ -141,4 +143,5 @@ private:
     const BYTE* m_pabPegel;
     BYTE m_abPegel[10];
     BOOL m_bTooltip;
+    BOOL m_bBilder;
 };

@@ -59,6 +59,11 @@ int main()
     double adGrafik[2];
     for (int nModus = 0; nModus < 2; nModus++) {
         oszi.SetModus(nModus);
+        {
+            // The first drawing loads the pictures.
+            Gdiplus::Graphics g(hMem);
+            oszi.Draw(g);
+        }
         t0 = BenchNow();
         for (int i = 0; i < nRunden; i++) {
             {
