@@ -229,6 +229,25 @@ struct Fixture
             &frame, [this] { return ::GetForegroundWindow() == frame.m_hWnd; }, 2000);
         PumpFrame(&frame, 50);
     }
+    // A tool bar whose button 4 drops the test menu, opened by the pointer;
+    // the menu (the caller destroys it), NULL when it did not open.
+    HMENU OpenButtonMenu()
+    {
+        if (!AddToolBar(bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR))
+            return NULL;
+        HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
+        if (!bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true)) {
+            ::DestroyMenu(hMenu);
+            return NULL;
+        }
+        Show();
+        Click(bar, 4);
+        if (!PumpFrameUntil(&frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); })) {
+            ::DestroyMenu(hMenu);
+            return NULL;
+        }
+        return hMenu;
+    }
     void UpdateUI()
     {
         frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
@@ -460,12 +479,8 @@ TEST(ToolBar, DropDownButtonOpensItsMenuAndTheChosenItemRuns)
 TEST(ToolBar, MenuTrackingIsThatOfTheBarsOwnUiThread)
 {
     Fixture f;
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
-    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
-    f.Show();
-    f.Click(f.bar, 4);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    HMENU hMenu = f.OpenButtonMenu();
+    ASSERT_NE(hMenu, nullptr);
     ASSERT_TRUE(CExtPopupMenuWnd::IsBarMenuTracking());
     bool bOtherSawTracking = true, bOtherSawItsOwn = false;
     CExtBarButton* pOtherButton = f.bar.GetButton(4);
@@ -611,12 +626,8 @@ struct MenuFixture : Fixture
 TEST(MenuBar, ButtonAndMenuBarMenusAreOfferedToTheFrameToPrepare)
 {
     MenuFixture f;
-    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
-    HMENU hMenu = ::LoadMenu(::GetModuleHandle(NULL), MAKEINTRESOURCE(IDR_TEST_DROPMENU));
-    ASSERT_TRUE(f.bar.SetButtonMenu(4, ::GetSubMenu(hMenu, 0), false, false, true));
-    f.Show();
-    f.Click(f.bar, 4);
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return CExtPopupMenuWnd::IsMenuTracking(); }));
+    HMENU hMenu = f.OpenButtonMenu();
+    ASSERT_NE(hMenu, nullptr);
     EXPECT_GE(f.frame.m_nPreparedLevels, 1);
     CExtPopupMenuWnd::CancelMenuTracking();
     CExtToolControlBar::CancelAllMenuTracking();
