@@ -30,6 +30,7 @@ IMPLEMENT_DYNAMIC(CFormViewEx, CExtFormViewPPVW)
 IMPLEMENT_DYNAMIC(CVELKFormViewEx, CFormViewEx)
 
 CToolTipCtrl* (*g_pfnViewToolTip)() = NULL;
+void (*g_pfnViewPopToolTips)() = NULL;
 
 void SetzeFeldToolTips(CWnd* pView, const UINT (*pPaare)[2], int nPaare)
 {
@@ -280,6 +281,8 @@ void CVELKFormViewEx::InitMessungAuswahl()
 
 void CVELKFormViewEx::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
+    if (g_pfnViewPopToolTips != NULL)
+        g_pfnViewPopToolTips();
     if (bActivate && GetUebernehmenArt() != 0)
         UpdateUebernehmenButton();
     CFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);

@@ -98,6 +98,11 @@ void InstallViewGrafikHooks();
 // register no such tools.
 extern CToolTipCtrl* (*g_pfnViewToolTip)();
 
+// Pops the application's general and hint tool tips, so that no tip of the
+// previous view stays on screen when a view is activated. Installed by the
+// application at start-up; NULL: nothing.
+extern void (*g_pfnViewPopToolTips)();
+
 // Tools of the view window over the rectangles of its labels and value fields
 // (pairs of control id and string id; the control id is the tool id).
 void SetzeFeldToolTips(CWnd* pView, const UINT (*pPaare)[2], int nPaare);

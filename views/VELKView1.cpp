@@ -308,6 +308,8 @@ LRESULT CVELKView1::OnBusInfoChanged(WPARAM, LPARAM)
 
 void CVELKView1::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
+    if (g_pfnViewPopToolTips != NULL)
+        g_pfnViewPopToolTips();
     UpdateButtons();
     CVELKFormViewEx::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }

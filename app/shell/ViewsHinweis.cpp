@@ -91,6 +91,19 @@ CToolTipCtrl* ViewToolTip()
     return pApp != NULL ? &pApp->m_ToolTip : NULL;
 }
 
+void PopToolTips()
+{
+    CVELKApp* pApp = VELKGetApp();
+    if (pApp == NULL)
+        return;
+    for (CToolTipCtrl* pTip : {&pApp->m_ToolTip, &pApp->m_HintToolTip})
+        if (pTip->GetSafeHwnd() != NULL)
+            pTip->Pop();
+    // The hint tip tracks: a pop leaves it shown, so its tracking ends too.
+    if (pApp->m_HintToolTip.GetSafeHwnd() != NULL)
+        pApp->m_HintToolTip.SendMessage(TTM_TRACKACTIVATE, FALSE, 0);
+}
+
 } // namespace
 
 void InstallViewHinweisHooks()
@@ -100,4 +113,5 @@ void InstallViewHinweisHooks()
     g_pfnViewMonitorButtons = MonitorButtons;
     g_pfnViewInfoBarDocument = InfoBarDocument;
     g_pfnViewToolTip = ViewToolTip;
+    g_pfnViewPopToolTips = PopToolTips;
 }

@@ -131,6 +131,15 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     // Released: no hint is left, the tip goes.
     MouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+
+    // Held again, then another view: no tip of the previous view stays.
+    ::SetCursorPos(pt.x, pt.y);
+    afxtest::PumpFor(200);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hTip) != FALSE; }, 5000));
+    velk.Command(32799);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hTip); }, 5000));
+    MouseButton(MOUSEEVENTF_LEFTUP);
     ::SetCursorPos(0, 0);
 
     EXPECT_TRUE(CloseWithoutSaving(velk));
