@@ -152,6 +152,10 @@ void CVELKView1::OnInitialUpdate()
     // only thing that refreshes the info bar.
     if (g_pfnViewInfoBarDocument != NULL)
         g_pfnViewInfoBarDocument();
+    // The document passes each bus information on to this view, whose
+    // bus-load and error-frame fields follow it.
+    if (CVELKDoc* pDoc = GetVELKDoc())
+        pDoc->SetBusInfoEmpfaenger(GetSafeHwnd());
     CVELKDocDaten* pDaten = GetDocDaten();
     if (pDaten == NULL)
         return;
@@ -316,6 +320,8 @@ void CVELKView1::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDe
 
 void CVELKView1::OnDestroy()
 {
+    if (CVELKDoc* pDoc = GetVELKDoc())
+        pDoc->SetBusInfoEmpfaenger(NULL);
     if (m_pTeilnehmerDlg != NULL) {
         m_pTeilnehmerDlg->DestroyWindow();
         delete m_pTeilnehmerDlg;

@@ -121,7 +121,7 @@ protected:
     afx_msg void OnExport();
     afx_msg void OnUpdateReport(CCmdUI* pCmdUI);
     CVELKDoc* GetReportDoc();
-    CPruefprotokollDruck* NewReportDruck(BOOL bDialog);
+    CPruefprotokollDruck* NewReportDruck();
     int GetReportAnsicht();
     void ReportBeenden();
     // Closes an open preview of the test record (it stands in the active

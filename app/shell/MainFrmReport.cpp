@@ -64,9 +64,9 @@ CVELKDoc* CMainFrame::GetReportDoc()
 // dialog with the view's index, then the record printed or previewed through
 // the toolkit's printing loop; the record's printable carries the views'
 // printing hooks: prepare, begin, print the page, end and drop the pages).
-// Prepares a new record: the settings dialog first (not with bDialog FALSE
-// or while Shift is held: then the stored settings print as they are).
-CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
+// Prepares a new record: the settings dialog first (not while Shift is held:
+// then the stored settings print as they are).
+CPruefprotokollDruck* CMainFrame::NewReportDruck()
 {
     CVELKDoc* pDoc = GetReportDoc();
     // The fifth view prints nothing.
@@ -74,7 +74,7 @@ CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
         return NULL;
     const int nAnsicht = GetReportAnsicht();
     CPruefProtokollEinstellungsDlg dlg(this);
-    const BOOL bZeigen = bDialog && (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
+    const BOOL bZeigen = (::GetKeyState(VK_SHIFT) & 0x8000) == 0;
     if (dlg.DoModalForDocument(pDoc, nAnsicht, bZeigen) != 1)
         return NULL;
     s_pDruck.reset(new CPruefprotokollDruck(pDoc, this));
@@ -84,7 +84,7 @@ CPruefprotokollDruck* CMainFrame::NewReportDruck(BOOL bDialog)
 // The preview takes the active view's place in the frame until it closes.
 void CMainFrame::OnReportPreview()
 {
-    CPruefprotokollDruck* pDruck = NewReportDruck(TRUE);
+    CPruefprotokollDruck* pDruck = NewReportDruck();
     if (pDruck == NULL)
         return;
     pDruck->SetVerdeckteAnsicht(GetActiveView());
@@ -96,15 +96,15 @@ void CMainFrame::OnReportPreview()
 
 void CMainFrame::OnReportPrint()
 {
-    CPruefprotokollDruck* pDruck = NewReportDruck(TRUE);
+    CPruefprotokollDruck* pDruck = NewReportDruck();
     if (pDruck != NULL)
         pDruck->Drucken(TRUE);
 }
 
-// The direct print (no print dialog): the default printer.
+// The direct print leaves out only the print dialog: the default printer.
 void CMainFrame::OnReportPrintDirect()
 {
-    CPruefprotokollDruck* pDruck = NewReportDruck(FALSE);
+    CPruefprotokollDruck* pDruck = NewReportDruck();
     if (pDruck != NULL)
         pDruck->Drucken(FALSE);
 }

@@ -443,14 +443,21 @@ public:
         ::GetExitCodeProcess(m_pi.hProcess, &dw);
         return dw;
     }
+    // Opens the about box and waits for it; NULL when it did not come.
+    HWND OpenAboutBox(DWORD dwMs = 20000)
+    {
+        const std::string strTitle = Lang() == "en" ? "Program, Manufacturer and Device Information"
+                                                    : "Programm-, Hersteller- und Geräteinformationen";
+        Command(57664);
+        HWND hAbout = NULL;
+        afxtest::PumpUntil([&] { return (hAbout = FindWindowTitled(strTitle)) != NULL; }, dwMs);
+        return hAbout;
+    }
     // The about box's tester text (the box is closed again).
     std::string AboutTesterText()
     {
-        std::string strTitle = Lang() == "en" ? "Program, Manufacturer and Device Information"
-                                              : "Programm-, Hersteller- und Geräteinformationen";
-        Command(57664);
-        HWND hAbout = NULL;
-        if (!afxtest::PumpUntil([&] { return (hAbout = FindWindowTitled(strTitle)) != NULL; }))
+        HWND hAbout = OpenAboutBox();
+        if (hAbout == NULL)
             return "<no about box>";
         std::string s;
         afxtest::PumpUntil(
@@ -561,12 +568,29 @@ inline void ClickInView(CVelkProcess& velk, int nId)
     ::PostMessageA(hView, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hView, nId));
 }
 
-// Sends the print command nCommand and waits for the job it makes in the test
-// printer's folder; empty when none came.
+// Confirms the test record's settings dialog, which a print or preview command
+// shows first (unless Shift is held); FALSE when it did not come or stays.
+inline bool ConfirmReportSettings(CVelkProcess& velk)
+{
+    const std::string strTitle =
+        Lang() == "en" ? "Print test record - Settings" : "Prüfprotokoll drucken - Einstellungen";
+    HWND hDlg = NULL;
+    if (!afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000))
+        return false;
+    ::PostMessageA(hDlg, WM_COMMAND, IDOK, 0);
+    return afxtest::PumpUntil([&] { return !::IsWindow(hDlg); });
+}
+
+// Sends the print command nCommand, confirms the record's settings and waits
+// for the job it makes in the test printer's folder; empty when none came.
 inline std::string PrintAndWaitForJob(CVelkProcess& velk, UINT nCommand)
 {
     const std::vector<std::string> vorher = afxtest::PrintJobs();
     velk.Command(nCommand);
+    if (!ConfirmReportSettings(velk)) {
+        ADD_FAILURE() << "command " << nCommand << ": no settings dialog; open: " << velk.OtherWindowsText();
+        return std::string();
+    }
     std::string strJob;
     afxtest::PumpUntil(
         [&] {

@@ -106,13 +106,8 @@ TEST_F(ProgramTest, BrandingLibraryBesideTheProgramGivesTheFrameAndRecordLogos)
         SaveShot(NULL, "logo");
         // The about box shows the maker's texts and links of the library, the
         // maker text in the language the program told the library.
-        velk.Command(57664);
-        HWND hAbout = NULL;
-        ASSERT_TRUE(afxtest::PumpUntil([&] {
-            return (hAbout = velk.FindWindowTitled(Lang() == "en" ? "Program, Manufacturer and Device Information"
-                                                                  : "Programm-, Hersteller- und Geräteinformationen"))
-                   != NULL;
-        }));
+        HWND hAbout = velk.OpenAboutBox();
+        ASSERT_NE(hAbout, nullptr);
         EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1010)),
                   Lang() == "en" ? "Test Maker Logo Ltd." : "Testhersteller Logo GmbH");
         EXPECT_EQ(WindowText(::GetDlgItem(hAbout, 1007)), "Musterweg 1\r\n12345 Beispielstadt");

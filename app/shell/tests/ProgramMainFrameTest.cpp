@@ -1,6 +1,6 @@
 // The main window in the running program: the graphics' hint tip, the info
-// bar's LED and bus-load staircase, the close question, the print commands
-// while measuring and the snapping of the frame.
+// bar's LED, bus-load staircase, clicks and project take-over, the close
+// question, the print commands while measuring and the snapping of the frame.
 #include "ProgramHarness.h"
 
 using namespace programtest;
@@ -268,13 +268,222 @@ TEST_F(SharedTesterTest, InfoBarLedFollowsTheBusStateAndTheStaircaseTheBusLoad)
     EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
+// The info bar's dialog (the parent of its LED).
+HWND InfoBar(CVelkProcess& velk)
+{
+    return ::GetParent(CVelkProcess::FindChild(velk.m_hMain, 1024));
+}
+
+// Real clicks (of the right button when bRight) at the centre of a field;
+// two come as a double click.
+void ClickField(HWND hField, bool bRight = false, int nClicks = 1)
+{
+    const RECT rc = WindowRect(hField);
+    const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    MoveTo(POINT{pt.x - 3, pt.y}, pt);
+    for (int i = 0; i < nClicks; i++)
+        PressButtonHere(bRight);
+}
+
+// The bus-state texts of the info bar.
+std::string BusStateText(int nState)
+{
+    const bool bEn = Lang() == "en";
+    switch (nState) {
+        case 2: return bEn ? "Bus statically recessive" : "Bus statisch rezessiv";
+        case 3: return bEn ? "Level changes on\nthe bus" : "Pegelwechsel auf Bus\nvorhanden";
+        default: return std::string();
+    }
+}
+
+// The switch turns the bus-load recording on (view 1's box follows); a double
+// click on the bar starts the recording again and view 1 shows it at once
+// (the tester reports only changes, so no bus information comes on its own);
+// a right click on the error-frame fields switches between totals and counts
+// per second and stores the mode.
+TEST_F(SharedTesterTest, InfoBarClicksSwitchResetAndToggleTheirFields)
+{
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1152));
+    HWND hView = ViewWnd(velk);
+    HWND hInfo = InfoBar(velk);
+    ASSERT_NE(hInfo, nullptr);
+    HWND hBar = ::GetDlgItem(hInfo, 1059);
+    ASSERT_TRUE(BringToFront(velk));
+    auto feld = [&](int nID) { return WindowText(::GetDlgItem(hView, nID)); };
+    EXPECT_EQ(::SendMessageA(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    ClickField(::GetDlgItem(hInfo, 1168));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return ::SendMessageA(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+    // Recorded: 73, then 20.
+    for (int nLast : {73, 20}) {
+        emu.Send("bus 71301-00/12345 3 " + std::to_string(nLast));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return feld(1155) == std::to_string(nLast) + " %"; }, 10000))
+            << nLast << ": " << feld(1155);
+    }
+    EXPECT_EQ(feld(1154), "20 %");
+    EXPECT_EQ(feld(1156), "73 %");
+
+    ClickField(hBar, false, 2);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return feld(1154) == "-" && feld(1155) == "-" && feld(1156) == "-"; }, 5000))
+        << feld(1154) << " / " << feld(1155) << " / " << feld(1156);
+    emu.Send("bus 71301-00/12345 3 30");
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return feld(1156) == "30 %"; }, 10000)) << feld(1156);
+
+    // The mode starts at 0 (totals): right clicks on the values and on the labels.
+    HWND hWerte = ::GetDlgItem(hInfo, 1031);
+    const struct
+    {
+        int nID;
+        const char* pszMode;
+    } aKlicks[] = {{1031, "1"}, {1033, "0"}};
+    for (const auto& klick : aKlicks) {
+        ClickField(::GetDlgItem(hInfo, klick.nID), true);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return GetOption("ErrorFrameDisplayMode") == klick.pszMode; }, 5000))
+            << klick.nID << ": " << GetOption("ErrorFrameDisplayMode");
+        const bool bProSekunde = strcmp(klick.pszMode, "1") == 0;
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] { return (WindowText(hWerte).find(" / s") != std::string::npos) == bProSekunde; }, 5000))
+            << klick.nID << ": " << WindowText(hWerte);
+    }
+    ::SetCursorPos(0, 0);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+}
+
+// View 1 runs the wiring test with the configuration sheet flag set: the info
+// bar keeps what it showed while view 1 goes on taking the bus information,
+// and refreshes once the sheet is closed.
+TEST_F(SharedTesterTest, InfoBarStandsStillWhileTheWiringTestSheetIsOpen)
+{
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1152));
+    HWND hView = ViewWnd(velk);
+    HWND hInfo = InfoBar(velk);
+    ASSERT_NE(hInfo, nullptr);
+    HWND hZustand = ::GetDlgItem(hInfo, 1030), hBar = ::GetDlgItem(hInfo, 1059), hLed = ::GetDlgItem(hInfo, 1024);
+    ASSERT_TRUE(BringToFront(velk));
+    // With the recording on, view 1 shows each bus information's load.
+    ::PostMessageA(::GetDlgItem(hView, 1152), BM_CLICK, 0, 0);
+    emu.Send("bus 71301-00/12345 2 0");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(hZustand) == BusStateText(2); }, 20000))
+        << WindowText(hZustand);
+    // (The button asks for a bus without supply voltage, which the emulated
+    // tester always has: its command goes to the view.)
+    ClickInView(velk, 1128);
+    HWND hSheet = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            for (HWND h : velk.Visible())
+                if (h != velk.m_hMain && ::GetDlgItem(h, 0x3024) != NULL)
+                    return (hSheet = h) != NULL;
+            return false;
+        },
+        20000));
+    // Two loads one after the other: once view 1 shows the second, the info
+    // bar has had the first.
+    for (int nLast : {45, 46}) {
+        emu.Send("bus 71301-00/12345 3 " + std::to_string(nLast));
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] { return WindowText(::GetDlgItem(hView, 1155)) == std::to_string(nLast) + " %"; }, 10000))
+            << nLast;
+    }
+    EXPECT_EQ(WindowText(hZustand), BusStateText(2));
+    EXPECT_FALSE(::IsWindowEnabled(hBar));
+    EXPECT_EQ(LedColour(hLed), 'y');
+
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    // The next bus information after the sheet refreshes everything.
+    emu.Send("bus 71301-00/12345 3 47");
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return WindowText(hZustand) == BusStateText(3) && ::IsWindowEnabled(hBar) && LedColour(hLed) == 'g'; },
+        10000))
+        << WindowText(hZustand) << ", LED " << LedColour(hLed);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+}
+
+// A DeviceNet project of the file format's schema 4, byte by byte: only the
+// standard measurement and one inactive node.
+std::vector<unsigned char> DeviceNetProjekt()
+{
+    static const char szHex[] =
+        "FFFF040016004356454C4B446F63446174656E4465766963654E6574FFFF04000F00434D657373756E67656E4C69737465000000"
+        "00000000000000000000000000000000000600000001000000FFFF04001000435465696C6E65686D65724C697374650000000000"
+        "000000FFFF04001D00435465696C6E65686D65724F6E6C696E655472696767657244756D6D791C5465696C6E65686D65724F6E6C"
+        "696E655472696767657244756D6D7901000000FFFFFFFF000000000100FFFF04000F00434D6573734F626A656B74416C6C650100"
+        "FFFF04001400435465696C6E65686D65724465766963654E65740656656E74696C00000000FFFFFFFF3F00000001000980044E65"
+        "747A010000003C000000400600000E0000001C00000002000000204E00000000000000000000000000000000000000000000F0BF"
+        "000000000000F0BFFFFF000100000001000000010000000100000001000000010000000100000001000000010000000100000001"
+        "00000001000000010000000100000000010000000100000001000000010000000100000001000000010000000100000001000000"
+        "01000000640001000000010000000100000001000000010000000100000001000000010000000000000000000000000000000000"
+        "0000000000000000000001000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"
+        "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEF7F0100000000000000010000000100000001000000010000000100000001000000"
+        "010000000100000000000000FFFFFFFFFFFFFFFF00000000";
+    std::vector<unsigned char> bytes;
+    for (size_t i = 0; szHex[i] != 0 && szHex[i + 1] != 0; i += 2)
+        bytes.push_back((unsigned char)strtoul(std::string(szHex + i, 2).c_str(), NULL, 16));
+    return bytes;
+}
+
+// Without a tester no bus information comes: File New and Open still bring
+// the project's CAN-type logo (DeviceNet's at the top, the others 2 pixels
+// lower) and its recording switches (off in a new or opened project) into the
+// info bar.
+TEST_F(ProgramTest, InfoBarTakesOverTheProjectAfterNewAndOpenWithoutATester)
+{
+    const std::string strCan = TempPath("shelltest_infobar_can.velk");
+    const std::string strDeviceNet = TempPath("shelltest_infobar_devicenet.velk");
+    ::DeleteFileA(strCan.c_str());
+    const std::vector<unsigned char> devicenet = DeviceNetProjekt();
+    ASSERT_EQ(devicenet.size(), 596u);
+    WriteText(strDeviceNet, std::string(devicenet.begin(), devicenet.end()));
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("0"));
+    HWND hInfo = InfoBar(velk);
+    ASSERT_NE(hInfo, nullptr);
+    HWND hLogo = ::GetDlgItem(hInfo, 1032), hSchalter = ::GetDlgItem(hInfo, 1168);
+    ASSERT_TRUE(BringToFront(velk));
+    auto logoOben = [&] { return WindowRect(hLogo).top - WindowRect(hInfo).top; };
+    auto bild = [&](HWND h) { return ScreenPixels(WindowRect(h)); };
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return logoOben() == 2; }, 5000)) << logoOben();
+    const std::vector<DWORD> logoCan = bild(hLogo), aus = bild(hSchalter);
+
+    ASSERT_TRUE(SaveAsByDialog(velk, strCan));
+
+    // The recording switched on (a project does not keep it): File New and
+    // Open each bring it back off.
+    auto einschalten = [&] {
+        ClickField(hSchalter);
+        // (No tip over the switch.)
+        ::SetCursorPos(0, 0);
+        return afxtest::PumpUntil([&] { return bild(hSchalter) != aus; }, 5000);
+    };
+    ASSERT_TRUE(einschalten());
+    velk.Command(57600);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return bild(hSchalter) == aus; }, 5000));
+    ASSERT_TRUE(einschalten());
+
+    // Opened: the DeviceNet project's logo at the top, then the CAN project's
+    // logo again.
+    velk.Command(57601);
+    ASSERT_TRUE(ConfirmFileDialog(velk, strDeviceNet));
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] { return logoOben() == 0 && bild(hLogo) != logoCan && bild(hSchalter) == aus; }, 5000))
+        << "logo at " << logoOben() << (bild(hLogo) == logoCan ? ", the CAN logo" : "")
+        << (bild(hSchalter) == aus ? "" : ", switch not off");
+    SaveShot(hInfo, "infobar-devicenet");
+    velk.Command(57601);
+    ASSERT_TRUE(ConfirmFileDialog(velk, strCan));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return logoOben() == 2 && bild(hLogo) == logoCan; }, 5000))
+        << "logo at " << logoOben();
+    EXPECT_TRUE(velk.CloseAndWait());
+    ::DeleteFileA(strCan.c_str());
+    ::DeleteFileA(strDeviceNet.c_str());
+}
+
 // The print, preview, page-setup and export commands while a measurement runs:
 // nothing opens; the about box asked for after them comes alone. Ctrl+P prints
 // nothing then, and opens the record's settings once the measurement is over.
 TEST_F(SharedTesterTest, PrintCommandsAndCtrlPDoNothingWhileMeasuring)
 {
-    const std::string strAbout = Lang() == "en" ? "Program, Manufacturer and Device Information"
-                                                : "Programm-, Hersteller- und Geräteinformationen";
     const std::string strEinstellungen =
         Lang() == "en" ? "Print test record - Settings" : "Prüfprotokoll drucken - Einstellungen";
     StartMeasuring();
@@ -290,10 +499,8 @@ TEST_F(SharedTesterTest, PrintCommandsAndCtrlPDoNothingWhileMeasuring)
     Key('P', true);
     Key(VK_CONTROL, true);
     afxtest::PumpFor(500);
-    velk.Command(57664);
-    HWND hAbout = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hAbout = velk.FindWindowTitled(strAbout)) != NULL; }, 20000))
-        << velk.OtherWindowsText();
+    HWND hAbout = velk.OpenAboutBox();
+    ASSERT_NE(hAbout, nullptr) << velk.OtherWindowsText();
     EXPECT_EQ(velk.OtherWindows(), 1) << velk.OtherWindowsText();
     ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));

@@ -122,8 +122,9 @@ TEST_F(ProgramTest, FileMenuPreviewsAndPrintsTheTestRecord)
     EXPECT_TRUE(::IsWindowVisible(ViewWnd(velk)));
     EXPECT_FALSE(::IsWindowVisible(hView));
 
-    // Printing without the dialog from the one-node view (which passes the
-    // command on to the frame) lands as one job with one page.
+    // Printing without the print dialog from the one-node view (which passes
+    // the command on to the frame) asks for the record's settings and lands as
+    // one job with one page.
     ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
     if (::GetEnvironmentVariableA("VELK_PRINT_DIR", NULL, 0) != 0) {
         const std::string strJob = PrintAndWaitForJob(velk, 57608); // print direct
@@ -336,16 +337,13 @@ TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
                 return h;
         return (HWND)NULL;
     };
-    const std::string strAbout = Lang() == "en" ? "Program, Manufacturer and Device Information"
-                                                : "Programm-, Hersteller- und Geräteinformationen";
     velk.Command(32979);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000));
     // While measuring, the command is refused: the about box asked for after it
     // comes alone.
     velk.Command(32989);
-    velk.Command(57664);
-    HWND hAbout = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hAbout = velk.FindWindowTitled(strAbout)) != NULL; }));
+    HWND hAbout = velk.OpenAboutBox();
+    ASSERT_NE(hAbout, nullptr) << velk.OtherWindowsText();
     EXPECT_EQ(setup(), nullptr);
     ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }));
@@ -383,8 +381,8 @@ TEST_F(ProgramTest, PrintSetupOpensWhenNoMeasurementRunsAndKeepsItsChoice)
             ::PostMessageA(hSetup, WM_COMMAND, schritt.nAntwort, 0);
             ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSetup); })) << schritt.nAusrichtung;
         }
-        // Printed without the dialog from the one-node view (which passes the
-        // command on to the frame).
+        // Printed without the print dialog from the one-node view (which passes
+        // the command on to the frame), after the record's settings.
         ASSERT_TRUE(SwitchTo(velk, 32801, 1072));
         const std::string strJob = PrintAndWaitForJob(velk, 57608);
         ASSERT_FALSE(strJob.empty()) << "no print job";
@@ -457,6 +455,7 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
     const std::vector<std::string> vorher = afxtest::PrintJobs();
     const std::string strHinweis = Lang() == "en" ? "Note" : "Hinweis";
     velk.Command(57608);
+    ASSERT_TRUE(ConfirmReportSettings(velk));
     EXPECT_TRUE(closeUnderBox(strHinweis, IDOK));
     EXPECT_TRUE(closeUnderBox(strHinweis, IDOK));
 

@@ -330,8 +330,7 @@ struct UpdateTest : ServiceTest
     // About box, update button, Yes, the file: the update dialog runs.
     void StartUpdate(int nButton, const std::string& strPath)
     {
-        velk.Command(57664);
-        m_hAbout = WaitWindowWith(1002);
+        m_hAbout = velk.OpenAboutBox();
         ASSERT_NE(m_hAbout, nullptr);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return Enabled(m_hAbout, nButton); }, 10000));
         SaveShot(m_hAbout, "about");

@@ -52,13 +52,8 @@ TEST_F(ProgramTest, AboutBoxShowsTheTesterPropertiesInOneColumnUnselected)
     // The tester is open: the segment view's node scan is enabled.
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
-    velk.Command(57664);
-    HWND hAbout = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] {
-        return (hAbout = velk.FindWindowTitled(Lang() == "en" ? "Program, Manufacturer and Device Information"
-                                                              : "Programm-, Hersteller- und Geräteinformationen"))
-               != NULL;
-    }));
+    HWND hAbout = velk.OpenAboutBox();
+    ASSERT_NE(hAbout, nullptr);
     HWND hEdit = ::GetDlgItem(hAbout, 1004);
     std::string strText;
     ASSERT_TRUE(afxtest::PumpUntil(
