@@ -344,6 +344,13 @@ TEST_F(SharedTesterTest, InfoBarClicksSwitchResetAndToggleTheirFields)
         EXPECT_TRUE(afxtest::PumpUntil(
             [&] { return (WindowText(hWerte).find(" / s") != std::string::npos) == bProSekunde; }, 5000))
             << klick.nID << ": " << WindowText(hWerte);
+        // The release goes on to the bar as well, which opens its menu of
+        // bars: it goes again before the next click.
+        const RECT rcMenu = WaitForPopupMenu(velk);
+        EXPECT_FALSE(::IsRectEmpty(&rcMenu)) << velk.OtherWindowsText();
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ShownPopupMenu(velk) == NULL; }, 5000))
+            << velk.OtherWindowsText();
     }
     ::SetCursorPos(0, 0);
     EXPECT_TRUE(CloseWithoutSaving(velk));
