@@ -613,6 +613,8 @@ TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitor
             const RECT rc = WindowRect(c.hFrame);
             return ::EqualRect(&rc, &rcDefault) != FALSE;
         }));
+        // (Under load the z-order was once read before it had settled.)
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return above(c.hFrame, velk.m_hMain) == c.bOnTop; }, 5000));
         EXPECT_EQ(above(c.hFrame, velk.m_hMain), c.bOnTop);
         EXPECT_EQ(::GetForegroundWindow(), velk.m_hMain);
     }
