@@ -369,13 +369,18 @@ void CCANMonitorFrame::ActivateFrame(int nCmdShow)
 
 void CCANMonitorFrame::MoveToDefault()
 {
-    // Behind the application's main window (this thread's main window is
-    // the frame itself).
-    CWinApp* pApp = AfxGetApp();
-    HWND hMain = pApp != NULL && pApp->m_pMainWnd != NULL ? pApp->m_pMainWnd->GetSafeHwnd() : NULL;
-    UINT nFlags = SWP_NOACTIVATE | (hMain == NULL || hMain == m_hWnd ? SWP_NOZORDER : 0);
+    // The transmit frame goes behind the application's main window (this
+    // thread's main window is the frame itself), the receive frame on top.
+    HWND hAfter = HWND_TOP;
+    UINT nFlags = SWP_NOACTIVATE;
+    if (IsDefaultBehindMainWnd()) {
+        CWinApp* pApp = AfxGetApp();
+        hAfter = pApp != NULL && pApp->m_pMainWnd != NULL ? pApp->m_pMainWnd->GetSafeHwnd() : NULL;
+        if (hAfter == NULL || hAfter == m_hWnd)
+            nFlags |= SWP_NOZORDER;
+    }
     const RECT& rc = m_wpDefault.rcNormalPosition;
-    ::SetWindowPos(m_hWnd, hMain, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nFlags);
+    ::SetWindowPos(m_hWnd, hAfter, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, nFlags);
 }
 
 void CCANMonitorFrame::SavePlacement()
@@ -772,6 +777,8 @@ LRESULT CCANMonitorRxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
     BOOL bWasActive = pDoc->m_bControllerActive;
     BYTE nChanged = 0;
     BOOL bRearm = TakeModelStatus(nChanged);
+    if (bRearm)
+        pDoc->m_bReceivePaused = FALSE;
     if (nChanged & kControllerActive) {
         pDoc->m_bReceivePaused = FALSE;
         if (!bWasActive && pDoc->m_bControllerActive) {

@@ -84,7 +84,11 @@ protected:
     virtual UINT GetLEDId() const = 0;
     // The frame's step in the cascade of the monitors' default places.
     virtual int GetCascadeStep() const = 0;
+    // TRUE: back at its default place the frame lies behind the application's
+    // main window; FALSE: on top of the z-order.
+    virtual BOOL IsDefaultBehindMainWnd() const = 0;
     void SavePlacement();
+    // Back to the default place, without activation.
     void MoveToDefault();
     // A status prompt of the frame's own: the text in pane 0, the id
     // remembered as the last and the tracked one; the id shown before.
@@ -128,6 +132,7 @@ protected:
     UINT GetActivateMessage() const override;
     UINT GetLEDId() const override;
     int GetCascadeStep() const override { return 1; }
+    BOOL IsDefaultBehindMainWnd() const override { return TRUE; }
 
     afx_msg LRESULT OnStatusChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCANMonitorInfoChanged(WPARAM wParam, LPARAM lParam);
@@ -169,6 +174,7 @@ protected:
     UINT GetActivateMessage() const override;
     UINT GetLEDId() const override;
     int GetCascadeStep() const override { return 2; }
+    BOOL IsDefaultBehindMainWnd() const override { return FALSE; }
 
     // Stores the records of a pool block and returns the block.
     void StoreBlock(BYTE* pBlock, DWORD nRecords);

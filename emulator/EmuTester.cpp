@@ -967,6 +967,15 @@ std::vector<CEmuTester::EMU_COPY> CEmuTester::GetCopies()
     return m_Copies;
 }
 
+int CEmuTester::GetCyclicCount()
+{
+    CBusLock lock(m_pBus);
+    int n = 0;
+    for (bool b : m_abCyclicUsed)
+        n += b ? 1 : 0;
+    return n;
+}
+
 int CEmuTester::GetControllerResets()
 {
     CBusLock lock(m_pBus);

@@ -102,6 +102,8 @@ public:
     // sent once or cyclically come back as received records when the
     // acceptance filter lets them through.
     BOOL IsCanControllerActive();
+    // The repeated transmissions the controller runs now.
+    int GetCyclicCount();
     // The bus state byte (-1: from the nodes) and the bus load in percent.
     void SetBus(int nState, BYTE bLoadPercent);
     // While held, a node scan runs but reports no node (the scan waits).

@@ -111,7 +111,9 @@ CPropertyPageExportCSV::CPropertyPageExportCSV(CVELKDoc* pDoc)
 void CPropertyPageExportCSV::DoDataExchange(CDataExchange* pDX)
 {
     CTreeExtResizablePropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, 1307, m_wndMessungText);
     DDX_Control(pDX, 1069, m_comboMessung);
+    DDX_Control(pDX, 1183, m_wndOptionen);
     for (int i = 0; i < CSV_SCHALTER; i++) {
         int n = m_Einstellungen.adwSchalter[i] ? 1 : 0;
         DDX_Check(pDX, CSV_BOXEN[i], n);
@@ -298,7 +300,11 @@ void CPropertyPageExportGrafik::DoDataExchange(CDataExchange* pDX)
 {
     CTreeExtResizablePropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, 1069, m_comboMessung);
+    DDX_Control(pDX, 1295, m_wndTeilnehmerText);
+    DDX_Control(pDX, 1307, m_wndMessungText);
     DDX_Control(pDX, 1070, m_comboTeilnehmer);
+    DDX_Control(pDX, 1183, m_wndOptionen);
+    DDX_Control(pDX, 1184, m_wndVorschauLinie);
     DDX_Control(pDX, 1071, m_comboBereich);
     DDX_Control(pDX, 1297, m_wndVorschau);
 }

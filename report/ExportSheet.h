@@ -7,7 +7,9 @@
 #include "report/StaticExportGrafik.h"
 #include "model/VELKDocDaten.h"
 #include "toolkit/controls/ExtButton.h"
+#include "widgets/GroupLine.h"
 #include "widgets/SepComboBox.h"
+#include "widgets/StaticPlus.h"
 #include "widgets/TreePropSheet.h"
 
 class CVELKDoc;
@@ -67,7 +69,9 @@ protected:
     CVELKDoc* m_pDoc;
     _STRUCT_CSVEXPORTEINSTELLUNGEN m_Einstellungen;
     int m_nMessungID;
+    CStaticPlus m_wndMessungText;
     CSepComboBox m_comboMessung;
+    CGroupLine m_wndOptionen;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -101,7 +105,11 @@ protected:
     int m_nMessungID;
     int m_nTeilnehmer;
     CSepComboBox m_comboMessung;
+    CStaticPlus m_wndTeilnehmerText;
+    CStaticPlus m_wndMessungText;
     CSepComboBox m_comboTeilnehmer;
+    CGroupLine m_wndOptionen;
+    CGroupLine m_wndVorschauLinie;
     CCheckComboBox m_comboBereich;
     CStaticExportGrafik m_wndVorschau;
     DECLARE_MESSAGE_MAP()

@@ -109,10 +109,19 @@ void Type(WORD vk)
     PumpFor(60);
 }
 
+// Both clicks in one go: on a loaded machine two separate clicks can come
+// farther apart than the double-click time.
 void DoubleClick(POINT pt)
 {
-    Click(pt);
-    Click(pt);
+    MoveTo(pt);
+    PumpFor(40);
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; i++) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    ::SendInput(4, in, sizeof(INPUT));
+    PumpFor(80);
 }
 
 CString WindowText(CWnd* pWnd)
@@ -181,6 +190,18 @@ protected:
         p->SetMax(0xFFFFFFFF);
         p->SetValue(dwValue, FALSE);
         return WindowText(p);
+    }
+    // The data cell of a row double-clicked: its masked editor, shown with
+    // the focus (null when it did not open).
+    CEditMasked* OpenDataEditor(int nRow)
+    {
+        CRect rc;
+        List().GetSubItemRect(nRow, 7, LVIR_LABEL, rc);
+        POINT pt = {rc.left + 30, rc.CenterPoint().y};
+        List().ClientToScreen(&pt);
+        DoubleClick(pt);
+        CEditMasked* pData = List().GetColumnMaskedEdit(7);
+        return Pump([&] { return pData->IsWindowVisible() && ::GetFocus() == pData->m_hWnd; }) ? pData : nullptr;
     }
     POINT HeaderPoint(int nCol)
     {
@@ -327,13 +348,8 @@ TEST_F(TxView, HoveredHeaderShowsItsTipAndTheDataColumnTakesUpperCaseHexDigits)
         afxtest::SaveScreenBmp(CRect(0, 0, 1200, 400), 1200, 400, pszShot);
 
     // A double-click on the data cell opens the masked editor on its bytes.
-    CRect rc;
-    List().GetSubItemRect(0, 7, LVIR_LABEL, rc);
-    POINT pt = {rc.left + 30, rc.CenterPoint().y};
-    List().ClientToScreen(&pt);
-    DoubleClick(pt);
-    CEditMasked* pData = List().GetColumnMaskedEdit(7);
-    ASSERT_TRUE(Pump([&] { return pData->IsWindowVisible() && ::GetFocus() == pData->m_hWnd; }));
+    CEditMasked* pData = OpenDataEditor(0);
+    ASSERT_NE(pData, nullptr);
     EXPECT_STREQ(WindowText(pData), "01 02 0A __ __ __ __ __");
     // Overwriting from the first digit: lower-case letters become upper case,
     // the blank between the bytes is skipped, a non-hex letter is refused.
@@ -354,6 +370,78 @@ TEST_F(TxView, HoveredHeaderShowsItsTipAndTheDataColumnTakesUpperCaseHexDigits)
     EXPECT_EQ(e.abData[2], 0x0F);
     EXPECT_STREQ(List().GetItemText(0, 7), "AB CD 0F               ");
     EXPECT_TRUE(pDoc->IsModified());
+}
+
+// Data bytes in decimal: each number typed or given is one byte, a number
+// above 255 becomes 255, and the count of numbers becomes the DLC.
+TEST_F(TxView, DecimalDataTakesOneBytePerNumberAndTheirCountAsTheDLC)
+{
+    Open(TRUE);
+    pView->SendMessage(WM_COMMAND, 32962);
+    ASSERT_FALSE(Liste()->IsDataHex());
+    ::SetForegroundWindow(pFrame->m_hWnd);
+    ASSERT_TRUE(Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
+    PumpFor(100);
+    // The cell: the bytes as three digits each, padded to the eight bytes' width.
+    auto cell = [](std::vector<int> bytes) {
+        CString str;
+        for (size_t i = 0; i < bytes.size(); i++)
+            str.AppendFormat(i == 0 ? "%03d" : " %03d", bytes[i]);
+        while (str.GetLength() < 31)
+            str += ' ';
+        return str;
+    };
+    auto entry = [&](int nRow) {
+        _STRUCT_CANTX_ENTRY e;
+        EXPECT_TRUE(Liste()->GetEntry(nRow, e));
+        return std::vector<int>(e.abData, e.abData + e.nDLC);
+    };
+
+    // Typed over the first byte of the first entry: 300 is 255, the other
+    // two bytes stay.
+    CEditMasked* pData = OpenDataEditor(0);
+    ASSERT_NE(pData, nullptr);
+    EXPECT_STREQ(WindowText(pData), "001 002 010 ___ ___ ___ ___ ___");
+    for (WORD vk : {'3', '0', '0'})
+        Type(vk);
+    EXPECT_TRUE(Pump([&] { return WindowText(pData) == "300 002 010 ___ ___ ___ ___ ___"; }, 2000))
+        << WindowText(pData);
+    Type(VK_RETURN);
+    ASSERT_TRUE(Pump([&] { return !pData->IsWindowVisible(); }));
+    EXPECT_EQ(entry(0), (std::vector<int>{255, 2, 10}));
+    EXPECT_STREQ(List().GetItemText(0, 7), cell({255, 2, 10}));
+
+    // The texts an edit of the second entry (eight bytes) may end with.
+    const struct
+    {
+        const char* pszText;
+        std::vector<int> bytes;
+    } cases[] = {
+        {"1 2 3", {1, 2, 3}},
+        {"001 002 003 ___ ___ ___ ___ ___", {1, 2, 3}},
+        {"300", {255}},
+        {"255 0 17 34 51 68 85 999", {255, 0, 17, 34, 51, 68, 85, 255}},
+        {"___ ___ ___ ___ ___ ___ ___ ___", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszText);
+        char sz[64] = "";
+        lstrcpynA(sz, c.pszText, sizeof(sz));
+        NMLVDISPINFOA info = {};
+        info.hdr.hwndFrom = List().m_hWnd;
+        info.hdr.idFrom = (UINT_PTR)List().GetDlgCtrlID();
+        info.hdr.code = LVN_ENDLABELEDIT;
+        info.item.mask = LVIF_TEXT;
+        info.item.iItem = 1;
+        info.item.iSubItem = 7;
+        info.item.pszText = sz;
+        info.item.cchTextMax = sizeof(sz);
+        EXPECT_EQ(pView->SendMessage(WM_NOTIFY, info.hdr.idFrom, (LPARAM)&info), 0);
+        EXPECT_EQ(entry(1), c.bytes);
+        EXPECT_STREQ(List().GetItemText(1, 7), cell(c.bytes));
+        // The editor's text becomes the cell's.
+        EXPECT_STREQ(sz, cell(c.bytes));
+    }
 }
 
 namespace {

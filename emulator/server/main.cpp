@@ -8,7 +8,8 @@
 // programs' tests: "short <serial> <line a> <line b> <ohm>" and "intact
 // <serial>" change the cable behind a tester, "dump <serial> <hex address>
 // <length> <file>" writes the tester's memory to a file, "info <serial>
-// <file>" its serial number, CAN types, relay word and controller resets.
+// <file>" its serial number, CAN types, relay word, controller resets and
+// running repeated transmissions.
 // For the soak: "stream <serial> <records/s> <count>" streams CAN records
 // (count 0: until "stream <serial> 0 0"), "streamed <serial> <file>" writes
 // the records of the last stream sent so far to a file. "bus <serial> <state>
@@ -47,7 +48,8 @@ bool TestCommand(CEmuServer& server, const char* line)
             fprintf(f, "serial=%s\ncantypes=", pTester->GetSerial().c_str());
             for (BYTE x : pTester->GetCanTypes())
                 fprintf(f, "%02X", x);
-            fprintf(f, "\nrelay=%04X\nresets=%d\n", pTester->GetRelayWord(), pTester->GetControllerResets());
+            fprintf(f, "\nrelay=%04X\nresets=%d\ncyclic=%d\n", pTester->GetRelayWord(), pTester->GetControllerResets(),
+                    pTester->GetCyclicCount());
             fclose(f);
         }
     } else if (strcmp(cmd, "stream") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s", a, b) == 2) {

@@ -37,39 +37,6 @@ bool TipHasInfoTitle(HWND hTip)
     return nBlau >= 10;
 }
 
-void MouseButton(DWORD dwFlags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = dwFlags;
-    ::SendInput(1, &in, sizeof(INPUT));
-}
-
-void Key(WORD vk, bool bUp)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &in, sizeof(INPUT));
-}
-
-// The pointer moves to pt in a few steps, as a hand moves it.
-void MoveTo(POINT ptFrom, POINT pt)
-{
-    for (int i = 1; i <= 5; i++) {
-        ::SetCursorPos(ptFrom.x + (pt.x - ptFrom.x) * i / 5, ptFrom.y + (pt.y - ptFrom.y) * i / 5);
-        afxtest::PumpFor(60);
-    }
-}
-
-RECT WindowRect(HWND h)
-{
-    RECT rc = {};
-    ::GetWindowRect(h, &rc);
-    return rc;
-}
-
 // The observation's recording in the online-trigger view (its twelve slots
 // start 40 pixels right of the graphic's left edge); the screen point of slot
 // nSlot in the middle of the channels.
@@ -599,47 +566,6 @@ TEST_F(ProgramTest, CloseQuestionAboutUnsavedMeasurementIsRememberedOnceTicked)
     EXPECT_FALSE(bGefragt);
     EXPECT_EQ(velk.ExitCode(), 0u);
     ForgetAnswer("MessdatenVorhanden");
-}
-
-// Drags the frame by its caption with the real pointer by (dx, dy), Shift
-// held when bShift.
-void DragFrame(HWND hFrame, int dx, int dy, bool bShift)
-{
-    const RECT rc = WindowRect(hFrame);
-    const POINT pt = {(rc.left + rc.right) / 2, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
-    ::SetCursorPos(pt.x, pt.y);
-    afxtest::PumpFor(200);
-    if (bShift) {
-        Key(VK_SHIFT, false);
-        afxtest::PumpUntil([] { return ::GetAsyncKeyState(VK_SHIFT) < 0; }, 2000);
-        afxtest::PumpFor(200);
-    }
-    // On a loaded machine the frame follows the pointer late: each step waits
-    // until the frame has moved and stands still.
-    auto standStill = [&] {
-        afxtest::PumpUntil(
-            [&] {
-                const RECT vorher = WindowRect(hFrame);
-                afxtest::PumpFor(300);
-                const RECT nachher = WindowRect(hFrame);
-                return ::EqualRect(&vorher, &nachher) != FALSE;
-            },
-            10000);
-    };
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
-    afxtest::PumpFor(200);
-    MoveTo(pt, POINT{pt.x + dx, pt.y + dy});
-    afxtest::PumpUntil(
-        [&] {
-            const RECT r = WindowRect(hFrame);
-            return !::EqualRect(&r, &rc);
-        },
-        10000);
-    standStill();
-    MouseButton(MOUSEEVENTF_LEFTUP);
-    if (bShift)
-        Key(VK_SHIFT, true);
-    standStill();
 }
 
 TEST_F(ProgramTest, FrameDraggedNearTheWorkAreasEdgeSnapsUnlessShiftIsHeld)

@@ -13,8 +13,9 @@ const int kRxList = 0xE901;
 
 // The transmit list file: two entries as the file format stores them
 // (entry id, ID name, description, mode, cycle time, count, ID type, ID, RTR,
-// DLC, eight data bytes).
-inline std::vector<unsigned char> TransmitListFile()
+// DLC, eight data bytes). The second entry repeats nRepeat times (0: until
+// stopped).
+inline std::vector<unsigned char> TransmitListFile(unsigned char nRepeat = 5)
 {
     std::vector<unsigned char> b = {0xFF, 0xFF, 0x03, 0x00, 0x15, 0x00};
     const char* pszDaten = "CCANMonitorTxDocDaten";
@@ -29,8 +30,8 @@ inline std::vector<unsigned char> TransmitListFile()
         // entry 1: one-time, standard 0x123, DLC 3: 0A 1B FF
         0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x1B, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,
-        // entry 2: repeated every 10 ms, 5 times, standard 0x456, DLC 2: 01 02
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
+        // entry 2: repeated every 10 ms, nRepeat times, standard 0x456, DLC 2: 01 02
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0A, 0x00, nRepeat, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x56, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         // reserved
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
@@ -59,16 +60,27 @@ struct MonitorWindows
             [&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; }, 30000);
     }
     HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
+    // The program started on its own tester, both monitors opened from the
+    // main frame.
+    bool StartWithBothMonitors()
+    {
+        if (!velk.Start("71301-00/12345"))
+            return false;
+        velk.Command(32855);
+        velk.Command(32856);
+        return WaitForFrames();
+    }
     // The program started with the transmit list of TransmitListFile in the
-    // file strCmt: both monitors open, the list's two rows shown.
-    bool StartWithTransmitList(const std::string& strCmt)
+    // file strCmt: both monitors open, the list's two rows shown. With pszPipe
+    // the tester is the emulator process's on that pipe.
+    bool StartWithTransmitList(const std::string& strCmt, unsigned char nRepeat = 5, const char* pszPipe = NULL)
     {
         {
-            std::vector<unsigned char> b = TransmitListFile();
+            std::vector<unsigned char> b = TransmitListFile(nRepeat);
             std::ofstream f(strCmt, std::ios::binary);
             f.write((const char*)b.data(), (std::streamsize)b.size());
         }
-        return velk.Start("71301-00/12345", "\"" + strCmt + "\"") && WaitForFrames()
+        return velk.Start(pszPipe != NULL ? "pipe" : "71301-00/12345", "\"" + strCmt + "\"", pszPipe) && WaitForFrames()
                && afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000);
     }
     // A bar of a monitor frame by its caption (menu bar and tool bar share
@@ -127,6 +139,27 @@ struct MonitorWindows
         DWORD_PTR r = 0;
         ::SendMessageTimeoutA(RxList(), LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
         return (int)r;
+    }
+    // The image of a transmit row: 1 while its repetition runs (its send
+    // button pressed), 0 when it does not; -1 when it cannot be read.
+    int TxRowImage(int nRow)
+    {
+        HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
+        auto* pRemote = static_cast<LVITEMA*>(
+            ::VirtualAllocEx(velk.m_pi.hProcess, NULL, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE));
+        if (pRemote == NULL)
+            return -1;
+        LVITEMA item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = nRow;
+        item.iImage = -1;
+        DWORD_PTR r = 0;
+        if (!::WriteProcessMemory(velk.m_pi.hProcess, pRemote, &item, sizeof(item), NULL)
+            || !::SendMessageTimeoutA(hList, LVM_GETITEMA, 0, (LPARAM)pRemote, SMTO_ABORTIFHUNG, 5000, &r) || r == 0
+            || !::ReadProcessMemory(velk.m_pi.hProcess, pRemote, &item, sizeof(item), NULL))
+            item.iImage = -1;
+        ::VirtualFreeEx(velk.m_pi.hProcess, pRemote, 0, MEM_RELEASE);
+        return item.iImage;
     }
     int TxRows()
     {

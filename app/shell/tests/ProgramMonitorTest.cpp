@@ -409,10 +409,7 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
 // the pointer rests on the LED and the idle text again when it leaves.
 TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsText)
 {
-    ASSERT_TRUE(velk.Start("71301-00/12345"));
-    velk.Command(32855);
-    velk.Command(32856);
-    ASSERT_TRUE(WaitForFrames());
+    ASSERT_TRUE(StartWithBothMonitors());
     ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
     ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
     for (HWND hFrame : {hTx, hRx}) {
@@ -465,6 +462,165 @@ TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsTex
     EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strReady; }, 5000)) << StatusText(hTx);
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// Without a tester the transmit frame's status pane says so, also after the
+// pointer has gone over a menu item, whose prompt shows meanwhile. (Where the
+// menu was, the pointer rests on a tool-bar button once the menu has closed:
+// that button's prompt shows until the pointer goes on to the list.)
+TEST_F(MonitorTest, TransmitStatusShowsNoTesterAfterAMenuWasBrowsed)
+{
+    ASSERT_TRUE(velk.Start("0"));
+    velk.Command(32855);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hTx = FindFrame(TxTitle())) != NULL; }, 30000));
+    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+    const std::string strNoTester = Lang() == "en" ? "No Ondrafix found" : "Kein Ondrafix vorhanden";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strNoTester; }, 20000)) << StatusText(hTx);
+    ASSERT_TRUE(Foreground(hTx));
+    ClickFirstMenu(hTx);
+    const RECT rcMenu = WaitForMenu();
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+    // On the first item ("New"): its prompt.
+    ::SetCursorPos(rcMenu.left + 40, rcMenu.top + 12);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) != strNoTester; }, 5000));
+    const std::string strPrompt = StatusText(hTx);
+    EXPECT_FALSE(strPrompt.empty());
+    ASSERT_TRUE(CloseMenu());
+    RECT rcView = {};
+    ::GetWindowRect(CVelkProcess::FindChild(hTx, kMonitorView), &rcView);
+    ::SetCursorPos((rcView.left + rcView.right) / 2, (rcView.top + rcView.bottom) / 2);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return StatusText(hTx) == strNoTester; }, 5000))
+        << StatusText(hTx) << " after " << strPrompt;
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+namespace {
+
+// The repeated transmissions the emulator's tester runs now (-1: no answer).
+int RunningRepetitions(CEmulatorProcess& emu)
+{
+    const std::string strFile = TempPath("velk_emu_cyclic.txt");
+    ::DeleteFileA(strFile.c_str());
+    emu.Send("info 71301-00/12345 " + strFile);
+    std::string strInfo;
+    size_t nAt = std::string::npos;
+    afxtest::PumpUntil(
+        [&] {
+            const std::vector<unsigned char> b = ReadFile(strFile);
+            strInfo.assign(b.begin(), b.end());
+            nAt = strInfo.find("\ncyclic=");
+            return nAt != std::string::npos && strInfo.back() == '\n';
+        },
+        10000);
+    ::DeleteFileA(strFile.c_str());
+    return nAt != std::string::npos ? atoi(strInfo.c_str() + nAt + 8) : -1;
+}
+
+} // namespace
+
+// An entry repeated until stopped (count 0): its send button stays pressed
+// while the tester repeats it, and the second click stops the repetition
+// instead of starting a second one.
+TEST_F(MonitorTest, ContinuousRepetitionKeepsItsButtonPressedAndTheSecondClickStopsIt)
+{
+    CEmulatorProcess emu;
+    ASSERT_TRUE(emu.Start("71301-00/12345"));
+    std::string strCmt = TempPath("monitor_test4.cmt");
+    ASSERT_TRUE(StartWithTransmitList(strCmt, 0, emu.m_strPipe.c_str()));
+    ASSERT_TRUE(StartController());
+    ASSERT_EQ(RunningRepetitions(emu), 0);
+    EXPECT_EQ(TxRowImage(1), 0);
+    ClickSend(1);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RunningRepetitions(emu) == 1; }, 10000));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return TxRowImage(1) == 1; }, 10000)) << TxRowImage(1);
+    // It stays pressed over many status polls of the tester.
+    const int nRows = RxRows();
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() >= nRows + 100; }, 20000)) << RxRows();
+    EXPECT_EQ(TxRowImage(1), 1);
+    EXPECT_EQ(RunningRepetitions(emu), 1);
+    ClickSend(1);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RunningRepetitions(emu) == 0; }, 10000)) << RunningRepetitions(emu);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return TxRowImage(1) == 0; }, 10000)) << TxRowImage(1);
+    EXPECT_EQ(RunningRepetitions(emu), 0);
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+    ::DeleteFileA(strCmt.c_str());
+}
+
+// Each monitor frame, dragged with the real pointer, snaps its left edge onto
+// the main frame's left edge within 10 pixels; with Shift held it goes
+// exactly where it is dragged.
+TEST_F(MonitorTest, FramesDraggedNearTheMainFramesEdgeSnapOntoIt)
+{
+    ASSERT_TRUE(StartWithBothMonitors());
+    RECT rcWork = {};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    const RECT rcMain = WindowRect(velk.m_hMain);
+    ASSERT_GT(rcMain.left, rcWork.left + 40);
+    ASSERT_GT(rcMain.bottom - rcMain.top, 500);
+    for (HWND hFrame : {hTx, hRx}) {
+        SCOPED_TRACE(hFrame == hTx ? "transmit" : "receive");
+        // The other monitor lies away from every edge the drag comes near.
+        HWND hOther = hFrame == hTx ? hRx : hTx;
+        ::SetWindowPos(hOther, NULL, rcMain.left + 500, rcMain.top + 500, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(hFrame, HWND_TOP, rcMain.left + 25, rcMain.top + 150, 400, 300, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowRect(hFrame).left == rcMain.left + 25; }));
+        ASSERT_TRUE(Foreground(hFrame));
+        DragFrame(hFrame, -19, 0, true);
+        EXPECT_EQ(WindowRect(hFrame).left, rcMain.left + 6);
+        EXPECT_EQ(WindowRect(hFrame).top, rcMain.top + 150);
+        DragFrame(hFrame, 2, 3, false);
+        EXPECT_EQ(WindowRect(hFrame).left, rcMain.left);
+        EXPECT_EQ(WindowRect(hFrame).top, rcMain.top + 153);
+        if (hFrame == hRx)
+            SaveShot(NULL, "monitor-snapped");
+    }
+    ::SetCursorPos(0, 0);
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
+// The system menu's "reset window position" takes the receive monitor back
+// to its default place on top of the main window, the transmit monitor
+// behind it.
+TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitorBehind)
+{
+    DeleteStoredPlacements();
+    ASSERT_TRUE(StartWithBothMonitors());
+    // Whether hWnd lies above hBelow in the z-order.
+    auto above = [](HWND hWnd, HWND hBelow) {
+        for (HWND h = ::GetWindow(hWnd, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (h == hBelow)
+                return true;
+        return false;
+    };
+    struct CASE
+    {
+        HWND hFrame;
+        UINT nItem;
+        bool bOnTop;
+    };
+    const CASE cases[] = {{hRx, 32955, true}, {hTx, 32956, false}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.nItem);
+        const RECT rcDefault = WindowRect(c.hFrame);
+        ::SetWindowPos(c.hFrame, HWND_BOTTOM, 20, 30, 500, 300, SWP_NOACTIVATE);
+        ASSERT_TRUE(BringToFront(velk));
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return above(velk.m_hMain, c.hFrame); }));
+        ::PostMessageA(c.hFrame, WM_SYSCOMMAND, c.nItem, 0);
+        EXPECT_TRUE(afxtest::PumpUntil([&] {
+            const RECT rc = WindowRect(c.hFrame);
+            return ::EqualRect(&rc, &rcDefault) != FALSE;
+        }));
+        // (Under load the z-order was once read before it had settled.)
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return above(c.hFrame, velk.m_hMain) == c.bOnTop; }, 5000));
+        EXPECT_EQ(above(c.hFrame, velk.m_hMain), c.bOnTop);
+        EXPECT_EQ(::GetForegroundWindow(), velk.m_hMain);
+    }
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+    DeleteStoredPlacements();
 }
 
 // The find dialog, driven as a user drives it: the data pattern typed into

@@ -473,6 +473,38 @@ TEST_F(ProgramTest, CloseWhileABoxIsOpenLeavesTheProgramRunning)
 
 namespace {
 
+// The other top-level window of the program with an OK button (a sheet
+// opened over hSheet), NULL when none shows.
+HWND SheetOver(CVelkProcess& velk, HWND hSheet)
+{
+    for (HWND h : velk.Visible())
+        if (h != velk.m_hMain && h != hSheet && ::GetDlgItem(h, IDOK) != NULL)
+            return h;
+    return NULL;
+}
+
+HWND ChildOfClass(HWND hParent, const char* pszClass)
+{
+    struct FIND
+    {
+        const char* pszClass;
+        HWND hFound;
+    } find = {pszClass, NULL};
+    ::EnumChildWindows(
+        hParent,
+        [](HWND h, LPARAM l) -> BOOL {
+            FIND* p = reinterpret_cast<FIND*>(l);
+            char sz[64] = "";
+            ::GetClassNameA(h, sz, sizeof(sz));
+            if (_stricmp(sz, p->pszClass) != 0)
+                return TRUE;
+            p->hFound = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.hFound;
+}
+
 // The pixels of a window as the screen shows them: coloured ones, and grey
 // ones darker than the light background.
 struct PIXELS
@@ -498,6 +530,84 @@ PIXELS ScreenPixels(HWND hWnd)
 }
 
 } // namespace
+
+// The CSV page's buttons follow their check boxes, clicked as a user clicks
+// them, and open the project's properties on the customer data and the
+// program's properties on the tester data, each with its page tree 190
+// pixels wide (the tree window is 5 narrower).
+TEST_F(ProgramTest, CsvPageButtonsFollowTheirBoxesAndOpenTheCustomerAndTesterPages)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    HWND hSheet = OpenSheet(velk, 32958);
+    ASSERT_NE(hSheet, nullptr);
+    HWND hPage = SelectPage(hSheet, 0);
+    ASSERT_NE(hPage, nullptr);
+    ::SetForegroundWindow(hSheet);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hSheet; }, 5000));
+    struct CASE
+    {
+        int nBox, nButton;
+        int nPageControl; // an edit of the page the button opens
+        const char* pszName;
+    };
+    const CASE cases[] = {{1055, 1058, 1051, "customer"}, {1056, 1059, 1044, "tester"}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        HWND hBox = ::GetDlgItem(hPage, c.nBox);
+        HWND hButton = ::GetDlgItem(hPage, c.nButton);
+        ASSERT_NE(hButton, nullptr);
+        auto checked = [&] { return ::SendMessageA(hBox, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+        EXPECT_EQ(::IsWindowEnabled(hButton) != FALSE, checked());
+        for (int nClick = 0; nClick < 2; nClick++) {
+            const bool bWill = !checked();
+            RECT rc = {};
+            ::GetClientRect(hBox, &rc);
+            rc.right = 12;
+            ClickAt(hBox, rc);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return checked() == bWill; }));
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return (::IsWindowEnabled(hButton) != FALSE) == bWill; }));
+        }
+        if (!checked()) {
+            RECT rc = {};
+            ::GetClientRect(hBox, &rc);
+            rc.right = 12;
+            ClickAt(hBox, rc);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return checked() && ::IsWindowEnabled(hButton); }));
+        }
+        RECT rcButton = {};
+        ::GetClientRect(hButton, &rcButton);
+        ClickAt(hButton, rcButton);
+        HWND hOptions = NULL;
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return (hOptions = SheetOver(velk, hSheet)) != NULL; }));
+        HWND hShown = NULL;
+        EXPECT_TRUE(afxtest::PumpUntil([&] {
+            hShown = (HWND)::SendMessageA(hOptions, PSM_GETCURRENTPAGEHWND, 0, 0);
+            return hShown != NULL && ::GetDlgItem(hShown, c.nPageControl) != NULL;
+        }));
+        HWND hTree = ChildOfClass(hOptions, "SysTreeView32");
+        ASSERT_NE(hTree, nullptr);
+        RECT rcTree = {};
+        ::GetWindowRect(hTree, &rcTree);
+        EXPECT_EQ(rcTree.right - rcTree.left, 190 - 5);
+        SaveShot(hOptions, std::string("export-csv-") + c.pszName);
+        ::PostMessageA(hOptions, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hOptions); }));
+        // The modal options gave the sheet back: enabled again and in front.
+        ASSERT_TRUE(afxtest::PumpUntil(
+            [&] {
+                if (::IsWindowEnabled(hSheet) && ::GetForegroundWindow() != hSheet)
+                    ::SetForegroundWindow(hSheet);
+                return ::IsWindowEnabled(hSheet) && ::GetForegroundWindow() == hSheet;
+            },
+            10000));
+    }
+    SaveShot(hSheet, "export-csv");
+    ::PostMessageA(hSheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }));
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
 
 // The graphics page's preview of a stored signal/noise measurement of one
 // node: the grey hint "no measurement data" for a node the measurement has
