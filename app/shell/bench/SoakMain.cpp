@@ -510,7 +510,8 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
 {
     const std::string strCmr = OwnTempPath("velk-soak", ".cmr");
     ::DeleteFileA(strCmr.c_str());
-    long long nLost = -1;
+    long long nLost = 0;
+    bool bMeasured = false;
     // A transmit list on the command line opens both monitors with the list.
     if (soak.Start("\"" + strCmt + "\"") && soak.Step(soak.WaitForFrames(), "the CAN monitors did not open")
         && soak.Step(afxtest::PumpUntil([&] { return soak.TxRows() == 2; }, 20000), "the transmit list did not show")
@@ -523,7 +524,8 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
         const long long nStreamed = soak.WaitForStream(nCount);
         soak.WaitStored(nStored0, nStreamed + 5);
         const long nStored = soak.probe.RxStored();
-        if (nStreamed >= 0 && nStored0 >= 0 && nStored >= 0)
+        bMeasured = nStreamed >= 0 && nStored0 >= 0 && nStored >= 0;
+        if (bMeasured)
             nLost = nStreamed + 5 - (nStored - nStored0);
         soak.Step(soak.FileDialog(32873, strCmr)
                       && afxtest::PumpUntil([&] { return !ReadFile(strCmr).empty(); }, 20000),
@@ -533,8 +535,11 @@ bool Cycle(CSoak& soak, int nCycle, DWORD nSeconds, const std::string& strCmt, T
     if (nLost > 0)
         totals.nLost += nLost;
     printf("cycle %d (%s): %.1f s, exit code %s", nCycle, Lang().c_str(), end.dSeconds, CSoak::Hex(end.dwExit).c_str());
-    if (nLost >= 0)
+    // A negative loss means more frames arrived than were sent: worth seeing too.
+    if (bMeasured)
         printf(", frames lost %lld", nLost);
+    else
+        printf(", frames lost not measured");
     printf("\n");
     return ReportCycle(soak, end, totals);
 }

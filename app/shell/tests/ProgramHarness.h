@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -113,6 +114,29 @@ inline std::string BuildDir()
     s = s.substr(0, s.find_last_of("\\/"));    // build\app\shell
     s = s.substr(0, s.find_last_of("\\/"));    // build\app
     return s.substr(0, s.find_last_of("\\/")); // build
+}
+
+// CreateProcess that tries once more when Wine itself failed to create the
+// process (ERROR_INTERNAL_ERROR: none of the program's code ran). The second
+// try is printed and listed in the build's re-run log, as tools/test-run does
+// for a test program Wine did not start; any other failure is returned as is.
+inline BOOL CreateProcessOrRetry(std::string& strCmd, BOOL bInherit, STARTUPINFOA& si, PROCESS_INFORMATION& pi)
+{
+    if (::CreateProcessA(NULL, &strCmd[0], NULL, NULL, bInherit, 0, NULL, NULL, &si, &pi))
+        return TRUE;
+    if (::GetLastError() != ERROR_INTERNAL_ERROR)
+        return FALSE;
+    const ::testing::TestInfo* pTest = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string strNote = "test-run: RE-START in ";
+    strNote += pTest != NULL ? std::string(pTest->test_suite_name()) + "." + pTest->name() : std::string("?");
+    strNote += ": Wine did not create the process (error 1359) of " + strCmd + "\n";
+    printf("%s", strNote.c_str());
+    fflush(stdout);
+    if (FILE* f = fopen((BuildDir() + "\\test-reruns.log").c_str(), "a")) {
+        fputs(strNote.c_str(), f);
+        fclose(f);
+    }
+    return ::CreateProcessA(NULL, &strCmd[0], NULL, NULL, bInherit, 0, NULL, NULL, &si, &pi);
 }
 
 inline std::string AppTitle()
@@ -231,7 +255,7 @@ public:
         si.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
         si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
         std::string strCmd = "\"" + BuildDir() + "\\emulator\\velk_emulator.exe\" \"" + strTesters + "\" " + m_strPipe;
-        BOOL ok = ::CreateProcessA(NULL, &strCmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &m_pi);
+        BOOL ok = CreateProcessOrRetry(strCmd, TRUE, si, m_pi);
         DWORD dwError = ::GetLastError();
         ::CloseHandle(hRead);
         if (!ok)
@@ -304,7 +328,7 @@ public:
         STARTUPINFOA si = {};
         si.cb = sizeof(si);
         const ULONGLONG t0 = ::GetTickCount64();
-        if (!::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi)) {
+        if (!CreateProcessOrRetry(strCmd, FALSE, si, m_pi)) {
             DWORD dwError = ::GetLastError();
             return ::testing::AssertionFailure()
                    << strCmd << " did not start after " << ::GetTickCount64() - t0 << " ms: " << ErrorText(dwError);
@@ -1114,6 +1138,17 @@ inline RECT WaitForPopupMenu(CVelkProcess& velk, std::initializer_list<HWND> oth
     return rc;
 }
 
+// Presses a key in the open popup menu at rcMenu and waits until the menu's
+// picture changes (the highlight moved). The menu drops a key that comes within
+// 20 ms of the one it handled last, hence the pause first.
+inline bool PressMenuKey(const RECT& rcMenu, WORD vk)
+{
+    const std::vector<DWORD> before = ScreenPixels(rcMenu);
+    afxtest::PumpFor(100);
+    PressKey(vk);
+    return afxtest::PumpUntil([&] { return ScreenPixels(rcMenu) != before; }, 10000);
+}
+
 // Chooses the popup menu's item that nDown presses of the arrow key reach
 // (the first press focuses the first enabled item) and waits until the menu
 // has gone. Each press waits for the highlight to move; the menu takes no key
@@ -1135,14 +1170,17 @@ inline bool ChooseMenuItem(CVelkProcess& velk, int nDown)
         },
         5000);
     for (int i = 0; i < nDown; i++) {
-        const std::vector<DWORD> vorher = Bild();
         bool bBewegt = false;
         // A loaded machine can take seconds to repaint the menu: a press seen
         // late is no lost press, and a second one would move one item too far.
         for (int nVersuch = 0; nVersuch < (i == 0 ? 3 : 1) && !bBewegt; nVersuch++) {
-            afxtest::PumpFor(100);
-            PressKey(VK_DOWN);
-            bBewegt = afxtest::PumpUntil([&] { return Bild() != vorher; }, 10000);
+            if (::IsRectEmpty(&rcMenu)) {
+                afxtest::PumpFor(100);
+                PressKey(VK_DOWN);
+                afxtest::PumpFor(10000);
+            } else {
+                bBewegt = PressMenuKey(rcMenu, VK_DOWN);
+            }
         }
     }
     afxtest::PumpFor(100);

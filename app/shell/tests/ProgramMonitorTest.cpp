@@ -762,9 +762,10 @@ TEST_F(MonitorTest, FileExitClosesTheMonitorAndTheProgramLivesOn)
         PressKey(VK_MENU);
         afxtest::PumpFor(300);
         PressKey(Lang() == "en" ? 'F' : 'D');
-        afxtest::PumpFor(500);
-        PressKey(VK_UP);
-        afxtest::PumpFor(300);
+        const RECT rcMenu = WaitForMenu();
+        ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << "Alt and the mnemonic opened no menu";
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_UP));
+        afxtest::PumpFor(100);
         PressKey(VK_RETURN);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
         // The program lives on: its main frame answers, and the monitor

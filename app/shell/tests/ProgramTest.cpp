@@ -553,7 +553,10 @@ TEST_F(ProgramTest, MenuBarOpensWithAltAndRunsACommandByKeyboard)
     PressKey(VK_MENU);
     afxtest::PumpFor(200);
     PressKey(Lang() == "en" ? 'V' : 'A');
-    afxtest::PumpFor(300);
+    // The menu takes no key while it still opens.
+    RECT rcMenu = WaitForPopupMenu(velk);
+    ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << "Alt and the mnemonic opened no menu";
+    afxtest::PumpFor(100);
     PressKey('I');
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindowVisible(hInfo); }));
     velk.Command(32987);
@@ -972,7 +975,7 @@ TEST_F(ProgramTest, CrashOfATestBuildLeavesADumpFile)
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(::CreateProcessA(NULL, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    ASSERT_TRUE(CreateProcessOrRetry(strCmd, FALSE, si, pi));
     EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(pi.hThread);
