@@ -1,6 +1,6 @@
 // Screen tour of the optimised program, driven from outside as a user would,
 // on a tester of the emulator process (VELK.exe of the language in
-// VELK_LANG): every view at rest, the measuring views during and after a
+// VELK_LANG): the views of the menu at rest, the measuring views during and after a
 // measurement, the dialogs of the menus, both CAN monitors with traffic and
 // the find dialog, each saved as <language>-<theme>-<window>.png in the
 // folder given.
@@ -82,6 +82,9 @@ struct CTour : MonitorWindows
 
     bool Start()
     {
+        // No monitor reopened from the last run.
+        SetOption("CANMonitor", "TxWindowActive", 0);
+        SetOption("CANMonitor", "RxWindowActive", 0);
         hTx = hRx = NULL;
         ::testing::AssertionResult r = velk.Start("pipe", "", emu.m_strPipe.c_str());
         if (!Step((bool)r, std::string("the program did not start: ") + r.message()))
@@ -141,7 +144,8 @@ struct CTour : MonitorWindows
             Shot(hDlg, nPages > 1 ? strName + "-page" + std::to_string(i + 1) : strName);
         }
         ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
-        Step(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }), strName + " did not close");
+        // (The tester selection is hidden, not destroyed.)
+        Step(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }), strName + " did not close");
     }
 
     // The about box, once it shows the tester.
@@ -190,8 +194,8 @@ struct CTour : MonitorWindows
                   "no print preview"))
             return;
         Shot(velk.m_hMain, "print-preview");
-        // A view switch closes the preview.
-        velk.Command(32799);
+        // A switch to another view closes the preview.
+        velk.Command(32800);
         Step(afxtest::PumpUntil([&] { return !::IsWindow(hPreview); }, 10000), "the print preview did not close");
     }
 
@@ -208,6 +212,8 @@ struct CTour : MonitorWindows
                 Step(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); },
                                         30000),
                      "view 2's measurement did not end");
+                // The take-over question may come a little after the end.
+                AnswerBox(velk, UebernehmenCaption(), IDNO, 5000);
                 Shot(velk.m_hMain, "view2-after");
             }
         }
@@ -218,8 +224,7 @@ struct CTour : MonitorWindows
             if (Step(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000),
                      "view 3 did not start measuring"))
                 Shot(velk.m_hMain, "view3-measuring");
-            Step(AnswerBox(velk, UebernehmenCaption(), IDNO, 60000)
-                     && afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000),
+            Step(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 60000),
                  "view 3's measurement did not end");
             Shot(velk.m_hMain, "view3-after");
         }
@@ -260,8 +265,15 @@ struct CTour : MonitorWindows
         Foreground(hRx);
         Shot(hRx, "monitor-receive");
         if (bLong) {
-            Send(hRx, 32937);
-            HWND hFind = WaitForDialogWith(1256);
+            // The search is offered once the controller has stopped.
+            Send(hRx, 32876);
+            HWND hFind = NULL;
+            afxtest::PumpUntil(
+                [&] {
+                    Send(hRx, 32937);
+                    return (hFind = WaitForDialogWith(1256, 5000)) != NULL;
+                },
+                20000);
             if (Step(hFind != NULL, "no find dialog")) {
                 Shot(hFind, "find");
                 ::PostMessageA(hFind, WM_COMMAND, IDCANCEL, 0);
@@ -283,7 +295,6 @@ struct CTour : MonitorWindows
             View(32799, 1021, "view1-nodes");
             if (bLong) {
                 Measurements();
-                View(32803, 1000, "view5");
                 View(32799, 1021, "view1-after");
                 Dialog(32834, "options", true);
                 Dialog(32846, "properties", true);
