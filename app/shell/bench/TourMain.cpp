@@ -10,6 +10,7 @@
 // long form visits all of them in one theme of each family. A step that
 // fails is reported and the tour goes on; the exit code is the number of
 // failed steps.
+#include "../tests/ProgramAboutBox.h"
 #include "../tests/ProgramMonitor.h"
 
 #include <cstdio>
@@ -151,21 +152,9 @@ struct CTour : MonitorWindows
     // The about box, once it shows the tester.
     void About()
     {
-        velk.Command(57664);
-        HWND hAbout = NULL;
-        if (!Step(afxtest::PumpUntil(
-                      [&] {
-                          for (HWND h : velk.Visible())
-                              if (h != velk.m_hMain && ::GetDlgItem(h, 1004) != NULL)
-                                  return (hAbout = h) != NULL;
-                          return false;
-                      },
-                      20000),
-                  "no about box"))
+        HWND hAbout = OpenAboutBox(velk);
+        if (!Step(hAbout != NULL, "no about box showing the tester"))
             return;
-        Step(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hAbout, 1004)).find("71301") != std::string::npos; },
-                                10000),
-             "the about box shows no tester");
         Shot(hAbout, "about");
         ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
         Step(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }), "the about box did not close");

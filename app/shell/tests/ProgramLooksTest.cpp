@@ -3,7 +3,7 @@
 // ghost, an unpainted area or a lost label changes far more pixels than the
 // tolerance lets pass. With VELK_GOLDEN_WRITE=1 the pictures are written
 // anew instead (look at each before it goes in).
-#include "ProgramHarness.h"
+#include "ProgramAboutBox.h"
 
 using namespace programtest;
 
@@ -85,16 +85,8 @@ TEST_F(ProgramTest, AboutBoxLooksAsItsPicture)
     ASSERT_TRUE(velk.Start("71301-00/12345"));
     ASSERT_TRUE(
         afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 20000));
-    velk.Command(57664);
-    HWND hAbout = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil([&] {
-        for (HWND h : velk.Visible())
-            if (h != velk.m_hMain && ::GetDlgItem(h, 1004) != NULL)
-                return (hAbout = h) != NULL;
-        return false;
-    }));
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] { return WindowText(::GetDlgItem(hAbout, 1004)).find("71301") != std::string::npos; }, 5000));
+    HWND hAbout = OpenAboutBox(velk);
+    ASSERT_NE(hAbout, nullptr);
     ::SetForegroundWindow(hAbout);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hAbout; }, 5000));
     const std::vector<RECT> masks = {ControlInImage(hAbout, 1014)};
