@@ -13,9 +13,11 @@ if(TARGET app_shell_tests)
   add_dependencies(app_shell_tests VELK_de VELK_en velk_emulator)
 endif()
 # So does the soak.
-if(TARGET app_shell_soak)
-  add_dependencies(app_shell_soak VELK_de VELK_en velk_emulator)
-endif()
+foreach(driver app_shell_soak app_shell_tour)
+  if(TARGET ${driver})
+    add_dependencies(${driver} VELK_de VELK_en velk_emulator)
+  endif()
+endforeach()
 
 velk_program(VELKTray WINDOWS
   SOURCES ${CMAKE_SOURCE_DIR}/tray/main/VELKTray.cpp

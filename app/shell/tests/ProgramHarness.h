@@ -6,6 +6,7 @@
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/PrintQueue.h"
 #include <afxgdiscope.h>
+#include "ScreenImage.h"
 #include "model/Teilnehmer.h"
 #include "model/VELKDocDaten.h"
 
@@ -76,34 +77,6 @@ inline void SaveShot(HWND hWnd, const std::string& strName)
     ::DeleteObject(hBmp);
     ::DeleteDC(hMem);
     ::ReleaseDC(NULL, hScreen);
-}
-
-// The screen's pixels in a rectangle, row by row from the top (0x00RRGGBB).
-inline std::vector<DWORD> ScreenPixels(const RECT& rc)
-{
-    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    std::vector<DWORD> pixels((size_t)cx * cy);
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pBits = NULL;
-    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    if (hBmp != NULL) {
-        {
-            CScopedSelect selBitmap(hMem, hBmp);
-            ::BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
-        }
-        memcpy(pixels.data(), pBits, pixels.size() * sizeof(DWORD));
-        // The screen's top byte holds what the last painter left there (GDI+
-        // leaves 0xFF): only the colour counts.
-        for (DWORD& c : pixels)
-            c &= 0xFFFFFF;
-        ::DeleteObject(hBmp);
-    }
-    ::DeleteDC(hMem);
-    ::ReleaseDC(NULL, hScreen);
-    return pixels;
 }
 
 inline std::string BuildDir()
@@ -477,6 +450,17 @@ public:
         afxtest::PumpUntil([&] { return (hAbout = FindWindowTitled(strTitle)) != NULL; }, dwMs);
         return hAbout;
     }
+    // Opens the about box and waits until it shows the emulated tester's
+    // properties; NULL when either did not come.
+    HWND OpenAboutBoxShowingTester()
+    {
+        HWND hAbout = OpenAboutBox();
+        if (hAbout == NULL
+            || !afxtest::PumpUntil(
+                [&] { return WindowText(::GetDlgItem(hAbout, 1004)).find("71301") != std::string::npos; }, 10000))
+            return NULL;
+        return hAbout;
+    }
     // The about box's tester text (the box is closed again).
     std::string AboutTesterText()
     {
@@ -666,6 +650,33 @@ inline bool EndRecording(CVelkProcess& velk)
 inline std::string UebernehmenCaption()
 {
     return Lang() == "en" ? "Note: take over standard measurement" : "Hinweis: Standardmessung übernehmen";
+}
+
+// The one-node view's node list: item nItem chosen as the user does; true
+// once a measurement can start.
+inline bool SelectNode(CVelkProcess& velk, int nItem)
+{
+    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
+    ::SendMessageA(hNode, CB_SETCURSEL, nItem, 0);
+    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
+    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
+}
+
+// Ends a running recording (see EndRecording); true once the next one can
+// start.
+inline bool StopRecording(CVelkProcess& velk)
+{
+    return EndRecording(velk)
+           && afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000);
+}
+
+// One single measurement, the take-over question answered "no"; true once
+// the next one can start.
+inline bool MeasureOnce(CVelkProcess& velk)
+{
+    velk.Command(32978);
+    const bool bFrage = AnswerBox(velk, UebernehmenCaption(), IDNO, 60000);
+    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000) && bFrage;
 }
 
 // Node scan from the segment configuration view: the emulated segment's
@@ -1147,6 +1158,53 @@ inline bool PressMenuKey(const RECT& rcMenu, WORD vk)
     afxtest::PumpFor(100);
     PressKey(vk);
     return afxtest::PumpUntil([&] { return ScreenPixels(rcMenu) != before; }, 10000);
+}
+
+// The themes: the hidden switcher bar of the frame, which checks the current
+// theme's name id, and the tool bar's theme button.
+const int THEME_SWITCHER_ID = 59397;
+
+// The hidden switcher bar: a child of the frame or of a floating frame of the program.
+inline HWND Switcher(CVelkProcess& velk)
+{
+    struct Find
+    {
+        DWORD dwPid;
+        HWND hFound;
+    } find = {velk.m_pi.dwProcessId, NULL};
+    ::EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* p = reinterpret_cast<Find*>(l);
+            DWORD dwPid = 0;
+            ::GetWindowThreadProcessId(h, &dwPid);
+            if (dwPid == p->dwPid && (p->hFound = CVelkProcess::FindChild(h, THEME_SWITCHER_ID)) != NULL)
+                return FALSE;
+            return TRUE;
+        },
+        (LPARAM)&find);
+    return find.hFound;
+}
+
+inline bool IsCurrentTheme(CVelkProcess& velk, UINT nNameId)
+{
+    DWORD_PTR r = 0;
+    ::SendMessageTimeoutA(Switcher(velk), TB_ISBUTTONCHECKED, nNameId, 0, SMTO_ABORTIFHUNG, 5000, &r);
+    return r != 0;
+}
+
+// The name id of the theme shown checked, 0 when none is.
+inline UINT CurrentTheme(CVelkProcess& velk)
+{
+    for (UINT nName = 29750; nName <= 29767; nName++)
+        if (IsCurrentTheme(velk, nName))
+            return nName;
+    return 0;
+}
+
+// The theme button's rectangle in the tool bar's client area.
+inline RECT ThemeButtonRect(CVelkProcess& velk)
+{
+    return ItemRect(velk, velk.ToolBar(), TB_GETRECT, 29999);
 }
 
 // Chooses the popup menu's item that nDown presses of the arrow key reach

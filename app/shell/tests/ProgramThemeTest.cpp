@@ -6,36 +6,7 @@ using namespace programtest;
 
 namespace {
 
-const int THEME_SWITCHER_ID = 59397;
 const UINT NAME_OFFICE_2003 = 29752, NAME_NATIVE = 29756, NAME_LUNA_BLUE = 29758, NAME_2010_BLACK = 29767;
-
-// The hidden switcher bar: a child of the frame or of a floating frame of the program.
-HWND Switcher(CVelkProcess& velk)
-{
-    struct Find
-    {
-        DWORD dwPid;
-        HWND hFound;
-    } find = {velk.m_pi.dwProcessId, NULL};
-    ::EnumWindows(
-        [](HWND h, LPARAM l) -> BOOL {
-            auto* p = reinterpret_cast<Find*>(l);
-            DWORD dwPid = 0;
-            ::GetWindowThreadProcessId(h, &dwPid);
-            if (dwPid == p->dwPid && (p->hFound = CVelkProcess::FindChild(h, THEME_SWITCHER_ID)) != NULL)
-                return FALSE;
-            return TRUE;
-        },
-        (LPARAM)&find);
-    return find.hFound;
-}
-
-bool IsCurrentTheme(CVelkProcess& velk, UINT nNameId)
-{
-    DWORD_PTR r = 0;
-    ::SendMessageTimeoutA(Switcher(velk), TB_ISBUTTONCHECKED, nNameId, 0, SMTO_ABORTIFHUNG, 5000, &r);
-    return r != 0;
-}
 
 // Chooses a theme the way its menu item does: the command goes to the switcher bar.
 bool ChooseTheme(CVelkProcess& velk, UINT nNameId)
@@ -84,21 +55,6 @@ void SaveShot(CVelkProcess& velk, const char* pszName)
     ::DeleteObject(hBmp);
     ::DeleteDC(hMem);
     ::ReleaseDC(NULL, hScreen);
-}
-
-// The name id of the theme shown checked, 0 when none is.
-UINT CurrentTheme(CVelkProcess& velk)
-{
-    for (UINT nName = 29750; nName <= 29767; nName++)
-        if (IsCurrentTheme(velk, nName))
-            return nName;
-    return 0;
-}
-
-// The theme button's rectangle in the tool bar's client area.
-RECT ThemeButtonRect(CVelkProcess& velk)
-{
-    return ItemRect(velk, velk.ToolBar(), TB_GETRECT, 29999);
 }
 
 // The tool bar's pixels on the screen.

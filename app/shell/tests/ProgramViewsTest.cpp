@@ -28,33 +28,6 @@ int SelectedRow(HWND hList)
     return (int)::SendMessageA(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
 }
 
-// The one-node view's node list: item nItem chosen as the user does; true
-// once a measurement can start.
-bool SelectNode(CVelkProcess& velk, int nItem)
-{
-    HWND hNode = ::GetDlgItem(ViewWnd(velk), 1070);
-    ::SendMessageA(hNode, CB_SETCURSEL, nItem, 0);
-    ::SendMessageA(ViewWnd(velk), WM_COMMAND, MAKEWPARAM(1070, CBN_SELCHANGE), (LPARAM)hNode);
-    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000);
-}
-
-// Ends a running recording (see EndRecording); true once the next one can
-// start.
-bool StopRecording(CVelkProcess& velk)
-{
-    return EndRecording(velk)
-           && afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 30000);
-}
-
-// One single measurement, the take-over question answered "no"; true once
-// the next one can start.
-bool MeasureOnce(CVelkProcess& velk)
-{
-    velk.Command(32978);
-    const bool bFrage = AnswerBox(velk, UebernehmenCaption(), IDNO, 60000);
-    return afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000) && bFrage;
-}
-
 TEST_F(ProgramTest, SegmentScanThenAllNodesAndOneNodeMeasureTheEmulatedSegment)
 {
     CVelkProcess velk;

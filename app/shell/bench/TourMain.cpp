@@ -1,0 +1,351 @@
+// Screen tour of the optimised program, driven from outside as a user would,
+// on a tester of the emulator process (VELK.exe of the language in
+// VELK_LANG): the views of the menu at rest, the measuring views during and after a
+// measurement, the dialogs of the menus, both CAN monitors with traffic and
+// the find dialog, each saved as <language>-<theme>-<window>.png in the
+// folder given.
+//
+//   app_shell_tour <folder> [long]
+// The short form visits a handful of windows in the platform's theme; the
+// long form visits all of them in one theme of each family. A step that
+// fails is reported and the tour goes on; the exit code is the number of
+// failed steps.
+#include "../tests/ProgramMonitor.h"
+
+#include <cstdio>
+
+using namespace programtest;
+
+namespace {
+
+const char* const kSerial = "71301-00/12345";
+
+struct Theme
+{
+    const char* pszName; // in the file names
+    UINT nNameId;        // the switcher's name of the theme
+    int nListItem;       // its place in the theme button's list (from 1)
+};
+
+// One theme of each family; the list holds the themes in the order of their
+// names, those of the third Office 2007 release left out.
+const Theme kThemes[] = {
+    {"native", 29756, 7},   {"classic", 29750, 1},    {"office2003", 29752, 3},
+    {"office2007", 29758, 9}, {"office2010", 29765, 13}, {"studio", 29755, 6},
+};
+
+struct CTour : MonitorWindows
+{
+    CEmulatorProcess emu;
+    std::string strDir;
+    std::string strTheme;
+    bool bLong = false;
+    int nShots = 0, nFailed = 0;
+
+    // A pipe of its own, so that a tour may run beside a soak or the tests.
+    CTour() { emu.m_strPipe = "\\\\.\\pipe\\velk-emulator-tour-" + std::to_string(::GetCurrentProcessId()); }
+
+    bool Step(bool bDone, const std::string& strStep)
+    {
+        if (!bDone) {
+            nFailed++;
+            printf("  FAILED (%s, %s): %s; open: %s\n", Lang().c_str(), strTheme.c_str(), strStep.c_str(),
+                   velk.OtherWindowsText().c_str());
+        }
+        return bDone;
+    }
+
+    // The window, once it has painted, to <language>-<theme>-<name>.png.
+    bool Shot(HWND hWnd, const std::string& strName)
+    {
+        if (!Step(hWnd != NULL && ::IsWindowVisible(hWnd), "no window for the picture " + strName))
+            return false;
+        ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // Painted once two readings a little apart agree (a blinking mark
+        // or a running chart may never agree: then the last reading counts).
+        ScreenImage img;
+        afxtest::PumpUntil(
+            [&] {
+                const ScreenImage before = WindowImage(hWnd);
+                afxtest::PumpFor(250);
+                img = WindowImage(hWnd);
+                return img.pixels == before.pixels;
+            },
+            3000);
+        const std::string strFile = Lang() + "-" + strTheme + "-" + strName + ".png";
+        if (!Step(SavePng(img, strDir + "\\" + strFile), "the picture " + strFile + " was not written"))
+            return false;
+        nShots++;
+        printf("  %s\n", strFile.c_str());
+        return true;
+    }
+
+    bool Start()
+    {
+        // No monitor reopened from the last run.
+        SetOption("CANMonitor", "TxWindowActive", 0);
+        SetOption("CANMonitor", "RxWindowActive", 0);
+        hTx = hRx = NULL;
+        ::testing::AssertionResult r = velk.Start("pipe", "", emu.m_strPipe.c_str());
+        if (!Step((bool)r, std::string("the program did not start: ") + r.message()))
+            return false;
+        return Step(
+            afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(velk), 1021)) != FALSE; }, 30000),
+            "the tester was not ready in 30 s");
+    }
+
+    // The theme, chosen as the user does: a click on the tool bar's theme
+    // button, then its item in the list that drops down.
+    bool ChooseTheme(const Theme& theme)
+    {
+        if (!Step(afxtest::PumpUntil([&] { return Switcher(velk) != NULL && velk.ButtonEnabled(29999); }, 20000),
+                  "no theme button"))
+            return false;
+        if (CurrentTheme(velk) == theme.nNameId)
+            return true;
+        BringToFront(velk);
+        ClickAt(velk.ToolBar(), ThemeButtonRect(velk));
+        const RECT rcList = WaitForPopupMenu(velk);
+        if (!Step(!::IsRectEmpty(&rcList), "the theme button's list did not drop down"))
+            return false;
+        return Step(ChooseMenuItem(velk, theme.nListItem)
+                        && afxtest::PumpUntil([&] { return CurrentTheme(velk) == theme.nNameId; }, 20000),
+                    "the theme did not become current");
+    }
+
+    // A view by its menu command, shown once its control nControl is there.
+    bool View(UINT nCommand, int nControl, const std::string& strName)
+    {
+        return Step(SwitchTo(velk, nCommand, nControl), "no view " + strName) && BringToFront(velk)
+               && Shot(velk.m_hMain, strName);
+    }
+
+    // A dialog of the menus: opened by its command, pictured (each page of a
+    // sheet in the long form), cancelled.
+    void Dialog(UINT nCommand, const std::string& strName, bool bPages)
+    {
+        velk.Command(nCommand);
+        HWND hDlg = NULL;
+        if (!Step(afxtest::PumpUntil(
+                      [&] {
+                          for (HWND h : velk.Visible())
+                              if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, IDOK) != NULL)
+                                  return (hDlg = h) != NULL;
+                          return false;
+                      },
+                      20000),
+                  "no dialog " + strName))
+            return;
+        HWND hTree = ::GetDlgItem(hDlg, 32494);
+        const int nPages = bPages && bLong && hTree != NULL ? (int)::SendMessageA(hTree, TVM_GETCOUNT, 0, 0) : 1;
+        for (int i = 0; i < nPages; i++) {
+            if (i > 0 && !Step(SelectPage(hDlg, i) != NULL, strName + ": no page " + std::to_string(i + 1)))
+                break;
+            Shot(hDlg, nPages > 1 ? strName + "-page" + std::to_string(i + 1) : strName);
+        }
+        ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+        // (The tester selection is hidden, not destroyed.)
+        Step(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }), strName + " did not close");
+    }
+
+    // The about box, once it shows the tester.
+    void About()
+    {
+        HWND hAbout = velk.OpenAboutBoxShowingTester();
+        if (!Step(hAbout != NULL, "no about box showing the tester"))
+            return;
+        Shot(hAbout, "about");
+        ::PostMessageA(hAbout, WM_COMMAND, IDOK, 0);
+        Step(afxtest::PumpUntil([&] { return !::IsWindow(hAbout); }), "the about box did not close");
+    }
+
+    // The print preview: its settings, then the preview in the view's place,
+    // closed by its tool bar's close button.
+    void PrintPreview()
+    {
+        HWND hSettings = OpenSheet(velk, 32969);
+        if (!Step(hSettings != NULL, "no print preview settings"))
+            return;
+        Shot(hSettings, "print-preview-settings");
+        ::PostMessageA(hSettings, WM_COMMAND, IDOK, 0);
+        HWND hPreview = NULL;
+        const HWND hView = ViewWnd(velk);
+        if (!Step(afxtest::PumpUntil(
+                      [&] {
+                          for (HWND h = ::GetWindow(velk.m_hMain, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+                              if (h != hView && ::GetDlgCtrlID(h) == 0xE900 && ::GetDlgItem(h, 0xE805) != NULL
+                                  && ::IsWindowVisible(h))
+                                  return (hPreview = h) != NULL;
+                          return false;
+                      },
+                      30000),
+                  "no print preview"))
+            return;
+        Shot(velk.m_hMain, "print-preview");
+        // A switch to another view closes the preview.
+        velk.Command(32800);
+        Step(afxtest::PumpUntil([&] { return !::IsWindow(hPreview); }, 10000), "the print preview did not close");
+    }
+
+    // The measuring views during and after a measurement.
+    void Measurements()
+    {
+        if (View(32800, 1149, "view2")) {
+            Step(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32979); }, 20000), "view 2 cannot measure");
+            velk.Command(32979);
+            if (Step(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000),
+                     "view 2 did not start measuring")) {
+                Shot(velk.m_hMain, "view2-measuring");
+                velk.Command(32981);
+                Step(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); },
+                                        30000),
+                     "view 2's measurement did not end");
+                // The take-over question may come a little after the end.
+                AnswerBox(velk, UebernehmenCaption(), IDNO, 5000);
+                Shot(velk.m_hMain, "view2-after");
+            }
+        }
+        if (Step(SwitchTo(velk, 32801, 1072), "no view 3") && Step(SelectNode(velk, 2), "view 3: no node")) {
+            BringToFront(velk);
+            Shot(velk.m_hMain, "view3");
+            velk.Command(32978);
+            if (Step(afxtest::PumpUntil([&] { return !velk.ButtonEnabled(32978); }, 20000),
+                     "view 3 did not start measuring"))
+                Shot(velk.m_hMain, "view3-measuring");
+            Step(afxtest::PumpUntil([&] { return velk.NoTakeOverQuestion() && velk.ButtonEnabled(32978); }, 60000),
+                 "view 3's measurement did not end");
+            Shot(velk.m_hMain, "view3-after");
+        }
+        if (View(32802, 1170, "view4")) {
+            velk.Command(32979);
+            if (Step(afxtest::PumpUntil([&] { return velk.HasButton(32980) && velk.ButtonEnabled(32980); }, 20000),
+                     "view 4 did not start recording")) {
+                Shot(velk.m_hMain, "view4-measuring");
+                Step(StopRecording(velk), "view 4's recording did not end");
+                AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
+                Shot(velk.m_hMain, "view4-after");
+            }
+        }
+    }
+
+    // Both CAN monitors by their menu commands, the transmit list opened in
+    // the transmit monitor, its entries sent with the controller started;
+    // then the receive monitor's find dialog.
+    void Monitors(const std::string& strCmt)
+    {
+        velk.Command(32855);
+        velk.Command(32856);
+        if (!Step(WaitForFrames(), "the CAN monitors did not open"))
+            return;
+        ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+        ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+        Send(hTx, 32861);
+        if (!Step(ConfirmFileDialog(velk, strCmt) && afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000),
+                  "the transmit list did not open"))
+            return;
+        if (!Step(StartController(), "the controller did not start"))
+            return;
+        ClickSend(0);
+        ClickSend(1);
+        Step(afxtest::PumpUntil([&] { return RxRows() >= 6; }, 20000), "the sent frames were not received");
+        Foreground(hTx);
+        Shot(hTx, "monitor-transmit");
+        Foreground(hRx);
+        Shot(hRx, "monitor-receive");
+        if (bLong) {
+            // The search is offered once the controller has stopped.
+            Send(hRx, 32876);
+            HWND hFind = NULL;
+            afxtest::PumpUntil(
+                [&] {
+                    Send(hRx, 32937);
+                    return (hFind = WaitForDialogWith(1256, 5000)) != NULL;
+                },
+                20000);
+            if (Step(hFind != NULL, "no find dialog")) {
+                Shot(hFind, "find");
+                ::PostMessageA(hFind, WM_COMMAND, IDCANCEL, 0);
+                Step(afxtest::PumpUntil([&] { return !::IsWindow(hFind); }), "the find dialog did not close");
+            }
+        }
+    }
+
+    // One run of the program in a theme.
+    void Run(const Theme& theme, const std::string& strCmt)
+    {
+        strTheme = theme.pszName;
+        printf("%s, %s:\n", Lang().c_str(), strTheme.c_str());
+        if (!Start())
+            return;
+        if (ChooseTheme(theme)) {
+            View(32799, 1021, "view1");
+            Step(ScanNodes(velk), "the node scan did not find the three nodes");
+            View(32799, 1021, "view1-nodes");
+            if (bLong) {
+                Measurements();
+                View(32799, 1021, "view1-after");
+                Dialog(32834, "options", true);
+                Dialog(32846, "properties", true);
+                Dialog(32958, "export", true);
+                Dialog(32808, "select-tester", false);
+                PrintPreview();
+            } else
+                View(32800, 1149, "view2");
+            About();
+            Monitors(strCmt);
+        }
+        if (velk.m_pi.hProcess != NULL) {
+            Step(CloseWithoutSaving(), "the program did not end");
+            EndProcess(velk.m_pi, 99);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setvbuf(stdout, NULL, _IONBF, 0);
+    if (argc < 2) {
+        printf("usage: app_shell_tour <folder> [long]\n");
+        return 100;
+    }
+    CTour tour;
+    tour.strDir = argv[1];
+    tour.bLong = argc > 2 && strcmp(argv[2], "long") == 0;
+    ::CreateDirectoryA(tour.strDir.c_str(), NULL);
+    // From the program's defaults: no CAN-type question at start, no monitor
+    // reopened from the last run, no answer kept from an earlier run.
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, RegKey().c_str());
+    SetOption("Options", "ShowCANTypeSelectDlg", 0);
+    SetOption("CANMonitor", "TxWindowActive", 0);
+    SetOption("CANMonitor", "RxWindowActive", 0);
+    const std::string strCmt = TempPath("velk-tour.cmt");
+    {
+        std::vector<unsigned char> b = TransmitListFile();
+        std::ofstream f(strCmt, std::ios::binary);
+        f.write((const char*)b.data(), (std::streamsize)b.size());
+    }
+    // The emulator's own lines stay out of the report.
+    HANDLE hOut = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE hNul = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, hNul);
+    ::testing::AssertionResult r = tour.emu.Start(kSerial);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, hOut);
+    if (!r) {
+        printf("%s\n", r.message());
+        return 100;
+    }
+    const ULONGLONG t0 = ::GetTickCount64();
+    for (const Theme& theme : kThemes) {
+        tour.Run(theme, strCmt);
+        if (!tour.bLong)
+            break;
+    }
+    tour.emu.Stop();
+    ::CloseHandle(hNul);
+    ::DeleteFileA(strCmt.c_str());
+    printf("tour (%s): %d pictures in %s, %d failed steps, %.0f s\n", Lang().c_str(), tour.nShots,
+           tour.strDir.c_str(), tour.nFailed, (::GetTickCount64() - t0) / 1000.0);
+    return std::min(tour.nFailed, 99);
+}
