@@ -648,33 +648,15 @@ CExtResPS::~CExtResPS()
 
 void CExtResPS::BuildPropPageArray()
 {
-    delete[] m_pPageArray;
-    m_pPageArray = NULL;
-    const int nPages = (int)m_pages.GetSize();
+    // The platform's array (descriptors and header titles), then the toolkit's
+    // pages get their adjusted templates in their copies.
+    CPropertySheet::BuildPropPageArray();
     const DWORD dwWizardFlags = m_psh.dwFlags & 0x1002020;
-    if (nPages > 0) {
-        m_pPageArray = new PROPSHEETPAGE[nPages];
-        memset(m_pPageArray, 0, sizeof(PROPSHEETPAGE) * nPages);
-    }
-    for (int i = 0; i < nPages; ++i) {
+    for (int i = 0; i < (int)m_pages.GetSize() && m_pPageArray != NULL; ++i) {
         CPropertyPage* pPage = (CPropertyPage*)m_pages[i];
-        PROPSHEETPAGE& psp = m_pPageArray[i];
-        psp = pPage->m_psp;
-        psp.dwSize = sizeof(PROPSHEETPAGE);
-        if (!pPage->m_strHeaderTitle.IsEmpty()) {
-            psp.pszHeaderTitle = pPage->m_strHeaderTitle;
-            psp.dwFlags |= PSP_USEHEADERTITLE;
-        }
-        if (!pPage->m_strHeaderSubTitle.IsEmpty()) {
-            psp.pszHeaderSubTitle = pPage->m_strHeaderSubTitle;
-            psp.dwFlags |= PSP_USEHEADERSUBTITLE;
-        }
         if (pPage->IsKindOf(RUNTIME_CLASS(CExtResPP)))
-            ((CExtResPP*)pPage)->PreparePageTemplate(psp, dwWizardFlags);
+            ((CExtResPP*)pPage)->PreparePageTemplate(m_pPageArray[i], dwWizardFlags);
     }
-    m_psh.ppsp = m_pPageArray;
-    m_psh.nPages = (UINT)nPages;
-    m_psh.dwFlags |= PSH_PROPSHEETPAGE;
 }
 
 LRESULT CExtResPS::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
