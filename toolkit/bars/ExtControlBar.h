@@ -475,7 +475,8 @@ public:
     static bool SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOWPLACEMENT pPlacement = NULL,
                                   bool bFixedBars = true, bool bResizableBars = true, bool bThrow = false);
     // The fixed bars' part of a dock state: the platform's entries plus one item per toolkit bar.
-    static void CaptureFixedBarsState(CFrameWnd* pFrame, CDockState& state, CArray<OuterItemData_t, const OuterItemData_t&>& items);
+    static void CaptureFixedBarsState(CFrameWnd* pFrame, CDockState& state,
+                                      CArray<OuterItemData_t, const OuterItemData_t&>& items);
     static void ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
                                     CArray<OuterItemData_t, const OuterItemData_t&>& items, bool bFixedBars,
                                     bool bResizableBars);

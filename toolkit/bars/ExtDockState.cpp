@@ -626,8 +626,7 @@ public:
                 RestoreDocking(r.get(), NULL);
             m_pFrame->m_bInRecalcLayout = bOldInLayout;
         }
-        CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0,
-                                            (m_nOptions & 2) != 0);
+        CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0, (m_nOptions & 2) != 0);
         SettleKeptPlaces(m_pFrame, m_kept);
         CExtDockBar::RemoveEmptyCircles(m_pFrame);
         m_pFrame->RecalcLayout();
@@ -743,7 +742,8 @@ public:
         }
         for (auto& c : r->children) {
             if (c->IsKeptPlace())
-                KeepPlace(m_pFrame, pDyn->m_pDockBarNested, c->nBarID, (c->dwFlags & InternalDockStateBar::ROW_BREAK) != 0);
+                KeepPlace(m_pFrame, pDyn->m_pDockBarNested, c->nBarID,
+                          (c->dwFlags & InternalDockStateBar::ROW_BREAK) != 0);
             else
                 RestoreDocking(c.get(), pDyn->m_pDockBarNested);
         }

@@ -16,11 +16,11 @@ struct GlyphPicture
 COLORREF PixelColor(char c, bool bLight)
 {
     switch (c) {
-    case '#': return RGB(0x40, 0x40, 0x40);
-    case '+': return RGB(0x80, 0x80, 0x80);
-    case '-': return RGB(0xC0, 0xC0, 0xC0);
-    case 'o': return RGB(0xE8, 0xE8, 0xE8);
-    default: return bLight ? RGB(0xFF, 0xFF, 0xFF) : RGB(0xFF, 0x00, 0xFF);
+        case '#': return RGB(0x40, 0x40, 0x40);
+        case '+': return RGB(0x80, 0x80, 0x80);
+        case '-': return RGB(0xC0, 0xC0, 0xC0);
+        case 'o': return RGB(0xE8, 0xE8, 0xE8);
+        default: return bLight ? RGB(0xFF, 0xFF, 0xFF) : RGB(0xFF, 0x00, 0xFF);
     }
 }
 
@@ -36,10 +36,12 @@ const GlyphPicture g_light[2] = {
 
 // Small pictures (9 x 9): an arrow and a gripper of dots.
 const GlyphPicture g_small[2] = {
-    {9, {".........", "....#....", "...###...", "..#####..", ".#######.", "....#....", "....#....", "....#....",
-         "........."}},
-    {9, {".........", ".##.##.##", ".#+.#+.#+", ".........", ".##.##.##", ".#+.#+.#+", ".........", ".##.##.##",
-         ".#+.#+.#+"}},
+    {9,
+     {".........", "....#....", "...###...", "..#####..", ".#######.", "....#....", "....#....", "....#....",
+      "........."}},
+    {9,
+     {".........", ".##.##.##", ".#+.#+.#+", ".........", ".##.##.##", ".#+.#+.#+", ".........", ".##.##.##",
+      ".#+.#+.#+"}},
 };
 
 bool LoadPicture(CExtBitmap& bmp, const GlyphPicture& pic, bool bLight)

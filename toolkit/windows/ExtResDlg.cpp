@@ -274,8 +274,8 @@ static BYTE* ApplySystemFontRules(LPCDLGTEMPLATE pTemplate)
     WORD nSize = 0;
     bool bFont = CExtResDlg::GetTemplateFont(pTemplate, strFace, nSize);
     bool bOldFace = bFont && ::GetSystemMetrics(SM_DBCSENABLED)
-                    && (strFace.CompareNoCase(_T("MS Shell Dlg")) == 0 || strFace.CompareNoCase(_T("MS Sans Serif")) == 0
-                        || strFace.CompareNoCase(_T("Helv")) == 0);
+                    && (strFace.CompareNoCase(_T("MS Shell Dlg")) == 0
+                        || strFace.CompareNoCase(_T("MS Sans Serif")) == 0 || strFace.CompareNoCase(_T("Helv")) == 0);
     if (bFont && !bOldFace)
         return NULL;
     CString strSystemFace;

@@ -62,7 +62,7 @@ protected:
     int m_nDluScaleX, m_nDluScaleY;
 
 private:
-    BYTE* m_pTemplateCopy;       // copy made by PrepareTemplate, freed after creation
+    BYTE* m_pTemplateCopy;         // copy made by PrepareTemplate, freed after creation
     HINSTANCE m_hTemplateInstance; // module of the template Create found, for CreateIndirect
     void FreeTemplateCopy();
     bool LoadDialogResource(LPCTSTR lpszName, LPCDLGTEMPLATE& pTemplate, HINSTANCE& hInst);

@@ -255,7 +255,7 @@ struct CControlBarInfo
     BOOL m_bHorz = TRUE;
     BOOL m_bDockBar = FALSE;
     CPoint m_pointPos = CPoint(-1, -1);
-    CDWordArray m_arrBarID;        // dock bars: ids of the docked bars, 0 ends a row
+    CDWordArray m_arrBarID; // dock bars: ids of the docked bars, 0 ends a row
     // Where the bar docks or floats the next time it is toggled.
     UINT m_nMRUWidth = 32767;
     BOOL m_bDocking = FALSE; // the MRU values below are set

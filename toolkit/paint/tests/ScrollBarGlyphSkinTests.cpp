@@ -59,7 +59,12 @@ TEST(ScrollBarGlyphSkin, PicturesComeFromTheProgramsData)
 
 TEST(ScrollBarGlyphSkin, EachThemeColoursItsCopyAndItDraws)
 {
-    enum Tint { kGrey, kAny, kSkinHue };
+    enum Tint
+    {
+        kGrey,
+        kAny,
+        kSkinHue
+    };
     struct Case
     {
         CRuntimeClass* pClass;

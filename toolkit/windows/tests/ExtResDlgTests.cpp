@@ -193,16 +193,22 @@ TEST(ResDlg, EveryWayOfMakingADialogPreparesItsTemplate)
     const BYTE init[] = {
         0x17, 0x03, 0x03, 0x04, 5, 0, 0, 0, 'N', 'o', 'r', 'd', 0, // 791, old CB_ADDSTRING
         0x17, 0x03, 0x03, 0x04, 4, 0, 0, 0, 'S', 'u', 'd', 0,      // 791, old CB_ADDSTRING
-        0, 0,
+        0x00, 0x00,                                                // end of the records
     };
     void* pInit = (void*)init;
-    DWORD nBytes = ::SizeofResource(::GetModuleHandle(NULL), ::FindResource(::GetModuleHandle(NULL),
-                                                                            MAKEINTRESOURCE(790), RT_DIALOG));
+    DWORD nBytes = ::SizeofResource(::GetModuleHandle(NULL),
+                                    ::FindResource(::GetModuleHandle(NULL), MAKEINTRESOURCE(790), RT_DIALOG));
     HGLOBAL hTemplate = ::GlobalAlloc(GMEM_MOVEABLE, nBytes);
     memcpy(::GlobalLock(hTemplate), p, nBytes);
     ::GlobalUnlock(hTemplate);
 
-    enum Way { kCreate, kIndirect, kIndirectHandle, kModal };
+    enum Way
+    {
+        kCreate,
+        kIndirect,
+        kIndirectHandle,
+        kModal
+    };
     struct Case
     {
         Way way;
@@ -217,13 +223,13 @@ TEST(ResDlg, EveryWayOfMakingADialogPreparesItsTemplate)
         CProbeDlg dlg(c.way == kModal ? 790 : 0);
         BOOL bMade = FALSE;
         switch (c.way) {
-        case kCreate: bMade = dlg.Create(790, NULL); break;
-        case kIndirect: bMade = dlg.CreateIndirect(p, NULL, pInit); break;
-        case kIndirectHandle: bMade = dlg.CreateIndirect(hTemplate, NULL); break;
-        case kModal:
-            dlg.m_bEndAtInit = true;
-            bMade = dlg.DoModal() == IDOK;
-            break;
+            case kCreate: bMade = dlg.Create(790, NULL); break;
+            case kIndirect: bMade = dlg.CreateIndirect(p, NULL, pInit); break;
+            case kIndirectHandle: bMade = dlg.CreateIndirect(hTemplate, NULL); break;
+            case kModal:
+                dlg.m_bEndAtInit = true;
+                bMade = dlg.DoModal() == IDOK;
+                break;
         }
         ASSERT_TRUE(bMade) << c.way;
         EXPECT_EQ(dlg.m_face, std::string((LPCTSTR)strSheet)) << c.way;
