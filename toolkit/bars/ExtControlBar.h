@@ -188,6 +188,20 @@ public:
         void Reset() { *this = DockRowPosition(); }
     };
 
+    // Dock-state records: the state of one frame, one resizable bar (with the
+    // bars nested in a container) and one fixed toolkit bar.
+    class InternalDockStateSite;
+    class InternalDockStateBar;
+    struct OuterItemData_t
+    {
+        DWORD nBarID = AFX_IDW_DOCKBAR_FLOAT;
+        POINT ptFloating = {0, 0};
+        SIZE sizeHorz = {200, 200}, sizeVert = {200, 200}, sizeFloat = {200, 200};
+        DockRowPosition rowPos; // reset when the bar keeps none
+        DWORD dwFlags = 0;      // bit 0 floating, bit 1 visible
+        void Serialize(CArchive& ar);
+    };
+
     // One drag-tracking record (the current one and the candidate one).
     class InternalDraggingState_t
     {
@@ -460,6 +474,15 @@ public:
     static void EndDockStateSerialize(CFrameWnd* pFrame);
     static bool SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOWPLACEMENT pPlacement = NULL,
                                   bool bFixedBars = true, bool bResizableBars = true, bool bThrow = false);
+    // The fixed bars' part of a dock state: the platform's entries plus one item per toolkit bar.
+    static void CaptureFixedBarsState(CFrameWnd* pFrame, CDockState& state,
+                                      CArray<OuterItemData_t, const OuterItemData_t&>& items);
+    static void ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
+                                    CArray<OuterItemData_t, const OuterItemData_t&>& items, bool bFixedBars,
+                                    bool bResizableBars);
+    // Marks the window (and, for a frame, its floating bars' frames) as holding
+    // OLE controls when one of its windows does; true when it does.
+    static bool UpdateOleContainerFlags(CWnd* pWnd);
     static bool SaveBarStateToRegistry(CFrameWnd* pFrame, LPCTSTR lpszCompany, LPCTSTR lpszProduct, LPCTSTR lpszProfile,
                                        LPWINDOWPLACEMENT pPlacement = NULL, bool bFixedBars = true,
                                        bool bResizableBars = true, HKEY hRootKey = HKEY_CURRENT_USER,

@@ -9,6 +9,7 @@
 #include "toolkit/core/ExtRegistry.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -98,32 +99,125 @@ CRect OntoMonitor(CRect rc)
     return CRect(CExtPaintManager::AlignRectToMonitor(rc, true, true));
 }
 
-// One entry of the platform's dock-state layout.
-struct BarEntry
+// Places kept in dock bars for floating bars while a state is applied; the
+// site settles them once every bar has its place.
+thread_local std::vector<std::pair<HWND, UINT>>* g_pKeptPlaces = nullptr;
+
+// Points the list at another one while it lives (also when applying throws).
+class KeptPlacesScope
 {
-    DWORD nBarID = 0;
-    DWORD bVisible = 1, bFloating = 0, bHorz = 1;
-    POINT ptPos = {-1, -1};
-    DWORD nMRUWidth = 32767;
-    DWORD bDocking = 0;
-    DWORD nMRUDockID = 0;
-    RECT rcMRUDockPos = {0, 0, 0, 0};
-    DWORD dwMRUFloatStyle = 0;
-    POINT ptMRUFloatPos = {-1, -1};
-    std::vector<DWORD> ids;
+public:
+    explicit KeptPlacesScope(std::vector<std::pair<HWND, UINT>>* p) : m_pOuter(g_pKeptPlaces) { g_pKeptPlaces = p; }
+    ~KeptPlacesScope() { g_pKeptPlaces = m_pOuter; }
+
+private:
+    std::vector<std::pair<HWND, UINT>>* m_pOuter;
 };
 
-struct OuterItem
+void KeepPlace(CFrameWnd* pFrame, CExtDockBar* pDockBar, UINT nBarID, bool bRowBreak)
 {
-    DWORD nBarID = AFX_IDW_DOCKBAR_FLOAT;
-    POINT ptFloating = {0, 0};
-    SIZE sizeHorz = {200, 200}, sizeVert = {200, 200}, sizeFloat = {200, 200};
-    CExtControlBar::DockRowPosition rowPos; // reset when the bar keeps none
-    DWORD dwFlags = 0;                      // bit 0 floating, bit 1 visible
-};
+    if (KeptPlaceBar(pFrame, (void*)(UINT_PTR)nBarID) == NULL)
+        return;
+    AppendKeptPlace(pDockBar, nBarID, bRowBreak);
+    if (g_pKeptPlaces != nullptr)
+        g_pKeptPlaces->push_back(std::make_pair(pDockBar->m_hWnd, nBarID));
+}
 
-struct BarRecord
+// Once every bar has its place: a kept place stays only for a bar that
+// floats, and is then its only one (floating a bar while the state was
+// applied may have left another).
+void SettleKeptPlaces(CFrameWnd* pFrame, const std::vector<std::pair<HWND, UINT>>& kept)
 {
+    for (const auto& k : kept) {
+        CExtDockBar* pKeeper = DYNAMIC_DOWNCAST(CExtDockBar, CWnd::FromHandlePermanent(k.first));
+        if (pKeeper == NULL)
+            continue;
+        void* pPlace = (void*)(UINT_PTR)k.second;
+        CControlBar* pBar = KeptPlaceBar(pFrame, pPlace);
+        if (pBar == NULL || !pBar->IsFloating()) {
+            // A container left with one bar and no place gives it its place.
+            if (pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false)
+                && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
+                pKeeper->OnDynamicLayoutOptimize();
+            continue;
+        }
+        for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(pFrame)) {
+            bool bMore = pDock != pKeeper;
+            while (bMore)
+                bMore = pDock->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
+        }
+    }
+}
+
+// Docks a bar into a dock bar at the end; without a row break it joins the
+// last row.
+void DockIntoRow(CExtDockBar* pDockBar, CControlBar* pBar, bool bRowBreak, const RECT& rcBar)
+{
+    bool bOld = pDockBar->LockLayout(true);
+    pDockBar->DockControlBarEx(pBar, NULL, false, true);
+    int n = pDockBar->FindBar(pBar);
+    if (!bRowBreak && n > 1 && pDockBar->m_arrBars[n - 1] == NULL && n - 1 > 0)
+        pDockBar->m_arrBars.RemoveAt(n - 1);
+    if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
+        pExt->m_nTrackFlags |= 0x20;
+    pBar->SetWindowPos(NULL, rcBar.left, rcBar.top, rcBar.right - rcBar.left, rcBar.bottom - rcBar.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
+        pExt->m_nTrackFlags &= (BYTE)~0x20;
+    pDockBar->LockLayout(bOld);
+}
+
+CControlBarInfo* BarInfo(const CDockState& state, INT_PTR i)
+{
+    return static_cast<CControlBarInfo*>(state.m_arrBarInfo[i]);
+}
+
+} // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// Dock-state records
+
+void CExtControlBar::OuterItemData_t::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << dwFlags << nBarID;
+        WritePoint(ar, ptFloating);
+        WriteSize(ar, sizeHorz);
+        WriteSize(ar, sizeVert);
+        WriteSize(ar, sizeFloat);
+        // The row-position record: an empty marker, then the fields of a
+        // record that is not empty.
+        ar << (DWORD)(rowPos.IsEmpty() ? 1 : 0);
+        if (!rowPos.IsEmpty()) {
+            ar << (DWORD)rowPos.m_nOrder;
+            WriteRect(ar, rowPos.m_rc);
+            ar << (LONG)rowPos.m_nWidth << (LONG)rowPos.m_nHeight << rowPos.m_dwFlags;
+        }
+        return;
+    }
+    ar >> dwFlags >> nBarID;
+    dwFlags &= 3;
+    ReadPoint(ar, ptFloating);
+    ReadSize(ar, sizeHorz);
+    ReadSize(ar, sizeVert);
+    ReadSize(ar, sizeFloat);
+    DWORD dwEmpty = 1;
+    ar >> dwEmpty;
+    if (dwEmpty == 0) {
+        DWORD dwOrder = 0;
+        LONG cx = 0, cy = 0;
+        ar >> dwOrder;
+        ReadRect(ar, rowPos.m_rc);
+        ar >> cx >> cy >> rowPos.m_dwFlags;
+        rowPos.m_nOrder = (int)dwOrder;
+        rowPos.m_nWidth = cx;
+        rowPos.m_nHeight = cy;
+    }
+}
+
+class CExtControlBar::InternalDockStateBar : public CObject
+{
+public:
     enum
     {
         KIND_MASK = 0x0F,
@@ -149,12 +243,12 @@ struct BarRecord
     DWORD nHiddenExtent = 0;
     RECT rcBar = {0, 0, 200, 200};
     SIZE sizeHorz = {200, 200}, sizeVert = {200, 200}, sizeFloat = {200, 200};
-    std::vector<std::unique_ptr<BarRecord>> children;
+    std::vector<std::unique_ptr<InternalDockStateBar>> children;
     // Window of the bar the record was restored to (not stored); a window,
     // as a container left with one bar dissolves and is deleted.
     HWND hApplied = nullptr;
 
-    void Serialize(CArchive& ar)
+    void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
             ar << nBarID << nDockBarID << nCircle << nMRUWidth << dwBarStyle << dwFlags << dwMRUFloatStyle;
@@ -170,7 +264,7 @@ struct BarRecord
             SerializeList(ar, children);
             return;
         }
-        *this = BarRecord();
+        Clear();
         ar >> nBarID >> nDockBarID >> nCircle >> nMRUWidth >> dwBarStyle >> dwFlags >> dwMRUFloatStyle;
         ReadPoint(ar, ptFloating);
         ReadPoint(ar, ptMRUFloating);
@@ -185,7 +279,7 @@ struct BarRecord
     }
     // A list of records: its count, then each record. A count that cannot be in
     // the stream is damage, not a request to allocate.
-    static void SerializeList(CArchive& ar, std::vector<std::unique_ptr<BarRecord>>& v)
+    static void SerializeList(CArchive& ar, std::vector<std::unique_ptr<InternalDockStateBar>>& v)
     {
         if (ar.IsStoring()) {
             ar << (DWORD)v.size();
@@ -198,12 +292,29 @@ struct BarRecord
         if (nCount > 0xFFFF)
             AfxThrowArchiveException(CArchiveException::genericException);
         for (DWORD i = 0; i < nCount; ++i) {
-            v.push_back(std::make_unique<BarRecord>());
+            v.push_back(std::make_unique<InternalDockStateBar>());
             v.back()->Serialize(ar);
         }
     }
-    BarRecord& operator=(BarRecord&& other) = default;
-    BarRecord() = default;
+    InternalDockStateBar() = default;
+
+    // Drops the children and takes the defaults again.
+    void Clear()
+    {
+        children.clear();
+        nBarID = nDockBarID = AFX_IDW_DOCKBAR_FLOAT;
+        nCircle = 0;
+        nMRUWidth = 50;
+        dwBarStyle = dwFlags = dwMRUFloatStyle = 0;
+        ptFloating = ptMRUFloating = CPoint(0, 0);
+        rcMRUDock = CRect(0, 0, 0, 0);
+        rcFloatingFrame = CRect(0, 0, 200, 200);
+        dwFloatingFrameStyle = WS_CHILD;
+        nHiddenExtent = 0;
+        rcBar = CRect(0, 0, 200, 200);
+        sizeHorz = sizeVert = sizeFloat = CSize(200, 200);
+        hApplied = nullptr;
+    }
 
     // A child record of a bar that floats (its dock bar is a floating
     // frame's) stands for the place its container keeps for it.
@@ -256,7 +367,7 @@ struct BarRecord
                 CExtControlBar* pChild = DYNAMIC_DOWNCAST(CExtControlBar, pEntry);
                 if (pChild == NULL || (CDockBar::IsPlaceHolder(a[i]) && !pChild->IsFloating()))
                     continue;
-                auto rec = std::make_unique<BarRecord>();
+                auto rec = std::make_unique<InternalDockStateBar>();
                 rec->CaptureFromBar(pChild);
                 rec->dwFlags |= CHILD | (bBreak && children.size() > 0 ? ROW_BREAK : 0);
                 bBreak = false;
@@ -289,28 +400,10 @@ struct BarRecord
     }
 };
 
-// Docks a bar into a dock bar at the end; without a row break it joins the
-// last row.
-void DockIntoRow(CExtDockBar* pDockBar, CControlBar* pBar, bool bRowBreak, const RECT& rcBar)
-{
-    bool bOld = pDockBar->LockLayout(true);
-    pDockBar->DockControlBarEx(pBar, NULL, false, true);
-    int n = pDockBar->FindBar(pBar);
-    if (!bRowBreak && n > 1 && pDockBar->m_arrBars[n - 1] == NULL && n - 1 > 0)
-        pDockBar->m_arrBars.RemoveAt(n - 1);
-    if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
-        pExt->m_nTrackFlags |= 0x20;
-    pBar->SetWindowPos(NULL, rcBar.left, rcBar.top, rcBar.right - rcBar.left, rcBar.bottom - rcBar.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
-        pExt->m_nTrackFlags &= (BYTE)~0x20;
-    pDockBar->LockLayout(bOld);
-}
-
-class CDockStateSite
+class CExtControlBar::InternalDockStateSite : public CObject
 {
 public:
-    CDockStateSite(CFrameWnd* pFrame, bool bFixed, bool bResizable)
+    InternalDockStateSite(CFrameWnd* pFrame, bool bFixed, bool bResizable)
         : m_pFrame(pFrame), m_nOptions((bResizable ? 2u : 0u) | (bFixed ? 1u : 0u))
     {
         memset(&m_wp, 0, sizeof(m_wp));
@@ -337,10 +430,10 @@ public:
                         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, pDock->GetDockedBar(i));
                         if (pBar == NULL || IsFixedBar(pBar))
                             continue;
-                        auto rec = std::make_unique<BarRecord>();
+                        auto rec = std::make_unique<InternalDockStateBar>();
                         rec->CaptureFromBar(pBar);
                         if (bBreak)
-                            rec->dwFlags |= BarRecord::ROW_BREAK;
+                            rec->dwFlags |= InternalDockStateBar::ROW_BREAK;
                         bBreak = false;
                         m_records.push_back(std::move(rec));
                     }
@@ -348,92 +441,28 @@ public:
                 CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, p);
                 if (pExt != NULL && !IsFixedBar(pExt) && pExt->IsFloating()
                     && !pExt->IsKindOf(RUNTIME_CLASS(CExtDockBar))) {
-                    auto rec = std::make_unique<BarRecord>();
+                    auto rec = std::make_unique<InternalDockStateBar>();
                     rec->CaptureFromBar(pExt);
                     m_records.push_back(std::move(rec));
                 }
             }
         }
-        CaptureFixedBars();
+        CExtControlBar::CaptureFixedBarsState(m_pFrame, m_state, m_items);
     }
 
-    void CaptureFixedBars()
+    ~InternalDockStateSite() override { Clear(); }
+
+    // Empties the records; the placement is zeroed.
+    void Clear()
     {
-        for (POSITION pos = m_pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
-            CControlBar* p = static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(pos));
-            if (p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)) || p->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
-                continue;
-            if (p->m_pDockBar != NULL && p->m_pDockBar->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
-                continue;
-            CDockBar* pAsDock = DYNAMIC_DOWNCAST(CDockBar, p);
-            BarEntry e;
-            e.nBarID = (DWORD)p->GetDlgCtrlID();
-            if (pAsDock != NULL) {
-                CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
-                if (e.nBarID == AFX_IDW_DOCKBAR_FLOAT || (pExtDock != NULL && pExtDock->GetCircleNo() > 0))
-                    continue;
-                e.bVisible = (p->GetStyle() & WS_VISIBLE) != 0 ? 1 : 0;
-                e.bHorz = (p->m_dwStyle & CBRS_ORIENT_HORZ) != 0 ? 1 : 0;
-                bool bPendingBreak = false;
-                for (INT_PTR i = 1; i < pAsDock->m_arrBars.GetSize(); ++i) {
-                    void* q = pAsDock->m_arrBars[i];
-                    if (q == NULL) {
-                        bPendingBreak = !e.ids.empty();
-                        continue;
-                    }
-                    // A place kept for a floating bar is written as that bar's id.
-                    CControlBar* pEntry =
-                        CDockBar::IsPlaceHolder(q) ? KeptPlaceBar(m_pFrame, q) : static_cast<CControlBar*>(q);
-                    if (pEntry == NULL || !IsFixedBar(pEntry) || (CDockBar::IsPlaceHolder(q) && !pEntry->IsFloating()))
-                        continue;
-                    if (bPendingBreak)
-                        e.ids.push_back(0);
-                    bPendingBreak = false;
-                    e.ids.push_back((DWORD)pEntry->GetDlgCtrlID());
-                }
-                m_entries.push_back(e);
-                continue;
-            }
-            CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, p);
-            if (!IsFixedBar(p) || (m_nOptions & 1) == 0)
-                continue;
-            e.bVisible = p->IsVisible() ? 1 : 0;
-            e.bFloating = p->IsFloating() ? 1 : 0;
-            e.bHorz = (p->m_dwStyle & CBRS_ORIENT_HORZ) != 0 ? 1 : 0;
-            e.nMRUWidth = p->m_nMRUWidth;
-            CRect rc;
-            p->GetWindowRect(&rc);
-            if (e.bFloating && p->GetParentFrame() != NULL)
-                p->GetParentFrame()->GetWindowRect(&rc);
-            else if (p->m_pDockBar != NULL)
-                p->m_pDockBar->ScreenToClient(&rc);
-            e.ptPos = rc.TopLeft();
-            if (p->m_pDockContext != NULL) {
-                e.bDocking = 1;
-                e.nMRUDockID = p->m_pDockContext->m_uMRUDockID;
-                e.rcMRUDockPos = p->m_pDockContext->m_rectMRUDockPos;
-                e.dwMRUFloatStyle = p->m_pDockContext->m_dwMRUFloatStyle;
-                e.ptMRUFloatPos = p->m_pDockContext->m_ptMRUFloatPos;
-            }
-            m_entries.push_back(e);
-            if (pExt != NULL) {
-                OuterItem item;
-                item.nBarID = e.nBarID;
-                item.ptFloating = pExt->m_ptFloatingAt;
-                item.sizeHorz = pExt->m_sizeHorzDock;
-                item.sizeVert = pExt->m_sizeVertDock;
-                item.sizeFloat = pExt->m_sizeFloating;
-                item.dwFlags = (e.bFloating ? 1 : 0) | (e.bVisible ? 2 : 0);
-                if (const CExtControlBar::DockRowPosition* pPos = pExt->GetDockRowPosition())
-                    item.rowPos = *pPos;
-                if (e.bFloating)
-                    item.ptFloating = CPoint(e.ptPos);
-                m_items.push_back(item);
-            }
-        }
+        memset(&m_wp, 0, sizeof(m_wp));
+        m_wp.length = sizeof(m_wp);
+        m_state.Clear();
+        m_items.RemoveAll();
+        m_records.clear();
     }
 
-    void Serialize(CArchive& ar)
+    void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
             CString strHeader;
@@ -447,42 +476,31 @@ public:
             ar << strPlacement;
             ar << (DWORD)2;
             WriteSize(ar, CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
-            ar << (WORD)m_entries.size();
-            for (const BarEntry& e : m_entries) {
-                ar << e.nBarID << e.bVisible << e.bFloating << e.bHorz;
-                WritePoint(ar, e.ptPos);
-                ar << e.nMRUWidth << e.bDocking;
-                if (e.bDocking != 0) {
-                    ar << e.nMRUDockID;
-                    WriteRect(ar, e.rcMRUDockPos);
-                    ar << e.dwMRUFloatStyle;
-                    WritePoint(ar, e.ptMRUFloatPos);
+            ar << (WORD)m_state.m_arrBarInfo.GetSize();
+            for (INT_PTR i = 0; i < m_state.m_arrBarInfo.GetSize(); ++i) {
+                const CControlBarInfo& e = *BarInfo(m_state, i);
+                ar << (DWORD)e.m_nBarID << (DWORD)(e.m_bVisible ? 1 : 0) << (DWORD)(e.m_bFloating ? 1 : 0)
+                   << (DWORD)(e.m_bHorz ? 1 : 0);
+                WritePoint(ar, e.m_pointPos);
+                ar << (DWORD)e.m_nMRUWidth << (DWORD)(e.m_bDocking ? 1 : 0);
+                if (e.m_bDocking) {
+                    ar << (DWORD)e.m_uMRUDockID;
+                    WriteRect(ar, e.m_rectMRUDockPos);
+                    ar << e.m_dwMRUFloatStyle;
+                    WritePoint(ar, e.m_ptMRUFloatPos);
                 }
-                ar << (WORD)e.ids.size();
-                for (DWORD id : e.ids)
-                    ar << id;
+                ar << (WORD)e.m_arrBarID.GetSize();
+                for (INT_PTR k = 0; k < e.m_arrBarID.GetSize(); ++k)
+                    ar << e.m_arrBarID[k];
             }
-            ar << (DWORD)m_items.size();
-            for (const OuterItem& it : m_items) {
-                ar << it.dwFlags << it.nBarID;
-                WritePoint(ar, it.ptFloating);
-                WriteSize(ar, it.sizeHorz);
-                WriteSize(ar, it.sizeVert);
-                WriteSize(ar, it.sizeFloat);
-                // The row-position record: an empty marker, then the fields of a
-                // record that is not empty.
-                const CExtControlBar::DockRowPosition& pos = it.rowPos;
-                ar << (DWORD)(pos.IsEmpty() ? 1 : 0);
-                if (!pos.IsEmpty()) {
-                    ar << (DWORD)pos.m_nOrder;
-                    WriteRect(ar, pos.m_rc);
-                    ar << (LONG)pos.m_nWidth << (LONG)pos.m_nHeight << pos.m_dwFlags;
-                }
-            }
+            ar << (DWORD)m_items.GetSize();
+            for (INT_PTR i = 0; i < m_items.GetSize(); ++i)
+                m_items[i].Serialize(ar);
             if ((m_nOptions & 2) != 0)
-                BarRecord::SerializeList(ar, m_records);
+                InternalDockStateBar::SerializeList(ar, m_records);
             return;
         }
+        Clear();
         CString strHeader;
         ar >> strHeader; // not checked
         DWORD dwVersion = 0, dwCompatible = 0, dwReserved = 0;
@@ -509,16 +527,28 @@ public:
         WORD nEntries = 0;
         ar >> nEntries;
         for (WORD i = 0; i < nEntries; ++i) {
-            BarEntry e;
-            ar >> e.nBarID >> e.bVisible >> e.bFloating >> e.bHorz;
-            ReadPoint(ar, e.ptPos);
+            CControlBarInfo* pInfo = new CControlBarInfo;
+            m_state.m_arrBarInfo.Add(pInfo);
+            CControlBarInfo& e = *pInfo;
+            DWORD dwID = 0, dwVisible = 0, dwFloating = 0, dwHorz = 0;
+            ar >> dwID >> dwVisible >> dwFloating >> dwHorz;
+            e.m_nBarID = dwID;
+            e.m_bVisible = dwVisible != 0;
+            e.m_bFloating = dwFloating != 0;
+            e.m_bHorz = dwHorz != 0;
+            ReadPoint(ar, e.m_pointPos);
             if (dwDockVersion > 1) {
-                ar >> e.nMRUWidth >> e.bDocking;
-                if (e.bDocking != 0) {
-                    ar >> e.nMRUDockID;
-                    ReadRect(ar, e.rcMRUDockPos);
-                    ar >> e.dwMRUFloatStyle;
-                    ReadPoint(ar, e.ptMRUFloatPos);
+                DWORD dwMRUWidth = 0, dwDocking = 0;
+                ar >> dwMRUWidth >> dwDocking;
+                e.m_nMRUWidth = dwMRUWidth;
+                e.m_bDocking = dwDocking != 0;
+                if (e.m_bDocking) {
+                    DWORD dwDockID = 0;
+                    ar >> dwDockID;
+                    e.m_uMRUDockID = dwDockID;
+                    ReadRect(ar, e.m_rectMRUDockPos);
+                    ar >> e.m_dwMRUFloatStyle;
+                    ReadPoint(ar, e.m_ptMRUFloatPos);
                 }
             }
             WORD nIDs = 0;
@@ -526,47 +556,38 @@ public:
             for (WORD k = 0; k < nIDs; ++k) {
                 DWORD id = 0;
                 ar >> id;
-                e.ids.push_back(id);
+                e.m_arrBarID.Add(id);
             }
             // Positions follow the screen size of the save.
             int cxNow = ::GetSystemMetrics(SM_CXSCREEN), cyNow = ::GetSystemMetrics(SM_CYSCREEN);
             if (sizeScreen.cx > 0 && sizeScreen.cy > 0 && (sizeScreen.cx != cxNow || sizeScreen.cy != cyNow)) {
-                e.ptPos.x = MulDiv(e.ptPos.x, cxNow, sizeScreen.cx);
-                e.ptPos.y = MulDiv(e.ptPos.y, cyNow, sizeScreen.cy);
+                e.m_pointPos.x = MulDiv(e.m_pointPos.x, cxNow, sizeScreen.cx);
+                e.m_pointPos.y = MulDiv(e.m_pointPos.y, cyNow, sizeScreen.cy);
             }
-            m_entries.push_back(e);
         }
+        m_state.m_sizeScreen = CSize(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
         DWORD nItems = 0;
         ar >> nItems;
         if (nItems > 0xFFFF)
             AfxThrowArchiveException(CArchiveException::genericException);
         for (DWORD i = 0; i < nItems; ++i) {
-            OuterItem it;
-            ar >> it.dwFlags >> it.nBarID;
-            it.dwFlags &= 3;
-            ReadPoint(ar, it.ptFloating);
-            ReadSize(ar, it.sizeHorz);
-            ReadSize(ar, it.sizeVert);
-            ReadSize(ar, it.sizeFloat);
-            DWORD dwEmpty = 1;
-            ar >> dwEmpty;
-            if (dwEmpty == 0) {
-                DWORD dwOrder = 0;
-                LONG cx = 0, cy = 0;
-                ar >> dwOrder;
-                ReadRect(ar, it.rowPos.m_rc);
-                ar >> cx >> cy >> it.rowPos.m_dwFlags;
-                it.rowPos.m_nOrder = (int)dwOrder;
-                it.rowPos.m_nWidth = cx;
-                it.rowPos.m_nHeight = cy;
-            }
-            m_items.push_back(it);
+            OuterItemData_t it;
+            it.Serialize(ar);
+            m_items.Add(it);
         }
         if ((m_nOptions & 2) != 0)
-            BarRecord::SerializeList(ar, m_records);
+            InternalDockStateBar::SerializeList(ar, m_records);
     }
 
     void ApplyToFrame(bool bApplyPlacement)
+    {
+        // The places kept for floating bars, by the containers and by the
+        // fixed bars' dock bars, are settled together at the end.
+        KeptPlacesScope scope(&m_kept);
+        ApplyRecords(bApplyPlacement);
+    }
+
+    void ApplyRecords(bool bApplyPlacement)
     {
         if (bApplyPlacement) {
             CRect rc(m_wp.rcNormalPosition);
@@ -583,12 +604,12 @@ public:
         if ((m_nOptions & 2) != 0) {
             // The resizable bars named by the records leave their places first,
             // so that the rows are built again in the stored order.
-            std::vector<BarRecord*> all;
+            std::vector<InternalDockStateBar*> all;
             for (auto& r : m_records)
                 Collect(r.get(), all);
-            for (BarRecord* r : all) {
+            for (InternalDockStateBar* r : all) {
                 // Containers are made anew; the old ones dissolve as their bars leave.
-                if ((r->dwFlags & BarRecord::KIND_MASK) == BarRecord::KIND_CONTAINER)
+                if ((r->dwFlags & InternalDockStateBar::KIND_MASK) == InternalDockStateBar::KIND_CONTAINER)
                     continue;
                 CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
                 if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
@@ -605,8 +626,8 @@ public:
                 RestoreDocking(r.get(), NULL);
             m_pFrame->m_bInRecalcLayout = bOldInLayout;
         }
-        ApplyFixedBars();
-        SettleKeptPlaces();
+        CExtControlBar::ApplyFixedBarsState(m_pFrame, m_state, m_items, (m_nOptions & 1) != 0, (m_nOptions & 2) != 0);
+        SettleKeptPlaces(m_pFrame, m_kept);
         CExtDockBar::RemoveEmptyCircles(m_pFrame);
         m_pFrame->RecalcLayout();
         if ((m_nOptions & 2) != 0)
@@ -616,7 +637,7 @@ public:
         m_pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     }
 
-    static void Collect(BarRecord* r, std::vector<BarRecord*>& all)
+    static void Collect(InternalDockStateBar* r, std::vector<InternalDockStateBar*>& all)
     {
         all.push_back(r);
         for (auto& c : r->children)
@@ -627,15 +648,15 @@ public:
     // its container's nested dock bar pInto, any other into the dock bar and
     // circle it names, or floating. Answers the bar (null when the frame has
     // no such bar).
-    CExtControlBar* RestoreDocking(BarRecord* r, CExtDockBar* pInto)
+    CExtControlBar* RestoreDocking(InternalDockStateBar* r, CExtDockBar* pInto)
     {
-        if ((r->dwFlags & BarRecord::KIND_MASK) == BarRecord::KIND_CONTAINER)
+        if ((r->dwFlags & InternalDockStateBar::KIND_MASK) == InternalDockStateBar::KIND_CONTAINER)
             return RestoreContainer(r, pInto);
         CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
         if (pBar == NULL || IsFixedBar(pBar) || pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)))
             return NULL;
         r->RestoreMetrics(pBar);
-        const bool bRowBreak = (r->dwFlags & BarRecord::ROW_BREAK) != 0;
+        const bool bRowBreak = (r->dwFlags & InternalDockStateBar::ROW_BREAK) != 0;
         if (pInto != NULL) {
             DockIntoRow(pInto, pBar, bRowBreak, r->rcBar);
         } else if (r->nDockBarID == AFX_IDW_DOCKBAR_FLOAT) {
@@ -650,17 +671,17 @@ public:
                 return NULL;
             DockIntoRow(pDock, pBar, bRowBreak, r->rcBar);
         }
-        m_pFrame->ShowControlBar(pBar, (r->dwFlags & BarRecord::VISIBLE) != 0, TRUE);
+        m_pFrame->ShowControlBar(pBar, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
         r->hApplied = pBar->m_hWnd;
         return pBar;
     }
 
     // A bar of the frame named by the record or by one nested in it.
-    bool NamesFrameBar(const BarRecord* r) const
+    bool NamesFrameBar(const InternalDockStateBar* r) const
     {
         if (r->IsKeptPlace())
             return false;
-        if ((r->dwFlags & BarRecord::KIND_MASK) != BarRecord::KIND_CONTAINER) {
+        if ((r->dwFlags & InternalDockStateBar::KIND_MASK) != InternalDockStateBar::KIND_CONTAINER) {
             CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, r->nBarID));
             return pBar != NULL && !IsFixedBar(pBar) && !pBar->IsKindOf(RUNTIME_CLASS(CExtDynControlBar));
         }
@@ -673,7 +694,7 @@ public:
     // A dynamic container made again with the stored id, docked (or floating
     // in a frame of its own) where it stood, holding its bars in the stored
     // rows. A container none of whose bars exists is not made.
-    CExtControlBar* RestoreContainer(BarRecord* r, CExtDockBar* pInto)
+    CExtControlBar* RestoreContainer(InternalDockStateBar* r, CExtDockBar* pInto)
     {
         if (!NamesFrameBar(r))
             return NULL;
@@ -688,9 +709,9 @@ public:
         pDyn->EnableDocking(CBRS_ALIGN_ANY);
         pDyn->m_pDockSite = m_pFrame;
         pDyn->SetOwner(m_pFrame);
-        const bool bRowBreak = (r->dwFlags & BarRecord::ROW_BREAK) != 0;
+        const bool bRowBreak = (r->dwFlags & InternalDockStateBar::ROW_BREAK) != 0;
         bool bPlaced = false;
-        if ((r->dwFlags & BarRecord::FLOATING_CONTAINER) != 0 && pInto == NULL) {
+        if ((r->dwFlags & InternalDockStateBar::FLOATING_CONTAINER) != 0 && pInto == NULL) {
             CExtMiniDockFrameWnd* pMini = NULL;
             try {
                 pMini = pDyn->CreateFloatingFrame(CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC);
@@ -721,17 +742,18 @@ public:
         }
         for (auto& c : r->children) {
             if (c->IsKeptPlace())
-                KeepPlace(pDyn->m_pDockBarNested, c->nBarID, (c->dwFlags & BarRecord::ROW_BREAK) != 0);
+                KeepPlace(m_pFrame, pDyn->m_pDockBarNested, c->nBarID,
+                          (c->dwFlags & InternalDockStateBar::ROW_BREAK) != 0);
             else
                 RestoreDocking(c.get(), pDyn->m_pDockBarNested);
         }
         r->RestoreMetrics(pDyn);
-        m_pFrame->ShowControlBar(pDyn, (r->dwFlags & BarRecord::VISIBLE) != 0, TRUE);
+        m_pFrame->ShowControlBar(pDyn, (r->dwFlags & InternalDockStateBar::VISIBLE) != 0, TRUE);
         r->hApplied = pDyn->m_hWnd;
         return pDyn;
     }
 
-    void RestoreFinal(BarRecord* r)
+    void RestoreFinal(InternalDockStateBar* r)
     {
         CExtControlBar* pBar =
             r->hApplied != nullptr ? DYNAMIC_DOWNCAST(CExtControlBar, CWnd::FromHandlePermanent(r->hApplied)) : NULL;
@@ -741,7 +763,7 @@ public:
                 if (CFrameWnd* pMini = static_cast<CFrameWnd*>(pBar->GetParentFrame()))
                     if (pMini != m_pFrame)
                         pMini->RecalcLayout();
-            if ((r->dwFlags & BarRecord::FLOATING_CONTAINER) != 0) {
+            if ((r->dwFlags & InternalDockStateBar::FLOATING_CONTAINER) != 0) {
                 pBar->RedrawNcArea();
                 pBar->RepositionChildWindow();
             }
@@ -750,128 +772,16 @@ public:
             RestoreFinal(c.get());
     }
 
-    void ApplyFixedBars()
-    {
-        if ((m_nOptions & 1) == 0)
-            return;
-        for (const OuterItem& it : m_items) {
-            CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(m_pFrame, it.nBarID));
-            if (pBar == NULL || !IsFixedBar(pBar))
-                continue;
-            pBar->m_ptFloatingAt = it.ptFloating;
-            pBar->m_sizeHorzDock = it.sizeHorz;
-            pBar->m_sizeVertDock = it.sizeVert;
-            pBar->m_sizeFloating = it.sizeFloat;
-            CExtControlBar::DockRowPosition pos = it.rowPos;
-            pBar->ApplyDockRowPosition(&pos);
-        }
-        for (const BarEntry& e : m_entries) {
-            CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, m_pFrame->GetControlBar(e.nBarID));
-            if (pDock != NULL) {
-                bool bBreak = true;
-                for (DWORD id : e.ids) {
-                    if (id == 0) {
-                        bBreak = true;
-                        continue;
-                    }
-                    CControlBar* pBar = FindFrameBar(m_pFrame, id);
-                    if (pBar == NULL || !IsFixedBar(pBar))
-                        continue;
-                    // The id of a bar that floats keeps its place in the row.
-                    if (FloatsByEntry(id)) {
-                        KeepPlace(pDock, id, bBreak);
-                        bBreak = false;
-                        continue;
-                    }
-                    CRect rc;
-                    pBar->GetWindowRect(&rc);
-                    if (pBar->m_pDockBar != NULL)
-                        pBar->m_pDockBar->ScreenToClient(&rc);
-                    // A bar of this dock bar leaves its place first, so that the
-                    // stored rows (kept places among them) are built in their order.
-                    if (pBar->m_pDockBar == pDock)
-                        pDock->RemoveControlBarEx(pBar, -1, -1, false);
-                    DockIntoRow(pDock, pBar, bBreak, rc);
-                    bBreak = false;
-                }
-                continue;
-            }
-            CControlBar* pBar = FindFrameBar(m_pFrame, e.nBarID);
-            if (pBar == NULL || !IsFixedBar(pBar))
-                continue;
-            pBar->m_nMRUWidth = e.nMRUWidth;
-            if (e.bFloating != 0) {
-                CRect rc(CPoint(e.ptPos), CSize(10, 10));
-                if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
-                    rc = CRect(CPoint(e.ptPos), pExt->m_sizeFloating);
-                rc = OntoMonitor(rc);
-                if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
-                    pExt->FloatControlBar(rc.left, rc.top, e.bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-                else
-                    m_pFrame->FloatControlBar(pBar, rc.TopLeft(), e.bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-            }
-            m_pFrame->ShowControlBar(pBar, e.bVisible != 0, TRUE);
-            // Where it docks the next time it is toggled.
-            if (e.bDocking != 0 && pBar->m_pDockContext != NULL) {
-                pBar->m_pDockContext->m_uMRUDockID = e.nMRUDockID;
-                pBar->m_pDockContext->m_rectMRUDockPos = e.rcMRUDockPos;
-                pBar->m_pDockContext->m_dwMRUFloatStyle = e.dwMRUFloatStyle;
-                pBar->m_pDockContext->m_ptMRUFloatPos = e.ptMRUFloatPos;
-            }
-        }
-    }
-
-    // The bar's own entry says it floats.
-    bool FloatsByEntry(DWORD nBarID) const
-    {
-        for (const BarEntry& e : m_entries)
-            if (e.nBarID == nBarID && e.bFloating != 0)
-                return true;
-        return false;
-    }
-
-    void KeepPlace(CExtDockBar* pDockBar, UINT nBarID, bool bRowBreak)
-    {
-        if (KeptPlaceBar(m_pFrame, (void*)(UINT_PTR)nBarID) == NULL)
-            return;
-        AppendKeptPlace(pDockBar, nBarID, bRowBreak);
-        m_kept.push_back(std::make_pair(pDockBar->m_hWnd, nBarID));
-    }
-
-    // Once every bar has its place: a kept place stays only for a bar that
-    // floats, and is then its only one (floating a bar while the state was
-    // applied may have left another).
-    void SettleKeptPlaces()
-    {
-        for (const auto& k : m_kept) {
-            CExtDockBar* pKeeper = DYNAMIC_DOWNCAST(CExtDockBar, CWnd::FromHandlePermanent(k.first));
-            if (pKeeper == NULL)
-                continue;
-            void* pPlace = (void*)(UINT_PTR)k.second;
-            CControlBar* pBar = KeptPlaceBar(m_pFrame, pPlace);
-            if (pBar == NULL || !pBar->IsFloating()) {
-                // A container left with one bar and no place gives it its place.
-                if (pKeeper->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false)
-                    && pKeeper->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
-                    pKeeper->OnDynamicLayoutOptimize();
-                continue;
-            }
-            for (CExtDockBar* pDock : CExtDockBar::FrameDockBars(m_pFrame)) {
-                bool bMore = pDock != pKeeper;
-                while (bMore)
-                    bMore = pDock->RemovePlaceHolder(static_cast<CControlBar*>(pPlace), false);
-            }
-        }
-    }
-
     CFrameWnd* m_pFrame;
     UINT m_nOptions;
     WINDOWPLACEMENT m_wp;
-    std::vector<BarEntry> m_entries;
-    std::vector<OuterItem> m_items;
-    std::vector<std::unique_ptr<BarRecord>> m_records;
+    CDockState m_state;
+    CArray<OuterItemData_t, const OuterItemData_t&> m_items;
+    std::vector<std::unique_ptr<InternalDockStateBar>> m_records;
     std::vector<std::pair<HWND, UINT>> m_kept; // places kept while the state is applied
 };
+
+namespace {
 
 // The placement of the frame's top-level window with the minimized and
 // maximized positions dropped and shown as it is now.
@@ -891,6 +801,219 @@ void RewritePlacement(CFrameWnd* pFrame)
 }
 
 } // namespace
+
+/////////////////////////////////////////////////////////////////////////////
+// The fixed bars' part of a dock state
+
+void CExtControlBar::CaptureFixedBarsState(CFrameWnd* pFrame, CDockState& state,
+                                           CArray<OuterItemData_t, const OuterItemData_t&>& items)
+{
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+        CControlBar* p = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (p->IsKindOf(RUNTIME_CLASS(CExtDynControlBar)) || p->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
+            continue;
+        if (p->m_pDockBar != NULL && p->m_pDockBar->IsKindOf(RUNTIME_CLASS(CExtDockDynBar)))
+            continue;
+        CDockBar* pAsDock = DYNAMIC_DOWNCAST(CDockBar, p);
+        std::unique_ptr<CControlBarInfo> pInfo = std::make_unique<CControlBarInfo>();
+        CControlBarInfo& e = *pInfo;
+        e.m_nBarID = (UINT)p->GetDlgCtrlID();
+        if (pAsDock != NULL) {
+            CExtDockBar* pExtDock = DYNAMIC_DOWNCAST(CExtDockBar, p);
+            if (e.m_nBarID == AFX_IDW_DOCKBAR_FLOAT || (pExtDock != NULL && pExtDock->GetCircleNo() > 0))
+                continue;
+            e.m_bDockBar = TRUE;
+            e.m_bVisible = (p->GetStyle() & WS_VISIBLE) != 0;
+            e.m_bHorz = (p->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+            bool bPendingBreak = false;
+            for (INT_PTR i = 1; i < pAsDock->m_arrBars.GetSize(); ++i) {
+                void* q = pAsDock->m_arrBars[i];
+                if (q == NULL) {
+                    bPendingBreak = e.m_arrBarID.GetSize() > 0;
+                    continue;
+                }
+                // A place kept for a floating bar is written as that bar's id.
+                CControlBar* pEntry =
+                    CDockBar::IsPlaceHolder(q) ? KeptPlaceBar(pFrame, q) : static_cast<CControlBar*>(q);
+                if (pEntry == NULL || !IsFixedBar(pEntry) || (CDockBar::IsPlaceHolder(q) && !pEntry->IsFloating()))
+                    continue;
+                if (bPendingBreak)
+                    e.m_arrBarID.Add(0);
+                bPendingBreak = false;
+                e.m_arrBarID.Add((DWORD)pEntry->GetDlgCtrlID());
+            }
+            state.m_arrBarInfo.Add(pInfo.release());
+            continue;
+        }
+        // Resizable toolkit bars are kept by the records of the resizable bars.
+        CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, p);
+        if (!IsFixedBar(p))
+            continue;
+        e.m_bVisible = p->IsVisible();
+        e.m_bFloating = p->IsFloating();
+        e.m_bHorz = (p->m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+        e.m_nMRUWidth = p->m_nMRUWidth;
+        CRect rc;
+        p->GetWindowRect(&rc);
+        if (e.m_bFloating && p->GetParentFrame() != NULL)
+            p->GetParentFrame()->GetWindowRect(&rc);
+        else if (p->m_pDockBar != NULL)
+            p->m_pDockBar->ScreenToClient(&rc);
+        e.m_pointPos = rc.TopLeft();
+        if (p->m_pDockContext != NULL) {
+            e.m_bDocking = TRUE;
+            e.m_uMRUDockID = p->m_pDockContext->m_uMRUDockID;
+            e.m_rectMRUDockPos = p->m_pDockContext->m_rectMRUDockPos;
+            e.m_dwMRUFloatStyle = p->m_pDockContext->m_dwMRUFloatStyle;
+            e.m_ptMRUFloatPos = p->m_pDockContext->m_ptMRUFloatPos;
+        }
+        if (pExt != NULL) {
+            OuterItemData_t item;
+            item.nBarID = e.m_nBarID;
+            item.ptFloating = pExt->m_ptFloatingAt;
+            item.sizeHorz = pExt->m_sizeHorzDock;
+            item.sizeVert = pExt->m_sizeVertDock;
+            item.sizeFloat = pExt->m_sizeFloating;
+            item.dwFlags = (e.m_bFloating ? 1 : 0) | (e.m_bVisible ? 2 : 0);
+            if (const DockRowPosition* pPos = pExt->GetDockRowPosition())
+                item.rowPos = *pPos;
+            if (e.m_bFloating)
+                item.ptFloating = e.m_pointPos;
+            items.Add(item);
+        }
+        state.m_arrBarInfo.Add(pInfo.release());
+    }
+}
+
+void CExtControlBar::ApplyFixedBarsState(CFrameWnd* pFrame, CDockState& state,
+                                         CArray<OuterItemData_t, const OuterItemData_t&>& items, bool bFixedBars,
+                                         bool bResizableBars)
+{
+    (void)bResizableBars; // the entries and items name fixed bars only
+    if (!bFixedBars)
+        return;
+    // Called on its own, the places it keeps are settled here.
+    std::vector<std::pair<HWND, UINT>> kept;
+    const bool bOwnKept = g_pKeptPlaces == nullptr;
+    KeptPlacesScope scope(bOwnKept ? &kept : g_pKeptPlaces);
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        const OuterItemData_t& it = items[i];
+        CExtControlBar* pBar = DYNAMIC_DOWNCAST(CExtControlBar, FindFrameBar(pFrame, it.nBarID));
+        if (pBar == NULL || !IsFixedBar(pBar))
+            continue;
+        pBar->m_ptFloatingAt = it.ptFloating;
+        pBar->m_sizeHorzDock = it.sizeHorz;
+        pBar->m_sizeVertDock = it.sizeVert;
+        pBar->m_sizeFloating = it.sizeFloat;
+        DockRowPosition pos = it.rowPos;
+        pBar->ApplyDockRowPosition(&pos);
+    }
+    // The bar's own entry says it floats.
+    auto floatsByEntry = [&state](DWORD nBarID) {
+        for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i)
+            if (BarInfo(state, i)->m_nBarID == nBarID && BarInfo(state, i)->m_bFloating)
+                return true;
+        return false;
+    };
+    for (INT_PTR iEntry = 0; iEntry < state.m_arrBarInfo.GetSize(); ++iEntry) {
+        const CControlBarInfo& e = *BarInfo(state, iEntry);
+        CExtDockBar* pDock = DYNAMIC_DOWNCAST(CExtDockBar, pFrame->GetControlBar(e.m_nBarID));
+        if (pDock != NULL) {
+            bool bBreak = true;
+            for (INT_PTR k = 0; k < e.m_arrBarID.GetSize(); ++k) {
+                DWORD id = e.m_arrBarID[k];
+                if (id == 0) {
+                    bBreak = true;
+                    continue;
+                }
+                CControlBar* pBar = FindFrameBar(pFrame, id);
+                if (pBar == NULL || !IsFixedBar(pBar))
+                    continue;
+                // The id of a bar that floats keeps its place in the row.
+                if (floatsByEntry(id)) {
+                    KeepPlace(pFrame, pDock, id, bBreak);
+                    bBreak = false;
+                    continue;
+                }
+                CRect rc;
+                pBar->GetWindowRect(&rc);
+                if (pBar->m_pDockBar != NULL)
+                    pBar->m_pDockBar->ScreenToClient(&rc);
+                // A bar of this dock bar leaves its place first, so that the
+                // stored rows (kept places among them) are built in their order.
+                if (pBar->m_pDockBar == pDock)
+                    pDock->RemoveControlBarEx(pBar, -1, -1, false);
+                DockIntoRow(pDock, pBar, bBreak, rc);
+                bBreak = false;
+            }
+            continue;
+        }
+        CControlBar* pBar = FindFrameBar(pFrame, e.m_nBarID);
+        if (pBar == NULL || !IsFixedBar(pBar))
+            continue;
+        pBar->m_nMRUWidth = e.m_nMRUWidth;
+        if (e.m_bFloating) {
+            CRect rc(e.m_pointPos, CSize(10, 10));
+            if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
+                rc = CRect(e.m_pointPos, pExt->m_sizeFloating);
+            rc = OntoMonitor(rc);
+            if (CExtControlBar* pExt = DYNAMIC_DOWNCAST(CExtControlBar, pBar))
+                pExt->FloatControlBar(rc.left, rc.top, e.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+            else
+                pFrame->FloatControlBar(pBar, rc.TopLeft(), e.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+        }
+        pFrame->ShowControlBar(pBar, e.m_bVisible, TRUE);
+        // Where it docks the next time it is toggled.
+        if (e.m_bDocking && pBar->m_pDockContext != NULL) {
+            pBar->m_pDockContext->m_uMRUDockID = e.m_uMRUDockID;
+            pBar->m_pDockContext->m_rectMRUDockPos = e.m_rectMRUDockPos;
+            pBar->m_pDockContext->m_dwMRUFloatStyle = e.m_dwMRUFloatStyle;
+            pBar->m_pDockContext->m_ptMRUFloatPos = e.m_ptMRUFloatPos;
+        }
+    }
+    if (bOwnKept)
+        SettleKeptPlaces(pFrame, kept);
+}
+
+// The platform hosts no OLE controls: no window of ours holds one, so the
+// walk clears the OLE-container mark of every window it passes.
+static bool UpdateOleContainerFlagsOf(HWND hWnd)
+{
+    bool bHolds = false;
+    for (HWND h = ::GetWindow(hWnd, GW_CHILD); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+        bHolds = UpdateOleContainerFlagsOf(h) || bHolds;
+    if (CWnd* pWnd = CWnd::FromHandlePermanent(hWnd)) {
+        const UINT WF_OLECTLCONTAINER = 0x0100;
+        if (bHolds)
+            pWnd->m_nFlags |= WF_OLECTLCONTAINER;
+        else
+            pWnd->m_nFlags &= ~WF_OLECTLCONTAINER;
+    }
+    return bHolds;
+}
+
+bool CExtControlBar::UpdateOleContainerFlags(CWnd* pWnd)
+{
+    if (pWnd == NULL || pWnd->m_hWnd == NULL)
+        return false;
+    bool bHolds = UpdateOleContainerFlagsOf(pWnd->m_hWnd);
+    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pWnd);
+    if (pFrame == NULL || pFrame->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)))
+        return bHolds;
+    // The frames its bars float in are windows of their own.
+    std::vector<CFrameWnd*> walked;
+    for (POSITION pos = pFrame->m_listControlBars.GetHeadPosition(); pos != NULL;) {
+        CControlBar* p = static_cast<CControlBar*>(pFrame->m_listControlBars.GetNext(pos));
+        if (p->m_hWnd == NULL || !p->IsFloating())
+            continue;
+        CFrameWnd* pMini = DYNAMIC_DOWNCAST(CExtMiniDockFrameWnd, p->GetParentFrame());
+        if (pMini == NULL || std::find(walked.begin(), walked.end(), pMini) != walked.end())
+            continue;
+        walked.push_back(pMini);
+        UpdateOleContainerFlags(pMini);
+    }
+    return bHolds;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // Entry points
@@ -920,7 +1043,7 @@ bool CExtControlBar::SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOW
     }
     bool bResult = false;
     try {
-        CDockStateSite site(pFrame, bFixedBars, bResizableBars);
+        InternalDockStateSite site(pFrame, bFixedBars, bResizableBars);
         const DWORD dwOptions = (bResizableBars ? 2 : 0) | (bFixedBars ? 1 : 0);
         if (!bLoading) {
             ar << dwOptions << (DWORD)0 << (DWORD)0 << (DWORD)0 << (DWORD)0;
@@ -934,6 +1057,7 @@ bool CExtControlBar::SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOW
             DWORD dwStored = 0, dwReserved = 0;
             ar >> dwStored;
             if (dwStored != dwOptions) {
+                UpdateOleContainerFlags(pFrame);
                 EndDockStateSerialize(pFrame);
                 if (bThrow)
                     AfxThrowUserException();
@@ -956,12 +1080,16 @@ bool CExtControlBar::SerializeBarState(CArchive& ar, CFrameWnd* pFrame, LPWINDOW
                 p->OnDockStateSerialized(!bLoading);
         }
     } catch (CException* e) {
+        if (bLoading)
+            UpdateOleContainerFlags(pFrame);
         EndDockStateSerialize(pFrame);
         if (bThrow)
             throw;
         e->Delete();
         return false;
     }
+    if (bLoading)
+        UpdateOleContainerFlags(pFrame);
     EndDockStateSerialize(pFrame);
     return bResult;
 }

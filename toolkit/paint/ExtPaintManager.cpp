@@ -668,14 +668,6 @@ int CExtPaintManager::QueryBarDragParameter()
 {
     return 0;
 }
-bool CExtPaintManager::LoadScrollBarSkin(CExtScrollBarSkin*, bool, bool)
-{
-    return false;
-}
-bool CExtPaintManager::InitScrollBarSkin(CExtScrollBarSkin*)
-{
-    return false;
-}
 bool CExtPaintManager::GetRibbonBitmapMetrics(int*, int*, int*, int*, int*, int*, CObject*, LPARAM)
 {
     return false;

@@ -447,6 +447,7 @@ public:
     virtual COLORREF GetMenuFrameFillColor(CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual SIZE GetPushedOffset() override;
     virtual void InitTranslatedColors() override;
+    virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin) override;
     virtual void PaintComboBox(CDC& dc, ComboButtonPaintData_t& data) override;
     virtual void PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper = NULL, LPARAM lParam = 0) override;
     virtual void PaintHeaderItem(HeaderItemPaintData_t& data) override;
@@ -619,6 +620,27 @@ protected:
     // The current visual-style state of the common controls, with the
     // common-controls check.
     bool IsThemed() const;
+};
+
+// A small glyph image of the scroll bars: the source as loaded and the copy
+// the current theme coloured (LoadScrollBarSkin, InitScrollBarSkin).
+class CExtPaintManager::CExtScrollBarSkin
+{
+public:
+    enum
+    {
+        LOCKED = 0x1 // InitScrollBarSkin leaves the prepared copy as it is
+    };
+    CExtScrollBarSkin() : m_dwFlags(0) {}
+    virtual ~CExtScrollBarSkin() {}
+    void Empty()
+    {
+        m_bmpSource.Empty();
+        m_bmpPrepared.Empty();
+    }
+    CExtBitmap m_bmpSource;
+    CExtBitmapCache m_bmpPrepared;
+    DWORD m_dwFlags;
 };
 
 // The owner of the current theme (one global object, g_PaintManager).

@@ -15,6 +15,7 @@ public:
     virtual COLORREF GetShadowTintColor() override;
     virtual COLORREF GetScrollBarSkinColor() override;
     virtual double GetScrollBarSkinLightness() override;
+    virtual bool InitScrollBarSkin(CExtScrollBarSkin* pSkin) override;
     virtual void InitTranslatedColors() override;
     virtual void GetToolBarButtonOffset(SIZE& size, bool bHorz) const override;
     virtual bool IsDialogBkgndThemed(CObject* pHelper = NULL, LPARAM lParam = 0) override;

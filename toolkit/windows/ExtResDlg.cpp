@@ -3,7 +3,9 @@
 #include "toolkit/core/ExtResourceManager.h"
 #include "toolkit/paint/ExtPaintManager.h"
 
+#include <afxcmn.h>
 #include <commctrl.h>
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CExtResDlg, CDialog)
 IMPLEMENT_DYNCREATE(CExtResPP, CPropertyPage)
@@ -30,14 +32,15 @@ static const void* LoadManagedResource(LPCTSTR lpszType, LPCTSTR lpszName, HINST
     return ::LockResource(hRes); // module resources need no release
 }
 
-CExtResDlg::CExtResDlg() : m_lpszDlgInitTemplate(NULL), m_nDluScaleX(0), m_nDluScaleY(0), m_pTemplateCopy(NULL)
+CExtResDlg::CExtResDlg()
+    : m_lpszDlgInitTemplate(NULL), m_nDluScaleX(0), m_nDluScaleY(0), m_pTemplateCopy(NULL), m_hTemplateInstance(NULL)
 {
     InstallBridge(true);
 }
 
 CExtResDlg::CExtResDlg(UINT nIDTemplate, CWnd* pParentWnd)
     : CDialog(nIDTemplate, pParentWnd), m_lpszDlgInitTemplate(NULL), m_nDluScaleX(0), m_nDluScaleY(0),
-      m_pTemplateCopy(NULL)
+      m_pTemplateCopy(NULL), m_hTemplateInstance(NULL)
 {
     InstallBridge(true);
 }
@@ -75,6 +78,7 @@ static size_t AlignDword(size_t n)
 struct TemplateLayout
 {
     bool bEx = false, bFont = false;
+    size_t nFontOffset = 0; // the point size, or where a font would go
     size_t nFaceOffset = 0, nFaceEnd = 0, nItemsOffset = 0, nSize = 0;
     WORD nPointSize = 0;
 };
@@ -92,6 +96,7 @@ static bool ParseTemplate(LPCDLGTEMPLATE pTemplate, TemplateLayout& l)
     p = SkipSzOrOrd(p); // class
     p = SkipSzOrOrd(p); // title
     l.bFont = (dwStyle & DS_SETFONT) != 0;
+    l.nFontOffset = (const BYTE*)p - pBase;
     if (l.bFont) {
         l.nPointSize = *p++;
         if (l.bEx)
@@ -154,22 +159,30 @@ void CExtResDlg::AddTemplateExStyle(BYTE* pTemplate, DWORD dwExStyle)
 BYTE* CExtResDlg::CopyTemplateWithFont(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace, WORD nPointSize)
 {
     TemplateLayout l;
-    if (!ParseTemplate(pTemplate, l) || !l.bFont || lpszFace == NULL)
+    if (!ParseTemplate(pTemplate, l) || (!l.bFont && nPointSize == 0) || lpszFace == NULL)
         return NULL;
     WCHAR wszFace[LF_FACESIZE] = {};
     ::MultiByteToWideChar(CP_ACP, 0, lpszFace, -1, wszFace, LF_FACESIZE - 1);
     size_t nFaceBytes = (wcslen(wszFace) + 1) * sizeof(WCHAR);
-    size_t nNewItems = AlignDword(l.nFaceOffset + nFaceBytes);
+    // The point size comes before the face (extended templates: then weight, italic, charset).
+    const size_t nFontHead = l.bEx ? 6 : 2;
+    const size_t nFaceOffset = l.nFontOffset + nFontHead;
+    size_t nNewItems = AlignDword(nFaceOffset + nFaceBytes);
     size_t nNewSize = nNewItems + (l.nSize - l.nItemsOffset);
     BYTE* pCopy = new BYTE[nNewSize];
     memset(pCopy, 0, nNewSize);
-    memcpy(pCopy, pTemplate, l.nFaceOffset);
-    memcpy(pCopy + l.nFaceOffset, wszFace, nFaceBytes);
-    memcpy(pCopy + nNewItems, (const BYTE*)pTemplate + l.nItemsOffset, l.nSize - l.nItemsOffset);
-    if (nPointSize != 0) {
-        // The point size comes before the face (extended templates: then weight, italic, charset).
-        *(WORD*)(pCopy + l.nFaceOffset - (l.bEx ? 6 : 2)) = nPointSize;
+    memcpy(pCopy, pTemplate, l.bFont ? nFaceOffset : l.nFontOffset);
+    if (!l.bFont) {
+        *(DWORD*)(pCopy + (l.bEx ? 12 : 0)) |= DS_SETFONT;
+        if (l.bEx) {
+            *(WORD*)(pCopy + l.nFontOffset + 2) = FW_NORMAL;
+            pCopy[l.nFontOffset + 5] = DEFAULT_CHARSET;
+        }
     }
+    memcpy(pCopy + nFaceOffset, wszFace, nFaceBytes);
+    memcpy(pCopy + nNewItems, (const BYTE*)pTemplate + l.nItemsOffset, l.nSize - l.nItemsOffset);
+    if (nPointSize != 0)
+        *(WORD*)(pCopy + l.nFontOffset) = nPointSize;
     return pCopy;
 }
 
@@ -231,14 +244,97 @@ LPCDLGTEMPLATE CExtResDlg::PrepareTemplate(LPCDLGTEMPLATE pTemplate)
             pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
         }
     }
-    if (UseRightToLeftLayout() && g_ResourceManager->IsRightToLeft()) {
-        // Right-to-left languages lay the dialog out mirrored; the style goes into our own copy.
-        if (m_pTemplateCopy == NULL)
-            m_pTemplateCopy = CopyTemplate(pResult != NULL ? pResult : pTemplate);
-        AddTemplateExStyle(m_pTemplateCopy, WS_EX_LAYOUTRTL);
-        pResult = (LPCDLGTEMPLATE)m_pTemplateCopy;
+    return pResult != NULL ? pResult : pTemplate;
+}
+
+// Face and point size of the system's dialog font (the default GUI font).
+static void GetSystemDialogFont(CString& strFace, WORD& nSize)
+{
+    strFace = _T("System");
+    nSize = 10;
+    LOGFONT lf = {};
+    HFONT hFont = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+    if (hFont == NULL)
+        hFont = (HFONT)::GetStockObject(SYSTEM_FONT);
+    if (hFont == NULL || ::GetObject(hFont, sizeof(lf), &lf) == 0)
+        return;
+    strFace = lf.lfFaceName;
+    HDC hDC = ::GetDC(NULL);
+    int nHeight = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    nSize = (WORD)::MulDiv(nHeight, 72, ::GetDeviceCaps(hDC, LOGPIXELSY));
+    ::ReleaseDC(NULL, hDC);
+}
+
+// The platform's font rules: a template without a font takes the system font; on
+// double-byte systems the old standard faces do too (8 pt becoming its default size).
+// Null: the template stays as it is.
+static BYTE* ApplySystemFontRules(LPCDLGTEMPLATE pTemplate)
+{
+    CString strFace;
+    WORD nSize = 0;
+    bool bFont = CExtResDlg::GetTemplateFont(pTemplate, strFace, nSize);
+    bool bOldFace = bFont && ::GetSystemMetrics(SM_DBCSENABLED)
+                    && (strFace.CompareNoCase(_T("MS Shell Dlg")) == 0
+                        || strFace.CompareNoCase(_T("MS Sans Serif")) == 0 || strFace.CompareNoCase(_T("Helv")) == 0);
+    if (bFont && !bOldFace)
+        return NULL;
+    CString strSystemFace;
+    WORD nDefaultSize = 0;
+    GetSystemDialogFont(strSystemFace, nDefaultSize);
+    WORD nNewSize = (!bFont || nSize == 8) ? nDefaultSize : nSize;
+    return CExtResDlg::CopyTemplateWithFont(pTemplate, (LPCTSTR)strSystemFace, nNewSize);
+}
+
+// Whether a template places the dialog at (0, 0): such dialogs are centred.
+static bool TemplateAtOrigin(LPCDLGTEMPLATE pTemplate)
+{
+    const BYTE* p = (const BYTE*)pTemplate;
+    bool bEx = ((const WORD*)p)[1] == 0xFFFF;
+    short x = *(const short*)(p + (bEx ? 18 : 10));
+    short y = *(const short*)(p + (bEx ? 20 : 12));
+    return x == 0 && y == 0;
+}
+
+BOOL CExtResDlg::CreateFromTemplate(LPCDLGTEMPLATE pTemplate, CWnd* pParentWnd, HINSTANCE hInst)
+{
+    if (pTemplate == NULL)
+        return FALSE;
+    BOOL bResult = FALSE;
+    std::unique_ptr<BYTE[]> pRewritten; // released once the window is made
+    try {
+        LPCDLGTEMPLATE pUse = PrepareTemplate(pTemplate);
+        if (hInst == NULL)
+            hInst = AfxGetResourceHandle();
+        if (hInst == NULL)
+            hInst = AfxGetInstanceHandle();
+        AfxInitCommonControls(ICC_WIN95_CLASSES);
+        pRewritten.reset(ApplySystemFontRules(pUse));
+        if (pRewritten != nullptr)
+            pUse = (LPCDLGTEMPLATE)pRewritten.get();
+        if (UseRightToLeftLayout() && g_ResourceManager->IsRightToLeft()) {
+            // Right-to-left languages lay the dialog out mirrored; the style goes into our own copy.
+            if (pRewritten == nullptr) {
+                pRewritten.reset(CopyTemplate(pUse));
+                pUse = (LPCDLGTEMPLATE)pRewritten.get();
+            }
+            AddTemplateExStyle(pRewritten.get(), WS_EX_LAYOUTRTL);
+        }
+        m_bAutoCenter = TemplateAtOrigin(pUse);
+        m_nFlags |= WF_CONTINUEMODAL;
+        m_nModalResult = -1;
+        // The platform installs the creation hook and removes it (running the
+        // post-destroy handling when the window was never attached).
+        BOOL bCreated = CreateDlgIndirect(pUse, pParentWnd, hInst);
+        bool bEnded = (m_nFlags & WF_CONTINUEMODAL) == 0;
+        if (bCreated && bEnded)
+            DestroyWindow();
+        bResult = bCreated || bEnded;
+    } catch (CException* e) {
+        e->Delete();
+        m_nModalResult = -1;
     }
-    return pResult;
+    FreeTemplateCopy();
+    return bResult;
 }
 
 BOOL CExtResDlg::Create(UINT nIDTemplate, CWnd* pParentWnd)
@@ -256,33 +352,95 @@ BOOL CExtResDlg::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     HINSTANCE hInst = NULL;
     if (!LoadDialogResource(lpszTemplateName, pTemplate, hInst))
         return FALSE;
-    LPCDLGTEMPLATE pPrepared = PrepareTemplate(pTemplate);
-    BOOL bResult = CDialog::CreateIndirect(pPrepared != NULL ? pPrepared : pTemplate, pParentWnd, NULL);
-    FreeTemplateCopy(); // the window no longer needs it
+    m_hTemplateInstance = hInst;
+    BOOL bResult = CreateIndirect(pTemplate, pParentWnd, NULL);
+    m_hTemplateInstance = NULL;
     return bResult;
+}
+
+BOOL CExtResDlg::CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd)
+{
+    LPCDLGTEMPLATE pTemplate = (LPCDLGTEMPLATE)::GlobalLock(hDialogTemplate);
+    if (pTemplate == NULL)
+        return FALSE;
+    HINSTANCE hInstSaved = m_hTemplateInstance;
+    m_hTemplateInstance = AfxGetInstanceHandle();
+    BOOL bResult = CreateIndirect(pTemplate, pParentWnd, NULL);
+    m_hTemplateInstance = hInstSaved;
+    ::GlobalUnlock(hDialogTemplate);
+    return bResult;
+}
+
+BOOL CExtResDlg::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, void* lpDialogInit)
+{
+    m_lpDialogInit = lpDialogInit;
+    if (pParentWnd == NULL) {
+        CWinThread* pThread = AfxGetThread();
+        pParentWnd = pThread != NULL ? pThread->GetMainWnd() : NULL;
+    }
+    m_pParentWnd = pParentWnd;
+    BOOL bCreated = CreateFromTemplate(lpDialogTemplate, pParentWnd, m_hTemplateInstance);
+    m_nFlags &= ~WF_CONTINUEMODAL; // a modeless dialog runs no modal loop
+    // A dialog that ended while it was being made has no window: that is a failure here.
+    return bCreated && m_hWnd != NULL;
 }
 
 INT_PTR CExtResDlg::DoModal()
 {
-    // The template is looked up through the resource manager and handed to the
-    // platform as an in-memory template; the name is put back afterwards.
-    LPCTSTR lpszName = m_lpszTemplateName;
-    LPCDLGTEMPLATE pSavedTemplate = m_lpDialogTemplate;
-    if (lpszName != NULL) {
-        LPCDLGTEMPLATE pTemplate = NULL;
-        HINSTANCE hInst = NULL;
-        if (!LoadDialogResource(lpszName, pTemplate, hInst))
+    m_lpszDlgInitTemplate = m_lpszTemplateName;
+    return RunModal();
+}
+
+INT_PTR CExtResDlg::RunModal()
+{
+    ASSERT(m_hWnd == NULL);
+    if (m_hWnd != NULL)
+        return -1;
+    LPCDLGTEMPLATE pTemplate = m_lpDialogTemplate;
+    HINSTANCE hInst = NULL;
+    if (m_lpszTemplateName != NULL) {
+        if (!LoadDialogResource(m_lpszTemplateName, pTemplate, hInst))
             return -1;
-        LPCDLGTEMPLATE pPrepared = PrepareTemplate(pTemplate);
-        m_lpDialogTemplate = pPrepared != NULL ? pPrepared : pTemplate;
-        m_lpszTemplateName = NULL;
-        m_lpszDlgInitTemplate = lpszName;
+    } else if (m_hDialogTemplate != NULL) {
+        pTemplate = (LPCDLGTEMPLATE)::GlobalLock(m_hDialogTemplate);
     }
-    INT_PTR nResult = CDialog::DoModal();
-    FreeTemplateCopy();
-    m_lpszTemplateName = lpszName;
-    m_lpDialogTemplate = pSavedTemplate;
-    return nResult;
+    if (pTemplate == NULL)
+        return -1;
+
+    HWND hWndOwner = PreModal();
+    AfxUnhookWindowCreate();
+    bool bEnableOwner = false;
+    if (hWndOwner != NULL && hWndOwner != ::GetDesktopWindow() && ::IsWindowEnabled(hWndOwner)) {
+        ::EnableWindow(hWndOwner, FALSE);
+        bEnableOwner = true;
+    }
+    try {
+        if (CreateFromTemplate(pTemplate, CWnd::FromHandle(hWndOwner), hInst) && m_hWnd != NULL) {
+            if ((m_nFlags & WF_CONTINUEMODAL) != 0) {
+                DWORD dwFlags = MLF_SHOWONIDLE;
+                if ((GetStyle() & DS_NOIDLEMSG) != 0)
+                    dwFlags |= MLF_NOIDLEMSG;
+                RunModalLoop(dwFlags);
+            }
+            // Hidden before the owner is enabled again, so the owner gets the activation.
+            if (m_hWnd != NULL)
+                ::SetWindowPos(m_hWnd, NULL, 0, 0, 0, 0,
+                               SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        }
+    } catch (CException* e) {
+        e->Delete();
+        m_nModalResult = -1;
+    }
+    m_nFlags &= ~(WF_CONTINUEMODAL | WF_MODALLOOP);
+    if (bEnableOwner)
+        ::EnableWindow(hWndOwner, TRUE);
+    if (hWndOwner != NULL && ::GetActiveWindow() == m_hWnd)
+        ::SetActiveWindow(hWndOwner);
+    DestroyWindow();
+    PostModal();
+    if (m_lpszTemplateName == NULL && m_hDialogTemplate != NULL)
+        ::GlobalUnlock(m_hDialogTemplate);
+    return m_nModalResult;
 }
 
 BOOL CExtResDlg::OnInitDialog()
@@ -383,19 +541,41 @@ void CExtResDlg::OnPaintManagerChanged(CExtPaintManager* pPM)
 
 CExtResPP::CExtResPP() : m_bDlgInit(false), m_pAdjustedTemplate(NULL)
 {
+    InitPageDescriptor(NULL, 0);
     InstallBridge(true);
 }
 
-CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption)
-    : CPropertyPage(nIDTemplate, 0), m_bDlgInit(false), m_pAdjustedTemplate(NULL)
+CExtResPP::CExtResPP(UINT nIDTemplate, UINT nIDCaption) : m_bDlgInit(false), m_pAdjustedTemplate(NULL)
 {
+    InitPageDescriptor(MAKEINTRESOURCE(nIDTemplate), nIDCaption);
+    InstallBridge(true);
+}
+
+void CExtResPP::InitPageDescriptor(LPCTSTR lpszTemplate, UINT nIDCaption)
+{
+    // The platform's page procedure and creation callback, as its constructor set them.
+    DLGPROC pfnDlgProc = m_psp.pfnDlgProc;
+    LPFNPSPCALLBACK pfnCallback = m_psp.pfnCallback;
+    memset(&m_psp, 0, sizeof(m_psp));
+    m_psp.dwSize = sizeof(m_psp);
+    m_psp.dwFlags = PSP_USECALLBACK;
+    if (lpszTemplate != NULL) {
+        m_psp.hInstance = g_ResourceManager->FindResourceInstance(RT_DIALOG, lpszTemplate);
+        m_psp.pszTemplate = lpszTemplate;
+    }
+    m_psp.pfnDlgProc = pfnDlgProc;
+    m_psp.lParam = (LPARAM)this;
+    m_psp.pfnCallback = pfnCallback;
     CString sCaption;
     if (nIDCaption != 0 && g_ResourceManager->LoadResourceString(sCaption, nIDCaption)) {
         m_strCaption = sCaption;
         m_psp.pszTitle = (LPCTSTR)m_strCaption;
         m_psp.dwFlags |= PSP_USETITLE;
     }
-    InstallBridge(true);
+    if (IS_INTRESOURCE(lpszTemplate) && lpszTemplate != NULL)
+        m_nIDHelp = LOWORD((ULONG_PTR)lpszTemplate);
+    m_lpszTemplateName = lpszTemplate;
+    m_bFirstSetActive = TRUE;
 }
 
 CExtResPP::~CExtResPP()
@@ -466,40 +646,25 @@ CExtResPS::~CExtResPS()
     UninstallBridge();
 }
 
-void CExtResPS::PreparePages(CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved)
+void CExtResPS::BuildPropPageArray()
 {
+    // The platform's array (descriptors and header titles), then the toolkit's
+    // pages get their adjusted templates in their copies.
+    CPropertySheet::BuildPropPageArray();
     const DWORD dwWizardFlags = m_psh.dwFlags & 0x1002020;
-    saved.SetSize(m_pages.GetSize());
-    for (int i = 0; i < (int)m_pages.GetSize(); ++i) {
+    for (int i = 0; i < (int)m_pages.GetSize() && m_pPageArray != NULL; ++i) {
         CPropertyPage* pPage = (CPropertyPage*)m_pages[i];
-        saved[i] = pPage->m_psp;
         if (pPage->IsKindOf(RUNTIME_CLASS(CExtResPP)))
-            ((CExtResPP*)pPage)->PreparePageTemplate(pPage->m_psp, dwWizardFlags);
+            ((CExtResPP*)pPage)->PreparePageTemplate(m_pPageArray[i], dwWizardFlags);
     }
 }
 
-void CExtResPS::RestorePages(const CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved)
+LRESULT CExtResPS::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    for (int i = 0; i < (int)m_pages.GetSize() && i < (int)saved.GetSize(); ++i)
-        ((CPropertyPage*)m_pages[i])->m_psp = saved[i];
-}
-
-INT_PTR CExtResPS::DoModal()
-{
-    CArray<PROPSHEETPAGE, const PROPSHEETPAGE&> saved;
-    PreparePages(saved);
-    INT_PTR nResult = CPropertySheet::DoModal();
-    RestorePages(saved);
-    return nResult;
-}
-
-BOOL CExtResPS::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
-{
-    CArray<PROPSHEETPAGE, const PROPSHEETPAGE&> saved;
-    PreparePages(saved);
-    BOOL bResult = CPropertySheet::Create(pParentWnd, dwStyle, dwExStyle);
-    RestorePages(saved);
-    return bResult;
+    LRESULT lResult = CPropertySheet::WindowProc(message, wParam, lParam);
+    if (message == WM_CREATE)
+        OnSheetWindowReady();
+    return lResult;
 }
 
 BOOL CExtResPS::OnInitDialog()

@@ -20,20 +20,25 @@ public:
 
     BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = NULL) override;
     BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL) override;
+    BOOL CreateIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd = NULL) override;
+    BOOL CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd = NULL, void* lpDialogInit = NULL) override;
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
 
     virtual LPCTSTR GetWindowKindText() const { return NULL; }
     // Template to create from: a hook's replacement, a copy with the property-sheet
-    // font (freed with FreePreparedTemplate), or null (use the given one).
+    // font (kept until the window is made), or the given one.
     virtual LPCDLGTEMPLATE PrepareTemplate(LPCDLGTEMPLATE pTemplate);
+    // The modal sequence on the template found through the resource manager; -1: failure.
+    virtual INT_PTR RunModal();
     // Face and size of the property-sheet font of the common controls (false: unknown).
     static bool GetPropertySheetFont(CString& strFace, WORD& nSize, bool bWizard = false);
     // Font of a template (false: the template has none).
     static bool GetTemplateFont(LPCDLGTEMPLATE pTemplate, CString& strFace, WORD& nSize);
     // Copy of a template with another font face (same size); free with delete[].
     static BYTE* CopyTemplateWithFace(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace);
-    // Copy of a template with another font face and point size (0: kept); free with delete[].
+    // Copy of a template with another font face and point size (0: kept; a template
+    // without a font gets one of that size); free with delete[].
     static BYTE* CopyTemplateWithFont(LPCDLGTEMPLATE pTemplate, LPCTSTR lpszFace, WORD nPointSize);
     // Plain copy of a template; free with delete[].
     static BYTE* CopyTemplate(LPCDLGTEMPLATE pTemplate);
@@ -50,11 +55,15 @@ public:
     void OnPaintManagerChanged(CExtPaintManager* pPM) override;
 
 protected:
+    // Makes the window from a template (prepared, with the platform's font rules); true
+    // when a window exists or the dialog ended while it was being made.
+    BOOL CreateFromTemplate(LPCDLGTEMPLATE pTemplate, CWnd* pParentWnd, HINSTANCE hInst);
     LPCTSTR m_lpszDlgInitTemplate; // name whose dialog-init block OnInitDialog applies
     int m_nDluScaleX, m_nDluScaleY;
 
 private:
-    BYTE* m_pTemplateCopy; // copy made by PrepareTemplate, freed after creation
+    BYTE* m_pTemplateCopy;         // copy made by PrepareTemplate, freed after creation
+    HINSTANCE m_hTemplateInstance; // module of the template Create found, for CreateIndirect
     void FreeTemplateCopy();
     bool LoadDialogResource(LPCTSTR lpszName, LPCDLGTEMPLATE& pTemplate, HINSTANCE& hInst);
     void MeasureDialogUnits();
@@ -68,6 +77,8 @@ public:
     CExtResPP(UINT nIDTemplate, UINT nIDCaption = 0);
     ~CExtResPP() override;
     BOOL OnInitDialog() override;
+    // Fills the page's descriptor (both constructors).
+    void InitPageDescriptor(LPCTSTR lpszTemplate, UINT nIDCaption);
     // Template the page is shown from: a hook's replacement, a copy in the
     // property-sheet font (owned by the page), or null (use the given one).
     virtual LPCDLGTEMPLATE AdjustPageTemplate(LPCDLGTEMPLATE pTemplate, DWORD dwWizardFlags);
@@ -89,13 +100,12 @@ public:
     CExtResPS(LPCTSTR pszCaption, CWnd* pParentWnd = NULL, UINT iSelectPage = 0);
     ~CExtResPS() override;
     BOOL OnInitDialog() override;
-    INT_PTR DoModal() override;
-    BOOL Create(CWnd* pParentWnd = NULL, DWORD dwStyle = (DWORD)-1, DWORD dwExStyle = 0) override;
+    // The toolkit's pages enter the sheet's page array with their adjusted templates;
+    // their own descriptors keep naming their resources.
+    void BuildPropPageArray() override;
+    // Runs when the sheet window is made and again once it is initialised.
     virtual void OnSheetWindowReady() {}
 
-private:
-    // The toolkit's pages get their adjusted templates for the sheet's page array;
-    // their own descriptors are put back once the sheet has copied them.
-    void PreparePages(CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved);
-    void RestorePages(const CArray<PROPSHEETPAGE, const PROPSHEETPAGE&>& saved);
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

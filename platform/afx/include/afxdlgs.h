@@ -202,7 +202,7 @@ public:
     virtual BOOL ContinueModal() override;
 
     // Copies the pages' m_psp into m_psh.ppsp (called by DoModal and Create).
-    void BuildPropPageArray();
+    virtual void BuildPropPageArray();
 
     CWnd* m_pParentWnd;
     BOOL m_bModeless;

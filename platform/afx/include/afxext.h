@@ -255,7 +255,14 @@ struct CControlBarInfo
     BOOL m_bHorz = TRUE;
     BOOL m_bDockBar = FALSE;
     CPoint m_pointPos = CPoint(-1, -1);
-    CDWordArray m_arrBarID;        // dock bars: ids of the docked bars, 0 ends a row
+    CDWordArray m_arrBarID; // dock bars: ids of the docked bars, 0 ends a row
+    // Where the bar docks or floats the next time it is toggled.
+    UINT m_nMRUWidth = 32767;
+    BOOL m_bDocking = FALSE; // the MRU values below are set
+    UINT m_uMRUDockID = 0;
+    CRect m_rectMRUDockPos = CRect(0, 0, 0, 0);
+    DWORD m_dwMRUFloatStyle = 0;
+    CPoint m_ptMRUFloatPos = CPoint(-1, -1);
     CControlBar* m_pBar = nullptr; // set while applying
 };
 

@@ -858,3 +858,63 @@ TEST(DockState, FloatingBarsGoBackToTheirKeptPlacesAfterALoad)
     EXPECT_EQ(WndRect(tool), rcTool);
     EXPECT_EQ(CountKeptPlaces(f.frame, 4282) + CountKeptPlaces(f.frame, 4283), 0);
 }
+
+TEST(DockState, FixedBarsStateCapturedAndAppliedOnItsOwn)
+{
+    CDockFixture f;
+    CRowBar one, two;
+    CExtDockBar* pTop = DockInRow(f, one, two, 4271, 160);
+    ASSERT_TRUE(pTop != NULL);
+    const CRect rcTwo = WndRect(two);
+    CDockState state;
+    CArray<CExtControlBar::OuterItemData_t, const CExtControlBar::OuterItemData_t&> items;
+    CExtControlBar::CaptureFixedBarsState(&f.frame, state, items);
+    EXPECT_EQ(items.GetSize(), 2);
+    // The top dock bar's entry names both bars in one row.
+    bool bTopEntry = false;
+    for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
+        const CControlBarInfo* p = static_cast<CControlBarInfo*>(state.m_arrBarInfo[i]);
+        if (p->m_nBarID != AFX_IDW_DOCKBAR_TOP)
+            continue;
+        bTopEntry = true;
+        ASSERT_EQ(p->m_arrBarID.GetSize(), 2);
+        EXPECT_EQ(p->m_arrBarID[0], 4271u);
+        EXPECT_EQ(p->m_arrBarID[1], 4272u);
+    }
+    EXPECT_TRUE(bTopEntry);
+    // Moved off, the second bar floats and its row record is gone.
+    two.ToggleDocking();
+    two.m_pos.Reset();
+    f.Layout();
+    ASSERT_TRUE(two.IsFloating());
+    // Not selected: nothing is applied.
+    CExtControlBar::ApplyFixedBarsState(&f.frame, state, items, false, true);
+    EXPECT_TRUE(two.IsFloating());
+    EXPECT_TRUE(two.m_pos.IsEmpty());
+    CExtControlBar::ApplyFixedBarsState(&f.frame, state, items, true, true);
+    f.Layout();
+    EXPECT_FALSE(two.IsFloating());
+    EXPECT_TRUE(two.m_pDockBar == pTop);
+    EXPECT_EQ(two.m_pos.m_nOrder, 4);
+    EXPECT_EQ(WndRect(two).left, rcTwo.left);
+    EXPECT_EQ(WndRect(two).top, rcTwo.top);
+}
+
+TEST(DockState, LoadingUpdatesTheOleContainerMarks)
+{
+    CDockFixture f;
+    CRowBar one, two;
+    ASSERT_TRUE(DockInRow(f, one, two, 4281, 0) != NULL);
+    std::vector<BYTE> state = SaveState(f.frame, true, false);
+    // No window holds an OLE control: a load clears stale marks, also when it fails.
+    const DWORD WF_OLECTLCONTAINER = 0x0100;
+    for (bool bDamaged : {false, true}) {
+        f.frame.m_nFlags |= WF_OLECTLCONTAINER;
+        one.m_nFlags |= WF_OLECTLCONTAINER;
+        std::vector<BYTE> bytes(state.begin(), bDamaged ? state.end() - 6 : state.end());
+        EXPECT_EQ(LoadState(f.frame, bytes, true, false), !bDamaged);
+        EXPECT_EQ(f.frame.m_nFlags & WF_OLECTLCONTAINER, 0u) << bDamaged;
+        EXPECT_EQ(one.m_nFlags & WF_OLECTLCONTAINER, 0u) << bDamaged;
+    }
+    EXPECT_FALSE(CExtControlBar::UpdateOleContainerFlags(&f.frame));
+}

@@ -157,3 +157,148 @@ TEST(ResDlg, RightToLeftTemplatesOnlyWhereAskedFor)
     }
     g_ResourceManager->SetRightToLeftMode(nOld);
 }
+
+namespace {
+
+// Records the font and the combo box's strings once the dialog is initialised.
+struct CProbeDlg : CExtResDlg
+{
+    explicit CProbeDlg(UINT nID = 0) : CExtResDlg(nID, NULL) {}
+    bool m_bEndAtInit = false;
+    std::string m_face;
+    int m_nStrings = -1;
+    BOOL OnInitDialog() override
+    {
+        BOOL bResult = CExtResDlg::OnInitDialog();
+        m_face = FontFace(m_hWnd);
+        m_nStrings = (int)::SendDlgItemMessage(m_hWnd, 791, CB_GETCOUNT, 0, 0);
+        if (m_bEndAtInit)
+            EndDialog(IDOK);
+        return bResult;
+    }
+};
+
+} // namespace
+
+TEST(ResDlg, EveryWayOfMakingADialogPreparesItsTemplate)
+{
+    CString strSheet;
+    WORD nSheet = 0;
+    if (!CExtResDlg::GetPropertySheetFont(strSheet, nSheet))
+        GTEST_SKIP() << "no property-sheet font in this system";
+    ASSERT_EQ(nSheet, 8) << "tests assume an 8 pt sheet font";
+    LPCDLGTEMPLATE p = LoadTemplate(790);
+    ASSERT_TRUE(p != NULL);
+    // A block handed over goes to the platform, which knows the old message codes.
+    const BYTE init[] = {
+        0x17, 0x03, 0x03, 0x04, 5, 0, 0, 0, 'N', 'o', 'r', 'd', 0, // 791, old CB_ADDSTRING
+        0x17, 0x03, 0x03, 0x04, 4, 0, 0, 0, 'S', 'u', 'd', 0,      // 791, old CB_ADDSTRING
+        0x00, 0x00,                                                // end of the records
+    };
+    void* pInit = (void*)init;
+    DWORD nBytes = ::SizeofResource(::GetModuleHandle(NULL),
+                                    ::FindResource(::GetModuleHandle(NULL), MAKEINTRESOURCE(790), RT_DIALOG));
+    HGLOBAL hTemplate = ::GlobalAlloc(GMEM_MOVEABLE, nBytes);
+    memcpy(::GlobalLock(hTemplate), p, nBytes);
+    ::GlobalUnlock(hTemplate);
+
+    enum Way
+    {
+        kCreate,
+        kIndirect,
+        kIndirectHandle,
+        kModal
+    };
+    struct Case
+    {
+        Way way;
+        int nStrings; // the dialog-init strings, each once
+    } cases[] = {
+        {kCreate, 2},         // the resource's block, found through the resource manager
+        {kIndirect, 2},       // the block handed over, applied by the platform
+        {kIndirectHandle, 0}, // a template alone
+        {kModal, 2},
+    };
+    for (const Case& c : cases) {
+        CProbeDlg dlg(c.way == kModal ? 790 : 0);
+        BOOL bMade = FALSE;
+        switch (c.way) {
+            case kCreate: bMade = dlg.Create(790, NULL); break;
+            case kIndirect: bMade = dlg.CreateIndirect(p, NULL, pInit); break;
+            case kIndirectHandle: bMade = dlg.CreateIndirect(hTemplate, NULL); break;
+            case kModal:
+                dlg.m_bEndAtInit = true;
+                bMade = dlg.DoModal() == IDOK;
+                break;
+        }
+        ASSERT_TRUE(bMade) << c.way;
+        EXPECT_EQ(dlg.m_face, std::string((LPCTSTR)strSheet)) << c.way;
+        EXPECT_EQ(dlg.m_nStrings, c.nStrings) << c.way;
+        if (c.way != kModal) {
+            EXPECT_TRUE(dlg.m_hWnd != NULL) << c.way;
+            dlg.DestroyWindow();
+        } else {
+            EXPECT_TRUE(dlg.m_hWnd == NULL);
+        }
+    }
+    ::GlobalFree(hTemplate);
+}
+
+TEST(ResDlg, EndingWhileMadeOrMissingTemplate)
+{
+    // Modeless: a dialog that ends in its initialisation has no window and is not made.
+    CProbeDlg ended;
+    ended.m_bEndAtInit = true;
+    EXPECT_FALSE(ended.Create(790, NULL));
+    EXPECT_TRUE(ended.m_hWnd == NULL);
+    // No module holds the template: nothing is shown.
+    CExtResDlg missing(0x7A11, NULL);
+    EXPECT_EQ(missing.DoModal(), -1);
+    EXPECT_FALSE(missing.Create(0x7A11, NULL));
+}
+
+TEST(ResDlg, TemplateWithoutFontTakesTheSystemDialogFont)
+{
+    LOGFONT lf = {};
+    ASSERT_TRUE(::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf) != 0);
+    for (bool bModal : {false, true}) {
+        CProbeDlg dlg(bModal ? 795 : 0);
+        if (bModal) {
+            dlg.m_bEndAtInit = true;
+            ASSERT_EQ(dlg.DoModal(), IDOK);
+        } else {
+            ASSERT_TRUE(dlg.Create(795, NULL));
+            EXPECT_TRUE(::GetDlgItem(dlg.m_hWnd, 796) != NULL);
+            dlg.DestroyWindow();
+        }
+        EXPECT_EQ(dlg.m_face, std::string(lf.lfFaceName)) << bModal;
+    }
+}
+
+TEST(ResSheet, SheetIsReadyFromItsCreation)
+{
+    struct CProbeSheet : CExtResPS
+    {
+        CProbeSheet() : CExtResPS(_T("Blatt")) {}
+        int m_nReady = 0, m_nReadyBeforeInit = -1;
+        HWND m_hWndAtFirstReady = NULL;
+        void OnSheetWindowReady() override
+        {
+            if (m_nReady++ == 0)
+                m_hWndAtFirstReady = m_hWnd;
+        }
+        BOOL OnInitDialog() override
+        {
+            m_nReadyBeforeInit = m_nReady;
+            return CExtResPS::OnInitDialog();
+        }
+    };
+    CProbeSheet sheet;
+    CExtResPP page(770);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(NULL));
+    EXPECT_EQ(sheet.m_nReadyBeforeInit, 1); // from WM_CREATE
+    EXPECT_EQ(sheet.m_nReady, 2);           // and once initialised
+    EXPECT_TRUE(sheet.m_hWndAtFirstReady == sheet.m_hWnd);
+    sheet.DestroyWindow();
+}

@@ -1,0 +1,132 @@
+// The scroll bars' small glyph images: four pictures kept in the program's
+// data, loaded into a glyph skin and coloured by the current theme.
+#include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+
+namespace {
+
+// One character a pixel: '.' the background (magenta in the small pictures,
+// white in the light ones), the others shades of the glyph.
+struct GlyphPicture
+{
+    int nSize;
+    const char* rows[11];
+};
+
+COLORREF PixelColor(char c, bool bLight)
+{
+    switch (c) {
+        case '#': return RGB(0x40, 0x40, 0x40);
+        case '+': return RGB(0x80, 0x80, 0x80);
+        case '-': return RGB(0xC0, 0xC0, 0xC0);
+        case 'o': return RGB(0xE8, 0xE8, 0xE8);
+        default: return bLight ? RGB(0xFF, 0xFF, 0xFF) : RGB(0xFF, 0x00, 0xFF);
+    }
+}
+
+// Light pictures (11 x 11): a rounded button face and a round one.
+const GlyphPicture g_light[2] = {
+    {11,
+     {"-+++++++++-", "+ooooooooo+", "+o-------o+", "+o-------o+", "+o-------o+", "+o-------o+", "+o-------o+",
+      "+o-------o+", "+o-------o+", "+ooooooooo+", "-+++++++++-"}},
+    {11,
+     {"...-+++-...", ".-+ooooo+-.", ".+o-----o+.", "-o-------o-", "+o-------o+", "+o-------o+", "+o-------o+",
+      "-o-------o-", ".+o-----o+.", ".-+ooooo+-.", "...-+++-..."}},
+};
+
+// Small pictures (9 x 9): an arrow and a gripper of dots.
+const GlyphPicture g_small[2] = {
+    {9,
+     {".........", "....#....", "...###...", "..#####..", ".#######.", "....#....", "....#....", "....#....",
+      "........."}},
+    {9,
+     {".........", ".##.##.##", ".#+.#+.#+", ".........", ".##.##.##", ".#+.#+.#+", ".........", ".##.##.##",
+      ".#+.#+.#+"}},
+};
+
+bool LoadPicture(CExtBitmap& bmp, const GlyphPicture& pic, bool bLight)
+{
+    if (!bmp.CreateEmpty(pic.nSize, pic.nSize, 24))
+        return false;
+    for (int y = 0; y < pic.nSize; ++y)
+        for (int x = 0; x < pic.nSize; ++x)
+            bmp.SetPixelColor(x, y, PixelColor(pic.rows[y][x], bLight));
+    return true;
+}
+
+// The prepared copy: the source in 32 bits, or false when there is nothing to prepare.
+bool StartPreparing(CExtPaintManager::CExtScrollBarSkin* pSkin)
+{
+    if (pSkin == NULL || (pSkin->m_dwFlags & CExtPaintManager::CExtScrollBarSkin::LOCKED) != 0)
+        return false;
+    pSkin->m_bmpPrepared.Empty();
+    if (pSkin->m_bmpSource.IsEmpty())
+        return true;
+    pSkin->m_bmpPrepared.AssignFromOther(pSkin->m_bmpSource);
+    pSkin->m_bmpPrepared.Make32();
+    return true;
+}
+
+} // namespace
+
+bool CExtPaintManager::LoadScrollBarSkin(CExtScrollBarSkin* pSkin, bool bAlternative, bool bLight)
+{
+    if (pSkin == NULL)
+        return false;
+    pSkin->Empty();
+    CExtBitmap& bmp = pSkin->m_bmpSource;
+    const GlyphPicture& pic = bLight ? g_light[bAlternative ? 1 : 0] : g_small[bAlternative ? 1 : 0];
+    if (!LoadPicture(bmp, pic, bLight) || !bmp.Make32())
+        return false;
+    if (bLight) {
+        // The corners shade the background a little.
+        const int n = pic.nSize - 1;
+        const POINT corners[4] = {{0, 0}, {n, 0}, {0, n}, {n, n}};
+        for (const POINT& pt : corners)
+            bmp.SetPixelColor(pt.x, pt.y, RGB(0, 0, 0), 32);
+    } else {
+        bmp.MakeColorTransparent(RGB(0xFF, 0x00, 0xFF));
+    }
+    return true;
+}
+
+bool CExtPaintManager::InitScrollBarSkin(CExtScrollBarSkin* pSkin)
+{
+    if (!StartPreparing(pSkin))
+        return false;
+    CExtBitmap& bmp = pSkin->m_bmpPrepared;
+    bmp.MakeGrayscale();
+    bmp.AdjustAlpha(-0.75);
+    return true;
+}
+
+bool CExtPaintManagerXP::InitScrollBarSkin(CExtScrollBarSkin* pSkin)
+{
+    if (!StartPreparing(pSkin))
+        return false;
+    CExtBitmap& bmp = pSkin->m_bmpPrepared;
+    bmp.MakeColorTransparent(RGB(0xFF, 0xFF, 0xFF), RGB(0x20, 0x20, 0x20));
+    bmp.AdjustHLS(COLORREF(-1), 0, 0.0, -1.0, 0.0);
+    bmp.MakeGrayscale(GetColor(2001));
+    bmp.AdjustHLS(COLORREF(-1), 0, 0.0, 0.5, 0.0);
+    bmp.AdjustAlpha(-0.5);
+    return true;
+}
+
+bool CExtPaintManagerOffice2003::InitScrollBarSkin(CExtScrollBarSkin* pSkin)
+{
+    if (!StartPreparing(pSkin))
+        return false;
+    CExtBitmap& bmp = pSkin->m_bmpPrepared;
+    COLORREF clr = GetScrollBarSkinColor();
+    if (clr == COLORREF(-1)) {
+        bmp.MakeGrayscale(GetColor(COLOR_3DFACE));
+        bmp.AdjustAlpha(-0.7);
+        return true;
+    }
+    double dHue = 0.0, dSaturation = 0.0;
+    RGB2HLS(clr, &dHue, &dSaturation, NULL);
+    bmp.MakeGrayscale(HLS2RGB(dHue, 0.3, dSaturation));
+    bmp.AdjustAlpha(GetScrollBarSkinLightness());
+    return true;
+}
