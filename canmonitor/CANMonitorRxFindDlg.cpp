@@ -87,6 +87,12 @@ void CCANMonitorRxFindDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CCANMonitorRxFindDlg::OnInitDialog()
 {
     CExtNCW<CExtResizableDialog>::OnInitDialog();
+    // A group box paints its whole inside and only spares the siblings above
+    // it: the three go to the bottom of the Z order (in their order), below
+    // their radio buttons, as the toolkit's own dialog subclassing puts them.
+    for (UINT nBox : {1317u, 1318u, 1319u})
+        if (CWnd* pBox = GetDlgItem(nBox))
+            pBox->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_editID.ModifyStyle(0, ES_UPPERCASE);
     SetupIDEdit();
     m_editData.ModifyStyle(0, ES_UPPERCASE);

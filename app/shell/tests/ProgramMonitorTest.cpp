@@ -704,6 +704,16 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
         << WindowText(::GetDlgItem(hFind, 1258));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hFind, IDOK)));
     SaveShot(hFind, "monitor-find");
+    // Every radio button shows on screen (its circle and text), not the
+    // inside of its group box painted over it.
+    for (int nRadio : {1271, 1272, 1262, 1263, 1260, 1261}) {
+        RECT rc = {};
+        ::GetWindowRect(::GetDlgItem(hFind, nRadio), &rc);
+        std::vector<DWORD> pixels = ScreenPixels(rc);
+        std::sort(pixels.begin(), pixels.end());
+        const size_t nColours = std::unique(pixels.begin(), pixels.end()) - pixels.begin();
+        EXPECT_GE(nColours, 3u) << "radio button " << nRadio << " is not drawn";
+    }
     clickControl(hFind, IDOK);
     // (A late probe frame may stand before the others: the rows are told by their texts.)
     EXPECT_TRUE(afxtest::PumpUntil([&] {
