@@ -9,7 +9,6 @@
 #include <afxcmn.h>
 
 #include "toolkit/toolbars/ExtPanelControlBar.h"
-#include "toolkit/windows/ExtResizable.h"
 #include "views/graphics/BuslastCtrl.h"
 #include "views/graphics/StatusLED.h"
 #include "widgets/GroupLine.h"
@@ -31,7 +30,7 @@ protected:
     CPoint m_ptLastDown;
 };
 
-class CVELKDialogBarDlg : public CExtResizableDialog
+class CVELKDialogBarDlg : public CDialog
 {
 public:
     CVELKDialogBarDlg();
@@ -47,13 +46,8 @@ public:
     CString m_strErrorFrameTip;
     int m_nLed;
     CStatusLED m_wndLED;
-    CStaticPlus m_wndZustand;
     CStaticPlus m_wndCanTyp;
     CInfoBuslastCtrl m_wndBuslast;
-    CStaticPlus m_wndErrorFrameText;
-    CStaticPlus m_wndErrorFrames;
-    CStaticPlus m_wndSpannungText;
-    CStaticPlus m_wndSpannung;
     CNewSeparator m_aSeparator[4];
     // The tool tip the fields register with: the application's general tip
     // when NULL at creation.
@@ -66,7 +60,6 @@ public:
     BOOL m_bErrorFrameZaehlerAktiv;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
@@ -87,8 +80,6 @@ protected:
     void UpdateTool(UINT nID, LPCTSTR lpszText);
     // Both switches' pictures from the flags held here.
     void ShowSwitches();
-    // A text field's text, drawn by the field and kept as its window text.
-    static void SetFieldText(CStaticPlus& wndField, const CString& strText);
     static CString FormatErrorFrameTip(LPCTSTR lpszTotalA, LPCTSTR lpszTotalP, LPCTSTR lpszSecA, LPCTSTR lpszSecP);
 
     DECLARE_MESSAGE_MAP()
