@@ -5,6 +5,7 @@
 #include <afxwin.h>
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/PrintQueue.h"
+#include "platform/afx/testing/RealInput.h"
 #include <afxgdiscope.h>
 #include "ScreenImage.h"
 #include "model/Teilnehmer.h"
@@ -840,20 +841,10 @@ inline void ClickAt(HWND hWnd, const RECT& rcClient, bool bRight = false)
 
 inline void MouseButton(DWORD dwFlags)
 {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = dwFlags;
-    ::SendInput(1, &in, sizeof(INPUT));
+    realinput::SendButton(dwFlags);
 }
 
-inline void Key(WORD vk, bool bUp)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &in, sizeof(INPUT));
-}
+using realinput::Key;
 
 // The pointer moves to pt in a few steps, as a hand moves it.
 inline void MoveTo(POINT ptFrom, POINT pt)
