@@ -1024,9 +1024,10 @@ struct OrderedLog
     {
         OrderedLog* l = (OrderedLog*)p;
         bool bHolder = ::GetCurrentThreadId() == l->dwHolderThread;
+        // Queued before the holder is woken: its later lines then follow this one.
+        CVELKLogQueue::LogProc(pszText, l->pQueue);
         if (!bHolder && strstr(pszText, "VELKWriteDebugLevel") != NULL)
             ::SetEvent(l->hOutputAsking);
-        CVELKLogQueue::LogProc(pszText, l->pQueue);
         if (bHolder && strstr(pszText, "Keine Anwort") != NULL && ++l->nHolderNoReply == 2)
             l->bOutputWasAsking = ::WaitForSingleObject(l->hOutputAsking, 30000) == WAIT_OBJECT_0;
     }
@@ -1088,7 +1089,9 @@ TEST_F(ModelTest, LoggingUnderTheCommandLockWhileTheOutputThreadWaitsForIt)
                                  VELK_CMD_READ_VERSION, VELK_CMD_WRITE_DEBUG_LEVEL}),
               codes);
     EXPECT_EQ(3, tester.GetDebugLevel());
-    EXPECT_EQ(std::string::npos, out.textBeforeCommand.find("OK\r\n", out.textBeforeCommand.find("VELKReadVersion")));
+    size_t nHolderBegan = out.textBeforeCommand.find("VELKReadVersion");
+    ASSERT_NE(std::string::npos, nHolderBegan) << out.textBeforeCommand;
+    EXPECT_EQ(std::string::npos, out.textBeforeCommand.find("OK\r\n", nHolderBegan));
     size_t nAsked = out.text.find("VELKWriteDebugLevel(3) ... ");
     ASSERT_NE(std::string::npos, nAsked);
     EXPECT_NE(std::string::npos, out.text.find("VELKKommando: 7 Keine Anwort -> Nochmal\r\n", nAsked));
