@@ -243,10 +243,12 @@ TEST(SMTPConnection, SocketFailuresAndTimeOuts)
         EXPECT_FALSE(connection.IsConnected());
     }
     {
-        // silent server: the greeting times out with what had arrived
-        FakeServer server({Say("220 hal"), Pause(1500)});
+        // silent server: the greeting times out with what had arrived. The server stays
+        // silent until the client gives up and says QUIT; the time-out leaves its thread
+        // time enough to send its bytes even on a busy machine.
+        FakeServer server({Say("220 hal"), Hear(), Hangup()});
         CZANSMTPConnection connection;
-        connection.SetTimeout(400);
+        connection.SetTimeout(3000);
         Failure f = Catch([&] { connection.Connect("127.0.0.1", 0, NULL, NULL, server.Port()); });
         EXPECT_EQ(f.dwStatus, Itf(805));
         EXPECT_EQ(f.sReply, "220 hal");
@@ -254,9 +256,9 @@ TEST(SMTPConnection, SocketFailuresAndTimeOuts)
     }
     {
         // a server that never ends its reply line times out too
-        FakeServer server({SayBytewise("220-a\r\n220-b\r\n"), Pause(1500)});
+        FakeServer server({SayBytewise("220-a\r\n220-b\r\n"), Hear(), Hangup()});
         CZANSMTPConnection connection;
-        connection.SetTimeout(400);
+        connection.SetTimeout(3000);
         Failure f = Catch([&] { connection.Connect("127.0.0.1", 0, NULL, NULL, server.Port()); });
         EXPECT_EQ(f.dwStatus, Itf(805));
         EXPECT_EQ(f.sReply, "220-a\r\n220-b\r\n");

@@ -77,12 +77,14 @@ TEST(WSocket, ConnectByNameAndRefusedConnection)
 
 TEST(WSocket, WaitReadableTimesOutAndPolls)
 {
-    FakeServer server({Pause(400), Say("late"), Hangup()});
+    // The server answers only after our byte: nothing can arrive before it.
+    FakeServer server({HearBytes(1), Say("late"), Hangup()});
     CWSocket socket;
     socket.Create();
     socket.Connect("127.0.0.1", server.Port());
     EXPECT_FALSE(socket.WaitReadable(0));
     EXPECT_FALSE(socket.WaitReadable(100));
+    socket.Send("x", 1);
     EXPECT_TRUE(socket.WaitReadable(5000));
     server.Received();
 }
