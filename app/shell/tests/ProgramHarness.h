@@ -134,6 +134,17 @@ inline void SetOption(const char* pszSection, const char* pszName, DWORD dwValue
     }
 }
 
+// Asks a window of the program and waits for its answer as long as a busy
+// machine may need; a question left unanswered gives nFailed, which callers
+// choose apart from every real answer.
+inline LRESULT AskProgram(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT nFailed)
+{
+    DWORD_PTR r = 0;
+    if (!::SendMessageTimeoutA(hWnd, nMsg, wParam, lParam, SMTO_NORMAL, 30000, &r))
+        return nFailed;
+    return (LRESULT)r;
+}
+
 inline std::string WindowText(HWND hWnd)
 {
     char sz[4096] = "";
@@ -395,18 +406,8 @@ public:
             (LPARAM)&find);
         return find.hFound;
     }
-    bool ButtonEnabled(UINT nID)
-    {
-        DWORD_PTR r = 0;
-        ::SendMessageTimeoutA(ToolBar(), TB_ISBUTTONENABLED, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
-        return r != 0;
-    }
-    bool HasButton(UINT nID)
-    {
-        DWORD_PTR r = (DWORD_PTR)-1;
-        ::SendMessageTimeoutA(ToolBar(), TB_COMMANDTOINDEX, nID, 0, SMTO_ABORTIFHUNG, 5000, &r);
-        return (int)r >= 0;
-    }
+    bool ButtonEnabled(UINT nID) { return AskProgram(ToolBar(), TB_ISBUTTONENABLED, nID, 0, 0) != 0; }
+    bool HasButton(UINT nID) { return (int)AskProgram(ToolBar(), TB_COMMANDTOINDEX, nID, 0, -1) >= 0; }
     // Closes the main window; TRUE when the process ended within the time.
     // A question about unsaved measurement data is answered with yes, a late
     // take-over question with no.
@@ -777,9 +778,7 @@ inline std::string WaitForTip(CVelkProcess& velk, const std::string& strWant = "
 
 inline int ComboCount(HWND hCombo)
 {
-    DWORD_PTR r = 0;
-    ::SendMessageTimeoutA(hCombo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
-    return (int)r;
+    return (int)AskProgram(hCombo, CB_GETCOUNT, 0, 0, -1);
 }
 
 // One node measured once in the one-node view: node item nItem of its node
@@ -864,7 +863,8 @@ inline RECT WindowRect(HWND h)
 
 // Drags the frame by its caption with the real pointer by (dx, dy), Shift
 // held when bShift.
-inline void DragFrame(HWND hFrame, int dx, int dy, bool bShift)
+// TRUE when the frame's move loop ran the drag and ended.
+inline bool DragFrame(HWND hFrame, int dx, int dy, bool bShift)
 {
     const RECT rc = WindowRect(hFrame);
     const POINT pt = {(rc.left + rc.right) / 2, rc.top + ::GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
@@ -897,10 +897,21 @@ inline void DragFrame(HWND hFrame, int dx, int dy, bool bShift)
         },
         10000);
     standStill();
+    // Shift is let go only once the frame's move loop has taken the release: the
+    // loop reads Shift as it takes each move, however late a busy machine runs it.
+    const DWORD dwThread = ::GetWindowThreadProcessId(hFrame, NULL);
+    auto inMoveLoop = [&] {
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof(gti);
+        return ::GetGUIThreadInfo(dwThread, &gti) && (gti.flags & GUI_INMOVESIZE) != 0;
+    };
+    const bool bLoopSeen = inMoveLoop();
     MouseButton(MOUSEEVENTF_LEFTUP);
+    const bool bLoopEnded = afxtest::PumpUntil([&] { return !inMoveLoop(); }, 20000);
     if (bShift)
         Key(VK_SHIFT, true);
     standStill();
+    return bLoopSeen && bLoopEnded;
 }
 
 // The rectangle a control of the program gives for an item (TB_GETRECT,
@@ -1178,9 +1189,7 @@ inline HWND Switcher(CVelkProcess& velk)
 
 inline bool IsCurrentTheme(CVelkProcess& velk, UINT nNameId)
 {
-    DWORD_PTR r = 0;
-    ::SendMessageTimeoutA(Switcher(velk), TB_ISBUTTONCHECKED, nNameId, 0, SMTO_ABORTIFHUNG, 5000, &r);
-    return r != 0;
+    return AskProgram(Switcher(velk), TB_ISBUTTONCHECKED, nNameId, 0, 0) != 0;
 }
 
 // The name id of the theme shown checked, 0 when none is.

@@ -582,22 +582,22 @@ TEST_F(ProgramTest, FrameDraggedNearTheWorkAreasEdgeSnapsUnlessShiftIsHeld)
 
     // With Shift held the frame goes exactly where it is dragged: 6 pixels
     // from the left and 7 from the top edge.
-    DragFrame(velk.m_hMain, rcWork.left + 6 - rc.left, rcWork.top + 7 - rc.top, true);
+    EXPECT_TRUE(DragFrame(velk.m_hMain, rcWork.left + 6 - rc.left, rcWork.top + 7 - rc.top, true));
     rc = WindowRect(velk.m_hMain);
     EXPECT_EQ(rc.left, rcWork.left + 6);
     EXPECT_EQ(rc.top, rcWork.top + 7);
     // Without, an edge within 10 pixels jumps onto the work area's edge.
-    DragFrame(velk.m_hMain, 3, 1, false);
+    EXPECT_TRUE(DragFrame(velk.m_hMain, 3, 1, false));
     rc = WindowRect(velk.m_hMain);
     EXPECT_EQ(rc.left, rcWork.left);
     EXPECT_EQ(rc.top, rcWork.top);
     // Farther than 10 pixels it stays where it was dragged.
-    DragFrame(velk.m_hMain, 30, 40, false);
+    EXPECT_TRUE(DragFrame(velk.m_hMain, 30, 40, false));
     rc = WindowRect(velk.m_hMain);
     EXPECT_EQ(rc.left, rcWork.left + 30);
     EXPECT_EQ(rc.top, rcWork.top + 40);
     // The right edge snaps as well.
-    DragFrame(velk.m_hMain, rcWork.right - 8 - rc.right, 0, false);
+    EXPECT_TRUE(DragFrame(velk.m_hMain, rcWork.right - 8 - rc.right, 0, false));
     rc = WindowRect(velk.m_hMain);
     EXPECT_EQ(rc.right, rcWork.right);
     SaveShot(NULL, "snapped");

@@ -134,12 +134,10 @@ struct MonitorWindows
         ::SetForegroundWindow(hFrame);
         return afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
     }
-    int RxRows()
-    {
-        DWORD_PTR r = 0;
-        ::SendMessageTimeoutA(RxList(), LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
-        return (int)r;
-    }
+    // -1 when the list did not answer.
+    int RxRows() { return (int)AskProgram(RxList(), LVM_GETITEMCOUNT, 0, 0, -1); }
+    // The first selected row of the receive list, -1 for none, -2 when the list did not answer.
+    int RxSelected() { return (int)AskProgram(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, -2); }
     // The image of a transmit row: 1 while its repetition runs (its send
     // button pressed), 0 when it does not; -1 when it cannot be read.
     int TxRowImage(int nRow)
@@ -163,10 +161,8 @@ struct MonitorWindows
     }
     int TxRows()
     {
-        DWORD_PTR r = 0;
         HWND hList = CVelkProcess::FindChild(CVelkProcess::FindChild(hTx, kMonitorView), 1129);
-        ::SendMessageTimeoutA(hList, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
-        return (int)r;
+        return (int)AskProgram(hList, LVM_GETITEMCOUNT, 0, 0, -1);
     }
     void Send(HWND hFrame, UINT nID) { ::PostMessageA(hFrame, WM_COMMAND, nID, 0); }
     // The send button of a transmit row, as the list reports its click.

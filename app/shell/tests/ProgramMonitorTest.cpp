@@ -339,9 +339,7 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     afxtest::PumpFor(500);
     EXPECT_EQ(RxRows(), 4);
     // The trigger row (row 1) is selected.
-    DWORD_PTR nSel = (DWORD_PTR)-1;
-    ::SendMessageTimeoutA(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, SMTO_ABORTIFHUNG, 5000, &nSel);
-    EXPECT_EQ((int)nSel, 1);
+    EXPECT_EQ(RxSelected(), 1);
 
     // Search for identifier 0x123 upwards from the last row finds row 0.
     Send(hRx, 32946);
@@ -349,11 +347,7 @@ TEST_F(MonitorTest, TriggerFindAndAcceptanceFilter)
     ASSERT_NE(hFind, nullptr);
     ::SendMessageA(::GetDlgItem(hFind, 1256), WM_SETTEXT, 0, (LPARAM) "123");
     ::PostMessageA(hFind, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(afxtest::PumpUntil([&] {
-        DWORD_PTR n = (DWORD_PTR)-1;
-        ::SendMessageTimeoutA(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, SMTO_ABORTIFHUNG, 5000, &n);
-        return (int)n == 0;
-    }));
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxSelected() == 0; }));
 
     // Acceptance filter: only identifiers with bit 0x400 set pass; 0x123 is
     // held back.
@@ -567,10 +561,10 @@ TEST_F(MonitorTest, FramesDraggedNearTheMainFramesEdgeSnapOntoIt)
         ::SetWindowPos(hFrame, HWND_TOP, rcMain.left + 25, rcMain.top + 150, 400, 300, 0);
         ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowRect(hFrame).left == rcMain.left + 25; }));
         ASSERT_TRUE(Foreground(hFrame));
-        DragFrame(hFrame, -19, 0, true);
+        EXPECT_TRUE(DragFrame(hFrame, -19, 0, true));
         EXPECT_EQ(WindowRect(hFrame).left, rcMain.left + 6);
         EXPECT_EQ(WindowRect(hFrame).top, rcMain.top + 150);
-        DragFrame(hFrame, 2, 3, false);
+        EXPECT_TRUE(DragFrame(hFrame, 2, 3, false));
         EXPECT_EQ(WindowRect(hFrame).left, rcMain.left);
         EXPECT_EQ(WindowRect(hFrame).top, rcMain.top + 153);
         if (hFrame == hRx)
@@ -645,11 +639,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
     SaveShot(NULL, "monitor-traffic");
     ASSERT_TRUE(Foreground(hRx));
-    auto selected = [&] {
-        DWORD_PTR n = (DWORD_PTR)-1;
-        ::SendMessageTimeoutA(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, SMTO_ABORTIFHUNG, 5000, &n);
-        return (int)n;
-    };
+    auto selected = [&] { return RxSelected(); };
     auto openFind = [&] {
         Send(hRx, 32937);
         HWND hFind = WaitForDialogWith(1256);
