@@ -180,7 +180,7 @@ protected:
         delete pDoc;
         PumpFor(20);
     }
-    CListCtrlEx& List() { return pView->GetListCtrl(); }
+    CListCtrlEx& List() { return pView->GetListCtrlEx(); }
     CCANMonitorTxMessageListe* Liste() { return pDoc->m_pDaten->m_pListe; }
     // The text a numeric editor shows for a value within a field width.
     static CString Shown(CEditReplace* p, int nLimit, DWORD dwValue)
