@@ -21,6 +21,7 @@
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/ListCtrlEx.h"
 
 #include <string>
@@ -905,6 +906,46 @@ TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
     EXPECT_EQ(selected(), 1);
 
     pDoc->m_bControllerActive = FALSE;
+    pFrame->DestroyWindow();
+    delete pDoc;
+    PumpFor(20);
+}
+
+// The overwrite list marks the characters of a row's data that changed since
+// the row was first drawn: the list's drawing notifications reach the view,
+// which is the list itself.
+TEST(RxView, TheOverwriteListMarksTheDataThatChanged)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 1, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+    ASSERT_EQ(pStore->GetViewMode(), 1);
+    CListCtrl& list = pView->GetListCtrl();
+    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
+    ASSERT_NE(clrHighlight, ::GetSysColor(COLOR_WINDOW));
+    // Pixels of the highlight colour in row 0's data cell, drawn anew.
+    auto marked = [&] {
+        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CRect rc;
+        list.GetSubItemRect(0, 3, LVIR_LABEL, rc);
+        CClientDC dc(pView);
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(marked(), 0);
+    pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 2, 0x100, {1, 0x22}).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    EXPECT_GT(marked(), 0);
+
+    pStore->SetViewMode(0);
     pFrame->DestroyWindow();
     delete pDoc;
     PumpFor(20);
