@@ -269,11 +269,15 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
             }
             return false;
         }));
-        afxtest::PumpFor(150); // (its opening animation)
-        for (WORD vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
-            PressKey(vk);
-            afxtest::PumpFor(100);
-        }
+        // Each key once the menu has shown the one before: it drops a key
+        // that comes within 20 ms of the last one it took, which a busy
+        // monitor thread takes from its queue together.
+        const RECT rcMenu = WaitForMenu();
+        ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
+        afxtest::PumpFor(100);
+        PressKey(VK_RETURN);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return bHidden ? columnWidth() == 0 : columnWidth() > 0; }, 5000))
             << columnWidth();
     }
