@@ -56,12 +56,15 @@ void WriteBinary(LPCTSTR pszEntry, const void* p, UINT nSize)
 /////////////////////////////////////////////////////////////////////////////
 // CCANMonitorRxView
 
-IMPLEMENT_DYNCREATE(CCANMonitorRxView, CView)
+IMPLEMENT_DYNCREATE(CCANMonitorRxView, CListView)
 
-BEGIN_MESSAGE_MAP(CCANMonitorRxView, CView)
-ON_WM_CREATE()
-ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CCANMonitorRxView, CListView)
 ON_WM_DESTROY()
+ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
+ON_NOTIFY_REFLECT(LVN_ODFINDITEMA, OnFindItem)
+ON_NOTIFY_REFLECT(LVN_ODFINDITEMW, OnFindItem)
+ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
+ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_CANRX_SCROLL, OnScroll)
 ON_COMMAND(ID_CANRX_OVERWRITE, OnOverwrite)
@@ -185,30 +188,18 @@ CCANMonitorRxMessageListe* CCANMonitorRxView::GetStore() const
     return pDoc != NULL && pDoc->m_pDaten != NULL ? pDoc->m_pDaten->m_pListe : NULL;
 }
 
-int CCANMonitorRxView::OnCreate(LPCREATESTRUCT lpcs)
+BOOL CCANMonitorRxView::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (CView::OnCreate(lpcs) == -1)
-        return -1;
-    if (!m_List.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA
-                           | LVS_NOSORTHEADER,
-                       CRect(0, 0, 0, 0), this, AFX_IDW_PANE_FIRST + 1))
-        return -1;
-    return 0;
-}
-
-void CCANMonitorRxView::OnSize(UINT nType, int cx, int cy)
-{
-    CView::OnSize(nType, cx, cy);
-    if (m_List.GetSafeHwnd() != NULL)
-        m_List.MoveWindow(0, 0, cx, cy, TRUE);
+    cs.style |= LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER;
+    return CListView::PreCreateWindow(cs);
 }
 
 void CCANMonitorRxView::SaveOrder()
 {
     CCANMonitorRxMessageListe* pStore = GetStore();
-    if (pStore == NULL || m_List.GetHeaderCtrl() == NULL || m_List.GetHeaderCtrl()->GetItemCount() != 5)
+    if (pStore == NULL || GetListCtrl().GetHeaderCtrl() == NULL || GetListCtrl().GetHeaderCtrl()->GetItemCount() != 5)
         return;
-    m_List.GetColumnOrderArray(pStore->GetViewMode() == 1 ? m_nColumnOrderOverwrite : m_nColumnOrderScroll, 5);
+    GetListCtrl().GetColumnOrderArray(pStore->GetViewMode() == 1 ? m_nColumnOrderOverwrite : m_nColumnOrderScroll, 5);
 }
 
 void CCANMonitorRxView::OnDestroy()
@@ -219,8 +210,8 @@ void CCANMonitorRxView::OnDestroy()
     LOGFONTA lf;
     if (m_font.GetSafeHandle() != NULL && m_font.GetLogFont(&lf))
         WriteBinary("CANMonitorRxFont", &lf, sizeof(lf));
-    m_List.SetImageList(NULL, LVSIL_SMALL);
-    CView::OnDestroy();
+    GetListCtrl().SetImageList(NULL, LVSIL_SMALL);
+    CListView::OnDestroy();
 }
 
 void CCANMonitorRxView::BuildColumns()
@@ -228,8 +219,8 @@ void CCANMonitorRxView::BuildColumns()
     CCANMonitorRxMessageListe* pStore = GetStore();
     if (pStore == NULL)
         return;
-    while (m_List.GetHeaderCtrl()->GetItemCount() > 0)
-        m_List.DeleteColumn(0);
+    while (GetListCtrl().GetHeaderCtrl()->GetItemCount() > 0)
+        GetListCtrl().DeleteColumn(0);
     BOOL bOverwrite = pStore->GetViewMode() == 1;
     UINT nCaption[5] = {
         IDS_CANMON_NR,
@@ -239,8 +230,8 @@ void CCANMonitorRxView::BuildColumns()
         pStore->IsDataHex() ? (UINT)IDS_CANMON_DATA_HEX : (UINT)IDS_CANMON_DATA_DEZ, IDS_CANMON_ASCII};
     const int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
     for (int i = 0; i < 5; i++)
-        m_List.InsertColumn(i, CStringEx(nCaption[i]), i == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT, pWidth[i], i);
-    m_List.SetColumnOrderArray(5, bOverwrite ? m_nColumnOrderOverwrite : m_nColumnOrderScroll);
+        GetListCtrl().InsertColumn(i, CStringEx(nCaption[i]), i == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT, pWidth[i], i);
+    GetListCtrl().SetColumnOrderArray(5, bOverwrite ? m_nColumnOrderOverwrite : m_nColumnOrderScroll);
     SetHeaderTips();
 }
 
@@ -258,7 +249,7 @@ void CCANMonitorRxView::SetHeaderTips()
 
 void CCANMonitorRxView::FitColumn(int nColumn)
 {
-    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
+    CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl();
     int nCaption = 0;
     if (pHeader != NULL) {
         char sz[128] = "";
@@ -271,9 +262,9 @@ void CCANMonitorRxView::FitColumn(int nColumn)
         CScopedSelect font(dc.GetSafeHdc(), (HGDIOBJ)pHeader->SendMessage(WM_GETFONT));
         nCaption = dc.GetTextExtent(sz).cx + 16;
     }
-    m_List.SetColumnWidth(nColumn, LVSCW_AUTOSIZE);
-    const int nContent = m_List.GetColumnWidth(nColumn);
-    m_List.SetColumnWidth(nColumn, nContent > nCaption ? nContent : nCaption);
+    GetListCtrl().SetColumnWidth(nColumn, LVSCW_AUTOSIZE);
+    const int nContent = GetListCtrl().GetColumnWidth(nColumn);
+    GetListCtrl().SetColumnWidth(nColumn, nContent > nCaption ? nContent : nCaption);
 }
 
 void CCANMonitorRxView::OnAutoWidth()
@@ -282,14 +273,14 @@ void CCANMonitorRxView::OnAutoWidth()
     for (int i = 1; i < 5; i++)
         if (pWidth[i] > 0)
             FitColumn(i);
-    m_List.Invalidate();
+    GetListCtrl().Invalidate();
 }
 
 void CCANMonitorRxView::OnContextMenu(CWnd*, CPoint ptScreen)
 {
     // Only over the header: the column items of the current mode, checked
     // while their column is shown. The list itself has no menu.
-    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
+    CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl();
     if (pHeader == NULL)
         return;
     if (ptScreen.x == -1 && ptScreen.y == -1)
@@ -306,7 +297,7 @@ void CCANMonitorRxView::OnContextMenu(CWnd*, CPoint ptScreen)
                             ID_CANRX_COLUMN_ID, ID_CANRX_COLUMN_DATA, ID_CANRX_COLUMN_ASCII};
     CANMONITOR_MENU_ITEM items[5];
     for (int i = 0; i < 5; i++)
-        items[i] = {nItems[i], m_List.GetColumnWidth(i) > 0, TRUE};
+        items[i] = {nItems[i], GetListCtrl().GetColumnWidth(i) > 0, TRUE};
     CANMonitorTrackMenu(this, IDR_CANMONITOR_RX, items, 5);
 }
 
@@ -318,35 +309,35 @@ void CCANMonitorRxView::UpdateItemCount()
     int n = pStore->GetItemCount();
     // A full list under a stream keeps its count: redrawing its rows is all
     // that is needed, without the list's scroll and header layout.
-    if (n == m_List.GetItemCount())
-        m_List.Invalidate();
+    if (n == GetListCtrl().GetItemCount())
+        GetListCtrl().Invalidate();
     else
-        m_List.SetItemCountEx(n, LVSICF_NOSCROLL);
+        GetListCtrl().SetItemCountEx(n, LVSICF_NOSCROLL);
     if (pStore->GetViewMode() == 0 && n > 0) {
         SCROLLINFO si = {sizeof(si), SIF_ALL};
-        m_List.GetScrollInfo(SB_VERT, &si);
+        GetListCtrl().GetScrollInfo(SB_VERT, &si);
         if (si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax))
-            m_List.EnsureVisible(n - 1, FALSE);
+            GetListCtrl().EnsureVisible(n - 1, FALSE);
     }
 }
 
 void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
 {
     CCANMonitorRxMessageListe* pStore = GetStore();
-    if (pStore == NULL || m_List.GetSafeHwnd() == NULL)
+    if (pStore == NULL || m_hWnd == NULL)
         return;
     if (m_bFirstUpdate) {
         m_bFirstUpdate = FALSE;
-        m_List.SetExtendedStyle(LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+        GetListCtrl().SetExtendedStyle(LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
         LOGFONTA lf;
         canmon::ReadListFont("CANMonitorRxFont", lf);
         m_font.CreateFontIndirect(&lf);
-        canmon::SetListFont(m_List, m_font);
+        canmon::SetListFont(GetListCtrl(), m_font);
         m_imageList.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
         m_imageList.Add(
             (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_CANMON_TRIGGER), IMAGE_ICON, 16, 16, 0));
-        m_List.SetImageList(&m_imageList, LVSIL_SMALL);
-        if (CHeaderCtrl* pHeader = m_List.GetHeaderCtrl())
+        GetListCtrl().SetImageList(&m_imageList, LVSIL_SMALL);
+        if (CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl())
             m_wndHeader.SubclassWindow(pHeader->GetSafeHwnd());
         ProfileBinary("CANMonitorRxColumnOrderScroll", m_nColumnOrderScroll, sizeof(m_nColumnOrderScroll));
         ProfileBinary("CANMonitorRxColumnOrderOverwrite", m_nColumnOrderOverwrite, sizeof(m_nColumnOrderOverwrite));
@@ -364,9 +355,9 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
         UpdateItemCount();
         int nRow = pStore->GetTriggerIndex();
         if (nRow >= 0) {
-            m_List.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-            m_List.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            m_List.EnsureVisible(nRow, FALSE);
+            GetListCtrl().SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            GetListCtrl().SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            GetListCtrl().EnsureVisible(nRow, FALSE);
         }
         return;
     }
@@ -375,18 +366,18 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
 
 void CCANMonitorRxView::OnInitialUpdate()
 {
-    CView::OnInitialUpdate();
+    CListView::OnInitialUpdate();
     StopController();
-    int n = m_List.GetItemCount();
+    int n = GetListCtrl().GetItemCount();
     if (n > 0)
-        m_List.EnsureVisible(n - 1, FALSE);
+        GetListCtrl().EnsureVisible(n - 1, FALSE);
 }
 
 BOOL CCANMonitorRxView::PreTranslateMessage(MSG* pMsg)
 {
     // While frames arrive the rows move under the pointer: a click selects
     // nothing then; a right click never selects.
-    if (pMsg->hwnd == m_List.GetSafeHwnd()) {
+    if (pMsg->hwnd == m_hWnd) {
         if (pMsg->message == WM_RBUTTONDOWN)
             return TRUE;
         if (pMsg->message == WM_LBUTTONDOWN) {
@@ -396,40 +387,48 @@ BOOL CCANMonitorRxView::PreTranslateMessage(MSG* pMsg)
             m_Search.bFromSelection = 1;
         }
     }
-    return CView::PreTranslateMessage(pMsg);
+    return CListView::PreTranslateMessage(pMsg);
 }
 
 void CCANMonitorRxView::OnControllerStarted()
 {
     if (m_dlgFind.GetSafeHwnd() != NULL)
         m_dlgFind.EndDialog(IDCANCEL);
-    m_List.SetItemState(-1, 0, LVIS_SELECTED);
+    GetListCtrl().SetItemState(-1, 0, LVIS_SELECTED);
+}
+
+void CCANMonitorRxView::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    if (pStore == NULL)
+        return;
+    // Only the trigger row has an image.
+    NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)pNMHDR;
+    if (pInfo->item.mask & LVIF_IMAGE)
+        pInfo->item.iImage = I_IMAGENONE;
+    pStore->GetDispInfo(pInfo);
+}
+
+// The list asks in its own character set whatever ours is; the search goes by
+// the item parameter only, the same in both.
+void CCANMonitorRxView::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    CCANMonitorRxMessageListe* pStore = GetStore();
+    *pResult = pStore != NULL ? pStore->FindItem((const NMLVFINDITEMA*)pNMHDR) : -1;
+}
+
+void CCANMonitorRxView::OnClick(NMHDR*, LRESULT* pResult)
+{
+    m_Search.bFromSelection = 1;
+    *pResult = 0;
 }
 
 BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pHdr = (NMHDR*)lParam;
     CCANMonitorRxMessageListe* pStore = GetStore();
-    if (pHdr != NULL && pHdr->hwndFrom == m_List.GetSafeHwnd() && pStore != NULL) {
-        switch (pHdr->code) {
-            case LVN_GETDISPINFOA: {
-                // Only the trigger row has an image.
-                NMLVDISPINFOA* pInfo = (NMLVDISPINFOA*)lParam;
-                if (pInfo->item.mask & LVIF_IMAGE)
-                    pInfo->item.iImage = I_IMAGENONE;
-                pStore->GetDispInfo(pInfo);
-                *pResult = 0;
-                return TRUE;
-            }
-            // The list asks in its own character set whatever ours is; the
-            // search goes by the item parameter only, the same in both.
-            case LVN_ODFINDITEMA:
-            case LVN_ODFINDITEMW: *pResult = pStore->FindItem((const NMLVFINDITEMA*)lParam); return TRUE;
-            case NM_CUSTOMDRAW: OnCustomDraw((NMLVCUSTOMDRAW*)lParam, pResult); return TRUE;
-            case NM_CLICK: m_Search.bFromSelection = 1; break;
-        }
-    }
-    CHeaderCtrl* pHeader = m_List.GetHeaderCtrl();
+    CHeaderCtrl* pHeader = GetListCtrl().GetHeaderCtrl();
     if (pHdr != NULL && pHeader != NULL && pHdr->hwndFrom == pHeader->GetSafeHwnd() && pStore != NULL) {
         switch (pHdr->code) {
             case HDN_ITEMDBLCLICKA:
@@ -439,7 +438,7 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
                 const int nItem = ((NMHEADERA*)lParam)->iItem;
                 if (nItem >= 0 && nItem < 5)
                     FitColumn(nItem);
-                m_List.Invalidate();
+                GetListCtrl().Invalidate();
                 *pResult = 0;
                 return TRUE;
             }
@@ -454,7 +453,7 @@ BOOL CCANMonitorRxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             }
         }
     }
-    return CView::OnNotify(wParam, lParam, pResult);
+    return CListView::OnNotify(wParam, lParam, pResult);
 }
 
 namespace {
@@ -500,11 +499,12 @@ void PaintChangedCell(HDC hDC, const CRect& rcCell, const CString& str, DWORD nM
 
 } // namespace
 
-void CCANMonitorRxView::OnCustomDraw(NMLVCUSTOMDRAW* pDraw, LRESULT* pResult)
+void CCANMonitorRxView::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = CDRF_DODEFAULT;
+    NMLVCUSTOMDRAW* pDraw = (NMLVCUSTOMDRAW*)pNMHDR;
     CCANMonitorRxMessageListe* pStore = GetStore();
-    if (pStore->GetViewMode() != 1)
+    if (pStore == NULL || pStore->GetViewMode() != 1)
         return;
     if (pDraw->nmcd.dwDrawStage == CDDS_PREPAINT) {
         *pResult = CDRF_NOTIFYITEMDRAW;
@@ -522,7 +522,7 @@ void CCANMonitorRxView::OnCustomDraw(NMLVCUSTOMDRAW* pDraw, LRESULT* pResult)
     CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_OVERWRITE row;
     if (!pStore->GetOverwriteEntry(nItem, &row) || !IsHighlightRow(row))
         return;
-    if (m_List.GetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED) == (LVIS_SELECTED | LVIS_FOCUSED))
+    if (GetListCtrl().GetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED) == (LVIS_SELECTED | LVIS_FOCUSED))
         return;
     const CString strData = pStore->GetCellText(nItem, 3);
     const CString strAscii = pStore->GetCellText(nItem, 4);
@@ -532,11 +532,11 @@ void CCANMonitorRxView::OnCustomDraw(NMLVCUSTOMDRAW* pDraw, LRESULT* pResult)
         return;
     }
     const HDC hDC = pDraw->nmcd.hdc;
-    CFont* pFont = m_List.GetFont();
+    CFont* pFont = GetListCtrl().GetFont();
     CScopedSelect font(hDC, pFont != NULL ? pFont->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
     for (int nColumn = 3; nColumn <= 4; ++nColumn) {
         CRect rcCell;
-        if (!m_List.GetSubItemRect(nItem, nColumn, LVIR_LABEL, rcCell))
+        if (!GetListCtrl().GetSubItemRect(nItem, nColumn, LVIR_LABEL, rcCell))
             continue;
         rcCell.DeflateRect(4, 0);
         const CString& str = nColumn == 3 ? strData : strAscii;
@@ -576,10 +576,10 @@ void CCANMonitorRxView::OnScroll()
         pFrame->ChangeColumnItem(ID_CANRX_COLUMN_COUNT, ID_CANRX_COLUMN_TIME, IDS_CANMON_COLUMN_TIME);
     BuildColumns();
     UpdateItemCount();
-    int n = m_List.GetItemCount();
+    int n = GetListCtrl().GetItemCount();
     int nRow = m_nScrollTopRow >= 0 && m_nScrollTopRow < n ? m_nScrollTopRow : n - 1;
     if (nRow >= 0)
-        m_List.EnsureVisible(nRow, FALSE);
+        GetListCtrl().EnsureVisible(nRow, FALSE);
 }
 
 void CCANMonitorRxView::OnOverwrite()
@@ -591,8 +591,8 @@ void CCANMonitorRxView::OnOverwrite()
         pFrame->ChangeColumnItem(ID_CANRX_COLUMN_TIME, ID_CANRX_COLUMN_COUNT, IDS_CANMON_COLUMN_COUNT);
     SaveOrder();
     SCROLLINFO si = {sizeof(si), SIF_ALL};
-    m_List.GetScrollInfo(SB_VERT, &si);
-    m_nScrollTopRow = si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax) ? -1 : m_List.GetTopIndex();
+    GetListCtrl().GetScrollInfo(SB_VERT, &si);
+    m_nScrollTopRow = si.nPos + (int)si.nPage >= (int)(0.9 * si.nMax) ? -1 : GetListCtrl().GetTopIndex();
     pStore->SetViewMode(1);
     BuildColumns();
     UpdateItemCount();
@@ -614,7 +614,7 @@ void CCANMonitorRxView::Redisplay(BOOL bChanged)
         return;
     BuildColumns();
     UpdateItemCount();
-    m_List.Invalidate();
+    GetListCtrl().Invalidate();
 }
 
 void CCANMonitorRxView::OnRelative()
@@ -656,14 +656,14 @@ void CCANMonitorRxView::OnColumn(UINT nID)
     BOOL bOverwrite = GetStore()->GetViewMode() == 1;
     int* pWidth = bOverwrite ? m_nColumnWidthOverwrite : m_nColumnWidthScroll;
     const int* pDefault = bOverwrite ? kWidthOverwriteDefault : kWidthScrollDefault;
-    pWidth[nCol] = m_List.GetColumnWidth(nCol) <= 0 ? pDefault[nCol] : 0;
-    m_List.SetColumnWidth(nCol, pWidth[nCol]);
+    pWidth[nCol] = GetListCtrl().GetColumnWidth(nCol) <= 0 ? pDefault[nCol] : 0;
+    GetListCtrl().SetColumnWidth(nCol, pWidth[nCol]);
 }
 
 void CCANMonitorRxView::OnUpdateColumn(CCmdUI* pCmdUI)
 {
     static const int kColumn[6] = {0, 1, 2, 3, 4, 1};
-    pCmdUI->SetCheck(m_List.GetColumnWidth(kColumn[pCmdUI->m_nID - ID_CANRX_COLUMN_NR]) > 0);
+    pCmdUI->SetCheck(GetListCtrl().GetColumnWidth(kColumn[pCmdUI->m_nID - ID_CANRX_COLUMN_NR]) > 0);
 }
 
 void CCANMonitorRxView::OnResetColumns()
@@ -675,10 +675,10 @@ void CCANMonitorRxView::OnResetColumns()
     for (int i = 0; i < 5; i++) {
         pOrder[i] = i;
         pWidth[i] = pDefault[i];
-        m_List.SetColumnWidth(i, pDefault[i]);
+        GetListCtrl().SetColumnWidth(i, pDefault[i]);
     }
-    m_List.SetColumnOrderArray(5, pOrder);
-    m_List.Invalidate();
+    GetListCtrl().SetColumnOrderArray(5, pOrder);
+    GetListCtrl().Invalidate();
 }
 
 void CCANMonitorRxView::OnStart()
@@ -687,7 +687,7 @@ void CCANMonitorRxView::OnStart()
     if (pDoc->m_bControllerActive)
         return;
     m_arrCustomDraw.RemoveAll();
-    m_List.Invalidate();
+    GetListCtrl().Invalidate();
     _STRUCT_CANCONTROLLER_SETCONFIG block;
     pDoc->m_pDaten->MakeSetConfig(CANCONTROLLER_ORDER_START, block);
     CANMonitorPostControllerOrder(block);
@@ -718,7 +718,7 @@ void CCANMonitorRxView::OnPause()
     pDoc->m_bReceivePaused = !pDoc->m_bReceivePaused;
     CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame());
     if (!pDoc->m_bReceivePaused) {
-        m_List.SetItemState(-1, 0, LVIS_SELECTED);
+        GetListCtrl().SetItemState(-1, 0, LVIS_SELECTED);
         if (pFrame != NULL)
             pFrame->ClearTriggerStatus();
         GetStore()->RearmTrigger(FALSE);
@@ -739,8 +739,8 @@ void CCANMonitorRxView::OnClear()
 {
     m_arrCustomDraw.RemoveAll();
     GetStore()->Clear();
-    m_List.DeleteAllItems();
-    m_List.SetItemCountEx(0, 0);
+    GetListCtrl().DeleteAllItems();
+    GetListCtrl().SetItemCountEx(0, 0);
     GetDocument()->SetModifiedFlag(TRUE);
 }
 
@@ -806,7 +806,7 @@ void CCANMonitorRxView::EndModalWindows()
 void CCANMonitorRxView::OnFont()
 {
     if (canmon::ChooseListFont(this, m_font))
-        canmon::SetListFont(m_List, m_font);
+        canmon::SetListFont(GetListCtrl(), m_font);
 }
 
 void CCANMonitorRxView::OpenOptions(int nPage)
@@ -857,7 +857,7 @@ void CCANMonitorRxView::OnFind()
     CCANMonitorRxMessageListe* pStore = GetStore();
     if (pStore->GetItemCount() == 0)
         return;
-    int nRow = m_List.GetNextItem(-1, LVNI_SELECTED);
+    int nRow = GetListCtrl().GetNextItem(-1, LVNI_SELECTED);
     m_Search.bIDHex = pStore->IsCANIDHex();
     m_Search.bDataHex = pStore->IsDataHex();
     if (m_Search.bFromSelection && nRow >= 0) {
@@ -910,7 +910,7 @@ void CCANMonitorRxView::Search()
     // list's owner-data search hands on its start; asked directly, it gets
     // that start on every platform.
     NMLVFINDITEMA info = {};
-    info.iStart = m_List.GetNextItem(-1, LVNI_SELECTED) + 1;
+    info.iStart = GetListCtrl().GetNextItem(-1, LVNI_SELECTED) + 1;
     info.lvfi.flags = LVFI_PARAM;
     info.lvfi.lParam = (LPARAM)&m_Search;
     int nFound = GetStore()->FindItem(&info);
@@ -920,9 +920,9 @@ void CCANMonitorRxView::Search()
                       CStringEx(IDS_CANMON_NOTE), MB_ICONEXCLAMATION | MB_OK);
         return;
     }
-    m_List.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    m_List.SetItemState(nFound, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_List.EnsureVisible(nFound, FALSE);
+    GetListCtrl().SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    GetListCtrl().SetItemState(nFound, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    GetListCtrl().EnsureVisible(nFound, FALSE);
     m_Search.bFound = 1;
     m_Search.bFromSelection = 0;
 }

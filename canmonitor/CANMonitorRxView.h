@@ -6,6 +6,7 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 #include <afxdlgs.h>
+#include <afxcview.h>
 #include "canmonitor/CANMonitorRxMessageListe.h"
 #include "canmonitor/CANMonitorRxFindDlg.h"
 #include "canmonitor/CANRxChangeHighlight.h"
@@ -29,7 +30,7 @@ protected:
     CRect m_rcTip;  // its rectangle (screen)
 };
 
-class CCANMonitorRxView : public CView
+class CCANMonitorRxView : public CListView
 {
     DECLARE_DYNCREATE(CCANMonitorRxView)
 
@@ -38,15 +39,14 @@ public:
     ~CCANMonitorRxView() override;
 
     CCANMonitorRxDoc* GetDocument() const;
-    CListCtrl& GetListCtrl() { return m_List; }
     // The frame: the controller has started.
     void OnControllerStarted();
     // Ends an open find dialog and options sheet as Cancel would.
     void EndModalWindows();
 
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    void OnDraw(CDC*) override {}
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -66,9 +66,7 @@ protected:
     void StopController();
     void OpenOptions(int nPage);
     BOOL CanSearch();
-    void OnCustomDraw(NMLVCUSTOMDRAW* pDraw, LRESULT* pResult);
 
-    CListCtrl m_List;
     CFont m_font;
     CImageList m_imageList;
     CCANMonitorRxFindDlg m_dlgFind;
@@ -82,9 +80,11 @@ protected:
     CPropertySheet* m_pOptionsSheet;
     CExtHeaderCtrlCANMonitorRxView m_wndHeader;
 
-    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnFindItem(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint ptScreen);
     afx_msg void OnScroll();
     afx_msg void OnOverwrite();

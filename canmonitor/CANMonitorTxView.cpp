@@ -84,11 +84,12 @@ void FillCombo(CComboBox* pCombo, const CStringArray& items, int nSel)
 
 } // namespace
 
-IMPLEMENT_DYNCREATE(CCANMonitorTxView, CView)
+IMPLEMENT_DYNCREATE(CCANMonitorTxView, CListView)
 
-BEGIN_MESSAGE_MAP(CCANMonitorTxView, CView)
+BEGIN_MESSAGE_MAP(CCANMonitorTxView, CListView)
 ON_WM_CREATE()
 ON_WM_SIZE()
+ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_COMMAND(ID_CANTX_NEW_MESSAGE, OnNewMessage)
 ON_COMMAND(ID_CANTX_DELETE_MESSAGE, OnDeleteMessage)
@@ -127,7 +128,7 @@ CCANMonitorTxDoc* CCANMonitorTxView::GetDocument() const
 
 int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
 {
-    if (CView::OnCreate(lpcs) == -1)
+    if (CListView::OnCreate(lpcs) == -1)
         return -1;
     if (!m_pListCtrl->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_NOSORTHEADER | LVS_REPORT | LVS_SINGLESEL,
                              CRect(0, 0, 0, 0), this, IDC_CANMON_TXLIST))
@@ -153,9 +154,23 @@ int CCANMonitorTxView::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
+BOOL CCANMonitorTxView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    // The child list paints its own part.
+    cs.style |= WS_CLIPCHILDREN;
+    return CListView::PreCreateWindow(cs);
+}
+
+void CCANMonitorTxView::OnSetFocus(CWnd*)
+{
+    // The keys go to the list the user sees.
+    if (m_pListCtrl->GetSafeHwnd() != NULL)
+        m_pListCtrl->SetFocus();
+}
+
 void CCANMonitorTxView::OnSize(UINT nType, int cx, int cy)
 {
-    CView::OnSize(nType, cx, cy);
+    CListView::OnSize(nType, cx, cy);
     if (m_pListCtrl->GetSafeHwnd() != NULL)
         m_pListCtrl->MoveWindow(0, 0, cx, cy, TRUE);
 }
@@ -169,7 +184,7 @@ void CCANMonitorTxView::OnDestroy()
         if (CWinApp* pApp = AfxGetApp())
             pApp->WriteProfileBinary("CANMonitor", "CANMonitorTxFont", (LPBYTE)&lf, sizeof(lf));
     m_pListCtrl->SetImageList(NULL, LVSIL_SMALL);
-    CView::OnDestroy();
+    CListView::OnDestroy();
 }
 
 WORD CCANMonitorTxView::GetCyclicMask() const
@@ -298,7 +313,7 @@ void CCANMonitorTxView::OnUpdate(CView*, LPARAM, CObject*)
 
 void CCANMonitorTxView::OnInitialUpdate()
 {
-    CView::OnInitialUpdate();
+    CListView::OnInitialUpdate();
     FillList();
     OnStopController();
 }
@@ -546,7 +561,7 @@ BOOL CCANMonitorTxView::PreTranslateMessage(MSG* pMsg)
         } else if (pMsg->message == WM_LBUTTONDOWN && (hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) != 0)
             m_pListCtrl->HideEditors(FALSE);
     }
-    return CView::PreTranslateMessage(pMsg);
+    return CListView::PreTranslateMessage(pMsg);
 }
 
 void CCANMonitorTxView::OnRClick(NMHDR* pNMHDR, LRESULT* pResult)
@@ -681,5 +696,5 @@ BOOL CCANMonitorTxView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
             return TRUE;
         }
     }
-    return CView::OnNotify(wParam, lParam, pResult);
+    return CListView::OnNotify(wParam, lParam, pResult);
 }

@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 #include <afxcmn.h>
+#include <afxcview.h>
 
 class CListCtrlEx;
 
@@ -19,7 +20,8 @@ extern BOOL (*g_pfnCANMonitorGetRxConfiguration)(BYTE* pConfig2059);
 // there is no model or no block.
 BOOL CANMonitorPostControllerOrder(const _STRUCT_CANCONTROLLER_SETCONFIG& block);
 
-class CCANMonitorTxView : public CView
+// The view's own list stays empty under the child list that covers it.
+class CCANMonitorTxView : public CListView
 {
     DECLARE_DYNCREATE(CCANMonitorTxView)
 
@@ -34,11 +36,12 @@ public:
     void SetButtonPressed(int nRow, BOOL bPressed);
     void RefreshRowImages();
     void RefreshButtons();
-    CListCtrlEx& GetListCtrl() { return *m_pListCtrl; }
+    // The child list that shows the entries.
+    CListCtrlEx& GetListCtrlEx() { return *m_pListCtrl; }
 
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    void OnDraw(CDC*) override {}
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -61,6 +64,7 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnDestroy();
     afx_msg void OnNewMessage();
     afx_msg void OnDeleteMessage();

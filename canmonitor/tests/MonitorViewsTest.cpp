@@ -14,9 +14,14 @@
 #include "canmonitor/CANMonitorThreads.h"
 #include "canmonitor/CANMonitorTxMessageListe.h"
 #include "canmonitor/CANMonitorTxView.h"
+#include "device/UsbIoThread.h"
+#include "device/VELKMessages.h"
+#include "device/VELKModell.h"
 #include "platform/afx/testing/afxtest.h"
+#include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
+#include "toolkit/paint/ExtPaintManager.h"
 #include "widgets/ListCtrlEx.h"
 
 #include <string>
@@ -180,7 +185,7 @@ protected:
         delete pDoc;
         PumpFor(20);
     }
-    CListCtrlEx& List() { return pView->GetListCtrl(); }
+    CListCtrlEx& List() { return pView->GetListCtrlEx(); }
     CCANMonitorTxMessageListe* Liste() { return pDoc->m_pDaten->m_pListe; }
     // The text a numeric editor shows for a value within a field width.
     static CString Shown(CEditReplace* p, int nLimit, DWORD dwValue)
@@ -743,6 +748,100 @@ TEST(RxFrame, TheColumnItemFollowsTheViewModeInTheFrameMenuAndTheHeaderMenu)
     }
 }
 
+// Reception paused (F7's command while the controller runs): a record that
+// arrives is neither stored nor counted, and its block still goes back to the
+// pool; after resuming the next record gets the next number. A change of the
+// tester connection clears the pause.
+TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
+{
+    cmtest::UseLanguageStrings();
+    const bool de = cmtest::IsGerman();
+    // A model without a tester: the connection it reports is "none".
+    CVELKModell model;
+    CVELKModell* pOldModel = g_pVELKModell;
+    g_pVELKModell = &model;
+    CCANMonitorRxDoc* pDoc = new CCANMonitorRxDoc;
+    pDoc->m_bAutoDelete = FALSE;
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    auto* pFrame = new CCANMonitorRxFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+    context.m_pCurrentDoc = pDoc;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_CANMONITOR_RX, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context));
+    pFrame->InitialUpdateFrame(pDoc, FALSE);
+    pDoc->m_bConnected = TRUE;
+    pDoc->m_bControllerActive = TRUE;
+
+    CThreadBufferPool& pool = model.Pool();
+    // One record in a pool block, as the reader hands it over.
+    auto receive = [&](DWORD nID, BYTE nData) {
+        const cmtest::Bytes rec = cmtest::Record(1, 0, FALSE, FALSE, 1, nID, {nData});
+        ASSERT_EQ(rec.size(), (size_t)VELK_CANRECORD_SIZE);
+        BYTE* pBlock = (BYTE*)pool.Get(VELK_CANRECORD_SIZE);
+        ASSERT_NE(pBlock, nullptr);
+        memcpy(pBlock, rec.data(), rec.size());
+        pFrame->OnCANMessageReceived((WPARAM)pBlock, 0);
+    };
+    auto pauseText = [&] {
+        CExtCmdItem* pCmd = g_CmdManager->GetCommand("CCANMonitorRxFrameWnd", ID_CANRX_PAUSE);
+        return pCmd != NULL ? std::string(pCmd->m_sMenuText) : std::string("<none>");
+    };
+    const std::string strStop = de ? "Empfang anhalten" : "Stop receiving";
+    const std::string strContinue = de ? "Empfang fortsetzen" : "Continue receiving";
+
+    receive(0x100, 1);
+    ASSERT_EQ(pStore->GetScrollCount(), 1);
+    EXPECT_EQ((LONG)pFrame->m_nStored, 1);
+    EXPECT_EQ(pauseText(), strStop);
+    pDoc->SetModifiedFlag(FALSE);
+
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_PAUSE);
+    ASSERT_TRUE(pDoc->m_bReceivePaused);
+    EXPECT_EQ(pauseText(), strContinue);
+    receive(0x100, 2);
+    receive(0x200, 3);
+    EXPECT_EQ(pStore->GetScrollCount(), 1);
+    EXPECT_EQ(pStore->GetNextNumber(), 1u);
+    EXPECT_EQ(pStore->GetOverwriteCount(), 1);
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_OVERWRITE row = {};
+    ASSERT_TRUE(pStore->GetOverwriteEntry(0, &row));
+    EXPECT_EQ(row.nCount, 1u);
+    EXPECT_EQ(row.abData[0], 1);
+    EXPECT_EQ((LONG)pFrame->m_nStored, 1);
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_EQ(pool.GetBlocksOut(), 0);
+
+    // Resumed: the next record follows the last stored one without a gap.
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_PAUSE);
+    ASSERT_FALSE(pDoc->m_bReceivePaused);
+    EXPECT_EQ(pauseText(), strStop);
+    receive(0x200, 4);
+    ASSERT_EQ(pStore->GetScrollCount(), 2);
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_ENTRY_SCROLL entry = {};
+    ASSERT_TRUE(pStore->GetScrollEntry(1, &entry));
+    EXPECT_EQ(entry.nNumber, 1u);
+    EXPECT_EQ(entry.nID, 0x200u);
+    EXPECT_EQ(entry.abData[0], 4);
+    EXPECT_EQ((LONG)pFrame->m_nStored, 2);
+    EXPECT_TRUE(pDoc->IsModified());
+
+    // Paused again, then the tester is gone: the status change ends the pause.
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_PAUSE);
+    ASSERT_TRUE(pDoc->m_bReceivePaused);
+    pFrame->SendMessage(WM_USER_VELKSTATUSCHANGED, 0, 0);
+    EXPECT_FALSE(pDoc->m_bConnected);
+    EXPECT_FALSE(pDoc->m_bControllerActive);
+    EXPECT_FALSE(pDoc->m_bReceivePaused);
+    receive(0x300, 5);
+    EXPECT_EQ(pStore->GetScrollCount(), 3);
+    EXPECT_EQ(pool.GetBlocksOut(), 0);
+
+    pFrame->DestroyWindow();
+    delete pDoc;
+    g_pVELKModell = pOldModel;
+    PumpFor(20);
+}
+
 namespace {
 
 // A receive document with nRows frames (identifiers 0x100 upwards) shown in
@@ -807,6 +906,46 @@ TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
     EXPECT_EQ(selected(), 1);
 
     pDoc->m_bControllerActive = FALSE;
+    pFrame->DestroyWindow();
+    delete pDoc;
+    PumpFor(20);
+}
+
+// The overwrite list marks the characters of a row's data that changed since
+// the row was first drawn: the list's drawing notifications reach the view,
+// which is the list itself.
+TEST(RxView, TheOverwriteListMarksTheDataThatChanged)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 1, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+    ASSERT_EQ(pStore->GetViewMode(), 1);
+    CListCtrl& list = pView->GetListCtrl();
+    const COLORREF clrHighlight = g_PaintManager->GetColor(1000);
+    ASSERT_NE(clrHighlight, ::GetSysColor(COLOR_WINDOW));
+    // Pixels of the highlight colour in row 0's data cell, drawn anew.
+    auto marked = [&] {
+        pView->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CRect rc;
+        list.GetSubItemRect(0, 3, LVIR_LABEL, rc);
+        CClientDC dc(pView);
+        int n = 0;
+        for (int y = rc.top; y < rc.bottom; y++)
+            for (int x = rc.left; x < rc.right; x++)
+                n += dc.GetPixel(x, y) == clrHighlight ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(marked(), 0);
+    pStore->AddMessage(cmtest::Record(1, 5, FALSE, FALSE, 2, 0x100, {1, 0x22}).data(), nullptr);
+    pDoc->UpdateAllViews(NULL, 0);
+    EXPECT_GT(marked(), 0);
+
+    pStore->SetViewMode(0);
     pFrame->DestroyWindow();
     delete pDoc;
     PumpFor(20);

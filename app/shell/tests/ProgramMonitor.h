@@ -6,10 +6,8 @@
 
 namespace programtest {
 
-// Window ids of the monitor frames: the view, the tool bar and the status bar.
+// Window id of the monitor frames' views (the receive view is its list).
 const int kMonitorView = 0xE900;
-
-const int kRxList = 0xE901;
 
 // The transmit list file: two entries as the file format stores them
 // (entry id, ID name, description, mode, cycle time, count, ID type, ID, RTR,
@@ -59,7 +57,7 @@ struct MonitorWindows
         return afxtest::PumpUntil(
             [&] { return (hTx = FindFrame(TxTitle())) != NULL && (hRx = FindFrame(RxTitle())) != NULL; }, 30000);
     }
-    HWND RxList() { return CVelkProcess::FindChild(hRx, kRxList); }
+    HWND RxList() { return CVelkProcess::FindChild(hRx, kMonitorView); }
     // The program started on its own tester, both monitors opened from the
     // main frame.
     bool StartWithBothMonitors()

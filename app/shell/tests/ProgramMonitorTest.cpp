@@ -1,5 +1,6 @@
 // The CAN monitors in the running program.
 #include "ProgramMonitor.h"
+#include <algorithm>
 #include <cstdlib>
 
 using namespace programtest;
@@ -268,11 +269,15 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
             }
             return false;
         }));
-        afxtest::PumpFor(150); // (its opening animation)
-        for (WORD vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
-            PressKey(vk);
-            afxtest::PumpFor(100);
-        }
+        // Each key once the menu has shown the one before: it drops a key
+        // that comes within 20 ms of the last one it took, which a busy
+        // monitor thread takes from its queue together.
+        const RECT rcMenu = WaitForMenu();
+        ASSERT_FALSE(::IsRectEmpty(&rcMenu));
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
+        afxtest::PumpFor(100);
+        PressKey(VK_RETURN);
         EXPECT_TRUE(afxtest::PumpUntil([&] { return bHidden ? columnWidth() == 0 : columnWidth() > 0; }, 5000))
             << columnWidth();
     }
@@ -575,23 +580,94 @@ TEST_F(MonitorTest, FramesDraggedNearTheMainFramesEdgeSnapOntoIt)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+namespace {
+
+// Whether hUpper lies above hLower in the z-order, from one reading of all
+// top-level windows (a walk window by window can lose its place when a window
+// moves meanwhile).
+int ZOrderIndex(HWND hWnd)
+{
+    std::vector<HWND> order;
+    ::EnumWindows(
+        [](HWND h, LPARAM l) {
+            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&order));
+    auto it = std::find(order.begin(), order.end(), hWnd);
+    return it != order.end() ? (int)(it - order.begin()) : -1;
+}
+bool Above(HWND hUpper, HWND hLower)
+{
+    const int nUpper = ZOrderIndex(hUpper), nLower = ZOrderIndex(hLower);
+    return nUpper >= 0 && nLower >= 0 && nUpper < nLower;
+}
+
+// The active window of hWnd's thread.
+HWND ThreadActive(HWND hWnd)
+{
+    GUITHREADINFO gti = {};
+    gti.cbSize = sizeof(gti);
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hWnd, NULL), &gti) ? gti.hwndActive : NULL;
+}
+
+// Whether the thread of each window has handled what was sent to it before
+// (messages sent to another thread are handled in the order sent).
+bool Handled(std::initializer_list<HWND> windows)
+{
+    for (HWND h : windows) {
+        DWORD_PTR r = 0;
+        if (!::SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r))
+            return false;
+    }
+    return true;
+}
+
+// Where the windows stand, for a failure's message.
+std::string ZOrderText(HWND hMain, HWND hRx, HWND hTx)
+{
+    auto name = [&](HWND h) {
+        return h == hMain ? std::string("main") : h == hRx ? std::string("rx") : h == hTx ? std::string("tx") : WindowText(h);
+    };
+    return "z-order main " + std::to_string(ZOrderIndex(hMain)) + ", rx " + std::to_string(ZOrderIndex(hRx)) + ", tx "
+           + std::to_string(ZOrderIndex(hTx)) + "; foreground '" + name(::GetForegroundWindow())
+           + "'; active of the main thread '" + name(ThreadActive(hMain)) + "'";
+}
+
+} // namespace
+
 // The system menu's "reset window position" takes the receive monitor back
 // to its default place on top of the main window, the transmit monitor
-// behind it.
-// Off for now: in the full suite (eight programs side by side) the z-order
-// read back did not settle as expected in either language, though the test
-// passes alone; the test's order of raising windows is suspect, not proven.
-TEST_F(MonitorTest, DISABLED_ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitorBehind)
+// behind it; neither is activated.
+TEST_F(MonitorTest, ResetPositionPutsTheReceiveMonitorOnTopAndTheTransmitMonitorBehind)
 {
     DeleteStoredPlacements();
     ASSERT_TRUE(StartWithBothMonitors());
-    // Whether hWnd lies above hBelow in the z-order.
-    auto above = [](HWND hWnd, HWND hBelow) {
-        for (HWND h = ::GetWindow(hWnd, GW_HWNDNEXT); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
-            if (h == hBelow)
-                return true;
-        return false;
+    // An activation has effects that come a moment later, through the display
+    // and not through the program's messages: the activated window is raised,
+    // a window that lost the activation may rise too, the foreground can even
+    // go once more. No thread of the program can be asked whether they are
+    // over; the z-order is read only when the windows have kept their order
+    // and the foreground window for a second. The frames activate themselves
+    // as they open; the main window, made the foreground window once, stays
+    // so from then on. (Made the foreground window before each case, it came
+    // up over the receive frame after its reset now and then.)
+    std::string strLast;
+    ULONGLONG tSince = 0;
+    auto settled = [&](bool bMainInFront) {
+        if (bMainInFront && ::GetForegroundWindow() != velk.m_hMain)
+            ::SetForegroundWindow(velk.m_hMain);
+        const std::string strNow = ZOrderText(velk.m_hMain, hRx, hTx);
+        const ULONGLONG tNow = ::GetTickCount64();
+        if (strNow != strLast) {
+            strLast = strNow;
+            tSince = tNow;
+        }
+        return Handled({velk.m_hMain, hRx, hTx}) && tNow - tSince >= 1000
+               && (!bMainInFront || ::GetForegroundWindow() == velk.m_hMain);
     };
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return settled(false); }, 30000)) << strLast;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return settled(true); }, 30000)) << strLast;
     struct CASE
     {
         HWND hFrame;
@@ -602,18 +678,17 @@ TEST_F(MonitorTest, DISABLED_ResetPositionPutsTheReceiveMonitorOnTopAndTheTransm
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.nItem);
         const RECT rcDefault = WindowRect(c.hFrame);
-        ::SetWindowPos(c.hFrame, HWND_BOTTOM, 20, 30, 500, 300, SWP_NOACTIVATE);
-        ASSERT_TRUE(BringToFront(velk));
-        ASSERT_TRUE(afxtest::PumpUntil([&] { return above(velk.m_hMain, c.hFrame); }));
-        ::PostMessageA(c.hFrame, WM_SYSCOMMAND, c.nItem, 0);
-        EXPECT_TRUE(afxtest::PumpUntil([&] {
-            const RECT rc = WindowRect(c.hFrame);
-            return ::EqualRect(&rc, &rcDefault) != FALSE;
-        }));
-        // (Under load the z-order was once read before it had settled.)
-        EXPECT_TRUE(afxtest::PumpUntil([&] { return above(c.hFrame, velk.m_hMain) == c.bOnTop; }, 5000));
-        EXPECT_EQ(above(c.hFrame, velk.m_hMain), c.bOnTop);
-        EXPECT_EQ(::GetForegroundWindow(), velk.m_hMain);
+        // Moved away and to the bottom without activation: the frame's
+        // thread has done it when the call returns.
+        ASSERT_TRUE(::SetWindowPos(c.hFrame, HWND_BOTTOM, 20, 30, 500, 300, SWP_NOACTIVATE));
+        ASSERT_TRUE(Above(velk.m_hMain, c.hFrame)) << ZOrderText(velk.m_hMain, hRx, hTx);
+        DWORD_PTR r = 0;
+        ASSERT_TRUE(::SendMessageTimeoutA(c.hFrame, WM_SYSCOMMAND, c.nItem, 0, SMTO_NORMAL, 20000, &r));
+        ASSERT_TRUE(Handled({velk.m_hMain, hRx, hTx}));
+        const RECT rc = WindowRect(c.hFrame);
+        EXPECT_TRUE(::EqualRect(&rc, &rcDefault));
+        EXPECT_EQ(Above(c.hFrame, velk.m_hMain), c.bOnTop) << ZOrderText(velk.m_hMain, hRx, hTx);
+        EXPECT_EQ(::GetForegroundWindow(), velk.m_hMain) << ZOrderText(velk.m_hMain, hRx, hTx);
     }
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -786,3 +861,4 @@ TEST_F(MonitorTest, FileExitClosesTheMonitorAndTheProgramLivesOn)
 }
 
 } // namespace
+
