@@ -134,6 +134,8 @@ struct MonitorWindows
     }
     // -1 when the list did not answer.
     int RxRows() { return (int)AskProgram(RxList(), LVM_GETITEMCOUNT, 0, 0, -1); }
+    // Whether the receive frame's tool bar offers a command now (after its idle update).
+    bool RxOffers(UINT nID) { return AskProgram(Bar(hRx, false), TB_ISBUTTONENABLED, nID, 0, 0) != 0; }
     // The first selected row of the receive list, -1 for none, -2 when the list did not answer.
     int RxSelected() { return (int)AskProgram(RxList(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED, -2); }
     // The image of a transmit row: 1 while its repetition runs (its send

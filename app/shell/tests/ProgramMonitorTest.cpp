@@ -298,9 +298,9 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
 
     // CSV export of the six frames: identifier in hex and decimal, data bytes.
     // The export is offered only once the tester has reported the controller
-    // stopped (its status is polled every 200 ms); the program shows that
-    // state only in its own menus, so the test gives the poll time.
-    afxtest::PumpFor(1500);
+    // stopped (its status is polled every 200 ms); the search, on the tool bar,
+    // is offered under the same condition.
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return RxOffers(32937); }, 20000));
     Send(hRx, 32935);
     ASSERT_TRUE(ConfirmFileDialog(velk, strCsv));
     std::vector<unsigned char> csv;
@@ -709,7 +709,7 @@ TEST_F(MonitorTest, FindDialogFindsByDataAndByIdentifierWithItsRadioButtons)
     ClickSend(0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 6; }, 20000)) << RxRows();
     Send(hRx, 32876); // controller stopped: the search is offered
-    afxtest::PumpFor(1500);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return RxOffers(32937); }, 20000));
     ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
     ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
     SaveShot(NULL, "monitor-traffic");
