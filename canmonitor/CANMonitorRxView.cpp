@@ -359,6 +359,11 @@ void CCANMonitorRxView::OnUpdate(CView*, LPARAM lHint, CObject*)
             GetListCtrl().SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
             GetListCtrl().EnsureVisible(nRow, FALSE);
         }
+        // The user is to see that the trigger has fired.
+        if (CWnd* pFrame = GetParentFrame()) {
+            pFrame->ShowWindow(SW_RESTORE);
+            pFrame->SetForegroundWindow();
+        }
         return;
     }
     UpdateItemCount();

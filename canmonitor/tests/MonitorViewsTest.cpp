@@ -951,6 +951,70 @@ TEST(RxView, TheOverwriteListMarksTheDataThatChanged)
     PumpFor(20);
 }
 
+// A completed trigger selects the triggering row and brings the receive
+// frame back from the task bar to the foreground.
+TEST(RxView, ACompletedTriggerSelectsItsRowAndRestoresTheFrame)
+{
+    cmtest::UseLanguageStrings();
+    CCANMonitorRxDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 0, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
+    memset(&t, 0, sizeof(t));
+    t.bEnable = TRUE;
+    t.nMode = 2; // identifier
+    t.nID = 0x102;
+    pStore->SetTrigger(&t);
+    BOOL bStop = FALSE;
+    for (int i = 0; i < 5; i++)
+        pStore->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(), &bStop);
+    ASSERT_TRUE(bStop);
+    ASSERT_EQ(pStore->GetTriggerIndex(), 2);
+    pFrame->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(Pump([&] { return pFrame->IsIconic() != FALSE; }));
+
+    pDoc->UpdateAllViews(NULL, 2);
+    EXPECT_TRUE(Pump([&] { return !pFrame->IsIconic() && ::GetForegroundWindow() == pFrame->m_hWnd; }));
+    CListCtrl& list = pView->GetListCtrl();
+    EXPECT_EQ(list.GetItemCount(), 5);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+
+    pFrame->DestroyWindow();
+    delete pDoc;
+    PumpFor(20);
+}
+
+// The column items of the receive frame's menus carry a status prompt and a
+// tip each, as every other command of the frame.
+TEST(RxFrame, TheColumnItemsHaveTheirStatusPromptAndTip)
+{
+    cmtest::UseLanguageStrings();
+    const bool de = cmtest::IsGerman();
+    const struct
+    {
+        UINT nID;
+        const char* pszColumn;
+        const char* pszTip;
+    } items[] = {
+        {33022, de ? "Nr" : "No", de ? "Nummer" : "No"},
+        {33023, de ? "Zeitstempel" : "Time Stamp", de ? "Zeitstempel" : "Time Stamp"},
+        {33027, de ? "Anzahl" : "Count", de ? "Anzahl" : "Count"},
+        {33024, de ? "CAN-ID" : "CAN ID", de ? "CAN-ID" : "CAN ID"},
+        {33025, de ? "Daten" : "Data", de ? "Daten" : "Data"},
+        {33026, de ? "Daten (ASCII)" : "Data (ASCII)", de ? "Daten (ASCII)" : "Data (ASCII)"},
+    };
+    for (const auto& item : items) {
+        CString str;
+        ASSERT_TRUE(str.LoadString(item.nID)) << item.nID;
+        const std::string strPrompt = de ? std::string("Blendet die Spalte \"") + item.pszColumn + "\" ein bzw. aus."
+                                         : std::string("Show or hide the column \"") + item.pszColumn + "\".";
+        EXPECT_EQ(std::string((LPCSTR)str), strPrompt + "\n" + item.pszTip) << item.nID;
+    }
+}
+
 namespace {
 
 const char* RxTip(UINT nID)
