@@ -843,6 +843,7 @@ inline void MouseButton(DWORD dwFlags)
     realinput::SendButton(dwFlags);
 }
 
+using realinput::Chord;
 using realinput::Key;
 
 // The pointer moves to pt in a few steps, as a hand moves it.

@@ -468,11 +468,7 @@ TEST_F(SharedTesterTest, PrintCommandsAndCtrlPDoNothingWhileMeasuring)
     for (UINT nCommand : {32969u, 32970u, 32971u, 32972u, 32989u, 32958u, 57607u})
         velk.Command(nCommand);
     // Ctrl+P by the keyboard.
-    Key(VK_CONTROL, false);
-    Key('P', false);
-    Key('P', true);
-    Key(VK_CONTROL, true);
-    afxtest::PumpFor(500);
+    Chord({VK_CONTROL}, 'P', [] { return false; }, 500);
     HWND hAbout = velk.OpenAboutBox();
     ASSERT_NE(hAbout, nullptr) << velk.OtherWindowsText();
     EXPECT_EQ(velk.OtherWindows(), 1) << velk.OtherWindowsText();
@@ -484,13 +480,9 @@ TEST_F(SharedTesterTest, PrintCommandsAndCtrlPDoNothingWhileMeasuring)
     EXPECT_TRUE(velk.ButtonEnabled(32972));
     // Idle: Ctrl+P asks for the record's settings.
     ASSERT_TRUE(BringToFront(velk));
-    Key(VK_CONTROL, false);
-    Key('P', false);
-    Key('P', true);
-    Key(VK_CONTROL, true);
     HWND hEinstellungen = NULL;
-    EXPECT_TRUE(
-        afxtest::PumpUntil([&] { return (hEinstellungen = velk.FindWindowTitled(strEinstellungen)) != NULL; }, 10000))
+    EXPECT_TRUE(Chord(
+        {VK_CONTROL}, 'P', [&] { return (hEinstellungen = velk.FindWindowTitled(strEinstellungen)) != NULL; }, 10000))
         << velk.OtherWindowsText();
     if (hEinstellungen != NULL) {
         ::PostMessageA(hEinstellungen, WM_COMMAND, IDCANCEL, 0);

@@ -4,6 +4,9 @@
 
 #include <afxwin.h>
 
+#include <initializer_list>
+#include <iterator>
+
 #include "platform/afx/testing/afxtest.h"
 
 namespace realinput {
@@ -87,6 +90,41 @@ inline void Key(WORD vk, bool bUp)
     in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
     ::SendInput(1, &in, sizeof(in));
     afxtest::PumpUntil([] { return false; }, 30);
+}
+
+// A key pressed with modifiers (VK_CONTROL, VK_MENU, VK_SHIFT) that stay down
+// until bDone() holds or the time-out has passed. A program reads the
+// modifiers when it takes the key from its queue, so they are let go only
+// afterwards. When the display takes the focus to another window it resets
+// the keys it knows as down (the sent ones are not among them); a chord whose
+// modifiers were dropped that way is pressed once more.
+template <class F>
+inline bool Chord(std::initializer_list<WORD> modifiers, WORD vk, F bDone, DWORD dwTimeoutMs)
+{
+    auto held = [&] {
+        for (WORD m : modifiers)
+            if ((::GetAsyncKeyState(m) & 0x8000) == 0)
+                return false;
+        return true;
+    };
+    bool bResult = false;
+    for (int nTry = 0; nTry < 3 && !bResult; nTry++) {
+        for (WORD m : modifiers)
+            Key(m, false);
+        Key(vk, false);
+        Key(vk, true);
+        bool bDropped = false;
+        bResult = afxtest::PumpUntil([&] { return bDone() || (bDropped = !held()); }, dwTimeoutMs) && !bDropped;
+        // A window the chord opened takes the focus and drops the modifiers
+        // too: pressed again only when nothing came of it.
+        if (bDropped)
+            bResult = afxtest::PumpUntil(bDone, 2000);
+        for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+            Key(*it, true);
+        if (!bDropped)
+            break;
+    }
+    return bResult;
 }
 
 inline void Type(WORD vk)
