@@ -487,7 +487,8 @@ ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CYCLICCANMESSAGE_REPLY, OnCyclicCANMess
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
-CCANMonitorTxFrameWnd::CCANMonitorTxFrameWnd() : m_pLEDButton(NULL) {}
+CCANMonitorTxFrameWnd::CCANMonitorTxFrameWnd() : m_pLEDButton(NULL)
+{}
 
 UINT CCANMonitorTxFrameWnd::GetResourceId() const
 {
@@ -639,6 +640,14 @@ int CCANMonitorRxFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
+void CCANMonitorRxFrameWnd::SetReceivePaused(CCANMonitorRxDoc* pDoc, BOOL bPaused)
+{
+    pDoc->m_bReceivePaused = bPaused;
+    if (CExtCmdItem* pCmd = g_CmdManager->GetCommand("CCANMonitorRxFrameWnd", ID_CANRX_PAUSE))
+        pCmd->m_sMenuText = pCmd->m_sTipTool =
+            CStringEx(bPaused ? IDS_CANMON_CONTINUE_RECEIVING : IDS_CANMON_STOP_RECEIVING);
+}
+
 void CCANMonitorRxFrameWnd::ClearTriggerStatus()
 {
     SetStatusText(CStringEx(AFX_IDS_IDLEMESSAGE));
@@ -750,7 +759,7 @@ void CCANMonitorRxFrameWnd::AddRecord(CCANMonitorRxDoc* pDoc, const BYTE* pRecor
     if (bStop) {
         m_bUpdatePending = FALSE;
         pDoc->UpdateAllViews(NULL, 2);
-        pDoc->m_bReceivePaused = TRUE;
+        SetReceivePaused(pDoc, TRUE);
         m_strStatus = CStringEx(trigger.nAction == CANRX_TRIGGERACTION_STOPCONTROLLER ? IDS_CANMON_CONTROLLER_STOPPED
                                                                                       : IDS_CANMON_STOPPED);
         SetStatusText(m_strStatus);
@@ -778,9 +787,9 @@ LRESULT CCANMonitorRxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
     BYTE nChanged = 0;
     BOOL bRearm = TakeModelStatus(nChanged);
     if (bRearm)
-        pDoc->m_bReceivePaused = FALSE;
+        SetReceivePaused(pDoc, FALSE);
     if (nChanged & kControllerActive) {
-        pDoc->m_bReceivePaused = FALSE;
+        SetReceivePaused(pDoc, FALSE);
         if (!bWasActive && pDoc->m_bControllerActive) {
             if (CCANMonitorRxView* pView = DYNAMIC_DOWNCAST(CCANMonitorRxView, GetActiveView()))
                 pView->OnControllerStarted();

@@ -149,6 +149,9 @@ class CCANMonitorRxFrameWnd : public CCANMonitorFrame
 public:
     CCANMonitorRxFrameWnd();
     void ClearTriggerStatus();
+    // Pauses or resumes the reception; the pause command's text and tip
+    // follow, whoever changed it (the user, the trigger, the tester).
+    static void SetReceivePaused(CCANMonitorRxDoc* pDoc, BOOL bPaused);
     void ActivateFrame(int nCmdShow = -1) override;
     // The "Spalten" submenu of the menu bar's menu (Ansicht, its eighth item), or null.
     CMenu* GetColumnsMenu();

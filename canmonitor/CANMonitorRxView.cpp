@@ -106,7 +106,8 @@ END_MESSAGE_MAP()
 /////////////////////////////////////////////////////////////////////////////
 // CExtHeaderCtrlCANMonitorRxView
 
-CExtHeaderCtrlCANMonitorRxView::CExtHeaderCtrlCANMonitorRxView() : m_nTipItem(-1), m_rcTip(0, 0, 0, 0) {}
+CExtHeaderCtrlCANMonitorRxView::CExtHeaderCtrlCANMonitorRxView() : m_nTipItem(-1), m_rcTip(0, 0, 0, 0)
+{}
 
 void CExtHeaderCtrlCANMonitorRxView::ShowTipAt(CPoint ptClient)
 {
@@ -720,7 +721,7 @@ void CCANMonitorRxView::OnPause()
     CCANMonitorRxDoc* pDoc = GetDocument();
     if (!pDoc->m_bControllerActive)
         return;
-    pDoc->m_bReceivePaused = !pDoc->m_bReceivePaused;
+    CCANMonitorRxFrameWnd::SetReceivePaused(pDoc, !pDoc->m_bReceivePaused);
     CCANMonitorRxFrameWnd* pFrame = DYNAMIC_DOWNCAST(CCANMonitorRxFrameWnd, GetParentFrame());
     if (!pDoc->m_bReceivePaused) {
         GetListCtrl().SetItemState(-1, 0, LVIS_SELECTED);
@@ -729,9 +730,6 @@ void CCANMonitorRxView::OnPause()
         GetStore()->RearmTrigger(FALSE);
         UpdateItemCount();
     }
-    if (CExtCmdItem* pCmd = g_CmdManager->GetCommand("CCANMonitorRxFrameWnd", ID_CANRX_PAUSE))
-        pCmd->m_sMenuText = pCmd->m_sTipTool =
-            CStringEx(pDoc->m_bReceivePaused ? IDS_CANMON_CONTINUE_RECEIVING : IDS_CANMON_STOP_RECEIVING);
 }
 
 void CCANMonitorRxView::OnUpdatePause(CCmdUI* pCmdUI)

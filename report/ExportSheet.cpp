@@ -11,8 +11,8 @@
 
 #include <afxgdiscope.h>
 
-void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID,
-                            int nTeilnehmer, const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& optionen) = NULL;
+void (*g_pfnExportVorschau)(CDC* pDC, int nArt, const CRect& rect, CVELKDoc* pDoc, int nMessungID, int nTeilnehmer,
+                            const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN& optionen) = NULL;
 BOOL (*g_pfnExportGrafik)(CVELKDoc*, int, int, int, const CString&, CDC*, CRect*) = NULL;
 BOOL (*g_pfnExportOsziGrafikenAlleTeilnehmer)(CVELKDoc*, int, const CString&, const CString&) = NULL;
 
@@ -501,8 +501,9 @@ END_MESSAGE_MAP()
 
 CTreePropSheetExport::CTreePropSheetExport(CVELKDoc* pDoc, CExportGrafikTypes* pTypen, CWnd* pParent, int nSeite)
     : CTreePropSheet("", pParent, nSeite < 0 ? 0 : nSeite), m_nAnsicht(0), m_nGespeicherteMessungID(-1),
-      m_nGespeicherterTeilnehmer(-1), m_nExportArt(1), m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc), m_SeiteGrafik(pDoc),
-      m_pTypen(pTypen), m_pDoc(pDoc)
+      m_nGespeicherterTeilnehmer(-1), m_nGespeicherteAusgabeMessungID(pDoc != NULL ? pDoc->GetAusgabeMessungID() : -1),
+      m_nGespeicherteAusgabeTeilnehmer(pDoc != NULL ? pDoc->GetAusgabeTeilnehmer() : -1), m_nExportArt(1),
+      m_bProTeilnehmer(FALSE), m_SeiteCSV(pDoc), m_SeiteGrafik(pDoc), m_pTypen(pTypen), m_pDoc(pDoc)
 {
     AddPage(&m_SeiteCSV);
     AddPage(&m_SeiteGrafik);
@@ -519,6 +520,9 @@ CTreePropSheetExport::~CTreePropSheetExport()
         m_pDoc->GetDocDaten()->GetMessungenListe()->SetAktuelleMessungID(m_nAnsicht,
                                                                          static_cast<DWORD>(m_nGespeicherteMessungID));
         m_pDoc->GetDocDaten()->GetTeilnehmerListe()->SetSelIndex(m_nGespeicherterTeilnehmer);
+        // The pages hand the export its measurement and node through the
+        // record's output choice; the printed record keeps its own.
+        m_pDoc->SetAusgabeAuswahl(m_nGespeicherteAusgabeMessungID, m_nGespeicherteAusgabeTeilnehmer);
         m_pDoc->UpdateAllViewsEx(NULL, 0, NULL, FALSE);
     }
 }

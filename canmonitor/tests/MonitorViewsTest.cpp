@@ -239,9 +239,12 @@ TEST_F(TxView, StatusPromptsFollowTheTesterThePendingTransmissionAndTheLED)
         CString strShown;
     };
     const CASE cases[] = {
-        {FALSE, FALSE, AFX_IDS_IDLEMESSAGE, strNoTester}, {TRUE, FALSE, AFX_IDS_IDLEMESSAGE, strReady},
-        {TRUE, TRUE, AFX_IDS_IDLEMESSAGE, "Transmit Pending"}, {TRUE, TRUE, ID_CANTX_LED, strInactive},
-        {FALSE, FALSE, ID_CANTX_LED, strInactive},         {TRUE, TRUE, 32911, strNew},
+        {FALSE, FALSE, AFX_IDS_IDLEMESSAGE, strNoTester},
+        {TRUE, FALSE, AFX_IDS_IDLEMESSAGE, strReady},
+        {TRUE, TRUE, AFX_IDS_IDLEMESSAGE, "Transmit Pending"},
+        {TRUE, TRUE, ID_CANTX_LED, strInactive},
+        {FALSE, FALSE, ID_CANTX_LED, strInactive},
+        {TRUE, TRUE, 32911, strNew},
         {FALSE, FALSE, AFX_IDS_IDLEMESSAGE, strNoTester},
     };
     for (const CASE& c : cases) {
@@ -828,10 +831,12 @@ TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
     // Paused again, then the tester is gone: the status change ends the pause.
     pFrame->SendMessage(WM_COMMAND, ID_CANRX_PAUSE);
     ASSERT_TRUE(pDoc->m_bReceivePaused);
+    EXPECT_EQ(pauseText(), strContinue);
     pFrame->SendMessage(WM_USER_VELKSTATUSCHANGED, 0, 0);
     EXPECT_FALSE(pDoc->m_bConnected);
     EXPECT_FALSE(pDoc->m_bControllerActive);
     EXPECT_FALSE(pDoc->m_bReceivePaused);
+    EXPECT_EQ(pauseText(), strStop);
     receive(0x300, 5);
     EXPECT_EQ(pStore->GetScrollCount(), 3);
     EXPECT_EQ(pool.GetBlocksOut(), 0);

@@ -243,6 +243,7 @@ TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
     e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
     m_pDaten->SetCSVExportEinstellungen(e);
     CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    m_pDoc->SetAusgabeAuswahl(-1, 2);
     CString strZiel;
     {
         CTestSheet sheet(m_pDoc.get(), &typen, 0);
@@ -262,8 +263,10 @@ TEST_F(ExportSheet, CsvPageWritesTheFileUnderTheCleanedProposedName)
     ASSERT_TRUE(datei.Write(strVergleich, m_pDoc.get(), 1));
     EXPECT_EQ(LeseDatei((LPCTSTR)strVergleich), LeseDatei((LPCTSTR)strZiel));
     EXPECT_NE(LeseDatei((LPCTSTR)strZiel).find((LPCTSTR)CStringEx(IDS_CSV_TEILNEHMERLISTE)), std::string::npos);
-    // The selection of the views is back as it was.
+    // The selection of the views and the record's output choice are back as they were.
     EXPECT_EQ(1u, m_pDaten->GetMessungenListe()->GetAktuelleMessungID(1));
+    EXPECT_EQ(-1, m_pDoc->GetAusgabeMessungID());
+    EXPECT_EQ(2, m_pDoc->GetAusgabeTeilnehmer());
 }
 
 TEST_F(ExportSheet, GraphicsPageWritesEachImageType)
