@@ -140,4 +140,32 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
     ::DeleteFileA(strPfad.c_str());
 }
 
+// View 3 shown at the start takes a large project of active nodes into its
+// node choice: the prompt and every node (a message or more per node on the
+// main thread, each of which a thread hook on sent messages made dear).
+TEST_F(ProgramTest, LargeProjectOfActiveNodesFillsViewThreesNodeChoice)
+{
+    const int nKnoten = 20000;
+    std::string strPfad = TempPath("shelltest_gross_aktiv.velk");
+    {
+        CVELKDocDatenCAN daten;
+        for (int i = 0; i < nKnoten; i++) {
+            daten.AddTeilnehmer(-1);
+            daten.GetTeilnehmerListe()->GetTeilnehmer(i)->SetAktiv(TRUE);
+        }
+        CFile datei;
+        ASSERT_TRUE(datei.Open(strPfad.c_str(), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&datei, CArchive::store);
+        ar << static_cast<CObject*>(&daten);
+        ar.Close();
+        datei.Close();
+    }
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=3 \"" + strPfad + "\""));
+    auto anzahl = [&] { return (int)::SendMessageA(::GetDlgItem(ViewWnd(velk), 1070), CB_GETCOUNT, 0, 0); };
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return anzahl() == nKnoten + 1; }, 120000)) << anzahl();
+    EXPECT_TRUE(velk.CloseAndWait());
+    ::DeleteFileA(strPfad.c_str());
+}
+
 } // namespace
