@@ -372,9 +372,13 @@ TEST(HookSpy, HooksArePerThread)
 TEST(HookSpy, FocusChangesReachEveryCbtSpyBeforeTheyHappen)
 {
     std::vector<std::string> log;
-    HWND hA = ::CreateWindowEx(0, "Edit", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, NULL, NULL, NULL, NULL);
-    HWND hB = ::CreateWindowEx(0, "Edit", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 20, NULL, NULL, NULL, NULL);
+    // Two edits of one active window: a focus change between them activates nothing.
+    HWND hParent = ::CreateWindowEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 20, NULL, NULL, NULL, NULL);
+    HWND hA = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, hParent, NULL, NULL, NULL);
+    HWND hB = ::CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 60, 0, 50, 20, hParent, NULL, NULL, NULL);
+    ::SetActiveWindow(hParent);
     ::SetFocus(hB);
+    ASSERT_EQ(::GetFocus(), hB);
     LogSpy a("A", &log), b("B", &log);
     a.m_hWndA = b.m_hWndA = hA;
     a.Register(CExtHookSpy::EHSEF_CBT);
@@ -390,6 +394,5 @@ TEST(HookSpy, FocusChangesReachEveryCbtSpyBeforeTheyHappen)
     a.Unregister();
     b.Unregister();
     EXPECT_TRUE(CExtHookSpy::GetThreadHook(CExtHookSpy::EHSEF_CBT) == NULL);
-    ::DestroyWindow(hA);
-    ::DestroyWindow(hB);
+    ::DestroyWindow(hParent);
 }
