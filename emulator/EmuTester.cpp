@@ -570,9 +570,10 @@ void CEmuTester::BuildStatus(BYTE* p)
     memcpy(b + 4, &supply, 2);
     DWORD count = traffic ? (DWORD)((UINT64)m_Config.dwBitrate * m_Config.bBusLoadPercent / 100) : 0xFFFFFFFE;
     memcpy(b + 6, &count, 4);
-    double zero = 0.0;
-    memcpy(b + 10, &zero, 8);
-    memcpy(b + 18, &zero, 8);
+    memcpy(b + 10, &m_adErrorFrames[0], 8);
+    memcpy(b + 18, &m_adErrorFrames[1], 8);
+    memcpy(b + 26, &m_awErrorFramesPerSecond[0], 2);
+    memcpy(b + 28, &m_awErrorFramesPerSecond[1], 2);
     // bytes 34-36: CAN controller (bit 0 running) and the running cyclic slots
     WORD wSlots = 0;
     for (int i = 0; i < 16; i++)
@@ -587,6 +588,21 @@ void CEmuTester::SetBus(int nState, BYTE bLoadPercent)
     CBusLock lock(m_pBus);
     m_Config.nBusState = nState;
     m_Config.bBusLoadPercent = bLoadPercent;
+}
+
+void CEmuTester::SetErrorFrames(double dActive, double dPassive, WORD wActivePerSecond, WORD wPassivePerSecond)
+{
+    CBusLock lock(m_pBus);
+    m_adErrorFrames[0] = dActive;
+    m_adErrorFrames[1] = dPassive;
+    m_awErrorFramesPerSecond[0] = wActivePerSecond;
+    m_awErrorFramesPerSecond[1] = wPassivePerSecond;
+}
+
+int CEmuTester::GetErrorFrameCounterCommands()
+{
+    CBusLock lock(m_pBus);
+    return m_nErrorFrameCounterCommands;
 }
 
 void CEmuTester::HoldScan(bool bHold)
@@ -783,6 +799,10 @@ BOOL CEmuTester::HandleCommand(BYTE code, const BYTE* p, WORD /*n*/, std::vector
         case 0x08: memcpy(m_Baud, p, 22); return TRUE;
         case 0x0A: r.assign(1, m_DebugLevel); return TRUE;
         case 0x0B: m_DebugLevel = p[0]; return TRUE;
+        case 0x0C:
+            m_adErrorFrames[0] = m_adErrorFrames[1] = 0.0;
+            m_nErrorFrameCounterCommands++;
+            return TRUE;
         case 0x0E: r.assign(m_CanTypes, m_CanTypes + 16); return TRUE;
         case 0x0F: memcpy(m_CanTypes, p, 16); return TRUE;
         case 0x11: // baud-rate scan

@@ -108,6 +108,11 @@ public:
     void SetBus(int nState, BYTE bLoadPercent);
     // While held, a node scan runs but reports no node (the scan waits).
     void HoldScan(bool bHold);
+    // The error frames of the status block: active and passive totals and per
+    // second. Each error-frame counter command sets the totals back to 0 and
+    // is counted.
+    void SetErrorFrames(double dActive, double dPassive, WORD wActivePerSecond, WORD wPassivePerSecond);
+    int GetErrorFrameCounterCommands();
 
     // Wiring test, service functions and relay test: the cable behind the
     // tester, the memory written and copied, controller resets, relay word.
@@ -209,6 +214,9 @@ private:
     std::map<DWORD, std::vector<BYTE>> m_Memory;
     std::vector<EMU_COPY> m_Copies;
     int m_nControllerResets = 0;
+    double m_adErrorFrames[2] = {0.0, 0.0};
+    WORD m_awErrorFramesPerSecond[2] = {0, 0};
+    int m_nErrorFrameCounterCommands = 0;
     WORD m_wRelais = 0;
     BYTE m_M4Levels[2] = {0, 0};
     WORD m_wM6Code = 0;

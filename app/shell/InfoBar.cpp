@@ -17,7 +17,7 @@
 #include <afxgdiscope.h>
 #include <cstring>
 
-BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CDialog)
+BEGIN_MESSAGE_MAP(CVELKDialogBarDlg, CExtResizableDialog)
 ON_REGISTERED_MESSAGE(WM_USER_VELKBUSINFOCHANGED, OnBusInfoChanged)
 ON_WM_DESTROY()
 ON_WM_LBUTTONUP()
@@ -123,25 +123,47 @@ void CVELKDialogBarDlg::OnDestroy()
         }
     }
     m_pToolTip = NULL;
-    CDialog::OnDestroy();
+    CExtResizableDialog::OnDestroy();
+}
+
+void CVELKDialogBarDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CExtResizableDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_VELK_INFO_LED, m_wndLED);
+    DDX_Control(pDX, IDC_VELK_INFO_ZUSTAND, m_wndZustand);
+    DDX_Control(pDX, IDC_VELK_INFO_CANTYP, m_wndCanTyp);
+    DDX_Control(pDX, IDC_VELK_INFO_BUSLAST, m_wndBuslast);
+    DDX_Control(pDX, IDC_VELK_INFO_BUSLAST_SCHALTER, m_wndBuslastSchalter);
+    DDX_Control(pDX, IDC_VELK_INFO_EF_SCHALTER, m_wndErrorFrameSchalter);
+    DDX_Control(pDX, IDC_VELK_INFO_EF_TEXT, m_wndErrorFrameText);
+    DDX_Control(pDX, IDC_VELK_INFO_ERRORFRAMES, m_wndErrorFrames);
+    DDX_Control(pDX, IDC_VELK_INFO_SPANNUNG_TEXT, m_wndSpannungText);
+    DDX_Control(pDX, IDC_VELK_INFO_SPANNUNG, m_wndSpannung);
+    for (int i = 0; i < 4; ++i)
+        DDX_Control(pDX, IDC_VELK_INFO_SEPARATOR1 + i, m_aSeparator[i]);
+}
+
+void CVELKDialogBarDlg::SetFieldText(CStaticPlus& wndField, const CString& strText)
+{
+    if (wndField.GetText() == strText)
+        return;
+    wndField.SetWindowText(strText);
+    wndField.SetText(strText);
 }
 
 BOOL CVELKDialogBarDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_wndLED.SubclassDlgItem(IDC_VELK_INFO_LED, this);
-    m_wndCanTyp.SubclassDlgItem(IDC_VELK_INFO_CANTYP, this);
-    m_wndCanTyp.EnableThemedBackground();
-    m_wndBuslast.SubclassDlgItem(IDC_VELK_INFO_BUSLAST, this);
-    for (int i = 0; i < 4; ++i)
-        m_aSeparator[i].SubclassDlgItem(IDC_VELK_INFO_SEPARATOR1 + i, this);
-    m_wndBuslastSchalter.SubclassDlgItem(IDC_VELK_INFO_BUSLAST_SCHALTER, this);
-    m_wndErrorFrameSchalter.SubclassDlgItem(IDC_VELK_INFO_EF_SCHALTER, this);
+    CExtResizableDialog::OnInitDialog();
+    // A bar has no size grip: the frame lays it out.
+    ShowSizeGripper(false);
+    for (CStaticPlus* pField : {&m_wndZustand, &m_wndCanTyp, &m_wndBuslastSchalter, &m_wndErrorFrameSchalter,
+                                &m_wndErrorFrameText, &m_wndErrorFrames, &m_wndSpannungText, &m_wndSpannung})
+        pField->EnableThemedBackground();
     m_wndBuslastSchalter.LoadDisabledImage(IDB_VELK_BUSLAST_AUS, "PNG");
     m_wndErrorFrameSchalter.LoadDisabledImage(IDB_VELK_ERRORFRAMES_AUS, "PNG");
     ShowSwitches();
-    SetDlgItemText(IDC_VELK_INFO_EF_TEXT, CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
-    SetDlgItemText(IDC_VELK_INFO_SPANNUNG_TEXT, CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
+    SetFieldText(m_wndErrorFrameText, CStringEx(IDS_VELK_INFOBAR_ERRORFRAMES));
+    SetFieldText(m_wndSpannungText, CStringEx(IDS_VELK_INFOBAR_SPANNUNG));
     FitTextFields();
     AddTools();
     OnBusInfoChanged(0, 0);
@@ -315,10 +337,10 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
     }
     m_nLed = nLed;
     const CString strLedTip = CStringEx(IDS_VELK_TIP_LED) + strState;
-    SetDlgItemText(IDC_VELK_INFO_ZUSTAND, strState);
+    SetFieldText(m_wndZustand, strState);
     m_wndLED.SetStatus(nLed);
-    GetDlgItem(IDC_VELK_INFO_EF_TEXT)->EnableWindow(nState != 0);
-    GetDlgItem(IDC_VELK_INFO_ERRORFRAMES)->EnableWindow(nState != 0);
+    m_wndErrorFrameText.EnableWindow(nState != 0);
+    m_wndErrorFrames.EnableWindow(nState != 0);
 
     double dActive, dPassive;
     WORD wActive, wPassive;
@@ -342,15 +364,15 @@ LRESULT CVELKDialogBarDlg::OnBusInfoChanged(WPARAM, LPARAM)
         if (nMode == 1)
             strField.Format("%s\r\n%s", (LPCSTR)strSecA, (LPCSTR)strSecP);
     }
-    SetDlgItemText(IDC_VELK_INFO_ERRORFRAMES, strField);
+    SetFieldText(m_wndErrorFrames, strField);
     const CString strErrorFrameTip = FormatErrorFrameTip(strTotalA, strTotalP, strSecA, strSecP);
 
     CString strSupply;
     if (nState != 0)
         strSupply = LocalizeDecimalPoint(CStringEx(TRUE, "%.1f V", wSupply / 1000.0));
-    SetDlgItemText(IDC_VELK_INFO_SPANNUNG, strSupply);
-    GetDlgItem(IDC_VELK_INFO_SPANNUNG)->EnableWindow(nState != 0);
-    GetDlgItem(IDC_VELK_INFO_SPANNUNG_TEXT)->EnableWindow(nState != 0);
+    SetFieldText(m_wndSpannung, strSupply);
+    m_wndSpannung.EnableWindow(nState != 0);
+    m_wndSpannungText.EnableWindow(nState != 0);
 
     if (strLedTip != m_strLedTip) {
         m_strLedTip = strLedTip;
@@ -399,7 +421,7 @@ void CVELKDialogBarDlg::OnLButtonUp(UINT nFlags, CPoint point)
             pDoc->UpdateAllDialogs(NULL, 0, NULL, TRUE);
         }
     }
-    CDialog::OnLButtonUp(nFlags, point);
+    CExtResizableDialog::OnLButtonUp(nFlags, point);
 }
 
 void CVELKDialogBarDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
@@ -420,7 +442,7 @@ void CVELKDialogBarDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
                 pDaten->ResetErrorFrameWerte(FALSE);
         }
     }
-    CDialog::OnLButtonDblClk(nFlags, point);
+    CExtResizableDialog::OnLButtonDblClk(nFlags, point);
 }
 
 void CVELKDialogBarDlg::OnRButtonUp(UINT nFlags, CPoint point)
@@ -432,7 +454,7 @@ void CVELKDialogBarDlg::OnRButtonUp(UINT nFlags, CPoint point)
         AfxGetApp()->WriteProfileInt("Options", "ErrorFrameDisplayMode", nMode);
         OnBusInfoChanged(0, 0);
     }
-    CDialog::OnRButtonUp(nFlags, point);
+    CExtResizableDialog::OnRButtonUp(nFlags, point);
 }
 
 CVELKDialogBar::CVELKDialogBar() : m_dwLastDockStyle((DWORD)-1)

@@ -9,6 +9,7 @@
 #include <afxcmn.h>
 
 #include "toolkit/toolbars/ExtPanelControlBar.h"
+#include "toolkit/windows/ExtResizable.h"
 #include "views/graphics/BuslastCtrl.h"
 #include "views/graphics/StatusLED.h"
 #include "widgets/GroupLine.h"
@@ -30,7 +31,7 @@ protected:
     CPoint m_ptLastDown;
 };
 
-class CVELKDialogBarDlg : public CDialog
+class CVELKDialogBarDlg : public CExtResizableDialog
 {
 public:
     CVELKDialogBarDlg();
@@ -46,8 +47,13 @@ public:
     CString m_strErrorFrameTip;
     int m_nLed;
     CStatusLED m_wndLED;
+    CStaticPlus m_wndZustand;
     CStaticPlus m_wndCanTyp;
     CInfoBuslastCtrl m_wndBuslast;
+    CStaticPlus m_wndErrorFrameText;
+    CStaticPlus m_wndErrorFrames;
+    CStaticPlus m_wndSpannungText;
+    CStaticPlus m_wndSpannung;
     CNewSeparator m_aSeparator[4];
     // The tool tip the fields register with: the application's general tip
     // when NULL at creation.
@@ -60,6 +66,7 @@ public:
     BOOL m_bErrorFrameZaehlerAktiv;
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
@@ -80,6 +87,8 @@ protected:
     void UpdateTool(UINT nID, LPCTSTR lpszText);
     // Both switches' pictures from the flags held here.
     void ShowSwitches();
+    // A text field's text, drawn by the field and kept as its window text.
+    static void SetFieldText(CStaticPlus& wndField, const CString& strText);
     static CString FormatErrorFrameTip(LPCTSTR lpszTotalA, LPCTSTR lpszTotalP, LPCTSTR lpszSecA, LPCTSTR lpszSecP);
 
     DECLARE_MESSAGE_MAP()

@@ -8,8 +8,10 @@
 // programs' tests: "short <serial> <line a> <line b> <ohm>" and "intact
 // <serial>" change the cable behind a tester, "dump <serial> <hex address>
 // <length> <file>" writes the tester's memory to a file, "info <serial>
-// <file>" its serial number, CAN types, relay word, controller resets and
-// running repeated transmissions.
+// <file>" its serial number, CAN types, relay word, controller resets,
+// running repeated transmissions and error-frame counter commands;
+// "errorframes <serial> <active> <passive> <active/s> <passive/s>" sets the
+// error frames of the status block (a counter command sets the totals to 0).
 // For the soak: "stream <serial> <records/s> <count>" streams CAN records
 // (count 0: until "stream <serial> 0 0"), "streamed <serial> <file>" writes
 // the records of the last stream sent so far to a file. "bus <serial> <state>
@@ -28,7 +30,7 @@ namespace {
 
 bool TestCommand(CEmuServer& server, const char* line)
 {
-    char cmd[16] = "", serial[64] = "", a[32] = "", b[32] = "", c[32] = "", file[MAX_PATH] = "";
+    char cmd[16] = "", serial[64] = "", a[32] = "", b[32] = "", c[32] = "", d[32] = "", file[MAX_PATH] = "";
     if (sscanf(line, "%15s %63s", cmd, serial) != 2)
         return false;
     CEmuTester* pTester = server.FindTester(serial);
@@ -48,8 +50,8 @@ bool TestCommand(CEmuServer& server, const char* line)
             fprintf(f, "serial=%s\ncantypes=", pTester->GetSerial().c_str());
             for (BYTE x : pTester->GetCanTypes())
                 fprintf(f, "%02X", x);
-            fprintf(f, "\nrelay=%04X\nresets=%d\ncyclic=%d\n", pTester->GetRelayWord(), pTester->GetControllerResets(),
-                    pTester->GetCyclicCount());
+            fprintf(f, "\nrelay=%04X\nresets=%d\ncyclic=%d\nerrorframecounter=%d\n", pTester->GetRelayWord(),
+                    pTester->GetControllerResets(), pTester->GetCyclicCount(), pTester->GetErrorFrameCounterCommands());
             fclose(f);
         }
     } else if (strcmp(cmd, "stream") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s", a, b) == 2) {
@@ -60,6 +62,9 @@ bool TestCommand(CEmuServer& server, const char* line)
             pTester->StartCanStream(dwRate, (DWORD)strtoul(b, NULL, 10));
     } else if (strcmp(cmd, "bus") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s %31s", a, b) == 2) {
         pTester->SetBus(atoi(a), (BYTE)atoi(b));
+    } else if (strcmp(cmd, "errorframes") == 0 && pTester != NULL
+               && sscanf(line, "%*s %*s %31s %31s %31s %31s", a, b, c, d) == 4) {
+        pTester->SetErrorFrames(atof(a), atof(b), (WORD)atoi(c), (WORD)atoi(d));
     } else if (strcmp(cmd, "hold") == 0 && pTester != NULL && sscanf(line, "%*s %*s %31s", a) == 1) {
         pTester->HoldScan(atoi(a) != 0);
     } else if (strcmp(cmd, "streamed") == 0 && pTester != NULL && sscanf(line, "%*s %*s %259[^\n]", file) == 1) {

@@ -143,7 +143,10 @@ void CExtResizableDialog::PreSubclassWindow()
 {
     m_nNavFlags &= ~1;
     CExtWA::PreSubclassWindow();
-    CExtHookSpy::Register(0x4000010F, true);
+    // The sent messages join only while the focus is inside (SpyCbt): a hook on
+    // every sent message of the thread makes each of them dear, and a dialog that
+    // stays open beside the program's work (a bar's dialog) would slow all of it.
+    CExtHookSpy::Register(EHSEF_PRE_SECOND | EHSEF_MOUSE_ALL | EHSEF_CBT, true);
     m_nCmdUIBits |= 1;
     EnableToolTips(TRUE);
 }
@@ -405,6 +408,13 @@ static void ScrollFocusIntoContainerView(HWND hWndFocus)
     pContainer->RecalcLayout(NULL, true);
 }
 
+void CExtResizableDialog::SpyCbt(int nCode, WPARAM wParam, LPARAM)
+{
+    // Before the focus comes in: its kill and set messages reach OnSpySecondChance.
+    if (nCode == HCBT_SETFOCUS && m_hWnd != NULL && wParam != 0 && ::IsChild(m_hWnd, (HWND)wParam))
+        CExtHookSpy::Register(EHSEF_WND_PROC_IN, true);
+}
+
 bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
 {
     if (pMsg->message == WM_ENTERSIZEMOVE)
@@ -416,6 +426,10 @@ bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
     else if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_SETFOCUS && m_hWnd != NULL && ::IsWindowVisible(m_hWnd)
              && ::IsWindowEnabled(m_hWnd))
         ScrollFocusIntoContainerView(::GetFocus() != NULL ? ::GetFocus() : pMsg->hwnd);
+    // The focus has gone elsewhere (and no size or move loop waits for its end):
+    // the sent messages leave until it comes back.
+    if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_SETFOCUS && (m_hWnd == NULL || !::IsChild(m_hWnd, pMsg->hwnd)))
+        CExtHookSpy::Unregister(EHSEF_WND_PROC_IN);
     return false;
 }
 

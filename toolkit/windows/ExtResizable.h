@@ -423,6 +423,7 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     bool OnSpySecondChance(MSG* pMsg) override;
+    void SpyCbt(int nCode, WPARAM wParam, LPARAM lParam) override;
 
     BYTE m_nCmdUIBits; // bit 0: control bars update their command UI after idle messages; bit 1: update runs
     HWND m_hWndLastFocused;

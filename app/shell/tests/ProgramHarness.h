@@ -278,6 +278,25 @@ public:
         ::DeleteFileA(strFile.c_str());
         return bDone;
     }
+    // A number of the tester's "info" lines (-1: no answer).
+    int InfoNumber(const std::string& strSerial, const std::string& strName)
+    {
+        const std::string strFile = TempPath("velk_emu_number.txt"), strKey = "\n" + strName + "=";
+        ::DeleteFileA(strFile.c_str());
+        Send("info " + strSerial + " " + strFile);
+        std::string strInfo;
+        size_t nAt = std::string::npos;
+        afxtest::PumpUntil(
+            [&] {
+                const std::vector<unsigned char> b = ReadFile(strFile);
+                strInfo.assign(b.begin(), b.end());
+                nAt = strInfo.find(strKey);
+                return nAt != std::string::npos && strInfo.back() == '\n';
+            },
+            10000);
+        ::DeleteFileA(strFile.c_str());
+        return nAt != std::string::npos ? atoi(strInfo.c_str() + nAt + strKey.size()) : -1;
+    }
     void Stop()
     {
         if (m_hWrite != NULL) {
@@ -1200,6 +1219,13 @@ inline UINT CurrentTheme(CVelkProcess& velk)
         if (IsCurrentTheme(velk, nName))
             return nName;
     return 0;
+}
+
+// Chooses a theme the way its menu item does: the command goes to the switcher bar.
+inline bool ChooseTheme(CVelkProcess& velk, UINT nNameId)
+{
+    ::PostMessageA(Switcher(velk), WM_COMMAND, nNameId, 0);
+    return afxtest::PumpUntil([&] { return IsCurrentTheme(velk, nNameId); }, 20000);
 }
 
 // The theme button's rectangle in the tool bar's client area.

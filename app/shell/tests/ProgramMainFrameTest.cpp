@@ -230,6 +230,13 @@ TEST_F(SharedTesterTest, InfoBarLedFollowsTheBusStateAndTheStaircaseTheBusLoad)
     StartMeasuring();
     afxtest::PumpUntil([&] { return LitBlocks(hBar) == std::min(5, nPlatz); }, 10000);
     SaveShot(velk.m_hMain, "infobar-measuring");
+    // The same in a theme of another family, then back.
+    const UINT nTheme = CurrentTheme(velk), nAndere = nTheme == 29767 ? 29758 : 29767;
+    if (nTheme != 0 && ChooseTheme(velk, nAndere)) {
+        afxtest::PumpUntil([&] { return LitBlocks(hBar) == std::min(5, nPlatz); }, 10000);
+        SaveShot(velk.m_hMain, "infobar-measuring-" + std::to_string(nAndere));
+        EXPECT_TRUE(ChooseTheme(velk, nTheme));
+    }
     emu.Send("bus 71301-00/12345 -1 20");
     EXPECT_TRUE(EndMeasuring(velk));
     EXPECT_TRUE(CloseWithoutSaving(velk));
@@ -320,6 +327,74 @@ TEST_F(SharedTesterTest, InfoBarClicksSwitchResetAndToggleTheirFields)
             << velk.OtherWindowsText();
     }
     ::SetCursorPos(0, 0);
+    EXPECT_TRUE(CloseWithoutSaving(velk));
+}
+
+// A double click on the error-frame labels or values resets the tester's
+// counters (one counter command; the emulated tester then reports totals of
+// 0) and the document's statistics (view 1's maxima start again from the
+// next count), not the bus load's.
+TEST_F(SharedTesterTest, InfoBarDoubleClickOnTheErrorFramesResetsTheirCounters)
+{
+    ASSERT_TRUE(SwitchTo(velk, 32799, 1152));
+    HWND hView = ViewWnd(velk);
+    HWND hInfo = InfoBar(velk);
+    ASSERT_NE(hInfo, nullptr);
+    HWND hWerte = ::GetDlgItem(hInfo, 1031);
+    ASSERT_TRUE(BringToFront(velk));
+    auto feld = [&](int nID) { return WindowText(::GetDlgItem(hView, nID)); };
+    // Both recordings on through the info bar's switches.
+    for (int nSchalter : {1167, 1168}) {
+        ClickField(::GetDlgItem(hInfo, nSchalter));
+        ::SetCursorPos(0, 0);
+    }
+    ASSERT_TRUE(afxtest::PumpUntil(
+        [&] {
+            return ::SendMessageA(::GetDlgItem(hView, 1153), BM_GETCHECK, 0, 0) == BST_CHECKED
+                   && ::SendMessageA(::GetDlgItem(hView, 1152), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        },
+        5000));
+    const bool bProSekunde = GetOption("ErrorFrameDisplayMode") == "1";
+    // Maxima 7 and 3 per second, then 2 and 1; a bus load of 40 %, then 20 %.
+    emu.Send("bus 71301-00/12345 3 40");
+    emu.Send("errorframes 71301-00/12345 321 12 7 3");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return feld(1159) == "7" && feld(1156) == "40 %"; }, 10000))
+        << feld(1159) << ", " << feld(1156);
+    emu.Send("bus 71301-00/12345 3 20");
+    emu.Send("errorframes 71301-00/12345 321 12 2 1");
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return feld(1158) == "2" && feld(1155) == "20 %"; }, 10000))
+        << feld(1158) << ", " << feld(1155);
+    EXPECT_EQ(feld(1165), "321");
+    EXPECT_EQ(feld(1161), "12");
+    EXPECT_EQ(feld(1159), "7");
+    EXPECT_EQ(WindowText(hWerte), bProSekunde ? "2 / s\r\n1 / s" : "321\r\n12");
+    auto befehle = [&] { return emu.InfoNumber("71301-00/12345", "errorframecounter"); };
+    const int nVorher = befehle();
+    ASSERT_GE(nVorher, 1); // (the model's own at the connection)
+
+    // On the labels, then on the values.
+    int nKlicks = 0;
+    for (int nID : {1033, 1031}) {
+        ClickField(::GetDlgItem(hInfo, nID), false, 2);
+        ::SetCursorPos(0, 0);
+        ++nKlicks;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return befehle() == nVorher + nKlicks; }, 10000))
+            << nID << ": " << befehle();
+        EXPECT_TRUE(afxtest::PumpUntil(
+            [&] {
+                return feld(1165) == "0" && feld(1161) == "0" && feld(1159) == "2" && feld(1167) == "1"
+                       && WindowText(hWerte) == (bProSekunde ? "2 / s\r\n1 / s" : "0\r\n0");
+            },
+            10000))
+            << nID << ": totals " << feld(1165) << " / " << feld(1161) << ", maxima " << feld(1159) << " / "
+            << feld(1167) << ", info bar " << WindowText(hWerte);
+        EXPECT_EQ(feld(1156), "40 %") << nID;
+        // Counting again for the second double click.
+        emu.Send("errorframes 71301-00/12345 55 6 5 4");
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return feld(1159) == "5"; }, 10000)) << feld(1159);
+        emu.Send("errorframes 71301-00/12345 55 6 2 1");
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return feld(1158) == "2"; }, 10000)) << feld(1158);
+    }
     EXPECT_TRUE(CloseWithoutSaving(velk));
 }
 
@@ -444,6 +519,10 @@ TEST_F(ProgramTest, InfoBarTakesOverTheProjectAfterNewAndOpenWithoutATester)
         << "logo at " << logoOben() << (bild(hLogo) == logoCan ? ", the CAN logo" : "")
         << (bild(hSchalter) == aus ? "" : ", switch not off");
     SaveShot(hInfo, "infobar-devicenet");
+    // A new project is a CAN project again.
+    velk.Command(57600);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return logoOben() == 2 && bild(hLogo) == logoCan; }, 5000))
+        << "logo at " << logoOben() << velk.OtherWindowsText();
     velk.Command(57601);
     ASSERT_TRUE(ConfirmFileDialog(velk, strCan));
     EXPECT_TRUE(afxtest::PumpUntil([&] { return logoOben() == 2 && bild(hLogo) == logoCan; }, 5000))

@@ -499,21 +499,7 @@ namespace {
 // The repeated transmissions the emulator's tester runs now (-1: no answer).
 int RunningRepetitions(CEmulatorProcess& emu)
 {
-    const std::string strFile = TempPath("velk_emu_cyclic.txt");
-    ::DeleteFileA(strFile.c_str());
-    emu.Send("info 71301-00/12345 " + strFile);
-    std::string strInfo;
-    size_t nAt = std::string::npos;
-    afxtest::PumpUntil(
-        [&] {
-            const std::vector<unsigned char> b = ReadFile(strFile);
-            strInfo.assign(b.begin(), b.end());
-            nAt = strInfo.find("\ncyclic=");
-            return nAt != std::string::npos && strInfo.back() == '\n';
-        },
-        10000);
-    ::DeleteFileA(strFile.c_str());
-    return nAt != std::string::npos ? atoi(strInfo.c_str() + nAt + 8) : -1;
+    return emu.InfoNumber("71301-00/12345", "cyclic");
 }
 
 } // namespace

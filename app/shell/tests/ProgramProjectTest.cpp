@@ -90,21 +90,30 @@ TEST_F(ProgramTest, NodeAndBaudrateScansRunToTheEndOrAreCancelled)
     ::DeleteFileA(strPfad.c_str());
 }
 
+// A CAN project of nNodes new nodes (made active when bActive), written as
+// the document writes it.
+bool WriteLargeProject(const std::string& strPath, int nNodes, BOOL bActive)
+{
+    CVELKDocDatenCAN daten;
+    for (int i = 0; i < nNodes; i++) {
+        daten.AddTeilnehmer(-1);
+        if (bActive)
+            daten.GetTeilnehmerListe()->GetTeilnehmer(i)->SetAktiv(TRUE);
+    }
+    CFile datei;
+    if (!datei.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite))
+        return false;
+    CArchive ar(&datei, CArchive::store);
+    ar << static_cast<CObject*>(&daten);
+    ar.Close();
+    datei.Close();
+    return true;
+}
+
 TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
 {
     std::string strPfad = TempPath("shelltest_gross.velk");
-    {
-        // A project of 20000 nodes, written as the document writes it.
-        CVELKDocDatenCAN daten;
-        for (int i = 0; i < 20000; i++)
-            daten.AddTeilnehmer(-1);
-        CFile datei;
-        ASSERT_TRUE(datei.Open(strPfad.c_str(), CFile::modeCreate | CFile::modeWrite));
-        CArchive ar(&datei, CArchive::store);
-        ar << static_cast<CObject*>(&daten);
-        ar.Close();
-        datei.Close();
-    }
+    ASSERT_TRUE(WriteLargeProject(strPfad, 20000, FALSE));
     std::string strName = Lang() == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
     std::string strLade =
         strName + (Lang() == "en" ? " - Loading file, please wait..." : " - Lade Datei, bitte warten...");
@@ -136,6 +145,22 @@ TEST_F(ProgramTest, LargeProjectIsLoadedAndSavedWithTheProgressWindow)
         60000);
     EXPECT_TRUE(bSichereFenster);
     EXPECT_EQ(ReadFile(strPfad).size(), nVorher);
+    EXPECT_TRUE(velk.CloseAndWait());
+    ::DeleteFileA(strPfad.c_str());
+}
+
+// View 3 shown at the start takes a large project of active nodes into its
+// node choice: the prompt and every node (a message or more per node on the
+// main thread, each of which a thread hook on sent messages made dear).
+TEST_F(ProgramTest, LargeProjectOfActiveNodesFillsViewThreesNodeChoice)
+{
+    const int nKnoten = 20000;
+    std::string strPfad = TempPath("shelltest_gross_aktiv.velk");
+    ASSERT_TRUE(WriteLargeProject(strPfad, nKnoten, TRUE));
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345", "/View=3 \"" + strPfad + "\""));
+    auto anzahl = [&] { return (int)::SendMessageA(::GetDlgItem(ViewWnd(velk), 1070), CB_GETCOUNT, 0, 0); };
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return anzahl() == nKnoten + 1; }, 120000)) << anzahl();
     EXPECT_TRUE(velk.CloseAndWait());
     ::DeleteFileA(strPfad.c_str());
 }

@@ -8,13 +8,6 @@ namespace {
 
 const UINT NAME_OFFICE_2003 = 29752, NAME_NATIVE = 29756, NAME_LUNA_BLUE = 29758, NAME_2010_BLACK = 29767;
 
-// Chooses a theme the way its menu item does: the command goes to the switcher bar.
-bool ChooseTheme(CVelkProcess& velk, UINT nNameId)
-{
-    ::PostMessageA(Switcher(velk), WM_COMMAND, nNameId, 0);
-    return afxtest::PumpUntil([&] { return IsCurrentTheme(velk, nNameId); }, 20000);
-}
-
 // A pixel of the main window's caption band, read from the screen.
 COLORREF CaptionPixel(CVelkProcess& velk)
 {

@@ -205,3 +205,45 @@ TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
     ::DestroyWindow(hOther);
     dlg.DestroyWindow();
 }
+
+// The dialog's hook listener takes the thread's sent messages only while the
+// focus is in one of its controls: a dialog left open beside the program's
+// work (a bar's dialog) puts no hook in front of every message the thread
+// sends. Focus memory still works across the switch.
+TEST(ResizableDialog, SentMessagesAreWatchedOnlyWhileTheFocusIsInside)
+{
+    CExtResizableDialog dlg;
+    ASSERT_TRUE(dlg.Create(700, NULL));
+    dlg.ShowWindow(SW_SHOW);
+    HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
+                                   ::GetModuleHandle(NULL), NULL);
+    auto watched = [&] { return (dlg.GetEventMask() & CExtHookSpy::EHSEF_WND_PROC_IN) != 0; };
+    ::SetActiveWindow(hOther);
+    ::SetFocus(hOther);
+    afxtest::PumpPending();
+    ASSERT_EQ(::GetFocus(), hOther);
+    EXPECT_FALSE(watched());
+    // Mouse events and the second-chance routing stay on all the time.
+    EXPECT_EQ(dlg.GetEventMask() & (CExtHookSpy::EHSEF_MOUSE_ALL | CExtHookSpy::EHSEF_PRE_SECOND),
+              (DWORD)(CExtHookSpy::EHSEF_MOUSE_ALL | CExtHookSpy::EHSEF_PRE_SECOND));
+
+    HWND hEdit = ::GetDlgItem(dlg.m_hWnd, 701);
+    ::SetActiveWindow(dlg.m_hWnd);
+    ::SetFocus(hEdit);
+    afxtest::PumpPending();
+    ASSERT_EQ(::GetFocus(), hEdit);
+    EXPECT_TRUE(watched());
+
+    ::SetActiveWindow(hOther);
+    ::SetFocus(hOther);
+    afxtest::PumpPending();
+    ASSERT_EQ(::GetFocus(), hOther);
+    EXPECT_FALSE(watched());
+    // The edit had the focus when it went: it gets it back.
+    ::SetActiveWindow(dlg.m_hWnd);
+    ::SetFocus(dlg.m_hWnd);
+    afxtest::PumpPending();
+    EXPECT_EQ(::GetFocus(), hEdit);
+    ::DestroyWindow(hOther);
+    dlg.DestroyWindow();
+}
