@@ -5,9 +5,10 @@
 // the find dialog, each saved as <language>-<theme>-<window>.png in the
 // folder given.
 //
-//   app_shell_tour <folder> [long]
+//   app_shell_tour <folder> [long [theme]]
 // The short form visits a handful of windows in the platform's theme; the
-// long form visits all of them in one theme of each family. A step that
+// long form visits all of them in one theme of each family, or in the one
+// theme named (as in the file names). A step that
 // fails is reported and the tour goes on; the exit code is the number of
 // failed steps.
 #include "../tests/ProgramMonitor.h"
@@ -108,6 +109,8 @@ struct CTour : MonitorWindows
         const RECT rcList = WaitForPopupMenu(velk);
         if (!Step(!::IsRectEmpty(&rcList), "the theme button's list did not drop down"))
             return false;
+        if (bLong)
+            Shot(ShownPopupMenu(velk), "theme-list");
         return Step(ChooseMenuItem(velk, theme.nListItem)
                         && afxtest::PumpUntil([&] { return CurrentTheme(velk) == theme.nNameId; }, 20000),
                     "the theme did not become current");
@@ -120,32 +123,44 @@ struct CTour : MonitorWindows
                && Shot(velk.m_hMain, strName);
     }
 
-    // A dialog of the menus: opened by its command, pictured (each page of a
-    // sheet in the long form), cancelled.
-    void Dialog(UINT nCommand, const std::string& strName, bool bPages)
+    // A window opened by a command to hTarget (a frame of the program): the
+    // first visible window apart from the frames that has the control
+    // nControl; pictured (each page of a tree sheet in the long form with
+    // bPages), then closed as a user cancels it.
+    void Opened(HWND hTarget, UINT nCommand, int nControl, const std::string& strName, bool bPages)
     {
-        velk.Command(nCommand);
-        HWND hDlg = NULL;
+        ::PostMessageA(hTarget, WM_COMMAND, nCommand, 0);
+        HWND hWnd = NULL;
         if (!Step(afxtest::PumpUntil(
                       [&] {
                           for (HWND h : velk.Visible())
-                              if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, IDOK) != NULL)
-                                  return (hDlg = h) != NULL;
+                              if (h != velk.m_hMain && h != hTx && h != hRx && ::GetDlgItem(h, nControl) != NULL)
+                                  return (hWnd = h) != NULL;
                           return false;
                       },
                       20000),
-                  "no dialog " + strName))
+                  "no window " + strName))
             return;
-        HWND hTree = ::GetDlgItem(hDlg, 32494);
+        HWND hTree = ::GetDlgItem(hWnd, 32494);
         const int nPages = bPages && bLong && hTree != NULL ? (int)::SendMessageA(hTree, TVM_GETCOUNT, 0, 0) : 1;
         for (int i = 0; i < nPages; i++) {
-            if (i > 0 && !Step(SelectPage(hDlg, i) != NULL, strName + ": no page " + std::to_string(i + 1)))
+            if (i > 0 && !Step(SelectPage(hWnd, i) != NULL, strName + ": no page " + std::to_string(i + 1)))
                 break;
-            Shot(hDlg, nPages > 1 ? strName + "-page" + std::to_string(i + 1) : strName);
+            Shot(hWnd, nPages > 1 ? strName + "-page" + std::to_string(i + 1) : strName);
         }
-        ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+        // A dialog is cancelled, a window without buttons closed.
+        if (::GetDlgItem(hWnd, IDCANCEL) != NULL || ::GetDlgItem(hWnd, IDOK) != NULL)
+            ::PostMessageA(hWnd, WM_COMMAND, IDCANCEL, 0);
+        else
+            ::PostMessageA(hWnd, WM_CLOSE, 0, 0);
         // (The tester selection is hidden, not destroyed.)
-        Step(afxtest::PumpUntil([&] { return !::IsWindowVisible(hDlg); }), strName + " did not close");
+        Step(afxtest::PumpUntil([&] { return !::IsWindowVisible(hWnd); }), strName + " did not close");
+    }
+
+    // A dialog of the main frame's menus.
+    void Dialog(UINT nCommand, const std::string& strName, bool bPages)
+    {
+        Opened(velk.m_hMain, nCommand, IDOK, strName, bPages);
     }
 
     // The about box, once it shows the tester.
@@ -239,6 +254,13 @@ struct CTour : MonitorWindows
             return;
         ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
         ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+        if (bLong) {
+            Foreground(hTx);
+            Shot(hTx, "monitor-transmit-empty");
+            Foreground(hRx);
+            Shot(hRx, "monitor-receive-empty");
+            Opened(hRx, 32902, IDOK, "receive-options", true);
+        }
         Send(hTx, 32861);
         if (!Step(ConfirmFileDialog(velk, strCmt) && afxtest::PumpUntil([&] { return TxRows() == 2; }, 20000),
                   "the transmit list did not open"))
@@ -288,6 +310,11 @@ struct CTour : MonitorWindows
                 Dialog(32846, "properties", true);
                 Dialog(32958, "export", true);
                 Dialog(32808, "select-tester", false);
+                Dialog(32815, "serial-number", false);
+                Opened(velk.m_hMain, 32850, 1113, "relay-test", false);
+                Opened(velk.m_hMain, 32797, 1320, "debug-window", false);
+                if (SwitchTo(velk, 32799, 1021))
+                    Opened(velk.m_hMain, 1128, 0x3024, "wiring-test", false);
                 PrintPreview();
             } else
                 View(32800, 1149, "view2");
@@ -307,7 +334,7 @@ int main(int argc, char** argv)
 {
     setvbuf(stdout, NULL, _IONBF, 0);
     if (argc < 2) {
-        printf("usage: app_shell_tour <folder> [long]\n");
+        printf("usage: app_shell_tour <folder> [long [theme]]\n");
         return 100;
     }
     CTour tour;
@@ -337,7 +364,10 @@ int main(int argc, char** argv)
         return 100;
     }
     const ULONGLONG t0 = ::GetTickCount64();
+    const char* pszOnly = tour.bLong && argc > 3 ? argv[3] : NULL;
     for (const Theme& theme : kThemes) {
+        if (pszOnly != NULL && strcmp(pszOnly, theme.pszName) != 0)
+            continue;
         tour.Run(theme, strCmt);
         if (!tour.bLong)
             break;

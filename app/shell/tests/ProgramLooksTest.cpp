@@ -4,7 +4,7 @@
 // tolerance lets pass. With VELK_GOLDEN_WRITE=1 the pictures are written
 // anew instead (look at each before it goes in).
 
-#include "ProgramHarness.h"
+#include "ProgramMonitor.h"
 
 using namespace programtest;
 
@@ -112,6 +112,46 @@ TEST_F(ProgramTest, SegmentViewWithScannedNodesLooksAsItsPicture)
     ASSERT_TRUE(BringToFront(velk));
     EXPECT_TRUE(LooksAsGolden(SteadyImage(ViewWnd(velk)), "view1-nodes", {}));
     EXPECT_TRUE(CloseWithoutSaving(velk));
+}
+
+// The tester selection that two connected testers bring up at start: both
+// rows and the buttons as they should look.
+TEST_F(ProgramTest, TesterSelectionLooksAsItsPicture)
+{
+    CVelkProcess velk;
+    ASSERT_TRUE(velk.Start("71301-00/12345;71301-00/12346"));
+    const std::string strTitle = Lang() == "en" ? "Connected Ondrafix" : "Angeschlossene Ondrafix";
+    HWND hDlg = NULL;
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDlg = velk.FindWindowTitled(strTitle)) != NULL; }, 20000));
+    HWND hList = ::GetDlgItem(hDlg, 1204);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::SendMessageA(hList, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+    ::SetCursorPos(0, 0);
+    ::SetForegroundWindow(hDlg);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 5000));
+    EXPECT_TRUE(LooksAsGolden(SteadyImage(hDlg), "select-tester", {}));
+    EXPECT_TRUE(velk.CloseAndWait());
+}
+
+// The transmit monitor at rest on a tester: menu bar, tool bar with its LED,
+// the empty list's headers and the status bar's "Ready", as they should look.
+TEST_F(ProgramTest, TransmitMonitorAtRestLooksAsItsPicture)
+{
+    // The monitor's defaults: no widths, fonts or place of an earlier run.
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
+    MonitorWindows m;
+    ASSERT_TRUE(m.velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(ViewWnd(m.velk), 1021)) != FALSE; },
+                                   20000));
+    m.velk.Command(32855);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (m.hTx = m.FindFrame(m.TxTitle())) != NULL; }, 30000));
+    ::SetWindowPos(m.hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+    const std::string strReady = Lang() == "en" ? "Ready" : "Bereit";
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return m.StatusText(m.hTx) == strReady; }, 20000));
+    ::SetCursorPos(1000, 700);
+    ASSERT_TRUE(m.Foreground(m.hTx));
+    EXPECT_TRUE(LooksAsGolden(SteadyImage(m.hTx), "monitor-transmit", {}));
+    EXPECT_TRUE(m.CloseWithoutSaving());
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, (RegKey() + "\\CANMonitor").c_str());
 }
 
 } // namespace

@@ -463,6 +463,46 @@ TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsTex
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// Dark pixels (text) in the left part of a status bar as the screen shows it.
+int TextPixelsOnScreen(HWND hBar)
+{
+    const ScreenImage img = WindowImage(hBar, true);
+    int n = 0;
+    for (int y = 2; y + 2 < img.cy; y++)
+        for (int x = 2; x < std::min(img.cx, 150); x++) {
+            const DWORD c = img.At(x, y);
+            n += std::max({(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}) < 100;
+        }
+    return n;
+}
+
+// Each monitor frame's status bar shows its text on the screen: "Ready"
+// painted in the pane, not only kept by the bar.
+TEST_F(MonitorTest, BothStatusBarsPaintTheirText)
+{
+    ASSERT_TRUE(StartWithBothMonitors());
+    ::SetWindowPos(hTx, HWND_TOP, 0, 0, 900, 330, SWP_NOACTIVATE);
+    ::SetWindowPos(hRx, HWND_TOP, 0, 340, 900, 420, SWP_NOACTIVATE);
+    const std::string strReady = Lang() == "en" ? "Ready" : "Bereit";
+    for (HWND hFrame : {hTx, hRx}) {
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return StatusText(hFrame) == strReady; }, 20000)) << StatusText(hFrame);
+        ASSERT_TRUE(Foreground(hFrame));
+        HWND hBar = CVelkProcess::FindChild(hFrame, AFX_IDW_STATUS_BAR);
+        ASSERT_TRUE(::IsWindowVisible(hBar));
+        // The bar is not covered by the view or a bar beside it.
+        RECT rcBar = {};
+        ::GetWindowRect(hBar, &rcBar);
+        const POINT pt = {rcBar.left + 20, (rcBar.top + rcBar.bottom) / 2};
+        EXPECT_EQ(::WindowFromPoint(pt), hBar);
+        int n = 0;
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return (n = TextPixelsOnScreen(hBar)) >= 20; }, 5000))
+            << n << " text pixels in " << WindowText(hFrame) << "'s status bar";
+        SaveShot(hFrame, hFrame == hTx ? "monitor-tx-status" : "monitor-rx-status");
+    }
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 // Without a tester the transmit frame's status pane says so, also after the
 // pointer has gone over a menu item, whose prompt shows meanwhile. (Where the
 // menu was, the pointer rests on a tool-bar button once the menu has closed:

@@ -192,7 +192,10 @@ void CStatusBar::UpdateAllPanes(BOOL bUpdateRects, BOOL bUpdateText)
             x += i == iStretch ? cxStretch : m_pPanes[i].cxText + 2 * cxGap + 4;
             pEdges[i] = x;
         }
-        pEdges[m_nCount - 1] = -1; // the last one reaches the end
+        // Real right edges, also for the last pane: the control works out
+        // its parts' rectangles (SB_GETRECT) only when an edge changes, so
+        // edges that stayed the same over a resize (a last edge of -1) would
+        // keep the rectangles of the bar's first, empty size.
         ::SendMessage(m_hWnd, SB_SETPARTS, (WPARAM)m_nCount, (LPARAM)pEdges);
         delete[] pEdges;
         bUpdateText = TRUE; // SB_SETPARTS may drop the texts

@@ -125,3 +125,27 @@ TEST(BarLayout, StatusBarAndTopBarAroundThePane)
     frame.DestroyWindow();
     EXPECT_EQ(frame.GetControlBar(AFX_IDW_STATUS_BAR), nullptr);
 }
+
+// A bar of one stretching pane: the pane's rectangle follows the bar's size,
+// also when the bar got its panes while it had no size yet.
+TEST(BarLayout, OneStretchingPaneFollowsTheBarsSize)
+{
+    CBarFrame frame;
+    ASSERT_TRUE(frame.Create(nullptr, _T("Leisten"), WS_OVERLAPPEDWINDOW, CRect(10, 10, 510, 360)));
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(&frame));
+    const UINT nOne = ID_SEPARATOR;
+    ASSERT_TRUE(status.SetIndicators(&nOne, 1));
+    status.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    for (int cx : {500, 640, 420}) {
+        frame.SetWindowPos(nullptr, 0, 0, cx, 350, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        frame.RecalcLayout();
+        RECT rcClient = {}, rcPane = {};
+        status.GetClientRect(&rcClient);
+        status.GetItemRect(0, &rcPane);
+        EXPECT_GT(rcPane.bottom - rcPane.top, rcClient.bottom / 2) << cx;
+        EXPECT_LE(rcPane.bottom, rcClient.bottom) << cx;
+        EXPECT_GT(rcPane.right, rcClient.right / 2) << cx;
+    }
+    frame.DestroyWindow();
+}

@@ -594,6 +594,67 @@ TEST(ExtButtonPainter, PushButtonDisabledDropsFocusAndHover)
     EXPECT_EQ(t.At(80, 15), pm.GetColor(1000)); // the face runs under the drop-down part
 }
 
+namespace {
+
+// The first and last column of dark (text) pixels in rows 5 to 24, -1 when none.
+std::pair<int, int> DarkColumns(const PrintTarget& t, int xFrom, int xTo)
+{
+    int nFirst = -1, nLast = -1;
+    for (int x = xFrom; x < xTo; x++)
+        for (int y = 5; y < 25; y++) {
+            const COLORREF c = t.At(x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) {
+                if (nFirst < 0)
+                    nFirst = x;
+                nLast = x;
+                break;
+            }
+        }
+    return {nFirst, nLast};
+}
+
+} // namespace
+
+TEST(ExtButtonPainter, TextWiderThanTheButtonStartsAtItsLeftMargin)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    CExtPaintManager& pm = *g_PaintManager.GetPaintManager();
+    const LPCTSTR pszLong = _T("CSV-Datei in Zwischenablage kopieren");
+    // Where a left-aligned text starts in a button at x 100 to 200.
+    auto paint = [&](PrintTarget& t, LPCTSTR pszText, int nAlign) {
+        CExtPaintManager::PushButtonPaintData_t d(NULL, true, CRect(100, 0, 200, 30), pszText, NULL, false, false,
+                                                  false, false, true, true, false, false, nAlign);
+        pm.PaintPushButton(*CDC::FromHandle(t.hDC), d);
+    };
+    PrintTarget tLeft(300, 30, RGB(255, 255, 255));
+    paint(tLeft, pszLong, 0 | 8);
+    const int nMargin = DarkColumns(tLeft, 103, 197).first;
+    ASSERT_GT(nMargin, 100);
+    struct Case
+    {
+        LPCTSTR pszText;
+        int nAlign;
+        bool bAtMargin; // starts where the left-aligned text starts
+    };
+    const Case cases[] = {
+        {pszLong, 1 | 8, true},    // centred, too wide
+        {pszLong, 2 | 8, true},    // right-aligned, too wide
+        {_T("OK"), 1 | 8, false},  // centred, fits: stays centred
+    };
+    for (const Case& c : cases) {
+        PrintTarget t(300, 30, RGB(255, 255, 255));
+        paint(t, c.pszText, c.nAlign);
+        // Nothing of the text beside the button, on either side.
+        EXPECT_EQ(DarkColumns(t, 0, 100).first, -1) << c.nAlign;
+        EXPECT_EQ(DarkColumns(t, 200, 300).first, -1) << c.nAlign;
+        const int nFirst = DarkColumns(t, 103, 197).first;
+        if (c.bAtMargin)
+            EXPECT_EQ(nFirst, nMargin) << c.nAlign;
+        else
+            EXPECT_GT(nFirst, nMargin + 20) << c.nAlign;
+    }
+}
+
 TEST(ExtButtonPainter, CheckBoxPlacesTheBoxByAlignment)
 {
     CExtPaintManager pm;
