@@ -736,6 +736,11 @@ public:
     // controls (on by default; never before Windows 2000).
     BYTE m_nNcScrollBarFlags = 1;
     bool IsNcScrollBarsEnabled() const { return (m_nNcScrollBarFlags & 1) != 0 && IsWin2000OrLater(); }
+
+private:
+    // Installs the theme (the default one for NULL); with bOnlyIfNone only
+    // while no theme is installed.
+    bool Install(CExtPaintManager* pPaintManager, bool bOnlyIfNone);
 };
 
 extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;

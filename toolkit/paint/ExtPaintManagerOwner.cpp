@@ -481,9 +481,10 @@ CExtPaintManager* CExtPaintManager::CExtPaintManagerAutoPtr::GetPaintManager()
 {
     if (CExtPaintManager* pPM = m_pPaintManager)
         return pPM;
+    // Not under the lock: the listeners are called and waited for, and a
+    // listener may wait for a thread that waits for the lock.
+    Install(NULL, true);
     CLock lock(m_csLock);
-    if (m_pPaintManager == NULL)
-        InstallPaintManager(NULL);
     return m_pPaintManager;
 }
 
@@ -508,12 +509,17 @@ static bool OtherThreadListens(const CList<CExtPmBridge*, CExtPmBridge*>& listBr
 
 bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintManager* pPaintManager)
 {
+    return Install(pPaintManager, false);
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::Install(CExtPaintManager* pPaintManager, bool bOnlyIfNone)
+{
     CExtPaintManager* pPM = pPaintManager;
     {
         CLock lock(m_csLock);
         if (m_nInstallLock != 0)
             return false;
-        if (m_pPaintManager != NULL && pPaintManager == m_pPaintManager)
+        if (m_pPaintManager != NULL && (bOnlyIfNone || pPaintManager == m_pPaintManager))
             return true;
         // The replaced theme goes at once unless a window of another thread
         // may be inside one of its painters; then it stays until the owner

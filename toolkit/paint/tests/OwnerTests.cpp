@@ -318,6 +318,51 @@ TEST(PaintOwner, DefaultInstallIsTheXpTheme)
     EXPECT_EQ(owner.GetPaintManager(), p);
 }
 
+// The first use installs the default theme and calls the listeners without
+// holding the owner's lock: a listener that waits for another thread, which
+// meanwhile needs the owner itself (it registers a listener), sees that
+// thread go on instead of both waiting for each other.
+TEST(PaintOwner, FirstUseCallsItsListenersWithoutTheOwnersLock)
+{
+    struct WaitingBridge : CExtPmBridge
+    {
+        HANDLE hCalled = NULL;
+        volatile LONG* pnRegistered = NULL;
+        bool bSawRegistration = false;
+        CExtPaintManager* pSeen = NULL;
+        void OnPaintManagerChanged(CExtPaintManager* pPM) override
+        {
+            pSeen = pPM;
+            ::SetEvent(hCalled);
+            // Bounded only so that a fault fails instead of hanging.
+            for (int i = 0; i < 10000 && ::InterlockedCompareExchange(pnRegistered, 0, 0) == 0; ++i)
+                ::Sleep(1);
+            bSawRegistration = ::InterlockedCompareExchange(pnRegistered, 0, 0) != 0;
+        }
+    };
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    volatile LONG nRegistered = 0;
+    WaitingBridge waiting;
+    waiting.hCalled = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    waiting.pnRegistered = &nRegistered;
+    owner.RegisterBridge(&waiting);
+    CExtPmBridge late;
+    std::thread other([&] {
+        ::WaitForSingleObject(waiting.hCalled, INFINITE);
+        owner.RegisterBridge(&late);
+        ::InterlockedExchange(&nRegistered, 1);
+    });
+    CExtPaintManager* pPM = owner.GetPaintManager();
+    other.join();
+    EXPECT_TRUE(waiting.bSawRegistration);
+    ASSERT_TRUE(pPM != NULL);
+    EXPECT_EQ(waiting.pSeen, pPM);
+    EXPECT_EQ(owner.GetBridgeCount(), 2);
+    owner.UnregisterBridge(&late);
+    owner.UnregisterBridge(&waiting);
+    ::CloseHandle(waiting.hCalled);
+}
+
 // Every bridged window gets the frame change and a full redraw, whatever its
 // kind; a bridge without a window and one that follows another theme are
 // left alone.
