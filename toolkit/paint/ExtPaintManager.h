@@ -720,6 +720,7 @@ public:
     int m_nDpiX, m_nDpiY, m_nDpiXY;
     BYTE m_nDpiFlags;
     LONG m_nInstallLock;
+    DWORD m_dwInstallThread = 0; // the thread whose installation holds m_nInstallLock
     UINT m_nMsgPaintManagerChanged;
     BYTE m_nTaskbandFlags;
     COLORREF m_clrTaskband[7];

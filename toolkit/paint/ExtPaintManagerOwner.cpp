@@ -517,8 +517,20 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::Install(CExtPaintManager* pPaint
     CExtPaintManager* pPM = pPaintManager;
     {
         CLock lock(m_csLock);
-        if (m_nInstallLock != 0)
-            return false;
+        while (m_nInstallLock != 0) {
+            // A listener of this thread's own installation installs nothing.
+            if (m_dwInstallThread == ::GetCurrentThreadId())
+                return false;
+            // Another thread's installation is calling its listeners, which
+            // may send to this thread's windows: its end is awaited without
+            // the lock, answering sent messages.
+            ::LeaveCriticalSection(&m_csLock);
+            if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
+                MSG msg;
+                ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            }
+            ::EnterCriticalSection(&m_csLock);
+        }
         if (m_pPaintManager != NULL && (bOnlyIfNone || pPaintManager == m_pPaintManager))
             return true;
         // The replaced theme goes at once unless a window of another thread
@@ -541,6 +553,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::Install(CExtPaintManager* pPaint
                 return false;
         }
         ++m_nInstallLock;
+        m_dwInstallThread = ::GetCurrentThreadId();
         // Other threads see the new theme only once it is ready.
         pPM->InitFonts();
         pPM->InitTranslatedColors();

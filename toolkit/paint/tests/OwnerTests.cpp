@@ -363,6 +363,51 @@ TEST(PaintOwner, FirstUseCallsItsListenersWithoutTheOwnersLock)
     ::CloseHandle(waiting.hCalled);
 }
 
+// A switch while another thread's switch is calling its listeners waits for
+// that one to end, answering what its listeners send to this thread's
+// windows meanwhile, and then installs its own theme.
+TEST(PaintOwner, ASwitchDuringAnotherThreadsSwitchWaitsForItsEnd)
+{
+    struct SendingBridge : CExtPmBridge
+    {
+        HWND hTo = NULL;
+        HANDLE hCalled = NULL;
+        int nCalls = 0;
+        bool bAnswered = false;
+        CExtPaintManager* pLast = NULL;
+        void OnPaintManagerChanged(CExtPaintManager* pPM) override
+        {
+            pLast = pPM;
+            if (++nCalls != 1)
+                return;
+            ::SetEvent(hCalled);
+            // Bounded only so that a fault fails instead of hanging.
+            DWORD_PTR r = 0;
+            bAnswered = ::SendMessageTimeout(hTo, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r) != 0;
+        }
+    };
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+    SendingBridge sending;
+    sending.hTo = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    sending.hCalled = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    owner.RegisterBridge(&sending);
+    bool bOtherInstalled = false;
+    std::thread other([&] { bOtherInstalled = owner.InstallPaintManager(new CExtPaintManagerNativeXP); });
+    ::WaitForSingleObject(sending.hCalled, INFINITE);
+    CExtPaintManager* pMine = new CExtPaintManagerXP;
+    EXPECT_TRUE(owner.InstallPaintManager(pMine));
+    other.join();
+    EXPECT_TRUE(bOtherInstalled);
+    EXPECT_TRUE(sending.bAnswered);
+    EXPECT_EQ(sending.nCalls, 2);
+    EXPECT_EQ(sending.pLast, pMine);
+    EXPECT_EQ(owner.GetPaintManager(), pMine);
+    owner.UnregisterBridge(&sending);
+    ::DestroyWindow(sending.hTo);
+    ::CloseHandle(sending.hCalled);
+}
+
 // Every bridged window gets the frame change and a full redraw, whatever its
 // kind; a bridge without a window and one that follows another theme are
 // left alone.
