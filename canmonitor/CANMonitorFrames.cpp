@@ -135,9 +135,11 @@ ON_COMMAND(ID_CANRX_LED, OnLED)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_SHOW_WND, OnShowWnd)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_CANCLOSEFRAME, OnCanCloseFrame)
 ON_REGISTERED_MESSAGE(WM_USER_CANMONITOR_DESTROY_WND, OnDestroyWnd)
+ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
-CCANMonitorFrame::CCANMonitorFrame() : m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL)
+CCANMonitorFrame::CCANMonitorFrame()
+    : m_bFirstActivation(TRUE), m_nLEDState(0), m_hStatusIcon(NULL), m_bDestroyWhenEnabled(FALSE)
 {
     memset(&m_wpDefault, 0, sizeof(m_wpDefault));
 }
@@ -468,10 +470,27 @@ LRESULT CCANMonitorFrame::OnDestroyWnd(WPARAM wParam, LPARAM)
     CWinThreadEx* pThread = DYNAMIC_DOWNCAST(CWinThreadEx, AfxGetThread());
     if (wParam == 0 && pThread != NULL && pThread->m_pDocManager != NULL && !pThread->m_pDocManager->SaveAllModified())
         return 0;
+    // A modal window of the frame still runs (the sent message came in through
+    // its loop, which goes on using the view): the frame goes once that loop
+    // has ended and enabled it again.
+    if (!IsWindowEnabled()) {
+        m_bDestroyWhenEnabled = TRUE;
+        return 1;
+    }
     SavePlacement();
     m_wndToolBar.DestroyWindow();
     DestroyWindow();
     return 1;
+}
+
+void CCANMonitorFrame::OnEnable(BOOL bEnable)
+{
+    CExtNCW<CFrameWnd>::OnEnable(bEnable);
+    // Posted: the modal window's loop is still on the stack here.
+    if (bEnable && m_bDestroyWhenEnabled) {
+        m_bDestroyWhenEnabled = FALSE;
+        PostMessage(WM_USER_CANMONITOR_DESTROY_WND, 1, 0);
+    }
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -601,6 +620,7 @@ IMPLEMENT_DYNCREATE(CCANMonitorRxFrameWnd, CCANMonitorFrame)
 
 BEGIN_MESSAGE_MAP(CCANMonitorRxFrameWnd, CCANMonitorFrame)
 ON_WM_CREATE()
+ON_REGISTERED_MESSAGE(CCANMonitorRx::s_nMsgGetConfiguration, OnGetControllerConfiguration)
 ON_WM_TIMER()
 ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_REGISTERED_MESSAGE(WM_USER_CANMESSAGE_RECEIVED, OnCANMessageReceived)
@@ -837,6 +857,13 @@ LRESULT CCANMonitorRxFrameWnd::OnRxCanCloseFrame(WPARAM wParam, LPARAM lParam)
     if (lResult != 0 && pDoc != NULL)
         pDoc->m_bReceivePaused = TRUE;
     return lResult;
+}
+
+LRESULT CCANMonitorRxFrameWnd::OnGetControllerConfiguration(WPARAM, LPARAM lParam)
+{
+    CCANMonitorRx* pThread = DYNAMIC_DOWNCAST(CCANMonitorRx, AfxGetThread());
+    auto* pConfig = reinterpret_cast<_STRUCT_CANCONTROLLER_CONFIG*>(lParam);
+    return pThread != NULL && pConfig != NULL && pThread->GetControllerConfiguration(*pConfig) ? 1 : 0;
 }
 
 LRESULT CCANMonitorRxFrameWnd::OnRxDestroyWnd(WPARAM wParam, LPARAM lParam)

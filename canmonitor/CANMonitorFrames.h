@@ -110,7 +110,13 @@ protected:
     afx_msg LRESULT OnShowWnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCanCloseFrame(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDestroyWnd(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnEnable(BOOL bEnable);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Set while the frame waits for a modal window's loop to unwind before it
+    // goes.
+    BOOL m_bDestroyWhenEnabled;
 };
 
 class CCANMonitorTxFrameWnd : public CCANMonitorFrame
@@ -160,6 +166,7 @@ public:
     // Received records (a pool block of VELKCanRecordCount(lParam) records in
     // wParam); the thread calls it without dispatching the message.
     afx_msg LRESULT OnCANMessageReceived(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetControllerConfiguration(WPARAM wParam, LPARAM lParam);
 
     // Frames stored since the start of the thread, and the view updates of
     // the timer that had new frames to show (benchmark, tests).

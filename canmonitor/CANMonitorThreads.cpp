@@ -268,6 +268,14 @@ const CANMONITOR_THREAD_KIND& CCANMonitorRx::GetKind() const
     return kind;
 }
 
+const UINT CCANMonitorRx::s_nMsgGetConfiguration = ::RegisterWindowMessageA("CCANMonitorRx::GetControllerConfiguration");
+
+BOOL CCANMonitorRx::QueryControllerConfiguration(_STRUCT_CANCONTROLLER_CONFIG& config)
+{
+    HWND hWnd = s_ahFrame[1];
+    return hWnd != NULL && ::SendMessageA(hWnd, s_nMsgGetConfiguration, 0, reinterpret_cast<LPARAM>(&config)) == 1;
+}
+
 BOOL CCANMonitorRx::GetControllerConfiguration(_STRUCT_CANCONTROLLER_CONFIG& config)
 {
     CCANMonitorRxDoc* pDoc = static_cast<CCANMonitorRxDoc*>(GetDocument());

@@ -97,6 +97,11 @@ public:
     // Application thread: the receive document's configuration as sent to the
     // controller; FALSE without a document.
     BOOL GetControllerConfiguration(_STRUCT_CANCONTROLLER_CONFIG& config);
+    // Any thread: the same, read on the receive monitor's own thread (asked
+    // through its frame); FALSE without a receive monitor.
+    static BOOL QueryControllerConfiguration(_STRUCT_CANCONTROLLER_CONFIG& config);
+    // The frame's question for QueryControllerConfiguration (lParam: the record).
+    static const UINT s_nMsgGetConfiguration;
 
 protected:
     const CANMONITOR_THREAD_KIND& GetKind() const override;

@@ -96,10 +96,13 @@ BOOL CVELKApp::CanCloseRxMonitor()
 
 BOOL CVELKApp::GetRxControllerConfiguration(BYTE* pConfig2059)
 {
-    if (m_pRxMonitor == NULL || pConfig2059 == NULL)
+    if (pConfig2059 == NULL)
         return FALSE;
+    // Read on the receive monitor's thread, not the caller's: the caller is
+    // the transmit monitor's thread, and the receive monitor may be closing
+    // or loading a file meanwhile.
     _STRUCT_CANCONTROLLER_CONFIG config;
-    if (!static_cast<CCANMonitorRx*>(m_pRxMonitor)->GetControllerConfiguration(config))
+    if (!CCANMonitorRx::QueryControllerConfiguration(config))
         return FALSE;
     memcpy(pConfig2059, &config, sizeof(config));
     return TRUE;

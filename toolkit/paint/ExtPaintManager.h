@@ -720,6 +720,7 @@ public:
     int m_nDpiX, m_nDpiY, m_nDpiXY;
     BYTE m_nDpiFlags;
     LONG m_nInstallLock;
+    DWORD m_dwInstallThread = 0; // the thread whose installation holds m_nInstallLock
     UINT m_nMsgPaintManagerChanged;
     BYTE m_nTaskbandFlags;
     COLORREF m_clrTaskband[7];
@@ -736,6 +737,11 @@ public:
     // controls (on by default; never before Windows 2000).
     BYTE m_nNcScrollBarFlags = 1;
     bool IsNcScrollBarsEnabled() const { return (m_nNcScrollBarFlags & 1) != 0 && IsWin2000OrLater(); }
+
+private:
+    // Installs the theme (the default one for NULL); with bOnlyIfNone only
+    // while no theme is installed.
+    bool Install(CExtPaintManager* pPaintManager, bool bOnlyIfNone);
 };
 
 extern CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;

@@ -8,6 +8,11 @@
 
 #include <afxext.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
 CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
 
 // Painters of the small marks for the command icons (0 check, 1
@@ -287,36 +292,213 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::InitUserExApi()
     pfnClose(hTheme);
 }
 
-// Calls each listener that is still listed when its turn comes.
+// ---- listeners of another UI thread's windows ----
+//
+// A listener whose window belongs to another UI thread (a CAN monitor's) is
+// called on that thread: each thread that registers listeners gets a
+// message-only relay window, and the notifying thread posts it one call that
+// names that thread's listeners in list order. The notifying thread waits for
+// the call, answering sent messages, but at most kRelayWaitMs: a thread that
+// waits for it itself gets the call once it runs its messages again. A late
+// call is made only while its theme still exists and its listener is listed.
+
+namespace {
+
+const DWORD kRelayWaitMs = 2000;
+
+struct CRelayCall
+{
+    CExtPaintManager::CExtPaintManagerAutoPtr* pOwner = NULL;
+    CExtPaintManager* pPM = NULL;
+    HWND hRelay = NULL;
+    CList<CExtPmBridge*, CExtPmBridge*> listBridges;
+    std::function<void(CExtPmBridge*)> notify;
+    HANDLE hDone = NULL;
+    LONG nRefs = 2; // the notifying thread's and the posted message's
+
+    void Release()
+    {
+        if (::InterlockedDecrement(&nRefs) == 0) {
+            ::CloseHandle(hDone);
+            delete this;
+        }
+    }
+};
+
+SRWLOCK g_srwRelays = SRWLOCK_INIT;
+thread_local HWND t_hRelay = NULL;
+// The listener whose removal this thread waits for: a relayed call does not
+// reach it.
+thread_local CExtPmBridge* t_pUnregistering = NULL;
+
+std::map<DWORD, HWND>& RelayWindows()
+{
+    static std::map<DWORD, HWND> map;
+    return map;
+}
+
+void RunRelayCall(CRelayCall* pCall)
+{
+    CExtPaintManager::CExtPaintManagerAutoPtr& owner = *pCall->pOwner;
+    for (POSITION pos = pCall->listBridges.GetHeadPosition(); pos != NULL;) {
+        CExtPmBridge* pBridge = pCall->listBridges.GetNext(pos);
+        if (pBridge == t_pUnregistering)
+            continue;
+        {
+            CLock lock(owner.m_csLock);
+            const bool bThemeLives =
+                pCall->pPM == owner.m_pPaintManager || owner.m_listRetired.Find(pCall->pPM) != NULL;
+            if (!bThemeLives || owner.m_listBridges.Find(pBridge) == NULL)
+                continue;
+            owner.m_arrBridgeCalls.Add({pBridge, ::GetCurrentThreadId()});
+        }
+        pCall->notify(pBridge);
+        owner.EndBridgeCall(pBridge);
+    }
+    ::SetEvent(pCall->hDone);
+    pCall->Release();
+}
+
+LRESULT CALLBACK RelayWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_APP && lParam != 0) {
+        RunRelayCall(reinterpret_cast<CRelayCall*>(lParam));
+        return 0;
+    }
+    return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+// The calling thread's relay window, made on first use.
+void EnsureRelayWindow()
+{
+    if (t_hRelay != NULL && ::IsWindow(t_hRelay))
+        return;
+    static const ATOM atom = [] {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = RelayWndProc;
+        wc.hInstance = ::GetModuleHandle(NULL);
+        wc.lpszClassName = _T("ExtPaintManagerRelay");
+        return ::RegisterClass(&wc);
+    }();
+    if (atom == 0)
+        return;
+    t_hRelay = ::CreateWindowEx(0, MAKEINTATOM(atom), _T(""), 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                                ::GetModuleHandle(NULL), NULL);
+    if (t_hRelay == NULL)
+        return;
+    ::AcquireSRWLockExclusive(&g_srwRelays);
+    RelayWindows()[::GetCurrentThreadId()] = t_hRelay;
+    ::ReleaseSRWLockExclusive(&g_srwRelays);
+}
+
+// The relay window of hWnd's thread when that is another thread that has one.
+HWND RelayWindowOf(HWND hWnd)
+{
+    if (hWnd == NULL || !::IsWindow(hWnd))
+        return NULL;
+    const DWORD dwThread = ::GetWindowThreadProcessId(hWnd, NULL);
+    if (dwThread == 0 || dwThread == ::GetCurrentThreadId())
+        return NULL;
+    HWND hRelay = NULL;
+    ::AcquireSRWLockShared(&g_srwRelays);
+    auto it = RelayWindows().find(dwThread);
+    if (it != RelayWindows().end())
+        hRelay = it->second;
+    ::ReleaseSRWLockShared(&g_srwRelays);
+    // An ended thread's window is gone with it (and its id may be reused).
+    if (hRelay != NULL && (!::IsWindow(hRelay) || ::GetWindowThreadProcessId(hRelay, NULL) != dwThread))
+        hRelay = NULL;
+    return hRelay;
+}
+
+void WaitForRelayCalls(const std::vector<CRelayCall*>& vecCalls)
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (CRelayCall* pCall : vecCalls) {
+        for (;;) {
+            const DWORD dwSpent = ::GetTickCount() - dwStart;
+            const DWORD dwLeft = dwSpent < kRelayWaitMs ? kRelayWaitMs - dwSpent : 0;
+            const DWORD dwWait = ::MsgWaitForMultipleObjects(1, &pCall->hDone, FALSE, dwLeft, QS_SENDMESSAGE);
+            if (dwWait != WAIT_OBJECT_0 + 1)
+                break;
+            MSG msg;
+            ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        pCall->Release();
+    }
+}
+
+} // namespace
+
+// Calls each listener that is still listed when its turn comes: in place when
+// it has no window or its window is this thread's, else on its window's thread.
 template <class F>
-static void NotifyEach(CExtPaintManager::CExtPaintManagerAutoPtr& owner, F notify)
+static void NotifyEach(CExtPaintManager::CExtPaintManagerAutoPtr& owner, CExtPaintManager* pPM, F notify)
 {
     CList<CExtPmBridge*, CExtPmBridge*> listBridges;
     owner.SnapshotBridges(listBridges);
+    std::vector<CRelayCall*> vecCalls;
     for (POSITION pos = listBridges.GetHeadPosition(); pos != NULL;) {
         CExtPmBridge* pBridge = listBridges.GetNext(pos);
-        if (owner.BeginBridgeCall(pBridge)) {
+        if (!owner.BeginBridgeCall(pBridge))
+            continue;
+        if (HWND hRelay = RelayWindowOf(pBridge->GetBridgeWindow())) {
+            auto it = std::find_if(vecCalls.begin(), vecCalls.end(),
+                                   [hRelay](const CRelayCall* pCall) { return pCall->hRelay == hRelay; });
+            CRelayCall* pCall = NULL;
+            if (it != vecCalls.end()) {
+                pCall = *it;
+            } else {
+                pCall = new CRelayCall;
+                pCall->pOwner = &owner;
+                pCall->pPM = pPM;
+                pCall->hRelay = hRelay;
+                pCall->notify = notify;
+                pCall->hDone = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+                vecCalls.push_back(pCall);
+            }
+            pCall->listBridges.AddTail(pBridge);
+        } else {
             notify(pBridge);
-            owner.EndBridgeCall(pBridge);
         }
+        owner.EndBridgeCall(pBridge);
     }
+    for (auto it = vecCalls.begin(); it != vecCalls.end();) {
+        CRelayCall* pCall = *it;
+        if (pCall->hDone != NULL && ::PostMessage(pCall->hRelay, WM_APP, 0, reinterpret_cast<LPARAM>(pCall))) {
+            ++it;
+            continue;
+        }
+        // Not posted: its thread has gone meanwhile.
+        pCall->Release();
+        pCall->Release();
+        it = vecCalls.erase(it);
+    }
+    WaitForRelayCalls(vecCalls);
 }
 
 CExtPaintManager* CExtPaintManager::CExtPaintManagerAutoPtr::GetPaintManager()
 {
     if (CExtPaintManager* pPM = m_pPaintManager)
         return pPM;
+    // Not under the lock: the listeners are called and waited for, and a
+    // listener may wait for a thread that waits for the lock.
+    Install(NULL, true);
     CLock lock(m_csLock);
-    if (m_pPaintManager == NULL)
-        InstallPaintManager(NULL);
     return m_pPaintManager;
 }
 
 // Whether a window of another UI thread follows the theme (and so may be
-// painted with it at any time). Called under the lock.
-static bool OtherThreadListens(const CList<CExtPmBridge*, CExtPmBridge*>& listBridges)
+// painted with it at any time), or another thread is inside a listener's call.
+// Called under the lock.
+static bool OtherThreadListens(const CList<CExtPmBridge*, CExtPmBridge*>& listBridges,
+                               const CArray<CExtPaintManager::CExtPaintManagerAutoPtr::BridgeCall_t,
+                                            const CExtPaintManager::CExtPaintManagerAutoPtr::BridgeCall_t&>& arrCalls)
 {
     const DWORD dwThread = ::GetCurrentThreadId();
+    for (INT_PTR i = 0; i < arrCalls.GetSize(); i++)
+        if (arrCalls[i].dwThread != dwThread)
+            return true;
     for (POSITION pos = listBridges.GetHeadPosition(); pos != NULL;) {
         HWND hWnd = listBridges.GetNext(pos)->GetBridgeWindow();
         if (hWnd != NULL && ::IsWindow(hWnd) && ::GetWindowThreadProcessId(hWnd, NULL) != dwThread)
@@ -327,12 +509,29 @@ static bool OtherThreadListens(const CList<CExtPmBridge*, CExtPmBridge*>& listBr
 
 bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintManager* pPaintManager)
 {
+    return Install(pPaintManager, false);
+}
+
+bool CExtPaintManager::CExtPaintManagerAutoPtr::Install(CExtPaintManager* pPaintManager, bool bOnlyIfNone)
+{
     CExtPaintManager* pPM = pPaintManager;
     {
         CLock lock(m_csLock);
-        if (m_nInstallLock != 0)
-            return false;
-        if (m_pPaintManager != NULL && pPaintManager == m_pPaintManager)
+        while (m_nInstallLock != 0) {
+            // A listener of this thread's own installation installs nothing.
+            if (m_dwInstallThread == ::GetCurrentThreadId())
+                return false;
+            // Another thread's installation is calling its listeners, which
+            // may send to this thread's windows: its end is awaited without
+            // the lock, answering sent messages.
+            ::LeaveCriticalSection(&m_csLock);
+            if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
+                MSG msg;
+                ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            }
+            ::EnterCriticalSection(&m_csLock);
+        }
+        if (m_pPaintManager != NULL && (bOnlyIfNone || pPaintManager == m_pPaintManager))
             return true;
         // The replaced theme goes at once unless a window of another thread
         // may be inside one of its painters; then it stays until the owner
@@ -340,7 +539,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintMan
         if (m_pPaintManager != NULL)
             m_listRetired.AddTail(m_pPaintManager);
         m_pPaintManager = NULL;
-        if (!OtherThreadListens(m_listBridges))
+        if (!OtherThreadListens(m_listBridges, m_arrBridgeCalls))
             while (!m_listRetired.IsEmpty())
                 delete m_listRetired.RemoveHead();
         if (pPM == NULL) {
@@ -354,6 +553,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintMan
                 return false;
         }
         ++m_nInstallLock;
+        m_dwInstallThread = ::GetCurrentThreadId();
         // Other threads see the new theme only once it is ready.
         pPM->InitFonts();
         pPM->InitTranslatedColors();
@@ -363,7 +563,7 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintMan
     // The listeners are called without the lock: a listener of another
     // thread's window may wait for that thread, which may wait for the lock.
     g_CmdManager.OnGlobalPaintManagerChanged();
-    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnPaintManagerChanged(pPM); });
+    NotifyEach(*this, pPM, [pPM](CExtPmBridge* pBridge) { pBridge->OnPaintManagerChanged(pPM); });
     SynchronizeSinks(NULL);
     CLock lock(m_csLock);
     --m_nInstallLock;
@@ -398,6 +598,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBr
 {
     if (pBridge == NULL)
         return;
+    EnsureRelayWindow();
     CLock lock(m_csLock);
     if (bAddTail)
         m_listBridges.AddTail(pBridge);
@@ -415,6 +616,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* p
             for (INT_PTR i = 0; i < m_arrBridgeCalls.GetSize() && !bInOtherCall; i++)
                 bInOtherCall = m_arrBridgeCalls[i].pBridge == pBridge && m_arrBridgeCalls[i].dwThread != dwThread;
             if (!bInOtherCall) {
+                t_pUnregistering = NULL;
                 POSITION pos = m_listBridges.Find(pBridge);
                 if (pos != NULL)
                     m_listBridges.RemoveAt(pos);
@@ -423,6 +625,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* p
         }
         // Another thread is inside this listener's call, which may send to
         // this thread's windows: those are answered while waiting.
+        t_pUnregistering = pBridge;
         if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
             MSG msg;
             ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
@@ -528,7 +731,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSysColorChange(HWND hWnd)
         return;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSysColorChange();
-    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnSysColorChange(pPM, hWnd); });
+    NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnSysColorChange(pPM, hWnd); });
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARAM wParam, LPARAM lParam)
@@ -540,7 +743,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnSettingChange(HWND hWnd, WPARA
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnSettingChange(wParam, lParam);
-    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnSettingChange(pPM, hWnd, wParam, lParam); });
+    NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnSettingChange(pPM, hWnd, wParam, lParam); });
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int nBPP, int cx, int cy)
@@ -552,7 +755,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnDisplayChange(HWND hWnd, int n
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnDisplayChange(nBPP, cx, cy);
-    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnDisplayChange(pPM, hWnd, nBPP, cx, cy); });
+    NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnDisplayChange(pPM, hWnd, nBPP, cx, cy); });
 }
 
 void CExtPaintManager::CExtPaintManagerAutoPtr::OnThemeChanged(HWND hWnd, WPARAM wParam, LPARAM lParam)
@@ -562,7 +765,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::OnThemeChanged(HWND hWnd, WPARAM
     m_nWheelFlags &= ~1;
     CExtPaintManager* pPM = GetPaintManager();
     pPM->OnThemeChanged(wParam, lParam);
-    NotifyEach(*this, [&](CExtPmBridge* pBridge) { pBridge->OnThemeChanged(pPM, hWnd, wParam, lParam); });
+    NotifyEach(*this, pPM, [=](CExtPmBridge* pBridge) { pBridge->OnThemeChanged(pPM, hWnd, wParam, lParam); });
 }
 
 // Record: five zero words, the theme's class reference, the theme's own data.

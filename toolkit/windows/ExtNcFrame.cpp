@@ -212,12 +212,19 @@ CExtNcFrameImpl::CExtNcFrameImpl()
 
 CExtNcFrameImpl::~CExtNcFrameImpl()
 {
+    ReleaseNcFrameBridge();
     HideCaptionTip(true);
     delete m_pWndCaptionTip;
     m_pWndCaptionTip = NULL;
     m_BridgeNC.m_pNcFrameImpl = NULL;
     m_mapHtRects.clear();
     m_pExtension = NULL;
+}
+
+void CExtNcFrameImpl::ReleaseNcFrameBridge()
+{
+    m_BridgeNC.UninstallBridge();
+    m_BridgeNC.m_pNcFrameImpl = NULL;
 }
 
 UINT CExtNcFrameImpl::GetPaintManagerChangedMessage()

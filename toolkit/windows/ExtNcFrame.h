@@ -126,6 +126,9 @@ public:
     virtual bool RecalcFrame();
     virtual void SetupNcFrame();
     virtual void ResetNcFrame();
+    // Takes the theme listener off the list (waiting for a call of another
+    // thread) before the frame starts to go.
+    void ReleaseNcFrameBridge();
     virtual bool IsSysCmdAvailable(UINT nSC) const;
     // Shows the window's system menu as a toolkit popup menu at the point
     // (screen coordinates; null: below the caption); true while it tracks.
@@ -234,7 +237,9 @@ public:
     template <class... A>
     explicit CExtNCW(A... args) : T(args...)
     {}
-    ~CExtNCW() override {}
+    // The frame's theme listener leaves the list while the frame is still
+    // whole: another thread's theme switch may ask it for its window.
+    ~CExtNCW() override { ReleaseNcFrameBridge(); }
 
     HWND GetNcFrameWindowHandle() const override { return this->GetSafeHwnd(); }
     bool ComputeMaximizedInfo(MINMAXINFO* pMMI) override { return ComputeMaximizedInfoOf<T>(pMMI, 0); }

@@ -1186,20 +1186,24 @@ inline bool PressMenuKey(const RECT& rcMenu, WORD vk)
 // theme's name id, and the tool bar's theme button.
 const int THEME_SWITCHER_ID = 59397;
 
-// The hidden switcher bar: a child of the frame or of a floating frame of the program.
+// The hidden switcher bar: a child of the main frame or of a floating frame
+// it owns (a CAN monitor frame's bars have the same id).
 inline HWND Switcher(CVelkProcess& velk)
 {
+    if (velk.m_hMain == NULL)
+        return NULL;
+    if (HWND hInMain = CVelkProcess::FindChild(velk.m_hMain, THEME_SWITCHER_ID))
+        return hInMain;
     struct Find
     {
-        DWORD dwPid;
+        HWND hMain;
         HWND hFound;
-    } find = {velk.m_pi.dwProcessId, NULL};
+    } find = {velk.m_hMain, NULL};
     ::EnumWindows(
         [](HWND h, LPARAM l) -> BOOL {
             auto* p = reinterpret_cast<Find*>(l);
-            DWORD dwPid = 0;
-            ::GetWindowThreadProcessId(h, &dwPid);
-            if (dwPid == p->dwPid && (p->hFound = CVelkProcess::FindChild(h, THEME_SWITCHER_ID)) != NULL)
+            if (::GetWindow(h, GW_OWNER) == p->hMain
+                && (p->hFound = CVelkProcess::FindChild(h, THEME_SWITCHER_ID)) != NULL)
                 return FALSE;
             return TRUE;
         },

@@ -886,5 +886,51 @@ TEST_F(MonitorTest, FileExitClosesTheMonitorAndTheProgramLivesOn)
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
 
+// A theme chosen while both monitors are open reaches their frames (their
+// own threads are told): the bars at the top of each frame, brought to the
+// top, paint in the new theme. The monitors keep working, and the program
+// ends cleanly with them open.
+TEST_F(MonitorTest, ThemeChosenWithBothMonitorsOpenReachesTheirFrames)
+{
+    const UINT NAME_OFFICE_2003 = 29752, NAME_NATIVE = 29756, NAME_2010_BLACK = 29767;
+    ASSERT_TRUE(velk.Start("71301-00/12345"));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return Switcher(velk) != NULL; }, 20000));
+    velk.Command(32855);
+    velk.Command(32856);
+    ASSERT_TRUE(WaitForFrames());
+    auto barPixels = [](HWND hFrame) {
+        ::SetWindowPos(hFrame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(hFrame);
+        afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
+        afxtest::PumpFor(300);
+        RECT rc;
+        ::GetWindowRect(::GetDlgItem(hFrame, AFX_IDW_DOCKBAR_TOP), &rc);
+        return ScreenPixels(rc);
+    };
+    for (UINT nTheme : {NAME_OFFICE_2003, NAME_2010_BLACK, NAME_NATIVE}) {
+        SCOPED_TRACE(nTheme);
+        const std::vector<DWORD> txBefore = barPixels(hTx), rxBefore = barPixels(hRx);
+        ASSERT_FALSE(txBefore.empty());
+        // The themes are offered once the main frame has updated its theme button.
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(29999); }, 20000));
+        ::PostMessageA(Switcher(velk), WM_COMMAND, nTheme, 0);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return IsCurrentTheme(velk, nTheme); }, 20000));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return barPixels(hTx) != txBefore; }, 10000));
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return barPixels(hRx) != rxBefore; }, 10000));
+        if (nTheme == NAME_2010_BLACK)
+            for (HWND hFrame : {hTx, hRx}) {
+                barPixels(hFrame);
+                SaveShot(hFrame, hFrame == hTx ? "monitor-tx-2010-black" : "monitor-rx-2010-black");
+            }
+    }
+    Send(hTx, 32911);
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return TxRows() == 1; }, 30000)) << TxRows();
+    ASSERT_TRUE(StartController());
+    ClickSend(0);
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return RxRows() == 1; }, 10000));
+    EXPECT_TRUE(CloseWithoutSaving());
+    EXPECT_EQ(velk.ExitCode(), 0u);
+}
+
 } // namespace
 

@@ -318,6 +318,96 @@ TEST(PaintOwner, DefaultInstallIsTheXpTheme)
     EXPECT_EQ(owner.GetPaintManager(), p);
 }
 
+// The first use installs the default theme and calls the listeners without
+// holding the owner's lock: a listener that waits for another thread, which
+// meanwhile needs the owner itself (it registers a listener), sees that
+// thread go on instead of both waiting for each other.
+TEST(PaintOwner, FirstUseCallsItsListenersWithoutTheOwnersLock)
+{
+    struct WaitingBridge : CExtPmBridge
+    {
+        HANDLE hCalled = NULL;
+        volatile LONG* pnRegistered = NULL;
+        bool bSawRegistration = false;
+        CExtPaintManager* pSeen = NULL;
+        void OnPaintManagerChanged(CExtPaintManager* pPM) override
+        {
+            pSeen = pPM;
+            ::SetEvent(hCalled);
+            // Bounded only so that a fault fails instead of hanging.
+            for (int i = 0; i < 10000 && ::InterlockedCompareExchange(pnRegistered, 0, 0) == 0; ++i)
+                ::Sleep(1);
+            bSawRegistration = ::InterlockedCompareExchange(pnRegistered, 0, 0) != 0;
+        }
+    };
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    volatile LONG nRegistered = 0;
+    WaitingBridge waiting;
+    waiting.hCalled = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    waiting.pnRegistered = &nRegistered;
+    owner.RegisterBridge(&waiting);
+    CExtPmBridge late;
+    std::thread other([&] {
+        ::WaitForSingleObject(waiting.hCalled, INFINITE);
+        owner.RegisterBridge(&late);
+        ::InterlockedExchange(&nRegistered, 1);
+    });
+    CExtPaintManager* pPM = owner.GetPaintManager();
+    other.join();
+    EXPECT_TRUE(waiting.bSawRegistration);
+    ASSERT_TRUE(pPM != NULL);
+    EXPECT_EQ(waiting.pSeen, pPM);
+    EXPECT_EQ(owner.GetBridgeCount(), 2);
+    owner.UnregisterBridge(&late);
+    owner.UnregisterBridge(&waiting);
+    ::CloseHandle(waiting.hCalled);
+}
+
+// A switch while another thread's switch is calling its listeners waits for
+// that one to end, answering what its listeners send to this thread's
+// windows meanwhile, and then installs its own theme.
+TEST(PaintOwner, ASwitchDuringAnotherThreadsSwitchWaitsForItsEnd)
+{
+    struct SendingBridge : CExtPmBridge
+    {
+        HWND hTo = NULL;
+        HANDLE hCalled = NULL;
+        int nCalls = 0;
+        bool bAnswered = false;
+        CExtPaintManager* pLast = NULL;
+        void OnPaintManagerChanged(CExtPaintManager* pPM) override
+        {
+            pLast = pPM;
+            if (++nCalls != 1)
+                return;
+            ::SetEvent(hCalled);
+            // Bounded only so that a fault fails instead of hanging.
+            DWORD_PTR r = 0;
+            bAnswered = ::SendMessageTimeout(hTo, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r) != 0;
+        }
+    };
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+    SendingBridge sending;
+    sending.hTo = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    sending.hCalled = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    owner.RegisterBridge(&sending);
+    bool bOtherInstalled = false;
+    std::thread other([&] { bOtherInstalled = owner.InstallPaintManager(new CExtPaintManagerNativeXP); });
+    ::WaitForSingleObject(sending.hCalled, INFINITE);
+    CExtPaintManager* pMine = new CExtPaintManagerXP;
+    EXPECT_TRUE(owner.InstallPaintManager(pMine));
+    other.join();
+    EXPECT_TRUE(bOtherInstalled);
+    EXPECT_TRUE(sending.bAnswered);
+    EXPECT_EQ(sending.nCalls, 2);
+    EXPECT_EQ(sending.pLast, pMine);
+    EXPECT_EQ(owner.GetPaintManager(), pMine);
+    owner.UnregisterBridge(&sending);
+    ::DestroyWindow(sending.hTo);
+    ::CloseHandle(sending.hCalled);
+}
+
 // Every bridged window gets the frame change and a full redraw, whatever its
 // kind; a bridge without a window and one that follows another theme are
 // left alone.
@@ -512,5 +602,167 @@ TEST(PaintOwner, ThemeSwitchesWhileAnotherThreadListensAndPaints)
     EXPECT_EQ(clrBad, 0u);
     EXPECT_EQ(nLate, 0);
     EXPECT_EQ(g_PaintManager.GetBridgeCount(), nBridgesBefore);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+namespace {
+// A theme listener of a window of another UI thread that notes on which
+// thread, and with which theme, it was last called.
+struct OwnThreadBridge : CExtPmBridge
+{
+    HWND volatile hWnd = NULL;
+    volatile LONG nCalls = 0;
+    volatile DWORD dwLastThread = 0;
+    CExtPaintManager* volatile pLastPM = NULL;
+    HWND GetBridgeWindow() const override { return hWnd; }
+    void Note(CExtPaintManager* pPM)
+    {
+        pLastPM = pPM;
+        dwLastThread = ::GetCurrentThreadId();
+        ::InterlockedIncrement(&nCalls);
+    }
+    void OnPaintManagerChanged(CExtPaintManager* pPM) override { Note(pPM); }
+    void OnSysColorChange(CExtPaintManager* pPM, HWND) override { Note(pPM); }
+    void OnSettingChange(CExtPaintManager* pPM, HWND, WPARAM, LPARAM) override { Note(pPM); }
+    void OnDisplayChange(CExtPaintManager* pPM, HWND, int, int, int) override { Note(pPM); }
+    void OnThemeChanged(CExtPaintManager* pPM, HWND, WPARAM, LPARAM) override { Note(pPM); }
+};
+
+// Another UI thread with one window and its listener; it runs its messages
+// until it is told to end, or waits for hGo when told to block first.
+class OtherUiThread
+{
+public:
+    OtherUiThread()
+    {
+        m_hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        m_hGo = ::CreateEvent(NULL, TRUE, TRUE, NULL);
+        m_hParked = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        m_thread = std::thread([this] {
+            m_dwThread = ::GetCurrentThreadId();
+            HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+            bridge.hWnd = hWnd;
+            bridge.InstallBridge();
+            ::SetEvent(m_hReady);
+            while (::InterlockedCompareExchange(&m_nEnd, 0, 0) == 0) {
+                if (::WaitForSingleObject(m_hGo, 0) == WAIT_TIMEOUT) {
+                    ::SetEvent(m_hParked);
+                    ::WaitForSingleObject(m_hGo, INFINITE); // runs no messages meanwhile
+                }
+                ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+                MSG msg;
+                while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+                    ::DispatchMessage(&msg);
+                ::InterlockedIncrement(&m_nRounds);
+            }
+            bridge.UninstallBridge();
+            ::DestroyWindow(hWnd);
+        });
+        ::WaitForSingleObject(m_hReady, INFINITE);
+    }
+    ~OtherUiThread()
+    {
+        ::InterlockedExchange(&m_nEnd, 1);
+        ::SetEvent(m_hGo);
+        m_thread.join();
+        ::CloseHandle(m_hReady);
+        ::CloseHandle(m_hGo);
+        ::CloseHandle(m_hParked);
+    }
+    // Returns once the thread waits.
+    void Block()
+    {
+        ::ResetEvent(m_hParked);
+        ::ResetEvent(m_hGo);
+        ::WaitForSingleObject(m_hParked, INFINITE);
+    }
+    // Returns once the thread has run all messages posted before.
+    void GoAndRunQueue()
+    {
+        const LONG nRounds = ::InterlockedCompareExchange(&m_nRounds, 0, 0);
+        ::SetEvent(m_hGo);
+        while (::InterlockedCompareExchange(&m_nRounds, 0, 0) < nRounds + 2)
+            ::Sleep(1);
+    }
+    DWORD ThreadId() const { return m_dwThread; }
+    // Waits (without a time limit of its own) until the listener has had n calls.
+    bool WaitForCalls(LONG n)
+    {
+        for (int i = 0; i < 60000 && ::InterlockedCompareExchange(&bridge.nCalls, 0, 0) < n; ++i)
+            ::Sleep(1);
+        return bridge.nCalls >= n;
+    }
+
+    OwnThreadBridge bridge;
+
+private:
+    std::thread m_thread;
+    HANDLE m_hReady = NULL, m_hGo = NULL, m_hParked = NULL;
+    volatile LONG m_nEnd = 0, m_nRounds = 0;
+    volatile DWORD m_dwThread = 0;
+};
+} // namespace
+
+// A theme switch and each relayed system notification reach the listener of
+// another UI thread's window on that thread, with the current theme.
+TEST(PaintOwner, AnotherThreadsListenerIsCalledOnItsOwnThread)
+{
+    struct Case
+    {
+        const char* name;
+        void (*notify)();
+    };
+    static const Case cases[] = {
+        {"theme switch", [] { ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP)); }},
+        {"system colours", [] { g_PaintManager.OnSysColorChange(NULL); }},
+        {"setting", [] { g_PaintManager.OnSettingChange(NULL, 0, 0); }},
+        {"display", [] { g_PaintManager.OnDisplayChange(NULL, 32, 800, 600); }},
+        {"visual style", [] { g_PaintManager.OnThemeChanged(NULL, 0, 0); }},
+    };
+    OtherUiThread other;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LONG nBefore = other.bridge.nCalls;
+        c.notify();
+        ASSERT_TRUE(other.WaitForCalls(nBefore + 1));
+        EXPECT_EQ(other.bridge.dwLastThread, other.ThreadId());
+        EXPECT_NE(other.bridge.dwLastThread, ::GetCurrentThreadId());
+        EXPECT_EQ(other.bridge.pLastPM, g_PaintManager.GetPaintManager());
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+// A switch does not hang while the other UI thread waits for this one: the
+// listener is called once that thread runs its messages again, on its own
+// thread. A call for a theme deleted meanwhile is dropped, not made.
+TEST(PaintOwner, ASwitchWhileTheOtherThreadWaitsForThisOneReachesItLater)
+{
+    OtherUiThread other;
+    other.Block();
+    const LONG nBefore = other.bridge.nCalls;
+    CExtPaintManager* pKept = new CExtPaintManagerNativeXP;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pKept));
+    EXPECT_EQ(other.bridge.nCalls, nBefore);
+    other.GoAndRunQueue();
+    ASSERT_TRUE(other.WaitForCalls(nBefore + 1));
+    EXPECT_EQ(other.bridge.dwLastThread, other.ThreadId());
+    EXPECT_EQ(other.bridge.pLastPM, pKept);
+
+    // The call for pGone waits; then the window stops listening, so the next
+    // switch deletes pGone (the listener, windowless now, is called in place).
+    other.Block();
+    CExtPaintManager* pGone = new CExtPaintManager;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pGone));
+    const HWND hWnd = other.bridge.hWnd;
+    other.bridge.hWnd = NULL;
+    CExtPaintManager* pNext = new CExtPaintManagerNativeXP;
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(pNext));
+    EXPECT_EQ(other.bridge.dwLastThread, ::GetCurrentThreadId());
+    EXPECT_EQ(other.bridge.pLastPM, pNext);
+    const LONG nAfter = other.bridge.nCalls;
+    other.bridge.hWnd = hWnd;
+    other.GoAndRunQueue();
+    EXPECT_EQ(other.bridge.nCalls, nAfter);
+    EXPECT_EQ(other.bridge.pLastPM, pNext);
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }

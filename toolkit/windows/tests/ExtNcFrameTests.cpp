@@ -1,6 +1,7 @@
 // The non-client window template over a resizable dialog and a plain window.
 #include "toolkit/windows/ExtNcFrame.h"
 #include "toolkit/windows/ExtResizable.h"
+#include "toolkit/paint/ExtPaintManager.h"
 #include "platform/afx/testing/afxtest.h"
 
 #include <gtest/gtest.h>
@@ -63,4 +64,51 @@ TEST(NcWindow, FindFrameAnswersOnlyItsOwnThread)
     t.join();
     EXPECT_EQ(pForeign, (CExtNcFrameImpl*)NULL);
     wnd.DestroyWindow();
+}
+
+namespace {
+// A frame (no window yet, so the switching thread calls its theme listener in
+// place) whose theme handler holds the switching thread until the frame's own
+// thread has started to delete it.
+class CHeldFrame : public CExtNCW<CWnd>
+{
+public:
+    HANDLE hInside = NULL, hDeleting = NULL;
+    ~CHeldFrame() override { ::SetEvent(hDeleting); }
+    void OnNcFramePaintManagerChanged(CExtPaintManager*, bool bAfter) override
+    {
+        if (bAfter)
+            return;
+        ::SetEvent(hInside);
+        ::WaitForSingleObject(hDeleting, 10000);
+        // Time for a deletion that does not wait for this call to run on.
+        ::Sleep(200);
+    }
+};
+} // namespace
+
+// A frame deleted on its own thread while the main thread is inside its theme
+// listener's call: the frame stays whole until the call has ended (else the
+// call goes on into a half-deleted frame and faults).
+TEST(NcWindow, AFrameDeletedOnItsThreadWaitsForAThemeCallOfAnotherThread)
+{
+    HANDLE hInside = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    HANDLE hDeleting = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    HANDLE hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    std::thread t([&] {
+        CHeldFrame* pFrame = new CHeldFrame;
+        pFrame->hInside = hInside;
+        pFrame->hDeleting = hDeleting;
+        ::SetEvent(hReady);
+        ::WaitForSingleObject(hInside, INFINITE);
+        delete pFrame;
+    });
+    ::WaitForSingleObject(hReady, INFINITE);
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(new CExtPaintManagerNativeXP));
+    t.join();
+    EXPECT_EQ(::WaitForSingleObject(hDeleting, 0), WAIT_OBJECT_0);
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+    ::CloseHandle(hInside);
+    ::CloseHandle(hDeleting);
+    ::CloseHandle(hReady);
 }
