@@ -154,12 +154,21 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     const std::string strTitle = Lang() == "en" ? "Ondrafix - Debugging Window" : "Ondrafix - Debugfenster";
     EXPECT_EQ(velk.FindWindowTitled(strTitle), nullptr);
-    // Ctrl+Alt+O, held until the window shows.
-    auto pressCtrlAltO = [&](auto bShown) {
-        return BringToFront(velk) && Chord({VK_CONTROL, VK_MENU}, 'O', bShown, 10000);
+    auto pressCtrlAltO = [&] {
+        if (!BringToFront(velk))
+            return false;
+        INPUT in[6] = {};
+        const WORD vk[3] = {VK_CONTROL, VK_MENU, 'O'};
+        for (int i = 0; i < 3; i++) {
+            in[i].type = in[5 - i].type = INPUT_KEYBOARD;
+            in[i].ki.wVk = in[5 - i].ki.wVk = vk[i];
+            in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+        }
+        return ::SendInput(6, in, sizeof(INPUT)) == 6;
     };
+    ASSERT_TRUE(pressCtrlAltO());
     HWND hDebug = NULL;
-    ASSERT_TRUE(pressCtrlAltO([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
+    ASSERT_TRUE(afxtest::PumpUntil([&] { return (hDebug = velk.FindWindowTitled(strTitle)) != NULL; }));
     EXPECT_EQ(WindowText(::GetDlgItem(hDebug, 1021)), Lang() == "en" ? "PC Program" : "PC-Programm");
     EXPECT_EQ(WindowText(::GetDlgItem(hDebug, 1022)), "Ondrafix");
     EXPECT_EQ(::SendMessageA(::GetDlgItem(hDebug, 1021), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -196,7 +205,8 @@ TEST_F(ProgramTest, DebugWindowOpensWithCtrlAltOAndShowsTheLog)
     EXPECT_TRUE(::IsWindow(hDebug));
     AnswerBox(velk, UebernehmenCaption(), IDNO, 3000);
     // Shown again, it does not keep the program from closing.
-    ASSERT_TRUE(pressCtrlAltO([&] { return ::IsWindowVisible(hDebug) != FALSE; }));
+    ASSERT_TRUE(pressCtrlAltO());
+    EXPECT_TRUE(afxtest::PumpUntil([&] { return ::IsWindowVisible(hDebug); }));
     EXPECT_TRUE(velk.CloseAndWait());
     EXPECT_EQ(velk.ExitCode(), 0u);
 }
