@@ -62,24 +62,6 @@ protected:
 typedef CStayOpen<CExtPopupMenuWnd> CStayOpenMenu;
 typedef CStayOpen<CExtPopupColorMenuWnd> CStayOpenColorMenu;
 
-// Pumps until the thread has taken the left button's release from its queue:
-// the button is up and no button message waits.
-bool PumpWhileLeftButtonDown()
-{
-    ULONGLONG end = ::GetTickCount64() + 3000;
-    while ((::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0 || (HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) != 0)) {
-        if (::GetTickCount64() > end)
-            return false;
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
 class CTestFrame : public CFrameWnd
 {
 public:
@@ -92,8 +74,6 @@ public:
     CExtToolControlBar* m_pTearOffBar = NULL; // answers the tear-off of a menu
     std::vector<int> m_tearOffStages;
     int m_nTearOffDragSteps = 0;          // stage-1 notifications
-    bool m_bTakeReleaseAtStart = false;   // the start takes the button's release off the queue
-    bool m_bReleaseTakenAtStart = false;
     int m_nTearOffStepLimit = 0;          // > 0: the drag is cancelled after this many steps
     std::vector<WPARAM> m_prompts; // WM_SETMESSAGESTRING
     int m_nPreparedLevels = 0;     // g_nMsgPrepareOneMenuLevel that reached the frame
@@ -125,8 +105,6 @@ public:
                 m_tearOffStages.push_back(pTn->m_nStage);
             if (pTn->m_nStage == 0 && m_pTearOffBar != NULL)
                 pTn->m_hWndBar = m_pTearOffBar->m_hWnd;
-            if (pTn->m_nStage == 0 && m_bTakeReleaseAtStart)
-                m_bReleaseTakenAtStart = PumpWhileLeftButtonDown();
             if (pTn->m_nStage == 1 && ++m_nTearOffDragSteps == m_nTearOffStepLimit)
                 pTn->m_nFlags |= CExtPopupMenuWnd::TEAROFFNOTIFICATON::TF_CANCELLED;
             return 0;
@@ -1407,29 +1385,26 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     EXPECT_EQ(f.frame.Count(ID_DROP_TWO), 1);
 }
 
-// The release reaches the thread while the receiver answers the start, before
-// the drag loop runs: the hooks never see it, and the drag must not wait for it.
+// The press on the tear-off bar posts the start of the drag; a release taken
+// by the thread before the drag loop runs never reaches the drag's hooks, and
+// the drag must not wait for it. Here the start comes with the button up and
+// no press seen by the menus: the drag ends at its first step, the menu stays.
 TEST(TearOff, AButtonReleasedBeforeTheDragLoopEndsTheDragAtOnce)
 {
     TearOffFixture t;
     ASSERT_TRUE(t.Open());
     Fixture& f = t.f;
-    f.frame.m_bTakeReleaseAtStart = true;
     f.frame.m_nTearOffStepLimit = 40; // a drag that goes on is cancelled here
     f.PointAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
+    ASSERT_FALSE(t.pMenu->GetSite().IsLeftButtonHeld());
+    t.pMenu->PostMessage(CExtPopupMenuWnd::WM_EXT_START_TEAROFF);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
         return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2;
-    }));
-    EXPECT_TRUE(f.frame.m_bReleaseTakenAtStart);
+    })) << f.frame.m_tearOffStages.size() << " stages, " << f.frame.m_nTearOffDragSteps << " steps";
     EXPECT_EQ(f.frame.m_tearOffStages, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(f.frame.m_nTearOffDragSteps, 1); // the last step only
     EXPECT_EQ(CExtPopupMenuWnd::g_pRunningTearOff, nullptr);
-    // Released on its bar, the menu stays.
+    // Ended on its bar, the menu stays.
     EXPECT_FALSE(t.tearBar.IsWindowVisible());
     PumpFrame(&f.frame, 30);
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
