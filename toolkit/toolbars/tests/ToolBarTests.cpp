@@ -1424,10 +1424,10 @@ TEST(TearOff, AKeyEndsTheDragWithTheBarFloatingAtThePointer)
     // The drag loop runs inside the click's pump; the timer moves the pointer,
     // then presses Escape once the bar floats there.
     ::SetTimer(NULL, 0, 30, DragThenEscapeTimer);
-    f.ClickAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+    f.ClickAt(t.rcTear.CenterPoint(), NULL);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
         return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2;
-    }, 6000));
+    }, 6000)) << f.frame.m_tearOffStages.size() << " stages, " << f.frame.m_nTearOffDragSteps << " steps";
     EXPECT_LT(f.frame.m_nTearOffDragSteps, 400);
     EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_TRUE(t.tearBar.IsFloating());
