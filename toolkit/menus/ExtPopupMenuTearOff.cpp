@@ -147,18 +147,10 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::Finish()
 
 bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookMouseClick(UINT message, const MOUSEHOOKSTRUCT*)
 {
-    switch (message) {
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONUP:
-        case WM_NCLBUTTONUP:
-        case WM_NCRBUTTONUP:
-        case WM_NCMBUTTONUP:
-            if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
-                Finish();
-            break;
-        default: break;
-    }
+    bool bRelease = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP
+                    || message == WM_NCLBUTTONUP || message == WM_NCRBUTTONUP || message == WM_NCMBUTTONUP;
+    if (bRelease && (m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
+        Finish();
     return true;
 }
 

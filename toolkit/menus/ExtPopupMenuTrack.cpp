@@ -206,23 +206,16 @@ namespace {
 bool RouteToTearOff(UINT message, const MOUSEHOOKSTRUCT* pMHS)
 {
     CExtPopupMenuWnd::TEAROFFNOTIFICATON* pTn = CExtPopupMenuWnd::g_pRunningTearOff;
-    switch (message) {
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-        case WM_MBUTTONUP:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-        case WM_NCMBUTTONDOWN:
-        case WM_NCLBUTTONUP:
-        case WM_NCRBUTTONUP:
-        case WM_NCMBUTTONUP: return pTn->OnHookMouseClick(message, pMHS);
-        case WM_MOUSEMOVE: return pTn->OnHookMouseMove(message, pMHS);
-        case WM_MOUSEWHEEL: return pTn->OnHookMouseWheel(message, pMHS);
-        default: return false;
-    }
+    if (message == WM_MOUSEMOVE)
+        return pTn->OnHookMouseMove(message, pMHS);
+    if (message == WM_MOUSEWHEEL)
+        return pTn->OnHookMouseWheel(message, pMHS);
+    // Presses and releases of the three buttons, client and non-client (no double clicks).
+    bool bClient = message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP && message != WM_LBUTTONDBLCLK
+                   && message != WM_RBUTTONDBLCLK;
+    bool bNonClient = message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONUP && message != WM_NCLBUTTONDBLCLK
+                      && message != WM_NCRBUTTONDBLCLK;
+    return (bClient || bNonClient) && pTn->OnHookMouseClick(message, pMHS);
 }
 
 } // namespace
