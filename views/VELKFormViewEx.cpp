@@ -78,8 +78,10 @@ BOOL CExtFormViewPPVW::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
 {
     if (m_pWndContainer == NULL && nID >= ID_FILE_PRINT_SETUP && nID <= ID_FILE_PRINT_PREVIEW)
         return CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    bool bHandled = false;
-    BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled);
+    bool bHandled = false, bAppPrintSetup = false;
+    BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled, bAppPrintSetup);
+    if (bAppPrintSetup && AfxGetApp() != NULL)
+        AfxGetApp()->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, NULL, NULL);
     return bHandled ? bResult : CFormView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

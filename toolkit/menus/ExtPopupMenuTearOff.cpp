@@ -5,7 +5,10 @@
 
 #include <afxext.h>
 
+#include "toolkit/paint/ExtPaintManager.h"
+
 UINT CExtPopupMenuWnd::g_nMsgTearOff = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgTearOff"));
+UINT CExtPopupMenuWnd::g_nMsgCustomFloatPos = ::RegisterWindowMessage(_T("CExtPopupMenuWnd::g_nMsgCustomFloatPos"));
 CExtPopupMenuWnd::TEAROFFNOTIFICATON* CExtPopupMenuWnd::g_pRunningTearOff = NULL;
 
 namespace {
@@ -19,11 +22,18 @@ CFrameWnd* DockSiteOf(CControlBar* pBar)
 } // namespace
 
 CExtPopupMenuWnd::TEAROFFNOTIFICATON::TEAROFFNOTIFICATON(CExtPopupMenuWnd* pMenu, POINT ptStart)
-    : m_hWndBar(NULL), m_hWndMenu(pMenu->GetSafeHwnd()), m_hWndHookedFrame(NULL), m_pMenu(pMenu), m_pBar(NULL),
-      m_ptStart(ptStart), m_sizeTolerance{5, 5}, m_rcCustomFloat{0, 0, 0, 0}, m_nFlags(0), m_nStage(0)
+    : CExtHookSink(true), m_hWndBar(NULL), m_hWndMenu(pMenu->GetSafeHwnd()), m_hWndHookedFrame(NULL), m_pMenu(pMenu),
+      m_pBar(NULL), m_ptStart(ptStart), m_sizeTolerance{5, 5}, m_rcCustomFloat{0, 0, 0, 0}, m_nFlags(0), m_nStage(0)
 {
     ::SetRect(&m_rcStart, ptStart.x - m_sizeTolerance.cx, ptStart.y - m_sizeTolerance.cy,
               ptStart.x + m_sizeTolerance.cx, ptStart.y + m_sizeTolerance.cy);
+}
+
+CExtPopupMenuWnd::TEAROFFNOTIFICATON::~TEAROFFNOTIFICATON()
+{
+    RemoveAllWndHooks();
+    if (g_pRunningTearOff == this)
+        g_pRunningTearOff = NULL;
 }
 
 void CExtPopupMenuWnd::TEAROFFNOTIFICATON::Notify()
@@ -60,13 +70,30 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
 {
     g_pRunningTearOff = this;
     m_nStage = 1;
-    // The drag follows the pointer until the button is released or a key is pressed.
+    if (m_hWndHookedFrame == NULL || !::IsWindow(m_hWndHookedFrame)) {
+        m_hWndHookedFrame = m_hWndBar;
+        if (m_hWndHookedFrame == NULL && m_pBar->IsFloating() && m_pBar->GetParentFrame() != NULL)
+            m_hWndHookedFrame = m_pBar->GetParentFrame()->GetSafeHwnd();
+    }
+    if (m_hWndHookedFrame != NULL)
+        SetupHookWndSink(m_hWndHookedFrame);
+    // The hooks hand the drag only the input still queued: a release the
+    // thread took before the loop began (while the receiver answered the
+    // start, say) ends the drag at once.
+    if (!m_pMenu->GetSite().IsLeftButtonHeld()) {
+        POINT pt;
+        if (::GetCursorPos(&pt))
+            DragStep(pt);
+        m_nFlags |= TF_FINISHED;
+    }
+    // The hooks end the drag on a button release or a key.
     while ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0 && ::IsWindow(m_hWndMenu)) {
         if (!::IsWindow(m_hWndBar)) {
             m_nFlags |= TF_CANCELLED;
             break;
         }
-        // Never waits: the menu hooks may eat a message that a peek has seen.
+        // Never waits for a message: the hooks eat the input that a peek has
+        // seen, and a wait after the last of it would never end.
         MSG msg;
         while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -77,23 +104,21 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
         }
+        if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) != 0 || !::IsWindow(m_hWndMenu))
+            break;
         POINT pt;
         if (!::GetCursorPos(&pt)) {
             m_nFlags |= TF_CANCELLED;
             break;
         }
-        bool bReleased = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0;
-
-        bool bKey = (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0 || (::GetAsyncKeyState(VK_RETURN) & 0x8000) != 0;
         DragStep(pt);
-        if (bReleased || bKey) {
-            m_nFlags |= TF_FINISHED;
-            break;
-        }
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+        CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+        if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
     }
     if (::IsWindow(m_hWndBar) && ::GetCapture() == m_hWndBar)
         ::ReleaseCapture();
+    RemoveAllWndHooks();
     bool bTornOff = false;
     if (::IsWindow(m_hWndMenu)) {
         m_nStage = 2;
@@ -108,6 +133,70 @@ bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::RunDragLoop()
     }
     g_pRunningTearOff = NULL;
     return bTornOff && (m_nFlags & TF_FINISHED) != 0;
+}
+
+void CExtPopupMenuWnd::TEAROFFNOTIFICATON::Finish()
+{
+    POINT pt;
+    if (::GetCursorPos(&pt))
+        DragStep(pt);
+    m_nFlags |= TF_FINISHED;
+    if (::IsWindow(m_hWndMenu))
+        ::PostMessage(m_hWndMenu, WM_CANCELMODE, 0, 0);
+}
+
+bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookMouseClick(UINT message, const MOUSEHOOKSTRUCT*)
+{
+    bool bRelease = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP
+                    || message == WM_NCLBUTTONUP || message == WM_NCRBUTTONUP || message == WM_NCMBUTTONUP;
+    if (bRelease && (m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
+        Finish();
+    return true;
+}
+
+bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookMouseMove(UINT, const MOUSEHOOKSTRUCT* pMHS)
+{
+    if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
+        DragStep(pMHS->pt);
+    return true;
+}
+
+bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookMouseWheel(UINT, const MOUSEHOOKSTRUCT*)
+{
+    return true;
+}
+
+bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookKey(UINT, UINT, UINT)
+{
+    if ((m_nFlags & (TF_FINISHED | TF_CANCELLED)) == 0)
+        Finish();
+    return true;
+}
+
+bool CExtPopupMenuWnd::TEAROFFNOTIFICATON::OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam,
+                                                        LPARAM& lParam)
+{
+    if (!::IsWindow(m_hWndBar) || !::IsWindow(m_hWndMenu))
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    m_nFlags &= ~TF_HIDING;
+    bool bFrameMove = (message == WM_SIZE || message == WM_WINDOWPOSCHANGED) && ::IsWindowVisible(hWnd)
+                      && m_pBar == NULL;
+    bool bCustomFloat = message == g_nMsgCustomFloatPos && (HWND)wParam == m_hWndHookedFrame;
+    if (!bFrameMove && message != WM_SHOWWINDOW && !bCustomFloat)
+        return CExtHookSink::OnHookWndMsg(lResult, hWnd, message, wParam, lParam);
+    if (message == WM_SHOWWINDOW && wParam == FALSE)
+        m_nFlags |= TF_HIDING;
+    if (bCustomFloat && lParam != 0)
+        m_rcCustomFloat = *(const RECT*)lParam;
+    lResult = DefaultWithMessage(message, wParam, lParam);
+    if (::IsWindow(m_hWndMenu)) {
+        for (CExtPopupMenuWnd* p = m_pMenu; p != NULL; p = p->m_pWndParentMenu)
+            if (p->GetSafeHwnd() != NULL && p->IsLayeredShadow())
+                p->Invalidate();
+    }
+    ::SetRectEmpty(&m_rcCustomFloat);
+    CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+    return true;
 }
 
 void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(POINT pt)
@@ -127,32 +216,69 @@ void CExtPopupMenuWnd::TEAROFFNOTIFICATON::DragStep(POINT pt)
             if (m_pBar->IsFloating())
                 pFrame->ShowControlBar(m_pBar, FALSE, FALSE);
             m_nFlags |= TF_HIDING;
+            CExtPaintManager::PumpPaintMessagesAll(true, true, true);
             ::SetWindowPos(m_hWndMenu, NULL, 0, 0, 0, 0,
                            SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-            for (CExtPopupMenuWnd* p = m_pMenu; p != NULL; p = p->m_pWndParentMenu)
+            for (CExtPopupMenuWnd* p = m_pMenu->m_pWndParentMenu; p != NULL; p = p->m_pWndParentMenu) {
+                p->m_shadowMenu.Destroy();
+                p->m_shadowOwner.Destroy();
                 if (p->GetSafeHwnd() != NULL)
                     p->Invalidate();
+            }
+            m_pMenu->Invalidate();
             m_nFlags &= ~TF_HIDING;
         }
         if (m_pMenu->m_wndShadow.GetSafeHwnd() != NULL && !m_pMenu->m_wndShadow.IsWindowVisible())
             m_pMenu->m_wndShadow.ShowWindow(SW_SHOWNA);
-        return;
+    } else {
+        CWnd* pBarFrame = m_pBar->GetParentFrame();
+        if ((m_nFlags & TF_LEFT_START) == 0) {
+            m_nFlags |= TF_LEFT_START;
+            if (m_pBar->IsFloating()) {
+                pFrame->ShowControlBar(m_pBar, FALSE, FALSE);
+                CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+                RECT rcBarFrame = {};
+                if (pBarFrame != NULL)
+                    pBarFrame->GetWindowRect(&rcBarFrame);
+                if (pBarFrame == NULL || m_pMenu->IntersectsMenuChain(rcBarFrame, true))
+                    m_pMenu->RefreshAfterTearOff();
+            }
+        }
+        for (CExtPopupMenuWnd* p = m_pMenu->m_pWndParentMenu; p != NULL; p = p->m_pWndParentMenu)
+            if (p->GetSafeHwnd() != NULL && p->IsWindowVisible() && p->m_wndShadow.GetSafeHwnd() != NULL)
+                p->m_wndShadow.SetWindowPos(p, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        if (m_pMenu->m_wndShadow.GetSafeHwnd() != NULL)
+            m_pMenu->m_wndShadow.ShowWindow(SW_HIDE);
+        ::ShowWindow(m_hWndMenu, SW_HIDE);
+        // Always where the pointer is, inside the parent frame or not: the bar
+        // follows the pointer wherever it is dragged.
+        POINT ptFloat = {pt.x - 30, pt.y - 10};
+        CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+        pFrame->FloatControlBar(m_pBar, ptFloat, CBRS_ALIGN_TOP);
+        if (!::IsWindow(m_hWndBar) || !::IsWindow(m_hWndMenu)) {
+            m_nFlags |= TF_CANCELLED;
+            return;
+        }
+        pBarFrame = m_pBar->GetParentFrame();
+        if (m_pBar->IsFloating() && pBarFrame != NULL && !IsHookedWindow(pBarFrame->GetSafeHwnd())) {
+            m_hWndHookedFrame = pBarFrame->GetSafeHwnd();
+            SetupHookWndSink(m_hWndHookedFrame);
+        }
+        if (!m_pBar->IsWindowVisible())
+            pFrame->ShowControlBar(m_pBar, TRUE, FALSE);
+        RECT rcBar = {};
+        m_pBar->GetWindowRect(&rcBar);
+        for (CExtPopupMenuWnd* p = m_pMenu->m_pWndParentMenu; p != NULL; p = p->m_pWndParentMenu) {
+            RECT rc, rcI;
+            if (p->GetSafeHwnd() == NULL || !p->IsWindowVisible())
+                continue;
+            p->GetWindowRect(&rc);
+            if (::IntersectRect(&rcI, &rc, &rcBar))
+                p->Invalidate();
+        }
     }
-    if ((m_nFlags & TF_LEFT_START) == 0) {
-        m_nFlags |= TF_LEFT_START;
-        if (m_pBar->IsFloating())
-            pFrame->ShowControlBar(m_pBar, FALSE, FALSE);
-    }
-    if (m_pMenu->m_wndShadow.GetSafeHwnd() != NULL)
-        m_pMenu->m_wndShadow.ShowWindow(SW_HIDE);
-    ::ShowWindow(m_hWndMenu, SW_HIDE);
-    POINT ptFloat = {pt.x - 30, pt.y - 10};
-    pFrame->FloatControlBar(m_pBar, ptFloat, CBRS_ALIGN_TOP);
-    if (!m_pBar->IsWindowVisible())
-        pFrame->ShowControlBar(m_pBar, TRUE, FALSE);
-    for (CExtPopupMenuWnd* p = m_pMenu->m_pWndParentMenu; p != NULL; p = p->m_pWndParentMenu)
-        if (p->GetSafeHwnd() != NULL && p->IsWindowVisible())
-            p->Invalidate();
+    if (::IsWindow(m_hWndBar) && ::GetCapture() != m_hWndBar)
+        ::SetCapture(m_hWndBar);
 }
 
 bool CExtPopupMenuWnd::StartTearOff()
@@ -176,4 +302,27 @@ bool CExtPopupMenuWnd::IntersectsMenuChain(const RECT& rcScreen, bool bWithParen
             return true;
     }
     return false;
+}
+
+void CExtPopupMenuWnd::RefreshAfterTearOff()
+{
+    if (GetSafeHwnd() == NULL)
+        return;
+    m_shadowMenu.Destroy();
+    m_shadowOwner.Destroy();
+    if (m_wndShadow.GetSafeHwnd() != NULL)
+        m_wndShadow.ShowWindow(SW_HIDE);
+    if (m_pWndParentMenu != NULL) {
+        m_pWndParentMenu->RefreshAfterTearOff();
+    } else {
+        CWnd* pTop = GetTopLevelParent();
+        if (pTop != NULL && pTop->GetSafeHwnd() != NULL && pTop != this)
+            pTop->UpdateWindow();
+        CExtPaintManager::PumpPaintMessagesAll(true, true, true);
+    }
+    if (GetSafeHwnd() == NULL)
+        return;
+    SetWindowPos(NULL, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }

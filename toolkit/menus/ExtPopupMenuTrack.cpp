@@ -110,8 +110,10 @@ void CExtPopupMenuSite::SetInstance(CExtPopupMenuWnd* pMenu)
 void CExtPopupMenuSite::SetupHooks(bool bSet)
 {
     if (bSet) {
-        if (m_hMouseHook == NULL)
+        if (m_hMouseHook == NULL) {
+            m_nSiteFlags &= ~SITE_LEFT_HELD;
             m_hMouseHook = ::SetWindowsHookEx(WH_MOUSE, MouseHookProc, NULL, ::GetCurrentThreadId());
+        }
         if (m_hKeyboardHook == NULL)
             m_hKeyboardHook = ::SetWindowsHookEx(WH_KEYBOARD, KeyboardHookProc, NULL, ::GetCurrentThreadId());
         return;
@@ -198,11 +200,40 @@ void CExtPopupMenuSite::Done()
 /////////////////////////////////////////////////////////////////////////////
 // Hooks
 
+namespace {
+
+// A running tear-off sees the buttons, the moves and the wheel first.
+bool RouteToTearOff(UINT message, const MOUSEHOOKSTRUCT* pMHS)
+{
+    CExtPopupMenuWnd::TEAROFFNOTIFICATON* pTn = CExtPopupMenuWnd::g_pRunningTearOff;
+    if (message == WM_MOUSEMOVE)
+        return pTn->OnHookMouseMove(message, pMHS);
+    if (message == WM_MOUSEWHEEL)
+        return pTn->OnHookMouseWheel(message, pMHS);
+    // Presses and releases of the three buttons, client and non-client (no double clicks).
+    bool bClient = message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP && message != WM_LBUTTONDBLCLK
+                   && message != WM_RBUTTONDBLCLK;
+    bool bNonClient = message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONUP && message != WM_NCLBUTTONDBLCLK
+                      && message != WM_NCRBUTTONDBLCLK;
+    return (bClient || bNonClient) && pTn->OnHookMouseClick(message, pMHS);
+}
+
+} // namespace
+
 LRESULT CALLBACK CExtPopupMenuSite::MouseHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (nCode != HC_ACTION || lParam == 0)
         return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
+    // The thread's key state misses the buttons a hook eats: the left
+    // button's state as the hooks saw it (a tear-off starts with it).
+    if (wParam == WM_LBUTTONDOWN || wParam == WM_LBUTTONDBLCLK || wParam == WM_NCLBUTTONDOWN
+        || wParam == WM_NCLBUTTONDBLCLK)
+        site.m_nSiteFlags |= CExtPopupMenuSite::SITE_LEFT_HELD;
+    else if (wParam == WM_LBUTTONUP || wParam == WM_NCLBUTTONUP)
+        site.m_nSiteFlags &= ~CExtPopupMenuSite::SITE_LEFT_HELD;
+    if (CExtPopupMenuWnd::g_pRunningTearOff != NULL && RouteToTearOff((UINT)wParam, (MOUSEHOOKSTRUCT*)lParam))
+        return 1;
     if (site.IsEmpty() || site.IsClosing())
         return ::CallNextHookEx(site.m_hMouseHook, nCode, wParam, lParam);
     CExtPopupMenuWnd* pInput = site.GetInputMenu();
@@ -327,6 +358,9 @@ LRESULT CALLBACK CExtPopupMenuSite::KeyboardHookProc(int nCode, WPARAM wParam, L
     CExtPopupMenuSite& site = g_PopupMenuSite;
     if (nCode != HC_ACTION)
         return ::CallNextHookEx(site.m_hKeyboardHook, nCode, wParam, lParam);
+    if (CExtPopupMenuWnd::g_pRunningTearOff != NULL
+        && CExtPopupMenuWnd::g_pRunningTearOff->OnHookKey((UINT)wParam, (UINT)(lParam & 0xFFFF), (UINT)HIWORD(lParam)))
+        return 1;
     bool bKeyUp = (lParam & 0x80000000) != 0;
     CExtPopupMenuWnd* pInput = site.IsClosing() ? NULL : site.GetInputMenu();
     if (pInput != NULL && pInput->GetSafeHwnd() != NULL) {
@@ -1233,7 +1267,7 @@ LRESULT CExtPopupMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case WM_CANCELMODE: {
             m_nResizeFlags &= ~1;
-            if ((m_dwTrackFlags & TPMX_HOSTED) != 0)
+            if ((m_dwTrackFlags & TPMX_HOSTED) != 0 || g_pRunningTearOff != NULL)
                 return 0;
             m_dwTrackFlags |= TPMX_CANCELLED;
             CExtPopupMenuSite& site = g_PopupMenuSite;

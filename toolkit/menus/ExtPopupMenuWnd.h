@@ -10,6 +10,7 @@
 #include <afxctl.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
+#include "toolkit/core/ExtHook.h"
 #include "toolkit/menus/ExtPopupBaseWnd.h"
 #include "toolkit/paint/ExtPaintBarInfo.h"
 
@@ -404,8 +405,10 @@ public:
 
     // The running tear-off of a menu: the command receiver answers
     // g_nMsgTearOff at stage 0 with the control bar that represents the
-    // torn-off menu (m_hWndBar); the drag then floats that bar.
-    class TEAROFFNOTIFICATON
+    // torn-off menu (m_hWndBar); the drag then floats that bar. While the
+    // drag runs the menus' thread hooks hand it the mouse and the keys first,
+    // and it hooks the frame that floats the bar.
+    class TEAROFFNOTIFICATON : public CExtHookSink
     {
     public:
         enum : BYTE
@@ -416,11 +419,17 @@ public:
             TF_FINISHED = 0x08
         };
         TEAROFFNOTIFICATON(CExtPopupMenuWnd* pMenu, POINT ptStart);
-        virtual ~TEAROFFNOTIFICATON() {}
+        ~TEAROFFNOTIFICATON() override;
+        bool OnHookWndMsg(LRESULT& lResult, HWND hWnd, UINT message, WPARAM& wParam, LPARAM& lParam) override;
         virtual bool Start();
         virtual bool RunDragLoop();
         virtual void DragStep(POINT ptCursor);
         virtual bool IsPointInStartArea(POINT ptScreen) const;
+        // From the mouse and keyboard hooks while the drag runs; true eats the event.
+        virtual bool OnHookMouseWheel(UINT message, const MOUSEHOOKSTRUCT* pMHS);
+        virtual bool OnHookMouseMove(UINT message, const MOUSEHOOKSTRUCT* pMHS);
+        virtual bool OnHookMouseClick(UINT message, const MOUSEHOOKSTRUCT* pMHS);
+        virtual bool OnHookKey(UINT nVirtualKey, UINT nRepeatCount, UINT nKeyFlags);
         HWND m_hWndBar;
         HWND m_hWndMenu;
         HWND m_hWndHookedFrame;
@@ -435,6 +444,8 @@ public:
 
     private:
         void Notify();
+        // The last step of a drag ended by a button release or a key.
+        void Finish();
     };
 
     CExtPopupMenuWnd();
@@ -485,7 +496,11 @@ public:
     // Starts dragging the menu off at its tear-off bar; true when it was torn off.
     virtual bool StartTearOff();
     bool IntersectsMenuChain(const RECT& rcScreen, bool bWithParents);
+    // Shows the menu again after a torn-off bar covered it: shadows hidden,
+    // the parent levels refreshed first, the window with its frame repainted.
+    virtual void RefreshAfterTearOff();
     static UINT g_nMsgTearOff;
+    static UINT g_nMsgCustomFloatPos;
     static TEAROFFNOTIFICATON* g_pRunningTearOff;
 
     // ---- items and building ----
@@ -793,6 +808,8 @@ public:
 
     bool IsEmpty() const { return m_pTopMenu == NULL; }
     bool IsClosing() const { return (m_nSiteFlags & 1) != 0; }
+    // The mouse hook has taken a left press and no release after it.
+    bool IsLeftButtonHeld() const { return (m_nSiteFlags & SITE_LEFT_HELD) != 0; }
     CExtPopupMenuWnd* GetTopMenu() const { return m_pTopMenu; }
     CExtPopupMenuWnd* GetInputMenu() const { return m_pInputMenu; }
     void SetInputMenu(CExtPopupMenuWnd* pMenu) { m_pInputMenu = pMenu; }
@@ -818,6 +835,10 @@ public:
     void HideTipWnd();
     void DestroyTipWnd();
 
+    enum : BYTE
+    {
+        SITE_LEFT_HELD = 0x02
+    };
     BYTE m_nSiteFlags;
     CExtPopupMenuTipWnd* m_pWndToolTip;
     CExtPopupMenuWnd* m_pTopMenu;

@@ -1,5 +1,6 @@
 // Combo box faces and header control items of the base, XP and native themes.
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
 #include <afxgdiscope.h>
 
 #include "toolkit/core/ExtCmdIcon.h"
@@ -238,6 +239,16 @@ void CExtPaintManagerXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* 
         return;
     }
     dc.FillSolidRect(&rc, GetColor(2000, pHelper, lParam));
+}
+
+void CExtPaintManagerOffice2003::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)
+{
+    if (IsHighContrast()) {
+        CExtPaintManager::PaintHeaderItemBkgnd(dc, rc, pHelper, lParam);
+        return;
+    }
+    COLORREF clr = GetColor(2001, pHelper, lParam);
+    PaintGradientRect(dc, rc, AdjustColorHLS(clr, 0, -0.25, 0), AdjustColorHLS(clr, 0, 0.05, 0), true);
 }
 
 void CExtPaintManagerNativeXP::PaintHeaderItemBkgnd(CDC& dc, const RECT& rc, CObject* pHelper, LPARAM lParam)

@@ -204,8 +204,17 @@ class CExtPPVW : public T, public CExtPPVW_Printable
 public:
     CWnd* GetPreviewParent() override { return T::GetParentFrame(); }
     void UpdatePageScrollBar() override;
+    // While a preview is open its windows see the view's messages first.
+    virtual BOOL OnPpvPreTranslateMessage(MSG* pMsg);
     virtual BOOL OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     virtual LRESULT OnPpvWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The application's print-setup command (print setup without an open preview).
+    virtual void AppFilePrintSetup()
+    {
+        if (AfxGetApp() != NULL)
+            AfxGetApp()->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, NULL, NULL);
+    }
+    BOOL PreTranslateMessage(MSG* pMsg) override { return OnPpvPreTranslateMessage(pMsg); }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
         return OnPpvCmdMsg(nID, nCode, pExtra, pHandlerInfo);
@@ -219,17 +228,28 @@ protected:
 };
 
 // The command ids the template routes to the preview.
+// bAppPrintSetup: the caller runs the application's print setup.
 bool ExtPPVW_RouteCommand(CExtPPVW_Printable* pPrintable, UINT nID, int nCode, void* pExtra,
-                          AFX_CMDHANDLERINFO* pHandlerInfo, bool& bHandled);
+                          AFX_CMDHANDLERINFO* pHandlerInfo, bool& bHandled, bool& bAppPrintSetup);
 LRESULT ExtPPVW_WindowProc(CExtPPVW_Printable* pPrintable, CWnd* pView, UINT message, WPARAM wParam, LPARAM lParam,
                            bool& bHandled);
 
 template <class T>
 BOOL CExtPPVW<T>::OnPpvCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    bool bHandled = false;
-    BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled);
+    bool bHandled = false, bAppPrintSetup = false;
+    BOOL bResult = ExtPPVW_RouteCommand(this, nID, nCode, pExtra, pHandlerInfo, bHandled, bAppPrintSetup);
+    if (bAppPrintSetup)
+        AppFilePrintSetup();
     return bHandled ? bResult : T::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+template <class T>
+BOOL CExtPPVW<T>::OnPpvPreTranslateMessage(MSG* pMsg)
+{
+    if (m_pWndContainer != NULL && m_pWndContainer->GetSafeHwnd() != NULL && m_pWndContainer->PreTranslateMessage(pMsg))
+        return TRUE;
+    return T::PreTranslateMessage(pMsg);
 }
 
 template <class T>

@@ -565,9 +565,10 @@ void CExtPPVW_Printable::CreatePreviewToolBar()
 // ---- command routing of the printable view ----
 
 bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo,
-                          bool& bHandled)
+                          bool& bHandled, bool& bAppPrintSetup)
 {
     bHandled = false;
+    bAppPrintSetup = false;
     if (nID < ID_FILE_PRINT_SETUP || nID > ID_FILE_PRINT_PREVIEW) {
         if (p->m_pWndContainer != NULL) {
             bHandled = true;
@@ -595,8 +596,8 @@ bool ExtPPVW_RouteCommand(CExtPPVW_Printable* p, UINT nID, int nCode, void* pExt
         case ID_FILE_PRINT_SETUP:
             if (p->m_pWndHost != NULL && p->m_pWndHost->m_hWnd != NULL)
                 p->m_pWndHost->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
-            else if (AfxGetApp() != NULL)
-                AfxGetApp()->OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, NULL, NULL);
+            else
+                bAppPrintSetup = true;
             break;
         case ID_FILE_PRINT_PREVIEW:
             if ((p->m_nPpvOptions & CExtPPVW_Printable::PPV_TOGGLE) != 0 && p->m_pWndHost != NULL)

@@ -31,16 +31,55 @@ CExtCmdIcon* ExtBarPaintIcon(const CExtBarButton& btn, CExtCmdIcon* pIcon, CExtC
 
 void ExtBarPaintLayout(const CExtBarButton& btn, CExtPaintManager::PushButtonPaintData_t& data, bool bTextEmpty)
 {
-    data.iconAlign = btn.m_nIconAlignment >= 0 ? btn.m_nIconAlignment : (bTextEmpty ? 9 : 8);
-    data.textAlign = btn.m_nTextAlignment >= 0 ? btn.m_nTextAlignment : 9;
-    CRect rcIM = btn.m_rcIconMargins, rcTM = btn.m_rcTextMargins;
-    if (rcIM.left < 0 || rcIM.top < 0 || rcIM.right < 0 || rcIM.bottom < 0)
-        rcIM.SetRect(2, 2, 2, 2);
-    if (rcTM.left < 0 || rcTM.top < 0 || rcTM.right < 0 || rcTM.bottom < 0)
-        rcTM.SetRect(2, 2, 2, 2);
-    data.iconMargins = rcIM;
-    data.textMargins = rcTM;
+    (void)bTextEmpty;
+    bool bHorz = data.horizontal;
+    data.iconAlign = btn.GetIconAlignment(bHorz);
+    data.textAlign = btn.GetTextAlignment(bHorz);
+    data.iconMargins = btn.GetIconMargins(bHorz);
+    data.textMargins = btn.GetTextMargins(bHorz);
     data.drawTextFlags = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+}
+
+namespace {
+
+// A margin rectangle with a negative side stands for the default 2 on every side.
+CRect MarginsOrDefault(const CRect& rc)
+{
+    if (rc.left < 0 || rc.top < 0 || rc.right < 0 || rc.bottom < 0)
+        return CRect(2, 2, 2, 2);
+    return rc;
+}
+
+} // namespace
+
+CRect CExtBarButton::GetMarginsOuter(bool) const
+{
+    return CRect(1, 1, 1, 1);
+}
+
+int CExtBarButton::GetTextAlignment(bool) const
+{
+    return m_nTextAlignment >= 0 ? m_nTextAlignment : 9;
+}
+
+int CExtBarButton::GetIconAlignment(bool) const
+{
+    return m_nIconAlignment >= 0 ? m_nIconAlignment : (GetText().IsEmpty() ? 9 : 8);
+}
+
+CRect CExtBarButton::GetTextMargins(bool) const
+{
+    return MarginsOrDefault(m_rcTextMargins);
+}
+
+CRect CExtBarButton::GetIconMargins(bool) const
+{
+    return MarginsOrDefault(m_rcIconMargins);
+}
+
+int CExtBarButton::GetMaxTextWidth(bool) const
+{
+    return m_nMaxTextWidth;
 }
 
 namespace {
@@ -509,11 +548,8 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
             return m_size;
         int nAlong = 0, nAcross = 0;
         int nIconAlong = 0, nIconAcross = 0, nTextAlong = 0, nTextAcross = 0;
-        CRect rcIM = m_rcIconMargins, rcTM = m_rcTextMargins;
-        if (rcIM.left < 0 || rcIM.top < 0 || rcIM.right < 0 || rcIM.bottom < 0)
-            rcIM.SetRect(2, 2, 2, 2);
-        if (rcTM.left < 0 || rcTM.top < 0 || rcTM.right < 0 || rcTM.bottom < 0)
-            rcTM.SetRect(2, 2, 2, 2);
+        CRect rcIM = GetIconMargins(bHorz), rcTM = GetTextMargins(bHorz);
+        const int nMaxTextWidth = GetMaxTextWidth(bHorz);
         CExtCmdIcon* pIcon = GetIconPtr();
         if (pIcon != NULL && !pIcon->IsEmpty()) {
             CSize szIcon = pIcon->GetSize();
@@ -531,15 +567,15 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
         if (!sText.IsEmpty()) {
             CFont* pFont = m_pBar != NULL ? m_pBar->GetBarFont(bVert) : NULL;
             CFont* pOld = pFont != NULL ? dc.SelectObject(pFont) : NULL;
-            CRect rcText(0, 0, m_nMaxTextWidth >= 0 ? m_nMaxTextWidth : 0, 0);
-            UINT nFlags = DT_CALCRECT | (m_nMaxTextWidth >= 0 ? DT_WORDBREAK : DT_SINGLELINE);
+            CRect rcText(0, 0, nMaxTextWidth >= 0 ? nMaxTextWidth : 0, 0);
+            UINT nFlags = DT_CALCRECT | (nMaxTextWidth >= 0 ? DT_WORDBREAK : DT_SINGLELINE);
             dc.DrawText(sText, &rcText, nFlags);
             if (pOld != NULL)
                 dc.SelectObject(pOld);
             nTextAlong = rcText.Width() + (bVert ? rcTM.top + rcTM.bottom : rcTM.left + rcTM.right);
             nTextAcross = rcText.Height() + (bVert ? rcTM.left + rcTM.right : rcTM.top + rcTM.bottom);
         }
-        int nIconAlign = m_nIconAlignment >= 0 ? m_nIconAlignment : (sText.IsEmpty() ? 9 : 8);
+        int nIconAlign = GetIconAlignment(bHorz);
         if ((nIconAlign & 3) != 1) {
             nAlong = nTextAlong + nIconAlong;
             nAcross = max(nTextAcross, nIconAcross);
@@ -553,12 +589,14 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize sizePreCalc, bool bHorz)
         }
         if (m_pBar != NULL && m_pBar->IsMenuBarMode())
             nAlong += 10;
+        const CRect rcOM = GetMarginsOuter(bHorz);
+        const int nOuterX = (int)(rcOM.left + rcOM.right), nOuterY = (int)(rcOM.top + rcOM.bottom);
         if (bVert) {
-            m_size.cx = max((int)m_size.cx, nAcross + 2);
-            m_size.cy = max((int)m_size.cy, nAlong + 2);
+            m_size.cx = max((int)m_size.cx, nAcross + nOuterX);
+            m_size.cy = max((int)m_size.cy, nAlong + nOuterY);
         } else {
-            m_size.cx = max((int)m_size.cx, nAlong + 2);
-            m_size.cy = max((int)m_size.cy, nAcross + 2);
+            m_size.cx = max((int)m_size.cx, nAlong + nOuterX);
+            m_size.cy = max((int)m_size.cy, nAcross + nOuterY);
         }
         if (pPM != NULL) {
             SIZE sz = m_size;
@@ -639,9 +677,9 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
                                                  bEnabled, (m_nFlagsC & 1) != 0, false, false, 0,
                                                  pFont != NULL ? (HFONT)pFont->GetSafeHandle() : NULL, bDropDown, 0,
                                                  !bEnabled || (!bHover && !bPushed));
-    data.faceMargins = RECT{1, 1, 1, 1};
+    data.faceMargins = GetMarginsOuter(bHorz);
     ExtBarPaintLayout(*this, data, sText.IsEmpty());
-    if (m_nMaxTextWidth >= 0)
+    if (GetMaxTextWidth(bHorz) >= 0)
         data.multiLine = true;
     data.checked = (GetStyle() & TBBS_CHECKED) != 0;
     data.backgroundColor = GetPaintColor(dc);

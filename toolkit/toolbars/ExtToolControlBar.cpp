@@ -451,9 +451,18 @@ void CExtToolControlBar::RepositionCtrls()
         m_arrButtons[i]->RepositionCtrl();
 }
 
-bool CExtToolControlBar::DeferCtrlPositions(HDWP*)
+bool CExtToolControlBar::DeferCtrlPositions(HDWP* pHDWP)
 {
     RepositionCtrls();
+    HDWP hOwn = NULL;
+    if (pHDWP == NULL) {
+        hOwn = ::BeginDeferWindowPos(64);
+        pHDWP = &hOwn;
+    }
+    for (int i = 0; i < GetButtonsCount(); ++i)
+        m_arrButtons[i]->OnDeferCtrlPos(pHDWP);
+    if (hOwn != NULL)
+        ::EndDeferWindowPos(hOwn);
     return true;
 }
 

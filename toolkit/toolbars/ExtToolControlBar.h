@@ -166,6 +166,26 @@ public:
     virtual void OnBarNotify() {}
     virtual bool IsNavigable() const;
     virtual CRect RectForNavigation() const { return m_rc; }
+    // The bar offers each button its deferred-position batch; a button that
+    // moves a window of its own adds it there. Answers the bar.
+    virtual CExtToolControlBar* OnDeferCtrlPos(HDWP* pHDWP)
+    {
+        (void)pHDWP;
+        return m_pBar;
+    }
+    virtual void PaintEx(CDC& dc, int nUnused)
+    {
+        (void)nUnused;
+        PaintCompound(dc, false, false, false);
+    }
+    // The metrics the layout and the painter use: the fields with their
+    // defaults (the orientation is not looked at).
+    virtual CRect GetMarginsOuter(bool bHorz) const;
+    virtual int GetTextAlignment(bool bHorz) const;
+    virtual int GetIconAlignment(bool bHorz) const;
+    virtual CRect GetTextMargins(bool bHorz) const;
+    virtual CRect GetIconMargins(bool bHorz) const;
+    virtual int GetMaxTextWidth(bool bHorz) const;
 
     // IExtPaintBarButton
     CWnd* PaintButton_GetBar() const override;

@@ -445,3 +445,73 @@ TEST(PaintPainters, HeaderItemSortArrowAndDropDownPartPerTheme)
     }
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
+
+namespace {
+bool Near(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2
+           && std::abs(GetBValue(a) - GetBValue(b)) <= 2;
+}
+} // namespace
+
+// The background behind a header item per theme: a plain fill in the base and
+// XP looks, a vertical gradient of colour 2001 (darker at the bottom) in the
+// Office 2003 family, the skin's own top and bottom colours in Office 2007/2010.
+TEST(PaintPainters, HeaderItemBackgroundPerTheme)
+{
+    enum Kind
+    {
+        FILL_1000,
+        FILL_2000,
+        GRADIENT_2001,
+        SKIN
+    };
+    struct Look
+    {
+        const char* name;
+        CExtPaintManager* (*make)();
+        Kind kind;
+    };
+    const Look looks[] = {
+        {"base", [] { return (CExtPaintManager*)new CExtPaintManager; }, FILL_1000},
+        {"XP", [] { return (CExtPaintManager*)new CExtPaintManagerXP; }, FILL_2000},
+        {"Office 2003", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2003; }, GRADIENT_2001},
+        {"Office 2003 plain", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2003NoThemes; }, GRADIENT_2001},
+        {"Studio 2005", [] { return (CExtPaintManager*)new CExtPaintManagerStudio2005; }, GRADIENT_2001},
+        {"Studio 2008", [] { return (CExtPaintManager*)new CExtPaintManagerStudio2008; }, GRADIENT_2001},
+        {"Office 2007", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2007_R2_LunaBlue; }, SKIN},
+        {"Office 2010", [] { return (CExtPaintManager*)new CExtPaintManagerOffice2010_R2_Black; }, SKIN},
+    };
+    const RECT rc = {0, 0, 30, 120};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        CExtPaintManager* pm = look.make();
+        ASSERT_TRUE(g_PaintManager.InstallPaintManager(pm));
+        ASSERT_FALSE(pm->IsHighContrast());
+        CTestCanvas c(30, 120, RGB(1, 2, 3));
+        pm->PaintHeaderItemBkgnd(c.dc(), rc, NULL);
+        COLORREF clrTop = 0, clrBottom = 0;
+        switch (look.kind) {
+            case FILL_1000: clrTop = clrBottom = pm->GetColor(1000); break;
+            case FILL_2000: clrTop = clrBottom = pm->GetColor(2000); break;
+            case GRADIENT_2001:
+                clrTop = CExtPaintManager::AdjustColorHLS(pm->GetColor(2001), 0, 0.05, 0);
+                clrBottom = CExtPaintManager::AdjustColorHLS(pm->GetColor(2001), 0, -0.25, 0);
+                break;
+            case SKIN: {
+                auto* pSkin = dynamic_cast<CExtPaintManagerOffice2007_Impl*>(pm);
+                ASSERT_TRUE(pSkin != NULL);
+                ASSERT_NE(pSkin->m_clrHeaderGradient[0], pSkin->m_clrHeaderGradient[1]);
+                clrTop = pSkin->m_clrHeaderGradient[0];
+                clrBottom = pSkin->m_clrHeaderGradient[1];
+                break;
+            }
+        }
+        EXPECT_TRUE(Near(c.At(15, 0), clrTop)) << std::hex << c.At(15, 0) << " " << clrTop;
+        EXPECT_TRUE(Near(c.At(15, 119), clrBottom)) << std::hex << c.At(15, 119) << " " << clrBottom;
+        EXPECT_EQ(c.At(0, 60), c.At(29, 60)); // the same across a row
+        if (look.kind == GRADIENT_2001)
+            EXPECT_NE(c.At(15, 0), c.At(15, 119));
+    }
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}

@@ -168,6 +168,8 @@ public:
         return CExtPPVW_Printable::PpvEndPage(pDC);
     }
     void ShowPrintError(UINT nStringId) override { errors.push_back(nStringId); }
+    int nAppPrintSetups = 0;
+    void AppFilePrintSetup() override { ++nAppPrintSetups; }
     void OnDraw(CDC*) override {}
     void PostNcDestroy() override {}
 };
@@ -510,6 +512,26 @@ TEST(ExtPPVW, TheViewShowsAnArrowLosesItsFrameToThePreviewAndPassesIdleUpdatesTo
     EXPECT_EQ(f.frame.GetStyle() & (WS_VSCROLL | WS_HSCROLL), (DWORD)(WS_VSCROLL | WS_HSCROLL));
     EXPECT_FALSE(ohneRahmen());
     EXPECT_EQ(f.view.SendMessage(WM_IDLEUPDATECMDUI, TRUE), 0);
+}
+
+// Print setup without a preview is the application's; while a preview is open
+// its windows see the view's messages first: Escape there closes it.
+TEST(ExtPPVW, PrintSetupGoesToTheApplicationAndAnOpenPreviewTranslatesTheViewsKeys)
+{
+    lbltest::ThemeScope<CExtPaintManager> theme;
+    PreviewFixture f;
+    if (!HasPrinter())
+        GTEST_SKIP() << "No test printer (tools/cups-env did not start CUPS)";
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Command(ID_FILE_PRINT_SETUP));
+    EXPECT_EQ(f.view.nAppPrintSetups, 1);
+    MSG msg = {f.view.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001};
+    EXPECT_FALSE(f.view.PreTranslateMessage(&msg)); // no preview: the view's own way
+    ASSERT_TRUE(f.Command(ID_FILE_PRINT_PREVIEW));
+    ASSERT_TRUE(f.view.m_pWndHost != NULL && f.view.m_pWndHost->m_hWnd != NULL);
+    EXPECT_TRUE(f.view.PreTranslateMessage(&msg));
+    EXPECT_TRUE(f.view.m_pWndHost == NULL);
+    EXPECT_EQ(f.view.nAppPrintSetups, 1);
 }
 
 TEST(ExtPPVW, APrinterFailingMidJobAbortsAndReports)

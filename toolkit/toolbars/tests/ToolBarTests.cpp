@@ -73,6 +73,8 @@ public:
     CExtMenuControlBar* m_pMenuBar = NULL;
     CExtToolControlBar* m_pTearOffBar = NULL; // answers the tear-off of a menu
     std::vector<int> m_tearOffStages;
+    int m_nTearOffDragSteps = 0;          // stage-1 notifications
+    int m_nTearOffStepLimit = 0;          // > 0: the drag is cancelled after this many steps
     std::vector<WPARAM> m_prompts; // WM_SETMESSAGESTRING
     int m_nPreparedLevels = 0;     // g_nMsgPrepareOneMenuLevel that reached the frame
 
@@ -103,6 +105,8 @@ public:
                 m_tearOffStages.push_back(pTn->m_nStage);
             if (pTn->m_nStage == 0 && m_pTearOffBar != NULL)
                 pTn->m_hWndBar = m_pTearOffBar->m_hWnd;
+            if (pTn->m_nStage == 1 && ++m_nTearOffDragSteps == m_nTearOffStepLimit)
+                pTn->m_nFlags |= CExtPopupMenuWnd::TEAROFFNOTIFICATON::TF_CANCELLED;
             return 0;
         }
         if (message == 0x0362) // WM_SETMESSAGESTRING
@@ -260,7 +264,8 @@ struct Fixture
         b.ClientToScreen(&rc);
         ClickAt(rc.CenterPoint(), b.m_hWnd);
     }
-    void ClickAt(CPoint pt, HWND hExpected)
+    // The pointer to pt, its move handled (over hExpected when given).
+    void PointAt(CPoint pt, HWND hExpected)
     {
         ::SetCursorPos(pt.x, pt.y);
         PumpFrameUntil(
@@ -272,6 +277,10 @@ struct Fixture
             },
             1500);
         PumpFrame(&frame, 30);
+    }
+    void ClickAt(CPoint pt, HWND hExpected)
+    {
+        PointAt(pt, hExpected);
         INPUT in[2] = {};
         in[0].type = in[1].type = INPUT_MOUSE;
         in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -373,6 +382,51 @@ TEST(ToolBar, ButtonsGrowWithTheirIcons)
     CRect rcClient;
     f.bar.GetClientRect(&rcClient);
     EXPECT_GE(rcClient.Height(), rcBig.Height());
+}
+
+namespace {
+
+// A button class that sets its own metrics and counts the bar's offers of
+// its deferred-position batch.
+class CMetricsButton : public CExtBarButton
+{
+public:
+    using CExtBarButton::CExtBarButton;
+    int m_nDeferOffers = 0;
+    HDWP m_hLastBatch = NULL;
+    CRect GetMarginsOuter(bool) const override { return CRect(5, 4, 5, 4); }
+    CRect GetIconMargins(bool) const override { return CRect(1, 1, 1, 1); }
+    CExtToolControlBar* OnDeferCtrlPos(HDWP* pHDWP) override
+    {
+        ++m_nDeferOffers;
+        m_hLastBatch = pHDWP != NULL ? *pHDWP : NULL;
+        return CExtBarButton::OnDeferCtrlPos(pHDWP);
+    }
+};
+
+} // namespace
+
+// The layout asks the button for its margins; the bar offers every button
+// its batch of deferred window positions.
+TEST(ToolBar, AButtonsOwnMarginsSizeItAndTheBarOffersItTheDeferredPositions)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    ASSERT_TRUE(f.bar.RemoveButton(0, false));
+    CMetricsButton* pButton = new CMetricsButton(&f.bar, ID_TB_NEW, 0);
+    ASSERT_TRUE(f.bar.InsertSpecButton(0, pButton));
+    f.frame.RecalcLayout();
+    f.Show();
+    CExtCmdIcon* pIcon = pButton->GetIconPtr();
+    ASSERT_TRUE(pIcon != NULL && !pIcon->IsEmpty());
+    const CSize szIcon = pIcon->GetSize();
+    EXPECT_EQ(pButton->Rect().Width(), szIcon.cx + 1 + 1 + 5 + 5);
+    EXPECT_EQ(pButton->Rect().Height(), szIcon.cy + 1 + 1 + 4 + 4);
+    // The plain button beside it keeps the default margins.
+    EXPECT_LT(f.bar.GetButton(1)->Rect().Width(), pButton->Rect().Width());
+    EXPECT_TRUE(f.bar.DeferCtrlPositions(NULL));
+    EXPECT_EQ(pButton->m_nDeferOffers, 1);
+    EXPECT_TRUE(pButton->m_hLastBatch != NULL);
 }
 
 TEST(ToolBar, RealClicksRunCommandsAndToggleCheckButtons)
@@ -599,6 +653,64 @@ TEST(ToolBar, FloatingBarWrapsIntoRowsForANarrowWidth)
     EXPECT_FALSE(f.bar.GetRightButton()->IsVisible());
     // Still at least twice the default width.
     EXPECT_GE(f.bar.CalcDynamicLayout(1, LM_HORZ).cx, 46);
+}
+
+namespace {
+
+// A theme that paints a background behind each row of a tool bar.
+class CRowBackgroundTheme : public CExtPaintManager
+{
+public:
+    bool IsToolBarRowBkgndNeeded(CObject*) override { return true; }
+};
+
+} // namespace
+
+// A floating bar wrapped into rows gives one part per row, each with the index
+// of the button where its row ends and the last with the button count.
+TEST(ToolBar, RowBackgroundPartsOfAWrappedFloatingBar)
+{
+    Fixture f;
+    ASSERT_TRUE(f.AddToolBar(f.bar, AFX_IDW_TOOLBAR, IDR_TEST_TOOLBAR));
+    f.Show();
+    CArray<RECT, RECT> parts;
+    CArray<int, int> ends;
+    EXPECT_FALSE(f.bar.PaintBar_CollectRowParts(parts, ends)); // the base theme has none
+    g_PaintManager.InstallPaintManager(new CRowBackgroundTheme);
+    CRect rcFrame;
+    f.frame.GetWindowRect(&rcFrame);
+    f.frame.FloatControlBar(&f.bar, CPoint(rcFrame.left + 60, rcFrame.bottom - 120));
+    PumpFrame(&f.frame, 50);
+    ASSERT_TRUE(f.bar.IsFloating());
+    f.bar.CalcDynamicLayout(70, LM_HORZ | LM_COMMIT);
+    f.bar.RecalcPositions(); // the buttons take their places in the rows
+    std::vector<int> expectedEnds;
+    for (int i = 0; i < f.bar.GetButtonsCount(); ++i)
+        if (f.bar.GetButton(i)->IsVisible() && f.bar.GetButton(i)->IsWrap(2))
+            expectedEnds.push_back(i);
+    ASSERT_GE(expectedEnds.size(), 2u);
+    expectedEnds.push_back(f.bar.GetButtonsCount());
+    ASSERT_TRUE(f.bar.PaintBar_CollectRowParts(parts, ends));
+    ASSERT_EQ((size_t)parts.GetSize(), expectedEnds.size());
+    CRect rcClient;
+    f.bar.GetClientRect(&rcClient);
+    for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
+        EXPECT_EQ(ends[i], expectedEnds[i]) << i;
+        EXPECT_EQ(parts[i].left, rcClient.left) << i;
+        EXPECT_EQ(parts[i].right, rcClient.right) << i;
+        EXPECT_LT(parts[i].top, parts[i].bottom) << i;
+        if (i > 0)
+            EXPECT_GT(parts[i].top, parts[i - 1].bottom - 1) << i;
+    }
+    // A control hosted in the floating bar finds them through its frame.
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 40, 18), &f.bar, 4323));
+    CExtPaintBarBackgroundParts hosted;
+    ASSERT_TRUE(hosted.Collect(edit.m_hWnd));
+    EXPECT_EQ(hosted.GetBar(), f.bar.m_hWnd);
+    EXPECT_EQ(hosted.GetParts().GetSize(), parts.GetSize());
+    edit.DestroyWindow();
+    g_PaintManager.InstallPaintManager(new CExtPaintManager);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -1178,38 +1290,82 @@ void CALLBACK DragStepTimer(HWND, UINT, UINT_PTR nID, DWORD)
     }
 }
 
+// Moves the pointer to g_ptDragTo while the drag runs, then presses Escape
+// once the bar floats there.
+void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    if (CExtPopupMenuWnd::g_pRunningTearOff == NULL)
+        return;
+    POINT p = {};
+    ::GetCursorPos(&p);
+    if (p.x != g_ptDragTo.x || p.y != g_ptDragTo.y) {
+        ::SetCursorPos(g_ptDragTo.x, g_ptDragTo.y);
+        return;
+    }
+    CControlBar* pBar = CExtPopupMenuWnd::g_pRunningTearOff->m_pBar;
+    if (pBar == NULL || !pBar->IsFloating() || !pBar->IsWindowVisible())
+        return;
+    ::KillTimer(NULL, nID);
+    INPUT k[2] = {};
+    k[0].type = k[1].type = INPUT_KEYBOARD;
+    k[0].ki.wVk = k[1].ki.wVk = VK_ESCAPE;
+    k[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, k, sizeof(INPUT));
+}
+
 } // namespace
 
-TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
+// A frame whose receiver answers a tear-off with a hidden docked tool bar,
+// and an open menu with a tear-off bar.
+struct TearOffFixture
 {
     Fixture f;
     CExtToolControlBar tearBar;
-    ASSERT_TRUE(tearBar.Create(_T("Drop"), &f.frame, AFX_IDW_TOOLBAR + 5, BAR_STYLE & ~WS_VISIBLE));
-    const UINT ids[] = {ID_DROP_ONE, ID_DROP_TWO};
-    ASSERT_TRUE(tearBar.SetButtons(ids, 2));
-    tearBar.EnableDocking(CBRS_ALIGN_ANY);
-    f.frame.DockControlBar(&tearBar, AFX_IDW_DOCKBAR_TOP);
-    f.frame.ShowControlBar(&tearBar, FALSE, FALSE);
-    g_CmdManager->UpdateFromMenuResource(PROFILE, IDR_TEST_DROPMENU);
-    f.frame.m_pTearOffBar = &tearBar;
-    f.Show();
-    CExtPopupMenuWnd* pMenu = new CStayOpenMenu;
-    ASSERT_TRUE(pMenu->CreatePopupMenu(f.frame.m_hWnd));
-    ASSERT_TRUE(pMenu->LoadMenuResource(f.frame.m_hWnd, IDR_TEST_DROPMENU, true));
-    CRect rcFrame;
-    f.frame.GetWindowRect(&rcFrame);
-    ASSERT_TRUE(pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_TEAROFF | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
-                                      rcFrame.left + 60, rcFrame.top + 90));
-    ASSERT_TRUE(PumpFrameUntil(&f.frame, [pMenu] {
-        return pMenu->GetSafeHwnd() != NULL && pMenu->IsWindowVisible() && !::IsRectEmpty(&pMenu->m_rcTearOff);
-    }));
-    CRect rcTear(pMenu->m_rcTearOff);
-    pMenu->ClientToScreen(&rcTear);
-    g_ptDragTo = CPoint(rcFrame.left + 220, rcFrame.top + 220);
+    CExtPopupMenuWnd* pMenu = NULL;
+    CRect rcFrame, rcTear;
+    bool Open()
+    {
+        if (!tearBar.Create(_T("Drop"), &f.frame, AFX_IDW_TOOLBAR + 5, BAR_STYLE & ~WS_VISIBLE))
+            return false;
+        const UINT ids[] = {ID_DROP_ONE, ID_DROP_TWO};
+        if (!tearBar.SetButtons(ids, 2))
+            return false;
+        tearBar.EnableDocking(CBRS_ALIGN_ANY);
+        f.frame.DockControlBar(&tearBar, AFX_IDW_DOCKBAR_TOP);
+        f.frame.ShowControlBar(&tearBar, FALSE, FALSE);
+        g_CmdManager->UpdateFromMenuResource(PROFILE, IDR_TEST_DROPMENU);
+        f.frame.m_pTearOffBar = &tearBar;
+        f.Show();
+        pMenu = new CStayOpenMenu;
+        if (!pMenu->CreatePopupMenu(f.frame.m_hWnd) || !pMenu->LoadMenuResource(f.frame.m_hWnd, IDR_TEST_DROPMENU, true))
+            return false;
+        f.frame.GetWindowRect(&rcFrame);
+        if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_TEAROFF | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
+                                   rcFrame.left + 60, rcFrame.top + 90))
+            return false;
+        CExtPopupMenuWnd* p = pMenu;
+        if (!PumpFrameUntil(&f.frame, [p] {
+                return p->GetSafeHwnd() != NULL && p->IsWindowVisible() && !::IsRectEmpty(&p->m_rcTearOff);
+            }))
+            return false;
+        rcTear = pMenu->m_rcTearOff;
+        pMenu->ClientToScreen(&rcTear);
+        return true;
+    }
+    ~TearOffFixture() { f.frame.m_pTearOffBar = NULL; }
+};
+
+TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
+{
+    TearOffFixture t;
+    ASSERT_TRUE(t.Open());
+    Fixture& f = t.f;
+    CExtToolControlBar& tearBar = t.tearBar;
+    g_ptDragTo = CPoint(t.rcFrame.left + 220, t.rcFrame.top + 220);
     g_nDragStep = 0;
     g_bTrackingAfterCancel = false;
     ::SetTimer(NULL, 0, 60, DragStepTimer);
-    f.ClickAt(rcTear.CenterPoint(), NULL); // the press starts the drag; the timer moves and releases
+    f.ClickAt(t.rcTear.CenterPoint(), NULL); // the press starts the drag; the timer moves and releases
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_GE(g_nDragStep, 3);
     EXPECT_TRUE(g_bTrackingAfterCancel);
@@ -1227,7 +1383,58 @@ TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     f.UpdateUI();
     f.Click(tearBar, 1);
     EXPECT_EQ(f.frame.Count(ID_DROP_TWO), 1);
-    f.frame.m_pTearOffBar = NULL;
+}
+
+// The press on the tear-off bar posts the start of the drag; a release taken
+// by the thread before the drag loop runs never reaches the drag's hooks, and
+// the drag must not wait for it. Here the start comes with the button up and
+// no press seen by the menus: the drag ends at its first step, the menu stays.
+TEST(TearOff, AButtonReleasedBeforeTheDragLoopEndsTheDragAtOnce)
+{
+    TearOffFixture t;
+    ASSERT_TRUE(t.Open());
+    Fixture& f = t.f;
+    f.frame.m_nTearOffStepLimit = 40; // a drag that goes on is cancelled here
+    f.PointAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
+    ASSERT_FALSE(t.pMenu->GetSite().IsLeftButtonHeld());
+    t.pMenu->PostMessage(CExtPopupMenuWnd::WM_EXT_START_TEAROFF);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
+        return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2;
+    })) << f.frame.m_tearOffStages.size() << " stages, " << f.frame.m_nTearOffDragSteps << " steps";
+    EXPECT_EQ(f.frame.m_tearOffStages, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f.frame.m_nTearOffDragSteps, 1); // the last step only
+    EXPECT_EQ(CExtPopupMenuWnd::g_pRunningTearOff, nullptr);
+    // Ended on its bar, the menu stays.
+    EXPECT_FALSE(t.tearBar.IsWindowVisible());
+    PumpFrame(&f.frame, 30);
+    EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+    EXPECT_TRUE(t.pMenu->IsWindowVisible());
+    CExtPopupMenuWnd::CancelMenuTracking();
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+}
+
+// A key ends the drag where the pointer is: the bar stays floating there.
+TEST(TearOff, AKeyEndsTheDragWithTheBarFloatingAtThePointer)
+{
+    TearOffFixture t;
+    ASSERT_TRUE(t.Open());
+    Fixture& f = t.f;
+    f.frame.m_nTearOffStepLimit = 400; // a drag that goes on is cancelled here
+    g_ptDragTo = CPoint(t.rcFrame.left + 240, t.rcFrame.top + 200);
+    // The drag loop runs inside the click's pump; the timer moves the pointer,
+    // then presses Escape once the bar floats there.
+    ::SetTimer(NULL, 0, 30, DragThenEscapeTimer);
+    f.ClickAt(t.rcTear.CenterPoint(), NULL);
+    ASSERT_TRUE(PumpFrameUntil(&f.frame, [&f] {
+        return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2;
+    }, 6000)) << f.frame.m_tearOffStages.size() << " stages, " << f.frame.m_nTearOffDragSteps << " steps";
+    EXPECT_LT(f.frame.m_nTearOffDragSteps, 400);
+    EXPECT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
+    EXPECT_TRUE(t.tearBar.IsFloating());
+    EXPECT_TRUE(t.tearBar.IsWindowVisible());
+    CRect rcMini;
+    t.tearBar.GetParentFrame()->GetWindowRect(&rcMini);
+    EXPECT_LE(std::abs(rcMini.left - (g_ptDragTo.x - 30)), 12);
 }
 
 /////////////////////////////////////////////////////////////////////////////
