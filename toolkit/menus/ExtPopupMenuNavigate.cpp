@@ -891,7 +891,8 @@ bool CExtPopupMenuWnd::OnMouseClick(UINT message, int x, int y, bool* pPassOn)
                 case IDX_FOOTER1:
                 case IDX_FOOTER2: InvokeFooterButton(nHit); return true;
                 case IDX_TEAROFF:
-                    if (message == WM_LBUTTONDOWN)
+                    // A press soon after an earlier click comes as a double click.
+                    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
                         PostMessage(WM_EXT_START_TEAROFF);
                     return true;
                 default: return true; // the menu's own border

@@ -123,7 +123,16 @@ TEST(FloatingFrame, ACoveredFrameComesToTheTopUnderThePointer)
     // The pointer on a part of the lower frame that the upper one leaves free, then on the covered part.
     SendMouse(0, CPoint(rcLower.left + 10, rcLower.top + 10));
     Pump();
-    EXPECT_TRUE(PointAndWait(ptCovered, lowerOnTop));
+    EXPECT_TRUE(PointAndWait(ptCovered, lowerOnTop)) << [&] {
+        // What the frame's hover step looks at.
+        POINT pt = {};
+        ::GetCursorPos(&pt);
+        CString str;
+        str.Format(_T("pointer %ld,%ld focus %p at point %p lower %p (ex 0x%lx) upper %p (ex 0x%lx)"), pt.x, pt.y,
+                   (void*)::GetFocus(), (void*)::WindowFromPoint(ptCovered), (void*)pLower->m_hWnd,
+                   (unsigned long)pLower->GetExStyle(), (void*)pUpper->m_hWnd, (unsigned long)pUpper->GetExStyle());
+        return std::string((LPCTSTR)str);
+    }();
 }
 
 TEST(FloatingFrame, MovingAFrameWithOneBarTellsItsNewRectangleFirst)
