@@ -847,40 +847,48 @@ TEST(RxFrame, PausedReceptionDropsRecordsUntilResumedOrTheConnectionChanges)
     PumpFor(20);
 }
 
-namespace {
-
-// A receive document with nRows frames (identifiers 0x100 upwards) shown in
-// a plain frame of the given width, in the foreground; the view.
-CCANMonitorRxView* OpenRxView(CCANMonitorRxDoc*& pDoc, CFrameWnd*& pFrame, int nRows, int cx)
+// A receive document shown in a plain frame in the foreground; the frame and
+// the document go when the test ends.
+class RxView : public testing::Test
 {
-    pDoc = new CCANMonitorRxDoc;
-    pDoc->m_bAutoDelete = FALSE;
-    for (int i = 0; i < nRows; i++)
-        pDoc->m_pDaten->m_pListe->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(),
-                                             nullptr);
-    pFrame = new CFrameWnd;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
-    context.m_pCurrentDoc = pDoc;
-    if (!pFrame->Create(NULL, "rx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 40 + cx, 330), NULL, NULL, 0, &context))
-        return nullptr;
-    auto* pView = static_cast<CCANMonitorRxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
-    if (pView == nullptr)
-        return nullptr;
-    pFrame->InitialUpdateFrame(pDoc, TRUE);
-    ::SetForegroundWindow(pFrame->m_hWnd);
-    Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; });
-    return pView;
-}
-
-} // namespace
-
-TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
-{
-    cmtest::UseLanguageStrings();
+protected:
+    // nRows frames (identifiers 0x100 upwards) in a frame of the given width; the view.
+    CCANMonitorRxView* Open(int nRows, int cx)
+    {
+        cmtest::UseLanguageStrings();
+        pDoc = new CCANMonitorRxDoc;
+        pDoc->m_bAutoDelete = FALSE;
+        for (int i = 0; i < nRows; i++)
+            pDoc->m_pDaten->m_pListe->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(),
+                                                 nullptr);
+        pFrame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CCANMonitorRxView);
+        context.m_pCurrentDoc = pDoc;
+        if (!pFrame->Create(NULL, "rx", WS_OVERLAPPEDWINDOW, CRect(40, 40, 40 + cx, 330), NULL, NULL, 0, &context))
+            return nullptr;
+        auto* pView = static_cast<CCANMonitorRxView*>(pFrame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        if (pView == nullptr)
+            return nullptr;
+        pFrame->InitialUpdateFrame(pDoc, TRUE);
+        ::SetForegroundWindow(pFrame->m_hWnd);
+        Pump([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; });
+        return pView;
+    }
+    void TearDown() override
+    {
+        if (pFrame != nullptr && pFrame->GetSafeHwnd() != NULL)
+            pFrame->DestroyWindow();
+        delete pDoc;
+        PumpFor(20);
+    }
     CCANMonitorRxDoc* pDoc = nullptr;
     CFrameWnd* pFrame = nullptr;
-    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 5, 760);
+};
+
+TEST_F(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
+{
+    CCANMonitorRxView* pView = Open(5, 760);
     ASSERT_NE(pView, nullptr);
     CListCtrl& list = pView->GetListCtrl();
     ASSERT_TRUE(Pump([&] { return list.GetItemCount() == 5; }));
@@ -911,20 +919,14 @@ TEST(RxView, ClicksSelectNoRowWhileFramesArriveAndRightClicksNever)
     EXPECT_EQ(selected(), 1);
 
     pDoc->m_bControllerActive = FALSE;
-    pFrame->DestroyWindow();
-    delete pDoc;
-    PumpFor(20);
 }
 
 // The overwrite list marks the characters of a row's data that changed since
 // the row was first drawn: the list's drawing notifications reach the view,
 // which is the list itself.
-TEST(RxView, TheOverwriteListMarksTheDataThatChanged)
+TEST_F(RxView, TheOverwriteListMarksTheDataThatChanged)
 {
-    cmtest::UseLanguageStrings();
-    CCANMonitorRxDoc* pDoc = nullptr;
-    CFrameWnd* pFrame = nullptr;
-    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 1, 760);
+    CCANMonitorRxView* pView = Open(1, 760);
     ASSERT_NE(pView, nullptr);
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
     pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
@@ -951,19 +953,13 @@ TEST(RxView, TheOverwriteListMarksTheDataThatChanged)
     EXPECT_GT(marked(), 0);
 
     pStore->SetViewMode(0);
-    pFrame->DestroyWindow();
-    delete pDoc;
-    PumpFor(20);
 }
 
 // A completed trigger selects the triggering row and brings the receive
 // frame back from the task bar to the foreground.
-TEST(RxView, ACompletedTriggerSelectsItsRowAndRestoresTheFrame)
+TEST_F(RxView, ACompletedTriggerSelectsItsRowAndRestoresTheFrame)
 {
-    cmtest::UseLanguageStrings();
-    CCANMonitorRxDoc* pDoc = nullptr;
-    CFrameWnd* pFrame = nullptr;
-    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 0, 760);
+    CCANMonitorRxView* pView = Open(0, 760);
     ASSERT_NE(pView, nullptr);
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
     CCANMonitorRxMessageListe::_STRUCT_CANRX_TRIGGER t;
@@ -986,10 +982,6 @@ TEST(RxView, ACompletedTriggerSelectsItsRowAndRestoresTheFrame)
     EXPECT_EQ(list.GetItemCount(), 5);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
-
-    pFrame->DestroyWindow();
-    delete pDoc;
-    PumpFor(20);
 }
 
 // The column items of the receive frame's menus carry a status prompt and a
@@ -1040,12 +1032,9 @@ const char* RxTip(UINT nID)
 // The receive list's header is the toolkit header of the view: the pointer
 // resting on an item shows the item's tip; the count column of the
 // overwrite list has none.
-TEST(RxView, HoveredHeaderItemsShowTheirTipsInBothModes)
+TEST_F(RxView, HoveredHeaderItemsShowTheirTipsInBothModes)
 {
-    cmtest::UseLanguageStrings();
-    CCANMonitorRxDoc* pDoc = nullptr;
-    CFrameWnd* pFrame = nullptr;
-    CCANMonitorRxView* pView = OpenRxView(pDoc, pFrame, 3, 860);
+    CCANMonitorRxView* pView = Open(3, 860);
     ASSERT_NE(pView, nullptr);
     ASSERT_EQ(::GetForegroundWindow(), pFrame->m_hWnd);
     CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
@@ -1090,7 +1079,4 @@ TEST(RxView, HoveredHeaderItemsShowTheirTipsInBothModes)
     ASSERT_TRUE(MoveTo(POINT{rcList.CenterPoint().x, rcList.bottom - 10}));
     EXPECT_TRUE(Pump([&] { return tipShown().empty(); }));
     pStore->SetViewMode(0);
-    pFrame->DestroyWindow();
-    delete pDoc;
-    PumpFor(20);
 }
