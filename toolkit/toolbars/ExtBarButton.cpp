@@ -29,9 +29,8 @@ CExtCmdIcon* ExtBarPaintIcon(const CExtBarButton& btn, CExtCmdIcon* pIcon, CExtC
     return &iconLarge;
 }
 
-void ExtBarPaintLayout(const CExtBarButton& btn, CExtPaintManager::PushButtonPaintData_t& data, bool bTextEmpty)
+void ExtBarPaintLayout(const CExtBarButton& btn, CExtPaintManager::PushButtonPaintData_t& data)
 {
-    (void)bTextEmpty;
     bool bHorz = data.horizontal;
     data.iconAlign = btn.GetIconAlignment(bHorz);
     data.textAlign = btn.GetTextAlignment(bHorz);
@@ -678,7 +677,7 @@ void CExtBarButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildren, bo
                                                  pFont != NULL ? (HFONT)pFont->GetSafeHandle() : NULL, bDropDown, 0,
                                                  !bEnabled || (!bHover && !bPushed));
     data.faceMargins = GetMarginsOuter(bHorz);
-    ExtBarPaintLayout(*this, data, sText.IsEmpty());
+    ExtBarPaintLayout(*this, data);
     if (GetMaxTextWidth(bHorz) >= 0)
         data.multiLine = true;
     data.checked = (GetStyle() & TBBS_CHECKED) != 0;

@@ -9,4 +9,4 @@ CExtPaintManager* ExtBarPaintManager(CExtToolControlBar* pBar);
 // The button's icon as painted: doubled into iconLarge with large icons.
 CExtCmdIcon* ExtBarPaintIcon(const CExtBarButton& btn, CExtCmdIcon* pIcon, CExtCmdIcon& iconLarge);
 // The button's alignments and margins (2 on every side where not set) in a paint record.
-void ExtBarPaintLayout(const CExtBarButton& btn, CExtPaintManager::PushButtonPaintData_t& data, bool bTextEmpty);
+void ExtBarPaintLayout(const CExtBarButton& btn, CExtPaintManager::PushButtonPaintData_t& data);

@@ -228,7 +228,7 @@ void CExtBarSliderButton::PaintCompound(CDC& dc, bool bParentChain, bool bChildr
             this, bHorz, rcContent, sText, pIcon, true, false, false, false, !IsDisabled(), true, false, false, 0,
             pFont != NULL ? (HFONT)pFont->GetSafeHandle() : NULL, false, 0, true);
         data.noDropDownArrow = true;
-        ExtBarPaintLayout(*this, data, sText.IsEmpty());
+        ExtBarPaintLayout(*this, data);
         data.checked = (GetStyle() & TBBS_CHECKED) != 0;
         pPM->PaintPushButton(dc, data);
     }

@@ -127,10 +127,14 @@ TEST(FloatingFrame, ACoveredFrameComesToTheTopUnderThePointer)
         // What the frame's hover step looks at.
         POINT pt = {};
         ::GetCursorPos(&pt);
+        HWND hAt = ::WindowFromPoint(ptCovered);
+        TCHAR szClass[64] = _T("");
+        ::GetClassName(hAt, szClass, 64);
         CString str;
-        str.Format(_T("pointer %ld,%ld focus %p at point %p lower %p (ex 0x%lx) upper %p (ex 0x%lx)"), pt.x, pt.y,
-                   (void*)::GetFocus(), (void*)::WindowFromPoint(ptCovered), (void*)pLower->m_hWnd,
-                   (unsigned long)pLower->GetExStyle(), (void*)pUpper->m_hWnd, (unsigned long)pUpper->GetExStyle());
+        str.Format(_T("pointer %ld,%ld focus %p at point %p (%s, owner %p) lower %p (ex 0x%lx) upper %p (ex 0x%lx)"),
+                   pt.x, pt.y, (void*)::GetFocus(), (void*)hAt, szClass, (void*)::GetWindow(hAt, GW_OWNER),
+                   (void*)pLower->m_hWnd, (unsigned long)pLower->GetExStyle(), (void*)pUpper->m_hWnd,
+                   (unsigned long)pUpper->GetExStyle());
         return std::string((LPCTSTR)str);
     }();
 }
