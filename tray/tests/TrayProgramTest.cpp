@@ -8,6 +8,7 @@
 #include "emulator/EmuServer.h"
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/RealInput.h"
+#include "platform/afx/testing/WindowDriver.h"
 #include "platform/usbio/UsbEmuRemote.h"
 
 #include <dbt.h>
@@ -171,62 +172,15 @@ public:
     DWORD BulkOut(BYTE, const BYTE*, DWORD) override { return 0xE0000004; }
 };
 
-// Waits in another thread for a window of a class on the test's thread and
-// acts on it (the menu and the message box run modal loops of their own).
-class CWindowDriver
+// Acts on a window of a class on the test's thread (the menu and the message
+// box run modal loops of their own).
+class CWindowDriver : public afxtest::WindowDriver
 {
 public:
     CWindowDriver(const char* pszClass, std::function<void(HWND)> act)
-        : m_strClass(pszClass), m_act(std::move(act)), m_dwThread(::GetCurrentThreadId())
+        : afxtest::WindowDriver(::GetCurrentThreadId(), pszClass, std::move(act))
     {
-        m_hThread = ::CreateThread(NULL, 0, Run, this, 0, NULL);
     }
-    ~CWindowDriver()
-    {
-        ::WaitForSingleObject(m_hThread, 20000);
-        ::CloseHandle(m_hThread);
-    }
-    // Whether the thread has ended, without waiting.
-    bool Done() const { return ::WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0; }
-    // Whether it found the window and acted; waits until it has done.
-    bool Acted() const
-    {
-        ::WaitForSingleObject(m_hThread, 20000);
-        return m_bActed;
-    }
-
-private:
-    static BOOL CALLBACK Find(HWND hWnd, LPARAM lParam)
-    {
-        auto* pThis = (CWindowDriver*)lParam;
-        char sz[64];
-        if (::GetClassNameA(hWnd, sz, sizeof(sz)) && pThis->m_strClass == sz && ::IsWindowVisible(hWnd)) {
-            pThis->m_hFound = hWnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static DWORD WINAPI Run(LPVOID p)
-    {
-        auto* pThis = (CWindowDriver*)p;
-        for (int i = 0; i < 500 && pThis->m_hFound == NULL; i++) {
-            ::EnumThreadWindows(pThis->m_dwThread, Find, (LPARAM)pThis);
-            if (pThis->m_hFound == NULL)
-                ::Sleep(20);
-        }
-        if (pThis->m_hFound != NULL) {
-            pThis->m_act(pThis->m_hFound);
-            pThis->m_bActed = true;
-        }
-        return 0;
-    }
-
-    std::string m_strClass;
-    std::function<void(HWND)> m_act;
-    DWORD m_dwThread;
-    HANDLE m_hThread;
-    HWND m_hFound = NULL;
-    bool m_bActed = false;
 };
 
 // The open menu with a margin, as <name><language>.bmp beside the test program (for review by eye).

@@ -4,59 +4,22 @@
 #include <afxdlgs.h>
 #include <gtest/gtest.h>
 
+#include "platform/afx/testing/WindowDriver.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Runs on its own thread: waits for a visible dialog of the given thread,
-// then lets act() work on it (through messages) once.
-class CDialogDriver
+// Drives the dialog the test's thread shows, after letting it finish its set-up.
+class CDialogDriver : public afxtest::WindowDriver
 {
 public:
-    CDialogDriver(DWORD dwThreadId, std::function<void(HWND)> act) : m_dwThreadId(dwThreadId), m_act(std::move(act))
+    CDialogDriver(DWORD dwThreadId, std::function<void(HWND)> act)
+        : afxtest::WindowDriver(dwThreadId, "#32770", std::move(act), 100)
     {
-        m_hThread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
     }
-    ~CDialogDriver()
-    {
-        ::WaitForSingleObject(m_hThread, 20000);
-        ::CloseHandle(m_hThread);
-    }
-    bool Acted() const { return m_bActed; }
-
-private:
-    static BOOL CALLBACK Find(HWND hWnd, LPARAM lParam)
-    {
-        char szClass[32];
-        if (::GetClassName(hWnd, szClass, sizeof(szClass)) && strcmp(szClass, "#32770") == 0
-            && ::IsWindowVisible(hWnd)) {
-            *(HWND*)lParam = hWnd;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    static DWORD WINAPI Run(LPVOID pParam)
-    {
-        auto* pThis = static_cast<CDialogDriver*>(pParam);
-        for (int i = 0; i < 400; i++) {
-            HWND hDlg = nullptr;
-            ::EnumThreadWindows(pThis->m_dwThreadId, Find, (LPARAM)&hDlg);
-            if (hDlg != nullptr) {
-                ::Sleep(100); // let the dialog finish its set-up
-                pThis->m_act(hDlg);
-                pThis->m_bActed = true;
-                return 0;
-            }
-            ::Sleep(25);
-        }
-        return 1;
-    }
-    DWORD m_dwThreadId;
-    std::function<void(HWND)> m_act;
-    HANDLE m_hThread;
-    volatile bool m_bActed = false;
 };
 
 // The name field of the explorer-style dialog: a combo box with an edit, or an edit.
