@@ -174,7 +174,9 @@ public:
     BOOL ReadSerialNumber(std::string& strSerial);
     BOOL WriteSerialNumber(LPCSTR pszSerial);
 
+    // 255 while no level has been read from the open tester.
     BYTE GetDebugLevel() const { return m_bDebugLevel; }
+    void ForgetDebugLevel() { m_bDebugLevel = 255; }
 
 private:
     enum

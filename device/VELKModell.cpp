@@ -88,6 +88,7 @@ void CVELKModell::ResetState()
     m_bBusLoad = 254;
     m_nMeasuredNode = -1;
     m_bConfigSheet = FALSE;
+    m_Link.ForgetDebugLevel();
 }
 
 BOOL CVELKModell::PostCanRecord(UINT msg, WPARAM wParam, LPARAM lParam, void* pContext)

@@ -613,8 +613,8 @@ TEST_F(ModelTest, FailedStartUpCommandsLeaveTheTesterOpen)
         bool typesKnown;
         WORD versionFlags;
     } cases[] = {
-        {0x0A, 5, true, 0},      {0x04, 5, true, 0}, {0x0D, 5, true, 0},
-        {0x0E, 1, false, 0},     {0x0C, 5, true, 0}, {0x07, 5, true, 0x3000},
+        {0x04, 5, true, 0}, {0x0A, 5, true, 0}, {0x0D, 5, true, 0},
+        {0x0E, 1, false, 0}, {0x0C, 5, true, 0}, {0x07, 5, true, 0x3000},
     };
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     for (auto& c : cases) {
@@ -643,8 +643,11 @@ TEST_F(ModelTest, FailedStartUpCommandsLeaveTheTesterOpen)
         EXPECT_EQ(c.versionFlags, model->GetErrorFlags() & 0x3000);
         EXPECT_EQ(c.versionFlags != 0 ? 1 : 0, Count(WM_USER_OPENABOUTDLG));
         EXPECT_EQ("Ondrafix  Serien-Nr.: 71301-00/12345", LastStatusText());
+        // A failed level read does not show the level of the tester before.
+        EXPECT_EQ(c.code == 0x0A ? 255 : tester.GetDebugLevel(), model->GetDebugLevel());
         tester.Unplug();
         EXPECT_FALSE(model->IsConnected());
+        EXPECT_EQ(255, model->GetDebugLevel());
     }
 }
 
