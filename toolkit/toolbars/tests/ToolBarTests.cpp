@@ -1081,17 +1081,21 @@ TEST(LedButton, ReplacesAButtonShowsItsIconAndTipAndTellsTheHostWhileThePointerI
 
 namespace {
 
-// A button that notes each fade step it paints: (event, step).
+// A button that notes each fade step it paints: (event, step), and whether
+// the bar's timer ran for it while a step was painted.
 class CStepNotingButton : public CExtBarButton
 {
 public:
     using CExtBarButton::CExtBarButton;
     std::vector<std::pair<int, int>> m_steps;
+    bool m_bPaintedUnderTimer = false;
     bool PaintAnimationStep(CDC* pDC) override
     {
         if (!CExtBarButton::PaintAnimationStep(pDC))
             return false;
         m_steps.emplace_back(GetAnimationType(), GetAnimationStep());
+        if (GetBar() != nullptr && GetBar()->GetClientTimerId(this) != 0)
+            m_bPaintedUnderTimer = true;
         return true;
     }
     // The steps painted for one event, in order.
@@ -1133,6 +1137,7 @@ TEST(BarButtonFade, HoverAndPressFadeThroughTheBarsTimerOnlyWhereTheThemeGivesSt
     EXPECT_EQ(f.bar.GetClientTimerId(p), 0u);
     EXPECT_TRUE(p->AreAnimationFramesEmpty());
     EXPECT_TRUE(p->m_steps.empty());
+    EXPECT_FALSE(p->m_bPaintedUnderTimer);
     ::SetCursorPos(ptAway.x, ptAway.y);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return !p->IsHover(); }));
     EXPECT_TRUE(p->m_steps.empty());
@@ -1142,8 +1147,10 @@ TEST(BarButtonFade, HoverAndPressFadeThroughTheBarsTimerOnlyWhereTheThemeGivesSt
     PumpFrame(&f.frame, 30);
     ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [p] { return p->IsHover(); }));
-    EXPECT_NE(f.bar.GetClientTimerId(p), 0u);
+    // The fade may already have ended on a busy machine: what shows the timer
+    // is a step painted while it ran.
     ASSERT_TRUE(PumpFrameUntil(&f.frame, settled));
+    EXPECT_TRUE(p->m_bPaintedUnderTimer);
     PumpFrame(&f.frame, 30);
     std::vector<int> v = p->StepsOf(0);
     ASSERT_GE(v.size(), 2u);
