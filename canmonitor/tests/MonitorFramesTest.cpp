@@ -205,6 +205,17 @@ TEST_F(FramesOnTester, LEDAndSendButtonsFollowTheControllerStatusBits)
         EXPECT_EQ(SendButtonsEnabled(), s.bSend) << "after the radix switch back";
     }
 
+    // A transmission that pends: its text and icon in the status pane until it is sent.
+    const std::string strReady = de ? "Bereit" : "Ready";
+    for (BYTE nFlags : {BYTE(0x10), BYTE(0)}) {
+        SCOPED_TRACE(nFlags);
+        pTester->SetCanControllerFlags(nFlags);
+        EXPECT_TRUE(Pump([&] { return (pTxDoc->m_bTransmitPending != FALSE) == (nFlags != 0); }));
+        EXPECT_EQ(std::string(pTx->GetStatusText()), nFlags != 0 ? "Transmit Pending" : strReady);
+        EXPECT_EQ(pTx->m_wndStatusBar.SendMessage(SB_GETICON, 0, 0) != 0, nFlags != 0);
+        EXPECT_EQ(pTx->GetLEDState(), (UINT)IDI_CANMON_LED_INACTIVE);
+    }
+
     // The tester gone: no tester, whatever it reported last.
     pTester->Unplug();
     EXPECT_TRUE(Pump([&] {
