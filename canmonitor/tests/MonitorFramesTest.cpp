@@ -194,7 +194,8 @@ TEST_F(FramesOnTester, LEDAndSendButtonsFollowTheControllerStatusBits)
         EXPECT_TRUE(Pump([&] {
             return pTx->GetLEDState() == s.nLED && pRx->GetLEDState() == s.nLED
                    && (pTester->IsCanControllerActive() != FALSE) == (pTxDoc->m_bControllerActive != FALSE);
-        })) << pTx->GetLEDState() << " " << pRx->GetLEDState();
+        })) << pTx->GetLEDState()
+            << " " << pRx->GetLEDState();
         EXPECT_EQ(SendButtonsEnabled(), s.bSend);
         EXPECT_EQ(LEDText(pTx, ID_CANTX_LED), *s.pText);
         EXPECT_EQ(LEDText(pRx, ID_CANRX_LED), *s.pText);
@@ -266,8 +267,7 @@ TEST_F(FramesOnTester, OverrunRowAndTheTriggerCountdownInTheStatusPane)
     const std::string strReady = de ? "Bereit" : "Ready";
     const std::string strStopped = de ? "CAN-Monitor angehalten" : "CAN Monitor stopped";
     auto remaining = [de](int n, int nOf) {
-        return (de ? "Telegramm-Nachlauf: " : "Remaining telegrams: ") + std::to_string(n) + "/"
-               + std::to_string(nOf);
+        return (de ? "Telegramm-Nachlauf: " : "Remaining telegrams: ") + std::to_string(n) + "/" + std::to_string(nOf);
     };
     ASSERT_TRUE(Pump([&] { return pRx->GetLEDState() == IDI_CANMON_LED_INACTIVE; }));
     CCANMonitorRxMessageListe* pStore = pRxDoc->m_pDaten->m_pListe;

@@ -1163,8 +1163,8 @@ TEST_F(RxView, TheCsvExportIsOfferedWithRowsWhileNoFramesCome)
         int nOffered;
     };
     const CASE cases[] = {
-        {0, FALSE, FALSE, 0}, {0, TRUE, TRUE, 0},  {3, FALSE, FALSE, 1}, {3, FALSE, TRUE, 1},
-        {3, TRUE, FALSE, 0},  {3, TRUE, TRUE, 1},  {0, TRUE, FALSE, 0},
+        {0, FALSE, FALSE, 0}, {0, TRUE, TRUE, 0}, {3, FALSE, FALSE, 1}, {3, FALSE, TRUE, 1},
+        {3, TRUE, FALSE, 0},  {3, TRUE, TRUE, 1}, {0, TRUE, FALSE, 0},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nRows << " rows, active " << c.bActive << ", paused " << c.bPaused);

@@ -592,7 +592,8 @@ TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile
         CString strTemp;
         bool bKopiert;
     };
-    const CASE faelle[] = {{"temporary folder", strTemp, true}, {"no temporary folder", m_strOrdner + "\\fehlt", false}};
+    const CASE faelle[] = {{"temporary folder", strTemp, true},
+                           {"no temporary folder", m_strOrdner + "\\fehlt", false}};
     for (const CASE& c : faelle) {
         SCOPED_TRACE(c.pszWas);
         SetzeZwischenablage("vorher");
@@ -667,7 +668,8 @@ TEST_F(ExportSheet, PreviewShowsTheAllNodesTextAndTheNoDataHintInsteadOfAGraphic
     auto pruefe = [&](CTestSheet& sheet) {
         CWnd* pSeite = sheet.GetActivePage();
         ASSERT_NE(pSeite, nullptr);
-        auto* pVorschau = dynamic_cast<CStaticExportGrafik*>(CWnd::FromHandlePermanent(pSeite->GetDlgItem(1297)->m_hWnd));
+        auto* pVorschau =
+            dynamic_cast<CStaticExportGrafik*>(CWnd::FromHandlePermanent(pSeite->GetDlgItem(1297)->m_hWnd));
         ASSERT_NE(pVorschau, nullptr);
         // The sheet still builds itself: shown, so that the field paints.
         sheet.ShowWindow(SW_SHOW);
