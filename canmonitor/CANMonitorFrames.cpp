@@ -547,6 +547,9 @@ LRESULT CCANMonitorTxFrameWnd::OnStatusChanged(WPARAM, LPARAM)
                 pView->RefreshRowImages();
         }
     }
+    // One rule for every change instead of one per bit: a controller that
+    // starts while the bus is off, or a bus off that ends while the controller
+    // stands, leaves the buttons off; a send then could only fail.
     if (pView != NULL && (bConnection || nChanged != 0))
         pView->EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive && !pDoc->m_bBusOff);
     SelectLEDState();

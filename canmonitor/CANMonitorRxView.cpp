@@ -582,10 +582,16 @@ void CCANMonitorRxView::OnScroll()
         pFrame->ChangeColumnItem(ID_CANRX_COLUMN_COUNT, ID_CANRX_COLUMN_TIME, IDS_CANMON_COLUMN_TIME);
     BuildColumns();
     UpdateItemCount();
-    int n = GetListCtrl().GetItemCount();
-    int nRow = m_nScrollTopRow >= 0 && m_nScrollTopRow < n ? m_nScrollTopRow : n - 1;
-    if (nRow >= 0)
-        GetListCtrl().EnsureVisible(nRow, FALSE);
+    CListCtrl& list = GetListCtrl();
+    const int n = list.GetItemCount();
+    if (n == 0)
+        return;
+    // The row that stood at the top goes to the top again: seen from the end,
+    // making it visible scrolls it to the top (from above it would come in at
+    // the bottom, a page away from where the user left the list).
+    list.EnsureVisible(n - 1, FALSE);
+    if (m_nScrollTopRow >= 0 && m_nScrollTopRow < n)
+        list.EnsureVisible(m_nScrollTopRow, FALSE);
 }
 
 void CCANMonitorRxView::OnOverwrite()

@@ -213,7 +213,8 @@ void CCANMonitorTxView::SetupColumns()
     canmon::SetListFont(*m_pListCtrl, m_Font);
     LoadColumns();
     CCANMonitorTxDoc* pDoc = GetDocument();
-    EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive);
+    // The frame's rule: a rebuild while the bus is off must not free the buttons.
+    EnableSendButtons(pDoc->m_bConnected && pDoc->m_bControllerActive && !pDoc->m_bBusOff);
     if (CEditReplace* p = m_pListCtrl->GetColumnReplaceEdit(3)) {
         if (pListe->IsIDHex())
             p->SetMode(CEditReplace::MODE_HEX, FALSE);

@@ -574,12 +574,13 @@ void CEmuTester::BuildStatus(BYTE* p)
     memcpy(b + 18, &m_adErrorFrames[1], 8);
     memcpy(b + 26, &m_awErrorFramesPerSecond[0], 2);
     memcpy(b + 28, &m_awErrorFramesPerSecond[1], 2);
-    // bytes 34-36: CAN controller (bit 0 running) and the running cyclic slots
+    // bytes 34-36: CAN controller (bit 0 running, the flags the test set) and
+    // the running cyclic slots
     WORD wSlots = 0;
     for (int i = 0; i < 16; i++)
         if (m_abCyclicUsed[i])
             wSlots |= (WORD)(1u << i);
-    p[34] = m_bCanActive ? 1 : 0;
+    p[34] = (BYTE)((m_bCanActive ? 1 : 0) | (m_nCanFlags & ~1));
     memcpy(p + 35, &wSlots, 2);
 }
 
@@ -615,6 +616,12 @@ BOOL CEmuTester::IsCanControllerActive()
 {
     CBusLock lock(m_pBus);
     return m_bCanActive;
+}
+
+void CEmuTester::SetCanControllerFlags(BYTE nFlags)
+{
+    CBusLock lock(m_pBus);
+    m_nCanFlags = nFlags;
 }
 
 void CEmuTester::CanControllerOrder(const BYTE* p)

@@ -102,6 +102,9 @@ public:
     // sent once or cyclically come back as received records when the
     // acceptance filter lets them through.
     BOOL IsCanControllerActive();
+    // Bits the controller's status byte reports beside "running" (bit 0):
+    // 0x02 bus off, 0x04 error warning, 0x10 transmit pending.
+    void SetCanControllerFlags(BYTE nFlags);
     // The repeated transmissions the controller runs now.
     int GetCyclicCount();
     // The bus state byte (-1: from the nodes) and the bus load in percent.
@@ -233,6 +236,7 @@ private:
     void LoopBack(const BYTE* pTransmit);
     static DWORD WINAPI CyclicThread(void* p);
     bool m_bCanActive = false;
+    BYTE m_nCanFlags = 0;
     BYTE m_CanConfig[2059] = {};
     CYCLIC m_Cyclic[16] = {};
     bool m_abCyclicUsed[16] = {};

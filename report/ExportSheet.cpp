@@ -219,6 +219,8 @@ BOOL CPropertyPageExportCSV::CopyToClipboard()
         return FALSE;
     CCSVDatei datei;
     CString strText;
+    // A write that failed copies nothing: the temporary file would hold part
+    // of the text or none, and the clipboard keeps what the user had there.
     BOOL bOK = datei.Write(szDatei, m_pDoc, m_nMessungID);
     if (bOK) {
         CFile f;

@@ -1080,3 +1080,102 @@ TEST_F(RxView, HoveredHeaderItemsShowTheirTipsInBothModes)
     EXPECT_TRUE(Pump([&] { return tipShown().empty(); }));
     pStore->SetViewMode(0);
 }
+
+// The scrolling list keeps its place while the overwrite list is shown: the
+// row at the top comes back to the top; a list that stood at its end (within
+// the last tenth) follows the end again, with the frames that came meanwhile.
+TEST_F(RxView, TheScrollingListKeepsItsPlaceAcrossTheOverwriteList)
+{
+    CCANMonitorRxView* pView = Open(0, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    CListCtrl& list = pView->GetListCtrl();
+    // Many frames of three identifiers: the overwrite list is shorter than a page.
+    auto add = [&](int nCount) {
+        for (int i = 0; i < nCount; i++)
+            pStore->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i % 3, {1, 2}).data(), nullptr);
+        pDoc->UpdateAllViews(NULL, 0);
+    };
+    add(300);
+    ASSERT_EQ(list.GetItemCount(), 300);
+    const int nPage = list.GetCountPerPage();
+    ASSERT_GT(nPage, 3);
+    ASSERT_LT(nPage, 100);
+    struct CASE
+    {
+        const char* pszWhere;
+        int nTop;   // the row scrolled to the top; -1: the end
+        int nAdded; // frames that come while the overwrite list shows
+    };
+    const CASE cases[] = {{"scrolled up", 40, 0}, {"scrolled up, frames came", 120, 25}, {"at the end", -1, 25}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszWhere);
+        const int nCount = list.GetItemCount();
+        list.EnsureVisible(nCount - 1, FALSE);
+        if (c.nTop >= 0)
+            list.EnsureVisible(c.nTop, FALSE);
+        ASSERT_EQ(list.GetTopIndex(), c.nTop >= 0 ? c.nTop : nCount - nPage);
+        pFrame->SendMessage(WM_COMMAND, ID_CANRX_OVERWRITE);
+        ASSERT_EQ(pStore->GetViewMode(), 1);
+        ASSERT_EQ(list.GetItemCount(), 3);
+        add(c.nAdded);
+        pFrame->SendMessage(WM_COMMAND, ID_CANRX_SCROLL);
+        ASSERT_EQ(pStore->GetViewMode(), 0);
+        ASSERT_EQ(list.GetItemCount(), nCount + c.nAdded);
+        if (c.nTop >= 0)
+            EXPECT_EQ(list.GetTopIndex(), c.nTop);
+        else
+            EXPECT_EQ(list.GetTopIndex(), nCount + c.nAdded - nPage);
+    }
+}
+
+namespace {
+
+// The state a command's update handler gives: 1 enabled, 0 disabled, -1
+// when no handler answered.
+struct CEnableProbe : CCmdUI
+{
+    int nEnabled = -1;
+    void Enable(BOOL bOn) override { nEnabled = bOn ? 1 : 0; }
+};
+
+int EnabledState(CCmdTarget* pTarget, UINT nID)
+{
+    CEnableProbe probe;
+    probe.m_nID = nID;
+    probe.DoUpdate(pTarget, FALSE);
+    return probe.nEnabled;
+}
+
+} // namespace
+
+// The CSV export is offered only when the list holds rows and no frames can
+// come in while it writes (controller stopped, or the reception paused).
+TEST_F(RxView, TheCsvExportIsOfferedWithRowsWhileNoFramesCome)
+{
+    CCANMonitorRxView* pView = Open(0, 760);
+    ASSERT_NE(pView, nullptr);
+    CCANMonitorRxMessageListe* pStore = pDoc->m_pDaten->m_pListe;
+    struct CASE
+    {
+        int nRows;
+        BOOL bActive, bPaused;
+        int nOffered;
+    };
+    const CASE cases[] = {
+        {0, FALSE, FALSE, 0}, {0, TRUE, TRUE, 0}, {3, FALSE, FALSE, 1}, {3, FALSE, TRUE, 1},
+        {3, TRUE, FALSE, 0},  {3, TRUE, TRUE, 1}, {0, TRUE, FALSE, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nRows << " rows, active " << c.bActive << ", paused " << c.bPaused);
+        pStore->Clear();
+        for (int i = 0; i < c.nRows; i++)
+            pStore->AddMessage(cmtest::Record(1, (WORD)i, FALSE, FALSE, 2, 0x100 + i, {1, 2}).data(), nullptr);
+        pDoc->UpdateAllViews(NULL, 0);
+        pDoc->m_bControllerActive = c.bActive;
+        pDoc->m_bReceivePaused = c.bPaused;
+        EXPECT_EQ(EnabledState(pView, ID_CANRX_CSV), c.nOffered);
+    }
+    pDoc->m_bControllerActive = FALSE;
+    pDoc->m_bReceivePaused = FALSE;
+}

@@ -449,3 +449,268 @@ TEST_F(ExportSheet, GraphicsPageCopiesTheViewsGraphicAtItsSize)
     EXPECT_EQ(RGB(255, 0, 0), links);
     EXPECT_EQ(RGB(255, 255, 255), rechts);
 }
+
+namespace {
+
+// A combo item chosen as the user chooses it: selected, and the page told.
+void Waehle(CWnd* pSeite, int nCombo, int nItem)
+{
+    CWnd* pCombo = pSeite->GetDlgItem(nCombo);
+    pCombo->SendMessage(CB_SETCURSEL, nItem);
+    pSeite->SendMessage(WM_COMMAND, MAKEWPARAM(nCombo, CBN_SELCHANGE), (LPARAM)pCombo->m_hWnd);
+}
+
+// The measurement combo's item of a measurement, -1 when it has none.
+int MessungsItem(CWnd* pSeite, int nMessungID)
+{
+    auto* pCombo = static_cast<CSepComboBox*>(CWnd::FromHandlePermanent(pSeite->GetDlgItem(1069)->m_hWnd));
+    for (int i = 0; i < pCombo->GetCount(); i++)
+        if (pCombo->GetItemValue(i) == nMessungID)
+            return i;
+    return -1;
+}
+
+// The text on the clipboard, "<none>" when it holds none.
+std::string Zwischenablage()
+{
+    std::string str = "<none>";
+    if (!::OpenClipboard(NULL))
+        return "<not opened>";
+    if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+        str = static_cast<const char*>(::GlobalLock(h));
+        ::GlobalUnlock(h);
+    }
+    ::CloseClipboard();
+    return str;
+}
+
+void SetzeZwischenablage(const char* psz)
+{
+    ASSERT_TRUE(::OpenClipboard(NULL));
+    ::EmptyClipboard();
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, strlen(psz) + 1);
+    memcpy(::GlobalLock(h), psz, strlen(psz) + 1);
+    ::GlobalUnlock(h);
+    ::SetClipboardData(CF_TEXT, h);
+    ::CloseClipboard();
+}
+
+} // namespace
+
+// The CSV page offers the sections of the measurement list, the results and
+// the online trigger only where the project holds their data, unchecked
+// otherwise; a measurement with other data offers other sections (a section
+// cleared before stays unchecked), and the project keeps the choices made
+// for the sections it holds no data for.
+TEST_F(ExportSheet, CsvPageOffersTheSectionsWithDataAndTheProjectKeepsTheOtherChoices)
+{
+    m_pDaten->GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{2, 2, "", "Verteiler", {1700000000, 0}});
+    CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
+    pListe->CreateMessObjekte(2, 2);
+    SetzeStoerabstand(pListe->GetTeilnehmer(0)->GetMessObjektByID(2), 1800);
+    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
+    for (DWORD& d : e.adwSchalter)
+        d = 1;
+    for (DWORD& d : e.adwUebernehmen)
+        d = 1;
+    m_pDaten->SetCSVExportEinstellungen(e);
+    const BOOL bBewertung = m_pDoc->IsAutomatischeBewertung();
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    // Per box: offered and checked with the quality measurement, then with
+    // the signal/noise measurement, then with the quality measurement again.
+    struct BOX
+    {
+        UINT nID;
+        int aStand[3];
+    };
+    const int AN = 3, AUS = 0, LEER = 2; // enabled and checked; disabled and unchecked; enabled, unchecked
+    const BOX boxen[] = {
+        {1065, {AUS, AUS, AUS}},  // wiring test: none done
+        {1060, {AN, AN, AN}},     // node list
+        {1073, {AN, AN, AN}},     // measurement list
+        {1074, {AN, AUS, LEER}},  // quality level of the measurement
+        {1075, {AUS, LEER, AUS}}, // signal/noise margin of the measurement
+        {1180, {AUS, AUS, AUS}},  // online trigger: none recorded
+    };
+    std::vector<std::string> fehler;
+    auto pruefe = [&](CTestSheet& sheet) {
+        CWnd* pSeite = sheet.GetActivePage();
+        ASSERT_NE(pSeite, nullptr);
+        const int aMessung[3] = {1, 2, 1};
+        for (int n = 0; n < 3; n++) {
+            if (n > 0) {
+                const int nItem = MessungsItem(pSeite, aMessung[n]);
+                ASSERT_GE(nItem, 0) << aMessung[n];
+                Waehle(pSeite, 1069, nItem);
+            }
+            for (const BOX& b : boxen) {
+                CWnd* pBox = pSeite->GetDlgItem(b.nID);
+                const int nStand = (pBox->IsWindowEnabled() ? 2 : 0) + (pBox->SendMessage(BM_GETCHECK) == BST_CHECKED);
+                if (nStand != b.aStand[n])
+                    fehler.push_back("box " + std::to_string(b.nID) + ", step " + std::to_string(n) + ": "
+                                     + std::to_string(nStand));
+            }
+            CWnd* pBewertung = pSeite->GetDlgItem(1064);
+            if ((pBewertung->IsWindowEnabled() != FALSE) != (bBewertung != FALSE))
+                fehler.push_back("box 1064, step " + std::to_string(n));
+        }
+    };
+    {
+        CTestSheet sheet(m_pDoc.get(), &typen, 0);
+        sheet.strOrdner = m_strOrdner;
+        sheet.nSeite = 0;
+        sheet.pruefe = pruefe;
+        EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+    }
+    EXPECT_TRUE(fehler.empty()) << ::testing::PrintToString(fehler);
+    // Stored with OK: the sections without data keep the project's choice,
+    // the one cleared on the page with data goes.
+    const _STRUCT_CSVEXPORTEINSTELLUNGEN gespeichert = m_pDaten->GetCSVExportEinstellungen();
+    EXPECT_EQ(1u, gespeichert.adwSchalter[6]);  // wiring test
+    EXPECT_EQ(1u, gespeichert.adwSchalter[7]);  // node list
+    EXPECT_EQ(0u, gespeichert.adwSchalter[9]);  // quality level: cleared while unavailable
+    EXPECT_EQ(1u, gespeichert.adwSchalter[10]); // signal/noise margin: unavailable at OK
+    EXPECT_EQ(1u, gespeichert.adwSchalter[11]); // online trigger
+}
+
+// The copy button puts the CSV text on the clipboard: the bytes the export
+// writes, by way of a temporary file that is gone afterwards. When the
+// temporary file cannot be made, the clipboard keeps what it held.
+TEST_F(ExportSheet, CsvPageCopiesTheTextOfItsFileAndNothingWithoutATemporaryFile)
+{
+    _STRUCT_CSVEXPORTEINSTELLUNGEN e = {};
+    e.adwSchalter[CSV_TEILNEHMERLISTE] = e.adwSchalter[CSV_QUALITAETSWERT] = 1;
+    m_pDaten->SetCSVExportEinstellungen(e);
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    char szAlt[MAX_PATH] = "";
+    const DWORD nAlt = ::GetEnvironmentVariableA("TMP", szAlt, sizeof(szAlt));
+    const CString strTemp = m_strOrdner + "\\temp";
+    ::CreateDirectoryA(strTemp, NULL);
+    struct CASE
+    {
+        const char* pszWas;
+        CString strTemp;
+        bool bKopiert;
+    };
+    const CASE faelle[] = {{"temporary folder", strTemp, true},
+                           {"no temporary folder", m_strOrdner + "\\fehlt", false}};
+    for (const CASE& c : faelle) {
+        SCOPED_TRACE(c.pszWas);
+        SetzeZwischenablage("vorher");
+        ::SetEnvironmentVariableA("TMP", c.strTemp);
+        CString strZiel;
+        {
+            CTestSheet sheet(m_pDoc.get(), &typen, 0);
+            sheet.strOrdner = m_strOrdner;
+            sheet.nSeite = 0;
+            sheet.pruefe = [](CTestSheet& s) { s.PostMessage(WM_COMMAND, IDC_EXPORT_KOPIEREN); };
+            EXPECT_EQ(IDOK, sheet.SetAusgabe(1));
+            strZiel = sheet.strZiel;
+        }
+        ::SetEnvironmentVariableA("TMP", nAlt != 0 ? szAlt : NULL);
+        const std::string strDatei = LeseDatei((LPCTSTR)strZiel);
+        ASSERT_FALSE(strDatei.empty());
+        EXPECT_EQ(Zwischenablage(), c.bKopiert ? strDatei : std::string("vorher"));
+        ::DeleteFileA(strZiel);
+        WIN32_FIND_DATAA fd;
+        HANDLE h = ::FindFirstFileA(strTemp + "\\*.tmp", &fd);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE) << fd.cFileName;
+        if (h != INVALID_HANDLE_VALUE)
+            ::FindClose(h);
+    }
+    ::RemoveDirectoryA(strTemp);
+}
+
+namespace {
+
+// The views' drawing of the preview: the calls counted, the field red.
+int s_nVorschauen = 0;
+void VorschauStub(CDC* pDC, int, const CRect& rect, CVELKDoc*, int, int, const _STRUCT_GRAFIKEXPORTEINSTELLUNGEN&)
+{
+    ++s_nVorschauen;
+    pDC->FillSolidRect(&rect, RGB(255, 0, 0));
+}
+
+} // namespace
+
+// The preview shows a grey text instead of a graphic for the oscilloscope
+// graphics of all nodes (even when the measurement has data), and the hint
+// "no measurement data" for a node without data and for an online-trigger
+// measurement without a recording; the graphic only for a node with data.
+TEST_F(ExportSheet, PreviewShowsTheAllNodesTextAndTheNoDataHintInsteadOfAGraphic)
+{
+    CTeilnehmerListe* pListe = m_pDaten->GetTeilnehmerListe();
+    m_pDaten->GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{2, 2, "", "Verteiler", {1700000000, 0}});
+    pListe->CreateMessObjekte(2, 2);
+    SetzeStoerabstand(pListe->GetTeilnehmer(0)->GetMessObjektByID(2), 1800);
+    m_pDaten->GetMessungenListe()->AddMessung(_STRUCT_MESSUNG_INTERN{3, 3, "", "Schrank", {1700000000, 0}});
+    m_pDaten->GetMessungenListe()->SetAktuelleMessungID(3, 2);
+    pListe->SetSelIndex(-1);
+    _STRUCT_GRAFIKEXPORTEINSTELLUNGEN optionen = {{1, 1, 1, 1, 1}};
+    m_pDaten->SetGrafikExportEinstellungen(optionen);
+    g_pfnExportVorschau = VorschauStub;
+    const CString strAlle = CString(CStringEx(580)) + " + " + CString(CStringEx(578)) + " " + CString(CStringEx(591));
+    const CString strKeineDaten = CStringEx(576);
+    struct CASE
+    {
+        const char* pszWas;
+        int nMessungID;
+        int nKnotenItem; // 0 all nodes, then the nodes
+        CString strHinweis;
+    };
+    const CASE faelle[] = {
+        {"all nodes", 2, 0, strAlle},
+        {"node with data", 2, 1, ""},
+        {"node without data", 2, 2, strKeineDaten},
+        {"online trigger without recording", 3, 0, strKeineDaten},
+    };
+    std::vector<std::string> fehler;
+    auto pruefe = [&](CTestSheet& sheet) {
+        CWnd* pSeite = sheet.GetActivePage();
+        ASSERT_NE(pSeite, nullptr);
+        auto* pVorschau =
+            dynamic_cast<CStaticExportGrafik*>(CWnd::FromHandlePermanent(pSeite->GetDlgItem(1297)->m_hWnd));
+        ASSERT_NE(pVorschau, nullptr);
+        // The sheet still builds itself: shown, so that the field paints.
+        sheet.ShowWindow(SW_SHOW);
+        sheet.UpdateWindow();
+        for (const CASE& c : faelle) {
+            const int nItem = MessungsItem(pSeite, c.nMessungID);
+            if (pSeite->SendDlgItemMessage(1069, CB_GETCURSEL) != nItem)
+                Waehle(pSeite, 1069, nItem);
+            if (c.nMessungID == 2)
+                Waehle(pSeite, 1070, c.nKnotenItem);
+            s_nVorschauen = 0;
+            pVorschau->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+            CRect rc;
+            pVorschau->GetClientRect(&rc);
+            int nRot = 0, nGrau = 0;
+            {
+                CClientDC dc(pVorschau);
+                for (int y = 2; y < rc.bottom - 2; y++)
+                    for (int x = 2; x < rc.right - 2; x++) {
+                        const COLORREF p = dc.GetPixel(x, y);
+                        nRot += p == RGB(255, 0, 0);
+                        nGrau += GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p) && GetRValue(p) < 200;
+                    }
+            }
+            const CString strHinweis = pVorschau->GetHinweis();
+            const bool bGrafik = c.strHinweis.IsEmpty();
+            if (strHinweis != c.strHinweis || (s_nVorschauen > 0) != bGrafik || (nRot > 0) != bGrafik
+                || (nGrau > 20) == bGrafik)
+                fehler.push_back(std::string(c.pszWas) + ": '" + (LPCTSTR)strHinweis + "', drawn "
+                                 + std::to_string(s_nVorschauen) + ", red " + std::to_string(nRot) + ", grey "
+                                 + std::to_string(nGrau));
+        }
+    };
+    CExportGrafikTypes typen(CString(CStringEx(756)), FALSE);
+    {
+        CTestSheet sheet(m_pDoc.get(), &typen, 1);
+        sheet.strOrdner = m_strOrdner;
+        sheet.nSeite = 1;
+        sheet.pruefe = pruefe;
+        sheet.SetAusgabe(3);
+    }
+    g_pfnExportVorschau = NULL;
+    EXPECT_TRUE(fehler.empty()) << ::testing::PrintToString(fehler);
+}

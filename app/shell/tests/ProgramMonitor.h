@@ -127,6 +127,46 @@ struct MonitorWindows
         rc.right = 28;
         ClickAt(hBar, rc);
     }
+    // The pointer goes to the screen's corner, away from both frames and
+    // their bars, so that no item shows lit by the pointer.
+    static void ParkPointer()
+    {
+        ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2);
+    }
+    // The menu bar's picture with no item lit (the pointer parked); empty when
+    // it did not come to rest.
+    static std::vector<DWORD> IdleMenuBar(HWND hFrame)
+    {
+        ParkPointer();
+        const RECT rcBar = WindowRect(Bar(hFrame, true));
+        std::vector<DWORD> now = ScreenPixels(rcBar), before;
+        const bool bStill = afxtest::PumpUntil(
+            [&] {
+                before = now;
+                afxtest::PumpFor(100);
+                now = ScreenPixels(rcBar);
+                return now == before;
+            },
+            10000);
+        return bStill ? now : std::vector<DWORD>();
+    }
+    // Alt alone, pressed as a user presses it in the frame in front; true once
+    // the menu bar shows that it took it (an item lit for the keys), which is
+    // what the next key needs.
+    static bool PressAltOnMenuBar(HWND hFrame, const std::vector<DWORD>& idle)
+    {
+        const RECT rcBar = WindowRect(Bar(hFrame, true));
+        PressKey(VK_MENU);
+        return !idle.empty() && afxtest::PumpUntil([&] { return ScreenPixels(rcBar) != idle; }, 10000);
+    }
+    // Once a menu was closed, the pointer parked: true when the menu bar shows
+    // its idle picture again (no item lit, the bar out of its menu mode).
+    static bool MenuBarIdleAgain(HWND hFrame, const std::vector<DWORD>& idle)
+    {
+        ParkPointer();
+        const RECT rcBar = WindowRect(Bar(hFrame, true));
+        return !idle.empty() && afxtest::PumpUntil([&] { return ScreenPixels(rcBar) == idle; }, 10000);
+    }
     bool Foreground(HWND hFrame)
     {
         ::SetForegroundWindow(hFrame);

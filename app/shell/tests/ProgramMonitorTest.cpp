@@ -192,17 +192,39 @@ TEST_F(MonitorTest, MonitorClosedByItsCloseBoxOpensAgainWithOneCommand)
         const int nBorder = ::GetSystemMetrics(SM_CXSIZEFRAME) + ::GetSystemMetrics(SM_CXPADDEDBORDER);
         POINT pt = {rc.right - nBorder - ::GetSystemMetrics(SM_CXSIZE) / 2,
                     rc.top + ::GetSystemMetrics(SM_CYSIZEFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        const DWORD dwThread = ::GetWindowThreadProcessId(hRx, NULL);
         ::SetCursorPos(pt.x, pt.y);
-        afxtest::PumpFor(200);
+        // The press goes once the frame finds its close box under the pointer.
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            POINT now = {};
+            DWORD_PTR nHit = HTNOWHERE;
+            return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y && ::WindowFromPoint(pt) == hRx
+                   && ::SendMessageTimeoutA(hRx, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y), SMTO_NORMAL, 5000, &nHit)
+                   && nHit == HTCLOSE;
+        })) << nRound;
         INPUT in[2] = {};
         in[0].type = in[1].type = INPUT_MOUSE;
         in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
         in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
         ::SendInput(1, &in[0], sizeof(INPUT));
-        afxtest::PumpFor(100);
+        // The release goes once the frame holds the mouse for its pressed
+        // close box: one that came earlier would reach its caption instead.
+        ASSERT_TRUE(afxtest::PumpUntil([&] {
+            GUITHREADINFO gti = {};
+            gti.cbSize = sizeof(gti);
+            return ::GetGUIThreadInfo(dwThread, &gti) && gti.hwndCapture == hRx;
+        })) << nRound;
         ::SendInput(1, &in[1], sizeof(INPUT));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return FindFrame(RxTitle()) == NULL; }, 20000)) << nRound;
-        afxtest::PumpFor(500);
+        // The next command goes once the monitor's thread has ended: its end
+        // comes after the close it posted to the application, which the
+        // command then follows in the application's queue.
+        HANDLE hThread = ::OpenThread(SYNCHRONIZE, FALSE, dwThread);
+        if (hThread != NULL) {
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }, 20000))
+                << nRound;
+            ::CloseHandle(hThread);
+        }
     }
     EXPECT_TRUE(CloseWithoutSaving());
     EXPECT_EQ(velk.ExitCode(), 0u);
@@ -276,8 +298,7 @@ TEST_F(MonitorTest, CyclicListArrivesAndTheLogSavesOpensAndExports)
         ASSERT_FALSE(::IsRectEmpty(&rcMenu));
         ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
         ASSERT_TRUE(PressMenuKey(rcMenu, VK_DOWN));
-        afxtest::PumpFor(100);
-        PressKey(VK_RETURN);
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_RETURN));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return bHidden ? columnWidth() == 0 : columnWidth() > 0; }, 5000))
             << columnWidth();
     }
@@ -420,8 +441,9 @@ TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsTex
         RECT rcBar = {};
         ::GetWindowRect(hBar, &rcBar);
         ASSERT_TRUE(Foreground(hFrame));
-        PressKey(VK_MENU);
-        afxtest::PumpFor(300);
+        const std::vector<DWORD> idle = IdleMenuBar(hFrame);
+        ASSERT_FALSE(idle.empty());
+        ASSERT_TRUE(PressAltOnMenuBar(hFrame, idle));
         PressKey(VK_DOWN);
         RECT rcMenu = WaitForMenu();
         ASSERT_FALSE(::IsRectEmpty(&rcMenu));
@@ -431,13 +453,13 @@ TEST_F(MonitorTest, BothFramesCarryTheToolkitMenuBarAndTheTransmitLEDShowsItsTex
         if (hFrame == hRx)
             SaveShot(NULL, "monitor-menubar");
         ASSERT_TRUE(CloseMenu());
-        afxtest::PumpFor(300);
+        ASSERT_TRUE(MenuBarIdleAgain(hFrame, idle));
         ClickFirstMenu(hFrame);
         rcMenu = WaitForMenu();
         ASSERT_FALSE(::IsRectEmpty(&rcMenu));
         EXPECT_LE(rcMenu.top, rcBar.bottom + 4);
         ASSERT_TRUE(CloseMenu());
-        afxtest::PumpFor(300);
+        ASSERT_TRUE(MenuBarIdleAgain(hFrame, idle));
     }
 
     // The LED of the transmit tool bar, found with the pointer as a user
@@ -863,14 +885,12 @@ TEST_F(MonitorTest, FileExitClosesTheMonitorAndTheProgramLivesOn)
         ASSERT_TRUE(afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000));
         // Alt enters the menu bar, the mnemonic opens "File", the arrow up
         // goes round to its last item, "Exit".
-        PressKey(VK_MENU);
-        afxtest::PumpFor(300);
+        ASSERT_TRUE(PressAltOnMenuBar(hFrame, IdleMenuBar(hFrame)));
         PressKey(Lang() == "en" ? 'F' : 'D');
         const RECT rcMenu = WaitForMenu();
         ASSERT_FALSE(::IsRectEmpty(&rcMenu)) << "Alt and the mnemonic opened no menu";
         ASSERT_TRUE(PressMenuKey(rcMenu, VK_UP));
-        afxtest::PumpFor(100);
-        PressKey(VK_RETURN);
+        ASSERT_TRUE(PressMenuKey(rcMenu, VK_RETURN));
         EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hFrame); }, 20000));
         // The program lives on: its main frame answers, and the monitor
         // opens again from it.
