@@ -982,3 +982,74 @@ TEST(PaintOwner, ACallForAThreadThatEndsBeforeRunningItEndsTheWait)
     EXPECT_EQ(ending.bridge.nCalls, 0);
     EXPECT_EQ(ExtPaintRelayThreadCount(), nRelaysBefore);
 }
+
+// A UI thread that waits to take its window's listener off the list (another
+// thread is inside the listener's call) runs the calls queued for it
+// meanwhile, but not for that listener: it is going.
+TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
+{
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+    // Called in place on the main thread once its window is no longer given:
+    // it lets its own thread remove it and waits until that thread has run
+    // the call queued for it.
+    struct GoingBridge : CExtPmBridge
+    {
+        HWND volatile hWnd = NULL;
+        DWORD dwMain = 0;
+        HANDLE hRemove = ::CreateEvent(NULL, TRUE, FALSE, NULL), hQueuedDone = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        volatile LONG nOnOther = 0;
+        bool bQueuedDone = false;
+        ~GoingBridge()
+        {
+            ::CloseHandle(hRemove);
+            ::CloseHandle(hQueuedDone);
+        }
+        HWND GetBridgeWindow() const override { return hWnd; }
+        void OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) override
+        {
+            if (::GetCurrentThreadId() != dwMain) {
+                ::InterlockedIncrement(&nOnOther);
+                return;
+            }
+            ::SetEvent(hRemove);
+            // Bounded only so that a fault fails instead of hanging.
+            bQueuedDone = ::WaitForSingleObject(hQueuedDone, 10000) == WAIT_OBJECT_0;
+        }
+    } going;
+    going.dwMain = ::GetCurrentThreadId();
+    HANDLE hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL), hQueued = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    std::thread own([&] {
+        HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+        going.hWnd = hWnd;
+        owner.RegisterBridge(&going);
+        ::SetEvent(hReady);
+        // The wake-up of a queued call arrives; it runs no messages.
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, INFINITE, QS_POSTMESSAGE);
+        ::SetEvent(hQueued);
+        ::WaitForSingleObject(going.hRemove, INFINITE);
+        owner.UnregisterBridge(&going);
+        ::DestroyWindow(hWnd);
+    });
+    ::WaitForSingleObject(hReady, INFINITE);
+    DWORD dwQueuedTook = 0;
+    std::thread notifying([&] {
+        const DWORD dwStart = ::GetTickCount();
+        owner.OnSettingChange(NULL, 0, 0);
+        dwQueuedTook = ::GetTickCount() - dwStart;
+        ::SetEvent(going.hQueuedDone);
+    });
+    ::WaitForSingleObject(hQueued, INFINITE);
+    const HWND hWnd = going.hWnd;
+    going.hWnd = NULL;
+    owner.OnSettingChange(NULL, 0, 0);
+    notifying.join();
+    own.join();
+    EXPECT_TRUE(going.bQueuedDone);
+    EXPECT_LT(dwQueuedTook, kRelayTimeOutMs);
+    EXPECT_EQ(going.nOnOther, 0);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(owner.GetBridgeCount(), 0);
+    ::CloseHandle(hReady);
+    ::CloseHandle(hQueued);
+}
