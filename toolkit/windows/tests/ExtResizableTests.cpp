@@ -34,6 +34,17 @@ CRect ChildRect(CWnd& dlg, UINT nID)
     return rc;
 }
 
+// A plain top-level window of this thread, given the activation and the focus.
+HWND FocusNewWindow()
+{
+    HWND h = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
+                              ::GetModuleHandle(NULL), NULL);
+    ::SetActiveWindow(h);
+    ::SetFocus(h);
+    afxtest::PumpPending();
+    return h;
+}
+
 } // namespace
 
 TEST(ResizableDialog, AnchoredControlsFollowResize)
@@ -193,11 +204,7 @@ TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
     HWND hList = ::GetDlgItem(dlg.m_hWnd, 702);
     ::SetFocus(hList);
     ASSERT_EQ(::GetFocus(), hList);
-    HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
-                                   ::GetModuleHandle(NULL), NULL);
-    ::SetActiveWindow(hOther);
-    ::SetFocus(hOther);
-    afxtest::PumpPending();
+    HWND hOther = FocusNewWindow();
     ASSERT_NE(::GetFocus(), hList);
     ::SetActiveWindow(dlg.m_hWnd);
     ::SetFocus(dlg.m_hWnd);
@@ -273,11 +280,7 @@ TEST(ResizableDialog, TheWatchFollowsTheFocusOnTheDialogItselfAndToAnotherThread
         if (c.nFocusID == 0)
             ::EnableWindow(::FindWindowEx(dlg.m_hWnd, NULL, "Lumbra-SizeGripper", NULL), FALSE);
         auto watched = [&] { return (dlg.GetEventMask() & CExtHookSpy::EHSEF_WND_PROC_IN) != 0; };
-        HWND hMine = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
-                                      ::GetModuleHandle(NULL), NULL);
-        ::SetActiveWindow(hMine);
-        ::SetFocus(hMine);
-        afxtest::PumpPending();
+        HWND hMine = FocusNewWindow();
         ASSERT_EQ(::GetFocus(), hMine);
         EXPECT_FALSE(watched());
 
