@@ -497,9 +497,15 @@ void EnsureRelay()
         t_pRelay = new std::shared_ptr<CRelayThread>(pRelay);
         ExtThreadObject(new CRelayOfThread);
     }
+    // An ended thread of the same id may have left its relay behind.
+    std::shared_ptr<CRelayThread> pLeft;
     ::AcquireSRWLockExclusive(&g_srwRelays);
-    RelayThreads()[pRelay->dwThread] = pRelay;
+    std::shared_ptr<CRelayThread>& pEntry = RelayThreads()[pRelay->dwThread];
+    pLeft = pEntry;
+    pEntry = pRelay;
     ::ReleaseSRWLockExclusive(&g_srwRelays);
+    if (pLeft != NULL)
+        EndRelay(pLeft);
 }
 
 // The relay of hWnd's thread when that is another thread that has one.
