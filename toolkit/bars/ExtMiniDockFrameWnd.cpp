@@ -150,6 +150,24 @@ void CExtMiniDockFrameWnd::UpdateCaptionHover(CPoint ptScreen, bool bTips)
         KillTimer(ID_TIMER_CLOSE_HOVER);
 }
 
+// Whether another floating frame lies over a part of the frame. Tips and
+// menus above it are no reason to come up (the frame would cover them).
+static bool IsCoveredByFloatingFrame(HWND hFrame)
+{
+    CRect rc;
+    ::GetWindowRect(hFrame, &rc);
+    for (HWND h = ::GetWindow(hFrame, GW_HWNDPREV); h != NULL; h = ::GetWindow(h, GW_HWNDPREV)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if (pWnd == NULL || !pWnd->IsKindOf(RUNTIME_CLASS(CExtMiniDockFrameWnd)) || !::IsWindowVisible(h))
+            continue;
+        CRect rcOther, rcBoth;
+        ::GetWindowRect(h, &rcOther);
+        if (rcBoth.IntersectRect(&rc, &rcOther))
+            return true;
+    }
+    return false;
+}
+
 void CExtMiniDockFrameWnd::HoverActivationStep()
 {
     CPoint pt;
@@ -159,8 +177,12 @@ void CExtMiniDockFrameWnd::HoverActivationStep()
     GetWindowRect(&rc);
     if (!rc.PtInRect(pt))
         return;
+    // Only the frame that shows at the pointer: two frames both under the
+    // pointer would otherwise take the top from each other by turns.
     HWND hAt = ::WindowFromPoint(pt);
-    if (hAt == m_hWnd || ::IsChild(m_hWnd, hAt))
+    if (hAt != m_hWnd && !::IsChild(m_hWnd, hAt))
+        return;
+    if (!IsCoveredByFloatingFrame(m_hWnd))
         return;
     // The top of its own band: a topmost frame stays topmost.
     const CWnd* pAfter = (GetExStyle() & WS_EX_TOPMOST) != 0 ? &CWnd::wndTopMost : &CWnd::wndTop;

@@ -411,10 +411,14 @@ HookSpyList_t* CurrentList(int nIndex)
 }
 
 // Walks the spies of one kind; fn(spy) returns true when the spy consumed.
+// A change of the list starts the walk again at its head, so that a spy added
+// meanwhile is told too; a spy already told is not told the same event again
+// (a spy that leaves or joins inside its call would otherwise hand the event
+// to every spy before it a second time).
 template <class F>
 CExtHookSpy* WalkSpies(HookSpyList_t* pList, DWORD dwBits, F fn)
 {
-    std::vector<CExtHookSpy*> snapshot;
+    std::vector<CExtHookSpy*> snapshot, told;
     auto take = [&]() {
         std::lock_guard<std::recursive_mutex> lock(SpyMutex());
         pList->m_bChanged = false;
@@ -428,6 +432,9 @@ CExtHookSpy* WalkSpies(HookSpyList_t* pList, DWORD dwBits, F fn)
             if (pList->m_set.count(pSpy) == 0 || (pSpy->GetEventMask() & dwBits) == 0)
                 continue;
         }
+        if (std::find(told.begin(), told.end(), pSpy) != told.end())
+            continue;
+        told.push_back(pSpy);
         if (fn(pSpy)) {
             pList->m_bChanged = false;
             return pSpy;

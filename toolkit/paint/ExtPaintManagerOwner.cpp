@@ -1,16 +1,20 @@
 #include "toolkit/paint/ExtPaintManager.h"
 #include "toolkit/paint/ExtPaintManagerOffice2007.h"
+#include "toolkit/paint/ExtPaintManagerRelay.h"
 
 #include "toolkit/core/ExtCmdIcon.h"
 #include "toolkit/core/ExtCmdManager.h"
 #include "toolkit/core/ExtRegistry.h"
+#include "toolkit/core/ExtThreadState.h"
 #include "toolkit/paint/ExtPaintThemeList.h"
 
 #include <afxext.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 CExtPaintManager::CExtPaintManagerAutoPtr g_PaintManager;
@@ -295,12 +299,21 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::InitUserExApi()
 // ---- listeners of another UI thread's windows ----
 //
 // A listener whose window belongs to another UI thread (a CAN monitor's) is
-// called on that thread: each thread that registers listeners gets a
-// message-only relay window, and the notifying thread posts it one call that
-// names that thread's listeners in list order. The notifying thread waits for
-// the call, answering sent messages, but at most kRelayWaitMs: a thread that
-// waits for it itself gets the call once it runs its messages again. A late
-// call is made only while its theme still exists and its listener is listed.
+// called on that thread: each thread that registers listeners gets a relay
+// (a message-only window and a queue of calls), and the notifying thread
+// queues it one call that names that thread's listeners in list order, posts
+// the window a wake-up and waits for the call. While it waits it answers sent
+// messages and runs the calls queued for its own thread, so two threads that
+// notify each other at once both go on. The wait ends after kRelayWaitMs at
+// the latest: a thread that waits for the notifier in some other way gets the
+// call once it runs its messages again. A thread that let such a wait run
+// out is not waited for again until it has run its queue: one without a
+// message loop costs one time-out, not one per notification. A late call is
+// made only while its theme still exists and its listener is listed.
+//
+// A framework thread's relay goes when the thread ends (its window, its map
+// entry and its queued calls, which end their notifiers' waits); another
+// thread's is dropped once its window is found gone.
 
 namespace {
 
@@ -310,11 +323,11 @@ struct CRelayCall
 {
     CExtPaintManager::CExtPaintManagerAutoPtr* pOwner = NULL;
     CExtPaintManager* pPM = NULL;
-    HWND hRelay = NULL;
     CList<CExtPmBridge*, CExtPmBridge*> listBridges;
     std::function<void(CExtPmBridge*)> notify;
     HANDLE hDone = NULL;
-    LONG nRefs = 2; // the notifying thread's and the posted message's
+    bool bTaken = false; // its thread has begun it (under g_srwRelays)
+    LONG nRefs = 2;      // the notifying thread's and the queue's
 
     void Release()
     {
@@ -325,17 +338,39 @@ struct CRelayCall
     }
 };
 
-SRWLOCK g_srwRelays = SRWLOCK_INIT;
-thread_local HWND t_hRelay = NULL;
-// The listener whose removal this thread waits for: a relayed call does not
-// reach it.
-thread_local CExtPmBridge* t_pUnregistering = NULL;
-
-std::map<DWORD, HWND>& RelayWindows()
+// One UI thread's relay. Its members other than hRelay and hPending are
+// guarded by g_srwRelays.
+struct CRelayThread
 {
-    static std::map<DWORD, HWND> map;
+    DWORD dwThread = 0;
+    HWND hRelay = NULL;
+    HANDLE hPending = NULL; // set while calls are queued
+    std::deque<CRelayCall*> queue;
+    bool bEnded = false;   // no more calls are queued
+    bool bStalled = false; // a wait for it ran out; set until it runs its queue
+
+    ~CRelayThread()
+    {
+        if (hPending != NULL)
+            ::CloseHandle(hPending);
+    }
+};
+
+SRWLOCK g_srwRelays = SRWLOCK_INIT;
+
+std::map<DWORD, std::shared_ptr<CRelayThread>>& RelayThreads()
+{
+    static std::map<DWORD, std::shared_ptr<CRelayThread>> map;
     return map;
 }
+
+// The calling thread's relay; a plain pointer, as nothing may run at a
+// thread's end by itself (toolkit/core/ExtThreadState.h).
+thread_local std::shared_ptr<CRelayThread>* t_pRelay = NULL;
+
+// The listener whose removal this thread waits for: a call it runs meanwhile
+// does not reach it.
+thread_local CExtPmBridge* t_pUnregistering = NULL;
 
 void RunRelayCall(CRelayCall* pCall)
 {
@@ -359,19 +394,81 @@ void RunRelayCall(CRelayCall* pCall)
     pCall->Release();
 }
 
+// Takes a call off the relay's queue; NULL when it is empty.
+CRelayCall* TakeRelayCall(CRelayThread& relay)
+{
+    ::AcquireSRWLockExclusive(&g_srwRelays);
+    CRelayCall* pCall = NULL;
+    if (!relay.queue.empty()) {
+        pCall = relay.queue.front();
+        relay.queue.pop_front();
+        pCall->bTaken = true;
+    } else {
+        ::ResetEvent(relay.hPending);
+        relay.bStalled = false;
+    }
+    ::ReleaseSRWLockExclusive(&g_srwRelays);
+    return pCall;
+}
+
+// Runs the calls queued for the calling thread, one at a time: a listener may
+// notify in turn and so come here again.
+void RunQueuedRelayCalls()
+{
+    if (t_pRelay == NULL)
+        return;
+    std::shared_ptr<CRelayThread> pRelay = *t_pRelay;
+    while (CRelayCall* pCall = TakeRelayCall(*pRelay))
+        RunRelayCall(pCall);
+}
+
+// Ends a relay whose thread has ended or is ending: no call is queued any
+// more, and the queued ones are released, their notifiers' waits ended.
+void EndRelay(const std::shared_ptr<CRelayThread>& pRelay)
+{
+    std::deque<CRelayCall*> queue;
+    ::AcquireSRWLockExclusive(&g_srwRelays);
+    pRelay->bEnded = true;
+    auto it = RelayThreads().find(pRelay->dwThread);
+    if (it != RelayThreads().end() && it->second == pRelay)
+        RelayThreads().erase(it);
+    queue.swap(pRelay->queue);
+    ::ReleaseSRWLockExclusive(&g_srwRelays);
+    for (CRelayCall* pCall : queue) {
+        ::SetEvent(pCall->hDone);
+        pCall->Release();
+    }
+}
+
 LRESULT CALLBACK RelayWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (nMsg == WM_APP && lParam != 0) {
-        RunRelayCall(reinterpret_cast<CRelayCall*>(lParam));
+    if (nMsg == WM_APP) {
+        RunQueuedRelayCalls();
         return 0;
     }
     return ::DefWindowProc(hWnd, nMsg, wParam, lParam);
 }
 
-// The calling thread's relay window, made on first use.
-void EnsureRelayWindow()
+// A framework thread's end (ExtThreadObject): its relay goes with it.
+struct CRelayOfThread
 {
-    if (t_hRelay != NULL && ::IsWindow(t_hRelay))
+    ~CRelayOfThread()
+    {
+        if (t_pRelay == NULL)
+            return;
+        std::shared_ptr<CRelayThread> pRelay = *t_pRelay;
+        delete t_pRelay;
+        t_pRelay = NULL;
+        EndRelay(pRelay);
+        if (pRelay->hRelay != NULL)
+            ::DestroyWindow(pRelay->hRelay);
+    }
+};
+
+// The calling thread's relay, made on first use.
+void EnsureRelay()
+{
+    if (t_pRelay != NULL && ::IsWindow((*t_pRelay)->hRelay))
         return;
     static const ATOM atom = [] {
         WNDCLASS wc = {};
@@ -382,49 +479,109 @@ void EnsureRelayWindow()
     }();
     if (atom == 0)
         return;
-    t_hRelay = ::CreateWindowEx(0, MAKEINTATOM(atom), _T(""), 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
-                                ::GetModuleHandle(NULL), NULL);
-    if (t_hRelay == NULL)
+    auto pRelay = std::make_shared<CRelayThread>();
+    pRelay->dwThread = ::GetCurrentThreadId();
+    pRelay->hPending = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    pRelay->hRelay = ::CreateWindowEx(0, MAKEINTATOM(atom), _T(""), 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                                      ::GetModuleHandle(NULL), NULL);
+    if (pRelay->hPending == NULL || pRelay->hRelay == NULL) {
+        if (pRelay->hRelay != NULL)
+            ::DestroyWindow(pRelay->hRelay);
         return;
+    }
+    if (t_pRelay != NULL) {
+        // Its window was destroyed under it.
+        EndRelay(*t_pRelay);
+        *t_pRelay = pRelay;
+    } else {
+        t_pRelay = new std::shared_ptr<CRelayThread>(pRelay);
+        ExtThreadObject(new CRelayOfThread);
+    }
+    // An ended thread of the same id may have left its relay behind.
+    std::shared_ptr<CRelayThread> pLeft;
     ::AcquireSRWLockExclusive(&g_srwRelays);
-    RelayWindows()[::GetCurrentThreadId()] = t_hRelay;
+    std::shared_ptr<CRelayThread>& pEntry = RelayThreads()[pRelay->dwThread];
+    pLeft = pEntry;
+    pEntry = pRelay;
     ::ReleaseSRWLockExclusive(&g_srwRelays);
+    if (pLeft != NULL)
+        EndRelay(pLeft);
 }
 
-// The relay window of hWnd's thread when that is another thread that has one.
-HWND RelayWindowOf(HWND hWnd)
+// The relay of hWnd's thread when that is another thread that has one.
+std::shared_ptr<CRelayThread> RelayOf(HWND hWnd)
 {
     if (hWnd == NULL || !::IsWindow(hWnd))
         return NULL;
     const DWORD dwThread = ::GetWindowThreadProcessId(hWnd, NULL);
     if (dwThread == 0 || dwThread == ::GetCurrentThreadId())
         return NULL;
-    HWND hRelay = NULL;
+    std::shared_ptr<CRelayThread> pRelay;
     ::AcquireSRWLockShared(&g_srwRelays);
-    auto it = RelayWindows().find(dwThread);
-    if (it != RelayWindows().end())
-        hRelay = it->second;
+    auto it = RelayThreads().find(dwThread);
+    if (it != RelayThreads().end())
+        pRelay = it->second;
     ::ReleaseSRWLockShared(&g_srwRelays);
-    // An ended thread's window is gone with it (and its id may be reused).
-    if (hRelay != NULL && (!::IsWindow(hRelay) || ::GetWindowThreadProcessId(hRelay, NULL) != dwThread))
-        hRelay = NULL;
-    return hRelay;
+    // A thread that ended without the framework: its window is gone with it
+    // (and its id may be reused).
+    if (pRelay != NULL && (!::IsWindow(pRelay->hRelay) || ::GetWindowThreadProcessId(pRelay->hRelay, NULL) != dwThread)) {
+        EndRelay(pRelay);
+        pRelay = NULL;
+    }
+    return pRelay;
 }
 
-void WaitForRelayCalls(const std::vector<CRelayCall*>& vecCalls)
+// Waits for one of the handles, at most dwMs, answering sent messages and
+// running the relay calls queued for this thread meanwhile. Returns the
+// handle's WAIT_OBJECT_0 + i or WAIT_TIMEOUT.
+DWORD WaitRunningRelayCalls(DWORD nCount, const HANDLE* pHandles, DWORD dwMs)
 {
+    HANDLE arrHandles[MAXIMUM_WAIT_OBJECTS] = {};
+    ASSERT(nCount < MAXIMUM_WAIT_OBJECTS);
+    std::copy(pHandles, pHandles + nCount, arrHandles);
+    DWORD nWait = nCount;
+    std::shared_ptr<CRelayThread> pRelay = t_pRelay != NULL ? *t_pRelay : NULL;
+    if (pRelay != NULL)
+        arrHandles[nWait++] = pRelay->hPending;
     const DWORD dwStart = ::GetTickCount();
-    for (CRelayCall* pCall : vecCalls) {
-        for (;;) {
-            const DWORD dwSpent = ::GetTickCount() - dwStart;
-            const DWORD dwLeft = dwSpent < kRelayWaitMs ? kRelayWaitMs - dwSpent : 0;
-            const DWORD dwWait = ::MsgWaitForMultipleObjects(1, &pCall->hDone, FALSE, dwLeft, QS_SENDMESSAGE);
-            if (dwWait != WAIT_OBJECT_0 + 1)
-                break;
+    for (;;) {
+        const DWORD dwSpent = ::GetTickCount() - dwStart;
+        const DWORD dwLeft = dwSpent < dwMs ? dwMs - dwSpent : 0;
+        const DWORD dwWait = ::MsgWaitForMultipleObjects(nWait, arrHandles, FALSE, dwLeft, QS_SENDMESSAGE);
+        if (dwWait < WAIT_OBJECT_0 + nCount || dwWait == WAIT_TIMEOUT)
+            return dwWait;
+        if (dwWait == WAIT_OBJECT_0 + nWait) {
             MSG msg;
             ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        } else if (pRelay != NULL && dwWait == WAIT_OBJECT_0 + nCount) {
+            RunQueuedRelayCalls();
+        } else {
+            return WAIT_FAILED;
         }
-        pCall->Release();
+        if (dwLeft == 0)
+            return WAIT_TIMEOUT;
+    }
+}
+
+struct CQueuedCall
+{
+    CRelayCall* pCall;
+    std::shared_ptr<CRelayThread> pRelay;
+};
+
+void WaitForRelayCalls(const std::vector<CQueuedCall>& vecCalls)
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (const CQueuedCall& queued : vecCalls) {
+        const DWORD dwSpent = ::GetTickCount() - dwStart;
+        const DWORD dwLeft = dwSpent < kRelayWaitMs ? kRelayWaitMs - dwSpent : 0;
+        if (WaitRunningRelayCalls(1, &queued.pCall->hDone, dwLeft) != WAIT_OBJECT_0) {
+            ::AcquireSRWLockExclusive(&g_srwRelays);
+            if (!queued.pCall->bTaken && !queued.pRelay->bEnded)
+                queued.pRelay->bStalled = true;
+            ::ReleaseSRWLockExclusive(&g_srwRelays);
+        }
+        queued.pCall->Release();
     }
 }
 
@@ -437,44 +594,57 @@ static void NotifyEach(CExtPaintManager::CExtPaintManagerAutoPtr& owner, CExtPai
 {
     CList<CExtPmBridge*, CExtPmBridge*> listBridges;
     owner.SnapshotBridges(listBridges);
-    std::vector<CRelayCall*> vecCalls;
+    std::vector<CQueuedCall> vecCalls;
     for (POSITION pos = listBridges.GetHeadPosition(); pos != NULL;) {
         CExtPmBridge* pBridge = listBridges.GetNext(pos);
         if (!owner.BeginBridgeCall(pBridge))
             continue;
-        if (HWND hRelay = RelayWindowOf(pBridge->GetBridgeWindow())) {
+        if (std::shared_ptr<CRelayThread> pRelay = RelayOf(pBridge->GetBridgeWindow())) {
             auto it = std::find_if(vecCalls.begin(), vecCalls.end(),
-                                   [hRelay](const CRelayCall* pCall) { return pCall->hRelay == hRelay; });
-            CRelayCall* pCall = NULL;
-            if (it != vecCalls.end()) {
-                pCall = *it;
-            } else {
-                pCall = new CRelayCall;
+                                   [&pRelay](const CQueuedCall& queued) { return queued.pRelay == pRelay; });
+            if (it == vecCalls.end()) {
+                CRelayCall* pCall = new CRelayCall;
                 pCall->pOwner = &owner;
                 pCall->pPM = pPM;
-                pCall->hRelay = hRelay;
                 pCall->notify = notify;
                 pCall->hDone = ::CreateEvent(NULL, TRUE, FALSE, NULL);
-                vecCalls.push_back(pCall);
+                it = vecCalls.insert(vecCalls.end(), {pCall, pRelay});
             }
-            pCall->listBridges.AddTail(pBridge);
+            it->pCall->listBridges.AddTail(pBridge);
         } else {
             notify(pBridge);
         }
         owner.EndBridgeCall(pBridge);
     }
-    for (auto it = vecCalls.begin(); it != vecCalls.end();) {
-        CRelayCall* pCall = *it;
-        if (pCall->hDone != NULL && ::PostMessage(pCall->hRelay, WM_APP, 0, reinterpret_cast<LPARAM>(pCall))) {
-            ++it;
+    std::vector<CQueuedCall> vecWaited;
+    for (const CQueuedCall& queued : vecCalls) {
+        CRelayCall* pCall = queued.pCall;
+        bool bQueued = false, bStalled = false;
+        if (pCall->hDone != NULL) {
+            ::AcquireSRWLockExclusive(&g_srwRelays);
+            if (!queued.pRelay->bEnded) {
+                queued.pRelay->queue.push_back(pCall);
+                ::SetEvent(queued.pRelay->hPending);
+                bQueued = true;
+                bStalled = queued.pRelay->bStalled;
+            }
+            ::ReleaseSRWLockExclusive(&g_srwRelays);
+        }
+        if (!bQueued) {
+            // Its thread has gone meanwhile.
+            pCall->Release();
+            pCall->Release();
             continue;
         }
-        // Not posted: its thread has gone meanwhile.
-        pCall->Release();
-        pCall->Release();
-        it = vecCalls.erase(it);
+        // Woken by its message loop; one that has stopped still gets it when
+        // the thread ends or runs the queue in another wait.
+        ::PostMessage(queued.pRelay->hRelay, WM_APP, 0, 0);
+        if (bStalled)
+            pCall->Release();
+        else
+            vecWaited.push_back(queued);
     }
-    WaitForRelayCalls(vecCalls);
+    WaitForRelayCalls(vecWaited);
 }
 
 CExtPaintManager* CExtPaintManager::CExtPaintManagerAutoPtr::GetPaintManager()
@@ -522,13 +692,10 @@ bool CExtPaintManager::CExtPaintManagerAutoPtr::Install(CExtPaintManager* pPaint
             if (m_dwInstallThread == ::GetCurrentThreadId())
                 return false;
             // Another thread's installation is calling its listeners, which
-            // may send to this thread's windows: its end is awaited without
-            // the lock, answering sent messages.
+            // may send to this thread's windows or wait for their calls on
+            // this thread: its end is awaited without the lock, doing both.
             ::LeaveCriticalSection(&m_csLock);
-            if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
-                MSG msg;
-                ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            }
+            WaitRunningRelayCalls(0, NULL, 5);
             ::EnterCriticalSection(&m_csLock);
         }
         if (m_pPaintManager != NULL && (bOnlyIfNone || pPaintManager == m_pPaintManager))
@@ -598,7 +765,7 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::RegisterBridge(CExtPmBridge* pBr
 {
     if (pBridge == NULL)
         return;
-    EnsureRelayWindow();
+    EnsureRelay();
     CLock lock(m_csLock);
     if (bAddTail)
         m_listBridges.AddTail(pBridge);
@@ -624,13 +791,19 @@ void CExtPaintManager::CExtPaintManagerAutoPtr::UnregisterBridge(CExtPmBridge* p
             }
         }
         // Another thread is inside this listener's call, which may send to
-        // this thread's windows: those are answered while waiting.
+        // this thread's windows or wait for its calls on this thread: both
+        // are served while waiting, the calls without this listener.
         t_pUnregistering = pBridge;
-        if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
-            MSG msg;
-            ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        }
+        WaitRunningRelayCalls(0, NULL, 5);
     }
+}
+
+int ExtPaintRelayThreadCount()
+{
+    ::AcquireSRWLockShared(&g_srwRelays);
+    const int nCount = (int)RelayThreads().size();
+    ::ReleaseSRWLockShared(&g_srwRelays);
+    return nCount;
 }
 
 int CExtPaintManager::CExtPaintManagerAutoPtr::GetBridgeCount()

@@ -188,6 +188,9 @@ LRESULT CExtResizableDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     else if (message == WM_EXITSIZEMOVE)
         m_nNavFlags &= ~1;
     else if (message == WM_SETFOCUS && m_hWnd != NULL) {
+        // The focus on the dialog itself: an activation gives it without a
+        // focus event of the hooks (SpyCbt), so the watch comes on here.
+        CExtHookSpy::Register(EHSEF_WND_PROC_IN, true);
         if ((m_nNavFlags & 2) != 0 && g_bTabNavigationActive) {
             HWND hNext = NextTabStop(m_hWnd, m_hWnd, NULL, g_bTabNavigationBackward);
             if (hNext != NULL)
@@ -408,10 +411,17 @@ static void ScrollFocusIntoContainerView(HWND hWndFocus)
     pContainer->RecalcLayout(NULL, true);
 }
 
+// The dialog itself or one of its descendants.
+static bool IsInside(HWND hWndDlg, HWND hWnd)
+{
+    return hWndDlg != NULL && hWnd != NULL && (hWnd == hWndDlg || ::IsChild(hWndDlg, hWnd));
+}
+
 void CExtResizableDialog::SpyCbt(int nCode, WPARAM wParam, LPARAM)
 {
-    // Before the focus comes in: its kill and set messages reach OnSpySecondChance.
-    if (nCode == HCBT_SETFOCUS && m_hWnd != NULL && wParam != 0 && ::IsChild(m_hWnd, (HWND)wParam))
+    // Before the focus comes in (to a control or to the dialog itself): its
+    // kill and set messages reach OnSpySecondChance.
+    if (nCode == HCBT_SETFOCUS && IsInside(m_hWnd, (HWND)wParam))
         CExtHookSpy::Register(EHSEF_WND_PROC_IN, true);
 }
 
@@ -427,8 +437,12 @@ bool CExtResizableDialog::OnSpySecondChance(MSG* pMsg)
              && ::IsWindowEnabled(m_hWnd))
         ScrollFocusIntoContainerView(::GetFocus() != NULL ? ::GetFocus() : pMsg->hwnd);
     // The focus has gone elsewhere (and no size or move loop waits for its end):
-    // the sent messages leave until it comes back.
-    if ((m_nNavFlags & 1) == 0 && pMsg->message == WM_SETFOCUS && (m_hWnd == NULL || !::IsChild(m_hWnd, pMsg->hwnd)))
+    // the sent messages leave until it comes back. Focus that goes to another
+    // thread or process is told here only by the kill message.
+    const bool bLeft = (pMsg->message == WM_SETFOCUS && !IsInside(m_hWnd, pMsg->hwnd))
+                       || (pMsg->message == WM_KILLFOCUS && IsInside(m_hWnd, pMsg->hwnd)
+                           && !IsInside(m_hWnd, (HWND)pMsg->wParam));
+    if ((m_nNavFlags & 1) == 0 && bLeft)
         CExtHookSpy::Unregister(EHSEF_WND_PROC_IN);
     return false;
 }

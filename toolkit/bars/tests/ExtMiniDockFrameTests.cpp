@@ -100,6 +100,29 @@ TEST(FloatingFrame, HostedBarsCloseButtonShowsItsTipUnderThePointer)
     g_PopupMenuSite.DestroyTipWnd();
 }
 
+// Counts the hover-activation ticks (its timer has the hosted bar's id) that
+// one frame takes from the thread's queue.
+struct HoverTicks
+{
+    static HWND s_hFrame;
+    static UINT_PTR s_nId;
+    static LONG s_nTicks;
+    static LRESULT CALLBACK Proc(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+        if (nCode == HC_ACTION && wParam == PM_REMOVE && pMsg->message == WM_TIMER && pMsg->hwnd == s_hFrame
+            && pMsg->wParam == s_nId)
+            ++s_nTicks;
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+};
+HWND HoverTicks::s_hFrame = NULL;
+UINT_PTR HoverTicks::s_nId = 0;
+LONG HoverTicks::s_nTicks = 0;
+
+// The pointer on the part of a covered frame that shows brings it to the top;
+// on the part that was covered it stays there: the other frame, under the
+// pointer too but not showing there, does not take the top back.
 TEST(FloatingFrame, ACoveredFrameComesToTheTopUnderThePointer)
 {
     CDockFixture f(true);
@@ -119,24 +142,31 @@ TEST(FloatingFrame, ACoveredFrameComesToTheTopUnderThePointer)
         HWND h = ::WindowFromPoint(ptCovered);
         return h == pLower->m_hWnd || ::IsChild(pLower->m_hWnd, h);
     };
-    ASSERT_FALSE(lowerOnTop());
-    // The pointer on a part of the lower frame that the upper one leaves free, then on the covered part.
-    SendMouse(0, CPoint(rcLower.left + 10, rcLower.top + 10));
-    Pump();
-    EXPECT_TRUE(PointAndWait(ptCovered, lowerOnTop)) << [&] {
-        // What the frame's hover step looks at.
+    // What the frames' hover steps look at.
+    auto seen = [&] {
         POINT pt = {};
         ::GetCursorPos(&pt);
-        HWND hAt = ::WindowFromPoint(ptCovered);
-        TCHAR szClass[64] = _T("");
-        ::GetClassName(hAt, szClass, 64);
+        HWND hAt = ::GetAncestor(::WindowFromPoint(ptCovered), GA_ROOT);
         CString str;
-        str.Format(_T("pointer %ld,%ld focus %p at point %p (%s, owner %p) lower %p (ex 0x%lx) upper %p (ex 0x%lx)"),
-                   pt.x, pt.y, (void*)::GetFocus(), (void*)hAt, szClass, (void*)::GetWindow(hAt, GW_OWNER),
-                   (void*)pLower->m_hWnd, (unsigned long)pLower->GetExStyle(), (void*)pUpper->m_hWnd,
-                   (unsigned long)pUpper->GetExStyle());
+        str.Format(_T("pointer %ld,%ld focus %p at the covered point %p lower %p upper %p"), pt.x, pt.y,
+                   (void*)::GetFocus(), (void*)hAt, (void*)pLower->m_hWnd, (void*)pUpper->m_hWnd);
         return std::string((LPCTSTR)str);
-    }();
+    };
+    ASSERT_FALSE(lowerOnTop());
+    EXPECT_TRUE(PointAndWait(CPoint(rcLower.left + 10, rcLower.top + 10), lowerOnTop)) << seen();
+
+    HoverTicks::s_hFrame = pUpper->m_hWnd;
+    HoverTicks::s_nId = upper.GetDlgCtrlID();
+    HHOOK hHook = ::SetWindowsHookEx(WH_GETMESSAGE, &HoverTicks::Proc, NULL, ::GetCurrentThreadId());
+    ASSERT_TRUE(hHook != NULL);
+    EXPECT_TRUE(PointAndWait(ptCovered, [&] {
+        POINT pt = {};
+        return ::GetCursorPos(&pt) && CPoint(pt) == ptCovered;
+    }));
+    HoverTicks::s_nTicks = 0;
+    EXPECT_TRUE(afxtest::PumpUntil([] { return HoverTicks::s_nTicks >= 3; }, 10000));
+    ::UnhookWindowsHookEx(hHook);
+    EXPECT_TRUE(lowerOnTop()) << seen();
 }
 
 TEST(FloatingFrame, MovingAFrameWithOneBarTellsItsNewRectangleFirst)

@@ -309,6 +309,54 @@ TEST(HookSpy, SentMessagesReachSpiesInOrder)
     ::DestroyWindow(h);
 }
 
+// A spy that leaves, or brings another spy in, while it is told a sent
+// message: the spies told before it are not told that message again, and one
+// that joined is told it once.
+TEST(HookSpy, ASpyLeavingOrJoiningInsideItsCallTellsNoSpyTwice)
+{
+    struct ChangingSpy : LogSpy
+    {
+        using LogSpy::LogSpy;
+        bool bLeave = false;
+        CExtHookSpy* pJoin = NULL;
+        bool OnSpyCallWndProc(MSG* p) override
+        {
+            LogSpy::OnSpyCallWndProc(p);
+            if (p->message == WM_USER + 2) {
+                if (bLeave)
+                    Unregister(0x100);
+                if (pJoin != NULL)
+                    pJoin->Register(0x100, false);
+            }
+            return false;
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        bool bLeave, bJoin;
+        std::vector<std::string> expect;
+    };
+    const Case cases[] = {
+        {"leaves", true, false, {"A:sent", "C:sent"}},
+        {"brings another in", false, true, {"A:sent", "C:sent", "J:sent"}},
+    };
+    HWND h = MakeWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        LogSpy a("A", &log), joining("J", &log);
+        ChangingSpy changing("C", &log);
+        a.Register(0x100, true);
+        changing.Register(0x100, false);
+        changing.bLeave = c.bLeave;
+        changing.pJoin = c.bJoin ? &joining : NULL;
+        ::SendMessage(h, WM_USER + 2, 0, 0);
+        EXPECT_EQ(log, c.expect);
+    }
+    ::DestroyWindow(h);
+}
+
 TEST(HookSpy, KeysAndRetrievedMessages)
 {
     std::vector<std::string> log;

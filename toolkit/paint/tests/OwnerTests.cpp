@@ -1,6 +1,7 @@
 #include "PaintTestUtil.h"
 
 #include "toolkit/core/ExtRegistry.h"
+#include "toolkit/paint/ExtPaintManagerRelay.h"
 
 #include <thread>
 
@@ -765,4 +766,290 @@ TEST(PaintOwner, ASwitchWhileTheOtherThreadWaitsForThisOneReachesItLater)
     EXPECT_EQ(other.bridge.nCalls, nAfter);
     EXPECT_EQ(other.bridge.pLastPM, pNext);
     g_PaintManager.InstallPaintManager(new CExtPaintManager);
+}
+
+namespace {
+// The most a wait for another UI thread's listeners may take; a notification
+// that takes this long has waited for a call that never came.
+const DWORD kRelayTimeOutMs = 2000;
+
+// Runs messages until the event is set.
+void RunMessagesUntil(HANDLE hEvent)
+{
+    while (::MsgWaitForMultipleObjects(1, &hEvent, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&msg);
+    }
+}
+
+// A windowless listener, called in place by each notifying thread: it holds
+// that thread until both threads have begun their step, so that each one's
+// calls to the other thread are queued while the other waits too.
+struct MeetingBridge : CExtPmBridge
+{
+    volatile LONG nArrived = 0;
+    volatile LONG nMet = 0;
+    void Meet()
+    {
+        // Bounded only so that a fault fails instead of hanging.
+        for (int i = 0; i < 10000 && ::InterlockedCompareExchange(&nArrived, 0, 0) < 2; ++i)
+            ::Sleep(1);
+        if (::InterlockedCompareExchange(&nArrived, 0, 0) >= 2)
+            ::InterlockedIncrement(&nMet);
+    }
+    void OnPaintManagerChanged(CExtPaintManager*) override { Meet(); }
+    void OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) override { Meet(); }
+};
+} // namespace
+
+// Two UI threads, each with a window that listens, step at the same time; a
+// step that tells the other thread's listener waits for that thread while
+// the other waits for it. Each runs the other's call while it waits, so
+// neither waits out the time-out, and each listener is called on its own
+// thread.
+TEST(PaintOwner, TwoUiThreadsNotifyingEachOtherAtOnceDoNotWaitOutTheTimeOut)
+{
+    typedef CExtPaintManager::CExtPaintManagerAutoPtr Owner;
+    struct Case
+    {
+        const char* name;
+        void (*step)(Owner&, int);
+    };
+    static const Case cases[] = {
+        {"two setting changes", [](Owner& owner, int) { owner.OnSettingChange(NULL, 0, 0); }},
+        // The later installation waits for the earlier one, which waits for
+        // the later one's thread to call its listener.
+        {"an installation while the other's waits for it",
+         [](Owner& owner, int i) {
+             EXPECT_TRUE(owner.InstallPaintManager(i == 0 ? (CExtPaintManager*)new CExtPaintManagerNativeXP
+                                                          : new CExtPaintManagerXP));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtPaintManager::CExtPaintManagerAutoPtr owner;
+        ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+        MeetingBridge meeting;
+        owner.RegisterBridge(&meeting);
+        struct Side
+        {
+            OwnThreadBridge bridge;
+            HANDLE hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+            HANDLE hDone = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+            DWORD dwThread = 0, dwTook = 0;
+            ~Side()
+            {
+                ::CloseHandle(hReady);
+                ::CloseHandle(hDone);
+            }
+        } sides[2];
+        HANDLE hGo = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        auto run = [&](int i) {
+            Side& me = sides[i];
+            Side& other = sides[1 - i];
+            me.dwThread = ::GetCurrentThreadId();
+            HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+            me.bridge.hWnd = hWnd;
+            owner.RegisterBridge(&me.bridge);
+            ::SetEvent(me.hReady);
+            ::WaitForSingleObject(hGo, INFINITE);
+            ::InterlockedIncrement(&meeting.nArrived);
+            const DWORD dwStart = ::GetTickCount();
+            c.step(owner, i);
+            me.dwTook = ::GetTickCount() - dwStart;
+            ::SetEvent(me.hDone);
+            // Late calls of the other thread's step still reach this one.
+            RunMessagesUntil(other.hDone);
+            owner.UnregisterBridge(&me.bridge);
+            ::DestroyWindow(hWnd);
+        };
+        std::thread first(run, 0), second(run, 1);
+        ::WaitForSingleObject(sides[0].hReady, INFINITE);
+        ::WaitForSingleObject(sides[1].hReady, INFINITE);
+        ::SetEvent(hGo);
+        first.join();
+        second.join();
+        ::CloseHandle(hGo);
+        EXPECT_EQ(meeting.nMet, 2);
+        for (const Side& side : sides) {
+            EXPECT_LT(side.dwTook, kRelayTimeOutMs);
+            EXPECT_GE(side.bridge.nCalls, 1);
+            EXPECT_EQ(side.bridge.dwLastThread, side.dwThread);
+        }
+        owner.UnregisterBridge(&meeting);
+        EXPECT_EQ(owner.GetBridgeCount(), 0);
+    }
+}
+
+namespace {
+// A framework UI thread (as a CAN monitor's) with one window that listens; it
+// runs no messages, and when told to end it stops listening and ends.
+class StoppedUiThread
+{
+public:
+    // bEndOnCall: it also ends once a message is posted to it.
+    explicit StoppedUiThread(CExtPaintManager::CExtPaintManagerAutoPtr& owner, bool bEndOnCall = false)
+        : m_owner(owner), m_bEndOnCall(bEndOnCall)
+    {
+        m_hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        m_hEnd = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        m_pThread = AfxBeginThread(&StoppedUiThread::Proc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        if (m_pThread != NULL) {
+            m_pThread->m_bAutoDelete = FALSE;
+            m_pThread->ResumeThread();
+            ::WaitForSingleObject(m_hReady, INFINITE);
+        }
+    }
+    ~StoppedUiThread()
+    {
+        End();
+        ::CloseHandle(m_hReady);
+        ::CloseHandle(m_hEnd);
+    }
+    bool Started() const { return m_pThread != NULL; }
+    // Returns once the thread has ended.
+    bool End()
+    {
+        if (m_pThread == NULL)
+            return true;
+        ::SetEvent(m_hEnd);
+        const bool bEnded = ::WaitForSingleObject(m_pThread->m_hThread, 10000) == WAIT_OBJECT_0;
+        delete m_pThread;
+        m_pThread = NULL;
+        return bEnded;
+    }
+
+    OwnThreadBridge bridge;
+
+private:
+    static UINT Proc(LPVOID p)
+    {
+        StoppedUiThread& me = *static_cast<StoppedUiThread*>(p);
+        HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+        me.bridge.hWnd = hWnd;
+        me.m_owner.RegisterBridge(&me.bridge);
+        ::SetEvent(me.m_hReady);
+        ::MsgWaitForMultipleObjects(1, &me.m_hEnd, FALSE, INFINITE, me.m_bEndOnCall ? QS_POSTMESSAGE : 0);
+        me.m_owner.UnregisterBridge(&me.bridge);
+        ::DestroyWindow(hWnd);
+        return 0;
+    }
+
+    CExtPaintManager::CExtPaintManagerAutoPtr& m_owner;
+    const bool m_bEndOnCall;
+    CWinThread* m_pThread = NULL;
+    HANDLE m_hReady = NULL, m_hEnd = NULL;
+};
+} // namespace
+
+// A UI thread that has stopped running messages costs a notification the
+// time-out once; later ones do not wait for it until it runs its messages
+// again. When it ends, its relay goes with it.
+TEST(PaintOwner, AThreadThatRunsNoMessagesIsWaitedForOnceAndItsRelayGoesWithIt)
+{
+    const int nRelaysBefore = ExtPaintRelayThreadCount();
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+    StoppedUiThread stopped(owner);
+    ASSERT_TRUE(stopped.Started());
+    EXPECT_EQ(ExtPaintRelayThreadCount(), nRelaysBefore + 1);
+    owner.OnSettingChange(NULL, 0, 0); // waits out the time-out
+    for (int i = 0; i < 3; ++i) {
+        const DWORD dwStart = ::GetTickCount();
+        owner.OnSettingChange(NULL, 0, 0);
+        EXPECT_LT(::GetTickCount() - dwStart, kRelayTimeOutMs) << "notification " << i;
+    }
+    EXPECT_EQ(stopped.bridge.nCalls, 0);
+    ASSERT_TRUE(stopped.End());
+    EXPECT_EQ(stopped.bridge.nCalls, 0);
+    EXPECT_EQ(ExtPaintRelayThreadCount(), nRelaysBefore);
+}
+
+// A call queued for a UI thread that ends before running it is dropped with
+// the thread's relay, and the notifier's wait ends then.
+TEST(PaintOwner, ACallForAThreadThatEndsBeforeRunningItEndsTheWait)
+{
+    const int nRelaysBefore = ExtPaintRelayThreadCount();
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+    StoppedUiThread ending(owner, true);
+    ASSERT_TRUE(ending.Started());
+    const DWORD dwStart = ::GetTickCount();
+    owner.OnSettingChange(NULL, 0, 0);
+    EXPECT_LT(::GetTickCount() - dwStart, kRelayTimeOutMs);
+    ASSERT_TRUE(ending.End());
+    EXPECT_EQ(ending.bridge.nCalls, 0);
+    EXPECT_EQ(ExtPaintRelayThreadCount(), nRelaysBefore);
+}
+
+// A UI thread that waits to take its window's listener off the list (another
+// thread is inside the listener's call) runs the calls queued for it
+// meanwhile, but not for that listener: it is going.
+TEST(PaintOwner, ACallRunWhileItsListenerIsBeingRemovedSkipsIt)
+{
+    CExtPaintManager::CExtPaintManagerAutoPtr owner;
+    ASSERT_TRUE(owner.InstallPaintManager(new CExtPaintManager));
+    // Called in place on the main thread once its window is no longer given:
+    // it lets its own thread remove it and waits until that thread has run
+    // the call queued for it.
+    struct GoingBridge : CExtPmBridge
+    {
+        HWND volatile hWnd = NULL;
+        DWORD dwMain = 0;
+        HANDLE hRemove = ::CreateEvent(NULL, TRUE, FALSE, NULL), hQueuedDone = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        volatile LONG nOnOther = 0;
+        bool bQueuedDone = false;
+        ~GoingBridge()
+        {
+            ::CloseHandle(hRemove);
+            ::CloseHandle(hQueuedDone);
+        }
+        HWND GetBridgeWindow() const override { return hWnd; }
+        void OnSettingChange(CExtPaintManager*, HWND, WPARAM, LPARAM) override
+        {
+            if (::GetCurrentThreadId() != dwMain) {
+                ::InterlockedIncrement(&nOnOther);
+                return;
+            }
+            ::SetEvent(hRemove);
+            // Bounded only so that a fault fails instead of hanging.
+            bQueuedDone = ::WaitForSingleObject(hQueuedDone, 10000) == WAIT_OBJECT_0;
+        }
+    } going;
+    going.dwMain = ::GetCurrentThreadId();
+    HANDLE hReady = ::CreateEvent(NULL, TRUE, FALSE, NULL), hQueued = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+    std::thread own([&] {
+        HWND hWnd = ::CreateWindow(_T("STATIC"), _T(""), WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+        going.hWnd = hWnd;
+        owner.RegisterBridge(&going);
+        ::SetEvent(hReady);
+        // The wake-up of a queued call arrives; it runs no messages.
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, INFINITE, QS_POSTMESSAGE);
+        ::SetEvent(hQueued);
+        ::WaitForSingleObject(going.hRemove, INFINITE);
+        owner.UnregisterBridge(&going);
+        ::DestroyWindow(hWnd);
+    });
+    ::WaitForSingleObject(hReady, INFINITE);
+    DWORD dwQueuedTook = 0;
+    std::thread notifying([&] {
+        const DWORD dwStart = ::GetTickCount();
+        owner.OnSettingChange(NULL, 0, 0);
+        dwQueuedTook = ::GetTickCount() - dwStart;
+        ::SetEvent(going.hQueuedDone);
+    });
+    ::WaitForSingleObject(hQueued, INFINITE);
+    const HWND hWnd = going.hWnd;
+    going.hWnd = NULL;
+    owner.OnSettingChange(NULL, 0, 0);
+    notifying.join();
+    own.join();
+    EXPECT_TRUE(going.bQueuedDone);
+    EXPECT_LT(dwQueuedTook, kRelayTimeOutMs);
+    EXPECT_EQ(going.nOnOther, 0);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(owner.GetBridgeCount(), 0);
+    ::CloseHandle(hReady);
+    ::CloseHandle(hQueued);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -31,6 +32,17 @@ CRect ChildRect(CWnd& dlg, UINT nID)
     ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, nID), &rc);
     dlg.ScreenToClient(&rc);
     return rc;
+}
+
+// A plain top-level window of this thread, given the activation and the focus.
+HWND FocusNewWindow()
+{
+    HWND h = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
+                              ::GetModuleHandle(NULL), NULL);
+    ::SetActiveWindow(h);
+    ::SetFocus(h);
+    afxtest::PumpPending();
+    return h;
 }
 
 } // namespace
@@ -192,11 +204,7 @@ TEST(ResizableDialog, FocusComesBackToTheControlThatHadIt)
     HWND hList = ::GetDlgItem(dlg.m_hWnd, 702);
     ::SetFocus(hList);
     ASSERT_EQ(::GetFocus(), hList);
-    HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 60, NULL, NULL,
-                                   ::GetModuleHandle(NULL), NULL);
-    ::SetActiveWindow(hOther);
-    ::SetFocus(hOther);
-    afxtest::PumpPending();
+    HWND hOther = FocusNewWindow();
     ASSERT_NE(::GetFocus(), hList);
     ::SetActiveWindow(dlg.m_hWnd);
     ::SetFocus(dlg.m_hWnd);
@@ -246,4 +254,70 @@ TEST(ResizableDialog, SentMessagesAreWatchedOnlyWhileTheFocusIsInside)
     EXPECT_EQ(::GetFocus(), hEdit);
     ::DestroyWindow(hOther);
     dlg.DestroyWindow();
+}
+
+// The watch comes on when the focus goes to the dialog itself (it has no
+// control to take it) as when it goes to a control, and it ends when the
+// focus leaves to another thread's window, which sends this thread no set
+// message of its own.
+TEST(ResizableDialog, TheWatchFollowsTheFocusOnTheDialogItselfAndToAnotherThread)
+{
+    struct Case
+    {
+        const char* name;
+        UINT nTemplate, nFocusID; // 0: the dialog itself
+    };
+    static const Case cases[] = {
+        {"the dialog itself", 798, 0},
+        {"a control", 700, 701},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExtResizableDialog dlg;
+        ASSERT_TRUE(dlg.Create(c.nTemplate, NULL));
+        dlg.ShowWindow(SW_SHOW);
+        // The size gripper would take the focus the dialog passes on.
+        if (c.nFocusID == 0)
+            ::EnableWindow(::FindWindowEx(dlg.m_hWnd, NULL, "Lumbra-SizeGripper", NULL), FALSE);
+        auto watched = [&] { return (dlg.GetEventMask() & CExtHookSpy::EHSEF_WND_PROC_IN) != 0; };
+        HWND hMine = FocusNewWindow();
+        ASSERT_EQ(::GetFocus(), hMine);
+        EXPECT_FALSE(watched());
+
+        HWND hFocus = c.nFocusID != 0 ? ::GetDlgItem(dlg.m_hWnd, c.nFocusID) : dlg.m_hWnd;
+        ::SetActiveWindow(dlg.m_hWnd);
+        ::SetFocus(hFocus);
+        afxtest::PumpPending();
+        ASSERT_EQ(::GetFocus(), hFocus) << [] {
+            char sz[64] = "";
+            ::GetClassName(::GetFocus(), sz, 64);
+            return std::string(sz);
+        }();
+        EXPECT_TRUE(watched());
+
+        // Another thread's window takes the activation and the focus.
+        HANDLE hTaken = ::CreateEvent(NULL, TRUE, FALSE, NULL), hEnd = ::CreateEvent(NULL, TRUE, FALSE, NULL);
+        std::thread other([&] {
+            HWND hOther = ::CreateWindowEx(0, "Edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 420, 300, 100, 60, NULL,
+                                           NULL, ::GetModuleHandle(NULL), NULL);
+            ::SetForegroundWindow(hOther);
+            ::SetFocus(hOther);
+            ::SetEvent(hTaken);
+            while (::MsgWaitForMultipleObjects(1, &hEnd, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                MSG msg;
+                while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+                    ::DispatchMessage(&msg);
+            }
+            ::DestroyWindow(hOther);
+        });
+        ::WaitForSingleObject(hTaken, INFINITE);
+        EXPECT_TRUE(afxtest::PumpUntil([] { return ::GetFocus() == NULL; }));
+        EXPECT_FALSE(watched());
+        ::SetEvent(hEnd);
+        other.join();
+        ::CloseHandle(hTaken);
+        ::CloseHandle(hEnd);
+        ::DestroyWindow(hMine);
+        dlg.DestroyWindow();
+    }
 }
