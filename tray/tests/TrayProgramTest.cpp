@@ -146,6 +146,17 @@ protected:
 
     static std::string Serial(const char* psz) { return std::string("Serien-Nr.: ") + psz; }
 
+    // Plugs testers and waits until the emulator's arrival notices have come
+    // through the connection (an answer to a later call comes after them): a
+    // tray started next finds the testers in its first scan and does not get
+    // the notices later as new arrivals that rebuild its icons.
+    int PlugTesters(const char* pszList)
+    {
+        int n = m_Server.PlugTesters(pszList);
+        EXPECT_GE(m_Remote.GetHandleCount(""), 0);
+        return n;
+    }
+
     std::string m_strPipe;
     CEmuServer m_Server;
     CUsbEmuRemote m_Remote;
@@ -261,7 +272,7 @@ struct CStandInAssociation
 
 TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/1001;71301-00/1002"), 2);
+    ASSERT_EQ(PlugTesters("71301-00/1001;71301-00/1002"), 2);
     CRecordingTray& tray = StartTray();
     ASSERT_NE(tray.GetWindow(), (HWND)NULL);
     using Icons = std::map<UINT, std::string>;
@@ -283,7 +294,7 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
     HICON hFirst = tray.IconOf(1);
 
     // Plugging a third rebuilds all icons; the old icons are freed.
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/1003"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/1003"), 1);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 3; }));
     EXPECT_EQ(tray.Shown(),
               (Icons{{1, Serial("71301-00/1001")}, {2, Serial("71301-00/1002")}, {3, Serial("71301-00/1003")}}));
@@ -316,7 +327,7 @@ TEST_F(TrayTest, IconsFollowPluggingAndUnplugging)
 
 TEST_F(TrayTest, OtherDevicesAndTestersThatCannotBeOpenedLeaveTheirSlotsEmpty)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/2001"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/2001"), 1);
     COtherDevice other;
     CUsbEmuBus::Get()->Plug(&other);
     EMU_TESTER_CONFIG old;
@@ -324,7 +335,7 @@ TEST_F(TrayTest, OtherDevicesAndTestersThatCannotBeOpenedLeaveTheirSlotsEmpty)
     old.wApiVersion = 0x0220; // a driver interface the tray does not take
     CEmuTester rejected(old);
     rejected.Plug();
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/2004"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/2004"), 1);
 
     CRecordingTray& tray = StartTray();
     using Icons = std::map<UINT, std::string>;
@@ -354,7 +365,7 @@ TEST_F(TrayTest, LongDeviceStringsAreCutToTheirFields)
 
 TEST_F(TrayTest, TesterHeldByAnotherProgramIsShownInUse)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/3001;71301-00/3002"), 2);
+    ASSERT_EQ(PlugTesters("71301-00/3001;71301-00/3002"), 2);
     CUsbIoBackend* pMine = UsbIoGetBackend();
     // The other program: a second client of the testers holding the second one open.
     CUsbEmuRemote other;
@@ -406,7 +417,7 @@ void SendDeviceChange(HWND hWnd, WPARAM event, DWORD dwType, const char* pszName
 
 TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/4001"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/4001"), 1);
     CRecordingTray& tray = StartTray();
     tray.m_Calls.clear();
     struct
@@ -435,7 +446,7 @@ TEST_F(TrayTest, DeviceChangesOfOtherKindsCauseNoScan)
 // progress and finds every tester.
 TEST_F(TrayTest, NotificationDuringAScanScansAgainAfterIt)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/4101;71301-00/4102"), 2);
+    ASSERT_EQ(PlugTesters("71301-00/4101;71301-00/4102"), 2);
     m_pTray.reset(new CRecordingTray);
     CRecordingTray& tray = *m_pTray;
     int nNested = 0;
@@ -460,7 +471,7 @@ TEST_F(TrayTest, NotificationDuringAScanScansAgainAfterIt)
 
 TEST_F(TrayTest, MenuNamesTheClickedTester)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/5001;71301-00/5002"), 2);
+    ASSERT_EQ(PlugTesters("71301-00/5001;71301-00/5002"), 2);
     CRecordingTray& tray = StartTray();
     for (UINT nMouse : {(UINT)WM_LBUTTONDOWN, (UINT)WM_RBUTTONDOWN}) {
         HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
@@ -490,7 +501,7 @@ TEST_F(TrayTest, MenuNamesTheClickedTester)
 
 TEST_F(TrayTest, MenuStartsTheOperatingSoftwareThatThenHoldsTheTester)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/6001"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/6001"), 1);
     CStandInAssociation association(".velk", "VELK.TrayTest");
     const std::string& log = association.strLog;
     std::string quit = Unique("velk-tray-quit");
@@ -546,7 +557,7 @@ HWND FindWindowBeginning(const std::string& strText)
 // started from the menu it opens the tester, which the tray then shows in use.
 TEST_F(TrayTest, MenuStartsTheOperatingSoftwareItselfWithTheTester)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/6101"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/6101"), 1);
     const char* pszLang = getenv("VELK_LANG");
     const std::string lang = pszLang != nullptr && strcmp(pszLang, "en") == 0 ? "en" : "de";
     const std::string title = lang == "en" ? "Ondrafix - Application Software" : "Ondrafix - Bediensoftware";
@@ -622,7 +633,7 @@ TEST(TrayOpenCommand, OnlyAnUnambiguousProgramPathIsStarted)
 
 TEST_F(TrayTest, ManualIsOpenedWithTheViewerOfItsType)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/7001"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/7001"), 1);
     CStandInAssociation association(".pdf", "VELK.TrayPdf");
     const std::string& log = association.strLog;
     char szTemp[MAX_PATH];
@@ -712,7 +723,7 @@ int CountTrayWindows()
 
 TEST_F(TrayTest, SecondStartEndsAtOnce)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/8001"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/8001"), 1);
     // The program itself, started twice.
     HANDLE hFirst = StartTrayProcess();
     ASSERT_NE(hFirst, (HANDLE)NULL);
@@ -745,7 +756,7 @@ TEST_F(TrayTest, SecondStartEndsAtOnce)
 
 TEST_F(TrayTest, MenuShowsTheBrandingSideStrip)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/9001"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/9001"), 1);
     CRecordingTray& tray = StartTray();
     // The branding library beside the program was told German (the version's translation).
     ASSERT_EQ(tray.GetLogoDLL().GetState(), CDynamicDLL::STATE_LOADED);
@@ -790,7 +801,7 @@ TEST_F(TrayTest, MenuShowsTheBrandingSideStrip)
 
 TEST_F(TrayTest, MenuEndsTheProgramOrOnlyCloses)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/9101;71301-00/9102"), 2);
+    ASSERT_EQ(PlugTesters("71301-00/9101;71301-00/9102"), 2);
     CRecordingTray& tray = StartTray();
     MSG msg;
     // "Dieses Menü &schließen" only closes the menu.
@@ -823,7 +834,7 @@ TEST_F(TrayTest, MenuEndsTheProgramOrOnlyCloses)
 
 TEST_F(TrayTest, HighlightLeavesTheTesterLinesOut)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/9201"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/9201"), 1);
     CRecordingTray& tray = StartTray();
     HMENU hPopup = ::GetSubMenu(tray.GetMenu().GetSafeHmenu(), 0);
     bool bReached = false;
@@ -870,7 +881,7 @@ TEST_F(TrayTest, HighlightLeavesTheTesterLinesOut)
 
 TEST_F(TrayTest, NotificationAreaTakesTheIconRecords)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/9301;71301-00/9302"), 2);
+    ASSERT_EQ(PlugTesters("71301-00/9301;71301-00/9302"), 2);
     CRecordingTray& tray = StartTray(true);
     ASSERT_TRUE(m_Server.UnplugTester("71301-00/9301"));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return tray.Shown().size() == 1; }));
@@ -917,7 +928,7 @@ std::vector<HWND> TrayIconWindows()
 // first, and a click on those lines chooses nothing.
 TEST_F(TrayTest, RealClicksOnTheTrayIconsOpenTheTestersMenuAtThePointer)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/9401;71301-00/9402"), 2);
+    ASSERT_EQ(PlugTesters("71301-00/9401;71301-00/9402"), 2);
     CRecordingTray& tray = StartTray(true);
     std::vector<HWND> icons;
     ASSERT_TRUE(afxtest::PumpUntil([&] { return (icons = TrayIconWindows()).size() == 2; }))
@@ -981,7 +992,7 @@ TEST_F(TrayTest, RealClicksOnTheTrayIconsOpenTheTestersMenuAtThePointer)
 // "Handbuch" from the menu looks for the manual in the program's own folder.
 TEST_F(TrayTest, ManualFromTheMenuIsLookedForInTheProgramFolder)
 {
-    ASSERT_EQ(m_Server.PlugTesters("71301-00/9501"), 1);
+    ASSERT_EQ(PlugTesters("71301-00/9501"), 1);
     CRecordingTray& tray = StartTray();
     std::string text;
     CWindowDriver box("#32770", [&](HWND hBox) {
