@@ -1334,6 +1334,14 @@ void CALLBACK DragThenEscapeTimer(HWND, UINT, UINT_PTR nID, DWORD)
     ::SendInput(2, k, sizeof(INPUT));
 }
 
+// A thread timer that stops with the test, whether or not it stopped itself.
+struct ThreadTimer
+{
+    UINT_PTR m_id;
+    ThreadTimer(UINT nMs, TIMERPROC pfn) : m_id(::SetTimer(NULL, 0, nMs, pfn)) {}
+    ~ThreadTimer() { ::KillTimer(NULL, m_id); }
+};
+
 } // namespace
 
 // A frame whose receiver answers a tear-off with a hidden docked tool bar,
@@ -1365,9 +1373,13 @@ struct TearOffFixture
         if (!pMenu->TrackPopupMenu(CExtPopupMenuWnd::TPMX_TEAROFF | CExtPopupMenuWnd::TPMX_FORCE_NO_ANIMATION,
                                    rcFrame.left + 60, rcFrame.top + 90))
             return false;
+        // The menu ignores clicks until it has finished opening (at the first
+        // tick of its opening timer, late on a busy machine): a press before
+        // that would start no tear-off.
         CExtPopupMenuWnd* p = pMenu;
         if (!PumpFrameUntil(&f.frame, [p] {
-                return p->GetSafeHwnd() != NULL && p->IsWindowVisible() && !::IsRectEmpty(&p->m_rcTearOff);
+                return p->GetSafeHwnd() != NULL && p->IsWindowVisible() && !::IsRectEmpty(&p->m_rcTearOff)
+                       && p->IsAnimationFinished() && g_PopupMenuSite.GetAnimatedMenu() == NULL;
             }))
             return false;
         rcTear = pMenu->m_rcTearOff;
@@ -1377,11 +1389,9 @@ struct TearOffFixture
     ~TearOffFixture() { f.frame.m_pTearOffBar = NULL; }
 };
 
-// Off for now: in a whole run of this program the press on the tear-off bar
-// reaches the menu's hook on the bar (hit test: the tear-off) and posts the
-// start, yet now and then no tear-off starts before the menu closes (about
-// one run in three); alone it passes. Cause not yet found.
-TEST(TearOff, DISABLED_ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
+// Dragged off by its tear-off bar, the menu floats as the receiver's bar,
+// whose buttons run the menu's commands.
+TEST(TearOff, ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
 {
     TearOffFixture t;
     ASSERT_TRUE(t.Open());
@@ -1390,7 +1400,7 @@ TEST(TearOff, DISABLED_ADraggedOffMenuFloatsAsABarThatRunsItsCommands)
     g_ptDragTo = CPoint(t.rcFrame.left + 220, t.rcFrame.top + 220);
     g_nDragStep = 0;
     g_bTrackingAfterCancel = false;
-    ::SetTimer(NULL, 0, 60, DragStepTimer);
+    ThreadTimer timer(60, DragStepTimer);
     f.ClickAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd); // the press starts the drag; the timer moves and releases
     ASSERT_TRUE(PumpFrameUntil(&f.frame, [] { return !CExtPopupMenuWnd::IsMenuTracking(); }));
     EXPECT_GE(g_nDragStep, 3);
@@ -1440,11 +1450,7 @@ TEST(TearOff, AButtonReleasedBeforeTheDragLoopEndsTheDragAtOnce)
 }
 
 // A key ends the drag where the pointer is: the bar stays floating there.
-// Off for now: in a whole run of this program the press on the tear-off bar
-// reaches the menu's hook on the bar (hit test: the tear-off) and posts the
-// start, yet now and then no tear-off starts before the menu closes (about
-// one run in three); alone it passes. Cause not yet found.
-TEST(TearOff, DISABLED_AKeyEndsTheDragWithTheBarFloatingAtThePointer)
+TEST(TearOff, AKeyEndsTheDragWithTheBarFloatingAtThePointer)
 {
     TearOffFixture t;
     ASSERT_TRUE(t.Open());
@@ -1453,7 +1459,7 @@ TEST(TearOff, DISABLED_AKeyEndsTheDragWithTheBarFloatingAtThePointer)
     g_ptDragTo = CPoint(t.rcFrame.left + 240, t.rcFrame.top + 200);
     // The drag loop runs inside the click's pump; the timer moves the pointer,
     // then presses Escape once the bar floats there.
-    ::SetTimer(NULL, 0, 30, DragThenEscapeTimer);
+    ThreadTimer timer(30, DragThenEscapeTimer);
     f.ClickAt(t.rcTear.CenterPoint(), t.pMenu->m_hWnd);
     ASSERT_TRUE(PumpFrameUntil(
         &f.frame, [&f] { return !f.frame.m_tearOffStages.empty() && f.frame.m_tearOffStages.back() == 2; }, 6000))
