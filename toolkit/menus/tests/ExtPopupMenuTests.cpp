@@ -656,9 +656,9 @@ public:
 } // namespace
 
 // F1 pressed on the keyboard with item help on: the focused command's help
-// from the application, and the menus close. On a sub-menu's item, with
-// item help off or with nothing focused, F1 does nothing; the next Down
-// shows that it has been taken.
+// from the application, and the menus close. On an item that opens a
+// sub-menu, with item help off or with nothing focused, F1 does nothing;
+// the next Down shows that it has been taken.
 TEST_F(PopupMenu, F1OnAFocusedCommandEndsTheMenusWithTheApplicationsHelpForIt)
 {
     ASSERT_TRUE(AfxGetApp() == NULL);
