@@ -597,10 +597,19 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
             }
             moveTo(bPalette && (!bCurValid || m_arrItems[m_nCurIndex].m_sText.IsEmpty()) ? NAV_PALETTE_DOWN : NAV_NEXT);
             return true;
+        case VK_F4:
+            // A popup edit item opens its sub-menu, as its drop-down part does.
+            if (bCurValid) {
+                MENUITEMDATA& mi = m_arrItems[m_nCurIndex];
+                if (mi.IsEditItem() && mi.IsPopup() && mi.m_pCbClick == NULL
+                    && (mi.m_pPopup == NULL || mi.m_pPopup->GetSafeHwnd() == NULL
+                        || !mi.m_pPopup->IsWindowVisible()))
+                    ItemFocusSet(m_nCurIndex, true, true, true);
+            }
+            return true;
         case VK_PRIOR:
         case VK_NEXT:
-        case VK_SPACE:
-        case VK_F4: return true;
+        case VK_SPACE: return true;
         default: break;
     }
     if (bShift || bCtrl)

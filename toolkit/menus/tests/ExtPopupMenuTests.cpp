@@ -704,6 +704,50 @@ TEST_F(PopupMenu, F1OnAFocusedCommandEndsTheMenusWithTheApplicationsHelpForIt)
     }
 }
 
+// F4 pressed on the keyboard opens the sub-menu of a focused popup edit
+// item; on a plain popup item it does nothing (the next Down shows that it
+// has been taken).
+TEST_F(PopupMenu, F4OpensTheSubMenuOfAFocusedPopupEditItem)
+{
+    CString sValue = _T("12");
+    realinput::Front(m_wnd.m_hWnd);
+    ASSERT_EQ(::GetForegroundWindow(), m_wnd.m_hWnd);
+    for (bool bEdit : {true, false}) {
+        SCOPED_TRACE(bEdit);
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        CExtPopupMenuWnd* pSub = new CStayOpenMenu;
+        ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
+        ASSERT_TRUE(pSub->ItemInsertSpecific(2611, -1, _T("&Eleven")));
+        ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("&Value")));
+        ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+        if (bEdit) {
+            CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(0);
+            mi.m_pInplaceValue = &sValue;
+            mi.m_nInplaceEditWidth = 60;
+        }
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        WaitUntilOpened();
+        realinput::Type(VK_DOWN);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 0; }, 5000)) << p->GetCurIndex();
+        EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);
+        realinput::Type(VK_F4);
+        if (bEdit) {
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); }, 5000));
+            EXPECT_EQ(pSub, g_PopupMenuSite.GetInputMenu());
+            EXPECT_EQ(0, pSub->GetCurIndex());
+        } else {
+            realinput::Type(VK_DOWN);
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 1; }, 5000)) << p->GetCurIndex();
+            EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);
+        }
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
 TEST_F(PopupMenu, EnterAndMnemonicsChooseAndPostTheCommand)
 {
     struct Case
