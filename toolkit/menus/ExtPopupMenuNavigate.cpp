@@ -597,21 +597,43 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
             }
             moveTo(bPalette && (!bCurValid || m_arrItems[m_nCurIndex].m_sText.IsEmpty()) ? NAV_PALETTE_DOWN : NAV_NEXT);
             return true;
+        case VK_F4:
+            // A popup edit item opens its sub-menu, as its drop-down part does.
+            if (bCurValid) {
+                MENUITEMDATA& mi = m_arrItems[m_nCurIndex];
+                if (mi.IsEditItem() && mi.IsPopup() && mi.m_pCbClick == NULL
+                    && (mi.m_pPopup == NULL || mi.m_pPopup->GetSafeHwnd() == NULL
+                        || !mi.m_pPopup->IsWindowVisible()))
+                    ItemFocusSet(m_nCurIndex, true, true, true);
+            }
+            return true;
         case VK_PRIOR:
         case VK_NEXT:
-        case VK_SPACE:
-        case VK_F4: return true;
+        case VK_SPACE: return true;
         default: break;
     }
     if (bShift || bCtrl)
         return true;
+    // A key that matches no item: F1 asks for the focused command's help.
+    auto contextHelp = [&]() {
+        if (!g_bItemContextHelp || nVK != VK_F1 || bAlt || m_nCurIndex < 0 || m_nCurIndex >= ItemGetCount())
+            return true;
+        const MENUITEMDATA& mi = m_arrItems[m_nCurIndex];
+        if (mi.IsSeparator() || mi.IsPopup() || mi.m_pCbClick != NULL)
+            return true;
+        UINT nCmdID = mi.m_nCmdID;
+        EndSequence(0, NULL);
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->WinHelp(nCmdID, HELP_CONTEXT);
+        return true;
+    };
     // Mnemonics.
     BYTE arrState[256];
     ::GetKeyboardState(arrState);
     WORD wChar = 0;
     UINT nScan = ::MapVirtualKey(nVK, 0);
     if (::ToAsciiEx(nVK, nScan, arrState, &wChar, 0, ::GetKeyboardLayout(0)) != 1)
-        return true;
+        return contextHelp();
     TCHAR ch = (TCHAR)(BYTE)wChar;
     int nCur = m_nCurIndex;
     int nMatch = ItemFindByAccessChar(ch, nCur, true, false);
@@ -619,10 +641,12 @@ bool CExtPopupMenuWnd::OnKeyDown(UINT nVK, UINT nRepeat, UINT nFlags, bool* pPas
         if (nCur >= 0 && nCur < ItemGetCount()) {
             TCHAR sz[2] = {ch, 0};
             ::CharUpper(sz);
-            if (m_arrItems[nCur].m_cAccessChar == (BYTE)sz[0] && m_arrItems[nCur].IsEnabled())
+            if (m_arrItems[nCur].m_cAccessChar == (BYTE)sz[0] && m_arrItems[nCur].IsEnabled()) {
                 ActOnItem(nCur, true);
+                return true;
+            }
         }
-        return true;
+        return contextHelp();
     }
     if (HasHiddenItems() && !IsExpanded()) {
         bool bHidden = !m_arrItems[nMatch].IsDisplayed();

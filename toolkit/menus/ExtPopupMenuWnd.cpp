@@ -31,6 +31,7 @@ bool CExtPopupMenuWnd::g_bMruFullPathInTips = false;
 bool CExtPopupMenuWnd::g_bMdiListCheckMark = false;
 bool CExtPopupMenuWnd::g_bShadeRarelyUsed = true;
 bool CExtPopupMenuWnd::g_bFocusDisabledItems = false;
+bool CExtPopupMenuWnd::g_bItemContextHelp = false;
 bool CExtPopupMenuWnd::g_bItemTips = true;
 bool CExtPopupMenuWnd::g_bEatClicksOutside = true;
 bool CExtPopupMenuWnd::g_bIdleWhileTracking = false;

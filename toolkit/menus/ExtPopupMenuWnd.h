@@ -701,6 +701,9 @@ public:
     static bool g_bLargeIcons, g_bAccessCharFromFirst, g_bMruFullPathInMenu, g_bMruFullPathInTips;
     static bool g_bMdiListCheckMark, g_bShadeRarelyUsed, g_bFocusDisabledItems, g_bItemTips, g_bEatClicksOutside;
     static bool g_bIdleWhileTracking;
+    // F1 on a focused command item ends the menus and asks the application's
+    // help for the command (off in this program).
+    static bool g_bItemContextHelp;
     static int g_nSubMenuOpenDelay, g_nSubMenuCloseDelay, g_nItemTipStyle, g_nPaletteItemTipStyle;
     static int g_nTearOffTipStyle, g_nFadeOutSteps, g_nFadeOutPeriod;
 

@@ -1171,6 +1171,10 @@ public:
     void SelectPrinter(HANDLE hDevNames, HANDLE hDevMode, BOOL bFreeOld = TRUE);
     HDC CreatePrinterDC();
 
+    // Help through the help file m_pszHelpFilePath (HELP_CONTEXT: dwData is the
+    // context id), owned by the main window; without a help file nothing.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+
     HCURSOR LoadCursor(UINT nIDResource) const;
     HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursor(NULL, lpszCursorName); }
     HICON LoadIcon(UINT nIDResource) const;

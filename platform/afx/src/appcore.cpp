@@ -54,6 +54,13 @@ CWinApp::~CWinApp()
         _afxCurrentWinApp = nullptr;
 }
 
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    if (m_pszHelpFilePath == nullptr || *m_pszHelpFilePath == 0)
+        return;
+    ::WinHelp(AfxGetMainWnd()->GetSafeHwnd(), m_pszHelpFilePath, nCmd, dwData);
+}
+
 void CWinApp::SetCurrentHandles()
 {
     char szPath[MAX_PATH + 1] = {};

@@ -64,6 +64,50 @@ TEST(ExtGroupBox, CaptionGapAndFramePlacement)
     EXPECT_EQ(box.GetLastFrameRect().top, 6);
 }
 
+// In the dark looks a group box's caption is drawn in the box's own colour
+// for its state; without one in the look's light colour, grey when disabled.
+TEST(ExtGroupBox, DarkLooksPaintTheCaptionInTheBoxsOwnColour)
+{
+    const COLORREF RED = RGB(255, 0, 0), NONE = (COLORREF)-1, GREY = RGB(0x8D, 0x8D, 0x8D), LIGHT = 1;
+    struct Case
+    {
+        COLORREF normal, disabled;
+        bool enabled;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {NONE, NONE, true, LIGHT}, {RED, NONE, true, RED}, {NONE, NONE, false, GREY}, {NONE, RED, false, RED}};
+    auto check = [&](COLORREF clrLight) {
+        Host host;
+        CExtGroupBox box;
+        ASSERT_TRUE(box.Create(_T("Mmmm Wwww"), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 10, 310, 150), &host, 1));
+        box.SetFont(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.normal << " " << c.disabled << " " << c.enabled);
+            box.m_clrTextNormal = c.normal;
+            box.m_clrTextDisabled = c.disabled;
+            box.EnableWindow(c.enabled);
+            PrintTarget t(300, 140);
+            t.Print(box.m_hWnd);
+            const RECT rcCap = box.GetLastCaptionRect();
+            const COLORREF clrExpected = c.expected == LIGHT ? clrLight : c.expected;
+            EXPECT_GT(t.Count(clrExpected, rcCap), 10);
+            for (COLORREF clrOther : {clrLight, RED, GREY})
+                if (clrOther != clrExpected)
+                    EXPECT_EQ(t.Count(clrOther, rcCap), 0) << std::hex << clrOther;
+        }
+    };
+    {
+        ThemeScope<CExtPaintManagerOffice2007_R2_Obsidian> theme;
+        ASSERT_FALSE(theme.pPM->IsHighContrast());
+        check(RGB(255, 255, 255));
+    }
+    {
+        ThemeScope<CExtPaintManagerOffice2010_R2_Black> theme;
+        check(RGB(0xDC, 0xDC, 0xDC));
+    }
+}
+
 TEST(ExtSliderWnd, ThemeDrawsTicksAndInTheThemedLookChannelAndThumb)
 {
     ThemeScope<CExtPaintManagerRecorder> theme;

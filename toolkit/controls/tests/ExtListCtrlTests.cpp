@@ -13,6 +13,9 @@
 #include "toolkit/menus/ExtPopupMenuTipWnd.h"
 #include "toolkit/menus/ExtPopupMenuWnd.h"
 #include "toolkit/paint/ExtPaintManager.h"
+#include "toolkit/paint/ExtPaintManagerOffice2003.h"
+
+#include "ExtLabelEditTestUtil.h"
 
 namespace {
 
@@ -403,4 +406,52 @@ TEST(ExtListCtrl, DraggingAHeaderItemReordersTheColumns)
     // Dropping an item right after itself changes nothing.
     header.MoveItemBefore(1, 2);
     EXPECT_EQ(header.ItemAtOrder(0), 1);
+}
+
+// The header on screen in the Office 2003 look: an item's background runs
+// from its light colour at the top to its dark one at the bottom, getting
+// darker all the way down (a screenshot with VELK_SHOT_DIR).
+TEST(ExtListCtrl, Office2003HeaderItemsShowTheirGradientOnScreen)
+{
+    lbltest::ThemeScope<CExtPaintManagerOffice2003> theme;
+    if (theme.pPM->IsHighContrast() || CExtPaintManager::GetDisplayBitsPerPixel() <= 8)
+        GTEST_SKIP() << "flat colours";
+    // Away from the header: an item under the pointer is painted hovered.
+    ASSERT_TRUE(realinput::MoveTo(POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1}));
+    ListHost host;
+    ASSERT_TRUE(host.Open());
+    CExtHeaderCtrl& header = host.list.GetHeaderCtrl();
+    ::RedrawWindow(header.m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    afxtest::PumpFor(50);
+    RECT rc;
+    header.GetItemRect(2, &rc);
+    const COLORREF clr = theme.pPM->GetColor(2001, &header),
+                   clrTop = CExtPaintManager::AdjustColorHLS(clr, 0, 0.05, 0),
+                   clrBottom = CExtPaintManager::AdjustColorHLS(clr, 0, -0.25, 0);
+    HDC hDC = ::GetDC(header.m_hWnd);
+    const int x = rc.left + 80; // right of the text, left of the divider
+    auto sum = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    auto isNear = [](COLORREF a, COLORREF b) {
+        return abs(GetRValue(a) - GetRValue(b)) <= 12 && abs(GetGValue(a) - GetGValue(b)) <= 12
+               && abs(GetBValue(a) - GetBValue(b)) <= 12;
+    };
+    std::vector<COLORREF> column;
+    for (int y = rc.top + 2; y < rc.bottom - 2; y++)
+        column.push_back(::GetPixel(hDC, x, y));
+    ::ReleaseDC(header.m_hWnd, hDC);
+    ASSERT_GE(column.size(), 8u);
+    EXPECT_TRUE(isNear(column.front(), clrTop)) << std::hex << column.front() << " " << clrTop;
+    EXPECT_TRUE(isNear(column.back(), clrBottom)) << std::hex << column.back() << " " << clrBottom;
+    EXPECT_GT(sum(column.front()), sum(column.back()) + 60);
+    for (size_t i = 1; i < column.size(); i++)
+        EXPECT_LE(sum(column[i]), sum(column[i - 1])) << i;
+    const char* pDir = getenv("VELK_SHOT_DIR");
+    if (pDir != NULL && *pDir != 0) {
+        RECT rcShot;
+        header.GetWindowRect(&rcShot);
+        const char* pLang = getenv("VELK_LANG");
+        std::string path = std::string(pDir[0] == '/' ? "Z:" : "") + pDir + "/header_office2003_"
+                           + (pLang != NULL ? pLang : "") + ".bmp";
+        EXPECT_TRUE(afxtest::SaveScreenBmp(rcShot, rcShot.right - rcShot.left, rcShot.bottom - rcShot.top, path));
+    }
 }

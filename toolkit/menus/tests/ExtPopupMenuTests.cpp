@@ -15,6 +15,7 @@
 #include "platform/afx/testing/afxtest.h"
 #include "platform/afx/testing/DisplayRunLock.h"
 #include "platform/afx/testing/MessageRecorder.h"
+#include "platform/afx/testing/RealInput.h"
 
 #include <ctime>
 #include <string>
@@ -170,6 +171,15 @@ public:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
+    // The file menu's commands keep the states of the menu resource.
+    void OnUpdateFile(CCmdUI* p)
+    {
+        p->Enable(p->m_nID != 2202);
+        if (p->m_nID == 2203)
+            p->SetCheck(1);
+        if (p->m_nID == 2204)
+            p->SetRadio(TRUE);
+    }
     void OnUpdateFirst(CCmdUI* p) { p->Enable(TRUE); }
     void OnUpdateSecond(CCmdUI* p) { p->Enable(m_bEnableSecond); }
     void OnUpdateThird(CCmdUI* p)
@@ -181,6 +191,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CReceiverWnd, CWnd)
+ON_UPDATE_COMMAND_UI_RANGE(2201, 2211, CReceiverWnd::OnUpdateFile)
 ON_UPDATE_COMMAND_UI(2221, CReceiverWnd::OnUpdateFirst)
 ON_UPDATE_COMMAND_UI(2222, CReceiverWnd::OnUpdateSecond)
 ON_UPDATE_COMMAND_UI(2223, CReceiverWnd::OnUpdateThird)
@@ -213,6 +224,7 @@ protected:
     void TearDown() override
     {
         CExtPopupMenuWnd::CancelMenuTracking();
+        CExtPopupMenuWnd::g_bItemContextHelp = false;
         ParkPointer();
         afxtest::PumpFor(20);
         m_wnd.DestroyWindow();
@@ -631,6 +643,109 @@ TEST_F(PopupMenu, RightAndLeftOpenAndCloseSubMenusEscClosesOneLevel)
     EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
     Key(VK_ESCAPE);
     EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+}
+
+namespace {
+// An application that notes the help it is asked for.
+class CHelpApp : public CWinApp
+{
+public:
+    std::vector<std::pair<DWORD_PTR, UINT>> m_help;
+    void WinHelp(DWORD_PTR dwData, UINT nCmd) override { m_help.emplace_back(dwData, nCmd); }
+};
+} // namespace
+
+// F1 pressed on the keyboard with item help on: the focused command's help
+// from the application, and the menus close. On an item that opens a
+// sub-menu, with item help off or with nothing focused, F1 does nothing;
+// the next Down shows that it has been taken.
+TEST_F(PopupMenu, F1OnAFocusedCommandEndsTheMenusWithTheApplicationsHelpForIt)
+{
+    ASSERT_TRUE(AfxGetApp() == NULL);
+    CHelpApp app;
+    struct Case
+    {
+        bool bItemHelp;
+        int nDowns;    // Downs before F1 (focusing -1, Open, Recent: a sub-menu, Checked)
+        UINT nHelpFor; // 0: none
+    };
+    const Case cases[] = {{true, 1, 2201}, {true, 3, 2203}, {true, 2, 0}, {true, 0, 0}, {false, 1, 0}};
+    const int downs[] = {-1, 0, 3, 4, 5};
+    realinput::Front(m_wnd.m_hWnd);
+    ASSERT_EQ(::GetForegroundWindow(), m_wnd.m_hWnd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bItemHelp << " " << c.nDowns);
+        app.m_help.clear();
+        CExtPopupMenuWnd::g_bItemContextHelp = c.bItemHelp;
+        CExtPopupMenuWnd* p = NewMenu(2200, true);
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        WaitUntilOpened();
+        for (int i = 1; i <= c.nDowns; i++) {
+            realinput::Type(VK_DOWN);
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == downs[i]; }, 5000)) << p->GetCurIndex();
+        }
+        realinput::Type(VK_F1);
+        if (c.nHelpFor != 0) {
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return !app.m_help.empty(); }, 5000));
+            EXPECT_FALSE(CExtPopupMenuWnd::IsMenuTracking());
+            ASSERT_EQ(app.m_help.size(), 1u);
+            EXPECT_EQ(app.m_help[0].first, (DWORD_PTR)c.nHelpFor);
+            EXPECT_EQ(app.m_help[0].second, (UINT)HELP_CONTEXT);
+            EXPECT_EQ(m_wnd.LastCommand(), 0u);
+        } else {
+            realinput::Type(VK_DOWN);
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == downs[c.nDowns + 1]; }, 5000))
+                << p->GetCurIndex();
+            EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+            EXPECT_TRUE(app.m_help.empty());
+        }
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
+}
+
+// F4 pressed on the keyboard opens the sub-menu of a focused popup edit
+// item; on a plain popup item it does nothing (the next Down shows that it
+// has been taken).
+TEST_F(PopupMenu, F4OpensTheSubMenuOfAFocusedPopupEditItem)
+{
+    CString sValue = _T("12");
+    realinput::Front(m_wnd.m_hWnd);
+    ASSERT_EQ(::GetForegroundWindow(), m_wnd.m_hWnd);
+    for (bool bEdit : {true, false}) {
+        SCOPED_TRACE(bEdit);
+        CExtPopupMenuWnd* p = new CStayOpenMenu;
+        ASSERT_TRUE(p->CreatePopupMenu(m_wnd.m_hWnd));
+        CExtPopupMenuWnd* pSub = new CStayOpenMenu;
+        ASSERT_TRUE(pSub->CreatePopupMenu(m_wnd.m_hWnd));
+        ASSERT_TRUE(pSub->ItemInsertSpecific(2610, -1, _T("&Ten")));
+        ASSERT_TRUE(pSub->ItemInsertSpecific(2611, -1, _T("&Eleven")));
+        ASSERT_TRUE(p->ItemInsertPopup(pSub, -1, _T("&Value")));
+        ASSERT_TRUE(p->ItemInsertSpecific(2601, -1, _T("&Other")));
+        if (bEdit) {
+            CExtPopupMenuWnd::MENUITEMDATA& mi = p->ItemGetInfo(0);
+            mi.m_pInplaceValue = &sValue;
+            mi.m_nInplaceEditWidth = 60;
+        }
+        ASSERT_TRUE(Track(p, 0, X0() + 100, 100));
+        WaitUntilOpened();
+        realinput::Type(VK_DOWN);
+        ASSERT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 0; }, 5000)) << p->GetCurIndex();
+        EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);
+        realinput::Type(VK_F4);
+        if (bEdit) {
+            ASSERT_TRUE(afxtest::PumpUntil([&] { return pSub->GetSafeHwnd() != NULL && pSub->IsWindowVisible(); }, 5000));
+            EXPECT_EQ(pSub, g_PopupMenuSite.GetInputMenu());
+            EXPECT_EQ(0, pSub->GetCurIndex());
+        } else {
+            realinput::Type(VK_DOWN);
+            EXPECT_TRUE(afxtest::PumpUntil([&] { return p->GetCurIndex() == 1; }, 5000)) << p->GetCurIndex();
+            EXPECT_TRUE(pSub->GetSafeHwnd() == NULL);
+        }
+        EXPECT_TRUE(CExtPopupMenuWnd::IsMenuTracking());
+        CExtPopupMenuWnd::CancelMenuTracking();
+        afxtest::PumpFor(20);
+    }
 }
 
 TEST_F(PopupMenu, EnterAndMnemonicsChooseAndPostTheCommand)
@@ -1425,7 +1540,7 @@ TEST_F(PopupMenu, ScreenshotOfMenuWithSubMenu)
 
 // For review by eye (only with VELK_SHOT_DIR): a menu with checked items,
 // hidden commands behind the expand item and its sub-menu open, in the
-// native, Office 2003, Office 2007 and Office 2010 looks.
+// XP, native, Office 2003, Office 2007 and Office 2010 looks.
 TEST_F(PopupMenu, ScreenshotsOfTheMenuInTheLooks)
 {
     const char* pDir = getenv("VELK_SHOT_DIR");
@@ -1435,7 +1550,8 @@ TEST_F(PopupMenu, ScreenshotsOfTheMenuInTheLooks)
     {
         CRuntimeClass* pClass;
         const char* name;
-    } looks[] = {{RUNTIME_CLASS(CExtPaintManagerNativeXP), "nativexp"},
+    } looks[] = {{RUNTIME_CLASS(CExtPaintManagerXP), "xp"},
+                 {RUNTIME_CLASS(CExtPaintManagerNativeXP), "nativexp"},
                  {RUNTIME_CLASS(CExtPaintManagerOffice2003), "office2003"},
                  {RUNTIME_CLASS(CExtPaintManagerOffice2007_R2_LunaBlue), "office2007"},
                  {RUNTIME_CLASS(CExtPaintManagerOffice2010_R2_Blue), "office2010"}};
@@ -1446,6 +1562,10 @@ TEST_F(PopupMenu, ScreenshotsOfTheMenuInTheLooks)
         ASSERT_TRUE(g_CmdManager->GetProfile(PROFILE)->SetBasicCommands(basics));
         ASSERT_TRUE(Track(p, 0, X0() + 60, 60));
         EXPECT_TRUE(p->HasHiddenItems());
+        PaintNow(p);
+        SaveShot(p, (std::string("menu_") + look.name + "_expand").c_str());
+        p->ExpandHiddenItems();
+        WaitUntilOpened();
         Key('R');
         afxtest::PumpFor(100);
         CExtPopupMenuWnd* pSub = NULL;
