@@ -25,11 +25,7 @@ namespace {
 BOOL CALLBACK DrawIconOverWhite(HDC hDC, LPARAM lData, WPARAM, int cx, int cy)
 {
     BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = -cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     void* pBits = nullptr;
     CScopedGdiObject<HBITMAP> bmp(::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &pBits, NULL, 0));
     CScopedCreatedDC dcMem(::CreateCompatibleDC(hDC));
@@ -329,8 +325,8 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
             ::DrawState(pDC->GetSafeHdc(), NULL, DrawIconOverWhite, (LPARAM)m_hIcon, 0, ptIcon.x, ptIcon.y, sizeIcon.cx,
                         sizeIcon.cy, DST_COMPLEX | DSS_DISABLED);
         else
-            ::DrawState(pDC->GetSafeHdc(), NULL, NULL, (LPARAM)m_hIcon, 0, ptIcon.x, ptIcon.y, sizeIcon.cx,
-                        sizeIcon.cy, DST_ICON | DSS_NORMAL);
+            ::DrawState(pDC->GetSafeHdc(), NULL, NULL, (LPARAM)m_hIcon, 0, ptIcon.x, ptIcon.y, sizeIcon.cx, sizeIcon.cy,
+                        DST_ICON | DSS_NORMAL);
     }
     if (!strText.IsEmpty()) {
         if (bPressed && !bThemed)
