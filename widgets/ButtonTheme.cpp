@@ -15,6 +15,31 @@ ON_WM_ERASEBKGND()
 ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
+namespace {
+
+// DrawState's disabled look takes the image's shape from a monochrome copy in
+// which the pixels of the white background stay background. Wine makes that
+// copy of a 32-bit icon with its alpha byte in the comparison, so no pixel
+// matches white and the icon greys to a solid block. The icon therefore goes
+// over white into a 24-bit bitmap first and only that reaches the copy.
+BOOL CALLBACK DrawIconOverWhite(HDC hDC, LPARAM lData, WPARAM, int cx, int cy)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* pBits = nullptr;
+    CScopedGdiObject<HBITMAP> bmp(::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &pBits, NULL, 0));
+    CScopedCreatedDC dcMem(::CreateCompatibleDC(hDC));
+    if (bmp.Get() == NULL || dcMem.Get() == NULL)
+        return FALSE;
+    CScopedSelect sel(dcMem.Get(), bmp.Get());
+    ::PatBlt(dcMem.Get(), 0, 0, cx, cy, WHITENESS);
+    ::DrawIconEx(dcMem.Get(), 0, 0, (HICON)lData, cx, cy, 0, NULL, DI_NORMAL);
+    ::SetBkColor(dcMem.Get(), RGB(255, 255, 255));
+    return ::BitBlt(hDC, 0, 0, cx, cy, dcMem.Get(), 0, 0, SRCCOPY);
+}
+
+} // namespace
+
 CButtonTheme::CButtonTheme()
     : m_bPushButton(FALSE), m_bDefault(FALSE), m_nInitialType(15), m_bThemePending(TRUE), m_bHover(FALSE),
       m_hTheme(NULL), m_hIcon(NULL), m_nIconAlign(ICON_LEFT), m_bCheck(FALSE), m_bCheckMode(FALSE), m_bMouseDown(FALSE),
@@ -296,8 +321,12 @@ void CButtonTheme::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         ComputeLayout(rc, !strText.IsEmpty(), sizeIcon, rcText, ptIcon);
         if (bPressed && !bThemed)
             ptIcon.Offset(1, 1);
-        ::DrawState(pDC->GetSafeHdc(), NULL, NULL, (LPARAM)m_hIcon, 0, ptIcon.x, ptIcon.y, sizeIcon.cx, sizeIcon.cy,
-                    DST_ICON | (bDisabled ? DSS_DISABLED : DSS_NORMAL));
+        if (bDisabled)
+            ::DrawState(pDC->GetSafeHdc(), NULL, DrawIconOverWhite, (LPARAM)m_hIcon, 0, ptIcon.x, ptIcon.y, sizeIcon.cx,
+                        sizeIcon.cy, DST_COMPLEX | DSS_DISABLED);
+        else
+            ::DrawState(pDC->GetSafeHdc(), NULL, NULL, (LPARAM)m_hIcon, 0, ptIcon.x, ptIcon.y, sizeIcon.cx, sizeIcon.cy,
+                        DST_ICON | DSS_NORMAL);
     }
     if (!strText.IsEmpty()) {
         if (bPressed && !bThemed)

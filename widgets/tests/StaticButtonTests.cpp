@@ -2,6 +2,7 @@
 // text, debug edit, menu item strings and the folder browser.
 #include "WidgetTestRes.h"
 #include "WidgetTestUtil.h"
+#include "platform/afx/testing/DibCanvas.h"
 #include "widgets/ButtonTheme.h"
 #include "widgets/FolderBrowser.h"
 #include "widgets/GroupLine.h"
@@ -358,6 +359,76 @@ TEST(ButtonTheme, IconLayout)
     EXPECT_EQ(ptIcon, CPoint(80, 7));
     EXPECT_EQ(rcText.left, 4);
     EXPECT_EQ(rcText.right, 80);
+}
+
+namespace {
+
+// A 16 x 16 icon of 32 bits with alpha: a transparent margin of 2 pixels, a
+// dark frame, an opaque white inside and a blue block of 4 x 4 in its middle.
+HICON MakeFramedIcon()
+{
+    DWORD* pBits = nullptr;
+    HBITMAP hColor = afxtest::MakeDib32(16, 16, &pBits);
+    BYTE abMask[16 * 2] = {}; // rows of one word, bit set = transparent
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            bool bInside = x >= 2 && x < 14 && y >= 2 && y < 14;
+            bool bFrame = bInside && (x == 2 || x == 13 || y == 2 || y == 13);
+            bool bBlock = x >= 6 && x < 10 && y >= 6 && y < 10;
+            pBits[y * 16 + x] = !bInside ? 0 : bFrame ? 0xFF5A5A5A : bBlock ? 0xFF285ABE : 0xFFFFFFFF;
+            if (!bInside)
+                abMask[y * 2 + x / 8] |= (BYTE)(0x80 >> (x % 8));
+        }
+    HBITMAP hMask = ::CreateBitmap(16, 16, 1, 1, abMask);
+    ICONINFO ii = {TRUE, 0, 0, hMask, hColor};
+    HICON hIcon = ::CreateIconIndirect(&ii);
+    ::DeleteObject(hMask);
+    ::DeleteObject(hColor);
+    return hIcon;
+}
+
+} // namespace
+
+TEST(ButtonTheme, DisabledIconGreysItsShapeNotItsSquare)
+{
+    CTestParent parent;
+    ASSERT_TRUE(parent.Erzeugen(300, 120, TRUE));
+    HWND hButton = ::CreateWindow(_T("BUTTON"), _T("ID"), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 100, 26,
+                                  parent.m_hWnd, (HMENU)401, NULL, NULL);
+    CButtonTheme btn;
+    ASSERT_TRUE(btn.SubclassWindow(hButton));
+    btn.SetIcon(MakeFramedIcon(), CButtonTheme::ICON_LEFT);
+    CRect rcText;
+    CPoint ptIcon;
+    btn.ComputeLayout(CRect(0, 0, 100, 26), TRUE, CSize(16, 16), rcText, ptIcon);
+    // Read back from the button's own window once painted.
+    auto pixels = [&](BOOL bEnable) {
+        btn.EnableWindow(bEnable);
+        btn.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        CTestParent::Pumpen();
+        std::vector<COLORREF> px;
+        HDC hDC = ::GetDC(btn.m_hWnd);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++)
+                px.push_back(::GetPixel(hDC, ptIcon.x + x, ptIcon.y + y));
+        ::ReleaseDC(btn.m_hWnd, hDC);
+        return px;
+    };
+    auto at = [](const std::vector<COLORREF>& px, int x, int y) { return px[y * 16 + x]; };
+
+    const std::vector<COLORREF> enabled = pixels(TRUE);
+    EXPECT_EQ(at(enabled, 4, 4), RGB(255, 255, 255));
+    EXPECT_EQ(at(enabled, 7, 7), RGB(0x28, 0x5A, 0xBE));
+
+    const std::vector<COLORREF> disabled = pixels(FALSE);
+    const COLORREF clrBack = at(disabled, 0, 0); // the button's face beside the icon
+    const COLORREF clrShadow = ::GetSysColor(COLOR_3DSHADOW);
+    ASSERT_NE(clrBack, clrShadow);
+    // Frame and block in the shadow colour, the white inside as the button's face.
+    for (CPoint pt : {CPoint(2, 2), CPoint(13, 8), CPoint(8, 13), CPoint(7, 7), CPoint(9, 9)})
+        EXPECT_EQ(at(disabled, pt.x, pt.y), clrShadow) << pt.x << "," << pt.y;
+    for (CPoint pt : {CPoint(4, 4), CPoint(11, 4), CPoint(4, 11), CPoint(11, 11), CPoint(5, 8)})
+        EXPECT_EQ(at(disabled, pt.x, pt.y), clrBack) << pt.x << "," << pt.y;
 }
 
 TEST(ProgressCtrlEx, TextInWhiteOverTheBar)

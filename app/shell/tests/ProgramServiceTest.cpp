@@ -507,6 +507,34 @@ TEST_F(ServiceTest, RelayTestSendsTheRelayWordAndShowsTheValues)
     ASSERT_TRUE(afxtest::PumpUntil([&] { return WindowText(::GetDlgItem(hDlg, 1116)) == "120 Ohm"; }, 10000))
         << WindowText(::GetDlgItem(hDlg, 1116));
     SaveShot(hDlg, "relaytest");
+    // Each relay's label stands on the white picture beside its check box: the
+    // strip beside the box holds only white and the label's red.
+    ::SetForegroundWindow(hDlg);
+    afxtest::PumpUntil([&] { return ::GetForegroundWindow() == hDlg; }, 5000);
+    std::string strBad;
+    EXPECT_TRUE(afxtest::PumpUntil(
+        [&] {
+            const ScreenImage img = WindowImage(hDlg, true);
+            strBad.clear();
+            for (int nID = 1097; nID <= 1112 && !img.Empty(); nID++) {
+                RECT rc;
+                ::GetWindowRect(::GetDlgItem(hDlg, nID), &rc);
+                ::MapWindowPoints(NULL, hDlg, (POINT*)&rc, 2);
+                int nRed = 0, nOther = 0;
+                for (int y = rc.top + 1; y < rc.bottom - 1; y++)
+                    for (int x = rc.right + 1; x < rc.right + 20 && x < img.cx; x++) {
+                        const DWORD c = img.At(x, y);
+                        nRed += c == 0xFF0000;
+                        nOther += c != 0xFF0000 && c != 0xFFFFFF;
+                    }
+                if (nRed < 5 || nOther > 0)
+                    strBad += " " + std::to_string(nID) + ": red " + std::to_string(nRed) + ", other "
+                              + std::to_string(nOther) + ";";
+            }
+            return strBad.empty();
+        },
+        5000))
+        << strBad;
     ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hDlg); }));
     EXPECT_TRUE(velk.CloseAndWait());
