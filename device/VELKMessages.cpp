@@ -1,7 +1,16 @@
 // Registers the complete set of the program's messages at start.
 #include "VELKMessages.h"
 
+#include <cstring>
+
 namespace {
+
+// Names asked for so far. Constant-initialised, so it is ready before the
+// first file's copies are filled, whatever the order of the files.
+const int MAX_KNOWN = 128;
+VELK_REGISTERED_MESSAGE s_Known[MAX_KNOWN] = {};
+int s_nKnown = 0;
+SRWLOCK s_KnownLock = SRWLOCK_INIT;
 
 VELK_REGISTERED_MESSAGE s_Messages[] = {
     {VELKMSGNAME_WM_USER_SHOWSTATUS, 0},
@@ -61,11 +70,29 @@ struct CRegisterAll
     CRegisterAll()
     {
         for (VELK_REGISTERED_MESSAGE& m : s_Messages)
-            m.nMessage = ::RegisterWindowMessageA(m.pszName);
+            m.nMessage = VELKRegisterMessage(m.pszName);
     }
 } s_RegisterAll;
 
 } // namespace
+
+UINT VELKRegisterMessage(LPCSTR pszName)
+{
+    ::AcquireSRWLockExclusive(&s_KnownLock);
+    UINT nMessage = 0;
+    for (int i = 0; i < s_nKnown && nMessage == 0; ++i)
+        if (strcmp(s_Known[i].pszName, pszName) == 0)
+            nMessage = s_Known[i].nMessage;
+    if (nMessage == 0) {
+        nMessage = ::RegisterWindowMessageA(pszName);
+        // A failed registration (0) is asked again next time; the name must
+        // live as long as the program (the header's names are literals).
+        if (nMessage != 0 && s_nKnown < MAX_KNOWN)
+            s_Known[s_nKnown++] = {pszName, nMessage};
+    }
+    ::ReleaseSRWLockExclusive(&s_KnownLock);
+    return nMessage;
+}
 
 int VELKGetRegisteredMessageCount()
 {

@@ -33,3 +33,41 @@ TEST(RegisteredMessages, WidgetMessagesAreTheNumbersOfTheDeviceTable)
         EXPECT_EQ(nFound, 1);
     }
 }
+
+// The numbers every source file holds come from one list that asks the system
+// once per name: each must still be the system's number of its name, also for
+// a name in storage of its own and for a name the list has not seen.
+TEST(RegisteredMessages, EveryNumberIsTheSystemsNumberOfItsName)
+{
+    const VELK_REGISTERED_MESSAGE* pTable = VELKGetRegisteredMessages();
+    ASSERT_EQ(50, VELKGetRegisteredMessageCount());
+    for (int i = 0; i < VELKGetRegisteredMessageCount(); ++i) {
+        SCOPED_TRACE(pTable[i].pszName);
+        const UINT nSystem = ::RegisterWindowMessageA(pTable[i].pszName);
+        EXPECT_GE(nSystem, 0xC000u);
+        EXPECT_EQ(nSystem, pTable[i].nMessage);
+        char szCopy[128];
+        strcpy(szCopy, pTable[i].pszName);
+        EXPECT_EQ(nSystem, VELKRegisterMessage(szCopy));
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(pTable[j].nMessage, pTable[i].nMessage) << pTable[j].pszName;
+    }
+    // the file copies of the header
+    const struct
+    {
+        UINT nCopy;
+        const char* pszName;
+    } copies[] = {
+        {WM_USER_SHOWSTATUS, VELKMSGNAME_WM_USER_SHOWSTATUS},
+        {WM_USER_VELKBUSINFOCHANGED, VELKMSGNAME_WM_USER_VELKBUSINFOCHANGED},
+        {CEDITMASKED_VALIDATE, VELKMSGNAME_CEDITMASKED_VALIDATE},
+    };
+    for (const auto& c : copies)
+        EXPECT_EQ(::RegisterWindowMessageA(c.pszName), c.nCopy) << c.pszName;
+
+    static const char s_szNew[] = "VELK_TEST_UNLISTED-{5B0F3E51-6A7C-4C2B-9D31-0E9A8F41B7C6}";
+    const UINT nNew = VELKRegisterMessage(s_szNew);
+    EXPECT_GE(nNew, 0xC000u);
+    EXPECT_EQ(::RegisterWindowMessageA(s_szNew), nNew);
+    EXPECT_EQ(nNew, VELKRegisterMessage(s_szNew));
+}
