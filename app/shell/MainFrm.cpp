@@ -631,6 +631,14 @@ LRESULT CMainFrame::OnShowIndicator(WPARAM wParam, LPARAM)
     return 0;
 }
 
+// The debug window's menu (on its own thread) marks the level the model
+// holds and enables its items with a tester, as published here.
+static void PublishDebugLevel()
+{
+    g_nVELKDebugLevelShown = g_pVELKModell->IsConnected() ? g_pVELKModell->GetDebugLevel() : -1;
+    g_bVELKTesterConnectedShown = g_pVELKModell->IsConnected();
+}
+
 LRESULT CMainFrame::OnStatusChanged(WPARAM wParam, LPARAM lParam)
 {
     if (CView* pView = GetActiveView())
@@ -638,8 +646,7 @@ LRESULT CMainFrame::OnStatusChanged(WPARAM wParam, LPARAM lParam)
     VELKGetApp()->PostToTxMonitorFrame(WM_USER_VELKSTATUSCHANGED, wParam, lParam);
     VELKGetApp()->PostToRxMonitorFrame(WM_USER_VELKSTATUSCHANGED, wParam, lParam);
     if (g_pVELKModell != NULL) {
-        g_nVELKDebugLevelShown = g_pVELKModell->IsConnected() ? g_pVELKModell->GetDebugLevel() : -1;
-        g_bVELKTesterConnectedShown = g_pVELKModell->IsConnected();
+        PublishDebugLevel();
         BYTE bTrigger = g_pVELKModell->GetStatus()[3];
         if (bTrigger == 0) {
             ShowTriggerSymbol(FALSE);
@@ -811,8 +818,11 @@ void CMainFrame::OnUpdateSelectTester(CCmdUI* pCmdUI)
 
 void CMainFrame::OnDebugLevel(UINT nID)
 {
-    if (g_pVELKModell != NULL && g_pVELKModell->IsConnected())
+    if (g_pVELKModell != NULL && g_pVELKModell->IsConnected()) {
         g_pVELKModell->Link().VELKWriteDebugLevel((BYTE)(nID - ID_VELK_DEBUGLEVEL0));
+        // The tester's status does not change with its level.
+        PublishDebugLevel();
+    }
 }
 
 void CMainFrame::OnUpdateDebugLevel(CCmdUI* pCmdUI)
