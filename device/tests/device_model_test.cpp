@@ -812,18 +812,32 @@ TEST_F(ModelTest, TesterLookedAtForAMomentIsStillOpened)
     tester.Unplug();
 }
 
+// Two emulated testers, 71301-00/11111 and 71301-00/22222, plugged in.
+struct TwoPluggedTesters
+{
+    static EMU_TESTER_CONFIG Config(const char* pszSerial)
+    {
+        EMU_TESTER_CONFIG c;
+        c.strSerial = pszSerial;
+        return c;
+    }
+    CEmuTester a{Config("71301-00/11111")};
+    CEmuTester b{Config("71301-00/22222")};
+    TwoPluggedTesters()
+    {
+        a.Plug();
+        b.Plug();
+    }
+};
+
 // A tester picked while another program holds it: the pick returns at once
 // (nothing selected) and the tester is looked at again in the background; it
 // is opened as soon as the other program lets it go, and left alone when it
 // stays held through every look.
 TEST_F(ModelTest, TesterPickedWhileHeldIsOpenedOnceFreeWithoutTheUserWaiting)
 {
-    EMU_TESTER_CONFIG ca, cb;
-    ca.strSerial = "71301-00/11111";
-    cb.strSerial = "71301-00/22222";
-    CEmuTester a(ca), b(cb);
-    a.Plug();
-    b.Plug();
+    TwoPluggedTesters testers;
+    CEmuTester &a = testers.a, &b = testers.b;
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     CDeviceSelect& sel = model->GetDeviceSelect();
     ASSERT_EQ(2, sel.GetCount());
@@ -859,12 +873,8 @@ TEST_F(ModelTest, TesterPickedWhileHeldIsOpenedOnceFreeWithoutTheUserWaiting)
 // another program, unplugging the open one and another one.
 TEST_F(ModelTest, TwoTestersSelectionAndInUse)
 {
-    EMU_TESTER_CONFIG ca, cb;
-    ca.strSerial = "71301-00/11111";
-    cb.strSerial = "71301-00/22222";
-    CEmuTester a(ca), b(cb);
-    a.Plug();
-    b.Plug();
+    TwoPluggedTesters testers;
+    CEmuTester &a = testers.a, &b = testers.b;
     ASSERT_EQ(0u, model->Initialize(host.hMain));
     // Two testers: the user chooses; nothing is opened.
     EXPECT_FALSE(model->IsConnected());

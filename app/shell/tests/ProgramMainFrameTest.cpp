@@ -22,6 +22,21 @@ std::vector<HWND> ShownTips(CVelkProcess& velk)
     return tips;
 }
 
+// The tip with a text that shows within 5 s; NULL when none does.
+HWND WaitForShownTip(CVelkProcess& velk)
+{
+    HWND hTip = NULL;
+    afxtest::PumpUntil(
+        [&] {
+            for (HWND h : ShownTips(velk))
+                if (!WindowText(h).empty())
+                    return (hTip = h) != NULL;
+            return false;
+        },
+        5000);
+    return hTip;
+}
+
 // Whether a tip shows a title with the information icon: the icon's blue in
 // the tip's top left corner.
 bool TipHasInfoTitle(HWND hTip)
@@ -45,7 +60,7 @@ bool TipHasInfoTitle(HWND hTip)
 // TTM_GETTITLE, so the title cannot be read back.)
 ::testing::AssertionResult TipShowsTitle(HWND hTip, const std::string& strTitle, int nIcon = TTI_INFO)
 {
-    const std::string strText = WindowText(hTip);
+    std::string strText = WindowText(hTip);
     HWND hOwner = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
     HWND hRef = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, NULL, NULL, NULL);
@@ -67,6 +82,15 @@ bool TipHasInfoTitle(HWND hTip)
     RECT rcTip = {}, rcRef = {};
     const bool bGleich = afxtest::PumpUntil(
         [&] {
+            // The program's tip may still take a later text of its hint
+            // (the pointer's last move): the test's follows it.
+            const std::string strJetzt = WindowText(hTip);
+            if (strJetzt != strText) {
+                strText = strJetzt;
+                ti.lpszText = const_cast<char*>(strText.c_str());
+                ::SendMessageA(hRef, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
+                return false;
+            }
             rcTip = WindowRect(hTip);
             rcRef = WindowRect(hRef);
             return ::IsWindowVisible(hRef) && rcTip.right - rcTip.left == rcRef.right - rcRef.left
@@ -144,16 +168,8 @@ TEST_F(ProgramTest, HintTipFollowsThePointerWithItsTitleAndGoesWithTheLastHint)
     ::SetCursorPos(pt.x, pt.y);
     afxtest::PumpFor(200);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    HWND hTip = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] {
-            for (HWND h : ShownTips(velk))
-                if (!WindowText(h).empty())
-                    return (hTip = h) != NULL;
-            return false;
-        },
-        5000))
-        << "no tip at " << pt.x << "," << pt.y;
+    HWND hTip = WaitForShownTip(velk);
+    ASSERT_NE(hTip, nullptr) << "no tip at " << pt.x << "," << pt.y;
     // The title: the kind's string with the information icon.
     EXPECT_TRUE(afxtest::PumpUntil([&] { return TipHasInfoTitle(hTip); }, 5000));
     EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(487)));
@@ -236,16 +252,8 @@ TEST_F(ProgramTest, MeasuringHintOfTheOscilloscopeAndTwoHintsAtOnce)
 
     // The frame alone.
     measure();
-    HWND hTip = NULL;
-    ASSERT_TRUE(afxtest::PumpUntil(
-        [&] {
-            for (HWND h : ShownTips(velk))
-                if (!WindowText(h).empty())
-                    return (hTip = h) != NULL;
-            return false;
-        },
-        5000))
-        << velk.OtherWindowsText();
+    HWND hTip = WaitForShownTip(velk);
+    ASSERT_NE(hTip, nullptr) << velk.OtherWindowsText();
     EXPECT_TRUE(TipShowsTitle(hTip, HintTitle(530)));
     EXPECT_TRUE(afxtest::PumpUntil(
         [&] {

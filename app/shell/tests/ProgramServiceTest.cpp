@@ -263,6 +263,8 @@ TEST_F(ServiceTest, UnpluggingTheTesterDuringTheWiringTestCancelsIt)
     emu.Send("unplug " + serial);
     EXPECT_TRUE(afxtest::PumpUntil([&] { return !::IsWindow(hSheet); }, 20000));
     emu.Send("plug " + serial);
+    // Connected again: the online-trigger view offers its start.
+    ASSERT_TRUE(SwitchTo(velk, 32802, 1147));
     ASSERT_TRUE(afxtest::PumpUntil([&] { return velk.ButtonEnabled(32978); }, 20000));
     // Nothing was stored.
     HWND hResults = OpenWizard(1130);
