@@ -60,35 +60,40 @@ bool TipHasInfoTitle(HWND hTip)
 // TTM_GETTITLE, so the title cannot be read back.)
 ::testing::AssertionResult TipShowsTitle(HWND hTip, const std::string& strTitle, int nIcon = TTI_INFO)
 {
-    std::string strText = WindowText(hTip);
     HWND hOwner = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
-    HWND hRef = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, NULL, NULL, NULL);
-    if (hOwner == NULL || hRef == NULL)
-        return ::testing::AssertionFailure() << "no tip of the test";
-    ::SendMessageA(hRef, TTM_SETMAXTIPWIDTH, 0, 200);
-    TTTOOLINFOA ti = {};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    ti.hwnd = hOwner;
-    ti.uId = 1;
-    ti.lpszText = const_cast<char*>(strText.c_str());
-    ::SendMessageA(hRef, TTM_ADDTOOLA, 0, (LPARAM)&ti);
-    ::SendMessageA(hRef, TTM_SETTITLEA, nIcon, (LPARAM)strTitle.c_str());
-    // Near the screen's corner, off the program's window (a tip placed at the
-    // very corner would stand partly off the screen).
-    ::SendMessageA(hRef, TTM_TRACKPOSITION, 0, MAKELPARAM(20, 20));
-    ::SendMessageA(hRef, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+    HWND hRef = NULL;
+    std::string strText;
+    // The test's tip with the program's tip's text of now.
+    auto neu = [&] {
+        if (hRef != NULL)
+            ::DestroyWindow(hRef);
+        strText = WindowText(hTip);
+        hRef = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, NULL, NULL, NULL);
+        ::SendMessageA(hRef, TTM_SETMAXTIPWIDTH, 0, 200);
+        TTTOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+        ti.hwnd = hOwner;
+        ti.uId = 1;
+        ti.lpszText = const_cast<char*>(strText.c_str());
+        ::SendMessageA(hRef, TTM_ADDTOOLA, 0, (LPARAM)&ti);
+        ::SendMessageA(hRef, TTM_SETTITLEA, nIcon, (LPARAM)strTitle.c_str());
+        // Near the screen's corner, off the program's window (a tip placed at
+        // the very corner would stand partly off the screen).
+        ::SendMessageA(hRef, TTM_TRACKPOSITION, 0, MAKELPARAM(20, 20));
+        ::SendMessageA(hRef, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+    };
+    if (hOwner == NULL)
+        return ::testing::AssertionFailure() << "no window of the test";
+    neu();
     RECT rcTip = {}, rcRef = {};
     const bool bGleich = afxtest::PumpUntil(
         [&] {
-            // The program's tip may still take a later text of its hint
-            // (the pointer's last move): the test's follows it.
-            const std::string strJetzt = WindowText(hTip);
-            if (strJetzt != strText) {
-                strText = strJetzt;
-                ti.lpszText = const_cast<char*>(strText.c_str());
-                ::SendMessageA(hRef, TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
+            // The program's tip may still take a later text of its hint (the
+            // pointer's last move): a test tip with that text follows.
+            if (WindowText(hTip) != strText) {
+                neu();
                 return false;
             }
             rcTip = WindowRect(hTip);
